@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Set-up, build, run and test the point-of-sale terminal on Debian.
+#
+#   ./pos.sh run     install what is missing, build, create the demo database, start the terminal
+#   ./pos.sh test    install what is missing, build, run every test
+#   ./pos.sh bench   install what is missing, build, run the benchmarks
+#   ./pos.sh fuzz    build the libFuzzer targets with clang and run each for a while
+#
+# BUILD_DIR (default build/) and JOBS (default: all cores) can be set in the environment.
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$(pwd)
+BUILD_DIR=${BUILD_DIR:-$ROOT/build}
+JOBS=${JOBS:-$(nproc)}
+
+PACKAGES=(
+  cmake ninja-build g++ clang pkg-config ccache
+  qt6-base-dev libqt6serialport6-dev
+  libsqlite3-dev sqlite3
+  unixodbc unixodbc-dev tdsodbc libsqliteodbc
+  libcurl4-openssl-dev libssl-dev libpugixml-dev libqrencode-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  poppler-utils xauth xvfb
+)
+
+install_missing() {
+  local missing=() p
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Instalando paquetes: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build() {
+  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$BUILD_DIR" -j "$JOBS"
+}
+
+cmd=${1:-}
+shift || true
+case "$cmd" in
+  run)
+    install_missing
+    build
+    exec "$BUILD_DIR/app/pdv" --demo "$@"
+    ;;
+  test)
+    install_missing
+    build -DPDV_WERROR=ON
+    ctest --test-dir "$BUILD_DIR" -j "$JOBS" --output-on-failure "$@"
+    ;;
+  bench)
+    install_missing
+    build
+    for b in "$BUILD_DIR"/bench/bench_*; do
+      [ -x "$b" ] && "$b" "$@"
+    done
+    ;;
+  fuzz)
+    install_missing
+    FUZZ_DIR=${FUZZ_DIR:-$ROOT/build-fuzz}
+    CC=clang CXX=clang++ cmake -S "$ROOT" -B "$FUZZ_DIR" -G Ninja -DPDV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$FUZZ_DIR" -j "$JOBS" --target fuzz_all
+    for f in "$FUZZ_DIR"/fuzz/fuzz_*; do
+      [ -x "$f" ] || continue
+      name=$(basename "$f")
+      mkdir -p "$FUZZ_DIR/corpus/$name"
+      "$f" -max_total_time="${FUZZ_SECONDS:-60}" "$FUZZ_DIR/corpus/$name" "$ROOT/fuzz/corpus/${name#fuzz_}"
+    done
+    ;;
+  *)
+    echo "uso: ./pos.sh run | test | bench | fuzz" >&2
+    exit 2
+    ;;
+esac
