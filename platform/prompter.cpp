@@ -1,0 +1,37 @@
+// The installed prompter, and the default one used before a screen exists.
+#include "platform/prompter.h"
+
+namespace {
+
+// Answers every box with its first button and every input box with "",
+// so library code run without a screen never waits for an operator.
+class PrompterPorDefecto final : public Prompter {
+ public:
+  int MsgBox(const std::string&, int botones, const std::string&) override {
+    switch (botones & 7) {
+      case msg::AbortRetryIgnore: return msg::Abort;
+      case msg::YesNoCancel:
+      case msg::YesNo: return msg::Yes;
+      case msg::RetryCancel: return msg::Retry;
+      default: return msg::OK;
+    }
+  }
+  std::string InputBox(const std::string&, const std::string&, const std::string&,
+                       bool* cancelado) override {
+    if (cancelado) *cancelado = true;
+    return {};
+  }
+};
+
+PrompterPorDefecto g_por_defecto;
+Prompter* g_actual = &g_por_defecto;
+
+}  // namespace
+
+Prompter& Prompt() { return *g_actual; }
+
+Prompter* SetPrompter(Prompter* p) {
+  Prompter* anterior = g_actual == &g_por_defecto ? nullptr : g_actual;
+  g_actual = p ? p : &g_por_defecto;
+  return anterior;
+}
