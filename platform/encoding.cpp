@@ -1,0 +1,198 @@
+// UTF-8 and Windows-1252 conversions, character counts and Latin case folding.
+#include "platform/encoding.h"
+
+#include <cstdint>
+
+namespace {
+
+// Windows-1252 bytes 0x80..0x9F. Undefined bytes map to the C1 control of the
+// same number so that conversion round-trips.
+constexpr uint16_t kAlto[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// Reads one code point at s[i]. On success advances i past it and returns
+// true; on a malformed sequence advances one byte and returns false.
+bool Lee(std::string_view s, size_t& i, uint32_t& cp) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  if (c < 0x80) {
+    cp = c;
+    ++i;
+    return true;
+  }
+  int largo;
+  uint32_t minimo;
+  if (c >= 0xC2 && c <= 0xDF) {
+    largo = 2, cp = c & 0x1F, minimo = 0x80;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    largo = 3, cp = c & 0x0F, minimo = 0x800;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    largo = 4, cp = c & 0x07, minimo = 0x10000;
+  } else {
+    ++i;
+    return false;
+  }
+  if (i + static_cast<size_t>(largo) > s.size()) {
+    ++i;
+    return false;
+  }
+  for (int k = 1; k < largo; ++k) {
+    unsigned char d = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+    if ((d & 0xC0) != 0x80) {
+      ++i;
+      return false;
+    }
+    cp = (cp << 6) | (d & 0x3F);
+  }
+  if (cp < minimo || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++i;
+    return false;
+  }
+  i += static_cast<size_t>(largo);
+  return true;
+}
+
+void Escribe(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+uint32_t DeByte(unsigned char b) {
+  if (b >= 0x80 && b <= 0x9F) return kAlto[b - 0x80];
+  return b;
+}
+
+int AByte(uint32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
+  for (int k = 0; k < 32; ++k)
+    if (kAlto[k] == cp) return 0x80 + k;
+  return -1;
+}
+
+uint32_t Mayuscula(uint32_t cp) {
+  if (cp >= 'a' && cp <= 'z') return cp - 32;
+  if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) return cp - 32;
+  if (cp == 0xFF) return 0x178;
+  if (cp == 0x161 || cp == 0x153 || cp == 0x17E) return cp - 1;
+  return cp;
+}
+
+uint32_t Minuscula(uint32_t cp) {
+  if (cp >= 'A' && cp <= 'Z') return cp + 32;
+  if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) return cp + 32;
+  if (cp == 0x178) return 0xFF;
+  if (cp == 0x160 || cp == 0x152 || cp == 0x17D) return cp + 1;
+  return cp;
+}
+
+template <typename F>
+std::string Transforma(std::string_view s, F f) {
+  std::string out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    size_t antes = i;
+    uint32_t cp;
+    if (Lee(s, i, cp))
+      Escribe(out, f(cp));
+    else
+      out += s[antes];  // malformed bytes pass unchanged
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string Utf8ACp1252(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  size_t i = 0;
+  while (i < utf8.size()) {
+    uint32_t cp;
+    int b = Lee(utf8, i, cp) ? AByte(cp) : -1;
+    out += b < 0 ? '?' : static_cast<char>(b);
+  }
+  return out;
+}
+
+std::string Cp1252AUtf8(std::string_view cp1252) {
+  std::string out;
+  out.reserve(cp1252.size() + cp1252.size() / 8);
+  for (char c : cp1252) Escribe(out, DeByte(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool EsUtf8Valido(std::string_view texto) {
+  size_t i = 0;
+  uint32_t cp;
+  while (i < texto.size())
+    if (!Lee(texto, i, cp)) return false;
+  return true;
+}
+
+std::string Utf8Reparado(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  size_t i = 0;
+  while (i < bytes.size()) {
+    size_t antes = i;
+    uint32_t cp;
+    if (Lee(bytes, i, cp))
+      out.append(bytes.substr(antes, i - antes));
+    else
+      Escribe(out, DeByte(static_cast<unsigned char>(bytes[antes])));
+  }
+  return out;
+}
+
+size_t Utf8Largo(std::string_view texto) {
+  size_t n = 0, i = 0;
+  uint32_t cp;
+  while (i < texto.size()) {
+    Lee(texto, i, cp);
+    ++n;
+  }
+  return n;
+}
+
+std::string Utf8Izquierda(std::string_view texto, size_t caracteres) {
+  size_t i = 0;
+  uint32_t cp;
+  while (i < texto.size() && caracteres > 0) {
+    Lee(texto, i, cp);
+    --caracteres;
+  }
+  return std::string(texto.substr(0, i));
+}
+
+std::string MayusculasUtf8(std::string_view texto) { return Transforma(texto, Mayuscula); }
+std::string MinusculasUtf8(std::string_view texto) { return Transforma(texto, Minuscula); }
+
+bool IgualesSinCaso(std::string_view a, std::string_view b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    uint32_t x, y;
+    size_t ai = i, bj = j;
+    bool okx = Lee(a, i, x), oky = Lee(b, j, y);
+    if (!okx || !oky) {
+      if (okx != oky || a[ai] != b[bj]) return false;
+      continue;
+    }
+    if (Minuscula(x) != Minuscula(y)) return false;
+  }
+  return i == a.size() && j == b.size();
+}
