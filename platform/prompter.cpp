@@ -8,13 +8,7 @@ namespace {
 class PrompterPorDefecto final : public Prompter {
  public:
   int MsgBox(const std::string&, int botones, const std::string&) override {
-    switch (botones & 7) {
-      case msg::AbortRetryIgnore: return msg::Abort;
-      case msg::YesNoCancel:
-      case msg::YesNo: return msg::Yes;
-      case msg::RetryCancel: return msg::Retry;
-      default: return msg::OK;
-    }
+    return RespuestaPorDefecto(botones);
   }
   std::string InputBox(const std::string&, const std::string&, const std::string&,
                        bool* cancelado) override {
@@ -27,6 +21,20 @@ PrompterPorDefecto g_por_defecto;
 Prompter* g_actual = &g_por_defecto;
 
 }  // namespace
+
+int RespuestaPorDefecto(int botones) {
+  switch (botones & 7) {
+    case msg::AbortRetryIgnore:
+      return msg::Abort;
+    case msg::YesNoCancel:
+    case msg::YesNo:
+      return msg::Yes;
+    case msg::RetryCancel:
+      return msg::Retry;
+    default:
+      return msg::OK;
+  }
+}
 
 Prompter& Prompt() { return *g_actual; }
 

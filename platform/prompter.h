@@ -32,6 +32,10 @@ class Prompter {
                                const std::string& defecto = {}, bool* cancelado = nullptr) = 0;
 };
 
+// The answer a box gets when nobody is there to press a button: its first
+// button (abort, yes, retry or OK).
+int RespuestaPorDefecto(int botones);
+
 // The prompter in use. Until one is installed, a prompter that answers every
 // box with its default (the first button) and every input box with "" is used,
 // so library code never blocks on a missing screen.

@@ -1,0 +1,103 @@
+// The shared core of the error reporters: box, answer words, log line.
+#include "platform/reporte_error.h"
+
+#include <fstream>
+#include <optional>
+
+#include "platform/encoding.h"
+
+namespace {
+
+// Trims blanks (spaces only, as the original's Trim did).
+std::string SinBlancos(const std::string& s) {
+  size_t a = s.find_first_not_of(' ');
+  if (a == std::string::npos) return {};
+  size_t b = s.find_last_not_of(' ');
+  return s.substr(a, b - a + 1);
+}
+
+std::tm AhoraLocal() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return tm;
+}
+
+// Opens `archivo` for appending; nullopt when it cannot be opened.
+std::optional<std::ofstream> AbreLog(const std::string& archivo) {
+  if (archivo.empty()) return std::nullopt;
+  std::ofstream f(archivo, std::ios::binary | std::ios::app);
+  if (!f) return std::nullopt;
+  return f;
+}
+
+void EscribeLinea(std::optional<std::ofstream>& log, const std::string& lineaUtf8) {
+  if (!log) return;
+  try {
+    std::string bytes = Utf8ACp1252(lineaUtf8);
+    log->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    log->flush();
+  } catch (const std::exception&) {
+    // A log that cannot be written leaves no line; the report goes on.
+  }
+}
+
+}  // namespace
+
+std::string TextoCajaError(const ErrorInfo& error) {
+  return "Ha ocurrido el Siguiente Error (" + std::to_string(error.Number) + ") " +
+         SinBlancos(error.Description);
+}
+
+std::string TituloCajaError(const ErrorInfo& error, const std::string& rutina,
+                            const std::string& sufijoTitulo) {
+  return error.Source + (rutina.empty() ? std::string{} : " - " + rutina) + sufijoTitulo;
+}
+
+std::string PalabraRespuesta(int respuesta) {
+  switch (respuesta) {
+    case msg::Retry:
+      return "Reintentar";
+    case msg::Ignore:
+      return "Ignorar";
+    case msg::Abort:
+      return "Abortar";
+    case msg::Cancel:
+      return "Cancelar";
+    case msg::Yes:
+      return "Sí";
+    case msg::No:
+      return "No";
+    default:
+      return {};
+  }
+}
+
+std::string LineaLogError(const std::tm& momento, const std::string& rutina,
+                          const std::string& textoCaja, int respuesta) {
+  char fecha[32];
+  std::strftime(fecha, sizeof fecha, "%m-%d-%Y %H:%M:%S", &momento);
+  return std::string(fecha) + " Rutina: " + (rutina.empty() ? std::string{} : "- " + rutina) +
+         " Mensaje " + SinBlancos(textoCaja) + " Respondió : " + PalabraRespuesta(respuesta) +
+         "\r\n";
+}
+
+int ReportaError(const ErrorInfo& error, int botones, const std::string& rutina,
+                 const std::string& sufijoTitulo, const std::string& archivoLog,
+                 bool abreLogAntes) {
+  std::optional<std::ofstream> log;
+  if (abreLogAntes) log = AbreLog(archivoLog);
+  if (error.Number == 0) return 0;
+
+  const std::string texto = TextoCajaError(error);
+  int respuesta = 0;
+  try {
+    respuesta = Prompt().MsgBox(texto, botones, TituloCajaError(error, rutina, sufijoTitulo));
+  } catch (const std::exception&) {
+    // A box that could not be shown counts as no answer: the caller leaves.
+  }
+
+  if (!abreLogAntes) log = AbreLog(archivoLog);
+  EscribeLinea(log, LineaLogError(AhoraLocal(), rutina, texto, respuesta));
+  return respuesta;
+}
