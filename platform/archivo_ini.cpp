@@ -27,50 +27,6 @@ bool TieneCorteONulo(std::string_view t) {
 
 bool EsBlanca(std::string_view t) { return Recorta(t).empty(); }
 
-void EscribeUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-// UTF-16 text (after its mark) to UTF-8; unpaired surrogates become "?".
-std::string DesdeUtf16(std::string_view b, bool bigEndian) {
-  std::string out;
-  size_t n = b.size() / 2;
-  auto unidad = [&](size_t i) -> uint32_t {
-    unsigned char x = static_cast<unsigned char>(b[2 * i]), y = static_cast<unsigned char>(b[2 * i + 1]);
-    return bigEndian ? (x << 8 | y) : (y << 8 | x);
-  };
-  for (size_t i = 0; i < n; ++i) {
-    uint32_t u = unidad(i);
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n) {
-      uint32_t v = unidad(i + 1);
-      if (v >= 0xDC00 && v <= 0xDFFF) {
-        EscribeUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00));
-        ++i;
-        continue;
-      }
-    }
-    if (u >= 0xD800 && u <= 0xDFFF)
-      out += '?';
-    else
-      EscribeUtf8(out, u);
-  }
-  return out;
-}
-
 bool NecesitaComillas(std::string_view v) {
   if (v.empty()) return false;
   auto blanco = [](char c) { return c == ' ' || c == '\t'; };
@@ -140,15 +96,19 @@ ArchivoIni ArchivoIni::DesdeTexto(std::string_view bytes) {
   std::string texto;
   auto u = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
   if (bytes.size() >= 2 && u(0) == 0xFF && u(1) == 0xFE) {
-    texto = DesdeUtf16(bytes.substr(2), false);
+    texto = Utf16AUtf8(bytes.substr(2), false);
   } else if (bytes.size() >= 2 && u(0) == 0xFE && u(1) == 0xFF) {
-    texto = DesdeUtf16(bytes.substr(2), true);
+    texto = Utf16AUtf8(bytes.substr(2), true);
   } else {
     if (bytes.size() >= 3 && u(0) == 0xEF && u(1) == 0xBB && u(2) == 0xBF) bytes.remove_prefix(3);
     texto = Utf8Reparado(bytes);
   }
+  // Marks repeated at the start (or one inside UTF-16) would come back on
+  // the next read as a mark: drop them all.
+  while (texto.rfind("\xEF\xBB\xBF", 0) == 0) texto.erase(0, 3);
   size_t primerLf = texto.find('\n');
-  if (primerLf != std::string::npos && primerLf > 0 && texto[primerLf - 1] == '\r') ini.fin_ = "\r\n";
+  if (primerLf != std::string::npos && primerLf > 0 && texto[primerLf - 1] == '\r')
+    ini.fin_ = "\r\n";
   size_t i = 0;
   while (i < texto.size()) {
     size_t fin = texto.find_first_of("\r\n", i);
@@ -195,7 +155,8 @@ bool ArchivoIni::Fija(std::string_view seccion, std::string_view clave, std::str
   if (TieneCorteONulo(valor)) return false;
   if (!EsUtf8Valido(seccion) || !EsUtf8Valido(clave) || !EsUtf8Valido(valor)) return false;
 
-  std::string escrito = NecesitaComillas(valor) ? "\"" + std::string(valor) + "\"" : std::string(valor);
+  std::string escrito =
+      NecesitaComillas(valor) ? "\"" + std::string(valor) + "\"" : std::string(valor);
   bool dentro = false;
   size_t insertar = std::string::npos;  // after the last meaningful line of the first block
   bool primerBloque = true;
@@ -255,7 +216,8 @@ ArchivoIni::Estado ArchivoIni::Carga(const std::string& ruta, ArchivoIni& destin
   int fd = open(ruta.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? Estado::Ausente : Estado::Error;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) > kTamanoMaximo) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<size_t>(st.st_size) > kTamanoMaximo) {
     close(fd);
     return Estado::Error;
   }

@@ -55,8 +55,8 @@ bool ClsSistema::EjecutaArchivo(long ventana, std::string_view verbo, std::strin
   while (!a.empty() && (a.front() == ' ' || a.front() == '\t')) a.erase(0, 1);
   while (!a.empty() && (a.back() == ' ' || a.back() == '\t')) a.pop_back();
   if (a.empty()) return false;
-  bool direccion = a.find("://") != std::string::npos || a.rfind("mailto:", 0) == 0 ||
-                   a.rfind("www.", 0) == 0;
+  bool direccion =
+      a.find("://") != std::string::npos || a.rfind("mailto:", 0) == 0 || a.rfind("www.", 0) == 0;
   if (!direccion) {
     a = NormalizaRuta(a);
     if (a.front() == '-') a = "./" + a;  // never read as an option

@@ -40,8 +40,8 @@ std::vector<std::string> Caracteres(std::string_view t) {
 }
 
 template <typename Busca>
-std::string ReemplazaCon(std::string_view texto, std::string_view buscado, std::string_view reemplazo,
-                         Busca busca) {
+std::string ReemplazaCon(std::string_view texto, std::string_view buscado,
+                         std::string_view reemplazo, Busca busca) {
   if (buscado.empty()) return std::string(texto);
   std::string r;
   size_t i = 0;
@@ -148,16 +148,19 @@ double ClsUtiles::TextoADoble(std::string_view texto) const {
 int32_t ClsUtiles::TextoALargo(std::string_view texto) const {
   auto v = Regional::LeeEntero(texto);
   if (!v) {
-    if (Regional::LeeDoble(texto)) throw ErrorEjecucion(errnum::Overflow, "Desbordamiento", "ClsUtiles");
+    if (Regional::LeeDoble(texto))
+      throw ErrorEjecucion(errnum::Overflow, "Desbordamiento", "ClsUtiles");
     return 0;
   }
-  if (*v > INT32_MAX || *v < INT32_MIN) throw ErrorEjecucion(errnum::Overflow, "Desbordamiento", "ClsUtiles");
+  if (*v > INT32_MAX || *v < INT32_MIN)
+    throw ErrorEjecucion(errnum::Overflow, "Desbordamiento", "ClsUtiles");
   return static_cast<int32_t>(*v);
 }
 
 int16_t ClsUtiles::TextoAEntero(std::string_view texto) const {
   int32_t v = TextoALargo(texto);
-  if (v > INT16_MAX || v < INT16_MIN) throw ErrorEjecucion(errnum::Overflow, "Desbordamiento", "ClsUtiles");
+  if (v > INT16_MAX || v < INT16_MIN)
+    throw ErrorEjecucion(errnum::Overflow, "Desbordamiento", "ClsUtiles");
   return static_cast<int16_t>(v);
 }
 
@@ -200,8 +203,9 @@ std::string ClsUtiles::QuitaCaracteres(std::string_view texto, std::string_view 
 
 std::string ClsUtiles::Reemplaza(std::string_view texto, std::string_view buscado,
                                  std::string_view reemplazo) const {
-  return ReemplazaCon(texto, buscado, reemplazo,
-                      [](std::string_view t, std::string_view b, size_t i) { return t.find(b, i); });
+  return ReemplazaCon(
+      texto, buscado, reemplazo,
+      [](std::string_view t, std::string_view b, size_t i) { return t.find(b, i); });
 }
 
 std::string ClsUtiles::ReemplazaMarca(std::string_view sentencia, std::string_view marca,
@@ -283,7 +287,8 @@ bool ClsUtiles::PideFecha(std::string& fecha) const {
   std::string propuesta = fecha;
   for (int intento = 0; intento < 3; ++intento) {
     bool cancelado = false;
-    std::string t = Prompt().InputBox("Ingrese la fecha (dd/mm/aaaa):", "Fecha", propuesta, &cancelado);
+    std::string t =
+        Prompt().InputBox("Ingrese la fecha (dd/mm/aaaa):", "Fecha", propuesta, &cancelado);
     if (cancelado) return false;
     if (auto f = Fecha::Lee(t)) {
       fecha = f->TextoFecha();
@@ -326,7 +331,8 @@ std::string ClsUtiles::Decodifica(std::string_view texto) const {
   if (!DesdeBase64Url(texto.substr(kPrefijoCodificado.size()), crudo) || crudo.size() < 6)
     return std::string(texto);
   uint32_t nonce = 0;
-  for (int k = 0; k < 4; ++k) nonce |= static_cast<uint32_t>(static_cast<uint8_t>(crudo[k])) << (8 * k);
+  for (int k = 0; k < 4; ++k)
+    nonce |= static_cast<uint32_t>(static_cast<uint8_t>(crudo[k])) << (8 * k);
   std::string datos = crudo.substr(4, crudo.size() - 6);
   Mezcla(datos, nonce);
   uint16_t control = static_cast<uint16_t>(static_cast<uint8_t>(crudo[crudo.size() - 2]) |
@@ -335,7 +341,8 @@ std::string ClsUtiles::Decodifica(std::string_view texto) const {
   return datos;
 }
 
-int ClsUtiles::TratamientoError(const ErrorInfo& error, std::string_view rutina, int botones) const {
+int ClsUtiles::TratamientoError(const ErrorInfo& error, std::string_view rutina,
+                                int botones) const {
   std::string texto =
       "Ha ocurrido el Siguiente Error (" + std::to_string(error.Number) + ") " + error.Description;
   std::string titulo;

@@ -64,8 +64,8 @@ class ClsUtiles {
 
   // The text with every occurrence of each character of c1, c2 and c3 removed
   // (characters, not bytes: "ñ" removes ñ).
-  std::string QuitaCaracteres(std::string_view texto, std::string_view c1,
-                              std::string_view c2 = {}, std::string_view c3 = {}) const;
+  std::string QuitaCaracteres(std::string_view texto, std::string_view c1, std::string_view c2 = {},
+                              std::string_view c3 = {}) const;
   // Every occurrence of `buscado` replaced, left to right, without rescanning
   // the replacement; an empty `buscado` leaves the text unchanged.
   std::string Reemplaza(std::string_view texto, std::string_view buscado,

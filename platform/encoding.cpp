@@ -7,10 +7,10 @@ namespace {
 
 // Windows-1252 bytes 0x80..0x9F. Undefined bytes map to the C1 control of the
 // same number so that conversion round-trips.
-constexpr uint16_t kAlto[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr uint16_t kAlto[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 // Reads one code point at s[i]. On success advances i past it and returns
 // true; on a malformed sequence advances one byte and returns false.
@@ -53,7 +53,9 @@ bool Lee(std::string_view s, size_t& i, uint32_t& cp) {
   return true;
 }
 
-void Escribe(std::string& out, uint32_t cp) {
+}  // namespace
+
+void AgregaUtf8(std::string& out, uint32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {
@@ -70,6 +72,8 @@ void Escribe(std::string& out, uint32_t cp) {
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
+
+namespace {
 
 uint32_t DeByte(unsigned char b) {
   if (b >= 0x80 && b <= 0x9F) return kAlto[b - 0x80];
@@ -99,19 +103,28 @@ uint32_t Minuscula(uint32_t cp) {
   return cp;
 }
 
-template <typename F>
-std::string Transforma(std::string_view s, F f) {
-  std::string out;
-  out.reserve(s.size());
+// Walks a text: `valido` gets each well-formed character (its code point and
+// bytes), `invalido` each byte of a malformed sequence.
+template <typename V, typename I>
+void Recorre(std::string_view s, V valido, I invalido) {
   size_t i = 0;
   while (i < s.size()) {
     size_t antes = i;
     uint32_t cp;
     if (Lee(s, i, cp))
-      Escribe(out, f(cp));
+      valido(cp, s.substr(antes, i - antes));
     else
-      out += s[antes];  // malformed bytes pass unchanged
+      invalido(static_cast<unsigned char>(s[antes]));
   }
+}
+
+template <typename F>
+std::string Transforma(std::string_view s, F f) {
+  std::string out;
+  out.reserve(s.size());
+  Recorre(
+      s, [&](uint32_t cp, std::string_view) { AgregaUtf8(out, f(cp)); },
+      [&](unsigned char b) { out += static_cast<char>(b); });  // malformed bytes pass unchanged
   return out;
 }
 
@@ -120,19 +133,20 @@ std::string Transforma(std::string_view s, F f) {
 std::string Utf8ACp1252(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  size_t i = 0;
-  while (i < utf8.size()) {
-    uint32_t cp;
-    int b = Lee(utf8, i, cp) ? AByte(cp) : -1;
-    out += b < 0 ? '?' : static_cast<char>(b);
-  }
+  Recorre(
+      utf8,
+      [&](uint32_t cp, std::string_view) {
+        int b = AByte(cp);
+        out += b < 0 ? '?' : static_cast<char>(b);
+      },
+      [&](unsigned char) { out += '?'; });
   return out;
 }
 
 std::string Cp1252AUtf8(std::string_view cp1252) {
   std::string out;
   out.reserve(cp1252.size() + cp1252.size() / 8);
-  for (char c : cp1252) Escribe(out, DeByte(static_cast<unsigned char>(c)));
+  for (char c : cp1252) AgregaUtf8(out, DeByte(static_cast<unsigned char>(c)));
   return out;
 }
 
@@ -147,14 +161,34 @@ bool EsUtf8Valido(std::string_view texto) {
 std::string Utf8Reparado(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  size_t i = 0;
-  while (i < bytes.size()) {
-    size_t antes = i;
-    uint32_t cp;
-    if (Lee(bytes, i, cp))
-      out.append(bytes.substr(antes, i - antes));
+  Recorre(
+      bytes, [&](uint32_t, std::string_view crudo) { out.append(crudo); },
+      [&](unsigned char b) { AgregaUtf8(out, DeByte(b)); });
+  return out;
+}
+
+std::string Utf16AUtf8(std::string_view bytes, bool bigEndian) {
+  std::string out;
+  size_t n = bytes.size() / 2;
+  auto unidad = [&](size_t i) -> uint32_t {
+    uint32_t x = static_cast<unsigned char>(bytes[2 * i]);
+    uint32_t y = static_cast<unsigned char>(bytes[2 * i + 1]);
+    return bigEndian ? (x << 8 | y) : (y << 8 | x);
+  };
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t u = unidad(i);
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n) {
+      uint32_t v = unidad(i + 1);
+      if (v >= 0xDC00 && v <= 0xDFFF) {
+        AgregaUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00));
+        ++i;
+        continue;
+      }
+    }
+    if (u >= 0xD800 && u <= 0xDFFF)
+      out += '?';
     else
-      Escribe(out, DeByte(static_cast<unsigned char>(bytes[antes])));
+      AgregaUtf8(out, u);
   }
   return out;
 }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,11 @@ bool EsUtf8Valido(std::string_view texto);
 // Makes any byte string valid UTF-8: valid sequences are kept, each byte of
 // an invalid one is read as Windows-1252 (old files written by the original).
 std::string Utf8Reparado(std::string_view bytes);
+// UTF-16 (without its byte order mark) to UTF-8; an unpaired surrogate
+// becomes "?" and an odd last byte is dropped.
+std::string Utf16AUtf8(std::string_view bytes, bool bigEndian);
+// Appends the UTF-8 bytes of one code point (at most 0x10FFFF).
+void AgregaUtf8(std::string& destino, uint32_t codigo);
 
 // Number of characters (code points) of a UTF-8 text; a malformed byte counts as one.
 size_t Utf8Largo(std::string_view texto);

@@ -33,15 +33,13 @@ int DiasDelMes(int64_t y, int m) {
 }
 
 bool PartesValidas(int64_t y, int m, int d, int h, int n, int s) {
-  return y >= 100 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= DiasDelMes(y, m) &&
-         h >= 0 && h <= 23 && n >= 0 && n <= 59 && s >= 0 && s <= 59;
+  return y >= 100 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= DiasDelMes(y, m) && h >= 0 &&
+         h <= 23 && n >= 0 && n <= 59 && s >= 0 && s <= 59;
 }
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-[[noreturn]] void Desborde() {
-  throw ErrorEjecucion(errnum::Overflow, "Desbordamiento", "Fecha");
-}
+[[noreturn]] void Desborde() { throw ErrorEjecucion(errnum::Overflow, "Desbordamiento", "Fecha"); }
 
 std::string DosDigitos(int v) {
   std::string s = std::to_string(v);
@@ -107,8 +105,8 @@ bool LeeHora(Lector& l, int& h, int& n, int& s) {
 
 Fecha::Fecha(int anio, int mes, int dia, int hora, int minuto, int segundo) {
   if (!PartesValidas(anio, mes, dia, hora, minuto, segundo)) Desborde();
-  seg_ = (DiasDesdeCivil(anio, mes, dia) - kDiaCero) * kSegDia + hora * 3600 + minuto * 60 +
-         segundo;
+  seg_ =
+      (DiasDesdeCivil(anio, mes, dia) - kDiaCero) * kSegDia + hora * 3600 + minuto * 60 + segundo;
 }
 
 Fecha Fecha::Valida(int64_t segundos) {

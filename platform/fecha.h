@@ -36,7 +36,11 @@ class Fecha {
   // (for days before it the fraction still adds time: -1,25 is 29/12/1899 06:00).
   static Fecha FromSerial(double serial);  // rounded to the second; Overflow outside the years
   double Serial() const;
-  static constexpr Fecha FromSegundos(int64_t s) { Fecha f; f.seg_ = s; return f; }
+  static constexpr Fecha FromSegundos(int64_t s) {
+    Fecha f;
+    f.seg_ = s;
+    return f;
+  }
   constexpr int64_t Segundos() const { return seg_; }  // seconds from day zero
 
   // Reads a date text: "d/m/yy", "dd/mm/yyyy" ("-" or "." also separate the

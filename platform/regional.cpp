@@ -261,7 +261,8 @@ void Digitos(const Decimal& n, int decimales, std::string& entero, std::string& 
         ++d[static_cast<size_t>(i)];
     }
   }
-  if (static_cast<int>(d.size()) < decimales) d.insert(0, static_cast<size_t>(decimales) - d.size(), '0');
+  if (static_cast<int>(d.size()) < decimales)
+    d.insert(0, static_cast<size_t>(decimales) - d.size(), '0');
   entero = d.substr(0, d.size() - static_cast<size_t>(decimales));
   fraccion = d.substr(d.size() - static_cast<size_t>(decimales));
   QuitaCerosIzquierda(entero);
@@ -290,8 +291,8 @@ std::vector<std::string> Secciones(std::string_view mascara) {
 }
 
 struct Item {
-  bool marcador;    // a digit placeholder
-  char caracter;    // '0' or '#' for placeholders
+  bool marcador;      // a digit placeholder
+  char caracter;      // '0' or '#' for placeholders
   std::string texto;  // literal text
 };
 
@@ -370,7 +371,8 @@ std::string FormatoSeccion(Decimal n, std::string_view seccion, bool conSigno) {
   Digitos(n, decimales, ent, frac);
   while (static_cast<int>(frac.size()) > minDecimales && frac.back() == '0') frac.pop_back();
   bool esCero = ent.empty() && frac.find_first_not_of('0') == std::string::npos;
-  if (static_cast<int>(ent.size()) < minEntero) ent.insert(0, static_cast<size_t>(minEntero) - ent.size(), '0');
+  if (static_cast<int>(ent.size()) < minEntero)
+    ent.insert(0, static_cast<size_t>(minEntero) - ent.size(), '0');
 
   std::string parteEntera;
   if (agrupa) {
@@ -423,11 +425,17 @@ std::string_view NombreFormato(std::string_view mascara) {
   struct Par {
     std::string_view nombre, mascara;
   };
-  static const Par kPares[] = {
-      {"general number", ""},       {"standard", "#,##0.00"},    {"fixed", "0.00"},
-      {"currency", "$ #,##0.00"},   {"percent", "0.00%"},        {"short date", "dd/mm/yyyy"},
-      {"long date", "dddd, d \\de mmmm \\de yyyy"},              {"short time", "hh:nn"},
-      {"long time", "hh:nn:ss"},    {"medium time", "hh:nn"},    {"general date", ""}};
+  static const Par kPares[] = {{"general number", ""},
+                               {"standard", "#,##0.00"},
+                               {"fixed", "0.00"},
+                               {"currency", "$ #,##0.00"},
+                               {"percent", "0.00%"},
+                               {"short date", "dd/mm/yyyy"},
+                               {"long date", "dddd, d \\de mmmm \\de yyyy"},
+                               {"short time", "hh:nn"},
+                               {"long time", "hh:nn:ss"},
+                               {"medium time", "hh:nn"},
+                               {"general date", ""}};
   for (const Par& p : kPares) {
     if (mascara.size() != p.nombre.size()) continue;
     bool igual = true;
@@ -447,10 +455,12 @@ std::string FormatoNumero(const Decimal& n, std::string_view mascara, const std:
   return FormatoSeccion(n, s[0], true);
 }
 
-const char* const kDias[] = {"domingo", "lunes", "martes", "miércoles", "jueves", "viernes", "sábado"};
+const char* const kDias[] = {"domingo", "lunes",   "martes", "miércoles",
+                             "jueves",  "viernes", "sábado"};
 const char* const kDiasCortos[] = {"dom", "lun", "mar", "mié", "jue", "vie", "sáb"};
-const char* const kMeses[] = {"enero",  "febrero", "marzo",     "abril",   "mayo",      "junio",
-                              "julio",  "agosto",  "septiembre", "octubre", "noviembre", "diciembre"};
+const char* const kMeses[] = {"enero",      "febrero", "marzo",     "abril",
+                              "mayo",       "junio",   "julio",     "agosto",
+                              "septiembre", "octubre", "noviembre", "diciembre"};
 const char* const kMesesCortos[] = {"ene", "feb", "mar", "abr", "may", "jun",
                                     "jul", "ago", "sep", "oct", "nov", "dic"};
 
@@ -524,23 +534,36 @@ std::string Regional::Formato(const Fecha& f, std::string_view mascara) {
   std::string r;
   for (const Token& t : tk) {
     switch (t.letra) {
-      case 0: r += t.texto; break;
+      case 0:
+        r += t.texto;
+        break;
       case 'd':
-        if (t.cuenta == 1) r += std::to_string(f.Dia());
-        else if (t.cuenta == 2) r += Dos(f.Dia());
-        else if (t.cuenta == 3) r += kDiasCortos[f.DiaSemana() - 1];
-        else if (t.cuenta == 4) r += kDias[f.DiaSemana() - 1];
-        else r += f.TextoFecha();
+        if (t.cuenta == 1)
+          r += std::to_string(f.Dia());
+        else if (t.cuenta == 2)
+          r += Dos(f.Dia());
+        else if (t.cuenta == 3)
+          r += kDiasCortos[f.DiaSemana() - 1];
+        else if (t.cuenta == 4)
+          r += kDias[f.DiaSemana() - 1];
+        else
+          r += f.TextoFecha();
         break;
       case 'm':
-        if (t.cuenta == 1) r += std::to_string(f.Mes());
-        else if (t.cuenta == 2) r += Dos(f.Mes());
-        else if (t.cuenta == 3) r += kMesesCortos[f.Mes() - 1];
-        else r += kMeses[f.Mes() - 1];
+        if (t.cuenta == 1)
+          r += std::to_string(f.Mes());
+        else if (t.cuenta == 2)
+          r += Dos(f.Mes());
+        else if (t.cuenta == 3)
+          r += kMesesCortos[f.Mes() - 1];
+        else
+          r += kMeses[f.Mes() - 1];
         break;
       case 'y':
-        if (t.cuenta <= 2) r += Dos(f.Anio() % 100);
-        else r += std::to_string(f.Anio());
+        if (t.cuenta <= 2)
+          r += Dos(f.Anio() % 100);
+        else
+          r += std::to_string(f.Anio());
         break;
       case 'h': {
         int h = f.Hora();
@@ -548,8 +571,12 @@ std::string Regional::Formato(const Fecha& f, std::string_view mascara) {
         r += t.cuenta == 1 ? std::to_string(h) : Dos(h);
         break;
       }
-      case 'n': r += t.cuenta == 1 ? std::to_string(f.Minuto()) : Dos(f.Minuto()); break;
-      case 's': r += t.cuenta == 1 ? std::to_string(f.Segundo()) : Dos(f.Segundo()); break;
+      case 'n':
+        r += t.cuenta == 1 ? std::to_string(f.Minuto()) : Dos(f.Minuto());
+        break;
+      case 's':
+        r += t.cuenta == 1 ? std::to_string(f.Segundo()) : Dos(f.Segundo());
+        break;
       case 'a':
         r += f.Hora() < 12 ? (t.cuenta ? "AM" : "am") : (t.cuenta ? "PM" : "pm");
         break;
@@ -561,16 +588,21 @@ std::string Regional::Formato(const Fecha& f, std::string_view mascara) {
 std::string Regional::Formato(const Variant& v, std::string_view mascara) {
   switch (v.Tipo()) {
     case Variant::Empty:
-    case Variant::Null: return {};
-    case Variant::Boolean: return v.ComoTexto();
-    case Variant::Integer: return Formato(v.ComoEntero(), mascara);
-    case Variant::Double: return Formato(v.ComoDoble(), mascara);
-    case Variant::Money: return Formato(v.ComoImporte(), mascara);
-    case Variant::Date: return Formato(v.ComoFecha(), mascara);
+    case Variant::Null:
+      return {};
+    case Variant::Boolean:
+      return v.ComoTexto();
+    case Variant::Integer:
+      return Formato(v.ComoEntero(), mascara);
+    case Variant::Double:
+      return Formato(v.ComoDoble(), mascara);
+    case Variant::Money:
+      return Formato(v.ComoImporte(), mascara);
+    case Variant::Date:
+      return Formato(v.ComoFecha(), mascara);
     case Variant::Text: {
       const std::string& t = v.ComoTexto();
-      if (auto n = LeeDecimal(t); n && !Recorta(t).empty())
-        return FormatoNumero(*n, mascara, t);
+      if (auto n = LeeDecimal(t); n && !Recorta(t).empty()) return FormatoNumero(*n, mascara, t);
       if (auto f = Fecha::Lee(t)) return Formato(*f, mascara);
       return t;
     }

@@ -88,7 +88,9 @@ std::string NombrePrograma() {
   return n.empty() ? "pdv" : n;
 }
 
-std::string CarpetaPrograma() {
+std::string CarpetaPrograma() { return CarpetaProgramaPara(CarpetaDe(RutaEjecutable())); }
+
+std::string CarpetaProgramaPara(std::string_view carpetaEjecutable) {
   const char* home = std::getenv("PDV_HOME");
   if (home && *home) {
     std::string r = NormalizaRuta(home);
@@ -96,7 +98,7 @@ std::string CarpetaPrograma() {
     CreaCarpetas(r);
     return r;
   }
-  std::string exe = CarpetaDe(RutaEjecutable());
+  std::string exe = NormalizaRuta(carpetaEjecutable);
   if (!exe.empty() && CarpetaEscribible(exe)) return exe;
   std::string datos;
   const char* xdg = std::getenv("XDG_DATA_HOME");

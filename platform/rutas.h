@@ -35,6 +35,9 @@ std::string NombreDe(std::string_view ruta);
 std::string RutaEjecutable();
 std::string NombrePrograma();
 std::string CarpetaPrograma();
+// The same rule for a given executable folder (CarpetaPrograma passes the
+// running one's).
+std::string CarpetaProgramaPara(std::string_view carpetaEjecutable);
 
 // The path of an existing file or folder whose name matches `ruta` apart
 // from letter case (each part of the path is matched; exact matches win).

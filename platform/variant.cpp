@@ -12,7 +12,9 @@ namespace {
   throw ErrorEjecucion(errnum::TypeMismatch, "No coinciden los tipos", "Variant");
 }
 
-[[noreturn]] void Desborde() { throw ErrorEjecucion(errnum::Overflow, "Desbordamiento", "Variant"); }
+[[noreturn]] void Desborde() {
+  throw ErrorEjecucion(errnum::Overflow, "Desbordamiento", "Variant");
+}
 
 bool IgualSinCasoAscii(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -30,7 +32,9 @@ int64_t RedondeaEntero(double d) {
   if (!std::isfinite(d)) Desborde();
   double piso = std::floor(d);
   double resto = d - piso;
-  double r = resto > 0.5 ? piso + 1 : resto < 0.5 ? piso : (std::fmod(piso, 2.0) == 0 ? piso : piso + 1);
+  double r = resto > 0.5   ? piso + 1
+             : resto < 0.5 ? piso
+                           : (std::fmod(piso, 2.0) == 0 ? piso : piso + 1);
   if (r >= 9223372036854775808.0 || r < -9223372036854775808.0) Desborde();
   return static_cast<int64_t>(r);
 }
@@ -40,13 +44,20 @@ int64_t RedondeaEntero(double d) {
 std::string Variant::ComoTexto() const {
   switch (Tipo()) {
     case Empty:
-    case Null: return {};
-    case Boolean: return std::get<bool>(v_) ? "Verdadero" : "Falso";
-    case Integer: return std::to_string(std::get<int64_t>(v_));
-    case Double: return Regional::TextoDoble(std::get<double>(v_));
-    case Money: return std::get<TipoImporte>(v_).Texto();
-    case Date: return std::get<Fecha>(v_).Texto();
-    case Text: return std::get<std::string>(v_);
+    case Null:
+      return {};
+    case Boolean:
+      return std::get<bool>(v_) ? "Verdadero" : "Falso";
+    case Integer:
+      return std::to_string(std::get<int64_t>(v_));
+    case Double:
+      return Regional::TextoDoble(std::get<double>(v_));
+    case Money:
+      return std::get<TipoImporte>(v_).Texto();
+    case Date:
+      return std::get<Fecha>(v_).Texto();
+    case Text:
+      return std::get<std::string>(v_);
   }
   return {};
 }
@@ -54,12 +65,18 @@ std::string Variant::ComoTexto() const {
 bool Variant::ComoBooleano() const {
   switch (Tipo()) {
     case Empty:
-    case Null: return false;
-    case Boolean: return std::get<bool>(v_);
-    case Integer: return std::get<int64_t>(v_) != 0;
-    case Double: return std::get<double>(v_) != 0;
-    case Money: return !std::get<TipoImporte>(v_).EsCero();
-    case Date: return std::get<Fecha>(v_).Segundos() != 0;
+    case Null:
+      return false;
+    case Boolean:
+      return std::get<bool>(v_);
+    case Integer:
+      return std::get<int64_t>(v_) != 0;
+    case Double:
+      return std::get<double>(v_) != 0;
+    case Money:
+      return !std::get<TipoImporte>(v_).EsCero();
+    case Date:
+      return std::get<Fecha>(v_).Segundos() != 0;
     case Text: {
       const std::string& t = std::get<std::string>(v_);
       if (IgualSinCasoAscii(t, "verdadero") || IgualSinCasoAscii(t, "true")) return true;
@@ -73,12 +90,18 @@ bool Variant::ComoBooleano() const {
 int64_t Variant::ComoEntero() const {
   switch (Tipo()) {
     case Empty:
-    case Null: return 0;
-    case Boolean: return std::get<bool>(v_) ? -1 : 0;
-    case Integer: return std::get<int64_t>(v_);
-    case Double: return RedondeaEntero(std::get<double>(v_));
-    case Money: return std::get<TipoImporte>(v_).Redondea(0).Raw() / TipoImporte::kEscala;
-    case Date: return RedondeaEntero(std::get<Fecha>(v_).Serial());
+    case Null:
+      return 0;
+    case Boolean:
+      return std::get<bool>(v_) ? -1 : 0;
+    case Integer:
+      return std::get<int64_t>(v_);
+    case Double:
+      return RedondeaEntero(std::get<double>(v_));
+    case Money:
+      return std::get<TipoImporte>(v_).Redondea(0).Raw() / TipoImporte::kEscala;
+    case Date:
+      return RedondeaEntero(std::get<Fecha>(v_).Serial());
     case Text: {
       auto n = Regional::LeeEntero(std::get<std::string>(v_));
       if (n) return *n;
@@ -92,12 +115,18 @@ int64_t Variant::ComoEntero() const {
 double Variant::ComoDoble() const {
   switch (Tipo()) {
     case Empty:
-    case Null: return 0;
-    case Boolean: return std::get<bool>(v_) ? -1 : 0;
-    case Integer: return static_cast<double>(std::get<int64_t>(v_));
-    case Double: return std::get<double>(v_);
-    case Money: return std::get<TipoImporte>(v_).ToDouble();
-    case Date: return std::get<Fecha>(v_).Serial();
+    case Null:
+      return 0;
+    case Boolean:
+      return std::get<bool>(v_) ? -1 : 0;
+    case Integer:
+      return static_cast<double>(std::get<int64_t>(v_));
+    case Double:
+      return std::get<double>(v_);
+    case Money:
+      return std::get<TipoImporte>(v_).ToDouble();
+    case Date:
+      return std::get<Fecha>(v_).Serial();
     case Text: {
       auto d = Regional::LeeDoble(std::get<std::string>(v_));
       if (!d) NoCoincide();
@@ -110,13 +139,20 @@ double Variant::ComoDoble() const {
 TipoImporte Variant::ComoImporte() const {
   switch (Tipo()) {
     case Empty:
-    case Null: return {};
-    case Boolean: return TipoImporte(std::get<bool>(v_) ? -1 : 0);
-    case Integer: return TipoImporte(std::get<int64_t>(v_));
-    case Double: return TipoImporte::FromDouble(std::get<double>(v_));
-    case Money: return std::get<TipoImporte>(v_);
-    case Date: return TipoImporte::FromDouble(std::get<Fecha>(v_).Serial());
-    case Text: return TipoImporte::FromTexto(std::get<std::string>(v_));
+    case Null:
+      return {};
+    case Boolean:
+      return TipoImporte(std::get<bool>(v_) ? -1 : 0);
+    case Integer:
+      return TipoImporte(std::get<int64_t>(v_));
+    case Double:
+      return TipoImporte::FromDouble(std::get<double>(v_));
+    case Money:
+      return std::get<TipoImporte>(v_);
+    case Date:
+      return TipoImporte::FromDouble(std::get<Fecha>(v_).Serial());
+    case Text:
+      return TipoImporte::FromTexto(std::get<std::string>(v_));
   }
   return {};
 }
@@ -124,12 +160,18 @@ TipoImporte Variant::ComoImporte() const {
 Fecha Variant::ComoFecha() const {
   switch (Tipo()) {
     case Empty:
-    case Null: return {};
-    case Boolean: return Fecha::FromSerial(std::get<bool>(v_) ? -1 : 0);
-    case Integer: return Fecha::FromSerial(static_cast<double>(std::get<int64_t>(v_)));
-    case Double: return Fecha::FromSerial(std::get<double>(v_));
-    case Money: return Fecha::FromSerial(std::get<TipoImporte>(v_).ToDouble());
-    case Date: return std::get<Fecha>(v_);
+    case Null:
+      return {};
+    case Boolean:
+      return Fecha::FromSerial(std::get<bool>(v_) ? -1 : 0);
+    case Integer:
+      return Fecha::FromSerial(static_cast<double>(std::get<int64_t>(v_)));
+    case Double:
+      return Fecha::FromSerial(std::get<double>(v_));
+    case Money:
+      return Fecha::FromSerial(std::get<TipoImporte>(v_).ToDouble());
+    case Date:
+      return std::get<Fecha>(v_);
     case Text: {
       auto f = Fecha::Lee(std::get<std::string>(v_));
       if (!f) NoCoincide();

@@ -2,6 +2,7 @@
 // scrambling, the error box and the date prompt, the computer services and
 // the program folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,21 +13,13 @@
 
 #include "platform/cls_sistema.h"
 #include "platform/cls_utiles.h"
+#include "platform/error_esperado.h"
 #include "platform/lanzador_procesos.h"
 #include "platform/rutas.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-long NumeroDeError(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ErrorEjecucion& e) {
-    return e.Info().Number;
-  }
-  return 0;
-}
 
 // Answers prompts from a queue and records what was shown.
 class Operador final : public Prompter {
@@ -92,10 +85,10 @@ TEST(ClsUtiles, CompletaCodigo) {
     int ancho;
     const char* esperado;
   } casos[] = {
-      {"1", 4, "   1"},      {"  4 ", 4, "   4"},     {"1234", 4, "1234"},   {"12345", 4, "12345"},
-      {"NP", 4, "NP"},       {" FC ", 4, "FC"},       {"", 4, ""},           {"   ", 4, ""},
-      {"123", 25, "                      123"},       {"A-1", 25, "A-1"},   {"0001", 4, "0001"},
-      {"7", 0, "7"},
+      {"1", 4, "   1"},      {"  4 ", 4, "   4"}, {"1234", 4, "1234"},
+      {"12345", 4, "12345"}, {"NP", 4, "NP"},     {" FC ", 4, "FC"},
+      {"", 4, ""},           {"   ", 4, ""},      {"123", 25, "                      123"},
+      {"A-1", 25, "A-1"},    {"0001", 4, "0001"}, {"7", 0, "7"},
   };
   for (const Caso& c : casos) {
     std::string r = u.CompletaCodigo(c.codigo, c.ancho);
@@ -115,9 +108,10 @@ TEST(ClsUtiles, AyudantesDeTexto) {
   EXPECT_EQ(u.Reemplaza("a,b,,c", ",", ";"), "a;b;;c");
   EXPECT_EQ(u.Reemplaza("aaa", "a", "aa"), "aaaaaa");
   EXPECT_EQ(u.Reemplaza("abc", "", "x"), "abc");
-  EXPECT_EQ(u.ReemplazaMarca("select * from v_ma_Articulos where x in (select 1 from V_MA_ARTICULOS)",
-                              "V_MA_ARTICULOS", "VT_MA_ARTICULOS"),
-            "select * from VT_MA_ARTICULOS where x in (select 1 from VT_MA_ARTICULOS)");
+  EXPECT_EQ(
+      u.ReemplazaMarca("select * from v_ma_Articulos where x in (select 1 from V_MA_ARTICULOS)",
+                       "V_MA_ARTICULOS", "VT_MA_ARTICULOS"),
+      "select * from VT_MA_ARTICULOS where x in (select 1 from VT_MA_ARTICULOS)");
   EXPECT_EQ(u.CuentaElementos(""), 0);
   EXPECT_EQ(u.CuentaElementos("LEN"), 1);
   EXPECT_EQ(u.CuentaElementos("  LEN  "), 1);
@@ -173,8 +167,13 @@ TEST(ClsUtiles, RutasConAmbosSeparadores) {
 
 TEST(ClsUtiles, CodificaYDecodificaSonReversibles) {
   ClsUtiles& u = gUtil();
-  const std::string valores[] = {"sa", "Contraseña€", "x", std::string(300, 'z'), "{PDV1}",
-                                 std::string("a\0b", 3), "with space , and = ;"};
+  const std::string valores[] = {"sa",
+                                 "Contraseña€",
+                                 "x",
+                                 std::string(300, 'z'),
+                                 "{PDV1}",
+                                 std::string("a\0b", 3),
+                                 "with space , and = ;"};
   for (const std::string& v : valores) {
     std::string c = u.Codifica(v);
     EXPECT_EQ(c.rfind(ClsUtiles::kPrefijoCodificado, 0), 0u);
@@ -301,6 +300,8 @@ TEST(ClsSistema, NombresYCarpetas) {
 }
 
 TEST(Rutas, CarpetaDelProgramaYNombresSinCaso) {
+  const char* casa = std::getenv("HOME");
+  std::string casaAnterior = casa ? casa : "";
   char plantilla[] = "/tmp/pdv_rutas_XXXXXX";
   fs::path dir = mkdtemp(plantilla);
   setenv("PDV_HOME", (dir / "home").c_str(), 1);
@@ -312,11 +313,26 @@ TEST(Rutas, CarpetaDelProgramaYNombresSinCaso) {
             (dir / "home" / "Mascaras" / "Consultas.QDL").string());
   EXPECT_EQ(RutaEnCarpetaPrograma("MASCARAS/nuevo.txt"),
             (dir / "home" / "MASCARAS" / "nuevo.txt").string());
-  EXPECT_EQ(BuscaSinCaso((dir / "HOME" / "mascaras").string()), (dir / "home" / "Mascaras").string());
+  EXPECT_EQ(BuscaSinCaso((dir / "HOME" / "mascaras").string()),
+            (dir / "home" / "Mascaras").string());
   unsetenv("PDV_HOME");
   // Without PDV_HOME: the executable's folder when writable.
   EXPECT_EQ(CarpetaPrograma(), CarpetaDe(RutaEjecutable()));
   EXPECT_EQ(NombrePrograma(), "test_platform");
+  // A read-only executable folder: the user's data folder, created.
+  fs::create_directories(dir / "bin");
+  chmod((dir / "bin").c_str(), 0555);
+  setenv("XDG_DATA_HOME", (dir / "datos").c_str(), 1);
+  EXPECT_EQ(CarpetaProgramaPara((dir / "bin").string()),
+            (dir / "datos" / "test_platform").string());
+  EXPECT_TRUE(fs::is_directory(dir / "datos" / "test_platform"));
+  setenv("XDG_DATA_HOME", "relativa", 1);
+  setenv("HOME", (dir / "casa").c_str(), 1);
+  EXPECT_EQ(CarpetaProgramaPara((dir / "bin").string()),
+            (dir / "casa" / ".local" / "share" / "test_platform").string());
+  unsetenv("XDG_DATA_HOME");
+  if (casa) setenv("HOME", casaAnterior.c_str(), 1);
+  chmod((dir / "bin").c_str(), 0755);
   fs::remove_all(dir);
 }
 

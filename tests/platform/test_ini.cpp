@@ -87,22 +87,21 @@ TEST(ArchivoIni, ReglasDeLectura) {
 }
 
 TEST(ArchivoIni, EscrituraConservaElRestoYLasTerminaciones) {
-  const std::string original =
-      "; cabecera\r\n[A]\r\nuno=1\r\n\r\n[B]\r\ndos=2\r\n";
+  const std::string original = "; cabecera\r\n[A]\r\nuno=1\r\n\r\n[B]\r\ndos=2\r\n";
   ArchivoIni ini = ArchivoIni::DesdeTexto(original);
   EXPECT_EQ(ini.Texto(), original);
   EXPECT_TRUE(ini.Fija("a", "UNO", "uno nuevo"));
   EXPECT_TRUE(ini.Fija("A", "tres", "3"));
   EXPECT_TRUE(ini.Fija("C", "cuatro", ""));
-  EXPECT_EQ(ini.Texto(),
-            "; cabecera\r\n[A]\r\nuno=uno nuevo\r\ntres=3\r\n\r\n[B]\r\ndos=2\r\n\r\n[C]\r\ncuatro=\r\n");
+  EXPECT_EQ(
+      ini.Texto(),
+      "; cabecera\r\n[A]\r\nuno=uno nuevo\r\ntres=3\r\n\r\n[B]\r\ndos=2\r\n\r\n[C]\r\ncuatro=\r\n");
   EXPECT_EQ(ini.Lee("c", "cuatro"), "");
 }
 
 TEST(ArchivoIni, ValoresQueVuelvenExactos) {
-  const char* valores[] = {"",         " a",          "a ",     "\"q\"",  "'q'",   "\"",
-                           "'",        "\"a",         "a'",     "=",      ";x",    "[s]",
-                           "ñandú €",  "\t tab",      "a=b=c",  "\"\"",   "x \"y\" "};
+  const char* valores[] = {"",  " a", "a ",  "\"q\"",   "'q'",    "\"",    "'",    "\"a",     "a'",
+                           "=", ";x", "[s]", "ñandú €", "\t tab", "a=b=c", "\"\"", "x \"y\" "};
   ArchivoIni ini;
   for (const char* v : valores) {
     ASSERT_TRUE(ini.Fija("S", "k", v)) << v;
@@ -119,10 +118,18 @@ TEST(ArchivoIni, RechazaLoQueNoSePuedeGuardarSinRomperElArchivo) {
     const char* clave;
     std::string valor;
   } casos[] = {
-      {"S", "k", "dos\nlineas"},  {"S", "k", "retorno\r"},        {"S", "k", std::string("nu\0l", 4)},
-      {"S", "", "v"},             {"", "k", "v"},                {"S]", "k", "v"},
-      {"S\nX", "k", "v"},         {"S", "k=x", "v"},             {"S", "[k", "v"},
-      {"S", ";k", "v"},           {"S", "k\n", "v"},             {"S", "k", "\xff"},
+      {"S", "k", "dos\nlineas"},
+      {"S", "k", "retorno\r"},
+      {"S", "k", std::string("nu\0l", 4)},
+      {"S", "", "v"},
+      {"", "k", "v"},
+      {"S]", "k", "v"},
+      {"S\nX", "k", "v"},
+      {"S", "k=x", "v"},
+      {"S", "[k", "v"},
+      {"S", ";k", "v"},
+      {"S", "k\n", "v"},
+      {"S", "k", "\xff"},
   };
   for (const Caso& c : casos) {
     EXPECT_FALSE(ini.Fija(c.seccion, c.clave, c.valor)) << c.seccion << "/" << c.clave;
@@ -139,14 +146,14 @@ TEST(ArchivoIni, ArchivosDanadosNoFallan) {
     const char* clave;
     std::optional<std::string> esperado;
   } casos[] = {
-      {"[S]\nk=v", "S", "k", "v"},                       // no final line break
-      {"[S]\nk=va", "S", "k", "va"},                     // cut in the middle
-      {"[S", "S", "k", std::nullopt},                    // cut in a section name
-      {"\xEF\xBB\xBF[S]\nk=v\n", "S", "k", "v"},         // UTF-8 mark
+      {"[S]\nk=v", "S", "k", "v"},                // no final line break
+      {"[S]\nk=va", "S", "k", "va"},              // cut in the middle
+      {"[S", "S", "k", std::nullopt},             // cut in a section name
+      {"\xEF\xBB\xBF[S]\nk=v\n", "S", "k", "v"},  // UTF-8 mark
       {std::string("\xFF\xFE[\0S\0]\0\n\0k\0=\0\xF1\0\n\0", 20), "S", "k", "ñ"},  // UTF-16
-      {"[S]\nk=A\xF1o\n", "S", "k", "Año"},              // Windows-1252 from old files
+      {"[S]\nk=A\xF1o\n", "S", "k", "Año"},  // Windows-1252 from old files
       {std::string("[S]\nk=a\0b\n", 10), "S", "k", std::string("a\0b", 3)},
-      {"\r\r\n\n[S]\rk=v\r", "S", "k", "v"},             // lone carriage returns
+      {"\r\r\n\n[S]\rk=v\r", "S", "k", "v"},  // lone carriage returns
       {binario, "S", "k", std::nullopt},
   };
   for (const Caso& c : casos) {
@@ -187,10 +194,12 @@ TEST_F(Ini, ConservaPermisosYProtegeCredenciales) {
   chmod(p.c_str(), 0640);
   ASSERT_TRUE(gIni().GrabaValor("conf.ini", "S", "k", "2"));
   EXPECT_EQ(Permisos(p), 0640u);
-  ASSERT_TRUE(gIni().GrabaValor("conf.ini", "BaseDeDatos", "UserPassWord", gUtil().Codifica("secreto")));
+  ASSERT_TRUE(
+      gIni().GrabaValor("conf.ini", "BaseDeDatos", "UserPassWord", gUtil().Codifica("secreto")));
   EXPECT_EQ(Permisos(p), 0600u);
   EXPECT_EQ(LeeBytes(p).find("secreto"), std::string::npos);
-  EXPECT_EQ(gUtil().Decodifica(gIni().LeeValor("conf.ini", "BaseDeDatos", "UserPassWord")), "secreto");
+  EXPECT_EQ(gUtil().Decodifica(gIni().LeeValor("conf.ini", "BaseDeDatos", "UserPassWord")),
+            "secreto");
   // Through a symbolic link the target is rewritten and the link stays.
   fs::create_symlink(p, dir_ / "enlace.ini");
   ASSERT_TRUE(gIni().GrabaValor("enlace.ini", "S", "k", "3"));
@@ -233,7 +242,8 @@ TEST_F(Ini, ArchivoTruncadoOBinarioSeReescribeSinPerderLoLegible) {
   std::string grande(ArchivoIni::kTamanoMaximo + 1, 'x');
   EscribeBytes(dir_ / "grande.ini", grande);
   EXPECT_EQ(gIni().LeeValor("grande.ini", "S", "k", "def"), "def");
-  EXPECT_FALSE(gIni().GrabaValor("grande.ini", "S", "k", "v")) << "never replaces what it cannot read";
+  EXPECT_FALSE(gIni().GrabaValor("grande.ini", "S", "k", "v"))
+      << "never replaces what it cannot read";
   EXPECT_EQ(fs::file_size(dir_ / "grande.ini"), grande.size());
 }
 

@@ -45,8 +45,7 @@ TEST(Regional, MascarasNumericas) {
       {1e20, "#,##0", "100.000.000.000.000.000.000"},
   };
   for (const Caso& c : casos) {
-    EXPECT_EQ(Regional::Formato(c.valor, c.mascara), c.esperado)
-        << c.valor << " con " << c.mascara;
+    EXPECT_EQ(Regional::Formato(c.valor, c.mascara), c.esperado) << c.valor << " con " << c.mascara;
   }
 }
 
@@ -66,12 +65,21 @@ TEST(Regional, MascarasDeFecha) {
     const char* mascara;
     const char* esperado;
   } casos[] = {
-      {"dd/mm/yyyy", "05/03/2024"},  {"dd/mm/yy", "05/03/24"},      {"hh:nn", "14:07"},
-      {"hh:mm", "14:07"},            {"hh:nn:ss", "14:07:09"},      {"hh:mm:ss", "14:07:09"},
-      {"yyyymmdd", "20240305"},      {"dd/mm/yy hh:mm", "05/03/24 14:07"},
-      {"d/m/yyyy", "5/3/2024"},      {"dddd d \\de mmmm", "martes 5 de marzo"},
-      {"ddd mmm", "mar mar"},        {"h:nn AM/PM", "2:07 PM"},     {"Short Date", "05/03/2024"},
-      {"", "05/03/2024 14:07:09"},   {"yyyy-mm-dd hh:nn:ss", "2024-03-05 14:07:09"},
+      {"dd/mm/yyyy", "05/03/2024"},
+      {"dd/mm/yy", "05/03/24"},
+      {"hh:nn", "14:07"},
+      {"hh:mm", "14:07"},
+      {"hh:nn:ss", "14:07:09"},
+      {"hh:mm:ss", "14:07:09"},
+      {"yyyymmdd", "20240305"},
+      {"dd/mm/yy hh:mm", "05/03/24 14:07"},
+      {"d/m/yyyy", "5/3/2024"},
+      {"dddd d \\de mmmm", "martes 5 de marzo"},
+      {"ddd mmm", "mar mar"},
+      {"h:nn AM/PM", "2:07 PM"},
+      {"Short Date", "05/03/2024"},
+      {"", "05/03/2024 14:07:09"},
+      {"yyyy-mm-dd hh:nn:ss", "2024-03-05 14:07:09"},
   };
   for (const Caso& c : casos) EXPECT_EQ(Regional::Formato(f, c.mascara), c.esperado) << c.mascara;
 }
@@ -82,18 +90,44 @@ TEST(Regional, LecturaDeNumeros) {
     bool valido;
     double valor;
   } casos[] = {
-      {"1.234,56", true, 1234.56},  {"1,234.56", true, 1234.56},  {"1234,56", true, 1234.56},
-      {"1234.56", true, 1234.56},   {"1.234", true, 1.234},       {"1,234", true, 1.234},
-      {"1.234.567", true, 1234567}, {"1,234,567", true, 1234567}, {"1.234.567,5", true, 1234567.5},
-      {"", true, 0},                {"   ", true, 0},             {"  -12,5 ", true, -12.5},
-      {"+7", true, 7},              {"- 3", true, -3},            {"007", true, 7},
-      {",5", true, 0.5},            {"5,", true, 5},              {"1E3", true, 1000},
-      {"2,5E-2", true, 0.025},      {"1E+16", true, 1e16},        {"\xC2\xA0" "5", true, 5},
-      {"abc", false, 0},            {"12abc", false, 0},          {"1.234,5,6", false, 0},
-      {"1,2.3.4", false, 0},        {"--1", false, 0},            {"1 234", false, 0},
-      {".", false, 0},              {",", false, 0},              {"-", false, 0},
-      {"1E", false, 0},             {"E5", false, 0},             {"1e999", false, 0},
-      {"$5", false, 0},             {"5-", false, 0},             {"\x01\xff", false, 0},
+      {"1.234,56", true, 1234.56},
+      {"1,234.56", true, 1234.56},
+      {"1234,56", true, 1234.56},
+      {"1234.56", true, 1234.56},
+      {"1.234", true, 1.234},
+      {"1,234", true, 1.234},
+      {"1.234.567", true, 1234567},
+      {"1,234,567", true, 1234567},
+      {"1.234.567,5", true, 1234567.5},
+      {"", true, 0},
+      {"   ", true, 0},
+      {"  -12,5 ", true, -12.5},
+      {"+7", true, 7},
+      {"- 3", true, -3},
+      {"007", true, 7},
+      {",5", true, 0.5},
+      {"5,", true, 5},
+      {"1E3", true, 1000},
+      {"2,5E-2", true, 0.025},
+      {"1E+16", true, 1e16},
+      {"\xC2\xA0"
+       "5",
+       true, 5},
+      {"abc", false, 0},
+      {"12abc", false, 0},
+      {"1.234,5,6", false, 0},
+      {"1,2.3.4", false, 0},
+      {"--1", false, 0},
+      {"1 234", false, 0},
+      {".", false, 0},
+      {",", false, 0},
+      {"-", false, 0},
+      {"1E", false, 0},
+      {"E5", false, 0},
+      {"1e999", false, 0},
+      {"$5", false, 0},
+      {"5-", false, 0},
+      {"\x01\xff", false, 0},
   };
   for (const Caso& c : casos) {
     auto d = Regional::LeeDoble(c.texto);
@@ -146,10 +180,10 @@ std::string Muestra() {
 
 TEST(Regional, NoDependeDelLocaleDelProceso) {
   const std::string esperado = Muestra();
-  EXPECT_EQ(esperado,
-            "1.234.567,89|1234,5678|3,25|2,5|1,5|martes 05/03/2024 01:02:03|1234,5|12,5");
+  EXPECT_EQ(esperado, "1.234.567,89|1234,5678|3,25|2,5|1,5|martes 05/03/2024 01:02:03|1234,5|12,5");
   std::string anteriorC = std::setlocale(LC_ALL, nullptr);
-  std::locale anterior = std::locale::global(std::locale(std::locale::classic(), new PuntuacionAlReves));
+  std::locale anterior =
+      std::locale::global(std::locale(std::locale::classic(), new PuntuacionAlReves));
   const char* candidatos[] = {"de_DE.UTF-8", "es_AR.UTF-8", "fr_FR.UTF-8", "C.UTF-8"};
   int probados = 0;
   for (const char* nombre : candidatos) {

@@ -4,19 +4,10 @@
 #include <functional>
 
 #include "platform/encoding.h"
-#include "platform/error_info.h"
+#include "platform/error_esperado.h"
 #include "platform/variant.h"
 
 namespace {
-
-long NumeroDeError(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ErrorEjecucion& e) {
-    return e.Info().Number;
-  }
-  return 0;
-}
 
 TEST(Variant, TextoDeCadaTipo) {
   EXPECT_EQ(Variant().ComoTexto(), "");
@@ -86,9 +77,9 @@ TEST(Codificacion, Utf8YWindows1252) {
   EXPECT_EQ(Utf8ACp1252("Año €"), std::string("A\xF1o \x80"));
   EXPECT_EQ(Cp1252AUtf8(std::string("A\xF1o \x80")), "Año €");
   EXPECT_EQ(Utf8ACp1252("日本"), "??");
-  EXPECT_EQ(Utf8ACp1252("a\xE2\x82"), "a??");   // truncated sequence
-  EXPECT_EQ(Utf8ACp1252("\xC0\xAF"), "??");     // overlong
-  EXPECT_EQ(Utf8ACp1252("\xED\xA0\x80"), "???"); // surrogate
+  EXPECT_EQ(Utf8ACp1252("a\xE2\x82"), "a??");     // truncated sequence
+  EXPECT_EQ(Utf8ACp1252("\xC0\xAF"), "??");       // overlong
+  EXPECT_EQ(Utf8ACp1252("\xED\xA0\x80"), "???");  // surrogate
   EXPECT_EQ(Utf8ACp1252("\xF0\x9F\x98\x80x"), "?x");
   std::string todos;
   for (int b = 0; b < 256; ++b) todos += static_cast<char>(b);
