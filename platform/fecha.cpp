@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <ostream>
 
 #include "platform/error_info.h"
 
@@ -274,3 +275,5 @@ std::string Fecha::Texto() const {
   if (diaCero) return TextoHora();
   return TextoFechaHora();
 }
+
+std::ostream& operator<<(std::ostream& os, const Fecha& f) { return os << f.TextoFechaHora(); }

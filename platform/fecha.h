@@ -21,6 +21,7 @@
 #include <compare>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -89,6 +90,8 @@ class Fecha {
 
   friend constexpr bool operator==(const Fecha&, const Fecha&) = default;
   friend constexpr std::strong_ordering operator<=>(const Fecha&, const Fecha&) = default;
+  // Writes TextoFechaHora() (for test messages and logs).
+  friend std::ostream& operator<<(std::ostream& os, const Fecha& f);
 
  private:
   struct Civil {

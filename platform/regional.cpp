@@ -99,7 +99,11 @@ std::optional<Decimal> LeeDecimal(std::string_view texto) {
     decimal = ultimo;
     if ((decimal == '.' ? puntos : comas) > 1) return std::nullopt;
   } else if (puntos == 1) {
-    decimal = '.';
+    // "1.234" is how an amount without decimals is written here (grouped
+    // thousands); "1.5", "0.125" and "1234.567" are plain decimal points.
+    size_t p = mantisa.find('.');
+    bool miles = p >= 1 && p <= 3 && mantisa[0] != '0' && mantisa.size() - p - 1 == 3;
+    decimal = miles ? 0 : '.';
   } else if (comas == 1) {
     decimal = ',';
   }

@@ -26,11 +26,15 @@
 //    optional separators, an optional exponent "E[+-]digits";
 //  - separators: when both "." and "," occur, the last kind to occur is the
 //    decimal separator and the other kind is grouping ("1.234,56" and
-//    "1,234.56" are both 1234,56); when only one kind occurs once, it is the
-//    decimal separator ("1234,56" and "1234.56" are 1234,56; "1.234" is
-//    1,234); when one kind occurs several times and the other not at all,
-//    they are grouping ("1.234.567" is 1234567); a decimal separator that
-//    occurs twice with the other kind present is not a number;
+//    "1,234.56" are both 1234,56); a single "," is the decimal separator
+//    ("1234,56", and "1,234" is 1,234); a single "." is a decimal point
+//    ("1234.56", "1.5", "0.125") except where it groups thousands the way
+//    amounts without decimals are written here: one to three digits, not
+//    starting with 0, a point and exactly three digits ("1.234" is 1234, so
+//    the texts written with the mask "#,##0" read back); when one kind occurs
+//    several times and the other not at all, they are grouping ("1.234.567"
+//    is 1234567); a decimal separator that occurs twice with the other kind
+//    present is not a number;
 //  - leading zeros are allowed; anything else (letters, a second sign, blanks
 //    inside) makes the text not a number: nullopt, never a partial value.
 #pragma once

@@ -3,6 +3,7 @@
 #include "platform/tipo_importe.h"
 
 #include <cmath>
+#include <ostream>
 
 #include "platform/error_info.h"
 #include "platform/regional.h"
@@ -114,3 +115,5 @@ TipoImporte& TipoImporte::operator/=(double divisor) {
   *this = FromDouble(ToDouble() / divisor);
   return *this;
 }
+
+std::ostream& operator<<(std::ostream& os, TipoImporte v) { return os << v.Texto(); }

@@ -24,6 +24,7 @@
 #include <compare>
 #include <concepts>
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -102,6 +103,9 @@ class TipoImporte {
   friend bool operator==(TipoImporte, T) = delete;
   template <std::floating_point T>
   friend std::strong_ordering operator<=>(TipoImporte, T) = delete;
+
+  // Writes Texto() (for test messages and logs).
+  friend std::ostream& operator<<(std::ostream& os, TipoImporte v);
 
  private:
   static constexpr long long kMaxUnidades = INT64_MAX / kEscala;

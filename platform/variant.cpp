@@ -2,6 +2,7 @@
 #include "platform/variant.h"
 
 #include <cmath>
+#include <ostream>
 
 #include "platform/error_info.h"
 #include "platform/regional.h"
@@ -196,4 +197,13 @@ bool operator==(const Variant& a, const Variant& b) {
     return a.ComoDoble() == b.ComoDoble();
   }
   return a.v_ == b.v_;
+}
+
+std::ostream& operator<<(std::ostream& os, const Variant& v) {
+  static const char* const kNombres[] = {"Empty",  "Null",  "Boolean", "Integer",
+                                         "Double", "Money", "Date",    "Text"};
+  os << kNombres[v.Tipo()];
+  if (v.Tipo() != Variant::Empty && v.Tipo() != Variant::Null)
+    os << "(\"" << v.ComoTexto() << "\")";
+  return os;
 }

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -67,6 +68,8 @@ class Variant {
   Fecha ComoFecha() const;
 
   friend bool operator==(const Variant& a, const Variant& b);
+  // Writes the kind and the text, e.g. Text("abc"), Null (for test messages).
+  friend std::ostream& operator<<(std::ostream& os, const Variant& v);
 
  private:
   std::variant<std::monostate, NullTag, bool, int64_t, double, TipoImporte, Fecha, std::string> v_;

@@ -94,7 +94,13 @@ TEST(Regional, LecturaDeNumeros) {
       {"1,234.56", true, 1234.56},
       {"1234,56", true, 1234.56},
       {"1234.56", true, 1234.56},
-      {"1.234", true, 1.234},
+      {"1.234", true, 1234},
+      {"-12.345", true, -12345},
+      {"0.125", true, 0.125},
+      {"1.5", true, 1.5},
+      {"1.2345", true, 1.2345},
+      {"1234.567", true, 1234.567},
+      {"1234.5", true, 1234.5},
       {"1,234", true, 1.234},
       {"1.234.567", true, 1234567},
       {"1,234,567", true, 1234567},
@@ -144,6 +150,22 @@ TEST(Regional, LecturaDeNumeros) {
   EXPECT_EQ(Regional::LeeEntero("-9223372036854775808"), INT64_MIN);
   EXPECT_EQ(Regional::LeeImporte("1e-30")->Raw(), 0);
   EXPECT_EQ(Regional::LeeImporte("1,23456789e3")->Raw(), 12345679);
+}
+
+// What the program writes with the amount masks (thousands on or off, any
+// count of decimals, a trailing separator dropped) reads back as the value.
+TEST(Regional, LosImportesEscritosSeLeenIgual) {
+  const int64_t valores[] = {0, 10000, 12345000, -12345000, 9876543210000, 5, -123456789, 10000000};
+  for (int64_t raw : valores) {
+    for (int dec = 0; dec <= 4; ++dec) {
+      for (const char* base : {"###,###,###,###0.", "############0."}) {
+        TipoImporte v = TipoImporte::FromRaw(raw).Redondea(dec);
+        std::string texto = Regional::Formato(v, std::string(base) + std::string(dec, '0'));
+        if (dec == 0) texto.pop_back();
+        EXPECT_EQ(Regional::LeeImporte(texto), v) << texto;
+      }
+    }
+  }
 }
 
 TEST(Regional, TextoDeDoble) {

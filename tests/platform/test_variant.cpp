@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 
 #include "platform/encoding.h"
 #include "platform/error_esperado.h"
@@ -38,7 +39,8 @@ TEST(Variant, ConversionesNumericasYDeFlag) {
   EXPECT_EQ(Variant(2.5).ComoEntero(), 2);
   EXPECT_EQ(Variant(3.5).ComoEntero(), 4);
   EXPECT_EQ(Variant(TipoImporte::FromRaw(25000)).ComoEntero(), 2);
-  EXPECT_EQ(Variant("1.234").ComoEntero(), 1);
+  EXPECT_EQ(Variant("1.234").ComoEntero(), 1234);
+  EXPECT_EQ(Variant("1.5").ComoEntero(), 2);
   EXPECT_EQ(Variant(" 12 ").ComoEntero(), 12);
   EXPECT_EQ(Variant("").ComoEntero(), 0);
   EXPECT_EQ(Variant("1.234,56").ComoImporte().Raw(), 12345600);
@@ -95,6 +97,17 @@ TEST(Codificacion, Utf8YWindows1252) {
   EXPECT_TRUE(IgualesSinCaso("Ñandú", "ñANDÚ"));
   EXPECT_FALSE(IgualesSinCaso("a", "ab"));
   EXPECT_FALSE(IgualesSinCaso("\xff", "\xfe"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Variant, SeMuestraEnLosMensajes) {
+  std::ostringstream os;
+  os << Variant::Nulo() << " " << Variant("a") << " " << TipoImporte::FromRaw(15000) << " "
+     << Fecha(2024, 3, 5);
+  EXPECT_EQ(os.str(), "Null Text(\"a\") 1,5 05/03/2024 00:00:00");
 }
 
 }  // namespace
