@@ -22,7 +22,8 @@ Formulario*& Activo() {
   return activo;
 }
 
-// The character a key gives, 0 for keys that type nothing.
+}  // namespace
+
 int CaracterDeTecla(int keyCode, int shift) {
   bool mayus = (shift & tecla::ShiftMask) != 0;
   if (shift & (tecla::CtrlMask | tecla::AltMask)) return 0;
@@ -57,7 +58,6 @@ int CaracterDeTecla(int keyCode, int shift) {
   }
 }
 
-// The key (and shift state) that types a character; 0 when no plain key does.
 int TeclaDeCaracter(int c, int* shift) {
   *shift = 0;
   if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
@@ -91,8 +91,6 @@ int TeclaDeCaracter(int c, int* shift) {
       return 0;
   }
 }
-
-}  // namespace
 
 std::vector<Formulario*> FormulariosCargados() { return Cargados(); }
 

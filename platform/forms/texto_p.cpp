@@ -17,21 +17,7 @@ std::string Subcadena(const std::string& s, int desde, int cuantos) {
 
 std::string Utf8DeCodigo(int c) {
   std::string r;
-  if (c < 0x80) {
-    r += static_cast<char>(c);
-  } else if (c < 0x800) {
-    r += static_cast<char>(0xC0 | (c >> 6));
-    r += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    r += static_cast<char>(0xE0 | (c >> 12));
-    r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    r += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    r += static_cast<char>(0xF0 | (c >> 18));
-    r += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    r += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  AgregaUtf8(r, static_cast<uint32_t>(c));
   return r;
 }
 

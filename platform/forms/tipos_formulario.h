@@ -42,6 +42,12 @@ constexpr int Coma = 188, Menos = 189, Punto = 190;
 constexpr int ShiftMask = 1, CtrlMask = 2, AltMask = 4;
 }  // namespace tecla
 
+// The character a key gives with that shift state (KeyPress's code), 0 for
+// keys that type nothing; and the plain key that types a character (0 when
+// none does; `shift` receives the shift state needed).
+int CaracterDeTecla(int keyCode, int shift);
+int TeclaDeCaracter(int caracter, int* shift);
+
 // Colours as the original stores them: 0x00BBGGRR, or a system colour with the
 // high bit set (0x80000000 | index).
 namespace color {

@@ -1,0 +1,40 @@
+// The UI host of the program: each shown form model gets its VentanaFormulario,
+// a modal Show runs a local event loop until the model is hidden or unloaded,
+// DoEvents processes Qt's pending events, and one QTimer runs the timers of
+// every loaded form on the steady clock. Needs a QApplication.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <unordered_map>
+
+#include "platform/forms/ui_host.h"
+#include "platform/qt/ventana_formulario.h"
+
+class HostQt final : public UiHost {
+ public:
+  // Installs itself as the UI host; the previous one comes back on destruction.
+  HostQt();
+  ~HostQt() override;
+  HostQt(const HostQt&) = delete;
+  HostQt& operator=(const HostQt&) = delete;
+
+  // The window of a form shown through this host; nullptr when it has none.
+  VentanaFormulario* Ventana(const Formulario& f) const;
+
+  void Muestra(Formulario& f, bool modal) override;
+  void EsperaModal(Formulario& f) override;
+  void Oculta(Formulario& f) override;
+  void Descarga(Formulario& f) override;
+  void ProcesaEventos() override;
+  long long AhoraMs() override { return reloj_.elapsed(); }
+  int AnchoPantalla() override;
+  int AltoPantalla() override;
+
+ private:
+  std::unordered_map<const Formulario*, QPointer<VentanaFormulario>> ventanas_;
+  QElapsedTimer reloj_;
+  QTimer temporizadores_;
+  UiHost* anterior_ = nullptr;
+};

@@ -1,0 +1,104 @@
+// Message boxes and input boxes with Qt.
+#include "platform/qt/prompter_qt.h"
+
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <vector>
+
+#include "platform/qt/host_qt.h"
+
+namespace {
+
+struct Boton {
+  QMessageBox::StandardButton estandar;
+  int respuesta;
+  const char* texto;
+};
+
+// The buttons of each button set, in the original's order.
+std::vector<Boton> BotonesDe(int botones) {
+  const Boton ok{QMessageBox::Ok, msg::OK, "Aceptar"};
+  const Boton cancelar{QMessageBox::Cancel, msg::Cancel, "Cancelar"};
+  const Boton anular{QMessageBox::Abort, msg::Abort, "&Anular"};
+  const Boton reintentar{QMessageBox::Retry, msg::Retry, "&Reintentar"};
+  const Boton omitir{QMessageBox::Ignore, msg::Ignore, "&Omitir"};
+  const Boton si{QMessageBox::Yes, msg::Yes, "&Sí"};
+  const Boton no{QMessageBox::No, msg::No, "&No"};
+  switch (botones & 7) {
+    case msg::OKCancel:
+      return {ok, cancelar};
+    case msg::AbortRetryIgnore:
+      return {anular, reintentar, omitir};
+    case msg::YesNoCancel:
+      return {si, no, cancelar};
+    case msg::YesNo:
+      return {si, no};
+    case msg::RetryCancel:
+      return {reintentar, cancelar};
+    default:
+      return {ok};
+  }
+}
+
+QMessageBox::Icon IconoDe(int botones) {
+  switch (botones & 0x70) {
+    case msg::Critical:
+      return QMessageBox::Critical;
+    case msg::Question:
+      return QMessageBox::Question;
+    case msg::Exclamation:
+      return QMessageBox::Warning;
+    case msg::Information:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
+  }
+}
+
+}  // namespace
+
+int PrompterQt::MsgBox(const std::string& texto, int botones, const std::string& titulo) {
+  QMessageBox caja;
+  caja.setWindowTitle(QString::fromStdString(titulo.empty() ? titulo_ : titulo));
+  caja.setText(QString::fromStdString(texto));
+  caja.setIcon(IconoDe(botones));
+  std::vector<Boton> lista = BotonesDe(botones);
+  std::vector<QAbstractButton*> creados;
+  for (const Boton& b : lista) {
+    QPushButton* p = caja.addButton(b.estandar);
+    p->setText(QString::fromUtf8(b.texto));
+    p->setObjectName(QString::number(b.respuesta));
+    creados.push_back(p);
+    if (b.respuesta == msg::Cancel || lista.size() == 1) caja.setEscapeButton(p);
+  }
+  size_t porDefecto = static_cast<size_t>((botones >> 8) & 3);
+  if (porDefecto < creados.size()) {
+    caja.setDefaultButton(static_cast<QPushButton*>(creados[porDefecto]));
+  }
+  caja.exec();
+  QAbstractButton* pulsado = caja.clickedButton();
+  for (size_t i = 0; i < creados.size(); ++i) {
+    if (creados[i] == pulsado) return lista[i].respuesta;
+  }
+  return lista.back().respuesta == msg::Cancel ? msg::Cancel : lista.front().respuesta;
+}
+
+std::string PrompterQt::InputBox(const std::string& prompt, const std::string& titulo,
+                                 const std::string& defecto, bool* cancelado) {
+  QInputDialog dialogo;
+  dialogo.setWindowTitle(QString::fromStdString(titulo.empty() ? titulo_ : titulo));
+  dialogo.setLabelText(QString::fromStdString(prompt));
+  dialogo.setTextValue(QString::fromStdString(defecto));
+  dialogo.setOkButtonText("Aceptar");
+  dialogo.setCancelButtonText("Cancelar");
+  bool aceptado = dialogo.exec() == QDialog::Accepted;
+  if (cancelado) *cancelado = !aceptado;
+  return aceptado ? dialogo.textValue().toStdString() : std::string{};
+}
+
+void InstalaInterfazQt(const std::string& tituloPrograma) {
+  static PrompterQt prompter(tituloPrograma);
+  static HostQt host;
+  SetPrompter(&prompter);
+}

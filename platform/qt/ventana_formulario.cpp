@@ -1,0 +1,800 @@
+// Generic Qt rendering of form models, both ways.
+#include "platform/qt/ventana_formulario.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <cmath>
+
+#include "platform/forms/grilla.h"
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+
+// The original's colour (0x00BBGGRR) as a Qt colour; invalid for system colours.
+QColor ColorQt(long c) {
+  if (color::EsDeSistema(c)) return {};
+  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                static_cast<int>((c >> 16) & 0xFF));
+}
+
+// A label's caption as shown: "&&" is an ampersand, a single "&" marks the access key.
+QString SinMarcaDeAcceso(const std::string& caption) {
+  QString c = Q(caption), r;
+  for (int i = 0; i < c.size(); ++i) {
+    if (c[i] != '&') {
+      r += c[i];
+    } else if (i + 1 < c.size() && c[i + 1] == '&') {
+      r += '&';
+      ++i;
+    }
+  }
+  return r;
+}
+
+Qt::Alignment AlineacionTexto(int a) {
+  switch (a) {
+    case 1:
+      return Qt::AlignRight | Qt::AlignVCenter;
+    case 2:
+      return Qt::AlignHCenter | Qt::AlignVCenter;
+    default:
+      return Qt::AlignLeft | Qt::AlignVCenter;
+  }
+}
+
+// The grid's alignment codes: 0-2 left, 3-5 centre, 6-8 right (top, middle, bottom).
+Qt::Alignment AlineacionCelda(int a) {
+  if (a < 0 || a > 8) return Qt::AlignLeft | Qt::AlignVCenter;
+  Qt::Alignment h = a < 3 ? Qt::AlignLeft : a < 6 ? Qt::AlignHCenter : Qt::AlignRight;
+  Qt::Alignment v = a % 3 == 0 ? Qt::AlignTop : a % 3 == 1 ? Qt::AlignVCenter : Qt::AlignBottom;
+  return h | v;
+}
+
+// A picture by name: a file, or "espera:N", frame N (1-12) of the busy animation.
+QPixmap Imagen(const std::string& nombre, QSize tam) {
+  if (nombre.rfind("espera:", 0) == 0) {
+    int cuadro = std::atoi(nombre.c_str() + 7);
+    int lado = std::max(16, std::min(tam.width(), tam.height()));
+    QPixmap pm(lado, lado);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(lado / 2.0, lado / 2.0);
+    for (int i = 0; i < 12; ++i) {
+      int distancia = ((cuadro - 1 - i) % 12 + 12) % 12;  // 0: the spoke of this frame
+      QColor c(40, 80, 160);
+      c.setAlpha(std::max(30, 255 - distancia * 40));
+      p.setPen(QPen(c, lado / 10.0, Qt::SolidLine, Qt::RoundCap));
+      double ang = i * M_PI / 6.0;
+      p.drawLine(QPointF(std::sin(ang) * lado * 0.2, -std::cos(ang) * lado * 0.2),
+                 QPointF(std::sin(ang) * lado * 0.42, -std::cos(ang) * lado * 0.42));
+    }
+    return pm;
+  }
+  return QPixmap(Q(nombre));
+}
+
+// The original's key code of a Qt key (0 when it has none).
+int CodigoTecla(const QKeyEvent* e) {
+  const int k = e->key();
+  const bool teclado = e->modifiers() & Qt::KeypadModifier;
+  if (k >= Qt::Key_A && k <= Qt::Key_Z) return k;
+  if (k >= Qt::Key_0 && k <= Qt::Key_9) return teclado ? 96 + (k - Qt::Key_0) : k;
+  if (k >= Qt::Key_F1 && k <= Qt::Key_F12) return tecla::F1 + (k - Qt::Key_F1);
+  switch (k) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return tecla::Enter;
+    case Qt::Key_Escape:
+      return tecla::Escape;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return tecla::Tab;
+    case Qt::Key_Backspace:
+      return tecla::Back;
+    case Qt::Key_Delete:
+      return tecla::Delete;
+    case Qt::Key_Insert:
+      return tecla::Insert;
+    case Qt::Key_Home:
+      return tecla::Home;
+    case Qt::Key_End:
+      return tecla::End;
+    case Qt::Key_Left:
+      return tecla::Left;
+    case Qt::Key_Up:
+      return tecla::Up;
+    case Qt::Key_Right:
+      return tecla::Right;
+    case Qt::Key_Down:
+      return tecla::Down;
+    case Qt::Key_PageUp:
+      return tecla::PageUp;
+    case Qt::Key_PageDown:
+      return tecla::PageDown;
+    case Qt::Key_Space:
+      return tecla::Space;
+    case Qt::Key_Period:
+      return teclado ? tecla::Decimal : tecla::Punto;
+    case Qt::Key_Comma:
+      return teclado ? tecla::Decimal : tecla::Coma;
+    case Qt::Key_Minus:
+      return teclado ? tecla::Subtract : tecla::Menos;
+    case Qt::Key_Plus:
+      return teclado ? tecla::Add : 187;
+    case Qt::Key_Asterisk:
+      return tecla::Multiply;
+    case Qt::Key_Slash:
+      return teclado ? tecla::Divide : 191;
+    case Qt::Key_Shift:
+      return tecla::Shift;
+    case Qt::Key_Control:
+      return tecla::Control;
+    default:
+      return 0;
+  }
+}
+
+int EstadoShift(Qt::KeyboardModifiers m) {
+  return (m & Qt::ShiftModifier ? tecla::ShiftMask : 0) |
+         (m & Qt::ControlModifier ? tecla::CtrlMask : 0) |
+         (m & Qt::AltModifier ? tecla::AltMask : 0);
+}
+
+// Keeps the widgets' own signals from reaching the model while it is copied in.
+struct Sincronizando {
+  explicit Sincronizando(int& n) : n_(n) { ++n_; }
+  ~Sincronizando() { --n_; }
+  int& n_;
+};
+
+}  // namespace
+
+VentanaFormulario::VentanaFormulario(Formulario& form, QWidget* parent)
+    : QWidget(parent, Qt::Window), form_(&form) {
+  setObjectName(Q(form.Name()));
+  for (Control* c : form.Controles()) CreaWidget(*c);
+  form.SetObservador(this);
+  SincronizaTodo();
+}
+
+VentanaFormulario::~VentanaFormulario() { Desconecta(); }
+
+void VentanaFormulario::Desconecta() {
+  if (form_ && form_->Observador() == this) form_->SetObservador(nullptr);
+  form_ = nullptr;
+}
+
+QWidget* VentanaFormulario::Widget(const Control& c) const {
+  auto it = widgets_.find(&c);
+  return it == widgets_.end() ? nullptr : it->second;
+}
+
+QWidget* VentanaFormulario::Widget(const std::string& nombre, int indice) const {
+  Control* c = form_ ? form_->Busca(nombre, indice) : nullptr;
+  return c ? Widget(*c) : nullptr;
+}
+
+// ---- creating widgets --------------------------------------------------------
+
+void VentanaFormulario::CreaWidget(Control& c) {
+  QWidget* w = nullptr;
+  switch (c.Tipo()) {
+    case TipoControl::Label: {
+      auto* l = new QLabel(this);
+      l->setWordWrap(true);
+      w = l;
+      break;
+    }
+    case TipoControl::TextBox:
+      if (c.MultiLine()) {
+        w = new QPlainTextEdit(this);
+      } else {
+        w = new QLineEdit(this);
+      }
+      break;
+    case TipoControl::ComboBox:
+      w = new QComboBox(this);
+      break;
+    case TipoControl::ListBox:
+      w = new QListWidget(this);
+      break;
+    case TipoControl::CheckBox:
+      w = new QCheckBox(this);
+      break;
+    case TipoControl::OptionButton: {
+      auto* r = new QRadioButton(this);
+      r->setAutoExclusive(false);  // the model keeps one option per container
+      w = r;
+      break;
+    }
+    case TipoControl::CommandButton: {
+      auto* b = new QPushButton(this);
+      b->setAutoDefault(false);
+      w = b;
+      break;
+    }
+    case TipoControl::Frame:
+      w = new QGroupBox(this);
+      break;
+    case TipoControl::PictureBox:
+    case TipoControl::Image: {
+      auto* l = new QLabel(this);
+      l->setAlignment(Qt::AlignCenter);
+      w = l;
+      break;
+    }
+    case TipoControl::TabStrip: {
+      w = new QWidget(this);
+      auto* barra = new QTabBar(w);
+      barra->setObjectName("pestanas");
+      barra->setFocusPolicy(Qt::TabFocus);
+      break;
+    }
+    case TipoControl::Toolbar:
+    case TipoControl::StatusBar: {
+      w = new QWidget(this);
+      auto* capa = new QHBoxLayout(w);
+      capa->setContentsMargins(2, 1, 2, 1);
+      capa->setSpacing(2);
+      break;
+    }
+    case TipoControl::ProgressBar:
+      w = new QProgressBar(this);
+      break;
+    case TipoControl::Grid: {
+      auto* t = new QTableWidget(this);
+      t->horizontalHeader()->hide();
+      t->verticalHeader()->hide();
+      t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+      t->setSelectionMode(QAbstractItemView::SingleSelection);
+      w = t;
+      break;
+    }
+    case TipoControl::ListView: {
+      auto* t = new QTreeWidget(this);
+      t->setRootIsDecorated(false);
+      w = t;
+      break;
+    }
+    case TipoControl::Timer:
+      return;
+  }
+  QString nombre = Q(c.Name());
+  if (c.Index() >= 0) nombre += QString("(%1)").arg(c.Index());
+  w->setObjectName(nombre);
+  widgets_[&c] = w;
+  controles_[w] = &c;
+  Conecta(c, w);
+}
+
+void VentanaFormulario::Conecta(Control& c, QWidget* w) {
+  Control* pc = &c;
+  w->installEventFilter(this);
+  auto operador = [this] { return form_ != nullptr && sincronizando_ == 0; };
+  switch (c.Tipo()) {
+    case TipoControl::TextBox:
+      if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        connect(e, &QLineEdit::textEdited, this, [this, pc, e, operador](const QString& t) {
+          if (operador()) form_->TextoEditado(*pc, S(t), e->cursorPosition());
+        });
+      } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+        connect(p, &QPlainTextEdit::textChanged, this, [this, pc, p, operador] {
+          if (!operador()) return;
+          QString t = p->toPlainText();
+          t.replace("\n", "\r\n");
+          form_->TextoEditado(*pc, S(t), p->textCursor().position());
+        });
+      }
+      break;
+    case TipoControl::ComboBox: {
+      auto* cb = static_cast<QComboBox*>(w);
+      connect(cb, &QComboBox::activated, this, [this, pc, operador](int i) {
+        if (!operador()) return;
+        if (form_->ActiveControl() == pc || form_->SetFocus(*pc)) pc->SetListIndex(i);
+        if (form_) Sincroniza(*pc);
+      });
+      break;
+    }
+    case TipoControl::ListBox: {
+      auto* l = static_cast<QListWidget*>(w);
+      connect(l, &QListWidget::currentRowChanged, this, [pc, operador](int i) {
+        if (operador() && i < pc->ListCount()) pc->SetListIndex(i);
+      });
+      connect(l, &QListWidget::itemDoubleClicked, this, [pc, operador](QListWidgetItem*) {
+        if (operador()) pc->DblClick();
+      });
+      break;
+    }
+    case TipoControl::CheckBox:
+    case TipoControl::OptionButton:
+    case TipoControl::CommandButton: {
+      w->setFocusPolicy(Qt::TabFocus);  // a click moves the focus through the model
+      connect(static_cast<QAbstractButton*>(w), &QAbstractButton::clicked, this,
+              [this, pc, operador] {
+                if (!operador()) return;
+                form_->Pulsa(*pc);
+                if (form_) Sincroniza(*pc);
+              });
+      break;
+    }
+    case TipoControl::TabStrip: {
+      auto* barra = w->findChild<QTabBar*>("pestanas");
+      connect(barra, &QTabBar::tabBarClicked, this, [pc, operador](int i) {
+        if (operador() && i >= 0 && i < static_cast<int>(pc->Tabs().size())) pc->SetTab(i);
+      });
+      break;
+    }
+    case TipoControl::Grid: {
+      auto* t = static_cast<QTableWidget*>(w);
+      auto* g = static_cast<Grilla*>(pc);
+      connect(t, &QTableWidget::currentCellChanged, this, [this, g, t, operador](int r, int col) {
+        if (!operador() || r < 0 || col < 0) return;
+        g->SeleccionaCelda(r, col);
+        if (form_) SincronizaGrilla(*g, t, false);
+      });
+      connect(t, &QTableWidget::cellClicked, this, [this, g, operador](int, int) {
+        if (operador()) form_->Pulsa(*g);
+      });
+      connect(t, &QTableWidget::cellDoubleClicked, this, [g, operador](int, int) {
+        if (operador()) g->DblClick();
+      });
+      break;
+    }
+    case TipoControl::ListView: {
+      auto* t = static_cast<QTreeWidget*>(w);
+      connect(t, &QTreeWidget::itemClicked, this, [pc, t, operador](QTreeWidgetItem* item, int) {
+        if (!operador()) return;
+        int fila = t->indexOfTopLevelItem(item);
+        auto& elementos = pc->ListItems();
+        for (int i = 0; i < static_cast<int>(elementos.size()); ++i)
+          elementos[i].Selected = i == fila;
+        pc->Click();
+      });
+      connect(t, &QTreeWidget::itemDoubleClicked, this, [pc, operador](QTreeWidgetItem*, int) {
+        if (operador()) pc->DblClick();
+      });
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// ---- model to widgets --------------------------------------------------------
+
+bool VentanaFormulario::EfectivamenteVisible(const Control& c) const {
+  if (!c.Visible()) return false;
+  const Control* cont = c.ContenedorControl();
+  return !(cont && cont->Tipo() == TipoControl::TabStrip && c.TabDelContenedor() >= 0 &&
+           c.TabDelContenedor() != cont->Tab());
+}
+
+void VentanaFormulario::Ubica(Control& c) {
+  QWidget* w = Widget(c);
+  if (!w) return;
+  QWidget* padre = this;
+  if (Control* cont = c.ContenedorControl()) {
+    if (QWidget* wc = Widget(*cont)) padre = wc;
+  }
+  if (w->parentWidget() != padre) w->setParent(padre);
+  int ancho = Px(c.Width()), alto = Px(c.Height());
+  if (c.Tipo() == TipoControl::StatusBar && alto == 0) {
+    w->setGeometry(0, height() - 22, width(), 22);  // docked at the bottom
+  } else if (c.Tipo() == TipoControl::Toolbar && alto == 0) {
+    w->setGeometry(0, 0, width(), 28);  // docked at the top
+  } else {
+    w->setGeometry(Px(c.Left()), Px(c.Top()), ancho, alto);
+  }
+}
+
+void VentanaFormulario::SincronizaTodo() {
+  if (!form_) return;
+  Sincronizando guarda(sincronizando_);
+  FormularioCambiado();
+  for (Control* c : form_->Controles()) Sincroniza(*c);
+  if (Control* activo = form_->ActiveControl()) FocoCambiado(activo);
+}
+
+void VentanaFormulario::Sincroniza(Control& c) {
+  QWidget* w = Widget(c);
+  if (!w) return;
+  Sincronizando guarda(sincronizando_);
+  Ubica(c);
+  w->setVisible(EfectivamenteVisible(c));
+  w->setEnabled(c.Enabled());
+  w->setToolTip(Q(c.ToolTipText()));
+  QFont fuente = w->font();
+  fuente.setFamily(Q(c.FontName()));
+  fuente.setPointSizeF(c.FontSize());
+  fuente.setBold(c.FontBold());
+  w->setFont(fuente);
+  QPalette paleta = QApplication::palette(w);
+  if (QColor letra = ColorQt(c.ForeColor()); letra.isValid()) {
+    for (auto rol : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+      paleta.setColor(rol, letra);
+    }
+  }
+  if (QColor fondo = ColorQt(c.BackColor()); fondo.isValid()) {
+    for (auto rol : {QPalette::Window, QPalette::Base, QPalette::Button})
+      paleta.setColor(rol, fondo);
+    w->setAutoFillBackground(true);
+  }
+  w->setPalette(paleta);
+
+  switch (c.Tipo()) {
+    case TipoControl::Label: {
+      auto* l = static_cast<QLabel*>(w);
+      l->setText(SinMarcaDeAcceso(c.Caption()));
+      l->setAlignment((AlineacionTexto(c.Alignment()) & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
+      break;
+    }
+    case TipoControl::TextBox:
+      if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (e->text() != Q(c.Text())) e->setText(Q(c.Text()));
+        e->setReadOnly(c.Locked());
+        e->setMaxLength(c.MaxLength() > 0 ? c.MaxLength() : 32767);
+        e->setEchoMode(c.PasswordChar().empty() ? QLineEdit::Normal : QLineEdit::Password);
+        e->setAlignment(AlineacionTexto(c.Alignment()));
+        if (c.SelLength() > 0) {
+          e->setSelection(c.SelStart(), c.SelLength());
+        } else {
+          e->setCursorPosition(c.SelStart());
+        }
+      } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+        QString t = Q(c.Text());
+        t.replace("\r\n", "\n");
+        if (p->toPlainText() != t) p->setPlainText(t);
+        p->setReadOnly(c.Locked());
+      }
+      break;
+    case TipoControl::ComboBox: {
+      auto* cb = static_cast<QComboBox*>(w);
+      bool iguales = cb->count() == c.ListCount();
+      for (int i = 0; iguales && i < c.ListCount(); ++i) iguales = cb->itemText(i) == Q(c.List(i));
+      if (!iguales) {
+        cb->clear();
+        for (int i = 0; i < c.ListCount(); ++i) cb->addItem(Q(c.List(i)));
+      }
+      cb->setEditable(c.Style() != 2);
+      cb->setCurrentIndex(c.ListIndex());
+      if (cb->isEditable() && cb->currentText() != Q(c.Text())) cb->setEditText(Q(c.Text()));
+      if (cb->lineEdit() && !controles_.count(cb->lineEdit())) {
+        controles_[cb->lineEdit()] = &c;
+        cb->lineEdit()->installEventFilter(this);
+        Control* pc = &c;
+        connect(cb->lineEdit(), &QLineEdit::textEdited, this, [this, pc, cb](const QString& t) {
+          if (form_ && sincronizando_ == 0)
+            form_->TextoEditado(*pc, S(t), cb->lineEdit()->cursorPosition());
+        });
+      }
+      break;
+    }
+    case TipoControl::ListBox: {
+      auto* l = static_cast<QListWidget*>(w);
+      bool iguales = l->count() == c.ListCount();
+      for (int i = 0; iguales && i < c.ListCount(); ++i)
+        iguales = l->item(i)->text() == Q(c.List(i));
+      if (!iguales) {
+        l->clear();
+        for (int i = 0; i < c.ListCount(); ++i) l->addItem(Q(c.List(i)));
+      }
+      l->setCurrentRow(c.ListIndex());
+      break;
+    }
+    case TipoControl::CheckBox: {
+      auto* b = static_cast<QCheckBox*>(w);
+      b->setText(Q(c.Caption()));
+      b->setTristate(c.Value() == 2);
+      b->setCheckState(c.Value() == 1   ? Qt::Checked
+                       : c.Value() == 2 ? Qt::PartiallyChecked
+                                        : Qt::Unchecked);
+      break;
+    }
+    case TipoControl::OptionButton: {
+      auto* b = static_cast<QRadioButton*>(w);
+      b->setText(Q(c.Caption()));
+      b->setChecked(c.Value() != 0);
+      break;
+    }
+    case TipoControl::CommandButton:
+      static_cast<QPushButton*>(w)->setText(Q(c.Caption()));
+      break;
+    case TipoControl::Frame:
+      static_cast<QGroupBox*>(w)->setTitle(Q(c.Caption()));
+      break;
+    case TipoControl::PictureBox:
+    case TipoControl::Image: {
+      auto* l = static_cast<QLabel*>(w);
+      if (c.Picture().empty()) {
+        l->clear();
+      } else {
+        l->setPixmap(Imagen(c.Picture(), QSize(Px(c.Width()), Px(c.Height()))));
+      }
+      break;
+    }
+    case TipoControl::TabStrip: {
+      auto* barra = w->findChild<QTabBar*>("pestanas");
+      bool iguales = barra->count() == static_cast<int>(c.Tabs().size());
+      for (int i = 0; iguales && i < barra->count(); ++i)
+        iguales = barra->tabText(i) == Q(c.Tabs()[i]);
+      if (!iguales) {
+        while (barra->count() > 0) barra->removeTab(0);
+        for (const auto& t : c.Tabs()) barra->addTab(Q(t));
+      }
+      barra->setCurrentIndex(c.Tab());
+      barra->setGeometry(0, 0, w->width(), barra->sizeHint().height());
+      break;
+    }
+    case TipoControl::Toolbar:
+    case TipoControl::StatusBar: {
+      auto* capa = static_cast<QHBoxLayout*>(w->layout());
+      while (QLayoutItem* item = capa->takeAt(0)) {
+        delete item->widget();
+        delete item;
+      }
+      if (c.Tipo() == TipoControl::Toolbar) {
+        Control* pc = &c;
+        for (int i = 0; i < static_cast<int>(c.Buttons().size()); ++i) {
+          const BotonBarra& b = c.Buttons()[i];
+          auto* tb = new QToolButton(w);
+          tb->setObjectName(Q(b.Key));
+          tb->setText(Q(b.Caption));
+          tb->setToolTip(Q(b.ToolTipText));
+          tb->setEnabled(b.Enabled);
+          tb->setVisible(b.Visible);
+          tb->setCheckable(b.Value != 0);
+          tb->setChecked(b.Value != 0);
+          tb->setFocusPolicy(Qt::NoFocus);
+          connect(tb, &QToolButton::clicked, this, [this, pc, i] {
+            if (form_ && sincronizando_ == 0) pc->ButtonClick(i + 1);
+          });
+          capa->addWidget(tb);
+        }
+        capa->addStretch();
+      } else {
+        for (const PanelEstado& p : c.Panels()) {
+          auto* l = new QLabel(Q(p.Text), w);
+          l->setObjectName(Q(p.Key));
+          l->setToolTip(Q(p.ToolTipText));
+          l->setFrameShape(QFrame::Panel);
+          l->setFrameShadow(QFrame::Sunken);
+          l->setMinimumWidth(Px(p.Width));
+          capa->addWidget(l, &p == &c.Panels().back() ? 1 : 0);
+        }
+      }
+      break;
+    }
+    case TipoControl::ProgressBar: {
+      auto* p = static_cast<QProgressBar*>(w);
+      p->setRange(c.Min(), c.Max());
+      p->setValue(c.Value());
+      break;
+    }
+    case TipoControl::Grid:
+      SincronizaGrilla(static_cast<Grilla&>(c), static_cast<QTableWidget*>(w), false);
+      break;
+    case TipoControl::ListView: {
+      auto* t = static_cast<QTreeWidget*>(w);
+      t->clear();
+      QStringList titulos;
+      for (const auto& col : c.ColumnHeaders()) titulos << Q(col.Text);
+      t->setHeaderLabels(titulos);
+      for (int i = 0; i < static_cast<int>(c.ColumnHeaders().size()); ++i) {
+        t->setColumnWidth(i, Px(c.ColumnHeaders()[i].Width));
+      }
+      for (const auto& e : c.ListItems()) {
+        QStringList celdas{Q(e.Text)};
+        for (const auto& s : e.SubItems) celdas << Q(s);
+        auto* item = new QTreeWidgetItem(t, celdas);
+        item->setSelected(e.Selected);
+      }
+      break;
+    }
+    case TipoControl::Timer:
+      break;
+  }
+}
+
+void VentanaFormulario::SincronizaCelda(Grilla& g, QTableWidget* t, int fila, int col) {
+  QTableWidgetItem* item = t->item(fila, col);
+  if (!item) {
+    item = new QTableWidgetItem;
+    t->setItem(fila, col, item);
+  }
+  const bool fija = fila < g.FixedRows() || col < g.FixedCols();
+  item->setFlags(fija ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  item->setText(Q(g.TextMatrix(fila, col)));
+  QColor fondo =
+      g.ColorFondoCelda(fila, col) != 0 ? ColorQt(g.ColorFondoCelda(fila, col)) : QColor();
+  if (!fondo.isValid() && fija) {
+    fondo = ColorQt(g.BackColorFixed());
+    if (!fondo.isValid()) fondo = QApplication::palette().color(QPalette::Button);
+  }
+  item->setBackground(fondo.isValid() ? QBrush(fondo) : QBrush());
+  QColor letra =
+      g.ColorTextoCelda(fila, col) != 0 ? ColorQt(g.ColorTextoCelda(fila, col)) : QColor();
+  item->setForeground(letra.isValid() ? QBrush(letra) : QBrush());
+  QFont f = item->font();
+  f.setBold(g.NegritaCelda(fila, col));
+  item->setFont(f);
+  item->setTextAlignment(AlineacionCelda(g.AlineacionCelda(fila, col)));
+}
+
+void VentanaFormulario::SincronizaGrilla(Grilla& g, QTableWidget* t, bool celdas) {
+  Sincronizando guarda(sincronizando_);
+  if (t->rowCount() != g.Rows() || t->columnCount() != g.Cols()) {
+    t->setRowCount(g.Rows());
+    t->setColumnCount(g.Cols());
+    celdas = true;
+  }
+  for (int c = 0; c < g.Cols(); ++c) t->setColumnWidth(c, Px(g.ColWidth(c)));
+  for (int r = 0; r < g.Rows(); ++r) t->setRowHeight(r, Px(g.RowHeight(r)));
+  if (celdas) {
+    for (int r = 0; r < g.Rows(); ++r) {
+      for (int c = 0; c < g.Cols(); ++c) SincronizaCelda(g, t, r, c);
+    }
+  }
+  if (g.Row() < g.Rows() && g.Col() < g.Cols() && g.Rows() > 0 && g.Cols() > 0) {
+    if (t->currentRow() != g.Row() || t->currentColumn() != g.Col()) {
+      t->setCurrentCell(g.Row(), g.Col());
+    }
+    if (QTableWidgetItem* item = t->item(g.Row(), g.Col())) t->scrollToItem(item);
+  }
+}
+
+// ---- observer ----------------------------------------------------------------
+
+void VentanaFormulario::ControlCambiado(Control& c) { Sincroniza(c); }
+
+void VentanaFormulario::CeldaCambiada(Grilla& g, int fila, int col) {
+  auto* t = qobject_cast<QTableWidget*>(Widget(g));
+  if (!t) return;
+  Sincronizando guarda(sincronizando_);
+  if (fila < 0 || t->rowCount() != g.Rows() || t->columnCount() != g.Cols()) {
+    SincronizaGrilla(g, t, true);
+  } else {
+    SincronizaCelda(g, t, fila, col);
+  }
+}
+
+void VentanaFormulario::FormularioCambiado() {
+  if (!form_) return;
+  Sincronizando guarda(sincronizando_);
+  setWindowTitle(Q(form_->Caption()));
+  Qt::WindowFlags banderas = Qt::Window;
+  if (form_->BorderStyle() == 0) banderas |= Qt::FramelessWindowHint;
+  if (!form_->ShowInTaskbar()) banderas |= Qt::Tool;
+  if (form_->SiempreVisible()) banderas |= Qt::WindowStaysOnTopHint;
+  if (!form_->ControlBox()) banderas |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (windowFlags() != banderas) setWindowFlags(banderas);  // hides the window
+  setGeometry(Px(form_->Left()), Px(form_->Top()), Px(form_->Width()), Px(form_->Height()));
+  if (form_->BorderStyle() == 1 || form_->BorderStyle() == 3) setFixedSize(size());
+  setWindowOpacity(form_->Opacidad() / 255.0);
+  setEnabled(form_->Enabled());
+  QPalette paleta = QApplication::palette(this);
+  if (QColor fondo = ColorQt(form_->BackColor()); fondo.isValid()) {
+    paleta.setColor(QPalette::Window, fondo);
+    setAutoFillBackground(true);
+  }
+  setPalette(paleta);
+  if (form_->Visible() != isVisible()) setVisible(form_->Visible());
+  if (al_cambiar_) al_cambiar_(false);
+}
+
+void VentanaFormulario::FocoCambiado(Control* c) {
+  if (!c) return;
+  QWidget* w = Widget(*c);
+  if (!w) return;
+  Sincronizando guarda(sincronizando_);
+  if (!w->hasFocus()) w->setFocus(Qt::OtherFocusReason);
+}
+
+void VentanaFormulario::ControlAgregado(Control& c) {
+  CreaWidget(c);
+  if (!form_) return;
+  for (Control* otro : form_->Controles()) {
+    if (otro->ContenedorControl() == &c) Ubica(*otro);
+  }
+  Sincroniza(c);
+}
+
+void VentanaFormulario::Refresca() { repaint(); }
+
+void VentanaFormulario::FormularioDestruido() {
+  form_ = nullptr;
+  hide();
+  if (al_cambiar_) al_cambiar_(true);
+  deleteLater();
+}
+
+// ---- widgets to model --------------------------------------------------------
+
+void VentanaFormulario::LeeSeleccion(Control& c) {
+  QWidget* w = Widget(c);
+  auto* e = qobject_cast<QLineEdit*>(w);
+  if (!e) {
+    if (auto* cb = qobject_cast<QComboBox*>(w)) e = cb->lineEdit();
+  }
+  if (!e) return;
+  Sincronizando guarda(sincronizando_);
+  if (e->hasSelectedText()) {
+    c.SetSelStart(e->selectionStart());
+    c.SetSelLength(static_cast<int>(e->selectedText().size()));
+  } else {
+    c.SetSelStart(e->cursorPosition());
+  }
+}
+
+bool VentanaFormulario::Tecla(Control& c, QKeyEvent* e) {
+  int codigo = CodigoTecla(e);
+  int shift = EstadoShift(e->modifiers());
+  if (e->key() == Qt::Key_Backtab) shift |= tecla::ShiftMask;
+  const QList<uint> texto = e->text().toUcs4();
+  int caracter = texto.isEmpty() ? 0 : static_cast<int>(texto.front());
+  const bool conControl = (shift & (tecla::CtrlMask | tecla::AltMask)) != 0;
+  if (codigo == 0 && caracter < 32) return false;
+  LeeSeleccion(c);
+  if (caracter >= 32 && !conControl &&
+      (codigo == 0 || CaracterDeTecla(codigo, shift) != caracter)) {
+    form_->PulsaCaracter(caracter);
+  } else if (codigo != 0) {
+    form_->PulsaTecla(codigo, shift);
+  } else {
+    return false;
+  }
+  // Ctrl and Alt combinations (copy, paste, opening a list) keep their usual effect.
+  return !conControl;
+}
+
+bool VentanaFormulario::eventFilter(QObject* objeto, QEvent* evento) {
+  auto it = controles_.find(objeto);
+  if (it == controles_.end() || !form_) return QWidget::eventFilter(objeto, evento);
+  Control& c = *it->second;
+  switch (evento->type()) {
+    case QEvent::KeyPress: {
+      QPointer<VentanaFormulario> yo(this);
+      bool tomada = Tecla(c, static_cast<QKeyEvent*>(evento));
+      return yo ? tomada : true;
+    }
+    case QEvent::FocusIn:
+      if (sincronizando_ == 0 && form_->ActiveControl() != &c && c.PuedeRecibirFoco()) {
+        if (!form_->SetFocus(c)) {
+          // A Validate kept the focus: give it back to the control it stayed on.
+          QTimer::singleShot(0, this, [this] {
+            if (form_) FocoCambiado(form_->ActiveControl());
+          });
+        }
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+void VentanaFormulario::closeEvent(QCloseEvent* evento) {
+  evento->ignore();
+  if (form_ && sincronizando_ == 0) form_->Descarga(modo_descarga::Cerrado);
+}

@@ -1,0 +1,84 @@
+// The one generic renderer of form models: a top-level Qt window that shows
+// every control of a Formulario as a widget at its place (twips / 15 =
+// pixels), follows every change of the model, and feeds the operator's
+// typing, clicks, focus changes and keys back into the model.
+//
+// The model stays the truth: keys typed into a text box go to the model
+// (KeyDown, KeyPress with its filters, the text's own change) and the widget
+// shows the result; a click on a button goes through Formulario::Pulsa, so a
+// Validate that keeps the focus also keeps the click from happening; a
+// change of focus by mouse asks the model, which may refuse it. Each widget's
+// objectName is the control's name, with "(i)" for elements of an array.
+//
+// Widgets: Label QLabel, TextBox QLineEdit (QPlainTextEdit when MultiLine),
+// ComboBox QComboBox, ListBox QListWidget, CheckBox QCheckBox, OptionButton
+// QRadioButton, CommandButton QPushButton, Frame QGroupBox, PictureBox and
+// Image QLabel, TabStrip QTabBar, Toolbar QToolButtons, StatusBar QLabels,
+// ProgressBar QProgressBar, Grid QTableWidget, ListView QTreeWidget. Timers
+// have no widget (the host runs them).
+//
+// A screen may lay out its widgets by hand afterwards (Widget() gives them).
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "platform/forms/formulario.h"
+
+class QTableWidget;
+
+class VentanaFormulario final : public QWidget, public ObservadorFormulario {
+ public:
+  explicit VentanaFormulario(Formulario& form, QWidget* parent = nullptr);
+  ~VentanaFormulario() override;
+
+  // The model shown; nullptr once it was destroyed.
+  Formulario* Modelo() const { return form_; }
+  // The widget of a control (nullptr for timers and unknown controls).
+  QWidget* Widget(const Control& c) const;
+  QWidget* Widget(const std::string& nombre, int indice = -1) const;
+  // Brings every widget in step with the model.
+  void SincronizaTodo();
+  // Called whenever the model's visibility or life changes (the host's
+  // modal loop listens); `destruido` when the model is gone.
+  void AlCambiarEstado(std::function<void(bool destruido)> f) { al_cambiar_ = std::move(f); }
+  // Stops listening to the model (the host unloads the window).
+  void Desconecta();
+
+  // ObservadorFormulario.
+  void ControlCambiado(Control& c) override;
+  void CeldaCambiada(Grilla& g, int fila, int col) override;
+  void FormularioCambiado() override;
+  void FocoCambiado(Control* c) override;
+  void ControlAgregado(Control& c) override;
+  void Refresca() override;
+  void FormularioDestruido() override;
+
+  // Twips of the original and pixels of the screen.
+  static int Px(int twips) { return twips / 15; }
+
+ protected:
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
+  void closeEvent(QCloseEvent* evento) override;
+
+ private:
+  void CreaWidget(Control& c);
+  void Conecta(Control& c, QWidget* w);
+  void Ubica(Control& c);
+  void Sincroniza(Control& c);
+  void SincronizaGrilla(Grilla& g, QTableWidget* t, bool celdas);
+  void SincronizaCelda(Grilla& g, QTableWidget* t, int fila, int col);
+  bool EfectivamenteVisible(const Control& c) const;
+  // A key typed on a widget of control `c`; true when the model took it.
+  bool Tecla(Control& c, QKeyEvent* e);
+  // Copies the widget's caret and selection into the model before a key.
+  void LeeSeleccion(Control& c);
+
+  Formulario* form_;
+  std::unordered_map<const Control*, QWidget*> widgets_;
+  std::unordered_map<const QObject*, Control*> controles_;
+  int sincronizando_ = 0;  // >0 while the model is being copied into the widgets
+  std::function<void(bool)> al_cambiar_;
+};

@@ -1,0 +1,245 @@
+// The Qt renderer and host under the offscreen platform: the window shows
+// what the model holds, model changes reach the widgets, the operator's typing,
+// clicks and focus changes reach the model, modal forms and timers run in Qt's
+// loop; and the Qt message and input boxes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <functional>
+
+#include "platform/forms/grilla.h"
+#include "platform/qt/host_qt.h"
+#include "platform/qt/prompter_qt.h"
+
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char nombre[] = "test_platform";
+  static char* argv[] = {nombre, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+// Runs `f` on the next pass of the event loop (for answering modal windows).
+void Luego(std::function<void()> f) { QTimer::singleShot(0, &App(), std::move(f)); }
+
+void Teclea(QWidget* w, Qt::Key k, const QString& texto = {},
+            Qt::KeyboardModifiers m = Qt::NoModifier) {
+  QKeyEvent abajo(QEvent::KeyPress, k, m, texto);
+  QApplication::sendEvent(w, &abajo);
+  QKeyEvent arriba(QEvent::KeyRelease, k, m, texto);
+  QApplication::sendEvent(w, &arriba);
+}
+
+class FrmCliente : public Formulario {
+ public:
+  FrmCliente() : Formulario("FrmCliente") {
+    SetCaption("Clientes");
+    Move(1500, 750, 6000, 4500);
+    Agrega(TipoControl::Label, "lblCodigo", 120, 150, 1000, 255).SetCaption("&Código");
+    Agrega(TipoControl::TextBox, "txtCodigo", 1200, 120, 1500, 315).SetMaxLength(6);
+    Agrega(TipoControl::TextBox, "txtNombre", 1200, 480, 3000, 315);
+    Agrega(TipoControl::CheckBox, "chkActivo", 120, 900, 1500, 255).SetCaption("Activo");
+    Agrega(TipoControl::ComboBox, "cboIva", 120, 1260, 2400, 315)
+        .SetStyle(2)
+        .AddItem("Responsable Inscripto")
+        .AddItem("Consumidor Final")
+        .SetListIndex(1);
+    Agrega(TipoControl::CommandButton, "cmdAceptar", 120, 3600, 1200, 375).SetCaption("&Aceptar");
+    Grilla& g = AgregaGrilla("MSFlexGrid1", 120, 1800, 5000, 1500);
+    g.SetCols(3);
+    g.SetRows(3);
+    g.SetTextMatrix(0, 1, "Artículo");
+    g.SetTextMatrix(1, 1, "Yerba");
+    g.SetRow(1);
+    g.SetCol(1);
+    g.SetCellBackColor(color::Amarillo);
+    Ctrl("txtCodigo").KeyPress = [](int& c) {
+      if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
+      if (c == '-') c = 0;
+    };
+    Ctrl("txtCodigo").Validate = [this](bool& cancel) { cancel = Ctrl("txtCodigo").Text() == "X"; };
+    Ctrl("cmdAceptar").Click = [this] {
+      ++aceptados;
+      Hide();
+    };
+  }
+  int aceptados = 0;
+};
+
+class QtFormulariosTest : public ::testing::Test {
+ protected:
+  QApplication& app_ = App();  // before the host, whose timer needs the application
+  HostQt host_;
+};
+
+TEST_F(QtFormulariosTest, LaVentanaMuestraLoQueTieneElModelo) {
+  FrmCliente f;
+  f.Show();
+  VentanaFormulario* v = host_.Ventana(f);
+  ASSERT_NE(v, nullptr);
+  EXPECT_TRUE(v->isVisible());
+  EXPECT_EQ(v->windowTitle(), "Clientes");
+  EXPECT_EQ(v->geometry(), QRect(100, 50, 400, 300));  // twips / 15
+
+  auto* lbl = v->findChild<QLabel*>("lblCodigo");
+  ASSERT_NE(lbl, nullptr);
+  EXPECT_EQ(lbl->text(), "Código");
+  EXPECT_EQ(lbl->geometry(), QRect(8, 10, 66, 17));
+  auto* cbo = v->findChild<QComboBox*>("cboIva");
+  ASSERT_NE(cbo, nullptr);
+  EXPECT_EQ(cbo->count(), 2);
+  EXPECT_EQ(cbo->currentText(), "Consumidor Final");
+  auto* grilla = v->findChild<QTableWidget*>("MSFlexGrid1");
+  ASSERT_NE(grilla, nullptr);
+  EXPECT_EQ(grilla->rowCount(), 3);
+  EXPECT_EQ(grilla->item(1, 1)->text(), "Yerba");
+  EXPECT_EQ(grilla->item(1, 1)->background().color(), QColor(255, 255, 0));
+  EXPECT_FALSE(grilla->item(0, 1)->flags() & Qt::ItemIsSelectable);  // fixed row
+
+  // Changes of the model reach the widgets.
+  f.Ctrl("txtNombre").SetText("Almacén Don Pepe");
+  f.Ctrl("chkActivo").SetValue(1);
+  f.Grid("MSFlexGrid1").AddItem("\tMate\t1");
+  f.Ctrl("txtNombre").SetVisible(false);
+  EXPECT_EQ(v->findChild<QLineEdit*>("txtNombre")->text(), "Almacén Don Pepe");
+  EXPECT_TRUE(v->findChild<QCheckBox*>("chkActivo")->isChecked());
+  EXPECT_EQ(grilla->rowCount(), 4);
+  EXPECT_EQ(grilla->item(3, 1)->text(), "Mate");
+  EXPECT_FALSE(v->findChild<QLineEdit*>("txtNombre")->isVisible());
+  f.Descarga();
+  EXPECT_EQ(host_.Ventana(f), nullptr);
+}
+
+TEST_F(QtFormulariosTest, LoQueTecleaElOperadorLlegaAlModelo) {
+  FrmCliente f;
+  int cambios = 0;
+  f.Ctrl("txtCodigo").Change = [&] { ++cambios; };
+  f.Show();
+  VentanaFormulario* v = host_.Ventana(f);
+  auto* cod = v->findChild<QLineEdit*>("txtCodigo");
+  for (QChar ch : QString("ab-1")) Teclea(cod, Qt::Key(ch.toUpper().unicode()), QString(ch));
+  EXPECT_EQ(f.Ctrl("txtCodigo").Text(), "AB1");  // the screen's own KeyPress filter ran
+  EXPECT_EQ(cod->text(), "AB1");
+  EXPECT_EQ(cambios, 3);
+  Teclea(cod, Qt::Key_Backspace, "\b");
+  EXPECT_EQ(f.Ctrl("txtCodigo").Text(), "AB");
+  Teclea(cod, Qt::Key_Ntilde, "ñ");
+  EXPECT_EQ(cod->text(), "ABñ");
+
+  // Tab moves the focus through the model, which moves the widget's focus.
+  f.SetFocus(f.Ctrl("txtCodigo"));
+  Teclea(cod, Qt::Key_Tab);
+  EXPECT_EQ(f.ActiveControl(), &f.Ctrl("txtNombre"));
+
+  // A click on a check box and on a button goes through the model.
+  v->findChild<QCheckBox*>("chkActivo")->click();
+  EXPECT_EQ(f.Ctrl("chkActivo").Value(), 1);
+  auto* cbo = v->findChild<QComboBox*>("cboIva");
+  cbo->activated(0);
+  EXPECT_EQ(f.Ctrl("cboIva").ListIndex(), 0);
+  v->findChild<QPushButton*>("cmdAceptar")->click();
+  EXPECT_EQ(f.aceptados, 1);
+  EXPECT_FALSE(v->isVisible());
+}
+
+TEST_F(QtFormulariosTest, UnValidateQueRetieneImpideElClic) {
+  FrmCliente f;
+  f.Show();
+  VentanaFormulario* v = host_.Ventana(f);
+  f.SetFocus(f.Ctrl("txtCodigo"));
+  f.Ctrl("txtCodigo").SetText("X");
+  v->findChild<QPushButton*>("cmdAceptar")->click();
+  EXPECT_EQ(f.aceptados, 0);
+  EXPECT_EQ(f.ActiveControl(), &f.Ctrl("txtCodigo"));
+  auto* grilla = v->findChild<QTableWidget*>("MSFlexGrid1");
+  grilla->setCurrentCell(2, 2);  // the operator clicks a cell
+  EXPECT_EQ(f.Grid("MSFlexGrid1").Row(), 2);
+  EXPECT_EQ(f.Grid("MSFlexGrid1").Col(), 2);
+}
+
+TEST_F(QtFormulariosTest, ModalEnElBucleDeQtYTemporizadores) {
+  FrmCliente f;
+  int ticks = 0;
+  Control& t = f.Agrega(TipoControl::Timer, "Timer1");
+  t.SetInterval(20);
+  t.Timer = [&] {
+    if (++ticks == 3) f.Pulsa(f.Ctrl("cmdAceptar"));  // closes the modal form
+  };
+  f.Show(true);  // returns once the timer's third tick pressed Aceptar
+  EXPECT_EQ(f.aceptados, 1);
+  EXPECT_EQ(ticks, 3);
+  EXPECT_FALSE(f.Visible());
+}
+
+TEST_F(QtFormulariosTest, CerrarLaVentanaPreguntaAlModelo) {
+  FrmCliente f;
+  bool cancelar = true;
+  f.QueryUnload = [&](bool& cancel, int modo) {
+    EXPECT_EQ(modo, modo_descarga::Cerrado);
+    cancel = cancelar;
+  };
+  f.Show();
+  host_.Ventana(f)->close();
+  EXPECT_TRUE(f.Cargado());
+  cancelar = false;
+  host_.Ventana(f)->close();
+  EXPECT_FALSE(f.Cargado());
+}
+
+// ---- the Qt prompts --------------------------------------------------------
+
+TEST_F(QtFormulariosTest, CajaDeErrorConLosBotonesDelOriginal) {
+  PrompterQt p;
+  QStringList textos;
+  QString porDefecto, titulo;
+  QMessageBox::Icon icono = QMessageBox::NoIcon;
+  Luego([&] {
+    auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(caja, nullptr);
+    for (QAbstractButton* b : caja->buttons()) textos << b->text();
+    porDefecto = caja->defaultButton() ? caja->defaultButton()->text() : QString();
+    titulo = caja->windowTitle();
+    icono = caja->icon();
+    caja->findChild<QPushButton*>(QString::number(msg::Ignore))->click();
+  });
+  int r = p.MsgBox("Ha ocurrido el Siguiente Error (5) x",
+                   msg::AbortRetryIgnore | msg::Critical | msg::DefaultButton2, "Aviso");
+  EXPECT_EQ(r, msg::Ignore);
+  textos.sort();
+  EXPECT_EQ(textos, (QStringList{"&Anular", "&Omitir", "&Reintentar"}));
+  EXPECT_EQ(porDefecto, "&Reintentar");
+  EXPECT_EQ(titulo, "Aviso");
+  EXPECT_EQ(icono, QMessageBox::Critical);
+}
+
+TEST_F(QtFormulariosTest, CajaDeEntradaAceptadaYCancelada) {
+  PrompterQt p;
+  Luego([] {
+    auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->textValue(), "10");
+    d->setTextValue("25");
+    d->accept();
+  });
+  bool cancelado = true;
+  EXPECT_EQ(p.InputBox("Cantidad", "Aviso", "10", &cancelado), "25");
+  EXPECT_FALSE(cancelado);
+  Luego([] { qobject_cast<QInputDialog*>(QApplication::activeModalWidget())->reject(); });
+  EXPECT_EQ(p.InputBox("Cantidad", "Aviso", "10", &cancelado), "");
+  EXPECT_TRUE(cancelado);
+}
+
+}  // namespace
