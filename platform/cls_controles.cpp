@@ -207,3 +207,11 @@ ClsControles& gControles() {
   static ClsControles instancia;
   return instancia;
 }
+
+bool EsArregloControlesDe(const Control& control) {
+  return gControles().EsArregloControles(control);
+}
+
+void AplicaEstiloFormularioDe(Formulario& form, bool opcion) {
+  gControles().AplicaEstiloFormulario(form, opcion);
+}

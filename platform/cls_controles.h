@@ -91,3 +91,7 @@ class ClsControles {
 
 // The shared instance (the original's gControles).
 ClsControles& gControles();
+
+// The same operations as ClsUtiles offers them (gUtil().EsArregloControles...).
+bool EsArregloControlesDe(const Control& control);
+void AplicaEstiloFormularioDe(Formulario& form, bool opcion);

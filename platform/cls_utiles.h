@@ -108,6 +108,18 @@ class ClsUtiles {
   bool RelojArenaActivo() const { return reloj_arena_; }
   void FijaManejadorRelojArena(std::function<void(bool)> manejador);
 
+  // Control helpers. Their logic lives in ClsControles (platform/cls_controles.h,
+  // which a caller that holds a control or a form includes); these forward
+  // to it, found through the argument's type.
+  template <class C>
+  bool EsArregloControles(const C& control) const {
+    return EsArregloControlesDe(control);
+  }
+  template <class F>
+  void AplicaEstiloFormulario(F& form, bool opcion) const {
+    AplicaEstiloFormularioDe(form, opcion);
+  }
+
   std::string Codifica(std::string_view texto) const;
   std::string Decodifica(std::string_view texto) const;
 

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/cls_controles.h"
+#include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/forms/host_sin_pantalla.h"
 
@@ -165,6 +166,14 @@ TEST_F(ClsControlesTest, EstiloComun) {
   EXPECT_NE(f_.Ctrl("lblTitulo").BackColor(), color::Cian);
   ctl_.AplicaEstiloFormulario(f_, true);
   EXPECT_EQ(f_.Ctrl("lblTitulo").BackColor(), color::Cian);
+}
+
+TEST_F(ClsControlesTest, ClsUtilesOfreceLasMismasOperaciones) {
+  EXPECT_TRUE(gUtil().EsArregloControles(f_.txt()(1)));
+  EXPECT_FALSE(gUtil().EsArregloControles(f_.Ctrl("lblTitulo")));
+  f_.txt()(0).SetBackColor(color::Rojo);
+  gUtil().AplicaEstiloFormulario(f_, false);
+  EXPECT_EQ(f_.txt()(0).BackColor(), color::Blanco);
 }
 
 }  // namespace
