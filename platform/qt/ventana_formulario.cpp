@@ -564,10 +564,10 @@ void VentanaFormulario::Sincroniza(Control& c) {
           tb->setText(Q(b.Caption));
           tb->setToolTip(Q(b.ToolTipText));
           tb->setEnabled(b.Enabled);
-          tb->setVisible(b.Visible);
           tb->setCheckable(b.Value != 0);
           tb->setChecked(b.Value != 0);
           tb->setFocusPolicy(Qt::NoFocus);
+          if (b.Visible) tb->show();
           connect(tb, &QToolButton::clicked, this, [this, pc, i] {
             if (form_ && sincronizando_ == 0) pc->ButtonClick(i + 1);
           });
@@ -582,9 +582,11 @@ void VentanaFormulario::Sincroniza(Control& c) {
           l->setFrameShape(QFrame::Panel);
           l->setFrameShadow(QFrame::Sunken);
           l->setMinimumWidth(Px(p.Width));
+          l->show();
           capa->addWidget(l, &p == &c.Panels().back() ? 1 : 0);
         }
       }
+      capa->activate();
       break;
     }
     case TipoControl::ProgressBar: {
@@ -791,6 +793,18 @@ bool VentanaFormulario::eventFilter(QObject* objeto, QEvent* evento) {
       return false;
     default:
       return false;
+  }
+}
+
+void VentanaFormulario::resizeEvent(QResizeEvent* evento) {
+  QWidget::resizeEvent(evento);
+  if (!form_) return;
+  // Docked bars follow the window's width.
+  for (Control* c : form_->Controles()) {
+    if ((c->Tipo() == TipoControl::StatusBar || c->Tipo() == TipoControl::Toolbar) &&
+        c->Height() == 0) {
+      Ubica(*c);
+    }
   }
 }
 

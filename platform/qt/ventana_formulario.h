@@ -62,6 +62,7 @@ class VentanaFormulario final : public QWidget, public ObservadorFormulario {
  protected:
   bool eventFilter(QObject* objeto, QEvent* evento) override;
   void closeEvent(QCloseEvent* evento) override;
+  void resizeEvent(QResizeEvent* evento) override;
 
  private:
   void CreaWidget(Control& c);
