@@ -11,22 +11,14 @@
 
 #include "devices/dll_display.h"
 #include "devices/frmmsgbox.h"
+#include "platform/qt/aplicacion_qt.h"
 #include "platform/qt/host_qt.h"
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char nombre[] = "test_devices";
-  static char* argv[] = {nombre, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
-
 class DevicesQtTest : public ::testing::Test {
  protected:
-  QApplication& app_ = App();
+  QApplication& app_ = AplicacionQt();
   HostQt host_;
 };
 

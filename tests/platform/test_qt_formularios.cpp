@@ -18,22 +18,14 @@
 #include <functional>
 
 #include "platform/forms/grilla.h"
+#include "platform/qt/aplicacion_qt.h"
 #include "platform/qt/host_qt.h"
 #include "platform/qt/prompter_qt.h"
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char nombre[] = "test_platform";
-  static char* argv[] = {nombre, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
-
 // Runs `f` on the next pass of the event loop (for answering modal windows).
-void Luego(std::function<void()> f) { QTimer::singleShot(0, &App(), std::move(f)); }
+void Luego(std::function<void()> f) { QTimer::singleShot(0, &AplicacionQt(), std::move(f)); }
 
 void Teclea(QWidget* w, Qt::Key k, const QString& texto = {},
             Qt::KeyboardModifiers m = Qt::NoModifier) {
@@ -81,7 +73,7 @@ class FrmCliente : public Formulario {
 
 class QtFormulariosTest : public ::testing::Test {
  protected:
-  QApplication& app_ = App();  // before the host, whose timer needs the application
+  QApplication& app_ = AplicacionQt();  // before the host, whose timer needs the application
   HostQt host_;
 };
 
