@@ -1,0 +1,93 @@
+#include "data/texto_sql.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+#include "platform/regional.h"
+
+namespace {
+char Plegada(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+}  // namespace
+
+size_t PosSinCaso(std::string_view texto, std::string_view buscado, size_t desde) {
+  if (buscado.empty() || buscado.size() > texto.size()) return std::string_view::npos;
+  for (size_t i = desde; i + buscado.size() <= texto.size(); ++i) {
+    size_t j = 0;
+    while (j < buscado.size() && Plegada(texto[i + j]) == Plegada(buscado[j])) ++j;
+    if (j == buscado.size()) return i;
+  }
+  return std::string_view::npos;
+}
+
+std::string ReemplazaSinCaso(std::string_view texto, std::string_view buscado,
+                             std::string_view reemplazo) {
+  std::string out;
+  size_t desde = 0;
+  for (size_t p; (p = PosSinCaso(texto, buscado, desde)) != std::string_view::npos;) {
+    out.append(texto.substr(desde, p - desde));
+    out.append(reemplazo);
+    desde = p + buscado.size();
+  }
+  out.append(texto.substr(std::min(desde, texto.size())));
+  return out;
+}
+
+std::string Recorta(std::string_view texto) {
+  size_t a = texto.find_first_not_of(' ');
+  if (a == std::string_view::npos) return {};
+  size_t b = texto.find_last_not_of(' ');
+  return std::string(texto.substr(a, b - a + 1));
+}
+
+std::string MayusculasAscii(std::string_view texto) {
+  std::string out(texto);
+  for (char& c : out) c = Plegada(c);
+  return out;
+}
+
+double ValorNumerico(std::string_view texto) {
+  // Keep only what Val looks at: everything but the skipped blanks.
+  std::string t;
+  for (char c : texto)
+    if (c != ' ' && c != '\t' && c != '\n') t.push_back(c);
+  size_t i = 0;
+  std::string num;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) num.push_back(t[i++]);
+  bool digitos = false, punto = false;
+  for (; i < t.size(); ++i) {
+    char c = t[i];
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      num.push_back(c);
+      digitos = true;
+    } else if (c == '.' && !punto) {
+      num.push_back(c);
+      punto = true;
+    } else {
+      break;
+    }
+  }
+  if (!digitos) return 0;
+  // An exponent counts only when digits follow it.
+  if (i < t.size() && (t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd')) {
+    size_t k = i + 1;
+    std::string exp = "e";
+    if (k < t.size() && (t[k] == '+' || t[k] == '-')) exp.push_back(t[k++]);
+    size_t inicio = k;
+    while (k < t.size() && std::isdigit(static_cast<unsigned char>(t[k]))) exp.push_back(t[k++]);
+    if (k > inicio) num += exp;
+  }
+  if (num[0] == '+') num.erase(0, 1);
+  double v = 0;
+  // from_chars reads "." whatever the process locale says.
+  std::from_chars(num.data(), num.data() + num.size(), v);
+  return std::isfinite(v) ? v : 0;
+}
+
+std::string TextoNumeroSql(double valor) {
+  std::string t = Regional::TextoDoble(valor);
+  for (char& c : t)
+    if (c == ',') c = '.';
+  return t;
+}
