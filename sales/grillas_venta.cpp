@@ -1,0 +1,529 @@
+#include "sales/grillas_venta.h"
+
+#include <cctype>
+#include <cmath>
+#include <vector>
+
+#include "platform/cls_controles.h"
+#include "platform/cls_utiles.h"
+#include "platform/error_info.h"
+#include "platform/forms/formulario.h"
+#include "platform/forms/grilla.h"
+#include "platform/prompter.h"
+#include "platform/regional.h"
+#include "platform/variant.h"
+#include "voucher/cls_totales.h"
+
+namespace {
+
+std::string Recorta(std::string_view s) {
+  size_t i = 0, j = s.size();
+  while (i < j && (s[i] == ' ' || s[i] == '\t')) ++i;
+  while (j > i && (s[j - 1] == ' ' || s[j - 1] == '\t')) --j;
+  return std::string(s.substr(i, j - i));
+}
+
+std::string Mayus(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return r;
+}
+
+bool Igual(std::string_view a, std::string_view b) { return Mayus(a) == Mayus(b); }
+
+TipoImporte Moneda(std::string_view t) { return gUtil().TextoAMoneda(t); }
+double Doble(std::string_view t) { return gUtil().TextoADoble(t); }
+TipoImporte DeDoble(double v) { return TipoImporte::FromDouble(v); }
+
+[[noreturn]] void DivisionPorCero() {
+  throw ErrorEjecucion(11, "División por cero", "FrmMvTrakos");
+}
+double Divisor(double v) {
+  if (v == 0) DivisionPorCero();
+  return v;
+}
+
+// The direct conversions of a cell text (the original's CCur and CDbl): an
+// empty text or one that is not a number fails.
+TipoImporte ConvierteImporte(const std::string& texto) {
+  if (Recorta(texto).empty())
+    throw ErrorEjecucion(errnum::TypeMismatch, "No coinciden los tipos", "FrmMvTrakos");
+  return TipoImporte::FromTexto(texto);
+}
+double ConvierteDoble(const std::string& texto) {
+  auto v = Regional::LeeDoble(texto);
+  if (!v || Recorta(texto).empty())
+    throw ErrorEjecucion(errnum::TypeMismatch, "No coinciden los tipos", "FrmMvTrakos");
+  return *v;
+}
+
+// Prepares a cell editor for column 0 of its grid (bound field, look-up
+// table, length), as the article and task code editors are.
+void PreparaEditor(Control& editor, const char* campo, const char* tabla, int largo) {
+  editor.SetDataField(campo);
+  editor.SetTag(tabla);
+  editor.SetMaxLength(largo);
+}
+
+// The elements of a "|" list: trimmed, one leading "|" dropped, each element
+// ended by "|" (a last element without it still counts).
+std::vector<std::string> Elementos(const std::string& lista) {
+  std::string t = Recorta(lista);
+  if (!t.empty() && t[0] == '|') t.erase(0, 1);
+  std::vector<std::string> r;
+  size_t inicio = 0;
+  while (inicio < t.size()) {
+    size_t fin = t.find('|', inicio);
+    if (fin == std::string::npos) fin = t.size();
+    r.push_back(Recorta(t.substr(inicio, fin - inicio)));
+    inicio = fin + 1;
+  }
+  return r;
+}
+
+}  // namespace
+
+GrillasVenta::GrillasVenta(Formulario& form, std::function<clsTotales&()> totales)
+    : form_(form), totales_(std::move(totales)) {
+  CampoValida = [](Control&) {};
+  IdArticuloTieneEquivalencias = [this](const std::string& a, const std::string& u,
+                                        std::string& b, std::string& o, double& c) {
+    return EquivalenciaPorDefecto(a, u, b, o, c);
+  };
+}
+
+Grilla& GrillasVenta::Articulos() const { return form_.Grid("MSFlexGrid2"); }
+
+std::string GrillasVenta::Cabecera(const std::string& campo) const {
+  ArregloControles campos = form_.Arreglo("txtfields");
+  int i = gControles().IndiceDataField(campo, campos);
+  return campos(i).Text();
+}
+
+int GrillasVenta::Marca(const std::string& check) const { return form_.Ctrl(check).Value(); }
+
+std::string GrillasVenta::Letra() {
+  if (!ObtieneLetraComprobante) return Recorta(Cabecera("LETRA"));
+  return ObtieneLetraComprobante(CondIvaEmpresa, Recorta(Cabecera("CONDICIONIVA")));
+}
+
+void GrillasVenta::MuestraTotal() {
+  clsTotales& t = totales_();
+  TipoImporte total = t.ObtieneImporte(
+      &form_.Grid("MSFlexGrid1"), &form_.Grid("MSFlexGrid2"), &form_.Grid("MSFlexGrid3"),
+      Cabecera("CONDICIONIVA"), Cabecera("LETRA"), Cabecera("RETIBR_IDRetencion"),
+      Cabecera("RETIVA_IDRetencion"), Marca("ChkServiciosExentos") != 0,
+      Marca("ChkInsumosExentos") != 0, Marca("ChkOtrosExentos") != 0);
+  t.MuestraImporte(total.Texto(), form_.Busca("StatB"), form_.Busca("LblTotal"));
+}
+
+// ---------------------------------------------------------------- grid walks
+
+void GrillasVenta::TotalizarDetalleArticulos(bool Calcular, int16_t& ClasePrecio,
+                                             const std::string&) {
+  Grilla& g = Articulos();
+  Control& editor = form_.Ctrl("txtEdit2");
+  clsTotales& t = totales_();
+  const int filas = g.Rows();
+  for (int i = 1; i < filas; ++i) {
+    g.SetRow(i);
+    g.SetCol(0);
+    editor.SetText(Recorta(g.TextMatrix(i, 0)));
+    PreparaEditor(editor, "IdArticulo", "v_ma_articulos", 35);
+    if (Calcular && !Recorta(editor.Text()).empty()) {
+      ClasePrecio = gUtil().TextoAEntero(Cabecera("ClasePr"));
+      std::string lista = gUtil().CompletaCodigo(Cabecera("IdLista"), 4);
+      if (Recorta(lista).empty()) lista = gUtil().CompletaCodigo(g.TextMatrix(i, 2), 4);
+      if (!Recorta(g.TextMatrix(i, 2)).empty())
+        lista = gUtil().CompletaCodigo(Recorta(g.TextMatrix(i, 2)), 4);
+      if (!Maderera) {
+        double tasa = Doble(g.TextMatrix(i, 33));
+        if (tasa == 0) tasa = AlicIvaGeneral;
+        bool conIva = false;
+        TipoImporte precioConIva;
+        std::string articulo = g.TextMatrix(i, 0);
+        std::string fecha = Cabecera("fecha");
+        std::string codProveedor;
+        TipoImporte precioLista;
+        TipoImporte precio = t.ImporteLista(
+            lista, ClasePrecio, articulo, conIva, precioConIva, TipoLista,
+            Doble(g.TextMatrix(i, 33)), fecha, Moneda(Cabecera("PorcRecargo")).ToDouble(),
+            MonedaCpte, codProveedor, precioLista, false, nullptr, false, 0);
+        g.SetTextMatrix(i, 27, precioConIva.Texto());
+        g.SetTextMatrix(i, 26, conIva ? "-1" : "0");
+        // The list price is already the net unit price: it goes into the
+        // price without VAT as it is (taking VAT out of it again by letter
+        // would count the VAT twice).
+        g.SetTextMatrix(i, 17, precio.Texto());
+        g.SetTextMatrix(i, 78, precio.Texto());
+        g.SetTextMatrix(i, 8, "1");
+        g.SetTextMatrix(i, 30, "*");
+        g.SetTextMatrix(i, 67, g.TextMatrix(i, 41));
+        if (Mayus(Recorta(Letra())) == "B" && Doble(g.TextMatrix(i, 16)) == 0 &&
+            Marca("ChkInsumosExentos") != 1 && g.TextMatrix(i, 26) != "-1")
+          g.SetTextMatrix(i, 14, t.ImporteConIva(precio, tasa).Texto());
+        else
+          g.SetTextMatrix(i, 14, precio.Texto());
+      }
+      std::string letra = Letra();
+      t.TotalizaLineaArticulos(g, i, letra, Recorta(editor.Text()), false, Variant(false),
+                               Marca("ChkInsumosExentos") == 1, true);
+      RecalculaUnidadesLinea(false);
+      CalculaCantidadMedidas(false);
+    }
+    Silencioso = true;
+    CampoValida(editor);
+    Silencioso = false;
+    if (CampoConError) break;
+    editor.SetText("");
+  }
+  editor.SetVisible(false);
+  MuestraTotal();
+}
+
+void GrillasVenta::TotalizarDetalleTareas() {
+  Grilla& g = form_.Grid("MSFlexGrid1");
+  Control& editor = form_.Ctrl("TxtEdit");
+  Silencioso = true;
+  for (int i = 1; i < g.Rows(); ++i) {
+    g.SetRow(i);
+    g.SetCol(0);
+    PreparaEditor(editor, "IdTarea", "v_ta_tareas", 4);
+    editor.SetText(Recorta(g.TextMatrix(i, 0)));
+    CampoValida(editor);
+    editor.SetText("");
+  }
+  Silencioso = false;
+  editor.SetVisible(false);
+  MuestraTotal();
+}
+
+void GrillasVenta::TotalizarDetalleOtrosConceptos(const std::string& CondivaEmpresa,
+                                                  const std::string& CondivaCliente) {
+  Grilla& g = form_.Grid("MSFlexGrid3");
+  clsTotales& t = totales_();
+  for (int i = 1; i < g.Rows(); ++i) {
+    if (Marca("ChkOtrosExentos") == 1) continue;
+    TipoImporte importe = Moneda(g.TextMatrix(i, 1));
+    std::string letra = ObtieneLetraComprobante
+                            ? ObtieneLetraComprobante(CondivaEmpresa, CondivaCliente)
+                            : Recorta(Cabecera("LETRA"));
+    g.SetTextMatrix(i, 2, t.ImporteConIvaSegunLetra(importe, letra, false, false, 0).Texto());
+  }
+  MuestraTotal();
+}
+
+// ------------------------------------------------------------ timber measures
+
+void GrillasVenta::CalculaCantidadMedidas(bool UsaLargoAnterior) {
+  Grilla& g = Articulos();
+  const int r = g.Row();
+  auto mapea = [&](std::string u) {
+    return (Igual(u, MadTiras) || Igual(u, MadHojas)) ? MadML : u;
+  };
+  std::string u = mapea(Recorta(g.TextMatrix(r, 5)));
+  std::string p = mapea(Recorta(g.TextMatrix(r, 12)));
+  auto medida = [&](const std::string& x) {
+    for (const std::string* m : {&MadP2, &MadML, &MadM2, &MadTiras, &MadHojas})
+      if (Igual(x, *m)) return true;
+    return false;
+  };
+  if (!Maderera || !medida(p) || !medida(u)) return;
+
+  TipoImporte e = Moneda(g.TextMatrix(r, 3)), a = Moneda(g.TextMatrix(r, 4));
+  double largo = Doble(g.TextMatrix(r, 8)), anterior = Doble(g.TextMatrix(r, 84));
+  double l1 = largo != 0 ? largo : 1, la1 = anterior != 0 ? anterior : 1;
+  TipoImporte q = Moneda(g.TextMatrix(r, 7));
+
+  const std::string& c5 = g.TextMatrix(r, 5);
+  const std::string& c12 = g.TextMatrix(r, 12);
+  auto th = [&](const std::string& x) { return Igual(x, MadTiras) || Igual(x, MadHojas); };
+  if (th(c5) && th(c12)) {
+    q = DeDoble(q.ToDouble() / (UsaLargoAnterior ? la1 : l1));
+  } else if ((Igual(c12, MadTiras) && !Igual(c5, MadTiras)) ||
+             (Igual(c12, MadTiras) && !Igual(c5, MadHojas)) ||
+             (Igual(c12, MadHojas) && !Igual(c5, MadTiras)) ||
+             (Igual(c12, MadHojas) && !Igual(c5, MadHojas))) {
+    q = DeDoble(q.ToDouble() / l1);
+  }
+
+  if (Igual(p, MadP2) && Igual(u, MadML)) q = ((q * e) * a) * MadML_P2;
+  if (Igual(p, MadP2) && Igual(u, MadM2)) q = (q * e) * MadM2_P2;
+  if (Igual(p, MadML) && Igual(u, MadM2))
+    q = DeDoble(q.ToDouble() / Divisor(a.ToDouble()) / Divisor(MadML_M2.ToDouble()));
+  if (Igual(p, MadML) && Igual(u, MadP2))
+    q = DeDoble(q.ToDouble() / Divisor(e.ToDouble()) / Divisor(a.ToDouble()) /
+                Divisor(MadML_P2.ToDouble()));
+  if (Igual(p, MadM2) && Igual(u, MadML)) q = (q * a) * MadML_M2;
+  if (Igual(p, MadM2) && Igual(u, MadP2))
+    q = DeDoble(q.ToDouble() / Divisor(e.ToDouble()) / Divisor(MadM2_P2.ToDouble()));
+
+  if (th(c5)) q = DeDoble(q.ToDouble() * l1);
+  g.SetTextMatrix(r, 10, q.Texto());
+}
+
+// ----------------------------------------------------------- unit conversion
+
+TipoImporte GrillasVenta::AplicaCoeficienteImporte(TipoImporte importe,
+                                                   const std::string& operador,
+                                                   double coeficiente) {
+  if (coeficiente == 0 || importe == 0) return importe;
+  if (operador == "*") return DeDoble(importe.ToDouble() * coeficiente);
+  if (operador == "/") return DeDoble(importe.ToDouble() / coeficiente);
+  return TipoImporte();
+}
+
+bool GrillasVenta::EquivalenciaPorDefecto(const std::string& articulo, const std::string& unidad,
+                                          std::string& base, std::string& operador,
+                                          double& coeficiente) {
+  coeficiente = 0;
+  clsTotales& t = totales_();
+  auto lee = [&](const std::string& sql) {
+    if (!t.Servicios().LeeFila)
+      throw ErrorEjecucion(3709, "La conexión con la base de datos no está abierta",
+                           "FrmMvTrakos");
+    return t.Servicios().LeeFila(sql);
+  };
+  std::string art = gUtil().CompletaCodigo(Recorta(articulo), 25);
+  auto q = [](std::string v) {
+    std::string r;
+    for (char c : v) {
+      r += c;
+      if (c == '\'') r += '\'';
+    }
+    return r;
+  };
+  if (Recorta(base).empty()) {
+    auto fila = lee("SELECT IDUNIDAD FROM V_MA_ARTICULOS WHERE IDARTICULO = '" + q(art) + "'");
+    base = fila ? Recorta(gUtil().NuloATexto((*fila)["IDUNIDAD"])) : "";
+  }
+  if (Recorta(base).empty()) return false;
+  auto busca = [&](const std::string& de, const std::string& a) {
+    return lee("SELECT * FROM  S_TA_EQUIV  with(nolock)  WHERE IdArticulo = '" + q(art) +
+               "' AND IDUNIDAD = '" + q(gUtil().CompletaCodigo(Recorta(de), 4)) +
+               "' AND IDUNIDAD_EQUIV = '" + q(gUtil().CompletaCodigo(Recorta(a), 4)) + "'");
+  };
+  if (auto fila = busca(base, unidad)) {
+    coeficiente = (*fila)["Coeficiente"].ComoDoble();
+    operador = "/";
+    return true;
+  }
+  if (auto fila = busca(unidad, base)) {
+    coeficiente = (*fila)["Coeficiente"].ComoDoble();
+    operador = "*";
+    return true;
+  }
+  return false;
+}
+
+bool GrillasVenta::ConvierteUnidad(const std::string& articulo, const std::string& desde,
+                                   const std::string& hasta) {
+  Grilla& g = Articulos();
+  const int r = g.Row();
+  std::string base = desde, operador;
+  double coeficiente = 0;
+  if (!IdArticuloTieneEquivalencias(articulo, hasta, base, operador, coeficiente)) {
+    g.SetTextMatrix(r, 8, "1");
+    g.SetTextMatrix(r, 30, "*");
+    CampoConError = true;
+    Prompt().MsgBox("La Unidad Informada no Tiene Equivalencias con la unidad Base", msg::OKOnly,
+                    "");
+    return false;
+  }
+  g.SetTextMatrix(r, 8, Regional::TextoDoble(coeficiente));
+  g.SetTextMatrix(r, 30, operador);
+  g.SetTextMatrix(
+      r, 14, AplicaCoeficienteImporte(Moneda(g.TextMatrix(r, 14)), operador, coeficiente).Texto());
+  g.SetTextMatrix(
+      r, 38, AplicaCoeficienteImporte(Moneda(g.TextMatrix(r, 38)), operador, coeficiente).Texto());
+  return true;
+}
+
+void GrillasVenta::RecalculaUnidadesLinea(bool UsaLargoAnterior) {
+  Grilla& g = Articulos();
+  const int r = g.Row();
+  std::string base = Recorta(g.TextMatrix(r, 41));
+  std::string u = Recorta(g.TextMatrix(r, 5));
+  if (u.empty()) return;
+  auto mapea = [&](const std::string& x) {
+    return (Igual(x, MadTiras) || Igual(x, MadHojas)) ? MadML : x;
+  };
+  u = mapea(u);
+  std::string p = mapea(Recorta(g.TextMatrix(r, 12)));
+  std::string condCliente = Cabecera("CONDICIONIVA");
+  auto madera = [&](const std::string& x) {
+    for (const std::string* m : {&MadP2, &MadML, &MadM2, &MadTiras, &MadHojas})
+      if (Igual(x, *m)) return true;
+    return false;
+  };
+
+  if (Maderera && madera(p) && madera(u)) {
+    const std::string u0 = g.TextMatrix(r, 5), p0 = g.TextMatrix(r, 12);
+    auto th = [&](const std::string& x) { return Igual(x, MadTiras) || Igual(x, MadHojas); };
+    TipoImporte e = Moneda(g.TextMatrix(r, 3)), w = Moneda(g.TextMatrix(r, 4));
+    if (Igual(u0, MadHojas)) {
+      e = DeDoble(e.ToDouble() / 2.54);
+      w = DeDoble(w.ToDouble() / 2.54);
+    }
+    double largo = Doble(g.TextMatrix(r, 8)), anterior = Doble(g.TextMatrix(r, 84));
+    TipoImporte precio = Moneda(g.TextMatrix(r, 13));
+    auto uno = [](double v) { return v != 0 ? v : 1.0; };
+    if (th(u0) && th(p0))
+      precio = DeDoble(precio.ToDouble() / uno(UsaLargoAnterior ? anterior : largo));
+    else if (th(p0))
+      precio = DeDoble(precio.ToDouble() / uno(largo));
+
+    bool soloEspesor = false;
+    if (Igual(u0, MadHojas)) {
+      TipoImporte l2 = Moneda(g.TextMatrix(r, 8)), w2 = Moneda(g.TextMatrix(r, 4)),
+                  e2 = Moneda(g.TextMatrix(r, 3));
+      if (l2 == 0 && w2 == 0 && e2 > 0 && Igual(p0, MadM2)) {
+        precio = precio * e2;
+        soloEspesor = true;
+      }
+    }
+    if (!soloEspesor) {
+      // Quotients: the reciprocal of each divisor times the running value.
+      auto cociente = [&](std::initializer_list<double> divisores) {
+        double v = precio.ToDouble();
+        for (double d : divisores) v = (1 / Divisor(d)) * v;
+        return DeDoble(v);
+      };
+      if (Igual(p, MadP2) && Igual(u, MadML))
+        precio = precio * e * w * MadML_P2;
+      else if (Igual(p, MadP2) && Igual(u, MadM2))
+        precio = precio * e * MadM2_P2;
+      else if (Igual(p, MadML) && Igual(u, MadM2))
+        precio = cociente({w.ToDouble(), MadML_M2.ToDouble()});
+      else if (Igual(p, MadML) && Igual(u, MadP2))
+        precio = cociente({e.ToDouble(), w.ToDouble(), MadML_P2.ToDouble()});
+      else if (Igual(p, MadM2) && Igual(u, MadML))
+        precio = precio * w * MadML_M2;
+      else if (Igual(p, MadM2) && Igual(u, MadP2))
+        precio = cociente({e.ToDouble(), MadM2_P2.ToDouble()});
+      if (th(u0)) precio = DeDoble(precio.ToDouble() * uno(largo));
+    }
+    g.SetTextMatrix(r, 14, precio.Texto());
+    std::string letra = ObtieneLetraComprobante
+                            ? ObtieneLetraComprobante(CondIvaEmpresa, Recorta(condCliente))
+                            : Recorta(Cabecera("LETRA"));
+    g.SetTextMatrix(r, 17,
+                    totales_().ImporteSinIvaSegunLetra(precio, letra, false, false, 0).Texto());
+    RefrescaImportesLinea();
+    return;
+  }
+
+  // Equivalence path. `anterior` is the unit the price is expressed in now.
+  const std::string articulo = Recorta(g.TextMatrix(r, 0));
+  const std::string anteriorUnidad = Recorta(g.TextMatrix(r, 67));
+  if (!Igual(u, base)) {
+    if (Igual(u, anteriorUnidad)) return;
+    // A price standing in another non-base unit goes back to the base unit
+    // first, so that the new unit's coefficient applies to a base price.
+    if (!anteriorUnidad.empty() && !Igual(anteriorUnidad, base) &&
+        !ConvierteUnidad(articulo, anteriorUnidad, base))
+      return;
+    if (!ConvierteUnidad(articulo, base, g.TextMatrix(r, 5))) return;
+    RefrescaImportesLinea();
+    return;
+  }
+  if (!anteriorUnidad.empty() && !Igual(anteriorUnidad, u)) {
+    if (!ConvierteUnidad(articulo, anteriorUnidad, g.TextMatrix(r, 5))) return;
+    RefrescaImportesLinea();
+    return;
+  }
+  RefrescaImportesUnidadBase();
+}
+
+// ------------------------------------------------------------- price refresh
+
+void GrillasVenta::RefrescaImportesLinea() {
+  Grilla& g = Articulos();
+  const int r = g.Row();
+  clsTotales& t = totales_();
+  if (Doble(Recorta(g.TextMatrix(r, 33))) == 0)
+    g.SetTextMatrix(r, 33, Regional::TextoDoble(AlicIvaGeneral));
+  g.SetTextMatrix(r, 14, t.FmtMoneda(g.TextMatrix(r, 14), -1));
+  std::string letra = Letra();
+  const bool insumosExentos = Marca("ChkInsumosExentos") == 1;
+  g.SetTextMatrix(r, 17,
+                  t.ImporteSinIvaSegunLetra(Moneda(g.TextMatrix(r, 14)), letra,
+                                            Variant(g.TextMatrix(r, 16)).ComoBooleano(),
+                                            insumosExentos, Doble(g.TextMatrix(r, 33)))
+                      .Texto());
+  if (gUtil().TextoALargo(g.TextMatrix(r, 16)) != -1) {
+    if (Mayus(Recorta(letra)) == "B")
+      g.SetTextMatrix(r, 27, g.TextMatrix(r, 14));
+    else if (g.TextMatrix(r, 26) != "-1")
+      g.SetTextMatrix(r, 27,
+                      t.FmtMoneda(t.ImporteConIva(Moneda(g.TextMatrix(r, 17)),
+                                                  Doble(g.TextMatrix(r, 33)))
+                                      .Texto(),
+                                  -1));
+    else
+      g.SetTextMatrix(r, 27, "0");
+  } else {
+    g.SetTextMatrix(r, 27, t.FmtMoneda(g.TextMatrix(r, 17), -1));
+  }
+  t.TotalizaLineaArticulos(g, r, letra, g.TextMatrix(r, 0), false, Variant(false), insumosExentos,
+                           true);
+  MuestraTotal();
+}
+
+void GrillasVenta::RefrescaImportesUnidadBase() {
+  Grilla& g = Articulos();
+  const int r = g.Row();
+  clsTotales& t = totales_();
+  std::string letra = Letra();
+  TipoImporte sinIva =
+      t.ImporteSinIvaSegunLetra(ConvierteImporte(g.TextMatrix(r, 14)), letra, false, false, 0);
+  g.SetTextMatrix(r, 14, Moneda(g.TextMatrix(r, 14)).Texto());
+  g.SetTextMatrix(r, 78, Moneda(g.TextMatrix(r, 78)).Texto());
+  g.SetTextMatrix(r, 17, sinIva.Texto());
+  g.SetTextMatrix(r, 8, "1");
+  g.SetTextMatrix(r, 30, "*");
+  g.SetTextMatrix(r, 27, t.ImporteConIva(sinIva, ConvierteDoble(g.TextMatrix(r, 33))).Texto());
+  t.TotalizaLineaArticulos(g, r, letra, g.TextMatrix(r, 0), false, Variant(false),
+                           Marca("ChkInsumosExentos") == 1, true);
+  MuestraTotal();
+}
+
+// ----------------------------------------------------------------- lot lists
+
+void GrillasVenta::AgrupaLotesLinea(Grilla& Grilla, std::string& Lotes, std::string& Cantidades,
+                                    int Linea) {
+  Lotes.clear();
+  Cantidades.clear();
+  auto verdadero = [&](int col) {
+    std::string v = Recorta(Grilla.TextMatrix(Linea, col));
+    return !v.empty() && Variant(v).ComoBooleano();
+  };
+  // The article's lot flag is written "-1" (true) or "0"; "1" is taken as true too.
+  std::string lote = Recorta(Grilla.TextMatrix(Linea, 20));
+  if (!verdadero(61) && !verdadero(46) && lote != "1" && lote != "-1") return;
+
+  std::vector<std::string> lotes = Elementos(Grilla.TextMatrix(Linea, 21));
+  std::vector<std::string> cantidades = Elementos(Grilla.TextMatrix(Linea, 22));
+  std::vector<std::string> nombres{""};
+  std::vector<double> sumas{0};
+  for (size_t i = 0; i < lotes.size(); ++i) {
+    if (i >= cantidades.size())
+      throw ErrorEjecucion(9, "Subíndice fuera del intervalo", "FrmMvTrakos");
+    // Quantities are read the regional way, so a decimal comma keeps its fraction.
+    double q = gUtil().TextoADoble(cantidades[i]);
+    size_t pos = 0;
+    while (pos < nombres.size() && !Igual(nombres[pos], lotes[i])) ++pos;
+    if (pos == nombres.size()) {
+      nombres.push_back(lotes[i]);
+      sumas.push_back(q);
+    } else {
+      sumas[pos] += q;
+    }
+  }
+  for (size_t i = 1; i < nombres.size(); ++i) {
+    Lotes += "|" + nombres[i];
+    Cantidades += "|" + Regional::TextoDoble(sumas[i]);
+  }
+  Lotes += "|";
+  Cantidades += "|";
+}

@@ -1,0 +1,46 @@
+#include "voucher/ajustes_totales.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "platform/cls_utiles.h"
+
+namespace {
+std::string Mayusculas(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+}  // namespace
+
+AjustesTotales CargaAjustesTotales(const std::function<std::string(const std::string&)>& cfg) {
+  AjustesTotales a;
+  auto si = [&](const char* clave) { return Mayusculas(cfg(clave)) == "SI"; };
+  a.ClasePrecioOferta = gUtil().TextoAEntero(cfg("ClasePrecioOferta"));
+  a.PIVA = cfg("PIVA");
+  a.PIVARec = cfg("PIVARec");
+  a.CondIvaEmpresa = cfg("CONDIVAEMPRESA");
+  a.UsaMultiplesDescuentosCompras = si("UsaMultiplesDescuentosCompras");
+  a.Clase2ConIVA = si("Clase2ConIVA");
+  a.MaestroArticuloConIVA = si("MaestroArticuloConIVA");
+  a.CompraSoloLoDeLista = si("CompraSoloLoDeLista");
+  a.PreciosFinales = si("PreciosFinales");
+  a.PreciosFinalesPerc = si("PreciosFinalesPerc");
+  a.PreciosFinalesNeto = si("PreciosFinalesNeto");
+  a.CompraImporteListaBruto = si("CompraImporteListaBruto");
+  a.CtaRecargo = cfg("CtaRecargo");
+  a.PuntoVentaRentas = cfg("PuntoVentaRentas");
+  return a;
+}
+
+RolPrograma RolDeEjecutable(const std::string& ruta) {
+  std::string nombre = ruta;
+  size_t barra = nombre.find_last_of("/\\");
+  if (barra != std::string::npos) nombre = nombre.substr(barra + 1);
+  size_t punto = nombre.rfind('.');
+  if (punto != std::string::npos && punto > 0) nombre = nombre.substr(0, punto);
+  nombre = Mayusculas(nombre);
+  if (nombre == "QKCOMPRAS" || nombre == "COMPRAS") return RolPrograma::Compras;
+  if (nombre == "QKPDV" || nombre == "PDV") return RolPrograma::PuntoDeVenta;
+  return RolPrograma::Otro;
+}

@@ -1,0 +1,274 @@
+// clsTotales: creation, the settings it keeps, and its small operations (VAT
+// and discount arithmetic, amounts by voucher letter, the share of the
+// perceptions per line, clearing the card-surcharge lines, showing a total).
+#include "voucher/cls_totales.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "platform/fecha.h"
+#include "platform/forms/control.h"
+#include "platform/forms/grilla.h"
+#include "platform/regional.h"
+#include "voucher/cls_totales_p.h"
+#include "voucher/formato_voucher.h"
+#include "voucher/pantalla_totales_sin_ventana.h"
+
+using namespace totales_p;
+
+namespace totales_p {
+
+std::string Recorta(std::string_view s) {
+  size_t i = 0, j = s.size();
+  while (i < j && (s[i] == ' ' || s[i] == '\t')) ++i;
+  while (j > i && (s[j - 1] == ' ' || s[j - 1] == '\t')) --j;
+  return std::string(s.substr(i, j - i));
+}
+
+std::string Mayus(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return r;
+}
+
+bool IgualSinCaso(std::string_view a, std::string_view b) { return Mayus(a) == Mayus(b); }
+
+std::string Comillas(std::string_view valor) {
+  std::string r;
+  r.reserve(valor.size());
+  for (char c : valor) {
+    r += c;
+    if (c == '\'') r += '\'';
+  }
+  return r;
+}
+
+Reportador ReportaUtiles() {
+  return [](const ErrorInfo& e, int botones, const std::string& rutina) {
+    return gUtil().TratamientoError(e, rutina, botones);
+  };
+}
+
+std::string TextoDoble(double v) { return Regional::TextoDoble(v); }
+
+}  // namespace totales_p
+
+namespace {
+FabricaPantallaTotales& FabricaPorDefecto() {
+  static FabricaPantallaTotales f;
+  return f;
+}
+}  // namespace
+
+void clsTotales::FijaFabricaPantallaPorDefecto(FabricaPantallaTotales fabrica) {
+  FabricaPorDefecto() = std::move(fabrica);
+}
+
+clsTotales::clsTotales() : clsTotales(AjustesTotales{}) {}
+
+clsTotales::clsTotales(AjustesTotales ajustes, ServiciosTotales servicios)
+    : ajustes_(std::move(ajustes)), servicios_(std::move(servicios)) {
+  FabricaPantalla = FabricaPorDefecto();
+  if (!servicios_.FechaHoraServidor)
+    servicios_.FechaHoraServidor = [] { return Fecha::Ahora().TextoFechaHora(); };
+  if (!servicios_.BuscaArticuloCodigo) {
+    servicios_.BuscaArticuloCodigo = [this](std::string& codigo) {
+      return LeeFila("SELECT * FROM V_MA_ARTICULOS  with(nolock)  WHERE IDARTICULO = '" +
+                     Comillas(gUtil().CompletaCodigo(Recorta(codigo), 25)) + "'");
+    };
+  }
+  if (!servicios_.ObtieneCotizacionMoneda)
+    servicios_.ObtieneCotizacionMoneda = [](const std::string&, const std::string&) {
+      return TipoImporte(1);
+    };
+  if (!servicios_.CartelCerrar) servicios_.CartelCerrar = [] {};
+  if (!servicios_.DoEvents) servicios_.DoEvents = [] {};
+
+  // Creation order: the offer class, the rates, the flags, the role.
+  mClasePrecioOferta = ajustes_.ClasePrecioOferta;
+  CargaAlicuotasIVA();
+  mUsaMultiplesDescuentosCompras = ajustes_.UsaMultiplesDescuentosCompras;
+  mClase2ConIVA = ajustes_.Clase2ConIVA;
+  mMaestroArticuloConIVA = ajustes_.MaestroArticuloConIVA;
+  mCompraSoloLoDeLista = ajustes_.CompraSoloLoDeLista;
+  mPreciosFinales = ajustes_.PreciosFinales;
+  mPreciosFinalesPerc = ajustes_.PreciosFinalesPerc;
+  mPreciosFinalesNeto = ajustes_.PreciosFinalesNeto;
+  if (ajustes_.Rol == RolPrograma::Compras) mPreciosFinales = false;
+  if (ajustes_.Rol == RolPrograma::PuntoDeVenta) mPreciosFinales = true;
+  mCompraImporteListaBruto = ajustes_.CompraImporteListaBruto;
+  MpNombreEfectivo.clear();
+  MpNombreTarjeta.clear();
+}
+
+clsTotales::~clsTotales() = default;
+
+std::optional<FilaDatos> clsTotales::LeeFila(const std::string& sentencia) const {
+  if (!servicios_.LeeFila)
+    throw ErrorEjecucion(3709, "La conexión con la base de datos no está abierta", "clsTotales");
+  return servicios_.LeeFila(sentencia);
+}
+
+void clsTotales::CargaAlicuotasIVA() {
+  gAlicIVA = Moneda(ajustes_.PIVA).ToDouble();
+  gAlicIvaRec = Moneda(ajustes_.PIVARec).ToDouble();
+  double cond = Doble(ajustes_.CondIvaEmpresa);
+  if (cond == 5 || cond == 7) {
+    gAlicIVA = 0;
+    gAlicIvaRec = 0;
+    if (ajustes_.Rol != RolPrograma::Compras && !mEsProveedores) return;
+  }
+  gAlicIVA = Moneda(ajustes_.PIVA).ToDouble();
+  gAlicIvaRec = Moneda(ajustes_.PIVARec).ToDouble();
+}
+
+PantallaTotales& clsTotales::Pantalla() {
+  if (!FrmMvVTotales) {
+    FrmMvVTotales = FabricaPantalla ? FabricaPantalla() : nullptr;
+    if (!FrmMvVTotales) FrmMvVTotales = std::make_shared<PantallaTotalesSinVentana>();
+  }
+  return *FrmMvVTotales;
+}
+
+void clsTotales::Inicializa() {
+  CargaAlicuotasIVA();
+  mDescuento = mDescuento1 = mDescuento2 = mDescuento3 = 0;
+  for (TipoImporte* m :
+       {&mImporteFCAnticipo, &mImporteDescuento, &mImporteDescuento1, &mImporteDescuento2,
+        &mImporteDescuento3, &mSubtotal, &mImporteIVA, &mImporteIVARec, &mImporteIVA2,
+        &mImporteIVA3, &mImporteNetoDelIVA, &mImporteNetoDelIVA1, &mImporteNetoDelIVA2,
+        &mImporteNetoDelIVA3, &mImporteIVAInsumos, &mImporteIVAOtros, &mPercepcionIVA,
+        &mPercepcionOTRAS, &mPercepcionIBrutos, &mPercepcionGanancias, &mRetencionGanancias,
+        &mImpuestoInterno, &mImpuestoITC, &mNetoGravado, &mNetoNoGravado, &mNetoNOGravadoInsumos,
+        &mTotal, &mServiciosSinIVA, &mRepuestosSinIVA, &mOtrosSinIVA, &mTotalM3, &mTotalBL,
+        &mTotalKG})
+    *m = TipoImporte();
+  mCtaPercepcionesOTRAS.clear();
+}
+
+TipoImporte clsTotales::ObtieneImporte(Grilla* MSFlexGrid1, Grilla* MSFlexGrid2,
+                                       Grilla* MSFlexGrid3, const std::string& CondivaCliente,
+                                       const std::string& letra, const std::string& IDPercIB,
+                                       const std::string& IdPercIVA, bool ExIvaServicios,
+                                       bool ExIvaArticulos, bool ExIvaOtros) {
+  bool manual = false;
+  Totalizar(MSFlexGrid1, MSFlexGrid2, MSFlexGrid3, CondivaCliente, letra, ExIvaServicios,
+            ExIvaArticulos, ExIvaOtros, false, "NOENVIADO", "", true, IDPercIB, IdPercIVA, manual,
+            "", "", false);
+  return mTotal;
+}
+
+double clsTotales::ImporteIVA(TipoImporte Importe, double TasaIVA) const {
+  double tasa = TasaIVA == 0 ? gAlicIVA : TasaIVA;
+  return Importe.ToDouble() * tasa / 100;
+}
+
+TipoImporte clsTotales::ImporteConIva(TipoImporte Importe, double Alic) const {
+  return Importe + DeDoble(Importe.ToDouble() * Alic / 100);
+}
+
+TipoImporte clsTotales::ImporteSinAlicIva(TipoImporte Importe, double Alic) const {
+  return DeDoble(Importe.ToDouble() / (Alic / 100 + 1));
+}
+
+TipoImporte clsTotales::ImportePorcentajeDto(TipoImporte Importe, double PorcDto) const {
+  if (PorcDto == 0 || Importe == 0) return TipoImporte();
+  return DeDoble(Importe.ToDouble() * PorcDto / 100);
+}
+
+TipoImporte clsTotales::ImporteMenosPorcDto(TipoImporte Importe, double PorcDto) const {
+  if (PorcDto == 0 || Importe == 0) return Importe;
+  return Importe - DeDoble(Importe.ToDouble() * PorcDto / 100);
+}
+
+TipoImporte clsTotales::ImporteIVAREC(TipoImporte Importe, TipoImporte AlicuotaIREC) {
+  std::string cond = Recorta(Pantalla().Registro().pCondicionIVA);
+  if (cond != "6" && cond != "2") return TipoImporte();
+  if (AlicuotaIREC > 0) return DeDoble((Importe * AlicuotaIREC).ToDouble() / 100);
+  return DeDoble(Importe.ToDouble() * gAlicIvaRec / 100);
+}
+
+TipoImporte clsTotales::ImporteSinIvaSegunLetra(TipoImporte Importe, std::string& letra,
+                                                bool Exento, bool ClienteExento, double Alic) {
+  CargaAlicuotasIVA();
+  double alic = Alic == 0 ? gAlicIVA : Alic;
+  std::string l = Mayus(letra);
+  if (l != "C" && l != "B" && mPreciosFinales) {
+    letra = "B";
+    l = "B";
+  }
+  if ((l == "B" || l == "C") && !Exento && !mPreciosFinalesNeto &&
+      (!ClienteExento || mPreciosFinales))
+    return ImporteSinAlicIva(Importe, alic);
+  return Importe;
+}
+
+TipoImporte clsTotales::ImporteConIvaSegunLetra(TipoImporte Importe, const std::string& letra,
+                                                bool, bool ClienteExentoIVA, double Alic) const {
+  double alic = Alic == 0 ? gAlicIVA : Alic;
+  if (Mayus(letra) == "B" && !ClienteExentoIVA) return ImporteConIva(Importe, alic);
+  return Importe;
+}
+
+TipoImporte clsTotales::ImporteProporcionalPercep(Grilla* MSFlexGrid1, Grilla* MSFlexGrid2,
+                                                  Grilla* MSFlexGrid3) const {
+  TipoImporte s = mPercepcionIVA + mPercepcionOTRAS + mPercepcionIBrutos + mPercepcionGanancias +
+                  mRetencionGanancias;
+  if (s == 0) return TipoImporte();
+  long n = 0;
+  auto cuenta = [&n](Grilla* g, int col) {
+    if (!g) return;
+    for (int i = 1; i < g->Rows(); ++i)
+      if (Moneda(g->TextMatrix(i, col)) > 0) ++n;
+  };
+  cuenta(MSFlexGrid1, 4);
+  cuenta(MSFlexGrid2, 15);
+  cuenta(MSFlexGrid3, 2);
+  if (n == 0) return TipoImporte();
+  return DeDoble(s.ToDouble() / static_cast<double>(n));
+}
+
+void clsTotales::EliminaRecargoTjt() {
+  Pasos p = Pasos::SaltandoFallos("EliminaRecargoTjt");
+  std::string cuenta = ajustes_.CtaRecargo;
+  if (Recorta(cuenta).empty()) cuenta = "43101";
+  Grilla* g = GrillaOtrosConceptos;
+  int filas = 0, cols = 0;
+  p([&] {
+    if (!g) throw ErrorEjecucion(91, "Variable de objeto no establecida", "clsTotales");
+    filas = g->Rows();
+    cols = g->Cols();
+  });
+  for (int i = 1; i < filas; ++i) {
+    p([&] {
+      if (!IgualSinCaso(Recorta(g->TextMatrix(i, 3)), cuenta)) return;
+      for (int c = 0; c < cols; ++c) g->SetTextMatrix(i, c, "");
+    });
+  }
+}
+
+std::string clsTotales::FmtMoneda(const std::string& importe, int decimales, bool miles) const {
+  return FormatoImporteVoucher(importe, decimales, miles, ajustes_.CantidadDecimales);
+}
+
+TipoImporte clsTotales::Redondea(TipoImporte importe, int decimales) const {
+  return Moneda(FmtMoneda(importe.Texto(), decimales));
+}
+
+void clsTotales::MuestraImporte(const std::string& Importe, Control* StatB,
+                                Control* LblBlack) const {
+  if (StatB && !StatB->Panels().empty()) {
+    auto& paneles = StatB->Panels();
+    std::string total = FmtMoneda(Importe, -1);
+    paneles.back().Text = total;
+    for (auto& panel : paneles) {
+      std::string clave = Mayus(panel.Key);
+      if (clave == "M3") panel.Text = "M3: " + FmtMoneda(mTotalM3.Texto(), -1);
+      if (clave == "BL") panel.Text = "BL: " + FmtMoneda(mTotalBL.Texto(), -1);
+      if (clave == "KG") panel.Text = "KG: " + FmtMoneda(mTotalKG.Texto(), -1);
+    }
+    paneles.back().Text = total;
+    StatB->Refresh();
+  }
+  if (LblBlack) LblBlack->SetCaption(FmtMoneda(Importe, 2, true));
+}

@@ -1,0 +1,219 @@
+// clsTotales: one voucher's totals and the arithmetic behind them.
+//
+// The sales form holds one instance per voucher. The class prices an article
+// line by price list, price class and currency (ImporteLista), totals each
+// line of the three detail grids with VAT in or out by voucher letter
+// (TotalizaLinea*), totals the whole voucher with three VAT rates, surcharge
+// VAT, internal taxes, fuel tax, perceptions and discounts (Totalizar), and
+// exchanges the totals with the totals and payment screen, which it owns.
+//
+// Money is TipoImporte throughout. Where a rule multiplies or divides an
+// amount by a rate, a quantity or minutes, the work is done in double and the
+// result turned back into an amount half to even (TipoImporte::FromDouble);
+// the product of two amounts is exact and rounded to four decimals.
+//
+// Grids: the services grid (MSFlexGrid1), the articles grid (MSFlexGrid2) and
+// the other-concepts grid (MSFlexGrid3) of the form runtime; row 0 holds the
+// titles, lines are rows 1 to Rows - 1, every cell is text. Amounts are read
+// with ClsUtiles::TextoAMoneda, rates and quantities with TextoADoble.
+//
+// What the class reads from outside comes in through AjustesTotales (the
+// settings and session values, fixed at creation) and ServiciosTotales (the
+// database reader and the few services of other folders). Errors of a routine
+// go to the utility library's error box with the routine's name; the
+// operator's answer retries the step (4), goes on (5) or leaves it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/tipo_importe.h"
+#include "platform/variant.h"
+#include "voucher/ajustes_totales.h"
+#include "voucher/fila_datos.h"
+#include "voucher/pantalla_totales.h"
+
+class Control;
+class Grilla;
+
+// Services of other folders that the class calls. Each has a working default
+// (see the .cpp); the session and the sales form install theirs.
+struct ServiciosTotales {
+  // First row of a statement (SQL Server text), nothing when none.
+  LectorFilas LeeFila;
+  // The server's date and time as text ("dd/mm/yyyy hh:nn:ss").
+  std::function<std::string()> FechaHoraServidor;
+  // The article master row of a code as typed (any code the look-ups
+  // understand); the code may come back rewritten. Default: V_MA_ARTICULOS by
+  // IDARTICULO.
+  std::function<std::optional<FilaDatos>(std::string& codigo)> BuscaArticuloCodigo;
+  // The exchange rate of a currency on a day (0 when none).
+  std::function<TipoImporte(const std::string& moneda, const std::string& fecha)>
+      ObtieneCotizacionMoneda;
+  // Closes the please-wait notice before a message.
+  std::function<void()> CartelCerrar;
+  // Lets the event loop run once (the services pass calls it before each row).
+  std::function<void()> DoEvents;
+};
+
+class clsTotales {
+ public:
+  // Reads the settings through the session (see CargaAjustesTotales).
+  clsTotales();
+  explicit clsTotales(AjustesTotales ajustes, ServiciosTotales servicios = {});
+  ~clsTotales();
+  clsTotales(const clsTotales&) = delete;
+  clsTotales& operator=(const clsTotales&) = delete;
+
+  // ---- Public variables (the totals of one voucher and the screen's answers).
+  std::string apTC, apCpte, pTC;
+  TipoImporte mTotalCobrarComanda;
+  double mDescuento = 0, mDescuento1 = 0, mDescuento2 = 0, mDescuento3 = 0;
+  TipoImporte mImporteFCAnticipo;
+  TipoImporte mImporteDescuento, mImporteDescuento1, mImporteDescuento2, mImporteDescuento3;
+  TipoImporte mNetoNOGravadoInsumos;
+  bool mNoTrasladarDtoACosto = false;
+  TipoImporte mSubtotal;
+  std::string mAlicIVA, mAlicIVARec, mAlicIVA2, mAlicIVA3;
+  TipoImporte mImporteIVA, mImporteIVARec, mImporteIVA2, mImporteIVA3;
+  TipoImporte mImporteNetoDelIVA, mImporteNetoDelIVA1, mImporteNetoDelIVA2, mImporteNetoDelIVA3;
+  TipoImporte mNetoGravado1CDto, mNetoGravado2CDto, mNetoGravado3CDto;
+  TipoImporte mImporteIVAInsumos, mImporteIVAOtros;
+  std::string mCtaPercepcionesOTRAS;
+  TipoImporte mPercepcionIVA, mPercepcionOTRAS, mPercepcionIBrutos, mPercepcionGanancias;
+  TipoImporte mRetencionGanancias;
+  TipoImporte mImpuestoInterno, mImpuestoITC;
+  TipoImporte mNetoGravado, mNetoNoGravado, mTotal;
+  TipoImporte mServiciosSinIVA, mRepuestosSinIVA, mOtrosSinIVA;
+  TipoImporte mTotalM3, mTotalBL, mTotalKG;
+  bool Aceptar = false;
+  bool NoCalculaDescuentos = false;
+  // The totals screen owned by the class (created on first use).
+  std::shared_ptr<PantallaTotales> FrmMvVTotales;
+  bool mNoMostrarMediosDePago = false;
+  bool mEsProveedores = false;
+  bool mEsModificacion = false;
+  bool mEsFacturaContado = false;
+  bool PEnControladorFiscal = false;
+  TipoImporte mTotalDebitos, mTotalCobrado, mTotalCreditos, mTotalDescuentos;
+  TipoImporte mTotalRetGan, mTotalRetIB, mTotalRetIVA, mTotalRetOTRAS;
+  TipoImporte mTotalAnticipo;
+  bool mTienePagos = false;
+  bool mImprimirRecibo = false;
+  TipoImporte mPorcentajeRetGan, mPorcentajeRetIB, mPorcentajeRetIVA;
+  double MPorcRecargo = 0;
+  double MPorcMDescuento1 = 0, MPorcMDescuento2 = 0, MPorcMDescuento3 = 0, MPorcMDescuento4 = 0,
+         MPorcMDescuento5 = 0;
+  TipoImporte MImpMDescuento1, MImpMDescuento2, MImpMDescuento3, MImpMDescuento4, MImpMDescuento5;
+  bool mOcultarTotales = false;
+  std::string mFechaCpte;
+  double gAlicIVA = 0;
+  double gAlicIvaRec = 0;
+  bool gDevolucionProveedor = false;
+  std::string MpNombreEfectivo, MpNombreTarjeta;
+  TipoImporte mCotizacion;
+  std::string mProveedor, mTc, mSucursal, mNumero, mLetra;
+
+  // ---- Wiring.
+  // Makes the totals screen when the class needs one; without a factory a
+  // PantallaTotalesSinVentana is used.
+  FabricaPantallaTotales FabricaPantalla;
+  // The sales form's other-concepts grid (EliminaRecargoTjt works on it).
+  Grilla* GrillaOtrosConceptos = nullptr;
+  ServiciosTotales& Servicios() { return servicios_; }
+  const AjustesTotales& Ajustes() const { return ajustes_; }
+  // The factory new objects take when none is given (the program installs
+  // the payment screen's).
+  static void FijaFabricaPantallaPorDefecto(FabricaPantallaTotales fabrica);
+
+  // ---- Small operations.
+  void Inicializa();
+  TipoImporte ObtieneImporte(Grilla* MSFlexGrid1, Grilla* MSFlexGrid2, Grilla* MSFlexGrid3,
+                             const std::string& CondivaCliente, const std::string& letra,
+                             const std::string& IDPercIB, const std::string& IdPercIVA,
+                             bool ExIvaServicios, bool ExIvaArticulos, bool ExIvaOtros);
+  double ImporteIVA(TipoImporte Importe, double TasaIVA) const;
+  TipoImporte ImporteProporcionalPercep(Grilla* MSFlexGrid1, Grilla* MSFlexGrid2,
+                                        Grilla* MSFlexGrid3) const;
+  TipoImporte ImporteIVAREC(TipoImporte Importe, TipoImporte AlicuotaIREC);
+  void EliminaRecargoTjt();
+
+  // Voucher totalling: the three passes, perceptions and final prices, then
+  // only-total mode, card re-total mode or the totals screen. The outcome is
+  // left in the public variables (mTotal, Aceptar and the accepted totals).
+  void Totalizar(Grilla* MSFlexGrid1, Grilla* MSFlexGrid2, Grilla* MSFlexGrid3,
+                 const std::string& CondivaCliente, const std::string& letra, bool ExIvaServicios,
+                 bool ExIvaArticulos, bool ExIvaOtros, bool MuestraFormTotales,
+                 const std::string& Proveedor, const std::string& CondicionCpra,
+                 bool SoloTotalizar, const std::string& IDPercIB, const std::string& IdPercIVA,
+                 bool& Totalmanual, const std::string& TcCtrol, const std::string& sucursal,
+                 bool TotalizaTarjeta);
+
+  // Line totals of one line of each detail grid.
+  void TotalizaLineaTareas(Grilla& MSFlexGrid1, int Linea, const std::string& letra,
+                           const std::string& IDTAREA, bool TotalFinal,
+                           bool EsExentoDeIvaServicios);
+  void TotalizaLineaArticulos(Grilla& MSFlexGrid2, int Linea, std::string& letra,
+                              const std::string& IdArticulo, bool TotalFinal, const Variant& Compras,
+                              bool EsExentoDeIvaArticulos, bool Redondear);
+  void TotalizaLineaOtrosConceptos(Grilla& MSFlexGrid3, int Linea, const std::string& letra,
+                                   bool TotalFinal, const Variant& Compras, bool ExentoIva);
+
+  TipoImporte ImporteSinIvaSegunLetra(TipoImporte Importe, std::string& letra, bool Exento,
+                                      bool ClienteExento, double Alic);
+  TipoImporte ImporteConIvaSegunLetra(TipoImporte Importe, const std::string& letra, bool Exento,
+                                      bool ClienteExentoIVA, double Alic) const;
+
+  // Unit price of an article by price list and price class (see the .cpp).
+  TipoImporte ImporteLista(const std::string& IdLista, int16_t& ClasePR, std::string& CodArticulo,
+                           bool& TieneIVA, TipoImporte& PrecioConIVA, const std::string& TipoLista,
+                           double TasaIVA, std::string& FechaCPte, double MPorcRecargo_,
+                           const std::string& MonedaCpte, std::string& CodArtPro,
+                           TipoImporte& Precio_Lista, bool esproveedores, Grilla* MsFlexGrid,
+                           bool SinMensajeError, double CantidadOferta);
+
+  // An amount in a currency turned into local currency with a day's rate.
+  TipoImporte ImporteMoneda(TipoImporte Importe, bool& lHayError, const std::string& Moneda,
+                            TipoImporte& Cotizacion, int32_t& IdCotizacion, std::string& fecha);
+
+  TipoImporte ImporteConIva(TipoImporte Importe, double Alic) const;
+  TipoImporte ImporteSinAlicIva(TipoImporte Importe, double Alic) const;
+  void MuestraImporte(const std::string& Importe, Control* StatB, Control* LblBlack) const;
+  TipoImporte ImportePorcentajeDto(TipoImporte Importe, double PorcDto) const;
+  TipoImporte ImporteMenosPorcDto(TipoImporte Importe, double PorcDto) const;
+
+  // The amount formatting of the settings (decimals -1 = configured).
+  std::string FmtMoneda(const std::string& importe, int decimales, bool miles = false) const;
+  // `importe` rounded as FmtMoneda with those decimals shows it.
+  TipoImporte Redondea(TipoImporte importe, int decimales) const;
+
+  // Final prices as the class uses them (the setting overridden by the
+  // program's role).
+  bool PreciosFinales() const { return mPreciosFinales; }
+
+ private:
+  struct Acumulados;
+  void CargaAlicuotasIVA();
+  PantallaTotales& Pantalla();
+  void PasadaServicios(Grilla& g, bool exento, Acumulados& a);
+  void PasadaArticulos(Grilla& g, const std::string& letra, bool exento, Acumulados& a);
+  void PasadaOtrosConceptos(Grilla& g, bool exento, Acumulados& a);
+  void Percepciones(Acumulados& a, const std::string& IDPercIB, const std::string& IdPercIVA,
+                    const std::string& sucursal);
+  std::optional<FilaDatos> LeeFila(const std::string& sentencia) const;
+
+  AjustesTotales ajustes_;
+  ServiciosTotales servicios_;
+  int16_t mClasePrecioOferta = 0;
+  bool mUsaMultiplesDescuentosCompras = false;
+  bool mClase2ConIVA = false;
+  bool mPreciosFinales = false;
+  bool mPreciosFinalesPerc = false;
+  bool mPreciosFinalesNeto = false;
+  bool mMaestroArticuloConIVA = false;
+  bool mCompraSoloLoDeLista = false;
+  bool mCompraImporteListaBruto = false;
+};

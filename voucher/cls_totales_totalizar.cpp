@@ -1,0 +1,645 @@
+// clsTotales::Totalizar: the voucher-level totalling. One call walks the
+// services, articles and other-concepts grids, builds the running totals
+// (partial subtotal, nets, VAT in up to three rate slots, surcharge VAT,
+// internal taxes, fuel tax, perceptions, card surcharge), applies the
+// perceptions and, with final prices, works the net back out of the typed
+// total; then it ends in one of three modes:
+//   - only-total: the voucher total and a few subtotals are left in the
+//     class and nothing else happens;
+//   - screen: the totals record of the totals screen is filled, the screen is
+//     shown modally and what the operator accepted is read back;
+//   - card re-total: the screen, already open, is refreshed and read back at
+//     once without being shown again.
+// Amounts added during the passes keep four decimals; rounding to the
+// configured decimals happens only at the hand-over, the read-back and in the
+// only-total result.
+#include <cmath>
+
+#include "platform/forms/grilla.h"
+#include "platform/regional.h"
+#include "voucher/cls_totales.h"
+#include "voucher/cls_totales_p.h"
+#include "voucher/formato_voucher.h"
+
+using namespace totales_p;
+
+// Running totals of one call.
+struct clsTotales::Acumulados {
+  TipoImporte parcial, netoGravado, netoNoGravado, iva, ivaRec, impuestoInterno, itc;
+  TipoImporte percepcionIB, percepcionIVA, recargoTarjeta;
+  TipoImporte serviciosSinIva, articulosSinIva, otrosSinIva;
+  TipoImporte ivaServicios, gravadoServicios, noGravadoServicios;
+  TipoImporte ivaArticulos, gravadoArticulos, noGravadoArticulos;
+  TipoImporte ivaOtros, gravadoOtros, noGravadoOtros;
+  TipoImporte redondeoArticulos;
+  // Rate slots: rate (single precision, 0 = free), VAT and net.
+  float tasa[3] = {0, 0, 0};
+  TipoImporte ivaTasa[3], netoTasa[3];
+
+  // Books a line's VAT and net in the slot of rate `c`, claiming one first.
+  void Alicuota(double c_, TipoImporte ivaLinea, TipoImporte netoLinea) {
+    float c = static_cast<float>(c_);
+    if (tasa[0] == 0 && c != 0) {
+      tasa[0] = c;
+    } else if (tasa[1] == 0 && c != 0) {
+      if (c != tasa[0]) tasa[1] = c;
+    } else if (tasa[2] == 0 && c != 0 && c != tasa[0]) {
+      if (c != tasa[1]) tasa[2] = c;
+    }
+    for (int i = 0; i < 3; ++i) {
+      if (c == tasa[i]) {
+        ivaTasa[i] += ivaLinea;
+        netoTasa[i] += netoLinea;
+        return;
+      }
+    }
+  }
+  bool VariasTasas() const {
+    int n = 0;
+    for (float t : tasa)
+      if (t > 0) ++n;
+    return n >= 2;
+  }
+};
+
+void clsTotales::PasadaServicios(Grilla& g, bool exentoTodo, Acumulados& a) {
+  Pasos p("Totalizar", ReportaUtiles());
+  for (int i = 1; i < g.Rows() && p; ++i) {
+    servicios_.DoEvents();
+    p([&] {
+      if (Recorta(g.TextMatrix(i, 0)).empty()) return;
+      double tasaLinea = Doble(g.TextMatrix(i, 23));
+      double tasa = tasaLinea != 0 ? tasaLinea : gAlicIVA;
+      TipoImporte hora = Moneda(g.TextMatrix(i, 6));
+      double minutos = MinutosDeHoras(g.TextMatrix(i, 2));
+      TipoImporte importe = DeDoble(hora.ToDouble() * minutos / 60);
+      bool exento = Recorta(g.TextMatrix(i, 5)) == "1" || exentoTodo;
+      TipoImporte ivaLinea, netoLinea, recLinea;
+      if (!exento) {
+        netoLinea = importe;
+        // VAT of the hours worked: the VAT of one hour scaled by the time, so
+        // that a line with no time (or a negative one) carries the VAT of its
+        // own amount and never that of a whole hour.
+        if (hora > 0 && minutos != 0) {
+          ivaLinea = DeDoble(ImporteIVA(hora, tasa) / 60 * minutos);
+          recLinea = DeDoble(ImporteIVAREC(hora, DeDoble(tasa / 2)).ToDouble() / 60 * minutos);
+        }
+      }
+      a.parcial += importe;
+      a.serviciosSinIva += importe;
+      if (exento) {
+        a.netoNoGravado += importe;
+        a.noGravadoServicios += importe;
+      } else {
+        a.netoGravado += importe;
+        a.gravadoServicios += importe;
+        a.iva += ivaLinea;
+        a.ivaServicios += ivaLinea;
+        a.ivaRec += recLinea;
+      }
+      if (tasaLinea != 0) {
+        if (!exento) a.Alicuota(tasaLinea, ivaLinea, netoLinea);
+      } else if (ivaLinea > 0 && !exento) {
+        a.Alicuota(gAlicIVA, ivaLinea, netoLinea);
+      }
+    });
+  }
+}
+
+void clsTotales::PasadaArticulos(Grilla& g, const std::string& letra, bool exentoTodo,
+                                 Acumulados& a) {
+  Pasos p("Totalizar", ReportaUtiles());
+  mTotalBL = mTotalM3 = mTotalKG = TipoImporte();
+  a.redondeoArticulos = TipoImporte();
+  const bool letraB = Mayus(Recorta(letra)) == "B";
+  const std::string tc = Mayus(Recorta(mTc));
+  const bool tcSinAjuste = tc == "FP" || tc == "NCFP" || tc == "NP";
+  for (int i = 1; i < g.Rows() && p; ++i) {
+    p([&] {
+      auto celda = [&](int col) -> const std::string& { return g.TextMatrix(i, col); };
+      bool exento = Doble(Recorta(celda(16))) != 0 || exentoTodo;
+      if (Recorta(celda(0)).empty()) return;
+      if (!ajustes_.UnidadM3.empty()) mTotalM3 += Moneda(Recorta(celda(62)));
+      if (!ajustes_.UnidadBL.empty())
+        mTotalBL += Moneda(Recorta(celda(63)));
+      else
+        mTotalBL += Moneda(celda(7));
+      if (!ajustes_.UnidadKG.empty()) mTotalKG += Moneda(Recorta(celda(64)));
+
+      TipoImporte mostrado = Moneda(celda(14));
+      TipoImporte neto = Moneda(celda(17));
+      double q = Moneda(celda(7)).ToDouble();
+      double dto = Doble(celda(11));
+      neto = ImporteMenosPorcDto(neto, dto);
+      TipoImporte impuesto = Moneda(celda(40));
+      if (mPreciosFinales) mostrado -= impuesto;
+
+      TipoImporte ivaLinea, netoLinea;
+      double tasa = Doble(celda(33));
+      if (!exento) {
+        ivaLinea = DeDoble(ImporteIVA(neto, tasa) * q);
+        a.iva += ivaLinea;
+        a.ivaArticulos += ivaLinea;
+        a.ivaRec += DeDoble(ImporteIVAREC(neto, DeDoble(tasa / 2)).ToDouble() * q);
+      }
+      TipoImporte ajuste = Moneda(celda(96));
+      TipoImporte netoCantidad = DeDoble(neto.ToDouble() * q);
+      a.redondeoArticulos += ajuste;
+      a.parcial += netoCantidad + ajuste;
+      a.articulosSinIva += netoCantidad + ajuste;
+      a.impuestoInterno += DeDoble(impuesto.ToDouble() * q);
+      a.itc += DeDoble(Moneda(celda(93)).ToDouble() * q);
+      mImporteIVAInsumos += ivaLinea;
+      if (exento) {
+        a.netoNoGravado += netoCantidad;
+        a.noGravadoArticulos += netoCantidad;
+      } else {
+        netoLinea = netoCantidad;
+        // Prices shown with VAT: net and VAT add up to the shown price.
+        if (!mPreciosFinalesNeto && (letraB || mPreciosFinales) && !tcSinAjuste && !(dto > 0))
+          netoLinea = DeDoble(mostrado.ToDouble() * q) - ivaLinea;
+        a.netoGravado += netoLinea;
+        a.gravadoArticulos += netoCantidad;
+      }
+      if (ivaLinea != 0 && tasa != 0) {
+        if (!exento) a.Alicuota(tasa, ivaLinea, netoLinea);
+      } else if (ivaLinea > 0 && !exento) {
+        a.Alicuota(gAlicIVA, ivaLinea, netoLinea);
+      }
+    });
+  }
+  if (a.redondeoArticulos > 0) {
+    if (a.netoGravado > 0)
+      a.netoGravado += a.redondeoArticulos;
+    else
+      a.netoNoGravado += a.redondeoArticulos;
+  }
+}
+
+void clsTotales::PasadaOtrosConceptos(Grilla& g, bool exentoTodo, Acumulados& a) {
+  Pasos p("Totalizar", ReportaUtiles());
+  a.recargoTarjeta = TipoImporte();
+  std::string cuentaRecargo = ajustes_.CtaRecargo;
+  if (Recorta(cuentaRecargo).empty()) cuentaRecargo = "43101";
+  for (int i = 1; i < g.Rows() && p; ++i) {
+    p([&] {
+      auto celda = [&](int col) -> const std::string& { return g.TextMatrix(i, col); };
+      if (IgualSinCaso(Recorta(celda(3)), Recorta(cuentaRecargo)))
+        a.recargoTarjeta += Moneda(celda(1));
+      if (Recorta(celda(0)).empty()) return;
+      std::string clase = Mayus(Recorta(celda(4)));
+      if (clase == "RB") {
+        a.percepcionIB += Moneda(celda(1));
+        return;
+      }
+      if (clase == "RI") {
+        a.percepcionIVA += Moneda(celda(1));
+        return;
+      }
+      TipoImporte importe = Moneda(celda(1));
+      a.otrosSinIva += importe;
+      a.parcial += importe;
+      TipoImporte ivaLinea, netoLinea;
+      if (exentoTodo || Recorta(celda(6)) == "-1") {
+        a.netoNoGravado += importe;
+        a.noGravadoOtros += importe;
+      } else {
+        netoLinea = importe;
+        a.netoGravado += importe;
+        a.gravadoOtros += importe;
+        ivaLinea = DeDoble(ImporteIVA(importe, 0));
+        a.iva += ivaLinea;
+        a.ivaOtros += ivaLinea;
+        a.ivaRec += ImporteIVAREC(importe, TipoImporte());
+        mImporteIVAOtros += ivaLinea;
+      }
+      double tasa = Doble(celda(6));
+      if (ivaLinea != 0 && tasa != 0) {
+        if (!exentoTodo) a.Alicuota(tasa, ivaLinea, netoLinea);
+      } else if (!exentoTodo && ivaLinea != 0) {
+        a.Alicuota(gAlicIVA, ivaLinea, netoLinea);
+      }
+    });
+  }
+}
+
+namespace {
+// A point of sale formatted "0000": a number padded to four digits, any
+// other text unchanged.
+std::string Formato0000(const std::string& t) {
+  auto v = Regional::LeeDoble(t);
+  if (!v || Recorta(t).empty()) return t;
+  return Regional::Formato(*v, "0000");
+}
+TipoImporte Absoluto(TipoImporte v) { return v < 0 ? -v : v; }
+}  // namespace
+
+void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
+                              const std::string& IdPercIVA, const std::string& sucursal) {
+  const TipoImporte base = a.netoGravado + a.impuestoInterno + a.itc - a.recargoTarjeta;
+  const TipoImporte impuestos = a.impuestoInterno + a.itc;
+  const bool varias = a.VariasTasas();
+  const double t = gAlicIVA / 100;
+  TipoImporte minimo;
+  // The VAT perception share that the final-price back-computation took out
+  // of the typed total (0 when it did not run).
+  double pFinal = 0;
+
+  // Works the net back from the typed total so that net, VAT, taxes and the
+  // perceptions add up to it; `divisor` is 1 + t plus the perception rates.
+  auto netoDesde = [&](TipoImporte f, double divisor) {
+    TipoImporte neto = DeDoble(f.ToDouble() / divisor);
+    a.articulosSinIva = a.parcial = a.netoGravado = neto;
+    a.iva = a.ivaTasa[0] = DeDoble(neto.ToDouble() * (1 + t)) - neto;
+    a.netoTasa[0] = neto;
+    return neto;
+  };
+
+  if (!Recorta(IdPercIVA).empty()) {
+    auto fila = LeeFila("Select * from V_Ta_Percepcion  with(nolock)  where IdPercepcion = '" +
+                        Comillas(gUtil().CompletaCodigo(Recorta(IdPercIVA), 4)) + "'");
+    double perc = 0;
+    if (fila) {
+      perc = (*fila)["Percepcion"].ComoDoble();
+      if (perc > 0) {
+        minimo = Moneda(gUtil().NuloATexto((*fila)["MinimoNoImponible"]));
+        a.percepcionIVA += DeDoble(base.ToDouble() * perc / 100);
+      }
+    }
+    if (Absoluto(minimo) < Absoluto(a.netoGravado)) {
+      if (fila) {
+        mPorcentajeRetIVA = DeDoble(perc);
+        if (mPreciosFinales && !varias) {
+          double p = perc / 100;
+          TipoImporte f = mTotal - DeDoble(impuestos.ToDouble() * (1 + p));
+          TipoImporte neto = netoDesde(f, 1 + p + t);
+          a.percepcionIVA = DeDoble((neto + impuestos).ToDouble() * perc / 100);
+          pFinal = p;
+        }
+      }
+    } else {
+      a.percepcionIVA = TipoImporte();
+    }
+  }
+
+  if (!Recorta(IDPercIB).empty()) {
+    auto fila = LeeFila("Select * from V_Ta_Percepcion  with(nolock)  where IdPercepcion = '" +
+                        Comillas(gUtil().CompletaCodigo(Recorta(IDPercIB), 4)) + "'");
+    TipoImporte tasa;
+    if (fila) {
+      tasa = !ajustes_.PercepcionIIBBPadron.empty() ? Moneda(ajustes_.PercepcionIIBBPadron)
+                                                    : DeDoble((*fila)["Percepcion"].ComoDoble());
+      if (tasa > 0) {
+        minimo = Moneda(gUtil().NuloATexto((*fila)["MinimoNoImponible"]));
+        a.percepcionIB += DeDoble((base * tasa).ToDouble() / 100);
+      }
+    }
+    if (minimo < Absoluto(a.netoGravado)) {
+      if (fila) {
+        mPorcentajeRetIB = tasa;
+        if ((mPreciosFinales || mPreciosFinalesPerc) && !varias) {
+          double g = tasa.ToDouble() / 100;
+          // When the VAT perception was also taken out of the typed total, the
+          // two are worked out together: the net carries both rates, and the
+          // VAT perception is computed again on the new net.
+          if (Formato0000(sucursal) != Formato0000(ajustes_.PuntoVentaRentas)) {
+            TipoImporte f = pFinal == 0
+                                ? mTotal - impuestos
+                                : mTotal - DeDoble(impuestos.ToDouble() * (1 + pFinal));
+            TipoImporte neto = netoDesde(f, g + 1 + t + pFinal);
+            a.percepcionIB = DeDoble(neto.ToDouble() * tasa.ToDouble() / 100);
+            if (pFinal != 0) a.percepcionIVA = DeDoble((neto + impuestos).ToDouble() * pFinal);
+          } else if (!mPreciosFinalesPerc) {
+            TipoImporte f = DeDoble(mTotal.ToDouble() - (g + 1 + pFinal) * impuestos.ToDouble());
+            TipoImporte neto = netoDesde(f, g + 1 + t + pFinal);
+            a.percepcionIB = DeDoble((neto + impuestos).ToDouble() * tasa.ToDouble() / 100);
+            if (pFinal != 0) a.percepcionIVA = DeDoble((neto + impuestos).ToDouble() * pFinal);
+          }
+        }
+      }
+    } else {
+      a.percepcionIB = TipoImporte();
+    }
+  }
+
+  a.percepcionIB = Redondea(a.percepcionIB, -1);
+  a.percepcionIVA = Redondea(a.percepcionIVA, -1);
+}
+
+void clsTotales::Totalizar(Grilla* MSFlexGrid1, Grilla* MSFlexGrid2, Grilla* MSFlexGrid3,
+                           const std::string& CondivaCliente, const std::string& letra,
+                           bool ExIvaServicios, bool ExIvaArticulos, bool ExIvaOtros,
+                           bool MuestraFormTotales, const std::string& Proveedor,
+                           const std::string& CondicionCpra, bool SoloTotalizar,
+                           const std::string& IDPercIB, const std::string& IdPercIVA,
+                           bool& Totalmanual, const std::string& TcCtrol,
+                           const std::string& sucursal, bool TotalizaTarjeta) {
+  // Error 402 (a modal form must be closed first) is passed over silently.
+  Reportador informa = [](const ErrorInfo& e, int botones, const std::string& rutina) {
+    if (e.Number == 402) return msg::Ignore;
+    return gUtil().TratamientoError(e, rutina, botones);
+  };
+  Pasos p("Totalizar", informa);
+  Acumulados a;
+  // The screen is held for the whole call: a card re-total started from it
+  // may drop the class's reference while it is still showing.
+  std::shared_ptr<PantallaTotales> pantalla;
+
+  p([&] {
+    mTotalM3 = mTotalBL = mTotalKG = TipoImporte();
+    mPorcentajeRetGan = mPorcentajeRetIB = mPorcentajeRetIVA = TipoImporte();
+    mImporteIVAInsumos = mImporteIVAOtros = TipoImporte();
+    mImprimirRecibo = false;
+    if (MuestraFormTotales) mTienePagos = false;
+    Pantalla();
+    pantalla = FrmMvVTotales;
+    RegistroTotales& r = pantalla->Registro();
+    r.apTC = apTC;
+    r.apCpte = apCpte;
+    r.pCondicionIVA = CondivaCliente;
+  });
+  if (!p) return;
+
+  if (MSFlexGrid1) PasadaServicios(*MSFlexGrid1, ExIvaServicios, a);
+  if (MSFlexGrid2) PasadaArticulos(*MSFlexGrid2, letra, ExIvaArticulos, a);
+  if (MSFlexGrid3) PasadaOtrosConceptos(*MSFlexGrid3, ExIvaOtros, a);
+
+  p([&] {
+    mTotal = a.iva + a.ivaRec + a.netoGravado + a.netoNoGravado + a.impuestoInterno + a.itc;
+  });
+  if (!mEsProveedores) p([&] { Percepciones(a, IDPercIB, IdPercIVA, sucursal); });
+  if (!p) return;
+
+  auto totalesSinPantalla = [&] {
+    mTotal = Redondea(a.netoGravado + a.netoNoGravado + a.iva + a.ivaRec + a.impuestoInterno +
+                          a.itc + a.percepcionIB + a.percepcionIVA,
+                      -1);
+    mServiciosSinIVA = Redondea(a.serviciosSinIva, -1);
+    mRepuestosSinIVA = Redondea(a.articulosSinIva, -1);
+    mOtrosSinIVA = Redondea(a.otrosSinIva, -1);
+    mAlicIVA = FmtMoneda(DeDoble(a.tasa[0]).Texto(), -1);
+    mTotalDebitos = mTotal;
+  };
+  if (SoloTotalizar) {
+    p(totalesSinPantalla);
+    return;
+  }
+  if (TotalizaTarjeta) {
+    p([&] {
+      totalesSinPantalla();
+      mTotalCobrarComanda = mTotal;
+    });
+  }
+  const int d = Mayus(Recorta(letra)) == "B" ? 4 : -1;
+  auto rd = [&](TipoImporte v) { return Redondea(v, d); };
+  auto rc = [&](TipoImporte v) { return Redondea(v, -1); };
+  const bool desdeLibro = mTotal == 0 && mEsProveedores && mEsModificacion;
+
+  // Purchase VAT book of a stored purchase being modified.
+  p([&] {
+    if (!desdeLibro) return;
+    auto fila = LeeFila("select top 1 * from libroivacompras where cuenta = '" +
+                        Comillas(mProveedor) + "' and tc = '" + Comillas(mTc) +
+                        "' and sucursal = '" + Comillas(mSucursal) + "' and numero = '" +
+                        Comillas(mNumero) + "' and letra = '" + Comillas(mLetra) + "'");
+    if (!fila) return;
+    const FilaDatos& f = *fila;
+    Totalmanual = f["LIVA_TOTAL"].ComoImporte() != 0;
+    a.netoGravado = f["liva_impnetograv"].ComoImporte();
+    a.netoNoGravado = f["LIVA_ImpNetoNGrav"].ComoImporte();
+    mAlicIVA = gUtil().NuloATexto(f["Liva_AlicIva"]);
+    a.tasa[0] = static_cast<float>(f["Liva_AlicIva"].ComoDoble());
+    mAlicIVA2 = gUtil().NuloATexto(f["Liva_AlicIva2"]);
+    mAlicIVA3 = gUtil().NuloATexto(f["Liva_AlicIva3"]);
+    a.ivaTasa[0] = f["Liva_ImpIva"].ComoImporte();
+    a.ivaTasa[1] = f["Liva_ImpIva2"].ComoImporte();
+    a.ivaTasa[2] = f["Liva_ImpIva3"].ComoImporte();
+    mAlicIVARec = gUtil().NuloATexto(f["Liva_AlicIvaRec"]);
+    a.ivaRec = f["Liva_ImpIvaRec"].ComoImporte();
+    a.impuestoInterno = f["Liva_Exento"].ComoImporte();
+    a.percepcionIB = f["Liva_Ret_IBtos"].ComoImporte();
+    a.percepcionIVA = f["Liva_Ret_Perc"].ComoImporte();
+  });
+
+  // Hand-over to the screen's record.
+  p([&] {
+    RegistroTotales& r = pantalla->Registro();
+    r.pIdPercepIVA = IdPercIVA;
+    r.pIdPercepIB = IDPercIB;
+    r.pesModificacion = mEsModificacion;
+    r.pTotalManual = Totalmanual;
+    r.pParcial = rd(a.parcial);
+    r.pImpuestoInterno = rd(a.impuestoInterno);
+    r.pimpuestoITC = rd(a.itc);
+    r.pNetoGravado = rd(a.netoGravado);
+    r.pNetoGravado1 = rd(a.netoTasa[0]);
+    r.pNetoGravado2 = rd(a.netoTasa[1]);
+    r.pNetoGravado3 = rd(a.netoTasa[2]);
+    r.pNetoNoGravado = rd(a.netoNoGravado);
+    r.pCondicionIVA = CondivaCliente;
+    if (desdeLibro) {
+      r.pAlicIVA = mAlicIVA;
+      r.pAlicIVA2 = mAlicIVA2;
+      r.pAlicIVA3 = mAlicIVA3;
+    } else {
+      r.pAlicIVA = FmtMoneda(DeDoble(a.tasa[0]).Texto(), -1);
+      r.pAlicIVA2 = FmtMoneda(DeDoble(a.tasa[1]).Texto(), -1);
+      r.pAlicIVA3 = FmtMoneda(DeDoble(a.tasa[2]).Texto(), -1);
+    }
+    r.pImporteIVA = rd(a.ivaTasa[0]);
+    r.pImporteIVARec = rd(a.ivaRec);
+    r.pImporteIVA2 = rd(a.ivaTasa[1]);
+    r.pImporteIVA3 = rd(a.ivaTasa[2]);
+    r.pImporteFCAnticipo = rc(mImporteFCAnticipo);
+    auto rdDoble = [&](double v) { return Doble(FmtMoneda(TextoDoble(v), d)); };
+    r.pDescuento = rdDoble(mDescuento);
+    r.pDescuento1 = rdDoble(mDescuento1);
+    r.pDescuento2 = rdDoble(mDescuento2);
+    r.pDescuento3 = rdDoble(mDescuento3);
+    r.pServiciosSinIVA = rc(a.serviciosSinIva);
+    r.pRepuestosSinIVA = rc(a.articulosSinIva);
+    r.pOtrosSinIVA = rc(a.otrosSinIva);
+    r.pNoHabilitarMediosDePago = mNoMostrarMediosDePago;
+    r.pEsProveedores = mEsProveedores;
+    r.pEsFacturaContado = mEsFacturaContado;
+    r.pTieneTasaIVADiferencial = false;
+    r.pImporteIvaServicios = a.ivaServicios;
+    r.pNetoGravadoServicios = a.gravadoServicios;
+    r.pNetoNOGravadoServicios = a.noGravadoServicios;
+    r.pImporteIvaInsumos = a.ivaArticulos;
+    r.pNetoGravadoInsumos = a.gravadoArticulos;
+    r.pNetoNOGravadoInsumos = a.noGravadoArticulos;
+    mNetoNOGravadoInsumos = a.noGravadoArticulos;
+    r.pImporteIvaOtrosC = a.ivaOtros;
+    r.pNetoGravadoOtrosC = a.gravadoOtros;
+    r.pNetoNOGravadoOtrosC = a.noGravadoOtros;
+    r.pTotalCobrarComanda = mTotalCobrarComanda > 0 ? mTotalCobrarComanda : TipoImporte();
+    r.pCotizacion = mCotizacion;
+    r.pPercepcionIVA = a.percepcionIVA;
+    r.pPercepcionIBrutos = a.percepcionIB;
+  });
+
+  // The supplier's multiple discounts from its purchase conditions.
+  p([&] {
+    if (!(mEsProveedores && mUsaMultiplesDescuentosCompras && !Recorta(CondicionCpra).empty() &&
+          Proveedor != "NOENVIADO"))
+      return;
+    auto fila = LeeFila("SELECT * FROM C_PROVEEDORES_CCOMPRA  with(nolock)  WHERE IDPROVEEDOR = '" +
+                        Comillas(Proveedor) + "' AND IDCOND_CPRA_VTA = '" +
+                        Comillas(gUtil().CompletaCodigo(CondicionCpra, 4)) + "'");
+    if (fila) {
+      auto pct = [&](const char* col) {
+        return Doble(Moneda(gUtil().NuloATexto((*fila)[col])).Texto());
+      };
+      MPorcMDescuento1 = pct("PorDto1");
+      MPorcMDescuento2 = pct("PorDto2");
+      MPorcMDescuento3 = pct("PorDto3");
+      MPorcMDescuento4 = pct("PorDto4");
+      MPorcMDescuento5 = pct("PorDto5");
+    }
+    RegistroTotales& r = pantalla->Registro();
+    r.PorcMDescuento1 = MPorcMDescuento1;
+    r.PorcMDescuento2 = MPorcMDescuento2;
+    r.PorcMDescuento3 = MPorcMDescuento3;
+    r.PorcMDescuento4 = MPorcMDescuento4;
+    r.PorcMDescuento5 = MPorcMDescuento5;
+  });
+  if (!p) return;
+
+  if (MuestraFormTotales) {
+    p([&] {
+      if (ajustes_.UsuarioActual.empty() || mEsProveedores) return;
+      auto fila = LeeFila(
+          "SELECT TOP 1  * FROM TA_Usuarios with(nolock)  WHERE LTRIM(RTRIM(Nombre)) ='" +
+          Comillas(ajustes_.UsuarioActual) + "'");
+      if (!fila || !fila->Tiene("V_Descuentos") || (*fila)["V_Descuentos"].IsNull()) return;
+      bool derecho = (*fila)["V_Descuentos"].ComoBooleano();
+      for (const char* campo : {"PorcentDescuento", "ImpDescuento", "AlicIva", "AlicIvaRec",
+                                "AlicIva2"})
+        pantalla->HabilitaCampoTotal(campo, derecho);
+    });
+    p([&] {
+      if (!mEsProveedores) return;
+      std::string tasa = DeDoble(a.tasa[0]).Texto();
+      pantalla->Registro().pAlicIVA = tasa;
+      pantalla->PonTextoCampoTotal("AlicIVA", tasa);
+    });
+    p([&] {
+      if (!mOcultarTotales) return;
+      pantalla->SolapaTotalesVisible(false);
+      pantalla->CalcularTotales(true, true);
+      pantalla->InicializaGrids();
+      pantalla->MediosPagoDefault();
+      pantalla->SolapaTotalesVisible(false);
+    });
+    p([&] {
+      RegistroTotales& r = pantalla->Registro();
+      r.pTotalCobrarComanda = mTotalCobrarComanda;
+      r.pTotal = mTotalCobrarComanda;
+      r.YaPaso = true;
+      r.TcCtrol = TcCtrol;
+      r.PEnControladorFiscal = PEnControladorFiscal;
+    });
+    p([&] {
+      if (TotalizaTarjeta) {
+        Aceptar = true;
+      } else {
+        pantalla->MuestraModal();
+        Aceptar = pantalla->Registro().pAcepto;
+      }
+    });
+  } else {
+    p([&] {
+      bool error = false;
+      pantalla->ObtieneTotales(error);
+      Aceptar = true;
+    });
+  }
+  if (!p) return;
+
+  if (Aceptar) {
+    p([&] {
+      RegistroTotales& r = pantalla->Registro();
+      mDescuento = r.pDescuento;
+      mDescuento1 = r.pDescuento1;
+      mDescuento2 = r.pDescuento2;
+      mDescuento3 = r.pDescuento3;
+      mNoTrasladarDtoACosto = pantalla->ValorNoPasarACosto() != 0;
+      mImporteFCAnticipo = rd(r.pImporteFCAnticipo);
+      mImporteDescuento = rd(r.pImporteDescuento);
+      mImporteDescuento1 = rd(r.pImporteDescuento1);
+      mImporteDescuento2 = rd(r.pImporteDescuento2);
+      mImporteDescuento3 = rd(r.pImporteDescuento3);
+      mSubtotal = rd(r.pSubtotal);
+      mAlicIVA = r.pAlicIVA;
+      mAlicIVARec = r.pAlicIVARec;
+      mAlicIVA2 = r.pAlicIVA2;
+      mAlicIVA3 = r.pAlicIVA3;
+      mImporteIVA = rd(r.pImporteIVA);
+      mImporteIVARec = rd(r.pImporteIVARec);
+      mImporteIVA2 = rd(r.pImporteIVA2);
+      mImporteIVA3 = rd(r.pImporteIVA3);
+      mImporteNetoDelIVA = rd(r.pNetoGravado);
+      mImporteNetoDelIVA1 = rd(r.pNetoGravado1);
+      mImporteNetoDelIVA2 = rd(r.pNetoGravado2);
+      mImporteNetoDelIVA3 = rd(r.pNetoGravado3);
+      mNetoGravado1CDto = rd(r.pNetoGravado1CDto);
+      mNetoGravado2CDto = rd(r.pNetoGravado2CDto);
+      mNetoGravado3CDto = rd(r.pNetoGravado3CDto);
+      mCtaPercepcionesOTRAS = r.pCtaPercepcionesOtras;
+      mPercepcionIVA = rd(r.pPercepcionIVA);
+      mPercepcionOTRAS = rd(r.pPercepcionOTRAS);
+      mPercepcionIBrutos = rd(rc(r.pPercepcionIBrutos));
+      mPercepcionGanancias = rd(rc(r.pPercepcionGan));
+      mImpuestoInterno = rd(r.pImpuestoInterno);
+      mImpuestoITC = rd(r.pimpuestoITC);
+      mNetoGravado = rd(r.pNetoGravado);
+      mNetoNoGravado = rd(r.pNetoNoGravado);
+      mTotal = rc(r.pTotal);
+      mServiciosSinIVA = rc(r.pServiciosSinIVA);
+      mRepuestosSinIVA = rc(r.pRepuestosSinIVA);
+      mOtrosSinIVA = rc(r.pOtrosSinIVA);
+      auto caja = [&](const char* nombre) {
+        return Moneda(FmtMoneda(pantalla->TextoCaja(nombre), -1));
+      };
+      mTotalDebitos = caja("TxtTot_Debitos");
+      mTotalCobrado = caja("TxtTot_Cobrado");
+      mTotalCreditos = caja("TxtTot_Creditos");
+      if (pantalla->TextoCaja("TxtTot_Descuentos").empty())
+        pantalla->PonTextoCaja("TxtTot_Descuentos", "0");
+      mTotalDescuentos = caja("TxtTot_Descuentos");
+      mTotalRetGan = rc(r.mTotalRetGan);
+      mTotalRetIB = rc(r.mTotalRetIB);
+      mTotalRetIVA = rc(r.mTotalRetIVA);
+      mTotalRetOTRAS = rc(r.mTotalRetOTRAS);
+      mTotalAnticipo = caja("TxtAnticipo");
+      mTienePagos = r.pCargoMediosDePago;
+      mImprimirRecibo = r.pImprimirRecibo;
+      MPorcMDescuento1 = r.PorcMDescuento1;
+      MPorcMDescuento2 = r.PorcMDescuento2;
+      MPorcMDescuento3 = r.PorcMDescuento3;
+      MPorcMDescuento4 = r.PorcMDescuento4;
+      MPorcMDescuento5 = r.PorcMDescuento5;
+      MImpMDescuento1 = r.ImpMDescuento1;
+      MImpMDescuento2 = r.ImpMDescuento2;
+      MImpMDescuento3 = r.ImpMDescuento3;
+      MImpMDescuento4 = r.ImpMDescuento4;
+      MImpMDescuento5 = r.ImpMDescuento5;
+      MpNombreEfectivo = r.MpNombreEfectivo;
+      MpNombreTarjeta = r.MpNombreTarjeta.ComoTexto();
+    });
+    if (!p) return;
+  }
+
+  p([&] {
+    if (MuestraFormTotales) {
+      pantalla->Oculta();
+      if (!mTienePagos) {
+        pantalla->Descarga();
+        if (FrmMvVTotales == pantalla) FrmMvVTotales.reset();
+      }
+    } else if (FrmMvVTotales == pantalla) {
+      FrmMvVTotales.reset();
+    }
+  });
+}

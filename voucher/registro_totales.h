@@ -1,0 +1,77 @@
+// RegistroTotales: the public variables of the totals and payment screen
+// through which the totals class hands a voucher's totals to that screen and
+// takes back what the operator accepted there. The screen holds one; only the
+// totals class writes it before showing the screen and reads it afterwards.
+//
+// Kinds: amounts are TipoImporte, percents double, rates texts.
+#pragma once
+
+#include <string>
+
+#include "platform/tipo_importe.h"
+#include "platform/variant.h"
+
+struct RegistroTotales {
+  // Flags handed in.
+  bool pNoHabilitarMediosDePago = false;
+  bool pEsProveedores = false;
+  bool pEsFacturaContado = false;
+  bool pesModificacion = false;
+  bool PEnControladorFiscal = false;
+  bool pTotalManual = false;
+  bool pTieneTasaIVADiferencial = false;
+  bool YaPaso = false;
+
+  // Subtotals and discounts.
+  TipoImporte pParcial;
+  double pDescuento = 0, pDescuento1 = 0, pDescuento2 = 0, pDescuento3 = 0;
+  TipoImporte pNetoGravado1CDto, pNetoGravado2CDto, pNetoGravado3CDto;
+  TipoImporte pImporteFCAnticipo;
+  TipoImporte pImporteDescuento, pImporteDescuento1, pImporteDescuento2, pImporteDescuento3;
+  TipoImporte pSubtotal;
+
+  // VAT.
+  std::string pAlicIVA, pAlicIVARec, pAlicIVA1, pAlicIVA2, pAlicIVA3;
+  TipoImporte pImporteIVA, pImporteIVARec, pImporteIVA2, pImporteIVA3;
+
+  // Perceptions and taxes.
+  TipoImporte pPercepcionIVA, pPercepcionIBrutos, pPercepcionGan, pPercepcionOTRAS;
+  std::string pCtaPercepcionesOtras;
+  std::string pIdPercepIVA, pIdPercepIB;
+  TipoImporte pImpuestoInterno, pimpuestoITC;
+
+  // Nets and total.
+  TipoImporte pNetoGravado, pNetoGravado1, pNetoGravado2, pNetoGravado3, pNetoNoGravado;
+  TipoImporte pTotal;
+  TipoImporte pServiciosSinIVA, pRepuestosSinIVA, pOtrosSinIVA;
+  TipoImporte pTotalCobrarComanda;
+  TipoImporte pCotizacion;
+
+  // Per-kind breakdown (not rounded).
+  TipoImporte pImporteIvaServicios, pNetoGravadoServicios, pNetoNOGravadoServicios;
+  TipoImporte pImporteIvaInsumos, pNetoGravadoInsumos, pNetoNOGravadoInsumos;
+  TipoImporte pImporteIvaOtrosC, pNetoGravadoOtrosC, pNetoNOGravadoOtrosC;
+
+  // Identity and context.
+  std::string pCondicionIVA;
+  std::string pFechaCpte;
+  std::string TcCtrol;
+  std::string apTC, apCpte;
+
+  // Answers of the operator.
+  bool pAcepto = false;
+  bool pCargoMediosDePago = false;
+  bool pImprimirRecibo = false;
+  std::string MpNombreEfectivo;
+  Variant MpNombreTarjeta;
+
+  // Multiple discounts.
+  double PorcMDescuento1 = 0, PorcMDescuento2 = 0, PorcMDescuento3 = 0, PorcMDescuento4 = 0,
+         PorcMDescuento5 = 0;
+  TipoImporte ImpMDescuento1, ImpMDescuento2, ImpMDescuento3, ImpMDescuento4, ImpMDescuento5;
+
+  // Payment results of the screen (the class reads the screen's boxes instead
+  // for the first five).
+  TipoImporte mTotalDebitos, mTotalCobrado, mTotalCreditos, mTotalDescuentos, mTotalAnticipo;
+  TipoImporte mTotalRetGan, mTotalRetIB, mTotalRetIVA, mTotalRetOTRAS;
+};
