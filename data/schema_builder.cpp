@@ -1,0 +1,225 @@
+// The schema builder; see schema_builder.h.
+#include "data/schema_builder.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "data/fecha_sql.h"
+#include "data/funciones_sqlite.h"
+#include "data/sqlite_backend.h"
+#include "data/tipo_declarado.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Leer(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+std::vector<std::string> SqlDe(const fs::path& carpeta) {
+  std::vector<std::string> r;
+  std::error_code ec;
+  if (!fs::is_directory(carpeta, ec)) return r;
+  for (const auto& e : fs::directory_iterator(carpeta, ec))
+    if (e.is_regular_file() && e.path().extension() == ".sql") r.push_back(e.path().string());
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+// Runs a file statement by statement, so that a failure names its line.
+bool Correr(sqlite3* db, const std::string& archivo, std::string& error) {
+  const std::string texto = Leer(archivo);
+  const char* inicio = texto.c_str();
+  const char* resto = inicio;
+  while (*resto) {
+    sqlite3_stmt* st = nullptr;
+    const char* siguiente = nullptr;
+    const int rc = sqlite3_prepare_v2(db, resto, -1, &st, &siguiente);
+    const int linea = 1 + static_cast<int>(std::count(inicio, resto + std::strspn(resto, " \t\r\n"), '\n'));
+    if (rc == SQLITE_OK && st) {
+      int paso;
+      while ((paso = sqlite3_step(st)) == SQLITE_ROW) {
+      }
+      if (paso != SQLITE_DONE) {
+        error = archivo + ":" + std::to_string(linea) + ": " + sqlite3_errmsg(db);
+        sqlite3_finalize(st);
+        return false;
+      }
+    } else if (rc != SQLITE_OK) {
+      error = archivo + ":" + std::to_string(linea) + ": " + sqlite3_errmsg(db);
+      sqlite3_finalize(st);
+      return false;
+    }
+    sqlite3_finalize(st);
+    if (!siguiente || siguiente == resto) break;
+    resto = siguiente;
+  }
+  return true;
+}
+
+std::vector<std::string> Tablas(sqlite3* db) {
+  std::vector<std::string> r;
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'", -1,
+                     &st, nullptr);
+  while (st && sqlite3_step(st) == SQLITE_ROW)
+    r.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  sqlite3_finalize(st);
+  return r;
+}
+
+// Every text column must compare with the system's collation.
+bool Colaciones(sqlite3* db, std::string& error) {
+  for (const std::string& t : Tablas(db)) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name, type FROM pragma_table_info(?1)", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, t.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      const std::string columna = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      const char* tipo = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+      InfoCampo c;
+      const auto conv = TipoDeclarado::Interpretar(tipo ? tipo : "", c);
+      if (conv != TipoDeclarado::Texto && conv != TipoDeclarado::TextoFijo) continue;
+      const char* colacion = nullptr;
+      sqlite3_table_column_metadata(db, "main", t.c_str(), columna.c_str(), nullptr, &colacion, nullptr, nullptr,
+                                    nullptr);
+      if (!colacion || sqlite3_stricmp(colacion, "NOCASE") != 0) {
+        error = "La columna de texto " + t + "." + columna + " no declara COLLATE NOCASE.";
+        sqlite3_finalize(st);
+        return false;
+      }
+    }
+    sqlite3_finalize(st);
+  }
+  return true;
+}
+
+void Borrar(const std::string& archivo) {
+  std::error_code ec;
+  for (const char* sufijo : {"", "-wal", "-shm", "-journal"}) fs::remove(archivo + sufijo, ec);
+}
+
+}  // namespace
+
+SchemaBuilder::SchemaBuilder(std::string carpeta) : carpeta_(carpeta.empty() ? CarpetaPorDefecto() : carpeta) {}
+
+std::string SchemaBuilder::CarpetaPorDefecto() {
+  if (const char* e = std::getenv("PDV_SCHEMA_DIR"); e && *e) return e;
+  return PDV_SCHEMA_DIR;
+}
+
+std::vector<std::string> SchemaBuilder::Archivos(bool demo) const {
+  std::vector<std::string> r = SqlDe(carpeta_);
+  if (demo)
+    for (auto& a : SqlDe(fs::path(carpeta_) / "demo")) r.push_back(a);
+  return r;
+}
+
+int SchemaBuilder::Version() const {
+  return std::atoi(Leer(fs::path(carpeta_) / "VERSION").c_str());
+}
+
+std::string SchemaBuilder::Huella() const {
+  uint64_t h = 1469598103934665603ULL;  // FNV-1a of names and contents
+  for (const std::string& a : Archivos(true)) {
+    for (unsigned char c : fs::path(a).filename().string() + "\n" + Leer(a)) {
+      h ^= c;
+      h *= 1099511628211ULL;
+    }
+  }
+  char b[20];
+  std::snprintf(b, sizeof b, "%016llx", static_cast<unsigned long long>(h));
+  return b;
+}
+
+bool SchemaBuilder::Crear(const std::string& archivo, bool demo, std::string& error) const {
+  std::error_code ec;
+  if (fs::exists(archivo, ec)) {
+    error = "El archivo " + archivo + " ya existe.";
+    return false;
+  }
+  if (SqlDe(carpeta_).empty()) {
+    error = "No hay tablas en la carpeta del esquema " + carpeta_ + ".";
+    return false;
+  }
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(archivo.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    error = "No se puede crear " + archivo + ": " + sqlite3_errmsg(db);
+    sqlite3_close_v2(db);
+    return false;
+  }
+  sqlite3_close_v2(db);
+
+  bool ok = false;
+  {
+    SqliteBackend b;
+    if (!b.Abrir(ParametrosConexion::Leer("Provider=SQLite;Data Source=" + archivo))) {
+      error = b.Errores().Vacia() ? "No se puede abrir " + archivo : b.Errores()(0).Description;
+    } else {
+      sqlite3* h = b.Manejador();
+      sqlite3_exec(h, "PRAGMA foreign_keys = OFF; BEGIN", nullptr, nullptr, nullptr);
+      ok = true;
+      for (const std::string& a : SqlDe(carpeta_))
+        if (!(ok = Correr(h, a, error))) break;
+      if (ok) ok = Colaciones(h, error);
+      if (ok) {
+        for (const std::string& t : Tablas(h)) {
+          if (!(ok = b.InstalarControlLongitud(t))) {
+            error = "Tabla " + t + ": " + b.Errores()(0).Description;
+            break;
+          }
+        }
+      }
+      if (ok) {
+        const std::string version = std::to_string(Version());
+        const std::string sql =
+            "CREATE TABLE PDV_ESQUEMA (VERSION INT NOT NULL, HUELLA VARCHAR(16) COLLATE NOCASE, CREADA DATETIME);"
+            "INSERT INTO PDV_ESQUEMA VALUES (" + version + ", '" + Huella() + "', '" +
+            FechaSql::Iso(FechaSql::Ahora()) + "');PRAGMA user_version = " + version + ";";
+        char* m = nullptr;
+        if (sqlite3_exec(h, sql.c_str(), nullptr, nullptr, &m) != SQLITE_OK) {
+          error = m ? m : "no se pudo registrar la versión del esquema";
+          ok = false;
+        }
+        sqlite3_free(m);
+      }
+      if (ok && demo)
+        for (const auto& a : SqlDe(fs::path(carpeta_) / "demo"))
+          if (!(ok = Correr(h, a, error))) break;
+      if (ok) {
+        char* m = nullptr;
+        if (sqlite3_exec(h, "PRAGMA foreign_key_check", nullptr, nullptr, &m) != SQLITE_OK) ok = false;
+        sqlite3_free(m);
+      }
+      ok = ok && sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+      if (!ok) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+      b.Cerrar();
+    }
+  }
+  if (!ok) Borrar(archivo);
+  return ok;
+}
+
+bool SchemaBuilder::Reindexar(const std::string& archivo, std::string& error) {
+  SqliteBackend b;
+  if (!b.Abrir(ParametrosConexion::Leer("Provider=SQLite;Data Source=" + archivo))) {
+    error = b.Errores()(0).Description;
+    return false;
+  }
+  char* m = nullptr;
+  const bool ok = sqlite3_exec(b.Manejador(), "REINDEX", nullptr, nullptr, &m) == SQLITE_OK;
+  if (!ok) error = m ? m : "REINDEX";
+  sqlite3_free(m);
+  return ok;
+}

@@ -1,0 +1,792 @@
+// The SQLite backend; see sqlite_backend.h.
+#include "data/sqlite_backend.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+
+#include "data/errores_ado.h"
+#include "data/fecha_sql.h"
+#include "data/funciones_sqlite.h"
+#include "data/tipo_declarado.h"
+#include "data/valor_sql.h"
+#include "platform/encoding.h"
+
+namespace {
+
+std::string Minusculas(std::string_view s) {
+  std::string r(s);
+  for (auto& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
+
+std::string Identificador(std::string_view nombre) {
+  std::string r = "\"";
+  for (char c : nombre) {
+    if (c == '"') r.push_back('"');
+    r.push_back(c);
+  }
+  return r + "\"";
+}
+
+// "prefix: X" -> X, without quotes.
+std::string Tras(const std::string& m, const char* prefijo) {
+  const size_t p = m.find(prefijo);
+  if (p == std::string::npos) return {};
+  std::string r = m.substr(p + std::strlen(prefijo));
+  if (!r.empty() && r.back() == '"') r.pop_back();
+  return r;
+}
+
+ErrorProveedor ErrorDeSqlite(int rc, const std::string& m) {
+  if (m.rfind("pdv:", 0) == 0) {  // a function of ours failed with a native number
+    char* fin = nullptr;
+    const long nativo = std::strtol(m.c_str() + 4, &fin, 10);
+    return ErrorNativo(nativo, fin && *fin == ':' ? std::string(fin + 1) : m);
+  }
+  switch (rc & 0xFF) {
+    case SQLITE_CONSTRAINT:
+      switch (rc) {
+        case SQLITE_CONSTRAINT_PRIMARYKEY:
+        case SQLITE_CONSTRAINT_UNIQUE:
+        case SQLITE_CONSTRAINT_ROWID:
+          return ErrorNativo(2627, "Infracción de la restricción PRIMARY KEY o UNIQUE: no se puede insertar "
+                                   "una clave duplicada (" + Tras(m, "failed: ") + ").");
+        case SQLITE_CONSTRAINT_NOTNULL: {
+          const std::string c = Tras(m, "failed: ");
+          const size_t punto = c.find('.');
+          return ErrorNativo(515, "No se puede insertar el valor NULL en la columna '" +
+                                      (punto == std::string::npos ? c : c.substr(punto + 1)) + "', tabla '" +
+                                      (punto == std::string::npos ? c : c.substr(0, punto)) +
+                                      "'. La columna no admite valores NULL.");
+        }
+        case SQLITE_CONSTRAINT_FOREIGNKEY:
+          return ErrorNativo(547, "Conflicto de la instrucción con la restricción FOREIGN KEY.");
+        case SQLITE_CONSTRAINT_TRIGGER:
+          if (m.find("pdv_truncamiento") != std::string::npos)
+            return ErrorNativo(8152, "Los datos de cadena o binarios se truncarían.");
+          return ErrorNativo(50000, m);
+        case SQLITE_CONSTRAINT_CHECK:
+          return ErrorNativo(547, "Conflicto de la instrucción con la restricción CHECK (" + Tras(m, "failed: ") + ").");
+        default:
+          return ErrorNativo(547, "Conflicto de la instrucción con una restricción (" + m + ").");
+      }
+    case SQLITE_ERROR: {
+      if (m.rfind("no such table: ", 0) == 0)
+        return ErrorNativo(208, "El nombre de objeto '" + Tras(m, "no such table: ") + "' no es válido.");
+      if (m.rfind("no such view: ", 0) == 0)
+        return ErrorNativo(208, "El nombre de objeto '" + Tras(m, "no such view: ") + "' no es válido.");
+      if (m.rfind("no such column: ", 0) == 0)
+        return ErrorNativo(207, "El nombre de columna '" + Tras(m, "no such column: ") + "' no es válido.");
+      if (m.find("has no column named ") != std::string::npos)
+        return ErrorNativo(207, "El nombre de columna '" + Tras(m, "has no column named ") + "' no es válido.");
+      if (m.rfind("near \"", 0) == 0) {
+        const size_t fin = m.find("\":");
+        return ErrorNativo(102, "Sintaxis incorrecta cerca de '" + m.substr(6, fin - 6) + "'.");
+      }
+      if (m.find("incomplete input") != std::string::npos)
+        return ErrorNativo(102, "Sintaxis incorrecta cerca del final de la instrucción.");
+      if (m.find("unrecognized token") != std::string::npos)
+        return ErrorNativo(102, "Sintaxis incorrecta: " + m + ".");
+      if (m.rfind("no such function: ", 0) == 0 || m.find("wrong number of arguments to function") != std::string::npos)
+        return ErrorNativo(195, "'" + Tras(m, "function: ") + Tras(m, "function ") + "' no es un nombre de función integrado reconocido.");
+      if (m.find("already exists") != std::string::npos)
+        return ErrorNativo(2714, "Ya hay un objeto con ese nombre en la base de datos (" + m + ").");
+      if (m.find("ambiguous column name") != std::string::npos)
+        return ErrorNativo(209, "Nombre de columna ambiguo '" + Tras(m, "ambiguous column name: ") + "'.");
+      if (m.find("duplicate column name") != std::string::npos)
+        return ErrorNativo(2705, "Los nombres de columna de cada tabla deben ser únicos (" + m + ").");
+      return ErrorNativo(8180, "No se pudo preparar la instrucción: " + m + ".");
+    }
+    case SQLITE_MISMATCH:
+      return ErrorNativo(245, "Error de conversión de tipos de datos (" + m + ").");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return ErrorNativo(1222, "Se superó el tiempo de espera de la solicitud de bloqueo: la base de datos "
+                               "está bloqueada por otra conexión.");
+    case SQLITE_INTERRUPT:
+      return ErrorNativo(0, "Tiempo de espera agotado.");
+    case SQLITE_READONLY:
+      return ErrorNativo(3906, "No se pudo actualizar la base de datos porque es de solo lectura.");
+    case SQLITE_CANTOPEN:
+      return ErrorNativo(4060, "No se puede abrir la base de datos solicitada: el archivo no existe o no se "
+                               "puede abrir.");
+    case SQLITE_NOTADB:
+      return ErrorNativo(4060, "No se puede abrir la base de datos solicitada: el archivo no es una base de "
+                               "datos.");
+    case SQLITE_CORRUPT:
+      return ErrorNativo(824, "Error de coherencia de E/S: la base de datos está dañada.");
+    case SQLITE_IOERR:
+      return ErrorNativo(11, "Error general de red: se perdió el acceso al archivo de la base de datos (" + m + ").");
+    case SQLITE_FULL:
+      return ErrorNativo(1105, "No se pudo asignar espacio en la base de datos: el disco está lleno.");
+    case SQLITE_NOMEM:
+      return ErrorNativo(701, "No hay suficiente memoria del sistema para ejecutar esta consulta.");
+    case SQLITE_RANGE:
+      return ErrorNativo(8180, "Parámetro fuera de rango (" + m + ").");
+    default:
+      return ErrorNativo(50000, m);
+  }
+}
+
+// "YYYY-MM-DD HH:MM:SS" as a Fecha; false for anything else.
+bool FechaIso(const unsigned char* t, int n, Fecha& f) {
+  if (n < 10 || t[4] != '-' || t[7] != '-') return false;
+  auto d = [&](int i) { return t[i] - '0'; };
+  for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+    if (t[i] < '0' || t[i] > '9') return false;
+  int h = 0, mi = 0, s = 0;
+  if (n >= 19) {
+    if (t[10] != ' ' && t[10] != 'T') return false;
+    for (int i : {11, 12, 14, 15, 17, 18})
+      if (t[i] < '0' || t[i] > '9') return false;
+    h = d(11) * 10 + d(12);
+    mi = d(14) * 10 + d(15);
+    s = d(17) * 10 + d(18);
+  } else if (n != 10) {
+    return false;
+  }
+  try {
+    f = Fecha(d(0) * 1000 + d(1) * 100 + d(2) * 10 + d(3), d(5) * 10 + d(6), d(8) * 10 + d(9), h, mi, s);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+Variant Valor(sqlite3_stmt* st, int c, TipoDeclarado::Conversion conv, long largo) {
+  const int t = sqlite3_column_type(st, c);
+  if (t == SQLITE_NULL) return Variant::Nulo();
+  auto texto = [&]() {
+    return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                       static_cast<size_t>(sqlite3_column_bytes(st, c)));
+  };
+  switch (conv) {
+    case TipoDeclarado::Entero:
+      if (t == SQLITE_INTEGER) return static_cast<long long>(sqlite3_column_int64(st, c));
+      if (t == SQLITE_FLOAT) return static_cast<long long>(sqlite3_column_double(st, c));
+      return texto();
+    case TipoDeclarado::Booleano:
+      if (t == SQLITE_TEXT) return texto();
+      return sqlite3_column_int64(st, c) != 0;
+    case TipoDeclarado::Importe:
+      if (t == SQLITE_TEXT) return texto();
+      try {
+        return TipoImporte::FromDouble(sqlite3_column_double(st, c));
+      } catch (...) {
+        return sqlite3_column_double(st, c);
+      }
+    case TipoDeclarado::Doble:
+      if (t == SQLITE_TEXT) return texto();
+      return sqlite3_column_double(st, c);
+    case TipoDeclarado::FechaHora: {
+      if (t != SQLITE_TEXT) return sqlite3_column_double(st, c);
+      Fecha f;
+      if (FechaIso(sqlite3_column_text(st, c), sqlite3_column_bytes(st, c), f)) return f;
+      return ValorSql::DeTextoFecha(texto());
+    }
+    case TipoDeclarado::TextoFijo: {
+      std::string s = texto();
+      const size_t n = Utf8Largo(s);
+      if (largo > 0 && n < static_cast<size_t>(largo)) s.append(static_cast<size_t>(largo) - n, ' ');
+      return s;
+    }
+    case TipoDeclarado::Texto:
+    case TipoDeclarado::Binario:
+      if (t == SQLITE_BLOB)
+        return std::string(static_cast<const char*>(sqlite3_column_blob(st, c)),
+                           static_cast<size_t>(sqlite3_column_bytes(st, c)));
+      return texto();
+    case TipoDeclarado::Automatica:
+      break;
+  }
+  switch (t) {
+    case SQLITE_INTEGER:
+      return static_cast<long long>(sqlite3_column_int64(st, c));
+    case SQLITE_FLOAT:
+      return sqlite3_column_double(st, c);
+    case SQLITE_BLOB:
+      return std::string(static_cast<const char*>(sqlite3_column_blob(st, c)),
+                         static_cast<size_t>(sqlite3_column_bytes(st, c)));
+    default: {
+      Fecha f;
+      if (sqlite3_column_bytes(st, c) == 19 && FechaIso(sqlite3_column_text(st, c), 19, f)) return f;
+      return texto();
+    }
+  }
+}
+
+// Type of a column without declared type (an expression), from the values it returned.
+void TipoPorValores(InfoCampo& campo, const std::vector<std::vector<Variant>>& filas, size_t c) {
+  bool entero = false, doble = false, fecha = false, texto = false, grande = false;
+  size_t largo = 0;
+  for (const auto& f : filas) {
+    const Variant& v = f[c];
+    switch (v.Tipo()) {
+      case Variant::Integer: {
+        entero = true;
+        const int64_t x = v.ComoEntero();
+        grande = grande || x > INT32_MAX || x < INT32_MIN;
+        break;
+      }
+      case Variant::Double: doble = true; break;
+      case Variant::Date: fecha = true; break;
+      case Variant::Text:
+        texto = true;
+        largo = std::max(largo, Utf8Largo(v.ComoTexto()));
+        break;
+      default: break;
+    }
+  }
+  if (texto) {
+    campo.Type = ad::VarChar;
+    campo.DefinedSize = static_cast<long>(std::max<size_t>(largo, 1));
+  } else if (fecha) {
+    campo.Type = ad::DBTimeStamp;
+    campo.DefinedSize = 16;
+  } else if (doble) {
+    campo.Type = ad::Double;
+    campo.DefinedSize = 8;
+  } else if (entero) {
+    campo.Type = grande ? ad::BigInt : ad::Integer;
+    campo.DefinedSize = grande ? 8 : 4;
+  }
+}
+
+}  // namespace
+
+// A prepared statement with what binding and reading it needs.
+struct SqliteBackend::Preparado {
+  sqlite3_stmt* st = nullptr;
+  std::vector<int32_t> literal;        // per parameter: ordinal of the batch literal, -1 for a variable
+  std::vector<std::string> variable;   // per parameter: the variable's name
+  bool columnasListas = false;
+  std::vector<InfoCampo> campos;
+  std::vector<TipoDeclarado::Conversion> conversiones;
+  bool automaticas = false;            // some column has no declared type
+  ~Preparado() { sqlite3_finalize(st); }
+};
+
+int ProgresoSqlite(void* p) {
+  auto* b = static_cast<SqliteBackend*>(p);
+  return b->conLimite_ && std::chrono::steady_clock::now() > b->limite_ ? 1 : 0;
+}
+
+SqliteBackend::SqliteBackend() : interprete_(*this), tipos_(*this) {}
+
+SqliteBackend::~SqliteBackend() { Cerrar(); }
+
+void SqliteBackend::FallaSqlite(int rc, const char* detalle) {
+  std::string m = detalle ? detalle : (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+  if (db_ && !detalle) rc = sqlite3_extended_errcode(db_);
+  errores_.Agregar(ErrorDeSqlite(rc, m));
+}
+
+bool SqliteBackend::Abrir(const ParametrosConexion& p) {
+  Cerrar();
+  errores_.Clear();
+  ruta_ = !p.origenDatos.empty() ? p.origenDatos : p.baseDatos;
+  if (ruta_.empty()) {
+    errores_.Agregar(ErrorNativo(4060, "No se puede abrir la base de datos: la cadena de conexión no indica el "
+                                       "archivo (Data Source)."));
+    return false;
+  }
+  const int banderas = (p.soloLectura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_URI;
+  int rc = sqlite3_open_v2(ruta_.c_str(), &db_, banderas, nullptr);
+  if (rc != SQLITE_OK) {
+    errores_.Agregar(ErrorNativo(4060, "No se puede abrir la base de datos \"" + ruta_ +
+                                           "\": el archivo no existe o no se puede abrir."));
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    return false;
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  nombre_ = std::filesystem::path(ruta_).stem().string();
+  const std::string espera = p.Valor("Connect Timeout");
+  sqlite3_busy_timeout(db_, (espera.empty() ? 15 : std::max(0, std::atoi(espera.c_str()))) * 1000);
+  FuncionesSqlite::Registrar(db_, &nombre_);
+  sqlite3_progress_handler(db_, 4000, ProgresoSqlite, this);
+
+  // The first read tells a database from any other file, and a locked one.
+  const char* comprobacion = "PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_master;";
+  rc = sqlite3_exec(db_, comprobacion, nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK && !sqlite3_db_readonly(db_, "main")) {
+    rc = sqlite3_exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", nullptr, nullptr, nullptr);
+    if ((rc & 0xFF) == SQLITE_READONLY) rc = SQLITE_OK;  // a read-only folder: keep the journal mode
+  }
+  if (rc != SQLITE_OK) {
+    const int extendido = sqlite3_extended_errcode(db_);
+    ErrorProveedor e = ErrorDeSqlite(extendido, sqlite3_errmsg(db_));
+    if ((extendido & 0xFF) == SQLITE_NOTADB || (extendido & 0xFF) == SQLITE_CANTOPEN)
+      e.Description = "No se puede abrir la base de datos \"" + ruta_ + "\": " +
+                      ((extendido & 0xFF) == SQLITE_NOTADB ? "el archivo no es una base de datos."
+                                                           : "el archivo no se puede abrir.");
+    errores_.Agregar(std::move(e));
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    return false;
+  }
+  TiempoEspera(segundos_);
+  return true;
+}
+
+void SqliteBackend::Cerrar() {
+  interprete_.Reiniciar();
+  propios_.clear();
+  for (auto& [k, st] : control_) sqlite3_finalize(st);
+  control_.clear();
+  columnas_.clear();
+  tipos_.Olvidar();
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+void SqliteBackend::TiempoEspera(int segundos) {
+  segundos_ = std::max(0, segundos);
+  if (db_) sqlite3_busy_timeout(db_, segundos_ > 0 ? segundos_ * 1000 : INT_MAX);
+}
+
+void SqliteBackend::Plazo() {
+  conLimite_ = segundos_ > 0;
+  if (conLimite_) limite_ = std::chrono::steady_clock::now() + std::chrono::seconds(segundos_);
+}
+
+bool SqliteBackend::Ejecutar(std::string_view lote, ResultadoLote& r, const OpcionesLote& o) {
+  if (!db_) {
+    errores_.Clear();
+    errores_.Agregar(ErrorNativo(11, "La conexión con la base de datos está cerrada."));
+    return false;
+  }
+  Plazo();
+  const bool ok = interprete_.Ejecutar(lote, r, o);
+  conLimite_ = false;
+  return ok;
+}
+
+bool SqliteBackend::IniciarTransaccion() { return db_ && interprete_.IniciarTransaccion(); }
+bool SqliteBackend::ConfirmarTransaccion() { return db_ && interprete_.ConfirmarTransaccion(); }
+bool SqliteBackend::DeshacerTransaccion() { return db_ && interprete_.DeshacerTransaccion(); }
+
+Variant SqliteBackend::UltimaIdentidad() {
+  if (!db_) return Variant::Nulo();
+  return static_cast<long long>(sqlite3_last_insert_rowid(db_));
+}
+
+bool SqliteBackend::EnTransaccion() const { return db_ && !sqlite3_get_autocommit(db_); }
+
+bool SqliteBackend::Preparar(std::string_view sql, sqlite3_stmt** st) {
+  const int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, st,
+                                    nullptr);
+  if (rc != SQLITE_OK) {
+    FallaSqlite(rc);
+    sqlite3_finalize(*st);
+    *st = nullptr;
+    return false;
+  }
+  return true;
+}
+
+bool SqliteBackend::Control(const char* sql) {
+  if (!db_) return false;
+  sqlite3_stmt*& st = control_[sql];
+  if (!st && !Preparar(sql, &st)) return false;
+  const int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    FallaSqlite(rc);
+    return false;
+  }
+  return true;
+}
+
+bool SqliteBackend::Recorrer(sqlite3_stmt* st, Preparado& p, ResultadoConsulta* filas, long long& leidas) {
+  const int columnas = sqlite3_column_count(st);
+  if (filas && columnas > 0 && !p.columnasListas) {
+    p.campos.resize(static_cast<size_t>(columnas));
+    p.conversiones.resize(static_cast<size_t>(columnas));
+    for (int c = 0; c < columnas; ++c) {
+      InfoCampo& f = p.campos[static_cast<size_t>(c)];
+      const char* nombre = sqlite3_column_name(st, c);
+      f.Name = nombre ? nombre : "";
+      const char* declarado = sqlite3_column_decltype(st, c);
+      p.conversiones[static_cast<size_t>(c)] = TipoDeclarado::Interpretar(declarado ? declarado : "", f);
+      p.automaticas = p.automaticas || !declarado;
+      const char* tabla = sqlite3_column_table_name(st, c);
+      const char* origen = sqlite3_column_origin_name(st, c);
+      f.TablaBase = tabla ? tabla : "";
+      f.ColumnaBase = origen ? origen : "";
+    }
+    p.columnasListas = true;
+  }
+  if (filas && columnas > 0) filas->campos = p.campos;
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    ++leidas;
+    if (!filas || columnas == 0) continue;
+    std::vector<Variant> fila;
+    fila.reserve(static_cast<size_t>(columnas));
+    for (int c = 0; c < columnas; ++c)
+      fila.push_back(Valor(st, c, p.conversiones[static_cast<size_t>(c)], p.campos[static_cast<size_t>(c)].DefinedSize));
+    filas->filas.push_back(std::move(fila));
+  }
+  if (rc != SQLITE_DONE) {
+    FallaSqlite(rc);
+    sqlite3_reset(st);
+    return false;
+  }
+  sqlite3_reset(st);
+  if (filas && p.automaticas)
+    for (size_t c = 0; c < p.campos.size(); ++c)
+      if (p.conversiones[c] == TipoDeclarado::Automatica) TipoPorValores(filas->campos[c], filas->filas, c);
+  return true;
+}
+
+namespace {
+
+int Vincular(sqlite3_stmt* st, int i, const Variant& v) {
+  switch (v.Tipo()) {
+    case Variant::Empty:
+    case Variant::Null:
+      return sqlite3_bind_null(st, i);
+    case Variant::Boolean:
+      return sqlite3_bind_int(st, i, v.ComoBooleano() ? 1 : 0);
+    case Variant::Integer:
+      return sqlite3_bind_int64(st, i, v.ComoEntero());
+    case Variant::Double:
+      return sqlite3_bind_double(st, i, v.ComoDoble());
+    case Variant::Money:
+      return sqlite3_bind_double(st, i, v.ComoImporte().ToDouble());
+    case Variant::Date: {
+      const std::string s = v.ComoFecha().TextoISO();
+      return sqlite3_bind_text(st, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    }
+    case Variant::Text: {
+      const std::string s = v.ComoTexto();
+      return sqlite3_bind_text(st, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    }
+  }
+  return SQLITE_OK;
+}
+
+}  // namespace
+
+bool SqliteBackend::Paso(const NodoSql& n, const EntornoLote& e, ResultadoConsulta* filas, long long& afectados,
+                         long long& leidas) {
+  afectados = -1;
+  leidas = 0;
+  if (fallarEn_ > 0 && --fallarEn_ == 0) {
+    errores_.Agregar(ErrorNativo(nativoFalla_, "Falla provocada por la prueba en esta instrucción."));
+    return false;
+  }
+  auto* p = static_cast<Preparado*>(n.preparado.get());
+  if (!p) {
+    auto nuevo = std::make_shared<Preparado>();
+    if (!Preparar(n.sql.sql, &nuevo->st)) return false;
+    const int cantidad = sqlite3_bind_parameter_count(nuevo->st);
+    nuevo->literal.assign(static_cast<size_t>(cantidad), -1);
+    nuevo->variable.resize(static_cast<size_t>(cantidad));
+    for (int i = 1; i <= cantidad; ++i) {
+      const char* nombre = sqlite3_bind_parameter_name(nuevo->st, i);
+      if (nombre && nombre[0] == '?') {
+        const long k = std::strtol(nombre + 1, nullptr, 10);
+        if (k >= 1 && static_cast<size_t>(k) <= n.sql.literales.size())
+          nuevo->literal[static_cast<size_t>(i - 1)] = n.sql.literales[static_cast<size_t>(k - 1)];
+      } else if (nombre) {
+        nuevo->variable[static_cast<size_t>(i - 1)] = nombre;
+      }
+    }
+    p = nuevo.get();
+    n.preparado = std::move(nuevo);
+  }
+  sqlite3_stmt* st = p->st;
+  std::string fecha;
+  for (size_t i = 0; i < p->literal.size(); ++i) {
+    const int indice = static_cast<int>(i + 1);
+    const int32_t ord = p->literal[i];
+    int rc = SQLITE_OK;
+    if (ord >= 0) {
+      const ValorLiteral& l = (*e.literales)[static_cast<size_t>(ord)];
+      switch (l.tipo) {
+        case TipoLiteral::Texto:
+          if (FechaSql::Normalizar(l.texto, fecha))
+            rc = sqlite3_bind_text(st, indice, fecha.data(), static_cast<int>(fecha.size()), SQLITE_TRANSIENT);
+          else
+            rc = sqlite3_bind_text(st, indice, l.texto.data(), static_cast<int>(l.texto.size()), SQLITE_STATIC);
+          break;
+        case TipoLiteral::Entero: {
+          errno = 0;
+          char* fin = nullptr;
+          const long long v = std::strtoll(l.texto.c_str(), &fin, 10);
+          rc = errno == ERANGE ? sqlite3_bind_double(st, indice, std::strtod(l.texto.c_str(), nullptr))
+                               : sqlite3_bind_int64(st, indice, v);
+          break;
+        }
+        case TipoLiteral::Real:
+          rc = sqlite3_bind_double(st, indice, std::strtod(l.texto.c_str(), nullptr));
+          break;
+      }
+    } else {
+      const std::string& nombre = p->variable[i];
+      if (nombre == "@pdv_trancount") {
+        rc = sqlite3_bind_int(st, indice, static_cast<int>(e.trancount));
+      } else if (nombre == "@pdv_error") {
+        rc = sqlite3_bind_int64(st, indice, e.error);
+      } else if (nombre == "@pdv_rowcount") {
+        rc = sqlite3_bind_int64(st, indice, e.rowcount);
+      } else {
+        const Variant* v = e.Variable(nombre);
+        if (!v) {
+          errores_.Agregar(ErrorNativo(137, "Debe declarar la variable escalar \"" + nombre + "\"."));
+          sqlite3_clear_bindings(st);
+          return false;
+        }
+        rc = Vincular(st, indice, *v);
+      }
+    }
+    if (rc != SQLITE_OK) {
+      FallaSqlite(rc);
+      return false;
+    }
+  }
+  if (!Recorrer(st, *p, filas, leidas)) return false;
+  if (!sqlite3_stmt_readonly(st) && !n.ddl) afectados = sqlite3_changes(db_);
+  return true;
+}
+
+bool SqliteBackend::Interna(std::string_view sql, std::span<const Variant> parametros, long long* afectados,
+                            ResultadoConsulta* filas) {
+  auto it = propios_.find(std::string(sql));
+  if (it == propios_.end()) {
+    auto p = std::make_unique<Preparado>();
+    if (!Preparar(sql, &p->st)) return false;
+    if (propios_.size() > 500) propios_.clear();
+    it = propios_.emplace(std::string(sql), std::move(p)).first;
+  }
+  Preparado& p = *it->second;
+  sqlite3_stmt* st = p.st;
+  sqlite3_clear_bindings(st);
+  for (size_t i = 0; i < parametros.size(); ++i) {
+    if (Vincular(st, static_cast<int>(i + 1), parametros[i]) != SQLITE_OK) {
+      FallaSqlite(sqlite3_errcode(db_));
+      return false;
+    }
+  }
+  long long leidas = 0;
+  if (!Recorrer(st, p, filas, leidas)) return false;
+  if (afectados) *afectados = sqlite3_stmt_readonly(st) ? -1 : sqlite3_changes(db_);
+  return true;
+}
+
+bool SqliteBackend::EjecutarPropio(std::string_view sql, std::span<const Variant> parametros, long long* afectados,
+                                   ResultadoConsulta* filas) {
+  errores_.Clear();
+  if (!db_) {
+    errores_.Agregar(ErrorNativo(11, "La conexión con la base de datos está cerrada."));
+    return false;
+  }
+  if (fallarEn_ > 0 && --fallarEn_ == 0) {
+    errores_.Agregar(ErrorNativo(nativoFalla_, "Falla provocada por la prueba en esta instrucción."));
+    return false;
+  }
+  Plazo();
+  const bool ok = Interna(sql, parametros, afectados, filas);
+  conLimite_ = false;
+  const std::string_view inicio = sql.substr(0, 7);
+  if (ok && (LexicoSql::Igual(inicio.substr(0, 6), "CREATE") || LexicoSql::Igual(inicio.substr(0, 5), "ALTER") ||
+             LexicoSql::Igual(inicio.substr(0, 4), "DROP")))
+    EsquemaCambiado({});
+  return ok;
+}
+
+bool SqliteBackend::Truncar(std::string_view tabla) {
+  long long afectados = 0;
+  if (!Interna("DELETE FROM " + Identificador(tabla), {}, &afectados, nullptr)) return false;
+  sqlite3_stmt* st = nullptr;
+  // Identities start again, as after SQL Server's TRUNCATE (only tables with AUTOINCREMENT have a row).
+  if (sqlite3_prepare_v2(db_, "DELETE FROM sqlite_sequence WHERE name = ?1 COLLATE NOCASE", -1, &st, nullptr) ==
+      SQLITE_OK) {
+    const std::string t(tabla);
+    sqlite3_bind_text(st, 1, t.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_step(st);
+  }
+  sqlite3_finalize(st);
+  return true;
+}
+
+bool SqliteBackend::CargaMasiva(std::string_view tabla, const std::vector<std::vector<std::string>>& filas) {
+  std::vector<InfoColumna> columnas;
+  const ColeccionErrores antes = errores_;
+  if (!Columnas(tabla, columnas)) return false;
+  errores_ = antes;
+  if (columnas.empty()) {
+    errores_.Agregar(ErrorNativo(208, "El nombre de objeto '" + std::string(tabla) + "' no es válido."));
+    return false;
+  }
+  std::string sql = "INSERT INTO " + Identificador(tabla) + " VALUES (";
+  for (size_t c = 0; c < columnas.size(); ++c) sql += c ? ",?" : "?";
+  sql += ")";
+  std::vector<Variant> valores(columnas.size());
+  long numero = 0;
+  for (const auto& fila : filas) {
+    ++numero;
+    if (fila.size() != columnas.size()) {
+      errores_.Agregar(ErrorNativo(4864, "Error de conversión de datos de carga masiva en la fila " +
+                                             std::to_string(numero) + ": tiene " + std::to_string(fila.size()) +
+                                             " campos y la tabla " + std::to_string(columnas.size()) +
+                                             " columnas."));
+      return false;
+    }
+    for (size_t c = 0; c < fila.size(); ++c)
+      valores[c] = fila[c].empty() ? Variant::Nulo() : Variant(fila[c]);
+    long long afectados = 0;
+    if (!Interna(sql, valores, &afectados, nullptr)) {
+      ErrorProveedor& e = const_cast<ErrorProveedor&>(errores_(errores_.Count() - 1));
+      e.Description += " (carga masiva, fila " + std::to_string(numero) + ")";
+      return false;
+    }
+  }
+  return true;
+}
+
+void SqliteBackend::EsquemaCambiado(std::string_view tabla) {
+  columnas_.clear();
+  tipos_.Olvidar();
+  if (!tabla.empty()) {
+    const ColeccionErrores antes = errores_;
+    InstalarControlLongitud(tabla);
+    errores_ = antes;
+  }
+}
+
+bool SqliteBackend::Tablas(std::vector<InfoTabla>& out) {
+  errores_.Clear();
+  out.clear();
+  if (!db_) {
+    errores_.Agregar(ErrorNativo(11, "La conexión con la base de datos está cerrada."));
+    return false;
+  }
+  ResultadoConsulta r;
+  if (!Interna("SELECT name, type FROM sqlite_master WHERE type IN ('table','view') AND name NOT LIKE "
+               "'sqlite\\_%' ESCAPE '\\' ORDER BY name",
+               {}, nullptr, &r))
+    return false;
+  for (const auto& f : r.filas) out.push_back({f[0].ComoTexto(), f[1].ComoTexto() == "view"});
+  return true;
+}
+
+bool SqliteBackend::Columnas(std::string_view tabla, std::vector<InfoColumna>& out) {
+  errores_.Clear();
+  out.clear();
+  if (!db_) {
+    errores_.Agregar(ErrorNativo(11, "La conexión con la base de datos está cerrada."));
+    return false;
+  }
+  const std::string clave = Minusculas(tabla);
+  auto it = columnas_.find(clave);
+  if (it != columnas_.end()) {
+    out = it->second;
+    return true;
+  }
+  ResultadoConsulta r;
+  if (!Interna("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_xinfo(?1)",
+               std::vector<Variant>{Variant(std::string(tabla))}, nullptr, &r))
+    return false;
+  int clavesPrimarias = 0;
+  for (const auto& f : r.filas) clavesPrimarias += f[4].ComoEntero() > 0;
+  int posicion = 0;
+  for (const auto& f : r.filas) {
+    InfoColumna c;
+    c.nombre = f[0].ComoTexto();
+    c.tipoDeclarado = f[1].IsNull() ? std::string() : f[1].ComoTexto();
+    c.campo.Name = c.nombre;
+    TipoDeclarado::Interpretar(c.tipoDeclarado, c.campo);
+    c.admiteNulos = f[2].ComoEntero() == 0;
+    c.campo.Nullable = c.admiteNulos;
+    c.tieneDefecto = !f[3].IsNull();
+    c.defecto = c.tieneDefecto ? ValorSql::Texto(f[3]) : std::string();
+    c.clavePrimaria = f[4].ComoEntero() > 0;
+    std::string tipo = Minusculas(c.tipoDeclarado);
+    c.identidad = c.clavePrimaria && clavesPrimarias == 1 && tipo == "integer";
+    if (c.identidad) c.admiteNulos = false;
+    c.posicion = ++posicion;
+    c.campo.TablaBase = std::string(tabla);
+    c.campo.ColumnaBase = c.nombre;
+    out.push_back(std::move(c));
+  }
+  columnas_.emplace(clave, out);
+  return true;
+}
+
+bool SqliteBackend::InstalarControlLongitud(std::string_view tabla) {
+  std::vector<InfoColumna> columnas;
+  if (!Columnas(tabla, columnas)) return false;
+  ResultadoConsulta tipo;
+  if (!Interna("SELECT type, name FROM sqlite_master WHERE name = ?1 COLLATE NOCASE",
+               std::vector<Variant>{Variant(std::string(tabla))}, nullptr, &tipo) ||
+      tipo.filas.empty() || tipo.filas[0][0].ComoTexto() != "table")
+    return true;  // views have no triggers of this kind
+  const std::string nombre = tipo.filas[0][1].ComoTexto();
+  std::string condicion, lista;
+  for (const auto& c : columnas) {
+    InfoCampo campo;
+    const auto conv = TipoDeclarado::Interpretar(c.tipoDeclarado, campo);
+    if ((conv != TipoDeclarado::Texto && conv != TipoDeclarado::TextoFijo) || campo.DefinedSize >= 2147483647)
+      continue;
+    if (!condicion.empty()) {
+      condicion += " OR ";
+      lista += ", ";
+    }
+    condicion += "length(NEW." + Identificador(c.nombre) + ") > " + std::to_string(campo.DefinedSize);
+    lista += Identificador(c.nombre);
+  }
+  const std::string ins = Identificador("pdv_largo_" + nombre + "_ins");
+  const std::string upd = Identificador("pdv_largo_" + nombre + "_upd");
+  std::string sql = "DROP TRIGGER IF EXISTS " + ins + "; DROP TRIGGER IF EXISTS " + upd + ";";
+  if (!condicion.empty()) {
+    const std::string cuerpo = " WHEN " + condicion + " BEGIN SELECT RAISE(ABORT, 'pdv_truncamiento'); END;";
+    sql += "CREATE TRIGGER " + ins + " BEFORE INSERT ON " + Identificador(nombre) + cuerpo;
+    sql += "CREATE TRIGGER " + upd + " BEFORE UPDATE OF " + lista + " ON " + Identificador(nombre) + cuerpo;
+  }
+  char* mensaje = nullptr;
+  const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &mensaje);
+  if (rc != SQLITE_OK) {
+    FallaSqlite(rc, mensaje);
+    sqlite3_free(mensaje);
+    return false;
+  }
+  return true;
+}
+
+TiposDeNombres::Clase SqliteBackend::Nombres::ClaseDe(std::string_view nombre) const {
+  if (!listas_) {
+    listas_ = true;
+    clases_.clear();
+    if (!b_.db_) return Desconocido;
+    sqlite3_stmt* st = nullptr;
+    const char* sql =
+        "SELECT p.name, p.type FROM sqlite_master m, pragma_table_xinfo(m.name) p "
+        "WHERE m.type IN ('table','view')";
+    if (sqlite3_prepare_v2(b_.db_, sql, -1, &st, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        const char* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        if (!n) continue;
+        InfoCampo c;
+        const auto conv = TipoDeclarado::Interpretar(t ? t : "", c);
+        Clase clase = (conv == TipoDeclarado::Texto || conv == TipoDeclarado::TextoFijo) ? DeTexto
+                      : (conv == TipoDeclarado::FechaHora || conv == TipoDeclarado::Automatica ||
+                         conv == TipoDeclarado::Binario)
+                          ? Desconocido
+                          : Numerico;
+        auto [it, nuevo] = clases_.emplace(Minusculas(n), clase);
+        if (!nuevo && it->second != clase) it->second = Desconocido;  // one name, several kinds
+      }
+    }
+    sqlite3_finalize(st);
+  }
+  auto it = clases_.find(Minusculas(nombre));
+  return it == clases_.end() ? Desconocido : it->second;
+}

@@ -1,0 +1,117 @@
+// The embedded engine: SQLite through its C API.
+//
+// Opens a database file ("Provider=SQLite;Data Source=<file>"; the Jet
+// providers' Access files map here too) without creating it, in WAL mode
+// with a busy time-out so several terminals share one file, foreign keys on,
+// synchronous writes (a committed voucher survives a power cut), and the
+// collation and functions of funciones_sqlite.h. SQL Server batches run
+// through the interpreter (interprete_sql.h) and the dialect
+// (dialecto_sqlite.h); prepared statements are kept with their cached plans.
+//
+// Engine errors are mapped to SQL Server's native numbers: duplicate key 2627,
+// NOT NULL 515, foreign key and CHECK 547, texts longer than their column 8152
+// (enforced by triggers the schema builder installs, see
+// InstalarControlLongitud), unknown table 208, unknown column 207, syntax 102,
+// unclosed quote 105, unknown function 195, lock time-out 1222, command
+// time-out (native 0, "HYT00"), read-only file 3906, missing file or not a
+// database 4060 (at open), input/output failure 11 (the lost-connection
+// number, so callers reconnect).
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "data/backend.h"
+#include "data/interprete_sql.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class SqliteBackend : public Backend, public EjecutorSql {
+ public:
+  SqliteBackend();
+  ~SqliteBackend() override;
+  SqliteBackend(const SqliteBackend&) = delete;
+  SqliteBackend& operator=(const SqliteBackend&) = delete;
+
+  bool Abrir(const ParametrosConexion& p) override;
+  void Cerrar() override;
+  bool Abierto() const override { return db_ != nullptr; }
+  bool Ejecutar(std::string_view lote, ResultadoLote& r, const OpcionesLote& o = {}) override;
+  bool EjecutarPropio(std::string_view sql, std::span<const Variant> parametros, long long* afectados,
+                      ResultadoConsulta* filas = nullptr) override;
+  bool IniciarTransaccion() override;
+  bool ConfirmarTransaccion() override;
+  bool DeshacerTransaccion() override;
+  int NivelTransaccion() const override { return interprete_.NivelTransaccion(); }
+  Variant UltimaIdentidad() override;
+  void TiempoEspera(int segundos) override;
+  bool Tablas(std::vector<InfoTabla>& out) override;
+  bool Columnas(std::string_view tabla, std::vector<InfoColumna>& out) override;
+  std::string NombreBase() const override { return nombre_; }
+
+  // Installs (again) the triggers that refuse a text longer than its declared
+  // CHAR(n)/VARCHAR(n) size with native error 8152, as SQL Server does; the
+  // schema builder runs it for every table, and the backend after each
+  // CREATE TABLE or ALTER TABLE ... ADD it runs.
+  bool InstalarControlLongitud(std::string_view tabla);
+
+  // Test-only fault injection: the n-th statement run from now (1 = the next)
+  // fails with native error `nativo` before it reaches the engine. 0 disables it.
+  void FallarSentencia(long n, long nativo = 50000) {
+    fallarEn_ = n;
+    nativoFalla_ = nativo;
+  }
+
+  sqlite3* Manejador() const { return db_; }
+
+  // EjecutorSql (used by the interpreter).
+  bool Paso(const NodoSql& n, const EntornoLote& e, ResultadoConsulta* filas, long long& afectados,
+            long long& leidas) override;
+  bool Control(const char* sql) override;
+  bool EnTransaccion() const override;
+  bool Truncar(std::string_view tabla) override;
+  bool CargaMasiva(std::string_view tabla, const std::vector<std::vector<std::string>>& filas) override;
+  void EsquemaCambiado(std::string_view tabla) override;
+  const TiposDeNombres* Tipos() const override { return &tipos_; }
+  ColeccionErrores& Errores() override { return errores_; }
+  const ColeccionErrores& Errores() const { return errores_; }
+
+ private:
+  struct Preparado;
+  class Nombres : public TiposDeNombres {
+   public:
+    explicit Nombres(const SqliteBackend& b) : b_(b) {}
+    Clase ClaseDe(std::string_view nombre) const override;
+    void Olvidar() { listas_ = false; clases_.clear(); }
+
+   private:
+    const SqliteBackend& b_;
+    mutable bool listas_ = false;
+    mutable std::unordered_map<std::string, Clase> clases_;
+  };
+
+  bool Preparar(std::string_view sql, sqlite3_stmt** st);
+  void FallaSqlite(int rc, const char* detalle = nullptr);
+  bool Recorrer(sqlite3_stmt* st, Preparado& p, ResultadoConsulta* filas, long long& leidas);
+  bool Interna(std::string_view sql, std::span<const Variant> parametros, long long* afectados,
+               ResultadoConsulta* filas);
+  void Plazo();
+
+  sqlite3* db_ = nullptr;
+  std::string ruta_, nombre_;
+  InterpreteSql interprete_;
+  Nombres tipos_;
+  int segundos_ = 30;
+  std::chrono::steady_clock::time_point limite_{};
+  bool conLimite_ = false;
+  long fallarEn_ = 0, nativoFalla_ = 0;
+  std::unordered_map<std::string, std::unique_ptr<Preparado>> propios_;  // our own SQL, by text
+  std::map<const char*, sqlite3_stmt*> control_;                         // BEGIN, COMMIT ...
+  std::unordered_map<std::string, std::vector<InfoColumna>> columnas_;   // by lower-case table name
+
+  friend int ProgresoSqlite(void*);
+};

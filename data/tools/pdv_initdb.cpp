@@ -1,0 +1,53 @@
+// pdv-initdb: creates a database file from the system's schema.
+//
+//   pdv-initdb <file> [--demo] [--schema <folder>]   create <file> (it must not exist)
+//   pdv-initdb --reindex <file>                      rebuild its indexes with the program's collation
+//
+// The schema folder defaults to $PDV_SCHEMA_DIR or the source tree's schema/.
+// Exit status 0 on success, 1 on failure (the reason on standard error), 2 on a
+// wrong command line.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "data/schema_builder.h"
+
+int main(int argc, char** argv) {
+  std::string archivo, carpeta;
+  bool demo = false, reindexar = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--demo") == 0) {
+      demo = true;
+    } else if (std::strcmp(argv[i], "--reindex") == 0) {
+      reindexar = true;
+    } else if (std::strcmp(argv[i], "--schema") == 0 && i + 1 < argc) {
+      carpeta = argv[++i];
+    } else if (argv[i][0] != '-' && archivo.empty()) {
+      archivo = argv[i];
+    } else {
+      archivo.clear();
+      break;
+    }
+  }
+  if (archivo.empty()) {
+    std::fprintf(stderr, "uso: pdv-initdb <archivo> [--demo] [--schema <carpeta>]\n"
+                         "     pdv-initdb --reindex <archivo>\n");
+    return 2;
+  }
+  std::string error;
+  if (reindexar) {
+    if (!SchemaBuilder::Reindexar(archivo, error)) {
+      std::fprintf(stderr, "pdv-initdb: %s\n", error.c_str());
+      return 1;
+    }
+    return 0;
+  }
+  SchemaBuilder esquema(carpeta);
+  if (!esquema.Crear(archivo, demo, error)) {
+    std::fprintf(stderr, "pdv-initdb: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("Base creada: %s (esquema versión %d%s)\n", archivo.c_str(), esquema.Version(),
+              demo ? ", con datos de demostración" : "");
+  return 0;
+}
