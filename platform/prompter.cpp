@@ -30,7 +30,7 @@ int RespuestaPorDefecto(int botones) {
     case msg::YesNo:
       return msg::Yes;
     case msg::RetryCancel:
-      return msg::Retry;
+      return msg::Cancel;  // nobody asks for a retry: it would repeat forever
     default:
       return msg::OK;
   }

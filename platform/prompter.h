@@ -33,11 +33,12 @@ class Prompter {
 };
 
 // The answer a box gets when nobody is there to press a button: its first
-// button (abort, yes, retry or OK).
+// button (abort, yes or OK), except that a retry/cancel box is cancelled, so
+// that a failing step is never repeated without an operator.
 int RespuestaPorDefecto(int botones);
 
 // The prompter in use. Until one is installed, a prompter that answers every
-// box with its default (the first button) and every input box with "" is used,
+// box as RespuestaPorDefecto says and every input box with "" is used,
 // so library code never blocks on a missing screen.
 Prompter& Prompt();
 // Installs `p` (not owned; nullptr restores the default) and returns the previous one.

@@ -59,7 +59,7 @@ class PrompterGuion final : public Prompter {
 
   // With true (the default), an unexpected prompt throws PromptInesperado.
   // With false it is recorded in Inesperados(), printed to stderr, and
-  // answered as the default prompter would (first button, empty input).
+  // answered as the default prompter would (RespuestaPorDefecto, empty input).
   void FallaSiInesperado(bool fallar) { fallar_ = fallar; }
 
   const std::vector<PromptMostrado>& Mostrados() const { return mostrados_; }

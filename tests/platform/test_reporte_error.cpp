@@ -192,7 +192,8 @@ TEST(PrompterGuion, SinFallarContestaComoElPorDefecto) {
   op.FallaSiInesperado(false);
   EXPECT_EQ(Prompt().MsgBox("x", msg::AbortRetryIgnore | msg::Critical, "t"), msg::Abort);
   EXPECT_EQ(Prompt().MsgBox("x", msg::YesNo, "t"), msg::Yes);
-  EXPECT_EQ(op.Inesperados().size(), 2u);
+  EXPECT_EQ(Prompt().MsgBox("x", msg::RetryCancel, "t"), msg::Cancel);  // never a retry
+  EXPECT_EQ(op.Inesperados().size(), 3u);
 }
 
 TEST(PrompterGuion, RestauraElAnteriorAlTerminar) {
