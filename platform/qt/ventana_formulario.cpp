@@ -266,8 +266,10 @@ void VentanaFormulario::CreaWidget(Control& c) {
       break;
     case TipoControl::Grid: {
       auto* t = new QTableWidget(this);
-      t->horizontalHeader()->hide();
-      t->verticalHeader()->hide();
+      t->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+      t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+      t->horizontalHeader()->setHighlightSections(false);
+      t->verticalHeader()->setHighlightSections(false);
       t->setEditTriggers(QAbstractItemView::NoEditTriggers);
       t->setSelectionMode(QAbstractItemView::SingleSelection);
       w = t;
@@ -643,6 +645,14 @@ void VentanaFormulario::SincronizaCelda(Grilla& g, QTableWidget* t, int fila, in
   f.setBold(g.NegritaCelda(fila, col));
   item->setFont(f);
   item->setTextAlignment(AlineacionCelda(g.AlineacionCelda(fila, col)));
+  // A single fixed row or column is shown as the table's header, which stays
+  // in place while the rows scroll, as the original's fixed cells did.
+  if (fila == 0 && g.FixedRows() == 1) {
+    t->setHorizontalHeaderItem(col, new QTableWidgetItem(item->text()));
+  }
+  if (col == 0 && g.FixedCols() == 1) {
+    t->setVerticalHeaderItem(fila, new QTableWidgetItem(item->text()));
+  }
 }
 
 void VentanaFormulario::SincronizaGrilla(Grilla& g, QTableWidget* t, bool celdas) {
@@ -652,11 +662,28 @@ void VentanaFormulario::SincronizaGrilla(Grilla& g, QTableWidget* t, bool celdas
     t->setColumnCount(g.Cols());
     celdas = true;
   }
-  for (int c = 0; c < g.Cols(); ++c) t->setColumnWidth(c, Px(g.ColWidth(c)));
-  for (int r = 0; r < g.Rows(); ++r) t->setRowHeight(r, Px(g.RowHeight(r)));
+  const bool filaEncabezado = g.FixedRows() == 1 && g.Rows() > 0;
+  const bool colEncabezado = g.FixedCols() == 1 && g.Cols() > 0;
+  t->horizontalHeader()->setVisible(filaEncabezado);
+  t->verticalHeader()->setVisible(colEncabezado);
+  for (int c = 0; c < g.Cols(); ++c) {
+    t->setColumnWidth(c, Px(g.ColWidth(c)));
+    t->setColumnHidden(c, c == 0 && colEncabezado);
+  }
+  for (int r = 0; r < g.Rows(); ++r) {
+    t->setRowHeight(r, Px(g.RowHeight(r)));
+    t->setRowHidden(r, r == 0 && filaEncabezado);
+  }
+  if (filaEncabezado) t->horizontalHeader()->setFixedHeight(Px(g.RowHeight(0)));
+  if (colEncabezado) t->verticalHeader()->setFixedWidth(Px(g.ColWidth(0)));
   if (celdas) {
     for (int r = 0; r < g.Rows(); ++r) {
       for (int c = 0; c < g.Cols(); ++c) SincronizaCelda(g, t, r, c);
+    }
+  }
+  if (g.TopRow() < g.Rows() && g.Cols() > 0) {
+    if (QTableWidgetItem* item = t->item(g.TopRow(), std::max(g.LeftCol(), 0))) {
+      t->scrollToItem(item, QAbstractItemView::PositionAtTop);
     }
   }
   if (g.Row() < g.Rows() && g.Col() < g.Cols() && g.Rows() > 0 && g.Cols() > 0) {

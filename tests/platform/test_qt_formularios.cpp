@@ -100,6 +100,9 @@ TEST_F(QtFormulariosTest, LaVentanaMuestraLoQueTieneElModelo) {
   EXPECT_EQ(grilla->item(1, 1)->text(), "Yerba");
   EXPECT_EQ(grilla->item(1, 1)->background().color(), QColor(255, 255, 0));
   EXPECT_FALSE(grilla->item(0, 1)->flags() & Qt::ItemIsSelectable);  // fixed row
+  // The one fixed row and column are the table's headers, which do not scroll.
+  EXPECT_TRUE(grilla->isRowHidden(0));
+  EXPECT_EQ(grilla->horizontalHeaderItem(1)->text(), "Artículo");
 
   // Changes of the model reach the widgets.
   f.Ctrl("txtNombre").SetText("Almacén Don Pepe");
