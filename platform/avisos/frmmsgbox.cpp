@@ -1,5 +1,5 @@
 // The timed message box.
-#include "devices/frmmsgbox.h"
+#include "platform/avisos/frmmsgbox.h"
 
 #include "platform/forms/ui_host.h"
 #include "platform/pasos.h"

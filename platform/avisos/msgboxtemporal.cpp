@@ -1,7 +1,7 @@
 // The timed message box, shown and released in one call.
-#include "devices/msgboxtemporal.h"
+#include "platform/avisos/msgboxtemporal.h"
 
-#include "devices/frmmsgbox.h"
+#include "platform/avisos/frmmsgbox.h"
 #include "platform/pasos.h"
 
 void MsgBoxTemporal::MuestraMensajeTemporal(const std::string& mensaje, const std::string& titulo,

@@ -2,8 +2,8 @@
 // a box that waits for Aceptar, and Aceptar pressed during a wait.
 #include <gtest/gtest.h>
 
-#include "devices/frmmsgbox.h"
-#include "devices/msgboxtemporal.h"
+#include "platform/avisos/frmmsgbox.h"
+#include "platform/avisos/msgboxtemporal.h"
 #include "platform/forms/host_sin_pantalla.h"
 
 namespace {

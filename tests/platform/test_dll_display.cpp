@@ -2,7 +2,7 @@
 // life between CartelInicio and CartelCerrar, and the animation.
 #include <gtest/gtest.h>
 
-#include "devices/dll_display.h"
+#include "platform/avisos/dll_display.h"
 #include "platform/forms/host_sin_pantalla.h"
 
 namespace {

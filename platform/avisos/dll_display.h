@@ -22,7 +22,7 @@
 #include <optional>
 #include <string>
 
-#include "devices/lbf_ctrldisplay.h"
+#include "platform/avisos/lbf_ctrldisplay.h"
 #include "platform/variant.h"
 
 class Dll_Display {

@@ -1,5 +1,5 @@
 // The please-wait notice's window.
-#include "devices/lbf_ctrldisplay.h"
+#include "platform/avisos/lbf_ctrldisplay.h"
 
 #include "platform/pasos.h"
 

@@ -1,5 +1,5 @@
 // The please-wait notice.
-#include "devices/dll_display.h"
+#include "platform/avisos/dll_display.h"
 
 #include "platform/forms/ui_host.h"
 #include "platform/pasos.h"

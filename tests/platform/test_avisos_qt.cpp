@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "devices/dll_display.h"
-#include "devices/frmmsgbox.h"
+#include "platform/avisos/dll_display.h"
+#include "platform/avisos/frmmsgbox.h"
 #include "platform/qt/aplicacion_qt.h"
 #include "platform/qt/host_qt.h"
 
