@@ -244,6 +244,7 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
   // The VAT perception share that the final-price back-computation took out
   // of the typed total (0 when it did not run).
   double pFinal = 0;
+  bool combinadas = false;
 
   // Works the net back from the typed total so that net, VAT, taxes and the
   // perceptions add up to it; `divisor` is 1 + t plus the perception rates.
@@ -309,11 +310,13 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
             TipoImporte neto = netoDesde(f, g + 1 + t + pFinal);
             a.percepcionIB = DeDoble(neto.ToDouble() * tasa.ToDouble() / 100);
             if (pFinal != 0) a.percepcionIVA = DeDoble((neto + impuestos).ToDouble() * pFinal);
+            combinadas = pFinal != 0;
           } else if (!mPreciosFinalesPerc) {
             TipoImporte f = DeDoble(mTotal.ToDouble() - (g + 1 + pFinal) * impuestos.ToDouble());
             TipoImporte neto = netoDesde(f, g + 1 + t + pFinal);
             a.percepcionIB = DeDoble((neto + impuestos).ToDouble() * tasa.ToDouble() / 100);
             if (pFinal != 0) a.percepcionIVA = DeDoble((neto + impuestos).ToDouble() * pFinal);
+            combinadas = pFinal != 0;
           }
         }
       }
@@ -324,6 +327,11 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
 
   a.percepcionIB = Redondea(a.percepcionIB, -1);
   a.percepcionIVA = Redondea(a.percepcionIVA, -1);
+  // With both perceptions taken out of a final price, the net and the VAT
+  // take up what rounding the perceptions left, so that the voucher total is
+  // the typed total.
+  if (combinadas)
+    netoDesde(mTotal - impuestos - a.percepcionIB - a.percepcionIVA, 1 + t);
 }
 
 void clsTotales::Totalizar(Grilla* MSFlexGrid1, Grilla* MSFlexGrid2, Grilla* MSFlexGrid3,

@@ -1,0 +1,149 @@
+-- Tables read by the voucher arithmetic: article prices (master and price
+-- lists), currencies and exchange rates, tasks, perceptions, unit
+-- equivalences, the purchase VAT book and the suppliers' purchase conditions.
+-- Plain SQLite DDL with SQL Server type names (see schema/README.md). Codes
+-- are stored fitted to their column: numeric codes right-aligned with blanks.
+
+-- Article master as the sales screen reads it: prices by class, currency,
+-- VAT exemption and internal taxes per unit.
+CREATE TABLE V_MA_ARTICULOS (
+  IDARTICULO  VARCHAR(25) COLLATE NOCASE PRIMARY KEY,
+  DESCRIPCION VARCHAR(100) COLLATE NOCASE,
+  IDUNIDAD    VARCHAR(4) COLLATE NOCASE,       -- base unit
+  COSTO       MONEY DEFAULT 0,                 -- price class 0
+  PRECIO1     MONEY DEFAULT 0,
+  PRECIO2     MONEY DEFAULT 0,
+  PRECIO3     MONEY DEFAULT 0,
+  PRECIO4     MONEY DEFAULT 0,
+  PRECIO5     MONEY DEFAULT 0,
+  PRECIO6     MONEY DEFAULT 0,
+  PRECIO7     MONEY DEFAULT 0,
+  PRECIO8     MONEY DEFAULT 0,
+  Moneda      VARCHAR(4) COLLATE NOCASE DEFAULT '1',  -- "0" counts as the local "1"
+  TasaIVA     DECIMAL(6,2) DEFAULT 21,         -- VAT rate of the article, percent
+  Exento      BIT DEFAULT 0,                   -- exempt from VAT
+  Impuestos   MONEY DEFAULT 0,                 -- internal taxes per unit
+  UsaLote     BIT DEFAULT 0,
+  Perecedero  BIT DEFAULT 0,
+  UsaTalle    BIT DEFAULT 0
+);
+
+-- Prices of an article in a price list (sales "V" or purchases "C").
+CREATE TABLE VT_MA_PRECIOS_ARTICULOS (
+  IDLISTA             VARCHAR(4) COLLATE NOCASE NOT NULL,
+  TIPOLISTA           VARCHAR(1) COLLATE NOCASE NOT NULL DEFAULT 'V',
+  IDARTICULO          VARCHAR(25) COLLATE NOCASE NOT NULL,
+  COSTO               MONEY DEFAULT 0,
+  PRECIO1             MONEY DEFAULT 0,
+  PRECIO2             MONEY DEFAULT 0,
+  PRECIO3             MONEY DEFAULT 0,
+  PRECIO4             MONEY DEFAULT 0,
+  PRECIO5             MONEY DEFAULT 0,
+  PRECIO6             MONEY DEFAULT 0,
+  PRECIO7             MONEY DEFAULT 0,
+  PRECIO8             MONEY DEFAULT 0,
+  PRECIO9             MONEY DEFAULT 0,    -- pack price of the first quantity offer
+  PRECIO10            MONEY DEFAULT 0,    -- pack price of the second quantity offer
+  idMoneda            VARCHAR(4) COLLATE NOCASE DEFAULT '1',
+  Exento              BIT DEFAULT 0,
+  Impuestos           MONEY DEFAULT 0,
+  coniva              BIT DEFAULT 0,      -- the list's prices include VAT
+  IDARTICULOPROVEEDOR VARCHAR(25) COLLATE NOCASE,
+  fhofertadesde       DATETIME,           -- offer window (open end when null)
+  fhofertahasta       DATETIME,
+  cantidadof2         MONEY DEFAULT 0,    -- pack sizes of the quantity offers
+  cantidadof3         MONEY DEFAULT 0,
+  FhDtoDesde          DATETIME,           -- validity of the supplier's discounts
+  FhDtoHasta          DATETIME,
+  Dto4                DECIMAL(9,4) DEFAULT 0,
+  Dto5                DECIMAL(9,4) DEFAULT 0,
+  Dto6                DECIMAL(9,4) DEFAULT 0,
+  Dto7                DECIMAL(9,4) DEFAULT 0,
+  Dto8                DECIMAL(9,4) DEFAULT 0,
+  Dto9                DECIMAL(9,4) DEFAULT 0,
+  Rec1                DECIMAL(9,4) DEFAULT 0,
+  Rec2                DECIMAL(9,4) DEFAULT 0,
+  Rec3                DECIMAL(9,4) DEFAULT 0,
+  PRIMARY KEY (IDLISTA, TIPOLISTA, IDARTICULO)
+);
+
+-- Currencies, in CODIGO order ("1" is the local currency).
+CREATE TABLE TA_MONEDAS (
+  CODIGO      VARCHAR(4) COLLATE NOCASE PRIMARY KEY,
+  DESCRIPCION VARCHAR(50) COLLATE NOCASE
+);
+
+-- Exchange rates by moment: one rate column per currency number.
+CREATE TABLE TA_COTIZACION (
+  id         INTEGER PRIMARY KEY AUTOINCREMENT,
+  FECHA_HORA DATETIME NOT NULL,
+  MONEDA1    MONEY DEFAULT 1,
+  MONEDA2    MONEY,
+  MONEDA3    MONEY,
+  MONEDA4    MONEY,
+  MONEDA5    MONEY
+);
+CREATE INDEX IX_TA_COTIZACION_FECHA ON TA_COTIZACION (FECHA_HORA);
+
+-- Tasks of the services grid.
+CREATE TABLE V_TA_TAREAS (
+  IDTAREA     VARCHAR(4) COLLATE NOCASE PRIMARY KEY,
+  DESCRIPCION VARCHAR(100) COLLATE NOCASE,
+  ValorHora   MONEY DEFAULT 0,   -- hourly value without VAT
+  TasaIVA     DECIMAL(6,2) DEFAULT 0,
+  Exento      BIT DEFAULT 0      -- exempt from VAT
+);
+
+-- Perceptions (VAT and gross income) by code.
+CREATE TABLE V_Ta_Percepcion (
+  IdPercepcion      VARCHAR(4) COLLATE NOCASE PRIMARY KEY,
+  Descripcion       VARCHAR(100) COLLATE NOCASE,
+  Percepcion        DECIMAL(9,4) DEFAULT 0,  -- percent
+  MinimoNoImponible MONEY DEFAULT 0          -- taxed net at or below which none applies
+);
+
+-- Unit equivalences per article: a price in IDUNIDAD divided by Coeficiente
+-- is the price in IDUNIDAD_EQUIV.
+CREATE TABLE S_TA_EQUIV (
+  IdArticulo     VARCHAR(25) COLLATE NOCASE NOT NULL,
+  IDUNIDAD       VARCHAR(4) COLLATE NOCASE NOT NULL,
+  IDUNIDAD_EQUIV VARCHAR(4) COLLATE NOCASE NOT NULL,
+  Coeficiente    FLOAT DEFAULT 1,
+  PRIMARY KEY (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV)
+);
+
+-- Purchase VAT book: the tax totals of each stored purchase voucher.
+CREATE TABLE libroivacompras (
+  cuenta            VARCHAR(20) COLLATE NOCASE NOT NULL,
+  tc                VARCHAR(4) COLLATE NOCASE NOT NULL,
+  sucursal          VARCHAR(4) COLLATE NOCASE NOT NULL,
+  numero            VARCHAR(8) COLLATE NOCASE NOT NULL,
+  letra             VARCHAR(1) COLLATE NOCASE NOT NULL,
+  LIVA_TOTAL        MONEY DEFAULT 0,
+  liva_impnetograv  MONEY DEFAULT 0,
+  LIVA_ImpNetoNGrav MONEY DEFAULT 0,
+  Liva_AlicIva      VARCHAR(10) COLLATE NOCASE,
+  Liva_AlicIva2     VARCHAR(10) COLLATE NOCASE,
+  Liva_AlicIva3     VARCHAR(10) COLLATE NOCASE,
+  Liva_ImpIva       MONEY DEFAULT 0,
+  Liva_ImpIva2      MONEY DEFAULT 0,
+  Liva_ImpIva3      MONEY DEFAULT 0,
+  Liva_AlicIvaRec   VARCHAR(10) COLLATE NOCASE,
+  Liva_ImpIvaRec    MONEY DEFAULT 0,
+  Liva_Exento       MONEY DEFAULT 0,
+  Liva_Ret_IBtos    MONEY DEFAULT 0,
+  Liva_Ret_Perc     MONEY DEFAULT 0,
+  PRIMARY KEY (cuenta, tc, sucursal, numero, letra)
+);
+
+-- A supplier's purchase conditions and their five successive discounts.
+CREATE TABLE C_PROVEEDORES_CCOMPRA (
+  IDPROVEEDOR     VARCHAR(20) COLLATE NOCASE NOT NULL,
+  IDCOND_CPRA_VTA VARCHAR(4) COLLATE NOCASE NOT NULL,
+  PorDto1         DECIMAL(9,4) DEFAULT 0,
+  PorDto2         DECIMAL(9,4) DEFAULT 0,
+  PorDto3         DECIMAL(9,4) DEFAULT 0,
+  PorDto4         DECIMAL(9,4) DEFAULT 0,
+  PorDto5         DECIMAL(9,4) DEFAULT 0,
+  PRIMARY KEY (IDPROVEEDOR, IDCOND_CPRA_VTA)
+);

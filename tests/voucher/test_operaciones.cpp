@@ -1,0 +1,238 @@
+// The small operations of the totals class: VAT and discount arithmetic with
+// its rounding, amounts with and without VAT by voucher letter, the company's
+// VAT condition, surcharge VAT, the perceptions' share per line, clearing the
+// card-surcharge lines and showing a total.
+#include <gtest/gtest.h>
+
+#include "platform/forms/control.h"
+#include "voucher/pantalla_totales_sin_ventana.h"
+#include "voucher_prueba.h"
+
+using prueba::AjustesBase;
+using prueba::Imp;
+
+namespace {
+
+struct CasoArit {
+  const char* importe;
+  double tasa;
+  const char* conIva;       // ImporteConIva
+  const char* sinIva;       // ImporteSinAlicIva
+  const char* dto;          // ImportePorcentajeDto (tasa as the percent)
+  const char* menosDto;     // ImporteMenosPorcDto
+};
+
+class Aritmetica : public ::testing::TestWithParam<CasoArit> {};
+
+TEST_P(Aritmetica, ConYSinIvaYDescuentos) {
+  clsTotales t(AjustesBase());
+  const CasoArit& c = GetParam();
+  EXPECT_EQ(t.ImporteConIva(Imp(c.importe), c.tasa), Imp(c.conIva));
+  EXPECT_EQ(t.ImporteSinAlicIva(Imp(c.importe), c.tasa), Imp(c.sinIva));
+  EXPECT_EQ(t.ImportePorcentajeDto(Imp(c.importe), c.tasa), Imp(c.dto));
+  EXPECT_EQ(t.ImporteMenosPorcDto(Imp(c.importe), c.tasa), Imp(c.menosDto));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Aritmetica,
+    ::testing::Values(
+        CasoArit{"100", 21, "121", "82,6446", "21", "79"},
+        CasoArit{"121", 21, "146,41", "100", "25,41", "95,59"},
+        CasoArit{"100", 10.5, "110,5", "90,4977", "10,5", "89,5"},
+        CasoArit{"100", 27, "127", "78,7402", "27", "73"},
+        // Half of a ten-thousandth goes to the even neighbour.
+        CasoArit{"0,0625", 50, "0,0937", "0,0417", "0,0312", "0,0313"},
+        CasoArit{"0,1875", 50, "0,2813", "0,125", "0,0938", "0,0937"},
+        // A rate or an amount of 0: no discount, the amount unchanged.
+        CasoArit{"100", 0, "100", "100", "0", "100"},
+        CasoArit{"0", 21, "0", "0", "0", "0"},
+        CasoArit{"-50", 21, "-60,5", "-41,3223", "-10,5", "-39,5"}));
+
+TEST(ImporteIVA, DobleSinRedondearYTasaGeneralPorDefecto) {
+  clsTotales t(AjustesBase());
+  EXPECT_DOUBLE_EQ(t.ImporteIVA(Imp("100"), 0), 21.0);
+  EXPECT_DOUBLE_EQ(t.ImporteIVA(Imp("0,0001"), 21), 0.0001 * 21 / 100);
+  EXPECT_DOUBLE_EQ(t.ImporteIVA(Imp("100"), 10.5), 10.5);
+}
+
+struct CasoLetra {
+  const char* letra;
+  bool finales, neto, exento, clienteExento;
+  const char* esperado;
+  const char* letraFinal;
+};
+
+class SinIvaSegunLetra : public ::testing::TestWithParam<CasoLetra> {};
+
+TEST_P(SinIvaSegunLetra, PorLetraYConfiguracion) {
+  const CasoLetra& c = GetParam();
+  AjustesTotales a = AjustesBase();
+  a.PreciosFinales = c.finales;
+  a.PreciosFinalesNeto = c.neto;
+  clsTotales t(a);
+  std::string letra = c.letra;
+  EXPECT_EQ(t.ImporteSinIvaSegunLetra(Imp("121"), letra, c.exento, c.clienteExento, 0),
+            Imp(c.esperado));
+  EXPECT_EQ(letra, c.letraFinal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Letras, SinIvaSegunLetra,
+    ::testing::Values(CasoLetra{"A", false, false, false, false, "121", "A"},
+                      CasoLetra{"B", false, false, false, false, "100", "B"},
+                      CasoLetra{"b", false, false, false, false, "100", "b"},
+                      CasoLetra{"C", false, false, false, false, "100", "C"},
+                      CasoLetra{"M", false, false, false, false, "121", "M"},
+                      CasoLetra{"E", false, false, false, false, "121", "E"},
+                      // Final prices: every letter but C counts as B.
+                      CasoLetra{"A", true, false, false, false, "100", "B"},
+                      CasoLetra{"E", true, false, false, false, "100", "B"},
+                      CasoLetra{"B", false, true, false, false, "121", "B"},
+                      CasoLetra{"B", false, false, true, false, "121", "B"},
+                      CasoLetra{"B", false, false, false, true, "121", "B"},
+                      CasoLetra{"B", true, false, false, true, "100", "B"}));
+
+TEST(ConIvaSegunLetra, SoloLaLetraBSumaIva) {
+  clsTotales t(AjustesBase());
+  EXPECT_EQ(t.ImporteConIvaSegunLetra(Imp("100"), "B", false, false, 0), Imp("121"));
+  EXPECT_EQ(t.ImporteConIvaSegunLetra(Imp("100"), "b", false, false, 10.5), Imp("110,5"));
+  EXPECT_EQ(t.ImporteConIvaSegunLetra(Imp("100"), "C", false, false, 0), Imp("100"));
+  EXPECT_EQ(t.ImporteConIvaSegunLetra(Imp("100"), "A", false, false, 0), Imp("100"));
+  EXPECT_EQ(t.ImporteConIvaSegunLetra(Imp("100"), "B", false, true, 0), Imp("100"));
+}
+
+TEST(Alicuotas, CondicionDeLaEmpresaYRelectura) {
+  AjustesTotales a = AjustesBase();
+  a.CondIvaEmpresa = "5";
+  {
+    clsTotales t(a);
+    EXPECT_EQ(t.gAlicIVA, 0);
+    EXPECT_EQ(t.gAlicIvaRec, 0);
+    std::string letra = "B";
+    // A rate argument of 0 falls back to the general rate, which is 0.
+    EXPECT_EQ(t.ImporteSinIvaSegunLetra(Imp("121"), letra, false, false, 0), Imp("121"));
+  }
+  a.Rol = RolPrograma::Compras;
+  EXPECT_EQ(clsTotales(a).gAlicIVA, 21);
+  EXPECT_EQ(clsTotales(a).gAlicIvaRec, 10.5);
+
+  // A rate written from outside lasts until the rates are read again.
+  clsTotales t(AjustesBase());
+  t.gAlicIVA = 10.5;
+  EXPECT_EQ(t.ImporteConIva(Imp("100"), t.gAlicIVA), Imp("110,5"));
+  std::string letra = "A";
+  t.ImporteSinIvaSegunLetra(Imp("1"), letra, false, false, 0);
+  EXPECT_EQ(t.gAlicIVA, 21);
+}
+
+TEST(Alicuotas, ElRolDelProgramaFijaLosPreciosFinales) {
+  AjustesTotales a = AjustesBase();
+  a.PreciosFinales = true;
+  a.Rol = RolPrograma::Compras;
+  EXPECT_FALSE(clsTotales(a).PreciosFinales());
+  a.PreciosFinales = false;
+  a.Rol = RolPrograma::PuntoDeVenta;
+  EXPECT_TRUE(clsTotales(a).PreciosFinales());
+  EXPECT_EQ(RolDeEjecutable("/opt/pdv/PDV.exe"), RolPrograma::PuntoDeVenta);
+  EXPECT_EQ(RolDeEjecutable("compras"), RolPrograma::Compras);
+  EXPECT_EQ(RolDeEjecutable("pdv-initdb"), RolPrograma::Otro);
+}
+
+TEST(ImporteIVAREC, SoloParaLasCondicionesDosYSeis) {
+  clsTotales t(AjustesBase());
+  auto pantalla = std::make_shared<PantallaTotalesSinVentana>();
+  t.FrmMvVTotales = pantalla;
+  pantalla->Registro().pCondicionIVA = "1";
+  EXPECT_EQ(t.ImporteIVAREC(Imp("100"), Imp("0")), Imp("0"));
+  pantalla->Registro().pCondicionIVA = "2";
+  EXPECT_EQ(t.ImporteIVAREC(Imp("100"), Imp("0")), Imp("10,5"));
+  pantalla->Registro().pCondicionIVA = "6";
+  EXPECT_EQ(t.ImporteIVAREC(Imp("100"), Imp("5")), Imp("5"));
+  EXPECT_EQ(t.ImporteIVAREC(Imp("33,33"), Imp("10")), Imp("3,333"));
+}
+
+TEST(ImporteProporcionalPercep, RepartePorLineasPositivas) {
+  prueba::Grillas g;
+  clsTotales t(AjustesBase());
+  EXPECT_EQ(t.ImporteProporcionalPercep(&g.servicios, &g.articulos, &g.otros), Imp("0"));
+  t.mPercepcionIVA = Imp("30");
+  t.mPercepcionIBrutos = Imp("20");
+  EXPECT_EQ(t.ImporteProporcionalPercep(&g.servicios, &g.articulos, &g.otros), Imp("0"));
+  prueba::Grillas::Linea(g.servicios, {{4, "100"}});
+  prueba::Grillas::Linea(g.articulos, {{15, "-5"}});
+  prueba::Grillas::Linea(g.articulos, {{15, "10"}});
+  prueba::Grillas::Linea(g.otros, {{2, "0"}});
+  prueba::Grillas::Linea(g.otros, {{2, "20"}});
+  EXPECT_EQ(t.ImporteProporcionalPercep(&g.servicios, &g.articulos, &g.otros), Imp("16,6667"));
+}
+
+TEST(EliminaRecargoTjt, VaciaLasFilasDeLaCuentaDeRecargo) {
+  prueba::Grillas g;
+  clsTotales t(AjustesBase());
+  t.GrillaOtrosConceptos = &g.otros;
+  g.Otro("Flete", "100", "41000");
+  g.Otro("Recargo", "50", " 43101 ");
+  t.EliminaRecargoTjt();
+  EXPECT_EQ(g.otros.Rows(), 3);
+  EXPECT_EQ(g.otros.TextMatrix(1, 1), "100");
+  for (int c = 0; c < g.otros.Cols(); ++c) EXPECT_EQ(g.otros.TextMatrix(2, c), "");
+
+  AjustesTotales a = AjustesBase();
+  a.CtaRecargo = "RECTJ";
+  clsTotales t2(a);
+  t2.GrillaOtrosConceptos = &g.otros;
+  g.Otro("Recargo", "50", "rectj");
+  t2.EliminaRecargoTjt();
+  EXPECT_EQ(g.otros.TextMatrix(3, 1), "");
+  clsTotales sinGrilla(a);
+  sinGrilla.EliminaRecargoTjt();  // no grid: nothing happens, nothing is reported
+}
+
+TEST(MuestraImporte, PanelesYEtiqueta) {
+  Formulario f("FrmMvTrakos");
+  Control& barra = f.Agrega(TipoControl::StatusBar, "StatB");
+  barra.AgregaPanel({"M3", "", "", 1440});
+  barra.AgregaPanel({"KG", "", "", 1440});
+  barra.AgregaPanel({"", "", "", 1440});
+  Control& etiqueta = f.Agrega(TipoControl::Label, "LblTotal");
+  clsTotales t(AjustesBase());
+  t.mTotalM3 = Imp("1,5");
+  t.mTotalKG = Imp("12,345");
+  t.MuestraImporte("1234,565", &barra, &etiqueta);
+  EXPECT_EQ(barra.Panels()[0].Text, "M3: 1,50");
+  EXPECT_EQ(barra.Panels()[1].Text, "KG: 12,34");
+  EXPECT_EQ(barra.Panels()[2].Text, "1234,56");
+  EXPECT_EQ(etiqueta.Caption(), "1.234,56");
+  t.MuestraImporte("10", nullptr, &etiqueta);
+  EXPECT_EQ(etiqueta.Caption(), "10,00");
+  t.MuestraImporte("10", nullptr, nullptr);
+}
+
+TEST(FmtMoneda, DecimalesDelArgumento) {
+  AjustesTotales a = AjustesBase();
+  a.CantidadDecimales = 3;
+  clsTotales t(a);
+  EXPECT_EQ(t.FmtMoneda("1234,5", 2, true), "1.234,50");
+  EXPECT_EQ(t.FmtMoneda("1234,5", -1), "1234,500");
+  EXPECT_EQ(t.FmtMoneda("1234,5", -2), "1234");
+  EXPECT_EQ(t.FmtMoneda("1235,5", -2), "1236");
+  EXPECT_EQ(t.FmtMoneda("1,005", 0), "1,00");
+  EXPECT_EQ(t.FmtMoneda("texto", -3), "texto");
+}
+
+TEST(Inicializa, PoneEnCeroLosTotalesYReleeLasAlicuotas) {
+  clsTotales t(AjustesBase());
+  t.mTotal = Imp("100");
+  t.mDescuento = 5;
+  t.mCtaPercepcionesOTRAS = "2101";
+  t.mTotalCobrado = Imp("7");
+  t.gAlicIVA = 10.5;
+  t.Inicializa();
+  EXPECT_EQ(t.mTotal, Imp("0"));
+  EXPECT_EQ(t.mDescuento, 0);
+  EXPECT_EQ(t.mCtaPercepcionesOTRAS, "");
+  EXPECT_EQ(t.mTotalCobrado, Imp("7"));
+  EXPECT_EQ(t.gAlicIVA, 21);
+}
+
+}  // namespace

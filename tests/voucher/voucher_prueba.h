@@ -1,0 +1,117 @@
+// Fixtures of the voucher arithmetic tests: a demo database built from
+// schema/ in a temporary folder, a sales form model with the three detail
+// grids, and one-line builders of grid lines.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "data/connection.h"
+#include "data/schema_builder.h"
+#include "platform/forms/formulario.h"
+#include "platform/forms/grilla.h"
+#include "platform/prompter_guion.h"
+#include "voucher/cls_totales.h"
+#include "voucher/lector_conexion.h"
+
+namespace prueba {
+
+inline TipoImporte Imp(const char* texto) { return TipoImporte::FromTexto(texto); }
+
+// The demo database, built once per test program and copied for each test.
+class BaseDemo {
+ public:
+  BaseDemo() {
+    namespace fs = std::filesystem;
+    static const std::string modelo = [] {
+      std::string f = (fs::temp_directory_path() /
+                       ("pdv_voucher_modelo_" + std::to_string(getpid()) + ".db"))
+                          .string();
+      fs::remove(f);
+      std::string error;
+      if (!SchemaBuilder().Crear(f, true, error)) ADD_FAILURE() << error;
+      return f;
+    }();
+    static int n = 0;
+    archivo_ = (fs::temp_directory_path() /
+                ("pdv_voucher_" + std::to_string(getpid()) + "_" + std::to_string(++n) + ".db"))
+                   .string();
+    fs::copy_file(modelo, archivo_, fs::copy_options::overwrite_existing);
+    cnn.Open("Provider=SQLite;Data Source=" + archivo_);
+  }
+  ~BaseDemo() {
+    cnn.Close();
+    std::filesystem::remove(archivo_);
+    std::filesystem::remove(archivo_ + "-wal");
+    std::filesystem::remove(archivo_ + "-shm");
+  }
+  void Ejecuta(const std::string& sql) { cnn.Execute(sql); }
+  Connection cnn;
+
+ private:
+  std::string archivo_;
+};
+
+// Settings of a shop in the general VAT regime: 21 %, surcharge 10.5 %, two decimals.
+inline AjustesTotales AjustesBase() {
+  AjustesTotales a;
+  a.PIVA = "21";
+  a.PIVARec = "10,5";
+  a.CondIvaEmpresa = "1";
+  a.CantidadDecimales = 2;
+  return a;
+}
+
+// The sales form's three detail grids (titles in row 0, lines added at the end).
+class Grillas {
+ public:
+  Grillas()
+      : form("FrmMvTrakos"),
+        servicios(form.AgregaGrilla("MSFlexGrid1")),
+        articulos(form.AgregaGrilla("MSFlexGrid2")),
+        otros(form.AgregaGrilla("MSFlexGrid3")) {
+    servicios.SetCols(24).SetRows(1);
+    articulos.SetCols(97).SetRows(1);
+    otros.SetCols(7).SetRows(1);
+  }
+  // A line with the given cells; returns its row.
+  static int Linea(Grilla& g, std::initializer_list<std::pair<int, std::string>> celdas) {
+    int fila = g.Rows();
+    g.SetRows(fila + 1);
+    for (const auto& [col, texto] : celdas) g.SetTextMatrix(fila, col, texto);
+    return fila;
+  }
+  // Services: task code, time "h:mm", hourly value without VAT, line rate.
+  int Servicio(const std::string& tarea, const std::string& tiempo, const std::string& valor,
+               const std::string& tasa = "", const std::string& exento = "0") {
+    return Linea(servicios, {{0, tarea}, {2, tiempo}, {5, exento}, {6, valor}, {23, tasa}});
+  }
+  // Articles: code, shown price, price without VAT, quantity, rate.
+  int Articulo(const std::string& codigo, const std::string& mostrado, const std::string& neto,
+               const std::string& cantidad, const std::string& tasa,
+               std::initializer_list<std::pair<int, std::string>> otras = {}) {
+    int f = Linea(articulos, {{0, codigo}, {7, cantidad}, {14, mostrado}, {16, "0"}, {17, neto},
+                              {33, tasa}});
+    for (const auto& [col, texto] : otras) articulos.SetTextMatrix(f, col, texto);
+    return f;
+  }
+  // Other concepts: description, amount without VAT, account, kind, column 6.
+  int Otro(const std::string& detalle, const std::string& importe, const std::string& cuenta = "",
+           const std::string& clase = "", const std::string& col6 = "") {
+    return Linea(otros, {{0, detalle}, {1, importe}, {3, cuenta}, {4, clase}, {6, col6}});
+  }
+
+  Formulario form;
+  Grilla& servicios;
+  Grilla& articulos;
+  Grilla& otros;
+};
+
+}  // namespace prueba
