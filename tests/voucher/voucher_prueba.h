@@ -20,6 +20,7 @@
 #include "platform/prompter_guion.h"
 #include "voucher/cls_totales.h"
 #include "voucher/lector_conexion.h"
+#include "voucher/pantalla_totales_sin_ventana.h"
 
 namespace prueba {
 
@@ -58,6 +59,13 @@ class BaseDemo {
  private:
   std::string archivo_;
 };
+
+// Services of the totals class reading the given database.
+inline ServiciosTotales Servicios(Connection& cnn) {
+  ServiciosTotales s;
+  s.LeeFila = LectorDeConexion(cnn);
+  return s;
+}
 
 // Settings of a shop in the general VAT regime: 21 %, surcharge 10.5 %, two decimals.
 inline AjustesTotales AjustesBase() {

@@ -1,0 +1,362 @@
+// Voucher totalling without the totals screen: the three passes, the rate
+// slots, the letters, rounding to the configured decimals, perceptions,
+// discounts, surcharges and final prices. Every expected amount is worked
+// out by hand from the totalling rules.
+#include <gtest/gtest.h>
+
+#include "voucher_prueba.h"
+
+using prueba::AjustesBase;
+using prueba::Grillas;
+using prueba::Imp;
+
+namespace {
+
+// One voucher: a services line of 1:30 at 100 (21 %), articles 2 x 100 at
+// 21 % and 1 x 50 at 10.5 %, and a freight of 200 (general rate).
+//   services: amount 150, VAT 31.5;  articles: nets 200 and 50, VAT 42 and 5.25;
+//   freight: net 200, VAT 42. Net taxed 600, VAT 120.75, total 720.75.
+void CargaComprobante(Grillas& g, bool letraB) {
+  g.Servicio("1", "1:30", "100");
+  g.Articulo("1001", letraB ? "121" : "100", "100", "2", "21");
+  g.Articulo("1002", letraB ? "55,25" : "50", "50", "1", "10,5");
+  g.Otro("Flete", "200");
+}
+
+struct CasoLetra {
+  const char* letra;
+  bool exento;  // every grid exempt (exports)
+  const char* total;
+  const char* alicuota;
+};
+
+class TotalPorLetra : public ::testing::TestWithParam<CasoLetra> {};
+
+TEST_P(TotalPorLetra, SoloTotal) {
+  const CasoLetra& c = GetParam();
+  prueba::BaseDemo base;
+  clsTotales t(AjustesBase(), prueba::Servicios(base.cnn));
+  Grillas g;
+  CargaComprobante(g, std::string(c.letra) == "B");
+  TipoImporte total = t.ObtieneImporte(&g.servicios, &g.articulos, &g.otros, "1", c.letra, "", "",
+                                       c.exento, c.exento, c.exento);
+  EXPECT_EQ(total, Imp(c.total));
+  EXPECT_EQ(t.mTotal, Imp(c.total));
+  EXPECT_EQ(t.mTotalDebitos, Imp(c.total));
+  EXPECT_EQ(t.mServiciosSinIVA, Imp("150"));
+  EXPECT_EQ(t.mRepuestosSinIVA, Imp("250"));
+  EXPECT_EQ(t.mOtrosSinIVA, Imp("200"));
+  EXPECT_EQ(t.mAlicIVA, c.alicuota);
+  EXPECT_EQ(t.mImporteIVAInsumos, Imp(c.exento ? "0" : "47,25"));
+  EXPECT_EQ(t.mImporteIVAOtros, Imp(c.exento ? "0" : "42"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Letras, TotalPorLetra,
+                         ::testing::Values(CasoLetra{"A", false, "720,75", "21,00"},
+                                           CasoLetra{"B", false, "720,75", "21,00"},
+                                           CasoLetra{"C", false, "720,75", "21,00"},
+                                           CasoLetra{"M", false, "720,75", "21,00"},
+                                           CasoLetra{"E", true, "600", "0,00"}));
+
+// The totals screen's record shows the passes' running totals (fed without
+// showing the screen).
+class Pasadas : public ::testing::Test {
+ protected:
+  Pasadas() : t(AjustesBase(), prueba::Servicios(base.cnn)) {}
+  RegistroTotales& Totaliza(const std::string& letra, bool exArticulos = false) {
+    t.FrmMvVTotales = pantalla;
+    bool manual = false;
+    t.Totalizar(&g.servicios, &g.articulos, &g.otros, "1", letra, false, exArticulos, false,
+                false, "NOENVIADO", "", false, "", "", manual, "", "", false);
+    return pantalla->Registro();
+  }
+  void SetUp() override {
+    pantalla = std::make_shared<PantallaTotalesSinVentana>();
+    t.FrmMvVTotales = pantalla;
+  }
+  prueba::BaseDemo base;
+  clsTotales t;
+  Grillas g;
+  std::shared_ptr<PantallaTotalesSinVentana> pantalla;
+};
+
+TEST_F(Pasadas, RatesSlotsYDesgloses) {
+  CargaComprobante(g, false);
+  RegistroTotales& r = Totaliza("A");
+  EXPECT_EQ(r.pAlicIVA, "21,00");
+  EXPECT_EQ(r.pAlicIVA2, "10,50");
+  EXPECT_EQ(r.pAlicIVA3, "0,00");
+  EXPECT_EQ(r.pImporteIVA, Imp("115,5"));
+  EXPECT_EQ(r.pNetoGravado1, Imp("550"));
+  EXPECT_EQ(r.pImporteIVA2, Imp("5,25"));
+  EXPECT_EQ(r.pNetoGravado2, Imp("50"));
+  EXPECT_EQ(r.pNetoGravado, Imp("600"));
+  EXPECT_EQ(r.pNetoNoGravado, Imp("0"));
+  EXPECT_EQ(r.pParcial, Imp("600"));
+  EXPECT_EQ(r.pImporteIvaServicios, Imp("31,5"));
+  EXPECT_EQ(r.pImporteIvaInsumos, Imp("47,25"));
+  EXPECT_EQ(r.pImporteIvaOtrosC, Imp("42"));
+  EXPECT_EQ(r.pNetoGravadoInsumos, Imp("250"));
+  EXPECT_EQ(r.pImporteIVARec, Imp("0"));  // customer not in condition 2 or 6
+  EXPECT_TRUE(t.Aceptar);
+  // Fed without showing: the class dropped its reference, the screen is not unloaded.
+  EXPECT_EQ(t.FrmMvVTotales, nullptr);
+  EXPECT_FALSE(pantalla->Descargada());
+}
+
+TEST_F(Pasadas, LetraBNetoDesdeElPrecioMostrado) {
+  g.Articulo("1001", "121,01", "100", "1", "21");
+  RegistroTotales& r = Totaliza("b");
+  // Net = shown price x quantity - VAT, kept with four decimals for letter B.
+  EXPECT_EQ(r.pNetoGravado, Imp("100,01"));
+  EXPECT_EQ(r.pImporteIVA, Imp("21"));
+  // With a discount the net stays the discounted price without VAT times the quantity.
+  g.articulos.SetTextMatrix(1, 11, "10");
+  RegistroTotales& r2 = Totaliza("B");
+  EXPECT_EQ(r2.pNetoGravado, Imp("90"));
+  EXPECT_EQ(r2.pImporteIVA, Imp("18,9"));
+}
+
+TEST_F(Pasadas, CuatroTasasSoloTresEnLosSlots) {
+  g.Servicio("1", "1:00", "100", "21");
+  g.Articulo("1001", "100", "100", "1", "10,5");
+  g.Articulo("1001", "100", "100", "1", "27");
+  g.Otro("Flete", "100", "", "", "2,5");  // VAT at the general rate, slot of 2.5
+  RegistroTotales& r = Totaliza("A");
+  EXPECT_EQ(r.pAlicIVA, "21,00");
+  EXPECT_EQ(r.pAlicIVA2, "10,50");
+  EXPECT_EQ(r.pAlicIVA3, "27,00");
+  EXPECT_EQ(r.pImporteIVA + r.pImporteIVA2 + r.pImporteIVA3, Imp("58,5"));
+  t.ObtieneImporte(&g.servicios, &g.articulos, &g.otros, "1", "A", "", "", false, false, false);
+  EXPECT_EQ(t.mTotal, Imp("479,5"));  // 400 + 21 + 10.5 + 27 + 21
+}
+
+TEST_F(Pasadas, ExentosRedondeosYRecargoDeIva) {
+  g.Articulo("1004", "100", "100", "1", "21", {{16, "-1"}});
+  g.Articulo("1001", "100", "100", "1", "21", {{96, "-0,02"}});
+  g.Otro("Sellado", "10", "", "", "-1");
+  g.Otro("", "30", "43101");  // no description: counts for the card surcharge only
+  RegistroTotales& r = Totaliza("A");
+  EXPECT_EQ(r.pNetoNoGravado, Imp("110"));
+  EXPECT_EQ(r.pNetoGravado, Imp("100"));
+  EXPECT_EQ(r.pParcial, Imp("209,98"));
+  EXPECT_EQ(r.pRepuestosSinIVA, Imp("199,98"));
+
+  // A positive rounding with no taxed net goes to the untaxed net.
+  Grillas g2;
+  g2.Articulo("1004", "100", "100", "1", "21", {{16, "-1"}, {96, "0,02"}});
+  bool manual = false;
+  t.FrmMvVTotales = pantalla;
+  t.Totalizar(nullptr, &g2.articulos, nullptr, "2", "A", false, false, false, false, "NOENVIADO",
+              "", false, "", "", manual, "", "", false);
+  EXPECT_EQ(pantalla->Registro().pNetoNoGravado, Imp("100,02"));
+
+  // Customer in condition 2: surcharge VAT at half each article line's rate,
+  // and at the surcharge rate for other concepts.
+  Grillas g3;
+  g3.Articulo("1001", "100", "100", "2", "21");
+  g3.Otro("Flete", "100");
+  t.FrmMvVTotales = pantalla;
+  t.Totalizar(nullptr, &g3.articulos, &g3.otros, "2", "A", false, false, false, false,
+              "NOENVIADO", "", false, "", "", manual, "", "", false);
+  // Articles: 100 x 10.5 % x 2 = 21; freight: 100 x 10.5 % (the surcharge rate) = 10.5.
+  EXPECT_EQ(pantalla->Registro().pImporteIVARec, Imp("31,5"));
+}
+
+TEST_F(Pasadas, ServiciosSinTiempoNoLlevanIva) {
+  g.Servicio("1", "0", "100", "21");
+  g.Servicio("1", "", "100", "21");
+  RegistroTotales& r = Totaliza("A");
+  EXPECT_EQ(r.pNetoGravado, Imp("0"));
+  EXPECT_EQ(r.pImporteIvaServicios, Imp("0"));
+  EXPECT_EQ(r.pImporteIVA, Imp("0"));
+}
+
+TEST(Redondeo, MedioCentavoAlParEnElTotal) {
+  struct Caso {
+    const char* neto;
+    const char* total;
+  } casos[] = {{"10,125", "10,12"}, {"10,135", "10,14"}, {"10,145", "10,14"},
+               {"10,1251", "10,13"}, {"-10,125", "-10,12"}, {"0,005", "0"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.neto);
+    clsTotales t(AjustesBase());
+    Grillas g;
+    g.Articulo("1004", c.neto, c.neto, "1", "21", {{16, "-1"}});
+    EXPECT_EQ(t.ObtieneImporte(nullptr, &g.articulos, nullptr, "1", "A", "", "", false, false,
+                               false),
+              Imp(c.total));
+  }
+}
+
+TEST(Totalizar, SinLineasYConGrillaDeArticulosAusente) {
+  clsTotales t(AjustesBase());
+  t.mTotalM3 = Imp("5");
+  Grillas g;
+  EXPECT_EQ(t.ObtieneImporte(&g.servicios, nullptr, &g.otros, "1", "A", "", "", false, false,
+                             false),
+            Imp("0"));
+  EXPECT_EQ(t.mAlicIVA, "0,00");
+  EXPECT_EQ(t.mTotalM3, Imp("0"));
+}
+
+TEST(Totalizar, CantidadesPorUnidad) {
+  AjustesTotales a = AjustesBase();
+  a.UnidadM3 = "M3";
+  a.UnidadKG = "KG";
+  clsTotales t(a);
+  Grillas g;
+  g.Articulo("1001", "100", "100", "2", "21", {{62, "0,5"}, {63, "3"}, {64, " 1,25 "}});
+  g.Articulo("1001", "100", "100", "3", "21", {{62, "0,25"}});
+  t.ObtieneImporte(nullptr, &g.articulos, nullptr, "1", "A", "", "", false, false, false);
+  EXPECT_EQ(t.mTotalM3, Imp("0,75"));
+  EXPECT_EQ(t.mTotalBL, Imp("5"));  // no packages unit: the quantities
+  EXPECT_EQ(t.mTotalKG, Imp("1,25"));
+}
+
+// ---------------------------------------------------------------- perceptions
+
+struct CasoPercepcion {
+  const char* nombre;
+  const char* codIva;
+  const char* codIB;
+  const char* lineaRI;     // amount of an "RI" line, or ""
+  const char* lineaRB;     // amount of an "RB" line, or ""
+  const char* neto;        // the freight (taxed, general rate)
+  const char* recargo;     // card surcharge line, or ""
+  const char* percIVA;
+  const char* percIB;
+  const char* total;
+  const char* porcIVA;
+};
+
+class Percepciones : public ::testing::TestWithParam<CasoPercepcion> {};
+
+TEST_P(Percepciones, SobreLaBaseGravada) {
+  const CasoPercepcion& c = GetParam();
+  prueba::BaseDemo base;
+  base.Ejecuta(
+      "INSERT INTO V_Ta_Percepcion (IdPercepcion, Percepcion, MinimoNoImponible) VALUES "
+      "('   4', 3, 5000), ('   5', 0, 0), ('   6', 2.5, 500)");
+  clsTotales t(AjustesBase(), prueba::Servicios(base.cnn));
+  Grillas g;
+  g.Otro("Flete", c.neto);
+  if (*c.recargo) g.Otro("Recargo tarjeta", c.recargo, "43101");
+  if (*c.lineaRI) g.Otro("Percepción IVA", c.lineaRI, "", "RI");
+  if (*c.lineaRB) g.Otro("Percepción IIBB", c.lineaRB, "", "rb");
+  t.ObtieneImporte(nullptr, nullptr, &g.otros, "1", "A", c.codIB, c.codIva, false, false, false);
+  EXPECT_EQ(t.mTotal, Imp(c.total));
+  EXPECT_EQ(t.mPorcentajeRetIVA, Imp(c.porcIVA));
+  // The perceptions reach the screen's record as computed.
+  auto pantalla = std::make_shared<PantallaTotalesSinVentana>();
+  t.FrmMvVTotales = pantalla;
+  bool manual = false;
+  t.Totalizar(nullptr, nullptr, &g.otros, "1", "A", false, false, false, false, "NOENVIADO", "",
+              false, c.codIB, c.codIva, manual, "", "", false);
+  EXPECT_EQ(pantalla->Registro().pPercepcionIVA, Imp(c.percIVA));
+  EXPECT_EQ(pantalla->Registro().pPercepcionIBrutos, Imp(c.percIB));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Percepciones,
+    ::testing::Values(
+        // No codes: the sums of the perception lines, rounded.
+        CasoPercepcion{"SoloLineas", "", "", "12,345", "7,555", "1000", "", "12,34", "7,56",
+                       "1229,9", "0"},
+        // 3 % on a taxed net of 1000, plus the "RI" line.
+        CasoPercepcion{"Iva3", "1", "", "5", "", "1000", "", "35", "0", "1245", "3"},
+        // A minimum of 5000 drops the perception and the "RI" line.
+        CasoPercepcion{"MinimoIva", "4", "", "5", "", "1000", "", "0", "0", "1210", "0"},
+        // The card surcharge is taken out of the base: (950 + 50 - 50) x 3 %.
+        CasoPercepcion{"Recargo", "1", "", "", "", "950", "50", "28,5", "0", "1238,5", "3"},
+        // A credit voucher: absolute values are compared with the minimum.
+        CasoPercepcion{"Credito", "6", "", "", "", "-1000", "", "-25", "0", "-1235", "2,5"},
+        CasoPercepcion{"IIBB", "", "2", "", "1", "1000", "", "0", "31", "1241", "0"},
+        // Gross income with a minimum of 5000 above the net: none, "RB" lines dropped.
+        CasoPercepcion{"MinimoIIBB", "", "3", "", "1", "1000", "", "0", "0", "1210", "0"},
+        // A gross-income code of rate 0 after a VAT code whose minimum is 5000:
+        // the VAT code's minimum is the one compared.
+        CasoPercepcion{"MinimoHeredado", "4", "5", "", "2", "1000", "", "0", "0", "1210", "0"},
+        CasoPercepcion{"Ambas", "1", "2", "", "", "1000", "", "30", "30", "1270", "3"},
+        // A net of 0 is never above a minimum of 0.
+        CasoPercepcion{"NetoCero", "1", "2", "", "", "0", "", "0", "0", "0", "0"}),
+    [](const ::testing::TestParamInfo<CasoPercepcion>& p) { return std::string(p.param.nombre); });
+
+// Final prices: the typed total already holds VAT and perceptions.
+class PreciosFinales : public ::testing::Test {
+ protected:
+  PreciosFinales() {
+    AjustesTotales a = AjustesBase();
+    a.Rol = RolPrograma::PuntoDeVenta;
+    t = std::make_unique<clsTotales>(a, prueba::Servicios(base.cnn));
+    pantalla = std::make_shared<PantallaTotalesSinVentana>();
+  }
+  RegistroTotales& Totaliza(const char* codIB, const char* codIVA) {
+    t->FrmMvVTotales = pantalla;
+    bool manual = false;
+    t->Totalizar(nullptr, &g.articulos, nullptr, "1", "B", false, false, false, false,
+                 "NOENVIADO", "", false, codIB, codIVA, manual, "", "", false);
+    return pantalla->Registro();
+  }
+  prueba::BaseDemo base;
+  std::unique_ptr<clsTotales> t;
+  std::shared_ptr<PantallaTotalesSinVentana> pantalla;
+  Grillas g;
+};
+
+TEST_F(PreciosFinales, IngresosBrutosSobreElNeto) {
+  g.Articulo("1001", "1210", "1000", "1", "21");
+  RegistroTotales& r = Totaliza("2", "");
+  // Net = 1210 / 1.24; VAT = net x 1.21 - net; perception = net x 3 %.
+  EXPECT_EQ(r.pNetoGravado, Imp("975,8065"));
+  EXPECT_EQ(r.pImporteIVA, Imp("204,9194"));
+  EXPECT_EQ(r.pPercepcionIBrutos, Imp("29,27"));
+  EXPECT_EQ(t->ObtieneImporte(nullptr, &g.articulos, nullptr, "1", "B", "2", "", false, false,
+                              false),
+            Imp("1210"));
+}
+
+TEST_F(PreciosFinales, IvaEIngresosBrutosJuntosDanElPrecioTipeado) {
+  g.Articulo("1001", "1210", "1000", "1", "21");
+  RegistroTotales& r = Totaliza("2", "1");
+  // Both perceptions come out of the typed total together: net x (1.21 + 0.03
+  // + 0.03) = 1210, each perception 3 % of the net rounded to 28.58, and the
+  // net and VAT take what that rounding left: (1210 - 57.16) / 1.21.
+  EXPECT_EQ(r.pPercepcionIVA, Imp("28,58"));
+  EXPECT_EQ(r.pPercepcionIBrutos, Imp("28,58"));
+  EXPECT_EQ(r.pNetoGravado, Imp("952,7603"));
+  EXPECT_EQ(r.pImporteIVA, Imp("200,0797"));
+  EXPECT_EQ(r.pNetoGravado + r.pImporteIVA + r.pPercepcionIVA + r.pPercepcionIBrutos,
+            Imp("1210"));
+  EXPECT_EQ(t->ObtieneImporte(nullptr, &g.articulos, nullptr, "1", "B", "2", "1", false, false,
+                              false),
+            Imp("1210"));
+}
+
+TEST_F(PreciosFinales, SoloIva) {
+  g.Articulo("1001", "1210", "1000", "1", "21");
+  RegistroTotales& r = Totaliza("", "1");
+  // Net = 1210 / 1.24 = 975.8065; perception 3 % of it.
+  EXPECT_EQ(r.pNetoGravado, Imp("975,8065"));
+  EXPECT_EQ(r.pPercepcionIVA, Imp("29,27"));
+}
+
+TEST_F(PreciosFinales, VariasTasasNoRecalculanElNeto) {
+  g.Articulo("1001", "121", "100", "1", "21");
+  g.Articulo("1002", "110,5", "100", "1", "10,5");
+  RegistroTotales& r = Totaliza("2", "");
+  EXPECT_EQ(r.pNetoGravado, Imp("200"));
+  EXPECT_EQ(r.pPercepcionIBrutos, Imp("6"));
+}
+
+TEST_F(PreciosFinales, ImpuestosInternosFueraDelNeto) {
+  // Shown price 1360 with internal taxes of 150: shown less taxes is 1210.
+  g.Articulo("1003", "1360", "1000", "1", "21", {{40, "150"}});
+  RegistroTotales& r = Totaliza("2", "");
+  // Variant on the net alone: F = 1360 - 150 = 1210 -> net 975.8065.
+  EXPECT_EQ(r.pImpuestoInterno, Imp("150"));
+  EXPECT_EQ(r.pNetoGravado, Imp("975,8065"));
+  EXPECT_EQ(r.pPercepcionIBrutos, Imp("29,27"));
+}
+
+}  // namespace
