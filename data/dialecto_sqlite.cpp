@@ -44,8 +44,15 @@ bool FuncionNumerica(std::string_view f) {
                      "ASCII", "UNICODE", "ISNUMERIC", "SIGN", "POWER", "SQRT"});
 }
 
+bool DePalabra(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '@' || (c & 0x80);
+}
+
+// Appends a token; two words never run together (in "'0001'AND" the quoted
+// text that kept them apart may have become a longer text).
 void Agregar(std::string& s, std::string_view x, bool espacio) {
-  if (espacio && !s.empty()) s.push_back(' ');
+  if (!s.empty() && !x.empty() && (espacio || (DePalabra(s.back()) && DePalabra(x.front()))))
+    s.push_back(' ');
   s.append(x);
 }
 
@@ -215,6 +222,9 @@ void DialectoSqlite::Traducir(size_t desde, size_t hasta, TraduccionSql& out, bo
   int profundidad = 0;
   bool identidad = false;  // an IDENTITY column became the table's primary key
   bool pendiente = false;  // a dropped token stood here: keep a blank in its place
+  // UPDATE T SET T.C = ...: SQLite takes no qualified name on the left of SET.
+  const bool actualizacion = Es(desde, "UPDATE");
+  int fase = 0;  // 0 before SET, 1 in the SET list, 2 after it
   hasta = std::min(hasta, tokens_.size());
 
   auto parametro = [&](const Token& t, bool espacio) {
@@ -314,6 +324,16 @@ void DialectoSqlite::Traducir(size_t desde, size_t hasta, TraduccionSql& out, bo
 
     // Names and keywords.
     const bool palabra = k.t.tipo == TipoToken::Palabra;
+    if (actualizacion && profundidad == 0 && palabra) {
+      if (fase == 0 && LexicoSql::Igual(s, "SET")) fase = 1;
+      else if (fase == 1 && (LexicoSql::Igual(s, "WHERE") || LexicoSql::Igual(s, "FROM"))) fase = 2;
+    }
+    if (fase == 1 && profundidad == 0 && EsSimbolo(i + 1, '.') && EsSimbolo(i + 3, '=') &&
+        (Es(i - 1, "SET") || EsSimbolo(i - 1, ','))) {
+      ++i;  // the target's table name and its dot
+      pendiente = espacio;
+      continue;
+    }
     // Owner and database prefixes: dbo.T, base.dbo.T, base..T.
     if (LexicoSql::Igual(Nombre(i), "dbo") && EsSimbolo(i + 1, '.')) {
       ++i;
@@ -480,17 +500,18 @@ void DialectoSqlite::Traducir(size_t desde, size_t hasta, TraduccionSql& out, bo
         if (Es(j, "PRIMARY") && Es(j + 1, "KEY")) {
           j += 2;
           while (Es(j, "CLUSTERED") || Es(j, "NONCLUSTERED")) ++j;
-          if (EsSimbolo(j, '(')) {
+          pendiente = true;
+          if (EsSimbolo(j, '(')) {  // a table constraint: its comma goes too
             j = Cierre(j, hasta) + 1;
             while (!out.sql.empty() && (out.sql.back() == ' ' || out.sql.back() == ','))
               out.sql.pop_back();
+            pendiente = false;
           }
           i = j - 1;
-          pendiente = true;
           continue;
         }
       }
-      const bool columna = i >= desde + 2 && tokens_[i - 1].t.tipo != TipoToken::Simbolo &&
+      const bool columna = i >= 2 && tokens_[i - 1].t.tipo != TipoToken::Simbolo &&
                            (EsSimbolo(i - 2, '(') || EsSimbolo(i - 2, ',') || Es(i - 2, "ADD") ||
                             Es(i - 2, "COLUMN"));
       if (columna && EsPalabraDeTexto(s)) {

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "data/fecha_sql.h"
+#include "data/tipo_declarado.h"
 #include "data/valor_sql.h"
 #include "platform/encoding.h"
 
@@ -536,6 +537,25 @@ void ObjectId(sqlite3_context* ctx, int, sqlite3_value** v) {
   sqlite3_finalize(st);
 }
 
+// COL_LENGTH('T', 'C'): the declared length of a column (characters of a text,
+// bytes of the other types), Null when the table has no such column.
+void ColLength(sqlite3_context* ctx, int, sqlite3_value** v) {
+  sqlite3* db = sqlite3_context_db_handle(ctx);
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT type FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE", -1, &st,
+                         nullptr) != SQLITE_OK)
+    return;
+  sqlite3_bind_text(st, 1, std::string(Texto(v[0])).c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(st, 2, std::string(Texto(v[1])).c_str(), -1, SQLITE_TRANSIENT);
+  if (sqlite3_step(st) == SQLITE_ROW) {
+    const char* tipo = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    InfoCampo c;
+    TipoDeclarado::Interpretar(tipo ? tipo : "", c);
+    sqlite3_result_int64(ctx, c.DefinedSize >= 2147483647 ? -1 : c.DefinedSize);
+  }
+  sqlite3_finalize(st);
+}
+
 void IdentCurrent(sqlite3_context* ctx, int, sqlite3_value** v) {
   sqlite3* db = sqlite3_context_db_handle(ctx);
   sqlite3_stmt* st = nullptr;
@@ -739,7 +759,7 @@ bool FuncionesSqlite::Registrar(sqlite3* db, const std::string* nombreBase) {
       {"floor", 1, Floor, true},         {"ascii", 1, Ascii, true},
       {"newid", 0, NewId, false},        {"concat", -1, Concat, true},
       {"object_id", 1, ObjectId, false}, {"object_id", 2, ObjectId, false},
-      {"ident_current", 1, IdentCurrent, false},
+      {"ident_current", 1, IdentCurrent, false}, {"col_length", 2, ColLength, false},
       {"host_name", 0, HostName, true},  {"suser_sname", 0, Usuario, true},
       {"user_name", 0, Usuario, true},   {"pdv_version", 0, Version, true},
       {"pdv_servername", 0, HostName, true},

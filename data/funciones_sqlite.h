@@ -15,7 +15,7 @@
 // DATEPART, DATENAME, DATEADD, DATEDIFF (their first argument arrives quoted
 // from the dialect), pdv_convert (CONVERT and CAST), pdv_left, pdv_right,
 // SPACE, REPLICATE, STR, ISNUMERIC, ISDATE, CEILING, FLOOR, ASCII, NEWID,
-// CONCAT, OBJECT_ID, IDENT_CURRENT, DB_NAME, HOST_NAME, SUSER_SNAME,
+// CONCAT, OBJECT_ID, COL_LENGTH, IDENT_CURRENT, DB_NAME, HOST_NAME, SUSER_SNAME,
 // USER_NAME, SERVERPROPERTY, FN_SOLO_FECHA and the @@VERSION/@@SERVERNAME
 // stand-ins. A conversion that SQL Server refuses fails the statement with
 // SQL Server's native number (the message carries "pdv:<number>:").

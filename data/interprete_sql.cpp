@@ -581,8 +581,10 @@ class Compilador {
         }
         if (!defecto && notNull < b) {
           d_.Traducir(a, notNull, col.sql, true);
-          col.sql.sql.push_back(' ');
-          d_.Traducir(notNull + 2, b, col.sql, true);
+          if (notNull + 2 < b) {
+            col.sql.sql.push_back(' ');
+            d_.Traducir(notNull + 2, b, col.sql, true);
+          }
         } else {
           d_.Traducir(a, b, col.sql, true);
         }

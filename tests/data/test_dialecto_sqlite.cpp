@@ -1,0 +1,163 @@
+// The SQL Server dialect rewritten for SQLite, statement by statement: the
+// forms the system writes, as a table of cases.
+#include <gtest/gtest.h>
+
+#include "data/dialecto_sqlite.h"
+#include "data/interprete_sql.h"
+
+namespace {
+
+// Columns the cases treat as text or numbers (what the schema would say).
+class TiposDePrueba : public TiposDeNombres {
+ public:
+  Clase ClaseDe(std::string_view n) const override {
+    std::string s(n);
+    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (s == "CLIENTE" || s == "CODIGO" || s == "SUCURSAL" || s == "DESCRIPCION" || s == "@NOMBRE") return DeTexto;
+    if (s == "IMPORTE" || s == "CANTIDAD") return Numerico;
+    return Desconocido;
+  }
+};
+
+// The SQLite text of a one-statement batch, with ?N replaced by the literal it
+// binds, so a case reads like the statement the engine runs.
+std::string Traducir(const std::string& sql) {
+  AnalisisSql a;
+  LexicoSql::Analizar(sql, a);
+  TiposDePrueba tipos;
+  ErrorProveedor error;
+  auto plan = InterpreteSql::Compilar(sql, a, &tipos, error);
+  if (!plan) return "ERROR " + std::to_string(error.NativeError);
+  if (plan->raiz.hijos.size() != 1) return "VARIAS";
+  const NodoSql* n = &plan->raiz.hijos[0];
+  if (n->tipo == NodoSql::Bloque && n->hijos.size() == 1) n = &n->hijos[0];  // ALTER TABLE ... ADD
+  const TraduccionSql& t = n->sql;
+  std::string r;
+  for (size_t i = 0; i < t.sql.size(); ++i) {
+    if (t.sql[i] == '?' && i + 1 < t.sql.size() && std::isdigit(static_cast<unsigned char>(t.sql[i + 1]))) {
+      size_t j = i + 1;
+      int k = 0;
+      while (j < t.sql.size() && std::isdigit(static_cast<unsigned char>(t.sql[j]))) k = k * 10 + (t.sql[j++] - '0');
+      const ValorLiteral& l = a.literales[static_cast<size_t>(t.literales[static_cast<size_t>(k - 1)])];
+      r += l.tipo == TipoLiteral::Texto ? "'" + l.texto + "'" : l.texto;
+      i = j - 1;
+    } else {
+      r.push_back(t.sql[i]);
+    }
+  }
+  return r;
+}
+
+struct Caso {
+  const char* sqlServer;
+  const char* sqlite;
+};
+
+class Dialecto : public ::testing::TestWithParam<Caso> {};
+
+TEST_P(Dialecto, Traduce) { EXPECT_EQ(Traducir(GetParam().sqlServer), GetParam().sqlite); }
+
+INSTANTIATE_TEST_SUITE_P(
+    FormasDelSistema, Dialecto,
+    ::testing::Values(
+        // Table hints in their spellings.
+        Caso{"SELECT * FROM MA_CUENTAS  with(nolock)  WHERE Codigo =  'A1'",
+             "SELECT * FROM MA_CUENTAS WHERE Codigo = 'A1' COLLATE NOCASE"},
+        Caso{"SELECT * FROM V_MV_CPTE WITH(NOLOCK) WHERE TC = 'FC'",
+             "SELECT * FROM V_MV_CPTE WHERE TC = 'FC' COLLATE NOCASE"},
+        Caso{"select * from t with (nolock, rowlock) where x=1", "select * from t where x=1"},
+        Caso{"select * from t (NOLOCK) where x=1", "select * from t where x=1"},
+        Caso{"SELECT TA_TAREAS.USUARIO FROM TA_TAREAS  with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave",
+             "SELECT TA_TAREAS.USUARIO FROM TA_TAREAS INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave"},
+        // TOP, also with parentheses, PERCENT and in sub-queries.
+        Caso{"SELECT TOP 1  * FROM T with(nolock)  WHERE LTRIM(RTRIM(Codigo)) ='X'",
+             "SELECT * FROM T WHERE LTRIM(RTRIM(Codigo)) ='X' COLLATE NOCASE LIMIT 1"},
+        Caso{"SELECT TOP (5) a FROM t ORDER BY a DESC", "SELECT a FROM t ORDER BY a DESC LIMIT 5"},
+        Caso{"SELECT DISTINCT TOP 3 a FROM t", "SELECT DISTINCT a FROM t LIMIT 3"},
+        Caso{"SELECT TOP 100 PERCENT IdFamilia FROM t", "SELECT IdFamilia FROM t"},
+        Caso{"SELECT top 1 * FROM TA_COTIZACION WITH(NOLOCK) WHERE ID = (SELECT MAX(ID) FROM TA_COTIZACION)",
+             "SELECT * FROM TA_COTIZACION WHERE ID = (SELECT MAX(ID) FROM TA_COTIZACION) LIMIT 1"},
+        Caso{"SELECT a FROM t WHERE b IN (SELECT TOP 1 b FROM u ORDER BY c)",
+             "SELECT a FROM t WHERE b IN (SELECT b FROM u ORDER BY c LIMIT 1)"},
+        Caso{"SELECT TOP 0 * FROM AUX_MV_CPTEQR", "SELECT * FROM AUX_MV_CPTEQR LIMIT 0"},
+        // Functions.
+        Caso{"SELECT (ISNULL(SALDO,0)) AS SALDO FROM AC WHERE IDDEPOSITO='1'",
+             "SELECT (IFNULL(SALDO,0)) AS SALDO FROM AC WHERE IDDEPOSITO='1' COLLATE NOCASE"},
+        Caso{"select  getDate() as fecha", "select getDate() as fecha"},
+        Caso{"update MA_CALENDARIO set nolaborable = 1  WHERE DATENAME(dw, Fecha) in ('Domingo','Sunday') AND YEAR(FECHA) = 2025",
+             "update MA_CALENDARIO set nolaborable = 1 WHERE DATENAME('dw', Fecha) in ('Domingo','Sunday') AND YEAR(FECHA) = 2025"},
+        Caso{"SELECT DATEPART(hh, x), DATEADD(day, -1, x), DATEDIFF(mi, a, b) FROM t",
+             "SELECT DATEPART('hh', x), DATEADD('day', -1, x), DATEDIFF('mi', a, b) FROM t"},
+        Caso{"INSERT INTO M (Fecha,Codigo) VALUES (convert(varchar(10), getdate(), 103),'x')",
+             "INSERT INTO M (Fecha,Codigo) VALUES (pdv_convert('varchar(10)', getdate(), 103),'x')"},
+        Caso{"SELECT CAST(x AS DECIMAL(18,2)) FROM t", "SELECT pdv_convert('DECIMAL(18,2)', x) FROM t"},
+        Caso{"SELECT MAX(IDARTICULO) FROM V WHERE SUBSTRING(IDARTICULO,1,1) = ' ' AND CHARINDEX('e',IDARTIculo,1) = 0",
+             "SELECT MAX(IDARTICULO) FROM V WHERE SUBSTRING(IDARTICULO,1,1) = ' ' COLLATE NOCASE AND CHARINDEX('e',IDARTIculo,1) = 0"},
+        Caso{"SELECT LEFT(a, 2), RIGHT(a, 3) FROM t LEFT JOIN u ON 1=1", "SELECT pdv_left(a, 2), pdv_right(a, 3) FROM t LEFT JOIN u ON 1=1"},
+        Caso{"SELECT @@IDENTITY AS ID FROM AUX_MV_CPTE", "SELECT last_insert_rowid() AS ID FROM AUX_MV_CPTE"},
+        Caso{"SELECT @@TRANCOUNT", "SELECT @pdv_trancount"},
+        Caso{"SELECT SCOPE_IDENTITY()", "SELECT last_insert_rowid()"},
+        // DELETE without FROM, INSERT without INTO, owner prefixes, N'', COLLATE.
+        Caso{"DELETE TA_CONFIG_FORM WHERE FORMULARIO = 'F' AND USUARIO= 'U'",
+             "DELETE FROM TA_CONFIG_FORM WHERE FORMULARIO = 'F' COLLATE NOCASE AND USUARIO= 'U' COLLATE NOCASE"},
+        Caso{"DELETE  FROM V_TA_CPTE WHERE X_SUC_DEFAULT<>1", "DELETE FROM V_TA_CPTE WHERE X_SUC_DEFAULT<>1"},
+        Caso{"INSERT T (a) VALUES (1)", "INSERT INTO T (a) VALUES (1)"},
+        Caso{"UPDATE V_MV_CPTE SET V_MV_CPTE.FINALIZADA = 1  WHERE V_MV_CPTE.IDCOMPROBANTE = 'X'",
+             "UPDATE V_MV_CPTE SET FINALIZADA = 1 WHERE V_MV_CPTE.IDCOMPROBANTE = 'X' COLLATE NOCASE"},
+        Caso{"SELECT dbo.MA_CUENTASADIC.CODIGO FROM dbo.MA_CUENTASADIC", "SELECT MA_CUENTASADIC.CODIGO FROM MA_CUENTASADIC"},
+        Caso{"SELECT * FROM base.dbo.T, base..U", "SELECT * FROM T, U"},
+        Caso{"SELECT top 1 * FROM T WHERE DBO.FN_SOLO_FECHA(FECHA_HORA) = '25/12/2024'",
+             "SELECT * FROM T WHERE FN_SOLO_FECHA(FECHA_HORA) = '25/12/2024' COLLATE NOCASE LIMIT 1"},
+        Caso{"SELECT * FROM t WHERE a = N'Peña'", "SELECT * FROM t WHERE a = 'Peña' COLLATE NOCASE"},
+        Caso{"select a.*, b.descripcion from m a inner join c b on a.cuenta COLLATE Latin1_General_CI_AI  = b.codigo COLLATE Latin1_General_CI_AI",
+             "select a.*, b.descripcion from m a inner join c b on a.cuenta COLLATE NOCASE = b.codigo COLLATE NOCASE"},
+        // String + by the sides' types; numbers keep +.
+        Caso{"SELECT  Nombre, Domicilio, Cliente + Codigo + Sucursal AS Id From ma_destinatarios",
+             "SELECT Nombre, Domicilio, Cliente || Codigo || Sucursal AS Id From ma_destinatarios"},
+        Caso{"UPDATE MV_APLICACION SET IMPORTE = importe + 5 WHERE x = 'a' + y",
+             "UPDATE MV_APLICACION SET IMPORTE = importe + 5 WHERE x = 'a' COLLATE NOCASE || y"},
+        Caso{"SELECT LTRIM(a) + ' ' + CONVERT(varchar, n) FROM t", "SELECT LTRIM(a) || ' ' || pdv_convert('varchar', n) FROM t"},
+        Caso{"SELECT x + 1 FROM t", "SELECT x + 1 FROM t"},
+        // Quoted texts, brackets and comments are never looked into.
+        Caso{"SELECT [FECHA DESDE], 'with(nolock) TOP 5' FROM MV_EJERCICIOS -- with(nolock)\n WHERE 1=1",
+             "SELECT [FECHA DESDE], 'with(nolock) TOP 5' FROM MV_EJERCICIOS WHERE 1=1"},
+        Caso{"SELECT 'O''Brien' /* TOP 1 */ FROM t", "SELECT 'O'Brien' FROM t"},
+        // Jet's date literal becomes a parameter like any other.
+        Caso{"SELECT * FROM T WHERE F = #25/12/2024#", "SELECT * FROM T WHERE F = '25/12/2024' COLLATE NOCASE"},
+        // ORDER BY positions and type sizes stay constants.
+        Caso{"SELECT a, b FROM t GROUP BY 1, 2 ORDER BY 2, 1", "SELECT a, b FROM t GROUP BY 1, 2 ORDER BY 2, 1"}));
+
+TEST(Dialecto, CreateYAlterDeclaranLaColacion) {
+  EXPECT_EQ(Traducir("CREATE TABLE dbo.X (ID INT IDENTITY(1,1) NOT NULL, N VARCHAR(20) NULL, "
+                     "CONSTRAINT PK_X PRIMARY KEY CLUSTERED (ID)) ON [PRIMARY]"),
+            "CREATE TABLE X (ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, N VARCHAR(20) COLLATE NOCASE NULL)");
+  EXPECT_EQ(Traducir("ALTER TABLE dbo.T ADD Campo varchar(10)  Null  CONSTRAINT DF_T_Campo DEFAULT ('x')"),
+            "ALTER TABLE \"T\" ADD COLUMN Campo varchar(10) COLLATE NOCASE Null CONSTRAINT DF_T_Campo DEFAULT ('x')");
+  // SQLite adds a NOT NULL column only with a default: without one the constraint is dropped.
+  EXPECT_EQ(Traducir("ALTER TABLE T ADD N INT NOT NULL"), "ALTER TABLE \"T\" ADD COLUMN N INT");
+  EXPECT_EQ(Traducir("ALTER TABLE S_TA_EQUIV DROP CONSTRAINT FK_S_TA_EQUIV_V_TA_Unidad"), "");
+}
+
+TEST(Dialecto, LosValoresSalenDeLaForma) {
+  // Two statements that differ in their values share one shape (and one plan).
+  AnalisisSql a, b;
+  LexicoSql::Analizar("SELECT * FROM T WHERE C = 'uno' AND N = 5", a);
+  LexicoSql::Analizar("SELECT * FROM T WHERE C = 'dos dos' AND N = 123", b);
+  EXPECT_EQ(a.forma, b.forma);
+  ASSERT_EQ(b.literales.size(), 2u);
+  EXPECT_EQ(b.literales[0].texto, "dos dos");
+  EXPECT_EQ(b.literales[1].texto, "123");
+  // TOP counts and type sizes stay in the shape.
+  LexicoSql::Analizar("SELECT TOP 5 CONVERT(varchar(10), x) FROM T", a);
+  LexicoSql::Analizar("SELECT TOP 6 CONVERT(varchar(10), x) FROM T", b);
+  EXPECT_NE(a.forma, b.forma);
+  EXPECT_TRUE(a.literales.empty());
+  // Doubled quotes are undone in the value; an unclosed quote is flagged.
+  LexicoSql::Analizar("SELECT 'O''Brien', N'Ñandú'", a);
+  EXPECT_EQ(a.literales[0].texto, "O'Brien");
+  EXPECT_EQ(a.literales[1].texto, "Ñandú");
+  LexicoSql::Analizar("SELECT 'sin cerrar", a);
+  EXPECT_TRUE(a.sinCerrar);
+}
+
+}  // namespace
