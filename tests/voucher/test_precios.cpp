@@ -1,0 +1,260 @@
+// Prices by list and price class, offers, currencies, the supplier's
+// discounts and surcharges, and the conversion of amounts with a day's rate.
+#include <gtest/gtest.h>
+
+#include "voucher_prueba.h"
+
+using prueba::AjustesBase;
+using prueba::Grillas;
+using prueba::Imp;
+
+namespace {
+
+class Precios : public ::testing::Test {
+ protected:
+  Precios() {}
+  clsTotales& Totales(AjustesTotales a = AjustesBase()) {
+    ServiciosTotales s = prueba::Servicios(base.cnn);
+    s.ObtieneCotizacionMoneda = [this](const std::string&, const std::string&) {
+      return cotizacion;
+    };
+    t = std::make_unique<clsTotales>(a, s);
+    return *t;
+  }
+  // Prices one article; the by-reference results are kept in the fixture.
+  TipoImporte Precio(const std::string& lista, int16_t clase, const std::string& articulo,
+                     std::string fecha = "14/12/2026", double cantidad = 0,
+                     double recargo = 0, const std::string& moneda = "1") {
+    std::string codigo = articulo;
+    clase_ = clase;
+    return t->ImporteLista(lista, clase_, codigo, tieneIva, precioConIva, "V", 21, fecha, recargo,
+                           moneda, codProveedor, precioLista, false, nullptr, false, cantidad);
+  }
+  prueba::BaseDemo base;
+  std::unique_ptr<clsTotales> t;
+  TipoImporte cotizacion = TipoImporte(1);
+  int16_t clase_ = 1;
+  bool tieneIva = false;
+  TipoImporte precioConIva, precioLista;
+  std::string codProveedor;
+};
+
+TEST_F(Precios, MaestroDeArticulos) {
+  AjustesTotales a = AjustesBase();
+  a.MaestroArticuloConIVA = true;
+  Totales(a);
+  EXPECT_EQ(Precio("", 1, "A1001"), Imp("3000"));
+  EXPECT_TRUE(tieneIva);
+  EXPECT_EQ(precioConIva, Imp("3630"));
+  // Class 0 (the cost) keeps the caller's flag and price with VAT.
+  tieneIva = false;
+  precioConIva = Imp("5");
+  EXPECT_EQ(Precio("", 0, "A1001"), Imp("2500"));
+  EXPECT_FALSE(tieneIva);
+  EXPECT_EQ(precioConIva, Imp("5"));
+  // An exempt article keeps its price, without VAT.
+  EXPECT_EQ(Precio("", 1, "A1004"), Imp("9000"));
+  EXPECT_FALSE(tieneIva);
+  EXPECT_EQ(precioConIva, Imp("0"));
+
+  Totales();  // prices of the master without VAT
+  tieneIva = true;
+  precioConIva = Imp("5");
+  EXPECT_EQ(Precio("", 1, "A1001"), Imp("3630"));
+  EXPECT_FALSE(tieneIva);
+  EXPECT_EQ(precioConIva, Imp("0"));
+
+  a = AjustesBase();
+  a.ClasePrecioOferta = 2;
+  Totales(a);
+  EXPECT_EQ(Precio("", 1, "A1001"), Imp("3400"));
+  EXPECT_EQ(clase_, 2);
+}
+
+TEST_F(Precios, ListaConYSinIva) {
+  Totales();
+  EXPECT_EQ(Precio("1", 1, "A1001"), Imp("3000"));
+  EXPECT_TRUE(tieneIva);
+  EXPECT_EQ(precioConIva, Imp("3630"));
+  tieneIva = false;
+  precioConIva = Imp("7");
+  EXPECT_EQ(Precio("2", 1, "A1001"), Imp("3300"));
+  EXPECT_FALSE(tieneIva);
+  EXPECT_EQ(precioConIva, Imp("7"));
+  // The voucher's surcharge raises the price and the price with VAT.
+  precioConIva = Imp("0");
+  EXPECT_EQ(Precio("1", 1, "A1001", "14/12/2026", 0, 10), Imp("3300"));
+  EXPECT_EQ(precioConIva, Imp("3993"));
+}
+
+TEST_F(Precios, OfertaPorFechaYPorCantidad) {
+  AjustesTotales a = AjustesBase();
+  a.ClasePrecioOferta = 2;
+  Totales(a);
+  // Offer window 01/12/2026 to 31/12/2026.
+  EXPECT_EQ(Precio("1", 1, "A1003", "02/12/2026"), Imp("1900,8264"));
+  EXPECT_EQ(clase_, 2);
+  EXPECT_EQ(Precio("1", 1, "A1003", "30/11/2026"), Imp("2000"));
+  EXPECT_EQ(clase_, 1);
+
+  // Packs of 3 (pack price 2850) and of 6 (5400).
+  struct Caso {
+    double cantidad;
+    const char* precio;
+    int clase;
+  } casos[] = {{6, "900", 10}, {3, "950", 9}, {4.5, "1000", 1}, {1, "1000", 1}, {12, "900", 10}};
+  Totales();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.cantidad);
+    EXPECT_EQ(Precio("1", 1, "A1002", "14/12/2026", c.cantidad), Imp(c.precio));
+    EXPECT_EQ(clase_, c.clase);
+  }
+}
+
+TEST_F(Precios, MensajesDeCarga) {
+  Totales();
+  PrompterGuion op;
+  op.Responde(msg::OK, "La Clase de Precio");
+  EXPECT_EQ(Precio("1", 9, "A1001"), Imp("0"));
+  EXPECT_EQ(op.Ultimo().texto,
+            "La Clase de Precio informada no es válida!!! (Debe ser de 1 a 8) y 0 para el costo");
+  EXPECT_EQ(op.Ultimo().titulo, "Error de Carga!!!");
+  EXPECT_EQ(op.Ultimo().botones, msg::OKOnly | msg::Critical);
+
+  op.Limpia();
+  EXPECT_EQ(Precio("1", 1, "   "), Imp("0"));
+  EXPECT_TRUE(op.Mostrados().empty());
+
+  // Not in the list: the master's price, with a notice.
+  op.Responde(msg::OK, "se tomaran los precios de la lista base");
+  EXPECT_EQ(Precio("1", 1, "A1004"), Imp("9000"));
+  EXPECT_EQ(op.Ultimo().titulo, "Aviso al operador");
+  EXPECT_EQ(op.Ultimo().botones, msg::OKOnly | msg::Question);
+
+  op.Responde(msg::OK, "El Artículo informado no existe!!!");
+  EXPECT_EQ(Precio("1", 1, "ZZZ"), Imp("0"));
+  op.Responde(msg::OK, "El Artículo informado no existe!!!");
+  EXPECT_EQ(Precio("", 1, "ZZZ"), Imp("0"));
+  op.Responde(msg::OK, "El Artículo informado no existe!!!");
+  EXPECT_EQ(Precio("    ", 1, "A1001"), Imp("0"));
+  EXPECT_TRUE(op.SinPendientes());
+
+  // Without messages: price 0 and nothing shown.
+  op.Limpia();
+  std::string codigo = "A1004", fecha = "14/12/2026", prov;
+  int16_t clase = 1;
+  TipoImporte pci, lista;
+  bool iva = false;
+  EXPECT_EQ(t->ImporteLista("1", clase, codigo, iva, pci, "V", 21, fecha, 0, "1", prov, lista,
+                            false, nullptr, true, 0),
+            Imp("0"));
+  EXPECT_TRUE(op.Mostrados().empty());
+}
+
+TEST_F(Precios, FechaVaciaTomaLaDelServidor) {
+  Totales();
+  t->Servicios().FechaHoraServidor = [] { return std::string("05/12/2026 10:30:00"); };
+  std::string codigo = "A1001", fecha, prov;
+  int16_t clase = 1;
+  TipoImporte pci, lista;
+  bool iva = false;
+  t->ImporteLista("1", clase, codigo, iva, pci, "V", 21, fecha, 0, "1", prov, lista, false,
+                  nullptr, false, 0);
+  EXPECT_EQ(fecha, "05/12/2026 10:30:00");
+}
+
+TEST_F(Precios, MonedaDelArticulo) {
+  AjustesTotales a = AjustesBase();
+  a.UsaMultiplesMonedas = true;
+  Totales(a);
+  cotizacion = Imp("1000");
+  EXPECT_EQ(Precio("", 1, "A3001"), Imp("700000"));
+  // A voucher in a foreign currency takes the stored price unconverted.
+  EXPECT_EQ(Precio("", 1, "A3001", "14/12/2026", 0, 0, "2"), Imp("700"));
+  // A rate of 0 leaves the price unconverted.
+  cotizacion = Imp("0");
+  EXPECT_EQ(Precio("", 1, "A3001"), Imp("700"));
+}
+
+TEST_F(Precios, DescuentosYRecargosDelProveedor) {
+  base.Ejecuta(
+      "INSERT INTO VT_MA_PRECIOS_ARTICULOS (IDLISTA, TIPOLISTA, IDARTICULO, PRECIO1, "
+      "IDARTICULOPROVEEDOR, Dto4, Dto5, Dto7, Rec1) VALUES ('   7', 'C', 'A2001', 100, 'T-61', "
+      "10, 10, 5, 10)");
+  Totales();
+  Grillas g;
+  int f = Grillas::Linea(g.articulos, {{47, "0"}});
+  g.articulos.SetRow(f);
+  auto compra = [&](TipoImporte& pci) {
+    std::string codigo = "A2001", fecha = "14/12/2026";
+    int16_t clase = 1;
+    bool iva = false;
+    pci = TipoImporte();
+    return t->ImporteLista("7", clase, codigo, iva, pci, "C", 0, fecha, 0, "1", codProveedor,
+                           precioLista, true, &g.articulos, false, 0);
+  };
+  TipoImporte pci;
+  // 100 - 10 % = 90, - 10 % = 81, - 5 % = 76.95, + 10 % = 84.645.
+  EXPECT_EQ(compra(pci), Imp("84,645"));
+  EXPECT_EQ(precioLista, Imp("100"));
+  EXPECT_EQ(pci, Imp("84,645"));
+  EXPECT_EQ(codProveedor, "T-61");
+  EXPECT_EQ(g.articulos.TextMatrix(f, 50), "10");
+  EXPECT_EQ(g.articulos.TextMatrix(f, 53), "5");
+  EXPECT_EQ(g.articulos.TextMatrix(f, 56), "10");
+
+  // A line discount of the grid applies first.
+  g.articulos.SetTextMatrix(f, 47, "50");
+  EXPECT_EQ(compra(pci), Imp("42,3225"));
+
+  // A window with one date only: Dto4 to Dto6 do not apply.
+  g.articulos.SetTextMatrix(f, 47, "0");
+  base.Ejecuta("UPDATE VT_MA_PRECIOS_ARTICULOS SET FhDtoDesde = '2026-01-01' WHERE IDLISTA = '   7'");
+  EXPECT_EQ(compra(pci), Imp("104,5"));
+
+  AjustesTotales a = AjustesBase();
+  a.CompraImporteListaBruto = true;
+  Totales(a);
+  EXPECT_EQ(compra(pci), Imp("100"));
+  EXPECT_EQ(precioLista, Imp("100"));
+}
+
+TEST_F(Precios, ImporteMoneda) {
+  Totales();
+  bool error = false;
+  int32_t id = 77;
+  TipoImporte cot = Imp("5");
+  std::string fecha = "14/12/2026";
+  EXPECT_EQ(t->ImporteMoneda(Imp("100"), error, "1", cot, id, fecha), Imp("100"));
+  EXPECT_EQ(cot, Imp("1"));
+  cot = Imp("1200");
+  EXPECT_EQ(t->ImporteMoneda(Imp("100"), error, "2", cot, id, fecha), Imp("120000"));
+  EXPECT_EQ(id, 77);
+  cot = Imp("-1");
+  EXPECT_EQ(t->ImporteMoneda(Imp("100"), error, "2", cot, id, fecha), Imp("107550"));
+  EXPECT_EQ(cot, Imp("1075,5"));
+  EXPECT_EQ(id, 2);
+  EXPECT_FALSE(error);
+
+  // A rate of 0 counts as 1.
+  base.Ejecuta("UPDATE TA_COTIZACION SET MONEDA3 = 0 WHERE id = 2");
+  cot = Imp("-1");
+  EXPECT_EQ(t->ImporteMoneda(Imp("100"), error, "3", cot, id, fecha), Imp("100"));
+  EXPECT_EQ(cot, Imp("1"));
+
+  // No rate for the day: a message, 0, and the error flag.
+  PrompterGuion op;
+  op.Responde(msg::OK);
+  cot = Imp("-1");
+  fecha = "13/12/2026";
+  EXPECT_EQ(t->ImporteMoneda(Imp("100"), error, "2", cot, id, fecha), Imp("0"));
+  EXPECT_TRUE(error);
+  EXPECT_EQ(id, 0);
+  EXPECT_EQ(cot, Imp("-1"));
+  EXPECT_EQ(op.Ultimo().texto,
+            "No se ha informado la cotización de Dólares, para el dia 13/12/2026 por favor "
+            "carguelo y vuelvalo a intentar!!!");
+  EXPECT_EQ(op.Ultimo().titulo, "Aviso al operador!!!");
+}
+
+}  // namespace
