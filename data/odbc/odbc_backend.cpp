@@ -441,44 +441,37 @@ struct OdbcBackend::Impl {
     return Autocommit(true) && ok;
   }
 
+  // SQL Server keeps the count: the statement goes to it and the count is read again when asked.
+  bool EnServidor(const char* sql) {
+    nivelVigente = false;
+    return Directo(sql);
+  }
+
+  bool SinTransaccion(long nativo, const char* sentencia) {
+    errores.Agregar(ErrorNativo(nativo,
+                                std::string("La solicitud ") + sentencia +
+                                    " no tiene la correspondiente BEGIN TRANSACTION.",
+                                DiagnosticoOdbc::kFuente));
+    return false;
+  }
+
   bool Iniciar() {
-    if (sqlServer) {
-      nivelVigente = false;
-      return Directo("BEGIN TRANSACTION");
-    }
+    if (sqlServer) return EnServidor("BEGIN TRANSACTION");
     if (nivel == 0 && !Autocommit(false)) return false;
     ++nivel;
     return true;
   }
 
   bool Confirmar() {
-    if (sqlServer) {
-      nivelVigente = false;
-      return Directo("COMMIT TRANSACTION");
-    }
-    if (nivel == 0) {
-      errores.Agregar(ErrorNativo(3902,
-                                  "La solicitud COMMIT TRANSACTION no tiene la correspondiente "
-                                  "BEGIN TRANSACTION.",
-                                  DiagnosticoOdbc::kFuente));
-      return false;
-    }
+    if (sqlServer) return EnServidor("COMMIT TRANSACTION");
+    if (nivel == 0) return SinTransaccion(3902, "COMMIT TRANSACTION");
     if (--nivel > 0) return true;
     return Terminar(true);
   }
 
   bool Deshacer() {
-    if (sqlServer) {
-      nivelVigente = false;
-      return Directo("ROLLBACK TRANSACTION");
-    }
-    if (nivel == 0) {
-      errores.Agregar(ErrorNativo(3903,
-                                  "La solicitud ROLLBACK TRANSACTION no tiene la correspondiente "
-                                  "BEGIN TRANSACTION.",
-                                  DiagnosticoOdbc::kFuente));
-      return false;
-    }
+    if (sqlServer) return EnServidor("ROLLBACK TRANSACTION");
+    if (nivel == 0) return SinTransaccion(3903, "ROLLBACK TRANSACTION");
     nivel = 0;
     return Terminar(false);
   }
