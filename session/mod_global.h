@@ -1,0 +1,118 @@
+// ModGlobal: the global module of the program, the shared services that
+// every screen and module calls: the error report of the global module,
+// formatting of amounts, dates and durations, and file, array and grid
+// helpers. The session values they read are in session/globales.h.
+//
+// Members are static; the module keeps no state of its own beyond the
+// temporary file of ManejaArchivoTemporal. Everything runs on the
+// user-interface thread.
+//
+// Errors: members that have an error block of their own report through
+// InformaError (the operator answers retry, ignore or leave, see
+// platform/pasos.h); members documented as "throws" let ErrorEjecucion reach
+// the caller's error block, as the original let the error reach the caller.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/error_info.h"
+#include "platform/reporte_error.h"
+#include "platform/variant.h"
+
+class Control;
+class Grilla;
+
+class ModGlobal {
+ public:
+  // ---- Error report of the global module (informa_error.cpp).
+
+  // Shows the error box (title: source, " - " routine, " Aviso al
+  // operador!!! - 2 ") and appends its line to the global module's
+  // "QKERR.LOG"; returns the button pressed: 4 retry, 5 ignore, anything
+  // else leave (0 for error number 0, which shows nothing). Usable as the
+  // reporter of a Pasos.
+  static int16_t InformaError(const ErrorInfo& CodErr, int Botones = kBotonesErrorDefecto,
+                              std::string_view Rutina = {});
+  // The log InformaError writes: "QKERR.LOG" in the folder named by $tmp
+  // when $temp is set, else in the temporary folder of ClsSistema.
+  static std::string ArchivoLogErrores();
+
+  // ---- Number, date and time formatting (formato.cpp). Texts follow the
+  // fixed Argentine regional settings (platform/regional.h), never the
+  // process locale.
+
+  // The date masks: "dd/mm/yy hh:mm", "dd/mm/yy" and "hh:mm".
+  static std::string FormatoFechaHora();
+  static std::string FormatoFecha();
+  static std::string FormatoHora();
+  // An amount text shown with `Decimales` decimals, rounded half to even:
+  //   -3 the text unchanged; -1 the decimals of gCantidadDecimales;
+  //   0 (also when -1 gives 0) the regional currency digits (2);
+  //   -2 no decimals and no decimal separator; any other number as given.
+  // `Miles` groups thousands ("1.234,50"). The text is read as an amount
+  // (ClsUtiles::TextoAMoneda: not a number reads as 0). Throws
+  // ErrorEjecucion when `Decimales` is not a number.
+  static std::string FmtMoneda(std::string_view Importe, const Variant& Decimales,
+                               bool Miles = false);
+  // The regional decimal separator: ",".
+  static std::string SeparadorDecimal();
+  // Minutes of a duration. With `Simple` the text "h:m" (or "h") is read as
+  // hours and minutes; without it a valid time gives its hour and minute,
+  // another non-blank text is read as with `Simple`, and a blank one gives
+  // `Horas` * 60 + `Minutos` when either is above 0 (else 0).
+  static double HorasAMinutos(std::string_view Hora, std::string_view Horas,
+                              std::string_view Minutos, bool Simple);
+  // Key handling of a duration box: a space (32) is swallowed (KeyAscii
+  // becomes 0) and completes the text to "hh:00" ("8" gives "08:00") or cuts
+  // minutes above 60 to ":00", selecting the minutes. Other keys pass.
+  static void EditaCampoHora(Control& Caja, int& KeyAscii);
+
+  // ---- File helpers (archivos.cpp). Paths may be written with "\"; names
+  // are matched without regard to case (platform/rutas.h).
+
+  // True when the file opens for reading (the path used as given).
+  static bool PuedeAbrirArchivo(std::string_view Ruta);
+  // The same after removing every double quote from the path.
+  static bool ExisteArchivo(std::string_view Ruta);
+  // Copies `Origen` onto `Destino` byte for byte (any size). False, with
+  // the target untouched, when the source does not exist; false on any
+  // error (the target may then be partly written).
+  static bool CopiaArchivo(std::string_view Origen, std::string_view Destino);
+  // The one temporary text file of the program. Actions:
+  //   1 create: `Extension` gets a leading "." when it lacks one; `Ruta`
+  //     names the file when not empty, else a new file with a unique name
+  //     ("hhmmss_XXXXXX" + extension, readable by the user only) is made in
+  //     the folder of $TMP when $TEMP is set, else in the temporary folder;
+  //     a non-blank `Linea` is written as action 2 does;
+  //   2 write `Linea`, ended by CR LF in a ".xls" file and by CR CR LF
+  //     otherwise (as the suite's viewers expect);
+  //   3 close it and open it with its application (minimized);
+  //   4 close and delete it.
+  // `Ruta` receives the file's path at the end of every action (not when
+  // the action ends on an error, which goes to InformaError).
+  static void ManejaArchivoTemporal(int16_t Accion, std::string_view Linea, std::string& Extension,
+                                    std::string& Ruta);
+  // Opens the file with the application the desktop associates with it.
+  static void AbreArchivoAsociado(std::string_view Ruta, const Variant& Minimizado);
+
+  // ---- Arrays and grids (arreglos.cpp). Texts compare without regard to case.
+
+  // True when an element equals `Valor` (numbers as numbers); false on an
+  // empty list or when no element can be compared.
+  static bool EstaEnArreglo(const Variant& Valor, const std::vector<Variant>& Lista);
+  // First index from `Inicio` to the end whose text equals `Texto`; -1 when none.
+  static int16_t BuscaEnArreglo(const std::vector<std::string>& Arreglo, std::string_view Texto,
+                                int16_t Inicio = 0);
+  // Index of the first gTablaTotalizador entry whose description (without
+  // characters 0 and 255, trimmed) equals `Texto` trimmed; -1 when none.
+  static int16_t BuscaIndiceTabla(std::string_view Texto);
+  // Empties the cells of `Fila` from `PrimeraColumna` to the last column.
+  static void LimpiaColumnaGrilla(Grilla& Flex, int32_t Fila, int32_t PrimeraColumna);
+  // True when a data row of any grid given (null ones are skipped) has a
+  // non-blank first cell.
+  static bool GrillasConDatos(const Grilla* Grilla1, const Grilla* Grilla2 = nullptr,
+                              const Grilla* Grilla3 = nullptr);
+};
