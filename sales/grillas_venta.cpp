@@ -475,14 +475,17 @@ void GrillasVenta::RefrescaImportesUnidadBase() {
   const int r = g.Row();
   clsTotales& t = totales_();
   std::string letra = Letra();
+  // VAT comes out at the line's own rate (the general one when the line has
+  // none), the rate the price with VAT is worked out with below.
+  const double tasa = ConvierteDoble(g.TextMatrix(r, 33));
   TipoImporte sinIva =
-      t.ImporteSinIvaSegunLetra(ConvierteImporte(g.TextMatrix(r, 14)), letra, false, false, 0);
+      t.ImporteSinIvaSegunLetra(ConvierteImporte(g.TextMatrix(r, 14)), letra, false, false, tasa);
   g.SetTextMatrix(r, 14, Moneda(g.TextMatrix(r, 14)).Texto());
   g.SetTextMatrix(r, 78, Moneda(g.TextMatrix(r, 78)).Texto());
   g.SetTextMatrix(r, 17, sinIva.Texto());
   g.SetTextMatrix(r, 8, "1");
   g.SetTextMatrix(r, 30, "*");
-  g.SetTextMatrix(r, 27, t.ImporteConIva(sinIva, ConvierteDoble(g.TextMatrix(r, 33))).Texto());
+  g.SetTextMatrix(r, 27, t.ImporteConIva(sinIva, tasa).Texto());
   t.TotalizaLineaArticulos(g, r, letra, g.TextMatrix(r, 0), false, Variant(false),
                            Marca("ChkInsumosExentos") == 1, true);
   MuestraTotal();

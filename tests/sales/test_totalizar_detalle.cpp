@@ -1,0 +1,160 @@
+// Re-pricing and re-totalling the sales grids after a header change.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ventas_prueba.h"
+
+using prueba::FormVentas;
+using prueba::Grillas;
+using prueba::Imp;
+
+namespace {
+
+TEST(TotalizarDetalleArticulos, RepreciaDesdeLaListaParaLetraB) {
+  FormVentas f;
+  Grilla& a = f.g.articulos;
+  // A list without VAT (1000 at 10.5 %) and a list with VAT (3630 at 21 %).
+  Grillas::Linea(a, {{0, "A1002"}, {7, "1"}, {33, "10,5"}, {41, "UN"}, {5, "UN"}, {16, "0"}});
+  Grillas::Linea(a, {{0, "A1001"}, {7, "2"}, {33, "21"}, {41, "UN"}, {5, "UN"}, {16, "0"}});
+  std::vector<std::string> validados;
+  f.grillas->CampoValida = [&](Control& e) {
+    EXPECT_TRUE(f.grillas->Silencioso);
+    EXPECT_EQ(e.DataField(), "IdArticulo");
+    validados.push_back(e.Text());
+  };
+  int16_t clase = 0;
+  f.grillas->TotalizarDetalleArticulos(true, clase, "");
+  EXPECT_EQ(clase, 1);
+  EXPECT_EQ(validados, (std::vector<std::string>{"A1002", "A1001"}));
+  EXPECT_FALSE(f.grillas->Silencioso);
+  EXPECT_FALSE(f.Ctrl("txtEdit2").Visible());
+  EXPECT_EQ(f.Ctrl("txtEdit2").Text(), "");
+
+  // The list price is the net price: the shown price of the B voucher adds
+  // VAT once (1000 x 1.105), and the old price kept for the save is the net.
+  EXPECT_EQ(a.TextMatrix(1, 14), "1105,00");
+  EXPECT_EQ(a.TextMatrix(1, 17), "1000");
+  EXPECT_EQ(a.TextMatrix(1, 27), "1105");
+  EXPECT_EQ(a.TextMatrix(1, 78), "1000");
+  EXPECT_EQ(a.TextMatrix(1, 26), "0");
+  EXPECT_EQ(a.TextMatrix(1, 8), "1");
+  EXPECT_EQ(a.TextMatrix(1, 30), "*");
+  EXPECT_EQ(a.TextMatrix(1, 67), "UN");
+  EXPECT_EQ(a.TextMatrix(2, 14), "3630,00");
+  EXPECT_EQ(a.TextMatrix(2, 17), "3000");
+  EXPECT_EQ(a.TextMatrix(2, 78), "3000");
+  EXPECT_EQ(a.TextMatrix(2, 26), "-1");
+  EXPECT_EQ(a.TextMatrix(2, 27), "3630");
+  EXPECT_EQ(a.TextMatrix(2, 15), "7260");
+  // 1105 + 2 x 3630.
+  EXPECT_EQ(f.Total(), "8365,00");
+  EXPECT_EQ(f.Ctrl("LblTotal").Caption(), "8.365,00");
+  EXPECT_EQ(f.totales->mTotal, Imp("8365"));
+}
+
+TEST(TotalizarDetalleArticulos, LineaConListaPropiaYLetraA) {
+  FormVentas f;
+  f.Cabecera("CONDICIONIVA", "1");
+  f.Cabecera("LETRA", "A");
+  Grilla& a = f.g.articulos;
+  // The line's own list (2: without VAT, 3300) wins over the header's (1).
+  Grillas::Linea(a, {{0, "A1001"}, {2, "2"}, {7, "1"}, {33, "21"}, {41, "UN"}, {5, "UN"}});
+  int16_t clase = 0;
+  f.grillas->TotalizarDetalleArticulos(true, clase, "");
+  EXPECT_EQ(a.TextMatrix(1, 17), "3300,00");
+  EXPECT_EQ(a.TextMatrix(1, 14), "3300,00");
+  EXPECT_EQ(f.Total(), "3993,00");
+}
+
+TEST(TotalizarDetalleArticulos, SinCalcularSoloValidaYTotaliza) {
+  FormVentas f;
+  Grilla& a = f.g.articulos;
+  Grillas::Linea(a, {{0, "A1001"}, {7, "1"}, {14, "121"}, {16, "0"}, {17, "100"}, {33, "21"}});
+  int validaciones = 0;
+  f.grillas->CampoValida = [&](Control&) { ++validaciones; };
+  int16_t clase = 7;
+  f.grillas->TotalizarDetalleArticulos(false, clase, "");
+  EXPECT_EQ(clase, 7);
+  EXPECT_EQ(validaciones, 1);
+  EXPECT_EQ(a.TextMatrix(1, 14), "121");
+  EXPECT_EQ(a.TextMatrix(1, 78), "");
+  EXPECT_EQ(f.Total(), "121,00");
+}
+
+TEST(TotalizarDetalleArticulos, SeDetieneEnLaLineaInvalida) {
+  FormVentas f;
+  Grilla& a = f.g.articulos;
+  Grillas::Linea(a, {{0, "MALO"}, {7, "1"}, {14, "50"}, {16, "0"}, {17, "50"}, {33, "21"}});
+  Grillas::Linea(a, {{0, "A1001"}, {7, "1"}, {14, "121"}, {16, "0"}, {17, "100"}, {33, "21"}});
+  f.grillas->CampoValida = [&](Control& e) { f.grillas->CampoConError = e.Text() == "MALO"; };
+  int16_t clase = 0;
+  f.grillas->TotalizarDetalleArticulos(false, clase, "");
+  EXPECT_EQ(f.Ctrl("txtEdit2").Text(), "MALO");
+  EXPECT_FALSE(f.grillas->Silencioso);
+  EXPECT_EQ(a.Row(), 1);
+  // The total is still shown: 50 (letter B: its VAT is inside) + 121.
+  EXPECT_EQ(f.Total(), "171,00");
+}
+
+TEST(TotalizarDetalleArticulos, MadereraNoEscribeLosPrecios) {
+  FormVentas f;
+  f.grillas->Maderera = true;
+  Grilla& a = f.g.articulos;
+  Grillas::Linea(a, {{0, "A1001"}, {7, "1"}, {14, "121"}, {16, "0"}, {17, "100"}, {33, "21"},
+                     {41, "UN"}, {5, "UN"}});
+  int16_t clase = 0;
+  f.grillas->TotalizarDetalleArticulos(true, clase, "");
+  EXPECT_EQ(clase, 1);
+  EXPECT_EQ(a.TextMatrix(1, 26), "");  // the price columns were not written
+  EXPECT_EQ(a.TextMatrix(1, 27), "121");
+  EXPECT_EQ(f.Total(), "121,00");
+}
+
+TEST(TotalizarDetalleTareas, ValidaCadaLineaSinDetenerse) {
+  FormVentas f;
+  f.g.Servicio("1", "1:00", "100", "21");
+  f.g.Servicio("9", "1:00", "100", "21");
+  f.g.Servicio("2", "2:00", "50", "", "1");
+  std::vector<std::string> validados;
+  f.grillas->CampoValida = [&](Control& e) {
+    EXPECT_TRUE(f.grillas->Silencioso);
+    EXPECT_EQ(e.DataField(), "IdTarea");
+    EXPECT_EQ(e.MaxLength(), 4);
+    validados.push_back(e.Text());
+    f.grillas->CampoConError = e.Text() == "9";
+  };
+  f.grillas->TotalizarDetalleTareas();
+  EXPECT_EQ(validados, (std::vector<std::string>{"1", "9", "2"}));
+  EXPECT_FALSE(f.grillas->Silencioso);
+  // 121 + 121 + 100 (exempt).
+  EXPECT_EQ(f.Total(), "342,00");
+}
+
+TEST(TotalizarDetalleOtrosConceptos, ImporteConIvaSegunLetra) {
+  FormVentas f;
+  f.g.Otro("Flete", "100");
+  f.g.Otro("Seguro", "10");
+  f.grillas->TotalizarDetalleOtrosConceptos("1", "5");
+  EXPECT_EQ(f.g.otros.TextMatrix(1, 2), "121");
+  EXPECT_EQ(f.g.otros.TextMatrix(2, 2), "12,1");
+  EXPECT_EQ(f.Total(), "133,10");
+  f.grillas->TotalizarDetalleOtrosConceptos("1", "1");
+  EXPECT_EQ(f.g.otros.TextMatrix(1, 2), "100");
+  f.g.otros.SetTextMatrix(1, 1, "200");
+  f.Ctrl("ChkOtrosExentos").SetValue(1);
+  f.grillas->TotalizarDetalleOtrosConceptos("1", "5");
+  EXPECT_EQ(f.g.otros.TextMatrix(1, 2), "100");
+  EXPECT_EQ(f.Total(), "210,00");  // every concept exempt: 200 + 10
+}
+
+TEST(TotalizarDetalle, GrillasVaciasMuestranElTotal) {
+  FormVentas f;
+  f.grillas->TotalizarDetalleTareas();
+  EXPECT_EQ(f.Total(), "0,00");
+  int16_t clase = 0;
+  f.grillas->TotalizarDetalleArticulos(true, clase, "");
+  EXPECT_EQ(f.Total(), "0,00");
+}
+
+}  // namespace
