@@ -441,10 +441,14 @@ struct OdbcBackend::Impl {
     return Autocommit(true) && ok;
   }
 
-  // SQL Server keeps the count: the statement goes to it and the count is read again when asked.
-  bool EnServidor(const char* sql) {
-    nivelVigente = false;
-    return Directo(sql);
+  // SQL Server keeps the count: the statement goes to it, and the count known
+  // before moves as the statement moves it (`nuevo` from the old count).
+  bool EnServidor(const char* sql, int (*nuevo)(int)) {
+    const bool conocido = nivelVigente;
+    const bool ok = Directo(sql);
+    nivelVigente = conocido && ok;
+    if (nivelVigente) nivel = nuevo(nivel);
+    return ok;
   }
 
   bool SinTransaccion(long nativo, const char* sentencia) {
@@ -456,21 +460,21 @@ struct OdbcBackend::Impl {
   }
 
   bool Iniciar() {
-    if (sqlServer) return EnServidor("BEGIN TRANSACTION");
+    if (sqlServer) return EnServidor("BEGIN TRANSACTION", [](int n) { return n + 1; });
     if (nivel == 0 && !Autocommit(false)) return false;
     ++nivel;
     return true;
   }
 
   bool Confirmar() {
-    if (sqlServer) return EnServidor("COMMIT TRANSACTION");
+    if (sqlServer) return EnServidor("COMMIT TRANSACTION", [](int n) { return n - 1; });
     if (nivel == 0) return SinTransaccion(3902, "COMMIT TRANSACTION");
     if (--nivel > 0) return true;
     return Terminar(true);
   }
 
   bool Deshacer() {
-    if (sqlServer) return EnServidor("ROLLBACK TRANSACTION");
+    if (sqlServer) return EnServidor("ROLLBACK TRANSACTION", [](int) { return 0; });
     if (nivel == 0) return SinTransaccion(3903, "ROLLBACK TRANSACTION");
     nivel = 0;
     return Terminar(false);
