@@ -1,0 +1,230 @@
+// Unit conversion of an articles line (equivalences and timber measures),
+// the refresh of its derived prices, and the quantity from measures.
+#include <gtest/gtest.h>
+
+#include "platform/error_info.h"
+#include "ventas_prueba.h"
+
+using prueba::FormVentas;
+using prueba::Grillas;
+using prueba::Imp;
+
+namespace {
+
+class Equivalencias : public ::testing::Test {
+ protected:
+  Equivalencias() {
+    f.Cabecera("CONDICIONIVA", "1");
+    f.Cabecera("LETRA", "A");
+  }
+  // Article A2001 (base unit UN): UN -> CJ divides by 0.01, PK -> UN by 10.
+  int Linea(const std::string& unidad, const std::string& anterior, const std::string& precio,
+            const std::string& costo) {
+    int r = Grillas::Linea(f.g.articulos, {{0, "A2001"}, {5, unidad}, {7, "1"}, {14, precio},
+                                           {16, "0"}, {17, precio}, {33, "21"}, {38, costo},
+                                           {41, "UN"}, {67, anterior}});
+    f.g.articulos.SetRow(r);
+    return r;
+  }
+  Grilla& a() { return f.g.articulos; }
+  FormVentas f;
+};
+
+TEST_F(Equivalencias, IdaYVueltaALaUnidadBase) {
+  int r = Linea("CJ", "UN", "45", "20");
+  f.grillas->RecalculaUnidadesLinea(false);
+  EXPECT_EQ(a().TextMatrix(r, 14), "4500,00");
+  EXPECT_EQ(a().TextMatrix(r, 38), "2000");
+  EXPECT_EQ(a().TextMatrix(r, 8), "0,01");
+  EXPECT_EQ(a().TextMatrix(r, 30), "/");
+  EXPECT_EQ(a().TextMatrix(r, 27), "5445");
+  EXPECT_EQ(f.Total(), "5445,00");
+
+  // The caller keeps the unit the price stands in; going back applies the opposite.
+  a().SetTextMatrix(r, 67, "CJ");
+  a().SetTextMatrix(r, 5, "un");
+  f.grillas->RecalculaUnidadesLinea(false);
+  EXPECT_EQ(a().TextMatrix(r, 14), "45,00");
+  EXPECT_EQ(a().TextMatrix(r, 38), "20");
+  EXPECT_EQ(a().TextMatrix(r, 30), "*");
+  EXPECT_EQ(f.Total(), "54,45");
+}
+
+TEST_F(Equivalencias, DeUnaUnidadNoBaseAOtra) {
+  // The price stands per CJ (4500); the line goes to PK. The CJ price goes
+  // back to the base unit first (45) and then to PK (x 10), not straight
+  // through the base unit's coefficient for PK.
+  int r = Linea("PK", "CJ", "4500", "2000");
+  f.grillas->RecalculaUnidadesLinea(false);
+  EXPECT_EQ(a().TextMatrix(r, 14), "450,00");
+  EXPECT_EQ(a().TextMatrix(r, 38), "200");
+  EXPECT_EQ(a().TextMatrix(r, 8), "10");
+  EXPECT_EQ(a().TextMatrix(r, 30), "*");
+}
+
+TEST_F(Equivalencias, SinEquivalenciaOMismaUnidad) {
+  PrompterGuion op;
+  op.Responde(msg::OK, "La Unidad Informada no Tiene Equivalencias con la unidad Base");
+  int r = Linea("XX", "UN", "45", "20");
+  a().SetTextMatrix(r, 8, "7");
+  f.grillas->RecalculaUnidadesLinea(false);
+  EXPECT_TRUE(f.grillas->CampoConError);
+  EXPECT_EQ(a().TextMatrix(r, 8), "1");
+  EXPECT_EQ(a().TextMatrix(r, 30), "*");
+  EXPECT_EQ(a().TextMatrix(r, 14), "45");
+  EXPECT_EQ(op.Ultimo().botones, msg::OKOnly);
+
+  // A unit that is the one the price already stands in, or no unit: nothing changes.
+  int r2 = Linea("CJ", "CJ", "4500", "2000");
+  f.grillas->RecalculaUnidadesLinea(false);
+  EXPECT_EQ(a().TextMatrix(r2, 14), "4500");
+  EXPECT_EQ(f.Total(), "");
+  int r3 = Linea("", "CJ", "4500", "2000");
+  f.grillas->RecalculaUnidadesLinea(false);
+  EXPECT_EQ(a().TextMatrix(r3, 14), "4500");
+
+  // A coefficient of 0 leaves the price and writes 0.
+  f.base.Ejecuta(
+      "INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES "
+      "('A2001', 'UN', 'DOC', 0)");
+  int r4 = Linea("DOC", "UN", "45", "20");
+  f.grillas->RecalculaUnidadesLinea(false);
+  EXPECT_EQ(a().TextMatrix(r4, 14), "45,00");
+  EXPECT_EQ(a().TextMatrix(r4, 8), "0");
+}
+
+TEST_F(Equivalencias, AplicaCoeficienteImporte) {
+  EXPECT_EQ(GrillasVenta::AplicaCoeficienteImporte(Imp("10"), "*", 1.5), Imp("15"));
+  EXPECT_EQ(GrillasVenta::AplicaCoeficienteImporte(Imp("10"), "/", 3), Imp("3,3333"));
+  EXPECT_EQ(GrillasVenta::AplicaCoeficienteImporte(Imp("10"), "/", 0), Imp("10"));
+  EXPECT_EQ(GrillasVenta::AplicaCoeficienteImporte(Imp("0"), "*", 5), Imp("0"));
+  EXPECT_EQ(GrillasVenta::AplicaCoeficienteImporte(Imp("10"), "+", 5), Imp("0"));
+}
+
+class Madera : public Equivalencias {
+ protected:
+  Madera() { f.Maderera(); }
+  int Tabla(const std::string& unidad, const std::string& unidadPrecio, const std::string& precio,
+            std::initializer_list<std::pair<int, std::string>> medidas) {
+    int r = Linea(unidad, "", "0", "0");
+    a().SetTextMatrix(r, 12, unidadPrecio);
+    a().SetTextMatrix(r, 13, precio);
+    for (const auto& [c, t] : medidas) a().SetTextMatrix(r, c, t);
+    return r;
+  }
+};
+
+TEST_F(Madera, PrecioPorUnidadDeLinea) {
+  // Strips priced per strip, length changed from 3 to 4: 30 / 3 x 4.
+  int r = Tabla("TI", "TI", "30", {{8, "4"}, {84, "3"}});
+  f.grillas->RecalculaUnidadesLinea(true);
+  EXPECT_EQ(a().TextMatrix(r, 14), "40,00");
+  // Square feet price, linear metres line: 10 x 2 x 6 x 2.
+  r = Tabla("ML", "P2", "10", {{3, "2"}, {4, "6"}});
+  f.grillas->RecalculaUnidadesLinea(false);
+  EXPECT_EQ(a().TextMatrix(r, 14), "240,00");
+  // Same unit, neither strips nor sheets: the price per price unit.
+  r = Tabla("ml", "ML", "12,5", {});
+  f.grillas->RecalculaUnidadesLinea(false);
+  EXPECT_EQ(a().TextMatrix(r, 14), "12,50");
+  // Sheets by thickness only, priced per square metre: 100 x 2.
+  r = Tabla("HO", "M2", "100", {{3, "2"}, {4, "0"}, {8, "0"}});
+  f.grillas->RecalculaUnidadesLinea(false);
+  EXPECT_EQ(a().TextMatrix(r, 14), "200,00");
+  // Width 0 in a quotient rule: the caller's error block gets a division error.
+  r = Tabla("M2", "ML", "100", {{3, "2"}, {4, "0"}});
+  try {
+    f.grillas->RecalculaUnidadesLinea(false);
+    ADD_FAILURE() << "sin error";
+  } catch (const ErrorEjecucion& e) {
+    EXPECT_EQ(e.Info().Number, 11);
+  }
+}
+
+struct CasoMedida {
+  const char* unidad;
+  const char* unidadPrecio;
+  const char* largo;
+  const char* anterior;
+  bool usaAnterior;
+  const char* cantidad;  // column 10 afterwards
+};
+
+class CantidadMedidas : public ::testing::TestWithParam<CasoMedida> {};
+
+TEST_P(CantidadMedidas, Conversion) {
+  const CasoMedida& c = GetParam();
+  FormVentas f;
+  f.Maderera();
+  int r = Grillas::Linea(f.g.articulos, {{3, "1"}, {4, "6"}, {5, c.unidad}, {7, "2"},
+                                         {8, c.largo}, {10, "X"}, {12, c.unidadPrecio},
+                                         {84, c.anterior}});
+  f.g.articulos.SetRow(r);
+  f.grillas->CalculaCantidadMedidas(c.usaAnterior);
+  EXPECT_EQ(f.g.articulos.TextMatrix(r, 10), c.cantidad);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CantidadMedidas,
+    ::testing::Values(CasoMedida{"ML", "P2", "", "", false, "24"},
+                      CasoMedida{"M2", "P2", "", "", false, "20"},
+                      CasoMedida{"M2", "ML", "", "", false, "0,6667"},
+                      CasoMedida{"P2", "ML", "", "", false, "0,1667"},
+                      CasoMedida{"ML", "M2", "", "", false, "6"},
+                      CasoMedida{"P2", "M2", "", "", false, "0,2"},
+                      CasoMedida{"TI", "P2", "3", "", false, "72"},
+                      CasoMedida{"P2", "TI", "3", "", false, "0,0556"},
+                      CasoMedida{"TI", "TI", "4", "", false, "2"},
+                      CasoMedida{"TI", "HO", "4", "3", true, "2,6668"},
+                      CasoMedida{"TI", "TI", "0", "", false, "2"},
+                      CasoMedida{"ml", "p2", "", "", false, "24"},
+                      CasoMedida{"UN", "P2", "", "", false, "X"}));
+
+TEST(CantidadMedidasSinMadera, NoEscribeNada) {
+  FormVentas f;
+  int r = Grillas::Linea(f.g.articulos, {{5, "ML"}, {7, "2"}, {10, "X"}, {12, "P2"}});
+  f.g.articulos.SetRow(r);
+  f.grillas->CalculaCantidadMedidas(false);
+  EXPECT_EQ(f.g.articulos.TextMatrix(r, 10), "X");
+}
+
+TEST(Refresco, PreciosDerivadosDeLaLinea) {
+  FormVentas f;  // letter B
+  Grilla& a = f.g.articulos;
+  int r = Grillas::Linea(a, {{0, "A1001"}, {7, "1"}, {14, "7,125"}, {16, "0"}});
+  a.SetRow(r);
+  f.grillas->RefrescaImportesLinea();
+  EXPECT_EQ(a.TextMatrix(r, 33), "21");
+  EXPECT_EQ(a.TextMatrix(r, 14), "7,12");
+  EXPECT_EQ(a.TextMatrix(r, 17), "5,8843");
+  EXPECT_EQ(a.TextMatrix(r, 27), "7,12");
+  EXPECT_EQ(f.Total(), "7,12");
+
+  // Exempt line: the price with VAT is the price without it.
+  int e = Grillas::Linea(a, {{0, "A1004"}, {7, "1"}, {14, "100"}, {16, "-1"}, {33, "21"}});
+  a.SetRow(e);
+  f.grillas->RefrescaImportesLinea();
+  EXPECT_EQ(a.TextMatrix(e, 17), "100");
+  EXPECT_EQ(a.TextMatrix(e, 27), "100,00");
+
+  // Letter A with a list price that includes VAT: no price with VAT.
+  FormVentas fa;
+  fa.Cabecera("CONDICIONIVA", "1");
+  Grilla& b = fa.g.articulos;
+  int l = Grillas::Linea(b, {{0, "A1001"}, {7, "1"}, {14, "100"}, {16, "0"}, {26, "-1"},
+                             {33, "21"}});
+  b.SetRow(l);
+  fa.grillas->RefrescaImportesLinea();
+  EXPECT_EQ(b.TextMatrix(l, 27), "0");
+}
+
+TEST(Refresco, UnidadBaseSinTasaFalla) {
+  FormVentas f;
+  Grilla& a = f.g.articulos;
+  int r = Grillas::Linea(a, {{0, "A1001"}, {7, "1"}, {14, "121"}, {16, "0"}, {33, ""}});
+  a.SetRow(r);
+  EXPECT_THROW(f.grillas->RefrescaImportesUnidadBase(), ErrorEjecucion);
+  EXPECT_EQ(a.TextMatrix(r, 14), "121");
+}
+
+}  // namespace
