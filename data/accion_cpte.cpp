@@ -1,0 +1,110 @@
+// The voucher action trail; see accion_cpte.h.
+#include "data/accion_cpte.h"
+
+#include "data/db_dll.h"
+#include "data/servicios_sesion.h"
+#include "data/sql_builders.h"
+#include "data/texto_sql.h"
+#include "platform/cls_sistema.h"
+#include "platform/cls_utiles.h"
+#include "platform/pasos.h"
+
+AccionCpte gAccionCpte;
+
+namespace {
+
+// The server's time as the trail writes it (the regional text of the value).
+std::string HoraServidor() { return Variant(FechaHoraServidorSesion()).ComoTexto(); }
+
+std::string SinMeridiano(std::string_view hora) {
+  return ReemplazaSinCaso(ReemplazaSinCaso(hora, "a.m.", ""), "p.m.", "");
+}
+
+std::string CodigoTC(std::string_view tc) { return gUtil().CompletaCodigo(Recorta(tc), 4); }
+
+void DescartaErrores(DB_Dll& db) {
+  if (db.gCnn.Errors.Count() > 0) db.gCnn.Errors.Clear();
+}
+
+// Inserts one trail row through gCamposSQL, which is left empty.
+void InsertaFila(DB_Dll& db, std::string_view tc, std::string_view id,
+                 const std::string& complemento, const char* accion, std::string_view fechaHora,
+                 std::string_view nota) {
+  gCamposSQL = {{"TC", DB_Dll::SQLValue(CodigoTC(tc))},
+                {"IdComprobante", DB_Dll::SQLValue(id)},
+                {"IdComplemento", complemento},
+                {"Tipo_accion", DB_Dll::SQLValue(accion)},
+                {"FECHAHORA", DB_Dll::SQLValue(fechaHora)},
+                {"Usuario", DB_Dll::SQLValue(UsuarioActualSesion())},
+                {"PC", DB_Dll::SQLValue(gEquipo().NombrePC())},
+                {"SYSTEMUSER", DB_Dll::SQLValue(nota)}};
+  std::string sql = " INSERT INTO V_MV_CPTEACCIONES ";
+  ArmaInsertCampos(sql, gCamposSQL, true);
+  db.EjecutaConsultaSQL(sql);
+  DescartaErrores(db);
+}
+
+// The open entry's row: its type, key, action 'IN' and exact time.
+std::string CondicionEntrada() {
+  return "tc = " + DB_Dll::SQLValue(CodigoTC(gAccionCpte.TC)) +
+         " and Idcomprobante = " + DB_Dll::SQLValue(gAccionCpte.IdComprobante) +
+         " and Tipo_accion = 'IN' and FECHAHORA = " + DB_Dll::SQLValue(gAccionCpte.FechaHora);
+}
+
+}  // namespace
+
+void RegistraAccionCpte(DB_Dll& db, std::string_view TC, std::string_view IdComprobante,
+                        std::string& Nota, bool Cierra, bool Reinicia) {
+  Pasos p = Pasos::SaltandoFallos("RegistraAccionCpte");
+  gCamposSQL.assign(8, CampoSQL{});
+  if (Reinicia) {
+    gAccionCpte.FechaHora.clear();
+    return;
+  }
+  const bool abierta = !gAccionCpte.FechaHora.empty();
+  p([&] { Nota = abierta ? HoraServidor() + " $ " + Nota : "$ " + Nota; });
+  auto inserta = [&] {
+    gAccionCpte.TC = std::string(TC);
+    gAccionCpte.IdComprobante = std::string(IdComprobante);
+    gAccionCpte.FechaHora = SinMeridiano(HoraServidor());
+    InsertaFila(db, TC, IdComprobante, "0", "IN", gAccionCpte.FechaHora, Nota);
+  };
+  if (Cierra) {
+    if (!abierta) return;
+    p([&] { db.EjecutaConsultaSQL("DELETE v_mv_cpteacciones where " + CondicionEntrada()); });
+    DescartaErrores(db);
+    gAccionCpte.FechaHora.clear();
+  } else if (!abierta) {
+    p(inserta);
+  } else {
+    Recordset rs;
+    p([&] {
+      rs.Open("select * from v_mv_cpteacciones where " + CondicionEntrada(), db.gCnn,
+              ad::OpenForwardOnly, ad::LockReadOnly);
+    });
+    p([&] {
+      if (!rs.Bof()) return;
+      // Someone removed the entry's row: a new entry takes its place.
+      gAccionCpte.FechaHora.clear();
+      inserta();
+    });
+    p([&] { db.CierraRecordset(rs); });
+    p([&] {
+      db.EjecutaConsultaSQL("update v_mv_cpteacciones set SYSTEMUSER = " + DB_Dll::SQLValue(Nota) +
+                            " where " + CondicionEntrada());
+    });
+    DescartaErrores(db);
+  }
+}
+
+void RegistraAbmCpte(DB_Dll& db, std::string_view TC, std::string_view IdComprobante,
+                     std::string_view IdComplemento, bool Alta, bool Modificacion, bool,
+                     std::string_view Nota) {
+  Pasos p = Pasos::SaltandoFallos("RegistraAbmCpte");
+  gCamposSQL.assign(8, CampoSQL{});
+  const char* accion = Alta ? "A" : Modificacion ? "M" : "B";
+  p([&] {
+    InsertaFila(db, TC, IdComprobante, DB_Dll::SQLValue(IdComplemento, "@"), accion, HoraServidor(),
+                Nota);
+  });
+}

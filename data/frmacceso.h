@@ -1,0 +1,67 @@
+// frmAcceso: the connection dialog ("Control de Acceso"), a form model.
+//
+// The operator types or picks the connection values of the main database:
+// user, password, database, server and platform (SQL Server or ORACLE).
+// DB_Dll::OpenServerADODB shows it modally, puts its own values into the
+// boxes first and reads them back when `Aceptar` is true. Beside the boxes
+// the list "Conexiones registradas" shows the entries of the connection list
+// "BASES.TXT" (lbm_common.h); picking one fills the server, database and port
+// boxes and empties user and password, which the operator always types.
+// "Registrar" tests the typed connection and appends it to the list;
+// "Crear Acceso Directo" puts a launcher of the program on the desktop.
+//
+// Hints: an empty box offers its hint ("ingrese el nombre de la base de
+// datos" ...) as a placeholder, never as its value: a box accepted empty
+// passes the empty text. Sugerencia() gives the hint of a box.
+//
+// Testing a connection opens a connection of its own with the typed user and
+// password; the main connection of the program is never touched.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/forms/formulario.h"
+
+class frmAcceso : public Formulario {
+ public:
+  frmAcceso();
+
+  // True when the dialog was closed with "Aceptar", false with "Cancelar".
+  bool Aceptar = false;
+
+  // Runs a command line (program and arguments separated by blanks, "..."
+  // keeping blanks) and waits for it, letting window events run. False with
+  // "Error al ejecutar el comando" in `Error` when it could not be started.
+  bool EjecutarCmdRegDB(std::string& LineaComando, std::string& Error);
+  // Fills the list from the connection list and selects the first entry
+  // (which applies it to the boxes).
+  void llenarlist();
+  // Finds the first entry named `Nombre` (trimmed, exact) and keeps its fields.
+  void DatosBase(std::string& Nombre);
+  // True when a connection with these values opens (on a connection of its own).
+  bool ExisteBaseDeDatos(std::string& Servidor, std::string& Base, std::string& Usuario,
+                         std::string& Clave, std::string& Proveedor);
+  // Applies the selected list entry to the boxes.
+  void AsignarDatosBase();
+  // A box that holds only blanks is emptied, so its hint shows.
+  void MensajeInicial(Control& Caja);
+
+  // The hint a box offers while it is empty ("" for other controls).
+  static std::string Sugerencia(std::string_view caja);
+  // The connection list's path: the program folder + "BASES.TXT".
+  static std::string RutaLista();
+
+  // What the last look-up found (empty when nothing).
+  const std::string& ServidorEncontrado() const { return servidor_; }
+  const std::string& BaseEncontrada() const { return base_; }
+  const std::string& PuertoRecordado() const { return puerto_; }
+
+  // The buttons' actions, also reachable by clicking them.
+  void Registrar();
+  void CrearAccesoDirecto();
+
+ private:
+  std::string servidor_, base_, tercero_, cuarto_;
+  std::string puerto_;
+};
