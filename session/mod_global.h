@@ -70,6 +70,43 @@ class ModGlobal {
   // minutes above 60 to ":00", selecting the minutes. Other keys pass.
   static void EditaCampoHora(Control& Caja, int& KeyAscii);
 
+  // ---- Parameter line of the suite (parametros.cpp): fields "@name=value;"
+  // that the programs of the suite pass on their command line. No password
+  // travels on it: "@Password=" is written empty and the password goes to
+  // the started program through its environment (EjecutaConConexion).
+
+  // The marker that closes the connection part of a line.
+  static constexpr const char* kMarcaFinConexion = "zorb@";
+  // A value as written into a line: "%" as "%25", ";" as "%3B" and blanks
+  // at either end as "%20", so that LeeCampoParametro gives it back whole.
+  static std::string ValorParaLinea(std::string_view Valor);
+  // Reads field `Campo` ("@Server", "@Caja"...): its first occurrence (any
+  // case), up to the next ";", trimmed, without the "=" after the name and
+  // with the escapes undone. False when the line lacks the field (`Valor`
+  // untouched). When no ";" follows, "@ParametroAdicional" takes the 19
+  // characters after its name and any other field leaves `Valor` untouched.
+  static bool LeeCampoParametro(std::string_view Linea, std::string_view Campo, std::string& Valor);
+  // The connection part, as start-up keeps it in gParametrosConexion:
+  // "@server=<s>; @dbname=<d>; @usuario=<u>; @Password=; @ParametroAdicional=; @Caja=;zorb@".
+  static std::string ArmaParametrosConexion(std::string_view Servidor, std::string_view Base,
+                                            std::string_view Usuario);
+  // The line that starts a sibling program: " ; @server=<s>; @dbname=<d>;
+  // @usuario=<u>; @Password=; @ParametroAdicional=<extra>; zorb@ ;
+  // @UsuarioLogeado = <user>; @Caja=<till>;".
+  static std::string ArmaLineaPrograma(std::string_view Servidor, std::string_view Base,
+                                       std::string_view Usuario,
+                                       std::string_view ParametroAdicional,
+                                       std::string_view UsuarioLogeado, std::string_view Caja);
+  // The value of item `Item` of a "|"-separated list ("@TC=FC|@Numero=12|"):
+  // up to the next "|", without any "=", trimmed; "" when the item is
+  // absent. Throws ErrorEjecucion 5 when the item has no closing "|".
+  static std::string ExtraeValorParametro(std::string_view Lista, std::string_view Item);
+  // Element `Numero` (from 1) of a list separated by `Separador` (any case),
+  // trimmed. Past the last element: "" when the list ends in an element, the
+  // last element when the list ends in a separator.
+  static std::string ObtieneElemento(std::string_view Texto, int32_t Numero,
+                                     std::string_view Separador);
+
   // ---- File helpers (archivos.cpp). Paths may be written with "\"; names
   // are matched without regard to case (platform/rutas.h).
 
