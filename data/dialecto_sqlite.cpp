@@ -229,7 +229,7 @@ void DialectoSqlite::Traducir(size_t desde, size_t hasta, TraduccionSql& out, bo
 
   auto parametro = [&](const Token& t, bool espacio) {
     out.literales.push_back(t.literal);
-    Agregar(out.sql, "?" + std::to_string(out.literales.size()), espacio);
+    Agregar(out.sql, ":" + std::to_string(out.literales.size()), espacio);
   };
 
   for (size_t i = desde; i < hasta; ++i) {
@@ -373,7 +373,7 @@ void DialectoSqlite::Traducir(size_t desde, size_t hasta, TraduccionSql& out, bo
       } else if (j < hasta) {
         if (tokens_[j].t.parametro) {
           out.literales.push_back(tokens_[j].t.literal);
-          cuenta = "?" + std::to_string(out.literales.size());
+          cuenta = ":" + std::to_string(out.literales.size());
         } else {
           cuenta = std::string(Texto(j));
         }

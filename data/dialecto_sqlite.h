@@ -24,7 +24,8 @@
 //     ON [PRIMARY] are dropped.
 // Functions SQLite lacks (LEN, CHARINDEX, GETDATE, YEAR, DATENAME ...) are not
 // rewritten: they are registered on every connection (see funciones_sqlite.h).
-// Literals taken out by the scanner become ?N parameters.
+// Literals taken out by the scanner become :N parameters (named, so that
+// SQLite numbers them apart from the @variables of the batch).
 #pragma once
 
 #include <string>
@@ -48,7 +49,7 @@ struct TokenSql {
   bool espacioAntes = false;
 };
 
-// One translated statement: SQLite text with ?1..?n, and for each parameter
+// One translated statement: SQLite text with :1..:n, and for each parameter
 // the ordinal of the literal of the batch it takes its value from.
 struct TraduccionSql {
   std::string sql;

@@ -148,7 +148,7 @@ class Compilador {
       return hasta;
     const bool permisos = EnLista(k0, {"GRANT", "DENY", "REVOKE"});
     int prof = 0, casos = 0;
-    bool set = false, alter = false;
+    bool set = false, alter = false, valores = false;
     for (size_t k = i + 1; k < hasta; ++k) {
       if (Sim(k, '(')) {
         ++prof;
@@ -166,6 +166,7 @@ class Compilador {
         ++casos;
         continue;
       }
+      if (LexicoSql::Igual(w, "VALUES")) valores = true;
       if (LexicoSql::Igual(w, "END") && casos > 0) {
         --casos;
         continue;
@@ -178,7 +179,8 @@ class Compilador {
       if (LexicoSql::Igual(w, "SELECT")) {
         const bool tras = Es(k - 1, "UNION") || Es(k - 1, "ALL") || Es(k - 1, "EXCEPT") ||
                           Es(k - 1, "INTERSECT") || Sim(k - 1, '(');
-        const bool insertSelect = LexicoSql::Igual(k0, "INSERT") && (Sim(k - 1, ')') || EsNombre(k - 1));
+        const bool insertSelect =
+            LexicoSql::Igual(k0, "INSERT") && !valores && (Sim(k - 1, ')') || EsNombre(k - 1));
         const bool vista = LexicoSql::Igual(k0, "CREATE") && Es(k - 1, "AS");
         const bool cte = LexicoSql::Igual(k0, "WITH") && Sim(k - 1, ')');
         if (tras || insertSelect || vista || cte) continue;
@@ -1198,7 +1200,8 @@ bool InterpreteSql::Cargar(const NodoSql& n, Contexto& c) {
     if (++numero < primera) continue;
     if (fila == "\n" && !linea.empty() && linea.back() == '\r') linea.remove_suffix(1);
     std::vector<std::string> valoresFila;
-    for (std::string_view v : Partir(std::string(linea) + campo, campo)) {
+    const std::string conCierre = std::string(linea) + campo;  // the views below point into it
+    for (std::string_view v : Partir(conCierre, campo)) {
       std::string s(v);
       std::string iso;
       if (FechaSql::Normalizar(s, iso)) s = iso;

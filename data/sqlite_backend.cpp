@@ -490,7 +490,7 @@ bool SqliteBackend::Paso(const NodoSql& n, const EntornoLote& e, ResultadoConsul
     nuevo->variable.resize(static_cast<size_t>(cantidad));
     for (int i = 1; i <= cantidad; ++i) {
       const char* nombre = sqlite3_bind_parameter_name(nuevo->st, i);
-      if (nombre && nombre[0] == '?') {
+      if (nombre && (nombre[0] == ':' || nombre[0] == '?')) {
         const long k = std::strtol(nombre + 1, nullptr, 10);
         if (k >= 1 && static_cast<size_t>(k) <= n.sql.literales.size())
           nuevo->literal[static_cast<size_t>(i - 1)] = n.sql.literales[static_cast<size_t>(k - 1)];

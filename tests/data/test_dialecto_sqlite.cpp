@@ -19,7 +19,7 @@ class TiposDePrueba : public TiposDeNombres {
   }
 };
 
-// The SQLite text of a one-statement batch, with ?N replaced by the literal it
+// The SQLite text of a one-statement batch, with :N replaced by the literal it
 // binds, so a case reads like the statement the engine runs.
 std::string Traducir(const std::string& sql) {
   AnalisisSql a;
@@ -34,7 +34,7 @@ std::string Traducir(const std::string& sql) {
   const TraduccionSql& t = n->sql;
   std::string r;
   for (size_t i = 0; i < t.sql.size(); ++i) {
-    if (t.sql[i] == '?' && i + 1 < t.sql.size() && std::isdigit(static_cast<unsigned char>(t.sql[i + 1]))) {
+    if (t.sql[i] == ':' && i + 1 < t.sql.size() && std::isdigit(static_cast<unsigned char>(t.sql[i + 1]))) {
       size_t j = i + 1;
       int k = 0;
       while (j < t.sql.size() && std::isdigit(static_cast<unsigned char>(t.sql[j]))) k = k * 10 + (t.sql[j++] - '0');
