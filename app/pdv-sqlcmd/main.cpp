@@ -2,11 +2,16 @@
 // SQL Server's command-line query tools that the synchronisation's command
 // files start (see opciones_sqlcmd.h for the command line).
 //
+// File names are matched without regard to case and "\" separates folders as
+// "/" does, as in the command files the system writes ("Insertar.SQL" names
+// the script written as "Insertar.sql").
+//
 // Exit status: 0 no error; 1 a batch failed; 2 the database could not be
 // opened; 3 a wrong command line, or an input or output file that cannot be used.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -15,10 +20,20 @@
 #include "app/pdv-sqlcmd/salida_sqlcmd.h"
 #include "app/pdv-sqlcmd/sesion_sqlcmd.h"
 #include "data/odbc/odbc_backend.h"
+#include "platform/rutas.h"
 
 namespace {
 
 constexpr int kLoteFallido = 1, kSinBase = 2, kUsoIncorrecto = 3;
+
+// The output file: its folder found without regard to case, an existing file
+// of that name in any case replaced.
+std::string RutaDeSalida(const std::string& ruta) {
+  const std::string existente = BuscaSinCaso(ruta);
+  if (std::filesystem::exists(existente)) return existente;
+  const std::string carpeta = CarpetaDe(existente);
+  return carpeta.empty() ? existente : UneRuta(BuscaSinCaso(carpeta), NombreDe(existente));
+}
 
 int Falla(const std::string& motivo) {
   std::fprintf(stderr, "pdv-sqlcmd: %s\n", motivo.c_str());
@@ -56,7 +71,7 @@ int main(int argc, char** argv) {
 
   std::string texto = o.consulta;
   if (!o.entrada.empty()) {
-    std::ifstream f(o.entrada, std::ios::binary);
+    std::ifstream f(BuscaSinCaso(o.entrada), std::ios::binary);
     if (!f)
       return Falla("no se puede leer el guion \"" + o.entrada + "\": " + std::strerror(errno));
     std::ostringstream bytes;
@@ -66,7 +81,7 @@ int main(int argc, char** argv) {
 
   std::FILE* destino = stdout;
   if (!o.salida.empty()) {
-    destino = std::fopen(o.salida.c_str(), "wb");
+    destino = std::fopen(RutaDeSalida(o.salida).c_str(), "wb");
     if (!destino)
       return Falla("no se puede escribir la salida \"" + o.salida + "\": " + std::strerror(errno));
   }

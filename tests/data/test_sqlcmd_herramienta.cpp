@@ -131,14 +131,15 @@ class SqlcmdCarga : public Sqlcmd {
 
   // Runs the script with the load line of the command file, byte for byte in
   // its shape: "-S" with an empty server glued to it, "-d master", the login
-  // and password, the script and the log. Returns the log.
+  // and password, the script (named "Insertar.SQL" after a backslash while it was
+  // written as "insertar.sql") and the log. Returns the log.
   std::string Cargar(const std::string& bloques, Salida& s) {
     Escribir(
-        carpeta_.Archivo("Insertar.SQL"),
+        carpeta_.Archivo("insertar.sql"),
         "USE pdv\r\nSET QUOTED_IDENTIFIER ON\r\nDECLARE @Archivo varchar(255)\r\n\r\n" + bloques);
     const std::string log = carpeta_.Archivo("Insertar_2025_1_10_30_0.LOG");
     s = Correr({"-S", "-d", "master", "-U", "pdv", "-P", "pdv", "-i",
-                carpeta_.Archivo("Insertar.SQL"), "-o", log});
+                carpeta_.Ruta().string() + "\\Insertar.SQL", "-o", log});
     return Leer(log);
   }
 
