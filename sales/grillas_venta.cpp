@@ -94,13 +94,26 @@ GrillasVenta::GrillasVenta(Formulario& form, std::function<clsTotales&()> totale
 
 Grilla& GrillasVenta::Articulos() const { return form_.Grid("MSFlexGrid2"); }
 
-std::string GrillasVenta::Cabecera(const std::string& campo) const {
-  ArregloControles campos = form_.Arreglo("txtfields");
-  int i = gControles().IndiceDataField(campo, campos);
-  return campos(i).Text();
+Control& GrillasVenta::Busca(const std::string& clave,
+                            const std::function<Control&()>& halla) const {
+  auto it = controles_.find(clave);
+  if (it != controles_.end()) return *it->second;
+  Control& c = halla();
+  controles_[clave] = &c;
+  return c;
 }
 
-int GrillasVenta::Marca(const std::string& check) const { return form_.Ctrl(check).Value(); }
+std::string GrillasVenta::Cabecera(const std::string& campo) const {
+  return Busca("txtfields." + campo, [&]() -> Control& {
+           ArregloControles campos = form_.Arreglo("txtfields");
+           return campos(gControles().IndiceDataField(campo, campos));
+         })
+      .Text();
+}
+
+int GrillasVenta::Marca(const std::string& check) const {
+  return Busca(check, [&]() -> Control& { return form_.Ctrl(check); }).Value();
+}
 
 std::string GrillasVenta::Letra() {
   if (!ObtieneLetraComprobante) return Recorta(Cabecera("LETRA"));
@@ -108,6 +121,7 @@ std::string GrillasVenta::Letra() {
 }
 
 void GrillasVenta::MuestraTotal() {
+  if (difiere_total_) return;
   clsTotales& t = totales_();
   TipoImporte total = t.ObtieneImporte(
       &form_.Grid("MSFlexGrid1"), &form_.Grid("MSFlexGrid2"), &form_.Grid("MSFlexGrid3"),
@@ -125,6 +139,11 @@ void GrillasVenta::TotalizarDetalleArticulos(bool Calcular, int16_t& ClasePrecio
   Control& editor = form_.Ctrl("txtEdit2");
   clsTotales& t = totales_();
   const int filas = g.Rows();
+  struct Difiere {
+    bool& f;
+    explicit Difiere(bool& v) : f(v) { f = true; }
+    ~Difiere() { f = false; }
+  } difiere(difiere_total_);
   for (int i = 1; i < filas; ++i) {
     g.SetRow(i);
     g.SetCol(0);
@@ -178,6 +197,7 @@ void GrillasVenta::TotalizarDetalleArticulos(bool Calcular, int16_t& ClasePrecio
     editor.SetText("");
   }
   editor.SetVisible(false);
+  difiere_total_ = false;
   MuestraTotal();
 }
 

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "platform/tipo_importe.h"
@@ -103,4 +104,11 @@ class GrillasVenta {
 
   Formulario& form_;
   std::function<clsTotales&()> totales_;
+  // While the articles walk runs, the voucher total of each line's refresh
+  // is left for the walk's closing total, which replaces it anyway.
+  bool difiere_total_ = false;
+  // Controls found by name or bound field, kept: the form's controls live as
+  // long as the form.
+  mutable std::map<std::string, Control*> controles_;
+  Control& Busca(const std::string& clave, const std::function<Control&()>& halla) const;
 };

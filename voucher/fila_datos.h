@@ -25,6 +25,11 @@ class FilaDatos {
 
   // Adds or replaces a column.
   FilaDatos& Pon(const std::string& nombre, Variant valor);
+  // Adds a column known not to be there yet (the columns of one result).
+  FilaDatos& Agrega(std::string nombre, Variant valor) {
+    columnas_.emplace_back(std::move(nombre), std::move(valor));
+    return *this;
+  }
   bool Tiene(std::string_view nombre) const;
   // The column's value; ErrorEjecucion 3265 when the row has no such column.
   const Variant& operator[](std::string_view nombre) const;

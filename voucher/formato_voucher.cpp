@@ -1,10 +1,33 @@
 #include "voucher/formato_voucher.h"
 
 #include <cctype>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/cls_utiles.h"
 #include "platform/regional.h"
+
+namespace {
+// An amount already rounded to `d` decimals, written with the decimal comma,
+// exactly `d` decimals and no thousands separators (what the mask
+// "############0." followed by d zeros writes). No sign for zero.
+std::string SinSeparadores(TipoImporte valor, int d) {
+  int64_t raw = valor.Raw();
+  bool negativo = raw < 0;
+  uint64_t u = negativo ? 0 - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
+  uint64_t entero = u / TipoImporte::kEscala, fraccion = u % TipoImporte::kEscala;
+  std::string texto = std::to_string(entero);
+  if (d > 0) {
+    char cuatro[5];
+    std::snprintf(cuatro, sizeof cuatro, "%04llu", static_cast<unsigned long long>(fraccion));
+    texto += Regional::SeparadorDecimal();
+    for (int i = 0; i < d; ++i) texto += i < 4 ? cuatro[i] : '0';
+  }
+  if (negativo && u != 0) texto.insert(texto.begin(), '-');
+  return texto;
+}
+}  // namespace
 
 std::string FormatoImporteVoucher(std::string_view importe, int decimales, bool miles,
                                   int configurados) {
@@ -12,9 +35,10 @@ std::string FormatoImporteVoucher(std::string_view importe, int decimales, bool 
   int d = decimales == -1 ? configurados : decimales;
   if (d == 0) d = Regional::DigitosMoneda();
   if (decimales == -2) d = 0;
-  std::string mascara = miles ? "###,###,###,###0." : "############0.";
-  mascara.append(static_cast<size_t>(d < 0 ? 0 : d), '0');
   TipoImporte valor = gUtil().TextoAMoneda(importe).Redondea(d);
+  if (!miles) return SinSeparadores(valor, d < 0 ? 0 : d);
+  std::string mascara = "###,###,###,###0.";
+  mascara.append(static_cast<size_t>(d < 0 ? 0 : d), '0');
   std::string texto = Regional::Formato(valor, mascara);
   if (d <= 0 && !texto.empty() && (texto.back() == '.' || texto.back() == ','))
     texto.pop_back();

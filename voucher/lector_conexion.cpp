@@ -9,7 +9,7 @@ LectorFilas LectorDeConexion(Connection& cnn) {
     rs.Open(sentencia, cnn, ad::OpenForwardOnly, ad::LockReadOnly);
     if (rs.State() != ad::StateOpen || rs.Eof()) return std::nullopt;
     FilaDatos fila;
-    for (long i = 0; i < rs.FieldCount(); ++i) fila.Pon(rs(i).Name(), rs(i).Value());
+    for (long i = 0; i < rs.FieldCount(); ++i) fila.Agrega(rs(i).Name(), rs(i).Value());
     return fila;
   };
 }

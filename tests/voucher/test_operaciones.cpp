@@ -218,6 +218,10 @@ TEST(FmtMoneda, DecimalesDelArgumento) {
   EXPECT_EQ(t.FmtMoneda("1235,5", -2), "1236");
   EXPECT_EQ(t.FmtMoneda("1,005", 0), "1,00");
   EXPECT_EQ(t.FmtMoneda("texto", -3), "texto");
+  EXPECT_EQ(t.FmtMoneda("-1234,5", 5), "-1234,50000");
+  EXPECT_EQ(t.FmtMoneda("-0,004", 2), "0,00");
+  EXPECT_EQ(t.FmtMoneda("-0,0051", 2), "-0,01");
+  EXPECT_EQ(t.FmtMoneda("0,125", 2), "0,12");
 }
 
 TEST(Inicializa, PoneEnCeroLosTotalesYReleeLasAlicuotas) {
