@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "data/connection.h"
+#include "platform/error_info.h"
 #include "support/carpeta_temporal.h"
 
 class BasePrueba {

@@ -1,0 +1,104 @@
+// The schema builder and pdv-initdb: the database file made from schema/,
+// its recorded version, the rules it enforces on the schema files, and the
+// file left readable by the standard sqlite3 shell.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "data/schema_builder.h"
+#include "support/base_prueba.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Salida(const std::string& orden) {
+  std::string r;
+  if (FILE* p = popen((orden + " 2>&1").c_str(), "r")) {
+    char b[512];
+    while (fgets(b, sizeof b, p)) r += b;
+    if (pclose(p) != 0) r += "[falló]";
+  }
+  return r;
+}
+
+TEST(Esquema, ElEsquemaDelSistemaSeConstruyeConSuVersion) {
+  CarpetaTemporal carpeta;
+  const std::string archivo = carpeta.Archivo("pdv.db");
+  SchemaBuilder esquema;
+  std::string error;
+  ASSERT_TRUE(esquema.Crear(archivo, true, error)) << error;
+  EXPECT_GT(esquema.Version(), 0);
+  Connection cnn;
+  cnn.Open(BasePrueba::TextoConexion(archivo));
+  Recordset v = cnn.Execute("SELECT VERSION, HUELLA FROM PDV_ESQUEMA");
+  EXPECT_EQ(v("VERSION").Value().ComoEntero(), esquema.Version());
+  EXPECT_EQ(v("HUELLA").Value().ComoTexto(), esquema.Huella());
+  ResultadoConsulta r;  // the engine's own statement, not SQL Server's
+  ASSERT_TRUE(cnn.Motor()->EjecutarPropio("PRAGMA user_version", {}, nullptr, &r));
+  EXPECT_EQ(r.filas.at(0).at(0).ComoEntero(), esquema.Version());
+  // Demo rows came in; a second build of the same file is refused.
+  EXPECT_GT(cnn.Execute("SELECT COUNT(*) FROM TA_CONFIGURACION")(0L).Value().ComoEntero(), 0);
+  EXPECT_FALSE(esquema.Crear(archivo, false, error));
+  EXPECT_NE(error.find("ya existe"), std::string::npos);
+  cnn.Close();
+  // The standard shell reads the file (it compares with its own NOCASE).
+  if (!Salida("command -v sqlite3").empty()) {
+    const std::string tablas = Salida("sqlite3 '" + archivo + "' \"SELECT CLAVE FROM TA_CONFIGURACION WHERE CLAVE = 'theme'\"");
+    EXPECT_EQ(tablas, "THEME\n");
+  }
+}
+
+class EsquemaDePrueba : public ::testing::Test {
+ protected:
+  void Escribir(const std::string& nombre, const std::string& texto) {
+    fs::create_directories(fs::path(carpeta.Archivo(nombre)).parent_path());
+    std::ofstream(carpeta.Archivo(nombre)) << texto;
+  }
+  bool Crear(bool demo = false) { return SchemaBuilder(carpeta.Ruta().string()).Crear(base, demo, error); }
+  CarpetaTemporal carpeta;
+  CarpetaTemporal destino;
+  std::string base = destino.Archivo("x.db");
+  std::string error;
+};
+
+TEST_F(EsquemaDePrueba, LasReglasDelEsquemaSeHacenCumplir) {
+  Escribir("VERSION", "7\n");
+  Escribir("01_a.sql", "CREATE TABLE A (ID INTEGER PRIMARY KEY, N VARCHAR(3) COLLATE NOCASE);\n");
+  Escribir("02_b.sql", "CREATE TABLE B (C CHAR(2));\n");
+  EXPECT_FALSE(Crear());
+  EXPECT_NE(error.find("B.C"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(base));
+
+  Escribir("02_b.sql", "CREATE TABLE B (C CHAR(2) COLLATE NOCASE);\n\nINSERT INTO NADA VALUES (1);\n");
+  EXPECT_FALSE(Crear());
+  EXPECT_NE(error.find("02_b.sql:3"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(base));
+
+  Escribir("02_b.sql", "CREATE TABLE B (C CHAR(2) COLLATE NOCASE);\n");
+  Escribir("demo/01_a.sql", "INSERT INTO A (N) VALUES ('abcd');\n");  // longer than VARCHAR(3)
+  EXPECT_FALSE(Crear(true));
+  EXPECT_NE(error.find("pdv_truncamiento"), std::string::npos) << error;
+  ASSERT_TRUE(Crear(false)) << error;
+  Connection cnn;
+  cnn.Open(BasePrueba::TextoConexion(base));
+  EXPECT_EQ(cnn.Execute("SELECT VERSION FROM PDV_ESQUEMA")(0L).Value().ComoEntero(), 7);
+  EXPECT_THROW(cnn.Execute("INSERT INTO A (N) VALUES ('abcd')"), ErrorEjecucion);
+  EXPECT_EQ(cnn.Errors(0).NativeError, 8152);
+}
+
+#ifdef PDV_BINARY_DIR
+TEST(PdvInitdb, CreaLaBaseYNoPisaUnaExistente) {
+  CarpetaTemporal carpeta;
+  const std::string programa = std::string(PDV_BINARY_DIR) + "/data/pdv-initdb";
+  const std::string archivo = carpeta.Archivo("demo.db");
+  EXPECT_NE(Salida(programa + " '" + archivo + "' --demo").find("Base creada"), std::string::npos);
+  EXPECT_NE(Salida(programa + " '" + archivo + "'").find("[falló]"), std::string::npos);
+  EXPECT_NE(Salida(programa).find("uso:"), std::string::npos);
+  EXPECT_EQ(Salida(programa + " --reindex '" + archivo + "'"), "");
+}
+#endif
+
+}  // namespace
