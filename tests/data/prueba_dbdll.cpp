@@ -17,7 +17,9 @@ class BackendDePrueba final : public Backend {
     if (e.aperturasFallidas > 0) {
       --e.aperturasFallidas;
       errores_.Clear();
-      errores_.Agregar(ErrorNativo(17, "El servidor SQL no existe o se ha denegado el acceso."));
+      ErrorProveedor f = ErrorNativo(17, "El servidor SQL no existe o se ha denegado el acceso.");
+      f.Number = ado::Falla;
+      errores_.Agregar(f);
       return false;
     }
     bool ok = interno_.Abrir(p);
