@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -62,13 +63,14 @@ Base& LaBase() {
   return b;
 }
 
+// The settings of a shop in the general VAT regime, as the settings table holds them.
 AjustesTotales Ajustes() {
-  AjustesTotales a;
-  a.PIVA = "21";
-  a.PIVARec = "10,5";
-  a.CondIvaEmpresa = "1";
-  a.CantidadDecimales = 2;
-  return a;
+  const std::map<std::string, std::string> tabla{
+      {"PIVA", "21"}, {"PIVARec", "10,5"}, {"CONDIVAEMPRESA", "1"}};
+  return CargaAjustesTotales([&](const std::string& clave) {
+    auto it = tabla.find(clave);
+    return it == tabla.end() ? std::string(" ") : it->second;
+  });
 }
 
 const char* const kTasas[] = {"21", "10,5", "27", "21"};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 #include "platform/cls_utiles.h"
 
@@ -15,19 +16,21 @@ std::string Mayusculas(std::string s) {
 
 AjustesTotales CargaAjustesTotales(const std::function<std::string(const std::string&)>& cfg) {
   AjustesTotales a;
-  auto si = [&](const char* clave) { return Mayusculas(cfg(clave)) == "SI"; };
   a.ClasePrecioOferta = gUtil().TextoAEntero(cfg("ClasePrecioOferta"));
   a.PIVA = cfg("PIVA");
   a.PIVARec = cfg("PIVARec");
   a.CondIvaEmpresa = cfg("CONDIVAEMPRESA");
-  a.UsaMultiplesDescuentosCompras = si("UsaMultiplesDescuentosCompras");
-  a.Clase2ConIVA = si("Clase2ConIVA");
-  a.MaestroArticuloConIVA = si("MaestroArticuloConIVA");
-  a.CompraSoloLoDeLista = si("CompraSoloLoDeLista");
-  a.PreciosFinales = si("PreciosFinales");
-  a.PreciosFinalesPerc = si("PreciosFinalesPerc");
-  a.PreciosFinalesNeto = si("PreciosFinalesNeto");
-  a.CompraImporteListaBruto = si("CompraImporteListaBruto");
+  // Yes/no settings: true only for "SI".
+  const std::pair<const char*, bool AjustesTotales::*> siNo[] = {
+      {"UsaMultiplesDescuentosCompras", &AjustesTotales::UsaMultiplesDescuentosCompras},
+      {"Clase2ConIVA", &AjustesTotales::Clase2ConIVA},
+      {"MaestroArticuloConIVA", &AjustesTotales::MaestroArticuloConIVA},
+      {"CompraSoloLoDeLista", &AjustesTotales::CompraSoloLoDeLista},
+      {"PreciosFinales", &AjustesTotales::PreciosFinales},
+      {"PreciosFinalesPerc", &AjustesTotales::PreciosFinalesPerc},
+      {"PreciosFinalesNeto", &AjustesTotales::PreciosFinalesNeto},
+      {"CompraImporteListaBruto", &AjustesTotales::CompraImporteListaBruto}};
+  for (const auto& [clave, miembro] : siNo) a.*miembro = Mayusculas(cfg(clave)) == "SI";
   a.CtaRecargo = cfg("CtaRecargo");
   a.PuntoVentaRentas = cfg("PuntoVentaRentas");
   return a;

@@ -4,6 +4,8 @@
 // card-surcharge lines and showing a total.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/forms/control.h"
 #include "voucher/pantalla_totales_sin_ventana.h"
 #include "voucher_prueba.h"
@@ -237,6 +239,31 @@ TEST(Inicializa, PoneEnCeroLosTotalesYReleeLasAlicuotas) {
   EXPECT_EQ(t.mCtaPercepcionesOTRAS, "");
   EXPECT_EQ(t.mTotalCobrado, Imp("7"));
   EXPECT_EQ(t.gAlicIVA, 21);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CargaAjustesTotales, LeeLaTablaDeConfiguracion) {
+  std::map<std::string, std::string> tabla{{"PIVA", "21"},
+                                           {"PIVARec", "10,5"},
+                                           {"ClasePrecioOferta", "2,6"},
+                                           {"PreciosFinales", "si"},
+                                           {"Clase2ConIVA", "S"},
+                                           {"CtaRecargo", "43102"}};
+  AjustesTotales a = CargaAjustesTotales([&](const std::string& clave) {
+    auto it = tabla.find(clave);
+    return it == tabla.end() ? std::string(" ") : it->second;
+  });
+  EXPECT_EQ(a.ClasePrecioOferta, 3);
+  EXPECT_TRUE(a.PreciosFinales);
+  EXPECT_FALSE(a.Clase2ConIVA);
+  EXPECT_FALSE(a.PreciosFinalesNeto);
+  EXPECT_EQ(a.CtaRecargo, "43102");
+  EXPECT_EQ(a.PuntoVentaRentas, " ");
+  clsTotales t(a);
+  EXPECT_EQ(t.gAlicIvaRec, 10.5);
 }
 
 }  // namespace
