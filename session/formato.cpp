@@ -64,6 +64,21 @@ double ModGlobal::HorasAMinutos(std::string_view Hora, std::string_view Horas,
   return 0;
 }
 
+std::string ModGlobal::MinutosAHoras(const Variant& Minutos, int32_t& Horas, int32_t& Resto,
+                                     bool ForzarDosPuntos) {
+  std::string separador = ForzarDosPuntos ? ":" : Cfg("SeparadorHora");
+  if (Recorta(separador).empty()) separador = ":";
+  if (separador != ".") {
+    const int64_t minutos = Minutos.ComoEntero();
+    Horas = static_cast<int32_t>(minutos / 60);
+    Resto = static_cast<int32_t>(minutos % 60);
+    return Regional::Formato(static_cast<int64_t>(Horas), "#####00") + separador +
+           Regional::Formato(static_cast<int64_t>(Resto), "#####00");
+  }
+  const std::string texto = Regional::Formato(Minutos.ComoDoble() / 60.0, "#####.00");
+  return gUtil().Reemplaza(texto, ",", ".");
+}
+
 void ModGlobal::EditaCampoHora(Control& Caja, int& KeyAscii) {
   if (KeyAscii != 32) return;
   KeyAscii = 0;

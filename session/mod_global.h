@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/error_info.h"
+#include "platform/fecha.h"
 #include "platform/reporte_error.h"
 #include "platform/variant.h"
 
@@ -39,6 +40,61 @@ class ModGlobal {
   // The log InformaError writes: "QKERR.LOG" in the folder named by $tmp
   // when $temp is set, else in the temporary folder of ClsSistema.
   static std::string ArchivoLogErrores();
+
+  // ---- Settings (configuracion.cpp): one row per key of the settings table
+  // (gTablaConfiguracion, "TA_CONFIGURACION" when blank) of the main
+  // database, or of the statistics database for the "QK" twins. Each call is
+  // one query; nothing is cached.
+
+  // The settings file of the program, in the program folder.
+  static constexpr const char* kArchivoIni = "RM512qt.INI";
+
+  // The value of `Clave` (trimmed), not trimmed; `ValorAux` receives the
+  // auxiliary value. A key without a row reads " " (one blank) with an
+  // empty auxiliary value; "THEME" blank or missing reads "1". With the main
+  // connection closed: "" at once, `ValorAux` untouched. A failing query is
+  // reported under "Cfg" (ignore goes on; any other answer gives "").
+  static std::string Cfg(std::string_view Clave, std::string& ValorAux);
+  static std::string Cfg(std::string_view Clave);
+  // The same on gDBEstadisticas, reported under "CfgQK" (no closed-connection shortcut).
+  static std::string CfgQK(std::string_view Clave, std::string& ValorAux);
+  static std::string CfgQK(std::string_view Clave);
+  // Creates or changes the row of `Clave`: GRUPO, CLAVE (trimmed, upper
+  // case), VALOR (trimmed when `Recorta`), PoliticaNegocio, and VALORAUX
+  // (trimmed) only when `ValorAux` is not empty. A failed write is reported
+  // under "GrabaCfg" (retry, ignore, leave) and gives false.
+  static bool GrabaCfg(std::string_view Clave, const Variant& Valor, std::string_view ValorAux = {},
+                       bool PoliticaNegocio = false, std::string_view Grupo = "DATOS",
+                       bool Recorta = true);
+  // The same on gDBEstadisticas, reported under "GrabaCfgQK".
+  static bool GrabaCfgQK(std::string_view Clave, const Variant& Valor,
+                         std::string_view ValorAux = {}, bool PoliticaNegocio = false,
+                         std::string_view Grupo = "DATOS", bool Recorta = true);
+  // A stored yes/no text (upper-cased, not trimmed): with `Defecto` true only
+  // "FALSE", "FALSO", "0", "NO", "N" are false; with it false only "TRUE",
+  // "VERDADERO", "1", "SI", "S" are true.
+  static bool TextoABooleano(std::string_view Texto, bool Defecto);
+
+  // ---- Settings load (carga_configuracion.cpp).
+
+  // Loads the settings and the signed-in user's row (gUsuarioActual) into
+  // the session globals (globales.h); may be called again to reload. Every
+  // failing step is skipped and leaves its global as it was.
+  static void CargaConfiguracion(std::string_view CarpetaPrograma = {});
+  // Executable names (any case) of the sales-side programs, for which the
+  // setting "CantidadDecimalesTrakos" (when above 0) replaces "CantidadDecimales".
+  static std::vector<std::string>& ProgramasDeVentas();
+
+  // ---- Server date and time (fecha_servidor.cpp).
+
+  // The database server's date and time, to the second. Without an answer
+  // from the server (or with the main connection closed): the operating date
+  // "FECHAOPERHASTA" when gUtilizarFechaDia and it is a date, else the
+  // computer's clock. Reports nothing.
+  static Fecha FechaHoraServidor();
+  // Hands the session's user, server clock, confidentiality setting and
+  // error report to the data layer (data/servicios_sesion.h).
+  static void InstalaServiciosSesion();
 
   // ---- Number, date and time formatting (formato.cpp). Texts follow the
   // fixed Argentine regional settings (platform/regional.h), never the
@@ -65,6 +121,13 @@ class ModGlobal {
   // `Horas` * 60 + `Minutos` when either is above 0 (else 0).
   static double HorasAMinutos(std::string_view Hora, std::string_view Horas,
                               std::string_view Minutos, bool Simple);
+  // A duration text of `Minutos`: hours and minutes, at least two digits
+  // each, joined by the setting "SeparadorHora" (":" when it is blank or
+  // `ForzarDosPuntos`), which also fill `Horas` and `Resto`; with the
+  // separator "." decimal hours instead (90 gives "1.50", 30 gives ".50"),
+  // leaving both unchanged. Throws ErrorEjecucion when `Minutos` is not a number.
+  static std::string MinutosAHoras(const Variant& Minutos, int32_t& Horas, int32_t& Resto,
+                                   bool ForzarDosPuntos = false);
   // Key handling of a duration box: a space (32) is swallowed (KeyAscii
   // becomes 0) and completes the text to "hh:00" ("8" gives "08:00") or cuts
   // minutes above 60 to ":00", selecting the minutes. Other keys pass.

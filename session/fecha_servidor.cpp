@@ -1,0 +1,44 @@
+// The database server's date and time, the one clock of every dated row,
+// and the services the session hands to the data layer.
+#include "data/db_dll.h"
+#include "data/servicios_sesion.h"
+#include "platform/pasos.h"
+#include "session/globales.h"
+#include "session/mod_global.h"
+
+Fecha ModGlobal::FechaHoraServidor() {
+  Pasos p = Pasos::SaltandoFallos("FechaHoraServidor");
+  std::optional<Fecha> resultado;
+  if (gDB().gOpenFlag && gDB().gCnn.State() != ad::StateClosed) {
+    Recordset rs;
+    p([&] {
+      gDB().AbrirRecordset("select  getDate() as fecha", rs, nullptr, ad::OpenForwardOnly,
+                           ad::LockReadOnly);
+    });
+    p([&] {
+      if (rs.State() != ad::StateClosed && !rs.Eof()) {
+        // To the second, as the text "dd/mm/yyyy hh:mm:ss" read back.
+        const Fecha f = rs("fecha").Value().ComoFecha();
+        resultado = Fecha::FromSegundos(f.Segundos());
+      }
+    });
+    gDB().CierraRecordset(rs);
+  }
+  if (resultado) return *resultado;
+  if (gUtilizarFechaDia) {
+    std::optional<Fecha> operativa;
+    p([&] { operativa = Fecha::Lee(Cfg("FECHAOPERHASTA")); });
+    if (operativa) return *operativa;
+  }
+  return Fecha::Ahora();
+}
+
+void ModGlobal::InstalaServiciosSesion() {
+  ServiciosSesion& s = Sesion();
+  s.UsuarioActual = [] { return gUsuarioActual; };
+  s.FechaHoraServidor = [] { return FechaHoraServidor(); };
+  s.Confidencialidad = [] { return gConfidencialidad; };
+  s.InformaError = [](const ErrorInfo& e, int botones, const std::string& rutina) {
+    return static_cast<int>(InformaError(e, botones, rutina));
+  };
+}
