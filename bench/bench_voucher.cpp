@@ -19,6 +19,7 @@
 #include "platform/forms/formulario.h"
 #include "platform/forms/grilla.h"
 #include "sales/grillas_venta.h"
+#include "session/globales.h"
 #include "voucher/cls_totales.h"
 #include "voucher/lector_conexion.h"
 
@@ -65,6 +66,7 @@ Base& LaBase() {
 
 // The settings of a shop in the general VAT regime, as the settings table holds them.
 AjustesTotales Ajustes() {
+  gCantidadDecimales = "2";
   const std::map<std::string, std::string> tabla{
       {"PIVA", "21"}, {"PIVARec", "10,5"}, {"CONDIVAEMPRESA", "1"}};
   return CargaAjustesTotales([&](const std::string& clave) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "data/db_dll.h"
 #include "platform/cls_controles.h"
 #include "platform/cls_utiles.h"
 #include "platform/error_info.h"
@@ -31,6 +32,7 @@ std::string Mayus(std::string_view s) {
 
 bool Igual(std::string_view a, std::string_view b) { return Mayus(a) == Mayus(b); }
 
+std::string SQLTexto(std::string_view v) { return DB_Dll::SQLValue(Variant(v), "'"); }
 TipoImporte Moneda(std::string_view t) { return gUtil().TextoAMoneda(t); }
 double Doble(std::string_view t) { return gUtil().TextoADoble(t); }
 TipoImporte DeDoble(double v) { return TipoImporte::FromDouble(v); }
@@ -305,23 +307,15 @@ bool GrillasVenta::EquivalenciaPorDefecto(const std::string& articulo, const std
     return t.Servicios().LeeFila(sql);
   };
   std::string art = gUtil().CompletaCodigo(Recorta(articulo), 25);
-  auto q = [](std::string v) {
-    std::string r;
-    for (char c : v) {
-      r += c;
-      if (c == '\'') r += '\'';
-    }
-    return r;
-  };
   if (Recorta(base).empty()) {
-    auto fila = lee("SELECT IDUNIDAD FROM V_MA_ARTICULOS WHERE IDARTICULO = '" + q(art) + "'");
+    auto fila = lee("SELECT IDUNIDAD FROM V_MA_ARTICULOS WHERE IDARTICULO = " + SQLTexto(art));
     base = fila ? Recorta(gUtil().NuloATexto((*fila)["IDUNIDAD"])) : "";
   }
   if (Recorta(base).empty()) return false;
   auto busca = [&](const std::string& de, const std::string& a) {
-    return lee("SELECT * FROM  S_TA_EQUIV  with(nolock)  WHERE IdArticulo = '" + q(art) +
-               "' AND IDUNIDAD = '" + q(gUtil().CompletaCodigo(Recorta(de), 4)) +
-               "' AND IDUNIDAD_EQUIV = '" + q(gUtil().CompletaCodigo(Recorta(a), 4)) + "'");
+    return lee("SELECT * FROM  S_TA_EQUIV  with(nolock)  WHERE IdArticulo = " + SQLTexto(art) +
+               " AND IDUNIDAD = " + SQLTexto(gUtil().CompletaCodigo(Recorta(de), 4)) +
+               " AND IDUNIDAD_EQUIV = " + SQLTexto(gUtil().CompletaCodigo(Recorta(a), 4)));
   };
   if (auto fila = busca(base, unidad)) {
     coeficiente = (*fila)["Coeficiente"].ComoDoble();

@@ -37,7 +37,6 @@ struct AjustesTotales {
   std::string PuntoVentaRentas = " ";
 
   // Session values (loaded at start-up by the session).
-  int CantidadDecimales = 2;                 // gCantidadDecimales
   std::string UnidadM3, UnidadBL, UnidadKG;  // gUnidadM3, gUnidadBL, gUnidadKG
   bool Maderera = false;                     // gMaderera
   std::string PercepcionIIBBPadron;          // gPercepcionIIBBPadron

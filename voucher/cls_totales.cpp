@@ -11,7 +11,7 @@
 #include "platform/forms/grilla.h"
 #include "platform/regional.h"
 #include "voucher/cls_totales_p.h"
-#include "voucher/formato_voucher.h"
+#include "session/mod_global.h"
 #include "voucher/pantalla_totales_sin_ventana.h"
 
 using namespace totales_p;
@@ -33,16 +33,6 @@ std::string Mayus(std::string_view s) {
 
 bool IgualSinCaso(std::string_view a, std::string_view b) { return Mayus(a) == Mayus(b); }
 
-std::string Comillas(std::string_view valor) {
-  std::string r;
-  r.reserve(valor.size());
-  for (char c : valor) {
-    r += c;
-    if (c == '\'') r += '\'';
-  }
-  return r;
-}
-
 Reportador ReportaUtiles() {
   return [](const ErrorInfo& e, int botones, const std::string& rutina) {
     return gUtil().TratamientoError(e, rutina, botones);
@@ -50,6 +40,10 @@ Reportador ReportaUtiles() {
 }
 
 std::string TextoDoble(double v) { return Regional::TextoDoble(v); }
+
+double MinutosDeHoras(std::string_view texto) {
+  return ModGlobal::HorasAMinutos(texto, "HHHH", "MM", true);
+}
 
 }  // namespace totales_p
 
@@ -73,8 +67,8 @@ clsTotales::clsTotales(AjustesTotales ajustes, ServiciosTotales servicios)
     servicios_.FechaHoraServidor = [] { return Fecha::Ahora().TextoFechaHora(); };
   if (!servicios_.BuscaArticuloCodigo) {
     servicios_.BuscaArticuloCodigo = [this](std::string& codigo) {
-      return LeeFila("SELECT * FROM V_MA_ARTICULOS  with(nolock)  WHERE IDARTICULO = '" +
-                     Comillas(gUtil().CompletaCodigo(Recorta(codigo), 25)) + "'");
+      return LeeFila("SELECT * FROM V_MA_ARTICULOS  with(nolock)  WHERE IDARTICULO = " +
+                     SQLTexto(gUtil().CompletaCodigo(Recorta(codigo), 25)));
     };
   }
   if (!servicios_.ObtieneCotizacionMoneda)
@@ -248,7 +242,7 @@ void clsTotales::EliminaRecargoTjt() {
 }
 
 std::string clsTotales::FmtMoneda(const std::string& importe, int decimales, bool miles) const {
-  return FormatoImporteVoucher(importe, decimales, miles, ajustes_.CantidadDecimales);
+  return ModGlobal::FmtMoneda(importe, Variant(decimales), miles);
 }
 
 TipoImporte clsTotales::Redondea(TipoImporte importe, int decimales) const {

@@ -5,7 +5,7 @@
 #include "platform/forms/grilla.h"
 #include "voucher/cls_totales.h"
 #include "voucher/cls_totales_p.h"
-#include "voucher/formato_voucher.h"
+#include "session/mod_global.h"
 
 using namespace totales_p;
 
@@ -29,8 +29,8 @@ void clsTotales::TotalizaLineaTareas(Grilla& g, int Linea, const std::string& le
     bool exenta = false;
     p([&] { precio = Moneda(g.TextMatrix(Linea, 6)); });
     p([&] {
-      tarea = LeeFila("SELECT * FROM V_TA_TAREAS  with(nolock)  WHERE IDTAREA = '" +
-                      Comillas(gUtil().CompletaCodigo(Recorta(IDTAREA), 4)) + "'");
+      tarea = LeeFila("SELECT * FROM V_TA_TAREAS  with(nolock)  WHERE IDTAREA = " +
+                      SQLTexto(gUtil().CompletaCodigo(Recorta(IDTAREA), 4)));
     });
     p([&] { g.SetTextMatrix(Linea, 6, precio.Texto()); });
     p([&] {

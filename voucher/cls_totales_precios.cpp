@@ -64,9 +64,9 @@ TipoImporte clsTotales::ImporteLista(const std::string& IdLista, int16_t& ClaseP
         msg::OKOnly | msg::Critical, kTituloCarga);
     return TipoImporte();
   }
-  const std::string condicionLista = " AND IDLISTA = '" +
-                                     Comillas(gUtil().CompletaCodigo(IdLista, 4)) +
-                                     "' AND TIPOLISTA = '" + Comillas(TipoLista) + "'";
+  const std::string condicionLista = " AND IDLISTA = " +
+                                     SQLTexto(gUtil().CompletaCodigo(IdLista, 4)) +
+                                     " AND TIPOLISTA = " + SQLTexto(TipoLista);
 
   if (desdeMaestro) {
     p([&] { fila = servicios_.BuscaArticuloCodigo(CodArticulo); });
@@ -78,8 +78,8 @@ TipoImporte clsTotales::ImporteLista(const std::string& IdLista, int16_t& ClaseP
     });
   } else {
     p([&] {
-      fila = LeeFila("SELECT * FROM VT_MA_PRECIOS_ARTICULOS  with(nolock)  WHERE IDARTICULO = '" +
-                     Comillas(gUtil().CompletaCodigo(Recorta(CodArticulo), 25)) + "' " +
+      fila = LeeFila("SELECT * FROM VT_MA_PRECIOS_ARTICULOS  with(nolock)  WHERE IDARTICULO = " +
+                     SQLTexto(gUtil().CompletaCodigo(Recorta(CodArticulo), 25)) + " " +
                      condicionLista);
     });
     p([&] { CodArtPro = fila ? gUtil().NuloATexto((*fila)["IDARTICULOPROVEEDOR"]) : ""; });
@@ -132,8 +132,8 @@ TipoImporte clsTotales::ImporteLista(const std::string& IdLista, int16_t& ClaseP
     } else {
       std::optional<FilaDatos> maestro;
       p([&] {
-        maestro = LeeFila("SELECT * FROM V_MA_ARTICULOS  with(nolock)  WHERE IDARTICULO = '" +
-                          Comillas(gUtil().CompletaCodigo(Recorta(CodArticulo), 25)) + "'");
+        maestro = LeeFila("SELECT * FROM V_MA_ARTICULOS  with(nolock)  WHERE IDARTICULO = " +
+                          SQLTexto(gUtil().CompletaCodigo(Recorta(CodArticulo), 25)));
       });
       if (!maestro) {
         if (p) Prompt().MsgBox(kNoExiste, msg::OKOnly | msg::Critical, kTituloCarga);
@@ -266,12 +266,12 @@ TipoImporte clsTotales::ImporteMoneda(TipoImporte Importe, bool& lHayError,
   const bool local = Recorta(Moneda_) == "1";
   if (local) Cotizacion = TipoImporte(1);
   if (!(Cotizacion == -1 && !local)) return Importe * Cotizacion;
-  auto fila = LeeFila("SELECT * FROM TA_COTIZACION  with(nolock)  WHERE FECHA_HORA = '" +
-                      Comillas(fecha) + "' ");
+  auto fila = LeeFila("SELECT * FROM TA_COTIZACION  with(nolock)  WHERE FECHA_HORA = " +
+                      SQLTexto(fecha) + " ");
   if (!fila) {
     IdCotizacion = 0;
-    auto moneda = LeeFila("SELECT DESCRIPCION FROM TA_MONEDAS with(nolock)  WHERE LTRIM(RTRIM(CODIGO)) = '" +
-                          Comillas(Recorta(Moneda_)) + "'");
+    auto moneda = LeeFila("SELECT DESCRIPCION FROM TA_MONEDAS with(nolock)  WHERE LTRIM(RTRIM(CODIGO)) = " +
+                          SQLTexto(Recorta(Moneda_)));
     std::string nombre = moneda ? gUtil().NuloATexto((*moneda)["DESCRIPCION"]) : "";
     Prompt().MsgBox("No se ha informado la cotización de " + nombre + ", para el dia " + fecha +
                         " por favor carguelo y vuelvalo a intentar!!!",

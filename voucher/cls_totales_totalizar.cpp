@@ -19,7 +19,7 @@
 #include "platform/regional.h"
 #include "voucher/cls_totales.h"
 #include "voucher/cls_totales_p.h"
-#include "voucher/formato_voucher.h"
+#include "session/mod_global.h"
 
 using namespace totales_p;
 
@@ -257,8 +257,8 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
   };
 
   if (!Recorta(IdPercIVA).empty()) {
-    auto fila = LeeFila("Select * from V_Ta_Percepcion  with(nolock)  where IdPercepcion = '" +
-                        Comillas(gUtil().CompletaCodigo(Recorta(IdPercIVA), 4)) + "'");
+    auto fila = LeeFila("Select * from V_Ta_Percepcion  with(nolock)  where IdPercepcion = " +
+                        SQLTexto(gUtil().CompletaCodigo(Recorta(IdPercIVA), 4)));
     double perc = 0;
     if (fila) {
       perc = (*fila)["Percepcion"].ComoDoble();
@@ -284,8 +284,8 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
   }
 
   if (!Recorta(IDPercIB).empty()) {
-    auto fila = LeeFila("Select * from V_Ta_Percepcion  with(nolock)  where IdPercepcion = '" +
-                        Comillas(gUtil().CompletaCodigo(Recorta(IDPercIB), 4)) + "'");
+    auto fila = LeeFila("Select * from V_Ta_Percepcion  with(nolock)  where IdPercepcion = " +
+                        SQLTexto(gUtil().CompletaCodigo(Recorta(IDPercIB), 4)));
     TipoImporte tasa;
     if (fila) {
       tasa = !ajustes_.PercepcionIIBBPadron.empty() ? Moneda(ajustes_.PercepcionIIBBPadron)
@@ -406,10 +406,10 @@ void clsTotales::Totalizar(Grilla* MSFlexGrid1, Grilla* MSFlexGrid2, Grilla* MSF
   // Purchase VAT book of a stored purchase being modified.
   p([&] {
     if (!desdeLibro) return;
-    auto fila = LeeFila("select top 1 * from libroivacompras where cuenta = '" +
-                        Comillas(mProveedor) + "' and tc = '" + Comillas(mTc) +
-                        "' and sucursal = '" + Comillas(mSucursal) + "' and numero = '" +
-                        Comillas(mNumero) + "' and letra = '" + Comillas(mLetra) + "'");
+    auto fila = LeeFila("select top 1 * from libroivacompras where cuenta = " +
+                        SQLTexto(mProveedor) + " and tc = " + SQLTexto(mTc) +
+                        " and sucursal = " + SQLTexto(mSucursal) + " and numero = " +
+                        SQLTexto(mNumero) + " and letra = " + SQLTexto(mLetra));
     if (!fila) return;
     const FilaDatos& f = *fila;
     Totalmanual = f["LIVA_TOTAL"].ComoImporte() != 0;
@@ -492,9 +492,9 @@ void clsTotales::Totalizar(Grilla* MSFlexGrid1, Grilla* MSFlexGrid2, Grilla* MSF
     if (!(mEsProveedores && mUsaMultiplesDescuentosCompras && !Recorta(CondicionCpra).empty() &&
           Proveedor != "NOENVIADO"))
       return;
-    auto fila = LeeFila("SELECT * FROM C_PROVEEDORES_CCOMPRA  with(nolock)  WHERE IDPROVEEDOR = '" +
-                        Comillas(Proveedor) + "' AND IDCOND_CPRA_VTA = '" +
-                        Comillas(gUtil().CompletaCodigo(CondicionCpra, 4)) + "'");
+    auto fila = LeeFila("SELECT * FROM C_PROVEEDORES_CCOMPRA  with(nolock)  WHERE IDPROVEEDOR = " +
+                        SQLTexto(Proveedor) + " AND IDCOND_CPRA_VTA = " +
+                        SQLTexto(gUtil().CompletaCodigo(CondicionCpra, 4)));
     if (fila) {
       auto pct = [&](const char* col) {
         return Doble(Moneda(gUtil().NuloATexto((*fila)[col])).Texto());
@@ -518,8 +518,8 @@ void clsTotales::Totalizar(Grilla* MSFlexGrid1, Grilla* MSFlexGrid2, Grilla* MSF
     p([&] {
       if (ajustes_.UsuarioActual.empty() || mEsProveedores) return;
       auto fila = LeeFila(
-          "SELECT TOP 1  * FROM TA_Usuarios with(nolock)  WHERE LTRIM(RTRIM(Nombre)) ='" +
-          Comillas(ajustes_.UsuarioActual) + "'");
+          "SELECT TOP 1  * FROM TA_Usuarios with(nolock)  WHERE LTRIM(RTRIM(Nombre)) =" +
+          SQLTexto(ajustes_.UsuarioActual));
       if (!fila || !fila->Tiene("V_Descuentos") || (*fila)["V_Descuentos"].IsNull()) return;
       bool derecho = (*fila)["V_Descuentos"].ComoBooleano();
       for (const char* campo : {"PorcentDescuento", "ImpDescuento", "AlicIva", "AlicIvaRec",

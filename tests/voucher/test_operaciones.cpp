@@ -211,9 +211,8 @@ TEST(MuestraImporte, PanelesYEtiqueta) {
 }
 
 TEST(FmtMoneda, DecimalesDelArgumento) {
-  AjustesTotales a = AjustesBase();
-  a.CantidadDecimales = 3;
-  clsTotales t(a);
+  clsTotales t(AjustesBase());
+  gCantidadDecimales = "3";
   EXPECT_EQ(t.FmtMoneda("1234,5", 2, true), "1.234,50");
   EXPECT_EQ(t.FmtMoneda("1234,5", -1), "1234,500");
   EXPECT_EQ(t.FmtMoneda("1234,5", -2), "1234");
@@ -224,6 +223,7 @@ TEST(FmtMoneda, DecimalesDelArgumento) {
   EXPECT_EQ(t.FmtMoneda("-0,004", 2), "0,00");
   EXPECT_EQ(t.FmtMoneda("-0,0051", 2), "-0,01");
   EXPECT_EQ(t.FmtMoneda("0,125", 2), "0,12");
+  gCantidadDecimales = "2";
 }
 
 TEST(Inicializa, PoneEnCeroLosTotalesYReleeLasAlicuotas) {

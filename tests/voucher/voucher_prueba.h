@@ -18,6 +18,7 @@
 #include "platform/forms/formulario.h"
 #include "platform/forms/grilla.h"
 #include "platform/prompter_guion.h"
+#include "session/globales.h"
 #include "voucher/cls_totales.h"
 #include "voucher/lector_conexion.h"
 #include "voucher/pantalla_totales_sin_ventana.h"
@@ -67,13 +68,14 @@ inline ServiciosTotales Servicios(Connection& cnn) {
   return s;
 }
 
-// Settings of a shop in the general VAT regime: 21 %, surcharge 10.5 %, two decimals.
+// Settings of a shop in the general VAT regime: 21 %, surcharge 10.5 %; the
+// session shows amounts with two decimals.
 inline AjustesTotales AjustesBase() {
+  gCantidadDecimales = "2";
   AjustesTotales a;
   a.PIVA = "21";
   a.PIVARec = "10,5";
   a.CondIvaEmpresa = "1";
-  a.CantidadDecimales = 2;
   return a;
 }
 
