@@ -6,6 +6,7 @@
 
 #include "data/sqlite_backend.h"
 #include "data/texto_sql.h"
+#include "platform/rutas.h"
 
 namespace {
 
@@ -13,6 +14,8 @@ class BackendDePrueba final : public Backend {
  public:
   bool Abrir(const ParametrosConexion& p) override {
     EstadoBackendPrueba& e = EstadoPrueba();
+    e.usuario = p.usuario;
+    e.clave = p.clave;
     cortada_ = false;
     if (e.aperturasFallidas > 0) {
       --e.aperturasFallidas;
@@ -22,7 +25,9 @@ class BackendDePrueba final : public Backend {
       errores_.Agregar(f);
       return false;
     }
-    bool ok = interno_.Abrir(p);
+    ParametrosConexion archivo = p;  // the database names the file, in any case
+    archivo.baseDatos = BuscaSinCaso(p.baseDatos);
+    bool ok = interno_.Abrir(archivo);
     errores_ = interno_.Errores();
     if (ok) ++e.aperturas;
     return ok;

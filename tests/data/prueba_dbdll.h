@@ -29,6 +29,7 @@ struct EstadoBackendPrueba {
   bool corta = false;              // a failure leaves the connection cut
   int aperturasFallidas = 0;       // opens to fail with E_FAIL
   int aperturas = 0;               // opens that worked
+  std::string usuario, clave;      // user and password of the last open asked for
 };
 EstadoBackendPrueba& EstadoPrueba();
 // Registers the backend (once per program).
