@@ -25,8 +25,38 @@ CREATE TABLE V_MA_ARTICULOS (
   Impuestos   MONEY DEFAULT 0,                 -- internal taxes per unit
   UsaLote     BIT DEFAULT 0,
   Perecedero  BIT DEFAULT 0,
-  UsaTalle    BIT DEFAULT 0
+  UsaTalle    BIT DEFAULT 0,
+  -- Look-ups and code resolution: bar codes with the unit each one sells,
+  -- the supplier's own code, business unit, families and stock points.
+  codigobarra        VARCHAR(25) COLLATE NOCASE,  -- main bar code
+  CODIGOBARRADUN     VARCHAR(25) COLLATE NOCASE,  -- bar code of the bulk pack
+  UD_TTE             VARCHAR(4) COLLATE NOCASE,   -- unit of the bulk pack (Null: base unit)
+  CODIGOBARRA1       VARCHAR(25) COLLATE NOCASE,
+  CODIGOBARRA2       VARCHAR(25) COLLATE NOCASE,
+  CODIGOBARRA3       VARCHAR(25) COLLATE NOCASE,
+  CODIGOBARRA4       VARCHAR(25) COLLATE NOCASE,
+  UMCB1              VARCHAR(4) COLLATE NOCASE,   -- unit of CODIGOBARRA1 (Null: base unit)
+  UMCB2              VARCHAR(4) COLLATE NOCASE,
+  UMCB3              VARCHAR(4) COLLATE NOCASE,
+  UMCB4              VARCHAR(4) COLLATE NOCASE,
+  idTipo             VARCHAR(4) COLLATE NOCASE,   -- kind of article, also its business unit
+  IdFamilia          VARCHAR(10) COLLATE NOCASE,  -- V_TA_FAMILIAS
+  DescripAbrev       VARCHAR(30) COLLATE NOCASE,  -- short description
+  CodigoArtProveedor VARCHAR(25) COLLATE NOCASE,  -- the supplier's code of the article
+  CuentaProveedor    VARCHAR(20) COLLATE NOCASE,  -- the supplier's account (MA_CUENTAS)
+  SUSPENDIDO         BIT DEFAULT 0,               -- left out of the look-ups
+  PUNTOPEDIDO        DECIMAL(18,4) DEFAULT 0,     -- reorder point
+  pesable            BIT DEFAULT 0,               -- sold by weight (scale labels)
+  RutaImagen         VARCHAR(255) COLLATE NOCASE  -- picture file of the article
 );
+CREATE INDEX IX_V_MA_ARTICULOS_CB ON V_MA_ARTICULOS (codigobarra);
+CREATE INDEX IX_V_MA_ARTICULOS_CBDUN ON V_MA_ARTICULOS (CODIGOBARRADUN);
+CREATE INDEX IX_V_MA_ARTICULOS_CB1 ON V_MA_ARTICULOS (CODIGOBARRA1);
+CREATE INDEX IX_V_MA_ARTICULOS_CB2 ON V_MA_ARTICULOS (CODIGOBARRA2);
+CREATE INDEX IX_V_MA_ARTICULOS_CB3 ON V_MA_ARTICULOS (CODIGOBARRA3);
+CREATE INDEX IX_V_MA_ARTICULOS_CB4 ON V_MA_ARTICULOS (CODIGOBARRA4);
+CREATE INDEX IX_V_MA_ARTICULOS_PROV ON V_MA_ARTICULOS (CodigoArtProveedor, CuentaProveedor);
+CREATE INDEX IX_V_MA_ARTICULOS_DESC ON V_MA_ARTICULOS (DESCRIPCION);
 
 -- Prices of an article in a price list (sales "V" or purchases "C").
 CREATE TABLE VT_MA_PRECIOS_ARTICULOS (
@@ -91,7 +121,8 @@ CREATE TABLE V_TA_TAREAS (
   DESCRIPCION VARCHAR(100) COLLATE NOCASE,
   ValorHora   MONEY DEFAULT 0,   -- hourly value without VAT
   TasaIVA     DECIMAL(6,2) DEFAULT 0,
-  Exento      BIT DEFAULT 0      -- exempt from VAT
+  Exento      BIT DEFAULT 0,     -- exempt from VAT
+  modificavalor BIT DEFAULT 0    -- the operator may change a task line's amount
 );
 
 -- Perceptions (VAT and gross income) by code.
