@@ -1,0 +1,225 @@
+-- Tables and views of the look-ups and master-data queries: accounts
+-- (customers, suppliers and the chart of accounts) with their branches,
+-- balances and user rights, document types, business units, deposits,
+-- families, article equivalences and views, stock by article, missing-stock
+-- reports, tax accounts, import dispatches and cost centres.
+-- Plain SQLite DDL with SQL Server type names (see schema/README.md). Codes
+-- are stored fitted to their column: numeric codes right-aligned with blanks.
+
+-- The chart of accounts, customers and suppliers included (TIPOCUENTA "C"
+-- customer, "P" supplier, "G" any other account). CODIGOOPCIONAL is the code
+-- the operator types and sees; an account is a payment means when
+-- MEDIODEPAGO holds a kind ("EF", "CH", "TJ", "DB", "RI", "RG", "RB", "RO").
+CREATE TABLE MA_CUENTAS (
+  CODIGO           VARCHAR(20) COLLATE NOCASE PRIMARY KEY,
+  CODIGOOPCIONAL   VARCHAR(20) COLLATE NOCASE,
+  DESCRIPCION      VARCHAR(100) COLLATE NOCASE,
+  TIPOCUENTA       VARCHAR(1) COLLATE NOCASE DEFAULT 'G',
+  MEDIODEPAGO      VARCHAR(2) COLLATE NOCASE,
+  TITULO           BIT DEFAULT 0,                 -- heading account (takes no entries)
+  CAJAYBANCO       BIT DEFAULT 0,
+  CONTACTO         VARCHAR(100) COLLATE NOCASE,
+  TIPO_DOCUMENTO   VARCHAR(4) COLLATE NOCASE,     -- TA_TIPODOCUMENTO
+  NUMERO_DOCUMENTO VARCHAR(20) COLLATE NOCASE,    -- as typed, with or without separators
+  IVA              VARCHAR(4) COLLATE NOCASE,     -- VAT condition
+  IDLISTA          VARCHAR(4) COLLATE NOCASE,     -- price list
+  PROCEDENCIA      VARCHAR(4) COLLATE NOCASE,
+  LIMITE_CREDITO   MONEY DEFAULT 0,
+  IDVENDEDOR       VARCHAR(4) COLLATE NOCASE,
+  DOMICILIO        VARCHAR(100) COLLATE NOCASE,
+  LOCALIDAD        VARCHAR(50) COLLATE NOCASE,
+  TELEFONO         VARCHAR(50) COLLATE NOCASE,
+  ZONA             INT DEFAULT 0,
+  DADA_DE_BAJA     BIT DEFAULT 0
+);
+CREATE INDEX IX_MA_CUENTAS_OPCIONAL ON MA_CUENTAS (CODIGOOPCIONAL);
+CREATE INDEX IX_MA_CUENTAS_DOCUMENTO ON MA_CUENTAS (NUMERO_DOCUMENTO);
+CREATE INDEX IX_MA_CUENTAS_DESCRIPCION ON MA_CUENTAS (DESCRIPCION);
+
+-- Customers and suppliers as the screens read them.
+CREATE VIEW VT_CLIENTES AS
+  SELECT CODIGO, DESCRIPCION AS RAZON_SOCIAL, CONTACTO, CODIGOOPCIONAL, TIPO_DOCUMENTO,
+         NUMERO_DOCUMENTO, IVA, IDLISTA, PROCEDENCIA, LIMITE_CREDITO, IDVENDEDOR, DOMICILIO,
+         LOCALIDAD, TELEFONO, ZONA, DADA_DE_BAJA AS Dada_De_Baja
+  FROM MA_CUENTAS WHERE TIPOCUENTA = 'C';
+CREATE VIEW VT_PROVEEDORES AS
+  SELECT CODIGO, DESCRIPCION AS RAZON_SOCIAL, CONTACTO, CODIGOOPCIONAL, TIPO_DOCUMENTO,
+         NUMERO_DOCUMENTO, IVA, IDLISTA, PROCEDENCIA, LIMITE_CREDITO, DOMICILIO, LOCALIDAD,
+         TELEFONO, ZONA, DADA_DE_BAJA AS Dada_De_Baja
+  FROM MA_CUENTAS WHERE TIPOCUENTA = 'P';
+
+-- Branches of an account (delivery addresses of a customer).
+CREATE TABLE MA_CUENTASSUC (
+  CODIGO    VARCHAR(20) COLLATE NOCASE NOT NULL,
+  SUCURSAL  INT NOT NULL,
+  NOMBRE    VARCHAR(100) COLLATE NOCASE,
+  DOMICILIO VARCHAR(100) COLLATE NOCASE,
+  LOCALIDAD VARCHAR(50) COLLATE NOCASE,
+  PRIMARY KEY (CODIGO, SUCURSAL)
+);
+
+-- Running balance per account: the row with an empty idvendedor holds the
+-- account's total, a row per seller that seller's part (kept by the save
+-- while a central server is configured).
+CREATE TABLE MA_CUENTAS_SALDOS (
+  Cuenta     VARCHAR(20) COLLATE NOCASE NOT NULL,
+  idvendedor VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+  Saldo      MONEY DEFAULT 0,
+  PRIMARY KEY (Cuenta, idvendedor)
+);
+
+-- Balances from the stored vouchers: one row per account, and the open
+-- amount of each unpaid voucher and of each credit not yet applied.
+CREATE TABLE Ve_SaldosCta (
+  Cuenta VARCHAR(20) COLLATE NOCASE PRIMARY KEY,
+  Saldo  MONEY DEFAULT 0
+);
+CREATE TABLE VE_CPTES_IMPAGOS (
+  Cuenta        VARCHAR(20) COLLATE NOCASE NOT NULL,
+  IdVendedor    VARCHAR(4) COLLATE NOCASE,
+  TC            VARCHAR(4) COLLATE NOCASE,
+  IdComprobante VARCHAR(13) COLLATE NOCASE,
+  SALDO         MONEY DEFAULT 0
+);
+CREATE INDEX IX_VE_CPTES_IMPAGOS ON VE_CPTES_IMPAGOS (Cuenta, IdVendedor);
+CREATE TABLE VE_CPTES_CREDITOS_PENDIENTES (
+  Cuenta        VARCHAR(20) COLLATE NOCASE NOT NULL,
+  IdVendedor    VARCHAR(4) COLLATE NOCASE,
+  TC            VARCHAR(4) COLLATE NOCASE,
+  IdComprobante VARCHAR(13) COLLATE NOCASE,
+  SALDO         MONEY DEFAULT 0
+);
+CREATE INDEX IX_VE_CPTES_CREDITOS ON VE_CPTES_CREDITOS_PENDIENTES (Cuenta, IdVendedor);
+
+-- Which groups of users may use an account (an account without rows: everybody).
+CREATE TABLE MA_CUENTAS_USUARIOS (
+  CUENTA    VARCHAR(20) COLLATE NOCASE NOT NULL,
+  GRUPOUSER VARCHAR(50) COLLATE NOCASE NOT NULL,
+  PRIMARY KEY (CUENTA, GRUPOUSER)
+);
+CREATE INDEX IX_MA_CUENTAS_USUARIOS_GRUPO ON MA_CUENTAS_USUARIOS (GRUPOUSER);
+
+-- Document types; the CUIT and CUIL types are told by their description.
+CREATE TABLE TA_TIPODOCUMENTO (
+  Codigo      VARCHAR(4) COLLATE NOCASE PRIMARY KEY,
+  Descripcion VARCHAR(50) COLLATE NOCASE
+);
+
+-- Business units: the company name and CUIT they issue under, and their deposits.
+CREATE TABLE V_TA_UNIDADNEGOCIO (
+  CODIGO                VARCHAR(4) COLLATE NOCASE PRIMARY KEY,
+  DESCRIPCION           VARCHAR(50) COLLATE NOCASE,
+  RAZON_SOCIAL          VARCHAR(100) COLLATE NOCASE,
+  CUIT                  VARCHAR(13) COLLATE NOCASE,
+  DEPOSITOSASOCIADOS    VARCHAR(4) COLLATE NOCASE,  -- deposit of the unit's vouchers
+  IDDEPOSITODIF         VARCHAR(4) COLLATE NOCASE,  -- deposit for differences
+  MOTIVOPARADIFERENCIAS VARCHAR(4) COLLATE NOCASE,  -- stock motive for differences
+  MODIFICADIFERENCIAS   BIT                         -- 1: differences may not be changed
+);
+
+-- Deposits (warehouses) and the business unit each belongs to (empty: none).
+CREATE TABLE V_TA_DEPOSITO (
+  IDDEPOSITO    VARCHAR(4) COLLATE NOCASE PRIMARY KEY,
+  DESCRIPCION   VARCHAR(50) COLLATE NOCASE,
+  UNIDADNEGOCIO VARCHAR(4) COLLATE NOCASE
+);
+
+-- Article families, coded by levels (01, 0101, 010101 ...).
+CREATE TABLE V_TA_FAMILIAS (
+  IDFAMILIA   VARCHAR(10) COLLATE NOCASE PRIMARY KEY,
+  DESCRIPCION VARCHAR(50) COLLATE NOCASE
+);
+
+-- Kinds of articles (shown as the brand in the similar-articles list).
+CREATE TABLE V_TA_TIPOARTICULO (
+  IDTIPO      VARCHAR(4) COLLATE NOCASE PRIMARY KEY,
+  DESCRIPCION VARCHAR(50) COLLATE NOCASE
+);
+
+-- Pairs of equivalent articles; the relation has no direction.
+CREATE TABLE b_articulos_equivalencias (
+  IdArticulo1 VARCHAR(25) COLLATE NOCASE NOT NULL,
+  IdArticulo2 VARCHAR(25) COLLATE NOCASE NOT NULL,
+  PRIMARY KEY (IdArticulo1, IdArticulo2)
+);
+CREATE INDEX IX_b_articulos_equivalencias_2 ON b_articulos_equivalencias (IdArticulo2);
+
+-- Stock of each article per deposit, in units and kilograms.
+CREATE TABLE Stk_Stock_UDKG (
+  IDArticulo VARCHAR(25) COLLATE NOCASE NOT NULL,
+  IdDeposito VARCHAR(4) COLLATE NOCASE NOT NULL,
+  CantidadUD DECIMAL(18,4) DEFAULT 0,
+  CantidadKG DECIMAL(18,4) DEFAULT 0,
+  PRIMARY KEY (IDArticulo, IdDeposito)
+);
+
+-- The article views of the look-ups: the articles as listed, with their
+-- stock per deposit, and with their kind and list price.
+CREATE VIEW VT_MA_ARTICULOS AS SELECT * FROM V_MA_ARTICULOS;
+CREATE VIEW STK_MA_ARTICULOS AS
+  SELECT a.*, s.IdDeposito AS Deposito, IFNULL(s.CantidadUD, 0) AS Stock
+  FROM V_MA_ARTICULOS a LEFT JOIN Stk_Stock_UDKG s ON s.IDArticulo = a.IDARTICULO;
+CREATE VIEW VT_RubroTipoArtDesc AS
+  SELECT a.IDARTICULO, t.DESCRIPCION AS DescrTipo, a.PRECIO1 AS Precio1
+  FROM V_MA_ARTICULOS a LEFT JOIN V_TA_TIPOARTICULO t ON t.IDTIPO = a.idTipo;
+
+-- Prices by list as the article look-ups join them, with the unit of the row.
+CREATE VIEW V_MA_PRECIOS AS
+  SELECT p.*, a.IDUNIDAD AS idunidad
+  FROM VT_MA_PRECIOS_ARTICULOS p LEFT JOIN V_MA_ARTICULOS a ON a.IDARTICULO = p.IDARTICULO;
+
+-- Articles the operator reported as missing from stock (F12 in a look-up).
+CREATE TABLE V_MV_FALTANTES (
+  ID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  FechaHora   DATETIME,
+  IdArticulo  VARCHAR(25) COLLATE NOCASE,
+  Descripcion VARCHAR(100) COLLATE NOCASE,
+  Usuario     VARCHAR(50) COLLATE NOCASE
+);
+
+-- VAT and withholding accounts of sales (CFI_) and purchases (DFI_): one row.
+CREATE TABLE Ta_CuentasIVA (
+  ID           INTEGER PRIMARY KEY AUTOINCREMENT,
+  CFI_IVARI    VARCHAR(20) COLLATE NOCASE,
+  CFI_IVARI1   VARCHAR(20) COLLATE NOCASE,
+  CFI_IVARI2   VARCHAR(20) COLLATE NOCASE,
+  CFI_IVARI3   VARCHAR(20) COLLATE NOCASE,
+  CFI_IVARI4   VARCHAR(20) COLLATE NOCASE,
+  CFI_IVARI5   VARCHAR(20) COLLATE NOCASE,
+  CFI_RETPERC  VARCHAR(20) COLLATE NOCASE,
+  CFI_RETIGAN  VARCHAR(20) COLLATE NOCASE,
+  CFI_RETIBTOS VARCHAR(20) COLLATE NOCASE,
+  DFI_IVARI    VARCHAR(20) COLLATE NOCASE,
+  DFI_IVARNI   VARCHAR(20) COLLATE NOCASE,
+  DFI_IVAREC   VARCHAR(20) COLLATE NOCASE,
+  DFI_RETPERC  VARCHAR(20) COLLATE NOCASE,
+  DFI_RETIBTOS VARCHAR(20) COLLATE NOCASE,
+  DFI_IVARM    VARCHAR(20) COLLATE NOCASE,
+  DFI_IVACF    VARCHAR(20) COLLATE NOCASE
+);
+
+-- Import dispatches by lot number: who controlled them and their origin.
+CREATE TABLE stk_despachos (
+  NroLote       VARCHAR(30) COLLATE NOCASE PRIMARY KEY,
+  ControladoPor VARCHAR(50) COLLATE NOCASE,
+  Descripcion   VARCHAR(100) COLLATE NOCASE,
+  IdOrigen      VARCHAR(4) COLLATE NOCASE
+);
+
+-- Storage positions of articles.
+CREATE TABLE MA_POSICIONES (
+  IDPOSICION  VARCHAR(20) COLLATE NOCASE PRIMARY KEY,
+  DESCRIPCION VARCHAR(50) COLLATE NOCASE
+);
+
+-- Cost centres, coded by levels.
+CREATE TABLE TA_CCOSTO (
+  Codigo      VARCHAR(20) COLLATE NOCASE PRIMARY KEY,
+  DESCRIPCION VARCHAR(50) COLLATE NOCASE
+);
+
+-- Sellers.
+CREATE TABLE V_TA_VENDEDORES (
+  IDVENDEDOR VARCHAR(4) COLLATE NOCASE PRIMARY KEY,
+  NOMBRE     VARCHAR(50) COLLATE NOCASE
+);
