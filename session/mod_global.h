@@ -96,6 +96,40 @@ class ModGlobal {
   // error report to the data layer (data/servicios_sesion.h).
   static void InstalaServiciosSesion();
 
+  // ---- Secondary connections (conexiones.cpp).
+
+  // Coordinates of a database.
+  struct CredencialesBase {
+    std::string Servidor, Base, Usuario, Password;
+  };
+  // Database, user and password of the statistics database: settings of
+  // section "BaseEstadisticas" of the settings file (keys "DbName",
+  // "Usuario", "UserPassWord"; user and password may be stored scrambled),
+  // each "VD_JYXICRCWVIIJ" by default. Servidor is left empty.
+  static CredencialesBase CredencialesEstadisticas();
+  // The default coordinates of the central database for set 0 or 1:
+  // section "BaseCentral", keys "Servidor" (set 0, default "SERVIDORCENTRAL")
+  // or "Servidor1" (set 1, default "SERVIDORCENTRAL1"), "DbName", "Usuario"
+  // and "UserPassWord" (default "REDIZEVOZUDA").
+  static CredencialesBase CredencialesCentralDefecto(int Juego);
+  // Opens gDBEstadisticas on the main server (no dialog, no retry question)
+  // and sets gTimeOut from its setting "TimeOut" (90 when missing or 0, the
+  // key then written with 0). Every failing step is skipped.
+  static void ConectaBaseEstadisticas();
+  // Opens gDBCentral. With a server text: on those coordinates (trimmed),
+  // marking the point of sale `CodigoPV` (when given) in V_TA_TPV as
+  // connected, or not connected since the server's current time. Without
+  // one: on the stored sets "grServer"/"grdbname"/"gruser"/"grpass" of the
+  // statistics settings, then the "...1" set, writing each missing key with
+  // its default; the set that opens fills gServidorCentral, gBaseCentral,
+  // gUsuarioCentral and gPasswordCentral. Port "3306" gives false at once.
+  // Errors: "Conexion Base Remota", retry or cancel (false).
+  static bool ConectaBaseRemota(std::string& Servidor, std::string& Base, std::string& Usuario,
+                                std::string& Password, std::string_view CodigoPV = {},
+                                std::string_view Puerto = {});
+  // The host part of a server text: after the first "/", before the next ":".
+  static std::string ExtraeNombreServidor(std::string_view Servidor);
+
   // ---- Number, date and time formatting (formato.cpp). Texts follow the
   // fixed Argentine regional settings (platform/regional.h), never the
   // process locale.
