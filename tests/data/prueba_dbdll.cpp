@@ -81,7 +81,10 @@ class BackendDePrueba final : public Backend {
   bool cortada_ = false;
 };
 
-bool AceptaPrueba(const ParametrosConexion& p) { return MayusculasAscii(p.servidor) == "PRUEBA"; }
+// The server "PRUEBA", or any text with "Prueba=1" (an Oracle text, for instance).
+bool AceptaPrueba(const ParametrosConexion& p) {
+  return MayusculasAscii(p.servidor) == "PRUEBA" || p.Valor("Prueba") == "1";
+}
 
 std::unique_ptr<Backend> FabricaPrueba(const ParametrosConexion&) {
   return std::make_unique<BackendDePrueba>();

@@ -1,7 +1,8 @@
 // Fixtures of the DB_Dll tests.
 //
-// BackendDePrueba: a backend for the server name "PRUEBA" that runs on the
-// real SQLite file named by the database, records every batch it receives
+// BackendDePrueba: a backend for the server name "PRUEBA" (or any connection
+// text with "Prueba=1") that runs on the real SQLite file named by the
+// database or data source, records every batch it receives
 // (so tests can compare the statements a member builds, byte for byte) and
 // fails on purpose: the next N batches with a given native error and OLE DB
 // number (optionally leaving the connection cut, so the following call gets
