@@ -161,10 +161,7 @@ TEST_F(SqlcmdCarga, LaLineaDeCargaDelArchivoDeOrdenes) {
 
 // A table file that does not fit: the verdict says so, the table keeps its
 // rows, the script goes on, and the tool exits with failure.
-// Disabled while the batch interpreter takes `IF @@ERROR=0` as always true:
-// the translated condition "@pdv_error=?1" gives SQLite's named parameter the
-// number 1, the same as the literal's, so the emptied table is committed.
-TEST_F(SqlcmdCarga, DISABLED_UnaCargaFallidaConservaLasFilas) {
+TEST_F(SqlcmdCarga, UnaCargaFallidaConservaLasFilas) {
   Salida s;
   const std::string log =
       Cargar(Bloque("RUBROS.TXT", "RUBROS") + Bloque("MALO.TXT", "MALO") + "PRINT 'fin'\r\n", s);
