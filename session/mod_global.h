@@ -204,6 +204,31 @@ class ModGlobal {
   static std::string ObtieneElemento(std::string_view Texto, int32_t Numero,
                                      std::string_view Separador);
 
+  // ---- Sibling programs (programas_hermanos.cpp).
+
+  // The environment variable through which a started program receives the
+  // password of the connection (scrambled), never on its command line.
+  static constexpr const char* kVariableCredencial = "PDV_CLAVE_CONEXION";
+  // Starts `Programa` with the one argument `Linea` through the process
+  // launcher of ClsSistema (no shell), handing it the password of gDB in its
+  // environment. The self-restart passes RutaEjecutable() and
+  // gParametrosConexion + " ;@PREVIAINSTANCIA". True when it started.
+  static bool EjecutaConConexion(const std::string& Programa, const std::string& Linea);
+  // The password a starting program received from the program that started
+  // it ("" when none); the variable is removed from the environment.
+  static std::string ClaveConexionHeredada();
+  // The executable `Programa` names: "SHELL:<name>" or a bare name in the
+  // program folder, "Shell:<full path>" as given.
+  static std::string RutaProgramaHermano(std::string_view Programa);
+  // Starts a sibling program with the session's connection (ArmaLineaPrograma
+  // with the values of gDB, `ParametroAdicional`, gUsuarioActual and gCaja).
+  // An extra parameter holding a blank keeps only what follows its first
+  // blank (the caller's variable too). `IdTarea` is 1 when the program
+  // started, else 0 and the operator is told "Opcion no Implementada!".
+  // Errors: "MenuExes" (retry, ignore, leave).
+  static void MenuExes(std::string_view Programa, std::string& ParametroAdicional,
+                       int32_t& IdTarea);
+
   // ---- File helpers (archivos.cpp). Paths may be written with "\"; names
   // are matched without regard to case (platform/rutas.h).
 

@@ -28,12 +28,11 @@ class LanzadorQueAnota final : public LanzadorProcesos {
   ~LanzadorQueAnota() override { gEquipo().FijaLanzador(anterior_); }
   bool Lanza(const std::string& programa, const std::vector<std::string>& argumentos,
              const std::string& carpeta) override {
-    const char* v = std::getenv(kVariableCredencial);
+    const char* v = std::getenv("PDV_CLAVE_CONEXION");
     llamadas.push_back(
         {programa, argumentos, carpeta, v ? std::optional<std::string>(v) : std::nullopt});
     return arranca_;
   }
-  static constexpr const char* kVariableCredencial = "PDV_CLAVE_CONEXION";
   std::vector<Llamada> llamadas;
 
  private:
