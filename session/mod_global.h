@@ -41,6 +41,17 @@ class ModGlobal {
   // when $temp is set, else in the temporary folder of ClsSistema.
   static std::string ArchivoLogErrores();
 
+  // Explains a failed save to the operator: a conversion error (3421, or
+  // native 1010) names `Campo`; native 515 (a column without nulls) and 2627
+  // (duplicate key) have boxes of their own, after which the connection's
+  // errors are cleared and 0 returned. Anything else goes to InformaError
+  // under "Actualizar Datos" and returns its answer when 4, 5 or 3, else 0.
+  static int16_t MuestraErrorGrabacion(const ErrorInfo& Error, std::string_view Campo);
+  // Appends a failed statement to AUX_ERR on gDB (an empty `Proceso`
+  // becomes the program's name, also in the caller's variable). Silent.
+  static void RegistraErrorAuxErr(std::string_view SentenciaSQL, std::string& Proceso,
+                                  int32_t Error, std::string_view Descripcion);
+
   // ---- Settings (configuracion.cpp): one row per key of the settings table
   // (gTablaConfiguracion, "TA_CONFIGURACION" when blank) of the main
   // database, or of the statistics database for the "QK" twins. Each call is
@@ -129,6 +140,21 @@ class ModGlobal {
                                 std::string_view Puerto = {});
   // The host part of a server text: after the first "/", before the next ":".
   static std::string ExtraeNombreServidor(std::string_view Servidor);
+
+  // ---- Access log (control_acceso.cpp).
+
+  // The statement list that carries the access-log row to the script runner.
+  static std::vector<std::string> gSentenciasScript;
+  // Writes this session's row of Control_Acceso (computer, user, program
+  // "V_MV_TRAKOS" or `Proceso`, menu task, entry time "dd/mm/yy hh:mm") and
+  // keeps its identity in gIdControlAcceso; gUsuarioActual becomes the
+  // database user of gDB. A row still open from an earlier session of this
+  // run gets its leaving time first. Errors are passed over (the script
+  // runner reports a failed insert); gIdControlAcceso is then 0.
+  static void RegistraControlAcceso(std::string_view Proceso = {});
+  // Writes the leaving time into this session's row while it has none; an
+  // error is shown in a message box.
+  static void RegistraEgresoUsuario();
 
   // ---- Number, date and time formatting (formato.cpp). Texts follow the
   // fixed Argentine regional settings (platform/regional.h), never the
