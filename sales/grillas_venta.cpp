@@ -13,6 +13,7 @@
 #include "platform/prompter.h"
 #include "platform/regional.h"
 #include "platform/variant.h"
+#include "session/globales.h"
 #include "voucher/cls_totales.h"
 
 namespace {
@@ -92,6 +93,18 @@ GrillasVenta::GrillasVenta(Formulario& form, std::function<clsTotales&()> totale
                                         std::string& b, std::string& o, double& c) {
     return EquivalenciaPorDefecto(a, u, b, o, c);
   };
+}
+
+void GrillasVenta::CargaDeSesion() {
+  Maderera = gMaderera;
+  MadTiras = gMadTiras;
+  MadHojas = gMadHojas;
+  MadP2 = gMadP2;
+  MadML = gMadML;
+  MadM2 = gMadM2;
+  MadML_P2 = Moneda(gMadML_P2);
+  MadM2_P2 = Moneda(gMadM2_P2);
+  MadML_M2 = Moneda(gMadML_M2);
 }
 
 Grilla& GrillasVenta::Articulos() const { return form_.Grid("MSFlexGrid2"); }
@@ -300,12 +313,7 @@ bool GrillasVenta::EquivalenciaPorDefecto(const std::string& articulo, const std
                                           double& coeficiente) {
   coeficiente = 0;
   clsTotales& t = totales_();
-  auto lee = [&](const std::string& sql) {
-    if (!t.Servicios().LeeFila)
-      throw ErrorEjecucion(3709, "La conexión con la base de datos no está abierta",
-                           "FrmMvTrakos");
-    return t.Servicios().LeeFila(sql);
-  };
+  auto lee = [&](const std::string& sql) { return t.Servicios().LeeFila(sql); };
   std::string art = gUtil().CompletaCodigo(Recorta(articulo), 25);
   if (Recorta(base).empty()) {
     auto fila = lee("SELECT IDUNIDAD FROM V_MA_ARTICULOS WHERE IDARTICULO = " + SQLTexto(art));

@@ -42,10 +42,12 @@ class GrillasVenta {
   std::string MonedaCpte = "1";     // the voucher's currency
   bool CampoConError = false;       // the form's error flag
   bool Silencioso = false;          // the form's quiet flag
-  // Timber trade (session values from "MADERERA" and the "MAD_*" settings).
+  // Timber trade (session values from "MADERERA" and the "MAD_*" settings;
+  // CargaDeSesion takes them from the session globals).
   bool Maderera = false;
   std::string MadTiras, MadHojas, MadP2, MadML, MadM2;
   TipoImporte MadML_P2, MadM2_P2, MadML_M2;
+  void CargaDeSesion();
 
   // The form's field validation of a cell editor (clears and sets CampoConError).
   std::function<void(Control& editor)> CampoValida;

@@ -6,6 +6,9 @@
 #include <utility>
 
 #include "platform/cls_utiles.h"
+#include "platform/rutas.h"
+#include "session/globales.h"
+#include "session/mod_global.h"
 
 namespace {
 std::string Mayusculas(std::string s) {
@@ -46,4 +49,17 @@ RolPrograma RolDeEjecutable(const std::string& ruta) {
   if (nombre == "QKCOMPRAS" || nombre == "COMPRAS") return RolPrograma::Compras;
   if (nombre == "QKPDV" || nombre == "PDV") return RolPrograma::PuntoDeVenta;
   return RolPrograma::Otro;
+}
+
+AjustesTotales AjustesDeSesion() {
+  AjustesTotales a =
+      CargaAjustesTotales([](const std::string& clave) { return ModGlobal::Cfg(clave); });
+  a.UnidadM3 = gUnidadM3;
+  a.UnidadBL = gUnidadBL;
+  a.UnidadKG = gUnidadKG;
+  a.Maderera = gMaderera;
+  a.UsaMultiplesMonedas = gUsaMultiplesMonedas;
+  a.UsuarioActual = gUsuarioActual;
+  a.Rol = RolDeEjecutable(NombrePrograma());
+  return a;
 }

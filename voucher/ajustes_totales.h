@@ -49,6 +49,11 @@ struct AjustesTotales {
 // as stored, " " when missing). Session values are left at their defaults.
 AjustesTotales CargaAjustesTotales(const std::function<std::string(const std::string&)>& cfg);
 
+// The settings read through the session's settings access (ModGlobal::Cfg)
+// and the session values from the session globals; the role from the
+// running program's name.
+AjustesTotales AjustesDeSesion();
+
 // The role of a program from its executable's file name (no case, with or
 // without folder and extension): the purchases program and the two names of
 // the point-of-sale program.

@@ -6,11 +6,11 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "platform/fecha.h"
 #include "platform/forms/control.h"
 #include "platform/forms/grilla.h"
 #include "platform/regional.h"
 #include "voucher/cls_totales_p.h"
+#include "voucher/lector_conexion.h"
 #include "session/mod_global.h"
 #include "voucher/pantalla_totales_sin_ventana.h"
 
@@ -58,13 +58,14 @@ void clsTotales::FijaFabricaPantallaPorDefecto(FabricaPantallaTotales fabrica) {
   FabricaPorDefecto() = std::move(fabrica);
 }
 
-clsTotales::clsTotales() : clsTotales(AjustesTotales{}) {}
+clsTotales::clsTotales() : clsTotales(AjustesDeSesion()) {}
 
 clsTotales::clsTotales(AjustesTotales ajustes, ServiciosTotales servicios)
     : ajustes_(std::move(ajustes)), servicios_(std::move(servicios)) {
   FabricaPantalla = FabricaPorDefecto();
+  if (!servicios_.LeeFila) servicios_.LeeFila = LectorDeSesion();
   if (!servicios_.FechaHoraServidor)
-    servicios_.FechaHoraServidor = [] { return Fecha::Ahora().TextoFechaHora(); };
+    servicios_.FechaHoraServidor = [] { return ModGlobal::FechaHoraServidor().Texto(); };
   if (!servicios_.BuscaArticuloCodigo) {
     servicios_.BuscaArticuloCodigo = [this](std::string& codigo) {
       return LeeFila("SELECT * FROM V_MA_ARTICULOS  with(nolock)  WHERE IDARTICULO = " +
@@ -98,8 +99,6 @@ clsTotales::clsTotales(AjustesTotales ajustes, ServiciosTotales servicios)
 clsTotales::~clsTotales() = default;
 
 std::optional<FilaDatos> clsTotales::LeeFila(const std::string& sentencia) const {
-  if (!servicios_.LeeFila)
-    throw ErrorEjecucion(3709, "La conexión con la base de datos no está abierta", "clsTotales");
   return servicios_.LeeFila(sentencia);
 }
 

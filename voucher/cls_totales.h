@@ -39,8 +39,9 @@
 class Control;
 class Grilla;
 
-// Services of other folders that the class calls. Each has a working default
-// (see the .cpp); the session and the sales form install theirs.
+// Services of other folders that the class calls. Each has a working default:
+// the session's main database and server time, the article master read by
+// its code, the local currency's rate (1), and no notice or event loop.
 struct ServiciosTotales {
   // First row of a statement (SQL Server text), nothing when none.
   LectorFilas LeeFila;
@@ -61,7 +62,8 @@ struct ServiciosTotales {
 
 class clsTotales {
  public:
-  // Reads the settings through the session (see CargaAjustesTotales).
+  // Reads the settings and session values through the session
+  // (AjustesDeSesion) and the database through gDB.
   clsTotales();
   explicit clsTotales(AjustesTotales ajustes, ServiciosTotales servicios = {});
   ~clsTotales();

@@ -572,7 +572,8 @@ void clsTotales::Totalizar(Grilla* MSFlexGrid1, Grilla* MSFlexGrid2, Grilla* MSF
       mDescuento1 = r.pDescuento1;
       mDescuento2 = r.pDescuento2;
       mDescuento3 = r.pDescuento3;
-      mNoTrasladarDtoACosto = pantalla->ValorNoPasarACosto() != 0;
+      mNoTrasladarDtoACosto =
+          ModGlobal::TextoABooleano(std::to_string(pantalla->ValorNoPasarACosto()), true);
       mImporteFCAnticipo = rd(r.pImporteFCAnticipo);
       mImporteDescuento = rd(r.pImporteDescuento);
       mImporteDescuento1 = rd(r.pImporteDescuento1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/error_info.h"
+#include "session/globales.h"
 #include "ventas_prueba.h"
 
 using prueba::FormVentas;
@@ -225,6 +226,30 @@ TEST(Refresco, UnidadBaseSinTasaFalla) {
   a.SetRow(r);
   EXPECT_THROW(f.grillas->RefrescaImportesUnidadBase(), ErrorEjecucion);
   EXPECT_EQ(a.TextMatrix(r, 14), "121");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MaderaDeSesion, TomaLosValoresDeLaSesion) {
+  gMaderera = true;
+  gMadTiras = "TI";
+  gMadHojas = "HO";
+  gMadP2 = "P2";
+  gMadML = "ML";
+  gMadM2 = "M2";
+  gMadML_P2 = "2";
+  gMadM2_P2 = "10";
+  gMadML_M2 = "0,5";
+  FormVentas f;
+  f.grillas->CargaDeSesion();
+  gMaderera = false;
+  int r = Grillas::Linea(f.g.articulos, {{3, "1"}, {4, "6"}, {5, "ML"}, {7, "2"}, {12, "P2"}});
+  f.g.articulos.SetRow(r);
+  f.grillas->CalculaCantidadMedidas(false);
+  EXPECT_EQ(f.g.articulos.TextMatrix(r, 10), "24");
+  EXPECT_EQ(f.grillas->MadML_M2, Imp("0,5"));
 }
 
 }  // namespace

@@ -4,9 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -14,11 +12,12 @@
 #include <utility>
 
 #include "data/connection.h"
-#include "data/schema_builder.h"
 #include "platform/forms/formulario.h"
 #include "platform/forms/grilla.h"
 #include "platform/prompter_guion.h"
 #include "session/globales.h"
+#include "support/base_prueba.h"
+#include "support/carpeta_temporal.h"
 #include "voucher/cls_totales.h"
 #include "voucher/lector_conexion.h"
 #include "voucher/pantalla_totales_sin_ventana.h"
@@ -27,38 +26,22 @@ namespace prueba {
 
 inline TipoImporte Imp(const char* texto) { return TipoImporte::FromTexto(texto); }
 
-// The demo database, built once per test program and copied for each test.
+// A copy of the demo database in its own temporary folder, with a connection open on it.
 class BaseDemo {
  public:
-  BaseDemo() {
-    namespace fs = std::filesystem;
-    static const std::string modelo = [] {
-      std::string f = (fs::temp_directory_path() /
-                       ("pdv_voucher_modelo_" + std::to_string(getpid()) + ".db"))
-                          .string();
-      fs::remove(f);
-      std::string error;
-      if (!SchemaBuilder().Crear(f, true, error)) ADD_FAILURE() << error;
-      return f;
-    }();
-    static int n = 0;
-    archivo_ = (fs::temp_directory_path() /
-                ("pdv_voucher_" + std::to_string(getpid()) + "_" + std::to_string(++n) + ".db"))
-                   .string();
-    fs::copy_file(modelo, archivo_, fs::copy_options::overwrite_existing);
-    cnn.Open("Provider=SQLite;Data Source=" + archivo_);
+  BaseDemo() : archivo_(BasePrueba::Copiar(carpeta_, true)) {
+    cnn.Open(BasePrueba::TextoConexion(archivo_));
   }
-  ~BaseDemo() {
-    cnn.Close();
-    std::filesystem::remove(archivo_);
-    std::filesystem::remove(archivo_ + "-wal");
-    std::filesystem::remove(archivo_ + "-shm");
-  }
+  ~BaseDemo() { cnn.Close(); }
   void Ejecuta(const std::string& sql) { cnn.Execute(sql); }
-  Connection cnn;
+  const std::string& Archivo() const { return archivo_; }
 
  private:
+  CarpetaTemporal carpeta_;
   std::string archivo_;
+
+ public:
+  Connection cnn;
 };
 
 // Services of the totals class reading the given database.
