@@ -156,6 +156,27 @@ class ModGlobal {
   // error is shown in a message box.
   static void RegistraEgresoUsuario();
 
+  // ---- Fiscal years and calendar (calendario.cpp).
+
+  // Registers the stored procedures of the session in the embedded
+  // database's registry: qk_CreaCalendario 'desde','hasta' makes one
+  // MA_CALENDARIO row per day between two dates ("yyyymmdd" or a regional
+  // date), leaving days that have one. Call once at start-up.
+  static void RegistraProcedimientos();
+  // From 21 December on (10 days or less to the end of the server's year):
+  // the next year's calendar with its Sundays marked as not working days.
+  // A database message is shown to the operator. Runs at every call.
+  static void CreaCalendario();
+  static void CreaCalendario(const Fecha& Hoy);
+  // Opens the next fiscal year when none is running on the server's date
+  // (start-up's step): the day after the last year's end for one year, or
+  // the server's date for one year when there is none; described
+  // "EJERCICIO <year of its first day>"; with its calendar and Sundays,
+  // its exchange-rate days when several currencies are in use, and the
+  // setting "[FECHA HASTA]". Errors: "Actualizar_Datos" (retry, ignore, leave).
+  static void Actualizar_Datos();
+  static void Actualizar_Datos(const Fecha& Ahora);
+
   // ---- Number, date and time formatting (formato.cpp). Texts follow the
   // fixed Argentine regional settings (platform/regional.h), never the
   // process locale.

@@ -1,0 +1,113 @@
+// Fiscal years, the working-day calendar and the exchange-rate days of a
+// new fiscal year.
+#include <gtest/gtest.h>
+
+#include "session/dias_cotizacion.h"
+#include "tests/session/sesion_bd.h"
+
+namespace {
+
+using prueba::PruebaSesion;
+
+class Calendario : public PruebaSesion {
+ protected:
+  void SetUp() override {
+    PruebaSesion::SetUp();
+    ModGlobal::RegistraProcedimientos();
+  }
+  int64_t Cuenta(const std::string& sql) { return Valor(sql).ComoEntero(); }
+  void EsperaAvisoDeEjercicio() { operador.Responde(msg::OK, "El ejercicio se creó con éxito"); }
+};
+
+TEST_F(Calendario, ProcedimientoIdempotenteConLasDosFormasDeFecha) {
+  gDB().gCnn.Execute("qk_CreaCalendario '20250101','20250110'");
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MA_CALENDARIO"), 10);
+  gDB().gCnn.Execute("qk_CreaCalendario '05/01/2025','15/01/2025'");
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MA_CALENDARIO"), 15);
+  gDB().gCnn.Execute("EXEC qk_CreaCalendario '20250101', '20250115'");
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MA_CALENDARIO"), 15);
+  EXPECT_EQ(Valor("SELECT MAX(Fecha) FROM MA_CALENDARIO").ComoFecha(), Fecha(2025, 1, 15));
+  EXPECT_THROW(gDB().gCnn.Execute("qk_CreaCalendario 'ayer','hoy'"), ErrorEjecucion);
+}
+
+TEST_F(Calendario, ElProximoAnioSeCreaDesdeEl21DeDiciembre) {
+  ModGlobal::CreaCalendario(Fecha(2025, 12, 20, 18, 0, 0));
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MA_CALENDARIO"), 0);
+  for (int dia : {21, 31}) {
+    ModGlobal::CreaCalendario(Fecha(2025, 12, dia, 9, 0, 0));
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MA_CALENDARIO WHERE YEAR(Fecha) = 2026"), 365);
+  }
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MA_CALENDARIO WHERE nolaborable = 1"), 52);
+  EXPECT_TRUE(
+      Valor("SELECT nolaborable FROM MA_CALENDARIO WHERE Fecha = '04/01/2026'").ComoBooleano());
+  EXPECT_FALSE(
+      Valor("SELECT nolaborable FROM MA_CALENDARIO WHERE Fecha = '05/01/2026'").ComoBooleano());
+  EXPECT_TRUE(operador.Mostrados().empty());
+}
+
+TEST_F(Calendario, PrimerEjercicioSobreUnaTablaVacia) {
+  EsperaAvisoDeEjercicio();
+  ModGlobal::Actualizar_Datos(Fecha(2026, 12, 14, 10, 30, 0));
+  EXPECT_TRUE(operador.SinPendientes());
+  Recordset rs = Ejecutar("SELECT * FROM MV_EJERCICIOS");
+  ASSERT_FALSE(rs.Eof());
+  EXPECT_EQ(rs("PERIODO").Value().ComoEntero(), 1);
+  EXPECT_EQ(rs("DESCRIPCION").Value().ComoTexto(), "EJERCICIO 2026");
+  EXPECT_EQ(rs("FECHA DESDE").Value().ComoFecha(), Fecha(2026, 12, 14));
+  EXPECT_EQ(rs("FECHA HASTA").Value().ComoFecha(), Fecha(2027, 12, 13));
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MA_CALENDARIO"), 365);
+  EXPECT_EQ(ModGlobal::Cfg("[FECHA HASTA]"), "13/12/2027");
+  // No second year while this one runs.
+  ModGlobal::Actualizar_Datos(Fecha(2027, 6, 1));
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MV_EJERCICIOS"), 1);
+}
+
+TEST_F(Calendario, UnEjercicioTerminaAlFinalDeSuUltimoDia) {
+  Ejecutar(
+      "INSERT INTO MV_EJERCICIOS (PERIODO, DESCRIPCION, [FECHA DESDE], [FECHA HASTA]) VALUES "
+      "(7, 'EJERCICIO 2025', '2025-07-01 00:00:00', '2026-06-30 00:00:00')");
+  ModGlobal::Actualizar_Datos(Fecha(2026, 6, 30, 23, 59, 0));
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MV_EJERCICIOS"), 1);
+
+  // The next one, opened in July, is named after the year it starts in.
+  Ejecutar("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('USAMULTILESMONEDAS', 'SI')");
+  Ejecutar(
+      "INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA1, MONEDA2) VALUES ('2026-08-01 00:00:00', 1, "
+      "1300)");
+  EsperaAvisoDeEjercicio();
+  ModGlobal::Actualizar_Datos(Fecha(2026, 7, 1, 0, 5, 0));
+  Recordset rs = Ejecutar("SELECT * FROM MV_EJERCICIOS WHERE PERIODO = 8");
+  ASSERT_FALSE(rs.Eof());
+  EXPECT_EQ(rs("DESCRIPCION").Value().ComoTexto(), "EJERCICIO 2026");
+  EXPECT_EQ(rs("FECHA DESDE").Value().ComoFecha(), Fecha(2026, 7, 1));
+  EXPECT_EQ(rs("FECHA HASTA").Value().ComoFecha(), Fecha(2027, 6, 30));
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MA_CALENDARIO"), 365);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MA_CALENDARIO WHERE nolaborable = 1"), 52);
+  // One rate row per day; the day that had its rates keeps them.
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM TA_COTIZACION"), 365);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM TA_COTIZACION WHERE MONEDA5 = 1"), 364);
+  EXPECT_EQ(
+      Valor("SELECT MONEDA2 FROM TA_COTIZACION WHERE FECHA_HORA = '01/08/2026'").ComoImporte(),
+      TipoImporte(1300));
+  EXPECT_TRUE(operador.SinPendientes());
+}
+
+TEST_F(Calendario, DiasDeCotizacionDeUnPeriodo) {
+  int32_t periodo = 3;
+  DiasCotizacion::CrearDiasCotizacion(periodo);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM TA_COTIZACION"), 0);
+  Ejecutar(
+      "INSERT INTO MV_EJERCICIOS (PERIODO, DESCRIPCION, [FECHA DESDE], [FECHA HASTA]) VALUES "
+      "(3, 'EJERCICIO 2025', '2025-01-01 00:00:00', '2025-12-31 00:00:00')");
+  DiasCotizacion::CrearDiasCotizacion(periodo);
+  DiasCotizacion::CrearDiasCotizacion(periodo);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM TA_COTIZACION"), 365);
+  EXPECT_EQ(Valor("SELECT MIN(FECHA_HORA) FROM TA_COTIZACION").ComoFecha(), Fecha(2025, 1, 1));
+  EXPECT_EQ(Valor("SELECT MAX(FECHA_HORA) FROM TA_COTIZACION").ComoFecha(), Fecha(2025, 12, 31));
+  // A year whose first day is after its last adds nothing.
+  DiasCotizacion::LlenarHuecosCotizacion(Fecha(2030, 1, 1), Fecha(2029, 1, 1));
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM TA_COTIZACION"), 365);
+  EXPECT_TRUE(operador.Mostrados().empty());
+}
+
+}  // namespace
