@@ -1,0 +1,314 @@
+-- Tables of the numbering and accounting services: voucher types with their
+-- number ranges (talonarios), the talonarios of other systems and the numbers
+-- taken; the stored voucher keys the numbering looks at (sales headers, stock
+-- rows, trips, purchase vouchers); accounting entries with their cost-centre
+-- split and applications; sub-journals and tax-account imputation; banks,
+-- chequebooks, cheques in portfolio and issued; bank reconciliations.
+-- Plain SQLite DDL with SQL Server type names (see schema/README.md). Codes
+-- are stored fitted to their column: numeric codes right-aligned with blanks.
+
+-- Voucher types, one row per talonario (number range) of a type. For each
+-- letter L of A, B, C, E, R, X, M: L_SUC_DEFAULT the point of sale that issues
+-- it, L_NRO_DESDE and L_NRO_HASTA its range (0 to 0: none set), L_ULTIMO_NRO
+-- the next number to issue, VenceL the day after which the range is closed.
+CREATE TABLE V_TA_CPTE (
+  CODIGO                 VARCHAR(4) COLLATE NOCASE NOT NULL,
+  TALONARIO              INT NOT NULL DEFAULT 1,
+  DESCRIPCION            VARCHAR(50) COLLATE NOCASE,
+  Sistema                VARCHAR(20) COLLATE NOCASE,   -- "Contable" marks accounting vouchers
+  EXTERNO                BIT,                          -- any number accepted, nothing advanced
+  Modificanumeracion     BIT DEFAULT 0,                -- the operator may change the number
+  UNEGOCIO               VARCHAR(4) COLLATE NOCASE,    -- Null or empty: any business unit
+  LETRAS                 VARCHAR(7) COLLATE NOCASE,    -- letters served ("AB")
+  A_SUC_DEFAULT INT, A_NRO_DESDE INT, A_NRO_HASTA INT, A_ULTIMO_NRO INT, VenceA DATETIME,
+  B_SUC_DEFAULT INT, B_NRO_DESDE INT, B_NRO_HASTA INT, B_ULTIMO_NRO INT, VenceB DATETIME,
+  C_SUC_DEFAULT INT, C_NRO_DESDE INT, C_NRO_HASTA INT, C_ULTIMO_NRO INT, VenceC DATETIME,
+  E_SUC_DEFAULT INT, E_NRO_DESDE INT, E_NRO_HASTA INT, E_ULTIMO_NRO INT, VenceE DATETIME,
+  R_SUC_DEFAULT INT, R_NRO_DESDE INT, R_NRO_HASTA INT, R_ULTIMO_NRO INT, VenceR DATETIME,
+  X_SUC_DEFAULT INT, X_NRO_DESDE INT, X_NRO_HASTA INT, X_ULTIMO_NRO INT, VenceX DATETIME,
+  M_SUC_DEFAULT INT, M_NRO_DESDE INT, M_NRO_HASTA INT, M_ULTIMO_NRO INT, VenceM DATETIME,
+  fechahora_modificacion DATETIME,                     -- last change of a next number
+  PRIMARY KEY (CODIGO, TALONARIO)
+);
+
+-- Talonarios of the voucher types of other systems of the suite, same layout.
+CREATE TABLE TA_Comprobantes (
+  CODIGO                 VARCHAR(4) COLLATE NOCASE NOT NULL,
+  SISTEMA                VARCHAR(20) COLLATE NOCASE NOT NULL,
+  TALONARIO              INT NOT NULL DEFAULT 1,
+  DESCRIPCION            VARCHAR(50) COLLATE NOCASE,
+  EXTERNO                BIT,
+  Modificanumeracion     BIT DEFAULT 0,
+  UNEGOCIO               VARCHAR(4) COLLATE NOCASE,
+  LETRAS                 VARCHAR(7) COLLATE NOCASE,
+  A_SUC_DEFAULT INT, A_NRO_DESDE INT, A_NRO_HASTA INT, A_ULTIMO_NRO INT, VenceA DATETIME,
+  B_SUC_DEFAULT INT, B_NRO_DESDE INT, B_NRO_HASTA INT, B_ULTIMO_NRO INT, VenceB DATETIME,
+  C_SUC_DEFAULT INT, C_NRO_DESDE INT, C_NRO_HASTA INT, C_ULTIMO_NRO INT, VenceC DATETIME,
+  E_SUC_DEFAULT INT, E_NRO_DESDE INT, E_NRO_HASTA INT, E_ULTIMO_NRO INT, VenceE DATETIME,
+  R_SUC_DEFAULT INT, R_NRO_DESDE INT, R_NRO_HASTA INT, R_ULTIMO_NRO INT, VenceR DATETIME,
+  X_SUC_DEFAULT INT, X_NRO_DESDE INT, X_NRO_HASTA INT, X_ULTIMO_NRO INT, VenceX DATETIME,
+  M_SUC_DEFAULT INT, M_NRO_DESDE INT, M_NRO_HASTA INT, M_ULTIMO_NRO INT, VenceM DATETIME,
+  fechahora_modificacion DATETIME,
+  PRIMARY KEY (CODIGO, SISTEMA, TALONARIO)
+);
+
+-- Numbers taken: each number once (a second insert fails with 2627).
+CREATE TABLE V_MV_CTROL_CPTE (
+  TC       VARCHAR(4) COLLATE NOCASE NOT NULL,
+  SUCURSAL VARCHAR(4) COLLATE NOCASE NOT NULL,
+  NUMERO   VARCHAR(8) COLLATE NOCASE NOT NULL,
+  LETRA    VARCHAR(1) COLLATE NOCASE NOT NULL,
+  PRIMARY KEY (TC, SUCURSAL, NUMERO, LETRA)
+);
+
+-- Sales voucher headers. IDCOMPROBANTE is point of sale (4), number (8) and
+-- letter (1) joined; a voucher's key (type, IDCOMPROBANTE, complement) is
+-- unique, so two terminals can never store one number twice.
+CREATE TABLE V_MV_CPTE (
+  ID                INTEGER PRIMARY KEY AUTOINCREMENT,
+  TC                VARCHAR(4) COLLATE NOCASE NOT NULL,
+  IDCOMPROBANTE     VARCHAR(13) COLLATE NOCASE NOT NULL,
+  IDCOMPLEMENTO     INT NOT NULL DEFAULT 0,               -- 0 for the base voucher
+  FECHA             DATETIME,
+  CUENTA            VARCHAR(20) COLLATE NOCASE,
+  NOMBRE            VARCHAR(100) COLLATE NOCASE,
+  IMPORTE           MONEY DEFAULT 0,
+  UNEGOCIO          VARCHAR(4) COLLATE NOCASE,
+  USUARIO           VARCHAR(50) COLLATE NOCASE,
+  ANULADA           BIT DEFAULT 0,
+  FINALIZADA        BIT DEFAULT 0,
+  FECHAFINALIZACION DATETIME,
+  Anticipo          INT DEFAULT 0,
+  COMPLEMENTARIO    BIT DEFAULT 0,
+  BLOQUEADA         BIT DEFAULT 0,
+  TCORIGEN          VARCHAR(4) COLLATE NOCASE,
+  COMPROBANTEORIGEN VARCHAR(13) COLLATE NOCASE,
+  CBU_ALIAS         VARCHAR(50) COLLATE NOCASE
+);
+CREATE UNIQUE INDEX UX_V_MV_CPTE_CLAVE ON V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO);
+
+-- Stock rows of stored vouchers (several per voucher).
+CREATE TABLE V_MV_STOCK (
+  ID                   INTEGER PRIMARY KEY AUTOINCREMENT,
+  TC                   VARCHAR(4) COLLATE NOCASE,
+  IDCOMPROBANTE        VARCHAR(13) COLLATE NOCASE,
+  IDCOMPLEMENTO        INT DEFAULT 0,
+  SECUENCIA            INT,
+  IDARTICULO           VARCHAR(25) COLLATE NOCASE,
+  NroLote              VARCHAR(20) COLLATE NOCASE,
+  CANTIDAD             DECIMAL(18,4),
+  ANULADO              BIT DEFAULT 0,
+  TC_ORIGEN            VARCHAR(4) COLLATE NOCASE,
+  IDCOMPROBANTE_ORIGEN VARCHAR(13) COLLATE NOCASE
+);
+CREATE INDEX IX_V_MV_STOCK_CPTE ON V_MV_STOCK (TC, IDCOMPROBANTE);
+
+-- Trips of delivery rounds (type "VJ"), one row per trip.
+CREATE TABLE MV_VIAJES (
+  TC            VARCHAR(4) COLLATE NOCASE NOT NULL,
+  IDCOMPROBANTE VARCHAR(13) COLLATE NOCASE NOT NULL,
+  FECHA         DATETIME,
+  PRIMARY KEY (TC, IDCOMPROBANTE)
+);
+
+-- Purchase vouchers (the numbering reads those of its own purchase orders, "OC").
+CREATE TABLE C_MV_CPTE (
+  ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+  TC            VARCHAR(4) COLLATE NOCASE NOT NULL,
+  IDCOMPROBANTE VARCHAR(13) COLLATE NOCASE NOT NULL,
+  SUCURSAL      VARCHAR(4) COLLATE NOCASE,
+  NUMERO        VARCHAR(8) COLLATE NOCASE,
+  LETRA         VARCHAR(1) COLLATE NOCASE,
+  CUENTA        VARCHAR(20) COLLATE NOCASE,
+  FECHA         DATETIME
+);
+CREATE INDEX IX_C_MV_CPTE_CPTE ON C_MV_CPTE (TC, IDCOMPROBANTE);
+
+-- Accounting entry lines. Text columns are Unicode texts (the counter-entry
+-- copies rows column by column and writes by the columns' types); an entry is
+-- numbered within its operating month, period and register type. The first
+-- column is the voucher type, never an identity: the counter-entry copies it.
+CREATE TABLE MV_ASIENTOS (
+  TC                     NVARCHAR(4) COLLATE NOCASE NOT NULL,
+  SUCURSAL               NVARCHAR(4) COLLATE NOCASE NOT NULL,
+  NUMERO                 NVARCHAR(8) COLLATE NOCASE NOT NULL,
+  LETRA                  NVARCHAR(1) COLLATE NOCASE NOT NULL,
+  SECUENCIA              INT DEFAULT 0,
+  CabCuenta              NVARCHAR(20) COLLATE NOCASE,   -- account of the entry's head (the party)
+  CabNombre              NVARCHAR(100) COLLATE NOCASE,
+  CUENTA                 NVARCHAR(20) COLLATE NOCASE,
+  "DEBE-HABER"           NVARCHAR(1) COLLATE NOCASE,    -- "D" debit, "H" credit
+  IMPORTE                MONEY DEFAULT 0,
+  CABIMPORTE             MONEY DEFAULT 0,
+  DETALLE                NVARCHAR(255) COLLATE NOCASE,
+  "NUMERO ASIENTO"       INT,
+  CONCILIADO             BIT DEFAULT 0,
+  ESTADO                 INT DEFAULT 0,
+  FECHA                  DATETIME,
+  FECHASUBDIARIO         DATETIME,
+  PERIODO                INT,
+  MES_OPERATIVO          INT,
+  TIPO_REG               NVARCHAR(4) COLLATE NOCASE,    -- sub-journal (register type)
+  TC_ORIGEN              NVARCHAR(4) COLLATE NOCASE,
+  CPTE_ORIGEN            NVARCHAR(13) COLLATE NOCASE,
+  Moneda                 NVARCHAR(4) COLLATE NOCASE,
+  liva_aliciva           DECIMAL(6,2),
+  ChPropio               BIT,                           -- own cheque
+  IdBanco                NVARCHAR(4) COLLATE NOCASE,
+  NROCOMPROBANTEBANCARIO NVARCHAR(30) COLLATE NOCASE,   -- cheque key: series "-" number
+  Vencimiento            DATETIME,
+  tj_observaciones       NVARCHAR(100) COLLATE NOCASE,
+  TJ_NroCupon            NVARCHAR(20) COLLATE NOCASE,
+  TJ_NroSocio            NVARCHAR(30) COLLATE NOCASE,
+  TJ_cuotas              INT,
+  NROCAI                 NVARCHAR(20) COLLATE NOCASE,
+  FHVTOCAI               NVARCHAR(10) COLLATE NOCASE,
+  rowguid                NVARCHAR(36) COLLATE NOCASE PRIMARY KEY DEFAULT (lower(hex(randomblob(16))))
+);
+CREATE INDEX IX_MV_ASIENTOS_CPTE ON MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA);
+CREATE INDEX IX_MV_ASIENTOS_NUMERO ON MV_ASIENTOS (MES_OPERATIVO, PERIODO, TIPO_REG, "NUMERO ASIENTO");
+CREATE INDEX IX_MV_ASIENTOS_CUENTA ON MV_ASIENTOS (CUENTA, FECHA);
+
+-- Cost-centre split of entry lines; its entry numbers count with MV_ASIENTOS'.
+CREATE TABLE MV_ASIENTOSCCOSTO (
+  ID               INTEGER PRIMARY KEY AUTOINCREMENT,
+  TC               NVARCHAR(4) COLLATE NOCASE,
+  SUCURSAL         NVARCHAR(4) COLLATE NOCASE,
+  NUMERO           NVARCHAR(8) COLLATE NOCASE,
+  LETRA            NVARCHAR(1) COLLATE NOCASE,
+  SECUENCIA        INT,
+  CUENTA           NVARCHAR(20) COLLATE NOCASE,
+  IDCCOSTO         NVARCHAR(20) COLLATE NOCASE,
+  "DEBE-HABER"     NVARCHAR(1) COLLATE NOCASE,
+  IMPORTE          MONEY DEFAULT 0,
+  FECHA            DATETIME,
+  PERIODO          INT,
+  MES_OPERATIVO    INT,
+  TIPO_REG         NVARCHAR(4) COLLATE NOCASE,
+  "NUMERO ASIENTO" INT
+);
+CREATE INDEX IX_MV_ASIENTOSCCOSTO_NUMERO ON MV_ASIENTOSCCOSTO (MES_OPERATIVO, PERIODO, TIPO_REG, "NUMERO ASIENTO");
+
+-- Applications of one voucher (TC, point of sale, number, letter) to another
+-- (the _ORIGEN columns). IDCOMPROBANTE and IDCOMPROBANTE_ORIGEN are the parts
+-- joined; a row written without them gets them filled.
+CREATE TABLE MV_APLICACION (
+  ID                   INTEGER PRIMARY KEY AUTOINCREMENT,
+  CUENTA               VARCHAR(20) COLLATE NOCASE,
+  TC                   VARCHAR(4) COLLATE NOCASE,
+  SUCURSAL             VARCHAR(4) COLLATE NOCASE,
+  NUMERO               VARCHAR(8) COLLATE NOCASE,
+  LETRA                VARCHAR(1) COLLATE NOCASE,
+  IDCOMPROBANTE        VARCHAR(13) COLLATE NOCASE,
+  TCO_ORIGEN           VARCHAR(4) COLLATE NOCASE,
+  SUCURSAL_ORIGEN      VARCHAR(4) COLLATE NOCASE,
+  NUMERO_ORIGEN        VARCHAR(8) COLLATE NOCASE,
+  LETRA_ORIGEN         VARCHAR(1) COLLATE NOCASE,
+  IDCOMPROBANTE_ORIGEN VARCHAR(13) COLLATE NOCASE,
+  IMPORTE              MONEY DEFAULT 0,
+  TC_PRINT             VARCHAR(4) COLLATE NOCASE,
+  IDCOMPROBANTE_PRINT  VARCHAR(13) COLLATE NOCASE
+);
+CREATE INDEX IX_MV_APLICACION_CPTE ON MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA);
+CREATE TRIGGER pdv_claves_mv_aplicacion AFTER INSERT ON MV_APLICACION
+WHEN NEW.IDCOMPROBANTE IS NULL OR NEW.IDCOMPROBANTE_ORIGEN IS NULL
+BEGIN
+  UPDATE MV_APLICACION
+     SET IDCOMPROBANTE = COALESCE(IDCOMPROBANTE, SUCURSAL || NUMERO || LETRA),
+         IDCOMPROBANTE_ORIGEN = COALESCE(IDCOMPROBANTE_ORIGEN,
+                                         SUCURSAL_ORIGEN || NUMERO_ORIGEN || LETRA_ORIGEN)
+   WHERE ID = NEW.ID;
+END;
+
+-- Sub-journals, and the sub-journal of each voucher type (the first row of a type counts).
+CREATE TABLE MA_SUBDIARIOS (
+  CODIGO      VARCHAR(4) COLLATE NOCASE PRIMARY KEY,
+  DESCRIPCION VARCHAR(50) COLLATE NOCASE
+);
+CREATE TABLE MA_SUBDIARIOSCOMPROBANTES (
+  ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+  TC        VARCHAR(4) COLLATE NOCASE NOT NULL,
+  Subdiario VARCHAR(4) COLLATE NOCASE
+);
+CREATE INDEX IX_MA_SUBDIARIOSCOMPROBANTES_TC ON MA_SUBDIARIOSCOMPROBANTES (TC);
+
+-- Tax and discount accounts of a sales motive for one VAT condition.
+CREATE TABLE V_TA_INPUT_TRAKOS (
+  IDMOTIVOVTA     VARCHAR(4) COLLATE NOCASE NOT NULL,
+  CONDIVA         VARCHAR(4) COLLATE NOCASE NOT NULL,
+  DFI_IVARI       VARCHAR(20) COLLATE NOCASE,
+  DFI_IVARNI      VARCHAR(20) COLLATE NOCASE,
+  V_DFI_PERCIVA   VARCHAR(20) COLLATE NOCASE,
+  V_DFI_PERCIB    VARCHAR(20) COLLATE NOCASE,
+  V_DFI_IMPINT    VARCHAR(20) COLLATE NOCASE,
+  V_DFI_IMPITC    VARCHAR(20) COLLATE NOCASE,
+  V_DFI_DESCUENTO VARCHAR(20) COLLATE NOCASE,
+  PRIMARY KEY (IDMOTIVOVTA, CONDIVA)
+);
+
+-- The same for a purchase motive.
+CREATE TABLE V_TA_INPUT_COMPRAS (
+  IDMOTIVOCPRA    VARCHAR(4) COLLATE NOCASE NOT NULL,
+  CONDIVA         VARCHAR(4) COLLATE NOCASE NOT NULL,
+  CFI_IVARI       VARCHAR(20) COLLATE NOCASE,
+  CFI_IVARNI      VARCHAR(20) COLLATE NOCASE,
+  C_CFI_PERCIVA   VARCHAR(20) COLLATE NOCASE,
+  C_CFI_PERCIB    VARCHAR(20) COLLATE NOCASE,
+  C_CFI_PERCGAN   VARCHAR(20) COLLATE NOCASE,
+  C_CFI_IMPINT    VARCHAR(20) COLLATE NOCASE,
+  C_CFI_IMPITC    VARCHAR(20) COLLATE NOCASE,
+  C_CFI_DESCUENTO VARCHAR(20) COLLATE NOCASE,
+  PRIMARY KEY (IDMOTIVOCPRA, CONDIVA)
+);
+
+-- Banks.
+CREATE TABLE V_TA_BANCOS (
+  IDBANCO     VARCHAR(4) COLLATE NOCASE PRIMARY KEY,
+  DESCRIPCION VARCHAR(50) COLLATE NOCASE
+);
+
+-- Chequebooks of the company: the enabled number range of a bank's series
+-- and the bank's accounts for current and for deferred cheques.
+CREATE TABLE V_TA_CTRL_CHEQUERAS (
+  ID                  INTEGER PRIMARY KEY AUTOINCREMENT,
+  IdBanco             VARCHAR(4) COLLATE NOCASE NOT NULL,
+  Serie               VARCHAR(10) COLLATE NOCASE,
+  Numero_Desde        INT,
+  Numero_Hasta        INT,
+  CuentaBanco         VARCHAR(20) COLLATE NOCASE,
+  CuentaBancoDiferido VARCHAR(20) COLLATE NOCASE
+);
+CREATE INDEX IX_V_TA_CTRL_CHEQUERAS_BANCO ON V_TA_CTRL_CHEQUERAS (IdBanco, Serie);
+
+-- Cheques received and still in portfolio: debit lines on a cheque account
+-- that is no bank account, whose bank and cheque key no credit line on that
+-- account has taken out again.
+CREATE VIEW V_ChequesEnCartera AS
+  SELECT a.CUENTA, a.IdBanco, a.NROCOMPROBANTEBANCARIO AS NroComprobanteBancario,
+         a.IMPORTE AS Importe, a.Vencimiento, a.FECHA, a.tj_observaciones, a.TC, a.SUCURSAL,
+         a.NUMERO, a.LETRA
+    FROM MV_ASIENTOS a INNER JOIN MA_CUENTAS c ON c.CODIGO = a.CUENTA
+   WHERE c.MEDIODEPAGO = 'CH' AND COALESCE(c.TipoVista, '') <> 'BC' AND a."DEBE-HABER" = 'D'
+     AND NOT EXISTS (SELECT 1 FROM MV_ASIENTOS s
+                      WHERE s.CUENTA = a.CUENTA AND s."DEBE-HABER" = 'H'
+                        AND s.IdBanco = a.IdBanco
+                        AND s.NROCOMPROBANTEBANCARIO = a.NROCOMPROBANTEBANCARIO);
+
+-- Own cheques issued: credit lines marked as own cheques, by bank account.
+CREATE VIEW V_ChequesFirmados AS
+  SELECT CUENTA, IdBanco, NROCOMPROBANTEBANCARIO AS NroComprobanteBancario,
+         IMPORTE AS Importe, Vencimiento, FECHA, TC, SUCURSAL, NUMERO, LETRA
+    FROM MV_ASIENTOS
+   WHERE ChPropio = 1 AND "DEBE-HABER" = 'H';
+
+-- Bank reconciliations of an account over a period of days; once finalised
+-- no entry line of that account dated inside the period may change.
+CREATE TABLE MV_CONCILIACIONES (
+  IDCONCILIACION INTEGER PRIMARY KEY AUTOINCREMENT,
+  CUENTA         VARCHAR(20) COLLATE NOCASE NOT NULL,
+  FECHAD         DATETIME NOT NULL,
+  FECHAH         DATETIME NOT NULL,
+  FINALIZADA     BIT DEFAULT 0
+);
+CREATE VIEW VT_CUENTAS_CONC AS
+  SELECT IDCONCILIACION, CUENTA, FECHAD, FECHAH FROM MV_CONCILIACIONES WHERE FINALIZADA = 1;
