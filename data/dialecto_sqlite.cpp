@@ -82,6 +82,7 @@ size_t DialectoSqlite::Cierre(size_t i, size_t hasta) const {
 }
 
 std::string DialectoSqlite::Nombre(size_t i) const {
+  if (i >= tokens_.size()) return {};
   std::string_view s = Texto(i);
   const auto tipo = tokens_[i].t.tipo;
   if ((tipo == TipoToken::Corchete || tipo == TipoToken::Comillas) && s.size() >= 2) {

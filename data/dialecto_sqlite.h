@@ -66,13 +66,15 @@ class DialectoSqlite {
   // CREATE TABLE or ALTER TABLE column definition (text types get the collation).
   void Traducir(size_t desde, size_t hasta, TraduccionSql& out, bool ddl = false) const;
 
-  // Text of token i, and helpers for the interpreter.
-  std::string_view Texto(size_t i) const { return LexicoSql::Texto(texto_, tokens_[i].t); }
+  // Text of token i ("" past the last one), and helpers for the interpreter.
+  std::string_view Texto(size_t i) const {
+    return i < tokens_.size() ? LexicoSql::Texto(texto_, tokens_[i].t) : std::string_view();
+  }
   bool Es(size_t i, std::string_view palabra) const;
   bool EsSimbolo(size_t i, char c) const;
   // Index of the ")" that closes the "(" at i, or `hasta` when there is none.
   size_t Cierre(size_t i, size_t hasta) const;
-  // Name of an identifier token without brackets or quotes.
+  // Name of an identifier token without brackets or quotes ("" past the last one).
   std::string Nombre(size_t i) const;
   size_t Cantidad() const { return tokens_.size(); }
   const TokenSql& Tok(size_t i) const { return tokens_[i]; }

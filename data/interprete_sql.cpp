@@ -851,6 +851,13 @@ std::unique_ptr<PlanLote> InterpreteSql::Compilar(std::string_view texto, const 
   return plan;
 }
 
+const PlanLote* InterpreteSql::Traducir(std::string_view lote, AnalisisSql& a) {
+  LexicoSql::Analizar(lote, a);
+  std::unique_ptr<PlanLote> propio;
+  const PlanLote* plan = Plan(lote, a, propio);
+  return propio ? nullptr : plan;  // a one-off plan cannot outlive this call
+}
+
 bool InterpreteSql::Ejecutar(std::string_view lote, ResultadoLote& r, const OpcionesLote& o) {
   motor_.Errores().Clear();
   if (profundidad_ == 0 && planes_.size() > kMaxPlanes) planes_.clear();

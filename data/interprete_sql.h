@@ -132,6 +132,11 @@ class InterpreteSql {
   void Reiniciar() { trancount_ = 0; planes_.clear(); }
   void OlvidarPlanes() { planes_.clear(); }
 
+  // The compiled plan of a batch, from the cache of plans by shape (compiled
+  // and kept on a miss); `a` receives the batch's scan, whose literals the plan
+  // binds. nullptr on a syntax error (in the engine's error collection).
+  const PlanLote* Traducir(std::string_view lote, AnalisisSql& a);
+
   // Compiles a batch (testing and the fuzz target use it directly). On a
   // syntax error returns nullptr and fills `error`.
   static std::unique_ptr<PlanLote> Compilar(std::string_view texto, const AnalisisSql& a,

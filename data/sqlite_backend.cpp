@@ -311,7 +311,7 @@ bool SqliteBackend::Abrir(const ParametrosConexion& p) {
   sqlite3_progress_handler(db_, 4000, ProgresoSqlite, this);
 
   // The first read tells a database from any other file, and a locked one.
-  const char* comprobacion = "PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_master;";
+  const char* comprobacion = "PRAGMA foreign_keys = ON; PRAGMA cache_size = -8000; SELECT count(*) FROM sqlite_master;";
   rc = sqlite3_exec(db_, comprobacion, nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK && !sqlite3_db_readonly(db_, "main")) {
     rc = sqlite3_exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", nullptr, nullptr, nullptr);

@@ -3,7 +3,8 @@
 // Opens a database file ("Provider=SQLite;Data Source=<file>"; the Jet
 // providers' Access files map here too) without creating it, in WAL mode
 // with a busy time-out so several terminals share one file, foreign keys on,
-// synchronous writes (a committed voucher survives a power cut), and the
+// synchronous writes (a committed voucher survives a power cut), an 8 MB page
+// cache (look-ups in large master tables), and the
 // collation and functions of funciones_sqlite.h. SQL Server batches run
 // through the interpreter (interprete_sql.h) and the dialect
 // (dialecto_sqlite.h); prepared statements are kept with their cached plans.

@@ -1,0 +1,245 @@
+// Speed of the data layer's embedded engine against raw SQLite:
+//   (a) a save-like batch of 300 INSERT/UPDATE statements in one transaction,
+//       through the backend, against the same rows inserted and updated with
+//       raw prepared statements in one transaction (target: at most 2x);
+//   (b) a look-up by code on a 200,000-row table through a Connection and its
+//       Recordset, against a raw prepared SELECT (target: at most 3x);
+//   (c) the translation of a typical statement taken from the cache (target:
+//       under 2 microseconds).
+// The ratios are printed after the runs. Measurements, not tests.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+
+#include "data/connection.h"
+#include "data/interprete_sql.h"
+#include "data/schema_builder.h"
+#include "data/sqlite_backend.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFilas = 200000;
+
+// A database built from the schema, with the look-up table filled, shared by the runs.
+struct Base {
+  std::string carpeta, archivo;
+  Base() {
+    std::string plantilla = (fs::temp_directory_path() / "pdv-bench-XXXXXX").string();
+    carpeta = mkdtemp(plantilla.data());
+    archivo = carpeta + "/bench.db";
+    std::string error;
+    if (!SchemaBuilder().Crear(archivo, false, error)) {
+      std::fprintf(stderr, "no se pudo crear la base: %s\n", error.c_str());
+      std::exit(1);
+    }
+    Connection cnn;
+    cnn.Open(Texto());
+    cnn.Execute(
+        "CREATE TABLE ARTICULOS_BENCH (IDARTICULO VARCHAR(25) NOT NULL PRIMARY KEY, DESCRIPCION VARCHAR(100), "
+        "IDUNIDAD VARCHAR(4), PRECIO1 MONEY, PRECIO2 MONEY, EXENTO BIT, ALTA DATETIME, STOCK DECIMAL(18,4))");
+    cnn.Execute("CREATE TABLE MOVIMIENTOS_BENCH (ID INT IDENTITY(1,1), TC VARCHAR(4), IDCOMPROBANTE VARCHAR(13), "
+                "SECUENCIA INT, IDARTICULO VARCHAR(25), CANTIDAD DECIMAL(18,4), IMPORTE MONEY, FECHA DATETIME, "
+                "ESTADO INT DEFAULT 0)");
+    sqlite3* db = static_cast<SqliteBackend*>(cnn.Motor())->Manejador();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO ARTICULOS_BENCH VALUES (?1, ?2, 'UN', ?3, ?4, 0, '2026-12-14 00:00:00', 10)", -1,
+                       &st, nullptr);
+    for (int i = 0; i < kFilas; ++i) {
+      const std::string codigo = Codigo(i);
+      const std::string descripcion = "Artículo número " + std::to_string(i);
+      sqlite3_bind_text(st, 1, codigo.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(st, 2, descripcion.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_double(st, 3, 100 + i % 1000);
+      sqlite3_bind_double(st, 4, 90 + i % 1000);
+      sqlite3_step(st);
+      sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  }
+  ~Base() {
+    std::error_code ec;
+    fs::remove_all(carpeta, ec);
+  }
+  std::string Texto() const { return "Provider=SQLite;Data Source=" + archivo + ";"; }
+  static std::string Codigo(int i) {
+    std::string c = std::to_string(i);
+    return std::string(25 - c.size(), ' ') + c;  // fitted to the column, as the system stores codes
+  }
+};
+
+Base& LaBase() {
+  static Base b;
+  return b;
+}
+
+// (a) ------------------------------------------------------------------------
+
+std::string Lote(int vuelta) {
+  std::string s = "BEGIN TRANSACTION \r\r";
+  const std::string cpte = "0001" + std::to_string(10000000 + vuelta).substr(0, 8) + "B";
+  for (int i = 0; i < 200; ++i)
+    s += "\rINSERT INTO MOVIMIENTOS_BENCH (TC,IDCOMPROBANTE,SECUENCIA,IDARTICULO,CANTIDAD,IMPORTE,FECHA) VALUES ('FC  ','" +
+         cpte + "'," + std::to_string(i) + ",'" + Base::Codigo(i) + "'," + std::to_string(i % 7 + 1) + "," +
+         std::to_string(100 + i) + ".5,'14/12/2026 10:30')";
+  for (int i = 0; i < 100; ++i)
+    s += "\rUPDATE ARTICULOS_BENCH SET STOCK = STOCK - " + std::to_string(i % 7 + 1) + " WHERE IDARTICULO = '" +
+         Base::Codigo(vuelta * 100 + i) + "'";
+  return s + "\r";
+}
+
+void GrabacionPorElBackend(benchmark::State& state) {
+  Connection cnn;
+  cnn.Open(LaBase().Texto());
+  int vuelta = 0;
+  for (auto _ : state) {
+    cnn.Execute(Lote(++vuelta));
+    cnn.Execute("COMMIT TRANSACTION");
+  }
+}
+BENCHMARK(GrabacionPorElBackend)->Unit(benchmark::kMicrosecond);
+
+void GrabacionSqliteDirecto(benchmark::State& state) {
+  Connection cnn;  // same file, same settings (WAL, synchronous writes, length checks)
+  cnn.Open(LaBase().Texto());
+  sqlite3* db = static_cast<SqliteBackend*>(cnn.Motor())->Manejador();
+  sqlite3_stmt *ins = nullptr, *upd = nullptr;
+  sqlite3_prepare_v2(db,
+                     "INSERT INTO MOVIMIENTOS_BENCH (TC,IDCOMPROBANTE,SECUENCIA,IDARTICULO,CANTIDAD,IMPORTE,FECHA) "
+                     "VALUES (?1,?2,?3,?4,?5,?6,?7)",
+                     -1, &ins, nullptr);
+  sqlite3_prepare_v2(db, "UPDATE ARTICULOS_BENCH SET STOCK = STOCK - ?1 WHERE IDARTICULO = ?2", -1, &upd, nullptr);
+  int vuelta = 0;
+  for (auto _ : state) {
+    ++vuelta;
+    const std::string cpte = "0001" + std::to_string(10000000 + vuelta).substr(0, 8) + "B";
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (int i = 0; i < 200; ++i) {
+      const std::string codigo = Base::Codigo(i);
+      sqlite3_bind_text(ins, 1, "FC  ", -1, SQLITE_STATIC);
+      sqlite3_bind_text(ins, 2, cpte.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int(ins, 3, i);
+      sqlite3_bind_text(ins, 4, codigo.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int(ins, 5, i % 7 + 1);
+      sqlite3_bind_double(ins, 6, 100 + i + 0.5);
+      sqlite3_bind_text(ins, 7, "2026-12-14 10:30:00", -1, SQLITE_STATIC);
+      sqlite3_step(ins);
+      sqlite3_reset(ins);
+    }
+    for (int i = 0; i < 100; ++i) {
+      const std::string codigo = Base::Codigo(vuelta * 100 + i);
+      sqlite3_bind_int(upd, 1, i % 7 + 1);
+      sqlite3_bind_text(upd, 2, codigo.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_step(upd);
+      sqlite3_reset(upd);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  }
+  sqlite3_finalize(ins);
+  sqlite3_finalize(upd);
+}
+BENCHMARK(GrabacionSqliteDirecto)->Unit(benchmark::kMicrosecond);
+
+// (b) ------------------------------------------------------------------------
+
+void BusquedaPorElBackend(benchmark::State& state) {
+  Connection cnn;
+  cnn.Open(LaBase().Texto());
+  std::mt19937 azar(7);
+  double suma = 0;
+  for (auto _ : state) {
+    const std::string sql = "SELECT * FROM ARTICULOS_BENCH  with(nolock)  WHERE IDARTICULO = '" +
+                            Base::Codigo(static_cast<int>(azar() % kFilas)) + "'";
+    Recordset rs = cnn.Execute(sql);
+    if (!rs.Eof()) suma += rs("PRECIO1").Value().ComoDoble() + static_cast<double>(rs("DESCRIPCION").Value().ComoTexto().size());
+  }
+  benchmark::DoNotOptimize(suma);
+}
+BENCHMARK(BusquedaPorElBackend)->Unit(benchmark::kNanosecond);
+
+void BusquedaSqliteDirecto(benchmark::State& state) {
+  Connection cnn;
+  cnn.Open(LaBase().Texto());
+  sqlite3* db = static_cast<SqliteBackend*>(cnn.Motor())->Manejador();
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT * FROM ARTICULOS_BENCH WHERE IDARTICULO = ?1", -1, &st, nullptr);
+  std::mt19937 azar(7);
+  double suma = 0;
+  for (auto _ : state) {
+    const std::string codigo = Base::Codigo(static_cast<int>(azar() % kFilas));
+    sqlite3_bind_text(st, 1, codigo.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(st) == SQLITE_ROW) {
+      // Read every column, as a recordset does.
+      for (int c = 0; c < sqlite3_column_count(st); ++c) {
+        if (sqlite3_column_type(st, c) == SQLITE_TEXT) suma += sqlite3_column_bytes(st, c);
+        else suma += sqlite3_column_double(st, c);
+      }
+    }
+    sqlite3_reset(st);
+  }
+  sqlite3_finalize(st);
+  benchmark::DoNotOptimize(suma);
+}
+BENCHMARK(BusquedaSqliteDirecto)->Unit(benchmark::kNanosecond);
+
+// (c) ------------------------------------------------------------------------
+
+void TraduccionDesdeLaCache(benchmark::State& state) {
+  SqliteBackend motor;
+  motor.Abrir(ParametrosConexion::Leer(LaBase().Texto()));
+  InterpreteSql interprete(motor);
+  AnalisisSql a;
+  const std::string sql =
+      "SELECT TOP 1  * FROM V_MV_CPTEACCIONES with(nolock)  WHERE LTRIM(RTRIM(IdComprobante)) ='000100000123B' "
+      "AND TC = 'FC  ' AND Tipo_accion = 'IN'";
+  interprete.Traducir(sql, a);
+  for (auto _ : state) benchmark::DoNotOptimize(interprete.Traducir(sql, a));
+}
+BENCHMARK(TraduccionDesdeLaCache)->Unit(benchmark::kNanosecond);
+
+// Keeps each run's time per iteration (nanoseconds) to print the ratios.
+class Reporte : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> ns;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& r : runs) ns[r.benchmark_name()] = r.GetAdjustedRealTime() * Factor(r.time_unit);
+    ConsoleReporter::ReportRuns(runs);
+  }
+  static double Factor(benchmark::TimeUnit u) {
+    switch (u) {
+      case benchmark::kSecond: return 1e9;
+      case benchmark::kMillisecond: return 1e6;
+      case benchmark::kMicrosecond: return 1e3;
+      default: return 1;
+    }
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  LaBase();
+  Reporte reporte;
+  benchmark::RunSpecifiedBenchmarks(&reporte);
+  auto relacion = [&](const char* a, const char* b) {
+    return reporte.ns.count(a) && reporte.ns.count(b) && reporte.ns[b] > 0 ? reporte.ns[a] / reporte.ns[b] : 0.0;
+  };
+  std::printf("\n(a) grabación de 300 sentencias, backend / SQLite directo: %.2fx (objetivo: 2x como máximo)\n",
+              relacion("GrabacionPorElBackend", "GrabacionSqliteDirecto"));
+  std::printf("(b) búsqueda por código en %d filas, backend / SQLite directo: %.2fx (objetivo: 3x como máximo)\n",
+              kFilas, relacion("BusquedaPorElBackend", "BusquedaSqliteDirecto"));
+  std::printf("(c) traducción desde la caché: %.2f µs (objetivo: menos de 2 µs)\n",
+              reporte.ns["TraduccionDesdeLaCache"] / 1000.0);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,1 @@
+INSERT INTO Control_Acceso (Maquina,Usuario,Formulario,Tarea,Ingreso,NombreUsuario) VALUES ('CAJA1','ANA','V_MV_TRAKOS','','14/12/26 10:30','ana')

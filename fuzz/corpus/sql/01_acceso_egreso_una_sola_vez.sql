@@ -1,0 +1,1 @@
+SELECT EGRESO FROM Control_Acceso WHERE id = 1

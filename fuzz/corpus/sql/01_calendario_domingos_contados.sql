@@ -1,0 +1,1 @@
+SELECT COUNT(*) FROM MA_CALENDARIO WHERE nolaborable = 1

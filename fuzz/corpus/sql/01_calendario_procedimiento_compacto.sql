@@ -1,0 +1,1 @@
+qk_CreaCalendario '20280101','20281231'

@@ -1,0 +1,1 @@
+insert into TA_CONFIGURACION (Grupo,Clave,Valor,Descripcion) values('DATOS','TALLE_ART_   1','M','Talle del articulo')

@@ -1,0 +1,1 @@
+Select max(fecha) as fhoperativa from v_mv_comandacab where (cerrada is null or cerrada = 0) and fecha <> '15/12/2026'

@@ -1,0 +1,1 @@
+select max(fecha) as Fh from v_mv_cpte NOLOCK where (tc = 'tk' or tc = 'tkfc' or tc = 'fp' or tc = 'fc') 

@@ -1,0 +1,1 @@
+ SELECT  MAX(Fechahora) AS fechahora From V_MV_COMANDACAB

@@ -1,0 +1,1 @@
+Select * from MV_EJERCICIOS  with(nolock)  where [FECHA DESDE] <= '14/12/26' and [FECHA HASTA] >= '14/12/26'

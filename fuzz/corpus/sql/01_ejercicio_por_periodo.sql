@@ -1,0 +1,1 @@
+SELECT * FROM MV_EJERCICIOS  with(nolock)  WHERE PERIODO = 1

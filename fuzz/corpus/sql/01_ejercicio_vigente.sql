@@ -1,0 +1,1 @@
+Select * from mv_ejercicios where [Fecha hasta] > '14/12/2026 10:30:00'

@@ -1,0 +1,1 @@
+DELETE TA_CONFIG_FORM WHERE FORMULARIO = 'FrmMvTrakos' AND USUARIO= 'ana' and Nombre = 'Txtfields'

@@ -1,0 +1,1 @@
+SELECT * FROM TA_CONFIG_FORM  with(nolock)  WHERE FORMULARIO = 'FrmMvTrakos' AND USUARIO = 'ana' AND TIPOOBJETO = 'TEXTBOX' AND NOMBRE='Txtfields' AND DATAFIELD='Cuenta' AND PROPIEDAD='Text' order by id

@@ -1,0 +1,1 @@
+SELECT SERVERPROPERTY('productversion') as productversion,  SERVERPROPERTY ('productlevel') as productlevel,  SERVERPROPERTY ('edition') as edition,  SERVERPROPERTY('MachineName') as MachineName

@@ -1,0 +1,1 @@
+update v_mv_cpteacciones set SYSTEMUSER = '14/12/2026 10:31:00 $ 1300' where tc = 'FC  ' and Idcomprobante = '000100000123B' and Tipo_accion = 'IN' and FECHAHORA = '14/12/2026 10:30:15'

@@ -1,0 +1,1 @@
+select * from v_mv_cpteacciones where tc = 'FC  ' and Idcomprobante = '000100000123B' and Tipo_accion = 'IN' and FECHAHORA = '14/12/2026 10:30:15'

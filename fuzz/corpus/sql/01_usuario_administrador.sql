@@ -1,0 +1,1 @@
+SELECT TOP 1  * FROM ta_usuarios with(nolock)  WHERE LTRIM(RTRIM(nombre)) ='ana'

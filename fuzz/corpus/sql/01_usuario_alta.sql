@@ -1,0 +1,1 @@
+INSERT INTO TA_USUARIOS (NOMBRE, Password, SISTEMA, ESGRUPO, IDCAJA, UNegocio, Administrador, GRUPO) VALUES ('ana', 'v1$x', 'RM512QT', 0, '   1', '   1', 1, '')

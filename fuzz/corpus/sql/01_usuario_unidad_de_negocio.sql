@@ -1,0 +1,1 @@
+Select unegocio,descripcion from ta_usuarios inner join v_ta_unidadnegocio on unegocio = codigo where nombre = 'ana'

@@ -1,0 +1,1 @@
+select MkBase from v_ta_familias where idfamilia LIKE '01%' ORDER BY IDFAMILIA DESC

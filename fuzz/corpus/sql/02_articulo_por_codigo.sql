@@ -1,0 +1,1 @@
+SELECT *,IDUNIDAD AS UDBASE  FROM V_MA_ARTICULOS WHERE idarticulo = '                     1001'

@@ -1,0 +1,1 @@
+select * from ta_cotizacion  with(nolock)  where fecha_hora = '13/12/2026'

@@ -1,0 +1,1 @@
+SELECT * FROM MA_CUENTAS  with(nolock)  WHERE Codigo =  '      1120'

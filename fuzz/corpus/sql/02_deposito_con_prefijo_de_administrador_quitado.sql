@@ -1,0 +1,1 @@
+Select * from v_ta_deposito  with(nolock)  where UNIDADNEGOCIO = '   1'

@@ -1,0 +1,1 @@
+SELECT Cliente + Codigo + Sucursal AS Id From ma_destinatarios

@@ -1,0 +1,1 @@
+select IdFamilia,Descripcion from  V_TA_FAMILIAS order by IdFamilia

@@ -1,0 +1,1 @@
+SELECT     TOP 100 PERCENT IdFamilia, Descripcion  FROM V_TA_FAMILIAS ORDER BY IdFamilia

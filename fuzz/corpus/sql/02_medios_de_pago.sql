@@ -1,0 +1,1 @@
+Select Descripcion ,CodigoOpcional, Codigo from ma_cuentas where (MedioDePago is not null AND mediodepago <> '')  order by Descripcion, CodigoOpcional 

@@ -1,0 +1,1 @@
+SELECT * FROM TA_MONEDAS  with(nolock)  ORDER BY CODIGO

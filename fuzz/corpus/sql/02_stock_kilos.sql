@@ -1,0 +1,1 @@
+SELECT CantidadUd AS STOCK FROM STK_STOCK_UDKG with(nolock) WHERE IDARTICULO = '                     2001' AND IDDEPOSITO = '   1'

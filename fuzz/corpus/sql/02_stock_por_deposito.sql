@@ -1,0 +1,1 @@
+SELECT CantidadUd AS STOCK , iddeposito FROM STK_STOCK_UDKG with(nolock) WHERE IDARTICULO = '                     2001'

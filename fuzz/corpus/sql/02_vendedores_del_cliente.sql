@@ -1,0 +1,1 @@
+Select isnull(idVendedor1,'') as idVendedor1,isnull(idVendedor2,'') as idVendedor2,isnull(idVendedor3,'')as idVendedor3,isnull(idVendedor4,'') as idVendedor4,isnull(idVendedor5,'') as idVendedor5 from ma_cuentasadic where codigo='     C0001'

@@ -1,0 +1,1 @@
+Select cuenta,importe, [DEBE-HABER], DESCRIPCION  from mv_asientos INNER JOIN ma_cuentas on cuenta = codigo where tc = 'FC  ' and sucursal = '0001' and numero = '00000123' and letra = 'B'  and MedioDePago is null

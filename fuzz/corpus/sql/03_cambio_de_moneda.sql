@@ -1,0 +1,1 @@
+update mv_asientos set importe = importe * 1012.25, Moneda = '   2' where tc = 'FC  ' and sucursal = '0001'

@@ -1,0 +1,1 @@
+SELECT IMPORTE FROM v_mv_cpte  with(nolock)  WHERE tc ='FC' and idcomprobante = '000100000123B'

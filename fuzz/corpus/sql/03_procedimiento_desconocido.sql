@@ -1,0 +1,1 @@
+EXEC DBO.QK_OC_PENDIENTE '                     1001','   1'

@@ -1,0 +1,1 @@
+select * from v_mv_reservas where tc='FC  ' and idcomprobante='000100000123B'

@@ -1,0 +1,1 @@
+if exists (select * from ma_cuentas_saldos where cuenta = '     C0001') UPDATE MA_CUENTAS_SALDOS SET SALDO = SALDO + 100  WHERE CUENTA = '     C0001' AND IDVENDEDOR = '' else insert into  MA_CUENTAS_SALDOS (cuenta,SALDO,idvendedor) values ('     C0001',100,'')

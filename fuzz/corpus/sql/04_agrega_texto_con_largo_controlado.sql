@@ -1,0 +1,1 @@
+ALTER TABLE dbo.V_TA_RUBROS ADD Abrev varchar(3)  Null 

@@ -1,0 +1,1 @@
+if not exists(select Usuario,TC,IdComprobante,IdComplemento,Tipo,SECCION from Aux_MV_Cpte where Usuario = 'CAJA1|ANA' and Tipo = 'ZZ') INSERT INTO Aux_MV_Cpte(Usuario,TC,IdComprobante,IdComplemento,Tipo,SECCION) VALUES ('CAJA1|ANA','FC  ','000100000123B','0','ZZ','Lotes: L1')

@@ -1,0 +1,1 @@
+select a.*, b.descripcion from ta_monedas_billete a inner join ma_cuentas b on a.cuenta COLLATE Latin1_General_CI_AI  = b.codigo COLLATE Latin1_General_CI_AI order by cuenta asc, denominacion desc

@@ -1,0 +1,2 @@
+if not exists(select idrubro from v_ta_rubros where idrubro = '01') INSERT INTO V_TA_RUBROS (IDRUBRO, DESCRIPCION) VALUES ('01', 'Almacén')
+if exists(select idrubro from v_ta_rubros where idrubro = '01') UPDATE V_TA_RUBROS SET DESCRIPCION = 'ALMACÉN' WHERE IDRUBRO = '01'

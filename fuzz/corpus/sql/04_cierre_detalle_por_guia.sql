@@ -1,0 +1,1 @@
+select * from v_mv_cierrecaja00 where NroGuiaCarga = 'G-15' and cuentamoneda = '      1120' and denominacion = 1000

@@ -1,0 +1,1 @@
+select * from v_mv_cierrecaja00 where idcierre='7' and cuentamoneda='      1120'

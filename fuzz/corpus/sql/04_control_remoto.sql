@@ -1,0 +1,1 @@
+exec sp_ActualizaControl 'C001','TABLAS.RAR',7,'5-POS',0,'','',0,'M'

@@ -1,0 +1,1 @@
+insert into ta_tarjetas (idcliente,cuenta,emisor) values('C001', '      1130','VI')

@@ -1,0 +1,1 @@
+Delete ta_tarjetas where emisor = 'VI'

@@ -1,0 +1,1 @@
+INSERT INTO MV_TRANSMISIONESCTROL (Fecha,Codigo,Sucursal,TPV,ImporteTPV,RegistrosTPV,Unegocio,Tipo,Tabla,Transmision,PDV_ORG,Registros,Importe) VALUES (convert(varchar(10), getdate(), 103),'ARTICULOS','0001','   1',0,0,'   1','M','V_MA_ARTICULOS',1,'   1',120,0)

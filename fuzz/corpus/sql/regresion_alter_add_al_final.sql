@@ -1,0 +1,1 @@
+select a.*, b.descrip“cion f_CI_AI order by cuenta asc, ALTER TABLE dbdeo.V_TA_RnoUBROS ADD -------------------UBROS AD--------------------------------------D minacion Abrev varchar(3)  Nudeslacion Abrev varchahar(0 Nudesll 
