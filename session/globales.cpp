@@ -4,6 +4,7 @@
 ParametrosConsultas gParametrosConsultas;
 std::string gCarpetaReportes;
 
+std::string gLineaComandos;
 std::string gUsuarioActual;
 std::string gCaja;
 std::string gUnidadNegocio;
@@ -43,6 +44,7 @@ std::vector<ElementoTotalizador> gTablaTotalizador;
 void ReiniciaGlobalesSesion() {
   gParametrosConsultas = {};
   gCarpetaReportes.clear();
+  gLineaComandos.clear();
   gUsuarioActual.clear();
   gCaja.clear();
   gUnidadNegocio.clear();

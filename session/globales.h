@@ -49,6 +49,10 @@ extern std::string gCarpetaReportes;
 
 // ---- Session values set during start-up.
 
+// The program's command line: its arguments joined by blanks (set by main;
+// ModGlobal::InicializaSistema reads it when it is given no parameter line).
+extern std::string gLineaComandos;
+
 extern std::string gUsuarioActual;       // signed-in user: audit columns, rights, work rows
 extern std::string gCaja;                // till of the session ("1" when the line gives none)
 extern std::string gUnidadNegocio;       // the user's business unit ("   1" when empty)

@@ -177,6 +177,41 @@ class ModGlobal {
   static void Actualizar_Datos();
   static void Actualizar_Datos(const Fecha& Ahora);
 
+  // ---- System start and end (sistema.cpp, mascaras_consultas.cpp).
+
+  // Prepares the session from a parameter line (gLineaComandos when `Linea`
+  // is empty): the please-wait notice, gClavePCUsuario and gFlatToolbars;
+  // unless gDB is already open, the fields of the line (gParametroAdicional,
+  // server, database, user, password, gUsuarioActual, gCaja "1" when
+  // absent; a password the starting program left in the environment when
+  // the line has none), an Oracle server ("#..."), which fills an empty
+  // `ConnString`, the main connection (the connection dialog first when the
+  // user or the server is blank), the statistics connection, time-out and
+  // isolation; with a database name, gCadenaODBC, gCarpetaReportes, the
+  // look-up parameters and their mask file, and the settings load; then the
+  // access-log row. `Bandera` is kept for the callers and has no effect.
+  // Returns false when the session is not ready: the connection did not open
+  // (the data layer told why, or the dialog was cancelled) or a step failed
+  // (told under "InicializaSistema"); the caller then ends the program.
+  static bool InicializaSistema(bool Bandera, const std::string& Linea, std::string& ConnString,
+                                long CursorLocation = 3);
+  // The end of the session: the access-log row's leaving time, then the
+  // notice and the main connection are released.
+  static void FinalizaSistema();
+  // A routine whose batch ran whole and must wait before its COMMIT (the save
+  // waits for the electronic authorisation) declares the main connection's
+  // open transactions deliberate, for ConfirmaTransaccionesPendientes.
+  static void DejaTransaccionAbierta();
+  // Closes the main connection's open transactions (@@TRANCOUNT): committed
+  // one by one when all were declared deliberate; otherwise a batch stopped
+  // before its own COMMIT, and everything is rolled back and the operator
+  // told. A database message is shown; failing steps are passed over.
+  static void ConfirmaTransaccionesPendientes();
+  // Appends the default look-up masks to the mask file named by
+  // gParametrosConsultas (see mascara_consulta.h). Throws ErrorEjecucion 75
+  // when the file cannot be written.
+  static void CreaMascarasConsultas();
+
   // ---- Number, date and time formatting (formato.cpp). Texts follow the
   // fixed Argentine regional settings (platform/regional.h), never the
   // process locale.
