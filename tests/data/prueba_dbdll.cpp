@@ -98,9 +98,10 @@ EstadoBackendPrueba& EstadoPrueba() {
 }
 
 void RegistraBackendPrueba() {
-  static bool registrado = false;
-  if (!registrado) RegistrarBackend(&AceptaPrueba, &FabricaPrueba);
-  registrado = true;
+  // Backends registered later (the ODBC one, by its tests) are tried first:
+  // register again whenever another one would take the test's texts.
+  auto b = CrearBackend(ParametrosConexion::Leer("PROVIDER=SQLOLEDB;Server=PRUEBA;"));
+  if (!dynamic_cast<BackendDePrueba*>(b.get())) RegistrarBackend(&AceptaPrueba, &FabricaPrueba);
 }
 
 void PruebaDbDll::SetUp() {

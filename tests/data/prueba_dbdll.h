@@ -33,7 +33,7 @@ struct EstadoBackendPrueba {
   std::string usuario, clave;      // user and password of the last open asked for
 };
 EstadoBackendPrueba& EstadoPrueba();
-// Registers the backend (once per program).
+// Registers the backend unless it is already the one chosen for its texts.
 void RegistraBackendPrueba();
 
 class PruebaDbDll : public PruebaConBase {
