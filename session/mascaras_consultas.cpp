@@ -1,29 +1,22 @@
-// The default look-up masks written at start-up when the mask file is missing.
-#include "platform/rutas.h"
-#include "session/globales.h"
-#include "session/mascara_consulta.h"
+// The look-up mask file at start-up. Its record layout and default records
+// belong to the look-ups (lookup/mascara_consulta.h), which live above the
+// session, so the writer is installed by the program (ModGlobalConsultas::
+// CreaMascarasConsultas) and start-up calls it through here.
+#include <functional>
+
 #include "session/mod_global.h"
-#include "session/texto_sesion_p.h"
+
+namespace {
+std::function<void()>& Escritor() {
+  static std::function<void()> escritor;
+  return escritor;
+}
+}  // namespace
+
+void ModGlobal::FijaCreaMascarasConsultas(std::function<void()> Escribe) {
+  Escritor() = std::move(Escribe);
+}
 
 void ModGlobal::CreaMascarasConsultas() {
-  static const RegMascaraConsulta kMascaras[] = {
-      {"ARTICULOS", "V_MA_ARTICULOS", "|DESCRIPCION|IDARTICULO|", ""},
-      {"CLIENTES", "VT_CLIENTES", "|RAZON_SOCIAL|CODIGO|CONTACTO|", ""},
-      {"PROVEEDORES", "VT_PROVEEDORES", "|RAZON_SOCIAL|CODIGO|", ""},
-      {"CONTACTOS", "MA_CONTACTOS", "|Nombre_y_Apellido|Domicilio|Localidad|Telefono|", ""},
-      {"VENDEDORES", "V_TA_VENDEDORES", "|NOMBRE|IDVENDEDOR|", ""},
-      {"TECNICOS", "V_TA_TECNICOS", "|NOMBRE|IDTECNICO|", ""},
-      {"MANTENIMIENTOS", "V_MA_MANTENIMIENTOS", "|DESCRIPCION|CODIGO|", ""},
-      {"CUENTAS", "MA_CUENTAS", "|DESCRIPCION|CODIGO|", ""},
-      {"TAREAS", "V_TA_Tareas  ", "|Descripcion|IdTarea|", ""},
-      {"UnidadNegocio", "V_TA_UnidadNegocio", "|Descripcion|Codigo|", ""},
-      {"DEPOSITO", "V_TA_DEPOSITO", "|Descripcion|IdDeposito|", ""},
-  };
-  const std::string ruta = NormalizaRuta(gParametrosConsultas.gRutaMascaraConsultas);
-  for (const RegMascaraConsulta& m : kMascaras) {
-    RegMascaraConsulta r = m;
-    r.Nombre = texto_sesion::Recorta(r.Nombre);
-    r.Campos = texto_sesion::Recorta(r.Campos);
-    RegMascaraConsulta::Agrega(ruta, r);
-  }
+  if (Escritor()) Escritor()();
 }

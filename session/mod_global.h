@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -207,10 +208,14 @@ class ModGlobal {
   // before its own COMMIT, and everything is rolled back and the operator
   // told. A database message is shown; failing steps are passed over.
   static void ConfirmaTransaccionesPendientes();
-  // Appends the default look-up masks to the mask file named by
-  // gParametrosConsultas (see mascara_consulta.h). Throws ErrorEjecucion 75
-  // when the file cannot be written.
+  // Writes the default look-up masks into the mask file named by
+  // gParametrosConsultas, through the writer the look-ups provide (installed
+  // with FijaCreaMascarasConsultas; nothing is written while none is). A
+  // failure of the writer (ErrorEjecucion) reaches the caller.
   static void CreaMascarasConsultas();
+  // Installs the mask-file writer (the program installs
+  // ModGlobalConsultas::CreaMascarasConsultas of lookup/); an empty one removes it.
+  static void FijaCreaMascarasConsultas(std::function<void()> Escribe);
 
   // ---- Number, date and time formatting (formato.cpp). Texts follow the
   // fixed Argentine regional settings (platform/regional.h), never the

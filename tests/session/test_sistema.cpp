@@ -9,7 +9,6 @@
 #include "platform/avisos/dll_display.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
-#include "session/mascara_consulta.h"
 #include "tests/session/sesion_bd.h"
 
 namespace fs = std::filesystem;
@@ -25,7 +24,19 @@ class Sistema : public PruebaSesion {
     PruebaSesion::SetUp();
     // Start-up opens the main connection itself.
     LiberaDB();
+    // The look-ups' writer stands in: it makes the file and counts the calls.
+    ModGlobal::FijaCreaMascarasConsultas([this] {
+      ++mascarasEscritas;
+      std::ofstream f(gParametrosConsultas.gRutaMascaraConsultas, std::ios::binary);
+      if (!f) throw ErrorEjecucion(75, "Error de acceso a la ruta o el archivo", "Prueba");
+      f << "ARTICULOS";
+    });
   }
+  void TearDown() override {
+    ModGlobal::FijaCreaMascarasConsultas({});
+    PruebaSesion::TearDown();
+  }
+  int mascarasEscritas = 0;
   std::string Linea(const std::string& usuario, const std::string& resto = "@Caja=;") {
     return ModGlobal::ArmaParametrosConexion("(local)", archivo, usuario).substr(0) + resto;
   }
@@ -65,19 +76,9 @@ TEST_F(Sistema, InicioDesdeLaLineaDeParametros) {
   EXPECT_EQ(gDisplay().Cartel(), nullptr);
   EXPECT_TRUE(operador.Mostrados().empty());
 
-  // The default look-up masks, written once.
-  const std::string mascaras = carpeta.Archivo("consultas.qdl");
-  ASSERT_TRUE(fs::exists(mascaras));
-  EXPECT_EQ(fs::file_size(mascaras), 11 * RegMascaraConsulta::kLargoRegistro);
-  std::ifstream f(mascaras, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(f)), {});
-  const size_t largo = RegMascaraConsulta::kLargoRegistro;
-  const RegMascaraConsulta primera = RegMascaraConsulta::DesdeRegistro(bytes.substr(0, largo));
-  EXPECT_EQ(primera.Tabla.substr(0, 15), "V_MA_ARTICULOS ");
-  EXPECT_EQ(primera.Campos.substr(0, 25), "|DESCRIPCION|IDARTICULO| ");
-  EXPECT_EQ(bytes.substr(largo - 2, 2), "\r\n");
-  EXPECT_EQ(RegMascaraConsulta::DesdeRegistro(bytes.substr(8 * largo, largo)).Tabla.substr(0, 14),
-            "V_TA_Tareas   ");
+  // The look-up masks are written when the file is missing.
+  EXPECT_EQ(mascarasEscritas, 1);
+  EXPECT_EQ(gParametrosConsultas.gRutaMascaraConsultas, carpeta.Archivo("consultas.qdl"));
 
   // The end: the leaving time, and the main connection released.
   ModGlobal::FinalizaSistema();
@@ -91,7 +92,6 @@ TEST_F(Sistema, ValoresPorDefectoYCambioDeOperador) {
   ASSERT_TRUE(ModGlobal::InicializaSistema(false, "", conexion, 3));
   EXPECT_EQ(gCaja, "1");
   const int32_t primera = gIdControlAcceso;
-  const auto tamanio = fs::file_size(carpeta.Archivo("consultas.qdl"));
 
   // The sales screen closes the connection and starts again for another user.
   gDB().gCnn.Close();
@@ -103,7 +103,7 @@ TEST_F(Sistema, ValoresPorDefectoYCambioDeOperador) {
   EXPECT_NE(gIdControlAcceso, primera);
   EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM Control_Acceso"), 2);
   EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM Control_Acceso WHERE EGRESO IS NULL"), 1);
-  EXPECT_EQ(fs::file_size(carpeta.Archivo("consultas.qdl")), tamanio);
+  EXPECT_EQ(mascarasEscritas, 1);
   EXPECT_TRUE(operador.Mostrados().empty());
 }
 
