@@ -710,9 +710,7 @@ std::string DB_Dll::StripFileName(std::string_view rsFileName) {
 
 void DB_Dll::AddField(std::string_view Tabla, std::string_view Campo, std::string_view Tipo,
                       bool PermiteNulos, const Variant& ValorDefault) {
-  Pasos p("errAddField", [this](const ErrorInfo& e, int b, const std::string& r) {
-    return static_cast<int>(TratamientoErrores(e, b, r));
-  });
+  Pasos p("errAddField", Reporta());
   std::string sql;
   p([&] {
     std::string nulos = PermiteNulos ? " Null " : " Not Null ";
@@ -726,42 +724,30 @@ void DB_Dll::AddField(std::string_view Tabla, std::string_view Campo, std::strin
   p([&] { EjecutaConsultaSQL(sql); });
 }
 
-bool DB_Dll::ExisteTablaDB(std::string_view Tabla) {
+bool DB_Dll::BuscaEnEsquema(long esquema, const std::vector<Variant>& restricciones,
+                            const char* columna, std::string_view nombre) {
   bool existe = false;
-  Pasos p("VerificaCampos", [this](const ErrorInfo& e, int b, const std::string& r) {
-    return static_cast<int>(TratamientoErrores(e, b, r));
-  });
+  Pasos p("VerificaCampos", Reporta());
   Recordset rs;
-  p([&] { rs = gCnn.OpenSchema(ad::SchemaTables); });
+  p([&] { rs = gCnn.OpenSchema(esquema, restricciones); });
   p([&] {
-    const std::string buscada = Recorta(Tabla);
+    const std::string buscado = Recorta(nombre);
     while (!existe && !rs.Eof()) {
-      existe = IgualesSinCaso(Recorta(gUtil().NuloATexto(rs("TABLE_NAME").Value())), buscada);
+      existe = IgualesSinCaso(Recorta(gUtil().NuloATexto(rs(columna).Value())), buscado);
       rs.MoveNext();
     }
   });
   return existe;
 }
 
+bool DB_Dll::ExisteTablaDB(std::string_view Tabla) {
+  return BuscaEnEsquema(ad::SchemaTables, {}, "TABLE_NAME", Tabla);
+}
+
 bool DB_Dll::ExisteCampoDB(std::string_view Tabla, std::string_view Campo) {
   if (ContieneSinCaso(gProveedor, "ORACLE")) return true;
-  bool existe = false;
-  Pasos p("VerificaCampos", [this](const ErrorInfo& e, int b, const std::string& r) {
-    return static_cast<int>(TratamientoErrores(e, b, r));
-  });
-  Recordset rs;
-  p([&] {
-    rs = gCnn.OpenSchema(ad::SchemaColumns,
-                         {Variant(gDBName), Variant(), Variant(Tabla), Variant()});
-  });
-  p([&] {
-    const std::string buscado = Recorta(Campo);
-    while (!existe && !rs.Eof()) {
-      existe = IgualesSinCaso(Recorta(gUtil().NuloATexto(rs("COLUMN_NAME").Value())), buscado);
-      rs.MoveNext();
-    }
-  });
-  return existe;
+  return BuscaEnEsquema(ad::SchemaColumns, {Variant(gDBName), Variant(), Variant(Tabla), Variant()},
+                        "COLUMN_NAME", Campo);
 }
 
 bool DB_Dll::VerCampoDB(std::string_view Tabla, std::string_view Campo, bool Agregar,
@@ -783,6 +769,12 @@ std::string DB_Dll::SS_TSinonimos(std::string_view sql) const {
 }
 
 // --------------------------------------------------------------- error report
+
+Reportador DB_Dll::Reporta() {
+  return [this](const ErrorInfo& e, int b, const std::string& r) {
+    return static_cast<int>(TratamientoErrores(e, b, r));
+  };
+}
 
 std::string DB_Dll::ArchivoErrores() { return RutaArchivoErrores(); }
 

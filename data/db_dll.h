@@ -49,10 +49,12 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/connection.h"
 #include "data/recordset.h"
 #include "platform/error_info.h"
+#include "platform/pasos.h"
 #include "platform/reporte_error.h"
 #include "platform/variant.h"
 
@@ -309,6 +311,12 @@ class DB_Dll {
   Variant Agregado(const std::string& sql, const char* columna);
   Variant Maximo(std::string_view tabla, std::string_view campo, const Variant& tipo,
                  std::string& condicion, bool dada);
+
+  // Whether a schema rowset lists `nombre` (trimmed, any case) in `columna`.
+  bool BuscaEnEsquema(long esquema, const std::vector<Variant>& restricciones, const char* columna,
+                      std::string_view nombre);
+  // TratamientoErrores as the reporter of a Pasos.
+  Reportador Reporta();
 
   ErrorInfo ultimoError_;
 };

@@ -5,18 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "data/sql_builders.h"
+#include "platform/error_esperado.h"
 #include "prueba_dbdll.h"
 
 namespace {
-
-long Error(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ErrorEjecucion& e) {
-    return e.Info().Number;
-  }
-  return 0;
-}
 
 TEST(Builders, InsertYUpdateConSusTextosExactos) {
   std::vector<std::string> lista(1);
@@ -60,11 +52,11 @@ TEST(Builders, LosValoresSeEscribenPorSuDelimitador) {
 
 TEST(Builders, UnaListaVaciaEsUnErrorDelLlamador) {
   gCamposSQL.clear();
-  EXPECT_EQ(Error([] { AgregaCampoValor("A", "x", "'", false); }), 9);
+  EXPECT_EQ(NumeroDeError([] { AgregaCampoValor("A", "x", "'", false); }), 9);
   std::string sql;
   std::vector<std::string> lista(1);
-  EXPECT_EQ(Error([&] { ArmaInsertCampos(sql, gCamposSQL, true); }), 9);
-  EXPECT_EQ(Error([&] { ArmaSentenciaSQL(gCamposSQL, lista, "T", false); }), 9);
+  EXPECT_EQ(NumeroDeError([&] { ArmaInsertCampos(sql, gCamposSQL, true); }), 9);
+  EXPECT_EQ(NumeroDeError([&] { ArmaSentenciaSQL(gCamposSQL, lista, "T", false); }), 9);
   AgregaCampoValor("A", "x", "'", true);
   EXPECT_EQ(gCamposSQL.size(), 1u);
   // Adding after a build without restarting keeps the blank pair in front.
@@ -122,7 +114,7 @@ TEST_F(BuildersBase, ElTipoDeLaColumnaDecideElLiteral) {
 
   EXPECT_EQ(Valor("SELECT NOMBRE FROM PRUEBA_TIPOS WHERE COD = '   1'"), Variant("D'Angelo"));
   EXPECT_EQ(Valor("SELECT COUNT(*) FROM PRUEBA_TIPOS WHERE F IS NULL AND B = 1").ComoEntero(), 1);
-  EXPECT_EQ(Error([&] { AgregaCampoSegunTipo(rs, "NO_HAY", "x", true); }),
+  EXPECT_EQ(NumeroDeError([&] { AgregaCampoSegunTipo(rs, "NO_HAY", "x", true); }),
             ado::ElementoNoEncontrado);
 }
 

@@ -9,18 +9,9 @@
 #include "data/dialecto_oracle.h"
 #include "data/sinonimos.h"
 #include "data/texto_sql.h"
-#include "platform/error_info.h"
+#include "platform/error_esperado.h"
 
 namespace {
-
-long NumeroDeError(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ErrorEjecucion& e) {
-    return e.Info().Number;
-  }
-  return 0;
-}
 
 struct CasoTexto {
   const char* entrada;
