@@ -1,0 +1,83 @@
+// Scale label decoding: the label test, offset and sign, each mask row, the
+// check digit and the decimals.
+#include <gtest/gtest.h>
+
+#include "lookup/etiqueta_balanza.h"
+
+namespace {
+
+// A 13-digit text with its EAN-13 check digit appended to 12 digits.
+std::string Ean(const std::string& doce) {
+  int s = 0;
+  for (size_t i = 0; i < 12; ++i) s += (doce[i] - '0') * (i % 2 == 0 ? 1 : 3);
+  return doce + std::to_string((10 - s % 10) % 10);
+}
+// A 12-digit UPC-A text from 11 digits.
+std::string Upc(const std::string& once) { return Ean("0" + once).substr(1); }
+
+struct Caso {
+  const char* nombre;
+  std::string mascara;
+  std::string texto;
+  std::string decimales;
+  std::string codigo;      // expected code afterwards
+  double cantidad;         // expected quantity (caller passes 7)
+  double precio;           // expected price (caller passes 9.99)
+  int signo;
+  bool decodificada;
+};
+
+class Etiquetas : public ::testing::TestWithParam<Caso> {};
+
+TEST_P(Etiquetas, DecodificaComoDiceLaMascara) {
+  const Caso& c = GetParam();
+  std::string codigo = c.texto;
+  double cantidad = 7;
+  TipoImporte precio = TipoImporte::FromTexto("9.99");
+  const auto r = EtiquetaBalanza::Decodifica(codigo, cantidad, precio, c.mascara, c.decimales);
+  EXPECT_EQ(codigo, c.codigo);
+  EXPECT_DOUBLE_EQ(cantidad, c.cantidad);
+  EXPECT_EQ(precio, TipoImporte::FromDouble(c.precio));
+  EXPECT_EQ(r.Signo, c.signo);
+  EXPECT_EQ(r.Decodificada, c.decodificada);
+}
+
+const std::string kPrecio = Ean("212345001234");  // 2, 12345, 001234, check
+const std::string kPeso = Ean("201234501250");    // 20, 12345, 01250, check
+
+INSTANTIATE_TEST_SUITE_P(
+    Mascaras, Etiquetas,
+    ::testing::Values(
+        Caso{"PrecioEnEtiqueta", "2CCCCCTTTTTT0", kPrecio, "2", "12345", 1, 12.34, 1, true},
+        Caso{"DevolucionNiegaCantidadYPrecio", "2CCCCCTTTTTT0", "-" + kPrecio, "2", "12345", -1, -12.34, -1, true},
+        Caso{"PesoEnMilesimos", "0CCCCCPPPPP", kPeso, "2", "12345", 1.25, 9.99, 1, true},
+        Caso{"CantidadConDecimalesDoce", "0CCCCCQQQQQ", Upc("01234500030"), "2", "12345", 0.3, 9.99, 1, true},
+        Caso{"MascaraEnMinusculas", "0ccccCppppp", kPeso, "2", "12345", 1.25, 9.99, 1, true},
+        Caso{"MascaraConBlancosNoDecodifica", " 0CCCCCPPPPP", kPeso, "2", kPeso, 7, 9.99, 1, false},
+        Caso{"MascaraVaciaSoloSigno", "", "-" + kPrecio, "2", kPrecio, 7, 9.99, -1, false},
+        Caso{"DoceLetras", "CCCCCTTTTTT", "ABCDEFGHIJKL", "2", "ABCDE", 1, 0, 1, true},
+        Caso{"CodigoNumericoSinCeros", "CCCCCCQQQQQ", Ean("200123400500"), "2", "1234", 5, 9.99, 1, true},
+        Caso{"SoloCodigoConCero", "CCCCC0QQQQQ", kPeso, "2", "01234", 7, 9.99, 1, true},
+        Caso{"CodigoYCampoFijoIgnorado", "CCCC0TTTTTT", kPrecio, "2", "1234", 1, 9.99, 1, true},
+        Caso{"PesoDeCinco", "CCCCC0PPPPP", Ean("212345001250"), "2", "12345", 1.25, 9.99, 1, true},
+        Caso{"TresDecimales", "0CCCCCQQQQQ", kPeso, "3", "12345", 1.25, 9.99, 1, true},
+        Caso{"DecimalesFueraDeRangoComoDos", "0CCCCCQQQQQ", kPeso, "9", "12345", 12.5, 9.99, 1, true},
+        Caso{"DigitoDeControlErroneoNoEsEtiqueta", "2CCCCCTTTTTT0", "2123450012340", "2", "2123450012340", 7,
+             9.99, 1, false},
+        Caso{"EmpiezaConUnoNoEsEtiqueta", "2CCCCCTTTTTT0", Ean("112345001234"), "2", Ean("112345001234"), 7,
+             9.99, 1, false},
+        Caso{"MenosDosDeTreceNoEsEtiqueta", "2CCCCCTTTTTT0", "-212345001234", "2", "-212345001234", 7, 9.99, 1,
+             false},
+        Caso{"DoceConDigitoErroneo", "0CCCCCQQQQQ", "012345000301", "2", "012345000301", 7, 9.99, 1, false}),
+    [](const ::testing::TestParamInfo<Caso>& i) { return std::string(i.param.nombre); });
+
+TEST(DigitoDeControl, EanYUpc) {
+  EXPECT_TRUE(EtiquetaBalanza::DigitoControlValido("7790001000019") ||
+              EtiquetaBalanza::DigitoControlValido(Ean("779000100001")));
+  EXPECT_TRUE(EtiquetaBalanza::DigitoControlValido("036000291452"));   // a UPC-A on sale everywhere
+  EXPECT_FALSE(EtiquetaBalanza::DigitoControlValido("036000291453"));
+  EXPECT_FALSE(EtiquetaBalanza::DigitoControlValido("03600029145A"));
+  EXPECT_FALSE(EtiquetaBalanza::DigitoControlValido("12345"));
+}
+
+}  // namespace
