@@ -181,6 +181,18 @@ TEST_F(DbDll, MaximosYMinimos) {
   EXPECT_EQ(db.BuscaMaximo("V_MV_CPTEACCIONES", "FECHAHORA", 7, "TC = 'XX'"), Variant(""));
   // Errors reach the caller's error block.
   EXPECT_THROW(db.BuscaMaximo("NO_EXISTE", "A"), ErrorEjecucion);
+
+  // Dates: a literal the caller made, or the file engine's #date#.
+  EXPECT_TRUE(
+      db.ExisteEnTabla("V_MV_CPTEACCIONES", " '05/03/2024 10:30:00' ", "FECHAHORA", nullptr, 7));
+  EXPECT_EQ(UltimoLote(),
+            "SELECT TOP 1 * FROM V_MV_CPTEACCIONES with(nolock)  WHERE FECHAHORA = '05/03/2024 "
+            "10:30:00' ");
+  EXPECT_EQ(db.DatosTabla("V_MV_CPTEACCIONES", "05/03/2024 10:30:00", "TC", "FECHAHORA", 7),
+            Variant("FC"));
+  EXPECT_EQ(UltimoLote(),
+            "SELECT TOP 1 * FROM V_MV_CPTEACCIONES with(nolock)  WHERE FECHAHORA = #05/03/2024 "
+            "10:30:00# ");
 }
 
 TEST_F(DbDll, ElMaximoDeArticulosDejaFueraLosCodigosQueEmpiezanConCero) {
