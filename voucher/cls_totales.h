@@ -38,6 +38,7 @@
 
 class Control;
 class Grilla;
+class Pasos;
 
 // Services of other folders that the class calls. Each has a working default:
 // the session's main database and server time, the article master read by
@@ -200,9 +201,10 @@ class clsTotales {
   struct Acumulados;
   void CargaAlicuotasIVA();
   PantallaTotales& Pantalla();
-  void PasadaServicios(Grilla& g, bool exento, Acumulados& a);
-  void PasadaArticulos(Grilla& g, const std::string& letra, bool exento, Acumulados& a);
-  void PasadaOtrosConceptos(Grilla& g, bool exento, Acumulados& a);
+  // The passes run their rows as steps of Totalizar's error block.
+  void PasadaServicios(Grilla& g, bool exento, Acumulados& a, Pasos& p);
+  void PasadaArticulos(Grilla& g, const std::string& letra, bool exento, Acumulados& a, Pasos& p);
+  void PasadaOtrosConceptos(Grilla& g, bool exento, Acumulados& a, Pasos& p);
   void Percepciones(Acumulados& a, const std::string& IDPercIB, const std::string& IdPercIVA,
                     const std::string& sucursal);
   std::optional<FilaDatos> LeeFila(const std::string& sentencia) const;

@@ -62,8 +62,7 @@ struct clsTotales::Acumulados {
   }
 };
 
-void clsTotales::PasadaServicios(Grilla& g, bool exentoTodo, Acumulados& a) {
-  Pasos p("Totalizar", ReportaUtiles());
+void clsTotales::PasadaServicios(Grilla& g, bool exentoTodo, Acumulados& a, Pasos& p) {
   for (int i = 1; i < g.Rows() && p; ++i) {
     servicios_.DoEvents();
     p([&] {
@@ -107,8 +106,7 @@ void clsTotales::PasadaServicios(Grilla& g, bool exentoTodo, Acumulados& a) {
 }
 
 void clsTotales::PasadaArticulos(Grilla& g, const std::string& letra, bool exentoTodo,
-                                 Acumulados& a) {
-  Pasos p("Totalizar", ReportaUtiles());
+                                 Acumulados& a, Pasos& p) {
   mTotalBL = mTotalM3 = mTotalKG = TipoImporte();
   a.redondeoArticulos = TipoImporte();
   const bool letraB = Mayus(Recorta(letra)) == "B";
@@ -176,8 +174,7 @@ void clsTotales::PasadaArticulos(Grilla& g, const std::string& letra, bool exent
   }
 }
 
-void clsTotales::PasadaOtrosConceptos(Grilla& g, bool exentoTodo, Acumulados& a) {
-  Pasos p("Totalizar", ReportaUtiles());
+void clsTotales::PasadaOtrosConceptos(Grilla& g, bool exentoTodo, Acumulados& a, Pasos& p) {
   a.recargoTarjeta = TipoImporte();
   std::string cuentaRecargo = ajustes_.CtaRecargo;
   if (Recorta(cuentaRecargo).empty()) cuentaRecargo = "43101";
@@ -368,9 +365,10 @@ void clsTotales::Totalizar(Grilla* MSFlexGrid1, Grilla* MSFlexGrid2, Grilla* MSF
   });
   if (!p) return;
 
-  if (MSFlexGrid1) PasadaServicios(*MSFlexGrid1, ExIvaServicios, a);
-  if (MSFlexGrid2) PasadaArticulos(*MSFlexGrid2, letra, ExIvaArticulos, a);
-  if (MSFlexGrid3) PasadaOtrosConceptos(*MSFlexGrid3, ExIvaOtros, a);
+  if (MSFlexGrid1) PasadaServicios(*MSFlexGrid1, ExIvaServicios, a, p);
+  if (MSFlexGrid2 && p) PasadaArticulos(*MSFlexGrid2, letra, ExIvaArticulos, a, p);
+  if (MSFlexGrid3 && p) PasadaOtrosConceptos(*MSFlexGrid3, ExIvaOtros, a, p);
+  if (!p) return;
 
   p([&] {
     mTotal = a.iva + a.ivaRec + a.netoGravado + a.netoNoGravado + a.impuestoInterno + a.itc;

@@ -186,6 +186,29 @@ TEST_F(Intercambio, SinMostrarLeeLosTotalesDeLaPantalla) {
   EXPECT_FALSE(creadas[0]->Descargada());
 }
 
+TEST_F(Intercambio, ErrorEnUnaLineaSeInformaConElNombreDeLaRutina) {
+  // An amount outside the money type's range.
+  g.Articulo("A1001", "1", "900000000000000", "1000000", "21");
+  PrompterGuion op;
+  op.Responde(msg::Abort, "Ha ocurrido el Siguiente Error (6)");
+  t->Aceptar = true;
+  Totaliza("A");
+  EXPECT_NE(op.Ultimo().titulo.find("Totalizar"), std::string::npos);
+  // Left at once: nothing shown, the previous answer kept.
+  ASSERT_EQ(creadas.size(), 1u);
+  EXPECT_EQ(creadas[0]->veces_mostrada, 0);
+  EXPECT_TRUE(t->Aceptar);
+
+  // Ignored: the failing line is left out and the call goes on.
+  op.Responde(msg::Ignore, "Ha ocurrido el Siguiente Error (6)");
+  operador = [](PantallaGuion& p) { p.Registro().pAcepto = true; };
+  creadas[0]->AlMostrar = operador;
+  Totaliza("A");
+  EXPECT_EQ(creadas[0]->veces_mostrada, 1);
+  EXPECT_EQ(creadas[0]->Registro().pNetoGravado, Imp("82,64"));
+  EXPECT_TRUE(op.SinPendientes());
+}
+
 TEST(IntercambioProveedores, LibroDeIvaComprasYDescuentosMultiples) {
   prueba::BaseDemo base;
   base.Ejecuta(
