@@ -7,6 +7,7 @@
 #include "data/db_dll.h"
 #include "platform/cls_controles.h"
 #include "platform/cls_utiles.h"
+#include "platform/encoding.h"
 #include "platform/error_info.h"
 #include "platform/forms/formulario.h"
 #include "platform/forms/grilla.h"
@@ -18,19 +19,15 @@
 
 namespace {
 
+// The text without blanks or tabs at either end.
 std::string Recorta(std::string_view s) {
-  size_t i = 0, j = s.size();
-  while (i < j && (s[i] == ' ' || s[i] == '\t')) ++i;
-  while (j > i && (s[j - 1] == ' ' || s[j - 1] == '\t')) --j;
-  return std::string(s.substr(i, j - i));
+  const size_t desde = s.find_first_not_of(" \t");
+  if (desde == std::string_view::npos) return {};
+  return std::string(s.substr(desde, s.find_last_not_of(" \t") - desde + 1));
 }
 
-std::string Mayus(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
-}
-
+// Codes and letters compare without regard to case.
+std::string Mayus(std::string_view s) { return MayusculasUtf8(s); }
 bool Igual(std::string_view a, std::string_view b) { return Mayus(a) == Mayus(b); }
 
 std::string SQLTexto(std::string_view v) { return DB_Dll::SQLValue(Variant(v), "'"); }
