@@ -90,17 +90,20 @@ void clsTotales::TotalizaLineaArticulos(Grilla& g, int Linea, std::string& letra
   const std::string l = Mayus(Recorta(letra));
   const bool conIva = l == "B" || l == "C";
 
+  // The line's price without VAT, unit discount, quantity and exemption are
+  // read in both modes; a final total only leaves the prices shown as they
+  // are (so its amounts come from the line, not from zeros).
   TipoImporte precioSinIva, dtoUnitario;
   double cantidad = 0;
   bool exento = false;
+  p([&] { precioSinIva = Moneda(celda(17)); });
+  p([&] {
+    dtoUnitario = ImportePorcentajeDto(precioSinIva, Doble(g.TextMatrix(g.Row(), 11)));
+    if (!TotalFinal) g.SetTextMatrix(g.Row(), 29, dtoUnitario.Texto());
+  });
+  p([&] { cantidad = Doble(celda(7)); });
+  p([&] { exento = Doble(celda(16)) != 0; });
   if (!TotalFinal) {
-    p([&] { precioSinIva = Moneda(celda(17)); });
-    p([&] {
-      dtoUnitario = ImportePorcentajeDto(precioSinIva, Doble(g.TextMatrix(g.Row(), 11)));
-      g.SetTextMatrix(g.Row(), 29, dtoUnitario.Texto());
-    });
-    p([&] { cantidad = Doble(celda(7)); });
-    p([&] { exento = Doble(celda(16)) != 0; });
     p([&] {
       std::string mostrado;
       if (conIva && !mPreciosFinalesNeto) {

@@ -145,6 +145,20 @@ TEST(LineaArticulosRedondeo, TresDecimalesConCantidadEquivalente) {
   EXPECT_EQ(g.articulos.TextMatrix(f, 17), "10,1234");
 }
 
+TEST(LineaArticulosTotalFinal, ConservaLosPreciosYRecalculaElImporte) {
+  clsTotales t(AjustesBase());
+  Grillas g;
+  int f = g.Articulo("A1001", "121", "100", "3", "21", {{11, "10"}, {26, "0"}});
+  g.articulos.SetRow(f);
+  std::string letra = "B";
+  t.TotalizaLineaArticulos(g.articulos, f, letra, "", true, Variant(false), false, true);
+  // The shown price stays; the amounts come from the line: 121 x 3 less the
+  // discount with VAT (10 x 3 x 1.21).
+  EXPECT_EQ(g.articulos.TextMatrix(f, 14), "121");
+  EXPECT_EQ(g.articulos.TextMatrix(f, 29), "36,3");
+  EXPECT_EQ(g.articulos.TextMatrix(f, 15), "326,7");
+}
+
 TEST(LineaOtrosConceptos, ImporteConIvaALaTasaGeneral) {
   clsTotales t(AjustesBase());
   Grillas g;
