@@ -158,6 +158,8 @@ class Informe : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
+      // With repetitions, the median stands for the benchmark.
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
       double cpu_ms = r.GetAdjustedCPUTime() *
                       (r.time_unit == benchmark::kMicrosecond   ? 1e-3
                        : r.time_unit == benchmark::kMillisecond ? 1.0
