@@ -23,8 +23,6 @@ Reportador ReportaDatos() {
   };
 }
 
-std::string Recorta(std::string_view texto) { return ::Recorta(texto); }
-
 bool Iguales(std::string_view a, std::string_view b) { return IgualesSinCaso(a, b); }
 
 std::string Ajusta(std::string_view codigo, int ancho) {

@@ -1,6 +1,7 @@
 // Helpers shared by the files of the module ast (private to voucher/): the
 // main connection, settings, code fitting, quoting, number reading and the
-// per-letter column names.
+// per-letter column names. Trimming and case-free search are the data
+// layer's (data/texto_sql.h).
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "data/db_dll.h"
+#include "data/texto_sql.h"
 #include "platform/pasos.h"
 #include "platform/variant.h"
 
@@ -23,8 +25,6 @@ std::string CfgRecortado(std::string_view clave);
 // The reporter of routines that report through the data layer's error box.
 Reportador ReportaDatos();
 
-// Blanks at both ends removed.
-std::string Recorta(std::string_view texto);
 // Texts equal without regard to case.
 bool Iguales(std::string_view a, std::string_view b);
 // A code trimmed and fitted to `ancho` (ClsUtiles::CompletaCodigo).

@@ -271,16 +271,13 @@ bool ModConciliaciones::ValidaConciliacionFinalizada(const std::vector<std::stri
     hallada.reset();
     const std::string condicion =
         "CUENTA=" + DB_Dll::SQLValue(Variant(cuenta)) + " AND FECHAD<=" + dia + " AND FECHAH>=" + dia;
+    // A look-up that cannot be opened leaves the recordset closed, and
+    // reading it then fails the step: an unanswered look-up never passes.
     Recordset c;
-    if (EsAlta) {
-      db.AbrirRecordset("SELECT * FROM VT_CUENTAS_CONC  with(nolock)  WHERE " + condicion, c,
-                        nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
-      if (!c.Eof()) hallada = DeFila(c);
-    } else if (db.ExisteEnTabla("VT_CUENTAS_CONC", cuenta, "CUENTA", &c, DB_Dll::kTexto,
-                                condicion, true)) {
-      hallada = DeFila(c);
-    }
-    if (c.State() == ad::StateOpen) c.Close();
+    db.AbrirRecordset("SELECT * FROM VT_CUENTAS_CONC  with(nolock)  WHERE " + condicion, c,
+                      nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+    if (!c.Eof()) hallada = DeFila(c);
+    c.Close();
   };
   // The stored lines each delete of the list would remove (read once).
   std::vector<std::vector<LineaBorrada>> filas(borrados.size());
