@@ -1,6 +1,8 @@
 // The provider's error collection; see coleccion_errores.h.
 #include "data/coleccion_errores.h"
 
+#include <initializer_list>
+
 #include "data/errores_ado.h"
 #include "platform/error_info.h"
 
@@ -14,55 +16,39 @@ const ErrorProveedor& ColeccionErrores::Item(long i) const {
 }
 
 ErrorProveedor ErrorNativo(long nativo, std::string descripcion, std::string fuente) {
+  // What SQL Server's provider reports with each native number; the rest are
+  // errors in the command (0x80040E14, "42000").
+  struct Clase {
+    std::initializer_list<long> nativos;
+    long numero;
+    const char* estado;
+  };
+  static const Clase kClases[] = {
+      {{2627, 2601, 515, 547}, ado::IntegridadViolada, "23000"},
+      {{8152}, ado::ErroresEnComando, "22001"},
+      {{208}, ado::TablaNoExiste, "42S02"},
+      {{207}, ado::ErroresEnComando, "42S22"},
+      {{242}, ado::ErrorDeConversion, "22007"},
+      {{245, 8114}, ado::ErrorDeConversion, "22018"},
+      {{3902, 3903}, ado::ErroresEnComando, "25000"},
+      {{11}, ado::Falla, "08S01"},
+      {{0}, ado::TiempoAgotado, "HYT00"},
+      {{4060, 3906, 1105, 1222}, ado::Falla, "HY000"},
+  };
   ErrorProveedor e;
   e.NativeError = nativo;
   e.Description = std::move(descripcion);
   e.Source = std::move(fuente);
-  switch (nativo) {
-    case 2627: case 2601: case 515: case 547:
-      e.Number = ado::IntegridadViolada;
-      e.SQLState = "23000";
-      break;
-    case 8152:
-      e.Number = ado::ErroresEnComando;
-      e.SQLState = "22001";
-      break;
-    case 208:
-      e.Number = ado::TablaNoExiste;
-      e.SQLState = "42S02";
-      break;
-    case 207:
-      e.Number = ado::ErroresEnComando;
-      e.SQLState = "42S22";
-      break;
-    case 242:
-      e.Number = ado::ErrorDeConversion;
-      e.SQLState = "22007";
-      break;
-    case 245: case 8114:
-      e.Number = ado::ErrorDeConversion;
-      e.SQLState = "22018";
-      break;
-    case 3902: case 3903:
-      e.Number = ado::ErroresEnComando;
-      e.SQLState = "25000";
-      break;
-    case 11:
-      e.Number = ado::Falla;
-      e.SQLState = "08S01";
-      break;
-    case 0:
-      e.Number = ado::TiempoAgotado;
-      e.SQLState = "HYT00";
-      break;
-    case 4060: case 3906: case 1105: case 1222:
-      e.Number = ado::Falla;
-      e.SQLState = "HY000";
-      break;
-    default:
-      e.Number = ado::ErroresEnComando;
-      e.SQLState = "42000";
-      break;
+  e.Number = ado::ErroresEnComando;
+  e.SQLState = "42000";
+  for (const Clase& c : kClases) {
+    for (long n : c.nativos) {
+      if (n == nativo) {
+        e.Number = c.numero;
+        e.SQLState = c.estado;
+        return e;
+      }
+    }
   }
   return e;
 }

@@ -10,9 +10,7 @@ namespace {
 using Clase = TiposDeNombres::Clase;
 
 bool EnLista(std::string_view w, std::initializer_list<std::string_view> lista) {
-  for (auto x : lista)
-    if (LexicoSql::Igual(w, x)) return true;
-  return false;
+  return LexicoSql::EnLista(w, lista);
 }
 
 bool EsPalabraDeTexto(std::string_view w) {
@@ -116,17 +114,26 @@ Clase DialectoSqlite::ClaseDeNombre(std::string_view nombre) const {
   return tipos_ ? tipos_->ClaseDe(nombre) : TiposDeNombres::Desconocido;
 }
 
-// Class of the operand that ends at token i (the left side of a +).
-Clase DialectoSqlite::ClaseIzquierda(size_t i, size_t desde) const {
-  if (i < desde || i >= tokens_.size()) return TiposDeNombres::Desconocido;
-  const Token& t = tokens_[i].t;
-  switch (t.tipo) {
+// Class of a literal token; Desconocido for the others.
+Clase ClaseDeLiteral(TipoToken t) {
+  switch (t) {
     case TipoToken::Texto:
     case TipoToken::FechaJet:
       return TiposDeNombres::DeTexto;
     case TipoToken::Numero:
     case TipoToken::VariableSistema:
       return TiposDeNombres::Numerico;
+    default:
+      return TiposDeNombres::Desconocido;
+  }
+}
+
+// Class of the operand that ends at token i (the left side of a +).
+Clase DialectoSqlite::ClaseIzquierda(size_t i, size_t desde) const {
+  if (i < desde || i >= tokens_.size()) return TiposDeNombres::Desconocido;
+  const Token& t = tokens_[i].t;
+  if (ClaseDeLiteral(t.tipo) != TiposDeNombres::Desconocido) return ClaseDeLiteral(t.tipo);
+  switch (t.tipo) {
     case TipoToken::Variable: {
       std::string n(Texto(i));
       std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -180,13 +187,8 @@ Clase DialectoSqlite::ClaseIzquierda(size_t i, size_t desde) const {
 Clase DialectoSqlite::ClaseDerecha(size_t i, size_t hasta) const {
   if (i >= hasta) return TiposDeNombres::Desconocido;
   const Token& t = tokens_[i].t;
+  if (ClaseDeLiteral(t.tipo) != TiposDeNombres::Desconocido) return ClaseDeLiteral(t.tipo);
   switch (t.tipo) {
-    case TipoToken::Texto:
-    case TipoToken::FechaJet:
-      return TiposDeNombres::DeTexto;
-    case TipoToken::Numero:
-    case TipoToken::VariableSistema:
-      return TiposDeNombres::Numerico;
     case TipoToken::Variable:
       return ClaseIzquierda(i, i);
     case TipoToken::Palabra:

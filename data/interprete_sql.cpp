@@ -18,9 +18,7 @@ constexpr size_t kMaxPlanes = 4000;
 using Clase = TiposDeNombres::Clase;
 
 bool EnLista(std::string_view w, std::initializer_list<std::string_view> lista) {
-  for (auto x : lista)
-    if (LexicoSql::Igual(w, x)) return true;
-  return false;
+  return LexicoSql::EnLista(w, lista);
 }
 
 // Keywords that begin a statement: a statement or an expression ends before them.
@@ -714,8 +712,18 @@ class Compilador {
 // Execution
 
 const Variant* EntornoLote::Variable(std::string_view nombre) const {
-  for (const auto& [n, v] : variables)
+  return const_cast<EntornoLote*>(this)->Variable(nombre);
+}
+
+Variant* EntornoLote::Variable(std::string_view nombre) {
+  for (auto& [n, v] : variables)
     if (n == nombre) return &v;
+  return nullptr;
+}
+
+const std::string* EntornoLote::Tipo(std::string_view nombre) const {
+  for (size_t i = 0; i < variables.size() && i < tipos.size(); ++i)
+    if (variables[i].first == nombre) return &tipos[i];
   return nullptr;
 }
 
@@ -816,6 +824,21 @@ std::string Terminador(std::string t) {
 }  // namespace
 
 void InterpreteSql::Fallar(ErrorProveedor e) { motor_.Errores().Agregar(std::move(e)); }
+
+bool InterpreteSql::Asignar(Contexto& c, const std::string& nombre, const Variant& valor) {
+  Variant* destino = c.e.Variable(nombre);
+  if (!destino) {
+    Fallar(ErrorNativo(137, "Debe declarar la variable escalar \"" + nombre + "\"."));
+    return false;
+  }
+  const std::string& tipo = *c.e.Tipo(nombre);
+  if (!ValorSql::Convertir(tipo, valor, *destino)) {
+    Fallar(ErrorNativo(245, "Error de conversión al convertir el valor '" + ValorSql::Texto(valor) +
+                                "' al tipo de datos " + tipo + "."));
+    return false;
+  }
+  return true;
+}
 
 const PlanLote* InterpreteSql::Plan(std::string_view texto, AnalisisSql& a,
                                     std::unique_ptr<PlanLote>& propio) {
@@ -1009,22 +1032,8 @@ bool InterpreteSql::Nodo(const NodoSql& n, Contexto& c) {
     case NodoSql::Asignacion:
     case NodoSql::Fijar:
       ok = Evaluar(n, c, valores);
-      for (size_t k = 0; ok && k < valores.size() && k < n.variables.size(); ++k) {
-        auto it = std::find_if(c.e.variables.begin(), c.e.variables.end(),
-                               [&](const auto& p) { return p.first == n.variables[k]; });
-        if (it == c.e.variables.end()) {
-          Fallar(ErrorNativo(137, "Debe declarar la variable escalar \"" + n.variables[k] + "\"."));
-          ok = false;
-          break;
-        }
-        const size_t idx = static_cast<size_t>(it - c.e.variables.begin());
-        if (!ValorSql::Convertir(c.e.tipos[idx], valores[k], it->second)) {
-          Fallar(ErrorNativo(245, "Error de conversión al convertir el valor '" +
-                                      ValorSql::Texto(valores[k]) + "' al tipo de datos " +
-                                      c.e.tipos[idx] + "."));
-          ok = false;
-        }
-      }
+      for (size_t k = 0; ok && k < valores.size() && k < n.variables.size(); ++k)
+        ok = Asignar(c, n.variables[k], valores[k]);
       if (ok) c.e.rowcount = valores.empty() ? 0 : 1;
       break;
     case NodoSql::Declarar: {
@@ -1037,13 +1046,11 @@ bool InterpreteSql::Nodo(const NodoSql& n, Contexto& c) {
           ok = false;
           break;
         }
-        auto it = std::find_if(c.e.variables.begin(), c.e.variables.end(),
-                               [&](const auto& p) { return p.first == n.variables[k]; });
-        if (it == c.e.variables.end()) {
+        if (Variant* existente = c.e.Variable(n.variables[k])) {
+          *existente = std::move(valor);
+        } else {
           c.e.variables.emplace_back(n.variables[k], std::move(valor));
           c.e.tipos.push_back(n.tipos[k]);
-        } else {
-          it->second = std::move(valor);
         }
       }
       break;
@@ -1171,16 +1178,9 @@ bool InterpreteSql::Llamar(const NodoSql& n, Contexto& c) {
   }
   for (size_t k = 0; k < n.variables.size(); ++k) {
     if (n.variables[k].empty() || !n.salida[k]) continue;
-    auto it = std::find_if(c.e.variables.begin(), c.e.variables.end(),
-                           [&](const auto& v) { return v.first == n.variables[k]; });
-    if (it == c.e.variables.end()) {
-      Fallar(ErrorNativo(137, "Debe declarar la variable escalar \"" + n.variables[k] + "\"."));
-      return false;
-    }
-    const size_t idx = static_cast<size_t>(it - c.e.variables.begin());
     const Variant v = (k < argumentos) ? ctx.salidas[k] : Variant(static_cast<long long>(ctx.retorno));
     if (k < argumentos && v.IsEmpty()) continue;  // the procedure left it unchanged
-    ValorSql::Convertir(c.e.tipos[idx], v, it->second);
+    if (!Asignar(c, n.variables[k], v)) return false;
   }
   return true;
 }
@@ -1219,26 +1219,13 @@ bool InterpreteSql::Cargar(const NodoSql& n, Contexto& c) {
   return motor_.CargaMasiva(n.nombre, filas);
 }
 
-bool InterpreteSql::IniciarTransaccion() {
+bool InterpreteSql::Llamada(NodoSql::Tipo tipo) {
   motor_.Errores().Clear();
-  OpcionesLote o;
   ResultadoLote r;
-  Contexto c(r, o);
-  return Transaccion(NodoSql::Iniciar, c);
+  Contexto c(r, OpcionesLote{});
+  return Transaccion(tipo, c);
 }
 
-bool InterpreteSql::ConfirmarTransaccion() {
-  motor_.Errores().Clear();
-  OpcionesLote o;
-  ResultadoLote r;
-  Contexto c(r, o);
-  return Transaccion(NodoSql::Confirmar, c);
-}
-
-bool InterpreteSql::DeshacerTransaccion() {
-  motor_.Errores().Clear();
-  OpcionesLote o;
-  ResultadoLote r;
-  Contexto c(r, o);
-  return Transaccion(NodoSql::Deshacer, c);
-}
+bool InterpreteSql::IniciarTransaccion() { return Llamada(NodoSql::Iniciar); }
+bool InterpreteSql::ConfirmarTransaccion() { return Llamada(NodoSql::Confirmar); }
+bool InterpreteSql::DeshacerTransaccion() { return Llamada(NodoSql::Deshacer); }

@@ -90,6 +90,8 @@ struct EntornoLote {
   long long rowcount = 0;
   // nullptr when the variable was not declared.
   const Variant* Variable(std::string_view nombre) const;
+  Variant* Variable(std::string_view nombre);
+  const std::string* Tipo(std::string_view nombre) const;
 };
 
 // The engine under the interpreter: runs one translated statement at a time.
@@ -150,6 +152,9 @@ class InterpreteSql {
   bool Llamar(const NodoSql& n, Contexto& c);
   bool Cargar(const NodoSql& n, Contexto& c);
   bool Transaccion(NodoSql::Tipo tipo, Contexto& c);
+  bool Llamada(NodoSql::Tipo tipo);  // a transaction call of the connection
+  // Assigns a declared variable, converted to its type (errors 137 and 245).
+  bool Asignar(Contexto& c, const std::string& nombre, const Variant& valor);
   void Fallar(ErrorProveedor e);
   const PlanLote* Plan(std::string_view texto, AnalisisSql& a, std::unique_ptr<PlanLote>& propio);
 

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,12 @@ class LexicoSql {
   static std::string ValorTexto(std::string_view token);
   // Case-insensitive comparison of ASCII words.
   static bool Igual(std::string_view a, std::string_view b);
+  // True when `w` is one of `lista` (without regard to case).
+  static bool EnLista(std::string_view w, std::initializer_list<std::string_view> lista) {
+    for (auto x : lista)
+      if (Igual(w, x)) return true;
+    return false;
+  }
   // True for tokens that carry meaning (not blanks or comments).
   static bool Significativo(const Token& t) {
     return t.tipo != TipoToken::Espacio && t.tipo != TipoToken::Comentario;

@@ -4,6 +4,7 @@
 #include "data/connection.h"
 #include "data/fecha_sql.h"
 #include "data/tipo_declarado.h"
+#include "data/valor_sql.h"
 #include "platform/encoding.h"
 #include "platform/error_info.h"
 
@@ -11,14 +12,7 @@ namespace {
 
 const char* const kFuente = "ADODB.Recordset";
 
-std::string Identificador(std::string_view nombre) {
-  std::string r = "\"";
-  for (char c : nombre) {
-    if (c == '"') r.push_back('"');
-    r.push_back(c);
-  }
-  return r + "\"";
-}
+std::string Identificador(std::string_view nombre) { return ValorSql::Identificador(nombre); }
 
 [[noreturn]] void SinFila() {
   throw ErrorEjecucion(ado::BofEof,

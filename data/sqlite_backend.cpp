@@ -23,14 +23,7 @@ std::string Minusculas(std::string_view s) {
   return r;
 }
 
-std::string Identificador(std::string_view nombre) {
-  std::string r = "\"";
-  for (char c : nombre) {
-    if (c == '"') r.push_back('"');
-    r.push_back(c);
-  }
-  return r + "\"";
-}
+std::string Identificador(std::string_view nombre) { return ValorSql::Identificador(nombre); }
 
 // "prefix: X" -> X, without quotes.
 std::string Tras(const std::string& m, const char* prefijo) {

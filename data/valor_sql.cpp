@@ -80,6 +80,15 @@ bool ValorSql::Numero(std::string_view texto, double& valor) {
   return *fin == '\0' && std::isfinite(valor);
 }
 
+std::string ValorSql::Identificador(std::string_view nombre) {
+  std::string r = "\"";
+  for (char c : nombre) {
+    if (c == '"') r.push_back('"');
+    r.push_back(c);
+  }
+  return r + "\"";
+}
+
 Variant ValorSql::DeTextoFecha(std::string_view texto) {
   PartesFecha p;
   if (texto.size() >= 10 && FechaSql::Leer(texto, p) && p.anio >= 100) {

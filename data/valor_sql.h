@@ -20,6 +20,8 @@ class ValorSql {
   // (DECLARE @x VARCHAR(10) / INT / MONEY / DATETIME ...). A text that does not
   // fit a numeric or date type gives false (SQL Server's conversion error).
   static bool Convertir(std::string_view tipo, const Variant& v, Variant& out);
+  // A table or column name between double quotes, for the engine's own statements.
+  static std::string Identificador(std::string_view nombre);
   // A stored ISO text as a date, or the text unchanged when it is not one.
   static Variant DeTextoFecha(std::string_view texto);
 };
