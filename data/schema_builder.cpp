@@ -198,9 +198,18 @@ bool SchemaBuilder::Crear(const std::string& archivo, bool demo, std::string& er
         for (const auto& a : SqlDe(fs::path(carpeta_) / "demo"))
           if (!(ok = Correr(h, a, error))) break;
       if (ok) {
-        char* m = nullptr;
-        if (sqlite3_exec(h, "PRAGMA foreign_key_check", nullptr, nullptr, &m) != SQLITE_OK) ok = false;
-        sqlite3_free(m);
+        // Rows that point at rows that do not exist (checks were off while loading).
+        std::string huerfanas;
+        auto anotar = [](void* p, int, char** v, char**) {
+          auto* s = static_cast<std::string*>(p);
+          if (s->empty()) *s = std::string(v[0] ? v[0] : "") + " -> " + (v[2] ? v[2] : "");
+          return 0;
+        };
+        sqlite3_exec(h, "PRAGMA foreign_key_check", anotar, &huerfanas, nullptr);
+        if (!huerfanas.empty()) {
+          error = "Filas que violan una clave foránea: " + huerfanas;
+          ok = false;
+        }
       }
       ok = ok && sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
       if (!ok) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);

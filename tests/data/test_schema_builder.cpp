@@ -77,10 +77,14 @@ TEST_F(EsquemaDePrueba, LasReglasDelEsquemaSeHacenCumplir) {
   EXPECT_NE(error.find("02_b.sql:3"), std::string::npos) << error;
   EXPECT_FALSE(fs::exists(base));
 
-  Escribir("02_b.sql", "CREATE TABLE B (C CHAR(2) COLLATE NOCASE);\n");
+  Escribir("02_b.sql", "CREATE TABLE B (C CHAR(2) COLLATE NOCASE, A INT REFERENCES A(ID));\n");
   Escribir("demo/01_a.sql", "INSERT INTO A (N) VALUES ('abcd');\n");  // longer than VARCHAR(3)
   EXPECT_FALSE(Crear(true));
   EXPECT_NE(error.find("pdv_truncamiento"), std::string::npos) << error;
+  Escribir("demo/01_a.sql", "INSERT INTO B (C, A) VALUES ('x', 9);\n");  // no row 9 in A
+  EXPECT_FALSE(Crear(true));
+  EXPECT_NE(error.find("B -> A"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(base));
   ASSERT_TRUE(Crear(false)) << error;
   Connection cnn;
   cnn.Open(BasePrueba::TextoConexion(base));
