@@ -180,3 +180,26 @@ TEST_F(CargaConfiguracion, FechaHoraDelServidor) {
 }
 
 }  // namespace
+
+namespace {
+
+class ConDatosDeDemostracion : public prueba::PruebaSesion {
+ protected:
+  bool ConDemo() const override { return true; }
+};
+
+TEST_F(ConDatosDeDemostracion, LaBaseDeDemostracionArrancaConSusAjustes) {
+  ModGlobal::CargaConfiguracion();
+  EXPECT_EQ(gCantidadDecimales, "2");
+  EXPECT_EQ(gPeriodo, 1);
+  EXPECT_EQ(gUnidadKG, "KG");
+  EXPECT_EQ(gMaxDto, TipoImporte(15));
+  EXPECT_EQ(gColorFondo, 16776960);
+  EXPECT_EQ(ModGlobal::Cfg("[FECHA HASTA]"), "31/12/2026");
+  // Its fiscal year runs through the last day of 2026.
+  ModGlobal::Actualizar_Datos(Fecha(2026, 12, 31, 20, 0, 0));
+  EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_EJERCICIOS").ComoEntero(), 1);
+  EXPECT_TRUE(operador.Mostrados().empty());
+}
+
+}  // namespace
