@@ -881,7 +881,19 @@ const PlanLote* InterpreteSql::Traducir(std::string_view lote, AnalisisSql& a) {
   return propio ? nullptr : plan;  // a one-off plan cannot outlive this call
 }
 
+void InterpreteSql::OlvidarPlanes() {
+  if (ejecutando_ || profundidad_ > 0)
+    esquemaCambiado_ = true;
+  else
+    planes_.clear();
+}
+
 bool InterpreteSql::Ejecutar(std::string_view lote, ResultadoLote& r, const OpcionesLote& o) {
+  struct Marca {
+    bool& b;
+    explicit Marca(bool& x) : b(x) { b = true; }
+    ~Marca() { b = false; }
+  } marca(ejecutando_);
   motor_.Errores().Clear();
   if (profundidad_ == 0 && planes_.size() > kMaxPlanes) planes_.clear();
   LexicoSql::Analizar(lote, analisis_);

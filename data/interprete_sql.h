@@ -132,7 +132,9 @@ class InterpreteSql {
   int NivelTransaccion() const { return trancount_; }
   // Forgets a transaction the engine ended by itself (connection closed).
   void Reiniciar() { trancount_ = 0; planes_.clear(); }
-  void OlvidarPlanes() { planes_.clear(); }
+  // Drops the cached plans (after the schema changed); while a batch runs,
+  // when it ends.
+  void OlvidarPlanes();
 
   // The compiled plan of a batch, from the cache of plans by shape (compiled
   // and kept on a miss); `a` receives the batch's scan, whose literals the plan
@@ -161,6 +163,7 @@ class InterpreteSql {
   EjecutorSql& motor_;
   int trancount_ = 0;
   int profundidad_ = 0;  // nested batches running
+  bool ejecutando_ = false;  // a top-level batch is running: its plan must stay
   AnalisisSql analisis_;
   std::unordered_map<std::string, std::unique_ptr<PlanLote>> planes_;
   bool esquemaCambiado_ = false;

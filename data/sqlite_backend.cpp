@@ -589,8 +589,10 @@ bool SqliteBackend::EjecutarPropio(std::string_view sql, std::span<const Variant
   conLimite_ = false;
   const std::string_view inicio = sql.substr(0, 7);
   if (ok && (LexicoSql::Igual(inicio.substr(0, 6), "CREATE") || LexicoSql::Igual(inicio.substr(0, 5), "ALTER") ||
-             LexicoSql::Igual(inicio.substr(0, 4), "DROP")))
+             LexicoSql::Igual(inicio.substr(0, 4), "DROP"))) {
     EsquemaCambiado({});
+    interprete_.OlvidarPlanes();  // the + of cached plans was decided on the old columns
+  }
   return ok;
 }
 
