@@ -1,11 +1,16 @@
 // ModGlobal: the global module of the program, the shared services that
-// every screen and module calls: the error report of the global module,
-// formatting of amounts, dates and durations, and file, array and grid
-// helpers. The session values they read are in session/globales.h.
+// every screen and module calls: the global module's error report, the
+// settings table and its load into the session globals, the server's clock,
+// formatting of amounts, dates and durations, the parameter line and the
+// start of sibling programs, the statistics and central connections, the
+// access log, fiscal years and calendar, the start and end of the session,
+// and file, array and grid helpers. The session values are in
+// session/globales.h.
 //
-// Members are static; the module keeps no state of its own beyond the
-// temporary file of ManejaArchivoTemporal. Everything runs on the
-// user-interface thread.
+// Members are static. The module's own state: the temporary file of
+// ManejaArchivoTemporal, the statement list gSentenciasScript, the level of
+// transactions left open on purpose (DejaTransaccionAbierta) and the
+// installed mask-file writer. Everything runs on the user-interface thread.
 //
 // Errors: members that have an error block of their own report through
 // InformaError (the operator answers retry, ignore or leave, see
