@@ -72,7 +72,7 @@ class PruebaAst : public PruebaSesion {
     for (const auto& [columna, valor] : otras) pon(columna, valor);
   }
   // An entry line of a voucher.
-  void LineaAsiento(const std::string& tc, const std::string& sucursal, const std::string& numero,
+  void LineaDeAsiento(const std::string& tc, const std::string& sucursal, const std::string& numero,
                     const std::string& letra, int secuencia, const std::string& cuenta,
                     const std::string& dh, const char* importe, int nroAsiento,
                     std::initializer_list<Col> otras = {}) {

@@ -42,7 +42,7 @@ TEST_F(Numeracion, TipoVacioNoTocaNada) {
 
 TEST_F(Numeracion, SinVerificarEsElNumeroDelTalonario) {
   Talonario("FC", 1, "A", 1, 1, 99999999, 5);
-  LineaAsiento("FC", "0001", "00000005", "A", 1, "1101", "D", "100", 1);
+  LineaDeAsiento("FC", "0001", "00000005", "A", 1, "1101", "D", "100", 1);
   const Numero n = Proximo("FC", false, "A");
   EXPECT_EQ(n.sucursal + n.numero + n.letra, "000100000005A");
   // Verified, the number that already has an entry moves past the highest one.
@@ -67,9 +67,9 @@ TEST_F(Numeracion, AjustesDeStockContraSusMovimientos) {
 
 TEST_F(Numeracion, ComprobantesConAsientoPasanElMayorNumeroDeAsientos) {
   Talonario("FC", 1, "A", 1, 1, 99999999, 40);
-  LineaAsiento("FC", "0001", "00000040", "A", 1, "1101", "D", "100", 1);
-  LineaAsiento("FC", "0001", "00000987", "A", 1, "1101", "D", "100", 2);
-  LineaAsiento("FC", "0001", "00005000", "B", 1, "1101", "D", "100", 3);  // another letter
+  LineaDeAsiento("FC", "0001", "00000040", "A", 1, "1101", "D", "100", 1);
+  LineaDeAsiento("FC", "0001", "00000987", "A", 1, "1101", "D", "100", 2);
+  LineaDeAsiento("FC", "0001", "00005000", "B", 1, "1101", "D", "100", 3);  // another letter
   EXPECT_EQ(Proximo("FC", true, "A").numero, "00000988");
   // Without an entry the talonario's number stays and no numbers taken are touched.
   Ejecutar("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 41 WHERE CODIGO = 'FC'");
@@ -80,7 +80,7 @@ TEST_F(Numeracion, ComprobantesConAsientoPasanElMayorNumeroDeAsientos) {
 
 TEST_F(Numeracion, RecibosDeFacturasProformaMiranTambienLosGuardados) {
   Talonario("CBFP", 1, "X", 1, 1, 99999999, 10);
-  LineaAsiento("CBFP", "0001", "00000010", "X", 1, "1101", "D", "100", 1);
+  LineaDeAsiento("CBFP", "0001", "00000010", "X", 1, "1101", "D", "100", 1);
   for (const auto& [guardado, esperado] :
        {std::pair{"000100000012X", "00000013"}, {"000100000011X", "00000012"},
         {"000100000010X", "00000011"}, {"000100000003X", "00000011"}}) {
@@ -92,7 +92,7 @@ TEST_F(Numeracion, RecibosDeFacturasProformaMiranTambienLosGuardados) {
 
 TEST_F(Numeracion, OrdenesDeCompraContraLasComprasDebajoDelMaximo) {
   Talonario("OC", 1, "X", 1, 1, 99999999, 5);
-  LineaAsiento("OC", "0001", "00000005", "X", 1, "1101", "D", "100", 1);  // never counts for OC
+  LineaDeAsiento("OC", "0001", "00000005", "X", 1, "1101", "D", "100", 1);  // never counts for OC
   EXPECT_EQ(Proximo("OC", true).numero, "00000005");
   for (const char* n : {"00000005", "00000009", "99999999"})
     Fila("C_MV_CPTE", {{"TC", "OC"}, {"IDCOMPROBANTE", std::string("0001") + n + "X"},
@@ -125,8 +125,8 @@ TEST_F(Numeracion, PuntoDeVentaDelComprobante) {
   EXPECT_TRUE(ast::ValidaPuntoVentaCpte("FC", "0003", "A", numero, false, ""));
   EXPECT_EQ(numero, "00000014");
   // Proposing past the numbers that already have entries.
-  LineaAsiento("FC", "0003", "00000014", "A", 1, "1101", "D", "1", 1);
-  LineaAsiento("FC", "0003", "00000020", "A", 1, "1101", "D", "1", 2);
+  LineaDeAsiento("FC", "0003", "00000014", "A", 1, "1101", "D", "1", 1);
+  LineaDeAsiento("FC", "0003", "00000020", "A", 1, "1101", "D", "1", 2);
   EXPECT_TRUE(ast::ValidaPuntoVentaCpte("FC", "0003", "A", numero, true, ""));
   EXPECT_EQ(numero, "00000021");
   // Another point of sale is refused; 9900 passes without a talonario.
