@@ -1,5 +1,7 @@
 // Article code resolution and scale labels of ModGlobalConsultas.
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "data/recordset.h"
 #include "lookup/etiqueta_balanza.h"
@@ -16,21 +18,99 @@ using consultas::Recorta;
 
 namespace {
 
-constexpr const char* kPorBarra = "SELECT *,IDUNIDAD AS UDBASE FROM V_MA_ARTICULOS WHERE codigobarra =  ";
-constexpr const char* kPorBarra2 = "SELECT *,IDUNIDAD AS UDBASE  FROM V_MA_ARTICULOS WHERE codigobarra =  ";
-constexpr const char* kPorClave = "SELECT *,IDUNIDAD AS UDBASE  FROM V_MA_ARTICULOS WHERE IDARTICULO = ";
-// The further bar codes, each with the unit it sells.
-constexpr std::array<const char*, 5> kOtrasBarras{
-    "SELECT *,IDUNIDAD AS UDBASE , ISNULL(UD_TTE,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS WHERE CODIGOBARRADUN = ",
-    "SELECT *,IDUNIDAD AS UDBASE , ISNULL(UMCB1,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS WHERE CODIGOBARRA1 = ",
-    "SELECT *,IDUNIDAD AS UDBASE , ISNULL(UMCB2,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS WHERE CODIGOBARRA2 = ",
-    "SELECT *,IDUNIDAD AS UDBASE , ISNULL(UMCB3,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS WHERE CODIGOBARRA3 = ",
-    "SELECT *,IDUNIDAD AS UDBASE , ISNULL(UMCB4,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS WHERE CODIGOBARRA4 = ",
+// The article look-up chain: each code is tried as these columns in this
+// order (the first is the main bar code when the bar-code flag is on, else
+// the key); the first statement that has a row wins. A bar code other than
+// the main one also gives the unit it sells, as a last IDUNIDAD column.
+struct Prueba {
+  const char* columna;
+  const char* sentencia;  // the statement, to which the quoted code is appended
+};
+constexpr Prueba kPorBarra{"codigobarra", "SELECT *,IDUNIDAD AS UDBASE FROM V_MA_ARTICULOS WHERE codigobarra =  "};
+constexpr std::array<Prueba, 7> kCadena{{
+    {"codigobarra", "SELECT *,IDUNIDAD AS UDBASE  FROM V_MA_ARTICULOS WHERE codigobarra =  "},
+    {"CODIGOBARRADUN", "SELECT *,IDUNIDAD AS UDBASE , ISNULL(UD_TTE,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS WHERE "
+                       "CODIGOBARRADUN = "},
+    {"CODIGOBARRA1", "SELECT *,IDUNIDAD AS UDBASE , ISNULL(UMCB1,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS WHERE "
+                     "CODIGOBARRA1 = "},
+    {"CODIGOBARRA2", "SELECT *,IDUNIDAD AS UDBASE , ISNULL(UMCB2,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS WHERE "
+                     "CODIGOBARRA2 = "},
+    {"CODIGOBARRA3", "SELECT *,IDUNIDAD AS UDBASE , ISNULL(UMCB3,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS WHERE "
+                     "CODIGOBARRA3 = "},
+    {"CODIGOBARRA4", "SELECT *,IDUNIDAD AS UDBASE , ISNULL(UMCB4,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS WHERE "
+                     "CODIGOBARRA4 = "},
+    {"IDARTICULO", "SELECT *,IDUNIDAD AS UDBASE  FROM V_MA_ARTICULOS WHERE IDARTICULO = "},
+}};
+
+// One statement to run: which one, on which fitted code, and where the
+// code came from (the text as typed or the decoded label).
+enum class Origen { Entero, Decodificado };
+struct Candidato {
+  const Prueba* prueba;
+  std::string valor;
+  Origen origen;
 };
 
-// One statement of the chain: opens it and, when it has a row, takes the
-// unit; true when it had one.
-bool Prueba(const std::string& sql, Recordset& rs, bool soloLectura, std::string& unidad) {
+// The chain on `codigo` appended to `c`; a statement on a column and code
+// already in the list is left out (the earlier one answers the same).
+void AgregaCadena(std::vector<Candidato>& c, const std::string& codigo, bool porBarra, Origen origen) {
+  const std::string valor = gUtil().CompletaCodigo(codigo, 25);
+  auto agrega = [&](const Prueba& p) {
+    for (const Candidato& x : c)
+      if (std::string_view(x.prueba->columna) == p.columna && x.valor == valor) return;
+    c.push_back({&p, valor, origen});
+  };
+  agrega(porBarra ? kPorBarra : kCadena.back());
+  for (const Prueba& p : kCadena) agrega(p);
+}
+
+// Opens candidate `i` into `rs`; true when it had a row (its unit is taken).
+bool AbreCandidato(const Candidato& c, Recordset& rs, bool soloLectura, std::string& unidad) {
+  if (!Abre(c.prueba->sentencia + consultas::Q(c.valor), rs, soloLectura)) return false;
+  unidad = consultas::Texto(rs, "UdBase");
+  return true;
+}
+
+// Runs the candidates in order and stops at the first that has a row;
+// returns its index, or -1 when none had one (the recordset is then left on
+// an empty result). `primeroSolo`: the first candidate is likely to answer
+// and is run alone first. Otherwise one small statement first asks which
+// candidate the first match is, so a label or a missing code costs two
+// statements instead of up to nine.
+int BuscaCandidatos(const std::vector<Candidato>& c, Recordset& rs, bool soloLectura, std::string& unidad,
+                    bool primeroSolo) {
+  size_t desde = 0;
+  if (primeroSolo) {
+    if (AbreCandidato(c.front(), rs, soloLectura, unidad)) return 0;
+    desde = 1;
+  }
+  if (c.size() - desde > 1) {
+    std::string orden = "CASE", donde;
+    for (size_t i = desde; i < c.size(); ++i) {
+      const std::string condicion = std::string(c[i].prueba->columna) + " = " + consultas::Q(c[i].valor);
+      orden += " WHEN " + condicion + " THEN " + std::to_string(i);
+      donde += (i > desde ? " OR " : "") + condicion;
+    }
+    Recordset sonda;
+    if (Abre("SELECT TOP 1 " + orden + " END AS ORDEN FROM V_MA_ARTICULOS  with(nolock)  WHERE " + donde +
+                 " ORDER BY 1",
+             sonda)) {
+      desde = static_cast<size_t>(std::max<int64_t>(0, consultas::Valor(sonda, "ORDEN").ComoEntero()));
+    } else if (sonda.State() == ad::StateOpen) {
+      // No candidate matches: the last statement leaves the empty result.
+      AbreCandidato(c.back(), rs, soloLectura, unidad);
+      return -1;
+    }
+  }
+  // The winner answers at once; should the rows have changed meanwhile,
+  // the later candidates follow in order.
+  for (size_t i = desde; i < c.size(); ++i)
+    if (AbreCandidato(c[i], rs, soloLectura, unidad)) return static_cast<int>(i);
+  return -1;
+}
+
+// Opens a supplier statement; true when it had a row (its unit is taken).
+bool AbreConUnidad(const std::string& sql, Recordset& rs, bool soloLectura, std::string& unidad) {
   if (!Abre(sql, rs, soloLectura)) return false;
   unidad = consultas::Texto(rs, "UdBase");
   return true;
@@ -43,19 +123,6 @@ double LeeCantidad(std::string_view texto) {
   } catch (const ErrorEjecucion&) {
     return 0;
   }
-}
-
-// The article look-up chain on `codigo`; true when a statement had a row.
-bool Cadena(const std::string& codigo, Recordset& rs, bool soloLectura, bool porBarra,
-            std::string& unidad) {
-  const std::string valor = consultas::QCodigo(codigo, 25);
-  if (Prueba(std::string(porBarra ? kPorBarra : kPorClave) + valor, rs, soloLectura, unidad))
-    return true;
-  // The second statement repeats the first one when the bar-code flag is on.
-  if (!porBarra && Prueba(kPorBarra2 + valor, rs, soloLectura, unidad)) return true;
-  for (const char* s : kOtrasBarras)
-    if (Prueba(s + valor, rs, soloLectura, unidad)) return true;
-  return Prueba(kPorClave + valor, rs, soloLectura, unidad);
 }
 
 bool EsTipoSinControlDeUnidad(std::string_view tc) {
@@ -119,28 +186,37 @@ bool ModGlobalConsultas::BuscaArticuloCodigo(std::string& Codigo, Recordset& Rs,
     }
   }
 
-  // 6, 7. The whole text as main bar code.
+  // 6 to 9. The whole text as main bar code (with the bar-code flag), then
+  // the scale label, then the chain on the code. A 12-character text may be
+  // a bar code (UPC-A) as well as a label: it is tried whole before it is
+  // cut. All of it is one ordered statement; the label's values apply only
+  // when the decoded code is what matched, or when nothing matched.
   int16_t signo = 1;
   bool decodificada = false;
   bool encontrado = false;
-  if (PorCodigoBarra && Prueba(kPorBarra + consultas::QCodigo(Codigo, 25), Rs, SoloLectura, Unidad))
-    encontrado = true;
-
-  if (!encontrado) {
-    // A 12-character text may be a bar code (UPC-A) as well as a label:
-    // it is looked up whole before it is cut.
-    const bool doce = Utf8Largo(Recorta(Codigo)) == 12;
-    if (doce) encontrado = Cadena(Codigo, Rs, SoloLectura, PorCodigoBarra, Unidad);
-    if (!encontrado) {
-      // 8. Scale label.
-      const std::string antes = Codigo;
-      const EtiquetaBalanza::Resultado r =
-          EtiquetaBalanza::Decodifica(Codigo, Cantidad, Precio, gTipoEAN, gDecimalesEAN);
+  {
+    std::string decodificado = Codigo;
+    double cantidadEtiqueta = Cantidad;
+    TipoImporte precioEtiqueta = Precio;
+    const EtiquetaBalanza::Resultado r = EtiquetaBalanza::Decodifica(decodificado, cantidadEtiqueta,
+                                                                     precioEtiqueta, gTipoEAN, gDecimalesEAN);
+    std::vector<Candidato> candidatos;
+    if (PorCodigoBarra) candidatos.push_back({&kPorBarra, gUtil().CompletaCodigo(Codigo, 25), Origen::Entero});
+    if (Utf8Largo(Recorta(Codigo)) == 12) AgregaCadena(candidatos, Codigo, PorCodigoBarra, Origen::Entero);
+    AgregaCadena(candidatos, decodificado, PorCodigoBarra, Origen::Decodificado);
+    // A scanned bar code is most often the main bar code, a typed code the
+    // key, a label without the bar-code flag its article's key: their first
+    // statement runs alone. A label scanned with the flag on is no main bar
+    // code, so every candidate is asked at once.
+    const bool etiquetaConBarra = PorCodigoBarra && decodificado != Codigo;
+    const int elegido = BuscaCandidatos(candidatos, Rs, SoloLectura, Unidad, !etiquetaConBarra);
+    encontrado = elegido >= 0;
+    if (!encontrado || candidatos[static_cast<size_t>(elegido)].origen == Origen::Decodificado) {
+      Codigo = decodificado;
+      Cantidad = cantidadEtiqueta;
+      Precio = precioEtiqueta;
       signo = r.Signo;
       decodificada = r.Decodificada;
-      // 9. The look-up chain (not again on a text already tried whole).
-      if (!doce || Codigo != antes)
-        encontrado = Cadena(Codigo, Rs, SoloLectura, PorCodigoBarra, Unidad);
     }
   }
 
@@ -151,7 +227,7 @@ bool ModGlobalConsultas::BuscaArticuloCodigo(std::string& Codigo, Recordset& Rs,
     const std::string cuenta = " and CuentaProveedor = " + consultas::Q(Recorta(CuentaProveedor));
     bool porLista = false;
     if (!Recorta(Lista).empty() &&
-        Prueba("SELECT IDARTICULO,IDARTICULOPROVEEDOR,idunidad as UdBase FROM V_MA_PRECIOS WHERE "
+        AbreConUnidad("SELECT IDARTICULO,IDARTICULOPROVEEDOR,idunidad as UdBase FROM V_MA_PRECIOS WHERE "
                "IDARTICULOPROVEEDOR = " +
                    consultas::QCodigo(Codigo, 25) +
                    " and IDLISTA = " + consultas::QCodigo(Recorta(Lista), 4) +
@@ -159,16 +235,16 @@ bool ModGlobalConsultas::BuscaArticuloCodigo(std::string& Codigo, Recordset& Rs,
                Rs, SoloLectura, Unidad)) {
       Codigo = consultas::Texto(Rs, "IdArticulo");
       porLista = true;
-      encontrado = Prueba("SELECT *,IDUNIDAD AS UDBASE  FROM V_MA_ARTICULOS WHERE idarticulo = " +
+      encontrado = AbreConUnidad("SELECT *,IDUNIDAD AS UDBASE  FROM V_MA_ARTICULOS WHERE idarticulo = " +
                               consultas::QCodigo(Codigo, 25),
                           Rs, SoloLectura, Unidad);
     }
     if (!porLista)
-      encontrado = Prueba(porProveedor + consultas::QCodigo(Codigo, 25) + cuenta, Rs, SoloLectura,
+      encontrado = AbreConUnidad(porProveedor + consultas::QCodigo(Codigo, 25) + cuenta, Rs, SoloLectura,
                           Unidad);
     if (!encontrado && Codigo.find('.') != std::string::npos)
       encontrado =
-          Prueba(porProveedor + consultas::Q(Recorta(Codigo)) + cuenta, Rs, SoloLectura, Unidad);
+          AbreConUnidad(porProveedor + consultas::Q(Recorta(Codigo)) + cuenta, Rs, SoloLectura, Unidad);
   }
   if (encontrado) Codigo = consultas::Texto(Rs, "IdArticulo");
 

@@ -1,0 +1,274 @@
+// Look-up timings on a catalogue of 200,000 articles:
+//   - a scanned bar code resolved to its article (ModGlobalConsultas::
+//     BuscaArticuloCodigo, bar-code flag on) against a raw prepared SQLite
+//     look-up of the same row on the same connection: target at most 3x;
+//   - a scale label (weight in thousandths) resolved to article and weight,
+//     against the raw look-up of the decoded key: target at most 3x;
+//   - the list window's search as the operator types, one keystroke on the
+//     window as a look-up composes it (TOP 1000) and on the whole catalogue
+//     loaded at once: target under 20 ms per keystroke.
+// The ratios and the slowest keystroke are printed after the table.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+
+#include "data/db_dll.h"
+#include "data/schema_builder.h"
+#include "data/sqlite_backend.h"
+#include "lookup/globales_consultas.h"
+#include "lookup/lib_clscons3.h"
+#include "lookup/lib_frmcons3.h"
+#include "lookup/mod_global_consultas.h"
+#include "platform/cls_utiles.h"
+#include "platform/forms/host_sin_pantalla.h"
+#include "session/globales.h"
+
+namespace {
+
+constexpr int kArticulos = 200000;
+
+std::string Ean(const std::string& doce) {
+  int s = 0;
+  for (size_t i = 0; i < 12; ++i) s += (doce[i] - '0') * (i % 2 == 0 ? 1 : 3);
+  return doce + std::to_string((10 - s % 10) % 10);
+}
+std::string Clave(int i) { return gUtil().CompletaCodigo(std::to_string(i), 25); }
+std::string Barra(int i) {
+  char b[16];
+  std::snprintf(b, sizeof b, "779%09d", i);
+  return Ean(b);
+}
+// A weight label of article i (a five-digit key, 10000 to 99999) and `gramos`.
+std::string Etiqueta(int i, int gramos) {
+  char b[16];
+  std::snprintf(b, sizeof b, "20%05d%05d", i, gramos);
+  return Ean(b);
+}
+
+struct Base {
+  Base() {
+    archivo = (std::filesystem::temp_directory_path() / ("pdv_bench_lookup_" + std::to_string(getpid()) + ".db"))
+                  .string();
+    std::filesystem::remove(archivo);
+    std::string error;
+    if (!SchemaBuilder().Crear(archivo, false, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      std::exit(1);
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(archivo.c_str(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, PRECIO1, codigobarra, "
+                       "idTipo, IdFamilia, PUNTOPEDIDO) VALUES (?1, ?2, ?3, ?4, ?5, '   1', '0101', 0)",
+                       -1, &st, nullptr);
+    static const char* kNombres[] = {"YERBA MATE", "ACEITE GIRASOL", "HARINA 000", "FIDEOS SPAGHETTI",
+                                     "GASEOSA COLA", "QUESO CREMOSO", "JAMON COCIDO", "DETERGENTE LIMON"};
+    for (int i = 1; i <= kArticulos; ++i) {
+      const std::string clave = Clave(i), barra = gUtil().CompletaCodigo(Barra(i), 25);
+      const std::string desc = std::string(kNombres[i % 8]) + " " + std::to_string(i);
+      sqlite3_bind_text(st, 1, clave.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(st, 2, desc.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(st, 3, i % 10 == 0 ? "KG" : "UN", -1, SQLITE_STATIC);
+      sqlite3_bind_double(st, 4, 100 + i % 1000);
+      sqlite3_bind_text(st, 5, barra.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_step(st);
+      sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    SchemaBuilder::Reindexar(archivo, error);
+
+    DB_Dll& g = gDB();
+    g.gProveedor = DB_Dll::pSQLOLEDB();
+    g.gDBName = archivo;
+    g.gUsuario = "bench";
+    g.OpenServerADODB(false, ad::UseClient, {}, true, false);
+    if (!g.gOpenFlag) {
+      std::fprintf(stderr, "no se pudo abrir %s\n", archivo.c_str());
+      std::exit(1);
+    }
+    gTipoEAN = "0CCCCCPPPPP";
+    gDecimalesEAN = "2";
+  }
+  ~Base() {
+    gDB().gCnn.Close();
+    std::filesystem::remove(archivo);
+    std::filesystem::remove(archivo + "-wal");
+    std::filesystem::remove(archivo + "-shm");
+  }
+  std::string archivo;
+};
+
+Base& LaBase() {
+  static Base b;
+  return b;
+}
+
+sqlite3* Manejador() { return static_cast<SqliteBackend*>(gDB().gCnn.Motor())->Manejador(); }
+
+// Steps a prepared look-up and reads every column, as a recordset does.
+double LeeFila(sqlite3_stmt* st) {
+  double suma = 0;
+  if (sqlite3_step(st) == SQLITE_ROW)
+    for (int c = 0; c < sqlite3_column_count(st); ++c)
+      suma += sqlite3_column_type(st, c) == SQLITE_TEXT ? sqlite3_column_bytes(st, c) : sqlite3_column_double(st, c);
+  sqlite3_reset(st);
+  return suma;
+}
+
+void DirectoPorBarra(benchmark::State& state) {
+  LaBase();
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(Manejador(), "SELECT *, IDUNIDAD AS UDBASE FROM V_MA_ARTICULOS WHERE codigobarra = ?1", -1, &st,
+                     nullptr);
+  std::mt19937 azar(7);
+  double suma = 0;
+  for (auto _ : state) {
+    const std::string b = gUtil().CompletaCodigo(Barra(static_cast<int>(azar() % kArticulos) + 1), 25);
+    sqlite3_bind_text(st, 1, b.c_str(), -1, SQLITE_TRANSIENT);
+    suma += LeeFila(st);
+  }
+  sqlite3_finalize(st);
+  benchmark::DoNotOptimize(suma);
+}
+BENCHMARK(DirectoPorBarra)->Unit(benchmark::kMicrosecond);
+
+// The sales screen's call, with its "Cod.Barra" box ticked or not.
+bool Resuelve(std::string texto, Recordset& rs, double& cantidad, bool porBarra = true) {
+  std::string descripcion, unidad, lote;
+  TipoImporte precio;
+  int16_t aviso = 0;
+  cantidad = 0;
+  return ModGlobalConsultas::BuscaArticuloCodigo(texto, rs, true, porBarra, descripcion, {}, unidad, {}, cantidad,
+                                                 precio, lote, {}, aviso);
+}
+
+void ResuelveBarra(benchmark::State& state) {
+  LaBase();
+  std::mt19937 azar(7);
+  Recordset rs;
+  double cantidad = 0;
+  int encontrados = 0;
+  for (auto _ : state) encontrados += Resuelve(Barra(static_cast<int>(azar() % kArticulos) + 1), rs, cantidad);
+  if (encontrados != static_cast<int>(state.iterations())) state.SkipWithError("un código no se encontró");
+}
+BENCHMARK(ResuelveBarra)->Unit(benchmark::kMicrosecond);
+
+void DirectoPorClave(benchmark::State& state) {
+  LaBase();
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(Manejador(), "SELECT *, IDUNIDAD AS UDBASE FROM V_MA_ARTICULOS WHERE IDARTICULO = ?1", -1, &st,
+                     nullptr);
+  std::mt19937 azar(7);
+  double suma = 0;
+  for (auto _ : state) {
+    const std::string c = Clave(static_cast<int>(azar() % 90000) + 10000);
+    sqlite3_bind_text(st, 1, c.c_str(), -1, SQLITE_TRANSIENT);
+    suma += LeeFila(st);
+  }
+  sqlite3_finalize(st);
+  benchmark::DoNotOptimize(suma);
+}
+BENCHMARK(DirectoPorClave)->Unit(benchmark::kMicrosecond);
+
+void ResuelveEtiqueta(benchmark::State& state) {
+  LaBase();
+  std::mt19937 azar(7);
+  Recordset rs;
+  double cantidad = 0;
+  int bien = 0;
+  for (auto _ : state) {
+    const int i = static_cast<int>(azar() % 90000) + 10000;
+    bien += Resuelve(Etiqueta(i, 1250), rs, cantidad, state.range(0) != 0) && cantidad == 1.25;
+  }
+  if (bien != static_cast<int>(state.iterations())) state.SkipWithError("una etiqueta no se resolvió");
+}
+// 0: the "Cod.Barra" box unticked (the label's key is tried first);
+// 1: ticked (the whole label is first tried as a main bar code, and the
+// decoded key only after the six bar-code columns).
+BENCHMARK(ResuelveEtiqueta)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// One keystroke: the text of the first search box grows by one character
+// and the window finds the first row that begins with it.
+void Teclea(benchmark::State& state, Lib_FrmCons3& ventana, double& peor) {
+  static const std::string kTextos[] = {"Y", "YE", "YER", "YERB", "YERBA", "YERBA ", "YERBA M", "Q", "QU", "QUESO",
+                                        "J", "JAMON C", "ZZ", "D", "DETERGENTE LIMON 99"};
+  size_t n = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    ventana.CmbSearch(0).SetText(kTextos[n++ % std::size(kTextos)]);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    peor = std::max(peor, ms);
+  }
+}
+
+double g_peor_top = 0, g_peor_todo = 0;
+
+void TeclaEnLaConsulta(benchmark::State& state) {
+  LaBase();
+  HostSinPantalla host;
+  std::string campo, where;
+  Lib_FrmCons3 ventana;
+  ventana.sql = *gConsultas().ArmaSentencia("V_MA_ARTICULOS", campo, where, {});
+  ventana.OrdenarPorLwv = true;
+  ventana.Carga();
+  Teclea(state, ventana, g_peor_top);
+  state.counters["filas"] = ventana.Lista().Count();
+}
+BENCHMARK(TeclaEnLaConsulta)->Unit(benchmark::kMicrosecond);
+
+void TeclaEnTodoElCatalogo(benchmark::State& state) {
+  LaBase();
+  HostSinPantalla host;
+  Lib_FrmCons3 ventana;
+  ventana.sql = "SELECT DESCRIPCION, IDARTICULO FROM VT_MA_ARTICULOS ORDER BY DESCRIPCION";
+  ventana.Carga();
+  Teclea(state, ventana, g_peor_todo);
+  state.counters["filas"] = ventana.Lista().Count();
+}
+BENCHMARK(TeclaEnTodoElCatalogo)->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+class Reporte : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> us;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& r : runs)
+      us[r.benchmark_name()] = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond ? 1e3 : r.time_unit == benchmark::kNanosecond ? 1e-3 : 1);
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  LaBase();
+  Reporte reporte;
+  benchmark::RunSpecifiedBenchmarks(&reporte);
+  auto razon = [&](const char* a, const char* b) {
+    return reporte.us.count(a) && reporte.us.count(b) && reporte.us[b] > 0 ? reporte.us[a] / reporte.us[b] : 0.0;
+  };
+  std::printf("Código de barras escaneado -> artículo: %.2fx una búsqueda SQLite preparada (objetivo <= 3x)\n",
+              razon("ResuelveBarra", "DirectoPorBarra"));
+  std::printf("Etiqueta de balanza -> artículo y peso: %.2fx una búsqueda SQLite preparada (objetivo <= 3x)\n",
+              razon("ResuelveEtiqueta/0", "DirectoPorClave"));
+  std::printf("Etiqueta de balanza con la casilla Cod.Barra marcada: %.2fx (dos sentencias: qué columna "
+              "responde, y la fila)\n",
+              razon("ResuelveEtiqueta/1", "DirectoPorClave"));
+  std::printf("Búsqueda al teclear (consulta de 1000 filas): peor tecla %.3f ms (objetivo < 20 ms)\n", g_peor_top);
+  std::printf("Búsqueda al teclear (catálogo entero de %d filas): peor tecla %.3f ms (objetivo < 20 ms)\n", kArticulos,
+              g_peor_todo);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,1 @@
+pdv_bench(lookup LIBS pdv_lookup pdv_session pdv_data pdv_platform SQLite::SQLite3)
