@@ -110,6 +110,18 @@ bool DialectoSqlite::EsComparacion(size_t i) const {
          s == "!<" || s == "!>";
 }
 
+bool DialectoSqlite::EsColumna(size_t i, bool empieza) const {
+  if (i >= tokens_.size()) return false;
+  const auto t = tokens_[i].t.tipo;
+  if (t == TipoToken::Corchete || t == TipoToken::Comillas) return true;
+  if (t != TipoToken::Palabra) return false;
+  if (EnLista(Texto(i), {"AND", "OR", "NOT", "WHERE", "ON", "WHEN", "THEN", "ELSE", "SET", "HAVING", "CASE",
+                         "END", "NULL", "SELECT", "LIKE", "IN", "IS"}))
+    return false;
+  // A name that begins a function call is not a column.
+  return !(empieza && EsSimbolo(i + 1, '('));
+}
+
 Clase DialectoSqlite::ClaseDeNombre(std::string_view nombre) const {
   return tipos_ ? tipos_->ClaseDe(nombre) : TiposDeNombres::Desconocido;
 }
@@ -245,8 +257,12 @@ void DialectoSqlite::Traducir(size_t desde, size_t hasta, TraduccionSql& out, bo
       case TipoToken::FechaJet:
         if (k.t.parametro) {
           parametro(k.t, espacio);
-          if ((i > desde && EsComparacion(i - 1)) || (i + 1 < hasta && EsComparacion(i + 1)))
-            out.sql.append(" COLLATE NOCASE");
+          // Compared with a function result or a variable (which have no collation of
+          // their own), the text compares as the columns do; a column's own collation
+          // applies by itself (and keeps its index usable).
+          const bool conIzquierda = i >= desde + 2 && EsComparacion(i - 1) && !EsColumna(i - 2, false);
+          const bool conDerecha = i + 2 < hasta && EsComparacion(i + 1) && !EsColumna(i + 2, true);
+          if (conIzquierda || conDerecha) out.sql.append(" COLLATE NOCASE");
         } else if (k.t.tipo == TipoToken::FechaJet) {
           std::string iso(s.substr(1, s.size() - 2));
           FechaSql::Normalizar(iso, iso);

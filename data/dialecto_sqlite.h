@@ -16,9 +16,9 @@
 //   - COLLATE <SQL Server collation> -> COLLATE NOCASE; CURRENT_TIMESTAMP -> getdate();
 //   - string + -> || where either side is known to be text (a quoted text, a text
 //     column or variable, a text function) and neither is known to be a number;
-//   - a quoted text next to a comparison operator gets COLLATE NOCASE, so that
-//     comparisons with function results (LTRIM(RTRIM(CODIGO)) = 'x') ignore case
-//     as SQL Server's do;
+//   - a quoted text compared with a function result or a variable gets COLLATE
+//     NOCASE, so that LTRIM(RTRIM(CODIGO)) = 'x' ignores case as SQL Server's
+//     comparisons do (a column brings its own collation);
 //   - in CREATE TABLE and ALTER TABLE ... ADD: text types get COLLATE NOCASE,
 //     INT IDENTITY(1,1) becomes INTEGER PRIMARY KEY AUTOINCREMENT, CLUSTERED and
 //     ON [PRIMARY] are dropped.
@@ -84,6 +84,8 @@ class DialectoSqlite {
   TiposDeNombres::Clase ClaseDerecha(size_t i, size_t hasta) const;
   TiposDeNombres::Clase ClaseDeNombre(std::string_view nombre) const;
   bool EsHint(size_t i) const;
+  // Token i is a column reference: the last (or, with `empieza`, the first) part of one.
+  bool EsColumna(size_t i, bool empieza) const;
   bool EsComparacion(size_t i) const;
 
   std::string_view texto_;

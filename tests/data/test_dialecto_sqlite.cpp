@@ -62,9 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Table hints in their spellings.
         Caso{"SELECT * FROM MA_CUENTAS  with(nolock)  WHERE Codigo =  'A1'",
-             "SELECT * FROM MA_CUENTAS WHERE Codigo = 'A1' COLLATE NOCASE"},
+             "SELECT * FROM MA_CUENTAS WHERE Codigo = 'A1'"},
         Caso{"SELECT * FROM V_MV_CPTE WITH(NOLOCK) WHERE TC = 'FC'",
-             "SELECT * FROM V_MV_CPTE WHERE TC = 'FC' COLLATE NOCASE"},
+             "SELECT * FROM V_MV_CPTE WHERE TC = 'FC'"},
         Caso{"select * from t with (nolock, rowlock) where x=1", "select * from t where x=1"},
         Caso{"select * from t (NOLOCK) where x=1", "select * from t where x=1"},
         Caso{"SELECT TA_TAREAS.USUARIO FROM TA_TAREAS  with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave",
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"SELECT TOP 0 * FROM AUX_MV_CPTEQR", "SELECT * FROM AUX_MV_CPTEQR LIMIT 0"},
         // Functions.
         Caso{"SELECT (ISNULL(SALDO,0)) AS SALDO FROM AC WHERE IDDEPOSITO='1'",
-             "SELECT (IFNULL(SALDO,0)) AS SALDO FROM AC WHERE IDDEPOSITO='1' COLLATE NOCASE"},
+             "SELECT (IFNULL(SALDO,0)) AS SALDO FROM AC WHERE IDDEPOSITO='1'"},
         Caso{"select  getDate() as fecha", "select getDate() as fecha"},
         Caso{"update MA_CALENDARIO set nolaborable = 1  WHERE DATENAME(dw, Fecha) in ('Domingo','Sunday') AND YEAR(FECHA) = 2025",
              "update MA_CALENDARIO set nolaborable = 1 WHERE DATENAME('dw', Fecha) in ('Domingo','Sunday') AND YEAR(FECHA) = 2025"},
@@ -99,23 +99,23 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"SELECT SCOPE_IDENTITY()", "SELECT last_insert_rowid()"},
         // DELETE without FROM, INSERT without INTO, owner prefixes, N'', COLLATE.
         Caso{"DELETE TA_CONFIG_FORM WHERE FORMULARIO = 'F' AND USUARIO= 'U'",
-             "DELETE FROM TA_CONFIG_FORM WHERE FORMULARIO = 'F' COLLATE NOCASE AND USUARIO= 'U' COLLATE NOCASE"},
+             "DELETE FROM TA_CONFIG_FORM WHERE FORMULARIO = 'F' AND USUARIO= 'U'"},
         Caso{"DELETE  FROM V_TA_CPTE WHERE X_SUC_DEFAULT<>1", "DELETE FROM V_TA_CPTE WHERE X_SUC_DEFAULT<>1"},
         Caso{"INSERT T (a) VALUES (1)", "INSERT INTO T (a) VALUES (1)"},
         Caso{"UPDATE V_MV_CPTE SET V_MV_CPTE.FINALIZADA = 1  WHERE V_MV_CPTE.IDCOMPROBANTE = 'X'",
-             "UPDATE V_MV_CPTE SET FINALIZADA = 1 WHERE V_MV_CPTE.IDCOMPROBANTE = 'X' COLLATE NOCASE"},
+             "UPDATE V_MV_CPTE SET FINALIZADA = 1 WHERE V_MV_CPTE.IDCOMPROBANTE = 'X'"},
         Caso{"SELECT dbo.MA_CUENTASADIC.CODIGO FROM dbo.MA_CUENTASADIC", "SELECT MA_CUENTASADIC.CODIGO FROM MA_CUENTASADIC"},
         Caso{"SELECT * FROM base.dbo.T, base..U", "SELECT * FROM T, U"},
         Caso{"SELECT top 1 * FROM T WHERE DBO.FN_SOLO_FECHA(FECHA_HORA) = '25/12/2024'",
              "SELECT * FROM T WHERE FN_SOLO_FECHA(FECHA_HORA) = '25/12/2024' COLLATE NOCASE LIMIT 1"},
-        Caso{"SELECT * FROM t WHERE a = N'Peña'", "SELECT * FROM t WHERE a = 'Peña' COLLATE NOCASE"},
+        Caso{"SELECT * FROM t WHERE a = N'Peña'", "SELECT * FROM t WHERE a = 'Peña'"},
         Caso{"select a.*, b.descripcion from m a inner join c b on a.cuenta COLLATE Latin1_General_CI_AI  = b.codigo COLLATE Latin1_General_CI_AI",
              "select a.*, b.descripcion from m a inner join c b on a.cuenta COLLATE NOCASE = b.codigo COLLATE NOCASE"},
         // String + by the sides' types; numbers keep +.
         Caso{"SELECT  Nombre, Domicilio, Cliente + Codigo + Sucursal AS Id From ma_destinatarios",
              "SELECT Nombre, Domicilio, Cliente || Codigo || Sucursal AS Id From ma_destinatarios"},
         Caso{"UPDATE MV_APLICACION SET IMPORTE = importe + 5 WHERE x = 'a' + y",
-             "UPDATE MV_APLICACION SET IMPORTE = importe + 5 WHERE x = 'a' COLLATE NOCASE || y"},
+             "UPDATE MV_APLICACION SET IMPORTE = importe + 5 WHERE x = 'a' || y"},
         Caso{"SELECT LTRIM(a) + ' ' + CONVERT(varchar, n) FROM t", "SELECT LTRIM(a) || ' ' || pdv_convert('varchar', n) FROM t"},
         Caso{"SELECT x + 1 FROM t", "SELECT x + 1 FROM t"},
         // Quoted texts, brackets and comments are never looked into.
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
              "SELECT [FECHA DESDE], 'with(nolock) TOP 5' FROM MV_EJERCICIOS WHERE 1=1"},
         Caso{"SELECT 'O''Brien' /* TOP 1 */ FROM t", "SELECT 'O'Brien' FROM t"},
         // Jet's date literal becomes a parameter like any other.
-        Caso{"SELECT * FROM T WHERE F = #25/12/2024#", "SELECT * FROM T WHERE F = '25/12/2024' COLLATE NOCASE"},
+        Caso{"SELECT * FROM T WHERE F = #25/12/2024#", "SELECT * FROM T WHERE F = '25/12/2024'"},
         // ORDER BY positions and type sizes stay constants.
         Caso{"SELECT a, b FROM t GROUP BY 1, 2 ORDER BY 2, 1", "SELECT a, b FROM t GROUP BY 1, 2 ORDER BY 2, 1"}));
 
