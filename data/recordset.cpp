@@ -141,7 +141,10 @@ void Recordset::Cargar(ResultadoConsulta r) {
   campos_ = std::move(r.campos);
   filas_ = std::move(r.filas);
   borradas_.assign(filas_.size(), false);
-  tabla_ = LockType == ad::LockReadOnly ? std::string() : std::move(r.tablaActualizable);
+  // Only the lock types that allow changes make it updatable (0, unspecified, does not).
+  const bool actualizable = LockType == ad::LockPessimistic || LockType == ad::LockOptimistic ||
+                            LockType == ad::LockBatchOptimistic;
+  tabla_ = actualizable ? std::move(r.tablaActualizable) : std::string();
   fields_.clear();
   fields_.reserve(campos_.size());
   for (size_t i = 0; i < campos_.size(); ++i) fields_.push_back(Field(this, i));
@@ -208,7 +211,7 @@ void Recordset::ExigirFila() const {
 
 void Recordset::ExigirActualizable() const {
   ExigirAbierto();
-  if (tabla_.empty() || LockType == ad::LockReadOnly)
+  if (tabla_.empty())
     throw ErrorEjecucion(ado::NoSoportado,
                          "El conjunto de registros actual no admite la actualización. Puede ser una limitación "
                          "del proveedor o del tipo de bloqueo seleccionado.",

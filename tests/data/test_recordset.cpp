@@ -169,6 +169,10 @@ TEST_F(Recordsets, ModificarBorrarYCancelar) {
   k2("VALOR") = "z";
   EXPECT_EQ(Codigo([&] { k2.Update(); }), ado::FilaNoUbicada);
   k2.CancelUpdate();
+  // Without an updatable lock type (DB_Dll passes 0 when none is given) it is read-only.
+  Recordset sinBloqueo;
+  sinBloqueo.Open("SELECT * FROM TA_CONFIGURACION", cnn, 0, 0);
+  EXPECT_EQ(Codigo([&] { sinBloqueo.AddNew(); }), ado::NoSoportado);
   // Joins and expressions are not updatable.
   Recordset j;
   j.Open("SELECT * FROM TA_USUARIOS a JOIN TA_TAREAS b ON a.NOMBRE = b.USUARIO", cnn, ad::OpenKeyset, ad::LockOptimistic);
