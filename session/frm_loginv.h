@@ -1,0 +1,39 @@
+// Frm_LoginV: the sign-in form used while the program runs ("Introduzca
+// contraseña"): the list of the operators of this system (TA_USUARIOS rows
+// of system "RM512QT" that are not groups) and a password box.
+//
+// Aceptar checks the typed password, exactly as typed, against the chosen
+// operator's stored hash (session/clave_usuario.h). A right password makes
+// that operator the session's current user (gUsuarioActual) and till
+// (gCaja, fitted to four characters) and unloads the form with OK true,
+// Usuario the operator's name and Clave the password trimmed. A wrong one
+// says "Clave Incorrecta" and keeps the form; failed attempts are counted
+// and, after the first few, Aceptar waits longer each time
+// (session/control_intentos.h). Cancelar unloads with OK false and changes
+// nothing.
+#pragma once
+
+#include <string>
+
+#include "platform/forms/formulario.h"
+#include "session/control_intentos.h"
+
+class Frm_LoginV : public Formulario {
+ public:
+  Frm_LoginV();
+
+  bool OK = false;
+  bool Cancelar = false;
+  std::string Usuario;
+  std::string Clave;
+
+  // Fills the list of operators (the load does it).
+  void CargaUsuarios();
+  // The acceptance (the Aceptar button and Enter in the password box).
+  void CmdAceptar_Click();
+
+  const ControlIntentos& Intentos() const { return intentos_; }
+
+ private:
+  ControlIntentos intentos_;
+};
