@@ -1,0 +1,309 @@
+// Start-up from the command line to the sales screen, on a copy of the demo
+// database: the log-in form, credentials on the command line, the restart,
+// the refused second copy, the operator check and its failures, the fiscal
+// year and calendar, the operating date and the final-prices advice.
+#include <gtest/gtest.h>
+
+#include "platform/encoding.h"
+#include "platform/rutas.h"
+#include "session/clave_usuario.h"
+#include "session/frmfhoperativa.h"
+#include "tests/session/inicio_prueba.h"
+
+namespace {
+
+using prueba::PruebaInicio;
+
+class Inicio : public PruebaInicio {};
+
+constexpr const char* kSegundaCopia =
+    "Ya se encuentra abierta una instancia de este proceso.\r\nCierrela y vuelva a intentarlo";
+
+TEST_F(Inicio, ElOperadorIngresaPorElFormularioYLaSesionQuedaLista) {
+  IngresaEnLogin("DEMO", "demo");
+  ASSERT_TRUE(PrincipalPDV::Main());
+  EXPECT_TRUE(operador.Mostrados().empty()) << PrompterGuion::Describe(operador.Ultimo());
+  EXPECT_EQ(host.AccionesPendientes(), 0u);
+  EXPECT_FALSE(MostroFormulario("FrmFhOperativa"));
+  EXPECT_EQ(mostrada, 1);
+  EXPECT_EQ(datosUsuario, 1);
+
+  DB_Dll& db = gDB();
+  EXPECT_TRUE(db.gOpenFlag);
+  EXPECT_EQ(gUsuarioActual, "DEMO");
+  EXPECT_EQ(gUsuarioConexion.ComoTexto(), "DEMO");
+  EXPECT_EQ(gCaja, "   1");
+  EXPECT_EQ(gUnidadNegocio, "   1");
+  EXPECT_EQ(gFechaOperativa.ComoTexto(), "10/06/2026");
+  // The restart line carries no password.
+  EXPECT_EQ(gParametrosConexion,
+            "@server=(local); @dbname=" + archivo +
+                "; @usuario=DEMO; @Password=; @ParametroAdicional=; @Caja=;zorb@");
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM Control_Acceso WHERE Usuario = 'DEMO' AND EGRESO IS "
+                   "NULL"),
+            1);
+
+  // The settings file proposes this connection next time; the typed user is
+  // remembered; credentials are stored scrambled, never in the clear.
+  const auto ini = [](const char* seccion, const char* clave) {
+    return gIni().LeeValor(ModGlobal::kArchivoIni, seccion, clave, "?");
+  };
+  EXPECT_EQ(ini("BaseDeDatos", "Servidor"), "(local)");
+  EXPECT_EQ(ini("BaseDeDatos", "DbName"), archivo);
+  EXPECT_EQ(ini("BaseDeDatos", "Driver"), "SQLOLEDB");
+  EXPECT_EQ(gUtil().Decodifica(ini("BaseDeDatos", "Usuario")), "DEMO");
+  EXPECT_EQ(gUtil().Decodifica(ini("BaseDeDatos", "UserPassWord")), "demo");
+  EXPECT_NE(ini("BaseDeDatos", "UserPassWord"), "demo");
+  EXPECT_EQ(ini(NombrePrograma().c_str(), "UltimoLogin3"), "DEMO");
+
+  // This copy holds the program folder's lock.
+  InstanciaUnica otra;
+  EXPECT_FALSE(otra.Toma(CarpetaPrograma()));
+}
+
+TEST_F(Inicio, ElFormularioProponeElUltimoUsuarioYCancelarTermina) {
+  host.AlMostrarModal("Frm_Login_2", [](Formulario& f) {
+    EXPECT_EQ(f.Ctrl("txtUsuario").Text(), "Administrador");
+    f.Pulsa(f.Ctrl("CmdCancelar2"));
+  });
+  EXPECT_FALSE(PrincipalPDV::Main());
+  EXPECT_TRUE(operador.Mostrados().empty());
+  EXPECT_EQ(mostrada, 0);
+  EXPECT_FALSE(gDB().gOpenFlag);
+}
+
+TEST_F(Inicio, UnaSegundaCopiaSeRechaza) {
+  InstanciaUnica primera;
+  ASSERT_TRUE(primera.Toma(CarpetaPrograma()));
+  operador.Responde(msg::OK, kSegundaCopia);
+  EXPECT_FALSE(PrincipalPDV::Main());
+  EXPECT_EQ(operador.Ultimo().titulo, "Aviso al Usuario");
+  EXPECT_EQ(operador.Ultimo().botones, msg::Information);
+  EXPECT_FALSE(MostroFormulario("Frm_Login_2"));
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM Control_Acceso"), 0);
+}
+
+TEST_F(Inicio, ElReinicioEntraAunqueLaCopiaAnteriorSigaAbierta) {
+  InstanciaUnica anterior;
+  ASSERT_TRUE(anterior.Toma(CarpetaPrograma()));
+  gLineaComandos =
+      ModGlobal::ArmaParametrosConexion("(local)", archivo, "DEMO") + " ;@previaInstancia";
+  setenv(ModGlobal::kVariableCredencial, gUtil().Codifica("demo").c_str(), 1);
+  ASSERT_TRUE(PrincipalPDV::Main());
+  EXPECT_TRUE(operador.Mostrados().empty());
+  EXPECT_TRUE(host.Mostrados().empty() || !MostroFormulario("Frm_Login_2"));
+  EXPECT_FALSE(MostroFormulario("FrmFhOperativa"));
+  EXPECT_EQ(mostrada, 1);
+  EXPECT_EQ(gUsuarioActual, "DEMO");
+  EXPECT_EQ(gParametrosConexion, ModGlobal::ArmaParametrosConexion("(local)", archivo, "DEMO"));
+  // A restart writes nothing into the settings file and gives no date.
+  EXPECT_EQ(gIni().LeeValor(ModGlobal::kArchivoIni, "BaseDeDatos", "Usuario", "?"), "?");
+  EXPECT_EQ(gFechaOperativa.ComoTexto(), "");
+}
+
+TEST_F(Inicio, UnReinicioConOtraClaveNoEntra) {
+  gLineaComandos =
+      ModGlobal::ArmaParametrosConexion("(local)", archivo, "DEMO") + " ;@PREVIAINSTANCIA";
+  setenv(ModGlobal::kVariableCredencial, gUtil().Codifica("DEMO").c_str(), 1);
+  operador.Responde(msg::OK, "El password registrado en la base de datos es incorrecto");
+  EXPECT_FALSE(PrincipalPDV::Main());
+  EXPECT_EQ(mostrada, 0);
+  // Nothing was opened for the session before the check.
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MA_CALENDARIO"), 0);
+}
+
+TEST_F(Inicio, CredencialesEnLaLineaDeComandos) {
+  struct Caso {
+    std::string linea;
+    const char* heredada;  // password left in the environment, or null
+  };
+  const Caso casos[] = {
+      {"@Server=(local);@DbName=" + archivo + ";@Usuario=DEMO;@Password=demo;", nullptr},
+      {"@server=(local); @dbname=" + archivo + "; @usuario=DEMO; @Password=; zorb@", "demo"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.linea);
+    gLineaComandos = c.linea;
+    if (c.heredada) setenv(ModGlobal::kVariableCredencial, gUtil().Codifica(c.heredada).c_str(), 1);
+    ASSERT_TRUE(PrincipalPDV::Main());
+    EXPECT_FALSE(MostroFormulario("Frm_Login_2"));
+    EXPECT_EQ(gUsuarioActual, "DEMO");
+    EXPECT_EQ(std::getenv(ModGlobal::kVariableCredencial), nullptr);
+    ModGlobal::FinalizaSistema();
+    InstanciaUnica::DelPrograma().Libera();
+  }
+  EXPECT_EQ(mostrada, 2);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM Control_Acceso WHERE EGRESO IS NULL"), 0);
+}
+
+TEST_F(Inicio, UsuarioSinPasswordEnLaLineaPasaPorElFormulario) {
+  // The server and database still come from the line.
+  gLineaComandos = "@Server=(local);@DbName=" + archivo + ";@Usuario=DEMO;";
+  ASSERT_TRUE(gIni().GrabaValor(ModGlobal::kArchivoIni, "BaseDeDatos", "DbName", "otra"));
+  IngresaEnLogin("CAJERO", "cajero");
+  ASSERT_TRUE(PrincipalPDV::Main());
+  EXPECT_EQ(gUsuarioActual, "CAJERO");
+  EXPECT_EQ(gDB().gDBName, archivo);
+}
+
+TEST_F(Inicio, ElOperadorSeVerificaContraLaClaveGuardada) {
+  struct Caso {
+    const char* nombre;
+    std::string usuario, clave;
+    std::string preparacion;  // SQL run first
+    std::string mensaje;      // what the operator is told
+  };
+  const std::string viejo = gUtil().Codifica("demo");
+  const Caso casos[] = {
+      {"usuario inexistente", "NADIE", "demo", "",
+       "El usuario registrado en la base de datos es incorrecto"},
+      {"otra mayuscula", "DEMO", "Demo", "",
+       "El password registrado en la base de datos es incorrecto"},
+      {"clave con blanco dentro", "DEMO", "de mo", "",
+       "El password registrado en la base de datos es incorrecto"},
+      {"clave vacia guardada", "DEMO", "", "UPDATE TA_USUARIOS SET Password = NULL",
+       "El password registrado en la base de datos es incorrecto"},
+      {"codificacion anterior", "DEMO", "demo",
+       "UPDATE TA_USUARIOS SET Password = '" + viejo + "' WHERE NOMBRE = 'DEMO'",
+       "pdv --set-password DEMO"},
+      {"nombre con apostrofo", "x' OR '1'='1", "demo", "",
+       "El usuario registrado en la base de datos es incorrecto"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    if (!c.preparacion.empty()) Ejecutar(c.preparacion);
+    IngresaEnLogin(c.usuario, c.clave);
+    operador.Responde(msg::OK, c.mensaje);
+    EXPECT_FALSE(PrincipalPDV::Main());
+    EXPECT_TRUE(operador.SinPendientes());
+    EXPECT_EQ(mostrada, 0);
+    LiberaDB();
+    InstanciaUnica::DelPrograma().Libera();
+    operador.Limpia();
+  }
+}
+
+TEST_F(Inicio, SinPoderVerificarAlOperadorElInicioTermina) {
+  Ejecutar("DROP TABLE TA_USUARIOS");
+  IngresaEnLogin("DEMO", "demo");
+  // The settings load passes over its failure; the operator check reports
+  // its own and start-up ends.
+  operador.Responde(msg::Ignore, "'ta_usuarios' no es válido");
+  operador.Responde(msg::Abort, "'TA_USUARIOS' no es válido");
+  operador.Responde(msg::OK, "No se pudo verificar el usuario en la base de datos");
+  EXPECT_FALSE(PrincipalPDV::Main());
+  EXPECT_TRUE(operador.SinPendientes());
+  EXPECT_EQ(mostrada, 0);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MA_CALENDARIO"), 0);
+}
+
+TEST_F(Inicio, CalendarioDelAnioSiguienteDesdeEl21DeDiciembre) {
+  PrincipalPDV::RelojServidor = [] { return Fecha(2026, 12, 20, 9, 0, 0); };
+  IngresaEnLogin("DEMO", "demo");
+  ASSERT_TRUE(PrincipalPDV::Main());
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MA_CALENDARIO WHERE YEAR(Fecha) = 2027"), 0);
+  ModGlobal::FinalizaSistema();
+  InstanciaUnica::DelPrograma().Libera();
+
+  PrincipalPDV::RelojServidor = [] { return Fecha(2026, 12, 21, 9, 0, 0); };
+  IngresaEnLogin("DEMO", "demo");
+  ASSERT_TRUE(PrincipalPDV::Main());
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MA_CALENDARIO WHERE YEAR(Fecha) = 2027"), 365);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MA_CALENDARIO WHERE nolaborable = 1"), 52);
+  // The fiscal year 2026 still runs: no new one.
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MV_EJERCICIOS"), 1);
+  EXPECT_EQ(gFechaOperativa.ComoTexto(), "21/12/2026");
+}
+
+TEST_F(Inicio, UnEjercicioNuevoCuandoTermino) {
+  PrincipalPDV::RelojServidor = [] { return Fecha(2027, 1, 2, 8, 0, 0); };
+  IngresaEnLogin("DEMO", "demo");
+  operador.Responde(msg::OK, "El ejercicio se creó con éxito");
+  ASSERT_TRUE(PrincipalPDV::Main());
+  EXPECT_TRUE(operador.SinPendientes());
+  Recordset rs = Ejecutar("SELECT * FROM MV_EJERCICIOS WHERE PERIODO = 2");
+  ASSERT_FALSE(rs.Eof());
+  EXPECT_EQ(rs("DESCRIPCION").Value().ComoTexto(), "EJERCICIO 2027");
+  EXPECT_EQ(rs("FECHA DESDE").Value().ComoFecha(), Fecha(2027, 1, 1));
+  EXPECT_EQ(rs("FECHA HASTA").Value().ComoFecha(), Fecha(2027, 12, 31));
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MA_CALENDARIO WHERE YEAR(Fecha) = 2027"), 365);
+}
+
+TEST_F(Inicio, FechaOperativaPorFormulario) {
+  Ejecutar("UPDATE TA_CONFIGURACION SET VALOR = 'NO' WHERE CLAVE = 'FECHAOPERATIVADIARIA'");
+  std::string propuesta;
+  IngresaEnLogin("DEMO", "demo");
+  host.AlMostrarModal("FrmFhOperativa", [&](Formulario& f) {
+    propuesta = f.Ctrl("txtFields", 0).Text();
+    f.Pulsa(f.Ctrl("CmdSearch"));
+  });
+  ASSERT_TRUE(PrincipalPDV::Main());
+  EXPECT_TRUE(operador.Mostrados().empty()) << PrompterGuion::Describe(operador.Ultimo());
+  ASSERT_TRUE(FrmFhOperativa::LeeFecha(propuesta));
+  EXPECT_EQ(gFechaOperativa.ComoTexto(), propuesta);
+  EXPECT_EQ(mostrada, 1);
+  ModGlobal::FinalizaSistema();
+  InstanciaUnica::DelPrograma().Libera();
+
+  // Closing the form without a date ends the program.
+  IngresaEnLogin("DEMO", "demo");
+  host.AlMostrarModal("FrmFhOperativa", [](Formulario& f) { f.Descarga(modo_descarga::Cerrado); });
+  EXPECT_FALSE(PrincipalPDV::Main());
+  EXPECT_EQ(mostrada, 1);
+}
+
+TEST_F(Inicio, SeAconsejanPreciosFinalesHastaQueSeConfiguren) {
+  Ejecutar("UPDATE TA_CONFIGURACION SET VALOR = 'No' WHERE CLAVE = 'PRECIOSFINALES'");
+  for (int respuesta : {msg::No, msg::Yes}) {
+    IngresaEnLogin("DEMO", "demo");
+    operador.Responde(respuesta, "Se recomienda configurar el uso de Precios Finales");
+    ASSERT_TRUE(PrincipalPDV::Main());
+    EXPECT_EQ(operador.Ultimo().botones, msg::Question | msg::YesNo);
+    EXPECT_EQ(operador.Ultimo().titulo, "Atencion");
+    EXPECT_EQ(ModGlobal::Cfg("PreciosFinales"), respuesta == msg::Yes ? "SI" : "No");
+    ModGlobal::FinalizaSistema();
+    InstanciaUnica::DelPrograma().Libera();
+  }
+  // "si" in any case: no advice.
+  Ejecutar("UPDATE TA_CONFIGURACION SET VALOR = 'sI' WHERE CLAVE = 'PRECIOSFINALES'");
+  operador.Limpia();
+  IngresaEnLogin("DEMO", "demo");
+  ASSERT_TRUE(PrincipalPDV::Main());
+  EXPECT_TRUE(operador.Mostrados().empty());
+}
+
+TEST_F(Inicio, LaClaveSeFijaDesdeLaConsola) {
+  std::string mensaje;
+  EXPECT_EQ(PrincipalPDV::FijaClave("DEMO", "Nueva-Clave1", "", mensaje), 0) << mensaje;
+  const std::string guardada =
+      Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'DEMO'").ComoTexto();
+  EXPECT_TRUE(ClaveUsuario::Verifica("Nueva-Clave1", guardada));
+  EXPECT_FALSE(ClaveUsuario::Verifica("demo", guardada));
+
+  struct Caso {
+    const char* usuario;
+    const char* clave;
+    const char* mensaje;
+  };
+  const Caso rechazos[] = {
+      {"NADIE", "x", "no existe"},
+      {"", "x", "Indique el usuario"},
+      {"DEMO", "", "no puede quedar vacía"},
+      {"DEMO", " x ", "espacios"},
+  };
+  for (const Caso& c : rechazos) {
+    SCOPED_TRACE(c.usuario);
+    EXPECT_EQ(PrincipalPDV::FijaClave(c.usuario, c.clave, "", mensaje), 1);
+    EXPECT_NE(mensaje.find(c.mensaje), std::string::npos) << mensaje;
+  }
+  // The database can also be named on the line.
+  ASSERT_TRUE(gIni().GrabaValor(ModGlobal::kArchivoIni, "BaseDeDatos", "DbName", "otra"));
+  EXPECT_EQ(PrincipalPDV::FijaClave("CAJERO", "c4j3r0", "@Server=(local);@DbName=" + archivo + ";",
+                                    mensaje),
+            0)
+      << mensaje;
+  EXPECT_TRUE(ClaveUsuario::Verifica(
+      "c4j3r0", Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'CAJERO'").ComoTexto()));
+}
+
+}  // namespace
