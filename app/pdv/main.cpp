@@ -1,0 +1,85 @@
+// pdv: the point-of-sale terminal.
+//
+//   pdv [parameter line]            start the terminal (log-in form unless the
+//                                   line carries @Usuario and @Password)
+//   pdv --set-password USER [line]  set an operator's password, read from
+//                                   standard input
+//
+// The program ends when its sales screen closes, or on SIGTERM, SIGINT or
+// SIGHUP, which close the sales screen the ordinary way (the access log gets
+// the leaving time). Exit status 0 after an ordinary end, 1 when start-up did
+// not reach the sales screen.
+#include <QApplication>
+#include <QTimer>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "data/odbc/odbc_backend.h"
+#include "lookup/mod_global_consultas.h"
+#include "platform/forms/tipos_formulario.h"
+#include "platform/qt/prompter_qt.h"
+#include "platform/rutas.h"
+#include "sales/frmmvtrakos.h"
+#include "session/globales.h"
+#include "session/mod_global.h"
+#include "session/mod_global_formularios.h"
+#include "session/principalpdv.h"
+
+namespace {
+
+volatile std::sig_atomic_t gSenal = 0;
+
+void AlRecibirSenal(int senal) { gSenal = senal; }
+
+std::string UneArgumentos(int argc, char** argv, int desde) {
+  std::string linea;
+  for (int i = desde; i < argc; ++i) {
+    if (!linea.empty()) linea += ' ';
+    linea += argv[i];
+  }
+  return linea;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ModGlobalFormularios::FijaVersionPrograma(PDV_VERSION_MAYOR, PDV_VERSION_MENOR,
+                                            PDV_VERSION_REVISION);
+  RegistrarBackendOdbc();
+  ModGlobal::FijaCreaMascarasConsultas(&ModGlobalConsultas::CreaMascarasConsultas);
+
+  if (argc >= 2 && std::strcmp(argv[1], "--set-password") == 0) {
+    if (argc < 3) {
+      std::fputs("uso: pdv --set-password USUARIO\n", stderr);
+      return 2;
+    }
+    return PrincipalPDV::FijaClaveDesdeConsola(argv[2], UneArgumentos(argc, argv, 3));
+  }
+
+  QApplication app(argc, argv);
+  app.setQuitOnLastWindowClosed(false);
+  InstalaInterfazQt(NombrePrograma());
+  gLineaComandos = UneArgumentos(argc, argv, 1);
+
+  FrmMvTrakos pantalla;
+  FrmMvTrakos::FijaSalidaPrograma([] { QCoreApplication::exit(0); });
+  PrincipalPDV::FijaPantallaVentas(
+      {[&] { pantalla.Show(false); }, [&] { pantalla.DatosUsuario(); }});
+
+  // A request to end closes the sales screen the ordinary way; before it is
+  // open there is no session to close.
+  for (int senal : {SIGTERM, SIGINT, SIGHUP}) std::signal(senal, AlRecibirSenal);
+  QTimer senales;
+  QObject::connect(&senales, &QTimer::timeout, [&] {
+    if (gSenal == 0) return;
+    gSenal = 0;
+    if (!pantalla.Cargado()) std::exit(1);
+    if (!pantalla.Descarga(modo_descarga::Sistema)) QCoreApplication::exit(0);
+  });
+  senales.start(200);
+
+  if (!PrincipalPDV::Main()) return 1;
+  return app.exec();
+}
