@@ -1,0 +1,143 @@
+// Account look-ups, balances and rights on accounts and payment means.
+#include <gtest/gtest.h>
+
+#include "data/recordset.h"
+#include "lookup/mod_global_consultas.h"
+#include "platform/forms/grilla.h"
+#include "tests/lookup/prueba_consultas.h"
+
+namespace {
+
+using prueba::PruebaConsultas;
+using M = ModGlobalConsultas;
+
+class Cuentas : public PruebaConsultas {
+ protected:
+  void SetUp() override {
+    PruebaConsultas::SetUp();
+    Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, CODIGOOPCIONAL, DESCRIPCION, TIPOCUENTA, NUMERO_DOCUMENTO, MEDIODEPAGO) "
+             "VALUES ('X100', 'O''100', 'O''HIGGINS SRL', 'C', '20000000001', NULL),"
+             "('X200', 'Y200', 'PROVEEDOR PUNTOS', 'P', '20.00000000.1', NULL),"
+             "('X300', 'Y300', 'CLIENTE GUIONES', 'C', '27-00000000-6', NULL),"
+             "('M1', 'MP1', 'EFECTIVO PRUEBA', 'G', NULL, 'EF'),"
+             "('M2', 'MP2', 'SIN MEDIO VACIO', 'G', NULL, ''),"
+             "('M3', 'MP3', 'TARJETA PRUEBA', 'G', NULL, 'TJ')");
+  }
+  Recordset rs;
+};
+
+TEST_F(Cuentas, BuscaCuentaSucursalPorCodigoOpcionalYSucursal) {
+  std::string c = "  X100  ";
+  ASSERT_TRUE(M::BuscaCuentaSucursal("VT_CLIENTES", c, rs, true, 0));
+  EXPECT_EQ(c, "  X100  ");  // found by the code: the caller's text stays
+  c = "O'100";                // an optional code with an apostrophe
+  ASSERT_TRUE(M::BuscaCuentaSucursal("VT_CLIENTES", c, rs, true, 0));
+  EXPECT_EQ(c, "X100");
+  EXPECT_EQ(rs("RAZON_SOCIAL").Value().ComoTexto(), "O'HIGGINS SRL");
+  c = "C0001";
+  EXPECT_TRUE(M::BuscaCuentaSucursal("ma_cuentassuc", c, rs, true, 0));  // read as MA_CUENTAS
+  EXPECT_TRUE(M::BuscaCuentaSucursal("VT_CLIENTES", c, rs, true, 2));
+  EXPECT_EQ(rs("NOMBRE").Value().ComoTexto(), "KIOSCO EL PROGRESO - TERMINAL");
+  c = "Y300";  // a branch is looked up by code only
+  EXPECT_FALSE(M::BuscaCuentaSucursal("VT_CLIENTES", c, rs, true, 1));
+  c = "X100' OR '1'='1";
+  EXPECT_FALSE(M::BuscaCuentaSucursal("VT_CLIENTES", c, rs, true, 0));
+}
+
+TEST_F(Cuentas, BuscaCuentaCodigoEnAmbosOrdenes) {
+  std::string c = "MP1";
+  bool opcional = false;
+  ASSERT_TRUE(M::BuscaCuentaCodigo(c, rs, true, opcional));
+  EXPECT_EQ(c, "M1");
+  EXPECT_TRUE(opcional);
+  c = "M3";
+  opcional = true;  // by optional code first, then by code
+  ASSERT_TRUE(M::BuscaCuentaCodigo(c, rs, true, opcional));
+  EXPECT_EQ(c, "M3");
+  EXPECT_TRUE(opcional);
+  c = " M3";  // sent as given: not trimmed
+  opcional = false;
+  EXPECT_FALSE(M::BuscaCuentaCodigo(c, rs, true, opcional));
+}
+
+TEST_F(Cuentas, BuscaCuentaPorDocumentoConYSinSeparadores) {
+  struct {
+    std::string tipeado;
+    bool cliente;
+    std::string codigo;
+    std::string queda;
+  } casos[] = {{"20-00000000-1", true, "X100", "20-00000000-1"},  // found by the second try
+               {"20000000001", true, "X100", "20000000001"},
+               {"27000000006", true, "X300", "27000000006"},
+               {"20000000001", false, "X200", "20000000001"},
+               {"123456", true, "", "123456"},
+               {"20' OR '1'='1", true, "", "20'OR'1'='1"}};
+  for (auto& c : casos) {
+    std::string n = c.tipeado;
+    EXPECT_EQ(M::BuscaCuentaPorDocumento(n, c.cliente), c.codigo) << c.tipeado;
+    EXPECT_EQ(n, c.queda) << c.tipeado;
+  }
+}
+
+TEST_F(Cuentas, SaldosDeLaCentralODeLosComprobantes) {
+  Configura("CuentaConsunmidorFinal", " c0000 ");
+  EXPECT_EQ(M::ObtieneSaldoCuenta(Variant("C0000"), ""), 0);
+  // From the vouchers: total, or unpaid minus pending credits of a seller.
+  EXPECT_EQ(M::ObtieneSaldoCuenta(Variant("C0003"), ""), 48000);
+  Ejecutar("INSERT INTO VE_CPTES_IMPAGOS (Cuenta, IdVendedor, SALDO) VALUES ('C0004', '   2', 1000)");
+  Ejecutar("INSERT INTO VE_CPTES_CREDITOS_PENDIENTES (Cuenta, IdVendedor, SALDO) VALUES ('C0004', '   2', 1500)");
+  EXPECT_EQ(M::ObtieneSaldoCuenta(Variant("C0004"), "2"), -500);
+  EXPECT_EQ(M::ObtieneSaldoCuenta(Variant("C0004"), "3"), 0);
+  // From the running balances of the central server.
+  gSaldosDesdeCentral = true;
+  EXPECT_EQ(M::ObtieneSaldoCuenta(Variant("C0001"), ""), TipoImporte::FromTexto("15230,5"));
+  EXPECT_EQ(M::ObtieneSaldoCuenta(Variant("C0003"), ""), 0);
+}
+
+TEST_F(Cuentas, DerechosDeLosUsuariosSobreLasCuentas) {
+  Ejecutar("INSERT INTO TA_USUARIOS (NOMBRE, GRUPO) VALUES ('pedro', 'CAJEROS'), ('lucia', NULL)");
+  EXPECT_TRUE(M::UsuarioHabilitadoCuenta("pedro", "1106"));  // lock off
+  gBloqueoActivo = true;
+  EXPECT_FALSE(M::UsuarioHabilitadoCuenta("pedro", "1106"));  // only for ADMINISTRACION
+  EXPECT_TRUE(M::UsuarioHabilitadoCuenta("pedro", "1101"));
+  EXPECT_TRUE(M::UsuarioHabilitadoCuenta("pedro", "4101"));   // an account without rows
+  EXPECT_TRUE(M::UsuarioHabilitadoCuenta("lucia", "1106"));   // a user without group
+  EXPECT_TRUE(M::UsuarioHabilitadoCuenta("nadie", "1106"));
+}
+
+TEST_F(Cuentas, MediosDePagoDelUsuario) {
+  // The database user "ana" has no rows: every means but those whose kind is empty.
+  std::string sql;
+  std::vector<std::string> filas;
+  EnLaLista([&](Lib_FrmCons3& v) {
+    sql = v.sql;
+    for (int i = 1; i <= v.Lista().Count(); ++i) filas.push_back(v.Lista().Item(i).Text);
+    v.Lista().Selecciona(v.Busqueda(0, "TARJETA PRUEBA"));
+    v.Acepta();
+  });
+  EXPECT_EQ(M::ConsultaMediosPagoUsuario(), "MP3");
+  EXPECT_NE(sql.find("(MedioDePago is not null AND mediodepago <> '')"), std::string::npos);
+  EXPECT_EQ(std::count(filas.begin(), filas.end(), "SIN MEDIO VACIO"), 0);
+  // A group of its own: only its accounts, and none whose kind is empty.
+  Ejecutar("INSERT INTO MA_CUENTAS_USUARIOS (CUENTA, GRUPOUSER) VALUES ('M1', 'ana'), ('M2', 'ana')");
+  filas.clear();
+  EnLaLista([&](Lib_FrmCons3& v) {
+    for (int i = 1; i <= v.Lista().Count(); ++i) filas.push_back(v.Lista().Item(i).Text);
+    v.Cancela();
+  });
+  EXPECT_EQ(M::ConsultaMediosPagoUsuario(), "");
+  EXPECT_EQ(filas, std::vector<std::string>{"EFECTIVO PRUEBA"});
+
+  std::string opcional = "  MP1 ";
+  EXPECT_TRUE(M::ValidaMedioPagoUsuario(opcional));
+  EXPECT_EQ(opcional, "M1");
+  opcional = "MP3";
+  EXPECT_FALSE(M::ValidaMedioPagoUsuario(opcional));
+  opcional = "NOEXISTE";
+  EXPECT_FALSE(M::ValidaMedioPagoUsuario(opcional));
+  EXPECT_EQ(opcional, "");
+  opcional = "   ";
+  EXPECT_FALSE(M::ValidaMedioPagoUsuario(opcional));
+}
+
+}  // namespace
