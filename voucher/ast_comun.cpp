@@ -72,6 +72,13 @@ void Ejecuta(const std::string& sql) {
   if (!Db().EjecutaConsultaSQL(texto)) throw ErrorEjecucion(Db().ErrorUltimaEjecucion());
 }
 
+bool AbreFila(Pasos& p, Recordset& rs, const std::string& sql) {
+  bool fila = false;
+  p([&] { Db().AbrirRecordset(sql, rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly); });
+  p([&] { fila = !rs.Eof(); });
+  return fila;
+}
+
 bool EnTransaccion() {
   const Connection& cnn = Db().gCnn;
   return cnn.State() == ad::StateOpen && cnn.NivelTransaccion() > 0;

@@ -30,6 +30,13 @@ void SiVacia(std::string& destino, const std::string& valor) {
 
 constexpr const char* kCuentasEmpresa = "SELECT * FROM TA_CUENTASIVA with(nolock)  ";
 
+// The imputation row of a motive (fitted to 4) and a VAT condition.
+std::string FilaMotivo(const char* tabla, const char* columna, std::string_view motivo,
+                       int16_t condicion) {
+  return std::string("SELECT * FROM ") + tabla + "  with(nolock)  WHERE " + columna + " = " +
+         Q(Ajusta(motivo)) + " AND CONDIVA = " + Q(Ajusta(std::to_string(condicion)));
+}
+
 }  // namespace
 
 void ast::CuentaIVACF(int16_t CondIva, std::string& CtaIva, std::string& CtaIva2,
@@ -42,15 +49,9 @@ void ast::CuentaIVACF(int16_t CondIva, std::string& CtaIva, std::string& CtaIva2
     s->clear();
   Pasos p("CuentaIVACF", ReportaDatos());
   Recordset rs;
-  if (!Recorta(Motivo).empty()) {
+  if (!Recorta(Motivo).empty() &&
+      AbreFila(p, rs, FilaMotivo("V_TA_INPUT_COMPRAS", "IDMOTIVOCPRA", Motivo, CondIva))) {
     p([&] {
-      Db().AbrirRecordset("SELECT * FROM V_TA_INPUT_COMPRAS  with(nolock)  WHERE IDMOTIVOCPRA = " +
-                              Q(Ajusta(Motivo)) + " AND CONDIVA = " +
-                              Q(Ajusta(std::to_string(CondIva))),
-                          rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
-    });
-    p([&] {
-      if (rs.Eof()) return;
       CtaIva = Col(rs, "CFI_IVARI");
       CtaIva2 = CondIva == 2 ? Col(rs, "CFI_IVARNI") : std::string();
       CtaPercIva = Col(rs, "C_CFI_PERCIVA");
@@ -61,11 +62,7 @@ void ast::CuentaIVACF(int16_t CondIva, std::string& CtaIva, std::string& CtaIva2
       CtaDescuento = Col(rs, "C_CFI_DESCUENTO");
     });
   }
-  bool empresa = false;
-  p([&] {
-    Db().AbrirRecordset(kCuentasEmpresa, rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
-  });
-  p([&] { empresa = !rs.Eof(); });
+  const bool empresa = AbreFila(p, rs, kCuentasEmpresa);
   if (empresa) {
     // The VAT condition decides the company's VAT column before the general one.
     p([&] {
@@ -103,15 +100,9 @@ void ast::CuentaIVADF(int16_t CondIva, std::string& CtaIva, std::string& CtaIvaR
     s->clear();
   Pasos p("CuentaIVADF", ReportaDatos());
   Recordset rs;
-  if (!Recorta(Motivo).empty()) {
+  if (!Recorta(Motivo).empty() &&
+      AbreFila(p, rs, FilaMotivo("V_TA_INPUT_TRAKOS", "IDMOTIVOVTA", Motivo, CondIva))) {
     p([&] {
-      Db().AbrirRecordset("SELECT * FROM V_TA_INPUT_TRAKOS  with(nolock)  WHERE IDMOTIVOVTA = " +
-                              Q(Ajusta(Motivo)) + " AND CONDIVA = " +
-                              Q(Ajusta(std::to_string(CondIva))),
-                          rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
-    });
-    p([&] {
-      if (rs.Eof()) return;
       CtaIva = Col(rs, CondIva == 2 || CondIva == 6 ? "DFI_IVARNI" : "DFI_IVARI");
       CtaPercIva = Col(rs, "V_DFI_PERCIVA");
       CtaPercIB = Col(rs, "V_DFI_PERCIB");
@@ -120,11 +111,7 @@ void ast::CuentaIVADF(int16_t CondIva, std::string& CtaIva, std::string& CtaIvaR
       CtaDescuento = Col(rs, "V_DFI_DESCUENTO");
     });
   }
-  bool empresa = false;
-  p([&] {
-    Db().AbrirRecordset(kCuentasEmpresa, rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
-  });
-  p([&] { empresa = !rs.Eof(); });
+  const bool empresa = AbreFila(p, rs, kCuentasEmpresa);
   if (empresa) {
     // The general VAT column first; the condition decides only when it is empty.
     p([&] { SiVacia(CtaIva, Col(rs, "DFI_IVARI")); });
@@ -167,12 +154,7 @@ void ast::CuentasRetencionesCobroPago(std::string& CtaRetIva, std::string& CtaRe
                                       bool EsCobro) {
   Pasos p("CuentasRetencionesCobroPago", ReportaDatos());
   Recordset rs;
-  bool fila = false;
-  p([&] {
-    Db().AbrirRecordset(kCuentasEmpresa, rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
-  });
-  p([&] { fila = !rs.Eof(); });
-  if (!fila) {
+  if (!AbreFila(p, rs, kCuentasEmpresa)) {
     if (p) {
       CtaRetIva.clear();
       CtaRetIB.clear();

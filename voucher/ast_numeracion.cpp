@@ -35,14 +35,9 @@ void PasaNumerosGuardados(Pasos& p, const std::string& tabla, std::string_view t
                           const std::string& sucursal, std::string& numero,
                           const std::string& letra) {
   Recordset rs;
-  bool existe = false;
-  p([&] {
-    Db().AbrirRecordset("SELECT * From " + tabla + "  with(nolock)  WHERE TC = " + Q(tc) +
-                            " AND IDCOMPROBANTE = " + Q(sucursal + numero + letra),
-                        rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
-  });
-  p([&] { existe = !rs.Eof(); });
-  if (existe) {
+  if (AbreFila(p, rs,
+               "SELECT * From " + tabla + "  with(nolock)  WHERE TC = " + Q(tc) +
+                   " AND IDCOMPROBANTE = " + Q(sucursal + numero + letra))) {
     p([&] {
       Db().AbrirRecordset("SELECT MAX(idcomprobante) AS ULTIMO From " + tabla + " WHERE TC = " +
                               Q(tc) + " AND SUBSTRING(IDCOMPROBANTE,1,4)= " + Q(sucursal) +
@@ -138,14 +133,9 @@ void ast::Obtener_Nro_Comprobante(std::string_view TC, std::string& Sucursal, st
     return;
   if (Iguales(tipo, "OC")) {
     Recordset rs;
-    bool existe = false;
-    p([&] {
-      Db().AbrirRecordset("SELECT * From C_MV_CPTE  with(nolock)  WHERE TC = " + Q(TC) +
-                              " AND IDCOMPROBANTE = " + Q(Sucursal + Numero + Letra),
-                          rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
-    });
-    p([&] { existe = !rs.Eof(); });
-    if (existe) {
+    if (AbreFila(p, rs,
+                 "SELECT * From C_MV_CPTE  with(nolock)  WHERE TC = " + Q(TC) +
+                     " AND IDCOMPROBANTE = " + Q(Sucursal + Numero + Letra))) {
       p([&] {
         Db().AbrirRecordset("SELECT MAX(NUMERO) AS ULTIMO From C_MV_CPTE  with(nolock) WHERE TC = " +
                                 Q(TC) + " AND SUCURSAL = " + Q(Sucursal) + " AND NUMERO < " +

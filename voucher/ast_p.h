@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "data/db_dll.h"
+#include "data/recordset.h"
 #include "data/texto_sql.h"
 #include "platform/pasos.h"
 #include "platform/variant.h"
@@ -54,6 +55,9 @@ bool TipoExterno(std::string_view tc);
 // Runs a statement on the main connection; a failure throws the
 // connection's error to the routine's error block.
 void Ejecuta(const std::string& sql);
+// Opens `sql` read-only into `rs` as two steps of the routine `p`; true
+// when a row came back.
+bool AbreFila(Pasos& p, Recordset& rs, const std::string& sql);
 // A transaction is open on the main connection.
 bool EnTransaccion();
 // Whether `texto` contains `buscado`, without regard to case.
