@@ -9,17 +9,22 @@
 #include "platform/encoding.h"
 #include "platform/rutas.h"
 #include "session/globales.h"
+#include "session/mod_global.h"
 
 using consultas::Recorta;
 
 RegMascaraConsulta ModGlobalConsultas::gMascaraConsulta;
 
+void ModGlobalConsultas::InstalaEnLaSesion() {
+  ModGlobal::FijaCreaMascarasConsultas([] { CreaMascarasConsultas(); });
+}
+
 void ModGlobalConsultas::CreaMascarasConsultas() {
   const std::vector<RegMascaraConsulta> registros = RegMascaraConsulta::PorDefecto();
-  if (!RegMascaraConsulta::Agrega(gConsultas().gRutaMascaraConsultas, registros))
-    throw ErrorEjecucion(errnum::PathNotFound,
-                         "No se pudo crear el archivo " + gConsultas().gRutaMascaraConsultas,
-                         "ModGlobal");
+  std::string ruta = gConsultas().gRutaMascaraConsultas;
+  if (ruta.empty()) ruta = gParametrosConsultas.gRutaMascaraConsultas;
+  if (!RegMascaraConsulta::Agrega(ruta, registros))
+    throw ErrorEjecucion(errnum::PathNotFound, "No se pudo crear el archivo " + ruta, "ModGlobal");
   gMascaraConsulta = registros.back();
 }
 

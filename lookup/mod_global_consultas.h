@@ -100,8 +100,14 @@ class ModGlobalConsultas {
 
   // ---- Look-up mask file (mascaras_consultas.cpp); see mascara_consulta.h.
 
+  // Hands the session what it calls of the look-ups at start-up (the mask
+  // file writer, ModGlobal::FijaCreaMascarasConsultas). The program calls it
+  // once before the start-up.
+  static void InstalaEnLaSesion();
+
   // Appends the eleven default records to the mask file at
-  // gConsultas().gRutaMascaraConsultas (created when missing). Throws.
+  // gConsultas().gRutaMascaraConsultas (gParametrosConsultas' path while the
+  // object has none; created when missing). Throws.
   static void CreaMascarasConsultas();
   // Appends the TROPA record for "v_mv_tropa" or TROPA_STOCK for
   // "V_MV_TROPA_STOCK" (with its widths line); nothing for other tables.

@@ -10,6 +10,7 @@
 #include "lookup/anchos_columnas.h"
 #include "lookup/mascara_consulta.h"
 #include "lookup/mod_global_consultas.h"
+#include "session/mod_global.h"
 #include "tests/lookup/prueba_consultas.h"
 
 namespace {
@@ -66,6 +67,14 @@ TEST_F(Mascaras, RegistrosPorDefectoYListasDeColumnas) {
   EXPECT_EQ(Campos("NO_EXISTE"), P("*", ""));
   std::filesystem::remove(Ruta());
   EXPECT_EQ(Campos("V_MA_ARTICULOS"), P("*", ""));
+}
+
+TEST_F(Mascaras, LaSesionLosEscribeAlArrancar) {
+  LiberaConsultas();
+  M::InstalaEnLaSesion();
+  ModGlobal::CreaMascarasConsultas();
+  ModGlobal::FijaCreaMascarasConsultas({});
+  EXPECT_EQ(RegMascaraConsulta::LeeArchivo(gParametrosConsultas.gRutaMascaraConsultas).size(), 11u);
 }
 
 TEST_F(Mascaras, RegistroPropioDeStkYCaracteresDeRelleno) {
