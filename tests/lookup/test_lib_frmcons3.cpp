@@ -1,0 +1,279 @@
+// The list look-up window: columns and rows, search as the operator types,
+// narrowing, keys, quantities, choice, missing-stock report, sorting,
+// stock colours, stored widths and similar articles.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "lookup/anchos_columnas.h"
+#include "platform/cls_utiles.h"
+#include "platform/encoding.h"
+#include "platform/forms/grilla.h"
+#include "tests/lookup/prueba_consultas.h"
+
+namespace {
+
+using prueba::PruebaConsultas;
+
+class VentanaLista : public PruebaConsultas {
+ protected:
+  // A window loaded with `sql`, as the look-up class hands it over.
+  Lib_FrmCons3& Abre(const std::string& sql) {
+    v = std::make_unique<Lib_FrmCons3>();
+    v->sql = sql;
+    v->OrdenarPorLwv = false;
+    v->Carga();
+    return *v;
+  }
+  std::string Seleccionada(int columna = 1) { return v->Lista().Celda(v->Lista().SelectedItem(), columna); }
+  std::unique_ptr<Lib_FrmCons3> v;
+};
+
+const char* kArticulos =
+    "SELECT DESCRIPCION, IDARTICULO, PRECIO1 FROM VT_MA_ARTICULOS  with(nolock)  WHERE SUSPENDIDO = 0 ORDER BY "
+    "DESCRIPCION";
+
+TEST_F(VentanaLista, ColumnasYFilasDeLaConsulta) {
+  Configura("NOM_PCLASE1", "Lista");
+  // Price classes are captioned by name on the article table and the stock view.
+  Lib_FrmCons3& w = Abre("SELECT DESCRIPCION, IDARTICULO, PRECIO1 FROM V_MA_ARTICULOS ORDER BY DESCRIPCION");
+  const auto& c = w.Lista().ColumnHeaders();
+  ASSERT_EQ(c.size(), 3u);
+  EXPECT_EQ(c[0].Text, "DESCRIPCION");
+  EXPECT_EQ(c[2].Text, "Lista");  // price classes by their names on article look-ups
+  EXPECT_EQ(c[0].Width, 60 * 105);  // VARCHAR(100), capped at 60 letters
+  EXPECT_EQ(c[2].Width, 12 * 105);  // money
+  EXPECT_EQ(w.TablaConsulta(), "V_MA_ARTICULOS");
+  EXPECT_TRUE(w.EsConsultaArticulos());
+  EXPECT_GT(w.Lista().Count(), 200);
+  EXPECT_TRUE(w.Valores.has_value() && w.Valores->empty());
+  EXPECT_EQ(w.ListView1().Rows(), w.Lista().Count() + 1);
+  EXPECT_EQ(w.ListView1().TextMatrix(0, 0), "DESCRIPCION");
+  ASSERT_NE(w.Busca("CmbSearch", 2), nullptr);
+  EXPECT_EQ(w.CmbSearch(2).DataField(), "PRECIO1");
+
+  // "@10" widens the columns of other queries; no rows, all columns.
+  v = std::make_unique<Lib_FrmCons3>();
+  v->sql = "SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS WHERE 1 = 0";
+  v->ValoresDefault = "@10";
+  v->Carga();
+  EXPECT_EQ(v->Lista().ColumnHeaders()[0].Width, 30 * 105);
+  EXPECT_EQ(v->Lista().Count(), 0);
+  // A blank statement only prepares the window.
+  Abre("   ");
+  EXPECT_TRUE(v->Lista().ColumnHeaders().empty());
+}
+
+TEST_F(VentanaLista, BusquedaMientrasSeTeclea) {
+  Lib_FrmCons3& w = Abre(kArticulos);
+  EXPECT_EQ(w.Busqueda(0, "  "), 1);  // an empty text matches the first row
+  w.CmbSearch(0).SetText("yerba mate com");
+  EXPECT_EQ(Seleccionada().substr(0, 19), "YERBA MATE COMPUEST");
+  const int antes = w.Lista().SelectedItem();
+  w.CmbSearch(0).SetText("zzz no existe");
+  EXPECT_EQ(w.Lista().SelectedItem(), antes);
+  EXPECT_EQ(w.ListView1().Row(), antes);  // the grid shows the selection
+  w.CmbSearch(1).SetText("  1004 ");     // second column, trimmed
+  EXPECT_EQ(gUtil().CompletaCodigo(Seleccionada(2), 25), gUtil().CompletaCodigo("1004", 25));
+}
+
+TEST_F(VentanaLista, NuevaBusquedaConF5YVueltaALaPrimera) {
+  Lib_FrmCons3& w = Abre(kArticulos);
+  const int todas = w.Lista().Count();
+  w.CmbSearch(0).SetText("yerba*1 kg");
+  w.Narrowing(0);
+  EXPECT_NE(w.sql.find(" and DESCRIPCION like 'yerba%1 kg%' ORDER BY DESCRIPCION"), std::string::npos) << w.sql;
+  EXPECT_EQ(w.Lista().Count(), 6);  // five brands and the sales demo's own
+  EXPECT_EQ(w.CmbSearch(0).Text(), "");
+  // Anywhere mode, blanks as wildcards, and an apostrophe that stays a value.
+  w.CfgUsaConsultaLIKE = true;
+  w.CmbSearch(0).SetText("o'higgins suave");
+  w.Narrowing(0);
+  EXPECT_NE(w.sql.find("DESCRIPCION like '%o''higgins%suave%' ORDER BY DESCRIPCION"), std::string::npos) << w.sql;
+  EXPECT_EQ(w.Lista().Count(), 0);
+  EXPECT_TRUE(op.Mostrados().empty());  // the statement ran without error
+  w.NuevaBusqueda();
+  EXPECT_EQ(w.Lista().Count(), todas);
+  // Without WHERE the first condition brings it.
+  Abre("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO");
+  v->CmbSearch(1).SetText("CAJA");
+  v->Narrowing(1);
+  EXPECT_NE(v->sql.find("MA_CUENTAS  where DESCRIPCION like 'CAJA%' ORDER BY CODIGO"), std::string::npos) << v->sql;
+  EXPECT_EQ(v->Lista().Count(), 3);
+}
+
+TEST_F(VentanaLista, TeclasDeLaLista) {
+  Lib_FrmCons3& w = Abre(kArticulos);
+  w.Show(false);
+  w.ListView1().SetFocus();
+  w.PulsaTecla('Y');
+  w.ListView1().SetFocus();
+  w.PulsaTecla('E');
+  EXPECT_EQ(w.CmbSearch(0).Text(), "ye");
+  EXPECT_TRUE(w.CmbSearch(0).TieneFoco());
+  EXPECT_TRUE(IgualesSinCaso(Seleccionada().substr(0, 2), "YE"));
+  // Function keys type nothing; the keypad types its digits.
+  w.CmbSearch(0).SetText("");
+  w.ListView1().SetFocus();
+  for (int k : {tecla::F1, tecla::F4, tecla::F10, 124, 93}) w.PulsaTecla(k);
+  EXPECT_EQ(w.CmbSearch(0).Text(), "");
+  w.PulsaTecla(97);
+  w.ListView1().SetFocus();
+  w.PulsaTecla(tecla::Multiply);
+  EXPECT_EQ(w.CmbSearch(0).Text(), "1*");
+  w.ListView1().SetFocus();
+  w.PulsaTecla(tecla::Back);
+  EXPECT_TRUE(w.CmbSearch(0).TieneFoco());
+  // Arrows move the selection from the search box to the list.
+  w.CmbSearch(0).SetText("");
+  w.PulsaTecla(tecla::Down);
+  EXPECT_TRUE(w.ListView1().TieneFoco());
+  EXPECT_EQ(w.Lista().SelectedItem(), 2);
+  w.Hide();
+}
+
+TEST_F(VentanaLista, CantidadesConInsertYSuprimir) {
+  Lib_FrmCons3& w = Abre("SELECT DESCRIPCION, IDARTICULO, '0.00' AS [**Cantidad**] FROM VT_MA_ARTICULOS");
+  w.UsaCantidades = true;
+  w.CheckBoxes = true;
+  w.Lista().CheckBoxes = true;
+  w.Show(false);
+  w.ListView1().SetFocus();
+  w.Lista().Selecciona(3);
+  w.PulsaTecla(tecla::Delete);
+  EXPECT_EQ(w.Lista().Celda(3, 3), "0.00");
+  EXPECT_FALSE(w.Lista().Item(3).Checked);
+  w.PulsaTecla(tecla::Insert);
+  EXPECT_EQ(w.Lista().Celda(3, 3), "1.0");
+  EXPECT_TRUE(w.Lista().Item(3).Checked);
+  op.RespondeTexto("2,5", "Ingrese la Cantidad del Articulo...");
+  w.PulsaTecla(tecla::Insert, tecla::ShiftMask);
+  EXPECT_EQ(w.Lista().Celda(3, 3), "2.00");  // read up to the first character that is not a number
+  EXPECT_EQ(op.Ultimo().titulo, "Carga de Datos");
+  EXPECT_EQ(op.Ultimo().defecto, "1.0");
+  w.PulsaTecla(tecla::Space);
+  EXPECT_FALSE(w.Lista().Item(3).Checked);
+  w.Hide();
+}
+
+TEST_F(VentanaLista, EleccionSimpleMultipleYCancelacion) {
+  Lib_FrmCons3& w = Abre(kArticulos);
+  w.Acepta();  // no row selected: nothing
+  EXPECT_TRUE(w.ValorDevuelto.IsEmpty());
+  w.CampoDevuelto = "IDARTICULO";
+  w.CmpsDevueltos = std::vector<std::string>{"descripcion", "PRECIO1"};
+  w.Lista().Selecciona(1);
+  w.Acepta();
+  EXPECT_EQ(w.ValorDevuelto.ComoTexto(), w.Lista().Celda(1, 2));
+  ASSERT_EQ(w.Valores->size(), 2u);
+  EXPECT_EQ((*w.Valores)[0].ComoTexto(), w.Lista().Celda(1, 1));
+
+  Abre(kArticulos);
+  v->CheckBoxes = true;
+  v->Lista().Item(2).Checked = v->Lista().Item(5).Checked = true;
+  v->Acepta();  // empty CampoDevuelto: the first column
+  ASSERT_EQ(v->Valores->size(), 2u);
+  EXPECT_EQ((*v->Valores)[1].ComoTexto(), v->Lista().Celda(5, 1));
+  v->MarcaTodos();
+  EXPECT_FALSE(v->Lista().Item(2).Checked);
+  EXPECT_TRUE(v->Lista().Item(1).Checked);
+  v->Cancela();
+  EXPECT_FALSE(v->Valores.has_value());
+  EXPECT_EQ(v->ValorDevuelto.ComoTexto(), "");
+}
+
+TEST_F(VentanaLista, FaltanteDeStockConF12) {
+  Ejecutar("UPDATE V_MA_ARTICULOS SET DESCRIPCION = 'GALLETITAS O''BRIEN' WHERE IDARTICULO = '" +
+           gUtil().CompletaCodigo("1004", 25) + "'");
+  Lib_FrmCons3& w = Abre("SELECT DESCRIPCION, IDARTICULO FROM VT_MA_ARTICULOS WHERE IDARTICULO = '" +
+                         gUtil().CompletaCodigo("1004", 25) + "'");
+  w.Show(false);
+  w.ListView1().SetFocus();
+  w.Lista().Selecciona(1);
+  op.Responde(msg::Yes, "como un faltante de stock?");
+  w.PulsaTecla(tecla::F12);
+  EXPECT_EQ(op.Ultimo().texto, "Desea informar el articulo 1004 GALLETITAS O'BRIEN\r\ncomo un faltante de stock?");
+  EXPECT_EQ(op.Ultimo().titulo, "Atención!");
+  EXPECT_EQ(Valor("SELECT Descripcion FROM V_MV_FALTANTES").ComoTexto(), "GALLETITAS O'BRIEN");
+  EXPECT_EQ(Valor("SELECT Usuario FROM V_MV_FALTANTES").ComoTexto(), "ana");
+  w.Hide();
+  // Not an article look-up: F12 does nothing.
+  Abre("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS");
+  v->Show(false);
+  v->ListView1().SetFocus();
+  v->Lista().Selecciona(1);
+  v->PulsaTecla(tecla::F12);
+  EXPECT_EQ(op.Mostrados().size(), 1u);
+  v->Hide();
+}
+
+TEST_F(VentanaLista, OrdenPorColumnaYColoresDeStock) {
+  Abre("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS");
+  v->ColumnClick(2);
+  EXPECT_GE(v->Lista().Celda(1, 2), v->Lista().Celda(2, 2));  // descending first
+  v->ColumnClick(2);
+  EXPECT_LE(v->Lista().Celda(1, 2), v->Lista().Celda(2, 2));
+
+  Ejecutar("CREATE TABLE T_ARTICULOS_STOCK (DESCRIPCION VARCHAR(20) COLLATE NOCASE, PUNTOPEDIDO MONEY, Stock MONEY)");
+  Ejecutar("INSERT INTO T_ARTICULOS_STOCK VALUES ('A', 0, 5), ('B', 3, 5), ('C', 3, 2), ('D', 3, 3), ('E', 0, 0)");
+  v = std::make_unique<Lib_FrmCons3>();
+  v->sql = "SELECT * FROM T_ARTICULOS_STOCK ORDER BY DESCRIPCION";
+  v->MuestraStock = "si";
+  v->StkNivel1 = Variant("111");
+  v->StkNivel2 = Variant(222);
+  v->StkNivel3 = Variant("333");
+  v->StkNivel4 = Variant("444");
+  v->Carga();
+  const long esperados[] = {111, 222, 333, 444, 444};
+  for (int i = 1; i <= 5; ++i) {
+    EXPECT_EQ(v->Lista().Item(i).ForeColor, esperados[i - 1]) << i;
+    EXPECT_TRUE(v->Lista().Item(i).Bold);
+  }
+  v->ListView1().SetRow(3).SetCol(1);
+  EXPECT_EQ(v->ListView1().CellForeColor(), 333);
+}
+
+TEST_F(VentanaLista, AnchosGuardadosDeLaTabla) {
+  std::ofstream(carpeta.Archivo("consultaslen.qdl"), std::ios::binary)
+      << "\"vt_ma_articulos\",\"1000|2000|3000|\"\r\n\"VT_MA_ARTICULOS\",\"1500.5|2500|\"\r\n\"OTRA\",\"1|\"\r\n";
+  Lib_FrmCons3& w = Abre(kArticulos);
+  const auto& c = w.Lista().ColumnHeaders();
+  // The second record wins as far as it goes; the third column keeps its width.
+  EXPECT_EQ(c[0].Width, 1500);
+  EXPECT_EQ(c[1].Width, 2500);
+  EXPECT_EQ(c[2].Width, 3000);
+  EXPECT_EQ(w.CmbSearch(0).Width(), 1450);  // lined up 50 narrower than its column
+  w.GrabarCfg = true;
+  w.Lista().ColumnHeaders()[2].Width = 900;
+  w.Descarga();
+  std::ifstream f(AnchosColumnas::Ruta(), std::ios::binary);
+  std::string texto((std::istreambuf_iterator<char>(f)), {});
+  EXPECT_EQ(texto, "\"OTRA\",\"1|\"\r\n\"VT_MA_ARTICULOS\",\"1500|2500|900|\"\r\n");
+}
+
+TEST_F(VentanaLista, ArticulosSimilares) {
+  const std::string a = gUtil().CompletaCodigo("1001", 25), b = gUtil().CompletaCodigo("1002", 25);
+  Ejecutar("DELETE FROM b_articulos_equivalencias");
+  Ejecutar("DELETE FROM Stk_Stock_UDKG WHERE IdDeposito <> '   1'");
+  Ejecutar("INSERT INTO b_articulos_equivalencias VALUES ('" + b + "', '" + a + "')");
+  Lib_FrmCons3& w = Abre("SELECT DESCRIPCION, IDARTICULO FROM VT_MA_ARTICULOS ORDER BY IDARTICULO");
+  w.Lista().Selecciona(1);  // 1001, second side of the pair
+  w.TieneSimilares();
+  Grilla& g = w.MSFlexGrid1();
+  ASSERT_TRUE(g.Visible());
+  ASSERT_EQ(g.Rows(), 3);
+  EXPECT_EQ(g.TextMatrix(1, 1), "1002");
+  EXPECT_EQ(g.TextMatrix(0, 2), "Descripción ARTICULOS SIMILARES");
+  EXPECT_EQ(g.TextMatrix(2, 2), "* DOBLE CLIC PARA ELEGIR *");
+  g.SetRow(2);
+  w.EligeSimilar();  // the hint row keeps the window open
+  EXPECT_EQ(w.ValorDevuelto.ComoTexto(), "");
+  g.SetRow(1);
+  w.EligeSimilar();
+  EXPECT_EQ(w.ValorDevuelto.ComoTexto(), "1002");
+  w.Lista().Selecciona(3);
+  w.TieneSimilares();
+  EXPECT_FALSE(g.Visible());
+}
+
+}  // namespace
