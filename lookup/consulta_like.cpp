@@ -157,7 +157,8 @@ void ModGlobalConsultas::SubConsultaLike(std::string& Tabla, std::string& Valor,
     p([&] { like = IgualesSinCaso(Recorta(ModGlobal::Cfg("UsaConsultaLIKE")), "SI"); });
     std::string sql;
     if (!texto.empty()) {
-      if (porCodigo) clave = "IdArticulo";
+      // Joined to the prices, the bare key would name two columns.
+      if (porCodigo) clave = conLista ? dada + ".IdArticulo" : "IdArticulo";
       if (!porCodigo && like) Valor = gUtil().Reemplaza(Valor, " ", "%");
       const std::string t = Recorta(Valor);
       if (like)
