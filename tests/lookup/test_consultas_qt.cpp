@@ -1,0 +1,63 @@
+// The list look-up window rendered by the Qt host under the offscreen
+// platform: the rows and headers on the table, the selection following the
+// search, and the accept button ending the look-up with the chosen row.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "lookup/mod_global_consultas.h"
+#include "platform/cls_utiles.h"
+#include "platform/qt/aplicacion_qt.h"
+#include "platform/qt/host_qt.h"
+#include "tests/lookup/prueba_consultas.h"
+
+namespace {
+
+using prueba::PruebaConsultas;
+
+class ConsultasQt : public PruebaConsultas {
+ protected:
+  QApplication& app_ = AplicacionQt();
+};
+
+TEST_F(ConsultasQt, LaListaSeVeYAceptaLaFilaBuscada) {
+  HostQt qt;
+  ModGlobalConsultas::CreaMascarasConsultas();
+  Lib_ClsCons3& c = gConsultas();
+  c.CampoDevuelto = "CODIGO";
+  int filas = 0;
+  QString encabezado, seleccionada, titulo;
+  bool cajaVisible = false;
+  QTimer::singleShot(100, &app_, [&] {
+    Formulario* f = FormularioActivo();
+    auto* ventana = f ? qt.Ventana(*f) : nullptr;
+    if (!ventana) return;
+    auto* tabla = ventana->findChild<QTableWidget*>("ListView1");
+    auto* caja = ventana->findChild<QComboBox*>("CmbSearch(0)");
+    if (!tabla || !caja) return;
+    titulo = ventana->windowTitle();
+    cajaVisible = caja->isVisible();
+    filas = tabla->rowCount();
+    if (auto* h = tabla->horizontalHeaderItem(0)) encabezado = h->text();
+    if (tabla->rowCount() > 0 && tabla->item(0, 0)) encabezado = encabezado.isEmpty() ? tabla->item(0, 0)->text() : encabezado;
+    static_cast<Lib_FrmCons3*>(f)->CmbSearch(0).SetText("hotel");
+    QApplication::processEvents();
+    const int fila = tabla->currentRow();
+    if (fila >= 0 && tabla->item(fila, 0)) seleccionada = tabla->item(fila, 0)->text();
+    ventana->findChild<QPushButton*>("CmdAceptar")->click();
+  });
+  c.ConsultaSearch("VT_CLIENTES");
+  EXPECT_EQ(titulo, "Consulta...");
+  EXPECT_TRUE(cajaVisible);
+  EXPECT_GT(filas, 50);
+  EXPECT_EQ(encabezado, "RAZON_SOCIAL");
+  EXPECT_EQ(seleccionada, "HOTEL CENTRAL SA");
+  EXPECT_EQ(c.ValorDevuelto.ComoTexto(), "C0008");
+}
+
+}  // namespace
