@@ -1,6 +1,7 @@
 // The log-in form of start-up; see frm_login_2.h.
 #include "session/frm_login_2.h"
 
+#include "platform/cls_controles.h"
 #include "platform/cls_ini.h"
 #include "platform/encoding.h"
 #include "platform/pasos.h"
@@ -45,7 +46,7 @@ Frm_Login_2::Frm_Login_2() : Formulario("Frm_Login_2") {
   Agrega(TipoControl::TextBox, "txtContrasenia2", 3600, 2040, 3000, 315).SetPasswordChar("*");
   Agrega(TipoControl::CommandButton, "cmdAceptar2", 6900, 1600, 1500, 375).SetCaption("&Aceptar");
   Agrega(TipoControl::CommandButton, "CmdCancelar2", 6900, 2020, 1500, 375).SetCaption("&Cancelar");
-  Agrega(TipoControl::Label, "Label7", 2040, 2520, 7400, 255)
+  Agrega(TipoControl::Label, "Label7", 2040, 2520, 7400, 480)
       .SetCaption(
           "Recuerde que el sistema deiferencia el uso de minisculas y mayusculas para la "
           "contraseña");
@@ -82,6 +83,8 @@ Frm_Login_2::Frm_Login_2() : Formulario("Frm_Login_2") {
     if (Ctrl("txtContrasenia2").PuedeRecibirFoco()) Ctrl("txtContrasenia2").SetFocus();
   };
 
+  // A proposed name is replaced by what the operator types.
+  Ctrl("txtUsuario").GotFocus = [this] { gControles().SeleccionaTexto(Ctrl("txtUsuario")); };
   Ctrl("txtUsuario").KeyDown = [this](int& tecla, int) {
     if (tecla != tecla::Enter) return;
     tecla = 0;

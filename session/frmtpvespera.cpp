@@ -58,15 +58,15 @@ FrmTPVEspera::FrmTPVEspera() : Formulario("FrmTPVEspera") {
       .SetAlignment(2);
   arial(Agrega(TipoControl::TextBox, "TxtContraseña", 3180, 3960, 3000, 360), 12)
       .SetPasswordChar("*");
-  arial(Agrega(TipoControl::CommandButton, "CmdAceptar", 3180, 4440, 1440, 420), 10)
+  arial(Agrega(TipoControl::CommandButton, "CmdAceptar", 2640, 4440, 1920, 420), 10)
       .SetCaption("Aceptar");
-  arial(Agrega(TipoControl::CommandButton, "CmdSalir", 4740, 4440, 1440, 420), 10)
+  arial(Agrega(TipoControl::CommandButton, "CmdSalir", 4800, 4440, 1920, 420), 10)
       .SetCaption("Salir del Sistema");
-  arial(Agrega(TipoControl::Label, "LblHoraBloqueo", 600, 5100, 5000, 300), 10)
+  arial(Agrega(TipoControl::Label, "LblHoraBloqueo", 600, 5100, 4500, 300), 10)
       .SetCaption("Hora de Bloqueo :");
-  arial(Agrega(TipoControl::Label, "Label5", 5700, 5100, 1800, 300), 10)
+  arial(Agrega(TipoControl::Label, "Label5", 5160, 5100, 2400, 300), 10)
       .SetCaption("Tiempo Transcurrido :");
-  arial(Agrega(TipoControl::Label, "LblTranscurrido", 7500, 5100, 1300, 300), 10)
+  arial(Agrega(TipoControl::Label, "LblTranscurrido", 7560, 5100, 1300, 300), 10)
       .SetCaption("00:00:00");
   arial(
       Agrega(TipoControl::Label, "Label6", kBorde, kAlto - kBorde - 420, kAncho - 2 * kBorde, 420),

@@ -61,6 +61,13 @@ void MuestraPantallaVentas() {
 
 bool EsSi(std::string_view valor) { return IgualesSinCaso(valor, "SI"); }
 
+// Start-up gives up after the session was made: its access-log row gets its
+// leaving time and the connection is released. Always false.
+bool AbandonaSesion() {
+  Pasos::SaltandoFallos("Main")([] { ModGlobal::FinalizaSistema(); });
+  return false;
+}
+
 // The fiscal year and the calendar, then the operator's session goes on.
 void AbreEjercicio() {
   Pasos p = Pasos::SaltandoFallos("Main");
@@ -79,7 +86,7 @@ bool ReiniciaPrograma() {
   gPasswordConexion = Variant(db.gUserPassWord);
   gUsuarioActual = db.gUsuario;
   // The operator is checked before anything is written for the session.
-  if (!PrincipalPDV::VerificaUsuario()) return false;
+  if (!PrincipalPDV::VerificaUsuario()) return AbandonaSesion();
   AbreEjercicio();
   MuestraPantallaVentas();
   return true;
@@ -232,7 +239,7 @@ bool PrincipalPDV::Main() {
   // 9-10. The operator, as the connection really uses it.
   gUsuarioConexion = Variant(db.gUsuario);
   gPasswordConexion = Variant(db.gUserPassWord);
-  if (!VerificaUsuario()) return false;
+  if (!VerificaUsuario()) return AbandonaSesion();
 
   Pasos p = Pasos::SaltandoFallos("Main");
   // 11. The line the program restarts with.
@@ -268,7 +275,7 @@ bool PrincipalPDV::Main() {
     fecha.Show(true);
     const bool aceptada = fecha.Aceptado();
     fecha.Descarga(modo_descarga::Codigo);
-    if (!aceptada) return false;
+    if (!aceptada) return AbandonaSesion();
   }
 
   // 16-17. The sales screen.

@@ -177,6 +177,8 @@ TEST_F(Inicio, ElOperadorSeVerificaContraLaClaveGuardada) {
     EXPECT_FALSE(PrincipalPDV::Main());
     EXPECT_TRUE(operador.SinPendientes());
     EXPECT_EQ(mostrada, 0);
+    // The refused session's access-log row got its leaving time.
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM Control_Acceso WHERE EGRESO IS NULL"), 0);
     LiberaDB();
     InstanciaUnica::DelPrograma().Libera();
     operador.Limpia();

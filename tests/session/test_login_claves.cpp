@@ -1,0 +1,308 @@
+// Operator passwords and the forms that take them: the stored hashes, the
+// count of failed attempts, the sign-in form used while the program runs,
+// the authorisation-key prompt and the lock screen.
+#include <gtest/gtest.h>
+
+#include "platform/forms/host_sin_pantalla.h"
+#include "session/clave_usuario.h"
+#include "session/control_intentos.h"
+#include "session/frm_loginv.h"
+#include "session/frminputcontrasenia.h"
+#include "session/frmtpvespera.h"
+#include "tests/session/sesion_bd.h"
+
+namespace {
+
+using prueba::PruebaSesion;
+
+// A stored value quick to check (tests need not pay the real iterations).
+std::string Hash(const std::string& clave) {
+  return ClaveUsuario::Genera(clave, "sal-de-prueba", 50);
+}
+
+TEST(ClaveUsuarioHash, SoloLaClaveExactaCoincide) {
+  const std::string guardada = ClaveUsuario::Genera("Clave Uno");
+  EXPECT_EQ(guardada.rfind("PBKDF2v1$100000$", 0), 0u);
+  EXPECT_TRUE(ClaveUsuario::EsHash(guardada));
+  EXPECT_TRUE(ClaveUsuario::Verifica("Clave Uno", guardada));
+  EXPECT_TRUE(ClaveUsuario::Verifica("Clave Uno", "  " + guardada + " "));  // a padded column
+  for (const char* otra : {"clave uno", "CLAVE UNO", "Clave Uno ", " Clave Uno", "Clave", ""})
+    EXPECT_FALSE(ClaveUsuario::Verifica(otra, guardada)) << otra;
+  // A fresh salt each time: one password, two different stored values.
+  EXPECT_NE(ClaveUsuario::Genera("Clave Uno"), guardada);
+  EXPECT_EQ(Hash("x"), Hash("x"));
+}
+
+TEST(ClaveUsuarioHash, LoQueNoEsUnHashNoCoincideConNada) {
+  const std::string buena = Hash("abc");
+  const std::string casos[] = {
+      "",
+      "abc",           // stored in the clear
+      "{PDV1}abcdef",  // the reversible scrambling
+      "PBKDF2v1$50$zz$" + buena.substr(buena.rfind('$') + 1),
+      "PBKDF2v1$0" + buena.substr(buena.find('$', 9)),
+      "PBKDF2v1$99999999999" + buena.substr(buena.find('$', 9)),
+      buena.substr(0, buena.size() - 2),  // a cut hash
+      "PBKDF2v2" + buena.substr(8),
+  };
+  for (const std::string& c : casos) {
+    EXPECT_FALSE(ClaveUsuario::EsHash(c)) << c;
+    EXPECT_FALSE(ClaveUsuario::Verifica("abc", c)) << c;
+  }
+}
+
+TEST(ClaveUsuarioHash, ClavesGuardadasEnLaConfiguracion) {
+  EXPECT_TRUE(ClaveUsuario::CoincideClaveGuardada(" secreta ", "SECRETA"));
+  EXPECT_FALSE(ClaveUsuario::CoincideClaveGuardada("otra", "SECRETA"));
+  EXPECT_FALSE(ClaveUsuario::CoincideClaveGuardada("", "  "));
+  EXPECT_TRUE(ClaveUsuario::CoincideClaveGuardada("Secreta", Hash("Secreta")));
+  EXPECT_FALSE(ClaveUsuario::CoincideClaveGuardada("SECRETA", Hash("Secreta")));
+}
+
+TEST(ClaveUsuarioHash, LosIntentosFallidosEsperanCadaVezMas) {
+  HostSinPantalla host;
+  ControlIntentos intentos;
+  std::vector<long long> esperas;
+  for (int i = 0; i < 9; ++i) {
+    intentos.RegistraFallo();
+    esperas.push_back(intentos.EsperaMs());
+  }
+  EXPECT_EQ(esperas, (std::vector<long long>{0, 0, 1000, 2000, 4000, 8000, 16000, 30000, 30000}));
+  host.Avanza(10000);
+  EXPECT_EQ(intentos.RestanteMs(), 20000);
+  intentos.RegistraExito();
+  EXPECT_EQ(intentos.EsperaMs(), 0);
+}
+
+class LoginClaves : public PruebaSesion {
+ protected:
+  void SetUp() override {
+    PruebaSesion::SetUp();
+    Usuario("ANA", "Ana-1", "RM512QT", 0, "   2");
+    Usuario("O'BRIEN", "irlanda", "RM512QT", 0, "3");
+    Usuario("GRUPO CAJAS", "grupo", "RM512QT", 1, "");
+    Usuario("CONTABLE", "conta", "CONTAB", 0, "");
+  }
+  void Usuario(const std::string& nombre, const std::string& clave, const std::string& sistema,
+               int grupo, const std::string& caja) {
+    Ejecutar("INSERT INTO TA_USUARIOS (NOMBRE, Password, SISTEMA, ESGRUPO, IDCAJA) VALUES (" +
+             DB_Dll::SQLValue(nombre) + ", " + DB_Dll::SQLValue(Hash(clave)) + ", " +
+             DB_Dll::SQLValue(sistema) + ", " + std::to_string(grupo) + ", " +
+             DB_Dll::SQLValue(caja) + ")");
+  }
+  HostSinPantalla host;
+};
+
+TEST_F(LoginClaves, LaClaveSeGrabaYSeLeePorNombreCitado) {
+  EXPECT_EQ(ClaveUsuario::GrabaClave(gDB(), " O'BRIEN ", "nueva"), 1);
+  std::string guardada;
+  ASSERT_TRUE(ClaveUsuario::LeeAlmacenada(gDB(), "O'BRIEN", guardada));
+  EXPECT_TRUE(ClaveUsuario::Verifica("nueva", guardada));
+  EXPECT_EQ(ClaveUsuario::GrabaClave(gDB(), "NADIE' OR '1'='1", "x"), 0);
+  EXPECT_FALSE(ClaveUsuario::LeeAlmacenada(gDB(), "NADIE' OR '1'='1", guardada));
+  EXPECT_EQ(guardada, "");
+  // Nobody else's password changed.
+  EXPECT_TRUE(ClaveUsuario::Verifica(
+      "Ana-1", Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'ANA'").ComoTexto()));
+}
+
+TEST_F(LoginClaves, ElFormularioDeIngresoListaLosUsuariosDelSistema) {
+  Frm_LoginV f;
+  f.Carga();
+  Control& lista = f.Ctrl("LstUsuarios");
+  ASSERT_EQ(lista.ListCount(), 2);
+  EXPECT_EQ(lista.List(0), "ANA");
+  EXPECT_EQ(lista.List(1), "O'BRIEN");
+  EXPECT_EQ(lista.ListIndex(), 0);
+
+  // A right password, typed with blanks the stored one does not have, fails;
+  // typed exactly it signs in, with a name holding an apostrophe too.
+  PrompterGuion& op = operador;
+  lista.SetListIndex(1);
+  f.Ctrl("txtContrasenia").SetText(" irlanda");
+  op.Responde(msg::OK, "Clave Incorrecta");
+  f.Pulsa(f.Ctrl("CmdAceptar"));
+  EXPECT_EQ(op.Ultimo().titulo, "Atención");
+  EXPECT_FALSE(f.OK);
+  EXPECT_TRUE(f.Cargado());
+  f.Ctrl("txtContrasenia").SetText("irlanda");
+  f.Pulsa(f.Ctrl("CmdAceptar"));
+  EXPECT_TRUE(f.OK);
+  EXPECT_FALSE(f.Cargado());
+  EXPECT_EQ(f.Usuario, "O'BRIEN");
+  EXPECT_EQ(f.Clave, "irlanda");
+  EXPECT_EQ(gUsuarioActual, "O'BRIEN");
+  EXPECT_EQ(gCaja, "   3");
+  EXPECT_TRUE(op.SinPendientes());
+}
+
+TEST_F(LoginClaves, LosFallosDelIngresoSeCuentanYDemoranElBoton) {
+  Frm_LoginV f;
+  f.Show(false);
+  f.Ctrl("txtContrasenia").SetText("ana-1");
+  for (int i = 0; i < 3; ++i) {
+    operador.Responde(msg::OK, "Clave Incorrecta");
+    f.CmdAceptar_Click();
+  }
+  EXPECT_EQ(f.Intentos().Fallos(), 3);
+  // The third failure costs a second: Aceptar and the box wait for it.
+  EXPECT_FALSE(f.Ctrl("CmdAceptar").Enabled());
+  EXPECT_FALSE(f.Ctrl("txtContrasenia").Enabled());
+  host.Avanza(999);
+  EXPECT_FALSE(f.Ctrl("CmdAceptar").Enabled());
+  host.Avanza(2);
+  EXPECT_TRUE(f.Ctrl("CmdAceptar").Enabled());
+
+  // Cancelling while the wait runs does not end it: the next showing waits too.
+  operador.Responde(msg::OK, "Clave Incorrecta");
+  f.CmdAceptar_Click();
+  const std::string antes = gUsuarioActual;
+  f.Pulsa(f.Ctrl("CmdCancelar"));
+  EXPECT_TRUE(f.Cancelar);
+  EXPECT_FALSE(f.OK);
+  EXPECT_EQ(gUsuarioActual, antes);
+  f.Show(false);
+  EXPECT_FALSE(f.Ctrl("CmdAceptar").Enabled());
+  host.Avanza(2000);
+  f.Ctrl("txtContrasenia").SetText("Ana-1");
+  f.Ctrl("txtContrasenia").SetFocus();
+  f.PulsaTecla(tecla::Enter);
+  EXPECT_TRUE(f.OK);
+  EXPECT_EQ(f.Intentos().Fallos(), 0);
+  EXPECT_EQ(gCaja, "   2");
+}
+
+TEST_F(LoginClaves, SinUsuariosNoHayQueElegir) {
+  Ejecutar("DELETE FROM TA_USUARIOS");
+  Frm_LoginV f;
+  f.Carga();
+  EXPECT_EQ(f.Ctrl("LstUsuarios").ListCount(), 0);
+  operador.Responde(msg::OK, "No ha seleccionado un Usuario");
+  f.CmdAceptar_Click();
+  EXPECT_EQ(operador.Ultimo().titulo, "Contraseñas");
+  EXPECT_EQ(operador.Ultimo().botones, msg::Critical);
+  EXPECT_TRUE(f.Cargado());
+}
+
+TEST_F(LoginClaves, LaClaveDeAutorizacion) {
+  FrmInputContrasenia f;
+  host.AlMostrarModal("FrmInputContrasenia", [](Formulario& p) {
+    p.Ctrl("txtfields").SetText(" clave ");
+    p.PulsaTecla(tecla::Enter);
+  });
+  f.Show(true);
+  EXPECT_TRUE(f.iAcepto);
+  EXPECT_TRUE(f.Cargado());
+  EXPECT_FALSE(f.Visible());
+  EXPECT_EQ(f.ClaveIngresada(), "clave");
+  EXPECT_TRUE(f.ClaveCorrecta("CLAVE"));
+  EXPECT_FALSE(f.ClaveCorrecta(Hash("CLAVE")));
+  EXPECT_TRUE(f.ClaveCorrecta(Hash("clave")));
+
+  // Escape and the window's close box both cancel; the text stays readable.
+  host.AlMostrarModal("FrmInputContrasenia", [](Formulario& p) { p.PulsaTecla(tecla::Escape); });
+  f.Show(true);
+  EXPECT_FALSE(f.iAcepto);
+  f.iAcepto = true;
+  host.AlMostrarModal("FrmInputContrasenia",
+                      [](Formulario& p) { p.Descarga(modo_descarga::Cerrado); });
+  f.Show(true);
+  EXPECT_FALSE(f.iAcepto);
+  EXPECT_TRUE(f.Cargado());
+  EXPECT_EQ(f.ClaveIngresada(), "clave");
+}
+
+class PantallaEspera : public LoginClaves {
+ protected:
+  void SetUp() override {
+    LoginClaves::SetUp();
+    gUsuarioActual = "ANA";
+  }
+  // The operator types `clave` and presses Enter at the next lock screen.
+  void Escribe(const std::string& clave) {
+    host.AlMostrarModal("FrmTPVEspera", [clave](Formulario& f) {
+      f.Ctrl("TxtContraseña").SetText(clave);
+      f.PulsaTecla(tecla::Enter);
+    });
+  }
+};
+
+TEST_F(PantallaEspera, SoloLaClaveDelOperadorDesbloquea) {
+  Formulario pantalla("FrmMvTrakos");
+  pantalla.Move(1500, 900, 12000, 9000);
+  FrmTPVEspera f;
+  std::vector<std::string> vistos;
+  // Closing the window does not unlock; nor does a wrong password, which is
+  // told and leaves the text typed; blanks around the right one are ignored.
+  host.AlMostrarModal("FrmTPVEspera", [&](Formulario& p) {
+    EXPECT_EQ(p.Left(), 1500);
+    EXPECT_EQ(p.Top(), 900);
+    EXPECT_EQ(p.Ctrl("LblUsuario").Caption(), "ANA");
+    EXPECT_EQ(p.Ctrl("LblHoraBloqueo").Caption().rfind("Hora de Bloqueo :", 0), 0u);
+    EXPECT_FALSE(p.Descarga(modo_descarga::Cerrado));
+    p.Hide();
+  });
+  Escribe("ana-1");
+  operador.Responde(msg::OK, "Contraseña Incorrecta");
+  host.AlMostrarModal("FrmTPVEspera", [&](Formulario& p) {
+    vistos.push_back(p.Ctrl("TxtContraseña").Text());
+    p.Ctrl("TxtContraseña").SetText("  Ana-1 ");
+    p.Pulsa(p.Ctrl("CmdAceptar"));
+  });
+  EXPECT_TRUE(f.Bloquea(&pantalla));
+  EXPECT_EQ(vistos, std::vector<std::string>{"ana-1"});
+  EXPECT_EQ(operador.Ultimo().titulo, "Aviso al Operador");
+  EXPECT_EQ(operador.Ultimo().botones, msg::Critical);
+  EXPECT_FALSE(f.Cargado());
+  EXPECT_EQ(f.iPASS, "");
+  EXPECT_TRUE(operador.SinPendientes());
+}
+
+TEST_F(PantallaEspera, ElRelojCuentaDesdeElBloqueo) {
+  FrmTPVEspera f;
+  std::vector<std::string> relojes;
+  host.AlMostrarModal("FrmTPVEspera", [&](Formulario& p) {
+    relojes.push_back(p.Ctrl("LblTranscurrido").Caption());
+    host.Avanza(1000);
+    relojes.push_back(p.Ctrl("LblTranscurrido").Caption());
+    host.Avanza(3600 * 1000 + 61 * 1000);
+    relojes.push_back(p.Ctrl("LblTranscurrido").Caption());
+    p.Ctrl("TxtContraseña").SetText("Ana-1");
+    p.Pulsa(p.Ctrl("CmdAceptar"));
+  });
+  EXPECT_TRUE(f.Bloquea(nullptr));
+  EXPECT_EQ(relojes, (std::vector<std::string>{"00:00:00", "00:00:01", "01:01:02"}));
+  EXPECT_EQ(FrmTPVEspera::TextoTranscurrido(26LL * 3600 * 1000 + 5000), "26:00:05");
+}
+
+TEST_F(PantallaEspera, LosFallosDemoranYSalirDelSistemaTermina) {
+  FrmTPVEspera f;
+  for (int i = 0; i < 3; ++i) {
+    Escribe("mal");
+    operador.Responde(msg::OK, "Contraseña Incorrecta");
+  }
+  host.AlMostrarModal("FrmTPVEspera", [](Formulario& p) {
+    // After the third failure Aceptar waits a second.
+    EXPECT_FALSE(p.Ctrl("CmdAceptar").Enabled());
+    p.Ctrl("TxtContraseña").SetText("Ana-1");
+    p.PulsaTecla(tecla::Enter);
+    EXPECT_TRUE(p.Visible());
+    p.Pulsa(p.Ctrl("CmdSalir"));
+  });
+  EXPECT_FALSE(f.Bloquea(nullptr));
+  EXPECT_TRUE(f.iSalir);
+  EXPECT_FALSE(f.Cargado());
+  EXPECT_EQ(f.Intentos().Fallos(), 3);
+  EXPECT_TRUE(operador.SinPendientes());
+}
+
+TEST_F(PantallaEspera, UnOperadorSinClaveGuardadaNoDesbloquea) {
+  Ejecutar("UPDATE TA_USUARIOS SET Password = NULL WHERE NOMBRE = 'ANA'");
+  FrmTPVEspera f;
+  Escribe("");
+  operador.Responde(msg::OK, "Contraseña Incorrecta");
+  host.AlMostrarModal("FrmTPVEspera", [](Formulario& p) { p.Pulsa(p.Ctrl("CmdSalir")); });
+  EXPECT_FALSE(f.Bloquea(nullptr));
+}
+
+}  // namespace
