@@ -48,7 +48,21 @@ case "$cmd" in
   run)
     install_missing
     build
-    exec "$BUILD_DIR/app/pdv" --demo "$@"
+    # The program folder (settings file, logs, the demo database): PDV_HOME,
+    # by default the folder of the executable.
+    export PDV_HOME=${PDV_HOME:-$BUILD_DIR/app/pdv}
+    mkdir -p "$PDV_HOME"
+    if [ ! -e "$PDV_HOME/pdv_demo.db" ]; then
+      "$BUILD_DIR/data/pdv-initdb" "$PDV_HOME/pdv_demo.db" --demo --schema "$ROOT/schema"
+    fi
+    if ! ls "$PDV_HOME" | grep -qix 'rm512qt\.ini'; then
+      (umask 077 && printf '[BaseDeDatos]\nServidor=(local)\nDbName=pdv_demo\n' >"$PDV_HOME/RM512qt.INI")
+    fi
+    if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
+      echo "No hay pantalla: ejecute en una sesion grafica, con xvfb-run, o con QT_QPA_PLATFORM=offscreen" >&2
+      exit 1
+    fi
+    exec "$BUILD_DIR/app/pdv/pdv" "$@"
     ;;
   test)
     install_missing
