@@ -69,12 +69,12 @@ struct SumasAsiento {
 
 // What the report layer needs to print one accounting entry.
 struct TrabajoImpresionAsiento {
-  std::string Reporte;           // "Asientos", "Asientos_80mm" or "AsientoCCosto"
-  std::string SegundoReporte;    // "AsientoSueldosCC" with the cost-centre layout, else ""
-  std::string FormulaSeleccion;  // the report engine's record selection
+  std::string Reporte;                // "Asientos", "Asientos_80mm" or "AsientoCCosto"
+  std::string SegundoReporte;         // "AsientoSueldosCC" with the cost-centre layout, else ""
+  std::string FormulaSeleccion;       // the report engine's record selection
   std::vector<std::string> Formulas;  // "EMPRESA = '<company>'", "ENQUEMONEDA = '1'"
-  bool Pantalla = false;         // to the screen; false: to the printer
-  std::string SentenciaFilas;    // SQL text of the same entry lines, in SECUENCIA order
+  bool Pantalla = false;              // to the screen; false: to the printer
+  std::string SentenciaFilas;         // SQL text of the same entry lines, in SECUENCIA order
 };
 
 // The report layer's runner of an entry's print job. It reports its own
@@ -229,8 +229,7 @@ class ast {
   // ProximoNroAsiento inside the save's transaction: writes the fiscal
   // year's row first, so two terminals drawing an entry number of the same
   // period take turns. 0 without an open transaction.
-  static int32_t TomaNroAsiento(const Variant& Mes, const Variant& Periodo,
-                                const Variant& TipoReg);
+  static int32_t TomaNroAsiento(const Variant& Mes, const Variant& Periodo, const Variant& TipoReg);
   // True when MV_ASIENTOS holds lines of the voucher (on `Cuenta` when not
   // empty); `Referencia` then becomes "MM - NNNNNN" (operating month, entry
   // number). "OC" never has an entry. Throws ErrorEjecucion.

@@ -32,10 +32,10 @@ std::string ast::ObtieneTCEquivalente(std::string_view TC) {
     const char* clave;
   };
   static constexpr Equivalencia tabla[] = {
-      {"FCC", "EQU_FCC"}, {"FPC", "EQU_FPC"},  {"FP", "EQU_FP"},    {"NCC", "EQU_NCC"},
-      {"LNCC", "EQU_NCC"}, {"NDC", "EQU_NDC"}, {"LNDC", "EQU_NDC"}, {"PG", "EQU_PG"},
-      {"FC", "EQU_FC"},   {"NC", "EQU_NC"},    {"ND", "EQU_ND"},    {"CB", "EQU_CB"},
-      {"CBCT", "EQU_CBCT"}, {"TK", "EQU_TK"},  {"TKFC", "EQU_TKFC"}};
+      {"FCC", "EQU_FCC"},   {"FPC", "EQU_FPC"}, {"FP", "EQU_FP"},    {"NCC", "EQU_NCC"},
+      {"LNCC", "EQU_NCC"},  {"NDC", "EQU_NDC"}, {"LNDC", "EQU_NDC"}, {"PG", "EQU_PG"},
+      {"FC", "EQU_FC"},     {"NC", "EQU_NC"},   {"ND", "EQU_ND"},    {"CB", "EQU_CB"},
+      {"CBCT", "EQU_CBCT"}, {"TK", "EQU_TK"},   {"TKFC", "EQU_TKFC"}};
   for (const Equivalencia& e : tabla)
     if (Iguales(tipo, e.tipo)) return CfgRecortado(e.clave);
   return tipo;
@@ -59,9 +59,9 @@ std::string ast::ObtieneTipoRegCont(std::string_view TC) {
   if (hay) {
     p([&] {
       if (subdiario.IsNull()) throw ErrorEjecucion(94, "Uso no válido de Null");
-      Db().AbrirRecordset("SELECT * FROM MA_SUBDIARIOS  with(nolock)  WHERE CODIGO = " +
-                              Q(Texto(subdiario)),
-                          rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
+      Db().AbrirRecordset(
+          "SELECT * FROM MA_SUBDIARIOS  with(nolock)  WHERE CODIGO = " + Q(Texto(subdiario)), rs,
+          nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
       if (!rs.Eof()) resultado = Texto(subdiario);
     });
   }
@@ -69,8 +69,7 @@ std::string ast::ObtieneTipoRegCont(std::string_view TC) {
   return p.Abandonada() ? std::string() : resultado;
 }
 
-int32_t ast::ProximoNroAsiento(const Variant& Mes, const Variant& Periodo,
-                               const Variant& TipoReg) {
+int32_t ast::ProximoNroAsiento(const Variant& Mes, const Variant& Periodo, const Variant& TipoReg) {
   Pasos p("ValidaTCRegistraciones", ReportaDatos());
   std::string condicion;
   int32_t n = 0;
@@ -79,16 +78,17 @@ int32_t ast::ProximoNroAsiento(const Variant& Mes, const Variant& Periodo,
     const std::string periodo = NumeroSql(ast_p::Numero(Texto(Periodo)));
     const std::string registro = TextoRecortado(TipoReg);
     condicion = registro.empty()
-                    ? " WITH(NOLOCK) WHERE MES_OPERATIVO = " + mes + " AND (TIPO_REG = " +
-                          Q(kRegistroSinTipo) + " OR TIPO_REG = '') AND PERIODO = " + periodo
-                    : " WITH(NOLOCK) WHERE MES_OPERATIVO = " + mes + " AND TIPO_REG = " +
-                          Q(registro) + " AND PERIODO = " + periodo;
+                    ? " WITH(NOLOCK) WHERE MES_OPERATIVO = " + mes +
+                          " AND (TIPO_REG = " + Q(kRegistroSinTipo) +
+                          " OR TIPO_REG = '') AND PERIODO = " + periodo
+                    : " WITH(NOLOCK) WHERE MES_OPERATIVO = " + mes +
+                          " AND TIPO_REG = " + Q(registro) + " AND PERIODO = " + periodo;
   });
   Recordset rs;
   p([&] {
-    Db().AbrirRecordset("SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM @ADMIN_MV_ASIENTOS" +
-                            condicion,
-                        rs, &Db().gCnn, ad::OpenForwardOnly, ad::LockReadOnly);
+    Db().AbrirRecordset(
+        "SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM @ADMIN_MV_ASIENTOS" + condicion, rs,
+        &Db().gCnn, ad::OpenForwardOnly, ad::LockReadOnly);
   });
   p([&] {
     const bool ninguno = rs.Eof() || rs("Nro_Asiento").Value().IsNull();
@@ -106,10 +106,11 @@ int32_t ast::ProximoNroAsiento(const Variant& Mes, const Variant& Periodo,
   p([&] { usado = !cc.Eof() && !cc("Nro_Asiento").Value().IsNull(); });
   if (usado) {
     p([&] {
-      Db().AbrirRecordset("SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM "
-                          "@ADMIN_MV_ASIENTOSCCOSTO" +
-                              condicion,
-                          cc, &Db().gCnn, ad::OpenForwardOnly, ad::LockReadOnly);
+      Db().AbrirRecordset(
+          "SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM "
+          "@ADMIN_MV_ASIENTOSCCOSTO" +
+              condicion,
+          cc, &Db().gCnn, ad::OpenForwardOnly, ad::LockReadOnly);
     });
     p([&] {
       if (!cc.Eof() && !cc("Nro_Asiento").Value().IsNull())
@@ -131,12 +132,12 @@ int32_t ast::TomaNroAsiento(const Variant& Mes, const Variant& Periodo, const Va
   return bloqueado ? ProximoNroAsiento(Mes, Periodo, TipoReg) : 0;
 }
 
-bool ast::ExisteAsientoCpte(std::string_view TC, std::string_view Sucursal,
-                            std::string_view Numero, std::string_view Letra,
-                            std::string& Referencia, std::string_view Cuenta,
-                            const Variant& SinBloqueo) {
+bool ast::ExisteAsientoCpte(std::string_view TC, std::string_view Sucursal, std::string_view Numero,
+                            std::string_view Letra, std::string& Referencia,
+                            std::string_view Cuenta, const Variant& SinBloqueo) {
   if (Iguales(Recorta(TC), "OC")) return false;
-  const bool sinBloqueo = !SinBloqueo.IsNull() && !SinBloqueo.IsEmpty() && SinBloqueo.ComoBooleano();
+  const bool sinBloqueo =
+      !SinBloqueo.IsNull() && !SinBloqueo.IsEmpty() && SinBloqueo.ComoBooleano();
   std::string sql = sinBloqueo ? "SELECT * FROM MV_ASIENTOS  with(nolock)  WHERE TC = "
                                : "SELECT * FROM MV_ASIENTOS WHERE TC = ";
   sql += Q(Ajusta(TC)) + " AND SUCURSAL = " + Q(Sucursal) + " AND NUMERO = " + Q(Numero) +

@@ -50,10 +50,11 @@ int16_t AnchoBajoTitulo(const std::string& titulo) {
   ast::CargaDigitosPlanCuentas();
   ast::CargaNivelesPlanCuentas();
   const auto largo = static_cast<int64_t>(Utf8Largo(titulo));
-  const std::pair<int16_t, int16_t> niveles[] = {
-      {ast::gFinCapitulo, ast::gDigitosSubCapitulo}, {ast::gFinSubCapitulo, ast::gDigitosRubro},
-      {ast::gFinRubro, ast::gDigitosSubRubro},       {ast::gFinSubRubro, ast::gDigitosCuenta},
-      {ast::gFinCuenta, ast::gDigitosSubCuenta}};
+  const std::pair<int16_t, int16_t> niveles[] = {{ast::gFinCapitulo, ast::gDigitosSubCapitulo},
+                                                 {ast::gFinSubCapitulo, ast::gDigitosRubro},
+                                                 {ast::gFinRubro, ast::gDigitosSubRubro},
+                                                 {ast::gFinSubRubro, ast::gDigitosCuenta},
+                                                 {ast::gFinCuenta, ast::gDigitosSubCuenta}};
   for (const auto& [fin, ancho] : niveles)
     if (largo == fin) return ancho;
   Prompt().MsgBox(
@@ -65,10 +66,10 @@ int16_t AnchoBajoTitulo(const std::string& titulo) {
 
 // The chequebook rows that name `cuenta` as a current or deferred bank account.
 void ChequerasDeCuenta(Recordset& rs, const std::string& cuenta, bool sinBloqueo) {
-  Db().AbrirRecordset(std::string("SELECT * FROM V_TA_CTRL_CHEQUERAS") +
-                          (sinBloqueo ? "  with(nolock) " : " ") + " WHERE CuentaBanco = " +
-                          Q(cuenta) + " OR CuentaBancoDiferido = " + Q(cuenta),
-                      rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
+  Db().AbrirRecordset(
+      std::string("SELECT * FROM V_TA_CTRL_CHEQUERAS") + (sinBloqueo ? "  with(nolock) " : " ") +
+          " WHERE CuentaBanco = " + Q(cuenta) + " OR CuentaBancoDiferido = " + Q(cuenta),
+      rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
 }
 
 }  // namespace
@@ -146,9 +147,9 @@ std::string ast::ObtieneCuentaBanco(std::string_view BancoOCuenta, bool Diferido
   } else {
     banco = std::string(BancoOCuenta);
   }
-  Db().AbrirRecordset("SELECT * FROM V_TA_CTRL_CHEQUERAS  with(nolock)  WHERE IdBanco = " +
-                          Q(Ajusta(valor)),
-                      rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
+  Db().AbrirRecordset(
+      "SELECT * FROM V_TA_CTRL_CHEQUERAS  with(nolock)  WHERE IdBanco = " + Q(Ajusta(valor)), rs,
+      nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
   std::string cuenta;
   if (!rs.Eof()) {
     cuenta = Texto(rs(Diferido ? "CuentaBancoDiferido" : "CuentaBanco").Value());
@@ -161,10 +162,10 @@ std::string ast::ObtieneCuentaBanco(std::string_view BancoOCuenta, bool Diferido
 
 bool ast::ExisteChequeFirmado(std::string_view Cuenta, const Variant& Clave) {
   Recordset rs;
-  Db().AbrirRecordset("SELECT * FROM V_ChequesFirmados  with(nolock)  WHERE CUENTA = " +
-                          Q(Recorta(Cuenta)) +
-                          " AND NroComprobanteBancario = " + Q(TextoRecortado(Clave)),
-                      rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
+  Db().AbrirRecordset(
+      "SELECT * FROM V_ChequesFirmados  with(nolock)  WHERE CUENTA = " + Q(Recorta(Cuenta)) +
+          " AND NroComprobanteBancario = " + Q(TextoRecortado(Clave)),
+      rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
   const bool existe = !rs.Eof();
   Cierra(rs);
   return existe;
@@ -172,11 +173,11 @@ bool ast::ExisteChequeFirmado(std::string_view Cuenta, const Variant& Clave) {
 
 bool ast::ValidaNroChequera(std::string_view IdBanco, std::string_view Serie, double Numero,
                             bool MuestraRangos) {
-  const std::string base = "SELECT * FROM V_TA_CTRL_CHEQUERAS  with(nolock)  WHERE IDBANCO = " +
-                           Q(Ajusta(IdBanco));
+  const std::string base =
+      "SELECT * FROM V_TA_CTRL_CHEQUERAS  with(nolock)  WHERE IDBANCO = " + Q(Ajusta(IdBanco));
   Recordset rs;
-  Db().AbrirRecordset(base + " AND SERIE = " + Q(Recorta(Serie)), rs, nullptr,
-                      ad::OpenForwardOnly, ad::LockReadOnly);
+  Db().AbrirRecordset(base + " AND SERIE = " + Q(Recorta(Serie)), rs, nullptr, ad::OpenForwardOnly,
+                      ad::LockReadOnly);
   if (!rs.Eof()) {
     std::string desde, hasta;
     for (; !rs.Eof(); rs.MoveNext()) {
@@ -199,12 +200,12 @@ bool ast::ValidaNroChequera(std::string_view IdBanco, std::string_view Serie, do
   Db().AbrirRecordset(base, rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
   std::string lista;
   for (; !rs.Eof(); rs.MoveNext())
-    lista = "Serie: " + Texto(rs("Serie").Value()) + " Desde: " +
-            Texto(rs("Numero_Desde").Value()) + " Hasta: " + Texto(rs("Numero_Hasta").Value()) +
-            "\r\n" + lista;
+    lista = "Serie: " + Texto(rs("Serie").Value()) +
+            " Desde: " + Texto(rs("Numero_Desde").Value()) +
+            " Hasta: " + Texto(rs("Numero_Hasta").Value()) + "\r\n" + lista;
   Cierra(rs);
-  Prompt().MsgBox(lista.empty() ? "No hay Chequeras Habilitadas "
-                                : "Chequeras Habilitadas:\r\n" + lista,
-                  msg::OKOnly | msg::Information, "Atención!");
+  Prompt().MsgBox(
+      lista.empty() ? "No hay Chequeras Habilitadas " : "Chequeras Habilitadas:\r\n" + lista,
+      msg::OKOnly | msg::Information, "Atención!");
   return false;
 }

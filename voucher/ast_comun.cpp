@@ -62,8 +62,8 @@ bool SiNo(const Variant& v) {
 }
 
 bool TipoExterno(std::string_view tc) {
-  const Variant v = Db().DatosTabla("V_TA_CPTE", Recorta(tc), "EXTERNO", "CODIGO", DB_Dll::kTexto,
-                                    {}, true);
+  const Variant v =
+      Db().DatosTabla("V_TA_CPTE", Recorta(tc), "EXTERNO", "CODIGO", DB_Dll::kTexto, {}, true);
   return SiNo(v);
 }
 

@@ -135,11 +135,11 @@ std::string ast::GeneraContraAsiento(std::string_view TC, std::string_view Sucur
     Recordset ap;
     bool existe = false;
     p([&] {
-      existe = Db().ExisteEnTabla("MV_APLICACION", tc, "TC", &ap, DB_Dll::kTexto,
-                                  " TC =" + Q(tc) + " AND (sucursal=" + Q(sucursal) +
-                                      " and numero = " + Q(numero) + " and letra = " + Q(letra) +
-                                      ")",
-                                  true);
+      existe =
+          Db().ExisteEnTabla("MV_APLICACION", tc, "TC", &ap, DB_Dll::kTexto,
+                             " TC =" + Q(tc) + " AND (sucursal=" + Q(sucursal) +
+                                 " and numero = " + Q(numero) + " and letra = " + Q(letra) + ")",
+                             true);
     });
     if (existe) {
       p([&] {
@@ -152,11 +152,12 @@ std::string ast::GeneraContraAsiento(std::string_view TC, std::string_view Sucur
       });
     }
     if (ap.State() == ad::StateOpen) ap.Close();
-    texto += "\r\nINSERT INTO MV_APLICACION (CUENTA,TC,SUCURSAL,NUMERO,LETRA,TCO_ORIGEN,"
-             "SUCURSAL_ORIGEN,NUMERO_ORIGEN,LETRA_ORIGEN,IMPORTE) VALUES(" +
-             Q(cuenta) + "," + Q(tc) + "," + Q(sucursal) + "," + Q(numero) + "," + Q(letra) +
-             "," + Q(TCContra) + "," + Q(sucursal) + "," + Q(numero) + "," + Q("C") + "," +
-             DB_Dll::SQLValue(Variant(importe), "@") + ")";
+    texto +=
+        "\r\nINSERT INTO MV_APLICACION (CUENTA,TC,SUCURSAL,NUMERO,LETRA,TCO_ORIGEN,"
+        "SUCURSAL_ORIGEN,NUMERO_ORIGEN,LETRA_ORIGEN,IMPORTE) VALUES(" +
+        Q(cuenta) + "," + Q(tc) + "," + Q(sucursal) + "," + Q(numero) + "," + Q(letra) + "," +
+        Q(TCContra) + "," + Q(sucursal) + "," + Q(numero) + "," + Q("C") + "," +
+        DB_Dll::SQLValue(Variant(importe), "@") + ")";
   }
   return p ? texto : std::string();
 }

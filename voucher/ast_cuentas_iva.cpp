@@ -43,9 +43,8 @@ void ast::CuentaIVACF(int16_t CondIva, std::string& CtaIva, std::string& CtaIva2
                       std::string& CtaImpInterno, std::string& CtaDescuento,
                       std::string& CtaPercIva, std::string& CtaPercIB, std::string& CtaPercGan,
                       std::string_view Motivo, std::string& CtaITC) {
-  for (std::string* s :
-       {&CtaIva, &CtaIva2, &CtaImpInterno, &CtaDescuento, &CtaPercIva, &CtaPercIB, &CtaPercGan,
-        &CtaITC})
+  for (std::string* s : {&CtaIva, &CtaIva2, &CtaImpInterno, &CtaDescuento, &CtaPercIva, &CtaPercIB,
+                         &CtaPercGan, &CtaITC})
     s->clear();
   Pasos p("CuentaIVACF", ReportaDatos());
   Recordset rs;

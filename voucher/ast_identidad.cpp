@@ -32,10 +32,10 @@ bool ast::FechaEnRangoOperativo(const Fecha& fecha) {
     if (!f) Prompt().MsgBox(aviso, msg::OKOnly | msg::Critical, "AVISO AL OPERADOR");
     return f.value_or(Fecha());
   };
-  const Fecha desde =
-      limite("FECHAOPERDESDE", "Verifique la configuración FECHA DESDE en Fechas Operativas Posibles");
-  const Fecha hasta =
-      limite("FECHAOPERHASTA", "Verifique la configuración FECHA HASTA en Fechas Operativas Posibles");
+  const Fecha desde = limite(
+      "FECHAOPERDESDE", "Verifique la configuración FECHA DESDE en Fechas Operativas Posibles");
+  const Fecha hasta = limite(
+      "FECHAOPERHASTA", "Verifique la configuración FECHA HASTA en Fechas Operativas Posibles");
   return desde <= fecha && fecha <= hasta;
 }
 

@@ -20,16 +20,19 @@ std::string Citado(const Variant& v) { return DB_Dll::SQLValue(v, "'"); }
 
 }  // namespace
 
-TrabajoImpresionAsiento ast::DatosImpresionAsiento(
-    std::string_view TC, std::string_view Sucursal, std::string_view Numero,
-    std::string_view Letra, std::string_view MesOperativo, std::string_view NroAsiento,
-    const Variant& Periodo, bool PorCentroCosto, bool Pantalla, bool Formato80mm) {
+TrabajoImpresionAsiento ast::DatosImpresionAsiento(std::string_view TC, std::string_view Sucursal,
+                                                   std::string_view Numero, std::string_view Letra,
+                                                   std::string_view MesOperativo,
+                                                   std::string_view NroAsiento,
+                                                   const Variant& Periodo, bool PorCentroCosto,
+                                                   bool Pantalla, bool Formato80mm) {
   TrabajoImpresionAsiento t;
   const bool conPeriodo = NumeroDe(Periodo) != 0;
-  const std::string voucher = "{MV_ASIENTOS.TC} = " + Citado(Variant(Recorta(TC))) +
-                              " AND {MV_ASIENTOS.SUCURSAL} = " + Citado(Variant(Recorta(Sucursal))) +
-                              " AND {MV_ASIENTOS.NUMERO} = " + Citado(Variant(Recorta(Numero))) +
-                              " AND {MV_ASIENTOS.LETRA} = " + Citado(Variant(Recorta(Letra)));
+  const std::string voucher =
+      "{MV_ASIENTOS.TC} = " + Citado(Variant(Recorta(TC))) +
+      " AND {MV_ASIENTOS.SUCURSAL} = " + Citado(Variant(Recorta(Sucursal))) +
+      " AND {MV_ASIENTOS.NUMERO} = " + Citado(Variant(Recorta(Numero))) +
+      " AND {MV_ASIENTOS.LETRA} = " + Citado(Variant(Recorta(Letra)));
   // The month and the entry number go in as numbers, whatever text they came in.
   const std::string mes = NumeroSql(ast_p::Numero(MesOperativo));
   const std::string asiento = NumeroSql(ast_p::Numero(NroAsiento));
@@ -47,8 +50,8 @@ TrabajoImpresionAsiento ast::DatosImpresionAsiento(
   t.Formulas = {"EMPRESA = '" + gUtil().Reemplaza(Cfg("NOMBRE"), "'", "''") + "'",
                 "ENQUEMONEDA = '1'"};
   t.SentenciaFilas = "SELECT * FROM MV_ASIENTOS  with(nolock)  WHERE TC = " + Q(Ajusta(TC)) +
-                     " AND SUCURSAL = " + Q(Recorta(Sucursal)) + " AND NUMERO = " +
-                     Q(Recorta(Numero)) + " AND LETRA = " + Q(Recorta(Letra));
+                     " AND SUCURSAL = " + Q(Recorta(Sucursal)) +
+                     " AND NUMERO = " + Q(Recorta(Numero)) + " AND LETRA = " + Q(Recorta(Letra));
   if (conPeriodo)
     t.SentenciaFilas += " AND PERIODO = " + NumeroSql(NumeroDe(Periodo)) +
                         " AND MES_OPERATIVO = " + mes + " AND [NUMERO ASIENTO] = " + asiento;
@@ -60,12 +63,12 @@ void ast::ImprimeAsiento(std::string_view TC, std::string_view Sucursal, std::st
                          std::string_view Letra, std::string_view MesOperativo,
                          std::string_view NroAsiento, const Variant& Periodo, bool PorCentroCosto,
                          bool Pantalla, bool Formato80mm) {
-  const TrabajoImpresionAsiento t = DatosImpresionAsiento(
-      TC, Sucursal, Numero, Letra, MesOperativo, NroAsiento, Periodo, PorCentroCosto, Pantalla,
-      Formato80mm);
+  const TrabajoImpresionAsiento t =
+      DatosImpresionAsiento(TC, Sucursal, Numero, Letra, MesOperativo, NroAsiento, Periodo,
+                            PorCentroCosto, Pantalla, Formato80mm);
   if (!Impresor())
-    throw ErrorEjecucion(5, "No hay un generador de reportes para imprimir el asiento " +
-                                t.Reporte + ".");
+    throw ErrorEjecucion(
+        5, "No hay un generador de reportes para imprimir el asiento " + t.Reporte + ".");
   Impresor()(t);
 }
 

@@ -84,7 +84,8 @@ bool ast::EsCuentaEfectivo(std::string_view CodigoOpcional, std::string& Descrip
     hallada = BuscaPor(rs, Codigo, "Codigo");
   } else if (!Recorta(CodigoOpcional).empty()) {
     // An account's short code first; the text as a full code when none has it.
-    hallada = BuscaPor(rs, CodigoOpcional, "CodigoOpcional") || BuscaPor(rs, CodigoOpcional, "Codigo");
+    hallada =
+        BuscaPor(rs, CodigoOpcional, "CodigoOpcional") || BuscaPor(rs, CodigoOpcional, "Codigo");
   }
   bool es = false;
   if (hallada) {

@@ -137,10 +137,11 @@ void ast::Obtener_Nro_Comprobante(std::string_view TC, std::string& Sucursal, st
                  "SELECT * From C_MV_CPTE  with(nolock)  WHERE TC = " + Q(TC) +
                      " AND IDCOMPROBANTE = " + Q(Sucursal + Numero + Letra))) {
       p([&] {
-        Db().AbrirRecordset("SELECT MAX(NUMERO) AS ULTIMO From C_MV_CPTE  with(nolock) WHERE TC = " +
-                                Q(TC) + " AND SUCURSAL = " + Q(Sucursal) + " AND NUMERO < " +
-                                Q(kNumeroMaximo) + " AND LETRA = " + Q(Letra) + " ",
-                            rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
+        Db().AbrirRecordset(
+            "SELECT MAX(NUMERO) AS ULTIMO From C_MV_CPTE  with(nolock) WHERE TC = " + Q(TC) +
+                " AND SUCURSAL = " + Q(Sucursal) + " AND NUMERO < " + Q(kNumeroMaximo) +
+                " AND LETRA = " + Q(Letra) + " ",
+            rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
       });
       p([&] {
         Numero = rs.Eof() || rs("ULTIMO").Value().IsNull()
@@ -196,9 +197,9 @@ bool ast::ValidaPuntoVentaCpte(std::string_view TC, std::string_view Sucursal,
     }
     if (!Recorta(UNegocio).empty()) {
       p([&] {
-        Db().AbrirRecordset(base + " and (unegocio = " + Q(Ajusta(UNegocio)) +
-                                " or unegocio is null)",
-                            rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
+        Db().AbrirRecordset(
+            base + " and (unegocio = " + Q(Ajusta(UNegocio)) + " or unegocio is null)", rs, nullptr,
+            ad::OpenForwardOnly, ad::LockReadOnly);
         if (rs.Eof()) {
           resultado = false;
           Prompt().MsgBox("La unidad de negocio actual es distinta al punto de venta utilizado",
@@ -235,12 +236,15 @@ void ast::SQLActualizaTalonario(std::string& TC, std::string_view Sistema,
     if (Recorta(Letra).empty()) Letra = "X";
     const std::string L = LetraColumna(Letra);
     if (L.empty())
-      throw ErrorEjecucion(3265, std::string("La letra Informada no es Valida, la misma debe ser ") +
-                                     kLetrasValidas);
+      throw ErrorEjecucion(
+          3265,
+          std::string("La letra Informada no es Valida, la misma debe ser ") + kLetrasValidas);
     return L;
   };
   // The present moment as the talonario keeps it ("dd/mm/yy hh:mm").
-  const auto ahora = [] { return Regional::Formato(Fecha::Ahora(), ModGlobal::FormatoFechaHora()); };
+  const auto ahora = [] {
+    return Regional::Formato(Fecha::Ahora(), ModGlobal::FormatoFechaHora());
+  };
 
   p([&] {
     Db().AbrirRecordset("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = " + Q(codigo) +
@@ -251,7 +255,8 @@ void ast::SQLActualizaTalonario(std::string& TC, std::string_view Sistema,
   if (fila) {
     p([&] {
       const std::string L = columna();
-      if (gUtil().TextoADoble(Sucursal) != gUtil().TextoADoble(Texto(rs(L + "_SUC_DEFAULT").Value())))
+      if (gUtil().TextoADoble(Sucursal) !=
+          gUtil().TextoADoble(Texto(rs(L + "_SUC_DEFAULT").Value())))
         return;
       const Variant& ultimo = rs(L + "_ULTIMO_NRO").Value();
       // The next number never moves backwards or stays equal.
@@ -273,8 +278,8 @@ void ast::SQLActualizaTalonario(std::string& TC, std::string_view Sistema,
     bool otro = false;
     p([&] {
       Db().AbrirRecordset("SELECT * FROM TA_Comprobantes WHERE CODIGO = " + Q(codigo) +
-                              " AND SISTEMA = " + Q(Recorta(Sistema)) + " AND TALONARIO = " +
-                              talonario,
+                              " AND SISTEMA = " + Q(Recorta(Sistema)) +
+                              " AND TALONARIO = " + talonario,
                           rs, nullptr, ad::OpenDynamic, ad::LockOptimistic);
     });
     p([&] { otro = !rs.Eof(); });
@@ -344,13 +349,13 @@ bool ast::TomaNumeroComprobante(std::string_view TC, std::string& Sucursal, std:
     Obtener_Nro_Comprobante(TC, Sucursal, Numero, Letra, modifica, true, "", UNegocio,
                             NumeracionPropia);
     const std::string tipo = Recorta(TC);
-    if (!Iguales(tipo, "VJ") && !Iguales(tipo, "OC") &&
-        !EnLista(tipo, {"AJP", "AJN", "VS", "IR"}))
+    if (!Iguales(tipo, "VJ") && !Iguales(tipo, "OC") && !EnLista(tipo, {"AJP", "AJN", "VS", "IR"}))
       PasaNumerosGuardados(p, "V_MV_CPTE", TC, Sucursal, Numero, Letra);
   }
   if (!p || Entero(Numero) <= 0) return false;
   std::string tipo(TC), letra = Letra, sentencias;
-  SQLActualizaTalonario(tipo, "TRAKOS", Sucursal, NumeroSql(static_cast<double>(Entero(Numero) + 1)),
-                        letra, false, sentencias, false, false);
+  SQLActualizaTalonario(tipo, "TRAKOS", Sucursal,
+                        NumeroSql(static_cast<double>(Entero(Numero) + 1)), letra, false,
+                        sentencias, false, false);
   return static_cast<bool>(p);
 }

@@ -66,9 +66,9 @@ bool ast::ValidaRangoTalonario(std::string_view TC, std::string_view Sucursal,
   // ends the scan; the last whose range holds the number becomes current.
   const std::string tipo = Ajusta(TC);
   Recordset rs;
-  Db().AbrirRecordset("Select * from v_ta_cpte  with(nolock)  where codigo = " + Q(tipo) +
-                          " and " + L + "_SUC_DEFAULT = " +
-                          NumeroSql(gUtil().TextoAMoneda(Sucursal).ToDouble()),
+  Db().AbrirRecordset("Select * from v_ta_cpte  with(nolock)  where codigo = " + Q(tipo) + " and " +
+                          L +
+                          "_SUC_DEFAULT = " + NumeroSql(gUtil().TextoAMoneda(Sucursal).ToDouble()),
                       rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
   std::vector<int16_t> vistos;
   std::optional<int16_t> libre, enRango;
@@ -78,8 +78,8 @@ bool ast::ValidaRangoTalonario(std::string_view TC, std::string_view Sucursal,
     const Variant& desde = rs(L + "_NRO_DESDE").Value();
     const Variant& hasta = rs(L + "_NRO_HASTA").Value();
     const bool externo = SiNo(rs("EXTERNO").Value());
-    if (externo || (SiNo(rs("Modificanumeracion").Value()) && NumeroDe(desde) == 0 &&
-                    NumeroDe(hasta) == 0)) {
+    if (externo ||
+        (SiNo(rs("Modificanumeracion").Value()) && NumeroDe(desde) == 0 && NumeroDe(hasta) == 0)) {
       libre = talonario;
       libreExterno = externo;
       break;
@@ -130,10 +130,10 @@ bool ast::ValidaRangoTalonario(std::string_view TC, std::string_view Sucursal,
     const std::optional<Fecha> vence = FechaDe(rs("Vence" + L).Value());
     // A range may still be used on its expiry day.
     if (vence && vence->SoloFecha() < referencia.SoloFecha()) {
-      Mensaje = "El rango de numeracion del comprobante " + std::string(TC) +
-                " Control nro: " + control +
-                " se encuenta vencida...! Debe dar de alta un nuevo talonario para el comprobante " +
-                std::string(TC);
+      Mensaje =
+          "El rango de numeracion del comprobante " + std::string(TC) + " Control nro: " + control +
+          " se encuenta vencida...! Debe dar de alta un nuevo talonario para el comprobante " +
+          std::string(TC);
       resultado = false;
     }
   }
@@ -171,8 +171,8 @@ void ast::ObtieneNroTalonario(std::string_view TC, std::string& Sucursal, std::s
 
   // The signed-in user's point of sale and letter for numbering.
   p([&] {
-    const bool conDefecto = Iguales(tipo, "OT") || Iguales(tipo, "FC") || Iguales(tipo, "NC") ||
-                            Iguales(tipo, "ND");
+    const bool conDefecto =
+        Iguales(tipo, "OT") || Iguales(tipo, "FC") || Iguales(tipo, "NC") || Iguales(tipo, "ND");
     if (!conDefecto || !Recorta(Sucursal).empty()) return;
     Recordset u;
     if (BuscaRegistro(Db(), "TA_Usuarios", gUsuarioActual, "Nombre", &u, DB_Dll::kTexto, {},
@@ -269,8 +269,7 @@ void ast::ObtieneNroTalonario(std::string_view TC, std::string& Sucursal, std::s
       Numero = siguiente == 0 ? "00000001" : Ceros(siguiente, 8);
       NroHasta = Ceros(static_cast<int64_t>(NumeroDe(tope)), 8);
       gTalonario = static_cast<int16_t>(NumeroDe(rs("TALONARIO").Value()));
-      ModificaNumeracion =
-          ModGlobal::TextoABooleano(Texto(rs("Modificanumeracion").Value()), true);
+      ModificaNumeracion = ModGlobal::TextoABooleano(Texto(rs("Modificanumeracion").Value()), true);
       agotado = false;
       elegido = true;
     });

@@ -66,9 +66,10 @@ bool EmpiezaCon(std::string_view texto, std::string_view prefijo) {
 
 // Words that begin a new statement when they stand outside parentheses.
 bool IniciaSentencia(std::string_view w) {
-  for (const char* k : {"INSERT", "UPDATE", "DELETE", "SELECT", "BEGIN", "COMMIT", "ROLLBACK", "IF",
-                        "ELSE", "DECLARE", "SET", "EXEC", "EXECUTE", "END", "GO", "WHILE",
-                        "RETURN", "PRINT", "TRUNCATE", "CREATE", "DROP", "ALTER", "SAVE"})
+  for (const char* k :
+       {"INSERT", "UPDATE",  "DELETE",   "SELECT", "BEGIN",   "COMMIT", "ROLLBACK", "IF",
+        "ELSE",   "DECLARE", "SET",      "EXEC",   "EXECUTE", "END",    "GO",       "WHILE",
+        "RETURN", "PRINT",   "TRUNCATE", "CREATE", "DROP",    "ALTER",  "SAVE"})
     if (LexicoSql::Igual(w, k)) return true;
   return false;
 }
@@ -100,7 +101,8 @@ class Lector {
     return i < t_.size() && t_[i].tipo == TipoToken::Palabra && LexicoSql::Igual(Txt(i), palabra);
   }
   bool EsSimbolo(size_t i, char c) const {
-    return i < t_.size() && t_[i].tipo == TipoToken::Simbolo && Txt(i).size() == 1 && Txt(i)[0] == c;
+    return i < t_.size() && t_[i].tipo == TipoToken::Simbolo && Txt(i).size() == 1 &&
+           Txt(i)[0] == c;
   }
   // The table named at `i` (owner prefixes skipped); `i` moves past it.
   std::string Tabla(size_t& i) const {
@@ -190,8 +192,8 @@ class Lector {
     for (; i < t_.size(); ++i) {
       if (EsSimbolo(i, '(')) ++profundidad;
       if (EsSimbolo(i, ')')) --profundidad;
-      if (profundidad <= 0 && (EsSimbolo(i, ';') || (t_[i].tipo == TipoToken::Palabra &&
-                                                     IniciaSentencia(Txt(i)))))
+      if (profundidad <= 0 &&
+          (EsSimbolo(i, ';') || (t_[i].tipo == TipoToken::Palabra && IniciaSentencia(Txt(i)))))
         break;
     }
     const std::string condicion = Crudo(desde, i);
@@ -206,11 +208,13 @@ class Lector {
 // in as it stands, an expression of the statement unchanged.
 std::string DiaSql(const Valor& v) {
   if (!v.literal) return v.texto;
-  if (const std::optional<Fecha> f = Fecha::Lee(v.texto)) return DB_Dll::SQLValue(Variant(f->SoloFecha()));
+  if (const std::optional<Fecha> f = Fecha::Lee(v.texto))
+    return DB_Dll::SQLValue(Variant(f->SoloFecha()));
   return DB_Dll::SQLValue(Variant(v.texto));
 }
 std::string DiaSql(const Variant& fecha) {
-  if (fecha.Tipo() == Variant::Date) return DB_Dll::SQLValue(Variant(fecha.ComoFecha().SoloFecha()));
+  if (fecha.Tipo() == Variant::Date)
+    return DB_Dll::SQLValue(Variant(fecha.ComoFecha().SoloFecha()));
   return DB_Dll::SQLValue(fecha);
 }
 
@@ -269,13 +273,13 @@ bool ModConciliaciones::ValidaConciliacionFinalizada(const std::vector<std::stri
   const auto busca = [&](const std::string& cuenta, const std::string& dia,
                          std::optional<Conciliacion>& hallada) {
     hallada.reset();
-    const std::string condicion =
-        "CUENTA=" + DB_Dll::SQLValue(Variant(cuenta)) + " AND FECHAD<=" + dia + " AND FECHAH>=" + dia;
+    const std::string condicion = "CUENTA=" + DB_Dll::SQLValue(Variant(cuenta)) +
+                                  " AND FECHAD<=" + dia + " AND FECHAH>=" + dia;
     // A look-up that cannot be opened leaves the recordset closed, and
     // reading it then fails the step: an unanswered look-up never passes.
     Recordset c;
-    db.AbrirRecordset("SELECT * FROM VT_CUENTAS_CONC  with(nolock)  WHERE " + condicion, c,
-                      nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+    db.AbrirRecordset("SELECT * FROM VT_CUENTAS_CONC  with(nolock)  WHERE " + condicion, c, nullptr,
+                      ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
     if (!c.Eof()) hallada = DeFila(c);
     c.Close();
   };
@@ -333,8 +337,8 @@ bool ModConciliaciones::ValidaConciliacionFinalizada(const std::vector<std::stri
           if (!IgualesSinCaso(Recorta(l.cuenta), Recorta(f.cuenta))) continue;
           repuesta = true;
           const std::optional<Fecha> fecha = l.fecha ? Fecha::Lee(l.fecha->texto) : std::nullopt;
-          const bool mismaFecha = fecha && f.fecha.Tipo() == Variant::Date &&
-                                  *fecha == f.fecha.ComoFecha();
+          const bool mismaFecha =
+              fecha && f.fecha.Tipo() == Variant::Date && *fecha == f.fecha.ComoFecha();
           if (!mismaFecha || gUtil().TextoAMoneda(l.importe) != f.importe ||
               !IgualesSinCaso(Recorta(l.debeHaber), Recorta(f.debeHaber)))
             igual = false;

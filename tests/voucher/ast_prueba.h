@@ -61,8 +61,9 @@ class PruebaAst : public PruebaSesion {
         " WHERE CODIGO = " + DB_Dll::SQLValue(tc) + " AND TALONARIO = " + std::to_string(talonario);
     const auto pon = [&](const std::string& columna, const Variant& v) {
       Ejecutar("UPDATE V_TA_CPTE SET [" + columna + "] = " +
-               (v.IsNull() ? std::string("NULL")
-                           : v.EsNumero() ? DB_Dll::SQLValue(v, "@") : DB_Dll::SQLValue(v)) +
+               (v.IsNull()     ? std::string("NULL")
+                : v.EsNumero() ? DB_Dll::SQLValue(v, "@")
+                               : DB_Dll::SQLValue(v)) +
                clave);
     };
     pon(letra + "_SUC_DEFAULT", sucursal);
@@ -73,9 +74,9 @@ class PruebaAst : public PruebaSesion {
   }
   // An entry line of a voucher.
   void LineaDeAsiento(const std::string& tc, const std::string& sucursal, const std::string& numero,
-                    const std::string& letra, int secuencia, const std::string& cuenta,
-                    const std::string& dh, const char* importe, int nroAsiento,
-                    std::initializer_list<Col> otras = {}) {
+                      const std::string& letra, int secuencia, const std::string& cuenta,
+                      const std::string& dh, const char* importe, int nroAsiento,
+                      std::initializer_list<Col> otras = {}) {
     Fila("MV_ASIENTOS", {{"TC", tc},
                          {"SUCURSAL", sucursal},
                          {"NUMERO", numero},
@@ -89,20 +90,21 @@ class PruebaAst : public PruebaSesion {
                          {"PERIODO", 2024},
                          {"TIPO_REG", "VTAS"},
                          {"FECHA", "2024-03-15 00:00:00"}});
-    const std::string clave = " WHERE TC = " + DB_Dll::SQLValue(tc) + " AND SUCURSAL = " +
-                              DB_Dll::SQLValue(sucursal) + " AND NUMERO = " +
-                              DB_Dll::SQLValue(numero) + " AND LETRA = " + DB_Dll::SQLValue(letra) +
-                              " AND SECUENCIA = " + std::to_string(secuencia);
+    const std::string clave =
+        " WHERE TC = " + DB_Dll::SQLValue(tc) + " AND SUCURSAL = " + DB_Dll::SQLValue(sucursal) +
+        " AND NUMERO = " + DB_Dll::SQLValue(numero) + " AND LETRA = " + DB_Dll::SQLValue(letra) +
+        " AND SECUENCIA = " + std::to_string(secuencia);
     for (const auto& [columna, valor] : otras)
       Ejecutar("UPDATE MV_ASIENTOS SET [" + std::string(columna) + "] = " +
-               (valor.IsNull() ? std::string("NULL")
-                               : valor.EsNumero() ? DB_Dll::SQLValue(valor, "@")
-                                                  : DB_Dll::SQLValue(valor)) +
+               (valor.IsNull()     ? std::string("NULL")
+                : valor.EsNumero() ? DB_Dll::SQLValue(valor, "@")
+                                   : DB_Dll::SQLValue(valor)) +
                clave);
   }
   // Rows of a table that a condition selects.
   long Cuenta(const std::string& tabla, const std::string& condicion = "1=1") {
-    return static_cast<long>(Valor("SELECT COUNT(*) FROM " + tabla + " WHERE " + condicion).ComoEntero());
+    return static_cast<long>(
+        Valor("SELECT COUNT(*) FROM " + tabla + " WHERE " + condicion).ComoEntero());
   }
 };
 

@@ -31,8 +31,8 @@ TEST_F(Asientos, TipoEquivalenteSoloPorSuAjuste) {
   Ajuste("EQU_FCC", "FCX");
   SinAjuste("EQU_TK");
   const std::map<std::string, std::string> casos = {
-      {"FC", "FCV"},   {" fc ", "FCV"}, {"NCC", "NCX"}, {"LNCC", "NCX"}, {"FCC", "FCX"},
-      {"TK", ""},      {"NCFP", "NCFP"}, {" OT ", "OT"}, {"CBFP", "CBFP"}};
+      {"FC", "FCV"}, {" fc ", "FCV"},  {"NCC", "NCX"}, {"LNCC", "NCX"}, {"FCC", "FCX"},
+      {"TK", ""},    {"NCFP", "NCFP"}, {" OT ", "OT"}, {"CBFP", "CBFP"}};
   for (const auto& [tipo, equivalente] : casos)
     EXPECT_EQ(ast::ObtieneTCEquivalente(tipo), equivalente) << tipo;
 }
@@ -53,25 +53,25 @@ TEST_F(Asientos, ProximoNumeroPorMesPeriodoYTipoDeRegistro) {
   EXPECT_EQ(ast::ProximoNroAsiento(3, 2024, "VTAS"), 1);
   LineaDeAsiento("FC", "0001", "00000001", "A", 1, "1101", "D", "10", 57);
   LineaDeAsiento("FC", "0001", "00000002", "A", 1, "1101", "D", "10", 99,
-               {{"MES_OPERATIVO", 4}});  // another month
+                 {{"MES_OPERATIVO", 4}});  // another month
   LineaDeAsiento("FC", "0001", "00000003", "A", 1, "1101", "D", "10", 80,
-               {{"TIPO_REG", "CAJA"}});  // another register type
+                 {{"TIPO_REG", "CAJA"}});  // another register type
   EXPECT_EQ(ast::ProximoNroAsiento(3, 2024, "VTAS"), 58);
   EXPECT_EQ(ast::ProximoNroAsiento(Variant("3"), Variant("2024"), Variant(" VTAS ")), 58);
   EXPECT_EQ(ast::ProximoNroAsiento(3, 2023, "VTAS"), 1);
   // A number the cost-centre rows hold moves past their highest, once.
-  Fila("MV_ASIENTOSCCOSTO", {{"MES_OPERATIVO", 3}, {"PERIODO", 2024}, {"TIPO_REG", "VTAS"},
-                             {"NUMERO ASIENTO", 60}});
+  Fila("MV_ASIENTOSCCOSTO",
+       {{"MES_OPERATIVO", 3}, {"PERIODO", 2024}, {"TIPO_REG", "VTAS"}, {"NUMERO ASIENTO", 60}});
   EXPECT_EQ(ast::ProximoNroAsiento(3, 2024, "VTAS"), 58);
-  Fila("MV_ASIENTOSCCOSTO", {{"MES_OPERATIVO", 3}, {"PERIODO", 2024}, {"TIPO_REG", "VTAS"},
-                             {"NUMERO ASIENTO", 58}});
+  Fila("MV_ASIENTOSCCOSTO",
+       {{"MES_OPERATIVO", 3}, {"PERIODO", 2024}, {"TIPO_REG", "VTAS"}, {"NUMERO ASIENTO", 58}});
   EXPECT_EQ(ast::ProximoNroAsiento(3, 2024, "VTAS"), 61);
 }
 
 TEST_F(Asientos, SinTipoDeRegistroCuentaLosVaciosYLosMarcados) {
   LineaDeAsiento("CJ", "0001", "00000001", "X", 1, "1101", "D", "10", 7, {{"TIPO_REG", ""}});
   LineaDeAsiento("CJ", "0001", "00000002", "X", 1, "1101", "D", "10", 9,
-               {{"TIPO_REG", "\xC3\xBFRS"}});
+                 {{"TIPO_REG", "\xC3\xBFRS"}});
   EXPECT_EQ(ast::ProximoNroAsiento(3, 2024, "    "), 10);
   EXPECT_EQ(ast::ProximoNroAsiento(3, 2024, ""), 10);
 }
@@ -122,13 +122,12 @@ TEST_P(SumaAsiento, DebeYHaber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, SumaAsiento,
-    ::testing::Values(
-        CasoSuma{{}, "0", "0", true},
-        CasoSuma{{{"D", "121"}, {"H", "100"}, {"H", "21"}}, "121", "121", true},
-        CasoSuma{{{"d", "0,0001"}, {" h ", "0,0001"}}, "0,0001", "0,0001", true},
-        CasoSuma{{{"D", "121"}, {"H", "120,99"}}, "121", "120,99", false},
-        // A line without its mark leaves the entry unbalanced.
-        CasoSuma{{{"D", "10"}, {"H", "10"}, {"", "0"}}, "10", "10", false}));
+    ::testing::Values(CasoSuma{{}, "0", "0", true},
+                      CasoSuma{{{"D", "121"}, {"H", "100"}, {"H", "21"}}, "121", "121", true},
+                      CasoSuma{{{"d", "0,0001"}, {" h ", "0,0001"}}, "0,0001", "0,0001", true},
+                      CasoSuma{{{"D", "121"}, {"H", "120,99"}}, "121", "120,99", false},
+                      // A line without its mark leaves the entry unbalanced.
+                      CasoSuma{{{"D", "10"}, {"H", "10"}, {"", "0"}}, "10", "10", false}));
 
 // ---- Counter-entry.
 
@@ -140,17 +139,17 @@ class ContraAsiento : public Asientos {
     for (const auto& [sec, cuenta, dh, importe] :
          {std::tuple{1, "C0001", "D", "121"}, {2, "4101", "H", "100"}, {3, "2101", "H", "21"}})
       LineaDeAsiento("NCPE", "0001", "00000123", "A", sec, cuenta, dh, importe, 57,
-                   {{"CabCuenta", "C0001"},
-                    {"CabNombre", "PANADERIA O'NEIL"},
-                    {"TC_ORIGEN", "FC"},
-                    {"CPTE_ORIGEN", "000200000045B"},
-                    {"ChPropio", 1}});
+                     {{"CabCuenta", "C0001"},
+                      {"CabNombre", "PANADERIA O'NEIL"},
+                      {"TC_ORIGEN", "FC"},
+                      {"CPTE_ORIGEN", "000200000045B"},
+                      {"ChPropio", 1}});
   }
 };
 
 TEST_F(ContraAsiento, InvierteCadaLineaConNumeroNuevoYQuedaBalanceado) {
-  const std::string texto =
-      ast::GeneraContraAsiento("NCPE", "0001", "00000123", "A", "NCPE", false, "FC", "000300000009A");
+  const std::string texto = ast::GeneraContraAsiento("NCPE", "0001", "00000123", "A", "NCPE", false,
+                                                     "FC", "000300000009A");
   ASSERT_FALSE(texto.empty());
   EXPECT_EQ(texto.find("*@@@@*"), std::string::npos);
   EXPECT_EQ(texto.find("rowguid"), std::string::npos);
@@ -172,14 +171,17 @@ TEST_F(ContraAsiento, InvierteCadaLineaConNumeroNuevoYQuedaBalanceado) {
                 .ComoEntero(),
             0);
   // The detail names both vouchers; an apostrophe in a copied text is kept, never SQL.
-  EXPECT_EQ(Valor("SELECT DETALLE FROM MV_ASIENTOS WHERE LETRA = 'C' AND SECUENCIA = 1").ComoTexto(),
-            "Contra Asiento: NCPE 000100000123A (Generado por FC 000300000009A)");
+  EXPECT_EQ(
+      Valor("SELECT DETALLE FROM MV_ASIENTOS WHERE LETRA = 'C' AND SECUENCIA = 1").ComoTexto(),
+      "Contra Asiento: NCPE 000100000123A (Generado por FC 000300000009A)");
   EXPECT_EQ(Cuenta("MV_ASIENTOS", "LETRA = 'C' AND CabNombre = 'PANADERIA O''NEIL'"), 3);
-  EXPECT_EQ(Valor("SELECT TC_ORIGEN FROM MV_ASIENTOS WHERE LETRA = 'C' AND SECUENCIA = 2").ComoTexto(),
-            "FC");
+  EXPECT_EQ(
+      Valor("SELECT TC_ORIGEN FROM MV_ASIENTOS WHERE LETRA = 'C' AND SECUENCIA = 2").ComoTexto(),
+      "FC");
   // Other columns are copied as they are, dates and yes/no values included.
-  EXPECT_EQ(Cuenta("MV_ASIENTOS", "LETRA = 'C' AND ChPropio = 1 AND FECHA = '2024-03-15 00:00:00' "
-                                  "AND PERIODO = 2024 AND MES_OPERATIVO = 3 AND TIPO_REG = 'VTAS'"),
+  EXPECT_EQ(Cuenta("MV_ASIENTOS",
+                   "LETRA = 'C' AND ChPropio = 1 AND FECHA = '2024-03-15 00:00:00' "
+                   "AND PERIODO = 2024 AND MES_OPERATIVO = 3 AND TIPO_REG = 'VTAS'"),
             3);
   EXPECT_EQ(Cuenta("MV_ASIENTOS", "rowguid IS NULL OR rowguid = ''"), 0);
 
@@ -190,16 +192,23 @@ TEST_F(ContraAsiento, InvierteCadaLineaConNumeroNuevoYQuedaBalanceado) {
 }
 
 TEST_F(ContraAsiento, AplicacionMovidaAlContraAsiento) {
-  Fila("MV_APLICACION", {{"CUENTA", "C0001"}, {"TC", "NCPE"}, {"SUCURSAL", "0001"},
-                         {"NUMERO", "00000123"}, {"LETRA", "A"}, {"TCO_ORIGEN", "FC"},
-                         {"SUCURSAL_ORIGEN", "0002"}, {"NUMERO_ORIGEN", "00000045"},
-                         {"LETRA_ORIGEN", "B"}, {"IMPORTE", 121}});
-  const std::string texto =
-      ast::GeneraContraAsiento("NCPE", "0001", "00000123", "A", "NCPE", true, "FC", "000300000009A");
-  EXPECT_NE(texto.find("\r\nDELETE MV_APLICACION WHERE (TC ='NCPE' AND SUCURSAL ='0001' AND Numero = "
-                       "'00000123' AND LETRA = 'A') AND TCO_ORIGEN = 'FC' AND "
-                       "IDCOMPROBANTE_ORIGEN = '000200000045B'"),
-            std::string::npos);
+  Fila("MV_APLICACION", {{"CUENTA", "C0001"},
+                         {"TC", "NCPE"},
+                         {"SUCURSAL", "0001"},
+                         {"NUMERO", "00000123"},
+                         {"LETRA", "A"},
+                         {"TCO_ORIGEN", "FC"},
+                         {"SUCURSAL_ORIGEN", "0002"},
+                         {"NUMERO_ORIGEN", "00000045"},
+                         {"LETRA_ORIGEN", "B"},
+                         {"IMPORTE", 121}});
+  const std::string texto = ast::GeneraContraAsiento("NCPE", "0001", "00000123", "A", "NCPE", true,
+                                                     "FC", "000300000009A");
+  EXPECT_NE(
+      texto.find("\r\nDELETE MV_APLICACION WHERE (TC ='NCPE' AND SUCURSAL ='0001' AND Numero = "
+                 "'00000123' AND LETRA = 'A') AND TCO_ORIGEN = 'FC' AND "
+                 "IDCOMPROBANTE_ORIGEN = '000200000045B'"),
+      std::string::npos);
   EXPECT_EQ(texto.substr(texto.rfind("\r\n")),
             "\r\nINSERT INTO MV_APLICACION (CUENTA,TC,SUCURSAL,NUMERO,LETRA,TCO_ORIGEN,"
             "SUCURSAL_ORIGEN,NUMERO_ORIGEN,LETRA_ORIGEN,IMPORTE) VALUES('C0001','NCPE','0001',"

@@ -69,7 +69,8 @@ TEST_F(Bancos, CuentaDelBancoPorChequeraOArmadaDelTitulo) {
   EXPECT_EQ(ast::ObtieneCuentaBanco("110799", false, false), "");
   // A title that ends no level is told; the id then goes unpadded.
   Ajuste("TituloBancos", "11077");
-  operador.Responde(msg::OK, "Incoherencia en la configuracion del Total de Digitos del Plan de Cuentas!");
+  operador.Responde(msg::OK,
+                    "Incoherencia en la configuracion del Total de Digitos del Plan de Cuentas!");
   EXPECT_EQ(ast::ObtieneCuentaBanco("9", false, false), "110779");
   EXPECT_EQ(operador.Ultimo().titulo, "Atención");
   // Without a title every value is an account.
@@ -91,8 +92,8 @@ TEST_F(Bancos, ChequesEnCarteraPorBancoClaveEImporte) {
   EXPECT_FALSE(ast::BuscaChequeEnCartera("7", "0001-00012345", rs, TipoImporte()));
   // Three cheques share the key: the amount picks one, else the first.
   for (const char* importe : {"700", "900"})
-    LineaDeAsiento("CB", "0001", std::string("0000070") + importe[0], "X", 1, "1102", "D",
-                   importe, 3, {{"IdBanco", "  11"}, {"NROCOMPROBANTEBANCARIO", "0001-00012345"}});
+    LineaDeAsiento("CB", "0001", std::string("0000070") + importe[0], "X", 1, "1102", "D", importe,
+                   3, {{"IdBanco", "  11"}, {"NROCOMPROBANTEBANCARIO", "0001-00012345"}});
   ASSERT_TRUE(ast::BuscaChequeEnCartera("11", "0001-00012345", rs, TipoImporte(900)));
   EXPECT_EQ(rs("Importe").Value().ComoImporte(), TipoImporte(900));
   ASSERT_TRUE(ast::BuscaChequeEnCartera("11", "0001-00012345", rs, TipoImporte(800)));
@@ -112,14 +113,16 @@ TEST_F(Bancos, ChequePropioYaFirmado) {
 }
 
 TEST_F(Bancos, NumeroDentroDeLasChequerasHabilitadas) {
-  for (double n : {1.0, 50.0, 51.0, 75.0, 100.0}) EXPECT_TRUE(ast::ValidaNroChequera("1", "A", n, true)) << n;
+  for (double n : {1.0, 50.0, 51.0, 75.0, 100.0})
+    EXPECT_TRUE(ast::ValidaNroChequera("1", "A", n, true)) << n;
   EXPECT_FALSE(ast::ValidaNroChequera("1", "A", 120, false));  // silently
   operador.Responde(msg::OK, "Rangos Habilitados: \r\nSerie: A Desde: 51 Hasta: 100");
   EXPECT_FALSE(ast::ValidaNroChequera("1", "A", 120, true));
   EXPECT_EQ(operador.Ultimo().titulo, "Atención!");
   // A series without chequebooks shows the bank's, the last read first, whatever the flag.
-  operador.Responde(msg::OK, "Chequeras Habilitadas:\r\nSerie: A Desde: 51 Hasta: 100\r\n"
-                             "Serie: A Desde: 1 Hasta: 50\r\n");
+  operador.Responde(msg::OK,
+                    "Chequeras Habilitadas:\r\nSerie: A Desde: 51 Hasta: 100\r\n"
+                    "Serie: A Desde: 1 Hasta: 50\r\n");
   EXPECT_FALSE(ast::ValidaNroChequera("1", "Z", 10, false));
   operador.Responde(msg::OK, "No hay Chequeras Habilitadas ");
   EXPECT_FALSE(ast::ValidaNroChequera("11", "A", 10, false));

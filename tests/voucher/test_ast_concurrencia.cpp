@@ -38,11 +38,12 @@ void GuardaUnComprobante(const std::string& terminal) {
   cnn.Execute("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, USUARIO) VALUES ('FC', '" +
               sucursal + numero + letra + "', 0, '" + terminal + "')");
   for (const char* linea : {"1, 'C0001', 'D'", "2, '4101', 'H'"})
-    cnn.Execute("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, "
-                "[DEBE-HABER], IMPORTE, [NUMERO ASIENTO], MES_OPERATIVO, PERIODO, TIPO_REG, "
-                "FECHA) VALUES ('FC', " +
-                q + ", " + linea + ", 121, " + std::to_string(asiento) +
-                ", 12, 2026, 'VTAS', '2026-12-14 10:00:00')");
+    cnn.Execute(
+        "INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, "
+        "[DEBE-HABER], IMPORTE, [NUMERO ASIENTO], MES_OPERATIVO, PERIODO, TIPO_REG, "
+        "FECHA) VALUES ('FC', " +
+        q + ", " + linea + ", 121, " + std::to_string(asiento) +
+        ", 12, 2026, 'VTAS', '2026-12-14 10:00:00')");
   cnn.CommitTrans();
 }
 
@@ -106,13 +107,14 @@ TEST_F(Concurrencia, DosTerminalesNuncaTomanElMismoNumero) {
   EXPECT_EQ(Cuenta("V_MV_CPTE", "TC = 'FC' AND USUARIO = 'uno'"), kGuardados);
   EXPECT_EQ(Cuenta("V_MV_CPTE", "TC = 'FC' AND USUARIO = 'dos'"), kGuardados);
   std::set<std::string> claves;
-  for (Recordset rs = cnn.Execute("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'FC'");
-       !rs.Eof(); rs.MoveNext())
+  for (Recordset rs = cnn.Execute("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'FC'"); !rs.Eof();
+       rs.MoveNext())
     claves.insert(rs(0L).Value().ComoTexto());
   ASSERT_EQ(static_cast<long>(claves.size()), total);
   EXPECT_EQ(*claves.begin(), "000100000001A");
   EXPECT_EQ(*claves.rbegin(), "000100000080A");
-  EXPECT_EQ(Valor("SELECT A_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'FC'").ComoEntero(), total + 1);
+  EXPECT_EQ(Valor("SELECT A_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'FC'").ComoEntero(),
+            total + 1);
 
   EXPECT_EQ(Valor("SELECT COUNT(DISTINCT [NUMERO ASIENTO]) FROM MV_ASIENTOS").ComoEntero(), total);
   EXPECT_EQ(Valor("SELECT MIN([NUMERO ASIENTO]) FROM MV_ASIENTOS").ComoEntero(), 1);

@@ -52,11 +52,18 @@ TEST_F(CuentasIva, VentasSinFilaDeEmpresaTodoVacioAunConAjustes) {
 }
 
 TEST_F(CuentasIva, VentasMotivoPrimeroLuegoEmpresaYAjustes) {
-  Empresa({{"DFI_IVARI", "2101"}, {"DFI_IVARNI", "2102"}, {"DFI_IVAREC", "2107"},
-           {"DFI_IVARM", "2108"}, {"V_DFI_PERCIVA", " "}, {"DFI_RETPERC", "2103"},
-           {"V_DFI_PERCIB", "2104"}, {"V_DFI_DESCUENTO", Variant::Nulo()}});
-  Fila("V_TA_INPUT_TRAKOS", {{"IDMOTIVOVTA", "   1"}, {"CONDIVA", "   2"},
-                             {"DFI_IVARNI", "2199"}, {"V_DFI_IMPITC", "2111"}});
+  Empresa({{"DFI_IVARI", "2101"},
+           {"DFI_IVARNI", "2102"},
+           {"DFI_IVAREC", "2107"},
+           {"DFI_IVARM", "2108"},
+           {"V_DFI_PERCIVA", " "},
+           {"DFI_RETPERC", "2103"},
+           {"V_DFI_PERCIB", "2104"},
+           {"V_DFI_DESCUENTO", Variant::Nulo()}});
+  Fila("V_TA_INPUT_TRAKOS", {{"IDMOTIVOVTA", "   1"},
+                             {"CONDIVA", "   2"},
+                             {"DFI_IVARNI", "2199"},
+                             {"V_DFI_IMPITC", "2111"}});
   Ajuste("CuentaImpuestoInterno", "2105");
   Ajuste("CuentaDesCuentosOtorgados", "  4102  ");
   // Condition 2 with its motive row: VAT from the motive, surcharge VAT from the company.
@@ -65,13 +72,13 @@ TEST_F(CuentasIva, VentasMotivoPrimeroLuegoEmpresaYAjustes) {
   EXPECT_EQ(v.rec, "2107");
   EXPECT_EQ(v.percIva, "2103");  // the perception column is blank: the withholding one
   EXPECT_EQ(v.percIB, "2104");
-  EXPECT_EQ(v.impInt, "2105");   // from the setting
-  EXPECT_EQ(v.itc, "2111");      // the motive's fuel-tax account
-  EXPECT_EQ(v.dto, "4102");      // the setting, trimmed
+  EXPECT_EQ(v.impInt, "2105");  // from the setting
+  EXPECT_EQ(v.itc, "2111");     // the motive's fuel-tax account
+  EXPECT_EQ(v.dto, "4102");     // the setting, trimmed
   // No motive row: the company's general VAT column wins over the condition's.
   v = DF(5, "9");
   EXPECT_EQ(v.iva, "2101");
-  EXPECT_EQ(v.itc, "2105");      // the fuel tax falls back to the internal taxes
+  EXPECT_EQ(v.itc, "2105");  // the fuel tax falls back to the internal taxes
   Ejecutar("UPDATE Ta_CuentasIVA SET DFI_IVARI = NULL");
   EXPECT_EQ(DF(5, "").iva, "2108");
   EXPECT_EQ(DF(2, "").iva, "2102");
@@ -90,17 +97,21 @@ TEST_F(CuentasIva, AjusteAusenteEsCuentaVaciaNoUnBlanco) {
 }
 
 TEST_F(CuentasIva, ComprasLaCondicionEligeLaColumnaDeEmpresa) {
-  Empresa({{"CFI_IVARI", "1301"}, {"CFI_IVARI1", "1302"}, {"CFI_IVARI2", "1303"},
-           {"CFI_IVARI3", "1304"}, {"C_CFI_PERCGAN", "1305"}, {"C_CFI_DESCUENTO", "5101"}});
-  Fila("V_TA_INPUT_COMPRAS", {{"IDMOTIVOCPRA", "   1"}, {"CONDIVA", "   2"},
-                              {"CFI_IVARI", "1399"}, {"CFI_IVARNI", ""}});
+  Empresa({{"CFI_IVARI", "1301"},
+           {"CFI_IVARI1", "1302"},
+           {"CFI_IVARI2", "1303"},
+           {"CFI_IVARI3", "1304"},
+           {"C_CFI_PERCGAN", "1305"},
+           {"C_CFI_DESCUENTO", "5101"}});
+  Fila("V_TA_INPUT_COMPRAS",
+       {{"IDMOTIVOCPRA", "   1"}, {"CONDIVA", "   2"}, {"CFI_IVARI", "1399"}, {"CFI_IVARNI", ""}});
   const struct {
     int16_t cond;
     const char* motivo;
     const char* iva;
     const char* iva2;
-  } casos[] = {{1, "", "1301", ""},     {2, "1", "1399", "1302"}, {3, "", "1303", ""},
-               {5, "", "1304", ""},     {6, "", "1303", ""},      {8, "", "1301", ""},
+  } casos[] = {{1, "", "1301", ""}, {2, "1", "1399", "1302"}, {3, "", "1303", ""},
+               {5, "", "1304", ""}, {6, "", "1303", ""},      {8, "", "1301", ""},
                {0, "", "1301", ""}};
   for (const auto& k : casos) {
     const Compras c = CF(k.cond, k.motivo);
@@ -121,9 +132,15 @@ TEST_F(CuentasIva, RetencionesDeCobrosYPagos) {
   EXPECT_EQ(iva + ib + gan + dto, "");  // no row and no setting: all empty
 
   Ajuste("CuentaDesCuentosObtenidos", "5101");
-  Empresa({{"CB_RETIVA", "1201"}, {"CB_RETGAN", ""}, {"CFI_RETIGAN", "1202"},
-           {"CB_RETIB", "1203"}, {"CB_DESCUENTO", "   "}, {"PG_RETIVA", ""},
-           {"CFI_RETPERC", "2106"}, {"PG_RETIB", "2107"}, {"PG_DESCUENTO", "4103"}});
+  Empresa({{"CB_RETIVA", "1201"},
+           {"CB_RETGAN", ""},
+           {"CFI_RETIGAN", "1202"},
+           {"CB_RETIB", "1203"},
+           {"CB_DESCUENTO", "   "},
+           {"PG_RETIVA", ""},
+           {"CFI_RETPERC", "2106"},
+           {"PG_RETIB", "2107"},
+           {"PG_DESCUENTO", "4103"}});
   ast::CuentasRetencionesCobroPago(iva, ib, gan, dto, true);
   EXPECT_EQ(iva, "1201");
   EXPECT_EQ(gan, "1202");
@@ -161,8 +178,8 @@ TEST_F(MediosDePago, EfectivoIncluyeLasRetenciones) {
                {"", "1203", true, "RETENCIONES DE INGRESOS BRUTOS SUFRIDAS"},
                {"ROTR", "", true, "OTRAS RETENCIONES SUFRIDAS"},
                {"TJ", "", false, "TARJETAS DE CREDITO"},
-               {"TJ", "1101", true, "CAJA EFECTIVO"},   // the full code wins
-               {"1101", "", true, "CAJA EFECTIVO"},     // no short code: the text as a full code
+               {"TJ", "1101", true, "CAJA EFECTIVO"},  // the full code wins
+               {"1101", "", true, "CAJA EFECTIVO"},    // no short code: the text as a full code
                {"NOEXISTE", "", false, ""},
                {"  ", " ", false, ""}};
   for (const auto& c : casos) {

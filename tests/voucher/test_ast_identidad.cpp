@@ -32,24 +32,24 @@ TEST_P(LetraComprobante, SegunCondicionesDeIva) {
 }
 
 const Fecha k2024(2024, 3, 1);
-INSTANTIATE_TEST_SUITE_P(
-    Casos, LetraComprobante,
-    ::testing::Values(
-        // A company in the general regime: A up to condition 2, B beyond.
-        CasoLetra{"1", "", k2024, "A"}, CasoLetra{"1", "1", k2024, "A"},
-        CasoLetra{"1", "2", k2024, "A"}, CasoLetra{"1", "3", k2024, "B"},
-        CasoLetra{"1", "4", k2024, "B"}, CasoLetra{"1", "6", k2024, "B"},
-        CasoLetra{"1", "7", k2024, "B"}, CasoLetra{"1", "8", k2024, "B"},
-        // Codes are the number a text starts with; not a number reads 0.
-        CasoLetra{"1", "abc", k2024, "A"}, CasoLetra{"1 - Resp. Inscripto", "3", k2024, "B"},
-        CasoLetra{"  1", "  7", k2024, "B"},
-        // Condition 5 changed from B to A on 1 July 2021 at 00:00.
-        CasoLetra{"1", "5", Fecha(2021, 7, 1), "A"},
-        CasoLetra{"1", "5", Fecha(2021, 6, 30, 23, 59, 59), "B"},
-        CasoLetra{"1", "5", k2024, "A"},
-        // Any other company condition issues C, whatever the customer's.
-        CasoLetra{"6", "1", k2024, "C"}, CasoLetra{"6", "5", k2024, "C"},
-        CasoLetra{"", "1", k2024, "C"}, CasoLetra{"4", "", k2024, "C"}));
+INSTANTIATE_TEST_SUITE_P(Casos, LetraComprobante,
+                         ::testing::Values(
+                             // A company in the general regime: A up to condition 2, B beyond.
+                             CasoLetra{"1", "", k2024, "A"}, CasoLetra{"1", "1", k2024, "A"},
+                             CasoLetra{"1", "2", k2024, "A"}, CasoLetra{"1", "3", k2024, "B"},
+                             CasoLetra{"1", "4", k2024, "B"}, CasoLetra{"1", "6", k2024, "B"},
+                             CasoLetra{"1", "7", k2024, "B"}, CasoLetra{"1", "8", k2024, "B"},
+                             // Codes are the number a text starts with; not a number reads 0.
+                             CasoLetra{"1", "abc", k2024, "A"},
+                             CasoLetra{"1 - Resp. Inscripto", "3", k2024, "B"},
+                             CasoLetra{"  1", "  7", k2024, "B"},
+                             // Condition 5 changed from B to A on 1 July 2021 at 00:00.
+                             CasoLetra{"1", "5", Fecha(2021, 7, 1), "A"},
+                             CasoLetra{"1", "5", Fecha(2021, 6, 30, 23, 59, 59), "B"},
+                             CasoLetra{"1", "5", k2024, "A"},
+                             // Any other company condition issues C, whatever the customer's.
+                             CasoLetra{"6", "1", k2024, "C"}, CasoLetra{"6", "5", k2024, "C"},
+                             CasoLetra{"", "1", k2024, "C"}, CasoLetra{"4", "", k2024, "C"}));
 
 class Identidad : public prueba::PruebaAst {};
 
@@ -69,7 +69,8 @@ TEST_F(Identidad, VentanaConUnExtremoQueNoEsFechaAvisaYSigue) {
   // Without an upper bound every later date falls outside.
   Ajuste("FECHAOPERDESDE", "01/01/2024");
   SinAjuste("FECHAOPERHASTA");
-  operador.Responde(msg::OK, "Verifique la configuración FECHA HASTA en Fechas Operativas Posibles");
+  operador.Responde(msg::OK,
+                    "Verifique la configuración FECHA HASTA en Fechas Operativas Posibles");
   EXPECT_FALSE(ast::FechaEnRangoOperativo(Fecha(2024, 5, 1)));
   EXPECT_EQ(operador.Ultimo().titulo, "AVISO AL OPERADOR");
   EXPECT_EQ(operador.Ultimo().botones, msg::OKOnly | msg::Critical);
@@ -77,14 +78,17 @@ TEST_F(Identidad, VentanaConUnExtremoQueNoEsFechaAvisaYSigue) {
   // Without a lower bound the upper one alone decides.
   Ajuste("FECHAOPERDESDE", "");
   Ajuste("FECHAOPERHASTA", "31/12/2024");
-  operador.Responde(msg::OK, "Verifique la configuración FECHA DESDE en Fechas Operativas Posibles");
+  operador.Responde(msg::OK,
+                    "Verifique la configuración FECHA DESDE en Fechas Operativas Posibles");
   EXPECT_TRUE(ast::FechaEnRangoOperativo(Fecha(1990, 5, 1)));
   operador.Responde(msg::OK, "FECHA DESDE");
   EXPECT_FALSE(ast::FechaEnRangoOperativo(Fecha(2025, 1, 2)));
 }
 
 TEST_F(Identidad, ExisteComprobanteSinMirarElComplementoYDejaLaFila) {
-  Fila("V_MV_CPTE", {{"TC", "RM"}, {"IDCOMPROBANTE", "000100000123R"}, {"IDCOMPLEMENTO", 2},
+  Fila("V_MV_CPTE", {{"TC", "RM"},
+                     {"IDCOMPROBANTE", "000100000123R"},
+                     {"IDCOMPLEMENTO", 2},
                      {"NOMBRE", "ALMACEN DON TITO"}});
   EXPECT_TRUE(ast::ExisteComprobante("RM", "000100000123R"));
   EXPECT_FALSE(ast::ExisteComprobante("RM", "000100000124R"));

@@ -19,8 +19,8 @@ class ImpresionAsiento : public prueba::PruebaAst {
 };
 
 TEST_F(ImpresionAsiento, SeleccionDelComprobanteOConPeriodoMesYNumero) {
-  TrabajoImpresionAsiento t =
-      ast::DatosImpresionAsiento(" FC ", "0001 ", " 00000123", "A", "3", "15", 0, false, true, false);
+  TrabajoImpresionAsiento t = ast::DatosImpresionAsiento(" FC ", "0001 ", " 00000123", "A", "3",
+                                                         "15", 0, false, true, false);
   EXPECT_EQ(t.FormulaSeleccion,
             "{MV_ASIENTOS.TC} = 'FC' AND {MV_ASIENTOS.SUCURSAL} = '0001' AND "
             "{MV_ASIENTOS.NUMERO} = '00000123' AND {MV_ASIENTOS.LETRA} = 'A'");
@@ -28,7 +28,8 @@ TEST_F(ImpresionAsiento, SeleccionDelComprobanteOConPeriodoMesYNumero) {
   EXPECT_EQ(t.SegundoReporte, "");
   EXPECT_TRUE(t.Pantalla);
 
-  t = ast::DatosImpresionAsiento("FC", "0001", "00000123", "A", "3", " 15 ", 2024, false, false, true);
+  t = ast::DatosImpresionAsiento("FC", "0001", "00000123", "A", "3", " 15 ", 2024, false, false,
+                                 true);
   EXPECT_EQ(t.FormulaSeleccion,
             "{MV_ASIENTOS.PERIODO} = '2024' AND {MV_ASIENTOS.TC} = 'FC' AND "
             "{MV_ASIENTOS.SUCURSAL} = '0001' AND {MV_ASIENTOS.NUMERO} = '00000123' AND "
@@ -56,9 +57,9 @@ TEST_F(ImpresionAsiento, ElImpresorRecibeElTrabajoYLeeLasLineas) {
   LineaDeAsiento("FC", "0001", "00000123", "A", 2, "4101", "H", "121", 15);
   LineaDeAsiento("FC", "0001", "00000123", "A", 1, "C0001", "D", "121", 15);
   LineaDeAsiento("FC", "0001", "00000123", "A", 3, "1101", "D", "5", 16);  // another entry
-  EXPECT_THROW(ast::ImprimeAsiento("FC", "0001", "00000123", "A", "3", "15", 2024, false, true,
-                                   false),
-               ErrorEjecucion);
+  EXPECT_THROW(
+      ast::ImprimeAsiento("FC", "0001", "00000123", "A", "3", "15", 2024, false, true, false),
+      ErrorEjecucion);
 
   std::vector<TrabajoImpresionAsiento> recibidos;
   ast::FijaImpresorAsientos([&](const TrabajoImpresionAsiento& t) { recibidos.push_back(t); });
@@ -70,11 +71,12 @@ TEST_F(ImpresionAsiento, ElImpresorRecibeElTrabajoYLeeLasLineas) {
   EXPECT_EQ(cuentas, (std::vector<std::string>{"C0001", "4101"}));
   // Without the period every line of the voucher is selected.
   ast::ImprimeAsiento("FC", "0001", "00000123", "A", "", "", 0, false, true, false);
-  EXPECT_EQ(Valor("SELECT COUNT(*) FROM (" +
-                  recibidos[1].SentenciaFilas.substr(0, recibidos[1].SentenciaFilas.find(" ORDER")) +
-                  ") x")
-                .ComoEntero(),
-            3);
+  EXPECT_EQ(
+      Valor("SELECT COUNT(*) FROM (" +
+            recibidos[1].SentenciaFilas.substr(0, recibidos[1].SentenciaFilas.find(" ORDER")) +
+            ") x")
+          .ComoEntero(),
+      3);
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ TEST_F(Numeracion, SinVerificarEsElNumeroDelTalonario) {
 
 TEST_F(Numeracion, ViajesPasanElMayorGuardadoSoloSiElPropuestoEstaUsado) {
   Talonario("VJ", 1, "X", 1, 1, 99999999, 120);
-  for (int i = 120; i <= 150; i += 10) Guardado("MV_VIAJES", "VJ", "0001" + std::string("00000") + std::to_string(i) + "X");
+  for (int i = 120; i <= 150; i += 10)
+    Guardado("MV_VIAJES", "VJ", "0001" + std::string("00000") + std::to_string(i) + "X");
   EXPECT_EQ(Proximo("VJ", true).numero, "00000151");
   Ejecutar("UPDATE V_TA_CPTE SET X_ULTIMO_NRO = 200 WHERE CODIGO = 'VJ'");
   EXPECT_EQ(Proximo("VJ", true).numero, "00000200");
@@ -73,7 +74,8 @@ TEST_F(Numeracion, ComprobantesConAsientoPasanElMayorNumeroDeAsientos) {
   EXPECT_EQ(Proximo("FC", true, "A").numero, "00000988");
   // Without an entry the talonario's number stays and no numbers taken are touched.
   Ejecutar("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 41 WHERE CODIGO = 'FC'");
-  Fila("V_MV_CTROL_CPTE", {{"TC", "FC"}, {"SUCURSAL", "0001"}, {"NUMERO", "00000041"}, {"LETRA", "A"}});
+  Fila("V_MV_CTROL_CPTE",
+       {{"TC", "FC"}, {"SUCURSAL", "0001"}, {"NUMERO", "00000041"}, {"LETRA", "A"}});
   EXPECT_EQ(Proximo("FC", true, "A").numero, "00000041");
   EXPECT_EQ(Cuenta("V_MV_CTROL_CPTE"), 1);
 }
@@ -81,9 +83,10 @@ TEST_F(Numeracion, ComprobantesConAsientoPasanElMayorNumeroDeAsientos) {
 TEST_F(Numeracion, RecibosDeFacturasProformaMiranTambienLosGuardados) {
   Talonario("CBFP", 1, "X", 1, 1, 99999999, 10);
   LineaDeAsiento("CBFP", "0001", "00000010", "X", 1, "1101", "D", "100", 1);
-  for (const auto& [guardado, esperado] :
-       {std::pair{"000100000012X", "00000013"}, {"000100000011X", "00000012"},
-        {"000100000010X", "00000011"}, {"000100000003X", "00000011"}}) {
+  for (const auto& [guardado, esperado] : {std::pair{"000100000012X", "00000013"},
+                                           {"000100000011X", "00000012"},
+                                           {"000100000010X", "00000011"},
+                                           {"000100000003X", "00000011"}}) {
     Ejecutar("DELETE FROM V_MV_CPTE");
     Guardado("V_MV_CPTE", "CBFP", guardado);
     EXPECT_EQ(Proximo("CBFP", true).numero, esperado) << guardado;
@@ -95,15 +98,20 @@ TEST_F(Numeracion, OrdenesDeCompraContraLasComprasDebajoDelMaximo) {
   LineaDeAsiento("OC", "0001", "00000005", "X", 1, "1101", "D", "100", 1);  // never counts for OC
   EXPECT_EQ(Proximo("OC", true).numero, "00000005");
   for (const char* n : {"00000005", "00000009", "99999999"})
-    Fila("C_MV_CPTE", {{"TC", "OC"}, {"IDCOMPROBANTE", std::string("0001") + n + "X"},
-                       {"SUCURSAL", "0001"}, {"NUMERO", n}, {"LETRA", "X"}});
+    Fila("C_MV_CPTE", {{"TC", "OC"},
+                       {"IDCOMPROBANTE", std::string("0001") + n + "X"},
+                       {"SUCURSAL", "0001"},
+                       {"NUMERO", n},
+                       {"LETRA", "X"}});
   EXPECT_EQ(Proximo("OC", true).numero, "00000010");
 }
 
 TEST_F(Numeracion, OtrosTiposSinAsientoLiberanElNumeroTomado) {
   Talonario("CJ", 1, "X", 1, 1, 99999999, 12);
-  Fila("V_MV_CTROL_CPTE", {{"TC", "CJ"}, {"SUCURSAL", "0001"}, {"NUMERO", "00000012"}, {"LETRA", "X"}});
-  Fila("V_MV_CTROL_CPTE", {{"TC", "CJ"}, {"SUCURSAL", "0001"}, {"NUMERO", "00000011"}, {"LETRA", "X"}});
+  Fila("V_MV_CTROL_CPTE",
+       {{"TC", "CJ"}, {"SUCURSAL", "0001"}, {"NUMERO", "00000012"}, {"LETRA", "X"}});
+  Fila("V_MV_CTROL_CPTE",
+       {{"TC", "CJ"}, {"SUCURSAL", "0001"}, {"NUMERO", "00000011"}, {"LETRA", "X"}});
   EXPECT_EQ(Proximo("CJ", true).numero, "00000012");
   EXPECT_EQ(Cuenta("V_MV_CTROL_CPTE", "TC = 'CJ' AND NUMERO = '00000012'"), 0);
   EXPECT_EQ(Cuenta("V_MV_CTROL_CPTE", "TC = 'CJ'"), 1);
@@ -173,7 +181,8 @@ class RegistroNumero : public Numeracion {
     Talonario("OC", 1, "X", 1, 1, 99999999, 8, {{"Sistema", "COMPRAS"}});
   }
   std::string Texto(const char* tc, const char* siguiente, bool conservar = false,
-                    bool forzar = false, const char* sucursal = "0001", std::string previo = "previo") {
+                    bool forzar = false, const char* sucursal = "0001",
+                    std::string previo = "previo") {
     std::string tipo = tc, letra = std::string(tc) == "OC" ? "X" : "A";
     ast::SQLActualizaTalonario(tipo, "TRAKOS", sucursal, siguiente, letra, true, previo, forzar,
                                conservar);
@@ -206,7 +215,8 @@ TEST_F(RegistroNumero, ModoTextoActualizaYAnotaElNumeroUsado) {
 }
 
 TEST_F(RegistroNumero, TiposDeVentaYOrdenesDeCompra) {
-  EXPECT_EQ(Texto("FC", "121"), " UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 121 WHERE CODIGO = 'FC' AND TALONARIO=1");
+  EXPECT_EQ(Texto("FC", "121"),
+            " UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 121 WHERE CODIGO = 'FC' AND TALONARIO=1");
   EXPECT_EQ(Texto("FC", "122", false, true),
             " UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 122 WHERE CODIGO = 'FC' AND TALONARIO=1"
             "\r\n INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA) VALUES "
@@ -236,12 +246,17 @@ TEST_F(RegistroNumero, TipoQueComparteNumeracionVuelveComoVino) {
   std::string tipo = "TKFC", letra = "A", sentencias;
   ast::SQLActualizaTalonario(tipo, "TRAKOS", "0001", "140", letra, true, sentencias, false, false);
   EXPECT_EQ(tipo, "TKFC");
-  EXPECT_EQ(sentencias, " UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 140 WHERE CODIGO = 'FC' AND TALONARIO=1");
+  EXPECT_EQ(sentencias,
+            " UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 140 WHERE CODIGO = 'FC' AND TALONARIO=1");
 }
 
 TEST_F(RegistroNumero, TalonariosDeOtrosSistemasYTiposSinConfigurar) {
-  Fila("TA_Comprobantes", {{"CODIGO", "LIQ"}, {"SISTEMA", "SUELDOS"}, {"TALONARIO", 4},
-                           {"X_SUC_DEFAULT", 1}, {"X_NRO_DESDE", 1}, {"X_NRO_HASTA", 999},
+  Fila("TA_Comprobantes", {{"CODIGO", "LIQ"},
+                           {"SISTEMA", "SUELDOS"},
+                           {"TALONARIO", 4},
+                           {"X_SUC_DEFAULT", 1},
+                           {"X_NRO_DESDE", 1},
+                           {"X_NRO_HASTA", 999},
                            {"X_ULTIMO_NRO", 30}});
   ast::gTalonarioActual = 4;
   std::string tipo = "LIQ", letra = "", sentencias = "previo";
@@ -252,11 +267,13 @@ TEST_F(RegistroNumero, TalonariosDeOtrosSistemasYTiposSinConfigurar) {
             "'SUELDOS' AND TALONARIO =4\r\n INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA) "
             "VALUES ('LIQ','0001','00000030','X')\r\n");
   ASSERT_TRUE(gDB().EjecutaConsultaSQL(sentencias));
-  EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM TA_Comprobantes WHERE CODIGO = 'LIQ'").ComoEntero(), 31);
+  EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM TA_Comprobantes WHERE CODIGO = 'LIQ'").ComoEntero(),
+            31);
   // Direct mode advances that row.
   ast::gTalonarioActual = 4;
   ast::SQLActualizaTalonario(tipo, "SUELDOS", "0001", "35", letra, false, sentencias, false, false);
-  EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM TA_Comprobantes WHERE CODIGO = 'LIQ'").ComoEntero(), 35);
+  EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM TA_Comprobantes WHERE CODIGO = 'LIQ'").ComoEntero(),
+            35);
 
   // An external type whose talonario is not found: the statements are dropped silently.
   Talonario("FCC", 1, "A", 1, 0, 0, 1, {{"EXTERNO", 1}});
@@ -314,13 +331,15 @@ TEST_F(Numeracion, TomaElNumeroSoloDentroDeUnaTransaccion) {
 
 TEST_F(Numeracion, LaClaveDelComprobanteNoSeRepite) {
   Fila("V_MV_CPTE", {{"TC", "FC"}, {"IDCOMPROBANTE", "000100000006A"}});
-  EXPECT_FALSE(gDB().EjecutaConsultaSQL(
-      "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('FC', '000100000006A', 0)"));
+  EXPECT_FALSE(
+      gDB().EjecutaConsultaSQL("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES "
+                               "('FC', '000100000006A', 0)"));
   ASSERT_GT(gDB().gCnn.Errors.Count(), 0);
   EXPECT_EQ(gDB().gCnn.Errors(0).NativeError, 2627);
   // A complement of the same voucher is another key.
-  EXPECT_TRUE(gDB().EjecutaConsultaSQL(
-      "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('FC', '000100000006A', 1)"));
+  EXPECT_TRUE(
+      gDB().EjecutaConsultaSQL("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES "
+                               "('FC', '000100000006A', 1)"));
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 
 namespace {
 
-const char* const kCierre = "\r\rVerifique los datos desde la TABLA DE COMPROBANTES y vuelta a Intentarlo";
+const char* const kCierre =
+    "\r\rVerifique los datos desde la TABLA DE COMPROBANTES y vuelta a Intentarlo";
 
 class Talonarios : public prueba::PruebaAst {
  protected:
@@ -31,14 +32,13 @@ TEST_F(Talonarios, TipoDeNumeracionPorAjuste) {
 struct CasoRango {
   const char* numero;
   const char* letra;
-  const char* fecha;      // reference date ("" none)
+  const char* fecha;  // reference date ("" none)
   bool valido;
   const char* letraFinal;
-  const char* mensaje;    // expected message (after an incoming "previo")
+  const char* mensaje;  // expected message (after an incoming "previo")
 };
 
-class RangoTalonario : public prueba::PruebaAst,
-                       public ::testing::WithParamInterface<CasoRango> {};
+class RangoTalonario : public prueba::PruebaAst, public ::testing::WithParamInterface<CasoRango> {};
 
 TEST_P(RangoTalonario, ContraElTalonarioDelPuntoDeVenta) {
   Ejecutar("DELETE FROM V_TA_CPTE");

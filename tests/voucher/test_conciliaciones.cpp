@@ -67,8 +67,8 @@ TEST_F(Conciliaciones, AltaDentroDelPeriodoFinalizadoSeRechaza) {
                {"110701", "30/11/2026", false},           // on FECHAH
                {"110701", "30/11/2026 18:30:00", false},  // any time of that day
                {"110701", "31/10/2026", true},
-               {"110701", "01/12/2026", true},            // December is still open
-               {"110707", "15/11/2026", true}};           // another account
+               {"110701", "01/12/2026", true},   // December is still open
+               {"110707", "15/11/2026", true}};  // another account
   for (const auto& c : casos) {
     if (!c.pasa) EsperaAviso();
     EXPECT_EQ(Alta({"", Insert(c.cuenta, c.fecha)}), c.pasa) << c.cuenta << " " << c.fecha;
@@ -82,19 +82,23 @@ TEST_F(Conciliaciones, LeeLasSentenciasComoSonNoPorPosicionDeTexto) {
   EsperaAviso();
   EXPECT_FALSE(Alta({"insert into mv_asientos (cuenta, fecha) values ('110701', '15/11/2026')"}));
   EsperaAviso();
-  EXPECT_FALSE(Alta({"INSERT INTO MV_ASIENTOSCCOSTO (CUENTA,IDCCOSTO,FECHA) VALUES "
-                     "('110701','   1','15/11/2026')"}));
+  EXPECT_FALSE(
+      Alta({"INSERT INTO MV_ASIENTOSCCOSTO (CUENTA,IDCCOSTO,FECHA) VALUES "
+            "('110701','   1','15/11/2026')"}));
   // A comma inside a quoted value does not shift the columns after it.
   EsperaAviso();
-  EXPECT_FALSE(Alta({"INSERT INTO MV_ASIENTOS (TC,DETALLE,CUENTA,FECHA) VALUES "
-                     "('FC','Cobranza, cuota 1','110701','15/11/2026')"}));
+  EXPECT_FALSE(
+      Alta({"INSERT INTO MV_ASIENTOS (TC,DETALLE,CUENTA,FECHA) VALUES "
+            "('FC','Cobranza, cuota 1','110701','15/11/2026')"}));
   // The account as the last column, and a first value that is a number.
   EsperaAviso();
-  EXPECT_FALSE(Alta({"INSERT INTO MV_ASIENTOS (SECUENCIA,FECHA,CUENTA) VALUES (1,'15/11/2026','110701')"}));
+  EXPECT_FALSE(
+      Alta({"INSERT INTO MV_ASIENTOS (SECUENCIA,FECHA,CUENTA) VALUES (1,'15/11/2026','110701')"}));
   // Several statements in one element (a counter-entry): the second one is read too.
   EsperaAviso();
-  EXPECT_FALSE(Alta({"\r\r" + Insert("C0001", "15/11/2026") + "\r\r" + Insert("110701", "15/11/2026") +
-                     "\r\nUPDATE MV_ASIENTOS SET CONCILIADO = 1 WHERE TC = 'NCPE'"}));
+  EXPECT_FALSE(
+      Alta({"\r\r" + Insert("C0001", "15/11/2026") + "\r\r" + Insert("110701", "15/11/2026") +
+            "\r\nUPDATE MV_ASIENTOS SET CONCILIADO = 1 WHERE TC = 'NCPE'"}));
   // Without an account column there is nothing to check.
   EXPECT_TRUE(Alta({"INSERT INTO MV_ASIENTOS (TC,FECHA) VALUES ('FC','15/11/2026')"}));
 }
