@@ -42,7 +42,7 @@ class Intercambio : public ::testing::Test {
  protected:
   Intercambio() {
     AjustesTotales a = AjustesBase();
-    a.UsuarioActual = "cajero";
+    a.UsuarioActual = "vendedor_prueba";
     t = std::make_unique<clsTotales>(a, prueba::Servicios(base.cnn));
     t->FabricaPantalla = [this] {
       auto p = std::make_shared<PantallaGuion>();
@@ -137,7 +137,7 @@ TEST_F(Intercambio, DecimalesDeLaEntregaSegunLetra) {
 }
 
 TEST_F(Intercambio, DerechoDeDescuentosDelUsuario) {
-  base.Ejecuta("INSERT INTO TA_USUARIOS (NOMBRE, V_Descuentos) VALUES ('cajero', 0)");
+  base.Ejecuta("INSERT INTO TA_USUARIOS (NOMBRE, V_Descuentos) VALUES ('vendedor_prueba', 0)");
   Totaliza("A");
   for (const char* campo : {"PorcentDescuento", "ImpDescuento", "AlicIva", "AlicIvaRec",
                             "AlicIva2"})
@@ -145,7 +145,7 @@ TEST_F(Intercambio, DerechoDeDescuentosDelUsuario) {
   EXPECT_TRUE(creadas[0]->CampoHabilitado("AlicIVA3"));
 
   // A null right leaves the boxes as the screen set them.
-  base.Ejecuta("UPDATE TA_USUARIOS SET V_Descuentos = NULL WHERE NOMBRE = 'cajero'");
+  base.Ejecuta("UPDATE TA_USUARIOS SET V_Descuentos = NULL WHERE NOMBRE = 'vendedor_prueba'");
   Totaliza("A");
   EXPECT_TRUE(creadas[1]->CampoHabilitado("ImpDescuento"));
 }
