@@ -241,9 +241,18 @@ void ast::SQLActualizaTalonario(std::string& TC, std::string_view Sistema,
           std::string("La letra Informada no es Valida, la misma debe ser ") + kLetrasValidas);
     return L;
   };
-  // The present moment as the talonario keeps it ("dd/mm/yy hh:mm").
-  const auto ahora = [] {
-    return Regional::Formato(Fecha::Ahora(), ModGlobal::FormatoFechaHora());
+  // The open talonario row issues the letter at the voucher's point of sale.
+  const auto mismaSucursal = [&](const std::string& L) {
+    return gUtil().TextoADoble(Sucursal) ==
+           gUtil().TextoADoble(Texto(rs(L + "_SUC_DEFAULT").Value()));
+  };
+  // Direct mode: the row takes the next number and the present moment
+  // ("dd/mm/yy hh:mm") at once.
+  const auto avanzaFila = [&](const std::string& L) {
+    rs(L + "_ULTIMO_NRO") = Variant(siguiente);
+    rs("fechahora_modificacion") =
+        Variant(Regional::Formato(Fecha::Ahora(), ModGlobal::FormatoFechaHora()));
+    rs.Update();
   };
 
   p([&] {
@@ -255,9 +264,7 @@ void ast::SQLActualizaTalonario(std::string& TC, std::string_view Sistema,
   if (fila) {
     p([&] {
       const std::string L = columna();
-      if (gUtil().TextoADoble(Sucursal) !=
-          gUtil().TextoADoble(Texto(rs(L + "_SUC_DEFAULT").Value())))
-        return;
+      if (!mismaSucursal(L)) return;
       const Variant& ultimo = rs(L + "_ULTIMO_NRO").Value();
       // The next number never moves backwards or stays equal.
       const bool avanza = ultimo.IsNull() || gUtil().TextoAMoneda(NumeroSiguiente) >
@@ -269,9 +276,7 @@ void ast::SQLActualizaTalonario(std::string& TC, std::string_view Sistema,
                        " WHERE CODIGO = " + Q(codigo) + " AND TALONARIO=" + talonario;
         compuso = true;
       } else if (avanza) {
-        rs(L + "_ULTIMO_NRO") = Variant(siguiente);
-        rs("fechahora_modificacion") = Variant(ahora());
-        rs.Update();
+        avanzaFila(L);
       }
     });
   } else {
@@ -287,9 +292,7 @@ void ast::SQLActualizaTalonario(std::string& TC, std::string_view Sistema,
       // A talonario of another system of the suite: its own row advances.
       p([&] {
         const std::string L = columna();
-        if (gUtil().TextoADoble(Sucursal) !=
-            gUtil().TextoADoble(Texto(rs(L + "_SUC_DEFAULT").Value())))
-          return;
+        if (!mismaSucursal(L)) return;
         sistema = Texto(rs("SISTEMA").Value());
         if (ModoTexto) {
           Sentencias = " UPDATE TA_Comprobantes SET " + L + "_ULTIMO_NRO = " + siguiente +
@@ -297,9 +300,7 @@ void ast::SQLActualizaTalonario(std::string& TC, std::string_view Sistema,
                        " AND TALONARIO =" + talonario;
           compuso = true;
         } else {
-          rs(L + "_ULTIMO_NRO") = Variant(siguiente);
-          rs("fechahora_modificacion") = Variant(ahora());
-          rs.Update();
+          avanzaFila(L);
         }
       });
     } else {
