@@ -127,20 +127,28 @@ double LeeFila(sqlite3_stmt* st) {
   return suma;
 }
 
-void DirectoPorBarra(benchmark::State& state) {
+// The raw prepared look-up of one row by `columna`, codes from `codigo`.
+template <class F>
+void Directo(benchmark::State& state, const char* columna, F codigo) {
   LaBase();
   sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(Manejador(), "SELECT *, IDUNIDAD AS UDBASE FROM V_MA_ARTICULOS WHERE codigobarra = ?1", -1, &st,
-                     nullptr);
+  const std::string sql = std::string("SELECT *, IDUNIDAD AS UDBASE FROM V_MA_ARTICULOS WHERE ") + columna + " = ?1";
+  sqlite3_prepare_v2(Manejador(), sql.c_str(), -1, &st, nullptr);
   std::mt19937 azar(7);
   double suma = 0;
   for (auto _ : state) {
-    const std::string b = gUtil().CompletaCodigo(Barra(static_cast<int>(azar() % kArticulos) + 1), 25);
-    sqlite3_bind_text(st, 1, b.c_str(), -1, SQLITE_TRANSIENT);
+    const std::string c = codigo(azar);
+    sqlite3_bind_text(st, 1, c.c_str(), -1, SQLITE_TRANSIENT);
     suma += LeeFila(st);
   }
   sqlite3_finalize(st);
   benchmark::DoNotOptimize(suma);
+}
+
+void DirectoPorBarra(benchmark::State& state) {
+  Directo(state, "codigobarra", [](std::mt19937& azar) {
+    return gUtil().CompletaCodigo(Barra(static_cast<int>(azar() % kArticulos) + 1), 25);
+  });
 }
 BENCHMARK(DirectoPorBarra)->Unit(benchmark::kMicrosecond);
 
@@ -154,45 +162,35 @@ bool Resuelve(std::string texto, Recordset& rs, double& cantidad, bool porBarra 
                                                  precio, lote, {}, aviso);
 }
 
-void ResuelveBarra(benchmark::State& state) {
+// Resolves the texts `texto` gives; `bien` tells a right answer.
+template <class T, class B>
+void Resolucion(benchmark::State& state, bool porBarra, T texto, B bien) {
   LaBase();
   std::mt19937 azar(7);
   Recordset rs;
   double cantidad = 0;
-  int encontrados = 0;
-  for (auto _ : state) encontrados += Resuelve(Barra(static_cast<int>(azar() % kArticulos) + 1), rs, cantidad);
-  if (encontrados != static_cast<int>(state.iterations())) state.SkipWithError("un código no se encontró");
+  int correctas = 0;
+  for (auto _ : state) correctas += Resuelve(texto(azar), rs, cantidad, porBarra) && bien(cantidad);
+  if (correctas != static_cast<int>(state.iterations())) state.SkipWithError("un código no se resolvió bien");
+}
+
+void ResuelveBarra(benchmark::State& state) {
+  Resolucion(
+      state, true, [](std::mt19937& azar) { return Barra(static_cast<int>(azar() % kArticulos) + 1); },
+      [](double) { return true; });
 }
 BENCHMARK(ResuelveBarra)->Unit(benchmark::kMicrosecond);
 
 void DirectoPorClave(benchmark::State& state) {
-  LaBase();
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(Manejador(), "SELECT *, IDUNIDAD AS UDBASE FROM V_MA_ARTICULOS WHERE IDARTICULO = ?1", -1, &st,
-                     nullptr);
-  std::mt19937 azar(7);
-  double suma = 0;
-  for (auto _ : state) {
-    const std::string c = Clave(static_cast<int>(azar() % 90000) + 10000);
-    sqlite3_bind_text(st, 1, c.c_str(), -1, SQLITE_TRANSIENT);
-    suma += LeeFila(st);
-  }
-  sqlite3_finalize(st);
-  benchmark::DoNotOptimize(suma);
+  Directo(state, "IDARTICULO", [](std::mt19937& azar) { return Clave(static_cast<int>(azar() % 90000) + 10000); });
 }
 BENCHMARK(DirectoPorClave)->Unit(benchmark::kMicrosecond);
 
 void ResuelveEtiqueta(benchmark::State& state) {
-  LaBase();
-  std::mt19937 azar(7);
-  Recordset rs;
-  double cantidad = 0;
-  int bien = 0;
-  for (auto _ : state) {
-    const int i = static_cast<int>(azar() % 90000) + 10000;
-    bien += Resuelve(Etiqueta(i, 1250), rs, cantidad, state.range(0) != 0) && cantidad == 1.25;
-  }
-  if (bien != static_cast<int>(state.iterations())) state.SkipWithError("una etiqueta no se resolvió");
+  Resolucion(
+      state, state.range(0) != 0,
+      [](std::mt19937& azar) { return Etiqueta(static_cast<int>(azar() % 90000) + 10000, 1250); },
+      [](double cantidad) { return cantidad == 1.25; });
 }
 // 0: the "Cod.Barra" box unticked (the label's key is tried first);
 // 1: ticked (the whole label is first tried as a main bar code, and the
