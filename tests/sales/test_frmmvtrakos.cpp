@@ -1,0 +1,240 @@
+// The frame of the sales screen on a session opened on the demo database:
+// the operator's rights, the status bar, closing (the access log's leaving
+// time), the change of user, the point of sale on hold and the restart.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "data/db_dll.h"
+#include "platform/cls_utiles.h"
+#include "platform/encoding.h"
+#include "platform/forms/host_sin_pantalla.h"
+#include "platform/prompter_guion.h"
+#include "platform/rutas.h"
+#include "sales/frmmvtrakos.h"
+#include "session/frm_loginv.h"
+#include "session/globales.h"
+#include "session/mod_global.h"
+#include "session/principalpdv.h"
+#include "support/base_prueba.h"
+#include "tests/session/sesion_prueba.h"
+
+namespace {
+
+using prueba::LanzadorQueAnota;
+using prueba::VariableEntorno;
+
+class PantallaVentas : public PruebaConBase {
+ protected:
+  bool ConDemo() const override { return true; }
+  void SetUp() override {
+    PruebaConBase::SetUp();
+    temporal.emplace("TMPDIR", carpeta.Ruta().string());
+    ReiniciaGlobalesSesion();
+    LiberaDB();
+    std::string conexion;
+    ASSERT_TRUE(ModGlobal::InicializaSistema(
+        false, PrincipalPDV::LineaConexion("(local)", archivo, "DEMO", "demo"), conexion, 3));
+    PrincipalPDV::ArmaParametrosConexion();
+    FrmMvTrakos::FijaSalidaPrograma([this] { ++salidas; });
+  }
+  void TearDown() override {
+    FrmMvTrakos::FijaSalidaPrograma({});
+    LiberaDB();
+    for (DB_Dll* db : {&gDBEstadisticas(), &gDBCentral()}) {
+      if (db->gCnn.State() != ad::StateClosed) db->gCnn.Close();
+      db->gOpenFlag = false;
+    }
+    ReiniciaGlobalesSesion();
+    temporal.reset();
+  }
+  int64_t Cuenta(const std::string& sql) { return Valor(sql).ComoEntero(); }
+  Control& Campo(FrmMvTrakos& f, const char* campo) {
+    for (Control* c : f.Arreglo("txtfields").Elementos())
+      if (IgualesSinCaso(c->DataField(), campo)) return *c;
+    throw std::runtime_error(campo);
+  }
+
+  VariableEntorno home{"PDV_HOME", carpeta.Ruta().string()};
+  VariableEntorno credencial{ModGlobal::kVariableCredencial, std::nullopt};
+  std::optional<VariableEntorno> temporal;
+  HostSinPantalla host;
+  PrompterGuion operador;
+  int salidas = 0;
+};
+
+TEST_F(PantallaVentas, AlCargarMuestraLaBarraYLosDerechosDelOperador) {
+  FrmMvTrakos f;
+  f.Show(false);
+  EXPECT_EQ(f.Caption(), "Carga de Comprobantes de Trakos");
+  Control& barra = f.Ctrl("sbStatusBar");
+  EXPECT_EQ(barra.Panel("USUARIO").Text, "Uid: DEMO");
+  EXPECT_EQ(barra.Panel("CAJA").Text, "1 CAJA 1");
+  EXPECT_EQ(f.Ctrl("TbarImp").Button("CambiarUsuario").ToolTipText, "Usuario: DEMO");
+  EXPECT_TRUE(f.PuedeModificarPrecio && f.PuedeCantidadNegativa && f.PuedeDescontar &&
+              f.PuedeRecargar && f.PuedeModificarLista);
+  EXPECT_EQ(gCaja, "   1");
+  EXPECT_EQ(Campo(f, "IDDEPOSITO").Text(), "1");
+  EXPECT_TRUE(operador.Mostrados().empty());
+}
+
+TEST_F(PantallaVentas, DerechosSegunLaFilaDelUsuario) {
+  struct Caso {
+    const char* nombre;
+    std::string columnas;  // SET of the CAJERO row
+    bool precio, negativa, descuento, recargo, lista, cajon;
+    std::string caja, deposito;
+  };
+  const Caso casos[] = {
+      {"todo nulo",
+       "V_ModificaPrecio = NULL, V_CantidadNegativa = NULL, V_Descuentos = NULL, V_Recargos = "
+       "NULL, V_Abrircajon = NULL, ModificaListaPrecios = NULL, IDCAJA = NULL, IdDeposito = NULL",
+       true, true, true, true, false, true, "", "9"},
+      {"sin derechos",
+       "V_ModificaPrecio = 0, V_CantidadNegativa = 0, V_Descuentos = 0, V_Recargos = 0, "
+       "V_Abrircajon = 0, ModificaListaPrecios = 0, IDCAJA = '   4', IdDeposito = '  2 '",
+       false, false, false, false, false, false, "   4", "2"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Ejecutar("UPDATE TA_USUARIOS SET " + c.columnas + " WHERE NOMBRE = 'CAJERO'");
+    FrmMvTrakos f;
+    Campo(f, "IDDEPOSITO").SetText("9");
+    gUsuarioActual = "CAJERO";
+    f.DatosUsuario();
+    EXPECT_EQ(f.PuedeModificarPrecio, c.precio);
+    EXPECT_EQ(f.PuedeCantidadNegativa, c.negativa);
+    EXPECT_EQ(f.PuedeDescontar, c.descuento);
+    EXPECT_EQ(f.PuedeRecargar, c.recargo);
+    EXPECT_EQ(f.PuedeModificarLista, c.lista);
+    EXPECT_EQ(Campo(f, "PorcRecargo").Enabled(), c.recargo);
+    EXPECT_EQ(Campo(f, "IDLISTA").Enabled(), c.lista);
+    EXPECT_EQ(f.Ctrl("MnuOperaciones").Button("MnuComprobante6").Enabled, c.cajon);
+    EXPECT_EQ(f.Ctrl("Image1", 11).Enabled(), c.cajon);
+    EXPECT_EQ(gCaja, c.caja);
+    EXPECT_EQ(Campo(f, "IDDEPOSITO").Text(), c.deposito);
+  }
+
+  // A user without a row: line rights granted, the price list denied, the
+  // change of user disabled, till and deposit as they were.
+  FrmMvTrakos f;
+  gUsuarioActual = "NADIE";
+  gCaja = "   7";
+  f.DatosUsuario();
+  EXPECT_TRUE(f.PuedeModificarPrecio && f.PuedeRecargar);
+  EXPECT_FALSE(f.PuedeModificarLista);
+  const BotonBarra& b = f.Ctrl("TbarImp").Button("CambiarUsuario");
+  EXPECT_FALSE(b.Enabled);
+  EXPECT_EQ(b.ToolTipText, "Usuario: NADIE(Inexistente)");
+  EXPECT_EQ(gCaja, "   7");
+}
+
+TEST_F(PantallaVentas, CerrarRegistraLaSalidaYTerminaElPrograma) {
+  FrmMvTrakos f;
+  f.Show(false);
+  Campo(f, "PorcRecargo").SetText("5");
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM Control_Acceso WHERE EGRESO IS NULL"), 1);
+  f.PulsaTecla('O', tecla::CtrlMask);
+  EXPECT_FALSE(f.Cargado());
+  EXPECT_EQ(salidas, 1);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM Control_Acceso WHERE EGRESO IS NULL"), 0);
+  EXPECT_FALSE(gDB().gOpenFlag);
+  // The control values are kept for the next start.
+  EXPECT_TRUE(std::filesystem::exists(carpeta.Archivo("FrmMvTrakos.PRM")));
+  EXPECT_TRUE(operador.Mostrados().empty());
+}
+
+TEST_F(PantallaVentas, AbiertaSobreUnComprobanteSoloSeOculta) {
+  FrmMvTrakos f;
+  f.CpteDesdeParametros = true;
+  int liberado = 0, subido = 0;
+  f.AlLiberar = [&] { ++liberado; };
+  f.AlSalir = [&] { ++subido; };
+  f.Show(false);
+  EXPECT_TRUE(f.Comando("cerrar"));
+  EXPECT_EQ(liberado, 1);
+  EXPECT_EQ(subido, 0);
+  EXPECT_EQ(salidas, 0);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM Control_Acceso WHERE EGRESO IS NULL"), 1);
+  EXPECT_FALSE(f.Comando("GRABAR"));
+}
+
+TEST_F(PantallaVentas, UnPasoQueFallaAlCerrarSeInforma) {
+  FrmMvTrakos f;
+  f.AlSalir = [] { throw ErrorEjecucion(5, "Fallo al subir tarjetas", "Prueba"); };
+  f.Show(false);
+  operador.Responde(msg::Ignore, "Fallo al subir tarjetas");
+  f.Comando("CERRAR");
+  EXPECT_NE(operador.Ultimo().titulo.find("Form_Unload"), std::string::npos);
+  EXPECT_EQ(salidas, 1);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM Control_Acceso WHERE EGRESO IS NULL"), 0);
+}
+
+TEST_F(PantallaVentas, CambioDeUsuario) {
+  FrmMvTrakos f;
+  f.Show(false);
+  // Cancelled: nothing changes.
+  host.AlMostrarModal("Frm_LoginV", [](Formulario& p) { p.Pulsa(p.Ctrl("CmdCancelar")); });
+  f.Ctrl("TbarImp").ButtonClick(4);
+  EXPECT_EQ(gUsuarioActual, "DEMO");
+
+  host.AlMostrarModal("Frm_LoginV", [](Formulario& p) {
+    Control& lista = p.Ctrl("LstUsuarios");
+    for (int i = 0; i < lista.ListCount(); ++i)
+      if (lista.List(i) == "CAJERO") lista.SetListIndex(i);
+    p.Ctrl("txtContrasenia").SetText("cajero");
+    p.Pulsa(p.Ctrl("CmdAceptar"));
+  });
+  f.Ctrl("TbarImp").ButtonClick(4);
+  EXPECT_EQ(gUsuarioActual, "CAJERO");
+  EXPECT_EQ(gDB().gUsuario, "CAJERO");
+  EXPECT_EQ(gPasswordConexion.ComoTexto(), "cajero");
+  EXPECT_EQ(f.LoginV().Clave, "");
+  EXPECT_EQ(gParametrosConexion, ModGlobal::ArmaParametrosConexion("(local)", archivo, "CAJERO"));
+  EXPECT_EQ(f.Ctrl("sbStatusBar").Panel("USUARIO").Text, "Uid: CAJERO");
+  EXPECT_EQ(f.Ctrl("TbarImp").Button("CambiarUsuario").ToolTipText, "Usuario: CAJERO");
+  EXPECT_FALSE(f.PuedeDescontar);
+  // The first operator's session ended and the new one began.
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM Control_Acceso WHERE Usuario = 'DEMO' AND EGRESO IS NOT "
+                   "NULL"),
+            1);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM Control_Acceso WHERE Usuario = 'CAJERO' AND EGRESO IS "
+                   "NULL"),
+            1);
+  EXPECT_TRUE(operador.Mostrados().empty());
+}
+
+TEST_F(PantallaVentas, EnEsperaHastaLaClaveOSalirDelSistema) {
+  FrmMvTrakos f;
+  f.Show(false);
+  host.AlMostrarModal("FrmTPVEspera", [](Formulario& p) {
+    p.Ctrl("TxtContraseña").SetText("demo");
+    p.Pulsa(p.Ctrl("CmdAceptar"));
+  });
+  f.PulsaTecla('W', tecla::CtrlMask);
+  EXPECT_TRUE(f.Cargado());
+  EXPECT_EQ(salidas, 0);
+
+  host.AlMostrarModal("FrmTPVEspera", [](Formulario& p) { p.Pulsa(p.Ctrl("CmdSalir")); });
+  f.Pulsa(f.Ctrl("Image1", 8));
+  EXPECT_FALSE(f.Cargado());
+  EXPECT_EQ(salidas, 1);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM Control_Acceso WHERE EGRESO IS NULL"), 0);
+}
+
+TEST_F(PantallaVentas, AutollamadaPasaLaClavePorElEntorno) {
+  LanzadorQueAnota lanzador;
+  FrmMvTrakos f;
+  f.Autollamada();
+  ASSERT_EQ(lanzador.llamadas.size(), 1u);
+  const auto& ll = lanzador.llamadas[0];
+  EXPECT_EQ(ll.programa, RutaEjecutable());
+  ASSERT_EQ(ll.argumentos.size(), 1u);
+  EXPECT_EQ(ll.argumentos[0], gParametrosConexion + " ;@PREVIAINSTANCIA");
+  EXPECT_EQ(ll.argumentos[0].find("demo"), std::string::npos);
+  ASSERT_TRUE(ll.credencial);
+  EXPECT_EQ(gUtil().Decodifica(*ll.credencial), "demo");
+}
+
+}  // namespace
