@@ -194,7 +194,7 @@ void ResuelveEtiqueta(benchmark::State& state) {
 }
 // 0: the "Cod.Barra" box unticked (the label's key is tried first);
 // 1: ticked (the whole label is first tried as a main bar code, and the
-// decoded key only after the six bar-code columns).
+// decoded key only when none of the six bar-code columns holds it).
 BENCHMARK(ResuelveEtiqueta)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // One keystroke: the text of the first search box grows by one character
@@ -261,8 +261,7 @@ int main(int argc, char** argv) {
               razon("ResuelveBarra", "DirectoPorBarra"));
   std::printf("Etiqueta de balanza -> artículo y peso: %.2fx una búsqueda SQLite preparada (objetivo <= 3x)\n",
               razon("ResuelveEtiqueta/0", "DirectoPorClave"));
-  std::printf("Etiqueta de balanza con la casilla Cod.Barra marcada: %.2fx (dos sentencias: qué columna "
-              "responde, y la fila)\n",
+  std::printf("Etiqueta de balanza con la casilla Cod.Barra marcada: %.2fx (objetivo <= 3x)\n",
               razon("ResuelveEtiqueta/1", "DirectoPorClave"));
   std::printf("Búsqueda al teclear (consulta de 1000 filas): peor tecla %.3f ms (objetivo < 20 ms)\n", g_peor_top);
   std::printf("Búsqueda al teclear (catálogo entero de %d filas): peor tecla %.3f ms (objetivo < 20 ms)\n", kArticulos,

@@ -73,23 +73,35 @@ bool AbreCandidato(const Candidato& c, Recordset& rs, bool soloLectura, std::str
 
 // Runs the candidates in order and stops at the first that has a row;
 // returns its index, or -1 when none had one (the recordset is then left on
-// an empty result). `primeroSolo`: the first candidate is likely to answer
-// and is run alone first. Otherwise one small statement first asks which
-// candidate the first match is, so a label or a missing code costs two
-// statements instead of up to nine.
+// an empty result). `probable` names the candidate likely to answer: the
+// first (run alone first), or the last (a label's key: run first with the
+// condition that no earlier candidate matches, which gives the same answer
+// in one statement). Otherwise, or when that guess fails, one small
+// statement asks which candidate the first match is, so a label or a
+// missing code costs two statements instead of up to nine.
+enum class Probable { Primero, Ultimo };
 int BuscaCandidatos(const std::vector<Candidato>& c, Recordset& rs, bool soloLectura, std::string& unidad,
-                    bool primeroSolo) {
+                    Probable probable) {
+  auto condicion = [&](size_t i) { return std::string(c[i].prueba->columna) + " = " + consultas::Q(c[i].valor); };
   size_t desde = 0;
-  if (primeroSolo) {
+  if (probable == Probable::Primero) {
     if (AbreCandidato(c.front(), rs, soloLectura, unidad)) return 0;
     desde = 1;
+  } else if (c.size() > 1) {
+    std::string antes;
+    for (size_t i = 0; i + 1 < c.size(); ++i) antes += (i ? " OR " : "") + condicion(i);
+    if (Abre(c.back().prueba->sentencia + consultas::Q(c.back().valor) +
+                 " AND NOT EXISTS (SELECT 1 FROM V_MA_ARTICULOS  with(nolock)  WHERE " + antes + ")",
+             rs, soloLectura)) {
+      unidad = consultas::Texto(rs, "UdBase");
+      return static_cast<int>(c.size()) - 1;
+    }
   }
   if (c.size() - desde > 1) {
     std::string orden = "CASE", donde;
     for (size_t i = desde; i < c.size(); ++i) {
-      const std::string condicion = std::string(c[i].prueba->columna) + " = " + consultas::Q(c[i].valor);
-      orden += " WHEN " + condicion + " THEN " + std::to_string(i);
-      donde += (i > desde ? " OR " : "") + condicion;
+      orden += " WHEN " + condicion(i) + " THEN " + std::to_string(i);
+      donde += (i > desde ? " OR " : "") + condicion(i);
     }
     Recordset sonda;
     if (Abre("SELECT TOP 1 " + orden + " END AS ORDEN FROM V_MA_ARTICULOS  with(nolock)  WHERE " + donde +
@@ -206,10 +218,11 @@ bool ModGlobalConsultas::BuscaArticuloCodigo(std::string& Codigo, Recordset& Rs,
     AgregaCadena(candidatos, decodificado, PorCodigoBarra, Origen::Decodificado);
     // A scanned bar code is most often the main bar code, a typed code the
     // key, a label without the bar-code flag its article's key: their first
-    // statement runs alone. A label scanned with the flag on is no main bar
-    // code, so every candidate is asked at once.
+    // statement is the likely answer. A label scanned with the flag on is
+    // most likely its article's key, the last of its candidates.
     const bool etiquetaConBarra = PorCodigoBarra && decodificado != Codigo;
-    const int elegido = BuscaCandidatos(candidatos, Rs, SoloLectura, Unidad, !etiquetaConBarra);
+    const int elegido = BuscaCandidatos(candidatos, Rs, SoloLectura, Unidad,
+                                        etiquetaConBarra ? Probable::Ultimo : Probable::Primero);
     encontrado = elegido >= 0;
     if (!encontrado || candidatos[static_cast<size_t>(elegido)].origen == Origen::Decodificado) {
       Codigo = decodificado;

@@ -129,6 +129,30 @@ TEST_F(CodigoArticulo, EtiquetaDeBalanzaConPeso) {
   EXPECT_EQ(cantidad, 0);
 }
 
+TEST_F(CodigoArticulo, EtiquetaConLaCasillaDeBarrasSigueElOrdenDeLaCadena) {
+  gTipoEAN = "0CCCCCPPPPP";
+  // With the bar-code flag the label's code is a key unless a bar-code
+  // column holds it; the earlier column wins, whatever the article.
+  ASSERT_TRUE(Busca("2042345012506", true));
+  EXPECT_EQ(codigo, Cod("42345"));
+  Ejecutar("UPDATE V_MA_ARTICULOS SET CODIGOBARRA3 = '" + Cod("42345") + "' WHERE IDARTICULO = '" + Cod("345") + "'");
+  ASSERT_TRUE(Busca("2042345012506", true));
+  EXPECT_EQ(codigo, Cod("345"));
+  EXPECT_DOUBLE_EQ(cantidad, 1.25);
+  Ejecutar("UPDATE V_MA_ARTICULOS SET CODIGOBARRADUN = '" + Cod("42345") + "', UD_TTE = 'CAJ' WHERE IDARTICULO = '" +
+           Cod("9234") + "'");
+  ASSERT_TRUE(Busca("2042345012506", true));
+  EXPECT_EQ(codigo, Cod("9234"));
+  EXPECT_EQ(rs.Fields(rs.FieldCount() - 1).Value().ComoTexto(), "CAJ");
+  // The whole label stored as a main bar code is found before decoding.
+  Ejecutar("UPDATE V_MA_ARTICULOS SET codigobarra = '" + Cod("2042345012506") + "' WHERE IDARTICULO = '" +
+           Cod("036000291452") + "'");
+  cantidad = 0;
+  ASSERT_TRUE(Busca("2042345012506", true));
+  EXPECT_EQ(descripcion, "ARTICULO UPC");
+  EXPECT_EQ(cantidad, 0);
+}
+
 TEST_F(CodigoArticulo, DoceCaracteresSeBuscanEnterosAntesDeCortarlos) {
   gTipoEAN = "0CCCCCQQQQQ";
   gUnidadKG = "KG";
