@@ -923,6 +923,17 @@ INSERT INTO TA_CCOSTO (Codigo, DESCRIPCION) VALUES
   ('22', 'VENTAS MAYORISTAS'),
   ('221', 'REPARTO');
 
+INSERT INTO V_TA_TECNICOS (IDTECNICO, NOMBRE) VALUES
+  ('   1', 'SUAREZ, DANIEL'),
+  ('   2', 'MOLINA, ROBERTO');
+INSERT INTO MA_CONTACTOS (Cuenta, Nombre_y_Apellido, Domicilio, Localidad, Telefono) VALUES
+  ('C0001', 'RAUL BENITEZ', 'CORDOBA 1250', 'ROSARIO', '0341-4401122'),
+  ('C0008', 'MONICA ACOSTA', 'SAN LORENZO 1001', 'ROSARIO', '0341-4256677'),
+  ('P0001', 'ESTEBAN ROMERO', 'RUTA 9 KM 12', 'SANTA FE', '0342-4558899');
+INSERT INTO MA_DESTINATARIOS (Cliente, Codigo, Sucursal, Nombre, Domicilio) VALUES
+  ('0008', 'COCINA          ', '000001', 'HOTEL CENTRAL - COCINA', 'SAN LORENZO 1001'),
+  ('0001', 'TERMINAL        ', '000002', 'KIOSCO EL PROGRESO - TERMINAL', 'CAFFERATA 702');
+
 -- Settings of the look-ups: scale labels of weight in thousandths of a kilogram
 -- (20, the PLU, the weight and the check digit), the kilogram unit, deposits,
 -- the final-consumer account, the enabled VAT rates and the tax accounts.

@@ -193,6 +193,25 @@ TEST_F(PatronesDeBusqueda, ClientesArticulosYProveedores) {
             "SELECT top 1000 RAZON_SOCIAL,CODIGO FROM VT_PROVEEDORES  with(nolock)  WHERE ZONA = 1 ");
 }
 
+TEST_F(PatronesDeBusqueda, DestinatarioCortadoEnSusPartes) {
+  std::string t = "MA_DESTINATARIOS", valor = "hotel", elegido, sucursal = "-", auxiliar = "-", cliente = "-";
+  EnLaLista([](Lib_FrmCons3& v) {
+    v.Lista().Selecciona(1);
+    v.Acepta();
+  });
+  ModGlobalConsultas::SubConsultaLike(t, valor, elegido, false, {}, &sucursal, &auxiliar, &cliente);
+  EXPECT_EQ(cliente, "0008");
+  EXPECT_EQ(elegido, "COCINA");
+  EXPECT_EQ(sucursal, "000001");
+  EXPECT_EQ(auxiliar, "");
+  // Cancelled: the parts stay as they were.
+  sucursal = cliente = "-";
+  EnLaLista([](Lib_FrmCons3& v) { v.Cancela(); });
+  ModGlobalConsultas::SubConsultaLike(t, valor, elegido, false, {}, &sucursal, &auxiliar, &cliente);
+  EXPECT_EQ(elegido, "");
+  EXPECT_EQ(cliente, "-");
+}
+
 TEST_F(PatronesDeBusqueda, MensajesYTablasSinMascara) {
   gExigeClaveConsultaLike = true;
   op.Responde(msg::OK, "se debe ingresar al menos parte de la clave");
