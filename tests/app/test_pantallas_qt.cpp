@@ -1,0 +1,137 @@
+// The start-up screens rendered by Qt under the offscreen platform: the
+// log-in form, the lock screen with its clock, and the sales screen's frame
+// with its status bar, each showing what its model holds and feeding the
+// operator's typing and clicks back.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "data/db_dll.h"
+#include "platform/prompter_guion.h"
+#include "platform/qt/aplicacion_qt.h"
+#include "platform/qt/host_qt.h"
+#include "sales/frmmvtrakos.h"
+#include "session/frm_login_2.h"
+#include "session/frmtpvespera.h"
+#include "session/globales.h"
+#include "session/mod_global.h"
+#include "session/principalpdv.h"
+#include "support/base_prueba.h"
+#include "tests/session/sesion_prueba.h"
+
+namespace {
+
+using prueba::VariableEntorno;
+
+void Teclea(QWidget* w, const QString& texto) {
+  for (QChar ch : texto) {
+    QKeyEvent abajo(QEvent::KeyPress, Qt::Key(ch.toUpper().unicode()), Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(w, &abajo);
+    QKeyEvent arriba(QEvent::KeyRelease, Qt::Key(ch.toUpper().unicode()), Qt::NoModifier,
+                     QString(ch));
+    QApplication::sendEvent(w, &arriba);
+  }
+}
+
+void ProcesaDurante(int ms) {
+  QElapsedTimer reloj;
+  reloj.start();
+  while (reloj.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+class PantallasQt : public PruebaConBase {
+ protected:
+  bool ConDemo() const override { return true; }
+  void SetUp() override {
+    PruebaConBase::SetUp();
+    temporal.emplace("TMPDIR", carpeta.Ruta().string());
+  }
+  void TearDown() override {
+    LiberaDB();
+    ReiniciaGlobalesSesion();
+    temporal.reset();
+  }
+  QApplication& app_ = AplicacionQt();
+  HostQt host_;
+  VariableEntorno home{"PDV_HOME", carpeta.Ruta().string()};
+  std::optional<VariableEntorno> temporal;
+  PrompterGuion operador;
+};
+
+TEST_F(PantallasQt, FormularioDeIngreso) {
+  Frm_Login_2 f;
+  f.Show(false);
+  VentanaFormulario* v = host_.Ventana(f);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->windowTitle(), "Ingrese su Nombre y su Contraseña");
+  EXPECT_EQ(v->findChild<QLineEdit*>("txtUsuario")->text(), "Administrador");
+  auto* clave = v->findChild<QLineEdit*>("txtContrasenia2");
+  ASSERT_NE(clave, nullptr);
+  EXPECT_EQ(clave->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(v->findChild<QLabel*>("Label7")->text(),
+            "Recuerde que el sistema deiferencia el uso de minisculas y mayusculas para la "
+            "contraseña");
+  EXPECT_TRUE(v->findChild<QLabel*>("LblVersion")->text().startsWith("Version: "));
+
+  f.Ctrl("txtUsuario").SetText("DEMO");
+  clave->setFocus();
+  Teclea(clave, "DeMo");
+  EXPECT_EQ(f.Ctrl("txtContrasenia2").Text(), "DeMo");
+  v->findChild<QPushButton*>("cmdAceptar2")->click();
+  EXPECT_TRUE(f.OK);
+  EXPECT_EQ(f.Usuario, "DEMO");
+  EXPECT_EQ(f.Password, "DeMo");
+  EXPECT_FALSE(f.Cargado());
+}
+
+TEST_F(PantallasQt, PantallaDeEsperaConSuReloj) {
+  gUsuarioActual = "DEMO";
+  FrmTPVEspera f;
+  f.Show(false);
+  VentanaFormulario* v = host_.Ventana(f);
+  ASSERT_NE(v, nullptr);
+  EXPECT_TRUE(v->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(v->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(v->findChild<QLabel*>("LblUsuario")->text(), "DEMO");
+  EXPECT_EQ(v->findChild<QLineEdit*>("TxtContraseña")->echoMode(), QLineEdit::Password);
+  ProcesaDurante(1150);
+  EXPECT_EQ(v->findChild<QLabel*>("LblTranscurrido")->text(), "00:00:01");
+  // Closing the window does not take the lock away.
+  v->close();
+  EXPECT_TRUE(f.Cargado());
+  EXPECT_TRUE(v->isVisible());
+  f.iSalir = true;
+  f.Descarga(modo_descarga::Programa);
+}
+
+TEST_F(PantallasQt, PantallaDeVentasConSuBarraDeEstado) {
+  std::string conexion;
+  ASSERT_TRUE(ModGlobal::InicializaSistema(
+      false, PrincipalPDV::LineaConexion("(local)", archivo, "DEMO", "demo"), conexion, 3));
+  FrmMvTrakos f;
+  int salidas = 0;
+  FrmMvTrakos::FijaSalidaPrograma([&] { ++salidas; });
+  f.Show(false);
+  VentanaFormulario* v = host_.Ventana(f);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->windowTitle(), "Carga de Comprobantes de Trakos");
+  QWidget* barra = v->Widget("sbStatusBar");
+  ASSERT_NE(barra, nullptr);
+  QStringList textos;
+  for (QLabel* l : barra->findChildren<QLabel*>()) textos << l->text();
+  EXPECT_TRUE(textos.contains("Uid: DEMO")) << textos.join("|").toStdString();
+  EXPECT_TRUE(textos.contains("1 CAJA 1")) << textos.join("|").toStdString();
+  // The window's close box closes the screen the ordinary way.
+  v->close();
+  EXPECT_FALSE(f.Cargado());
+  EXPECT_EQ(salidas, 1);
+  FrmMvTrakos::FijaSalidaPrograma({});
+  EXPECT_TRUE(operador.Mostrados().empty());
+}
+
+}  // namespace

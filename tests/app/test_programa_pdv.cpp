@@ -1,0 +1,162 @@
+// The real pdv program, started as a process under the offscreen platform on
+// a copy of the demo database: the demo operator on the command line (the
+// password in the environment, as a starting program hands it over) reaches
+// the sales screen, a termination request closes it the ordinary way and the
+// access log keeps the session with its leaving time; and the console
+// command that sets a password.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/connection.h"
+#include "platform/cls_utiles.h"
+#include "session/clave_usuario.h"
+#include "support/base_prueba.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A started process with its environment; `entrada`, when given, is written
+// to its standard input, which is then closed.
+struct Proceso {
+  pid_t pid = -1;
+
+  Proceso(const std::vector<std::string>& argumentos, const std::vector<std::string>& entorno,
+          const std::string* entrada = nullptr) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string v = *e;
+      bool reemplazada = false;
+      for (const std::string& n : entorno)
+        if (v.substr(0, v.find('=') + 1) == n.substr(0, n.find('=') + 1)) reemplazada = true;
+      if (!reemplazada) env.push_back(v);
+    }
+    env.insert(env.end(), entorno.begin(), entorno.end());
+    std::vector<char*> argv, envp;
+    for (const std::string& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    int tubo[2] = {-1, -1};
+    posix_spawn_file_actions_t acciones;
+    posix_spawn_file_actions_init(&acciones);
+    if (entrada) {
+      if (pipe(tubo) != 0) return;
+      posix_spawn_file_actions_adddup2(&acciones, tubo[0], STDIN_FILENO);
+      posix_spawn_file_actions_addclose(&acciones, tubo[1]);
+    }
+    if (posix_spawn(&pid, argv[0], &acciones, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&acciones);
+    if (entrada) {
+      close(tubo[0]);
+      if (write(tubo[1], entrada->data(), entrada->size()) < 0) ADD_FAILURE() << "write";
+      close(tubo[1]);
+    }
+  }
+  ~Proceso() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  // The exit status, or -1 when it did not end within `segundos`.
+  int Espera(int segundos) {
+    for (int i = 0; i < segundos * 20; ++i) {
+      int estado = 0;
+      if (waitpid(pid, &estado, WNOHANG) == pid) {
+        pid = -1;
+        return WIFEXITED(estado) ? WEXITSTATUS(estado) : 128 + WTERMSIG(estado);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1;
+  }
+};
+
+bool Aguarda(const std::function<bool()>& condicion, int segundos) {
+  for (int i = 0; i < segundos * 20; ++i) {
+    if (condicion()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+class ProgramaPdv : public PruebaConBase {
+ protected:
+  bool ConDemo() const override { return true; }
+  void SetUp() override {
+    PruebaConBase::SetUp();
+    // A fiscal year that runs whatever the day: start-up opens none.
+    Ejecutar(
+        "INSERT INTO MV_EJERCICIOS (PERIODO, DESCRIPCION, [FECHA DESDE], [FECHA HASTA]) VALUES "
+        "(99, 'EJERCICIO PRUEBA', '2000-01-01 00:00:00', '2099-12-31 00:00:00')");
+    fs::create_directory(carpeta.Archivo("tmp"));
+  }
+  std::vector<std::string> Entorno(const std::string& clave) {
+    return {"PDV_HOME=" + carpeta.Ruta().string(), "TMPDIR=" + carpeta.Archivo("tmp"),
+            "QT_QPA_PLATFORM=offscreen", "PDV_CLAVE_CONEXION=" + gUtil().Codifica(clave)};
+  }
+};
+
+TEST_F(ProgramaPdv, ElOperadorDeDemoLlegaALaPantallaDeVentasYSuSalidaQuedaRegistrada) {
+  const std::string linea = "@Server=(local);@DbName=" + archivo + ";@Usuario=DEMO;@Password=;";
+  Proceso pdv({PDV_PROGRAMA, linea}, Entorno("demo"));
+  ASSERT_GT(pdv.pid, 0);
+  // The sales screen's load restores its control values from the temporary
+  // folder: once that file exists, the screen is up.
+  const std::string valores = carpeta.Archivo("tmp/FrmMvTrakos.PRM");
+  ASSERT_TRUE(Aguarda([&] { return fs::exists(valores); }, 60));
+  EXPECT_EQ(Valor("SELECT COUNT(*) FROM Control_Acceso WHERE Usuario = 'DEMO' AND EGRESO IS NULL")
+                .ComoEntero(),
+            1);
+  ASSERT_EQ(kill(pdv.pid, SIGTERM), 0);
+  EXPECT_EQ(pdv.Espera(30), 0);
+  EXPECT_EQ(Valor("SELECT COUNT(*) FROM Control_Acceso WHERE Usuario = 'DEMO' AND Formulario = "
+                  "'V_MV_TRAKOS' AND EGRESO IS NOT NULL AND EGRESO >= Ingreso")
+                .ComoEntero(),
+            1);
+  // Closing kept the screen's values for the next start.
+  EXPECT_GT(fs::file_size(valores), 0u);
+}
+
+TEST_F(ProgramaPdv, UnaClaveEquivocadaNoAbreLaSesion) {
+  // The refusal is a message box that nobody answers offscreen: the program
+  // waits there, with no sales screen, until it is ended.
+  const std::string linea = "@Server=(local);@DbName=" + archivo + ";@Usuario=DEMO;@Password=;";
+  Proceso pdv({PDV_PROGRAMA, linea}, Entorno("Demo"));
+  ASSERT_GT(pdv.pid, 0);
+  ASSERT_TRUE(
+      Aguarda([&] { return Valor("SELECT COUNT(*) FROM Control_Acceso").ComoEntero() == 1; }, 60));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(fs::exists(carpeta.Archivo("tmp/FrmMvTrakos.PRM")));
+  kill(pdv.pid, SIGTERM);
+  EXPECT_EQ(pdv.Espera(30), 1);
+}
+
+TEST_F(ProgramaPdv, LaClaveSeFijaDesdeLaEntradaEstandar) {
+  const std::string linea = "@Server=(local);@DbName=" + archivo + ";";
+  const std::string entrada = "Otra-Clave 9\n";
+  Proceso cmd({PDV_PROGRAMA, "--set-password", "CAJERO", linea}, Entorno(""), &entrada);
+  ASSERT_GT(cmd.pid, 0);
+  EXPECT_EQ(cmd.Espera(60), 0);
+  const std::string guardada =
+      Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'CAJERO'").ComoTexto();
+  EXPECT_TRUE(ClaveUsuario::Verifica("Otra-Clave 9", guardada));
+
+  const std::string vacia = "\n";
+  Proceso otra({PDV_PROGRAMA, "--set-password", "NADIE", linea}, Entorno(""), &vacia);
+  EXPECT_EQ(otra.Espera(60), 1);
+}
+
+}  // namespace
