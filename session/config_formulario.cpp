@@ -215,23 +215,16 @@ void ModGlobalFormularios::CargaConfigFormulario(Formulario& form, std::string_v
   }
   if (!sufijo.empty()) return;
   try {
-    int left = form.Left(), top = form.Top(), width = form.Width(), height = form.Height();
-    std::string valor;
-    auto numero = [&](const char* propiedad, int& destino) {
-      if (BuscaValor(ctx, {form.Name(), form.Name(), propiedad, dataField, {}}, valor))
-        destino = Numero(valor);
-    };
-    numero("Top", top);
-    numero("Left", left);
-    if (form.BorderStyle() != 1 && form.BorderStyle() != 3) {
-      numero("Width", width);
-      numero("Height", height);
-    }
-    const int ancho = Host().AnchoPantalla(), alto = Host().AltoPantalla();
-    if (left < 0 || left > ancho) left = 0;
-    if (top < 0 || top > alto) top = 0;
-    width = std::min(width, ancho);
-    form.Move(left, top, width, height);
+    const bool conTamano = form.BorderStyle() != 1 && form.BorderStyle() != 3;
+    UbicaFormulario(
+        form,
+        [&](const char* propiedad) -> std::optional<int> {
+          std::string valor;
+          if (!BuscaValor(ctx, {form.Name(), form.Name(), propiedad, dataField, {}}, valor))
+            return std::nullopt;
+          return Numero(valor);
+        },
+        conTamano, false);
   } catch (const ErrorEjecucion&) {
     // An error while placing the form ends the load.
   }

@@ -2,6 +2,7 @@
 // mod_global_formularios.h.
 #include "session/mod_global_formularios.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/db_dll.h"
@@ -125,4 +126,25 @@ void ModGlobalFormularios::ActualizaBarraEstado(Control& barra, std::string_view
     });
   }
   p([&] { barra.Refresh(); });
+}
+
+void ModGlobalFormularios::UbicaFormulario(
+    Formulario& form, const std::function<std::optional<int>(const char*)>& lee, bool conTamano,
+    bool corrigeAlto) {
+  int left = form.Left(), top = form.Top(), width = form.Width(), height = form.Height();
+  auto numero = [&](const char* clave, int& destino) {
+    if (const std::optional<int> v = lee(clave)) destino = *v;
+  };
+  numero("Top", top);
+  numero("Left", left);
+  if (conTamano) {
+    numero("Width", width);
+    numero("Height", height);
+  }
+  const int ancho = Host().AnchoPantalla(), alto = Host().AltoPantalla();
+  if (left < 0 || left > ancho) left = 0;
+  if (top < 0 || top > alto) top = 0;
+  width = std::min(width, ancho);
+  if (corrigeAlto) height = std::min(height, alto);
+  form.Move(left, top, width, height);
 }

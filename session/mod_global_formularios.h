@@ -21,6 +21,8 @@
 // each member.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -101,4 +103,14 @@ class ModGlobalFormularios {
   // (BorderStyle 1 or 3). A control that refuses its value keeps it.
   static void CargaConfigFormulario(Formulario& form, std::string_view sufijo,
                                     std::string_view soloControl = {});
+
+ private:
+  // Places `form` from what a restore found: `lee` gives the stored number
+  // of "Top", "Left", "Width" or "Height" (nullopt when none is stored); the
+  // size is read only `conTamano`. Then keeps the form on the screen: a left
+  // or top below 0 or past the screen becomes 0, a width wider than the
+  // screen becomes the screen's, and with `corrigeAlto` the same for the height.
+  static void UbicaFormulario(Formulario& form,
+                              const std::function<std::optional<int>(const char*)>& lee,
+                              bool conTamano, bool corrigeAlto);
 };

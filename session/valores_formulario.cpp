@@ -211,23 +211,14 @@ void ModGlobalFormularios::RestauraValoresFormulario(Formulario& form, std::stri
       if (r && (soloControl.empty() || IgualesSinCaso(soloControl, nombre))) Restaura(*c, r->valor);
     }
     if (!sufijo.empty()) return;
-    int left = form.Left(), top = form.Top(), width = form.Width(), height = form.Height();
-    auto numero = [&](const char* clave, int& destino) {
-      if (const Registro* r = Busca(registros, clave))
-        destino = static_cast<int>(texto_sesion::ValorNumerico(r->valor));
-    };
-    numero("Top", top);
-    numero("Left", left);
-    if (form.BorderStyle() != 3) {
-      numero("Width", width);
-      numero("Height", height);
-    }
-    const int ancho = Host().AnchoPantalla(), alto = Host().AltoPantalla();
-    if (left < 0 || left > ancho) left = 0;
-    if (top < 0 || top > alto) top = 0;
-    width = std::min(width, ancho);
-    height = std::min(height, alto);
-    form.Move(left, top, width, height);
+    UbicaFormulario(
+        form,
+        [&](const char* clave) -> std::optional<int> {
+          const Registro* r = Busca(registros, clave);
+          if (!r) return std::nullopt;
+          return static_cast<int>(texto_sesion::ValorNumerico(r->valor));
+        },
+        form.BorderStyle() != 3, true);
   } catch (const ErrorEjecucion&) {
     // The first control that refuses its value ends the restore.
   }
