@@ -22,7 +22,7 @@
 #include "session/mod_global.h"
 #include "session/principalpdv.h"
 #include "support/base_prueba.h"
-#include "tests/session/sesion_prueba.h"
+#include "tests/session/inicio_prueba.h"
 
 namespace {
 
@@ -52,8 +52,7 @@ class PantallasQt : public PruebaConBase {
     temporal.emplace("TMPDIR", carpeta.Ruta().string());
   }
   void TearDown() override {
-    LiberaDB();
-    ReiniciaGlobalesSesion();
+    prueba::CierraSesion();
     temporal.reset();
   }
   QApplication& app_ = AplicacionQt();

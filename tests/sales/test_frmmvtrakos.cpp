@@ -18,7 +18,7 @@
 #include "session/mod_global.h"
 #include "session/principalpdv.h"
 #include "support/base_prueba.h"
-#include "tests/session/sesion_prueba.h"
+#include "tests/session/inicio_prueba.h"
 
 namespace {
 
@@ -41,12 +41,7 @@ class PantallaVentas : public PruebaConBase {
   }
   void TearDown() override {
     FrmMvTrakos::FijaSalidaPrograma({});
-    LiberaDB();
-    for (DB_Dll* db : {&gDBEstadisticas(), &gDBCentral()}) {
-      if (db->gCnn.State() != ad::StateClosed) db->gCnn.Close();
-      db->gOpenFlag = false;
-    }
-    ReiniciaGlobalesSesion();
+    prueba::CierraSesion();
     temporal.reset();
   }
   int64_t Cuenta(const std::string& sql) { return Valor(sql).ComoEntero(); }

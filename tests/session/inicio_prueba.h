@@ -25,6 +25,17 @@
 
 namespace prueba {
 
+// Ends whatever session a test opened: the main connection released, the
+// statistics and central connections closed, the session globals reset.
+inline void CierraSesion() {
+  LiberaDB();
+  for (DB_Dll* db : {&gDBEstadisticas(), &gDBCentral()}) {
+    if (db->gCnn.State() != ad::StateClosed) db->gCnn.Close();
+    db->gOpenFlag = false;
+  }
+  ReiniciaGlobalesSesion();
+}
+
 class PruebaInicio : public PruebaConBase {
  protected:
   bool ConDemo() const override { return true; }
@@ -42,12 +53,7 @@ class PruebaInicio : public PruebaConBase {
   }
   void TearDown() override {
     InstanciaUnica::DelPrograma().Libera();
-    LiberaDB();
-    for (DB_Dll* db : {&gDBEstadisticas(), &gDBCentral()}) {
-      if (db->gCnn.State() != ad::StateClosed) db->gCnn.Close();
-      db->gOpenFlag = false;
-    }
-    ReiniciaGlobalesSesion();
+    CierraSesion();
     gLineaComandos.clear();
     PrincipalPDV::FijaPantallaVentas({});
     PrincipalPDV::RelojServidor = [] { return ModGlobal::FechaHoraServidor(); };
