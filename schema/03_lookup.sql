@@ -270,10 +270,11 @@ CREATE TABLE V_MA_EMAIL (
   DESTINO     VARCHAR(255) COLLATE NOCASE
 );
 
--- Addressees of deliveries: customer (4), code (16, blank-padded) and branch
--- (6) make the identifier the pattern look-up gives back and cuts apart.
+-- Addressees of deliveries: customer, code (16, blank-padded) and branch
+-- (6) make the identifier the pattern look-up gives back and cuts apart
+-- (its first four characters are taken as the customer).
 CREATE TABLE MA_DESTINATARIOS (
-  Cliente   VARCHAR(4) COLLATE NOCASE NOT NULL,
+  Cliente   VARCHAR(20) COLLATE NOCASE NOT NULL,
   Codigo    VARCHAR(16) COLLATE NOCASE NOT NULL,
   Sucursal  VARCHAR(6) COLLATE NOCASE NOT NULL,
   Nombre    VARCHAR(100) COLLATE NOCASE,
