@@ -68,18 +68,22 @@ int main(int argc, char** argv) {
   PrincipalPDV::FijaPantallaVentas(
       {[&] { pantalla.Show(false); }, [&] { pantalla.DatosUsuario(); }});
 
-  // A request to end closes the sales screen the ordinary way; before it is
-  // open there is no session to close.
+  // A request to end closes the sales screen the ordinary way, once start-up
+  // has finished preparing it; before the screen is loaded there is no
+  // session to close.
+  bool listo = false;
   for (int senal : {SIGTERM, SIGINT, SIGHUP}) std::signal(senal, AlRecibirSenal);
   QTimer senales;
   QObject::connect(&senales, &QTimer::timeout, [&] {
     if (gSenal == 0) return;
-    gSenal = 0;
     if (!pantalla.Cargado()) std::exit(1);
+    if (!listo) return;
+    gSenal = 0;
     if (!pantalla.Descarga(modo_descarga::Sistema)) QCoreApplication::exit(0);
   });
   senales.start(200);
 
   if (!PrincipalPDV::Main()) return 1;
+  listo = true;
   return app.exec();
 }
