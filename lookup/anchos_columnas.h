@@ -35,7 +35,7 @@ class AnchosColumnas {
   // Every record of the file, in order; empty when it is missing.
   static std::vector<Registro> Lee(std::string_view ruta);
   // The widths of one widths text, in order; reading stops at the first
-  // piece without its closing "|" (a short record).
+  // width without its closing "|" (a short record).
   static std::vector<double> Anchos(std::string_view anchos);
   // Rewrites the file with every record of other tables (without regard to
   // case) unchanged and in order, then `tabla` with `anchos` last. False when

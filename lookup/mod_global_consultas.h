@@ -82,7 +82,7 @@ class ModGlobalConsultas {
 
   // ---- Pattern look-ups (consulta_like.cpp).
 
-  // Searches a known master table by a piece of typed text in the list
+  // Searches a known master table by part of a typed text in the list
   // window and gives the chosen value back (trimmed) in `ValorDevuelto`:
   // customers ("VT_CLIENTES", "VT_CLIENTESvs"), articles ("V_MA_ARTICULOS",
   // "STK_MA_ARTICULOS" with stock), suppliers, contacts, accounts, streets,
