@@ -15,7 +15,7 @@ JOBS=${JOBS:-$(nproc)}
 
 PACKAGES=(
   cmake ninja-build g++ clang pkg-config ccache
-  qt6-base-dev libqt6serialport6-dev
+  qt6-base-dev qt6-serialport-dev
   libsqlite3-dev sqlite3
   unixodbc unixodbc-dev tdsodbc libsqliteodbc
   libcurl4-openssl-dev libssl-dev libpugixml-dev libqrencode-dev
