@@ -81,3 +81,32 @@ TEST(DigitoDeControl, EanYUpc) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random texts of every kind through every mask: no exception, and a code
+// that never grows.
+TEST(EtiquetaBalanza, EntradasAlAzarNuncaFallan) {
+  const char* mascaras[] = {"2CCCCCTTTTTT0", "0CCCCCTTTTT", "CCCCCTTTTTT", "CCCC0TTTTTT", "CCCCCCTTTTT",
+                            "CCCCC0PPPPP",   "CCCCC0QQQQQ", "CCCCCCPPPPP", "CCCCCTTTTT",  "CCCCTTTTT",
+                            "CCCCCCQQQQQ",   "00CCCCPPPPP", "00CCCCQQQQQ", "0CCCCCPPPPP", "0CCCCCQQQQQ",
+                            "CCCCCPPPPPP",   "",            "X"};
+  const std::string alfabeto = "0123456789-2 *.,'AbÑ\xC3\xA1\xFF";
+  unsigned semilla = 12345;
+  auto azar = [&] { return semilla = semilla * 1103515245u + 12345u; };
+  for (int i = 0; i < 20000; ++i) {
+    std::string texto;
+    const size_t largo = azar() % 16;
+    for (size_t k = 0; k < largo; ++k) texto += alfabeto[azar() % alfabeto.size()];
+    if (i % 3 == 0) texto = (i % 2 ? "-" : "") + std::to_string(azar() % 10) + std::to_string(azar()) + "00";
+    for (const char* m : mascaras) {
+      std::string codigo = texto;
+      double cantidad = 0;
+      TipoImporte precio;
+      EXPECT_NO_THROW(EtiquetaBalanza::Decodifica(codigo, cantidad, precio, m, std::to_string(azar() % 7)));
+      EXPECT_LE(codigo.size(), texto.size());
+    }
+  }
+}
+
+}  // namespace
