@@ -22,13 +22,53 @@ bool EsPalabraNumerica(std::string_view w) {
                      "NUMERIC", "MONEY", "SMALLMONEY", "FLOAT", "REAL"});
 }
 
+bool EsPalabraDeFecha(std::string_view w) {
+  return EnLista(w, {"DATETIME", "SMALLDATETIME", "DATE", "DATETIME2", "DATETIMEOFFSET"});
+}
+
 Clase ClaseDeTipo(std::string_view tipo) {
   std::string_view w = tipo.substr(0, tipo.find('('));
   while (!w.empty() && w.back() == ' ') w.remove_suffix(1);
   if (EsPalabraDeTexto(w)) return TiposDeNombres::DeTexto;
   if (EsPalabraNumerica(w)) return TiposDeNombres::Numerico;
+  if (EsPalabraDeFecha(w)) return TiposDeNombres::DeFecha;
   return TiposDeNombres::Desconocido;
 }
+
+// Functions (and CURRENT_TIMESTAMP) whose result is a date.
+bool FuncionDeFecha(std::string_view f) {
+  return EnLista(f, {"GETDATE", "GETUTCDATE", "SYSDATETIME", "SYSUTCDATETIME", "CURRENT_TIMESTAMP",
+                     "DATEADD", "FN_SOLO_FECHA", "EOMONTH", "DATEFROMPARTS", "DATETIMEFROMPARTS"});
+}
+
+// Functions whose quoted-text arguments are dates.
+bool ArgumentosDeFecha(std::string_view f) {
+  return EnLista(f, {"DATEADD", "DATEDIFF", "DATEPART", "DATENAME", "YEAR", "MONTH", "DAY",
+                     "EOMONTH", "FN_SOLO_FECHA", "ISDATE"});
+}
+
+// Functions whose quoted-text arguments are texts.
+bool ArgumentosDeTexto(std::string_view f) {
+  return EnLista(f, {"LTRIM",      "RTRIM",     "TRIM",     "UPPER",   "LOWER",     "SUBSTRING",
+                     "SUBSTR",     "LEFT",      "RIGHT",    "REPLACE", "REPLICATE", "LEN",
+                     "DATALENGTH", "CHARINDEX", "PATINDEX", "CONCAT",  "QUOTENAME", "STUFF",
+                     "REVERSE",    "ASCII",     "UNICODE",  "SOUNDEX", "DIFFERENCE"});
+}
+
+// Functions whose result is their argument trimmed or recased: of its class.
+bool Envoltorio(std::string_view f) {
+  return EnLista(f, {"LTRIM", "RTRIM", "TRIM", "UPPER", "LOWER"});
+}
+
+// Functions that take the class of their arguments.
+bool Alternativa(std::string_view f) {
+  return EnLista(f, {"ISNULL", "IFNULL", "COALESCE", "NULLIF"});
+}
+
+// A text compared, assigned or passed where these classes stand stays as written.
+bool ComoTexto(Clase c) { return c == TiposDeNombres::DeTexto || c == TiposDeNombres::Numerico; }
+
+constexpr size_t kNinguno = static_cast<size_t>(-1);
 
 bool FuncionDeTexto(std::string_view f) {
   return EnLista(f, {"LTRIM", "RTRIM", "TRIM", "UPPER", "LOWER", "SUBSTRING", "SUBSTR", "LEFT",
@@ -124,6 +164,34 @@ bool DialectoSqlite::EsColumna(size_t i, bool empieza) const {
 
 Clase DialectoSqlite::ClaseDeNombre(std::string_view nombre) const {
   return tipos_ ? tipos_->ClaseDe(nombre) : TiposDeNombres::Desconocido;
+}
+
+size_t DialectoSqlite::Apertura(size_t i) const {
+  int nivel = 0;
+  for (size_t k = std::min(i, tokens_.size() - 1) + 1; k-- > 0;) {
+    if (EsSimbolo(k, ')'))
+      ++nivel;
+    else if (EsSimbolo(k, '(') && --nivel == 0)
+      return k;
+  }
+  return kNinguno;
+}
+
+size_t DialectoSqlite::Encierra(size_t i) const {
+  int nivel = 0;
+  for (size_t k = std::min(i, tokens_.size()); k-- > 0;) {
+    if (EsSimbolo(k, ')')) {
+      ++nivel;
+    } else if (EsSimbolo(k, '(')) {
+      if (nivel == 0) return k;
+      --nivel;
+    }
+  }
+  return kNinguno;
+}
+
+Clase DialectoSqlite::ClaseEnTabla(std::string_view tabla, std::string_view columna) const {
+  return tipos_ ? tipos_->ClaseEn(tabla, columna) : TiposDeNombres::Desconocido;
 }
 
 // Class of a literal token; Desconocido for the others.
@@ -228,6 +296,275 @@ Clase DialectoSqlite::ClaseDerecha(size_t i, size_t hasta) const {
   }
 }
 
+namespace {
+
+// The type named in CAST(x AS type) whose "(" is at p, as a class.
+Clase TipoDeCast(const DialectoSqlite& d, size_t p) {
+  const size_t c = d.Cierre(p, d.Cantidad());
+  int nivel = 0;
+  for (size_t j = p + 1; j < c; ++j) {
+    if (d.EsSimbolo(j, '('))
+      ++nivel;
+    else if (d.EsSimbolo(j, ')'))
+      --nivel;
+    else if (nivel == 0 && d.Es(j, "AS"))
+      return ClaseDeTipo(d.Texto(j + 1));
+  }
+  return TiposDeNombres::Desconocido;
+}
+
+bool EsNombre(const DialectoSqlite& d, size_t i) {
+  if (i >= d.Cantidad()) return false;
+  const TipoToken t = d.Tok(i).t.tipo;
+  return t == TipoToken::Corchete || t == TipoToken::Comillas ||
+         (t == TipoToken::Palabra &&
+          !EnLista(d.Texto(i),
+                   {"VALUES", "SELECT", "INTO", "INSERT", "FROM", "WHERE", "SET", "AND", "OR",
+                    "NOT", "ON", "AS", "IN", "NULL", "CASE", "WHEN", "THEN", "ELSE", "END"}));
+}
+
+}  // namespace
+
+Clase DialectoSqlite::OperandoIzquierdo(size_t i) const {
+  if (i >= tokens_.size()) return TiposDeNombres::Desconocido;
+  if (EsSimbolo(i, ')')) {
+    const size_t p = Apertura(i);
+    if (p != kNinguno && p > 0 && tokens_[p - 1].t.tipo == TipoToken::Palabra) {
+      const std::string_view f = Texto(p - 1);
+      if (FuncionDeFecha(f)) return TiposDeNombres::DeFecha;
+      if (Envoltorio(f) || Alternativa(f)) return OperandoDerecho(p + 1);
+      if (LexicoSql::Igual(f, "CONVERT")) return ClaseDeTipo(Texto(p + 1));
+      if (LexicoSql::Igual(f, "CAST")) return TipoDeCast(*this, p);
+    }
+    return ClaseIzquierda(i, 0);
+  }
+  if (Es(i, "CURRENT_TIMESTAMP")) return TiposDeNombres::DeFecha;
+  if (EsNombre(*this, i) && i >= 2 && EsSimbolo(i - 1, '.') && EsNombre(*this, i - 2))
+    return ClaseEnTabla(Nombre(i - 2), Nombre(i));
+  return ClaseIzquierda(i, 0);
+}
+
+Clase DialectoSqlite::OperandoDerecho(size_t i) const {
+  const size_t n = tokens_.size();
+  if (i >= n) return TiposDeNombres::Desconocido;
+  if (EsSimbolo(i, '(')) return OperandoDerecho(i + 1);
+  if (tokens_[i].t.tipo == TipoToken::Palabra && EsSimbolo(i + 1, '(')) {
+    const std::string_view f = Texto(i);
+    if (FuncionDeFecha(f)) return TiposDeNombres::DeFecha;
+    if (Envoltorio(f) || Alternativa(f)) return OperandoDerecho(i + 2);
+    if (LexicoSql::Igual(f, "CONVERT")) return ClaseDeTipo(Texto(i + 2));
+    if (LexicoSql::Igual(f, "CAST")) return TipoDeCast(*this, i + 1);
+    return ClaseDerecha(i, n);
+  }
+  if (Es(i, "CURRENT_TIMESTAMP")) return TiposDeNombres::DeFecha;
+  if (EsNombre(*this, i) && EsSimbolo(i + 1, '.') && EsNombre(*this, i + 2)) {
+    size_t k = i + 2;
+    while (EsSimbolo(k + 1, '.') && EsNombre(*this, k + 2)) k += 2;
+    return ClaseEnTabla(Nombre(k - 2), Nombre(k));
+  }
+  return ClaseDerecha(i, n);
+}
+
+Clase DialectoSqlite::ColumnaInsertada(size_t k, size_t posicion) const {
+  if (k == 0 || k >= tokens_.size()) return TiposDeNombres::Desconocido;
+  size_t j = k - 1;
+  size_t lista = kNinguno;  // the "(" of the column list
+  if (EsSimbolo(j, ')')) {
+    lista = Apertura(j);
+    if (lista == kNinguno || lista == 0) return TiposDeNombres::Desconocido;
+    j = lista - 1;
+  }
+  if (!EsNombre(*this, j)) return TiposDeNombres::Desconocido;
+  const std::string tabla = Nombre(j);
+  size_t q = j;  // the first part of a qualified name (dbo.T, base..T)
+  while (q >= 1 && EsSimbolo(q - 1, '.')) {
+    --q;
+    if (q >= 1 && EsNombre(*this, q - 1)) --q;
+  }
+  if (q == 0) return TiposDeNombres::Desconocido;
+  const size_t w = Es(q - 1, "INTO") ? q - 2 : q - 1;
+  if (!Es(w, "INSERT")) return TiposDeNombres::Desconocido;
+  if (lista == kNinguno)
+    return tipos_ ? tipos_->ClaseEnPosicion(tabla, posicion) : TiposDeNombres::Desconocido;
+  size_t item = 0;
+  for (size_t m = lista + 1; m < k - 1; ++m) {
+    if (EsSimbolo(m, ','))
+      ++item;
+    else if (item == posicion && EsNombre(*this, m) && !EsSimbolo(m + 1, '.'))
+      return ClaseEnTabla(tabla, Nombre(m));
+  }
+  return TiposDeNombres::Desconocido;
+}
+
+Clase DialectoSqlite::ArgumentoDe(size_t p, size_t a, bool entero) const {
+  if (p == 0) return TiposDeNombres::Desconocido;
+  const size_t f = p - 1;
+  // Position of the item among the list's items.
+  size_t posicion = 0;
+  int nivel = 0;
+  for (size_t j = p + 1; j < a; ++j) {
+    if (EsSimbolo(j, '('))
+      ++nivel;
+    else if (EsSimbolo(j, ')'))
+      --nivel;
+    else if (nivel == 0 && EsSimbolo(j, ','))
+      ++posicion;
+  }
+  if (Es(f, "IN")) return OperandoIzquierdo(Es(f - 1, "NOT") ? f - 2 : f - 1);
+  // VALUES (...), (...): the rows of an INSERT.
+  size_t q = f;
+  while (q >= 2 && EsSimbolo(q, ',') && EsSimbolo(q - 1, ')')) {
+    const size_t o = Apertura(q - 1);
+    if (o == kNinguno || o == 0) break;
+    q = o - 1;
+  }
+  if (Es(q, "VALUES")) return entero ? ColumnaInsertada(q, posicion) : TiposDeNombres::Desconocido;
+  if (tokens_[f].t.tipo != TipoToken::Palabra) return TiposDeNombres::Desconocido;
+  const std::string_view fn = Texto(f);
+  if (ArgumentosDeFecha(fn)) return TiposDeNombres::DeFecha;
+  if (ArgumentosDeTexto(fn)) return TiposDeNombres::DeTexto;
+  if (LexicoSql::Igual(fn, "CONVERT"))  // CONVERT(type, x [, style])
+    return posicion == 1 ? ClaseDeTipo(Texto(p + 1)) : TiposDeNombres::Desconocido;
+  if (LexicoSql::Igual(fn, "CAST")) return TipoDeCast(*this, p);
+  if (Alternativa(fn)) {
+    // The class of another argument: ISNULL(FECHA, '01/01/1900') is a date.
+    const size_t c = Cierre(p, tokens_.size());
+    size_t inicio = p + 1;
+    nivel = 0;
+    for (size_t j = p + 1; j <= c && j < tokens_.size(); ++j) {
+      if (EsSimbolo(j, '(')) {
+        ++nivel;
+      } else if (EsSimbolo(j, ')') && j < c) {
+        --nivel;
+      } else if ((j == c || (nivel == 0 && EsSimbolo(j, ','))) && inicio < j) {
+        if (inicio != a) {
+          const Clase otra = OperandoDerecho(inicio);
+          if (otra != TiposDeNombres::Desconocido) return otra;
+        }
+        inicio = j + 1;
+      }
+    }
+  }
+  return TiposDeNombres::Desconocido;
+}
+
+Clase DialectoSqlite::Destino(size_t i) const {
+  const size_t n = tokens_.size();
+  // Grouping parentheses around the text stand for the text: = ('x').
+  size_t a = i, b = i;
+  while (a >= 2 && EsSimbolo(a - 1, '(') && EsSimbolo(b + 1, ')') &&
+         (EsComparacion(a - 2) || EsSimbolo(a - 2, '(') ||
+          EnLista(Texto(a - 2), {"AND", "OR", "NOT", "WHERE", "ON", "WHEN", "THEN", "ELSE",
+                                 "SELECT", "SET", "HAVING", "RETURN", "BETWEEN", "LIKE"}))) {
+    --a;
+    ++b;
+  }
+  // Joined to a text with +.
+  if (a >= 2 && EsSimbolo(a - 1, '+') && ClaseIzquierda(a - 2, 0) == TiposDeNombres::DeTexto)
+    return TiposDeNombres::DeTexto;
+  if (EsSimbolo(b + 1, '+') && ClaseDerecha(b + 2, n) == TiposDeNombres::DeTexto)
+    return TiposDeNombres::DeTexto;
+  if (Es(a - 1, "LIKE") || Es(a - 1, "ESCAPE")) return TiposDeNombres::DeTexto;
+
+  // Compared with, or assigned to, what stands on its left.
+  if (a >= 2 && EsComparacion(a - 1)) {
+    size_t k = a - 2;
+    // DECLARE @v type = 'x': the declared type.
+    size_t tipo = k;
+    if (EsSimbolo(tipo, ')')) {
+      const size_t o = Apertura(tipo);
+      tipo = (o == kNinguno || o == 0) ? kNinguno : o - 1;
+    }
+    if (tipo != kNinguno && tipo >= 1 && tokens_[tipo].t.tipo == TipoToken::Palabra) {
+      const size_t v = Es(tipo - 1, "AS") ? tipo - 2 : tipo - 1;
+      const Clase declarada = ClaseDeTipo(Texto(tipo));
+      if (v < n && tokens_[v].t.tipo == TipoToken::Variable && declarada != TiposDeNombres::Desconocido)
+        return declarada;
+    }
+    // UPDATE T SET col = 'x': the column of that table.
+    if (EsNombre(*this, k) && k >= 1 && (Es(k - 1, "SET") || EsSimbolo(k - 1, ','))) {
+      int nivel = 0;
+      for (size_t j = k; j-- > 0;) {
+        if (EsSimbolo(j, ')')) {
+          ++nivel;
+        } else if (EsSimbolo(j, '(')) {
+          if (nivel-- == 0) break;
+        } else if (nivel == 0 && tokens_[j].t.tipo == TipoToken::Palabra) {
+          if (Es(j, "SET")) {
+            if (j >= 2 && EsNombre(*this, j - 1)) {
+              size_t q = j - 1;
+              while (q >= 2 && EsSimbolo(q - 1, '.')) q -= 2;
+              if (q >= 1 && Es(q - 1, "UPDATE")) return ClaseEnTabla(Nombre(j - 1), Nombre(k));
+            }
+            break;
+          }
+          if (EnLista(Texto(j), {"WHERE", "FROM", "SELECT", "INSERT", "UPDATE", "DELETE", "VALUES",
+                                 "ON", "WHEN", "THEN", "ELSE", "CASE", "AND", "OR"}))
+            break;
+        }
+      }
+    }
+    return OperandoIzquierdo(k);
+  }
+  // Compared with what stands on its right.
+  if (EsComparacion(b + 1)) return OperandoDerecho(b + 2);
+
+  // x BETWEEN 'a' AND 'b'.
+  if (Es(a - 1, "BETWEEN")) return OperandoIzquierdo(Es(a - 2, "NOT") ? a - 3 : a - 2);
+  if (Es(a - 1, "AND")) {
+    int nivel = 0;
+    for (size_t j = a - 1; j-- > 0;) {
+      if (EsSimbolo(j, ')')) {
+        ++nivel;
+      } else if (EsSimbolo(j, '(')) {
+        if (nivel-- == 0) break;
+      } else if (nivel == 0) {
+        if (Es(j, "BETWEEN")) return OperandoIzquierdo(Es(j - 1, "NOT") ? j - 2 : j - 1);
+        if (EsComparacion(j) || EsSimbolo(j, ',') ||
+            EnLista(Texto(j), {"AND", "OR", "WHERE", "ON", "WHEN", "THEN", "ELSE", "SELECT", "SET",
+                               "HAVING"}))
+          break;
+      }
+    }
+  }
+
+  // An argument of a call, an item of IN (...) or of a VALUES row.
+  const bool entero = (EsSimbolo(a - 1, '(') || EsSimbolo(a - 1, ',')) &&
+                      (EsSimbolo(b + 1, ')') || EsSimbolo(b + 1, ','));
+  const size_t p = Encierra(a);
+  if (p != kNinguno) {
+    const Clase c = ArgumentoDe(p, a, entero);
+    if (c != TiposDeNombres::Desconocido) return c;
+  }
+
+  // An item of the select list of INSERT ... SELECT.
+  const bool solo = b + 1 >= n || tokens_[b + 1].t.tipo != TipoToken::Simbolo ||
+                    EsSimbolo(b + 1, ',') || EsSimbolo(b + 1, ')') || EsSimbolo(b + 1, ';');
+  if (solo && (Es(a - 1, "SELECT") || Es(a - 1, "DISTINCT") || EsSimbolo(a - 1, ','))) {
+    size_t posicion = 0;
+    int nivel = 0;
+    for (size_t j = a; j-- > 0;) {
+      if (EsSimbolo(j, ')')) {
+        ++nivel;
+      } else if (EsSimbolo(j, '(')) {
+        if (nivel-- == 0) break;
+      } else if (nivel == 0) {
+        if (EsSimbolo(j, ',')) {
+          ++posicion;
+        } else if (Es(j, "SELECT")) {
+          return ColumnaInsertada(j, posicion);
+        } else if (tokens_[j].t.tipo == TipoToken::Palabra &&
+                   EnLista(Texto(j),
+                           {"FROM", "WHERE", "SET", "VALUES", "INSERT", "UPDATE", "DELETE", "ON",
+                            "JOIN", "GROUP", "ORDER", "HAVING", "UNION", "THEN", "ELSE", "WHEN"})) {
+          break;
+        }
+      }
+    }
+  }
+  return TiposDeNombres::Desconocido;
+}
+
 void DialectoSqlite::Traducir(size_t desde, size_t hasta, TraduccionSql& out, bool ddl) const {
   struct Limite {
     int profundidad;
@@ -242,8 +579,9 @@ void DialectoSqlite::Traducir(size_t desde, size_t hasta, TraduccionSql& out, bo
   int fase = 0;  // 0 before SET, 1 in the SET list, 2 after it
   hasta = std::min(hasta, tokens_.size());
 
-  auto parametro = [&](const Token& t, bool espacio) {
+  auto parametro = [&](const Token& t, bool espacio, bool comoTexto) {
     out.literales.push_back(t.literal);
+    out.comoTexto.push_back(comoTexto);
     Agregar(out.sql, ":" + std::to_string(out.literales.size()), espacio);
   };
 
@@ -256,7 +594,7 @@ void DialectoSqlite::Traducir(size_t desde, size_t hasta, TraduccionSql& out, bo
       case TipoToken::Texto:
       case TipoToken::FechaJet:
         if (k.t.parametro) {
-          parametro(k.t, espacio);
+          parametro(k.t, espacio, k.t.tipo == TipoToken::Texto && ComoTexto(Destino(i)));
           // Compared with a function result or a variable (which have no collation of
           // their own), the text compares as the columns do; a column's own collation
           // applies by itself (and keeps its index usable).
@@ -273,7 +611,7 @@ void DialectoSqlite::Traducir(size_t desde, size_t hasta, TraduccionSql& out, bo
         continue;
       case TipoToken::Numero:
         if (k.t.parametro)
-          parametro(k.t, espacio);
+          parametro(k.t, espacio, false);
         else
           Agregar(out.sql, s, espacio);
         continue;
@@ -385,13 +723,16 @@ void DialectoSqlite::Traducir(size_t desde, size_t hasta, TraduccionSql& out, bo
         const size_t c = Cierre(i + 1, hasta);
         TraduccionSql sub;
         std::swap(sub.literales, out.literales);
+        std::swap(sub.comoTexto, out.comoTexto);
         Traducir(i + 2, c, sub);
         std::swap(sub.literales, out.literales);
+        std::swap(sub.comoTexto, out.comoTexto);
         cuenta = sub.sql;
         j = c + 1;
       } else if (j < hasta) {
         if (tokens_[j].t.parametro) {
           out.literales.push_back(tokens_[j].t.literal);
+          out.comoTexto.push_back(false);
           cuenta = ":" + std::to_string(out.literales.size());
         } else {
           cuenta = std::string(Texto(j));

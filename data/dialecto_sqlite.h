@@ -22,6 +22,31 @@
 //   - in CREATE TABLE and ALTER TABLE ... ADD: text types get COLLATE NOCASE,
 //     INT IDENTITY(1,1) becomes INTEGER PRIMARY KEY AUTOINCREMENT, CLUSTERED and
 //     ON [PRIMARY] are dropped.
+//
+// Day-month-year texts. The engine stores dates as ISO text, so a quoted text
+// that reads as a date ('31/12/2025', '31/12/25 10:30') is bound in the stored
+// form ('2025-12-31 00:00:00') where it meets a date, and as written where it
+// meets a text, as SQL Server converts a literal only to the type it meets.
+// The translation decides once per literal (TraduccionSql::comoTexto) from
+// what stands around it:
+//   - compared (=, <>, <, >, <=, >=, !<, !>, BETWEEN, IN) with a column, a
+//     variable or a function result; LTRIM/RTRIM/UPPER/LOWER of a column count
+//     as that column (LTRIM(RTRIM(FECHA)) = '14/12/2026' compares dates);
+//   - the value of UPDATE ... SET col =, of a column of INSERT ... VALUES or
+//     INSERT ... SELECT (by the column list, or the table's own order), of
+//     SET @v = and DECLARE @v type =;
+//   - an argument of a function: date functions (DATEADD, DATEDIFF, DATEPART,
+//     YEAR ...), CONVERT/CAST to a date type take dates; text functions,
+//     CONVERT/CAST to a text type, LIKE patterns and concatenations with a
+//     text take texts; ISNULL/COALESCE take the class of their other argument.
+// It is bound as written where the other side is a text or a number, and in
+// the stored form where it is a date. Where the pass cannot tell (an
+// expression it does not type, a column of a sub-query, a name that is a date
+// in one table and a text in another, a bare value of a select list, a
+// procedure argument) the text is taken as a date when it reads as one: that
+// keeps every date comparison and date argument working, and the schema's
+// declared types leave no text column in that state. A Jet literal
+// (#25/12/2024#) is always a date.
 // Functions SQLite lacks (LEN, CHARINDEX, GETDATE, YEAR, DATENAME ...) are not
 // rewritten: they are registered on every connection (see funciones_sqlite.h).
 // Literals taken out by the scanner become :N parameters (named, so that
@@ -34,13 +59,26 @@
 
 #include "data/lexico_sql.h"
 
-// What the translation may ask about a name, to tell text from numbers.
+// What the translation may ask about a name, to tell texts, numbers and dates apart.
 class TiposDeNombres {
  public:
-  enum Clase { Desconocido = 0, DeTexto = 1, Numerico = 2 };
+  enum Clase { Desconocido = 0, DeTexto = 1, Numerico = 2, DeFecha = 3 };
   virtual ~TiposDeNombres() = default;
   // `nombre` is a column name (unqualified, without brackets) or "@variable".
+  // A name whose columns differ in kind from table to table is Desconocido.
   virtual Clase ClaseDe(std::string_view nombre) const = 0;
+  // The column `columna` of the table or view `tabla`; a name that is no
+  // table (an alias) falls back to ClaseDe(columna).
+  virtual Clase ClaseEn(std::string_view tabla, std::string_view columna) const {
+    (void)tabla;
+    return ClaseDe(columna);
+  }
+  // The column at `posicion` (0-based, in the table's order) of `tabla`.
+  virtual Clase ClaseEnPosicion(std::string_view tabla, size_t posicion) const {
+    (void)tabla;
+    (void)posicion;
+    return Desconocido;
+  }
 };
 
 // A significant token with the blank that stood before it.
@@ -54,6 +92,9 @@ struct TokenSql {
 struct TraduccionSql {
   std::string sql;
   std::vector<int32_t> literales;
+  // Per parameter: true when its text is bound as written (it meets a text or
+  // a number); false when a text that reads as a date takes the stored form.
+  std::vector<bool> comoTexto;
 };
 
 class DialectoSqlite {
@@ -84,6 +125,23 @@ class DialectoSqlite {
   TiposDeNombres::Clase ClaseDerecha(size_t i, size_t hasta) const;
   TiposDeNombres::Clase ClaseDeNombre(std::string_view nombre) const;
   bool EsHint(size_t i) const;
+  // What the quoted text at token i meets (see the header's comment).
+  TiposDeNombres::Clase Destino(size_t i) const;
+  // Classes of operands for Destino: the one that ends at i, the one that begins at i.
+  TiposDeNombres::Clase OperandoIzquierdo(size_t i) const;
+  TiposDeNombres::Clase OperandoDerecho(size_t i) const;
+  // The class that the item [a, b] of the call or list whose "(" is at p takes
+  // (`entero`: the item is the text alone).
+  TiposDeNombres::Clase ArgumentoDe(size_t p, size_t a, bool entero) const;
+  // The column that item `posicion` of the VALUES rows or the SELECT list that
+  // begins at token k (VALUES or SELECT) fills, when k follows INSERT [INTO] T [(...)].
+  TiposDeNombres::Clase ColumnaInsertada(size_t k, size_t posicion) const;
+  // Index of the "(" that opens the ")" at i; of the "(" that encloses token i.
+  // npos when there is none.
+  size_t Apertura(size_t i) const;
+  size_t Encierra(size_t i) const;
+  // The class of a column of a named table (ClaseEn), Desconocido without types.
+  TiposDeNombres::Clase ClaseEnTabla(std::string_view tabla, std::string_view columna) const;
   // Token i is a column reference: the last (or, with `empieza`, the first) part of one.
   bool EsColumna(size_t i, bool empieza) const;
   bool EsComparacion(size_t i) const;

@@ -2,9 +2,11 @@
 //
 // Statements carry dates as texts in the shop's regional form, day before
 // month ('25/12/2024', '25/12/24 10:30', '25-12-2024 10:30:00 p.m.'), as Jet
-// literals (#25/12/2024#) or already in ISO form; every one of them is turned
-// into the stored form before it reaches the engine, so that comparisons and
-// sorting of the stored text follow the calendar. Two-digit years are 20yy.
+// literals (#25/12/2024#) or already in ISO form; where such a text meets a
+// date (a date column, variable or function; see dialecto_sqlite.h) it is
+// turned into the stored form before it reaches the engine, so that
+// comparisons and sorting of the stored text follow the calendar, and where it
+// meets a text column it is stored as written. Two-digit years are 20yy.
 // The SQL functions of the dialect (DATEPART, DATEADD, CONVERT ...) read and
 // write dates through these routines too.
 #pragma once

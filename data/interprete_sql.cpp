@@ -6,7 +6,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "data/fecha_sql.h"
 #include "data/procedimientos.h"
 #include "data/valor_sql.h"
 #include "platform/encoding.h"
@@ -41,7 +40,8 @@ Clase ClaseDeTipoDeclarado(std::string_view tipo) {
   if (t == "varchar" || t == "char" || t == "nvarchar" || t == "nchar" || t == "text" ||
       t == "ntext" || t == "sysname")
     return TiposDeNombres::DeTexto;
-  if (t == "datetime" || t == "smalldatetime" || t == "date") return TiposDeNombres::Desconocido;
+  if (t == "datetime" || t == "smalldatetime" || t == "date" || t == "datetime2")
+    return TiposDeNombres::DeFecha;
   return TiposDeNombres::Numerico;
 }
 
@@ -56,6 +56,12 @@ class TiposConVariables : public TiposDeNombres {
       return Desconocido;
     }
     return base_ ? base_->ClaseDe(nombre) : Desconocido;
+  }
+  Clase ClaseEn(std::string_view tabla, std::string_view columna) const override {
+    return base_ ? base_->ClaseEn(tabla, columna) : Desconocido;
+  }
+  Clase ClaseEnPosicion(std::string_view tabla, size_t posicion) const override {
+    return base_ ? base_->ClaseEnPosicion(tabla, posicion) : Desconocido;
   }
   void Declarar(std::string nombre, std::string tipo) {
     variables_.emplace_back(std::move(nombre), std::move(tipo));
@@ -1220,12 +1226,7 @@ bool InterpreteSql::Cargar(const NodoSql& n, Contexto& c) {
     if (fila == "\n" && !linea.empty() && linea.back() == '\r') linea.remove_suffix(1);
     std::vector<std::string> valoresFila;
     const std::string conCierre = std::string(linea) + campo;  // the views below point into it
-    for (std::string_view v : Partir(conCierre, campo)) {
-      std::string s(v);
-      std::string iso;
-      if (FechaSql::Normalizar(s, iso)) s = iso;
-      valoresFila.push_back(std::move(s));
-    }
+    for (std::string_view v : Partir(conCierre, campo)) valoresFila.emplace_back(v);
     filas.push_back(std::move(valoresFila));
   }
   return motor_.CargaMasiva(n.nombre, filas);

@@ -107,6 +107,8 @@ class EjecutorSql {
   virtual bool Control(const char* sql) = 0;
   virtual bool EnTransaccion() const = 0;
   virtual bool Truncar(std::string_view tabla) = 0;
+  // Appends rows of texts as read from a file ("" is NULL); a text that reads
+  // as a date is stored in the date form in date columns only.
   virtual bool CargaMasiva(std::string_view tabla, const std::vector<std::vector<std::string>>& filas) = 0;
   // Called after a successful CREATE, ALTER or DROP (`tabla` when one table was created or altered).
   virtual void EsquemaCambiado(std::string_view tabla) = 0;

@@ -36,6 +36,7 @@ inline char Mayuscula(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char
 constexpr char kMarcaTexto = '\x01';
 constexpr char kMarcaEntero = '\x02';
 constexpr char kMarcaReal = '\x03';
+constexpr char kMarcaFecha = '\x04';  // a Jet date: always a date, whatever it meets
 
 // Type names whose parenthesised size stays a constant: VARCHAR(10), DECIMAL(18,2).
 bool EsNombreDeTipo(std::string_view w) {
@@ -296,7 +297,8 @@ void LexicoSql::Analizar(std::string_view s, AnalisisSql& a) {
       }
       t.literal = static_cast<int32_t>(a.literales.size());
       a.forma.append(s.data() + copiado, i - copiado);
-      a.forma.push_back(v.tipo == TipoLiteral::Texto    ? kMarcaTexto
+      a.forma.push_back(t.tipo == TipoToken::FechaJet   ? kMarcaFecha
+                        : v.tipo == TipoLiteral::Texto  ? kMarcaTexto
                         : v.tipo == TipoLiteral::Entero ? kMarcaEntero
                                                         : kMarcaReal);
       copiado = fin;

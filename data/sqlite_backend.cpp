@@ -255,6 +255,7 @@ void TipoPorValores(InfoCampo& campo, const std::vector<std::vector<Variant>>& f
 struct SqliteBackend::Preparado {
   sqlite3_stmt* st = nullptr;
   std::vector<int32_t> literal;        // per parameter: ordinal of the batch literal, -1 for a variable
+  std::vector<bool> comoTexto;         // per parameter: a text bound as written, never as a date
   std::vector<std::string> variable;   // per parameter: the variable's name
   bool columnasListas = false;
   std::vector<InfoCampo> campos;
@@ -480,13 +481,18 @@ bool SqliteBackend::Paso(const NodoSql& n, const EntornoLote& e, ResultadoConsul
     if (!Preparar(n.sql.sql, &nuevo->st)) return false;
     const int cantidad = sqlite3_bind_parameter_count(nuevo->st);
     nuevo->literal.assign(static_cast<size_t>(cantidad), -1);
+    nuevo->comoTexto.assign(static_cast<size_t>(cantidad), false);
     nuevo->variable.resize(static_cast<size_t>(cantidad));
     for (int i = 1; i <= cantidad; ++i) {
       const char* nombre = sqlite3_bind_parameter_name(nuevo->st, i);
       if (nombre && (nombre[0] == ':' || nombre[0] == '?')) {
         const long k = std::strtol(nombre + 1, nullptr, 10);
-        if (k >= 1 && static_cast<size_t>(k) <= n.sql.literales.size())
+        if (k >= 1 && static_cast<size_t>(k) <= n.sql.literales.size()) {
           nuevo->literal[static_cast<size_t>(i - 1)] = n.sql.literales[static_cast<size_t>(k - 1)];
+          nuevo->comoTexto[static_cast<size_t>(i - 1)] =
+              static_cast<size_t>(k) <= n.sql.comoTexto.size() &&
+              n.sql.comoTexto[static_cast<size_t>(k - 1)];
+        }
       } else if (nombre) {
         nuevo->variable[static_cast<size_t>(i - 1)] = nombre;
       }
@@ -504,7 +510,7 @@ bool SqliteBackend::Paso(const NodoSql& n, const EntornoLote& e, ResultadoConsul
       const ValorLiteral& l = (*e.literales)[static_cast<size_t>(ord)];
       switch (l.tipo) {
         case TipoLiteral::Texto:
-          if (FechaSql::Normalizar(l.texto, fecha))
+          if (!p->comoTexto[i] && FechaSql::Normalizar(l.texto, fecha))
             rc = sqlite3_bind_text(st, indice, fecha.data(), static_cast<int>(fecha.size()), SQLITE_TRANSIENT);
           else
             rc = sqlite3_bind_text(st, indice, l.texto.data(), static_cast<int>(l.texto.size()), SQLITE_STATIC);
@@ -623,7 +629,15 @@ bool SqliteBackend::CargaMasiva(std::string_view tabla, const std::vector<std::v
   std::string sql = "INSERT INTO " + Identificador(tabla) + " VALUES (";
   for (size_t c = 0; c < columnas.size(); ++c) sql += c ? ",?" : "?";
   sql += ")";
+  // A text that reads as a date takes the stored form in date columns only.
+  std::vector<bool> deFecha(columnas.size());
+  for (size_t c = 0; c < columnas.size(); ++c) {
+    InfoCampo campo;
+    deFecha[c] =
+        TipoDeclarado::Interpretar(columnas[c].tipoDeclarado, campo) == TipoDeclarado::FechaHora;
+  }
   std::vector<Variant> valores(columnas.size());
+  std::string fecha;
   long numero = 0;
   for (const auto& fila : filas) {
     ++numero;
@@ -635,7 +649,9 @@ bool SqliteBackend::CargaMasiva(std::string_view tabla, const std::vector<std::v
       return false;
     }
     for (size_t c = 0; c < fila.size(); ++c)
-      valores[c] = fila[c].empty() ? Variant::Nulo() : Variant(fila[c]);
+      valores[c] = fila[c].empty()                                      ? Variant::Nulo()
+                   : deFecha[c] && FechaSql::Normalizar(fila[c], fecha) ? Variant(fecha)
+                                                                        : Variant(fila[c]);
     long long afectados = 0;
     if (!Interna(sql, valores, &afectados, nullptr)) {
       ErrorProveedor& e = const_cast<ErrorProveedor&>(errores_(errores_.Count() - 1));
@@ -755,33 +771,71 @@ bool SqliteBackend::InstalarControlLongitud(std::string_view tabla) {
   return true;
 }
 
-TiposDeNombres::Clase SqliteBackend::Nombres::ClaseDe(std::string_view nombre) const {
-  if (!listas_) {
-    listas_ = true;
-    clases_.clear();
-    if (!b_.db_) return Desconocido;
-    sqlite3_stmt* st = nullptr;
-    const char* sql =
-        "SELECT p.name, p.type FROM sqlite_master m, pragma_table_xinfo(m.name) p "
-        "WHERE m.type IN ('table','view')";
-    if (sqlite3_prepare_v2(b_.db_, sql, -1, &st, nullptr) == SQLITE_OK) {
-      while (sqlite3_step(st) == SQLITE_ROW) {
-        const char* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-        if (!n) continue;
-        InfoCampo c;
-        const auto conv = TipoDeclarado::Interpretar(t ? t : "", c);
-        Clase clase = (conv == TipoDeclarado::Texto || conv == TipoDeclarado::TextoFijo) ? DeTexto
-                      : (conv == TipoDeclarado::FechaHora || conv == TipoDeclarado::Automatica ||
-                         conv == TipoDeclarado::Binario)
-                          ? Desconocido
-                          : Numerico;
-        auto [it, nuevo] = clases_.emplace(Minusculas(n), clase);
-        if (!nuevo && it->second != clase) it->second = Desconocido;  // one name, several kinds
-      }
-    }
+void SqliteBackend::Nombres::Listar() const {
+  if (listas_) return;
+  listas_ = true;
+  clases_.clear();
+  tablas_.clear();
+  if (!b_.db_) return;
+  std::vector<std::string> nombres;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(b_.db_, "SELECT name FROM sqlite_master WHERE type IN ('table','view')",
+                         -1, &st, nullptr) == SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW)
+      nombres.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  sqlite3_finalize(st);
+  st = nullptr;
+  // One table at a time: a view that no longer resolves spoils only its own columns.
+  if (sqlite3_prepare_v2(b_.db_, "SELECT name, type FROM pragma_table_xinfo(?1)", -1, &st,
+                         nullptr) != SQLITE_OK) {
     sqlite3_finalize(st);
+    return;
   }
+  for (const std::string& tabla : nombres) {
+    sqlite3_bind_text(st, 1, tabla.c_str(), -1, SQLITE_STATIC);
+    auto& columnas = tablas_[Minusculas(tabla)];
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      const char* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+      if (!n) continue;
+      InfoCampo c;
+      const auto conv = TipoDeclarado::Interpretar(t ? t : "", c);
+      const Clase clase =
+          (conv == TipoDeclarado::Texto || conv == TipoDeclarado::TextoFijo)      ? DeTexto
+          : conv == TipoDeclarado::FechaHora                                      ? DeFecha
+          : (conv == TipoDeclarado::Automatica || conv == TipoDeclarado::Binario) ? Desconocido
+                                                                                  : Numerico;
+      std::string columna = Minusculas(n);
+      auto [it, nuevo] = clases_.emplace(columna, clase);
+      if (!nuevo && it->second != clase) it->second = Desconocido;  // one name, several kinds
+      columnas.emplace_back(std::move(columna), clase);
+    }
+    sqlite3_reset(st);
+  }
+  sqlite3_finalize(st);
+}
+
+TiposDeNombres::Clase SqliteBackend::Nombres::ClaseDe(std::string_view nombre) const {
+  Listar();
   auto it = clases_.find(Minusculas(nombre));
   return it == clases_.end() ? Desconocido : it->second;
+}
+
+TiposDeNombres::Clase SqliteBackend::Nombres::ClaseEn(std::string_view tabla,
+                                                      std::string_view columna) const {
+  Listar();
+  auto t = tablas_.find(Minusculas(tabla));
+  if (t == tablas_.end()) return ClaseDe(columna);  // an alias, or a table of another database
+  const std::string c = Minusculas(columna);
+  for (const auto& [nombre, clase] : t->second)
+    if (nombre == c) return clase;
+  return Desconocido;
+}
+
+TiposDeNombres::Clase SqliteBackend::Nombres::ClaseEnPosicion(std::string_view tabla,
+                                                              size_t posicion) const {
+  Listar();
+  auto t = tablas_.find(Minusculas(tabla));
+  if (t == tablas_.end() || posicion >= t->second.size()) return Desconocido;
+  return t->second[posicion].second;
 }

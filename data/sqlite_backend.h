@@ -87,12 +87,22 @@ class SqliteBackend : public Backend, public EjecutorSql {
    public:
     explicit Nombres(const SqliteBackend& b) : b_(b) {}
     Clase ClaseDe(std::string_view nombre) const override;
-    void Olvidar() { listas_ = false; clases_.clear(); }
+    Clase ClaseEn(std::string_view tabla, std::string_view columna) const override;
+    Clase ClaseEnPosicion(std::string_view tabla, size_t posicion) const override;
+    void Olvidar() {
+      listas_ = false;
+      clases_.clear();
+      tablas_.clear();
+    }
 
    private:
+    // Reads the declared types of every table and view once (again after Olvidar).
+    void Listar() const;
     const SqliteBackend& b_;
     mutable bool listas_ = false;
-    mutable std::unordered_map<std::string, Clase> clases_;
+    mutable std::unordered_map<std::string, Clase> clases_;  // by lower-case column name
+    // By lower-case table name: its columns (lower-case) in order, with their classes.
+    mutable std::unordered_map<std::string, std::vector<std::pair<std::string, Clase>>> tablas_;
   };
 
   bool Preparar(std::string_view sql, sqlite3_stmt** st);

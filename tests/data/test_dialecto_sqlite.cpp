@@ -2,6 +2,8 @@
 // forms the system writes, as a table of cases.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "data/dialecto_sqlite.h"
 #include "data/interprete_sql.h"
 
@@ -15,7 +17,22 @@ class TiposDePrueba : public TiposDeNombres {
     for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (s == "CLIENTE" || s == "CODIGO" || s == "SUCURSAL" || s == "DESCRIPCION" || s == "@NOMBRE") return DeTexto;
     if (s == "IMPORTE" || s == "CANTIDAD") return Numerico;
+    if (s == "FECHA" || s == "ALTA" || s == "@DIA") return DeFecha;
+    if (s == "VALOR") return DeTexto;
     return Desconocido;
+  }
+  // Table K: ID (number), ALTA (date), CLAVE (text); its ALTA is a text elsewhere.
+  Clase ClaseEn(std::string_view t, std::string_view c) const override {
+    std::string s(t);
+    for (auto& x : s) x = static_cast<char>(std::toupper(static_cast<unsigned char>(x)));
+    if (s != "K") return ClaseDe(c);
+    std::string n(c);
+    for (auto& x : n) x = static_cast<char>(std::toupper(static_cast<unsigned char>(x)));
+    return n == "ID" ? Numerico : n == "ALTA" ? DeFecha : n == "CLAVE" ? DeTexto : Desconocido;
+  }
+  Clase ClaseEnPosicion(std::string_view t, size_t posicion) const override {
+    static constexpr const char* kColumnas[] = {"ID", "ALTA", "CLAVE"};
+    return posicion < 3 ? ClaseEn(t, kColumnas[posicion]) : Desconocido;
   }
 };
 
@@ -126,6 +143,88 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"SELECT * FROM T WHERE F = #25/12/2024#", "SELECT * FROM T WHERE F = '25/12/2024'"},
         // ORDER BY positions and type sizes stay constants.
         Caso{"SELECT a, b FROM t GROUP BY 1, 2 ORDER BY 2, 1", "SELECT a, b FROM t GROUP BY 1, 2 ORDER BY 2, 1"}));
+
+// How each literal of a one-statement batch is bound: 'F' a text that takes
+// the date form when it reads as a date, 'T' a text bound as written, '.' a number.
+std::string Fechas(const std::string& sql) {
+  AnalisisSql a;
+  LexicoSql::Analizar(sql, a);
+  TiposDePrueba tipos;
+  ErrorProveedor error;
+  auto plan = InterpreteSql::Compilar(sql, a, &tipos, error);
+  if (!plan) return "ERROR " + std::to_string(error.NativeError);
+  std::string r;
+  std::function<void(const NodoSql&)> recorrer = [&](const NodoSql& n) {
+    for (size_t k = 0; k < n.sql.literales.size(); ++k) {
+      const bool texto =
+          a.literales[static_cast<size_t>(n.sql.literales[k])].tipo == TipoLiteral::Texto;
+      r.push_back(!texto ? '.' : n.sql.comoTexto.at(k) ? 'T' : 'F');
+    }
+    for (const auto& h : n.hijos) recorrer(h);
+  };
+  recorrer(plan->raiz);
+  return r;
+}
+
+class LiteralesDeFecha : public ::testing::TestWithParam<Caso> {};
+
+TEST_P(LiteralesDeFecha, SeConviertenSoloDondeEncuentranUnaFecha) {
+  EXPECT_EQ(Fechas(GetParam().sqlServer), GetParam().sqlite) << GetParam().sqlServer;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SegunLoQueEncuentran, LiteralesDeFecha,
+    ::testing::Values(
+        // Compared with a column, on either side, also qualified and trimmed.
+        Caso{"SELECT * FROM T WHERE VALOR = '31/12/2025' AND FECHA = '31/12/2025'", "TF"},
+        Caso{"SELECT * FROM T WHERE '31/12/2025' <> VALOR OR '31/12/2025' >= t.FECHA", "TF"},
+        Caso{"SELECT * FROM T WHERE LTRIM(RTRIM(FECHA)) = '14/12/2026' AND UPPER(VALOR) = "
+             "'14/12/2026'",
+             "FT"},
+        Caso{"SELECT * FROM K, T WHERE K.ALTA < '01/01/26' AND T.ALTA < ('01/01/26')", "FF"},
+        // BETWEEN, IN and LIKE.
+        Caso{"SELECT * FROM T WHERE FECHA BETWEEN '01/12/2025' AND '31/12/2025 23:59'", "FF"},
+        Caso{"SELECT * FROM T WHERE VALOR NOT BETWEEN '01/12/2025' AND '31/12/2025'", "TT"},
+        Caso{"SELECT * FROM T WHERE FECHA IN ('24/12/2025', '31/12/2025') OR VALOR IN ('1/1/26')",
+             "FFT"},
+        Caso{"SELECT * FROM T WHERE FECHA LIKE '31/12/2025%'", "T"},
+        // INSERT by its column list, or the table's own order; INSERT ... SELECT.
+        Caso{"INSERT INTO T (CODIGO, VALOR, FECHA, IMPORTE) VALUES ('A', '31/12/2025', "
+             "'31/12/2025', 5)",
+             "TTF."},
+        Caso{"INSERT K VALUES (1, '31/12/2025', '31/12/2025'), (2, '1/1/26', '1/1/26')", ".FT.FT"},
+        Caso{"INSERT INTO K (CLAVE, ALTA) SELECT '31/12/2025', '31/12/2025' FROM T WHERE VALOR = "
+             "'1/1/26'",
+             "TFT"},
+        // UPDATE ... SET by the updated table's column (ALTA is a text outside K).
+        Caso{"UPDATE K SET ALTA = '31/12/2025', CLAVE = '31/12/2025' WHERE ID = 1", "FT."},
+        Caso{"UPDATE T SET VALOR = '31/12/2025', FECHA = '31/12/2025'", "TF"},
+        // Variables by their declared type.
+        Caso{"DECLARE @v VARCHAR(20) = '31/12/2025', @d DATETIME = '31/12/2025' SET @v = '1/1/26' "
+             "SET @d = '1/1/26'",
+             "TFTF"},
+        // Functions: date arguments, text arguments, conversions, ISNULL by its other argument.
+        Caso{"SELECT DATEADD(day, 1, '31/12/2025'), DATEDIFF(day, '30/12/2025', FECHA), "
+             "YEAR('31/12/2025')",
+             ".FFF"},
+        Caso{"SELECT CONVERT(datetime, '31/12/2025', 103), CONVERT(varchar(10), '31/12/2025'), "
+             "CAST('31/12/2025' AS DATETIME), CAST('31/12/2025' AS VARCHAR(10))",
+             "F.TFT"},
+        Caso{"SELECT LTRIM('31/12/2025'), REPLACE(VALOR, '31/12/2025', ''), ISNULL(FECHA, "
+             "'01/01/1900'), "
+             "ISNULL(VALOR, '01/01/1900')",
+             "TTTFT"},
+        Caso{"SELECT * FROM T WHERE DATEADD(day, 1, FECHA) > '31/12/2025' AND VALOR = 'al ' + "
+             "'31/12/2025'",
+             ".FTT"},
+        // Where the pass cannot tell: a date when it reads as one.
+        Caso{"SELECT '31/12/2025' AS X, CASE WHEN IMPORTE > 0 THEN '31/12/2025' END FROM T", "F.F"},
+        Caso{"SELECT * FROM (SELECT VALOR AS V FROM T) X WHERE X.V = '31/12/2025' AND OTRA = "
+             "'31/12/2025'",
+             "FF"},
+        Caso{"EXEC qk_CreaCalendario '01/01/2027', '31/12/2027'", "FF"},
+        // A Jet literal is always a date.
+        Caso{"SELECT * FROM T WHERE VALOR = #31/12/2025#", "F"}));
 
 TEST(Dialecto, CreateYAlterDeclaranLaColacion) {
   EXPECT_EQ(Traducir("CREATE TABLE dbo.X (ID INT IDENTITY(1,1) NOT NULL, N VARCHAR(20) NULL, "
