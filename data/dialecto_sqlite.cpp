@@ -830,6 +830,19 @@ void DialectoSqlite::Traducir(size_t desde, size_t hasta, TraduccionSql& out, bo
       continue;
     }
     if (ddl) {
+      // DEFAULT GETDATE(), DEFAULT CURRENT_TIMESTAMP: SQLite takes a call only in
+      // parentheses (the value is then the program's clock at each insert).
+      if (LexicoSql::Igual(s, "DEFAULT") && i + 1 < hasta && tokens_[i + 1].t.tipo == TipoToken::Palabra &&
+          (EsSimbolo(i + 2, '(') || Es(i + 1, "CURRENT_TIMESTAMP"))) {
+        const size_t fin = Es(i + 1, "CURRENT_TIMESTAMP") ? i + 1 : Cierre(i + 2, hasta);
+        if (fin < hasta) {
+          Agregar(out.sql, "DEFAULT (", espacio);
+          Traducir(i + 1, fin + 1, out);
+          out.sql.push_back(')');
+          i = fin;
+          continue;
+        }
+      }
       if (EnLista(s, {"CLUSTERED", "NONCLUSTERED"})) {
         pendiente = true;
         continue;

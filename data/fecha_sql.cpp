@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/fecha.h"
+
 namespace {
 
 bool Digito(char c) { return c >= '0' && c <= '9'; }
@@ -176,15 +178,37 @@ int FechaSql::DiaDeSemana(const PartesFecha& p) {
 }
 
 PartesFecha FechaSql::Ahora() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
+  const Fecha f = Fecha::Ahora();
   PartesFecha p;
-  p.anio = tm.tm_year + 1900;
-  p.mes = tm.tm_mon + 1;
-  p.dia = tm.tm_mday;
-  p.hora = tm.tm_hour;
-  p.minuto = tm.tm_min;
-  p.segundo = tm.tm_sec;
+  p.anio = f.Anio();
+  p.mes = f.Mes();
+  p.dia = f.Dia();
+  p.hora = f.Hora();
+  p.minuto = f.Minuto();
+  p.segundo = f.Segundo();
+  return p;
+}
+
+PartesFecha FechaSql::AhoraUtc() {
+  const PartesFecha local = Ahora();
+  // The zone's rules for that wall-clock time (summer time included) give the offset.
+  std::tm tm{};
+  tm.tm_year = local.anio - 1900;
+  tm.tm_mon = local.mes - 1;
+  tm.tm_mday = local.dia;
+  tm.tm_hour = local.hora;
+  tm.tm_min = local.minuto;
+  tm.tm_sec = local.segundo;
+  tm.tm_isdst = -1;
+  const std::time_t t = std::mktime(&tm);
+  std::tm utc{};
+  if (t == static_cast<std::time_t>(-1) || !gmtime_r(&t, &utc)) return local;
+  PartesFecha p;
+  p.anio = utc.tm_year + 1900;
+  p.mes = utc.tm_mon + 1;
+  p.dia = utc.tm_mday;
+  p.hora = utc.tm_hour;
+  p.minuto = utc.tm_min;
+  p.segundo = utc.tm_sec;
   return p;
 }

@@ -38,6 +38,9 @@ class FechaSql {
   static void DesdeSegundos(int64_t s, PartesFecha& p);
   // 1 = Sunday ... 7 = Saturday, as SQL Server's DATEPART(dw) with its default first day.
   static int DiaDeSemana(const PartesFecha& p);
-  // The local date and time now.
+  // The local date and time now: the program's clock (Fecha::Ahora), which
+  // tests set with Fecha::FijaReloj, so the server's "now" is the program's.
   static PartesFecha Ahora();
+  // The same instant in UTC, by the zone's rules for that local time.
+  static PartesFecha AhoraUtc();
 };

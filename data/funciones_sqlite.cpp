@@ -355,7 +355,11 @@ void DateDiff(sqlite3_context* ctx, int, sqlite3_value** v) {
   sqlite3_result_int64(ctx, r);
 }
 
+// Never deterministic: a prepared statement reads the clock on every run.
 void GetDate(sqlite3_context* ctx, int, sqlite3_value**) { Resultado(ctx, FechaSql::Iso(FechaSql::Ahora())); }
+void GetUtcDate(sqlite3_context* ctx, int, sqlite3_value**) {
+  Resultado(ctx, FechaSql::Iso(FechaSql::AhoraUtc()));
+}
 
 void ParteSimple(sqlite3_context* ctx, sqlite3_value* v, Parte parte) {
   PartesFecha p;
@@ -744,6 +748,7 @@ bool FuncionesSqlite::Registrar(sqlite3* db, const std::string* nombreBase) {
       {"like", 2, Like, true},           {"like", 3, Like, true},
       {"upper", 1, Mayusculas, true},    {"lower", 1, Minusculas, true},
       {"getdate", 0, GetDate, false},    {"sysdatetime", 0, GetDate, false},
+      {"getutcdate", 0, GetUtcDate, false}, {"sysutcdatetime", 0, GetUtcDate, false},
       {"len", 1, Len, true},             {"datalength", 1, DataLength, true},
       {"charindex", 2, CharIndex, true}, {"charindex", 3, CharIndex, true},
       {"year", 1, Year, true},           {"month", 1, Month, true},

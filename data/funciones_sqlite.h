@@ -11,7 +11,8 @@
 // and to accept SQL Server's [abc], [a-z] and [^abc] classes; UPPER and LOWER
 // fold Latin-1 letters too.
 //
-// Functions: GETDATE, LEN, DATALENGTH, CHARINDEX, YEAR, MONTH, DAY,
+// Functions: GETDATE, SYSDATETIME, GETUTCDATE, SYSUTCDATETIME (the program's
+// clock, Fecha::Ahora, read on every run of a statement), LEN, DATALENGTH, CHARINDEX, YEAR, MONTH, DAY,
 // DATEPART, DATENAME, DATEADD, DATEDIFF (their first argument arrives quoted
 // from the dialect), pdv_convert (CONVERT and CAST), pdv_left, pdv_right,
 // SPACE, REPLICATE, STR, ISNUMERIC, ISDATE, CEILING, FLOOR, ASCII, NEWID,

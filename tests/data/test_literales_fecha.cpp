@@ -3,6 +3,8 @@
 // comparisons with either literal form; the server's clock is the program's.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 
 #include "data/sqlite_backend.h"
@@ -204,6 +206,67 @@ TEST_F(LiteralesFecha, ElPlanGuardadoSigueAlTipoDeLaColumna) {
   Ejecutar("UPDATE NOTAS SET MARCA = '01/01/2026' UPDATE MARCAS SET MARCA = '01/01/2026'");
   EXPECT_EQ(Guardado("SELECT MARCA FROM NOTAS"), "01/01/2026");
   EXPECT_EQ(Guardado("SELECT MARCA FROM MARCAS"), "2026-01-01 00:00:00");
+}
+
+// The program's clock, set for one test and given back afterwards, in a zone
+// three hours behind UTC without summer time (as the shops' own).
+class RelojFijo {
+ public:
+  explicit RelojFijo(Fecha ahora) : ahora_(ahora) {
+    if (const char* tz = std::getenv("TZ")) {
+      zona_ = tz;
+      habia_ = true;
+    }
+    setenv("TZ", "ART3", 1);
+    tzset();
+    Fecha::FijaReloj([this] { return ahora_; });
+  }
+  ~RelojFijo() {
+    Fecha::FijaReloj(nullptr);
+    if (habia_)
+      setenv("TZ", zona_.c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+  void Fija(Fecha f) { ahora_ = f; }
+
+ private:
+  Fecha ahora_;
+  std::string zona_;
+  bool habia_ = false;
+};
+
+TEST_F(LiteralesFecha, ElRelojDelServidorEsElDelPrograma) {
+  const Fecha primero(2026, 12, 14, 10, 30, 0), despues(2026, 12, 15, 8, 5, 9);
+  RelojFijo reloj(primero);
+  EXPECT_EQ(Valor("select getDate() as fecha").ComoFecha(), primero);
+  EXPECT_EQ(Valor("SELECT CURRENT_TIMESTAMP").ComoFecha(), primero);
+  EXPECT_EQ(Valor("SELECT SYSDATETIME()").ComoFecha(), primero);
+  EXPECT_EQ(Valor("SELECT GETUTCDATE()").ComoFecha(), Fecha(2026, 12, 14, 13, 30, 0));
+  EXPECT_EQ(Valor("SELECT SYSUTCDATETIME()").ComoFecha(), Fecha(2026, 12, 14, 13, 30, 0));
+  Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2) VALUES (GETDATE(), 1)");
+
+  // The same statements again, from the cached plans and prepared statements:
+  // the clock is read on every run, never kept from the first one.
+  reloj.Fija(despues);
+  EXPECT_EQ(Valor("select getDate() as fecha").ComoFecha(), despues);
+  EXPECT_EQ(Valor("SELECT CURRENT_TIMESTAMP").ComoFecha(), despues);
+  EXPECT_EQ(Valor("SELECT GETUTCDATE()").ComoFecha(), Fecha(2026, 12, 15, 11, 5, 9));
+  Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2) VALUES (GETDATE(), 2)");
+  EXPECT_EQ(Guardado("SELECT group_concat(FECHA_HORA, '|') FROM TA_COTIZACION"),
+            "2026-12-14 10:30:00|2026-12-15 08:05:09");
+  EXPECT_EQ(
+      Valor("SELECT COUNT(*) FROM TA_COTIZACION WHERE DATEDIFF(hh, FECHA_HORA, GETDATE()) > 12")
+          .ComoEntero(),
+      1);
+
+  // A column's default from the clock, as a table created by statement text declares it.
+  Ejecutar("CREATE TABLE AVISOS (ID INT PRIMARY KEY, ALTA DATETIME DEFAULT GETDATE())");
+  Ejecutar("ALTER TABLE AVISOS ADD VISTO DATETIME NULL DEFAULT CURRENT_TIMESTAMP");
+  Ejecutar("INSERT INTO AVISOS (ID) VALUES (1)");
+  EXPECT_EQ(Guardado("SELECT ALTA || '|' || VISTO FROM AVISOS"),
+            "2026-12-15 08:05:09|2026-12-15 08:05:09");
 }
 
 }  // namespace
