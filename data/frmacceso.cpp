@@ -84,6 +84,7 @@ frmAcceso::frmAcceso() : Formulario("frmAcceso") {
         .SetContainer("fraDatos");
     Agrega(TipoControl::TextBox, c.nombre, 120, top + 240, 3400, 315)
         .SetToolTipText(c.ayuda)
+        .SetPlaceholderText(Sugerencia(c.nombre))
         .SetContainer("fraDatos");
     top += 600;
   }

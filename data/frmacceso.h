@@ -11,8 +11,10 @@
 // "Crear Acceso Directo" puts a launcher of the program on the desktop.
 //
 // Hints: an empty box offers its hint ("ingrese el nombre de la base de
-// datos" ...) as a placeholder, never as its value: a box accepted empty
-// passes the empty text. Sugerencia() gives the hint of a box.
+// datos" ...) as its placeholder (Control::PlaceholderText, shown greyed by
+// the renderer), never as its value: a box accepted empty passes the empty
+// text. Sugerencia() gives the hint of a box; the tool tips stay the boxes'
+// own ("Ingrese el nombre de usuario" ...).
 //
 // Testing a connection opens a connection of its own with the typed user and
 // password; the main connection of the program is never touched.

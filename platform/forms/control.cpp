@@ -246,6 +246,12 @@ Control& Control::SetToolTipText(const std::string& v) {
   return *this;
 }
 
+Control& Control::SetPlaceholderText(const std::string& v) {
+  placeholder_ = v;
+  Notifica();
+  return *this;
+}
+
 Control& Control::SetTablaEnlazada(const std::string& v) {
   tabla_ = v;
   return *this;

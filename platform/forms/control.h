@@ -103,6 +103,10 @@ class Control {
   Control& SetTag(const std::string& v);
   const std::string& ToolTipText() const { return tool_tip_; }
   Control& SetToolTipText(const std::string& v);
+  // Text boxes and editable combos: the hint shown greyed while the box is
+  // empty. Never part of Text(): a box accepted empty reads "".
+  const std::string& PlaceholderText() const { return placeholder_; }
+  Control& SetPlaceholderText(const std::string& v);
   // The table the control is bound to (set by ClsControles.EnlazaControl).
   const std::string& TablaEnlazada() const { return tabla_; }
   Control& SetTablaEnlazada(const std::string& v);
@@ -260,7 +264,7 @@ class Control {
   int tab_index_ = 0;
   bool tab_stop_ = true;
   bool causes_validation_ = true;
-  std::string data_field_, tag_, tool_tip_, tabla_;
+  std::string data_field_, tag_, tool_tip_, tabla_, placeholder_;
   Contenido contenido_ = Contenido::Libre;
   int max_length_ = 0;
   bool multi_line_ = false;

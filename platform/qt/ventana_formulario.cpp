@@ -456,6 +456,7 @@ void VentanaFormulario::Sincroniza(Control& c) {
     case TipoControl::TextBox:
       if (auto* e = qobject_cast<QLineEdit*>(w)) {
         if (e->text() != Q(c.Text())) e->setText(Q(c.Text()));
+        e->setPlaceholderText(Q(c.PlaceholderText()));
         e->setReadOnly(c.Locked());
         e->setMaxLength(c.MaxLength() > 0 ? c.MaxLength() : 32767);
         e->setEchoMode(c.PasswordChar().empty() ? QLineEdit::Normal : QLineEdit::Password);
@@ -469,6 +470,7 @@ void VentanaFormulario::Sincroniza(Control& c) {
         QString t = Q(c.Text());
         t.replace("\r\n", "\n");
         if (p->toPlainText() != t) p->setPlainText(t);
+        p->setPlaceholderText(Q(c.PlaceholderText()));
         p->setReadOnly(c.Locked());
       }
       break;
@@ -483,6 +485,7 @@ void VentanaFormulario::Sincroniza(Control& c) {
       cb->setEditable(c.Style() != 2);
       cb->setCurrentIndex(c.ListIndex());
       if (cb->isEditable() && cb->currentText() != Q(c.Text())) cb->setEditText(Q(c.Text()));
+      if (cb->lineEdit()) cb->lineEdit()->setPlaceholderText(Q(c.PlaceholderText()));
       if (cb->lineEdit() && !controles_.count(cb->lineEdit())) {
         controles_[cb->lineEdit()] = &c;
         cb->lineEdit()->installEventFilter(this);

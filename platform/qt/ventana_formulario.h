@@ -10,7 +10,8 @@
 // change of focus by mouse asks the model, which may refuse it. Each widget's
 // objectName is the control's name, with "(i)" for elements of an array.
 //
-// Widgets: Label QLabel, TextBox QLineEdit (QPlainTextEdit when MultiLine),
+// Widgets: Label QLabel, TextBox QLineEdit (QPlainTextEdit when MultiLine;
+// its PlaceholderText is the widget's placeholder text),
 // ComboBox QComboBox, ListBox QListWidget, CheckBox QCheckBox, OptionButton
 // QRadioButton, CommandButton QPushButton, Frame QGroupBox, PictureBox and
 // Image QLabel, TabStrip QTabBar, Toolbar QToolButtons, StatusBar QLabels,

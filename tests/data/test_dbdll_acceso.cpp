@@ -72,6 +72,10 @@ TEST_F(Acceso, SinListaLasCajasQuedanVaciasConSusSugerencias) {
   EXPECT_EQ(frmAcceso::Sugerencia("TxtDbName"), "ingrese el nombre de la base de datos");
   EXPECT_EQ(frmAcceso::Sugerencia("TxtServidor"), "ingrese el nombre del servidor e instancia");
   EXPECT_EQ(frmAcceso::Sugerencia("TxtUserPassword"), "");
+  // Each box shows its hint as its placeholder and keeps its own tool tip.
+  for (const char* caja : {"TxtUserId", "TxtUserPassword", "TxtDbName", "TxtServidor"})
+    EXPECT_EQ(f.Ctrl(caja).PlaceholderText(), frmAcceso::Sugerencia(caja)) << caja;
+  EXPECT_EQ(f.Ctrl("TxtUserId").ToolTipText(), "Ingrese el nombre de usuario");
   EXPECT_EQ(f.Ctrl("TxtPuerto").Text(), "1433");
   EXPECT_EQ(f.Ctrl("TxtUserPassword").PasswordChar(), "*");
   // A box of blanks is emptied, never filled with its hint.
