@@ -6,12 +6,16 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "data/recordset.h"
+#include "lookup/mod_global_consultas.h"
+#include "platform/avisos/dll_display.h"
 #include "platform/forms/control.h"
 #include "platform/forms/grilla.h"
 #include "platform/regional.h"
+#include "session/globales.h"
+#include "session/mod_global.h"
 #include "voucher/cls_totales_p.h"
 #include "voucher/lector_conexion.h"
-#include "session/mod_global.h"
 #include "voucher/pantalla_totales_sin_ventana.h"
 
 using namespace totales_p;
@@ -67,16 +71,18 @@ clsTotales::clsTotales(AjustesTotales ajustes, ServiciosTotales servicios)
   if (!servicios_.FechaHoraServidor)
     servicios_.FechaHoraServidor = [] { return ModGlobal::FechaHoraServidor().Texto(); };
   if (!servicios_.BuscaArticuloCodigo) {
-    servicios_.BuscaArticuloCodigo = [this](std::string& codigo) {
-      return LeeFila("SELECT * FROM V_MA_ARTICULOS  with(nolock)  WHERE IDARTICULO = " +
-                     SQLTexto(gUtil().CompletaCodigo(Recorta(codigo), 25)));
+    // The look-up's answer is not asked: the row it stands on is the article.
+    servicios_.BuscaArticuloCodigo = [](std::string& codigo) {
+      Recordset rs;
+      ModGlobalConsultas::BuscaArticuloCodigo(codigo, rs);
+      auto fila = FilaActual(rs);
+      gDB().CierraRecordset(rs);
+      return fila;
     };
   }
   if (!servicios_.ObtieneCotizacionMoneda)
-    servicios_.ObtieneCotizacionMoneda = [](const std::string&, const std::string&) {
-      return TipoImporte(1);
-    };
-  if (!servicios_.CartelCerrar) servicios_.CartelCerrar = [] {};
+    servicios_.ObtieneCotizacionMoneda = &ModGlobalConsultas::ObtieneCotizacionMoneda;
+  if (!servicios_.CartelCerrar) servicios_.CartelCerrar = [] { gDisplay().CartelCerrar(); };
   if (!servicios_.DoEvents) servicios_.DoEvents = [] {};
 
   // Creation order: the offer class, the rates, the flags, the role.

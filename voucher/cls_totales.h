@@ -40,22 +40,26 @@ class Control;
 class Grilla;
 class Pasos;
 
-// Services of other folders that the class calls. Each has a working default:
-// the session's main database and server time, the article master read by
-// its code, the local currency's rate (1), and no notice or event loop.
+// Services of other folders that the class calls. Each defaults to the
+// session's own: the main database and the server's time, the look-ups'
+// article resolution and exchange rates, and the please-wait notice; a
+// caller (a test, a program without a session) may put others in.
 struct ServiciosTotales {
   // First row of a statement (SQL Server text), nothing when none.
   LectorFilas LeeFila;
   // The server's date and time as text ("dd/mm/yyyy hh:nn:ss").
   std::function<std::string()> FechaHoraServidor;
-  // The article master row of a code as typed (any code the look-ups
-  // understand); the code may come back rewritten. Default: V_MA_ARTICULOS by
-  // IDARTICULO.
+  // The article master row (V_MA_ARTICULOS, with UDBASE) of a code as typed:
+  // any code the look-ups understand (quantity prefix, bar codes, scale
+  // labels); the code may come back rewritten. Nothing when no article
+  // answers. Default: ModGlobalConsultas::BuscaArticuloCodigo on gDB.
   std::function<std::optional<FilaDatos>(std::string& codigo)> BuscaArticuloCodigo;
-  // The exchange rate of a currency on a day (0 when none).
-  std::function<TipoImporte(const std::string& moneda, const std::string& fecha)>
+  // The exchange rate of a currency on a day (0 when the stored rate is
+  // Null); nothing when the rates could not be read, which is a failure and
+  // never a rate. Default: ModGlobalConsultas::ObtieneCotizacionMoneda.
+  std::function<std::optional<TipoImporte>(std::string& moneda, std::string& fecha)>
       ObtieneCotizacionMoneda;
-  // Closes the please-wait notice before a message.
+  // Closes the please-wait notice before a message. Default: gDisplay().
   std::function<void()> CartelCerrar;
   // Lets the event loop run once (the services pass calls it before each row).
   std::function<void()> DoEvents;
@@ -171,6 +175,8 @@ class clsTotales {
                                       bool ClienteExentoIVA, double Alic) const;
 
   // Unit price of an article by price list and price class (see the .cpp).
+  // A failure goes to the "ImporteLista" error box; leaving after an
+  // exchange rate that could not be read returns 0.
   TipoImporte ImporteLista(const std::string& IdLista, int16_t& ClasePR, std::string& CodArticulo,
                            bool& TieneIVA, TipoImporte& PrecioConIVA, const std::string& TipoLista,
                            double TasaIVA, std::string& FechaCPte, double MPorcRecargo_,

@@ -9,6 +9,10 @@
 // the voucher's currency, takes internal taxes and VAT out of prices that
 // include them and, on the supplier side, applies the line's and the
 // supplier's discounts and surcharges. It returns the net unit price.
+//
+// An exchange rate that cannot be read is an error of the step that needed
+// it, reported through the routine's error box: retrying reads it again,
+// going on keeps the price unconverted, and leaving returns 0.
 #include <cmath>
 
 #include "platform/fecha.h"
@@ -51,6 +55,19 @@ TipoImporte clsTotales::ImporteLista(const std::string& IdLista, int16_t& ClaseP
   double divisor = 1;
   const bool desdeMaestro = IdLista.empty();
   std::optional<FilaDatos> fila;
+  // The day's rate of a currency. A rate that could not be read fails the
+  // step: the price stays unconverted, and leaving the routine then gives 0
+  // rather than a price in the wrong currency.
+  bool sinCotizacion = false;
+  auto cotizacion = [&](std::string moneda) {
+    std::optional<TipoImporte> tasa = servicios_.ObtieneCotizacionMoneda(moneda, FechaCPte);
+    sinCotizacion = !tasa;
+    if (!tasa)
+      throw ErrorEjecucion(errnum::ObjectClosed,
+                           "No se pudo leer la cotización de la moneda " + Recorta(moneda),
+                           "clsTotales");
+    return *tasa;
+  };
 
   // Preparation.
   p([&] {
@@ -148,9 +165,11 @@ TipoImporte clsTotales::ImporteLista(const std::string& IdLista, int16_t& ClaseP
                           msg::OKOnly | msg::Question, kTituloAviso);
           precio = Moneda(FmtMoneda(
               Moneda(gUtil().NuloATexto((*maestro)[columna])).Texto(), -1));
+        });
+        p([&] {
           std::string moneda = gUtil().NuloATexto((*maestro)["Moneda"]);
           if (ajustes_.UsaMultiplesMonedas && Doble(moneda) > 1 && !(Doble(MonedaCpte) > 1))
-            precio = precio * servicios_.ObtieneCotizacionMoneda(moneda, FechaCPte);
+            precio = precio * cotizacion(moneda);
         });
       }
     }
@@ -160,9 +179,8 @@ TipoImporte clsTotales::ImporteLista(const std::string& IdLista, int16_t& ClaseP
     p([&] {
       if (!ajustes_.UsaMultiplesMonedas) return;
       if (Doble(MonedaCpte) > 1 || monedaArticulo == Recorta(MonedaCpte)) return;
-      TipoImporte cotizacion = servicios_.ObtieneCotizacionMoneda(monedaArticulo, FechaCPte);
-      if (cotizacion > 0)
-        precio = precio * servicios_.ObtieneCotizacionMoneda(monedaArticulo, FechaCPte);
+      const TipoImporte tasa = cotizacion(monedaArticulo);
+      if (tasa > 0) precio = precio * tasa;
     });
     p([&] {
       if (mPreciosFinales) precio -= Moneda(gUtil().NuloATexto((*fila)["Impuestos"]));
@@ -239,7 +257,7 @@ TipoImporte clsTotales::ImporteLista(const std::string& IdLista, int16_t& ClaseP
       });
     }
   }
-  if (!p) return precio;
+  if (!p) return sinCotizacion ? TipoImporte() : precio;
 
   // Final steps.
   p([&] {

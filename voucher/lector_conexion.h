@@ -8,9 +8,15 @@
 //     without rows, as the program's routines expect.
 #pragma once
 
+#include <optional>
+
 #include "voucher/fila_datos.h"
 
 class Connection;
+class Recordset;
 
 LectorFilas LectorDeConexion(Connection& cnn);
 LectorFilas LectorDeSesion();
+// A copy of the row a recordset stands on, every column in order; nothing
+// when it is closed or at either end.
+std::optional<FilaDatos> FilaActual(Recordset& rs);

@@ -2,6 +2,8 @@
 // discounts and surcharges, and the conversion of amounts with a day's rate.
 #include <gtest/gtest.h>
 
+#include "platform/avisos/dll_display.h"
+#include "platform/forms/host_sin_pantalla.h"
 #include "voucher_prueba.h"
 
 using prueba::AjustesBase;
@@ -14,26 +16,22 @@ class Precios : public ::testing::Test {
  protected:
   Precios() {}
   clsTotales& Totales(AjustesTotales a = AjustesBase()) {
-    ServiciosTotales s = prueba::Servicios(base.cnn);
-    s.ObtieneCotizacionMoneda = [this](const std::string&, const std::string&) {
-      return cotizacion;
-    };
-    t = std::make_unique<clsTotales>(a, s);
+    t = std::make_unique<clsTotales>(a, prueba::Servicios(base.cnn));
     return *t;
   }
   // Prices one article; the by-reference results are kept in the fixture.
   TipoImporte Precio(const std::string& lista, int16_t clase, const std::string& articulo,
                      std::string fecha = "14/12/2026", double cantidad = 0,
                      double recargo = 0, const std::string& moneda = "1") {
-    std::string codigo = articulo;
+    codigo_ = articulo;
     clase_ = clase;
-    return t->ImporteLista(lista, clase_, codigo, tieneIva, precioConIva, "V", 21, fecha, recargo,
+    return t->ImporteLista(lista, clase_, codigo_, tieneIva, precioConIva, "V", 21, fecha, recargo,
                            moneda, codProveedor, precioLista, false, nullptr, false, cantidad);
   }
   prueba::BaseDemo base;
   std::unique_ptr<clsTotales> t;
-  TipoImporte cotizacion = TipoImporte(1);
   int16_t clase_ = 1;
+  std::string codigo_;  // the article code as the last call left it
   bool tieneIva = false;
   TipoImporte precioConIva, precioLista;
   std::string codProveedor;
@@ -63,6 +61,12 @@ TEST_F(Precios, MaestroDeArticulos) {
   EXPECT_EQ(Precio("", 1, "A1001"), Imp("3630"));
   EXPECT_FALSE(tieneIva);
   EXPECT_EQ(precioConIva, Imp("0"));
+  // Any code the look-ups understand prices its article, and comes back as
+  // the article's key: a bar code, a quantity before "*".
+  EXPECT_EQ(Precio("", 1, "7790001000064"), Imp("2070"));
+  EXPECT_EQ(codigo_, "                     1001");
+  EXPECT_EQ(Precio("", 1, "3*A1002"), Imp("1105"));
+  EXPECT_EQ(codigo_, "A1002");
 
   a = AjustesBase();
   a.ClasePrecioOferta = 2;
@@ -167,13 +171,59 @@ TEST_F(Precios, MonedaDelArticulo) {
   AjustesTotales a = AjustesBase();
   a.UsaMultiplesMonedas = true;
   Totales(a);
-  cotizacion = Imp("1000");
-  EXPECT_EQ(Precio("", 1, "A3001"), Imp("700000"));
+  // A3001 costs 700 in currency 2: the rate of the day, else the latest before it.
+  EXPECT_EQ(Precio("", 1, "A3001"), Imp("752850"));
+  EXPECT_EQ(Precio("", 1, "A3001", "10/12/2026"), Imp("735000"));
   // A voucher in a foreign currency takes the stored price unconverted.
   EXPECT_EQ(Precio("", 1, "A3001", "14/12/2026", 0, 0, "2"), Imp("700"));
   // A rate of 0 leaves the price unconverted.
-  cotizacion = Imp("0");
+  base.Ejecuta("UPDATE TA_COTIZACION SET MONEDA2 = 0");
   EXPECT_EQ(Precio("", 1, "A3001"), Imp("700"));
+  // Not in the list: the master's price in its currency, converted.
+  base.Ejecuta("UPDATE TA_COTIZACION SET MONEDA2 = 1000");
+  PrompterGuion op;
+  op.Responde(msg::OK, "se tomaran los precios de la lista base");
+  EXPECT_EQ(Precio("1", 1, "A3001"), Imp("700000"));
+}
+
+// Rates that cannot be read are an error of ImporteLista, never a rate of 1:
+// going on keeps the price unconverted, leaving gives 0. Both price sources
+// (the article master and the master behind a list without the article).
+TEST_F(Precios, CotizacionQueNoSePuedeLeer) {
+  AjustesTotales a = AjustesBase();
+  a.UsaMultiplesMonedas = true;
+  Totales(a);
+  base.Ejecuta("DROP TABLE TA_COTIZACION");
+  struct Caso {
+    const char* lista;
+    int respuesta;
+    const char* precio;
+  } casos[] = {{"", msg::Ignore, "700"},
+               {"", msg::Abort, "0"},
+               {"1", msg::Ignore, "700"},
+               {"1", msg::Abort, "0"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.lista) + " " + std::to_string(c.respuesta));
+    PrompterGuion op;
+    if (*c.lista) op.Responde(msg::OK, "se tomaran los precios de la lista base");
+    op.Responde(msg::OK, "ta_cotizacion");  // the data layer's own box
+    op.Responde(c.respuesta, "No se pudo leer la cotización de la moneda 2");
+    EXPECT_EQ(Precio(c.lista, 1, "A3001"), Imp(c.precio));
+    EXPECT_TRUE(op.SinPendientes());
+    EXPECT_NE(op.Ultimo().titulo.find("ImporteLista"), std::string::npos) << op.Ultimo().titulo;
+  }
+}
+
+// The please-wait notice is closed before the list-base message is shown.
+TEST_F(Precios, CierraElCartelAntesDelAviso) {
+  HostSinPantalla host;
+  Totales();
+  gDisplay().CartelInicio("Actualizando precios", false);
+  ASSERT_NE(gDisplay().Cartel(), nullptr);
+  PrompterGuion op;
+  op.Responde(msg::OK, "se tomaran los precios de la lista base");
+  EXPECT_EQ(Precio("1", 1, "A1004"), Imp("9000"));
+  EXPECT_EQ(gDisplay().Cartel(), nullptr);
 }
 
 TEST_F(Precios, DescuentosYRecargosDelProveedor) {

@@ -18,21 +18,35 @@
 #include "session/globales.h"
 #include "support/base_prueba.h"
 #include "support/carpeta_temporal.h"
+#include "tests/session/sesion_bd.h"
 #include "voucher/cls_totales.h"
 #include "voucher/lector_conexion.h"
 #include "voucher/pantalla_totales_sin_ventana.h"
 
 namespace prueba {
 
+// The session fixture's way of opening a database, reached from here.
+struct Sesion : PruebaSesion {
+  using PruebaSesion::AbreBase;
+};
+
 inline TipoImporte Imp(const char* texto) { return TipoImporte::FromTexto(texto); }
 
-// A copy of the demo database in its own temporary folder, with a connection open on it.
+// A copy of the demo database in its own temporary folder, with a
+// connection open on it and the session's main database gDB open on the same
+// file, so that the look-ups the totals class calls (articles by code,
+// exchange rates) read the same rows.
 class BaseDemo {
  public:
   BaseDemo() : archivo_(BasePrueba::Copiar(carpeta_, true)) {
     cnn.Open(BasePrueba::TextoConexion(archivo_));
+    LiberaDB();
+    Sesion::AbreBase(gDB(), archivo_, "ana");
   }
-  ~BaseDemo() { cnn.Close(); }
+  ~BaseDemo() {
+    cnn.Close();
+    LiberaDB();
+  }
   void Ejecuta(const std::string& sql) { cnn.Execute(sql); }
   const std::string& Archivo() const { return archivo_; }
 
