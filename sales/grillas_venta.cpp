@@ -15,6 +15,7 @@
 #include "platform/regional.h"
 #include "platform/variant.h"
 #include "session/globales.h"
+#include "voucher/ast.h"
 #include "voucher/cls_totales.h"
 
 namespace {
@@ -86,6 +87,9 @@ std::vector<std::string> Elementos(const std::string& lista) {
 GrillasVenta::GrillasVenta(Formulario& form, std::function<clsTotales&()> totales)
     : form_(form), totales_(std::move(totales)) {
   CampoValida = [](Control&) {};
+  ObtieneLetraComprobante = [](const std::string& empresa, const std::string& cliente) {
+    return ast::ObtieneLetraComprobante(empresa, cliente);
+  };
   IdArticuloTieneEquivalencias = [this](const std::string& a, const std::string& u,
                                         std::string& b, std::string& o, double& c) {
     return EquivalenciaPorDefecto(a, u, b, o, c);
@@ -128,7 +132,6 @@ int GrillasVenta::Marca(const std::string& check) const {
 }
 
 std::string GrillasVenta::Letra() {
-  if (!ObtieneLetraComprobante) return Recorta(Cabecera("LETRA"));
   return ObtieneLetraComprobante(CondIvaEmpresa, Recorta(Cabecera("CONDICIONIVA")));
 }
 
@@ -237,9 +240,7 @@ void GrillasVenta::TotalizarDetalleOtrosConceptos(const std::string& CondivaEmpr
   for (int i = 1; i < g.Rows(); ++i) {
     if (Marca("ChkOtrosExentos") == 1) continue;
     TipoImporte importe = Moneda(g.TextMatrix(i, 1));
-    std::string letra = ObtieneLetraComprobante
-                            ? ObtieneLetraComprobante(CondivaEmpresa, CondivaCliente)
-                            : Recorta(Cabecera("LETRA"));
+    std::string letra = ObtieneLetraComprobante(CondivaEmpresa, CondivaCliente);
     g.SetTextMatrix(i, 2, t.ImporteConIvaSegunLetra(importe, letra, false, false, 0).Texto());
   }
   MuestraTotal();
@@ -423,9 +424,7 @@ void GrillasVenta::RecalculaUnidadesLinea(bool UsaLargoAnterior) {
       if (th(u0)) precio = DeDoble(precio.ToDouble() * uno(largo));
     }
     g.SetTextMatrix(r, 14, precio.Texto());
-    std::string letra = ObtieneLetraComprobante
-                            ? ObtieneLetraComprobante(CondIvaEmpresa, Recorta(condCliente))
-                            : Recorta(Cabecera("LETRA"));
+    std::string letra = ObtieneLetraComprobante(CondIvaEmpresa, Recorta(condCliente));
     g.SetTextMatrix(r, 17,
                     totales_().ImporteSinIvaSegunLetra(precio, letra, false, false, 0).Texto());
     RefrescaImportesLinea();

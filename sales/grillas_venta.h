@@ -51,7 +51,8 @@ class GrillasVenta {
 
   // The form's field validation of a cell editor (clears and sets CampoConError).
   std::function<void(Control& editor)> CampoValida;
-  // The voucher letter of a company and a customer VAT condition.
+  // The voucher letter of a company and a customer VAT condition. Default:
+  // the numbering module's, ast::ObtieneLetraComprobante.
   std::function<std::string(const std::string& condEmpresa, const std::string& condCliente)>
       ObtieneLetraComprobante;
   // The unit equivalence of an article: `base` (the article's base unit when

@@ -148,6 +148,26 @@ TEST(TotalizarDetalleOtrosConceptos, ImporteConIvaSegunLetra) {
   EXPECT_EQ(f.Total(), "210,00");  // every concept exempt: 200 + 10
 }
 
+// A new object takes the letter of the numbering module, not the header's
+// ("B" here): a registered company and customer give A, and a company that is
+// not registered C (amounts without VAT); a final consumer of a registered
+// company B (with VAT).
+TEST(TotalizarDetalleOtrosConceptos, LetraDelModuloDeNumeracion) {
+  FormVentas f;
+  f.grillas->ObtieneLetraComprobante = GrillasVenta(f.g.form, {}).ObtieneLetraComprobante;
+  f.g.Otro("Flete", "100");
+  struct Caso {
+    const char* empresa;
+    const char* cliente;
+    const char* importe;
+  } casos[] = {{"1", "1", "100"}, {"1", "3", "121"}, {"4", "3", "100"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.empresa) + "/" + c.cliente);
+    f.grillas->TotalizarDetalleOtrosConceptos(c.empresa, c.cliente);
+    EXPECT_EQ(f.g.otros.TextMatrix(1, 2), c.importe);
+  }
+}
+
 TEST(TotalizarDetalle, GrillasVaciasMuestranElTotal) {
   FormVentas f;
   f.grillas->TotalizarDetalleTareas();
