@@ -23,7 +23,6 @@
 #include "platform/rutas.h"
 #include "sales/frmmvtrakos.h"
 #include "session/globales.h"
-#include "session/mod_global.h"
 #include "session/mod_global_formularios.h"
 #include "session/principalpdv.h"
 
@@ -48,7 +47,7 @@ int main(int argc, char** argv) {
   ModGlobalFormularios::FijaVersionPrograma(PDV_VERSION_MAYOR, PDV_VERSION_MENOR,
                                             PDV_VERSION_REVISION);
   RegistrarBackendOdbc();
-  ModGlobal::FijaCreaMascarasConsultas(&ModGlobalConsultas::CreaMascarasConsultas);
+  ModGlobalConsultas::InstalaEnLaSesion();
 
   if (argc >= 2 && std::strcmp(argv[1], "--set-password") == 0) {
     if (argc < 3) {
