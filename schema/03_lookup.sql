@@ -180,7 +180,8 @@ CREATE TABLE V_MV_FALTANTES (
   Usuario     VARCHAR(50) COLLATE NOCASE
 );
 
--- VAT and withholding accounts of sales (CFI_) and purchases (DFI_): one row.
+-- The company's VAT and withholding accounts, one row: purchases (CFI_, VAT
+-- credit) and sales (DFI_, VAT debit).
 CREATE TABLE Ta_CuentasIVA (
   ID           INTEGER PRIMARY KEY AUTOINCREMENT,
   CFI_IVARI    VARCHAR(20) COLLATE NOCASE,
