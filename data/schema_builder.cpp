@@ -132,7 +132,7 @@ int SchemaBuilder::Version() const {
 
 std::string SchemaBuilder::Huella() const {
   uint64_t h = 1469598103934665603ULL;  // FNV-1a of names and contents
-  for (const std::string& a : Archivos(true)) {
+  for (const std::string& a : Archivos(false)) {
     for (unsigned char c : fs::path(a).filename().string() + "\n" + Leer(a)) {
       h ^= c;
       h *= 1099511628211ULL;
@@ -218,6 +218,47 @@ bool SchemaBuilder::Crear(const std::string& archivo, bool demo, std::string& er
   }
   if (!ok) Borrar(archivo);
   return ok;
+}
+
+bool SchemaBuilder::LeerRegistro(const std::string& archivo, Registro& r, std::string& error) {
+  r = {};
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(archivo.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    error = "No se puede abrir " + archivo + ": " + sqlite3_errmsg(db);
+    sqlite3_close_v2(db);
+    return false;
+  }
+  sqlite3_stmt* st = nullptr;
+  bool ok = false;
+  if (sqlite3_prepare_v2(db, "SELECT VERSION, HUELLA, CREADA FROM PDV_ESQUEMA", -1, &st, nullptr) ==
+          SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW) {
+    auto texto = [&](int c) {
+      const unsigned char* t = sqlite3_column_text(st, c);
+      return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+    };
+    r.version = sqlite3_column_int(st, 0);
+    r.huella = texto(1);
+    r.creada = texto(2);
+    ok = true;
+  } else {
+    error = "La base " + archivo + " no registra el esquema con que se construyó.";
+  }
+  sqlite3_finalize(st);
+  sqlite3_close_v2(db);
+  return ok;
+}
+
+bool SchemaBuilder::Vigente(const std::string& archivo, std::string& detalle) const {
+  Registro r;
+  if (!LeerRegistro(archivo, r, detalle)) return false;
+  const std::string huella = Huella();
+  if (r.huella == huella) return true;
+  detalle = "La base " + archivo + " se construyó con otro esquema (versión " +
+            std::to_string(r.version) + ", huella " + r.huella + ", " + r.creada +
+            "); el esquema actual es la versión " + std::to_string(Version()) + ", huella " +
+            huella + ".";
+  return false;
 }
 
 bool SchemaBuilder::Reindexar(const std::string& archivo, std::string& error) {

@@ -11,6 +11,12 @@
 // SqliteBackend::InstalarControlLongitud), records the version (table
 // PDV_ESQUEMA and PRAGMA user_version) and, when asked, loads the demo rows.
 // A failure leaves no file behind.
+//
+// What identifies a schema is its fingerprint (Huella): it covers every table
+// file, so adding, removing or editing one changes it with nothing for a
+// folder to do, and Vigente() tells a database built from the current tables
+// from one built before. VERSION moves by hand only for a change that an
+// existing database cannot follow (see schema/README.md).
 #pragma once
 
 #include <string>
@@ -27,8 +33,22 @@ class SchemaBuilder {
 
   // The schema version of the folder (0 when VERSION is missing).
   int Version() const;
-  // A fingerprint of the folder's files, recorded with the version.
+  // A fingerprint of the folder's table files (names and contents, in file
+  // order; the demo rows are data, not schema), recorded with the version.
   std::string Huella() const;
+
+  // What a database file records of the schema it was built from.
+  struct Registro {
+    int version = 0;
+    std::string huella;
+    std::string creada;  // 'YYYY-MM-DD HH:MM:SS'
+  };
+  // Reads the record of `archivo` without changing the file. False with a
+  // message in `error` when it cannot be read or holds no record.
+  static bool LeerRegistro(const std::string& archivo, Registro& r, std::string& error);
+  // True when `archivo` was built from this folder's tables (it records
+  // Huella()); false with the reason, in the operator's words, in `detalle`.
+  bool Vigente(const std::string& archivo, std::string& detalle) const;
   // The files that Crear runs, in order.
   std::vector<std::string> Archivos(bool demo) const;
   const std::string& Carpeta() const { return carpeta_; }

@@ -1,11 +1,15 @@
 // pdv-initdb: creates a database file from the system's schema.
 //
 //   pdv-initdb <file> [--demo] [--schema <folder>]   create <file> (it must not exist)
-//   pdv-initdb --reindex <file>                      rebuild its indexes with the program's collation
+//   pdv-initdb --reindex <file>                      rebuild its indexes with the program's
+//   collation pdv-initdb --check <file> [--schema <folder>]    tell whether <file> was built from
+//   the
+//                                                    current tables (its recorded fingerprint)
 //
 // The schema folder defaults to $PDV_SCHEMA_DIR or the source tree's schema/.
 // Exit status 0 on success, 1 on failure (the reason on standard error), 2 on a
-// wrong command line.
+// wrong command line, 3 when --check finds a database built from another schema
+// (rebuild it, or migrate it, before the program uses it).
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,12 +18,14 @@
 
 int main(int argc, char** argv) {
   std::string archivo, carpeta;
-  bool demo = false, reindexar = false;
+  bool demo = false, reindexar = false, comprobar = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--demo") == 0) {
       demo = true;
     } else if (std::strcmp(argv[i], "--reindex") == 0) {
       reindexar = true;
+    } else if (std::strcmp(argv[i], "--check") == 0) {
+      comprobar = true;
     } else if (std::strcmp(argv[i], "--schema") == 0 && i + 1 < argc) {
       carpeta = argv[++i];
     } else if (argv[i][0] != '-' && archivo.empty()) {
@@ -30,8 +36,10 @@ int main(int argc, char** argv) {
     }
   }
   if (archivo.empty()) {
-    std::fprintf(stderr, "uso: pdv-initdb <archivo> [--demo] [--schema <carpeta>]\n"
-                         "     pdv-initdb --reindex <archivo>\n");
+    std::fprintf(stderr,
+                 "uso: pdv-initdb <archivo> [--demo] [--schema <carpeta>]\n"
+                 "     pdv-initdb --reindex <archivo>\n"
+                 "     pdv-initdb --check <archivo> [--schema <carpeta>]\n");
     return 2;
   }
   std::string error;
@@ -43,6 +51,20 @@ int main(int argc, char** argv) {
     return 0;
   }
   SchemaBuilder esquema(carpeta);
+  if (comprobar) {
+    SchemaBuilder::Registro registro;
+    if (!SchemaBuilder::LeerRegistro(archivo, registro, error)) {
+      std::fprintf(stderr, "pdv-initdb: %s\n", error.c_str());
+      return 1;
+    }
+    if (!esquema.Vigente(archivo, error)) {
+      std::fprintf(stderr, "pdv-initdb: %s\n", error.c_str());
+      return 3;
+    }
+    std::printf("Base al día: %s (esquema versión %d, huella %s)\n", archivo.c_str(),
+                esquema.Version(), esquema.Huella().c_str());
+    return 0;
+  }
   if (!esquema.Crear(archivo, demo, error)) {
     std::fprintf(stderr, "pdv-initdb: %s\n", error.c_str());
     return 1;

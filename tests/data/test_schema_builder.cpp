@@ -1,9 +1,12 @@
 // The schema builder and pdv-initdb: the database file made from schema/,
-// its recorded version, the rules it enforces on the schema files, and the
-// file left readable by the standard sqlite3 shell.
+// its recorded version and fingerprint (which follows the table files and
+// tells a database built from other tables), the rules it enforces on the
+// schema files, and the file left readable by the standard sqlite3 shell.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -93,7 +96,68 @@ TEST_F(EsquemaDePrueba, LasReglasDelEsquemaSeHacenCumplir) {
   EXPECT_EQ(cnn.Errors(0).NativeError, 8152);
 }
 
+TEST_F(EsquemaDePrueba, LaHuellaSigueALasTablasSinTocarLaVersion) {
+  Escribir("VERSION", "7\n");
+  Escribir("01_a.sql", "CREATE TABLE A (ID INTEGER PRIMARY KEY);\n");
+  Escribir("demo/01_a.sql", "INSERT INTO A VALUES (1);\n");
+  const SchemaBuilder esquema(carpeta.Ruta().string());
+  const std::string primera = esquema.Huella();
+  ASSERT_TRUE(Crear(true)) << error;
+  std::string detalle;
+  EXPECT_TRUE(esquema.Vigente(base, detalle)) << detalle;
+  SchemaBuilder::Registro r;
+  ASSERT_TRUE(SchemaBuilder::LeerRegistro(base, r, error)) << error;
+  EXPECT_EQ(r.version, 7);
+  EXPECT_EQ(r.huella, primera);
+
+  // Demo rows are data: the schema is the same.
+  Escribir("demo/01_a.sql", "INSERT INTO A VALUES (2);\n");
+  EXPECT_EQ(esquema.Huella(), primera);
+  EXPECT_TRUE(esquema.Vigente(base, detalle)) << detalle;
+  // A column added to a table, or a new table file, moves the fingerprint by
+  // itself (VERSION untouched), and the database built before is told apart.
+  Escribir("01_a.sql", "CREATE TABLE A (ID INTEGER PRIMARY KEY, N INT);\n");
+  const std::string segunda = esquema.Huella();
+  EXPECT_NE(segunda, primera);
+  Escribir("02_b.sql", "CREATE TABLE B (ID INTEGER PRIMARY KEY);\n");
+  EXPECT_NE(esquema.Huella(), segunda);
+  EXPECT_EQ(esquema.Version(), 7);
+  EXPECT_FALSE(esquema.Vigente(base, detalle));
+  EXPECT_NE(detalle.find("otro esquema"), std::string::npos) << detalle;
+
+  // A file without the record, and no file at all.
+  CarpetaTemporal otra;
+  const std::string sinRegistro = otra.Archivo("otra.db");
+  Connection cnn;
+  cnn.Open(BasePrueba::TextoConexion(BasePrueba::Copiar(otra, false, "base.db")));
+  cnn.Execute("DROP TABLE PDV_ESQUEMA");
+  cnn.Close();
+  EXPECT_FALSE(SchemaBuilder::LeerRegistro(otra.Archivo("base.db"), r, error));
+  EXPECT_NE(error.find("no registra"), std::string::npos) << error;
+  EXPECT_FALSE(SchemaBuilder::LeerRegistro(sinRegistro, r, error));
+  EXPECT_FALSE(std::filesystem::exists(sinRegistro));  // read, never created
+}
+
 #ifdef PDV_BINARY_DIR
+TEST(PdvInitdb, ComprobarDiceSiLaBaseEsDelEsquemaActual) {
+  CarpetaTemporal carpeta;
+  const std::string programa = std::string(PDV_BINARY_DIR) + "/data/pdv-initdb";
+  const std::string esquema = carpeta.Archivo("esquema");
+  fs::create_directories(esquema);
+  std::ofstream(esquema + "/VERSION") << "1\n";
+  std::ofstream(esquema + "/01_a.sql") << "CREATE TABLE A (ID INTEGER PRIMARY KEY);\n";
+  const std::string archivo = carpeta.Archivo("x.db");
+  auto codigo = [&](const std::string& argumentos) {
+    const int r = std::system((programa + " " + argumentos + " >/dev/null 2>&1").c_str());
+    return WIFEXITED(r) ? WEXITSTATUS(r) : -1;
+  };
+  ASSERT_EQ(codigo("'" + archivo + "' --schema '" + esquema + "'"), 0);
+  EXPECT_EQ(codigo("--check '" + archivo + "' --schema '" + esquema + "'"), 0);
+  std::ofstream(esquema + "/01_a.sql") << "CREATE TABLE A (ID INTEGER PRIMARY KEY, N INT);\n";
+  EXPECT_EQ(codigo("--check '" + archivo + "' --schema '" + esquema + "'"), 3);
+  EXPECT_EQ(codigo("--check '" + carpeta.Archivo("no.db") + "' --schema '" + esquema + "'"), 1);
+}
+
 TEST(PdvInitdb, CreaLaBaseYNoPisaUnaExistente) {
   CarpetaTemporal carpeta;
   const std::string programa = std::string(PDV_BINARY_DIR) + "/data/pdv-initdb";
