@@ -190,6 +190,20 @@ size_t DialectoSqlite::Encierra(size_t i) const {
   return kNinguno;
 }
 
+size_t DialectoSqlite::AlMismoNivel(size_t desde, const std::function<bool(size_t)>& busca) const {
+  int nivel = 0;
+  for (size_t j = std::min(desde, tokens_.size()); j-- > 0;) {
+    if (EsSimbolo(j, ')')) {
+      ++nivel;
+    } else if (EsSimbolo(j, '(')) {
+      if (nivel-- == 0) return kNinguno;
+    } else if (nivel == 0 && busca(j)) {
+      return j;
+    }
+  }
+  return kNinguno;
+}
+
 Clase DialectoSqlite::ClaseEnTabla(std::string_view tabla, std::string_view columna) const {
   return tipos_ ? tipos_->ClaseEn(tabla, columna) : TiposDeNombres::Desconocido;
 }
@@ -483,25 +497,15 @@ Clase DialectoSqlite::Destino(size_t i) const {
     }
     // UPDATE T SET col = 'x': the column of that table.
     if (EsNombre(*this, k) && k >= 1 && (Es(k - 1, "SET") || EsSimbolo(k - 1, ','))) {
-      int nivel = 0;
-      for (size_t j = k; j-- > 0;) {
-        if (EsSimbolo(j, ')')) {
-          ++nivel;
-        } else if (EsSimbolo(j, '(')) {
-          if (nivel-- == 0) break;
-        } else if (nivel == 0 && tokens_[j].t.tipo == TipoToken::Palabra) {
-          if (Es(j, "SET")) {
-            if (j >= 2 && EsNombre(*this, j - 1)) {
-              size_t q = j - 1;
-              while (q >= 2 && EsSimbolo(q - 1, '.')) q -= 2;
-              if (q >= 1 && Es(q - 1, "UPDATE")) return ClaseEnTabla(Nombre(j - 1), Nombre(k));
-            }
-            break;
-          }
-          if (EnLista(Texto(j), {"WHERE", "FROM", "SELECT", "INSERT", "UPDATE", "DELETE", "VALUES",
-                                 "ON", "WHEN", "THEN", "ELSE", "CASE", "AND", "OR"}))
-            break;
-        }
+      const size_t j = AlMismoNivel(k, [&](size_t x) {
+        return tokens_[x].t.tipo == TipoToken::Palabra &&
+               EnLista(Texto(x), {"SET", "WHERE", "FROM", "SELECT", "INSERT", "UPDATE", "DELETE",
+                                  "VALUES", "ON", "WHEN", "THEN", "ELSE", "CASE", "AND", "OR"});
+      });
+      if (Es(j, "SET") && j >= 2 && EsNombre(*this, j - 1)) {
+        size_t q = j - 1;
+        while (q >= 2 && EsSimbolo(q - 1, '.')) q -= 2;
+        if (q >= 1 && Es(q - 1, "UPDATE")) return ClaseEnTabla(Nombre(j - 1), Nombre(k));
       }
     }
     return OperandoIzquierdo(k);
@@ -512,20 +516,12 @@ Clase DialectoSqlite::Destino(size_t i) const {
   // x BETWEEN 'a' AND 'b'.
   if (Es(a - 1, "BETWEEN")) return OperandoIzquierdo(Es(a - 2, "NOT") ? a - 3 : a - 2);
   if (Es(a - 1, "AND")) {
-    int nivel = 0;
-    for (size_t j = a - 1; j-- > 0;) {
-      if (EsSimbolo(j, ')')) {
-        ++nivel;
-      } else if (EsSimbolo(j, '(')) {
-        if (nivel-- == 0) break;
-      } else if (nivel == 0) {
-        if (Es(j, "BETWEEN")) return OperandoIzquierdo(Es(j - 1, "NOT") ? j - 2 : j - 1);
-        if (EsComparacion(j) || EsSimbolo(j, ',') ||
-            EnLista(Texto(j), {"AND", "OR", "WHERE", "ON", "WHEN", "THEN", "ELSE", "SELECT", "SET",
-                               "HAVING"}))
-          break;
-      }
-    }
+    const size_t j = AlMismoNivel(a - 1, [&](size_t x) {
+      return EsComparacion(x) || EsSimbolo(x, ',') ||
+             EnLista(Texto(x), {"BETWEEN", "AND", "OR", "WHERE", "ON", "WHEN", "THEN", "ELSE",
+                                "SELECT", "SET", "HAVING"});
+    });
+    if (Es(j, "BETWEEN")) return OperandoIzquierdo(Es(j - 1, "NOT") ? j - 2 : j - 1);
   }
 
   // An argument of a call, an item of IN (...) or of a VALUES row.
@@ -542,25 +538,17 @@ Clase DialectoSqlite::Destino(size_t i) const {
                     EsSimbolo(b + 1, ',') || EsSimbolo(b + 1, ')') || EsSimbolo(b + 1, ';');
   if (solo && (Es(a - 1, "SELECT") || Es(a - 1, "DISTINCT") || EsSimbolo(a - 1, ','))) {
     size_t posicion = 0;
-    int nivel = 0;
-    for (size_t j = a; j-- > 0;) {
-      if (EsSimbolo(j, ')')) {
-        ++nivel;
-      } else if (EsSimbolo(j, '(')) {
-        if (nivel-- == 0) break;
-      } else if (nivel == 0) {
-        if (EsSimbolo(j, ',')) {
-          ++posicion;
-        } else if (Es(j, "SELECT")) {
-          return ColumnaInsertada(j, posicion);
-        } else if (tokens_[j].t.tipo == TipoToken::Palabra &&
-                   EnLista(Texto(j),
-                           {"FROM", "WHERE", "SET", "VALUES", "INSERT", "UPDATE", "DELETE", "ON",
-                            "JOIN", "GROUP", "ORDER", "HAVING", "UNION", "THEN", "ELSE", "WHEN"})) {
-          break;
-        }
+    const size_t j = AlMismoNivel(a, [&](size_t x) {
+      if (EsSimbolo(x, ',')) {
+        ++posicion;
+        return false;
       }
-    }
+      return tokens_[x].t.tipo == TipoToken::Palabra &&
+             EnLista(Texto(x), {"SELECT", "FROM", "WHERE", "SET", "VALUES", "INSERT", "UPDATE",
+                                "DELETE", "ON", "JOIN", "GROUP", "ORDER", "HAVING", "UNION", "THEN",
+                                "ELSE", "WHEN"});
+    });
+    if (Es(j, "SELECT")) return ColumnaInsertada(j, posicion);
   }
   return TiposDeNombres::Desconocido;
 }

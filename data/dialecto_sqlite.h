@@ -53,6 +53,7 @@
 // SQLite numbers them apart from the @variables of the batch).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -140,6 +141,10 @@ class DialectoSqlite {
   // npos when there is none.
   size_t Apertura(size_t i) const;
   size_t Encierra(size_t i) const;
+  // Walks back from token `desde` (not included) over the tokens at its own
+  // depth of parentheses to the first one `busca` takes; npos when the "("
+  // that encloses `desde`, or the first token, comes first.
+  size_t AlMismoNivel(size_t desde, const std::function<bool(size_t)>& busca) const;
   // The class of a column of a named table (ClaseEn), Desconocido without types.
   TiposDeNombres::Clase ClaseEnTabla(std::string_view tabla, std::string_view columna) const;
   // Token i is a column reference: the last (or, with `empieza`, the first) part of one.

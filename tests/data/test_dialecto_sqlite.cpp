@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "data/dialecto_sqlite.h"
 #include "data/interprete_sql.h"
@@ -36,15 +37,23 @@ class TiposDePrueba : public TiposDeNombres {
   }
 };
 
+// The compiled plan of a batch with the cases' types; `a` receives its scan.
+std::unique_ptr<PlanLote> Compilar(const std::string& sql, AnalisisSql& a, std::string& error) {
+  LexicoSql::Analizar(sql, a);
+  TiposDePrueba tipos;
+  ErrorProveedor e;
+  auto plan = InterpreteSql::Compilar(sql, a, &tipos, e);
+  if (!plan) error = "ERROR " + std::to_string(e.NativeError);
+  return plan;
+}
+
 // The SQLite text of a one-statement batch, with :N replaced by the literal it
 // binds, so a case reads like the statement the engine runs.
 std::string Traducir(const std::string& sql) {
   AnalisisSql a;
-  LexicoSql::Analizar(sql, a);
-  TiposDePrueba tipos;
-  ErrorProveedor error;
-  auto plan = InterpreteSql::Compilar(sql, a, &tipos, error);
-  if (!plan) return "ERROR " + std::to_string(error.NativeError);
+  std::string error;
+  auto plan = Compilar(sql, a, error);
+  if (!plan) return error;
   if (plan->raiz.hijos.size() != 1) return "VARIAS";
   const NodoSql* n = &plan->raiz.hijos[0];
   if (n->tipo == NodoSql::Bloque && n->hijos.size() == 1) n = &n->hijos[0];  // ALTER TABLE ... ADD
@@ -148,12 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
 // the date form when it reads as a date, 'T' a text bound as written, '.' a number.
 std::string Fechas(const std::string& sql) {
   AnalisisSql a;
-  LexicoSql::Analizar(sql, a);
-  TiposDePrueba tipos;
-  ErrorProveedor error;
-  auto plan = InterpreteSql::Compilar(sql, a, &tipos, error);
-  if (!plan) return "ERROR " + std::to_string(error.NativeError);
   std::string r;
+  auto plan = Compilar(sql, a, r);
+  if (!plan) return r;
   std::function<void(const NodoSql&)> recorrer = [&](const NodoSql& n) {
     for (size_t k = 0; k < n.sql.literales.size(); ++k) {
       const bool texto =
