@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <cmath>
+#include <utility>
 
 #include "platform/forms/grilla.h"
 
@@ -163,6 +164,26 @@ int EstadoShift(Qt::KeyboardModifiers m) {
          (m & Qt::AltModifier ? tecla::AltMask : 0);
 }
 
+// Text positions: the model counts characters, Qt counts UTF-16 units.
+int Unidades(const QString& t, int caracteres) {
+  int i = 0;
+  for (int n = 0; n < caracteres && i < t.size(); ++n)
+    i += t[i].isHighSurrogate() && i + 1 < t.size() ? 2 : 1;
+  return i;
+}
+int Caracteres(const QString& t, int unidades) {
+  int n = 0;
+  for (int i = 0; i < unidades && i < t.size(); ++n)
+    i += t[i].isHighSurrogate() && i + 1 < t.size() ? 2 : 1;
+  return n;
+}
+
+// A line editor's selection as [desde, hasta) in Qt units (the caret when none).
+std::pair<int, int> SeleccionQt(const QLineEdit* e) {
+  if (!e->hasSelectedText()) return {e->cursorPosition(), e->cursorPosition()};
+  return {e->selectionStart(), e->selectionEnd()};
+}
+
 // Keeps the widgets' own signals from reaching the model while it is copied in.
 struct Sincronizando {
   explicit Sincronizando(int& n) : n_(n) { ++n_; }
@@ -300,8 +321,9 @@ void VentanaFormulario::Conecta(Control& c, QWidget* w) {
     case TipoControl::TextBox:
       if (auto* e = qobject_cast<QLineEdit*>(w)) {
         connect(e, &QLineEdit::textEdited, this, [this, pc, e, operador](const QString& t) {
-          if (operador()) form_->TextoEditado(*pc, S(t), e->cursorPosition());
+          if (operador()) form_->TextoEditado(*pc, S(t), Caracteres(t, e->cursorPosition()));
         });
+        SigueSeleccion(c, e);
       } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
         connect(p, &QPlainTextEdit::textChanged, this, [this, pc, p, operador] {
           if (!operador()) return;
@@ -458,13 +480,25 @@ void VentanaFormulario::Sincroniza(Control& c) {
         if (e->text() != Q(c.Text())) e->setText(Q(c.Text()));
         e->setPlaceholderText(Q(c.PlaceholderText()));
         e->setReadOnly(c.Locked());
-        e->setMaxLength(c.MaxLength() > 0 ? c.MaxLength() : 32767);
+        // Setting the length, even unchanged, puts the text back and drops
+        // the selection.
+        if (const int largo = c.MaxLength() > 0 ? c.MaxLength() : 32767; e->maxLength() != largo)
+          e->setMaxLength(largo);
         e->setEchoMode(c.PasswordChar().empty() ? QLineEdit::Normal : QLineEdit::Password);
         e->setAlignment(AlineacionTexto(c.Alignment()));
-        if (c.SelLength() > 0) {
-          e->setSelection(c.SelStart(), c.SelLength());
-        } else {
-          e->setCursorPosition(c.SelStart());
+        // The model's selection, unless the widget shows it already (its
+        // caret then stays at whichever end the operator left it).
+        if (&c != leyendo_) {
+          const QString t = e->text();
+          const int desde = Unidades(t, c.SelStart());
+          const int hasta = Unidades(t, c.SelStart() + c.SelLength());
+          if (SeleccionQt(e) != std::make_pair(desde, hasta)) {
+            if (hasta > desde) {
+              e->setSelection(desde, hasta - desde);
+            } else {
+              e->setCursorPosition(desde);
+            }
+          }
         }
       } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
         QString t = Q(c.Text());
@@ -492,8 +526,9 @@ void VentanaFormulario::Sincroniza(Control& c) {
         Control* pc = &c;
         connect(cb->lineEdit(), &QLineEdit::textEdited, this, [this, pc, cb](const QString& t) {
           if (form_ && sincronizando_ == 0)
-            form_->TextoEditado(*pc, S(t), cb->lineEdit()->cursorPosition());
+            form_->TextoEditado(*pc, S(t), Caracteres(t, cb->lineEdit()->cursorPosition()));
         });
+        SigueSeleccion(c, cb->lineEdit());
       }
       break;
     }
@@ -771,13 +806,27 @@ void VentanaFormulario::LeeSeleccion(Control& c) {
     if (auto* cb = qobject_cast<QComboBox*>(w)) e = cb->lineEdit();
   }
   if (!e) return;
+  // Read before the model is written: writing it must not reach this widget.
+  const QString t = e->text();
+  const auto [desde, hasta] = SeleccionQt(e);
+  const int inicio = Caracteres(t, desde), largo = Caracteres(t, hasta) - inicio;
+  if (c.SelStart() == inicio && c.SelLength() == largo) return;
   Sincronizando guarda(sincronizando_);
-  if (e->hasSelectedText()) {
-    c.SetSelStart(e->selectionStart());
-    c.SetSelLength(static_cast<int>(e->selectedText().size()));
-  } else {
-    c.SetSelStart(e->cursorPosition());
-  }
+  const Control* antes = leyendo_;
+  leyendo_ = &c;
+  c.SetSelStart(inicio);
+  if (largo > 0) c.SetSelLength(largo);
+  leyendo_ = antes;
+}
+
+void VentanaFormulario::SigueSeleccion(Control& c, QLineEdit* e) {
+  // What the operator selects (mouse, Ctrl+A) reaches the model at once. A
+  // widget that is losing the focus drops its selection, which the model
+  // keeps; a window that is not active (offscreen) has no focus to lose.
+  Control* pc = &c;
+  connect(e, &QLineEdit::selectionChanged, this, [this, pc, e] {
+    if (form_ && sincronizando_ == 0 && (e->hasFocus() || !e->isActiveWindow())) LeeSeleccion(*pc);
+  });
 }
 
 bool VentanaFormulario::Tecla(Control& c, QKeyEvent* e) {

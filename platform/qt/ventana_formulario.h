@@ -7,8 +7,11 @@
 // (KeyDown, KeyPress with its filters, the text's own change) and the widget
 // shows the result; a click on a button goes through Formulario::Pulsa, so a
 // Validate that keeps the focus also keeps the click from happening; a
-// change of focus by mouse asks the model, which may refuse it. Each widget's
-// objectName is the control's name, with "(i)" for elements of an array.
+// change of focus by mouse asks the model, which may refuse it. A text box's
+// selection (SelStart, SelLength) is shown by its widget, and what the
+// operator selects there (mouse, Ctrl+A) goes back to the model, so typing
+// replaces it. Each widget's objectName is the control's name, with "(i)"
+// for elements of an array.
 //
 // Widgets: Label QLabel, TextBox QLineEdit (QPlainTextEdit when MultiLine;
 // its PlaceholderText is the widget's placeholder text),
@@ -28,6 +31,7 @@
 
 #include "platform/forms/formulario.h"
 
+class QLineEdit;
 class QTableWidget;
 
 class VentanaFormulario final : public QWidget, public ObservadorFormulario {
@@ -75,12 +79,16 @@ class VentanaFormulario final : public QWidget, public ObservadorFormulario {
   bool EfectivamenteVisible(const Control& c) const;
   // A key typed on a widget of control `c`; true when the model took it.
   bool Tecla(Control& c, QKeyEvent* e);
-  // Copies the widget's caret and selection into the model before a key.
+  // Copies the widget's caret and selection into the model (before a key,
+  // and whenever the operator's selection changes).
   void LeeSeleccion(Control& c);
+  // Makes the operator's selection in `e`, the line editor of `c`, reach the model.
+  void SigueSeleccion(Control& c, QLineEdit* e);
 
   Formulario* form_;
   std::unordered_map<const Control*, QWidget*> widgets_;
   std::unordered_map<const QObject*, Control*> controles_;
-  int sincronizando_ = 0;  // >0 while the model is being copied into the widgets
+  int sincronizando_ = 0;             // >0 while the model is being copied into the widgets
+  const Control* leyendo_ = nullptr;  // whose selection is being read from its widget
   std::function<void(bool)> al_cambiar_;
 };

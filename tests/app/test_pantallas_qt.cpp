@@ -88,6 +88,33 @@ TEST_F(PantallasQt, FormularioDeIngreso) {
   EXPECT_FALSE(f.Cargado());
 }
 
+// The proposed user name is selected when the operator comes to its box, so
+// what is typed replaces it; Ctrl+A selects it all again.
+TEST_F(PantallasQt, ElNombrePropuestoSeReemplazaAlTeclear) {
+  Frm_Login_2 f;
+  f.Show(false);
+  VentanaFormulario* v = host_.Ventana(f);
+  ASSERT_NE(v, nullptr);
+  auto* usuario = v->findChild<QLineEdit*>("txtUsuario");
+  auto* clave = v->findChild<QLineEdit*>("txtContrasenia2");
+  ASSERT_EQ(f.ActiveControl(), &f.Ctrl("txtContrasenia2"));
+  QKeyEvent atras(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+  QApplication::sendEvent(clave, &atras);
+  ASSERT_EQ(f.ActiveControl(), &f.Ctrl("txtUsuario"));
+  EXPECT_EQ(usuario->selectedText().toStdString(), "Administrador");
+  Teclea(usuario, "ana");
+  EXPECT_EQ(f.Ctrl("txtUsuario").Text(), "ana");
+  EXPECT_EQ(usuario->text().toStdString(), "ana");
+
+  QKeyEvent todo(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QString(QChar(1)));
+  QApplication::sendEvent(usuario, &todo);
+  EXPECT_EQ(usuario->selectedText().toStdString(), "ana");
+  EXPECT_EQ(f.Ctrl("txtUsuario").SelLength(), 3);
+  Teclea(usuario, "DEMO");
+  EXPECT_EQ(f.Ctrl("txtUsuario").Text(), "DEMO");
+  EXPECT_EQ(usuario->text().toStdString(), "DEMO");
+}
+
 TEST_F(PantallasQt, PantallaDeEsperaConSuReloj) {
   gUsuarioActual = "DEMO";
   FrmTPVEspera f;

@@ -150,6 +150,37 @@ TEST_F(QtFormulariosTest, LoQueTecleaElOperadorLlegaAlModelo) {
   EXPECT_FALSE(v->isVisible());
 }
 
+// A text box's selection both ways: what the model selects the widget shows
+// (counted in characters, whatever UTF-16 makes of them), what the operator
+// selects reaches the model, and Ctrl+A selects everything, so that typing
+// replaces it.
+TEST_F(QtFormulariosTest, LaSeleccionVaYVieneEntreModeloYVentana) {
+  FrmCliente f;
+  f.Show();
+  VentanaFormulario* v = host_.Ventana(f);
+  auto* nombre = v->findChild<QLineEdit*>("txtNombre");
+  Control& c = f.Ctrl("txtNombre");
+  c.SetText("Añejo 😀 fino");
+  f.SetFocus(c);
+  c.SetSelStart(6);
+  c.SetSelLength(1);
+  EXPECT_EQ(nombre->selectedText().toStdString(), "😀");
+
+  nombre->setSelection(9, 4);  // the operator drags over "fino"
+  EXPECT_EQ(c.SelStart(), 8);
+  EXPECT_EQ(c.SelText(), "fino");
+  Teclea(nombre, Qt::Key_Right);
+  EXPECT_EQ(nombre->cursorPosition(), 13);
+  EXPECT_FALSE(nombre->hasSelectedText());
+
+  Teclea(nombre, Qt::Key_A, QString(QChar(1)), Qt::ControlModifier);
+  EXPECT_EQ(c.SelStart(), 0);
+  EXPECT_EQ(c.SelLength(), 12);
+  for (QChar ch : QString("Otro")) Teclea(nombre, Qt::Key(ch.toUpper().unicode()), QString(ch));
+  EXPECT_EQ(c.Text(), "Otro");
+  EXPECT_EQ(nombre->text().toStdString(), "Otro");
+}
+
 TEST_F(QtFormulariosTest, UnValidateQueRetieneImpideElClic) {
   FrmCliente f;
   f.Show();
