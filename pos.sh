@@ -52,14 +52,22 @@ case "$cmd" in
     # by default the folder of the executable.
     export PDV_HOME=${PDV_HOME:-$BUILD_DIR/app/pdv}
     mkdir -p "$PDV_HOME"
-    if [ ! -e "$PDV_HOME/pdv_demo.db" ]; then
-      "$BUILD_DIR/data/pdv-initdb" "$PDV_HOME/pdv_demo.db" --demo --schema "$ROOT/schema"
+    demo_db="$PDV_HOME/pdv_demo.db"
+    # A demo database built from older tables is kept aside, not overwritten.
+    if [ -e "$demo_db" ] && ! "$BUILD_DIR/data/pdv-initdb" --check "$demo_db" --schema "$ROOT/schema" >/dev/null 2>&1; then
+      aparte="$demo_db.$(date +%Y%m%d%H%M%S).anterior"
+      mv "$demo_db" "$aparte"
+      for f in "$demo_db-wal" "$demo_db-shm"; do [ -e "$f" ] && mv "$f" "$aparte${f#$demo_db}"; done
+      echo "La base de demostración era de tablas anteriores; quedó guardada como $aparte"
+    fi
+    if [ ! -e "$demo_db" ]; then
+      "$BUILD_DIR/data/pdv-initdb" "$demo_db" --demo --schema "$ROOT/schema"
     fi
     if ! ls "$PDV_HOME" | grep -qix 'rm512qt\.ini'; then
       (umask 077 && printf '[BaseDeDatos]\nServidor=(local)\nDbName=pdv_demo\n' >"$PDV_HOME/RM512qt.INI")
     fi
     if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
-      echo "No hay pantalla: ejecute en una sesion grafica, con xvfb-run, o con QT_QPA_PLATFORM=offscreen" >&2
+      echo "No hay pantalla: ejecute en una sesión gráfica, con xvfb-run, o con QT_QPA_PLATFORM=offscreen" >&2
       exit 1
     fi
     exec "$BUILD_DIR/app/pdv/pdv" "$@"
