@@ -4,6 +4,7 @@
 // same table; each session touches only its own row, whose identity (the
 // one the database gave our insert) is kept in gIdControlAcceso.
 #include "data/db_dll.h"
+#include "data/dialecto_oracle.h"
 #include "data/script_transaccion.h"
 #include "data/sql_builders.h"
 #include "platform/cls_sistema.h"
@@ -105,4 +106,9 @@ void ModGlobal::RegistraEgresoUsuario() {
   } catch (const ErrorEjecucion& e) {
     Prompt().MsgBox(e.Info().Description);
   }
+}
+
+std::string ModGlobal::AdaptaSentenciaOracle(std::string_view Sentencia) {
+  if (!EsTextoOracle(gDB().gConnString)) return std::string(Sentencia);
+  return AdaptaOracle(Sentencia);
 }

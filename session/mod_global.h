@@ -161,6 +161,11 @@ class ModGlobal {
   // Writes the leaving time into this session's row while it has none; an
   // error is shown in a message box.
   static void RegistraEgresoUsuario();
+  // The statement in Oracle's form when the main connection is an Oracle one
+  // ("oracle" in gDB's gConnString, any case), otherwise unchanged: the short
+  // rewrite of "... TOP n * ..." statements (AdaptaOracle of the data layer).
+  // A TOP without "*" raises error 5 to the caller's error block.
+  static std::string AdaptaSentenciaOracle(std::string_view Sentencia);
 
   // ---- Fiscal years and calendar (calendario.cpp).
 

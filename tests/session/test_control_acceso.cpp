@@ -87,3 +87,16 @@ TEST_F(ControlAcceso, TareaDelAdministradorYDeOtroProceso) {
 }
 
 }  // namespace
+
+// The access log's statement takes Oracle's form only on an Oracle connection.
+TEST(AdaptaSentenciaOracle, SoloSobreConexionOracle) {
+  const std::string sentencia = "Select TOP 1 * from Control_Acceso  with(nolock) ";
+  const std::string anterior = gDB().gConnString;
+  gDB().gConnString = "PROVIDER=SQLOLEDB;Server=(local);Database =pdv;UId=;Pwd=;";
+  EXPECT_EQ(ModGlobal::AdaptaSentenciaOracle(sentencia), sentencia);
+  gDB().gConnString = "Provider=OraOLEDB.Oracle.1;Data Source=pdv;User Id=u;Password=p;";
+  EXPECT_EQ(ModGlobal::AdaptaSentenciaOracle(sentencia),
+            "Select  *  from Control_Acceso  with(nolock)  WHERE ROWNUM <=  1 ");
+  EXPECT_EQ(ModGlobal::AdaptaSentenciaOracle("len"), "LENGTH");
+  gDB().gConnString = anterior;
+}
