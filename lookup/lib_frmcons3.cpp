@@ -87,6 +87,7 @@ Lib_FrmCons3::Lib_FrmCons3() : Formulario("Lib_FrmCons3") {
   Ctrl("CmdTodos").Click = [this] { MarcaTodos(); };
   lista.KeyDown = [this](int& KeyCode, int Shift) { TeclaLista(KeyCode, Shift); };
   lista.DblClick = [this] { Acepta(); };
+  lista.ClickTitulo = [this](int col) { ColumnClick(col + 1); };
   lista.RowColChange = [this] {
     if (mostrando_) return;
     Selecciona(ListView1().Row());

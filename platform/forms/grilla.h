@@ -105,6 +105,10 @@ class Grilla : public Control {
   Evento<> EnterCell;
   Evento<> LeaveCell;
   Evento<> SelChange;
+  // The operator clicked the title of column `col` (the single fixed row,
+  // which the renderer shows as the table's header), as a list view's
+  // column click: screens sort by it.
+  Evento<int> ClickTitulo;
 
   // Arrows, Home, End, PageUp, PageDown move the current cell.
   void AplicaTecla(int keyCode, int shift) override;

@@ -385,6 +385,9 @@ void VentanaFormulario::Conecta(Control& c, QWidget* w) {
       connect(t, &QTableWidget::cellDoubleClicked, this, [g, operador](int, int) {
         if (operador()) g->DblClick();
       });
+      connect(t->horizontalHeader(), &QHeaderView::sectionClicked, this, [g, operador](int col) {
+        if (operador() && col >= 0) g->ClickTitulo(col);
+      });
       break;
     }
     case TipoControl::ListView: {

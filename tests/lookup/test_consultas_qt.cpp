@@ -60,4 +60,37 @@ TEST_F(ConsultasQt, LaListaSeVeYAceptaLaFilaBuscada) {
   EXPECT_EQ(c.ValorDevuelto.ComoTexto(), "C0008");
 }
 
+// A click on a column's title sorts the list by it, descending first.
+TEST_F(ConsultasQt, ClickEnElTituloOrdenaPorLaColumna) {
+  HostQt qt;
+  ModGlobalConsultas::CreaMascarasConsultas();
+  Lib_ClsCons3& c = gConsultas();
+  c.CampoDevuelto = "CODIGO";
+  QString primeraTrasUnClick, segundaTrasUnClick, primeraTrasDos, segundaTrasDos;
+  QTimer::singleShot(100, &app_, [&] {
+    Formulario* f = FormularioActivo();
+    auto* ventana = f ? qt.Ventana(*f) : nullptr;
+    auto* tabla = ventana ? ventana->findChild<QTableWidget*>("ListView1") : nullptr;
+    if (!tabla) return;
+    // Row 0 of the table is the grid's fixed row, shown as the header.
+    auto texto = [&](int fila) {
+      return tabla->item(fila, 1) ? tabla->item(fila, 1)->text() : QString();
+    };
+    emit tabla->horizontalHeader()->sectionClicked(1);
+    QApplication::processEvents();
+    primeraTrasUnClick = texto(1);
+    segundaTrasUnClick = texto(2);
+    emit tabla->horizontalHeader()->sectionClicked(1);
+    QApplication::processEvents();
+    primeraTrasDos = texto(1);
+    segundaTrasDos = texto(2);
+    ventana->findChild<QPushButton*>("cmdCancelar")->click();
+  });
+  c.ConsultaSearch("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS");
+  ASSERT_FALSE(primeraTrasUnClick.isEmpty());
+  EXPECT_GE(primeraTrasUnClick, segundaTrasUnClick);
+  EXPECT_LE(primeraTrasDos, segundaTrasDos);
+  EXPECT_NE(primeraTrasUnClick, primeraTrasDos);
+}
+
 }  // namespace
