@@ -17,6 +17,7 @@
 #include <random>
 #include <string>
 
+#include "bench/reporte_tiempos.h"
 #include "data/connection.h"
 #include "data/interprete_sql.h"
 #include "data/schema_builder.h"
@@ -207,39 +208,21 @@ void TraduccionDesdeLaCache(benchmark::State& state) {
 BENCHMARK(TraduccionDesdeLaCache)->Unit(benchmark::kNanosecond);
 
 // Keeps each run's time per iteration (nanoseconds) to print the ratios.
-class Reporte : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> ns;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs) ns[r.benchmark_name()] = r.GetAdjustedRealTime() * Factor(r.time_unit);
-    ConsoleReporter::ReportRuns(runs);
-  }
-  static double Factor(benchmark::TimeUnit u) {
-    switch (u) {
-      case benchmark::kSecond: return 1e9;
-      case benchmark::kMillisecond: return 1e6;
-      case benchmark::kMicrosecond: return 1e3;
-      default: return 1;
-    }
-  }
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   LaBase();
-  Reporte reporte;
+  ReporteTiempos reporte;
   benchmark::RunSpecifiedBenchmarks(&reporte);
-  auto relacion = [&](const char* a, const char* b) {
-    return reporte.ns.count(a) && reporte.ns.count(b) && reporte.ns[b] > 0 ? reporte.ns[a] / reporte.ns[b] : 0.0;
-  };
+  auto relacion = [&](const char* a, const char* b) { return reporte.Relacion(a, b); };
   std::printf("\n(a) grabación de 300 sentencias, backend / SQLite directo: %.2fx (objetivo: 2x como máximo)\n",
               relacion("GrabacionPorElBackend", "GrabacionSqliteDirecto"));
   std::printf("(b) búsqueda por código en %d filas, backend / SQLite directo: %.2fx (objetivo: 3x como máximo)\n",
               kFilas, relacion("BusquedaPorElBackend", "BusquedaSqliteDirecto"));
   std::printf("(c) traducción desde la caché: %.2f µs (objetivo: menos de 2 µs)\n",
-              reporte.ns["TraduccionDesdeLaCache"] / 1000.0);
+              reporte.Us("TraduccionDesdeLaCache"));
   benchmark::Shutdown();
   return 0;
 }

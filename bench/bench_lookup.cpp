@@ -20,6 +20,7 @@
 #include <random>
 #include <string>
 
+#include "bench/reporte_tiempos.h"
 #include "data/db_dll.h"
 #include "data/schema_builder.h"
 #include "data/sqlite_backend.h"
@@ -237,26 +238,15 @@ void TeclaEnTodoElCatalogo(benchmark::State& state) {
 }
 BENCHMARK(TeclaEnTodoElCatalogo)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
-class Reporte : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> us;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs)
-      us[r.benchmark_name()] = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond ? 1e3 : r.time_unit == benchmark::kNanosecond ? 1e-3 : 1);
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   LaBase();
-  Reporte reporte;
+  ReporteTiempos reporte;
   benchmark::RunSpecifiedBenchmarks(&reporte);
-  auto razon = [&](const char* a, const char* b) {
-    return reporte.us.count(a) && reporte.us.count(b) && reporte.us[b] > 0 ? reporte.us[a] / reporte.us[b] : 0.0;
-  };
+  auto razon = [&](const char* a, const char* b) { return reporte.Relacion(a, b); };
   std::printf("Código de barras escaneado -> artículo: %.2fx una búsqueda SQLite preparada (objetivo <= 3x)\n",
               razon("ResuelveBarra", "DirectoPorBarra"));
   std::printf("Etiqueta de balanza -> artículo y peso: %.2fx una búsqueda SQLite preparada (objetivo <= 3x)\n",
