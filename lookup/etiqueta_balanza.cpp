@@ -98,13 +98,11 @@ constexpr std::array<Fila, 16> kFilas{{
 }  // namespace
 
 bool EtiquetaBalanza::DigitoControlValido(std::string_view d) {
-  if (!SoloDigitos(d) || (d.size() != 12 && d.size() != 13)) return false;
-  // Weights 1, 3 alternating from the left for EAN-13; a 12-digit UPC-A is
-  // the same with a leading zero.
-  const std::string texto = d.size() == 12 ? "0" + std::string(d) : std::string(d);
+  if (!SoloDigitos(d) || d.size() != 13) return false;
+  // Weights 1, 3 alternating from the left.
   int suma = 0;
-  for (size_t i = 0; i < 12; ++i) suma += (texto[i] - '0') * (i % 2 == 0 ? 1 : 3);
-  return (10 - suma % 10) % 10 == texto[12] - '0';
+  for (size_t i = 0; i < 12; ++i) suma += (d[i] - '0') * (i % 2 == 0 ? 1 : 3);
+  return (10 - suma % 10) % 10 == d[12] - '0';
 }
 
 double EtiquetaBalanza::Divisor(std::string_view decimales) {
@@ -141,8 +139,7 @@ EtiquetaBalanza::Resultado EtiquetaBalanza::Decodifica(std::string& Codigo, doub
   if (etiqueta) {
     std::string_view digitos = recortado;
     if (!digitos.empty() && digitos.front() == '-') digitos.remove_prefix(1);
-    if (SoloDigitos(digitos) && (digitos.size() == 12 || digitos.size() == 13) &&
-        !DigitoControlValido(digitos))
+    if (SoloDigitos(digitos) && digitos.size() == 13 && !DigitoControlValido(digitos))
       etiqueta = false;
   }
   if (!etiqueta) return r;

@@ -6,10 +6,10 @@
 //
 // A text is a label when it is a 13-digit EAN beginning with "2" (or "-2"
 // for a return), a 13-digit text beginning with "0" (or "-0"), or any text of
-// 12 characters. A label made only of digits must carry a right check digit
-// (EAN-13 for 13 digits, UPC-A for 12): a mistyped label is no label, so it
-// is looked up whole and found by no article instead of giving a wrong
-// weight. The mask then says which characters are the article code and
+// 12 characters. A 13-digit label must carry its right EAN-13 check digit:
+// a mistyped label is no label, so it is looked up whole and found by no
+// article instead of giving a wrong weight. Twelve digits are what a scanner
+// set to drop the check digit sends, so they carry none to test. The mask then says which characters are the article code and
 // which the field:
 //   C a digit of the code; T of the amount (to the price, divided by the
 //   decimals' divisor); P of a quantity in thousandths; Q of a quantity with
@@ -39,8 +39,7 @@ class EtiquetaBalanza {
   static Resultado Decodifica(std::string& Codigo, double& Cantidad, TipoImporte& Precio,
                               std::string_view mascara, std::string_view decimales);
 
-  // True when `digitos` (12 or 13 digits) ends in its right check digit:
-  // UPC-A for 12 digits, EAN-13 for 13.
+  // True when `digitos` (13 digits) ends in its right EAN-13 check digit.
   static bool DigitoControlValido(std::string_view digitos);
   // The divisor of amounts and quantities for a decimals text (1 to 10000).
   static double Divisor(std::string_view decimales);

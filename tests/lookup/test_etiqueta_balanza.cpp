@@ -68,15 +68,15 @@ INSTANTIATE_TEST_SUITE_P(
              9.99, 1, false},
         Caso{"MenosDosDeTreceNoEsEtiqueta", "2CCCCCTTTTTT0", "-212345001234", "2", "-212345001234", 7, 9.99, 1,
              false},
-        Caso{"DoceConDigitoErroneo", "0CCCCCQQQQQ", "012345000301", "2", "012345000301", 7, 9.99, 1, false}),
+        // Twelve digits: a scanner that drops the check digit; nothing to test.
+        Caso{"DoceDigitosSinDigitoDeControl", "0CCCCCQQQQQ", "012345000301", "2", "12345", 0.3, 9.99, 1, true}),
     [](const ::testing::TestParamInfo<Caso>& i) { return std::string(i.param.nombre); });
 
-TEST(DigitoDeControl, EanYUpc) {
-  EXPECT_TRUE(EtiquetaBalanza::DigitoControlValido("7790001000019") ||
-              EtiquetaBalanza::DigitoControlValido(Ean("779000100001")));
-  EXPECT_TRUE(EtiquetaBalanza::DigitoControlValido("036000291452"));   // a UPC-A on sale everywhere
-  EXPECT_FALSE(EtiquetaBalanza::DigitoControlValido("036000291453"));
-  EXPECT_FALSE(EtiquetaBalanza::DigitoControlValido("03600029145A"));
+TEST(DigitoDeControl, Ean) {
+  EXPECT_TRUE(EtiquetaBalanza::DigitoControlValido("4006381333931"));  // an EAN-13 on sale everywhere
+  EXPECT_FALSE(EtiquetaBalanza::DigitoControlValido("4006381333932"));
+  EXPECT_FALSE(EtiquetaBalanza::DigitoControlValido("400638133393A"));
+  EXPECT_FALSE(EtiquetaBalanza::DigitoControlValido("036000291452"));  // twelve digits carry no test
   EXPECT_FALSE(EtiquetaBalanza::DigitoControlValido("12345"));
 }
 
