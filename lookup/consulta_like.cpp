@@ -149,7 +149,9 @@ void ModGlobalConsultas::SubConsultaLike(std::string& Tabla, std::string& Valor,
     if (!p) return;
     if (conImagen)
       campos += Contiene(campos, "STK_MA_ARTICULOS") ? ",STK_MA_ARTICULOS.RutaImagen " : ",RutaImagen ";
-    if (conLista) {
+    // The prices come from the list when the condition (as it now stands: a
+    // search by code has replaced it) names one.
+    if (Contiene(condicion, "idlista")) {
       campos = Recorta(gUtil().ReemplazaMarca(campos, "STK_MA_ARTICULOS.PRECIO", "V_MA_PRECIOS.PRECIO"));
       campos = Recorta(gUtil().ReemplazaMarca(campos, "V_MA_ARTICULOS.PRECIO", "V_MA_PRECIOS.PRECIO"));
     }

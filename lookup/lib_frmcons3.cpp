@@ -262,7 +262,9 @@ void Lib_FrmCons3::Leer(long, long) {
     FilaConsulta fila;
     if (conImagen && existeEnImage("ART_" + codigo)) fila.Icono = "ART_" + codigo;
     fila.Text = Recorta(mRsConsulta.Fields(0L).Value().ComoTexto());
-    if (CheckBoxes && tieneDevuelto) {
+    // A substring test: with defaults given, an empty value starts ticked
+    // too; without defaults no row does; a Null value never does.
+    if (CheckBoxes && tieneDevuelto && !ValoresDefault.empty()) {
       const Variant v = mRsConsulta(CampoDevuelto).Value();
       if (!v.IsNull() && Contiene(ValoresDefault, Recorta(v.ComoTexto()))) fila.Checked = true;
     }

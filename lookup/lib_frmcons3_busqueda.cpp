@@ -73,11 +73,11 @@ void Lib_FrmCons3::TeclaCaja(int caja, int& KeyCode, int Shift) {
     KeyCode = 0;
     return;
   }
+  // Arrows and pages only take the operator to the list: the row the
+  // search selected stays selected.
   if (KeyCode == tecla::Down || KeyCode == tecla::Up || KeyCode == tecla::PageDown ||
       KeyCode == tecla::PageUp) {
-    int codigo = KeyCode;
-    TeclaLista(codigo, 0);
-    ListView1().SetFocus();
+    if (ListView1().PuedeRecibirFoco()) ListView1().SetFocus();
     KeyCode = 0;
   }
   (void)Shift;

@@ -193,6 +193,21 @@ TEST_F(PatronesDeBusqueda, ClientesArticulosYProveedores) {
             "SELECT top 1000 RAZON_SOCIAL,CODIGO FROM VT_PROVEEDORES  with(nolock)  WHERE ZONA = 1 ");
 }
 
+TEST_F(PatronesDeBusqueda, PreciosDeLaListaSoloSiLaCondicionLaNombra) {
+  const std::string ruta = gConsultas().gRutaMascaraConsultas;
+  std::filesystem::remove(ruta);
+  ASSERT_TRUE(RegMascaraConsulta::Agrega(ruta, {{"ARTICULOS", "V_MA_ARTICULOS", "|DESCRIPCION|IDARTICULO|PRECIO1|", ""}}));
+  const std::string lista = "IDLISTA = '   1'";
+  // By text: the condition keeps the list, so the price is the list's.
+  const std::string porTexto = Patron("V_MA_ARTICULOS", "yerba", false, lista);
+  EXPECT_NE(porTexto.find(",V_MA_PRECIOS.PRECIO1 FROM"), std::string::npos) << porTexto;
+  // By code: the condition is replaced, so the article's own price stays.
+  const std::string porCodigo = Patron("V_MA_ARTICULOS", "1004", true, lista);
+  EXPECT_NE(porCodigo.find(",VT_MA_ARTICULOS.PRECIO1 FROM"), std::string::npos) << porCodigo;
+  EXPECT_EQ(porCodigo.find("V_MA_PRECIOS.PRECIO"), std::string::npos) << porCodigo;
+  EXPECT_TRUE(op.Mostrados().empty());
+}
+
 TEST_F(PatronesDeBusqueda, DestinatarioCortadoEnSusPartes) {
   std::string t = "MA_DESTINATARIOS", valor = "hotel", elegido, sucursal = "-", auxiliar = "-", cliente = "-";
   EnLaLista([](Lib_FrmCons3& v) {

@@ -124,10 +124,14 @@ TEST_F(VentanaLista, TeclasDeLaLista) {
   w.ListView1().SetFocus();
   w.PulsaTecla(tecla::Back);
   EXPECT_TRUE(w.CmbSearch(0).TieneFoco());
-  // Arrows move the selection from the search box to the list.
+  // An arrow in the search box takes the operator to the list, on the row
+  // the search selected; there the arrows move the selection.
   w.CmbSearch(0).SetText("");
+  ASSERT_TRUE(w.CmbSearch(0).TieneFoco());
   w.PulsaTecla(tecla::Down);
   EXPECT_TRUE(w.ListView1().TieneFoco());
+  EXPECT_EQ(w.Lista().SelectedItem(), 1);
+  w.PulsaTecla(tecla::Down);
   EXPECT_EQ(w.Lista().SelectedItem(), 2);
   w.Hide();
 }
@@ -180,6 +184,29 @@ TEST_F(VentanaLista, EleccionSimpleMultipleYCancelacion) {
   v->Cancela();
   EXPECT_FALSE(v->Valores.has_value());
   EXPECT_EQ(v->ValorDevuelto.ComoTexto(), "");
+}
+
+TEST_F(VentanaLista, FilasMarcadasAlCargarPorLosValoresPorDefecto) {
+  Ejecutar("CREATE TABLE T_MARCAS (CODIGO VARCHAR(4) COLLATE NOCASE, NOMBRE VARCHAR(20) COLLATE NOCASE)");
+  Ejecutar("INSERT INTO T_MARCAS VALUES ('A1', 'uno'), ('B2', 'dos'), ('A', 'pieza'), ('C3', 'tres'), "
+           "('', 'vacio'), (NULL, 'nulo')");
+  struct {
+    std::string defecto;
+    std::vector<bool> marcadas;
+  } casos[] = {{"A1;B2", {true, true, true, false, true, false}},
+               {"", {false, false, false, false, false, false}}};
+  for (const auto& c : casos) {
+    v = std::make_unique<Lib_FrmCons3>();
+    v->sql = "SELECT NOMBRE, CODIGO FROM T_MARCAS";
+    v->CheckBoxes = true;
+    v->CampoDevuelto = "CODIGO";
+    v->ValoresDefault = c.defecto;
+    v->Carga();
+    ASSERT_EQ(v->Lista().Count(), 6);
+    for (int i = 1; i <= 6; ++i)
+      EXPECT_EQ(v->Lista().Item(i).Checked, c.marcadas[static_cast<size_t>(i - 1)])
+          << "'" << c.defecto << "' fila " << i;
+  }
 }
 
 TEST_F(VentanaLista, FaltanteDeStockConF12) {
