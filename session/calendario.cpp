@@ -62,12 +62,14 @@ void EjecutaYAvisa(const std::string& sql, bool directo) {
     Prompt().MsgBox(db.gCnn.Errors(0).Description, msg::OKOnly, NombrePrograma());
 }
 
-void MarcaDomingos(int anio) {
-  EjecutaYAvisa(
-      "update MA_CALENDARIO set nolaborable = 1  WHERE DATENAME(dw,  Fecha) in "
-      "('Domingo','Sunday') AND YEAR(FECHA) = " +
-          std::to_string(anio),
-      false);
+// Marks the Sundays of `anio` as not working days (day names in Spanish or
+// English, whichever language the server uses). The fiscal-year creation and
+// the next year's calendar send their own texts, which differ by one blank.
+void MarcaDomingos(int anio, bool delCalendario) {
+  const char* dia = delCalendario ? "DATENAME(dw,  Fecha)" : "DATENAME(dw, Fecha)";
+  EjecutaYAvisa("update MA_CALENDARIO set nolaborable = 1  WHERE " + std::string(dia) +
+                    " in ('Domingo','Sunday') AND YEAR(FECHA) = " + std::to_string(anio),
+                false);
 }
 
 }  // namespace
@@ -83,7 +85,7 @@ void ModGlobal::CreaCalendario(const Fecha& Hoy) {
   if (finDeAnio.DiferenciaDias(Hoy) > 10) return;
   const std::string anio = std::to_string(Hoy.Anio() + 1);
   EjecutaYAvisa("qk_CreaCalendario '" + anio + "0101" + "','" + anio + "1231" + "'", true);
-  MarcaDomingos(Hoy.Anio() + 1);
+  MarcaDomingos(Hoy.Anio() + 1, true);
 }
 
 void ModGlobal::Actualizar_Datos() { Actualizar_Datos(FechaHoraServidor()); }
@@ -135,8 +137,8 @@ void ModGlobal::Actualizar_Datos(const Fecha& Ahora) {
   if (!p) return;
   EjecutaYAvisa("qk_CreaCalendario " + DB_Dll::SQLValue(desde) + "," + DB_Dll::SQLValue(hasta),
                 true);
-  MarcaDomingos(desde.Anio());
-  if (hasta.Anio() != desde.Anio()) MarcaDomingos(hasta.Anio());
+  MarcaDomingos(desde.Anio(), false);
+  if (hasta.Anio() != desde.Anio()) MarcaDomingos(hasta.Anio(), false);
   p([&] {
     if (IgualesSinCaso(Cfg("UsaMultilesMonedas"), "SI"))
       DiasCotizacion::CrearDiasCotizacion(periodo);

@@ -106,9 +106,7 @@ bool BuscaValor(const Contexto& ctx, const Fila& f, std::string& valor) {
   return hallado;
 }
 
-int Numero(const std::string& texto) {
-  return static_cast<int>(texto_sesion::ValorNumerico(texto));
-}
+int Numero(const std::string& texto) { return texto_sesion::EnteroLargo(texto); }
 
 // The platform's conversion of a text to a yes/no value: the words for true
 // and false, or a number (non-zero is true). Throws for anything else.

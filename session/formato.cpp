@@ -21,10 +21,23 @@ std::string ModGlobal::FormatoFechaHora() { return "dd/mm/yy hh:mm"; }
 std::string ModGlobal::FormatoFecha() { return "dd/mm/yy"; }
 std::string ModGlobal::FormatoHora() { return "hh:mm"; }
 
+namespace {
+// A number of decimals as the mask can hold it: beyond the original's
+// 16-bit counts (a setting such as "1e9") the mask cannot be made, which is
+// an overflow error of the caller, never a mask of a billion zeros. Any
+// number below 0 already means no decimals.
+int64_t DecimalesDeMascara(double decimales) {
+  if (!(decimales <= 32767.0))
+    throw ErrorEjecucion(errnum::Overflow, "Desbordamiento", "ModGlobal");
+  return decimales < -32768.0 ? -32768 : static_cast<int64_t>(decimales);
+}
+}  // namespace
+
 std::string ModGlobal::FmtMoneda(std::string_view Importe, const Variant& Decimales, bool Miles) {
   int64_t decimales = Decimales.ComoEntero();
   if (decimales == -3) return std::string(Importe);
-  if (decimales == -1) decimales = static_cast<int64_t>(ValorNumerico(gCantidadDecimales));
+  decimales = DecimalesDeMascara(static_cast<double>(decimales));
+  if (decimales == -1) decimales = DecimalesDeMascara(ValorNumerico(gCantidadDecimales));
   if (decimales == 0) decimales = Regional::DigitosMoneda();
   // -2 asks for no decimals; any other number below 0 cannot make a mask
   // and is taken the same way.

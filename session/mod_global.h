@@ -241,7 +241,8 @@ class ModGlobal {
   //   -2 no decimals and no decimal separator; any other number as given.
   // `Miles` groups thousands ("1.234,50"). The text is read as an amount
   // (ClsUtiles::TextoAMoneda: not a number reads as 0). Throws
-  // ErrorEjecucion when `Decimales` is not a number.
+  // ErrorEjecucion when `Decimales` is not a number, and Overflow when it
+  // (or gCantidadDecimales for -1) is above 32767.
   static std::string FmtMoneda(std::string_view Importe, const Variant& Decimales,
                                bool Miles = false);
   // The regional decimal separator: ",".

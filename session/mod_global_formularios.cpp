@@ -3,7 +3,6 @@
 #include "session/mod_global_formularios.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "data/db_dll.h"
 #include "platform/cls_ini.h"
@@ -71,11 +70,9 @@ void ModGlobalFormularios::RutaSkin(int numero, std::string& ruta, std::string& 
 
 void ModGlobalFormularios::AplicaSkin(Formulario& form) {
   Pasos p = Pasos::SaltandoFallos("AplicaSkin");
-  int numero = 4;
+  int numero = 0;  // a number that cannot be read selects the "any other" skin
   p([&] {
-    const double valor =
-        texto_sesion::ValorNumerico(gIni().LeeValor("rm512qt.ini", SeccionSkin(), "Styles", "4"));
-    numero = static_cast<int>(std::nearbyint(valor));
+    numero = texto_sesion::EnteroCorto(gIni().LeeValor("rm512qt.ini", SeccionSkin(), "Styles", "4"));
   });
   std::string ruta, argumento;
   RutaSkin(numero, ruta, argumento);

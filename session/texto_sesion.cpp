@@ -65,4 +65,11 @@ int16_t EnteroCorto(std::string_view texto) {
   return static_cast<int16_t>(v);
 }
 
+int32_t EnteroLargo(std::string_view texto) {
+  const double v = std::trunc(ValorNumerico(texto));
+  if (!(v >= -2147483648.0 && v <= 2147483647.0))
+    throw ErrorEjecucion(errnum::Overflow, "Desbordamiento");
+  return static_cast<int32_t>(v);
+}
+
 }  // namespace texto_sesion

@@ -24,5 +24,9 @@ double ValorNumerico(std::string_view texto);
 // original's CInt of Val). Throws ErrorEjecucion(errnum::Overflow) outside
 // -32768..32767.
 int16_t EnteroCorto(std::string_view texto);
+// The leading number without its fraction, as a 32-bit whole number (a
+// stored control value, a form position). Throws
+// ErrorEjecucion(errnum::Overflow) outside the 32-bit range.
+int32_t EnteroLargo(std::string_view texto);
 
 }  // namespace texto_sesion

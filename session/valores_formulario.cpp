@@ -155,13 +155,13 @@ void Restaura(Control& c, const std::string& valor) {
       c.SetText(Recorta(valor));
       break;
     case TipoControl::CheckBox:
-      c.SetValue(static_cast<int>(texto_sesion::ValorNumerico(valor)));
+      c.SetValue(texto_sesion::EnteroLargo(valor));
       break;
     case TipoControl::OptionButton:
       c.SetValue(ModGlobal::TextoABooleano(Recorta(valor), true) ? 1 : 0);
       break;
     default:
-      c.SetListIndex(static_cast<int>(texto_sesion::ValorNumerico(valor)));
+      c.SetListIndex(texto_sesion::EnteroLargo(valor));
       break;
   }
 }
@@ -216,7 +216,7 @@ void ModGlobalFormularios::RestauraValoresFormulario(Formulario& form, std::stri
         [&](const char* clave) -> std::optional<int> {
           const Registro* r = Busca(registros, clave);
           if (!r) return std::nullopt;
-          return static_cast<int>(texto_sesion::ValorNumerico(r->valor));
+          return texto_sesion::EnteroLargo(r->valor);
         },
         form.BorderStyle() != 3, true);
   } catch (const ErrorEjecucion&) {

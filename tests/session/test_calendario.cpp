@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "session/dias_cotizacion.h"
+#include "tests/session/lotes_anotados.h"
 #include "tests/session/sesion_bd.h"
 
 namespace {
@@ -108,6 +109,34 @@ TEST_F(Calendario, DiasDeCotizacionDeUnPeriodo) {
   DiasCotizacion::LlenarHuecosCotizacion(Fecha(2030, 1, 1), Fecha(2029, 1, 1));
   EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM TA_COTIZACION"), 365);
   EXPECT_TRUE(operador.Mostrados().empty());
+}
+
+// The calendar statements go out as the fiscal-year creation and the
+// next year's calendar write them (the two Sunday updates differ by a blank).
+TEST_F(Calendario, TextosDelCalendarioYDeLosDomingos) {
+  LiberaDB();
+  prueba::AbreBaseAnotada(gDB(), archivo, "ana");
+  ASSERT_TRUE(gDB().gOpenFlag);
+  EsperaAvisoDeEjercicio();
+  ModGlobal::Actualizar_Datos(Fecha(2026, 12, 14, 10, 30, 0));
+  EXPECT_EQ(prueba::LotesCon("qk_CreaCalendario"),
+            std::vector<std::string>{"qk_CreaCalendario '14/12/2026','13/12/2027'"});
+  EXPECT_EQ(prueba::LotesCon("DATENAME"),
+            (std::vector<std::string>{
+                "update MA_CALENDARIO set nolaborable = 1  WHERE DATENAME(dw, Fecha) in "
+                "('Domingo','Sunday') AND YEAR(FECHA) = 2026",
+                "update MA_CALENDARIO set nolaborable = 1  WHERE DATENAME(dw, Fecha) in "
+                "('Domingo','Sunday') AND YEAR(FECHA) = 2027"}));
+
+  prueba::LotesAnotados().clear();
+  ModGlobal::CreaCalendario(Fecha(2027, 12, 21, 9, 0, 0));
+  EXPECT_EQ(prueba::LotesCon("qk_CreaCalendario"),
+            std::vector<std::string>{"qk_CreaCalendario '20280101','20281231'"});
+  EXPECT_EQ(prueba::LotesCon("DATENAME"),
+            std::vector<std::string>{
+                "update MA_CALENDARIO set nolaborable = 1  WHERE DATENAME(dw,  Fecha) in "
+                "('Domingo','Sunday') AND YEAR(FECHA) = 2028"});
+  EXPECT_TRUE(operador.SinPendientes());
 }
 
 }  // namespace

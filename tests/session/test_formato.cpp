@@ -52,6 +52,26 @@ INSTANTIATE_TEST_SUITE_P(
         // More decimals than the money type keeps: zeros.
         CasoMoneda{"1,23456", 6, false, "", "1,234600"}));
 
+// A number of decimals no mask can hold (a setting "1e9" or "1e400", a
+// caller's 100000) is an overflow error for the caller's error block.
+TEST(Formato, DecimalesFueraDeRangoSonUnDesbordamiento) {
+  for (const char* configurados : {"1e9", "1e400"}) {
+    gCantidadDecimales = configurados;
+    try {
+      ModGlobal::FmtMoneda("1234,5", -1, false);
+      ADD_FAILURE() << configurados;
+    } catch (const ErrorEjecucion& e) {
+      EXPECT_EQ(e.Info().Number, errnum::Overflow) << configurados;
+    }
+  }
+  gCantidadDecimales.clear();
+  EXPECT_THROW(ModGlobal::FmtMoneda("1", 100000, false), ErrorEjecucion);
+  EXPECT_EQ(ModGlobal::FmtMoneda("1", 8, false), "1,00000000");
+  gCantidadDecimales = "-1e400";  // below 0: no decimals, as any negative number
+  EXPECT_EQ(ModGlobal::FmtMoneda("1234,5", -1, false), "1234");
+  gCantidadDecimales.clear();
+}
+
 TEST(Formato, MascarasDeFechaYSeparador) {
   const Fecha f(2024, 12, 31, 23, 59, 58);
   EXPECT_EQ(Regional::Formato(f, ModGlobal::FormatoFechaHora()), "31/12/24 23:59");

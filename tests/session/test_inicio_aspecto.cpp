@@ -139,6 +139,7 @@ TEST_F(Aspecto, PielElegidaPorUsuarioYBase) {
       {nullptr, "Styles/iTunes|Normalitunes.ini"}, {"1", "Styles/Vista.cjstyles|"},
       {"2.4", "Styles/WinXP.Luna.cjstyles|"},      {"3", "Styles/WinXP.Royale.cjstyles|"},
       {"9", "Styles/Office2007.cjstyles|"},        {"azul", "Styles/Office2007.cjstyles|"},
+      {"1e30", "Styles/Office2007.cjstyles|"},
   };
   const std::string seccion = ModGlobalFormularios::SeccionSkin();
   EXPECT_EQ(seccion,
@@ -250,6 +251,32 @@ TEST_F(Aspecto, ArchivoDeValoresBordesYPantalla) {
   e.Llena();
   ModGlobalFormularios::GuardaValoresFormulario(e, "");
   EXPECT_EQ(Leer(ajeno), "intacto");
+}
+
+// A stored number beyond what a position holds (a damaged file or row) is an
+// error of the restore, which then stops: the form keeps its place.
+TEST_F(Aspecto, UnaPosicionGuardadaFueraDeRangoNoSeAplica) {
+  FrmPrueba f;
+  ModGlobalFormularios::GuardaValoresFormulario(f, "");
+  const std::string ruta = ModGlobalFormularios::ArchivoValoresFormulario(f, "");
+  std::string datos = Leer(ruta);
+  ASSERT_EQ(datos.substr(281 * 7, 3), "Top");
+  datos.replace(281 * 7 + 25, 11, "99999999999");
+  std::ofstream(ruta, std::ios::binary | std::ios::trunc) << datos;
+  FrmPrueba g;
+  g.Move(300, 200, 6000, 4500);
+  ModGlobalFormularios::RestauraValoresFormulario(g, "");
+  EXPECT_EQ(g.Top(), 200);
+  EXPECT_EQ(g.Left(), 300);
+
+  gUsuarioActual = "ANA";
+  ModGlobalFormularios::GuardaConfigFormulario(f, "");
+  Ejecutar("UPDATE TA_CONFIG_FORM SET VALOR = '1e30' WHERE PROPIEDAD = 'Top'");
+  FrmPrueba h;
+  h.Move(300, 200, 6000, 4500);
+  ModGlobalFormularios::CargaConfigFormulario(h, "");
+  EXPECT_EQ(h.Top(), 200);
+  EXPECT_TRUE(operador.Mostrados().empty());
 }
 
 TEST_F(Aspecto, FilasPorUsuarioIdaYVuelta) {
