@@ -31,7 +31,8 @@
 // (ModGlobal::FinalizaSistema writes the leaving time into the access log)
 // and the program ends through the exit installed with FijaSalidaPrograma.
 // A failing step goes to the data layer's error report as "Form_Unload":
-// retry, ignore, or leave without ending the program.
+// retry or ignore it; any other answer skips the rest of the closing, and
+// the program still ends, since no window is left to keep it running.
 #pragma once
 
 #include <functional>
