@@ -130,7 +130,11 @@ void clsTotales::PasadaArticulos(Grilla& g, const std::string& letra, bool exent
       double dto = Doble(celda(11));
       neto = ImporteMenosPorcDto(neto, dto);
       TipoImporte impuesto = Moneda(celda(40));
-      if (mPreciosFinales) mostrado -= impuesto;
+      TipoImporte itcUnitario = Moneda(celda(93));
+      // With final prices the price shown holds the internal taxes and the
+      // fuel tax of the unit; both are totalled apart, so neither may stay in
+      // the net worked out of the price shown.
+      if (mPreciosFinales) mostrado -= impuesto + itcUnitario;
 
       TipoImporte ivaLinea, netoLinea;
       double tasa = Doble(celda(33));
@@ -146,7 +150,7 @@ void clsTotales::PasadaArticulos(Grilla& g, const std::string& letra, bool exent
       a.parcial += netoCantidad + ajuste;
       a.articulosSinIva += netoCantidad + ajuste;
       a.impuestoInterno += DeDoble(impuesto.ToDouble() * q);
-      a.itc += DeDoble(Moneda(celda(93)).ToDouble() * q);
+      a.itc += DeDoble(itcUnitario.ToDouble() * q);
       mImporteIVAInsumos += ivaLinea;
       if (exento) {
         a.netoNoGravado += netoCantidad;

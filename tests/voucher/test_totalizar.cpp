@@ -359,4 +359,25 @@ TEST_F(PreciosFinales, ImpuestosInternosFueraDelNeto) {
   EXPECT_EQ(r.pPercepcionIBrutos, Imp("29,27"));
 }
 
+TEST_F(PreciosFinales, ImpuestoAlCombustibleUnaSolaVez) {
+  // Net 100 at 21 %, internal taxes 5 and fuel tax 2 per unit, quantity 3:
+  // the line shows the final unit price 121 + 5 + 2 = 128 and totals 384.
+  int f = g.Articulo("1001", "", "100", "3", "21", {{26, "0"}, {40, "5"}, {93, "2"}});
+  g.articulos.SetRow(f);
+  std::string letra = "A";
+  t->TotalizaLineaArticulos(g.articulos, f, letra, "1001", false, Variant(false), false, true);
+  ASSERT_EQ(g.articulos.TextMatrix(f, 14), "128,00");
+  ASSERT_EQ(g.articulos.TextMatrix(f, 18), "384");
+  // The voucher: net 300, VAT 63, internal taxes 15, fuel tax 6; the fuel tax
+  // in the price shown is not counted again in the net.
+  RegistroTotales& r = Totaliza("", "");
+  EXPECT_EQ(r.pNetoGravado, Imp("300"));
+  EXPECT_EQ(r.pImporteIVA, Imp("63"));
+  EXPECT_EQ(r.pImpuestoInterno, Imp("15"));
+  EXPECT_EQ(r.pimpuestoITC, Imp("6"));
+  EXPECT_EQ(t->ObtieneImporte(nullptr, &g.articulos, nullptr, "1", "B", "", "", false, false,
+                              false),
+            Imp("384"));
+}
+
 }  // namespace
