@@ -136,6 +136,21 @@ TEST_F(Lanzador, ConYSinArchivoDeMascaras) {
   Def_QConsulta::ConsultaTabla(t, m, d, s, false);
   EXPECT_EQ(d, "");
   EXPECT_NE(sql.find("FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0"), std::string::npos) << sql;
+  // Voucher types are looked up in their own view, one row per type.
+  int filas = -1;
+  EnLaLista([&](Lib_FrmCons3& v) {
+    sql = v.sql;
+    filas = v.Lista().Count();
+    v.Lista().Selecciona(v.Busqueda(0, "NOTA DE CREDITO"));
+    v.Acepta();
+  });
+  t = "TA_COMPROBANTES";
+  m = d = s = "";
+  Def_QConsulta::ConsultaTabla(t, m, d, s, true);
+  EXPECT_EQ(sql, "select Descripcion,Codigo from VT_TA_Cpte  ");
+  EXPECT_EQ(d, "NC");
+  EXPECT_EQ(filas, Valor("SELECT COUNT(DISTINCT CODIGO) FROM V_TA_CPTE").ComoEntero());
+  EXPECT_TRUE(op.Mostrados().empty());
 }
 
 class PatronesDeBusqueda : public PruebaConsultas {
