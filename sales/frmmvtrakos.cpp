@@ -246,6 +246,10 @@ void FrmMvTrakos::CambiaUsuario() {
                                                   Recorta(login.Clave));
   login.Clave.clear();
   if (db.gOpenFlag) {
+    // The operator's session ends here: its leaving time is written while its
+    // connection is still open, so it is kept even when the new session
+    // cannot be made and the program ends.
+    Pasos::SaltandoFallos("CambiaUsuario")([] { ModGlobal::RegistraEgresoUsuario(); });
     Pasos::SaltandoFallos("CambiaUsuario")([&] { db.gCnn.Close(); });
     db.gOpenFlag = false;
   }

@@ -74,9 +74,9 @@ class FrmMvTrakos : public Formulario {
   // Whether `usuario` may change the price list (ModificaListaPrecios true).
   static bool UsuarioModificaListaPrecios(std::string_view usuario);
 
-  // Change of user: Frm_LoginV, then the session again as the chosen
-  // operator (the program ends when the connection cannot be opened), the
-  // status bar refilled and the rights applied.
+  // Change of user: Frm_LoginV; the current session's leaving time; the
+  // session again as the chosen operator (the program ends when it cannot
+  // be made); the status bar refilled and the rights applied.
   void CambiaUsuario();
   // Point of sale on hold: the lock screen until the operator's password is
   // typed; "Salir del Sistema" closes the screen (and the program).

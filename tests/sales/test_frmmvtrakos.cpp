@@ -45,6 +45,16 @@ class PantallaVentas : public PruebaConBase {
     temporal.reset();
   }
   int64_t Cuenta(const std::string& sql) { return Valor(sql).ComoEntero(); }
+  // The sign-in form, when it shows, chooses `usuario` and types `clave`.
+  void AlIngresar(std::string usuario, std::string clave) {
+    host.AlMostrarModal("Frm_LoginV", [usuario, clave](Formulario& p) {
+      Control& lista = p.Ctrl("LstUsuarios");
+      for (int i = 0; i < lista.ListCount(); ++i)
+        if (lista.List(i) == usuario) lista.SetListIndex(i);
+      p.Ctrl("txtContrasenia").SetText(clave);
+      p.Pulsa(p.Ctrl("CmdAceptar"));
+    });
+  }
   Control& Campo(FrmMvTrakos& f, const char* campo) {
     for (Control* c : f.Arreglo("txtfields").Elementos())
       if (IgualesSinCaso(c->DataField(), campo)) return *c;
@@ -174,13 +184,7 @@ TEST_F(PantallaVentas, CambioDeUsuario) {
   f.Ctrl("TbarImp").ButtonClick(4);
   EXPECT_EQ(gUsuarioActual, "DEMO");
 
-  host.AlMostrarModal("Frm_LoginV", [](Formulario& p) {
-    Control& lista = p.Ctrl("LstUsuarios");
-    for (int i = 0; i < lista.ListCount(); ++i)
-      if (lista.List(i) == "CAJERO") lista.SetListIndex(i);
-    p.Ctrl("txtContrasenia").SetText("cajero");
-    p.Pulsa(p.Ctrl("CmdAceptar"));
-  });
+  AlIngresar("CAJERO", "cajero");
   f.Ctrl("TbarImp").ButtonClick(4);
   EXPECT_EQ(gUsuarioActual, "CAJERO");
   EXPECT_EQ(gDB().gUsuario, "CAJERO");
@@ -198,6 +202,26 @@ TEST_F(PantallaVentas, CambioDeUsuario) {
                    "NULL"),
             1);
   EXPECT_TRUE(operador.Mostrados().empty());
+}
+
+// A change of user whose session cannot be made ends the program; the
+// session that ended with it keeps its leaving time.
+TEST_F(PantallaVentas, UnCambioDeUsuarioQueNoIniciaTerminaConLaSalidaRegistrada) {
+  FrmMvTrakos f;
+  f.Show(false);
+  // The new session fails at its look-up masks, after its connection opened.
+  ModGlobal::FijaCreaMascarasConsultas(
+      [] { throw ErrorEjecucion(75, "Error de acceso a la ruta o el archivo", "Prueba"); });
+  AlIngresar("CAJERO", "cajero");
+  operador.Responde(msg::Cancel, "Ha ocurrido el Siguiente Error (75)");
+  f.Ctrl("TbarImp").ButtonClick(4);
+  ModGlobal::FijaCreaMascarasConsultas({});
+  EXPECT_TRUE(operador.SinPendientes());
+  EXPECT_EQ(salidas, 1);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM Control_Acceso"), 1);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM Control_Acceso WHERE Usuario = 'DEMO' AND EGRESO IS NOT "
+                   "NULL"),
+            1);
 }
 
 TEST_F(PantallaVentas, EnEsperaHastaLaClaveOSalirDelSistema) {
