@@ -175,8 +175,30 @@ EtiquetaBalanza::Resultado EtiquetaBalanza::Decodifica(std::string& Codigo, doub
     }
   if (!fila) return r;
 
+  // The sign column of the row: the quantity, and the price where the row says so.
+  auto aplicaSigno = [&] {
+    switch (fila->signo) {
+      case Signo::Ambos:
+        Cantidad = s;
+        Precio = Precio * static_cast<double>(s);
+        break;
+      case Signo::SoloCantidad:
+        Cantidad = s;
+        break;
+      case Signo::Cantidad:
+        Cantidad = Cantidad * s;
+        break;
+      case Signo::Ninguno:
+        break;
+    }
+  };
+  // The price rows cut only labels of 12 or 13 characters; on any other
+  // length (blanks around the label) the code stays and only the sign applies.
   const bool conLargo = c.size() == 12 || c.size() == 13;
-  if (fila->soloConLargo && !conLargo) return r;
+  if (fila->soloConLargo && !conLargo) {
+    aplicaSigno();
+    return r;
+  }
 
   double valor = 0;
   if (fila->desdeCampo >= 0) {
@@ -204,19 +226,6 @@ EtiquetaBalanza::Resultado EtiquetaBalanza::Decodifica(std::string& Codigo, doub
 
   if (fila->destino == Destino::Precio) Precio = TipoImporte::FromDouble(valor);
   if (fila->destino == Destino::Cantidad) Cantidad = valor;
-  switch (fila->signo) {
-    case Signo::Ambos:
-      Cantidad = s;
-      Precio = Precio * static_cast<double>(s);
-      break;
-    case Signo::SoloCantidad:
-      Cantidad = s;
-      break;
-    case Signo::Cantidad:
-      Cantidad = Cantidad * s;
-      break;
-    case Signo::Ninguno:
-      break;
-  }
+  aplicaSigno();
   return r;
 }

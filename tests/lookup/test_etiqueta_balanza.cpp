@@ -68,6 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
              9.99, 1, false},
         Caso{"MenosDosDeTreceNoEsEtiqueta", "2CCCCCTTTTTT0", "-212345001234", "2", "-212345001234", 7, 9.99, 1,
              false},
+        // A price row on a label with blanks after it: the code stays, only the sign applies.
+        Caso{"DevolucionConBlancosSoloSigno", "2CCCCCTTTTTT0", "-012345001234  ", "2", "012345001234  ", -1,
+             -9.99, -1, false},
         // Twelve digits: a scanner that drops the check digit; nothing to test.
         Caso{"DoceDigitosSinDigitoDeControl", "0CCCCCQQQQQ", "012345000301", "2", "12345", 0.3, 9.99, 1, true}),
     [](const ::testing::TestParamInfo<Caso>& i) { return std::string(i.param.nombre); });
