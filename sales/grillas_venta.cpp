@@ -494,10 +494,14 @@ void GrillasVenta::RefrescaImportesUnidadBase() {
   clsTotales& t = totales_();
   std::string letra = Letra();
   // VAT comes out at the line's own rate (the general one when the line has
-  // none), the rate the price with VAT is worked out with below.
+  // none), the rate the price with VAT is worked out with below; and only
+  // from a price that carries VAT: an exempt line, or every line of a voucher
+  // whose articles are exempt, shows its price without VAT already.
   const double tasa = ConvierteDoble(g.TextMatrix(r, 33));
+  const bool insumosExentos = Marca("ChkInsumosExentos") == 1;
   TipoImporte sinIva =
-      t.ImporteSinIvaSegunLetra(ConvierteImporte(g.TextMatrix(r, 14)), letra, false, false, tasa);
+      t.ImporteSinIvaSegunLetra(ConvierteImporte(g.TextMatrix(r, 14)), letra,
+                                Doble(g.TextMatrix(r, 16)) != 0, insumosExentos, tasa);
   g.SetTextMatrix(r, 14, Moneda(g.TextMatrix(r, 14)).Texto());
   g.SetTextMatrix(r, 78, Moneda(g.TextMatrix(r, 78)).Texto());
   g.SetTextMatrix(r, 17, sinIva.Texto());
@@ -505,7 +509,7 @@ void GrillasVenta::RefrescaImportesUnidadBase() {
   g.SetTextMatrix(r, 30, "*");
   g.SetTextMatrix(r, 27, t.ImporteConIva(sinIva, tasa).Texto());
   t.TotalizaLineaArticulos(g, r, letra, g.TextMatrix(r, 0), false, Variant(false),
-                           Marca("ChkInsumosExentos") == 1, true);
+                           insumosExentos, true);
   MuestraTotal();
 }
 

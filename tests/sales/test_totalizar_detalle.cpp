@@ -53,6 +53,30 @@ TEST(TotalizarDetalleArticulos, RepreciaDesdeLaListaParaLetraB) {
   EXPECT_EQ(f.totales->mTotal, Imp("8365"));
 }
 
+TEST(TotalizarDetalleArticulos, LineaExentaDeLetraBConservaSuPrecio) {
+  FormVentas f;
+  Grilla& a = f.g.articulos;
+  // An article exempt from VAT, from the list without VAT (1000): it carries
+  // no VAT, so the B voucher shows and totals it at 1000.
+  Grillas::Linea(a, {{0, "A1002"}, {7, "1"}, {33, "10,5"}, {41, "UN"}, {5, "UN"}, {16, "-1"}});
+  int16_t clase = 0;
+  f.grillas->TotalizarDetalleArticulos(true, clase, "");
+  EXPECT_EQ(a.TextMatrix(1, 17), "1000");
+  EXPECT_EQ(a.TextMatrix(1, 14), "1000,00");
+  EXPECT_EQ(a.TextMatrix(1, 15), "1000");
+  EXPECT_EQ(f.Total(), "1000,00");
+
+  // Every article of the voucher exempt (the box ticked): the same price.
+  FormVentas f2;
+  f2.Ctrl("ChkInsumosExentos").SetValue(1);
+  Grilla& a2 = f2.g.articulos;
+  Grillas::Linea(a2, {{0, "A1002"}, {7, "1"}, {33, "10,5"}, {41, "UN"}, {5, "UN"}, {16, "0"}});
+  f2.grillas->TotalizarDetalleArticulos(true, clase, "");
+  EXPECT_EQ(a2.TextMatrix(1, 17), "1000");
+  EXPECT_EQ(a2.TextMatrix(1, 14), "1000,00");
+  EXPECT_EQ(f2.Total(), "1000,00");
+}
+
 TEST(TotalizarDetalleArticulos, LineaConListaPropiaYLetraA) {
   FormVentas f;
   f.Cabecera("CONDICIONIVA", "1");
