@@ -23,6 +23,7 @@
 #include "platform/rutas.h"
 #include "sales/frmmvtrakos.h"
 #include "session/globales.h"
+#include "session/mod_global.h"
 #include "session/mod_global_formularios.h"
 #include "session/principalpdv.h"
 
@@ -68,14 +69,18 @@ int main(int argc, char** argv) {
       {[&] { pantalla.Show(false); }, [&] { pantalla.DatosUsuario(); }});
 
   // A request to end closes the sales screen the ordinary way, once start-up
-  // has finished preparing it; before the screen is loaded there is no
-  // session to close.
+  // has finished preparing it. Before the screen is loaded the program ends
+  // at once, and a session start-up has already made (its access-log row
+  // written) gets its leaving time first.
   bool listo = false;
   for (int senal : {SIGTERM, SIGINT, SIGHUP}) std::signal(senal, AlRecibirSenal);
   QTimer senales;
   QObject::connect(&senales, &QTimer::timeout, [&] {
     if (gSenal == 0) return;
-    if (!pantalla.Cargado()) std::exit(1);
+    if (!pantalla.Cargado()) {
+      if (gIdControlAcceso != 0) ModGlobal::FinalizaSistema();
+      std::exit(1);
+    }
     if (!listo) return;
     gSenal = 0;
     if (!pantalla.Descarga(modo_descarga::Sistema)) QCoreApplication::exit(0);

@@ -142,6 +142,8 @@ TEST_F(ProgramaPdv, UnaClaveEquivocadaNoAbreLaSesion) {
   EXPECT_FALSE(fs::exists(carpeta.Archivo("tmp/FrmMvTrakos.PRM")));
   kill(pdv.pid, SIGTERM);
   EXPECT_EQ(pdv.Espera(30), 1);
+  // The session start-up had made ends with its leaving time.
+  EXPECT_EQ(Valor("SELECT COUNT(*) FROM Control_Acceso WHERE EGRESO IS NULL").ComoEntero(), 0);
 }
 
 TEST_F(ProgramaPdv, LaClaveSeFijaDesdeLaEntradaEstandar) {
