@@ -121,6 +121,7 @@ std::string BuscaSinCaso(std::string_view ruta) {
   std::string actual = r.front() == '/' ? "/" : "";
   size_t i = r.front() == '/' ? 1 : 0;
   while (i <= r.size()) {
+    const size_t inicio = i;
     size_t fin = r.find('/', i);
     if (fin == std::string::npos) fin = r.size();
     std::string parte = r.substr(i, fin - i);
@@ -139,7 +140,9 @@ std::string BuscaSinCaso(std::string_view ruta) {
         }
       }
       closedir(d);
-      if (hallada.empty()) return r;
+      // Nothing matches: this part and the rest stay as written, under the
+      // folders found so far, so a new file goes into the existing folder.
+      if (hallada.empty()) return actual.empty() ? r : UneRuta(actual, r.substr(inicio));
       candidata = actual.empty() ? hallada : UneRuta(actual, hallada);
     }
     actual = candidata;

@@ -41,7 +41,8 @@ std::string CarpetaProgramaPara(std::string_view carpetaEjecutable);
 
 // The path of an existing file or folder whose name matches `ruta` apart
 // from letter case (each part of the path is matched; exact matches win).
-// When nothing matches, the normalised path itself.
+// From the first part that matches nothing, the rest stays as written under
+// the folders found so far, so a new file goes into the existing folder.
 std::string BuscaSinCaso(std::string_view ruta);
 // A name relative to the program folder (a bare name or "sub\name") is
 // placed in it; an absolute path stays. Then BuscaSinCaso.

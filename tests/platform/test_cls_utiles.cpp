@@ -312,7 +312,7 @@ TEST(Rutas, CarpetaDelProgramaYNombresSinCaso) {
   EXPECT_EQ(RutaEnCarpetaPrograma("mascaras\\consultas.qdl"),
             (dir / "home" / "Mascaras" / "Consultas.QDL").string());
   EXPECT_EQ(RutaEnCarpetaPrograma("MASCARAS/nuevo.txt"),
-            (dir / "home" / "MASCARAS" / "nuevo.txt").string());
+            (dir / "home" / "Mascaras" / "nuevo.txt").string());
   EXPECT_EQ(BuscaSinCaso((dir / "HOME" / "mascaras").string()),
             (dir / "home" / "Mascaras").string());
   unsetenv("PDV_HOME");

@@ -180,6 +180,17 @@ TEST_F(Ini, LeeYGrabaEnLaCarpetaDelProgramaSinImportarMayusculas) {
   EXPECT_EQ(archivos, 1);
 }
 
+TEST_F(Ini, ArchivoNuevoEnCarpetaExistenteEscritaConOtrasMayusculas) {
+  fs::create_directories(dir_ / "Mascaras" / "Sub");
+  for (const char* nombre : {"mascaras\\nuevo.ini", "MASCARAS/SUB/otro.ini"}) {
+    ASSERT_TRUE(gIni().GrabaValor(nombre, "S", "k", "v")) << nombre;
+    EXPECT_EQ(gIni().LeeValor(nombre, "s", "K"), "v") << nombre;
+  }
+  EXPECT_TRUE(fs::exists(dir_ / "Mascaras" / "nuevo.ini"));
+  EXPECT_TRUE(fs::exists(dir_ / "Mascaras" / "Sub" / "otro.ini"));
+  EXPECT_FALSE(fs::exists(dir_ / "MASCARAS")) << "no second folder beside the existing one";
+}
+
 TEST_F(Ini, ValorConSaltoDeLineaSeRechazaYElArchivoQuedaIntacto) {
   ASSERT_TRUE(gIni().GrabaValor("a.ini", "S", "k", "uno"));
   const std::string antes = LeeBytes(dir_ / "a.ini");
