@@ -18,8 +18,12 @@ using namespace ast_p;
 
 namespace {
 
+// Closes `rs`; a row whose writing failed is given up first, so the failure
+// stays with the step that wrote it.
 void Cierra(Recordset& rs) {
-  if (rs.State() == ad::StateOpen) rs.Close();
+  if (rs.State() != ad::StateOpen) return;
+  if (rs.EditMode() != ad::EditNone) rs.CancelUpdate();
+  rs.Close();
 }
 
 // A number text read as an amount (ClsUtiles::TextoAMoneda), as a whole number.

@@ -2,6 +2,7 @@
 // vouchers, entries and purchase orders use), the point-of-sale check,
 // recording a used number, and taking a number inside the save's transaction.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "data/db_dll.h"
 #include "session/globales.h"
@@ -27,6 +28,16 @@ class Numeracion : public prueba::PruebaAst {
     ast::Obtener_Nro_Comprobante(tc, n.sucursal, n.numero, n.letra, n.modifica, verifica,
                                  "14/12/2026", "", propia);
     return n;
+  }
+  // A statement run by the engine itself on the database file (what the
+  // statement dialect does not take, such as a trigger).
+  void Motor(const std::string& sql) {
+    sqlite3* bd = nullptr;
+    ASSERT_EQ(sqlite3_open(archivo.c_str(), &bd), SQLITE_OK);
+    sqlite3_busy_timeout(bd, 5000);
+    EXPECT_EQ(sqlite3_exec(bd, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(bd);
+    sqlite3_close(bd);
   }
   // A stored voucher key in one of the tables keyed by TC and IDCOMPROBANTE.
   void Guardado(const std::string& tabla, const std::string& tc, const std::string& id) {
@@ -239,6 +250,19 @@ TEST_F(RegistroNumero, ModoDirectoAvanzaLaFilaSinAnotar) {
   // Never backwards.
   ast::SQLActualizaTalonario(tipo, "TRAKOS", "0001", "90", letra, false, sentencias, true, false);
   EXPECT_EQ(Valor("SELECT A_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'FC'").ComoEntero(), 125);
+}
+
+TEST_F(RegistroNumero, FilaQueNoSePuedeEscribirSeInformaSinEscapar) {
+  Motor("CREATE TRIGGER prueba_talonario_fijo BEFORE UPDATE OF A_ULTIMO_NRO ON V_TA_CPTE "
+        "BEGIN SELECT RAISE(ABORT, 'talonario bloqueado'); END");
+  std::string tipo = "FC", letra = "A", sentencias = "previo";
+  operador.Responde(msg::Abort, "talonario bloqueado");
+  EXPECT_NO_THROW(ast::SQLActualizaTalonario(tipo, "TRAKOS", "0001", "125", letra, false,
+                                             sentencias, false, false));
+  EXPECT_EQ(operador.Ultimo().titulo.empty(), false);
+  EXPECT_EQ(tipo, "FC");
+  EXPECT_EQ(Valor("SELECT A_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'FC'").ComoEntero(), 120);
+  Motor("DROP TRIGGER prueba_talonario_fijo");
 }
 
 TEST_F(RegistroNumero, TipoQueComparteNumeracionVuelveComoVino) {
