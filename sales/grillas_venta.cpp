@@ -202,7 +202,20 @@ void GrillasVenta::TotalizarDetalleArticulos(bool Calcular, int16_t& ClasePrecio
       std::string letra = Letra();
       t.TotalizaLineaArticulos(g, i, letra, Recorta(editor.Text()), false, Variant(false),
                                Marca("ChkInsumosExentos") == 1, true);
+      // With final prices the line total has just put the unit's internal
+      // taxes and fuel tax into the price shown. The unit conversion and its
+      // refresh work from the price itself and add them back once; when they
+      // leave the line alone, the price shown is put back as it was.
+      std::string conImpuestos;
+      const int refrescos = refrescos_;
+      if (t.PreciosFinales()) {
+        conImpuestos = g.TextMatrix(i, 14);
+        g.SetTextMatrix(i, 14, (Moneda(conImpuestos) - Moneda(g.TextMatrix(i, 40)) -
+                                Moneda(g.TextMatrix(i, 93)))
+                                   .Texto());
+      }
       RecalculaUnidadesLinea(false);
+      if (t.PreciosFinales() && refrescos_ == refrescos) g.SetTextMatrix(i, 14, conImpuestos);
       CalculaCantidadMedidas(false);
     }
     Silencioso = true;
@@ -456,6 +469,7 @@ void GrillasVenta::RecalculaUnidadesLinea(bool UsaLargoAnterior) {
 // ------------------------------------------------------------- price refresh
 
 void GrillasVenta::RefrescaImportesLinea() {
+  ++refrescos_;
   Grilla& g = Articulos();
   const int r = g.Row();
   clsTotales& t = totales_();
@@ -489,6 +503,7 @@ void GrillasVenta::RefrescaImportesLinea() {
 }
 
 void GrillasVenta::RefrescaImportesUnidadBase() {
+  ++refrescos_;
   Grilla& g = Articulos();
   const int r = g.Row();
   clsTotales& t = totales_();

@@ -77,6 +77,34 @@ TEST(TotalizarDetalleArticulos, LineaExentaDeLetraBConservaSuPrecio) {
   EXPECT_EQ(f2.Total(), "1000,00");
 }
 
+TEST(TotalizarDetalleArticulos, PreciosFinalesSumanLosImpuestosUnaVez) {
+  AjustesTotales ajustes = prueba::AjustesBase();
+  ajustes.Rol = RolPrograma::PuntoDeVenta;  // the point of sale works with final prices
+  FormVentas f(ajustes);
+  Grilla& a = f.g.articulos;
+  // List with VAT 3630 (net 3000 at 21 %) and internal taxes of 150 a unit:
+  // the final unit price is 3780.
+  Grillas::Linea(a, {{0, "A1001"}, {7, "1"}, {33, "21"}, {41, "UN"}, {5, "UN"}, {16, "0"},
+                     {40, "150"}});
+  // List without VAT 1000 at 10.5 % (1105 with VAT) and fuel tax of 20: 1125.
+  Grillas::Linea(a, {{0, "A1002"}, {7, "1"}, {33, "10,5"}, {41, "UN"}, {5, "UN"}, {16, "0"},
+                     {93, "20"}});
+  // A line without a unit is not converted: its price keeps the taxes once, 1115.
+  Grillas::Linea(a, {{0, "A1002"}, {7, "1"}, {33, "10,5"}, {41, "UN"}, {16, "0"}, {40, "10"}});
+  int16_t clase = 0;
+  f.grillas->TotalizarDetalleArticulos(true, clase, "");
+  EXPECT_EQ(a.TextMatrix(1, 17), "3000");
+  EXPECT_EQ(a.TextMatrix(1, 14), "3780,00");
+  EXPECT_EQ(a.TextMatrix(1, 18), "3780");
+  EXPECT_EQ(a.TextMatrix(2, 17), "1000");
+  EXPECT_EQ(a.TextMatrix(2, 14), "1125,00");
+  EXPECT_EQ(a.TextMatrix(2, 18), "1125");
+  EXPECT_EQ(a.TextMatrix(3, 14), "1115,00");
+  EXPECT_EQ(a.TextMatrix(3, 18), "1115");
+  // 3780 + 1125 + 1115.
+  EXPECT_EQ(f.Total(), "6020,00");
+}
+
 TEST(TotalizarDetalleArticulos, LineaConListaPropiaYLetraA) {
   FormVentas f;
   f.Cabecera("CONDICIONIVA", "1");
