@@ -278,6 +278,39 @@ TEST_F(VentanaLista, AnchosGuardadosDeLaTabla) {
   EXPECT_EQ(texto, "\"OTRA\",\"1|\"\r\n\"VT_MA_ARTICULOS\",\"1500|2500|900|\"\r\n");
 }
 
+TEST_F(VentanaLista, AnchoDeLaVentanaYDesplazamiento) {
+  host.SetPantalla(15360, 11520);
+  struct {
+    std::vector<int> anchos;
+    int ventana, desplazamiento;
+  } casos[] = {{{20000, 20000}, 14880, 32700},  // wider than the screen: capped
+               {{16000, 16000}, 14880, 19704},  // (32000 + 360 + 480) x 0.6, under the cap
+               {{3000, 2000}, 5640, 3504}};
+  for (const auto& c : casos) {
+    Lib_FrmCons3& w = Abre("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS");
+    for (size_t i = 0; i < c.anchos.size(); ++i) w.Lista().ColumnHeaders()[i].Width = c.anchos[i];
+    w.CalcularAncho();
+    EXPECT_EQ(w.Width(), c.ventana) << c.anchos[0];
+    EXPECT_EQ(w.MaximoDesplazamiento(), c.desplazamiento) << c.anchos[0];
+    // Each search box sits over its column, 50 narrower.
+    EXPECT_EQ(w.CmbSearch(1).Left(), c.anchos[0]);
+    EXPECT_EQ(w.CmbSearch(1).Width(), c.anchos[1] - 50);
+    w.Desplaza(480);
+    EXPECT_EQ(w.Ctrl("picFields").Left(), -480);
+  }
+  // Without "Nueva Busqueda", a narrow window halves accept and cancel and
+  // puts them at its two ends.
+  Lib_FrmCons3& w = Abre("SELECT CODIGO FROM MA_CUENTAS");
+  w.Ctrl("CmdNueva").SetVisible(false);
+  w.Lista().ColumnHeaders()[0].Width = 2000;
+  w.CalcularAncho();
+  const Control &aceptar = w.Ctrl("CmdAceptar"), &cancelar = w.Ctrl("cmdCancelar");
+  EXPECT_EQ(aceptar.Width(), 1455 / 2);
+  EXPECT_EQ(cancelar.Width(), aceptar.Width());
+  EXPECT_EQ(aceptar.Left(), 100);
+  EXPECT_EQ(cancelar.Left(), w.Ctrl("Frame1").Width() - (cancelar.Width() + 150));
+}
+
 TEST_F(VentanaLista, ArticulosSimilares) {
   const std::string a = gUtil().CompletaCodigo("1001", 25), b = gUtil().CompletaCodigo("1002", 25);
   Ejecutar("DELETE FROM b_articulos_equivalencias");
