@@ -268,7 +268,27 @@ class Compilador {
     return {};
   }
 
+  // Blocks and IF branches nest statements in one another. A batch nested
+  // deeper than any real script is refused here, before compiling, running
+  // or freeing it could exhaust the stack.
+  static constexpr int kMaxAnidamiento = 128;
+  int anidamiento_ = 0;
+
   bool Sentencia(size_t& i, size_t hasta, NodoSql& n) {
+    if (anidamiento_ >= kMaxAnidamiento) {
+      error_ = ErrorNativo(191,
+                           "Alguna parte de la instrucción SQL está anidada a demasiada "
+                           "profundidad. Vuelva a escribir la consulta o divídala en consultas "
+                           "más pequeñas.");
+      return false;
+    }
+    ++anidamiento_;
+    const bool ok = UnaSentencia(i, hasta, n);
+    --anidamiento_;
+    return ok;
+  }
+
+  bool UnaSentencia(size_t& i, size_t hasta, NodoSql& n) {
     const TokenSql& t = toks_[i];
     if (t.t.tipo != TipoToken::Palabra) {
       if (t.t.tipo == TipoToken::Corchete || t.t.tipo == TipoToken::Comillas) return Llamada(i, i, hasta, n);

@@ -55,6 +55,19 @@ TEST(Division, LasSentenciasSeSeparanPorSusPalabrasClave) {
       {"SAVE TRANSACTION x", "error 40000"},
   };
   for (const auto& c : casos) EXPECT_EQ(Division(c.lote), c.division) << c.lote;
+
+  // Nesting as deep as real scripts go compiles; a batch nested deeper than
+  // that is refused with an error instead of exhausting the stack.
+  auto repite = [](const char* s, int n) {
+    std::string r;
+    for (int k = 0; k < n; ++k) r += s;
+    return r;
+  };
+  EXPECT_EQ(Division(repite("BEGIN ", 40) + "SELECT 1 " + repite("END ", 40)), "bloque");
+  EXPECT_EQ(Division(repite("IF 1=1 ", 40) + "SELECT 1"), "if");
+  EXPECT_EQ(Division(repite("BEGIN ", 50000) + "SELECT 1 " + repite("END ", 50000)), "error 191");
+  EXPECT_EQ(Division(repite("IF 1=1 ", 50000) + "SELECT 1"), "error 191");
+  EXPECT_EQ(Division(repite("IF 1=1 SELECT 1 ELSE ", 50000) + "SELECT 1"), "error 191");
 }
 
 class Interprete : public PruebaConBase {};
