@@ -193,6 +193,11 @@ TEST_F(DbDll, MaximosYMinimos) {
   EXPECT_EQ(UltimoLote(),
             "SELECT TOP 1 * FROM V_MV_CPTEACCIONES with(nolock)  WHERE FECHAHORA = #05/03/2024 "
             "10:30:00# ");
+  // A typed "date" with apostrophes inside the #...# stays one literal: it
+  // matches nothing instead of turning into a condition of its own.
+  for (const char* valor : {"05/03/2024' OR '1'='1", "1' OR TC <> '"})
+    EXPECT_EQ(db.DatosTabla("V_MV_CPTEACCIONES", valor, "TC", "FECHAHORA", 7), Variant(""))
+        << valor;
 }
 
 TEST_F(DbDll, ElMaximoDeArticulosDejaFueraLosCodigosQueEmpiezanConCero) {
