@@ -134,10 +134,13 @@ void FrmTPVEspera::CmdAceptar_Click() {
 bool FrmTPVEspera::Bloquea(const Formulario* pantalla) {
   pantalla_ = pantalla;
   iSalir = false;
+  const bool cubreUnaPantalla = pantalla && pantalla->Cargado();
   for (;;) {
     iAceptar.clear();
     Show(true);
-    if (iSalir) {
+    // The screen it covers closed while it showed (the program is ending):
+    // there is nothing left to hold.
+    if (iSalir || (cubreUnaPantalla && !pantalla->Cargado())) {
       Descarga(modo_descarga::Programa);
       return false;
     }

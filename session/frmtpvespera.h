@@ -35,8 +35,9 @@ class FrmTPVEspera : public Formulario {
 
   // Locks the terminal over `pantalla` (its top left corner; may be null).
   // Returns true once the right password was typed (the form is unloaded),
-  // false when the operator chose "Salir del Sistema" (the caller ends the
-  // program; the form is unloaded too).
+  // false when the operator chose "Salir del Sistema" or `pantalla` was
+  // unloaded meanwhile (the program is ending); the caller ends the program,
+  // and the form is unloaded too.
   bool Bloquea(const Formulario* pantalla);
 
   // The acceptance (Aceptar and Enter in the password box): takes the typed

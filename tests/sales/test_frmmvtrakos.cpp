@@ -14,6 +14,7 @@
 #include "platform/rutas.h"
 #include "sales/frmmvtrakos.h"
 #include "session/frm_loginv.h"
+#include "session/frmtpvespera.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
 #include "session/principalpdv.h"
@@ -238,6 +239,31 @@ TEST_F(PantallaVentas, EnEsperaHastaLaClaveOSalirDelSistema) {
   host.AlMostrarModal("FrmTPVEspera", [](Formulario& p) { p.Pulsa(p.Ctrl("CmdSalir")); });
   f.Pulsa(f.Ctrl("Image1", 8));
   EXPECT_FALSE(f.Cargado());
+  EXPECT_EQ(salidas, 1);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM Control_Acceso WHERE EGRESO IS NULL"), 0);
+}
+
+// A request to end the program while the point of sale is on hold closes the
+// sales screen beneath the lock screen, which then gives way instead of
+// showing itself again over nothing.
+TEST_F(PantallaVentas, ElFinDelProgramaEnEsperaLevantaLaPantallaDeEspera) {
+  FrmMvTrakos f;
+  f.Show(false);
+  int mostrada = 0;
+  host.AlMostrarModal("FrmTPVEspera", [&](Formulario& p) {
+    ++mostrada;
+    f.Descarga(modo_descarga::Sistema);
+    p.Hide();  // the end of the program leaves every modal loop
+  });
+  // Only so that a lock that insists lets the test end.
+  host.AlMostrarModal("FrmTPVEspera", [&](Formulario& p) {
+    ++mostrada;
+    p.Pulsa(p.Ctrl("CmdSalir"));
+  });
+  f.PulsaTecla('W', tecla::CtrlMask);
+  EXPECT_EQ(mostrada, 1);
+  EXPECT_FALSE(f.Cargado());
+  EXPECT_FALSE(f.Espera().Cargado());
   EXPECT_EQ(salidas, 1);
   EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM Control_Acceso WHERE EGRESO IS NULL"), 0);
 }
