@@ -3,6 +3,7 @@
 // stock colours, stored widths and similar articles.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "lookup/anchos_columnas.h"
@@ -276,6 +277,34 @@ TEST_F(VentanaLista, AnchosGuardadosDeLaTabla) {
   std::ifstream f(AnchosColumnas::Ruta(), std::ios::binary);
   std::string texto((std::istreambuf_iterator<char>(f)), {});
   EXPECT_EQ(texto, "\"OTRA\",\"1|\"\r\n\"VT_MA_ARTICULOS\",\"1500|2500|900|\"\r\n");
+}
+
+TEST_F(VentanaLista, MiniaturasDeLosArticulos) {
+  const std::string con = gUtil().CompletaCodigo("1001", 25), sin = gUtil().CompletaCodigo("1002", 25);
+  const std::string consulta =
+      "SELECT DESCRIPCION, IDARTICULO, RutaImagen FROM VT_MA_ARTICULOS WHERE IDARTICULO IN ('" + con + "', '" +
+      sin + "') UNION ALL SELECT 'SIN CODIGO', NULL, NULL";
+  // Outside picture mode every row is listed, RutaImagen included.
+  Abre(consulta);
+  EXPECT_EQ(v->Lista().Count(), 3);
+  EXPECT_EQ(v->Lista().ColumnHeaders().size(), 3u);
+  // Picture mode: the thumbnails of folder "thumbs" + the setting's auxiliary value.
+  Configura("ConsultaArticuloConImagen", "SI");
+  Ejecutar("UPDATE TA_CONFIGURACION SET VALORAUX = '1' WHERE CLAVE = 'ConsultaArticuloConImagen'");
+  Configura("RUTAIMAGENES", "imagenes\\");
+  std::filesystem::create_directories(carpeta.Ruta() / "imagenes" / "thumbs1");
+  std::ofstream(carpeta.Ruta() / "imagenes" / "thumbs1" / "1001.bmp") << "BM";
+  Abre(consulta);
+  const ListaConsulta& l = v->Lista();
+  ASSERT_EQ(l.Count(), 2);  // the row without a code is not listed
+  ASSERT_EQ(l.ColumnHeaders().size(), 2u);  // nor is the picture's path
+  for (int i = 1; i <= 2; ++i) {
+    const bool tiene = l.Celda(i, 2).find("1001") != std::string::npos;
+    EXPECT_EQ(l.Item(i).Icono, tiene ? "ART_1001" : "") << i;
+    EXPECT_EQ(l.Item(i).SubItems.size(), 1u);
+  }
+  EXPECT_TRUE(v->existeEnImage("art_1001"));
+  EXPECT_FALSE(v->existeEnImage("ART_1002"));
 }
 
 TEST_F(VentanaLista, AnchoDeLaVentanaYDesplazamiento) {
