@@ -4,6 +4,8 @@
 // year and calendar, the operating date and the final-prices advice.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/encoding.h"
 #include "platform/rutas.h"
 #include "session/clave_usuario.h"
@@ -144,6 +146,36 @@ TEST_F(Inicio, UsuarioSinPasswordEnLaLineaPasaPorElFormulario) {
   ASSERT_TRUE(PrincipalPDV::Main());
   EXPECT_EQ(gUsuarioActual, "CAJERO");
   EXPECT_EQ(gDB().gDBName, archivo);
+}
+
+// Without a command line and with an empty settings file the connection is
+// database "Ravozoz" on no server, so the connection dialog asks for it:
+// cancelled, start-up ends; completed, the session opens where it says.
+TEST_F(Inicio, SinServidorSePideLaConexion) {
+  for (const bool acepta : {false, true}) {
+    SCOPED_TRACE(acepta ? "aceptado" : "cancelado");
+    ASSERT_TRUE(std::filesystem::remove(carpeta.Archivo(ModGlobal::kArchivoIni)));
+    IngresaEnLogin("DEMO", "demo");
+    std::string propuesta;
+    host.AlMostrarModal("frmAcceso", [&](Formulario& f) {
+      propuesta = f.Ctrl("TxtServidor").Text() + "|" + f.Ctrl("TxtDbName").Text() + "|" +
+                  f.Ctrl("TxtUserId").Text();
+      if (!acepta) {
+        f.Pulsa(f.Ctrl("bcCancelar"));
+        return;
+      }
+      f.Ctrl("TxtServidor").SetText("(local)");
+      f.Ctrl("TxtDbName").SetText(archivo);
+      f.Pulsa(f.Ctrl("bcAceptar"));
+    });
+    EXPECT_EQ(PrincipalPDV::Main(), acepta);
+    EXPECT_EQ(propuesta, "|Ravozoz|DEMO");
+    EXPECT_EQ(mostrada, acepta ? 1 : 0);
+    EXPECT_EQ(gDB().gDBName, acepta ? archivo : "Ravozoz");
+    EXPECT_EQ(host.AccionesPendientes(), 0u);
+    prueba::CierraSesion();
+    InstanciaUnica::DelPrograma().Libera();
+  }
 }
 
 TEST_F(Inicio, ElOperadorSeVerificaContraLaClaveGuardada) {
