@@ -205,7 +205,8 @@ class ast {
   // key refuses it at the save when another terminal stored it meanwhile.
   // Out: point of sale, number and letter to store. The caller builds its
   // statements with them, runs them and commits; a rollback gives the number
-  // back. False also when the talonario could not be written.
+  // back. False also when the type has no talonario or it could not be
+  // written (the operator was told).
   static bool TomaNumeroComprobante(std::string_view TC, std::string& Sucursal, std::string& Numero,
                                     std::string& Letra, bool NumeroFijo, std::string_view UNegocio,
                                     bool NumeracionPropia);

@@ -5,6 +5,7 @@
 // already use: trips and stock vouchers by their own tables, purchase orders
 // by the purchase vouchers, every other type by its accounting entries.
 #include <cstdint>
+#include <functional>
 
 #include "data/recordset.h"
 #include "platform/cls_utiles.h"
@@ -216,22 +217,30 @@ bool ast::ValidaPuntoVentaCpte(std::string_view TC, std::string_view Sucursal,
   return resultado;
 }
 
-void ast::SQLActualizaTalonario(std::string& TC, std::string_view Sistema,
-                                std::string_view Sucursal, std::string_view NumeroSiguiente,
-                                std::string& Letra, bool ModoTexto, std::string& Sentencias,
-                                bool ForzarControl, bool ConservaNumero) {
+namespace {
+
+// The work of ast::SQLActualizaTalonario. True when every step ran to its end
+// and the type has a talonario (or numbers externally): false when a step
+// failed and was passed over or left, or when no talonario was found.
+bool RegistraNumeroUsado(std::string& TC, std::string_view Sistema, std::string_view Sucursal,
+                         std::string_view NumeroSiguiente, std::string& Letra, bool ModoTexto,
+                         std::string& Sentencias, bool ForzarControl, bool ConservaNumero) {
   Pasos p("ConsultaComprobante", ReportaDatos());
+  bool completo = true, configurado = true;
+  const auto paso = [&](const std::function<void()>& f) {
+    if (!p(f)) completo = false;
+  };
   const std::string original = TC;
-  p([&] { TC = ObtieneTCNumeracion(original); });
+  paso([&] { TC = ast::ObtieneTCNumeracion(original); });
   const std::string codigo = Ajusta(TC);
   // Only for the choice of the current talonario.
-  p([&] {
+  paso([&] {
     std::string mensaje;
-    ValidaRangoTalonario(TC, Sucursal, NumeroSiguiente, Letra, mensaje, "");
+    ast::ValidaRangoTalonario(TC, Sucursal, NumeroSiguiente, Letra, mensaje, "");
   });
 
   const std::string siguiente = NumeroSql(gUtil().TextoAMoneda(NumeroSiguiente).ToDouble());
-  const std::string talonario = std::to_string(gTalonarioActual);
+  const std::string talonario = std::to_string(ast::gTalonarioActual);
   Recordset rs;
   bool fila = false, compuso = false;
   std::string sistema;
@@ -242,7 +251,7 @@ void ast::SQLActualizaTalonario(std::string& TC, std::string_view Sistema,
     if (L.empty())
       throw ErrorEjecucion(
           3265,
-          std::string("La letra Informada no es Valida, la misma debe ser ") + kLetrasValidas);
+          std::string("La letra Informada no es Valida, la misma debe ser ") + ast::kLetrasValidas);
     return L;
   };
   // The open talonario row issues the letter at the voucher's point of sale.
@@ -259,14 +268,14 @@ void ast::SQLActualizaTalonario(std::string& TC, std::string_view Sistema,
     rs.Update();
   };
 
-  p([&] {
+  paso([&] {
     Db().AbrirRecordset("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = " + Q(codigo) +
                             " AND TALONARIO =" + talonario,
                         rs, nullptr, ad::OpenDynamic, ad::LockOptimistic);
   });
-  p([&] { fila = !rs.Eof(); });
+  paso([&] { fila = !rs.Eof(); });
   if (fila) {
-    p([&] {
+    paso([&] {
       const std::string L = columna();
       if (!mismaSucursal(L)) return;
       const Variant& ultimo = rs(L + "_ULTIMO_NRO").Value();
@@ -285,16 +294,16 @@ void ast::SQLActualizaTalonario(std::string& TC, std::string_view Sistema,
     });
   } else {
     bool otro = false;
-    p([&] {
+    paso([&] {
       Db().AbrirRecordset("SELECT * FROM TA_Comprobantes WHERE CODIGO = " + Q(codigo) +
                               " AND SISTEMA = " + Q(Recorta(Sistema)) +
                               " AND TALONARIO = " + talonario,
                           rs, nullptr, ad::OpenDynamic, ad::LockOptimistic);
     });
-    p([&] { otro = !rs.Eof(); });
+    paso([&] { otro = !rs.Eof(); });
     if (otro) {
       // A talonario of another system of the suite: its own row advances.
-      p([&] {
+      paso([&] {
         const std::string L = columna();
         if (!mismaSucursal(L)) return;
         sistema = Texto(rs("SISTEMA").Value());
@@ -308,10 +317,11 @@ void ast::SQLActualizaTalonario(std::string& TC, std::string_view Sistema,
         }
       });
     } else {
-      p([&] {
+      paso([&] {
         Db().AbrirRecordset("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = " + Q(codigo),
                             rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
         if (rs.Eof()) {
+          configurado = false;
           Prompt().MsgBox(
               "Error en grabación del Comprobante, no se ha encontrado el comprobante configurado",
               msg::OKOnly | msg::Critical, "ATENCION");
@@ -324,7 +334,7 @@ void ast::SQLActualizaTalonario(std::string& TC, std::string_view Sistema,
   // The number used (the next one minus one) among the numbers taken.
   if (compuso && p &&
       (Iguales(sistema, "Contable") || ForzarControl || Iguales(Recorta(TC), "OC"))) {
-    p([&] {
+    paso([&] {
       Sentencias += "\r\n INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA) VALUES (" +
                     Q(codigo) + "," + Q(Ceros(Entero(Sucursal), 4)) + "," +
                     Q(Ceros(Entero(NumeroSiguiente) - 1, 8)) + "," + Q(Letra) + ")\r\n";
@@ -332,6 +342,17 @@ void ast::SQLActualizaTalonario(std::string& TC, std::string_view Sistema,
   }
   Cierra(rs);
   TC = original;
+  return completo && configurado;
+}
+
+}  // namespace
+
+void ast::SQLActualizaTalonario(std::string& TC, std::string_view Sistema,
+                                std::string_view Sucursal, std::string_view NumeroSiguiente,
+                                std::string& Letra, bool ModoTexto, std::string& Sentencias,
+                                bool ForzarControl, bool ConservaNumero) {
+  RegistraNumeroUsado(TC, Sistema, Sucursal, NumeroSiguiente, Letra, ModoTexto, Sentencias,
+                      ForzarControl, ConservaNumero);
 }
 
 bool ast::TomaNumeroComprobante(std::string_view TC, std::string& Sucursal, std::string& Numero,
@@ -359,8 +380,8 @@ bool ast::TomaNumeroComprobante(std::string_view TC, std::string& Sucursal, std:
   }
   if (!p || Entero(Numero) <= 0) return false;
   std::string tipo(TC), letra = Letra, sentencias;
-  SQLActualizaTalonario(tipo, "TRAKOS", Sucursal,
-                        NumeroSql(static_cast<double>(Entero(Numero) + 1)), letra, false,
-                        sentencias, false, false);
-  return static_cast<bool>(p);
+  // A talonario that could not be advanced gives no number.
+  return RegistraNumeroUsado(tipo, "TRAKOS", Sucursal,
+                             NumeroSql(static_cast<double>(Entero(Numero) + 1)), letra, false,
+                             sentencias, false, false);
 }

@@ -253,8 +253,9 @@ TEST_F(RegistroNumero, ModoDirectoAvanzaLaFilaSinAnotar) {
 }
 
 TEST_F(RegistroNumero, FilaQueNoSePuedeEscribirSeInformaSinEscapar) {
-  Motor("CREATE TRIGGER prueba_talonario_fijo BEFORE UPDATE OF A_ULTIMO_NRO ON V_TA_CPTE "
-        "BEGIN SELECT RAISE(ABORT, 'talonario bloqueado'); END");
+  Motor(
+      "CREATE TRIGGER prueba_talonario_fijo BEFORE UPDATE OF A_ULTIMO_NRO ON V_TA_CPTE "
+      "BEGIN SELECT RAISE(ABORT, 'talonario bloqueado'); END");
   std::string tipo = "FC", letra = "A", sentencias = "previo";
   operador.Responde(msg::Abort, "talonario bloqueado");
   EXPECT_NO_THROW(ast::SQLActualizaTalonario(tipo, "TRAKOS", "0001", "125", letra, false,
@@ -351,6 +352,29 @@ TEST_F(Numeracion, TomaElNumeroSoloDentroDeUnaTransaccion) {
   EXPECT_EQ(numero, "00000050");
   cnn.CommitTrans();
   EXPECT_EQ(Valor("SELECT A_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'FC'").ComoEntero(), 51);
+}
+
+TEST_F(Numeracion, SinTalonarioEscritoNoSeTomaElNumero) {
+  Connection& cnn = gDB().gCnn;
+  std::string sucursal, numero, letra = "A";
+  // A type without any talonario: the operator is told and no number is taken.
+  cnn.BeginTrans();
+  operador.Responde(msg::OK, "no se ha encontrado el comprobante configurado");
+  EXPECT_FALSE(ast::TomaNumeroComprobante("ZZ", sucursal, numero, letra, false, "", false));
+  cnn.RollbackTrans();
+
+  // A talonario that cannot be advanced, and the operator leaves the error.
+  Talonario("FC", 1, "A", 1, 1, 99999999, 5);
+  Motor(
+      "CREATE TRIGGER prueba_talonario_fijo BEFORE UPDATE OF A_ULTIMO_NRO ON V_TA_CPTE "
+      "BEGIN SELECT RAISE(ABORT, 'talonario bloqueado'); END");
+  sucursal.clear();
+  numero.clear();
+  cnn.BeginTrans();
+  operador.Responde(msg::Abort, "talonario bloqueado");
+  EXPECT_FALSE(ast::TomaNumeroComprobante("FC", sucursal, numero, letra, false, "", false));
+  cnn.RollbackTrans();
+  Motor("DROP TRIGGER prueba_talonario_fijo");
 }
 
 TEST_F(Numeracion, LaClaveDelComprobanteNoSeRepite) {
