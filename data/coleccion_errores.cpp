@@ -30,6 +30,7 @@ ErrorProveedor ErrorNativo(long nativo, std::string descripcion, std::string fue
       {{207}, ado::ErroresEnComando, "42S22"},
       {{242}, ado::ErrorDeConversion, "22007"},
       {{245, 8114}, ado::ErrorDeConversion, "22018"},
+      {{220, 232, 248, 8115}, ado::ErroresEnComando, "22003"},
       {{3902, 3903}, ado::ErroresEnComando, "25000"},
       {{11}, ado::Falla, "08S01"},
       {{0}, ado::TiempoAgotado, "HYT00"},

@@ -716,16 +716,40 @@ void Convert(sqlite3_context* ctx, int argc, sqlite3_value** v) {
     d = sqlite3_value_double(x);
   }
   if (base == "int" || base == "integer" || base == "bigint" || base == "smallint" || base == "tinyint") {
-    if (t == SQLITE_INTEGER) return sqlite3_result_int64(ctx, sqlite3_value_int64(x));
+    // A value outside the type's range is an overflow, as on SQL Server, never a wrapped number.
+    const std::string nombre = base == "integer" ? "int" : base;
+    const double menor = nombre == "int" ? -2147483648.0 : nombre == "smallint" ? -32768.0
+                         : nombre == "tinyint" ? 0.0 : -9223372036854775808.0;
+    const double mayor = nombre == "int" ? 2147483648.0 : nombre == "smallint" ? 32768.0
+                         : nombre == "tinyint" ? 256.0 : 9223372036854775808.0;  // first value outside
+    auto desborde = [&] {
+      if (t == SQLITE_TEXT)
+        return Falla(ctx, 248, "La conversión del valor varchar '" + std::string(Texto(x)) +
+                                   "' ha desbordado una columna " + nombre + ".");
+      Falla(ctx, 8115, "Error de desbordamiento aritmético al convertir expression al tipo de datos " + nombre + ".");
+    };
+    if (t == SQLITE_INTEGER) {
+      const int64_t n = sqlite3_value_int64(x);
+      if (nombre != "bigint" && (static_cast<double>(n) < menor || static_cast<double>(n) >= mayor)) return desborde();
+      return sqlite3_result_int64(ctx, n);
+    }
     if (t == SQLITE_TEXT && std::string(Texto(x)).find_first_of(".eE") != std::string::npos)
       return Falla(ctx, 245, "Error de conversión al convertir el valor '" + std::string(Texto(x)) + "' al tipo de datos int.");
-    return sqlite3_result_int64(ctx, static_cast<int64_t>(std::trunc(d)));
+    const double entero = std::trunc(d);
+    if (!(entero >= menor && entero < mayor)) return desborde();
+    return sqlite3_result_int64(ctx, static_cast<int64_t>(entero));
   }
   if (base == "bit") return sqlite3_result_int(ctx, d != 0);
   if (base == "money" || base == "smallmoney" || base == "decimal" || base == "numeric") {
     const int decimales = (base == "money" || base == "smallmoney") ? 4 : static_cast<int>(escala);
     const double f = std::pow(10.0, decimales);
-    return sqlite3_result_double(ctx, std::round(d * f) / f);
+    const double limite = base == "money"        ? 922337203685477.5808
+                          : base == "smallmoney" ? 214748.3648
+                                                 : std::pow(10.0, (largo > 0 ? largo : 18) - escala);
+    const double r = std::round(d * f) / f;
+    if (!(std::fabs(r) < limite))
+      return Falla(ctx, 8115, "Error de desbordamiento aritmético al convertir expression al tipo de datos " + base + ".");
+    return sqlite3_result_double(ctx, r);
   }
   sqlite3_result_double(ctx, d);
 }

@@ -67,6 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoError{"ProcedimientoDesconocido", "qk_NoExiste 'a', 1", 2812, ado::ErroresEnComando},
         CasoError{"VariableSinDeclarar", "SELECT @x", 137, ado::ErroresEnComando},
         CasoError{"ConfirmarSinIniciar", "COMMIT TRANSACTION", 3902, ado::ErroresEnComando},
+        CasoError{"EnteroDesbordado", "SELECT CONVERT(int, '99999999999999999999')", 248, ado::ErroresEnComando},
+        CasoError{"NumeroDesbordado", "SELECT CAST(1e20 AS INT)", 8115, ado::ErroresEnComando},
+        CasoError{"ImporteDesbordado", "SELECT CONVERT(MONEY, '1e308')", 8115, ado::ErroresEnComando},
+        CasoError{"DecimalDesbordado", "SELECT CAST(123.4 AS DECIMAL(3,1))", 8115, ado::ErroresEnComando},
         CasoError{"FechaImposible", "SELECT CONVERT(datetime, '31/02/2024', 103)", 242, ado::ErrorDeConversion}),
     [](const ::testing::TestParamInfo<CasoError>& i) { return std::string(i.param.nombre); });
 
