@@ -38,13 +38,18 @@ void LiberaConsultas() { Consultas().reset(); }
 
 RolConsultas RolPrograma() {
   if (RolFijado()) return *RolFijado();
-  // Executable names of the suite's programs that share this module.
-  const std::string nombre = NombrePrograma();
-  for (const char* n : {"pdv-articulos", "ArticulosAlta"})
-    if (IgualesSinCaso(nombre, n)) return RolConsultas::MantenimientoArticulos;
-  for (const char* n : {"pdv-ventas", "pdv-ventas-comandas", "pdv-ventas-mayorista", "pdv-remitos"})
-    if (IgualesSinCaso(nombre, n)) return RolConsultas::VentasHermano;
-  return RolConsultas::PuntoDeVenta;
+  // Told by the executable's name, which does not change while the program
+  // runs: read once (every article code resolution asks).
+  static const RolConsultas rol = [] {
+    // Executable names of the suite's programs that share this module.
+    const std::string nombre = NombrePrograma();
+    for (const char* n : {"pdv-articulos", "ArticulosAlta"})
+      if (IgualesSinCaso(nombre, n)) return RolConsultas::MantenimientoArticulos;
+    for (const char* n : {"pdv-ventas", "pdv-ventas-comandas", "pdv-ventas-mayorista", "pdv-remitos"})
+      if (IgualesSinCaso(nombre, n)) return RolConsultas::VentasHermano;
+    return RolConsultas::PuntoDeVenta;
+  }();
+  return rol;
 }
 
 void FijaRolPrograma(RolConsultas rol) { RolFijado() = rol; }
