@@ -202,20 +202,7 @@ void GrillasVenta::TotalizarDetalleArticulos(bool Calcular, int16_t& ClasePrecio
       std::string letra = Letra();
       t.TotalizaLineaArticulos(g, i, letra, Recorta(editor.Text()), false, Variant(false),
                                Marca("ChkInsumosExentos") == 1, true);
-      // With final prices the line total has just put the unit's internal
-      // taxes and fuel tax into the price shown. The unit conversion and its
-      // refresh work from the price itself and add them back once; when they
-      // leave the line alone, the price shown is put back as it was.
-      std::string conImpuestos;
-      const int refrescos = refrescos_;
-      if (t.PreciosFinales()) {
-        conImpuestos = g.TextMatrix(i, 14);
-        g.SetTextMatrix(i, 14, (Moneda(conImpuestos) - Moneda(g.TextMatrix(i, 40)) -
-                                Moneda(g.TextMatrix(i, 93)))
-                                   .Texto());
-      }
       RecalculaUnidadesLinea(false);
-      if (t.PreciosFinales() && refrescos_ == refrescos) g.SetTextMatrix(i, 14, conImpuestos);
       CalculaCantidadMedidas(false);
     }
     Silencioso = true;
@@ -447,19 +434,32 @@ void GrillasVenta::RecalculaUnidadesLinea(bool UsaLargoAnterior) {
   // Equivalence path. `anterior` is the unit the price is expressed in now.
   const std::string articulo = Recorta(g.TextMatrix(r, 0));
   const std::string anteriorUnidad = Recorta(g.TextMatrix(r, 67));
+  if (!Igual(u, base) && Igual(u, anteriorUnidad)) return;
+  // With final prices the price shown holds the unit's internal taxes and
+  // fuel tax, which the line total put in and puts in again after the
+  // refresh: the conversion and the refresh work from the price without
+  // them. A unit refused leaves the price and the cost as they were.
+  const std::string precioAntes = g.TextMatrix(r, 14), costoAntes = g.TextMatrix(r, 38);
+  if (totales_().PreciosFinales())
+    g.SetTextMatrix(r, 14, (Moneda(precioAntes) - Moneda(g.TextMatrix(r, 40)) -
+                            Moneda(g.TextMatrix(r, 93)))
+                               .Texto());
+  auto rechaza = [&] {
+    g.SetTextMatrix(r, 14, precioAntes);
+    g.SetTextMatrix(r, 38, costoAntes);
+  };
   if (!Igual(u, base)) {
-    if (Igual(u, anteriorUnidad)) return;
     // A price standing in another non-base unit goes back to the base unit
     // first, so that the new unit's coefficient applies to a base price.
-    if (!anteriorUnidad.empty() && !Igual(anteriorUnidad, base) &&
-        !ConvierteUnidad(articulo, anteriorUnidad, base))
-      return;
-    if (!ConvierteUnidad(articulo, base, g.TextMatrix(r, 5))) return;
+    if ((!anteriorUnidad.empty() && !Igual(anteriorUnidad, base) &&
+         !ConvierteUnidad(articulo, anteriorUnidad, base)) ||
+        !ConvierteUnidad(articulo, base, g.TextMatrix(r, 5)))
+      return rechaza();
     RefrescaImportesLinea();
     return;
   }
   if (!anteriorUnidad.empty() && !Igual(anteriorUnidad, u)) {
-    if (!ConvierteUnidad(articulo, anteriorUnidad, g.TextMatrix(r, 5))) return;
+    if (!ConvierteUnidad(articulo, anteriorUnidad, g.TextMatrix(r, 5))) return rechaza();
     RefrescaImportesLinea();
     return;
   }
@@ -469,7 +469,6 @@ void GrillasVenta::RecalculaUnidadesLinea(bool UsaLargoAnterior) {
 // ------------------------------------------------------------- price refresh
 
 void GrillasVenta::RefrescaImportesLinea() {
-  ++refrescos_;
   Grilla& g = Articulos();
   const int r = g.Row();
   clsTotales& t = totales_();
@@ -503,7 +502,6 @@ void GrillasVenta::RefrescaImportesLinea() {
 }
 
 void GrillasVenta::RefrescaImportesUnidadBase() {
-  ++refrescos_;
   Grilla& g = Articulos();
   const int r = g.Row();
   clsTotales& t = totales_();

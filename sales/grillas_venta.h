@@ -110,9 +110,6 @@ class GrillasVenta {
   // While the articles walk runs, the voucher total of each line's refresh
   // is left for the walk's closing total, which replaces it anyway.
   bool difiere_total_ = false;
-  // Price refreshes run so far (the articles walk tells by it whether the
-  // unit conversion of a line refreshed its prices).
-  int refrescos_ = 0;
   // Controls found by name or bound field, kept: the form's controls live as
   // long as the form.
   mutable std::map<std::string, Control*> controles_;

@@ -94,6 +94,39 @@ TEST_F(Equivalencias, SinEquivalenciaOMismaUnidad) {
   EXPECT_EQ(a().TextMatrix(r4, 8), "0");
 }
 
+TEST(EquivalenciasPreciosFinales, ImpuestosUnaVezYUnidadRechazada) {
+  AjustesTotales ajustes = prueba::AjustesBase();
+  ajustes.Rol = RolPrograma::PuntoDeVenta;  // final prices
+  FormVentas f(ajustes);
+  Grilla& a = f.g.articulos;
+  // Net 100 a UN at 21 % with internal taxes of 5: the line total left the
+  // final price 126 shown. The line goes to CJ (UN -> CJ divides by 0.01):
+  // 121 becomes 12100, and the taxes are added once, 12105.
+  int r = Grillas::Linea(a, {{0, "A2001"}, {5, "CJ"}, {7, "1"}, {14, "126"}, {16, "0"},
+                             {17, "100"}, {26, "0"}, {33, "21"}, {38, "20"}, {40, "5"},
+                             {41, "UN"}, {67, "UN"}});
+  a.SetRow(r);
+  f.grillas->RecalculaUnidadesLinea(false);
+  EXPECT_EQ(a.TextMatrix(r, 17), "10000");
+  EXPECT_EQ(a.TextMatrix(r, 14), "12105,00");
+  EXPECT_EQ(a.TextMatrix(r, 18), "12105");
+  EXPECT_EQ(f.Total(), "12105,00");
+
+  // A unit without equivalence after the price went back from CJ to the base
+  // unit: the price and the cost stay as they were.
+  PrompterGuion op;
+  op.Responde(msg::OK, "La Unidad Informada no Tiene Equivalencias con la unidad Base");
+  int r2 = Grillas::Linea(a, {{0, "A2001"}, {5, "XX"}, {7, "1"}, {14, "12105"}, {16, "0"},
+                              {17, "10000"}, {33, "21"}, {38, "2000"}, {40, "5"}, {41, "UN"},
+                              {67, "CJ"}});
+  a.SetRow(r2);
+  f.grillas->RecalculaUnidadesLinea(false);
+  EXPECT_TRUE(f.grillas->CampoConError);
+  EXPECT_EQ(a.TextMatrix(r2, 14), "12105");
+  EXPECT_EQ(a.TextMatrix(r2, 38), "2000");
+  EXPECT_TRUE(op.SinPendientes());
+}
+
 TEST_F(Equivalencias, AplicaCoeficienteImporte) {
   EXPECT_EQ(GrillasVenta::AplicaCoeficienteImporte(Imp("10"), "*", 1.5), Imp("15"));
   EXPECT_EQ(GrillasVenta::AplicaCoeficienteImporte(Imp("10"), "/", 3), Imp("3,3333"));
