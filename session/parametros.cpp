@@ -3,7 +3,8 @@
 // line, and the "|"-separated and separated lists of values.
 //
 // The line is a run of fields "@name=value;". A reader finds the first
-// occurrence of the name (any case), takes the text up to the next ";",
+// occurrence of the name (any case) that starts a field, or else the first
+// occurrence anywhere, takes the text up to the next ";",
 // trims it and drops the "=" that joins name and value. So that any value
 // survives the trip, a writer escapes the three things the reading would
 // lose: "%" as "%25", ";" as "%3B", and blanks at either end as "%20"; the
@@ -77,9 +78,28 @@ std::string ModGlobal::ValorParaLinea(std::string_view Valor) {
   return r;
 }
 
+namespace {
+
+// Where the field `Campo` is named: the first occurrence that starts a field
+// (at the start of the line or after a ";", blanks aside), so that a value
+// holding another field's name (a user "ana@cajas.com") is not taken for
+// it; when none starts a field, the first occurrence anywhere, as lines
+// were always read.
+size_t PosicionCampo(std::string_view Linea, std::string_view Campo) {
+  const size_t primera = PosicionSinCaso(Linea, Campo);
+  for (size_t pos = primera; pos != std::string_view::npos;
+       pos = PosicionSinCaso(Linea, Campo, pos + 1)) {
+    const size_t antes = pos == 0 ? std::string_view::npos : Linea.find_last_not_of(' ', pos - 1);
+    if (antes == std::string_view::npos || Linea[antes] == ';') return pos;
+  }
+  return primera;
+}
+
+}  // namespace
+
 bool ModGlobal::LeeCampoParametro(std::string_view Linea, std::string_view Campo,
                                   std::string& Valor) {
-  const size_t pos = PosicionSinCaso(Linea, Campo);
+  const size_t pos = PosicionCampo(Linea, Campo);
   if (pos == std::string_view::npos) return false;
   const size_t desde = pos + Campo.size();
   const size_t fin = Linea.find(';', pos);

@@ -51,7 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Valores{"srv;01", "base=prueba", "a;b=c", "@IDARTICULO=1001", "ana", "2"},
                       Valores{"mi servidor", "  base con blancos ", " ana", "1", "ana ", ""},
                       Valores{"100%", "%3B literal", "%", "@DESDEPDV;x", "x;y;z", "%20"},
-                      Valores{"", "", "", "", "", ""}));
+                      Valores{"", "", "", "", "", ""},
+                      // Values that hold the name of a later field.
+                      Valores{"srv@dbname", "x@Usuario", "ana@cajas.com.ar", "@Caja=9",
+                              "ANA@CAJA", "2"}));
 
 TEST(LineaDeParametros, TextosQueEscribenLasDosFormas) {
   EXPECT_EQ(ModGlobal::ArmaParametrosConexion("srv01", "Ravozoz", "ana"),
