@@ -276,7 +276,8 @@ class ModGlobal {
   // at either end as "%20", so that LeeCampoParametro gives it back whole.
   static std::string ValorParaLinea(std::string_view Valor);
   // Reads field `Campo` ("@Server", "@Caja"...): its first occurrence (any
-  // case), up to the next ";", trimmed, without the "=" after the name and
+  // case) that starts a field (else its first occurrence anywhere), up to
+  // the next ";", trimmed, without the "=" after the name and
   // with the escapes undone. False when the line lacks the field (`Valor`
   // untouched). When no ";" follows, "@ParametroAdicional" takes the 19
   // characters after its name and any other field leaves `Valor` untouched.
