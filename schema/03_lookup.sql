@@ -171,10 +171,11 @@ CREATE VIEW V_MA_PRECIOS AS
   SELECT p.*, a.IDUNIDAD AS idunidad
   FROM VT_MA_PRECIOS_ARTICULOS p LEFT JOIN V_MA_ARTICULOS a ON a.IDARTICULO = p.IDARTICULO;
 
--- Voucher types as the table look-ups list them: one row per type, whatever
--- its talonarios (the types themselves belong to the vouchers' tables).
+-- Voucher types as the table look-ups list them: one row per type (its first
+-- talonario), the columns as declared (the types belong to the vouchers' tables).
 CREATE VIEW VT_TA_Cpte AS
-  SELECT CODIGO AS Codigo, MIN(DESCRIPCION) AS Descripcion FROM V_TA_CPTE GROUP BY CODIGO;
+  SELECT c.CODIGO AS Codigo, c.DESCRIPCION AS Descripcion FROM V_TA_CPTE c
+  WHERE c.TALONARIO = (SELECT MIN(t.TALONARIO) FROM V_TA_CPTE t WHERE t.CODIGO = c.CODIGO);
 
 -- Articles the operator reported as missing from stock (F12 in a look-up).
 CREATE TABLE V_MV_FALTANTES (

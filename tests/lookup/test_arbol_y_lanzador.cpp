@@ -137,10 +137,11 @@ TEST_F(Lanzador, ConYSinArchivoDeMascaras) {
   EXPECT_EQ(d, "");
   EXPECT_NE(sql.find("FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0"), std::string::npos) << sql;
   // Voucher types are looked up in their own view, one row per type.
-  int filas = -1;
+  int filas = -1, anchoDescripcion = 0;
   EnLaLista([&](Lib_FrmCons3& v) {
     sql = v.sql;
     filas = v.Lista().Count();
+    anchoDescripcion = v.Lista().ColumnHeaders().at(0).Width;
     v.Lista().Selecciona(v.Busqueda(0, "NOTA DE CREDITO"));
     v.Acepta();
   });
@@ -150,6 +151,7 @@ TEST_F(Lanzador, ConYSinArchivoDeMascaras) {
   EXPECT_EQ(sql, "select Descripcion,Codigo from VT_TA_Cpte  ");
   EXPECT_EQ(d, "NC");
   EXPECT_EQ(filas, Valor("SELECT COUNT(DISTINCT CODIGO) FROM V_TA_CPTE").ComoEntero());
+  EXPECT_EQ(anchoDescripcion, 50 * 105);  // the column keeps its declared size
   EXPECT_TRUE(op.Mostrados().empty());
 }
 
