@@ -7,7 +7,8 @@
 //   - the list window's search as the operator types, one keystroke on the
 //     window as a look-up composes it (TOP 1000) and on the whole catalogue
 //     loaded at once: target under 20 ms per keystroke.
-// The ratios and the slowest keystroke are printed after the table.
+// The ratios and the slowest keystroke (by the clock and by CPU time, which
+// a busy machine does not inflate) are printed after the table.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -198,21 +200,37 @@ void ResuelveEtiqueta(benchmark::State& state) {
 // decoded key only when none of the six bar-code columns holds it).
 BENCHMARK(ResuelveEtiqueta)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// CPU time of this thread in milliseconds: what a keystroke costs, without
+// the time the machine gave to other processes meanwhile.
+double MsDeCpu() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The slowest keystroke of a run, by the clock and by CPU time.
+struct Peor {
+  double reloj = 0, cpu = 0;
+};
+
 // One keystroke: the text of the first search box grows by one character
 // and the window finds the first row that begins with it.
-void Teclea(benchmark::State& state, Lib_FrmCons3& ventana, double& peor) {
+void Teclea(benchmark::State& state, Lib_FrmCons3& ventana, Peor& peor) {
   static const std::string kTextos[] = {"Y", "YE", "YER", "YERB", "YERBA", "YERBA ", "YERBA M", "Q", "QU", "QUESO",
                                         "J", "JAMON C", "ZZ", "D", "DETERGENTE LIMON 99"};
   size_t n = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = MsDeCpu();
     ventana.CmbSearch(0).SetText(kTextos[n++ % std::size(kTextos)]);
+    const double cpu = MsDeCpu() - c0;
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    peor = std::max(peor, ms);
+    peor.reloj = std::max(peor.reloj, ms);
+    peor.cpu = std::max(peor.cpu, cpu);
   }
 }
 
-double g_peor_top = 0, g_peor_todo = 0;
+Peor g_peor_top, g_peor_todo;
 
 void TeclaEnLaConsulta(benchmark::State& state) {
   LaBase();
@@ -253,9 +271,11 @@ int main(int argc, char** argv) {
               razon("ResuelveEtiqueta/0", "DirectoPorClave"));
   std::printf("Etiqueta de balanza con la casilla Cod.Barra marcada: %.2fx (objetivo <= 3x)\n",
               razon("ResuelveEtiqueta/1", "DirectoPorClave"));
-  std::printf("Búsqueda al teclear (consulta de 1000 filas): peor tecla %.3f ms (objetivo < 20 ms)\n", g_peor_top);
-  std::printf("Búsqueda al teclear (catálogo entero de %d filas): peor tecla %.3f ms (objetivo < 20 ms)\n", kArticulos,
-              g_peor_todo);
+  std::printf("Búsqueda al teclear (consulta de 1000 filas): peor tecla %.3f ms, %.3f ms de CPU (objetivo < 20 ms)\n",
+              g_peor_top.reloj, g_peor_top.cpu);
+  std::printf(
+      "Búsqueda al teclear (catálogo entero de %d filas): peor tecla %.3f ms, %.3f ms de CPU (objetivo < 20 ms)\n",
+      kArticulos, g_peor_todo.reloj, g_peor_todo.cpu);
   benchmark::Shutdown();
   return 0;
 }
