@@ -441,9 +441,9 @@ void GrillasVenta::RecalculaUnidadesLinea(bool UsaLargoAnterior) {
   // them. A unit refused leaves the price and the cost as they were.
   const std::string precioAntes = g.TextMatrix(r, 14), costoAntes = g.TextMatrix(r, 38);
   if (totales_().PreciosFinales())
-    g.SetTextMatrix(r, 14, (Moneda(precioAntes) - Moneda(g.TextMatrix(r, 40)) -
-                            Moneda(g.TextMatrix(r, 93)))
-                               .Texto());
+    g.SetTextMatrix(
+        r, 14,
+        (Moneda(precioAntes) - Moneda(g.TextMatrix(r, 40)) - Moneda(g.TextMatrix(r, 93))).Texto());
   auto rechaza = [&] {
     g.SetTextMatrix(r, 14, precioAntes);
     g.SetTextMatrix(r, 38, costoAntes);
@@ -521,8 +521,8 @@ void GrillasVenta::RefrescaImportesUnidadBase() {
   g.SetTextMatrix(r, 8, "1");
   g.SetTextMatrix(r, 30, "*");
   g.SetTextMatrix(r, 27, t.ImporteConIva(sinIva, tasa).Texto());
-  t.TotalizaLineaArticulos(g, r, letra, g.TextMatrix(r, 0), false, Variant(false),
-                           insumosExentos, true);
+  t.TotalizaLineaArticulos(g, r, letra, g.TextMatrix(r, 0), false, Variant(false), insumosExentos,
+                           true);
   MuestraTotal();
 }
 

@@ -84,11 +84,11 @@ TEST(TotalizarDetalleArticulos, PreciosFinalesSumanLosImpuestosUnaVez) {
   Grilla& a = f.g.articulos;
   // List with VAT 3630 (net 3000 at 21 %) and internal taxes of 150 a unit:
   // the final unit price is 3780.
-  Grillas::Linea(a, {{0, "A1001"}, {7, "1"}, {33, "21"}, {41, "UN"}, {5, "UN"}, {16, "0"},
-                     {40, "150"}});
+  Grillas::Linea(
+      a, {{0, "A1001"}, {7, "1"}, {33, "21"}, {41, "UN"}, {5, "UN"}, {16, "0"}, {40, "150"}});
   // List without VAT 1000 at 10.5 % (1105 with VAT) and fuel tax of 20: 1125.
-  Grillas::Linea(a, {{0, "A1002"}, {7, "1"}, {33, "10,5"}, {41, "UN"}, {5, "UN"}, {16, "0"},
-                     {93, "20"}});
+  Grillas::Linea(
+      a, {{0, "A1002"}, {7, "1"}, {33, "10,5"}, {41, "UN"}, {5, "UN"}, {16, "0"}, {93, "20"}});
   // A line without a unit is not converted: its price keeps the taxes once, 1115.
   Grillas::Linea(a, {{0, "A1002"}, {7, "1"}, {33, "10,5"}, {41, "UN"}, {16, "0"}, {40, "10"}});
   int16_t clase = 0;

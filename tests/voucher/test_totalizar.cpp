@@ -375,9 +375,9 @@ TEST_F(PreciosFinales, ImpuestoAlCombustibleUnaSolaVez) {
   EXPECT_EQ(r.pImporteIVA, Imp("63"));
   EXPECT_EQ(r.pImpuestoInterno, Imp("15"));
   EXPECT_EQ(r.pimpuestoITC, Imp("6"));
-  EXPECT_EQ(t->ObtieneImporte(nullptr, &g.articulos, nullptr, "1", "B", "", "", false, false,
-                              false),
-            Imp("384"));
+  EXPECT_EQ(
+      t->ObtieneImporte(nullptr, &g.articulos, nullptr, "1", "B", "", "", false, false, false),
+      Imp("384"));
 }
 
 }  // namespace
