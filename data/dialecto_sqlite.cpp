@@ -590,8 +590,13 @@ void DialectoSqlite::Traducir(size_t desde, size_t hasta, TraduccionSql& out, bo
           const bool conDerecha = i + 2 < hasta && EsComparacion(i + 1) && !EsColumna(i + 2, true);
           if (conIzquierda || conDerecha) out.sql.append(" COLLATE NOCASE");
         } else if (k.t.tipo == TipoToken::FechaJet) {
+          // A #...# that is no date stays one quoted literal: its apostrophes are doubled.
           std::string iso(s.substr(1, s.size() - 2));
-          FechaSql::Normalizar(iso, iso);
+          if (!FechaSql::Normalizar(iso, iso)) {
+            std::string doblado;
+            for (char c : iso) doblado += c == '\'' ? std::string("''") : std::string(1, c);
+            iso = std::move(doblado);
+          }
           Agregar(out.sql, "'" + iso + "'", espacio);
         } else {
           Agregar(out.sql, s[0] == '\'' ? s : s.substr(1), espacio);  // N'...' -> '...'

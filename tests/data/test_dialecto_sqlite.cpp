@@ -60,7 +60,8 @@ std::string Traducir(const std::string& sql) {
   const TraduccionSql& t = n->sql;
   std::string r;
   for (size_t i = 0; i < t.sql.size(); ++i) {
-    if (t.sql[i] == ':' && i + 1 < t.sql.size() && std::isdigit(static_cast<unsigned char>(t.sql[i + 1]))) {
+    if (t.sql[i] == ':' && !t.literales.empty() && i + 1 < t.sql.size() &&
+        std::isdigit(static_cast<unsigned char>(t.sql[i + 1]))) {
       size_t j = i + 1;
       int k = 0;
       while (j < t.sql.size() && std::isdigit(static_cast<unsigned char>(t.sql[j]))) k = k * 10 + (t.sql[j++] - '0');
@@ -241,6 +242,12 @@ TEST(Dialecto, CreateYAlterDeclaranLaColacion) {
   // SQLite adds a NOT NULL column only with a default: without one the constraint is dropped.
   EXPECT_EQ(Traducir("ALTER TABLE T ADD N INT NOT NULL"), "ALTER TABLE \"T\" ADD COLUMN N INT");
   EXPECT_EQ(Traducir("ALTER TABLE S_TA_EQUIV DROP CONSTRAINT FK_S_TA_EQUIV_V_TA_Unidad"), "");
+  // Literals stay in the text of a DDL batch; a #...# date that is no date
+  // stays one quoted literal, its apostrophes doubled.
+  EXPECT_EQ(Traducir("CREATE VIEW V AS SELECT * FROM T WHERE F = #25/12/2024#"),
+            "CREATE VIEW V AS SELECT * FROM T WHERE F = '2024-12-25 00:00:00'");
+  EXPECT_EQ(Traducir("CREATE VIEW V AS SELECT * FROM T WHERE F = #1' OR 'x'='x#"),
+            "CREATE VIEW V AS SELECT * FROM T WHERE F = '1'' OR ''x''=''x'");
 }
 
 TEST(Dialecto, LosValoresSalenDeLaForma) {
