@@ -30,13 +30,6 @@ void Cierra(Recordset& rs) {
   if (rs.State() == ad::StateOpen) rs.Close();
 }
 
-// A number rounded half to even into a 16-bit integer.
-int16_t Corto(double valor) {
-  const double r = std::nearbyint(valor);
-  if (!(r >= -32768 && r <= 32767)) throw ErrorEjecucion(errnum::Overflow, "Desbordamiento");
-  return static_cast<int16_t>(r);
-}
-
 // The leading number of a setting (missing or not a number: 0).
 double Digitos(const char* clave) { return ast_p::Numero(Cfg(clave)); }
 
@@ -79,10 +72,10 @@ void ast::CargaDigitosPlanCuentas() {
                        &gDigitosSubRubro, &gDigitosCuenta,      &gDigitosSubCuenta};
   int total = 0;
   for (size_t i = 0; i < 6; ++i) {
-    *anchos[i] = Corto(Digitos(kClavesNivel[i]));
+    *anchos[i] = Entero16(Digitos(kClavesNivel[i]));
     total += *anchos[i];
   }
-  gDigitosTotal = Corto(total);
+  gDigitosTotal = Entero16(total);
 }
 
 void ast::CargaNivelesPlanCuentas() {
@@ -90,7 +83,7 @@ void ast::CargaNivelesPlanCuentas() {
                       &gFinSubRubro, &gFinCuenta,      &gFinSubCuenta};
   double anterior = 0;
   for (size_t i = 0; i < 6; ++i) {
-    *fines[i] = Corto(anterior + Digitos(kClavesNivel[i]));
+    *fines[i] = Entero16(anterior + Digitos(kClavesNivel[i]));
     anterior = *fines[i];
   }
 }

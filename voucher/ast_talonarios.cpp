@@ -70,11 +70,13 @@ bool ast::ValidaRangoTalonario(std::string_view TC, std::string_view Sucursal,
                           L +
                           "_SUC_DEFAULT = " + NumeroSql(gUtil().TextoAMoneda(Sucursal).ToDouble()),
                       rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
-  std::vector<int16_t> vistos;
-  std::optional<int16_t> libre, enRango;
+  // Talonario numbers as read; one becomes current only through the 16-bit
+  // variable, which refuses a number it cannot hold.
+  std::vector<double> vistos;
+  std::optional<double> libre, enRango;
   bool libreExterno = false;
   while (!rs.Eof()) {
-    const auto talonario = static_cast<int16_t>(NumeroDe(rs("TALONARIO").Value()));
+    const double talonario = NumeroDe(rs("TALONARIO").Value());
     const Variant& desde = rs(L + "_NRO_DESDE").Value();
     const Variant& hasta = rs(L + "_NRO_HASTA").Value();
     const bool externo = SiNo(rs("EXTERNO").Value());
@@ -87,7 +89,7 @@ bool ast::ValidaRangoTalonario(std::string_view TC, std::string_view Sucursal,
     vistos.push_back(talonario);
     if (!desde.IsNull() && !hasta.IsNull() && valor >= NumeroDe(desde) &&
         valor <= NumeroDe(hasta)) {
-      gTalonarioActual = talonario;
+      gTalonarioActual = Entero16(talonario);
       enRango = talonario;
     }
     rs.MoveNext();
@@ -101,14 +103,14 @@ bool ast::ValidaRangoTalonario(std::string_view TC, std::string_view Sucursal,
   // The talonario the number is judged against: always one of this type and
   // point of sale. When no range holds the number, the one chosen earlier
   // counts only if it is among them (the number then fails its range).
-  std::optional<int16_t> juzgado = libre ? libre : enRango;
+  std::optional<double> juzgado = libre ? libre : enRango;
   if (!juzgado && !vistos.empty())
     juzgado = std::find(vistos.begin(), vistos.end(), gTalonarioActual) != vistos.end()
                   ? gTalonarioActual
                   : vistos.back();
   if (juzgado)
     Db().AbrirRecordset("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = " + Q(tipo) +
-                            " and Talonario = " + std::to_string(*juzgado),
+                            " and Talonario = " + NumeroSql(*juzgado),
                         rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
   if (!juzgado || rs.Eof()) {
     Cierra(rs);
@@ -124,7 +126,7 @@ bool ast::ValidaRangoTalonario(std::string_view TC, std::string_view Sucursal,
   }
 
   bool resultado = positivo;
-  const std::string control = std::to_string(*juzgado);
+  const std::string control = NumeroSql(*juzgado);
   if (!Recorta(FechaReferencia).empty()) {
     const Fecha referencia = Variant(FechaReferencia).ComoFecha();
     const std::optional<Fecha> vence = FechaDe(rs("Vence" + L).Value());
@@ -268,7 +270,7 @@ void ast::ObtieneNroTalonario(std::string_view TC, std::string& Sucursal, std::s
       const auto siguiente = static_cast<int64_t>(NumeroDe(ultimo));
       Numero = siguiente == 0 ? "00000001" : Ceros(siguiente, 8);
       NroHasta = Ceros(static_cast<int64_t>(NumeroDe(tope)), 8);
-      gTalonario = static_cast<int16_t>(NumeroDe(rs("TALONARIO").Value()));
+      gTalonario = Entero16(NumeroDe(rs("TALONARIO").Value()));
       ModificaNumeracion = ModGlobal::TextoABooleano(Texto(rs("Modificanumeracion").Value()), true);
       agotado = false;
       elegido = true;

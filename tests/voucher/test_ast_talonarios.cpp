@@ -166,6 +166,19 @@ TEST_F(Talonarios, EligeElPrimerTalonarioConNumerosLibres) {
   EXPECT_EQ(ast::gTalonario, 2);
 }
 
+TEST_F(Talonarios, NumeroDeTalonarioFueraDeRangoEsUnDesbordamiento) {
+  // The current talonario is a 16-bit number: a larger one is an overflow
+  // of the routine, never a talonario taken at random.
+  Talonario("FC", 40000, "A", 1, 1, 999, 10);
+  ast::gTalonario = 7;
+  operador.Responde(msg::Abort, "Desbordamiento");
+  Elige("FC", "", "A");
+  EXPECT_EQ(ast::gTalonario, 7);
+  std::string letra = "A", mensaje;
+  EXPECT_THROW(ast::ValidaRangoTalonario("FC", "0001", "5", letra, mensaje, ""), ErrorEjecucion);
+  EXPECT_EQ(ast::gTalonarioActual, 7);
+}
+
 TEST_F(Talonarios, TodosLosTalonariosUsadosSeAvisa) {
   Talonario("FC", 1, "A", 1, 1, 500, 500);
   Talonario("FC", 2, "A", 2, 1, 100, Variant::Nulo());  // no next number: used up too
