@@ -1095,7 +1095,7 @@ bool InterpreteSql::Nodo(const NodoSql& n, Contexto& c) {
     }
     case NodoSql::Si:
     case NodoSql::Mientras:
-      for (int vueltas = 0;; ++vueltas) {
+      for (;;) {
         if (!(ok = Evaluar(n, c, valores))) break;
         const bool cierto = !valores.empty() && valores[0].Tipo() == Variant::Integer && valores[0].ComoEntero() == 1;
         if (n.tipo == NodoSql::Si) {

@@ -266,6 +266,9 @@ TEST(Archivos, UnaConsultaQueExcedeElTiempoSeInterrumpe) {
                ErrorEjecucion);
   EXPECT_EQ(cnn.Errors(0).SQLState, "HYT00");
   EXPECT_EQ(cnn.Errors(0).Number, ado::TiempoAgotado);
+  // A batch that loops without end over quick statements is interrupted too.
+  EXPECT_THROW(cnn.Execute("DECLARE @i INT SET @i = 0 WHILE 1 = 1 SET @i = @i + 1"), ErrorEjecucion);
+  EXPECT_EQ(cnn.Errors(0).Number, ado::TiempoAgotado);
 }
 
 }  // namespace
