@@ -760,6 +760,10 @@ void VentanaFormulario::FormularioCambiado() {
   if (form_->SiempreVisible()) banderas |= Qt::WindowStaysOnTopHint;
   if (!form_->ControlBox()) banderas |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (windowFlags() != banderas) setWindowFlags(banderas);  // hides the window
+  // A fixed border keeps the operator from resizing the window, not the code:
+  // the old fixed size is lifted before the model's size is applied.
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   setGeometry(Px(form_->Left()), Px(form_->Top()), Px(form_->Width()), Px(form_->Height()));
   if (form_->BorderStyle() == 1 || form_->BorderStyle() == 3) setFixedSize(size());
   setWindowOpacity(form_->Opacidad() / 255.0);

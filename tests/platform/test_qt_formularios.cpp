@@ -118,6 +118,24 @@ TEST_F(QtFormulariosTest, LaVentanaMuestraLoQueTieneElModelo) {
   EXPECT_EQ(host_.Ventana(f), nullptr);
 }
 
+TEST_F(QtFormulariosTest, UnDialogoDeBordeFijoSigueElTamanoQueLeDaElModelo) {
+  // Windows of fixed border (1 fixed, 3 dialog) cannot be resized by the
+  // operator, but code still resizes them: a look-up widens to its columns.
+  for (int borde : {1, 3}) {
+    Formulario f("FrmFijo");
+    f.SetBorderStyle(borde);
+    f.Move(1500, 750, 6000, 4500);
+    f.Show();
+    VentanaFormulario* v = host_.Ventana(f);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->size(), QSize(400, 300)) << borde;
+    f.Move(750, 750, 9000, 3000);
+    EXPECT_EQ(v->geometry(), QRect(50, 50, 600, 200)) << borde;
+    EXPECT_EQ(v->minimumSize(), v->maximumSize()) << "the operator still cannot resize it";
+    f.Descarga();
+  }
+}
+
 TEST_F(QtFormulariosTest, LoQueTecleaElOperadorLlegaAlModelo) {
   FrmCliente f;
   int cambios = 0;
