@@ -239,7 +239,8 @@ bool RegistraNumeroUsado(std::string& TC, std::string_view Sistema, std::string_
     ast::ValidaRangoTalonario(TC, Sucursal, NumeroSiguiente, Letra, mensaje, "");
   });
 
-  const std::string siguiente = NumeroSql(gUtil().TextoAMoneda(NumeroSiguiente).ToDouble());
+  std::string siguiente;
+  paso([&] { siguiente = NumeroSql(gUtil().TextoAMoneda(NumeroSiguiente).ToDouble()); });
   const std::string talonario = std::to_string(ast::gTalonarioActual);
   Recordset rs;
   bool fila = false, compuso = false;
@@ -378,10 +379,10 @@ bool ast::TomaNumeroComprobante(std::string_view TC, std::string& Sucursal, std:
     if (!Iguales(tipo, "VJ") && !Iguales(tipo, "OC") && !EnLista(tipo, {"AJP", "AJN", "VS", "IR"}))
       PasaNumerosGuardados(p, "V_MV_CPTE", TC, Sucursal, Numero, Letra);
   }
-  if (!p || Entero(Numero) <= 0) return false;
+  int64_t usado = 0;
+  if (!p || !p([&] { usado = Entero(Numero); }) || usado <= 0) return false;
   std::string tipo(TC), letra = Letra, sentencias;
   // A talonario that could not be advanced gives no number.
-  return RegistraNumeroUsado(tipo, "TRAKOS", Sucursal,
-                             NumeroSql(static_cast<double>(Entero(Numero) + 1)), letra, false,
-                             sentencias, false, false);
+  return RegistraNumeroUsado(tipo, "TRAKOS", Sucursal, NumeroSql(static_cast<double>(usado + 1)),
+                             letra, false, sentencias, false, false);
 }

@@ -377,6 +377,24 @@ TEST_F(Numeracion, SinTalonarioEscritoNoSeTomaElNumero) {
   Motor("DROP TRIGGER prueba_talonario_fijo");
 }
 
+TEST_F(Numeracion, UnNumeroDemasiadoGrandeSeInformaSinEscapar) {
+  Talonario("FC", 1, "A", 1, 1, 99999999, 5);
+  Connection& cnn = gDB().gCnn;
+  std::string sucursal = "0001", numero = "99999999999999999999", letra = "A";
+  cnn.BeginTrans();
+  operador.Responde(msg::Abort, "Desbordamiento");
+  EXPECT_NO_THROW(
+      EXPECT_FALSE(ast::TomaNumeroComprobante("FC", sucursal, numero, letra, true, "", false)));
+  cnn.RollbackTrans();
+
+  std::string tipo = "FC", sentencias = "previo";
+  operador.Responde(msg::Abort, "Desbordamiento");
+  EXPECT_NO_THROW(ast::SQLActualizaTalonario(tipo, "TRAKOS", "0001", "99999999999999999999", letra,
+                                             true, sentencias, false, false));
+  EXPECT_EQ(tipo, "FC");
+  EXPECT_EQ(sentencias, "previo");
+}
+
 TEST_F(Numeracion, LaClaveDelComprobanteNoSeRepite) {
   Fila("V_MV_CPTE", {{"TC", "FC"}, {"IDCOMPROBANTE", "000100000006A"}});
   EXPECT_FALSE(
