@@ -92,6 +92,8 @@ TEST_P(ScriptFalla, DeshaceRegistraEnAuxErrYAvisa) {
   EXPECT_EQ(nativo, GetParam().nativo);
   EXPECT_EQ(Filas("PRUEBA_SCRIPT"), 1);  // the first insert was undone too
   EXPECT_EQ(db.gCnn.NivelTransaccion(), 0);
+  // The rollback closed the transaction the script opened: no error of its own is left.
+  EXPECT_EQ(db.gCnn.Errors.Count(), 0);
   const std::vector<std::string> lotes = Lotes();
   ASSERT_GE(lotes.size(), 2u);
   EXPECT_EQ(lotes[1], "ROLLBACK TRANSACTION");
