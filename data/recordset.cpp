@@ -112,6 +112,7 @@ Recordset& Recordset::operator=(Recordset&& o) noexcept {
   campos_ = std::move(o.campos_);
   filas_ = std::move(o.filas_);
   borradas_ = std::move(o.borradas_);
+  nBorradas_ = o.nBorradas_;
   pos_ = o.pos_;
   tabla_ = std::move(o.tabla_);
   editMode_ = o.editMode_;
@@ -141,6 +142,7 @@ void Recordset::Cargar(ResultadoConsulta r) {
   campos_ = std::move(r.campos);
   filas_ = std::move(r.filas);
   borradas_.assign(filas_.size(), false);
+  nBorradas_ = 0;
   // Only the lock types that allow changes make it updatable (0, unspecified, does not).
   const bool actualizable = LockType == ad::LockPessimistic || LockType == ad::LockOptimistic ||
                             LockType == ad::LockBatchOptimistic;
@@ -197,6 +199,7 @@ void Recordset::Close() {
   abierto_ = false;
   filas_.clear();
   borradas_.clear();
+  nBorradas_ = 0;
 }
 
 void Recordset::ExigirAbierto() const {
@@ -232,9 +235,7 @@ bool Recordset::Bof() const {
 
 long Recordset::RecordCount() const {
   ExigirAbierto();
-  long n = 0;
-  for (bool b : borradas_) n += !b;
-  return n;
+  return static_cast<long>(borradas_.size()) - nBorradas_;
 }
 
 long Recordset::AbsolutePosition() const {
@@ -485,5 +486,6 @@ void Recordset::Delete() {
                          "No se encuentra la fila para eliminar. Algunos valores pueden haber cambiado desde la "
                          "última lectura.",
                          kFuente);
+  if (!borradas_[static_cast<size_t>(pos_)]) ++nBorradas_;
   borradas_[static_cast<size_t>(pos_)] = true;
 }

@@ -110,6 +110,7 @@ class Recordset {
   std::vector<InfoCampo> campos_;
   std::vector<std::vector<Variant>> filas_;
   std::vector<bool> borradas_;
+  long nBorradas_ = 0;  // rows of borradas_ marked: RecordCount stays O(1) for Eof/Bof in loops
   long pos_ = 0;  // -1 BOF, filas_.size() EOF
   std::string tabla_;
   long editMode_ = ad::EditNone;
