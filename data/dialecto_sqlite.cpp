@@ -119,6 +119,26 @@ size_t DialectoSqlite::Cierre(size_t i, size_t hasta) const {
   return hasta;
 }
 
+size_t DialectoSqlite::FinOperando(size_t i, size_t hasta) const {
+  while (i + 1 < hasta && (EsSimbolo(i, '-') || EsSimbolo(i, '+') || EsSimbolo(i, '~'))) ++i;
+  if (i >= hasta) return hasta - 1;
+  if (EsSimbolo(i, '(')) return std::min(Cierre(i, hasta), hasta - 1);
+  if (Es(i, "CASE")) {
+    int nivel = 0;
+    for (size_t k = i; k < hasta; ++k) {
+      if (Es(k, "CASE")) ++nivel;
+      else if (Es(k, "END") && --nivel == 0) return k;
+    }
+    return hasta - 1;
+  }
+  const TipoToken t = tokens_[i].t.tipo;
+  if (t != TipoToken::Palabra && t != TipoToken::Corchete && t != TipoToken::Comillas) return i;
+  // A possibly qualified name, then the arguments when it is a call.
+  while (i + 2 < hasta && EsSimbolo(i + 1, '.')) i += 2;
+  if (i + 1 < hasta && EsSimbolo(i + 1, '(')) return std::min(Cierre(i + 1, hasta), hasta - 1);
+  return i;
+}
+
 std::string DialectoSqlite::Nombre(size_t i) const {
   if (i >= tokens_.size()) return {};
   std::string_view s = Texto(i);
@@ -660,6 +680,20 @@ void DialectoSqlite::Traducir(size_t desde, size_t hasta, TraduccionSql& out, bo
           const bool texto = (izq == TiposDeNombres::DeTexto || der == TiposDeNombres::DeTexto) &&
                              izq != TiposDeNombres::Numerico && der != TiposDeNombres::Numerico;
           Agregar(out.sql, texto ? "||" : "+", espacio);
+        } else if ((EsSimbolo(i, '/') || EsSimbolo(i, '%')) && !ddl && i > desde && i + 1 < hasta) {
+          // The divisor goes through pdv_divisor, which fails on zero as
+          // SQL Server does. Not in DDL: a view must stay readable by any
+          // SQLite client, which lacks our functions.
+          const size_t fin = FinOperando(i + 1, hasta);
+          TraduccionSql sub;
+          std::swap(sub.literales, out.literales);
+          std::swap(sub.comoTexto, out.comoTexto);
+          Traducir(i + 1, fin + 1, sub);
+          std::swap(sub.literales, out.literales);
+          std::swap(sub.comoTexto, out.comoTexto);
+          Agregar(out.sql, s, espacio);
+          Agregar(out.sql, "pdv_divisor(" + sub.sql + ")", true);
+          i = fin;
         } else if (s == "!<") {
           Agregar(out.sql, ">=", espacio);
         } else if (s == "!>") {

@@ -116,6 +116,10 @@ class DialectoSqlite {
   bool EsSimbolo(size_t i, char c) const;
   // Index of the ")" that closes the "(" at i, or `hasta` when there is none.
   size_t Cierre(size_t i, size_t hasta) const;
+  // Last token of the operand that begins at i (a unary sign, a name, a
+  // call, a parenthesised group, CASE ... END or a literal), for the right
+  // side of / and %, which bind tighter than any other operator.
+  size_t FinOperando(size_t i, size_t hasta) const;
   // Name of an identifier token without brackets or quotes ("" past the last one).
   std::string Nombre(size_t i) const;
   size_t Cantidad() const { return tokens_.size(); }

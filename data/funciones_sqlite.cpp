@@ -491,6 +491,16 @@ void IsDate(sqlite3_context* ctx, int, sqlite3_value** v) {
   sqlite3_result_int(ctx, sqlite3_value_type(v[0]) == SQLITE_TEXT && FechaSql::Leer(Texto(v[0]), p, true));
 }
 
+// The right operand of / and %: SQL Server stops the statement on a zero
+// divisor, where SQLite would quietly give NULL and let an UPDATE store it.
+void Divisor(sqlite3_context* ctx, int, sqlite3_value** v) {
+  const int t = sqlite3_value_numeric_type(v[0]);
+  const bool cero = (t == SQLITE_INTEGER && sqlite3_value_int64(v[0]) == 0) ||
+                    (t == SQLITE_FLOAT && sqlite3_value_double(v[0]) == 0.0);
+  if (cero) return Falla(ctx, 8134, "Error de división entre cero.");
+  sqlite3_result_value(ctx, v[0]);
+}
+
 void Ceiling(sqlite3_context* ctx, int, sqlite3_value** v) {
   if (sqlite3_value_type(v[0]) == SQLITE_NULL) return;
   if (sqlite3_value_type(v[0]) == SQLITE_INTEGER) return sqlite3_result_int64(ctx, sqlite3_value_int64(v[0]));
@@ -781,6 +791,7 @@ bool FuncionesSqlite::Registrar(sqlite3* db, const std::string* nombreBase) {
       {"datediff", 3, DateDiff, true},   {"fn_solo_fecha", 1, SoloFecha, true},
       {"pdv_convert", 2, Convert, true}, {"pdv_convert", 3, Convert, true},
       {"pdv_left", 2, Izquierda, true},  {"pdv_right", 2, Derecha, true},
+      {"pdv_divisor", 1, Divisor, true},
       {"space", 1, Space, true},         {"replicate", 2, Replicate, true},
       {"str", 1, Str, true},             {"str", 2, Str, true},
       {"str", 3, Str, true},             {"isnumeric", 1, IsNumeric, true},

@@ -95,6 +95,40 @@ TEST_F(Funciones, TextosYNumeros) {
   for (const auto& c : casos) EXPECT_EQ(Texto(std::string("SELECT ") + c.expresion), c.resultado) << c.expresion;
 }
 
+// Divisions give what SQL Server gives, and a zero divisor stops the
+// statement with its error instead of leaving NULL in a stored column.
+TEST_F(Funciones, DivisionesYDivisorCero) {
+  Ejecutar("CREATE TABLE T_DIV (A INT, B INT, C MONEY)");
+  Ejecutar("INSERT INTO T_DIV VALUES (7, 2, 10.5), (9, 0, 5.25)");
+  struct {
+    const char* expresion;
+    const char* resultado;
+  } casos[] = {
+      {"7 / 2", "3"},
+      {"7 % 3", "1"},
+      {"12 / 2 * 3", "18"},
+      {"12 / -2 + 1", "-5"},
+      {"12 / (2 + 1)", "4"},
+      {"12 / ABS(-4)", "3"},
+      {"12 / CASE WHEN 1 = 1 THEN 6 ELSE 0 END", "2"},
+      {"12 / T_DIV.B FROM T_DIV WHERE A = 7", "6"},
+      {"C / 4 FROM T_DIV WHERE A = 7", "2.625"},
+      {"A / (SELECT TOP 1 B FROM T_DIV ORDER BY B DESC) FROM T_DIV WHERE A = 7", "3"},
+      {"5 / NULL", ""},
+  };
+  for (const auto& c : casos) EXPECT_EQ(Texto(std::string("SELECT ") + c.expresion), c.resultado) << c.expresion;
+
+  for (const char* sql : {"SELECT 1 / 0", "SELECT 5 % 0", "SELECT 1.5 / (2 - 2)", "SELECT A / B FROM T_DIV",
+                          "UPDATE T_DIV SET C = C / B",
+                          "DECLARE @x INT SET @x = 4 / 0", "IF 4 / 0 = 1 SELECT 1"}) {
+    EXPECT_THROW(cnn.Execute(sql), ErrorEjecucion) << sql;
+    ASSERT_GE(cnn.Errors.Count(), 1) << sql;
+    EXPECT_EQ(cnn.Errors(0).NativeError, 8134) << sql;
+  }
+  // The failed UPDATE changed nothing.
+  EXPECT_EQ(Texto("SELECT SUM(C) FROM T_DIV"), "15.75");
+}
+
 TEST_F(Funciones, FechasComoLasEscribeElSistema) {
   struct {
     const char* expresion;
