@@ -584,6 +584,9 @@ void DialectoSqlite::Traducir(size_t desde, size_t hasta, TraduccionSql& out, bo
   bool pendiente = false;  // a dropped token stood here: keep a blank in its place
   // UPDATE T SET T.C = ...: SQLite takes no qualified name on the left of SET.
   const bool actualizacion = Es(desde, "UPDATE");
+  // Definitions (tables, views, their defaults) keep plain division: what is
+  // stored in the database must stay readable by any SQLite client.
+  const bool definicion = ddl || Es(desde, "CREATE") || Es(desde, "ALTER");
   int fase = 0;  // 0 before SET, 1 in the SET list, 2 after it
   hasta = std::min(hasta, tokens_.size());
 
@@ -680,10 +683,9 @@ void DialectoSqlite::Traducir(size_t desde, size_t hasta, TraduccionSql& out, bo
           const bool texto = (izq == TiposDeNombres::DeTexto || der == TiposDeNombres::DeTexto) &&
                              izq != TiposDeNombres::Numerico && der != TiposDeNombres::Numerico;
           Agregar(out.sql, texto ? "||" : "+", espacio);
-        } else if ((EsSimbolo(i, '/') || EsSimbolo(i, '%')) && !ddl && i > desde && i + 1 < hasta) {
+        } else if ((EsSimbolo(i, '/') || EsSimbolo(i, '%')) && !definicion && i > desde && i + 1 < hasta) {
           // The divisor goes through pdv_divisor, which fails on zero as
-          // SQL Server does. Not in DDL: a view must stay readable by any
-          // SQLite client, which lacks our functions.
+          // SQL Server does.
           const size_t fin = FinOperando(i + 1, hasta);
           TraduccionSql sub;
           std::swap(sub.literales, out.literales);

@@ -127,6 +127,10 @@ TEST_F(Funciones, DivisionesYDivisorCero) {
   }
   // The failed UPDATE changed nothing.
   EXPECT_EQ(Texto("SELECT SUM(C) FROM T_DIV"), "15.75");
+  // A view keeps plain division, so any SQLite client can read it.
+  Ejecutar("CREATE VIEW V_DIV AS SELECT A / B AS Q FROM T_DIV");
+  EXPECT_EQ(Texto("SELECT sql FROM sqlite_master WHERE name = 'V_DIV'").find("pdv_"), std::string::npos);
+  EXPECT_EQ(Texto("SELECT Q FROM V_DIV WHERE Q IS NOT NULL"), "3");
 }
 
 TEST_F(Funciones, FechasComoLasEscribeElSistema) {
