@@ -119,6 +119,14 @@ size_t DialectoSqlite::Cierre(size_t i, size_t hasta) const {
   return hasta;
 }
 
+bool DialectoSqlite::EscalaPositiva(size_t i, size_t hasta) const {
+  // "(p, s)" with s above 0.
+  if (!EsSimbolo(i, '(') || i + 4 >= hasta || !EsSimbolo(i + 2, ',') || !EsSimbolo(i + 4, ')')) return false;
+  const std::string_view escala = Texto(i + 3);
+  return !escala.empty() && escala.find_first_not_of("0") != std::string_view::npos &&
+         escala.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 size_t DialectoSqlite::FinOperando(size_t i, size_t hasta) const {
   while (i + 1 < hasta && (EsSimbolo(i, '-') || EsSimbolo(i, '+') || EsSimbolo(i, '~'))) ++i;
   if (i >= hasta) return hasta - 1;
@@ -889,6 +897,16 @@ void DialectoSqlite::Traducir(size_t desde, size_t hasta, TraduccionSql& out, bo
           i = j - 1;
           continue;
         }
+      }
+      // Amounts are stored as REAL, as SQL Server keeps their decimals in
+      // arithmetic: with SQLite's NUMERIC affinity a whole amount would be
+      // stored as an integer and 10 / 4 would give 2. The declared name still
+      // starts with the SQL Server type, which is what recordsets read back.
+      if (EnLista(s, {"MONEY", "SMALLMONEY", "DECIMAL", "NUMERIC"}) && i > desde &&
+          tokens_[i - 1].t.tipo != TipoToken::Simbolo && !EsSimbolo(i + 1, '.') &&
+          (!LexicoSql::Igual(s, "DECIMAL") && !LexicoSql::Igual(s, "NUMERIC") ? true : EscalaPositiva(i + 1, hasta))) {
+        Agregar(out.sql, std::string(s) + " FLOAT", espacio);
+        continue;
       }
       if (LexicoSql::Igual(s, "IDENTITY")) {
         Agregar(out.sql, "PRIMARY KEY AUTOINCREMENT", espacio);

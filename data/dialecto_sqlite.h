@@ -120,6 +120,8 @@ class DialectoSqlite {
   // call, a parenthesised group, CASE ... END or a literal), for the right
   // side of / and %, which bind tighter than any other operator.
   size_t FinOperando(size_t i, size_t hasta) const;
+  // True when the tokens at i are "(p, s)" with a scale above 0.
+  bool EscalaPositiva(size_t i, size_t hasta) const;
   // Name of an identifier token without brackets or quotes ("" past the last one).
   std::string Nombre(size_t i) const;
   size_t Cantidad() const { return tokens_.size(); }

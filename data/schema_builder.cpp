@@ -253,7 +253,9 @@ bool SchemaBuilder::Vigente(const std::string& archivo, std::string& detalle) co
   Registro r;
   if (!LeerRegistro(archivo, r, detalle)) return false;
   const std::string huella = Huella();
-  if (r.huella == huella) return true;
+  // A moved VERSION marks a change the stored tables cannot follow even
+  // where the table files read the same (how the engine stores a type).
+  if (r.huella == huella && r.version == Version()) return true;
   detalle = "La base " + archivo + " se construyó con otro esquema (versión " +
             std::to_string(r.version) + ", huella " + r.huella + ", " + r.creada +
             "); el esquema actual es la versión " + std::to_string(Version()) + ", huella " +

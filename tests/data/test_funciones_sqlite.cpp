@@ -127,6 +127,18 @@ TEST_F(Funciones, DivisionesYDivisorCero) {
   }
   // The failed UPDATE changed nothing.
   EXPECT_EQ(Texto("SELECT SUM(C) FROM T_DIV"), "15.75");
+  // Whole amounts keep their decimals in arithmetic, as on SQL Server, and
+  // their columns still read back as the declared types.
+  Ejecutar("CREATE TABLE T_IMP (M MONEY, D DECIMAL(9,4), N INT)");
+  Ejecutar("INSERT INTO T_IMP VALUES (10, 10, 10)");
+  EXPECT_EQ(Texto("SELECT M / 4 FROM T_IMP"), "2.5");
+  EXPECT_EQ(Texto("SELECT D / 4 FROM T_IMP"), "2.5");
+  EXPECT_EQ(Texto("SELECT N / 4 FROM T_IMP"), "2");
+  EXPECT_EQ(Texto("SELECT CONVERT(varchar(20), M) FROM T_IMP"), "10");
+  Recordset rs = Ejecutar("SELECT M, D FROM T_IMP");
+  EXPECT_EQ(rs.Fields(0L).Type(), ad::Currency);
+  EXPECT_EQ(rs.Fields(1L).Type(), ad::Numeric);
+  EXPECT_EQ(rs.Fields(0L).Value().ComoTexto(), "10");
   // A view keeps plain division, so any SQLite client can read it.
   Ejecutar("CREATE VIEW V_DIV AS SELECT A / B AS Q FROM T_DIV");
   EXPECT_EQ(Texto("SELECT sql FROM sqlite_master WHERE name = 'V_DIV'").find("pdv_"), std::string::npos);

@@ -124,6 +124,12 @@ TEST_F(EsquemaDePrueba, LaHuellaSigueALasTablasSinTocarLaVersion) {
   EXPECT_EQ(esquema.Version(), 7);
   EXPECT_FALSE(esquema.Vigente(base, detalle));
   EXPECT_NE(detalle.find("otro esquema"), std::string::npos) << detalle;
+  // A moved VERSION tells the database apart with the same table files.
+  Escribir("01_a.sql", "CREATE TABLE A (ID INTEGER PRIMARY KEY);\n");
+  fs::remove(carpeta.Archivo("02_b.sql"));
+  EXPECT_TRUE(esquema.Vigente(base, detalle)) << detalle;
+  Escribir("VERSION", "8\n");
+  EXPECT_FALSE(esquema.Vigente(base, detalle));
 
   // A file without the record, and no file at all.
   CarpetaTemporal otra;
