@@ -207,8 +207,6 @@ void TraduccionDesdeLaCache(benchmark::State& state) {
 }
 BENCHMARK(TraduccionDesdeLaCache)->Unit(benchmark::kNanosecond);
 
-// Keeps each run's time per iteration (nanoseconds) to print the ratios.
-
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -256,7 +256,6 @@ void TeclaEnTodoElCatalogo(benchmark::State& state) {
 }
 BENCHMARK(TeclaEnTodoElCatalogo)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
