@@ -119,6 +119,16 @@ size_t DialectoSqlite::Cierre(size_t i, size_t hasta) const {
   return hasta;
 }
 
+std::string DialectoSqlite::TraducirAparte(size_t desde, size_t hasta, TraduccionSql& out) const {
+  TraduccionSql sub;
+  std::swap(sub.literales, out.literales);
+  std::swap(sub.comoTexto, out.comoTexto);
+  Traducir(desde, hasta, sub);
+  std::swap(sub.literales, out.literales);
+  std::swap(sub.comoTexto, out.comoTexto);
+  return std::move(sub.sql);
+}
+
 bool DialectoSqlite::EscalaPositiva(size_t i, size_t hasta) const {
   // "(p, s)" with s above 0.
   if (!EsSimbolo(i, '(') || i + 4 >= hasta || !EsSimbolo(i + 2, ',') || !EsSimbolo(i + 4, ')')) return false;
@@ -695,14 +705,8 @@ void DialectoSqlite::Traducir(size_t desde, size_t hasta, TraduccionSql& out, bo
           // The divisor goes through pdv_divisor, which fails on zero as
           // SQL Server does.
           const size_t fin = FinOperando(i + 1, hasta);
-          TraduccionSql sub;
-          std::swap(sub.literales, out.literales);
-          std::swap(sub.comoTexto, out.comoTexto);
-          Traducir(i + 1, fin + 1, sub);
-          std::swap(sub.literales, out.literales);
-          std::swap(sub.comoTexto, out.comoTexto);
           Agregar(out.sql, s, espacio);
-          Agregar(out.sql, "pdv_divisor(" + sub.sql + ")", true);
+          Agregar(out.sql, "pdv_divisor(" + TraducirAparte(i + 1, fin + 1, out) + ")", true);
           i = fin;
         } else if (s == "!<") {
           Agregar(out.sql, ">=", espacio);
@@ -758,13 +762,7 @@ void DialectoSqlite::Traducir(size_t desde, size_t hasta, TraduccionSql& out, bo
       size_t j = i + 1;
       if (llamada) {
         const size_t c = Cierre(i + 1, hasta);
-        TraduccionSql sub;
-        std::swap(sub.literales, out.literales);
-        std::swap(sub.comoTexto, out.comoTexto);
-        Traducir(i + 2, c, sub);
-        std::swap(sub.literales, out.literales);
-        std::swap(sub.comoTexto, out.comoTexto);
-        cuenta = sub.sql;
+        cuenta = TraducirAparte(i + 2, c, out);
         j = c + 1;
       } else if (j < hasta) {
         if (tokens_[j].t.parametro) {
@@ -902,9 +900,9 @@ void DialectoSqlite::Traducir(size_t desde, size_t hasta, TraduccionSql& out, bo
       // arithmetic: with SQLite's NUMERIC affinity a whole amount would be
       // stored as an integer and 10 / 4 would give 2. The declared name still
       // starts with the SQL Server type, which is what recordsets read back.
-      if (EnLista(s, {"MONEY", "SMALLMONEY", "DECIMAL", "NUMERIC"}) && i > desde &&
-          tokens_[i - 1].t.tipo != TipoToken::Simbolo && !EsSimbolo(i + 1, '.') &&
-          (!LexicoSql::Igual(s, "DECIMAL") && !LexicoSql::Igual(s, "NUMERIC") ? true : EscalaPositiva(i + 1, hasta))) {
+      const bool importe = EnLista(s, {"MONEY", "SMALLMONEY"}) ||
+                           (EnLista(s, {"DECIMAL", "NUMERIC"}) && EscalaPositiva(i + 1, hasta));
+      if (importe && i > desde && tokens_[i - 1].t.tipo != TipoToken::Simbolo && !EsSimbolo(i + 1, '.')) {
         Agregar(out.sql, std::string(s) + " FLOAT", espacio);
         continue;
       }

@@ -120,6 +120,9 @@ class DialectoSqlite {
   // call, a parenthesised group, CASE ... END or a literal), for the right
   // side of / and %, which bind tighter than any other operator.
   size_t FinOperando(size_t i, size_t hasta) const;
+  // The text of tokens [desde, hasta) translated on its own, its literals
+  // numbered on after those of `out` and kept there.
+  std::string TraducirAparte(size_t desde, size_t hasta, TraduccionSql& out) const;
   // True when the tokens at i are "(p, s)" with a scale above 0.
   bool EscalaPositiva(size_t i, size_t hasta) const;
   // Name of an identifier token without brackets or quotes ("" past the last one).
