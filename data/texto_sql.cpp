@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/error_info.h"
 #include "platform/regional.h"
 
 namespace {
@@ -83,6 +84,12 @@ double ValorNumerico(std::string_view texto) {
   // from_chars reads "." whatever the process locale says.
   std::from_chars(num.data(), num.data() + num.size(), v);
   return std::isfinite(v) ? v : 0;
+}
+
+int16_t EnteroCorto(double valor) {
+  const double r = std::nearbyint(valor);  // half to even (the default rounding mode)
+  if (!(r >= -32768.0 && r <= 32767.0)) throw ErrorEjecucion(errnum::Overflow, "Desbordamiento");
+  return static_cast<int16_t>(r);
 }
 
 std::string TextoNumeroSql(double valor) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,11 @@ std::string MayusculasAscii(std::string_view texto);
 // read up to the first character that cannot continue the number; a text
 // that does not begin with a number gives 0.
 double ValorNumerico(std::string_view texto);
+// A number rounded half to even into a 16-bit integer, as the original's
+// CInt; outside -32768..32767 it throws the overflow error
+// (ErrorEjecucion, errnum::Overflow) the original's whole-number variables
+// raise.
+int16_t EnteroCorto(double valor);
 // That number written for SQL text: plain digits, "." as the decimal point,
 // no blanks ("12", "-3", "1.5"); up to 15 significant digits.
 std::string TextoNumeroSql(double valor);

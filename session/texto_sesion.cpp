@@ -3,18 +3,14 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "data/texto_sql.h"
 #include "platform/encoding.h"
 #include "platform/error_info.h"
 #include "session/texto_sesion_p.h"
 
 namespace texto_sesion {
 
-std::string Recorta(std::string_view texto) {
-  size_t a = texto.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  size_t b = texto.find_last_not_of(' ');
-  return std::string(texto.substr(a, b - a + 1));
-}
+std::string Recorta(std::string_view texto) { return ::Recorta(texto); }
 
 size_t PosicionSinCaso(std::string_view texto, std::string_view buscado, size_t desde) {
   if (desde > texto.size()) return std::string_view::npos;
@@ -59,11 +55,7 @@ double ValorNumerico(std::string_view texto) {
   return std::strtod(numero.c_str(), nullptr);
 }
 
-int16_t EnteroCorto(std::string_view texto) {
-  const double v = std::nearbyint(ValorNumerico(texto));  // half to even (default mode)
-  if (!(v >= -32768.0 && v <= 32767.0)) throw ErrorEjecucion(errnum::Overflow, "Desbordamiento");
-  return static_cast<int16_t>(v);
-}
+int16_t EnteroCorto(std::string_view texto) { return ::EnteroCorto(ValorNumerico(texto)); }
 
 int32_t EnteroLargo(std::string_view texto) {
   const double v = std::trunc(ValorNumerico(texto));

@@ -18,7 +18,9 @@ size_t PosicionSinCaso(std::string_view texto, std::string_view buscado, size_t 
 // The leading number of a text, as the original's Val read it: blanks and
 // tabs are skipped anywhere, then an optional sign, digits, an optional "."
 // with decimals and an optional exponent; anything else ends the number.
-// 0 when the text does not start with a number.
+// 0 when the text does not start with a number. Unlike the data layer's
+// reading (0 out of range), a number beyond a double is infinite, so that
+// the settings it reads become the overflow error the original raised.
 double ValorNumerico(std::string_view texto);
 // The leading number rounded half to even to a 16-bit integer (the
 // original's CInt of Val). Throws ErrorEjecucion(errnum::Overflow) outside

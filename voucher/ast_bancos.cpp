@@ -72,10 +72,10 @@ void ast::CargaDigitosPlanCuentas() {
                        &gDigitosSubRubro, &gDigitosCuenta,      &gDigitosSubCuenta};
   int total = 0;
   for (size_t i = 0; i < 6; ++i) {
-    *anchos[i] = Entero16(Digitos(kClavesNivel[i]));
+    *anchos[i] = EnteroCorto(Digitos(kClavesNivel[i]));
     total += *anchos[i];
   }
-  gDigitosTotal = Entero16(total);
+  gDigitosTotal = EnteroCorto(total);
 }
 
 void ast::CargaNivelesPlanCuentas() {
@@ -83,7 +83,7 @@ void ast::CargaNivelesPlanCuentas() {
                       &gFinSubRubro, &gFinCuenta,      &gFinSubCuenta};
   double anterior = 0;
   for (size_t i = 0; i < 6; ++i) {
-    *fines[i] = Entero16(anterior + Digitos(kClavesNivel[i]));
+    *fines[i] = EnteroCorto(anterior + Digitos(kClavesNivel[i]));
     anterior = *fines[i];
   }
 }

@@ -49,12 +49,6 @@ std::string LetraColumna(std::string_view letra) {
   return std::string_view("ABCERXM").find(l[0]) == std::string_view::npos ? std::string() : l;
 }
 
-int16_t Entero16(double valor) {
-  const double r = std::nearbyint(valor);
-  if (!(r >= -32768 && r <= 32767)) throw ErrorEjecucion(errnum::Overflow, "Desbordamiento");
-  return static_cast<int16_t>(r);
-}
-
 double NumeroDe(const Variant& v) {
   if (v.IsNull() || v.IsEmpty()) return 0;
   if (v.EsNumero()) return v.ComoDoble();

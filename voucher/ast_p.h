@@ -44,9 +44,6 @@ std::string Ceros(int64_t valor, int digitos);
 // The letter that names per-letter columns: the trimmed letter in capitals
 // when it is one of A, B, C, E, R, X, M; "" otherwise (also for "").
 std::string LetraColumna(std::string_view letra);
-// A number rounded half to even into a 16-bit integer; out of range it
-// throws the overflow error (6), as the routines' whole-number variables do.
-int16_t Entero16(double valor);
 // The numeric value of a row's column, 0 for Null or a missing number.
 double NumeroDe(const Variant& v);
 // A yes/no column: Null or blank is no; any other value is yes unless it is

@@ -89,7 +89,7 @@ bool ast::ValidaRangoTalonario(std::string_view TC, std::string_view Sucursal,
     vistos.push_back(talonario);
     if (!desde.IsNull() && !hasta.IsNull() && valor >= NumeroDe(desde) &&
         valor <= NumeroDe(hasta)) {
-      gTalonarioActual = Entero16(talonario);
+      gTalonarioActual = EnteroCorto(talonario);
       enRango = talonario;
     }
     rs.MoveNext();
@@ -270,7 +270,7 @@ void ast::ObtieneNroTalonario(std::string_view TC, std::string& Sucursal, std::s
       const auto siguiente = static_cast<int64_t>(NumeroDe(ultimo));
       Numero = siguiente == 0 ? "00000001" : Ceros(siguiente, 8);
       NroHasta = Ceros(static_cast<int64_t>(NumeroDe(tope)), 8);
-      gTalonario = Entero16(NumeroDe(rs("TALONARIO").Value()));
+      gTalonario = EnteroCorto(NumeroDe(rs("TALONARIO").Value()));
       ModificaNumeracion = ModGlobal::TextoABooleano(Texto(rs("Modificanumeracion").Value()), true);
       agotado = false;
       elegido = true;
