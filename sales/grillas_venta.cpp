@@ -17,6 +17,7 @@
 #include "session/globales.h"
 #include "voucher/ast.h"
 #include "voucher/cls_totales.h"
+#include "voucher/columnas_grilla.h"
 
 namespace {
 
@@ -90,8 +91,8 @@ GrillasVenta::GrillasVenta(Formulario& form, std::function<clsTotales&()> totale
   ObtieneLetraComprobante = [](const std::string& empresa, const std::string& cliente) {
     return ast::ObtieneLetraComprobante(empresa, cliente);
   };
-  IdArticuloTieneEquivalencias = [this](const std::string& a, const std::string& u,
-                                        std::string& b, std::string& o, double& c) {
+  IdArticuloTieneEquivalencias = [this](const std::string& a, const std::string& u, std::string& b,
+                                        std::string& o, double& c) {
     return EquivalenciaPorDefecto(a, u, b, o, c);
   };
 }
@@ -111,7 +112,7 @@ void GrillasVenta::CargaDeSesion() {
 Grilla& GrillasVenta::Articulos() const { return form_.Grid("MSFlexGrid2"); }
 
 Control& GrillasVenta::Busca(const std::string& clave,
-                            const std::function<Control&()>& halla) const {
+                             const std::function<Control&()>& halla) const {
   auto it = controles_.find(clave);
   if (it != controles_.end()) return *it->second;
   Control& c = halla();
@@ -120,10 +121,11 @@ Control& GrillasVenta::Busca(const std::string& clave,
 }
 
 std::string GrillasVenta::Cabecera(const std::string& campo) const {
-  return Busca("txtfields." + campo, [&]() -> Control& {
-           ArregloControles campos = form_.Arreglo("txtfields");
-           return campos(gControles().IndiceDataField(campo, campos));
-         })
+  return Busca("txtfields." + campo,
+               [&]() -> Control& {
+                 ArregloControles campos = form_.Arreglo("txtfields");
+                 return campos(gControles().IndiceDataField(campo, campos));
+               })
       .Text();
 }
 
@@ -135,6 +137,24 @@ std::string GrillasVenta::Letra() {
   return ObtieneLetraComprobante(CondIvaEmpresa, Recorta(Cabecera("CONDICIONIVA")));
 }
 
+void GrillasVenta::MuestraImporte(const clsTotales& totales, const std::string& Importe,
+                                  Control* StatB, Control* LblBlack) {
+  if (StatB && !StatB->Panels().empty()) {
+    auto& paneles = StatB->Panels();
+    std::string total = totales.FmtMoneda(Importe, -1);
+    paneles.back().Text = total;
+    for (auto& panel : paneles) {
+      std::string clave = Mayus(panel.Key);
+      if (clave == "M3") panel.Text = "M3: " + totales.FmtMoneda(totales.mTotalM3.Texto(), -1);
+      if (clave == "BL") panel.Text = "BL: " + totales.FmtMoneda(totales.mTotalBL.Texto(), -1);
+      if (clave == "KG") panel.Text = "KG: " + totales.FmtMoneda(totales.mTotalKG.Texto(), -1);
+    }
+    paneles.back().Text = total;
+    StatB->Refresh();
+  }
+  if (LblBlack) LblBlack->SetCaption(totales.FmtMoneda(Importe, 2, true));
+}
+
 void GrillasVenta::MuestraTotal() {
   if (difiere_total_) return;
   clsTotales& t = totales_();
@@ -143,7 +163,7 @@ void GrillasVenta::MuestraTotal() {
       Cabecera("CONDICIONIVA"), Cabecera("LETRA"), Cabecera("RETIBR_IDRetencion"),
       Cabecera("RETIVA_IDRetencion"), Marca("ChkServiciosExentos") != 0,
       Marca("ChkInsumosExentos") != 0, Marca("ChkOtrosExentos") != 0);
-  t.MuestraImporte(total.Texto(), form_.Busca("StatB"), form_.Busca("LblTotal"));
+  MuestraImporte(t, total.Texto(), form_.Busca("StatB"), form_.Busca("LblTotal"));
 }
 
 // ---------------------------------------------------------------- grid walks
@@ -162,42 +182,45 @@ void GrillasVenta::TotalizarDetalleArticulos(bool Calcular, int16_t& ClasePrecio
   for (int i = 1; i < filas; ++i) {
     g.SetRow(i);
     g.SetCol(0);
-    editor.SetText(Recorta(g.TextMatrix(i, 0)));
+    editor.SetText(Recorta(g.TextMatrix(i, ColArticulos::IdArticulo)));
     PreparaEditor(editor, "IdArticulo", "v_ma_articulos", 35);
     if (Calcular && !Recorta(editor.Text()).empty()) {
       ClasePrecio = gUtil().TextoAEntero(Cabecera("ClasePr"));
       std::string lista = gUtil().CompletaCodigo(Cabecera("IdLista"), 4);
-      if (Recorta(lista).empty()) lista = gUtil().CompletaCodigo(g.TextMatrix(i, 2), 4);
-      if (!Recorta(g.TextMatrix(i, 2)).empty())
-        lista = gUtil().CompletaCodigo(Recorta(g.TextMatrix(i, 2)), 4);
+      if (Recorta(lista).empty())
+        lista = gUtil().CompletaCodigo(g.TextMatrix(i, ColArticulos::IdLista), 4);
+      if (!Recorta(g.TextMatrix(i, ColArticulos::IdLista)).empty())
+        lista = gUtil().CompletaCodigo(Recorta(g.TextMatrix(i, ColArticulos::IdLista)), 4);
       if (!Maderera) {
-        double tasa = Doble(g.TextMatrix(i, 33));
+        double tasa = Doble(g.TextMatrix(i, ColArticulos::AlicIVA));
         if (tasa == 0) tasa = AlicIvaGeneral;
         bool conIva = false;
         TipoImporte precioConIva;
-        std::string articulo = g.TextMatrix(i, 0);
+        std::string articulo = g.TextMatrix(i, ColArticulos::IdArticulo);
         std::string fecha = Cabecera("fecha");
         std::string codProveedor;
         TipoImporte precioLista;
-        TipoImporte precio = t.ImporteLista(
-            lista, ClasePrecio, articulo, conIva, precioConIva, TipoLista,
-            Doble(g.TextMatrix(i, 33)), fecha, Moneda(Cabecera("PorcRecargo")).ToDouble(),
-            MonedaCpte, codProveedor, precioLista, false, nullptr, false, 0);
-        g.SetTextMatrix(i, 27, precioConIva.Texto());
-        g.SetTextMatrix(i, 26, conIva ? "-1" : "0");
+        TipoImporte precio =
+            t.ImporteLista(lista, ClasePrecio, articulo, conIva, precioConIva, TipoLista,
+                           Doble(g.TextMatrix(i, ColArticulos::AlicIVA)), fecha,
+                           Moneda(Cabecera("PorcRecargo")).ToDouble(), MonedaCpte, codProveedor,
+                           precioLista, false, nullptr, false, 0);
+        g.SetTextMatrix(i, ColArticulos::PrecioConIVA, precioConIva.Texto());
+        g.SetTextMatrix(i, ColArticulos::ListaConIVA, conIva ? "-1" : "0");
         // The list price is already the net unit price: it goes into the
         // price without VAT as it is (taking VAT out of it again by letter
         // would count the VAT twice).
-        g.SetTextMatrix(i, 17, precio.Texto());
-        g.SetTextMatrix(i, 78, precio.Texto());
-        g.SetTextMatrix(i, 8, "1");
-        g.SetTextMatrix(i, 30, "*");
-        g.SetTextMatrix(i, 67, g.TextMatrix(i, 41));
-        if (Mayus(Recorta(Letra())) == "B" && Doble(g.TextMatrix(i, 16)) == 0 &&
-            Marca("ChkInsumosExentos") != 1 && g.TextMatrix(i, 26) != "-1")
-          g.SetTextMatrix(i, 14, t.ImporteConIva(precio, tasa).Texto());
+        g.SetTextMatrix(i, ColArticulos::Importe_S_IVA, precio.Texto());
+        g.SetTextMatrix(i, ColArticulos::PrecioOld, precio.Texto());
+        g.SetTextMatrix(i, ColArticulos::CantidadUD, "1");
+        g.SetTextMatrix(i, ColArticulos::TipoCoeficiente, "*");
+        g.SetTextMatrix(i, ColArticulos::UnidadAnterior,
+                        g.TextMatrix(i, ColArticulos::UnidadBaseArticulo));
+        if (Mayus(Recorta(Letra())) == "B" && Doble(g.TextMatrix(i, ColArticulos::Exento)) == 0 &&
+            Marca("ChkInsumosExentos") != 1 && g.TextMatrix(i, ColArticulos::ListaConIVA) != "-1")
+          g.SetTextMatrix(i, ColArticulos::Importe, t.ImporteConIva(precio, tasa).Texto());
         else
-          g.SetTextMatrix(i, 14, precio.Texto());
+          g.SetTextMatrix(i, ColArticulos::Importe, precio.Texto());
       }
       std::string letra = Letra();
       t.TotalizaLineaArticulos(g, i, letra, Recorta(editor.Text()), false, Variant(false),
@@ -224,7 +247,7 @@ void GrillasVenta::TotalizarDetalleTareas() {
     g.SetRow(i);
     g.SetCol(0);
     PreparaEditor(editor, "IdTarea", "v_ta_tareas", 4);
-    editor.SetText(Recorta(g.TextMatrix(i, 0)));
+    editor.SetText(Recorta(g.TextMatrix(i, ColServicios::IdTarea)));
     CampoValida(editor);
     editor.SetText("");
   }
@@ -239,9 +262,10 @@ void GrillasVenta::TotalizarDetalleOtrosConceptos(const std::string& CondivaEmpr
   clsTotales& t = totales_();
   for (int i = 1; i < g.Rows(); ++i) {
     if (Marca("ChkOtrosExentos") == 1) continue;
-    TipoImporte importe = Moneda(g.TextMatrix(i, 1));
+    TipoImporte importe = Moneda(g.TextMatrix(i, ColOtrosConceptos::ImporteSinIva));
     std::string letra = ObtieneLetraComprobante(CondivaEmpresa, CondivaCliente);
-    g.SetTextMatrix(i, 2, t.ImporteConIvaSegunLetra(importe, letra, false, false, 0).Texto());
+    g.SetTextMatrix(i, ColOtrosConceptos::Importe,
+                    t.ImporteConIvaSegunLetra(importe, letra, false, false, 0).Texto());
   }
   MuestraTotal();
 }
@@ -254,8 +278,8 @@ void GrillasVenta::CalculaCantidadMedidas(bool UsaLargoAnterior) {
   auto mapea = [&](std::string u) {
     return (Igual(u, MadTiras) || Igual(u, MadHojas)) ? MadML : u;
   };
-  std::string u = mapea(Recorta(g.TextMatrix(r, 5)));
-  std::string p = mapea(Recorta(g.TextMatrix(r, 12)));
+  std::string u = mapea(Recorta(g.TextMatrix(r, ColArticulos::IdUnidad)));
+  std::string p = mapea(Recorta(g.TextMatrix(r, ColArticulos::UD_PR)));
   auto medida = [&](const std::string& x) {
     for (const std::string* m : {&MadP2, &MadML, &MadM2, &MadTiras, &MadHojas})
       if (Igual(x, *m)) return true;
@@ -263,13 +287,15 @@ void GrillasVenta::CalculaCantidadMedidas(bool UsaLargoAnterior) {
   };
   if (!Maderera || !medida(p) || !medida(u)) return;
 
-  TipoImporte e = Moneda(g.TextMatrix(r, 3)), a = Moneda(g.TextMatrix(r, 4));
-  double largo = Doble(g.TextMatrix(r, 8)), anterior = Doble(g.TextMatrix(r, 84));
+  TipoImporte e = Moneda(g.TextMatrix(r, ColArticulos::Espesor)),
+              a = Moneda(g.TextMatrix(r, ColArticulos::Ancho));
+  double largo = Doble(g.TextMatrix(r, ColArticulos::CantidadUD)),
+         anterior = Doble(g.TextMatrix(r, ColArticulos::LargoAnt));
   double l1 = largo != 0 ? largo : 1, la1 = anterior != 0 ? anterior : 1;
-  TipoImporte q = Moneda(g.TextMatrix(r, 7));
+  TipoImporte q = Moneda(g.TextMatrix(r, ColArticulos::Cantidad));
 
-  const std::string& c5 = g.TextMatrix(r, 5);
-  const std::string& c12 = g.TextMatrix(r, 12);
+  const std::string& c5 = g.TextMatrix(r, ColArticulos::IdUnidad);
+  const std::string& c12 = g.TextMatrix(r, ColArticulos::UD_PR);
   auto th = [&](const std::string& x) { return Igual(x, MadTiras) || Igual(x, MadHojas); };
   if (th(c5) && th(c12)) {
     q = DeDoble(q.ToDouble() / (UsaLargoAnterior ? la1 : l1));
@@ -292,13 +318,12 @@ void GrillasVenta::CalculaCantidadMedidas(bool UsaLargoAnterior) {
     q = DeDoble(q.ToDouble() / Divisor(e.ToDouble()) / Divisor(MadM2_P2.ToDouble()));
 
   if (th(c5)) q = DeDoble(q.ToDouble() * l1);
-  g.SetTextMatrix(r, 10, q.Texto());
+  g.SetTextMatrix(r, ColArticulos::CantidadEquiv, q.Texto());
 }
 
 // ----------------------------------------------------------- unit conversion
 
-TipoImporte GrillasVenta::AplicaCoeficienteImporte(TipoImporte importe,
-                                                   const std::string& operador,
+TipoImporte GrillasVenta::AplicaCoeficienteImporte(TipoImporte importe, const std::string& operador,
                                                    double coeficiente) {
   if (coeficiente == 0 || importe == 0) return importe;
   if (operador == "*") return DeDoble(importe.ToDouble() * coeficiente);
@@ -343,33 +368,37 @@ bool GrillasVenta::ConvierteUnidad(const std::string& articulo, const std::strin
   std::string base = desde, operador;
   double coeficiente = 0;
   if (!IdArticuloTieneEquivalencias(articulo, hasta, base, operador, coeficiente)) {
-    g.SetTextMatrix(r, 8, "1");
-    g.SetTextMatrix(r, 30, "*");
+    g.SetTextMatrix(r, ColArticulos::CantidadUD, "1");
+    g.SetTextMatrix(r, ColArticulos::TipoCoeficiente, "*");
     CampoConError = true;
     Prompt().MsgBox("La Unidad Informada no Tiene Equivalencias con la unidad Base", msg::OKOnly,
                     "");
     return false;
   }
-  g.SetTextMatrix(r, 8, Regional::TextoDoble(coeficiente));
-  g.SetTextMatrix(r, 30, operador);
+  g.SetTextMatrix(r, ColArticulos::CantidadUD, Regional::TextoDoble(coeficiente));
+  g.SetTextMatrix(r, ColArticulos::TipoCoeficiente, operador);
+  g.SetTextMatrix(r, ColArticulos::Importe,
+                  AplicaCoeficienteImporte(Moneda(g.TextMatrix(r, ColArticulos::Importe)), operador,
+                                           coeficiente)
+                      .Texto());
   g.SetTextMatrix(
-      r, 14, AplicaCoeficienteImporte(Moneda(g.TextMatrix(r, 14)), operador, coeficiente).Texto());
-  g.SetTextMatrix(
-      r, 38, AplicaCoeficienteImporte(Moneda(g.TextMatrix(r, 38)), operador, coeficiente).Texto());
+      r, ColArticulos::Costo,
+      AplicaCoeficienteImporte(Moneda(g.TextMatrix(r, ColArticulos::Costo)), operador, coeficiente)
+          .Texto());
   return true;
 }
 
 void GrillasVenta::RecalculaUnidadesLinea(bool UsaLargoAnterior) {
   Grilla& g = Articulos();
   const int r = g.Row();
-  std::string base = Recorta(g.TextMatrix(r, 41));
-  std::string u = Recorta(g.TextMatrix(r, 5));
+  std::string base = Recorta(g.TextMatrix(r, ColArticulos::UnidadBaseArticulo));
+  std::string u = Recorta(g.TextMatrix(r, ColArticulos::IdUnidad));
   if (u.empty()) return;
   auto mapea = [&](const std::string& x) {
     return (Igual(x, MadTiras) || Igual(x, MadHojas)) ? MadML : x;
   };
   u = mapea(u);
-  std::string p = mapea(Recorta(g.TextMatrix(r, 12)));
+  std::string p = mapea(Recorta(g.TextMatrix(r, ColArticulos::UD_PR)));
   std::string condCliente = Cabecera("CONDICIONIVA");
   auto madera = [&](const std::string& x) {
     for (const std::string* m : {&MadP2, &MadML, &MadM2, &MadTiras, &MadHojas})
@@ -378,15 +407,18 @@ void GrillasVenta::RecalculaUnidadesLinea(bool UsaLargoAnterior) {
   };
 
   if (Maderera && madera(p) && madera(u)) {
-    const std::string u0 = g.TextMatrix(r, 5), p0 = g.TextMatrix(r, 12);
+    const std::string u0 = g.TextMatrix(r, ColArticulos::IdUnidad),
+                      p0 = g.TextMatrix(r, ColArticulos::UD_PR);
     auto th = [&](const std::string& x) { return Igual(x, MadTiras) || Igual(x, MadHojas); };
-    TipoImporte e = Moneda(g.TextMatrix(r, 3)), w = Moneda(g.TextMatrix(r, 4));
+    TipoImporte e = Moneda(g.TextMatrix(r, ColArticulos::Espesor)),
+                w = Moneda(g.TextMatrix(r, ColArticulos::Ancho));
     if (Igual(u0, MadHojas)) {
       e = DeDoble(e.ToDouble() / 2.54);
       w = DeDoble(w.ToDouble() / 2.54);
     }
-    double largo = Doble(g.TextMatrix(r, 8)), anterior = Doble(g.TextMatrix(r, 84));
-    TipoImporte precio = Moneda(g.TextMatrix(r, 13));
+    double largo = Doble(g.TextMatrix(r, ColArticulos::CantidadUD)),
+           anterior = Doble(g.TextMatrix(r, ColArticulos::LargoAnt));
+    TipoImporte precio = Moneda(g.TextMatrix(r, ColArticulos::IMPORTE_UD));
     auto uno = [](double v) { return v != 0 ? v : 1.0; };
     if (th(u0) && th(p0))
       precio = DeDoble(precio.ToDouble() / uno(UsaLargoAnterior ? anterior : largo));
@@ -395,8 +427,9 @@ void GrillasVenta::RecalculaUnidadesLinea(bool UsaLargoAnterior) {
 
     bool soloEspesor = false;
     if (Igual(u0, MadHojas)) {
-      TipoImporte l2 = Moneda(g.TextMatrix(r, 8)), w2 = Moneda(g.TextMatrix(r, 4)),
-                  e2 = Moneda(g.TextMatrix(r, 3));
+      TipoImporte l2 = Moneda(g.TextMatrix(r, ColArticulos::CantidadUD)),
+                  w2 = Moneda(g.TextMatrix(r, ColArticulos::Ancho)),
+                  e2 = Moneda(g.TextMatrix(r, ColArticulos::Espesor));
       if (l2 == 0 && w2 == 0 && e2 > 0 && Igual(p0, MadM2)) {
         precio = precio * e2;
         soloEspesor = true;
@@ -423,43 +456,46 @@ void GrillasVenta::RecalculaUnidadesLinea(bool UsaLargoAnterior) {
         precio = cociente({e.ToDouble(), MadM2_P2.ToDouble()});
       if (th(u0)) precio = DeDoble(precio.ToDouble() * uno(largo));
     }
-    g.SetTextMatrix(r, 14, precio.Texto());
+    g.SetTextMatrix(r, ColArticulos::Importe, precio.Texto());
     std::string letra = ObtieneLetraComprobante(CondIvaEmpresa, Recorta(condCliente));
-    g.SetTextMatrix(r, 17,
+    g.SetTextMatrix(r, ColArticulos::Importe_S_IVA,
                     totales_().ImporteSinIvaSegunLetra(precio, letra, false, false, 0).Texto());
     RefrescaImportesLinea();
     return;
   }
 
   // Equivalence path. `anterior` is the unit the price is expressed in now.
-  const std::string articulo = Recorta(g.TextMatrix(r, 0));
-  const std::string anteriorUnidad = Recorta(g.TextMatrix(r, 67));
+  const std::string articulo = Recorta(g.TextMatrix(r, ColArticulos::IdArticulo));
+  const std::string anteriorUnidad = Recorta(g.TextMatrix(r, ColArticulos::UnidadAnterior));
   if (!Igual(u, base) && Igual(u, anteriorUnidad)) return;
   // With final prices the price shown holds the unit's internal taxes and
   // fuel tax, which the line total put in and puts in again after the
   // refresh: the conversion and the refresh work from the price without
   // them. A unit refused leaves the price and the cost as they were.
-  const std::string precioAntes = g.TextMatrix(r, 14), costoAntes = g.TextMatrix(r, 38);
+  const std::string precioAntes = g.TextMatrix(r, ColArticulos::Importe),
+                    costoAntes = g.TextMatrix(r, ColArticulos::Costo);
   if (totales_().PreciosFinales())
-    g.SetTextMatrix(
-        r, 14,
-        (Moneda(precioAntes) - Moneda(g.TextMatrix(r, 40)) - Moneda(g.TextMatrix(r, 93))).Texto());
+    g.SetTextMatrix(r, ColArticulos::Importe,
+                    (Moneda(precioAntes) - Moneda(g.TextMatrix(r, ColArticulos::Impuestos)) -
+                     Moneda(g.TextMatrix(r, ColArticulos::ITC)))
+                        .Texto());
   auto rechaza = [&] {
-    g.SetTextMatrix(r, 14, precioAntes);
-    g.SetTextMatrix(r, 38, costoAntes);
+    g.SetTextMatrix(r, ColArticulos::Importe, precioAntes);
+    g.SetTextMatrix(r, ColArticulos::Costo, costoAntes);
   };
   if (!Igual(u, base)) {
     // A price standing in another non-base unit goes back to the base unit
     // first, so that the new unit's coefficient applies to a base price.
     if ((!anteriorUnidad.empty() && !Igual(anteriorUnidad, base) &&
          !ConvierteUnidad(articulo, anteriorUnidad, base)) ||
-        !ConvierteUnidad(articulo, base, g.TextMatrix(r, 5)))
+        !ConvierteUnidad(articulo, base, g.TextMatrix(r, ColArticulos::IdUnidad)))
       return rechaza();
     RefrescaImportesLinea();
     return;
   }
   if (!anteriorUnidad.empty() && !Igual(anteriorUnidad, u)) {
-    if (!ConvierteUnidad(articulo, anteriorUnidad, g.TextMatrix(r, 5))) return rechaza();
+    if (!ConvierteUnidad(articulo, anteriorUnidad, g.TextMatrix(r, ColArticulos::IdUnidad)))
+      return rechaza();
     RefrescaImportesLinea();
     return;
   }
@@ -472,32 +508,36 @@ void GrillasVenta::RefrescaImportesLinea() {
   Grilla& g = Articulos();
   const int r = g.Row();
   clsTotales& t = totales_();
-  if (Doble(Recorta(g.TextMatrix(r, 33))) == 0)
-    g.SetTextMatrix(r, 33, Regional::TextoDoble(AlicIvaGeneral));
-  g.SetTextMatrix(r, 14, t.FmtMoneda(g.TextMatrix(r, 14), -1));
+  if (Doble(Recorta(g.TextMatrix(r, ColArticulos::AlicIVA))) == 0)
+    g.SetTextMatrix(r, ColArticulos::AlicIVA, Regional::TextoDoble(AlicIvaGeneral));
+  g.SetTextMatrix(r, ColArticulos::Importe,
+                  t.FmtMoneda(g.TextMatrix(r, ColArticulos::Importe), -1));
   std::string letra = Letra();
   const bool insumosExentos = Marca("ChkInsumosExentos") == 1;
-  g.SetTextMatrix(r, 17,
-                  t.ImporteSinIvaSegunLetra(Moneda(g.TextMatrix(r, 14)), letra,
-                                            Variant(g.TextMatrix(r, 16)).ComoBooleano(),
-                                            insumosExentos, Doble(g.TextMatrix(r, 33)))
-                      .Texto());
-  if (gUtil().TextoALargo(g.TextMatrix(r, 16)) != -1) {
+  g.SetTextMatrix(
+      r, ColArticulos::Importe_S_IVA,
+      t.ImporteSinIvaSegunLetra(Moneda(g.TextMatrix(r, ColArticulos::Importe)), letra,
+                                Variant(g.TextMatrix(r, ColArticulos::Exento)).ComoBooleano(),
+                                insumosExentos, Doble(g.TextMatrix(r, ColArticulos::AlicIVA)))
+          .Texto());
+  if (gUtil().TextoALargo(g.TextMatrix(r, ColArticulos::Exento)) != -1) {
     if (Mayus(Recorta(letra)) == "B")
-      g.SetTextMatrix(r, 27, g.TextMatrix(r, 14));
-    else if (g.TextMatrix(r, 26) != "-1")
-      g.SetTextMatrix(r, 27,
-                      t.FmtMoneda(t.ImporteConIva(Moneda(g.TextMatrix(r, 17)),
-                                                  Doble(g.TextMatrix(r, 33)))
-                                      .Texto(),
-                                  -1));
+      g.SetTextMatrix(r, ColArticulos::PrecioConIVA, g.TextMatrix(r, ColArticulos::Importe));
+    else if (g.TextMatrix(r, ColArticulos::ListaConIVA) != "-1")
+      g.SetTextMatrix(
+          r, ColArticulos::PrecioConIVA,
+          t.FmtMoneda(t.ImporteConIva(Moneda(g.TextMatrix(r, ColArticulos::Importe_S_IVA)),
+                                      Doble(g.TextMatrix(r, ColArticulos::AlicIVA)))
+                          .Texto(),
+                      -1));
     else
-      g.SetTextMatrix(r, 27, "0");
+      g.SetTextMatrix(r, ColArticulos::PrecioConIVA, "0");
   } else {
-    g.SetTextMatrix(r, 27, t.FmtMoneda(g.TextMatrix(r, 17), -1));
+    g.SetTextMatrix(r, ColArticulos::PrecioConIVA,
+                    t.FmtMoneda(g.TextMatrix(r, ColArticulos::Importe_S_IVA), -1));
   }
-  t.TotalizaLineaArticulos(g, r, letra, g.TextMatrix(r, 0), false, Variant(false), insumosExentos,
-                           true);
+  t.TotalizaLineaArticulos(g, r, letra, g.TextMatrix(r, ColArticulos::IdArticulo), false,
+                           Variant(false), insumosExentos, true);
   MuestraTotal();
 }
 
@@ -510,26 +550,27 @@ void GrillasVenta::RefrescaImportesUnidadBase() {
   // none), the rate the price with VAT is worked out with below; and only
   // from a price that carries VAT: an exempt line, or every line of a voucher
   // whose articles are exempt, shows its price without VAT already.
-  const double tasa = ConvierteDoble(g.TextMatrix(r, 33));
+  const double tasa = ConvierteDoble(g.TextMatrix(r, ColArticulos::AlicIVA));
   const bool insumosExentos = Marca("ChkInsumosExentos") == 1;
-  TipoImporte sinIva =
-      t.ImporteSinIvaSegunLetra(ConvierteImporte(g.TextMatrix(r, 14)), letra,
-                                Doble(g.TextMatrix(r, 16)) != 0, insumosExentos, tasa);
-  g.SetTextMatrix(r, 14, Moneda(g.TextMatrix(r, 14)).Texto());
-  g.SetTextMatrix(r, 78, Moneda(g.TextMatrix(r, 78)).Texto());
-  g.SetTextMatrix(r, 17, sinIva.Texto());
-  g.SetTextMatrix(r, 8, "1");
-  g.SetTextMatrix(r, 30, "*");
-  g.SetTextMatrix(r, 27, t.ImporteConIva(sinIva, tasa).Texto());
-  t.TotalizaLineaArticulos(g, r, letra, g.TextMatrix(r, 0), false, Variant(false), insumosExentos,
-                           true);
+  TipoImporte sinIva = t.ImporteSinIvaSegunLetra(
+      ConvierteImporte(g.TextMatrix(r, ColArticulos::Importe)), letra,
+      Doble(g.TextMatrix(r, ColArticulos::Exento)) != 0, insumosExentos, tasa);
+  g.SetTextMatrix(r, ColArticulos::Importe, Moneda(g.TextMatrix(r, ColArticulos::Importe)).Texto());
+  g.SetTextMatrix(r, ColArticulos::PrecioOld,
+                  Moneda(g.TextMatrix(r, ColArticulos::PrecioOld)).Texto());
+  g.SetTextMatrix(r, ColArticulos::Importe_S_IVA, sinIva.Texto());
+  g.SetTextMatrix(r, ColArticulos::CantidadUD, "1");
+  g.SetTextMatrix(r, ColArticulos::TipoCoeficiente, "*");
+  g.SetTextMatrix(r, ColArticulos::PrecioConIVA, t.ImporteConIva(sinIva, tasa).Texto());
+  t.TotalizaLineaArticulos(g, r, letra, g.TextMatrix(r, ColArticulos::IdArticulo), false,
+                           Variant(false), insumosExentos, true);
   MuestraTotal();
 }
 
 // ----------------------------------------------------------------- lot lists
 
-void GrillasVenta::AgrupaLotesLinea(Grilla& Grilla, std::string& Lotes, std::string& Cantidades,
-                                    int Linea) {
+void GrillasVenta::AgrupaLotesLinea(const TablaCeldas& Grilla, std::string& Lotes,
+                                    std::string& Cantidades, int Linea) {
   Lotes.clear();
   Cantidades.clear();
   auto verdadero = [&](int col) {
@@ -537,11 +578,13 @@ void GrillasVenta::AgrupaLotesLinea(Grilla& Grilla, std::string& Lotes, std::str
     return !v.empty() && Variant(v).ComoBooleano();
   };
   // The article's lot flag is written "-1" (true) or "0"; "1" is taken as true too.
-  std::string lote = Recorta(Grilla.TextMatrix(Linea, 20));
-  if (!verdadero(61) && !verdadero(46) && lote != "1" && lote != "-1") return;
+  std::string lote = Recorta(Grilla.TextMatrix(Linea, ColArticulos::PideLote));
+  if (!verdadero(ColArticulos::UsaTalle) && !verdadero(ColArticulos::Perecedero) && lote != "1" &&
+      lote != "-1")
+    return;
 
-  std::vector<std::string> lotes = Elementos(Grilla.TextMatrix(Linea, 21));
-  std::vector<std::string> cantidades = Elementos(Grilla.TextMatrix(Linea, 22));
+  std::vector<std::string> lotes = Elementos(Grilla.TextMatrix(Linea, ColArticulos::NroLote));
+  std::vector<std::string> cantidades = Elementos(Grilla.TextMatrix(Linea, ColArticulos::NroSerie));
   std::vector<std::string> nombres{""};
   std::vector<double> sumas{0};
   for (size_t i = 0; i < lotes.size(); ++i) {

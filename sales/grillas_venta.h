@@ -28,6 +28,7 @@
 class Control;
 class Formulario;
 class Grilla;
+class TablaCeldas;
 class clsTotales;
 
 class GrillasVenta {
@@ -36,12 +37,12 @@ class GrillasVenta {
   GrillasVenta(Formulario& form, std::function<clsTotales&()> totales);
 
   // ---- What the sales form knows, set by it.
-  std::string CondIvaEmpresa;       // the company's VAT condition (setting "CONDIVA")
-  double AlicIvaGeneral = 0;        // the form's general VAT rate ("PIVA"; 0 for conditions 5, 7)
-  std::string TipoLista = "V";      // "C" for an invoice on behalf of a third party
-  std::string MonedaCpte = "1";     // the voucher's currency
-  bool CampoConError = false;       // the form's error flag
-  bool Silencioso = false;          // the form's quiet flag
+  std::string CondIvaEmpresa;    // the company's VAT condition (setting "CONDIVA")
+  double AlicIvaGeneral = 0;     // the form's general VAT rate ("PIVA"; 0 for conditions 5, 7)
+  std::string TipoLista = "V";   // "C" for an invoice on behalf of a third party
+  std::string MonedaCpte = "1";  // the voucher's currency
+  bool CampoConError = false;    // the form's error flag
+  bool Silencioso = false;       // the form's quiet flag
   // Timber trade (session values from "MADERERA" and the "MAD_*" settings;
   // CargaDeSesion takes them from the session globals).
   bool Maderera = false;
@@ -85,7 +86,15 @@ class GrillasVenta {
 
   // One entry per distinct lot of line `Linea`, with the summed quantities,
   // as "|" lists (both empty for a line whose article uses no lots).
-  void AgrupaLotesLinea(Grilla& Grilla, std::string& Lotes, std::string& Cantidades, int Linea);
+  void AgrupaLotesLinea(const TablaCeldas& Grilla, std::string& Lotes, std::string& Cantidades,
+                        int Linea);
+
+  // Shows a voucher total: in the last panel of the status bar `StatB`
+  // (the panels keyed "M3", "BL" and "KG" get the volume, packages and
+  // weight the last totalling summed) and in the label `LblBlack` with two
+  // decimals and thousands. Either may be absent.
+  static void MuestraImporte(const clsTotales& totales, const std::string& Importe, Control* StatB,
+                             Control* LblBlack);
 
   // Applies an equivalence coefficient to an amount: "*" multiplies, "/"
   // divides (rounded to four decimals); a coefficient or amount of 0 leaves it.

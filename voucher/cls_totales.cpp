@@ -8,13 +8,12 @@
 
 #include "data/recordset.h"
 #include "lookup/mod_global_consultas.h"
-#include "platform/avisos/dll_display.h"
-#include "platform/forms/control.h"
-#include "platform/forms/grilla.h"
 #include "platform/regional.h"
+#include "platform/tabla_celdas.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
 #include "voucher/cls_totales_p.h"
+#include "voucher/columnas_grilla.h"
 #include "voucher/lector_conexion.h"
 #include "voucher/pantalla_totales_sin_ventana.h"
 
@@ -56,10 +55,18 @@ FabricaPantallaTotales& FabricaPorDefecto() {
   static FabricaPantallaTotales f;
   return f;
 }
+ServiciosTotales& ServiciosPorDefecto() {
+  static ServiciosTotales s;
+  return s;
+}
 }  // namespace
 
 void clsTotales::FijaFabricaPantallaPorDefecto(FabricaPantallaTotales fabrica) {
   FabricaPorDefecto() = std::move(fabrica);
+}
+
+void clsTotales::FijaServiciosPorDefecto(ServiciosTotales servicios) {
+  ServiciosPorDefecto() = std::move(servicios);
 }
 
 clsTotales::clsTotales() : clsTotales(AjustesDeSesion()) {}
@@ -67,6 +74,16 @@ clsTotales::clsTotales() : clsTotales(AjustesDeSesion()) {}
 clsTotales::clsTotales(AjustesTotales ajustes, ServiciosTotales servicios)
     : ajustes_(std::move(ajustes)), servicios_(std::move(servicios)) {
   FabricaPantalla = FabricaPorDefecto();
+  const ServiciosTotales& defecto = ServiciosPorDefecto();
+  auto toma = [](auto& propio, const auto& otro) {
+    if (!propio) propio = otro;
+  };
+  toma(servicios_.LeeFila, defecto.LeeFila);
+  toma(servicios_.FechaHoraServidor, defecto.FechaHoraServidor);
+  toma(servicios_.BuscaArticuloCodigo, defecto.BuscaArticuloCodigo);
+  toma(servicios_.ObtieneCotizacionMoneda, defecto.ObtieneCotizacionMoneda);
+  toma(servicios_.CartelCerrar, defecto.CartelCerrar);
+  toma(servicios_.DoEvents, defecto.DoEvents);
   if (!servicios_.LeeFila) servicios_.LeeFila = LectorDeSesion();
   if (!servicios_.FechaHoraServidor)
     servicios_.FechaHoraServidor = [] { return ModGlobal::FechaHoraServidor().Texto(); };
@@ -82,7 +99,7 @@ clsTotales::clsTotales(AjustesTotales ajustes, ServiciosTotales servicios)
   }
   if (!servicios_.ObtieneCotizacionMoneda)
     servicios_.ObtieneCotizacionMoneda = &ModGlobalConsultas::ObtieneCotizacionMoneda;
-  if (!servicios_.CartelCerrar) servicios_.CartelCerrar = [] { gDisplay().CartelCerrar(); };
+  if (!servicios_.CartelCerrar) servicios_.CartelCerrar = [] {};
   if (!servicios_.DoEvents) servicios_.DoEvents = [] {};
 
   // Creation order: the offer class, the rates, the flags, the role.
@@ -132,21 +149,45 @@ PantallaTotales& clsTotales::Pantalla() {
 void clsTotales::Inicializa() {
   CargaAlicuotasIVA();
   mDescuento = mDescuento1 = mDescuento2 = mDescuento3 = 0;
-  for (TipoImporte* m :
-       {&mImporteFCAnticipo, &mImporteDescuento, &mImporteDescuento1, &mImporteDescuento2,
-        &mImporteDescuento3, &mSubtotal, &mImporteIVA, &mImporteIVARec, &mImporteIVA2,
-        &mImporteIVA3, &mImporteNetoDelIVA, &mImporteNetoDelIVA1, &mImporteNetoDelIVA2,
-        &mImporteNetoDelIVA3, &mImporteIVAInsumos, &mImporteIVAOtros, &mPercepcionIVA,
-        &mPercepcionOTRAS, &mPercepcionIBrutos, &mPercepcionGanancias, &mRetencionGanancias,
-        &mImpuestoInterno, &mImpuestoITC, &mNetoGravado, &mNetoNoGravado, &mNetoNOGravadoInsumos,
-        &mTotal, &mServiciosSinIVA, &mRepuestosSinIVA, &mOtrosSinIVA, &mTotalM3, &mTotalBL,
-        &mTotalKG})
+  for (TipoImporte* m : {&mImporteFCAnticipo,
+                         &mImporteDescuento,
+                         &mImporteDescuento1,
+                         &mImporteDescuento2,
+                         &mImporteDescuento3,
+                         &mSubtotal,
+                         &mImporteIVA,
+                         &mImporteIVARec,
+                         &mImporteIVA2,
+                         &mImporteIVA3,
+                         &mImporteNetoDelIVA,
+                         &mImporteNetoDelIVA1,
+                         &mImporteNetoDelIVA2,
+                         &mImporteNetoDelIVA3,
+                         &mImporteIVAInsumos,
+                         &mImporteIVAOtros,
+                         &mPercepcionIVA,
+                         &mPercepcionOTRAS,
+                         &mPercepcionIBrutos,
+                         &mPercepcionGanancias,
+                         &mRetencionGanancias,
+                         &mImpuestoInterno,
+                         &mImpuestoITC,
+                         &mNetoGravado,
+                         &mNetoNoGravado,
+                         &mNetoNOGravadoInsumos,
+                         &mTotal,
+                         &mServiciosSinIVA,
+                         &mRepuestosSinIVA,
+                         &mOtrosSinIVA,
+                         &mTotalM3,
+                         &mTotalBL,
+                         &mTotalKG})
     *m = TipoImporte();
   mCtaPercepcionesOTRAS.clear();
 }
 
-TipoImporte clsTotales::ObtieneImporte(Grilla* MSFlexGrid1, Grilla* MSFlexGrid2,
-                                       Grilla* MSFlexGrid3, const std::string& CondivaCliente,
+TipoImporte clsTotales::ObtieneImporte(TablaCeldas* MSFlexGrid1, TablaCeldas* MSFlexGrid2,
+                                       TablaCeldas* MSFlexGrid3, const std::string& CondivaCliente,
                                        const std::string& letra, const std::string& IDPercIB,
                                        const std::string& IdPercIVA, bool ExIvaServicios,
                                        bool ExIvaArticulos, bool ExIvaOtros) {
@@ -202,27 +243,28 @@ TipoImporte clsTotales::ImporteSinIvaSegunLetra(TipoImporte Importe, std::string
   return Importe;
 }
 
-TipoImporte clsTotales::ImporteConIvaSegunLetra(TipoImporte Importe, const std::string& letra,
-                                                bool, bool ClienteExentoIVA, double Alic) const {
+TipoImporte clsTotales::ImporteConIvaSegunLetra(TipoImporte Importe, const std::string& letra, bool,
+                                                bool ClienteExentoIVA, double Alic) const {
   double alic = Alic == 0 ? gAlicIVA : Alic;
   if (Mayus(letra) == "B" && !ClienteExentoIVA) return ImporteConIva(Importe, alic);
   return Importe;
 }
 
-TipoImporte clsTotales::ImporteProporcionalPercep(Grilla* MSFlexGrid1, Grilla* MSFlexGrid2,
-                                                  Grilla* MSFlexGrid3) const {
+TipoImporte clsTotales::ImporteProporcionalPercep(TablaCeldas* MSFlexGrid1,
+                                                  TablaCeldas* MSFlexGrid2,
+                                                  TablaCeldas* MSFlexGrid3) const {
   TipoImporte s = mPercepcionIVA + mPercepcionOTRAS + mPercepcionIBrutos + mPercepcionGanancias +
                   mRetencionGanancias;
   if (s == 0) return TipoImporte();
   long n = 0;
-  auto cuenta = [&n](Grilla* g, int col) {
+  auto cuenta = [&n](TablaCeldas* g, int col) {
     if (!g) return;
     for (int i = 1; i < g->Rows(); ++i)
       if (Moneda(g->TextMatrix(i, col)) > 0) ++n;
   };
-  cuenta(MSFlexGrid1, 4);
-  cuenta(MSFlexGrid2, 15);
-  cuenta(MSFlexGrid3, 2);
+  cuenta(MSFlexGrid1, ColServicios::Total);
+  cuenta(MSFlexGrid2, ColArticulos::Total);
+  cuenta(MSFlexGrid3, ColOtrosConceptos::Importe);
   if (n == 0) return TipoImporte();
   return DeDoble(s.ToDouble() / static_cast<double>(n));
 }
@@ -231,7 +273,7 @@ void clsTotales::EliminaRecargoTjt() {
   Pasos p = Pasos::SaltandoFallos("EliminaRecargoTjt");
   std::string cuenta = ajustes_.CtaRecargo;
   if (Recorta(cuenta).empty()) cuenta = "43101";
-  Grilla* g = GrillaOtrosConceptos;
+  TablaCeldas* g = GrillaOtrosConceptos;
   int filas = 0, cols = 0;
   p([&] {
     if (!g) throw ErrorEjecucion(91, "Variable de objeto no establecida", "clsTotales");
@@ -240,7 +282,7 @@ void clsTotales::EliminaRecargoTjt() {
   });
   for (int i = 1; i < filas; ++i) {
     p([&] {
-      if (!IgualSinCaso(Recorta(g->TextMatrix(i, 3)), cuenta)) return;
+      if (!IgualSinCaso(Recorta(g->TextMatrix(i, ColOtrosConceptos::Cuenta)), cuenta)) return;
       for (int c = 0; c < cols; ++c) g->SetTextMatrix(i, c, "");
     });
   }
@@ -252,22 +294,4 @@ std::string clsTotales::FmtMoneda(const std::string& importe, int decimales, boo
 
 TipoImporte clsTotales::Redondea(TipoImporte importe, int decimales) const {
   return Moneda(FmtMoneda(importe.Texto(), decimales));
-}
-
-void clsTotales::MuestraImporte(const std::string& Importe, Control* StatB,
-                                Control* LblBlack) const {
-  if (StatB && !StatB->Panels().empty()) {
-    auto& paneles = StatB->Panels();
-    std::string total = FmtMoneda(Importe, -1);
-    paneles.back().Text = total;
-    for (auto& panel : paneles) {
-      std::string clave = Mayus(panel.Key);
-      if (clave == "M3") panel.Text = "M3: " + FmtMoneda(mTotalM3.Texto(), -1);
-      if (clave == "BL") panel.Text = "BL: " + FmtMoneda(mTotalBL.Texto(), -1);
-      if (clave == "KG") panel.Text = "KG: " + FmtMoneda(mTotalKG.Texto(), -1);
-    }
-    paneles.back().Text = total;
-    StatB->Refresh();
-  }
-  if (LblBlack) LblBlack->SetCaption(FmtMoneda(Importe, 2, true));
 }

@@ -12,10 +12,13 @@
 // result turned back into an amount half to even (TipoImporte::FromDouble);
 // the product of two amounts is exact and rounded to four decimals.
 //
-// Grids: the services grid (MSFlexGrid1), the articles grid (MSFlexGrid2) and
-// the other-concepts grid (MSFlexGrid3) of the form runtime; row 0 holds the
-// titles, lines are rows 1 to Rows - 1, every cell is text. Amounts are read
-// with ClsUtiles::TextoAMoneda, rates and quantities with TextoADoble.
+// Lines: the services (MSFlexGrid1), articles (MSFlexGrid2) and other-concepts
+// (MSFlexGrid3) lines come as tables of cells (platform/tabla_celdas.h): the
+// screen's grids as they are, or the plain voucher lines of
+// voucher/lineas_comprobante.h; the columns are those of
+// voucher/columnas_grilla.h. Row 0 holds the titles, lines are rows 1 to
+// Rows - 1, every cell is text. Amounts are read with ClsUtiles::TextoAMoneda,
+// rates and quantities with TextoADoble.
 //
 // What the class reads from outside comes in through AjustesTotales (the
 // settings and session values, fixed at creation) and ServiciosTotales (the
@@ -36,9 +39,8 @@
 #include "voucher/fila_datos.h"
 #include "voucher/pantalla_totales.h"
 
-class Control;
-class Grilla;
 class Pasos;
+class TablaCeldas;
 
 // Services of other folders that the class calls. Each defaults to the
 // session's own: the main database and the server's time, the look-ups'
@@ -59,7 +61,9 @@ struct ServiciosTotales {
   // never a rate. Default: ModGlobalConsultas::ObtieneCotizacionMoneda.
   std::function<std::optional<TipoImporte>(std::string& moneda, std::string& fecha)>
       ObtieneCotizacionMoneda;
-  // Closes the please-wait notice before a message. Default: gDisplay().
+  // Closes the please-wait notice before a message. Default: nothing (a
+  // screen that shows the notice puts its closing here, see
+  // FijaServiciosPorDefecto).
   std::function<void()> CartelCerrar;
   // Lets the event loop run once (the services pass calls it before each row).
   std::function<void()> DoEvents;
@@ -128,45 +132,48 @@ class clsTotales {
   // Makes the totals screen when the class needs one; without a factory a
   // PantallaTotalesSinVentana is used.
   FabricaPantallaTotales FabricaPantalla;
-  // The sales form's other-concepts grid (EliminaRecargoTjt works on it).
-  Grilla* GrillaOtrosConceptos = nullptr;
+  // The sales form's other-concepts lines (EliminaRecargoTjt works on them).
+  TablaCeldas* GrillaOtrosConceptos = nullptr;
   ServiciosTotales& Servicios() { return servicios_; }
   const AjustesTotales& Ajustes() const { return ajustes_; }
   // The factory new objects take when none is given (the program installs
   // the payment screen's).
   static void FijaFabricaPantallaPorDefecto(FabricaPantallaTotales fabrica);
+  // Services that new objects take where their own are not given (the
+  // program installs the please-wait notice's closing).
+  static void FijaServiciosPorDefecto(ServiciosTotales servicios);
 
   // ---- Small operations.
   void Inicializa();
-  TipoImporte ObtieneImporte(Grilla* MSFlexGrid1, Grilla* MSFlexGrid2, Grilla* MSFlexGrid3,
-                             const std::string& CondivaCliente, const std::string& letra,
-                             const std::string& IDPercIB, const std::string& IdPercIVA,
-                             bool ExIvaServicios, bool ExIvaArticulos, bool ExIvaOtros);
+  TipoImporte ObtieneImporte(TablaCeldas* MSFlexGrid1, TablaCeldas* MSFlexGrid2,
+                             TablaCeldas* MSFlexGrid3, const std::string& CondivaCliente,
+                             const std::string& letra, const std::string& IDPercIB,
+                             const std::string& IdPercIVA, bool ExIvaServicios, bool ExIvaArticulos,
+                             bool ExIvaOtros);
   double ImporteIVA(TipoImporte Importe, double TasaIVA) const;
-  TipoImporte ImporteProporcionalPercep(Grilla* MSFlexGrid1, Grilla* MSFlexGrid2,
-                                        Grilla* MSFlexGrid3) const;
+  TipoImporte ImporteProporcionalPercep(TablaCeldas* MSFlexGrid1, TablaCeldas* MSFlexGrid2,
+                                        TablaCeldas* MSFlexGrid3) const;
   TipoImporte ImporteIVAREC(TipoImporte Importe, TipoImporte AlicuotaIREC);
   void EliminaRecargoTjt();
 
   // Voucher totalling: the three passes, perceptions and final prices, then
   // only-total mode, card re-total mode or the totals screen. The outcome is
   // left in the public variables (mTotal, Aceptar and the accepted totals).
-  void Totalizar(Grilla* MSFlexGrid1, Grilla* MSFlexGrid2, Grilla* MSFlexGrid3,
+  void Totalizar(TablaCeldas* MSFlexGrid1, TablaCeldas* MSFlexGrid2, TablaCeldas* MSFlexGrid3,
                  const std::string& CondivaCliente, const std::string& letra, bool ExIvaServicios,
                  bool ExIvaArticulos, bool ExIvaOtros, bool MuestraFormTotales,
-                 const std::string& Proveedor, const std::string& CondicionCpra,
-                 bool SoloTotalizar, const std::string& IDPercIB, const std::string& IdPercIVA,
-                 bool& Totalmanual, const std::string& TcCtrol, const std::string& sucursal,
-                 bool TotalizaTarjeta);
+                 const std::string& Proveedor, const std::string& CondicionCpra, bool SoloTotalizar,
+                 const std::string& IDPercIB, const std::string& IdPercIVA, bool& Totalmanual,
+                 const std::string& TcCtrol, const std::string& sucursal, bool TotalizaTarjeta);
 
   // Line totals of one line of each detail grid.
-  void TotalizaLineaTareas(Grilla& MSFlexGrid1, int Linea, const std::string& letra,
+  void TotalizaLineaTareas(TablaCeldas& MSFlexGrid1, int Linea, const std::string& letra,
                            const std::string& IDTAREA, bool TotalFinal,
                            bool EsExentoDeIvaServicios);
-  void TotalizaLineaArticulos(Grilla& MSFlexGrid2, int Linea, std::string& letra,
-                              const std::string& IdArticulo, bool TotalFinal, const Variant& Compras,
-                              bool EsExentoDeIvaArticulos, bool Redondear);
-  void TotalizaLineaOtrosConceptos(Grilla& MSFlexGrid3, int Linea, const std::string& letra,
+  void TotalizaLineaArticulos(TablaCeldas& MSFlexGrid2, int Linea, std::string& letra,
+                              const std::string& IdArticulo, bool TotalFinal,
+                              const Variant& Compras, bool EsExentoDeIvaArticulos, bool Redondear);
+  void TotalizaLineaOtrosConceptos(TablaCeldas& MSFlexGrid3, int Linea, const std::string& letra,
                                    bool TotalFinal, const Variant& Compras, bool ExentoIva);
 
   TipoImporte ImporteSinIvaSegunLetra(TipoImporte Importe, std::string& letra, bool Exento,
@@ -181,7 +188,7 @@ class clsTotales {
                            bool& TieneIVA, TipoImporte& PrecioConIVA, const std::string& TipoLista,
                            double TasaIVA, std::string& FechaCPte, double MPorcRecargo_,
                            const std::string& MonedaCpte, std::string& CodArtPro,
-                           TipoImporte& Precio_Lista, bool esproveedores, Grilla* MsFlexGrid,
+                           TipoImporte& Precio_Lista, bool esproveedores, TablaCeldas* MsFlexGrid,
                            bool SinMensajeError, double CantidadOferta);
 
   // An amount in a currency turned into local currency with a day's rate.
@@ -190,7 +197,6 @@ class clsTotales {
 
   TipoImporte ImporteConIva(TipoImporte Importe, double Alic) const;
   TipoImporte ImporteSinAlicIva(TipoImporte Importe, double Alic) const;
-  void MuestraImporte(const std::string& Importe, Control* StatB, Control* LblBlack) const;
   TipoImporte ImportePorcentajeDto(TipoImporte Importe, double PorcDto) const;
   TipoImporte ImporteMenosPorcDto(TipoImporte Importe, double PorcDto) const;
 
@@ -208,9 +214,10 @@ class clsTotales {
   void CargaAlicuotasIVA();
   PantallaTotales& Pantalla();
   // The passes run their rows as steps of Totalizar's error block.
-  void PasadaServicios(Grilla& g, bool exento, Acumulados& a, Pasos& p);
-  void PasadaArticulos(Grilla& g, const std::string& letra, bool exento, Acumulados& a, Pasos& p);
-  void PasadaOtrosConceptos(Grilla& g, bool exento, Acumulados& a, Pasos& p);
+  void PasadaServicios(TablaCeldas& g, bool exento, Acumulados& a, Pasos& p);
+  void PasadaArticulos(TablaCeldas& g, const std::string& letra, bool exento, Acumulados& a,
+                       Pasos& p);
+  void PasadaOtrosConceptos(TablaCeldas& g, bool exento, Acumulados& a, Pasos& p);
   void Percepciones(Acumulados& a, const std::string& IDPercIB, const std::string& IdPercIVA,
                     const std::string& sucursal);
   std::optional<FilaDatos> LeeFila(const std::string& sentencia) const;

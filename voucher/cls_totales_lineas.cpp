@@ -2,10 +2,11 @@
 // the line changed. They decide the unit price shown (with or without VAT by
 // letter and exemptions), the line amount, the discount and the line total
 // with taxes, and write them back into the grid as texts.
-#include "platform/forms/grilla.h"
+#include "platform/tabla_celdas.h"
+#include "session/mod_global.h"
 #include "voucher/cls_totales.h"
 #include "voucher/cls_totales_p.h"
-#include "session/mod_global.h"
+#include "voucher/columnas_grilla.h"
 
 using namespace totales_p;
 
@@ -14,73 +15,81 @@ namespace {
 constexpr const char* kRutinaLinea = "TotalizarLineaArticulos";
 }  // namespace
 
-void clsTotales::TotalizaLineaTareas(Grilla& g, int Linea, const std::string& letra,
+void clsTotales::TotalizaLineaTareas(TablaCeldas& g, int Linea, const std::string& letra,
                                      const std::string& IDTAREA, bool TotalFinal,
                                      bool EsExentoDeIvaServicios) {
   Pasos p(kRutinaLinea, ReportaUtiles());
   double tasa = 0;
   p([&] {
-    tasa = Doble(g.TextMatrix(Linea, 23));
+    tasa = Doble(g.TextMatrix(Linea, ColServicios::TasaIVA));
     if (tasa == 0) tasa = gAlicIVA;
   });
   if (!TotalFinal) {
     TipoImporte precio;
     std::optional<FilaDatos> tarea;
     bool exenta = false;
-    p([&] { precio = Moneda(g.TextMatrix(Linea, 6)); });
+    p([&] { precio = Moneda(g.TextMatrix(Linea, ColServicios::ImporteSinIVA)); });
     p([&] {
       tarea = LeeFila("SELECT * FROM V_TA_TAREAS  with(nolock)  WHERE IDTAREA = " +
                       SQLTexto(gUtil().CompletaCodigo(Recorta(IDTAREA), 4)));
     });
-    p([&] { g.SetTextMatrix(Linea, 6, precio.Texto()); });
+    p([&] { g.SetTextMatrix(Linea, ColServicios::ImporteSinIVA, precio.Texto()); });
     p([&] {
       exenta = CampoDe(tarea, "Exento").ComoBooleano();
-      g.SetTextMatrix(Linea, 5, exenta ? "1" : "0");
+      g.SetTextMatrix(Linea, ColServicios::Exento, exenta ? "1" : "0");
     });
     p([&] {
       TipoImporte mostrado = precio;
       if (Mayus(Recorta(letra)) == "B" && !exenta && !EsExentoDeIvaServicios)
         mostrado = ImporteConIva(precio, tasa);
-      g.SetTextMatrix(Linea, 3, FmtMoneda(mostrado.Texto(), -1));
+      g.SetTextMatrix(Linea, ColServicios::ValorHora, FmtMoneda(mostrado.Texto(), -1));
     });
   }
   double minutos = 0;
-  p([&] { minutos = DeDoble(MinutosDeHoras(Recorta(g.TextMatrix(Linea, 2)))).Redondea(0).ToDouble(); });
   p([&] {
-    TipoImporte producto = Moneda(g.TextMatrix(Linea, 3)) * DeDoble(minutos);
-    g.SetTextMatrix(Linea, 4, FmtMoneda(TextoDoble(producto.ToDouble() / 60), -1));
+    minutos = DeDoble(MinutosDeHoras(Recorta(g.TextMatrix(Linea, ColServicios::HorasEstimadas))))
+                  .Redondea(0)
+                  .ToDouble();
+  });
+  p([&] {
+    TipoImporte producto = Moneda(g.TextMatrix(Linea, ColServicios::ValorHora)) * DeDoble(minutos);
+    g.SetTextMatrix(Linea, ColServicios::Total,
+                    FmtMoneda(TextoDoble(producto.ToDouble() / 60), -1));
   });
 }
 
-void clsTotales::TotalizaLineaOtrosConceptos(Grilla& g, int Linea, const std::string&,
+void clsTotales::TotalizaLineaOtrosConceptos(TablaCeldas& g, int Linea, const std::string&,
                                              bool TotalFinal, const Variant&, bool ExentoIva) {
   if (TotalFinal) return;
   Pasos p(kRutinaLinea, ReportaUtiles());
   TipoImporte importe;
   p([&] {
-    importe = Moneda(g.TextMatrix(Linea, 1));
-    g.SetTextMatrix(Linea, 1, FmtMoneda(importe.Texto(), -1));
+    importe = Moneda(g.TextMatrix(Linea, ColOtrosConceptos::ImporteSinIva));
+    g.SetTextMatrix(Linea, ColOtrosConceptos::ImporteSinIva, FmtMoneda(importe.Texto(), -1));
   });
   p([&] {
-    if (ExentoIva || g.TextMatrix(Linea, 6) == "-1")
-      g.SetTextMatrix(Linea, 2, FmtMoneda(importe.Texto(), -1));
+    if (ExentoIva || g.TextMatrix(Linea, ColOtrosConceptos::Exento) == "-1")
+      g.SetTextMatrix(Linea, ColOtrosConceptos::Importe, FmtMoneda(importe.Texto(), -1));
     else
-      g.SetTextMatrix(Linea, 2, FmtMoneda(ImporteConIva(importe, gAlicIVA).Texto(), -1));
+      g.SetTextMatrix(Linea, ColOtrosConceptos::Importe,
+                      FmtMoneda(ImporteConIva(importe, gAlicIVA).Texto(), -1));
   });
 }
 
-void clsTotales::TotalizaLineaArticulos(Grilla& g, int Linea, std::string& letra,
+void clsTotales::TotalizaLineaArticulos(TablaCeldas& g, int Linea, std::string& letra,
                                         const std::string&, bool TotalFinal, const Variant&,
                                         bool EsExentoDeIvaArticulos, bool Redondear) {
   Pasos p(kRutinaLinea, ReportaUtiles());
   const int d = Redondear ? -1 : -3;
   // Three decimals for a quantity in an equivalent unit when not rounding.
-  auto d3 = [&] { return (Doble(g.TextMatrix(Linea, 10)) > 1 && !Redondear) ? 3 : d; };
+  auto d3 = [&] {
+    return (Doble(g.TextMatrix(Linea, ColArticulos::CantidadEquiv)) > 1 && !Redondear) ? 3 : d;
+  };
   auto celda = [&](int col) -> const std::string& { return g.TextMatrix(Linea, col); };
 
   double tasa = 0;
   p([&] {
-    tasa = Doble(celda(33));
+    tasa = Doble(celda(ColArticulos::AlicIVA));
     if (tasa == 0) tasa = gAlicIVA;
   });
   p([&] {
@@ -96,13 +105,14 @@ void clsTotales::TotalizaLineaArticulos(Grilla& g, int Linea, std::string& letra
   TipoImporte precioSinIva, dtoUnitario;
   double cantidad = 0;
   bool exento = false;
-  p([&] { precioSinIva = Moneda(celda(17)); });
+  p([&] { precioSinIva = Moneda(celda(ColArticulos::Importe_S_IVA)); });
   p([&] {
-    dtoUnitario = ImportePorcentajeDto(precioSinIva, Doble(g.TextMatrix(g.Row(), 11)));
-    if (!TotalFinal) g.SetTextMatrix(g.Row(), 29, dtoUnitario.Texto());
+    dtoUnitario =
+        ImportePorcentajeDto(precioSinIva, Doble(g.TextMatrix(g.Row(), ColArticulos::PorcDto)));
+    if (!TotalFinal) g.SetTextMatrix(g.Row(), ColArticulos::ImporteDto, dtoUnitario.Texto());
   });
-  p([&] { cantidad = Doble(celda(7)); });
-  p([&] { exento = Doble(celda(16)) != 0; });
+  p([&] { cantidad = Doble(celda(ColArticulos::Cantidad)); });
+  p([&] { exento = Doble(celda(ColArticulos::Exento)) != 0; });
   if (!TotalFinal) {
     p([&] {
       std::string mostrado;
@@ -111,52 +121,65 @@ void clsTotales::TotalizaLineaArticulos(Grilla& g, int Linea, std::string& letra
           mostrado = precioSinIva.Texto();
         else if (EsExentoDeIvaArticulos)
           mostrado = FmtMoneda(precioSinIva.Texto(), d);
-        else if (Recorta(celda(26)) == "-1")
-          mostrado = celda(27);
+        else if (Recorta(celda(ColArticulos::ListaConIVA)) == "-1")
+          mostrado = celda(ColArticulos::PrecioConIVA);
         else
           mostrado = ImporteConIva(precioSinIva, tasa).Texto();
       } else {
         mostrado = precioSinIva.Texto();
       }
-      g.SetTextMatrix(Linea, 14, mostrado);
+      g.SetTextMatrix(Linea, ColArticulos::Importe, mostrado);
     });
     p([&] {
       if (ajustes_.Maderera) return;
-      g.SetTextMatrix(Linea, 14, FmtMoneda(celda(14), d3()));
-      if (!conIva || mPreciosFinalesNeto) g.SetTextMatrix(Linea, 17, FmtMoneda(celda(17), d3()));
+      g.SetTextMatrix(Linea, ColArticulos::Importe, FmtMoneda(celda(ColArticulos::Importe), d3()));
+      if (!conIva || mPreciosFinalesNeto)
+        g.SetTextMatrix(Linea, ColArticulos::Importe_S_IVA,
+                        FmtMoneda(celda(ColArticulos::Importe_S_IVA), d3()));
     });
   }
 
   p([&] {
-    TipoImporte unitario = Moneda(celda(14));
+    TipoImporte unitario = Moneda(celda(ColArticulos::Importe));
     if (conIva && !EsExentoDeIvaArticulos && !mPreciosFinalesNeto) {
       TipoImporte dtoLinea = DeDoble(dtoUnitario.ToDouble() * cantidad);
       TipoImporte dtoConIva = ImporteConIva(dtoLinea, exento ? 0 : tasa);
-      g.SetTextMatrix(Linea, 29, dtoConIva.Texto());
+      g.SetTextMatrix(Linea, ColArticulos::ImporteDto, dtoConIva.Texto());
       if (dtoUnitario != 0)
-        g.SetTextMatrix(Linea, 15,
+        g.SetTextMatrix(Linea, ColArticulos::Total,
                         (DeDoble(unitario.ToDouble() * cantidad) - dtoConIva).Texto());
       else
-        g.SetTextMatrix(Linea, 15, TextoDoble(unitario.ToDouble() * cantidad));
+        g.SetTextMatrix(Linea, ColArticulos::Total, TextoDoble(unitario.ToDouble() * cantidad));
     } else {
-      g.SetTextMatrix(Linea, 29, TextoDoble(dtoUnitario.ToDouble() * cantidad));
-      g.SetTextMatrix(Linea, 15, TextoDoble(unitario.ToDouble() * cantidad -
-                                            dtoUnitario.ToDouble() * cantidad));
-      if (Recorta(celda(26)) != "-1" || dtoUnitario > 0)
-        g.SetTextMatrix(Linea, 27,
-                        ImporteConIva(precioSinIva - dtoUnitario, Doble(celda(33))).Texto());
-      g.SetTextMatrix(Linea, 27, Moneda(celda(27)).Texto());
+      g.SetTextMatrix(Linea, ColArticulos::ImporteDto,
+                      TextoDoble(dtoUnitario.ToDouble() * cantidad));
+      g.SetTextMatrix(
+          Linea, ColArticulos::Total,
+          TextoDoble(unitario.ToDouble() * cantidad - dtoUnitario.ToDouble() * cantidad));
+      if (Recorta(celda(ColArticulos::ListaConIVA)) != "-1" || dtoUnitario > 0)
+        g.SetTextMatrix(
+            Linea, ColArticulos::PrecioConIVA,
+            ImporteConIva(precioSinIva - dtoUnitario, Doble(celda(ColArticulos::AlicIVA))).Texto());
+      g.SetTextMatrix(Linea, ColArticulos::PrecioConIVA,
+                      Moneda(celda(ColArticulos::PrecioConIVA)).Texto());
     }
   });
   p([&] {
-    TipoImporte total = Moneda(celda(15)) + DeDoble(Moneda(celda(40)).ToDouble() * cantidad) +
-                        DeDoble(Moneda(celda(93)).ToDouble() * cantidad);
-    g.SetTextMatrix(Linea, 18, FmtMoneda(total.Texto(), d));
-    g.SetTextMatrix(Linea, 18, (Moneda(celda(18)) + Moneda(celda(96))).Texto());
+    TipoImporte total = Moneda(celda(ColArticulos::Total)) +
+                        DeDoble(Moneda(celda(ColArticulos::Impuestos)).ToDouble() * cantidad) +
+                        DeDoble(Moneda(celda(ColArticulos::ITC)).ToDouble() * cantidad);
+    g.SetTextMatrix(Linea, ColArticulos::TotalMostrado, FmtMoneda(total.Texto(), d));
+    g.SetTextMatrix(
+        Linea, ColArticulos::TotalMostrado,
+        (Moneda(celda(ColArticulos::TotalMostrado)) + Moneda(celda(ColArticulos::RedondeoLinea)))
+            .Texto());
   });
   p([&] {
     if (!mPreciosFinales) return;
-    TipoImporte final_ = Moneda(celda(14)) + Moneda(celda(40)) + Moneda(celda(93));
-    g.SetTextMatrix(Linea, 14, FmtMoneda(final_.Texto(), Doble(celda(10)) > 1 ? 3 : d));
+    TipoImporte final_ = Moneda(celda(ColArticulos::Importe)) +
+                         Moneda(celda(ColArticulos::Impuestos)) + Moneda(celda(ColArticulos::ITC));
+    g.SetTextMatrix(
+        Linea, ColArticulos::Importe,
+        FmtMoneda(final_.Texto(), Doble(celda(ColArticulos::CantidadEquiv)) > 1 ? 3 : d));
   });
 }

@@ -16,10 +16,11 @@
 #include <cmath>
 
 #include "platform/fecha.h"
-#include "platform/forms/grilla.h"
 #include "platform/prompter.h"
+#include "platform/tabla_celdas.h"
 #include "voucher/cls_totales.h"
 #include "voucher/cls_totales_p.h"
+#include "voucher/columnas_grilla.h"
 
 using namespace totales_p;
 
@@ -47,7 +48,7 @@ TipoImporte clsTotales::ImporteLista(const std::string& IdLista, int16_t& ClaseP
                                      double TasaIVA, std::string& FechaCPte, double MPorcRecargo_,
                                      const std::string& MonedaCpte, std::string& CodArtPro,
                                      TipoImporte& Precio_Lista, bool esproveedores,
-                                     Grilla* MsFlexGrid, bool SinMensajeError,
+                                     TablaCeldas* MsFlexGrid, bool SinMensajeError,
                                      double CantidadOferta) {
   Pasos p("ImporteLista", ReportaUtiles());
   TipoImporte precio;
@@ -81,16 +82,15 @@ TipoImporte clsTotales::ImporteLista(const std::string& IdLista, int16_t& ClaseP
         msg::OKOnly | msg::Critical, kTituloCarga);
     return TipoImporte();
   }
-  const std::string condicionLista = " AND IDLISTA = " +
-                                     SQLTexto(gUtil().CompletaCodigo(IdLista, 4)) +
-                                     " AND TIPOLISTA = " + SQLTexto(TipoLista);
+  const std::string condicionLista =
+      " AND IDLISTA = " + SQLTexto(gUtil().CompletaCodigo(IdLista, 4)) +
+      " AND TIPOLISTA = " + SQLTexto(TipoLista);
 
   if (desdeMaestro) {
     p([&] { fila = servicios_.BuscaArticuloCodigo(CodArticulo); });
     p([&] {
       if (mClasePrecioOferta != 0 && fila &&
-          Moneda(gUtil().NuloATexto(
-              (*fila)["PRECIO" + std::to_string(mClasePrecioOferta)])) > 0)
+          Moneda(gUtil().NuloATexto((*fila)["PRECIO" + std::to_string(mClasePrecioOferta)])) > 0)
         ClasePR = mClasePrecioOferta;
     });
   } else {
@@ -145,7 +145,8 @@ TipoImporte clsTotales::ImporteLista(const std::string& IdLista, int16_t& ClaseP
     }
     if (esproveedores && mCompraSoloLoDeLista) {
       precio = TipoImporte();
-      if (!SinMensajeError) Prompt().MsgBox(kNoExisteEnLista, msg::OKOnly | msg::Question, kTituloAviso);
+      if (!SinMensajeError)
+        Prompt().MsgBox(kNoExisteEnLista, msg::OKOnly | msg::Question, kTituloAviso);
     } else {
       std::optional<FilaDatos> maestro;
       p([&] {
@@ -160,11 +161,10 @@ TipoImporte clsTotales::ImporteLista(const std::string& IdLista, int16_t& ClaseP
       } else {
         p([&] {
           servicios_.CartelCerrar();
-          Prompt().MsgBox(std::string(kNoExisteEnLista) +
-                              ", se tomaran los precios de la lista base",
-                          msg::OKOnly | msg::Question, kTituloAviso);
-          precio = Moneda(FmtMoneda(
-              Moneda(gUtil().NuloATexto((*maestro)[columna])).Texto(), -1));
+          Prompt().MsgBox(
+              std::string(kNoExisteEnLista) + ", se tomaran los precios de la lista base",
+              msg::OKOnly | msg::Question, kTituloAviso);
+          precio = Moneda(FmtMoneda(Moneda(gUtil().NuloATexto((*maestro)[columna])).Texto(), -1));
         });
         p([&] {
           std::string moneda = gUtil().NuloATexto((*maestro)["Moneda"]);
@@ -196,9 +196,9 @@ TipoImporte clsTotales::ImporteLista(const std::string& IdLista, int16_t& ClaseP
           return;
         }
       } else {
-        incluyeIva = (ClasePR == 2 && mClase2ConIVA) ||
-                     (ajustes_.Rol != RolPrograma::Compras && mMaestroArticuloConIVA &&
-                      !gDevolucionProveedor);
+        incluyeIva =
+            (ClasePR == 2 && mClase2ConIVA) || (ajustes_.Rol != RolPrograma::Compras &&
+                                                mMaestroArticuloConIVA && !gDevolucionProveedor);
         if (!incluyeIva || exento) {
           TieneIVA = false;
           PrecioConIVA = TipoImporte();
@@ -219,7 +219,7 @@ TipoImporte clsTotales::ImporteLista(const std::string& IdLista, int16_t& ClaseP
       if (mCompraImporteListaBruto) return precio;
       auto cascada = [&](double porcentaje) { precio -= ImportePorcentajeDto(precio, porcentaje); };
       p([&] {
-        for (int col : {47, 48, 49})
+        for (int col : {ColArticulos::DtoLinea1, ColArticulos::DtoLinea2, ColArticulos::DtoLinea3})
           cascada(MsFlexGrid ? Moneda(MsFlexGrid->TextMatrix(MsFlexGrid->Row(), col)).ToDouble()
                              : 0);
       });
@@ -250,7 +250,7 @@ TipoImporte clsTotales::ImporteLista(const std::string& IdLista, int16_t& ClaseP
       });
       p([&] {
         if (!MsFlexGrid) return;
-        int col = 50;
+        int col = ColArticulos::Dto4;
         for (const char* c :
              {"Dto4", "Dto5", "Dto6", "Dto7", "Dto8", "Dto9", "Rec1", "Rec2", "Rec3"})
           MsFlexGrid->SetTextMatrix(MsFlexGrid->Row(), col++, TextoDoble(porc(c)));
@@ -272,7 +272,8 @@ TipoImporte clsTotales::ImporteLista(const std::string& IdLista, int16_t& ClaseP
     PrecioConIVA = DeDoble(PrecioConIVA.ToDouble() / divisor);
   });
   p([&] {
-    if (esproveedores && PrecioConIVA == 0 && !exento) PrecioConIVA = ImporteConIva(precio, TasaIVA);
+    if (esproveedores && PrecioConIVA == 0 && !exento)
+      PrecioConIVA = ImporteConIva(precio, TasaIVA);
   });
   return precio;
 }
@@ -284,12 +285,13 @@ TipoImporte clsTotales::ImporteMoneda(TipoImporte Importe, bool& lHayError,
   const bool local = Recorta(Moneda_) == "1";
   if (local) Cotizacion = TipoImporte(1);
   if (!(Cotizacion == -1 && !local)) return Importe * Cotizacion;
-  auto fila = LeeFila("SELECT * FROM TA_COTIZACION  with(nolock)  WHERE FECHA_HORA = " +
-                      SQLTexto(fecha) + " ");
+  auto fila = LeeFila(
+      "SELECT * FROM TA_COTIZACION  with(nolock)  WHERE FECHA_HORA = " + SQLTexto(fecha) + " ");
   if (!fila) {
     IdCotizacion = 0;
-    auto moneda = LeeFila("SELECT DESCRIPCION FROM TA_MONEDAS with(nolock)  WHERE LTRIM(RTRIM(CODIGO)) = " +
-                          SQLTexto(Recorta(Moneda_)));
+    auto moneda =
+        LeeFila("SELECT DESCRIPCION FROM TA_MONEDAS with(nolock)  WHERE LTRIM(RTRIM(CODIGO)) = " +
+                SQLTexto(Recorta(Moneda_)));
     std::string nombre = moneda ? gUtil().NuloATexto((*moneda)["DESCRIPCION"]) : "";
     Prompt().MsgBox("No se ha informado la cotización de " + nombre + ", para el dia " + fecha +
                         " por favor carguelo y vuelvalo a intentar!!!",

@@ -15,11 +15,12 @@
 // only-total result.
 #include <cmath>
 
-#include "platform/forms/grilla.h"
 #include "platform/regional.h"
+#include "platform/tabla_celdas.h"
+#include "session/mod_global.h"
 #include "voucher/cls_totales.h"
 #include "voucher/cls_totales_p.h"
-#include "session/mod_global.h"
+#include "voucher/columnas_grilla.h"
 
 using namespace totales_p;
 
@@ -62,17 +63,17 @@ struct clsTotales::Acumulados {
   }
 };
 
-void clsTotales::PasadaServicios(Grilla& g, bool exentoTodo, Acumulados& a, Pasos& p) {
+void clsTotales::PasadaServicios(TablaCeldas& g, bool exentoTodo, Acumulados& a, Pasos& p) {
   for (int i = 1; i < g.Rows() && p; ++i) {
     servicios_.DoEvents();
     p([&] {
-      if (Recorta(g.TextMatrix(i, 0)).empty()) return;
-      double tasaLinea = Doble(g.TextMatrix(i, 23));
+      if (Recorta(g.TextMatrix(i, ColServicios::IdTarea)).empty()) return;
+      double tasaLinea = Doble(g.TextMatrix(i, ColServicios::TasaIVA));
       double tasa = tasaLinea != 0 ? tasaLinea : gAlicIVA;
-      TipoImporte hora = Moneda(g.TextMatrix(i, 6));
-      double minutos = MinutosDeHoras(g.TextMatrix(i, 2));
+      TipoImporte hora = Moneda(g.TextMatrix(i, ColServicios::ImporteSinIVA));
+      double minutos = MinutosDeHoras(g.TextMatrix(i, ColServicios::HorasEstimadas));
       TipoImporte importe = DeDoble(hora.ToDouble() * minutos / 60);
-      bool exento = Recorta(g.TextMatrix(i, 5)) == "1" || exentoTodo;
+      bool exento = Recorta(g.TextMatrix(i, ColServicios::Exento)) == "1" || exentoTodo;
       TipoImporte ivaLinea, netoLinea, recLinea;
       if (!exento) {
         netoLinea = importe;
@@ -105,7 +106,7 @@ void clsTotales::PasadaServicios(Grilla& g, bool exentoTodo, Acumulados& a, Paso
   }
 }
 
-void clsTotales::PasadaArticulos(Grilla& g, const std::string& letra, bool exentoTodo,
+void clsTotales::PasadaArticulos(TablaCeldas& g, const std::string& letra, bool exentoTodo,
                                  Acumulados& a, Pasos& p) {
   mTotalBL = mTotalM3 = mTotalKG = TipoImporte();
   a.redondeoArticulos = TipoImporte();
@@ -115,36 +116,36 @@ void clsTotales::PasadaArticulos(Grilla& g, const std::string& letra, bool exent
   for (int i = 1; i < g.Rows() && p; ++i) {
     p([&] {
       auto celda = [&](int col) -> const std::string& { return g.TextMatrix(i, col); };
-      bool exento = Doble(Recorta(celda(16))) != 0 || exentoTodo;
-      if (Recorta(celda(0)).empty()) return;
-      if (!ajustes_.UnidadM3.empty()) mTotalM3 += Moneda(Recorta(celda(62)));
+      bool exento = Doble(Recorta(celda(ColArticulos::Exento))) != 0 || exentoTodo;
+      if (Recorta(celda(ColArticulos::IdArticulo)).empty()) return;
+      if (!ajustes_.UnidadM3.empty()) mTotalM3 += Moneda(Recorta(celda(ColArticulos::VolumenM3)));
       if (!ajustes_.UnidadBL.empty())
-        mTotalBL += Moneda(Recorta(celda(63)));
+        mTotalBL += Moneda(Recorta(celda(ColArticulos::Bultos)));
       else
-        mTotalBL += Moneda(celda(7));
-      if (!ajustes_.UnidadKG.empty()) mTotalKG += Moneda(Recorta(celda(64)));
+        mTotalBL += Moneda(celda(ColArticulos::Cantidad));
+      if (!ajustes_.UnidadKG.empty()) mTotalKG += Moneda(Recorta(celda(ColArticulos::PesoKG)));
 
-      TipoImporte mostrado = Moneda(celda(14));
-      TipoImporte neto = Moneda(celda(17));
-      double q = Moneda(celda(7)).ToDouble();
-      double dto = Doble(celda(11));
+      TipoImporte mostrado = Moneda(celda(ColArticulos::Importe));
+      TipoImporte neto = Moneda(celda(ColArticulos::Importe_S_IVA));
+      double q = Moneda(celda(ColArticulos::Cantidad)).ToDouble();
+      double dto = Doble(celda(ColArticulos::PorcDto));
       neto = ImporteMenosPorcDto(neto, dto);
-      TipoImporte impuesto = Moneda(celda(40));
-      TipoImporte itcUnitario = Moneda(celda(93));
+      TipoImporte impuesto = Moneda(celda(ColArticulos::Impuestos));
+      TipoImporte itcUnitario = Moneda(celda(ColArticulos::ITC));
       // With final prices the price shown holds the internal taxes and the
       // fuel tax of the unit; both are totalled apart, so neither may stay in
       // the net worked out of the price shown.
       if (mPreciosFinales) mostrado -= impuesto + itcUnitario;
 
       TipoImporte ivaLinea, netoLinea;
-      double tasa = Doble(celda(33));
+      double tasa = Doble(celda(ColArticulos::AlicIVA));
       if (!exento) {
         ivaLinea = DeDoble(ImporteIVA(neto, tasa) * q);
         a.iva += ivaLinea;
         a.ivaArticulos += ivaLinea;
         a.ivaRec += DeDoble(ImporteIVAREC(neto, DeDoble(tasa / 2)).ToDouble() * q);
       }
-      TipoImporte ajuste = Moneda(celda(96));
+      TipoImporte ajuste = Moneda(celda(ColArticulos::RedondeoLinea));
       TipoImporte netoCantidad = DeDoble(neto.ToDouble() * q);
       a.redondeoArticulos += ajuste;
       a.parcial += netoCantidad + ajuste;
@@ -178,30 +179,30 @@ void clsTotales::PasadaArticulos(Grilla& g, const std::string& letra, bool exent
   }
 }
 
-void clsTotales::PasadaOtrosConceptos(Grilla& g, bool exentoTodo, Acumulados& a, Pasos& p) {
+void clsTotales::PasadaOtrosConceptos(TablaCeldas& g, bool exentoTodo, Acumulados& a, Pasos& p) {
   a.recargoTarjeta = TipoImporte();
   std::string cuentaRecargo = ajustes_.CtaRecargo;
   if (Recorta(cuentaRecargo).empty()) cuentaRecargo = "43101";
   for (int i = 1; i < g.Rows() && p; ++i) {
     p([&] {
       auto celda = [&](int col) -> const std::string& { return g.TextMatrix(i, col); };
-      if (IgualSinCaso(Recorta(celda(3)), Recorta(cuentaRecargo)))
-        a.recargoTarjeta += Moneda(celda(1));
-      if (Recorta(celda(0)).empty()) return;
-      std::string clase = Mayus(Recorta(celda(4)));
+      if (IgualSinCaso(Recorta(celda(ColOtrosConceptos::Cuenta)), Recorta(cuentaRecargo)))
+        a.recargoTarjeta += Moneda(celda(ColOtrosConceptos::ImporteSinIva));
+      if (Recorta(celda(ColOtrosConceptos::Detalle)).empty()) return;
+      std::string clase = Mayus(Recorta(celda(ColOtrosConceptos::IdTipoBono)));
       if (clase == "RB") {
-        a.percepcionIB += Moneda(celda(1));
+        a.percepcionIB += Moneda(celda(ColOtrosConceptos::ImporteSinIva));
         return;
       }
       if (clase == "RI") {
-        a.percepcionIVA += Moneda(celda(1));
+        a.percepcionIVA += Moneda(celda(ColOtrosConceptos::ImporteSinIva));
         return;
       }
-      TipoImporte importe = Moneda(celda(1));
+      TipoImporte importe = Moneda(celda(ColOtrosConceptos::ImporteSinIva));
       a.otrosSinIva += importe;
       a.parcial += importe;
       TipoImporte ivaLinea, netoLinea;
-      if (exentoTodo || Recorta(celda(6)) == "-1") {
+      if (exentoTodo || Recorta(celda(ColOtrosConceptos::Exento)) == "-1") {
         a.netoNoGravado += importe;
         a.noGravadoOtros += importe;
       } else {
@@ -214,7 +215,7 @@ void clsTotales::PasadaOtrosConceptos(Grilla& g, bool exentoTodo, Acumulados& a,
         a.ivaRec += ImporteIVAREC(importe, TipoImporte());
         mImporteIVAOtros += ivaLinea;
       }
-      double tasa = Doble(celda(6));
+      double tasa = Doble(celda(ColOtrosConceptos::Exento));
       if (ivaLinea != 0 && tasa != 0) {
         if (!exentoTodo) a.Alicuota(tasa, ivaLinea, netoLinea);
       } else if (!exentoTodo && ivaLinea != 0) {
@@ -305,9 +306,8 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
           // two are worked out together: the net carries both rates, and the
           // VAT perception is computed again on the new net.
           if (Formato0000(sucursal) != Formato0000(ajustes_.PuntoVentaRentas)) {
-            TipoImporte f = pFinal == 0
-                                ? mTotal - impuestos
-                                : mTotal - DeDoble(impuestos.ToDouble() * (1 + pFinal));
+            TipoImporte f = pFinal == 0 ? mTotal - impuestos
+                                        : mTotal - DeDoble(impuestos.ToDouble() * (1 + pFinal));
             TipoImporte neto = netoDesde(f, g + 1 + t + pFinal);
             a.percepcionIB = DeDoble(neto.ToDouble() * tasa.ToDouble() / 100);
             if (pFinal != 0) a.percepcionIVA = DeDoble((neto + impuestos).ToDouble() * pFinal);
@@ -331,14 +331,13 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
   // With both perceptions taken out of a final price, the net and the VAT
   // take up what rounding the perceptions left, so that the voucher total is
   // the typed total.
-  if (combinadas)
-    netoDesde(mTotal - impuestos - a.percepcionIB - a.percepcionIVA, 1 + t);
+  if (combinadas) netoDesde(mTotal - impuestos - a.percepcionIB - a.percepcionIVA, 1 + t);
 }
 
-void clsTotales::Totalizar(Grilla* MSFlexGrid1, Grilla* MSFlexGrid2, Grilla* MSFlexGrid3,
-                           const std::string& CondivaCliente, const std::string& letra,
-                           bool ExIvaServicios, bool ExIvaArticulos, bool ExIvaOtros,
-                           bool MuestraFormTotales, const std::string& Proveedor,
+void clsTotales::Totalizar(TablaCeldas* MSFlexGrid1, TablaCeldas* MSFlexGrid2,
+                           TablaCeldas* MSFlexGrid3, const std::string& CondivaCliente,
+                           const std::string& letra, bool ExIvaServicios, bool ExIvaArticulos,
+                           bool ExIvaOtros, bool MuestraFormTotales, const std::string& Proveedor,
                            const std::string& CondicionCpra, bool SoloTotalizar,
                            const std::string& IDPercIB, const std::string& IdPercIVA,
                            bool& Totalmanual, const std::string& TcCtrol,
@@ -408,10 +407,10 @@ void clsTotales::Totalizar(Grilla* MSFlexGrid1, Grilla* MSFlexGrid2, Grilla* MSF
   // Purchase VAT book of a stored purchase being modified.
   p([&] {
     if (!desdeLibro) return;
-    auto fila = LeeFila("select top 1 * from libroivacompras where cuenta = " +
-                        SQLTexto(mProveedor) + " and tc = " + SQLTexto(mTc) +
-                        " and sucursal = " + SQLTexto(mSucursal) + " and numero = " +
-                        SQLTexto(mNumero) + " and letra = " + SQLTexto(mLetra));
+    auto fila =
+        LeeFila("select top 1 * from libroivacompras where cuenta = " + SQLTexto(mProveedor) +
+                " and tc = " + SQLTexto(mTc) + " and sucursal = " + SQLTexto(mSucursal) +
+                " and numero = " + SQLTexto(mNumero) + " and letra = " + SQLTexto(mLetra));
     if (!fila) return;
     const FilaDatos& f = *fila;
     Totalmanual = f["LIVA_TOTAL"].ComoImporte() != 0;
@@ -519,13 +518,13 @@ void clsTotales::Totalizar(Grilla* MSFlexGrid1, Grilla* MSFlexGrid2, Grilla* MSF
   if (MuestraFormTotales) {
     p([&] {
       if (ajustes_.UsuarioActual.empty() || mEsProveedores) return;
-      auto fila = LeeFila(
-          "SELECT TOP 1  * FROM TA_Usuarios with(nolock)  WHERE LTRIM(RTRIM(Nombre)) =" +
-          SQLTexto(ajustes_.UsuarioActual));
+      auto fila =
+          LeeFila("SELECT TOP 1  * FROM TA_Usuarios with(nolock)  WHERE LTRIM(RTRIM(Nombre)) =" +
+                  SQLTexto(ajustes_.UsuarioActual));
       if (!fila || !fila->Tiene("V_Descuentos") || (*fila)["V_Descuentos"].IsNull()) return;
       bool derecho = (*fila)["V_Descuentos"].ComoBooleano();
-      for (const char* campo : {"PorcentDescuento", "ImpDescuento", "AlicIva", "AlicIvaRec",
-                                "AlicIva2"})
+      for (const char* campo :
+           {"PorcentDescuento", "ImpDescuento", "AlicIva", "AlicIvaRec", "AlicIva2"})
         pantalla->HabilitaCampoTotal(campo, derecho);
     });
     p([&] {

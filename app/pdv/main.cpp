@@ -18,6 +18,7 @@
 
 #include "data/odbc/odbc_backend.h"
 #include "lookup/mod_global_consultas.h"
+#include "platform/avisos/dll_display.h"
 #include "platform/forms/tipos_formulario.h"
 #include "platform/qt/prompter_qt.h"
 #include "platform/rutas.h"
@@ -26,6 +27,7 @@
 #include "session/mod_global.h"
 #include "session/mod_global_formularios.h"
 #include "session/principalpdv.h"
+#include "voucher/cls_totales.h"
 
 namespace {
 
@@ -49,6 +51,10 @@ int main(int argc, char** argv) {
                                             PDV_VERSION_REVISION);
   RegistrarBackendOdbc();
   ModGlobalConsultas::InstalaEnLaSesion();
+  // The totals close the please-wait notice before they show a message.
+  ServiciosTotales servicios;
+  servicios.CartelCerrar = [] { gDisplay().CartelCerrar(); };
+  clsTotales::FijaServiciosPorDefecto(std::move(servicios));
 
   if (argc >= 2 && std::strcmp(argv[1], "--set-password") == 0) {
     if (argc < 3) {

@@ -14,30 +14,34 @@
 //   - RemoveItem refuses to remove the last non-fixed row (30015);
 //   - invalid rows raise 30009, invalid columns 30010, cells out of range 381.
 // Sizes are twips; ColWidth -1 means the default width.
+//
+// The grid is a table of cells (platform/tabla_celdas.h): modules without
+// screens read and write a screen's lines through that interface.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "platform/forms/control.h"
+#include "platform/tabla_celdas.h"
 
-class Grilla : public Control {
+class Grilla : public Control, public TablaCeldas {
  public:
   static constexpr int kAnchoColumnaDefecto = 960;
   static constexpr int kAltoFilaDefecto = 240;
 
   Grilla(Formulario* form, std::string nombre, int indice);
 
-  int Rows() const { return static_cast<int>(celdas_.size()); }
+  int Rows() const override { return static_cast<int>(celdas_.size()); }
   Grilla& SetRows(int n);
-  int Cols() const { return cols_; }
+  int Cols() const override { return cols_; }
   Grilla& SetCols(int n);
   int FixedRows() const { return fixed_rows_; }
   Grilla& SetFixedRows(int n);
   int FixedCols() const { return fixed_cols_; }
   Grilla& SetFixedCols(int n);
 
-  int Row() const { return row_; }
+  int Row() const override { return row_; }
   Grilla& SetRow(int r);
   int Col() const { return col_; }
   Grilla& SetCol(int c);
@@ -46,8 +50,8 @@ class Grilla : public Control {
   int ColSel() const { return col_sel_; }
   Grilla& SetColSel(int c);
 
-  const std::string& TextMatrix(int fila, int col) const;
-  Grilla& SetTextMatrix(int fila, int col, const std::string& texto);
+  const std::string& TextMatrix(int fila, int col) const override;
+  Grilla& SetTextMatrix(int fila, int col, const std::string& texto) override;
   const std::string& Text() const override;
   Grilla& SetText(const std::string& texto) override;
 

@@ -11,9 +11,9 @@ namespace {
 
 struct CasoLote {
   const char* nombre;
-  const char* pideLote;    // col 20
-  const char* perecedero;  // col 46
-  const char* talle;       // col 61
+  const char* pideLote;    // PideLote
+  const char* perecedero;  // Perecedero
+  const char* talle;       // UsaTalle
   const char* lotes;
   const char* cantidades;
   const char* lotesAgrupados;
@@ -25,8 +25,11 @@ class Lotes : public ::testing::TestWithParam<CasoLote> {};
 TEST_P(Lotes, Agrupa) {
   const CasoLote& c = GetParam();
   FormVentas f;
-  int r = Grillas::Linea(f.g.articulos, {{20, c.pideLote}, {21, c.lotes}, {22, c.cantidades},
-                                         {46, c.perecedero}, {61, c.talle}});
+  int r = Grillas::Linea(f.g.articulos, {{ColArticulos::PideLote, c.pideLote},
+                                         {ColArticulos::NroLote, c.lotes},
+                                         {ColArticulos::NroSerie, c.cantidades},
+                                         {ColArticulos::Perecedero, c.perecedero},
+                                         {ColArticulos::UsaTalle, c.talle}});
   std::string lotes = "x", cantidades = "x";
   f.grillas->AgrupaLotesLinea(f.g.articulos, lotes, cantidades, r);
   EXPECT_EQ(lotes, c.lotesAgrupados);
@@ -35,21 +38,23 @@ TEST_P(Lotes, Agrupa) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, Lotes,
-    ::testing::Values(
-        CasoLote{"Suma", "0", "-1", "0", "A|B|A|", "2|3|5|", "|A|B|", "|7|3|"},
-        CasoLote{"SinCaso", "0", "0", "-1", "a|A|", "1|2|", "|a|", "|3|"},
-        CasoLote{"ListaVacia", "0", "-1", "0", "", "", "|", "|"},
-        CasoLote{"NoCalifica", "0", "0", "0", "A|", "1|", "", ""},
-        // The article's lot flag as the grid holds it ("-1"), and quantities
-        // with a decimal comma keep their fraction.
-        CasoLote{"LoteYComa", "-1", "0", "0", "L1|L1|", "2,5|1,25|", "|L1|", "|3,75|"},
-        CasoLote{"SinBarraFinal", "1", "0", "0", "|L1|L2", "1|2", "|L1|L2|", "|1|2|"},
-        CasoLote{"NombreVacio", "-1", "0", "0", "A||B|", "1|2|3|", "|A|B|", "|1|3|"}),
+    ::testing::Values(CasoLote{"Suma", "0", "-1", "0", "A|B|A|", "2|3|5|", "|A|B|", "|7|3|"},
+                      CasoLote{"SinCaso", "0", "0", "-1", "a|A|", "1|2|", "|a|", "|3|"},
+                      CasoLote{"ListaVacia", "0", "-1", "0", "", "", "|", "|"},
+                      CasoLote{"NoCalifica", "0", "0", "0", "A|", "1|", "", ""},
+                      // The article's lot flag as the grid holds it ("-1"), and quantities
+                      // with a decimal comma keep their fraction.
+                      CasoLote{"LoteYComa", "-1", "0", "0", "L1|L1|", "2,5|1,25|", "|L1|",
+                               "|3,75|"},
+                      CasoLote{"SinBarraFinal", "1", "0", "0", "|L1|L2", "1|2", "|L1|L2|", "|1|2|"},
+                      CasoLote{"NombreVacio", "-1", "0", "0", "A||B|", "1|2|3|", "|A|B|", "|1|3|"}),
     [](const ::testing::TestParamInfo<CasoLote>& p) { return std::string(p.param.nombre); });
 
 TEST(LotesFaltanCantidades, Falla) {
   FormVentas f;
-  int r = Grillas::Linea(f.g.articulos, {{20, "-1"}, {21, "A|B|"}, {22, "1|"}});
+  int r = Grillas::Linea(f.g.articulos, {{ColArticulos::PideLote, "-1"},
+                                         {ColArticulos::NroLote, "A|B|"},
+                                         {ColArticulos::NroSerie, "1|"}});
   std::string lotes, cantidades;
   EXPECT_THROW(f.grillas->AgrupaLotesLinea(f.g.articulos, lotes, cantidades, r), ErrorEjecucion);
 }

@@ -15,8 +15,18 @@ TEST(TotalizarDetalleArticulos, RepreciaDesdeLaListaParaLetraB) {
   FormVentas f;
   Grilla& a = f.g.articulos;
   // A list without VAT (1000 at 10.5 %) and a list with VAT (3630 at 21 %).
-  Grillas::Linea(a, {{0, "A1002"}, {7, "1"}, {33, "10,5"}, {41, "UN"}, {5, "UN"}, {16, "0"}});
-  Grillas::Linea(a, {{0, "A1001"}, {7, "2"}, {33, "21"}, {41, "UN"}, {5, "UN"}, {16, "0"}});
+  Grillas::Linea(a, {{ColArticulos::IdArticulo, "A1002"},
+                     {ColArticulos::Cantidad, "1"},
+                     {ColArticulos::AlicIVA, "10,5"},
+                     {ColArticulos::UnidadBaseArticulo, "UN"},
+                     {ColArticulos::IdUnidad, "UN"},
+                     {ColArticulos::Exento, "0"}});
+  Grillas::Linea(a, {{ColArticulos::IdArticulo, "A1001"},
+                     {ColArticulos::Cantidad, "2"},
+                     {ColArticulos::AlicIVA, "21"},
+                     {ColArticulos::UnidadBaseArticulo, "UN"},
+                     {ColArticulos::IdUnidad, "UN"},
+                     {ColArticulos::Exento, "0"}});
   std::vector<std::string> validados;
   f.grillas->CampoValida = [&](Control& e) {
     EXPECT_TRUE(f.grillas->Silencioso);
@@ -33,20 +43,20 @@ TEST(TotalizarDetalleArticulos, RepreciaDesdeLaListaParaLetraB) {
 
   // The list price is the net price: the shown price of the B voucher adds
   // VAT once (1000 x 1.105), and the old price kept for the save is the net.
-  EXPECT_EQ(a.TextMatrix(1, 14), "1105,00");
-  EXPECT_EQ(a.TextMatrix(1, 17), "1000");
-  EXPECT_EQ(a.TextMatrix(1, 27), "1105");
-  EXPECT_EQ(a.TextMatrix(1, 78), "1000");
-  EXPECT_EQ(a.TextMatrix(1, 26), "0");
-  EXPECT_EQ(a.TextMatrix(1, 8), "1");
-  EXPECT_EQ(a.TextMatrix(1, 30), "*");
-  EXPECT_EQ(a.TextMatrix(1, 67), "UN");
-  EXPECT_EQ(a.TextMatrix(2, 14), "3630,00");
-  EXPECT_EQ(a.TextMatrix(2, 17), "3000");
-  EXPECT_EQ(a.TextMatrix(2, 78), "3000");
-  EXPECT_EQ(a.TextMatrix(2, 26), "-1");
-  EXPECT_EQ(a.TextMatrix(2, 27), "3630");
-  EXPECT_EQ(a.TextMatrix(2, 15), "7260");
+  EXPECT_EQ(a.TextMatrix(1, ColArticulos::Importe), "1105,00");
+  EXPECT_EQ(a.TextMatrix(1, ColArticulos::Importe_S_IVA), "1000");
+  EXPECT_EQ(a.TextMatrix(1, ColArticulos::PrecioConIVA), "1105");
+  EXPECT_EQ(a.TextMatrix(1, ColArticulos::PrecioOld), "1000");
+  EXPECT_EQ(a.TextMatrix(1, ColArticulos::ListaConIVA), "0");
+  EXPECT_EQ(a.TextMatrix(1, ColArticulos::CantidadUD), "1");
+  EXPECT_EQ(a.TextMatrix(1, ColArticulos::TipoCoeficiente), "*");
+  EXPECT_EQ(a.TextMatrix(1, ColArticulos::UnidadAnterior), "UN");
+  EXPECT_EQ(a.TextMatrix(2, ColArticulos::Importe), "3630,00");
+  EXPECT_EQ(a.TextMatrix(2, ColArticulos::Importe_S_IVA), "3000");
+  EXPECT_EQ(a.TextMatrix(2, ColArticulos::PrecioOld), "3000");
+  EXPECT_EQ(a.TextMatrix(2, ColArticulos::ListaConIVA), "-1");
+  EXPECT_EQ(a.TextMatrix(2, ColArticulos::PrecioConIVA), "3630");
+  EXPECT_EQ(a.TextMatrix(2, ColArticulos::Total), "7260");
   // 1105 + 2 x 3630.
   EXPECT_EQ(f.Total(), "8365,00");
   EXPECT_EQ(f.Ctrl("LblTotal").Caption(), "8.365,00");
@@ -58,22 +68,32 @@ TEST(TotalizarDetalleArticulos, LineaExentaDeLetraBConservaSuPrecio) {
   Grilla& a = f.g.articulos;
   // An article exempt from VAT, from the list without VAT (1000): it carries
   // no VAT, so the B voucher shows and totals it at 1000.
-  Grillas::Linea(a, {{0, "A1002"}, {7, "1"}, {33, "10,5"}, {41, "UN"}, {5, "UN"}, {16, "-1"}});
+  Grillas::Linea(a, {{ColArticulos::IdArticulo, "A1002"},
+                     {ColArticulos::Cantidad, "1"},
+                     {ColArticulos::AlicIVA, "10,5"},
+                     {ColArticulos::UnidadBaseArticulo, "UN"},
+                     {ColArticulos::IdUnidad, "UN"},
+                     {ColArticulos::Exento, "-1"}});
   int16_t clase = 0;
   f.grillas->TotalizarDetalleArticulos(true, clase, "");
-  EXPECT_EQ(a.TextMatrix(1, 17), "1000");
-  EXPECT_EQ(a.TextMatrix(1, 14), "1000,00");
-  EXPECT_EQ(a.TextMatrix(1, 15), "1000");
+  EXPECT_EQ(a.TextMatrix(1, ColArticulos::Importe_S_IVA), "1000");
+  EXPECT_EQ(a.TextMatrix(1, ColArticulos::Importe), "1000,00");
+  EXPECT_EQ(a.TextMatrix(1, ColArticulos::Total), "1000");
   EXPECT_EQ(f.Total(), "1000,00");
 
   // Every article of the voucher exempt (the box ticked): the same price.
   FormVentas f2;
   f2.Ctrl("ChkInsumosExentos").SetValue(1);
   Grilla& a2 = f2.g.articulos;
-  Grillas::Linea(a2, {{0, "A1002"}, {7, "1"}, {33, "10,5"}, {41, "UN"}, {5, "UN"}, {16, "0"}});
+  Grillas::Linea(a2, {{ColArticulos::IdArticulo, "A1002"},
+                      {ColArticulos::Cantidad, "1"},
+                      {ColArticulos::AlicIVA, "10,5"},
+                      {ColArticulos::UnidadBaseArticulo, "UN"},
+                      {ColArticulos::IdUnidad, "UN"},
+                      {ColArticulos::Exento, "0"}});
   f2.grillas->TotalizarDetalleArticulos(true, clase, "");
-  EXPECT_EQ(a2.TextMatrix(1, 17), "1000");
-  EXPECT_EQ(a2.TextMatrix(1, 14), "1000,00");
+  EXPECT_EQ(a2.TextMatrix(1, ColArticulos::Importe_S_IVA), "1000");
+  EXPECT_EQ(a2.TextMatrix(1, ColArticulos::Importe), "1000,00");
   EXPECT_EQ(f2.Total(), "1000,00");
 }
 
@@ -90,17 +110,22 @@ TEST(TotalizarDetalleArticulos, PreciosFinalesSumanLosImpuestosUnaVez) {
   Grillas::Linea(
       a, {{0, "A1002"}, {7, "1"}, {33, "10,5"}, {41, "UN"}, {5, "UN"}, {16, "0"}, {93, "20"}});
   // A line without a unit is not converted: its price keeps the taxes once, 1115.
-  Grillas::Linea(a, {{0, "A1002"}, {7, "1"}, {33, "10,5"}, {41, "UN"}, {16, "0"}, {40, "10"}});
+  Grillas::Linea(a, {{ColArticulos::IdArticulo, "A1002"},
+                     {ColArticulos::Cantidad, "1"},
+                     {ColArticulos::AlicIVA, "10,5"},
+                     {ColArticulos::UnidadBaseArticulo, "UN"},
+                     {ColArticulos::Exento, "0"},
+                     {ColArticulos::Impuestos, "10"}});
   int16_t clase = 0;
   f.grillas->TotalizarDetalleArticulos(true, clase, "");
-  EXPECT_EQ(a.TextMatrix(1, 17), "3000");
-  EXPECT_EQ(a.TextMatrix(1, 14), "3780,00");
-  EXPECT_EQ(a.TextMatrix(1, 18), "3780");
-  EXPECT_EQ(a.TextMatrix(2, 17), "1000");
-  EXPECT_EQ(a.TextMatrix(2, 14), "1125,00");
-  EXPECT_EQ(a.TextMatrix(2, 18), "1125");
-  EXPECT_EQ(a.TextMatrix(3, 14), "1115,00");
-  EXPECT_EQ(a.TextMatrix(3, 18), "1115");
+  EXPECT_EQ(a.TextMatrix(1, ColArticulos::Importe_S_IVA), "3000");
+  EXPECT_EQ(a.TextMatrix(1, ColArticulos::Importe), "3780,00");
+  EXPECT_EQ(a.TextMatrix(1, ColArticulos::TotalMostrado), "3780");
+  EXPECT_EQ(a.TextMatrix(2, ColArticulos::Importe_S_IVA), "1000");
+  EXPECT_EQ(a.TextMatrix(2, ColArticulos::Importe), "1125,00");
+  EXPECT_EQ(a.TextMatrix(2, ColArticulos::TotalMostrado), "1125");
+  EXPECT_EQ(a.TextMatrix(3, ColArticulos::Importe), "1115,00");
+  EXPECT_EQ(a.TextMatrix(3, ColArticulos::TotalMostrado), "1115");
   // 3780 + 1125 + 1115.
   EXPECT_EQ(f.Total(), "6020,00");
 }
@@ -111,34 +136,54 @@ TEST(TotalizarDetalleArticulos, LineaConListaPropiaYLetraA) {
   f.Cabecera("LETRA", "A");
   Grilla& a = f.g.articulos;
   // The line's own list (2: without VAT, 3300) wins over the header's (1).
-  Grillas::Linea(a, {{0, "A1001"}, {2, "2"}, {7, "1"}, {33, "21"}, {41, "UN"}, {5, "UN"}});
+  Grillas::Linea(a, {{ColArticulos::IdArticulo, "A1001"},
+                     {ColArticulos::IdLista, "2"},
+                     {ColArticulos::Cantidad, "1"},
+                     {ColArticulos::AlicIVA, "21"},
+                     {ColArticulos::UnidadBaseArticulo, "UN"},
+                     {ColArticulos::IdUnidad, "UN"}});
   int16_t clase = 0;
   f.grillas->TotalizarDetalleArticulos(true, clase, "");
-  EXPECT_EQ(a.TextMatrix(1, 17), "3300,00");
-  EXPECT_EQ(a.TextMatrix(1, 14), "3300,00");
+  EXPECT_EQ(a.TextMatrix(1, ColArticulos::Importe_S_IVA), "3300,00");
+  EXPECT_EQ(a.TextMatrix(1, ColArticulos::Importe), "3300,00");
   EXPECT_EQ(f.Total(), "3993,00");
 }
 
 TEST(TotalizarDetalleArticulos, SinCalcularSoloValidaYTotaliza) {
   FormVentas f;
   Grilla& a = f.g.articulos;
-  Grillas::Linea(a, {{0, "A1001"}, {7, "1"}, {14, "121"}, {16, "0"}, {17, "100"}, {33, "21"}});
+  Grillas::Linea(a, {{ColArticulos::IdArticulo, "A1001"},
+                     {ColArticulos::Cantidad, "1"},
+                     {ColArticulos::Importe, "121"},
+                     {ColArticulos::Exento, "0"},
+                     {ColArticulos::Importe_S_IVA, "100"},
+                     {ColArticulos::AlicIVA, "21"}});
   int validaciones = 0;
   f.grillas->CampoValida = [&](Control&) { ++validaciones; };
   int16_t clase = 7;
   f.grillas->TotalizarDetalleArticulos(false, clase, "");
   EXPECT_EQ(clase, 7);
   EXPECT_EQ(validaciones, 1);
-  EXPECT_EQ(a.TextMatrix(1, 14), "121");
-  EXPECT_EQ(a.TextMatrix(1, 78), "");
+  EXPECT_EQ(a.TextMatrix(1, ColArticulos::Importe), "121");
+  EXPECT_EQ(a.TextMatrix(1, ColArticulos::PrecioOld), "");
   EXPECT_EQ(f.Total(), "121,00");
 }
 
 TEST(TotalizarDetalleArticulos, SeDetieneEnLaLineaInvalida) {
   FormVentas f;
   Grilla& a = f.g.articulos;
-  Grillas::Linea(a, {{0, "MALO"}, {7, "1"}, {14, "50"}, {16, "0"}, {17, "50"}, {33, "21"}});
-  Grillas::Linea(a, {{0, "A1001"}, {7, "1"}, {14, "121"}, {16, "0"}, {17, "100"}, {33, "21"}});
+  Grillas::Linea(a, {{ColArticulos::IdArticulo, "MALO"},
+                     {ColArticulos::Cantidad, "1"},
+                     {ColArticulos::Importe, "50"},
+                     {ColArticulos::Exento, "0"},
+                     {ColArticulos::Importe_S_IVA, "50"},
+                     {ColArticulos::AlicIVA, "21"}});
+  Grillas::Linea(a, {{ColArticulos::IdArticulo, "A1001"},
+                     {ColArticulos::Cantidad, "1"},
+                     {ColArticulos::Importe, "121"},
+                     {ColArticulos::Exento, "0"},
+                     {ColArticulos::Importe_S_IVA, "100"},
+                     {ColArticulos::AlicIVA, "21"}});
   f.grillas->CampoValida = [&](Control& e) { f.grillas->CampoConError = e.Text() == "MALO"; };
   int16_t clase = 0;
   f.grillas->TotalizarDetalleArticulos(false, clase, "");
@@ -153,13 +198,19 @@ TEST(TotalizarDetalleArticulos, MadereraNoEscribeLosPrecios) {
   FormVentas f;
   f.grillas->Maderera = true;
   Grilla& a = f.g.articulos;
-  Grillas::Linea(a, {{0, "A1001"}, {7, "1"}, {14, "121"}, {16, "0"}, {17, "100"}, {33, "21"},
-                     {41, "UN"}, {5, "UN"}});
+  Grillas::Linea(a, {{ColArticulos::IdArticulo, "A1001"},
+                     {ColArticulos::Cantidad, "1"},
+                     {ColArticulos::Importe, "121"},
+                     {ColArticulos::Exento, "0"},
+                     {ColArticulos::Importe_S_IVA, "100"},
+                     {ColArticulos::AlicIVA, "21"},
+                     {ColArticulos::UnidadBaseArticulo, "UN"},
+                     {ColArticulos::IdUnidad, "UN"}});
   int16_t clase = 0;
   f.grillas->TotalizarDetalleArticulos(true, clase, "");
   EXPECT_EQ(clase, 1);
-  EXPECT_EQ(a.TextMatrix(1, 26), "");  // the price columns were not written
-  EXPECT_EQ(a.TextMatrix(1, 27), "121");
+  EXPECT_EQ(a.TextMatrix(1, ColArticulos::ListaConIVA), "");  // the price columns were not written
+  EXPECT_EQ(a.TextMatrix(1, ColArticulos::PrecioConIVA), "121");
   EXPECT_EQ(f.Total(), "121,00");
 }
 
@@ -188,15 +239,15 @@ TEST(TotalizarDetalleOtrosConceptos, ImporteConIvaSegunLetra) {
   f.g.Otro("Flete", "100");
   f.g.Otro("Seguro", "10");
   f.grillas->TotalizarDetalleOtrosConceptos("1", "5");
-  EXPECT_EQ(f.g.otros.TextMatrix(1, 2), "121");
-  EXPECT_EQ(f.g.otros.TextMatrix(2, 2), "12,1");
+  EXPECT_EQ(f.g.otros.TextMatrix(1, ColOtrosConceptos::Importe), "121");
+  EXPECT_EQ(f.g.otros.TextMatrix(2, ColOtrosConceptos::Importe), "12,1");
   EXPECT_EQ(f.Total(), "133,10");
   f.grillas->TotalizarDetalleOtrosConceptos("1", "1");
-  EXPECT_EQ(f.g.otros.TextMatrix(1, 2), "100");
-  f.g.otros.SetTextMatrix(1, 1, "200");
+  EXPECT_EQ(f.g.otros.TextMatrix(1, ColOtrosConceptos::Importe), "100");
+  f.g.otros.SetTextMatrix(1, ColOtrosConceptos::ImporteSinIva, "200");
   f.Ctrl("ChkOtrosExentos").SetValue(1);
   f.grillas->TotalizarDetalleOtrosConceptos("1", "5");
-  EXPECT_EQ(f.g.otros.TextMatrix(1, 2), "100");
+  EXPECT_EQ(f.g.otros.TextMatrix(1, ColOtrosConceptos::Importe), "100");
   EXPECT_EQ(f.Total(), "210,00");  // every concept exempt: 200 + 10
 }
 
@@ -216,7 +267,7 @@ TEST(TotalizarDetalleOtrosConceptos, LetraDelModuloDeNumeracion) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.empresa) + "/" + c.cliente);
     f.grillas->TotalizarDetalleOtrosConceptos(c.empresa, c.cliente);
-    EXPECT_EQ(f.g.otros.TextMatrix(1, 2), c.importe);
+    EXPECT_EQ(f.g.otros.TextMatrix(1, ColOtrosConceptos::Importe), c.importe);
   }
 }
 
@@ -227,6 +278,51 @@ TEST(TotalizarDetalle, GrillasVaciasMuestranElTotal) {
   int16_t clase = 0;
   f.grillas->TotalizarDetalleArticulos(true, clase, "");
   EXPECT_EQ(f.Total(), "0,00");
+}
+
+// A writer takes the screen's lines as they stand at one moment: the copy
+// totals as the grids do, and a later change on the screen leaves it alone.
+TEST(LineasComprobante, CopiaDeLasGrillasDeLaPantalla) {
+  FormVentas f;
+  f.g.Articulo("A1001", "121", "100", "2", "21");
+  f.g.Otro("Flete", "50");
+  f.g.articulos.SetRow(1);
+  LineasComprobante servicios = LineasComprobante::Copia(f.g.servicios);
+  LineasComprobante articulos = LineasComprobante::Copia(f.g.articulos);
+  LineasComprobante otros = LineasComprobante::Copia(f.g.otros);
+  EXPECT_EQ(articulos.Cols(), ColArticulos::NumeroColumnas);
+  EXPECT_EQ(articulos.Rows(), 2);
+  EXPECT_EQ(articulos.Row(), 1);
+  f.g.articulos.SetTextMatrix(1, ColArticulos::Cantidad, "5");
+  EXPECT_EQ(articulos.TextMatrix(1, ColArticulos::Cantidad), "2");
+
+  clsTotales t(prueba::AjustesBase(), prueba::Servicios(f.base.cnn));
+  // Letter A: 2 x 100 plus 21 % VAT is 242, the freight 50 plus VAT 60.5.
+  TipoImporte total =
+      t.ObtieneImporte(&servicios, &articulos, &otros, "1", "A", "", "", false, false, false);
+  EXPECT_EQ(total, Imp("302,5"));
+  EXPECT_THROW(articulos.TextMatrix(2, 0), ErrorEjecucion);
+  EXPECT_THROW(articulos.TextMatrix(1, ColArticulos::NumeroColumnas), ErrorEjecucion);
+}
+
+TEST(MuestraImporte, PanelesYEtiqueta) {
+  Formulario f("FrmMvTrakos");
+  Control& barra = f.Agrega(TipoControl::StatusBar, "StatB");
+  barra.AgregaPanel({"M3", "", "", 1440});
+  barra.AgregaPanel({"KG", "", "", 1440});
+  barra.AgregaPanel({"", "", "", 1440});
+  Control& etiqueta = f.Agrega(TipoControl::Label, "LblTotal");
+  clsTotales t(prueba::AjustesBase());
+  t.mTotalM3 = Imp("1,5");
+  t.mTotalKG = Imp("12,345");
+  GrillasVenta::MuestraImporte(t, "1234,565", &barra, &etiqueta);
+  EXPECT_EQ(barra.Panels()[0].Text, "M3: 1,50");
+  EXPECT_EQ(barra.Panels()[1].Text, "KG: 12,34");
+  EXPECT_EQ(barra.Panels()[2].Text, "1234,56");
+  EXPECT_EQ(etiqueta.Caption(), "1.234,56");
+  GrillasVenta::MuestraImporte(t, "10", nullptr, &etiqueta);
+  EXPECT_EQ(etiqueta.Caption(), "10,00");
+  GrillasVenta::MuestraImporte(t, "10", nullptr, nullptr);
 }
 
 }  // namespace

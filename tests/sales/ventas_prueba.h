@@ -17,6 +17,26 @@
 
 namespace prueba {
 
+inline int NuevaFila(Grilla& g) {
+  int fila = g.Rows();
+  g.SetRows(fila + 1);
+  return fila;
+}
+
+// The sales form's model with its three detail grids.
+struct FormGrillas {
+  Formulario form{"FrmMvTrakos"};
+};
+struct Grillas : FormGrillas, Detalle<Grilla> {
+  Grillas()
+      : Detalle(form.AgregaGrilla("MSFlexGrid1"), form.AgregaGrilla("MSFlexGrid2"),
+                form.AgregaGrilla("MSFlexGrid3")) {
+    servicios.SetCols(ColServicios::NumeroColumnas).SetRows(1);
+    articulos.SetCols(ColArticulos::NumeroColumnas).SetRows(1);
+    otros.SetCols(ColOtrosConceptos::NumeroColumnas).SetRows(1);
+  }
+};
+
 class FormVentas {
  public:
   explicit FormVentas(AjustesTotales ajustes = AjustesBase()) : ajustes_(std::move(ajustes)) {
@@ -24,8 +44,8 @@ class FormVentas {
     f.Agrega(TipoControl::TextBox, "txtEdit2");
     f.Agrega(TipoControl::TextBox, "TxtEdit");
     int i = 0;
-    for (const char* campo : {"CONDICIONIVA", "ClasePr", "IdLista", "fecha", "PorcRecargo",
-                              "LETRA", "RETIBR_IDRetencion", "RETIVA_IDRetencion"})
+    for (const char* campo : {"CONDICIONIVA", "ClasePr", "IdLista", "fecha", "PorcRecargo", "LETRA",
+                              "RETIBR_IDRetencion", "RETIVA_IDRetencion"})
       f.AgregaElemento(TipoControl::TextBox, "txtfields", i++).SetDataField(campo);
     for (const char* c : {"ChkServiciosExentos", "ChkInsumosExentos", "ChkOtrosExentos"})
       f.Agrega(TipoControl::CheckBox, c);

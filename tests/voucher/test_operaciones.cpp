@@ -6,7 +6,6 @@
 
 #include <map>
 
-#include "platform/forms/control.h"
 #include "voucher/pantalla_totales_sin_ventana.h"
 #include "voucher_prueba.h"
 
@@ -18,10 +17,10 @@ namespace {
 struct CasoArit {
   const char* importe;
   double tasa;
-  const char* conIva;       // ImporteConIva
-  const char* sinIva;       // ImporteSinAlicIva
-  const char* dto;          // ImportePorcentajeDto (tasa as the percent)
-  const char* menosDto;     // ImporteMenosPorcDto
+  const char* conIva;    // ImporteConIva
+  const char* sinIva;    // ImporteSinAlicIva
+  const char* dto;       // ImportePorcentajeDto (tasa as the percent)
+  const char* menosDto;  // ImporteMenosPorcDto
 };
 
 class Aritmetica : public ::testing::TestWithParam<CasoArit> {};
@@ -37,18 +36,17 @@ TEST_P(Aritmetica, ConYSinIvaYDescuentos) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, Aritmetica,
-    ::testing::Values(
-        CasoArit{"100", 21, "121", "82,6446", "21", "79"},
-        CasoArit{"121", 21, "146,41", "100", "25,41", "95,59"},
-        CasoArit{"100", 10.5, "110,5", "90,4977", "10,5", "89,5"},
-        CasoArit{"100", 27, "127", "78,7402", "27", "73"},
-        // Half of a ten-thousandth goes to the even neighbour.
-        CasoArit{"0,0625", 50, "0,0937", "0,0417", "0,0312", "0,0313"},
-        CasoArit{"0,1875", 50, "0,2813", "0,125", "0,0938", "0,0937"},
-        // A rate or an amount of 0: no discount, the amount unchanged.
-        CasoArit{"100", 0, "100", "100", "0", "100"},
-        CasoArit{"0", 21, "0", "0", "0", "0"},
-        CasoArit{"-50", 21, "-60,5", "-41,3223", "-10,5", "-39,5"}));
+    ::testing::Values(CasoArit{"100", 21, "121", "82,6446", "21", "79"},
+                      CasoArit{"121", 21, "146,41", "100", "25,41", "95,59"},
+                      CasoArit{"100", 10.5, "110,5", "90,4977", "10,5", "89,5"},
+                      CasoArit{"100", 27, "127", "78,7402", "27", "73"},
+                      // Half of a ten-thousandth goes to the even neighbour.
+                      CasoArit{"0,0625", 50, "0,0937", "0,0417", "0,0312", "0,0313"},
+                      CasoArit{"0,1875", 50, "0,2813", "0,125", "0,0938", "0,0937"},
+                      // A rate or an amount of 0: no discount, the amount unchanged.
+                      CasoArit{"100", 0, "100", "100", "0", "100"},
+                      CasoArit{"0", 21, "0", "0", "0", "0"},
+                      CasoArit{"-50", 21, "-60,5", "-41,3223", "-10,5", "-39,5"}));
 
 TEST(ImporteIVA, DobleSinRedondearYTasaGeneralPorDefecto) {
   clsTotales t(AjustesBase());
@@ -78,21 +76,20 @@ TEST_P(SinIvaSegunLetra, PorLetraYConfiguracion) {
   EXPECT_EQ(letra, c.letraFinal);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Letras, SinIvaSegunLetra,
-    ::testing::Values(CasoLetra{"A", false, false, false, false, "121", "A"},
-                      CasoLetra{"B", false, false, false, false, "100", "B"},
-                      CasoLetra{"b", false, false, false, false, "100", "b"},
-                      CasoLetra{"C", false, false, false, false, "100", "C"},
-                      CasoLetra{"M", false, false, false, false, "121", "M"},
-                      CasoLetra{"E", false, false, false, false, "121", "E"},
-                      // Final prices: every letter but C counts as B.
-                      CasoLetra{"A", true, false, false, false, "100", "B"},
-                      CasoLetra{"E", true, false, false, false, "100", "B"},
-                      CasoLetra{"B", false, true, false, false, "121", "B"},
-                      CasoLetra{"B", false, false, true, false, "121", "B"},
-                      CasoLetra{"B", false, false, false, true, "121", "B"},
-                      CasoLetra{"B", true, false, false, true, "100", "B"}));
+INSTANTIATE_TEST_SUITE_P(Letras, SinIvaSegunLetra,
+                         ::testing::Values(CasoLetra{"A", false, false, false, false, "121", "A"},
+                                           CasoLetra{"B", false, false, false, false, "100", "B"},
+                                           CasoLetra{"b", false, false, false, false, "100", "b"},
+                                           CasoLetra{"C", false, false, false, false, "100", "C"},
+                                           CasoLetra{"M", false, false, false, false, "121", "M"},
+                                           CasoLetra{"E", false, false, false, false, "121", "E"},
+                                           // Final prices: every letter but C counts as B.
+                                           CasoLetra{"A", true, false, false, false, "100", "B"},
+                                           CasoLetra{"E", true, false, false, false, "100", "B"},
+                                           CasoLetra{"B", false, true, false, false, "121", "B"},
+                                           CasoLetra{"B", false, false, true, false, "121", "B"},
+                                           CasoLetra{"B", false, false, false, true, "121", "B"},
+                                           CasoLetra{"B", true, false, false, true, "100", "B"}));
 
 TEST(ConIvaSegunLetra, SoloLaLetraBSumaIva) {
   clsTotales t(AjustesBase());
@@ -154,29 +151,29 @@ TEST(ImporteIVAREC, SoloParaLasCondicionesDosYSeis) {
 }
 
 TEST(ImporteProporcionalPercep, RepartePorLineasPositivas) {
-  prueba::Grillas g;
+  prueba::Lineas g;
   clsTotales t(AjustesBase());
   EXPECT_EQ(t.ImporteProporcionalPercep(&g.servicios, &g.articulos, &g.otros), Imp("0"));
   t.mPercepcionIVA = Imp("30");
   t.mPercepcionIBrutos = Imp("20");
   EXPECT_EQ(t.ImporteProporcionalPercep(&g.servicios, &g.articulos, &g.otros), Imp("0"));
-  prueba::Grillas::Linea(g.servicios, {{4, "100"}});
-  prueba::Grillas::Linea(g.articulos, {{15, "-5"}});
-  prueba::Grillas::Linea(g.articulos, {{15, "10"}});
-  prueba::Grillas::Linea(g.otros, {{2, "0"}});
-  prueba::Grillas::Linea(g.otros, {{2, "20"}});
+  prueba::Lineas::Linea(g.servicios, {{ColServicios::Total, "100"}});
+  prueba::Lineas::Linea(g.articulos, {{ColArticulos::Total, "-5"}});
+  prueba::Lineas::Linea(g.articulos, {{ColArticulos::Total, "10"}});
+  prueba::Lineas::Linea(g.otros, {{ColOtrosConceptos::Importe, "0"}});
+  prueba::Lineas::Linea(g.otros, {{ColOtrosConceptos::Importe, "20"}});
   EXPECT_EQ(t.ImporteProporcionalPercep(&g.servicios, &g.articulos, &g.otros), Imp("16,6667"));
 }
 
 TEST(EliminaRecargoTjt, VaciaLasFilasDeLaCuentaDeRecargo) {
-  prueba::Grillas g;
+  prueba::Lineas g;
   clsTotales t(AjustesBase());
   t.GrillaOtrosConceptos = &g.otros;
   g.Otro("Flete", "100", "41000");
   g.Otro("Recargo", "50", " 43101 ");
   t.EliminaRecargoTjt();
   EXPECT_EQ(g.otros.Rows(), 3);
-  EXPECT_EQ(g.otros.TextMatrix(1, 1), "100");
+  EXPECT_EQ(g.otros.TextMatrix(1, ColOtrosConceptos::ImporteSinIva), "100");
   for (int c = 0; c < g.otros.Cols(); ++c) EXPECT_EQ(g.otros.TextMatrix(2, c), "");
 
   AjustesTotales a = AjustesBase();
@@ -185,29 +182,9 @@ TEST(EliminaRecargoTjt, VaciaLasFilasDeLaCuentaDeRecargo) {
   t2.GrillaOtrosConceptos = &g.otros;
   g.Otro("Recargo", "50", "rectj");
   t2.EliminaRecargoTjt();
-  EXPECT_EQ(g.otros.TextMatrix(3, 1), "");
+  EXPECT_EQ(g.otros.TextMatrix(3, ColOtrosConceptos::ImporteSinIva), "");
   clsTotales sinGrilla(a);
   sinGrilla.EliminaRecargoTjt();  // no grid: nothing happens, nothing is reported
-}
-
-TEST(MuestraImporte, PanelesYEtiqueta) {
-  Formulario f("FrmMvTrakos");
-  Control& barra = f.Agrega(TipoControl::StatusBar, "StatB");
-  barra.AgregaPanel({"M3", "", "", 1440});
-  barra.AgregaPanel({"KG", "", "", 1440});
-  barra.AgregaPanel({"", "", "", 1440});
-  Control& etiqueta = f.Agrega(TipoControl::Label, "LblTotal");
-  clsTotales t(AjustesBase());
-  t.mTotalM3 = Imp("1,5");
-  t.mTotalKG = Imp("12,345");
-  t.MuestraImporte("1234,565", &barra, &etiqueta);
-  EXPECT_EQ(barra.Panels()[0].Text, "M3: 1,50");
-  EXPECT_EQ(barra.Panels()[1].Text, "KG: 12,34");
-  EXPECT_EQ(barra.Panels()[2].Text, "1234,56");
-  EXPECT_EQ(etiqueta.Caption(), "1.234,56");
-  t.MuestraImporte("10", nullptr, &etiqueta);
-  EXPECT_EQ(etiqueta.Caption(), "10,00");
-  t.MuestraImporte("10", nullptr, nullptr);
 }
 
 TEST(FmtMoneda, DecimalesDelArgumento) {
@@ -246,12 +223,9 @@ TEST(Inicializa, PoneEnCeroLosTotalesYReleeLasAlicuotas) {
 namespace {
 
 TEST(CargaAjustesTotales, LeeLaTablaDeConfiguracion) {
-  std::map<std::string, std::string> tabla{{"PIVA", "21"},
-                                           {"PIVARec", "10,5"},
-                                           {"ClasePrecioOferta", "2,6"},
-                                           {"PreciosFinales", "si"},
-                                           {"Clase2ConIVA", "S"},
-                                           {"CtaRecargo", "43102"}};
+  std::map<std::string, std::string> tabla{
+      {"PIVA", "21"},           {"PIVARec", "10,5"},   {"ClasePrecioOferta", "2,6"},
+      {"PreciosFinales", "si"}, {"Clase2ConIVA", "S"}, {"CtaRecargo", "43102"}};
   AjustesTotales a = CargaAjustesTotales([&](const std::string& clave) {
     auto it = tabla.find(clave);
     return it == tabla.end() ? std::string(" ") : it->second;

@@ -8,8 +8,8 @@
 #include "voucher_prueba.h"
 
 using prueba::AjustesBase;
-using prueba::Grillas;
 using prueba::Imp;
+using prueba::Lineas;
 
 namespace {
 
@@ -59,7 +59,7 @@ class Intercambio : public ::testing::Test {
   }
   prueba::BaseDemo base;
   std::unique_ptr<clsTotales> t;
-  Grillas g;
+  Lineas g;
   std::function<void(PantallaGuion&)> operador;
   std::vector<std::shared_ptr<PantallaGuion>> creadas;
 };
@@ -139,8 +139,8 @@ TEST_F(Intercambio, DecimalesDeLaEntregaSegunLetra) {
 TEST_F(Intercambio, DerechoDeDescuentosDelUsuario) {
   base.Ejecuta("INSERT INTO TA_USUARIOS (NOMBRE, V_Descuentos) VALUES ('vendedor_prueba', 0)");
   Totaliza("A");
-  for (const char* campo : {"PorcentDescuento", "ImpDescuento", "AlicIva", "AlicIvaRec",
-                            "AlicIva2"})
+  for (const char* campo :
+       {"PorcentDescuento", "ImpDescuento", "AlicIva", "AlicIvaRec", "AlicIva2"})
     EXPECT_FALSE(creadas[0]->CampoHabilitado(campo)) << campo;
   EXPECT_TRUE(creadas[0]->CampoHabilitado("AlicIVA3"));
 
@@ -231,8 +231,8 @@ TEST(IntercambioProveedores, LibroDeIvaComprasYDescuentosMultiples) {
   t.mNumero = "00001234";
   t.mLetra = "A";
   bool manual = true;
-  t.Totalizar(nullptr, nullptr, nullptr, "1", "A", false, false, false, false, "PROV1", "1",
-              false, "", "", manual, "", "", false);
+  t.Totalizar(nullptr, nullptr, nullptr, "1", "A", false, false, false, false, "PROV1", "1", false,
+              "", "", manual, "", "", false);
   const RegistroTotales& r = pantalla->Registro();
   EXPECT_FALSE(manual);
   EXPECT_FALSE(r.pTotalManual);

@@ -7,8 +7,8 @@
 #include "voucher_prueba.h"
 
 using prueba::AjustesBase;
-using prueba::Grillas;
 using prueba::Imp;
+using prueba::Lineas;
 
 namespace {
 
@@ -21,8 +21,8 @@ class Precios : public ::testing::Test {
   }
   // Prices one article; the by-reference results are kept in the fixture.
   TipoImporte Precio(const std::string& lista, int16_t clase, const std::string& articulo,
-                     std::string fecha = "14/12/2026", double cantidad = 0,
-                     double recargo = 0, const std::string& moneda = "1") {
+                     std::string fecha = "14/12/2026", double cantidad = 0, double recargo = 0,
+                     const std::string& moneda = "1") {
     codigo_ = articulo;
     clase_ = clase;
     return t->ImporteLista(lista, clase_, codigo_, tieneIva, precioConIva, "V", 21, fecha, recargo,
@@ -162,8 +162,8 @@ TEST_F(Precios, FechaVaciaTomaLaDelServidor) {
   int16_t clase = 1;
   TipoImporte pci, lista;
   bool iva = false;
-  t->ImporteLista("1", clase, codigo, iva, pci, "V", 21, fecha, 0, "1", prov, lista, false,
-                  nullptr, false, 0);
+  t->ImporteLista("1", clase, codigo, iva, pci, "V", 21, fecha, 0, "1", prov, lista, false, nullptr,
+                  false, 0);
   EXPECT_EQ(fecha, "05/12/2026 10:30:00");
 }
 
@@ -214,16 +214,27 @@ TEST_F(Precios, CotizacionQueNoSePuedeLeer) {
   }
 }
 
-// The please-wait notice is closed before the list-base message is shown.
+// The please-wait notice the program shows is closed before the list-base
+// message: the program installs the closing as a default service.
 TEST_F(Precios, CierraElCartelAntesDelAviso) {
   HostSinPantalla host;
+  PrompterGuion op;
+  size_t avisosAlCerrar = 99;
+  ServiciosTotales defecto;
+  defecto.CartelCerrar = [&] {
+    avisosAlCerrar = op.Mostrados().size();
+    gDisplay().CartelCerrar();
+  };
+  clsTotales::FijaServiciosPorDefecto(defecto);
   Totales();
+  clsTotales::FijaServiciosPorDefecto({});
   gDisplay().CartelInicio("Actualizando precios", false);
   ASSERT_NE(gDisplay().Cartel(), nullptr);
-  PrompterGuion op;
   op.Responde(msg::OK, "se tomaran los precios de la lista base");
   EXPECT_EQ(Precio("1", 1, "A1004"), Imp("9000"));
   EXPECT_EQ(gDisplay().Cartel(), nullptr);
+  EXPECT_EQ(avisosAlCerrar, 0u);
+  EXPECT_TRUE(op.SinPendientes());
 }
 
 TEST_F(Precios, DescuentosYRecargosDelProveedor) {
@@ -232,8 +243,8 @@ TEST_F(Precios, DescuentosYRecargosDelProveedor) {
       "IDARTICULOPROVEEDOR, Dto4, Dto5, Dto7, Rec1) VALUES ('   7', 'C', 'A2001', 100, 'T-61', "
       "10, 10, 5, 10)");
   Totales();
-  Grillas g;
-  int f = Grillas::Linea(g.articulos, {{47, "0"}});
+  Lineas g;
+  int f = Lineas::Linea(g.articulos, {{ColArticulos::DtoLinea1, "0"}});
   g.articulos.SetRow(f);
   auto compra = [&](TipoImporte& pci) {
     std::string codigo = "A2001", fecha = "14/12/2026";
@@ -249,17 +260,18 @@ TEST_F(Precios, DescuentosYRecargosDelProveedor) {
   EXPECT_EQ(precioLista, Imp("100"));
   EXPECT_EQ(pci, Imp("84,645"));
   EXPECT_EQ(codProveedor, "T-61");
-  EXPECT_EQ(g.articulos.TextMatrix(f, 50), "10");
-  EXPECT_EQ(g.articulos.TextMatrix(f, 53), "5");
-  EXPECT_EQ(g.articulos.TextMatrix(f, 56), "10");
+  EXPECT_EQ(g.articulos.TextMatrix(f, ColArticulos::Dto4), "10");
+  EXPECT_EQ(g.articulos.TextMatrix(f, ColArticulos::Dto7), "5");
+  EXPECT_EQ(g.articulos.TextMatrix(f, ColArticulos::Rec1), "10");
 
   // A line discount of the grid applies first.
-  g.articulos.SetTextMatrix(f, 47, "50");
+  g.articulos.SetTextMatrix(f, ColArticulos::DtoLinea1, "50");
   EXPECT_EQ(compra(pci), Imp("42,3225"));
 
   // A window with one date only: Dto4 to Dto6 do not apply.
-  g.articulos.SetTextMatrix(f, 47, "0");
-  base.Ejecuta("UPDATE VT_MA_PRECIOS_ARTICULOS SET FhDtoDesde = '2026-01-01' WHERE IDLISTA = '   7'");
+  g.articulos.SetTextMatrix(f, ColArticulos::DtoLinea1, "0");
+  base.Ejecuta(
+      "UPDATE VT_MA_PRECIOS_ARTICULOS SET FhDtoDesde = '2026-01-01' WHERE IDLISTA = '   7'");
   EXPECT_EQ(compra(pci), Imp("104,5"));
 
   AjustesTotales a = AjustesBase();

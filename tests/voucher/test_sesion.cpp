@@ -2,10 +2,9 @@
 // through the session, rows read through the session's main database.
 #include <gtest/gtest.h>
 
-#include "platform/forms/formulario.h"
-#include "platform/forms/grilla.h"
 #include "tests/session/sesion_bd.h"
 #include "voucher/cls_totales.h"
+#include "voucher/lineas_comprobante.h"
 
 namespace {
 
@@ -31,14 +30,11 @@ TEST_F(TotalesDeSesion, LeeConfiguracionYTablasDeLaSesion) {
   EXPECT_EQ(t.Ajustes().PuntoVentaRentas, " ");
 
   // A task read from the session's database: exempt task 2.
-  Formulario f("FrmMvTrakos");
-  Grilla& g = f.AgregaGrilla("MSFlexGrid1");
-  g.SetCols(24).SetRows(2);
-  g.SetTextMatrix(1, 2, "1:00");
-  g.SetTextMatrix(1, 6, "100");
+  LineasComprobante g = LineasComprobante::Servicios();
+  g.AgregaLinea({{ColServicios::HorasEstimadas, "1:00"}, {ColServicios::ImporteSinIVA, "100"}});
   t.TotalizaLineaTareas(g, 1, "B", "2", false, false);
-  EXPECT_EQ(g.TextMatrix(1, 5), "1");
-  EXPECT_EQ(g.TextMatrix(1, 3), "100,00");
+  EXPECT_EQ(g.TextMatrix(1, ColServicios::Exento), "1");
+  EXPECT_EQ(g.TextMatrix(1, ColServicios::ValorHora), "100,00");
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include "voucher_prueba.h"
 
 using prueba::AjustesBase;
-using prueba::Grillas;
 using prueba::Imp;
+using prueba::Lineas;
 
 namespace {
 
@@ -16,7 +16,7 @@ namespace {
 // 21 % and 1 x 50 at 10.5 %, and a freight of 200 (general rate).
 //   services: amount 150, VAT 31.5;  articles: nets 200 and 50, VAT 42 and 5.25;
 //   freight: net 200, VAT 42. Net taxed 600, VAT 120.75, total 720.75.
-void CargaComprobante(Grillas& g, bool letraB) {
+void CargaComprobante(Lineas& g, bool letraB) {
   g.Servicio("1", "1:30", "100");
   g.Articulo("1001", letraB ? "121" : "100", "100", "2", "21");
   g.Articulo("1002", letraB ? "55,25" : "50", "50", "1", "10,5");
@@ -36,7 +36,7 @@ TEST_P(TotalPorLetra, SoloTotal) {
   const CasoLetra& c = GetParam();
   prueba::BaseDemo base;
   clsTotales t(AjustesBase(), prueba::Servicios(base.cnn));
-  Grillas g;
+  Lineas g;
   CargaComprobante(g, std::string(c.letra) == "B");
   TipoImporte total = t.ObtieneImporte(&g.servicios, &g.articulos, &g.otros, "1", c.letra, "", "",
                                        c.exento, c.exento, c.exento);
@@ -66,8 +66,8 @@ class Pasadas : public ::testing::Test {
   RegistroTotales& Totaliza(const std::string& letra, bool exArticulos = false) {
     t.FrmMvVTotales = pantalla;
     bool manual = false;
-    t.Totalizar(&g.servicios, &g.articulos, &g.otros, "1", letra, false, exArticulos, false,
-                false, "NOENVIADO", "", false, "", "", manual, "", "", false);
+    t.Totalizar(&g.servicios, &g.articulos, &g.otros, "1", letra, false, exArticulos, false, false,
+                "NOENVIADO", "", false, "", "", manual, "", "", false);
     return pantalla->Registro();
   }
   void SetUp() override {
@@ -76,7 +76,7 @@ class Pasadas : public ::testing::Test {
   }
   prueba::BaseDemo base;
   clsTotales t;
-  Grillas g;
+  Lineas g;
   std::shared_ptr<PantallaTotalesSinVentana> pantalla;
 };
 
@@ -111,7 +111,7 @@ TEST_F(Pasadas, LetraBNetoDesdeElPrecioMostrado) {
   EXPECT_EQ(r.pNetoGravado, Imp("100,01"));
   EXPECT_EQ(r.pImporteIVA, Imp("21"));
   // With a discount the net stays the discounted price without VAT times the quantity.
-  g.articulos.SetTextMatrix(1, 11, "10");
+  g.articulos.SetTextMatrix(1, ColArticulos::PorcDto, "10");
   RegistroTotales& r2 = Totaliza("B");
   EXPECT_EQ(r2.pNetoGravado, Imp("90"));
   EXPECT_EQ(r2.pImporteIVA, Imp("18,9"));
@@ -132,8 +132,8 @@ TEST_F(Pasadas, CuatroTasasSoloTresEnLosSlots) {
 }
 
 TEST_F(Pasadas, ExentosRedondeosYRecargoDeIva) {
-  g.Articulo("1004", "100", "100", "1", "21", {{16, "-1"}});
-  g.Articulo("1001", "100", "100", "1", "21", {{96, "-0,02"}});
+  g.Articulo("1004", "100", "100", "1", "21", {{ColArticulos::Exento, "-1"}});
+  g.Articulo("1001", "100", "100", "1", "21", {{ColArticulos::RedondeoLinea, "-0,02"}});
   g.Otro("Sellado", "10", "", "", "-1");
   g.Otro("", "30", "43101");  // no description: counts for the card surcharge only
   RegistroTotales& r = Totaliza("A");
@@ -143,8 +143,9 @@ TEST_F(Pasadas, ExentosRedondeosYRecargoDeIva) {
   EXPECT_EQ(r.pRepuestosSinIVA, Imp("199,98"));
 
   // A positive rounding with no taxed net goes to the untaxed net.
-  Grillas g2;
-  g2.Articulo("1004", "100", "100", "1", "21", {{16, "-1"}, {96, "0,02"}});
+  Lineas g2;
+  g2.Articulo("1004", "100", "100", "1", "21",
+              {{ColArticulos::Exento, "-1"}, {ColArticulos::RedondeoLinea, "0,02"}});
   bool manual = false;
   t.FrmMvVTotales = pantalla;
   t.Totalizar(nullptr, &g2.articulos, nullptr, "2", "A", false, false, false, false, "NOENVIADO",
@@ -153,12 +154,12 @@ TEST_F(Pasadas, ExentosRedondeosYRecargoDeIva) {
 
   // Customer in condition 2: surcharge VAT at half each article line's rate,
   // and at the surcharge rate for other concepts.
-  Grillas g3;
+  Lineas g3;
   g3.Articulo("1001", "100", "100", "2", "21");
   g3.Otro("Flete", "100");
   t.FrmMvVTotales = pantalla;
-  t.Totalizar(nullptr, &g3.articulos, &g3.otros, "2", "A", false, false, false, false,
-              "NOENVIADO", "", false, "", "", manual, "", "", false);
+  t.Totalizar(nullptr, &g3.articulos, &g3.otros, "2", "A", false, false, false, false, "NOENVIADO",
+              "", false, "", "", manual, "", "", false);
   // Articles: 100 x 10.5 % x 2 = 21; freight: 100 x 10.5 % (the surcharge rate) = 10.5.
   EXPECT_EQ(pantalla->Registro().pImporteIVARec, Imp("31,5"));
 }
@@ -176,26 +177,26 @@ TEST(Redondeo, MedioCentavoAlParEnElTotal) {
   struct Caso {
     const char* neto;
     const char* total;
-  } casos[] = {{"10,125", "10,12"}, {"10,135", "10,14"}, {"10,145", "10,14"},
+  } casos[] = {{"10,125", "10,12"},  {"10,135", "10,14"},   {"10,145", "10,14"},
                {"10,1251", "10,13"}, {"-10,125", "-10,12"}, {"0,005", "0"}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.neto);
     clsTotales t(AjustesBase());
-    Grillas g;
-    g.Articulo("1004", c.neto, c.neto, "1", "21", {{16, "-1"}});
-    EXPECT_EQ(t.ObtieneImporte(nullptr, &g.articulos, nullptr, "1", "A", "", "", false, false,
-                               false),
-              Imp(c.total));
+    Lineas g;
+    g.Articulo("1004", c.neto, c.neto, "1", "21", {{ColArticulos::Exento, "-1"}});
+    EXPECT_EQ(
+        t.ObtieneImporte(nullptr, &g.articulos, nullptr, "1", "A", "", "", false, false, false),
+        Imp(c.total));
   }
 }
 
 TEST(Totalizar, SinLineasYConGrillaDeArticulosAusente) {
   clsTotales t(AjustesBase());
   t.mTotalM3 = Imp("5");
-  Grillas g;
-  EXPECT_EQ(t.ObtieneImporte(&g.servicios, nullptr, &g.otros, "1", "A", "", "", false, false,
-                             false),
-            Imp("0"));
+  Lineas g;
+  EXPECT_EQ(
+      t.ObtieneImporte(&g.servicios, nullptr, &g.otros, "1", "A", "", "", false, false, false),
+      Imp("0"));
   EXPECT_EQ(t.mAlicIVA, "0,00");
   EXPECT_EQ(t.mTotalM3, Imp("0"));
 }
@@ -205,9 +206,12 @@ TEST(Totalizar, CantidadesPorUnidad) {
   a.UnidadM3 = "M3";
   a.UnidadKG = "KG";
   clsTotales t(a);
-  Grillas g;
-  g.Articulo("1001", "100", "100", "2", "21", {{62, "0,5"}, {63, "3"}, {64, " 1,25 "}});
-  g.Articulo("1001", "100", "100", "3", "21", {{62, "0,25"}});
+  Lineas g;
+  g.Articulo("1001", "100", "100", "2", "21",
+             {{ColArticulos::VolumenM3, "0,5"},
+              {ColArticulos::Bultos, "3"},
+              {ColArticulos::PesoKG, " 1,25 "}});
+  g.Articulo("1001", "100", "100", "3", "21", {{ColArticulos::VolumenM3, "0,25"}});
   t.ObtieneImporte(nullptr, &g.articulos, nullptr, "1", "A", "", "", false, false, false);
   EXPECT_EQ(t.mTotalM3, Imp("0,75"));
   EXPECT_EQ(t.mTotalBL, Imp("5"));  // no packages unit: the quantities
@@ -220,10 +224,10 @@ struct CasoPercepcion {
   const char* nombre;
   const char* codIva;
   const char* codIB;
-  const char* lineaRI;     // amount of an "RI" line, or ""
-  const char* lineaRB;     // amount of an "RB" line, or ""
-  const char* neto;        // the freight (taxed, general rate)
-  const char* recargo;     // card surcharge line, or ""
+  const char* lineaRI;  // amount of an "RI" line, or ""
+  const char* lineaRB;  // amount of an "RB" line, or ""
+  const char* neto;     // the freight (taxed, general rate)
+  const char* recargo;  // card surcharge line, or ""
   const char* percIVA;
   const char* percIB;
   const char* total;
@@ -239,7 +243,7 @@ TEST_P(Percepciones, SobreLaBaseGravada) {
       "INSERT INTO V_Ta_Percepcion (IdPercepcion, Percepcion, MinimoNoImponible) VALUES "
       "('   4', 3, 5000), ('   5', 0, 0), ('   6', 2.5, 500)");
   clsTotales t(AjustesBase(), prueba::Servicios(base.cnn));
-  Grillas g;
+  Lineas g;
   g.Otro("Flete", c.neto);
   if (*c.recargo) g.Otro("Recargo tarjeta", c.recargo, "43101");
   if (*c.lineaRI) g.Otro("Percepción IVA", c.lineaRI, "", "RI");
@@ -294,14 +298,14 @@ class PreciosFinales : public ::testing::Test {
   RegistroTotales& Totaliza(const char* codIB, const char* codIVA) {
     t->FrmMvVTotales = pantalla;
     bool manual = false;
-    t->Totalizar(nullptr, &g.articulos, nullptr, "1", "B", false, false, false, false,
-                 "NOENVIADO", "", false, codIB, codIVA, manual, "", "", false);
+    t->Totalizar(nullptr, &g.articulos, nullptr, "1", "B", false, false, false, false, "NOENVIADO",
+                 "", false, codIB, codIVA, manual, "", "", false);
     return pantalla->Registro();
   }
   prueba::BaseDemo base;
   std::unique_ptr<clsTotales> t;
   std::shared_ptr<PantallaTotalesSinVentana> pantalla;
-  Grillas g;
+  Lineas g;
 };
 
 TEST_F(PreciosFinales, IngresosBrutosSobreElNeto) {
@@ -311,9 +315,9 @@ TEST_F(PreciosFinales, IngresosBrutosSobreElNeto) {
   EXPECT_EQ(r.pNetoGravado, Imp("975,8065"));
   EXPECT_EQ(r.pImporteIVA, Imp("204,9194"));
   EXPECT_EQ(r.pPercepcionIBrutos, Imp("29,27"));
-  EXPECT_EQ(t->ObtieneImporte(nullptr, &g.articulos, nullptr, "1", "B", "2", "", false, false,
-                              false),
-            Imp("1210"));
+  EXPECT_EQ(
+      t->ObtieneImporte(nullptr, &g.articulos, nullptr, "1", "B", "2", "", false, false, false),
+      Imp("1210"));
 }
 
 TEST_F(PreciosFinales, IvaEIngresosBrutosJuntosDanElPrecioTipeado) {
@@ -326,11 +330,10 @@ TEST_F(PreciosFinales, IvaEIngresosBrutosJuntosDanElPrecioTipeado) {
   EXPECT_EQ(r.pPercepcionIBrutos, Imp("28,58"));
   EXPECT_EQ(r.pNetoGravado, Imp("952,7603"));
   EXPECT_EQ(r.pImporteIVA, Imp("200,0797"));
-  EXPECT_EQ(r.pNetoGravado + r.pImporteIVA + r.pPercepcionIVA + r.pPercepcionIBrutos,
-            Imp("1210"));
-  EXPECT_EQ(t->ObtieneImporte(nullptr, &g.articulos, nullptr, "1", "B", "2", "1", false, false,
-                              false),
-            Imp("1210"));
+  EXPECT_EQ(r.pNetoGravado + r.pImporteIVA + r.pPercepcionIVA + r.pPercepcionIBrutos, Imp("1210"));
+  EXPECT_EQ(
+      t->ObtieneImporte(nullptr, &g.articulos, nullptr, "1", "B", "2", "1", false, false, false),
+      Imp("1210"));
 }
 
 TEST_F(PreciosFinales, SoloIva) {
@@ -351,7 +354,7 @@ TEST_F(PreciosFinales, VariasTasasNoRecalculanElNeto) {
 
 TEST_F(PreciosFinales, ImpuestosInternosFueraDelNeto) {
   // Shown price 1360 with internal taxes of 150: shown less taxes is 1210.
-  g.Articulo("1003", "1360", "1000", "1", "21", {{40, "150"}});
+  g.Articulo("1003", "1360", "1000", "1", "21", {{ColArticulos::Impuestos, "150"}});
   RegistroTotales& r = Totaliza("2", "");
   // Variant on the net alone: F = 1360 - 150 = 1210 -> net 975.8065.
   EXPECT_EQ(r.pImpuestoInterno, Imp("150"));
@@ -362,12 +365,14 @@ TEST_F(PreciosFinales, ImpuestosInternosFueraDelNeto) {
 TEST_F(PreciosFinales, ImpuestoAlCombustibleUnaSolaVez) {
   // Net 100 at 21 %, internal taxes 5 and fuel tax 2 per unit, quantity 3:
   // the line shows the final unit price 121 + 5 + 2 = 128 and totals 384.
-  int f = g.Articulo("1001", "", "100", "3", "21", {{26, "0"}, {40, "5"}, {93, "2"}});
+  int f = g.Articulo(
+      "1001", "", "100", "3", "21",
+      {{ColArticulos::ListaConIVA, "0"}, {ColArticulos::Impuestos, "5"}, {ColArticulos::ITC, "2"}});
   g.articulos.SetRow(f);
   std::string letra = "A";
   t->TotalizaLineaArticulos(g.articulos, f, letra, "1001", false, Variant(false), false, true);
-  ASSERT_EQ(g.articulos.TextMatrix(f, 14), "128,00");
-  ASSERT_EQ(g.articulos.TextMatrix(f, 18), "384");
+  ASSERT_EQ(g.articulos.TextMatrix(f, ColArticulos::Importe), "128,00");
+  ASSERT_EQ(g.articulos.TextMatrix(f, ColArticulos::TotalMostrado), "384");
   // The voucher: net 300, VAT 63, internal taxes 15, fuel tax 6; the fuel tax
   // in the price shown is not counted again in the net.
   RegistroTotales& r = Totaliza("", "");

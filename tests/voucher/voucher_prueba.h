@@ -1,6 +1,6 @@
 // Fixtures of the voucher arithmetic tests: a demo database built from
-// schema/ in a temporary folder, a sales form model with the three detail
-// grids, and one-line builders of grid lines.
+// schema/ in a temporary folder, the three detail tables of a voucher, and
+// one-line builders of their lines.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,16 +12,18 @@
 #include <utility>
 
 #include "data/connection.h"
-#include "platform/forms/formulario.h"
-#include "platform/forms/grilla.h"
 #include "platform/prompter_guion.h"
 #include "session/globales.h"
 #include "support/base_prueba.h"
 #include "support/carpeta_temporal.h"
 #include "tests/session/sesion_bd.h"
 #include "voucher/cls_totales.h"
+#include "voucher/columnas_grilla.h"
 #include "voucher/lector_conexion.h"
+#include "voucher/lineas_comprobante.h"
 #include "voucher/pantalla_totales_sin_ventana.h"
+
+class Grilla;
 
 namespace prueba {
 
@@ -76,49 +78,65 @@ inline AjustesTotales AjustesBase() {
   return a;
 }
 
-// The sales form's three detail grids (titles in row 0, lines added at the end).
-class Grillas {
- public:
-  Grillas()
-      : form("FrmMvTrakos"),
-        servicios(form.AgregaGrilla("MSFlexGrid1")),
-        articulos(form.AgregaGrilla("MSFlexGrid2")),
-        otros(form.AgregaGrilla("MSFlexGrid3")) {
-    servicios.SetCols(24).SetRows(1);
-    articulos.SetCols(97).SetRows(1);
-    otros.SetCols(7).SetRows(1);
-  }
+// Builders of the three detail tables' lines (titles in row 0, lines added
+// at the end), over the plain voucher lines or over a screen's grids.
+inline int NuevaFila(LineasComprobante& t) { return t.AgregaLinea(); }
+inline int NuevaFila(Grilla& g);  // tests/sales/ventas_prueba.h
+
+template <class Tabla>
+struct Detalle {
+  Detalle(Tabla& s, Tabla& a, Tabla& o) : servicios(s), articulos(a), otros(o) {}
   // A line with the given cells; returns its row.
-  static int Linea(Grilla& g, std::initializer_list<std::pair<int, std::string>> celdas) {
-    int fila = g.Rows();
-    g.SetRows(fila + 1);
-    for (const auto& [col, texto] : celdas) g.SetTextMatrix(fila, col, texto);
+  static int Linea(Tabla& t, std::initializer_list<std::pair<int, std::string>> celdas) {
+    int fila = NuevaFila(t);
+    for (const auto& [col, texto] : celdas) t.SetTextMatrix(fila, col, texto);
     return fila;
   }
   // Services: task code, time "h:mm", hourly value without VAT, line rate.
   int Servicio(const std::string& tarea, const std::string& tiempo, const std::string& valor,
                const std::string& tasa = "", const std::string& exento = "0") {
-    return Linea(servicios, {{0, tarea}, {2, tiempo}, {5, exento}, {6, valor}, {23, tasa}});
+    return Linea(servicios, {{ColServicios::IdTarea, tarea},
+                             {ColServicios::HorasEstimadas, tiempo},
+                             {ColServicios::Exento, exento},
+                             {ColServicios::ImporteSinIVA, valor},
+                             {ColServicios::TasaIVA, tasa}});
   }
   // Articles: code, shown price, price without VAT, quantity, rate.
   int Articulo(const std::string& codigo, const std::string& mostrado, const std::string& neto,
                const std::string& cantidad, const std::string& tasa,
                std::initializer_list<std::pair<int, std::string>> otras = {}) {
-    int f = Linea(articulos, {{0, codigo}, {7, cantidad}, {14, mostrado}, {16, "0"}, {17, neto},
-                              {33, tasa}});
+    int f = Linea(articulos, {{ColArticulos::IdArticulo, codigo},
+                              {ColArticulos::Cantidad, cantidad},
+                              {ColArticulos::Importe, mostrado},
+                              {ColArticulos::Exento, "0"},
+                              {ColArticulos::Importe_S_IVA, neto},
+                              {ColArticulos::AlicIVA, tasa}});
     for (const auto& [col, texto] : otras) articulos.SetTextMatrix(f, col, texto);
     return f;
   }
-  // Other concepts: description, amount without VAT, account, kind, column 6.
+  // Other concepts: description, amount without VAT, account, kind, exemption.
   int Otro(const std::string& detalle, const std::string& importe, const std::string& cuenta = "",
-           const std::string& clase = "", const std::string& col6 = "") {
-    return Linea(otros, {{0, detalle}, {1, importe}, {3, cuenta}, {4, clase}, {6, col6}});
+           const std::string& clase = "", const std::string& exento = "") {
+    return Linea(otros, {{ColOtrosConceptos::Detalle, detalle},
+                         {ColOtrosConceptos::ImporteSinIva, importe},
+                         {ColOtrosConceptos::Cuenta, cuenta},
+                         {ColOtrosConceptos::IdTipoBono, clase},
+                         {ColOtrosConceptos::Exento, exento}});
   }
 
-  Formulario form;
-  Grilla& servicios;
-  Grilla& articulos;
-  Grilla& otros;
+  Tabla& servicios;
+  Tabla& articulos;
+  Tabla& otros;
+};
+
+// The voucher's three detail tables without a screen.
+struct Lineas : Detalle<LineasComprobante> {
+  Lineas() : Detalle(s_, a_, o_) {}
+
+ private:
+  LineasComprobante s_ = LineasComprobante::Servicios();
+  LineasComprobante a_ = LineasComprobante::Articulos();
+  LineasComprobante o_ = LineasComprobante::OtrosConceptos();
 };
 
 }  // namespace prueba
