@@ -31,23 +31,69 @@ CREATE TABLE MA_CUENTAS (
   LOCALIDAD        VARCHAR(50) COLLATE NOCASE,
   TELEFONO         VARCHAR(50) COLLATE NOCASE,
   ZONA             INT DEFAULT 0,
-  DADA_DE_BAJA     BIT DEFAULT 0
+  DADA_DE_BAJA     BIT DEFAULT 0,
+  DV               INT DEFAULT 0,                 -- check digit of the code
+  AJUSTE           BIT DEFAULT 0,                 -- adjusted for inflation
+  INDICE           INT DEFAULT 0,
+  BLOQUEO          BIT DEFAULT 0,
+  LIBRO_IVA_COMPRAS BIT DEFAULT 0,                -- goes to the purchases VAT book
+  LIBRO_IVA_TRAKOS BIT DEFAULT 0,                 -- goes to the sales VAT book
+  BIENES           BIT DEFAULT 0
 );
 CREATE INDEX IX_MA_CUENTAS_OPCIONAL ON MA_CUENTAS (CODIGOOPCIONAL);
 CREATE INDEX IX_MA_CUENTAS_DOCUMENTO ON MA_CUENTAS (NUMERO_DOCUMENTO);
 CREATE INDEX IX_MA_CUENTAS_DESCRIPCION ON MA_CUENTAS (DESCRIPCION);
 
--- Customers and suppliers as the screens read them.
+-- Additional data of an account: contact, address, VAT condition, document,
+-- default sale or purchase condition, motive, price list and class, bank
+-- account (CBU) and alias. Accounts added from the sale keep their document
+-- and address here only.
+CREATE TABLE MA_CUENTASADIC (
+  CODIGO           VARCHAR(20) COLLATE NOCASE PRIMARY KEY,
+  CONTACTO         VARCHAR(150) COLLATE NOCASE,
+  IDCOND_CPRA_VTA  VARCHAR(4) COLLATE NOCASE,     -- sale or purchase condition
+  IdLISTA          VARCHAR(4) COLLATE NOCASE,     -- price list
+  CLASE            VARCHAR(4) COLLATE NOCASE,     -- price class
+  IDMOTIVOVTA      VARCHAR(4) COLLATE NOCASE,     -- sale motive
+  IdMotivoCpra     VARCHAR(4) COLLATE NOCASE,     -- purchase motive
+  CALLE            VARCHAR(50) COLLATE NOCASE,
+  CPOSTAL          VARCHAR(8) COLLATE NOCASE,
+  LOCALIDAD        VARCHAR(150) COLLATE NOCASE,
+  PROVINCIA        VARCHAR(4) COLLATE NOCASE,     -- TA_ESTADOS
+  PAIS             VARCHAR(4) COLLATE NOCASE,
+  DOCUMENTO_TIPO   VARCHAR(4) COLLATE NOCASE,     -- TA_TIPODOCUMENTO
+  NUMERO_DOCUMENTO VARCHAR(20) COLLATE NOCASE,    -- as typed, with or without separators
+  IVA              VARCHAR(4) COLLATE NOCASE,     -- TA_CONDIVA
+  MAIL             VARCHAR(150) COLLATE NOCASE,
+  FCC_Sin_OC       BIT DEFAULT 0,                 -- supplier invoices without purchase order
+  CBU              VARCHAR(22) COLLATE NOCASE,
+  ALIAS            VARCHAR(50) COLLATE NOCASE
+);
+CREATE INDEX IX_MA_CUENTASADIC_DOCUMENTO ON MA_CUENTASADIC (NUMERO_DOCUMENTO);
+
+-- Customers and suppliers as the screens read them: accounts of kind "C" or
+-- "P", or viewed as customers ("CL") or suppliers ("PR"); document, VAT
+-- condition and address come from the account, else from its additional data.
 CREATE VIEW VT_CLIENTES AS
-  SELECT CODIGO, DESCRIPCION AS RAZON_SOCIAL, CONTACTO, CODIGOOPCIONAL, TIPO_DOCUMENTO,
-         NUMERO_DOCUMENTO, IVA, IDLISTA, PROCEDENCIA, LIMITE_CREDITO, IDVENDEDOR, DOMICILIO,
-         LOCALIDAD, TELEFONO, ZONA, DADA_DE_BAJA AS Dada_De_Baja
-  FROM MA_CUENTAS WHERE TIPOCUENTA = 'C';
+  SELECT c.CODIGO, c.DESCRIPCION AS RAZON_SOCIAL, c.CONTACTO, c.CODIGOOPCIONAL,
+         COALESCE(c.TIPO_DOCUMENTO, a.DOCUMENTO_TIPO) AS TIPO_DOCUMENTO,
+         COALESCE(c.NUMERO_DOCUMENTO, a.NUMERO_DOCUMENTO) AS NUMERO_DOCUMENTO,
+         COALESCE(c.IVA, a.IVA) AS IVA, COALESCE(c.IDLISTA, a.IdLISTA) AS IDLISTA, c.PROCEDENCIA,
+         c.LIMITE_CREDITO, c.IDVENDEDOR, COALESCE(c.DOMICILIO, a.CALLE) AS DOMICILIO,
+         COALESCE(c.LOCALIDAD, a.LOCALIDAD) AS LOCALIDAD, c.TELEFONO, c.ZONA,
+         c.DADA_DE_BAJA AS Dada_De_Baja
+  FROM MA_CUENTAS c LEFT JOIN MA_CUENTASADIC a ON a.CODIGO = c.CODIGO
+  WHERE c.TIPOCUENTA = 'C' OR c.TIPOVISTA = 'CL';
 CREATE VIEW VT_PROVEEDORES AS
-  SELECT CODIGO, DESCRIPCION AS RAZON_SOCIAL, CONTACTO, CODIGOOPCIONAL, TIPO_DOCUMENTO,
-         NUMERO_DOCUMENTO, IVA, IDLISTA, PROCEDENCIA, LIMITE_CREDITO, DOMICILIO, LOCALIDAD,
-         TELEFONO, ZONA, DADA_DE_BAJA AS Dada_De_Baja
-  FROM MA_CUENTAS WHERE TIPOCUENTA = 'P';
+  SELECT c.CODIGO, c.DESCRIPCION AS RAZON_SOCIAL, c.CONTACTO, c.CODIGOOPCIONAL,
+         COALESCE(c.TIPO_DOCUMENTO, a.DOCUMENTO_TIPO) AS TIPO_DOCUMENTO,
+         COALESCE(c.NUMERO_DOCUMENTO, a.NUMERO_DOCUMENTO) AS NUMERO_DOCUMENTO,
+         COALESCE(c.IVA, a.IVA) AS IVA, COALESCE(c.IDLISTA, a.IdLISTA) AS IDLISTA, c.PROCEDENCIA,
+         c.LIMITE_CREDITO, COALESCE(c.DOMICILIO, a.CALLE) AS DOMICILIO,
+         COALESCE(c.LOCALIDAD, a.LOCALIDAD) AS LOCALIDAD, c.TELEFONO, c.ZONA,
+         c.DADA_DE_BAJA AS Dada_De_Baja
+  FROM MA_CUENTAS c LEFT JOIN MA_CUENTASADIC a ON a.CODIGO = c.CODIGO
+  WHERE c.TIPOCUENTA = 'P' OR c.TIPOVISTA = 'PR';
 
 -- Branches of an account (delivery addresses of a customer).
 CREATE TABLE MA_CUENTASSUC (
@@ -108,7 +154,23 @@ CREATE TABLE TA_TIPODOCUMENTO (
   Descripcion VARCHAR(50) COLLATE NOCASE
 );
 
+-- Provinces (the codes of the buyer's province on vouchers and accounts).
+CREATE TABLE TA_ESTADOS (
+  CODIGO      VARCHAR(4) COLLATE NOCASE PRIMARY KEY,
+  DESCRIPCION VARCHAR(50) COLLATE NOCASE
+);
+
+-- VAT conditions of customers, suppliers and the company (1 registered,
+-- 2 not registered, 3 final consumer, 4 exempt, 5 single-tax scheme,
+-- 6 not categorised, 7 abroad).
+CREATE TABLE TA_CONDIVA (
+  CODIGO      VARCHAR(4) COLLATE NOCASE PRIMARY KEY,
+  DESCRIPCION VARCHAR(50) COLLATE NOCASE
+);
+
 -- Business units: the company name and CUIT they issue under, and their deposits.
+-- A unit with USAEFC set has its own electronic-invoicing identity: its CUIT
+-- and the paths of its certificate and private key.
 CREATE TABLE V_TA_UNIDADNEGOCIO (
   CODIGO                VARCHAR(4) COLLATE NOCASE PRIMARY KEY,
   DESCRIPCION           VARCHAR(50) COLLATE NOCASE,
@@ -117,7 +179,10 @@ CREATE TABLE V_TA_UNIDADNEGOCIO (
   DEPOSITOSASOCIADOS    VARCHAR(4) COLLATE NOCASE,  -- deposit of the unit's vouchers
   IDDEPOSITODIF         VARCHAR(4) COLLATE NOCASE,  -- deposit for differences
   MOTIVOPARADIFERENCIAS VARCHAR(4) COLLATE NOCASE,  -- stock motive for differences
-  MODIFICADIFERENCIAS   BIT                         -- 1: differences may not be changed
+  MODIFICADIFERENCIAS   BIT,                        -- 1: differences may not be changed
+  USAEFC                BIT DEFAULT 0,
+  RUTA_CRT              VARCHAR(255) COLLATE NOCASE,
+  RUTA_KEY              VARCHAR(255) COLLATE NOCASE
 );
 
 -- Deposits (warehouses) and the business unit each belongs to (empty: none).
