@@ -47,7 +47,12 @@ CREATE TABLE V_MA_ARTICULOS (
   SUSPENDIDO         BIT DEFAULT 0,               -- left out of the look-ups
   PUNTOPEDIDO        DECIMAL(18,4) DEFAULT 0,     -- reorder point
   pesable            BIT DEFAULT 0,               -- sold by weight (scale labels)
-  RutaImagen         VARCHAR(255) COLLATE NOCASE  -- picture file of the article
+  RutaImagen         VARCHAR(255) COLLATE NOCASE, -- picture file of the article
+  -- Stock: kept by series, made here ("PRODUCCION": its recipe is not
+  -- consumed when it is sold) and the account its stock is valued on.
+  UsaSerie           BIT DEFAULT 0,
+  PROCEDENCIA        VARCHAR(20) COLLATE NOCASE,
+  CuentaContableC    VARCHAR(20) COLLATE NOCASE
 );
 CREATE INDEX IX_V_MA_ARTICULOS_CB ON V_MA_ARTICULOS (codigobarra);
 CREATE INDEX IX_V_MA_ARTICULOS_CBDUN ON V_MA_ARTICULOS (CODIGOBARRADUN);

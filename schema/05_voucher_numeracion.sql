@@ -28,6 +28,9 @@ CREATE TABLE V_TA_CPTE (
   X_SUC_DEFAULT INT, X_NRO_DESDE INT, X_NRO_HASTA INT, X_ULTIMO_NRO INT, VenceX DATETIME,
   M_SUC_DEFAULT INT, M_NRO_DESDE INT, M_NRO_HASTA INT, M_ULTIMO_NRO INT, VenceM DATETIME,
   fechahora_modificacion DATETIME,                     -- last change of a next number
+  ES                     VARCHAR(1) COLLATE NOCASE,    -- stock: "E" adds, "S" takes (else the type lists)
+  Signo                  SMALLINT,                     -- VAT book and balances: +1 / -1 (Null: by rules)
+  DebeHaber              VARCHAR(1) COLLATE NOCASE,    -- accounting side "D" / "H"
   PRIMARY KEY (CODIGO, TALONARIO)
 );
 
@@ -61,73 +64,185 @@ CREATE TABLE V_MV_CTROL_CPTE (
   PRIMARY KEY (TC, SUCURSAL, NUMERO, LETRA)
 );
 
--- Sales voucher headers. IDCOMPROBANTE is point of sale (4), number (8) and
--- letter (1) joined; a voucher's key (type, IDCOMPROBANTE, complement) is
--- unique, so two terminals can never store one number twice.
+-- Sales voucher headers, one row per stored voucher, as the save writes it
+-- (the header row writer composes the columns in this order; a column left
+-- out of a row takes its default). IDCOMPROBANTE is point of sale (4), number
+-- (8) and letter (1) joined, and SUCURSAL, NUMERO and LETRA repeat its parts;
+-- a voucher's key (type, IDCOMPROBANTE, complement) is unique, so two
+-- terminals can never store one number twice. Anticipo: 0 ordinary voucher,
+-- 1 advance invoice not yet applied, 2 applied. IdReparto: -1 in a delivery
+-- round, -2 in a round and applied to the trip typed, else the round number
+-- of a loaded order. Later steps set ANULADA, FINALIZADA and
+-- FECHAFINALIZACION, CBU_ALIAS and CodCpteAfip.
 CREATE TABLE V_MV_CPTE (
-  ID                INTEGER PRIMARY KEY AUTOINCREMENT,
-  TC                VARCHAR(4) COLLATE NOCASE NOT NULL,
-  IDCOMPROBANTE     VARCHAR(13) COLLATE NOCASE NOT NULL,
-  IDCOMPLEMENTO     INT NOT NULL DEFAULT 0,               -- 0 for the base voucher
-  FECHA             DATETIME,
-  CUENTA            VARCHAR(20) COLLATE NOCASE,
-  NOMBRE            VARCHAR(100) COLLATE NOCASE,
-  IMPORTE           MONEY DEFAULT 0,
-  UNEGOCIO          VARCHAR(4) COLLATE NOCASE,
-  USUARIO           VARCHAR(50) COLLATE NOCASE,
-  ANULADA           BIT DEFAULT 0,
-  FINALIZADA        BIT DEFAULT 0,
-  FECHAFINALIZACION DATETIME,
-  Anticipo          INT DEFAULT 0,
-  COMPLEMENTARIO    BIT DEFAULT 0,
-  BLOQUEADA         BIT DEFAULT 0,
-  TCORIGEN          VARCHAR(4) COLLATE NOCASE,
-  COMPROBANTEORIGEN VARCHAR(13) COLLATE NOCASE,
-  CBU_ALIAS         VARCHAR(50) COLLATE NOCASE,
-  FECHAESTFIN       DATETIME,                             -- payment due date
-  DOCUMENTOTIPO     VARCHAR(4) COLLATE NOCASE,            -- buyer's document type
-  DOCUMENTONUMERO   VARCHAR(20) COLLATE NOCASE,
-  CONDICIONIVA      VARCHAR(4) COLLATE NOCASE,            -- buyer's VAT condition
-  IMPORTESERVICIOS  MONEY DEFAULT 0,
-  ALICIVA           DECIMAL(6,2) DEFAULT 0,               -- VAT rates (percent) and amounts
-  IMPORTEIVA        MONEY DEFAULT 0,
-  ALICIVA2          DECIMAL(6,2) DEFAULT 0,
-  IMPORTEIVA2       MONEY DEFAULT 0,
-  ALICIVA3          DECIMAL(6,2) DEFAULT 0,
-  IMPIVA3           MONEY DEFAULT 0,
-  IMPORTEIMPUESTOSINTERNOS MONEY DEFAULT 0,
-  NETOGRAVADO       MONEY DEFAULT 0,
-  NETONOGRAVADO     MONEY DEFAULT 0,
-  RETGAN_IMPORTE    MONEY DEFAULT 0,
-  RETIBR_IMPORTE    MONEY DEFAULT 0,                      -- gross-income perception
-  RETIVA_IMPORTE    MONEY DEFAULT 0,                      -- VAT perception
-  MONEDA            VARCHAR(4) COLLATE NOCASE,            -- 1 pesos, 2 dollars, 3 reals
-  COTIZACION        DECIMAL(18,4) DEFAULT 1,
-  CODCPTEAFIP       VARCHAR(4) COLLATE NOCASE             -- the tax authority's voucher code
+  ID                       INTEGER PRIMARY KEY AUTOINCREMENT,
+  FECHA                    DATETIME,
+  FechaHora_Grabacion      DATETIME,
+  IdReparto                INT,
+  Chofer                   VARCHAR(4) COLLATE NOCASE,
+  FechaEstFin              DATETIME,                       -- due date of the sale condition
+  TC                       VARCHAR(4) COLLATE NOCASE NOT NULL,
+  IDCOMPROBANTE            VARCHAR(13) COLLATE NOCASE NOT NULL,
+  IDCOMPLEMENTO            INT NOT NULL DEFAULT 0,         -- 0 for the base voucher
+  CUENTA                   VARCHAR(20) COLLATE NOCASE,
+  SucursalCuenta           INT DEFAULT 0,                  -- branch of the customer
+  NOMBRE                   VARCHAR(100) COLLATE NOCASE,
+  DOMICILIO                VARCHAR(50) COLLATE NOCASE,
+  Localidad                VARCHAR(50) COLLATE NOCASE,
+  CodigoPostal             VARCHAR(7) COLLATE NOCASE,
+  IDPROVINCIA              VARCHAR(4) COLLATE NOCASE,
+  Observaciones            TEXT COLLATE NOCASE,
+  TELEFONO                 VARCHAR(50) COLLATE NOCASE,
+  DOCUMENTOTIPO            VARCHAR(4) COLLATE NOCASE,
+  DOCUMENTONUMERO          VARCHAR(20) COLLATE NOCASE,
+  CondicionIva             VARCHAR(4) COLLATE NOCASE,
+  IDCOND_CPRA_VTA          VARCHAR(4) COLLATE NOCASE,      -- sale condition
+  ClasePrecio              INT DEFAULT 0,
+  idmotivocpravta          VARCHAR(4) COLLATE NOCASE,      -- sales motive
+  IdVendedor               VARCHAR(4) COLLATE NOCASE,
+  IdDeposito               VARCHAR(4) COLLATE NOCASE,
+  IdLista                  VARCHAR(4) COLLATE NOCASE,
+  TCORIGEN                 VARCHAR(4) COLLATE NOCASE,      -- the voucher this one comes from
+  COMPROBANTEORIGEN        VARCHAR(13) COLLATE NOCASE,
+  ImporteServicios         MONEY DEFAULT 0,                -- subtotals without VAT
+  ImporteInsumos           MONEY DEFAULT 0,
+  ImporteOtrosConceptos    MONEY DEFAULT 0,
+  IMPORTE                  MONEY DEFAULT 0,                -- voucher total
+  Importe_S_IVA            MONEY DEFAULT 0,
+  AlicIva                  DECIMAL(9,4) DEFAULT 0,
+  ImporteIVA               MONEY DEFAULT 0,
+  AlicIvaRec               DECIMAL(9,4) DEFAULT 0,
+  ImporteIVARec            MONEY DEFAULT 0,
+  AlicIva2                 DECIMAL(9,4) DEFAULT 0,
+  ImporteIVA2              MONEY DEFAULT 0,
+  AlicIva3                 DECIMAL(9,4) DEFAULT 0,
+  ImporteIVA3              MONEY DEFAULT 0,
+  IMPIVA3                  MONEY DEFAULT 0,                -- VAT at the third rate, as the authority's record reads it
+  AlicIva4                 DECIMAL(9,4) DEFAULT 0,
+  importeImpuestosInternos MONEY DEFAULT 0,
+  NetoGravado              MONEY DEFAULT 0,
+  NetoNoGravado            MONEY DEFAULT 0,
+  PorcRecargo              DECIMAL(9,4) DEFAULT 0,
+  PorcDescuento1           DECIMAL(9,4) DEFAULT 0,         -- general discount
+  ImpDescuento1            MONEY DEFAULT 0,
+  PorcDescuento2           DECIMAL(9,4) DEFAULT 0,         -- on services
+  ImpDescuento2            MONEY DEFAULT 0,
+  PorcDescuento3           DECIMAL(9,4) DEFAULT 0,         -- on articles
+  ImpDescuento3            MONEY DEFAULT 0,
+  PorcDescuento4           DECIMAL(9,4) DEFAULT 0,         -- on other concepts
+  ImpDescuento4            MONEY DEFAULT 0,
+  ExentoIvaServicios       BIT DEFAULT 0,
+  ExentoIvaArticulos       BIT DEFAULT 0,
+  ExentoIvaOtros           BIT DEFAULT 0,
+  Impreso                  BIT DEFAULT 0,
+  Devoluciones             DECIMAL(18,4) DEFAULT 0,
+  NroComprobanteAsociado   VARCHAR(30) COLLATE NOCASE,
+  Anticipo                 INT DEFAULT 0,
+  ImpAnticipo              MONEY DEFAULT 0,
+  NroAnticipo              VARCHAR(13) COLLATE NOCASE,     -- advance invoice applied
+  RETGAN_Importe           MONEY DEFAULT 0,
+  RETIBR_Importe           MONEY DEFAULT 0,                -- gross-income perception
+  RETIVA_Importe           MONEY DEFAULT 0,                -- VAT perception
+  Moneda                   VARCHAR(4) COLLATE NOCASE,
+  Cotizacion               MONEY DEFAULT 1,
+  M3                       DECIMAL(18,4) DEFAULT 0,
+  BL                       DECIMAL(18,4) DEFAULT 0,
+  KG                       DECIMAL(18,4) DEFAULT 0,
+  FechaEstInicio           DATETIME,                       -- estimated delivery date
+  TRANSPORTE               VARCHAR(20) COLLATE NOCASE,     -- carrier account
+  TRANSPORTE_NOMBRE        VARCHAR(100) COLLATE NOCASE,    -- carrier, or delivery place line 1
+  TRANSPORTE_DOMICILIO     VARCHAR(100) COLLATE NOCASE,    -- its address, or place line 2
+  UNEGOCIO_DESTINO         VARCHAR(4) COLLATE NOCASE,
+  USUARIO                  VARCHAR(50) COLLATE NOCASE,
+  UNEGOCIO                 VARCHAR(4) COLLATE NOCASE,
+  SUCURSAL                 VARCHAR(4) COLLATE NOCASE,
+  NUMERO                   VARCHAR(8) COLLATE NOCASE,
+  LETRA                    VARCHAR(1) COLLATE NOCASE,
+  EnComodato               BIT DEFAULT 0,                  -- the goods are lent
+  BLOQUEADA                BIT DEFAULT 0,
+  FINALIZADA               BIT DEFAULT 0,
+  ANULADA                  BIT DEFAULT 0,
+  FECHAFINALIZACION        DATETIME,
+  COMPLEMENTARIO           BIT DEFAULT 0,
+  CBU_ALIAS                VARCHAR(50) COLLATE NOCASE,
+  CodCpteAfip              VARCHAR(4) COLLATE NOCASE
 );
 CREATE UNIQUE INDEX UX_V_MV_CPTE_CLAVE ON V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO);
 
--- Stock rows of stored vouchers (several per voucher).
+-- Stock rows of stored vouchers: one per voucher line, or per lot, series or
+-- size of a line, in the column order the stock writer composes. CANTIDAD
+-- carries the stock sign of the voucher type (+ in, - out) in the line's
+-- unit (IdUnidad); CantidadUD the same movement in IdUnidadBase. The
+-- production inputs a voucher consumes are rows of a stock voucher of type
+-- "PE" that point back to it through TC_ORIGEN and IDCOMPROBANTE_ORIGEN. An
+-- annulled voucher keeps its rows with ANULADO 1; the balances leave them out.
 CREATE TABLE V_MV_STOCK (
   ID                   INTEGER PRIMARY KEY AUTOINCREMENT,
   TC                   VARCHAR(4) COLLATE NOCASE,
   IDCOMPROBANTE        VARCHAR(13) COLLATE NOCASE,
   IDCOMPLEMENTO        INT DEFAULT 0,
   SECUENCIA            INT,
+  Fecha                DATETIME,
+  IdCaja               VARCHAR(4) COLLATE NOCASE,
+  IdDeposito           VARCHAR(4) COLLATE NOCASE,
+  IDDEPOSITO_DESTINO   VARCHAR(4) COLLATE NOCASE,   -- the other deposit of a transfer
+  IdPosicion           VARCHAR(15) COLLATE NOCASE,  -- storage position
   IDARTICULO           VARCHAR(25) COLLATE NOCASE,
-  NroLote              VARCHAR(20) COLLATE NOCASE,
+  Descripcion          VARCHAR(255) COLLATE NOCASE,
+  NroLote              VARCHAR(25) COLLATE NOCASE,
+  ControladoPor        VARCHAR(50) COLLATE NOCASE,
+  IdOrigen             VARCHAR(4) COLLATE NOCASE,
+  NroSerie             VARCHAR(25) COLLATE NOCASE,
+  IdUnidad             VARCHAR(4) COLLATE NOCASE,
   CANTIDAD             DECIMAL(18,4),
-  ANULADO              BIT DEFAULT 0,
+  CantidadUD           DECIMAL(18,4),
+  IdUnidadBase         VARCHAR(4) COLLATE NOCASE,
+  CuentaProveedor      VARCHAR(20) COLLATE NOCASE,
+  IdMotivoStock        VARCHAR(4) COLLATE NOCASE,
+  PrecioVenta          MONEY DEFAULT 0,
+  Importe_S_Iva        MONEY DEFAULT 0,
+  Costo                MONEY DEFAULT 0,
+  Impuestos            MONEY DEFAULT 0,
+  DtoItem              DECIMAL(9,4) DEFAULT 0,
   TC_ORIGEN            VARCHAR(4) COLLATE NOCASE,
-  IDCOMPROBANTE_ORIGEN VARCHAR(13) COLLATE NOCASE
+  IDCOMPROBANTE_ORIGEN VARCHAR(13) COLLATE NOCASE,
+  Id_Origen            DECIMAL(18,4) DEFAULT 0,     -- identifier of the origin line
+  IVARI                DECIMAL(9,4) DEFAULT 0,      -- VAT rate
+  IVARNI               DECIMAL(9,4) DEFAULT 0,      -- surcharge VAT rate
+  IdTecnico            VARCHAR(4) COLLATE NOCASE,
+  EQUIV_UDBASE         FLOAT DEFAULT 1,
+  IDINSERT             DECIMAL(18,4) DEFAULT 0,
+  IDCOMPULSA           DECIMAL(18,4) DEFAULT 0,
+  Oferta               DECIMAL(18,4) DEFAULT 0,
+  IdVendedor           VARCHAR(4) COLLATE NOCASE,
+  Importe_Ud           MONEY DEFAULT 0,
+  Ud_Pr                VARCHAR(4) COLLATE NOCASE,
+  UNEGOCIO             VARCHAR(4) COLLATE NOCASE,
+  ARTMONEDA            VARCHAR(4) COLLATE NOCASE,
+  ARTCOTIZACION        MONEY DEFAULT 1,
+  EnComodato           BIT DEFAULT 0,
+  CANT_BL              DECIMAL(18,4) DEFAULT 0,      -- packages, signed
+  CANT_KG              DECIMAL(18,4) DEFAULT 0,      -- kilograms, signed
+  CANT_M3              DECIMAL(18,4) DEFAULT 0,      -- cubic metres, signed
+  ANULADO              BIT DEFAULT 0
 );
 CREATE INDEX IX_V_MV_STOCK_CPTE ON V_MV_STOCK (TC, IDCOMPROBANTE);
+CREATE INDEX IX_V_MV_STOCK_ARTICULO ON V_MV_STOCK (IDARTICULO, IdDeposito);
+CREATE INDEX IX_V_MV_STOCK_ORIGEN ON V_MV_STOCK (TC_ORIGEN, IDCOMPROBANTE_ORIGEN);
 
--- Trips of delivery rounds (type "VJ"), one row per trip.
+-- Trips of delivery rounds (type "VJ", letter "X"), one row per trip.
 CREATE TABLE MV_VIAJES (
   TC            VARCHAR(4) COLLATE NOCASE NOT NULL,
   IDCOMPROBANTE VARCHAR(13) COLLATE NOCASE NOT NULL,
   FECHA         DATETIME,
+  vehiculo      VARCHAR(50) COLLATE NOCASE,
+  chofer        VARCHAR(4) COLLATE NOCASE,
+  Nombre_chofer VARCHAR(100) COLLATE NOCASE,
+  Precinto      VARCHAR(50) COLLATE NOCASE,
+  Observaciones VARCHAR(200) COLLATE NOCASE,        -- delivery place
+  Total_kilos   DECIMAL(18,4) DEFAULT 0,
+  Total_bultos  DECIMAL(18,4) DEFAULT 0,
+  Total_m3      DECIMAL(18,4) DEFAULT 0,
   PRIMARY KEY (TC, IDCOMPROBANTE)
 );
 
@@ -140,7 +255,8 @@ CREATE TABLE C_MV_CPTE (
   NUMERO        VARCHAR(8) COLLATE NOCASE,
   LETRA         VARCHAR(1) COLLATE NOCASE,
   CUENTA        VARCHAR(20) COLLATE NOCASE,
-  FECHA         DATETIME
+  FECHA         DATETIME,
+  FechaRecepcion DATETIME                         -- a purchase order received
 );
 CREATE INDEX IX_C_MV_CPTE_CPTE ON C_MV_CPTE (TC, IDCOMPROBANTE);
 
@@ -183,6 +299,39 @@ CREATE TABLE MV_ASIENTOS (
   TJ_cuotas              INT,
   NROCAI                 NVARCHAR(20) COLLATE NOCASE,
   FHVTOCAI               NVARCHAR(10) COLLATE NOCASE,
+  -- Written by the save and the stock entry: the row's party, currency,
+  -- motive, user and station, and the VAT-book figures of the entry's first
+  -- row (an annulment puts them to 0).
+  SucursalCuenta         INT DEFAULT 0,
+  CabCuit                NVARCHAR(20) COLLATE NOCASE,
+  CabCondIVA             NVARCHAR(4) COLLATE NOCASE,
+  Cotizacion             MONEY DEFAULT 1,
+  IdVendedor             NVARCHAR(4) COLLATE NOCASE,
+  IdMotivo               NVARCHAR(4) COLLATE NOCASE,
+  Clearing               INT DEFAULT 0,
+  CuentaOrigen           NVARCHAR(20) COLLATE NOCASE,
+  TJ_Autorizo            NVARCHAR(20) COLLATE NOCASE,
+  USUARIO_LOGEADO        NVARCHAR(50) COLLATE NOCASE,
+  Ajuste_Hasta           NVARCHAR(4) COLLATE NOCASE,
+  IdCajas                NVARCHAR(4) COLLATE NOCASE,
+  Unegocio               NVARCHAR(4) COLLATE NOCASE,
+  FechaHora_Grabacion    DATETIME,
+  LIVA_TIPO              NVARCHAR(10) COLLATE NOCASE,   -- "Trakos" sales, "Compras" purchases
+  LIVA_TOTAL             MONEY DEFAULT 0,
+  LIVA_IMPNETOGRAV       MONEY DEFAULT 0,
+  LIVA_IMPNETONGRAV      MONEY DEFAULT 0,
+  LIVA_IMPIVA            MONEY DEFAULT 0,
+  LIVA_IMPIVAREC         MONEY DEFAULT 0,
+  LIVA_IMPIVA2           MONEY DEFAULT 0,
+  LIVA_IMPIVA3           MONEY DEFAULT 0,
+  LIVA_IMPIVA4           MONEY DEFAULT 0,
+  LIVA_EXENTO            MONEY DEFAULT 0,
+  LIVA_RET_GANANCIAS     MONEY DEFAULT 0,
+  LIVA_RET_IBTOS         MONEY DEFAULT 0,
+  LIVA_RET_PERC          MONEY DEFAULT 0,
+  LIVA_ALICIVAREC        DECIMAL(6,2),
+  LIVA_ALICIVA2          DECIMAL(6,2),
+  LIVA_ALICIVA3          DECIMAL(6,2),
   rowguid                NVARCHAR(36) COLLATE NOCASE PRIMARY KEY DEFAULT (lower(hex(randomblob(16))))
 );
 CREATE INDEX IX_MV_ASIENTOS_CPTE ON MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA);
@@ -263,6 +412,7 @@ CREATE TABLE V_TA_INPUT_TRAKOS (
   V_DFI_IMPINT    VARCHAR(20) COLLATE NOCASE,
   V_DFI_IMPITC    VARCHAR(20) COLLATE NOCASE,
   V_DFI_DESCUENTO VARCHAR(20) COLLATE NOCASE,
+  COSTO_MERCADERIA VARCHAR(20) COLLATE NOCASE,   -- cost of goods sold of the motive
   PRIMARY KEY (IDMOTIVOVTA, CONDIVA)
 );
 

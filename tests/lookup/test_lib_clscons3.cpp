@@ -70,6 +70,8 @@ TEST_F(ClaseConsultas, SentenciasDesdeLaMascara) {
 TEST_F(ClaseConsultas, ComposicionDesdeLasColumnas) {
   Ejecutar("CREATE TABLE T_RUBROS (IDRUBRO VARCHAR(4) COLLATE NOCASE, DESCRIPCION VARCHAR(50) COLLATE NOCASE, "
            "FECHAHORA_GRABACION DATETIME, ACTIVO INT)");
+  // The schema's table of mutual-aid items, replaced by one of two columns.
+  Ejecutar("DROP TABLE v_mv_mutuales");
   Ejecutar("CREATE TABLE v_mv_mutuales (NOMBRE VARCHAR(50) COLLATE NOCASE, ID INT)");
   EXPECT_EQ(Arma("T_RUBROS"), "SELECT TOP 1000 IDRUBRO,DESCRIPCION,ACTIVO FROM T_RUBROS  ORDER BY DESCRIPCION");
   EXPECT_EQ(Arma("T_RUBROS", "ACTIVO = 1"),

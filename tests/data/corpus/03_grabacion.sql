@@ -91,7 +91,7 @@ UPDATE MV_ASIENTOS SET Importe = 0, CABIMPORTE = 0, CabNombre = 'ANULADO', DETAL
 update mv_asientos set importe = importe * 1012.25, Moneda = '   2' where tc = 'FC  ' and sucursal = '0001'
 --- reservas_tabla_inexistente
 -- error: 208
-select * from v_mv_reservas where tc='FC  ' and idcomprobante='000100000123B'
+select * from v_mv_reservas_historicas where tc='FC  ' and idcomprobante='000100000123B'
 --- columna_inexistente
 -- error: 207
 SELECT NOEXISTE FROM V_MV_CPTE

@@ -1,0 +1,92 @@
+-- Tables and views of the stock movements: stock motives and sales motives,
+-- recipes (the inputs an article is made of), stock reservations of
+-- deliveries, and the stock balances. The stock rows themselves are
+-- V_MV_STOCK (05_voucher_numeracion.sql).
+--
+-- The balances are views over the stock rows, never tables of their own, so
+-- they always agree with the movements stored: a voucher's rows count from
+-- the moment they are committed, an annulled voucher's rows (ANULADO 1) no
+-- longer count.
+-- Plain SQLite DDL with SQL Server type names (see schema/README.md). Codes
+-- are stored fitted to their column: numeric codes right-aligned with blanks.
+
+-- Stock motives, with the account the stock entry of a movement books
+-- against (empty: no entry).
+CREATE TABLE V_TA_MOTIVOSTOCK (
+  IDMOTIVOSTOCK  VARCHAR(4) COLLATE NOCASE PRIMARY KEY,
+  DESCRIPCION    VARCHAR(50) COLLATE NOCASE,
+  CUENTACONTABLE VARCHAR(20) COLLATE NOCASE
+);
+
+-- Sales motives; their cost-of-goods-sold account is in V_TA_INPUT_TRAKOS.
+CREATE TABLE V_TA_MOTIVOVTA (
+  IDMOTIVOVTA VARCHAR(4) COLLATE NOCASE PRIMARY KEY,
+  DESCRIPCION VARCHAR(50) COLLATE NOCASE
+);
+
+-- Recipes: the inputs one unit of an article consumes (or, for articles whose
+-- lines say so, the percentage of the line's quantity), in the unit of the
+-- input. An input code beginning with "*" is a free text, no article. Rows
+-- are read in ID order.
+CREATE TABLE V_MA_INSUMOS (
+  ID               INTEGER PRIMARY KEY AUTOINCREMENT,
+  IDARTICULO       VARCHAR(25) COLLATE NOCASE NOT NULL,
+  IdArticuloInsumo VARCHAR(25) COLLATE NOCASE,
+  IdUnidadInsumo   VARCHAR(4) COLLATE NOCASE,
+  Cantidad         FLOAT DEFAULT 0
+);
+CREATE INDEX IX_V_MA_INSUMOS_ARTICULO ON V_MA_INSUMOS (IDARTICULO);
+
+-- Stock set aside for deliveries, per deposit, preparation, article, unit and
+-- lot, held by a voucher (an order, or the delivery note or invoice that took
+-- the order's reservations over).
+CREATE TABLE V_MV_RESERVAS (
+  ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+  IDDEPOSITO    VARCHAR(4) COLLATE NOCASE,
+  IDPREPARACION INT,                              -- Null for reservations of article lines
+  TC            VARCHAR(4) COLLATE NOCASE,
+  IDCOMPROBANTE VARCHAR(13) COLLATE NOCASE,
+  IDARTICULO    VARCHAR(25) COLLATE NOCASE,
+  IDUNIDAD      VARCHAR(4) COLLATE NOCASE,
+  CANTIDAD      DECIMAL(18,4) DEFAULT 0,
+  NROLOTE       VARCHAR(25) COLLATE NOCASE
+);
+CREATE INDEX IX_V_MV_RESERVAS_CPTE ON V_MV_RESERVAS (TC, IDCOMPROBANTE);
+
+-- Stock by article, deposit, lot, series and storage position. A row without
+-- lot has NroLote Null.
+CREATE VIEW STK_SERIES_Y_LOTES AS
+  SELECT IDARTICULO, IdDeposito, NroLote, NroSerie, IdPosicion, SUM(CANTIDAD) AS CANTIDAD
+    FROM V_MV_STOCK
+   WHERE COALESCE(ANULADO, 0) = 0
+   GROUP BY IDARTICULO, IdDeposito, NroLote, NroSerie, IdPosicion;
+
+-- Stock by article, unit (EQUIVALENCIA) and deposit. A row moved in the
+-- article's own unit counts there; a row moved in another unit whose
+-- quantity in the article's unit is known (CantidadUD in IdUnidadBase) counts
+-- in the article's unit; any other row counts in the unit it moved in.
+CREATE VIEW STK_SALDOS_UNIDADES AS
+  SELECT IDARTICULO, EQUIVALENCIA, IDDEPOSITO, SUM(CANTIDAD) AS STOCK
+    FROM (SELECT s.IDARTICULO, s.IdDeposito AS IDDEPOSITO,
+                 CASE WHEN s.IdUnidad IS NOT NULL AND s.IdUnidad <> a.IDUNIDAD
+                            AND s.IdUnidadBase = a.IDUNIDAD AND s.CantidadUD IS NOT NULL
+                      THEN s.IdUnidadBase
+                      ELSE COALESCE(s.IdUnidad, a.IDUNIDAD) END COLLATE NOCASE AS EQUIVALENCIA,
+                 CASE WHEN s.IdUnidad IS NOT NULL AND s.IdUnidad <> a.IDUNIDAD
+                            AND s.IdUnidadBase = a.IDUNIDAD AND s.CantidadUD IS NOT NULL
+                      THEN s.CantidadUD
+                      ELSE s.CANTIDAD END AS CANTIDAD
+            FROM V_MV_STOCK s LEFT JOIN V_MA_ARTICULOS a ON a.IDARTICULO = s.IDARTICULO
+           WHERE COALESCE(s.ANULADO, 0) = 0) m
+   GROUP BY IDARTICULO, EQUIVALENCIA, IDDEPOSITO;
+
+-- What the stock rows moved against an origin voucher (an order delivered, a
+-- purchase order received), per article, under the origin's type and key.
+-- The production inputs ("PE") a voucher consumed are not deliveries.
+CREATE VIEW VT_V_MV_Stock_Cons AS
+  SELECT TC_ORIGEN AS TC, IDCOMPROBANTE_ORIGEN AS IDCOMPROBANTE, IDARTICULO,
+         ABS(SUM(CANTIDAD)) AS CANTIDAD
+    FROM V_MV_STOCK
+   WHERE COALESCE(ANULADO, 0) = 0 AND TC_ORIGEN IS NOT NULL AND IDCOMPROBANTE_ORIGEN IS NOT NULL
+     AND TC <> 'PE'
+   GROUP BY TC_ORIGEN, IDCOMPROBANTE_ORIGEN, IDARTICULO;

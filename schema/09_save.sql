@@ -1,0 +1,123 @@
+-- Tables the voucher save writes besides the header, stock and entry rows
+-- (05_voucher_numeracion.sql): the voucher's lines (articles, tasks, other
+-- concepts and observations), the drivers of delivery trips, and the bonds
+-- and mutual-aid items a voucher settles.
+-- Plain SQLite DDL with SQL Server type names (see schema/README.md). Codes
+-- are stored fitted to their column: numeric codes right-aligned with blanks.
+
+-- Article lines of a stored voucher, one per grid line (Secuencia is the
+-- grid row). Nro_Lote and Nro_Serie hold the line's lots and the quantity of
+-- each as "|"-separated lists. CANTIDADAFACTURAR (and in the base unit
+-- CANTIDADAFACTURARUD) is what is still to invoice of an order's line.
+CREATE TABLE V_MV_CPTEINSUMOS (
+  ID                INTEGER PRIMARY KEY AUTOINCREMENT,
+  TC                VARCHAR(4) COLLATE NOCASE NOT NULL,
+  IdComprobante     VARCHAR(13) COLLATE NOCASE NOT NULL,
+  IdComplemento     INT DEFAULT 0,
+  IdArticulo        VARCHAR(25) COLLATE NOCASE,
+  Descripcion       VARCHAR(255) COLLATE NOCASE,
+  Nro_Lote          VARCHAR(50) COLLATE NOCASE,
+  IdOrigen          VARCHAR(4) COLLATE NOCASE,
+  Nro_Serie         VARCHAR(50) COLLATE NOCASE,
+  IdUnidad          VARCHAR(4) COLLATE NOCASE,
+  IdUnidadBase      VARCHAR(4) COLLATE NOCASE,
+  Cantidad          DECIMAL(18,4) DEFAULT 0,
+  CantidadUD        DECIMAL(18,4) DEFAULT 0,
+  EQUIV_UDBASE      FLOAT DEFAULT 1,
+  Costo             MONEY DEFAULT 0,
+  Importe           MONEY DEFAULT 0,         -- unit price
+  Importe_S_IVA     MONEY DEFAULT 0,         -- unit price without VAT
+  Impuestos         MONEY DEFAULT 0,
+  Total             MONEY DEFAULT 0,
+  Exento            BIT DEFAULT 0,
+  IdLista           VARCHAR(4) COLLATE NOCASE,
+  PorcDto           DECIMAL(9,4) DEFAULT 0,
+  ImporteDto        MONEY DEFAULT 0,
+  AlicIVA           DECIMAL(9,4) DEFAULT 0,
+  AlicIVARec        DECIMAL(9,4) DEFAULT 0,
+  TotalFinal        MONEY DEFAULT 0,
+  IdCaja            VARCHAR(4) COLLATE NOCASE,
+  Presentacion      VARCHAR(50) COLLATE NOCASE,
+  PrecioOld         MONEY DEFAULT 0,
+  Espesor           DECIMAL(18,4) DEFAULT 0,  -- timber measures
+  Ancho             DECIMAL(18,4) DEFAULT 0,
+  UD_PR             VARCHAR(4) COLLATE NOCASE,
+  IMPORTE_UD        MONEY DEFAULT 0,
+  ControladoPor     VARCHAR(50) COLLATE NOCASE,
+  CANTIDAD_ORIGEN   DECIMAL(18,4) DEFAULT 0,
+  IdDeposito        VARCHAR(4) COLLATE NOCASE,
+  Secuencia         INT,
+  CANTIDADAFACTURAR   DECIMAL(18,4),
+  CANTIDADAFACTURARUD DECIMAL(18,4),
+  Cantidadpreparada   DECIMAL(18,4)      -- what the preparation of an order has set apart
+);
+CREATE INDEX IX_V_MV_CPTEINSUMOS_CPTE ON V_MV_CPTEINSUMOS (TC, IdComprobante);
+
+-- The quantity of each article on a voucher.
+CREATE VIEW VT_V_MV_CPTEINSUMOS_CONS2 AS
+  SELECT TC, IdComprobante AS IDCOMPROBANTE, IdArticulo AS IDARTICULO, SUM(Cantidad) AS Cantidad
+    FROM V_MV_CPTEINSUMOS
+   GROUP BY TC, IdComprobante, IdArticulo;
+
+-- Task (service) lines of a stored voucher; Horas in minutes.
+CREATE TABLE V_MV_CPTETAREAS (
+  ID                   INTEGER PRIMARY KEY AUTOINCREMENT,
+  TC                   VARCHAR(4) COLLATE NOCASE NOT NULL,
+  IdComprobante        VARCHAR(13) COLLATE NOCASE NOT NULL,
+  IdComplemento        INT DEFAULT 0,
+  IdTarea              VARCHAR(4) COLLATE NOCASE,
+  Descripcion          VARCHAR(255) COLLATE NOCASE,
+  DescripcionAdicional VARCHAR(255) COLLATE NOCASE,
+  Horas                DECIMAL(18,4) DEFAULT 0,
+  ValorHora            MONEY DEFAULT 0,
+  ValorHora_S_IVA      MONEY DEFAULT 0,
+  Total                MONEY DEFAULT 0,
+  Exento               BIT DEFAULT 0,
+  AlicIVA              DECIMAL(9,4) DEFAULT 0,
+  Secuencia            INT
+);
+CREATE INDEX IX_V_MV_CPTETAREAS_CPTE ON V_MV_CPTETAREAS (TC, IdComprobante);
+
+-- Other concepts and remarks of a stored voucher (Tipo_Obs "OC"; the
+-- printing also reads "EN" and "PP"), listed in ID order.
+CREATE TABLE V_MV_CPTE_OBSERV (
+  ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+  TC            VARCHAR(4) COLLATE NOCASE NOT NULL,
+  IdComprobante VARCHAR(13) COLLATE NOCASE NOT NULL,
+  IdComplemento INT DEFAULT 0,
+  Tipo_Obs      VARCHAR(2) COLLATE NOCASE,
+  Observacion   VARCHAR(255) COLLATE NOCASE,
+  Importe       MONEY DEFAULT 0,
+  Importe_S_IVA MONEY DEFAULT 0,
+  IdTipoBono    VARCHAR(4) COLLATE NOCASE,
+  IdBono        VARCHAR(20) COLLATE NOCASE,
+  secuencia     INT,
+  fechavj       DATETIME,                    -- trip of an invoiced delivery note
+  NroViaje      VARCHAR(13) COLLATE NOCASE
+);
+CREATE INDEX IX_V_MV_CPTE_OBSERV_CPTE ON V_MV_CPTE_OBSERV (TC, IdComprobante);
+
+-- Drivers of the delivery trips.
+CREATE TABLE MA_CHOFERES (
+  CODIGO   VARCHAR(4) COLLATE NOCASE PRIMARY KEY,
+  APELLIDO VARCHAR(50) COLLATE NOCASE,
+  NOMBRES  VARCHAR(50) COLLATE NOCASE,
+  VEHICULO VARCHAR(50) COLLATE NOCASE
+);
+
+-- Bonds and mutual-aid items a voucher settles: the credit note that took a
+-- bond (IDNC), the invoice that billed an item (FACTURA). Annulling the
+-- voucher frees them again.
+CREATE TABLE V_MV_BONOS_DETALLE (
+  ID         INTEGER PRIMARY KEY AUTOINCREMENT,
+  IDTIPOBONO VARCHAR(4) COLLATE NOCASE,
+  IDBONO     VARCHAR(20) COLLATE NOCASE,
+  IMPORTE    MONEY DEFAULT 0,
+  IDNC       VARCHAR(13) COLLATE NOCASE
+);
+CREATE TABLE V_MV_MUTUALES (
+  ID       INTEGER PRIMARY KEY AUTOINCREMENT,
+  CUENTA   VARCHAR(20) COLLATE NOCASE,
+  IMPORTE  MONEY DEFAULT 0,
+  FACTURA  VARCHAR(13) COLLATE NOCASE
+);
