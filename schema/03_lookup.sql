@@ -185,7 +185,9 @@ CREATE TABLE V_TA_UNIDADNEGOCIO (
   MODIFICADIFERENCIAS   BIT,                        -- 1: differences may not be changed
   USAEFC                BIT DEFAULT 0,
   RUTA_CRT              VARCHAR(255) COLLATE NOCASE,
-  RUTA_KEY              VARCHAR(255) COLLATE NOCASE
+  RUTA_KEY              VARCHAR(255) COLLATE NOCASE,
+  PDV                   VARCHAR(4) COLLATE NOCASE,  -- point of sale the unit issues from
+  ruta_reporte          VARCHAR(255) COLLATE NOCASE -- folder of the unit's report forms
 );
 
 -- Deposits (warehouses) and the business unit each belongs to (empty: none).
@@ -337,8 +339,15 @@ CREATE TABLE MA_CONTACTOS (
   Nombre_y_Apellido VARCHAR(100) COLLATE NOCASE,
   Domicilio         VARCHAR(100) COLLATE NOCASE,
   Localidad         VARCHAR(50) COLLATE NOCASE,
-  Telefono          VARCHAR(50) COLLATE NOCASE
+  Telefono          VARCHAR(50) COLLATE NOCASE,
+  -- Which vouchers of the account a contact receives by mail.
+  CuentaRel         VARCHAR(20) COLLATE NOCASE,   -- the account the contact belongs to
+  email             VARCHAR(100) COLLATE NOCASE,
+  mailPGCB          BIT DEFAULT 0,                -- receipts and payments
+  MAILOT            BIT DEFAULT 0,                -- work orders
+  MAILOC            BIT DEFAULT 0                 -- purchase orders
 );
+CREATE INDEX IX_MA_CONTACTOS_CUENTAREL ON MA_CONTACTOS (CuentaRel);
 CREATE TABLE V_MA_EMAIL (
   EVENTO      VARCHAR(50) COLLATE NOCASE PRIMARY KEY,
   DESCRIPCION VARCHAR(100) COLLATE NOCASE,

@@ -52,7 +52,9 @@ CREATE TABLE V_MA_ARTICULOS (
   -- consumed when it is sold) and the account its stock is valued on.
   UsaSerie           BIT DEFAULT 0,
   PROCEDENCIA        VARCHAR(20) COLLATE NOCASE,
-  CuentaContableC    VARCHAR(20) COLLATE NOCASE
+  CuentaContableC    VARCHAR(20) COLLATE NOCASE,
+  idrubro            VARCHAR(4) COLLATE NOCASE,   -- article family (kitchen stations route by it)
+  talledefault       VARCHAR(10) COLLATE NOCASE   -- where an order line is prepared: "C" kitchen, "B" bar
 );
 CREATE INDEX IX_V_MA_ARTICULOS_CB ON V_MA_ARTICULOS (codigobarra);
 CREATE INDEX IX_V_MA_ARTICULOS_CBDUN ON V_MA_ARTICULOS (CODIGOBARRADUN);

@@ -53,6 +53,12 @@ CREATE TABLE V_MV_CPTEINSUMOS (
 );
 CREATE INDEX IX_V_MV_CPTEINSUMOS_CPTE ON V_MV_CPTEINSUMOS (TC, IdComprobante);
 
+-- Order lines still waiting for delivery: not yet prepared in full.
+CREATE VIEW VT_V_MV_Insumos_NPPendiente AS
+  SELECT TC, IdComprobante AS IDCOMPROBANTE, IdArticulo AS IDARTICULO
+    FROM V_MV_CPTEINSUMOS
+   WHERE TC = 'NP' AND COALESCE(Cantidadpreparada, 0) < Cantidad;
+
 -- The quantity of each article on a voucher.
 CREATE VIEW VT_V_MV_CPTEINSUMOS_CONS2 AS
   SELECT TC, IdComprobante AS IDCOMPROBANTE, IdArticulo AS IDARTICULO, SUM(Cantidad) AS Cantidad
@@ -77,6 +83,20 @@ CREATE TABLE V_MV_CPTETAREAS (
   Secuencia            INT
 );
 CREATE INDEX IX_V_MV_CPTETAREAS_CPTE ON V_MV_CPTETAREAS (TC, IdComprobante);
+
+-- Diary of a task on a voucher: what was done on a day and the minutes it took.
+CREATE TABLE V_MV_DIARIOS (
+  ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+  TC            VARCHAR(4) COLLATE NOCASE NOT NULL,
+  IdComprobante VARCHAR(13) COLLATE NOCASE NOT NULL,
+  IdComplemento INT DEFAULT 0,
+  IdTarea       VARCHAR(4) COLLATE NOCASE,
+  Fecha         DATETIME,
+  Descripcion   VARCHAR(255) COLLATE NOCASE,
+  Observaciones TEXT COLLATE NOCASE,
+  Minutos       DECIMAL(18,4)
+);
+CREATE INDEX IX_V_MV_DIARIOS_CPTE ON V_MV_DIARIOS (TC, IdComprobante, IdTarea);
 
 -- Other concepts and remarks of a stored voucher (Tipo_Obs "OC"; the
 -- printing also reads "EN" and "PP"), listed in ID order.

@@ -1,0 +1,88 @@
+-- Tables of voucher printing: the per-user print work rows the report forms
+-- read, the report form of each report name, and the print settings of each
+-- voucher type. Plain SQLite DDL with SQL Server type names (see
+-- schema/README.md).
+
+-- Print work rows, one per printed line, title, separator, header or footer
+-- of a voucher being printed; each user (computer "|" user) sees only its
+-- own rows. Tipo: "" header or footer, "M" section title, "3" separator,
+-- "TA" task, "IN" article line, "OC" other concept, "XX" dispatch text,
+-- "ZZ" the voucher's lots. The Columna texts are the printed values.
+CREATE TABLE AUX_MV_CPTE (
+  ID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  Usuario         VARCHAR(255) COLLATE NOCASE,
+  TC              VARCHAR(4) COLLATE NOCASE,
+  IdComprobante   VARCHAR(13) COLLATE NOCASE,
+  IdComplemento   INT DEFAULT 0,
+  Tipo            VARCHAR(2) COLLATE NOCASE,
+  Seccion         TEXT COLLATE NOCASE,
+  Encabezado      TEXT COLLATE NOCASE,
+  PieDePagina     TEXT COLLATE NOCASE,
+  Columna1        TEXT COLLATE NOCASE,
+  Columna2        TEXT COLLATE NOCASE,
+  Columna3        TEXT COLLATE NOCASE,
+  Columna4        TEXT COLLATE NOCASE,
+  Columna5        TEXT COLLATE NOCASE,
+  Columna6        TEXT COLLATE NOCASE,
+  Columna7        TEXT COLLATE NOCASE,
+  Columna8        TEXT COLLATE NOCASE,
+  Columna9        TEXT COLLATE NOCASE,
+  Columna10       TEXT COLLATE NOCASE,
+  Columna11       TEXT COLLATE NOCASE,
+  Columna12       TEXT COLLATE NOCASE,
+  Columna13       TEXT COLLATE NOCASE,
+  Columna14       TEXT COLLATE NOCASE,
+  Columna15       TEXT COLLATE NOCASE,
+  Columna16       TEXT COLLATE NOCASE,
+  Columna17       DECIMAL(18,4),                 -- VAT rate, or price per packaging unit
+  CANTIDAD_ORIGEN DECIMAL(18,4),
+  IMPORTEENLETRAS TEXT COLLATE NOCASE,
+  IDARTICULO      VARCHAR(25) COLLATE NOCASE     -- article of an "IN" row (kitchen stations)
+);
+CREATE INDEX IX_AUX_MV_CPTE_USUARIO ON AUX_MV_CPTE (Usuario, TC, IdComprobante, IdComplemento);
+
+-- The pictures of a printed voucher, one row per user and voucher: the tax
+-- authority's QR code, its logo, and the company logo with its place
+-- ("NO", "IZ" left, "CE" centred).
+CREATE TABLE AUX_MV_CPTEQR (
+  ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+  Usuario       VARCHAR(50) COLLATE NOCASE,
+  TC            VARCHAR(4) COLLATE NOCASE,
+  IdComprobante VARCHAR(13) COLLATE NOCASE,
+  muestra_logo  VARCHAR(2) COLLATE NOCASE,
+  QR_AFIP       IMAGE,
+  IMG_AFIP      IMAGE,
+  LOGO_EMPRESA  IMAGE
+);
+CREATE INDEX IX_AUX_MV_CPTEQR_CPTE ON AUX_MV_CPTEQR (TC, IdComprobante, Usuario);
+
+-- Report form files by report name ("FC-A"), or by computer, user and name
+-- ("CAJA1|ana|FC-A"): the form of the main print and copy 1, and of copies
+-- 2 to 4. A file is a path ending in ".rpt", a bare name in the program
+-- folder, or blank for the default form of the name.
+CREATE TABLE TA_REPORTES (
+  ID       INTEGER PRIMARY KEY AUTOINCREMENT,
+  NOMBRE   VARCHAR(255) COLLATE NOCASE NOT NULL,
+  Archivo  VARCHAR(255) COLLATE NOCASE,
+  Archivo2 VARCHAR(255) COLLATE NOCASE,
+  Archivo3 VARCHAR(255) COLLATE NOCASE,
+  Archivo4 VARCHAR(255) COLLATE NOCASE
+);
+CREATE INDEX IX_TA_REPORTES_NOMBRE ON TA_REPORTES (NOMBRE);
+
+-- Print settings of a voucher type and letter, for one computer and user
+-- (USUARIO "computer|user") or for everybody (USUARIO Null): the printer
+-- ("name|port"), copies, lines per sheet and the default destination
+-- ("Pantalla", "Impresora", "E-M@ail", "Ninguno", "Selectivo",
+-- "Controlador Fiscal:", "Comandera : <name>").
+CREATE TABLE TA_CONFIG_IMP_CPTE (
+  ID             INTEGER PRIMARY KEY AUTOINCREMENT,
+  TC             VARCHAR(4) COLLATE NOCASE NOT NULL,
+  LETRA          VARCHAR(1) COLLATE NOCASE NOT NULL,
+  USUARIO        VARCHAR(255) COLLATE NOCASE,
+  impresora      VARCHAR(255) COLLATE NOCASE,
+  CantCopias     VARCHAR(10) COLLATE NOCASE,
+  CantLineas     VARCHAR(10) COLLATE NOCASE,
+  DestinoDefault VARCHAR(100) COLLATE NOCASE
+);
+CREATE INDEX IX_TA_CONFIG_IMP_CPTE_TIPO ON TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO);
