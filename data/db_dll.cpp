@@ -7,7 +7,6 @@
 #include "data/backend.h"
 #include "data/busqueda_sql.h"
 #include "data/dialecto_oracle.h"
-#include "data/frmacceso.h"
 #include "data/servicios_sesion.h"
 #include "data/sinonimos.h"
 #include "data/texto_sql.h"
@@ -105,21 +104,15 @@ std::string DB_Dll::TextoConexionMotor(std::string_view textoConexion) {
 }
 
 bool DB_Dll::DialogoConexion() {
-  frmAcceso f;
-  f.Carga();
-  f.Ctrl("TxtDbName").SetText(gDBName);
-  f.Ctrl("TxtServidor").SetText(gServidor);
-  f.Ctrl("TxtUserId").SetText(gUsuario);
-  f.Ctrl("TxtUserPassword").SetText(gUserPassWord);
-  f.Ctrl("CboPlataformaDB").SetListIndex(0);
-  f.Show(true);
-  if (f.Aceptar) {
+  DatosConexion datos{gDBName, gServidor, gUsuario, gUserPassWord, false};
+  const bool acepta = Sesion().DialogoConexion && Sesion().DialogoConexion(datos);
+  if (acepta) {
     gOpenFlag = true;
-    gDBName = f.Ctrl("TxtDbName").Text();
-    gServidor = f.Ctrl("TxtServidor").Text();
-    gUsuario = f.Ctrl("TxtUserId").Text();
-    gUserPassWord = f.Ctrl("TxtUserPassword").Text();
-    if (f.Ctrl("CboPlataformaDB").ListIndex() > 0) {
+    gDBName = datos.Base;
+    gServidor = datos.Servidor;
+    gUsuario = datos.Usuario;
+    gUserPassWord = datos.Clave;
+    if (datos.Oracle) {
       gProveedor = "OraOLEDB.Oracle.1";
       if (gServidor.find('#') == std::string::npos) gServidor = "#" + gServidor;
     } else {
@@ -128,7 +121,6 @@ bool DB_Dll::DialogoConexion() {
   } else {
     gOpenFlag = false;
   }
-  f.Descarga();
   return gOpenFlag;
 }
 

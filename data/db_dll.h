@@ -6,7 +6,8 @@
 //
 // What it does:
 //   - opens a server connection from the instance's values (optionally after
-//     the connection dialog frmAcceso) and decides whether the database user
+//     the connection dialog, which the session installs as a service: see
+//     servicios_sesion.h) and decides whether the database user
 //     is an administrator; reopens a connection the server dropped;
 //   - runs statements and opens recordsets, preparing the text for the
 //     user's rights (the "@Admin_" marker and the table synonyms) and for an

@@ -1,5 +1,5 @@
 // LBM_Common: the connection list "BASES.TXT" of the program folder, as the
-// connection dialog (frm_acceso.h) writes and reads it.
+// connection dialog (session/frmacceso.h) writes and reads it.
 //
 // The file: Windows-1252 text, one registered connection per line ended by
 // CR LF, five fields separated by commas, without quotes or added blanks:

@@ -1,6 +1,7 @@
 // What the data layer's shared routines need of the session, which lives
 // above it: the signed-in operator, the server's clock, the shop's
-// confidentiality setting and the global module's error report. The session installs its own at
+// confidentiality setting, the global module's error report and the
+// connection dialog. The session installs its own at
 // start-up; until then (and in tests that set nothing) the defaults below answer.
 #pragma once
 
@@ -9,6 +10,12 @@
 
 #include "platform/fecha.h"
 #include "platform/pasos.h"
+
+// The values the connection dialog shows and the operator may change.
+struct DatosConexion {
+  std::string Base, Servidor, Usuario, Clave;
+  bool Oracle = false;  // the platform chosen is ORACLE (else SQL Server)
+};
 
 struct ServiciosSesion {
   // The operator signed in (gUsuarioActual); default "".
@@ -23,6 +30,10 @@ struct ServiciosSesion {
   // routines here that report through it; default the same box with the
   // global module's title and no log line.
   Reportador InformaError;
+  // The connection dialog (a screen, which the data layer cannot show):
+  // shows `datos`, and on "Aceptar" writes back what the operator typed and
+  // answers true. Default: no dialog, which reads as cancelled.
+  std::function<bool(DatosConexion& datos)> DialogoConexion;
 };
 
 // The services in use. Members left empty answer with their defaults.

@@ -3,6 +3,7 @@
 #include "data/db_dll.h"
 #include "data/servicios_sesion.h"
 #include "platform/pasos.h"
+#include "session/frmacceso.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
 
@@ -41,4 +42,5 @@ void ModGlobal::InstalaServiciosSesion() {
   s.InformaError = [](const ErrorInfo& e, int botones, const std::string& rutina) {
     return static_cast<int>(InformaError(e, botones, rutina));
   };
+  s.DialogoConexion = &frmAcceso::Pide;
 }

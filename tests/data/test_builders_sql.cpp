@@ -6,7 +6,7 @@
 
 #include "data/sql_builders.h"
 #include "platform/error_esperado.h"
-#include "prueba_dbdll.h"
+#include "support/prueba_dbdll.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "data/servicios_sesion.h"
 #include "data/sql_builders.h"
 #include "platform/cls_sistema.h"
-#include "prueba_dbdll.h"
+#include "support/prueba_dbdll.h"
 
 namespace {
 

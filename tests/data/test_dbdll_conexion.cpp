@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
+#include "data/servicios_sesion.h"
 #include "platform/forms/formulario.h"
 #include "platform/forms/host_sin_pantalla.h"
 #include "platform/rutas.h"
-#include "prueba_dbdll.h"
+#include "support/prueba_dbdll.h"
 
 namespace {
 
@@ -67,6 +69,14 @@ class Apertura : public PruebaDbDll {
     d.gServidor = "(local)";
     d.gDBName = "pdv";
     d.gUsuario = usuario;
+  }
+  // The operator's part in the connection dialog, which the session installs.
+  void Dialogo(std::function<bool(DatosConexion&)> operador) {
+    Sesion().DialogoConexion = std::move(operador);
+  }
+  void TearDown() override {
+    Sesion().DialogoConexion = nullptr;
+    PruebaDbDll::TearDown();
   }
   HostSinPantalla host;
 };
@@ -131,11 +141,11 @@ TEST_F(Apertura, UnFalloSeMuestraYSiReintentaVuelveElDialogo) {
       "existe\r\n\r\n\r\n"
       " - Desea Intentarlo Nuevamente??? ";
   op.Responde(msg::Yes, "Codigo Nativo: 4060");
-  host.AlMostrarModal("frmAcceso", [](Formulario& f) {
-    EXPECT_EQ(f.Ctrl("TxtDbName").Text(), "no_existe");
-    EXPECT_EQ(f.Ctrl("TxtUserId").Text(), "jefe");
-    f.Ctrl("TxtDbName").SetText("pdv");
-    f.Pulsa(f.Ctrl("bcAceptar"));
+  Dialogo([](DatosConexion& datos) {
+    EXPECT_EQ(datos.Base, "no_existe");
+    EXPECT_EQ(datos.Usuario, "jefe");
+    datos.Base = "pdv";
+    return true;
   });
   d.OpenServerADODB(false, ad::UseClient, {}, true, true);
   EXPECT_EQ(op.Mostrados().at(0).texto, texto);
@@ -162,17 +172,20 @@ TEST_F(Apertura, ElDialogoDeConexion) {
   DB_Dll d;
   Local(d, "jefe");
   d.gUserPassWord = "secreta";
+  // No dialog to show (a program without screens): as cancelled.
+  d.OpenServerADODB(true, ad::UseClient, "Provider=SQLite;Data Source=/no/existe;", true, true);
+  EXPECT_FALSE(d.gOpenFlag);
   // Cancel: no connection.
-  host.AlMostrarModal("frmAcceso", [](Formulario& f) { f.PulsaTecla(tecla::Escape); });
+  Dialogo([](DatosConexion&) { return false; });
   d.OpenServerADODB(true, ad::UseClient, "Provider=SQLite;Data Source=/no/existe;", true, true);
   EXPECT_FALSE(d.gOpenFlag);
   EXPECT_EQ(d.gCnn.State(), ad::StateClosed);
   // Accept: the typed values, a given text discarded.
-  host.AlMostrarModal("frmAcceso", [](Formulario& f) {
-    EXPECT_EQ(f.Ctrl("TxtUserPassword").Text(), "secreta");
-    EXPECT_EQ(f.Ctrl("CboPlataformaDB").ListIndex(), 0);
-    f.Ctrl("TxtUserId").SetText("cajero");
-    f.Pulsa(f.Ctrl("bcAceptar"));
+  Dialogo([](DatosConexion& datos) {
+    EXPECT_EQ(datos.Clave, "secreta");
+    EXPECT_FALSE(datos.Oracle);
+    datos.Usuario = "cajero";
+    return true;
   });
   d.OpenServerADODB(true, ad::UseClient, "Provider=SQLite;Data Source=/no/existe;", true, true);
   EXPECT_TRUE(d.gOpenFlag);
@@ -182,9 +195,9 @@ TEST_F(Apertura, ElDialogoDeConexion) {
   DB_Dll o;
   o.gServidor = "ORASRV";
   o.gDBName = "XE";
-  host.AlMostrarModal("frmAcceso", [](Formulario& f) {
-    f.Ctrl("CboPlataformaDB").SetListIndex(1);
-    f.Pulsa(f.Ctrl("bcAceptar"));
+  Dialogo([](DatosConexion& datos) {
+    datos.Oracle = true;
+    return true;
   });
   o.OpenServerADODB(true, ad::UseClient, {}, true, false);
   EXPECT_EQ(o.gServidor, "#ORASRV");

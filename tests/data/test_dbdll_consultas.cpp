@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "data/servicios_sesion.h"
-#include "prueba_dbdll.h"
+#include "support/prueba_dbdll.h"
 
 namespace {
 

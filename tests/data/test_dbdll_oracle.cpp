@@ -4,7 +4,7 @@
 // translated only when asked and only for a text naming Oracle.
 #include <gtest/gtest.h>
 
-#include "prueba_dbdll.h"
+#include "support/prueba_dbdll.h"
 
 namespace {
 

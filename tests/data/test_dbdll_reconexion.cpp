@@ -5,7 +5,7 @@
 // datos " and the operator's Yes and No.
 #include <gtest/gtest.h>
 
-#include "prueba_dbdll.h"
+#include "support/prueba_dbdll.h"
 
 namespace {
 

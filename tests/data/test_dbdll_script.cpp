@@ -8,7 +8,7 @@
 #include "data/script_transaccion.h"
 #include "platform/encoding.h"
 #include "platform/rutas.h"
-#include "prueba_dbdll.h"
+#include "support/prueba_dbdll.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Fixtures of the DB_Dll tests; see prueba_dbdll.h.
-#include "prueba_dbdll.h"
+#include "support/prueba_dbdll.h"
 
 #include <cstdlib>
 #include <memory>

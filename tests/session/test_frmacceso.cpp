@@ -10,13 +10,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "data/frmacceso.h"
 #include "data/lbm_common.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/forms/host_sin_pantalla.h"
 #include "platform/rutas.h"
-#include "prueba_dbdll.h"
+#include "session/frmacceso.h"
+#include "support/prueba_dbdll.h"
 
 namespace {
 
@@ -146,6 +146,31 @@ TEST_F(Acceso, UnaConexionQueNoAbreNoSeRegistra) {
   EXPECT_EQ(op.Ultimo().titulo, "AVISO AL OPERADOR");
   EXPECT_FALSE(std::filesystem::exists(lista));
   EXPECT_EQ(db.gCnn.State(), ad::StateOpen);
+}
+
+// The dialog as the data layer asks for it: the values shown, the ones typed
+// handed back on "Aceptar" (ORACLE chosen in the platform list), nothing
+// handed back on "Cancelar".
+TEST_F(Acceso, PideLosDatosDeConexion) {
+  DatosConexion datos{"pdv", "SRV", "jefe", "secreta", false};
+  host.AlMostrarModal("frmAcceso", [](Formulario& f) {
+    EXPECT_EQ(f.Ctrl("TxtDbName").Text(), "pdv");
+    EXPECT_EQ(f.Ctrl("TxtServidor").Text(), "SRV");
+    EXPECT_EQ(f.Ctrl("TxtUserId").Text(), "jefe");
+    EXPECT_EQ(f.Ctrl("TxtUserPassword").Text(), "secreta");
+    f.Ctrl("TxtUserId").SetText("cajero");
+    f.Ctrl("CboPlataformaDB").SetListIndex(1);
+    f.Pulsa(f.Ctrl("bcAceptar"));
+  });
+  EXPECT_TRUE(frmAcceso::Pide(datos));
+  EXPECT_EQ(datos.Usuario, "cajero");
+  EXPECT_TRUE(datos.Oracle);
+  host.AlMostrarModal("frmAcceso", [](Formulario& f) {
+    f.Ctrl("TxtUserId").SetText("otro");
+    f.Pulsa(f.Ctrl("bcCancelar"));
+  });
+  EXPECT_FALSE(frmAcceso::Pide(datos));
+  EXPECT_EQ(datos.Usuario, "cajero");
 }
 
 TEST_F(Acceso, ComandosYAccesoDirecto) {

@@ -5,10 +5,10 @@
 #include <QApplication>
 #include <QLineEdit>
 
-#include "data/frmacceso.h"
 #include "platform/qt/aplicacion_qt.h"
 #include "platform/qt/host_qt.h"
-#include "prueba_dbdll.h"
+#include "session/frmacceso.h"
+#include "support/prueba_dbdll.h"
 
 namespace {
 

@@ -2,8 +2,9 @@
 //
 // The operator types or picks the connection values of the main database:
 // user, password, database, server and platform (SQL Server or ORACLE).
-// DB_Dll::OpenServerADODB shows it modally, puts its own values into the
-// boxes first and reads them back when `Aceptar` is true. Beside the boxes
+// DB_Dll::OpenServerADODB shows it modally through the session's services
+// (Pide, installed by ModGlobal::InstalaServiciosSesion): its own values go
+// into the boxes first and are read back when `Aceptar` is true. Beside the boxes
 // the list "Conexiones registradas" shows the entries of the connection list
 // "BASES.TXT" (lbm_common.h); picking one fills the server, database and port
 // boxes and empties user and password, which the operator always types.
@@ -23,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/servicios_sesion.h"
 #include "platform/forms/formulario.h"
 
 class frmAcceso : public Formulario {
@@ -31,6 +33,10 @@ class frmAcceso : public Formulario {
 
   // True when the dialog was closed with "Aceptar", false with "Cancelar".
   bool Aceptar = false;
+
+  // Shows the dialog modally with `datos` in its boxes; on "Aceptar" writes
+  // the typed values back and answers true.
+  static bool Pide(DatosConexion& datos);
 
   // Runs a command line (program and arguments separated by blanks, "..."
   // keeping blanks) and waits for it, letting window events run. False with

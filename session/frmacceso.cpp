@@ -1,5 +1,5 @@
 // The connection dialog; see frmacceso.h.
-#include "data/frmacceso.h"
+#include "session/frmacceso.h"
 
 #include <spawn.h>
 #include <sys/stat.h>
@@ -141,6 +141,27 @@ frmAcceso::frmAcceso() : Formulario("frmAcceso") {
   };
   Ctrl("CmdRegistrar").Click = [this] { Registrar(); };
   Ctrl("CmdLineaComando").Click = [this] { CrearAccesoDirecto(); };
+}
+
+bool frmAcceso::Pide(DatosConexion& datos) {
+  frmAcceso f;
+  f.Carga();
+  f.Ctrl("TxtDbName").SetText(datos.Base);
+  f.Ctrl("TxtServidor").SetText(datos.Servidor);
+  f.Ctrl("TxtUserId").SetText(datos.Usuario);
+  f.Ctrl("TxtUserPassword").SetText(datos.Clave);
+  f.Ctrl("CboPlataformaDB").SetListIndex(0);
+  f.Show(true);
+  const bool acepta = f.Aceptar;
+  if (acepta) {
+    datos.Base = f.Ctrl("TxtDbName").Text();
+    datos.Servidor = f.Ctrl("TxtServidor").Text();
+    datos.Usuario = f.Ctrl("TxtUserId").Text();
+    datos.Clave = f.Ctrl("TxtUserPassword").Text();
+    datos.Oracle = f.Ctrl("CboPlataformaDB").ListIndex() > 0;
+  }
+  f.Descarga();
+  return acepta;
 }
 
 std::string frmAcceso::Sugerencia(std::string_view caja) {

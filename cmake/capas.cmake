@@ -1,0 +1,119 @@
+# The layering rule, checked on the source tree:
+#
+#   cmake -DRAIZ=<source root> -DORDEN="platform;data;..." -P cmake/capas.cmake
+#
+# ORDEN lists the source folders lowest first (the build's PDV_FOLDERS),
+# separated by ";" or ",". A
+# folder may use only itself and the folders before it: an #include "x/..."
+# or a link to a library pdv_* declared in folder x, where x comes later in
+# the order, is an include pointing up or sideways and fails the check. A
+# subfolder belongs to its top folder (data/odbc is data). The folders that
+# know no screens (data, voucher, stock, save) may not include the form
+# runtime, the notices on it or the Qt renderer (platform/forms,
+# platform/avisos, platform/qt) nor Qt's headers. Sources may not include
+# the test, benchmark or fuzz folders. Folders outside the order (schema,
+# tests, bench, fuzz, cmake, docs) are not checked.
+#
+# Every breach is listed with its file and the include or library; the
+# script fails when there is one.
+
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT RAIZ OR NOT ORDEN)
+  message(FATAL_ERROR "uso: cmake -DRAIZ=<carpeta> -DORDEN=<carpetas> -P capas.cmake")
+endif()
+string(REPLACE "," ";" ORDEN "${ORDEN}")  # the order may come separated by commas
+
+set(sin_pantallas data voucher stock save)
+set(fuera tests bench fuzz)
+
+set(rango 0)
+foreach(carpeta IN LISTS ORDEN)
+  set(rango_${carpeta} ${rango})
+  math(EXPR rango "${rango} + 1")
+endforeach()
+
+# Which folder declares each pdv_* library (pdv_library or add_library).
+set(bibliotecas "")
+foreach(carpeta IN LISTS ORDEN)
+  file(GLOB_RECURSE listas "${RAIZ}/${carpeta}/CMakeLists.txt" "${RAIZ}/${carpeta}/*.cmake")
+  foreach(lista IN LISTS listas)
+    file(STRINGS "${lista}" lineas REGEX "(pdv_library|add_library)[ \t]*\\([ \t]*pdv_[A-Za-z0-9_]+")
+    foreach(linea IN LISTS lineas)
+      string(REGEX MATCH "\\([ \t]*(pdv_[A-Za-z0-9_]+)" _ "${linea}")
+      set(carpeta_de_${CMAKE_MATCH_1} ${carpeta})
+      list(APPEND bibliotecas ${CMAKE_MATCH_1})
+    endforeach()
+  endforeach()
+endforeach()
+
+set(faltas "")
+
+# Includes of the sources.
+foreach(carpeta IN LISTS ORDEN)
+  if(NOT IS_DIRECTORY "${RAIZ}/${carpeta}")
+    continue()
+  endif()
+  file(GLOB_RECURSE fuentes RELATIVE "${RAIZ}"
+       "${RAIZ}/${carpeta}/*.h" "${RAIZ}/${carpeta}/*.hpp" "${RAIZ}/${carpeta}/*.cpp"
+       "${RAIZ}/${carpeta}/*.cc" "${RAIZ}/${carpeta}/*.c")
+  foreach(fuente IN LISTS fuentes)
+    file(STRINGS "${RAIZ}/${fuente}" lineas REGEX "^[ \t]*#[ \t]*include")
+    foreach(linea IN LISTS lineas)
+      if(NOT linea MATCHES "^[ \t]*#[ \t]*include[ \t]*([\"<])([^\">]+)[\">]")
+        continue()
+      endif()
+      set(delimitador "${CMAKE_MATCH_1}")
+      set(incluido "${CMAKE_MATCH_2}")
+      if(delimitador STREQUAL "<")
+        if(carpeta IN_LIST sin_pantallas AND incluido MATCHES "^Q[A-Za-z]")
+          list(APPEND faltas "${fuente}: ${carpeta}/ no muestra pantallas: incluye <${incluido}>")
+        endif()
+        continue()
+      endif()
+      if(NOT incluido MATCHES "^([^/]+)/")
+        continue()  # a header beside the source
+      endif()
+      set(destino "${CMAKE_MATCH_1}")
+      if(destino IN_LIST fuera)
+        list(APPEND faltas "${fuente}: incluye ${incluido}, de una carpeta de pruebas")
+      elseif(DEFINED rango_${destino} AND rango_${destino} GREATER rango_${carpeta})
+        list(APPEND faltas
+             "${fuente}: incluye ${incluido}: ${destino}/ está por encima de ${carpeta}/")
+      elseif(carpeta IN_LIST sin_pantallas
+             AND incluido MATCHES "^platform/(forms|avisos|qt)/")
+        list(APPEND faltas "${fuente}: ${carpeta}/ no muestra pantallas: incluye ${incluido}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+# Libraries linked by each folder's build files.
+foreach(carpeta IN LISTS ORDEN)
+  file(GLOB_RECURSE listas RELATIVE "${RAIZ}"
+       "${RAIZ}/${carpeta}/CMakeLists.txt" "${RAIZ}/${carpeta}/*.cmake")
+  foreach(lista IN LISTS listas)
+    file(STRINGS "${RAIZ}/${lista}" lineas REGEX "pdv_")
+    foreach(linea IN LISTS lineas)
+      string(REGEX REPLACE "#.*" "" linea "${linea}")
+      string(REGEX MATCHALL "pdv_[A-Za-z0-9_]+" nombres "${linea}")
+      foreach(nombre IN LISTS nombres)
+        if(NOT nombre IN_LIST bibliotecas)
+          continue()
+        endif()
+        set(destino ${carpeta_de_${nombre}})
+        if(rango_${destino} GREATER rango_${carpeta})
+          list(APPEND faltas
+               "${lista}: usa ${nombre}: ${destino}/ está por encima de ${carpeta}/")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endforeach()
+
+list(LENGTH faltas cuantas)
+if(cuantas GREATER 0)
+  list(JOIN faltas "\n" texto)
+  message(FATAL_ERROR "Dependencias entre carpetas fuera de orden (${cuantas}):\n${texto}\n"
+                      "Orden, de abajo hacia arriba: ${ORDEN}")
+endif()
