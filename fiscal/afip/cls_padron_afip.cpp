@@ -1,0 +1,167 @@
+// The taxpayer registry's client; see cls_padron_afip.h.
+#include "fiscal/afip/cls_padron_afip.h"
+
+#include <cmath>
+
+#include "fiscal/afip/cliente_http.h"
+#include "fiscal/afip/mod_wsfe_afip.h"
+#include "fiscal/afip/sobre_soap.h"
+#include "fiscal/afip/ticket_acceso.h"
+#include "fiscal/afip/wsaa.h"
+#include "platform/cls_utiles.h"
+#include "platform/rutas.h"
+#include "session/mod_global.h"
+
+namespace {
+
+constexpr const char* kEspacioA5 = "http://a5.soap.ws.server.puc.sr/";
+constexpr const char* kEspacioA13 = "http://a13.soap.ws.server.puc.sr/";
+
+std::string Recorta(std::string_view t) {
+  const size_t a = t.find_first_not_of(' ');
+  if (a == std::string_view::npos) return {};
+  return std::string(t.substr(a, t.find_last_not_of(' ') - a + 1));
+}
+
+// The authority's VAT-condition number from the taxes the registry lists.
+long CondicionIva(pugi::xml_node persona) {
+  bool iva = false, exento = false, monotributo = false;
+  for (pugi::xml_node imp : SobreSoap::Hijo(persona, "datosRegimenGeneral").children()) {
+    if (SobreSoap::NombreLocal(imp.name()) != "impuesto") continue;
+    const int id = SobreSoap::Hijo(imp, "idImpuesto").text().as_int();
+    iva = iva || id == 30;
+    exento = exento || id == 32;
+  }
+  monotributo = static_cast<bool>(SobreSoap::Hijo(persona, "datosMonotributo"));
+  if (iva) return 1;
+  if (monotributo) return 6;
+  if (exento) return 4;
+  return 5;
+}
+
+}  // namespace
+
+ClsPadronAfip::ClsPadronAfip() {
+  urlWsaa_ = Recorta(ModGlobal::Cfg("WSAA_URL"));
+  urlA5_ = Recorta(ModGlobal::Cfg("PADRON_URL"));
+  urlA13_ = Recorta(ModGlobal::Cfg("PADRON_A13_URL"));
+  rutaCA_ = UneRuta(CarpetaPrograma(), "afip_ca_info.crt");
+  espera_ = ModWSFE_Afip::TiempoEspera();
+}
+
+std::string ClsPadronAfip::Cuit() const {
+  char t[32];
+  std::snprintf(t, sizeof t, "%.0f", std::round(CuitSolicitante));
+  return t;
+}
+
+void ClsPadronAfip::Autentica(const std::string& rutaCertificado, const std::string& rutaClave,
+                              bool& ok) {
+  ok = false;
+  tiempoAgotado_ = false;
+  cert_ = rutaCertificado;
+  clave_ = rutaClave;
+  if (urlWsaa_.empty() || urlA5_.empty()) {
+    UltimoError = "Las direcciones de los servicios de AFIP (WSAA_URL, PADRON_URL) no están "
+                  "configuradas.";
+    return;
+  }
+  if (CuitSolicitante <= 0) {
+    UltimoError = "No está configurado el C.U.I.T. que consulta el padrón de AFIP.";
+    return;
+  }
+  WSAA wsaa;
+  wsaa.FijaTiempoEspera(espera_);
+  TicketAcceso::Pedido p{"ws_sr_padron_a5", Cuit(), cert_, clave_, urlWsaa_, rutaCA_, true};
+  const TicketAcceso::Resultado r = TicketAcceso::Obtiene(wsaa, p);
+  tokenA5_ = r.token;
+  signA5_ = r.sign;
+  if (tokenA5_.empty() || signA5_.empty()) {
+    UltimoError = r.error.empty() ? "No se obtuvo el ticket de acceso al padrón de AFIP." : r.error;
+    tiempoAgotado_ = r.inalcanzable;
+    return;
+  }
+  ok = true;
+}
+
+void ClsPadronAfip::ConsultaPersona(double numero, ClsPersonaAfip& persona, bool& ok) {
+  ok = false;
+  tiempoAgotado_ = false;
+  char texto[32];
+  std::snprintf(texto, sizeof texto, "%.0f", std::round(numero));
+  std::string id = texto;
+  const ClienteHttp cliente(espera_, rutaCA_);
+  SobreSoap::Lectura l;
+  const auto envia = [&](const std::string& url, const SobreSoap& pedido) {
+    const ClienteHttp::Respuesta r = cliente.EnviaSoap(url, "", pedido.Texto());
+    tiempoAgotado_ = r.falla == ClienteHttp::Falla::TiempoAgotado ||
+                     r.falla == ClienteHttp::Falla::Conexion ||
+                     r.falla == ClienteHttp::Falla::SinRespuesta;
+    SobreSoap::Lee(r, url, l);
+    if (!l.falla.empty()) UltimoError = l.falla;
+    return l.falla.empty();
+  };
+
+  if (id.size() <= 8) {
+    // A DNI: the registry's document look-up gives the person's CUIT.
+    if (urlA13_.empty()) {
+      UltimoError = "La dirección del servicio de consulta por documento (PADRON_A13_URL) no está "
+                    "configurada.";
+      return;
+    }
+    WSAA wsaa;
+    wsaa.FijaTiempoEspera(espera_);
+    TicketAcceso::Pedido p{"ws_sr_padron_a13", Cuit(), cert_, clave_, urlWsaa_, rutaCA_, true};
+    const TicketAcceso::Resultado t = TicketAcceso::Obtiene(wsaa, p);
+    if (t.token.empty()) {
+      UltimoError = t.error;
+      tiempoAgotado_ = t.inalcanzable;
+      return;
+    }
+    SobreSoap pedido(kEspacioA13, "getIdPersonaListByDocumento");
+    SobreSoap::AgregaSinEspacio(pedido.Operacion(), "token", t.token);
+    SobreSoap::AgregaSinEspacio(pedido.Operacion(), "sign", t.sign);
+    SobreSoap::AgregaSinEspacio(pedido.Operacion(), "cuitRepresentada", Cuit());
+    SobreSoap::AgregaSinEspacio(pedido.Operacion(), "documento", id);
+    if (!envia(urlA13_, pedido)) return;
+    id = SobreSoap::Busca(l.respuesta, "idPersona").text().as_string();
+    if (id.empty()) {
+      UltimoError = "No existe persona con ese documento";
+      return;
+    }
+  }
+
+  SobreSoap pedido(kEspacioA5, "getPersona");
+  SobreSoap::AgregaSinEspacio(pedido.Operacion(), "token", tokenA5_);
+  SobreSoap::AgregaSinEspacio(pedido.Operacion(), "sign", signA5_);
+  SobreSoap::AgregaSinEspacio(pedido.Operacion(), "cuitRepresentada", Cuit());
+  SobreSoap::AgregaSinEspacio(pedido.Operacion(), "idPersona", id);
+  if (!envia(urlA5_, pedido)) return;
+  pugi::xml_node p = SobreSoap::Busca(l.respuesta, "personaReturn");
+  pugi::xml_node g = SobreSoap::Hijo(p, "datosGenerales");
+  if (!g) {
+    UltimoError = "La respuesta del padrón de AFIP no trae los datos de la persona.";
+    return;
+  }
+  const std::string razon = SobreSoap::TextoDe(g, "razonSocial");
+  const std::string apellido = SobreSoap::TextoDe(g, "apellido");
+  const std::string nombre = SobreSoap::TextoDe(g, "nombre");
+  persona.Nombre = !razon.empty() ? razon : Recorta(apellido + " " + nombre);
+  persona.Cuit = SobreSoap::TextoDe(g, "idPersona");
+  persona.NumeroDocumento = SobreSoap::TextoDe(g, "tipoPersona") == "FISICA" &&
+                                    persona.Cuit.size() == 11
+                                ? persona.Cuit.substr(2, 8)
+                                : std::string();
+  if (persona.NumeroDocumento.size() == 8 && persona.NumeroDocumento[0] == '0')
+    persona.NumeroDocumento.erase(0, 1);
+  persona.CondicionIva = CondicionIva(p);
+  pugi::xml_node dom = SobreSoap::Hijo(g, "domicilioFiscal");
+  persona.Domicilio = ClsDomicilioAfip();
+  persona.Domicilio.Direccion = SobreSoap::TextoDe(dom, "direccion");
+  persona.Domicilio.Localidad = SobreSoap::TextoDe(dom, "localidad");
+  persona.Domicilio.LocalidadAlternativa = SobreSoap::TextoDe(dom, "descripcionProvincia");
+  persona.Domicilio.CodigoPostal = SobreSoap::TextoDe(dom, "codPostal");
+  persona.Domicilio.IdProvincia = SobreSoap::Hijo(dom, "idProvincia").text().as_int();
+  persona.DatoAdicional = SobreSoap::TextoDe(dom, "datoAdicional");
+  ok = true;
+}

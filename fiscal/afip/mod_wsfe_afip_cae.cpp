@@ -1,0 +1,486 @@
+// Electronic-invoicing module: the CAE request of a stored voucher and the
+// statements that record the answer. See mod_wsfe_afip.h.
+#include <cctype>
+#include <cmath>
+#include <optional>
+
+#include "data/db_dll.h"
+#include "fiscal/afip/cae_pendientes.h"
+#include "fiscal/afip/frmstatuspeticionrentas.h"
+#include "fiscal/afip/mod_wsfe_afip.h"
+#include "platform/cls_utiles.h"
+#include "platform/pasos.h"
+#include "session/globales.h"
+#include "session/mod_global.h"
+
+namespace {
+
+std::string Recorta(std::string_view t) {
+  const size_t a = t.find_first_not_of(' ');
+  if (a == std::string_view::npos) return {};
+  return std::string(t.substr(a, t.find_last_not_of(' ') - a + 1));
+}
+
+bool Igual(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+bool SoloDigitos(std::string_view t) {
+  if (t.empty()) return false;
+  for (char c : t)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+TipoImporte Abs(TipoImporte v) { return v < 0 ? -v : v; }
+TipoImporte R2(TipoImporte v) { return v.Redondea(2); }
+std::string Q(const std::string& t) { return DB_Dll::SQLValue(t); }
+std::string Decimal(TipoImporte v) { return DB_Dll::SQLValue(Variant(v), "@"); }
+std::string Bare(long v) { return DB_Dll::SQLValue(Variant(v), ""); }
+
+std::string Yyyymmdd(const Variant& v) {
+  if (v.IsNull() || v.IsEmpty()) return {};
+  std::optional<Fecha> f;
+  if (v.Tipo() == Variant::Date) {
+    f = v.ComoFecha();
+  } else {
+    f = Fecha::Lee(v.ComoTexto());
+  }
+  if (!f) return {};
+  char t[48];
+  std::snprintf(t, sizeof t, "%04d%02d%02d", f->Anio(), f->Mes(), f->Dia());
+  return t;
+}
+
+// The stored voucher as the request reads it.
+struct Cpte {
+  std::string tc, idComprobante, documentoTipo, documentoNumero, condicionIva, cuenta;
+  std::string fecha, fechaEstFin;  // yyyymmdd
+  std::string comprobanteOrigen, tcOrigen, moneda;
+  TipoImporte importe, netoNoGravado, netoGravado, impuestosInternos, retGan, retIbr, retIva,
+      servicios, cotizacion;
+  TipoImporte alic[3], iva[3];
+};
+
+std::optional<Cpte> LeeCpte(const std::string& tc, const std::string& id) {
+  Recordset rs;
+  gDB().AbrirRecordset("SELECT * FROM V_MV_CPTE WHERE TC=" + Q(tc) + " AND IDCOMPROBANTE=" + Q(id),
+                       rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
+  if (rs.State() == ad::StateClosed || rs.Eof()) {
+    gDB().CierraRecordset(rs);
+    return std::nullopt;
+  }
+  const auto txt = [&](const char* c) { return Recorta(gUtil().NuloATexto(rs(c).Value())); };
+  const auto imp = [&](const char* c) {
+    const Variant v = rs(c).Value();
+    return v.IsNull() || v.IsEmpty() ? TipoImporte() : gUtil().TextoAMoneda(v.ComoTexto());
+  };
+  Cpte c;
+  c.tc = txt("TC");
+  c.idComprobante = txt("IdComprobante");
+  c.documentoTipo = txt("documentotipo");
+  c.documentoNumero = txt("documentonumero");
+  c.condicionIva = txt("CondicionIva");
+  c.cuenta = txt("Cuenta");
+  c.fecha = Yyyymmdd(rs("fecha").Value());
+  c.fechaEstFin = Yyyymmdd(rs("FechaEstFin").Value());
+  c.comprobanteOrigen = txt("ComprobanteOrigen");
+  c.tcOrigen = txt("TcOrigen");
+  c.moneda = txt("Moneda");
+  c.importe = imp("Importe");
+  c.netoNoGravado = imp("NetoNoGravado");
+  c.netoGravado = imp("NetoGravado");
+  c.impuestosInternos = imp("importeimpuestosinternos");
+  c.retGan = imp("RetGan_Importe");
+  c.retIbr = imp("RETIBR_Importe");
+  c.retIva = imp("RetIVA_importe");
+  c.servicios = imp("ImporteServicios");
+  c.cotizacion = imp("Cotizacion");
+  c.alic[0] = imp("AlicIVA");
+  c.iva[0] = imp("ImporteIVA");
+  c.alic[1] = imp("AlicIVA2");
+  c.iva[1] = imp("ImporteIVA2");
+  c.alic[2] = imp("AlicIVA3");
+  c.iva[2] = imp("impIva3");
+  gDB().CierraRecordset(rs);
+  return c;
+}
+
+// The last approval, kept for the message of a record that cannot be stored.
+struct Aprobacion {
+  std::string tc, idComprobante, cae, vencimiento;
+};
+Aprobacion& UltimaAprobacion() {
+  static Aprobacion a;
+  return a;
+}
+
+long NumeroDe(const std::string& digitos) {
+  long n = 0;
+  for (char c : digitos)
+    if (std::isdigit(static_cast<unsigned char>(c))) n = n * 10 + (c - '0');
+  return n;
+}
+
+}  // namespace
+
+bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante,
+                               std::string& Sentencias, std::string& Mensaje, TipoImporte Neto1,
+                               TipoImporte Neto2, TipoImporte Neto3) {
+  Sentencias.clear();
+  const std::string clave = Recorta(IdComprobante);
+  if (clave.size() != 13 || !SoloDigitos(clave.substr(0, 12)) ||
+      !std::isalpha(static_cast<unsigned char>(clave[12]))) {
+    Mensaje = "El comprobante " + clave + " no tiene la forma de un comprobante electrónico "
+              "(punto de venta, número y letra).";
+    return false;
+  }
+  if (!gWSFEv1) {
+    Mensaje = "No se preparó la conexión con AFIP: vuelva a numerar el comprobante.";
+    return false;
+  }
+  const std::string pvTexto = clave.substr(0, 4), numTexto = clave.substr(4, 8);
+  const std::string letra = clave.substr(12, 1);
+  const int puntoVenta = static_cast<int>(NumeroDe(pvTexto));
+  const long numero = NumeroDe(numTexto);
+
+  bool abandonado = false;
+  Pasos p("", [&](const ErrorInfo& e, int botones, const std::string& rutina) {
+    const int r = gUtil().TratamientoError(e, rutina, botones);
+    if (r != msg::Retry && r != msg::Ignore) {
+      abandonado = true;
+      if (HayStatusPeticionRentas()) frmStatusPeticionRentas().Descarga();
+    }
+    return r;
+  });
+
+  // 1. Concept: products, or services when the installation says so.
+  int concepto = 1;
+  p([&] {
+    if (!Igual(Recorta(ModGlobal::Cfg("NOUSASERVICIOS")), "SI") &&
+        !Recorta(ModGlobal::Cfg("SAT_Servidor")).empty())
+      concepto = 2;
+  });
+
+  // 2. The stored voucher, its codes and the account's CBU or alias.
+  std::optional<Cpte> c;
+  p([&] { c = LeeCpte(TC, clave); });
+  if (abandonado) return false;
+  if (!c) {
+    Mensaje = "No se encontró el comprobante " + TC + " " + clave + " para pedir su CAE.";
+    return false;
+  }
+  int tipoDoc = 0, codigo = 0;
+  std::string cbu, alias;
+  p([&] {
+    tipoDoc = TipoDocumentoAfip(c->documentoTipo);
+    codigo = CodigoCpteAfip(c->tc, clave.substr(12, 1), gEsFacturaCreditoElectronica);
+  });
+  p([&] {
+    Recordset rs;
+    gDB().AbrirRecordset("SELECT ALIAS, CBU FROM MA_CUENTASADIC WHERE CODIGO=" + Q(c->cuenta), rs,
+                         nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
+    if (rs.State() != ad::StateClosed && !rs.Eof()) {
+      cbu = Recorta(gUtil().NuloATexto(rs("CBU").Value()));
+      alias = Recorta(gUtil().NuloATexto(rs("ALIAS").Value()));
+    }
+    gDB().CierraRecordset(rs);
+    if (cbu.empty() && alias.empty()) cbu = Recorta(ModGlobal::Cfg("CBU"));
+  });
+  if (abandonado) return false;
+  if (codigo == 0) {
+    Mensaje = "El tipo y letra de comprobante no es compatible con facturación electrónica, "
+              "verifique los datos!!!";
+    return false;
+  }
+
+  // 3. Document number: digits only; a number that reads as zero goes as 1.
+  std::string nroDoc = gUtil().QuitaCaracteres(c->documentoNumero, "-");
+  if (gUtil().TextoADoble(nroDoc) == 0) nroDoc = "1";
+
+  // 4. Amounts, as absolute values (a credit note stores them negative),
+  // rounded to cents. Letter C declares its whole net as taxed, with the
+  // other taxes apart, so that the parts still add up to the total.
+  const bool letraC = Igual(letra, "C");
+  const TipoImporte otros =
+      R2(Abs(c->impuestosInternos) + Abs(c->retGan) + Abs(c->retIbr) + Abs(c->retIva));
+  const TipoImporte total = R2(Abs(c->importe));
+  const TipoImporte noGravado = letraC ? TipoImporte() : R2(Abs(c->netoNoGravado));
+  const TipoImporte neto = letraC ? R2(total - otros) : R2(Abs(c->netoGravado));
+
+  // 5. Service and due dates.
+  std::string servDesde, servHasta, vtoPago;
+  if (concepto == 2) {
+    servDesde = servHasta = c->fecha;
+    vtoPago = c->fechaEstFin;
+  }
+  if (Igual(c->tc, "FC") && gEsFacturaCreditoElectronica) vtoPago = c->fechaEstFin;
+
+  // 6. The associated voucher of a credit or debit note.
+  std::string tipoAsoc;
+  if (Igual(c->tc, "NC") || Igual(c->tc, "ND")) {
+    const std::string origen = c->comprobanteOrigen;
+    const std::string letraOrigen = origen.size() >= 13 ? origen.substr(12, 1) : std::string();
+    if (gEsFacturaCreditoElectronica) {
+      // The credit invoice it refers to, by the origin's letter.
+      if (Igual(c->tcOrigen, "FC")) {
+        if (Igual(letraOrigen, "A")) tipoAsoc = "201";
+        if (Igual(letraOrigen, "B")) tipoAsoc = "206";
+        if (Igual(letraOrigen, "C")) tipoAsoc = "211";
+      }
+    } else if (Igual(c->tcOrigen, "FC") || Igual(c->tcOrigen, "TKFC")) {
+      if (Igual(letraOrigen, "A")) tipoAsoc = "1";
+      if (Igual(letraOrigen, "B")) tipoAsoc = "6";
+      if (Igual(letraOrigen, "C")) tipoAsoc = "11";
+      if (Igual(letraOrigen, "M")) tipoAsoc = "51";
+    } else if (Igual(c->tcOrigen, "TK")) {
+      if (Igual(letraOrigen, "C") || Igual(letraOrigen, "X")) tipoAsoc = "83";
+    }
+  }
+  const bool mandaAsociado = (Igual(TC, "NC") || Igual(TC, "ND")) && !tipoAsoc.empty();
+
+  // 7. VAT rows (27 %, 21 %, 10.5 %), amounts as absolute values.
+  struct Alicuota {
+    double tasa;
+    int id;
+    TipoImporte importe, base, neto;
+  };
+  Alicuota alicuotas[3] = {{27, 6, {}, {}, {}}, {21, 5, {}, {}, {}}, {10.5, 4, {}, {}, {}}};
+  const TipoImporte netos[3] = {Abs(Neto1), Abs(Neto2), Abs(Neto3)};
+  for (int s = 0; s < 3 && !letraC; ++s)
+    for (Alicuota& a : alicuotas)
+      if (c->alic[s] == TipoImporte::FromDouble(a.tasa)) {
+        a.importe = Abs(c->iva[s]);
+        a.base = TipoImporte::FromDouble(a.importe.ToDouble() * 100.0 / a.tasa);
+        a.neto = netos[s];
+      }
+  for (Alicuota& a : alicuotas) {
+    a.importe = a.importe.Redondea(2);
+    a.base = a.base.Redondea(3);
+  }
+  const auto diferencia = [&] {
+    return neto - (alicuotas[0].base + alicuotas[1].base + alicuotas[2].base);
+  };
+  const TipoImporte milesima = TipoImporte::FromTexto("0.001");
+  if (Abs(diferencia()) != milesima) {
+    for (Alicuota& a : alicuotas) a.base = a.neto.Redondea(3);
+    const TipoImporte d = diferencia();
+    if (Abs(d) != milesima) {
+      for (int i : {1, 0, 2})
+        if (alicuotas[i].base > 0) {
+          alicuotas[i].base += d;
+          break;
+        }
+    }
+  }
+  for (Alicuota& a : alicuotas) {
+    a.importe = a.importe.Redondea(2);
+    a.base = a.base.Redondea(2);
+  }
+
+  // 8. The status window.
+  p([&] {
+    frmStatusPeticionRentas().lblMensaje.SetCaption("Obteniendo CAE");
+    frmStatusPeticionRentas().Show(false);
+    frmStatusPeticionRentas().Refresh();
+  });
+
+  // 9. Currency.
+  std::string moneda = "PES";
+  TipoImporte cotizacion = TipoImporte(1);
+  if (c->moneda == "2" || c->moneda == "3") {
+    moneda = c->moneda == "2" ? "DOL" : "060";
+    cotizacion = R2(c->cotizacion);
+  }
+
+  CaePendientes pendientes(ArchivoPendientes());
+  CaePendientes::Entrada entrada;
+  entrada.cuit = gCuitWSFE;
+  entrada.tc = TC;
+  entrada.idComprobante = clave;
+  entrada.tipoCpte = codigo;
+  entrada.puntoVenta = puntoVenta;
+  entrada.numero = numero;
+  entrada.tipoDoc = tipoDoc;
+  entrada.nroDoc = nroDoc;
+  entrada.total = total.Texto();
+  entrada.fecha = c->fecha;
+  const auto anota = [&](const char* estado) {
+    entrada.estado = estado;
+    pendientes.Anota(entrada);
+  };
+  const auto cierraVentana = [] {
+    if (HayStatusPeticionRentas()) frmStatusPeticionRentas().Descarga();
+  };
+
+  std::string cae, vencimiento, resultado, reproceso, error;
+  bool recuperado = false;
+
+  // 10. An approval of this very number that never reached the database:
+  // the authority's copy is taken when it is this voucher.
+  for (const CaePendientes::Entrada& e : pendientes.Abiertas()) {
+    if (e.cuit != gCuitWSFE || e.tipoCpte != codigo || e.puntoVenta != puntoVenta ||
+        e.numero != numero || ExisteCpteElectronico(e.tc, e.idComprobante))
+      continue;
+    const std::optional<WSFEv1::Autorizado> a = gWSFEv1->CompConsultar(codigo, puntoVenta, numero);
+    if (!a) {
+      cierraVentana();
+      Mensaje = "No se pudo consultar en AFIP el comprobante " + clave +
+                ", cuya autorización quedó pendiente: " + gWSFEv1->Excepcion;
+      return false;
+    }
+    if (!a->existe) break;
+    const bool mismo = a->tipoDoc == tipoDoc && NumeroDe(a->nroDoc) == NumeroDe(nroDoc) &&
+                       std::fabs(a->total - total.ToDouble()) < 0.005 && a->fecha == c->fecha &&
+                       a->resultado == "A";
+    if (!mismo) {
+      CaePendientes::Entrada descartada = e;
+      descartada.estado = "DESCARTADO";
+      pendientes.Anota(descartada);
+      cierraVentana();
+      Mensaje = "AFIP ya autorizó el número " + numTexto + " de este tipo de comprobante para "
+                "otro comprobante que no quedó registrado (documento " + a->nroDoc + ", total " +
+                TipoImporte::FromDouble(a->total).Texto() + ", fecha " + a->fecha + ", CAE " +
+                a->cae + ").\r\nAnúlelo con una nota de crédito y vuelva a numerar este "
+                "comprobante.";
+      return false;
+    }
+    cae = a->cae;
+    vencimiento = a->vencimiento;
+    resultado = "A";
+    recuperado = true;
+    break;
+  }
+
+  // 11. The request.
+  if (!recuperado) {
+    bool autorizado = false;
+    p([&] {
+      WSFEv1& ws = *gWSFEv1;
+      ws.Reset();
+      ws.AgregaFactura(concepto, tipoDoc, gUtil().TextoADoble(nroDoc), static_cast<double>(numero),
+                       static_cast<double>(numero), c->fecha, total.ToDouble(),
+                       noGravado.ToDouble(), neto.ToDouble(), otros.ToDouble(), servDesde,
+                       servHasta, vtoPago, moneda, cotizacion.ToDouble());
+      ws.FijaCondicionIVAReceptor(CondicionIVAReceptor(c->condicionIva));
+      if (gEsFacturaCreditoElectronica) {
+        if (!cbu.empty()) {
+          ws.AgregaOpcional(2101, cbu);
+        } else {
+          ws.AgregaOpcional(2102, alias);
+        }
+      }
+      if (mandaAsociado)
+        ws.AgregaCompAsoc(tipoAsoc, gUtil().TextoALargo(c->comprobanteOrigen.substr(0, 4)),
+                          gUtil().TextoALargo(c->comprobanteOrigen.substr(4, 8)));
+      // Other taxes in detail, as the service requires whenever they are declared.
+      const std::pair<TipoImporte, std::pair<int, const char*>> tributos[] = {
+          {Abs(c->impuestosInternos), {4, "Impuestos internos"}},
+          {Abs(c->retIbr), {7, "Percepcion de Ingresos Brutos"}},
+          {Abs(c->retIva), {6, "Percepcion de IVA"}},
+          {Abs(c->retGan), {9, "Otras percepciones"}}};
+      for (const auto& [importe, tipo] : tributos) {
+        const TipoImporte i = R2(importe);
+        if (i <= 0) continue;
+        const double base = neto.ToDouble();
+        ws.AgregaTributo(tipo.first, tipo.second, base, base > 0 ? i.ToDouble() * 100.0 / base : 0,
+                         i.ToDouble());
+      }
+      for (const Alicuota& a : alicuotas)
+        if (a.importe > 0) ws.AgregaIVA(a.id, a.base.ToDouble(), a.importe.ToDouble());
+      anota("ENVIADO");
+      autorizado = ws.Autorizar(puntoVenta, codigo);
+    });
+    if (abandonado) return false;
+    WSFEv1& ws = *gWSFEv1;
+    try {
+      RegistraExcepcion(ws);
+    } catch (const ErrorEjecucion&) {
+      // The exchange's outcome matters more than its log line.
+    }
+    if (autorizado) {
+      ws.AutorizarRespuesta(0, cae, vencimiento, resultado, reproceso);
+      if (resultado != "A") {
+        error = ws.AutorizarRespuestaObs(0) + "\r\ncbu " + cbu;
+        Mensaje = error;
+        anota("RECHAZADO");
+      }
+    } else {
+      error = ws.ErrorDesc();
+      Mensaje = error;
+      if (ws.Incierto()) {
+        Mensaje += "\r\nNo se sabe si AFIP autorizó el comprobante " + clave +
+                   ": quedó anotado para revisarlo. Vuelva a grabarlo con el mismo número; si "
+                   "AFIP lo había autorizado se tomará esa autorización.";
+      } else {
+        anota("RECHAZADO");
+      }
+    }
+  }
+
+  // 12. What the answer means, and the statements that record an approval.
+  error.clear();
+  if (resultado != "A") {
+    error = "CODIGO DE ERROR: \r\nERROR NO ESPECIFICADO";
+    if (Mensaje.empty()) Mensaje = error;
+  }
+  if (!vencimiento.empty() && !Igual(vencimiento, "NULL") && !cae.empty() && !Igual(cae, "NULL")) {
+    std::string cuit = gCuitWSFE, pv = pvTexto, caeCopia = cae, codigoTexto = std::to_string(codigo);
+    const std::string barra = CodigoBarraCAE(cuit, pv, caeCopia, vencimiento, codigoTexto);
+    const bool servicios = Abs(c->servicios) > 0;
+    const std::string cbuAlias = !cbu.empty() ? cbu : alias;
+    Sentencias =
+        "INSERT INTO V_MV_CPTE_ELECTRONICOS "
+        "(IdRequerimiento,CantReg,Presta_Serv, TC, IdComprobante, Tipo_Doc, Nro_Doc,   Tipo_Cpte "
+        ", Punto_Vta  ,Cpte_Desde,Cpte_Hasta,Imp_Total,Imp_NoGrav,Imp_NetoGrav,Imp_"
+        "ImpuestoLiquidado,Imp_Impuestos_Rni,Imp_OPExentas,Fh_Serv_Desde,Fh_Serv_Hasta,Fh_Vto,"
+        "Fecha_Cpte,Resultado,Motivo,CAE,Error, VtoCAE, CodigoBarraCAE) VALUES (" +
+        Q(cae) + "," + Bare(1) + "," + Bare(servicios ? 1 : 0) + "," + Q(TC) + "," + Q(clave) +
+        "," + Bare(tipoDoc) + "," + Q(nroDoc) + "," + Bare(codigo) + "," +
+        DB_Dll::SQLValue(pvTexto, "") + "," + Q(numTexto) + "," + Q(numTexto) + "," +
+        Decimal(total) + "," + Decimal(noGravado) + "," + Decimal(neto) + "," + Decimal(otros) +
+        "," + Decimal(TipoImporte()) + "," + Decimal(R2(Abs(c->netoNoGravado))) + "," +
+        Q(servDesde) + "," + Q(servHasta) + "," + Q(vtoPago) + "," + Q(c->fecha) + "," +
+        Q(resultado) + "," + Q("") + "," + Q(cae) + "," + Q(error) + "," + Q(vencimiento) + "," +
+        Q(barra) + ")" + "\r\n" + "UPDATE MV_ASIENTOS SET NROCAI=" + Q(cae) +
+        ", FHVTOCAI=" + Q(vencimiento) + " WHERE TC=" + Q(TC) + " AND SUCURSAL=" + Q(pvTexto) +
+        " AND NUMERO=" + Q(numTexto) + " AND LETRA=" + Q(letra) + " " + "\r\n" +
+        "UPDATE V_MV_CPTE SET CBU_ALIAS=" + Q(cbuAlias) + ", CodCpteAfip=" +
+        Q(std::to_string(codigo)) + " WHERE TC=" + Q(TC) + " AND idcomprobante =" + Q(clave) +
+        " ";
+  } else {
+    error = "No se pudo obtener el CAE";
+    if (Mensaje.empty()) Mensaje = error;
+  }
+  cierraVentana();
+  if (!error.empty()) {
+    Sentencias.clear();
+    return false;
+  }
+  // Kept until the record is in the database; see the top of mod_wsfe_afip.h.
+  entrada.cae = cae;
+  entrada.vencimiento = vencimiento;
+  anota("APROBADO");
+  UltimaAprobacion() = {TC, clave, cae, vencimiento};
+  return true;
+}
+
+bool ModWSFE_Afip::GrabaRegistroElectronico(std::string& Sentencias, std::string& Mensaje) {
+  if (Recorta(Sentencias).empty()) return true;
+  DB_Dll& db = gDB();
+  const bool corrio = db.EjecutaConsultaSQL(Sentencias);
+  if (corrio && db.gCnn.Errors.Count() == 0) return true;
+  const std::string causa = db.gCnn.Errors.Count() > 0 ? db.gCnn.Errors(0).Description
+                                                       : db.ErrorUltimaEjecucion().Description;
+  const Aprobacion& a = UltimaAprobacion();
+  Mensaje = "AFIP autorizó el comprobante " + a.tc + " " + a.idComprobante + " (CAE " + a.cae +
+            ", vencimiento " + a.vencimiento + ") pero no se pudo guardar su registro: " + causa +
+            "\r\nLa autorización quedó anotada en " + ArchivoPendientes() +
+            ". Vuelva a grabar el comprobante con el mismo número para tomarla.";
+  return false;
+}
