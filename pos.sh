@@ -66,6 +66,13 @@ case "$cmd" in
     if ! ls "$PDV_HOME" | grep -qix 'rm512qt\.ini'; then
       (umask 077 && printf '[BaseDeDatos]\nServidor=(local)\nDbName=pdv_demo\n' >"$PDV_HOME/RM512qt.INI")
     fi
+    # On the demo database, the local stand-in of the tax authority's services
+    # (which the demo settings point at) runs beside the terminal and ends with it.
+    ini=$(ls "$PDV_HOME" | grep -ix 'rm512qt\.ini' | head -1)
+    if grep -qix 'dbname=pdv_demo' "$PDV_HOME/$ini" 2>/dev/null; then
+      "$BUILD_DIR/app/pdv-afip-simulador/pdv-afip-simulador" --carpeta "$PDV_HOME" \
+        --puerto 18443 --hasta-pid $$ >"$PDV_HOME/pdv-afip-simulador.log" 2>&1 &
+    fi
     if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
       echo "No hay pantalla: ejecute en una sesión gráfica, con xvfb-run, o con QT_QPA_PLATFORM=offscreen" >&2
       exit 1

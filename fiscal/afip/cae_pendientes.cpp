@@ -79,8 +79,7 @@ std::vector<CaePendientes::Entrada> CaePendientes::Lee() const {
 
 std::vector<CaePendientes::Entrada> CaePendientes::Abiertas() const {
   std::map<std::tuple<std::string, int, int, long>, Entrada> ultima;
-  for (Entrada& e : Lee())
-    ultima[{e.cuit, e.tipoCpte, e.puntoVenta, e.numero}] = std::move(e);
+  for (Entrada& e : Lee()) ultima[{e.cuit, e.tipoCpte, e.puntoVenta, e.numero}] = std::move(e);
   std::vector<Entrada> abiertas;
   for (auto& [clave, e] : ultima)
     if (e.estado == "APROBADO" || e.estado == "ENVIADO") abiertas.push_back(std::move(e));

@@ -24,7 +24,7 @@ ClienteHttp::ClienteHttp(double tiempoEspera, std::string rutaCA)
     : tiempo_(tiempoEspera > 0 ? tiempoEspera : 30.0), ca_(std::move(rutaCA)) {}
 
 ClienteHttp::Respuesta ClienteHttp::EnviaSoap(const std::string& url, const std::string& accion,
-                                             const std::string& cuerpo) const {
+                                              const std::string& cuerpo) const {
   IniciaCurl();
   Respuesta r;
   CURL* c = curl_easy_init();
@@ -107,7 +107,8 @@ std::string ClienteHttp::TextoFalla(const Respuesta& r, const std::string& url) 
     case Falla::Ninguna:
       break;
   }
-  if (r.estado >= 400) return "El servicio de AFIP respondió con el error HTTP " +
-                              std::to_string(r.estado) + " (" + url + ").";
+  if (r.estado >= 400)
+    return "El servicio de AFIP respondió con el error HTTP " + std::to_string(r.estado) + " (" +
+           url + ").";
   return {};
 }

@@ -14,10 +14,10 @@ class ClienteHttp {
  public:
   enum class Falla {
     Ninguna,
-    TiempoAgotado,   // no full answer within the time-out
-    SinRespuesta,    // the peer closed the connection without answering
-    Conexion,        // the peer could not be reached
-    Certificado,     // TLS: the peer's certificate or the CA file failed the check
+    TiempoAgotado,  // no full answer within the time-out
+    SinRespuesta,   // the peer closed the connection without answering
+    Conexion,       // the peer could not be reached
+    Certificado,    // TLS: the peer's certificate or the CA file failed the check
     Otra,
   };
   struct Respuesta {

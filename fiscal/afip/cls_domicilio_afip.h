@@ -6,9 +6,9 @@
 
 class ClsDomicilioAfip {
  public:
-  std::string Direccion;             // street and number
+  std::string Direccion;  // street and number
   std::string Localidad;
   std::string LocalidadAlternativa;  // the province's name, for addresses without a locality
   std::string CodigoPostal;
-  long IdProvincia = 0;              // the registry's province number
+  long IdProvincia = 0;  // the registry's province number
 };

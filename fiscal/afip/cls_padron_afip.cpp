@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "data/texto_sql.h"
 #include "fiscal/afip/cliente_http.h"
 #include "fiscal/afip/mod_wsfe_afip.h"
 #include "fiscal/afip/sobre_soap.h"
@@ -16,12 +17,6 @@ namespace {
 
 constexpr const char* kEspacioA5 = "http://a5.soap.ws.server.puc.sr/";
 constexpr const char* kEspacioA13 = "http://a13.soap.ws.server.puc.sr/";
-
-std::string Recorta(std::string_view t) {
-  const size_t a = t.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  return std::string(t.substr(a, t.find_last_not_of(' ') - a + 1));
-}
 
 // The authority's VAT-condition number from the taxes the registry lists.
 long CondicionIva(pugi::xml_node persona) {
@@ -62,8 +57,9 @@ void ClsPadronAfip::Autentica(const std::string& rutaCertificado, const std::str
   cert_ = rutaCertificado;
   clave_ = rutaClave;
   if (urlWsaa_.empty() || urlA5_.empty()) {
-    UltimoError = "Las direcciones de los servicios de AFIP (WSAA_URL, PADRON_URL) no están "
-                  "configuradas.";
+    UltimoError =
+        "Las direcciones de los servicios de AFIP (WSAA_URL, PADRON_URL) no están "
+        "configuradas.";
     return;
   }
   if (CuitSolicitante <= 0) {
@@ -105,8 +101,9 @@ void ClsPadronAfip::ConsultaPersona(double numero, ClsPersonaAfip& persona, bool
   if (id.size() <= 8) {
     // A DNI: the registry's document look-up gives the person's CUIT.
     if (urlA13_.empty()) {
-      UltimoError = "La dirección del servicio de consulta por documento (PADRON_A13_URL) no está "
-                    "configurada.";
+      UltimoError =
+          "La dirección del servicio de consulta por documento (PADRON_A13_URL) no está "
+          "configurada.";
       return;
     }
     WSAA wsaa;
@@ -148,10 +145,10 @@ void ClsPadronAfip::ConsultaPersona(double numero, ClsPersonaAfip& persona, bool
   const std::string nombre = SobreSoap::TextoDe(g, "nombre");
   persona.Nombre = !razon.empty() ? razon : Recorta(apellido + " " + nombre);
   persona.Cuit = SobreSoap::TextoDe(g, "idPersona");
-  persona.NumeroDocumento = SobreSoap::TextoDe(g, "tipoPersona") == "FISICA" &&
-                                    persona.Cuit.size() == 11
-                                ? persona.Cuit.substr(2, 8)
-                                : std::string();
+  persona.NumeroDocumento =
+      SobreSoap::TextoDe(g, "tipoPersona") == "FISICA" && persona.Cuit.size() == 11
+          ? persona.Cuit.substr(2, 8)
+          : std::string();
   if (persona.NumeroDocumento.size() == 8 && persona.NumeroDocumento[0] == '0')
     persona.NumeroDocumento.erase(0, 1);
   persona.CondicionIva = CondicionIva(p);

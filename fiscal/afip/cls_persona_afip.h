@@ -10,10 +10,10 @@
 
 class ClsPersonaAfip {
  public:
-  std::string Nombre;           // company name, or surname and names
+  std::string Nombre;  // company name, or surname and names
   std::string Cuit;
   std::string NumeroDocumento;  // the DNI of a person (digits 3 to 10 of the CUIT)
   long CondicionIva = 0;
   ClsDomicilioAfip Domicilio;
-  std::string DatoAdicional;    // further text of the address
+  std::string DatoAdicional;  // further text of the address
 };

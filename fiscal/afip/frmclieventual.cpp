@@ -3,6 +3,7 @@
 #include "fiscal/afip/frmclieventual.h"
 
 #include "data/db_dll.h"
+#include "data/texto_sql.h"
 #include "fiscal/afip/mod_cuit_afip.h"
 #include "lookup/def_qconsulta.h"
 #include "lookup/mod_global_consultas.h"
@@ -10,6 +11,7 @@
 #include "platform/cls_controles.h"
 #include "platform/cls_sistema.h"
 #include "platform/cls_utiles.h"
+#include "platform/encoding.h"
 #include "platform/pasos.h"
 #include "platform/prompter.h"
 #include "platform/rutas.h"
@@ -18,21 +20,6 @@
 #include "session/mod_global_formularios.h"
 
 namespace {
-
-std::string Recorta(std::string_view t) {
-  const size_t a = t.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  return std::string(t.substr(a, t.find_last_not_of(' ') - a + 1));
-}
-
-bool Igual(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 struct Campo {
   const char* campo;
@@ -45,15 +32,15 @@ constexpr int kFila = 420, kArriba = 240, kCaja = 1560;
 // The boxes, top to bottom; the postal code stands beside the locality.
 constexpr Campo kCampos[] = {
     {"NUMERO_DOCUMENTO", "CUIT / DNI", 13, "", kCaja, kArriba, 2000},
-    {"CONTACTO", "Nombre", 150, "", kCaja, kArriba + kFila, 6300},
-    {"FANTASIA", "Fantasia", 150, "", kCaja, kArriba + 2 * kFila, 6300},
-    {"CALLE", "Domicilio", 150, "", kCaja, kArriba + 3 * kFila, 6300},
-    {"LOCALIDAD", "Localidad", 150, "", kCaja, kArriba + 4 * kFila, 4200},
-    {"CPOSTAL", "CP", 4, "", 6660, kArriba + 4 * kFila, 1200},
+    {"CONTACTO", "Nombre", 150, "", kCaja, kArriba + kFila, 7340},
+    {"FANTASIA", "Fantasia", 150, "", kCaja, kArriba + 2 * kFila, 7340},
+    {"CALLE", "Domicilio", 150, "", kCaja, kArriba + 3 * kFila, 7340},
+    {"LOCALIDAD", "Localidad", 150, "", kCaja, kArriba + 4 * kFila, 5000},
+    {"CPOSTAL", "CP", 4, "", 7700, kArriba + 4 * kFila, 1200},
     {"PROVINCIA", "Codigo Prov.", 4, "TA_ESTADOS", kCaja, kArriba + 5 * kFila, 700},
     {"IVA", "Cond. de IVA:", 4, "TA_CONDIVA", kCaja, kArriba + 6 * kFila, 700},
     {"DOCUMENTOTIPO", "Tipo Doc.", 4, "TA_TIPODOCUMENTO", kCaja, kArriba + 7 * kFila, 700},
-    {"MAIL", "E - MAIL.........:", 150, "", kCaja, kArriba + 8 * kFila, 6300},
+    {"MAIL", "E - MAIL.........:", 150, "", kCaja, kArriba + 8 * kFila, 7340},
 };
 
 }  // namespace
@@ -70,14 +57,15 @@ std::string FrmCliEventual::UrlConstancia(const std::string& numero) {
   if (digitos.empty()) return {};
   std::string base = Recorta(ModGlobal::Cfg("URL_CONSTANCIA_AFIP"));
   if (base.empty())
-    base = "https://seti.afip.gob.ar/padron-puc-constancia-internet/"
-           "ConsultaConstanciaAction.do?cuit=";
+    base =
+        "https://seti.afip.gob.ar/padron-puc-constancia-internet/"
+        "ConsultaConstanciaAction.do?cuit=";
   return base + digitos;
 }
 
 FrmCliEventual::FrmCliEventual() : Formulario("FrmCliEventual") {
   SetCaption("Cliente | Cliente Eventual");
-  Move(0, 0, 8220, 5700);
+  Move(0, 0, 9180, 5400);
   SetBorderStyle(3);
   SetShowInTaskbar(false);
   SetKeyPreview(true);
@@ -85,15 +73,15 @@ FrmCliEventual::FrmCliEventual() : Formulario("FrmCliEventual") {
   int indice = 0;
   for (const Campo& c : kCampos) {
     const bool cp = std::string_view(c.campo) == "CPOSTAL";
-    Agrega(TipoControl::Label, std::string("lblCampo") + c.campo, cp ? 6060 : 120, c.top + 40,
+    Agrega(TipoControl::Label, std::string("lblCampo") + c.campo, cp ? 7100 : 120, c.top + 40,
            cp ? 540 : 1400, 255)
         .SetCaption(c.etiqueta)
         .SetAlignment(cp ? 1 : 0);
-    Control& caja = AgregaElemento(TipoControl::TextBox, "txtFields", indice++, c.left, c.top,
-                                   c.width, 315)
-                        .SetDataField(c.campo)
-                        .SetMaxLength(c.maximo)
-                        .SetTag(c.tabla);
+    Control& caja =
+        AgregaElemento(TipoControl::TextBox, "txtFields", indice++, c.left, c.top, c.width, 315)
+            .SetDataField(c.campo)
+            .SetMaxLength(c.maximo)
+            .SetTag(c.tabla);
     caja.GotFocus = [this, &caja] {
       actual_ = &caja;
       marcaValidar_ = true;
@@ -120,18 +108,18 @@ FrmCliEventual::FrmCliEventual() : Formulario("FrmCliEventual") {
         .SetCaption("...");
   Agrega(TipoControl::CommandButton, "CmdValidaCuit", 3660, kArriba - 30, 2600, 375)
       .SetCaption("[F7] &Obtener Datos AFIP");
-  Agrega(TipoControl::CommandButton, "CmdConstancia", 5760, kArriba + 5 * kFila, 2100, 1155)
+  Agrega(TipoControl::CommandButton, "CmdConstancia", 5700, kArriba + 5 * kFila, 3200, 1155)
       .SetCaption("Descargar constancia inscripcion");
   const int botones = kArriba + 9 * kFila + 180;
-  Agrega(TipoControl::CommandButton, "CmdEventual", 120, botones, 1900, 495);
-  Agrega(TipoControl::CommandButton, "CmdAceptar", 2100, botones, 1900, 495);
-  Agrega(TipoControl::CommandButton, "cmdConsultar", 4080, botones, 1900, 495)
+  Agrega(TipoControl::CommandButton, "CmdEventual", 120, botones, 2100, 495);
+  Agrega(TipoControl::CommandButton, "CmdAceptar", 2340, botones, 2100, 495);
+  Agrega(TipoControl::CommandButton, "cmdConsultar", 4560, botones, 2100, 495)
       .SetCaption("[F5]  Consultar");
-  Agrega(TipoControl::CommandButton, "CmdCancelar", 6060, botones, 1800, 495)
+  Agrega(TipoControl::CommandButton, "CmdCancelar", 6780, botones, 2120, 495)
       .SetCaption("[ESC] &Cancelar")
       .SetCancel(true)
       .SetCausesValidation(false);
-  Agrega(TipoControl::Label, "LblProceso", 120, botones + 600, 7740, 375)
+  Agrega(TipoControl::Label, "LblProceso", 120, botones + 600, 8780, 375)
       .SetCaption("...")
       .SetAlignment(2)
       .SetFontBold(true)
@@ -149,7 +137,7 @@ FrmCliEventual::FrmCliEventual() : Formulario("FrmCliEventual") {
     p([&] { AplicaModo(); });
   };
   Activate = [this] {
-    if (Igual(Recorta(ModGlobal::Cfg("AltaClientesSoloEventuales")), "SI")) {
+    if (IgualesSinCaso(Recorta(ModGlobal::Cfg("AltaClientesSoloEventuales")), "SI")) {
       Ctrl("CmdAceptar").SetEnabled(false);
       MuestraProceso("segun configuracion NO PERMITIDO ALTA DE CLIENTE HABITUAL");
     }
@@ -201,7 +189,7 @@ void FrmCliEventual::AplicaModo() {
     SetCaption("Cliente | Cliente Eventual");
     eventual.SetCaption("[F3] Cliente Eventual");
     aceptar.SetCaption("[F2] Cliente Habitual");
-    if (Igual(Recorta(ModGlobal::Cfg("AltaClientesSoloEventuales")), "SI")) {
+    if (IgualesSinCaso(Recorta(ModGlobal::Cfg("AltaClientesSoloEventuales")), "SI")) {
       aceptar.SetEnabled(false);
       MuestraProceso("segun configuracion NO PERMITIDO ALTA DE CLIENTE HABITUAL");
     }
@@ -211,7 +199,7 @@ void FrmCliEventual::AplicaModo() {
     aceptar.SetCaption("[F2] Proveedor Habitual");
   }
   for (const std::string& programa : ProgramasSinAltaHabitual())
-    if (Igual(programa, NombrePrograma())) aceptar.SetEnabled(false);
+    if (IgualesSinCaso(programa, NombrePrograma())) aceptar.SetEnabled(false);
 }
 
 Control& FrmCliEventual::Caja(const std::string& campo) {
@@ -221,9 +209,9 @@ Control& FrmCliEventual::Caja(const std::string& campo) {
 }
 
 Control* FrmCliEventual::Detalle(const std::string& campo) {
-  if (Igual(campo, "PROVINCIA")) return &Ctrl("lblDetalle", 0);
-  if (Igual(campo, "IVA")) return &Ctrl("lblDetalle", 1);
-  if (Igual(campo, "DOCUMENTOTIPO")) return &Ctrl("lblDetalle", 2);
+  if (IgualesSinCaso(campo, "PROVINCIA")) return &Ctrl("lblDetalle", 0);
+  if (IgualesSinCaso(campo, "IVA")) return &Ctrl("lblDetalle", 1);
+  if (IgualesSinCaso(campo, "DOCUMENTOTIPO")) return &Ctrl("lblDetalle", 2);
   return nullptr;
 }
 
@@ -248,7 +236,7 @@ void FrmCliEventual::CampoValida(Control& Texto) {
     return existe;
   };
   std::string descripcion;
-  if (Igual(campo, "PROVINCIA")) {
+  if (IgualesSinCaso(campo, "PROVINCIA")) {
     if (!codigo.empty()) {
       if (busca("TA_ESTADOS", descripcion)) {
         detalle->SetCaption(descripcion);
@@ -258,7 +246,7 @@ void FrmCliEventual::CampoValida(Control& Texto) {
         aviso = "La Provincia ingresada no existe";
       }
     }
-  } else if (Igual(campo, "IVA")) {
+  } else if (IgualesSinCaso(campo, "IVA")) {
     if (codigo.empty()) {
       detalle->SetCaption("...");
     } else if (busca("TA_CONDIVA", descripcion)) {
@@ -271,7 +259,7 @@ void FrmCliEventual::CampoValida(Control& Texto) {
       aviso = "La condicion de Iva ingresada no existe";
       detalle->SetCaption("...");
     }
-  } else if (Igual(campo, "DOCUMENTOTIPO")) {
+  } else if (IgualesSinCaso(campo, "DOCUMENTOTIPO")) {
     if (codigo.empty()) {
       detalle->SetCaption("...");
     } else if (busca("TA_TIPODOCUMENTO", descripcion)) {
@@ -290,9 +278,9 @@ void FrmCliEventual::CampoValida(Control& Texto) {
 
 std::string FrmCliEventual::CodProvincia(const std::string& prov) {
   static constexpr std::pair<int, int> kTabla[] = {
-      {0, 0},   {1, 1},   {2, 3},   {3, 4},   {4, 5},   {5, 2},   {6, 9},   {7, 12},
-      {8, 11},  {9, 15},  {10, 17}, {11, 18}, {12, 21}, {13, 19}, {14, 22}, {16, 6},
-      {17, 7},  {18, 8},  {19, 13}, {20, 14}, {21, 10}, {22, 16}, {23, 20}, {24, 23}};
+      {0, 0},  {1, 1},  {2, 3},   {3, 4},   {4, 5},   {5, 2},   {6, 9},   {7, 12},
+      {8, 11}, {9, 15}, {10, 17}, {11, 18}, {12, 21}, {13, 19}, {14, 22}, {16, 6},
+      {17, 7}, {18, 8}, {19, 13}, {20, 14}, {21, 10}, {22, 16}, {23, 20}, {24, 23}};
   const std::string t = Recorta(prov);
   if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos) return {};
   const int numero = std::atoi(t.c_str());
@@ -302,8 +290,8 @@ std::string FrmCliEventual::CodProvincia(const std::string& prov) {
   if (codigo.empty()) return {};
   const auto existe = [](const std::string& c) {
     Recordset rs;
-    gDB().AbrirRecordset("SELECT * FROM TA_ESTADOS WHERE LTRIM(CODIGO)=" + DB_Dll::SQLValue(c),
-                         rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
+    gDB().AbrirRecordset("SELECT * FROM TA_ESTADOS WHERE LTRIM(CODIGO)=" + DB_Dll::SQLValue(c), rs,
+                         nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
     const bool hay = rs.State() != ad::StateClosed && !rs.Eof();
     gDB().CierraRecordset(rs);
     return hay;
@@ -419,8 +407,8 @@ void FrmCliEventual::CmdConstancia_Click() {
 
 std::map<std::string, std::string> FrmCliEventual::DatosParaEncabezado() {
   std::map<std::string, std::string> datos;
-  for (const char* campo :
-       {"CONTACTO", "CALLE", "LOCALIDAD", "IVA", "NUMERO_DOCUMENTO", "DOCUMENTOTIPO", "PROVINCIA"}) {
+  for (const char* campo : {"CONTACTO", "CALLE", "LOCALIDAD", "IVA", "NUMERO_DOCUMENTO",
+                            "DOCUMENTOTIPO", "PROVINCIA"}) {
     const std::string valor = Caja(campo).Text();
     if (!Recorta(valor).empty()) datos[campo] = valor;
   }

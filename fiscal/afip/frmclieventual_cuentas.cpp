@@ -2,8 +2,10 @@
 // its document number, or added as one account (MA_CUENTAS and
 // MA_CUENTASADIC in one transaction) under the next code of its heading.
 #include "data/db_dll.h"
+#include "data/texto_sql.h"
 #include "fiscal/afip/frmclieventual.h"
 #include "platform/cls_utiles.h"
+#include "platform/encoding.h"
 #include "platform/pasos.h"
 #include "platform/prompter.h"
 #include "session/globales.h"
@@ -12,24 +14,7 @@
 
 namespace {
 
-std::string Recorta(std::string_view t) {
-  const size_t a = t.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  return std::string(t.substr(a, t.find_last_not_of(' ') - a + 1));
-}
-
 std::string Q(const std::string& t) { return DB_Dll::SQLValue(t); }
-
-// The first `n` characters of a UTF-8 text.
-std::string Primeros(const std::string& t, size_t n) {
-  size_t i = 0, cuenta = 0;
-  while (i < t.size() && cuenta < n) {
-    const unsigned char c = static_cast<unsigned char>(t[i]);
-    i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    ++cuenta;
-  }
-  return t.substr(0, std::min(i, t.size()));
-}
 
 std::string SiBlanco(const std::string& v, const std::string& defecto) {
   return Recorta(v).empty() ? defecto : v;
@@ -103,7 +88,8 @@ std::string FrmCliEventual::UltimoClienteProveedor(const std::string& Titulo, bo
     if (digitos < 0 && largo > 0)
       throw ErrorEjecucion(5, "El plan de cuentas no deja lugar para códigos bajo " + Titulo);
     std::string n = std::to_string(numero + 1);
-    if (static_cast<int>(n.size()) < digitos) n.insert(0, static_cast<size_t>(digitos) - n.size(), '0');
+    if (static_cast<int>(n.size()) < digitos)
+      n.insert(0, static_cast<size_t>(digitos) - n.size(), '0');
     codigo = Titulo + n;
   });
   return codigo;
@@ -163,7 +149,7 @@ void FrmCliEventual::AgregaCuenta(bool esProveedor, bool generica) {
   std::string contacto, calle, cpostal, localidad, provincia, docTipo, docNumero, iva, mail;
   if (esProveedor) {
     contacto = generica ? "." : SiVacio(caja("FANTASIA"), ".");
-    calle = generica ? "." : SiVacio(Primeros(caja("CALLE"), 50), ".");
+    calle = generica ? "." : SiVacio(Utf8Izquierda(caja("CALLE"), 50), ".");
     cpostal = generica ? "1" : SiVacio(caja("CPOSTAL"), "1");
     localidad = generica ? "." : SiVacio(caja("LOCALIDAD"), ".");
     provincia = generica ? "   1" : SiBlanco(gUtil().CompletaCodigo(caja("PROVINCIA"), 4), "   1");
@@ -172,7 +158,7 @@ void FrmCliEventual::AgregaCuenta(bool esProveedor, bool generica) {
     iva = generica ? "   1" : SiBlanco(caja("IVA"), "   1");
   } else {
     contacto = generica ? "" : caja("FANTASIA");
-    calle = generica ? "." : SiBlanco(Primeros(caja("CALLE"), 50), ".");
+    calle = generica ? "." : SiBlanco(Utf8Izquierda(caja("CALLE"), 50), ".");
     cpostal = generica ? "1" : SiBlanco(caja("CPOSTAL"), "1");
     localidad = generica ? "." : SiBlanco(caja("LOCALIDAD"), ".");
     provincia = SiBlanco(gUtil().CompletaCodigo(caja("PROVINCIA"), 4), "   1");

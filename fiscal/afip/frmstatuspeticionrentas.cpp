@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "data/texto_sql.h"
 #include "platform/cls_utiles.h"
 #include "platform/forms/ui_host.h"
 #include "platform/pasos.h"
@@ -13,12 +14,6 @@ namespace {
 std::unique_ptr<FrmStatusPeticionRentas>& Instancia() {
   static std::unique_ptr<FrmStatusPeticionRentas> f;
   return f;
-}
-
-bool ContieneSinCaso(const std::string& texto, const std::string& fragmento, size_t desde) {
-  std::string t = texto;
-  for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return t.find(fragmento, desde) != std::string::npos;
 }
 
 }  // namespace
@@ -85,8 +80,9 @@ FrmStatusPeticionRentas::FrmStatusPeticionRentas()
 }
 
 bool FrmStatusPeticionRentas::EsAmbienteDePrueba(const std::string& url) {
-  return ContieneSinCaso(url, "homo", 1) || ContieneSinCaso(url, "127.0.0.1", 1) ||
-         ContieneSinCaso(url, "localhost", 1);
+  for (const char* fragmento : {"homo", "127.0.0.1", "localhost"})
+    if (PosSinCaso(url, fragmento, 1) != std::string::npos) return true;
+  return false;
 }
 
 void FrmStatusPeticionRentas::agregaMensaje(const std::string& linea, int) {
@@ -98,7 +94,8 @@ void FrmStatusPeticionRentas::agregaMensaje(const std::string& linea, int) {
 }
 
 void FrmStatusPeticionRentas::DesplazaAlFinal() {
-  // The renderer keeps the caret's line in view: the caret goes to the end.
+  // The renderer keeps the caret's line in view: the caret goes to the end
+  // (SelStart stops at the last character).
   txtDisplay.SetSelStart(static_cast<int>(txtDisplay.Text().size()));
 }
 

@@ -2,8 +2,10 @@
 #include "fiscal/afip/mod_cuit_afip.h"
 
 #include "data/db_dll.h"
+#include "data/texto_sql.h"
 #include "fiscal/afip/cls_padron_afip.h"
 #include "platform/cls_utiles.h"
+#include "platform/encoding.h"
 #include "platform/pasos.h"
 #include "platform/prompter.h"
 #include "platform/rutas.h"
@@ -11,12 +13,6 @@
 #include "session/mod_global.h"
 
 namespace {
-
-std::string Recorta(std::string_view t) {
-  const size_t a = t.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  return std::string(t.substr(a, t.find_last_not_of(' ') - a + 1));
-}
 
 bool EstadisticasAbiertas() { return gDBEstadisticas().gCnn.State() != ad::StateClosed; }
 
@@ -27,9 +23,7 @@ struct Credenciales {
 Credenciales LeeCredenciales() {
   Credenciales c;
   if (EstadisticasAbiertas()) c.cuit = Recorta(ModGlobal::CfgQK("CuitSistemas"));
-  std::string usa = Recorta(ModGlobal::Cfg("UsaFCElectronica"));
-  for (char& ch : usa) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  if (usa == "SI") {
+  if (IgualesSinCaso(Recorta(ModGlobal::Cfg("UsaFCElectronica")), "SI")) {
     Recordset rs;
     gDB().AbrirRecordset("SELECT TOP 1 * FROM V_TA_UNIDADNEGOCIO WHERE USAEFC=1", rs, nullptr,
                          ad::OpenForwardOnly, ad::LockReadOnly);
@@ -52,8 +46,8 @@ Credenciales LeeCredenciales() {
   c.cuit = gUtil().QuitaCaracteres(c.cuit, "-", " ");
   c.certificado = c.certificado.empty() ? UneRuta(CarpetaPrograma(), "Certificado.crt")
                                         : RutaEnCarpetaPrograma(c.certificado);
-  c.clave = c.clave.empty() ? UneRuta(CarpetaPrograma(), "CPrivada.key")
-                            : RutaEnCarpetaPrograma(c.clave);
+  c.clave =
+      c.clave.empty() ? UneRuta(CarpetaPrograma(), "CPrivada.key") : RutaEnCarpetaPrograma(c.clave);
   return c;
 }
 
@@ -95,8 +89,8 @@ void ModCuitAFIP::ConsultaPadronCuit(std::string& Cuit, std::string& Nombre,
                                      std::string& TipoDocumento, std::string& NumeroDocumento,
                                      std::string& Calle, std::string& Localidad,
                                      std::string& CodigoPostal, std::string& Provincia,
-                                     std::string& CondicionIva, int& HayError,
-                                     std::string& Mensaje, bool EsDni) {
+                                     std::string& CondicionIva, int& HayError, std::string& Mensaje,
+                                     bool EsDni) {
   Pasos p("ConsultaPadronCuit", [](const ErrorInfo& e, int botones, const std::string& rutina) {
     return gUtil().TratamientoError(e, rutina, botones);
   });

@@ -3,11 +3,13 @@
 #include "fiscal/afip/mod_wsfe_afip.h"
 
 #include "data/db_dll.h"
+#include "data/texto_sql.h"
 #include "fiscal/afip/archivo_privado.h"
 #include "fiscal/afip/frmstatuspeticionrentas.h"
 #include "fiscal/afip/ticket_acceso.h"
 #include "platform/cls_sistema.h"
 #include "platform/cls_utiles.h"
+#include "platform/encoding.h"
 #include "platform/pasos.h"
 #include "platform/rutas.h"
 #include "session/globales.h"
@@ -15,22 +17,7 @@
 
 namespace {
 
-std::string Recorta(std::string_view t) {
-  const size_t a = t.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  return std::string(t.substr(a, t.find_last_not_of(' ') - a + 1));
-}
-
 std::string Setting(const char* clave) { return Recorta(ModGlobal::Cfg(clave)); }
-
-bool IgualSinCaso(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 // A certificate or key path of the settings; a relative one lies in the program folder.
 std::string RutaArchivo(const std::string& ruta) {
@@ -97,12 +84,12 @@ bool ModWSFE_Afip::PreparaServiciosAfip(std::string_view UnidadNegocio) {
     const std::string unidad = Recorta(UnidadNegocio);
     if (unidad.empty()) return;
     Recordset rs;
-    gDB().AbrirRecordset("SELECT * FROM V_TA_UNIDADNEGOCIO WHERE LTRIM(Codigo)=" +
-                             DB_Dll::SQLValue(unidad),
-                         rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
+    gDB().AbrirRecordset(
+        "SELECT * FROM V_TA_UNIDADNEGOCIO WHERE LTRIM(Codigo)=" + DB_Dll::SQLValue(unidad), rs,
+        nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
     if (rs.State() != ad::StateClosed && !rs.Eof()) {
       const std::string usa = Recorta(gUtil().NuloATexto(rs("usaefc").Value()));
-      deUnidad = usa == "1" || IgualSinCaso(usa, "true") || IgualSinCaso(usa, "verdadero");
+      deUnidad = usa == "1" || IgualesSinCaso(usa, "true") || IgualesSinCaso(usa, "verdadero");
       if (deUnidad) {
         const std::string cuit = Recorta(gUtil().NuloATexto(rs("CUIT").Value()));
         if (!cuit.empty()) gCuitWSFE = gUtil().QuitaCaracteres(cuit, "-");
@@ -114,7 +101,7 @@ bool ModWSFE_Afip::PreparaServiciosAfip(std::string_view UnidadNegocio) {
   });
   p([&] {
     if (deUnidad) return;
-    const bool segundo = !equipo.empty() && IgualSinCaso(equipo, Setting("PC_EFC2"));
+    const bool segundo = !equipo.empty() && IgualesSinCaso(equipo, Setting("PC_EFC2"));
     gRutaCertificado = RutaArchivo(Setting(segundo ? "RUTA_CRT_2" : "RUTA_CRT"));
     gRutaClavePrivada =
         RutaArchivo(Setting(segundo ? "RUTA_ARCHIVOPRIVADA_2" : "RUTA_ARCHIVOPRIVADA"));
@@ -193,7 +180,7 @@ bool ModWSFE_Afip::ObtieneTokenFirma(std::string_view Cuit) {
     pedido.clave = gRutaClavePrivada;
     pedido.urlWsaa = gUrlWSAA;
     pedido.rutaCA = gRutaCertificadoCA;
-    pedido.reutiliza = !IgualSinCaso(Setting("NoReutilizarTicketAcceso"), "SI");
+    pedido.reutiliza = !IgualesSinCaso(Setting("NoReutilizarTicketAcceso"), "SI");
     const TicketAcceso::Resultado t = TicketAcceso::Obtiene(*gWSAA, pedido);
     gToken = t.token;
     gFirma = t.sign;

@@ -5,30 +5,17 @@
 #include <optional>
 
 #include "data/db_dll.h"
+#include "data/texto_sql.h"
 #include "fiscal/afip/cae_pendientes.h"
 #include "fiscal/afip/frmstatuspeticionrentas.h"
 #include "fiscal/afip/mod_wsfe_afip.h"
 #include "platform/cls_utiles.h"
+#include "platform/encoding.h"
 #include "platform/pasos.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
 
 namespace {
-
-std::string Recorta(std::string_view t) {
-  const size_t a = t.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  return std::string(t.substr(a, t.find_last_not_of(' ') - a + 1));
-}
-
-bool Igual(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 bool SoloDigitos(std::string_view t) {
   if (t.empty()) return false;
@@ -129,14 +116,15 @@ long NumeroDe(const std::string& digitos) {
 
 }  // namespace
 
-bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante,
-                               std::string& Sentencias, std::string& Mensaje, TipoImporte Neto1,
-                               TipoImporte Neto2, TipoImporte Neto3) {
+bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std::string& Sentencias,
+                               std::string& Mensaje, TipoImporte Neto1, TipoImporte Neto2,
+                               TipoImporte Neto3) {
   Sentencias.clear();
   const std::string clave = Recorta(IdComprobante);
   if (clave.size() != 13 || !SoloDigitos(clave.substr(0, 12)) ||
       !std::isalpha(static_cast<unsigned char>(clave[12]))) {
-    Mensaje = "El comprobante " + clave + " no tiene la forma de un comprobante electrónico "
+    Mensaje = "El comprobante " + clave +
+              " no tiene la forma de un comprobante electrónico "
               "(punto de venta, número y letra).";
     return false;
   }
@@ -162,7 +150,7 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante,
   // 1. Concept: products, or services when the installation says so.
   int concepto = 1;
   p([&] {
-    if (!Igual(Recorta(ModGlobal::Cfg("NOUSASERVICIOS")), "SI") &&
+    if (!IgualesSinCaso(Recorta(ModGlobal::Cfg("NOUSASERVICIOS")), "SI") &&
         !Recorta(ModGlobal::Cfg("SAT_Servidor")).empty())
       concepto = 2;
   });
@@ -194,8 +182,9 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante,
   });
   if (abandonado) return false;
   if (codigo == 0) {
-    Mensaje = "El tipo y letra de comprobante no es compatible con facturación electrónica, "
-              "verifique los datos!!!";
+    Mensaje =
+        "El tipo y letra de comprobante no es compatible con facturación electrónica, "
+        "verifique los datos!!!";
     return false;
   }
 
@@ -206,7 +195,7 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante,
   // 4. Amounts, as absolute values (a credit note stores them negative),
   // rounded to cents. Letter C declares its whole net as taxed, with the
   // other taxes apart, so that the parts still add up to the total.
-  const bool letraC = Igual(letra, "C");
+  const bool letraC = IgualesSinCaso(letra, "C");
   const TipoImporte otros =
       R2(Abs(c->impuestosInternos) + Abs(c->retGan) + Abs(c->retIbr) + Abs(c->retIva));
   const TipoImporte total = R2(Abs(c->importe));
@@ -219,30 +208,31 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante,
     servDesde = servHasta = c->fecha;
     vtoPago = c->fechaEstFin;
   }
-  if (Igual(c->tc, "FC") && gEsFacturaCreditoElectronica) vtoPago = c->fechaEstFin;
+  if (IgualesSinCaso(c->tc, "FC") && gEsFacturaCreditoElectronica) vtoPago = c->fechaEstFin;
 
   // 6. The associated voucher of a credit or debit note.
   std::string tipoAsoc;
-  if (Igual(c->tc, "NC") || Igual(c->tc, "ND")) {
+  if (IgualesSinCaso(c->tc, "NC") || IgualesSinCaso(c->tc, "ND")) {
     const std::string origen = c->comprobanteOrigen;
     const std::string letraOrigen = origen.size() >= 13 ? origen.substr(12, 1) : std::string();
     if (gEsFacturaCreditoElectronica) {
       // The credit invoice it refers to, by the origin's letter.
-      if (Igual(c->tcOrigen, "FC")) {
-        if (Igual(letraOrigen, "A")) tipoAsoc = "201";
-        if (Igual(letraOrigen, "B")) tipoAsoc = "206";
-        if (Igual(letraOrigen, "C")) tipoAsoc = "211";
+      if (IgualesSinCaso(c->tcOrigen, "FC")) {
+        if (IgualesSinCaso(letraOrigen, "A")) tipoAsoc = "201";
+        if (IgualesSinCaso(letraOrigen, "B")) tipoAsoc = "206";
+        if (IgualesSinCaso(letraOrigen, "C")) tipoAsoc = "211";
       }
-    } else if (Igual(c->tcOrigen, "FC") || Igual(c->tcOrigen, "TKFC")) {
-      if (Igual(letraOrigen, "A")) tipoAsoc = "1";
-      if (Igual(letraOrigen, "B")) tipoAsoc = "6";
-      if (Igual(letraOrigen, "C")) tipoAsoc = "11";
-      if (Igual(letraOrigen, "M")) tipoAsoc = "51";
-    } else if (Igual(c->tcOrigen, "TK")) {
-      if (Igual(letraOrigen, "C") || Igual(letraOrigen, "X")) tipoAsoc = "83";
+    } else if (IgualesSinCaso(c->tcOrigen, "FC") || IgualesSinCaso(c->tcOrigen, "TKFC")) {
+      if (IgualesSinCaso(letraOrigen, "A")) tipoAsoc = "1";
+      if (IgualesSinCaso(letraOrigen, "B")) tipoAsoc = "6";
+      if (IgualesSinCaso(letraOrigen, "C")) tipoAsoc = "11";
+      if (IgualesSinCaso(letraOrigen, "M")) tipoAsoc = "51";
+    } else if (IgualesSinCaso(c->tcOrigen, "TK")) {
+      if (IgualesSinCaso(letraOrigen, "C") || IgualesSinCaso(letraOrigen, "X")) tipoAsoc = "83";
     }
   }
-  const bool mandaAsociado = (Igual(TC, "NC") || Igual(TC, "ND")) && !tipoAsoc.empty();
+  const bool mandaAsociado =
+      (IgualesSinCaso(TC, "NC") || IgualesSinCaso(TC, "ND")) && !tipoAsoc.empty();
 
   // 7. VAT rows (27 %, 21 %, 10.5 %), amounts as absolute values.
   struct Alicuota {
@@ -343,10 +333,12 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante,
       descartada.estado = "DESCARTADO";
       pendientes.Anota(descartada);
       cierraVentana();
-      Mensaje = "AFIP ya autorizó el número " + numTexto + " de este tipo de comprobante para "
-                "otro comprobante que no quedó registrado (documento " + a->nroDoc + ", total " +
-                TipoImporte::FromDouble(a->total).Texto() + ", fecha " + a->fecha + ", CAE " +
-                a->cae + ").\r\nAnúlelo con una nota de crédito y vuelva a numerar este "
+      Mensaje = "AFIP ya autorizó el número " + numTexto +
+                " de este tipo de comprobante para "
+                "otro comprobante que no quedó registrado (documento " +
+                a->nroDoc + ", total " + TipoImporte::FromDouble(a->total).Texto() + ", fecha " +
+                a->fecha + ", CAE " + a->cae +
+                ").\r\nAnúlelo con una nota de crédito y vuelva a numerar este "
                 "comprobante.";
       return false;
     }
@@ -429,8 +421,10 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante,
     error = "CODIGO DE ERROR: \r\nERROR NO ESPECIFICADO";
     if (Mensaje.empty()) Mensaje = error;
   }
-  if (!vencimiento.empty() && !Igual(vencimiento, "NULL") && !cae.empty() && !Igual(cae, "NULL")) {
-    std::string cuit = gCuitWSFE, pv = pvTexto, caeCopia = cae, codigoTexto = std::to_string(codigo);
+  if (!vencimiento.empty() && !IgualesSinCaso(vencimiento, "NULL") && !cae.empty() &&
+      !IgualesSinCaso(cae, "NULL")) {
+    std::string cuit = gCuitWSFE, pv = pvTexto, caeCopia = cae,
+                codigoTexto = std::to_string(codigo);
     const std::string barra = CodigoBarraCAE(cuit, pv, caeCopia, vencimiento, codigoTexto);
     const bool servicios = Abs(c->servicios) > 0;
     const std::string cbuAlias = !cbu.empty() ? cbu : alias;
@@ -450,9 +444,9 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante,
         Q(barra) + ")" + "\r\n" + "UPDATE MV_ASIENTOS SET NROCAI=" + Q(cae) +
         ", FHVTOCAI=" + Q(vencimiento) + " WHERE TC=" + Q(TC) + " AND SUCURSAL=" + Q(pvTexto) +
         " AND NUMERO=" + Q(numTexto) + " AND LETRA=" + Q(letra) + " " + "\r\n" +
-        "UPDATE V_MV_CPTE SET CBU_ALIAS=" + Q(cbuAlias) + ", CodCpteAfip=" +
-        Q(std::to_string(codigo)) + " WHERE TC=" + Q(TC) + " AND idcomprobante =" + Q(clave) +
-        " ";
+        "UPDATE V_MV_CPTE SET CBU_ALIAS=" + Q(cbuAlias) +
+        ", CodCpteAfip=" + Q(std::to_string(codigo)) + " WHERE TC=" + Q(TC) +
+        " AND idcomprobante =" + Q(clave) + " ";
   } else {
     error = "No se pudo obtener el CAE";
     if (Mensaje.empty()) Mensaje = error;

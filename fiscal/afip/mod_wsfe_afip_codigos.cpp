@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "data/db_dll.h"
+#include "data/texto_sql.h"
 #include "fiscal/afip/cae_pendientes.h"
 #include "fiscal/afip/frmstatuspeticionrentas.h"
 #include "fiscal/afip/mod_wsfe_afip.h"
@@ -14,17 +15,6 @@
 #include "session/globales.h"
 
 namespace {
-
-std::string Recorta(std::string_view t) {
-  const size_t a = t.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  return std::string(t.substr(a, t.find_last_not_of(' ') - a + 1));
-}
-
-std::string Mayusculas(std::string t) {
-  for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return t;
-}
 
 struct CodigoCpte {
   const char* clave;
@@ -45,7 +35,7 @@ constexpr std::array<CodigoCpte, 12> kCodigos{{{"FCA", 1, 201},
 
 // The code of a type-and-letter key as given (no trimming): 0 when none.
 int CodigoDeClave(const std::string& clave, bool credito) {
-  const std::string k = Mayusculas(clave);
+  const std::string k = MayusculasAscii(clave);
   for (const CodigoCpte& c : kCodigos)
     if (k == c.clave) return credito ? c.credito : c.codigo;
   return 0;
@@ -56,7 +46,8 @@ long NumeroInicial(std::string_view t) {
   long n = 0;
   size_t i = 0;
   while (i < t.size() && t[i] == ' ') ++i;
-  for (; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); ++i) n = n * 10 + (t[i] - '0');
+  for (; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); ++i)
+    n = n * 10 + (t[i] - '0');
   return n;
 }
 
@@ -79,13 +70,13 @@ int ModWSFE_Afip::TipoDocumentoAfip(std::string_view Codigo) {
   if (c == "2") return 86;
   if (c == "3") return 96;
   if (c == "4") return 89;
-  std::string descripcion =
-      gDB().DatosTabla("TA_TIPODOCUMENTO", c, "DESCRIPCION", "CODIGO", DB_Dll::kTexto, {}, true,
-                       false)
-          .ComoTexto();
-  descripcion = Mayusculas(gUtil().QuitaCaracteres(descripcion, ".", " ", "_"));
+  std::string descripcion = gDB()
+                                .DatosTabla("TA_TIPODOCUMENTO", c, "DESCRIPCION", "CODIGO",
+                                            DB_Dll::kTexto, {}, true, false)
+                                .ComoTexto();
+  descripcion = MayusculasAscii(gUtil().QuitaCaracteres(descripcion, ".", " ", "_"));
   static constexpr std::pair<const char*, int> kDescripciones[] = {
-      {"CUIT", 80}, {"CUIL", 86},          {"CDI", 87}, {"LE", 89},
+      {"CUIT", 80}, {"CUIL", 86},         {"CDI", 87}, {"LE", 89},
       {"LC", 90},   {"CIEXTRANJERA", 91}, {"DNI", 96}, {"PASAPORTE", 94}};
   for (const auto& [texto, codigo] : kDescripciones)
     if (descripcion == texto) return codigo;

@@ -74,7 +74,8 @@ void SobreSoap::Lee(const ClienteHttp::Respuesta& http, const std::string& url, 
   if (!cuerpo) {
     l.falla = http.estado >= 400 ? ClienteHttp::TextoFalla(http, url)
                                  : "La respuesta del servicio de AFIP no es un mensaje SOAP "
-                                   "válido (" + url + ").";
+                                   "válido (" +
+                                       url + ").";
     return;
   }
   if (pugi::xml_node falta = Hijo(cuerpo, "Fault")) {

@@ -16,13 +16,13 @@ class WSAA;
 class TicketAcceso {
  public:
   struct Pedido {
-    std::string servicio;       // "wsfe", "ws_sr_padron_a5" ...
-    std::string cuit;           // dashes removed
-    std::string certificado;    // PEM paths
+    std::string servicio;     // "wsfe", "ws_sr_padron_a5" ...
+    std::string cuit;         // dashes removed
+    std::string certificado;  // PEM paths
     std::string clave;
     std::string urlWsaa;
-    std::string rutaCA;         // certifying authority of the services' TLS
-    bool reutiliza = true;      // false: no file is read or written
+    std::string rutaCA;     // certifying authority of the services' TLS
+    bool reutiliza = true;  // false: no file is read or written
   };
   struct Resultado {
     std::string token, sign, ticket;

@@ -49,8 +49,8 @@ std::time_t WSAA::LeeHoraIso(const std::string& t) {
   // yyyy-mm-ddThh:mm:ss[.fff](Z|+hh:mm|-hh:mm)
   const int anio = Digitos(t, 0, 4), mes = Digitos(t, 5, 2), dia = Digitos(t, 8, 2);
   const int hora = Digitos(t, 11, 2), min = Digitos(t, 14, 2), seg = Digitos(t, 17, 2);
-  if (anio < 0 || mes < 1 || mes > 12 || dia < 1 || dia > 31 || hora < 0 || hora > 23 ||
-      min < 0 || min > 59 || seg < 0 || seg > 60 || t[4] != '-' || t[7] != '-' ||
+  if (anio < 0 || mes < 1 || mes > 12 || dia < 1 || dia > 31 || hora < 0 || hora > 23 || min < 0 ||
+      min > 59 || seg < 0 || seg > 60 || t[4] != '-' || t[7] != '-' ||
       (t[10] != 'T' && t[10] != ' ') || t[13] != ':' || t[16] != ':')
     return -1;
   size_t i = 19;

@@ -69,8 +69,8 @@ std::string WSFEv1::Limpia(std::string xml) const {
   return Oculta(Oculta(std::move(xml), "Token"), "Sign");
 }
 
-bool WSFEv1::Envia(const std::string& operacion, const std::string& cuerpo,
-                   SobreSoap::Lectura& l, bool& incierto) {
+bool WSFEv1::Envia(const std::string& operacion, const std::string& cuerpo, SobreSoap::Lectura& l,
+                   bool& incierto) {
   Excepcion.clear();
   Traceback.clear();
   XMLResponse.clear();
@@ -132,6 +132,10 @@ void WSFEv1::Reset() {
   asociados_.clear();
   opcionales_.clear();
   condicionIva_ = 0;
+  LimpiaRespuesta();
+}
+
+void WSFEv1::LimpiaRespuesta() {
   errorDesc_.clear();
   cae_.clear();
   vencimiento_.clear();
@@ -147,12 +151,13 @@ void WSFEv1::AgregaFactura(int concepto, int tipoDoc, double nroDoc, double cbte
                            const std::string& servDesde, const std::string& servHasta,
                            const std::string& vtoPago, const std::string& moneda,
                            double cotizacion) {
-  factura_ = Factura{concepto, tipoDoc,   nroDoc,    cbteDesde, cbteHasta, total,   noGravado,
-                     neto,     tributos,  cotizacion, fecha,    servDesde, servHasta, vtoPago,
-                     moneda};
+  factura_ = Factura{concepto, tipoDoc,    nroDoc, cbteDesde, cbteHasta, total,   noGravado, neto,
+                     tributos, cotizacion, fecha,  servDesde, servHasta, vtoPago, moneda};
 }
 
-void WSFEv1::AgregaOpcional(int id, const std::string& valor) { opcionales_.push_back({id, valor}); }
+void WSFEv1::AgregaOpcional(int id, const std::string& valor) {
+  opcionales_.push_back({id, valor});
+}
 void WSFEv1::AgregaCompAsoc(const std::string& tipo, long puntoVenta, long numero) {
   asociados_.push_back({tipo, puntoVenta, numero});
 }
@@ -163,13 +168,7 @@ void WSFEv1::AgregaTributo(int id, const std::string& descripcion, double base, 
 }
 
 bool WSFEv1::Autorizar(int puntoVenta, int tipoCpte) {
-  errorDesc_.clear();
-  cae_.clear();
-  vencimiento_.clear();
-  resultado_.clear();
-  reproceso_.clear();
-  observacion_.clear();
-  incierto_ = false;
+  LimpiaRespuesta();
   double impIva = 0;
   for (const Iva& i : iva_) impIva += std::round(i.importe * 100.0) / 100.0;
 
@@ -180,8 +179,7 @@ bool WSFEv1::Autorizar(int puntoVenta, int tipoCpte) {
   SobreSoap::Agrega(cab, "CantReg", "1");
   SobreSoap::Agrega(cab, "PtoVta", std::to_string(puntoVenta));
   SobreSoap::Agrega(cab, "CbteTipo", std::to_string(tipoCpte));
-  pugi::xml_node det =
-      SobreSoap::Agrega(SobreSoap::Agrega(req, "FeDetReq"), "FECAEDetRequest");
+  pugi::xml_node det = SobreSoap::Agrega(SobreSoap::Agrega(req, "FeDetReq"), "FECAEDetRequest");
   const Factura& f = factura_;
   SobreSoap::Agrega(det, "Concepto", std::to_string(f.concepto));
   SobreSoap::Agrega(det, "DocTipo", std::to_string(f.tipoDoc));
@@ -280,8 +278,7 @@ void WSFEv1::AutorizarRespuesta(int, std::string& cae, std::string& vencimiento,
 
 std::string WSFEv1::AutorizarRespuestaObs(int) const { return observacion_; }
 
-std::optional<WSFEv1::Autorizado> WSFEv1::CompConsultar(int tipoCpte, int puntoVenta,
-                                                        long numero) {
+std::optional<WSFEv1::Autorizado> WSFEv1::CompConsultar(int tipoCpte, int puntoVenta, long numero) {
   SobreSoap pedido(kEspacio, "FECompConsultar");
   AgregaAuth(pedido.Operacion(), *this);
   pugi::xml_node req = SobreSoap::Agrega(pedido.Operacion(), "FeCompConsReq");

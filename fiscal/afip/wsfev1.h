@@ -113,6 +113,7 @@ class WSFEv1 {
   bool Envia(const std::string& operacion, const std::string& cuerpo, SobreSoap::Lectura& l,
              bool& incierto);
   std::string Limpia(std::string xml) const;
+  void LimpiaRespuesta();
 
   std::string url_, ca_;
   double espera_ = 30;

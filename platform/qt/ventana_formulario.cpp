@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -509,6 +510,12 @@ void VentanaFormulario::Sincroniza(Control& c) {
         if (p->toPlainText() != t) p->setPlainText(t);
         p->setPlaceholderText(Q(c.PlaceholderText()));
         p->setReadOnly(c.Locked());
+        // A caret the model put at the end keeps the last line in view.
+        if (c.SelStart() >= static_cast<int>(QString::fromStdString(c.Text()).toUcs4().size()) &&
+            !t.isEmpty()) {
+          p->moveCursor(QTextCursor::End);
+          p->ensureCursorVisible();
+        }
       }
       break;
     case TipoControl::ComboBox: {

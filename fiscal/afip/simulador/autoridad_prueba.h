@@ -21,9 +21,9 @@ class AutoridadPrueba {
   bool EscribeCertificado(const std::string& ruta) const;
 
   struct Emision {
-    std::string nombre = "pdv";       // CN
-    std::string cuit;                 // serialNumber "CUIT <cuit>" when not empty
-    bool servidor = false;            // TLS server for 127.0.0.1 and localhost
+    std::string nombre = "pdv";            // CN
+    std::string cuit;                      // serialNumber "CUIT <cuit>" when not empty
+    bool servidor = false;                 // TLS server for 127.0.0.1 and localhost
     long desdeDias = -1, hastaDias = 365;  // validity, in days from now
   };
   // Issues a certificate and its key into two PEM files (the key 0600).

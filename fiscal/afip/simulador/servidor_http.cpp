@@ -62,11 +62,16 @@ std::string Minusculas(std::string t) {
 
 const char* TextoEstado(int e) {
   switch (e) {
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+      return "OK";
+    case 400:
+      return "Bad Request";
+    case 404:
+      return "Not Found";
+    case 500:
+      return "Internal Server Error";
+    default:
+      return "Status";
   }
 }
 
@@ -185,8 +190,8 @@ void ServidorHttp::Atiende(int fd) {
     pet.ruta = primera.substr(a + 1, b - a - 1);
     while (fin != std::string::npos && fin + 2 < cab.size()) {
       const size_t sig = cab.find("\r\n", fin + 2);
-      const std::string linea = cab.substr(fin + 2, sig == std::string::npos ? std::string::npos
-                                                                              : sig - fin - 2);
+      const std::string linea =
+          cab.substr(fin + 2, sig == std::string::npos ? std::string::npos : sig - fin - 2);
       const size_t dos = linea.find(':');
       if (dos != std::string::npos) {
         std::string valor = linea.substr(dos + 1);

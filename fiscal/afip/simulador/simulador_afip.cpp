@@ -114,7 +114,9 @@ bool CuitValido(const std::string& n) {
   return dv == n[10] - '0';
 }
 
-bool EsLetraC(int tipo) { return tipo == 11 || tipo == 12 || tipo == 13 || (tipo >= 211 && tipo <= 213); }
+bool EsLetraC(int tipo) {
+  return tipo == 11 || tipo == 12 || tipo == 13 || (tipo >= 211 && tipo <= 213);
+}
 
 // yyyymmdd plus `dias`.
 std::string SumaDias(const std::string& fecha, int dias) {
@@ -145,7 +147,37 @@ std::string CuitDelCertificado(X509* cert) {
 SimuladorAfip::SimuladorAfip(std::string carpeta) : SimuladorAfip(std::move(carpeta), Opciones()) {}
 
 SimuladorAfip::SimuladorAfip(std::string carpeta, Opciones o)
-    : carpeta_(std::move(carpeta)), op_(o), ac_(std::make_unique<AutoridadPrueba>()) {}
+    : carpeta_(std::move(carpeta)), op_(o), ac_(std::make_unique<AutoridadPrueba>()) {
+  // The registry's canned persons: a person in the single-tax scheme (also
+  // by DNI), a registered company without a locality (Buenos Aires city), a
+  // registered shop, and an exempt person without an address.
+  Persona ana;
+  ana.cuit = "20301112220";
+  ana.dni = "30111222";
+  ana.apellido = "GOMEZ";
+  ana.nombre = "ANA MARIA";
+  ana.domicilio = Domicilio{"SAN MARTIN 123", "ROSARIO", "2000", "SANTA FE", 12};
+  ana.impuestos = {20};
+  ana.datoAdicional = "PISO 2";
+  Persona srl;
+  srl.cuit = "30712345671";
+  srl.tipoPersona = "JURIDICA";
+  srl.razonSocial = "AUTOSERVICIO LOS ANDES SRL";
+  srl.domicilio = Domicilio{"CORRIENTES 1234", "", "1043", "CIUDAD AUTONOMA BUENOS AIRES", 0};
+  srl.impuestos = {30, 10};
+  Persona kiosco;
+  kiosco.cuit = "30364256589";
+  kiosco.tipoPersona = "JURIDICA";
+  kiosco.razonSocial = "KIOSCO EL PROGRESO";
+  kiosco.domicilio = Domicilio{"PELLEGRINI 4066", "CORRIENTES", "3400", "CORRIENTES", 4};
+  kiosco.impuestos = {30};
+  Persona valeria;
+  valeria.cuit = "27382132977";
+  valeria.apellido = "GARCIA";
+  valeria.nombre = "VALERIA";
+  valeria.impuestos = {32};
+  for (Persona* p : {&ana, &srl, &kiosco, &valeria}) personas_[p->cuit] = std::move(*p);
+}
 
 SimuladorAfip::~SimuladorAfip() { Detener(); }
 
@@ -166,7 +198,8 @@ bool SimuladorAfip::Inicia(std::string& error) {
       return false;
     }
   }
-  http_ = std::make_unique<ServidorHttp>([this](const ServidorHttp::Peticion& p) { return Atiende(p); });
+  http_ = std::make_unique<ServidorHttp>(
+      [this](const ServidorHttp::Peticion& p) { return Atiende(p); });
   return http_->Inicia(op_.puerto, cert, clave, error);
 }
 
@@ -177,12 +210,15 @@ void SimuladorAfip::Detener() {
 std::string SimuladorAfip::RutaCA() const { return UneRuta(carpeta_, "afip_ca_info.crt"); }
 
 std::string SimuladorAfip::Url(Servicio s) const {
-  const std::string base = std::string(op_.tls ? "https" : "http") + "://127.0.0.1:" +
-                           std::to_string(http_ ? http_->Puerto() : op_.puerto);
+  const std::string base = std::string(op_.tls ? "https" : "http") +
+                           "://127.0.0.1:" + std::to_string(http_ ? http_->Puerto() : op_.puerto);
   switch (s) {
-    case Servicio::Wsaa: return base + kRutaWsaa;
-    case Servicio::Wsfe: return base + kRutaWsfe;
-    case Servicio::Padron: return base + kRutaA5;
+    case Servicio::Wsaa:
+      return base + kRutaWsaa;
+    case Servicio::Wsfe:
+      return base + kRutaWsfe;
+    case Servicio::Padron:
+      return base + kRutaA5;
   }
   return base;
 }
@@ -415,23 +451,26 @@ ServidorHttp::Respuesta SimuladorAfip::Wsaa(const std::string& cuerpo, std::opti
   return Ok(s);
 }
 
+pugi::xml_node SimuladorAfip::LeeOperacion(const std::string& cuerpo, pugi::xml_document& doc,
+                                           std::string& operacion) {
+  if (!doc.load_string(cuerpo.c_str())) return {};
+  for (pugi::xml_node h : SobreSoap::Hijo(SobreSoap::Hijo(doc, "Envelope"), "Body").children())
+    if (h.type() == pugi::node_element) {
+      operacion = SobreSoap::NombreLocal(h.name());
+      std::lock_guard<std::mutex> l(mutex_);
+      ++pedidos_[operacion];
+      return h;
+    }
+  return {};
+}
+
 ServidorHttp::Respuesta SimuladorAfip::Wsfe(const std::string& cuerpo, std::optional<Falla> f,
                                             const std::string& detalle) {
   constexpr const char* kEspacio = "http://ar.gov.afip.dif.FEV1/";
   pugi::xml_document doc;
-  if (!doc.load_string(cuerpo.c_str())) return Falta("soap:Client", "No se pudo leer el pedido");
-  pugi::xml_node op;
-  pugi::xml_node cuerpoSoap = SobreSoap::Hijo(SobreSoap::Hijo(doc, "Envelope"), "Body");
-  for (pugi::xml_node h : cuerpoSoap.children())
-    if (h.type() == pugi::node_element) {
-      op = h;
-      break;
-    }
-  const std::string operacion(SobreSoap::NombreLocal(op.name()));
-  {
-    std::lock_guard<std::mutex> l(mutex_);
-    ++pedidos_[operacion];
-  }
+  std::string operacion;
+  const pugi::xml_node op = LeeOperacion(cuerpo, doc, operacion);
+  if (!op) return Falta("soap:Client", "No se pudo leer el pedido");
   Sobre s;
   if (operacion == "FEDummy") {
     pugi::xml_node r = s.Respuesta("FEDummyResponse", kEspacio).append_child("FEDummyResult");
@@ -530,8 +569,8 @@ ServidorHttp::Respuesta SimuladorAfip::Wsfe(const std::string& cuerpo, std::opti
   q.condicionIva = static_cast<int>(Ent(det, "CondicionIVAReceptorId"));
   const bool conCondicion = SobreSoap::Hijo(det, "CondicionIVAReceptorId");
   for (pugi::xml_node a : SobreSoap::Hijo(det, "CbtesAsoc").children())
-    q.asociados.push_back({static_cast<int>(Ent(a, "Tipo")), static_cast<int>(Ent(a, "PtoVta")),
-                           Ent(a, "Nro")});
+    q.asociados.push_back(
+        {static_cast<int>(Ent(a, "Tipo")), static_cast<int>(Ent(a, "PtoVta")), Ent(a, "Nro")});
   for (pugi::xml_node a : SobreSoap::Hijo(det, "Iva").children())
     q.alicuotas.push_back({static_cast<int>(Ent(a, "Id")), Num(a, "BaseImp"), Num(a, "Importe")});
   for (pugi::xml_node a : SobreSoap::Hijo(det, "Tributos").children())
@@ -543,7 +582,8 @@ ServidorHttp::Respuesta SimuladorAfip::Wsfe(const std::string& cuerpo, std::opti
   std::vector<std::pair<std::string, std::string>> obs;
   if (f == Falla::Rechazo) {
     const size_t dos = detalle.find(':');
-    obs.push_back({detalle.substr(0, dos), dos == std::string::npos ? "" : detalle.substr(dos + 2)});
+    obs.push_back(
+        {detalle.substr(0, dos), dos == std::string::npos ? "" : detalle.substr(dos + 2)});
   }
   if (!conCondicion)
     obs.push_back({"10246",
@@ -572,7 +612,8 @@ ServidorHttp::Respuesta SimuladorAfip::Wsfe(const std::string& cuerpo, std::opti
     if (!q.alicuotas.empty() && Distinto(sumaIva, q.iva))
       obs.push_back({"10023", "La suma de los importes del objeto Iva no es igual a ImpIVA."});
     if (!q.alicuotas.empty() && Distinto(sumaBases, q.neto))
-      obs.push_back({"10061", "La suma de las bases imponibles del objeto Iva no es igual a ImpNeto."});
+      obs.push_back(
+          {"10061", "La suma de las bases imponibles del objeto Iva no es igual a ImpNeto."});
   }
   if (Distinto(sumaTrib, q.trib))
     obs.push_back({"10051", "La suma de los importes del objeto Tributos no es igual a ImpTrib."});
@@ -632,22 +673,14 @@ ServidorHttp::Respuesta SimuladorAfip::Padron(const std::string& cuerpo, bool a1
   constexpr const char* kA5 = "http://a5.soap.ws.server.puc.sr/";
   constexpr const char* kA13 = "http://a13.soap.ws.server.puc.sr/";
   pugi::xml_document doc;
-  if (!doc.load_string(cuerpo.c_str())) return Falta("soap:Client", "No se pudo leer el pedido");
-  pugi::xml_node cuerpoSoap = SobreSoap::Hijo(SobreSoap::Hijo(doc, "Envelope"), "Body");
-  pugi::xml_node op;
-  for (pugi::xml_node h : cuerpoSoap.children())
-    if (h.type() == pugi::node_element) {
-      op = h;
-      break;
-    }
-  const std::string operacion(SobreSoap::NombreLocal(op.name()));
+  std::string operacion;
+  const pugi::xml_node op = LeeOperacion(cuerpo, doc, operacion);
+  if (!op) return Falta("soap:Client", "No se pudo leer el pedido");
   {
     std::lock_guard<std::mutex> l(mutex_);
-    ++pedidos_[operacion];
-    const std::string invalido =
-        ValidaTicket(SobreSoap::TextoDe(op, "token"), SobreSoap::TextoDe(op, "sign"),
-                     SobreSoap::TextoDe(op, "cuitRepresentada"),
-                     a13 ? "ws_sr_padron_a13" : "ws_sr_padron_a5");
+    const std::string invalido = ValidaTicket(
+        SobreSoap::TextoDe(op, "token"), SobreSoap::TextoDe(op, "sign"),
+        SobreSoap::TextoDe(op, "cuitRepresentada"), a13 ? "ws_sr_padron_a13" : "ws_sr_padron_a5");
     if (!invalido.empty()) return Falta("ns2:Server", invalido);
   }
   Sobre s;
@@ -676,7 +709,8 @@ ServidorHttp::Respuesta SimuladorAfip::Padron(const std::string& cuerpo, bool a1
     if (i != personas_.end()) p = i->second;
   }
   if (!p) return Falta("ns2:Server", "No existe persona con ese Id");
-  pugi::xml_node r = s.Respuesta((operacion + "Response").c_str(), kA5).append_child("personaReturn");
+  pugi::xml_node r =
+      s.Respuesta((operacion + "Response").c_str(), kA5).append_child("personaReturn");
   pugi::xml_node g = r.append_child("datosGenerales");
   Pon(g, "idPersona", p->cuit);
   Pon(g, "tipoPersona", p->tipoPersona);

@@ -34,6 +34,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <pugixml.hpp>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -96,7 +97,9 @@ class SimuladorAfip {
     std::vector<std::string> observaciones;
   };
 
-  // `carpeta` receives "afip_ca_info.crt" (and the TLS server's files).
+  // `carpeta` receives "afip_ca_info.crt" (and the TLS server's files). The
+  // registry starts with a few canned persons (see the constructor); more
+  // can be added.
   explicit SimuladorAfip(std::string carpeta);
   SimuladorAfip(std::string carpeta, Opciones o);
   ~SimuladorAfip();
@@ -120,7 +123,7 @@ class SimuladorAfip {
   long Ultimo(const std::string& cuit, int ptoVta, int cbteTipo) const;
   void AgregaPersona(Persona p);
   std::vector<Solicitud> Solicitudes() const;
-  int Logins() const;                  // tickets granted
+  int Logins() const;                               // tickets granted
   int Pedidos(const std::string& operacion) const;  // requests of an operation
 
  private:
@@ -142,6 +145,10 @@ class SimuladorAfip {
   ServidorHttp::Respuesta Wsfe(const std::string& cuerpo, std::optional<Falla> f,
                                const std::string& detalle);
   ServidorHttp::Respuesta Padron(const std::string& cuerpo, bool a13);
+  // The operation element of a request (the first inside the SOAP body),
+  // counted in Pedidos; an empty node when the request is not XML.
+  pugi::xml_node LeeOperacion(const std::string& cuerpo, pugi::xml_document& doc,
+                              std::string& operacion);
   std::optional<Programada> TomaFalla(Servicio s, const std::string& operacion);
   // The ticket of a request's credentials; "" when they are valid, else why not.
   std::string ValidaTicket(const std::string& token, const std::string& sign,

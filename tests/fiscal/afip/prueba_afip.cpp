@@ -87,8 +87,8 @@ void PruebaAfip::Inserta(const CpteDePrueba& c) {
       "ALICIVA, IMPORTEIVA, ALICIVA2, IMPORTEIVA2, ALICIVA3, IMPIVA3, MONEDA, COTIZACION, "
       "TCORIGEN, COMPROBANTEORIGEN) VALUES (" +
       q(c.tc) + ", " + q(clave) + ", 0, " + q(c.fecha) + ", " +
-      (c.fechaEstFin.empty() ? std::string("NULL") : q(c.fechaEstFin)) + ", " + q(c.cuenta) +
-      ", " + q(c.documentoTipo) + ", " + q(c.documentoNumero) + ", " + q(c.condicionIva) + ", " +
+      (c.fechaEstFin.empty() ? std::string("NULL") : q(c.fechaEstFin)) + ", " + q(c.cuenta) + ", " +
+      q(c.documentoTipo) + ", " + q(c.documentoNumero) + ", " + q(c.condicionIva) + ", " +
       n(c.importe) + ", " + n(c.netoGravado) + ", " + n(c.netoNoGravado) + ", " + n(c.servicios) +
       ", " + n(c.internos) + ", " + n(c.retGan) + ", " + n(c.retIbr) + ", " + n(c.retIva) + ", " +
       n(c.alic1) + ", " + n(c.iva1) + ", " + n(c.alic2) + ", " + n(c.iva2) + ", " + n(c.alic3) +
@@ -98,8 +98,8 @@ void PruebaAfip::Inserta(const CpteDePrueba& c) {
   gDB().EjecutaConsultaSQL(sql);
   ASSERT_EQ(gDB().gCnn.Errors.Count(), 0) << gDB().gCnn.Errors(0).Description;
   gDB().EjecutaConsultaSQL(
-      "INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, CUENTA, IMPORTE) VALUES (" +
-      q(c.tc) + ", " + q(clave.substr(0, 4)) + ", " + q(clave.substr(4, 8)) + ", " + q(c.letra) +
+      "INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, CUENTA, IMPORTE) VALUES (" + q(c.tc) +
+      ", " + q(clave.substr(0, 4)) + ", " + q(clave.substr(4, 8)) + ", " + q(c.letra) +
       ", '1101', " + c.importe + ")");
   ASSERT_EQ(gDB().gCnn.Errors.Count(), 0) << gDB().gCnn.Errors(0).Description;
 }

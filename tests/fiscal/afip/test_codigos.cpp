@@ -16,10 +16,10 @@ TEST(CodigosAfip, ComprobantesPorTipoYLetra) {
     const char* letra;
     bool credito;
     int codigo;
-  } casos[] = {{"FC", "A", false, 1},    {"FC", "a", true, 201},  {"FC", "M", true, 51},
-               {"NC", "B", false, 8},    {"ND", "C", true, 212},  {"NC", "M", false, 53},
-               {" FC ", "B", false, 6},  {"TK", "B", false, 0},   {"FC", "E", false, 0},
-               {"FC", "X", true, 0},     {"nd", "a", false, 2},   {"NC", "C", true, 213}};
+  } casos[] = {{"FC", "A", false, 1},   {"FC", "a", true, 201}, {"FC", "M", true, 51},
+               {"NC", "B", false, 8},   {"ND", "C", true, 212}, {"NC", "M", false, 53},
+               {" FC ", "B", false, 6}, {"TK", "B", false, 0},  {"FC", "E", false, 0},
+               {"FC", "X", true, 0},    {"nd", "a", false, 2},  {"NC", "C", true, 213}};
   for (const Caso& c : casos)
     EXPECT_EQ(ModWSFE_Afip::CodigoCpteAfip(c.tipo, c.letra, c.credito), c.codigo)
         << c.tipo << c.letra << c.credito;
@@ -50,7 +50,12 @@ TEST(CodigosAfip, CodigoDeBarrasReescribeSusArgumentos) {
   EXPECT_EQ(cuit, "20123456786");
   EXPECT_EQ(vto, "20261112");
   EXPECT_EQ(codigo, "006");
-  const std::string sin = "20123456786" "006" "00003" "71234567890123" "20261112";
+  const std::string sin =
+      "20123456786"
+      "006"
+      "00003"
+      "71234567890123"
+      "20261112";
   ASSERT_EQ(barra.size(), 42u);
   EXPECT_EQ(barra.substr(0, 41), sin);
   // Odd positions sum 65, even positions 61: 3 x 65 + 61 = 256, and 4 reaches 260.
@@ -68,9 +73,9 @@ TEST_F(CodigosConBase, DocumentosPorCodigoYPorDescripcion) {
   Ejecutar(
       "INSERT INTO TA_TIPODOCUMENTO (Codigo, Descripcion) VALUES ('   9', 'C.I. Extranjera'), "
       "('  10', 'D.N.I.'), ('  11', 'L_C'), ('  12', 'Otro'), ('  13', 'pasaporte')");
-  const std::pair<const char*, int> casos[] = {
-      {"1", 80},  {" 2 ", 86}, {"3", 96},  {"4", 89},  {"80", 80}, {"   9", 91},
-      {"10", 96}, {"11", 90},  {"12", 99}, {"13", 94}, {"77", 99}};
+  const std::pair<const char*, int> casos[] = {{"1", 80},  {" 2 ", 86},  {"3", 96},  {"4", 89},
+                                               {"80", 80}, {"   9", 91}, {"10", 96}, {"11", 90},
+                                               {"12", 99}, {"13", 94},   {"77", 99}};
   for (const auto& [codigo, afip] : casos)
     EXPECT_EQ(ModWSFE_Afip::TipoDocumentoAfip(codigo), afip) << codigo;
 }

@@ -26,7 +26,9 @@ class SolicitaCae : public PruebaAfip {
                  "' AND IDCOMPROBANTE = '" + c.Clave() + "'")
         .ComoTexto();
   }
-  int Guardados() { return Filas("V_MV_CPTE") + Filas("V_MV_CPTE_ELECTRONICOS") + Filas("MV_ASIENTOS"); }
+  int Guardados() {
+    return Filas("V_MV_CPTE") + Filas("V_MV_CPTE_ELECTRONICOS") + Filas("MV_ASIENTOS");
+  }
 };
 
 TEST_F(SolicitaCae, LaAprobacionGuardaElComprobanteConSuCae) {
@@ -76,7 +78,9 @@ TEST_F(SolicitaCae, RechazosYFallasNoGuardanNada) {
     std::string detalle;
     std::vector<std::string> textos;
   } casos[] = {
-      {F::Rechazo, "10013: El documento no corresponde", {"10013: El documento no corresponde\r\ncbu "}},
+      {F::Rechazo,
+       "10013: El documento no corresponde",
+       {"10013: El documento no corresponde\r\ncbu "}},
       {F::Errores, "", {"501: Error interno de aplicacion"}},
       {F::FaltaSoap, "", {"Server: Error interno del servicio"}},
       {F::Http500, "", {"error HTTP 500"}},
@@ -157,8 +161,7 @@ TEST_F(SolicitaCae, UnRegistroQueNoSePuedeGuardarSeRecupera) {
       {}, nullptr));
   std::string mensaje;
   EXPECT_FALSE(Graba(c, mensaje));
-  EXPECT_NE(mensaje.find("AFIP autorizó el comprobante FC 000300000001B (CAE 7"),
-            std::string::npos)
+  EXPECT_NE(mensaje.find("AFIP autorizó el comprobante FC 000300000001B (CAE 7"), std::string::npos)
       << mensaje;
   EXPECT_NE(mensaje.find("disco lleno"), std::string::npos);
   EXPECT_EQ(Guardados(), 0);

@@ -28,8 +28,7 @@ TEST_F(FormaDelPedido, TablaDeCasos) {
       "INSERT INTO MA_CUENTASADIC (CODIGO, CBU, ALIAS) VALUES ('C0001', '0110599520000001234567', "
       "'ALIAS.UNO'), ('C0002', NULL, 'EMPRESA.ALIAS')");
   const Caso casos[] = {
-      {"factura B de un consumidor final",
-       [](CpteDePrueba&) {},
+      {"factura B de un consumidor final", [](CpteDePrueba&) {},
        [](const Solicitud& s) {
          EXPECT_EQ(s.cbteTipo, 6);
          EXPECT_EQ(s.ptoVta, 3);
@@ -194,8 +193,7 @@ TEST_F(FormaDelPedido, TablaDeCasos) {
          EXPECT_EQ(s.observaciones[0].substr(0, 5), "10070");
        },
        false},
-      {"documento en cero",
-       [](CpteDePrueba& c) { c.documentoNumero = "0"; },
+      {"documento en cero", [](CpteDePrueba& c) { c.documentoNumero = "0"; },
        [](const Solicitud& s) { EXPECT_EQ(s.docNro, "1"); }},
       {"sin condicion de IVA del receptor: observacion 10246",
        [](CpteDePrueba& c) { c.condicionIva = ""; },
@@ -303,7 +301,8 @@ TEST_F(FormaDelPedido, FacturaDeCreditoYServicios) {
   EXPECT_EQ(s.servHasta, "20261102");
   EXPECT_EQ(s.vtoPago, "20261120");
   EXPECT_EQ(Valor("SELECT Presta_Serv FROM V_MV_CPTE_ELECTRONICOS WHERE TC = 'FC' AND "
-                  "IDCOMPROBANTE = '" + serv.Clave() + "'")
+                  "IDCOMPROBANTE = '" +
+                  serv.Clave() + "'")
                 .ComoTexto(),
             "1");
   // NOUSASERVICIOS takes it back to products.

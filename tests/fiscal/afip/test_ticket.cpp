@@ -82,7 +82,9 @@ TEST_F(Ticket, FallasDeLaAutenticacion) {
     const char* texto;
   } casos[] = {
       {"ticket truncado",
-       [&] { sim->ProgramaFalla(SimuladorAfip::Servicio::Wsaa, SimuladorAfip::Falla::TicketTruncado); },
+       [&] {
+         sim->ProgramaFalla(SimuladorAfip::Servicio::Wsaa, SimuladorAfip::Falla::TicketTruncado);
+       },
        "El ticket de acceso recibido del servicio de autenticación (WSAA) no es válido."},
       {"certificado vencido",
        [&] {
@@ -101,12 +103,14 @@ TEST_F(Ticket, FallasDeLaAutenticacion) {
       {"falta SOAP",
        [&] { sim->ProgramaFalla(SimuladorAfip::Servicio::Wsaa, SimuladorAfip::Falla::FaltaSoap); },
        "Server: Error interno del servicio"},
-      {"HTTP 500", [&] { sim->ProgramaFalla(SimuladorAfip::Servicio::Wsaa, SimuladorAfip::Falla::Http500); },
+      {"HTTP 500",
+       [&] { sim->ProgramaFalla(SimuladorAfip::Servicio::Wsaa, SimuladorAfip::Falla::Http500); },
        "error HTTP 500"},
       {"respuesta que no es XML",
        [&] { sim->ProgramaFalla(SimuladorAfip::Servicio::Wsaa, SimuladorAfip::Falla::NoXml); },
        "no es un mensaje SOAP"},
-      {"demora", [&] { sim->ProgramaFalla(SimuladorAfip::Servicio::Wsaa, SimuladorAfip::Falla::Demora); },
+      {"demora",
+       [&] { sim->ProgramaFalla(SimuladorAfip::Servicio::Wsaa, SimuladorAfip::Falla::Demora); },
        "no respondió a tiempo"},
   };
   for (const Caso& c : casos) {

@@ -1,0 +1,54 @@
+// The occasional-customer form and the status window rendered by the Qt host
+// under the offscreen platform: captions, boxes and buttons as the model
+// holds them, and the cancel button ending the modal form.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "fiscal/afip/frmclieventual.h"
+#include "platform/qt/aplicacion_qt.h"
+#include "platform/qt/host_qt.h"
+#include "platform/qt/ventana_formulario.h"
+#include "tests/fiscal/afip/prueba_afip.h"
+
+namespace {
+
+using prueba::PruebaAfip;
+
+class PantallasQt : public PruebaAfip {
+ protected:
+  QApplication& app_ = AplicacionQt();
+};
+
+TEST_F(PantallasQt, FormularioDeClienteEventual) {
+  HostQt qt;
+  Ejecutar("INSERT INTO TA_CONDIVA (CODIGO, DESCRIPCION) VALUES ('   1', 'RESPONSABLE INSCRIPTO')");
+  FrmCliEventual f;
+  f.esCliente = true;
+  f.Caja("CONTACTO").SetText("GOMEZ ANA MARIA");
+  QString titulo, contacto, aceptar, detalle;
+  bool visible = false;
+  QTimer::singleShot(100, &app_, [&] {
+    auto* ventana = qt.Ventana(f);
+    if (!ventana) return;
+    titulo = ventana->windowTitle();
+    visible = ventana->isVisible();
+    if (auto* caja = ventana->findChild<QLineEdit*>("txtFields(1)")) contacto = caja->text();
+    if (auto* b = ventana->findChild<QPushButton*>("CmdAceptar")) aceptar = b->text();
+    if (auto* l = ventana->findChild<QLabel*>("lblDetalle(1)")) detalle = l->text();
+    if (auto* c = ventana->findChild<QPushButton*>("CmdCancelar")) c->click();
+  });
+  f.Show(true);
+  EXPECT_TRUE(visible);
+  EXPECT_EQ(titulo, "Cliente | Cliente Eventual");
+  EXPECT_EQ(contacto, "GOMEZ ANA MARIA");
+  EXPECT_TRUE(aceptar.contains("Cliente Habitual"));
+  EXPECT_EQ(detalle, "RESPONSABLE INSCRIPTO");
+  EXPECT_FALSE(f.Aceptar);
+}
+
+}  // namespace
