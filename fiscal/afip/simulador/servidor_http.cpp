@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <csignal>
 #include <chrono>
 #include <cstring>
 
@@ -83,6 +84,9 @@ ServidorHttp::~ServidorHttp() { Detener(); }
 
 bool ServidorHttp::Inicia(int puerto, const std::string& rutaCertificado,
                           const std::string& rutaClave, std::string& error) {
+  // A client that gave up (its time-out) must not end the process when the
+  // late answer is written to its closed connection, TLS included.
+  std::signal(SIGPIPE, SIG_IGN);
   if (!rutaCertificado.empty()) {
     ctx_ = SSL_CTX_new(TLS_server_method());
     if (!ctx_ || SSL_CTX_use_certificate_chain_file(ctx_, rutaCertificado.c_str()) != 1 ||

@@ -2,6 +2,7 @@
 // a failed request is a visible failure and never a number; an incompatible
 // type or letter is told; the status window shows the steps.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -78,6 +79,12 @@ TEST_F(UltimoNumero, UnaFallaNoProponeElNumeroUno) {
   EXPECT_NE(s.str().find("Error interno del servicio"), std::string::npos);
   EXPECT_EQ(s.str().find(ModWSFE_Afip::gToken), std::string::npos);
   EXPECT_NE(s.str().find("<ar:Token>***</ar:Token>"), std::string::npos);
+  // In the program's log folder, for the owner only.
+  struct stat st {};
+  ASSERT_EQ(::stat(log.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(::stat(carpeta.Archivo("log").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 TEST_F(UltimoNumero, TipoOLetraSinCodigo) {
