@@ -68,7 +68,7 @@ case "$cmd" in
     fi
     # On the demo database, the local stand-in of the tax authority's services
     # (which the demo settings point at) runs beside the terminal and ends with it.
-    ini=$(ls "$PDV_HOME" | grep -ix 'rm512qt\.ini' | head -1)
+    ini=$(ls "$PDV_HOME" | grep -ix 'rm512qt\.ini' | head -1 || true)
     if grep -qix 'dbname=pdv_demo' "$PDV_HOME/$ini" 2>/dev/null; then
       "$BUILD_DIR/app/pdv-afip-simulador/pdv-afip-simulador" --carpeta "$PDV_HOME" \
         --puerto 18443 --hasta-pid $$ >"$PDV_HOME/pdv-afip-simulador.log" 2>&1 &
