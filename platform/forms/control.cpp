@@ -517,6 +517,19 @@ Control& Control::SetTabs(std::vector<std::string> captions) {
   return *this;
 }
 
+bool Control::TabVisible(int i) const {
+  if (i < 0 || i >= static_cast<int>(tabs_.size())) FueraDeIntervalo();
+  return i >= static_cast<int>(tabs_ocultas_.size()) || !tabs_ocultas_[static_cast<size_t>(i)];
+}
+
+Control& Control::SetTabVisible(int i, bool visible) {
+  if (i < 0 || i >= static_cast<int>(tabs_.size())) FueraDeIntervalo();
+  if (tabs_ocultas_.size() < tabs_.size()) tabs_ocultas_.resize(tabs_.size(), false);
+  tabs_ocultas_[static_cast<size_t>(i)] = !visible;
+  Notifica();
+  return *this;
+}
+
 Control& Control::SetTab(int i) {
   if (i < 0 || i >= static_cast<int>(tabs_.size())) ValorNoValido();
   if (i == tab_) return *this;

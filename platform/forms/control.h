@@ -199,6 +199,9 @@ class Control {
   Control& SetTabs(std::vector<std::string> captions);
   int Tab() const { return tab_; }
   Control& SetTab(int i);  // raises Click when it changes
+  // Whether tab `i` is shown (all are until hidden); 381 outside the tabs.
+  bool TabVisible(int i) const;
+  Control& SetTabVisible(int i, bool visible);
 
   // Status bar panels, toolbar buttons.
   std::vector<PanelEstado>& Panels() { return panels_; }
@@ -291,6 +294,7 @@ class Control {
   std::string picture_;
   int interval_ = 0;
   std::vector<std::string> tabs_;
+  std::vector<bool> tabs_ocultas_;
   int tab_ = 0;
   std::vector<PanelEstado> panels_;
   std::vector<BotonBarra> buttons_;

@@ -177,6 +177,15 @@ Grilla& Grilla::SetCellBackColor(long c) {
   return *this;
 }
 
+Grilla& Grilla::SetColoresCelda(int fila, int col, long fondo, long letra) {
+  CompruebaCelda(fila, col);
+  Celda& c = celdas_[static_cast<size_t>(fila)][static_cast<size_t>(col)];
+  c.fondo = fondo;
+  c.letra = letra;
+  form_->NotificaCelda(*this, fila, col);
+  return *this;
+}
+
 long Grilla::CellForeColor() const { return Actual().letra; }
 
 Grilla& Grilla::SetCellForeColor(long c) {

@@ -63,7 +63,8 @@ class Grilla : public Control, public TablaCeldas {
   Grilla& SetCellFontBold(bool b);
   int CellAlignment() const;  // -1: the column's
   Grilla& SetCellAlignment(int a);
-  // Colours of one cell (0 = the grid's own).
+  // Colours of one cell (0 = the grid's own); the setter leaves the current cell where it is.
+  Grilla& SetColoresCelda(int fila, int col, long fondo, long letra);
   long ColorFondoCelda(int fila, int col) const;
   long ColorTextoCelda(int fila, int col) const;
   bool NegritaCelda(int fila, int col) const;

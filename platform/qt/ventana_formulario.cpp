@@ -594,6 +594,7 @@ void VentanaFormulario::Sincroniza(Control& c) {
         while (barra->count() > 0) barra->removeTab(0);
         for (const auto& t : c.Tabs()) barra->addTab(Q(t));
       }
+      for (int i = 0; i < barra->count(); ++i) barra->setTabVisible(i, c.TabVisible(i));
       barra->setCurrentIndex(c.Tab());
       barra->setGeometry(0, 0, w->width(), barra->sizeHint().height());
       break;
