@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "voucher/lineas_pago.h"
 #include "voucher/registro_totales.h"
 
 class PantallaTotales {
@@ -37,6 +38,11 @@ class PantallaTotales {
   virtual void InicializaGrids() = 0;
   virtual void MediosPagoDefault() = 0;
   virtual void ObtieneTotales(bool& lerror) = 0;
+
+  // The payment lines of the screen, in grid order (empty lines included:
+  // LineaPago::Vacia tells them). The save reads them after acceptance while
+  // the class keeps the screen because pCargoMediosDePago was set.
+  virtual LineasPago LineasDePago() const = 0;
 
   // Life: shown modally (returns when the operator accepted or cancelled,
   // the screen having hidden itself), hidden, unloaded.

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "voucher/pantalla_totales.h"
 
@@ -26,6 +27,7 @@ class PantallaTotalesSinVentana : public PantallaTotales {
   void InicializaGrids() override {}
   void MediosPagoDefault() override {}
   void ObtieneTotales(bool& lerror) override { lerror = false; }
+  LineasPago LineasDePago() const override { return lineas_; }
 
   void MuestraModal() override { visible_ = true; }
   void Oculta() override { visible_ = false; }
@@ -42,11 +44,14 @@ class PantallaTotalesSinVentana : public PantallaTotales {
   // Enabled state of a total box by its bound field (true when never set).
   bool CampoHabilitado(const std::string& campo) const;
   std::string TextoCampoTotal(const std::string& campo) const;
+  // The payment lines the played operator entered.
+  void PonLineasDePago(LineasPago lineas) { lineas_ = std::move(lineas); }
 
  protected:
   RegistroTotales registro_;
   bool visible_ = false;
   bool descargada_ = false;
+  LineasPago lineas_;
 
  private:
   static std::string Clave(const std::string& nombre);
