@@ -40,7 +40,11 @@ CREATE TABLE MA_CUENTAS (
   BLOQUEO          BIT DEFAULT 0,
   LIBRO_IVA_COMPRAS BIT DEFAULT 0,                -- goes to the purchases VAT book
   LIBRO_IVA_TRAKOS BIT DEFAULT 0,                 -- goes to the sales VAT book
-  BIENES           BIT DEFAULT 0
+  BIENES           BIT DEFAULT 0,
+  MONEDA           INT,                           -- currency of a payment means; above 1 foreign
+  NoPideDatosTarjeta BIT,                         -- card account: Null no instalments asked, 1 no card data asked
+  Codigo_Deprec_Acumulada VARCHAR(20) COLLATE NOCASE,
+  Codigo_Deprec_Ejercicio VARCHAR(20) COLLATE NOCASE
 );
 CREATE INDEX IX_MA_CUENTAS_OPCIONAL ON MA_CUENTAS (CODIGOOPCIONAL);
 CREATE INDEX IX_MA_CUENTAS_DOCUMENTO ON MA_CUENTAS (NUMERO_DOCUMENTO);

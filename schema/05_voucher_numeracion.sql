@@ -456,7 +456,7 @@ CREATE INDEX IX_V_TA_CTRL_CHEQUERAS_BANCO ON V_TA_CTRL_CHEQUERAS (IdBanco, Serie
 CREATE VIEW V_ChequesEnCartera AS
   SELECT a.CUENTA, a.IdBanco, a.NROCOMPROBANTEBANCARIO AS NroComprobanteBancario,
          a.IMPORTE AS Importe, a.Vencimiento, a.FECHA, a.tj_observaciones, a.TC, a.SUCURSAL,
-         a.NUMERO, a.LETRA
+         a.NUMERO, a.LETRA, a.Clearing, a.CuentaOrigen, a.ChPropio
     FROM MV_ASIENTOS a INNER JOIN MA_CUENTAS c ON c.CODIGO = a.CUENTA
    WHERE c.MEDIODEPAGO = 'CH' AND COALESCE(c.TipoVista, '') <> 'BC' AND a."DEBE-HABER" = 'D'
      AND NOT EXISTS (SELECT 1 FROM MV_ASIENTOS s

@@ -1,0 +1,22 @@
+-- Demo payment means: the cash means the totals screen offers, its shortcuts,
+-- the instalment plans of the credit cards, a card issuer, a foreign-currency
+-- cash account.
+INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX, GRUPO, PoliticaNegocio) VALUES
+  ('MEDIODEPAGOCONTADO', 'EF', NULL, 'DATOS', 0),
+  ('MPMASUTILIZADOS0', 'EF', '101', 'DATOS', 0),
+  ('MPMASUTILIZADOS1', 'TJ', '102', 'DATOS', 0),
+  ('MPMASUTILIZADOS2', 'DB', '103', 'DATOS', 0),
+  ('MPMASUTILIZADOS3', 'CH', '104', 'DATOS', 0),
+  ('MPMASUTILIZADOS4', 'US', '105', 'DATOS', 0);
+
+-- Credit cards offer their instalment plans; no card data is asked (the
+-- line takes "1" for member, coupon and authorisation).
+UPDATE MA_CUENTAS SET NoPideDatosTarjeta = 0 WHERE CODIGO = '1103';
+UPDATE MA_CUENTAS SET MONEDA = 2 WHERE CODIGO = '1106';
+INSERT INTO TA_MONEDAS_BILLETE (CUENTA, DENOMINACION, RECARGO, DESCRIPCION) VALUES
+  ('1103', 1, 0, '1 pago'),
+  ('1103', 3, 10, '3 cuotas'),
+  ('1103', 6, 20, '6 cuotas');
+INSERT INTO TA_TARJETAS (EMISOR, CUENTA, DESCRIPCION) VALUES
+  ('4509', '1103', 'VISA'),
+  ('5399', '1103', 'MASTERCARD');
