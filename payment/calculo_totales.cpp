@@ -1,0 +1,210 @@
+// The totals screen's computation; see calculo_totales.h.
+#include "payment/calculo_totales.h"
+
+#include "platform/cls_utiles.h"
+#include "platform/regional.h"
+#include "session/mod_global.h"
+
+namespace {
+
+TipoImporte DeDoble(double v) { return TipoImporte::FromDouble(v); }
+// An amount times a percentage, rounded to four decimals.
+TipoImporte Porcentaje(TipoImporte importe, double porcentaje) {
+  return DeDoble(importe.ToDouble() * porcentaje / 100);
+}
+std::string Plano(double v) { return Regional::TextoDoble(v); }
+
+}  // namespace
+
+CalculoTotales::CalculoTotales(Variant decimales) : decimales_(std::move(decimales)) {}
+
+std::string CalculoTotales::Formateado(TipoImporte importe) const {
+  return ModGlobal::FmtMoneda(importe.Texto(), decimales_, false);
+}
+
+TipoImporte CalculoTotales::Mostrado(TipoImporte importe) const {
+  return gUtil().TextoAMoneda(Formateado(importe));
+}
+
+TipoImporte CalculoTotales::ImportePorcentajeDto(TipoImporte Importe, double PorcDto) {
+  if (PorcDto == 0 || Importe == 0) return TipoImporte();
+  return Porcentaje(Importe, PorcDto);
+}
+
+TipoImporte CalculoTotales::ImporteMenosPorcDto(TipoImporte Importe, double PorcDto) {
+  if (PorcDto == 0 || Importe == 0) return Importe;
+  return Importe - Porcentaje(Importe, PorcDto);
+}
+
+void CalculoTotales::DescuentosMultiples(RegistroTotales& r, EstadoTotales& e,
+                                         TextosTotales& t) const {
+  e.mRecalculaIVA = e.mRecalculaIVARec = e.mRecalculaIVA2 = true;
+  const double porcentajes[5] = {r.PorcMDescuento1, r.PorcMDescuento2, r.PorcMDescuento3,
+                                 r.PorcMDescuento4, r.PorcMDescuento5};
+  TipoImporte* importes[5] = {&r.ImpMDescuento1, &r.ImpMDescuento2, &r.ImpMDescuento3,
+                              &r.ImpMDescuento4, &r.ImpMDescuento5};
+  for (int i = 0; i < 5; ++i) t.campos[campo_total::PorcMDescuento1 + i] = Plano(porcentajes[i]);
+  r.pParcial = e.mParcialOriginal;
+  r.pNetoGravado = e.mNetoGravadoOriginal;
+  r.pNetoGravado2 = e.mNetoGravado2Original;
+  r.pNetoGravado3 = e.mNetoGravado3Original;
+  r.pNetoNoGravado = e.mNetoNoGravadoOriginal;
+  // Each discount is taken on what the ones before it left; the field beside
+  // it shows that running subtotal.
+  TipoImporte descontado;
+  for (int i = 0; i < 5; ++i) {
+    *importes[i] = Mostrado(ImportePorcentajeDto(r.pParcial, porcentajes[i]));
+    descontado += *importes[i];
+    r.pParcial = e.mParcialOriginal - descontado;
+    t.campos[campo_total::ImpMDescuento1 + i] = r.pParcial.Texto();
+    r.pNetoGravado = ImporteMenosPorcDto(r.pNetoGravado, porcentajes[i]);
+    r.pNetoNoGravado = ImporteMenosPorcDto(r.pNetoNoGravado, porcentajes[i]);
+  }
+  t.totalDescontado = descontado.Texto();
+}
+
+void CalculoTotales::DescuentosPorTipo(RegistroTotales& r, const EstadoTotales& e) const {
+  // Each kind's percentage on that kind's own subtotal, never one after the
+  // other, and always from the subtotals kept at load.
+  r.pParcial = e.mParcialOriginal;
+  r.pImporteDescuento1 = Porcentaje(e.mServiciosSinIVAOriginal, r.pDescuento1);
+  r.pParcial -= r.pImporteDescuento1;
+  r.pImporteDescuento2 = Porcentaje(e.mRepuestosSinIVAOriginal, r.pDescuento2);
+  r.pParcial -= r.pImporteDescuento2;
+  r.pImporteDescuento3 = Porcentaje(e.mOtrosSinIVAOriginal, r.pDescuento3);
+  r.pParcial -= r.pImporteDescuento3;
+  if (r.pTieneTasaIVADiferencial) {
+    r.pImporteIVA = (r.pImporteIvaServicios - Porcentaje(r.pImporteIvaServicios, r.pDescuento1)) +
+                    (r.pImporteIvaInsumos - Porcentaje(r.pImporteIvaInsumos, r.pDescuento2)) +
+                    (r.pImporteIvaOtrosC - Porcentaje(r.pImporteIvaOtrosC, r.pDescuento3));
+  }
+}
+
+void CalculoTotales::Calcula(RegistroTotales& r, EstadoTotales& e, bool calcularIVA,
+                             TextosTotales& t) const {
+  using namespace campo_total;
+  TipoImporte anticipo = r.pImporteFCAnticipo;
+
+  // ---- Discounts and subtotal.
+  if (r.pEsProveedores && e.mUsaMultiplesDescuentosCompras) {
+    DescuentosMultiples(r, e, t);
+    if (r.PorcMDescuento1 + r.PorcMDescuento2 + r.PorcMDescuento3 + r.PorcMDescuento4 +
+            r.PorcMDescuento5 >
+        0)
+      e.RecalculaTodo();
+  }
+  DescuentosPorTipo(r, e);
+  if (r.pDescuento1 != 0 || r.pDescuento2 != 0 || r.pDescuento3 != 0 || r.pTotalManual)
+    e.RecalculaTodo();
+  t.campos[Parcial] = Formateado(r.pParcial);
+  t.campos[PorcentDescuento] = Formateado(DeDoble(r.pDescuento));
+  r.pImporteDescuento = Porcentaje(r.pParcial, r.pDescuento);
+  if (r.pDescuento != 0 || r.pImporteFCAnticipo > 0) e.RecalculaTodo();
+  t.campos[ImpDescuento] = Formateado(r.pImporteDescuento);
+  t.campos[PorcentDescuento1] = Formateado(DeDoble(r.pDescuento1));
+  t.campos[PorcentDescuento1 + 1] = Formateado(DeDoble(r.pDescuento2));
+  t.campos[PorcentDescuento1 + 2] = Formateado(DeDoble(r.pDescuento3));
+  t.campos[ImpDescuento1] = Formateado(r.pImporteDescuento1);
+  t.campos[ImpDescuento1 + 1] = Formateado(r.pImporteDescuento2);
+  t.campos[ImpDescuento1 + 2] = Formateado(r.pImporteDescuento3);
+  t.campos[SubTOTAL] = Formateado(r.pParcial - r.pImporteDescuento - r.pImporteFCAnticipo);
+
+  // ---- Net taxed after the discounts and the advance, in total and per rate.
+  TipoImporte n = r.pNetoGravado;
+  TipoImporte netos[3] = {r.pNetoGravado1, r.pNetoGravado2, r.pNetoGravado3};
+  if (!r.pTotalManual) {
+    const std::pair<TipoImporte, double> porTipo[3] = {{r.pNetoGravadoServicios, r.pDescuento1},
+                                                       {r.pNetoGravadoInsumos, r.pDescuento2},
+                                                       {r.pNetoGravadoOtrosC, r.pDescuento3}};
+    for (const auto& [neto, pct] : porTipo) {
+      if (pct != 0 && n != 0) n -= Porcentaje(neto, pct);
+    }
+    const TipoImporte bases[3] = {r.pNetoGravado1, r.pNetoGravado2, r.pNetoGravado3};
+    for (int k = 0; k < 3; ++k) {
+      for (double pct : {r.pDescuento1, r.pDescuento2, r.pDescuento3}) {
+        if (pct != 0 && netos[k] != 0) netos[k] -= Porcentaje(bases[k], pct);
+      }
+    }
+    n -= Porcentaje(n, r.pDescuento);
+    for (TipoImporte& neto : netos) {
+      if (neto != 0) neto -= Porcentaje(neto, r.pDescuento);
+    }
+    if (n != 0 && anticipo != 0) {
+      if (n >= anticipo) {
+        n -= anticipo;
+        anticipo = TipoImporte();
+      } else {
+        anticipo -= n;
+        n = TipoImporte();
+      }
+    }
+  }
+  t.campos[NetoGravado] = Formateado(n);
+  r.pNetoGravado1CDto = netos[0];
+  r.pNetoGravado2CDto = netos[1];
+  r.pNetoGravado3CDto = netos[2];
+
+  // ---- Net not taxed; what the net taxed left of the advance comes off it.
+  TipoImporte u = r.pNetoNoGravado;
+  {
+    const std::pair<TipoImporte, double> porTipo[3] = {{r.pNetoNOGravadoServicios, r.pDescuento1},
+                                                       {r.pNetoNOGravadoInsumos, r.pDescuento2},
+                                                       {r.pNetoNOGravadoOtrosC, r.pDescuento3}};
+    for (const auto& [neto, pct] : porTipo) {
+      if (pct != 0 && u != 0) u -= Porcentaje(neto, pct);
+    }
+    u -= Porcentaje(u, r.pDescuento);
+    if (u != 0 && anticipo != 0) {
+      if (u >= anticipo) {
+        u -= anticipo;
+        anticipo = TipoImporte();
+      } else {
+        anticipo -= u;
+        u = TipoImporte();
+      }
+    }
+  }
+  t.campos[NetoNoGravado] = Formateado(u);
+
+  // ---- VAT of the four rates. For an ordinary sale it is always worked
+  // out again; the VAT handed in for purchases or lines with their own rates
+  // stays unless the caller asks for the computation.
+  if (r.pTieneTasaIVADiferencial && !r.pEsProveedores)
+    r.pImporteIVA -= Porcentaje(r.pImporteIVA, r.pDescuento);
+  const bool permitido = (!r.pTieneTasaIVADiferencial && !r.pEsProveedores) || calcularIVA;
+  auto iva = [&](const std::string& tasa, TipoImporte base) {
+    return (base * gUtil().TextoAMoneda(tasa)) / 100.0;
+  };
+  t.campos[AlicIva] = Formateado(gUtil().TextoAMoneda(r.pAlicIVA));
+  if (permitido && e.mRecalculaIVA) r.pImporteIVA = iva(r.pAlicIVA, netos[0] > 0 ? netos[0] : n);
+  t.campos[ImporteIVA] = Formateado(r.pImporteIVA);
+  t.campos[AlicIVARec] = r.pAlicIVARec;
+  if (permitido && e.mRecalculaIVARec) r.pImporteIVARec = iva(r.pAlicIVARec, n);
+  t.campos[ImpIVARec] = Formateado(r.pImporteIVARec);
+  t.campos[AlicIVA2] = r.pAlicIVA2;
+  if (permitido && e.mRecalculaIVA2)
+    r.pImporteIVA2 = iva(r.pAlicIVA2, netos[1] != 0 ? netos[1] : n);
+  t.campos[ImpIVA2] = Formateado(r.pImporteIVA2);
+  t.campos[AlicIVA3] = r.pAlicIVA3;
+  if (permitido && e.mRecalculaIVA3)
+    r.pImporteIVA3 = iva(r.pAlicIVA3, netos[2] != 0 ? netos[2] : n);
+  t.campos[ImpIVA3] = Formateado(r.pImporteIVA3);
+
+  // ---- Taxes, subtotals per kind and the total of the amounts as shown.
+  t.campos[PercepIVA] = Formateado(r.pPercepcionIVA);
+  t.campos[PercepIb] = Formateado(r.pPercepcionIBrutos);
+  t.campos[ImpuestoInt] = Formateado(r.pImpuestoInterno);
+  t.campos[ITC] = Formateado(r.pimpuestoITC);
+  t.campos[SubServicios] = Formateado(r.pServiciosSinIVA);
+  t.campos[SubArticulos] = Formateado(r.pRepuestosSinIVA);
+  t.campos[SubOtrosConceptos] = Formateado(r.pOtrosSinIVA);
+  r.pTotal = TipoImporte();
+  for (int campo : {NetoGravado, NetoNoGravado, ImporteIVA, ImpIVARec, ImpIVA2, ImpIVA3,
+                    ImpuestoInt, ITC, PercepIVA, PercepIb})
+    r.pTotal += gUtil().TextoAMoneda(*t.campos[campo]);
+  t.campos[TOTAL] = Formateado(r.pTotal);
+  t.debitos = *t.campos[TOTAL];
+  e.mRecalculaIVA = e.mRecalculaIVARec = e.mRecalculaIVA2 = e.mRecalculaIVA3 = false;
+  if (r.pImporteFCAnticipo > 0)
+    t.notaAnticipo = "(Incluye Anticipo: " + Formateado(r.pImporteFCAnticipo) + ")  SUBTOTAL: ";
+}
