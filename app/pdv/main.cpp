@@ -18,6 +18,7 @@
 
 #include "data/odbc/odbc_backend.h"
 #include "lookup/mod_global_consultas.h"
+#include "payment/frmmvtrakostotales.h"
 #include "platform/avisos/dll_display.h"
 #include "platform/forms/tipos_formulario.h"
 #include "platform/qt/prompter_qt.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
   ServiciosTotales servicios;
   servicios.CartelCerrar = [] { gDisplay().CartelCerrar(); };
   clsTotales::FijaServiciosPorDefecto(std::move(servicios));
+  clsTotales::FijaFabricaPantallaPorDefecto(FrmMvTrakosTotales::Fabrica());
 
   if (argc >= 2 && std::strcmp(argv[1], "--set-password") == 0) {
     if (argc < 3) {
