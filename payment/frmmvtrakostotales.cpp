@@ -24,11 +24,11 @@ using namespace pantalla_totales;
 namespace {
 
 // Twips of the controls of each row of the totals tab.
-constexpr int kAltoFila = 300, kPaso = 330;
-constexpr int kXEtiqueta = 120, kAnchoEtiqueta = 2300;
-constexpr int kXMedio = 2450, kAnchoMedio = 850;
-constexpr int kXImporte = 3350, kAnchoImporte = 1200;
-constexpr int kXDerecha = 4600, kAnchoDerecha = 1250;
+constexpr int kAltoFila = 290, kPaso = 310;
+constexpr int kXEtiqueta = 120, kAnchoEtiqueta = 3200;
+constexpr int kXMedio = 3350, kAnchoMedio = 800;
+constexpr int kXImporte = 4200, kAnchoImporte = 1100;
+constexpr int kXDerecha = 5350, kAnchoDerecha = 1150;
 constexpr long kAzulOscuro = 0x800000, kRojo = 0x0000FF, kAzul = 0xFF0000;
 
 // Where each total box stands: its row on the totals frame and its column.
@@ -95,7 +95,7 @@ int TopFila(int fila) {
   int regla = fila >= 3 ? 1 : 0;
   if (fila >= 7) ++regla;
   if (fila >= 11) ++regla;
-  return 200 + fila * kPaso + regla * 90;
+  return 100 + fila * kPaso + regla * 60;
 }
 
 // The picture of a shortcut by the name its setting gives: an image file of
@@ -166,7 +166,7 @@ void FrmMvTrakosTotales::ConstruyeSolapaTotales() {
     campos_[static_cast<size_t>(u.campo)] = &enMarco(c);
   }
   // The cascaded discounts of purchases, in their own frame on the right.
-  Control& dtos = Agrega(TipoControl::Frame, "FrameDtos", 6000, 120, 3180, 4920);
+  Control& dtos = Agrega(TipoControl::Frame, "FrameDtos", 6600, 60, 2600, 3400);
   dtos.SetContainer("FrameTot").SetCaption("Descuentos Múltiples");
   for (int i = 0; i < 5; ++i) {
     const int top = 300 + i * kPaso;
@@ -174,27 +174,27 @@ void FrmMvTrakosTotales::ConstruyeSolapaTotales() {
         .SetCaption("% Dto " + std::to_string(i + 1))
         .SetContainer("FrameDtos");
     Control& porc = AgregaElemento(TipoControl::TextBox, "TxtFields",
-                                   campo_total::PorcMDescuento1 + i, 680, top, 700, kAltoFila);
+                                   campo_total::PorcMDescuento1 + i, 680, top, 540, kAltoFila);
     campos_[static_cast<size_t>(campo_total::PorcMDescuento1 + i)] =
         &porc.SetContainer("FrameDtos");
-    AgregaElemento(TipoControl::Label, "lblTotales", 16 + i, 1420, top + 30, 600, kAltoFila)
+    AgregaElemento(TipoControl::Label, "lblTotales", 16 + i, 1240, top + 30, 600, kAltoFila)
         .SetCaption("Subtotal")
         .SetContainer("FrameDtos");
     Control& imp = AgregaElemento(TipoControl::TextBox, "TxtFields",
-                                  campo_total::ImpMDescuento1 + i, 2040, top, 1060, kAltoFila);
+                                  campo_total::ImpMDescuento1 + i, 1860, top, 680, kAltoFila);
     campos_[static_cast<size_t>(campo_total::ImpMDescuento1 + i)] = &imp.SetContainer("FrameDtos");
   }
-  Agrega(TipoControl::Label, "lblRegla", 60, 2000, 3040, 15)
+  Agrega(TipoControl::Label, "lblRegla", 60, 1920, 2480, 15)
       .SetBackColor(0x808080)
       .SetContainer("FrameDtos");
-  Agrega(TipoControl::Label, "lblLineaDtos", 60, 2100, 3040, kAltoFila)
+  Agrega(TipoControl::Label, "lblLineaDtos", 60, 2000, 2480, kAltoFila)
       .SetCaption("...")
       .SetContainer("FrameDtos");
-  Agrega(TipoControl::Label, "lblDescuentoObtenido", 60, 2500, 3040, kAltoFila)
+  Agrega(TipoControl::Label, "lblDescuentoObtenido", 60, 2400, 2480, kAltoFila)
       .SetCaption("DESCUENTO OBTENIDO")
       .SetFontBold(true)
       .SetContainer("FrameDtos");
-  Agrega(TipoControl::Label, "lblTotalDescontado", 60, 2820, 3040, kAltoFila)
+  Agrega(TipoControl::Label, "lblTotalDescontado", 60, 2720, 2480, kAltoFila)
       .SetCaption("0")
       .SetAlignment(1)
       .SetFontBold(true)
@@ -231,14 +231,14 @@ void FrmMvTrakosTotales::ConstruyeSolapaTotales() {
     Agrega(TipoControl::Label, tipos[k][0], kXEtiqueta, TopFila(k) + 30, 1500, kAltoFila)
         .SetCaption(tipos[k][1])
         .SetContainer("FrameTot");
-    AgregaElemento(TipoControl::Label, "lblPorcDto", k, 1700, TopFila(k) + 30, 700, kAltoFila)
+    AgregaElemento(TipoControl::Label, "lblPorcDto", k, 2600, TopFila(k) + 30, 700, kAltoFila)
         .SetCaption("% Dto")
         .SetAlignment(1)
         .SetContainer("FrameTot");
   }
   for (int k = 0; k < 3; ++k) {
-    const int top = TopFila(k == 0 ? 3 : k == 1 ? 7 : 11) - 60;
-    AgregaElemento(TipoControl::Label, "lblRegla", k, kXEtiqueta, top, 5730, 15)
+    const int top = TopFila(k == 0 ? 3 : k == 1 ? 7 : 11) - 40;
+    AgregaElemento(TipoControl::Label, "lblRegla", k, kXEtiqueta, top, 6380, 15)
         .SetBackColor(0x808080)
         .SetContainer("FrameTot");
   }
@@ -263,7 +263,7 @@ void FrmMvTrakosTotales::ConstruyeSolapaPagos() {
       .SetFontBold(true)
       .SetForeColor(color::Blanco)
       .SetBackColor(kRojo)
-      .SetAlignment(1);
+      .SetAlignment(2);
 
   const struct {
     const char* nombre;
@@ -318,7 +318,8 @@ void FrmMvTrakosTotales::ConstruyeSolapaPagos() {
       .SetForeColor(color::Blanco)
       .SetBackColor(kAzulOscuro);
   grilla_ = &AgregaGrilla("MSFlexGrid2", 1560, 2020, 7710, 1830);
-  enSolapa(*grilla_);
+  // A smaller letter, so that the captions of the cheque columns fit their widths.
+  enSolapa(*grilla_).SetFontSize(7);
   editor_ = &enSolapa(Agrega(TipoControl::TextBox, "txtEdit2", 1560, 2020, 600, 240));
   editor_->SetVisible(false).SetTabStop(false);
 
@@ -335,11 +336,12 @@ void FrmMvTrakosTotales::ConstruyeSolapaPagos() {
                  {"TxtImporteRecargo", "Importe Recargo ", 1, 1},
                  {"TxtAnticipo", "Anticipo a Generar", 1, 2}};
   for (const auto& t : totales) {
-    const int x = 90 + t.columna * 3840, y = 240 + t.fila * 320;
-    Agrega(TipoControl::Label, std::string("lbl") + t.nombre, x, y + 30, 2400, 280)
+    const int x = t.columna == 0 ? 90 : 3900, y = 240 + t.fila * 320;
+    const int etiqueta = t.columna == 0 ? 2650 : 2000;
+    Agrega(TipoControl::Label, std::string("lbl") + t.nombre, x, y + 30, etiqueta, 280)
         .SetCaption(Recorta(t.caption))
         .SetContainer("FrmTotales");
-    Agrega(TipoControl::TextBox, t.nombre, x + 2420, y, 1300, 290)
+    Agrega(TipoControl::TextBox, t.nombre, x + etiqueta + 50, y, t.columna == 0 ? 1050 : 1200, 290)
         .SetAlignment(1)
         .SetLocked(std::string(t.nombre) != "TxtTot_Descuentos")
         .SetTabStop(std::string(t.nombre) == "TxtTot_Descuentos")
@@ -620,6 +622,8 @@ void FrmMvTrakosTotales::CargaFormulario() {
     mAlicIvaRecAnt = TxtFields(AlicIVARec).Text();
   });
   p([&] { TxtFields(Parcial).SetEnabled(r_.pEsProveedores); });
+  // The cascaded discounts belong to purchases: a sale does not show them.
+  p([&] { Ctrl("FrameDtos").SetVisible(r_.pEsProveedores); });
   p([&] { Ctrl("LBLTOTAL").SetCaption("Total :   " + Fmt(ValorCampo(TOTAL))); });
   p([&] {
     if (r_.pCotizacion <= 1) return;

@@ -21,7 +21,7 @@ using namespace columna_pago;
 namespace {
 
 // Twips of one letter "X" of the form's font: the grid's widths are counted in them.
-constexpr int kAnchoX = 110;
+constexpr int kAnchoX = 115;
 
 // Widths of the grid's columns in letters: narrow grid, wide grid (0 hides).
 constexpr int kAnchos[kCantidad][2] = {{6, 6},  {23, 23}, {4, 6}, {4, 16}, {4, 4}, {5, 8},
@@ -299,6 +299,7 @@ void FrmMvTrakosTotales::ProcesaImporte() {
   Foco(*aux1_);
   aux1_->SetText("");
   aux2_->SetText("");
+  Ctrl("LblDescAux").SetCaption("");
 }
 
 void FrmMvTrakosTotales::TickLector() {

@@ -7,7 +7,10 @@ INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX, GRUPO, PoliticaNegocio) VA
   ('MPMASUTILIZADOS1', 'TJ', '102', 'DATOS', 0),
   ('MPMASUTILIZADOS2', 'DB', '103', 'DATOS', 0),
   ('MPMASUTILIZADOS3', 'CH', '104', 'DATOS', 0),
-  ('MPMASUTILIZADOS4', 'US', '105', 'DATOS', 0);
+  ('MPMASUTILIZADOS4', 'US', '105', 'DATOS', 0),
+  ('SOLAPASERVICIOS', 'SERVICIOS', NULL, 'DATOS', 0),
+  ('SOLAPAARTICULOS', 'ARTICULOS', NULL, 'DATOS', 0),
+  ('SOLAPAOCONCEPTOS', 'OTROS CONCEPTOS', NULL, 'DATOS', 0);
 
 -- Credit cards offer their instalment plans; no card data is asked (the
 -- line takes "1" for member, coupon and authorisation).

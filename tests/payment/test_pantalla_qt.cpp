@@ -1,0 +1,167 @@
+// The totals and payment screen rendered by Qt (offscreen): opened by the
+// totals class for a voucher, paid in cash and by card with key presses
+// sent to the widgets that have the focus, and accepted with F2; the window
+// shows what the model holds and the lines stay for the save.
+//
+// With PDV_PAUSA_MS set the window stays up that long on the payment tab
+// before it is paid (and on the totals tab before it is accepted), so that
+// a screenshot of an X display can be taken.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <cstdlib>
+#include <functional>
+
+#include "pagos_prueba.h"
+#include "platform/qt/aplicacion_qt.h"
+#include "platform/qt/host_qt.h"
+#include "voucher/cls_totales.h"
+
+namespace {
+
+using namespace columna_pago;
+using prueba::Imp;
+
+// The window the keys go to: the widget of its model's focused control
+// (the offscreen platform activates no window, so Qt's own focus widget
+// may be missing).
+VentanaFormulario* gVentana = nullptr;
+
+QWidget* Enfocado() {
+  if (QWidget* w = QApplication::focusWidget()) return w;
+  if (!gVentana || !gVentana->Modelo() || !gVentana->Modelo()->ActiveControl()) return nullptr;
+  return gVentana->Widget(*gVentana->Modelo()->ActiveControl());
+}
+
+void Pulsa(int tecla, Qt::KeyboardModifiers mod = Qt::NoModifier, const QString& texto = {}) {
+  QWidget* w = Enfocado();
+  ASSERT_NE(w, nullptr) << "no widget has the focus";
+  QKeyEvent abajo(QEvent::KeyPress, tecla, mod, texto);
+  QApplication::sendEvent(w, &abajo);
+  QKeyEvent arriba(QEvent::KeyRelease, tecla, mod, texto);
+  if (QWidget* ahora = Enfocado()) QApplication::sendEvent(ahora, &arriba);
+}
+
+void Escribe(const QString& texto) {
+  for (QChar ch : texto) Pulsa(Qt::Key(ch.toUpper().unicode()), Qt::NoModifier, QString(ch));
+}
+
+void Espera(int ms) {
+  QElapsedTimer reloj;
+  reloj.start();
+  while (reloj.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+int Pausa() {
+  const char* v = std::getenv("PDV_PAUSA_MS");
+  return v ? std::atoi(v) : 0;
+}
+
+class PantallaQt : public prueba::PruebaPagos {
+ protected:
+  QApplication& app_ = AplicacionQt();
+  HostQt hostQt_;
+};
+
+TEST_F(PantallaQt, CobroEnEfectivoYTarjetaConElTeclado) {
+  Formulario ventas("FrmMvTrakos");
+  Grilla& servicios = ventas.AgregaGrilla("MSFlexGrid1");
+  Grilla& articulos = ventas.AgregaGrilla("MSFlexGrid2");
+  Grilla& otros = ventas.AgregaGrilla("MSFlexGrid3");
+  servicios.SetCols(24).SetRows(1);
+  otros.SetCols(7).SetRows(1);
+  articulos.SetCols(97).SetRows(2);
+  // Three articles of 100 plus 21 %: 363.
+  for (auto [col, texto] : {std::pair<int, const char*>{0, "A1001"},
+                            {7, "3"},
+                            {14, "121"},
+                            {16, "0"},
+                            {17, "100"},
+                            {33, "21"}})
+    articulos.SetTextMatrix(1, col, texto);
+
+  AjustesTotales a;
+  a.PIVA = "21";
+  a.CondIvaEmpresa = "1";
+  clsTotales t(a);
+  t.FabricaPantalla = FrmMvTrakosTotales::Fabrica();
+  operador.RespondeTexto("3", "Cantidad de cuotas");
+
+  bool revisado = false;
+  // The operator's part, once the screen is up (the totalling lets events
+  // run before it shows the screen).
+  std::function<void()> opera = [&] {
+    auto* p = dynamic_cast<FrmMvTrakosTotales*>(t.FrmMvVTotales.get());
+    if (!p || !p->Visible()) {
+      QTimer::singleShot(10, opera);
+      return;
+    }
+    VentanaFormulario* v = hostQt_.Ventana(*p);
+    ASSERT_NE(v, nullptr);
+    gVentana = v;
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_EQ(v->windowTitle(), "Medios de Pago");
+    EXPECT_EQ(v->findChild<QTabBar*>("pestanas")->currentIndex(), 1);
+    EXPECT_EQ(v->findChild<QLabel*>("lblVuelto")->text(), "Faltante: 363,00");
+    EXPECT_EQ(v->findChild<QLineEdit*>("TxtAux1")->text(), "EF");
+    EXPECT_EQ(Enfocado(), v->findChild<QLineEdit*>("TxtAux1"));
+    if (int ms = Pausa()) Espera(ms);
+
+    Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(Enfocado(), v->findChild<QLineEdit*>("TxtAux2"));
+    Escribe("200");
+    Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(v->findChild<QLabel*>("lblVuelto")->text(), "Faltante: 163,00");
+    // Three instalments of the card: 10 % on the 163 still due.
+    Escribe("TJ");
+    Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(v->findChild<QLabel*>("lblVuelto")->text(), "Su vuelto: 0,00");
+    EXPECT_EQ(v->findChild<QLabel*>("LBLTOTAL")->text(), "Total :   379,30");
+    QTableWidget* grilla = v->findChild<QTableWidget*>("MSFlexGrid2");
+    ASSERT_NE(grilla, nullptr);
+    ASSERT_GE(grilla->rowCount(), 3);
+    EXPECT_EQ(grilla->item(1, MP_Cuenta)->text(), "EF");
+    EXPECT_EQ(grilla->item(1, MP_Importe)->text(), "200,00");
+    EXPECT_EQ(grilla->item(2, MP_Descripcion)->text(), "TARJETAS DE CREDITO");
+    EXPECT_EQ(grilla->item(2, MP_Importe)->text(), "179,30");
+    EXPECT_EQ(grilla->columnWidth(Observaciones), 0) << "hidden columns stay hidden";
+    if (int ms = Pausa()) {
+      Espera(ms);
+      Pulsa(Qt::Key_Return, Qt::ShiftModifier, "\r");
+      Espera(ms);
+      Pulsa(Qt::Key_Return, Qt::ShiftModifier, "\r");
+    }
+    revisado = true;
+    Pulsa(Qt::Key_F2);
+  };
+  QTimer::singleShot(0, opera);
+  bool manual = false;
+  t.Totalizar(&servicios, &articulos, &otros, "   1", "A", false, false, false, true, "NOENVIADO",
+              "", false, "", "", manual, "FC", "0001", false);
+  gVentana = nullptr;
+  ASSERT_TRUE(revisado);
+
+  EXPECT_TRUE(t.Aceptar);
+  EXPECT_EQ(t.mTotal, Imp("363"));
+  EXPECT_TRUE(t.mTienePagos);
+  EXPECT_EQ(aperturasCajon, 1);
+  ASSERT_NE(t.FrmMvVTotales, nullptr);
+  LineasPago lineas;
+  for (const LineaPago& l : t.FrmMvVTotales->LineasDePago())
+    if (!l.Vacia()) lineas.push_back(l);
+  ASSERT_EQ(lineas.size(), 2u);
+  EXPECT_EQ(lineas[0].Importe(), Imp("200"));
+  EXPECT_EQ(lineas[1][MP_Cuenta], "TJ");
+  EXPECT_EQ(lineas[1].Importe(), Imp("179,3"));
+  EXPECT_EQ(lineas[1].RecargoTarjeta(), Imp("16,3"));
+  EXPECT_EQ(lineas[1][Cuotas], "3");
+}
+
+}  // namespace
