@@ -23,6 +23,7 @@
 #include "platform/qt/aplicacion_qt.h"
 #include "platform/qt/host_qt.h"
 #include "voucher/cls_totales.h"
+#include "voucher/lineas_comprobante.h"
 
 namespace {
 
@@ -71,21 +72,19 @@ class PantallaQt : public prueba::PruebaPagos {
 };
 
 TEST_F(PantallaQt, CobroEnEfectivoYTarjetaConElTeclado) {
-  Formulario ventas("FrmMvTrakos");
-  Grilla& servicios = ventas.AgregaGrilla("MSFlexGrid1");
-  Grilla& articulos = ventas.AgregaGrilla("MSFlexGrid2");
-  Grilla& otros = ventas.AgregaGrilla("MSFlexGrid3");
-  servicios.SetCols(24).SetRows(1);
-  otros.SetCols(7).SetRows(1);
-  articulos.SetCols(97).SetRows(2);
+  LineasComprobante servicios = LineasComprobante::Servicios();
+  LineasComprobante articulos = LineasComprobante::Articulos();
+  LineasComprobante otros = LineasComprobante::OtrosConceptos();
   // Three articles of 100 plus 21 %: 363.
-  for (auto [col, texto] : {std::pair<int, const char*>{0, "A1001"},
-                            {7, "3"},
-                            {14, "121"},
-                            {16, "0"},
-                            {17, "100"},
-                            {33, "21"}})
-    articulos.SetTextMatrix(1, col, texto);
+  {
+    using namespace ColArticulos;
+    articulos.AgregaLinea({{IdArticulo, "A1001"},
+                           {Cantidad, "3"},
+                           {Importe, "121"},
+                           {Exento, "0"},
+                           {Importe_S_IVA, "100"},
+                           {AlicIVA, "21"}});
+  }
 
   AjustesTotales a;
   a.PIVA = "21";

@@ -6,8 +6,8 @@
 
 #include "pagos_prueba.h"
 #include "platform/forms/formulario.h"
-#include "platform/forms/grilla.h"
 #include "voucher/cls_totales.h"
+#include "voucher/lineas_comprobante.h"
 
 namespace {
 
@@ -16,30 +16,20 @@ using prueba::Imp;
 
 class TotalizarConPantalla : public prueba::PruebaPagos {
  protected:
-  TotalizarConPantalla() : ventas("FrmMvTrakos") {
-    servicios = &ventas.AgregaGrilla("MSFlexGrid1");
-    articulos = &ventas.AgregaGrilla("MSFlexGrid2");
-    otros = &ventas.AgregaGrilla("MSFlexGrid3");
-    servicios->SetCols(24).SetRows(1);
-    articulos->SetCols(97).SetRows(1);
-    otros->SetCols(7).SetRows(1);
-  }
   // An articles line: code, price shown, price without VAT, quantity, rate.
   void Articulo(const char* codigo, const char* mostrado, const char* neto, const char* cantidad,
                 const char* tasa) {
-    const int f = articulos->Rows();
-    articulos->SetRows(f + 1);
-    for (auto [col, texto] : {std::pair<int, const char*>{0, codigo},
-                              {7, cantidad},
-                              {14, mostrado},
-                              {16, "0"},
-                              {17, neto},
-                              {33, tasa}})
-      articulos->SetTextMatrix(f, col, texto);
+    using namespace ColArticulos;
+    articulos.AgregaLinea({{IdArticulo, codigo},
+                           {Cantidad, cantidad},
+                           {Importe, mostrado},
+                           {Exento, "0"},
+                           {Importe_S_IVA, neto},
+                           {AlicIVA, tasa}});
   }
   void Totaliza(clsTotales& t) {
     bool manual = false;
-    t.Totalizar(servicios, articulos, otros, "   1", "A", false, false, false, true, "NOENVIADO",
+    t.Totalizar(&servicios, &articulos, &otros, "   1", "A", false, false, false, true, "NOENVIADO",
                 "", false, "", "", manual, "FC", "0001", false);
   }
   static AjustesTotales Ajustes() {
@@ -50,10 +40,9 @@ class TotalizarConPantalla : public prueba::PruebaPagos {
     return a;
   }
 
-  Formulario ventas;
-  Grilla* servicios = nullptr;
-  Grilla* articulos = nullptr;
-  Grilla* otros = nullptr;
+  LineasComprobante servicios = LineasComprobante::Servicios();
+  LineasComprobante articulos = LineasComprobante::Articulos();
+  LineasComprobante otros = LineasComprobante::OtrosConceptos();
 };
 
 TEST_F(TotalizarConPantalla, EfectivoYTarjetaAlTecladoQuedanParaGrabar) {
