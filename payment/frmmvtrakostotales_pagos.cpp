@@ -106,7 +106,9 @@ void FrmMvTrakosTotales::ObtieneTotales(bool& lerror) {
   Ctrl("TxtImporteRecargo").SetText(Fmt(resumen.recargo));
   Ctrl("TxtAnticipo").SetText(Fmt(resumen.anticipo));
   Tot_Retenciones();
-  Ctrl("LBLTOTAL").SetCaption("Total :   " + Fmt(ValorCampo(campo_total::TOTAL) + resumen.recargo));
+  // The amount to collect in the voucher's money (for a foreign currency,
+  // the total at the rate), with the card surcharges.
+  Ctrl("LBLTOTAL").SetCaption("Total :   " + Fmt(Caja("TxtTot_Debitos") + resumen.recargo));
   if (resumen.lineaDuplicada >= 0) {
     Prompt().MsgBox("Medios de pago incorrectos, verifique duplicados.",
                     msg::Critical | msg::OKOnly, "Aviso");

@@ -565,3 +565,80 @@ TEST_F(PantallaPagos, MayusEnterCambiaDeSolapa) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace columna_pago;
+
+class ChequesDeCompras : public prueba::PruebaPagos {};
+
+TEST_F(ChequesDeCompras, ChequePropioContraChequerasYFirmados) {
+  // An own cheque of Banco Nacion, series A 11, is already signed.
+  Ejecutar(
+      "INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, \"DEBE-HABER\", "
+      "IMPORTE, ChPropio, IdBanco, NROCOMPROBANTEBANCARIO) VALUES ('PG', '0001', '00000009', 'X', "
+      "1, '110801', 'H', 500, 1, '   1', 'A-11')");
+  FrmMvTrakosTotales& f = Venta("1000", true);
+  Paga("CHBN", "");
+  Grilla& g = f.MSFlexGrid2();
+  EXPECT_EQ(Celda(1, MP_Banco).substr(Celda(1, MP_Banco).find_first_not_of(' ')), "1")
+      << "the bank of the account";
+  g.SetRow(1);
+  g.SetTextMatrix(1, MP_Serie, "A");
+  Control& editor = f.Ctrl("txtEdit2");
+  f.TextPropiedades(editor, MP_Comprobante);
+  const struct {
+    const char* numero;
+    const char* mensaje;
+  } casos[] = {{"500", "El Numero informado no es valido, verifique el control de Chequeras"},
+               {"11", "El Numero de Cheque ya se encuentra registrado"},
+               {"1x", "Numero Comprobante: Se requiere un valor numerico"},
+               {"", "Numero Comprobante: Se requiere un valor"},
+               {"12", ""}};
+  for (const auto& c : casos) {
+    editor.SetText(c.numero);
+    // The chequebook check shows the enabled ranges first.
+    if (std::string(c.numero) == "500") operador.Responde(msg::OK, "Rangos Habilitados");
+    if (*c.mensaje) operador.Responde(msg::OK, c.mensaje);
+    f.CampoValida(editor);
+    EXPECT_EQ(f.HayError(), *c.mensaje != '\0') << c.numero;
+  }
+  // The same cheque on a second line names the first.
+  g.SetTextMatrix(1, MP_Comprobante, "12");
+  g.SetRows(3);
+  g.SetRow(2);
+  for (int col : {MP_Cuenta, MP_Banco, MP_Serie}) g.SetTextMatrix(2, col, g.TextMatrix(1, col));
+  f.TextPropiedades(editor, MP_Comprobante);
+  editor.SetText("12");
+  operador.Responde(msg::OK, "El Cheque Informado Ya fue Cargado en la Fila 1");
+  f.CampoValida(editor);
+  EXPECT_TRUE(f.HayError());
+}
+
+TEST_F(ChequesDeCompras, ChequeRecibidoSeBuscaEnCartera) {
+  FrmMvTrakosTotales& f = Venta("5000", true);
+  Paga("CH", "");
+  Grilla& g = f.MSFlexGrid2();
+  g.SetRow(1);
+  g.SetTextMatrix(1, MP_Banco, "11");
+  g.SetTextMatrix(1, MP_Serie, "0001");
+  Control& editor = f.Ctrl("txtEdit2");
+  f.TextPropiedades(editor, MP_Comprobante);
+  editor.SetText("00099999");
+  operador.Responde(msg::OK, "El Cheque Informado es Inexistente!!");
+  f.CampoValida(editor);
+  EXPECT_TRUE(f.HayError());
+  editor.SetText("00012345");
+  f.CampoValida(editor);
+  EXPECT_FALSE(f.HayError());
+  EXPECT_EQ(Celda(1, Banco), "BANCO PROVINCIA DE BUENOS AIRES");
+  EXPECT_EQ(prueba::Imp(Celda(1, MP_Importe).c_str()), prueba::Imp("5000"));
+  // In purchases a received cheque's amount, due date and clearing come
+  // from the portfolio: their cells do not open.
+  f.SetFocus(g);
+  g.SetCol(MP_Importe);
+  Teclea("1");
+  EXPECT_FALSE(f.Ctrl("txtEdit2").Visible());
+}
+
+}  // namespace
