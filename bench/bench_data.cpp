@@ -44,16 +44,23 @@ struct Base {
     Connection cnn;
     cnn.Open(Texto());
     cnn.Execute(
-        "CREATE TABLE ARTICULOS_BENCH (IDARTICULO VARCHAR(25) NOT NULL PRIMARY KEY, DESCRIPCION VARCHAR(100), "
-        "IDUNIDAD VARCHAR(4), PRECIO1 MONEY, PRECIO2 MONEY, EXENTO BIT, ALTA DATETIME, STOCK DECIMAL(18,4))");
-    cnn.Execute("CREATE TABLE MOVIMIENTOS_BENCH (ID INT IDENTITY(1,1), TC VARCHAR(4), IDCOMPROBANTE VARCHAR(13), "
-                "SECUENCIA INT, IDARTICULO VARCHAR(25), CANTIDAD DECIMAL(18,4), IMPORTE MONEY, FECHA DATETIME, "
-                "ESTADO INT DEFAULT 0)");
+        "CREATE TABLE ARTICULOS_BENCH (IDARTICULO VARCHAR(25) NOT NULL PRIMARY KEY, DESCRIPCION "
+        "VARCHAR(100), "
+        "IDUNIDAD VARCHAR(4), PRECIO1 MONEY, PRECIO2 MONEY, EXENTO BIT, ALTA DATETIME, STOCK "
+        "DECIMAL(18,4))");
+    cnn.Execute(
+        "CREATE TABLE MOVIMIENTOS_BENCH (ID INT IDENTITY(1,1), TC VARCHAR(4), IDCOMPROBANTE "
+        "VARCHAR(13), "
+        "SECUENCIA INT, IDARTICULO VARCHAR(25), CANTIDAD DECIMAL(18,4), IMPORTE MONEY, FECHA "
+        "DATETIME, "
+        "ESTADO INT DEFAULT 0)");
     sqlite3* db = static_cast<SqliteBackend*>(cnn.Motor())->Manejador();
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO ARTICULOS_BENCH VALUES (?1, ?2, 'UN', ?3, ?4, 0, '2026-12-14 00:00:00', 10)", -1,
-                       &st, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "INSERT INTO ARTICULOS_BENCH VALUES (?1, ?2, 'UN', ?3, ?4, 0, '2026-12-14 00:00:00', 10)",
+        -1, &st, nullptr);
     for (int i = 0; i < kFilas; ++i) {
       const std::string codigo = Codigo(i);
       const std::string descripcion = "Artículo número " + std::to_string(i);
@@ -89,12 +96,13 @@ std::string Lote(int vuelta) {
   std::string s = "BEGIN TRANSACTION \r\r";
   const std::string cpte = "0001" + std::to_string(10000000 + vuelta).substr(0, 8) + "B";
   for (int i = 0; i < 200; ++i)
-    s += "\rINSERT INTO MOVIMIENTOS_BENCH (TC,IDCOMPROBANTE,SECUENCIA,IDARTICULO,CANTIDAD,IMPORTE,FECHA) VALUES ('FC  ','" +
-         cpte + "'," + std::to_string(i) + ",'" + Base::Codigo(i) + "'," + std::to_string(i % 7 + 1) + "," +
-         std::to_string(100 + i) + ".5,'14/12/2026 10:30')";
+    s += "\rINSERT INTO MOVIMIENTOS_BENCH "
+         "(TC,IDCOMPROBANTE,SECUENCIA,IDARTICULO,CANTIDAD,IMPORTE,FECHA) VALUES ('FC  ','" +
+         cpte + "'," + std::to_string(i) + ",'" + Base::Codigo(i) + "'," +
+         std::to_string(i % 7 + 1) + "," + std::to_string(100 + i) + ".5,'14/12/2026 10:30')";
   for (int i = 0; i < 100; ++i)
-    s += "\rUPDATE ARTICULOS_BENCH SET STOCK = STOCK - " + std::to_string(i % 7 + 1) + " WHERE IDARTICULO = '" +
-         Base::Codigo(vuelta * 100 + i) + "'";
+    s += "\rUPDATE ARTICULOS_BENCH SET STOCK = STOCK - " + std::to_string(i % 7 + 1) +
+         " WHERE IDARTICULO = '" + Base::Codigo(vuelta * 100 + i) + "'";
   return s + "\r";
 }
 
@@ -115,10 +123,12 @@ void GrabacionSqliteDirecto(benchmark::State& state) {
   sqlite3* db = static_cast<SqliteBackend*>(cnn.Motor())->Manejador();
   sqlite3_stmt *ins = nullptr, *upd = nullptr;
   sqlite3_prepare_v2(db,
-                     "INSERT INTO MOVIMIENTOS_BENCH (TC,IDCOMPROBANTE,SECUENCIA,IDARTICULO,CANTIDAD,IMPORTE,FECHA) "
+                     "INSERT INTO MOVIMIENTOS_BENCH "
+                     "(TC,IDCOMPROBANTE,SECUENCIA,IDARTICULO,CANTIDAD,IMPORTE,FECHA) "
                      "VALUES (?1,?2,?3,?4,?5,?6,?7)",
                      -1, &ins, nullptr);
-  sqlite3_prepare_v2(db, "UPDATE ARTICULOS_BENCH SET STOCK = STOCK - ?1 WHERE IDARTICULO = ?2", -1, &upd, nullptr);
+  sqlite3_prepare_v2(db, "UPDATE ARTICULOS_BENCH SET STOCK = STOCK - ?1 WHERE IDARTICULO = ?2", -1,
+                     &upd, nullptr);
   int vuelta = 0;
   for (auto _ : state) {
     ++vuelta;
@@ -161,7 +171,9 @@ void BusquedaPorElBackend(benchmark::State& state) {
     const std::string sql = "SELECT * FROM ARTICULOS_BENCH  with(nolock)  WHERE IDARTICULO = '" +
                             Base::Codigo(static_cast<int>(azar() % kFilas)) + "'";
     Recordset rs = cnn.Execute(sql);
-    if (!rs.Eof()) suma += rs("PRECIO1").Value().ComoDoble() + static_cast<double>(rs("DESCRIPCION").Value().ComoTexto().size());
+    if (!rs.Eof())
+      suma += rs("PRECIO1").Value().ComoDoble() +
+              static_cast<double>(rs("DESCRIPCION").Value().ComoTexto().size());
   }
   benchmark::DoNotOptimize(suma);
 }
@@ -181,8 +193,10 @@ void BusquedaSqliteDirecto(benchmark::State& state) {
     if (sqlite3_step(st) == SQLITE_ROW) {
       // Read every column, as a recordset does.
       for (int c = 0; c < sqlite3_column_count(st); ++c) {
-        if (sqlite3_column_type(st, c) == SQLITE_TEXT) suma += sqlite3_column_bytes(st, c);
-        else suma += sqlite3_column_double(st, c);
+        if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+          suma += sqlite3_column_bytes(st, c);
+        else
+          suma += sqlite3_column_double(st, c);
       }
     }
     sqlite3_reset(st);
@@ -200,7 +214,8 @@ void TraduccionDesdeLaCache(benchmark::State& state) {
   InterpreteSql interprete(motor);
   AnalisisSql a;
   const std::string sql =
-      "SELECT TOP 1  * FROM V_MV_CPTEACCIONES with(nolock)  WHERE LTRIM(RTRIM(IdComprobante)) ='000100000123B' "
+      "SELECT TOP 1  * FROM V_MV_CPTEACCIONES with(nolock)  WHERE LTRIM(RTRIM(IdComprobante)) "
+      "='000100000123B' "
       "AND TC = 'FC  ' AND Tipo_accion = 'IN'";
   interprete.Traducir(sql, a);
   for (auto _ : state) benchmark::DoNotOptimize(interprete.Traducir(sql, a));
@@ -215,10 +230,14 @@ int main(int argc, char** argv) {
   ReporteTiempos reporte;
   benchmark::RunSpecifiedBenchmarks(&reporte);
   auto relacion = [&](const char* a, const char* b) { return reporte.Relacion(a, b); };
-  std::printf("\n(a) grabación de 300 sentencias, backend / SQLite directo: %.2fx (objetivo: 2x como máximo)\n",
-              relacion("GrabacionPorElBackend", "GrabacionSqliteDirecto"));
-  std::printf("(b) búsqueda por código en %d filas, backend / SQLite directo: %.2fx (objetivo: 3x como máximo)\n",
-              kFilas, relacion("BusquedaPorElBackend", "BusquedaSqliteDirecto"));
+  std::printf(
+      "\n(a) grabación de 300 sentencias, backend / SQLite directo: %.2fx (objetivo: 2x como "
+      "máximo)\n",
+      relacion("GrabacionPorElBackend", "GrabacionSqliteDirecto"));
+  std::printf(
+      "(b) búsqueda por código en %d filas, backend / SQLite directo: %.2fx (objetivo: 3x como "
+      "máximo)\n",
+      kFilas, relacion("BusquedaPorElBackend", "BusquedaSqliteDirecto"));
   std::printf("(c) traducción desde la caché: %.2f µs (objetivo: menos de 2 µs)\n",
               reporte.Us("TraduccionDesdeLaCache"));
   benchmark::Shutdown();

@@ -58,7 +58,8 @@ std::string Etiqueta(int i, int gramos) {
 
 struct Base {
   Base() {
-    archivo = (std::filesystem::temp_directory_path() / ("pdv_bench_lookup_" + std::to_string(getpid()) + ".db"))
+    archivo = (std::filesystem::temp_directory_path() /
+               ("pdv_bench_lookup_" + std::to_string(getpid()) + ".db"))
                   .string();
     std::filesystem::remove(archivo);
     std::string error;
@@ -70,12 +71,14 @@ struct Base {
     sqlite3_open(archivo.c_str(), &db);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, PRECIO1, codigobarra, "
-                       "idTipo, IdFamilia, PUNTOPEDIDO) VALUES (?1, ?2, ?3, ?4, ?5, '   1', '0101', 0)",
-                       -1, &st, nullptr);
-    static const char* kNombres[] = {"YERBA MATE", "ACEITE GIRASOL", "HARINA 000", "FIDEOS SPAGHETTI",
-                                     "GASEOSA COLA", "QUESO CREMOSO", "JAMON COCIDO", "DETERGENTE LIMON"};
+    sqlite3_prepare_v2(
+        db,
+        "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, PRECIO1, codigobarra, "
+        "idTipo, IdFamilia, PUNTOPEDIDO) VALUES (?1, ?2, ?3, ?4, ?5, '   1', '0101', 0)",
+        -1, &st, nullptr);
+    static const char* kNombres[] = {"YERBA MATE",       "ACEITE GIRASOL",  "HARINA 000",
+                                     "FIDEOS SPAGHETTI", "GASEOSA COLA",    "QUESO CREMOSO",
+                                     "JAMON COCIDO",     "DETERGENTE LIMON"};
     for (int i = 1; i <= kArticulos; ++i) {
       const std::string clave = Clave(i), barra = gUtil().CompletaCodigo(Barra(i), 25);
       const std::string desc = std::string(kNombres[i % 8]) + " " + std::to_string(i);
@@ -125,7 +128,8 @@ double LeeFila(sqlite3_stmt* st) {
   double suma = 0;
   if (sqlite3_step(st) == SQLITE_ROW)
     for (int c = 0; c < sqlite3_column_count(st); ++c)
-      suma += sqlite3_column_type(st, c) == SQLITE_TEXT ? sqlite3_column_bytes(st, c) : sqlite3_column_double(st, c);
+      suma += sqlite3_column_type(st, c) == SQLITE_TEXT ? sqlite3_column_bytes(st, c)
+                                                        : sqlite3_column_double(st, c);
   sqlite3_reset(st);
   return suma;
 }
@@ -135,7 +139,8 @@ template <class F>
 void Directo(benchmark::State& state, const char* columna, F codigo) {
   LaBase();
   sqlite3_stmt* st = nullptr;
-  const std::string sql = std::string("SELECT *, IDUNIDAD AS UDBASE FROM V_MA_ARTICULOS WHERE ") + columna + " = ?1";
+  const std::string sql =
+      std::string("SELECT *, IDUNIDAD AS UDBASE FROM V_MA_ARTICULOS WHERE ") + columna + " = ?1";
   sqlite3_prepare_v2(Manejador(), sql.c_str(), -1, &st, nullptr);
   std::mt19937 azar(7);
   double suma = 0;
@@ -161,8 +166,8 @@ bool Resuelve(std::string texto, Recordset& rs, double& cantidad, bool porBarra 
   TipoImporte precio;
   int16_t aviso = 0;
   cantidad = 0;
-  return ModGlobalConsultas::BuscaArticuloCodigo(texto, rs, true, porBarra, descripcion, {}, unidad, {}, cantidad,
-                                                 precio, lote, {}, aviso);
+  return ModGlobalConsultas::BuscaArticuloCodigo(texto, rs, true, porBarra, descripcion, {}, unidad,
+                                                 {}, cantidad, precio, lote, {}, aviso);
 }
 
 // Resolves the texts `texto` gives; `bien` tells a right answer.
@@ -174,18 +179,21 @@ void Resolucion(benchmark::State& state, bool porBarra, T texto, B bien) {
   double cantidad = 0;
   int correctas = 0;
   for (auto _ : state) correctas += Resuelve(texto(azar), rs, cantidad, porBarra) && bien(cantidad);
-  if (correctas != static_cast<int>(state.iterations())) state.SkipWithError("un código no se resolvió bien");
+  if (correctas != static_cast<int>(state.iterations()))
+    state.SkipWithError("un código no se resolvió bien");
 }
 
 void ResuelveBarra(benchmark::State& state) {
   Resolucion(
-      state, true, [](std::mt19937& azar) { return Barra(static_cast<int>(azar() % kArticulos) + 1); },
+      state, true,
+      [](std::mt19937& azar) { return Barra(static_cast<int>(azar() % kArticulos) + 1); },
       [](double) { return true; });
 }
 BENCHMARK(ResuelveBarra)->Unit(benchmark::kMicrosecond);
 
 void DirectoPorClave(benchmark::State& state) {
-  Directo(state, "IDARTICULO", [](std::mt19937& azar) { return Clave(static_cast<int>(azar() % 90000) + 10000); });
+  Directo(state, "IDARTICULO",
+          [](std::mt19937& azar) { return Clave(static_cast<int>(azar() % 90000) + 10000); });
 }
 BENCHMARK(DirectoPorClave)->Unit(benchmark::kMicrosecond);
 
@@ -216,15 +224,17 @@ struct Peor {
 // One keystroke: the text of the first search box grows by one character
 // and the window finds the first row that begins with it.
 void Teclea(benchmark::State& state, Lib_FrmCons3& ventana, Peor& peor) {
-  static const std::string kTextos[] = {"Y", "YE", "YER", "YERB", "YERBA", "YERBA ", "YERBA M", "Q", "QU", "QUESO",
-                                        "J", "JAMON C", "ZZ", "D", "DETERGENTE LIMON 99"};
+  static const std::string kTextos[] = {"Y",      "YE",      "YER", "YERB", "YERBA",
+                                        "YERBA ", "YERBA M", "Q",   "QU",   "QUESO",
+                                        "J",      "JAMON C", "ZZ",  "D",    "DETERGENTE LIMON 99"};
   size_t n = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     const double c0 = MsDeCpu();
     ventana.CmbSearch(0).SetText(kTextos[n++ % std::size(kTextos)]);
     const double cpu = MsDeCpu() - c0;
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     peor.reloj = std::max(peor.reloj, ms);
     peor.cpu = std::max(peor.cpu, cpu);
   }
@@ -264,16 +274,23 @@ int main(int argc, char** argv) {
   ReporteTiempos reporte;
   benchmark::RunSpecifiedBenchmarks(&reporte);
   auto razon = [&](const char* a, const char* b) { return reporte.Relacion(a, b); };
-  std::printf("Código de barras escaneado -> artículo: %.2fx una búsqueda SQLite preparada (objetivo <= 3x)\n",
-              razon("ResuelveBarra", "DirectoPorBarra"));
-  std::printf("Etiqueta de balanza -> artículo y peso: %.2fx una búsqueda SQLite preparada (objetivo <= 3x)\n",
-              razon("ResuelveEtiqueta/0", "DirectoPorClave"));
+  std::printf(
+      "Código de barras escaneado -> artículo: %.2fx una búsqueda SQLite preparada (objetivo <= "
+      "3x)\n",
+      razon("ResuelveBarra", "DirectoPorBarra"));
+  std::printf(
+      "Etiqueta de balanza -> artículo y peso: %.2fx una búsqueda SQLite preparada (objetivo <= "
+      "3x)\n",
+      razon("ResuelveEtiqueta/0", "DirectoPorClave"));
   std::printf("Etiqueta de balanza con la casilla Cod.Barra marcada: %.2fx (objetivo <= 3x)\n",
               razon("ResuelveEtiqueta/1", "DirectoPorClave"));
-  std::printf("Búsqueda al teclear (consulta de 1000 filas): peor tecla %.3f ms, %.3f ms de CPU (objetivo < 20 ms)\n",
-              g_peor_top.reloj, g_peor_top.cpu);
   std::printf(
-      "Búsqueda al teclear (catálogo entero de %d filas): peor tecla %.3f ms, %.3f ms de CPU (objetivo < 20 ms)\n",
+      "Búsqueda al teclear (consulta de 1000 filas): peor tecla %.3f ms, %.3f ms de CPU (objetivo "
+      "< 20 ms)\n",
+      g_peor_top.reloj, g_peor_top.cpu);
+  std::printf(
+      "Búsqueda al teclear (catálogo entero de %d filas): peor tecla %.3f ms, %.3f ms de CPU "
+      "(objetivo < 20 ms)\n",
       kArticulos, g_peor_todo.reloj, g_peor_todo.cpu);
   benchmark::Shutdown();
   return 0;

@@ -7,14 +7,13 @@
 // Both read the demo settings from a SQLite database through the session's
 // main connection, as the program does.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "bench/base_temporal.h"
 #include "data/db_dll.h"
-#include "data/schema_builder.h"
 #include "payment/frmmvtrakostotales.h"
 #include "platform/forms/host_sin_pantalla.h"
 #include "session/globales.h"
@@ -28,15 +27,7 @@ constexpr int kLineas = 500;
 // The demo database with gDB open on it.
 struct Base {
   Base() {
-    archivo = (std::filesystem::temp_directory_path() /
-               ("pdv_bench_payment_" + std::to_string(getpid()) + ".db"))
-                  .string();
-    std::filesystem::remove(archivo);
-    std::string error;
-    if (!SchemaBuilder().Crear(archivo, true, error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      std::exit(1);
-    }
+    archivo = CreaBaseTemporal("payment");
     DB_Dll& db = gDB();
     db.gProveedor = DB_Dll::pSQLOLEDB();
     db.gServidor = "";

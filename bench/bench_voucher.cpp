@@ -5,7 +5,6 @@
 //     screen's walk of the articles grid): target under 20 ms.
 // Each prints its CPU time per run after the benchmark table.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -13,8 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "bench/base_temporal.h"
 #include "data/connection.h"
-#include "data/schema_builder.h"
 #include "platform/forms/control.h"
 #include "platform/forms/formulario.h"
 #include "platform/forms/grilla.h"
@@ -29,15 +28,7 @@ constexpr int kLineas = 500;
 
 struct Base {
   Base() {
-    archivo = (std::filesystem::temp_directory_path() /
-               ("pdv_bench_voucher_" + std::to_string(getpid()) + ".db"))
-                  .string();
-    std::filesystem::remove(archivo);
-    std::string error;
-    if (!SchemaBuilder().Crear(archivo, true, error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      std::exit(1);
-    }
+    archivo = CreaBaseTemporal("voucher");
     cnn.Open("Provider=SQLite;Data Source=" + archivo);
     cnn.BeginTrans();
     for (int i = 0; i < kLineas; ++i) {
@@ -46,8 +37,8 @@ struct Base {
                   "', 'UN', " + std::to_string(100 + i) + ")");
       cnn.Execute(
           "INSERT INTO VT_MA_PRECIOS_ARTICULOS (IDLISTA, TIPOLISTA, IDARTICULO, PRECIO1, coniva) "
-          "VALUES ('   1', 'V', '" + cod + "', " + std::to_string(121 + i) + ".37, " +
-          std::to_string(i % 2) + ")");
+          "VALUES ('   1', 'V', '" +
+          cod + "', " + std::to_string(121 + i) + ".37, " + std::to_string(i % 2) + ")");
     }
     cnn.CommitTrans();
   }
@@ -98,10 +89,14 @@ struct Form {
     form.Agrega(TipoControl::TextBox, "txtEdit2");
     form.Agrega(TipoControl::TextBox, "TxtEdit");
     int n = 0;
-    for (auto [campo, valor] :
-         {std::pair{"CONDICIONIVA", "5"}, {"ClasePr", "1"}, {"IdLista", "1"},
-          {"fecha", "14/12/2026"}, {"PorcRecargo", "0"}, {"LETRA", "B"},
-          {"RETIBR_IDRetencion", "2"}, {"RETIVA_IDRetencion", "1"}})
+    for (auto [campo, valor] : {std::pair{"CONDICIONIVA", "5"},
+                                {"ClasePr", "1"},
+                                {"IdLista", "1"},
+                                {"fecha", "14/12/2026"},
+                                {"PorcRecargo", "0"},
+                                {"LETRA", "B"},
+                                {"RETIBR_IDRetencion", "2"},
+                                {"RETIVA_IDRetencion", "1"}})
       form.AgregaElemento(TipoControl::TextBox, "txtfields", n++)
           .SetDataField(campo)
           .SetText(valor);
@@ -126,9 +121,9 @@ void BM_Totalizar500(benchmark::State& state) {
   clsTotales t(Ajustes(), Servicios());
   Grilla& a = f.form.Grid("MSFlexGrid2");
   for (auto _ : state) {
-    TipoImporte total = t.ObtieneImporte(&f.form.Grid("MSFlexGrid1"), &a,
-                                         &f.form.Grid("MSFlexGrid3"), "1", "A", "2", "1", false,
-                                         false, false);
+    TipoImporte total =
+        t.ObtieneImporte(&f.form.Grid("MSFlexGrid1"), &a, &f.form.Grid("MSFlexGrid3"), "1", "A",
+                         "2", "1", false, false, false);
     benchmark::DoNotOptimize(total);
   }
 }
@@ -160,11 +155,10 @@ class Informe : public benchmark::ConsoleReporter {
     for (const Run& r : runs) {
       // With repetitions, the median stands for the benchmark.
       if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      double cpu_ms = r.GetAdjustedCPUTime() *
-                      (r.time_unit == benchmark::kMicrosecond   ? 1e-3
-                       : r.time_unit == benchmark::kMillisecond ? 1.0
-                       : r.time_unit == benchmark::kNanosecond  ? 1e-6
-                                                                : 1e3);
+      double cpu_ms = r.GetAdjustedCPUTime() * (r.time_unit == benchmark::kMicrosecond   ? 1e-3
+                                                : r.time_unit == benchmark::kMillisecond ? 1.0
+                                                : r.time_unit == benchmark::kNanosecond  ? 1e-6
+                                                                                         : 1e3);
       if (r.benchmark_name().find("Totalizar") != std::string::npos) g_cpu_totalizar = cpu_ms;
       if (r.benchmark_name().find("Repreciar") != std::string::npos) g_cpu_repreciar = cpu_ms;
     }

@@ -14,6 +14,31 @@ TipoImporte Porcentaje(TipoImporte importe, double porcentaje) {
 }
 std::string Plano(double v) { return Regional::TextoDoble(v); }
 
+// A net less the discounts per kind: each kind's net times its percentage
+// (services, articles, other concepts), taken while the net is not 0.
+TipoImporte MenosDescuentosPorTipo(TipoImporte neto, const RegistroTotales& r,
+                                   TipoImporte servicios, TipoImporte articulos,
+                                   TipoImporte otros) {
+  const std::pair<TipoImporte, double> porTipo[3] = {
+      {servicios, r.pDescuento1}, {articulos, r.pDescuento2}, {otros, r.pDescuento3}};
+  for (const auto& [base, pct] : porTipo) {
+    if (pct != 0 && neto != 0) neto -= Porcentaje(base, pct);
+  }
+  return neto;
+}
+
+// Takes what it can of the remaining advance off a net (never below 0).
+void TomaAnticipo(TipoImporte& neto, TipoImporte& anticipo) {
+  if (neto == 0 || anticipo == 0) return;
+  if (neto >= anticipo) {
+    neto -= anticipo;
+    anticipo = TipoImporte();
+  } else {
+    anticipo -= neto;
+    neto = TipoImporte();
+  }
+}
+
 }  // namespace
 
 CalculoTotales::CalculoTotales(Variant decimales) : decimales_(std::move(decimales)) {}
@@ -113,12 +138,8 @@ void CalculoTotales::Calcula(RegistroTotales& r, EstadoTotales& e, bool calcular
   TipoImporte n = r.pNetoGravado;
   TipoImporte netos[3] = {r.pNetoGravado1, r.pNetoGravado2, r.pNetoGravado3};
   if (!r.pTotalManual) {
-    const std::pair<TipoImporte, double> porTipo[3] = {{r.pNetoGravadoServicios, r.pDescuento1},
-                                                       {r.pNetoGravadoInsumos, r.pDescuento2},
-                                                       {r.pNetoGravadoOtrosC, r.pDescuento3}};
-    for (const auto& [neto, pct] : porTipo) {
-      if (pct != 0 && n != 0) n -= Porcentaje(neto, pct);
-    }
+    n = MenosDescuentosPorTipo(n, r, r.pNetoGravadoServicios, r.pNetoGravadoInsumos,
+                               r.pNetoGravadoOtrosC);
     const TipoImporte bases[3] = {r.pNetoGravado1, r.pNetoGravado2, r.pNetoGravado3};
     for (int k = 0; k < 3; ++k) {
       for (double pct : {r.pDescuento1, r.pDescuento2, r.pDescuento3}) {
@@ -129,15 +150,7 @@ void CalculoTotales::Calcula(RegistroTotales& r, EstadoTotales& e, bool calcular
     for (TipoImporte& neto : netos) {
       if (neto != 0) neto -= Porcentaje(neto, r.pDescuento);
     }
-    if (n != 0 && anticipo != 0) {
-      if (n >= anticipo) {
-        n -= anticipo;
-        anticipo = TipoImporte();
-      } else {
-        anticipo -= n;
-        n = TipoImporte();
-      }
-    }
+    TomaAnticipo(n, anticipo);
   }
   t.campos[NetoGravado] = Formateado(n);
   r.pNetoGravado1CDto = netos[0];
@@ -145,25 +158,10 @@ void CalculoTotales::Calcula(RegistroTotales& r, EstadoTotales& e, bool calcular
   r.pNetoGravado3CDto = netos[2];
 
   // ---- Net not taxed; what the net taxed left of the advance comes off it.
-  TipoImporte u = r.pNetoNoGravado;
-  {
-    const std::pair<TipoImporte, double> porTipo[3] = {{r.pNetoNOGravadoServicios, r.pDescuento1},
-                                                       {r.pNetoNOGravadoInsumos, r.pDescuento2},
-                                                       {r.pNetoNOGravadoOtrosC, r.pDescuento3}};
-    for (const auto& [neto, pct] : porTipo) {
-      if (pct != 0 && u != 0) u -= Porcentaje(neto, pct);
-    }
-    u -= Porcentaje(u, r.pDescuento);
-    if (u != 0 && anticipo != 0) {
-      if (u >= anticipo) {
-        u -= anticipo;
-        anticipo = TipoImporte();
-      } else {
-        anticipo -= u;
-        u = TipoImporte();
-      }
-    }
-  }
+  TipoImporte u = MenosDescuentosPorTipo(r.pNetoNoGravado, r, r.pNetoNOGravadoServicios,
+                                         r.pNetoNOGravadoInsumos, r.pNetoNOGravadoOtrosC);
+  u -= Porcentaje(u, r.pDescuento);
+  TomaAnticipo(u, anticipo);
   t.campos[NetoNoGravado] = Formateado(u);
 
   // ---- VAT of the four rates. For an ordinary sale it is always worked
