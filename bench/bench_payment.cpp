@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bench/base_temporal.h"
+#include "bench/reporte_tiempos.h"
 #include "data/db_dll.h"
 #include "payment/frmmvtrakostotales.h"
 #include "platform/forms/host_sin_pantalla.h"
@@ -107,38 +108,23 @@ void BM_SoloTotales500(benchmark::State& state) {
 BENCHMARK(BM_PantallaTotales500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SoloTotales500)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's CPU time per run (the median with repetitions).
-class Informe : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      const double ms = r.GetAdjustedCPUTime() * (r.time_unit == benchmark::kMillisecond   ? 1.0
-                                                  : r.time_unit == benchmark::kMicrosecond ? 1e-3
-                                                                                           : 1e-6);
-      if (r.benchmark_name().find("Pantalla") != std::string::npos) pantalla = ms;
-      if (r.benchmark_name().find("Solo") != std::string::npos) solo = ms;
-    }
-  }
-  double pantalla = 0, solo = 0;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   Base base;
-  Informe informe;
-  benchmark::RunSpecifiedBenchmarks(&informe);
+  ReporteTiempos reporte;
+  benchmark::RunSpecifiedBenchmarks(&reporte);
+  const double pantalla = reporte.CpuMs("BM_PantallaTotales500");
+  const double solo = reporte.CpuMs("BM_SoloTotales500");
   std::printf(
       "Pantalla de totales de un comprobante de %d líneas, aceptada con un pago en efectivo: "
       "%.3f ms de CPU (objetivo < 50 ms)\n",
-      kLineas, informe.pantalla);
-  if (informe.solo > 0)
+      kLineas, pantalla);
+  if (solo > 0)
     std::printf(
         "Totales solos del mismo comprobante: %.3f ms de CPU; la pantalla cuesta %.1f veces\n",
-        informe.solo, informe.pantalla / informe.solo);
+        solo, pantalla / solo);
   benchmark::Shutdown();
   return 0;
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bench/base_temporal.h"
+#include "bench/reporte_tiempos.h"
 #include "data/connection.h"
 #include "platform/forms/control.h"
 #include "platform/forms/formulario.h"
@@ -114,8 +115,6 @@ ServiciosTotales Servicios() {
   return s;
 }
 
-double g_cpu_totalizar = 0, g_cpu_repreciar = 0;
-
 void BM_Totalizar500(benchmark::State& state) {
   Form f;
   clsTotales t(Ajustes(), Servicios());
@@ -147,35 +146,17 @@ void BM_Repreciar500(benchmark::State& state) {
 BENCHMARK(BM_Totalizar500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Repreciar500)->Unit(benchmark::kMillisecond);
 
-// Prints each benchmark's CPU time per run once the table is done.
-class Informe : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      // With repetitions, the median stands for the benchmark.
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      double cpu_ms = r.GetAdjustedCPUTime() * (r.time_unit == benchmark::kMicrosecond   ? 1e-3
-                                                : r.time_unit == benchmark::kMillisecond ? 1.0
-                                                : r.time_unit == benchmark::kNanosecond  ? 1e-6
-                                                                                         : 1e3);
-      if (r.benchmark_name().find("Totalizar") != std::string::npos) g_cpu_totalizar = cpu_ms;
-      if (r.benchmark_name().find("Repreciar") != std::string::npos) g_cpu_repreciar = cpu_ms;
-    }
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   LaBase();
-  Informe informe;
-  benchmark::RunSpecifiedBenchmarks(&informe);
+  ReporteTiempos reporte;
+  benchmark::RunSpecifiedBenchmarks(&reporte);
   std::printf("Totalizar un comprobante de %d líneas: %.3f ms de CPU (objetivo < 1 ms)\n", kLineas,
-              g_cpu_totalizar);
+              reporte.CpuMs("BM_Totalizar500"));
   std::printf("Repreciar %d líneas desde la lista en SQLite: %.3f ms de CPU (objetivo < 20 ms)\n",
-              kLineas, g_cpu_repreciar);
+              kLineas, reporte.CpuMs("BM_Repreciar500"));
   benchmark::Shutdown();
   return 0;
 }

@@ -1,6 +1,8 @@
 // The console reporter of the benchmark programs, which also keeps each
-// benchmark's real time by name so that a program can print the ratios its
-// targets are stated in (ours against raw SQLite, and the like).
+// benchmark's real and CPU time by name so that a program can print its
+// targets and the ratios they are stated in (ours against raw SQLite, a
+// screen against its computation alone...). With repetitions, the median
+// stands for the benchmark.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -12,7 +14,13 @@
 class ReporteTiempos : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs) ns_[r.benchmark_name()] = r.GetAdjustedRealTime() * Factor(r.time_unit);
+    for (const auto& r : runs) {
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+      const std::string nombre =
+          r.run_type == Run::RT_Aggregate ? r.run_name.str() : r.benchmark_name();
+      ns_[nombre] = r.GetAdjustedRealTime() * Factor(r.time_unit);
+      cpu_ns_[nombre] = r.GetAdjustedCPUTime() * Factor(r.time_unit);
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   // Real time of one benchmark in nanoseconds; 0 when it did not run.
@@ -21,6 +29,11 @@ class ReporteTiempos : public benchmark::ConsoleReporter {
     return it == ns_.end() ? 0.0 : it->second;
   }
   double Us(const std::string& nombre) const { return Ns(nombre) / 1e3; }
+  // CPU time of one benchmark in milliseconds; 0 when it did not run.
+  double CpuMs(const std::string& nombre) const {
+    auto it = cpu_ns_.find(nombre);
+    return it == cpu_ns_.end() ? 0.0 : it->second / 1e6;
+  }
   // Time of `a` over time of `b`; 0 when either did not run.
   double Relacion(const std::string& a, const std::string& b) const {
     return Ns(a) > 0 && Ns(b) > 0 ? Ns(a) / Ns(b) : 0.0;
@@ -29,11 +42,16 @@ class ReporteTiempos : public benchmark::ConsoleReporter {
  private:
   static double Factor(benchmark::TimeUnit u) {
     switch (u) {
-      case benchmark::kSecond: return 1e9;
-      case benchmark::kMillisecond: return 1e6;
-      case benchmark::kMicrosecond: return 1e3;
-      default: return 1;
+      case benchmark::kSecond:
+        return 1e9;
+      case benchmark::kMillisecond:
+        return 1e6;
+      case benchmark::kMicrosecond:
+        return 1e3;
+      default:
+        return 1;
     }
   }
   std::map<std::string, double> ns_;
+  std::map<std::string, double> cpu_ns_;
 };
