@@ -420,7 +420,13 @@ void FrmMvTrakosTotales::ConstruyeSolapaPagos() {
     mCampoActivo = editor_;
     gControles().FiltraTecla(*editor_, k);
   };
-  Ctrl("CmdConsulta").Click = [this] { CmdConsultar(); };
+  Ctrl("CmdConsulta").Click = [this] {
+    // As with F5, a look-up that fails leaves the screen as it was.
+    try {
+      CmdConsultar();
+    } catch (const ErrorEjecucion&) {
+    }
+  };
   Ctrl("CmdCorrigeTJ").Click = [this] { CorrigeTarjeta(); };
   Ctrl("Timer1").Timer = [this] { TickLector(); };
 }

@@ -268,7 +268,9 @@ void FrmMvTrakosTotales::CmdConsultar() {
     if (c.Valores && !c.Valores->empty()) banco = c.Valores->at(0).ComoTexto();
     AgregaCheque(banco, numero);
     if (!Recorta(numero).empty()) {
-      control.SetText(grilla_->TextMatrix(grilla_->Row(), MP_Cuenta));
+      // The cell keeps the series the portfolio's cheque gave it when the
+      // editor writes its text back.
+      control.SetText(grilla_->TextMatrix(grilla_->Row(), MP_Serie));
       int k = tecla::Down;
       EditorKeyDown(k, 0);
       k = tecla::Insert;
@@ -281,6 +283,10 @@ void FrmMvTrakosTotales::CmdConsultar() {
     c.ConsultaSearch("SELECT DESCRIPCION,IDBANCO FROM V_TA_BANCOS ORDER BY DESCRIPCION");
     valor = Recorta(c.ValorDevuelto.ComoTexto());
     control.SetText(valor);
+  } else if (Igual(tag, "FECHA")) {
+    // The due date: the date box of the utility library, the cell's text offered.
+    std::string fecha = Recorta(control.Text());
+    if (gUtil().PideFecha(fecha)) control.SetText(fecha);
   } else {
     std::string tabla = tag, campos, devuelto, segunda;
     Def_QConsulta::ConsultaTabla(tabla, campos, devuelto, segunda, false, "");

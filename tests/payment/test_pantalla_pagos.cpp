@@ -351,6 +351,19 @@ TEST_F(PantallaPagos, ChequeConVencimientoAnteriorAlComprobante) {
   EXPECT_EQ(g.Col(), MP_Importe);
 }
 
+TEST_F(PantallaPagos, F5EnElVencimientoPideLaFecha) {
+  FrmMvTrakosTotales& f = Venta("100");
+  Paga("CH", "100");
+  Grilla& g = f.MSFlexGrid2();
+  f.SetFocus(g);
+  g.SetRow(1);
+  g.SetCol(MP_Vencimiento);
+  operador.RespondeTexto("20/03/2024", "Ingrese la fecha");
+  Tecla(tecla::F5);
+  EXPECT_EQ(Celda(1, MP_Vencimiento), "20/03/2024");
+  EXPECT_EQ(g.Col(), MP_Importe);
+}
+
 TEST_F(PantallaPagos, ChequeSinBancoNiVencimientoNoSeAcepta) {
   FrmMvTrakosTotales& f = Venta("100");
   Paga("CH", "100");
