@@ -111,7 +111,8 @@ void CalculoTotales::Calcula(RegistroTotales& r, EstadoTotales& e, bool calcular
   TipoImporte anticipo = r.pImporteFCAnticipo;
 
   // ---- Discounts and subtotal.
-  if (r.pEsProveedores && e.mUsaMultiplesDescuentosCompras) {
+  const bool multiples = r.pEsProveedores && e.mUsaMultiplesDescuentosCompras;
+  if (multiples) {
     DescuentosMultiples(r, e, t);
     if (r.PorcMDescuento1 + r.PorcMDescuento2 + r.PorcMDescuento3 + r.PorcMDescuento4 +
             r.PorcMDescuento5 >
@@ -137,10 +138,19 @@ void CalculoTotales::Calcula(RegistroTotales& r, EstadoTotales& e, bool calcular
   // ---- Net taxed after the discounts and the advance, in total and per rate.
   TipoImporte n = r.pNetoGravado;
   TipoImporte netos[3] = {r.pNetoGravado1, r.pNetoGravado2, r.pNetoGravado3};
+  if (multiples) {
+    // The cascaded discounts of a purchase lower the net of each rate as
+    // they lower the net taxed, so the VAT is worked out on what is paid.
+    for (TipoImporte& neto : netos) {
+      for (double pct : {r.PorcMDescuento1, r.PorcMDescuento2, r.PorcMDescuento3, r.PorcMDescuento4,
+                         r.PorcMDescuento5})
+        neto = ImporteMenosPorcDto(neto, pct);
+    }
+  }
   if (!r.pTotalManual) {
     n = MenosDescuentosPorTipo(n, r, r.pNetoGravadoServicios, r.pNetoGravadoInsumos,
                                r.pNetoGravadoOtrosC);
-    const TipoImporte bases[3] = {r.pNetoGravado1, r.pNetoGravado2, r.pNetoGravado3};
+    const TipoImporte bases[3] = {netos[0], netos[1], netos[2]};
     for (int k = 0; k < 3; ++k) {
       for (double pct : {r.pDescuento1, r.pDescuento2, r.pDescuento3}) {
         if (pct != 0 && netos[k] != 0) netos[k] -= Porcentaje(bases[k], pct);

@@ -25,10 +25,10 @@ namespace {
 
 // Twips of the controls of each row of the totals tab.
 constexpr int kAltoFila = 290, kPaso = 310;
-constexpr int kXEtiqueta = 120, kAnchoEtiqueta = 3200;
-constexpr int kXMedio = 3350, kAnchoMedio = 800;
-constexpr int kXImporte = 4200, kAnchoImporte = 1100;
-constexpr int kXDerecha = 5350, kAnchoDerecha = 1150;
+constexpr int kXEtiqueta = 120, kAnchoEtiqueta = 3100;
+constexpr int kXMedio = 3250, kAnchoMedio = 780;
+constexpr int kXImporte = 4080, kAnchoImporte = 1070;
+constexpr int kXDerecha = 5200, kAnchoDerecha = 1150;
 constexpr long kAzulOscuro = 0x800000, kRojo = 0x0000FF, kAzul = 0xFF0000;
 
 // Where each total box stands: its row on the totals frame and its column.
@@ -166,35 +166,35 @@ void FrmMvTrakosTotales::ConstruyeSolapaTotales() {
     campos_[static_cast<size_t>(u.campo)] = &enMarco(c);
   }
   // The cascaded discounts of purchases, in their own frame on the right.
-  Control& dtos = Agrega(TipoControl::Frame, "FrameDtos", 6600, 60, 2600, 3400);
+  Control& dtos = Agrega(TipoControl::Frame, "FrameDtos", 6420, 60, 2790, 3400);
   dtos.SetContainer("FrameTot").SetCaption("Descuentos Múltiples");
   for (int i = 0; i < 5; ++i) {
     const int top = 300 + i * kPaso;
-    AgregaElemento(TipoControl::Label, "lblTotales", 11 + i, 60, top + 30, 600, kAltoFila)
+    AgregaElemento(TipoControl::Label, "lblTotales", 11 + i, 60, top + 30, 680, kAltoFila)
         .SetCaption("% Dto " + std::to_string(i + 1))
         .SetContainer("FrameDtos");
     Control& porc = AgregaElemento(TipoControl::TextBox, "TxtFields",
-                                   campo_total::PorcMDescuento1 + i, 680, top, 540, kAltoFila);
+                                   campo_total::PorcMDescuento1 + i, 750, top, 520, kAltoFila);
     campos_[static_cast<size_t>(campo_total::PorcMDescuento1 + i)] =
         &porc.SetContainer("FrameDtos");
-    AgregaElemento(TipoControl::Label, "lblTotales", 16 + i, 1240, top + 30, 600, kAltoFila)
+    AgregaElemento(TipoControl::Label, "lblTotales", 16 + i, 1300, top + 30, 760, kAltoFila)
         .SetCaption("Subtotal")
         .SetContainer("FrameDtos");
     Control& imp = AgregaElemento(TipoControl::TextBox, "TxtFields",
-                                  campo_total::ImpMDescuento1 + i, 1860, top, 680, kAltoFila);
+                                  campo_total::ImpMDescuento1 + i, 2070, top, 660, kAltoFila);
     campos_[static_cast<size_t>(campo_total::ImpMDescuento1 + i)] = &imp.SetContainer("FrameDtos");
   }
-  Agrega(TipoControl::Label, "lblRegla", 60, 1920, 2480, 15)
+  Agrega(TipoControl::Label, "lblRegla", 60, 1920, 2670, 15)
       .SetBackColor(0x808080)
       .SetContainer("FrameDtos");
-  Agrega(TipoControl::Label, "lblLineaDtos", 60, 2000, 2480, kAltoFila)
+  Agrega(TipoControl::Label, "lblLineaDtos", 60, 2000, 2670, kAltoFila)
       .SetCaption("...")
       .SetContainer("FrameDtos");
-  Agrega(TipoControl::Label, "lblDescuentoObtenido", 60, 2400, 2480, kAltoFila)
+  Agrega(TipoControl::Label, "lblDescuentoObtenido", 60, 2400, 2670, kAltoFila)
       .SetCaption("DESCUENTO OBTENIDO")
       .SetFontBold(true)
       .SetContainer("FrameDtos");
-  Agrega(TipoControl::Label, "lblTotalDescontado", 60, 2720, 2480, kAltoFila)
+  Agrega(TipoControl::Label, "lblTotalDescontado", 60, 2720, 2670, kAltoFila)
       .SetCaption("0")
       .SetAlignment(1)
       .SetFontBold(true)
@@ -231,14 +231,14 @@ void FrmMvTrakosTotales::ConstruyeSolapaTotales() {
     Agrega(TipoControl::Label, tipos[k][0], kXEtiqueta, TopFila(k) + 30, 1500, kAltoFila)
         .SetCaption(tipos[k][1])
         .SetContainer("FrameTot");
-    AgregaElemento(TipoControl::Label, "lblPorcDto", k, 2600, TopFila(k) + 30, 700, kAltoFila)
+    AgregaElemento(TipoControl::Label, "lblPorcDto", k, 2500, TopFila(k) + 30, 700, kAltoFila)
         .SetCaption("% Dto")
         .SetAlignment(1)
         .SetContainer("FrameTot");
   }
   for (int k = 0; k < 3; ++k) {
     const int top = TopFila(k == 0 ? 3 : k == 1 ? 7 : 11) - 40;
-    AgregaElemento(TipoControl::Label, "lblRegla", k, kXEtiqueta, top, 6380, 15)
+    AgregaElemento(TipoControl::Label, "lblRegla", k, kXEtiqueta, top, 6230, 15)
         .SetBackColor(0x808080)
         .SetContainer("FrameTot");
   }

@@ -249,6 +249,27 @@ TEST(CalculoTotales, DescuentosMultiplesDeComprasEnCascada) {
   gCantidadDecimales = " ";
 }
 
+TEST(CalculoTotales, DescuentosMultiplesBajanElIVADeLaCompra) {
+  gCantidadDecimales = "2";
+  RegistroTotales r;
+  EstadoTotales e;
+  r.pEsProveedores = true;
+  e.mUsaMultiplesDescuentosCompras = true;
+  r.PorcMDescuento1 = 10;
+  r.PorcMDescuento2 = 5;
+  r.pAlicIVA = "21";
+  r.pAlicIVARec = "0";
+  r.pNetoGravado1 = M("1000");
+  e.mParcialOriginal = e.mNetoGravadoOriginal = M("1000");
+  TextosTotales t;
+  CalculoTotales().Calcula(r, e, true, t);
+  // 21 % of the 855 the purchase pays, not of the 1000 before the discounts.
+  EXPECT_EQ(r.pNetoGravado1CDto, M("855"));
+  EXPECT_EQ(t.campos[campo_total::ImporteIVA], "179,55");
+  EXPECT_EQ(r.pTotal, M("1034,55"));
+  gCantidadDecimales = " ";
+}
+
 TEST(CalculoTotales, DosCorridasSeguidasNoDescuentanDosVeces) {
   gCantidadDecimales = "2";
   RegistroTotales r;
