@@ -1,0 +1,177 @@
+// ClsCmnCptes: the voucher services of the stock movements. For a voucher
+// being saved it writes the stock rows of V_MV_STOCK from the articles grid
+// (ActualizaStock), with the production inputs its articles consume and the
+// stock accounting entry; it answers the stock sign and the book sign of a
+// voucher type, the stock of an article (by deposit, lot, series, position
+// and unit), what an order still has to deliver, and works the "|"-separated
+// lot and series lists of a line.
+//
+// An instance reads at creation the settings "AsientosXStock" (it composes
+// stock entries only when "SI"), "PIVA" (the general VAT rate) and
+// "LenDescripcion" (the longest line description, 100 when 0); they hold for
+// its life. The save makes one instance per voucher.
+//
+// The grid. The writers read and write the articles grid through
+// TablaCeldas (platform/tabla_celdas.h) by the named columns of
+// voucher/columnas_grilla.h: the screen hands its grid over as it is, a
+// program without screen a LineasComprobante. Lot and series lists hold
+// their elements separated by "|"; an element "lot" + kMarcaSerie +
+// "series" carries both.
+//
+// Errors. ObtieneSignoComprobante, ObtieneStock, Busca_Lotes_Series and
+// ActualizaStock report through the data layer's error box under their
+// names (4 repeats the failing step, 5 goes on, anything else leaves with
+// what was found); the others throw ErrorEjecucion to the caller.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "platform/tabla_celdas.h"
+#include "platform/tipo_importe.h"
+#include "stock/stock.h"
+
+// The marker between the lot (or size) and the series of one list element:
+// the character 255 of the system's code page (U+00FF).
+inline constexpr std::string_view kMarcaSerie = "\xC3\xBF";
+// A text argument of the stock writer that is taken per line from the grid.
+inline constexpr std::string_view kDelGrid = "ELDELGRID";
+
+// The arguments of ClsCmnCptes::ActualizaStock, by their names. The members
+// marked "rewritten" come back changed, as the caller sees them after the call.
+struct ParametrosStock {
+  std::string TC;           // voucher type (stored code)
+  std::string SucNroLetra;  // voucher key: point of sale 4, number 8, letter 1
+  std::string IdComplemento = "0";
+  std::string fecha;              // voucher date as the header shows it ("dd/mm/yyyy")
+  std::string IdDeposito;         // rewritten: the literal of the deposit ("ELDELGRID": per line)
+  std::string IdDepositoDestino;  // rewritten: the literal of a transfer's other deposit, or NULL
+  std::string IdMotivoStock;      // rewritten: the motive ("ELDELGRID": per line)
+  std::string TcOrigen;           // rewritten: origin voucher type ("ELDELGRID": per line)
+  std::string ComprobanteOrigen;  // rewritten: origin voucher key ("ELDELGRID": per line)
+  bool EsTransferencia = false;   // moves stock from one deposit to another
+  std::string Cuenta;             // supplier account, "PorDefault" (the article's) or "NULL" (none)
+  bool GeneraSentenciaSQL = true;  // append to SqlTemp; false: run every row at once
+  std::string SqlTemp;             // appended: the statements, each after one carriage return
+  bool HayError = false;           // out: the writer gave up or skipped a failing step
+  std::string IdTecnico = "Null";
+  std::string LoteFijo;        // lot for lines without one; may receive the automatic lot
+  std::string Aduana;          // customs lot for lines without one
+  std::string LoteOrigen;      // origin code for lines without one
+  int16_t SignoRemota = 0;     // imposed stock sign; 0 = the voucher type's
+  bool MuestraCartel = false;  // show the please-wait notice
+  std::string IdVendedor;      // seller, written as given
+  double SecuenciaFija = 0;    // when above 0 the sequence counts on from it
+  std::string ArtMoneda = "   1";
+  TipoImporte ArtCotizacion = TipoImporte(1);
+};
+
+class ClsCmnCptes {
+ public:
+  // Reads "AsientosXStock", "PIVA" and "LenDescripcion".
+  ClsCmnCptes();
+
+  // The longest line description.
+  int16_t gLenDesc = 100;
+  // Set by the caller when the voucher is a supplier's debit note: the book
+  // sign of "ND" is then -1.
+  bool DebitoProveedor = false;
+
+  // ---- Sign of a voucher type (cls_cmn_cptes_signo.cpp).
+
+  // +1 or -1: the stock sign (`LibroIVA` false) or the sign in the VAT book
+  // and the account balances (`LibroIVA` true) of a voucher type, from its
+  // row of V_TA_CPTE and the fixed type lists. 0 when the type is not in
+  // V_TA_CPTE (the operator is told) or the operator left after an error.
+  int16_t ObtieneSignoComprobante(std::string_view TC, bool LibroIVA);
+  // Whether stock rows of type "spnl" point to the voucher as their origin.
+  // Throws ErrorEjecucion.
+  bool TieneSPNL(std::string_view Tcp, std::string_view IdCptep);
+
+  // ---- Stock balances and pending deliveries (cls_cmn_cptes_saldos.cpp).
+
+  // The stock of an article. "Ignorar" in an argument sets no filter. With
+  // lot and series both "Ignorar": the unit balance (Stock::ControlStock) of
+  // the deposit ("Ignorar": the default deposit, written back) in the unit
+  // ("Ignorar": the article's, written back); otherwise the sum over lots,
+  // series and positions of STK_SERIES_Y_LOTES.
+  double ObtieneStock(std::string_view IdArticulo, std::string& IdDeposito,
+                      std::string_view NroLote, std::string_view NroSerie,
+                      std::string_view IdPosicion, std::string& IdUnidad);
+  // The stock of one lot in a deposit (an empty lot: the rows without lot).
+  double ObtieneStockLOTE(std::string_view IdArticulo, std::string_view IdDeposito,
+                          std::string_view NroLote);
+  // The stock in the base unit and, when `udEquivBuscada` is given, the
+  // same expressed in that unit (else 0).
+  void ObtieneStockxEquiv(std::string_view IdDeposito, std::string_view IdArticulo,
+                          std::string_view UdBase, std::string_view udEquivBuscada,
+                          double& StockUdBase, double& StockEquiv);
+  // What an order still has to deliver of an article: ordered minus
+  // delivered, never below 0; `Aplicado` receives what was delivered.
+  // Throws ErrorEjecucion.
+  double CantRepartoPend(std::string_view TC, std::string_view SucNroLetra,
+                         std::string_view IdArticulo, double& Aplicado);
+
+  // ---- Lot and series lists (cls_cmn_cptes_listas.cpp).
+
+  // The 1-based position of an element in a "|" list (compared trimmed and
+  // without regard to case); the count plus one when it is not there; 0 for
+  // a list without "|". A last element without its closing "|" counts.
+  static int32_t Busca_Lotes_Series(std::string_view PipeSeriesLotes,
+                                    std::string_view QueSerieLote);
+  // Element `Elemento` (from 1) of a list, trimmed ("" past the end).
+  static std::string ExtraeSerieLote(std::string_view Lista, int Elemento);
+  // The trimmed elements of a list, followed by one empty element.
+  static std::vector<std::string> DescomponeSerieLote(std::string_view Lista);
+  // With `SinConsolidar` the number of elements of the series list;
+  // otherwise the number of distinct non-blank (series, lot) pairs.
+  static int Cuenta_Series_Lotes(std::string_view Series, std::string_view Lotes,
+                                 bool SinConsolidar);
+  // The next automatic (numeric) lot: the highest numeric lot stored plus 1.
+  // Throws ErrorEjecucion.
+  std::string ObtieneLoteAutomatico();
+
+  // ---- Stock accounting entry (cls_cmn_cptes_asiento.cpp).
+
+  // The statements (each preceded by CR LF) of the entry that values the
+  // goods moved by the grid's lines (SoloRegistro 0) or by line
+  // `SoloRegistro` alone: a counter line on the motive's account and one
+  // line per article account. `TipoMov`: 1 delivery note, 2 lent, 3
+  // transfer out, 4 transfer in, 5 reception of a purchase order, 99 cost of
+  // goods sold (filed as "CMV", pointing back to the voucher); any other:
+  // by the voucher type. "" when no entry is due (the instance composes
+  // none, an excluded type, no account, a total not above 0, a refusal shown
+  // to the operator). `NombreGrilla` is the grid's name ("MSFlexGridDif"
+  // reverses the direction). The entry number is drawn anew for every
+  // entry, inside the caller's transaction when one is open.
+  std::string GeneraAsientoStock(const TablaCeldas& grid, std::string_view NombreGrilla,
+                                 std::string& eMotivoStock, std::string& TC, std::string& Suc,
+                                 std::string& Nro, std::string& letra, std::string_view fecha,
+                                 bool& EsDebito, int16_t TipoMov, int32_t SoloRegistro,
+                                 int16_t& Secuencia);
+
+  // ---- Stock rows of a stored voucher (cls_cmn_cptes_stock.cpp).
+
+  // Writes the stock rows of the articles grid (see ParametrosStock), the
+  // production inputs its articles consume (a stock voucher "PE") and,
+  // when a script is asked for, the stock entry of the whole voucher. Bad
+  // input (a quantity that is no number or is negative, list quantities
+  // that do not add up to the line, a deposit that does not exist, a unit
+  // the article does not know) is reported as an error of the routine.
+  // HayError comes back true whenever the rows written are not the whole
+  // movement: the caller must then not commit them.
+  void ActualizaStock(TablaCeldas& MSFlexGrid2, ParametrosStock& p);
+
+ private:
+  friend class EscritorStock;
+  bool asientosXStock_ = false;
+  double piva_ = 0;
+  // The last entry number given, per month, period and register type, so
+  // that two entries composed into one batch never share a number.
+  std::map<std::tuple<int, std::string, std::string>, int32_t> ultimosAsientos_;
+  int32_t ultimoAsientoFila_ = 0;
+};
