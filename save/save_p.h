@@ -1,0 +1,30 @@
+// Helpers shared by the files of the save folder (private to save/): the
+// statement list, literals and code fitting.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/tipo_importe.h"
+
+namespace save_p {
+
+// Stores `sentencia` in the list's last entry and grows the list by one.
+void Agrega(std::vector<std::string>& lista, std::string sentencia);
+// The SQL literal of a text (apostrophes doubled) and of an amount.
+std::string Q(std::string_view texto);
+std::string N(TipoImporte importe);
+std::string N(double valor);
+// A code trimmed and fitted to `ancho`.
+std::string Ajusta(std::string_view codigo, int ancho = 4);
+bool Iguales(std::string_view a, std::string_view b);
+// A setting of TA_CONFIGURACION trimmed ("" when missing).
+std::string Cfg(std::string_view clave);
+// Whether a transaction is open on the main connection.
+bool EnTransaccion();
+// Whether the balances are kept for a central server (the session flag of
+// the look-ups).
+bool SaldosDesdeCentral();
+
+}  // namespace save_p
