@@ -257,7 +257,9 @@ void EscritoresVenta::ActualizaViaje(std::vector<std::string>& ListaDeSentencias
   const EstadoVenta& e = estado_;
   const clsTotales& t = totales_;
   std::string sucursal, numero, letra = "X", numeracion;
-  if (EnTransaccion()) {
+  const bool conTalonario =
+      !Recorta(gUtil().NuloATexto(gDB().DatosTabla("V_TA_CPTE", "VJ", "CODIGO", "CODIGO"))).empty();
+  if (conTalonario && EnTransaccion()) {
     // Taken inside the save's transaction: the number range is advanced
     // there, and a second terminal waits for it.
     if (!ast::TomaNumeroComprobante("VJ", sucursal, numero, letra, false, {}, false))

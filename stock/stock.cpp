@@ -30,9 +30,21 @@ std::string Stock::AsignarNumeroComprobante(std::string_view TC, std::string& Su
   std::string numero;
   std::string identidad;
   p([&] {
-    bool modifica = false;
-    ast::Obtener_Nro_Comprobante(TC, Sucursal, numero, Letra, modifica, true, {}, gUnidadNegocio,
-                                 false);
+    const Connection& cnn = Db().gCnn;
+    const bool conTalonario =
+        !TextoRecortado(Db().DatosTabla("V_TA_CPTE", TC, "CODIGO", "CODIGO", DB_Dll::kTexto))
+             .empty();
+    if (conTalonario && cnn.State() == ad::StateOpen && cnn.NivelTransaccion() > 0) {
+      // Inside the save's transaction the number range is written first, so
+      // a second terminal waits for this one and never takes the same number.
+      if (!ast::TomaNumeroComprobante(TC, Sucursal, numero, Letra, false, gUnidadNegocio, false))
+        throw ErrorEjecucion(
+            5, "No se pudo tomar el número del comprobante de stock " + std::string(TC));
+    } else {
+      bool modifica = false;
+      ast::Obtener_Nro_Comprobante(TC, Sucursal, numero, Letra, modifica, true, {}, gUnidadNegocio,
+                                   false);
+    }
   });
   Recordset rs;
   bool usado = false;

@@ -40,7 +40,9 @@ class Stock {
   // skipped, the session's business unit), and when a stock row already
   // holds that identity the highest stored number of the type, point of
   // sale and letter plus one. `Sucursal` and `Letra` may come back as those
-  // of the range chosen. "" when the operator left after an error.
+  // of the range chosen. Inside an open transaction the number is taken
+  // there (the range advanced at once), so two terminals never share it.
+  // "" when the operator left after an error.
   static std::string AsignarNumeroComprobante(std::string_view TC, std::string& Sucursal,
                                               std::string& Letra);
   // Spreads `Cantidad` over the lots of the article in stock in `Deposito`

@@ -156,5 +156,16 @@ TEST_F(Unidades, NumeroDeComprobanteDeStockSaltaLosUsados) {
   EXPECT_EQ(Stock::AsignarNumeroComprobante("PE", suc, letra), "000100000005X");
 }
 
+TEST_F(Unidades, DentroDeLaTransaccionElNumeroSeToma) {
+  std::string suc = "0001", letra = "X";
+  std::vector<std::string> tomados;
+  for (int i = 0; i < 2; ++i) {
+    gDB().gCnn.BeginTrans();
+    tomados.push_back(Stock::AsignarNumeroComprobante("PE", suc, letra));
+    gDB().gCnn.CommitTrans();
+  }
+  EXPECT_EQ(tomados, (std::vector<std::string>{"000100000001X", "000100000002X"}));
+}
+
 }  // namespace
 }  // namespace prueba
