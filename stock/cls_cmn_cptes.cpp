@@ -12,3 +12,14 @@ ClsCmnCptes::ClsCmnCptes() {
   const int16_t largo = gUtil().TextoAEntero(Cfg("LenDescripcion"));
   gLenDesc = largo > 0 ? largo : 100;
 }
+
+namespace {
+AvisoEspera& AvisoInstalado() {
+  static AvisoEspera aviso;
+  return aviso;
+}
+}  // namespace
+
+void ClsCmnCptes::FijaAviso(AvisoEspera aviso) { AvisoInstalado() = std::move(aviso); }
+
+const AvisoEspera& ClsCmnCptes::Aviso() { return AvisoInstalado(); }

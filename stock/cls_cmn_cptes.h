@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -70,10 +71,26 @@ struct ParametrosStock {
   TipoImporte ArtCotizacion = TipoImporte(1);
 };
 
+// The please-wait notice the stock writer shows while it writes (when asked
+// to) and closes in its error block. The folders without screens show no
+// notice themselves: the program installs the shared one (gDisplay) with
+// ClsCmnCptes::FijaAviso; without it nothing is shown.
+struct AvisoEspera {
+  std::function<void(const std::string& texto)> Inicia;
+  std::function<void(const std::string& linea1, const std::string& linea2,
+                     const std::string& linea3)>
+      Muestra;
+  std::function<void()> Cierra;
+};
+
 class ClsCmnCptes {
  public:
   // Reads "AsientosXStock", "PIVA" and "LenDescripcion".
   ClsCmnCptes();
+
+  // Installs the please-wait notice of the stock writer (an empty one: none).
+  static void FijaAviso(AvisoEspera aviso);
+  static const AvisoEspera& Aviso();
 
   // The longest line description.
   int16_t gLenDesc = 100;

@@ -29,7 +29,6 @@
 #include "data/sql_builders.h"
 #include "data/texto_sql.h"
 #include "lookup/mod_global_consultas.h"
-#include "platform/avisos/dll_display.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/prompter.h"
@@ -163,7 +162,8 @@ void EscritorStock::Preparacion() {
   const bool autoIng = CfgSi("AsignacionAutomaticaDeLoteING");
   const bool autoIngOP = CfgSi("AsignacionAutomaticaDeLoteINGOP");
   confirmaUDEquiv_ = CfgSi("ConfirmaUDEquiv");
-  if (p_.MuestraCartel) gDisplay().CartelInicio("Grabando Stock....", false);
+  if (p_.MuestraCartel && ClsCmnCptes::Aviso().Inicia)
+    ClsCmnCptes::Aviso().Inicia("Grabando Stock....");
   cuenta_ = p_.Cuenta;
   p_.TcOrigen = Ajusta(p_.TcOrigen, 4);
   esOP_ = Iguales(p_.TC, "OP");
@@ -520,12 +520,10 @@ void EscritorStock::EscribeElemento(const Elemento& e, size_t cuantos) {
   campo("CANT_KG", medida(C::PesoKG));
   campo("CANT_M3", medida(C::VolumenM3));
 
-  if (p_.MuestraCartel) {
-    bool cancelado = false;
-    gDisplay().CartelMostrar(
-        cancelado, Variant("Grabando Stock..."),
-        Variant(Recorta(TM(C::IdArticulo)) + "  " + TM(C::Descripcion)),
-        Variant(std::to_string(fila_) + " de " + std::to_string(g_.Rows() - 1)));
+  if (p_.MuestraCartel && ClsCmnCptes::Aviso().Muestra) {
+    ClsCmnCptes::Aviso().Muestra("Grabando Stock...",
+                                 Recorta(TM(C::IdArticulo)) + "  " + TM(C::Descripcion),
+                                 std::to_string(fila_) + " de " + std::to_string(g_.Rows() - 1));
   }
   std::string sentencia = "INSERT INTO V_MV_STOCK";
   ArmaInsertCampos(sentencia, c, true);
@@ -543,7 +541,7 @@ void EscritorStock::Ejecuta() {
     return;
   }
   Pasos pasos("ActualizaStock", [](const ErrorInfo& e, int botones, const std::string& rutina) {
-    gDisplay().CartelCerrar();
+    if (ClsCmnCptes::Aviso().Cierra) ClsCmnCptes::Aviso().Cierra();
     return static_cast<int>(Db().TratamientoErrores(e, botones, rutina));
   });
   bool fallo = false;
@@ -597,7 +595,7 @@ void EscritorStock::Ejecuta() {
     }
   }
   if (pasos && !salir_) {
-    if (p_.MuestraCartel) gDisplay().CartelCerrar();
+    if (p_.MuestraCartel && ClsCmnCptes::Aviso().Cierra) ClsCmnCptes::Aviso().Cierra();
     if (p_.GeneraSentenciaSQL) {
       paso([&] {
         std::string motivo = SinApostrofes(p_.IdMotivoStock);

@@ -28,6 +28,7 @@
 #include "session/mod_global.h"
 #include "session/mod_global_formularios.h"
 #include "session/principalpdv.h"
+#include "stock/cls_cmn_cptes.h"
 #include "voucher/cls_totales.h"
 
 namespace {
@@ -57,6 +58,14 @@ int main(int argc, char** argv) {
   servicios.CartelCerrar = [] { gDisplay().CartelCerrar(); };
   clsTotales::FijaServiciosPorDefecto(std::move(servicios));
   clsTotales::FijaFabricaPantallaPorDefecto(FrmMvTrakosTotales::Fabrica());
+  // The stock writer shows the shared please-wait notice while it writes.
+  ClsCmnCptes::FijaAviso({[](const std::string& texto) { gDisplay().CartelInicio(texto, false); },
+                          [](const std::string& l1, const std::string& l2, const std::string& l3) {
+                            bool cancelado = false;
+                            gDisplay().CartelMostrar(cancelado, Variant(l1), Variant(l2),
+                                                     Variant(l3));
+                          },
+                          [] { gDisplay().CartelCerrar(); }});
 
   if (argc >= 2 && std::strcmp(argv[1], "--set-password") == 0) {
     if (argc < 3) {

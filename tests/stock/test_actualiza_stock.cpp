@@ -293,3 +293,28 @@ TEST_F(ActualizaStock, FilasUnaPorUnaSeDetienenAlPrimerFallo) {
 
 }  // namespace
 }  // namespace prueba
+
+namespace prueba {
+namespace {
+
+TEST_F(ActualizaStock, AvisoDeEsperaInstalado) {
+  std::vector<std::string> visto;
+  ClsCmnCptes::FijaAviso({[&](const std::string& t) { visto.push_back("inicio " + t); },
+                          [&](const std::string& a, const std::string&, const std::string& c) {
+                            visto.push_back(a + " " + c);
+                          },
+                          [&] { visto.push_back("cierre"); }});
+  LineasComprobante g = LineasComprobante::Articulos();
+  Linea(g, "1", "1");
+  Linea(g, "2", "1");
+  ParametrosStock p = Parametros("FC", "000100000099A");
+  p.MuestraCartel = true;
+  Escribe(g, p);
+  ClsCmnCptes::FijaAviso({});
+  EXPECT_EQ(visto,
+            (std::vector<std::string>{"inicio Grabando Stock....", "Grabando Stock... 1 de 2",
+                                      "Grabando Stock... 2 de 2", "cierre"}));
+}
+
+}  // namespace
+}  // namespace prueba
