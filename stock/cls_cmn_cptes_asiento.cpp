@@ -20,12 +20,6 @@ using namespace stock_p;
 
 namespace {
 
-template <size_t N>
-bool EnLista(std::string_view tc, const std::array<std::string_view, N>& lista) {
-  return std::any_of(lista.begin(), lista.end(),
-                     [&](std::string_view c) { return Iguales(tc, c); });
-}
-
 constexpr std::array<std::string_view, 7> kVentas = {"FC", "TK", "TKFC", "FP", "NC", "NCP", "ND"};
 constexpr std::array<std::string_view, 7> kCompras = {"FCC",  "FPC", "NCC", "LNCC",
                                                       "NCCP", "NDC", "LNDC"};

@@ -12,14 +12,6 @@ using namespace stock_p;
 
 namespace {
 
-// Type codes compared whole and without regard to case: a code with
-// trailing blanks is in no list.
-template <size_t N>
-bool EnLista(std::string_view tc, const std::array<std::string_view, N>& lista) {
-  return std::any_of(lista.begin(), lista.end(),
-                     [&](std::string_view c) { return Iguales(tc, c); });
-}
-
 constexpr std::array<std::string_view, 8> kLibroMas = {"FCC", "NDC",  "LNDC", "FC",
                                                        "TK",  "TKFC", "FP",   "FPC"};
 constexpr std::array<std::string_view, 5> kLibroMenos = {"NC", "NCC", "LNCC", "NCP", "NCCP"};

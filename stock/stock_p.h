@@ -3,6 +3,8 @@
 // reading of numbers from grid cells and recordset fields.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -24,6 +26,13 @@ std::string Cfg(std::string_view clave);
 bool CfgSi(std::string_view clave);
 // Texts equal without regard to case.
 bool Iguales(std::string_view a, std::string_view b);
+// A type code in a fixed list: whole texts compared without regard to case,
+// so a code with trailing blanks is in none.
+template <size_t N>
+bool EnLista(std::string_view tc, const std::array<std::string_view, N>& lista) {
+  return std::any_of(lista.begin(), lista.end(),
+                     [&](std::string_view c) { return Iguales(tc, c); });
+}
 // A code fitted to `ancho` (ClsUtiles::CompletaCodigo), trimmed first.
 std::string Ajusta(std::string_view codigo, int ancho);
 // The SQL literal of a text (DB_Dll::SQLValue with "'": apostrophes doubled).
