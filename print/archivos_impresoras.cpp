@@ -1,0 +1,216 @@
+// The local printer files: their records, this computer's look-ups and a
+// writer for the tool that prepares them.
+#include "print/archivos_impresoras.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "platform/cls_sistema.h"
+#include "platform/cls_utiles.h"
+#include "platform/encoding.h"
+#include "platform/rutas.h"
+#include "print/mod_global_impresion.h"
+
+RegImpresoraFiscal gImpresoraFiscal;
+RegComandera gComandera;
+
+namespace {
+
+// Fixed-width fields: reading takes the bytes as Windows-1252 text, writing
+// pads with blanks or cuts to the width in bytes.
+class Campos {
+ public:
+  explicit Campos(std::string_view bytes) : b_(bytes) {}
+  std::string Lee(size_t ancho) {
+    std::string_view s = p_ < b_.size() ? b_.substr(p_, ancho) : std::string_view();
+    p_ += ancho;
+    return Cp1252AUtf8(s);
+  }
+
+ private:
+  std::string_view b_;
+  size_t p_ = 0;
+};
+
+void Pon(std::string& r, const std::string& texto, size_t ancho) {
+  std::string b = Utf8ACp1252(texto);
+  b.resize(ancho, ' ');
+  r += b;
+}
+
+std::string LeeArchivo(const std::string& ruta) {
+  std::ifstream f(ruta, std::ios::binary);  // never created when missing
+  if (!f) return {};
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+std::string RutaEnPrograma(const char* nombre) { return BuscaSinCaso(UneRuta(CarpetaPrograma(), nombre)); }
+
+}  // namespace
+
+std::string RegImpresoraFiscal::Bytes() const {
+  std::string r;
+  Pon(r, Clave, 254);
+  Pon(r, Modelo, 150);
+  Pon(r, Libre1, 150);
+  Pon(r, Puerto, 5);
+  Pon(r, ParametroModelo, 5);
+  Pon(r, Libre2, 3);
+  Pon(r, Libre3, 1);
+  Pon(r, Libre4, 1);
+  Pon(r, Libre5, 1);
+  Pon(r, Libre6, 3);
+  Pon(r, Libre7, 1);
+  Pon(r, LargoDatosCliente, 3);
+  Pon(r, LargoLineaTexto, 3);
+  Pon(r, CodigoEnDescripcion, 1);
+  Pon(r, TextoEnVariasLineas, 1);
+  Pon(r, Libre8, 1);
+  Pon(r, Libre9, 2);
+  return r;
+}
+
+RegImpresoraFiscal RegImpresoraFiscal::DesdeBytes(std::string_view bytes) {
+  Campos c(bytes);
+  RegImpresoraFiscal r;
+  r.Clave = c.Lee(254);
+  r.Modelo = c.Lee(150);
+  r.Libre1 = c.Lee(150);
+  r.Puerto = c.Lee(5);
+  r.ParametroModelo = c.Lee(5);
+  r.Libre2 = c.Lee(3);
+  r.Libre3 = c.Lee(1);
+  r.Libre4 = c.Lee(1);
+  r.Libre5 = c.Lee(1);
+  r.Libre6 = c.Lee(3);
+  r.Libre7 = c.Lee(1);
+  r.LargoDatosCliente = c.Lee(3);
+  r.LargoLineaTexto = c.Lee(3);
+  r.CodigoEnDescripcion = c.Lee(1);
+  r.TextoEnVariasLineas = c.Lee(1);
+  r.Libre8 = c.Lee(1);
+  r.Libre9 = c.Lee(2);
+  return r;
+}
+
+std::string RegComandera::Bytes() const {
+  std::string r;
+  Pon(r, Clave, 254);
+  Pon(r, NombreComandera, 150);
+  Pon(r, Puerto, 5);
+  Pon(r, Libre1, 2);
+  Pon(r, ImprimeEmpresa, 1);
+  Pon(r, Empresa, 150);
+  Pon(r, ImprimeDomicilio, 1);
+  Pon(r, Domicilio, 150);
+  Pon(r, ImprimeComprobante, 1);
+  Pon(r, ImprimeCliente, 1);
+  Pon(r, ImprimePie, 1);
+  Pon(r, Pie, 150);
+  Pon(r, Libre2, 1);
+  Pon(r, Libre3, 20);
+  Pon(r, Libre4, 20);
+  Pon(r, DetalleEnDosLineas, 1);
+  Pon(r, Libre5, 2);
+  return r;
+}
+
+RegComandera RegComandera::DesdeBytes(std::string_view bytes) {
+  Campos c(bytes);
+  RegComandera r;
+  r.Clave = c.Lee(254);
+  r.NombreComandera = c.Lee(150);
+  r.Puerto = c.Lee(5);
+  r.Libre1 = c.Lee(2);
+  r.ImprimeEmpresa = c.Lee(1);
+  r.Empresa = c.Lee(150);
+  r.ImprimeDomicilio = c.Lee(1);
+  r.Domicilio = c.Lee(150);
+  r.ImprimeComprobante = c.Lee(1);
+  r.ImprimeCliente = c.Lee(1);
+  r.ImprimePie = c.Lee(1);
+  r.Pie = c.Lee(150);
+  r.Libre2 = c.Lee(1);
+  r.Libre3 = c.Lee(20);
+  r.Libre4 = c.Lee(20);
+  r.DetalleEnDosLineas = c.Lee(1);
+  r.Libre5 = c.Lee(2);
+  return r;
+}
+
+bool EscribeRegistrosImpresoras(const std::string& archivo, const std::vector<std::string>& registros) {
+  const std::string temporal = archivo + ".nuevo";
+  {
+    std::ofstream f(temporal, std::ios::binary | std::ios::trunc);
+    if (!f) return false;
+    for (const std::string& r : registros) f.write(r.data(), static_cast<std::streamsize>(r.size()));
+    if (!f.flush()) return false;
+  }
+  if (std::rename(temporal.c_str(), archivo.c_str()) != 0) {
+    std::remove(temporal.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::string ModGlobalImpresion::ClavePCUsuario() {
+  std::string c = gEquipo().NombrePC() + "|" + gEquipo().NombreUsuario();
+  while (!c.empty() && c.back() == ' ') c.pop_back();
+  while (!c.empty() && c.front() == ' ') c.erase(0, 1);
+  return c;
+}
+
+std::string ModGlobalImpresion::LimpiaCadenaFija(const Variant& Valor) {
+  std::string t = Valor.ComoTexto();
+  std::string r;
+  r.reserve(t.size());
+  for (size_t i = 0; i < t.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(t[i]);
+    if (c == 0 || c == '\n') continue;
+    // Character 255 (ÿ), in UTF-8 and as a stray Windows-1252 byte.
+    if (c == 0xC3 && i + 1 < t.size() && static_cast<unsigned char>(t[i + 1]) == 0xBF) {
+      ++i;
+      continue;
+    }
+    if (c == 0xFF) continue;
+    r += static_cast<char>(c);
+  }
+  size_t a = 0;
+  while (a < r.size() && r[a] == ' ') ++a;
+  size_t b = r.size();
+  while (b > a && r[b - 1] == ' ') --b;
+  return r.substr(a, b - a);
+}
+
+void ModGlobalImpresion::LeeImpresoraFiscal(bool& Encontrado) {
+  const std::string bytes = LeeArchivo(RutaEnPrograma(kArchivoImpresoraFiscal));
+  const std::string clave = ClavePCUsuario();
+  for (size_t n = 0; n + RegImpresoraFiscal::kLargo <= bytes.size(); n += RegImpresoraFiscal::kLargo) {
+    gImpresoraFiscal = RegImpresoraFiscal::DesdeBytes(std::string_view(bytes).substr(n, RegImpresoraFiscal::kLargo));
+    if (!IgualesSinCaso(LimpiaCadenaFija(Variant(gImpresoraFiscal.Clave)), clave)) continue;
+    if (LimpiaCadenaFija(Variant(gImpresoraFiscal.Modelo)).empty()) continue;
+    Encontrado = true;
+    return;
+  }
+}
+
+void ModGlobalImpresion::ExisteComanderaPC(bool& Encontrado, std::string_view NombreBuscado) {
+  const std::string bytes = LeeArchivo(RutaEnPrograma(kArchivoComanderas));
+  const std::string clave = ClavePCUsuario();
+  std::string buscado(NombreBuscado);
+  while (!buscado.empty() && buscado.back() == ' ') buscado.pop_back();
+  for (size_t n = 0; n + RegComandera::kLargo <= bytes.size(); n += RegComandera::kLargo) {
+    gComandera = RegComandera::DesdeBytes(std::string_view(bytes).substr(n, RegComandera::kLargo));
+    if (!IgualesSinCaso(gUtil().ValorATexto(gComandera.Clave), clave)) continue;
+    const std::string nombre = gUtil().ValorATexto(gComandera.NombreComandera);
+    if (nombre.empty()) continue;
+    if (buscado.empty() || IgualesSinCaso(nombre, buscado)) {
+      Encontrado = true;
+      return;
+    }
+  }
+}

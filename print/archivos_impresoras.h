@@ -1,0 +1,70 @@
+// The two local printer files of the program folder, one fixed-length
+// record per computer and user ("CAJA1|cajero1" in the key field), texts in
+// Windows-1252 padded with blanks; no header, no terminator; a shorter piece
+// at the end is not a record:
+//   "Printers.Fis"    RegImpresoraFiscal, 585 bytes: this computer's fiscal printer
+//   "Comanderas.cfg"  RegComandera, 910 bytes: its kitchen printers (several)
+// The program only reads them (a shop writes them with `pdv-impresoras`);
+// reading a missing file never creates one. Flags hold "S" (either case).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct RegImpresoraFiscal {
+  static constexpr size_t kLargo = 585;
+  std::string Clave;                // 254
+  std::string Modelo;               // 150
+  std::string Libre1;               // 150
+  std::string Puerto;               // 5
+  std::string ParametroModelo;      // 5
+  std::string Libre2;               // 3
+  std::string Libre3, Libre4, Libre5;  // 1 each
+  std::string Libre6;               // 3
+  std::string Libre7;               // 1
+  std::string LargoDatosCliente;    // 3
+  std::string LargoLineaTexto;      // 3
+  std::string CodigoEnDescripcion;  // 1
+  std::string TextoEnVariasLineas;  // 1
+  std::string Libre8;               // 1
+  std::string Libre9;               // 2
+
+  // The record's bytes (Windows-1252, each field padded or cut to its width).
+  std::string Bytes() const;
+  // The record read from `kLargo` bytes (texts kept at full width, in UTF-8).
+  static RegImpresoraFiscal DesdeBytes(std::string_view bytes);
+};
+
+struct RegComandera {
+  static constexpr size_t kLargo = 910;
+  std::string Clave;               // 254
+  std::string NombreComandera;     // 150
+  std::string Puerto;              // 5
+  std::string Libre1;              // 2
+  std::string ImprimeEmpresa;      // 1
+  std::string Empresa;             // 150
+  std::string ImprimeDomicilio;    // 1
+  std::string Domicilio;           // 150
+  std::string ImprimeComprobante;  // 1
+  std::string ImprimeCliente;      // 1
+  std::string ImprimePie;          // 1
+  std::string Pie;                 // 150
+  std::string Libre2;              // 1
+  std::string Libre3;              // 20
+  std::string Libre4;              // 20
+  std::string DetalleEnDosLineas;  // 1
+  std::string Libre5;              // 2
+
+  std::string Bytes() const;
+  static RegComandera DesdeBytes(std::string_view bytes);
+};
+
+// This computer's records, after ModGlobalImpresion::LeeImpresoraFiscal and
+// ModGlobalImpresion::ExisteComanderaPC reported one.
+extern RegImpresoraFiscal gImpresoraFiscal;
+extern RegComandera gComandera;
+
+// Writes the records to a file (replacing it through a temporary file). A
+// tool for shops and tests; the program itself never writes these files.
+bool EscribeRegistrosImpresoras(const std::string& archivo, const std::vector<std::string>& registros);

@@ -1,0 +1,88 @@
+// FormulaReporte: the condition language of the report engine, used two
+// ways from one parser:
+//   - the record selection a print run hands to a report ("{V_MV_CPTE.TC} =
+//     'FC' AND {Aux_MV_CPte.USUARIO} = 'PC|ana'") becomes the WHERE text of
+//     the report's query, every literal written by DB_Dll::SQLValue;
+//   - the conditions of a report definition ("{AUX_MV_CPTE.Tipo} = 'IN'",
+//     "{@Letra} = 'A'") are evaluated in memory against one row.
+//
+// Grammar (keywords in any case):
+//   condicion  := o
+//   o          := y ( OR y )*
+//   y          := no ( AND no )*
+//   no         := NOT no | comparacion
+//   comparacion:= operando [ ( = | <> | < | > | <= | >= ) operando ]
+//   operando   := ( condicion ) | {Tabla.Columna} | {@Formula} | 'texto' | "texto"
+//               | numero | #dd/mm/aaaa# | TRUE | FALSE | ISNULL ( operando )
+// A column name may hold blanks and "-" ({MV_ASIENTOS.NUMERO ASIENTO},
+// {MV_ASIENTOS.DEBE-HABER}). A text literal runs to its closing quote; a
+// doubled quote inside it is one quote (the form DB_Dll::SQLValue writes).
+// Names are compared without regard to case. An empty text is the formula
+// that selects everything.
+//
+// Comparisons of texts ignore case and trailing blanks, as the database's
+// key columns do; a number compares with a number text by value; a Null
+// makes a comparison false.
+//
+// Errors: a text that does not follow the grammar, or a name that the
+// caller does not know, throws ErrorEjecucion with a Spanish message.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/variant.h"
+
+class FormulaReporte {
+ public:
+  // The error number of a formula the engine cannot use.
+  static constexpr long kErrorFormula = 20501;
+
+  struct Nodo;
+  // A column named by a formula, as written (table and column).
+  struct Columna {
+    std::string Tabla;
+    std::string Nombre;
+  };
+  // What an evaluation reads: a column's value (Empty when the row has no
+  // such column) and a named formula's value.
+  struct Contexto {
+    std::function<Variant(const Columna&)> Campo;
+    std::function<Variant(const std::string&)> Formula;
+  };
+
+  FormulaReporte();
+  ~FormulaReporte();
+  FormulaReporte(FormulaReporte&&) noexcept;
+  FormulaReporte& operator=(FormulaReporte&&) noexcept;
+  FormulaReporte(const FormulaReporte&);
+  FormulaReporte& operator=(const FormulaReporte&);
+
+  // Parses `texto`; throws ErrorEjecucion kErrorFormula on a syntax error.
+  static FormulaReporte Analiza(std::string_view texto);
+  // True for the formula of an empty text (selects everything).
+  bool Vacia() const { return raiz_ == nullptr; }
+  const std::string& Texto() const { return texto_; }
+
+  // The WHERE condition (without "WHERE"); "" for an empty formula.
+  // `sqlColumna` gives the SQL text of a column (throwing for one it does
+  // not know); `valorFormula` the value of a named formula, written as a
+  // text literal.
+  std::string ComoSql(const std::function<std::string(const Columna&)>& sqlColumna,
+                      const std::function<Variant(const std::string&)>& valorFormula) const;
+  // Whether the row the context reads meets the condition (an empty formula: true).
+  bool Cumple(const Contexto& contexto) const;
+  // Every column the formula names, in order of appearance.
+  std::vector<Columna> Columnas() const;
+
+ private:
+  std::string texto_;
+  std::shared_ptr<const Nodo> raiz_;
+};
+
+// Compares two values the way report conditions do: -1, 0, 1, or
+// std::nullopt when either is Null or Empty.
+int ComparaValoresReporte(const Variant& a, const Variant& b, bool& comparables);

@@ -1,0 +1,138 @@
+// Article rows of a prepared voucher ("IN"), with their lot and series
+// texts, one row per import dispatch the lines name ("XX") and one row with
+// the lots of the whole voucher ("ZZ").
+//
+// Each row carries its article code in IDARTICULO as well, which the
+// kitchen stations of an order select by. A dispatch is looked up once, by
+// the line's plain lot, and both its texts come from that row.
+#include <cmath>
+
+#include "platform/cls_utiles.h"
+#include "platform/encoding.h"
+#include "platform/regional.h"
+#include "print/impresion_p.h"
+#include "print/mod_global_impresion.h"
+#include "print/preparacion_impresion.h"
+#include "session/globales.h"
+#include "session/mod_global.h"
+
+using namespace impresion_p;
+
+namespace {
+
+std::string Importe(const Variant& v) { return ModGlobal::FmtMoneda(T(v), -1, false); }
+
+// A number as the system writes it: no grouping, decimal comma, no trailing zeros.
+std::string NumeroSimple(const std::string& texto) {
+  return Regional::TextoDoble(gUtil().TextoAMoneda(texto).ToDouble());
+}
+
+}  // namespace
+
+void PreparacionImpresion::ArmaTextosLote(const std::map<std::string, Variant>& linea, Fila& fila) {
+  const std::string loteGuardado = T(ValorDe(linea, "Nro_Lote"));
+  const std::string serie = T(ValorDe(linea, "Nro_Serie"));
+  std::string lotes = loteGuardado;
+  textoLotes_ = ModGlobalImpresion::Cuenta_Series_Lotes(lotes, serie);
+  textoColumnaLote_ = textoLotes_;
+  textoDespacho_.clear();
+  if (IgualesSinCaso(tc_, "nc"))
+    textoLotes_ = gUtil().QuitaCaracteres(QuitaMarcas(loteGuardado), "|");
+  if (Recorta(textoLotes_).size() > 50) textoLotes_ = gUtil().AlineaIzquierda(Recorta(textoLotes_), 50);
+  if (!Recorta(textoColumnaLote_).empty()) {
+    // The dispatch of the lot, if it is one: the lot column shows who
+    // controlled it and its origin date; the dispatch row its own text.
+    const std::string lote = Recorta(textoColumnaLote_);
+    const auto despacho = FilasDe(" select * from stk_despachos where ltrim(rtrim(NroLote)) = " + Q(lote));
+    if (!despacho.empty()) {
+      const std::string controlado = Recorta(T(ValorDe(despacho[0], "ControladoPor")));
+      const std::string descripcion = Recorta(T(ValorDe(despacho[0], "Descripcion")));
+      std::string columna = lote;
+      if (!controlado.empty()) columna += " /" + controlado;
+      if (!descripcion.empty()) columna += "/Orig." + gUtil().FechaSQL(descripcion);
+      textoColumnaLote_ = gUtil().LimpiaTexto(columna);
+      textoDespacho_ = gUtil().LimpiaTexto(lote + " - " + Recorta(gUtil().FechaSQL(controlado)) +
+                                           " Orig." + descripcion);
+    }
+  } else {
+    textoColumnaLote_ = loteGuardado;
+  }
+  fila.Texto("Columna8", gUtil().AlineaIzquierda(Recorta(textoColumnaLote_), 50));
+  resumenLotes_ += " " + Recorta(textoLotes_);
+  fila.Texto("Columna9", gUtil().LimpiaTexto(gUtil().QuitaCaracteres(serie, "|")));
+}
+
+void PreparacionImpresion::ArmaFilaDespacho() {
+  if (Recorta(textoDespacho_).empty()) return;
+  const auto hay = FilasDe("select ID from Aux_MV_Cpte" + CondicionFilas() +
+                           " and Tipo = 'XX' and SECCION = " + Q(textoDespacho_));
+  if (!hay.empty()) return;
+  Ejecuta(Clave().Texto("Tipo", "XX").Texto("SECCION", textoDespacho_).Insert("Aux_MV_Cpte"),
+          "ArmaInsumos");
+}
+
+void PreparacionImpresion::ArmaInsumos() {
+  if (!Recorta(p_.IdTarea).empty()) return;
+  resumenLotes_.clear();
+  const auto lineas = FilasDe(
+      "SELECT i.*, a.CodigoArtProveedor AS CODIGOARTPROVEEDOR_ARTICULO FROM V_MV_CPTEINSUMOS i "
+      "LEFT JOIN V_MA_ARTICULOS a ON a.IDARTICULO = i.IdArticulo " +
+      gUtil().Reemplaza(filtro_, " WHERE TC = ", " WHERE i.TC = ") + " ORDER BY i.ID");
+  if (lineas.empty()) return;
+  const std::string t = Recorta(tc_);
+  tituloSeccion_ = (IgualesSinCaso(t, "PR") || IgualesSinCaso(t, "OT"))
+                       ? "Insumos - Materiales a Utilizar - Productos"
+                       : "Insumos - Materiales Utilizados - Productos";
+  ArmaTituloSeccion();
+  const bool robaIva = AjusteSi("RobaIvaProforma");
+  const bool condicion1 = Recorta(T(Campo("CondicionIva"))) == "1";
+  for (const auto& l : lineas) {
+    Intenta([&] {
+      const std::string descripcion = Recorta(T(ValorDe(l, "Descripcion")));
+      Fila f = Clave();
+      f.Texto("Tipo", "IN")
+          .Texto("Columna1", Recorta(T(ValorDe(l, "IdArticulo"))))
+          .Texto("Columna2", descripcion)
+          .Texto("Columna3", T(ValorDe(l, "IdUnidad")))
+          .Texto("Columna4", T(ValorDe(l, "Cantidad")));
+      // A proforma for a registered customer shows its prices with VAT when
+      // they were stored without it.
+      const Variant imp = ValorDe(l, "Importe"), sin = ValorDe(l, "Importe_S_IVA"),
+                    alic = ValorDe(l, "AlicIVA"), total = ValorDe(l, "Total");
+      const std::string tcLinea = T(ValorDe(l, "TC"));
+      const bool conIva = robaIva && (IgualesSinCaso(tcLinea, "FP") || IgualesSinCaso(tcLinea, "NCFP")) &&
+                          condicion1 && !imp.IsNull() && !sin.IsNull() && !alic.IsNull() &&
+                          imp.ComoImporte() == sin.ComoImporte() && alic.ComoDoble() > 0;
+      if (conIva) {
+        const double a = alic.ComoDoble();
+        const TipoImporte unitario = TipoImporte::FromDouble(imp.ComoDoble() + imp.ComoDoble() * a / 100);
+        const TipoImporte linea = TipoImporte::FromDouble(total.ComoDoble() + total.ComoDoble() * a / 100);
+        f.Texto("Columna5", ModGlobal::FmtMoneda(unitario.Texto(), -1, false))
+            .Texto("Columna6", ModGlobal::FmtMoneda(linea.Texto(), -1, false));
+      } else {
+        f.Texto("Columna5", Importe(imp)).Texto("Columna6", Importe(total));
+      }
+      f.Texto("Columna7", Importe(sin));
+      ArmaTextosLote(l, f);
+      f.Texto("Columna10", T(ValorDe(l, "PorcDto")))
+          .Texto("Columna11", T(ValorDe(l, "Impuestos")))
+          .Texto("Columna12", NumeroSimple(T(ValorDe(l, "ControladoPor"))))
+          .Texto("Columna13", T(ValorDe(l, "CantidadUd")))
+          .Texto("Columna14", T(ValorDe(l, "IdUnidadBase")))
+          .Texto("Columna15", T(ValorDe(l, "Equiv_UDBase")))
+          .Numero("CANTIDAD_ORIGEN", T(ValorDe(l, "CANTIDAD_ORIGEN")));
+      if (gMaderera) {
+        f.Texto("COLUMNA16", T(ValorDe(l, "Ud_Pr"))).Numero("COLUMNA17", T(ValorDe(l, "Importe_Ud")));
+      } else {
+        f.Numero("COLUMNA17", T(ValorDe(l, "AlicIVA")))
+            .Texto("Columna16", gUtil().AlineaIzquierda(descripcion, 50))
+            .Texto("PiedePagina", Recorta(T(ValorDe(l, "CODIGOARTPROVEEDOR_ARTICULO"))));
+      }
+      f.Texto("IDARTICULO", Recorta(T(ValorDe(l, "IdArticulo"))));
+      Ejecuta(f.Insert("AUX_MV_CPTE"), "ArmaInsumos");
+      ArmaFilaDespacho();
+    });
+  }
+  resumenLotes_ = Recorta(resumenLotes_);
+  if (!resumenLotes_.empty()) ArmaFilaCierre(resumenLotes_);
+}

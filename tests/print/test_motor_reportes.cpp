@@ -1,0 +1,223 @@
+// The report engine on a real database: definitions read from the report
+// folder, rows chosen by the record selection, formulas, sort fields,
+// sub-reports, pages, and the destinations (screen, printer, file).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "print/cls_reportes.h"
+#include "print/definicion_reporte.h"
+#include "print/pintor_reporte.h"
+#include "tests/print/impresion_prueba.h"
+
+namespace prueba {
+namespace {
+
+// A list of stored vouchers: one detail line each, the company and a caption
+// from formulas, and a sub-report of each voucher's lines when asked.
+const char* kLista = R"(<?xml version="1.0" encoding="UTF-8"?>
+<reporte titulo="Lista" pagina="A4" margen="10">
+  <datos tabla="V_MV_CPTE">
+    <orden campo="{V_MV_CPTE.IDCOMPROBANTE}"/>
+  </datos>
+  <formula nombre="Leyenda">sin leyenda</formula>
+  <banda tipo="encabezado-pagina" alto="10">
+    <texto x="0" y="0" ancho="100">Empresa: {@NombreEmpresa}</texto>
+    <texto x="100" y="0" ancho="90" alinear="derecha">{@Leyenda}</texto>
+  </banda>
+  <banda tipo="detalle" alto="6">
+    <texto x="0" y="0" ancho="40">{V_MV_CPTE.TC} {V_MV_CPTE.IDCOMPROBANTE:comprobante}</texto>
+    <texto x="40" y="0" ancho="100">{V_MV_CPTE.NOMBRE}</texto>
+    <texto x="140" y="0" ancho="50" alinear="derecha">{V_MV_CPTE.IMPORTE:importe}</texto>
+    <subreporte nombre="Lineas" enlace="TC,IDCOMPROBANTE"/>
+  </banda>
+  <banda tipo="pie-pagina" alto="6">
+    <texto x="0" y="0" ancho="190" alinear="derecha">Página {#Pagina} de {#Paginas}</texto>
+  </banda>
+</reporte>
+)";
+
+const char* kLineas = R"(<?xml version="1.0" encoding="UTF-8"?>
+<reporte titulo="Lineas">
+  <datos tabla="V_MV_CPTEINSUMOS">
+    <orden campo="{V_MV_CPTEINSUMOS.ID}"/>
+  </datos>
+  <banda tipo="detalle" alto="5">
+    <texto x="10" y="0" ancho="100">- {V_MV_CPTEINSUMOS.Descripcion}</texto>
+  </banda>
+</reporte>
+)";
+
+class MotorReportes : public PruebaImpresion {
+ protected:
+  void SetUp() override {
+    PruebaImpresion::SetUp();
+    Archivo("Lista.rpt", kLista);
+    Archivo("Lineas.rpt", kLineas);
+    Comprobante("FC", "000100000001A", "121", {{"NOMBRE", "O'Higgins & Cía — Ñandú"}});
+    Comprobante("FC", "000100000002B", "50.5");
+    Comprobante("NC", "000100000001A", "10");
+    Linea("FC", "000100000001A", "A1", "Tornillo", "2", "10");
+    Linea("FC", "000100000001A", "A2", "Tuerca", "1", "5");
+  }
+  Recibido Imprime(const std::string& seleccion, std::vector<std::string> orden = {""},
+                   const std::string& sub = {}, const std::string& f5 = {}) {
+    recibidos.clear();
+    gReportes().ImprimeReporte("Lista.rpt", orden, seleccion, "DSN=x; UID=y; PWD=secreta", f5, "", "", "",
+                               "", sub);
+    EXPECT_EQ(recibidos.size(), 1u);
+    return recibidos.empty() ? Recibido{} : recibidos.back();
+  }
+};
+
+TEST_F(MotorReportes, LaSeleccionEligeLasFilasYLosValoresSalenEnteros) {
+  gReportes().AsignaFormulas({"NombreEmpresa = 'D'Angelo Hnos.'", "Otra= 'x'", ""});
+  const std::string t =
+      Imprime(" {V_MV_CPTE.TC} = 'FC' AND {V_MV_CPTE.NOMBRE} = 'O''Higgins & Cía — Ñandú'").Texto();
+  EXPECT_NE(t.find("Empresa: D'Angelo Hnos."), std::string::npos) << t;
+  EXPECT_NE(t.find("FC 0001-00000001"), std::string::npos) << t;
+  EXPECT_NE(t.find("O'Higgins & Cía — Ñandú"), std::string::npos) << t;
+  EXPECT_NE(t.find("121,00"), std::string::npos) << t;
+  EXPECT_EQ(t.find("0001-00000002"), std::string::npos) << t;
+  EXPECT_EQ(t.find("NC "), std::string::npos) << t;
+  EXPECT_NE(t.find("sin leyenda"), std::string::npos) << "the definition's own value of a formula";
+}
+
+TEST_F(MotorReportes, UnaComillaEnLaSeleccionNoCambiaLaConsulta) {
+  const std::string t = Imprime("{V_MV_CPTE.NOMBRE} = 'x'' OR ''1''=''1'").Texto();
+  EXPECT_EQ(t.find("FC "), std::string::npos) << t;
+  EXPECT_EQ(Cuenta("V_MV_CPTE"), 3) << "nothing written";
+}
+
+TEST_F(MotorReportes, OrdenFormulasDeLaCorridaYSubreportes) {
+  const std::string t = Imprime("", {"-{V_MV_CPTE.TC}"}, "Lineas", "Leyenda='DUPLICADO'").Texto();
+  // NC before FC (descending type), the run's caption over the definition's,
+  // and the lines of the voucher under it only.
+  EXPECT_LT(t.find("NC 0001-00000001"), t.find("FC 0001-00000001")) << t;
+  EXPECT_NE(t.find("DUPLICADO"), std::string::npos);
+  EXPECT_EQ(t.find("sin leyenda"), std::string::npos);
+  const size_t fc1 = t.find("FC 0001-00000001"), fc2 = t.find("FC 0001-00000002");
+  const size_t tornillo = t.find("- Tornillo");
+  EXPECT_GT(tornillo, fc1);
+  EXPECT_LT(tornillo, fc2);
+  EXPECT_LT(t.find("- Tornillo"), t.find("- Tuerca"));
+  EXPECT_EQ(Imprime("").Texto().find("- Tornillo"), std::string::npos) << "a sub-report prints only when asked";
+}
+
+TEST_F(MotorReportes, LasPaginasSeNumeranYCadaUnaLlevaSuEncabezado) {
+  for (int i = 3; i <= 80; ++i) {
+    char id[14];
+    std::snprintf(id, sizeof id, "0001%08dB", i);
+    Comprobante("FC", id, "1");
+  }
+  gReportes().AsignaFormulas({"NombreEmpresa = 'Kiosco'", ""});
+  const Recibido r = Imprime("{V_MV_CPTE.TC} = 'FC'");
+  const size_t paginas = r.Documento.Paginas.size();
+  ASSERT_GE(paginas, 2u);
+  const std::string t = r.Texto();
+  EXPECT_NE(t.find("Página 1 de " + std::to_string(paginas)), std::string::npos) << t;
+  EXPECT_NE(t.find("Página " + std::to_string(paginas) + " de " + std::to_string(paginas)), std::string::npos);
+  size_t encabezados = 0;
+  for (size_t p = t.find("Empresa: Kiosco"); p != std::string::npos; p = t.find("Empresa: Kiosco", p + 1))
+    ++encabezados;
+  EXPECT_EQ(encabezados, paginas);
+  EXPECT_NE(t.find("0001-00000080"), std::string::npos);
+}
+
+TEST_F(MotorReportes, DestinoArchivoEscribeUnPdfLegible) {
+  gReportes().Destino = ClsReportes::DestinoArchivo;
+  const std::string pdf = carpeta.Archivo("salida.pdf");
+  gReportes().AsignaPropiedad("PrintFileName", pdf);
+  gReportes().AsignaPropiedad("PrintFileType", "PDF");
+  gReportes().ImprimeReporte("LISTA.RPT", {""}, "{V_MV_CPTE.TC} = 'NC'", "");
+  EXPECT_TRUE(recibidos.empty());
+  EXPECT_EQ(gReportes().UltimoArchivo(), pdf);
+  const std::string texto = TextoPdf(pdf);
+  EXPECT_NE(texto.find("NC 0001-00000001"), std::string::npos) << texto;
+  gReportes().FinalizaImpresion(30);
+  // Without a file name a new file of the temporary folder is written.
+  gReportes().ImprimeReporte("Lista.rpt", {""}, "{V_MV_CPTE.TC} = 'NC'", "");
+  EXPECT_NE(gReportes().UltimoArchivo(), pdf);
+  EXPECT_TRUE(std::filesystem::exists(gReportes().UltimoArchivo()));
+  std::filesystem::remove(gReportes().UltimoArchivo());
+}
+
+TEST_F(MotorReportes, DestinoImpresoraUsaElNombreDeLaCola) {
+  gReportes().Destino = ClsReportes::DestinoImpresora;
+  gReportes().NombreImpresora = "\\\\SERVIDOR\\Laser_Caja";
+  Imprime("{V_MV_CPTE.TC} = 'NC'");
+  ASSERT_EQ(recibidos.size(), 1u);
+  EXPECT_EQ(recibidos[0].Impresora, "Laser_Caja");
+}
+
+TEST_F(MotorReportes, UnaImpresoraQueNoExisteEsUnErrorYNoSeImprimeNada) {
+  gReportes().FijaImpresora(nullptr);
+  gReportes().Destino = ClsReportes::DestinoImpresora;
+  gReportes().NombreImpresora = "impresora_que_no_existe_en_este_equipo";
+  try {
+    gReportes().ImprimeReporte("Lista.rpt", {""}, "", "");
+    FAIL();
+  } catch (const ErrorEjecucion& e) {
+    EXPECT_NE(e.Info().Description.find("impresora_que_no_existe_en_este_equipo"), std::string::npos);
+  }
+  EXPECT_TRUE(recibidos.empty());
+}
+
+TEST_F(MotorReportes, LosErroresDelFormularioSeDicenConSuNombre) {
+  struct Caso {
+    const char* contenido;  // nullptr: no file
+    const char* seleccion;
+    const char* esperado;
+  };
+  const Caso casos[] = {
+      {nullptr, "", "No se encuentra el Formulario"},
+      {"<reporte><datos tabla='V_MV_CPTE'>", "", "está dañado (línea 1)"},
+      {"<reporte>\n<datos tabla='V_MV_CPTE'/>\n<banda tipo='lateral'/></reporte>", "", "línea 3"},
+      {"<reporte><datos tabla='V_MV_CPTE'/><banda tipo='detalle' alto='cinco'/></reporte>", "",
+       "no es un número"},
+      {"<reporte><datos tabla='V_MV_CPTE'/><banda tipo='detalle' si='{V_MV_CPTE.TC = 1'/></reporte>", "",
+       "Fórmula inválida"},
+      {"<reporte><datos tabla='V_MV_CPTE'/><banda tipo='detalle'><texto>{V_MV_CPTE.NOEXISTE}</texto></banda></reporte>",
+       "", "{V_MV_CPTE.NOEXISTE}"},
+      {"<reporte><datos tabla='V_MV_CPTE'/></reporte>", "{C_MV_CPTE.TC} = 'OC'", "tabla C_MV_CPTE"},
+      {"<reporte><datos tabla='TABLA_QUE_NO_EXISTE'/></reporte>", "", "TABLA_QUE_NO_EXISTE"},
+      {"<otra/>", "", "no es una definición de reporte"},
+  };
+  for (const Caso& c : casos) {
+    std::filesystem::remove(carpeta.Archivo("Malo.rpt"));
+    if (c.contenido) Archivo("Malo.rpt", c.contenido);
+    try {
+      gReportes().ImprimeReporte("Malo.rpt", {""}, c.seleccion, "");
+      ADD_FAILURE() << c.esperado;
+    } catch (const ErrorEjecucion& e) {
+      EXPECT_NE(e.Info().Description.find(c.esperado), std::string::npos)
+          << e.Info().Description << " / " << c.esperado;
+    }
+  }
+  EXPECT_TRUE(recibidos.empty());
+}
+
+TEST(PintorReporte, UnaPaginaSaleComoImagenYComoPdf) {
+  DocumentoReporte d;
+  d.AnchoPagina = 80;
+  d.AltoPagina = 40;
+  d.Paginas.resize(1);
+  ElementoPagina t;
+  t.X = 5;
+  t.Y = 5;
+  t.Ancho = 70;
+  t.Alto = 5;
+  t.Texto = "Hola ñandú";
+  d.Paginas[0].Elementos.push_back(t);
+  const QImage img = PintorReporte::Imagen(d, 0, 100);
+  EXPECT_EQ(img.width(), 314);
+  bool tinta = false;
+  for (int y = 0; y < img.height() && !tinta; ++y)
+    for (int x = 0; x < img.width() && !tinta; ++x) tinta = qGray(img.pixel(x, y)) < 128;
+  EXPECT_TRUE(tinta);
+  const std::string pdf = PintorReporte::Pdf(d);
+  EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+}
+
+}  // namespace
+}  // namespace prueba
