@@ -1,0 +1,139 @@
+// End to end: stored vouchers prepared and printed with the forms shipped
+// with the program, to PDF files read back with pdftotext; the QR of an
+// electronic invoice decoded from the PDF with zbarimg.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <cstdlib>
+#include <filesystem>
+
+#include "print/mod_global_impresion.h"
+#include "print/qr_afip.h"
+#include "tests/print/impresion_prueba.h"
+
+namespace prueba {
+namespace {
+
+std::string Ejecuta(const std::string& cmd) {
+  std::string r;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char b[4096];
+    size_t n;
+    while ((n = fread(b, 1, sizeof b, p)) > 0) r.append(b, n);
+    pclose(p);
+  }
+  return r;
+}
+
+class Extremo : public PruebaImpresion {
+ protected:
+  void SetUp() override {
+    PruebaImpresion::SetUp();
+    CopiaFormularios();
+    Ajuste("NOMBRE", "Ferretería El Tornillo S.R.L.");
+    Ajuste("CALLE", "San Martín");
+    Ajuste("NUMERO", "120");
+    Ajuste("LOCALIDAD", "Córdoba");
+    Ajuste("CPOSTAL", "5000");
+    Ajuste("PROVINCIA", "Córdoba");
+    Ajuste("TELEFONO", "351 4000000");
+    Ajuste("CUIT", "30-71234567-1");
+    Ajuste("CONDIVA", "1");
+    Ajuste("NROINGRESOSBRUTOS", "904-123456-7");
+    Ajuste("INICIOACTIVIDADES", "01/03/2010");
+    Ajuste("copias_efactura", "1");
+    Ajuste("RUTA_FORMULARIOS_EFACTURA", carpeta.Ruta().string());
+    Fila("TA_TIPODOCUMENTO", {{"Codigo", "   1"}, {"Descripcion", "CUIT"}});
+  }
+  // Prepares and prints one stored voucher to a PDF file; returns its path.
+  std::string ImprimeAPdf(const std::string& tc, const std::string& id, const std::string& nombre) {
+    std::string t = tc;
+    EXPECT_TRUE(ModGlobalImpresion::ArmaImpresionComprobante(t, id.substr(0, 4), id.substr(4, 8),
+                                                             id.substr(12, 1), "0", 3));
+    const std::string pdf = carpeta.Archivo(nombre);
+    gReportes().AsignaPropiedad("PrintFileName", pdf);
+    std::vector<std::string> orden(1), adicionales(1);
+    std::string seleccion;
+    int16_t destino = ClsReportes::DestinoArchivo;
+    bool contable = false;
+    ModGlobalImpresion::ImprimirComprobante(tc, id, "0", "", orden, seleccion, adicionales, destino, false, "",
+                                            "", contable, true);
+    EXPECT_TRUE(std::filesystem::exists(pdf)) << seleccion;
+    // PDV_PRUEBA_PDF=<folder> keeps a copy to look at.
+    if (const char* copia = std::getenv("PDV_PRUEBA_PDF"))
+      std::filesystem::copy_file(pdf, std::filesystem::path(copia) / nombre,
+                                 std::filesystem::copy_options::overwrite_existing);
+    return pdf;
+  }
+};
+
+TEST_F(Extremo, UnaFacturaGuardadaSaleComoUnaFactura) {
+  Comprobante("FC", "000100000123A", "1210.5",
+              {{"NOMBRE", "Constructora Del Valle S.A."}, {"DOMICILIO", "Av. Colón 1234"}, {"Localidad", "Córdoba"},
+               {"DOCUMENTOTIPO", "1"}, {"DOCUMENTONUMERO", "30-70000000-7"}, {"CondicionIva", "   1"},
+               {"IDCOND_CPRA_VTA", "CONT"}, {"NetoGravado", 1000.41}, {"AlicIva", 21}, {"ImporteIVA", 210.09}});
+  Linea("FC", "000100000123A", "T-0001", "Tornillo autoperforante 8 x 1\"", "100", "4.5");
+  Linea("FC", "000100000123A", "M-0204", "Mecha de acero rápido 6 mm", "3", "120", {{"Nro_Lote", "LT22|"}, {"Nro_Serie", "3|"}});
+  Fila("V_MV_CPTETAREAS", {{"TC", "FC"}, {"IdComprobante", "000100000123A"}, {"IdTarea", "INST"},
+                           {"Descripcion", "Instalación de estanterías"}, {"DescripcionAdicional", "Sector depósito"},
+                           {"Horas", 90}, {"ValorHora", 150}, {"Total", 225}});
+  Fila("V_MV_CPTE_OBSERV", {{"TC", "FC"}, {"IdComprobante", "000100000123A"}, {"Tipo_Obs", "OC"},
+                            {"Observacion", "Flete a obra"}, {"Importe", 0}, {"Importe_S_IVA", 0}});
+  Fila("V_MV_CPTE_OBSERV", {{"TC", "FC"}, {"IdComprobante", "000100000123A"}, {"Tipo_Obs", "PP"},
+                            {"Observacion", "Garantía de 6 meses por defectos de fabricación"}});
+  const std::string texto = TextoPdf(ImprimeAPdf("FC", "000100000123A", "factura.pdf"));
+  for (const char* esperado :
+       {"FACTURA", "N° 0001-00000123", "Ferretería El Tornillo S.R.L.", "Fecha: 15/03/2024",
+        "ORIGINAL", "Constructora Del Valle S.A.", "Condición IVA: RESPONSABLE INSCRIPTO", "Tornillo autoperforante 8 x 1\"",
+        "450,00", "Lote: LT22", "Instalación de estanterías", "Sector depósito", "01:30",
+        "Garantía de 6 meses", "Son:", "mil doscientos diez Pesos con 50/100", "Subtotal", "1.000,41",
+        "210,09", "TOTAL", "$ 1.210,50", "Su pago:", "IVA:RESPONSABLE INSCRIPTO", "CUIT:30-71234567-1",
+        "Página 1 de 1"})
+    EXPECT_NE(texto.find(esperado), std::string::npos) << esperado << "\n" << texto;
+}
+
+TEST_F(Extremo, UnaFacturaElectronicaLlevaSuCaeYElQrDeLaAutoridad) {
+  Comprobante("FC", "000200004567B", "2420",
+              {{"NOMBRE", "María Gómez"}, {"DOCUMENTOTIPO", "1"}, {"DOCUMENTONUMERO", "27-12345678-4"},
+               {"Moneda", "1"}});
+  Linea("FC", "000200004567B", "A1", "Lámpara LED 12 W", "20", "121");
+  Fila("V_MV_CPTE_ELECTRONICOS", {{"TC", "FC"}, {"IdComprobante", "000200004567B"}, {"CAE", "74123456789012"},
+                                  {"VtoCAE", "20240325"}, {"Fecha_Cpte", "20240315"}, {"Resultado", "A"}});
+  const std::string pdf = ImprimeAPdf("FC", "000200004567B", "electronica.pdf");
+  const std::string texto = TextoPdf(pdf);
+  for (const char* esperado : {"CAE N°: 74123456789012", "Fecha de Vto. de CAE: 25/03/2024", "FACTURA",
+                               "N° 0002-00004567", "Ingresos Brutos: 904-123456-7",
+                               "Inicio de Actividades: 01/03/2010", "San Martín 120 (5000) Córdoba - Córdoba",
+                               "dos mil cuatrocientos veinte Pesos con 00/100", "Comprobante Autorizado"})
+    EXPECT_NE(texto.find(esperado), std::string::npos) << esperado << "\n" << texto;
+
+  // The QR in the PDF decodes to the authority's address and payload.
+  const std::string imagenes = carpeta.Archivo("img");
+  Ejecuta("pdfimages -png '" + pdf + "' '" + imagenes + "'");
+  std::string leido;
+  for (const auto& e : std::filesystem::directory_iterator(carpeta.Ruta())) {
+    if (e.path().extension() != ".png") continue;
+    const std::string r = Ejecuta("zbarimg --quiet --raw '" + e.path().string() + "' 2>/dev/null");
+    if (!r.empty()) leido = r;
+  }
+  while (!leido.empty() && (leido.back() == '\n' || leido.back() == '\r')) leido.pop_back();
+  const std::string prefijo = QrAfip::kDireccion;
+  ASSERT_EQ(leido.substr(0, prefijo.size()), prefijo) << leido;
+  const QByteArray json = QByteArray::fromBase64(QByteArray::fromStdString(leido.substr(prefijo.size())));
+  EXPECT_EQ(json.toStdString(),
+            "{\"ver\":1,\"fecha\":\"2024-03-15\",\"cuit\":30712345671,\"ptoVta\":2,\"tipoCmp\":6,"
+            "\"nroCmp\":4567,\"importe\":2420,\"moneda\":\"PES\",\"ctz\":1,\"tipoDocRec\":80,"
+            "\"nroDocRec\":27123456784,\"tipoCodAut\":\"E\",\"codAut\":74123456789012}");
+}
+
+TEST_F(Extremo, UnTiqueSaleEnElRollo) {
+  Comprobante("TK", "000300000042B", "350");
+  Linea("TK", "000300000042B", "C1", "Café con leche", "2", "175");
+  const std::string texto = TextoPdf(ImprimeAPdf("TK", "000300000042B", "tique.pdf"));
+  for (const char* esperado : {"TIQUE", "0003-00000042", "2 x Café con leche", "350,00", "TOTAL",
+                               "trescientos cincuenta Pesos con 00/100"})
+    EXPECT_NE(texto.find(esperado), std::string::npos) << esperado << "\n" << texto;
+}
+
+}  // namespace
+}  // namespace prueba
