@@ -181,6 +181,7 @@ void ClsReportes::ImprimeReporte(const std::string& archivo, const std::vector<s
   };
   DocumentoReporte doc = Maquetador::Maqueta(e, Medidor());
   if (doc.Titulo.empty()) doc.Titulo = NombreDe(ruta);
+  doc.Archivo = ruta;
 
   switch (Destino) {
     case DestinoPantalla:

@@ -30,6 +30,7 @@ struct PaginaReporte {
 
 struct DocumentoReporte {
   std::string Titulo;
+  std::string Archivo;  // the definition it was laid out from
   double AnchoPagina = 210, AltoPagina = 297;  // every page of the document
   std::vector<PaginaReporte> Paginas;
 

@@ -198,7 +198,8 @@ void ModImprimeEnComandera::ImprimeEnComandera(std::string_view TC, std::string_
     cab.Nombre = T(ValorDe(f[0], "NOMBRE"));
     cab.Importe = gUtil().TextoAMoneda(T(ValorDe(f[0], "IMPORTE")));
     const std::string vendedor = T(ValorDe(f[0], "IdVendedor"));
-    const auto v = FilasDe("SELECT NOMBRE FROM V_TA_VENDEDORES WHERE IDVENDEDOR = " + Q(Recorta(vendedor)));
+    const auto v = FilasDe("SELECT NOMBRE FROM V_TA_VENDEDORES WHERE LTRIM(RTRIM(IDVENDEDOR)) = " +
+                           Q(Recorta(vendedor)));
     cab.Mozo = v.empty() ? std::string() : T(ValorDe(v[0], "NOMBRE"));
   });
   p([&] {
