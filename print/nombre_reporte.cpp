@@ -27,6 +27,11 @@ namespace {
 
 std::string Programa() { return gUtil().AgregaBarra(CarpetaPrograma()); }
 
+bool EsAbsoluta(const std::string& r) {
+  return (r.size() > 1 && r[0] == '\\' && r[1] == '\\') || (r.size() > 1 && r[1] == ':') ||
+         (!r.empty() && r[0] == '/');
+}
+
 bool TerminaEnRpt(const std::string& archivo) {
   const std::string t = Recorta(archivo);
   return t.size() >= 4 && IgualesSinCaso(t.substr(t.size() - 4), ".RPT");
@@ -93,6 +98,9 @@ std::string ModGlobalImpresion::VerificaArchivoReporte(std::string_view Archivo,
     }
   }
   if (!TerminaEnRpt(archivo)) archivo = Programa() + archivo + ".rpt";
+  // A relative path is read from the program folder, the folder the
+  // program always ran in.
+  else if (!EsAbsoluta(archivo)) archivo = Programa() + NormalizaRuta(archivo);
   if (!ModGlobal::ExisteArchivo(archivo)) {
     Prompt().MsgBox("No se encuentra el Archivo " + archivo + " (" + reporte + ")" +
                         " por favor verifique la configuración de Reportes\r\n" +

@@ -10,6 +10,7 @@
 // the leaving time). Exit status 0 after an ordinary end, 1 when start-up did
 // not reach the sales screen.
 #include <QApplication>
+#include <QPrinter>
 #include <QTimer>
 #include <csignal>
 #include <cstdlib>
@@ -22,7 +23,10 @@
 #include "platform/avisos/dll_display.h"
 #include "platform/forms/tipos_formulario.h"
 #include "platform/qt/prompter_qt.h"
+#include "platform/qt/vista_previa.h"
 #include "platform/rutas.h"
+#include "print/cls_reportes.h"
+#include "print/pintor_reporte.h"
 #include "sales/frmmvtrakos.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
@@ -44,6 +48,19 @@ std::string UneArgumentos(int argc, char** argv, int desde) {
     linea += argv[i];
   }
   return linea;
+}
+
+// The report engine's screen destination: the preview window.
+void MuestraReporte(const DocumentoReporte& doc) {
+  VistaPrevia::Documento d;
+  d.Titulo = doc.Titulo;
+  d.Paginas = static_cast<int>(doc.Paginas.size());
+  d.Pagina = [&doc](int pagina, double ppp) {
+    return PintorReporte::Imagen(doc, static_cast<size_t>(pagina), ppp);
+  };
+  d.Imprime = [&doc](QPrinter& impresora) { PintorReporte::PintaDocumento(impresora, doc); };
+  d.GuardaPdf = [&doc](const std::string& archivo) { PintorReporte::EscribePdf(doc, archivo); };
+  VistaPrevia(std::move(d)).Muestra();
 }
 
 }  // namespace
@@ -79,6 +96,9 @@ int main(int argc, char** argv) {
   app.setQuitOnLastWindowClosed(false);
   InstalaInterfazQt(NombrePrograma());
   gLineaComandos = UneArgumentos(argc, argv, 1);
+  // Reports shown on screen open the preview; the engine also prints the
+  // accounting entries.
+  gReportes().FijaVisor(MuestraReporte);
 
   FrmMvTrakos pantalla;
   FrmMvTrakos::FijaSalidaPrograma([] { QCoreApplication::exit(0); });
@@ -105,6 +125,7 @@ int main(int argc, char** argv) {
   senales.start(200);
 
   if (!PrincipalPDV::Main()) return 1;
+  gReportes().CarpetaReportes = gCarpetaReportes;
   listo = true;
   return app.exec();
 }

@@ -1,0 +1,92 @@
+// The tax authority's QR: its JSON payload, the authority's codes, and the
+// picture decoded back by zbarimg.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <cstdio>
+#include <fstream>
+
+#include "print/qr_afip.h"
+#include "support/carpeta_temporal.h"
+
+namespace {
+
+DatosQrAfip Datos() {
+  DatosQrAfip d;
+  d.Fecha = "2024-03-15";
+  d.Cuit = "30712345671";
+  d.PuntoVenta = 2;
+  d.TipoComprobante = 3;
+  d.Numero = 94;
+  d.Importe = TipoImporte::FromTexto("-12100.5");  // a credit note's total, stored negative
+  d.TipoDocumento = 80;
+  d.NroDocumento = "20-00000000-1";
+  d.CodigoAutorizacion = "70417054367476";
+  return d;
+}
+
+TEST(QrAfip, ElJsonDeLaAutoridad) {
+  DatosQrAfip d = Datos();
+  QrAfip::MonedaAfip("2", 1234.5678, d.Moneda, d.Cotizacion);
+  EXPECT_EQ(QrAfip::Json(d),
+            "{\"ver\":1,\"fecha\":\"2024-03-15\",\"cuit\":30712345671,\"ptoVta\":2,\"tipoCmp\":3,\"nroCmp\":94,"
+            "\"importe\":12100.5,\"moneda\":\"DOL\",\"ctz\":1234.57,\"tipoDocRec\":80,\"nroDocRec\":20000000001,"
+            "\"tipoCodAut\":\"E\",\"codAut\":70417054367476}");
+  d.NroDocumento = "0";  // a final consumer without a document
+  EXPECT_EQ(QrAfip::Json(d).find("nroDocRec"), std::string::npos);
+  const std::string t = QrAfip::Texto(d);
+  ASSERT_EQ(t.rfind(QrAfip::kDireccion, 0), 0u);
+  EXPECT_EQ(QByteArray::fromBase64(QByteArray::fromStdString(t.substr(std::string(QrAfip::kDireccion).size())))
+                .toStdString(),
+            QrAfip::Json(d));
+}
+
+TEST(QrAfip, MonedasYCodigos) {
+  struct Caso {
+    const char* moneda;
+    double cotizacion;
+    const char* codigo;
+    double tasa;
+  };
+  for (const Caso& c : {Caso{"", 1, "PES", 1}, Caso{"0", 5, "PES", 1}, Caso{"1", 5, "PES", 1},
+                        Caso{" 2 ", 850.125, "DOL", 850.13}, Caso{"3", 900, "060", 900}, Caso{"2", 0, "DOL", 1},
+                        Caso{"7", 3, "PES", 1}}) {
+    std::string codigo;
+    double tasa = 0;
+    QrAfip::MonedaAfip(c.moneda, c.cotizacion, codigo, tasa);
+    EXPECT_EQ(codigo, c.codigo) << c.moneda;
+    EXPECT_DOUBLE_EQ(tasa, c.tasa) << c.moneda;
+  }
+  EXPECT_EQ(QrAfip::CodigoComprobante("FC", "A", false), 1);
+  EXPECT_EQ(QrAfip::CodigoComprobante("NC  ", "b", false), 8);
+  EXPECT_EQ(QrAfip::CodigoComprobante("ND", "C", false), 12);
+  EXPECT_EQ(QrAfip::CodigoComprobante("FC", "M", false), 51);
+  EXPECT_EQ(QrAfip::CodigoComprobante("FC", "B", true), 206);
+  EXPECT_EQ(QrAfip::CodigoComprobante("NC", "C", true), 213);
+  EXPECT_EQ(QrAfip::CodigoComprobante("RM", "R", false), 0);
+  EXPECT_EQ(QrAfip::TipoDocumento("1", ""), 80);
+  EXPECT_EQ(QrAfip::TipoDocumento("   3", ""), 96);
+  EXPECT_EQ(QrAfip::TipoDocumento("9", " dni "), 96);
+  EXPECT_EQ(QrAfip::TipoDocumento("9", "Pasaporte"), 94);
+  EXPECT_EQ(QrAfip::TipoDocumento("9", "Libreta"), 99);
+}
+
+TEST(QrAfip, LaImagenSeLeeDeVuelta) {
+  CarpetaTemporal carpeta;
+  const std::string texto = QrAfip::Texto(Datos());
+  const std::string png = QrAfip::Png(texto);
+  ASSERT_EQ(png.substr(1, 3), "PNG");
+  const std::string archivo = carpeta.Archivo("qr.png");
+  std::ofstream(archivo, std::ios::binary) << png;
+  std::string leido;
+  if (FILE* p = popen(("zbarimg --quiet --raw '" + archivo + "' 2>/dev/null").c_str(), "r")) {
+    char b[2048];
+    size_t n;
+    while ((n = fread(b, 1, sizeof b, p)) > 0) leido.append(b, n);
+    pclose(p);
+  }
+  while (!leido.empty() && leido.back() == '\n') leido.pop_back();
+  EXPECT_EQ(leido, texto);
+}
+
+}  // namespace
