@@ -20,7 +20,7 @@ PACKAGES=(
   unixodbc unixodbc-dev tdsodbc libsqliteodbc
   libcurl4-openssl-dev libssl-dev libpugixml-dev libqrencode-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils xauth xvfb
+  poppler-utils zbar-tools xauth xvfb
 )
 
 install_missing() {

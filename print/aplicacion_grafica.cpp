@@ -6,8 +6,7 @@
 
 void AseguraAplicacionGrafica() {
   if (QCoreApplication::instance()) return;
-  if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") &&
-      !std::getenv("WAYLAND_DISPLAY"))
+  if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
   static int argc = 1;
   static char nombre[] = "pdv";

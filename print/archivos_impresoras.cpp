@@ -2,10 +2,11 @@
 // writer for the tool that prepares them.
 #include "print/archivos_impresoras.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "platform/cls_sistema.h"
 #include "platform/cls_utiles.h"
@@ -48,7 +49,9 @@ std::string LeeArchivo(const std::string& ruta) {
   return ss.str();
 }
 
-std::string RutaEnPrograma(const char* nombre) { return BuscaSinCaso(UneRuta(CarpetaPrograma(), nombre)); }
+std::string RutaEnPrograma(const char* nombre) {
+  return BuscaSinCaso(UneRuta(CarpetaPrograma(), nombre));
+}
 
 }  // namespace
 
@@ -142,12 +145,14 @@ RegComandera RegComandera::DesdeBytes(std::string_view bytes) {
   return r;
 }
 
-bool EscribeRegistrosImpresoras(const std::string& archivo, const std::vector<std::string>& registros) {
+bool EscribeRegistrosImpresoras(const std::string& archivo,
+                                const std::vector<std::string>& registros) {
   const std::string temporal = archivo + ".nuevo";
   {
     std::ofstream f(temporal, std::ios::binary | std::ios::trunc);
     if (!f) return false;
-    for (const std::string& r : registros) f.write(r.data(), static_cast<std::streamsize>(r.size()));
+    for (const std::string& r : registros)
+      f.write(r.data(), static_cast<std::streamsize>(r.size()));
     if (!f.flush()) return false;
   }
   if (std::rename(temporal.c_str(), archivo.c_str()) != 0) {
@@ -189,8 +194,10 @@ std::string ModGlobalImpresion::LimpiaCadenaFija(const Variant& Valor) {
 void ModGlobalImpresion::LeeImpresoraFiscal(bool& Encontrado) {
   const std::string bytes = LeeArchivo(RutaEnPrograma(kArchivoImpresoraFiscal));
   const std::string clave = ClavePCUsuario();
-  for (size_t n = 0; n + RegImpresoraFiscal::kLargo <= bytes.size(); n += RegImpresoraFiscal::kLargo) {
-    gImpresoraFiscal = RegImpresoraFiscal::DesdeBytes(std::string_view(bytes).substr(n, RegImpresoraFiscal::kLargo));
+  for (size_t n = 0; n + RegImpresoraFiscal::kLargo <= bytes.size();
+       n += RegImpresoraFiscal::kLargo) {
+    gImpresoraFiscal = RegImpresoraFiscal::DesdeBytes(
+        std::string_view(bytes).substr(n, RegImpresoraFiscal::kLargo));
     if (!IgualesSinCaso(LimpiaCadenaFija(Variant(gImpresoraFiscal.Clave)), clave)) continue;
     if (LimpiaCadenaFija(Variant(gImpresoraFiscal.Modelo)).empty()) continue;
     Encontrado = true;

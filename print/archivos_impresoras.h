@@ -14,21 +14,21 @@
 
 struct RegImpresoraFiscal {
   static constexpr size_t kLargo = 585;
-  std::string Clave;                // 254
-  std::string Modelo;               // 150
-  std::string Libre1;               // 150
-  std::string Puerto;               // 5
-  std::string ParametroModelo;      // 5
-  std::string Libre2;               // 3
+  std::string Clave;                   // 254
+  std::string Modelo;                  // 150
+  std::string Libre1;                  // 150
+  std::string Puerto;                  // 5
+  std::string ParametroModelo;         // 5
+  std::string Libre2;                  // 3
   std::string Libre3, Libre4, Libre5;  // 1 each
-  std::string Libre6;               // 3
-  std::string Libre7;               // 1
-  std::string LargoDatosCliente;    // 3
-  std::string LargoLineaTexto;      // 3
-  std::string CodigoEnDescripcion;  // 1
-  std::string TextoEnVariasLineas;  // 1
-  std::string Libre8;               // 1
-  std::string Libre9;               // 2
+  std::string Libre6;                  // 3
+  std::string Libre7;                  // 1
+  std::string LargoDatosCliente;       // 3
+  std::string LargoLineaTexto;         // 3
+  std::string CodigoEnDescripcion;     // 1
+  std::string TextoEnVariasLineas;     // 1
+  std::string Libre8;                  // 1
+  std::string Libre9;                  // 2
 
   // The record's bytes (Windows-1252, each field padded or cut to its width).
   std::string Bytes() const;
@@ -67,4 +67,5 @@ extern RegComandera gComandera;
 
 // Writes the records to a file (replacing it through a temporary file). A
 // tool for shops and tests; the program itself never writes these files.
-bool EscribeRegistrosImpresoras(const std::string& archivo, const std::vector<std::string>& registros);
+bool EscribeRegistrosImpresoras(const std::string& archivo,
+                                const std::vector<std::string>& registros);

@@ -1,12 +1,13 @@
 // The report engine: definitions, rows, layout and the destinations.
 #include "print/cls_reportes.h"
 
+#include <unistd.h>
+
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <atomic>
 #include <cctype>
 #include <set>
-#include <unistd.h>
 
 #include "data/db_dll.h"
 #include "platform/cls_sistema.h"
@@ -65,8 +66,8 @@ void ClsReportes::InstalaImpresionAsientos() {
     formulas.emplace_back();
     r.AsignaFormulas(formulas);
     const std::string carpeta = r.CarpetaReportes.empty() ? CarpetaPrograma() : r.CarpetaReportes;
-    r.ImprimeReporte(UneRuta(carpeta, t.Reporte + ".rpt"), {""}, t.FormulaSeleccion, {}, "", "", "", "", "",
-                     t.SegundoReporte);
+    r.ImprimeReporte(UneRuta(carpeta, t.Reporte + ".rpt"), {""}, t.FormulaSeleccion, {}, "", "", "",
+                     "", "", t.SegundoReporte);
     r.FinalizaImpresion(10);
   });
 }
@@ -91,8 +92,10 @@ void ClsReportes::AsignaFormulas(const std::vector<std::string>& formulas, bool)
 
 void ClsReportes::AsignaPropiedad(const std::string& nombre, const std::string& valor) {
   const std::string n = MayusculasUtf8(Recorta(nombre));
-  if (n == "PRINTFILENAME") archivoSalida_ = valor;
-  else if (n == "PRINTFILETYPE") tipoSalida_ = MayusculasUtf8(Recorta(valor));
+  if (n == "PRINTFILENAME")
+    archivoSalida_ = valor;
+  else if (n == "PRINTFILETYPE")
+    tipoSalida_ = MayusculasUtf8(Recorta(valor));
 }
 
 void ClsReportes::FinalizaImpresion(int) {
@@ -175,7 +178,8 @@ void ClsReportes::ImprimeReporte(const std::string& archivo, const std::vector<s
   e.Subreporte = [&](const std::string& nombre,
                      const std::vector<std::pair<std::string, Variant>>& enlace)
       -> std::optional<std::pair<DefinicionReporte, DatosReporte>> {
-    DefinicionReporte sub = DefinicionReporte::Carga(UneRuta(CarpetaDe(def.Archivo), nombre + ".rpt"));
+    DefinicionReporte sub =
+        DefinicionReporte::Carga(UneRuta(CarpetaDe(def.Archivo), nombre + ".rpt"));
     DatosReporte filas = DatosReporte::Lee(sub, FormulaReporte(), {}, db.gCnn, formulas, enlace);
     return std::make_pair(std::move(sub), std::move(filas));
   };
@@ -196,23 +200,27 @@ void ClsReportes::ImprimeReporte(const std::string& archivo, const std::vector<s
       }
       break;
     case DestinoImpresora:
-      if (impresora_) impresora_(doc, NombreCola(NombreImpresora));
-      else ImprimeEnImpresoraQt(doc, NombreImpresora);
+      if (impresora_)
+        impresora_(doc, NombreCola(NombreImpresora));
+      else
+        ImprimeEnImpresoraQt(doc, NombreImpresora);
       break;
     case DestinoArchivo:
     case DestinoCorreo: {
       if (!tipoSalida_.empty() && tipoSalida_ != "PDF")
-        throw ErrorEjecucion(kErrorImpresora, "Solo se exportan reportes en PDF, no en " + tipoSalida_);
+        throw ErrorEjecucion(kErrorImpresora,
+                             "Solo se exportan reportes en PDF, no en " + tipoSalida_);
       static std::atomic<int> n{0};
       ultimoArchivo_ = !Recorta(archivoSalida_).empty()
                            ? NormalizaRuta(Recorta(archivoSalida_))
-                           : gEquipo().CarpetaTemporal() + "reporte_" +
-                                 std::to_string(::getpid()) + "_" + std::to_string(++n) + ".pdf";
+                           : gEquipo().CarpetaTemporal() + "reporte_" + std::to_string(::getpid()) +
+                                 "_" + std::to_string(++n) + ".pdf";
       PintorReporte::EscribePdf(doc, ultimoArchivo_);
       break;
     }
     default:
-      throw ErrorEjecucion(kErrorImpresora, "Destino de impresión desconocido: " + std::to_string(Destino));
+      throw ErrorEjecucion(kErrorImpresora,
+                           "Destino de impresión desconocido: " + std::to_string(Destino));
   }
   ultimo_ = std::move(doc);
   ++ejecuciones_;

@@ -22,12 +22,23 @@ std::string Html(std::string_view t) {
   std::string r;
   for (char c : t) {
     switch (c) {
-      case '&': r += "&amp;"; break;
-      case '<': r += "&lt;"; break;
-      case '>': r += "&gt;"; break;
-      case '"': r += "&quot;"; break;
-      case '\'': r += "&#39;"; break;
-      default: r += c;
+      case '&':
+        r += "&amp;";
+        break;
+      case '<':
+        r += "&lt;";
+        break;
+      case '>':
+        r += "&gt;";
+        break;
+      case '"':
+        r += "&quot;";
+        break;
+      case '\'':
+        r += "&#39;";
+        break;
+      default:
+        r += c;
     }
   }
   return r;
@@ -58,7 +69,7 @@ std::string ModGlobalImpresion::ObtieneMailsCuenta(std::string_view TC, std::str
     const std::string correo = Recorta(T(rs("email").Value()));
     bool toma;
     if (ClsUtiles().EstaEnLista(Variant(tc), {Variant("PG"), Variant("OPG"), Variant("PGFP"),
-                                               Variant("CB"), Variant("CBFP"), Variant("CBCT")}))
+                                              Variant("CB"), Variant("CBFP"), Variant("CBCT")}))
       toma = Marcado(rs("mailPGCB").Value());
     else if (IgualesSinCaso(tc, "OT"))
       toma = Marcado(rs("MAILOT").Value());
@@ -73,7 +84,8 @@ std::string ModGlobalImpresion::ObtieneMailsCuenta(std::string_view TC, std::str
     lista = T(gDB().DatosTabla("ma_cuentasadic", Recorta(Cuenta), "mail", "Codigo", DB_Dll::kTexto,
                                {}, true, false));
   const std::string recortada = Recorta(lista);
-  if (!recortada.empty() && recortada.back() == ';') return recortada.substr(0, recortada.size() - 1);
+  if (!recortada.empty() && recortada.back() == ';')
+    return recortada.substr(0, recortada.size() - 1);
   return lista;
 }
 
@@ -88,7 +100,8 @@ void ModGlobalImpresion::GeneraPiePaginaHtml(std::string& Archivo) {
   carpeta = Recorta(carpeta);
   if (carpeta.empty()) carpeta = gEquipo().CarpetaTemporal();
   const std::string ruta = gUtil().AgregaBarra(carpeta) + "PiePag.htm";
-  const std::string nombre = Html(ModGlobal::Cfg("NOMBRE") == " " ? std::string() : ModGlobal::Cfg("NOMBRE"));
+  const std::string nombre =
+      Html(ModGlobal::Cfg("NOMBRE") == " " ? std::string() : ModGlobal::Cfg("NOMBRE"));
   p([&] {
     const std::string texto = "<HTML>\r\n<HEAD>\r\n</HEAD>\r\n<BODY>\r\n<BR>\r\n<B>" + nombre +
                               "</B><BR>\r\n<BR>\r\n<BR>\r\n</BODY>\r\n</HTML>\r\n";

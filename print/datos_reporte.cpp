@@ -36,7 +36,8 @@ class Consulta {
     const auto nombres = d.Tablas();
     for (size_t i = 0; i < nombres.size(); ++i) {
       if (!NombreSeguro(nombres[i]))
-        throw ErrorEjecucion(kErrorDatos, "Nombre de tabla inválido en el formulario: " + nombres[i]);
+        throw ErrorEjecucion(kErrorDatos,
+                             "Nombre de tabla inválido en el formulario: " + nombres[i]);
       Tabla t{nombres[i], "t" + std::to_string(i), {}};
       Recordset rs;
       rs.Open("SELECT * FROM [" + t.nombre + "] WHERE 1 = 0", cnn);
@@ -67,9 +68,9 @@ class Consulta {
     std::string sql = "SELECT ";
     size_t n = 0;
     for (const Tabla& t : tablas_)
-      for (const std::string& c : t.columnas)
-      {
-        sql += std::string(n == 0 ? "" : ", ") + t.alias + ".[" + c + "] AS [c" + std::to_string(n) + "]";
+      for (const std::string& c : t.columnas) {
+        sql += std::string(n == 0 ? "" : ", ") + t.alias + ".[" + c + "] AS [c" +
+               std::to_string(n) + "]";
         ++n;
       }
     if (n == 0) sql += "1 AS [c0]";
@@ -93,7 +94,7 @@ class Consulta {
     for (const auto& [columna, valor] : enlace) {
       const std::string c = Columna({tablas_[0].nombre, columna}, "El enlace del subreporte");
       const std::string v = valor.IsNull() || valor.IsEmpty() ? std::string()
-                            : valor.EsNumero() ? DB_Dll::SQLValue(valor, "@")
+                            : valor.EsNumero()                ? DB_Dll::SQLValue(valor, "@")
                                                : DB_Dll::SQLValue(Variant(valor.ComoTexto()), "'");
       const std::string condicion = v.empty() ? c + " IS NULL" : c + " = " + v;
       donde = donde.empty() ? condicion : "(" + donde + ") AND " + condicion;
@@ -121,15 +122,13 @@ class Consulta {
 
 std::string DatosReporte::Sentencia(const DefinicionReporte& definicion,
                                     const FormulaReporte& seleccion,
-                                    const std::vector<OrdenDefinicion>& orden,
-                                    Connection& conexion,
+                                    const std::vector<OrdenDefinicion>& orden, Connection& conexion,
                                     const std::map<std::string, std::string>& formulas,
                                     const std::vector<std::pair<std::string, Variant>>& enlace) {
   return Consulta(definicion, conexion).Texto(seleccion, orden, formulas, enlace);
 }
 
-DatosReporte DatosReporte::Lee(const DefinicionReporte& definicion,
-                               const FormulaReporte& seleccion,
+DatosReporte DatosReporte::Lee(const DefinicionReporte& definicion, const FormulaReporte& seleccion,
                                const std::vector<OrdenDefinicion>& orden, Connection& conexion,
                                const std::map<std::string, std::string>& formulas,
                                const std::vector<std::pair<std::string, Variant>>& enlace) {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/variant.h"
 #include "print/definicion_reporte.h"
 #include "print/formula_reporte.h"
-#include "platform/variant.h"
 
 class Connection;
 

@@ -3,11 +3,10 @@
 // its line instead of printing half a form.
 #include "print/definicion_reporte.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <pugixml.hpp>
 #include <set>
 #include <sstream>
 
@@ -39,17 +38,15 @@ class Lector {
       : texto_(texto), nombre_(std::move(nombre)), carpeta_(std::move(carpeta)) {}
 
   [[noreturn]] void Falla(const pugi::xml_node& n, const std::string& que) const {
-    throw ErrorEjecucion(kErrorDefinicion, "El formulario " + NombreDe(nombre_) +
-                                               " está dañado (línea " +
-                                               std::to_string(Linea(n.offset_debug())) + "): " +
-                                               que);
+    throw ErrorEjecucion(kErrorDefinicion,
+                         "El formulario " + NombreDe(nombre_) + " está dañado (línea " +
+                             std::to_string(Linea(n.offset_debug())) + "): " + que);
   }
 
   int Linea(ptrdiff_t offset) const {
     if (offset < 0) return 0;
-    return 1 + static_cast<int>(std::count(texto_.begin(),
-                                           texto_.begin() + std::min<size_t>(offset, texto_.size()),
-                                           '\n'));
+    return 1 + static_cast<int>(std::count(
+                   texto_.begin(), texto_.begin() + std::min<size_t>(offset, texto_.size()), '\n'));
   }
 
   double Numero(const pugi::xml_node& n, const char* atributo, double defecto) const {
@@ -88,10 +85,14 @@ class Lector {
     e.Cursiva = SiNo(n, "cursiva", e.Cursiva);
     if (n.attribute("alinear")) {
       const std::string a = Mayus(n.attribute("alinear").value());
-      if (a == "IZQUIERDA") e.Alinear = EstiloTexto::Izquierda;
-      else if (a == "CENTRO") e.Alinear = EstiloTexto::Centro;
-      else if (a == "DERECHA") e.Alinear = EstiloTexto::Derecha;
-      else Falla(n, "alinear debe ser izquierda, centro o derecha");
+      if (a == "IZQUIERDA")
+        e.Alinear = EstiloTexto::Izquierda;
+      else if (a == "CENTRO")
+        e.Alinear = EstiloTexto::Centro;
+      else if (a == "DERECHA")
+        e.Alinear = EstiloTexto::Derecha;
+      else
+        Falla(n, "alinear debe ser izquierda, centro o derecha");
     }
   }
 
@@ -125,10 +126,14 @@ class Lector {
         p.Texto = Mayus(dentro.substr(1));
       } else if (!dentro.empty() && dentro[0] == '#') {
         const std::string e = Mayus(dentro.substr(1));
-        if (e == "PAGINA") p.Tipo = PiezaPlantilla::Pagina;
-        else if (e == "PAGINAS") p.Tipo = PiezaPlantilla::Paginas;
-        else if (e == "FECHA") p.Tipo = PiezaPlantilla::FechaImpresion;
-        else Falla(n, "valor especial desconocido {" + dentro + "}");
+        if (e == "PAGINA")
+          p.Tipo = PiezaPlantilla::Pagina;
+        else if (e == "PAGINAS")
+          p.Tipo = PiezaPlantilla::Paginas;
+        else if (e == "FECHA")
+          p.Tipo = PiezaPlantilla::FechaImpresion;
+        else
+          Falla(n, "valor especial desconocido {" + dentro + "}");
       } else {
         const size_t punto = dentro.find('.');
         if (punto == std::string::npos) Falla(n, "campo sin tabla {" + dentro + "}");
@@ -207,11 +212,16 @@ class Lector {
     if (r.attribute("titulo")) d.Titulo = r.attribute("titulo").value();
     if (r.attribute("pagina")) {
       const std::string p = Mayus(r.attribute("pagina").value());
-      if (p == "A4") d.AnchoPagina = 210, d.AltoPagina = 297;
-      else if (p == "CARTA") d.AnchoPagina = 215.9, d.AltoPagina = 279.4;
-      else if (p == "OFICIO") d.AnchoPagina = 215.9, d.AltoPagina = 355.6;
-      else if (p == "80MM") d.AnchoPagina = 80, d.AltoPagina = 0;
-      else Falla(r, "página desconocida: " + p);
+      if (p == "A4")
+        d.AnchoPagina = 210, d.AltoPagina = 297;
+      else if (p == "CARTA")
+        d.AnchoPagina = 215.9, d.AltoPagina = 279.4;
+      else if (p == "OFICIO")
+        d.AnchoPagina = 215.9, d.AltoPagina = 355.6;
+      else if (p == "80MM")
+        d.AnchoPagina = 80, d.AltoPagina = 0;
+      else
+        Falla(r, "página desconocida: " + p);
     }
     d.AnchoPagina = Numero(r, "ancho", d.AnchoPagina);
     d.AltoPagina = Numero(r, "alto", d.AltoPagina);
@@ -251,7 +261,8 @@ class Lector {
                                 igual == std::string::npos ? c : Recorta(c.substr(igual + 1)));
         }
         if (u.Tabla.empty() || u.Campos.empty()) Falla(h, "una unión necesita tabla y campos");
-        if (d.TablaDeclarada(u.Con).empty()) Falla(h, "la unión se enlaza con " + u.Con + ", que no fue leída antes");
+        if (d.TablaDeclarada(u.Con).empty())
+          Falla(h, "la unión se enlaza con " + u.Con + ", que no fue leída antes");
         d.Uniones.push_back(std::move(u));
       } else if (tipo == "orden") {
         OrdenDefinicion o;
@@ -271,12 +282,18 @@ class Lector {
   BandaDefinicion Banda(const pugi::xml_node& n, const DefinicionReporte& d) const {
     BandaDefinicion b;
     const std::string t = Mayus(n.attribute("tipo").value());
-    if (t == "ENCABEZADO-REPORTE") b.Tipo = BandaDefinicion::EncabezadoReporte;
-    else if (t == "ENCABEZADO-PAGINA") b.Tipo = BandaDefinicion::EncabezadoPagina;
-    else if (t == "DETALLE") b.Tipo = BandaDefinicion::Detalle;
-    else if (t == "PIE-REPORTE") b.Tipo = BandaDefinicion::PieReporte;
-    else if (t == "PIE-PAGINA") b.Tipo = BandaDefinicion::PiePagina;
-    else Falla(n, "tipo de banda desconocido: \"" + t + "\"");
+    if (t == "ENCABEZADO-REPORTE")
+      b.Tipo = BandaDefinicion::EncabezadoReporte;
+    else if (t == "ENCABEZADO-PAGINA")
+      b.Tipo = BandaDefinicion::EncabezadoPagina;
+    else if (t == "DETALLE")
+      b.Tipo = BandaDefinicion::Detalle;
+    else if (t == "PIE-REPORTE")
+      b.Tipo = BandaDefinicion::PieReporte;
+    else if (t == "PIE-PAGINA")
+      b.Tipo = BandaDefinicion::PiePagina;
+    else
+      Falla(n, "tipo de banda desconocido: \"" + t + "\"");
     b.Alto = Numero(n, "alto", 0);
     if (b.Alto < 0) Falla(n, "alto negativo");
     b.Abajo = SiNo(n, "abajo", false);
@@ -293,13 +310,13 @@ class Lector {
     const pugi::xml_parse_result r =
         doc.load_buffer(texto_.data(), texto_.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!r)
-      throw ErrorEjecucion(kErrorDefinicion, "El formulario " + NombreDe(nombre_) +
-                                                 " está dañado (línea " +
-                                                 std::to_string(Linea(r.offset)) + "): " +
-                                                 r.description());
+      throw ErrorEjecucion(kErrorDefinicion,
+                           "El formulario " + NombreDe(nombre_) + " está dañado (línea " +
+                               std::to_string(Linea(r.offset)) + "): " + r.description());
     const pugi::xml_node raiz = doc.child("reporte");
-    if (!raiz) throw ErrorEjecucion(kErrorDefinicion, "El formulario " + NombreDe(nombre_) +
-                                                          " no es una definición de reporte");
+    if (!raiz)
+      throw ErrorEjecucion(kErrorDefinicion, "El formulario " + NombreDe(nombre_) +
+                                                 " no es una definición de reporte");
     DefinicionReporte d;
     const std::string base = Recorta(raiz.attribute("base").value());
     if (!base.empty()) {
@@ -347,8 +364,7 @@ class Lector {
 DefinicionReporte DefinicionReporte::Carga(const std::string& archivo) {
   const std::string ruta = BuscaSinCaso(archivo);
   std::ifstream f(ruta, std::ios::binary);
-  if (!f)
-    throw ErrorEjecucion(kErrorDefinicion, "No se encuentra el Formulario " + archivo);
+  if (!f) throw ErrorEjecucion(kErrorDefinicion, "No se encuentra el Formulario " + archivo);
   std::stringstream ss;
   ss << f.rdbuf();
   DefinicionReporte d = DesdeTexto(ss.str(), ruta, CarpetaDe(ruta));
@@ -373,7 +389,8 @@ bool DefinicionReporte::LeeOrden(std::string_view texto, OrdenDefinicion& orden)
   const FormulaReporte f = FormulaReporte::Analiza(t);
   const auto columnas = f.Columnas();
   if (columnas.size() != 1 || t.front() != '{' || t.back() != '}')
-    throw ErrorEjecucion(FormulaReporte::kErrorFormula, "Campo de orden inválido: " + std::string(texto));
+    throw ErrorEjecucion(FormulaReporte::kErrorFormula,
+                         "Campo de orden inválido: " + std::string(texto));
   orden.Columna = columnas[0];
   orden.Descendente = descendente;
   return true;

@@ -11,9 +11,9 @@
 //     <formula nombre="Titulo">FACTURA</formula>
 //     <banda tipo="encabezado-pagina" alto="40">
 //       <texto x="10" y="5" ancho="90" alto="6" tamano="14" negrita="si">{@NombreEmpresa}</texto>
-//       <texto x="150" y="5" ancho="50" alto="5" formato="comprobante">{V_MV_CPTE.IDCOMPROBANTE}</texto>
-//       <imagen x="10" y="20" ancho="25" alto="25" campo="{AUX_MV_CPTEQR.QR_AFIP}"/>
-//       <linea x1="0" y1="39" x2="190" y2="39"/>
+//       <texto x="150" y="5" ancho="50" alto="5"
+//       formato="comprobante">{V_MV_CPTE.IDCOMPROBANTE}</texto> <imagen x="10" y="20" ancho="25"
+//       alto="25" campo="{AUX_MV_CPTEQR.QR_AFIP}"/> <linea x1="0" y1="39" x2="190" y2="39"/>
 //     </banda>
 //     <banda tipo="detalle" alto="5" si="{AUX_MV_CPTE.Tipo} = 'IN'"> ... </banda>
 //     <banda tipo="pie-reporte" alto="30" abajo="si"> ... </banda>
@@ -116,7 +116,7 @@ struct BandaDefinicion {
 
 struct UnionDefinicion {
   std::string Tabla;
-  std::string Con;  // the table it is joined to
+  std::string Con;                                          // the table it is joined to
   std::vector<std::pair<std::string, std::string>> Campos;  // (column of Tabla, column of Con)
   bool Interna = false;
 };

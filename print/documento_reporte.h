@@ -16,7 +16,7 @@ struct ElementoPagina {
   enum class Clase { Texto, Imagen, Linea, Caja };
   Clase Tipo = Clase::Texto;
   double X = 0, Y = 0, Ancho = 0, Alto = 0;  // Linea: from (X, Y) to (X + Ancho, Y + Alto)
-  std::string Texto;                          // one line, already fitted to the width
+  std::string Texto;                         // one line, already fitted to the width
   EstiloTexto Estilo;
   bool Borde = false;
   bool Relleno = false;
@@ -30,7 +30,7 @@ struct PaginaReporte {
 
 struct DocumentoReporte {
   std::string Titulo;
-  std::string Archivo;  // the definition it was laid out from
+  std::string Archivo;                         // the definition it was laid out from
   double AnchoPagina = 210, AltoPagina = 297;  // every page of the document
   std::vector<PaginaReporte> Paginas;
 

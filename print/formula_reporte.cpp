@@ -43,8 +43,7 @@ std::string Recorta(std::string_view s) {
 bool NombreValido(std::string_view n) {
   if (Recorta(n).empty()) return false;
   for (unsigned char c : n)
-    if (!(std::isalnum(c) || c >= 0x80 || c == '_' || c == '-' || c == ' ' || c == '$' ||
-          c == '#'))
+    if (!(std::isalnum(c) || c >= 0x80 || c == '_' || c == '-' || c == ' ' || c == '$' || c == '#'))
       return false;
   return true;
 }
@@ -143,7 +142,8 @@ class Analizador {
         return n;
       }
       const size_t punto = dentro.find('.');
-      if (punto == std::string_view::npos) Falla("campo sin tabla: {" + std::string(dentro) + "}", t_);
+      if (punto == std::string_view::npos)
+        Falla("campo sin tabla: {" + std::string(dentro) + "}", t_);
       n->clase = Nodo::Campo;
       n->columna.Tabla = Recorta(dentro.substr(0, punto));
       n->columna.Nombre = Recorta(dentro.substr(punto + 1));
@@ -185,9 +185,12 @@ class Analizador {
       size_t q = p_ + (c == '-' ? 1 : 0);
       size_t digitos = 0;
       bool punto = false;
-      while (q < t_.size() && (std::isdigit(static_cast<unsigned char>(t_[q])) || (t_[q] == '.' && !punto))) {
-        if (t_[q] == '.') punto = true;
-        else ++digitos;
+      while (q < t_.size() &&
+             (std::isdigit(static_cast<unsigned char>(t_[q])) || (t_[q] == '.' && !punto))) {
+        if (t_[q] == '.')
+          punto = true;
+        else
+          ++digitos;
         ++q;
       }
       if (digitos == 0) Falla("número inválido", t_);
@@ -313,8 +316,12 @@ Variant Evalua(const Nodo& n, const FormulaReporte::Contexto& c) {
       const int r = ComparaValoresReporte(Evalua(*n.a, c), Evalua(*n.b, c), comparables);
       if (!comparables) return Variant(false);
       const std::string& o = n.operador;
-      return Variant(o == "=" ? r == 0 : o == "<>" ? r != 0 : o == "<" ? r < 0 : o == ">" ? r > 0
-                                                         : o == "<=" ? r <= 0 : r >= 0);
+      return Variant(o == "="    ? r == 0
+                     : o == "<>" ? r != 0
+                     : o == "<"  ? r < 0
+                     : o == ">"  ? r > 0
+                     : o == "<=" ? r <= 0
+                                 : r >= 0);
     }
     case Nodo::Campo:
       return c.Campo ? c.Campo(n.columna) : Variant();

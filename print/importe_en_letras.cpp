@@ -101,8 +101,8 @@ std::string ModGlobalImpresion::NumeroEnLetras(std::string_view Texto) {
     const int v = grupos[g - 1];
     // A one directly before " mil " is not said; nor is the one of
     // "un millón", which its joining word already says.
-    const bool callado = ((g == 2 || g == 4) && v == 1) ||
-                         (g == 3 && valor >= 1000000 && valor <= 1999999);
+    const bool callado =
+        ((g == 2 || g == 4) && v == 1) || (g == 3 && valor >= 1000000 && valor <= 1999999);
     if (!callado) texto = Grupo(v) + texto;
     if ((g == 1 || g == 3) && g < mayor && grupos[g] != 0) texto = " mil " + texto;
     if (g == 2 && valor > 999999)
@@ -127,8 +127,8 @@ std::string ModGlobalImpresion::ImporteEnLetras(std::string_view Texto, int Long
     return gUtil().AlineaIzquierda(r, Longitud);
   };
   const size_t pos = texto.find(separador);
-  if (pos == std::string::npos) return ajusta(RecortaDerecha(NumeroEnLetras(texto) + moneda)) +
-                                       " con 00/100";
+  if (pos == std::string::npos)
+    return ajusta(RecortaDerecha(NumeroEnLetras(texto) + moneda)) + " con 00/100";
   const std::string entero = texto.substr(0, pos);
   // Cents are cut, never rounded: "5" is 50 and "1234" is 12.
   const std::string centavos = (texto.substr(pos + 1) + "000").substr(0, 2);

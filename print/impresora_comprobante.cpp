@@ -45,11 +45,14 @@ void ModGlobalImpresion::ObtieneImpresoraComprobante(std::string_view TC, std::s
                                                      int16_t& Lineas, std::string& DestinoDefault,
                                                      std::string_view ClaveUsuario) {
   Pasos p("ObtieneImpresoraComprobante", ModGlobal::InformaError);
-  const std::string clave = Recorta(ClaveUsuario).empty() ? ClavePCUsuario() : std::string(ClaveUsuario);
+  const std::string clave =
+      Recorta(ClaveUsuario).empty() ? ClavePCUsuario() : std::string(ClaveUsuario);
   const std::string base = "SELECT * FROM TA_CONFIG_IMP_CPTE  with(nolock)  WHERE TC = " + Q(TC) +
                            " AND LETRA = " + Q(Letra);
   Recordset rs;
-  p([&] { gDB().AbrirRecordset(base + " AND USUARIO = " + Q(clave), rs, nullptr, 0, 1, -1, true); });
+  p([&] {
+    gDB().AbrirRecordset(base + " AND USUARIO = " + Q(clave), rs, nullptr, 0, 1, -1, true);
+  });
   p([&] {
     if (rs.State() == ad::StateClosed || rs.Eof())
       gDB().AbrirRecordset(base + " AND USUARIO IS NULL", rs, nullptr, 0, 1, -1, true);

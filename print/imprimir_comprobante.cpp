@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "data/db_dll.h"
+#include "lookup/mod_global_consultas.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/pasos.h"
@@ -23,7 +24,6 @@
 #include "print/preparacion_impresion.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
-#include "lookup/mod_global_consultas.h"
 
 using namespace impresion_p;
 
@@ -60,13 +60,16 @@ void AplicaImpresora(ClsReportes& r, const std::string& texto) {
   const std::string t = Recorta(texto);
   const size_t barra = t.find('|');
   const std::string nombre = Recorta(t.substr(0, barra));
-  const std::string puerto = barra == std::string::npos ? std::string() : Recorta(t.substr(barra + 1));
+  const std::string puerto =
+      barra == std::string::npos ? std::string() : Recorta(t.substr(barra + 1));
   r.NombreImpresora = nombre;
   r.DriverImpresora = nombre;
   r.PuertoImpresora = puerto;
 }
 
-bool EsProgramaDiferido() { return Es(NombrePrograma(), ModGlobalImpresion::kProgramaImpresionDiferida); }
+bool EsProgramaDiferido() {
+  return Es(NombrePrograma(), ModGlobalImpresion::kProgramaImpresionDiferida);
+}
 
 // The whole number of an id text (the selection writes it unquoted).
 std::string Complemento(const std::string& t) {
@@ -85,14 +88,11 @@ void ModGlobalImpresion::ImprimeComprobante(std::string_view TC, std::string_vie
                       adicionales, destino, false, "", "", contable, false);
 }
 
-void ModGlobalImpresion::ImprimirComprobante(std::string TC, std::string IdComprobante,
-                                             std::string IdComplemento, std::string Reporte,
-                                             std::vector<std::string>& CamposOrden,
-                                             std::string& FormulaSeleccion,
-                                             std::vector<std::string>& FormulasAdicionales,
-                                             int16_t& Destino, bool TodosLosComprobantes,
-                                             std::string Fecha, std::string Opcion,
-                                             bool& EsContable, bool UnaCopia) {
+void ModGlobalImpresion::ImprimirComprobante(
+    std::string TC, std::string IdComprobante, std::string IdComplemento, std::string Reporte,
+    std::vector<std::string>& CamposOrden, std::string& FormulaSeleccion,
+    std::vector<std::string>& FormulasAdicionales, int16_t& Destino, bool TodosLosComprobantes,
+    std::string Fecha, std::string Opcion, bool& EsContable, bool UnaCopia) {
   if (PreparacionCancelada(Ajusta4(TC), Recorta(IdComprobante))) return;
   Pasos p("ImprimirComprobante", ModGlobal::InformaError);
   ClsReportes& rep = gReportes();
@@ -119,21 +119,29 @@ void ModGlobalImpresion::ImprimirComprobante(std::string TC, std::string IdCompr
 
   // Accounting and stock vouchers.
   p([&] {
-    if (!FilasDe("SELECT CODIGO FROM V_TA_CPTE WHERE CODIGO=" + Q(TC) + " AND SISTEMA='CONTABLE'").empty() ||
+    if (!FilasDe("SELECT CODIGO FROM V_TA_CPTE WHERE CODIGO=" + Q(TC) + " AND SISTEMA='CONTABLE'")
+             .empty() ||
         Es(TC, "NCPE") || Es(TC, "RN"))
       EsContable = true;
   });
-  p([&] { esStock = !FilasDe("SELECT CODIGO FROM V_TA_CPTE WHERE CODIGO=" + Q(TC) + " AND SISTEMA='STOCK'").empty(); });
+  p([&] {
+    esStock =
+        !FilasDe("SELECT CODIGO FROM V_TA_CPTE WHERE CODIGO=" + Q(TC) + " AND SISTEMA='STOCK'")
+             .empty();
+  });
   if (!p) return;
   if (EsContable) {
-    p([&] { ObtieneAsientoCpte(TC, IdComprobante, Fecha, Es(Recorta(Opcion), "Asientos con Centro de Costo")); });
+    p([&] {
+      ObtieneAsientoCpte(TC, IdComprobante, Fecha,
+                         Es(Recorta(Opcion), "Asientos con Centro de Costo"));
+    });
     return;
   }
 
   // Company of the voucher's business unit.
   p([&] {
-    if (EnLista(TC, {"OT", "PR", "RM", "FC", "FCE", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK", "TKFC",
-                     "CB", "CBFP", "CBCT", "OPG", "PG", "REC"})) {
+    if (EnLista(TC, {"OT", "PR", "RM", "FC", "FCE", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK",
+                     "TKFC", "CB", "CBFP", "CBCT", "OPG", "PG", "REC"})) {
       const auto f = FilasDe("Select UNegocio from v_mv_cpte WHERE TC = " + Q(TC) +
                              " AND IDCOMPROBANTE = " + Q(IdComprobante));
       if (!f.empty()) unegocio = T(ValorDe(f[0], "UNegocio"));
@@ -143,8 +151,8 @@ void ModGlobalImpresion::ImprimirComprobante(std::string TC, std::string IdCompr
   // Company formulas and the texts of the electronic header.
   const auto cfg = [](const char* clave) { return ModGlobal::Cfg(clave); };
   p([&] {
-    textoDireccion = "Direccion = '" + cfg("CALLE") + " " + cfg("NUMERO") + "  " + cfg("PISO") + " " +
-                     cfg("Departamento") + "'";
+    textoDireccion = "Direccion = '" + cfg("CALLE") + " " + cfg("NUMERO") + "  " + cfg("PISO") +
+                     " " + cfg("Departamento") + "'";
     textoLocalidad = "Localidad= '" + cfg("LOCALIDAD") + "'";
     textoCodigoPostal = "CodigoPostal= '" + cfg("CPOSTAL") + "'";
     textoTelefono = "Telefono= 'Telefono:" + Recorta(cfg("TELEFONO")) + "'";
@@ -159,8 +167,9 @@ void ModGlobalImpresion::ImprimirComprobante(std::string TC, std::string IdCompr
   p([&] {
     if (!EnLista(Recorta(Reporte), {"STK5", "STK7", "RMC", "STK5CLIENTE"}) && !Es(TC, "T3") &&
         !Es(TC, "IR") && !esStock) {
-      const std::string condicion = T(gDB().DatosTabla("TA_CONDIVA", Recorta(cfg("CONDIVA")), "DESCRIPCION",
-                                                       "Codigo", DB_Dll::kTexto, {}, true, false));
+      const std::string condicion =
+          T(gDB().DatosTabla("TA_CONDIVA", Recorta(cfg("CONDIVA")), "DESCRIPCION", "Codigo",
+                             DB_Dll::kTexto, {}, true, false));
       agrega("Condicion IVA= 'IVA:" + condicion + "'");
       agrega("CUIT= 'CUIT:" + cuit + "'");
     }
@@ -170,10 +179,14 @@ void ModGlobalImpresion::ImprimirComprobante(std::string TC, std::string IdCompr
   letra = IdComprobante.size() >= 13 ? IdComprobante.substr(12, 1) : std::string();
 
   // Printer, copies and default destination of the type.
-  p([&] { ObtieneImpresoraComprobante(Es(TC, "PEC") ? "PE" : TC, letra, impresora, copias, lineas, destinoDefecto, ""); });
   p([&] {
-    if (!FilasDe("SELECT ID FROM V_MV_CPTE_ELECTRONICOS WHERE TC=" + Q(TC) + " AND IDCOMPROBANTE=" +
-                 Q(IdComprobante)).empty()) {
+    ObtieneImpresoraComprobante(Es(TC, "PEC") ? "PE" : TC, letra, impresora, copias, lineas,
+                                destinoDefecto, "");
+  });
+  p([&] {
+    if (!FilasDe("SELECT ID FROM V_MV_CPTE_ELECTRONICOS WHERE TC=" + Q(TC) +
+                 " AND IDCOMPROBANTE=" + Q(IdComprobante))
+             .empty()) {
       const double n = gUtil().TextoAMoneda(cfg("copias_efactura")).ToDouble();
       copias = static_cast<int16_t>(std::nearbyint(n));
       if (copias == 0) copias = 1;
@@ -192,11 +205,12 @@ void ModGlobalImpresion::ImprimirComprobante(std::string TC, std::string IdCompr
     }
     const std::string tipoLetra = TC + "-" + letra;
     const std::string idComp = Complemento(IdComplemento);
-    if (EnLista(tc, {"OT", "PR", "RM", "FC", "FCE", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK", "TKFC", "REC"})) {
+    if (EnLista(tc, {"OT", "PR", "RM", "FC", "FCE", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK",
+                     "TKFC", "REC"})) {
       anexa(" {V_MV_CPTE.TC} = " + Q(tc4));
       if (!TodosLosComprobantes)
-        anexa("{V_MV_CPTE.IDCOMPROBANTE} = " + Q(id) + " AND {V_MV_CPTE.IDCOMPLEMENTO} = " + idComp +
-              " AND {Aux_MV_CPte.USUARIO} = " + Q(usuario));
+        anexa("{V_MV_CPTE.IDCOMPROBANTE} = " + Q(id) + " AND {V_MV_CPTE.IDCOMPLEMENTO} = " +
+              idComp + " AND {Aux_MV_CPte.USUARIO} = " + Q(usuario));
       const bool ot2 = Es(Recorta(Reporte), "OT2");
       Reporte = NombreReporte(tipoLetra, "", archivos, id);
       if (ot2) {
@@ -229,16 +243,21 @@ void ModGlobalImpresion::ImprimirComprobante(std::string TC, std::string IdCompr
         }
       }
       anexa("{V_MV_CPTE.IDCOMPROBANTE} = " + Q(id) + " AND {V_MV_CPTE.TC} = 'PE'");
-      const char* nombre = Es(tc, "PEC") ? "COMANDA" : Es(tc, "PECO") ? "COMANDA_COCINA"
-                           : Es(tc, "PEBA") ? "COMANDA_BAR" : "COMANDA_BAR2";
+      const char* nombre = Es(tc, "PEC")    ? "COMANDA"
+                           : Es(tc, "PECO") ? "COMANDA_COCINA"
+                           : Es(tc, "PEBA") ? "COMANDA_BAR"
+                                            : "COMANDA_BAR2";
       Reporte = NombreReporte(nombre, "", archivos, "");
     } else if (Es(tc, "T3")) {
       if (!TodosLosComprobantes)
-        FormulaSeleccion = "({v_mv_cpte.tc} = 'OT') and ({V_MV_CPTE.IDCOMPROBANTE} = " + Q(id) + " )";
-      Reporte = NombreReporte("RP_MV_3ros", gClavePCUsuario.empty() ? "X" : gClavePCUsuario, archivos, "");
+        FormulaSeleccion =
+            "({v_mv_cpte.tc} = 'OT') and ({V_MV_CPTE.IDCOMPROBANTE} = " + Q(id) + " )";
+      Reporte = NombreReporte("RP_MV_3ros", gClavePCUsuario.empty() ? "X" : gClavePCUsuario,
+                              archivos, "");
     } else if (Es(tc, "LQ")) {
       FormulaSeleccion = "{V_MV_CPTE.IDCOMPROBANTE} = " + Q(id) + " AND {V_MV_CPTE.TC} = 'OT'";
-      Reporte = NombreReporte("RP_Liq_Com", gClavePCUsuario.empty() ? "X" : gClavePCUsuario, archivos, "");
+      Reporte = NombreReporte("RP_Liq_Com", gClavePCUsuario.empty() ? "X" : gClavePCUsuario,
+                              archivos, "");
     } else if (EnLista(tc, {"STK5", "STK7"})) {
       if (!Es(Reporte, "STK5CLIENTE")) Reporte = NombreReporte(tipoLetra, "", archivos, "");
     } else if (Es(tc, "OPG") || Es(tc, "PG") || Es(tc, "PGFP")) {
@@ -249,30 +268,35 @@ void ModGlobalImpresion::ImprimirComprobante(std::string TC, std::string IdCompr
         if (!TodosLosComprobantes)
           anexa(" {V_MV_CPTE.IDCOMPROBANTE} = " + Q(id) +
                 (retencion ? std::string() : " and {AUX_MV_CPTE.USUARIO} = " + Q(gClavePCUsuario)));
-        if (!retencion) Reporte = NombreReporte(tipoLetra, "", archivos, "");
-        else if (!Es(tc, "OPG")) Reporte = NombreReporte(Reporte, "", archivos, "");
+        if (!retencion)
+          Reporte = NombreReporte(tipoLetra, "", archivos, "");
+        else if (!Es(tc, "OPG"))
+          Reporte = NombreReporte(Reporte, "", archivos, "");
       } else {
         anexa("{AUX_MV_CPTE.TC} = " + Q(tc4));
         anexa("{AUX_MV_CPTE.USUARIO} = " + Q(gClavePCUsuario));
         if (!TodosLosComprobantes)
-          anexa(" {AUX_MV_CPTE.IDCOMPROBANTE} = " + Q(id) + " AND {AUX_MV_CPTE.IDCOMPLEMENTO} = " + idComp);
+          anexa(" {AUX_MV_CPTE.IDCOMPROBANTE} = " + Q(id) +
+                " AND {AUX_MV_CPTE.IDCOMPLEMENTO} = " + idComp);
         Reporte = NombreReporte("LiqOPG", "", archivos, "");
       }
     } else if (EnLista(tc, {"CB", "CBCT", "CBFP"})) {
       anexa(" {AUX_MV_CPTE.TC} = " + Q(tc4));
-      anexa(" {AUX_MV_CPTE.IDCOMPROBANTE} = " + Q(id) + " AND {AUX_MV_CPTE.IDCOMPLEMENTO} = " + idComp);
+      anexa(" {AUX_MV_CPTE.IDCOMPROBANTE} = " + Q(id) +
+            " AND {AUX_MV_CPTE.IDCOMPLEMENTO} = " + idComp);
       anexa(" {AUX_MV_CPTE.USUARIO} = " + Q(gClavePCUsuario));
       CamposOrden.assign(1, std::string());
       Reporte = NombreReporte(tipoLetra, "", archivos, "");
     } else if (Es(tc, "AutOt")) {
       anexa(" {V_MV_CPTE.TC} = " + Q(Ajusta4("OT")));
       if (!TodosLosComprobantes)
-        anexa("{V_MV_CPTE.IDCOMPROBANTE} = " + Q(id) + " AND {V_MV_CPTE.IDCOMPLEMENTO} = " + idComp +
-              " AND {Aux_MV_CPte.USUARIO} = " + Q(usuario));
+        anexa("{V_MV_CPTE.IDCOMPROBANTE} = " + Q(id) + " AND {V_MV_CPTE.IDCOMPLEMENTO} = " +
+              idComp + " AND {Aux_MV_CPte.USUARIO} = " + Q(usuario));
       CamposOrden[0] = "+{Aux_Mv_Cpte.ID}";
       Reporte = NombreReporte("AutOT", "", archivos, "");
       archivos.fill(Reporte);
-    } else if (EnLista(tc, {"RMC", "OC", "FCC", "NCC", "LNCC", "NCCP", "NDC", "LNDC", "FPC", "LQCO"})) {
+    } else if (EnLista(tc,
+                       {"RMC", "OC", "FCC", "NCC", "LNCC", "NCCP", "NDC", "LNDC", "FPC", "LQCO"})) {
       anexa("{C_MV_CPTE.IDCOMPROBANTE} = " + Q(id) + " AND {C_MV_CPTE.TC} = " + Q(tc));
       Reporte = NombreReporte(tipoLetra, "", archivos, "");
     }
@@ -285,15 +309,19 @@ void ModGlobalImpresion::ImprimirComprobante(std::string TC, std::string IdCompr
       TipoImporte efectivo, tarjeta;
       std::string dEfectivo, dTarjeta;
       ObtieneMediosPagoCpte(TC, IdComprobante, efectivo, tarjeta, dEfectivo, dTarjeta);
-      agrega("PieDePagina = 'Su pago: " + dEfectivo + " " + Variant(efectivo).ComoTexto() + " " + dTarjeta +
-             " " + (tarjeta.EsCero() ? std::string() : Variant(tarjeta).ComoTexto()) + "'");
+      agrega("PieDePagina = 'Su pago: " + dEfectivo + " " + Variant(efectivo).ComoTexto() + " " +
+             dTarjeta + " " + (tarjeta.EsCero() ? std::string() : Variant(tarjeta).ComoTexto()) +
+             "'");
     });
   }
   rep.AsignaFormulas(formulas, false);
   if (Destino == -1) {
-    if (Es(destinoDefecto, "Pantalla") || Es(destinoDefecto, "Ninguno")) Destino = ClsReportes::DestinoPantalla;
-    else if (Es(destinoDefecto, "Impresora")) Destino = ClsReportes::DestinoImpresora;
-    else if (Es(destinoDefecto, "E-M@ail")) Destino = ClsReportes::DestinoCorreo;
+    if (Es(destinoDefecto, "Pantalla") || Es(destinoDefecto, "Ninguno"))
+      Destino = ClsReportes::DestinoPantalla;
+    else if (Es(destinoDefecto, "Impresora"))
+      Destino = ClsReportes::DestinoImpresora;
+    else if (Es(destinoDefecto, "E-M@ail"))
+      Destino = ClsReportes::DestinoCorreo;
     if (Destino == -1) Destino = 0;
   }
   rep.Destino = Destino;
@@ -302,15 +330,20 @@ void ModGlobalImpresion::ImprimirComprobante(std::string TC, std::string IdCompr
   const std::string conexion = ConexionReporte();
 
   const auto falta = [](const std::string& archivo) {
-    Prompt().MsgBox("No se encuentra el Formulario " + archivo, msg::OKOnly | msg::Information, "Atención");
+    Prompt().MsgBox("No se encuentra el Formulario " + archivo, msg::OKOnly | msg::Information,
+                    "Atención");
   };
-  const auto existe = [](const std::string& a) { return !Recorta(a).empty() && ModGlobal::ExisteArchivo(a); };
+  const auto existe = [](const std::string& a) {
+    return !Recorta(a).empty() && ModGlobal::ExisteArchivo(a);
+  };
 
   // Kitchen stations of an order: each station prints the order's lines of
   // its families and business units on its own printer.
   const auto estaciones = [&](const std::string& archivo, const std::string& leyenda) {
     std::vector<std::map<std::string, Variant>> filas;
-    p([&] { filas = FilasDe("SELECT * FROM TA_CONFIGURACION WHERE CLAVE LIKE 'NPS_IMPRESION_%'"); });
+    p([&] {
+      filas = FilasDe("SELECT * FROM TA_CONFIGURACION WHERE CLAVE LIKE 'NPS_IMPRESION_%'");
+    });
     for (const auto& est : filas) {
       p([&] {
         const std::string aux = Recorta(T(ValorDe(est, "VALORAUX")));
@@ -323,7 +356,8 @@ void ModGlobalImpresion::ImprimirComprobante(std::string TC, std::string IdCompr
             size_t j = lista.find(',', i);
             if (j == std::string::npos) j = lista.size();
             const std::string c = Recorta(lista.substr(i, j - i));
-            if (!c.empty()) r += (r.empty() ? "" : " or ") + std::string(" ") + columna + "=" + Q(Ajusta4(c));
+            if (!c.empty())
+              r += (r.empty() ? "" : " or ") + std::string(" ") + columna + "=" + Q(Ajusta4(c));
             i = j + 1;
           }
           return r;
@@ -332,21 +366,26 @@ void ModGlobalImpresion::ImprimirComprobante(std::string TC, std::string IdCompr
         const std::string unidades = clausulas(aux.substr(barra + 1), "a.unegocio");
         std::string condicion = familias.empty() ? std::string() : " (" + familias + ") ";
         if (!unidades.empty())
-          condicion = condicion.empty() ? " (" + unidades + ") " : condicion + " and (" + unidades + ") ";
+          condicion =
+              condicion.empty() ? " (" + unidades + ") " : condicion + " and (" + unidades + ") ";
         if (Recorta(condicion).empty()) return;
         const auto lineasEstacion = FilasDe(
             "SELECT a.TC,a.IDCOMPROBANTE,a.unegocio,b.IDARTICULO,b.descripcion, c.idrubro "
-            " from V_MV_Cpte a LEFT JOIN V_MV_CpteInsumos b on a.TC=b.TC and a.IDCOMPROBANTE = b.IDCOMPROBANTE "
-            "and a.IDCOMPLEMENTO = b.IDCOMPLEMENTO  LEFT JOIN V_MA_ARTICULOS c ON b.IDARTICULO=c.IDARTICULO "
-            "WHERE a.TC=" + Q(TC) + " and a.IDCOMPROBANTE=" + Q(IdComprobante) + "  and " + condicion);
+            " from V_MV_Cpte a LEFT JOIN V_MV_CpteInsumos b on a.TC=b.TC and a.IDCOMPROBANTE = "
+            "b.IDCOMPROBANTE "
+            "and a.IDCOMPLEMENTO = b.IDCOMPLEMENTO  LEFT JOIN V_MA_ARTICULOS c ON "
+            "b.IDARTICULO=c.IDARTICULO "
+            "WHERE a.TC=" +
+            Q(TC) + " and a.IDCOMPROBANTE=" + Q(IdComprobante) + "  and " + condicion);
         std::string articulos;
         for (const auto& l : lineasEstacion)
-          articulos += (articulos.empty() ? "" : " or ") + std::string(" {AUX_MV_CPTE.IDARTICULO}=") +
+          articulos += (articulos.empty() ? "" : " or ") +
+                       std::string(" {AUX_MV_CPTE.IDARTICULO}=") +
                        Q(Recorta(T(ValorDe(l, "IDARTICULO")))) + " ";
         if (articulos.empty()) return;
         AplicaImpresora(rep, T(ValorDe(est, "VALOR")));
-        rep.ImprimeReporte(archivo, CamposOrden, FormulaSeleccion + " and (" + articulos + ") ", conexion,
-                           "", "", "", "Encabezado = '" + leyenda + "'");
+        rep.ImprimeReporte(archivo, CamposOrden, FormulaSeleccion + " and (" + articulos + ") ",
+                           conexion, "", "", "", "Encabezado = '" + leyenda + "'");
       });
       if (!p) return;
     }
@@ -378,32 +417,40 @@ void ModGlobalImpresion::ImprimirComprobante(std::string TC, std::string IdCompr
         if (Es(TC, "T3") || Es(TC, "LQ")) {
           if (!existe(archivo)) return falta(archivo);
           rep.ImprimeReporte(archivo, CamposOrden, FormulaSeleccion, conexion,
-                             "Empresa='" + ModGlobal::Cfg("Nombre") + "'", textoDireccion, textoLocalidad,
-                             textoCodigoPostal, textoTelefono);
+                             "Empresa='" + ModGlobal::Cfg("Nombre") + "'", textoDireccion,
+                             textoLocalidad, textoCodigoPostal, textoTelefono);
           return;
         }
         if (!existe(archivo)) return falta(archivo);
-        if (rep.Destino == ClsReportes::DestinoPantalla && !Recorta(anterior).empty() && Es(anterior, archivo))
+        if (rep.Destino == ClsReportes::DestinoPantalla && !Recorta(anterior).empty() &&
+            Es(anterior, archivo))
           return;
         if (EnLista(TC, {"RMC", "OC", "FCC", "NCCP", "NCC", "LNCC", "NDC", "LNDC", "FPC"})) {
           rep.ImprimeReporte(archivo, CamposOrden, FormulaSeleccion, conexion, "", "", "", "", "",
                              "RP_CPTESER", "", "RP_CpteObs");
-        } else if (EnLista(reporteSolicitado, {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS", "STK5CLIENTE"})) {
+        } else if (EnLista(reporteSolicitado,
+                           {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS", "STK5CLIENTE"})) {
           rep.ImprimeReporte(Reporte, CamposOrden, FormulaSeleccion, conexion);
         } else if ((Es(tc, "OPG") || Es(tc, "PG")) && AjusteSi("ImpresionPagosConSubReporte")) {
-          rep.ImprimeReporte(archivo, CamposOrden, FormulaSeleccion, conexion, "", "", "", "", "", "OPGSR");
+          rep.ImprimeReporte(archivo, CamposOrden, FormulaSeleccion, conexion, "", "", "", "", "",
+                             "OPGSR");
         } else if (Es(tc, "OPG") || Es(tc, "PG")) {
           rep.ImprimeReporte(archivo, CamposOrden, FormulaSeleccion, conexion);
         } else if (Es(TC, "OP")) {
-          rep.ImprimeReporte(archivo, CamposOrden, FormulaSeleccion, conexion, "", "", "", "", "", "opSub");
+          rep.ImprimeReporte(archivo, CamposOrden, FormulaSeleccion, conexion, "", "", "", "", "",
+                             "opSub");
         } else {
-          if (copia == 1) leyenda = "ORIGINAL";
-          else if (copia == 2) leyenda = "DUPLICADO";
-          else if (copia == 3) leyenda = "TRIPLICADO";
+          if (copia == 1)
+            leyenda = "ORIGINAL";
+          else if (copia == 2)
+            leyenda = "DUPLICADO";
+          else if (copia == 3)
+            leyenda = "TRIPLICADO";
           if (esElectronica) {
             const auto s = [&](const char* c) { return Recorta(ModGlobal::Cfg(c)); };
-            const std::string encabezado = s("CALLE") + " " + s("NUMERO") + " (" + s("CPOSTAL") + ") " +
-                                           s("Localidad") + " - " + s("PROVINCIA") + " Tel:" + s("TELEFONO");
+            const std::string encabezado = s("CALLE") + " " + s("NUMERO") + " (" + s("CPOSTAL") +
+                                           ") " + s("Localidad") + " - " + s("PROVINCIA") +
+                                           " Tel:" + s("TELEFONO");
             rep.ImprimeReporte(archivo, CamposOrden, FormulaSeleccion, conexion,
                                "NombreEmpresa='" + razonSocial + "'",
                                "Localidad='Ingresos Brutos: " + s("NROINGRESOSBRUTOS") + "'",
@@ -424,11 +471,11 @@ void ModGlobalImpresion::ImprimirComprobante(std::string TC, std::string IdCompr
       if (!existe(Opcion)) return falta(Opcion);
       if (Es(TC, "T3") || Es(TC, "LQ")) {
         rep.ImprimeReporte(Opcion, CamposOrden, FormulaSeleccion, conexion,
-                           "Empresa='" + ModGlobal::Cfg("Nombre") + "'", textoDireccion, textoLocalidad,
-                           textoCodigoPostal, textoTelefono);
+                           "Empresa='" + ModGlobal::Cfg("Nombre") + "'", textoDireccion,
+                           textoLocalidad, textoCodigoPostal, textoTelefono);
       } else if (EnLista(TC, {"RMC", "OC", "FCC", "NCC", "LNCC", "LNDC", "NDC", "FPC"})) {
-        rep.ImprimeReporte(Opcion, CamposOrden, FormulaSeleccion, conexion, "", "", "", "", "", "RP_CPTESER", "",
-                           "RP_CpteObs");
+        rep.ImprimeReporte(Opcion, CamposOrden, FormulaSeleccion, conexion, "", "", "", "", "",
+                           "RP_CPTESER", "", "RP_CpteObs");
       } else if (EnLista(Reporte, {"RETIGAN", "RETIBR", "RETIVA", "STK5CLIENTE"})) {
         rep.ImprimeReporte(Reporte, CamposOrden, FormulaSeleccion, conexion);
       } else {

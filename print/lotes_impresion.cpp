@@ -19,7 +19,6 @@ std::string Recorta(std::string_view s) {
 
 }  // namespace
 
-
 void ModGlobalImpresion::Cuenta_Series_Y_Lotes(std::string_view Texto,
                                                std::vector<std::string>& Lista) {
   Lista.assign(1, std::string());

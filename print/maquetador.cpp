@@ -87,8 +87,9 @@ class Trabajo {
   static void Valida(const Ambito& a) {
     const auto comprueba = [&](const FormulaReporte::Columna& c) {
       if (!a.datos->TieneColumna(c))
-        throw ErrorEjecucion(20503, "El formulario " + NombreDe(a.d->Archivo) + " nombra el campo {" +
-                                        c.Tabla + "." + c.Nombre + "}, que sus datos no leen");
+        throw ErrorEjecucion(20503, "El formulario " + NombreDe(a.d->Archivo) +
+                                        " nombra el campo {" + c.Tabla + "." + c.Nombre +
+                                        "}, que sus datos no leen");
     };
     for (const BandaDefinicion& b : a.d->Bandas) {
       for (const auto& c : b.Si.Columnas()) comprueba(c);
@@ -101,8 +102,8 @@ class Trabajo {
     }
   }
 
-  std::vector<std::reference_wrapper<const BandaDefinicion>> Bandas(const Ambito& a,
-                                                                    BandaDefinicion::Clase t) const {
+  std::vector<std::reference_wrapper<const BandaDefinicion>> Bandas(
+      const Ambito& a, BandaDefinicion::Clase t) const {
     std::vector<std::reference_wrapper<const BandaDefinicion>> r;
     for (const BandaDefinicion& b : a.d->Bandas)
       if (b.Tipo == t) r.push_back(b);
@@ -171,7 +172,8 @@ class Trabajo {
     if (el.Crece) return m_.Parte(texto, ancho, el.Estilo);
     std::vector<std::string> r;
     const double alto = m_.AltoLinea(el.Estilo);
-    const size_t maximo = std::max<size_t>(1, static_cast<size_t>(std::floor(el.Alto / alto + 0.25)));
+    const size_t maximo =
+        std::max<size_t>(1, static_cast<size_t>(std::floor(el.Alto / alto + 0.25)));
     std::stringstream ss(texto);
     for (std::string l; r.size() < maximo && std::getline(ss, l);) {
       if (!l.empty() && l.back() == '\r') l.pop_back();
@@ -249,7 +251,8 @@ class Trabajo {
         case ElementoDefinicion::Imagen: {
           const std::string bytes =
               el.TieneCampoImagen
-                  ? (fila == kSinFila ? std::string() : a.datos->Valor(fila, el.CampoImagen).ComoTexto())
+                  ? (fila == kSinFila ? std::string()
+                                      : a.datos->Valor(fila, el.CampoImagen).ComoTexto())
                   : Archivo(el.ArchivoImagen);
           ep.Tipo = ElementoPagina::Clase::Imagen;
           ep.Imagen = Imagen(bytes);
@@ -297,15 +300,16 @@ class Trabajo {
     y_ += h;
     if (a.datos == e_.Datos && fila != kSinFila) ultimaDePagina_.back() = fila;
     for (const ElementoDefinicion& el : b.Elementos)
-      if (el.Tipo == ElementoDefinicion::Subreporte && Visible(el.Si, a, fila)) Subreporte(el, a, fila);
+      if (el.Tipo == ElementoDefinicion::Subreporte && Visible(el.Si, a, fila))
+        Subreporte(el, a, fila);
   }
 
   void Subreporte(const ElementoDefinicion& el, const Ambito& a, size_t fila) {
     if (!e_.Subreporte || !e_.Subreportes.count(Mayus(el.Nombre)) || profundidad_ > 3) return;
     std::vector<std::pair<std::string, Variant>> enlace;
     for (const std::string& c : el.Enlace)
-      enlace.emplace_back(c, fila == kSinFila ? Variant()
-                                              : a.datos->Valor(fila, {a.d->TablaPrincipal, c}));
+      enlace.emplace_back(
+          c, fila == kSinFila ? Variant() : a.datos->Valor(fila, {a.d->TablaPrincipal, c}));
     auto sub = e_.Subreporte(el.Nombre, enlace);
     if (!sub) return;
     const Ambito s{&sub->first, &sub->second};

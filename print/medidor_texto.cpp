@@ -17,7 +17,8 @@ struct MedidorTexto::Medidas {
 QFont MedidorTexto::Fuente(const EstiloTexto& estilo) {
   AseguraAplicacionGrafica();
   QFont f(QString::fromStdString(estilo.Fuente));
-  f.setPixelSize(std::max(1, static_cast<int>(std::lround(estilo.Tamano * kPuntosPorPulgada / 72.0))));
+  f.setPixelSize(
+      std::max(1, static_cast<int>(std::lround(estilo.Tamano * kPuntosPorPulgada / 72.0))));
   f.setBold(estilo.Negrita);
   f.setItalic(estilo.Cursiva);
   f.setKerning(false);
@@ -26,8 +27,8 @@ QFont MedidorTexto::Fuente(const EstiloTexto& estilo) {
 }
 
 MedidorTexto::Medidas& MedidorTexto::De(const EstiloTexto& e) {
-  const std::string clave = e.Fuente + "|" + std::to_string(e.Tamano) + (e.Negrita ? "N" : "") +
-                            (e.Cursiva ? "C" : "");
+  const std::string clave =
+      e.Fuente + "|" + std::to_string(e.Tamano) + (e.Negrita ? "N" : "") + (e.Cursiva ? "C" : "");
   auto it = cache_.find(clave);
   if (it == cache_.end()) it = cache_.emplace(clave, std::make_shared<Medidas>(Fuente(e))).first;
   return *it->second;
@@ -52,8 +53,10 @@ std::string MedidorTexto::Corta(const std::string& texto, double ancho, const Es
   int bajo = 0, alto = static_cast<int>(q.size());
   while (bajo < alto) {  // the longest prefix that fits
     const int medio = (bajo + alto + 1) / 2;
-    if (Ancho(q.left(medio).toStdString(), estilo) <= ancho) bajo = medio;
-    else alto = medio - 1;
+    if (Ancho(q.left(medio).toStdString(), estilo) <= ancho)
+      bajo = medio;
+    else
+      alto = medio - 1;
   }
   return q.left(bajo).toStdString();
 }

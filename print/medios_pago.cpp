@@ -60,10 +60,11 @@ void ModGlobalImpresion::ObtieneMediosPagoCpte(std::string_view TC, std::string_
   for (const auto& [s, n, l] : recibos) {
     Recordset rs;
     gDB().AbrirRecordset(
-        "Select cuenta,importe, mediodepago, [DEBE-HABER], DESCRIPCION  from mv_asientos INNER JOIN "
+        "Select cuenta,importe, mediodepago, [DEBE-HABER], DESCRIPCION  from mv_asientos INNER "
+        "JOIN "
         "ma_cuentas on cuenta = codigo where tc = " +
-            Q(recibo) + " and sucursal = " + Q(s) + " and numero = " + Q(n) + " and letra = " +
-            Q(l) + "  and not MedioDePago is null",
+            Q(recibo) + " and sucursal = " + Q(s) + " and numero = " + Q(n) +
+            " and letra = " + Q(l) + "  and not MedioDePago is null",
         rs, nullptr, 0, 1, -1, true);
     for (; rs.State() != ad::StateClosed && !rs.Eof(); rs.MoveNext()) {
       const std::string medio = Recorta(T(rs("mediodepago").Value()));
@@ -76,8 +77,10 @@ void ModGlobalImpresion::ObtieneMediosPagoCpte(std::string_view TC, std::string_
         destino = IgualesSinCaso(descripcion, primera) ? descripcion : std::string(general);
         total += debe ? importe : -importe;
       };
-      if (IgualesSinCaso(medio, "EF")) suma(primeraEfectivo, DescripcionEfectivo, "EFECTIVO", TotalEfectivo);
-      else if (IgualesSinCaso(medio, "TJ")) suma(primeraTarjeta, DescripcionTarjeta, "TARJETA", TotalTarjeta);
+      if (IgualesSinCaso(medio, "EF"))
+        suma(primeraEfectivo, DescripcionEfectivo, "EFECTIVO", TotalEfectivo);
+      else if (IgualesSinCaso(medio, "TJ"))
+        suma(primeraTarjeta, DescripcionTarjeta, "TARJETA", TotalTarjeta);
     }
     gDB().CierraRecordset(rs);
   }

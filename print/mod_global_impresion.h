@@ -49,8 +49,7 @@ class ModGlobalImpresion {
   // "00"; a text without decimals ends in " con 00/100". `Longitud` above 0
   // lays the words out in a text of that width. `Centavos` is not used.
   static std::string ImporteEnLetras(std::string_view Texto, int Longitud = 0,
-                                     std::string_view Moneda = {},
-                                     std::string_view Centavos = {});
+                                     std::string_view Moneda = {}, std::string_view Centavos = {});
   // The words of the whole number a text holds ("cero" for a text that is
   // not a number or below 1; "menos ..." for a negative number).
   static std::string NumeroEnLetras(std::string_view Texto);
@@ -82,8 +81,8 @@ class ModGlobalImpresion {
   // `Lineas` and `DestinoDefault` keep what the caller passed. Errors go to
   // InformaError under "ObtieneImpresoraComprobante".
   static void ObtieneImpresoraComprobante(std::string_view TC, std::string_view Letra,
-                                          std::string& Impresora, int16_t& Copias,
-                                          int16_t& Lineas, std::string& DestinoDefault,
+                                          std::string& Impresora, int16_t& Copias, int16_t& Lineas,
+                                          std::string& DestinoDefault,
                                           std::string_view ClaveUsuario = {});
   // Reads this computer's fiscal printer record; always true.
   static bool ConfiguraImpresionCpte(std::string_view TC, std::string_view Letra);

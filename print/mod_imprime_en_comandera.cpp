@@ -66,12 +66,9 @@ std::string ModImprimeEnComandera::LineaConImporte(std::string_view Texto, TipoI
          Derecha(Regional::Formato(Importe, "###0.00"), 7);
 }
 
-std::vector<std::string> ModImprimeEnComandera::ArmaTicket(const RegComandera& c,
-                                                           const Cabecera& cab,
-                                                           const std::vector<Linea>& lineas,
-                                                           bool Cocina, bool Barra,
-                                                           const Fecha& ahora,
-                                                           const Empresa& empresa) {
+std::vector<std::string> ModImprimeEnComandera::ArmaTicket(
+    const RegComandera& c, const Cabecera& cab, const std::vector<Linea>& lineas, bool Cocina,
+    bool Barra, const Fecha& ahora, const Empresa& empresa) {
   std::vector<std::string> w;
   const auto linea = [&](const std::string& t) { w.push_back(t + "\n"); };
   const auto vacia = [&] { w.emplace_back("\n"); };
@@ -89,7 +86,8 @@ std::vector<std::string> ModImprimeEnComandera::ArmaTicket(const RegComandera& c
   w.push_back(kNormalDerecha);
   vacia();
   linea(Regional::Formato(ahora, "dd/mm/yy") + " " + Regional::Formato(ahora, "hh:nn"));
-  linea("MESA:" + Recorta(cab.Transporte) + "  Mozo:" + Recorta(gUtil().AlineaIzquierda(cab.Mozo, 15)));
+  linea("MESA:" + Recorta(cab.Transporte) +
+        "  Mozo:" + Recorta(gUtil().AlineaIzquierda(cab.Mozo, 15)));
   if (EsS(c.ImprimeComprobante)) {
     w.push_back(kNormalDerecha);
     linea(cab.TC + " " + cab.IdComprobante);
@@ -132,8 +130,10 @@ std::vector<std::string> ModImprimeEnComandera::ArmaTicket(const RegComandera& c
   vacia();
   vacia();
   w.push_back(kTotalDerecha);
-  if (cliente) linea("TOTAL $" + Derecha(Regional::Formato(cab.Importe, "#######0.00"), 9));
-  else vacia();
+  if (cliente)
+    linea("TOTAL $" + Derecha(Regional::Formato(cab.Importe, "#######0.00"), 9));
+  else
+    vacia();
   vacia();
   if (Cocina) linea("** COCINA **");
   if (Barra) linea("** BARRA **");
@@ -167,8 +167,9 @@ void ModImprimeEnComandera::ImprimeEnComandera(std::string_view TC, std::string_
   bool encontrada = false;
   ModGlobalImpresion::ExisteComanderaPC(encontrada, nombre);
   if (!encontrada) {
-    Prompt().MsgBox("No se ha configurado una comandera en este equipo, verifiquelo y vuelva a intentarlo!!!",
-                    msg::OKOnly | msg::Critical, "Aviso al operador!!! - 7");
+    Prompt().MsgBox(
+        "No se ha configurado una comandera en este equipo, verifiquelo y vuelva a intentarlo!!!",
+        msg::OKOnly | msg::Critical, "Aviso al operador!!! - 7");
     return;
   }
   const RegComandera c = gComandera;
@@ -191,7 +192,9 @@ void ModImprimeEnComandera::ImprimeEnComandera(std::string_view TC, std::string_
   p([&] {
     const auto f = FilasDe("SELECT * FROM V_MV_CPTE WITH(NOLOCK) WHERE TC = " + Q(TC) +
                            " AND IDCOMPROBANTE = " + Q(IdComprobante));
-    if (f.empty()) throw ErrorEjecucion(3021, "No existe el comprobante " + std::string(TC) + " " + std::string(IdComprobante));
+    if (f.empty())
+      throw ErrorEjecucion(
+          3021, "No existe el comprobante " + std::string(TC) + " " + std::string(IdComprobante));
     cab.TC = std::string(TC);
     cab.IdComprobante = std::string(IdComprobante);
     cab.Transporte = T(ValorDe(f[0], "TRANSPORTE"));
@@ -205,10 +208,14 @@ void ModImprimeEnComandera::ImprimeEnComandera(std::string_view TC, std::string_
   p([&] {
     const auto f = FilasDe(
         "SELECT V_MV_CpteInsumos.IDARTICULO,V_MV_CpteInsumos.DESCRIPCION,V_MV_CpteInsumos.CANTIDAD,"
-        "V_MV_CpteInsumos.Cantidadpreparada,V_MV_CpteInsumos.CANTIDADAFACTURAR, V_MV_CpteInsumos.IMPORTE_S_IVA, "
-        "V_MV_CpteInsumos.IMPORTE, v_ma_articulos.Pesable, v_ma_articulos.talledefault FROM V_MV_CPTEINSUMOS "
-        "LEFT OUTER JOIN V_MA_ARTICULOS ON V_MV_CpteInsumos.IDARTICULO = V_MA_ARTICULOS.IDARTICULO WHERE "
-        "TC = " + Q(TC) + " AND IDCOMPROBANTE = " + Q(IdComprobante) + " ORDER BY V_MV_CpteInsumos.ID");
+        "V_MV_CpteInsumos.Cantidadpreparada,V_MV_CpteInsumos.CANTIDADAFACTURAR, "
+        "V_MV_CpteInsumos.IMPORTE_S_IVA, "
+        "V_MV_CpteInsumos.IMPORTE, v_ma_articulos.Pesable, v_ma_articulos.talledefault FROM "
+        "V_MV_CPTEINSUMOS "
+        "LEFT OUTER JOIN V_MA_ARTICULOS ON V_MV_CpteInsumos.IDARTICULO = V_MA_ARTICULOS.IDARTICULO "
+        "WHERE "
+        "TC = " +
+        Q(TC) + " AND IDCOMPROBANTE = " + Q(IdComprobante) + " ORDER BY V_MV_CpteInsumos.ID");
     for (const auto& r : f) {
       Linea l;
       l.Descripcion = T(ValorDe(r, "DESCRIPCION"));
@@ -224,7 +231,8 @@ void ModImprimeEnComandera::ImprimeEnComandera(std::string_view TC, std::string_
   if (p) {
     Empresa e;
     e.Nombre = ModGlobal::Cfg("NOMBRE");
-    e.Domicilio = ModGlobal::Cfg("CALLE") + " " + ModGlobal::Cfg("NUMERO") + " - " + ModGlobal::Cfg("LOCALIDAD");
+    e.Domicilio = ModGlobal::Cfg("CALLE") + " " + ModGlobal::Cfg("NUMERO") + " - " +
+                  ModGlobal::Cfg("LOCALIDAD");
     const auto escrituras = ArmaTicket(c, cab, lineas, Cocina, Barra, Fecha::Ahora(), e);
     for (const std::string& s : escrituras) {
       p([&] { puerto.Output(s); });

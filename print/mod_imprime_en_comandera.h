@@ -59,7 +59,8 @@ class ModImprimeEnComandera {
                                  std::string_view Destino, bool Cocina, bool Barra);
 
   // The ticket's writes, in order.
-  static std::vector<std::string> ArmaTicket(const RegComandera& comandera, const Cabecera& cabecera,
+  static std::vector<std::string> ArmaTicket(const RegComandera& comandera,
+                                             const Cabecera& cabecera,
                                              const std::vector<Linea>& lineas, bool Cocina,
                                              bool Barra, const Fecha& ahora,
                                              const Empresa& empresa);

@@ -100,7 +100,8 @@ std::string ModGlobalImpresion::VerificaArchivoReporte(std::string_view Archivo,
   if (!TerminaEnRpt(archivo)) archivo = Programa() + archivo + ".rpt";
   // A relative path is read from the program folder, the folder the
   // program always ran in.
-  else if (!EsAbsoluta(archivo)) archivo = Programa() + NormalizaRuta(archivo);
+  else if (!EsAbsoluta(archivo))
+    archivo = Programa() + NormalizaRuta(archivo);
   if (!ModGlobal::ExisteArchivo(archivo)) {
     Prompt().MsgBox("No se encuentra el Archivo " + archivo + " (" + reporte + ")" +
                         " por favor verifique la configuración de Reportes\r\n" +
@@ -127,9 +128,9 @@ std::string ModGlobalImpresion::NombreReporte(std::string_view Reporte,
 
   p([&] {
     Recordset rs;
-    gDB().AbrirRecordset("select * from V_MV_CPTE_ELECTRONICOS WHERE TC=" + Q(tipo) +
-                             " AND IDCOMPROBANTE=" + Q(id),
-                         rs, nullptr, 0, 1, -1, true);
+    gDB().AbrirRecordset(
+        "select * from V_MV_CPTE_ELECTRONICOS WHERE TC=" + Q(tipo) + " AND IDCOMPROBANTE=" + Q(id),
+        rs, nullptr, 0, 1, -1, true);
     if (rs.State() != ad::StateClosed && !rs.Eof()) {
       electronico = true;
       fechaCpte = LeeFechaGuardada(rs("Fecha_Cpte").Value());
@@ -139,8 +140,9 @@ std::string ModGlobalImpresion::NombreReporte(std::string_view Reporte,
 
   // Stage 1: the configured files.
   const auto fila = [&](const std::string& nombre, Recordset& rs) {
-    gDB().AbrirRecordset("SELECT * FROM TA_REPORTES  with(nolock)  WHERE NOMBRE = " + Q(Recorta(nombre)),
-                         rs, nullptr, 0, 1, -1, true);
+    gDB().AbrirRecordset(
+        "SELECT * FROM TA_REPORTES  with(nolock)  WHERE NOMBRE = " + Q(Recorta(nombre)), rs,
+        nullptr, 0, 1, -1, true);
     return rs.State() != ad::StateClosed && !rs.Eof();
   };
   const auto porCopia = [&](Recordset& rs) {
@@ -167,7 +169,8 @@ std::string ModGlobalImpresion::NombreReporte(std::string_view Reporte,
       resultado = Archivos[0] = verifica(rs("Archivo").Value());
       for (int i = 1; i < 4; ++i) {
         const std::string col = "Archivo" + std::to_string(i + 1);
-        Archivos[i] = Recorta(T(rs(col).Value())).empty() ? Archivos[i - 1] : verifica(rs(col).Value());
+        Archivos[i] =
+            Recorta(T(rs(col).Value())).empty() ? Archivos[i - 1] : verifica(rs(col).Value());
       }
       hecho = true;
     });
@@ -175,8 +178,9 @@ std::string ModGlobalImpresion::NombreReporte(std::string_view Reporte,
   if (!hecho && p && IgualesSinCaso(reporte, "LiqOpg")) {
     p([&] {
       Recordset rs;
-      gDB().AbrirRecordset("SELECT * FROM TA_REPORTES  with(nolock)  WHERE NOMBRE = 'OPG-X' OR NOMBRE = 'PG-X' ",
-                           rs, nullptr, 0, 1, -1, true);
+      gDB().AbrirRecordset(
+          "SELECT * FROM TA_REPORTES  with(nolock)  WHERE NOMBRE = 'OPG-X' OR NOMBRE = 'PG-X' ", rs,
+          nullptr, 0, 1, -1, true);
       if (rs.State() != ad::StateClosed && !rs.Eof()) {
         porCopia(rs);
         hecho = true;
@@ -195,13 +199,13 @@ std::string ModGlobalImpresion::NombreReporte(std::string_view Reporte,
   if (IgualesSinCaso(Recorta(tipo), "RM") && !id.empty() && id.back() != ' ' &&
       IgualesSinCaso(id.substr(id.size() - 1), "R")) {
     p([&] {
-      const std::string unidad = Recorta(T(gDB().DatosTabla(
-          "V_MV_CPTE", id, "UNEGOCIO", "IDCOMPROBANTE", DB_Dll::kTexto,
-          " TC='RM' AND IDCOMPROBANTE=" + Q(id), true, false)));
+      const std::string unidad =
+          Recorta(T(gDB().DatosTabla("V_MV_CPTE", id, "UNEGOCIO", "IDCOMPROBANTE", DB_Dll::kTexto,
+                                     " TC='RM' AND IDCOMPROBANTE=" + Q(id), true, false)));
       if (unidad.empty()) return;
       Recordset rs;
-      gDB().AbrirRecordset("SELECT * FROM V_TA_UNIDADNEGOCIO WHERE CODIGO=" + Q(Ajusta4(unidad)), rs,
-                           nullptr, 0, 1, -1, true);
+      gDB().AbrirRecordset("SELECT * FROM V_TA_UNIDADNEGOCIO WHERE CODIGO=" + Q(Ajusta4(unidad)),
+                           rs, nullptr, 0, 1, -1, true);
       const bool conFila = rs.State() != ad::StateClosed && !rs.Eof();
       const std::string carpeta = conFila ? Recorta(T(rs("ruta_reporte").Value())) : std::string();
       if (conFila && !carpeta.empty()) {
@@ -232,13 +236,14 @@ std::string ModGlobalImpresion::NombreReporte(std::string_view Reporte,
         carpeta = general;
       } else {
         Recordset rs;
-        gDB().AbrirRecordset("SELECT * FROM V_TA_UNIDADNEGOCIO WHERE LTRIM(PDV)=" +
-                                 Q(Recorta(id.substr(0, 4))),
-                             rs, nullptr, 0, 1, -1, true);
+        gDB().AbrirRecordset(
+            "SELECT * FROM V_TA_UNIDADNEGOCIO WHERE LTRIM(PDV)=" + Q(Recorta(id.substr(0, 4))), rs,
+            nullptr, 0, 1, -1, true);
         if (rs.State() != ad::StateClosed && !rs.Eof()) {
           const Variant usa = rs("usaefc").Value();
-          const bool usaefc = !usa.IsNull() && (usa.ComoTexto() == "1" || IgualesSinCaso(usa.ComoTexto(), "true") ||
-                                                (usa.Tipo() != Variant::Text && usa.ComoBooleano()));
+          const bool usaefc =
+              !usa.IsNull() && (usa.ComoTexto() == "1" || IgualesSinCaso(usa.ComoTexto(), "true") ||
+                                (usa.Tipo() != Variant::Text && usa.ComoBooleano()));
           const std::string ruta = Recorta(T(rs("ruta_reporte").Value()));
           carpeta = usaefc && !ruta.empty() ? ruta : general;
         } else if (porComputadora) {

@@ -15,7 +15,9 @@ namespace {
 
 constexpr double kU = MedidorTexto::kUnidadesPorMm;
 
-QRectF Rect(const ElementoPagina& e) { return QRectF(e.X * kU, e.Y * kU, e.Ancho * kU, e.Alto * kU); }
+QRectF Rect(const ElementoPagina& e) {
+  return QRectF(e.X * kU, e.Y * kU, e.Ancho * kU, e.Alto * kU);
+}
 
 void PreparaDispositivo(QPagedPaintDevice& d, const DocumentoReporte& doc) {
   d.setPageSize(QPageSize(QSizeF(doc.AnchoPagina, std::max(1.0, doc.AltoPagina)),
@@ -45,8 +47,10 @@ void PintorReporte::PintaPagina(QPainter& p, const DocumentoReporte& doc, size_t
         // The layout fitted the line; a wider rectangle keeps a rounding
         // difference from dropping its last letter.
         QRectF r = Rect(e);
-        if (h == Qt::AlignLeft) r.setWidth(r.width() + 2 * kU);
-        else if (h == Qt::AlignRight) r.setLeft(r.left() - 2 * kU);
+        if (h == Qt::AlignLeft)
+          r.setWidth(r.width() + 2 * kU);
+        else if (h == Qt::AlignRight)
+          r.setLeft(r.left() - 2 * kU);
         p.drawText(r, h | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
                    QString::fromStdString(e.Texto));
         break;

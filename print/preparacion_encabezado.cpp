@@ -8,8 +8,8 @@
 using namespace impresion_p;
 
 std::string PreparacionImpresion::PrimeraObservacion(const char* tipo, bool& hay) {
-  const auto filas = FilasDe("SELECT * FROM V_MV_CPTE_Observ " + filtro_ + " AND Tipo_Obs = " +
-                             Q(tipo) + " ORDER BY ID");
+  const auto filas = FilasDe("SELECT * FROM V_MV_CPTE_Observ " + filtro_ +
+                             " AND Tipo_Obs = " + Q(tipo) + " ORDER BY ID");
   hay = !filas.empty();
   return hay ? T(ValorDe(filas[0], "Observacion")) : std::string();
 }

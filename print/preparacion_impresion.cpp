@@ -67,7 +67,8 @@ std::vector<std::map<std::string, Variant>> FilasDe(const std::string& sql) {
   std::vector<std::map<std::string, Variant>> r;
   for (; !rs.Eof(); rs.MoveNext()) {
     std::map<std::string, Variant> f;
-    for (long c = 0; c < rs.FieldCount(); ++c) f.emplace(nombres[static_cast<size_t>(c)], rs.Fields(c).Value());
+    for (long c = 0; c < rs.FieldCount(); ++c)
+      f.emplace(nombres[static_cast<size_t>(c)], rs.Fields(c).Value());
     r.push_back(std::move(f));
   }
   rs.Close();
@@ -153,7 +154,8 @@ std::string PreparacionImpresion::CondicionFilas() const {
 }
 
 void PreparacionImpresion::LimpiaAuxiliar() {
-  Ejecuta("DELETE Aux_MV_Cpte where USUARIO = " + Q(Recorta(claveUsuario_)) + " ", "LimpiaAuxiliar");
+  Ejecuta("DELETE Aux_MV_Cpte where USUARIO = " + Q(Recorta(claveUsuario_)) + " ",
+          "LimpiaAuxiliar");
 }
 
 void PreparacionImpresion::ArmaFilaSeparadora() {
@@ -189,7 +191,10 @@ std::string PreparacionImpresion::Seleccion() {
     std::string ids;
     for (const std::string& e : Elementos(p_.ListaId)) {
       const std::string n = Entero(e);
-      if (n.empty()) throw ErrorEjecucion(errnum::TypeMismatch, "La lista de comprobantes a imprimir tiene un valor que no es un número: " + e);
+      if (n.empty())
+        throw ErrorEjecucion(
+            errnum::TypeMismatch,
+            "La lista de comprobantes a imprimir tiene un valor que no es un número: " + e);
       ids += (ids.empty() ? "" : ",") + n;
     }
     if (IgualesSinCaso(Recorta(p_.TC), "Todo")) return " WHERE ID IN(" + ids + ")";
@@ -209,7 +214,8 @@ std::string PreparacionImpresion::Seleccion() {
     if (hasta.empty())
       tope = " AND IDCOMPROBANTE <= " + Q(desde) + " AND IDCOMPLEMENTO <= " + compDesde;
     else
-      tope = " AND IDCOMPROBANTE <= " + Q(hasta) + " AND IDCOMPLEMENTO <= " + numero(p_.IdComplementoHasta);
+      tope = " AND IDCOMPROBANTE <= " + Q(hasta) +
+             " AND IDCOMPLEMENTO <= " + numero(p_.IdComplementoHasta);
   }
   return " WHERE TC = " + Q(tc_) + " AND IDCOMPROBANTE >= " + Q(desde) +
          " AND IDCOMPLEMENTO >= " + compDesde + tope;
@@ -223,11 +229,13 @@ void PreparacionImpresion::ValoresComprobante(const std::map<std::string, Varian
   letra_ = id.size() > 12 ? id.substr(12, 1) : std::string();
   idComplemento_ = Entero(T(Campo("IDCOMPLEMENTO")));
   if (idComplemento_.empty()) idComplemento_ = "0";
-  filtro_ = " WHERE TC = " + Q(tc_) + " AND IDCOMPROBANTE = " + Q(Recorta(sucursal_ + numero_ + letra_)) +
+  filtro_ = " WHERE TC = " + Q(tc_) +
+            " AND IDCOMPROBANTE = " + Q(Recorta(sucursal_ + numero_ + letra_)) +
             " AND IDCOMPLEMENTO = " + idComplemento_;
   cae_.clear();
-  const auto electronico = FilasDe("SELECT CAE FROM V_MV_CPTE_ELECTRONICOS WHERE TC = " + Q(Recorta(tc_)) +
-                                   " AND IDCOMPROBANTE = " + Q(id));
+  const auto electronico =
+      FilasDe("SELECT CAE FROM V_MV_CPTE_ELECTRONICOS WHERE TC = " + Q(Recorta(tc_)) +
+              " AND IDCOMPROBANTE = " + Q(id));
   if (!electronico.empty()) cae_ = Recorta(T(ValorDe(electronico[0], "CAE")));
   const long codigo = static_cast<long>(gUtil().TextoALargo(T(Campo("CodCpteAfip"))));
   esFCE_ = (codigo >= 201 && codigo <= 203) || (codigo >= 206 && codigo <= 208) ||
@@ -236,10 +244,12 @@ void PreparacionImpresion::ValoresComprobante(const std::map<std::string, Varian
   if (moneda.empty()) moneda = "1";
   std::string palabra = "Pesos";
   if (gUtil().TextoAMoneda(moneda) > 1) {
-    const auto m = FilasDe("SELECT DESCRIPCION FROM TA_MONEDAS WHERE CODIGO = " + Q(Ajusta4(moneda)));
+    const auto m =
+        FilasDe("SELECT DESCRIPCION FROM TA_MONEDAS WHERE CODIGO = " + Q(Ajusta4(moneda)));
     palabra = m.empty() ? std::string() : Recorta(T(ValorDe(m[0], "DESCRIPCION")));
   }
-  importeLetras_ = ModGlobalImpresion::ImporteEnLetras(Campo("IMPORTE").ComoTexto(), 0, palabra, "Centavos");
+  importeLetras_ =
+      ModGlobalImpresion::ImporteEnLetras(Campo("IMPORTE").ComoTexto(), 0, palabra, "Centavos");
 }
 
 bool PreparacionImpresion::Pregunta() {
@@ -255,9 +265,9 @@ bool PreparacionImpresion::Pregunta() {
                                      "Ha ocurrido el Siguiente Error " + x.Descripcion, 0));
   }
   const std::string texto =
-      "No se pudo preparar todo el comprobante para imprimir (" +
-      std::to_string(fallos_.size()) + (fallos_.size() == 1 ? " error" : " errores") +
-      "; el primero: " + fallos_[0].Descripcion + "). Si lo imprime, le faltarán datos." +
+      "No se pudo preparar todo el comprobante para imprimir (" + std::to_string(fallos_.size()) +
+      (fallos_.size() == 1 ? " error" : " errores") + "; el primero: " + fallos_[0].Descripcion +
+      "). Si lo imprime, le faltarán datos." +
       " El detalle quedó en el registro de errores.\r\n\r\n¿Desea imprimirlo de todas formas?";
   return Prompt().MsgBox(texto, msg::YesNo | msg::Exclamation | msg::DefaultButton2,
                          "Aviso al operador") == msg::Yes;
@@ -269,11 +279,12 @@ bool PreparacionImpresion::Ejecuta() {
   const std::string tipo = Recorta(p_.TC);
   const bool todo = IgualesSinCaso(tipo, "Todo") && !Recorta(p_.ListaId).empty();
   const auto posicionLogo = [](const std::string& t) {
-    const char* clave = (IgualesSinCaso(t, "FC") || IgualesSinCaso(t, "NC") || IgualesSinCaso(t, "ND") ||
-                         IgualesSinCaso(t, "FCE"))
+    const char* clave = (IgualesSinCaso(t, "FC") || IgualesSinCaso(t, "NC") ||
+                         IgualesSinCaso(t, "ND") || IgualesSinCaso(t, "FCE"))
                             ? "PrintLogo_FC_NC_ND"
-                        : (IgualesSinCaso(t, "FP") || IgualesSinCaso(t, "NCFP")) ? "PrintLogo_Proforma"
-                                                                                 : "PrintLogo_Otros";
+                        : (IgualesSinCaso(t, "FP") || IgualesSinCaso(t, "NCFP"))
+                            ? "PrintLogo_Proforma"
+                            : "PrintLogo_Otros";
     if (!AjusteSi(clave)) return std::string("NO");
     return std::string(AjusteSi("FORMULARIOS_LOGO_IZQUIERDA") ? "IZ" : "CE");
   };

@@ -38,12 +38,14 @@ void PreparacionImpresion::ArmaTextosLote(const std::map<std::string, Variant>& 
   textoDespacho_.clear();
   if (IgualesSinCaso(tc_, "nc"))
     textoLotes_ = gUtil().QuitaCaracteres(QuitaMarcas(loteGuardado), "|");
-  if (Recorta(textoLotes_).size() > 50) textoLotes_ = gUtil().AlineaIzquierda(Recorta(textoLotes_), 50);
+  if (Recorta(textoLotes_).size() > 50)
+    textoLotes_ = gUtil().AlineaIzquierda(Recorta(textoLotes_), 50);
   if (!Recorta(textoColumnaLote_).empty()) {
     // The dispatch of the lot, if it is one: the lot column shows who
     // controlled it and its origin date; the dispatch row its own text.
     const std::string lote = Recorta(textoColumnaLote_);
-    const auto despacho = FilasDe(" select * from stk_despachos where ltrim(rtrim(NroLote)) = " + Q(lote));
+    const auto despacho =
+        FilasDe(" select * from stk_despachos where ltrim(rtrim(NroLote)) = " + Q(lote));
     if (!despacho.empty()) {
       const std::string controlado = Recorta(T(ValorDe(despacho[0], "ControladoPor")));
       const std::string descripcion = Recorta(T(ValorDe(despacho[0], "Descripcion")));
@@ -100,13 +102,16 @@ void PreparacionImpresion::ArmaInsumos() {
       const Variant imp = ValorDe(l, "Importe"), sin = ValorDe(l, "Importe_S_IVA"),
                     alic = ValorDe(l, "AlicIVA"), total = ValorDe(l, "Total");
       const std::string tcLinea = T(ValorDe(l, "TC"));
-      const bool conIva = robaIva && (IgualesSinCaso(tcLinea, "FP") || IgualesSinCaso(tcLinea, "NCFP")) &&
+      const bool conIva = robaIva &&
+                          (IgualesSinCaso(tcLinea, "FP") || IgualesSinCaso(tcLinea, "NCFP")) &&
                           condicion1 && !imp.IsNull() && !sin.IsNull() && !alic.IsNull() &&
                           imp.ComoImporte() == sin.ComoImporte() && alic.ComoDoble() > 0;
       if (conIva) {
         const double a = alic.ComoDoble();
-        const TipoImporte unitario = TipoImporte::FromDouble(imp.ComoDoble() + imp.ComoDoble() * a / 100);
-        const TipoImporte linea = TipoImporte::FromDouble(total.ComoDoble() + total.ComoDoble() * a / 100);
+        const TipoImporte unitario =
+            TipoImporte::FromDouble(imp.ComoDoble() + imp.ComoDoble() * a / 100);
+        const TipoImporte linea =
+            TipoImporte::FromDouble(total.ComoDoble() + total.ComoDoble() * a / 100);
         f.Texto("Columna5", ModGlobal::FmtMoneda(unitario.Texto(), -1, false))
             .Texto("Columna6", ModGlobal::FmtMoneda(linea.Texto(), -1, false));
       } else {
@@ -122,7 +127,8 @@ void PreparacionImpresion::ArmaInsumos() {
           .Texto("Columna15", T(ValorDe(l, "Equiv_UDBase")))
           .Numero("CANTIDAD_ORIGEN", T(ValorDe(l, "CANTIDAD_ORIGEN")));
       if (gMaderera) {
-        f.Texto("COLUMNA16", T(ValorDe(l, "Ud_Pr"))).Numero("COLUMNA17", T(ValorDe(l, "Importe_Ud")));
+        f.Texto("COLUMNA16", T(ValorDe(l, "Ud_Pr")))
+            .Numero("COLUMNA17", T(ValorDe(l, "Importe_Ud")));
       } else {
         f.Numero("COLUMNA17", T(ValorDe(l, "AlicIVA")))
             .Texto("Columna16", gUtil().AlineaIzquierda(descripcion, 50))

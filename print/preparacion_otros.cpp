@@ -12,7 +12,8 @@ using namespace impresion_p;
 void PreparacionImpresion::ArmaOtrosConceptos() {
   if (!Recorta(p_.IdTarea).empty()) return;
   const bool sinCeros = AjusteSi("IgnoraImportesCeroEnOC");
-  const auto filas = FilasDe("SELECT * FROM V_MV_CPTE_Observ " + filtro_ + " AND Tipo_Obs = 'OC'  ORDER BY ID");
+  const auto filas =
+      FilasDe("SELECT * FROM V_MV_CPTE_Observ " + filtro_ + " AND Tipo_Obs = 'OC'  ORDER BY ID");
   if (filas.empty()) return;
   tituloSeccion_ = "Otros Conceptos - Observaciones - Comentarios";
   ArmaTituloSeccion();
@@ -35,10 +36,14 @@ void PreparacionImpresion::ArmaOtrosConceptos() {
           .Texto("Columna6", importe(ValorDe(r, letraA ? "Importe_S_IVA" : "Importe")))
           .Texto("Columna7", importe(ValorDe(r, "Importe_S_IVA")))
           .Texto("Columna8", "0");
-      if (viaje.IsNull() || viaje.IsEmpty()) f.Nulo("Columna12");
-      else f.Texto("Columna12", Regional::Formato(viaje.ComoFecha(), "dd/mm/yyyy"));
-      if (nro.IsNull() || nro.IsEmpty()) f.Nulo("Columna13");
-      else f.Texto("Columna13", T(nro));
+      if (viaje.IsNull() || viaje.IsEmpty())
+        f.Nulo("Columna12");
+      else
+        f.Texto("Columna12", Regional::Formato(viaje.ComoFecha(), "dd/mm/yyyy"));
+      if (nro.IsNull() || nro.IsEmpty())
+        f.Nulo("Columna13");
+      else
+        f.Texto("Columna13", T(nro));
       Ejecuta(f.Insert("AUX_MV_CPTE"), "ArmaOtrosConceptos");
     });
   }

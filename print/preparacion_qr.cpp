@@ -45,7 +45,8 @@ void PreparacionImpresion::ArmaImagenQR() {
   if (!cae_.empty()) {
     DatosQrAfip d;
     const Variant fecha = Campo("FECHA");
-    d.Fecha = fecha.IsNull() || fecha.IsEmpty() ? std::string() : fecha.ComoFecha().TextoISO().substr(0, 10);
+    d.Fecha = fecha.IsNull() || fecha.IsEmpty() ? std::string()
+                                                : fecha.ComoFecha().TextoISO().substr(0, 10);
     d.Cuit = gUtil().QuitaCaracteres(ModGlobal::Cfg("CUIT"), "-", " ", "/");
     d.PuntoVenta = gUtil().TextoALargo(sucursal_);
     d.TipoComprobante = QrAfip::CodigoComprobante(tc_, letra_, esFCE_);
@@ -56,12 +57,13 @@ void PreparacionImpresion::ArmaImagenQR() {
     // the rate of the voucher's day.
     const std::string moneda = Recorta(T(Campo("Moneda")));
     double cotizacion = Campo("Cotizacion").IsNull() ? 0 : Campo("Cotizacion").ComoDoble();
-    if ((moneda == "2" || moneda == "3") && cotizacion <= 0 && !fecha.IsNull() && !fecha.IsEmpty()) {
+    if ((moneda == "2" || moneda == "3") && cotizacion <= 0 && !fecha.IsNull() &&
+        !fecha.IsEmpty()) {
       const Fecha dia = fecha.ComoFecha().SoloFecha();
-      const auto filas = FilasDe("SELECT * FROM TA_COTIZACION WHERE FECHA_HORA >= " +
-                                 DB_Dll::SQLValue(Variant(dia), "'") + " AND FECHA_HORA < " +
-                                 DB_Dll::SQLValue(Variant(dia.AgregaDias(1)), "'") +
-                                 " ORDER BY ID DESC");
+      const auto filas = FilasDe(
+          "SELECT * FROM TA_COTIZACION WHERE FECHA_HORA >= " + DB_Dll::SQLValue(Variant(dia), "'") +
+          " AND FECHA_HORA < " + DB_Dll::SQLValue(Variant(dia.AgregaDias(1)), "'") +
+          " ORDER BY ID DESC");
       if (!filas.empty()) {
         const Variant v = ValorDe(filas[0], ("MONEDA" + moneda).c_str());
         if (!v.IsNull() && !v.IsEmpty()) cotizacion = v.ComoDoble();
@@ -71,7 +73,8 @@ void PreparacionImpresion::ArmaImagenQR() {
     const std::string tipoDoc = Recorta(T(Campo("DOCUMENTOTIPO")));
     std::string descripcion;
     if (!tipoDoc.empty()) {
-      const auto filas = FilasDe("SELECT Descripcion FROM TA_TIPODOCUMENTO WHERE Codigo = " + Q(Ajusta4(tipoDoc)));
+      const auto filas =
+          FilasDe("SELECT Descripcion FROM TA_TIPODOCUMENTO WHERE Codigo = " + Q(Ajusta4(tipoDoc)));
       if (!filas.empty()) descripcion = T(ValorDe(filas[0], "Descripcion"));
     }
     d.TipoDocumento = tipoDoc.empty() ? 0 : QrAfip::TipoDocumento(tipoDoc, descripcion);
@@ -86,7 +89,8 @@ void PreparacionImpresion::ArmaImagenQR() {
   const std::string afip = LeeArchivo(UneRuta(CarpetaPrograma(), "AFIP.PNG"));
   std::string logo;
   std::string posicion = posicionLogo_;
-  const std::string rutaLogo = ModGlobalImpresion::RutaCompleta(ModGlobal::Cfg("RutaImagenes") + "logo.jpg");
+  const std::string rutaLogo =
+      ModGlobalImpresion::RutaCompleta(ModGlobal::Cfg("RutaImagenes") + "logo.jpg");
   if (posicion != "NO") {
     logo = LeeArchivo(rutaLogo);
     if (logo.empty()) posicion = "NO";
@@ -96,7 +100,8 @@ void PreparacionImpresion::ArmaImagenQR() {
               " AND USUARIO = " + Q(clave),
           "ArmaImagenQR");
   Recordset rs;
-  rs.Open("SELECT * FROM AUX_MV_CPTEQR WHERE 1 = 0", gDB().gCnn, ad::OpenDynamic, ad::LockOptimistic);
+  rs.Open("SELECT * FROM AUX_MV_CPTEQR WHERE 1 = 0", gDB().gCnn, ad::OpenDynamic,
+          ad::LockOptimistic);
   rs.AddNew();
   rs("Usuario") = Variant(clave);
   rs("TC") = Variant(tc_);

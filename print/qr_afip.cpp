@@ -6,8 +6,8 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/encoding.h"
@@ -61,9 +61,8 @@ std::string QrAfip::Json(const DatosQrAfip& d) {
   const std::string doc = Digitos(d.NroDocumento);
   if (!doc.empty() && doc != "0" && d.TipoDocumento != 0)
     j += ",\"tipoDocRec\":" + std::to_string(d.TipoDocumento) + ",\"nroDocRec\":" + doc;
-  j += ",\"tipoCodAut\":" + Comillas(d.TipoCodigoAutorizacion) +
-       ",\"codAut\":" + (Digitos(d.CodigoAutorizacion).empty() ? "0" : Digitos(d.CodigoAutorizacion)) +
-       "}";
+  j += ",\"tipoCodAut\":" + Comillas(d.TipoCodigoAutorizacion) + ",\"codAut\":" +
+       (Digitos(d.CodigoAutorizacion).empty() ? "0" : Digitos(d.CodigoAutorizacion)) + "}";
   return j;
 }
 
@@ -112,7 +111,10 @@ long QrAfip::CodigoComprobante(const std::string& tc, const std::string& letra, 
   std::string t;
   for (char c : tc)
     if (c != ' ') t += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  std::string l = letra.empty() ? std::string() : std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(letra[0]))));
+  std::string l =
+      letra.empty()
+          ? std::string()
+          : std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(letra[0]))));
   const std::string k = t + l;
   struct Par {
     const char* clave;
@@ -144,7 +146,7 @@ long QrAfip::TipoDocumento(const std::string& codigo, const std::string& descrip
     const char* nombre;
     long codigo;
   };
-  static const Par tipos[] = {{"CUIT", 80}, {"CUIL", 86}, {"CDI", 87},           {"LE", 89},
+  static const Par tipos[] = {{"CUIT", 80}, {"CUIL", 86},          {"CDI", 87}, {"LE", 89},
                               {"LC", 90},   {"CI EXTRANJERA", 91}, {"DNI", 96}, {"PASAPORTE", 94}};
   for (const Par& p : tipos)
     if (d == p.nombre) return p.codigo;

@@ -18,15 +18,15 @@
 
 struct DatosQrAfip {
   int Version = 1;
-  std::string Fecha;       // "yyyy-mm-dd"
-  std::string Cuit;        // digits only
+  std::string Fecha;  // "yyyy-mm-dd"
+  std::string Cuit;   // digits only
   long PuntoVenta = 0;
   long TipoComprobante = 0;  // the authority's voucher code
   long Numero = 0;
-  TipoImporte Importe;      // the authorised total, positive
+  TipoImporte Importe;  // the authorised total, positive
   std::string Moneda = "PES";
   double Cotizacion = 1;
-  long TipoDocumento = 0;   // the authority's document code (99 and 0: none)
+  long TipoDocumento = 0;    // the authority's document code (99 and 0: none)
   std::string NroDocumento;  // digits only; empty leaves both out
   std::string TipoCodigoAutorizacion = "E";
   std::string CodigoAutorizacion;  // the CAE, digits

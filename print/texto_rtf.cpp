@@ -55,9 +55,11 @@ std::string TextoDeRtf(std::string_view texto) {
       i += 2;
       continue;
     }
-    if (s == '\'' && i + 3 < texto.size() + 0 && std::isxdigit(static_cast<unsigned char>(texto[i + 2])) &&
+    if (s == '\'' && i + 3 < texto.size() + 0 &&
+        std::isxdigit(static_cast<unsigned char>(texto[i + 2])) &&
         std::isxdigit(static_cast<unsigned char>(texto[i + 3]))) {
-      const char byte = static_cast<char>(std::stoi(std::string(texto.substr(i + 2, 2)), nullptr, 16));
+      const char byte =
+          static_cast<char>(std::stoi(std::string(texto.substr(i + 2, 2)), nullptr, 16));
       agrega(Cp1252AUtf8(std::string_view(&byte, 1)));
       i += 4;
       continue;
@@ -74,13 +76,16 @@ std::string TextoDeRtf(std::string_view texto) {
     size_t j = i + 1;
     while (j < texto.size() && std::isalpha(static_cast<unsigned char>(texto[j]))) ++j;
     const std::string_view palabra = texto.substr(i + 1, j - i - 1);
-    if (j < texto.size() && (texto[j] == '-' || std::isdigit(static_cast<unsigned char>(texto[j])))) {
+    if (j < texto.size() &&
+        (texto[j] == '-' || std::isdigit(static_cast<unsigned char>(texto[j])))) {
       ++j;
       while (j < texto.size() && std::isdigit(static_cast<unsigned char>(texto[j]))) ++j;
     }
     if (j < texto.size() && texto[j] == ' ') ++j;  // the blank that ends a control word
-    if (palabra == "par" || palabra == "line") agrega("\n");
-    else if (palabra == "tab") agrega("\t");
+    if (palabra == "par" || palabra == "line")
+      agrega("\n");
+    else if (palabra == "tab")
+      agrega("\t");
     else if (palabra == "fonttbl" || palabra == "colortbl" || palabra == "stylesheet" ||
              palabra == "info") {
       if (ignorarDesde < 0) ignorarDesde = profundidad;

@@ -32,8 +32,10 @@ int Uso() {
   std::fputs(
       "uso: pdv-impresoras fiscal MODELO PUERTO [--clave C] [--parametro N] [--largo-cliente N]\n"
       "                           [--largo-linea N] [--codigo-en-descripcion] [--varias-lineas]\n"
-      "     pdv-impresoras comandera NOMBRE PUERTO [--clave C] [--empresa T] [--domicilio T] [--pie T]\n"
-      "                           [--imprime empresa,domicilio,comprobante,cliente,pie] [--dos-lineas]\n"
+      "     pdv-impresoras comandera NOMBRE PUERTO [--clave C] [--empresa T] [--domicilio T] "
+      "[--pie T]\n"
+      "                           [--imprime empresa,domicilio,comprobante,cliente,pie] "
+      "[--dos-lineas]\n"
       "     pdv-impresoras quita fiscal|comandera [NOMBRE] [--clave C]\n"
       "     pdv-impresoras lista\n",
       stderr);
@@ -50,7 +52,9 @@ std::vector<std::string> Registros(const std::string& ruta, size_t largo) {
   return r;
 }
 
-std::string Limpio(const std::string& s) { return ModGlobalImpresion::LimpiaCadenaFija(Variant(s)); }
+std::string Limpio(const std::string& s) {
+  return ModGlobalImpresion::LimpiaCadenaFija(Variant(s));
+}
 
 }  // namespace
 
@@ -58,8 +62,8 @@ int main(int argc, char** argv) {
   if (argc < 2) return Uso();
   const std::string orden = argv[1];
   std::vector<std::string> pos;
-  std::string clave = ModGlobalImpresion::ClavePCUsuario(), empresa, domicilio, pie, imprime, parametro,
-              largoCliente, largoLinea;
+  std::string clave = ModGlobalImpresion::ClavePCUsuario(), empresa, domicilio, pie, imprime,
+              parametro, largoCliente, largoLinea;
   bool dosLineas = false, codigo = false, varias = false;
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
@@ -68,29 +72,36 @@ int main(int argc, char** argv) {
       destino = argv[++i];
       return true;
     };
-    if (a == "--clave" ? !valor(clave)
-        : a == "--empresa" ? !valor(empresa)
-        : a == "--domicilio" ? !valor(domicilio)
-        : a == "--pie" ? !valor(pie)
-        : a == "--imprime" ? !valor(imprime)
-        : a == "--parametro" ? !valor(parametro)
+    if (a == "--clave"           ? !valor(clave)
+        : a == "--empresa"       ? !valor(empresa)
+        : a == "--domicilio"     ? !valor(domicilio)
+        : a == "--pie"           ? !valor(pie)
+        : a == "--imprime"       ? !valor(imprime)
+        : a == "--parametro"     ? !valor(parametro)
         : a == "--largo-cliente" ? !valor(largoCliente)
-        : a == "--largo-linea" ? !valor(largoLinea)
+        : a == "--largo-linea"   ? !valor(largoLinea)
                                  : false)
       return Uso();
-    if (a == "--dos-lineas") dosLineas = true;
-    else if (a == "--codigo-en-descripcion") codigo = true;
-    else if (a == "--varias-lineas") varias = true;
-    else if (a.rfind("--", 0) != 0) pos.push_back(a);
+    if (a == "--dos-lineas")
+      dosLineas = true;
+    else if (a == "--codigo-en-descripcion")
+      codigo = true;
+    else if (a == "--varias-lineas")
+      varias = true;
+    else if (a.rfind("--", 0) != 0)
+      pos.push_back(a);
   }
-  const std::string fiscal = UneRuta(CarpetaPrograma(), ModGlobalImpresion::kArchivoImpresoraFiscal);
+  const std::string fiscal =
+      UneRuta(CarpetaPrograma(), ModGlobalImpresion::kArchivoImpresoraFiscal);
   const std::string comanderas = UneRuta(CarpetaPrograma(), ModGlobalImpresion::kArchivoComanderas);
   const auto escribe = [](const std::string& ruta, const std::vector<std::string>& r) {
     if (EscribeRegistrosImpresoras(ruta, r)) return 0;
     std::fprintf(stderr, "No se pudo escribir %s\n", ruta.c_str());
     return 1;
   };
-  const auto tiene = [&](const char* que) { return ("," + imprime + ",").find("," + std::string(que) + ",") != std::string::npos; };
+  const auto tiene = [&](const char* que) {
+    return ("," + imprime + ",").find("," + std::string(que) + ",") != std::string::npos;
+  };
 
   if (orden == "fiscal" && pos.size() == 2) {
     RegImpresoraFiscal r;
@@ -104,7 +115,8 @@ int main(int argc, char** argv) {
     r.TextoEnVariasLineas = varias ? "S" : "N";
     std::vector<std::string> todos;
     for (const std::string& b : Registros(BuscaSinCaso(fiscal), RegImpresoraFiscal::kLargo))
-      if (!IgualesSinCaso(Limpio(RegImpresoraFiscal::DesdeBytes(b).Clave), clave)) todos.push_back(b);
+      if (!IgualesSinCaso(Limpio(RegImpresoraFiscal::DesdeBytes(b).Clave), clave))
+        todos.push_back(b);
     todos.push_back(r.Bytes());
     return escribe(BuscaSinCaso(fiscal), todos);
   }
@@ -125,7 +137,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> todos;
     for (const std::string& b : Registros(BuscaSinCaso(comanderas), RegComandera::kLargo)) {
       const RegComandera x = RegComandera::DesdeBytes(b);
-      if (!(IgualesSinCaso(Limpio(x.Clave), clave) && IgualesSinCaso(Limpio(x.NombreComandera), pos[0])))
+      if (!(IgualesSinCaso(Limpio(x.Clave), clave) &&
+            IgualesSinCaso(Limpio(x.NombreComandera), pos[0])))
         todos.push_back(b);
     }
     todos.push_back(r.Bytes());
@@ -135,11 +148,14 @@ int main(int argc, char** argv) {
     const bool esFiscal = pos[0] == "fiscal";
     const std::string ruta = BuscaSinCaso(esFiscal ? fiscal : comanderas);
     std::vector<std::string> todos;
-    for (const std::string& b : Registros(ruta, esFiscal ? RegImpresoraFiscal::kLargo : RegComandera::kLargo)) {
-      const std::string k = esFiscal ? RegImpresoraFiscal::DesdeBytes(b).Clave : RegComandera::DesdeBytes(b).Clave;
-      const bool esa = IgualesSinCaso(Limpio(k), clave) &&
-                       (esFiscal || pos.size() < 2 ||
-                        IgualesSinCaso(Limpio(RegComandera::DesdeBytes(b).NombreComandera), pos[1]));
+    for (const std::string& b :
+         Registros(ruta, esFiscal ? RegImpresoraFiscal::kLargo : RegComandera::kLargo)) {
+      const std::string k =
+          esFiscal ? RegImpresoraFiscal::DesdeBytes(b).Clave : RegComandera::DesdeBytes(b).Clave;
+      const bool esa =
+          IgualesSinCaso(Limpio(k), clave) &&
+          (esFiscal || pos.size() < 2 ||
+           IgualesSinCaso(Limpio(RegComandera::DesdeBytes(b).NombreComandera), pos[1]));
       if (!esa) todos.push_back(b);
     }
     return escribe(ruta, todos);
@@ -152,8 +168,8 @@ int main(int argc, char** argv) {
     }
     for (const std::string& b : Registros(BuscaSinCaso(comanderas), RegComandera::kLargo)) {
       const RegComandera r = RegComandera::DesdeBytes(b);
-      std::printf("comandera  %-30s %-20s %s\n", Limpio(r.Clave).c_str(), Limpio(r.NombreComandera).c_str(),
-                  Limpio(r.Puerto).c_str());
+      std::printf("comandera  %-30s %-20s %s\n", Limpio(r.Clave).c_str(),
+                  Limpio(r.NombreComandera).c_str(), Limpio(r.Puerto).c_str());
     }
     return 0;
   }

@@ -89,9 +89,9 @@ VistaPrevia::VistaPrevia(Documento documento) : d_(std::make_unique<Datos>()) {
     }
   });
   QObject::connect(guardar, &QPushButton::clicked, v, [d] {
-    const QString archivo = QFileDialog::getSaveFileName(d->ventana, "Guardar como PDF",
-                                                         QString::fromStdString(d->doc.Titulo) + ".pdf",
-                                                         "Documentos PDF (*.pdf)");
+    const QString archivo = QFileDialog::getSaveFileName(
+        d->ventana, "Guardar como PDF", QString::fromStdString(d->doc.Titulo) + ".pdf",
+        "Documentos PDF (*.pdf)");
     if (archivo.isEmpty() || !d->doc.GuardaPdf) return;
     try {
       d->doc.GuardaPdf(archivo.toStdString());

@@ -39,7 +39,9 @@ TEST(VistaPreviaQt, MuestraCadaPaginaYCambiaDeTamano) {
   VistaPrevia::Documento d;
   d.Titulo = doc.Titulo;
   d.Paginas = 2;
-  d.Pagina = [&](int p, double ppp) { return PintorReporte::Imagen(doc, static_cast<size_t>(p), ppp); };
+  d.Pagina = [&](int p, double ppp) {
+    return PintorReporte::Imagen(doc, static_cast<size_t>(p), ppp);
+  };
   VistaPrevia v(std::move(d));
   QDialog* w = v.Ventana();
   EXPECT_EQ(w->windowTitle(), "Vista previa - Factura 0001-00000001");

@@ -54,7 +54,9 @@ class PruebaImpresion : public PruebaSesion {
     r.AsignaFormulas({""});
     r.FinalizaImpresion(30);
     r.FijaVisor([this](const DocumentoReporte& d) { recibidos.push_back({"", d}); });
-    r.FijaImpresora([this](const DocumentoReporte& d, const std::string& n) { recibidos.push_back({n, d}); });
+    r.FijaImpresora([this](const DocumentoReporte& d, const std::string& n) {
+      recibidos.push_back({n, d});
+    });
     r.FijaConexion(nullptr);
   }
   void TearDown() override {
@@ -92,7 +94,8 @@ class PruebaImpresion : public PruebaSesion {
                        {"CUENTA", "C001"},
                        {"NOMBRE", "Juan Pérez"},
                        {"IMPORTE", TipoImporte::FromTexto(importe)}});
-    Completa("V_MV_CPTE", "TC = " + DB_Dll::SQLValue(tc) + " AND IDCOMPROBANTE = " + DB_Dll::SQLValue(id),
+    Completa("V_MV_CPTE",
+             "TC = " + DB_Dll::SQLValue(tc) + " AND IDCOMPROBANTE = " + DB_Dll::SQLValue(id),
              otras);
   }
   // An article line of a voucher.
@@ -113,20 +116,26 @@ class PruebaImpresion : public PruebaSesion {
                               {"AlicIVA", 21}});
     Completa("V_MV_CPTEINSUMOS", "ID = (SELECT MAX(ID) FROM V_MV_CPTEINSUMOS)", otras);
   }
-  void Completa(const std::string& tabla, const std::string& donde, std::initializer_list<Col> otras) {
+  void Completa(const std::string& tabla, const std::string& donde,
+                std::initializer_list<Col> otras) {
     for (const auto& [columna, valor] : otras)
-      Ejecutar("UPDATE " + tabla + " SET [" + std::string(columna) + "] = " + Literal(valor) + " WHERE " + donde);
+      Ejecutar("UPDATE " + tabla + " SET [" + std::string(columna) + "] = " + Literal(valor) +
+               " WHERE " + donde);
   }
   long Cuenta(const std::string& tabla, const std::string& condicion = "1=1") {
-    return static_cast<long>(Valor("SELECT COUNT(*) FROM " + tabla + " WHERE " + condicion).ComoEntero());
+    return static_cast<long>(
+        Valor("SELECT COUNT(*) FROM " + tabla + " WHERE " + condicion).ComoEntero());
   }
   // The user's work rows of a voucher, in ID order: "Tipo|col1|col2..." texts of the columns asked.
-  std::vector<std::string> Filas(const std::string& columnas, const std::string& condicion = "1=1") {
+  std::vector<std::string> Filas(const std::string& columnas,
+                                 const std::string& condicion = "1=1") {
     std::vector<std::string> r;
-    Recordset rs = Ejecutar("SELECT " + columnas + " FROM AUX_MV_CPTE WHERE " + condicion + " ORDER BY ID");
+    Recordset rs =
+        Ejecutar("SELECT " + columnas + " FROM AUX_MV_CPTE WHERE " + condicion + " ORDER BY ID");
     for (; !rs.Eof(); rs.MoveNext()) {
       std::string f;
-      for (long c = 0; c < rs.FieldCount(); ++c) f += std::string(c ? "|" : "") + rs.Fields(c).Value().ComoTexto();
+      for (long c = 0; c < rs.FieldCount(); ++c)
+        f += std::string(c ? "|" : "") + rs.Fields(c).Value().ComoTexto();
       r.push_back(f);
     }
     return r;
@@ -138,7 +147,8 @@ class PruebaImpresion : public PruebaSesion {
   }
   // The shipped report definitions copied into the program folder.
   void CopiaFormularios() {
-    const std::filesystem::path origen = std::filesystem::path(PDV_SOURCE_DIR) / "print" / "reportes";
+    const std::filesystem::path origen =
+        std::filesystem::path(PDV_SOURCE_DIR) / "print" / "reportes";
     for (const auto& e : std::filesystem::directory_iterator(origen))
       std::filesystem::copy_file(e.path(), carpeta.Ruta() / e.path().filename(),
                                  std::filesystem::copy_options::overwrite_existing);

@@ -23,7 +23,8 @@ class ArchivosImpresoras : public ::testing::Test {
     r.LargoDatosCliente = "40";
     return r;
   }
-  static RegComandera Comandera(const std::string& clave, const std::string& nombre, const std::string& puerto) {
+  static RegComandera Comandera(const std::string& clave, const std::string& nombre,
+                                const std::string& puerto) {
     RegComandera r;
     r.Clave = clave;
     r.NombreComandera = nombre;
@@ -50,7 +51,9 @@ TEST_F(ArchivosImpresoras, LosRegistrosTienenSusLargosYVuelvenIguales) {
   c.DetalleEnDosLineas = "S";
   const std::string bc = c.Bytes();
   ASSERT_EQ(bc.size(), RegComandera::kLargo);
-  EXPECT_EQ(bc.substr(412, 14), "Parrilla \xD1" "and\xFA");
+  EXPECT_EQ(bc.substr(412, 14),
+            "Parrilla \xD1"
+            "and\xFA");
   EXPECT_EQ(bc[907], 'S');
   EXPECT_EQ(RegComandera::DesdeBytes(bc).Empresa.substr(0, 16), "Parrilla Ñandú");
 }
@@ -67,21 +70,22 @@ TEST_F(ArchivosImpresoras, LaImpresoraFiscalDeEsteEquipo) {
   bool encontrada = false;
   ModGlobalImpresion::LeeImpresoraFiscal(encontrada);
   EXPECT_TRUE(encontrada);
-  EXPECT_EQ(ModGlobalImpresion::LimpiaCadenaFija(Variant(gImpresoraFiscal.Modelo)), "HASAR SMH/P-441F");
+  EXPECT_EQ(ModGlobalImpresion::LimpiaCadenaFija(Variant(gImpresoraFiscal.Modelo)),
+            "HASAR SMH/P-441F");
 }
 
 TEST_F(ArchivosImpresoras, LasComanderasPorNombre) {
   ASSERT_TRUE(EscribeRegistrosImpresoras(
-      Ruta("Comanderas.cfg"), {Comandera("OTRA|nadie", "BARRA", "COM9").Bytes(),
-                               Comandera(clave, "COCINA", "COM1").Bytes(),
-                               Comandera(clave, "BARRA", "COM2").Bytes()}));
+      Ruta("Comanderas.cfg"),
+      {Comandera("OTRA|nadie", "BARRA", "COM9").Bytes(), Comandera(clave, "COCINA", "COM1").Bytes(),
+       Comandera(clave, "BARRA", "COM2").Bytes()}));
   struct Caso {
     const char* nombre;
     bool encontrada;
     const char* puerto;
   };
-  for (const Caso& c : {Caso{"barra", true, "COM2"}, Caso{"", true, "COM1"}, Caso{"Cocina ", true, "COM1"},
-                        Caso{"Terraza", false, ""}}) {
+  for (const Caso& c : {Caso{"barra", true, "COM2"}, Caso{"", true, "COM1"},
+                        Caso{"Cocina ", true, "COM1"}, Caso{"Terraza", false, ""}}) {
     bool encontrada = false;
     ModGlobalImpresion::ExisteComanderaPC(encontrada, c.nombre);
     EXPECT_EQ(encontrada, c.encontrada) << c.nombre;
@@ -99,7 +103,8 @@ TEST_F(ArchivosImpresoras, LeerSinArchivoNoCreaNingunoYNoEncuentraNada) {
   EXPECT_FALSE(std::filesystem::exists(Ruta("Printers.Fis")));
   EXPECT_FALSE(std::filesystem::exists(Ruta("Comanderas.cfg")));
   // A read-only program folder stays untouched too.
-  std::filesystem::permissions(carpeta.Ruta(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(
+      carpeta.Ruta(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   ModGlobalImpresion::LeeImpresoraFiscal(encontrada);
   EXPECT_FALSE(encontrada);
   std::filesystem::permissions(carpeta.Ruta(), std::filesystem::perms::owner_all);
@@ -107,7 +112,9 @@ TEST_F(ArchivosImpresoras, LeerSinArchivoNoCreaNingunoYNoEncuentraNada) {
 
 TEST(LimpiaCadenaFija, QuitaNulosMarcasYSaltos) {
   EXPECT_EQ(ModGlobalImpresion::LimpiaCadenaFija(Variant(std::string("  AB\0\0\n", 7))), "AB");
-  EXPECT_EQ(ModGlobalImpresion::LimpiaCadenaFija(Variant("A\xC3\xBF" "B ")), "AB");
+  EXPECT_EQ(ModGlobalImpresion::LimpiaCadenaFija(Variant("A\xC3\xBF"
+                                                         "B ")),
+            "AB");
   EXPECT_EQ(ModGlobalImpresion::LimpiaCadenaFija(Variant("")), "");
   EXPECT_EQ(ModGlobalImpresion::LimpiaCadenaFija(Variant()), "");
 }

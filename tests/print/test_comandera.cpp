@@ -31,9 +31,11 @@ std::string Junta(const std::vector<std::string>& v) {
 
 using Linea = ModImprimeEnComandera::Linea;
 
-Linea L(const char* descripcion, const char* precio, Variant cantidad, Variant preparada = Variant::Nulo(),
-        Variant aFacturar = Variant::Nulo(), const char* talle = "", bool pesable = false) {
-  return Linea{descripcion, TipoImporte::FromTexto(precio), cantidad, preparada, aFacturar, talle, pesable};
+Linea L(const char* descripcion, const char* precio, Variant cantidad,
+        Variant preparada = Variant::Nulo(), Variant aFacturar = Variant::Nulo(),
+        const char* talle = "", bool pesable = false) {
+  return Linea{descripcion, TipoImporte::FromTexto(precio), cantidad, preparada, aFacturar, talle,
+               pesable};
 }
 
 class Tickets : public ::testing::Test {
@@ -57,8 +59,8 @@ class Tickets : public ::testing::Test {
     empresa.Domicilio = "Belgrano 55 - Centro";
   }
   std::string Ticket(const std::vector<Linea>& lineas, bool cocina, bool barra) {
-    return Junta(ModImprimeEnComandera::ArmaTicket(reg, cab, lineas, cocina, barra, Fecha(2024, 3, 15, 21, 7),
-                                                   empresa));
+    return Junta(ModImprimeEnComandera::ArmaTicket(reg, cab, lineas, cocina, barra,
+                                                   Fecha(2024, 3, 15, 21, 7), empresa));
   }
   RegComandera reg;
   ModImprimeEnComandera::Cabecera cab;
@@ -77,16 +79,19 @@ TEST_F(Tickets, TicketDelCliente) {
       // "[" qty "X $ " price "]" description, cut to 24, "$ " amount in 7.
       "[2,00 X $ 150,00] Milane$  300,00\n" + "[1,00 X $ 0,25] Pan     $    0,25\n" + "\n\n" + TR +
       "TOTAL $   300,25\n" + "\n" + "\n\n" + NC + "Gracias\n" + "\n\n\n" + CORTE;
-  EXPECT_EQ(Ticket({L("Milanesa napolitana", "150", Variant(2)), L("Pan", "0.25", Variant(1))}, false,
-                   false),
+  EXPECT_EQ(Ticket({L("Milanesa napolitana", "150", Variant(2)), L("Pan", "0.25", Variant(1))},
+                   false, false),
             esperado);
 }
 
 TEST_F(Tickets, TicketDelClienteEnDosLineasYMediosCentavosAlPar) {
   reg.DetalleEnDosLineas = "S";
-  const std::string t = Ticket({L("Cafe", "0.125", Variant(1)), L("Cafe", "0.125", Variant(2))}, false, false);
-  EXPECT_NE(t.find(NL + "[1,00 X $ 0,13]\nCafe                    $    0,12\n"), std::string::npos) << t;
-  EXPECT_NE(t.find(NL + "[2,00 X $ 0,13]\nCafe                    $    0,25\n"), std::string::npos) << t;
+  const std::string t =
+      Ticket({L("Cafe", "0.125", Variant(1)), L("Cafe", "0.125", Variant(2))}, false, false);
+  EXPECT_NE(t.find(NL + "[1,00 X $ 0,13]\nCafe                    $    0,12\n"), std::string::npos)
+      << t;
+  EXPECT_NE(t.find(NL + "[2,00 X $ 0,13]\nCafe                    $    0,25\n"), std::string::npos)
+      << t;
 }
 
 TEST_F(Tickets, ComandaDeCocina) {
@@ -120,16 +125,19 @@ TEST_F(Tickets, ComandaDeBarra) {
                                 L("Agua", "5", Variant(1), Variant::Nulo(), Variant(1), "B"),
                                 L("Bife", "5", Variant(1), Variant::Nulo(), Variant::Nulo(), "C")},
                                false, true);
-  EXPECT_EQ(t, NR + "\n" + "15/03/24 21:07\n" + "MESA:12  Mozo:Roberto Carlos\n" + NL + "Consumidor\n" +
-                   "\n\n" + "2,00  Gaseosa\n" + "\n\n" + TR + "\n" + "\n" + "** BARRA **\n" + "\n\n" +
-                   "\n\n\n" + CORTE);
+  EXPECT_EQ(t, NR + "\n" + "15/03/24 21:07\n" + "MESA:12  Mozo:Roberto Carlos\n" + NL +
+                   "Consumidor\n" + "\n\n" + "2,00  Gaseosa\n" + "\n\n" + TR + "\n" + "\n" +
+                   "** BARRA **\n" + "\n\n" + "\n\n\n" + CORTE);
 }
 
 TEST(LineaConImporte, TextoCortadoEImporteALaDerecha) {
-  EXPECT_EQ(ModImprimeEnComandera::LineaConImporte("Texto", TipoImporte(300), 33), "Texto                   $  300,00");
-  EXPECT_EQ(ModImprimeEnComandera::LineaConImporte("Un texto de más de veinticuatro letras", TipoImporte(5), 33),
+  EXPECT_EQ(ModImprimeEnComandera::LineaConImporte("Texto", TipoImporte(300), 33),
+            "Texto                   $  300,00");
+  EXPECT_EQ(ModImprimeEnComandera::LineaConImporte("Un texto de más de veinticuatro letras",
+                                                   TipoImporte(5), 33),
             "Un texto de más de veint$    5,00");
-  EXPECT_EQ(ModImprimeEnComandera::LineaConImporte("x", TipoImporte(123456), 33), "x                       $ 123456,00");
+  EXPECT_EQ(ModImprimeEnComandera::LineaConImporte("x", TipoImporte(123456), 33),
+            "x                       $ 123456,00");
 }
 
 // A pseudo-terminal plays the kitchen printer: the test reads what the port wrote.
@@ -137,7 +145,8 @@ class Pseudoterminal {
  public:
   Pseudoterminal() {
     char nombre[128];
-    if (openpty(&maestro_, &esclavo_, nombre, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
+    if (openpty(&maestro_, &esclavo_, nombre, nullptr, nullptr) != 0)
+      throw std::runtime_error("openpty");
     ruta_ = nombre;
     ::fcntl(maestro_, F_SETFL, O_NONBLOCK);
   }
@@ -154,8 +163,10 @@ class Pseudoterminal {
     while (std::chrono::steady_clock::now() < limite &&
            (r.size() < CORTE.size() || r.substr(r.size() - CORTE.size()) != CORTE)) {
       const ssize_t n = ::read(maestro_, b, sizeof b);
-      if (n > 0) r.append(b, static_cast<size_t>(n));
-      else ::usleep(1000);
+      if (n > 0)
+        r.append(b, static_cast<size_t>(n));
+      else
+        ::usleep(1000);
     }
     return r;
   }
@@ -179,7 +190,9 @@ class ComanderaSerie : public PruebaImpresion {
     gIni().GrabaValor(ModGlobal::kArchivoIni, "Puertos", "COM7", pty.Ruta());
     Fila("V_TA_VENDEDORES", {{"IDVENDEDOR", "  77"}, {"NOMBRE", "Ana"}});
     Comprobante("PE", "000100000099X", "45", {{"TRANSPORTE", "4"}, {"IdVendedor", "  77"}});
-    Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, talledefault) VALUES ('B1', 'Bife', 'C')");
+    Ejecutar(
+        "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, talledefault) VALUES ('B1', 'Bife', "
+        "'C')");
     Linea("PE", "000100000099X", "B1", "Bife jugoso", "2", "22.5");
     Fecha::FijaReloj([] { return Fecha(2024, 5, 1, 13, 45); });
   }
@@ -191,20 +204,23 @@ class ComanderaSerie : public PruebaImpresion {
 };
 
 TEST_F(ComanderaSerie, LaComandaLlegaAlPuertoByteAByte) {
-  ModImprimeEnComandera::ImprimeEnComandera("PE", "000100000099X", "Comandera : cocina", true, false);
+  ModImprimeEnComandera::ImprimeEnComandera("PE", "000100000099X", "Comandera : cocina", true,
+                                            false);
   const std::string leido = pty.LeeHastaElCorte();
-  EXPECT_EQ(leido, H + "Cantina \xD1u\xF1oa\n" + NR + "\n" + "01/05/24 13:45\n" + "MESA:4  Mozo:Ana\n" +
-                       "2,00  Bife jugoso\n" + "\n\n" + TR + "\n" + "\n" + "** COCINA **\n" + "\n\n" +
-                       "\n\n\n" + CORTE);
+  EXPECT_EQ(leido, H + "Cantina \xD1u\xF1oa\n" + NR + "\n" + "01/05/24 13:45\n" +
+                       "MESA:4  Mozo:Ana\n" + "2,00  Bife jugoso\n" + "\n\n" + TR + "\n" + "\n" +
+                       "** COCINA **\n" + "\n\n" + "\n\n\n" + CORTE);
 }
 
 TEST_F(ComanderaSerie, SinComanderaOSinPuertoSeAvisaYNoSeImprimeNada) {
   operador.Responde(msg::OK, "No se ha configurado una comandera en este equipo");
-  ModImprimeEnComandera::ImprimeEnComandera("PE", "000100000099X", "Comandera : Barra", true, false);
+  ModImprimeEnComandera::ImprimeEnComandera("PE", "000100000099X", "Comandera : Barra", true,
+                                            false);
   EXPECT_EQ(operador.Ultimo().titulo, "Aviso al operador!!! - 7");
   gIni().GrabaValor(ModGlobal::kArchivoIni, "Puertos", "COM7", carpeta.Archivo("no_existe"));
   operador.Responde(msg::OK, "Error de Comunicacion con el Puerto seleccionado (COM7 )");
-  ModImprimeEnComandera::ImprimeEnComandera("PE", "000100000099X", "COMANDERA : Cocina", true, false);
+  ModImprimeEnComandera::ImprimeEnComandera("PE", "000100000099X", "COMANDERA : Cocina", true,
+                                            false);
   EXPECT_NE(operador.Ultimo().texto.find("EL COMPROBANTE NO SE HA IMPRESO"), std::string::npos);
 }
 

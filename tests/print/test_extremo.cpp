@@ -56,8 +56,8 @@ class Extremo : public PruebaImpresion {
     std::string seleccion;
     int16_t destino = ClsReportes::DestinoArchivo;
     bool contable = false;
-    ModGlobalImpresion::ImprimirComprobante(tc, id, "0", "", orden, seleccion, adicionales, destino, false, "",
-                                            "", contable, true);
+    ModGlobalImpresion::ImprimirComprobante(tc, id, "0", "", orden, seleccion, adicionales, destino,
+                                            false, "", "", contable, true);
     EXPECT_TRUE(std::filesystem::exists(pdf)) << seleccion;
     // PDV_PRUEBA_PDF=<folder> keeps a copy to look at.
     if (const char* copia = std::getenv("PDV_PRUEBA_PDF"))
@@ -69,42 +69,86 @@ class Extremo : public PruebaImpresion {
 
 TEST_F(Extremo, UnaFacturaGuardadaSaleComoUnaFactura) {
   Comprobante("FC", "000100000123A", "1210.5",
-              {{"NOMBRE", "Constructora Del Valle S.A."}, {"DOMICILIO", "Av. Colón 1234"}, {"Localidad", "Córdoba"},
-               {"DOCUMENTOTIPO", "1"}, {"DOCUMENTONUMERO", "30-70000000-7"}, {"CondicionIva", "   1"},
-               {"IDCOND_CPRA_VTA", "CONT"}, {"NetoGravado", 1000.41}, {"AlicIva", 21}, {"ImporteIVA", 210.09}});
+              {{"NOMBRE", "Constructora Del Valle S.A."},
+               {"DOMICILIO", "Av. Colón 1234"},
+               {"Localidad", "Córdoba"},
+               {"DOCUMENTOTIPO", "1"},
+               {"DOCUMENTONUMERO", "30-70000000-7"},
+               {"CondicionIva", "   1"},
+               {"IDCOND_CPRA_VTA", "CONT"},
+               {"NetoGravado", 1000.41},
+               {"AlicIva", 21},
+               {"ImporteIVA", 210.09}});
   Linea("FC", "000100000123A", "T-0001", "Tornillo autoperforante 8 x 1\"", "100", "4.5");
-  Linea("FC", "000100000123A", "M-0204", "Mecha de acero rápido 6 mm", "3", "120", {{"Nro_Lote", "LT22|"}, {"Nro_Serie", "3|"}});
-  Fila("V_MV_CPTETAREAS", {{"TC", "FC"}, {"IdComprobante", "000100000123A"}, {"IdTarea", "INST"},
-                           {"Descripcion", "Instalación de estanterías"}, {"DescripcionAdicional", "Sector depósito"},
-                           {"Horas", 90}, {"ValorHora", 150}, {"Total", 225}});
-  Fila("V_MV_CPTE_OBSERV", {{"TC", "FC"}, {"IdComprobante", "000100000123A"}, {"Tipo_Obs", "OC"},
-                            {"Observacion", "Flete a obra"}, {"Importe", 0}, {"Importe_S_IVA", 0}});
-  Fila("V_MV_CPTE_OBSERV", {{"TC", "FC"}, {"IdComprobante", "000100000123A"}, {"Tipo_Obs", "PP"},
+  Linea("FC", "000100000123A", "M-0204", "Mecha de acero rápido 6 mm", "3", "120",
+        {{"Nro_Lote", "LT22|"}, {"Nro_Serie", "3|"}});
+  Fila("V_MV_CPTETAREAS", {{"TC", "FC"},
+                           {"IdComprobante", "000100000123A"},
+                           {"IdTarea", "INST"},
+                           {"Descripcion", "Instalación de estanterías"},
+                           {"DescripcionAdicional", "Sector depósito"},
+                           {"Horas", 90},
+                           {"ValorHora", 150},
+                           {"Total", 225}});
+  Fila("V_MV_CPTE_OBSERV", {{"TC", "FC"},
+                            {"IdComprobante", "000100000123A"},
+                            {"Tipo_Obs", "OC"},
+                            {"Observacion", "Flete a obra"},
+                            {"Importe", 0},
+                            {"Importe_S_IVA", 0}});
+  Fila("V_MV_CPTE_OBSERV", {{"TC", "FC"},
+                            {"IdComprobante", "000100000123A"},
+                            {"Tipo_Obs", "PP"},
                             {"Observacion", "Garantía de 6 meses por defectos de fabricación"}});
   const std::string texto = TextoPdf(ImprimeAPdf("FC", "000100000123A", "factura.pdf"));
-  for (const char* esperado :
-       {"FACTURA", "N° 0001-00000123", "Ferretería El Tornillo S.R.L.", "Fecha: 15/03/2024",
-        "ORIGINAL", "Constructora Del Valle S.A.", "Condición IVA: RESPONSABLE INSCRIPTO", "Tornillo autoperforante 8 x 1\"",
-        "450,00", "Lote: LT22", "Instalación de estanterías", "Sector depósito", "01:30",
-        "Garantía de 6 meses", "Son:", "mil doscientos diez Pesos con 50/100", "Subtotal", "1.000,41",
-        "210,09", "TOTAL", "$ 1.210,50", "Su pago:", "IVA:RESPONSABLE INSCRIPTO", "CUIT:30-71234567-1",
-        "Página 1 de 1"})
+  for (const char* esperado : {"FACTURA",
+                               "N° 0001-00000123",
+                               "Ferretería El Tornillo S.R.L.",
+                               "Fecha: 15/03/2024",
+                               "ORIGINAL",
+                               "Constructora Del Valle S.A.",
+                               "Condición IVA: RESPONSABLE INSCRIPTO",
+                               "Tornillo autoperforante 8 x 1\"",
+                               "450,00",
+                               "Lote: LT22",
+                               "Instalación de estanterías",
+                               "Sector depósito",
+                               "01:30",
+                               "Garantía de 6 meses",
+                               "Son:",
+                               "mil doscientos diez Pesos con 50/100",
+                               "Subtotal",
+                               "1.000,41",
+                               "210,09",
+                               "TOTAL",
+                               "$ 1.210,50",
+                               "Su pago:",
+                               "IVA:RESPONSABLE INSCRIPTO",
+                               "CUIT:30-71234567-1",
+                               "Página 1 de 1"})
     EXPECT_NE(texto.find(esperado), std::string::npos) << esperado << "\n" << texto;
 }
 
 TEST_F(Extremo, UnaFacturaElectronicaLlevaSuCaeYElQrDeLaAutoridad) {
   Comprobante("FC", "000200004567B", "2420",
-              {{"NOMBRE", "María Gómez"}, {"DOCUMENTOTIPO", "1"}, {"DOCUMENTONUMERO", "27-12345678-4"},
+              {{"NOMBRE", "María Gómez"},
+               {"DOCUMENTOTIPO", "1"},
+               {"DOCUMENTONUMERO", "27-12345678-4"},
                {"Moneda", "1"}});
   Linea("FC", "000200004567B", "A1", "Lámpara LED 12 W", "20", "121");
-  Fila("V_MV_CPTE_ELECTRONICOS", {{"TC", "FC"}, {"IdComprobante", "000200004567B"}, {"CAE", "74123456789012"},
-                                  {"VtoCAE", "20240325"}, {"Fecha_Cpte", "20240315"}, {"Resultado", "A"}});
+  Fila("V_MV_CPTE_ELECTRONICOS", {{"TC", "FC"},
+                                  {"IdComprobante", "000200004567B"},
+                                  {"CAE", "74123456789012"},
+                                  {"VtoCAE", "20240325"},
+                                  {"Fecha_Cpte", "20240315"},
+                                  {"Resultado", "A"}});
   const std::string pdf = ImprimeAPdf("FC", "000200004567B", "electronica.pdf");
   const std::string texto = TextoPdf(pdf);
-  for (const char* esperado : {"CAE N°: 74123456789012", "Fecha de Vto. de CAE: 25/03/2024", "FACTURA",
-                               "N° 0002-00004567", "Ingresos Brutos: 904-123456-7",
-                               "Inicio de Actividades: 01/03/2010", "San Martín 120 (5000) Córdoba - Córdoba",
-                               "dos mil cuatrocientos veinte Pesos con 00/100", "Comprobante Autorizado"})
+  for (const char* esperado :
+       {"CAE N°: 74123456789012", "Fecha de Vto. de CAE: 25/03/2024", "FACTURA", "N° 0002-00004567",
+        "Ingresos Brutos: 904-123456-7", "Inicio de Actividades: 01/03/2010",
+        "San Martín 120 (5000) Córdoba - Córdoba", "dos mil cuatrocientos veinte Pesos con 00/100",
+        "Comprobante Autorizado"})
     EXPECT_NE(texto.find(esperado), std::string::npos) << esperado << "\n" << texto;
 
   // The QR in the PDF decodes to the authority's address and payload.
@@ -119,7 +163,8 @@ TEST_F(Extremo, UnaFacturaElectronicaLlevaSuCaeYElQrDeLaAutoridad) {
   while (!leido.empty() && (leido.back() == '\n' || leido.back() == '\r')) leido.pop_back();
   const std::string prefijo = QrAfip::kDireccion;
   ASSERT_EQ(leido.substr(0, prefijo.size()), prefijo) << leido;
-  const QByteArray json = QByteArray::fromBase64(QByteArray::fromStdString(leido.substr(prefijo.size())));
+  const QByteArray json =
+      QByteArray::fromBase64(QByteArray::fromStdString(leido.substr(prefijo.size())));
   EXPECT_EQ(json.toStdString(),
             "{\"ver\":1,\"fecha\":\"2024-03-15\",\"cuit\":30712345671,\"ptoVta\":2,\"tipoCmp\":6,"
             "\"nroCmp\":4567,\"importe\":2420,\"moneda\":\"PES\",\"ctz\":1,\"tipoDocRec\":80,"

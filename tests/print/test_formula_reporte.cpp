@@ -43,8 +43,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoSql{"({v_mv_cpte.tc} = 'OT') and ({V_MV_CPTE.IDCOMPROBANTE} = '000100000001X' )",
                 "(v_mv_cpte.[tc] = 'OT' AND V_MV_CPTE.[IDCOMPROBANTE] = '000100000001X')"},
         // The kitchen station's article condition.
-        CasoSql{"{V_MV_CPTE.TC} = 'NP' and ( {AUX_MV_CPTE.IDARTICULO}='A'  or  {AUX_MV_CPTE.IDARTICULO}='B' ) ",
-                "(V_MV_CPTE.[TC] = 'NP' AND (AUX_MV_CPTE.[IDARTICULO] = 'A' OR AUX_MV_CPTE.[IDARTICULO] = 'B'))"},
+        CasoSql{"{V_MV_CPTE.TC} = 'NP' and ( {AUX_MV_CPTE.IDARTICULO}='A'  or  "
+                "{AUX_MV_CPTE.IDARTICULO}='B' ) ",
+                "(V_MV_CPTE.[TC] = 'NP' AND (AUX_MV_CPTE.[IDARTICULO] = 'A' OR "
+                "AUX_MV_CPTE.[IDARTICULO] = 'B'))"},
         // Column names with blanks and dashes; numbers; other operators.
         CasoSql{"{MV_ASIENTOS.NUMERO ASIENTO} >= 12 AND {MV_ASIENTOS.DEBE-HABER} <> 'D'",
                 "(MV_ASIENTOS.[NUMERO ASIENTO] >= 12 AND MV_ASIENTOS.[DEBE-HABER] <> 'D')"},
@@ -85,11 +87,13 @@ struct CasoFila {
 class CondicionEnFila : public ::testing::TestWithParam<CasoFila> {};
 
 TEST_P(CondicionEnFila, SeEvaluaComoLaBase) {
-  const std::map<std::string, Variant> fila = {
-      {"TIPO", Variant("IN")},          {"COLUMNA8", Variant("   ")},
-      {"CANTIDAD", Variant(2.5)},       {"TEXTO", Variant("12")},
-      {"NULO", Variant::Nulo()},        {"LOGO", Variant("iz")},
-      {"FECHA", Variant(Fecha(2024, 3, 15))}};
+  const std::map<std::string, Variant> fila = {{"TIPO", Variant("IN")},
+                                               {"COLUMNA8", Variant("   ")},
+                                               {"CANTIDAD", Variant(2.5)},
+                                               {"TEXTO", Variant("12")},
+                                               {"NULO", Variant::Nulo()},
+                                               {"LOGO", Variant("iz")},
+                                               {"FECHA", Variant(Fecha(2024, 3, 15))}};
   FormulaReporte::Contexto c;
   c.Campo = [&](const FormulaReporte::Columna& col) {
     auto it = fila.find(col.Nombre);

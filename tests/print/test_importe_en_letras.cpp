@@ -27,14 +27,14 @@ INSTANTIATE_TEST_SUITE_P(
         CasoNumero{"90", "noventa"}, CasoNumero{"1000", "mil"},
         CasoNumero{"1999", "mil novecientos noventa y nueve"}, CasoNumero{"2001", "dos mil un"},
         CasoNumero{"21000", "veintiun mil"}, CasoNumero{"100000", "cien mil"},
-        CasoNumero{"1000000", "un millón"},
-        CasoNumero{"1500000", "un millón quinientos mil"},
+        CasoNumero{"1000000", "un millón"}, CasoNumero{"1500000", "un millón quinientos mil"},
         CasoNumero{"2000000", "dos millones"}, CasoNumero{"21000000", "veintiun millones"},
         CasoNumero{"1000000000", "mil millones"},
         // "un" is never said before "mil", whatever group it belongs to.
         CasoNumero{"2001000", "dos millones mil"}, CasoNumero{"1001000", "un millón mil"},
         CasoNumero{"1001000000", "mil un millones"},
-        CasoNumero{"1234567", "un millón doscientos treinta y cuatro mil quinientos sesenta y siete"},
+        CasoNumero{"1234567",
+                   "un millón doscientos treinta y cuatro mil quinientos sesenta y siete"},
         CasoNumero{"999999999999",
                    "novecientos noventa y nueve mil novecientos noventa y nueve millones "
                    "novecientos noventa y nueve mil novecientos noventa y nueve"},

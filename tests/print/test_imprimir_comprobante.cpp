@@ -33,7 +33,10 @@ class ImprimirComprobante : public PruebaImpresion {
   }
   void Configura(const std::string& tc, const std::string& letra, const std::string& destino,
                  const std::string& copias = "1", const std::string& impresora = "") {
-    Fila("TA_CONFIG_IMP_CPTE", {{"TC", tc}, {"LETRA", letra}, {"impresora", impresora}, {"CantCopias", copias},
+    Fila("TA_CONFIG_IMP_CPTE", {{"TC", tc},
+                                {"LETRA", letra},
+                                {"impresora", impresora},
+                                {"CantCopias", copias},
                                 {"DestinoDefault", destino}});
   }
   struct Resultado {
@@ -44,18 +47,18 @@ class ImprimirComprobante : public PruebaImpresion {
   };
   void Prepara(const std::string& tc, const std::string& id) {
     std::string t = tc;
-    ASSERT_TRUE(ModGlobalImpresion::ArmaImpresionComprobante(t, id.substr(0, 4), id.substr(4, 8), id.substr(12, 1),
-                                                             "0", 3));
+    ASSERT_TRUE(ModGlobalImpresion::ArmaImpresionComprobante(t, id.substr(0, 4), id.substr(4, 8),
+                                                             id.substr(12, 1), "0", 3));
   }
   Resultado Imprime(const std::string& tc, const std::string& id, const std::string& reporte = "",
-                    const std::string& seleccion = "", bool todos = false, const std::string& fecha = "",
-                    std::vector<std::string> adicionales = {""}, bool unaCopia = false, int16_t destino = -1,
-                    const std::string& opcion = "") {
+                    const std::string& seleccion = "", bool todos = false,
+                    const std::string& fecha = "", std::vector<std::string> adicionales = {""},
+                    bool unaCopia = false, int16_t destino = -1, const std::string& opcion = "") {
     Resultado r;
     r.seleccion = seleccion;
     r.destino = destino;
-    ModGlobalImpresion::ImprimirComprobante(tc, id, "0", reporte, r.orden, r.seleccion, adicionales, r.destino,
-                                            todos, fecha, opcion, r.contable, unaCopia);
+    ModGlobalImpresion::ImprimirComprobante(tc, id, "0", reporte, r.orden, r.seleccion, adicionales,
+                                            r.destino, todos, fecha, opcion, r.contable, unaCopia);
     return r;
   }
 };
@@ -69,7 +72,8 @@ struct CasoSeleccion {
   const char* orden;
 };
 
-class SeleccionPorClase : public ImprimirComprobante, public ::testing::WithParamInterface<CasoSeleccion> {};
+class SeleccionPorClase : public ImprimirComprobante,
+                          public ::testing::WithParamInterface<CasoSeleccion> {};
 
 TEST_P(SeleccionPorClase, ArmaLaSeleccionYElOrden) {
   const CasoSeleccion& c = GetParam();
@@ -77,13 +81,14 @@ TEST_P(SeleccionPorClase, ArmaLaSeleccionYElOrden) {
   for (const char* tc : {"FC", "OP", "PE", "IR", "T3", "LQ", "OPG", "PG", "CBCT", "FCC", "SR"})
     for (const char* letra : {"A", "X"}) Configura(tc, letra, "Selectivo");
   // The forms the kinds look for (not run: "Selectivo").
-  for (const char* f : {"FC-A", "OP-X", "ParteConsumoPE", "IR-OC", "RP_MV_3ros", "RP_Liq_Com", "OPG-X", "LiqOPG",
-                        "CBCT-X", "FCC-X", "STK5"})
+  for (const char* f : {"FC-A", "OP-X", "ParteConsumoPE", "IR-OC", "RP_MV_3ros", "RP_Liq_Com",
+                        "OPG-X", "LiqOPG", "CBCT-X", "FCC-X", "STK5"})
     Archivo(std::string(f) + ".rpt", "x");
   const std::string id = std::string("00010000004") + (std::string(c.tc) == "FC" ? "2A" : "2X");
   const Resultado r = Imprime(c.tc, id, c.reporte, c.seleccionInicial, c.todos);
   std::string esperado = c.seleccion;
-  for (size_t i; (i = esperado.find("<clave>")) != std::string::npos;) esperado.replace(i, 7, clave);
+  for (size_t i; (i = esperado.find("<clave>")) != std::string::npos;)
+    esperado.replace(i, 7, clave);
   EXPECT_EQ(r.seleccion, esperado);
   EXPECT_EQ(r.orden[0], c.orden);
   EXPECT_TRUE(recibidos.empty()) << "\"Selectivo\" prints nothing";
@@ -102,11 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "+{V_Mv_CpteInsumos.Id}"},
         // "PE" is a stock voucher: its stock rows.
         CasoSeleccion{"PE", "", "", false,
-                      " {V_MV_STOCK.TC} = 'PE' AND {V_MV_STOCK.IDCOMPROBANTE} = '000100000042X' ", ""},
+                      " {V_MV_STOCK.TC} = 'PE' AND {V_MV_STOCK.IDCOMPROBANTE} = '000100000042X' ",
+                      ""},
         CasoSeleccion{"IR", "", "", false,
-                      " {V_MV_STOCK.TC} = 'IR' AND {V_MV_STOCK.IDCOMPROBANTE} = '000100000042X' ", ""},
+                      " {V_MV_STOCK.TC} = 'IR' AND {V_MV_STOCK.IDCOMPROBANTE} = '000100000042X' ",
+                      ""},
         CasoSeleccion{"T3", "", "", false,
-                      "({v_mv_cpte.tc} = 'OT') and ({V_MV_CPTE.IDCOMPROBANTE} = '000100000042X' )", ""},
+                      "({v_mv_cpte.tc} = 'OT') and ({V_MV_CPTE.IDCOMPROBANTE} = '000100000042X' )",
+                      ""},
         CasoSeleccion{"T3", "", "{V_MV_CPTE.X} = 1", true, "{V_MV_CPTE.X} = 1", ""},
         CasoSeleccion{"LQ", "", "", false,
                       "{V_MV_CPTE.IDCOMPROBANTE} = '000100000042X' AND {V_MV_CPTE.TC} = 'OT'", ""},
@@ -115,21 +123,26 @@ INSTANTIATE_TEST_SUITE_P(
                       "{AUX_MV_CPTE.USUARIO} = 'CAJA1|ANA'",
                       ""},
         CasoSeleccion{"OPG", "RETIVA", "", false,
-                      "{V_MV_CPTE.TC} = 'OPG' AND  {V_MV_CPTE.IDCOMPROBANTE} = '000100000042X'", ""},
-        CasoSeleccion{"PG", "", "", false,
-                      "{AUX_MV_CPTE.TC} = 'PG' AND {AUX_MV_CPTE.USUARIO} = 'CAJA1|ANA' AND  "
-                      "{AUX_MV_CPTE.IDCOMPROBANTE} = '000100000042X' AND {AUX_MV_CPTE.IDCOMPLEMENTO} = 0",
+                      "{V_MV_CPTE.TC} = 'OPG' AND  {V_MV_CPTE.IDCOMPROBANTE} = '000100000042X'",
                       ""},
-        CasoSeleccion{"CBCT", "", "", true,
-                      " {AUX_MV_CPTE.TC} = 'CBCT' AND  {AUX_MV_CPTE.IDCOMPROBANTE} = '000100000042X' AND "
-                      "{AUX_MV_CPTE.IDCOMPLEMENTO} = 0 AND  {AUX_MV_CPTE.USUARIO} = 'CAJA1|ANA'",
-                      ""},
-        CasoSeleccion{"FCC", "", "{C_MV_CPTE.CUENTA}= 'P1'", false,
-                      "{C_MV_CPTE.CUENTA}= 'P1' AND {C_MV_CPTE.IDCOMPROBANTE} = '000100000042X' AND "
-                      "{C_MV_CPTE.TC} = 'FCC'",
-                      ""},
+        CasoSeleccion{
+            "PG", "", "", false,
+            "{AUX_MV_CPTE.TC} = 'PG' AND {AUX_MV_CPTE.USUARIO} = 'CAJA1|ANA' AND  "
+            "{AUX_MV_CPTE.IDCOMPROBANTE} = '000100000042X' AND {AUX_MV_CPTE.IDCOMPLEMENTO} = 0",
+            ""},
+        CasoSeleccion{
+            "CBCT", "", "", true,
+            " {AUX_MV_CPTE.TC} = 'CBCT' AND  {AUX_MV_CPTE.IDCOMPROBANTE} = '000100000042X' AND "
+            "{AUX_MV_CPTE.IDCOMPLEMENTO} = 0 AND  {AUX_MV_CPTE.USUARIO} = 'CAJA1|ANA'",
+            ""},
+        CasoSeleccion{
+            "FCC", "", "{C_MV_CPTE.CUENTA}= 'P1'", false,
+            "{C_MV_CPTE.CUENTA}= 'P1' AND {C_MV_CPTE.IDCOMPROBANTE} = '000100000042X' AND "
+            "{C_MV_CPTE.TC} = 'FCC'",
+            ""},
         CasoSeleccion{"SR", "", "", false,
-                      " {V_MV_STOCK.TC} = 'SR' AND {V_MV_STOCK.IDCOMPROBANTE} = '000100000042X' ", ""}));
+                      " {V_MV_STOCK.TC} = 'SR' AND {V_MV_STOCK.IDCOMPROBANTE} = '000100000042X' ",
+                      ""}));
 
 TEST_F(ImprimirComprobante, FormulasDeLaEmpresaConApostrofesYLasDelLlamador) {
   Archivo("FC-B.rpt", kFormulas);
@@ -150,7 +163,8 @@ TEST_F(ImprimirComprobante, FormulasDeLaEmpresaConApostrofesYLasDelLlamador) {
   EXPECT_NE(t.find("Tel=[Telefono:4000]"), std::string::npos) << t;
   EXPECT_NE(t.find("IVA=[IVA:RESPONSABLE INSCRIPTO] CUIT=[CUIT:30-1]"), std::string::npos) << t;
   EXPECT_NE(t.find("Encabezado=[ORIGINAL]"), std::string::npos) << t;
-  EXPECT_NE(t.find("Pie=[Su pago:  0  ]"), std::string::npos) << "an invoice without receipt\n" << t;
+  EXPECT_NE(t.find("Pie=[Su pago:  0  ]"), std::string::npos) << "an invoice without receipt\n"
+                                                              << t;
   EXPECT_NE(t.find("Extra=[del llamador]"), std::string::npos) << t;
 }
 
@@ -183,22 +197,30 @@ TEST_P(Destinos, CadaCopiaVaASuDestinoConSuLeyenda) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, Destinos,
-    ::testing::Values(
-        CasoDestino{"Impresora", "3", "Laser | LPT1", false, {"Laser:ORIGINAL", "Laser:DUPLICADO", "Laser:TRIPLICADO"}},
-        CasoDestino{"impresora", "5", "Laser", false,
-                    {"Laser:ORIGINAL", "Laser:DUPLICADO", "Laser:TRIPLICADO", "Laser:TRIPLICADO", "Laser:TRIPLICADO"}},
-        CasoDestino{"Impresora", "3", "Laser", true, {"Laser:ORIGINAL"}},
-        CasoDestino{"Impresora", "0", "Laser|", false, {"Laser:ORIGINAL"}},
-        // On screen the same form is not shown twice.
-        CasoDestino{"Pantalla", "2", "", false, {"pantalla:ORIGINAL"}},
-        CasoDestino{"Ninguno", "1", "", false, {"pantalla:ORIGINAL"}},
-        CasoDestino{"otra cosa", "1", "Laser", false, {"pantalla:ORIGINAL"}},
-        CasoDestino{"Selectivo", "2", "Laser", false, {}},
-        CasoDestino{"Controlador Fiscal:", "2", "Laser", false, {}}));
+    ::testing::Values(CasoDestino{"Impresora",
+                                  "3",
+                                  "Laser | LPT1",
+                                  false,
+                                  {"Laser:ORIGINAL", "Laser:DUPLICADO", "Laser:TRIPLICADO"}},
+                      CasoDestino{"impresora",
+                                  "5",
+                                  "Laser",
+                                  false,
+                                  {"Laser:ORIGINAL", "Laser:DUPLICADO", "Laser:TRIPLICADO",
+                                   "Laser:TRIPLICADO", "Laser:TRIPLICADO"}},
+                      CasoDestino{"Impresora", "3", "Laser", true, {"Laser:ORIGINAL"}},
+                      CasoDestino{"Impresora", "0", "Laser|", false, {"Laser:ORIGINAL"}},
+                      // On screen the same form is not shown twice.
+                      CasoDestino{"Pantalla", "2", "", false, {"pantalla:ORIGINAL"}},
+                      CasoDestino{"Ninguno", "1", "", false, {"pantalla:ORIGINAL"}},
+                      CasoDestino{"otra cosa", "1", "Laser", false, {"pantalla:ORIGINAL"}},
+                      CasoDestino{"Selectivo", "2", "Laser", false, {}},
+                      CasoDestino{"Controlador Fiscal:", "2", "Laser", false, {}}));
 
 TEST_F(ImprimirComprobante, UnComprobanteElectronicoImprimeSusCopiasConSusLeyendas) {
-  Archivo("eFC-B.RPT",
-          R"(<reporte><datos tabla="AUX_MV_CPTE"><union tabla="V_MV_CPTE" campos="TC,IDCOMPROBANTE"/></datos><banda tipo="encabezado-reporte" alto="9">
+  Archivo(
+      "eFC-B.RPT",
+      R"(<reporte><datos tabla="AUX_MV_CPTE"><union tabla="V_MV_CPTE" campos="TC,IDCOMPROBANTE"/></datos><banda tipo="encabezado-reporte" alto="9">
              <texto x="0" y="0" ancho="190">Copia=[{@CodigoPostal}] {@Localidad} / {@Direccion} / {@Encabezado}</texto>
              </banda></reporte>)");
   Archivo("FC-B.rpt", kFormulas);
@@ -210,12 +232,14 @@ TEST_F(ImprimirComprobante, UnComprobanteElectronicoImprimeSusCopiasConSusLeyend
   Ajuste("NUMERO", "5");
   Configura("FC", "B", "Impresora", "4", "Laser");
   Comprobante("FC", "000100000001B", "10");
-  Fila("V_MV_CPTE_ELECTRONICOS", {{"TC", "FC"}, {"IdComprobante", "000100000001B"}, {"CAE", "1"},
-                                  {"Fecha_Cpte", "20240315"}});
+  Fila(
+      "V_MV_CPTE_ELECTRONICOS",
+      {{"TC", "FC"}, {"IdComprobante", "000100000001B"}, {"CAE", "1"}, {"Fecha_Cpte", "20240315"}});
   Prepara("FC", "000100000001B");
   Imprime("FC", "000100000001B");
   ASSERT_EQ(recibidos.size(), 2u) << "the setting's copies, not the type's";
-  EXPECT_NE(recibidos[0].Texto().find("Copia=[ORIGINAL] Ingresos Brutos: 901 / Inicio de Actividades: 01/01/2001"),
+  EXPECT_NE(recibidos[0].Texto().find(
+                "Copia=[ORIGINAL] Ingresos Brutos: 901 / Inicio de Actividades: 01/01/2001"),
             std::string::npos)
       << recibidos[0].Texto();
   EXPECT_NE(recibidos[1].Texto().find("Copia=[DUPLICADO]"), std::string::npos);
@@ -245,8 +269,9 @@ TEST_F(ImprimirComprobante, UnPedidoSeRepartePorEstacionesDeCocina) {
   Ajuste("NPS_IMPRESION_COCINA", "Cocina|COM1", " 1 , 2|");
   Ajuste("NPS_IMPRESION_BARRA", "Barra", "3|");
   Ajuste("NPS_IMPRESION_NADA", "Nada|", "");
-  Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, idrubro) VALUES "
-           "('A1', 'Bife', '   1'), ('A2', 'Ensalada', '   2'), ('A3', 'Cerveza', '   3')");
+  Ejecutar(
+      "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, idrubro) VALUES "
+      "('A1', 'Bife', '   1'), ('A2', 'Ensalada', '   2'), ('A3', 'Cerveza', '   3')");
   Comprobante("NP", "000100000005X", "30");
   Linea("NP", "000100000005X", "A1", "Bife", "1", "10");
   Linea("NP", "000100000005X", "A2", "Ensalada", "1", "10");
@@ -273,12 +298,21 @@ TEST_F(ImprimirComprobante, UnComprobanteContableImprimeSuAsiento) {
   CopiaFormularios();
   Fila("V_TA_CPTE", {{"CODIGO", "AS"}, {"Sistema", "CONTABLE"}});
   Ajuste("NOMBRE", "Empresa SA");
-  for (const auto& [sec, cuenta, dh, imp] : std::vector<std::tuple<int, const char*, const char*, const char*>>{
+  for (const auto& [sec, cuenta, dh, imp] :
+       std::vector<std::tuple<int, const char*, const char*, const char*>>{
            {1, "1.1.01", "D", "100"}, {2, "4.1.01", "H", "100"}})
-    Fila("MV_ASIENTOS", {{"TC", "AS"}, {"SUCURSAL", "0001"}, {"NUMERO", "00000009"}, {"LETRA", "X"},
-                         {"SECUENCIA", sec}, {"CUENTA", cuenta}, {"DEBE-HABER", dh},
-                         {"IMPORTE", TipoImporte::FromTexto(imp)}, {"NUMERO ASIENTO", 77}, {"MES_OPERATIVO", 3},
-                         {"PERIODO", 2024}, {"FECHA", "2024-03-15 00:00:00"}});
+    Fila("MV_ASIENTOS", {{"TC", "AS"},
+                         {"SUCURSAL", "0001"},
+                         {"NUMERO", "00000009"},
+                         {"LETRA", "X"},
+                         {"SECUENCIA", sec},
+                         {"CUENTA", cuenta},
+                         {"DEBE-HABER", dh},
+                         {"IMPORTE", TipoImporte::FromTexto(imp)},
+                         {"NUMERO ASIENTO", 77},
+                         {"MES_OPERATIVO", 3},
+                         {"PERIODO", 2024},
+                         {"FECHA", "2024-03-15 00:00:00"}});
   const Resultado r = Imprime("AS", "000100000009X");
   EXPECT_TRUE(r.contable);
   ASSERT_EQ(recibidos.size(), 1u) << "without a date every entry of the voucher prints";
@@ -300,7 +334,8 @@ TEST_F(ImprimirComprobante, ElMailExportaUnaSolaCopiaAUnArchivo) {
   std::string tc = "FC";
   ASSERT_TRUE(ModGlobalImpresion::ArmaImpresionComprobante(tc, "0001", "00000001", "B", "0", 3));
   gReportes().AsignaPropiedad("PrintFileName", carpeta.Archivo("mail.pdf"));
-  Imprime("FC", "000100000001B", "FC", "", false, "", {""}, true, ClsReportes::DestinoCorreo, "Todos");
+  Imprime("FC", "000100000001B", "FC", "", false, "", {""}, true, ClsReportes::DestinoCorreo,
+          "Todos");
   EXPECT_TRUE(recibidos.empty());
   EXPECT_NE(TextoPdf(carpeta.Archivo("mail.pdf")).find("0001-00000001"), std::string::npos);
 }

@@ -15,20 +15,31 @@ class MediosDePago : public PruebaImpresion {
  protected:
   void SetUp() override {
     PruebaImpresion::SetUp();
-    Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, MEDIODEPAGO) VALUES "
-             "('1.1.1', 'Caja', 'EF'), ('1.1.2', 'Caja dólares', 'EF'), ('1.1.5', 'Visa', 'TJ'), "
-             "('4.1', 'Ventas', NULL)");
+    Ejecutar(
+        "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, MEDIODEPAGO) VALUES "
+        "('1.1.1', 'Caja', 'EF'), ('1.1.2', 'Caja dólares', 'EF'), ('1.1.5', 'Visa', 'TJ'), "
+        "('4.1', 'Ventas', NULL)");
   }
   // A receipt applied to the voucher 0001-00000010 A of type `tco`.
   void Recibo(const char* tc, const char* numero, const char* tco = "FC") {
-    Fila("MV_APLICACION", {{"TC", tc}, {"SUCURSAL", "0001"}, {"NUMERO", numero}, {"LETRA", "X"},
-                           {"TCO_ORIGEN", tco}, {"SUCURSAL_ORIGEN", "0001"}, {"NUMERO_ORIGEN", "00000010"},
+    Fila("MV_APLICACION", {{"TC", tc},
+                           {"SUCURSAL", "0001"},
+                           {"NUMERO", numero},
+                           {"LETRA", "X"},
+                           {"TCO_ORIGEN", tco},
+                           {"SUCURSAL_ORIGEN", "0001"},
+                           {"NUMERO_ORIGEN", "00000010"},
                            {"LETRA_ORIGEN", "A"}});
   }
-  void Renglon(const char* tc, const char* numero, int secuencia, const char* cuenta, const char* dh,
-               const char* importe) {
-    Fila("MV_ASIENTOS", {{"TC", tc}, {"SUCURSAL", "0001"}, {"NUMERO", numero}, {"LETRA", "X"},
-                         {"SECUENCIA", secuencia}, {"CUENTA", cuenta}, {"DEBE-HABER", dh},
+  void Renglon(const char* tc, const char* numero, int secuencia, const char* cuenta,
+               const char* dh, const char* importe) {
+    Fila("MV_ASIENTOS", {{"TC", tc},
+                         {"SUCURSAL", "0001"},
+                         {"NUMERO", numero},
+                         {"LETRA", "X"},
+                         {"SECUENCIA", secuencia},
+                         {"CUENTA", cuenta},
+                         {"DEBE-HABER", dh},
                          {"IMPORTE", TipoImporte::FromTexto(importe)}});
   }
   struct Pago {
@@ -37,7 +48,8 @@ class MediosDePago : public PruebaImpresion {
   };
   Pago Lee(const char* tc = "FC") {
     Pago p;
-    ModGlobalImpresion::ObtieneMediosPagoCpte(tc, "000100000010A", p.efectivo, p.tarjeta, p.dEfectivo, p.dTarjeta);
+    ModGlobalImpresion::ObtieneMediosPagoCpte(tc, "000100000010A", p.efectivo, p.tarjeta,
+                                              p.dEfectivo, p.dTarjeta);
     return p;
   }
 };
@@ -87,7 +99,11 @@ TEST_F(MediosDePago, UnaProformaMiraSusRecibosDeProforma) {
 class Correo : public PruebaImpresion {
  protected:
   void Contacto(const char* cuenta, const char* mail, int pgcb, int ot, int oc) {
-    Fila("MA_CONTACTOS", {{"CuentaRel", cuenta}, {"email", mail}, {"mailPGCB", pgcb}, {"MAILOT", ot}, {"MAILOC", oc}});
+    Fila("MA_CONTACTOS", {{"CuentaRel", cuenta},
+                          {"email", mail},
+                          {"mailPGCB", pgcb},
+                          {"MAILOT", ot},
+                          {"MAILOC", oc}});
   }
 };
 
@@ -103,7 +119,8 @@ TEST_F(Correo, DestinatariosSegunElTipoDeComprobante) {
   EXPECT_EQ(ModGlobalImpresion::ObtieneMailsCuenta("OC", "C1"), "");
   Fila("MA_CUENTASADIC", {{"CODIGO", "C1"}, {"MAIL", " compras@x.com; "}});
   EXPECT_EQ(ModGlobalImpresion::ObtieneMailsCuenta("OC", "C1"), "compras@x.com");
-  EXPECT_EQ(ModGlobalImpresion::ObtieneMailsCuenta("FC", "O'Neil"), "") << "a quote in an account code";
+  EXPECT_EQ(ModGlobalImpresion::ObtieneMailsCuenta("FC", "O'Neil"), "")
+      << "a quote in an account code";
 }
 
 TEST_F(Correo, ElPieDelMailLlevaElNombreEscapado) {
@@ -116,8 +133,10 @@ TEST_F(Correo, ElPieDelMailLlevaElNombreEscapado) {
   std::ifstream f(archivo, std::ios::binary);
   std::stringstream ss;
   ss << f.rdbuf();
-  EXPECT_EQ(ss.str(), "<HTML>\r\n<HEAD>\r\n</HEAD>\r\n<BODY>\r\n<BR>\r\n<B>P\xE9rez &amp; Hijos &lt;SRL&gt;</B><BR>\r\n"
-                      "<BR>\r\n<BR>\r\n</BODY>\r\n</HTML>\r\n");
+  EXPECT_EQ(ss.str(),
+            "<HTML>\r\n<HEAD>\r\n</HEAD>\r\n<BODY>\r\n<BR>\r\n<B>P\xE9rez &amp; Hijos "
+            "&lt;SRL&gt;</B><BR>\r\n"
+            "<BR>\r\n<BR>\r\n</BODY>\r\n</HTML>\r\n");
 }
 
 }  // namespace

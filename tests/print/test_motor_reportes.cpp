@@ -63,8 +63,8 @@ class MotorReportes : public PruebaImpresion {
   Recibido Imprime(const std::string& seleccion, std::vector<std::string> orden = {""},
                    const std::string& sub = {}, const std::string& f5 = {}) {
     recibidos.clear();
-    gReportes().ImprimeReporte("Lista.rpt", orden, seleccion, "DSN=x; UID=y; PWD=secreta", f5, "", "", "",
-                               "", sub);
+    gReportes().ImprimeReporte("Lista.rpt", orden, seleccion, "DSN=x; UID=y; PWD=secreta", f5, "",
+                               "", "", "", sub);
     EXPECT_EQ(recibidos.size(), 1u);
     return recibidos.empty() ? Recibido{} : recibidos.back();
   }
@@ -101,7 +101,8 @@ TEST_F(MotorReportes, OrdenFormulasDeLaCorridaYSubreportes) {
   EXPECT_GT(tornillo, fc1);
   EXPECT_LT(tornillo, fc2);
   EXPECT_LT(t.find("- Tornillo"), t.find("- Tuerca"));
-  EXPECT_EQ(Imprime("").Texto().find("- Tornillo"), std::string::npos) << "a sub-report prints only when asked";
+  EXPECT_EQ(Imprime("").Texto().find("- Tornillo"), std::string::npos)
+      << "a sub-report prints only when asked";
 }
 
 TEST_F(MotorReportes, LasPaginasSeNumeranYCadaUnaLlevaSuEncabezado) {
@@ -116,9 +117,11 @@ TEST_F(MotorReportes, LasPaginasSeNumeranYCadaUnaLlevaSuEncabezado) {
   ASSERT_GE(paginas, 2u);
   const std::string t = r.Texto();
   EXPECT_NE(t.find("Página 1 de " + std::to_string(paginas)), std::string::npos) << t;
-  EXPECT_NE(t.find("Página " + std::to_string(paginas) + " de " + std::to_string(paginas)), std::string::npos);
+  EXPECT_NE(t.find("Página " + std::to_string(paginas) + " de " + std::to_string(paginas)),
+            std::string::npos);
   size_t encabezados = 0;
-  for (size_t p = t.find("Empresa: Kiosco"); p != std::string::npos; p = t.find("Empresa: Kiosco", p + 1))
+  for (size_t p = t.find("Empresa: Kiosco"); p != std::string::npos;
+       p = t.find("Empresa: Kiosco", p + 1))
     ++encabezados;
   EXPECT_EQ(encabezados, paginas);
   EXPECT_NE(t.find("0001-00000080"), std::string::npos);
@@ -158,7 +161,8 @@ TEST_F(MotorReportes, UnaImpresoraQueNoExisteEsUnErrorYNoSeImprimeNada) {
     gReportes().ImprimeReporte("Lista.rpt", {""}, "", "");
     FAIL();
   } catch (const ErrorEjecucion& e) {
-    EXPECT_NE(e.Info().Description.find("impresora_que_no_existe_en_este_equipo"), std::string::npos);
+    EXPECT_NE(e.Info().Description.find("impresora_que_no_existe_en_este_equipo"),
+              std::string::npos);
   }
   EXPECT_TRUE(recibidos.empty());
 }
@@ -175,9 +179,11 @@ TEST_F(MotorReportes, LosErroresDelFormularioSeDicenConSuNombre) {
       {"<reporte>\n<datos tabla='V_MV_CPTE'/>\n<banda tipo='lateral'/></reporte>", "", "línea 3"},
       {"<reporte><datos tabla='V_MV_CPTE'/><banda tipo='detalle' alto='cinco'/></reporte>", "",
        "no es un número"},
-      {"<reporte><datos tabla='V_MV_CPTE'/><banda tipo='detalle' si='{V_MV_CPTE.TC = 1'/></reporte>", "",
-       "Fórmula inválida"},
-      {"<reporte><datos tabla='V_MV_CPTE'/><banda tipo='detalle'><texto>{V_MV_CPTE.NOEXISTE}</texto></banda></reporte>",
+      {"<reporte><datos tabla='V_MV_CPTE'/><banda tipo='detalle' si='{V_MV_CPTE.TC = "
+       "1'/></reporte>",
+       "", "Fórmula inválida"},
+      {"<reporte><datos tabla='V_MV_CPTE'/><banda "
+       "tipo='detalle'><texto>{V_MV_CPTE.NOEXISTE}</texto></banda></reporte>",
        "", "{V_MV_CPTE.NOEXISTE}"},
       {"<reporte><datos tabla='V_MV_CPTE'/></reporte>", "{C_MV_CPTE.TC} = 'OC'", "tabla C_MV_CPTE"},
       {"<reporte><datos tabla='TABLA_QUE_NO_EXISTE'/></reporte>", "", "TABLA_QUE_NO_EXISTE"},

@@ -13,13 +13,18 @@ namespace {
 class NombreReporte : public PruebaImpresion {
  protected:
   std::string P(const std::string& nombre) const { return carpeta.Archivo(nombre); }
-  std::string Nombre(const std::string& reporte, const std::string& id = "", const std::string& interruptor = "") {
+  std::string Nombre(const std::string& reporte, const std::string& id = "",
+                     const std::string& interruptor = "") {
     archivos.fill("?");
     return ModGlobalImpresion::NombreReporte(reporte, interruptor, archivos, id);
   }
   void Reporte(const std::string& nombre, const char* a1, const char* a2 = "", const char* a3 = "",
                const char* a4 = "") {
-    Fila("TA_REPORTES", {{"NOMBRE", nombre}, {"Archivo", a1}, {"Archivo2", a2}, {"Archivo3", a3}, {"Archivo4", a4}});
+    Fila("TA_REPORTES", {{"NOMBRE", nombre},
+                         {"Archivo", a1},
+                         {"Archivo2", a2},
+                         {"Archivo3", a3},
+                         {"Archivo4", a4}});
   }
   std::array<std::string, 4> archivos;
 };
@@ -30,10 +35,12 @@ TEST_F(NombreReporte, LaFilaDeEsteEquipoGanaALaDelNombre) {
   Reporte("FC-A", "Comun", "", "Comun2.rpt");
   EXPECT_EQ(Nombre("FC-A"), P("Propia.rpt"));
   // Each copy on its own: a blank one is the default form of the name.
-  EXPECT_EQ(archivos, (std::array<std::string, 4>{P("Propia.rpt"), P("FC-A.rpt"), P("Comun2.rpt"), P("FC-A.rpt")}));
+  EXPECT_EQ(archivos, (std::array<std::string, 4>{P("Propia.rpt"), P("FC-A.rpt"), P("Comun2.rpt"),
+                                                  P("FC-A.rpt")}));
   // With the switch set only the name's row counts; a blank copy repeats the one before.
   EXPECT_EQ(Nombre("FC-A", "", "X"), P("Comun.rpt"));
-  EXPECT_EQ(archivos, (std::array<std::string, 4>{P("Comun.rpt"), P("Comun.rpt"), P("Comun2.rpt"), P("Comun2.rpt")}));
+  EXPECT_EQ(archivos, (std::array<std::string, 4>{P("Comun.rpt"), P("Comun.rpt"), P("Comun2.rpt"),
+                                                  P("Comun2.rpt")}));
 }
 
 TEST_F(NombreReporte, SinFilaElFormularioPorDefectoYSusReemplazos) {
@@ -48,7 +55,8 @@ TEST_F(NombreReporte, SinFilaElFormularioPorDefectoYSusReemplazos) {
   // Nothing at all: told, and the default form is returned all the same.
   operador.Responde(msg::OK, "No se encuentra el Archivo");
   EXPECT_EQ(Nombre("ND-B"), P("ND-B.rpt"));
-  EXPECT_NE(operador.Ultimo().texto.find("(ND-B) por favor verifique la configuración de Reportes"), std::string::npos);
+  EXPECT_NE(operador.Ultimo().texto.find("(ND-B) por favor verifique la configuración de Reportes"),
+            std::string::npos);
   EXPECT_EQ(operador.Ultimo().titulo, "Aviso al Operador");
 }
 
@@ -88,14 +96,18 @@ struct CasoElectronico {
   const char* forma;
 };
 
-class FormaElectronica : public NombreReporte, public ::testing::WithParamInterface<CasoElectronico> {};
+class FormaElectronica : public NombreReporte,
+                         public ::testing::WithParamInterface<CasoElectronico> {};
 
 TEST_P(FormaElectronica, ConQrDesdeLaFechaDeInicio) {
   std::filesystem::create_directories(carpeta.Ruta() / "efactura");
-  for (const char* f : {"FC-B.rpt", "efactura/eFC-B.RPT", "efactura/eFC-B_SINQR.RPT"}) Archivo(f, "x");
+  for (const char* f : {"FC-B.rpt", "efactura/eFC-B.RPT", "efactura/eFC-B_SINQR.RPT"})
+    Archivo(f, "x");
   Ajuste("RUTA_FORMULARIOS_EFACTURA", P("efactura"));
   Ajuste("FechaInicioeFacQR", GetParam().inicio);
-  Fila("V_MV_CPTE_ELECTRONICOS", {{"TC", "FC"}, {"IdComprobante", "000100000001B"}, {"CAE", "1"},
+  Fila("V_MV_CPTE_ELECTRONICOS", {{"TC", "FC"},
+                                  {"IdComprobante", "000100000001B"},
+                                  {"CAE", "1"},
                                   {"Fecha_Cpte", GetParam().fecha}});
   EXPECT_EQ(Nombre("FC-B", "000100000001B"), P(std::string("efactura/") + GetParam().forma));
   EXPECT_EQ(archivos[2], P(std::string("efactura/") + GetParam().forma));
@@ -104,7 +116,8 @@ TEST_P(FormaElectronica, ConQrDesdeLaFechaDeInicio) {
 INSTANTIATE_TEST_SUITE_P(Casos, FormaElectronica,
                          ::testing::Values(CasoElectronico{"20210228", "", "eFC-B_SINQR.RPT"},
                                            CasoElectronico{"20210301", "", "eFC-B.RPT"},
-                                           CasoElectronico{"20240601", "01/07/2024", "eFC-B_SINQR.RPT"},
+                                           CasoElectronico{"20240601", "01/07/2024",
+                                                           "eFC-B_SINQR.RPT"},
                                            CasoElectronico{"20240701", "01/07/2024", "eFC-B.RPT"}));
 
 TEST(RutaCompleta, RutasDeLaConfiguracion) {
@@ -120,10 +133,15 @@ TEST(RutaCompleta, RutasDeLaConfiguracion) {
 
 class ImpresoraDeTipo : public PruebaImpresion {
  protected:
-  void Configura(const Variant& usuario, const char* impresora, const char* copias, const char* lineas,
-                 const char* destino) {
-    Fila("TA_CONFIG_IMP_CPTE", {{"TC", "FC"}, {"LETRA", "A"}, {"USUARIO", usuario}, {"impresora", impresora},
-                                {"CantCopias", copias}, {"CantLineas", lineas}, {"DestinoDefault", destino}});
+  void Configura(const Variant& usuario, const char* impresora, const char* copias,
+                 const char* lineas, const char* destino) {
+    Fila("TA_CONFIG_IMP_CPTE", {{"TC", "FC"},
+                                {"LETRA", "A"},
+                                {"USUARIO", usuario},
+                                {"impresora", impresora},
+                                {"CantCopias", copias},
+                                {"CantLineas", lineas},
+                                {"DestinoDefault", destino}});
   }
   struct Leido {
     std::string impresora, destino = "sin cambio";
@@ -131,7 +149,8 @@ class ImpresoraDeTipo : public PruebaImpresion {
   };
   Leido Lee(const std::string& clave_ = "") {
     Leido l;
-    ModGlobalImpresion::ObtieneImpresoraComprobante("FC", "A", l.impresora, l.copias, l.lineas, l.destino, clave_);
+    ModGlobalImpresion::ObtieneImpresoraComprobante("FC", "A", l.impresora, l.copias, l.lineas,
+                                                    l.destino, clave_);
     return l;
   }
 };

@@ -12,11 +12,11 @@ namespace {
 
 class Preparacion : public PruebaImpresion {
  protected:
-  bool Prepara(std::string tc, const std::string& id, int16_t lineas = 3, std::string_view tarea = {},
-               bool acumular = false) {
+  bool Prepara(std::string tc, const std::string& id, int16_t lineas = 3,
+               std::string_view tarea = {}, bool acumular = false) {
     return ModGlobalImpresion::GeneraAuxiliarComprobantes(tc, id.substr(0, 4), id.substr(4, 8),
-                                                          id.substr(12, 1), "0", lineas, "", "", "", "",
-                                                          "", "", tarea, acumular);
+                                                          id.substr(12, 1), "0", lineas, "", "", "",
+                                                          "", "", "", tarea, acumular);
   }
   std::string Mio(const std::string& id) {
     return "USUARIO = " + DB_Dll::SQLValue(clave) + " AND IDCOMPROBANTE = " + DB_Dll::SQLValue(id);
@@ -25,35 +25,47 @@ class Preparacion : public PruebaImpresion {
 
 TEST_F(Preparacion, UnaFacturaCompletaEnSuOrden) {
   Comprobante("FC", "000100000007A", "1210,5");
-  Fila("V_MV_CPTE_OBSERV", {{"TC", "FC"}, {"IdComprobante", "000100000007A"}, {"Tipo_Obs", "EN"},
+  Fila("V_MV_CPTE_OBSERV", {{"TC", "FC"},
+                            {"IdComprobante", "000100000007A"},
+                            {"Tipo_Obs", "EN"},
                             {"Observacion", "Entrega en depósito de O'Brien"}});
-  Fila("V_MV_CPTE_OBSERV", {{"TC", "FC"}, {"IdComprobante", "000100000007A"}, {"Tipo_Obs", "PP"},
+  Fila("V_MV_CPTE_OBSERV", {{"TC", "FC"},
+                            {"IdComprobante", "000100000007A"},
+                            {"Tipo_Obs", "PP"},
                             {"Observacion", "Gracias por su compra"}});
-  Fila("V_MV_CPTETAREAS", {{"TC", "FC"}, {"IdComprobante", "000100000007A"}, {"IdTarea", "T1"},
-                           {"Descripcion", " Instalación "}, {"Horas", 125}, {"ValorHora", 100},
-                           {"Total", 208.33}, {"ValorHora_S_IVA", 82.64}});
+  Fila("V_MV_CPTETAREAS", {{"TC", "FC"},
+                           {"IdComprobante", "000100000007A"},
+                           {"IdTarea", "T1"},
+                           {"Descripcion", " Instalación "},
+                           {"Horas", 125},
+                           {"ValorHora", 100},
+                           {"Total", 208.33},
+                           {"ValorHora_S_IVA", 82.64}});
   Linea("FC", "000100000007A", "A1", "Tornillo", "2", "10");
   Linea("FC", "000100000007A", "A2", "Tuerca", "1", "5");
-  Fila("V_MV_CPTE_OBSERV", {{"TC", "FC"}, {"IdComprobante", "000100000007A"}, {"Tipo_Obs", "OC"},
-                            {"Observacion", "Flete"}, {"Importe", 121}, {"Importe_S_IVA", 100}});
+  Fila("V_MV_CPTE_OBSERV", {{"TC", "FC"},
+                            {"IdComprobante", "000100000007A"},
+                            {"Tipo_Obs", "OC"},
+                            {"Observacion", "Flete"},
+                            {"Importe", 121},
+                            {"Importe_S_IVA", 100}});
 
   ASSERT_TRUE(Prepara("FC", "000100000007A"));
   EXPECT_EQ(Filas("Tipo, Seccion, Columna1", Mio("000100000007A")),
-            (std::vector<std::string>{"||", "3||", "M|Detalles de Tareas Realizadas|", "3||", "TA||T1",
-                                      "3||", "M|Insumos - Materiales Utilizados - Productos|", "3||",
-                                      "IN||A1", "IN||A2", "3||",
-                                      "M|Otros Conceptos - Observaciones - Comentarios|", "3||",
-                                      "OC||", "||"}));
+            (std::vector<std::string>{
+                "||", "3||", "M|Detalles de Tareas Realizadas|", "3||", "TA||T1", "3||",
+                "M|Insumos - Materiales Utilizados - Productos|", "3||", "IN||A1", "IN||A2", "3||",
+                "M|Otros Conceptos - Observaciones - Comentarios|", "3||", "OC||", "||"}));
   // Every row carries the header text (apostrophe and all) and the total in words.
-  EXPECT_EQ(Cuenta("AUX_MV_CPTE", Mio("000100000007A") +
-                                      " AND Encabezado = 'Entrega en depósito de O''Brien'"
-                                      " AND IMPORTEENLETRAS = ' mil doscientos diez Pesos con 50/100'"),
-            15);
+  EXPECT_EQ(
+      Cuenta("AUX_MV_CPTE", Mio("000100000007A") +
+                                " AND Encabezado = 'Entrega en depósito de O''Brien'"
+                                " AND IMPORTEENLETRAS = ' mil doscientos diez Pesos con 50/100'"),
+      15);
   EXPECT_EQ(Valor("SELECT PieDePagina FROM AUX_MV_CPTE WHERE Tipo = '' AND PieDePagina IS NOT NULL")
                 .ComoTexto(),
             "Gracias por su compra");
-  EXPECT_EQ(Filas("Columna2, Columna3, Columna4, Columna5, Columna6, Columna7",
-                  "Tipo = 'TA'"),
+  EXPECT_EQ(Filas("Columna2, Columna3, Columna4, Columna5, Columna6, Columna7", "Tipo = 'TA'"),
             (std::vector<std::string>{"Instalación| |02:05|100,00|208,33|82,64"}));
   EXPECT_EQ(Filas("Columna2, Columna6, Columna7, Columna3, Columna8", "Tipo = 'OC'"),
             (std::vector<std::string>{"Flete|100,00|100,00|0|0"}))
@@ -61,19 +73,27 @@ TEST_F(Preparacion, UnaFacturaCompletaEnSuOrden) {
 }
 
 TEST_F(Preparacion, LaLineaDeArticuloLlevaSusColumnasYSuArticulo) {
-  Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, CodigoArtProveedor) VALUES "
-           "('A1', 'x', ' PROV-77 ')");
+  Ejecutar(
+      "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, CodigoArtProveedor) VALUES "
+      "('A1', 'x', ' PROV-77 ')");
   Comprobante("FC", "000100000008B", "24.2");
-  Linea("FC", "000100000008B", "A1", " Arandela de 10 mm de acero inoxidable para uso marino pesado ", "2",
-        "12.1", {{"CANTIDAD_ORIGEN", 2}, {"PorcDto", 5}, {"CantidadUd", 2}, {"IdUnidadBase", "UN"},
-                 {"Equiv_UDBase", 1}, {"ControladoPor", "1.50"}});
+  Linea("FC", "000100000008B", "A1",
+        " Arandela de 10 mm de acero inoxidable para uso marino pesado ", "2", "12.1",
+        {{"CANTIDAD_ORIGEN", 2},
+         {"PorcDto", 5},
+         {"CantidadUd", 2},
+         {"IdUnidadBase", "UN"},
+         {"Equiv_UDBase", 1},
+         {"ControladoPor", "1.50"}});
   ASSERT_TRUE(Prepara("FC", "000100000008B"));
-  const auto filas = Filas("Columna1, Columna2, Columna3, Columna4, Columna5, Columna6, Columna7, Columna10, "
-                           "Columna12, Columna16, Columna17, PieDePagina, IDARTICULO, CANTIDAD_ORIGEN",
-                           "Tipo = 'IN'");
+  const auto filas = Filas(
+      "Columna1, Columna2, Columna3, Columna4, Columna5, Columna6, Columna7, Columna10, "
+      "Columna12, Columna16, Columna17, PieDePagina, IDARTICULO, CANTIDAD_ORIGEN",
+      "Tipo = 'IN'");
   ASSERT_EQ(filas.size(), 1u);
   EXPECT_EQ(filas[0],
-            "A1|Arandela de 10 mm de acero inoxidable para uso marino pesado|UN|2|12,10|24,20|12,10|5|1,5|"
+            "A1|Arandela de 10 mm de acero inoxidable para uso marino "
+            "pesado|UN|2|12,10|24,20|12,10|5|1,5|"
             "Arandela de 10 mm de acero inoxidable para uso mar|21|PROV-77|A1|2");
 }
 
@@ -94,11 +114,13 @@ TEST_P(Proforma, ElIvaSeSumaSoloDondeCorresponde) {
   Ajuste("RobaIvaProforma", c.ajuste);
   Comprobante(c.tc, "000100000001X", "200", {{"CondicionIva", c.condicion}});
   Linea(c.tc, "000100000001X", "A1", "Producto", "2", c.importe,
-        {{"Importe_S_IVA", TipoImporte::FromTexto(c.sinIva)}, {"Total", TipoImporte::FromTexto("200")}});
+        {{"Importe_S_IVA", TipoImporte::FromTexto(c.sinIva)},
+         {"Total", TipoImporte::FromTexto("200")}});
   ASSERT_TRUE(Prepara(c.tc, "000100000001X"));
-  EXPECT_EQ(Filas("Columna5, Columna6, Columna7, Columna17", "Tipo = 'IN'"),
-            (std::vector<std::string>{std::string(c.unitario) + "|" + c.total + "|" +
-                                      (std::string(c.sinIva) == "100" ? "100,00" : "100,00") + "|21"}));
+  EXPECT_EQ(
+      Filas("Columna5, Columna6, Columna7, Columna17", "Tipo = 'IN'"),
+      (std::vector<std::string>{std::string(c.unitario) + "|" + c.total + "|" +
+                                (std::string(c.sinIva) == "100" ? "100,00" : "100,00") + "|21"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,23 +134,26 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoProforma{"FP", "SI", "4", "100", "100", "100,00", "200,00"}));
 
 TEST_F(Preparacion, LotesSeriesYDespachos) {
-  Fila("stk_despachos", {{"NroLote", "D-99"}, {"ControladoPor", "ADUANA"}, {"Descripcion", "01/02/2024"}});
+  Fila("stk_despachos",
+       {{"NroLote", "D-99"}, {"ControladoPor", "ADUANA"}, {"Descripcion", "01/02/2024"}});
   Comprobante("FC", "000100000009B", "10");
-  Linea("FC", "000100000009B", "A1", "Vino", "7", "1", {{"Nro_Lote", "L1|L2|L3|"}, {"Nro_Serie", "5|0|2|"}});
-  Linea("FC", "000100000009B", "A2", "Queso", "1", "1", {{"Nro_Lote", "D-99|"}, {"Nro_Serie", "1|"}});
-  Linea("FC", "000100000009B", "A3", "Queso", "1", "1", {{"Nro_Lote", "D-99|"}, {"Nro_Serie", "1|"}});
+  Linea("FC", "000100000009B", "A1", "Vino", "7", "1",
+        {{"Nro_Lote", "L1|L2|L3|"}, {"Nro_Serie", "5|0|2|"}});
+  Linea("FC", "000100000009B", "A2", "Queso", "1", "1",
+        {{"Nro_Lote", "D-99|"}, {"Nro_Serie", "1|"}});
+  Linea("FC", "000100000009B", "A3", "Queso", "1", "1",
+        {{"Nro_Lote", "D-99|"}, {"Nro_Serie", "1|"}});
   Linea("FC", "000100000009B", "A4", "Pan", "1", "1");
   ASSERT_TRUE(Prepara("FC", "000100000009B"));
-  const auto lotes = Filas("Tipo, RTRIM(Columna8), Columna9, Seccion", Mio("000100000009B") +
-                           " AND Tipo IN ('IN', 'XX', 'ZZ')");
-  EXPECT_EQ(lotes, (std::vector<std::string>{
-                       "IN|L1 L3|502|",
-                       "IN|D-99 /ADUANA/Orig.01/02/2024|1|",
-                       "XX|||D-99 - ADUANA Orig.01/02/2024",
-                       "IN|D-99 /ADUANA/Orig.01/02/2024|1|",
-                       "IN|||",
-                       "ZZ|||L1 L3 D-99 D-99"}));
-  EXPECT_EQ(Valor("SELECT LENGTH(Columna8) FROM AUX_MV_CPTE WHERE Tipo = 'IN' AND Columna1 = 'A1'").ComoEntero(), 50);
+  const auto lotes = Filas("Tipo, RTRIM(Columna8), Columna9, Seccion",
+                           Mio("000100000009B") + " AND Tipo IN ('IN', 'XX', 'ZZ')");
+  EXPECT_EQ(lotes, (std::vector<std::string>{"IN|L1 L3|502|", "IN|D-99 /ADUANA/Orig.01/02/2024|1|",
+                                             "XX|||D-99 - ADUANA Orig.01/02/2024",
+                                             "IN|D-99 /ADUANA/Orig.01/02/2024|1|", "IN|||",
+                                             "ZZ|||L1 L3 D-99 D-99"}));
+  EXPECT_EQ(Valor("SELECT LENGTH(Columna8) FROM AUX_MV_CPTE WHERE Tipo = 'IN' AND Columna1 = 'A1'")
+                .ComoEntero(),
+            50);
 }
 
 TEST_F(Preparacion, ListasDeLotesYCantidades) {
@@ -165,8 +190,12 @@ TEST_P(HorasDeTareas, SeEscribenComoHoras) {
   Ajuste("SeparadorHora", c.separador);
   Ajuste("NoMostrarImportesEnOT", c.ocultar);
   Comprobante(c.tc, "000100000003X", "0");
-  Fila("V_MV_CPTETAREAS", {{"TC", c.tc}, {"IdComprobante", "000100000003X"}, {"IdTarea", "T1"},
-                           {"Descripcion", "Tarea"}, {"Horas", c.minutos}, {"ValorHora", 1500}});
+  Fila("V_MV_CPTETAREAS", {{"TC", c.tc},
+                           {"IdComprobante", "000100000003X"},
+                           {"IdTarea", "T1"},
+                           {"Descripcion", "Tarea"},
+                           {"Horas", c.minutos},
+                           {"ValorHora", 1500}});
   ASSERT_TRUE(Prepara(c.tc, "000100000003X"));
   EXPECT_EQ(Filas("Columna4, Columna5", "Tipo = 'TA'"),
             (std::vector<std::string>{std::string(c.texto) + "|1500,00"}));
@@ -186,40 +215,65 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Preparacion, ElTextoAdicionalDeUnaTareaVaConSuPropiaLinea) {
   Comprobante("OT", "000100000004X", "0");
-  Fila("V_MV_CPTETAREAS", {{"TC", "OT"}, {"IdComprobante", "000100000004X"}, {"IdTarea", "T1"},
-                           {"Descripcion", "Pintura"}, {"DescripcionAdicional", "Color 'marfil'\r\nDos manos"},
+  Fila("V_MV_CPTETAREAS", {{"TC", "OT"},
+                           {"IdComprobante", "000100000004X"},
+                           {"IdTarea", "T1"},
+                           {"Descripcion", "Pintura"},
+                           {"DescripcionAdicional", "Color 'marfil'\r\nDos manos"},
                            {"Horas", 60}});
-  Fila("V_MV_CPTETAREAS", {{"TC", "OT"}, {"IdComprobante", "000100000004X"}, {"IdTarea", "T1"},
-                           {"Descripcion", "Pintura"}, {"DescripcionAdicional", "   "}, {"Horas", 30}});
+  Fila("V_MV_CPTETAREAS", {{"TC", "OT"},
+                           {"IdComprobante", "000100000004X"},
+                           {"IdTarea", "T1"},
+                           {"Descripcion", "Pintura"},
+                           {"DescripcionAdicional", "   "},
+                           {"Horas", 30}});
   ASSERT_TRUE(Prepara("OT", "000100000004X"));
   EXPECT_EQ(Filas("Columna2", "Tipo = 'TA'"),
-            (std::vector<std::string>{"{\\rtf1\\ansi\\deff0 Pintura\r\n Color 'marfil'\r\nDos manos", "Pintura"}));
-  EXPECT_EQ(Filas("Seccion", "Tipo = 'M'"), (std::vector<std::string>{"Detalles de Tareas a Realizar"}));
+            (std::vector<std::string>{
+                "{\\rtf1\\ansi\\deff0 Pintura\r\n Color 'marfil'\r\nDos manos", "Pintura"}));
+  EXPECT_EQ(Filas("Seccion", "Tipo = 'M'"),
+            (std::vector<std::string>{"Detalles de Tareas a Realizar"}));
 }
 
 TEST_F(Preparacion, UnaSolaTareaSinLineasImprimeSuDiario) {
   Comprobante("OT", "000100000005X", "0");
   Linea("OT", "000100000005X", "A1", "Pintura", "1", "10");
-  Fila("V_MV_DIARIOS", {{"TC", "OT"}, {"IdComprobante", "000100000005X"}, {"IdTarea", "T9"},
-                        {"Descripcion", "Visita"}, {"Observaciones", "Se revisó la pérdida"}, {"Minutos", 45}});
+  Fila("V_MV_DIARIOS", {{"TC", "OT"},
+                        {"IdComprobante", "000100000005X"},
+                        {"IdTarea", "T9"},
+                        {"Descripcion", "Visita"},
+                        {"Observaciones", "Se revisó la pérdida"},
+                        {"Minutos", 45}});
   ASSERT_TRUE(Prepara("OT", "000100000005X", 2, "T9"));
   // No header, no article lines, no footer: only the diary and the amount in words.
-  EXPECT_EQ(Filas("Tipo, Columna2, Columna4, Columna5", Mio("000100000005X")),
-            (std::vector<std::string>{"3|||", "M|||", "TA|{\\rtf1\\ansi\\deff0 Visita\r\n Se revisó la pérdida|00:45|0"}));
+  EXPECT_EQ(
+      Filas("Tipo, Columna2, Columna4, Columna5", Mio("000100000005X")),
+      (std::vector<std::string>{
+          "3|||", "M|||", "TA|{\\rtf1\\ansi\\deff0 Visita\r\n Se revisó la pérdida|00:45|0"}));
   EXPECT_EQ(Cuenta("AUX_MV_CPTE", "IMPORTEENLETRAS = ' cero Pesos con 00/100'"), 3);
 }
 
 TEST_F(Preparacion, OtrosConceptosSinCerosYViajes) {
   Ajuste("IgnoraImportesCeroEnOC", "si");
   Comprobante("FC", "000100000006B", "0");
-  Fila("V_MV_CPTE_OBSERV", {{"TC", "FC"}, {"IdComprobante", "000100000006B"}, {"Tipo_Obs", "OC"},
-                            {"Observacion", "  Remito 12  "}, {"Importe", 0}, {"Importe_S_IVA", 0},
-                            {"fechavj", "2024-03-01 00:00:00"}, {"NroViaje", "V-3"}});
-  Fila("V_MV_CPTE_OBSERV", {{"TC", "FC"}, {"IdComprobante", "000100000006B"}, {"Tipo_Obs", "OC"},
-                            {"Observacion", "Seguro"}, {"Importe", 121}, {"Importe_S_IVA", 100}});
+  Fila("V_MV_CPTE_OBSERV", {{"TC", "FC"},
+                            {"IdComprobante", "000100000006B"},
+                            {"Tipo_Obs", "OC"},
+                            {"Observacion", "  Remito 12  "},
+                            {"Importe", 0},
+                            {"Importe_S_IVA", 0},
+                            {"fechavj", "2024-03-01 00:00:00"},
+                            {"NroViaje", "V-3"}});
+  Fila("V_MV_CPTE_OBSERV", {{"TC", "FC"},
+                            {"IdComprobante", "000100000006B"},
+                            {"Tipo_Obs", "OC"},
+                            {"Observacion", "Seguro"},
+                            {"Importe", 121},
+                            {"Importe_S_IVA", 100}});
   ASSERT_TRUE(Prepara("FC", "000100000006B"));
-  EXPECT_EQ(Filas("Columna2, Columna6, Columna7, Columna12, IFNULL(Columna13, 'nulo')", "Tipo = 'OC'"),
-            (std::vector<std::string>{"Remito 12|||01/03/2024|V-3", "Seguro|121,00|100,00||nulo"}));
+  EXPECT_EQ(
+      Filas("Columna2, Columna6, Columna7, Columna12, IFNULL(Columna13, 'nulo')", "Tipo = 'OC'"),
+      (std::vector<std::string>{"Remito 12|||01/03/2024|V-3", "Seguro|121,00|100,00||nulo"}));
   EXPECT_EQ(Cuenta("AUX_MV_CPTE", "Tipo = 'OC' AND Columna12 IS NULL"), 1);
 }
 
@@ -228,16 +282,18 @@ TEST_F(Preparacion, RemitoMinoristaConLoPendienteDelPedido) {
   Comprobante("NP", "000100000020X", "0");
   Linea("NP", "000100000020X", "A1", "Mesa", "3", "100", {{"Cantidadpreparada", 3}});
   Linea("NP", "000100000020X", "A2", "Silla", "2.5", "40", {{"Cantidadpreparada", 1}});
-  Comprobante("RM", "000100000021R", "0", {{"TCORIGEN", "NP"}, {"COMPROBANTEORIGEN", "000100000020X"}});
+  Comprobante("RM", "000100000021R", "0",
+              {{"TCORIGEN", "NP"}, {"COMPROBANTEORIGEN", "000100000020X"}});
   Linea("RM", "000100000021R", "A1", "Mesa", "3", "100");
   ASSERT_TRUE(Prepara("RM", "000100000021R"));
-  EXPECT_EQ(Filas("Tipo, Seccion, Columna1, Columna4, CANTIDAD_ORIGEN, TC, IdComprobante",
-                  Mio("000100000021R") + " AND (Tipo = 'IN' OR Tipo = 'M')"),
-            (std::vector<std::string>{
-                "M|Insumos - Materiales Utilizados - Productos||||RM|000100000021R",
-                "IN||A1|3|0|RM|000100000021R",
-                "M|Insumos - Materiales Utilizados - Productos (Sin Preparación)||||RM|000100000021R",
-                "IN||A2|0|2,5|RM|000100000021R"}));
+  EXPECT_EQ(
+      Filas("Tipo, Seccion, Columna1, Columna4, CANTIDAD_ORIGEN, TC, IdComprobante",
+            Mio("000100000021R") + " AND (Tipo = 'IN' OR Tipo = 'M')"),
+      (std::vector<std::string>{
+          "M|Insumos - Materiales Utilizados - Productos||||RM|000100000021R",
+          "IN||A1|3|0|RM|000100000021R",
+          "M|Insumos - Materiales Utilizados - Productos (Sin Preparación)||||RM|000100000021R",
+          "IN||A2|0|2,5|RM|000100000021R"}));
 }
 
 TEST_F(Preparacion, LaFilaDeImagenesEsDeCadaUsuario) {
@@ -246,13 +302,17 @@ TEST_F(Preparacion, LaFilaDeImagenesEsDeCadaUsuario) {
   Archivo("logo.jpg", "no es una imagen pero son sus bytes");
   Comprobante("FC", "000100000010B", "10");
   // Another user's picture row of the same voucher.
-  Fila("AUX_MV_CPTEQR", {{"Usuario", "OTRA|maria"}, {"TC", "FC"}, {"IdComprobante", "000100000010B"},
+  Fila("AUX_MV_CPTEQR", {{"Usuario", "OTRA|maria"},
+                         {"TC", "FC"},
+                         {"IdComprobante", "000100000010B"},
                          {"muestra_logo", "NO"}});
   ASSERT_TRUE(Prepara("FC", "000100000010B"));
   ASSERT_TRUE(Prepara("FC", "000100000010B"));
   EXPECT_EQ(Cuenta("AUX_MV_CPTEQR", "IdComprobante = '000100000010B'"), 2);
   EXPECT_EQ(Cuenta("AUX_MV_CPTEQR", "Usuario = 'OTRA|maria'"), 1);
-  Recordset rs = Ejecutar("SELECT muestra_logo, LOGO_EMPRESA, QR_AFIP FROM AUX_MV_CPTEQR WHERE Usuario <> 'OTRA|maria'");
+  Recordset rs = Ejecutar(
+      "SELECT muestra_logo, LOGO_EMPRESA, QR_AFIP FROM AUX_MV_CPTEQR WHERE Usuario <> "
+      "'OTRA|maria'");
   ASSERT_FALSE(rs.Eof());
   EXPECT_EQ(rs("muestra_logo").Value().ComoTexto(), "CE");
   EXPECT_EQ(rs("LOGO_EMPRESA").Value().ComoTexto(), "no es una imagen pero son sus bytes");
@@ -262,7 +322,10 @@ TEST_F(Preparacion, LaFilaDeImagenesEsDeCadaUsuario) {
 TEST_F(Preparacion, CadaUsuarioVeSoloSusFilas) {
   Comprobante("FC", "000100000011B", "10");
   Linea("FC", "000100000011B", "A1", "Uno", "1", "10");
-  Fila("AUX_MV_CPTE", {{"Usuario", "OTRA|maria"}, {"TC", "FC"}, {"IdComprobante", "000100000011B"}, {"Tipo", "IN"}});
+  Fila("AUX_MV_CPTE", {{"Usuario", "OTRA|maria"},
+                       {"TC", "FC"},
+                       {"IdComprobante", "000100000011B"},
+                       {"Tipo", "IN"}});
   ASSERT_TRUE(Prepara("FC", "000100000011B"));
   const long mias = Cuenta("AUX_MV_CPTE", Mio("000100000011B"));
   ASSERT_TRUE(Prepara("FC", "000100000011B"));
@@ -284,10 +347,13 @@ TEST_F(Preparacion, VariosComprobantesPorIdentidadCadaUnoConSuTipo) {
   Linea("FC", "000100000013B", "A1", "Uno", "1", "10");
   Comprobante("NC", "000100000014B", "5");
   Linea("NC", "000100000014B", "A2", "Dos", "1", "5");
-  const std::string ids = Valor("SELECT MIN(ID) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '000100000013B'").ComoTexto() +
-                          ", " + Valor("SELECT MIN(ID) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '000100000014B'").ComoTexto();
+  const std::string ids =
+      Valor("SELECT MIN(ID) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '000100000013B'").ComoTexto() +
+      ", " +
+      Valor("SELECT MIN(ID) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '000100000014B'").ComoTexto();
   std::string tc = "Todo";
-  ASSERT_TRUE(ModGlobalImpresion::GeneraAuxiliarComprobantes(tc, "", "", "", "0", 3, "", "", "", "", ids));
+  ASSERT_TRUE(
+      ModGlobalImpresion::GeneraAuxiliarComprobantes(tc, "", "", "", "0", 3, "", "", "", "", ids));
   EXPECT_EQ(Filas("TC, Columna1", "Tipo = 'IN'"), (std::vector<std::string>{"FC|A1", "NC|A2"}));
 }
 
@@ -295,10 +361,11 @@ TEST_F(Preparacion, UnaListaDeIdentidadesQueNoSonNumerosNoLlegaALaConsulta) {
   Comprobante("FC", "000100000015B", "10");
   operador.Responde(msg::No, "No se pudo preparar");
   std::string tc = "FC";
-  EXPECT_FALSE(ModGlobalImpresion::GeneraAuxiliarComprobantes(tc, "", "", "", "0", 3, "", "", "", "",
-                                                              "1) OR (1=1"));
+  EXPECT_FALSE(ModGlobalImpresion::GeneraAuxiliarComprobantes(tc, "", "", "", "0", 3, "", "", "",
+                                                              "", "1) OR (1=1"));
   EXPECT_EQ(Cuenta("AUX_MV_CPTE"), 0);
-  EXPECT_NE(operador.Ultimo().texto.find("no es un número"), std::string::npos) << operador.Ultimo().texto;
+  EXPECT_NE(operador.Ultimo().texto.find("no es un número"), std::string::npos)
+      << operador.Ultimo().texto;
 }
 
 TEST_F(Preparacion, UnPasoQueFallaSeDiceUnaVezAntesDeImprimir) {
@@ -310,8 +377,9 @@ TEST_F(Preparacion, UnPasoQueFallaSeDiceUnaVezAntesDeImprimir) {
   operador.Responde(msg::Yes, "No se pudo preparar todo el comprobante");
   ASSERT_TRUE(Prepara("FC", "000100000016B"));
   EXPECT_EQ(operador.Mostrados().size(), 1u);
-  EXPECT_NE(operador.Ultimo().texto.find("3 errores; el primero: El nombre de objeto 'AUX_MV_CPTEQR'"),
-            std::string::npos)
+  EXPECT_NE(
+      operador.Ultimo().texto.find("3 errores; el primero: El nombre de objeto 'AUX_MV_CPTEQR'"),
+      std::string::npos)
       << operador.Ultimo().texto;
   EXPECT_GT(Cuenta("AUX_MV_CPTE", Mio("000100000016B")), 0);
   // Cancelling removes the rows and the print run that follows prints nothing.
