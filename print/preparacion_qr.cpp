@@ -9,6 +9,7 @@
 
 #include "data/db_dll.h"
 #include "data/recordset.h"
+#include "fiscal/afip/mod_wsfe_afip.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/rutas.h"
@@ -49,7 +50,7 @@ void PreparacionImpresion::ArmaImagenQR() {
                                                 : fecha.ComoFecha().TextoISO().substr(0, 10);
     d.Cuit = gUtil().QuitaCaracteres(ModGlobal::Cfg("CUIT"), "-", " ", "/");
     d.PuntoVenta = gUtil().TextoALargo(sucursal_);
-    d.TipoComprobante = QrAfip::CodigoComprobante(tc_, letra_, esFCE_);
+    d.TipoComprobante = ModWSFE_Afip::CodigoCpteAfip(tc_, letra_, esFCE_);
     d.Numero = gUtil().TextoALargo(numero_);
     d.Importe = Campo("IMPORTE").ComoImporte();
     if (d.Importe < 0) d.Importe = -d.Importe;
@@ -71,13 +72,7 @@ void PreparacionImpresion::ArmaImagenQR() {
     }
     QrAfip::MonedaAfip(moneda, cotizacion, d.Moneda, d.Cotizacion);
     const std::string tipoDoc = Recorta(T(Campo("DOCUMENTOTIPO")));
-    std::string descripcion;
-    if (!tipoDoc.empty()) {
-      const auto filas =
-          FilasDe("SELECT Descripcion FROM TA_TIPODOCUMENTO WHERE Codigo = " + Q(Ajusta4(tipoDoc)));
-      if (!filas.empty()) descripcion = T(ValorDe(filas[0], "Descripcion"));
-    }
-    d.TipoDocumento = tipoDoc.empty() ? 0 : QrAfip::TipoDocumento(tipoDoc, descripcion);
+    d.TipoDocumento = tipoDoc.empty() ? 0 : ModWSFE_Afip::TipoDocumentoAfip(tipoDoc);
     d.NroDocumento = gUtil().QuitaCaracteres(T(Campo("DOCUMENTONUMERO")), "-", " ", "/");
     d.CodigoAutorizacion = cae_;
     try {

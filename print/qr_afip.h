@@ -51,13 +51,4 @@ class QrAfip {
   // code "PES" at 1.
   static void MonedaAfip(const std::string& moneda, double cotizacion, std::string& codigo,
                          double& tasa);
-  // The authority's voucher code of a type and letter (FC-A 1, ND-A 2,
-  // NC-A 3, FC-B 6 ...; with `credito`, the credit-invoice codes 201...),
-  // 0 for a type it does not know.
-  static long CodigoComprobante(const std::string& tc, const std::string& letra, bool credito);
-  // The authority's document code of a customer's document type: "1" 80,
-  // "2" 86, "3" 96, "4" 89; any other by the type's description (CUIT 80,
-  // CUIL 86, CDI 87, LE 89, LC 90, CI EXTRANJERA 91, DNI 96, PASAPORTE 94,
-  // else 99).
-  static long TipoDocumento(const std::string& codigo, const std::string& descripcion);
 };

@@ -44,7 +44,7 @@ TEST(QrAfip, ElJsonDeLaAutoridad) {
             QrAfip::Json(d));
 }
 
-TEST(QrAfip, MonedasYCodigos) {
+TEST(QrAfip, Monedas) {
   struct Caso {
     const char* moneda;
     double cotizacion;
@@ -60,18 +60,6 @@ TEST(QrAfip, MonedasYCodigos) {
     EXPECT_EQ(codigo, c.codigo) << c.moneda;
     EXPECT_DOUBLE_EQ(tasa, c.tasa) << c.moneda;
   }
-  EXPECT_EQ(QrAfip::CodigoComprobante("FC", "A", false), 1);
-  EXPECT_EQ(QrAfip::CodigoComprobante("NC  ", "b", false), 8);
-  EXPECT_EQ(QrAfip::CodigoComprobante("ND", "C", false), 12);
-  EXPECT_EQ(QrAfip::CodigoComprobante("FC", "M", false), 51);
-  EXPECT_EQ(QrAfip::CodigoComprobante("FC", "B", true), 206);
-  EXPECT_EQ(QrAfip::CodigoComprobante("NC", "C", true), 213);
-  EXPECT_EQ(QrAfip::CodigoComprobante("RM", "R", false), 0);
-  EXPECT_EQ(QrAfip::TipoDocumento("1", ""), 80);
-  EXPECT_EQ(QrAfip::TipoDocumento("   3", ""), 96);
-  EXPECT_EQ(QrAfip::TipoDocumento("9", " dni "), 96);
-  EXPECT_EQ(QrAfip::TipoDocumento("9", "Pasaporte"), 94);
-  EXPECT_EQ(QrAfip::TipoDocumento("9", "Libreta"), 99);
 }
 
 TEST(QrAfip, LaImagenSeLeeDeVuelta) {
