@@ -18,21 +18,18 @@
 #include "platform/rutas.h"
 #include "print/aplicacion_grafica.h"
 #include "print/datos_reporte.h"
+#include "print/impresion_p.h"
 #include "print/maquetador.h"
 #include "print/medidor_texto.h"
 #include "print/pintor_reporte.h"
 #include "session/globales.h"
 #include "voucher/ast.h"
 
+using impresion_p::Recorta;
+
 namespace {
 
 constexpr long kErrorImpresora = 20505;
-
-std::string Recorta(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return std::string(s);
-}
 
 // A path of the report folder for a name that is not absolute.
 std::string RutaReporte(const std::string& carpeta, const std::string& archivo) {

@@ -13,16 +13,13 @@
 #include "platform/encoding.h"
 #include "platform/error_info.h"
 #include "platform/rutas.h"
+#include "print/impresion_p.h"
+
+using impresion_p::Recorta;
 
 namespace {
 
 constexpr long kErrorDefinicion = 20502;
-
-std::string Recorta(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return std::string(s);
-}
 
 std::string Mayus(std::string_view s) { return MayusculasUtf8(Recorta(s)); }
 

@@ -9,6 +9,7 @@
 #include "platform/encoding.h"
 #include "platform/error_info.h"
 #include "platform/fecha.h"
+#include "print/impresion_p.h"
 
 struct FormulaReporte::Nodo {
   enum Clase { O, Y, No, Comparacion, Campo, Formula, Texto, Numero, FechaLit, Booleano, EsNulo };
@@ -22,6 +23,8 @@ struct FormulaReporte::Nodo {
   bool booleano = false;
 };
 
+using impresion_p::Recorta;
+
 namespace {
 
 using Nodo = FormulaReporte::Nodo;
@@ -30,12 +33,6 @@ using PNodo = std::shared_ptr<const Nodo>;
 [[noreturn]] void Falla(const std::string& detalle, std::string_view texto) {
   throw ErrorEjecucion(FormulaReporte::kErrorFormula,
                        "Fórmula inválida (" + detalle + "): " + std::string(texto));
-}
-
-std::string Recorta(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return std::string(s);
 }
 
 // A table or column name: letters (any script), digits, "_", "-", "$", "#"

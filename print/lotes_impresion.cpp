@@ -9,15 +9,9 @@
 #include "print/impresion_p.h"
 #include "print/mod_global_impresion.h"
 
-namespace {
+using impresion_p::Recorta;
 
-std::string Recorta(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void ModGlobalImpresion::Cuenta_Series_Y_Lotes(std::string_view Texto,
                                                std::vector<std::string>& Lista) {

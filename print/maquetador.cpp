@@ -14,8 +14,11 @@
 #include "platform/fecha.h"
 #include "platform/regional.h"
 #include "platform/rutas.h"
+#include "print/impresion_p.h"
 #include "print/medidor_texto.h"
 #include "print/texto_rtf.h"
+
+using impresion_p::Recorta;
 
 namespace {
 
@@ -336,13 +339,6 @@ class Trabajo {
   std::vector<size_t> ultimaDePagina_;
   std::unordered_map<std::string, std::shared_ptr<const QImage>> imagenes_;
 };
-
-std::string Recorta(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  return s.substr(i);
-}
 
 }  // namespace
 

@@ -158,17 +158,21 @@ class PruebaImpresion : public PruebaSesion {
   std::vector<Recibido> recibidos;
 };
 
-// The text of a PDF file as pdftotext lays it out.
-inline std::string TextoPdf(const std::string& archivo) {
-  const std::string cmd = "pdftotext -layout '" + archivo + "' - 2>/dev/null";
+// What a shell command writes on its standard output.
+inline std::string SalidaDe(const std::string& comando) {
   std::string r;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
+  if (FILE* p = popen(comando.c_str(), "r")) {
     char b[4096];
     size_t n;
     while ((n = fread(b, 1, sizeof b, p)) > 0) r.append(b, n);
     pclose(p);
   }
   return r;
+}
+
+// The text of a PDF file as pdftotext lays it out.
+inline std::string TextoPdf(const std::string& archivo) {
+  return SalidaDe("pdftotext -layout '" + archivo + "' - 2>/dev/null");
 }
 
 }  // namespace prueba

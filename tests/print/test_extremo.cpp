@@ -14,17 +14,6 @@
 namespace prueba {
 namespace {
 
-std::string Ejecuta(const std::string& cmd) {
-  std::string r;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char b[4096];
-    size_t n;
-    while ((n = fread(b, 1, sizeof b, p)) > 0) r.append(b, n);
-    pclose(p);
-  }
-  return r;
-}
-
 class Extremo : public PruebaImpresion {
  protected:
   void SetUp() override {
@@ -153,11 +142,11 @@ TEST_F(Extremo, UnaFacturaElectronicaLlevaSuCaeYElQrDeLaAutoridad) {
 
   // The QR in the PDF decodes to the authority's address and payload.
   const std::string imagenes = carpeta.Archivo("img");
-  Ejecuta("pdfimages -png '" + pdf + "' '" + imagenes + "'");
+  SalidaDe("pdfimages -png '" + pdf + "' '" + imagenes + "'");
   std::string leido;
   for (const auto& e : std::filesystem::directory_iterator(carpeta.Ruta())) {
     if (e.path().extension() != ".png") continue;
-    const std::string r = Ejecuta("zbarimg --quiet --raw '" + e.path().string() + "' 2>/dev/null");
+    const std::string r = SalidaDe("zbarimg --quiet --raw '" + e.path().string() + "' 2>/dev/null");
     if (!r.empty()) leido = r;
   }
   while (!leido.empty() && (leido.back() == '\n' || leido.back() == '\r')) leido.pop_back();

@@ -8,6 +8,7 @@
 
 #include "print/qr_afip.h"
 #include "support/carpeta_temporal.h"
+#include "tests/print/impresion_prueba.h"
 
 namespace {
 
@@ -69,13 +70,7 @@ TEST(QrAfip, LaImagenSeLeeDeVuelta) {
   ASSERT_EQ(png.substr(1, 3), "PNG");
   const std::string archivo = carpeta.Archivo("qr.png");
   std::ofstream(archivo, std::ios::binary) << png;
-  std::string leido;
-  if (FILE* p = popen(("zbarimg --quiet --raw '" + archivo + "' 2>/dev/null").c_str(), "r")) {
-    char b[2048];
-    size_t n;
-    while ((n = fread(b, 1, sizeof b, p)) > 0) leido.append(b, n);
-    pclose(p);
-  }
+  std::string leido = prueba::SalidaDe("zbarimg --quiet --raw '" + archivo + "' 2>/dev/null");
   while (!leido.empty() && leido.back() == '\n') leido.pop_back();
   EXPECT_EQ(leido, texto);
 }
