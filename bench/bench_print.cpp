@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <string>
 
+#include "base_temporal.h"
 #include "data/db_dll.h"
-#include "data/schema_builder.h"
 #include "print/cls_reportes.h"
 #include "print/mod_global_impresion.h"
 #include "reporte_tiempos.h"
@@ -35,12 +35,7 @@ struct Entorno {
                                                              "print" / "reportes"))
       std::filesystem::copy_file(e.path(), carpeta / e.path().filename(),
                                  std::filesystem::copy_options::overwrite_existing);
-    const std::string archivo = (carpeta / "pdv.db").string();
-    std::string error;
-    if (!SchemaBuilder().Crear(archivo, true, error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      std::exit(1);
-    }
+    archivo = CreaBaseTemporal("print");
     DB_Dll& db = gDB();
     db.gProveedor = DB_Dll::pSQLOLEDB();
     db.gDBName = archivo;
@@ -84,8 +79,10 @@ struct Entorno {
   ~Entorno() {
     LiberaDB();
     std::filesystem::remove_all(carpeta);
+    std::filesystem::remove(archivo);
   }
   std::filesystem::path carpeta;
+  std::string archivo;
 };
 
 Entorno& E() {
