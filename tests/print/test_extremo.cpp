@@ -160,6 +160,26 @@ TEST_F(Extremo, UnaFacturaElectronicaLlevaSuCaeYElQrDeLaAutoridad) {
             "\"nroDocRec\":27123456784,\"tipoCodAut\":\"E\",\"codAut\":74123456789012}");
 }
 
+TEST_F(Extremo, UnaFacturaLargaSigueEnOtraHojaConSuEncabezadoYElTotalAlFinal) {
+  Comprobante("FC", "000100000124B", "6000");
+  for (int i = 1; i <= 60; ++i) {
+    char codigo[16];
+    std::snprintf(codigo, sizeof codigo, "ART-%03d", i);
+    Linea("FC", "000100000124B", codigo, "Artículo de ferretería " + std::to_string(i), "1", "100");
+  }
+  const std::string pdf = ImprimeAPdf("FC", "000100000124B", "larga.pdf");
+  const std::string hoja1 = SalidaDe("pdftotext -layout -f 1 -l 1 '" + pdf + "' - 2>/dev/null");
+  const std::string hoja2 = SalidaDe("pdftotext -layout -f 2 -l 2 '" + pdf + "' - 2>/dev/null");
+  EXPECT_NE(hoja1.find("Página 1 de 2"), std::string::npos) << hoja1;
+  EXPECT_NE(hoja2.find("Página 2 de 2"), std::string::npos) << hoja2;
+  EXPECT_NE(hoja2.find("N° 0001-00000124"), std::string::npos) << "the page header again";
+  EXPECT_NE(hoja1.find("ART-001"), std::string::npos);
+  EXPECT_NE(hoja2.find("ART-060"), std::string::npos);
+  EXPECT_EQ(hoja1.find("TOTAL "), std::string::npos) << "the total only at the end";
+  EXPECT_NE(hoja2.find("$ 6.000,00"), std::string::npos) << hoja2;
+  EXPECT_NE(hoja2.find("seis mil Pesos"), std::string::npos);
+}
+
 TEST_F(Extremo, UnTiqueSaleEnElRollo) {
   Comprobante("TK", "000300000042B", "350");
   Linea("TK", "000300000042B", "C1", "Café con leche", "2", "175");
