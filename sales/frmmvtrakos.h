@@ -2,115 +2,392 @@
 // it, not modal, once the session is ready; the program runs while it is
 // open, and closing it ends the program.
 //
-// This is the screen's frame, on which the voucher header, grids and
-// commands are built: its status bar, the operator's rights, the commands
-// that reach the session (change of user, point of sale on hold, close), its
-// closing and its restart. What it holds:
+// The model holds every control the operator sees, by the names the rest of
+// the system uses (frmmvtrakos_controles.cpp builds them):
 //
-//   sbStatusBar            main status bar, panels "VERSION", "SERVER",
-//                          "BASEDEDATOS", "USUARIO", "CAJA", "MENSAJE"
-//                          (ModGlobalFormularios::ActualizaBarraEstado)
-//   MnuOperaciones         the "&Operaciones" menu as a bar of entries keyed by
-//                          the menu items' names: "MnuComprobante4" ("Punto de
-//                          Venta en Espera", Ctrl+W), "MnuComprobante6" ("Abrir
-//                          Cajon", Ctrl+J), "Mnu_CerrarSesion" ("Cerrar
-//                          Sesion", Ctrl+O), "MnuSalir" ("&Salir")
-//   TbarImp                print toolbar; its button 4 (key "CambiarUsuario")
-//                          is "Cambiar usuario"
-//   Image1(8), (11), (13)  side buttons: on hold, cash drawer, close
-//   FrmEnc, txtfields      header frame; the boxes bound to "IDLISTA" (21),
-//                          "PorcRecargo" (24) and "IDDEPOSITO" (25)
+//   menu bar      "&Operaciones    [ Alt ]" with the voucher shortcuts
+//                 MnuComprobante1(0..5) (Ctrl+A TK, Ctrl+B TKFC, Ctrl+C FP,
+//                 Ctrl+N NC, Ctrl+F FC-C, EFC), MnuComprobante2(0) "Buscar
+//                 Cliente" Ctrl+D, (1) "Buscar Articulo" Ctrl+E, MnuCliEventual
+//                 Ctrl+I, mnu_CbzaCtaCte Ctrl+U, MnuComprobante4(0) Ctrl+W,
+//                 MnuTransParciales Ctrl+G, MnuComprobante44(1) Ctrl+Z,
+//                 MnuComprobante6 "Abrir Cajon" Ctrl+J, Mnu_LeerBalanza F11,
+//                 MnuGrabar "[F2] Grabar", Mnu_CerrarSesion Ctrl+O, MnuSalir
+//                 "&Salir"; MnuFecha "Fecha: <date>"
+//   toolbars      TbarImp (1 print toggle, 2 fixed date, 3 fixed customer,
+//                 4 change of user), TbrCargaCpte (load from pending,
+//                 buttons 1-6), TBarTipoConsulta (article look-up kind)
+//   left bar      Image1(0..14) picture buttons, ImgMov/LblFlecha marker
+//   header        FrmEnc: CmbTC, txtfields(0..30) found by bound field,
+//                 CmbMoneda, txtReparto, TxtCliente, lblTC, LblTitulo(i),
+//                 CmdLista, ChkReparto, lblDescVencimiento...
+//   entry strip   FrmCB: TxtAux1 code, TxtAux2 quantity, TxtAux3 price,
+//                 LblDescAux, lblDetalle
+//   observations  FrmObserv with txtfields(23) (CONCEPTO)
+//   detail        FrmDetalle, SSTab1 with MSFlexGrid1 (services, editor
+//                 TxtEdit), MSFlexGrid2 (articles, txtEdit2), MSFlexGrid3
+//                 (other concepts, txtEdit3), MSFlexGrid4 (counters) with
+//                 PctPercepciones, exemption boxes; Frame2 info strip
+//   bottom        PicPublicidad, StatB (detail counters), sbStatusBar
+//   non-visual    Timer1, the scanner port MSComm1 (PuertoSerie), Kivbar1
 //
-// Commands go through Comando (the words "CERRAR" ...) and the public
-// members below; a command a later part of the screen has not wired yet
-// (the cash drawer) does nothing.
+// Life: Load (start-up: settings, type list, fiscal printer, grids, reset,
+// start modes, point of sale, central server, scanner, advertising);
+// a voucher runs type choice (CmbTC_Click, DetalleOn), header fields
+// (CampoValida), number (AsignarNumeroComprobante), lines, save (the save
+// command, through Kivbar1's Command event); Inicializa resets for the
+// next one; Unload closes (and ends the program).
 //
-// Closing (Unload, also run by the close command): open transactions are
-// committed, the control values saved (".PRM" file), then, unless the
-// screen was opened on a stored voucher, the session ends
-// (ModGlobal::FinalizaSistema writes the leaving time into the access log)
-// and the program ends through the exit installed with FijaSalidaPrograma.
-// A failing step goes to the data layer's error report as "Form_Unload":
-// retry or ignore it; any other answer skips the rest of the closing, and
-// the program still ends, since no window is left to keep it running.
+// What the later parts of the screen plug into: CampoValida (field rules),
+// TxtAux1_KeyPress (quick entry), the grid editors TxtEdit/txtEdit2/
+// txtEdit3, CmdConsultar (look-ups), the command words raised through
+// Kivbar1.Command (OnComando is the dispatch; default: CERRAR closes and
+// CANCELAR resets), and the services of ServiciosVentas (fiscal printer,
+// tax authority, card issuers, counter commands, loads), whose defaults are
+// "not configured".
+//
+// Errors: each routine follows its own regime (error box with its name,
+// or failing steps skipped); see the members.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/forms/formulario.h"
+#include "platform/kivbar.h"
+#include "platform/puerto_serie.h"
+#include "platform/tipo_importe.h"
+#include "platform/variant.h"
+#include "sales/servicios_ventas.h"
 
+class DB_Dll;
 class Frm_LoginV;
 class FrmTPVEspera;
 class FrmInputContrasenia;
+class Grilla;
+class Recordset;
 
 class FrmMvTrakos : public Formulario {
  public:
   FrmMvTrakos();
   ~FrmMvTrakos() override;
 
-  // ---- Rights of the signed-in operator (DatosUsuario).
-  bool PuedeModificarPrecio = false;
-  bool PuedeCantidadNegativa = false;
-  bool PuedeDescontar = false;
-  bool PuedeRecargar = false;
-  bool PuedeModificarLista = false;
+  // Where the screen reaches the modules above the session that are wired
+  // later (fiscal printer, tax authority, loads...). Defaults: not configured.
+  ServiciosVentas Servicios;
 
-  // ---- Life of the screen.
-  bool PrimeraActivacion = true;     // until the first activation
-  bool CpteDesdeParametros = false;  // opened on a stored voucher of the command line
-  bool ReinicioAutomatico = false;   // closing for a restart
+  // ---- Public variables of the form.
+  bool PEnControladorFiscal = false;  // the voucher goes through the fiscal controller
+  bool Conectado = false;             // the session's central-server connection opened
+  std::string TPVCodigo;              // this point of sale's code (central server set up)
   bool pAceptar = false, pCancelar = false;
   bool iIngresarContra = false;  // a password prompt waits for a scanned code
+  // The command bar and the scanner's serial port.
+  Kivbar Kivbar1;
+  PuertoSerie MSComm1;
 
-  // Applies the rights of gUsuarioActual (TA_USUARIOS row): line rights,
-  // cash drawer, till (gCaja), deposit, surcharge and price-list boxes, and
-  // the tool tip of "Cambiar usuario" ("Usuario: " + name, or with
-  // "(Inexistente)" and the button disabled when the user has no row).
-  // Every failing step is skipped.
+  // ---- Screen state read once at start-up.
+  bool GrillaTPVHabilitada = false;
+  Variant NivelStock1, NivelStock2, NivelStock3, NivelStock4;
+  double AlicuotaIVA = 0, AlicuotaIVARecargo = 0;
+  bool FacturaPedidosPreparados = false, CreditoSoloAviso = false;
+  bool ValidaNumeroProformaAlGrabar = false, BuscaPorCodigo = false, ControlaMarkUpBase = false;
+  int LimiteFacturasMemoria = 0;
+  bool RemitosConsolidadosDefecto = false, RemitosConsolidadosOpcional = false;
+  bool UsaImpresorFiscal = false;
+  bool CpteDesdeParametros = false;  // opened on a stored voucher of the command line
+  bool ListaSoloRemitos = false, ListaSoloPedidos = false;
+  bool EsModificacionRemitos = false, EsModificacionPedidos = false;
+  bool EsComodato = false, EsDevolucionComodato = false;
+  bool EsCuentaYOrden = false;
+  std::string PrefijoTablas = "V", TablaMotivos = "V_TA_MotivoVta", VistaCuentas = "VT_ClientesVs";
+  std::string UnidadNegocioCpte, UnidadNegocioDestino;
+  std::string TablaCpte;
+  bool PrimeraActivacion = true;
+  // The type "FP" asked by a "*" before the command line's type.
+  bool TipoProformaDeParametros = false;
+
+  // ---- Rights of the signed-in operator (DatosUsuario).
+  bool PuedeModificarPrecio = false, PuedeCantidadNegativa = false;
+  bool PuedeDescontar = false, PuedeRecargar = false, PuedeModificarLista = false;
+
+  // ---- Per-voucher state, cleared by Inicializa.
+  bool ReinicioAutomatico = false, CargaRemitosSeleccionados = false;
+  std::string SaldoCuentaTexto = "No Obtenido";
+  TipoImporte SaldoCuenta, LimiteCredito;
+  bool AvisoCreditoMostrado = false;
+  std::string LugarEntrega, FechaEntregaCpte, ChoferEntrega;
+  bool RemitoEnReparto = false;
+  double PorcDescuento1 = 0, PorcDescuento2 = 0, PorcDescuento3 = 0, PorcDescuento4 = 0;
+  bool CuentaEsProveedor = false;
+  double AlicuotaIvaOrigen = 0;
+  bool DetalleBloqueado = false, CargadoDesdePedido = false, EncabezadoBloqueado = false;
+  bool CargadoDesdePreparacion = false, PedidoBloqueadoMarkUp = false, PedidoEnRevision = false;
+  std::string MonedaCpte;
+  TipoImporte CotizacionCpte;
+  std::string CuentaPrincipalCliente;
+  bool VentaContado = true;
+  bool SolapaServiciosVisible = false, SolapaArticulosVisible = true,
+       SolapaOConceptosVisible = false;
+  std::string FechaAnterior, CuentaAnterior;
+  bool GrabacionEnCurso = false;  // set by the save command while it runs
+  // Per-voucher settings read by the reset.
+  bool ProformaRobaIva = false, PideOrdenCompra = false, AcotaLargoOtrosConceptos = false;
+  bool TipoEnDescripcion = false, ProformaSinRegistracion = false;
+  std::string CondicionIvaEmisor;
+  bool SinConsultaSelectiva = false, DescuentoEditable = false, PrecioEditable = false;
+  bool PideDepositoLinea = false, ListaPorLinea = false, FiltroReposicionNP = false;
+  std::string CuentaCentroDistribucion;
+  bool PideReparto = false, ConfirmaEquivalencia = false;
+
+  // ---- Type marks (FNTC) and the electronic state.
+  bool NumeracionInterna = false, EsFacturaContado = false, EsFacturaYRemito = false;
+  bool EsFacturaAnticipo = false, EsRemitoTransporte = false;
+  bool esElectronica = false;  // the voucher on the screen is electronic (ClsCmnCptes)
+  std::string PuntoVentaElectronico, PuntoVentaAsignado;
+  std::string PuntoVentaAfip, NumeroAfip;
+
+  // ---- Header state.
+  bool HayError = false;             // the last field check refused its value
+  Control* CampoActivo = nullptr;    // the field whose look-up the look-up command opens
+  bool ValidandoComprobante = false;  // the whole-voucher check runs
+
+  // ---- Start-up and life (frmmvtrakos_carga.cpp, frmmvtrakos_vida.cpp).
+
+  // The screen's central-server connection (created on first use).
+  DB_Dll& ConexionCentral();
+  // Applies the rights of gUsuarioActual (TA_USUARIOS row). Every failing step is skipped.
   void DatosUsuario();
   // Whether `usuario` may change the price list (ModificaListaPrecios true).
   static bool UsuarioModificaListaPrecios(std::string_view usuario);
-
-  // Change of user: Frm_LoginV; the current session's leaving time; the
-  // session again as the chosen operator (the program ends when it cannot
-  // be made); the status bar refilled and the rights applied.
+  // Change of user: Frm_LoginV, the session again as the chosen operator.
   void CambiaUsuario();
-  // Point of sale on hold: the lock screen until the operator's password is
-  // typed; "Salir del Sistema" closes the screen (and the program).
+  // Point of sale on hold: the lock screen until the operator's password.
   void PuntoDeVentaEnEspera();
-  // The screen's commands by word: "CERRAR" closes the screen. Other words
-  // belong to parts of the screen built on this frame; unknown words do
-  // nothing. Returns whether the word was handled.
-  bool Comando(std::string_view palabra);
   // Starts a new copy of the program with gParametrosConexion and
   // " ;@PREVIAINSTANCIA" (the password through its environment), after
-  // committing the open transactions. Every failing step is skipped.
-  void Autollamada();
+  // closing the open transactions and the fiscal printer's work. False, and
+  // the operator told, when the new copy could not be started: the terminal
+  // then stays open.
+  bool Autollamada();
+  // The save command's count of stored vouchers; when it reaches
+  // LimiteFacturasMemoria the program restarts (Autollamada, then closing).
+  // True when the restart ran.
+  bool CuentaComprobanteGrabado();
+  int ComprobantesGrabados = 0;
+
+  // ---- Voucher types (frmmvtrakos_tipos.cpp).
+
+  // Fills CmbTC (clears it first) from the start mode and settings.
+  void LlenaTiposComprobante();
+  // Appends the ticket entries for a fiscal printer.
+  void AgregaTiposFiscales();
+  // Chooses the first entry by the start-up's rule.
+  void EligePrimerTipo();
+  // Whether the voucher type exists (V_TA_CPTE row with LETRAS).
+  static bool ExisteTipoComprobante(std::string_view codigo);
+  // The stored type code of the chosen entry; sets the type marks and the
+  // electronic state. No error block: a data-layer failure reaches the caller.
+  std::string FNTC();
+  // The screen code of the chosen entry (its last four characters, trimmed).
+  std::string CodigoPantalla() const;
+  // The list index of the first entry with screen code `TcDefault`; 0 when none.
+  int ObtieneIndexTC(std::string_view TcDefault) const;
+  // Whether a voucher of type `TC` takes goods out of stock here.
+  bool EsEgresoStock(std::string_view TC);
+  // Type choice: the list's Click, key handling, the shortcut menu.
+  void CmbTC_Click();
+  void CmbTC_KeyDown(int& KeyCode, int Shift);
+  void MnuComprobante1_Click(int Index);
+  // Opens (true) or closes (false) the voucher body.
+  void DetalleOn(bool Off);
+  // Fits the header to the voucher type (customer or supplier side, final consumer...).
+  void DetalleAplicacion();
+
+  // ---- Reset for a new voucher (frmmvtrakos_inicializa.cpp).
+  void Inicializa();
+
+  // ---- Voucher number (frmmvtrakos_numero.cpp).
+  void AsignarNumeroComprobante(bool Reasignar);
+  // Opens "SELECT TOP 1 * FROM <table>" into the form's voucher recordset.
+  void AbrirRecordset(std::string_view lTablaActiva);
+  Recordset& RecordsetCpte();
+  // The program's executable name as the fiscal-controller rule reads it
+  // (tests set it; empty: the running executable's).
+  std::string NombreEjecutable;
+
+  // ---- Point of sale (frmmvtrakos_punto_venta.cpp).
+  bool LeeCodigoTPV();
+  void ConfiguraPuntoDeVenta();
+  static std::string SqlAltaTipoComprobante(std::string_view codigo, std::string_view descripcion,
+                                            std::string_view punto, std::string_view sistema);
+  // Electronic point of sale and start parameter. False when the program
+  // must end (electronic invoicing without a point of sale).
+  bool ProcesaParametroInicio();
+
+  // ---- Stored voucher of the command line (frmmvtrakos_parametros.cpp).
+  // Reads @TC, @Sucursal, @Numero, @Letra, @Cliente of `linea`.
+  void LeeParametrosComprobante(const std::string& linea);
+  // Loads it (start-up step); false and the operator told when it cannot.
+  bool CargaComprobanteDeParametros();
+  std::string ParamTC, ParamSucursal, ParamNumero, ParamLetra, ParamCliente;
+
+  // ---- Cancellation of a registered voucher (frmmvtrakos_anulacion.cpp).
+  // Removes the stored voucher with its rows in one transaction; true when
+  // it was removed (a rolled-back removal is false).
+  bool AnulacionCompleta(std::string_view TC, std::string_view sucursal, std::string_view Numero,
+                         std::string_view letra);
+  // The statements of the removal, in order (for the trail and tests).
+  std::string ScriptAnulacion(std::string_view TC, std::string_view sucursal,
+                              std::string_view Numero, std::string_view letra);
+  // The voucher total as the totals left it (the control trail writes it).
+  std::string TotalComprobante = "0";
+  void ControlCptes(const std::string& Mensaje);
+  void ControlCptes2(const std::string&) {}
+  void RegistraEventosVsC(const std::string& Mensaje);
+
+  // ---- Scanner and advertising (frmmvtrakos_escaner.cpp).
+  // Opens the scanner port of this computer and sets Timer1's interval.
+  void ConfiguraEscaner();
+  void Timer1_Timer();
+  void ActivaPublicidad();
+  // The advertising pictures' folder (created when missing).
+  std::string CarpetaPublicidad();
+  void crearArchivo(const std::string& Ruta, const std::string& Dato, bool NoAgrega);
+
+  // ---- Header (frmmvtrakos_encabezado.cpp).
+  // The header box bound to `campo` (no case); ErrorEjecucion 340 when none.
+  Control& Campo(std::string_view campo);
+  std::string TextoCampo(std::string_view campo);
+  // The title label (LblTitulo) bound to `campo`; ErrorEjecucion 340 when none.
+  Control& Titulo(std::string_view campo);
+  void ObtieneTabIndex(bool Leer);
+  void ValidaCodigoTabla(const std::string& DtF, const std::string& Campo, const std::string& Tag,
+                         bool& lHayError, std::string& Mensaje, Control& Texto, Recordset& LrcsTemp);
+  void Blanquea_Encabezado();
+  // Checks a header box, txtReparto or a cell editor by its bound field.
+  // Clears HayError first; raises it and tells the operator when refused.
+  void CampoValida(Control& control);
+  // Fills the header from the account row `rs` stands on.
+  void AsignaDatosclienteTXT(Recordset& rs);
+  // Copies the header data of the V_MV_CPTE row `rs` stands on into the header boxes.
+  void AsignaDatosEncabezadoCpte(Recordset& rs);
+  void CargarDeposito();
+  void CargaMonedaCotizacion();
+  void ValidoSiRecalculaArticulos(bool EsLista);
+  void MnuCliEventual_Click();
+  void MnuComprobante2_Click(int Index);
+  // Opens the look-up of the active field and puts the chosen code in it.
+  void CmdConsultar();
+  // The quick entry strip's code box: Enter takes its text as an article line.
+  void TxtAux1_KeyPress(int& KeyAscii);
+  // Where the line entry and the look-ups take over (empty: the first forms
+  // here): the code box's keys, the look-up of the active field, and the
+  // re-pricing of the typed lines after a change of list or customer.
+  std::function<void(int& KeyAscii)> AlTeclearCodigo;
+  std::function<void(Control& activo)> AlConsultar;
+  std::function<void(bool EsLista)> AlRecalcularArticulos;
+
+  // ---- Header boxes' events (frmmvtrakos_encabezado.cpp).
+  void txtfields_GotFocus(int Index);
+  void txtfields_LostFocus(int Index);
+  void txtfields_KeyDown(int Index, int& KeyCode, int Shift);
+  void txtfields_KeyPress(int Index, int& KeyAscii);
+  void txtfields_Validate(int Index);
+
+  // ---- Keys and picture buttons (frmmvtrakos_teclas.cpp).
+  // The load-from-pending toolbar's buttons 1-6.
+  void TbrCargaCpte_ButtonClick(int Boton);
+  // Runs a counter command of the services, or tells the operator it is not available.
+  void ComandoMostrador(const std::function<void(FrmMvTrakos&)>& comando, const std::string& nombre);
+  void Form_KeyDown(int& KeyCode, int Shift);
+  void Image1_Click(int Index);
+  void Image1_MouseMove(int Index);
+  void Form_MouseMove();
+  void ImgMov_Click();
+  void MarcaBotonActivo(int Index);
+  Variant UltimoBotonMarcado = Variant(1000);
+  int BotonMarcado = 0;
+  // The command dispatch: the words of Kivbar1 and of the picture buttons.
+  // The save command installs its own in OnComando; until then CERRAR closes
+  // the screen and CANCELAR resets it; every word is recorded.
+  std::function<void(std::string& palabra)> OnComando;
+  std::vector<std::string> ComandosRecibidos;
+  void Kivbar1_Command(std::string& palabra);
+  // Kept for the frame's callers: Kivbar1_Command with a copy of the word.
+  bool Comando(std::string_view palabra);
+
+  // ---- Layout, tabs and status bar (frmmvtrakos_pantalla.cpp).
+  void Form_Resize();
+  void SSTab1_Click();
+  void SSTab1_GotFocus();
+  void StatB_PanelDblClick(int Panel);
+  void chkDatosImg_Click();
+  void InicializaGrillaReposicion();
+  double TotalUnidades = 0;
+  // Lays out the three detail grids and the counter grid for the type code.
+  void InicializaGrids(const std::string& tc);
+  void RestauraAnchoColumnas();
+  // Stores the articles grid's widths in "CFG_GridArt_" + user once the
+  // operator changed them (AnchosCambiados) or a layout is stored already.
+  void GuardaAnchoColumnas();
+  bool AnchosCambiados = false;
+  // The articles grid's Enter handling that the tab strip's focus runs
+  // (the line entry's; empty: only the editor becomes the active field).
+  std::function<void()> AlEnterGrillaArticulos;
+  // Counts the lines of the three grids (first column not empty).
+  int CuentaItems(int& CantTareas, int& CantArticulos, int& CantOtros, double& Unidades);
 
   // The dialogs of the screen, one instance each for the run.
   Frm_LoginV& LoginV();
   FrmTPVEspera& Espera();
   FrmInputContrasenia& InputContrasenia();
 
-  // Extensions for the parts of the screen built on this frame: run by
-  // Unload after the form values are saved (release of the totals object)
-  // and, on the ordinary way out without a restart, before the session ends
-  // (card issuers' upload). Errors they throw go to the "Form_Unload" report.
+  // Extensions run by Unload: after the form values are saved (release of
+  // the totals object) and, on the ordinary way out, before the session ends.
   std::function<void()> AlLiberar;
   std::function<void()> AlSalir;
 
   // How the program ends once the screen closed (the program installs its
   // event loop's exit; default: nothing more happens).
   static void FijaSalidaPrograma(std::function<void()> salida);
+  // The end of the program at once, for the electronic point-of-sale check
+  // (default: the same exit).
+  static void FijaFinInmediato(std::function<void()> fin);
 
  private:
   void ConstruyeControles();
+  void ConstruyeMenu();
+  void ConstruyeEncabezado();
+  void ConstruyeDetalle();
+  void FormLoad();
+  void FormActivate();
   void FormUnload(bool& cancelar);
+  void LeeConfiguracionInicial();
+  void AplicaModosInicio();
+  void MensajeServidorCentral();
+  void RefrescaPublicidad();
+  // Shows the detail tabs 0, 1 and 2 as given (tab 3 stays).
+  void MuestraSolapas(bool servicios, bool articulos, bool otros);
+  void ConectaServidorCentral();
+  void EliminaTiposOtrosPuntos(const std::string& punto, long n);
+  void AgregaTiposPorDefecto(long n);
+  // Settings helpers: yes when the value is "SI" (any case).
+  static bool CfgSi(std::string_view clave);
+  static std::string CfgRecortado(std::string_view clave);
 
   std::unique_ptr<Frm_LoginV> login_;
   std::unique_ptr<FrmTPVEspera> espera_;
   std::unique_ptr<FrmInputContrasenia> contrasenia_;
+  std::unique_ptr<DB_Dll> central_;
+  std::unique_ptr<Recordset> rsCpte_;
+  // Remembered tab positions of the "Sec_" settings (0: not configured).
+  std::vector<int> posicionesTab_;
+  bool tabLeido_ = false;
+  // The scanner port failed: told once, until it is configured again.
+  bool escanerAvisado_ = false;
+  int indiceImagen_ = 0;
 };

@@ -324,7 +324,8 @@ CREATE TABLE TA_CCOSTO (
 -- Sellers.
 CREATE TABLE V_TA_VENDEDORES (
   IDVENDEDOR VARCHAR(4) COLLATE NOCASE PRIMARY KEY,
-  NOMBRE     VARCHAR(50) COLLATE NOCASE
+  NOMBRE     VARCHAR(50) COLLATE NOCASE,
+  IdDeposito VARCHAR(4) COLLATE NOCASE      -- the deposit the seller's vouchers leave from
 );
 
 -- Technicians, maintenance items, contacts and e-mail events: the default

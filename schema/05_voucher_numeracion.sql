@@ -31,6 +31,8 @@ CREATE TABLE V_TA_CPTE (
   ES                     VARCHAR(1) COLLATE NOCASE,    -- stock: "E" adds, "S" takes (else the type lists)
   Signo                  SMALLINT,                     -- VAT book and balances: +1 / -1 (Null: by rules)
   DebeHaber              VARCHAR(1) COLLATE NOCASE,    -- accounting side "D" / "H"
+  PIDEVENCIMIENTO        BIT DEFAULT 0,                -- asks for a due date
+  IdDeposito             VARCHAR(4) COLLATE NOCASE,    -- deposit proposed by the sales screen
   PRIMARY KEY (CODIGO, TALONARIO)
 );
 

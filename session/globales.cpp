@@ -38,6 +38,10 @@ bool gPideClaveStockNeg = false, gPideClaveMarkUpBase = false, gPideClaveLimiteC
 bool gBloqueoActivo = false, gUtilizarFechaDia = false;
 bool gLoteAutomaticoIng = false, gLoteAutomaticoIngOP = false;
 int16_t gCondIvaEmpresa = 0;
+int16_t gLenDescripcion = 100;
+std::string gClaveCancelacion;
+bool gModoPruebaFiscal = false, gAceptaTotalesAutomatico = false;
+bool gEsComprobanteElectronico = false, gEsFacturaCreditoElectronica = false;
 
 std::vector<ElementoTotalizador> gTablaTotalizador;
 
@@ -80,5 +84,9 @@ void ReiniciaGlobalesSesion() {
   gBloqueoActivo = gUtilizarFechaDia = false;
   gLoteAutomaticoIng = gLoteAutomaticoIngOP = false;
   gCondIvaEmpresa = 0;
+  gLenDescripcion = 100;
+  gClaveCancelacion.clear();
+  gModoPruebaFiscal = gAceptaTotalesAutomatico = false;
+  gEsComprobanteElectronico = gEsFacturaCreditoElectronica = false;
   gTablaTotalizador.clear();
 }

@@ -92,6 +92,16 @@ extern bool gBloqueoActivo, gUtilizarFechaDia;
 extern bool gLoteAutomaticoIng, gLoteAutomaticoIngOP;
 extern int16_t gCondIvaEmpresa;  // VAT condition of the company (1 when none is set)
 
+// ---- Written by the sales screen's start-up and voucher type, read by the
+// modules below it (line entry, totals, save, electronic invoicing).
+extern int16_t gLenDescripcion;          // length of article descriptions ("LenDescripcion", 100)
+extern std::string gClaveCancelacion;    // password asked before a voucher is cancelled
+extern bool gModoPruebaFiscal;           // the fiscal printer's test mode
+extern bool gAceptaTotalesAutomatico;    // the totals screen accepts on its own
+// The chosen voucher type is electronic (screen codes EFC, ENC, END, EFCE,
+// ENCE, ENDE), and of a MiPyMEs credit kind (EFCE, ENCE, ENDE).
+extern bool gEsComprobanteElectronico, gEsFacturaCreditoElectronica;
+
 // ---- Work table of the line counter of the sales screen: one entry per
 // description, with its quantity kept as text (ModGlobal::BuscaIndiceTabla).
 struct ElementoTotalizador {

@@ -2,6 +2,8 @@
 #include "platform/forms/control.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 
 #include "platform/encoding.h"
 #include "platform/error_info.h"
@@ -81,6 +83,8 @@ const char* NombreTipoControl(TipoControl tipo) {
       return "ListView";
     case TipoControl::Timer:
       return "Timer";
+    case TipoControl::Menu:
+      return "Menu";
   }
   return "";
 }
@@ -594,6 +598,55 @@ Control& Control::AgregaColumna(ColumnaLista c) {
 
 Control& Control::AgregaElemento(ElementoLista e) {
   elementos_.push_back(std::move(e));
+  Notifica();
+  return *this;
+}
+
+// ---- menu entries --------------------------------------------------------
+
+bool Control::LeeAtajo(const std::string& atajo, int& keyCode, int& shift) {
+  keyCode = 0;
+  shift = 0;
+  std::string resto = atajo;
+  const std::pair<const char*, int> kModificadores[] = {
+      {"CTRL+", tecla::CtrlMask}, {"SHIFT+", tecla::ShiftMask}, {"ALT+", tecla::AltMask}};
+  for (bool otro = true; otro;) {
+    otro = false;
+    for (const auto& [nombre, mascara] : kModificadores) {
+      const std::string n(nombre);
+      if (resto.size() > n.size() && IgualesSinCaso(resto.substr(0, n.size()), n)) {
+        shift |= mascara;
+        resto = resto.substr(n.size());
+        otro = true;
+      }
+    }
+  }
+  if (resto.size() == 1 && std::isalnum(static_cast<unsigned char>(resto[0]))) {
+    keyCode = std::toupper(static_cast<unsigned char>(resto[0]));
+    return true;
+  }
+  if (resto.size() >= 2 && (resto[0] == 'F' || resto[0] == 'f')) {
+    const int n = std::atoi(resto.c_str() + 1);
+    if (n >= 1 && n <= 12 && std::to_string(n) == resto.substr(1)) {
+      keyCode = tecla::F1 + n - 1;
+      return true;
+    }
+  }
+  const std::pair<const char*, int> kNombres[] = {{"Del", tecla::Delete}, {"Ins", tecla::Insert},
+                                                  {"Esc", tecla::Escape}, {"Enter", tecla::Enter}};
+  for (const auto& [nombre, codigo] : kNombres) {
+    if (IgualesSinCaso(resto, nombre)) {
+      keyCode = codigo;
+      return true;
+    }
+  }
+  return false;
+}
+
+Control& Control::SetAtajo(const std::string& v) {
+  int k = 0, s = 0;
+  if (!v.empty() && !LeeAtajo(v, k, s)) ValorNoValido();
+  atajo_ = v;
   Notifica();
   return *this;
 }

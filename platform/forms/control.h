@@ -190,6 +190,13 @@ class Control {
   const std::string& Picture() const { return picture_; }
   Control& SetPicture(const std::string& v);
 
+  // Menu entry: its shortcut as the menu shows it ("Ctrl+A", "F11",
+  // "Ctrl+Shift+F2"); "" for none. 380 for a text that names no key.
+  const std::string& Atajo() const { return atajo_; }
+  Control& SetAtajo(const std::string& v);
+  // The key code and shift state of a shortcut text; false when it names no key.
+  static bool LeeAtajo(const std::string& atajo, int& keyCode, int& shift);
+
   // Timer.
   int Interval() const { return interval_; }
   Control& SetInterval(int ms);
@@ -293,6 +300,7 @@ class Control {
   std::string font_name_ = "MS Sans Serif";
   std::string picture_;
   int interval_ = 0;
+  std::string atajo_;
   std::vector<std::string> tabs_;
   std::vector<bool> tabs_ocultas_;
   int tab_ = 0;

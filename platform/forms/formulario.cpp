@@ -370,7 +370,8 @@ void Formulario::Pulsa(Control& c) {
   auto vivo = vivo_;
   if (c.Tipo() != TipoControl::Label && c.Tipo() != TipoControl::Image &&
       c.Tipo() != TipoControl::Frame && c.Tipo() != TipoControl::StatusBar &&
-      c.Tipo() != TipoControl::Toolbar && c.Tipo() != TipoControl::ProgressBar) {
+      c.Tipo() != TipoControl::Toolbar && c.Tipo() != TipoControl::ProgressBar &&
+      c.Tipo() != TipoControl::Menu) {
     if (!c.PuedeRecibirFoco()) return;
     if (activo_ != &c && !SetFocus(c)) return;  // a Validate kept the focus
     if (!*vivo) return;
@@ -392,7 +393,27 @@ void Formulario::Pulsa(Control& c) {
   }
 }
 
+Control* Formulario::MenuDeAtajo(int keyCode, int shift) const {
+  if (keyCode == 0) return nullptr;
+  for (const auto& c : controles_) {
+    if (c->Tipo() != TipoControl::Menu || c->Atajo().empty()) continue;
+    int k = 0, s = 0;
+    if (!Control::LeeAtajo(c->Atajo(), k, s) || k != keyCode || s != shift) continue;
+    // Only an entry the operator could reach: it and its menus enabled and shown.
+    bool alcanzable = true;
+    for (const Control* m = c.get(); m && alcanzable; m = m->ContenedorControl())
+      alcanzable = m->Enabled() && m->Visible();
+    if (alcanzable) return c.get();
+  }
+  return nullptr;
+}
+
 void Formulario::PulsaTecla(int keyCode, int shift) {
+  // A menu shortcut takes its key before the form and the controls see it.
+  if (Control* m = MenuDeAtajo(keyCode, shift); m && enabled_) {
+    m->Click();
+    return;
+  }
   Control* c = activo_;
   const bool sinModificador = (shift & (tecla::CtrlMask | tecla::AltMask)) == 0;
   if (keyCode == tecla::Tab && sinModificador) {

@@ -144,7 +144,11 @@ class Formulario {
 
   // Operator input.
   void Pulsa(Control& c);
+  // A key: an enabled menu entry whose shortcut it is takes it (Click);
+  // otherwise KeyDown, KeyPress and KeyUp run as described above.
   void PulsaTecla(int keyCode, int shift = 0);
+  // The enabled, shown menu entry whose shortcut is that key; nullptr when none.
+  Control* MenuDeAtajo(int keyCode, int shift) const;
   void PulsaCaracter(int caracter);  // KeyDown/KeyPress/KeyUp of one character
   void Escribe(const std::string& texto);
   // The operator changed a text in the window directly (paste, delete);

@@ -24,6 +24,9 @@ enum class TipoControl {
   Grid,      // the fixed-rows-and-columns grid (class Grilla)
   ListView,  // report-style list with column headers and items
   Timer,
+  // An entry of the form's menu bar: Container names the menu it belongs
+  // to ("" for the bar itself), Caption its text, Atajo its shortcut key.
+  Menu,
 };
 
 // The original platform's type name of a kind ("TextBox", "MSFlexGrid"...).

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -197,7 +199,17 @@ struct Sincronizando {
 VentanaFormulario::VentanaFormulario(Formulario& form, QWidget* parent)
     : QWidget(parent, Qt::Window), form_(&form) {
   setObjectName(Q(form.Name()));
+  for (Control* c : form.Controles()) {
+    if (c->Tipo() == TipoControl::Menu && !barra_menu_) {
+      // The controls stand in a canvas below the menu bar.
+      barra_menu_ = new QMenuBar(this);
+      barra_menu_->setObjectName("BarraMenu");
+      lienzo_ = new QWidget(this);
+      lienzo_->setObjectName("Lienzo");
+    }
+  }
   for (Control* c : form.Controles()) CreaWidget(*c);
+  ConstruyeMenus();
   form.SetObservador(this);
   SincronizaTodo();
 }
@@ -304,6 +316,7 @@ void VentanaFormulario::CreaWidget(Control& c) {
       break;
     }
     case TipoControl::Timer:
+    case TipoControl::Menu:
       return;
   }
   QString nombre = Q(c.Name());
@@ -423,16 +436,16 @@ bool VentanaFormulario::EfectivamenteVisible(const Control& c) const {
 void VentanaFormulario::Ubica(Control& c) {
   QWidget* w = Widget(c);
   if (!w) return;
-  QWidget* padre = this;
+  QWidget* padre = Lienzo();
   if (Control* cont = c.ContenedorControl()) {
     if (QWidget* wc = Widget(*cont)) padre = wc;
   }
   if (w->parentWidget() != padre) w->setParent(padre);
   int ancho = Px(c.Width()), alto = Px(c.Height());
   if (c.Tipo() == TipoControl::StatusBar && alto == 0) {
-    w->setGeometry(0, height() - 22, width(), 22);  // docked at the bottom
+    w->setGeometry(0, padre->height() - 22, padre->width(), 22);  // docked at the bottom
   } else if (c.Tipo() == TipoControl::Toolbar && alto == 0) {
-    w->setGeometry(0, 0, width(), 28);  // docked at the top
+    w->setGeometry(0, 0, padre->width(), 28);  // docked at the top
   } else {
     w->setGeometry(Px(c.Left()), Px(c.Top()), ancho, alto);
   }
@@ -447,6 +460,10 @@ void VentanaFormulario::SincronizaTodo() {
 }
 
 void VentanaFormulario::Sincroniza(Control& c) {
+  if (c.Tipo() == TipoControl::Menu) {
+    SincronizaMenu(c);
+    return;
+  }
   QWidget* w = Widget(c);
   if (!w) return;
   Sincronizando guarda(sincronizando_);
@@ -667,6 +684,7 @@ void VentanaFormulario::Sincroniza(Control& c) {
       break;
     }
     case TipoControl::Timer:
+    case TipoControl::Menu:
       break;
   }
 }
@@ -795,6 +813,10 @@ void VentanaFormulario::FocoCambiado(Control* c) {
 }
 
 void VentanaFormulario::ControlAgregado(Control& c) {
+  if (c.Tipo() == TipoControl::Menu) {
+    ConstruyeMenus();
+    return;
+  }
   CreaWidget(c);
   if (!form_) return;
   for (Control* otro : form_->Controles()) {
@@ -852,6 +874,10 @@ bool VentanaFormulario::Tecla(Control& c, QKeyEvent* e) {
   int caracter = texto.isEmpty() ? 0 : static_cast<int>(texto.front());
   const bool conControl = (shift & (tecla::CtrlMask | tecla::AltMask)) != 0;
   if (codigo == 0 && caracter < 32) return false;
+  if (form_->MenuDeAtajo(codigo, shift)) {
+    form_->PulsaTecla(codigo, shift);  // the entry's command, and nothing for the widget
+    return true;
+  }
   LeeSeleccion(c);
   if (caracter >= 32 && !conControl &&
       (codigo == 0 || CaracterDeTecla(codigo, shift) != caracter)) {
@@ -892,6 +918,11 @@ bool VentanaFormulario::eventFilter(QObject* objeto, QEvent* evento) {
 
 void VentanaFormulario::resizeEvent(QResizeEvent* evento) {
   QWidget::resizeEvent(evento);
+  if (barra_menu_) {
+    const int alto = barra_menu_->sizeHint().height();
+    barra_menu_->setGeometry(0, 0, width(), alto);
+    lienzo_->setGeometry(0, alto, width(), std::max(0, height() - alto));
+  }
   if (!form_) return;
   // Docked bars follow the window's width.
   for (Control* c : form_->Controles()) {
@@ -905,4 +936,92 @@ void VentanaFormulario::resizeEvent(QResizeEvent* evento) {
 void VentanaFormulario::closeEvent(QCloseEvent* evento) {
   evento->ignore();
   if (form_ && sincronizando_ == 0) form_->Descarga(modo_descarga::Cerrado);
+}
+
+// ---- menu bar ------------------------------------------------------------
+
+QAction* VentanaFormulario::Accion(const std::string& nombre, int indice) const {
+  Control* c = form_ ? form_->Busca(nombre, indice) : nullptr;
+  if (!c) return nullptr;
+  auto it = acciones_.find(c);
+  return it == acciones_.end() ? nullptr : it->second;
+}
+
+void VentanaFormulario::ConstruyeMenus() {
+  if (!form_ || !barra_menu_) return;
+  barra_menu_->clear();
+  acciones_.clear();
+  menus_.clear();
+  const std::vector<Control*> controles = form_->Controles();
+  auto tieneEntradas = [&](const Control& m) {
+    for (const Control* o : controles) {
+      if (o->Tipo() == TipoControl::Menu && o->ContenedorControl() == &m) return true;
+    }
+    return false;
+  };
+  // Menus before their entries: the model creates them in that order.
+  for (Control* c : controles) {
+    if (c->Tipo() != TipoControl::Menu) continue;
+    Control* padre = c->ContenedorControl();
+    QMenu* menuPadre = nullptr;
+    if (padre) {
+      auto it = menus_.find(padre);
+      if (it == menus_.end()) continue;
+      menuPadre = it->second;
+    }
+    if (tieneEntradas(*c)) {
+      QMenu* m = menuPadre ? menuPadre->addMenu(QString()) : barra_menu_->addMenu(QString());
+      QString nombre = Q(c->Name());
+      if (c->Index() >= 0) nombre += QString("(%1)").arg(c->Index());
+      m->setObjectName(nombre);
+      menus_[c] = m;
+      acciones_[c] = m->menuAction();
+    } else {
+      QAction* a = menuPadre ? menuPadre->addAction(QString()) : barra_menu_->addAction(QString());
+      QString nombre = Q(c->Name());
+      if (c->Index() >= 0) nombre += QString("(%1)").arg(c->Index());
+      a->setObjectName(nombre);
+      acciones_[c] = a;
+      Control* pc = c;
+      connect(a, &QAction::triggered, this, [this, pc] {
+        if (form_ && sincronizando_ == 0) form_->Pulsa(*pc);
+      });
+    }
+    SincronizaMenu(*c);
+  }
+}
+
+void VentanaFormulario::SincronizaMenu(Control& c) {
+  auto it = acciones_.find(&c);
+  if (it == acciones_.end()) return;
+  QAction* a = it->second;
+  Sincronizando guarda(sincronizando_);
+  if (c.Caption() == "-") {
+    a->setSeparator(true);
+  } else {
+    // The shortcut is shown beside the text; the model takes the key
+    // (Formulario::PulsaTecla), so the action binds none of its own.
+    QString texto = Q(c.Caption());
+    if (!c.Atajo().empty()) texto += "\t" + Q(c.Atajo());
+    a->setText(texto);
+  }
+  a->setEnabled(c.Enabled());
+  a->setVisible(c.Visible());
+  a->setCheckable(c.Value() != 0);
+  a->setChecked(c.Value() != 0);
+  a->setToolTip(Q(c.ToolTipText()));
+  if (auto m = menus_.find(&c); m != menus_.end()) m->second->setTitle(Q(c.Caption()));
+}
+
+void VentanaFormulario::keyPressEvent(QKeyEvent* evento) {
+  // Keys that reach the window itself (no control has the focus) still go
+  // to the model: its menu shortcuts and, with KeyPreview, its own handling.
+  if (form_ && sincronizando_ == 0) {
+    const int codigo = CodigoTecla(evento);
+    if (codigo != 0) {
+      form_->PulsaTecla(codigo, EstadoShift(evento->modifiers()));
+      return;
+    }
+  }
+  QWidget::keyPressEvent(evento);
 }

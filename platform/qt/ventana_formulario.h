@@ -31,7 +31,10 @@
 
 #include "platform/forms/formulario.h"
 
+class QAction;
 class QLineEdit;
+class QMenu;
+class QMenuBar;
 class QTableWidget;
 
 class VentanaFormulario final : public QWidget, public ObservadorFormulario {
@@ -44,6 +47,10 @@ class VentanaFormulario final : public QWidget, public ObservadorFormulario {
   // The widget of a control (nullptr for timers and unknown controls).
   QWidget* Widget(const Control& c) const;
   QWidget* Widget(const std::string& nombre, int indice = -1) const;
+  // The menu bar (nullptr when the form has no menu entries) and the action
+  // of a menu entry (nullptr for a menu that holds entries).
+  QMenuBar* BarraMenu() const { return barra_menu_; }
+  QAction* Accion(const std::string& nombre, int indice = -1) const;
   // Brings every widget in step with the model.
   void SincronizaTodo();
   // Called whenever the model's visibility or life changes (the host's
@@ -67,10 +74,16 @@ class VentanaFormulario final : public QWidget, public ObservadorFormulario {
  protected:
   bool eventFilter(QObject* objeto, QEvent* evento) override;
   void closeEvent(QCloseEvent* evento) override;
+  void keyPressEvent(QKeyEvent* evento) override;
   void resizeEvent(QResizeEvent* evento) override;
 
  private:
   void CreaWidget(Control& c);
+  // Builds the menu bar from the form's menu entries (again after one is added).
+  void ConstruyeMenus();
+  void SincronizaMenu(Control& c);
+  // Where the controls stand: below the menu bar when there is one.
+  QWidget* Lienzo() const { return lienzo_ ? lienzo_ : const_cast<VentanaFormulario*>(this); }
   void Conecta(Control& c, QWidget* w);
   void Ubica(Control& c);
   void Sincroniza(Control& c);
@@ -91,4 +104,8 @@ class VentanaFormulario final : public QWidget, public ObservadorFormulario {
   int sincronizando_ = 0;             // >0 while the model is being copied into the widgets
   const Control* leyendo_ = nullptr;  // whose selection is being read from its widget
   std::function<void(bool)> al_cambiar_;
+  QMenuBar* barra_menu_ = nullptr;
+  QWidget* lienzo_ = nullptr;
+  std::unordered_map<const Control*, QAction*> acciones_;
+  std::unordered_map<const Control*, QMenu*> menus_;
 };

@@ -19,56 +19,13 @@
 #include "session/mod_global.h"
 #include "session/principalpdv.h"
 #include "support/base_prueba.h"
+#include "tests/sales/pantalla_ventas_prueba.h"
 #include "tests/session/inicio_prueba.h"
 
 namespace {
 
 using prueba::LanzadorQueAnota;
-using prueba::VariableEntorno;
-
-class PantallaVentas : public PruebaConBase {
- protected:
-  bool ConDemo() const override { return true; }
-  void SetUp() override {
-    PruebaConBase::SetUp();
-    temporal.emplace("TMPDIR", carpeta.Ruta().string());
-    ReiniciaGlobalesSesion();
-    LiberaDB();
-    std::string conexion;
-    ASSERT_TRUE(ModGlobal::InicializaSistema(
-        false, PrincipalPDV::LineaConexion("(local)", archivo, "DEMO", "demo"), conexion, 3));
-    PrincipalPDV::ArmaParametrosConexion();
-    FrmMvTrakos::FijaSalidaPrograma([this] { ++salidas; });
-  }
-  void TearDown() override {
-    FrmMvTrakos::FijaSalidaPrograma({});
-    prueba::CierraSesion();
-    temporal.reset();
-  }
-  int64_t Cuenta(const std::string& sql) { return Valor(sql).ComoEntero(); }
-  // The sign-in form, when it shows, chooses `usuario` and types `clave`.
-  void AlIngresar(std::string usuario, std::string clave) {
-    host.AlMostrarModal("Frm_LoginV", [usuario, clave](Formulario& p) {
-      Control& lista = p.Ctrl("LstUsuarios");
-      for (int i = 0; i < lista.ListCount(); ++i)
-        if (lista.List(i) == usuario) lista.SetListIndex(i);
-      p.Ctrl("txtContrasenia").SetText(clave);
-      p.Pulsa(p.Ctrl("CmdAceptar"));
-    });
-  }
-  Control& Campo(FrmMvTrakos& f, const char* campo) {
-    for (Control* c : f.Arreglo("txtfields").Elementos())
-      if (IgualesSinCaso(c->DataField(), campo)) return *c;
-    throw std::runtime_error(campo);
-  }
-
-  VariableEntorno home{"PDV_HOME", carpeta.Ruta().string()};
-  VariableEntorno credencial{ModGlobal::kVariableCredencial, std::nullopt};
-  std::optional<VariableEntorno> temporal;
-  HostSinPantalla host;
-  PrompterGuion operador;
-  int salidas = 0;
-};
+using prueba::PantallaVentas;
 
 TEST_F(PantallaVentas, AlCargarMuestraLaBarraYLosDerechosDelOperador) {
   FrmMvTrakos f;
@@ -116,7 +73,7 @@ TEST_F(PantallaVentas, DerechosSegunLaFilaDelUsuario) {
     EXPECT_EQ(f.PuedeModificarLista, c.lista);
     EXPECT_EQ(Campo(f, "PorcRecargo").Enabled(), c.recargo);
     EXPECT_EQ(Campo(f, "IDLISTA").Enabled(), c.lista);
-    EXPECT_EQ(f.Ctrl("MnuOperaciones").Button("MnuComprobante6").Enabled, c.cajon);
+    EXPECT_EQ(f.Ctrl("MnuComprobante6").Enabled(), c.cajon);
     EXPECT_EQ(f.Ctrl("Image1", 11).Enabled(), c.cajon);
     EXPECT_EQ(gCaja, c.caja);
     EXPECT_EQ(Campo(f, "IDDEPOSITO").Text(), c.deposito);
@@ -163,7 +120,6 @@ TEST_F(PantallaVentas, AbiertaSobreUnComprobanteSoloSeOculta) {
   EXPECT_EQ(subido, 0);
   EXPECT_EQ(salidas, 0);
   EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM Control_Acceso WHERE EGRESO IS NULL"), 1);
-  EXPECT_FALSE(f.Comando("GRABAR"));
 }
 
 TEST_F(PantallaVentas, UnPasoQueFallaAlCerrarSeInforma) {
@@ -271,7 +227,7 @@ TEST_F(PantallaVentas, ElFinDelProgramaEnEsperaLevantaLaPantallaDeEspera) {
 TEST_F(PantallaVentas, AutollamadaPasaLaClavePorElEntorno) {
   LanzadorQueAnota lanzador;
   FrmMvTrakos f;
-  f.Autollamada();
+  EXPECT_TRUE(f.Autollamada());
   ASSERT_EQ(lanzador.llamadas.size(), 1u);
   const auto& ll = lanzador.llamadas[0];
   EXPECT_EQ(ll.programa, RutaEjecutable());

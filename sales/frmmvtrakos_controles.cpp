@@ -1,0 +1,464 @@
+// The controls of the sales screen, with their designed places (twips).
+//
+// The header frame shows every one of its rows (the areas below it start
+// lower than the original's designed frame, whose lower rows the entry strip
+// covered); inside it each box keeps its designed place.
+#include <string>
+
+#include "platform/cls_controles.h"
+#include "platform/forms/grilla.h"
+#include "platform/encoding.h"
+#include "sales/frmmvtrakos.h"
+#include "session/globales.h"
+#include "sales/frmmvtrakos_p.h"
+
+using namespace frmmvtrakos_p;
+
+namespace {
+
+BotonBarra Boton(const char* clave, const char* caption, const char* tooltip) {
+  BotonBarra b;
+  b.Key = clave;
+  b.Caption = caption;
+  b.ToolTipText = tooltip;
+  return b;
+}
+
+// A header box of txtfields: index, bound field, look-up table, maximum
+// length, caption (empty: none shown), place (left, top, width) and the
+// container ("FrmEnc" unless given).
+struct CajaEncabezado {
+  int indice;
+  const char* campo;
+  const char* tag;
+  int largo;
+  const char* titulo;
+  int left, top, width;
+  const char* contenedor;
+};
+constexpr CajaEncabezado kCajas[] = {
+    {0, "CUENTA", "VT_CLIENTES", 15, "Cuenta", 3360, 135, 1215, "FrmEnc"},
+    {1, "DOMICILIO", "", 8, "Domicilio", 3360, 405, 3135, "FrmEnc"},
+    {2, "LOCALIDAD", "", 8, "Localidad", 4080, 720, 2415, "FrmEnc"},
+    {3, "CODIGOPOSTAL", "", 15, "C.P.", 3360, 720, 735, "FrmEnc"},
+    {4, "IDPROVINCIA", "TA_ESTADOS", 8, "", 0, 0, 735, "FrmOculto"},
+    {5, "DOCUMENTOTIPO", "TA_TIPODOCUMENTO", 15, "", 0, 300, 735, "FrmOculto"},
+    {6, "DOCUMENTONUMERO", "", 15, "CUIT/DNI", 4080, 900, 1815, "FrmEnc"},
+    {7, "SUCURSAL", "", 4, "Nro:", 720, 450, 495, "FrmEnc"},
+    {8, "NUMERO", "", 8, "", 1230, 450, 975, "FrmEnc"},
+    {9, "LETRA", "", 1, "", 2220, 450, 255, "FrmEnc"},
+    {10, "Fecha", "fecha", 10, "Fecha", 1320, 1080, 1095, "FrmEnc"},
+    {11, "AP_SUCURSAL", "AP_COMPROBANTES", 4, "Aplicacion", 720, 750, 495, "FrmEnc"},
+    {12, "AP_NUMERO", "AP_COMPROBANTES", 8, "", 1230, 750, 855, "FrmEnc"},
+    {13, "AP_LETRA", "AP_COMPROBANTES", 1, "", 2100, 750, 255, "FrmEnc"},
+    {14, "IDCOND_CPRA_VTA", "V_TA_Cpra_Vta", 10, "Cond Venta:", 1320, 1320, 735, "FrmEnc"},
+    {15, "CLASEPR", "", 10, "Cl.  Precio", 4920, 1485, 810, "FrmEnc"},
+    {16, "CONDICIONIVA", "TA_CONDIVA", 15, "Cond.IVA", 3360, 900, 735, "FrmEnc"},
+    {17, "TELEFONO", "", 8, "Tel.", 6960, 720, 1575, "FrmEnc"},
+    {18, "Nombre", "", 8, "", 4800, 135, 4935, "FrmEnc"},
+    {19, "IdMotivoVta", "V_TA_MotivoVta", 10, "Motivo", 1320, 1560, 735, "FrmEnc"},
+    {20, "IdVendedor", "V_TA_VENDEDORES", 4, "Vdor:", 8280, 405, 480, "FrmEnc"},
+    {21, "IDLISTA", "V_MA_PRECIOSCAB", 10, "Lista", 7200, 405, 495, "FrmEnc"},
+    {22, "Devoluciones", "", 0, "&Devoluciones", 7680, 1485, 735, "FrmEnc"},
+    {23, "CONCEPTO", "", 255, "Observacion&es", 1335, 135, 5055, "FrmObserv"},
+    {24, "PorcRecargo", "", 0, "% Recargo", 7680, 1245, 735, "FrmEnc"},
+    {25, "IDDEPOSITO", "V_TA_DEPOSITO", 10, "Dep.", 9120, 405, 735, "FrmEnc"},
+    {26, "NroComprobanteAsociado", "", 10, "O de Compra", 4920, 1725, 795, "FrmEnc"},
+    {27, "CodigoImputacion", "IMPUTACION", 10, "Imputación", 4920, 1965, 795, "FrmEnc"},
+    {28, "RETIVA_IdRetencion", "v_ta_percepcion", 10, "Percep. IVA", 2250, 60, 855,
+     "PctPercepciones"},
+    {29, "RETIBR_IdRetencion", "v_ta_percepcion", 10, "Percep. I.Btos.", 5250, 75, 855,
+     "PctPercepciones"},
+    {30, "SucursalCuenta", "MA_CUENTASSUC", 1, "", 4560, 135, 255, "FrmEnc"},
+};
+
+// A picture button of the left bar: its index, designed top, caption and tooltip.
+struct BotonLateral {
+  int indice;
+  int top;
+  const char* caption;
+  const char* tooltip;
+};
+constexpr BotonLateral kBotonesLaterales[] = {
+    {0, 40, "Ticket", "Comprobante TICKET (Ctrl+A)"},
+    {1, 400, "Tique Fact.", "Comprobante TICKET FACTURA (Ctrl+B)"},
+    {2, 740, "Proforma", "Comprobante FACTURA PROFORMA (Ctrl+C)"},
+    {3, 1080, "Nota Créd.", "Comprobante NOTA DE CREDITO (Ctrl+N)"},
+    {4, 1420, "Artículo", "Buscar Articulo (Ctrl+E)"},
+    {5, 1760, "Cliente", "Buscar Cliente (Ctrl+D)"},
+    {6, 2100, "Eventual", "Carga Cliente Eventual (Ctrl+I)"},
+    {7, 2480, "Cobranza", "Cobranza en Cuenta Corriente (Ctrl+U)"},
+    {8, 2860, "En Espera", "Punto de Venta en Espera (Ctrl+W)"},
+    {14, 3240, "Grabar", "[F2] Grabar"},
+    {9, 3620, "Transf.", "Transferencias Parciales (Ctrl+G)"},
+    {10, 4000, "Cierre X-Z", "Cierre X-Z Utilidades del Controlador Fiscal (Ctrl+Z)"},
+    {11, 4380, "Cajón", "Abrir Cajon (Ctrl+J)"},
+    {12, 4760, "Cancelar", "Cancelar el comprobante"},
+    {13, 5140, "Salir", "Salir"},
+};
+
+}  // namespace
+
+void FrmMvTrakos::ConstruyeControles() {
+  SetCaption("Carga de Comprobantes de Trakos");
+  SetKeyPreview(true);
+  Move(0, 0, kAnchoDisenado, kAltoDisenado);
+  ConstruyeMenu();
+
+  // Toolbars along the top.
+  Control& imp = Agrega(TipoControl::Toolbar, "TbarImp", 0, 0, 5640, kAltoBarras);
+  imp.AgregaBoton(Boton("Imprimir", "Imprimir", "Imprimir Comprobante"));
+  imp.AgregaBoton(Boton("FijarFecha", "Fijar Fecha", "Fijar Fecha de Facturación"));
+  imp.AgregaBoton(Boton("FijarCliente", "Fijar Cliente", "Fijar Cliente"));
+  imp.AgregaBoton(Boton("CambiarUsuario", "Cambiar usuario", "Usuario: "));
+  imp.ButtonClick = [this](int boton) {
+    Control& barra = Ctrl("TbarImp");
+    BotonBarra& b = barra.Buttons().at(static_cast<size_t>(boton - 1));
+    if (boton == 4) {
+      CambiaUsuario();
+      return;
+    }
+    // The print toggle and the two "fix" buttons stay pressed until pressed again.
+    b.Value = b.Value == 1 ? 0 : 1;
+    barra.Refresh();
+  };
+  // The toggles show pressed or not from the start.
+  for (BotonBarra& b : imp.Buttons()) b.Value = 0;
+
+  Control& carga = Agrega(TipoControl::Toolbar, "TbrCargaCpte", 5640, 0, 8400, kAltoBarras);
+  carga.AgregaBoton(Boton("PR", "F12 Presup.", "(F12) - Cargar desde Presupuestos"));
+  carga.AgregaBoton(Boton("OT", "F7 O.Trabajo", "(F7) - Cargar desde Orden de Trabajo"));
+  carga.AgregaBoton(Boton("RM", "F8 Remitos", "(F8) - Cargar desde Remitos"));
+  carga.AgregaBoton(Boton("NP", "F9 Pedidos", "(F9) - Cargar desde Notas de Pedido"));
+  carga.AgregaBoton(Boton("BONOS", "Bonos", "Bonos pendientes de facturar"));
+  carga.AgregaBoton(Boton("MUTUALES", "Mutuales", "Mutuales pendientes de facturar"));
+  carga.ButtonClick = [this](int boton) { TbrCargaCpte_ButtonClick(boton); };
+
+  Control& consulta = Agrega(TipoControl::Toolbar, "TBarTipoConsulta", 14040, 0, 4200, kAltoBarras);
+  consulta.AgregaBoton(Boton("TipoConsulta", "Consulta", "Tipo de consulta de artículos"));
+  consulta.SetTag("NAA");
+
+  // The picture buttons of the left bar and the hover marker.
+  for (const BotonLateral& b : kBotonesLaterales) {
+    Control& c = AgregaElemento(TipoControl::CommandButton, "Image1", b.indice, 60,
+                                kTopAreas + b.top, 1140, 345);
+    c.SetCaption(b.caption).SetToolTipText(b.tooltip).SetTabStop(false);
+    const int indice = b.indice;
+    c.Click = [this, indice] { Image1_Click(indice); };
+  }
+  Agrega(TipoControl::Image, "ImgMov", 0, kTopAreas, 1215, 345).SetVisible(false);
+  Agrega(TipoControl::Label, "LblFlecha", 900, kTopAreas, 300, 285)
+      .SetCaption(" *")
+      .SetForeColor(color::Rojo)
+      .SetFontBold(true)
+      .SetVisible(false);
+  Agrega(TipoControl::Image, "ImgMove", 0, 0, 900, 0).SetVisible(false);
+
+  ConstruyeEncabezado();
+  ConstruyeDetalle();
+
+  // Bottom: the advertising picture and the two status bars.
+  Agrega(TipoControl::PictureBox, "PicPublicidad", 120, 0, 10695, kAltoPublicidad)
+      .SetTabStop(false);
+  Control& statb = Agrega(TipoControl::StatusBar, "StatB", 0, 0, kAnchoDisenado, 300);
+  for (const char* clave : {"", "", "", "", "Stock", "M3", "BL", "KG", ""}) {
+    PanelEstado p;
+    p.Key = clave;
+    p.Width = 1600;
+    statb.AgregaPanel(p);
+  }
+  statb.Panels()[3].Width = 5200;  // the current line
+  statb.SetVisible(false);
+  statb.DblClick = [this] { StatB_PanelDblClick(2); };
+  Control& barra = Agrega(TipoControl::StatusBar, "sbStatusBar");
+  for (const char* clave : {"VERSION", "SERVER", "BASEDEDATOS", "USUARIO", "CAJA", "MENSAJE"}) {
+    PanelEstado panel;
+    panel.Key = clave;
+    panel.Width = std::string_view(clave) == "MENSAJE" ? 4200 : 1800;
+    barra.AgregaPanel(panel);
+  }
+
+  // Non-visual: the timer of the scanner poll and the advertising.
+  Control& timer = Agrega(TipoControl::Timer, "Timer1");
+  timer.Timer = [this] { Timer1_Timer(); };
+}
+
+void FrmMvTrakos::ConstruyeMenu() {
+  Control& ops = Agrega(TipoControl::Menu, "MnuOperaciones");
+  ops.SetCaption("&Operaciones    [ Alt ]");
+  struct Entrada {
+    const char* nombre;
+    int indice;
+    const char* caption;
+    const char* atajo;
+  };
+  const Entrada entradas[] = {
+      {"MnuComprobante1", 0, "Comprobante TICKET", "Ctrl+A"},
+      {"MnuComprobante1", 1, "Comprobante TICKET FACTURA", "Ctrl+B"},
+      {"MnuComprobante1", 2, "Comprobante FACTURA PROFORMA", "Ctrl+C"},
+      {"MnuComprobante1", 3, "Comprobante NOTA DE CREDITO ", "Ctrl+N"},
+      {"MnuComprobante1", 4, "Comprobante FACTURA CONTADO", "Ctrl+F"},
+      {"MnuComprobante1", 5, "Comprobante FACTURA ELECTRONICA", ""},
+      {"MnuSeparador", 0, "-", ""},
+      {"MnuComprobante2", 0, "Buscar Cliente", "Ctrl+D"},
+      {"MnuComprobante2", 1, "Buscar Articulo", "Ctrl+E"},
+      {"MnuCliEventual", -1, "Carga Cliente Eventual", "Ctrl+I"},
+      {"MnuSeparador", 1, "-", ""},
+      {"mnu_CbzaCtaCte", -1, "Cobranza en Cuenta Corriente", "Ctrl+U"},
+      {"MnuComprobante4", 0, "Punto de Venta en Espera", "Ctrl+W"},
+      {"MnuTransParciales", -1, "Transferencias Parciales", "Ctrl+G"},
+      {"MnuComprobante44", 1, "Cierre X-Z Utilidades del Controlador Fiscal ", "Ctrl+Z"},
+      {"MnuComprobante6", -1, "Abrir Cajon", "Ctrl+J"},
+      {"Mnu_LeerBalanza", -1, "Leer Balanza", "F11"},
+      {"MnuSeparador", 2, "-", ""},
+      {"MnuGrabar", -1, "[F2] Grabar", ""},
+      {"Mnu_CerrarSesion", -1, "Cerrar Sesion", "Ctrl+O"},
+      {"MnuSalir", -1, "&Salir", ""},
+  };
+  for (const Entrada& e : entradas) {
+    Control& m = e.indice >= 0 ? AgregaElemento(TipoControl::Menu, e.nombre, e.indice)
+                               : Agrega(TipoControl::Menu, e.nombre);
+    m.SetCaption(e.caption).SetAtajo(e.atajo).SetContainer("MnuOperaciones");
+  }
+  for (int i = 0; i <= 5; ++i) {
+    Ctrl("MnuComprobante1", i).Click = [this, i] { MnuComprobante1_Click(i); };
+  }
+  for (int i = 0; i <= 1; ++i) {
+    Ctrl("MnuComprobante2", i).Click = [this, i] { MnuComprobante2_Click(i); };
+  }
+  Ctrl("MnuCliEventual").Click = [this] { MnuCliEventual_Click(); };
+  Ctrl("mnu_CbzaCtaCte").Click = [this] { Image1_Click(7); };
+  Ctrl("MnuComprobante4", 0).Click = [this] { Image1_Click(8); };
+  Ctrl("MnuTransParciales").Click = [this] { Image1_Click(9); };
+  Ctrl("MnuComprobante44", 1).Click = [this] { Image1_Click(10); };
+  Ctrl("MnuComprobante6").Click = [this] { Image1_Click(11); };
+  Ctrl("Mnu_LeerBalanza").Click = [this] { ComandoMostrador(Servicios.LeerBalanza, "Leer Balanza"); };
+  Ctrl("Mnu_LeerBalanza").SetVisible(false);  // shown once a scale is wired
+  Ctrl("MnuGrabar").Click = [this] { Image1_Click(14); };
+  Ctrl("Mnu_CerrarSesion").Click = [this] { Image1_Click(13); };
+  Ctrl("MnuSalir").Click = [this] { Image1_Click(13); };
+  Agrega(TipoControl::Menu, "MnuFecha").SetCaption("Fecha: ");
+}
+
+void FrmMvTrakos::ConstruyeEncabezado() {
+  Agrega(TipoControl::Frame, "FrmEnc", kLeftAreas, kTopAreas, kAnchoDisenado - 1500,
+         kAltoEncabezado);
+  Agrega(TipoControl::Frame, "FrmOculto", 0, 0, 1000, 1000).SetVisible(false);
+
+  Agrega(TipoControl::Label, "LblCpte", 120, 165, 600, 255)
+      .SetCaption("Cpte.")
+      .SetContainer("FrmEnc");
+  Control& tc = Agrega(TipoControl::ComboBox, "CmbTC", 720, 135, 2505, 315);
+  tc.SetStyle(2).SetContainer("FrmEnc");
+  tc.Click = [this] { CmbTC_Click(); };
+  tc.KeyDown = [this](int& k, int s) { CmbTC_KeyDown(k, s); };
+  tc.KeyPress = [](int& k) {
+    if (k == tecla::Back) k = 0;
+  };
+
+  for (const CajaEncabezado& c : kCajas) {
+    Control& caja = AgregaElemento(TipoControl::TextBox, "txtfields", c.indice, c.left, c.top,
+                                   c.width, 285);
+    caja.SetDataField(c.campo).SetTag(c.tag).SetMaxLength(c.largo).SetContainer(c.contenedor);
+    if (*c.titulo) {
+      // The caption label sits left of the box; LblTitulo is found by bound field.
+      const int ancho = std::max(480, static_cast<int>(std::string_view(c.titulo).size()) * 75);
+      AgregaElemento(TipoControl::Label, "LblTitulo", c.indice, c.left - ancho - 30, c.top + 30,
+                     ancho, 255)
+          .SetCaption(c.titulo)
+          .SetDataField(c.campo)
+          .SetAlignment(1)
+          .SetContainer(c.contenedor);
+    }
+    const int indice = c.indice;
+    caja.GotFocus = [this, indice] { txtfields_GotFocus(indice); };
+    caja.LostFocus = [this, indice] { txtfields_LostFocus(indice); };
+    caja.KeyDown = [this, indice](int& k, int s) { txtfields_KeyDown(indice, k, s); };
+    caja.KeyPress = [this, indice](int& k) { txtfields_KeyPress(indice, k); };
+    caja.Validate = [this, indice](bool&) { txtfields_Validate(indice); };
+  }
+  Ctrl("txtfields", 10).SetTipoContenido(Control::Contenido::Fecha);
+  for (int i : {7, 8, 11, 12}) Ctrl("txtfields", i).SetTipoContenido(Control::Contenido::Entero);
+  Ctrl("txtfields", 24).SetTipoContenido(Control::Contenido::Numero);
+  // The price-class title follows a setting; the list title has its own label.
+  AgregaElemento(TipoControl::Label, "LblTitulo", 31, 3600, 1515, 1290, 255)
+      .SetCaption("Clase Precio")
+      .SetDataField("NombreClases")
+      .SetAlignment(1)
+      .SetContainer("FrmEnc");
+  Ctrl("LblTitulo", 21).SetDataField("IDLista");
+
+  Control& cliente = Agrega(TipoControl::TextBox, "TxtCliente", 5880, 1080, 2655, 1005);
+  cliente.SetMultiLine(true).SetLocked(true).SetText("...").SetContainer("FrmEnc");
+  cliente.SetTabStop(false);
+  cliente.KeyPress = [](int& k) { k = 0; };
+  Agrega(TipoControl::Label, "lblTC", 2520, 780, 600, 255).SetCaption("...").SetContainer("FrmEnc");
+  Agrega(TipoControl::CommandButton, "CmdLista", 7710, 405, 285, 285)
+      .SetCaption("..")
+      .SetTabStop(false)
+      .SetContainer("FrmEnc");
+  Agrega(TipoControl::CommandButton, "cmdRecalComision", 9120, 1245, 735, 285)
+      .SetCaption("Comisión")
+      .SetVisible(false)
+      .SetContainer("FrmEnc");
+  Agrega(TipoControl::Label, "lblDescVencimiento", 2460, 1350, 840, 255).SetContainer("FrmEnc");
+  Agrega(TipoControl::Label, "lblDescImputacion", 5760, 1995, 2800, 255).SetContainer("FrmEnc");
+  Agrega(TipoControl::Label, "lblDevoluciones", 6480, 1515, 1170, 255)
+      .SetCaption("Devoluciones")
+      .SetVisible(false)
+      .SetContainer("FrmEnc");
+  Agrega(TipoControl::Label, "lblOC", 3840, 1755, 1050, 255)
+      .SetCaption("O de Compra")
+      .SetContainer("FrmEnc");
+  Agrega(TipoControl::Label, "LblDestinoDefault", 8580, 1755, 2200, 255).SetContainer("FrmEnc");
+  Control& moneda = Agrega(TipoControl::ComboBox, "CmbMoneda", 7680, 1965, 1335, 315);
+  moneda.SetStyle(2).SetContainer("FrmEnc");
+  moneda.Click = [this] { CargaMonedaCotizacion(); };
+  Agrega(TipoControl::Label, "lblReparto", 3960, 2250, 900, 255)
+      .SetCaption("Reparto:")
+      .SetAlignment(1)
+      .SetContainer("FrmEnc");
+  Control& reparto = Agrega(TipoControl::TextBox, "txtReparto", 4920, 2220, 2010, 285);
+  reparto.SetDataField("IDREPARTO").SetTag("V_MV_REPARTO").SetContainer("FrmEnc");
+  reparto.GotFocus = [this] {
+    Control& r = Ctrl("txtReparto");
+    CampoActivo = &r;
+    r.SetBackColor(color::Cian);
+    r.SetSelStart(0);
+    r.SetSelLength(static_cast<int>(r.Text().size()));
+  };
+  reparto.LostFocus = [this] { Ctrl("txtReparto").SetBackColor(color::Blanco); };
+  reparto.KeyDown = [this](int& k, int) {
+    if (!gControles().EsTeclaConfirma(k)) return;
+    CampoValida(Ctrl("txtReparto"));
+    if (!HayError) gControles().PasaFoco(k, *this);
+  };
+  Agrega(TipoControl::CheckBox, "ChkReparto", 7080, 2250, 2000, 255)
+      .SetCaption("&Incluir en Reparto")
+      .SetVisible(false)
+      .SetContainer("FrmEnc");
+
+  // The quick entry strip.
+  Agrega(TipoControl::Frame, "FrmCB", kLeftAreas, kTopAreas + kAltoEncabezado + 30, 9855, 870);
+  struct Caja {
+    const char* nombre;
+    const char* titulo;
+    int left, width;
+  };
+  const Caja entrada[] = {{"TxtAux1", "Código", 960, 2400},
+                          {"TxtAux2", "Cantidad", 4320, 1000},
+                          {"TxtAux3", "Precio", 6240, 1200}};
+  const char* etiquetas[] = {"Label6", "Label8", "Label9"};
+  for (int i = 0; i < 3; ++i) {
+    Agrega(TipoControl::Label, etiquetas[i], entrada[i].left - 900, 150, 870, 255)
+        .SetCaption(entrada[i].titulo)
+        .SetAlignment(1)
+        .SetContainer("FrmCB");
+    Agrega(TipoControl::TextBox, entrada[i].nombre, entrada[i].left, 120, entrada[i].width, 315)
+        .SetContainer("FrmCB");
+  }
+  Ctrl("TxtAux2").SetTipoContenido(Control::Contenido::Numero);
+  Ctrl("TxtAux3").SetTipoContenido(Control::Contenido::Numero);
+  Ctrl("TxtAux1").KeyPress = [this](int& k) { TxtAux1_KeyPress(k); };
+  Ctrl("TxtAux1").GotFocus = [this] { CampoActivo = &Ctrl("TxtAux1"); };
+  Agrega(TipoControl::Label, "LblDescAux", 7560, 150, 2200, 255).SetContainer("FrmCB");
+  Agrega(TipoControl::Label, "lblDetalle", 120, 480, 9600, 345)
+      .SetFontSize(12)
+      .SetFontBold(true)
+      .SetContainer("FrmCB");
+
+  // The observations strip.
+  Agrega(TipoControl::Frame, "FrmObserv", kLeftAreas, kTopAreas + kAltoEncabezado + 930, 8535,
+         495);
+}
+
+void FrmMvTrakos::ConstruyeDetalle() {
+  Agrega(TipoControl::Frame, "FrmDetalle", kLeftAreas, kTopDetalle, 9855, 3720);
+  Control& tab = Agrega(TipoControl::TabStrip, "SSTab1", 50, 120, 9755, 3645);
+  tab.SetTabs({"Detalle De Servicios", "Detalle De Artículos", "Detalle De Otros Conceptos",
+               "Control de Totales"})
+      .SetContainer("FrmDetalle");
+  tab.Click = [this] { SSTab1_Click(); };
+  tab.GotFocus = [this] { SSTab1_GotFocus(); };
+  const char* grillas[] = {"MSFlexGrid1", "MSFlexGrid2", "MSFlexGrid3", "MSFlexGrid4"};
+  const char* editores[] = {"TxtEdit", "txtEdit2", "txtEdit3"};
+  for (int i = 0; i < 4; ++i) {
+    Grilla& g = AgregaGrilla(grillas[i], 50, kTopGrillas, 9655, 3300);
+    g.SetContainer("SSTab1", i);
+    g.SetTabIndex(static_cast<int>(Controles().size()));
+    if (i < 3) {
+      // The cell editor floats over the current cell while it edits it.
+      Agrega(TipoControl::TextBox, editores[i], 0, 0, 960, 285)
+          .SetVisible(false)
+          .SetContainer("SSTab1", i);
+    }
+  }
+  for (int i = 0; i < 3; ++i) {
+    AgregaElemento(TipoControl::Label, "lblEncabezadoTAB", i, 0, 0, 0, 0).SetVisible(false);
+  }
+  // The info strip under the articles grid.
+  Agrega(TipoControl::Frame, "Frame2", 50, 0, 9655, 660).SetContainer("SSTab1", 1);
+  for (int i = 0; i < 3; ++i) {
+    AgregaElemento(TipoControl::Label, "lblStockInfo", i, 120 + i * 1800, 120, 1750, 255)
+        .SetContainer("Frame2");
+  }
+  const std::pair<const char*, const char*> casillas[] = {
+      {"chkDatosImg", "Info imagenes"}, {"ChkLote", "Pide Lote"}, {"ChkCodigoBarra", "Cod.Barra"}};
+  for (int i = 0; i < 3; ++i) {
+    Agrega(TipoControl::CheckBox, casillas[i].first, 120 + i * 1500, 390, 1450, 255)
+        .SetCaption(casillas[i].second)
+        .SetContainer("Frame2");
+  }
+  Ctrl("chkDatosImg").Click = [this] { chkDatosImg_Click(); };
+  Agrega(TipoControl::Label, "Label2", 0, 120, 900, 285)
+      .SetCaption("Subtotal")
+      .SetAlignment(1)
+      .SetContainer("Frame2");
+  Agrega(TipoControl::Label, "LblTotal", 0, 60, 2200, kAltoLblTotal)
+      .SetCaption("0,00")
+      .SetAlignment(1)
+      .SetFontSize(14)
+      .SetFontBold(true)
+      .SetContainer("Frame2");
+  Agrega(TipoControl::Label, "LblMsj", 50, 0, 9000, 255).SetContainer("SSTab1", 1);
+
+  // Counters tab: perceptions strip and checks.
+  Agrega(TipoControl::Frame, "PctPercepciones", 50, 0, 9555, 420).SetContainer("SSTab1", 3);
+  Agrega(TipoControl::CheckBox, "ChkStockDeposito", 50, 0, 3600, 255)
+      .SetCaption("Consultar Stock del deposito actual")
+      .SetContainer("SSTab1", 3);
+  Agrega(TipoControl::Label, "Label4", 3800, 0, 1600, 255)
+      .SetCaption("EXENTO DE IVA EN")
+      .SetContainer("SSTab1", 3);
+  const std::pair<const char*, const char*> exentos[] = {{"ChkServiciosExentos", "Servicios "},
+                                                          {"ChkInsumosExentos", "Articulos"},
+                                                          {"ChkOtrosExentos", "Otros Conceptos"}};
+  for (int i = 0; i < 3; ++i) {
+    Agrega(TipoControl::CheckBox, exentos[i].first, 5500 + i * 1350, 0, 1300, 255)
+        .SetCaption(exentos[i].second)
+        .SetContainer("SSTab1", 3);
+  }
+  // Replenishment panel, never shown in ordinary use.
+  Agrega(TipoControl::Frame, "frmInfoRep", 690, 1200, 8580, 1605)
+      .SetCaption("  Información de Reposición")
+      .SetVisible(false)
+      .SetContainer("FrmDetalle");
+  AgregaGrilla("MSFlexGrid5", 60, 240, 8400, 1200).SetContainer("frmInfoRep");
+  Agrega(TipoControl::CommandButton, "cmdCerrarInfo", 8100, 0, 400, 240)
+      .SetCaption("X")
+      .SetContainer("frmInfoRep");
+  Ctrl("cmdCerrarInfo").Click = [this] {
+    Ctrl("frmInfoRep").SetVisible(false);
+    Ctrl("cmdAbrirInfoRep").SetVisible(true);
+  };
+  Agrega(TipoControl::CommandButton, "cmdAbrirInfoRep", 9300, 0, 400, 285)
+      .SetCaption("i")
+      .SetToolTipText("Información de Reposición")
+      .SetVisible(false)
+      .SetContainer("FrmDetalle");
+  Ctrl("cmdAbrirInfoRep").Click = [this] {
+    Ctrl("cmdAbrirInfoRep").SetVisible(false);
+    Ctrl("frmInfoRep").Move(690, 1200, 8580, 1605);
+    Ctrl("frmInfoRep").SetVisible(true);
+  };
+}

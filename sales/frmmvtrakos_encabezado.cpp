@@ -1,0 +1,525 @@
+// The voucher header of the sales screen: its boxes found by bound field,
+// their keys and tab order, the code check against a look-up table, the
+// customer data, deposit, currency and re-pricing, the find commands and the
+// first form of the field checks and of the quick entry, which the line
+// entry and field validation build on.
+#include <algorithm>
+#include <cmath>
+
+#include "data/db_dll.h"
+#include "data/recordset.h"
+#include "lookup/def_qconsulta.h"
+#include "lookup/mod_global_consultas.h"
+#include "platform/cls_controles.h"
+#include "platform/cls_utiles.h"
+#include "platform/encoding.h"
+#include "platform/fecha.h"
+#include "platform/forms/grilla.h"
+#include "platform/pasos.h"
+#include "platform/prompter.h"
+#include "sales/frmmvtrakos.h"
+#include "sales/frmmvtrakos_p.h"
+#include "session/globales.h"
+#include "session/mod_global.h"
+
+using namespace frmmvtrakos_p;
+
+namespace {
+
+// A column of the row `rs` stands on as text; "" when the row has no such column.
+std::string Columna(Recordset& rs, const char* nombre) {
+  try {
+    return gUtil().NuloATexto(rs(nombre).Value());
+  } catch (const ErrorEjecucion&) {
+    return {};
+  }
+}
+
+// The "Sec_" settings of the tab order with their controls (box bound field,
+// or the control's own name).
+struct PosicionTab {
+  const char* clave;
+  const char* campo;    // bound field of a header box, or nullptr
+  const char* control;  // the control's name when not a header box
+};
+constexpr PosicionTab kPosiciones[] = {
+    {"Sec_Cpte", nullptr, "CmbTC"},
+    {"Sec_CUENTA", "CUENTA", nullptr},
+    {"Sec_SUCURSALCUENTA", "SucursalCuenta", nullptr},
+    {"Sec_SUCURSAL", "SUCURSAL", nullptr},
+    {"Sec_NUMERO", "NUMERO", nullptr},
+    {"Sec_LETRA", "LETRA", nullptr},
+    {"Sec_AP_SUCURSAL", "AP_SUCURSAL", nullptr},
+    {"Sec_AP_NUMERO", "AP_NUMERO", nullptr},
+    {"Sec_AP_LETRA", "AP_LETRA", nullptr},
+    {"Sec_Fecha", "Fecha", nullptr},
+    {"Sec_IDCOND_CPRA_VTA", "IDCOND_CPRA_VTA", nullptr},
+    {"Sec_PorcRecargo", "PorcRecargo", nullptr},
+    {"Sec_IdMotivoVta", "IdMotivoVta", nullptr},
+    {"Sec_CLASEPR", "CLASEPR", nullptr},
+    {"Sec_Devoluciones", "Devoluciones", nullptr},
+    {"Sec_IDLISTA", "IDLISTA", nullptr},
+    {"Sec_NroComprobanteAsociado", "NroComprobanteAsociado", nullptr},
+    {"Sec_IDDEPOSITO", "IDDEPOSITO", nullptr},
+    {"Sec_IdVendedor", "IdVendedor", nullptr},
+    {"Sec_CodigoImputacion", "CodigoImputacion", nullptr},
+    {"Sec_IdReparto", nullptr, "txtReparto"},
+    {"Sec_Servicios", nullptr, "MSFlexGrid1"},
+    {"Sec_Articulos", nullptr, "MSFlexGrid2"},
+    {"Sec_Otros", nullptr, "MSFlexGrid3"},
+};
+constexpr int kServicios = 21, kArticulos = 22, kOtros = 23;
+
+}  // namespace
+
+Control& FrmMvTrakos::Campo(std::string_view campo) {
+  ArregloControles cajas = Arreglo("txtfields");
+  return cajas(gControles().IndiceDataField(campo, cajas));
+}
+
+std::string FrmMvTrakos::TextoCampo(std::string_view campo) { return Campo(campo).Text(); }
+
+Control& FrmMvTrakos::Titulo(std::string_view campo) {
+  ArregloControles titulos = Arreglo("LblTitulo");
+  return titulos(gControles().IndiceDataField(campo, titulos));
+}
+
+void FrmMvTrakos::ObtieneTabIndex(bool Leer) {
+  const size_t n = std::size(kPosiciones);
+  if (posicionesTab_.size() != n) posicionesTab_.assign(n, 0);
+  if (Leer) {
+    // Read in the order 1-20, 22, 23, 24, 21.
+    std::vector<size_t> orden;
+    for (size_t i = 0; i < n; ++i) {
+      if (i != 20) orden.push_back(i);
+    }
+    orden.push_back(20);
+    for (size_t i : orden) {
+      const double v = std::round(Numero(ModGlobal::Cfg(kPosiciones[i].clave)));
+      if (v >= -32768 && v <= 32767) posicionesTab_[i] = static_cast<int>(v);
+    }
+  }
+  if (posicionesTab_[kServicios] == 0) posicionesTab_[kServicios] = 97;
+  if (posicionesTab_[kArticulos] == 0) posicionesTab_[kArticulos] = 98;
+  if (posicionesTab_[kOtros] == 0) posicionesTab_[kOtros] = 98;
+  const int ultimo = static_cast<int>(Controles().size()) - 1;
+  auto mueve = [&](Control& c, int posicion) {
+    try {
+      c.SetTabIndex(std::clamp(posicion, 0, ultimo));
+    } catch (...) {
+      // A move that fails is skipped.
+    }
+  };
+  for (size_t i = 0; i < n; ++i) {
+    if (posicionesTab_[i] <= 0) continue;
+    const PosicionTab& t = kPosiciones[i];
+    try {
+      mueve(t.campo ? Campo(t.campo) : Ctrl(t.control), posicionesTab_[i] - 1);
+    } catch (...) {
+    }
+  }
+  const int s = posicionesTab_[kServicios], a = posicionesTab_[kArticulos],
+            o = posicionesTab_[kOtros];
+  Control& tab = Ctrl("SSTab1");
+  if (s < a && s < o) {
+    tab.SetTab(0);
+  } else if (a < s && a < o) {
+    tab.SetTab(1);
+  } else if (o < s && o < a) {
+    tab.SetTab(2);
+  }
+  mueve(Ctrl("CmbTC"), 0);
+  mueve(Campo("CUENTA"), 1);
+  mueve(Ctrl("TxtAux1"), 2);
+  mueve(Ctrl("TxtAux2"), 3);
+}
+
+void FrmMvTrakos::ValidaCodigoTabla(const std::string& DtF, const std::string& Campo,
+                                    const std::string& Tag, bool& lHayError, std::string& Mensaje,
+                                    Control& Texto, Recordset& LrcsTemp) {
+  DB_Dll& db = gDB();
+  std::string columna = DtF;
+  if (IgualesSinCaso(Tag, "TA_ESTADOS") || IgualesSinCaso(Tag, "TA_CONDIVA") ||
+      IgualesSinCaso(Tag, "TA_TIPODOCUMENTO"))
+    columna = "CODIGO";
+  if (IgualesSinCaso(columna, "IdDepositoArt")) columna = "IdDeposito";
+  bool hallado = false;
+  if (IgualesSinCaso(Tag, "V_TA_CPRA_VTA")) {
+    const std::string codigo = gUtil().CompletaCodigo(Campo, 4);
+    std::string condicion = " " + columna + "=" + DB_Dll::SQLValue(codigo);
+    if (!EsComodato) {
+      condicion += " AND (HABILITADOPARA IS NULL OR HABILITADOPARA = '' OR CHARINDEX('" +
+                   std::string(CuentaEsProveedor ? "C" : "V") + "',HABILITADOPARA,1)>0)";
+    }
+    hallado = db.ExisteEnTabla(Tag, "", columna, &LrcsTemp, DB_Dll::kTexto, condicion, true);
+    if (!hallado) {
+      Texto.SetToolTipText("");
+      lHayError = true;
+      Mensaje = "El campo Seleccionado para la Tabla " + Tag + " no existe";
+      return;
+    }
+  } else if (IgualesSinCaso(Tag, "V_TA_MOTIVOVTA") && EsCuentaYOrden) {
+    hallado = BuscaRegistro(db, "V_TA_MOTIVOCPRA", Campo, "IDMOTIVOCPRA", &LrcsTemp, 8, {}, true);
+    if (!hallado) {
+      Texto.SetToolTipText("");
+      if (!Recorta(Campo).empty()) {
+        lHayError = true;
+        Mensaje = "El Código informado para el Campo: IdMotivoCpra  no existe";
+      }
+      return;
+    }
+  } else {
+    hallado = BuscaRegistro(db, Tag, Campo, columna, &LrcsTemp, 8, {}, true);
+    if (!hallado) {
+      Texto.SetToolTipText("");
+      if (!Recorta(Campo).empty()) {
+        lHayError = true;
+        Mensaje = "El Código informado para el Campo: " + DtF + " no existe";
+      }
+      return;
+    }
+  }
+  Texto.SetToolTipText(Columna(LrcsTemp, "Descripcion"));
+}
+
+void FrmMvTrakos::Blanquea_Encabezado() {
+  for (const char* c : {"NOMBRE", "DOMICILIO", "LOCALIDAD", "CODIGOPOSTAL", "IDPROVINCIA",
+                        "TELEFONO", "DOCUMENTOTIPO", "DOCUMENTONUMERO", "CONDICIONIVA"})
+    Campo(c).SetText("");
+  Ctrl("TxtCliente").SetText("...");
+}
+
+void FrmMvTrakos::AsignaDatosclienteTXT(Recordset& rs) {
+  const std::pair<const char*, const char*> columnas[] = {
+      {"Nombre", "RAZON_SOCIAL"},      {"DOMICILIO", "DOMICILIO"},
+      {"LOCALIDAD", "LOCALIDAD"},      {"TELEFONO", "TELEFONO"},
+      {"CONDICIONIVA", "IVA"},         {"DOCUMENTOTIPO", "TIPO_DOCUMENTO"},
+      {"DOCUMENTONUMERO", "NUMERO_DOCUMENTO"}, {"IDLISTA", "IDLISTA"},
+      {"IdVendedor", "IDVENDEDOR"}};
+  for (const auto& [campo, columna] : columnas) {
+    const std::string v = Recorta(Columna(rs, columna));
+    if (!v.empty() || std::string_view(campo) != "IdVendedor") Campo(campo).SetText(v);
+  }
+  std::string nombre = Recorta(Columna(rs, "RAZON_SOCIAL"));
+  if (nombre.empty()) nombre = Recorta(Columna(rs, "DESCRIPCION"));
+  Campo("Nombre").SetText(nombre);
+  std::string ficha = nombre;
+  const std::string domicilio = Recorta(Columna(rs, "DOMICILIO"));
+  const std::string localidad = Recorta(Columna(rs, "LOCALIDAD"));
+  if (!domicilio.empty() || !localidad.empty())
+    ficha += "\r\n" + domicilio + (localidad.empty() ? "" : " - " + localidad);
+  const std::string documento = Recorta(Columna(rs, "NUMERO_DOCUMENTO"));
+  if (!documento.empty()) ficha += "\r\nCUIT/DNI: " + documento;
+  Ctrl("TxtCliente").SetText(ficha.empty() ? "..." : ficha);
+}
+
+void FrmMvTrakos::AsignaDatosEncabezadoCpte(Recordset& rs) {
+  const std::pair<const char*, const char*> columnas[] = {
+      {"CUENTA", "CUENTA"}, {"Nombre", "NOMBRE"}, {"DOMICILIO", "DOMICILIO"},
+      {"LOCALIDAD", "LOCALIDAD"}, {"CONDICIONIVA", "CONDICIONIVA"}, {"IDLISTA", "IDLISTA"},
+      {"IdVendedor", "IDVENDEDOR"}, {"IDDEPOSITO", "IDDEPOSITO"}, {"IdMotivoVta", "IDMOTIVOVTA"},
+      {"CLASEPR", "CLASEPR"}, {"DOCUMENTOTIPO", "DOCUMENTOTIPO"},
+      {"DOCUMENTONUMERO", "DOCUMENTONUMERO"}};
+  for (const auto& [campo, columna] : columnas) {
+    const std::string v = Recorta(Columna(rs, columna));
+    if (!v.empty()) Campo(campo).SetText(v);
+  }
+}
+
+void FrmMvTrakos::CampoValida(Control& control) {
+  HayError = false;
+  const std::string campo = control.DataField();
+  const std::string texto = Recorta(control.Text());
+  std::string mensaje;
+  Pasos p("CAMPO_VALIDA", ReportadorDB());
+  if (IgualesSinCaso(campo, "CUENTA")) {
+    p([&] {
+      if (texto.empty() || texto == Recorta(gTituloClientes)) {
+        HayError = true;  // nothing typed yet: nothing to tell
+        return;
+      }
+      Recordset rs;
+      std::string codigo = texto;
+      const int32_t sucursal = static_cast<int32_t>(Numero(TextoCampo("SucursalCuenta")));
+      if (!ModGlobalConsultas::BuscaCuentaSucursal(VistaCuentas, codigo, rs, true, sucursal)) {
+        HayError = true;
+        mensaje = "El Código informado para el Campo: CUENTA no existe";
+        return;
+      }
+      const std::string anterior = CuentaAnterior;
+      if (!IgualesSinCaso(codigo, control.Text())) control.SetText(codigo);
+      Blanquea_Encabezado();
+      AsignaDatosclienteTXT(rs);
+      gDB().CierraRecordset(rs);
+      CargarDeposito();
+      if (!anterior.empty() && !IgualesSinCaso(anterior, codigo)) ValidoSiRecalculaArticulos(false);
+      if (HayError) return;
+      CuentaAnterior = codigo;
+      AsignarNumeroComprobante(false);
+      DetalleOn(true);
+    });
+  } else if (IgualesSinCaso(campo, "Fecha")) {
+    p([&] {
+      if (!Fecha::EsFecha(texto)) {
+        HayError = true;
+        mensaje = "La fecha informada no es válida";
+      }
+    });
+  } else if (!control.Tag().empty() && !IgualesSinCaso(control.Tag(), "fecha") &&
+             !IgualesSinCaso(control.Tag(), "AP_COMPROBANTES")) {
+    p([&] {
+      Recordset rs;
+      ValidaCodigoTabla(campo, texto, control.Tag(), HayError, mensaje, control, rs);
+      gDB().CierraRecordset(rs);
+    });
+  }
+  if (HayError && !mensaje.empty()) Prompt().MsgBox(mensaje, msg::Exclamation, "Aviso al operador");
+}
+
+void FrmMvTrakos::CargarDeposito() {
+  if (ValidandoComprobante) return;
+  DB_Dll& db = gDB();
+  Control& deposito = Campo("IDDEPOSITO");
+  const std::string vendedor = Recorta(TextoCampo("IdVendedor"));
+  const std::string delVendedor =
+      Recorta(db.DatosTabla("V_TA_VENDEDORES", vendedor, "IdDeposito", "IdVendedor").ComoTexto());
+  if (!delVendedor.empty() && !IgualesSinCaso(delVendedor, Recorta(deposito.Text())))
+    deposito.SetText(delVendedor);
+  if (Recorta(deposito.Text()).empty()) {
+    std::string d = Recorta(db.DatosTabla("V_TA_CPTE", FNTC(), "IdDeposito", "Codigo").ComoTexto());
+    if (d.empty()) d = CfgRecortado("DEPOSITODEFAULT");
+    deposito.SetText(d);
+  }
+  std::string motivo;
+  bool modifica = false;
+  const std::string delUsuario =
+      Recorta(ModGlobalConsultas::ObtieneDepositoUsuario(gUsuarioActual, false, motivo, modifica));
+  if (!delUsuario.empty()) deposito.SetText(delUsuario);
+  if (vendedor.empty()) return;
+  const std::string cuenta = DB_Dll::SQLValue(TextoCampo("CUENTA"));
+  Recordset rs;
+  db.AbrirRecordset(
+      "Select isnull(idVendedor1,'') as idVendedor1,isnull(idVendedor2,'') as "
+      "idVendedor2,isnull(idVendedor3,'')as idVendedor3,isnull(idVendedor4,'') as "
+      "idVendedor4,isnull(idVendedor5,'') as idVendedor5 from ma_cuentasadic where codigo=" +
+          cuenta,
+      rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
+  int n = 0;
+  if (rs.State() != ad::StateClosed && !rs.Eof()) {
+    for (int i = 1; i <= 5 && n == 0; ++i) {
+      const std::string col = "idvendedor" + std::to_string(i);
+      if (IgualesSinCaso(Recorta(Columna(rs, col.c_str())), vendedor)) n = i;
+    }
+  }
+  db.CierraRecordset(rs);
+  if (n == 0) return;
+  db.AbrirRecordset("Select IDCOND_CPRA_VTA_VDOR" + std::to_string(n) +
+                        " AS MOTIVO from ma_cuentasadic where codigo=" + cuenta,
+                    rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
+  if (rs.State() != ad::StateClosed && !rs.Eof()) {
+    const std::string motivoVendedor = Columna(rs, "MOTIVO");
+    if (!Recorta(motivoVendedor).empty()) Campo("IDCOND_CPRA_VTA").SetText(motivoVendedor);
+  }
+  db.CierraRecordset(rs);
+}
+
+void FrmMvTrakos::CargaMonedaCotizacion() {
+  Control& combo = Ctrl("CmbMoneda");
+  std::string codigo = std::to_string(combo.ListIndex() + 1);
+  std::string fecha = TextoCampo("Fecha");
+  const std::optional<TipoImporte> cotizacion =
+      ModGlobalConsultas::ObtieneCotizacionMoneda(codigo, fecha);
+  const TipoImporte valor = cotizacion.value_or(TipoImporte::FromRaw(10000));
+  combo.SetToolTipText("Imprime equivalencia en la moneda seleccionada, Cotización: " +
+                       ModGlobal::FmtMoneda(valor.Texto(), Variant(-1), true));
+  MonedaCpte = codigo;
+  CotizacionCpte = valor;
+}
+
+void FrmMvTrakos::ValidoSiRecalculaArticulos(bool EsLista) {
+  Grilla& g = Grid("MSFlexGrid2");
+  bool hayLineas = false;
+  for (int f = 1; f < g.Rows() && !hayLineas; ++f) hayLineas = !Recorta(g.TextMatrix(f, 0)).empty();
+  if (!hayLineas || ValidandoComprobante) return;
+  if (EsLista) {
+    if (Prompt().MsgBox("Desea que el sistema recalcule los precios en base a la lista seleccionada?",
+                        msg::YesNo | msg::Question, "Atencion!") != msg::Yes)
+      return;
+  } else {
+    Recordset rs;
+    std::string anterior = CuentaAnterior;
+    const int32_t sucursal = static_cast<int32_t>(Numero(TextoCampo("SucursalCuenta")));
+    if (!ModGlobalConsultas::BuscaCuentaSucursal(VistaCuentas, anterior, rs, true, sucursal)) return;
+    const bool mismaIva = IgualesSinCaso(Recorta(Columna(rs, "Iva")), Recorta(TextoCampo("CONDICIONIVA")));
+    const bool mismaLista =
+        IgualesSinCaso(Recorta(Columna(rs, "IdLista")), Recorta(TextoCampo("IDLISTA")));
+    if (mismaIva && mismaLista) return;
+    if (Prompt().MsgBox("Al cambiar el codigo de cuenta, el sistema revisará y ajustara los precios "
+                        "con la condicion del cliente\r\nSi elige no, se restaura el cliente anterior",
+                        msg::YesNo | msg::Question, "Atencion!") != msg::Yes) {
+      Campo("CUENTA").SetText(CuentaAnterior);
+      AsignaDatosclienteTXT(rs);
+      HayError = true;
+      return;
+    }
+  }
+  // The lines are priced again by the line entry's re-totalling.
+  if (AlRecalcularArticulos) AlRecalcularArticulos(EsLista);
+}
+
+void FrmMvTrakos::MnuCliEventual_Click() {
+  if (Servicios.ClienteEventual) {
+    Servicios.ClienteEventual(*this);
+  } else {
+    Prompt().MsgBox("La carga de clientes eventuales no está disponible en esta terminal.",
+                    msg::Information, "Aviso al operador");
+  }
+  AsignarNumeroComprobante(false);
+  CampoValida(Campo("CONDICIONIVA"));
+}
+
+void FrmMvTrakos::MnuComprobante2_Click(int Index) {
+  Pasos p = Pasos::SaltandoFallos("MnuComprobante2_Click");
+  if (Index == 0) {
+    Control& cuenta = Campo("CUENTA");
+    if (FNTC() == "TK" && !Recorta(cuenta.Text()).empty()) {
+      Prompt().MsgBox("Los comprobantes tickets solo pueden ser a Consumidor Final");
+      return;
+    }
+    p([&] { SetFocus(cuenta); });
+    p([&] {
+      cuenta.SetCausesValidation(false);
+      Kivbar1.SetPropiedad(5, true);
+      CampoActivo = &cuenta;
+      cuenta.SetText("");
+      CmdConsultar();
+    });
+  } else if (Index == 1) {
+    Control& codigo = Ctrl("TxtAux1");
+    p([&] { SetFocus(codigo); });
+    p([&] {
+      codigo.SetCausesValidation(true);
+      Kivbar1.SetPropiedad(5, true);
+      CampoActivo = &codigo;
+      codigo.SetText("");
+      CmdConsultar();
+    });
+  }
+}
+
+void FrmMvTrakos::CmdConsultar() {
+  if (!CampoActivo) return;
+  if (AlConsultar) {
+    AlConsultar(*CampoActivo);
+    return;
+  }
+  Control& activo = *CampoActivo;
+  std::string tabla = activo.Tag();
+  if (&activo == &Ctrl("TxtAux1")) tabla = "V_MA_ARTICULOS";
+  if (IgualesSinCaso(activo.DataField(), "CUENTA")) tabla = VistaCuentas;
+  if (Recorta(tabla).empty() || IgualesSinCaso(tabla, "fecha")) return;
+  std::string campos, devuelto = activo.DataField(), segundo;
+  Pasos p("CmdConsultar", ReportadorDB());
+  p([&] { Def_QConsulta::ConsultaTabla(tabla, campos, devuelto, segundo, true); });
+  if (p.HuboError() || Recorta(devuelto).empty() || IgualesSinCaso(devuelto, activo.DataField()))
+    return;
+  activo.SetText(Recorta(devuelto));
+  if (&activo == &Ctrl("TxtAux1")) {
+    int enter = tecla::Enter;
+    TxtAux1_KeyPress(enter);
+  } else {
+    CampoValida(activo);
+  }
+}
+
+void FrmMvTrakos::TxtAux1_KeyPress(int& KeyAscii) {
+  if (AlTeclearCodigo) {
+    AlTeclearCodigo(KeyAscii);
+    return;
+  }
+  if (KeyAscii != tecla::Enter) return;
+  KeyAscii = 0;
+  Control& caja = Ctrl("TxtAux1");
+  std::string codigo = Recorta(caja.Text());
+  if (codigo.empty()) return;
+  Recordset rs;
+  bool hallado = false;
+  Pasos p("TxtAux1_KeyPress", ReportadorDB());
+  p([&] { hallado = ModGlobalConsultas::BuscaArticuloCodigo(codigo, rs); });
+  if (!hallado) {
+    Prompt().MsgBox("El artículo " + Recorta(caja.Text()) + " no existe", msg::Exclamation,
+                    "Aviso al operador");
+    caja.SetText("");
+    return;
+  }
+  const double cantidad = Numero(Ctrl("TxtAux2").Text()) != 0 ? Numero(Ctrl("TxtAux2").Text()) : 1;
+  p([&] {
+    Grilla& g = Grid("MSFlexGrid2");
+    int fila = -1;
+    for (int f = 1; f < g.Rows() && fila < 0; ++f) {
+      if (Recorta(g.TextMatrix(f, 0)).empty()) fila = f;
+    }
+    if (fila < 0) {
+      g.AddItem("");
+      fila = g.Rows() - 1;
+    }
+    const std::string descripcion = Recorta(Columna(rs, "DESCRIPCION"));
+    g.SetTextMatrix(fila, 0, Recorta(codigo));
+    g.SetTextMatrix(fila, 1, descripcion);
+    g.SetTextMatrix(fila, 5, Recorta(Columna(rs, "IDUNIDAD")));
+    g.SetTextMatrix(fila, 7, ModGlobal::FmtMoneda(std::to_string(cantidad), Variant(-1), false));
+    if (g.Rows() > 1) g.SetRow(fila);
+    Ctrl("lblDetalle").SetCaption(Recorta(codigo) + " - " + descripcion);
+    Ctrl("LblDescAux").SetCaption(descripcion);
+  });
+  gDB().CierraRecordset(rs);
+  caja.SetText("");
+  Ctrl("TxtAux2").SetText("");
+  Ctrl("TxtAux3").SetText("");
+  int tareas = 0, articulos = 0, otros = 0;
+  double unidades = 0;
+  CuentaItems(tareas, articulos, otros, unidades);
+  Control& statb = Ctrl("StatB");
+  statb.Panels()[1].Text = "Items:  " + std::to_string(tareas + articulos + otros);
+  statb.Panels()[2].Text = "Uds: " + ModGlobal::FmtMoneda(std::to_string(unidades), Variant(-1), false);
+  statb.Refresh();
+}
+
+// ---- the header boxes' events ----------------------------------------------
+
+void FrmMvTrakos::txtfields_GotFocus(int Index) {
+  Control& c = Ctrl("txtfields", Index);
+  c.SetCausesValidation(true);
+  CampoActivo = &c;
+  Kivbar1.SetPropiedad(5, !Recorta(c.Tag()).empty());
+  c.SetBackColor(gColorFondo != 0 ? gColorFondo : color::Amarillo);
+  c.SetForeColor(gColorLetra);
+  if (gUsaMultiplesMonedas) Ctrl("CmbMoneda").SetEnabled(Recorta(TextoCampo("AP_NUMERO")).empty());
+  c.SetSelStart(0);
+  c.SetSelLength(static_cast<int>(c.Text().size()));
+}
+
+void FrmMvTrakos::txtfields_LostFocus(int Index) {
+  Control& c = Ctrl("txtfields", Index);
+  c.SetBackColor(color::Blanco);
+  c.SetForeColor(color::Negro);
+}
+
+void FrmMvTrakos::txtfields_KeyDown(int Index, int& KeyCode, int) {
+  if (!gControles().EsTeclaConfirma(KeyCode)) return;
+  Control& c = Ctrl("txtfields", Index);
+  CampoValida(c);
+  c.SetCausesValidation(false);
+  if (!HayError) gControles().PasaFoco(KeyCode, *this);
+}
+
+void FrmMvTrakos::txtfields_KeyPress(int Index, int& KeyAscii) {
+  Control& c = Ctrl("txtfields", Index);
+  if (!IgualesSinCaso(Recorta(c.DataField()).substr(0, 3), "OBS")) gControles().FiltraTecla(c, KeyAscii);
+  if (KeyAscii == tecla::Enter) KeyAscii = 0;
+}
+
+void FrmMvTrakos::txtfields_Validate(int Index) {
+  Control& c = Ctrl("txtfields", Index);
+  if (c.CausesValidation()) CampoValida(c);
+}

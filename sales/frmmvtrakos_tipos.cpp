@@ -1,0 +1,433 @@
+// Voucher types of the sales screen: the type list, the stored type code and
+// the type marks of the chosen entry, the choice of a type and the opening
+// and closing of the voucher body.
+#include <string>
+
+#include "data/db_dll.h"
+#include "platform/cls_controles.h"
+#include "platform/cls_ini.h"
+#include "platform/cls_sistema.h"
+#include "platform/encoding.h"
+#include "platform/pasos.h"
+#include "sales/frmmvtrakos.h"
+#include "sales/frmmvtrakos_p.h"
+#include "session/globales.h"
+#include "session/mod_global.h"
+
+using namespace frmmvtrakos_p;
+
+namespace frmmvtrakos_p {
+
+std::string EntradaTipo(std::string_view caption, std::string_view codigo) {
+  return std::string(caption) + std::string(30, ' ') + std::string(codigo);
+}
+
+bool ContieneSinCaso(std::string_view texto, std::string_view buscado) {
+  return Mayusculas(texto).find(Mayusculas(buscado)) != std::string::npos;
+}
+
+}  // namespace frmmvtrakos_p
+
+namespace {
+
+// The screen code of a list entry: its last four characters, trimmed.
+std::string CodigoDeEntrada(const std::string& entrada) {
+  return Recorta(entrada.size() <= 4 ? entrada : entrada.substr(entrada.size() - 4));
+}
+
+// The caption of a list entry: its first 30 characters, trimmed.
+std::string TituloDeEntrada(const std::string& entrada) { return Recorta(entrada.substr(0, 30)); }
+
+}  // namespace
+
+bool FrmMvTrakos::ExisteTipoComprobante(std::string_view codigo) {
+  return !Recorta(gDB().DatosTabla("V_TA_CPTE", codigo, "LETRAS", "CODIGO").ComoTexto()).empty();
+}
+
+void FrmMvTrakos::LlenaTiposComprobante() {
+  Control& tc = Ctrl("CmbTC");
+  tc.Clear();
+  auto agrega = [&](const char* caption, const char* codigo) {
+    tc.AddItem(EntradaTipo(caption, codigo));
+  };
+  if (ListaSoloRemitos) {
+    agrega(CfgSi("UsaRemitoTransporte") ? "Remito Transporte" : "Remito",
+           CfgSi("UsaRemitoTransporte") ? "RM-T" : "RM");
+  } else if (ListaSoloPedidos) {
+    if (ExisteTipoComprobante("NP")) agrega("Nota de Pedidos", "NP");
+  } else {
+    agrega("Factura", "FC");
+    agrega("Factura Contado", "FC-C");
+    if (CfgSi("UsaFacturaProformaAnticipo")) agrega("Factura de Anticipo", "FC-A");
+    if (CfgSi("UsaFacturaYRemito")) agrega("Factura y Remito", gMaderera ? "RM-F" : "FC-R");
+    agrega("Nota de Crédito", "NC");
+    agrega("Nota de Débito", "ND");
+    if (CfgSi("UsaRemitoTransporte")) {
+      agrega("Remito Transporte", "RM-T");
+    } else {
+      agrega("Remito", "RM");
+    }
+    if (CfgSi("UsaRemitoContado")) agrega("Remito Contado", "RM-C");
+    if (ExisteTipoComprobante("NP")) agrega("Nota de Pedidos", "NP");
+    if (gUsaFacturaProforma && ExisteTipoComprobante("FP")) {
+      agrega("Factura Proforma", "FP");
+      Ctrl("MnuComprobante1", 2).SetEnabled(true);
+      Ctrl("Image1", 2).SetEnabled(true);
+      if (CfgSi("UsaFacturaProformaContado")) agrega("Factura Proforma Contado", "FP-C");
+    }
+    if (gUsaFacturaProforma && ExisteTipoComprobante("NCFP")) agrega("Nota de Crédito Proforma", "NCFP");
+    agrega("Factura por Cuenta y Orden", "FC");
+  }
+  if (CfgSi("USAFCELECTRONICA") && !ListaSoloRemitos) {
+    agrega("E-Factura", "EFC");
+    agrega("E-Nota de Débito", "END");
+    agrega("E-Nota de Crédito", "ENC");
+    if (!CfgRecortado("PV_eFacturaCredito").empty()) {
+      agrega("E-Factura de Crédito Electronica MiPyMEs", "EFCE");
+      agrega("E-Nota de Débito Electronica MiPyMEs", "ENDE");
+      agrega("E-Nota de Crédito Electronica MiPyMEs", "ENCE");
+    }
+  }
+}
+
+void FrmMvTrakos::AgregaTiposFiscales() {
+  Control& tc = Ctrl("CmbTC");
+  if (!UsaImpresorFiscal || ListaSoloRemitos) return;
+  if (ExisteTipoComprobante("TK")) tc.AddItem(EntradaTipo("Ticket", "TK"));
+  if (ExisteTipoComprobante("TKFC")) tc.AddItem(EntradaTipo("Ticket Factura", "TKFC"));
+}
+
+void FrmMvTrakos::EligePrimerTipo() {
+  Control& tc = Ctrl("CmbTC");
+  if (tc.ListCount() == 0) {
+    // Nothing to choose: the start-up's error block tells the operator.
+    throw ErrorEjecucion(380, "No hay tipos de comprobante habilitados para esta terminal",
+                         "FrmMvTrakos");
+  }
+  tc.SetListIndex(0);
+  int indice = 0;
+  if (!UsaImpresorFiscal || ListaSoloRemitos) {
+    indice = tc.ListCount() >= 2 ? 1 : 0;
+  } else {
+    indice = ExisteTipoComprobante("TK") ? tc.ListCount() - 2 : tc.ListCount() - 1;
+  }
+  if (indice >= 0 && indice != tc.ListIndex()) tc.SetListIndex(indice);
+}
+
+std::string FrmMvTrakos::CodigoPantalla() const {
+  const Control& tc = Ctrl("CmbTC");
+  const int i = tc.ListIndex();
+  return i < 0 ? std::string() : CodigoDeEntrada(tc.List(i));
+}
+
+std::string FrmMvTrakos::FNTC() {
+  NumeracionInterna = EsFacturaContado = EsFacturaYRemito = EsFacturaAnticipo = false;
+  EsRemitoTransporte = false;
+  esElectronica = false;
+  gEsComprobanteElectronico = false;
+  const std::string codigo = Mayusculas(CodigoPantalla());
+  auto sucursal9999 = [&] { Campo("SUCURSAL").SetText("9999"); };
+  if (codigo == "FC") return "FC";
+  if (codigo == "FC-C") {
+    EsFacturaContado = true;
+    return "FC";
+  }
+  if (codigo == "FC-R") {
+    EsFacturaYRemito = true;
+    return "FC";
+  }
+  if (codigo == "RM-F") {
+    EsFacturaYRemito = true;
+    return "RM";
+  }
+  if (codigo == "FC-A") {
+    EsFacturaAnticipo = true;
+    return "FC";
+  }
+  if (codigo == "NC" || codigo == "NCFP" || codigo == "ND" || codigo == "RM" || codigo == "FP" ||
+      codigo == "NP" || codigo == "TKFC")
+    return codigo;
+  if (codigo == "RM-C" || codigo == "FP-C") {
+    NumeracionInterna = true;
+    sucursal9999();
+    return codigo.substr(0, 2);
+  }
+  if (codigo == "RM-T") {
+    EsRemitoTransporte = true;
+    return "RM";
+  }
+  if (codigo == "TK") {
+    EsFacturaContado = true;
+    VentaContado = true;
+    return "TK";
+  }
+  const bool electronico = codigo == "EFC" || codigo == "ENC" || codigo == "END" ||
+                           codigo == "EFCE" || codigo == "ENCE" || codigo == "ENDE";
+  if (!electronico) return {};
+  const std::string resultado = codigo.substr(1, 2);
+  gEsComprobanteElectronico = true;
+  const bool credito = codigo.size() == 4;
+  gEsFacturaCreditoElectronica = credito;
+
+  DB_Dll& db = gDB();
+  auto usaEfc = [&] {
+    return ModGlobal::TextoABooleano(
+        db.DatosTabla("V_TA_UNIDADNEGOCIO", gUnidadNegocio, "Usaefc", "Codigo").ComoTexto(), false);
+  };
+  bool deUnidad = false;
+  if (usaEfc()) {
+    const std::string pdv =
+        Recorta(db.DatosTabla("V_TA_UNIDADNEGOCIO", gUnidadNegocio, "PDV", "Codigo").ComoTexto());
+    if (!pdv.empty()) {
+      PuntoVentaElectronico = pdv;  // as stored, without padding
+      deUnidad = true;
+    }
+  }
+  if (!deUnidad) {
+    PuntoVentaElectronico = CfgRecortado("PV_eFactura_" + gEquipo().NombrePC());
+    if (PuntoVentaElectronico.empty()) PuntoVentaElectronico = CfgRecortado("PV_eFactura");
+    if (credito && !CfgRecortado("PV_eFacturaCredito").empty())
+      PuntoVentaElectronico = CfgRecortado("PV_eFacturaCredito");
+    if (PuntoVentaElectronico.empty()) {
+      if (!usaEfc()) return resultado;
+      const std::string pdv =
+          db.DatosTabla("V_TA_UNIDADNEGOCIO", gUnidadNegocio, "PDV", "Codigo").ComoTexto();
+      if (Recorta(pdv).empty()) return resultado;
+      PuntoVentaElectronico = pdv;
+    }
+    // A point of sale from the settings is written with four digits.
+    if (EsEntero(PuntoVentaElectronico))
+      PuntoVentaElectronico = Ceros(std::stol(Recorta(PuntoVentaElectronico)), 4);
+  }
+  PuntoVentaAsignado = PuntoVentaElectronico;
+  Campo("Sucursal").SetText(PuntoVentaAsignado);
+  esElectronica = true;
+  return resultado;
+}
+
+int FrmMvTrakos::ObtieneIndexTC(std::string_view TcDefault) const {
+  const Control& tc = Ctrl("CmbTC");
+  for (int i = 0; i < tc.ListCount(); ++i) {
+    if (IgualesSinCaso(CodigoDeEntrada(Mayusculas(tc.List(i))), Recorta(TcDefault))) return i;
+  }
+  return 0;
+}
+
+bool FrmMvTrakos::EsEgresoStock(std::string_view TC) {
+  const std::string tc = Mayusculas(Recorta(TC));
+  if (tc == "RM") return true;
+  if (tc == "NCFP" || tc == "NC" || tc == "NP") return false;
+  if (tc == "FC" || tc == "TK" || tc == "TKFC") {
+    const bool aplicado =
+        !Recorta(TextoCampo("AP_SUCURSAL") + TextoCampo("AP_NUMERO") + TextoCampo("AP_LETRA"))
+             .empty();
+    const std::string tipoAplicado = Mayusculas(Recorta(Ctrl("lblTC").Caption()));
+    const std::string actual = FNTC();
+    const bool comoFactura = actual == "FC" || actual == "TKFC" || actual == "TK" || actual == "FP";
+    if (aplicado && tipoAplicado == "OT" && comoFactura) return false;
+    if (aplicado && tipoAplicado == "RM" && comoFactura && CfgSi("DescargaStockRemitos"))
+      return false;
+    return true;
+  }
+  return true;
+}
+
+void FrmMvTrakos::CmbTC_Click() {
+  Kivbar1.SetPropiedad(5, false);
+  DetalleAplicacion();
+  const std::string codigo = FNTC();
+  Control& imp = Ctrl("TbarImp");
+  const std::string valor = gIni().LeeValor(ModGlobal::kArchivoIni,
+                                            gClavePCUsuario + "ImpresionTrakos", codigo, "");
+  imp.Buttons()[0].Value = Numero(valor) == 1 ? 1 : 0;
+  imp.Refresh();
+  const Control& tc = Ctrl("CmbTC");
+  const std::string entrada = tc.ListIndex() >= 0 ? tc.List(tc.ListIndex()) : std::string();
+  SetCaption("Carga de Comprobantes" + std::string(25, ' ') +
+             Mayusculas(Recorta(entrada.size() > 4 ? entrada.substr(0, entrada.size() - 4) : "")));
+  DetalleOn(false);
+}
+
+void FrmMvTrakos::CmbTC_KeyDown(int& KeyCode, int) {
+  if (KeyCode == tecla::Enter) {
+    gControles().PasaFoco(tecla::Enter, *this);
+  } else if (KeyCode == tecla::Delete || KeyCode == tecla::Back) {
+    KeyCode = tecla::Left;
+  } else if (KeyCode < tecla::Left || KeyCode > tecla::Down) {
+    KeyCode = 0;
+  }
+  DetalleAplicacion();
+}
+
+void FrmMvTrakos::MnuComprobante1_Click(int Index) {
+  Pasos p = Pasos::SaltandoFallos("MnuComprobante1_Click");
+  static const char* const kCodigos[] = {"TK", "TKFC", "FP", "NC", "FC-C", "EFC"};
+  Control& cuenta = Campo("CUENTA");
+  if (Index >= 0 && Index <= 5) {
+    p([&] {
+      Control& tc = Ctrl("CmbTC");
+      for (int i = 0; i < tc.ListCount(); ++i) {
+        if (IgualesSinCaso(CodigoDeEntrada(tc.List(i)), kCodigos[Index])) {
+          tc.SetListIndex(i);
+          break;
+        }
+      }
+    });
+    p([&] { DetalleAplicacion(); });
+    std::string codigo;
+    p([&] { codigo = FNTC(); });
+    p([&] {
+      if (codigo == "TK") cuenta.SetEnabled(false);
+    });
+    p([&] {
+      if (cuenta.Enabled()) SetFocus(cuenta);
+    });
+    if (codigo == "FP" || codigo == "TKFC" || codigo == "RM") {
+      p([&] {
+        SetFocus(cuenta);
+        cuenta.SetCausesValidation(false);
+        Kivbar1.SetPropiedad(5, true);
+        CampoActivo = &cuenta;
+        cuenta.SetText("");
+        CmdConsultar();
+      });
+    } else {
+      p([&] { CampoValida(cuenta); });
+    }
+  }
+  p([&] { SetFocus(Ctrl("TxtAux1")); });
+}
+
+void FrmMvTrakos::DetalleOn(bool Off) {
+  ArregloControles cajas = Arreglo("txtfields");
+  if (Off) {
+    Kivbar1.SetPropiedad(4, true);
+    for (Control* c : cajas.Elementos()) c->SetEnabled(!EncabezadoBloqueado);
+    Kivbar1.SetPropiedad(8, false);
+    Kivbar1.SetPropiedad(1, true);
+    Kivbar1.SetPropiedad(7, false);
+    Kivbar1.SetPropiedad(3, true);
+    Kivbar1.SetPropiedad(2, false);
+    Campo("Fecha").SetEnabled(true);
+    Campo("IdCond_Cpra_Vta").SetEnabled(true);
+  } else {
+    for (Control* c : cajas.Elementos()) c->SetEnabled(false);
+    Ctrl("FrmEnc").SetEnabled(true);
+    Campo("CUENTA").SetEnabled(false);
+    Kivbar1.SetPropiedad(8, true);
+    Kivbar1.SetPropiedad(7, false);
+    Kivbar1.SetPropiedad(3, false);
+    Kivbar1.SetPropiedad(1, false);
+    Kivbar1.SetPropiedad(2, true);
+  }
+  if (!EsComodato) Ctrl("CmbTC").SetEnabled(!Off);
+  Control& carga = Ctrl("TbrCargaCpte");
+  carga.SetEnabled(Off);
+  Ctrl("TbarImp").SetEnabled(Off);
+  Kivbar1.SetPropiedad(6, true);
+  const std::string tc = FNTC();
+  for (const char* campo : {"AP_SUCURSAL", "AP_NUMERO", "AP_LETRA"}) {
+    Campo(campo).SetEnabled(tc != "FC");
+  }
+  std::vector<BotonBarra>& b = carga.Buttons();
+  carga.SetVisible(tc == "NP" || tc == "TKFC" || tc == "RM" || tc == "FP" || tc == "FC");
+  b[4].Visible = b[5].Visible = false;
+  if (tc == "RM") {
+    b[1].Visible = b[2].Visible = false;
+  } else if (tc == "FC") {
+    if (IgualesSinCaso(TextoCampo("CUENTA"), CuentaCentroDistribucion) &&
+        !CuentaCentroDistribucion.empty())
+      b[3].Visible = false;
+    b[4].Visible = b[5].Visible = true;
+  } else if (tc == "NP") {
+    b[1].Visible = b[2].Visible = b[3].Visible = false;
+  } else {
+    b[2].Visible = b[3].Visible = true;
+  }
+  if (EsCuentaYOrden) {
+    carga.SetVisible(true).SetEnabled(true);
+    b[4].Visible = true;
+    b[0].Visible = b[1].Visible = b[2].Visible = b[3].Visible = false;
+  }
+  carga.Refresh();
+  Ctrl("FrmDetalle").SetEnabled(Off);
+  Ctrl("FrmObserv").SetEnabled(Off);
+  Campo("Concepto").SetEnabled(true);
+  Ctrl("ChkServiciosExentos").SetValue(0);
+  Ctrl("ChkInsumosExentos").SetValue(0);
+  Ctrl("ChkOtrosExentos").SetValue(0);
+  if ((tc == "NCFP" || tc == "FP") && !ProformaRobaIva) {
+    Ctrl("ChkServiciosExentos").SetValue(1);
+    Ctrl("ChkInsumosExentos").SetValue(1);
+    Ctrl("ChkOtrosExentos").SetValue(1);
+  }
+  if (EsFacturaAnticipo) {
+    carga.SetVisible(false);
+    MuestraSolapas(false, false, true);
+  } else {
+    MuestraSolapas(SolapaServiciosVisible, SolapaArticulosVisible, SolapaOConceptosVisible);
+  }
+  Campo("PorcRecargo").SetEnabled(PuedeRecargar && Off);
+  Campo("CLASEPR").SetEnabled(gModificaCPrecioV && Off);
+  Campo("IDLISTA").SetEnabled(PuedeModificarLista && Off);
+  Campo("SUCURSAL").SetEnabled(false);
+}
+
+void FrmMvTrakos::DetalleAplicacion() {
+  const std::string tc = FNTC();
+  Control& cuenta = Campo("CUENTA");
+  const std::string consumidorFinal = CfgRecortado("CuentaConsunmidorFinal");
+  auto cuentaVacia = [&] {
+    const std::string t = Recorta(cuenta.Text());
+    return t.empty() || t == Recorta(gTituloClientes);
+  };
+  Control* titulo = nullptr;
+  for (Control* l : Arreglo("LblTitulo").Elementos()) {
+    if (IgualesSinCaso(l->DataField(), "Aplicacion")) titulo = l;
+  }
+  if (tc == "TK" || tc == "TKFC" || tc == "FP" || tc == "FC") {
+    if (titulo) titulo->SetCaption("Cpte Asoc.");
+    Ctrl("lblTC").SetVisible(true);
+    const bool contado = tc == "TK" || ((tc == "TKFC" || tc == "FC") && EsFacturaContado);
+    if (contado && cuentaVacia()) cuenta.SetText(consumidorFinal);
+  } else {
+    if (titulo) titulo->SetCaption("Aplicacion");
+    Ctrl("lblTC").SetVisible(false);
+  }
+  if (!consumidorFinal.empty() && cuentaVacia()) cuenta.SetText(consumidorFinal);
+  if (tc == "FP" && !ProformaRobaIva) {
+    Ctrl("ChkServiciosExentos").SetValue(1);
+    Ctrl("ChkInsumosExentos").SetValue(1);
+    Ctrl("ChkOtrosExentos").SetValue(1);
+  }
+  Control& reparto = Ctrl("ChkReparto");
+  if (EsEgresoStock(tc) && CfgSi("UsaModuloRepartos")) {
+    reparto.SetVisible(true);
+    if (CfgSi("FijarEgresoPorReparto")) {
+      reparto.SetValue(1);
+      reparto.SetEnabled(false);
+    } else {
+      reparto.SetEnabled(true);
+    }
+  } else {
+    reparto.SetValue(0);
+    reparto.SetVisible(false);
+  }
+  const bool proveedores = ContieneSinCaso(gParametroAdicional.substr(0, 18), "DebitosProveedores") ||
+                           ContieneSinCaso(gParametroAdicional.substr(0, 21), "DevolucionProveedores");
+  if (!proveedores) {
+    const Control& lista = Ctrl("CmbTC");
+    const std::string entrada = lista.ListIndex() >= 0 ? lista.List(lista.ListIndex()) : "";
+    EsCuentaYOrden =
+        tc == "FC" && IgualesSinCaso(TituloDeEntrada(entrada), "Factura por Cuenta y Orden");
+    VistaCuentas = EsCuentaYOrden ? "VT_Proveedores" : "VT_Clientes";
+    PrefijoTablas = EsCuentaYOrden ? "C" : "V";
+    TablaMotivos = EsCuentaYOrden ? "V_TA_MotivoCpra" : "V_TA_MotivoVta";
+  }
+  Ctrl("TbrCargaCpte").SetVisible(false);
+  if (tc != "TK") {
+    cuenta.SetEnabled(true);
+  } else if (cuentaVacia()) {
+    cuenta.SetText(consumidorFinal);
+  }
+}

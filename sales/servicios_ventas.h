@@ -1,0 +1,69 @@
+// ServiciosVentas: what the sales screen asks of modules that are wired to
+// it from outside (the fiscal printer, the tax authority's electronic
+// invoicing, the card issuers on the central server, the counter commands,
+// the loads from pending and stored vouchers, the occasional customer).
+//
+// Each member is a function the screen calls; an empty one means "not
+// configured here", with the behaviour written beside it, so the screen
+// works on its own and a module wires its real call when it lands
+// (FrmMvTrakos::Servicios). None of them may throw out of the screen's
+// error blocks except as ErrorEjecucion.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class FrmMvTrakos;
+
+struct ServiciosVentas {
+  // ---- Fiscal printer.
+  // Whether a fiscal printer is configured for this computer ("Printers.Fis").
+  // Empty: none.
+  std::function<bool()> LeeImpresoraFiscal;
+  // Sets the printer up; true when the set-up failed and the operator did
+  // not retry. Empty: it never fails.
+  std::function<bool()> AsignarCom;
+  // Ends the printer's work before a restart. Empty: nothing.
+  std::function<void()> FinalizaControladorFiscal;
+  // The next fiscal number of a type and letter; sets `puntoVenta` to the
+  // point of sale the printer reports. Empty: `puntoVenta` unchanged.
+  std::function<void(const std::string& tc, const std::string& letra, std::string& puntoVenta,
+                     std::string& numero)>
+      ObtieneNumeroFiscalHasar;
+
+  // ---- Electronic invoicing.
+  // The last number the tax authority authorised for the type, point of
+  // sale, letter and business unit: "0" when none was obtained, "" for a
+  // type and letter without an electronic code. Empty: "" (no number known).
+  std::function<std::string(const std::string& tc, const std::string& puntoVenta,
+                            const std::string& letra, const std::string& unidadNegocio)>
+      UltimoNumeroAutorizado;
+
+  // ---- Card issuers on the central server. Empty: nothing is moved.
+  std::function<void()> DescargaTarjetasEmisores;
+  std::function<void()> SubeTarjetasEmisores;
+
+  // ---- Counter commands of the picture buttons and menu. Empty: the
+  // operator is told that the command is not available on this terminal.
+  std::function<void(FrmMvTrakos&)> CobranzaCuentaCorriente;  // Ctrl+U
+  std::function<void(FrmMvTrakos&)> TransferenciasParciales;  // Ctrl+G
+  std::function<void(FrmMvTrakos&)> CierreControladorFiscal;  // Ctrl+Z
+  std::function<void(FrmMvTrakos&)> AbrirCajon;               // Ctrl+J
+  std::function<void(FrmMvTrakos&)> LeerBalanza;              // F11 menu entry
+
+  // ---- Loads. Empty: the operator is told the load is not available.
+  // Load-from-pending toolbar button 1-6 (quotations, work orders, delivery
+  // notes, orders, bonds, mutual-aid items).
+  std::function<void(FrmMvTrakos&, int boton)> CargaDesdePendientes;
+  // The credit note for received bonds (start mode "NCBONOS").
+  std::function<void(FrmMvTrakos&)> CargaNotaCreditoBonos;
+  // Loads the stored voucher `tc` + `idComprobante` (13 characters) with
+  // complement "0" into the three grids; true when it was found.
+  std::function<bool(FrmMvTrakos&, const std::string& tc, const std::string& idComprobante)>
+      AsignarDatosComprobante;
+  // The occasional-customer form: fills the header boxes it takes back and
+  // returns whether the operator accepted. Empty: nothing is taken.
+  std::function<bool(FrmMvTrakos&)> ClienteEventual;
+  // The picture sheet beside the screen ("Info imagenes"). Empty: nothing.
+  std::function<void(FrmMvTrakos&, bool mostrar)> DatosImagen;
+};

@@ -1,0 +1,16 @@
+-- Demo rows of the sales screen: the company's VAT condition for the voucher
+-- letter, the final consumer the counter sells to by default, sale
+-- conditions and price lists, and the print toggle and look-up defaults.
+INSERT OR IGNORE INTO TA_CONFIGURACION (CLAVE, VALOR, GRUPO, PoliticaNegocio) VALUES
+  ('CONDIVA', '1', 'DATOS', 0),
+  ('CUENTACONSUNMIDORFINAL', 'C0000', 'DATOS', 0),
+  ('USALISTASDEPRECIOS', 'SI', 'DATOS', 0);
+
+INSERT INTO V_TA_Cpra_Vta (IDCOND_CPRA_VTA, DESCRIPCION, DIAS, CONTADO, HABILITADOPARA) VALUES
+  ('   1', 'CONTADO', 0, 1, NULL),
+  ('   2', 'CUENTA CORRIENTE 30 DIAS', 30, 0, 'V'),
+  ('   3', 'CUENTA CORRIENTE PROVEEDORES', 30, 0, 'C');
+
+INSERT INTO V_MA_PRECIOSCAB (IDLISTA, NOMBRE, DESCRIPCION, CONIVA) VALUES
+  ('   1', 'LISTA GENERAL', 'LISTA GENERAL', 0),
+  ('   2', 'MAYORISTA', 'MAYORISTA', 0);

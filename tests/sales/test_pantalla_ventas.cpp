@@ -1,0 +1,629 @@
+// The sales screen from start-up to a voucher ready for its lines, on the
+// demo database: type list and choice, the voucher body, the customer, the
+// number, keys and picture buttons, the point of sale, the command-line
+// voucher, the removal of a registered voucher, closing, restart, the
+// scanner on a pseudo-terminal and the layout.
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "data/db_dll.h"
+#include "platform/cls_sistema.h"
+#include "platform/forms/grilla.h"
+#include "sales/frmmvtrakos.h"
+#include "session/frminputcontrasenia.h"
+#include "session/globales.h"
+#include "tests/sales/pantalla_ventas_prueba.h"
+
+namespace {
+
+using prueba::LanzadorQueAnota;
+// The screen's own suite (the frame's tests use the fixture under its own name).
+class Venta : public prueba::PantallaVentas {};
+
+const std::string kBlancos(30, ' ');
+
+std::string Entrada(const char* caption, const char* codigo) { return caption + kBlancos + codigo; }
+
+// What the operator was shown, one prompt a line (for failure texts).
+std::string Mostrado(const PrompterGuion& op) {
+  std::string r;
+  for (const PromptMostrado& p : op.Mostrados()) r += PrompterGuion::Describe(p) + "\n";
+  return r;
+}
+
+// The entries of a combo, in order.
+std::vector<std::string> Entradas(Control& c) {
+  std::vector<std::string> r;
+  for (int i = 0; i < c.ListCount(); ++i) r.push_back(c.List(i));
+  return r;
+}
+
+TEST_F(Venta, ArrancaListaParaVenderAlConsumidorFinal) {
+  FrmMvTrakos f;
+  f.Show(false);
+  Control& tc = f.Ctrl("CmbTC");
+  // Ordinary list without fiscal printer, electronic invoicing or optional types.
+  const std::vector<std::string> esperadas = {
+      Entrada("Factura", "FC"),          Entrada("Factura Contado", "FC-C"),
+      Entrada("Nota de Crédito", "NC"),  Entrada("Nota de Débito", "ND"),
+      Entrada("Remito", "RM"),           Entrada("Nota de Pedidos", "NP"),
+      Entrada("Factura por Cuenta y Orden", "FC")};
+  EXPECT_EQ(Entradas(tc), esperadas);
+  EXPECT_EQ(f.CodigoPantalla(), "FC-C");
+  EXPECT_EQ(f.Caption(), "Carga de Comprobantes de Trakos");
+  EXPECT_EQ(f.Ctrl("MnuFecha").Caption(), "Fecha: " + gFechaOperativa.ComoTexto());
+  // The first activation took the final consumer: its data, number and body.
+  EXPECT_EQ(Campo(f, "CUENTA").Text(), "C0000");
+  EXPECT_EQ(Campo(f, "Nombre").Text(), "CONSUMIDOR FINAL");
+  EXPECT_NE(f.Ctrl("TxtCliente").Text().find("MORENO 2273"), std::string::npos);
+  EXPECT_EQ(Campo(f, "SUCURSAL").Text(), "0001");
+  EXPECT_EQ(Campo(f, "NUMERO").Text(), "00000001");
+  EXPECT_FALSE(Campo(f, "LETRA").Text().empty());
+  EXPECT_FALSE(tc.Enabled()) << "the type is fixed while the body is open";
+  EXPECT_TRUE(f.Ctrl("FrmDetalle").Enabled());
+  EXPECT_TRUE(f.Kivbar1.Propiedad(1)) << "saving available";
+  EXPECT_FALSE(f.Kivbar1.Propiedad(2));
+  EXPECT_EQ(f.ActiveControl(), &f.Ctrl("TxtAux1"));
+  EXPECT_EQ(f.Ctrl("LblMsj").Caption(), "Servidor: NO CONECTADO");
+  EXPECT_EQ(f.Ctrl("Timer1").Interval(), 10000) << "no scanner: the advertising every 10 s";
+  EXPECT_EQ(f.Ctrl("SSTab1").Tab(), 1) << "the articles tab, the first one shown";
+  EXPECT_FALSE(f.Ctrl("SSTab1").TabVisible(0));
+  EXPECT_TRUE(operador.Mostrados().empty()) << Mostrado(operador);
+}
+
+TEST_F(Venta, ElegirUnTipoCierraElCuerpoYLoPreparaConSusColumnas) {
+  FrmMvTrakos f;
+  f.Show(false);
+  f.Ctrl("CmbTC").SetListIndex(0);  // "Factura"
+  EXPECT_EQ(f.Caption(), "Carga de Comprobantes" + std::string(25, ' ') + "FACTURA");
+  EXPECT_TRUE(f.Ctrl("CmbTC").Enabled());
+  EXPECT_FALSE(Campo(f, "CUENTA").Enabled());
+  EXPECT_FALSE(Campo(f, "Fecha").Enabled());
+  EXPECT_FALSE(f.Ctrl("FrmDetalle").Enabled());
+  EXPECT_FALSE(f.Kivbar1.Propiedad(1));
+  EXPECT_TRUE(f.Kivbar1.Propiedad(2));
+
+  Grilla& art = f.Grid("MSFlexGrid2");
+  EXPECT_EQ(art.Cols(), 102);
+  EXPECT_EQ(art.Rows(), 2) << "the heading and one empty line";
+  EXPECT_EQ(art.TextMatrix(0, 0), "Código");
+  EXPECT_EQ(art.TextMatrix(0, 1), "Descripción");
+  EXPECT_EQ(art.TextMatrix(0, 7), "Cant.");
+  EXPECT_EQ(art.TextMatrix(0, 14), "Importe");
+  EXPECT_EQ(art.TextMatrix(0, 18), "TOTAL");
+  EXPECT_GT(art.ColWidth(7), 0);
+  for (int oculta : {15, 16, 17, 21, 31}) EXPECT_EQ(art.ColWidth(oculta), 0) << oculta;
+  EXPECT_EQ(f.Grid("MSFlexGrid1").Cols(), 24);
+  EXPECT_EQ(f.Grid("MSFlexGrid3").Cols(), 7);
+  EXPECT_EQ(f.Grid("MSFlexGrid4").Rows(), 5);
+
+  // A customer typed into the header fills its data and opens the body.
+  f.Campo("CUENTA").SetText("C0001");
+  f.CampoValida(f.Campo("CUENTA"));
+  EXPECT_FALSE(f.HayError);
+  EXPECT_EQ(Campo(f, "Nombre").Text(), "KIOSCO EL PROGRESO");
+  EXPECT_EQ(Campo(f, "DOMICILIO").Text(), "PELLEGRINI 4066");
+  EXPECT_EQ(Campo(f, "CONDICIONIVA").Text(), "1");
+  EXPECT_EQ(Campo(f, "DOCUMENTONUMERO").Text(), "30364256589");
+  // Registered customer of a registered company: letter A, from the talonario.
+  EXPECT_EQ(Campo(f, "SUCURSAL").Text() + Campo(f, "NUMERO").Text() + Campo(f, "LETRA").Text(),
+            "000100000001A");
+  EXPECT_FALSE(f.Ctrl("CmbTC").Enabled());
+  EXPECT_TRUE(Campo(f, "Fecha").Enabled());
+  EXPECT_TRUE(f.Kivbar1.Propiedad(1));
+
+  // An unknown account is refused and told.
+  operador.Responde(msg::OK, "El Código informado para el Campo: CUENTA no existe");
+  f.Campo("CUENTA").SetText("X'; DELETE FROM MA_CUENTAS; --");
+  f.CampoValida(f.Campo("CUENTA"));
+  EXPECT_TRUE(f.HayError);
+  EXPECT_TRUE(operador.SinPendientes());
+  EXPECT_GT(Cuenta("SELECT COUNT(*) FROM MA_CUENTAS"), 5);
+}
+
+TEST_F(Venta, ElNumeroSiguienteDelTalonarioYElYaGuardado) {
+  Ejecutar("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 41 WHERE CODIGO = 'FC'");
+  FrmMvTrakos f;
+  f.Show(false);
+  f.Ctrl("CmbTC").SetListIndex(0);
+  f.Campo("CUENTA").SetText("C0001");
+  f.CampoValida(f.Campo("CUENTA"));
+  EXPECT_EQ(Campo(f, "NUMERO").Text(), "00000041");
+  // Stored meanwhile by another terminal: asked again, it moves past it.
+  Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('FC', '000100000041A', 0)");
+  f.AsignarNumeroComprobante(false);
+  EXPECT_EQ(Campo(f, "NUMERO").Text(), "00000041") << "a proposal is not checked again";
+  f.AsignarNumeroComprobante(true);
+  EXPECT_EQ(Campo(f, "NUMERO").Text(), "00000042");
+  // A fiscal printer numbers invoices itself.
+  f.PEnControladorFiscal = true;
+  f.AsignarNumeroComprobante(false);
+  EXPECT_EQ(Campo(f, "NUMERO").Text(), "");
+}
+
+TEST_F(Venta, UnTipoSinFilaSeAvisaYNoSePuedeNumerar) {
+  FrmMvTrakos f;
+  f.Show(false);
+  Ejecutar("DELETE FROM V_TA_CPTE WHERE CODIGO = 'ND'");
+  operador.Responde(msg::OK, "Error Grabe, el comprobante seleccionado es inexistente");
+  f.Ctrl("CmbTC").SetListIndex(3);  // "Nota de Débito"
+  f.AsignarNumeroComprobante(false);
+  EXPECT_TRUE(operador.SinPendientes());
+  EXPECT_FALSE(Campo(f, "NUMERO").Enabled());
+  EXPECT_TRUE(f.Cargado());
+}
+
+TEST_F(Venta, CodigoDeTipoYMarcas) {
+  FrmMvTrakos f;
+  f.Show(false);
+  struct Caso {
+    const char* codigo;
+    const char* devuelve;
+    bool contado, facturaYRemito, anticipo, interna, transporte;
+  };
+  const Caso casos[] = {
+      {"FC", "FC", false, false, false, false, false},
+      {"FC-C", "FC", true, false, false, false, false},
+      {"fc-c", "FC", true, false, false, false, false},
+      {"FC-R", "FC", false, true, false, false, false},
+      {"RM-F", "RM", false, true, false, false, false},
+      {"FC-A", "FC", false, false, true, false, false},
+      {"RM-C", "RM", false, false, false, true, false},
+      {"FP-C", "FP", false, false, false, true, false},
+      {"RM-T", "RM", false, false, false, false, true},
+      {"TKFC", "TKFC", false, false, false, false, false},
+      {"XYZ", "", false, false, false, false, false},
+  };
+  Control& tc = f.Ctrl("CmbTC");
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.codigo);
+    tc.Clear();
+    tc.AddItem(Entrada("Prueba", c.codigo));
+    tc.SetListIndex(0);
+    EXPECT_EQ(f.FNTC(), c.devuelve);
+    EXPECT_EQ(f.EsFacturaContado, c.contado);
+    EXPECT_EQ(f.EsFacturaYRemito, c.facturaYRemito);
+    EXPECT_EQ(f.EsFacturaAnticipo, c.anticipo);
+    EXPECT_EQ(f.NumeracionInterna, c.interna);
+    EXPECT_EQ(f.EsRemitoTransporte, c.transporte);
+    if (c.interna) {
+      EXPECT_EQ(Campo(f, "SUCURSAL").Text(), "9999");
+    }
+    EXPECT_FALSE(gEsComprobanteElectronico);
+  }
+  // The ticket sets the cash sale, which a later type leaves as it was.
+  f.VentaContado = false;
+  tc.Clear();
+  tc.AddItem(Entrada("Ticket", "TK"));
+  tc.AddItem(Entrada("Factura", "FC"));
+  tc.SetListIndex(0);
+  EXPECT_TRUE(f.EsFacturaContado && f.VentaContado);
+  tc.SetListIndex(1);
+  EXPECT_FALSE(f.EsFacturaContado);
+  EXPECT_TRUE(f.VentaContado);
+  EXPECT_EQ(f.ObtieneIndexTC("fc "), 1);
+  EXPECT_EQ(f.ObtieneIndexTC("NC"), 0) << "a code no entry has gives the first";
+}
+
+TEST_F(Venta, EgresoDeStockSegunElTipoYLoAplicado) {
+  FrmMvTrakos f;
+  f.Show(false);
+  f.Ctrl("CmbTC").SetListIndex(0);  // FC
+  EXPECT_TRUE(f.EsEgresoStock("RM"));
+  EXPECT_FALSE(f.EsEgresoStock("NP"));
+  EXPECT_TRUE(f.EsEgresoStock("PR"));
+  EXPECT_TRUE(f.EsEgresoStock("FC"));
+  f.Campo("AP_NUMERO").SetText("00000045");
+  f.Ctrl("lblTC").SetCaption("OT");
+  EXPECT_FALSE(f.EsEgresoStock("FC")) << "billing a work order";
+  f.Ctrl("lblTC").SetCaption("RM");
+  EXPECT_TRUE(f.EsEgresoStock("FC"));
+  Ajuste("DescargaStockRemitos", "SI");
+  EXPECT_FALSE(f.EsEgresoStock("FC")) << "the delivery note took the goods out";
+}
+
+TEST_F(Venta, LasTeclasYLosBotonesLevantanSusPalabras) {
+  FrmMvTrakos f;
+  f.Show(false);
+  f.PulsaTecla(tecla::F2);
+  f.PulsaTecla(tecla::F5);  // no new voucher while one is open
+  f.Pulsa(f.Ctrl("Image1", 14));
+  f.PulsaTecla(tecla::F6);
+  EXPECT_EQ(f.ComandosRecibidos, (std::vector<std::string>{"GRABAR", "GRABAR"}));
+  // The save command's dispatch takes the words once it is installed.
+  std::vector<std::string> despachadas;
+  f.OnComando = [&](std::string& p) { despachadas.push_back(p); };
+  f.PulsaTecla(tecla::F3);  // the look-up is available on the code box only when its field has one
+  f.PulsaTecla(tecla::Escape);
+  f.PulsaTecla(tecla::F10);
+  EXPECT_EQ(despachadas, (std::vector<std::string>{"CANCELAR", "CERRAR"}));
+  // F7 loads from work orders, even with its toolbar hidden.
+  operador.Responde(msg::OK, "no está disponible");
+  f.PulsaTecla(tecla::F7);
+  EXPECT_TRUE(operador.SinPendientes());
+  int botonCargado = 0;
+  f.Servicios.CargaDesdePendientes = [&](FrmMvTrakos&, int b) { botonCargado = b; };
+  f.PulsaTecla(tecla::F12);
+  EXPECT_EQ(botonCargado, 1);
+}
+
+TEST_F(Venta, CancelarVuelveAUnComprobanteEnBlanco) {
+  FrmMvTrakos f;
+  f.Show(false);
+  f.Ctrl("TxtAux1").SetText("1001");
+  f.Campo("CONCEPTO").SetText("algo");
+  f.PulsaTecla(tecla::Escape);
+  EXPECT_EQ(f.ComandosRecibidos.back(), "CANCELAR");
+  EXPECT_EQ(f.Ctrl("TxtAux1").Text(), "");
+  EXPECT_EQ(Campo(f, "CONCEPTO").Text(), "");
+  EXPECT_EQ(Campo(f, "CUENTA").Text(), "C0000") << "the final consumer again";
+  EXPECT_EQ(f.SaldoCuentaTexto, "No Obtenido");
+}
+
+TEST_F(Venta, F11UsaArticulosEspecialesSoloEsaVez) {
+  FrmMvTrakos f;
+  f.Show(false);
+  std::string tablaVista;
+  f.AlConsultar = [&](Control& c) { tablaVista = c.Tag(); };
+  f.SetFocus(f.Campo("IDCOND_CPRA_VTA"));
+  f.PulsaTecla(tecla::F11);
+  EXPECT_EQ(tablaVista, "V_MA_ARTICULOSESP");
+  EXPECT_EQ(Campo(f, "IDCOND_CPRA_VTA").Tag(), "V_TA_Cpra_Vta");
+  // F11 is the scale's menu key once a scale is wired: then the menu takes it.
+  int balanza = 0;
+  f.Servicios.LeerBalanza = [&](FrmMvTrakos&) { ++balanza; };
+  f.Ctrl("Mnu_LeerBalanza").SetVisible(true);
+  tablaVista.clear();
+  f.PulsaTecla(tecla::F11);
+  EXPECT_EQ(balanza, 1);
+  EXPECT_EQ(tablaVista, "");
+}
+
+TEST_F(Venta, AtajosDelMenuDeComprobantes) {
+  FrmMvTrakos f;
+  f.Show(false);
+  // Ctrl+N: the credit note, its customer checked again.
+  f.PulsaTecla('N', tecla::CtrlMask);
+  EXPECT_EQ(f.CodigoPantalla(), "NC");
+  EXPECT_EQ(Campo(f, "Nombre").Text(), "CONSUMIDOR FINAL");
+  // Ctrl+A (ticket) is disabled without a fiscal printer: nothing changes.
+  f.PulsaTecla('A', tecla::CtrlMask);
+  EXPECT_EQ(f.CodigoPantalla(), "NC");
+  EXPECT_FALSE(f.Ctrl("MnuComprobante1", 0).Enabled());
+  EXPECT_FALSE(f.Ctrl("Image1", 0).Visible());
+}
+
+TEST_F(Venta, ConImpresoraFiscalSeOfrecenLosTickets) {
+  FrmMvTrakos f;
+  f.Servicios.LeeImpresoraFiscal = [] { return true; };
+  f.Show(false);
+  Control& tc = f.Ctrl("CmbTC");
+  EXPECT_EQ(tc.List(tc.ListCount() - 2), Entrada("Ticket", "TK"));
+  EXPECT_EQ(tc.List(tc.ListCount() - 1), Entrada("Ticket Factura", "TKFC"));
+  EXPECT_EQ(f.CodigoPantalla(), "TK");
+  EXPECT_TRUE(f.Ctrl("MnuComprobante1", 0).Enabled());
+  EXPECT_TRUE(f.Ctrl("Image1", 0).Visible());
+
+  // A printer whose set-up fails: told once, and the screen works without it.
+  FrmMvTrakos g;
+  g.Servicios.LeeImpresoraFiscal = [] { return true; };
+  g.Servicios.AsignarCom = [] { return true; };
+  operador.Responde(msg::OK, "Se detecto un error en la comunicacion con el impresor fiscal");
+  g.Show(false);
+  EXPECT_TRUE(operador.SinPendientes());
+  EXPECT_FALSE(g.PEnControladorFiscal);
+  EXPECT_EQ(g.CodigoPantalla(), "FC-C");
+}
+
+TEST_F(Venta, PuntoDeVentaDeUnGrupoSoloConUnNumeroPositivo) {
+  Ajuste("TPV_SERVER", "central.ejemplo");
+  const int64_t tipos = Cuenta("SELECT COUNT(*) FROM V_TA_CPTE");
+  struct Caso {
+    const char* respuesta;
+    bool avisa;
+  };
+  for (const Caso& c : {Caso{"abc", true}, Caso{"0", true}, Caso{"-3", true}, Caso{"", false}}) {
+    SCOPED_TRACE(c.respuesta);
+    operador.RespondeTexto(c.respuesta, "Ingrese el Punto de Venta: ");
+    if (c.avisa) operador.Responde(msg::OK, "debe ser un número");
+    FrmMvTrakos f;
+    f.Show(false);
+    EXPECT_TRUE(operador.SinPendientes());
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE = 'TPV_SUCURSAL'"), 0);
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_TA_CPTE"), tipos) << "nothing deleted";
+    f.Descarga();
+    prueba::CierraSesion();
+    std::string conexion;
+    ASSERT_TRUE(ModGlobal::InicializaSistema(
+        false, PrincipalPDV::LineaConexion("(local)", archivo, "DEMO", "demo"), conexion, 3));
+  }
+  // A real point: stored with four digits, the other points' types removed
+  // after two confirmations, the defaults added for point 3.
+  operador.RespondeTexto("3", "Ingrese el Punto de Venta: ");
+  operador.Responde(msg::Yes, "Se eliminará toda la configuración de comprobantes");
+  operador.Responde(msg::Yes, "¿Confirma la eliminación?");
+  FrmMvTrakos f;
+  f.Show(false);
+  EXPECT_TRUE(operador.SinPendientes());
+  EXPECT_EQ(Valor("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TPV_SUCURSAL'").ComoTexto(),
+            "0003");
+  EXPECT_EQ(f.TPVCodigo, "0003");
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_TA_CPTE WHERE X_SUC_DEFAULT = 3"), 19);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_TA_CPTE WHERE CODIGO = 'CJ'"), 1)
+      << "an accounting type of another system stays";
+  EXPECT_EQ(Valor("SELECT LETRAS FROM V_TA_CPTE WHERE CODIGO = 'TKFC' AND X_SUC_DEFAULT = 3")
+                .ComoTexto(),
+            "AB");
+  EXPECT_EQ(Valor("SELECT signo FROM V_TA_CPTE WHERE CODIGO = 'NC' AND X_SUC_DEFAULT = 3").ComoEntero(),
+            -1);
+}
+
+TEST_F(Venta, AltaDeTipoPorDefecto) {
+  EXPECT_EQ(FrmMvTrakos::SqlAltaTipoComprobante("TK", "TICKET", "0003", "TRAKOS"),
+            "INSERT INTO V_TA_CPTE (CODIGO,DESCRIPCION,Sistema,DEBEHABER,ES,PIDEVENCIMIENTO,"
+            "ModificaNumeracion,Letras,A_ULTIMO_NRO,A_NRO_DESDE,A_NRO_HASTA,B_ULTIMO_NRO,"
+            "B_NRO_DESDE,B_NRO_HASTA,X_ULTIMO_NRO,X_NRO_DESDE,X_NRO_HASTA,A_SUC_DEFAULT,"
+            "B_SUC_DEFAULT,X_SUC_DEFAULT,signo,TALONARIO,UNEGOCIO )  VALUES('TK','TICKET','TRAKOS',"
+            "'D','S',0,0,'X',1,1,99999999,1,1,99999999,1,1,99999999,3,3,3,1,0,NULL)");
+  EXPECT_NE(FrmMvTrakos::SqlAltaTipoComprobante("CC", "COBRANZA", "12", "CONTABLE")
+                .find("'CC','COBRANZA','CONTABLE','D','',0,0,'X'"),
+            std::string::npos);
+}
+
+TEST_F(Venta, ElComprobanteDeLaLineaDeComandosQueNoExisteSeAvisa) {
+  gLineaComandos = "pdv @TC=NP|@Sucursal=0001|@Numero=00000042|@Letra=X|@Cliente=C0001|";
+  operador.Responde(msg::OK, "indicado al iniciar el programa no existe");
+  FrmMvTrakos f;
+  f.Show(false);
+  EXPECT_TRUE(operador.SinPendientes());
+  EXPECT_TRUE(f.CpteDesdeParametros);
+  EXPECT_EQ(f.ParamCliente, "C0001");
+  EXPECT_TRUE(f.Cargado());
+  EXPECT_EQ(f.Ctrl("lblTC").Caption(), "...");
+}
+
+TEST_F(Venta, ElComprobanteDeLaLineaDeComandosQueExisteSeAplica) {
+  gLineaComandos = "pdv @TC=*NP|@Sucursal=0001|@Numero=00000042|@Letra=X|@Cliente=C0001|";
+  Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, NOMBRE) VALUES "
+           "('NP', '000100000042X', 0, 'C0001', 'KIOSCO EL PROGRESO')");
+  Ajuste("UsaFacturaProforma", "SI");
+  FrmMvTrakos f;
+  f.Show(false);
+  EXPECT_TRUE(f.TipoProformaDeParametros);
+  EXPECT_EQ(f.Ctrl("lblTC").Caption(), "NP");
+  EXPECT_EQ(Campo(f, "AP_SUCURSAL").Text() + "-" + Campo(f, "AP_NUMERO").Text() + "-" +
+                Campo(f, "AP_LETRA").Text(),
+            "0001-00000042-X");
+}
+
+// The removal of a registered voucher, on the tables the save writes to.
+class Anulacion : public Venta {
+ protected:
+  void SetUp() override {
+    Venta::SetUp();
+    for (const char* t : {"V_MV_CPTEINSUMOS", "V_MV_CPTETAREAS", "V_MV_CPTE_OBSERV"}) {
+      Ejecutar(std::string("CREATE TABLE IF NOT EXISTS ") + t +
+               " (TC VARCHAR(4), IDCOMPROBANTE VARCHAR(13), IdComplemento INT, TIPO_OBS VARCHAR(2))");
+    }
+    Ejecutar("CREATE TABLE IF NOT EXISTS V_MV_RESERVAS (TC VARCHAR(4), IDCOMPROBANTE VARCHAR(13))");
+    Ejecutar("CREATE TABLE IF NOT EXISTS V_MV_MUTUALES (FACTURA VARCHAR(13))");
+    Ejecutar("CREATE TABLE IF NOT EXISTS V_MV_BONOS_DETALLE (IDNC VARCHAR(13))");
+    Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('TK', "
+             "'000100000123B', 0)");
+    Ejecutar("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, CANTIDAD) "
+             "VALUES ('TK', '000100000123B', 0, '1001', 1)");
+    Ejecutar("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('TK', '0001', "
+             "'00000123', 'B')");
+  }
+};
+
+TEST_F(Anulacion, QuitaElComprobanteConSusFilasYDejaRastro) {
+  FrmMvTrakos f;
+  f.Show(false);
+  const int64_t rastros = Cuenta("SELECT COUNT(*) FROM AUX_ERR");
+  EXPECT_TRUE(f.AnulacionCompleta("TK", "0001", "00000123", "B"));
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TK'"), 0);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'TK'"), 0);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = 'TK'"), 0);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE TC = 'TK' AND Tipo_accion = 'B' "
+                   "AND IdComprobante = '000100000123B'"),
+            1);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM AUX_ERR") - rastros, 2);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM AUX_ERR WHERE Proceso = 'Eliminacion Automatica'"), 1);
+  // The script removes the voucher's own rows in the order given, each ended by a CR.
+  const std::string script = f.ScriptAnulacion("TK", "0001", "00000123", "B");
+  EXPECT_EQ(script.find("DELETE V_MV_STOCK WHERE TC = 'TK' AND IDCOMPROBANTE = '000100000123B' AND "
+                        "IdComplemento = 0\r"),
+            0u);
+  EXPECT_NE(script.find("DELETE V_MV_RESERVAS WHERE TC = 'TK' AND IDCOMPROBANTE='000100000123B'\r"),
+            std::string::npos);
+}
+
+TEST_F(Anulacion, UnaAnulacionRevertidaEsUnFracaso) {
+  Ejecutar("DROP TABLE V_MV_RESERVAS");
+  FrmMvTrakos f;
+  f.Show(false);
+  operador.FallaSiInesperado(false);  // the script runner tells the database's error
+  EXPECT_FALSE(f.AnulacionCompleta("TK", "0001", "00000123", "B"));
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TK'"), 1) << "stored whole still";
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'TK'"), 1);
+}
+
+TEST_F(Venta, CerrarConUnaTransaccionAbiertaLaRevierte) {
+  FrmMvTrakos f;
+  f.Show(false);
+  gDB().gCnn.BeginTrans();
+  gDB().EjecutaConsultaSQL(
+      "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('FC', '000100000077A', 0)");
+  operador.FallaSiInesperado(false);  // the rollback is told to the operator
+  f.Kivbar1.Dispara("CERRAR");
+  EXPECT_FALSE(f.Cargado());
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '000100000077A'"), 0);
+  EXPECT_EQ(salidas, 1);
+}
+
+TEST_F(Venta, UnReinicioQueNoArrancaDejaLaTerminalAbierta) {
+  Ajuste("LimiteMemFac", "2");
+  LanzadorQueAnota lanzador(false);
+  FrmMvTrakos f;
+  f.Show(false);
+  EXPECT_EQ(f.LimiteFacturasMemoria, 2);
+  EXPECT_FALSE(f.CuentaComprobanteGrabado());
+  operador.Responde(msg::OK, "No se pudo reiniciar el programa");
+  EXPECT_FALSE(f.CuentaComprobanteGrabado());
+  EXPECT_TRUE(operador.SinPendientes());
+  EXPECT_TRUE(f.Cargado());
+  EXPECT_EQ(salidas, 0);
+  EXPECT_EQ(lanzador.llamadas.size(), 1u);
+  EXPECT_EQ(lanzador.llamadas[0].argumentos[0].find("demo"), std::string::npos)
+      << "no password on the command line";
+
+  // One that starts: the old copy closes without sending the card issuers.
+  LanzadorQueAnota arranca;
+  int subidas = 0;
+  f.Servicios.SubeTarjetasEmisores = [&] { ++subidas; };
+  f.ComprobantesGrabados = 1;
+  EXPECT_TRUE(f.CuentaComprobanteGrabado());
+  EXPECT_FALSE(f.Cargado());
+  EXPECT_EQ(subidas, 0);
+  EXPECT_EQ(salidas, 1);
+}
+
+// The bar-code scanner on a pseudo-terminal: the test writes what the
+// scanner sends at the other end.
+class Escaner : public Venta {
+ protected:
+  void SetUp() override {
+    Venta::SetUp();
+    char nombre[128];
+    ASSERT_EQ(openpty(&maestro, &esclavo, nombre, nullptr, nullptr), 0);
+    const std::string pc = gEquipo().NombrePC();
+    Ajuste("CfgScannerpuerto_" + pc, nombre);
+    Ajuste("CfgScannerSettings_" + pc, "9600,n,8,1");
+    Ajuste("CfgScannerTimer_" + pc, "200");
+  }
+  void TearDown() override {
+    if (maestro >= 0) close(maestro);
+    if (esclavo >= 0) close(esclavo);
+    Venta::TearDown();
+  }
+  void Envia(const std::string& bytes) {
+    ASSERT_EQ(write(maestro, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    tcdrain(maestro);
+  }
+  int maestro = -1, esclavo = -1;
+};
+
+TEST_F(Escaner, UnCodigoLeidoEsUnaLineaNueva) {
+  FrmMvTrakos f;
+  f.Show(false);
+  EXPECT_TRUE(f.MSComm1.PortOpen());
+  EXPECT_EQ(f.Ctrl("Timer1").Interval(), 200);
+  Grilla& g = f.Grid("MSFlexGrid2");
+  f.Timer1_Timer();
+  EXPECT_EQ(g.TextMatrix(1, 0), "") << "nothing received, nothing added";
+
+  Envia(" 7790001000064\r\n");
+  f.Timer1_Timer();
+  EXPECT_EQ(g.TextMatrix(1, 0), "1001");
+  EXPECT_EQ(g.TextMatrix(1, 1), "YERBA MATE SUAVE 500 G");
+  EXPECT_EQ(f.Ctrl("TxtAux1").Text(), "");
+  EXPECT_EQ(f.Ctrl("StatB").Panels()[1].Text, "Items:  1");
+
+  // Two scans in one read are two lines.
+  Envia("7790001000125\r7790001000064\r");
+  f.Timer1_Timer();
+  EXPECT_EQ(g.TextMatrix(2, 0), "1002");
+  EXPECT_EQ(g.TextMatrix(3, 0), "1001");
+
+  // While the password prompt waits, the scan is its password.
+  f.iIngresarContra = true;
+  Envia("CLAVE99\r");
+  f.Timer1_Timer();
+  EXPECT_EQ(f.InputContrasenia().Ctrl("txtfields").Text(), "CLAVE99");
+  EXPECT_EQ(g.Rows(), 4);
+  EXPECT_TRUE(operador.Mostrados().empty());
+}
+
+TEST_F(Escaner, RuidoYUnLectorQueDesapareceSeAvisanYLaPantallaSigue) {
+  FrmMvTrakos f;
+  f.Show(false);
+  Grilla& g = f.Grid("MSFlexGrid2");
+  Envia(std::string("\x01\x02\xff" "12\r", 6));
+  f.Timer1_Timer();
+  EXPECT_EQ(g.TextMatrix(1, 0), "");
+  EXPECT_EQ(f.Ctrl("sbStatusBar").Panel("MENSAJE").Text, "Lectura del escáner no válida: se descartó");
+
+  operador.Responde(msg::OK, "El artículo 999999 no existe");
+  Envia("999999\r");
+  f.Timer1_Timer();
+  EXPECT_TRUE(operador.SinPendientes());
+
+  close(maestro);
+  maestro = -1;
+  operador.Responde(msg::OK, "Se perdió la comunicación con el lector");
+  f.Timer1_Timer();
+  f.Timer1_Timer();  // told once
+  EXPECT_TRUE(operador.SinPendientes());
+  EXPECT_FALSE(f.MSComm1.PortOpen());
+  // Typing goes on.
+  f.Ctrl("TxtAux1").SetText("7790001000064");
+  int enter = tecla::Enter;
+  f.TxtAux1_KeyPress(enter);
+  EXPECT_EQ(g.TextMatrix(1, 0), "1001");
+}
+
+TEST_F(Venta, DisposicionAlCambiarElTamano) {
+  FrmMvTrakos f;
+  f.Show(false);
+  f.Move(0, 0, 20000, 12000);
+  f.Form_Resize();
+  EXPECT_EQ(f.Ctrl("FrmEnc").Width(), 18500);
+  EXPECT_EQ(f.Ctrl("FrmDetalle").Width(), 18500);
+  EXPECT_EQ(f.Ctrl("SSTab1").Width(), 18400);
+  EXPECT_EQ(f.Grid("MSFlexGrid2").Width(), 18300);
+  EXPECT_EQ(f.Grid("MSFlexGrid4").Width(), 18300);
+  // 12000 less the 5700 of the areas above and the bars, less the picture's 1455.
+  EXPECT_EQ(f.Ctrl("FrmDetalle").Height(), 4845);
+  EXPECT_EQ(f.Ctrl("SSTab1").Height(), 4645);
+  // A window smaller than its margins gives no negative size.
+  f.Move(0, 0, 1000, 2000);
+  f.Form_Resize();
+  EXPECT_EQ(f.Ctrl("FrmDetalle").Height(), 0);
+  EXPECT_EQ(f.Ctrl("FrmEnc").Width(), 0);
+}
+
+TEST_F(Venta, OrdenDeTabulacionDelEncabezado) {
+  Ajuste("Sec_Fecha", "3");
+  Ajuste("Sec_CUENTA", "9");
+  FrmMvTrakos f;
+  f.Show(false);
+  EXPECT_EQ(f.Ctrl("CmbTC").TabIndex(), 0);
+  EXPECT_EQ(f.Campo("CUENTA").TabIndex(), 1);
+  EXPECT_EQ(f.Ctrl("TxtAux1").TabIndex(), 2);
+  EXPECT_EQ(f.Ctrl("TxtAux2").TabIndex(), 3);
+  EXPECT_EQ(f.Campo("Fecha").TabIndex(), 4) << "moved to 2, then shifted by the leaders";
+}
+
+TEST_F(Venta, DetalleDeItemsPorSolapa) {
+  FrmMvTrakos f;
+  f.Show(false);
+  f.Grid("MSFlexGrid2").SetTextMatrix(1, 0, "1001");
+  f.Grid("MSFlexGrid1").SetTextMatrix(1, 0, "T1");
+  operador.Responde(msg::OK, "Detalle de la Cantidad de Item's");
+  f.StatB_PanelDblClick(2);
+  const std::string texto = operador.Ultimo().texto;
+  EXPECT_NE(texto.find("Detalle De Servicios: 1"), std::string::npos);
+  EXPECT_NE(texto.find("Detalle De Artículos: 1"), std::string::npos);
+  EXPECT_NE(texto.find("Detalle De Otros Conceptos: 0"), std::string::npos);
+  f.StatB_PanelDblClick(3);  // another panel does nothing
+  EXPECT_TRUE(operador.SinPendientes());
+}
+
+}  // namespace
