@@ -179,7 +179,8 @@ void FrmMvTrakos::FormActivate() {
   p([&] { RestauraAnchoColumnas(); });
   p([&] { ModGlobalFormularios::AplicaSkin(*this); });
   p([&] {
-    if (Ctrl("chkDatosImg").Value() != 0 && Servicios.DatosImagen) Servicios.DatosImagen(*this, true);
+    if (Ctrl("chkDatosImg").Value() != 0 && Servicios.DatosImagen)
+      Servicios.DatosImagen(*this, true);
   });
 }
 
@@ -193,8 +194,8 @@ bool FrmMvTrakos::Autollamada() {
   });
   bool lanzado = false;
   p([&] {
-    lanzado = ModGlobal::EjecutaConConexion(RutaEjecutable(),
-                                            gParametrosConexion + " ;@PREVIAINSTANCIA");
+    lanzado =
+        ModGlobal::EjecutaConConexion(RutaEjecutable(), gParametrosConexion + " ;@PREVIAINSTANCIA");
   });
   if (!lanzado) {
     Prompt().MsgBox(

@@ -151,8 +151,8 @@ class FrmMvTrakos : public Formulario {
   std::string PuntoVentaAfip, NumeroAfip;
 
   // ---- Header state.
-  bool HayError = false;             // the last field check refused its value
-  Control* CampoActivo = nullptr;    // the field whose look-up the look-up command opens
+  bool HayError = false;              // the last field check refused its value
+  Control* CampoActivo = nullptr;     // the field whose look-up the look-up command opens
   bool ValidandoComprobante = false;  // the whole-voucher check runs
 
   // ---- Start-up and life (frmmvtrakos_carga.cpp, frmmvtrakos_vida.cpp).
@@ -266,7 +266,8 @@ class FrmMvTrakos : public Formulario {
   Control& Titulo(std::string_view campo);
   void ObtieneTabIndex(bool Leer);
   void ValidaCodigoTabla(const std::string& DtF, const std::string& Campo, const std::string& Tag,
-                         bool& lHayError, std::string& Mensaje, Control& Texto, Recordset& LrcsTemp);
+                         bool& lHayError, std::string& Mensaje, Control& Texto,
+                         Recordset& LrcsTemp);
   void Blanquea_Encabezado();
   // Checks a header box, txtReparto or a cell editor by its bound field.
   // Clears HayError first; raises it and tells the operator when refused.
@@ -302,7 +303,8 @@ class FrmMvTrakos : public Formulario {
   // The load-from-pending toolbar's buttons 1-6.
   void TbrCargaCpte_ButtonClick(int Boton);
   // Runs a counter command of the services, or tells the operator it is not available.
-  void ComandoMostrador(const std::function<void(FrmMvTrakos&)>& comando, const std::string& nombre);
+  void ComandoMostrador(const std::function<void(FrmMvTrakos&)>& comando,
+                        const std::string& nombre);
   void Form_KeyDown(int& KeyCode, int Shift);
   void Image1_Click(int Index);
   void Image1_MouseMove(int Index);

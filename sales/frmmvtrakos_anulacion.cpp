@@ -11,8 +11,8 @@
 #include "platform/fecha.h"
 #include "platform/rutas.h"
 #include "sales/frmmvtrakos.h"
-#include "session/globales.h"
 #include "sales/frmmvtrakos_p.h"
+#include "session/globales.h"
 #include "session/mod_global.h"
 
 using namespace frmmvtrakos_p;
@@ -30,27 +30,28 @@ std::string FrmMvTrakos::ScriptAnulacion(std::string_view TC, std::string_view s
   std::string script;
   // A collection (CBCT) that settled the voucher goes first.
   Recordset rs;
-  gDB().AbrirRecordset("SELECT * FROM MV_APLICACION WHERE TCO_ORIGEN = " +
-                           V(gUtil().CompletaCodigo(Recorta(TC), 4)) +
-                           " AND SUCURSAL_ORIGEN = " + V(sucursal) + " AND NUMERO_ORIGEN = " +
-                           V(Numero) + " AND LETRA_ORIGEN = " + V(letra) + " ",
-                       rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
+  gDB().AbrirRecordset(
+      "SELECT * FROM MV_APLICACION WHERE TCO_ORIGEN = " +
+          V(gUtil().CompletaCodigo(Recorta(TC), 4)) + " AND SUCURSAL_ORIGEN = " + V(sucursal) +
+          " AND NUMERO_ORIGEN = " + V(Numero) + " AND LETRA_ORIGEN = " + V(letra) + " ",
+      rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
   if (rs.State() != ad::StateClosed && !rs.Eof() &&
       IgualesSinCaso(Recorta(rs("TC").Value().ComoTexto()), "CBCT")) {
     const std::string s = rs("sucursal").Value().ComoTexto(), n = rs("Numero").Value().ComoTexto(),
                       l = rs("letra").Value().ComoTexto();
-    script += "DELETE MV_ASIENTOS WHERE TC = 'CBCT' AND SUCURSAL = " + V(s) + " AND NUMERO = " +
-              V(n) + " AND LETRA = " + V(l) + cr;
+    script += "DELETE MV_ASIENTOS WHERE TC = 'CBCT' AND SUCURSAL = " + V(s) +
+              " AND NUMERO = " + V(n) + " AND LETRA = " + V(l) + cr;
     script += "DELETE MV_APLICACION WHERE TC = " + V(rs("TC").Value().ComoTexto()) +
               " AND SUCURSAL = " + V(s) + " AND NUMERO = " + V(n) + " AND LETRA = " + V(l) + cr;
     script += "DELETE MV_APLICACION WHERE TCO_ORIGEN = " + V(Recorta(TC)) +
-              " AND SUCURSAL_ORIGEN = " + V(Recorta(sucursal)) + " AND NUMERO_ORIGEN = " +
-              V(Recorta(Numero)) + " AND LETRA_ORIGEN = " + V(Recorta(letra)) + cr;
+              " AND SUCURSAL_ORIGEN = " + V(Recorta(sucursal)) +
+              " AND NUMERO_ORIGEN = " + V(Recorta(Numero)) +
+              " AND LETRA_ORIGEN = " + V(Recorta(letra)) + cr;
   }
   gDB().CierraRecordset(rs);
 
-  const std::string porId = " WHERE TC = " + V(TC) + " AND IDCOMPROBANTE = " + V(id) +
-                            " AND IdComplemento = 0";
+  const std::string porId =
+      " WHERE TC = " + V(TC) + " AND IDCOMPROBANTE = " + V(id) + " AND IdComplemento = 0";
   const std::string porPartes = " WHERE TC = " + V(TC) + " AND SUCURSAL = " + V(sucursal) +
                                 " AND NUMERO = " + V(Numero) + " AND LETRA = " + V(letra);
   script += "DELETE V_MV_STOCK" + porId + cr;
@@ -58,9 +59,9 @@ std::string FrmMvTrakos::ScriptAnulacion(std::string_view TC, std::string_view s
   script += "DELETE V_MV_CPTETAREAS" + porId + cr;
   script += "DELETE V_MV_CPTE_OBSERV" + porId + " AND TIPO_OBS = 'OC'" + cr;
   script += "DELETE V_MV_CPTE" + porId + cr;
-  script += "DELETE MV_APLICACION WHERE TCO_ORIGEN = " + V(TC) + " AND SUCURSAL_ORIGEN = " +
-            V(sucursal) + " AND NUMERO_ORIGEN = " + V(Numero) + " AND LETRA_ORIGEN = " + V(letra) +
-            cr;
+  script += "DELETE MV_APLICACION WHERE TCO_ORIGEN = " + V(TC) +
+            " AND SUCURSAL_ORIGEN = " + V(sucursal) + " AND NUMERO_ORIGEN = " + V(Numero) +
+            " AND LETRA_ORIGEN = " + V(letra) + cr;
   script += "DELETE MV_APLICACION" + porPartes + cr;
   script += "DELETE MV_ASIENTOS" + porPartes + cr;
   script += "DELETE V_MV_CTROL_CPTE" + porPartes + cr;

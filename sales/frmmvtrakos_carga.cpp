@@ -11,9 +11,9 @@
 #include "lookup/mod_global_consultas.h"
 #include "platform/cls_controles.h"
 #include "platform/cls_utiles.h"
+#include "platform/encoding.h"
 #include "platform/pasos.h"
 #include "platform/prompter.h"
-#include "platform/encoding.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/frmmvtrakos_p.h"
 #include "session/globales.h"
@@ -47,7 +47,8 @@ double Numero(std::string_view t) {
 
 std::string Ceros(long n, int digitos) {
   std::string s = std::to_string(n < 0 ? -n : n);
-  if (static_cast<int>(s.size()) < digitos) s.insert(0, static_cast<size_t>(digitos) - s.size(), '0');
+  if (static_cast<int>(s.size()) < digitos)
+    s.insert(0, static_cast<size_t>(digitos) - s.size(), '0');
   return n < 0 ? "-" + s : s;
 }
 
@@ -150,8 +151,10 @@ void FrmMvTrakos::FormLoad() {
   p([&] { PuedeModificarLista = UsuarioModificaListaPrecios(gUsuarioActual); });
   p([&] { VistaCuentas = "VT_ClientesVs"; });
   p([&] {
-    EsModificacionRemitos = ListaSoloRemitos = IgualesSinCaso(gParametroAdicional, "ModificacionRemitos");
-    EsModificacionPedidos = ListaSoloPedidos = IgualesSinCaso(gParametroAdicional, "ModificacionPedidos");
+    EsModificacionRemitos = ListaSoloRemitos =
+        IgualesSinCaso(gParametroAdicional, "ModificacionRemitos");
+    EsModificacionPedidos = ListaSoloPedidos =
+        IgualesSinCaso(gParametroAdicional, "ModificacionPedidos");
     PrefijoTablas = "V";
     TablaMotivos = "V_TA_MotivoVta";
   });
@@ -222,7 +225,8 @@ void FrmMvTrakos::FormLoad() {
     Control& moneda = Ctrl("CmbMoneda");
     ModGlobalConsultas::CargaComboMonedas(moneda);
     const long m = std::lround(Numero(ModGlobal::Cfg("MonedaTrakos")));
-    if (gUsaMultiplesMonedas && m >= 1 && m <= moneda.ListCount()) moneda.SetListIndex(static_cast<int>(m - 1));
+    if (gUsaMultiplesMonedas && m >= 1 && m <= moneda.ListCount())
+      moneda.SetListIndex(static_cast<int>(m - 1));
   });
   // 24: perceptions strip.
   p([&] { Ctrl("PctPercepciones").SetVisible(CfgSi("AGENTEDERETENCION")); });
@@ -278,6 +282,9 @@ void FrmMvTrakos::FormLoad() {
   // central server is configured (never on a restart of the program).
   p([&] {
     if (ContieneSinCaso(gLineaComandos, "@PREVIAINSTANCIA") || !gSaldosDesdeCentral) return;
+    // The central server's stored coordinates live in the statistics
+    // database: without its connection there is nothing to connect with.
+    if (!gDBEstadisticas().gOpenFlag) return;
     Conectado = ModGlobal::ConectaBaseRemota(gServidorCentral, gBaseCentral, gUsuarioCentral,
                                              gPasswordCentral);
     if (Conectado && Servicios.DescargaTarjetasEmisores) Servicios.DescargaTarjetasEmisores();

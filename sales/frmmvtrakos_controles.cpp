@@ -6,11 +6,11 @@
 #include <string>
 
 #include "platform/cls_controles.h"
-#include "platform/forms/grilla.h"
 #include "platform/encoding.h"
+#include "platform/forms/grilla.h"
 #include "sales/frmmvtrakos.h"
-#include "session/globales.h"
 #include "sales/frmmvtrakos_p.h"
+#include "session/globales.h"
 
 using namespace frmmvtrakos_p;
 
@@ -38,8 +38,8 @@ struct CajaEncabezado {
 };
 constexpr CajaEncabezado kCajas[] = {
     {0, "CUENTA", "VT_CLIENTES", 15, "Cuenta", 3360, 135, 1215, "FrmEnc"},
-    {1, "DOMICILIO", "", 8, "Domicilio", 3360, 405, 3135, "FrmEnc"},
-    {2, "LOCALIDAD", "", 8, "Localidad", 4080, 720, 2415, "FrmEnc"},
+    {1, "DOMICILIO", "", 100, "Domicilio", 3360, 405, 3135, "FrmEnc"},
+    {2, "LOCALIDAD", "", 50, "Localidad", 4080, 720, 2415, "FrmEnc"},
     {3, "CODIGOPOSTAL", "", 15, "C.P.", 3360, 720, 735, "FrmEnc"},
     {4, "IDPROVINCIA", "TA_ESTADOS", 8, "", 0, 0, 735, "FrmOculto"},
     {5, "DOCUMENTOTIPO", "TA_TIPODOCUMENTO", 15, "", 0, 300, 735, "FrmOculto"},
@@ -54,8 +54,8 @@ constexpr CajaEncabezado kCajas[] = {
     {14, "IDCOND_CPRA_VTA", "V_TA_Cpra_Vta", 10, "Cond Venta:", 1320, 1320, 735, "FrmEnc"},
     {15, "CLASEPR", "", 10, "Cl.  Precio", 4920, 1485, 810, "FrmEnc"},
     {16, "CONDICIONIVA", "TA_CONDIVA", 15, "Cond.IVA", 3360, 900, 735, "FrmEnc"},
-    {17, "TELEFONO", "", 8, "Tel.", 6960, 720, 1575, "FrmEnc"},
-    {18, "Nombre", "", 8, "", 4800, 135, 4935, "FrmEnc"},
+    {17, "TELEFONO", "", 50, "Tel.", 6960, 720, 1575, "FrmEnc"},
+    {18, "Nombre", "", 100, "", 4800, 135, 4935, "FrmEnc"},
     {19, "IdMotivoVta", "V_TA_MotivoVta", 10, "Motivo", 1320, 1560, 735, "FrmEnc"},
     {20, "IdVendedor", "V_TA_VENDEDORES", 4, "Vdor:", 8280, 405, 480, "FrmEnc"},
     {21, "IDLISTA", "V_MA_PRECIOSCAB", 10, "Lista", 7200, 405, 495, "FrmEnc"},
@@ -232,7 +232,9 @@ void FrmMvTrakos::ConstruyeMenu() {
   Ctrl("MnuTransParciales").Click = [this] { Image1_Click(9); };
   Ctrl("MnuComprobante44", 1).Click = [this] { Image1_Click(10); };
   Ctrl("MnuComprobante6").Click = [this] { Image1_Click(11); };
-  Ctrl("Mnu_LeerBalanza").Click = [this] { ComandoMostrador(Servicios.LeerBalanza, "Leer Balanza"); };
+  Ctrl("Mnu_LeerBalanza").Click = [this] {
+    ComandoMostrador(Servicios.LeerBalanza, "Leer Balanza");
+  };
   Ctrl("Mnu_LeerBalanza").SetVisible(false);  // shown once a scale is wired
   Ctrl("MnuGrabar").Click = [this] { Image1_Click(14); };
   Ctrl("Mnu_CerrarSesion").Click = [this] { Image1_Click(13); };
@@ -257,8 +259,8 @@ void FrmMvTrakos::ConstruyeEncabezado() {
   };
 
   for (const CajaEncabezado& c : kCajas) {
-    Control& caja = AgregaElemento(TipoControl::TextBox, "txtfields", c.indice, c.left, c.top,
-                                   c.width, 285);
+    Control& caja =
+        AgregaElemento(TipoControl::TextBox, "txtfields", c.indice, c.left, c.top, c.width, 285);
     caja.SetDataField(c.campo).SetTag(c.tag).SetMaxLength(c.largo).SetContainer(c.contenedor);
     if (*c.titulo) {
       // The caption label sits left of the box; LblTitulo is found by bound field.
@@ -368,8 +370,7 @@ void FrmMvTrakos::ConstruyeEncabezado() {
       .SetContainer("FrmCB");
 
   // The observations strip.
-  Agrega(TipoControl::Frame, "FrmObserv", kLeftAreas, kTopAreas + kAltoEncabezado + 930, 8535,
-         495);
+  Agrega(TipoControl::Frame, "FrmObserv", kLeftAreas, kTopAreas + kAltoEncabezado + 930, 8535, 495);
 }
 
 void FrmMvTrakos::ConstruyeDetalle() {
@@ -431,8 +432,8 @@ void FrmMvTrakos::ConstruyeDetalle() {
       .SetCaption("EXENTO DE IVA EN")
       .SetContainer("SSTab1", 3);
   const std::pair<const char*, const char*> exentos[] = {{"ChkServiciosExentos", "Servicios "},
-                                                          {"ChkInsumosExentos", "Articulos"},
-                                                          {"ChkOtrosExentos", "Otros Conceptos"}};
+                                                         {"ChkInsumosExentos", "Articulos"},
+                                                         {"ChkOtrosExentos", "Otros Conceptos"}};
   for (int i = 0; i < 3; ++i) {
     Agrega(TipoControl::CheckBox, exentos[i].first, 5500 + i * 1350, 0, 1300, 255)
         .SetCaption(exentos[i].second)

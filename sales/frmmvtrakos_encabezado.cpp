@@ -21,6 +21,7 @@
 #include "sales/frmmvtrakos_p.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
+#include "voucher/columnas_grilla.h"
 
 using namespace frmmvtrakos_p;
 
@@ -120,14 +121,10 @@ void FrmMvTrakos::ObtieneTabIndex(bool Leer) {
   }
   const int s = posicionesTab_[kServicios], a = posicionesTab_[kArticulos],
             o = posicionesTab_[kOtros];
+  // The tab of the lowest grid opens, when the voucher type shows it.
   Control& tab = Ctrl("SSTab1");
-  if (s < a && s < o) {
-    tab.SetTab(0);
-  } else if (a < s && a < o) {
-    tab.SetTab(1);
-  } else if (o < s && o < a) {
-    tab.SetTab(2);
-  }
+  const int abre = s < a && s < o ? 0 : a < s && a < o ? 1 : o < s && o < a ? 2 : -1;
+  if (abre >= 0 && tab.TabVisible(abre)) tab.SetTab(abre);
   mueve(Ctrl("CmbTC"), 0);
   mueve(Campo("CUENTA"), 1);
   mueve(Ctrl("TxtAux1"), 2);
@@ -190,12 +187,15 @@ void FrmMvTrakos::Blanquea_Encabezado() {
 }
 
 void FrmMvTrakos::AsignaDatosclienteTXT(Recordset& rs) {
-  const std::pair<const char*, const char*> columnas[] = {
-      {"Nombre", "RAZON_SOCIAL"},      {"DOMICILIO", "DOMICILIO"},
-      {"LOCALIDAD", "LOCALIDAD"},      {"TELEFONO", "TELEFONO"},
-      {"CONDICIONIVA", "IVA"},         {"DOCUMENTOTIPO", "TIPO_DOCUMENTO"},
-      {"DOCUMENTONUMERO", "NUMERO_DOCUMENTO"}, {"IDLISTA", "IDLISTA"},
-      {"IdVendedor", "IDVENDEDOR"}};
+  const std::pair<const char*, const char*> columnas[] = {{"Nombre", "RAZON_SOCIAL"},
+                                                          {"DOMICILIO", "DOMICILIO"},
+                                                          {"LOCALIDAD", "LOCALIDAD"},
+                                                          {"TELEFONO", "TELEFONO"},
+                                                          {"CONDICIONIVA", "IVA"},
+                                                          {"DOCUMENTOTIPO", "TIPO_DOCUMENTO"},
+                                                          {"DOCUMENTONUMERO", "NUMERO_DOCUMENTO"},
+                                                          {"IDLISTA", "IDLISTA"},
+                                                          {"IdVendedor", "IDVENDEDOR"}};
   for (const auto& [campo, columna] : columnas) {
     const std::string v = Recorta(Columna(rs, columna));
     if (!v.empty() || std::string_view(campo) != "IdVendedor") Campo(campo).SetText(v);
@@ -214,12 +214,18 @@ void FrmMvTrakos::AsignaDatosclienteTXT(Recordset& rs) {
 }
 
 void FrmMvTrakos::AsignaDatosEncabezadoCpte(Recordset& rs) {
-  const std::pair<const char*, const char*> columnas[] = {
-      {"CUENTA", "CUENTA"}, {"Nombre", "NOMBRE"}, {"DOMICILIO", "DOMICILIO"},
-      {"LOCALIDAD", "LOCALIDAD"}, {"CONDICIONIVA", "CONDICIONIVA"}, {"IDLISTA", "IDLISTA"},
-      {"IdVendedor", "IDVENDEDOR"}, {"IDDEPOSITO", "IDDEPOSITO"}, {"IdMotivoVta", "IDMOTIVOVTA"},
-      {"CLASEPR", "CLASEPR"}, {"DOCUMENTOTIPO", "DOCUMENTOTIPO"},
-      {"DOCUMENTONUMERO", "DOCUMENTONUMERO"}};
+  const std::pair<const char*, const char*> columnas[] = {{"CUENTA", "CUENTA"},
+                                                          {"Nombre", "NOMBRE"},
+                                                          {"DOMICILIO", "DOMICILIO"},
+                                                          {"LOCALIDAD", "LOCALIDAD"},
+                                                          {"CONDICIONIVA", "CONDICIONIVA"},
+                                                          {"IDLISTA", "IDLISTA"},
+                                                          {"IdVendedor", "IDVENDEDOR"},
+                                                          {"IDDEPOSITO", "IDDEPOSITO"},
+                                                          {"IdMotivoVta", "IDMOTIVOVTA"},
+                                                          {"CLASEPR", "CLASEPR"},
+                                                          {"DOCUMENTOTIPO", "DOCUMENTOTIPO"},
+                                                          {"DOCUMENTONUMERO", "DOCUMENTONUMERO"}};
   for (const auto& [campo, columna] : columnas) {
     const std::string v = Recorta(Columna(rs, columna));
     if (!v.empty()) Campo(campo).SetText(v);
@@ -339,24 +345,29 @@ void FrmMvTrakos::CargaMonedaCotizacion() {
 void FrmMvTrakos::ValidoSiRecalculaArticulos(bool EsLista) {
   Grilla& g = Grid("MSFlexGrid2");
   bool hayLineas = false;
-  for (int f = 1; f < g.Rows() && !hayLineas; ++f) hayLineas = !Recorta(g.TextMatrix(f, 0)).empty();
+  for (int f = 1; f < g.Rows() && !hayLineas; ++f)
+    hayLineas = !Recorta(g.TextMatrix(f, ColArticulos::IdArticulo)).empty();
   if (!hayLineas || ValidandoComprobante) return;
   if (EsLista) {
-    if (Prompt().MsgBox("Desea que el sistema recalcule los precios en base a la lista seleccionada?",
-                        msg::YesNo | msg::Question, "Atencion!") != msg::Yes)
+    if (Prompt().MsgBox(
+            "Desea que el sistema recalcule los precios en base a la lista seleccionada?",
+            msg::YesNo | msg::Question, "Atencion!") != msg::Yes)
       return;
   } else {
     Recordset rs;
     std::string anterior = CuentaAnterior;
     const int32_t sucursal = static_cast<int32_t>(Numero(TextoCampo("SucursalCuenta")));
-    if (!ModGlobalConsultas::BuscaCuentaSucursal(VistaCuentas, anterior, rs, true, sucursal)) return;
-    const bool mismaIva = IgualesSinCaso(Recorta(Columna(rs, "Iva")), Recorta(TextoCampo("CONDICIONIVA")));
+    if (!ModGlobalConsultas::BuscaCuentaSucursal(VistaCuentas, anterior, rs, true, sucursal))
+      return;
+    const bool mismaIva =
+        IgualesSinCaso(Recorta(Columna(rs, "Iva")), Recorta(TextoCampo("CONDICIONIVA")));
     const bool mismaLista =
         IgualesSinCaso(Recorta(Columna(rs, "IdLista")), Recorta(TextoCampo("IDLISTA")));
     if (mismaIva && mismaLista) return;
-    if (Prompt().MsgBox("Al cambiar el codigo de cuenta, el sistema revisará y ajustara los precios "
-                        "con la condicion del cliente\r\nSi elige no, se restaura el cliente anterior",
-                        msg::YesNo | msg::Question, "Atencion!") != msg::Yes) {
+    if (Prompt().MsgBox(
+            "Al cambiar el codigo de cuenta, el sistema revisará y ajustara los precios "
+            "con la condicion del cliente\r\nSi elige no, se restaura el cliente anterior",
+            msg::YesNo | msg::Question, "Atencion!") != msg::Yes) {
       Campo("CUENTA").SetText(CuentaAnterior);
       AsignaDatosclienteTXT(rs);
       HayError = true;
@@ -457,17 +468,18 @@ void FrmMvTrakos::TxtAux1_KeyPress(int& KeyAscii) {
     Grilla& g = Grid("MSFlexGrid2");
     int fila = -1;
     for (int f = 1; f < g.Rows() && fila < 0; ++f) {
-      if (Recorta(g.TextMatrix(f, 0)).empty()) fila = f;
+      if (Recorta(g.TextMatrix(f, ColArticulos::IdArticulo)).empty()) fila = f;
     }
     if (fila < 0) {
       g.AddItem("");
       fila = g.Rows() - 1;
     }
     const std::string descripcion = Recorta(Columna(rs, "DESCRIPCION"));
-    g.SetTextMatrix(fila, 0, Recorta(codigo));
-    g.SetTextMatrix(fila, 1, descripcion);
-    g.SetTextMatrix(fila, 5, Recorta(Columna(rs, "IDUNIDAD")));
-    g.SetTextMatrix(fila, 7, ModGlobal::FmtMoneda(std::to_string(cantidad), Variant(-1), false));
+    g.SetTextMatrix(fila, ColArticulos::IdArticulo, Recorta(codigo));
+    g.SetTextMatrix(fila, ColArticulos::Descripcion, descripcion);
+    g.SetTextMatrix(fila, ColArticulos::IdUnidad, Recorta(Columna(rs, "IDUNIDAD")));
+    g.SetTextMatrix(fila, ColArticulos::Cantidad,
+                    ModGlobal::FmtMoneda(std::to_string(cantidad), Variant(-1), false));
     if (g.Rows() > 1) g.SetRow(fila);
     Ctrl("lblDetalle").SetCaption(Recorta(codigo) + " - " + descripcion);
     Ctrl("LblDescAux").SetCaption(descripcion);
@@ -481,7 +493,8 @@ void FrmMvTrakos::TxtAux1_KeyPress(int& KeyAscii) {
   CuentaItems(tareas, articulos, otros, unidades);
   Control& statb = Ctrl("StatB");
   statb.Panels()[1].Text = "Items:  " + std::to_string(tareas + articulos + otros);
-  statb.Panels()[2].Text = "Uds: " + ModGlobal::FmtMoneda(std::to_string(unidades), Variant(-1), false);
+  statb.Panels()[2].Text =
+      "Uds: " + ModGlobal::FmtMoneda(std::to_string(unidades), Variant(-1), false);
   statb.Refresh();
 }
 
@@ -515,7 +528,8 @@ void FrmMvTrakos::txtfields_KeyDown(int Index, int& KeyCode, int) {
 
 void FrmMvTrakos::txtfields_KeyPress(int Index, int& KeyAscii) {
   Control& c = Ctrl("txtfields", Index);
-  if (!IgualesSinCaso(Recorta(c.DataField()).substr(0, 3), "OBS")) gControles().FiltraTecla(c, KeyAscii);
+  if (!IgualesSinCaso(Recorta(c.DataField()).substr(0, 3), "OBS"))
+    gControles().FiltraTecla(c, KeyAscii);
   if (KeyAscii == tecla::Enter) KeyAscii = 0;
 }
 

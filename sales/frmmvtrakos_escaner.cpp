@@ -9,14 +9,14 @@
 
 #include "platform/cls_sistema.h"
 #include "platform/cls_utiles.h"
+#include "platform/encoding.h"
 #include "platform/error_info.h"
 #include "platform/prompter.h"
 #include "platform/rutas.h"
-#include "platform/encoding.h"
 #include "sales/frmmvtrakos.h"
-#include "session/globales.h"
 #include "sales/frmmvtrakos_p.h"
 #include "session/frminputcontrasenia.h"
+#include "session/globales.h"
 #include "session/mod_global.h"
 
 using namespace frmmvtrakos_p;
@@ -81,7 +81,8 @@ void FrmMvTrakos::Timer1_Timer() {
       if (!escanerAvisado_) {
         escanerAvisado_ = true;
         Prompt().MsgBox(
-            "Se perdió la comunicación con el lector de códigos de barras (" + e.Info().Description +
+            "Se perdió la comunicación con el lector de códigos de barras (" +
+                e.Info().Description +
                 "). Verifique la conexión del lector; los códigos se pueden seguir tipeando.",
             msg::Exclamation, "Aviso al operador");
       }
@@ -91,8 +92,7 @@ void FrmMvTrakos::Timer1_Timer() {
   if (!Recorta(leido).empty()) {
     if (!CodigosLeidos(leido, codigos)) {
       try {
-        Ctrl("sbStatusBar")
-            .SetPanelText("MENSAJE", "Lectura del escáner no válida: se descartó");
+        Ctrl("sbStatusBar").SetPanelText("MENSAJE", "Lectura del escáner no válida: se descartó");
       } catch (...) {
       }
       codigos.clear();

@@ -3,10 +3,10 @@
 #include "data/db_dll.h"
 #include "platform/cls_controles.h"
 #include "platform/cls_ini.h"
+#include "platform/encoding.h"
 #include "platform/fecha.h"
 #include "platform/forms/grilla.h"
 #include "platform/pasos.h"
-#include "platform/encoding.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/frmmvtrakos_p.h"
 #include "session/globales.h"
@@ -24,7 +24,8 @@ void FrmMvTrakos::Inicializa() {
   Control& imp = Ctrl("TbarImp");
   // 1-3
   p([&] {
-    if (Ctrl("chkDatosImg").Value() != 0 && Servicios.DatosImagen) Servicios.DatosImagen(*this, true);
+    if (Ctrl("chkDatosImg").Value() != 0 && Servicios.DatosImagen)
+      Servicios.DatosImagen(*this, true);
   });
   p([&] {
     ReinicioAutomatico = false;
@@ -70,7 +71,9 @@ void FrmMvTrakos::Inicializa() {
   p([&] { TipoEnDescripcion = CfgSi("UsaTipoArtEnDescripcionDeArt"); });
   p([&] { ProformaSinRegistracion = CfgSi("UsaFacturaProformaSinRegistracion"); });
   p([&] { CondicionIvaEmisor = ModGlobal::Cfg("CONDIVA"); });
-  p([&] { SinConsultaSelectiva = Mayusculas(ModGlobal::Cfg("ConsultaArticulosSelectiva")) == "NO"; });
+  p([&] {
+    SinConsultaSelectiva = Mayusculas(ModGlobal::Cfg("ConsultaArticulosSelectiva")) == "NO";
+  });
   p([&] {
     if (CfgSi("V_DescuentoPorArticulos")) DescuentoEditable = CfgSi("TrakosModificaDescuento");
   });
@@ -190,8 +193,8 @@ void FrmMvTrakos::Inicializa() {
   });
   // 28-29: print toggle of the type; observations and the grouped search.
   p([&] {
-    const std::string v = gIni().LeeValor(ModGlobal::kArchivoIni,
-                                          gClavePCUsuario + "ImpresionTrakos", FNTC(), "");
+    const std::string v =
+        gIni().LeeValor(ModGlobal::kArchivoIni, gClavePCUsuario + "ImpresionTrakos", FNTC(), "");
     imp.Buttons()[0].Value = Numero(v) == 1 ? 1 : 0;
     imp.Refresh();
   });

@@ -3,10 +3,10 @@
 #include "data/db_dll.h"
 #include "data/recordset.h"
 #include "platform/cls_utiles.h"
+#include "platform/encoding.h"
 #include "platform/pasos.h"
 #include "platform/prompter.h"
 #include "platform/rutas.h"
-#include "platform/encoding.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/frmmvtrakos_p.h"
 #include "session/globales.h"
@@ -34,10 +34,10 @@ namespace {
 // continue one sequence): "00000001" when none is stored.
 std::string SiguienteNumeroGuardado(const std::string& tc, const std::string& sucursal) {
   Recordset rs;
-  gDB().AbrirRecordset("SELECT MAX(IDCOMPROBANTE) AS ULTIMO From V_MV_CPTE WHERE TC = " +
-                           DB_Dll::SQLValue(tc) + " AND SUBSTRING(IDCOMPROBANTE, 1, 4)= " +
-                           DB_Dll::SQLValue(sucursal),
-                       rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
+  gDB().AbrirRecordset(
+      "SELECT MAX(IDCOMPROBANTE) AS ULTIMO From V_MV_CPTE WHERE TC = " + DB_Dll::SQLValue(tc) +
+          " AND SUBSTRING(IDCOMPROBANTE, 1, 4)= " + DB_Dll::SQLValue(sucursal),
+      rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
   std::string numero = "00000001";
   if (rs.State() != ad::StateClosed && !rs.Eof()) {
     const Variant ultimo = rs("ULTIMO").Value();
@@ -88,8 +88,9 @@ void FrmMvTrakos::AsignarNumeroComprobante(bool Reasignar) {
           gDB().DatosTabla("V_TA_UNIDADNEGOCIO", gUnidadNegocio, "USAEFC", "Codigo").ComoTexto(),
           false);
       PuntoVentaAfip =
-          usaEfc ? gDB().DatosTabla("V_TA_UNIDADNEGOCIO", gUnidadNegocio, "PDV", "Codigo").ComoTexto()
-                 : std::string();
+          usaEfc
+              ? gDB().DatosTabla("V_TA_UNIDADNEGOCIO", gUnidadNegocio, "PDV", "Codigo").ComoTexto()
+              : std::string();
       if (Recorta(PuntoVentaAfip).empty()) PuntoVentaAfip = PuntoVentaElectronico;
     });
     p([&] {
@@ -124,7 +125,8 @@ void FrmMvTrakos::AsignarNumeroComprobante(bool Reasignar) {
   // 7: may the operator change them.
   p([&] {
     Recordset rs;
-    std::string sql = "SELECT MODIFICANUMERACION FROM V_TA_CPTE WHERE CODIGO = " + DB_Dll::SQLValue(tc);
+    std::string sql =
+        "SELECT MODIFICANUMERACION FROM V_TA_CPTE WHERE CODIGO = " + DB_Dll::SQLValue(tc);
     gDB().AbrirRecordset(sql, rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
     bool habilita = false;
     const bool hay = rs.State() != ad::StateClosed && !rs.Eof();
@@ -141,15 +143,16 @@ void FrmMvTrakos::AsignarNumeroComprobante(bool Reasignar) {
     p([&] {
       Control& deposito = Campo("IdDeposito");
       if (Recorta(deposito.Text()).empty()) {
-        std::string d = Recorta(gDB().DatosTabla("V_TA_CPTE", tc, "IdDeposito", "Codigo").ComoTexto());
+        std::string d =
+            Recorta(gDB().DatosTabla("V_TA_CPTE", tc, "IdDeposito", "Codigo").ComoTexto());
         if (d.empty()) d = CfgRecortado("DEPOSITODEFAULT");
         deposito.SetText(d);
       }
       if (Recorta(deposito.Text()).empty()) {
-        std::string d = Recorta(gDB()
-                                    .DatosTabla("V_TA_VENDEDORES", TextoCampo("IdVendedor"),
-                                                "IdDeposito", "IdVendedor")
-                                    .ComoTexto());
+        std::string d = Recorta(
+            gDB()
+                .DatosTabla("V_TA_VENDEDORES", TextoCampo("IdVendedor"), "IdDeposito", "IdVendedor")
+                .ComoTexto());
         if (d.empty()) d = CfgRecortado("DEPOSITODEFAULT");
         deposito.SetText(d);
       }

@@ -12,12 +12,12 @@ namespace frmmvtrakos_p {
 // The window as designed and the fixed areas.
 inline constexpr int kAnchoDisenado = 19200;
 inline constexpr int kAltoDisenado = 13800;
-inline constexpr int kAltoBarras = 420;        // the toolbars' row
-inline constexpr int kTopAreas = 450;          // below the toolbars
-inline constexpr int kLeftAreas = 1320;        // right of the picture-button bar
-inline constexpr int kAltoEncabezado = 2580;   // the header shows every row
+inline constexpr int kAltoBarras = 420;       // the toolbars' row
+inline constexpr int kTopAreas = 450;         // below the toolbars
+inline constexpr int kLeftAreas = 1320;       // right of the picture-button bar
+inline constexpr int kAltoEncabezado = 2580;  // the header shows every row
 inline constexpr int kTopDetalle = kTopAreas + kAltoEncabezado + 1470;
-inline constexpr int kTopGrillas = 330;        // below the tab strip's tabs
+inline constexpr int kTopGrillas = 330;  // below the tab strip's tabs
 inline constexpr int kAltoPublicidad = 1455;
 inline constexpr int kAltoLblTotal = 615;
 // What the detail area leaves to the areas above it and to the menu bar and

@@ -15,6 +15,7 @@
 #include "sales/frmmvtrakos_p.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
+#include "voucher/columnas_grilla.h"
 
 using namespace frmmvtrakos_p;
 
@@ -67,28 +68,28 @@ void FrmMvTrakos::InicializaGrids(const std::string& tc) {
   };
 
   Grilla& servicios = Grid("MSFlexGrid1");
-  prepara(servicios, 24, 2);
+  prepara(servicios, ColServicios::NumeroColumnas, 2);
   const int hs = sinImportes ? X(11) + X(11) + (codigo == "OT" ? X(7) : 0) : 0;
-  Columna(servicios, 0, "Código", X(7));
-  Columna(servicios, 1, "Descripción", X(37) + hs, true);
-  Columna(servicios, 2, "Cantidad", codigo == "OT" && sinImportes ? 0 : X(7));
-  Columna(servicios, 3, "Importe", sinImportes ? 0 : X(11));
-  Columna(servicios, 4, "Total", sinImportes ? 0 : X(11));
-  const char* ocultas[] = {"AuxEsExento",       "ImporteSinIVA",      "AuxObservAdic",
-                           "AuxFechaInicio",    "AuxFechaFin",        "AuxIdTecnico",
-                           "CodigoOriginal",    "AuxFechaREALInicio", "AuxFechaREALFin",
-                           "AuxCuentaContable", "Prioridad",          "Usuario",
-                           "AuxFhPresentacion", "AuxFhEmision",       "AuxNroExp",
-                           "AuxFhEntrega"};
-  for (int i = 0; i < 16; ++i) Columna(servicios, 5 + i, ocultas[i], 0);
-  Columna(servicios, 23, "AuxTasaIVA", 0);
+  Columna(servicios, ColServicios::IdTarea, "Código", X(7));
+  Columna(servicios, ColServicios::Descripcion, "Descripción", X(37) + hs, true);
+  Columna(servicios, ColServicios::HorasEstimadas, "Cantidad",
+          codigo == "OT" && sinImportes ? 0 : X(7));
+  Columna(servicios, ColServicios::ValorHora, "Importe", sinImportes ? 0 : X(11));
+  Columna(servicios, ColServicios::Total, "Total", sinImportes ? 0 : X(11));
+  const char* ocultas[] = {
+      "AuxEsExento",       "ImporteSinIVA",     "AuxObservAdic",  "AuxFechaInicio",
+      "AuxFechaFin",       "AuxIdTecnico",      "CodigoOriginal", "AuxFechaREALInicio",
+      "AuxFechaREALFin",   "AuxCuentaContable", "Prioridad",      "Usuario",
+      "AuxFhPresentacion", "AuxFhEmision",      "AuxNroExp",      "AuxFhEntrega"};
+  for (int i = 0; i < 16; ++i) Columna(servicios, ColServicios::Exento + i, ocultas[i], 0);
+  Columna(servicios, ColServicios::TasaIVA, "AuxTasaIVA", 0);
 
   Grilla& otros = Grid("MSFlexGrid3");
-  prepara(otros, 7, 2);
-  Columna(otros, 0, "Detalle", X(20) + (sinImportes ? X(16) : 0), true);
-  Columna(otros, 1, "Importe S/Iva", sinImportes ? 0 : X(8));
-  Columna(otros, 2, "Importe", sinImportes ? 0 : X(8));
-  Columna(otros, 3, "Cuenta", 0);
+  prepara(otros, ColOtrosConceptos::NumeroColumnas, 2);
+  Columna(otros, ColOtrosConceptos::Detalle, "Detalle", X(20) + (sinImportes ? X(16) : 0), true);
+  Columna(otros, ColOtrosConceptos::ImporteSinIva, "Importe S/Iva", sinImportes ? 0 : X(8));
+  Columna(otros, ColOtrosConceptos::Importe, "Importe", sinImportes ? 0 : X(8));
+  Columna(otros, ColOtrosConceptos::Cuenta, "Cuenta", 0);
 
   Grilla& contador = Grid("MSFlexGrid4");
   prepara(contador, 3, 5);
@@ -97,53 +98,66 @@ void FrmMvTrakos::InicializaGrids(const std::string& tc) {
   Columna(contador, 2, "Cantidad", X(10));
 
   Grilla& articulos = Grid("MSFlexGrid2");
-  prepara(articulos, 102, 2);
+  prepara(articulos, ColArticulos::NumeroColumnas, 2);
   const bool conLista = ListaPorLinea && trakos;
   const bool conDescuento = CfgSi("V_DescuentoPorArticulos") && trakos;
   const bool equivalencia = CfgSi("ConfirmaUDEquiv");
   const std::string nombreArticulos = CfgRecortado("NombreArticulos");
   const int anchoImporte = sinImportes || maderera || stock ? 0 : X(11) - (conDescuento ? X(1) : 0);
   const int anchoTotal = stock || sinImportes ? 0 : X(10);
-  Columna(articulos, 0, nombreArticulos.empty() ? "Código" : TipoOracion(nombreArticulos),
+  Columna(articulos, ColArticulos::IdArticulo,
+          nombreArticulos.empty() ? "Código" : TipoOracion(nombreArticulos),
           X(15) - (conLista ? X(1) : 0) - (conDescuento ? X(1) : 0), true);
-  Columna(articulos, 1, "Descripción",
+  Columna(articulos, ColArticulos::Descripcion, "Descripción",
           (stock ? X(39) : X(29)) - (conLista ? X(3) : 0) - (conDescuento ? X(3) : 0) +
               (sinImportes ? X(21) : 0),
           true);
-  Columna(articulos, 2, "Lista", conLista ? X(4) : 0);
-  Columna(articulos, 3, maderera ? "Espesor" : "", maderera ? X(7) : 0);
-  Columna(articulos, 4, maderera ? "Ancho" : "", maderera ? X(7) : 0);
-  Columna(articulos, 5, "UD", X(4) + (stock ? X(4) : 0));
-  Columna(articulos, 6, "Dep.", deposito ? X(4) : 0);
-  Columna(articulos, 7, "Cant.", X(6) + (stock ? X(7) : 0));
-  Columna(articulos, 8, maderera ? "Largo" : "AuxCoeficiente", maderera ? X(7) : 0);
-  Columna(articulos, 9, equivalencia ? "UDEquiv" : "", equivalencia ? X(7) : 0);
-  Columna(articulos, 10, equivalencia ? "Cant. Equiv" : "", equivalencia ? X(9) : 0);
-  Columna(articulos, 11, stock ? "" : "% Dto.", conDescuento ? X(5) : 0);
-  Columna(articulos, 12, maderera ? "UD" : "", maderera ? X(4) : 0);
-  Columna(articulos, 13, maderera ? "Importe" : "", maderera ? X(9) : 0);
-  Columna(articulos, 14, "Importe", anchoImporte);
-  Columna(articulos, 15, "Total", 0);
-  Columna(articulos, 16, "AuxEsExento", 0);
-  Columna(articulos, 17, "AuxPrecioSinIVA", 0);
-  Columna(articulos, 18, stock ? "" : "TOTAL", anchoTotal);
-  const char* auxiliares[] = {"AuxPideSerie", "AuxPidelote", "AuxNroLote", "AuxNroSerie",
-                              "AuxRestoPorAplicar", "AuxTipoArticulo", "AuxRubroArticulo",
-                              "AuxListaConIVA", "AuxPrecioConIVA", "AuxCantidadInsumo",
-                              "AuxImporteDescuentoArticulo", "AuxTipoCoeficiente",
-                              "AuxStockDisponible", "AuxStockMinimo"};
-  for (int i = 0; i < 14; ++i) Columna(articulos, 19 + i, auxiliares[i], 0);
+  Columna(articulos, ColArticulos::IdLista, "Lista", conLista ? X(4) : 0);
+  Columna(articulos, ColArticulos::Espesor, maderera ? "Espesor" : "", maderera ? X(7) : 0);
+  Columna(articulos, ColArticulos::Ancho, maderera ? "Ancho" : "", maderera ? X(7) : 0);
+  Columna(articulos, ColArticulos::IdUnidad, "UD", X(4) + (stock ? X(4) : 0));
+  Columna(articulos, ColArticulos::IdDeposito, "Dep.", deposito ? X(4) : 0);
+  Columna(articulos, ColArticulos::Cantidad, "Cant.", X(6) + (stock ? X(7) : 0));
+  Columna(articulos, ColArticulos::CantidadUD, maderera ? "Largo" : "AuxCoeficiente",
+          maderera ? X(7) : 0);
+  Columna(articulos, ColArticulos::IdUnidadBase, equivalencia ? "UDEquiv" : "",
+          equivalencia ? X(7) : 0);
+  Columna(articulos, ColArticulos::CantidadEquiv, equivalencia ? "Cant. Equiv" : "",
+          equivalencia ? X(9) : 0);
+  Columna(articulos, ColArticulos::PorcDto, stock ? "" : "% Dto.", conDescuento ? X(5) : 0);
+  Columna(articulos, ColArticulos::UD_PR, maderera ? "UD" : "", maderera ? X(4) : 0);
+  Columna(articulos, ColArticulos::IMPORTE_UD, maderera ? "Importe" : "", maderera ? X(9) : 0);
+  Columna(articulos, ColArticulos::Importe, "Importe", anchoImporte);
+  Columna(articulos, ColArticulos::Total, "Total", 0);
+  Columna(articulos, ColArticulos::Exento, "AuxEsExento", 0);
+  Columna(articulos, ColArticulos::Importe_S_IVA, "AuxPrecioSinIVA", 0);
+  Columna(articulos, ColArticulos::TotalMostrado, stock ? "" : "TOTAL", anchoTotal);
+  const char* auxiliares[] = {"AuxPideSerie",
+                              "AuxPidelote",
+                              "AuxNroLote",
+                              "AuxNroSerie",
+                              "AuxRestoPorAplicar",
+                              "AuxTipoArticulo",
+                              "AuxRubroArticulo",
+                              "AuxListaConIVA",
+                              "AuxPrecioConIVA",
+                              "AuxCantidadInsumo",
+                              "AuxImporteDescuentoArticulo",
+                              "AuxTipoCoeficiente",
+                              "AuxStockDisponible",
+                              "AuxStockMinimo"};
+  for (int i = 0; i < 14; ++i) Columna(articulos, ColArticulos::PideSerie + i, auxiliares[i], 0);
   if (codigo == "DVPE") {
-    Columna(articulos, 21, "Nro. Lote", X(12));
-    Columna(articulos, 22, "Nro. Serie", X(13));
+    Columna(articulos, ColArticulos::NroLote, "Nro. Lote", X(12));
+    Columna(articulos, ColArticulos::NroSerie, "Nro. Serie", X(13));
   }
-  Columna(articulos, 33, "IVA", X(10));
-  Columna(articulos, 34, "AuxCpteOrigen", 0);
-  Columna(articulos, 35, "AuxIdCpteOrigen", 0);
-  Columna(articulos, 36, "Lote_Origen", 0);
-  Columna(articulos, 37, "Lote_Aduana", 0);
-  Columna(articulos, 40, stock ? "" : "Impuestos", stock ? 0 : X(10));
-  Columna(articulos, 63, "Bl/Pq", X(5));
+  Columna(articulos, ColArticulos::AlicIVA, "IVA", X(10));
+  Columna(articulos, ColArticulos::CpteOrigen, "AuxCpteOrigen", 0);
+  Columna(articulos, ColArticulos::IdCpteOrigen, "AuxIdCpteOrigen", 0);
+  Columna(articulos, ColArticulos::IdOrigen, "Lote_Origen", 0);
+  Columna(articulos, ColArticulos::LoteAduana, "Lote_Aduana", 0);
+  Columna(articulos, ColArticulos::Impuestos, stock ? "" : "Impuestos", stock ? 0 : X(10));
+  Columna(articulos, ColArticulos::Bultos, "Bl/Pq", X(5));
   for (Grilla* g : {&servicios, &articulos, &otros}) {
     g->SetRow(1);
     g->SetCol(0);
@@ -196,7 +210,7 @@ int FrmMvTrakos::CuentaItems(int& CantTareas, int& CantArticulos, int& CantOtros
   for (int f = 1; f < a.Rows(); ++f) {
     if (Recorta(a.TextMatrix(f, 0)).empty()) continue;
     ++CantArticulos;
-    Unidades += gUtil().TextoAMoneda(a.TextMatrix(f, 7)).ToDouble();
+    Unidades += gUtil().TextoAMoneda(a.TextMatrix(f, ColArticulos::Cantidad)).ToDouble();
   }
   TotalUnidades = Unidades;
   return CantTareas + CantArticulos + CantOtros;
@@ -220,7 +234,8 @@ void FrmMvTrakos::Form_Resize() {
     Ctrl("lblDetalle").SetWidth(positivo(det.Width() - 100));
     Grilla& g1 = Grid("MSFlexGrid1");
     g1.SetWidth(positivo(tab.Width() - 100));
-    for (const char* n : {"MSFlexGrid2", "MSFlexGrid3", "MSFlexGrid4"}) Grid(n).SetWidth(g1.Width());
+    for (const char* n : {"MSFlexGrid2", "MSFlexGrid3", "MSFlexGrid4"})
+      Grid(n).SetWidth(g1.Width());
     det.SetHeight(positivo(Height() - kReservaAlto - pic.Height()));
     tab.SetHeight(positivo(det.Height() - 200));
     g1.SetHeight(positivo(tab.Height() - 100 - kTopGrillas));
@@ -269,7 +284,7 @@ void FrmMvTrakos::SSTab1_Click() {
         if (t == 0) detalle = g.TextMatrix(f, 0) + " - " + g.TextMatrix(f, 1);
         if (t == 1) {
           detalle = g.TextMatrix(f, 0) + " - " + g.TextMatrix(f, 1);
-          statb.Panel("Stock").Text = "Stock: " + g.TextMatrix(f, 31);
+          statb.Panel("Stock").Text = "Stock: " + g.TextMatrix(f, ColArticulos::StockDisponible);
         }
         if (t == 2) detalle = Recorta(g.TextMatrix(f, 0));
         statb.Panels()[3].Text = detalle;
@@ -352,9 +367,8 @@ void FrmMvTrakos::InicializaGrillaReposicion() {
   g.SetFixedCols(0);
   g.SetCols(7);
   g.SetRows(1);
-  const std::pair<const char*, int> columnas[] = {{"Artículo", 1250}, {"Descripción", 2000},
-                                                   {"Vendido", 1000},  {"Mínimo", 1000},
-                                                   {"Stock", 1000},    {"Pendiente", 1000},
-                                                   {"A Reponer", 1000}};
+  const std::pair<const char*, int> columnas[] = {
+      {"Artículo", 1250}, {"Descripción", 2000}, {"Vendido", 1000},  {"Mínimo", 1000},
+      {"Stock", 1000},    {"Pendiente", 1000},   {"A Reponer", 1000}};
   for (int c = 0; c < 7; ++c) Columna(g, c, columnas[c].first, columnas[c].second);
 }

@@ -11,6 +11,7 @@
 #include "sales/frmmvtrakos_p.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
+#include "voucher/columnas_grilla.h"
 
 using namespace frmmvtrakos_p;
 
@@ -63,7 +64,7 @@ bool FrmMvTrakos::CargaComprobanteDeParametros() {
     Grilla& g = Grid("MSFlexGrid2");
     auto filaDe = [&](const std::string& articulo) {
       for (int f = 1; f < g.Rows(); ++f) {
-        if (IgualesSinCaso(gUtil().CompletaCodigo(g.TextMatrix(f, 0), 25),
+        if (IgualesSinCaso(gUtil().CompletaCodigo(g.TextMatrix(f, ColArticulos::IdArticulo), 25),
                            gUtil().CompletaCodigo(articulo, 25)))
           return f;
       }
@@ -73,14 +74,15 @@ bool FrmMvTrakos::CargaComprobanteDeParametros() {
     gDB().AbrirRecordset(
         " Select idarticulo, cantidadafacturar  From v_mv_cpteinsumos WHERE  "
         "v_mv_cpteinsumos.TC=" +
-            DB_Dll::SQLValue(tc) + " and  v_mv_cpteinsumos.idcomprobante= " + DB_Dll::SQLValue(clave),
+            DB_Dll::SQLValue(tc) +
+            " and  v_mv_cpteinsumos.idcomprobante= " + DB_Dll::SQLValue(clave),
         r, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
     while (r.State() != ad::StateClosed && !r.Eof()) {
       const int f = filaDe(r("idarticulo").Value().ComoTexto());
       if (f > 0) {
         const std::string cantidad = gUtil().NuloATexto(r("cantidadafacturar").Value());
         if (Numero(cantidad) != 0) {
-          g.SetTextMatrix(f, 7, cantidad);
+          g.SetTextMatrix(f, ColArticulos::Cantidad, cantidad);
         } else if (g.Rows() > 2) {
           g.RemoveItem(f);
         } else {
@@ -93,21 +95,21 @@ bool FrmMvTrakos::CargaComprobanteDeParametros() {
     gDB().AbrirRecordset(
         " Select idarticulo,nroserie,nrolote From MV_PREPARACION_DETALLES, MV_PREPARACION  WHERE "
         "MV_PREPARACION_DETALLES.TC=" +
-            DB_Dll::SQLValue(tc) + " and MV_PREPARACION_DETALLES.idcomprobante= " +
-            DB_Dll::SQLValue(clave) +
+            DB_Dll::SQLValue(tc) +
+            " and MV_PREPARACION_DETALLES.idcomprobante= " + DB_Dll::SQLValue(clave) +
             " and MV_PREPARACION.idpreparacion = MV_PREPARACION_DETALLES.idpreparacion and not "
             "MV_PREPARACION.fecha_finalizacion is null ",
         r, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
     auto agrega = [&](int f, int col, const std::string& valor) {
       const std::string actual = g.TextMatrix(f, col);
-      g.SetTextMatrix(f, col,
-                      actual + (Recorta(actual).empty() || valor.empty() ? valor : valor.substr(1)));
+      g.SetTextMatrix(
+          f, col, actual + (Recorta(actual).empty() || valor.empty() ? valor : valor.substr(1)));
     };
     while (r.State() != ad::StateClosed && !r.Eof()) {
       const int f = filaDe(r("idarticulo").Value().ComoTexto());
       if (f > 0) {
-        agrega(f, 21, gUtil().NuloATexto(r("nrolote").Value()));
-        agrega(f, 22, gUtil().NuloATexto(r("nroserie").Value()));
+        agrega(f, ColArticulos::NroLote, gUtil().NuloATexto(r("nrolote").Value()));
+        agrega(f, ColArticulos::NroSerie, gUtil().NuloATexto(r("nroserie").Value()));
       }
       r.MoveNext();
     }

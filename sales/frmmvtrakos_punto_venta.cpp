@@ -79,8 +79,8 @@ std::string FrmMvTrakos::SqlAltaTipoComprobante(std::string_view codigo,
   sql += " VALUES(" + DB_Dll::SQLValue(std::string(codigo)) + "," +
          DB_Dll::SQLValue(std::string(descripcion)) + "," + DB_Dll::SQLValue(std::string(sistema)) +
          "," + DB_Dll::SQLValue(dh) + "," + DB_Dll::SQLValue(es) + ",0,0," +
-         DB_Dll::SQLValue(letras) + ",1,1,99999999,1,1,99999999,1,1,99999999," + n + "," + n +
-         "," + n + "," + signo + ",0,NULL)";
+         DB_Dll::SQLValue(letras) + ",1,1,99999999,1,1,99999999,1,1,99999999," + n + "," + n + "," +
+         n + "," + signo + ",0,NULL)";
   return sql;
 }
 
@@ -104,9 +104,10 @@ void FrmMvTrakos::ConfiguraPuntoDeVenta() {
     if (!valido) {
       if (!respuesta.empty()) {
         p([&] {
-          Prompt().MsgBox("El punto de venta debe ser un número entre 1 y 9999. No se guardó "
-                          "ningún punto de venta; se volverá a pedir al abrir la pantalla.",
-                          msg::Exclamation, "Configuración de Punto de Venta");
+          Prompt().MsgBox(
+              "El punto de venta debe ser un número entre 1 y 9999. No se guardó "
+              "ningún punto de venta; se volverá a pedir al abrir la pantalla.",
+              msg::Exclamation, "Configuración de Punto de Venta");
         });
       }
       return;
@@ -123,13 +124,13 @@ void FrmMvTrakos::ConfiguraPuntoDeVenta() {
         ModGlobal::GrabaCfg("TPV_SUCURSAL", Variant(punto), "", false, "DATOS", true);
       }
     });
+    // The point's code follows the point just stored (the save writes it).
+    p([&] { LeeCodigoTPV(); });
     const long n = std::stol(punto);
     p([&] { EliminaTiposOtrosPuntos(punto, n); });
     p([&] { AgregaTiposPorDefecto(n); });
   }
-  p([&] {
-    Campo("sucursal").SetText(EsEntero(punto) ? Ceros(std::stol(punto), 4) : punto);
-  });
+  p([&] { Campo("sucursal").SetText(EsEntero(punto) ? Ceros(std::stol(punto), 4) : punto); });
   p([&] {
     if (Mayusculas(CfgRecortado("TPV_PORINTERNET")) == "NO") ConectaServidorCentral();
   });
@@ -204,17 +205,19 @@ void FrmMvTrakos::ConectaServidorCentral() {
     central.gCnn.Close();
     central.gOpenFlag = false;
   }
-  // The connection takes the stored values as they are.
+  // The connection takes the stored values as they are; the password may be
+  // stored scrambled (the session's form) and is never shown or logged.
   central.gServidor = ModGlobal::Cfg("TPV_SERVER");
   central.gDBName = ModGlobal::Cfg("TPV_DBNAME");
   central.gUsuario = ModGlobal::Cfg("TPV_USUARIO");
-  central.gUserPassWord = ModGlobal::Cfg("TPV_PASSWORD");
+  central.gUserPassWord = gUtil().Decodifica(ModGlobal::Cfg("TPV_PASSWORD"));
   central.OpenServerADODB(false, ad::UseClient, "", true, false);
   if (central.gOpenFlag) {
     central.gCnn.DefaultDatabase(central.gDBName);
   } else {
-    Prompt().MsgBox("No se pudo conectar al servidor central, se encuentra trabajando en modo local.",
-                    msg::Critical, "Aviso al operador!");
+    Prompt().MsgBox(
+        "No se pudo conectar al servidor central, se encuentra trabajando en modo local.",
+        msg::Critical, "Aviso al operador!");
   }
 }
 
@@ -272,9 +275,9 @@ bool FrmMvTrakos::ProcesaParametroInicio() {
     const std::string pedido = resto.substr(0, std::min<size_t>(13, resto.size()));
     if (Servicios.AsignarDatosComprobante) Servicios.AsignarDatosComprobante(*this, "NP", pedido);
     Recordset rs;
-    gDB().AbrirRecordset("SELECT * FROM V_MV_CPTE WHERE TC='NP' AND IDCOMPROBANTE=" +
-                             DB_Dll::SQLValue(pedido),
-                         rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
+    gDB().AbrirRecordset(
+        "SELECT * FROM V_MV_CPTE WHERE TC='NP' AND IDCOMPROBANTE=" + DB_Dll::SQLValue(pedido), rs,
+        nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
     if (rs.State() != ad::StateClosed && !rs.Eof()) AsignaDatosEncabezadoCpte(rs);
     gDB().CierraRecordset(rs);
     CargadoDesdePedido = true;

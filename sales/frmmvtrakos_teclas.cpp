@@ -5,8 +5,8 @@
 #include "platform/pasos.h"
 #include "platform/prompter.h"
 #include "sales/frmmvtrakos.h"
-#include "session/globales.h"
 #include "sales/frmmvtrakos_p.h"
+#include "session/globales.h"
 
 using namespace frmmvtrakos_p;
 
@@ -15,8 +15,8 @@ void FrmMvTrakos::Form_KeyDown(int& KeyCode, int Shift) {
   // Shift with a confirming key is left to the control.
   if (Shift == tecla::ShiftMask && gControles().EsTeclaConfirma(KeyCode)) return;
   const int tecla = KeyCode;
-  if (Shift == 0 && (tecla == tecla::F12 || tecla == tecla::F7 || tecla == tecla::F8 ||
-                     tecla == tecla::F9)) {
+  if (Shift == 0 &&
+      (tecla == tecla::F12 || tecla == tecla::F7 || tecla == tecla::F8 || tecla == tecla::F9)) {
     const int boton = tecla == tecla::F12 ? 1 : tecla == tecla::F7 ? 2 : tecla == tecla::F8 ? 3 : 4;
     p([&] { TbrCargaCpte_ButtonClick(boton); });
     return;

@@ -75,7 +75,8 @@ void FrmMvTrakos::LlenaTiposComprobante() {
       Ctrl("Image1", 2).SetEnabled(true);
       if (CfgSi("UsaFacturaProformaContado")) agrega("Factura Proforma Contado", "FP-C");
     }
-    if (gUsaFacturaProforma && ExisteTipoComprobante("NCFP")) agrega("Nota de Crédito Proforma", "NCFP");
+    if (gUsaFacturaProforma && ExisteTipoComprobante("NCFP"))
+      agrega("Nota de Crédito Proforma", "NCFP");
     agrega("Factura por Cuenta y Orden", "FC");
   }
   if (CfgSi("USAFCELECTRONICA") && !ListaSoloRemitos) {
@@ -237,8 +238,8 @@ void FrmMvTrakos::CmbTC_Click() {
   DetalleAplicacion();
   const std::string codigo = FNTC();
   Control& imp = Ctrl("TbarImp");
-  const std::string valor = gIni().LeeValor(ModGlobal::kArchivoIni,
-                                            gClavePCUsuario + "ImpresionTrakos", codigo, "");
+  const std::string valor =
+      gIni().LeeValor(ModGlobal::kArchivoIni, gClavePCUsuario + "ImpresionTrakos", codigo, "");
   imp.Buttons()[0].Value = Numero(valor) == 1 ? 1 : 0;
   imp.Refresh();
   const Control& tc = Ctrl("CmbTC");
@@ -413,8 +414,9 @@ void FrmMvTrakos::DetalleAplicacion() {
     reparto.SetValue(0);
     reparto.SetVisible(false);
   }
-  const bool proveedores = ContieneSinCaso(gParametroAdicional.substr(0, 18), "DebitosProveedores") ||
-                           ContieneSinCaso(gParametroAdicional.substr(0, 21), "DevolucionProveedores");
+  const bool proveedores =
+      ContieneSinCaso(gParametroAdicional.substr(0, 18), "DebitosProveedores") ||
+      ContieneSinCaso(gParametroAdicional.substr(0, 21), "DevolucionProveedores");
   if (!proveedores) {
     const Control& lista = Ctrl("CmbTC");
     const std::string entrada = lista.ListIndex() >= 0 ? lista.List(lista.ListIndex()) : "";

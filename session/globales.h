@@ -94,10 +94,10 @@ extern int16_t gCondIvaEmpresa;  // VAT condition of the company (1 when none is
 
 // ---- Written by the sales screen's start-up and voucher type, read by the
 // modules below it (line entry, totals, save, electronic invoicing).
-extern int16_t gLenDescripcion;          // length of article descriptions ("LenDescripcion", 100)
-extern std::string gClaveCancelacion;    // password asked before a voucher is cancelled
-extern bool gModoPruebaFiscal;           // the fiscal printer's test mode
-extern bool gAceptaTotalesAutomatico;    // the totals screen accepts on its own
+extern int16_t gLenDescripcion;        // length of article descriptions ("LenDescripcion", 100)
+extern std::string gClaveCancelacion;  // password asked before a voucher is cancelled
+extern bool gModoPruebaFiscal;         // the fiscal printer's test mode
+extern bool gAceptaTotalesAutomatico;  // the totals screen accepts on its own
 // The chosen voucher type is electronic (screen codes EFC, ENC, END, EFCE,
 // ENCE, ENDE), and of a MiPyMEs credit kind (EFCE, ENCE, ENDE).
 extern bool gEsComprobanteElectronico, gEsFacturaCreditoElectronica;

@@ -215,8 +215,8 @@ class ModGlobal {
   static void DejaTransaccionAbierta();
   // Closes the main connection's open transactions (@@TRANCOUNT): committed
   // one by one when all were declared deliberate; otherwise a batch stopped
-  // before its own COMMIT, and everything is rolled back and the operator
-  // told. A database message is shown; failing steps are passed over.
+  // before its own COMMIT, and everything is rolled back, written to AUX_ERR
+  // and the operator told. A database message is shown; failing steps are passed over.
   static void ConfirmaTransaccionesPendientes();
   // Writes the default look-up masks into the mask file named by
   // gParametrosConsultas, through the writer the look-ups provide (installed

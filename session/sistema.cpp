@@ -196,6 +196,12 @@ void ModGlobal::ConfirmaTransaccionesPendientes() {
   // A batch that stopped before its own COMMIT: nothing of it is kept.
   p([&] { db.EjecutaConsultaSQL("ROLLBACK TRANSACTION"); });
   avisa();
+  // Kept in the script trail, so the shop can tell what was undone and when.
+  p([&] {
+    std::string proceso = "ConfirmaTransaccionesPendientes";
+    RegistraErrorAuxErr("ROLLBACK TRANSACTION", proceso, 0,
+                        "Una grabacion quedo sin terminar y se deshizo");
+  });
   Prompt().MsgBox(
       "Una grabacion quedo sin terminar y se deshizo: verifique los ultimos datos "
       "ingresados.",

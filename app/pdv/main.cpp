@@ -102,6 +102,9 @@ int main(int argc, char** argv) {
 
   FrmMvTrakos pantalla;
   FrmMvTrakos::FijaSalidaPrograma([] { QCoreApplication::exit(0); });
+  // Electronic invoicing without this computer's point of sale: the program
+  // ends at once, before the screen is ever shown (the operator was told).
+  FrmMvTrakos::FijaFinInmediato([] { std::exit(1); });
   PrincipalPDV::FijaPantallaVentas(
       {[&] { pantalla.Show(false); }, [&] { pantalla.DatosUsuario(); }});
 

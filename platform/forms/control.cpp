@@ -632,8 +632,10 @@ bool Control::LeeAtajo(const std::string& atajo, int& keyCode, int& shift) {
       return true;
     }
   }
-  const std::pair<const char*, int> kNombres[] = {{"Del", tecla::Delete}, {"Ins", tecla::Insert},
-                                                  {"Esc", tecla::Escape}, {"Enter", tecla::Enter}};
+  const std::pair<const char*, int> kNombres[] = {{"Del", tecla::Delete},
+                                                  {"Ins", tecla::Insert},
+                                                  {"Esc", tecla::Escape},
+                                                  {"Enter", tecla::Enter}};
   for (const auto& [nombre, codigo] : kNombres) {
     if (IgualesSinCaso(resto, nombre)) {
       keyCode = codigo;

@@ -110,11 +110,11 @@ TEST_F(PantallaVentas, CerrarRegistraLaSalidaYTerminaElPrograma) {
 
 TEST_F(PantallaVentas, AbiertaSobreUnComprobanteSoloSeOculta) {
   FrmMvTrakos f;
-  f.CpteDesdeParametros = true;
   int liberado = 0, subido = 0;
-  f.AlLiberar = [&] { ++liberado; };
   f.AlSalir = [&] { ++subido; };
   f.Show(false);
+  f.CpteDesdeParametros = true;
+  f.AlLiberar = [&] { ++liberado; };
   EXPECT_TRUE(f.Comando("cerrar"));
   EXPECT_EQ(liberado, 1);
   EXPECT_EQ(subido, 0);

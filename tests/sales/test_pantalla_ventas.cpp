@@ -4,16 +4,17 @@
 // voucher, the removal of a registered voucher, closing, restart, the
 // scanner on a pseudo-terminal and the layout.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "data/db_dll.h"
+#include "lookup/globales_consultas.h"
 #include "platform/cls_sistema.h"
+#include "platform/cls_utiles.h"
 #include "platform/forms/grilla.h"
 #include "sales/frmmvtrakos.h"
 #include "session/frminputcontrasenia.h"
@@ -49,11 +50,13 @@ TEST_F(Venta, ArrancaListaParaVenderAlConsumidorFinal) {
   f.Show(false);
   Control& tc = f.Ctrl("CmbTC");
   // Ordinary list without fiscal printer, electronic invoicing or optional types.
-  const std::vector<std::string> esperadas = {
-      Entrada("Factura", "FC"),          Entrada("Factura Contado", "FC-C"),
-      Entrada("Nota de Crédito", "NC"),  Entrada("Nota de Débito", "ND"),
-      Entrada("Remito", "RM"),           Entrada("Nota de Pedidos", "NP"),
-      Entrada("Factura por Cuenta y Orden", "FC")};
+  const std::vector<std::string> esperadas = {Entrada("Factura", "FC"),
+                                              Entrada("Factura Contado", "FC-C"),
+                                              Entrada("Nota de Crédito", "NC"),
+                                              Entrada("Nota de Débito", "ND"),
+                                              Entrada("Remito", "RM"),
+                                              Entrada("Nota de Pedidos", "NP"),
+                                              Entrada("Factura por Cuenta y Orden", "FC")};
   EXPECT_EQ(Entradas(tc), esperadas);
   EXPECT_EQ(f.CodigoPantalla(), "FC-C");
   EXPECT_EQ(f.Caption(), "Carga de Comprobantes de Trakos");
@@ -136,7 +139,8 @@ TEST_F(Venta, ElNumeroSiguienteDelTalonarioYElYaGuardado) {
   f.CampoValida(f.Campo("CUENTA"));
   EXPECT_EQ(Campo(f, "NUMERO").Text(), "00000041");
   // Stored meanwhile by another terminal: asked again, it moves past it.
-  Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('FC', '000100000041A', 0)");
+  Ejecutar(
+      "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('FC', '000100000041A', 0)");
   f.AsignarNumeroComprobante(false);
   EXPECT_EQ(Campo(f, "NUMERO").Text(), "00000041") << "a proposal is not checked again";
   f.AsignarNumeroComprobante(true);
@@ -239,10 +243,10 @@ TEST_F(Venta, LasTeclasYLosBotonesLevantanSusPalabras) {
   // The save command's dispatch takes the words once it is installed.
   std::vector<std::string> despachadas;
   f.OnComando = [&](std::string& p) { despachadas.push_back(p); };
-  f.PulsaTecla(tecla::F3);  // the look-up is available on the code box only when its field has one
+  f.PulsaTecla(tecla::F3);  // the look-up of the active field
   f.PulsaTecla(tecla::Escape);
   f.PulsaTecla(tecla::F10);
-  EXPECT_EQ(despachadas, (std::vector<std::string>{"CANCELAR", "CERRAR"}));
+  EXPECT_EQ(despachadas, (std::vector<std::string>{"CONSULTAR", "CANCELAR", "CERRAR"}));
   // F7 loads from work orders, even with its toolbar hidden.
   operador.Responde(msg::OK, "no está disponible");
   f.PulsaTecla(tecla::F7);
@@ -357,11 +361,30 @@ TEST_F(Venta, PuntoDeVentaDeUnGrupoSoloConUnNumeroPositivo) {
   EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_TA_CPTE WHERE X_SUC_DEFAULT = 3"), 19);
   EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_TA_CPTE WHERE CODIGO = 'CJ'"), 1)
       << "an accounting type of another system stays";
-  EXPECT_EQ(Valor("SELECT LETRAS FROM V_TA_CPTE WHERE CODIGO = 'TKFC' AND X_SUC_DEFAULT = 3")
-                .ComoTexto(),
-            "AB");
-  EXPECT_EQ(Valor("SELECT signo FROM V_TA_CPTE WHERE CODIGO = 'NC' AND X_SUC_DEFAULT = 3").ComoEntero(),
-            -1);
+  EXPECT_EQ(
+      Valor("SELECT LETRAS FROM V_TA_CPTE WHERE CODIGO = 'TKFC' AND X_SUC_DEFAULT = 3").ComoTexto(),
+      "AB");
+  EXPECT_EQ(
+      Valor("SELECT signo FROM V_TA_CPTE WHERE CODIGO = 'NC' AND X_SUC_DEFAULT = 3").ComoEntero(),
+      -1);
+}
+
+TEST_F(Venta, ServidorCentralInalcanzableSinMostrarSuClave) {
+  Ajuste("TPV_SERVER", "127.0.0.1");
+  Ajuste("TPV_SUCURSAL", "0002");
+  Ajuste("TPV_PORINTERNET", "no");
+  Ajuste("TPV_USUARIO", "central");
+  Ajuste("TPV_PASSWORD", gUtil().Codifica("secreta"));
+  operador.Responde(msg::OK, "No se pudo conectar al servidor central");
+  FrmMvTrakos f;
+  f.Show(false);
+  EXPECT_TRUE(operador.SinPendientes());
+  EXPECT_EQ(f.ConexionCentral().gUserPassWord, "secreta") << "the scrambled form is read";
+  for (const PromptMostrado& p : operador.Mostrados())
+    EXPECT_EQ(p.texto.find("secreta"), std::string::npos);
+  EXPECT_EQ(f.Ctrl("LblMsj").Caption(), "Servidor: NO CONECTADO");
+  EXPECT_EQ(f.TPVCodigo, "0002");
+  EXPECT_TRUE(gSaldosDesdeCentral);
 }
 
 TEST_F(Venta, AltaDeTipoPorDefecto) {
@@ -390,8 +413,9 @@ TEST_F(Venta, ElComprobanteDeLaLineaDeComandosQueNoExisteSeAvisa) {
 
 TEST_F(Venta, ElComprobanteDeLaLineaDeComandosQueExisteSeAplica) {
   gLineaComandos = "pdv @TC=*NP|@Sucursal=0001|@Numero=00000042|@Letra=X|@Cliente=C0001|";
-  Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, NOMBRE) VALUES "
-           "('NP', '000100000042X', 0, 'C0001', 'KIOSCO EL PROGRESO')");
+  Ejecutar(
+      "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, NOMBRE) VALUES "
+      "('NP', '000100000042X', 0, 'C0001', 'KIOSCO EL PROGRESO')");
   Ajuste("UsaFacturaProforma", "SI");
   FrmMvTrakos f;
   f.Show(false);
@@ -402,24 +426,20 @@ TEST_F(Venta, ElComprobanteDeLaLineaDeComandosQueExisteSeAplica) {
             "0001-00000042-X");
 }
 
-// The removal of a registered voucher, on the tables the save writes to.
+// The removal of a registered voucher: a ticket with a stock row and its number taken.
 class Anulacion : public Venta {
  protected:
   void SetUp() override {
     Venta::SetUp();
-    for (const char* t : {"V_MV_CPTEINSUMOS", "V_MV_CPTETAREAS", "V_MV_CPTE_OBSERV"}) {
-      Ejecutar(std::string("CREATE TABLE IF NOT EXISTS ") + t +
-               " (TC VARCHAR(4), IDCOMPROBANTE VARCHAR(13), IdComplemento INT, TIPO_OBS VARCHAR(2))");
-    }
-    Ejecutar("CREATE TABLE IF NOT EXISTS V_MV_RESERVAS (TC VARCHAR(4), IDCOMPROBANTE VARCHAR(13))");
-    Ejecutar("CREATE TABLE IF NOT EXISTS V_MV_MUTUALES (FACTURA VARCHAR(13))");
-    Ejecutar("CREATE TABLE IF NOT EXISTS V_MV_BONOS_DETALLE (IDNC VARCHAR(13))");
-    Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('TK', "
-             "'000100000123B', 0)");
-    Ejecutar("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, CANTIDAD) "
-             "VALUES ('TK', '000100000123B', 0, '1001', 1)");
-    Ejecutar("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('TK', '0001', "
-             "'00000123', 'B')");
+    Ejecutar(
+        "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('TK', "
+        "'000100000123B', 0)");
+    Ejecutar(
+        "INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, CANTIDAD) "
+        "VALUES ('TK', '000100000123B', 0, '1001', 1)");
+    Ejecutar(
+        "INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('TK', '0001', "
+        "'00000123', 'B')");
   }
 };
 
@@ -451,6 +471,8 @@ TEST_F(Anulacion, UnaAnulacionRevertidaEsUnFracaso) {
   f.Show(false);
   operador.FallaSiInesperado(false);  // the script runner tells the database's error
   EXPECT_FALSE(f.AnulacionCompleta("TK", "0001", "00000123", "B"));
+  Recordset abiertas = gDB().gCnn.Execute("SELECT @@TRANCOUNT");
+  EXPECT_EQ(abiertas(0L).Value().ComoEntero(), 0) << "nothing left open";
   EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TK'"), 1) << "stored whole still";
   EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'TK'"), 1);
 }
@@ -465,6 +487,8 @@ TEST_F(Venta, CerrarConUnaTransaccionAbiertaLaRevierte) {
   f.Kivbar1.Dispara("CERRAR");
   EXPECT_FALSE(f.Cargado());
   EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '000100000077A'"), 0);
+  EXPECT_EQ(
+      Cuenta("SELECT COUNT(*) FROM AUX_ERR WHERE Proceso = 'ConfirmaTransaccionesPendientes'"), 1);
   EXPECT_EQ(salidas, 1);
 }
 
@@ -555,10 +579,14 @@ TEST_F(Escaner, RuidoYUnLectorQueDesapareceSeAvisanYLaPantallaSigue) {
   FrmMvTrakos f;
   f.Show(false);
   Grilla& g = f.Grid("MSFlexGrid2");
-  Envia(std::string("\x01\x02\xff" "12\r", 6));
+  Envia(
+      std::string("\x01\x02\xff"
+                  "12\r",
+                  6));
   f.Timer1_Timer();
   EXPECT_EQ(g.TextMatrix(1, 0), "");
-  EXPECT_EQ(f.Ctrl("sbStatusBar").Panel("MENSAJE").Text, "Lectura del escáner no válida: se descartó");
+  EXPECT_EQ(f.Ctrl("sbStatusBar").Panel("MENSAJE").Text,
+            "Lectura del escáner no válida: se descartó");
 
   operador.Responde(msg::OK, "El artículo 999999 no existe");
   Envia("999999\r");

@@ -1,0 +1,104 @@
+// The sales screen rendered by the Qt host under the offscreen platform, as
+// the operator sees it: the menu bar with its shortcuts, the toolbars, the
+// detail tabs and grids, the status bar; and keys typed on its widgets
+// reaching the screen's commands.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include "platform/forms/grilla.h"
+#include "platform/qt/aplicacion_qt.h"
+#include "platform/qt/host_qt.h"
+#include "sales/frmmvtrakos.h"
+#include "tests/sales/pantalla_ventas_prueba.h"
+
+namespace {
+
+class VentasQt : public prueba::PantallaVentas {
+ protected:
+  QApplication& app_ = AplicacionQt();
+};
+
+void Tecla(QWidget* w, int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier, QString texto = {}) {
+  QKeyEvent e(QEvent::KeyPress, tecla, mods, texto);
+  QApplication::sendEvent(w, &e);
+}
+
+TEST_F(VentasQt, LaPantallaSeVeComoLaDelMostrador) {
+  HostQt qt;
+  FrmMvTrakos f;
+  f.Show(false);
+  VentanaFormulario* v = qt.Ventana(f);
+  ASSERT_NE(v, nullptr);
+  // Menu bar: the operations menu with its entries and their keys.
+  QMenuBar* barra = v->BarraMenu();
+  ASSERT_NE(barra, nullptr);
+  QMenu* operaciones = v->findChild<QMenu*>("MnuOperaciones");
+  ASSERT_NE(operaciones, nullptr);
+  EXPECT_EQ(operaciones->title(), "&Operaciones    [ Alt ]");
+  QStringList textos;
+  for (QAction* a : operaciones->actions()) textos << a->text();
+  EXPECT_TRUE(textos.contains("Comprobante NOTA DE CREDITO \tCtrl+N"));
+  EXPECT_TRUE(textos.contains("[F2] Grabar"));
+  EXPECT_TRUE(textos.contains("Punto de Venta en Espera\tCtrl+W"));
+  EXPECT_FALSE(v->Accion("MnuComprobante1", 0)->isEnabled())
+      << "no ticket without a fiscal printer";
+  EXPECT_TRUE(v->Accion("MnuFecha")->text().startsWith("Fecha: "));
+  // Toolbars as bars of buttons.
+  auto* imprimir = v->Widget("TbarImp")->findChild<QToolButton*>("Imprimir");
+  ASSERT_NE(imprimir, nullptr);
+  EXPECT_EQ(imprimir->toolTip(), "Imprimir Comprobante");
+  // Tabs as tabs: the services tab hidden, the articles tab current.
+  auto* pestanas = v->Widget("SSTab1")->findChild<QTabBar*>("pestanas");
+  ASSERT_NE(pestanas, nullptr);
+  EXPECT_EQ(pestanas->count(), 4);
+  EXPECT_FALSE(pestanas->isTabVisible(0));
+  EXPECT_EQ(pestanas->currentIndex(), 1);
+  EXPECT_EQ(pestanas->tabText(1), "Detalle De Artículos");
+  // The articles grid with its visible columns.
+  auto* grilla = qobject_cast<QTableWidget*>(v->Widget("MSFlexGrid2"));
+  ASSERT_NE(grilla, nullptr);
+  EXPECT_EQ(grilla->columnCount(), 102);
+  EXPECT_EQ(grilla->horizontalHeaderItem(0)->text(), "Código");
+  EXPECT_FALSE(grilla->isColumnHidden(1));
+  EXPECT_EQ(grilla->columnWidth(15), 0);
+  // Header boxes with the customer taken, below the menu bar.
+  auto* nombre = qobject_cast<QLineEdit*>(v->Widget("txtfields", 18));
+  ASSERT_NE(nombre, nullptr);
+  EXPECT_EQ(nombre->text(), "CONSUMIDOR FINAL");
+  EXPECT_GE(v->Widget("FrmEnc")->mapTo(v, QPoint(0, 0)).y(), barra->height());
+}
+
+TEST_F(VentasQt, LasTeclasDeLosWidgetsLleganALosComandos) {
+  HostQt qt;
+  FrmMvTrakos f;
+  f.Show(false);
+  VentanaFormulario* v = qt.Ventana(f);
+  ASSERT_NE(v, nullptr);
+  QWidget* codigo = v->Widget("TxtAux1");
+  ASSERT_NE(codigo, nullptr);
+  Tecla(codigo, Qt::Key_F2);
+  EXPECT_EQ(f.ComandosRecibidos, std::vector<std::string>{"GRABAR"});
+  // A menu shortcut typed in a box: the credit note, not the box's own Ctrl+N.
+  Tecla(codigo, Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(f.CodigoPantalla(), "NC");
+  // A code typed and confirmed becomes a line shown on the grid.
+  for (QChar c : QString("7790001000064"))
+    Tecla(v->Widget("TxtAux1"), c.unicode(), Qt::NoModifier, c);
+  Tecla(v->Widget("TxtAux1"), Qt::Key_Return, Qt::NoModifier, "\r");
+  auto* grilla = qobject_cast<QTableWidget*>(v->Widget("MSFlexGrid2"));
+  ASSERT_NE(grilla, nullptr);
+  ASSERT_NE(grilla->item(1, 0), nullptr);
+  EXPECT_EQ(grilla->item(1, 0)->text(), "1001");
+  EXPECT_EQ(grilla->item(1, 1)->text(), "YERBA MATE SUAVE 500 G");
+}
+
+}  // namespace
