@@ -278,6 +278,8 @@ void FrmMvTrakos::FormLoad() {
   // 39: the suite's settlement timer program is not part of this installation.
   // 40: advertising.
   p([&] { ActivaPublicidad(); });
+  // The window's first layout, as its first showing gives it.
+  p([&] { Form_Resize(); });
   // 41: the session's central connection and the card issuers, when a
   // central server is configured (never on a restart of the program).
   p([&] {

@@ -25,51 +25,55 @@ BotonBarra Boton(const char* clave, const char* caption, const char* tooltip) {
 }
 
 // A header box of txtfields: index, bound field, look-up table, maximum
-// length, caption (empty: none shown), place (left, top, width) and the
-// container ("FrmEnc" unless given).
+// length, caption (empty: none shown) with its label's left and width, the
+// box's place (left, top, width) and its container. The header is laid out
+// in three blocks of rows (identity and dates; the customer; list, seller,
+// deposit and surcharge) with the customer's card at the right.
 struct CajaEncabezado {
   int indice;
   const char* campo;
   const char* tag;
   int largo;
   const char* titulo;
+  int leftTitulo, anchoTitulo;
   int left, top, width;
   const char* contenedor;
 };
+constexpr int F0 = 135, F1 = 465, F2 = 795, F3 = 1125, F4 = 1455, F5 = 1785, F6 = 2115;
 constexpr CajaEncabezado kCajas[] = {
-    {0, "CUENTA", "VT_CLIENTES", 15, "Cuenta", 3360, 135, 1215, "FrmEnc"},
-    {1, "DOMICILIO", "", 100, "Domicilio", 3360, 405, 3135, "FrmEnc"},
-    {2, "LOCALIDAD", "", 50, "Localidad", 4080, 720, 2415, "FrmEnc"},
-    {3, "CODIGOPOSTAL", "", 15, "C.P.", 3360, 720, 735, "FrmEnc"},
-    {4, "IDPROVINCIA", "TA_ESTADOS", 8, "", 0, 0, 735, "FrmOculto"},
-    {5, "DOCUMENTOTIPO", "TA_TIPODOCUMENTO", 15, "", 0, 300, 735, "FrmOculto"},
-    {6, "DOCUMENTONUMERO", "", 15, "CUIT/DNI", 4080, 900, 1815, "FrmEnc"},
-    {7, "SUCURSAL", "", 4, "Nro:", 720, 450, 495, "FrmEnc"},
-    {8, "NUMERO", "", 8, "", 1230, 450, 975, "FrmEnc"},
-    {9, "LETRA", "", 1, "", 2220, 450, 255, "FrmEnc"},
-    {10, "Fecha", "fecha", 10, "Fecha", 1320, 1080, 1095, "FrmEnc"},
-    {11, "AP_SUCURSAL", "AP_COMPROBANTES", 4, "Aplicacion", 720, 750, 495, "FrmEnc"},
-    {12, "AP_NUMERO", "AP_COMPROBANTES", 8, "", 1230, 750, 855, "FrmEnc"},
-    {13, "AP_LETRA", "AP_COMPROBANTES", 1, "", 2100, 750, 255, "FrmEnc"},
-    {14, "IDCOND_CPRA_VTA", "V_TA_Cpra_Vta", 10, "Cond Venta:", 1320, 1320, 735, "FrmEnc"},
-    {15, "CLASEPR", "", 10, "Cl.  Precio", 4920, 1485, 810, "FrmEnc"},
-    {16, "CONDICIONIVA", "TA_CONDIVA", 15, "Cond.IVA", 3360, 900, 735, "FrmEnc"},
-    {17, "TELEFONO", "", 50, "Tel.", 6960, 720, 1575, "FrmEnc"},
-    {18, "Nombre", "", 100, "", 4800, 135, 4935, "FrmEnc"},
-    {19, "IdMotivoVta", "V_TA_MotivoVta", 10, "Motivo", 1320, 1560, 735, "FrmEnc"},
-    {20, "IdVendedor", "V_TA_VENDEDORES", 4, "Vdor:", 8280, 405, 480, "FrmEnc"},
-    {21, "IDLISTA", "V_MA_PRECIOSCAB", 10, "Lista", 7200, 405, 495, "FrmEnc"},
-    {22, "Devoluciones", "", 0, "&Devoluciones", 7680, 1485, 735, "FrmEnc"},
-    {23, "CONCEPTO", "", 255, "Observacion&es", 1335, 135, 5055, "FrmObserv"},
-    {24, "PorcRecargo", "", 0, "% Recargo", 7680, 1245, 735, "FrmEnc"},
-    {25, "IDDEPOSITO", "V_TA_DEPOSITO", 10, "Dep.", 9120, 405, 735, "FrmEnc"},
-    {26, "NroComprobanteAsociado", "", 10, "O de Compra", 4920, 1725, 795, "FrmEnc"},
-    {27, "CodigoImputacion", "IMPUTACION", 10, "Imputación", 4920, 1965, 795, "FrmEnc"},
-    {28, "RETIVA_IdRetencion", "v_ta_percepcion", 10, "Percep. IVA", 2250, 60, 855,
+    {7, "SUCURSAL", "", 4, "Nro:", 0, 1180, 1250, F1, 520, "FrmEnc"},
+    {8, "NUMERO", "", 8, "", 0, 0, 1800, F1, 1000, "FrmEnc"},
+    {9, "LETRA", "", 1, "", 0, 0, 2830, F1, 300, "FrmEnc"},
+    {11, "AP_SUCURSAL", "AP_COMPROBANTES", 4, "Aplicacion", 0, 1180, 1250, F2, 520, "FrmEnc"},
+    {12, "AP_NUMERO", "AP_COMPROBANTES", 8, "", 0, 0, 1800, F2, 1000, "FrmEnc"},
+    {13, "AP_LETRA", "AP_COMPROBANTES", 1, "", 0, 0, 2830, F2, 300, "FrmEnc"},
+    {10, "Fecha", "fecha", 10, "Fecha", 0, 1180, 1250, F3, 1200, "FrmEnc"},
+    {14, "IDCOND_CPRA_VTA", "V_TA_Cpra_Vta", 10, "Cond Venta:", 0, 1180, 1250, F4, 800, "FrmEnc"},
+    {19, "IdMotivoVta", "V_TA_MotivoVta", 10, "Motivo", 0, 1180, 1250, F5, 800, "FrmEnc"},
+    {0, "CUENTA", "VT_CLIENTES", 15, "Cuenta", 3600, 1100, 4750, F0, 1300, "FrmEnc"},
+    {30, "SucursalCuenta", "MA_CUENTASSUC", 1, "", 0, 0, 6080, F0, 300, "FrmEnc"},
+    {18, "Nombre", "", 100, "", 0, 0, 6410, F0, 3400, "FrmEnc"},
+    {1, "DOMICILIO", "", 100, "Domicilio", 3600, 1100, 4750, F1, 3000, "FrmEnc"},
+    {17, "TELEFONO", "", 50, "Tel.", 7780, 450, 8260, F1, 1550, "FrmEnc"},
+    {2, "LOCALIDAD", "", 50, "Localidad", 3600, 1100, 4750, F2, 2200, "FrmEnc"},
+    {3, "CODIGOPOSTAL", "", 15, "C.P.", 6980, 400, 7410, F2, 800, "FrmEnc"},
+    {16, "CONDICIONIVA", "TA_CONDIVA", 15, "Cond.IVA", 3600, 1100, 4750, F3, 600, "FrmEnc"},
+    {6, "DOCUMENTONUMERO", "", 15, "CUIT/DNI", 5400, 900, 6330, F3, 1700, "FrmEnc"},
+    {15, "CLASEPR", "", 10, "", 0, 0, 4750, F4, 800, "FrmEnc"},
+    {26, "NroComprobanteAsociado", "", 10, "", 0, 0, 6730, F4, 1000, "FrmEnc"},
+    {27, "CodigoImputacion", "IMPUTACION", 10, "Imputación", 3600, 1100, 4750, F5, 800, "FrmEnc"},
+    {21, "IDLISTA", "V_MA_PRECIOSCAB", 10, "Lista", 9950, 950, 10950, F1, 600, "FrmEnc"},
+    {20, "IdVendedor", "V_TA_VENDEDORES", 4, "Vdor:", 9950, 950, 10950, F2, 600, "FrmEnc"},
+    {25, "IDDEPOSITO", "V_TA_DEPOSITO", 10, "Dep.", 9950, 950, 10950, F3, 600, "FrmEnc"},
+    {24, "PorcRecargo", "", 0, "% Recargo", 9950, 950, 10950, F4, 735, "FrmEnc"},
+    {22, "Devoluciones", "", 0, "", 0, 0, 10950, F5, 735, "FrmEnc"},
+    {23, "CONCEPTO", "", 255, "Observacion&es", 60, 1200, 1335, 105, 5055, "FrmObserv"},
+    {28, "RETIVA_IdRetencion", "v_ta_percepcion", 10, "Percep. IVA", 60, 2100, 2250, 60, 855,
      "PctPercepciones"},
-    {29, "RETIBR_IdRetencion", "v_ta_percepcion", 10, "Percep. I.Btos.", 5250, 75, 855,
+    {29, "RETIBR_IdRetencion", "v_ta_percepcion", 10, "Percep. I.Btos.", 3150, 2000, 5250, 60, 855,
      "PctPercepciones"},
-    {30, "SucursalCuenta", "MA_CUENTASSUC", 1, "", 4560, 135, 255, "FrmEnc"},
+    {4, "IDPROVINCIA", "TA_ESTADOS", 8, "", 0, 0, 0, 0, 735, "FrmOculto"},
+    {5, "DOCUMENTOTIPO", "TA_TIPODOCUMENTO", 15, "", 0, 0, 0, 300, 735, "FrmOculto"},
 };
 
 // A picture button of the left bar: its index, designed top, caption and tooltip.
@@ -247,10 +251,11 @@ void FrmMvTrakos::ConstruyeEncabezado() {
          kAltoEncabezado);
   Agrega(TipoControl::Frame, "FrmOculto", 0, 0, 1000, 1000).SetVisible(false);
 
-  Agrega(TipoControl::Label, "LblCpte", 120, 165, 600, 255)
+  Agrega(TipoControl::Label, "LblCpte", 0, F0 + 30, 1180, 255)
       .SetCaption("Cpte.")
+      .SetAlignment(1)
       .SetContainer("FrmEnc");
-  Control& tc = Agrega(TipoControl::ComboBox, "CmbTC", 720, 135, 2505, 315);
+  Control& tc = Agrega(TipoControl::ComboBox, "CmbTC", 1250, F0, 2250, 315);
   tc.SetStyle(2).SetContainer("FrmEnc");
   tc.Click = [this] { CmbTC_Click(); };
   tc.KeyDown = [this](int& k, int s) { CmbTC_KeyDown(k, s); };
@@ -264,9 +269,8 @@ void FrmMvTrakos::ConstruyeEncabezado() {
     caja.SetDataField(c.campo).SetTag(c.tag).SetMaxLength(c.largo).SetContainer(c.contenedor);
     if (*c.titulo) {
       // The caption label sits left of the box; LblTitulo is found by bound field.
-      const int ancho = std::max(480, static_cast<int>(std::string_view(c.titulo).size()) * 75);
-      AgregaElemento(TipoControl::Label, "LblTitulo", c.indice, c.left - ancho - 30, c.top + 30,
-                     ancho, 255)
+      AgregaElemento(TipoControl::Label, "LblTitulo", c.indice, c.leftTitulo, c.top + 30,
+                     c.anchoTitulo, 255)
           .SetCaption(c.titulo)
           .SetDataField(c.campo)
           .SetAlignment(1)
@@ -283,44 +287,49 @@ void FrmMvTrakos::ConstruyeEncabezado() {
   for (int i : {7, 8, 11, 12}) Ctrl("txtfields", i).SetTipoContenido(Control::Contenido::Entero);
   Ctrl("txtfields", 24).SetTipoContenido(Control::Contenido::Numero);
   // The price-class title follows a setting; the list title has its own label.
-  AgregaElemento(TipoControl::Label, "LblTitulo", 31, 3600, 1515, 1290, 255)
+  AgregaElemento(TipoControl::Label, "LblTitulo", 31, 3600, F4 + 30, 1100, 255)
       .SetCaption("Clase Precio")
       .SetDataField("NombreClases")
       .SetAlignment(1)
       .SetContainer("FrmEnc");
   Ctrl("LblTitulo", 21).SetDataField("IDLista");
+  Ctrl("LblTitulo", 11).SetDataField("Aplicacion");
 
-  Control& cliente = Agrega(TipoControl::TextBox, "TxtCliente", 5880, 1080, 2655, 1005);
+  Control& cliente = Agrega(TipoControl::TextBox, "TxtCliente", 12100, F0, 4400, 1275);
   cliente.SetMultiLine(true).SetLocked(true).SetText("...").SetContainer("FrmEnc");
   cliente.SetTabStop(false);
   cliente.KeyPress = [](int& k) { k = 0; };
-  Agrega(TipoControl::Label, "lblTC", 2520, 780, 600, 255).SetCaption("...").SetContainer("FrmEnc");
-  Agrega(TipoControl::CommandButton, "CmdLista", 7710, 405, 285, 285)
+  Agrega(TipoControl::Label, "lblTC", 3160, F2 + 30, 420, 255)
+      .SetCaption("...")
+      .SetContainer("FrmEnc");
+  Agrega(TipoControl::CommandButton, "CmdLista", 11580, F1, 285, 285)
       .SetCaption("..")
       .SetTabStop(false)
       .SetContainer("FrmEnc");
-  Agrega(TipoControl::CommandButton, "cmdRecalComision", 9120, 1245, 735, 285)
+  Agrega(TipoControl::CommandButton, "cmdRecalComision", 11580, F4, 735, 285)
       .SetCaption("Comisión")
       .SetVisible(false)
       .SetContainer("FrmEnc");
-  Agrega(TipoControl::Label, "lblDescVencimiento", 2460, 1350, 840, 255).SetContainer("FrmEnc");
-  Agrega(TipoControl::Label, "lblDescImputacion", 5760, 1995, 2800, 255).SetContainer("FrmEnc");
-  Agrega(TipoControl::Label, "lblDevoluciones", 6480, 1515, 1170, 255)
+  Agrega(TipoControl::Label, "lblDescVencimiento", 2100, F4 + 30, 1400, 255).SetContainer("FrmEnc");
+  Agrega(TipoControl::Label, "lblDescImputacion", 5600, F5 + 30, 3000, 255).SetContainer("FrmEnc");
+  Agrega(TipoControl::Label, "lblDevoluciones", 9950, F5 + 30, 950, 255)
       .SetCaption("Devoluciones")
+      .SetAlignment(1)
       .SetVisible(false)
       .SetContainer("FrmEnc");
-  Agrega(TipoControl::Label, "lblOC", 3840, 1755, 1050, 255)
+  Agrega(TipoControl::Label, "lblOC", 5600, F4 + 30, 1100, 255)
       .SetCaption("O de Compra")
+      .SetAlignment(1)
       .SetContainer("FrmEnc");
-  Agrega(TipoControl::Label, "LblDestinoDefault", 8580, 1755, 2200, 255).SetContainer("FrmEnc");
-  Control& moneda = Agrega(TipoControl::ComboBox, "CmbMoneda", 7680, 1965, 1335, 315);
+  Agrega(TipoControl::Label, "LblDestinoDefault", 12100, F5 + 30, 4400, 255).SetContainer("FrmEnc");
+  Control& moneda = Agrega(TipoControl::ComboBox, "CmbMoneda", 10950, F6, 1500, 315);
   moneda.SetStyle(2).SetContainer("FrmEnc");
   moneda.Click = [this] { CargaMonedaCotizacion(); };
-  Agrega(TipoControl::Label, "lblReparto", 3960, 2250, 900, 255)
+  Agrega(TipoControl::Label, "lblReparto", 3600, F6 + 30, 1100, 255)
       .SetCaption("Reparto:")
       .SetAlignment(1)
       .SetContainer("FrmEnc");
-  Control& reparto = Agrega(TipoControl::TextBox, "txtReparto", 4920, 2220, 2010, 285);
+  Control& reparto = Agrega(TipoControl::TextBox, "txtReparto", 4750, F6, 2000, 285);
   reparto.SetDataField("IDREPARTO").SetTag("V_MV_REPARTO").SetContainer("FrmEnc");
   reparto.GotFocus = [this] {
     Control& r = Ctrl("txtReparto");
@@ -335,13 +344,15 @@ void FrmMvTrakos::ConstruyeEncabezado() {
     CampoValida(Ctrl("txtReparto"));
     if (!HayError) gControles().PasaFoco(k, *this);
   };
-  Agrega(TipoControl::CheckBox, "ChkReparto", 7080, 2250, 2000, 255)
+  Agrega(TipoControl::CheckBox, "ChkReparto", 6800, F6 + 30, 2000, 255)
       .SetCaption("&Incluir en Reparto")
       .SetVisible(false)
       .SetContainer("FrmEnc");
 
   // The quick entry strip.
-  Agrega(TipoControl::Frame, "FrmCB", kLeftAreas, kTopAreas + kAltoEncabezado + 30, 9855, 870);
+  // Hidden until the start-up is through with the start parameter.
+  Agrega(TipoControl::Frame, "FrmCB", kLeftAreas, kTopAreas + kAltoEncabezado + 30, 9855, 870)
+      .SetVisible(false);
   struct Caja {
     const char* nombre;
     const char* titulo;

@@ -126,10 +126,8 @@ void FrmMvTrakos::Inicializa() {
   p([&] {
     Ctrl("lblDevoluciones").SetVisible(devoluciones);
     Campo("Devoluciones").SetVisible(devoluciones);
-    Titulo("Devoluciones").SetVisible(devoluciones);
     Ctrl("lblOC").SetVisible(PideOrdenCompra);
     Campo("NroComprobanteAsociado").SetVisible(PideOrdenCompra);
-    Titulo("NroComprobanteAsociado").SetVisible(PideOrdenCompra);
     Ctrl("lblTC").SetCaption("...");
   });
   p([&] {

@@ -215,6 +215,56 @@ TEST_F(Venta, CodigoDeTipoYMarcas) {
   EXPECT_EQ(f.ObtieneIndexTC("NC"), 0) << "a code no entry has gives the first";
 }
 
+TEST_F(Venta, ComprobantesElectronicosYSuPuntoDeVenta) {
+  Ajuste("USAFCELECTRONICA", "SI");
+  Ajuste("PV_eFactura", "2");
+  Ajuste("PV_eFacturaCredito", "5");
+  FrmMvTrakos f;
+  f.Servicios.UltimoNumeroAutorizado = [](const std::string& tc, const std::string& pv,
+                                          const std::string&, const std::string&) {
+    return tc == "FC" && pv == "0002" ? std::string("123") : std::string();
+  };
+  f.Show(false);
+  EXPECT_EQ(f.PuntoVentaElectronico, "0002");
+  Control& tc = f.Ctrl("CmbTC");
+  tc.SetListIndex(f.ObtieneIndexTC("EFC"));
+  EXPECT_EQ(f.FNTC(), "FC");
+  EXPECT_TRUE(gEsComprobanteElectronico);
+  EXPECT_FALSE(gEsFacturaCreditoElectronica);
+  EXPECT_TRUE(f.esElectronica);
+  EXPECT_EQ(Campo(f, "SUCURSAL").Text(), "0002");
+  // The number is the authority's last plus one, kept apart; the box shows zero.
+  f.Campo("CUENTA").SetText("C0001");
+  f.CampoValida(f.Campo("CUENTA"));
+  EXPECT_EQ(f.NumeroAfip, "124");
+  EXPECT_EQ(f.PuntoVentaAfip, "0002");
+  EXPECT_EQ(Campo(f, "NUMERO").Text(), "00000000");
+  // A MiPyMEs credit note takes the credit point of sale.
+  tc.SetListIndex(f.ObtieneIndexTC("ENCE"));
+  EXPECT_EQ(f.FNTC(), "NC");
+  EXPECT_TRUE(gEsFacturaCreditoElectronica);
+  EXPECT_EQ(Campo(f, "SUCURSAL").Text(), "0005");
+  // A later ordinary type clears the electronic mark, not the credit kind.
+  tc.SetListIndex(0);
+  EXPECT_FALSE(gEsComprobanteElectronico);
+  EXPECT_TRUE(gEsFacturaCreditoElectronica);
+  // The business unit's own point of sale is used as stored.
+  Ejecutar("UPDATE V_TA_UNIDADNEGOCIO SET USAEFC = 1, PDV = '3' WHERE CODIGO = " +
+           DB_Dll::SQLValue(gUnidadNegocio));
+  tc.SetListIndex(f.ObtieneIndexTC("EFC"));
+  EXPECT_EQ(Campo(f, "SUCURSAL").Text(), "3");
+}
+
+TEST_F(Venta, FacturacionElectronicaSinPuntoDeVentaTerminaElPrograma) {
+  Ajuste("USAFCELECTRONICA", "si");
+  operador.Responde(msg::OK, "Falta configurar el punto de venta para la pc actual");
+  FrmMvTrakos f;
+  f.Carga();
+  EXPECT_TRUE(operador.SinPendientes());
+  EXPECT_EQ(finesInmediatos, 1);
+  EXPECT_FALSE(f.Ctrl("FrmCB").Visible()) << "no later step of the start-up ran";
+}
+
 TEST_F(Venta, EgresoDeStockSegunElTipoYLoAplicado) {
   FrmMvTrakos f;
   f.Show(false);
@@ -469,7 +519,7 @@ TEST_F(Anulacion, UnaAnulacionRevertidaEsUnFracaso) {
   Ejecutar("DROP TABLE V_MV_RESERVAS");
   FrmMvTrakos f;
   f.Show(false);
-  operador.FallaSiInesperado(false);  // the script runner tells the database's error
+  operador.Responde(msg::OK, "V_MV_RESERVAS");  // the script runner tells the database's error
   EXPECT_FALSE(f.AnulacionCompleta("TK", "0001", "00000123", "B"));
   Recordset abiertas = gDB().gCnn.Execute("SELECT @@TRANCOUNT");
   EXPECT_EQ(abiertas(0L).Value().ComoEntero(), 0) << "nothing left open";
@@ -483,7 +533,7 @@ TEST_F(Venta, CerrarConUnaTransaccionAbiertaLaRevierte) {
   gDB().gCnn.BeginTrans();
   gDB().EjecutaConsultaSQL(
       "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('FC', '000100000077A', 0)");
-  operador.FallaSiInesperado(false);  // the rollback is told to the operator
+  operador.Responde(msg::OK, "Una grabacion quedo sin terminar y se deshizo");
   f.Kivbar1.Dispara("CERRAR");
   EXPECT_FALSE(f.Cargado());
   EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '000100000077A'"), 0);
