@@ -5,9 +5,11 @@
 // entry and field validation build on.
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "data/db_dll.h"
 #include "data/recordset.h"
+#include "fiscal/afip/frmclieventual.h"
 #include "lookup/def_qconsulta.h"
 #include "lookup/mod_global_consultas.h"
 #include "platform/cls_controles.h"
@@ -382,8 +384,32 @@ void FrmMvTrakos::MnuCliEventual_Click() {
   if (Servicios.ClienteEventual) {
     Servicios.ClienteEventual(*this);
   } else {
-    Prompt().MsgBox("La carga de clientes eventuales no está disponible en esta terminal.",
-                    msg::Information, "Aviso al operador");
+    FrmCliEventual f;
+    f.esCliente = true;
+    const std::pair<const char*, const char*> ida[] = {{"Nombre", "CONTACTO"},
+                                                       {"Domicilio", "CALLE"},
+                                                       {"Localidad", "LOCALIDAD"},
+                                                       {"DOCUMENTOTIPO", "DOCUMENTOTIPO"},
+                                                       {"DOCUMENTONUMERO", "NUMERO_DOCUMENTO"},
+                                                       {"IDPROVINCIA", "PROVINCIA"}};
+    for (const auto& [encabezado, caja] : ida) f.Caja(caja).SetText(TextoCampo(encabezado));
+    f.Caja("IVA").SetText("1");
+    f.CmdValidaCuit_Click();
+    f.Show(true);
+    if (f.Aceptar) {
+      const std::pair<const char*, const char*> vuelta[] = {{"CONTACTO", "Nombre"},
+                                                            {"CALLE", "Domicilio"},
+                                                            {"LOCALIDAD", "Localidad"},
+                                                            {"IVA", "CONDICIONIVA"},
+                                                            {"NUMERO_DOCUMENTO", "DOCUMENTONUMERO"},
+                                                            {"DOCUMENTOTIPO", "DOCUMENTOTIPO"},
+                                                            {"PROVINCIA", "IDPROVINCIA"}};
+      const std::map<std::string, std::string> datos = f.DatosParaEncabezado();
+      for (const auto& [caja, encabezado] : vuelta) {
+        auto it = datos.find(caja);
+        if (it != datos.end()) Campo(encabezado).SetText(it->second);
+      }
+    }
   }
   AsignarNumeroComprobante(false);
   CampoValida(Campo("CONDICIONIVA"));

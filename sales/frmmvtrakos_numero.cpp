@@ -2,6 +2,7 @@
 // and letter of the chosen type, and the form's voucher recordset.
 #include "data/db_dll.h"
 #include "data/recordset.h"
+#include "fiscal/afip/mod_wsfe_afip.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/pasos.h"
@@ -81,7 +82,7 @@ void FrmMvTrakos::AsignarNumeroComprobante(bool Reasignar) {
     sucursal = "9999";
     letra = "X";
     p([&] { numero = SiguienteNumeroGuardado(tc, sucursal); });
-  } else if ((tc == "FC" || tc == "NC" || tc == "ND") && gEsComprobanteElectronico) {
+  } else if ((tc == "FC" || tc == "NC" || tc == "ND") && ModWSFE_Afip::gEsComprobanteElectronico) {
     sucursal = PuntoVentaElectronico;
     p([&] {
       const bool usaEfc = ModGlobal::TextoABooleano(
@@ -97,7 +98,7 @@ void FrmMvTrakos::AsignarNumeroComprobante(bool Reasignar) {
       const std::string ultimo =
           Servicios.UltimoNumeroAutorizado
               ? Servicios.UltimoNumeroAutorizado(tc, PuntoVentaAfip, letra, gUnidadNegocio)
-              : std::string();
+              : ModWSFE_Afip::UltimoNumeroAutorizado(tc, PuntoVentaAfip, letra, gUnidadNegocio);
       NumeroAfip = Recorta(ultimo).empty()
                        ? std::string()
                        : std::to_string(static_cast<long>(gUtil().TextoALargo(ultimo)) + 1);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/db_dll.h"
+#include "fiscal/afip/mod_wsfe_afip.h"
 #include "platform/cls_controles.h"
 #include "platform/cls_ini.h"
 #include "platform/cls_sistema.h"
@@ -125,7 +126,7 @@ std::string FrmMvTrakos::FNTC() {
   NumeracionInterna = EsFacturaContado = EsFacturaYRemito = EsFacturaAnticipo = false;
   EsRemitoTransporte = false;
   esElectronica = false;
-  gEsComprobanteElectronico = false;
+  ModWSFE_Afip::gEsComprobanteElectronico = false;
   const std::string codigo = Mayusculas(CodigoPantalla());
   auto sucursal9999 = [&] { Campo("SUCURSAL").SetText("9999"); };
   if (codigo == "FC") return "FC";
@@ -166,9 +167,9 @@ std::string FrmMvTrakos::FNTC() {
                            codigo == "EFCE" || codigo == "ENCE" || codigo == "ENDE";
   if (!electronico) return {};
   const std::string resultado = codigo.substr(1, 2);
-  gEsComprobanteElectronico = true;
+  ModWSFE_Afip::gEsComprobanteElectronico = true;
   const bool credito = codigo.size() == 4;
-  gEsFacturaCreditoElectronica = credito;
+  ModWSFE_Afip::gEsFacturaCreditoElectronica = credito;
 
   DB_Dll& db = gDB();
   auto usaEfc = [&] {

@@ -41,7 +41,6 @@ int16_t gCondIvaEmpresa = 0;
 int16_t gLenDescripcion = 100;
 std::string gClaveCancelacion;
 bool gModoPruebaFiscal = false, gAceptaTotalesAutomatico = false;
-bool gEsComprobanteElectronico = false, gEsFacturaCreditoElectronica = false;
 
 std::vector<ElementoTotalizador> gTablaTotalizador;
 
@@ -87,6 +86,5 @@ void ReiniciaGlobalesSesion() {
   gLenDescripcion = 100;
   gClaveCancelacion.clear();
   gModoPruebaFiscal = gAceptaTotalesAutomatico = false;
-  gEsComprobanteElectronico = gEsFacturaCreditoElectronica = false;
   gTablaTotalizador.clear();
 }

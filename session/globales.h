@@ -98,9 +98,6 @@ extern int16_t gLenDescripcion;        // length of article descriptions ("LenDe
 extern std::string gClaveCancelacion;  // password asked before a voucher is cancelled
 extern bool gModoPruebaFiscal;         // the fiscal printer's test mode
 extern bool gAceptaTotalesAutomatico;  // the totals screen accepts on its own
-// The chosen voucher type is electronic (screen codes EFC, ENC, END, EFCE,
-// ENCE, ENDE), and of a MiPyMEs credit kind (EFCE, ENCE, ENDE).
-extern bool gEsComprobanteElectronico, gEsFacturaCreditoElectronica;
 
 // ---- Work table of the line counter of the sales screen: one entry per
 // description, with its quantity kept as text (ModGlobal::BuscaIndiceTabla).

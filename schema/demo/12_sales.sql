@@ -1,10 +1,12 @@
 -- Demo rows of the sales screen: the company's VAT condition for the voucher
--- letter, the final consumer the counter sells to by default, sale
+-- letter, the final consumer the counter sells to by default, the
+-- electronic point of sale of every computer (electronic invoicing is on), sale
 -- conditions and price lists, and the print toggle and look-up defaults.
 INSERT OR IGNORE INTO TA_CONFIGURACION (CLAVE, VALOR, GRUPO, PoliticaNegocio) VALUES
   ('CONDIVA', '1', 'DATOS', 0),
   ('CUENTACONSUNMIDORFINAL', 'C0000', 'DATOS', 0),
-  ('USALISTASDEPRECIOS', 'SI', 'DATOS', 0);
+  ('USALISTASDEPRECIOS', 'SI', 'DATOS', 0),
+  ('PV_EFACTURA', '1', 'DATOS', 0);
 
 INSERT INTO V_TA_Cpra_Vta (IDCOND_CPRA_VTA, DESCRIPCION, DIAS, CONTADO, HABILITADOPARA) VALUES
   ('   1', 'CONTADO', 0, 1, NULL),

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "data/db_dll.h"
+#include "fiscal/afip/mod_wsfe_afip.h"
 #include "lookup/globales_consultas.h"
 #include "platform/cls_sistema.h"
 #include "platform/cls_utiles.h"
@@ -49,14 +50,15 @@ TEST_F(Venta, ArrancaListaParaVenderAlConsumidorFinal) {
   FrmMvTrakos f;
   f.Show(false);
   Control& tc = f.Ctrl("CmbTC");
-  // Ordinary list without fiscal printer, electronic invoicing or optional types.
+  // Ordinary list without fiscal printer or optional types; the demo invoices electronically.
   const std::vector<std::string> esperadas = {Entrada("Factura", "FC"),
                                               Entrada("Factura Contado", "FC-C"),
                                               Entrada("Nota de Crédito", "NC"),
                                               Entrada("Nota de Débito", "ND"),
                                               Entrada("Remito", "RM"),
                                               Entrada("Nota de Pedidos", "NP"),
-                                              Entrada("Factura por Cuenta y Orden", "FC")};
+                                              Entrada("Factura por Cuenta y Orden", "FC"), Entrada("E-Factura", "EFC"),
+      Entrada("E-Nota de Débito", "END"),  Entrada("E-Nota de Crédito", "ENC")};
   EXPECT_EQ(Entradas(tc), esperadas);
   EXPECT_EQ(f.CodigoPantalla(), "FC-C");
   EXPECT_EQ(f.Caption(), "Carga de Comprobantes de Trakos");
@@ -199,7 +201,7 @@ TEST_F(Venta, CodigoDeTipoYMarcas) {
     if (c.interna) {
       EXPECT_EQ(Campo(f, "SUCURSAL").Text(), "9999");
     }
-    EXPECT_FALSE(gEsComprobanteElectronico);
+    EXPECT_FALSE(ModWSFE_Afip::gEsComprobanteElectronico);
   }
   // The ticket sets the cash sale, which a later type leaves as it was.
   f.VentaContado = false;
@@ -229,8 +231,8 @@ TEST_F(Venta, ComprobantesElectronicosYSuPuntoDeVenta) {
   Control& tc = f.Ctrl("CmbTC");
   tc.SetListIndex(f.ObtieneIndexTC("EFC"));
   EXPECT_EQ(f.FNTC(), "FC");
-  EXPECT_TRUE(gEsComprobanteElectronico);
-  EXPECT_FALSE(gEsFacturaCreditoElectronica);
+  EXPECT_TRUE(ModWSFE_Afip::gEsComprobanteElectronico);
+  EXPECT_FALSE(ModWSFE_Afip::gEsFacturaCreditoElectronica);
   EXPECT_TRUE(f.esElectronica);
   EXPECT_EQ(Campo(f, "SUCURSAL").Text(), "0002");
   // The number is the authority's last plus one, kept apart; the box shows zero.
@@ -242,12 +244,12 @@ TEST_F(Venta, ComprobantesElectronicosYSuPuntoDeVenta) {
   // A MiPyMEs credit note takes the credit point of sale.
   tc.SetListIndex(f.ObtieneIndexTC("ENCE"));
   EXPECT_EQ(f.FNTC(), "NC");
-  EXPECT_TRUE(gEsFacturaCreditoElectronica);
+  EXPECT_TRUE(ModWSFE_Afip::gEsFacturaCreditoElectronica);
   EXPECT_EQ(Campo(f, "SUCURSAL").Text(), "0005");
   // A later ordinary type clears the electronic mark, not the credit kind.
   tc.SetListIndex(0);
-  EXPECT_FALSE(gEsComprobanteElectronico);
-  EXPECT_TRUE(gEsFacturaCreditoElectronica);
+  EXPECT_FALSE(ModWSFE_Afip::gEsComprobanteElectronico);
+  EXPECT_TRUE(ModWSFE_Afip::gEsFacturaCreditoElectronica);
   // The business unit's own point of sale is used as stored.
   Ejecutar("UPDATE V_TA_UNIDADNEGOCIO SET USAEFC = 1, PDV = '3' WHERE CODIGO = " +
            DB_Dll::SQLValue(gUnidadNegocio));
@@ -257,6 +259,7 @@ TEST_F(Venta, ComprobantesElectronicosYSuPuntoDeVenta) {
 
 TEST_F(Venta, FacturacionElectronicaSinPuntoDeVentaTerminaElPrograma) {
   Ajuste("USAFCELECTRONICA", "si");
+  Ejecutar("DELETE FROM TA_CONFIGURACION WHERE CLAVE LIKE 'PV_eFactura%'");
   operador.Responde(msg::OK, "Falta configurar el punto de venta para la pc actual");
   FrmMvTrakos f;
   f.Carga();
