@@ -700,9 +700,10 @@ TEST_F(Venta, DetalleDeItemsPorSolapa) {
   operador.Responde(msg::OK, "Detalle de la Cantidad de Item's");
   f.StatB_PanelDblClick(2);
   const std::string texto = operador.Ultimo().texto;
-  EXPECT_NE(texto.find("Detalle De Servicios: 1"), std::string::npos);
-  EXPECT_NE(texto.find("Detalle De Artículos: 1"), std::string::npos);
-  EXPECT_NE(texto.find("Detalle De Otros Conceptos: 0"), std::string::npos);
+  // The demo names the tabs "SERVICIOS", "ARTICULOS", "OTROS CONCEPTOS": shown in proper case.
+  EXPECT_NE(texto.find("Servicios: 1"), std::string::npos);
+  EXPECT_NE(texto.find("Articulos: 1"), std::string::npos);
+  EXPECT_NE(texto.find("Otros Conceptos: 0"), std::string::npos);
   f.StatB_PanelDblClick(3);  // another panel does nothing
   EXPECT_TRUE(operador.SinPendientes());
 }

@@ -62,7 +62,7 @@ TEST_F(VentasQt, LaPantallaSeVeComoLaDelMostrador) {
   EXPECT_EQ(pestanas->count(), 4);
   EXPECT_FALSE(pestanas->isTabVisible(0));
   EXPECT_EQ(pestanas->currentIndex(), 1);
-  EXPECT_EQ(pestanas->tabText(1), "Detalle De Artículos");
+  EXPECT_EQ(pestanas->tabText(1), "Articulos") << "the demo's caption, in proper case";
   // The articles grid with its visible columns.
   auto* grilla = qobject_cast<QTableWidget*>(v->Widget("MSFlexGrid2"));
   ASSERT_NE(grilla, nullptr);
