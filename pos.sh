@@ -100,7 +100,10 @@ case "$cmd" in
       [ -x "$f" ] || continue
       name=$(basename "$f")
       mkdir -p "$FUZZ_DIR/corpus/$name"
-      "$f" -max_total_time="${FUZZ_SECONDS:-60}" "$FUZZ_DIR/corpus/$name" "$ROOT/fuzz/corpus/${name#fuzz_}"
+      semillas="$ROOT/fuzz/corpus/${name#fuzz_}"
+      # A target without seeds of its own starts from its family's (sql_motor: sql).
+      [ -d "$semillas" ] || semillas="$ROOT/fuzz/corpus/$(echo "${name#fuzz_}" | cut -d_ -f1)"
+      "$f" -max_total_time="${FUZZ_SECONDS:-60}" "$FUZZ_DIR/corpus/$name" "$semillas"
     done
     ;;
   *)

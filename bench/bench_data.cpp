@@ -5,7 +5,11 @@
 //   (b) a look-up by code on a 200,000-row table through a Connection and its
 //       Recordset, against a raw prepared SELECT (target: at most 3x);
 //   (c) the translation of a typical statement taken from the cache (target:
-//       under 2 microseconds).
+//       under 2 microseconds);
+//   (d) a SELECT with an IN list of 150,000 numbers and (e) an INSERT of
+//       100,000 rows in one statement, each prepared and run through the
+//       backend, against the same text prepared and run by SQLite (target: at
+//       most 3x): preparing a statement grows linearly with its literals.
 // The ratios are printed after the runs. Measurements, not tests.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -16,6 +20,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bench/reporte_tiempos.h"
 #include "data/connection.h"
@@ -222,6 +227,108 @@ void TraduccionDesdeLaCache(benchmark::State& state) {
 }
 BENCHMARK(TraduccionDesdeLaCache)->Unit(benchmark::kNanosecond);
 
+// (d) and (e) ----------------------------------------------------------------
+// Statements with many literals: an IN list of numbers and a multi-row
+// INSERT, prepared and run through the backend, against the same text
+// prepared and run by SQLite. Each iteration takes a statement of another
+// length, so the backend translates and prepares it anew as SQLite does (a
+// statement of a shape seen before would reuse its prepared form).
+
+constexpr int kLiteralesIn = 150000;
+constexpr int kFilasInsert = 100000;
+constexpr int kVueltasLiterales = 8;
+
+std::string ListaIn(int n) {
+  std::string s = "SELECT COUNT(*) FROM LITERALES_BENCH WHERE ID IN (";
+  for (int i = 0; i < n; ++i) s += (i ? "," : "") + std::to_string(i);
+  return s + ")";
+}
+
+std::string InsertMultiple(int n) {
+  std::string s = "INSERT INTO LITERALES_BENCH (ID, CODIGO, IMPORTE) VALUES ";
+  for (int i = 0; i < n; ++i)
+    s += (i ? ",(" : "(") + std::to_string(i) + ",'C" + std::to_string(i) + "'," +
+         std::to_string(i % 1000) + ".25)";
+  return s;
+}
+
+// The statements of the iterations: one length each.
+std::vector<std::string> Sentencias(std::string (*arma)(int), int n) {
+  std::vector<std::string> r;
+  for (int k = 0; k < kVueltasLiterales; ++k) r.push_back(arma(n + k));
+  return r;
+}
+
+void PreparaLiterales(Connection& cnn) {
+  cnn.Execute(
+      "IF OBJECT_ID('LITERALES_BENCH') IS NULL CREATE TABLE LITERALES_BENCH (ID INT, CODIGO "
+      "VARCHAR(10), IMPORTE MONEY)");
+  cnn.Execute("DELETE FROM LITERALES_BENCH");
+}
+
+void SqliteDirecto(sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK)
+    std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+  while (sqlite3_step(st) == SQLITE_ROW) {
+  }
+  sqlite3_finalize(st);
+}
+
+// Runs the statements through the backend or straight into SQLite; with
+// `vaciar`, the table is emptied after each (outside the time measured).
+void Literales(benchmark::State& state, std::string (*arma)(int), bool directo, bool vaciar) {
+  Connection cnn;
+  cnn.Open(LaBase().Texto());
+  PreparaLiterales(cnn);
+  sqlite3* db = static_cast<SqliteBackend*>(cnn.Motor())->Manejador();
+  const std::vector<std::string> sentencias = Sentencias(arma, static_cast<int>(state.range(0)));
+  size_t k = 0;
+  for (auto _ : state) {
+    const std::string& sql = sentencias[k++ % sentencias.size()];
+    if (directo)
+      SqliteDirecto(db, sql);
+    else
+      cnn.Execute(sql);
+    if (vaciar) {
+      state.PauseTiming();
+      cnn.Execute("DELETE FROM LITERALES_BENCH");
+      state.ResumeTiming();
+    }
+  }
+}
+
+void ListaInPorElBackend(benchmark::State& state) { Literales(state, ListaIn, false, false); }
+void ListaInSqliteDirecto(benchmark::State& state) { Literales(state, ListaIn, true, false); }
+void InsertMultiplePorElBackend(benchmark::State& state) {
+  Literales(state, InsertMultiple, false, true);
+}
+void InsertMultipleSqliteDirecto(benchmark::State& state) {
+  Literales(state, InsertMultiple, true, true);
+}
+// The name a benchmark of these reports under.
+std::string NombreLiterales(const char* nombre, int n) {
+  return std::string(nombre) + "/" + std::to_string(n) +
+         "/iterations:" + std::to_string(kVueltasLiterales);
+}
+
+BENCHMARK(ListaInPorElBackend)
+    ->Arg(kLiteralesIn)
+    ->Iterations(kVueltasLiterales)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ListaInSqliteDirecto)
+    ->Arg(kLiteralesIn)
+    ->Iterations(kVueltasLiterales)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(InsertMultiplePorElBackend)
+    ->Arg(kFilasInsert)
+    ->Iterations(kVueltasLiterales)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(InsertMultipleSqliteDirecto)
+    ->Arg(kFilasInsert)
+    ->Iterations(kVueltasLiterales)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -240,6 +347,17 @@ int main(int argc, char** argv) {
       kFilas, relacion("BusquedaPorElBackend", "BusquedaSqliteDirecto"));
   std::printf("(c) traducción desde la caché: %.2f µs (objetivo: menos de 2 µs)\n",
               reporte.Us("TraduccionDesdeLaCache"));
+  std::printf(
+      "(d) lista IN de %d números, backend / SQLite directo: %.2fx (objetivo: 3x como máximo)\n",
+      kLiteralesIn,
+      relacion(NombreLiterales("ListaInPorElBackend", kLiteralesIn).c_str(),
+               NombreLiterales("ListaInSqliteDirecto", kLiteralesIn).c_str()));
+  std::printf(
+      "(e) INSERT de %d filas en una sentencia, backend / SQLite directo: %.2fx (objetivo: 3x como "
+      "máximo)\n",
+      kFilasInsert,
+      relacion(NombreLiterales("InsertMultiplePorElBackend", kFilasInsert).c_str(),
+               NombreLiterales("InsertMultipleSqliteDirecto", kFilasInsert).c_str()));
   benchmark::Shutdown();
   return 0;
 }

@@ -5,6 +5,15 @@
 
 #include "data/sqlite_backend.h"
 
+void ResultadoLote::AgregaMensaje(std::string texto) {
+  if (mensajes.size() < kMaxMensajes) {
+    mensajes.push_back(std::move(texto));
+    return;
+  }
+  if (mensajesOmitidos++ == 0)
+    mensajes.push_back("(Demasiados mensajes: los siguientes no se guardan.)");
+}
+
 namespace {
 
 std::string Recortar(std::string_view s) {
@@ -32,7 +41,8 @@ std::vector<Registro>& Registrados() {
 
 bool EsSqlite(const ParametrosConexion& p) {
   std::string prov = p.proveedor;
-  std::transform(prov.begin(), prov.end(), prov.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(prov.begin(), prov.end(), prov.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   return prov.rfind("sqlite", 0) == 0 || prov.find("jet.oledb") != std::string::npos ||
          prov.find("ace.oledb") != std::string::npos;
 }
@@ -73,7 +83,8 @@ ParametrosConexion ParametrosConexion::Leer(std::string_view texto) {
   p.clave = p.Valor("Pwd");
   if (p.clave.empty()) p.clave = p.Valor("Password");
   std::string modo = p.Valor("Mode");
-  std::transform(modo.begin(), modo.end(), modo.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(modo.begin(), modo.end(), modo.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   p.soloLectura = modo == "read" || modo == "ro" || modo == "readonly";
   return p;
 }

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -30,12 +31,12 @@
 // One column of a result: what ADO's Field reports.
 struct InfoCampo {
   std::string Name;
-  int Type = 200;             // ADO DataTypeEnum, from the declared type (adVarChar ...)
-  long DefinedSize = 0;       // declared size: characters of texts, bytes of numbers
+  int Type = 200;        // ADO DataTypeEnum, from the declared type (adVarChar ...)
+  long DefinedSize = 0;  // declared size: characters of texts, bytes of numbers
   uint8_t Precision = 0;
   uint8_t NumericScale = 0;
   bool Nullable = true;
-  std::string TablaBase;      // table and column it comes from, when it is a plain column
+  std::string TablaBase;  // table and column it comes from, when it is a plain column
   std::string ColumnaBase;
 };
 
@@ -50,10 +51,19 @@ struct ResultadoConsulta {
 
 // The outcome of a batch.
 struct ResultadoLote {
-  long long afectados = -1;   // rows changed by its INSERT/UPDATE/DELETE statements, -1 when none ran
-  bool conFilas = false;      // it produced a result set (the first one is kept)
+  long long afectados =
+      -1;                 // rows changed by its INSERT/UPDATE/DELETE statements, -1 when none ran
+  bool conFilas = false;  // it produced a result set (the first one is kept)
   ResultadoConsulta filas;
-  std::vector<std::string> mensajes;  // PRINT texts and informational messages
+  // PRINT texts and informational messages, when OpcionesLote::alMensaje
+  // does not take them as they come. At most kMaxMensajes are kept, then a
+  // last line says that the rest were left out: a batch that prints without
+  // end must not fill the memory before its time-out ends it.
+  std::vector<std::string> mensajes;
+  static constexpr size_t kMaxMensajes = 10000;
+  size_t mensajesOmitidos = 0;
+  // Adds a message, within the bound.
+  void AgregaMensaje(std::string texto);
 };
 
 struct OpcionesLote {
@@ -62,6 +72,9 @@ struct OpcionesLote {
   // statement itself. For script tools; the system's calls keep the default,
   // where the first failure stops the batch and undoes what it wrote.
   bool continuarTrasError = false;
+  // When given, each PRINT text and informational message is handed over as
+  // the batch produces it (a tool shows it at once) instead of being kept.
+  std::function<void(const std::string&)> alMensaje;
 };
 
 // A table or view of the catalogue.
@@ -76,24 +89,24 @@ struct InfoColumna {
   std::string tipoDeclarado;  // "VARCHAR(20)", "MONEY", "DATETIME" ...
   InfoCampo campo;            // ADO type and size from the declared type
   bool clavePrimaria = false;
-  bool identidad = false;     // assigned by the engine (INTEGER PRIMARY KEY AUTOINCREMENT, IDENTITY)
+  bool identidad = false;  // assigned by the engine (INTEGER PRIMARY KEY AUTOINCREMENT, IDENTITY)
   bool admiteNulos = true;
   bool tieneDefecto = false;
-  std::string defecto;        // the default expression as declared
-  int posicion = 0;           // 1-based
+  std::string defecto;  // the default expression as declared
+  int posicion = 0;     // 1-based
 };
 
 // The parts of a connection text "Clave=Valor;Clave=Valor;" (keys without
 // regard to case, blanks around keys and values ignored).
 struct ParametrosConexion {
-  std::string texto;          // the whole text as given
-  std::string proveedor;      // "Provider"
-  std::string origenDatos;    // "Data Source" (a file for SQLite and Jet)
-  std::string servidor;       // "Server"
-  std::string baseDatos;      // "Database", "Initial Catalog"
-  std::string usuario;        // "UId", "User Id"
-  std::string clave;          // "Pwd", "Password"
-  bool soloLectura = false;   // "Mode=Read"
+  std::string texto;         // the whole text as given
+  std::string proveedor;     // "Provider"
+  std::string origenDatos;   // "Data Source" (a file for SQLite and Jet)
+  std::string servidor;      // "Server"
+  std::string baseDatos;     // "Database", "Initial Catalog"
+  std::string usuario;       // "UId", "User Id"
+  std::string clave;         // "Pwd", "Password"
+  bool soloLectura = false;  // "Mode=Read"
   // Any key's value, "" when absent.
   std::string Valor(std::string_view clave) const;
   static ParametrosConexion Leer(std::string_view texto);

@@ -204,28 +204,55 @@ Clase DialectoSqlite::ClaseDeNombre(std::string_view nombre) const {
   return tipos_ ? tipos_->ClaseDe(nombre) : TiposDeNombres::Desconocido;
 }
 
-size_t DialectoSqlite::Apertura(size_t i) const {
-  int nivel = 0;
-  for (size_t k = std::min(i, tokens_.size() - 1) + 1; k-- > 0;) {
-    if (EsSimbolo(k, ')'))
-      ++nivel;
-    else if (EsSimbolo(k, '(') && --nivel == 0)
-      return k;
+void DialectoSqlite::Parentesis() const {
+  if (parentesisListos_) return;
+  parentesisListos_ = true;
+  const size_t n = tokens_.size();
+  apertura_.assign(n, kNinguno);
+  encierra_.assign(n, kNinguno);
+  std::vector<size_t> abiertos;
+  for (size_t k = 0; k < n; ++k) {
+    encierra_[k] = abiertos.empty() ? kNinguno : abiertos.back();
+    if (EsSimbolo(k, '(')) {
+      abiertos.push_back(k);
+    } else if (EsSimbolo(k, ')') && !abiertos.empty()) {
+      apertura_[k] = abiertos.back();
+      abiertos.pop_back();
+    }
   }
-  return kNinguno;
+  abiertoAlFinal_ = abiertos.empty() ? kNinguno : abiertos.back();
+}
+
+size_t DialectoSqlite::Apertura(size_t i) const {
+  if (i >= tokens_.size() || !EsSimbolo(i, ')')) return kNinguno;
+  Parentesis();
+  return apertura_[i];
 }
 
 size_t DialectoSqlite::Encierra(size_t i) const {
-  int nivel = 0;
-  for (size_t k = std::min(i, tokens_.size()); k-- > 0;) {
-    if (EsSimbolo(k, ')')) {
-      ++nivel;
-    } else if (EsSimbolo(k, '(')) {
-      if (nivel == 0) return k;
-      --nivel;
+  if (tokens_.empty()) return kNinguno;
+  Parentesis();
+  return i >= tokens_.size() ? abiertoAlFinal_ : encierra_[i];  // past the end: the "(" still open
+}
+
+size_t DialectoSqlite::InicioDeFilas(size_t f) const {
+  // Walks back over "(...)," rows, remembering where each chain starts, so a
+  // VALUES list of many rows is walked once in all.
+  if (inicioFilas_.size() != tokens_.size()) inicioFilas_.assign(tokens_.size(), kNinguno);
+  std::vector<size_t> camino;
+  size_t q = f;
+  while (q >= 2 && q < tokens_.size() && EsSimbolo(q, ',') && EsSimbolo(q - 1, ')')) {
+    if (inicioFilas_[q] != kNinguno) {
+      q = inicioFilas_[q];
+      break;
     }
+    camino.push_back(q);
+    const size_t o = Apertura(q - 1);
+    if (o == kNinguno || o == 0) break;
+    q = o - 1;
   }
-  return kNinguno;
+  for (size_t c : camino) inicioFilas_[c] = q;
+  return q;
 }
 
 size_t DialectoSqlite::AlMismoNivel(size_t desde, const std::function<bool(size_t)>& busca) const {
@@ -451,7 +478,9 @@ Clase DialectoSqlite::ColumnaInsertada(size_t k, size_t posicion) const {
 Clase DialectoSqlite::ArgumentoDe(size_t p, size_t a, bool entero) const {
   if (p == 0) return TiposDeNombres::Desconocido;
   const size_t f = p - 1;
-  // Position of the item among the list's items.
+  if (Es(f, "IN")) return OperandoIzquierdo(Es(f - 1, "NOT") ? f - 2 : f - 1);
+  // Position of the item among the list's items (IN lists, which may be
+  // long, need none).
   size_t posicion = 0;
   int nivel = 0;
   for (size_t j = p + 1; j < a; ++j) {
@@ -462,14 +491,8 @@ Clase DialectoSqlite::ArgumentoDe(size_t p, size_t a, bool entero) const {
     else if (nivel == 0 && EsSimbolo(j, ','))
       ++posicion;
   }
-  if (Es(f, "IN")) return OperandoIzquierdo(Es(f - 1, "NOT") ? f - 2 : f - 1);
   // VALUES (...), (...): the rows of an INSERT.
-  size_t q = f;
-  while (q >= 2 && EsSimbolo(q, ',') && EsSimbolo(q - 1, ')')) {
-    const size_t o = Apertura(q - 1);
-    if (o == kNinguno || o == 0) break;
-    q = o - 1;
-  }
+  const size_t q = InicioDeFilas(f);
   if (Es(q, "VALUES")) return entero ? ColumnaInsertada(q, posicion) : TiposDeNombres::Desconocido;
   if (tokens_[f].t.tipo != TipoToken::Palabra) return TiposDeNombres::Desconocido;
   const std::string_view fn = Texto(f);

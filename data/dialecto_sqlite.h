@@ -160,7 +160,19 @@ class DialectoSqlite {
   bool EsColumna(size_t i, bool empieza) const;
   bool EsComparacion(size_t i) const;
 
+  // Matching parentheses, worked out once for the statement (the look-backs
+  // of many literals then cost nothing each).
+  void Parentesis() const;
+  // The token before the first row of a "(...), (...), ..." list whose last
+  // "," is at f (f itself when there is no row before it).
+  size_t InicioDeFilas(size_t f) const;
+
   std::string_view texto_;
   const std::vector<TokenSql>& tokens_;
   const TiposDeNombres* tipos_;
+  mutable bool parentesisListos_ = false;
+  mutable std::vector<size_t> apertura_;     // per ")": its "("
+  mutable std::vector<size_t> encierra_;     // per token: the "(" that encloses it
+  mutable size_t abiertoAlFinal_ = 0;        // the "(" still open after the last token
+  mutable std::vector<size_t> inicioFilas_;  // per "," between rows: see InicioDeFilas
 };

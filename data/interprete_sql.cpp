@@ -764,6 +764,13 @@ struct InterpreteSql::Contexto {
   Contexto(ResultadoLote& res, const OpcionesLote& op) : r(res), o(op) {}
 };
 
+void InterpreteSql::Mensaje(Contexto& c, std::string texto) {
+  if (c.o.alMensaje)
+    c.o.alMensaje(texto);
+  else
+    c.r.AgregaMensaje(std::move(texto));
+}
+
 namespace {
 
 // The arguments and the connection a procedure sees.
@@ -1147,7 +1154,7 @@ bool InterpreteSql::Nodo(const NodoSql& n, Contexto& c) {
       break;
     case NodoSql::Imprimir:
       ok = Evaluar(n, c, valores);
-      if (ok) c.r.mensajes.push_back(valores.empty() ? std::string() : ValorSql::Texto(valores[0]));
+      if (ok) Mensaje(c, valores.empty() ? std::string() : ValorSql::Texto(valores[0]));
       break;
     case NodoSql::Error: {
       ok = Evaluar(n, c, valores);
@@ -1155,7 +1162,7 @@ bool InterpreteSql::Nodo(const NodoSql& n, Contexto& c) {
       const std::string mensaje = valores.empty() ? std::string() : ValorSql::Texto(valores[0]);
       const long severidad = valores.size() > 1 && valores[1].EsNumero() ? static_cast<long>(valores[1].ComoEntero()) : 16;
       if (severidad <= 10) {
-        c.r.mensajes.push_back(mensaje);
+        Mensaje(c, mensaje);
       } else {
         long numero = 50000;
         if (valores.size() > 2 && valores[2].EsNumero()) numero = static_cast<long>(valores[2].ComoEntero());

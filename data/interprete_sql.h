@@ -150,6 +150,9 @@ class InterpreteSql {
 
  private:
   struct Contexto;
+  // A PRINT text or informational message of the batch: to the caller as it
+  // comes, or kept within the result's bound.
+  static void Mensaje(Contexto& c, std::string texto);
   bool Nodo(const NodoSql& n, Contexto& c);
   bool Bloque(const std::vector<NodoSql>& hijos, Contexto& c);
   bool Evaluar(const NodoSql& n, Contexto& c, std::vector<Variant>& valores);

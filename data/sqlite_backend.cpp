@@ -11,11 +11,18 @@
 #include "data/errores_ado.h"
 #include "data/fecha_sql.h"
 #include "data/funciones_sqlite.h"
+#include "data/parametros_sqlite.h"
 #include "data/tipo_declarado.h"
 #include "data/valor_sql.h"
 #include "platform/encoding.h"
 
 namespace {
+
+// Beyond this many parameters a statement's literals are written into its
+// text: such a statement is hardly run again with the same shape, so its
+// prepared form would not be reused, and SQLite codes a long list of
+// constants faster than one of parameters.
+constexpr int kParametrosPorSentencia = 1000;
 
 std::string Minusculas(std::string_view s) {
   std::string r(s);
@@ -372,10 +379,26 @@ Variant SqliteBackend::UltimaIdentidad() {
 bool SqliteBackend::EnTransaccion() const { return db_ && !sqlite3_get_autocommit(db_); }
 
 bool SqliteBackend::Preparar(std::string_view sql, sqlite3_stmt** st) {
+  const char* resto = nullptr;
   const int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, st,
-                                    nullptr);
+                                    &resto);
   if (rc != SQLITE_OK) {
     FallaSqlite(rc);
+    sqlite3_finalize(*st);
+    *st = nullptr;
+    return false;
+  }
+  // SQLite prepares the first statement of the text and stops at a NUL byte:
+  // whatever it left unread would be dropped without a word. A statement runs
+  // whole or not at all.
+  const char* fin = sql.data() + sql.size();
+  while (resto && resto < fin && (std::isspace(static_cast<unsigned char>(*resto)) || *resto == ';')) ++resto;
+  if (resto && resto < fin) {
+    errores_.Agregar(ErrorNativo(102, *resto == '\0'
+                                          ? "La instrucción contiene un carácter nulo (código 0): no se ejecuta."
+                                          : "Sintaxis incorrecta cerca de '" +
+                                                std::string(resto, std::min<size_t>(20, static_cast<size_t>(fin - resto))) +
+                                                "': la instrucción no se ejecuta en parte."));
     sqlite3_finalize(*st);
     *st = nullptr;
     return false;
@@ -476,29 +499,26 @@ bool SqliteBackend::Paso(const NodoSql& n, const EntornoLote& e, ResultadoConsul
     return false;
   }
   auto* p = static_cast<Preparado*>(n.preparado.get());
+  std::shared_ptr<Preparado> soloEsta;  // literals written into its text: prepared for this run only
   if (!p) {
-    auto nuevo = std::make_shared<Preparado>();
-    if (!Preparar(n.sql.sql, &nuevo->st)) return false;
-    const int cantidad = sqlite3_bind_parameter_count(nuevo->st);
-    nuevo->literal.assign(static_cast<size_t>(cantidad), -1);
-    nuevo->comoTexto.assign(static_cast<size_t>(cantidad), false);
-    nuevo->variable.resize(static_cast<size_t>(cantidad));
-    for (int i = 1; i <= cantidad; ++i) {
-      const char* nombre = sqlite3_bind_parameter_name(nuevo->st, i);
-      if (nombre && (nombre[0] == ':' || nombre[0] == '?')) {
-        const long k = std::strtol(nombre + 1, nullptr, 10);
-        if (k >= 1 && static_cast<size_t>(k) <= n.sql.literales.size()) {
-          nuevo->literal[static_cast<size_t>(i - 1)] = n.sql.literales[static_cast<size_t>(k - 1)];
-          nuevo->comoTexto[static_cast<size_t>(i - 1)] =
-              static_cast<size_t>(k) <= n.sql.comoTexto.size() &&
-              n.sql.comoTexto[static_cast<size_t>(k - 1)];
-        }
-      } else if (nombre) {
-        nuevo->variable[static_cast<size_t>(i - 1)] = nombre;
-      }
+    ParametrosSqlite::Resultado t;
+    std::string error;
+    if (!ParametrosSqlite::Reescribir(n.sql, e.literales,
+                                      std::min(kParametrosPorSentencia, sqlite3_limit(db_, SQLITE_LIMIT_VARIABLE_NUMBER, -1)), t,
+                                      error)) {
+      errores_.Agregar(ErrorNativo(102, error));
+      return false;
     }
+    auto nuevo = std::make_shared<Preparado>();
+    if (!Preparar(t.sql, &nuevo->st)) return false;
+    nuevo->literal = std::move(t.literal);
+    nuevo->comoTexto = std::move(t.comoTexto);
+    nuevo->variable = std::move(t.variable);
     p = nuevo.get();
-    n.preparado = std::move(nuevo);
+    if (t.conLiterales)
+      soloEsta = std::move(nuevo);
+    else
+      n.preparado = std::move(nuevo);
   }
   sqlite3_stmt* st = p->st;
   std::string fecha;

@@ -30,14 +30,14 @@ std::string* Destino(OpcionesSqlcmd& o, char letra) {
 
 bool EsOpcion(const char* a) {
   return a[0] == '-' && a[1] != '\0' && a[2] == '\0' &&
-         (std::strchr("SdUPiQobE?h", a[1]) != nullptr);
+         (std::strchr("SdUPiQotbE?h", a[1]) != nullptr);
 }
 
 }  // namespace
 
 const char* OpcionesSqlcmd::Uso() {
   return "Uso: pdv-sqlcmd [-S servidor] [-d base] [-U usuario] [-P clave] (-i guion | -Q consulta) "
-         "[-o salida] [-b]";
+         "[-o salida] [-t segundos] [-b]";
 }
 
 const char* OpcionesSqlcmd::Ayuda() {
@@ -58,12 +58,15 @@ const char* OpcionesSqlcmd::Ayuda() {
          "  -Q consulta  texto a ejecutar en lugar de un guion.\n"
          "  -o salida    archivo para los resultados, los mensajes y los errores (se reemplaza);\n"
          "               sin -o van a la salida estándar.\n"
+         "  -t segundos  tiempo máximo de cada lote; al pasarlo, el lote se interrumpe con el\n"
+         "               error de tiempo de espera agotado. Sin -t (o 0) no hay límite.\n"
          "  -b           deja de ejecutar lotes después del primero que falla.\n"
          "  -?, --help   esta ayuda.\n"
          "\n"
          "Cada lote corre como en SQL Server: una sentencia que falla no detiene las siguientes\n"
          "del mismo lote. Los resultados se muestran como texto alineado; los errores, con su\n"
-         "número (\"Mens. 208 (42S02): ...\").\n"
+         "número (\"Mens. 208 (42S02): ...\"). Los mensajes de PRINT salen a medida que el lote\n"
+         "los produce.\n"
          "\n"
          "Código de salida: 0 sin errores; 1 algún lote falló; 2 no se pudo abrir la base de\n"
          "datos; 3 opciones o archivos no válidos.\n";
@@ -88,6 +91,17 @@ bool OpcionesSqlcmd::Leer(int argc, char** argv, OpcionesSqlcmd& o, std::string&
       continue;
     }
     if (letra == 'E' && a[2] == '\0') continue;  // Windows log-in: the server decides
+    if (letra == 't') {
+      const char* valor = a[2] != '\0' ? a + 2 : (i + 1 < argc ? argv[++i] : nullptr);
+      char* fin = nullptr;
+      const long segundos = valor ? std::strtol(valor, &fin, 10) : -1;
+      if (!valor || *valor == '\0' || *fin != '\0' || segundos < 0 || segundos > 65535) {
+        error = "el tiempo de -t debe ser un número de segundos entre 0 y 65535";
+        return false;
+      }
+      o.tiempoEspera = static_cast<int>(segundos);
+      continue;
+    }
     std::string* destino = Destino(o, letra);
     if (!destino) {
       error = std::string("opción desconocida: ") + a;

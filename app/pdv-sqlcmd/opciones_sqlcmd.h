@@ -2,7 +2,7 @@
 // query tools (sqlcmd, osql) that the synchronisation's command files pass.
 //
 //   pdv-sqlcmd [-S servidor] [-d base] [-U usuario] [-P clave] (-i guion | -Q consulta)
-//              [-o salida] [-b]
+//              [-o salida] [-t segundos] [-b]
 //
 // A value may follow its letter directly ("-SSERVIDOR\SQLEXPRESS") or as the
 // next argument. A command file that writes "-S" + an empty server gives
@@ -24,11 +24,13 @@ struct OpcionesSqlcmd {
   std::string entrada;         // -i
   std::string consulta;        // -Q
   std::string salida;          // -o
+  int tiempoEspera = 0;        // -t: seconds a batch may run, 0 without limit
   bool cortarEnError = false;  // -b
   bool ayuda = false;
 
   // Reads argv; false with a Spanish reason in `error` for a command line it
-  // cannot run (unknown option, missing value, neither or both of -i and -Q).
+  // cannot run (unknown option, missing value, neither or both of -i and -Q,
+  // a time-out that is not a whole number of seconds).
   static bool Leer(int argc, char** argv, OpcionesSqlcmd& o, std::string& error);
   static const char* Uso();
   static const char* Ayuda();

@@ -76,10 +76,11 @@ std::string SalidaSqlcmd::Texto(const Variant& v, int tipo) {
   return Utf8Largo(t) > kAnchoMaximo ? Utf8Izquierda(t, kAnchoMaximo) : t;
 }
 
-void SalidaSqlcmd::Linea(std::string_view texto) {
+void SalidaSqlcmd::Linea(std::string_view texto, bool alMomento) {
   while (!texto.empty() && texto.back() == ' ') texto.remove_suffix(1);
   std::fwrite(texto.data(), 1, texto.size(), f_);
   std::fputc('\n', f_);
+  if (alMomento) std::fflush(f_);
 }
 
 void SalidaSqlcmd::Filas(const ResultadoConsulta& r) {

@@ -31,7 +31,9 @@ class SalidaSqlcmd {
   void Afectadas(long long n);
   void Mensajes(const std::vector<std::string>& mensajes);
   void Error(const ErrorProveedor& e);
-  void Linea(std::string_view texto);
+  // One line; with `alMomento` it is written out at once (not left in the
+  // stream's buffer), for messages that come while a batch runs.
+  void Linea(std::string_view texto, bool alMomento = false);
 
   // The text of one value of a column of ADO type `tipo`.
   static std::string Texto(const Variant& v, int tipo);

@@ -35,7 +35,7 @@ void SesionSqlcmd::ErroresDeConexion(const ErrorEjecucion& e) {
 
 bool SesionSqlcmd::Conectar() {
   if (Local()) return true;
-  cnn_.CommandTimeout = 0;  // a load may take long
+  cnn_.CommandTimeout = o_.tiempoEspera;  // none by default: a load may take long
   std::string texto = "PROVIDER=SQLOLEDB;Server=" + o_.servidor + ";";
   if (!o_.base.empty()) texto += "Database =" + o_.base + ";";
   try {
@@ -61,7 +61,7 @@ bool SesionSqlcmd::AbrirLocal(const std::string& nombre) {
     sinBase_ = true;
     return false;
   }
-  cnn_.CommandTimeout = 0;
+  cnn_.CommandTimeout = o_.tiempoEspera;
   try {
     cnn_.Open("Provider=SQLite;Data Source=" + archivo);
   } catch (const ErrorEjecucion& e) {
@@ -87,10 +87,13 @@ bool SesionSqlcmd::Ejecutar(const LoteGuion& lote) {
   // (SQL Server's statement-by-statement way), but keeps the row counts and a
   // result set that came before a failing statement, which a tool prints.
   Backend* motor = cnn_.Motor();
-  motor->TiempoEspera(0);
+  motor->TiempoEspera(o_.tiempoEspera);
   ResultadoLote r;
   OpcionesLote guion;
   guion.continuarTrasError = true;
+  // PRINT texts go out as the batch writes them: one that prints without end
+  // shows its progress and holds no memory until its time-out ends it.
+  guion.alMensaje = [this](const std::string& m) { salida_.Linea(m, true); };
   const bool ok = motor->Ejecutar(lote.texto, r, guion);
   if (r.conFilas) salida_.Filas(r.filas);
   if (r.afectados >= 0) salida_.Afectadas(r.afectados);

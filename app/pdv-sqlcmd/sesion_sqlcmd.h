@@ -14,8 +14,9 @@
 // it is (relative to the program folder).
 //
 // Each batch runs as SQL Server runs a batch (a failing statement does not
-// stop the next ones), with no time limit. Its result set, row counts,
-// messages and errors are printed as they come back.
+// stop the next ones), with no time limit unless -t gives one. Its PRINT
+// messages are printed as they are produced; its result set, row counts and
+// errors when it ends.
 #pragma once
 
 #include <string>

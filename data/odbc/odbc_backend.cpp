@@ -692,6 +692,12 @@ bool OdbcBackend::Ejecutar(std::string_view lote, ResultadoLote& r, const Opcion
   const bool ok =
       d_->sqlServer ? d_->LoteSqlServer(lote, r, envolver) : d_->LoteOtro(lote, a, r, envolver);
   if (r.conFilas) r.filas.tablaActualizable = a.tablaActualizable;
+  // The server's messages come with the batch's answer; a caller that takes
+  // them as they come gets them now.
+  if (o.alMensaje) {
+    for (const std::string& m : r.mensajes) o.alMensaje(m);
+    r.mensajes.clear();
+  }
   return ok && errores_.Vacia();
 }
 

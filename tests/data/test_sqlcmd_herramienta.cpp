@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -47,9 +48,11 @@ class Sqlcmd : public ::testing::Test {
     BasePrueba::Copiar(carpeta_, false, "pdv.db");
   }
 
-  // Runs the program with `args`, its program folder the temporary one, plus `entorno`.
+  // Runs the program with `args`, its program folder the temporary one, plus
+  // `entorno`; `mientras`, when given, is called while it runs.
   Salida Correr(const std::vector<std::string>& args,
-                const std::vector<std::pair<std::string, std::string>>& entorno = {}) {
+                const std::vector<std::pair<std::string, std::string>>& entorno = {},
+                const std::function<void(pid_t)>& mientras = {}) {
     const std::string out = carpeta_.Archivo("stdout.txt"), err = carpeta_.Archivo("stderr.txt");
     const pid_t pid = fork();
     if (pid == 0) {
@@ -66,6 +69,7 @@ class Sqlcmd : public ::testing::Test {
       execv(programa_.c_str(), argv.data());
       _exit(127);
     }
+    if (mientras) mientras(pid);
     int estado = 0;
     waitpid(pid, &estado, 0);
     Salida s;
@@ -189,6 +193,46 @@ TEST_F(Sqlcmd, MuestraLosResultadosComoTextoAlineado) {
                        "(2 filas afectadas)\n"),
             std::string::npos)
       << s.out;
+}
+
+// A batch that prints without end: its lines come out while it runs (nothing
+// piles up in memory waiting for its end), and the time-out of -t ends it
+// with SQL Server's time-out error.
+TEST_F(Sqlcmd, LosMensajesSalenMientrasElLoteCorreYElTiempoLoCorta) {
+  const std::string out = carpeta_.Archivo("stdout.txt");
+  std::uintmax_t escrito = 0;
+  bool corriendo = false;
+  const Salida s =
+      Correr({"-d", "pdv", "-t", "4", "-Q", "WHILE 1 = 1 PRINT 'x'"}, {}, [&](pid_t pid) {
+        for (int i = 0; i < 60 && escrito == 0; ++i) {
+          usleep(50000);
+          std::error_code ec;
+          escrito = std::filesystem::file_size(out, ec);
+        }
+        int estado = 0;
+        corriendo = waitpid(pid, &estado, WNOHANG) == 0;
+      });
+  EXPECT_GT(escrito, 0u);
+  EXPECT_TRUE(corriendo);
+  EXPECT_EQ(s.codigo, 1) << s.err;
+  EXPECT_EQ(s.out.rfind("x\nx\n", 0), 0u);
+  EXPECT_NE(s.out.find("Mens. 0 (HYT00): "), std::string::npos);
+  // A time-out that is not a number of seconds is refused.
+  EXPECT_EQ(Correr({"-d", "pdv", "-t", "uno", "-Q", "SELECT 1"}).codigo, 3);
+}
+
+// A NUL byte in a script outside the quotes: the statement is refused, never
+// run up to the NUL (which would delete every row here).
+TEST_F(Sqlcmd, UnNuloEnElGuionNoAcortaLaSentencia) {
+  const char guion[] =
+      "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('A', '1')\nGO\n"
+      "DELETE FROM TA_CONFIGURACION\0 WHERE CLAVE = 'X'\nGO\n";
+  Escribir(carpeta_.Archivo("nulo.sql"), std::string(guion, sizeof guion - 1));
+  const Salida s = Correr({"-d", "pdv", "-i", carpeta_.Archivo("nulo.sql")});
+  EXPECT_EQ(s.codigo, 1) << s.out;
+  EXPECT_NE(s.out.find("Mens. 102 "), std::string::npos) << s.out;
+  const std::string filas = Consulta("SELECT COUNT(*) AS N FROM TA_CONFIGURACION");
+  EXPECT_NE(filas.find("\n1\n"), std::string::npos) << filas;
 }
 
 TEST_F(Sqlcmd, LotesSeparadosPorGoYUnLoteQueFallaAMitad) {
