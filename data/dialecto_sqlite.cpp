@@ -652,7 +652,7 @@ void DialectoSqlite::Traducir(size_t desde, size_t hasta, TraduccionSql& out, bo
           // applies by itself (and keeps its index usable).
           const bool conIzquierda = i >= desde + 2 && EsComparacion(i - 1) && !EsColumna(i - 2, false);
           const bool conDerecha = i + 2 < hasta && EsComparacion(i + 1) && !EsColumna(i + 2, true);
-          if (conIzquierda || conDerecha) out.sql.append(" COLLATE NOCASE");
+          if (conIzquierda || conDerecha) out.sql.append(" COLLATE PDV_CI_AS");
         } else if (k.t.tipo == TipoToken::FechaJet) {
           // A #...# that is no date stays one quoted literal: its apostrophes are doubled.
           std::string iso(s.substr(1, s.size() - 2));
@@ -871,9 +871,10 @@ void DialectoSqlite::Traducir(size_t desde, size_t hasta, TraduccionSql& out, bo
       std::string up(c);
       std::transform(up.begin(), up.end(), up.begin(), [](unsigned char x) { return std::toupper(x); });
       const bool sensible = up.find("_CS") != std::string::npos || up.find("_BIN") != std::string::npos;
-      const bool propia = EnLista(c, {"NOCASE", "BINARY", "RTRIM"});
+      // NOCASE, written by hand in the system's own DDL, is the system's collation.
+      const bool propia = EnLista(c, {"BINARY", "RTRIM", "PDV_CI_AS"});
       Agregar(out.sql, "COLLATE ", espacio);
-      out.sql.append(propia ? c : (sensible ? "BINARY" : "NOCASE"));
+      out.sql.append(propia ? c : (sensible ? "BINARY" : "PDV_CI_AS"));
       ++i;
       continue;
     }
@@ -963,7 +964,7 @@ void DialectoSqlite::Traducir(size_t desde, size_t hasta, TraduccionSql& out, bo
           for (j = i + 1; j <= c && j < hasta; ++j) out.sql.append(Texto(j));
           j = c;
         }
-        if (!Es(j + 1, "COLLATE")) out.sql.append(" COLLATE NOCASE");
+        if (!Es(j + 1, "COLLATE")) out.sql.append(" COLLATE PDV_CI_AS");
         i = j;
         continue;
       }

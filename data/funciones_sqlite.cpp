@@ -1,7 +1,14 @@
 // SQL Server functions, collation and LIKE on SQLite; see funciones_sqlite.h.
 #include "data/funciones_sqlite.h"
 
+#ifdef PDV_EXTENSION_SQLITE
+// Built into the loadable extension: SQLite's functions are reached through
+// the table the loading program hands over.
+#include <sqlite3ext.h>
+SQLITE_EXTENSION_INIT3
+#else
 #include <sqlite3.h>
+#endif
 #include <unistd.h>
 
 #include <cmath>
@@ -777,7 +784,19 @@ int FuncionesSqlite::Comparar(const void* a, int na, const void* b, int nb) {
   return Comparacion(static_cast<const unsigned char*>(a), na, static_cast<const unsigned char*>(b), nb);
 }
 
-bool FuncionesSqlite::Registrar(sqlite3* db, const std::string* nombreBase) {
+bool FuncionesSqlite::ColacionAnterior(sqlite3* db) {
+  sqlite3_stmt* st = nullptr;
+  bool anterior = false;
+  if (sqlite3_prepare_v2(db,
+                         "SELECT 1 FROM sqlite_master WHERE instr(upper(sql), 'COLLATE NOCASE') > 0 "
+                         "LIMIT 1",
+                         -1, &st, nullptr) == SQLITE_OK)
+    anterior = sqlite3_step(st) == SQLITE_ROW;
+  sqlite3_finalize(st);
+  return anterior;
+}
+
+bool FuncionesSqlite::Registrar(sqlite3* db, const std::string* nombreBase, bool nocase) {
   static const Funcion kFunciones[] = {
       {"like", 2, Like, true},           {"like", 3, Like, true},
       {"upper", 1, Mayusculas, true},    {"lower", 1, Minusculas, true},
@@ -805,7 +824,11 @@ bool FuncionesSqlite::Registrar(sqlite3* db, const std::string* nombreBase) {
       {"pdv_servername", 0, HostName, true},
       {"serverproperty", 1, ServerProperty, true},
   };
-  if (sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, Colacion, nullptr) != SQLITE_OK)
+  if (sqlite3_create_collation_v2(db, kColacion, SQLITE_UTF8, nullptr, Colacion, nullptr) !=
+      SQLITE_OK)
+    return false;
+  if (nocase &&
+      sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, Colacion, nullptr) != SQLITE_OK)
     return false;
   for (const Funcion& f : kFunciones) {
     const int banderas = SQLITE_UTF8 | (f.determinista ? SQLITE_DETERMINISTIC : 0);

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,7 +47,8 @@ bool Correr(sqlite3* db, const std::string& archivo, std::string& error) {
     sqlite3_stmt* st = nullptr;
     const char* siguiente = nullptr;
     const int rc = sqlite3_prepare_v2(db, resto, -1, &st, &siguiente);
-    const int linea = 1 + static_cast<int>(std::count(inicio, resto + std::strspn(resto, " \t\r\n"), '\n'));
+    const int linea =
+        1 + static_cast<int>(std::count(inicio, resto + std::strspn(resto, " \t\r\n"), '\n'));
     if (rc == SQLITE_OK && st) {
       int paso;
       while ((paso = sqlite3_step(st)) == SQLITE_ROW) {
@@ -71,8 +73,9 @@ bool Correr(sqlite3* db, const std::string& archivo, std::string& error) {
 std::vector<std::string> Tablas(sqlite3* db) {
   std::vector<std::string> r;
   sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'", -1,
-                     &st, nullptr);
+  sqlite3_prepare_v2(
+      db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'", -1,
+      &st, nullptr);
   while (st && sqlite3_step(st) == SQLITE_ROW)
     r.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
   sqlite3_finalize(st);
@@ -92,8 +95,8 @@ bool Colaciones(sqlite3* db, std::string& error) {
       const auto conv = TipoDeclarado::Interpretar(tipo ? tipo : "", c);
       if (conv != TipoDeclarado::Texto && conv != TipoDeclarado::TextoFijo) continue;
       const char* colacion = nullptr;
-      sqlite3_table_column_metadata(db, "main", t.c_str(), columna.c_str(), nullptr, &colacion, nullptr, nullptr,
-                                    nullptr);
+      sqlite3_table_column_metadata(db, "main", t.c_str(), columna.c_str(), nullptr, &colacion,
+                                    nullptr, nullptr, nullptr);
       if (!colacion || sqlite3_stricmp(colacion, "NOCASE") != 0) {
         error = "La columna de texto " + t + "." + columna + " no declara COLLATE NOCASE.";
         sqlite3_finalize(st);
@@ -105,6 +108,47 @@ bool Colaciones(sqlite3* db, std::string& error) {
   return true;
 }
 
+// `sql` with every COLLATE NOCASE outside quoted texts and names written
+// COLLATE <the system's collation>.
+std::string ConColacionPropia(std::string_view sql) {
+  std::string r;
+  r.reserve(sql.size() + 16);
+  auto letra = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  auto palabra = [&](size_t i, const char* w) {
+    const size_t n = std::strlen(w);
+    return i + n <= sql.size() && sqlite3_strnicmp(sql.data() + i, w, static_cast<int>(n)) == 0 &&
+           (i == 0 || !letra(sql[i - 1])) && (i + n == sql.size() || !letra(sql[i + n]));
+  };
+  size_t i = 0;
+  while (i < sql.size()) {
+    const char c = sql[i];
+    if (c == '\'' || c == '"' || c == '[' || c == '`') {
+      const char cierre = c == '[' ? ']' : c;
+      size_t j = i + 1;
+      while (j < sql.size() && sql[j] != cierre) ++j;
+      r.append(sql.substr(i, j + 1 - i));
+      i = j + 1;
+    } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+      const size_t j = std::min(sql.find('\n', i), sql.size());
+      r.append(sql.substr(i, j - i));
+      i = j;
+    } else if (palabra(i, "COLLATE")) {
+      size_t j = i + 7;
+      while (j < sql.size() && std::isspace(static_cast<unsigned char>(sql[j]))) ++j;
+      r.append(sql.substr(i, j - i));
+      if (palabra(j, "NOCASE")) {
+        r.append(FuncionesSqlite::kColacion);
+        j += 6;
+      }
+      i = j;
+    } else {
+      r.push_back(c);
+      ++i;
+    }
+  }
+  return r;
+}
+
 void Borrar(const std::string& archivo) {
   std::error_code ec;
   for (const char* sufijo : {"", "-wal", "-shm", "-journal"}) fs::remove(archivo + sufijo, ec);
@@ -112,7 +156,8 @@ void Borrar(const std::string& archivo) {
 
 }  // namespace
 
-SchemaBuilder::SchemaBuilder(std::string carpeta) : carpeta_(carpeta.empty() ? CarpetaPorDefecto() : carpeta) {}
+SchemaBuilder::SchemaBuilder(std::string carpeta)
+    : carpeta_(carpeta.empty() ? CarpetaPorDefecto() : carpeta) {}
 
 std::string SchemaBuilder::CarpetaPorDefecto() {
   if (const char* e = std::getenv("PDV_SCHEMA_DIR"); e && *e) return e;
@@ -154,7 +199,8 @@ bool SchemaBuilder::Crear(const std::string& archivo, bool demo, std::string& er
     return false;
   }
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(archivo.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(archivo.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
     error = "No se puede crear " + archivo + ": " + sqlite3_errmsg(db);
     sqlite3_close_v2(db);
     return false;
@@ -184,9 +230,11 @@ bool SchemaBuilder::Crear(const std::string& archivo, bool demo, std::string& er
       if (ok) {
         const std::string version = std::to_string(Version());
         const std::string sql =
-            "CREATE TABLE PDV_ESQUEMA (VERSION INT NOT NULL, HUELLA VARCHAR(16) COLLATE NOCASE, CREADA DATETIME);"
-            "INSERT INTO PDV_ESQUEMA VALUES (" + version + ", '" + Huella() + "', '" +
-            FechaSql::Iso(FechaSql::Ahora()) + "');PRAGMA user_version = " + version + ";";
+            "CREATE TABLE PDV_ESQUEMA (VERSION INT NOT NULL, HUELLA VARCHAR(16) COLLATE NOCASE, "
+            "CREADA DATETIME);"
+            "INSERT INTO PDV_ESQUEMA VALUES (" +
+            version + ", '" + Huella() + "', '" + FechaSql::Iso(FechaSql::Ahora()) +
+            "');PRAGMA user_version = " + version + ";";
         char* m = nullptr;
         if (sqlite3_exec(h, sql.c_str(), nullptr, nullptr, &m) != SQLITE_OK) {
           error = m ? m : "no se pudo registrar la versión del esquema";
@@ -197,6 +245,7 @@ bool SchemaBuilder::Crear(const std::string& archivo, bool demo, std::string& er
       if (ok && demo)
         for (const auto& a : SqlDe(fs::path(carpeta_) / "demo"))
           if (!(ok = Correr(h, a, error))) break;
+      if (ok) ok = ColacionPropia(h, error);
       if (ok) {
         // Rows that point at rows that do not exist (checks were off while loading).
         std::string huerfanas;
@@ -261,6 +310,108 @@ bool SchemaBuilder::Vigente(const std::string& archivo, std::string& detalle) co
             "); el esquema actual es la versión " + std::to_string(Version()) + ", huella " +
             huella + ".";
   return false;
+}
+
+bool SchemaBuilder::ColacionPropia(sqlite3* db, std::string& error) {
+  struct Definicion {
+    std::string tipo, nombre, sql;
+  };
+  std::vector<Definicion> cambiadas;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL", -1,
+                         &st, nullptr) != SQLITE_OK) {
+    error = sqlite3_errmsg(db);
+    return false;
+  }
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    auto texto = [&](int c) {
+      return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+    };
+    const std::string sql = texto(2);
+    std::string nueva = ConColacionPropia(sql);
+    if (nueva != sql) cambiadas.push_back({texto(0), texto(1), std::move(nueva)});
+  }
+  sqlite3_finalize(st);
+  if (cambiadas.empty()) return true;
+
+  // The definitions are rewritten in place (SQLite's documented way of
+  // changing a definition without copying the table), the schema's version
+  // moved so every connection reads them again, and the indexes rebuilt in
+  // the new collation's order.
+  int version = 0;
+  if (sqlite3_prepare_v2(db, "PRAGMA schema_version", -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW)
+    version = sqlite3_column_int(st, 0);
+  sqlite3_finalize(st);
+  bool ok = sqlite3_exec(db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (ok &&
+      sqlite3_prepare_v2(db, "UPDATE sqlite_master SET sql = ?1 WHERE type = ?2 AND name = ?3", -1,
+                         &st, nullptr) == SQLITE_OK) {
+    for (const Definicion& d : cambiadas) {
+      sqlite3_bind_text(st, 1, d.sql.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(st, 2, d.tipo.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(st, 3, d.nombre.c_str(), -1, SQLITE_TRANSIENT);
+      ok = ok && sqlite3_step(st) == SQLITE_DONE;
+      sqlite3_reset(st);
+    }
+  } else {
+    ok = false;
+  }
+  sqlite3_finalize(st);
+  if (ok)
+    ok = sqlite3_exec(db, ("PRAGMA schema_version = " + std::to_string(version + 1)).c_str(),
+                      nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok)
+    error = std::string("no se pudo cambiar el nombre de la colación: ") + sqlite3_errmsg(db);
+  sqlite3_exec(db, "PRAGMA writable_schema = OFF", nullptr, nullptr, nullptr);
+  if (!ok) return false;
+  char* m = nullptr;
+  if (sqlite3_exec(db, "REINDEX", nullptr, nullptr, &m) != SQLITE_OK) {
+    error = std::string("no se pudieron reconstruir los índices: ") + (m ? m : "");
+    sqlite3_free(m);
+    return false;
+  }
+  return true;
+}
+
+bool SchemaBuilder::Actualizar(const std::string& archivo, std::string& error) const {
+  SqliteBackend b;
+  if (!b.Abrir(ParametrosConexion::Leer("Provider=SQLite;Data Source=" + archivo))) {
+    error = b.Errores().Vacia() ? "No se puede abrir " + archivo : b.Errores()(0).Description;
+    return false;
+  }
+  sqlite3* h = b.Manejador();
+  if (sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    error = std::string("No se puede escribir en ") + archivo + ": " + sqlite3_errmsg(h);
+    return false;
+  }
+  bool ok = ColacionPropia(h, error);
+  if (ok) {
+    std::string resultado;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK)
+      while (sqlite3_step(st) == SQLITE_ROW)
+        resultado += reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    if (resultado != "ok") {
+      error = "La base " + archivo + " no pasa la comprobación de integridad: " + resultado;
+      ok = false;
+    }
+  }
+  if (ok) {
+    // The recorded version moves on only from the one just before this one.
+    const int actual = Version();
+    const std::string sql = "UPDATE PDV_ESQUEMA SET VERSION = " + std::to_string(actual) +
+                            " WHERE VERSION = " + std::to_string(actual - 1) + ";";
+    sqlite3_exec(h, sql.c_str(), nullptr, nullptr, nullptr);
+    if (sqlite3_changes(h) > 0)
+      sqlite3_exec(h, ("PRAGMA user_version = " + std::to_string(actual)).c_str(), nullptr, nullptr,
+                   nullptr);
+  }
+  ok = ok && sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+  b.Cerrar();
+  return ok;
 }
 
 bool SchemaBuilder::Reindexar(const std::string& archivo, std::string& error) {

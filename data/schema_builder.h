@@ -6,8 +6,10 @@
 //   demo/NN_<folder>.sql  demo rows of that folder (loaded with the demo option)
 //   VERSION               the schema version, one integer
 // See schema/README.md. The builder creates the file, runs the table files
-// in one transaction, checks that every text column declares the collation,
-// installs the length checks of CHAR/VARCHAR columns (native error 8152, see
+// in one transaction, checks that every text column declares the collation
+// (written COLLATE NOCASE in the table files, it gets the system's own name,
+// PDV_CI_AS, in the file built: see funciones_sqlite.h), installs the length
+// checks of CHAR/VARCHAR columns (native error 8152, see
 // SqliteBackend::InstalarControlLongitud), records the version (table
 // PDV_ESQUEMA and PRAGMA user_version) and, when asked, loads the demo rows.
 // A failure leaves no file behind.
@@ -21,6 +23,8 @@
 
 #include <string>
 #include <vector>
+
+struct sqlite3;
 
 class SchemaBuilder {
  public:
@@ -55,10 +59,21 @@ class SchemaBuilder {
 
   // $PDV_SCHEMA_DIR when set, else the source tree's schema/ folder.
   static std::string CarpetaPorDefecto();
-  // Rebuilds the indexes of a file with the program's collation (after rows
-  // with accented letters were written by a tool that lacks it, such as the
-  // sqlite3 shell). False with a message in `error`.
+  // Rebuilds the indexes of a file with the program's collation. False with
+  // a message in `error`.
   static bool Reindexar(const std::string& archivo, std::string& error);
+
+  // Gives the collation of the database open on `db` its own name: every
+  // COLLATE NOCASE of its tables, indexes, views and triggers becomes
+  // COLLATE PDV_CI_AS, and the indexes are rebuilt with it. Runs inside the
+  // caller's transaction. False with a message in `error`.
+  static bool ColacionPropia(sqlite3* db, std::string& error);
+  // Brings a file built before the collation had its own name over (in one
+  // transaction): ColacionPropia, the integrity check, and the recorded
+  // version moved to the current one when it was the one before (the
+  // collation is all that version changed). A file already brought over is
+  // left as it is. False with a message in `error` (the file unchanged).
+  bool Actualizar(const std::string& archivo, std::string& error) const;
 
  private:
   std::string carpeta_;

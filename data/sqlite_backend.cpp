@@ -330,6 +330,9 @@ bool SqliteBackend::Abrir(const ParametrosConexion& p) {
     db_ = nullptr;
     return false;
   }
+  // A file built before the collation had its own name keeps comparing its
+  // NOCASE columns the program's way.
+  if (FuncionesSqlite::ColacionAnterior(db_)) FuncionesSqlite::Registrar(db_, &nombre_, true);
   TiempoEspera(segundos_);
   return true;
 }

@@ -1,10 +1,12 @@
 // pdv-initdb: creates a database file from the system's schema.
 //
-//   pdv-initdb <file> [--demo] [--schema <folder>]   create <file> (it must not exist)
-//   pdv-initdb --reindex <file>                      rebuild its indexes with the program's
-//   collation pdv-initdb --check <file> [--schema <folder>]    tell whether <file> was built from
-//   the
-//                                                    current tables (its recorded fingerprint)
+//   pdv-initdb <file> [--demo] [--schema <folder>]  create <file> (it must not exist)
+//   pdv-initdb --reindex <file>                     rebuild its indexes with the program's
+//                                                   collation
+//   pdv-initdb --check <file> [--schema <folder>]   tell whether <file> was built from the
+//                                                   current tables (its recorded fingerprint)
+//   pdv-initdb --update <file> [--schema <folder>]  bring a file built before the collation
+//                                                   had its own name over (PDV_CI_AS)
 //
 // The schema folder defaults to $PDV_SCHEMA_DIR or the source tree's schema/.
 // Exit status 0 on success, 1 on failure (the reason on standard error), 2 on a
@@ -14,11 +16,12 @@
 #include <cstring>
 #include <string>
 
+#include "data/funciones_sqlite.h"
 #include "data/schema_builder.h"
 
 int main(int argc, char** argv) {
   std::string archivo, carpeta;
-  bool demo = false, reindexar = false, comprobar = false;
+  bool demo = false, reindexar = false, comprobar = false, actualizar = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--demo") == 0) {
       demo = true;
@@ -26,6 +29,8 @@ int main(int argc, char** argv) {
       reindexar = true;
     } else if (std::strcmp(argv[i], "--check") == 0) {
       comprobar = true;
+    } else if (std::strcmp(argv[i], "--update") == 0) {
+      actualizar = true;
     } else if (std::strcmp(argv[i], "--schema") == 0 && i + 1 < argc) {
       carpeta = argv[++i];
     } else if (argv[i][0] != '-' && archivo.empty()) {
@@ -39,7 +44,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "uso: pdv-initdb <archivo> [--demo] [--schema <carpeta>]\n"
                  "     pdv-initdb --reindex <archivo>\n"
-                 "     pdv-initdb --check <archivo> [--schema <carpeta>]\n");
+                 "     pdv-initdb --check <archivo> [--schema <carpeta>]\n"
+                 "     pdv-initdb --update <archivo> [--schema <carpeta>]\n");
     return 2;
   }
   std::string error;
@@ -51,6 +57,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   SchemaBuilder esquema(carpeta);
+  if (actualizar) {
+    if (!esquema.Actualizar(archivo, error)) {
+      std::fprintf(stderr, "pdv-initdb: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("Base actualizada: %s (colación %s)\n", archivo.c_str(),
+                FuncionesSqlite::kColacion);
+    return 0;
+  }
   if (comprobar) {
     SchemaBuilder::Registro registro;
     if (!SchemaBuilder::LeerRegistro(archivo, registro, error)) {

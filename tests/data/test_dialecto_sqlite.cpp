@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
              "SELECT TA_TAREAS.USUARIO FROM TA_TAREAS INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave"},
         // TOP, also with parentheses, PERCENT and in sub-queries.
         Caso{"SELECT TOP 1  * FROM T with(nolock)  WHERE LTRIM(RTRIM(Codigo)) ='X'",
-             "SELECT * FROM T WHERE LTRIM(RTRIM(Codigo)) ='X' COLLATE NOCASE LIMIT 1"},
+             "SELECT * FROM T WHERE LTRIM(RTRIM(Codigo)) ='X' COLLATE PDV_CI_AS LIMIT 1"},
         Caso{"SELECT TOP (5) a FROM t ORDER BY a DESC", "SELECT a FROM t ORDER BY a DESC LIMIT 5"},
         Caso{"SELECT DISTINCT TOP 3 a FROM t", "SELECT DISTINCT a FROM t LIMIT 3"},
         Caso{"SELECT TOP 100 PERCENT IdFamilia FROM t", "SELECT IdFamilia FROM t"},
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
              "INSERT INTO M (Fecha,Codigo) VALUES (pdv_convert('varchar(10)', getdate(), 103),'x')"},
         Caso{"SELECT CAST(x AS DECIMAL(18,2)) FROM t", "SELECT pdv_convert('DECIMAL(18,2)', x) FROM t"},
         Caso{"SELECT MAX(IDARTICULO) FROM V WHERE SUBSTRING(IDARTICULO,1,1) = ' ' AND CHARINDEX('e',IDARTIculo,1) = 0",
-             "SELECT MAX(IDARTICULO) FROM V WHERE SUBSTRING(IDARTICULO,1,1) = ' ' COLLATE NOCASE AND CHARINDEX('e',IDARTIculo,1) = 0"},
+             "SELECT MAX(IDARTICULO) FROM V WHERE SUBSTRING(IDARTICULO,1,1) = ' ' COLLATE PDV_CI_AS AND CHARINDEX('e',IDARTIculo,1) = 0"},
         Caso{"SELECT LEFT(a, 2), RIGHT(a, 3) FROM t LEFT JOIN u ON 1=1", "SELECT pdv_left(a, 2), pdv_right(a, 3) FROM t LEFT JOIN u ON 1=1"},
         Caso{"SELECT @@IDENTITY AS ID FROM AUX_MV_CPTE", "SELECT last_insert_rowid() AS ID FROM AUX_MV_CPTE"},
         Caso{"SELECT @@TRANCOUNT", "SELECT @pdv_trancount"},
@@ -134,10 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"SELECT dbo.MA_CUENTASADIC.CODIGO FROM dbo.MA_CUENTASADIC", "SELECT MA_CUENTASADIC.CODIGO FROM MA_CUENTASADIC"},
         Caso{"SELECT * FROM base.dbo.T, base..U", "SELECT * FROM T, U"},
         Caso{"SELECT top 1 * FROM T WHERE DBO.FN_SOLO_FECHA(FECHA_HORA) = '25/12/2024'",
-             "SELECT * FROM T WHERE FN_SOLO_FECHA(FECHA_HORA) = '25/12/2024' COLLATE NOCASE LIMIT 1"},
+             "SELECT * FROM T WHERE FN_SOLO_FECHA(FECHA_HORA) = '25/12/2024' COLLATE PDV_CI_AS LIMIT 1"},
         Caso{"SELECT * FROM t WHERE a = N'Peña'", "SELECT * FROM t WHERE a = 'Peña'"},
         Caso{"select a.*, b.descripcion from m a inner join c b on a.cuenta COLLATE Latin1_General_CI_AI  = b.codigo COLLATE Latin1_General_CI_AI",
-             "select a.*, b.descripcion from m a inner join c b on a.cuenta COLLATE NOCASE = b.codigo COLLATE NOCASE"},
+             "select a.*, b.descripcion from m a inner join c b on a.cuenta COLLATE PDV_CI_AS = b.codigo COLLATE PDV_CI_AS"},
         // String + by the sides' types; numbers keep +.
         Caso{"SELECT  Nombre, Domicilio, Cliente + Codigo + Sucursal AS Id From ma_destinatarios",
              "SELECT Nombre, Domicilio, Cliente || Codigo || Sucursal AS Id From ma_destinatarios"},
@@ -236,9 +236,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Dialecto, CreateYAlterDeclaranLaColacion) {
   EXPECT_EQ(Traducir("CREATE TABLE dbo.X (ID INT IDENTITY(1,1) NOT NULL, N VARCHAR(20) NULL, "
                      "CONSTRAINT PK_X PRIMARY KEY CLUSTERED (ID)) ON [PRIMARY]"),
-            "CREATE TABLE X (ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, N VARCHAR(20) COLLATE NOCASE NULL)");
+            "CREATE TABLE X (ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, N VARCHAR(20) COLLATE PDV_CI_AS NULL)");
   EXPECT_EQ(Traducir("ALTER TABLE dbo.T ADD Campo varchar(10)  Null  CONSTRAINT DF_T_Campo DEFAULT ('x')"),
-            "ALTER TABLE \"T\" ADD COLUMN Campo varchar(10) COLLATE NOCASE Null CONSTRAINT DF_T_Campo DEFAULT ('x')");
+            "ALTER TABLE \"T\" ADD COLUMN Campo varchar(10) COLLATE PDV_CI_AS Null CONSTRAINT DF_T_Campo DEFAULT ('x')");
   // SQLite adds a NOT NULL column only with a default: without one the constraint is dropped.
   EXPECT_EQ(Traducir("ALTER TABLE T ADD N INT NOT NULL"), "ALTER TABLE \"T\" ADD COLUMN N INT");
   EXPECT_EQ(Traducir("ALTER TABLE S_TA_EQUIV DROP CONSTRAINT FK_S_TA_EQUIV_V_TA_Unidad"), "");

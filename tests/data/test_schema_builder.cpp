@@ -1,8 +1,10 @@
 // The schema builder and pdv-initdb: the database file made from schema/,
 // its recorded version and fingerprint (which follows the table files and
 // tells a database built from other tables), the rules it enforces on the
-// schema files, and the file left readable by the standard sqlite3 shell.
+// schema files, and the file safe in the standard sqlite3 shell: refused
+// there without the system's collation, read and written with its extension.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "data/funciones_sqlite.h"
 #include "data/schema_builder.h"
 #include "support/base_prueba.h"
 
@@ -47,11 +50,117 @@ TEST(Esquema, ElEsquemaDelSistemaSeConstruyeConSuVersion) {
   EXPECT_FALSE(esquema.Crear(archivo, false, error));
   EXPECT_NE(error.find("ya existe"), std::string::npos);
   cnn.Close();
-  // The standard shell reads the file (it compares with its own NOCASE).
-  if (!Salida("command -v sqlite3").empty()) {
-    const std::string tablas = Salida("sqlite3 '" + archivo + "' \"SELECT CLAVE FROM TA_CONFIGURACION WHERE CLAVE = 'theme'\"");
-    EXPECT_EQ(tablas, "THEME\n");
+}
+
+// The shell of another SQLite tool on a file the program built.
+std::string Shell(const std::string& archivo, const std::string& ordenes, bool extension) {
+  const std::string carga =
+      extension ? " -cmd '.load " + std::string(PDV_BINARY_DIR) + "/data/pdv_sqlite'" : "";
+  return Salida("sqlite3" + carga + " '" + archivo + "' " + ordenes);
+}
+
+// The file is safe in the stock sqlite3 shell: without the system's collation
+// it refuses to compare the text columns (it never reads or writes their
+// indexes in another order, which a fresh demo file took for corruption); with
+// the extension loaded it reads, writes and passes the integrity check, and
+// the program finds what the shell wrote.
+TEST(Esquema, ElArchivoEsSeguroEnElShellDeSqlite) {
+  if (Salida("command -v sqlite3").empty()) GTEST_SKIP() << "falta el programa sqlite3";
+  CarpetaTemporal carpeta;
+  const std::string archivo = carpeta.Archivo("pdv.db");
+  std::string error;
+  ASSERT_TRUE(SchemaBuilder().Crear(archivo, true, error)) << error;
+
+  const std::string busca = "\"SELECT CLAVE FROM TA_CONFIGURACION WHERE CLAVE = 'theme'\"";
+  EXPECT_NE(Shell(archivo, busca, false).find("no such collation sequence: PDV_CI_AS"),
+            std::string::npos);
+  EXPECT_NE(Shell(archivo, "'PRAGMA integrity_check'", false).find("no such collation"),
+            std::string::npos);
+  EXPECT_NE(
+      Shell(archivo, "\"INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('Zz', '1')\"", false)
+          .find("no such collation"),
+      std::string::npos);
+
+  EXPECT_EQ(Shell(archivo, busca, true), "THEME\n");
+  EXPECT_EQ(Shell(archivo,
+                  "\"INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('Ñandú', 'á'), "
+                  "('ÑANDUBAY', 'b'), ('nandu', 'c')\"",
+                  true),
+            "");
+  // SQL Server's comparison: case and trailing blanks ignored, accents not.
+  EXPECT_EQ(Shell(archivo,
+                  "\"SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'ñANDÚ  ' OR CLAVE = "
+                  "'ñandubay'\"",
+                  true),
+            "á\nb\n");
+  EXPECT_EQ(Shell(archivo, "'PRAGMA integrity_check'", true), "ok\n");
+
+  Connection cnn;
+  cnn.Open(BasePrueba::TextoConexion(archivo));
+  EXPECT_EQ(cnn.Execute("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'ÑANDÚ'")(0L)
+                .Value()
+                .ComoTexto(),
+            "á");
+}
+
+// A file built before the collation had its own name (its text columns
+// declared COLLATE NOCASE, ordered the program's way): the program still
+// compares it as before, and pdv-initdb --update brings it over, after which
+// the shell with the extension passes the integrity check and the file is
+// current again.
+TEST(Esquema, UnArchivoAnteriorSeTraeConUpdate) {
+  if (Salida("command -v sqlite3").empty()) GTEST_SKIP() << "falta el programa sqlite3";
+  CarpetaTemporal carpeta;
+  const std::string archivo = carpeta.Archivo("anterior.db");
+  SchemaBuilder esquema;
+  std::string error;
+  ASSERT_TRUE(esquema.Crear(archivo, true, error)) << error;
+  {
+    // The former kind: the definitions name NOCASE, the indexes follow the
+    // program's comparison under that name, the version is the one before.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(archivo.c_str(), &db), SQLITE_OK);
+    const std::string nombre = "anterior";
+    ASSERT_TRUE(FuncionesSqlite::Registrar(db, &nombre, true));
+    const std::string sql =
+        "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('Ñandú', 'á'), ('nandu', 'c');"
+        "PRAGMA writable_schema = ON;"
+        "UPDATE sqlite_master SET sql = replace(sql, 'COLLATE PDV_CI_AS', 'COLLATE NOCASE');"
+        "PRAGMA schema_version = " +
+        std::to_string(1000) +
+        ";"
+        "PRAGMA writable_schema = OFF;";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    ASSERT_EQ(sqlite3_open(archivo.c_str(), &db), SQLITE_OK);
+    ASSERT_TRUE(FuncionesSqlite::Registrar(db, &nombre, true));
+    const std::string version =
+        "REINDEX; UPDATE PDV_ESQUEMA SET VERSION = " + std::to_string(esquema.Version() - 1) + ";";
+    ASSERT_EQ(sqlite3_exec(db, version.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
   }
+  EXPECT_FALSE(esquema.Vigente(archivo, error));
+  {
+    Connection cnn;
+    cnn.Open(BasePrueba::TextoConexion(archivo));
+    EXPECT_EQ(cnn.Execute("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'ÑANDÚ'")(0L)
+                  .Value()
+                  .ComoTexto(),
+              "á");
+  }
+  const std::string programa = std::string(PDV_BINARY_DIR) + "/data/pdv-initdb";
+  EXPECT_NE(Salida(programa + " --update '" + archivo + "'").find("Base actualizada"),
+            std::string::npos);
+  EXPECT_TRUE(esquema.Vigente(archivo, error)) << error;
+  EXPECT_EQ(Shell(archivo, "'PRAGMA integrity_check'", true), "ok\n");
+  EXPECT_NE(Shell(archivo, "'PRAGMA integrity_check'", false).find("no such collation"),
+            std::string::npos);
+  EXPECT_EQ(Shell(archivo, "\"SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'ñandú'\"", true),
+            "á\n");
+  // A second run finds nothing left to bring over.
+  EXPECT_NE(Salida(programa + " --update '" + archivo + "'").find("Base actualizada"),
+            std::string::npos);
 }
 
 class EsquemaDePrueba : public ::testing::Test {
@@ -60,7 +169,9 @@ class EsquemaDePrueba : public ::testing::Test {
     fs::create_directories(fs::path(carpeta.Archivo(nombre)).parent_path());
     std::ofstream(carpeta.Archivo(nombre)) << texto;
   }
-  bool Crear(bool demo = false) { return SchemaBuilder(carpeta.Ruta().string()).Crear(base, demo, error); }
+  bool Crear(bool demo = false) {
+    return SchemaBuilder(carpeta.Ruta().string()).Crear(base, demo, error);
+  }
   CarpetaTemporal carpeta;
   CarpetaTemporal destino;
   std::string base = destino.Archivo("x.db");
@@ -75,7 +186,8 @@ TEST_F(EsquemaDePrueba, LasReglasDelEsquemaSeHacenCumplir) {
   EXPECT_NE(error.find("B.C"), std::string::npos) << error;
   EXPECT_FALSE(fs::exists(base));
 
-  Escribir("02_b.sql", "CREATE TABLE B (C CHAR(2) COLLATE NOCASE);\n\nINSERT INTO NADA VALUES (1);\n");
+  Escribir("02_b.sql",
+           "CREATE TABLE B (C CHAR(2) COLLATE NOCASE);\n\nINSERT INTO NADA VALUES (1);\n");
   EXPECT_FALSE(Crear());
   EXPECT_NE(error.find("02_b.sql:3"), std::string::npos) << error;
   EXPECT_FALSE(fs::exists(base));
