@@ -9,17 +9,26 @@
 //   (d) a SELECT with an IN list of 150,000 numbers and (e) an INSERT of
 //       100,000 rows in one statement, each prepared and run through the
 //       backend, against the same text prepared and run by SQLite (target: at
-//       most 3x): preparing a statement grows linearly with its literals.
+//       most 3x): preparing a statement grows linearly with its literals;
+//   (f) terminals saving continuously on one file (4 and 8 processes, each
+//       with its own connection): saves done, how often the write lock
+//       changed hands, and the longest and 99th-percentile wait for it
+//       (target: no save waits more than a few seconds, none fails).
 // The ratios are printed after the runs. Measurements, not tests.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/reporte_tiempos.h"
@@ -27,6 +36,7 @@
 #include "data/interprete_sql.h"
 #include "data/schema_builder.h"
 #include "data/sqlite_backend.h"
+#include "platform/error_info.h"
 
 namespace fs = std::filesystem;
 
@@ -329,6 +339,87 @@ BENCHMARK(InsertMultipleSqliteDirecto)
     ->Iterations(kVueltasLiterales)
     ->Unit(benchmark::kMillisecond);
 
+// (f) ------------------------------------------------------------------------
+
+struct Esperas {
+  int guardados = 0, fallidos = 0, cambios = 0;
+  double maxima = 0, p99 = 0;  // seconds
+};
+
+// `procesos` processes save for `segundos` on a copy of the schema-built file.
+Esperas EsperaEntreTerminales(int procesos, int segundos) {
+  using Reloj = std::chrono::steady_clock;
+  const std::string archivo = LaBase().carpeta + "/terminales" + std::to_string(procesos) + ".db";
+  std::string error;
+  SchemaBuilder().Crear(archivo, false, error);
+  const auto fin = Reloj::now() + std::chrono::seconds(segundos);
+  std::vector<pid_t> hijos;
+  for (int p = 0; p < procesos; ++p) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      std::vector<double> esperas;
+      std::vector<long long> confirmaciones;
+      int fallidos = 0;
+      Connection cnn;
+      cnn.Open("Provider=SQLite;Data Source=" + archivo + ";");
+      for (int n = 0; Reloj::now() < fin; ++n) {
+        const auto pide = Reloj::now();
+        try {
+          cnn.BeginTrans();
+          esperas.push_back(std::chrono::duration<double>(Reloj::now() - pide).count());
+          cnn.Execute("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('T" + std::to_string(p) +
+                      "-" + std::to_string(n) + "', '1')");
+          cnn.CommitTrans();
+          confirmaciones.push_back(
+              std::chrono::duration_cast<std::chrono::microseconds>(Reloj::now().time_since_epoch())
+                  .count());
+        } catch (const ErrorEjecucion&) {
+          ++fallidos;
+          esperas.push_back(std::chrono::duration<double>(Reloj::now() - pide).count());
+          if (cnn.NivelTransaccion() > 0) cnn.RollbackTrans();
+        }
+      }
+      FILE* f = std::fopen((archivo + "." + std::to_string(p)).c_str(), "w");
+      std::fprintf(f, "%d %zu\n", fallidos, esperas.size());
+      for (double e : esperas) std::fprintf(f, "%f\n", e);
+      for (long long c : confirmaciones) std::fprintf(f, "%lld\n", c);
+      std::fclose(f);
+      _exit(0);
+    }
+    hijos.push_back(pid);
+  }
+  for (pid_t pid : hijos) waitpid(pid, nullptr, 0);
+  Esperas r;
+  std::vector<double> esperas;
+  std::vector<std::pair<long long, int>> confirmaciones;
+  for (int p = 0; p < procesos; ++p) {
+    FILE* f = std::fopen((archivo + "." + std::to_string(p)).c_str(), "r");
+    if (!f) continue;
+    int fallidos = 0;
+    size_t n = 0;
+    if (std::fscanf(f, "%d %zu", &fallidos, &n) == 2) {
+      r.fallidos += fallidos;
+      for (size_t k = 0; k < n; ++k) {
+        double e = 0;
+        if (std::fscanf(f, "%lf", &e) == 1) esperas.push_back(e);
+      }
+      long long c = 0;
+      while (std::fscanf(f, "%lld", &c) == 1) confirmaciones.emplace_back(c, p);
+    }
+    std::fclose(f);
+  }
+  std::sort(esperas.begin(), esperas.end());
+  std::sort(confirmaciones.begin(), confirmaciones.end());
+  r.guardados = static_cast<int>(confirmaciones.size());
+  for (size_t k = 1; k < confirmaciones.size(); ++k)
+    if (confirmaciones[k].second != confirmaciones[k - 1].second) ++r.cambios;
+  if (!esperas.empty()) {
+    r.maxima = esperas.back();
+    r.p99 = esperas[static_cast<size_t>(static_cast<double>(esperas.size() - 1) * 0.99)];
+  }
+  return r;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -358,6 +449,14 @@ int main(int argc, char** argv) {
       kFilasInsert,
       relacion(NombreLiterales("InsertMultiplePorElBackend", kFilasInsert).c_str(),
                NombreLiterales("InsertMultipleSqliteDirecto", kFilasInsert).c_str()));
+  for (int procesos : {4, 8}) {
+    const Esperas e = EsperaEntreTerminales(procesos, 10);
+    std::printf(
+        "(f) %d terminales guardando 10 s: %d guardados, %d fallidos, el bloqueo cambió de mano %d "
+        "veces; espera máxima %.3f s, percentil 99 %.3f s (objetivo: ninguna de más de unos "
+        "segundos, ninguna fallida)\n",
+        procesos, e.guardados, e.fallidos, e.cambios, e.maxima, e.p99);
+  }
   benchmark::Shutdown();
   return 0;
 }

@@ -3,7 +3,13 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -271,6 +277,58 @@ struct SqliteBackend::Preparado {
   ~Preparado() { sqlite3_finalize(st); }
 };
 
+// How a connection waits for the write lock another holds: in short steps, up
+// to its lock time-out, so that it takes the lock within a millisecond or so
+// of its release (SQLite's own waiting sleeps up to a tenth of a second, long
+// enough for the terminal that released it to take it back).
+int EsperaOcupado(void* p, int intentos) {
+  auto* b = static_cast<SqliteBackend*>(p);
+  const auto ahora = std::chrono::steady_clock::now();
+  if (intentos == 0) b->inicioEspera_ = ahora;
+  if (b->esperaBloqueoMs_ >= 0 &&
+      ahora - b->inicioEspera_ >= std::chrono::milliseconds(b->esperaBloqueoMs_))
+    return 0;
+  ::usleep(500);
+  return 1;
+}
+
+// The turnstile of the writers. Every connection that begins a write
+// transaction first takes an exclusive lock on the file "<database>-turno"
+// and lets it go once the write lock is its own: so a terminal that has just
+// committed, and begins its next save at once, waits at the turnstile behind
+// the terminal already waiting for the lock instead of taking the lock again
+// ahead of it, and the waiting terminals get their turn. The lock is the
+// operating system's (flock), so a terminal that ends abnormally releases it.
+class TurnoEscritura {
+ public:
+  TurnoEscritura(int archivo, long long esperaMs) : archivo_(archivo) {
+    if (archivo_ < 0) {
+      tomado_ = true;  // no turnstile (a read-only folder): SQLite's own waiting alone
+      return;
+    }
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(esperaMs);
+    while (!(tomado_ = ::flock(archivo_, LOCK_EX | LOCK_NB) == 0)) {
+      if (errno != EWOULDBLOCK && errno != EINTR) {
+        sinTurno_ = tomado_ = true;  // the turnstile cannot be used: as without one
+        return;
+      }
+      if (esperaMs >= 0 && std::chrono::steady_clock::now() >= limite) return;
+      ::usleep(500);
+    }
+  }
+  ~TurnoEscritura() {
+    if (archivo_ >= 0 && tomado_ && !sinTurno_) ::flock(archivo_, LOCK_UN);
+  }
+  TurnoEscritura(const TurnoEscritura&) = delete;
+  TurnoEscritura& operator=(const TurnoEscritura&) = delete;
+  bool Tomado() const { return tomado_; }
+
+ private:
+  int archivo_;
+  bool tomado_ = false;
+  bool sinTurno_ = false;
+};
+
 int ProgresoSqlite(void* p) {
   auto* b = static_cast<SqliteBackend*>(p);
   return b->conLimite_ && std::chrono::steady_clock::now() > b->limite_ ? 1 : 0;
@@ -307,7 +365,8 @@ bool SqliteBackend::Abrir(const ParametrosConexion& p) {
   sqlite3_extended_result_codes(db_, 1);
   nombre_ = std::filesystem::path(ruta_).stem().string();
   const std::string espera = p.Valor("Connect Timeout");
-  sqlite3_busy_timeout(db_, (espera.empty() ? 15 : std::max(0, std::atoi(espera.c_str()))) * 1000);
+  esperaBloqueoMs_ = (espera.empty() ? 15 : std::max(0, std::atoi(espera.c_str()))) * 1000LL;
+  sqlite3_busy_handler(db_, EsperaOcupado, this);
   FuncionesSqlite::Registrar(db_, &nombre_);
   sqlite3_progress_handler(db_, 4000, ProgresoSqlite, this);
 
@@ -330,6 +389,12 @@ bool SqliteBackend::Abrir(const ParametrosConexion& p) {
     db_ = nullptr;
     return false;
   }
+  // The writers' turnstile beside the file, with the file's own permissions.
+  if (!sqlite3_db_readonly(db_, "main") && ruta_.rfind("file:", 0) != 0 && ruta_ != ":memory:") {
+    struct stat datos {};
+    const mode_t modo = ::stat(ruta_.c_str(), &datos) == 0 ? (datos.st_mode & 0666) : 0600;
+    turno_ = ::open((ruta_ + "-turno").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, modo);
+  }
   // A file built before the collation had its own name keeps comparing its
   // NOCASE columns the program's way.
   if (FuncionesSqlite::ColacionAnterior(db_)) FuncionesSqlite::Registrar(db_, &nombre_, true);
@@ -338,6 +403,8 @@ bool SqliteBackend::Abrir(const ParametrosConexion& p) {
 }
 
 void SqliteBackend::Cerrar() {
+  if (turno_ >= 0) ::close(turno_);
+  turno_ = -1;
   interprete_.Reiniciar();
   propios_.clear();
   for (auto& [k, st] : control_) sqlite3_finalize(st);
@@ -350,7 +417,7 @@ void SqliteBackend::Cerrar() {
 
 void SqliteBackend::TiempoEspera(int segundos) {
   segundos_ = std::max(0, segundos);
-  if (db_) sqlite3_busy_timeout(db_, segundos_ > 0 ? segundos_ * 1000 : INT_MAX);
+  esperaBloqueoMs_ = segundos_ > 0 ? segundos_ * 1000LL : -1;  // -1: without limit
 }
 
 void SqliteBackend::Plazo() {
@@ -411,6 +478,18 @@ bool SqliteBackend::Preparar(std::string_view sql, sqlite3_stmt** st) {
 
 bool SqliteBackend::Control(const char* sql) {
   if (!db_) return false;
+  if (std::strcmp(sql, "BEGIN IMMEDIATE") == 0) {
+    TurnoEscritura turno(turno_, esperaBloqueoMs_);
+    if (!turno.Tomado()) {
+      errores_.Agregar(ErrorDeSqlite(SQLITE_BUSY, "turno"));
+      return false;
+    }
+    return ControlSinTurno(sql);
+  }
+  return ControlSinTurno(sql);
+}
+
+bool SqliteBackend::ControlSinTurno(const char* sql) {
   sqlite3_stmt*& st = control_[sql];
   if (!st && !Preparar(sql, &st)) return false;
   const int rc = sqlite3_step(st);

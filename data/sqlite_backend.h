@@ -9,6 +9,11 @@
 // through the interpreter (interprete_sql.h) and the dialect
 // (dialecto_sqlite.h); prepared statements are kept with their cached plans.
 //
+// Terminals take turns for the write lock: a write transaction passes a
+// turnstile (the file "<database>-turno", locked with flock) before it asks
+// for the lock, and waits for it in short steps, so the terminal that has just
+// committed does not take the lock again ahead of those already waiting.
+//
 // Engine errors are mapped to SQL Server's native numbers: duplicate key 2627,
 // NOT NULL 515, foreign key and CHECK 547, texts longer than their column 8152
 // (enforced by triggers the schema builder installs, see
@@ -42,8 +47,8 @@ class SqliteBackend : public Backend, public EjecutorSql {
   void Cerrar() override;
   bool Abierto() const override { return db_ != nullptr; }
   bool Ejecutar(std::string_view lote, ResultadoLote& r, const OpcionesLote& o = {}) override;
-  bool EjecutarPropio(std::string_view sql, std::span<const Variant> parametros, long long* afectados,
-                      ResultadoConsulta* filas = nullptr) override;
+  bool EjecutarPropio(std::string_view sql, std::span<const Variant> parametros,
+                      long long* afectados, ResultadoConsulta* filas = nullptr) override;
   bool IniciarTransaccion() override;
   bool ConfirmarTransaccion() override;
   bool DeshacerTransaccion() override;
@@ -75,7 +80,8 @@ class SqliteBackend : public Backend, public EjecutorSql {
   bool Control(const char* sql) override;
   bool EnTransaccion() const override;
   bool Truncar(std::string_view tabla) override;
-  bool CargaMasiva(std::string_view tabla, const std::vector<std::vector<std::string>>& filas) override;
+  bool CargaMasiva(std::string_view tabla,
+                   const std::vector<std::vector<std::string>>& filas) override;
   void EsquemaCambiado(std::string_view tabla) override;
   const TiposDeNombres* Tipos() const override { return &tipos_; }
   ColeccionErrores& Errores() override { return errores_; }
@@ -111,6 +117,8 @@ class SqliteBackend : public Backend, public EjecutorSql {
   bool Interna(std::string_view sql, std::span<const Variant> parametros, long long* afectados,
                ResultadoConsulta* filas);
   void Plazo();
+  // Control without the writers' turnstile (see TurnoEscritura in the .cpp).
+  bool ControlSinTurno(const char* sql);
 
   sqlite3* db_ = nullptr;
   std::string ruta_, nombre_;
@@ -124,5 +132,12 @@ class SqliteBackend : public Backend, public EjecutorSql {
   std::map<const char*, sqlite3_stmt*> control_;                         // BEGIN, COMMIT ...
   std::unordered_map<std::string, std::vector<InfoColumna>> columnas_;   // by lower-case table name
 
+  // Waiting for the write lock: the limit (milliseconds, -1 without one), the
+  // start of the current wait, and the writers' turnstile file (-1 without one).
+  long long esperaBloqueoMs_ = 15000;
+  std::chrono::steady_clock::time_point inicioEspera_{};
+  int turno_ = -1;
+
   friend int ProgresoSqlite(void*);
+  friend int EsperaOcupado(void*, int);
 };
