@@ -1,0 +1,123 @@
+// ImpresionFiscal: one run of Rt_PrnFiscalH::ImprimeComprobanteFiscal, which
+// prints stored sales vouchers on the fiscal printer.
+//
+// The run selects the vouchers from V_MV_CPTE and prints each as one printer
+// document, always in the same phases, which share the run's working values:
+//   opening   (impresion_fiscal_apertura.cpp): document kind, buyer, header
+//             and trailer lines, the document opened by type, letter and model;
+//   lines     (impresion_fiscal_lineas.cpp): task, article and other-concept
+//             lines, each one item sent by the document kind and checked;
+//   closing   (impresion_fiscal_cierre.cpp): discount, perceptions, payments,
+//             closing, copies;
+//   adjustment (impresion_fiscal_ajuste.cpp): when the printer's total differs
+//             from the stored one, the stored voucher and the totals object
+//             take the printer's figures.
+// After every step that talks to the printer the run checks its status; a
+// paper fault can be cleared by the operator, any other fault ends the run
+// with its message. A call that fails (the printer does not answer, a value
+// that does not fit its field) shows the error box with retry and cancel
+// only: a skipped item or closing would print a document that differs from
+// the voucher. Cancel asks for the printer to be switched off and ends the run
+// with Error set, so the save annuls the voucher; once the document is closed
+// on the printer a failure no longer does that (the voucher is printed): the
+// operator is told that the stored amounts were kept.
+//
+// Only the adjustment writes to the database. The run's end: Error false
+// after the last voucher; on a failure the vouchers printed before stay
+// printed and the later ones are not printed.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <type_traits>
+
+#include "data/recordset.h"
+#include "fiscal/rt_prn_fiscal_h.h"
+#include "platform/tipo_importe.h"
+
+class clsTotales;
+class ImpresoraFiscal;
+
+class ImpresionFiscal {
+ public:
+  ImpresionFiscal(ImpresoraFiscal& hasar, PedidoImpresionFiscal& pedido, clsTotales& totales);
+  // The whole run; never throws.
+  void Ejecuta();
+
+ private:
+  // The current item of the line steps; every field is a text in the
+  // printer's number form (FormateaNumeroFiscal) except the description.
+  struct ItemFiscal {
+    std::string Descripcion, Calificador, Cantidad, PrecioUnitario, AlicuotaIVA, ImpuestosInternos,
+        ImporteBase;
+  };
+  // Ends the run at once (Error and Abortado already set).
+  struct FinImpresion {};
+  // A failure after the document was closed on the printer, given up by the
+  // operator: the voucher stays printed and keeps its stored amounts.
+  struct ImpresoSinAjuste {};
+
+  // ---- The run (impresion_fiscal.cpp).
+  void Corre();
+  bool ArmaCondicion(std::string& condicion) const;
+  void ImprimeComprobante();
+  // One statement of the run under its error handler: retry runs it again,
+  // cancel gives the run up (Abandona). V does the same for a statement
+  // that gives a value.
+  void S(const std::function<void()>& sentencia);
+  template <class F>
+  auto V(F&& sentencia) -> std::decay_t<decltype(sentencia())> {
+    std::decay_t<decltype(sentencia())> valor{};
+    S([&] { valor = sentencia(); });
+    return valor;
+  }
+  [[noreturn]] void Abandona();
+  // The status check: the three flags, then the paper prompt.
+  void ControlaEstado();
+  // The three flags only.
+  void LeeEstado();
+  [[noreturn]] void AbortaImpresionFiscal();
+  [[noreturn]] void SalidaInmediata();
+  // A column of the voucher row.
+  Variant Columna(const char* nombre);
+  std::string TextoColumna(const char* nombre);
+  std::string Modelo() const;
+  // An amount in the printer's form: formatted, read back, as a double.
+  double FormaImpresora(TipoImporte importe, int16_t decimales);
+
+  // ---- Opening (impresion_fiscal_apertura.cpp).
+  void IniciaComprobanteFiscal();
+  void EnviaEncabezado();
+  void MensajesComprador();
+  void MensajesApertura();
+  void ControlFinalApertura();
+
+  // ---- Lines (impresion_fiscal_lineas.cpp).
+  void ImprimeTareasFiscal();
+  void ImprimeArticulosFiscal();
+  void ImprimeObservacionesFiscal();
+  void ImprimeItemFiscal();
+  double CoeficienteImpuestosInternos();
+  int AnchoDescripcion() const;
+
+  // ---- Closing and adjustment (impresion_fiscal_cierre.cpp, impresion_fiscal_ajuste.cpp).
+  void CierraComprobante();
+  void AjustaImportes();
+
+  ImpresoraFiscal& hasar_;
+  PedidoImpresionFiscal& pedido_;
+  clsTotales& totales_;
+
+  bool preciosFinales_ = false;
+  bool imprimeOK_ = false;
+  bool documentoCerrado_ = false;
+  std::string tipoFiscal_;
+  Recordset rs_;
+  std::string sucursal_, numero_, letra_, complemento_;
+  std::string condicionLineas_;
+  std::string alicIva_, alicIvaRec_;
+  TipoImporte percepcionIB_, percepcionIVA_;
+  bool encabezado_ = false;
+  TipoImporte totalImpresora_;
+  ItemFiscal item_;
+};

@@ -1,0 +1,87 @@
+// Closing of a fiscal voucher by its document kind: discount, perceptions,
+// the printer's total, payments and closing of invoices, tickets,
+// ticket-invoices and debit notes (followed by the adjustment); discount,
+// perceptions and end of credit notes; end and copies of delivery notes.
+#include "data/texto_sql.h"
+#include "fiscal/fiscal_p.h"
+#include "fiscal/impresion_fiscal.h"
+#include "fiscal/impresora_fiscal.h"
+#include "session/mod_global.h"
+
+using namespace fiscal_p;
+
+void ImpresionFiscal::CierraComprobante() {
+  const std::string tipo = MayusculasAscii(tipoFiscal_);
+  const std::string percepcionIB =
+      Recorta(TextoColumna("idProvincia")) == "20" ? "IBtos.SC: " : "Perc.IB: ";
+
+  if (tipo == "R") {
+    S([&] { hasar_.CierraDocumentoNoFiscal(); });
+    if (!imprimeOK_) AbortaImpresionFiscal();
+    pedido_.Error = false;
+    documentoCerrado_ = true;
+    std::string impresora, destino, usuario;
+    int16_t copias = 0, lineas = 0;
+    ModGlobal::ObtieneImpresoraComprobante(pedido_.TC, pedido_.Letra, impresora, copias, lineas,
+                                           destino, usuario);
+    // Every copy from the second to the last.
+    for (int copia = 2; copia <= copias; ++copia) S([&] { hasar_.ImprimeCopia(); });
+    return;
+  }
+
+  if (tipo == "C") {
+    if (pedido_.ImporteDescuento > 0)
+      S([&] {
+        hasar_.ImprimeDescuentoGeneral(" Descuento ", FormaImpresora(pedido_.ImporteDescuento, 2),
+                                       true);
+      });
+    if (percepcionIB_ > 0)
+      S([&] { hasar_.ImprimePercepcion(percepcionIB, percepcionIB_.ToDouble()); });
+    if (percepcionIVA_ > 0)
+      S([&] { hasar_.ImprimePercepcionIva("Perc.IVA: ", percepcionIVA_.ToDouble(), 0); });
+    if (ModeloEs({kP715, kPT272})) {
+      S([&] { hasar_.EnviaComando(std::string(1, char(129))); });
+      LeeEstado();
+    } else {
+      S([&] { hasar_.CierraDocumentoNoFiscal(); });
+      ControlaEstado();
+    }
+    if (!imprimeOK_) AbortaImpresionFiscal();
+    pedido_.Error = false;
+    return;
+  }
+
+  if (tipo == "F" || tipo == "G" || tipo == "T" || tipo == "D") {
+    if (pedido_.ImporteDescuento > 0)
+      S([&] {
+        hasar_.ImprimeDescuentoGeneral(" Descuento ", FormaImpresora(pedido_.ImporteDescuento, 3),
+                                       true);
+      });
+    if (percepcionIB_ > 0)
+      S([&] { hasar_.ImprimePercepcion(percepcionIB, percepcionIB_.ToDouble()); });
+    if (percepcionIVA_ > 0)
+      S([&] { hasar_.ImprimePercepcion("Perc.IVA: ", percepcionIVA_.ToDouble()); });
+    S([&] { hasar_.ConsultaSubtotal(false); });
+    totalImpresora_ = Moneda(V([&] { return hasar_.CampoRespuesta(4); }));
+    ControlaEstado();
+    const std::pair<const char*, TipoImporte> pagos[] = {
+        {"Efectivo ", pedido_.ImporteEfectivo},
+        {"Cheques ", pedido_.ImporteCheques},
+        {"Tarjeta ", pedido_.ImporteTarjeta},
+    };
+    for (const auto& [descripcion, importe] : pagos)
+      if (importe > 0 && imprimeOK_)
+        S([&] { hasar_.ImprimePago(descripcion, FormaImpresora(importe, 2)); });
+    S([&] { hasar_.CierraComprobanteFiscal(); });
+    ControlaEstado();
+    if (!imprimeOK_) AbortaImpresionFiscal();
+    pedido_.Error = false;
+    documentoCerrado_ = true;
+    AjustaImportes();
+    return;
+  }
+
+  S([&] { hasar_.CierraDocumentoNoFiscal(); });
+  if (!imprimeOK_) AbortaImpresionFiscal();
+  pedido_.Error = false;
+}

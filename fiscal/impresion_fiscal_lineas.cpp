@@ -1,0 +1,238 @@
+// The lines of a fiscal voucher: task, article and other-concept lines, each
+// turned into the current item and sent by the item step, which checks the
+// printer after it and keeps the printer's running total.
+#include <cmath>
+#include <cstdio>
+
+#include "data/db_dll.h"
+#include "data/texto_sql.h"
+#include "fiscal/fiscal_p.h"
+#include "fiscal/impresion_fiscal.h"
+#include "fiscal/impresora_fiscal.h"
+#include "platform/cls_utiles.h"
+#include "platform/encoding.h"
+#include "platform/prompter.h"
+#include "session/globales.h"
+#include "session/mod_global.h"
+#include "session/reg_impresora_fiscal.h"
+
+using namespace fiscal_p;
+
+namespace {
+
+constexpr size_t kDescripcionLarga = 50;
+
+std::string Formatea(std::string texto, int16_t enteros, int16_t decimales) {
+  return Rt_PrnFiscalH::FormateaNumeroFiscal(texto, enteros, decimales);
+}
+
+bool Bandera(const std::string& campo) { return MayusculasAscii(Recorta(campo)) == "S"; }
+
+// x less its discount percentage, when the percentage is above 0.
+TipoImporte ConDescuento(TipoImporte x, double porcentaje) {
+  return porcentaje > 0 ? x - x * (porcentaje / 100) : x;
+}
+
+// A description fitted to the width `w`: whole when it fits; cut to `w`,
+// unless long descriptions are allowed (up to 50 characters). Other-concept
+// lines keep the width when they are less than one and a half widths long.
+std::string Ajusta(const std::string& texto, size_t w, bool observacion) {
+  const size_t n = Utf8Largo(texto);
+  if (n <= w) return texto;
+  if (!Bandera(gImpresoraFiscal.TextoEnVariasLineas)) return Utf8Izquierda(texto, w);
+  if (observacion && std::nearbyint(static_cast<double>(n) / static_cast<double>(w)) <= 1)
+    return Utf8Izquierda(texto, w);
+  return n <= kDescripcionLarga ? texto : Utf8Izquierda(texto, kDescripcionLarga);
+}
+
+}  // namespace
+
+int ImpresionFiscal::AnchoDescripcion() const {
+  const double w = ValorNumerico(gImpresoraFiscal.LargoLineaTexto);
+  return w > 1 ? static_cast<int>(w) : 21;
+}
+
+void ImpresionFiscal::ImprimeTareasFiscal() {
+  Recordset rs;
+  gDB().AbrirRecordset("SELECT * FROM V_MV_CPTETAREAS " + condicionLineas_ + " ORDER BY ID ", rs,
+                       nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+  if (rs.State() == ad::StateClosed) return;
+  for (; !rs.Eof(); rs.MoveNext()) {
+    const size_t w = static_cast<size_t>(AnchoDescripcion());
+    S([&] {
+      std::string d = Recorta(gUtil().NuloATexto(rs("Descripcion").Value()));
+      if (Bandera(gImpresoraFiscal.CodigoEnDescripcion))
+        d = Recorta(gUtil().NuloATexto(rs("IDTAREA").Value())) + " " + d;
+      item_.Descripcion = Ajusta(d, w, false);
+    });
+    const bool sinIva = V([&] { return hasar_.PreciosSinIva(); });
+    S([&] {
+      const TipoImporte valor =
+          Moneda(TextoPunto(sinIva ? rs("valorHora_S_Iva").Value() : rs("ValorHora").Value()));
+      // The printed amount must be the stored one: the hours go as the
+      // quantity when they are whole thousandths of an hour, otherwise the
+      // line goes as one unit at its whole amount.
+      const Variant minutosCol = rs("Horas").Value();
+      const TipoImporte minutos = Moneda(TextoPunto(minutosCol));
+      if (minutosCol.IsNull() || minutos <= 0) {
+        item_.Cantidad = Formatea("1", 5, 3);
+        item_.PrecioUnitario = Formatea(TextoPunto(valor), 7, 2);
+      } else if (minutos.Raw() % 600 == 0) {
+        const int64_t milesimas = minutos.Raw() / 600;
+        char texto[40];
+        std::snprintf(texto, sizeof texto, "%lld.%03lld", static_cast<long long>(milesimas / 1000),
+                      static_cast<long long>(milesimas % 1000));
+        item_.Cantidad = Formatea(texto, 5, 3);
+        item_.PrecioUnitario = Formatea(TextoPunto(valor), 7, 2);
+      } else {
+        item_.Cantidad = Formatea("1", 5, 3);
+        const TipoImporte total = (valor * (minutos.ToDouble() / 60)).Redondea(2);
+        item_.PrecioUnitario = Formatea(TextoPunto(total), 7, 2);
+      }
+    });
+    S([&] {
+      std::string alicuota = "0000";
+      if (rs("Exento").Value().ComoDoble() == 0) {
+        const Variant a = rs("AlicIVA").Value();
+        alicuota = !a.IsNull() && a.ComoDoble() > 0 ? TextoPunto(a) : alicIva_;
+      }
+      item_.AlicuotaIVA = Formatea(alicuota, 2, 2);
+      item_.Calificador = "M";
+      item_.ImpuestosInternos = Formatea("0", 9, 8);
+    });
+    ImprimeItemFiscal();
+  }
+}
+
+void ImpresionFiscal::ImprimeArticulosFiscal() {
+  Recordset rs;
+  gDB().AbrirRecordset("SELECT * FROM V_MV_CPTEINSUMOS " + condicionLineas_ + " ORDER BY ID", rs,
+                       nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+  if (rs.State() == ad::StateClosed) return;
+  const bool letraA = MayusculasAscii(letra_) == "A";
+  for (; !rs.Eof(); rs.MoveNext()) {
+    const size_t w = static_cast<size_t>(AnchoDescripcion());
+    S([&] {
+      std::string d = Recorta(gUtil().NuloATexto(rs("Descripcion").Value()));
+      if (Bandera(gImpresoraFiscal.CodigoEnDescripcion))
+        d = Recorta(gUtil().NuloATexto(rs("IdArticulo").Value())) + " " + d;
+      std::string aux;
+      const std::string unidad = MayusculasAscii(Recorta(ModGlobal::Cfg("PFIncluyeUnidad", aux)));
+      if (unidad == "S" || unidad == "SI")
+        d = gUtil().NuloATexto(rs("IdUnidad").Value()) + " -" + d;
+      item_.Descripcion = Ajusta(d, w, false);
+    });
+    S([&] {
+      const TipoImporte cantidad = rs("Cantidad").Value().ComoImporte();
+      item_.Calificador = cantidad < 0 ? "R" : "M";
+      item_.Cantidad = Formatea(TextoPunto(cantidad < 0 ? -cantidad : cantidad), 5, 3);
+    });
+    S([&] {
+      const Variant dto = rs("PorcDto").Value();
+      const double porcentaje = dto.IsNull() ? 0 : dto.ComoDoble();
+      const bool conDescuento = porcentaje > 0;
+      const TipoImporte importe = ConDescuento(rs("Importe").Value().ComoImporte(), porcentaje);
+      const TipoImporte sinIva =
+          ConDescuento(rs("Importe_S_IVA").Value().ComoImporte(), porcentaje);
+      const int16_t decimales = conDescuento || !letraA ? 4 : 2;
+      item_.ImporteBase = Formatea(TextoPunto(sinIva), 7, decimales);
+      item_.PrecioUnitario = letraA && preciosFinales_
+                                 ? item_.ImporteBase
+                                 : Formatea(TextoPunto(importe), 7, decimales);
+    });
+    S([&] {
+      std::string alicuota = "0000";
+      if (rs("Exento").Value().ComoDoble() == 0) {
+        const Variant a = rs("AlicIVA").Value();
+        alicuota = !a.IsNull() && a.ComoDoble() > 0 ? TextoPunto(a) : alicIva_;
+      }
+      item_.AlicuotaIVA = Formatea(alicuota, 2, 2);
+      // Internal taxes are a working amount, not a printer field: they get
+      // room for any amount (the coefficient sent is always below 1).
+      item_.ImpuestosInternos = Formatea(TextoPunto(rs("Impuestos").Value()), 9, 8);
+    });
+    ImprimeItemFiscal();
+  }
+}
+
+void ImpresionFiscal::ImprimeObservacionesFiscal() {
+  Recordset rs;
+  gDB().AbrirRecordset("SELECT * FROM V_MV_CPTE_Observ " + condicionLineas_ +
+                           " AND Tipo_Obs = 'OC' " + " ORDER BY ID",
+                       rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+  if (rs.State() == ad::StateClosed) return;
+  for (; !rs.Eof(); rs.MoveNext()) {
+    const size_t w = static_cast<size_t>(AnchoDescripcion());
+    S([&] {
+      item_.Descripcion = Ajusta(Recorta(gUtil().NuloATexto(rs("Observacion").Value())), w, true);
+      item_.Cantidad = Formatea("1", 5, 3);
+    });
+    const bool sinIva = V([&] { return hasar_.PreciosSinIva(); });
+    S([&] {
+      const TipoImporte conIva = rs("Importe").Value().ComoImporte();
+      const TipoImporte neto = Moneda(TextoPunto(rs("Importe_S_IVA").Value()));
+      const TipoImporte precio = sinIva ? neto : conIva;
+      item_.PrecioUnitario = Formatea(TextoPunto(precio < 0 ? -precio : precio), 7, 2);
+      item_.AlicuotaIVA = neto == conIva ? "0000" : alicIva_;
+      item_.Calificador = neto < 0 ? "R" : "M";
+      item_.ImpuestosInternos = Formatea("0", 9, 8);
+    });
+    ImprimeItemFiscal();
+  }
+}
+
+double ImpresionFiscal::CoeficienteImpuestosInternos() {
+  const double internos = Moneda(item_.ImpuestosInternos).ToDouble();
+  const double base = Moneda(item_.ImporteBase).ToDouble();
+  if (base == 0) throw ErrorEjecucion(11, "Division por cero", "IMPRIMIRCPTEFISCAL");
+  const double p = internos / base * 100;
+  const double k = 1 / (p / 100 + 1);
+  char texto[40];
+  std::snprintf(texto, sizeof texto, "%.10f", k);
+  return Moneda(Formatea(texto, 1, 8)).ToDouble();
+}
+
+void ImpresionFiscal::ImprimeItemFiscal() {
+  item_.Descripcion = Rt_PrnFiscalH::LimpiaTextoFiscal(item_.Descripcion);
+  const std::string tipo = MayusculasAscii(tipoFiscal_);
+  const TipoImporte cantidad = Moneda(item_.Cantidad);
+  const TipoImporte precio = Moneda(item_.PrecioUnitario);
+  if (tipo == "G" || tipo == "F" || tipo == "D" || tipo == "T" || tipo == "C") {
+    if (item_.Calificador != "R") {
+      const double coeficiente = Moneda(item_.ImpuestosInternos) > 0
+                                     ? V([&] { return CoeficienteImpuestosInternos(); })
+                                     : 0;
+      S([&] {
+        hasar_.ImprimeItem(item_.Descripcion, cantidad.ToDouble(), precio.ToDouble(),
+                           Moneda(item_.AlicuotaIVA).ToDouble(), coeficiente);
+      });
+    } else {
+      const TipoImporte importe = cantidad * (precio + Moneda(item_.ImpuestosInternos));
+      S([&] { hasar_.ImprimeDescuentoItem(item_.Descripcion, importe.ToDouble(), true); });
+      if (V([&] { return hasar_.ErrorFiscal(); })) {
+        std::string texto = V([&] { return hasar_.DescripcionError(gErrorImpresoraFiscal); });
+        if (tipo == "G") texto += " articulo " + item_.Descripcion;
+        Prompt().MsgBox(texto, msg::OKOnly);
+        S([&] { hasar_.Restablece(); });
+        pedido_.Abortado = true;
+        SalidaInmediata();
+      }
+    }
+  } else if (tipo == "R") {
+    S([&] { hasar_.ImprimeItemRemito(item_.Descripcion, cantidad.ToDouble()); });
+  } else {
+    S([&] {
+      hasar_.ImprimeLineaTexto(item_.Descripcion + " " + item_.Cantidad + " " +
+                               item_.PrecioUnitario);
+    });
+  }
+  ControlaEstado();
+  S([&] { hasar_.ConsultaSubtotal(false); });
+  if (ModeloEs({kPL23}) && MayusculasAscii(Recorta(pedido_.TC)) == "RM")
+    totalImpresora_ = Columna("Importe").ComoImporte();
+  else
+    totalImpresora_ = Moneda(V([&] { return hasar_.CampoRespuesta(4); }));
+  if (imprimeOK_) return;
+  Prompt().MsgBox("Error en Formato registro " + item_.Descripcion, msg::OKOnly);
+  AbortaImpresionFiscal();
+}

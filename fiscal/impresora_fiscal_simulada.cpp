@@ -1,0 +1,888 @@
+// The simulated fiscal printer: calls, transcript and faults, the document
+// state machine, the amounts of a document and its answers.
+#include "fiscal/impresora_fiscal_simulada.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/encoding.h"
+#include "platform/error_info.h"
+
+namespace {
+
+const char* kFuente = "ImpresoraFiscalSimulada";
+
+std::string Booleano(bool b) { return b ? "True" : "False"; }
+
+// A number as the transcript shows it: plain digits, "." and up to four decimals.
+std::string Numero(double d) {
+  std::string t = TipoImporte::FromDouble(d).Texto();
+  std::replace(t.begin(), t.end(), ',', '.');
+  return t;
+}
+
+// A text as the transcript shows it: quoted, the field separator as <FS> and
+// any other control character (or any byte of a text that is not UTF-8) as <n>.
+std::string Texto(const std::string& s) {
+  const bool utf8 = EsUtf8Valido(s);
+  std::string t = "\"";
+  for (char c : s) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b == 0x1C)
+      t += "<FS>";
+    else if (b < 32 || (!utf8 && b >= 128))
+      t += "<" + std::to_string(b) + ">";
+    else
+      t += c;
+  }
+  return t + "\"";
+}
+
+// An amount of an answer: "." and two decimals.
+std::string Importe2(TipoImporte v) {
+  const int64_t raw = v.Redondea(2).Raw();
+  const int64_t centavos = (raw < 0 ? -raw : raw) / 100;
+  std::string t = std::to_string(centavos / 100) + "." + (centavos % 100 < 10 ? "0" : "") +
+                  std::to_string(centavos % 100);
+  return raw < 0 ? "-" + t : t;
+}
+
+TipoImporte Centavos(double d) { return TipoImporte::FromDouble(d).Redondea(2); }
+
+// A CUIT: 11 digits whose weighted sum (5 4 3 2 7 6 5 4 3 2 1) is a multiple of 11.
+bool CuitValido(const std::string& numero) {
+  if (numero.size() != 11) return false;
+  static const int pesos[11] = {5, 4, 3, 2, 7, 6, 5, 4, 3, 2, 1};
+  int suma = 0;
+  for (size_t i = 0; i < 11; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(numero[i]))) return false;
+    suma += (numero[i] - '0') * pesos[i];
+  }
+  return suma % 11 == 0;
+}
+
+std::vector<std::string> Divide(const std::string& s, char sep) {
+  std::vector<std::string> partes;
+  std::string actual;
+  for (char c : s) {
+    if (c == sep) {
+      partes.push_back(actual);
+      actual.clear();
+    } else {
+      actual += c;
+    }
+  }
+  partes.push_back(actual);
+  return partes;
+}
+
+}  // namespace
+
+// One call of a member: written to the transcript, counted, and given the
+// faults programmed for it. Throws when the printer does not answer or a
+// failure was programmed; Sigue() is false when the command is refused.
+class ImpresoraFiscalSimulada::Entrada {
+ public:
+  Entrada(ImpresoraFiscalSimulada& s, const std::string& miembro, std::string texto, Clase clase)
+      : s_(s) {
+    s.transcripcion_.push_back({miembro, std::move(texto), clase == Clase::Lectura});
+    const long n = ++s.llamadas_[miembro];
+    for (auto it = s.fallas_.begin(); it != s.fallas_.end();) {
+      if (it->miembro != miembro || it->llamada != n) {
+        ++it;
+        continue;
+      }
+      Falla f = std::move(*it);
+      it = s.fallas_.erase(it);
+      switch (f.tipo) {
+        case Falla::Lanza:
+          throw ErrorEjecucion(f.numero, f.descripcion, kFuente);
+        case Falla::Calla:
+          s.sinRespuesta_ = true;
+          break;
+        case Falla::Rechaza:
+          rechazo_ = f.numero;
+          break;
+        case Falla::Accion:
+          acciones_.push_back(std::move(f.accion));
+          break;
+      }
+    }
+    if (clase == Clase::Orden) {
+      if (s.sinRespuesta_)
+        throw ErrorEjecucion(kErrorSinRespuesta, "El controlador fiscal no responde", kFuente);
+      s.errorFiscal_ = false;
+    }
+  }
+  ~Entrada() {
+    for (auto& a : acciones_) a(s_);
+  }
+  Entrada(const Entrada&) = delete;
+  Entrada& operator=(const Entrada&) = delete;
+
+  // False when the command was refused on demand (the refusal is already made).
+  bool Sigue() {
+    if (rechazo_ == 0) return true;
+    s_.Rechaza(rechazo_);
+    return false;
+  }
+
+ private:
+  ImpresoraFiscalSimulada& s_;
+  long rechazo_ = 0;
+  std::vector<std::function<void(ImpresoraFiscalSimulada&)>> acciones_;
+};
+
+ImpresoraFiscalSimulada::ImpresoraFiscalSimulada(std::string archivoEstado)
+    : archivoEstado_(std::move(archivoEstado)) {
+  for (const char* c : {"FA", "FB", "NCA", "NCB", "RM"}) contadores_[c] = 0;
+  CargaEstado();
+}
+
+// ---- Configuration and what happened.
+
+void ImpresoraFiscalSimulada::FijaPuntoDeVenta(int puntoDeVenta) {
+  puntoDeVenta_ = puntoDeVenta;
+  GuardaEstado();
+}
+
+void ImpresoraFiscalSimulada::FijaContador(const std::string& clave, long ultimo) {
+  contadores_[clave] = ultimo;
+  GuardaEstado();
+}
+
+long ImpresoraFiscalSimulada::Contador(const std::string& clave) const {
+  const auto it = contadores_.find(clave);
+  return it == contadores_.end() ? 0 : it->second;
+}
+
+std::vector<std::string> ImpresoraFiscalSimulada::Ordenes() const {
+  std::vector<std::string> ordenes;
+  for (const Llamada& l : transcripcion_)
+    if (!l.lectura) ordenes.push_back(l.texto);
+  return ordenes;
+}
+
+const ImpresoraFiscalSimulada::Documento* ImpresoraFiscalSimulada::DocumentoAbierto() const {
+  return abierto_ ? &abierto_->doc : nullptr;
+}
+
+// ---- Faults.
+
+void ImpresoraFiscalSimulada::FallaEn(const std::string& miembro, int llamada, long numero,
+                                      std::string descripcion) {
+  Falla f;
+  f.miembro = miembro;
+  f.llamada = llamadas_[miembro] + llamada;
+  f.tipo = Falla::Lanza;
+  f.numero = numero;
+  f.descripcion = std::move(descripcion);
+  fallas_.push_back(std::move(f));
+}
+
+void ImpresoraFiscalSimulada::RechazaEn(const std::string& miembro, int llamada, long codigo) {
+  Falla f;
+  f.miembro = miembro;
+  f.llamada = llamadas_[miembro] + llamada;
+  f.tipo = Falla::Rechaza;
+  f.numero = codigo;
+  fallas_.push_back(std::move(f));
+}
+
+void ImpresoraFiscalSimulada::SinRespuestaDesde(const std::string& miembro, int llamada) {
+  Falla f;
+  f.miembro = miembro;
+  f.llamada = llamadas_[miembro] + llamada;
+  f.tipo = Falla::Calla;
+  fallas_.push_back(std::move(f));
+}
+
+void ImpresoraFiscalSimulada::TrasLlamada(const std::string& miembro, int llamada,
+                                          std::function<void(ImpresoraFiscalSimulada&)> accion) {
+  Falla f;
+  f.miembro = miembro;
+  f.llamada = llamadas_[miembro] + llamada;
+  f.tipo = Falla::Accion;
+  f.accion = std::move(accion);
+  fallas_.push_back(std::move(f));
+}
+
+void ImpresoraFiscalSimulada::SinRespuesta(bool sinRespuesta) {
+  // Switched on again: the document that was left open is lost.
+  if (sinRespuesta_ && !sinRespuesta && abierto_) Cancela();
+  if (!sinRespuesta) comprador_.reset();
+  sinRespuesta_ = sinRespuesta;
+}
+
+void ImpresoraFiscalSimulada::CambiaCampo(const std::string& miembro, long campo,
+                                          std::optional<std::string> valor) {
+  cambios_[miembro].emplace_back(campo, std::move(valor));
+}
+
+// ---- Helpers.
+
+void ImpresoraFiscalSimulada::Rechaza(long codigo) {
+  errorFiscal_ = true;
+  if (NotificaError) NotificaError(codigo);
+}
+
+bool ImpresoraFiscalSimulada::Exige(std::initializer_list<const char*> tipos) {
+  if (abierto_)
+    for (const char* t : tipos)
+      if (abierto_->doc.tipo == t) return true;
+  Rechaza(abierto_ ? kComandoInvalido : kSinDocumento);
+  return false;
+}
+
+void ImpresoraFiscalSimulada::Responde(std::vector<std::string> campos,
+                                       const std::string& miembro) {
+  auto it = cambios_.find(miembro);
+  if (it != cambios_.end() && !it->second.empty()) {
+    const auto [campo, valor] = it->second.front();
+    it->second.pop_front();
+    if (valor) {
+      if (campos.size() <= static_cast<size_t>(campo)) campos.resize(campo + 1);
+      campos[campo] = *valor;
+    } else if (static_cast<size_t>(campo) < campos.size()) {
+      campos.resize(campo);
+    }
+  }
+  respuesta_ = std::move(campos);
+}
+
+void ImpresoraFiscalSimulada::Imprime(const std::string& linea) {
+  if (abierto_) abierto_->doc.lineas.push_back(linea);
+}
+
+void ImpresoraFiscalSimulada::Acumula(TipoImporte importe, TipoImporte alicuota, double k) {
+  if (k <= 0) k = 1;
+  const double r = alicuota.ToDouble() / 100;
+  GrupoIva* g = nullptr;
+  for (GrupoIva& x : abierto_->grupos)
+    if (x.alicuota == alicuota) g = &x;
+  if (!g) {
+    abierto_->grupos.push_back({});
+    g = &abierto_->grupos.back();
+    g->alicuota = alicuota;
+  }
+  TipoImporte iva, internos, neto, total;
+  if (preciosSinIva_) {
+    const double n = importe.ToDouble();
+    iva = Centavos(n * k * r);
+    internos = Centavos(n * (1 - k));
+    neto = importe - internos;
+    total = importe + iva;
+  } else {
+    const double n = importe.ToDouble() / (1 + k * r);
+    iva = Centavos(n * k * r);
+    internos = Centavos(n * (1 - k));
+    neto = importe - iva - internos;
+    total = importe;
+  }
+  g->neto += neto;
+  g->iva += iva;
+  g->impuestosInternos += internos;
+  g->total += total;
+  abierto_->doc.total += total;
+}
+
+bool ImpresoraFiscalSimulada::ValidaComprador(const Comprador& c) {
+  static const long kResponsabilidades[] = {'I', 'N', 'C', 'E', 'M', 'T'};
+  if (abierto_) {
+    Rechaza(kDocumentoAbierto);
+    return false;
+  }
+  bool conocida = false;
+  for (long r : kResponsabilidades) conocida = conocida || r == c.responsabilidad;
+  if (!conocida || c.nombre.find_first_not_of(' ') == std::string::npos) {
+    Rechaza(kDatosComprador);
+    return false;
+  }
+  if (c.tipoDocumento == 'C' && !CuitValido(c.documento)) {
+    Rechaza(kCuitInvalido);
+    return false;
+  }
+  comprador_ = c;
+  return true;
+}
+
+void ImpresoraFiscalSimulada::Cierra(const std::string& clave) {
+  Documento d = std::move(abierto_->doc);
+  if (!clave.empty()) {
+    d.numero = ++contadores_[clave];
+    GuardaEstado();
+  }
+  if (d.tipo == "F" || d.tipo == "NC") {
+    gruposUltimo_ = abierto_->grupos;
+    grupoConsultado_ = 0;
+  }
+  abierto_.reset();
+  comprador_.reset();
+  asociados_.clear();
+  AnotaEnDiario(d);
+  Responde({"", "0000", "0000", std::to_string(d.numero)}, "");
+  documentos_.push_back(std::move(d));
+}
+
+void ImpresoraFiscalSimulada::Cancela() {
+  Documento d = std::move(abierto_->doc);
+  d.cancelado = true;
+  d.lineas.push_back("*** CANCELADO ***");
+  abierto_.reset();
+  comprador_.reset();
+  asociados_.clear();
+  AnotaEnDiario(d);
+  documentos_.push_back(std::move(d));
+}
+
+// ---- Set-up.
+
+void ImpresoraFiscalSimulada::Puerto(long numero) {
+  Entrada e(*this, "Puerto", "Puerto = " + std::to_string(numero), Clase::Propiedad);
+}
+void ImpresoraFiscalSimulada::Modelo(long codigo) {
+  Entrada e(*this, "Modelo", "Modelo = " + std::to_string(codigo), Clase::Propiedad);
+}
+void ImpresoraFiscalSimulada::ParametroModelo(long valor) {
+  Entrada e(*this, "ParametroModelo", "ParametroModelo = " + std::to_string(valor),
+            Clase::Propiedad);
+}
+void ImpresoraFiscalSimulada::Comienza() { Entrada e(*this, "Comienza", "Comienza", Clase::Orden); }
+void ImpresoraFiscalSimulada::Restablece() {
+  Entrada e(*this, "Restablece", "Restablece", Clase::Orden);
+  respuesta_.clear();
+}
+void ImpresoraFiscalSimulada::Finaliza() { Entrada e(*this, "Finaliza", "Finaliza", Clase::Orden); }
+void ImpresoraFiscalSimulada::PreciosSinIva(bool valor) {
+  Entrada e(*this, "PreciosSinIva", "PreciosSinIva = " + Booleano(valor), Clase::Propiedad);
+  preciosSinIva_ = valor;
+}
+bool ImpresoraFiscalSimulada::PreciosSinIva() {
+  Entrada e(*this, "PreciosSinIva", "PreciosSinIva -> " + Booleano(preciosSinIva_), Clase::Lectura);
+  return preciosSinIva_;
+}
+void ImpresoraFiscalSimulada::OpcionInicialPrimera(bool valor) {
+  Entrada e(*this, "OpcionInicialPrimera", "OpcionInicialPrimera = " + Booleano(valor),
+            Clase::Propiedad);
+}
+void ImpresoraFiscalSimulada::OpcionInicialSegunda(bool valor) {
+  Entrada e(*this, "OpcionInicialSegunda", "OpcionInicialSegunda = " + Booleano(valor),
+            Clase::Propiedad);
+}
+void ImpresoraFiscalSimulada::LineaEncabezado(long linea, const std::string& texto) {
+  Entrada e(*this, "LineaEncabezado",
+            "LineaEncabezado(" + std::to_string(linea) + ") = " + Texto(texto), Clase::Propiedad);
+  encabezado_[linea] = texto;
+}
+::Fecha ImpresoraFiscalSimulada::Fecha() {
+  Entrada e(*this, "Fecha", "Fecha", Clase::Orden);
+  return fecha_ ? *fecha_ : ::Fecha::Hoy();
+}
+
+// ---- Status and answers.
+
+bool ImpresoraFiscalSimulada::FaltaPapel() {
+  const bool falta = lecturasSinPapel_ > 0;
+  if (falta) --lecturasSinPapel_;
+  Entrada e(*this, "FaltaPapel", "FaltaPapel -> " + Booleano(falta), Clase::Lectura);
+  return falta;
+}
+bool ImpresoraFiscalSimulada::ErrorMecanico() {
+  Entrada e(*this, "ErrorMecanico", "ErrorMecanico -> " + Booleano(errorMecanico_), Clase::Lectura);
+  return errorMecanico_;
+}
+bool ImpresoraFiscalSimulada::ErrorFiscal() {
+  Entrada e(*this, "ErrorFiscal", "ErrorFiscal -> " + Booleano(errorFiscal_), Clase::Lectura);
+  return errorFiscal_;
+}
+
+std::string ImpresoraFiscalSimulada::CampoRespuesta(long campo) {
+  std::string valor;
+  if (campo == 0) {
+    for (size_t i = 0; i < respuesta_.size(); ++i)
+      valor += (i ? std::string(1, kSeparador) : std::string()) + respuesta_[i];
+  } else if (campo > 0 && static_cast<size_t>(campo) < respuesta_.size()) {
+    valor = respuesta_[campo];
+  }
+  Entrada e(*this, "CampoRespuesta",
+            "CampoRespuesta(" + std::to_string(campo) + ") -> " + Texto(valor), Clase::Lectura);
+  return valor;
+}
+
+std::string ImpresoraFiscalSimulada::DescripcionError(long codigo) {
+  static const std::map<long, std::string> textos = {
+      {kSinError, "Sin error"},
+      {kComandoInvalido, "Comando no valido para el estado del controlador"},
+      {kSinDocumento, "No hay un comprobante abierto"},
+      {kDocumentoAbierto, "Hay un comprobante abierto"},
+      {kDatosComprador, "Datos del comprador incorrectos"},
+      {kCuitInvalido, "Numero de CUIT incorrecto"},
+      {kCompradorRequerido, "Faltan datos del comprador"},
+      {kSinItem, "No hay un item al que aplicar el descuento"},
+      {kImporteInvalido, "Importe o cantidad fuera de rango"},
+      {kSinDocumentoAsociado, "Falta el comprobante asociado"},
+      {kRechazado, "Comando rechazado por el controlador"},
+  };
+  const auto it = textos.find(codigo);
+  const std::string t =
+      it != textos.end() ? it->second : "Error desconocido " + std::to_string(codigo);
+  Entrada e(*this, "DescripcionError",
+            "DescripcionError(" + std::to_string(codigo) + ") -> " + Texto(t), Clase::Lectura);
+  return t;
+}
+
+void ImpresoraFiscalSimulada::ConsultaEstado() {
+  Entrada e(*this, "ConsultaEstado", "ConsultaEstado", Clase::Orden);
+  if (!e.Sigue()) return;
+  Responde({"*", "0000", "0000", std::to_string(Contador("FB")), "0000",
+            std::to_string(Contador("FA")), "0000"},
+           "ConsultaEstado");
+}
+
+void ImpresoraFiscalSimulada::ConsultaContadores() {
+  Entrada e(*this, "ConsultaContadores", "ConsultaContadores", Clase::Orden);
+  if (!e.Sigue()) return;
+  std::vector<std::string> c(21, "0");
+  c[0] = "f";
+  c[1] = c[2] = "0000";
+  c[13] = std::to_string(Contador("NCB"));
+  c[14] = std::to_string(Contador("NCA"));
+  c[20] = std::to_string(Contador("RM"));
+  Responde(std::move(c), "ConsultaContadores");
+}
+
+void ImpresoraFiscalSimulada::ConsultaPuntoVenta() {
+  Entrada e(*this, "ConsultaPuntoVenta", "ConsultaPuntoVenta", Clase::Orden);
+  if (!e.Sigue()) return;
+  Responde({"s", "0000", "0000", "0", "0", "0", "0", std::to_string(puntoDeVenta_)},
+           "ConsultaPuntoVenta");
+}
+
+void ImpresoraFiscalSimulada::ConsultaSubtotal(bool imprime) {
+  Entrada e(*this, "ConsultaSubtotal", "ConsultaSubtotal(" + Booleano(imprime) + ")", Clase::Orden);
+  if (!e.Sigue()) return;
+  if (!abierto_) return Rechaza(kSinDocumento);
+  TipoImporte iva, recargo, internos;
+  for (const GrupoIva& g : abierto_->grupos) {
+    iva += g.iva;
+    recargo += g.ivaRecargo;
+    internos += g.impuestosInternos;
+  }
+  if (imprime) Imprime("SUBTOTAL " + Importe2(abierto_->doc.total));
+  Responde({"C", "0000", "0000", std::to_string(abierto_->items), Importe2(abierto_->doc.total),
+            Importe2(iva), Importe2(abierto_->doc.pagado), Importe2(recargo), Importe2(internos)},
+           "ConsultaSubtotal");
+}
+
+void ImpresoraFiscalSimulada::ConsultaPrimerIva() {
+  Entrada e(*this, "ConsultaPrimerIva", "ConsultaPrimerIva", Clase::Orden);
+  if (!e.Sigue()) return;
+  grupoConsultado_ = 0;
+  if (gruposUltimo_.empty()) return Responde({}, "ConsultaPrimerIva");
+  const GrupoIva& g = gruposUltimo_[0];
+  Responde({"d", "0000", "0000", "1", Importe2(g.alicuota), Importe2(g.iva),
+            Importe2(g.impuestosInternos), Importe2(g.ivaRecargo), Importe2(g.neto)},
+           "ConsultaPrimerIva");
+}
+
+void ImpresoraFiscalSimulada::ConsultaSiguienteIva() {
+  Entrada e(*this, "ConsultaSiguienteIva", "ConsultaSiguienteIva", Clase::Orden);
+  if (!e.Sigue()) return;
+  ++grupoConsultado_;
+  if (grupoConsultado_ >= gruposUltimo_.size()) return Responde({}, "ConsultaSiguienteIva");
+  const GrupoIva& g = gruposUltimo_[grupoConsultado_];
+  Responde(
+      {"d", "0000", "0000", std::to_string(grupoConsultado_ + 1), Importe2(g.alicuota),
+       Importe2(g.iva), Importe2(g.impuestosInternos), Importe2(g.ivaRecargo), Importe2(g.neto)},
+      "ConsultaSiguienteIva");
+}
+
+// ---- Documents.
+
+void ImpresoraFiscalSimulada::EnviaComando(const std::string& comando) {
+  Entrada e(*this, "EnviaComando", "EnviaComando(" + Texto(comando) + ")", Clase::Orden);
+  if (!e.Sigue()) return;
+  if (comando.empty()) return Rechaza(kComandoInvalido);
+  const auto codigo = static_cast<unsigned char>(comando[0]);
+  const std::vector<std::string> f = Divide(comando.substr(1), kSeparador);
+  // f[0] is what stands between the code and the first separator (nothing).
+  auto campo = [&](size_t i) { return i < f.size() ? f[i] : std::string(); };
+  if (codigo == 'b') {
+    Comprador c;
+    c.nombre = campo(1);
+    c.documento = campo(2);
+    c.responsabilidad = campo(3).empty() ? 0 : static_cast<unsigned char>(campo(3)[0]);
+    const std::string tipo = campo(4);
+    c.tipoDocumento = tipo == "C" ? 'C' : '0';
+    c.domicilio = campo(5);
+    ValidaComprador(c);
+  } else if (codigo == 147) {
+    if (abierto_) return Rechaza(kDocumentoAbierto);
+    asociados_[1] = campo(2);
+  } else if (codigo == 128) {
+    const std::string letra = campo(1);
+    if (letra != "R" && letra != "S") return Rechaza(kComandoInvalido);
+    AbreNotaCredito(letra == "R" ? 'A' : 'B', 128);
+  } else if (codigo == 129) {
+    if (!Exige({"NC"})) return;
+    Cierra(abierto_->doc.letra == 'A' ? "NCA" : "NCB");
+  } else {
+    Rechaza(kComandoInvalido);
+  }
+}
+
+void ImpresoraFiscalSimulada::DatosComprador(const std::string& nombre,
+                                             const std::string& documento, long tipoDocumento,
+                                             long responsabilidadIva,
+                                             const std::optional<std::string>& domicilio) {
+  std::string texto = "DatosComprador(" + Texto(nombre) + ", " + Texto(documento) + ", " +
+                      std::to_string(tipoDocumento) + ", " + std::to_string(responsabilidadIva);
+  if (domicilio) texto += ", " + Texto(*domicilio);
+  Entrada e(*this, "DatosComprador", texto + ")", Clase::Orden);
+  if (!e.Sigue()) return;
+  Comprador c;
+  c.nombre = nombre;
+  c.documento = documento;
+  c.tipoDocumento = tipoDocumento == 67 ? 'C' : '0';
+  c.responsabilidad = responsabilidadIva;
+  c.domicilio = domicilio.value_or("");
+  ValidaComprador(c);
+}
+
+void ImpresoraFiscalSimulada::DocumentoAsociado(long indice, const std::string& documento) {
+  Entrada e(*this, "DocumentoAsociado",
+            "DocumentoAsociado(" + std::to_string(indice) + ") = " + Texto(documento),
+            Clase::Propiedad);
+  asociados_[indice] = documento;
+}
+
+void ImpresoraFiscalSimulada::AbreComprobanteFiscal(long tipo) {
+  Entrada e(*this, "AbreComprobanteFiscal", "AbreComprobanteFiscal(" + std::to_string(tipo) + ")",
+            Clase::Orden);
+  if (!e.Sigue()) return;
+  if (abierto_) return Rechaza(kDocumentoAbierto);
+  char letra = 0;
+  const char* nombre = "";
+  switch (tipo) {
+    case 'T':
+      letra = 'B', nombre = "TIQUE";
+      break;
+    case '0':
+      letra = 'A', nombre = "FACTURA A";
+      break;
+    case '1':
+      letra = 'B', nombre = "FACTURA B";
+      break;
+    case 'A':
+      letra = 'A', nombre = "TIQUE FACTURA A";
+      break;
+    case 'B':
+      letra = 'B', nombre = "TIQUE FACTURA B";
+      break;
+    case 'D':
+      letra = 'A', nombre = "NOTA DE DEBITO A";
+      break;
+    case 'E':
+      letra = 'B', nombre = "NOTA DE DEBITO B";
+      break;
+    default:
+      return Rechaza(kComandoInvalido);
+  }
+  if (tipo != 'T') {
+    if (!comprador_) return Rechaza(kCompradorRequerido);
+    if (letra == 'A' && (comprador_->responsabilidad != 'I' || comprador_->tipoDocumento != 'C'))
+      return Rechaza(kCompradorRequerido);
+  }
+  abierto_.emplace();
+  abierto_->doc.tipo = "F";
+  abierto_->doc.letra = letra;
+  abierto_->doc.codigo = tipo;
+  Imprime(std::string(nombre) + " NRO " + std::to_string(Contador(letra == 'A' ? "FA" : "FB") + 1));
+  if (comprador_) {
+    abierto_->doc.comprador = comprador_->nombre;
+    abierto_->doc.documentoComprador = comprador_->documento;
+    Imprime(comprador_->nombre + " " + comprador_->documento);
+  }
+}
+
+void ImpresoraFiscalSimulada::AbreNotaCredito(char letra, long codigo) {
+  if (abierto_) return Rechaza(kDocumentoAbierto);
+  if (!comprador_) return Rechaza(kCompradorRequerido);
+  if (letra == 'A' && (comprador_->responsabilidad != 'I' || comprador_->tipoDocumento != 'C'))
+    return Rechaza(kCompradorRequerido);
+  const auto asociado = asociados_.find(1);
+  if (asociado == asociados_.end() ||
+      asociado->second.find_first_not_of(" 0-") == std::string::npos)
+    return Rechaza(kSinDocumentoAsociado);
+  abierto_.emplace();
+  abierto_->doc.tipo = "NC";
+  abierto_->doc.letra = letra;
+  abierto_->doc.codigo = codigo;
+  abierto_->doc.asociado = asociado->second;
+  abierto_->doc.comprador = comprador_->nombre;
+  abierto_->doc.documentoComprador = comprador_->documento;
+  Imprime(std::string("NOTA DE CREDITO ") + letra + " NRO " +
+          std::to_string(Contador(letra == 'A' ? "NCA" : "NCB") + 1));
+  Imprime(comprador_->nombre + " " + comprador_->documento);
+  Imprime("COMPROBANTE ASOCIADO " + asociado->second);
+}
+
+void ImpresoraFiscalSimulada::AbreDocumentoNoFiscal(long tipo, std::optional<int> copias) {
+  std::string texto = "AbreDocumentoNoFiscal(" + std::to_string(tipo);
+  if (copias) texto += ", " + std::to_string(*copias);
+  Entrada e(*this, "AbreDocumentoNoFiscal", texto + ")", Clase::Orden);
+  if (!e.Sigue()) return;
+  if (tipo == 'R' || tipo == 'S') return AbreNotaCredito(tipo == 'R' ? 'A' : 'B', tipo);
+  if (tipo != 'r') return Rechaza(kComandoInvalido);
+  if (abierto_) return Rechaza(kDocumentoAbierto);
+  if (!comprador_) return Rechaza(kCompradorRequerido);
+  abierto_.emplace();
+  abierto_->doc.tipo = "RM";
+  abierto_->doc.codigo = tipo;
+  abierto_->doc.comprador = comprador_->nombre;
+  const auto asociado = asociados_.find(1);
+  if (asociado != asociados_.end()) abierto_->doc.asociado = asociado->second;
+  Imprime("REMITO NRO " + std::to_string(Contador("RM") + 1));
+  Imprime(comprador_->nombre + " " + comprador_->documento);
+}
+
+void ImpresoraFiscalSimulada::AbreDocumentoTexto() {
+  Entrada e(*this, "AbreDocumentoTexto", "AbreDocumentoTexto", Clase::Orden);
+  if (!e.Sigue()) return;
+  if (abierto_) return Rechaza(kDocumentoAbierto);
+  abierto_.emplace();
+  abierto_->doc.tipo = "TX";
+  Imprime("DOCUMENTO NO FISCAL");
+}
+
+void ImpresoraFiscalSimulada::ImprimeItem(const std::string& texto, double cantidad, double precio,
+                                          double alicuotaIva, double coeficienteImpuestosInternos) {
+  Entrada e(*this, "ImprimeItem",
+            "ImprimeItem(" + Texto(texto) + ", " + Numero(cantidad) + ", " + Numero(precio) + ", " +
+                Numero(alicuotaIva) + ", " + Numero(coeficienteImpuestosInternos) + ")",
+            Clase::Orden);
+  if (!e.Sigue() || !Exige({"F", "NC"})) return;
+  if (cantidad <= 0 || precio < 0 || alicuotaIva < 0 || alicuotaIva >= 100 ||
+      coeficienteImpuestosInternos < 0 || coeficienteImpuestosInternos > 1)
+    return Rechaza(kImporteInvalido);
+  const TipoImporte importe = Centavos(cantidad * precio);
+  const TipoImporte alicuota = Centavos(alicuotaIva);
+  Acumula(importe, alicuota, coeficienteImpuestosInternos);
+  abierto_->ultimoItem = std::make_pair(alicuota, coeficienteImpuestosInternos);
+  ++abierto_->items;
+  Imprime(Numero(cantidad) + " x " + Numero(precio) + " (" + Importe2(alicuota) + ")");
+  Imprime(texto + " " + Importe2(importe));
+}
+
+void ImpresoraFiscalSimulada::ImprimeDescuentoItem(const std::string& texto, double importe,
+                                                   bool negativo) {
+  Entrada e(*this, "ImprimeDescuentoItem",
+            "ImprimeDescuentoItem(" + Texto(texto) + ", " + Numero(importe) + ", " +
+                Booleano(negativo) + ")",
+            Clase::Orden);
+  if (!e.Sigue() || !Exige({"F", "NC"})) return;
+  if (!abierto_->ultimoItem) return Rechaza(kSinItem);
+  if (importe <= 0) return Rechaza(kImporteInvalido);
+  const TipoImporte monto = Centavos(importe);
+  Acumula(-monto, abierto_->ultimoItem->first, abierto_->ultimoItem->second);
+  Imprime(texto + " -" + Importe2(monto));
+}
+
+void ImpresoraFiscalSimulada::ImprimeItemRemito(const std::string& texto, double cantidad) {
+  Entrada e(*this, "ImprimeItemRemito",
+            "ImprimeItemRemito(" + Texto(texto) + ", " + Numero(cantidad) + ")", Clase::Orden);
+  if (!e.Sigue() || !Exige({"RM"})) return;
+  if (cantidad <= 0) return Rechaza(kImporteInvalido);
+  ++abierto_->items;
+  Imprime(Numero(cantidad) + " " + texto);
+}
+
+void ImpresoraFiscalSimulada::ImprimeTextoFiscal(const std::string& texto) {
+  Entrada e(*this, "ImprimeTextoFiscal", "ImprimeTextoFiscal(" + Texto(texto) + ")", Clase::Orden);
+  if (!e.Sigue() || !Exige({"F", "NC"})) return;
+  Imprime(texto);
+}
+
+void ImpresoraFiscalSimulada::ImprimeLineaTexto(const std::string& texto) {
+  Entrada e(*this, "ImprimeLineaTexto", "ImprimeLineaTexto(" + Texto(texto) + ")", Clase::Orden);
+  if (!e.Sigue() || !Exige({"TX"})) return;
+  Imprime(texto);
+}
+
+void ImpresoraFiscalSimulada::ImprimeDescuentoGeneral(const std::string& texto, double importe,
+                                                      bool negativo) {
+  Entrada e(*this, "ImprimeDescuentoGeneral",
+            "ImprimeDescuentoGeneral(" + Texto(texto) + ", " + Numero(importe) + ", " +
+                Booleano(negativo) + ")",
+            Clase::Orden);
+  if (!e.Sigue() || !Exige({"F", "NC"})) return;
+  const TipoImporte monto = Centavos(importe);
+  // Spread over the VAT groups in proportion to what each adds; the largest
+  // group takes what the rounding of the others leaves.
+  TipoImporte base;
+  size_t mayor = 0;
+  auto peso = [&](const GrupoIva& g) {
+    return preciosSinIva_ ? g.neto + g.impuestosInternos : g.total;
+  };
+  for (size_t i = 0; i < abierto_->grupos.size(); ++i) {
+    base += peso(abierto_->grupos[i]);
+    if (peso(abierto_->grupos[i]) > peso(abierto_->grupos[mayor])) mayor = i;
+  }
+  if (monto <= 0 || base <= 0 || monto > base) return Rechaza(kImporteInvalido);
+  std::vector<TipoImporte> partes(abierto_->grupos.size());
+  TipoImporte repartido;
+  for (size_t i = 0; i < partes.size(); ++i) {
+    if (i == mayor) continue;
+    partes[i] = Centavos(monto.ToDouble() * peso(abierto_->grupos[i]).ToDouble() / base.ToDouble());
+    repartido += partes[i];
+  }
+  partes[mayor] = monto - repartido;
+  const std::vector<GrupoIva> grupos = abierto_->grupos;
+  for (size_t i = 0; i < partes.size(); ++i)
+    if (!partes[i].EsCero()) Acumula(-partes[i], grupos[i].alicuota, 1);
+  Imprime(texto + " -" + Importe2(monto));
+}
+
+void ImpresoraFiscalSimulada::ImprimePercepcion(const std::string& texto, double importe) {
+  Entrada e(*this, "ImprimePercepcion",
+            "ImprimePercepcion(" + Texto(texto) + ", " + Numero(importe) + ")", Clase::Orden);
+  if (!e.Sigue() || !Exige({"F", "NC"})) return;
+  if (importe <= 0) return Rechaza(kImporteInvalido);
+  const TipoImporte monto = Centavos(importe);
+  abierto_->percepciones += monto;
+  abierto_->doc.total += monto;
+  Imprime(texto + Importe2(monto));
+}
+
+void ImpresoraFiscalSimulada::ImprimePercepcionIva(const std::string& texto, double importe,
+                                                   double alicuota) {
+  Entrada e(*this, "ImprimePercepcionIva",
+            "ImprimePercepcionIva(" + Texto(texto) + ", " + Numero(importe) + ", " +
+                Numero(alicuota) + ")",
+            Clase::Orden);
+  if (!e.Sigue() || !Exige({"F", "NC"})) return;
+  if (importe <= 0) return Rechaza(kImporteInvalido);
+  const TipoImporte monto = Centavos(importe);
+  abierto_->percepciones += monto;
+  abierto_->doc.total += monto;
+  Imprime(texto + Importe2(monto));
+}
+
+void ImpresoraFiscalSimulada::ImprimePago(const std::string& texto, double importe) {
+  Entrada e(*this, "ImprimePago", "ImprimePago(" + Texto(texto) + ", " + Numero(importe) + ")",
+            Clase::Orden);
+  if (!e.Sigue() || !Exige({"F"})) return;
+  if (importe <= 0) return Rechaza(kImporteInvalido);
+  const TipoImporte monto = Centavos(importe);
+  abierto_->doc.pagado += monto;
+  Imprime(texto + Importe2(monto));
+  Responde({"D", "0000", "0000",
+            Importe2(std::max(TipoImporte(), abierto_->doc.total - abierto_->doc.pagado))},
+           "ImprimePago");
+}
+
+void ImpresoraFiscalSimulada::CierraComprobanteFiscal() {
+  Entrada e(*this, "CierraComprobanteFiscal", "CierraComprobanteFiscal", Clase::Orden);
+  if (!e.Sigue() || !Exige({"F"})) return;
+  Imprime("TOTAL " + Importe2(abierto_->doc.total));
+  const TipoImporte vuelto = abierto_->doc.pagado - abierto_->doc.total;
+  if (vuelto > 0) Imprime("SU VUELTO " + Importe2(vuelto));
+  Cierra(abierto_->doc.letra == 'A' ? "FA" : "FB");
+}
+
+void ImpresoraFiscalSimulada::CierraDocumentoNoFiscal() {
+  Entrada e(*this, "CierraDocumentoNoFiscal", "CierraDocumentoNoFiscal", Clase::Orden);
+  if (!e.Sigue() || !Exige({"NC", "RM", "TX"})) return;
+  const std::string tipo = abierto_->doc.tipo;
+  if (tipo == "NC") {
+    Imprime("TOTAL " + Importe2(abierto_->doc.total));
+    Cierra(abierto_->doc.letra == 'A' ? "NCA" : "NCB");
+  } else {
+    Cierra(tipo == "RM" ? "RM" : "");
+  }
+}
+
+void ImpresoraFiscalSimulada::ImprimeCopia() {
+  Entrada e(*this, "ImprimeCopia", "ImprimeCopia", Clase::Orden);
+  if (!e.Sigue()) return;
+  if (abierto_ || documentos_.empty()) return Rechaza(abierto_ ? kDocumentoAbierto : kSinDocumento);
+  ++copias_;
+}
+
+void ImpresoraFiscalSimulada::CancelaComprobante() {
+  Entrada e(*this, "CancelaComprobante", "CancelaComprobante", Clase::Orden);
+  if (!e.Sigue() || !Exige({"F", "NC"})) return;
+  Cancela();
+}
+
+void ImpresoraFiscalSimulada::CancelaDocumento() {
+  Entrada e(*this, "CancelaDocumento", "CancelaDocumento", Clase::Orden);
+  if (!e.Sigue() || !Exige({"NC", "RM", "TX"})) return;
+  Cancela();
+}
+
+void ImpresoraFiscalSimulada::AbreCajon() {
+  Entrada e(*this, "AbreCajon", "AbreCajon", Clase::Orden);
+  if (!e.Sigue()) return;
+  ++aperturasCajon_;
+}
+
+void ImpresoraFiscalSimulada::CierreDiario(char tipo) {
+  Entrada e(*this, "CierreDiario", std::string("CierreDiario(\"") + tipo + "\")", Clase::Orden);
+  if (!e.Sigue()) return;
+  if (abierto_) return Rechaza(kDocumentoAbierto);
+  if (tipo != 'X' && tipo != 'Z') return Rechaza(kComandoInvalido);
+  if (tipo == 'Z') ++cierresZ_;
+  Documento d;
+  d.tipo = "TX";
+  d.lineas.push_back(tipo == 'Z' ? "CIERRE Z NRO " + std::to_string(cierresZ_) : "INFORME X");
+  AnotaEnDiario(d);
+}
+
+// ---- State file and journal.
+
+void ImpresoraFiscalSimulada::CargaEstado() {
+  if (archivoEstado_.empty()) return;
+  std::ifstream f(archivoEstado_);
+  std::string linea;
+  while (std::getline(f, linea)) {
+    const size_t igual = linea.find('=');
+    if (igual == std::string::npos) continue;
+    const std::string clave = linea.substr(0, igual);
+    long valor = 0;
+    try {
+      valor = std::stol(linea.substr(igual + 1));
+    } catch (const std::exception&) {
+      continue;
+    }
+    if (clave == "PuntoDeVenta")
+      puntoDeVenta_ = static_cast<int>(valor);
+    else if (contadores_.count(clave))
+      contadores_[clave] = valor;
+  }
+}
+
+void ImpresoraFiscalSimulada::GuardaEstado() const {
+  if (archivoEstado_.empty()) return;
+  const std::string temporal = archivoEstado_ + ".tmp";
+  {
+    std::ofstream f(temporal, std::ios::trunc);
+    f << "PuntoDeVenta=" << puntoDeVenta_ << "\n";
+    for (const auto& [clave, valor] : contadores_) f << clave << "=" << valor << "\n";
+    if (!f.flush()) return;
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporal, archivoEstado_, ec);
+}
+
+void ImpresoraFiscalSimulada::AnotaEnDiario(const Documento& d) const {
+  if (archivoEstado_.empty()) return;
+  std::filesystem::path ruta(archivoEstado_);
+  ruta.replace_extension(".txt");
+  std::ofstream f(ruta, std::ios::app);
+  f << "----------------------------------------\n";
+  for (const std::string& l : d.lineas) f << l << "\n";
+}

@@ -1,0 +1,269 @@
+// The simulated fiscal printer as the printing relies on it: documents open
+// one at a time and refuse what does not belong in them, buyers are checked,
+// each item's VAT is rounded to cents, answers are numbered fields, counters
+// survive the run, and faults come when asked for.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "fiscal/impresora_fiscal_simulada.h"
+#include "platform/error_info.h"
+#include "support/carpeta_temporal.h"
+
+namespace {
+
+using Sim = ImpresoraFiscalSimulada;
+const std::string FS(1, ImpresoraFiscal::kSeparador);
+
+class Simulador : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sim.NotificaError = [this](long c) { codigos.push_back(c); };
+  }
+  // A buyer that letter A documents take.
+  void Inscripto() {
+    sim.DatosComprador("ACME SA", "30712345671", 67, 'I', std::string("CALLE 1"));
+  }
+  std::string Campo(long n) { return sim.CampoRespuesta(n); }
+
+  Sim sim;
+  std::vector<long> codigos;
+};
+
+TEST_F(Simulador, LoQueNecesitaUnDocumentoSeRechazaSinDocumentoAbierto) {
+  sim.ImprimeItem("COCA", 1, 100, 21, 0);
+  EXPECT_TRUE(sim.ErrorFiscal());
+  sim.CierraComprobanteFiscal();
+  EXPECT_TRUE(sim.ErrorFiscal());
+  sim.ImprimePago("Efectivo ", 10);
+  EXPECT_EQ(codigos,
+            (std::vector<long>{Sim::kSinDocumento, Sim::kSinDocumento, Sim::kSinDocumento}));
+  // A ticket takes items; a delivery-note line is out of place in it.
+  sim.AbreComprobanteFiscal('T');
+  EXPECT_FALSE(sim.ErrorFiscal());
+  sim.ImprimeItemRemito("CAJA", 1);
+  EXPECT_TRUE(sim.ErrorFiscal());
+  EXPECT_EQ(codigos.back(), Sim::kComandoInvalido);
+  // The flag tells the last command only.
+  sim.ImprimeItem("COCA", 1, 100, 21, 0);
+  EXPECT_FALSE(sim.ErrorFiscal());
+  // A second document cannot open over the first.
+  sim.AbreDocumentoTexto();
+  EXPECT_EQ(codigos.back(), Sim::kDocumentoAbierto);
+  sim.CierraComprobanteFiscal();
+  EXPECT_FALSE(sim.ErrorFiscal());
+  ASSERT_EQ(sim.Documentos().size(), 1u);
+  EXPECT_EQ(sim.Documentos()[0].numero, 1);
+  EXPECT_EQ(sim.DocumentoAbierto(), nullptr);
+}
+
+TEST_F(Simulador, CompradorYLetraA) {
+  struct Caso {
+    const char* documento;
+    long tipoDoc, responsabilidad, apertura;
+    bool compradorAceptado, documentoAbierto;
+  };
+  const Caso casos[] = {
+      {"30712345671", 67, 'I', '0', true, true},    // registered, valid CUIT: invoice A
+      {"30712345672", 67, 'I', '0', false, false},  // wrong check digit
+      {"3071234567", 67, 'I', '0', false, false},   // ten digits
+      {"3071234567X", 67, 'I', '0', false, false},  // not digits
+      {"20123456786", 67, 'C', '0', true, false},   // final consumer: no letter A
+      {"12345678", 48, 'I', 'A', true, false},      // registered without CUIT
+      {"12345678", 48, 'C', '1', true, true},       // invoice B takes any buyer
+      {"20123456786", 67, 'M', 'E', true, true},    // debit note B
+      {"20123456786", 67, 'X', '1', false, false},  // unknown responsibility
+  };
+  for (const Caso& c : casos) {
+    Sim s;
+    s.DatosComprador("CLIENTE", c.documento, c.tipoDoc, c.responsabilidad);
+    EXPECT_EQ(!s.ErrorFiscal(), c.compradorAceptado)
+        << c.documento << " " << char(c.responsabilidad);
+    s.AbreComprobanteFiscal(c.apertura);
+    EXPECT_EQ(s.DocumentoAbierto() != nullptr, c.documentoAbierto)
+        << c.documento << " " << char(c.responsabilidad) << " " << char(c.apertura);
+  }
+  // A ticket needs no buyer; an invoice B needs one.
+  Sim s;
+  s.AbreComprobanteFiscal('1');
+  EXPECT_TRUE(s.ErrorFiscal());
+  s.AbreComprobanteFiscal('T');
+  EXPECT_NE(s.DocumentoAbierto(), nullptr);
+}
+
+TEST_F(Simulador, CadaItemRedondeaSuIvaACentavos) {
+  // Three items of 0.02 without VAT at 21 %: 0.0042 of VAT each, 0.00 once
+  // rounded, so the printer's total (0.06) is a cent below the 0.07 of VAT
+  // worked out on the whole 0.06.
+  Inscripto();
+  sim.PreciosSinIva(true);
+  sim.AbreComprobanteFiscal('0');
+  for (int i = 0; i < 3; ++i) sim.ImprimeItem("TORNILLO", 1, 0.02, 21, 0);
+  sim.ConsultaSubtotal(false);
+  EXPECT_EQ(Campo(3), "3");
+  EXPECT_EQ(Campo(4), "0.06");
+  EXPECT_EQ(Campo(5), "0.00");
+  // With VAT in the prices the items' amounts are the total; the VAT of 100
+  // at 21 % is 17.36 and the net 82.64.
+  Sim b;
+  b.AbreComprobanteFiscal('T');
+  b.ImprimeItem("A", 2, 50, 21, 0);
+  b.ImprimeItem("B", 1, 10.5, 10.5, 0);
+  b.ConsultaSubtotal(false);
+  EXPECT_EQ(b.CampoRespuesta(4), "110.50");
+  EXPECT_EQ(b.CampoRespuesta(5), "18.36");  // 17.36 + 1.00
+  b.CierraComprobanteFiscal();
+  b.ConsultaPrimerIva();
+  EXPECT_EQ(b.CampoRespuesta(0), "d" + FS + "0000" + FS + "0000" + FS + "1" + FS + "21.00" + FS +
+                                     "17.36" + FS + "0.00" + FS + "0.00" + FS + "82.64");
+  b.ConsultaSiguienteIva();
+  EXPECT_EQ(b.CampoRespuesta(4), "10.50");
+  EXPECT_EQ(b.CampoRespuesta(8), "9.50");
+  b.ConsultaSiguienteIva();
+  EXPECT_EQ(b.CampoRespuesta(0), "");
+  EXPECT_EQ(b.CampoRespuesta(4), "");
+}
+
+TEST_F(Simulador, ImpuestosInternosDescuentosPercepcionesYPagos) {
+  sim.AbreComprobanteFiscal('T');
+  // 121 with VAT 21 % and a coefficient of 0.8: N = 121 / 1.168 = 103.60;
+  // VAT 103.60 x 0.8 x 0.21 = 17.40; internal taxes 103.60 x 0.2 = 20.72.
+  sim.ImprimeItem("FERNET", 1, 121, 21, 0.8);
+  sim.ImprimeDescuentoItem("PROMO", 21, true);
+  sim.ImprimeDescuentoGeneral(" Descuento ", 10, true);
+  sim.ImprimePercepcion("Perc.IB: ", 3.5);
+  sim.ConsultaSubtotal(false);
+  EXPECT_EQ(Campo(4), "93.50");  // 121 - 21 - 10 + 3.5
+  EXPECT_EQ(Campo(8), "17.12");  // 20.72 less the 3.60 of the item discount
+  sim.ImprimePago("Efectivo ", 100);
+  EXPECT_EQ(Campo(3), "0.00");
+  sim.CierraComprobanteFiscal();
+  EXPECT_NE(sim.Documentos().back().lineas.back().find("SU VUELTO 6.50"), std::string::npos);
+  // A discount larger than what was sold, and a discount of nothing, are refused.
+  sim.AbreComprobanteFiscal('T');
+  sim.ImprimeItem("X", 1, 5, 21, 0);
+  sim.ImprimeDescuentoGeneral(" Descuento ", 6, true);
+  EXPECT_TRUE(sim.ErrorFiscal());
+  sim.ImprimeDescuentoItem("Y", 0, true);
+  EXPECT_TRUE(sim.ErrorFiscal());
+}
+
+TEST_F(Simulador, ContadoresPorClaseYLetraSobrevivenAlPrograma) {
+  CarpetaTemporal carpeta;
+  const std::string estado = carpeta.Archivo("ControladorFiscalSimulado.ini");
+  {
+    Sim s(estado);
+    s.FijaPuntoDeVenta(7);
+    s.FijaContador("FA", 41);
+    s.DatosComprador("ACME SA", "30712345671", 67, 'I');
+    s.AbreComprobanteFiscal('D');  // debit note A counts with the letter A documents
+    s.ImprimeItem("X", 1, 1, 21, 0);
+    s.CierraComprobanteFiscal();
+    s.DatosComprador("ACME SA", "30712345671", 67, 'I');
+    s.DocumentoAsociado(1, "0007-00000041");
+    s.AbreDocumentoNoFiscal('R');
+    s.ImprimeItem("X", 1, 1, 21, 0);
+    s.CierraDocumentoNoFiscal();
+    s.AbreComprobanteFiscal('T');
+    s.ImprimeItem("X", 1, 1, 21, 0);
+    s.CierraComprobanteFiscal();
+    s.DatosComprador("PEREZ", "12345678", 48, 'C');
+    s.AbreDocumentoNoFiscal('r', 1);
+    s.ImprimeItemRemito("X", 1);
+    s.CierraDocumentoNoFiscal();
+  }
+  Sim s(estado);
+  s.ConsultaPuntoVenta();
+  EXPECT_EQ(s.CampoRespuesta(7), "7");
+  s.ConsultaEstado();
+  EXPECT_EQ(s.CampoRespuesta(5), "42");
+  EXPECT_EQ(s.CampoRespuesta(3), "1");
+  s.ConsultaContadores();
+  EXPECT_EQ(s.CampoRespuesta(14), "1");
+  EXPECT_EQ(s.CampoRespuesta(13), "0");
+  EXPECT_EQ(s.CampoRespuesta(20), "1");
+  std::ifstream diario(carpeta.Archivo("ControladorFiscalSimulado.txt"));
+  std::string texto((std::istreambuf_iterator<char>(diario)), std::istreambuf_iterator<char>());
+  EXPECT_NE(texto.find("NOTA DE DEBITO A NRO 42"), std::string::npos);
+  EXPECT_NE(texto.find("COMPROBANTE ASOCIADO 0007-00000041"), std::string::npos);
+}
+
+TEST_F(Simulador, NotaDeCreditoPideSuComprobanteAsociado) {
+  Inscripto();
+  sim.AbreDocumentoNoFiscal('R');
+  EXPECT_EQ(codigos.back(), Sim::kSinDocumentoAsociado);
+  // The raw commands of the command models: associated document, opening, closing.
+  sim.EnviaComando(std::string(1, char(147)) + FS + "1" + FS + "0000-00000000");
+  sim.EnviaComando(std::string(1, char(128)) + FS + "R" + FS + "T");
+  EXPECT_EQ(codigos.back(), Sim::kSinDocumentoAsociado);
+  sim.EnviaComando(std::string(1, char(147)) + FS + "1" + FS + "0003-00000125");
+  sim.EnviaComando("b" + FS + "ACME SA" + FS + "30712345671" + FS + "I" + FS + "C" + FS + "X");
+  sim.EnviaComando(std::string(1, char(128)) + FS + "R" + FS + "T");
+  ASSERT_NE(sim.DocumentoAbierto(), nullptr);
+  EXPECT_EQ(sim.DocumentoAbierto()->asociado, "0003-00000125");
+  sim.ImprimeItem("DEVOLUCION", 1, 10, 21, 0);
+  sim.EnviaComando(std::string(1, char(129)));
+  EXPECT_FALSE(sim.ErrorFiscal());
+  EXPECT_EQ(sim.Contador("NCA"), 1);
+  sim.EnviaComando("?");
+  EXPECT_EQ(codigos.back(), Sim::kComandoInvalido);
+}
+
+TEST_F(Simulador, FallasAPedido) {
+  // A member that fails at its second call from now.
+  sim.FallaEn("ConsultaEstado", 2, 1234, "se corto");
+  sim.ConsultaEstado();
+  try {
+    sim.ConsultaEstado();
+    FAIL() << "debia fallar";
+  } catch (const ErrorEjecucion& e) {
+    EXPECT_EQ(e.Info().Number, 1234);
+  }
+  sim.ConsultaEstado();
+  // A refusal on demand.
+  sim.RechazaEn("AbreComprobanteFiscal", 1, 77);
+  sim.AbreComprobanteFiscal('T');
+  EXPECT_TRUE(sim.ErrorFiscal());
+  EXPECT_EQ(codigos.back(), 77);
+  EXPECT_EQ(sim.DocumentoAbierto(), nullptr);
+  // Paper missing for the next two reads.
+  sim.SinPapel(2);
+  EXPECT_TRUE(sim.FaltaPapel());
+  EXPECT_TRUE(sim.FaltaPapel());
+  EXPECT_FALSE(sim.FaltaPapel());
+  // An answer field changed once, and one removed.
+  sim.CambiaCampo("ConsultaEstado", 3, std::string("ABC"));
+  sim.ConsultaEstado();
+  EXPECT_EQ(Campo(3), "ABC");
+  sim.CambiaCampo("ConsultaEstado", 5, std::nullopt);
+  sim.ConsultaEstado();
+  EXPECT_EQ(Campo(5), "");
+  EXPECT_EQ(Campo(0), "*" + FS + "0000" + FS + "0000" + FS + "0" + FS + "0000");
+  // A printer that stops answering in the middle of a document, and comes back.
+  sim.AbreComprobanteFiscal('T');
+  sim.SinRespuestaDesde("ImprimeItem", 2);
+  sim.ImprimeItem("A", 1, 1, 21, 0);
+  for (int i = 0; i < 2; ++i) {
+    try {
+      sim.ImprimeItem("B", 1, 1, 21, 0);
+      FAIL() << "debia fallar";
+    } catch (const ErrorEjecucion& e) {
+      EXPECT_EQ(e.Info().Number, ImpresoraFiscal::kErrorSinRespuesta);
+    }
+  }
+  EXPECT_THROW(sim.Fecha(), ErrorEjecucion);
+  sim.SinRespuesta(false);
+  EXPECT_EQ(sim.DocumentoAbierto(), nullptr);
+  EXPECT_TRUE(sim.Documentos().back().cancelado);
+  // What the transcript keeps.
+  sim.LimpiaTranscripcion();
+  sim.AbreComprobanteFiscal('T');
+  sim.ImprimeItem("COCA \"LIGHT\"", 2, 1.5, 21, 0);
+  EXPECT_FALSE(sim.ErrorFiscal());
+  EXPECT_EQ(sim.Ordenes(),
+            (std::vector<std::string>{"AbreComprobanteFiscal(84)",
+                                      "ImprimeItem(\"COCA \"LIGHT\"\", 2, 1.5, 21, 0)"}));
+  EXPECT_EQ(sim.Transcripcion().back().texto, "ErrorFiscal -> False");
+}
+
+}  // namespace
