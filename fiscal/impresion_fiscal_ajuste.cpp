@@ -83,7 +83,7 @@ void ImpresionFiscal::AjustaImportes() {
       ", ImporteImpuestosInternos = " + monto(d.internos) + ", AlicIVA = " + monto(d.alicuota[0]) +
       ", AlicIVA2 = " + monto(d.alicuota[1]) + ", AlicIVA3 = " + monto(d.alicuota[2]) +
       ", AlicIVA4 = " + monto(d.alicuota[3]) + ", ImporteIVA2 = " + monto(d.iva[1]) +
-      ", impIva3 = " + monto(d.iva[2]) +
+      ", ImporteIVA3 = " + monto(d.iva[2]) + ", impIva3 = " + monto(d.iva[2]) +
       " WHERE TC = " + DB_Dll::SQLValue(gUtil().CompletaCodigo(pedido_.TC, 4)) +
       " AND IDCOMPROBANTE = " + DB_Dll::SQLValue(clave) + " AND IDCOMPLEMENTO = " + complemento_;
   gDB().EjecutaConsultaSQL(sql);

@@ -812,16 +812,18 @@ void ImpresoraFiscalSimulada::ImprimeCopia() {
   ++copias_;
 }
 
+// Cancelling with nothing of the kind open does nothing: the operator may
+// cancel "whatever is open" without first asking what it is.
 void ImpresoraFiscalSimulada::CancelaComprobante() {
   Entrada e(*this, "CancelaComprobante", "CancelaComprobante", Clase::Orden);
-  if (!e.Sigue() || !Exige({"F", "NC"})) return;
-  Cancela();
+  if (!e.Sigue()) return;
+  if (abierto_ && (abierto_->doc.tipo == "F" || abierto_->doc.tipo == "NC")) Cancela();
 }
 
 void ImpresoraFiscalSimulada::CancelaDocumento() {
   Entrada e(*this, "CancelaDocumento", "CancelaDocumento", Clase::Orden);
-  if (!e.Sigue() || !Exige({"NC", "RM", "TX"})) return;
-  Cancela();
+  if (!e.Sigue()) return;
+  if (abierto_ && abierto_->doc.tipo != "F") Cancela();
 }
 
 void ImpresoraFiscalSimulada::AbreCajon() {

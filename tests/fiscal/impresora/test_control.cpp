@@ -173,7 +173,7 @@ TEST_F(Control, VentanaDeUtilidades) {
   operador.Responde(msg::OK, "Informe X: El controlador fiscal no responde");
   Rt_PrnFiscalH::MuestraUtilidadesFiscales();
   EXPECT_EQ(sim->CierresZ(), 1);
-  EXPECT_EQ(gErrorImpresoraFiscal, ImpresoraFiscalSimulada::kSinDocumento);  // the last refusal
+  EXPECT_EQ(gErrorImpresoraFiscal, ImpresoraFiscalSimulada::kDocumentoAbierto);  // the Z refused
   // Closing the window released the host: the next use makes a new one.
   sim->SinRespuesta(false);
   Rt_PrnFiscalH::AbreCajonFiscal();
