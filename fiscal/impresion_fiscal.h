@@ -99,9 +99,14 @@ class ImpresionFiscal {
   void ImprimeItemFiscal();
   double CoeficienteImpuestosInternos();
   int AnchoDescripcion() const;
+  // The printer form of a task or article line's VAT rate.
+  std::string AlicuotaLinea(Recordset& rs) const;
 
   // ---- Closing and adjustment (impresion_fiscal_cierre.cpp, impresion_fiscal_ajuste.cpp).
   void CierraComprobante();
+  // The general discount (with `decimales` in the printer's form) and the
+  // gross-income perception, the first steps of every closing with amounts.
+  void DescuentoYPercepcionIB(int16_t decimales);
   void AjustaImportes();
 
   ImpresoraFiscal& hasar_;

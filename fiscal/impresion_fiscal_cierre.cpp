@@ -10,11 +10,20 @@
 
 using namespace fiscal_p;
 
+void ImpresionFiscal::DescuentoYPercepcionIB(int16_t decimales) {
+  if (pedido_.ImporteDescuento > 0)
+    S([&] {
+      hasar_.ImprimeDescuentoGeneral(" Descuento ",
+                                     FormaImpresora(pedido_.ImporteDescuento, decimales), true);
+    });
+  const std::string descripcion =
+      Recorta(TextoColumna("idProvincia")) == "20" ? "IBtos.SC: " : "Perc.IB: ";
+  if (percepcionIB_ > 0)
+    S([&] { hasar_.ImprimePercepcion(descripcion, percepcionIB_.ToDouble()); });
+}
+
 void ImpresionFiscal::CierraComprobante() {
   const std::string tipo = MayusculasAscii(tipoFiscal_);
-  const std::string percepcionIB =
-      Recorta(TextoColumna("idProvincia")) == "20" ? "IBtos.SC: " : "Perc.IB: ";
-
   if (tipo == "R") {
     S([&] { hasar_.CierraDocumentoNoFiscal(); });
     if (!imprimeOK_) AbortaImpresionFiscal();
@@ -30,13 +39,7 @@ void ImpresionFiscal::CierraComprobante() {
   }
 
   if (tipo == "C") {
-    if (pedido_.ImporteDescuento > 0)
-      S([&] {
-        hasar_.ImprimeDescuentoGeneral(" Descuento ", FormaImpresora(pedido_.ImporteDescuento, 2),
-                                       true);
-      });
-    if (percepcionIB_ > 0)
-      S([&] { hasar_.ImprimePercepcion(percepcionIB, percepcionIB_.ToDouble()); });
+    DescuentoYPercepcionIB(2);
     if (percepcionIVA_ > 0)
       S([&] { hasar_.ImprimePercepcionIva("Perc.IVA: ", percepcionIVA_.ToDouble(), 0); });
     if (ModeloEs({kP715, kPT272})) {
@@ -52,13 +55,7 @@ void ImpresionFiscal::CierraComprobante() {
   }
 
   if (tipo == "F" || tipo == "G" || tipo == "T" || tipo == "D") {
-    if (pedido_.ImporteDescuento > 0)
-      S([&] {
-        hasar_.ImprimeDescuentoGeneral(" Descuento ", FormaImpresora(pedido_.ImporteDescuento, 3),
-                                       true);
-      });
-    if (percepcionIB_ > 0)
-      S([&] { hasar_.ImprimePercepcion(percepcionIB, percepcionIB_.ToDouble()); });
+    DescuentoYPercepcionIB(3);
     if (percepcionIVA_ > 0)
       S([&] { hasar_.ImprimePercepcion("Perc.IVA: ", percepcionIVA_.ToDouble()); });
     S([&] { hasar_.ConsultaSubtotal(false); });

@@ -47,6 +47,17 @@ std::string Ajusta(const std::string& texto, size_t w, bool observacion) {
 
 }  // namespace
 
+std::string ImpresionFiscal::AlicuotaLinea(Recordset& rs) const {
+  // A taxed line at its own rate, or at the voucher's when it has none; an
+  // exempt line at zero.
+  std::string alicuota = "0000";
+  if (rs("Exento").Value().ComoDoble() == 0) {
+    const Variant a = rs("AlicIVA").Value();
+    alicuota = !a.IsNull() && a.ComoDoble() > 0 ? TextoPunto(a) : alicIva_;
+  }
+  return Formatea(alicuota, 2, 2);
+}
+
 int ImpresionFiscal::AnchoDescripcion() const {
   const double w = ValorNumerico(gImpresoraFiscal.LargoLineaTexto);
   return w > 1 ? static_cast<int>(w) : 21;
@@ -91,12 +102,7 @@ void ImpresionFiscal::ImprimeTareasFiscal() {
       }
     });
     S([&] {
-      std::string alicuota = "0000";
-      if (rs("Exento").Value().ComoDoble() == 0) {
-        const Variant a = rs("AlicIVA").Value();
-        alicuota = !a.IsNull() && a.ComoDoble() > 0 ? TextoPunto(a) : alicIva_;
-      }
-      item_.AlicuotaIVA = Formatea(alicuota, 2, 2);
+      item_.AlicuotaIVA = AlicuotaLinea(rs);
       item_.Calificador = "M";
       item_.ImpuestosInternos = Formatea("0", 9, 8);
     });
@@ -141,12 +147,7 @@ void ImpresionFiscal::ImprimeArticulosFiscal() {
                                  : Formatea(TextoPunto(importe), 7, decimales);
     });
     S([&] {
-      std::string alicuota = "0000";
-      if (rs("Exento").Value().ComoDoble() == 0) {
-        const Variant a = rs("AlicIVA").Value();
-        alicuota = !a.IsNull() && a.ComoDoble() > 0 ? TextoPunto(a) : alicIva_;
-      }
-      item_.AlicuotaIVA = Formatea(alicuota, 2, 2);
+      item_.AlicuotaIVA = AlicuotaLinea(rs);
       // Internal taxes are a working amount, not a printer field: they get
       // room for any amount (the coefficient sent is always below 1).
       item_.ImpuestosInternos = Formatea(TextoPunto(rs("Impuestos").Value()), 9, 8);

@@ -172,42 +172,37 @@ const ImpresoraFiscalSimulada::Documento* ImpresoraFiscalSimulada::DocumentoAbie
 
 // ---- Faults.
 
+ImpresoraFiscalSimulada::Falla& ImpresoraFiscalSimulada::Programa(const std::string& miembro,
+                                                                  int llamada) {
+  fallas_.emplace_back();
+  fallas_.back().miembro = miembro;
+  fallas_.back().llamada = llamadas_[miembro] + llamada;
+  return fallas_.back();
+}
+
 void ImpresoraFiscalSimulada::FallaEn(const std::string& miembro, int llamada, long numero,
                                       std::string descripcion) {
-  Falla f;
-  f.miembro = miembro;
-  f.llamada = llamadas_[miembro] + llamada;
+  Falla& f = Programa(miembro, llamada);
   f.tipo = Falla::Lanza;
   f.numero = numero;
   f.descripcion = std::move(descripcion);
-  fallas_.push_back(std::move(f));
 }
 
 void ImpresoraFiscalSimulada::RechazaEn(const std::string& miembro, int llamada, long codigo) {
-  Falla f;
-  f.miembro = miembro;
-  f.llamada = llamadas_[miembro] + llamada;
+  Falla& f = Programa(miembro, llamada);
   f.tipo = Falla::Rechaza;
   f.numero = codigo;
-  fallas_.push_back(std::move(f));
 }
 
 void ImpresoraFiscalSimulada::SinRespuestaDesde(const std::string& miembro, int llamada) {
-  Falla f;
-  f.miembro = miembro;
-  f.llamada = llamadas_[miembro] + llamada;
-  f.tipo = Falla::Calla;
-  fallas_.push_back(std::move(f));
+  Programa(miembro, llamada).tipo = Falla::Calla;
 }
 
 void ImpresoraFiscalSimulada::TrasLlamada(const std::string& miembro, int llamada,
                                           std::function<void(ImpresoraFiscalSimulada&)> accion) {
-  Falla f;
-  f.miembro = miembro;
-  f.llamada = llamadas_[miembro] + llamada;
+  Falla& f = Programa(miembro, llamada);
   f.tipo = Falla::Accion;
   f.accion = std::move(accion);
-  fallas_.push_back(std::move(f));
 }
 
 void ImpresoraFiscalSimulada::SinRespuesta(bool sinRespuesta) {
@@ -564,33 +559,26 @@ void ImpresoraFiscalSimulada::AbreComprobanteFiscal(long tipo) {
             Clase::Orden);
   if (!e.Sigue()) return;
   if (abierto_) return Rechaza(kDocumentoAbierto);
-  char letra = 0;
-  const char* nombre = "";
-  switch (tipo) {
-    case 'T':
-      letra = 'B', nombre = "TIQUE";
-      break;
-    case '0':
-      letra = 'A', nombre = "FACTURA A";
-      break;
-    case '1':
-      letra = 'B', nombre = "FACTURA B";
-      break;
-    case 'A':
-      letra = 'A', nombre = "TIQUE FACTURA A";
-      break;
-    case 'B':
-      letra = 'B', nombre = "TIQUE FACTURA B";
-      break;
-    case 'D':
-      letra = 'A', nombre = "NOTA DE DEBITO A";
-      break;
-    case 'E':
-      letra = 'B', nombre = "NOTA DE DEBITO B";
-      break;
-    default:
-      return Rechaza(kComandoInvalido);
-  }
+  // The fiscal documents by their opening code: letter and printed title.
+  struct Apertura {
+    long codigo;
+    char letra;
+    const char* nombre;
+  };
+  static const Apertura kAperturas[] = {
+      {'T', 'B', "TIQUE"},
+      {'0', 'A', "FACTURA A"},
+      {'1', 'B', "FACTURA B"},
+      {'A', 'A', "TIQUE FACTURA A"},
+      {'B', 'B', "TIQUE FACTURA B"},
+      {'D', 'A', "NOTA DE DEBITO A"},
+      {'E', 'B', "NOTA DE DEBITO B"},
+  };
+  const Apertura* clase = nullptr;
+  for (const Apertura& c : kAperturas)
+    if (c.codigo == tipo) clase = &c;
+  if (!clase) return Rechaza(kComandoInvalido);
+  const char letra = clase->letra;
   if (tipo != 'T') {
     if (!comprador_) return Rechaza(kCompradorRequerido);
     if (letra == 'A' && (comprador_->responsabilidad != 'I' || comprador_->tipoDocumento != 'C'))
@@ -600,7 +588,8 @@ void ImpresoraFiscalSimulada::AbreComprobanteFiscal(long tipo) {
   abierto_->doc.tipo = "F";
   abierto_->doc.letra = letra;
   abierto_->doc.codigo = tipo;
-  Imprime(std::string(nombre) + " NRO " + std::to_string(Contador(letra == 'A' ? "FA" : "FB") + 1));
+  Imprime(std::string(clase->nombre) + " NRO " +
+          std::to_string(Contador(letra == 'A' ? "FA" : "FB") + 1));
   if (comprador_) {
     abierto_->doc.comprador = comprador_->nombre;
     abierto_->doc.documentoComprador = comprador_->documento;
@@ -749,12 +738,7 @@ void ImpresoraFiscalSimulada::ImprimeDescuentoGeneral(const std::string& texto, 
 void ImpresoraFiscalSimulada::ImprimePercepcion(const std::string& texto, double importe) {
   Entrada e(*this, "ImprimePercepcion",
             "ImprimePercepcion(" + Texto(texto) + ", " + Numero(importe) + ")", Clase::Orden);
-  if (!e.Sigue() || !Exige({"F", "NC"})) return;
-  if (importe <= 0) return Rechaza(kImporteInvalido);
-  const TipoImporte monto = Centavos(importe);
-  abierto_->percepciones += monto;
-  abierto_->doc.total += monto;
-  Imprime(texto + Importe2(monto));
+  if (e.Sigue()) Percibe(texto, importe);
 }
 
 void ImpresoraFiscalSimulada::ImprimePercepcionIva(const std::string& texto, double importe,
@@ -763,7 +747,12 @@ void ImpresoraFiscalSimulada::ImprimePercepcionIva(const std::string& texto, dou
             "ImprimePercepcionIva(" + Texto(texto) + ", " + Numero(importe) + ", " +
                 Numero(alicuota) + ")",
             Clase::Orden);
-  if (!e.Sigue() || !Exige({"F", "NC"})) return;
+  if (e.Sigue()) Percibe(texto, importe);
+}
+
+// A perception adds to the document's total, outside its VAT groups.
+void ImpresoraFiscalSimulada::Percibe(const std::string& texto, double importe) {
+  if (!Exige({"F", "NC"})) return;
   if (importe <= 0) return Rechaza(kImporteInvalido);
   const TipoImporte monto = Centavos(importe);
   abierto_->percepciones += monto;

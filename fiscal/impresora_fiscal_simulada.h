@@ -217,12 +217,16 @@ class ImpresoraFiscalSimulada final : public ImpresoraFiscal {
   };
   class Entrada;  // one call: transcript, counting, faults (impresora_fiscal_simulada.cpp)
 
+  // A fault for the n-th call of `miembro` from now, its kind still to set.
+  Falla& Programa(const std::string& miembro, int llamada);
+
   // Refuses the current command: ErrorFiscal and the event.
   void Rechaza(long codigo);
   // Requires an open document of one of `tipos`; refuses and returns false otherwise.
   bool Exige(std::initializer_list<const char*> tipos);
   void Responde(std::vector<std::string> campos, const std::string& miembro);
   void Acumula(TipoImporte importe, TipoImporte alicuota, double k);
+  void Percibe(const std::string& texto, double importe);
   void Imprime(const std::string& linea);
   void Cierra(const std::string& clave);
   void Cancela();
