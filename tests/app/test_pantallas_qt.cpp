@@ -12,6 +12,9 @@
 #include <QPushButton>
 
 #include "data/db_dll.h"
+#include "fiscal/impresora_fiscal_simulada.h"
+#include "fiscal/prn_fiscal.h"
+#include "fiscal/rt_prn_fiscal_h.h"
 #include "platform/prompter_guion.h"
 #include "platform/qt/aplicacion_qt.h"
 #include "platform/qt/host_qt.h"
@@ -158,6 +161,32 @@ TEST_F(PantallasQt, PantallaDeVentasConSuBarraDeEstado) {
   EXPECT_EQ(salidas, 1);
   FrmMvTrakos::FijaSalidaPrograma({});
   EXPECT_TRUE(operador.Mostrados().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The fiscal printer's utilities window: the control's own actions, the
+// state of the printer in its label.
+TEST_F(PantallasQt, UtilidadesDelControladorFiscal) {
+  auto sim = std::make_shared<ImpresoraFiscalSimulada>();
+  Rt_PrnFiscalH::FijaFabricaControl([sim] { return sim; });
+  PRNFiscal& f = Rt_PrnFiscalH::Host();
+  f.Show(false);
+  VentanaFormulario* v = host_.Ventana(f);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->windowTitle(), "Utilidades para Controlador Fiscal");
+  auto* estado = v->findChild<QPushButton*>("CmdEstado");
+  ASSERT_NE(estado, nullptr);
+  EXPECT_EQ(estado->text(), "Consultar &estado");
+  estado->click();
+  EXPECT_EQ(v->findChild<QLabel*>("LblEstado")->text(), "Controlador en linea.");
+  v->findChild<QPushButton*>("CmdCajon")->click();
+  EXPECT_EQ(sim->AperturasCajon(), 1);
+  v->findChild<QPushButton*>("CmdCerrar")->click();
+  EXPECT_FALSE(f.Cargado());
+  Rt_PrnFiscalH::FijaFabricaControl(nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "session/mod_global.h"
 #include "session/reg_impresora_fiscal.h"
 #include "support/carpeta_temporal.h"
+#include "tests/session/sesion_bd.h"
 #include "tests/session/sesion_prueba.h"
 
 namespace {
@@ -100,6 +101,59 @@ TEST(LimpiaCadenaFija, QuitaRellenoYSaltos) {
                                                     "B ")),
             "AB");
   EXPECT_EQ(ModGlobal::LimpiaCadenaFija(std::string()), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The print settings of a voucher type and letter, for this computer and
+// user or for everybody.
+class ImpresoraDeComprobante : public prueba::PruebaSesion {
+ protected:
+  void Fila(const std::string& usuario, const std::string& impresora, const std::string& copias,
+            const std::string& destino = "") {
+    Ejecutar("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, impresora, CantCopias, "
+             "CantLineas, DestinoDefault) VALUES ('FC', 'A', " +
+             (usuario.empty() ? std::string("NULL") : DB_Dll::SQLValue(usuario)) + ", " +
+             DB_Dll::SQLValue(impresora) + ", " + DB_Dll::SQLValue(copias) + ", '40', " +
+             DB_Dll::SQLValue(destino) + ")");
+  }
+  struct Ajustes {
+    std::string impresora = "x";
+    int16_t copias = 1, lineas = 0;
+    std::string destino = "antes", usuario;
+  };
+  Ajustes Lee(const std::string& tc = "FC") {
+    Ajustes a;
+    ModGlobal::ObtieneImpresoraComprobante(tc, "A", a.impresora, a.copias, a.lineas, a.destino,
+                                           a.usuario);
+    return a;
+  }
+};
+
+TEST_F(ImpresoraDeComprobante, FilaDelEquipoOComun) {
+  // No row: printer blank, copies 0, lines and destination as passed.
+  Ajustes a = Lee();
+  EXPECT_EQ(a.impresora, "");
+  EXPECT_EQ(a.copias, 0);
+  EXPECT_EQ(a.lineas, 0);
+  EXPECT_EQ(a.destino, "antes");
+  const ClsSistema s;
+  EXPECT_EQ(a.usuario, s.NombrePC() + "|" + s.NombreUsuario());
+  // The common row for everybody, the user's row for this computer.
+  Fila("", "  LASER  ", "2.5", " Controlador Fiscal: ");
+  a = Lee();
+  EXPECT_EQ(a.impresora, "LASER");
+  EXPECT_EQ(a.copias, 2);  // half to even
+  EXPECT_EQ(a.lineas, 40);
+  EXPECT_EQ(a.destino, "Controlador Fiscal:");
+  Fila(s.NombrePC() + "|" + s.NombreUsuario(), "TICKETERA", "3.5 copias");
+  a = Lee();
+  EXPECT_EQ(a.impresora, "TICKETERA");
+  EXPECT_EQ(a.copias, 4);
+  // A type with a quote is a value like any other, not a broken statement.
+  EXPECT_EQ(Lee("F'C").impresora, "");
 }
 
 }  // namespace
