@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "tests/fiscal/fiscal_prueba.h"
+#include "tests/fiscal/impresora/fiscal_prueba.h"
 #include "tests/voucher/voucher_prueba.h"
 #include "voucher/lector_conexion.h"
 

@@ -3,7 +3,7 @@
 // stores.
 #include <gtest/gtest.h>
 
-#include "tests/fiscal/fiscal_prueba.h"
+#include "tests/fiscal/impresora/fiscal_prueba.h"
 
 namespace {
 

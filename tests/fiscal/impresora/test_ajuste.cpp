@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "tests/fiscal/fiscal_prueba.h"
+#include "tests/fiscal/impresora/fiscal_prueba.h"
 
 namespace {
 

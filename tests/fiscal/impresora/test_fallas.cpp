@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "tests/fiscal/fiscal_prueba.h"
+#include "tests/fiscal/impresora/fiscal_prueba.h"
 
 namespace {
 
