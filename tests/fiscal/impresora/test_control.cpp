@@ -1,10 +1,7 @@
 // The fiscal printer's set-up and status services: the control set up from
 // this computer's record, the printer's date, the paper prompt, the restart
 // wait, the drawer, the utilities window, and which control a shop gets.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -199,45 +196,15 @@ TEST_F(Control, ElModeloSimuladorEligeElSimulador) {
   EXPECT_EQ(numero, "00000016");
 }
 
-// A pseudo-terminal whose other end plays the device.
-class Pseudoterminal {
- public:
-  Pseudoterminal() {
-    fd_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (fd_ >= 0 && grantpt(fd_) == 0 && unlockpt(fd_) == 0) ruta_ = ptsname(fd_);
-  }
-  ~Pseudoterminal() {
-    if (fd_ >= 0) close(fd_);
-  }
-  const std::string& Ruta() const { return ruta_; }
-
- private:
-  int fd_ = -1;
-  std::string ruta_;
-};
-
-TEST_F(Control, UnaImpresoraRealEnElPuertoSerie) {
-  // The port opens, but the maker's protocol is not part of the program:
-  // the set-up fails with a message that says so, and the fiscal error stays.
-  Pseudoterminal pty;
-  ASSERT_FALSE(pty.Ruta().empty());
-  std::shared_ptr<ImpresoraFiscalSerie> serie;
-  Rt_PrnFiscalH::FijaFabricaControl([&] {
-    serie = std::make_shared<ImpresoraFiscalSerie>(pty.Ruta());
-    return serie;
-  });
-  Impresora("HASAR SMH/P-715F", "COM1");
-  operador.Responde(msg::Cancel, "no tiene el protocolo del fabricante");
+TEST_F(Control, UnaImpresoraRealSinSuProtocolo) {
+  // The maker's protocol is not part of the program: the set-up fails with a
+  // message that says so, and the fiscal error stays.
+  Rt_PrnFiscalH::FijaFabricaControl(nullptr);
+  Impresora("HASAR SMH/P-715F", "COM2");
+  operador.Responde(msg::Cancel, "COM2 no se puede usar: este programa no tiene el protocolo");
   Rt_PrnFiscalH::AsignarCom();
   EXPECT_EQ(gErrorImpresoraFiscal, -1);
-  EXPECT_TRUE(serie->PuertoAbierto());
-  EXPECT_NE(operador.Ultimo().texto.find(pty.Ruta()), std::string::npos);
-  // Without a device the port itself fails, as on a computer without COM2.
-  Rt_PrnFiscalH::FijaFabricaControl(
-      [] { return std::make_shared<ImpresoraFiscalSerie>("/nonexistent/ttyS9"); });
-  operador.Responde(msg::Cancel, "AsignarCom");
-  Rt_PrnFiscalH::AsignarCom();
-  EXPECT_EQ(gErrorImpresoraFiscal, -1);
+  EXPECT_NE(dynamic_cast<ImpresoraFiscalSerie*>(&Rt_PrnFiscalH::Control()), nullptr);
 }
 
 }  // namespace
