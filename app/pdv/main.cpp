@@ -22,7 +22,9 @@
 #include <string>
 
 #include "data/odbc/odbc_backend.h"
+#include "fiscal/rt_prn_fiscal_h.h"
 #include "lookup/mod_global_consultas.h"
+#include "payment/cajon_dinero.h"
 #include "payment/frmmvtrakostotales.h"
 #include "platform/avisos/dll_display.h"
 #include "platform/forms/tipos_formulario.h"
@@ -88,6 +90,12 @@ int main(int argc, char** argv) {
                                                      Variant(l3));
                           },
                           [] { gDisplay().CartelCerrar(); }});
+  // The cash drawer hangs from this computer's fiscal printer, when it has one.
+  CajonDinero::Fija([] {
+    bool hay = false;
+    ModGlobal::LeeImpresoraFiscal(hay);
+    if (hay) Rt_PrnFiscalH::AbreCajonFiscal();
+  });
 
   if (argc >= 2 && std::strcmp(argv[1], "--set-password") == 0) {
     if (argc < 3) {
