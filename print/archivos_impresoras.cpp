@@ -14,7 +14,6 @@
 #include "platform/rutas.h"
 #include "print/mod_global_impresion.h"
 
-RegImpresoraFiscal gImpresoraFiscal;
 RegComandera gComandera;
 
 namespace {
@@ -54,51 +53,6 @@ std::string RutaEnPrograma(const char* nombre) {
 }
 
 }  // namespace
-
-std::string RegImpresoraFiscal::Bytes() const {
-  std::string r;
-  Pon(r, Clave, 254);
-  Pon(r, Modelo, 150);
-  Pon(r, Libre1, 150);
-  Pon(r, Puerto, 5);
-  Pon(r, ParametroModelo, 5);
-  Pon(r, Libre2, 3);
-  Pon(r, Libre3, 1);
-  Pon(r, Libre4, 1);
-  Pon(r, Libre5, 1);
-  Pon(r, Libre6, 3);
-  Pon(r, Libre7, 1);
-  Pon(r, LargoDatosCliente, 3);
-  Pon(r, LargoLineaTexto, 3);
-  Pon(r, CodigoEnDescripcion, 1);
-  Pon(r, TextoEnVariasLineas, 1);
-  Pon(r, Libre8, 1);
-  Pon(r, Libre9, 2);
-  return r;
-}
-
-RegImpresoraFiscal RegImpresoraFiscal::DesdeBytes(std::string_view bytes) {
-  Campos c(bytes);
-  RegImpresoraFiscal r;
-  r.Clave = c.Lee(254);
-  r.Modelo = c.Lee(150);
-  r.Libre1 = c.Lee(150);
-  r.Puerto = c.Lee(5);
-  r.ParametroModelo = c.Lee(5);
-  r.Libre2 = c.Lee(3);
-  r.Libre3 = c.Lee(1);
-  r.Libre4 = c.Lee(1);
-  r.Libre5 = c.Lee(1);
-  r.Libre6 = c.Lee(3);
-  r.Libre7 = c.Lee(1);
-  r.LargoDatosCliente = c.Lee(3);
-  r.LargoLineaTexto = c.Lee(3);
-  r.CodigoEnDescripcion = c.Lee(1);
-  r.TextoEnVariasLineas = c.Lee(1);
-  r.Libre8 = c.Lee(1);
-  r.Libre9 = c.Lee(2);
-  return r;
-}
 
 std::string RegComandera::Bytes() const {
   std::string r;
@@ -167,42 +121,6 @@ std::string ModGlobalImpresion::ClavePCUsuario() {
   while (!c.empty() && c.back() == ' ') c.pop_back();
   while (!c.empty() && c.front() == ' ') c.erase(0, 1);
   return c;
-}
-
-std::string ModGlobalImpresion::LimpiaCadenaFija(const Variant& Valor) {
-  std::string t = Valor.ComoTexto();
-  std::string r;
-  r.reserve(t.size());
-  for (size_t i = 0; i < t.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(t[i]);
-    if (c == 0 || c == '\n') continue;
-    // Character 255 (ÿ), in UTF-8 and as a stray Windows-1252 byte.
-    if (c == 0xC3 && i + 1 < t.size() && static_cast<unsigned char>(t[i + 1]) == 0xBF) {
-      ++i;
-      continue;
-    }
-    if (c == 0xFF) continue;
-    r += static_cast<char>(c);
-  }
-  size_t a = 0;
-  while (a < r.size() && r[a] == ' ') ++a;
-  size_t b = r.size();
-  while (b > a && r[b - 1] == ' ') --b;
-  return r.substr(a, b - a);
-}
-
-void ModGlobalImpresion::LeeImpresoraFiscal(bool& Encontrado) {
-  const std::string bytes = LeeArchivo(RutaEnPrograma(kArchivoImpresoraFiscal));
-  const std::string clave = ClavePCUsuario();
-  for (size_t n = 0; n + RegImpresoraFiscal::kLargo <= bytes.size();
-       n += RegImpresoraFiscal::kLargo) {
-    gImpresoraFiscal = RegImpresoraFiscal::DesdeBytes(
-        std::string_view(bytes).substr(n, RegImpresoraFiscal::kLargo));
-    if (!IgualesSinCaso(LimpiaCadenaFija(Variant(gImpresoraFiscal.Clave)), clave)) continue;
-    if (LimpiaCadenaFija(Variant(gImpresoraFiscal.Modelo)).empty()) continue;
-    Encontrado = true;
-    return;
-  }
 }
 
 void ModGlobalImpresion::ExisteComanderaPC(bool& Encontrado, std::string_view NombreBuscado) {

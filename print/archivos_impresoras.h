@@ -12,29 +12,7 @@
 #include <string_view>
 #include <vector>
 
-struct RegImpresoraFiscal {
-  static constexpr size_t kLargo = 585;
-  std::string Clave;                   // 254
-  std::string Modelo;                  // 150
-  std::string Libre1;                  // 150
-  std::string Puerto;                  // 5
-  std::string ParametroModelo;         // 5
-  std::string Libre2;                  // 3
-  std::string Libre3, Libre4, Libre5;  // 1 each
-  std::string Libre6;                  // 3
-  std::string Libre7;                  // 1
-  std::string LargoDatosCliente;       // 3
-  std::string LargoLineaTexto;         // 3
-  std::string CodigoEnDescripcion;     // 1
-  std::string TextoEnVariasLineas;     // 1
-  std::string Libre8;                  // 1
-  std::string Libre9;                  // 2
-
-  // The record's bytes (Windows-1252, each field padded or cut to its width).
-  std::string Bytes() const;
-  // The record read from `kLargo` bytes (texts kept at full width, in UTF-8).
-  static RegImpresoraFiscal DesdeBytes(std::string_view bytes);
-};
+#include "session/reg_impresora_fiscal.h"
 
 struct RegComandera {
   static constexpr size_t kLargo = 910;
@@ -60,9 +38,9 @@ struct RegComandera {
   static RegComandera DesdeBytes(std::string_view bytes);
 };
 
-// This computer's records, after ModGlobalImpresion::LeeImpresoraFiscal and
-// ModGlobalImpresion::ExisteComanderaPC reported one.
-extern RegImpresoraFiscal gImpresoraFiscal;
+// This computer's kitchen printer, after ModGlobalImpresion::ExisteComanderaPC
+// reported one. (Its fiscal printer, gImpresoraFiscal, is read in the session,
+// below the fiscal printer that uses it too: ModGlobal::LeeImpresoraFiscal.)
 extern RegComandera gComandera;
 
 // Writes the records to a file (replacing it through a temporary file). A

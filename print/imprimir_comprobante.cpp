@@ -180,8 +180,8 @@ void ModGlobalImpresion::ImprimirComprobante(
 
   // Printer, copies and default destination of the type.
   p([&] {
-    ObtieneImpresoraComprobante(Es(TC, "PEC") ? "PE" : TC, letra, impresora, copias, lineas,
-                                destinoDefecto, "");
+    ModGlobal::ObtieneImpresoraComprobante(Es(TC, "PEC") ? "PE" : TC, letra, impresora, copias,
+                                           lineas, destinoDefecto);
   });
   p([&] {
     if (!FilasDe("SELECT ID FROM V_MV_CPTE_ELECTRONICOS WHERE TC=" + Q(TC) +

@@ -63,29 +63,14 @@ class ModGlobalImpresion {
   // This computer's and user's key in the printer files and work rows:
   // computer name, "|", user name (as the system gives them, not upper-cased).
   static std::string ClavePCUsuario();
-  // Finds this computer's fiscal printer in "Printers.Fis" (the first record
-  // of the key with a model) into gImpresoraFiscal; `Encontrado` becomes
-  // true when found and is left alone otherwise. Never fails, never writes.
-  static void LeeImpresoraFiscal(bool& Encontrado);
+  // This computer's fiscal printer ("Printers.Fis") and the print settings of
+  // a voucher type (TA_CONFIG_IMP_CPTE) are read by ModGlobal::LeeImpresoraFiscal
+  // and ModGlobal::ObtieneImpresoraComprobante (session/mod_global.h), below
+  // the fiscal printer that reads them too.
+
   // Finds this computer's kitchen printer `NombreBuscado` (the first when
   // empty; names without regard to case) in "Comanderas.cfg" into gComandera.
   static void ExisteComanderaPC(bool& Encontrado, std::string_view NombreBuscado);
-  // A fixed-length text without NUL, character 255 and line feeds, trimmed.
-  static std::string LimpiaCadenaFija(const Variant& Valor);
-
-  // ---- Print settings of a voucher type (impresora_comprobante.cpp).
-
-  // The printer, copies, lines and default destination of a type and letter
-  // for the computer-and-user key (blank: this computer's), else from the
-  // common row; without a row the printer is blank and the copies 0, and
-  // `Lineas` and `DestinoDefault` keep what the caller passed. Errors go to
-  // InformaError under "ObtieneImpresoraComprobante".
-  static void ObtieneImpresoraComprobante(std::string_view TC, std::string_view Letra,
-                                          std::string& Impresora, int16_t& Copias, int16_t& Lineas,
-                                          std::string& DestinoDefault,
-                                          std::string_view ClaveUsuario = {});
-  // Reads this computer's fiscal printer record; always true.
-  static bool ConfiguraImpresionCpte(std::string_view TC, std::string_view Letra);
 
   // ---- Report form files (nombre_reporte.cpp).
 

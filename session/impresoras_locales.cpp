@@ -2,7 +2,6 @@
 // the print settings of a voucher type (TA_CONFIG_IMP_CPTE): what the fiscal
 // printer, the sales screen and the printing of vouchers read about which
 // printer prints what on this computer.
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -58,8 +57,7 @@ std::string ClaveEquipo() {
 }
 
 std::string RutaImpresoras() {
-  const std::string ruta = UneRuta(CarpetaPrograma(), kArchivoImpresoras);
-  return BuscaSinCaso(ruta);
+  return BuscaSinCaso(UneRuta(CarpetaPrograma(), kArchivoImpresoras));
 }
 
 // A 16-bit count read as the original's CInt of Val: the leading number
@@ -96,22 +94,20 @@ std::string ModGlobal::LimpiaCadenaFija(const Variant& Valor) {
     const auto b = static_cast<unsigned char>(c);
     if (b != 0 && b != 10) limpio += c;
   }
-  // Code 255 of the fixed-length texts is "ÿ" once the record is UTF-8.
+  // Character 255 of the fixed-length texts: "ÿ" once the record is UTF-8,
+  // or a stray Windows-1252 byte.
   limpio = gUtil().Reemplaza(limpio, "\xC3\xBF", "");
+  limpio = gUtil().Reemplaza(limpio, "\xFF", "");
   return Recorta(limpio);
 }
 
 void ModGlobal::LeeImpresoraFiscal(bool& Encontrado) {
   // Every failure is passed over: a missing or unreadable file means "no
-  // printer for this computer", and the caller decides what that means.
+  // printer for this computer", and the caller decides what that means. The
+  // file is only read, never created.
   try {
-    const std::string ruta = RutaImpresoras();
-    std::ifstream archivo(ruta, std::ios::binary);
-    if (!archivo) {
-      // Opening for record access creates the file when there is none.
-      std::ofstream crea(ruta, std::ios::binary | std::ios::app);
-      return;
-    }
+    std::ifstream archivo(RutaImpresoras(), std::ios::binary);
+    if (!archivo) return;
     const std::string contenido((std::istreambuf_iterator<char>(archivo)),
                                 std::istreambuf_iterator<char>());
     const std::string buscada = ClaveEquipo();
@@ -128,68 +124,19 @@ void ModGlobal::LeeImpresoraFiscal(bool& Encontrado) {
   }
 }
 
-bool ModGlobal::GrabaImpresoraFiscal(const RegImpresoraFiscal& Registro) {
-  try {
-    const std::string ruta = RutaImpresoras();
-    std::string contenido;
-    {
-      std::ifstream archivo(ruta, std::ios::binary);
-      if (archivo)
-        contenido.assign(std::istreambuf_iterator<char>(archivo), std::istreambuf_iterator<char>());
-    }
-    contenido.resize(contenido.size() / RegImpresoraFiscal::kLargo * RegImpresoraFiscal::kLargo);
-    const std::string clave = LimpiaCadenaFija(Registro.Clave);
-    size_t i = 0;
-    for (; i < contenido.size(); i += RegImpresoraFiscal::kLargo) {
-      const RegImpresoraFiscal r = RegImpresoraFiscal::DesdeBytes(
-          std::string_view(contenido).substr(i, RegImpresoraFiscal::kLargo));
-      if (IgualesSinCaso(LimpiaCadenaFija(r.Clave), clave)) break;
-    }
-    const std::string bytes = Registro.Bytes();
-    if (i < contenido.size())
-      contenido.replace(i, RegImpresoraFiscal::kLargo, bytes);
-    else
-      contenido += bytes;
-    // Written beside the file and moved over it, so a reader never sees half a record.
-    const std::string temporal = ruta + ".tmp";
-    {
-      std::ofstream salida(temporal, std::ios::binary | std::ios::trunc);
-      salida << contenido;
-      if (!salida.flush()) return false;
-    }
-    std::filesystem::rename(temporal, ruta);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
-RegImpresoraFiscal ModGlobal::ImpresoraFiscalDeEsteEquipo(std::string_view Modelo,
-                                                          std::string_view Puerto) {
-  RegImpresoraFiscal r = RegImpresoraFiscal::DesdeBytes({});
-  r.Clave = ClaveEquipo();
-  r.Modelo = std::string(Modelo);
-  r.Puerto = std::string(Puerto);
-  return r;
-}
-
 void ModGlobal::ObtieneImpresoraComprobante(std::string_view TC, std::string_view Letra,
                                             std::string& Impresora, int16_t& Copias,
                                             int16_t& Lineas, std::string& DestinoDefault,
-                                            std::string& UsuarioClave) {
+                                            std::string_view ClaveUsuario) {
   Pasos p("ObtieneImpresoraComprobante", &ModGlobal::InformaError);
   Recordset rs;
-  p([&] {
-    if (Recorta(UsuarioClave).empty()) {
-      const ClsSistema sistema;
-      UsuarioClave = sistema.NombrePC() + "|" + sistema.NombreUsuario();
-    }
-  });
+  const std::string clave =
+      Recorta(ClaveUsuario).empty() ? ClaveEquipo() : std::string(ClaveUsuario);
   const std::string tipo = " WHERE TC = " + DB_Dll::SQLValue(std::string(TC)) +
                            " AND LETRA = " + DB_Dll::SQLValue(std::string(Letra));
   p([&] {
     gDB().AbrirRecordset("SELECT * FROM TA_CONFIG_IMP_CPTE  with(nolock) " + tipo +
-                             " AND USUARIO = " + DB_Dll::SQLValue(UsuarioClave),
+                             " AND USUARIO = " + DB_Dll::SQLValue(clave),
                          rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
   });
   p([&] {
@@ -198,19 +145,17 @@ void ModGlobal::ObtieneImpresoraComprobante(std::string_view TC, std::string_vie
         "SELECT * FROM TA_CONFIG_IMP_CPTE  with(nolock) " + tipo + " AND USUARIO IS NULL", rs,
         nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
   });
-  bool hay = false;
-  p([&] { hay = rs.State() != ad::StateClosed && !rs.Eof(); });
-  if (!hay) {
-    if (p) {
+  p([&] {
+    if (rs.State() != ad::StateClosed && !rs.Eof()) {
+      Impresora = Recorta(gUtil().NuloATexto(rs("impresora").Value()));
+      Copias = Cuenta16(gUtil().NuloATexto(rs("CantCopias").Value()));
+      Lineas = Cuenta16(gUtil().NuloATexto(rs("CantLineas").Value()));
+      DestinoDefault = Recorta(gUtil().NuloATexto(rs("DestinoDefault").Value()));
+    } else {
       Impresora.clear();
       Copias = 0;
     }
-  } else {
-    p([&] { Impresora = Recorta(gUtil().NuloATexto(rs("impresora").Value())); });
-    p([&] { Copias = Cuenta16(gUtil().NuloATexto(rs("CantCopias").Value())); });
-    p([&] { Lineas = Cuenta16(gUtil().NuloATexto(rs("CantLineas").Value())); });
-    p([&] { DestinoDefault = Recorta(gUtil().NuloATexto(rs("DestinoDefault").Value())); });
-  }
+  });
   gDB().CierraRecordset(rs);
 }
 

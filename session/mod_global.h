@@ -358,36 +358,30 @@ class ModGlobal {
   static void AbreArchivoAsociado(std::string_view Ruta, const Variant& Minimizado);
 
   // ---- Local printer file and print settings of a voucher type
-  // (impresoras_locales.cpp).
+  // (impresoras_locales.cpp). The fiscal printer and the printing of vouchers
+  // both read them; a shop writes "Printers.Fis" with pdv-impresoras.
 
   // Looks up this computer's record ("PC|user", without regard to case) in
   // "Printers.Fis" of the program folder: the first record with that key and
   // a non-empty model goes into gImpresoraFiscal (session/reg_impresora_fiscal.h)
   // and `Encontrado` becomes true; otherwise `Encontrado` keeps the caller's
-  // value (and gImpresoraFiscal holds the last record read). A missing file is
-  // created empty; every failure is passed over.
+  // value (and gImpresoraFiscal holds the last record read). The file is only
+  // read, never created; every failure is passed over.
   static void LeeImpresoraFiscal(bool& Encontrado);
-  // Writes `Registro` into "Printers.Fis", over the record of the same key or
-  // at the end; false when the file cannot be written. (The file is prepared
-  // outside the sales program; tests and the demo set-up use this.)
-  static bool GrabaImpresoraFiscal(const RegImpresoraFiscal& Registro);
-  // A blank record keyed for this computer and user with a model and a port.
-  static RegImpresoraFiscal ImpresoraFiscalDeEsteEquipo(std::string_view Modelo,
-                                                        std::string_view Puerto = "COM1");
   // The text of a fixed-length field without its padding: every NUL, line
   // feed and character of code 255 removed, then the outer blanks.
   static std::string LimpiaCadenaFija(const Variant& Valor);
   // The print settings of a voucher type and letter from TA_CONFIG_IMP_CPTE:
-  // the row of `UsuarioClave` (blank: this computer's "PC|user", written back),
-  // else the common row (USUARIO Null). Printer and destination come back
-  // trimmed, copies and lines as the numbers their texts begin with (half to
-  // even). With no row the printer is blank and the copies 0; lines and
-  // destination keep the caller's values. Errors: "ObtieneImpresoraComprobante"
-  // (retry, ignore, leave).
+  // the row of `ClaveUsuario` (blank: this computer's "PC|user"), else the
+  // common row (USUARIO Null). Printer and destination come back trimmed,
+  // copies and lines as the numbers their texts begin with (half to even).
+  // With no row the printer is blank and the copies 0; lines and destination
+  // keep the caller's values. Errors: "ObtieneImpresoraComprobante" (retry,
+  // ignore, leave).
   static void ObtieneImpresoraComprobante(std::string_view TC, std::string_view Letra,
-                                          std::string& Impresora, int16_t& Copias,
-                                          int16_t& Lineas, std::string& DestinoDefault,
-                                          std::string& UsuarioClave);
+                                          std::string& Impresora, int16_t& Copias, int16_t& Lineas,
+                                          std::string& DestinoDefault,
+                                          std::string_view ClaveUsuario = {});
   // Reloads this computer's fiscal printer record for a voucher type about to
   // be typed; always true.
   static bool ConfiguraImpresionCpte(std::string_view TC, std::string_view Letra);

@@ -25,6 +25,7 @@
 #include "platform/rutas.h"
 #include "print/archivos_impresoras.h"
 #include "print/mod_global_impresion.h"
+#include "session/mod_global.h"
 
 namespace {
 
@@ -52,9 +53,7 @@ std::vector<std::string> Registros(const std::string& ruta, size_t largo) {
   return r;
 }
 
-std::string Limpio(const std::string& s) {
-  return ModGlobalImpresion::LimpiaCadenaFija(Variant(s));
-}
+std::string Limpio(const std::string& s) { return ModGlobal::LimpiaCadenaFija(Variant(s)); }
 
 }  // namespace
 

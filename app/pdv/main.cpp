@@ -4,10 +4,6 @@
 //                                   line carries @Usuario and @Password)
 //   pdv --set-password USER [line]  set an operator's password, read from
 //                                   standard input
-//   pdv --impresora-fiscal MODEL [PORT]
-//                                   this computer's fiscal printer in
-//                                   "Printers.Fis" (SIMULADOR: the simulated
-//                                   one; an empty model: none)
 //
 // The program ends when its sales screen closes, or on SIGTERM, SIGINT or
 // SIGHUP, which close the sales screen the ordinary way (the access log gets
@@ -38,7 +34,6 @@
 #include "session/mod_global.h"
 #include "session/mod_global_formularios.h"
 #include "session/principalpdv.h"
-#include "session/reg_impresora_fiscal.h"
 #include "stock/cls_cmn_cptes.h"
 #include "voucher/cls_totales.h"
 
@@ -103,16 +98,6 @@ int main(int argc, char** argv) {
       return 2;
     }
     return PrincipalPDV::FijaClaveDesdeConsola(argv[2], UneArgumentos(argc, argv, 3));
-  }
-
-  if (argc >= 2 && std::strcmp(argv[1], "--impresora-fiscal") == 0) {
-    if (argc < 3) {
-      std::fputs("uso: pdv --impresora-fiscal MODELO [PUERTO]\n", stderr);
-      return 2;
-    }
-    const RegImpresoraFiscal registro =
-        ModGlobal::ImpresoraFiscalDeEsteEquipo(argv[2], argc > 3 ? argv[3] : "COM1");
-    return ModGlobal::GrabaImpresoraFiscal(registro) ? 0 : 1;
   }
 
   QApplication app(argc, argv);

@@ -161,17 +161,4 @@ TEST_F(ProgramaPdv, LaClaveSeFijaDesdeLaEntradaEstandar) {
   EXPECT_EQ(otra.Espera(60), 1);
 }
 
-TEST_F(ProgramaPdv, LaImpresoraFiscalDelEquipoSeEligeDesdeLaConsola) {
-  Proceso cmd({PDV_PROGRAMA, "--impresora-fiscal", "SIMULADOR"}, Entorno(""));
-  ASSERT_GT(cmd.pid, 0);
-  EXPECT_EQ(cmd.Espera(60), 0);
-  EXPECT_EQ(fs::file_size(carpeta.Archivo("Printers.Fis")), 585u);
-  Proceso otra({PDV_PROGRAMA, "--impresora-fiscal", "HASAR SMH/P-715F", "COM2"}, Entorno(""));
-  EXPECT_EQ(otra.Espera(60), 0);
-  // One record per computer: the second choice replaces the first.
-  EXPECT_EQ(fs::file_size(carpeta.Archivo("Printers.Fis")), 585u);
-  Proceso sin({PDV_PROGRAMA, "--impresora-fiscal"}, Entorno(""));
-  EXPECT_EQ(sin.Espera(60), 2);
-}
-
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/cls_sistema.h"
 #include "print/archivos_impresoras.h"
 #include "print/mod_global_impresion.h"
+#include "session/mod_global.h"
 #include "support/carpeta_temporal.h"
 #include "tests/session/sesion_prueba.h"
 
@@ -68,10 +69,9 @@ TEST_F(ArchivosImpresoras, LaImpresoraFiscalDeEsteEquipo) {
   bytes[mia.Bytes().size() * 2 + 200] = '\0';  // NUL padding after the key still matches
   ASSERT_TRUE(EscribeRegistrosImpresoras(Ruta("printers.fis"), {bytes}));
   bool encontrada = false;
-  ModGlobalImpresion::LeeImpresoraFiscal(encontrada);
+  ModGlobal::LeeImpresoraFiscal(encontrada);
   EXPECT_TRUE(encontrada);
-  EXPECT_EQ(ModGlobalImpresion::LimpiaCadenaFija(Variant(gImpresoraFiscal.Modelo)),
-            "HASAR SMH/P-441F");
+  EXPECT_EQ(ModGlobal::LimpiaCadenaFija(Variant(gImpresoraFiscal.Modelo)), "HASAR SMH/P-441F");
 }
 
 TEST_F(ArchivosImpresoras, LasComanderasPorNombre) {
@@ -90,14 +90,14 @@ TEST_F(ArchivosImpresoras, LasComanderasPorNombre) {
     ModGlobalImpresion::ExisteComanderaPC(encontrada, c.nombre);
     EXPECT_EQ(encontrada, c.encontrada) << c.nombre;
     if (c.encontrada) {
-      EXPECT_EQ(ModGlobalImpresion::LimpiaCadenaFija(Variant(gComandera.Puerto)), c.puerto);
+      EXPECT_EQ(ModGlobal::LimpiaCadenaFija(Variant(gComandera.Puerto)), c.puerto);
     }
   }
 }
 
 TEST_F(ArchivosImpresoras, LeerSinArchivoNoCreaNingunoYNoEncuentraNada) {
   bool encontrada = false;
-  ModGlobalImpresion::LeeImpresoraFiscal(encontrada);
+  ModGlobal::LeeImpresoraFiscal(encontrada);
   ModGlobalImpresion::ExisteComanderaPC(encontrada, "");
   EXPECT_FALSE(encontrada);
   EXPECT_FALSE(std::filesystem::exists(Ruta("Printers.Fis")));
@@ -105,18 +105,18 @@ TEST_F(ArchivosImpresoras, LeerSinArchivoNoCreaNingunoYNoEncuentraNada) {
   // A read-only program folder stays untouched too.
   std::filesystem::permissions(
       carpeta.Ruta(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  ModGlobalImpresion::LeeImpresoraFiscal(encontrada);
+  ModGlobal::LeeImpresoraFiscal(encontrada);
   EXPECT_FALSE(encontrada);
   std::filesystem::permissions(carpeta.Ruta(), std::filesystem::perms::owner_all);
 }
 
 TEST(LimpiaCadenaFija, QuitaNulosMarcasYSaltos) {
-  EXPECT_EQ(ModGlobalImpresion::LimpiaCadenaFija(Variant(std::string("  AB\0\0\n", 7))), "AB");
-  EXPECT_EQ(ModGlobalImpresion::LimpiaCadenaFija(Variant("A\xC3\xBF"
-                                                         "B ")),
+  EXPECT_EQ(ModGlobal::LimpiaCadenaFija(Variant(std::string("  AB\0\0\n", 7))), "AB");
+  EXPECT_EQ(ModGlobal::LimpiaCadenaFija(Variant("A\xC3\xBF"
+                                                "B ")),
             "AB");
-  EXPECT_EQ(ModGlobalImpresion::LimpiaCadenaFija(Variant("")), "");
-  EXPECT_EQ(ModGlobalImpresion::LimpiaCadenaFija(Variant()), "");
+  EXPECT_EQ(ModGlobal::LimpiaCadenaFija(Variant("")), "");
+  EXPECT_EQ(ModGlobal::LimpiaCadenaFija(Variant()), "");
 }
 
 }  // namespace

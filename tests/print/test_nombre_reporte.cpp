@@ -5,6 +5,7 @@
 
 #include "platform/rutas.h"
 #include "print/mod_global_impresion.h"
+#include "session/mod_global.h"
 #include "tests/print/impresion_prueba.h"
 
 namespace prueba {
@@ -149,8 +150,8 @@ class ImpresoraDeTipo : public PruebaImpresion {
   };
   Leido Lee(const std::string& clave_ = "") {
     Leido l;
-    ModGlobalImpresion::ObtieneImpresoraComprobante("FC", "A", l.impresora, l.copias, l.lineas,
-                                                    l.destino, clave_);
+    ModGlobal::ObtieneImpresoraComprobante("FC", "A", l.impresora, l.copias, l.lineas, l.destino,
+                                           clave_);
     return l;
   }
 };

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "data/servicios_sesion.h"
 #include "fiscal/impresora_fiscal_simulada.h"
 #include "fiscal/rt_prn_fiscal_h.h"
+#include "platform/cls_sistema.h"
 #include "session/mod_global.h"
 #include "session/reg_impresora_fiscal.h"
 #include "tests/voucher/ast_prueba.h"
@@ -48,12 +50,16 @@ class PruebaFiscal : public PruebaAst {
   void Impresora(const std::string& modelo, const std::string& puerto = "COM1",
                  const std::string& anchoDescripcion = "", const std::string& codigo = "",
                  const std::string& larga = "", const std::string& largoCliente = "") {
-    RegImpresoraFiscal r = ModGlobal::ImpresoraFiscalDeEsteEquipo(modelo, puerto);
+    RegImpresoraFiscal r = RegImpresoraFiscal::DesdeBytes({});
+    const ClsSistema sistema;
+    r.Clave = sistema.NombrePC() + "|" + sistema.NombreUsuario();
+    r.Modelo = modelo;
+    r.Puerto = puerto;
     r.LargoLineaTexto = anchoDescripcion;
     r.CodigoEnDescripcion = codigo;
     r.TextoEnVariasLineas = larga;
     r.LargoDatosCliente = largoCliente;
-    ASSERT_TRUE(ModGlobal::GrabaImpresoraFiscal(r));
+    std::ofstream(carpeta.Archivo("Printers.Fis"), std::ios::binary | std::ios::trunc) << r.Bytes();
     bool encontrado = false;
     ModGlobal::LeeImpresoraFiscal(encontrado);
     ASSERT_TRUE(encontrado);
