@@ -1,27 +1,41 @@
 // ImpresoraFiscalSerie: the fiscal printer reached on a serial port, where a
-// shop's real printer is plugged in (Puerto n is COMn).
+// shop's real printer is plugged in.
 //
-// Talking to the printer needs its maker's framed protocol, which this
-// program does not carry: every command fails with kErrorSinProtocolo and a
-// message that says so, so the set-up ends with the fiscal error and the
-// sales screen works without the fiscal printer. A shop without a supported
-// printer chooses the model "SIMULADOR" or no fiscal printer at all.
+// The control opens the port that the set-up gives it through platform's
+// PuertoSerie: Puerto n is COMn, the device the settings file's [Puertos]
+// section names for it, else /dev/ttyS<n-1> (ModGlobal::DispositivoDePuerto);
+// a device path given at construction takes its place. Talking to the printer needs its maker's
+// framed protocol, which this program does not carry: once the port is open,
+// every command fails with kErrorSinProtocolo and a message that says so, so
+// the set-up ends with the fiscal error and the sales screen works without
+// the fiscal printer. A shop without a supported printer chooses the model
+// "SIMULADOR" or no fiscal printer at all.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "fiscal/impresora_fiscal.h"
+
+class PuertoSerie;
 
 class ImpresoraFiscalSerie final : public ImpresoraFiscal {
  public:
   static constexpr long kErrorSinProtocolo = 8900;
 
-  void Puerto(long numero) override { puerto_ = numero; }
+  explicit ImpresoraFiscalSerie(std::string dispositivo = {});
+  ~ImpresoraFiscalSerie() override;
+
+  // The device the port opens (for messages and tests).
+  std::string Dispositivo() const;
+  bool PuertoAbierto() const;
+
+  void Puerto(long numero) override;
   void Modelo(long codigo) override { modelo_ = codigo; }
   void ParametroModelo(long) override {}
-  void Comienza() override { SinProtocolo(); }
+  void Comienza() override;
   void Restablece() override { SinProtocolo(); }
-  void Finaliza() override {}
+  void Finaliza() override;
   void PreciosSinIva(bool valor) override { preciosSinIva_ = valor; }
   bool PreciosSinIva() override { return preciosSinIva_; }
   void OpcionInicialPrimera(bool) override {}
@@ -68,7 +82,8 @@ class ImpresoraFiscalSerie final : public ImpresoraFiscal {
  private:
   [[noreturn]] void SinProtocolo() const;
 
-  long puerto_ = 0;
+  std::unique_ptr<PuertoSerie> puerto_;
+  bool dispositivoDado_ = false;
   long modelo_ = 0;
   bool preciosSinIva_ = false;
 };

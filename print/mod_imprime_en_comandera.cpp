@@ -150,17 +150,6 @@ std::vector<std::string> ModImprimeEnComandera::ArmaTicket(
   return w;
 }
 
-std::string ModImprimeEnComandera::DispositivoDePuerto(std::string_view Puerto) {
-  const std::string numero = Recorta(gUtil().ReemplazaMarca(Puerto, "COM", ""));
-  const std::string n = Entero(numero);
-  if (n.empty() || std::stol(n) < 1)
-    throw ErrorEjecucion(8002, "Número de puerto no válido: " + Recorta(Puerto));
-  const std::string configurado =
-      Recorta(gIni().LeeValor(ModGlobal::kArchivoIni, "Puertos", "COM" + n, ""));
-  if (!configurado.empty()) return configurado;
-  return "/dev/ttyS" + std::to_string(std::stol(n) - 1);
-}
-
 void ModImprimeEnComandera::ImprimeEnComandera(std::string_view TC, std::string_view IdComprobante,
                                                std::string_view Destino, bool Cocina, bool Barra) {
   const std::string nombre = Recorta(gUtil().ReemplazaMarca(Destino, "Comandera :", ""));
@@ -176,7 +165,7 @@ void ModImprimeEnComandera::ImprimeEnComandera(std::string_view TC, std::string_
   PuertoSerie puerto;
   Pasos p("ImprimeEnComandera", ModGlobal::InformaError);
   bool abierto = false;
-  p([&] { puerto.SetDispositivo(DispositivoDePuerto(c.Puerto)); });
+  p([&] { puerto.SetDispositivo(ModGlobal::DispositivoDePuerto(c.Puerto)); });
   if (!p) return;
   try {
     puerto.SetPortOpen(true);

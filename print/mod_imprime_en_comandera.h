@@ -67,8 +67,4 @@ class ModImprimeEnComandera {
   // The amount line of an article: the text cut or padded to `Ancho` - 9
   // characters, "$ " and the amount "###0.00" right-aligned in 7.
   static std::string LineaConImporte(std::string_view Texto, TipoImporte Importe, double Ancho);
-  // The device of a port field ("COM2", "com2"): the settings file's
-  // [Puertos] entry, else /dev/ttyS<n-1>. Throws ErrorEjecucion for a field
-  // without a port number.
-  static std::string DispositivoDePuerto(std::string_view Puerto);
 };

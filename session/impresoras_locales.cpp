@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/db_dll.h"
+#include "platform/cls_ini.h"
 #include "platform/cls_sistema.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
@@ -157,6 +158,18 @@ void ModGlobal::ObtieneImpresoraComprobante(std::string_view TC, std::string_vie
     }
   });
   gDB().CierraRecordset(rs);
+}
+
+std::string ModGlobal::DispositivoDePuerto(std::string_view Puerto) {
+  const std::string numero = Recorta(gUtil().ReemplazaMarca(Puerto, "COM", ""));
+  const bool digitos = !numero.empty() && numero.size() <= 9 &&
+                       numero.find_first_not_of("0123456789") == std::string::npos;
+  if (!digitos || std::stol(numero) < 1)
+    throw ErrorEjecucion(8002, "Número de puerto no válido: " + Recorta(Puerto));
+  const std::string n = std::to_string(std::stol(numero));
+  const std::string configurado = Recorta(gIni().LeeValor(kArchivoIni, "Puertos", "COM" + n, ""));
+  if (!configurado.empty()) return configurado;
+  return "/dev/ttyS" + std::to_string(std::stol(n) - 1);
 }
 
 bool ModGlobal::ConfiguraImpresionCpte(std::string_view TC, std::string_view Letra) {

@@ -382,6 +382,10 @@ class ModGlobal {
                                           std::string& Impresora, int16_t& Copias, int16_t& Lineas,
                                           std::string& DestinoDefault,
                                           std::string_view ClaveUsuario = {});
+  // The device of a port field of the printer files ("COM2", "com2"): the
+  // settings file's [Puertos] entry (COM2=/dev/ttyUSB0), else /dev/ttyS<n-1>.
+  // Throws ErrorEjecucion 8002 for a field without a port number.
+  static std::string DispositivoDePuerto(std::string_view Puerto);
   // Reloads this computer's fiscal printer record for a voucher type about to
   // be typed; always true.
   static bool ConfiguraImpresionCpte(std::string_view TC, std::string_view Letra);

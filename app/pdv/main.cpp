@@ -30,6 +30,7 @@
 #include "print/cls_reportes.h"
 #include "print/pintor_reporte.h"
 #include "sales/frmmvtrakos.h"
+#include "sales/servicios_fiscales.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
 #include "session/mod_global_formularios.h"
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
   gReportes().FijaVisor(MuestraReporte);
 
   FrmMvTrakos pantalla;
+  ConectaControladorFiscal(pantalla.Servicios);
   FrmMvTrakos::FijaSalidaPrograma([] { QCoreApplication::exit(0); });
   // Electronic invoicing without this computer's point of sale: the program
   // ends at once, before the screen is ever shown (the operator was told).

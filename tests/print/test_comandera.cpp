@@ -225,10 +225,10 @@ TEST_F(ComanderaSerie, SinComanderaOSinPuertoSeAvisaYNoSeImprimeNada) {
 }
 
 TEST(DispositivoDePuerto, NumeroDePuertoODispositivo) {
-  EXPECT_EQ(ModImprimeEnComandera::DispositivoDePuerto("COM2 "), "/dev/ttyS1");
-  EXPECT_EQ(ModImprimeEnComandera::DispositivoDePuerto("com1"), "/dev/ttyS0");
-  EXPECT_THROW(ModImprimeEnComandera::DispositivoDePuerto("COM"), ErrorEjecucion);
-  EXPECT_THROW(ModImprimeEnComandera::DispositivoDePuerto("LPT"), ErrorEjecucion);
+  EXPECT_EQ(ModGlobal::DispositivoDePuerto("COM2 "), "/dev/ttyS1");
+  EXPECT_EQ(ModGlobal::DispositivoDePuerto("com1"), "/dev/ttyS0");
+  EXPECT_THROW(ModGlobal::DispositivoDePuerto("COM"), ErrorEjecucion);
+  EXPECT_THROW(ModGlobal::DispositivoDePuerto("LPT"), ErrorEjecucion);
 }
 
 }  // namespace

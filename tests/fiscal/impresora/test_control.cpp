@@ -1,12 +1,16 @@
 // The fiscal printer's set-up and status services: the control set up from
 // this computer's record, the printer's date, the paper prompt, the restart
 // wait, the drawer, the utilities window, and which control a shop gets.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 
 #include "fiscal/impresora_fiscal_serie.h"
 #include "fiscal/prn_fiscal.h"
+#include "platform/cls_ini.h"
 #include "platform/forms/host_sin_pantalla.h"
 #include "tests/fiscal/impresora/fiscal_prueba.h"
 
@@ -196,15 +200,45 @@ TEST_F(Control, ElModeloSimuladorEligeElSimulador) {
   EXPECT_EQ(numero, "00000016");
 }
 
-TEST_F(Control, UnaImpresoraRealSinSuProtocolo) {
-  // The maker's protocol is not part of the program: the set-up fails with a
-  // message that says so, and the fiscal error stays.
+// A pseudo-terminal whose other end plays the device.
+class Pseudoterminal {
+ public:
+  Pseudoterminal() {
+    fd_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (fd_ >= 0 && grantpt(fd_) == 0 && unlockpt(fd_) == 0) ruta_ = ptsname(fd_);
+  }
+  ~Pseudoterminal() {
+    if (fd_ >= 0) close(fd_);
+  }
+  const std::string& Ruta() const { return ruta_; }
+
+ private:
+  int fd_ = -1;
+  std::string ruta_;
+};
+
+TEST_F(Control, UnaImpresoraRealEnElPuertoSerie) {
+  // The shop's printer on COM2, mapped in the settings file to its device.
+  // The port opens, but the maker's protocol is not part of the program: the
+  // set-up fails with a message that says so, and the fiscal error stays.
+  Pseudoterminal pty;
+  ASSERT_FALSE(pty.Ruta().empty());
+  gIni().GrabaValor(ModGlobal::kArchivoIni, "Puertos", "COM2", pty.Ruta());
   Rt_PrnFiscalH::FijaFabricaControl(nullptr);
   Impresora("HASAR SMH/P-715F", "COM2");
-  operador.Responde(msg::Cancel, "COM2 no se puede usar: este programa no tiene el protocolo");
+  operador.Responde(msg::Cancel, "no tiene el protocolo del fabricante");
   Rt_PrnFiscalH::AsignarCom();
   EXPECT_EQ(gErrorImpresoraFiscal, -1);
-  EXPECT_NE(dynamic_cast<ImpresoraFiscalSerie*>(&Rt_PrnFiscalH::Control()), nullptr);
+  auto* serie = dynamic_cast<ImpresoraFiscalSerie*>(&Rt_PrnFiscalH::Control());
+  ASSERT_NE(serie, nullptr);
+  EXPECT_TRUE(serie->PuertoAbierto());
+  EXPECT_NE(operador.Ultimo().texto.find(pty.Ruta()), std::string::npos);
+  // A device that is not there: the port itself fails.
+  Rt_PrnFiscalH::FijaFabricaControl(
+      [] { return std::make_shared<ImpresoraFiscalSerie>("/nonexistent/ttyS9"); });
+  operador.Responde(msg::Cancel, "AsignarCom");
+  Rt_PrnFiscalH::AsignarCom();
+  EXPECT_EQ(gErrorImpresoraFiscal, -1);
 }
 
 }  // namespace

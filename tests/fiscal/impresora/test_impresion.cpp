@@ -190,6 +190,33 @@ TEST_F(Impresion, DocumentoDeTexto) {
   EXPECT_EQ(sim->Documentos().back().tipo, "TX");
 }
 
+TEST_F(Impresion, EncabezadoYPieConLosDatosDeLaVenta) {
+  Ajuste("PFHeaderTrailer", "si");
+  Ajuste("PFZona", "SI");
+  Ejecutar(
+      "UPDATE V_TA_Cpra_Vta SET DESCRIPCION = 'CONTADO EFECTIVO' WHERE IDCOND_CPRA_VTA = '   1'");
+  Fila("MA_CUENTASADIC", {{"Codigo", "C0000"}, {"ZONA", " CENTRO "}});
+  Cabecera("TK", "000100000016X", 150, kConsumidor,
+           {{"IDCOND_CPRA_VTA", "   1"},
+            {"FechaEstFin", "2026-03-15 00:00:00"},
+            {"Observaciones", "Entregar por la tarde, tocar timbre del fondo a la derecha"}});
+  Articulo("TK", "000100000016X", "Coca Cola 500", 1, 150, 123.9669);
+  auto p = Pedido("TK", "000100000016X");
+  const V ordenes = Imprime(p);
+  const V encabezado(ordenes.begin() + 4, ordenes.begin() + 11);
+  EXPECT_EQ(encabezado, (V{"LineaEncabezado(3) = \"Cajero: ana\"",
+                           "LineaEncabezado(4) = \"(1) GOMEZ, MARIA LA - (1) SALON DE VENTAS\"",
+                           "LineaEncabezado(5) = \"(1) CONTADO EFECTIVO - ( VTO: 15/03/2026) \"",
+                           "LineaEncabezado(11) = \"Entregar por la tarde, tocar timbre del\"",
+                           "LineaEncabezado(12) = \"CENTRO\"", "LineaEncabezado(13) = \"\"",
+                           "LineaEncabezado(14) = \"\""}));
+  Impreso(p);
+  // In another program of the suite line 3 names the account.
+  Rt_PrnFiscalH::FijaModoEjecucion(Rt_PrnFiscalH::ModoEjecucion::Otro);
+  p = Pedido("TK", "000100000016X");
+  EXPECT_EQ(Imprime(p)[4], "LineaEncabezado(3) = \"Cuenta: C0000\"");
+}
+
 TEST_F(Impresion, DescripcionesYUnidades) {
   // Width 21 unless the record says otherwise; long descriptions up to 50
   // when the record allows them; the code and the unit before the text.
