@@ -478,6 +478,11 @@ bool SqliteBackend::Preparar(std::string_view sql, sqlite3_stmt** st) {
 
 bool SqliteBackend::Control(const char* sql) {
   if (!db_) return false;
+  if (nativoConfirmacion_ != 0 && std::string_view(sql) == "COMMIT") {
+    errores_.Agregar(ErrorNativo(nativoConfirmacion_, "Falla provocada por la prueba al confirmar."));
+    nativoConfirmacion_ = 0;
+    return false;
+  }
   if (std::strcmp(sql, "BEGIN IMMEDIATE") == 0) {
     TurnoEscritura turno(turno_, esperaBloqueoMs_);
     if (!turno.Tomado()) {

@@ -72,6 +72,11 @@ class SqliteBackend : public Backend, public EjecutorSql {
     nativoFalla_ = nativo;
   }
 
+  // Test-only: the next COMMIT that would end the outermost transaction
+  // fails with native error `nativo` and leaves the transaction open, as a
+  // busy or full database does. 0 disables it.
+  void FallarConfirmacion(long nativo = 5) { nativoConfirmacion_ = nativo; }
+
   sqlite3* Manejador() const { return db_; }
 
   // EjecutorSql (used by the interpreter).
@@ -127,7 +132,7 @@ class SqliteBackend : public Backend, public EjecutorSql {
   int segundos_ = 30;
   std::chrono::steady_clock::time_point limite_{};
   bool conLimite_ = false;
-  long fallarEn_ = 0, nativoFalla_ = 0;
+  long fallarEn_ = 0, nativoFalla_ = 0, nativoConfirmacion_ = 0;
   std::unordered_map<std::string, std::unique_ptr<Preparado>> propios_;  // our own SQL, by text
   std::map<const char*, sqlite3_stmt*> control_;                         // BEGIN, COMMIT ...
   std::unordered_map<std::string, std::vector<InfoColumna>> columnas_;   // by lower-case table name

@@ -15,6 +15,7 @@
 #include "platform/regional.h"
 #include "platform/variant.h"
 #include "session/globales.h"
+#include "stock/cls_cmn_cptes.h"
 #include "voucher/ast.h"
 #include "voucher/cls_totales.h"
 #include "voucher/columnas_grilla.h"
@@ -69,19 +70,6 @@ void PreparaEditor(Control& editor, const char* campo, const char* tabla, int la
 
 // The elements of a "|" list: trimmed, one leading "|" dropped, each element
 // ended by "|" (a last element without it still counts).
-std::vector<std::string> Elementos(const std::string& lista) {
-  std::string t = Recorta(lista);
-  if (!t.empty() && t[0] == '|') t.erase(0, 1);
-  std::vector<std::string> r;
-  size_t inicio = 0;
-  while (inicio < t.size()) {
-    size_t fin = t.find('|', inicio);
-    if (fin == std::string::npos) fin = t.size();
-    r.push_back(Recorta(t.substr(inicio, fin - inicio)));
-    inicio = fin + 1;
-  }
-  return r;
-}
 
 }  // namespace
 
@@ -571,40 +559,5 @@ void GrillasVenta::RefrescaImportesUnidadBase() {
 
 void GrillasVenta::AgrupaLotesLinea(const TablaCeldas& Grilla, std::string& Lotes,
                                     std::string& Cantidades, int Linea) {
-  Lotes.clear();
-  Cantidades.clear();
-  auto verdadero = [&](int col) {
-    std::string v = Recorta(Grilla.TextMatrix(Linea, col));
-    return !v.empty() && Variant(v).ComoBooleano();
-  };
-  // The article's lot flag is written "-1" (true) or "0"; "1" is taken as true too.
-  std::string lote = Recorta(Grilla.TextMatrix(Linea, ColArticulos::PideLote));
-  if (!verdadero(ColArticulos::UsaTalle) && !verdadero(ColArticulos::Perecedero) && lote != "1" &&
-      lote != "-1")
-    return;
-
-  std::vector<std::string> lotes = Elementos(Grilla.TextMatrix(Linea, ColArticulos::NroLote));
-  std::vector<std::string> cantidades = Elementos(Grilla.TextMatrix(Linea, ColArticulos::NroSerie));
-  std::vector<std::string> nombres{""};
-  std::vector<double> sumas{0};
-  for (size_t i = 0; i < lotes.size(); ++i) {
-    if (i >= cantidades.size())
-      throw ErrorEjecucion(9, "Subíndice fuera del intervalo", "FrmMvTrakos");
-    // Quantities are read the regional way, so a decimal comma keeps its fraction.
-    double q = gUtil().TextoADoble(cantidades[i]);
-    size_t pos = 0;
-    while (pos < nombres.size() && !Igual(nombres[pos], lotes[i])) ++pos;
-    if (pos == nombres.size()) {
-      nombres.push_back(lotes[i]);
-      sumas.push_back(q);
-    } else {
-      sumas[pos] += q;
-    }
-  }
-  for (size_t i = 1; i < nombres.size(); ++i) {
-    Lotes += "|" + nombres[i];
-    Cantidades += "|" + Regional::TextoDoble(sumas[i]);
-  }
-  Lotes += "|";
-  Cantidades += "|";
+  ClsCmnCptes::AgrupaLotesLinea(Grilla, Lotes, Cantidades, Linea);
 }

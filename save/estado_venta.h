@@ -58,6 +58,29 @@ struct EstadoVenta {
   bool EsModificacionRemito = false, EsModificacionPedido = false;
   double AlicIvaGeneral = 0;  // setting "PIVA" as the screen loaded it
 
+  // What the save itself reads of the screen (save/grabacion_venta.h).
+  std::string TextoTipo;              // the chosen entry of CmbTC: description, blanks, screen code
+  int IndiceMoneda = 0;               // CmbMoneda's chosen entry (0: the local currency)
+  bool EsCuentaYOrden = false;        // supplier-account mode ("Factura por Cuenta y Orden")
+  std::string TPVCodigo;              // this point of sale's code with a central server, else ""
+  bool PEnControladorFiscal = false;  // the voucher is printed on the fiscal printer
+  bool LimiteCreditoSoloAviso = false;   // an exceeded credit limit only asks (setting "SI")
+  bool FacturaNPPreparadas = false;      // invoicing an order clears its lines to invoice
+  bool ProformaSinRegistracion = false;  // pro-forma vouchers get no accounting entry
+  // The order the voucher was loaded from: some of its articles stay pending,
+  // and the operator chose to finalise it.
+  bool ArticulosPendientes = false, FinalizaPedido = false;
+  bool EsCpteVinculado = false;  // the linked delivery note or invoice of a stored voucher
+  // Electronic voucher: the type chosen is one, and the authority's point of
+  // sale and number the screen proposed (the letter is the header's).
+  bool EsElectronico = false;
+  std::string PuntoVentaAfip, NumeroAfip;
+  // The number in the header must be kept as it is (typed by the operator,
+  // given by the fiscal printer or the authority); otherwise the save takes
+  // the next free number of the talonario when it stores the voucher.
+  bool NumeroFijo = false;
+  std::string LblDestinoDefault;  // "Destino: Controlador Fiscal:..." when reports go nowhere
+
  private:
   struct MenorSinCaso {
     bool operator()(const std::string& a, const std::string& b) const;

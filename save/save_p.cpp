@@ -2,6 +2,7 @@
 #include "save/save_p.h"
 
 #include "data/db_dll.h"
+#include "data/sql_builders.h"
 #include "data/texto_sql.h"
 #include "lookup/globales_consultas.h"
 #include "platform/cls_utiles.h"
@@ -23,6 +24,13 @@ std::string N(TipoImporte importe) { return DB_Dll::SQLValue(Variant(importe), "
 
 std::string N(double valor) { return TextoNumeroSql(valor); }
 
+std::string Ceros(int64_t numero, int digitos) {
+  std::string t = std::to_string(numero < 0 ? -numero : numero);
+  if (static_cast<int>(t.size()) < digitos)
+    t.insert(0, static_cast<size_t>(digitos) - t.size(), '0');
+  return numero < 0 ? "-" + t : t;
+}
+
 std::string Ajusta(std::string_view codigo, int ancho) {
   return gUtil().CompletaCodigo(Recorta(codigo), ancho);
 }
@@ -37,5 +45,31 @@ bool EnTransaccion() {
 }
 
 bool SaldosDesdeCentral() { return gSaldosDesdeCentral; }
+
+// One row of MV_APLICACION: the applying voucher and the applied one, each a
+// type and a 13-character key.
+std::string Aplicacion(std::string_view cuenta, std::string_view tc, std::string_view clave,
+                       std::string_view tcOrigen, std::string_view claveOrigen,
+                       TipoImporte importe) {
+  const std::string c(clave), o(claveOrigen);
+  const auto parte = [](const std::string& k, size_t desde, size_t largo) {
+    return Q(k.size() > desde ? k.substr(desde, largo) : std::string());
+  };
+  std::vector<CampoSQL> campos{
+      {"CUENTA", Q(Recorta(cuenta))},
+      {"TC", Q(gUtil().CompletaCodigo(Recorta(tc), 4))},
+      {"SUCURSAL", parte(c, 0, 4)},
+      {"NUMERO", parte(c, 4, 8)},
+      {"LETRA", parte(c, 12, 1)},
+      {"TCO_ORIGEN", Q(gUtil().CompletaCodigo(Recorta(tcOrigen), 4))},
+      {"SUCURSAL_ORIGEN", parte(o, 0, 4)},
+      {"NUMERO_ORIGEN", parte(o, 4, 8)},
+      {"LETRA_ORIGEN", parte(o, 12, 1)},
+      {"IMPORTE", N(importe)},
+  };
+  std::string sentencia = "INSERT INTO MV_APLICACION ";
+  ArmaInsertCampos(sentencia, campos, true);
+  return sentencia;
+}
 
 }  // namespace save_p

@@ -2,6 +2,7 @@
 // statement list, literals and code fitting.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,8 @@ void Agrega(std::vector<std::string>& lista, std::string sentencia);
 std::string Q(std::string_view texto);
 std::string N(TipoImporte importe);
 std::string N(double valor);
+// A whole number with `digitos` digits, zeros in front ("0001").
+std::string Ceros(int64_t numero, int digitos);
 // A code trimmed and fitted to `ancho`.
 std::string Ajusta(std::string_view codigo, int ancho = 4);
 bool Iguales(std::string_view a, std::string_view b);
@@ -26,5 +29,11 @@ bool EnTransaccion();
 // Whether the balances are kept for a central server (the session flag of
 // the look-ups).
 bool SaldosDesdeCentral();
+
+// The INSERT of one MV_APLICACION row: the applying voucher (type, 13-character
+// key) applies the other one with `importe`.
+std::string Aplicacion(std::string_view cuenta, std::string_view tc, std::string_view clave,
+                       std::string_view tcOrigen, std::string_view claveOrigen,
+                       TipoImporte importe);
 
 }  // namespace save_p

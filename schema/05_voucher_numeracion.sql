@@ -416,6 +416,10 @@ CREATE TABLE V_TA_INPUT_TRAKOS (
   V_DFI_IMPITC    VARCHAR(20) COLLATE NOCASE,
   V_DFI_DESCUENTO VARCHAR(20) COLLATE NOCASE,
   COSTO_MERCADERIA VARCHAR(20) COLLATE NOCASE,   -- cost of goods sold of the motive
+  -- The sales accounts of the motive: services, articles and other concepts.
+  Servicios       VARCHAR(20) COLLATE NOCASE,
+  Repuestos       VARCHAR(20) COLLATE NOCASE,
+  otros           VARCHAR(20) COLLATE NOCASE,
   PRIMARY KEY (IDMOTIVOVTA, CONDIVA)
 );
 

@@ -148,6 +148,12 @@ class ClsCmnCptes {
   // otherwise the number of distinct non-blank (series, lot) pairs.
   static int Cuenta_Series_Lotes(std::string_view Series, std::string_view Lotes,
                                  bool SinConsolidar);
+  // The lots of articles-grid line `Linea` grouped for storing: one entry
+  // per distinct lot (no case) with the summed quantities, as "|" lists
+  // ("|A|B|" and "|7|3|"); both empty for a line whose article uses no lots,
+  // sizes or expiry. A lot without its quantity is an error (9).
+  static void AgrupaLotesLinea(const TablaCeldas& Grilla, std::string& Lotes,
+                               std::string& Cantidades, int Linea);
   // The next automatic (numeric) lot: the highest numeric lot stored plus 1.
   // Throws ErrorEjecucion.
   std::string ObtieneLoteAutomatico();
@@ -165,6 +171,13 @@ class ClsCmnCptes {
   // to the operator). `NombreGrilla` is the grid's name ("MSFlexGridDif"
   // reverses the direction). The entry number is drawn anew for every
   // entry, inside the caller's transaction when one is open.
+  // Entry numbers of one batch: the highest number this instance gave for a
+  // month, period and register type (0 when none), and a number the caller
+  // took for another entry of the same batch, which the entries this
+  // instance composes afterwards go past.
+  int32_t UltimoNroAsiento(int Mes, std::string_view Periodo, std::string_view TipoReg) const;
+  void ReservaNroAsiento(int Mes, std::string_view Periodo, std::string_view TipoReg,
+                         int32_t Numero);
   std::string GeneraAsientoStock(const TablaCeldas& grid, std::string_view NombreGrilla,
                                  std::string& eMotivoStock, std::string& TC, std::string& Suc,
                                  std::string& Nro, std::string& letra, std::string_view fecha,

@@ -230,7 +230,7 @@ std::string ClsCmnCptes::GeneraAsientoStock(const TablaCeldas& grid, std::string
         Db().gCnn.State() == ad::StateOpen && Db().gCnn.NivelTransaccion() > 0;
     int32_t n = enTransaccion ? ast::TomaNroAsiento(mes, periodo, tipoReg)
                               : ast::ProximoNroAsiento(mes, periodo, tipoReg);
-    int32_t& ultimo = ultimosAsientos_[{mes, periodo, tipoReg}];
+    int32_t& ultimo = ultimosAsientos_[{mes, periodo, Recorta(tipoReg)}];
     if (n <= ultimo) n = ultimo + 1;
     ultimo = n;
     return n;
@@ -306,4 +306,16 @@ std::string ClsCmnCptes::GeneraAsientoStock(const TablaCeldas& grid, std::string
   Db().CierraRecordset(rs);
   Secuencia = static_cast<int16_t>(sec + 1);
   return resultado;
+}
+
+int32_t ClsCmnCptes::UltimoNroAsiento(int Mes, std::string_view Periodo,
+                                      std::string_view TipoReg) const {
+  const auto it = ultimosAsientos_.find({Mes, Recorta(Periodo), Recorta(TipoReg)});
+  return it == ultimosAsientos_.end() ? 0 : it->second;
+}
+
+void ClsCmnCptes::ReservaNroAsiento(int Mes, std::string_view Periodo, std::string_view TipoReg,
+                                    int32_t Numero) {
+  int32_t& ultimo = ultimosAsientos_[{Mes, Recorta(Periodo), Recorta(TipoReg)}];
+  if (Numero > ultimo) ultimo = Numero;
 }

@@ -2,9 +2,14 @@
 #include <set>
 
 #include "data/texto_sql.h"
+#include "platform/cls_utiles.h"
 #include "platform/encoding.h"
+#include "platform/error_info.h"
+#include "platform/regional.h"
+#include "platform/variant.h"
 #include "stock/cls_cmn_cptes.h"
 #include "stock/stock_p.h"
+#include "voucher/columnas_grilla.h"
 
 using namespace stock_p;
 
@@ -81,4 +86,59 @@ std::string ClsCmnCptes::ObtieneLoteAutomatico() {
            "SELECT MAX(NroLote) AS Maximo From v_mv_stock WHERE (SUBSTRING(NroLote, 1, 1) = ' ') "))
     maximo = ValorNumerico(Texto(rs("Maximo").Value()));
   return Recorta(TextoNumeroSql(maximo + 1));
+}
+
+void ClsCmnCptes::AgrupaLotesLinea(const TablaCeldas& Grilla, std::string& Lotes,
+                                   std::string& Cantidades, int Linea) {
+  Lotes.clear();
+  Cantidades.clear();
+  auto verdadero = [&](int col) {
+    const std::string v = Recorta(Grilla.TextMatrix(Linea, col));
+    return !v.empty() && Variant(v).ComoBooleano();
+  };
+  // The article's lot flag is written "-1" (true) or "0"; "1" is taken as true too.
+  const std::string lote = Recorta(Grilla.TextMatrix(Linea, ColArticulos::PideLote));
+  if (!verdadero(ColArticulos::UsaTalle) && !verdadero(ColArticulos::Perecedero) && lote != "1" &&
+      lote != "-1")
+    return;
+  // The elements of a "|" list, trimmed; a leading "|" opens the list.
+  const auto elementos = [](const std::string& lista) {
+    std::string t = Recorta(lista);
+    if (!t.empty() && t[0] == '|') t.erase(0, 1);
+    std::vector<std::string> r;
+    size_t inicio = 0;
+    while (inicio < t.size()) {
+      size_t fin = t.find('|', inicio);
+      if (fin == std::string::npos) fin = t.size();
+      r.push_back(Recorta(t.substr(inicio, fin - inicio)));
+      inicio = fin + 1;
+    }
+    return r;
+  };
+  const std::vector<std::string> lotes = elementos(Grilla.TextMatrix(Linea, ColArticulos::NroLote));
+  const std::vector<std::string> cantidades =
+      elementos(Grilla.TextMatrix(Linea, ColArticulos::NroSerie));
+  // Entry 0 stands for the blank lot, which is summed but not listed.
+  std::vector<std::string> nombres{""};
+  std::vector<double> sumas{0};
+  for (size_t i = 0; i < lotes.size(); ++i) {
+    if (i >= cantidades.size())
+      throw ErrorEjecucion(9, "Subíndice fuera del intervalo", "FrmMvTrakos");
+    // Quantities are read the regional way, so a decimal comma keeps its fraction.
+    const double q = gUtil().TextoADoble(cantidades[i]);
+    size_t pos = 0;
+    while (pos < nombres.size() && MayusculasUtf8(nombres[pos]) != MayusculasUtf8(lotes[i])) ++pos;
+    if (pos == nombres.size()) {
+      nombres.push_back(lotes[i]);
+      sumas.push_back(q);
+    } else {
+      sumas[pos] += q;
+    }
+  }
+  for (size_t i = 1; i < nombres.size(); ++i) {
+    Lotes += "|" + nombres[i];
+    Cantidades += "|" + Regional::TextoDoble(sumas[i]);
+  }
+  Lotes += "|";
+  Cantidades += "|";
 }

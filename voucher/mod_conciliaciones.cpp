@@ -10,6 +10,7 @@
 // cannot be read and are passed over.
 #include "voucher/mod_conciliaciones.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -218,13 +219,16 @@ std::string DiaSql(const Variant& fecha) {
   return DB_Dll::SQLValue(fecha);
 }
 
+std::string TextoAviso(const std::string& cuenta, const Conciliacion& c) {
+  return "La cuenta " + Recorta(cuenta) + " se encuentra en la Conciliación Nro " + c.id + " (" +
+         c.desde + " - " + c.hasta +
+         ") la misma se encuentra finalizada, por lo que su acción será cancelada.  "
+         "Para completarla deberá solicitar la apertura momentanea de dicha "
+         "conciliación";
+}
+
 void Avisa(const std::string& cuenta, const Conciliacion& c) {
-  Prompt().MsgBox("La cuenta " + Recorta(cuenta) + " se encuentra en la Conciliación Nro " + c.id +
-                      " (" + c.desde + " - " + c.hasta +
-                      ") la misma se encuentra finalizada, por lo que su acción será cancelada.  "
-                      "Para completarla deberá solicitar la apertura momentanea de dicha "
-                      "conciliación",
-                  msg::OKOnly | msg::Information, "Aviso al Usuario");
+  Prompt().MsgBox(TextoAviso(cuenta, c), msg::OKOnly | msg::Information, "Aviso al Usuario");
 }
 
 Conciliacion DeFila(Recordset& rs) {
@@ -233,6 +237,38 @@ Conciliacion DeFila(Recordset& rs) {
 }
 
 }  // namespace
+
+bool ModConciliaciones::ValidaLineasNuevas(const std::vector<LineaConciliacion>& Lineas,
+                                           std::string& Aviso) {
+  Aviso.clear();
+  // One look-up per day: the finalised reconciliations that hold it.
+  std::vector<Fecha> dias;
+  for (const LineaConciliacion& l : Lineas) {
+    const Fecha dia = l.Dia.SoloFecha();
+    if (std::find(dias.begin(), dias.end(), dia) == dias.end()) dias.push_back(dia);
+  }
+  for (const Fecha& dia : dias) {
+    const std::string d = DB_Dll::SQLValue(Variant(dia));
+    Recordset rs;
+    try {
+      rs.Open("SELECT * FROM VT_CUENTAS_CONC WHERE FECHAD<=" + d + " AND FECHAH>=" + d, gDB().gCnn,
+              ad::OpenForwardOnly, ad::LockReadOnly);
+      for (; !rs.Eof(); rs.MoveNext()) {
+        const std::string cuenta = Recorta(gUtil().NuloATexto(rs("CUENTA").Value()));
+        for (const LineaConciliacion& l : Lineas) {
+          if (l.Dia.SoloFecha() == dia && IgualesSinCaso(Recorta(l.Cuenta), cuenta)) {
+            Aviso = TextoAviso(l.Cuenta, DeFila(rs));
+            return false;
+          }
+        }
+      }
+    } catch (const ErrorEjecucion& e) {
+      Aviso = e.Info().Description;
+      return false;
+    }
+  }
+  return true;
+}
 
 int32_t ModConciliaciones::PosicionEnLista(std::string_view Lista, std::string_view Nombre,
                                            std::string_view Separador) {

@@ -24,8 +24,23 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fecha.h"
+
+// A new entry line given as data: its account and its day.
+struct LineaConciliacion {
+  std::string Cuenta;
+  Fecha Dia;
+};
+
 class ModConciliaciones {
  public:
+  // The guard over new entry lines given as data (the voucher save keeps its
+  // rows so): false, with the operator's message in `Aviso` and nothing
+  // shown, when a line's account and day fall in a finalised
+  // reconciliation; a look-up that fails refuses too, with its error in
+  // `Aviso`. True, with `Aviso` empty, otherwise.
+  static bool ValidaLineasNuevas(const std::vector<LineaConciliacion>& Lineas, std::string& Aviso);
+
   // Checks `Sentencias` (one or more statements per element; never changed).
   //   EsAlta true: insert mode, the new lines are looked up (the voucher save);
   //   EsAlta false, EsModificacion true: modification mode, a removed line

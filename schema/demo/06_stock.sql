@@ -20,6 +20,9 @@ INSERT INTO V_TA_MOTIVOSTOCK (IDMOTIVOSTOCK, DESCRIPCION, CUENTACONTABLE) VALUES
 INSERT INTO V_TA_MOTIVOVTA (IDMOTIVOVTA, DESCRIPCION) VALUES
   ('   1', 'VENTAS DE MOSTRADOR');
 UPDATE V_TA_INPUT_TRAKOS SET COSTO_MERCADERIA = '5301' WHERE IDMOTIVOVTA = '   1';
+-- The sales accounts of the motive (services, articles, other concepts).
+UPDATE V_TA_INPUT_TRAKOS SET Servicios = '4101', Repuestos = '4101', otros = '4101'
+ WHERE IDMOTIVOVTA = '   1';
 
 -- Stock voucher types: initial stock, production inputs, cost of goods sold.
 INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, EXTERNO, Modificanumeracion, UNEGOCIO, LETRAS,

@@ -1,0 +1,425 @@
+// GrabacionVenta: the save's course from the prepared voucher to the commit:
+// the transaction, the number, the statement list in its order, the last
+// checks before the batch, the batch, the electronic authorisation and the
+// COMMIT; see grabacion_venta.h.
+#include "save/grabacion_venta.h"
+
+#include <algorithm>
+
+#include "data/accion_cpte.h"
+#include "data/db_dll.h"
+#include "data/texto_sql.h"
+#include "fiscal/afip/mod_wsfe_afip.h"
+#include "platform/cls_utiles.h"
+#include "platform/encoding.h"
+#include "platform/prompter.h"
+#include "platform/regional.h"
+#include "save/escritores_venta.h"
+#include "save/grabacion_venta_p.h"
+#include "save/save_p.h"
+#include "save/transaccion_grabacion.h"
+#include "session/globales.h"
+#include "session/mod_global.h"
+#include "stock/cls_cmn_cptes.h"
+#include "voucher/ast.h"
+#include "voucher/cls_totales.h"
+#include "voucher/columnas_grilla.h"
+#include "voucher/mod_conciliaciones.h"
+
+using namespace save_p;
+
+namespace {
+
+const char kTituloAborto[] = "Atención!!!";
+
+// The first provider error of the main connection (number 0 when none).
+ErrorInfo ErrorConexion() {
+  const Connection& cnn = gDB().gCnn;
+  if (cnn.Errors.Count() > 0) {
+    return {cnn.Errors.Item(0).NativeError, cnn.Errors.Item(0).Description,
+            cnn.Errors.Item(0).Source};
+  }
+  return gDB().ErrorUltimaEjecucion();
+}
+
+void AuxErr(std::string_view sql, long numero, std::string_view descripcion) {
+  std::string proceso;
+  ModGlobal::RegistraErrorAuxErr(sql, proceso, static_cast<int32_t>(numero), descripcion);
+}
+
+}  // namespace
+
+int32_t GrabacionVenta::Numerador::Toma(int Mes, const std::string& Periodo,
+                                        const std::string& TipoReg) {
+  int32_t n = ast::TomaNroAsiento(Mes, Periodo, TipoReg);
+  if (n <= 0) throw ErrorEjecucion(5, "No se pudo tomar el número del asiento.");
+  int32_t& ultimo = ultimos_[{Mes, Recorta(Periodo), Recorta(TipoReg)}];
+  n = std::max({n, ultimo + 1, stock_.UltimoNroAsiento(Mes, Periodo, TipoReg) + 1});
+  ultimo = n;
+  stock_.ReservaNroAsiento(Mes, Periodo, TipoReg, n);
+  return n;
+}
+
+GrabacionVenta::GrabacionVenta(EstadoVenta& Estado, clsTotales& Totales, TablaCeldas& Servicios,
+                               TablaCeldas& Articulos, TablaCeldas& Otros, LineasPago Pagos,
+                               ServiciosGrabacion Hooks)
+    : estado_(Estado),
+      totales_(Totales),
+      servicios_(Servicios),
+      articulos_(Articulos),
+      otros_(Otros),
+      pagos_(std::move(Pagos)),
+      hooks_(std::move(Hooks)) {}
+
+GrabacionVenta::~GrabacionVenta() = default;
+
+ResultadoGrabacion GrabacionVenta::ActualizarDatos() {
+  resultado_ = {};
+  resultado_.TC = estado_.TipoComprobante;
+  lista_.assign(1, std::string());
+  lote_.clear();
+  centrosCosto_.clear();
+  filas_.clear();
+  asientosStock_.clear();
+  asientoVenta_.reset();
+  cobranza_.reset();
+  movioSaldos_ = false;
+  // The header's key as the screen gave it, given back when nothing is stored.
+  const std::string suc0 = estado_.Campo("SUCURSAL"), num0 = estado_.Campo("NUMERO"),
+                    let0 = estado_.Campo("LETRA");
+  resultado_.Sucursal = Recorta(suc0);
+  resultado_.Numero = Recorta(num0);
+  resultado_.Letra = Recorta(let0);
+  const auto restituye = [&] {
+    estado_.FijaCampo("SUCURSAL", suc0);
+    estado_.FijaCampo("NUMERO", num0);
+    estado_.FijaCampo("LETRA", let0);
+  };
+  const auto falla = [&](const std::string& mensaje, bool mostrar,
+                         const std::string& titulo = kTituloAborto) {
+    resultado_.HayError = true;
+    restituye();
+    if (mostrar) Prompt().MsgBox(mensaje, msg::OKOnly | msg::Critical, titulo);
+    return resultado_;
+  };
+
+  Valores v;
+  try {
+    if (!Prepara(v)) {
+      resultado_.HayError = true;
+      return resultado_;
+    }
+  } catch (const AbortoGrabacion& a) {
+    return falla(a.Mensaje(), !a.Mostrado(), a.Titulo());
+  } catch (const ErrorEjecucion& e) {
+    // Nothing was written yet: the error box, and the voucher stays on the screen.
+    gDB().TratamientoErrores(e.Info(), 23, "ACTUALIZAR DATOS");
+    return falla({}, false);
+  }
+
+  stock_ = std::make_unique<ClsCmnCptes>();
+  std::unique_ptr<TransaccionGrabacion> t;
+  try {
+    t = std::make_unique<TransaccionGrabacion>(gDB().gCnn);
+  } catch (const ErrorEjecucion& e) {
+    const ErrorInfo error = ErrorConexion().Number != 0 ? ErrorConexion() : e.Info();
+    return falla(std::to_string(error.Number) + " " + error.Description, true);
+  }
+  try {
+    TomaNumero(v);
+    Numerador numerador(*stock_);
+    Compone(v, numerador);
+    if (!Ejecuta(v, *t)) {
+      restituye();
+      return resultado_;
+    }
+  } catch (const AbortoGrabacion& a) {
+    t->Deshace();
+    return falla(a.Mensaje(), !a.Mostrado(), a.Titulo());
+  } catch (const ErrorEjecucion& e) {
+    const ErrorInfo conexion = ErrorConexion();
+    if (conexion.Number == 2627) {
+      // A key another terminal stored meanwhile: who stored it, read before
+      // the rollback, and the offer to take the next number.
+      const auto de = [&](const char* columna) {
+        return Recorta(gUtil().NuloATexto(gDB().DatosTabla("V_MV_CPTEACCIONES", v.clave, columna,
+                                                           "IDCOMPROBANTE", DB_Dll::kTexto,
+                                                           " TC = " + Q(v.tc), true, true)));
+      };
+      const std::string terminal = de("PC"), usuario = de("USUARIO");
+      t->Deshace();
+      restituye();
+      const int r = Prompt().MsgBox("La Terminal: " + terminal + ", Usuario (" + usuario +
+                                        ") Actualizó el comprobante: (" + v.clave +
+                                        ") desea que el sistema Cambie Automaticamente el Número ",
+                                    msg::YesNo | msg::Question, "Aviso al Operador");
+      resultado_.HayError = true;
+      resultado_.NumeroDuplicado = r == msg::Yes;
+      return resultado_;
+    }
+    t->Deshace();
+    resultado_.HayError = true;
+    restituye();
+    Prompt().MsgBox(e.Info().Description, msg::OKOnly | msg::Critical, "Grabacion abortada");
+    return resultado_;
+  }
+  t.reset();
+  DespuesDelCommit(v);
+  return resultado_;
+}
+
+void GrabacionVenta::TomaNumero(Valores& v) {
+  std::string sucursal = Recorta(estado_.Campo("SUCURSAL"));
+  std::string numero = Recorta(estado_.Campo("NUMERO"));
+  std::string letra = Recorta(estado_.Campo("LETRA"));
+  bool fijo = estado_.NumeroFijo;
+  if (estado_.EsElectronico) {
+    // The authority's point of sale and number, with the header's letter.
+    if (!Recorta(estado_.PuntoVentaAfip).empty()) sucursal = Recorta(estado_.PuntoVentaAfip);
+    if (!Recorta(estado_.NumeroAfip).empty()) numero = Recorta(estado_.NumeroAfip);
+    fijo = true;
+  }
+  const std::string dado = letra;
+  if (!ast::TomaNumeroComprobante(v.tcPantalla, sucursal, numero, letra, fijo, gUnidadNegocio,
+                                  false)) {
+    throw AbortoGrabacion("No se pudo tomar el número del comprobante.");
+  }
+  // The letter the header shows is the voucher's; the range only gives the number.
+  if (!dado.empty()) letra = dado;
+  sucursal = Ceros(static_cast<int64_t>(ValorNumerico(sucursal)), 4);
+  numero = Ceros(static_cast<int64_t>(ValorNumerico(numero)), 8);
+  estado_.FijaCampo("SUCURSAL", sucursal);
+  estado_.FijaCampo("NUMERO", numero);
+  estado_.FijaCampo("LETRA", letra);
+  v.clave = sucursal + numero + letra;
+}
+
+ContextoAsientos GrabacionVenta::ContextoDe(const Valores& v) const {
+  ContextoAsientos c;
+  c.FechaTexto = v.fecha;
+  c.Dia = Fecha::Lee(v.fecha).value_or(Fecha());
+  c.Detalle = estado_.Campo("CONCEPTO");
+  c.IdVendedor = estado_.TieneCampo("IdVendedor") ? estado_.Campo("IdVendedor") : std::string();
+  c.CabCuenta = estado_.Campo("CUENTA");
+  c.CabNombre = estado_.Campo("NOMBRE");
+  c.CabCuit = estado_.TieneCampo("DOCUMENTONUMERO") ? estado_.Campo("DOCUMENTONUMERO") : "";
+  c.CabCondIVA = estado_.Campo("CONDICIONIVA");
+  c.Compras = estado_.EsCuentaYOrden;
+  c.SignoLibro = stock_->ObtieneSignoComprobante(v.tc, true);
+  c.Vencimiento = Fecha::EsFecha(estado_.lblDescVencimiento) ? estado_.lblDescVencimiento : "";
+  c.CuentaCliente = v.cuenta;
+  c.Usuario = gUsuarioActual;
+  c.TPVCodigo = estado_.TPVCodigo;
+  c.Caja = gCaja;
+  c.UNegocio = gUnidadNegocio;
+  c.Grabacion = ModGlobal::FechaHoraServidor();
+  c.TcOrigen = v.tcOrigen;
+  c.CpteOrigen = v.claveAplicada;
+  return c;
+}
+
+void GrabacionVenta::GuardaFilas(const AsientoGrabacion& a) {
+  filas_.insert(filas_.end(), a.Filas().begin(), a.Filas().end());
+}
+
+void GrabacionVenta::Cabecera(const Valores& v, std::string_view tc, std::string_view clave,
+                              TipoImporte cotizacion, bool cierraPedido) {
+  EscritoresVenta w(estado_, totales_);
+  w.ActualizaDetalleComprobante(lista_, tc, clave, v.condIva, v.condVenta, v.claveAplicada,
+                                v.tcOrigen, cotizacion, v.descargaStock,
+                                estado_.DevolucionComodato);
+  if (!cierraPedido) return;
+  if (gMaderera) {
+    estado_.ArticulosPendientes = false;
+    estado_.FinalizaPedido = true;
+  }
+  // The order the voucher invoices, closed with it: the statement is part of
+  // the batch, so it commits or rolls back with the voucher.
+  if (Iguales(Recorta(v.tcOrigen), "NP") && estado_.ArticulosPendientes && estado_.FinalizaPedido) {
+    Agrega(lista_, "UPDATE V_MV_CPTE SET FINALIZADA = 1, FECHAFINALIZACION = " +
+                       DB_Dll::SQLValue(Variant(ModGlobal::FechaHoraServidor())) +
+                       " WHERE TC = 'NP' AND IDCOMPROBANTE = " + Q(v.claveAplicada));
+  }
+}
+
+void GrabacionVenta::Compone(Valores& v, Numerador& numerador) {
+  contexto_ = ContextoDe(v);
+  EscritoresVenta w(estado_, totales_);
+
+  Cabecera(v, v.tc, v.clave, v.cotizacion, true);
+  w.GeneraReservas(lista_, v.tc, v.clave, v.tcOrigen, v.claveAplicada, articulos_);
+  LineasArticulos(v);
+  w.Actualiza_Tareas(lista_, v.tc, v.clave, servicios_);
+  Observaciones(v);
+  AccionComprobante(v);
+  // The audit row of an exceeded credit is stored exactly when the voucher is.
+  if (v.creditoAuditado) {
+    const Fecha ahora = ModGlobal::FechaHoraServidor();
+    Agrega(lista_,
+           " INSERT INTO MA_CLAVEPIN (FECHASOLICITUD,HORASOLICITUD,TC,IDCOMPROBANTE,MOTIVO,"
+           "Mensaje_1,Autorizado,Mensaje_2,usuario)  VALUES(" +
+               Q(Regional::Formato(ahora, ModGlobal::FormatoFecha())) + "," +
+               Q(Regional::Formato(ahora, ModGlobal::FormatoHora())) + "," + Q(v.tcPantalla) + "," +
+               Q(v.clave) + ",'02','Credito Excedido',1," +
+               Q("\xC2\xA0La configuracion del sistema lo autoriza automaticamente") + "," +
+               Q(gUsuarioActual) + ")");
+  }
+  if (v.descargaStock) MovimientoStock(v);
+  Aplicaciones(v);
+
+  AsientoVenta venta;
+  if (v.registraAsiento) {
+    if (Recorta(estado_.Campo("CONCEPTO")).empty()) {
+      estado_.FijaCampo("CONCEPTO", v.motivoDescripcion);
+      contexto_.Detalle = v.motivoDescripcion;
+    }
+    venta = ComponeAsientoVenta(v, lista_, &numerador, 0, false);
+    asientoVenta_ = venta;
+  }
+
+  // The collection voucher of a paid sale.
+  const bool conPagos =
+      totales_.mTienePagos &&
+      std::any_of(pagos_.begin(), pagos_.end(), [](const LineaPago& l) { return !l.Vacia(); });
+  if (conPagos) {
+    const std::string numeracion = Ajusta(ast::ObtieneTCNumeracion(v.tcPantalla), 4);
+    const std::string concepto = "Cob." + numeracion + " " + v.clave;
+    estado_.FijaCampo("CONCEPTO", concepto);
+    contexto_.Detalle = concepto;
+    cobranza_ = ComponeCobranza(v, numerador, venta);
+  }
+  ControlesFinales(v);
+}
+
+void GrabacionVenta::ControlesFinales(const Valores& v) {
+  // Mutual-aid items billed by the voucher.
+  std::string mutuales;
+  for (int f = 1; f < otros_.Rows(); ++f) {
+    if (!Iguales(Recorta(otros_.TextMatrix(f, ColOtrosConceptos::IdTipoBono)), "Mutual")) continue;
+    const std::string id = Recorta(otros_.TextMatrix(f, ColOtrosConceptos::IdBono));
+    mutuales += (mutuales.empty() ? "UPDATE V_MV_MUTUALES SET FACTURA=" + Q(v.clave) + " where ID ="
+                                  : std::string(" or ID =")) +
+                N(gUtil().TextoAMoneda(id));
+  }
+  lista_.emplace_back();
+  Agrega(lista_, mutuales);
+
+  // Cost centres of the entry rows, then the bank-reconciliation guard over
+  // the same rows, read as data.
+  if (hooks_.CentrosCosto) {
+    const std::optional<std::string> script = hooks_.CentrosCosto(filas_);
+    if (!script) throw AbortoGrabacion("Grabación Cancelada por el Usuario");
+    centrosCosto_ = *script;
+  }
+  std::vector<LineaConciliacion> lineas;
+  lineas.reserve(filas_.size());
+  for (const FilaAsiento& f : filas_) lineas.push_back({f.Cuenta, f.Dia});
+  std::string aviso;
+  if (!ModConciliaciones::ValidaLineasNuevas(lineas, aviso)) throw AbortoGrabacion(aviso);
+  if (!asientosStock_.empty() &&
+      !ModConciliaciones::ValidaConciliacionFinalizada(asientosStock_, true, false))
+    throw AbortoGrabacion({}, true);
+
+  if (v.registraAsiento) {
+    EscritoresVenta w(estado_, totales_);
+    movioSaldos_ = w.ActualizaAcumulador(lista_, v.tc);
+  }
+}
+
+bool GrabacionVenta::Ejecuta(Valores& v, TransaccionGrabacion& t) {
+  // The batch: the cost-centre script, then every statement after a carriage
+  // return; a changed delivery note or order first deletes its stored rows.
+  lote_ = centrosCosto_ + "\r\r";
+  size_t largo = lote_.size();
+  for (const std::string& s : lista_) largo += s.size() + 1;
+  lote_.reserve(largo + 4);
+  for (const std::string& s : lista_) {
+    lote_ += '\r';
+    lote_ += s;
+  }
+  lote_ += "\r\r";
+  EscritoresVenta w(estado_, totales_);
+  if (estado_.EsModificacionRemito) w.SqlEliminaCpte(lote_);
+  if (estado_.EsModificacionPedido) w.SqlEliminaCpte(lote_);
+
+  std::string tc = estado_.TipoComprobante;
+  if (estado_.EsElectronico && ModWSFE_Afip::ExisteCpteElectronico(tc, v.clave)) {
+    // Already authorised under this number: the command takes the next one.
+    t.Deshace();
+    resultado_.HayError = true;
+    resultado_.NumeroDuplicado = true;
+    return false;
+  }
+
+  if (hooks_.AntesDelLote) hooks_.AntesDelLote();
+  DB_Dll& db = gDB();
+  db.EjecutaConsultaSQL(lote_);
+  ErrorInfo error = ErrorConexion();
+  if (db.gCnn.Errors.Count() > 0 || error.Number != 0) {
+    if (error.Number == 0) error.Number = -1;
+    t.Deshace();
+    resultado_.HayError = true;
+    resultado_.NumeroDuplicado = error.Number == 2627;
+    AuxErr("BEGIN TRANSACTION \r\r" + lote_, error.Number, error.Description);
+    if (!resultado_.NumeroDuplicado) {
+      Prompt().MsgBox(std::to_string(error.Number) + " " + error.Description,
+                      msg::OKOnly | msg::Critical, "Aviso al operador");
+    }
+    return false;
+  }
+
+  // The electronic authorisation, asked while the voucher's rows are written
+  // but not committed, and its record written in the same transaction.
+  std::string registro;
+  if (estado_.EsElectronico) {
+    std::string clave = v.clave, mensaje;
+    const bool autorizado =
+        ModWSFE_Afip::SolicitaCAE(tc, clave, registro, mensaje, totales_.mNetoGravado1CDto,
+                                  totales_.mNetoGravado2CDto, totales_.mNetoGravado3CDto);
+    const std::string aprobado = registro;
+    if (!autorizado || !ModWSFE_Afip::GrabaRegistroElectronico(registro, mensaje)) {
+      t.Deshace();
+      resultado_.HayError = true;
+      // An approval whose record failed keeps the authority's answer here too.
+      AuxErr(aprobado, 0, mensaje);
+      Prompt().MsgBox("0 " + mensaje + "\r\nNo se pudo generar la factura electronica",
+                      msg::OKOnly | msg::Critical, "Aviso al operador");
+      return false;
+    }
+    registro = aprobado;
+  }
+
+  if (!t.Confirma()) {
+    resultado_.HayError = true;
+    const ErrorInfo& e = t.Error();
+    // The authority's approval (CAE and due date) stays in the log with the
+    // failure, so it is never lost.
+    AuxErr(
+        registro.empty() ? std::string("COMMIT TRANSACTION") : "COMMIT TRANSACTION\r\n" + registro,
+        e.Number, e.Description);
+    if (!registro.empty()) {
+      ModGlobal::InformaError({e.Number,
+                               "No se pudo confirmar el comprobante autorizado por AFIP " +
+                                   v.clave + ": " + e.Description + "\r\n" + registro,
+                               "ActualizarDatos"},
+                              msg::OKOnly, "ACTUALIZAR DATOS");
+    } else {
+      Prompt().MsgBox(e.Description, msg::OKOnly | msg::Critical, "Aviso al operador");
+    }
+    Prompt().MsgBox("Transaccion Abortada... \r\nComuniquese con su departamento de sistemas",
+                    msg::OKOnly | msg::Critical, "Aviso al operador");
+    return false;
+  }
+
+  resultado_.Guardado = true;
+  resultado_.Sucursal = v.clave.substr(0, 4);
+  resultado_.Numero = v.clave.substr(4, 8);
+  resultado_.Letra = v.clave.substr(12);
+  if (cobranza_) {
+    resultado_.ClaveCobranza = cobranza_->Clave;
+    resultado_.TipoCobranza = cobranza_->Tipo;
+  }
+  std::string nota = totales_.mTotal.Texto();
+  RegistraAccionCpte(db, estado_.TipoComprobante, v.clave, nota, true, false);
+  return true;
+}

@@ -1,0 +1,218 @@
+// GrabacionVenta: the save of one sales voucher (the sales screen's
+// ActualizarDatos): from the voucher as the screen holds it to the stored,
+// authorised and printed voucher.
+//
+// Input, as plain values: the screen's snapshot (EstadoVenta), the totals as
+// the last totalling left them (clsTotales), the three detail grids as tables
+// of cells (voucher/columnas_grilla.h) and the payment lines accepted on the
+// totals screen (voucher/lineas_pago.h). The save runs in phases:
+//
+//   preparing   (nothing written)  the number is not 0; credit check with its
+//               audit row; the checks before a save; header values, currency
+//               and period; the voucher-type rules (moves stock, gets an entry,
+//               enters the VAT book); lines of quantity 0 emptied; the question
+//               of debits above what was collected;
+//   building    (transaction open) the voucher's number taken from its number
+//               range (kept as typed when the screen fixed it), then the
+//               statement list in the order the server runs it: header row and
+//               the order it closes, reservations, article lines, task lines,
+//               observations, action row, stock rows, applications, sales
+//               entry with its cost of goods, collection voucher with its
+//               payment rows, mutual-aid items, the entry checks (balance,
+//               cost centres, bank reconciliation) and the account balances;
+//   running     the statements as one batch in the same transaction; for an
+//               electronic voucher the tax authority's authorisation, asked
+//               while the transaction is open and recorded inside it; the
+//               COMMIT, whose outcome is checked;
+//   committed   the in-progress row of the action trail closed, the fiscal
+//               printing with the adjustment of the stored entry or the
+//               annulment after a fiscal error, the printing of voucher and
+//               receipt.
+//
+// Numbers (the voucher's, the collection voucher's, entry numbers) are taken
+// inside the transaction that stores them, so a rollback gives them back
+// and two terminals never take one twice. What one phase hands the next (the
+// key taken, the entry numbers, the collection voucher, the statements)
+// passes as values, not through module variables.
+//
+// Failures. A check that stops the save rolls back, then shows its message
+// ("Atención!!!"): nothing of the voucher is stored. A failed batch is rolled
+// back and logged in AUX_ERR twice, and a taken number (native error 2627)
+// is reported as NumeroDuplicado for the command to renumber; a refused or
+// failed authorisation, a failed COMMIT and an error thrown while the
+// transaction is open roll back too, and the operator is told. An approval
+// whose record could not be committed keeps its CAE and due date in AUX_ERR
+// and in the error log. The screen's state is changed only through the
+// result, after the outcome is known.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/tabla_celdas.h"
+#include "platform/tipo_importe.h"
+#include "save/asiento_grabacion.h"
+#include "save/estado_venta.h"
+#include "voucher/lineas_pago.h"
+
+class clsTotales;
+class ClsCmnCptes;
+class TransaccionGrabacion;
+
+// What the save asks of the fiscal printer for a stored voucher and what it
+// reads back (the fiscal printer's own request has the same members).
+struct ImpresionFiscalGrabacion {
+  std::string TC, Sucursal, Numero, Letra;
+  TipoImporte ImporteEfectivo, ImporteCheques, ImporteTarjeta, ImporteDescuento;
+  // In: the voucher a credit note applies to. Out: "AJUSTARIMPORTES" when
+  // the printer's totals differ from the stored ones (the totals object then
+  // holds the printer's figures).
+  std::string CpteAsociado;
+  bool Error = false;  // out: the voucher was not printed
+};
+
+// Services of the folders above the save and of the program; each empty one
+// takes the default named.
+struct ServiciosGrabacion {
+  // The screen's credit check of the customer account. Default: never exceeded.
+  std::function<bool(const std::string& Cuenta)> CreditoExcedido;
+  // The cost-centre distribution of the entry rows: the statements of its
+  // MV_ASIENTOSCCOSTO rows ("" when no account is distributed), nothing when
+  // the operator cancelled it. Default: no distribution.
+  std::function<std::optional<std::string>(const std::vector<FilaAsiento>&)> CentrosCosto;
+  // Prints the stored voucher on the fiscal printer. Default: none installed
+  // (the printing fails and the voucher is annulled).
+  std::function<void(ImpresionFiscalGrabacion& Pedido, clsTotales& Totales)> ImprimeFiscal;
+  // Prints the stored voucher through reports, and the collection's receipt
+  // (type, key, copies per page, items). Default: the printing module's.
+  std::function<void(const std::string& TC, const std::string& Clave)> ImprimeComprobante;
+  std::function<void(const std::string& TC, const std::string& Clave, int32_t Copias,
+                     int32_t Items)>
+      ImprimeRecibo;
+  // Called right before the batch is sent (tests arm their faults there).
+  std::function<void()> AntesDelLote;
+};
+
+struct ResultadoGrabacion {
+  bool HayError = false;                // the voucher is not stored (or was annulled)
+  bool NumeroDuplicado = false;         // the number was taken: renumber and save again
+  bool Guardado = false;                // the batch was committed
+  bool Anulado = false;                 // committed, then annulled after a fiscal error
+  std::string TC;                       // the stored type (the screen's FNTC)
+  std::string Sucursal, Numero, Letra;  // the key stored (the number may be a new one)
+  std::string ClaveCobranza;            // the collection voucher's key, "" when none
+  std::string TipoCobranza;             // "CBCT" or "CBFP"
+  std::string Clave() const { return Sucursal + Numero + Letra; }
+};
+
+class GrabacionVenta {
+ public:
+  GrabacionVenta(EstadoVenta& Estado, clsTotales& Totales, TablaCeldas& Servicios,
+                 TablaCeldas& Articulos, TablaCeldas& Otros, LineasPago Pagos,
+                 ServiciosGrabacion Hooks = {});
+  ~GrabacionVenta();
+  GrabacionVenta(const GrabacionVenta&) = delete;
+  GrabacionVenta& operator=(const GrabacionVenta&) = delete;
+
+  // Saves the voucher. Needs gDB() open. Every message goes through the
+  // prompter. The screen takes back the key, the delivery data and the
+  // emptied lines of quantity 0 from the snapshot and the grids.
+  ResultadoGrabacion ActualizarDatos();
+
+  // What the last run composed: the statement list, the batch as sent
+  // (without the transaction's own statements) and the entry rows.
+  const std::vector<std::string>& Sentencias() const { return lista_; }
+  const std::string& Lote() const { return lote_; }
+  const std::vector<FilaAsiento>& FilasAsiento() const { return filas_; }
+
+  // The tolerance of an entry's balance: a difference up to it is taken by
+  // the rounding row, a larger one refuses the save.
+  static TipoImporte ToleranciaBalance() { return TipoImporte::FromRaw(2000); }
+
+ private:
+  // Working values fixed while preparing (phases 1 to 9).
+  struct Valores {
+    std::string tcPantalla;  // the type as the screen gives it ("FC")
+    std::string tc;          // the same fitted to 4
+    std::string clave;       // point of sale, number, letter
+    std::string claveAplicada, tcOrigen, condIva, cuenta, condVenta, motivo, motivoDescripcion;
+    std::string fecha;
+    TipoImporte cotizacion = TipoImporte(1);
+    std::string codigoMoneda = "   1";
+    bool descargaStock = true, registraAsiento = false, registraLibro = true;
+    bool creditoAuditado =
+        false;  // an exceeded credit accepted: its audit row goes with the voucher
+  };
+  // The collection voucher of a paid sale, as its routine leaves it.
+  struct Cobranza {
+    std::string Tipo, Clave, TipoEquivalente, TipoReg;
+    int32_t NroAsiento = 0;
+    int16_t Secuencia = 0;
+    TipoImporte Efectivo, Vuelto, Cheques, Tarjetas;
+  };
+  // The sales entry as its routine leaves it.
+  struct AsientoVenta {
+    std::string TipoEquivalente, TipoReg;
+    int32_t NroAsiento = 0;
+  };
+  class Numerador;
+
+  // Phases (see the top). Each throws AbortoGrabacion (grabacion_venta_p.h)
+  // to stop the save with a message, ErrorEjecucion on a run-time error.
+  bool Prepara(Valores& v);                        // preparacion.cpp
+  void ReglasTipo(Valores& v);                     // preparacion.cpp
+  void PreguntaDebitos();                          // cobranza.cpp
+  void TomaNumero(Valores& v);                     // grabacion_venta.cpp
+  void Compone(Valores& v, Numerador& numerador);  // grabacion_venta.cpp
+  void Cabecera(const Valores& v, std::string_view tc, std::string_view clave,
+                TipoImporte cotizacion, bool cierraPedido);  // grabacion_venta.cpp
+  void LineasArticulos(const Valores& v);                    // lineas.cpp
+  void Observaciones(const Valores& v);                      // lineas.cpp
+  void AccionComprobante(const Valores& v);                  // lineas.cpp
+  void MovimientoStock(const Valores& v);                    // lineas.cpp
+  void Aplicaciones(const Valores& v);                       // lineas.cpp
+  AsientoVenta ComponeAsientoVenta(const Valores& v, std::vector<std::string>& lista,
+                                   Numerador* numerador, int32_t numeroFijo,
+                                   bool reconstruye);  // asiento.cpp
+  std::vector<std::pair<std::string, TipoImporte>> CuentasVentas(const Valores& v,
+                                                                 std::string_view motivo,
+                                                                 bool anticipo);  // asiento.cpp
+  Cobranza ComponeCobranza(const Valores& v, Numerador& numerador,
+                           const AsientoVenta& venta);  // cobranza.cpp
+  void ControlesFinales(const Valores& v);              // grabacion_venta.cpp
+  bool Ejecuta(Valores& v, TransaccionGrabacion& t);    // grabacion_venta.cpp
+  void DespuesDelCommit(const Valores& v);              // despues.cpp
+  void ImpresionFiscal(const Valores& v);               // despues.cpp
+  void AnulaPorErrorFiscal(const Valores& v);           // despues.cpp
+  void Impresion(const Valores& v);                     // despues.cpp
+
+  // The values every entry row of this save shares.
+  ContextoAsientos ContextoDe(const Valores& v) const;
+  // Adds an entry's rows to the rows the checks read.
+  void GuardaFilas(const AsientoGrabacion& a);
+
+  EstadoVenta& estado_;
+  clsTotales& totales_;
+  TablaCeldas& servicios_;
+  TablaCeldas& articulos_;
+  TablaCeldas& otros_;
+  LineasPago pagos_;
+  ServiciosGrabacion hooks_;
+
+  // The run's outcome and what it composed.
+  ResultadoGrabacion resultado_;
+  std::vector<std::string> lista_;
+  std::string lote_;
+  std::string centrosCosto_;
+  std::vector<FilaAsiento> filas_;
+  std::vector<std::string> asientosStock_;  // entries composed by the stock writer
+  ContextoAsientos contexto_;
+  std::optional<AsientoVenta> asientoVenta_;
+  std::optional<Cobranza> cobranza_;
+  bool movioSaldos_ = false;
+  std::unique_ptr<ClsCmnCptes> stock_;
+};

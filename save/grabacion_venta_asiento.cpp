@@ -1,0 +1,353 @@
+// GrabacionVenta, the sales entry: its configuration checks, its number, the
+// customer, advance, VAT, sales, discount, tax and rounding rows, the cost of
+// goods sold, the revaluation of a foreign-currency voucher and its balance
+// check; and the sales account list that decides where the sales amounts go.
+#include <cmath>
+
+#include "data/db_dll.h"
+#include "data/recordset.h"
+#include "data/sql_builders.h"
+#include "data/texto_sql.h"
+#include "platform/cls_utiles.h"
+#include "platform/encoding.h"
+#include "save/escritores_venta.h"
+#include "save/grabacion_venta.h"
+#include "save/grabacion_venta_p.h"
+#include "save/save_p.h"
+#include "session/globales.h"
+#include "session/mod_global.h"
+#include "stock/cls_cmn_cptes.h"
+#include "voucher/ast.h"
+#include "voucher/cls_totales.h"
+#include "voucher/columnas_grilla.h"
+
+using namespace save_p;
+namespace A = ColArticulos;
+namespace O = ColOtrosConceptos;
+
+namespace {
+
+bool Es(std::string_view tipo, std::initializer_list<const char*> lista) {
+  for (const char* t : lista)
+    if (Iguales(Recorta(tipo), t)) return true;
+  return false;
+}
+
+const char kSinCuentas[] =
+    "No se han informado cuentas para este Motivo de Venta y/o la condicion de IVA del Cliente";
+
+// The accounts of services, articles and other concepts of the sales-input
+// table for a motive and a VAT condition; nothing when it has no row.
+struct CuentasMotivo {
+  std::string Servicios, Repuestos, Otros;
+};
+std::optional<CuentasMotivo> LeeCuentasMotivo(std::string_view motivo, std::string_view condIva) {
+  Recordset rs;
+  rs.Open("SELECT Servicios, Repuestos, otros FROM V_TA_INPUT_TRAKOS WHERE IdMotivoVta = " +
+              Q(Ajusta(motivo, 4)) + " and CondIva = " + Q(condIva) + " ",
+          gDB().gCnn, ad::OpenForwardOnly, ad::LockReadOnly);
+  if (rs.Eof()) return std::nullopt;
+  const auto col = [&](const char* c) { return Recorta(gUtil().NuloATexto(rs(c).Value())); };
+  return CuentasMotivo{col("Servicios"), col("Repuestos"), col("otros")};
+}
+
+// The statement that turns an entry of a foreign-currency voucher into local
+// currency: every amount multiplied by the rate, and the currency and rate
+// recorded. Nothing for the local currency.
+std::string CotizaAsiento(const AsientoGrabacion& a, int mes, std::string_view moneda,
+                          TipoImporte cotizacion) {
+  if (ValorNumerico(moneda) < 2) return {};
+  const std::string r = N(cotizacion);
+  std::string s = "update mv_asientos set Moneda = " + Q(gUtil().CompletaCodigo(moneda, 4)) +
+                  ", COTIZACION = " + r;
+  for (const char* c : {"importe", "CabImporte", "LIVA_TOTAL", "LIVA_IMPNETOGRAV",
+                        "LIVA_IMPNETONGRAV", "LIVA_IMPIVA", "LIVA_IMPIVAREC", "LIVA_IMPIVA2",
+                        "LIVA_IMPIVA3", "LIVA_EXENTO", "LIVA_RET_IBTOS", "LIVA_RET_PERC"}) {
+    s += std::string(", ") + c + " = " + c + " * " + r;
+  }
+  return s + " WHERE MES_OPERATIVO = " + std::to_string(mes) +
+         " AND [NUMERO ASIENTO] = " + std::to_string(a.NroAsiento) +
+         " AND TIPO_REG = " + Q(a.TipoReg) + " AND PERIODO = " + Q(a.Periodo) +
+         " AND TC = " + Q(a.TC) + " AND SUCURSAL = " + Q(a.Sucursal) +
+         " AND NUMERO = " + Q(a.Numero) + " AND LETRA = " + Q(a.Letra);
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, TipoImporte>> GrabacionVenta::CuentasVentas(
+    const Valores& v, std::string_view motivo, bool anticipo) {
+  std::vector<std::pair<std::string, TipoImporte>> lista;
+  const auto agrega = [&](const std::string& cuenta, TipoImporte importe) {
+    lista.emplace_back(cuenta, importe);
+  };
+  // Article lines that carry their own account.
+  TipoImporte totalLineas;
+  for (int f = 1; f < articulos_.Rows(); ++f) {
+    const std::string& cuenta = articulos_.TextMatrix(f, A::CuentaContable);
+    if (articulos_.TextMatrix(f, A::IdArticulo).empty() || cuenta.empty()) continue;
+    const TipoImporte importe =
+        TipoImporte::FromDouble(gUtil().TextoADoble(articulos_.TextMatrix(f, A::Cantidad)) *
+                                gUtil().TextoADoble(articulos_.TextMatrix(f, A::Importe_S_IVA)));
+    bool hallada = false;
+    for (auto& [c, i] : lista) {
+      if (IgualesSinCaso(Recorta(c), Recorta(cuenta))) {
+        i += importe;
+        hallada = true;
+        break;
+      }
+    }
+    if (!hallada) agrega(cuenta, importe);
+    totalLineas += importe;
+  }
+  // Other-concept lines with an account are items; the rest is a remainder.
+  const auto otrosConceptos = [&] {
+    TipoImporte resto;
+    for (int f = 1; f < otros_.Rows(); ++f) {
+      if (Recorta(otros_.TextMatrix(f, O::Detalle)).empty()) continue;
+      const TipoImporte importe = gUtil().TextoAMoneda(otros_.TextMatrix(f, O::ImporteSinIva));
+      if (importe.EsCero()) continue;
+      const std::string cuenta = Recorta(otros_.TextMatrix(f, O::Cuenta));
+      if (cuenta.empty()) {
+        resto += importe;
+      } else {
+        agrega(cuenta, importe);
+      }
+    }
+    return resto;
+  };
+  // The motive's accounts; an exempt customer takes those of condition 4.
+  const auto cuentasMotivo = [&](std::string_view m) {
+    std::optional<CuentasMotivo> c = LeeCuentasMotivo(m, v.condIva);
+    if (!c || Iguales(Recorta(v.condIva), "7")) return c;
+    const bool servicios = estado_.ChkServiciosExentos, articulos = estado_.ChkInsumosExentos;
+    if (servicios || articulos) {
+      const std::optional<CuentasMotivo> exento = LeeCuentasMotivo(m, "   4");
+      if (servicios) c->Servicios = exento ? exento->Servicios : std::string();
+      if (articulos) c->Repuestos = exento ? exento->Repuestos : std::string();
+    }
+    return c;
+  };
+  const TipoImporte servicios = totales_.mServiciosSinIVA, repuestos = totales_.mRepuestosSinIVA;
+  const TipoImporte todo = servicios + repuestos + totales_.mOtrosSinIVA;
+  const std::string imputacion =
+      estado_.TieneCampo("CodigoImputacion") ? Recorta(estado_.Campo("CodigoImputacion")) : "";
+
+  if (anticipo && totalLineas <= 0 && imputacion.empty()) {
+    const std::optional<CuentasMotivo> c = LeeCuentasMotivo(motivo, v.condIva);
+    if (!c) throw AbortoGrabacion(kSinCuentas, false, "Aviso al Operador!!!");
+    return {{c->Otros, totales_.mImporteFCAnticipo}};
+  }
+  if (totalLineas > 0) {
+    if (totalLineas >= todo) return lista;
+    if (!imputacion.empty()) {
+      agrega(imputacion, todo - totalLineas);
+      return lista;
+    }
+    const std::optional<CuentasMotivo> c = cuentasMotivo(motivo);
+    if (!c) return lista;
+    agrega(c->Repuestos, servicios + repuestos - totalLineas);
+    const TipoImporte resto = otrosConceptos();
+    agrega(c->Otros, resto);
+    return lista;
+  }
+  if (!imputacion.empty()) {
+    agrega(imputacion, servicios);
+    agrega(imputacion, repuestos);
+    const TipoImporte resto = otrosConceptos();
+    agrega(imputacion, resto);
+    return lista;
+  }
+  const std::optional<CuentasMotivo> c = cuentasMotivo(motivo);
+  if (!c) throw AbortoGrabacion(kSinCuentas, false, "Aviso al Operador!!!");
+  lista.clear();
+  agrega(c->Servicios, servicios);
+  agrega(c->Repuestos, repuestos);
+  const TipoImporte resto = otrosConceptos();
+  agrega(c->Otros, resto);
+  return lista;
+}
+
+GrabacionVenta::AsientoVenta GrabacionVenta::ComponeAsientoVenta(const Valores& v,
+                                                                 std::vector<std::string>& lista,
+                                                                 Numerador* numerador,
+                                                                 int32_t numeroFijo,
+                                                                 bool reconstruye) {
+  const clsTotales& t = totales_;
+  AsientoGrabacion a(contexto_, totales_);
+  stock_->DebitoProveedor = estado_.EsCuentaYOrden;
+  std::string dtoServicios = Cfg("CuentaDesCuentosOtorgados-servicios");
+  std::string dtoArticulos = Cfg("CuentaDesCuentosOtorgados-insumos");
+  std::string dtoOtros = Cfg("CuentaDesCuentosOtorgados-otrosc");
+  bool deudor = Es(v.tc, {"FC", "ND", "FP", "TK", "TKFC"});
+  if (Es(v.tc, {"FC"}) &&
+      Recorta(Utf8Izquierda(estado_.TextoTipo, 30)) == "Factura por Cuenta y Orden")
+    deudor = false;
+
+  const int16_t condicion = static_cast<int16_t>(ValorNumerico(v.condIva));
+  std::string ctaIva, ctaIvaRec, ctaPercIva, ctaPercIB, ctaImpInt, ctaDescuento, ctaITC;
+  if (estado_.EsCuentaYOrden) {
+    std::string ctaPercGan;
+    ast::CuentaIVACF(condicion, ctaIva, ctaIvaRec, ctaImpInt, ctaDescuento, ctaPercIva, ctaPercIB,
+                     ctaPercGan, v.motivo, ctaITC);
+  } else {
+    ast::CuentaIVADF(condicion, ctaIva, ctaIvaRec, ctaPercIva, ctaPercIB, ctaImpInt, ctaDescuento,
+                     v.motivo, ctaITC);
+  }
+  if (dtoServicios.empty() && !t.mImporteDescuento1.EsCero()) dtoServicios = ctaDescuento;
+  if (dtoArticulos.empty() && !t.mImporteDescuento2.EsCero()) dtoArticulos = ctaDescuento;
+  if (dtoOtros.empty() && !t.mImporteDescuento3.EsCero()) dtoOtros = ctaDescuento;
+  for (const std::string* c : {&ctaIva, &ctaIvaRec, &ctaPercIva, &ctaPercIB}) {
+    if (!Recorta(*c).empty() && !BuscaRegistro(gDB(), "MA_CUENTAS", Recorta(*c), "Codigo"))
+      throw AbortoGrabacion("No existe la cuenta " + *c + " Informada en la Configuracion de IVA");
+  }
+  if (ctaImpInt.empty() && !t.mImpuestoInterno.EsCero()) {
+    throw AbortoGrabacion(
+        "No se ha informado la cuenta para imputar los impuestos internos, corrija esto desde "
+        "configuración y vuelva a intentarlo");
+  }
+  if (ctaDescuento.empty() && !t.mImporteDescuento.EsCero()) {
+    throw AbortoGrabacion(
+        "No se ha informado la cuenta para imputar los Descuentos, corrija esto desde "
+        "configuración y vuelva a intentarlo");
+  }
+  a.TC = ast::ObtieneTCEquivalente(v.tc);
+  if (Recorta(a.TC).empty())
+    throw AbortoGrabacion(
+        "No se ha informado la equivalencia del Tipo de comprobante al sistema contable");
+  a.Periodo = std::to_string(gPeriodo);
+  a.Sucursal = v.clave.substr(0, 4);
+  a.Numero = v.clave.substr(4, 8);
+  a.Letra = v.clave.substr(12);
+  // A voucher that already has its entry never gets a second one; the
+  // rebuild after a fiscal printing replaces the stored entry instead.
+  if (!reconstruye) {
+    std::string referencia;
+    if (ast::ExisteAsientoCpte(a.TC, a.Sucursal, a.Numero, a.Letra, referencia, {}, true))
+      throw AbortoGrabacion("El comprobante ya ha Sido Cargado. Asiento " + referencia);
+  }
+  a.TipoReg = ast::ObtieneTipoRegCont(a.TC);
+  if (Recorta(a.TipoReg).empty()) {
+    throw AbortoGrabacion(
+        "No se ha informado El Tipo de Registro que generará el Asiento, corrija esto desde "
+        "configuración y vuelva a intentarlo");
+  }
+  const int mes = contexto_.Dia.Mes();
+  a.NroAsiento = numeroFijo > 0 ? numeroFijo : numerador->Toma(mes, a.Periodo, a.TipoReg);
+  a.SinColumnasLibro = !v.registraLibro;
+
+  DatosFilaAsiento fila;
+  fila.Moneda = v.codigoMoneda;
+  fila.Cotizacion = v.cotizacion;
+  fila.Motivo = v.motivo;
+  const std::string ladoCliente = deudor ? "D" : "H", ladoContra = deudor ? "H" : "D";
+  const auto linea = [&](const std::string& prefijo, const std::string& cuenta,
+                         const std::string& lado, TipoImporte importe) {
+    a.Traza += "\r" + prefijo + cuenta + "  " + lado + " " + importe.Texto();
+  };
+  const auto asienta = [&](const std::string& cuenta, const std::string& lado,
+                           TipoImporte importe) {
+    fila.Cuenta = cuenta;
+    fila.DebeHaber = lado;
+    fila.Importe = importe;
+    a.Agrega(lista, fila);
+  };
+  // A list item: positive on its side, negative on the other.
+  const auto item = [&](const std::string& cuenta, TipoImporte importe, const std::string& lado,
+                        const std::string& otro) {
+    const std::string l = importe < 0 ? otro : lado;
+    const TipoImporte i = importe < 0 ? -importe : importe;
+    a.Traza += "\r Cuenta de Trakos  (" + cuenta + ")  " + l + " " + i.Texto();
+    asienta(cuenta, l, i);
+  };
+
+  linea("Cliente ", v.cuenta, ladoCliente, t.mTotal);
+  asienta(v.cuenta, ladoCliente, t.mTotal);
+
+  if (t.mImporteFCAnticipo > 0) {
+    const std::string motivoAnticipo = ModGlobal::Cfg("MotivoTrakosAnticipo");
+    fila.Motivo = motivoAnticipo;
+    for (const auto& [cuenta, importe] : CuentasVentas(v, motivoAnticipo, true)) {
+      if (Recorta(cuenta).empty() || importe.EsCero()) continue;
+      item(Recorta(cuenta), importe, ladoCliente, ladoContra);
+    }
+    fila.Motivo = v.motivo;
+  }
+  const auto ventas = CuentasVentas(v, v.motivo, false);
+
+  const TipoImporte iva = t.mImporteIVA + t.mImporteIVA2 + t.mImporteIVA3;
+  if (condicion == 2 || condicion == 6) {
+    asienta(ctaIva, ladoContra, iva);
+    linea("IVA ", ctaIva, ladoContra, iva);
+    asienta(ctaIvaRec, ladoContra, t.mImporteIVARec);
+    linea("IVAREC ", ctaIvaRec, ladoContra, t.mImporteIVARec);
+  } else if (condicion >= 1 && condicion <= 8) {
+    asienta(ctaIva, ladoContra, iva);
+    linea("IVA ", ctaIva, ladoContra, iva);
+  }
+  for (const auto& [cuenta, importe] : ventas) {
+    if (Recorta(cuenta).empty() || importe.EsCero()) continue;
+    item(Recorta(cuenta), importe, ladoContra, ladoCliente);
+  }
+  const struct {
+    const char* prefijo;
+    const std::string& cuenta;
+    TipoImporte importe;
+  } descuentos[] = {
+      {"Descuentos Otorgados  ", ctaDescuento, t.mImporteDescuento},
+      {"Descuentos Otorgados  (Servicios)", dtoServicios, t.mImporteDescuento1},
+      {"Descuentos Otorgados  (Insumos)", dtoArticulos, t.mImporteDescuento2},
+      {"Descuentos Otorgados  (Otros Conceptos)", dtoOtros, t.mImporteDescuento3},
+  };
+  for (const auto& d : descuentos) {
+    linea(d.prefijo, d.cuenta, ladoCliente, d.importe);
+    asienta(d.cuenta, ladoCliente, d.importe);
+  }
+  const struct {
+    const char* prefijo;
+    const std::string& cuenta;
+    TipoImporte importe;
+  } impuestos[] = {
+      {"IMPUESTO INTERNO ", ctaImpInt, t.mImpuestoInterno},
+      {"Percepcion Ing. Brutos ", ctaPercIB, t.mPercepcionIBrutos},
+      {"Percepcion IVA ", ctaPercIva, t.mPercepcionIVA},
+  };
+  for (const auto& i : impuestos) {
+    if (i.importe.EsCero()) continue;
+    asienta(i.cuenta, ladoContra, i.importe);
+    linea(i.prefijo, i.cuenta, ladoContra, i.importe);
+  }
+
+  // The cost of goods sold, an entry of its own; composed once, with the
+  // voucher (its rows do not change with the fiscal printer's totals).
+  if (!reconstruye) {
+    std::string motivo = v.motivo, tc = v.tc, suc = a.Sucursal, nro = a.Numero, letra = a.Letra;
+    bool debito = false;
+    int16_t secuencia = 1;
+    const std::string cmv = stock_->GeneraAsientoStock(
+        articulos_, "MSFlexGrid2", motivo, tc, suc, nro, letra, v.fecha, debito, 99, 0, secuencia);
+    if (!cmv.empty()) asientosStock_.push_back(cmv);
+    Agrega(lista, cmv);
+  }
+  if (estado_.CmbMonedaVisible && estado_.IndiceMoneda > 0)
+    Agrega(lista, CotizaAsiento(a, mes, v.codigoMoneda, v.cotizacion));
+
+  // The rounding row takes a difference within the tolerance; a larger one
+  // is no rounding and refuses the save below.
+  const TipoImporte diferencia = a.Debe - a.Haber;
+  if (!diferencia.EsCero() && (diferencia < 0 ? -diferencia : diferencia) <= ToleranciaBalance()) {
+    std::string cuenta, lado;
+    TipoImporte importe;
+    if (EscritoresVenta::CalculaAjusteRedondeo(a.Debe, a.Haber, cuenta, importe, lado, false)) {
+      asienta(cuenta, lado, importe);
+      a.Traza += "Ajuste por Redondeo (" + cuenta + ")  DebeHaber = " + lado + "  Importe  " +
+                 importe.Texto() + "\r";
+    }
+  }
+  const TipoImporte resto = a.Debe - a.Haber;
+  if ((resto < 0 ? -resto : resto) > ToleranciaBalance()) {
+    throw AbortoGrabacion("Atencion el asiento no Balancea Verifique los datos ingresados!!!!\r" +
+                          a.Traza);
+  }
+  GuardaFilas(a);
+  return {a.TC, a.TipoReg, a.NroAsiento};
+}

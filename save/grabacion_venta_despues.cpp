@@ -1,0 +1,250 @@
+// GrabacionVenta after the commit: the fiscal printing with the adjustment of
+// the stored entry to the printer's totals, the annulment of a voucher the
+// fiscal printer could not print, and the printing of voucher and receipt.
+// The voucher is stored whatever happens here; each step reports its own
+// errors (retry, ignore or leave).
+#include "data/accion_cpte.h"
+#include "data/db_dll.h"
+#include "data/script_transaccion.h"
+#include "data/texto_sql.h"
+#include "platform/cls_utiles.h"
+#include "platform/encoding.h"
+#include "platform/pasos.h"
+#include "platform/prompter.h"
+#include "print/mod_global_impresion.h"
+#include "save/escritores_venta.h"
+#include "save/grabacion_venta.h"
+#include "save/grabacion_venta_p.h"
+#include "save/save_p.h"
+#include "session/globales.h"
+#include "session/mod_global.h"
+#include "voucher/ast.h"
+#include "voucher/cls_totales.h"
+
+using namespace save_p;
+
+namespace {
+
+bool Es(std::string_view tipo, std::initializer_list<const char*> lista) {
+  for (const char* t : lista)
+    if (Iguales(Recorta(tipo), t)) return true;
+  return false;
+}
+
+// The error box of the save after its commit: retry, ignore or leave.
+Pasos PasosDespues() {
+  return Pasos(
+      "ACTUALIZAR DATOS",
+      [](const ErrorInfo& e, int botones, const std::string& rutina) {
+        return static_cast<int>(gDB().TratamientoErrores(e, botones, rutina));
+      },
+      23);
+}
+
+// The condition of a voucher's rows of MV_ASIENTOS (type, point of sale, number, letter).
+std::string CondicionAsiento(std::string_view tc, std::string_view clave) {
+  const std::string k(clave);
+  return " WHERE TC = " + Q(gUtil().CompletaCodigo(Recorta(tc), 4)) +
+         " AND SUCURSAL = " + Q(k.substr(0, 4)) + " AND NUMERO = " + Q(k.substr(4, 8)) +
+         " AND LETRA = " + Q(k.substr(12)) + " ";
+}
+
+}  // namespace
+
+void GrabacionVenta::DespuesDelCommit(const Valores& v) {
+  if (estado_.PEnControladorFiscal) ImpresionFiscal(v);
+  Impresion(v);
+}
+
+void GrabacionVenta::ImpresionFiscal(const Valores& v) {
+  Pasos p = PasosDespues();
+  const std::string tc = estado_.TipoComprobante, letra = v.clave.substr(12);
+  ImpresionFiscalGrabacion pedido;
+  pedido.TC = tc;
+  pedido.Sucursal = v.clave.substr(0, 4);
+  pedido.Numero = v.clave.substr(4, 8);
+  pedido.Letra = letra;
+  // The discount: with VAT for tickets and for letters other than A.
+  pedido.ImporteDescuento = totales_.mImporteDescuento;
+  if ((Es(tc, {"TK"}) || Es(letra, {"B"})) && totales_.mImporteDescuento > 0 && !Es(letra, {"A"})) {
+    EscritoresVenta w(estado_, totales_);
+    pedido.ImporteDescuento = w.fnImpDtoConIVA();
+  }
+  pedido.CpteAsociado = v.claveAplicada;
+  if (Es(tc, {"NC", "NCFP"}) && v.claveAplicada.empty())
+    pedido.CpteAsociado = Prompt().InputBox("INGRESE EL NRO FACTURA APLICADA:", "ATENCION");
+  if (cobranza_) {
+    // Cash tendered: the cash lines hold the change as negative amounts.
+    pedido.ImporteEfectivo = cobranza_->Efectivo + cobranza_->Vuelto;
+    pedido.ImporteCheques = cobranza_->Cheques;
+    pedido.ImporteTarjeta = cobranza_->Tarjetas;
+  }
+  const TipoImporte antes = totales_.mTotal;
+  p([&] {
+    if (!hooks_.ImprimeFiscal) {
+      Prompt().MsgBox("No hay un controlador fiscal instalado en esta terminal.",
+                      msg::OKOnly | msg::Critical, "Aviso al operador");
+      pedido.Error = true;
+      return;
+    }
+    hooks_.ImprimeFiscal(pedido, totales_);
+  });
+  if (pedido.Error) {
+    AnulaPorErrorFiscal(v);
+    return;
+  }
+  if (!Iguales(pedido.CpteAsociado, "AJUSTARIMPORTES")) return;
+
+  // The printer's totals differ from the stored ones: the entry is written
+  // again from them, and the collection moves by the difference, in one
+  // transaction of its own.
+  const TipoImporte diferencia = totales_.mTotal - antes;
+  if ((diferencia < 0 ? -diferencia : diferencia) > ToleranciaBalance()) {
+    Prompt().MsgBox("El total impreso por el controlador fiscal (" + totales_.mTotal.Texto() +
+                        ") difiere del total grabado (" + antes.Texto() +
+                        ") en más de lo tolerado: los importes grabados no se ajustaron.",
+                    msg::OKOnly | msg::Critical, "Aviso al operador");
+    return;
+  }
+  std::vector<std::string> lista{""};
+  try {
+    if (asientoVenta_) {
+      Agrega(lista,
+             "DELETE MV_ASIENTOS" + CondicionAsiento(asientoVenta_->TipoEquivalente, v.clave));
+      ComponeAsientoVenta(v, lista, nullptr, asientoVenta_->NroAsiento, true);
+    }
+    if (cobranza_ && !diferencia.EsCero()) {
+      const std::string k = cobranza_->Clave;
+      const std::string sobre = " AND CUENTA = " + Q(v.cuenta);
+      Agrega(lista, "UPDATE MV_ASIENTOS SET IMPORTE = importe + " + N(diferencia) +
+                        CondicionAsiento(cobranza_->TipoEquivalente, k) + sobre);
+      AsientoGrabacion a(contexto_, totales_);
+      a.TC = cobranza_->TipoEquivalente;
+      a.TipoReg = cobranza_->TipoReg;
+      a.Periodo = std::to_string(gPeriodo);
+      a.Sucursal = k.substr(0, 4);
+      a.Numero = k.substr(4, 8);
+      a.Letra = k.substr(12);
+      a.NroAsiento = cobranza_->NroAsiento;
+      a.Secuencia = cobranza_->Secuencia;
+      a.SinColumnasLibro = true;
+      DatosFilaAsiento redondeo;
+      redondeo.Cuenta = Cfg("CompraCuentaRedondeo");
+      if (redondeo.Cuenta.empty()) redondeo.Cuenta = Cfg("CuentaDesCuentosOtorgados");
+      redondeo.DebeHaber = diferencia > 0 ? "D" : "H";
+      redondeo.Importe = diferencia < 0 ? -diferencia : diferencia;
+      redondeo.Moneda = v.codigoMoneda;
+      redondeo.Cotizacion = v.cotizacion;
+      redondeo.Motivo = v.motivo;
+      a.Agrega(lista, redondeo);
+      // The application row as the collection wrote it.
+      const bool invertida = cobranza_->Tipo == "CBCT" && Es(v.tcPantalla, {"NC"});
+      Agrega(lista, "UPDATE MV_APLICACION SET IMPORTE = importe + " + N(diferencia) +
+                        (invertida ? " WHERE TCO_ORIGEN = " + Q(cobranza_->Tipo) +
+                                         " AND SUCURSAL_ORIGEN = " + Q(k.substr(0, 4)) +
+                                         " AND NUMERO_ORIGEN = " + Q(k.substr(4, 8)) +
+                                         " AND LETRA_ORIGEN = " + Q(k.substr(12))
+                                   : " WHERE TC = " + Q(cobranza_->Tipo) + " AND SUCURSAL = " +
+                                         Q(k.substr(0, 4)) + " AND NUMERO = " + Q(k.substr(4, 8)) +
+                                         " AND LETRA = " + Q(k.substr(12))) +
+                        sobre);
+    }
+  } catch (const AbortoGrabacion& a) {
+    Prompt().MsgBox(
+        a.Mensaje() + "\r\nLos importes grabados no se ajustaron al controlador fiscal.",
+        msg::OKOnly | msg::Critical, a.Titulo());
+    return;
+  }
+  bool fallo = false;
+  long nativo = 0;
+  std::string script, mensaje;
+  GActualizarDatoScript(gDB(), lista, fallo, nativo, false, false, script, mensaje, true);
+}
+
+void GrabacionVenta::AnulaPorErrorFiscal(const Valores& v) {
+  Pasos p = PasosDespues();
+  const std::string tc = estado_.TipoComprobante;
+  p([&] { RegistraAbmCpte(gDB(), tc, v.clave, "0", false, false, true, "Error Fiscal"); });
+  p([&] {
+    EscritoresVenta w(estado_, totales_);
+    w.AnulaComprobanteGrabado(tc, v.clave, movioSaldos_);
+  });
+  std::vector<std::string> lista{""};
+  if (cobranza_) {
+    const std::string& k = cobranza_->Clave;
+    p([&] { RegistraAbmCpte(gDB(), cobranza_->Tipo, k, "0", false, false, true, "Error Fiscal"); });
+    p([&] {
+      std::string proceso = "Tambien Pago Anulacion por Error Fiscal";
+      ModGlobal::RegistraErrorAuxErr(cobranza_->Tipo + " " + k, proceso, 0, "");
+    });
+    const std::string nombre =
+        Recorta(Utf8Izquierda("Anulado ** " + Recorta(estado_.Campo("Nombre")), 50));
+    const std::string detalle = Recorta(
+        "\xC3\xBF\xC3\xBF"
+        "Anulado ** Importe (" +
+        totales_.mTotalCobrado.Texto() + ") ** ");
+    Agrega(lista,
+           "UPDATE MV_ASIENTOS SET Importe = 0, CABIMPORTE = 0, LIVA_ImpNetoGrav = 0, "
+           "LIVA_ImpNetoNGrav = 0, LIVA_EXENTO = 0, LIVA_ImpIVA = 0, LIVA_ImpIVARec = 0, "
+           "LIVA_ImpIVA2 = 0, LIVA_ImpIVA3 = 0, LIVA_ImpIVA4 = 0,  LIVA_Ret_Perc = 0, "
+           "LIVA_Ret_IBtos = 0, LIVA_Ret_Ganancias = 0, LIVA_TOTAL = 0, CabNombre = " +
+               Q(nombre) + ", DETALLE = " + Q(detalle) +
+               CondicionAsiento(cobranza_->TipoEquivalente, k));
+  }
+  const std::string origen = Recorta(v.tcOrigen);
+  if (!origen.empty() && origen != "..." && !v.claveAplicada.empty()) {
+    Agrega(lista, "UPDATE V_MV_CPTE SET FINALIZADA = 0 WHERE TC = " + Q(Ajusta(origen, 4)) +
+                      " AND IDCOMPROBANTE = " + Q(v.claveAplicada) + " ");
+  }
+  p([&] {
+    bool fallo = false;
+    long nativo = 0;
+    std::string script, mensaje;
+    GActualizarDatoScript(gDB(), lista, fallo, nativo, false, false, script, mensaje, true);
+  });
+  resultado_.Anulado = true;
+  resultado_.HayError = true;
+  Prompt().MsgBox(
+      "El sistema ha detectado un error en la impresión del Comprobante\r\n\r\nEl comprobante ha "
+      "sido cancelado\r\n\r\n",
+      msg::OKOnly | msg::Information, "AVISO AL OPERADOR");
+}
+
+void GrabacionVenta::Impresion(const Valores& v) {
+  Pasos p = PasosDespues();
+  const std::string tc = estado_.TipoComprobante;
+  const bool aFiscal =
+      IgualesSinCaso(Utf8Izquierda(estado_.LblDestinoDefault, 28), "Destino: Controlador Fiscal:");
+  if (!aFiscal && estado_.ImprimeActivo) {
+    p([&] {
+      if (hooks_.ImprimeComprobante) {
+        hooks_.ImprimeComprobante(tc, v.clave);
+        return;
+      }
+      std::string tipo = tc;
+      if (ModGlobalImpresion::ArmaImpresionComprobante(
+              tipo, v.clave.substr(0, 4), v.clave.substr(4, 8), v.clave.substr(12), "0",
+              ModGlobalImpresion::LineasSeparacionCapitulos()))
+        ModGlobalImpresion::ImprimeComprobante(tc, v.clave);
+    });
+  }
+  // The receipt of the collection, never for a voucher annulled meanwhile.
+  if (!totales_.mImprimirRecibo || !cobranza_ || resultado_.Anulado) return;
+  int32_t copias =
+      static_cast<int32_t>(gUtil().TextoALargo(ModGlobal::Cfg("CobranzasCopiasPorPagina")));
+  int32_t items = static_cast<int32_t>(gUtil().TextoALargo(ModGlobal::Cfg("CobranzasItems")));
+  if (copias < 1) copias = 1;
+  if (items < 1) items = -1;
+  const Cobranza c = *cobranza_;
+  p([&] {
+    if (hooks_.ImprimeRecibo) {
+      hooks_.ImprimeRecibo(c.Tipo, c.Clave, copias, items);
+      return;
+    }
+    std::string tipo = c.Tipo;
+    if (ModGlobalImpresion::ArmaImpresionComprobante(
+            tipo, c.Clave.substr(0, 4), c.Clave.substr(4, 8), c.Clave.substr(12), "0",
+            ModGlobalImpresion::LineasSeparacionCapitulos()))
+      ModGlobalImpresion::ImprimeComprobante(c.Tipo, c.Clave);
+  });
+}

@@ -1,0 +1,278 @@
+// GrabacionVenta, the voucher's detail: the article lines (V_MV_CPTEINSUMOS)
+// with the order lines they invoice, the other concepts and the advance
+// invoice as observations (V_MV_CPTE_OBSERV), the action row of the trail,
+// the stock rows and the applications with the finalisation of a returned
+// delivery note.
+#include <cmath>
+
+#include "data/db_dll.h"
+#include "data/sql_builders.h"
+#include "data/texto_sql.h"
+#include "platform/cls_sistema.h"
+#include "platform/cls_utiles.h"
+#include "platform/encoding.h"
+#include "platform/regional.h"
+#include "platform/rutas.h"
+#include "save/grabacion_venta.h"
+#include "save/grabacion_venta_p.h"
+#include "save/save_p.h"
+#include "session/globales.h"
+#include "session/mod_global.h"
+#include "stock/cls_cmn_cptes.h"
+#include "stock/stock.h"
+#include "voucher/cls_totales.h"
+#include "voucher/columnas_grilla.h"
+
+using namespace save_p;
+namespace A = ColArticulos;
+namespace O = ColOtrosConceptos;
+
+namespace {
+
+bool Es(std::string_view tipo, std::initializer_list<const char*> lista) {
+  for (const char* t : lista)
+    if (Iguales(Recorta(tipo), t)) return true;
+  return false;
+}
+
+// A code fitted to `ancho`, or "NULL" (stored as Null) for a blank one.
+std::string CodigoONulo(std::string_view codigo, int ancho) {
+  const std::string c = Recorta(codigo);
+  return c.empty() ? std::string("NULL") : gUtil().CompletaCodigo(c, ancho);
+}
+
+TipoImporte Monto(std::string_view texto) { return gUtil().TextoAMoneda(texto); }
+
+}  // namespace
+
+void GrabacionVenta::LineasArticulos(const Valores& v) {
+  const TablaCeldas& g = articulos_;
+  const TipoImporte percepcion =
+      totales_.ImporteProporcionalPercep(&servicios_, &articulos_, &otros_);
+  const double alicGeneral =
+      (gCondIvaEmpresa == 5 || gCondIvaEmpresa == 7) ? 0 : estado_.AlicIvaGeneral;
+  const bool recargo = Es(v.condIva, {"2", "6"});
+  const bool ordenPreparada = estado_.FacturaNPPreparadas && Es(v.tcOrigen, {"NP"});
+  const int largoDescripcion = gLenDescripcion > 0 ? gLenDescripcion : 100;
+  for (int f = 1; f < g.Rows(); ++f) {
+    const auto celda = [&](int c) -> const std::string& { return g.TextMatrix(f, c); };
+    if (celda(A::IdArticulo).empty()) continue;
+    std::string lotes, cantidades;
+    ClsCmnCptes::AgrupaLotesLinea(g, lotes, cantidades, f);
+    const std::string articulo = gUtil().CompletaCodigo(Recorta(celda(A::IdArticulo)), 25);
+    // An exempt line (by law) carries no VAT, whatever rate its cell holds.
+    const bool exento = static_cast<int64_t>(ValorNumerico(celda(A::Exento))) == -1;
+    TipoImporte alic = Monto(celda(A::AlicIVA));
+    if (exento) {
+      alic = TipoImporte();
+    } else if (alic.EsCero()) {
+      alic = TipoImporte::FromDouble(alicGeneral);
+    }
+
+    AgregaCampoValor("TC", Ajusta(v.tc, 4), "'", true);
+    AgregaCampoValor("IdComprobante", v.clave, "'", false);
+    AgregaCampoValor("IdComplemento", "0", "'", false);
+    AgregaCampoValor("IdArticulo", articulo, "'", false);
+    AgregaCampoValor("Descripcion",
+                     Recorta(Utf8Izquierda(Recorta(celda(A::Descripcion)),
+                                           static_cast<size_t>(largoDescripcion))),
+                     "'", false);
+    AgregaCampoValor("Nro_Lote", Utf8Izquierda(Recorta(lotes), 50), "'", false);
+    if (!Recorta(celda(A::IdOrigen)).empty())
+      AgregaCampoValor("IdOrigen", Ajusta(celda(A::IdOrigen), 4), "'", false);
+    AgregaCampoValor("Nro_Serie",
+                     lotes.empty() ? std::string() : Utf8Izquierda(Recorta(cantidades), 50), "'",
+                     false);
+    AgregaCampoValor("IdUnidad", CodigoONulo(celda(A::IdUnidad), 4), "'", false);
+    AgregaCampoValor("IdUnidadBase", CodigoONulo(celda(A::IdUnidadBase), 4), "'", false);
+    const TipoImporte cantidad = Monto(celda(A::Cantidad));
+    AgregaCampoValor("Cantidad",
+                     estado_.DevolucionComodato ? (-cantidad).Texto() : celda(A::Cantidad), "@",
+                     false);
+    AgregaCampoValor("CantidadUD", celda(A::CantidadUD), "@", false);
+    std::string equivalencia = "1";
+    if (gMaderera) {
+      equivalencia = celda(A::CantidadUD);
+    } else if (Monto(celda(A::CantidadEquiv)) > 0) {
+      equivalencia =
+          Regional::TextoDoble(cantidad.ToDouble() / Monto(celda(A::CantidadEquiv)).ToDouble());
+    }
+    AgregaCampoValor("EQUIV_UDBASE", equivalencia, "@", false);
+    AgregaCampoValor("Costo", celda(A::Costo), "@", false);
+    AgregaCampoValor("Importe", celda(A::Importe), "@", false);
+    AgregaCampoValor("Importe_S_IVA", celda(A::Importe_S_IVA), "@", false);
+    AgregaCampoValor("Impuestos", celda(A::Impuestos), "@", false);
+    AgregaCampoValor("Total", celda(A::Total), "@", false);
+    AgregaCampoValor("Exento", TextoNumeroSql(std::fabs(ValorNumerico(celda(A::Exento)))), "'",
+                     false);
+    AgregaCampoValor("IdLista",
+                     Recorta(celda(A::IdLista)).empty() ? CodigoONulo(estado_.Campo("idlista"), 4)
+                                                        : Ajusta(celda(A::IdLista), 4),
+                     "'", false);
+    AgregaCampoValor("PorcDto", celda(A::PorcDto), "@", false);
+    AgregaCampoValor("ImporteDto", celda(A::ImporteDto), "@", false);
+    AgregaCampoValor("AlicIVA", alic.Texto(), "@", false);
+    if (recargo && !exento) AgregaCampoValor("AlicIVARec", celda(A::AlicIVARec), "@", false);
+    // The final line total: (price + its VAT + internal taxes) times the
+    // quantity, plus the line's share of the perceptions.
+    const TipoImporte precio = Monto(celda(A::Importe_S_IVA));
+    const TipoImporte tasa = estado_.ChkInsumosExentos ? TipoImporte() : alic;
+    const TipoImporte iva = TipoImporte::FromDouble((precio * tasa).ToDouble() / 100);
+    const TipoImporte totalFinal =
+        (precio + iva + Monto(celda(A::Impuestos))) * cantidad + percepcion;
+    AgregaCampoValor("TotalFinal", totalFinal.Texto(), "@", false);
+    AgregaCampoValor("IdCaja", gUtil().CompletaCodigo(Recorta(gCaja), 4), "'", false);
+    AgregaCampoValor("Presentacion", celda(A::Presentacion), "'", false);
+    AgregaCampoValor("PrecioOld", celda(A::PrecioOld), "@", false);
+    if (gMaderera) {
+      AgregaCampoValor("Espesor", celda(A::Espesor), "@", false);
+      AgregaCampoValor("Ancho", celda(A::Ancho), "@", false);
+      AgregaCampoValor("UD_PR", Ajusta(celda(A::UD_PR), 4), "'", false);
+      AgregaCampoValor("IMPORTE_UD", celda(A::IMPORTE_UD), "@", false);
+    }
+    if (!Recorta(gUnidadBL).empty()) {
+      std::string destino = gUnidadBL;
+      const double bultos = Stock::CantidadEnUnidadEquivalente(
+          articulo, destino, cantidad.ToDouble(), Recorta(celda(A::IdUnidad)));
+      if (bultos > 0) AgregaCampoValor("ControladoPor", Regional::TextoDoble(bultos), "'", false);
+    }
+    AgregaCampoValor("CANTIDAD_ORIGEN", celda(A::CantidadOrigen), "@", false);
+    AgregaCampoValor("IdDeposito", CodigoONulo(celda(A::IdDeposito), 4), "'", false);
+    AgregaCampoValor("Secuencia", std::to_string(f), "@", false);
+    lista_.emplace_back();
+    ArmaSentenciaSQL(gCamposSQL, lista_, "V_MV_CPTEINSUMOS ", false);
+    lista_.emplace_back();
+
+    if (ordenPreparada) {
+      Agrega(lista_,
+             "UPDATE V_MV_CPTEINSUMOS SET CANTIDADAFACTURAR=0 WHERE  TC=" + Q(Recorta(v.tcOrigen)) +
+                 " AND IDCOMPROBANTE=" + Q(v.claveAplicada) + " AND IDarticulo=" + Q(articulo));
+    }
+  }
+}
+
+void GrabacionVenta::Observaciones(const Valores& v) {
+  const auto fila = [&](const std::string& observacion, TipoImporte importe, TipoImporte sinIva,
+                        const std::string& tipoBono, const std::string& bono, int secuencia) {
+    AgregaCampoValor("TC", Ajusta(v.tc, 4), "'", true);
+    AgregaCampoValor("IdComprobante", v.clave, "'", false);
+    AgregaCampoValor("IdComplemento", "0", "'", false);
+    AgregaCampoValor("Tipo_Obs", "OC", "'", false);
+    AgregaCampoValor("Observacion", observacion, "'", false);
+    AgregaCampoValor("Importe", importe.Texto(), "@", false);
+    AgregaCampoValor("Importe_S_IVA", sinIva.Texto(), "@", false);
+    AgregaCampoValor("IdTipoBono", tipoBono, "'", false);
+    AgregaCampoValor("IdBono", bono, "'", false);
+    AgregaCampoValor("secuencia", std::to_string(secuencia), "@", false);
+    ArmaSentenciaSQL(gCamposSQL, lista_, "V_MV_CPTE_OBSERV", false);
+  };
+  for (int f = 1; f < otros_.Rows(); ++f) {
+    const auto celda = [&](int c) -> const std::string& { return otros_.TextMatrix(f, c); };
+    if (celda(O::Detalle).empty()) continue;
+    const std::string tipo = Recorta(celda(O::IdTipoBono));
+    const bool sinBono = tipo.empty() || Iguales(tipo, "MUTUAL") || Iguales(tipo, "RMS");
+    fila(Recorta(celda(O::Detalle)), Monto(celda(O::Importe)), Monto(celda(O::ImporteSinIva)),
+         sinBono ? std::string("NULL") : gUtil().CompletaCodigo(tipo, 4),
+         sinBono || Recorta(celda(O::IdBono)).empty() ? std::string("NULL")
+                                                      : Recorta(celda(O::IdBono)),
+         f);
+  }
+  if (totales_.mImporteFCAnticipo > 0) {
+    fila("** Factura de Anticipo: " + estado_.IdFCAnticipo + " Importe: " +
+             ModGlobal::FmtMoneda(totales_.mImporteFCAnticipo.Texto(), Variant(-1), false),
+         TipoImporte(), TipoImporte(), "NULL", "NULL", otros_.Rows());
+  }
+}
+
+void GrabacionVenta::AccionComprobante(const Valores& v) {
+  // The voucher is new unless the screen changes a stored delivery note or order.
+  const bool modifica = estado_.EsModificacionRemito || estado_.EsModificacionPedido;
+  std::vector<CampoSQL> campos{
+      {"TC", Q(Ajusta(v.tc, 4))},
+      {"IdComprobante", Q(v.clave)},
+      {"IdComplemento", "0"},
+      {"Tipo_accion", modifica ? "'M'" : "'A'"},
+      {"FECHAHORA", DB_Dll::SQLValue(Variant(contexto_.Grabacion))},
+      {"Usuario", Q(gUsuarioActual)},
+      {"PC", Q(gEquipo().NombrePC())},
+      {"SYSTEMUSER", Q(NombrePrograma())},
+      {"NUMEROASIENTO", "0"},
+  };
+  std::string sentencia = " INSERT INTO V_MV_CPTEACCIONES ";
+  ArmaInsertCampos(sentencia, campos, true);
+  Agrega(lista_, sentencia);
+}
+
+void GrabacionVenta::MovimientoStock(const Valores& v) {
+  ParametrosStock p;
+  p.TC = v.tc;
+  p.SucNroLetra = v.clave;
+  p.IdComplemento = "0";
+  p.fecha = estado_.Campo("Fecha");
+  p.IdDeposito = Recorta(estado_.Campo("iddeposito"));
+  if (p.IdDeposito.empty()) p.IdDeposito = ModGlobal::Cfg("DEPOSITODEFAULT");
+  p.IdMotivoStock = ModGlobal::Cfg("MOTIVOSTOCKDEFAULT");
+  p.Cuenta = v.cuenta;
+  p.GeneraSentenciaSQL = true;
+  p.IdTecnico = "Null";
+  p.MuestraCartel = false;
+  p.IdVendedor = estado_.TieneCampo("idvendedor") ? Ajusta(estado_.Campo("idvendedor"), 4) : "";
+  p.ArtMoneda = "   1";
+  p.ArtCotizacion = TipoImporte(1);
+  stock_->ActualizaStock(articulos_, p);
+  // A voucher is never stored without its whole stock movement.
+  if (p.HayError)
+    throw AbortoGrabacion("No se pudo registrar el movimiento de stock del comprobante.");
+  if (ContieneSinCaso(p.SqlTemp, "MV_ASIENTOS")) asientosStock_.push_back(p.SqlTemp);
+  Agrega(lista_, std::move(p.SqlTemp));
+}
+
+void GrabacionVenta::Aplicaciones(const Valores& v) {
+  const std::string tc = Recorta(v.tc), origen = Recorta(v.tcOrigen);
+  const std::string lbl = Recorta(estado_.lblTC);
+  const TipoImporte neto =
+      totales_.mServiciosSinIVA + totales_.mRepuestosSinIVA + totales_.mOtrosSinIVA;
+  const bool sinAplicado = tc == "..." || lbl == "...";
+  const auto directa = [&] {
+    if (sinAplicado) return;
+    const bool total = Iguales(lbl, "FC") && !Iguales(estado_.TipoComprobante, "NC");
+    Agrega(lista_, Aplicacion(v.cuenta, v.tc, v.clave, lbl, v.claveAplicada,
+                              total ? totales_.mTotal : neto));
+  };
+  if ((Es(tc, {"FC"}) && Es(origen, {"RM", "OT", "NP"})) || Es(tc, {"TKFC", "TK"})) {
+    directa();
+  } else if (Es(tc, {"FP"}) && Es(origen, {"PR", "OT", "NP", "RM"})) {
+    directa();
+  } else if (Es(tc, {"FC", "FP", "TK"}) && Es(origen, {"PR"})) {
+    directa();
+  } else if (Es(tc, {"RM"}) && Es(origen, {"NP"})) {
+    directa();
+  } else if (Es(tc, {"NC"}) && Es(origen, {"FC"})) {
+    directa();
+  } else if (Es(tc, {"RM"}) && Es(origen, {"RM"})) {
+    if (estado_.DevolucionComodato) directa();
+  } else if (Es(origen, {"RMS"})) {
+    // The delivery notes an invoice lists among its other concepts, each
+    // applied with its stored amount.
+    for (int f = 1; f < otros_.Rows(); ++f) {
+      if (!Iguales(Recorta(otros_.TextMatrix(f, O::IdTipoBono)), "RMS")) continue;
+      const std::string lista = otros_.TextMatrix(f, O::Detalle);
+      for (size_t i = 0; i + 13 <= lista.size(); i += 14) {
+        const std::string remito = lista.substr(i, 13);
+        const TipoImporte importe = gUtil().TextoAMoneda(
+            gUtil().NuloATexto(gDB().DatosTabla("V_MV_CPTE", remito, "IMPORTE", "IDCOMPROBANTE",
+                                                DB_Dll::kTexto, "TC = 'RM'", true, false)));
+        Agrega(lista_, Aplicacion(v.cuenta, v.tc, v.clave, "RM", remito, importe));
+      }
+    }
+  } else if (estado_.EsCpteVinculado && !sinAplicado) {
+    // The linked delivery note of a stored invoice: the invoice applies it.
+    Agrega(lista_, Aplicacion(v.cuenta, lbl, v.claveAplicada, v.tc, v.clave, neto));
+  }
+
+  // A delivery note returned by a credit note is finished.
+  if (Es(tc, {"NC", "NCFP"}) && Es(origen, {"RM"})) {
+    Agrega(lista_, "UPDATE V_MV_CPTE SET FINALIZADA = 1  WHERE IDCOMPROBANTE = " +
+                       Q(v.claveAplicada) + " AND TC = " + Q(origen));
+  }
+}

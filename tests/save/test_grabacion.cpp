@@ -1,0 +1,134 @@
+// The voucher save on the demo database: a paid invoice stored whole and read
+// back row by row, its numbering, and the checks that stop a save with
+// nothing of it stored.
+#include <gtest/gtest.h>
+
+#include "data/db_dll.h"
+#include "platform/prompter.h"
+#include "tests/save/grabacion_prueba.h"
+#include "voucher/columnas_grilla.h"
+
+namespace prueba {
+namespace {
+
+namespace A = ColArticulos;
+
+class Grabacion : public PruebaGrabacion {};
+
+// Three lines: 1 x 101, 2 x 102 and 3 x 103 without VAT (net 614), VAT 21 %
+// of 21.21 + 42.84 + 64.89 = 128.94, total 742.94, paid in cash.
+TEST_F(Grabacion, FacturaPagadaLeidaFilaPorFila) {
+  auto v = VentaContado(3);
+  ASSERT_EQ(v->totales.mTotal, TipoImporte::FromTexto("742,94"));
+  const ResultadoGrabacion r = Graba(*v);
+  ASSERT_TRUE(r.Guardado);
+  EXPECT_FALSE(r.HayError);
+  EXPECT_EQ(r.Clave(), "000100000001B");
+  EXPECT_EQ(r.TipoCobranza, "CBCT");
+  ASSERT_EQ(r.ClaveCobranza.size(), 13u);
+  EXPECT_EQ(r.ClaveCobranza.substr(12), "B");
+
+  // Header rows of the invoice and of its collection voucher.
+  EXPECT_EQ(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = "
+                  "'000100000001B'")
+                .ComoDoble(),
+            742.94);
+  EXPECT_EQ(Valor("SELECT CUENTA FROM V_MV_CPTE WHERE TC = 'CBCT' AND IDCOMPROBANTE = " +
+                  DB_Dll::SQLValue(r.ClaveCobranza))
+                .ComoTexto(),
+            "C0000");
+
+  // Article lines: row number, quantity, final total with VAT.
+  Recordset lineas = Ejecutar(
+      "SELECT Secuencia, IdArticulo, Cantidad, AlicIVA, TotalFinal, IdDeposito FROM "
+      "V_MV_CPTEINSUMOS WHERE TC = 'FC' AND IdComprobante = '000100000001B' ORDER BY Secuencia");
+  const double finales[] = {122.21, 246.84, 373.89};
+  for (int i = 0; i < 3; ++i, lineas.MoveNext()) {
+    ASSERT_FALSE(lineas.Eof());
+    EXPECT_EQ(lineas("Secuencia").Value().ComoDoble(), i + 1);
+    EXPECT_EQ(lineas("IdArticulo").Value().ComoTexto(), Articulo(std::to_string(1001 + i)));
+    EXPECT_EQ(lineas("Cantidad").Value().ComoDoble(), i + 1);
+    EXPECT_EQ(lineas("AlicIVA").Value().ComoDoble(), 21);
+    EXPECT_EQ(lineas("TotalFinal").Value().ComoDoble(), finales[i]);
+    EXPECT_EQ(lineas("IdDeposito").Value().ComoTexto(), "   1");
+  }
+  EXPECT_TRUE(lineas.Eof());
+
+  // Stock: the six units leave deposit 1.
+  EXPECT_EQ(Valor("SELECT SUM(CANTIDAD) FROM V_MV_STOCK WHERE TC = 'FC' AND IDCOMPROBANTE = "
+                  "'000100000001B'")
+                .ComoDoble(),
+            -6);
+
+  // Sales entry: customer debited, VAT and sales credited, balanced.
+  Recordset venta = Ejecutar(
+      "SELECT CUENTA, [DEBE-HABER], IMPORTE, LIVA_TOTAL FROM MV_ASIENTOS WHERE TC = 'FC' AND "
+      "SUCURSAL = '0001' AND NUMERO = '00000001' AND LETRA = 'B' ORDER BY SECUENCIA");
+  const struct {
+    const char* cuenta;
+    const char* lado;
+    double importe;
+  } asiento[] = {{"C0000", "D", 742.94}, {"2101", "H", 128.94}, {"4101", "H", 614}};
+  for (const auto& e : asiento) {
+    ASSERT_FALSE(venta.Eof());
+    EXPECT_EQ(venta("CUENTA").Value().ComoTexto(), e.cuenta);
+    EXPECT_EQ(venta("DEBE-HABER").Value().ComoTexto(), e.lado);
+    EXPECT_EQ(venta("IMPORTE").Value().ComoDoble(), e.importe);
+    venta.MoveNext();
+  }
+  EXPECT_TRUE(venta.Eof());
+  // The VAT-book columns go on the first row only.
+  EXPECT_EQ(Cuenta("MV_ASIENTOS", "TC = 'FC' AND LIVA_TOTAL = 742.94"), 1);
+
+  // Collection entry: the customer credited, the cash account debited.
+  const std::string cobro =
+      " TC = 'CBCT' AND SUCURSAL || NUMERO || LETRA = " + DB_Dll::SQLValue(r.ClaveCobranza);
+  EXPECT_EQ(Valor("SELECT IMPORTE FROM MV_ASIENTOS WHERE" + cobro +
+                  " AND CUENTA = 'C0000' AND [DEBE-HABER] = 'H'")
+                .ComoDoble(),
+            742.94);
+  EXPECT_EQ(Valor("SELECT IMPORTE FROM MV_ASIENTOS WHERE" + cobro +
+                  " AND CUENTA = '1101' AND [DEBE-HABER] = 'D'")
+                .ComoDoble(),
+            742.94);
+  // The collection voucher applies the invoice with the amount collected.
+  EXPECT_EQ(Valor("SELECT IMPORTE FROM MV_APLICACION WHERE TC = 'CBCT' AND TCO_ORIGEN = 'FC' AND "
+                  "IDCOMPROBANTE_ORIGEN = '000100000001B'")
+                .ComoDoble(),
+            742.94);
+  // The action trail and the number ranges.
+  EXPECT_EQ(Cuenta("V_MV_CPTEACCIONES",
+                   "TC = 'FC' AND IdComprobante = '000100000001B' AND "
+                   "Tipo_accion = 'A'"),
+            1);
+  EXPECT_EQ(Siguiente("FC", "B"), 2);
+  EXPECT_EQ(gDB().gCnn.NivelTransaccion(), 0);
+}
+
+TEST_F(Grabacion, NumerosSeguidosSinHueco) {
+  for (int i = 1; i <= 3; ++i) {
+    auto v = VentaContado(2);
+    const ResultadoGrabacion r = Graba(*v);
+    ASSERT_TRUE(r.Guardado) << i;
+    EXPECT_EQ(r.Numero, "0000000" + std::to_string(i));
+  }
+  EXPECT_EQ(Siguiente("FC", "B"), 4);
+  EXPECT_EQ(Cuenta("V_MV_CPTE", "TC = 'CBCT'"), 3);
+}
+
+TEST_F(Grabacion, ClienteConApostrofeSeGuardaComoSeEscribio) {
+  auto v = VentaContado(1);
+  v->estado.FijaCampo("NOMBRE", "D'ANGELO, MARIA");
+  v->estado.FijaCampo("CONCEPTO", "Venta a D'Angelo, con coma");
+  const ResultadoGrabacion r = Graba(*v);
+  ASSERT_TRUE(r.Guardado);
+  EXPECT_EQ(Valor("SELECT NOMBRE FROM V_MV_CPTE WHERE TC = 'FC'").ComoTexto(), "D'ANGELO, MARIA");
+  EXPECT_EQ(
+      Valor("SELECT CabNombre FROM MV_ASIENTOS WHERE TC = 'FC' AND SECUENCIA = 1").ComoTexto(),
+      "D'ANGELO, MARIA");
+  EXPECT_EQ(Valor("SELECT DETALLE FROM MV_ASIENTOS WHERE TC = 'FC' AND SECUENCIA = 1").ComoTexto(),
+            "Venta a D'Angelo, con coma");
+}
+
+}  // namespace
+}  // namespace prueba
