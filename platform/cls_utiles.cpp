@@ -7,6 +7,7 @@
 #include "platform/encoding.h"
 #include "platform/fecha.h"
 #include "platform/regional.h"
+#include "platform/reporte_error.h"
 #include "platform/rutas.h"
 
 namespace {
@@ -349,7 +350,9 @@ int ClsUtiles::TratamientoError(const ErrorInfo& error, std::string_view rutina,
   if (!error.Source.empty()) titulo = error.Source + " - ";
   if (!rutina.empty()) titulo += std::string(rutina) + " ";
   titulo += "Aviso al operador!!!";
-  return Prompt().MsgBox(texto, botones, titulo);
+  const int respuesta = Prompt().MsgBox(texto, botones, titulo);
+  AnotaRespuestaError(respuesta);
+  return respuesta;
 }
 
 ClsUtiles& gUtil() {

@@ -82,6 +82,16 @@ std::string LineaLogError(const std::tm& momento, const std::string& rutina,
          "\r\n";
 }
 
+namespace {
+long erroresSinReintento = 0;
+}  // namespace
+
+long ErroresSinReintento() { return erroresSinReintento; }
+
+void AnotaRespuestaError(int respuesta) {
+  if (respuesta != msg::Retry) ++erroresSinReintento;
+}
+
 int ReportaError(const ErrorInfo& error, int botones, const std::string& rutina,
                  const std::string& sufijoTitulo, const std::string& archivoLog,
                  bool abreLogAntes) {
@@ -97,6 +107,7 @@ int ReportaError(const ErrorInfo& error, int botones, const std::string& rutina,
     // A box that could not be shown counts as no answer: the caller leaves.
   }
 
+  AnotaRespuestaError(respuesta);
   if (!abreLogAntes) log = AbreLog(archivoLog);
   EscribeLinea(log, LineaLogError(AhoraLocal(), rutina, texto, respuesta));
   return respuesta;

@@ -45,6 +45,14 @@ inline constexpr const char* kArchivoLogErrores = "QKERR.LOG";
 int ReportaError(const ErrorInfo& error, int botones, const std::string& rutina,
                  const std::string& sufijoTitulo, const std::string& archivoLog, bool abreLogAntes);
 
+// The error reports (of either reporter, or the utility library's error box)
+// answered with anything but retry since the program started: each one left
+// a step undone. A stretch of work that must not go on after an undone step
+// (the voucher save before its commit) reads the count before and after.
+long ErroresSinReintento();
+// Counts one answered report; the reporters call it.
+void AnotaRespuestaError(int respuesta);
+
 // The box's text: "Ha ocurrido el Siguiente Error (" number ") " description (trimmed).
 std::string TextoCajaError(const ErrorInfo& error);
 // The box's title: source, " - " routine when there is one, then the suffix.

@@ -14,6 +14,7 @@
 #include "platform/encoding.h"
 #include "platform/prompter.h"
 #include "platform/regional.h"
+#include "platform/reporte_error.h"
 #include "save/escritores_venta.h"
 #include "save/grabacion_venta_p.h"
 #include "save/save_p.h"
@@ -103,6 +104,17 @@ ResultadoGrabacion GrabacionVenta::ActualizarDatos() {
     return resultado_;
   };
 
+  // A step of the save that failed and was not retried (its routine went
+  // on with a neutral value) stops the save before anything is committed.
+  const long erroresAntes = ErroresSinReintento();
+  const auto sinErrores = [&] {
+    if (ErroresSinReintento() != erroresAntes) {
+      throw AbortoGrabacion(
+          "La grabación se canceló: no se pudieron leer todos los datos del comprobante (vea "
+          "el error informado).");
+    }
+  };
+
   Valores v;
   try {
     if (!Prepara(v)) {
@@ -126,9 +138,11 @@ ResultadoGrabacion GrabacionVenta::ActualizarDatos() {
     return falla(std::to_string(error.Number) + " " + error.Description, true);
   }
   try {
+    sinErrores();
     TomaNumero(v);
     Numerador numerador(*stock_);
     Compone(v, numerador);
+    sinErrores();
     if (!Ejecuta(v, *t)) {
       restituye();
       return resultado_;
