@@ -20,6 +20,7 @@
 #include "session/mod_global.h"
 #include "session/mod_global_formularios.h"
 #include "session/principalpdv.h"
+#include "voucher/cls_totales.h"
 
 using namespace frmmvtrakos_p;
 

@@ -62,8 +62,10 @@
 #include "platform/tipo_importe.h"
 #include "platform/variant.h"
 #include "sales/servicios_ventas.h"
+#include "save/grabacion_venta.h"
 
 class DB_Dll;
+class clsTotales;
 class Frm_LoginV;
 class FrmTPVEspera;
 class FrmInputContrasenia;
@@ -322,6 +324,46 @@ class FrmMvTrakos : public Formulario {
   // Kept for the frame's callers: Kivbar1_Command with a copy of the word.
   bool Comando(std::string_view palabra);
 
+  // ---- Command event and save command (frmmvtrakos_comando.cpp, frmmvtrakos_grabar.cpp).
+  bool PrecioForzadoAceptado = false;  // the forced prices were accepted (every command clears it)
+  bool GenerandoVinculado = false;     // the linked invoice or delivery note is being stored
+  // The days of the sale condition of the header (0 for a cash condition,
+  // 2 for a condition without days).
+  int16_t DiasCondicionVenta();
+  // The caption: "Carga de Comprobantes", the type and the voucher's key.
+  void TituloComando();
+  // "GRABAR": checks, totals screen, payment check, drawer, store with
+  // renumbering, next voucher. False when the command ended at once (the
+  // bar left ready, without the common end).
+  bool ComandoGrabar(int16_t dias);
+  void ComandoCerrar();
+  void ComandoCancelar();
+  // The cancel password prompt; true when the right password was typed.
+  bool ClaveCancelacionAceptada();
+  // "¿Realmente desea abandonar la carga de datos?"
+  bool AbandonaCarga();
+  // What the save reads of the screen, for the stored type `tc`.
+  EstadoVenta InstantaneaVenta(const std::string& tc);
+  // The store step: screen locked, ticket maximum, the save, screen unlocked.
+  ResultadoGrabacion GuardaComprobante(const std::string& tc, bool& detenido);
+  void SalidaComunGrabar();
+  // The totals object the command totals with (AlTotales when set).
+  clsTotales& TotalesComando();
+  void LiberaTotalesComando();
+  bool ComprobanteValidoParaGrabar();
+  bool PreciosValidosParaGrabar();
+  // Seams of the checks and of the totals object: the whole-voucher check
+  // (default: at least one line), the forced-price check of the article
+  // lines (default: passes), the screen's totals object (default: one of the
+  // command's own, released after each store).
+  std::function<bool()> AlValidarComprobante;
+  std::function<bool()> AlValidarPrecios;
+  std::function<clsTotales&()> AlTotales;
+  // Services handed to the save (tests put their printers and faults here).
+  ServiciosGrabacion HooksGrabacion;
+  // The outcome of the last store of the command.
+  ResultadoGrabacion UltimaGrabacion;
+
   // ---- Layout, tabs and status bar (frmmvtrakos_pantalla.cpp).
   void Form_Resize();
   void SSTab1_Click();
@@ -384,6 +426,9 @@ class FrmMvTrakos : public Formulario {
   std::unique_ptr<Frm_LoginV> login_;
   std::unique_ptr<FrmTPVEspera> espera_;
   std::unique_ptr<FrmInputContrasenia> contrasenia_;
+  // The save command runs (its message boxes let other words in).
+  bool comandoGrabarEnCurso_ = false;
+  std::unique_ptr<clsTotales> totalesComando_;
   std::unique_ptr<DB_Dll> central_;
   std::unique_ptr<Recordset> rsCpte_;
   // Remembered tab positions of the "Sec_" settings (0: not configured).

@@ -140,24 +140,3 @@ void FrmMvTrakos::Form_MouseMove() {
 
 void FrmMvTrakos::ImgMov_Click() { Image1_Click(BotonMarcado); }
 
-void FrmMvTrakos::Kivbar1_Command(std::string& palabra) {
-  ComandosRecibidos.push_back(palabra);
-  if (OnComando) {
-    OnComando(palabra);
-    return;
-  }
-  if (IgualesSinCaso(palabra, "CERRAR")) {
-    Descarga(modo_descarga::Codigo);
-  } else if (IgualesSinCaso(palabra, "CANCELAR")) {
-    Inicializa();
-    AbrirRecordset(TablaCpte);
-    DetalleAplicacion();
-    Pasos::SaltandoFallos("CANCELAR")([&] { SetFocus(Ctrl("TxtAux1")); });
-  }
-}
-
-bool FrmMvTrakos::Comando(std::string_view palabra) {
-  std::string p(palabra);
-  Kivbar1_Command(p);
-  return true;
-}

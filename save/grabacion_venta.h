@@ -84,8 +84,8 @@ struct ServiciosGrabacion {
   // MV_ASIENTOSCCOSTO rows ("" when no account is distributed), nothing when
   // the operator cancelled it. Default: no distribution.
   std::function<std::optional<std::string>(const std::vector<FilaAsiento>&)> CentrosCosto;
-  // Prints the stored voucher on the fiscal printer. Default: none installed
-  // (the printing fails and the voucher is annulled).
+  // Prints the stored voucher on the fiscal printer. Default: this
+  // computer's fiscal printer (Rt_PrnFiscalH::ImprimeComprobanteFiscal).
   std::function<void(ImpresionFiscalGrabacion& Pedido, clsTotales& Totales)> ImprimeFiscal;
   // Prints the stored voucher through reports, and the collection's receipt
   // (type, key, copies per page, items). Default: the printing module's.

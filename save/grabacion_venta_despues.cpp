@@ -7,6 +7,7 @@
 #include "data/db_dll.h"
 #include "data/script_transaccion.h"
 #include "data/texto_sql.h"
+#include "fiscal/rt_prn_fiscal_h.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/pasos.h"
@@ -81,13 +82,24 @@ void GrabacionVenta::ImpresionFiscal(const Valores& v) {
   }
   const TipoImporte antes = totales_.mTotal;
   p([&] {
-    if (!hooks_.ImprimeFiscal) {
-      Prompt().MsgBox("No hay un controlador fiscal instalado en esta terminal.",
-                      msg::OKOnly | msg::Critical, "Aviso al operador");
-      pedido.Error = true;
+    if (hooks_.ImprimeFiscal) {
+      hooks_.ImprimeFiscal(pedido, totales_);
       return;
     }
-    hooks_.ImprimeFiscal(pedido, totales_);
+    // This computer's fiscal printer.
+    PedidoImpresionFiscal f;
+    f.TC = pedido.TC;
+    f.Sucursal = pedido.Sucursal;
+    f.Numero = pedido.Numero;
+    f.Letra = pedido.Letra;
+    f.ImporteEfectivo = pedido.ImporteEfectivo;
+    f.ImporteCheques = pedido.ImporteCheques;
+    f.ImporteTarjeta = pedido.ImporteTarjeta;
+    f.ImporteDescuento = pedido.ImporteDescuento;
+    f.CpteAsociado = pedido.CpteAsociado;
+    Rt_PrnFiscalH::ImprimeComprobanteFiscal(f, totales_);
+    pedido.Error = f.Error;
+    pedido.CpteAsociado = f.CpteAsociado;
   });
   if (pedido.Error) {
     AnulaPorErrorFiscal(v);
@@ -102,7 +114,8 @@ void GrabacionVenta::ImpresionFiscal(const Valores& v) {
   if ((diferencia < 0 ? -diferencia : diferencia) > ToleranciaBalance()) {
     Prompt().MsgBox("El total impreso por el controlador fiscal (" + totales_.mTotal.Texto() +
                         ") difiere del total grabado (" + antes.Texto() +
-                        ") en más de lo tolerado: los importes grabados no se ajustaron.",
+                        ") en más de lo tolerado: el comprobante guarda los importes impresos, "
+                        "pero su asiento y su cobranza no se ajustaron; corríjalos a mano.",
                     msg::OKOnly | msg::Critical, "Aviso al operador");
     return;
   }

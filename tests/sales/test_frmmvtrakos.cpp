@@ -98,6 +98,7 @@ TEST_F(PantallaVentas, CerrarRegistraLaSalidaYTerminaElPrograma) {
   f.Show(false);
   Campo(f, "PorcRecargo").SetText("5");
   EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM Control_Acceso WHERE EGRESO IS NULL"), 1);
+  operador.Responde(msg::Yes, "abandonar la carga");
   f.PulsaTecla('O', tecla::CtrlMask);
   EXPECT_FALSE(f.Cargado());
   EXPECT_EQ(salidas, 1);
@@ -105,7 +106,7 @@ TEST_F(PantallaVentas, CerrarRegistraLaSalidaYTerminaElPrograma) {
   EXPECT_FALSE(gDB().gOpenFlag);
   // The control values are kept for the next start.
   EXPECT_TRUE(std::filesystem::exists(carpeta.Archivo("FrmMvTrakos.PRM")));
-  EXPECT_TRUE(operador.Mostrados().empty());
+  EXPECT_TRUE(operador.SinPendientes());
 }
 
 TEST_F(PantallaVentas, AbiertaSobreUnComprobanteSoloSeOculta) {
@@ -115,6 +116,7 @@ TEST_F(PantallaVentas, AbiertaSobreUnComprobanteSoloSeOculta) {
   f.Show(false);
   f.CpteDesdeParametros = true;
   f.AlLiberar = [&] { ++liberado; };
+  operador.Responde(msg::Yes, "abandonar la carga");
   EXPECT_TRUE(f.Comando("cerrar"));
   EXPECT_EQ(liberado, 1);
   EXPECT_EQ(subido, 0);
@@ -126,6 +128,7 @@ TEST_F(PantallaVentas, UnPasoQueFallaAlCerrarSeInforma) {
   FrmMvTrakos f;
   f.AlSalir = [] { throw ErrorEjecucion(5, "Fallo al subir tarjetas", "Prueba"); };
   f.Show(false);
+  operador.Responde(msg::Yes, "abandonar la carga");
   operador.Responde(msg::Ignore, "Fallo al subir tarjetas");
   f.Comando("CERRAR");
   EXPECT_NE(operador.Ultimo().titulo.find("Form_Unload"), std::string::npos);
@@ -193,6 +196,7 @@ TEST_F(PantallaVentas, EnEsperaHastaLaClaveOSalirDelSistema) {
   EXPECT_EQ(salidas, 0);
 
   host.AlMostrarModal("FrmTPVEspera", [](Formulario& p) { p.Pulsa(p.Ctrl("CmdSalir")); });
+  operador.Responde(msg::Yes, "abandonar la carga");
   f.Pulsa(f.Ctrl("Image1", 8));
   EXPECT_FALSE(f.Cargado());
   EXPECT_EQ(salidas, 1);

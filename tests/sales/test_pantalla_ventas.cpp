@@ -288,6 +288,9 @@ TEST_F(Venta, EgresoDeStockSegunElTipoYLoAplicado) {
 TEST_F(Venta, LasTeclasYLosBotonesLevantanSusPalabras) {
   FrmMvTrakos f;
   f.Show(false);
+  // The save refuses a voucher without lines.
+  operador.Responde(msg::OK, "no tiene items");
+  operador.Responde(msg::OK, "no tiene items");
   f.PulsaTecla(tecla::F2);
   f.PulsaTecla(tecla::F5);  // no new voucher while one is open
   f.Pulsa(f.Ctrl("Image1", 14));
@@ -315,6 +318,7 @@ TEST_F(Venta, CancelarVuelveAUnComprobanteEnBlanco) {
   f.Show(false);
   f.Ctrl("TxtAux1").SetText("1001");
   f.Campo("CONCEPTO").SetText("algo");
+  operador.Responde(msg::Yes, "abandonar la carga");
   f.PulsaTecla(tecla::Escape);
   EXPECT_EQ(f.ComandosRecibidos.back(), "CANCELAR");
   EXPECT_EQ(f.Ctrl("TxtAux1").Text(), "");
@@ -536,6 +540,7 @@ TEST_F(Venta, CerrarConUnaTransaccionAbiertaLaRevierte) {
   gDB().gCnn.BeginTrans();
   gDB().EjecutaConsultaSQL(
       "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('FC', '000100000077A', 0)");
+  operador.Responde(msg::Yes, "abandonar la carga");
   operador.Responde(msg::OK, "Una grabacion quedo sin terminar y se deshizo");
   f.Kivbar1.Dispara("CERRAR");
   EXPECT_FALSE(f.Cargado());

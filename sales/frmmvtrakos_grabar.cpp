@@ -1,0 +1,336 @@
+// FrmMvTrakos: the save command "GRABAR" — the sale condition and the cash
+// sale, the whole-voucher check, the totalling with the totals screen, the
+// payment check, the drawer, the store with its renumbering, and the screen
+// made ready for the next voucher. The voucher itself is stored by the
+// save (save/grabacion_venta.h) from a snapshot of the screen.
+#include <algorithm>
+
+#include "fiscal/afip/mod_wsfe_afip.h"
+#include "fiscal/rt_prn_fiscal_h.h"
+#include "platform/cls_utiles.h"
+#include "platform/encoding.h"
+#include "platform/forms/grilla.h"
+#include "platform/pasos.h"
+#include "platform/prompter.h"
+#include "sales/frmmvtrakos.h"
+#include "sales/frmmvtrakos_p.h"
+#include "session/mod_global.h"
+#include "voucher/ast.h"
+#include "voucher/cls_totales.h"
+
+using namespace frmmvtrakos_p;
+
+namespace {
+
+bool Es(std::string_view t, std::initializer_list<const char*> lista) {
+  for (const char* x : lista)
+    if (IgualesSinCaso(Recorta(t), x)) return true;
+  return false;
+}
+
+// Keeps a flag on for a scope.
+class Encendido {
+ public:
+  explicit Encendido(bool& f) : f_(f) { f_ = true; }
+  ~Encendido() { f_ = false; }
+  Encendido(const Encendido&) = delete;
+  Encendido& operator=(const Encendido&) = delete;
+
+ private:
+  bool& f_;
+};
+
+}  // namespace
+
+clsTotales& FrmMvTrakos::TotalesComando() {
+  if (AlTotales) return AlTotales();
+  if (!totalesComando_) totalesComando_ = std::make_unique<clsTotales>();
+  return *totalesComando_;
+}
+
+void FrmMvTrakos::LiberaTotalesComando() {
+  if (AlTotales) return;
+  totalesComando_.reset();
+}
+
+EstadoVenta FrmMvTrakos::InstantaneaVenta(const std::string& tc) {
+  EstadoVenta e;
+  for (Control* c : Arreglo("txtfields").Elementos())
+    if (!c->DataField().empty()) e.FijaCampo(c->DataField(), c->Text());
+  e.TipoComprobante = tc;
+  e.TextoTipo = Ctrl("CmbTC").Text();
+  e.ChkReparto = Ctrl("ChkReparto").Value();
+  e.lblTC = Ctrl("lblTC").Caption();
+  e.ChkServiciosExentos = Ctrl("ChkServiciosExentos").Value() == 1;
+  e.ChkInsumosExentos = Ctrl("ChkInsumosExentos").Value() == 1;
+  e.ChkOtrosExentos = Ctrl("ChkOtrosExentos").Value() == 1;
+  e.ImprimeActivo = Ctrl("TbarImp").Button("Imprimir").Value == 1;
+  e.CmbMonedaVisible = Ctrl("CmbMoneda").Visible();
+  e.IndiceMoneda = std::max(0, Ctrl("CmbMoneda").ListIndex());
+  e.ChoferReparto = ChoferEntrega;
+  e.FechaEntrega = FechaEntregaCpte;
+  e.LugarEntrega = LugarEntrega;
+  e.RemitoEnReparto = RemitoEnReparto;
+  e.EsFacturaAnticipo = EsFacturaAnticipo;
+  e.EsRemitoTransporte = EsRemitoTransporte;
+  if (!Recorta(MonedaCpte).empty()) e.CodigoMoneda = gUtil().CompletaCodigo(Recorta(MonedaCpte), 4);
+  e.DevolucionComodato = EsDevolucionComodato;
+  e.EsModificacionRemito = EsModificacionRemitos;
+  e.EsModificacionPedido = EsModificacionPedidos;
+  e.AlicIvaGeneral = AlicuotaIVA;
+  e.EsCuentaYOrden = EsCuentaYOrden;
+  e.TPVCodigo = TPVCodigo;
+  e.PEnControladorFiscal = PEnControladorFiscal;
+  e.LimiteCreditoSoloAviso = CreditoSoloAviso;
+  e.FacturaNPPreparadas = FacturaPedidosPreparados;
+  e.ProformaSinRegistracion = ProformaSinRegistracion;
+  e.EsCpteVinculado = GenerandoVinculado;
+  e.EsElectronico = esElectronica;
+  e.PuntoVentaAfip = PuntoVentaAfip;
+  e.NumeroAfip = NumeroAfip;
+  // A number given by the fiscal printer or the authority is the voucher's;
+  // otherwise the number range gives the next free one when it is stored.
+  e.NumeroFijo = PEnControladorFiscal || esElectronica;
+  return e;
+}
+
+void FrmMvTrakos::SalidaComunGrabar() {
+  Pasos::SaltandoFallos("DescargarFormTotales")([&] {
+    clsTotales& t = TotalesComando();
+    if (t.FrmMvVTotales) t.FrmMvVTotales->Descarga();
+  });
+  GrabacionEnCurso = false;
+  ValidandoComprobante = false;
+  Kivbar1.Listo = true;
+}
+
+ResultadoGrabacion FrmMvTrakos::GuardaComprobante(const std::string& tc, bool& detenido) {
+  ResultadoGrabacion r;
+  detenido = false;
+  auto bloquea = [&](bool bloqueado) {
+    Ctrl("FrmEnc").SetEnabled(!bloqueado);
+    Ctrl("SSTab1").SetEnabled(!bloqueado);
+    Kivbar1.SetPropiedad(1, !bloqueado);
+    Kivbar1.SetPropiedad(3, !bloqueado);
+    Ctrl("lblDetalle").SetCaption(bloqueado ? "Actualizando base de datos... " : "");
+    Ctrl("LblMsj").SetBackColor(bloqueado ? 0xFFFFFF : 0xC0C0C0);
+    Ctrl("LblMsj").SetCaption(bloqueado ? "GRABANDO DATOS... ESPERE.." : "");
+  };
+  bloquea(true);
+  clsTotales& t = TotalesComando();
+  if (Es(tc, {"TK", "TKFC", "NC"})) {
+    const TipoImporte maximo = Rt_PrnFiscalH::ImporteMaximoTicket(tc);
+    if (maximo > 0 && t.mTotal > maximo) {
+      Prompt().MsgBox("El total del comprobante supera el maximo permitido\nTotal = " +
+                          t.mTotal.Texto() + " Maximo permitido " + maximo.Texto(),
+                      msg::Critical, "Atencion");
+      bloquea(false);
+      Kivbar1.Listo = true;
+      r.HayError = true;
+      detenido = true;
+      return r;
+    }
+  }
+  EstadoVenta e = InstantaneaVenta(tc);
+  LineasPago pagos;
+  if (t.mTienePagos && t.FrmMvVTotales) pagos = t.FrmMvVTotales->LineasDePago();
+  {
+    GrabacionVenta g(e, t, Grid("MSFlexGrid1"), Grid("MSFlexGrid2"), Grid("MSFlexGrid3"), pagos,
+                     HooksGrabacion);
+    r = g.ActualizarDatos();
+  }
+  // What the save changed on the screen: the delivery data and the key stored.
+  FechaEntregaCpte = e.FechaEntrega;
+  LugarEntrega = e.LugarEntrega;
+  if (r.Guardado) {
+    Campo("SUCURSAL").SetText(r.Sucursal);
+    Campo("NUMERO").SetText(r.Numero);
+    Campo("LETRA").SetText(r.Letra);
+  }
+  bloquea(false);
+  Kivbar1.Listo = false;
+  return r;
+}
+
+bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
+  // The whole command holds the guard: a word raised while it runs is refused.
+  Encendido guarda(comandoGrabarEnCurso_);
+  const std::string tc = FNTC();
+
+  LugarEntrega = gUtil().AlineaIzquierda(LugarEntrega, 200);
+
+  // The cash sale: a sale condition under one day, unless one of these.
+  bool contado = dias < 1;
+  if (Es(tc, {"NP"})) contado = false;
+  if (Es(tc, {"FP"}) && ProformaSinRegistracion) contado = false;
+  if (EsCuentaYOrden) contado = false;
+  if (Es(CodigoPantalla(), {"RM"}) && !IgualesSinCaso(ModGlobal::Cfg("UsaRemitoContado"), "SI"))
+    contado = false;
+  Control& moneda = Ctrl("CmbMoneda");
+  if (moneda.Visible() && moneda.ListIndex() > 0 && Es(tc, {"FC", "NC", "NCFP", "ND"})) {
+    Prompt().MsgBox(
+        "Los Totales estan expresados en la moneda " + moneda.Text() +
+            ", recuerde que para su registracion al Libro de IVA, y control en Cuenta Corriente, "
+            "se realizará la conversión a la moneda local, segun cotización actual: " +
+            moneda.ToolTipText(),
+        msg::Information, "Aviso al operador");
+  }
+  if (EsModificacionRemitos || EsModificacionPedidos) contado = false;
+  if (Es(Ctrl("lblTC").Caption(), {"RM"}) && Recorta(TextoCampo("AP_SUCURSAL")) == "9999")
+    contado = false;
+  if (Numero(MonedaCpte) > 1) contado = false;
+
+  GrabacionEnCurso = true;
+  ValidandoComprobante = true;
+  if (!ComprobanteValidoParaGrabar()) {
+    SalidaComunGrabar();
+    return true;
+  }
+  TituloComando();
+
+  clsTotales& t = TotalesComando();
+  Pasos p("Kivbar1_click", ReportadorDB());
+  p([&] {
+    t.mNoMostrarMediosDePago = !contado;
+    t.mEsFacturaContado = EsFacturaContado;
+    t.mDescuento = PorcDescuento1;
+    t.mDescuento1 = PorcDescuento2;
+    t.mDescuento2 = PorcDescuento3;
+    t.mDescuento3 = PorcDescuento4;
+    t.mFechaCpte = TextoCampo("Fecha");
+    t.MPorcRecargo = gUtil().TextoAMoneda(TextoCampo("PorcRecargo")).ToDouble();
+    if (AlicuotaIvaOrigen > 0 && EsCuentaYOrden) t.gAlicIVA = AlicuotaIvaOrigen;
+    const std::string condIva = Recorta(TextoCampo("CONDICIONIVA"));
+    bool manual = false;
+    t.Totalizar(&Grid("MSFlexGrid1"), &Grid("MSFlexGrid2"), &Grid("MSFlexGrid3"), condIva,
+                ast::ObtieneLetraComprobante(CondicionIvaEmisor, condIva),
+                Ctrl("ChkServiciosExentos").Value() == 1, Ctrl("ChkInsumosExentos").Value() == 1,
+                Ctrl("ChkOtrosExentos").Value() == 1, true, "NOENVIADO", "", false,
+                TextoCampo("RETIBR_IdRetencion"), TextoCampo("RETIVA_IdRetencion"), manual, "", "",
+                false);
+  });
+  if (!p) {
+    SalidaComunGrabar();
+    return true;
+  }
+
+  // Only a cash sale keeps the payment taken on the totals screen.
+  if (!contado) {
+    t.mTotalCobrado = TipoImporte();
+    t.mTienePagos = false;
+  }
+  if (!t.Aceptar) {
+    SalidaComunGrabar();
+    return true;
+  }
+
+  // What was collected must match what is to be collected, within ten cents.
+  const bool controlaPago =
+      Es(tc, {"TK"}) || (contado && (Es(tc, {"NC", "NCFP"}) || EsFacturaContado));
+  if (controlaPago) {
+    const TipoImporte pagado = t.mTotalCreditos + t.mTotalCobrado;
+    const TipoImporte tolerancia = TipoImporte::FromRaw(1000);
+    if (t.mTotalDebitos > pagado && t.mTotalDebitos - pagado > tolerancia) {
+      Prompt().MsgBox("Total Cobrado incorrecto -Vuelva a intentarlo", msg::Information,
+                      "Aviso al Operador");
+      if (Es(tc, {"TK"}))
+        Prompt().MsgBox(
+            "Los comprobantes TK deben ser cancelados de Contado, cambie la condicion de venta a "
+            "Contado y vuelva a grabar el comprobante, si no ingresa los medios de pago no puede "
+            "grabarlo...",
+            msg::Information, "Aviso al Operador");
+      SalidaComunGrabar();
+      return true;
+    }
+    if (pagado > t.mTotalDebitos && pagado - t.mTotalDebitos > tolerancia) {
+      Prompt().MsgBox("Total Cobrado supera el Total Facturado - Vuelva a intentarlo",
+                      msg::Information, "Aviso al Operador");
+      SalidaComunGrabar();
+      return true;
+    }
+  }
+
+  // The drawer opens before anything is stored; it never stops the sale.
+  if (controlaPago || contado) {
+    Ctrl("LblMsj").SetCaption("ABRIR CAJON DINERO");
+    if (UsaImpresorFiscal)
+      Pasos::SaltandoFallos("AbreCajonFiscal")([] { Rt_PrnFiscalH::AbreCajonFiscal(); });
+    Ctrl("LblMsj").SetCaption("...");
+  }
+
+  // Stored, or renumbered and stored again when the number was taken meanwhile.
+  int renumeraciones = 0;
+  std::string aviso;
+  ResultadoGrabacion r;
+  for (;;) {
+    if (renumeraciones > 5) {
+      Prompt().MsgBox(
+          "Se ha detectado la numeracion duplicada!\nCambie la misma y vuelva a intentarlo!",
+          msg::Information, "Atención");
+      SalidaComunGrabar();
+      return true;
+    }
+    if (!PreciosValidosParaGrabar()) {
+      Kivbar1.Listo = true;
+      return false;
+    }
+    bool detenido = false;
+    r = GuardaComprobante(tc, detenido);
+    if (detenido) return false;
+    if (!r.NumeroDuplicado) break;
+    AsignarNumeroComprobante(true);
+    aviso = TextoCampo("SUCURSAL") + " " + TextoCampo("NUMERO") + TextoCampo("LETRA");
+    ++renumeraciones;
+  }
+  if (!aviso.empty())
+    Prompt().MsgBox("El numero asignado es: " + aviso, msg::Information, "Aviso al Operador");
+
+  if (!r.Guardado || r.HayError) {
+    // The voucher stays on the screen for correction; the next save totals afresh.
+    if (PEnControladorFiscal)
+      Pasos::SaltandoFallos("CUENTA")([&] { CampoValida(Campo("CUENTA")); });
+    SalidaComunGrabar();
+    LiberaTotalesComando();
+    return true;
+  }
+  if (CpteDesdeParametros) {
+    pAceptar = true;
+    pCancelar = false;
+    Descarga(modo_descarga::Codigo);
+  }
+  UltimaGrabacion = r;
+
+  // Ready for the next voucher.
+  Pasos siguiente = Pasos::SaltandoFallos("GRABAR");
+  siguiente([&] {
+    Inicializa();
+    DetalleAplicacion();
+  });
+  siguiente([&] {
+    SetFocus(Campo("CUENTA"));
+    CampoValida(Campo("CUENTA"));
+  });
+  siguiente([&] {
+    if (Arreglo("MnuComprobante1").Busca(0)) MnuComprobante1_Click(0);
+  });
+  Kivbar1.Listo = true;
+  SalidaComunGrabar();
+  LiberaTotalesComando();
+  CuentaComprobanteGrabado();
+  return true;
+}
+
+bool FrmMvTrakos::ComprobanteValidoParaGrabar() {
+  if (AlValidarComprobante) return AlValidarComprobante();
+  int tareas = 0, articulos = 0, otros = 0;
+  double unidades = 0;
+  CuentaItems(tareas, articulos, otros, unidades);
+  if (tareas + articulos + otros > 0) return true;
+  Prompt().MsgBox("El comprobante no tiene items para grabar.", msg::Exclamation,
+                  "Aviso al operador");
+  return false;
+}
+
+bool FrmMvTrakos::PreciosValidosParaGrabar() {
+  return AlValidarPrecios ? AlValidarPrecios() : true;
+}
