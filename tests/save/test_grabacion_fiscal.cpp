@@ -1,0 +1,117 @@
+// The voucher save on a fiscal terminal: after the commit the voucher goes to
+// this computer's fiscal printer (the simulated one); a voucher the printer
+// could not print is annulled, its stock and collection with it, and no
+// receipt is printed for it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "data/servicios_sesion.h"
+#include "fiscal/impresora_fiscal_simulada.h"
+#include "fiscal/rt_prn_fiscal_h.h"
+#include "platform/cls_sistema.h"
+#include "platform/prompter.h"
+#include "session/mod_global.h"
+#include "session/reg_impresora_fiscal.h"
+#include "tests/save/grabacion_prueba.h"
+
+namespace prueba {
+namespace {
+
+class GrabacionFiscal : public PruebaGrabacion {
+ protected:
+  void SetUp() override {
+    PruebaGrabacion::SetUp();
+    sim = std::make_shared<ImpresoraFiscalSimulada>();
+    sim->FijaFecha(Fecha(2026, 3, 15));
+    Rt_PrnFiscalH::FijaFabricaControl([this] { return sim; });
+    Rt_PrnFiscalH::FijaModoEjecucion(Rt_PrnFiscalH::ModoEjecucion::PuntoDeVenta);
+    gErrorImpresoraFiscal = 0;
+    ModGlobal::InstalaServiciosSesion();
+    RegImpresoraFiscal r = RegImpresoraFiscal::DesdeBytes({});
+    const ClsSistema sistema;
+    r.Clave = sistema.NombrePC() + "|" + sistema.NombreUsuario();
+    r.Modelo = "HASAR SMH/P-615F";
+    r.Puerto = "COM1";
+    std::ofstream(carpeta.Archivo("Printers.Fis"), std::ios::binary | std::ios::trunc) << r.Bytes();
+    bool encontrado = false;
+    ModGlobal::LeeImpresoraFiscal(encontrado);
+    ASSERT_TRUE(encontrado);
+  }
+  void TearDown() override {
+    Rt_PrnFiscalH::FijaFabricaControl(nullptr);
+    gImpresoraFiscal = RegImpresoraFiscal::DesdeBytes({});
+    gErrorImpresoraFiscal = 0;
+    Sesion() = ServiciosSesion{};
+    PruebaGrabacion::TearDown();
+  }
+  // A paid invoice for the fiscal printer, whose receipt is asked for.
+  std::unique_ptr<VentaPrueba> Venta() {
+    auto v = VentaContado(3);
+    v->estado.PEnControladorFiscal = true;
+    v->totales.mImprimirRecibo = true;
+    return v;
+  }
+  long long Columna(const std::string& sql) { return Valor(sql).ComoEntero(); }
+
+  std::shared_ptr<ImpresoraFiscalSimulada> sim;
+};
+
+TEST_F(GrabacionFiscal, ElComprobanteGrabadoSeImprimeEnElControlador) {
+  auto v = Venta();
+  int recibos = 0;
+  ServiciosGrabacion s;
+  s.ImprimeRecibo = [&](const std::string& tc, const std::string&, int32_t, int32_t) {
+    EXPECT_EQ(tc, "CBCT");
+    ++recibos;
+  };
+  const ResultadoGrabacion r = Graba(*v, s);
+  ASSERT_TRUE(r.Guardado);
+  EXPECT_FALSE(r.Anulado);
+  EXPECT_FALSE(r.HayError);
+  ASSERT_EQ(sim->Documentos().size(), 1u);
+  EXPECT_FALSE(sim->Documentos()[0].cancelado);
+  EXPECT_EQ(
+      Columna("SELECT COALESCE(ANULADA, 0) FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " +
+              DB_Dll::SQLValue(r.Clave())),
+      0);
+  EXPECT_EQ(recibos, 1);
+  EXPECT_TRUE(operador.SinPendientes());
+}
+
+TEST_F(GrabacionFiscal, LoQueElControladorNoImprimeSeAnulaSinRecibo) {
+  auto v = Venta();
+  sim->RechazaEn("AbreComprobanteFiscal", 1);
+  // The printer's own messages are answered as they come; the annulment is told.
+  operador.FallaSiInesperado(false);
+  int recibos = 0;
+  ServiciosGrabacion s;
+  s.ImprimeRecibo = [&](const std::string&, const std::string&, int32_t, int32_t) { ++recibos; };
+  const ResultadoGrabacion r = Graba(*v, s);
+  ASSERT_TRUE(r.Guardado) << "committed before the printing";
+  EXPECT_TRUE(r.Anulado);
+  EXPECT_TRUE(r.HayError);
+  const std::string k = DB_Dll::SQLValue(r.Clave());
+  EXPECT_NE(Columna("SELECT ANULADA FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + k), 0);
+  EXPECT_EQ(Columna("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'FC' AND IDCOMPROBANTE = " + k +
+                    " AND COALESCE(ANULADO, 0) <> 1"),
+            0);
+  // The collection's entry no longer counts.
+  const std::string kc = DB_Dll::SQLValue(r.ClaveCobranza);
+  EXPECT_EQ(Valor("SELECT SUM(ABS(IMPORTE)) FROM MV_ASIENTOS WHERE TC = 'CBCT' AND SUCURSAL || "
+                  "NUMERO || LETRA = " +
+                  kc)
+                .ComoDoble(),
+            0.0);
+  EXPECT_EQ(recibos, 0) << "no receipt for an annulled voucher";
+  bool avisado = false;
+  for (const auto& p : operador.Mostrados())
+    avisado = avisado || p.texto.find("El comprobante ha sido cancelado") != std::string::npos;
+  EXPECT_TRUE(avisado);
+  EXPECT_EQ(gDB().gCnn.NivelTransaccion(), 0);
+}
+
+}  // namespace
+}  // namespace prueba
