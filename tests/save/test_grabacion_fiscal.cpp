@@ -1,7 +1,8 @@
 // The voucher save on a fiscal terminal: after the commit the voucher goes to
 // this computer's fiscal printer (the simulated one); a voucher the printer
 // could not print is annulled, its stock and collection with it, and no
-// receipt is printed for it.
+// receipt is printed for it; a printer total a cent away from the stored one
+// becomes the stored total, with the entry and the collection following it.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "session/mod_global.h"
 #include "session/reg_impresora_fiscal.h"
 #include "tests/save/grabacion_prueba.h"
+#include "voucher/columnas_grilla.h"
 
 namespace prueba {
 namespace {
@@ -111,6 +113,71 @@ TEST_F(GrabacionFiscal, LoQueElControladorNoImprimeSeAnulaSinRecibo) {
     avisado = avisado || p.texto.find("El comprobante ha sido cancelado") != std::string::npos;
   EXPECT_TRUE(avisado);
   EXPECT_EQ(gDB().gCnn.NivelTransaccion(), 0);
+}
+
+// Three lines of 101.01 without VAT: the voucher's VAT on the whole net is
+// 63.64 (21 % of 303.03 is 63.6363) and it is stored at 366.67; the printer
+// takes each line at its final price 122.22 and closes at 366.66. The save
+// ends with the printer's figures in the header row, the sales entry and the
+// collection.
+TEST_F(GrabacionFiscal, ElCentavoDelControladorAjustaLoGuardado) {
+  namespace A = ColArticulos;
+  const auto imp = [](const char* t) { return TipoImporte::FromTexto(t); };
+  auto v = VentaContado(0, false);
+  for (const char* codigo : {"1001", "1002", "1003"})
+    v->articulos.AgregaLinea({{A::IdArticulo, Articulo(codigo)},
+                              {A::Descripcion, std::string("ARTICULO ") + codigo},
+                              {A::IdUnidad, "UN"},
+                              {A::UnidadBaseArticulo, "UN"},
+                              {A::IdDeposito, "   1"},
+                              {A::Cantidad, "1"},
+                              {A::CantidadStock, "1"},
+                              {A::CantidadUD, "1"},
+                              {A::Costo, "50"},
+                              {A::Importe, "122,22"},
+                              {A::Importe_S_IVA, "101,01"},
+                              {A::AlicIVA, "21"},
+                              {A::Exento, "0"},
+                              {A::Total, "122,22"}});
+  clsTotales& t = v->totales;
+  t.mRepuestosSinIVA = t.mNetoGravado = t.mNetoGravado1CDto = imp("303,03");
+  t.mImporteIVA = imp("63,64");
+  t.mTotal = t.mTotalDebitos = imp("366,67");
+  v->pagos.push_back(PagoEfectivo(t.mTotal));
+  t.mTienePagos = true;
+  t.mTotalCobrado = t.mTotal;
+  v->estado.PEnControladorFiscal = true;
+
+  const ResultadoGrabacion r = Graba(*v);
+  ASSERT_TRUE(r.Guardado);
+  EXPECT_FALSE(r.HayError);
+  EXPECT_FALSE(r.Anulado);
+  ASSERT_EQ(sim->Documentos().size(), 1u);
+  const std::string k = DB_Dll::SQLValue(r.Clave());
+  const auto cabecera = [&](const char* columna) {
+    return Valor("SELECT " + std::string(columna) +
+                 " FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + k)
+        .ComoImporte();
+  };
+  EXPECT_EQ(cabecera("IMPORTE"), imp("366,66"));
+  EXPECT_EQ(cabecera("NetoGravado + ImporteIVA"), imp("366,66"));
+  EXPECT_EQ(Columna("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE IdComprobante = " + k +
+                    " AND SYSTEMUSER = 'ajuste x redondeo automatico'"),
+            1);
+  EXPECT_EQ(t.mTotal, imp("366,66"));
+  // The sales entry, rebuilt from the printer's figures, balances at 366.66;
+  // the collection of 366.67 in cash keeps balancing.
+  const auto lado = [&](const std::string& tc, const std::string& clave, const char* dh) {
+    return Valor("SELECT SUM(IMPORTE) FROM MV_ASIENTOS WHERE TC = " + DB_Dll::SQLValue(tc) +
+                 " AND SUCURSAL || NUMERO || LETRA = " + DB_Dll::SQLValue(clave) +
+                 " AND [DEBE-HABER] = '" + dh + "'")
+        .ComoImporte();
+  };
+  EXPECT_EQ(lado("FC", r.Clave(), "D"), imp("366,66"));
+  EXPECT_EQ(lado("FC", r.Clave(), "H"), imp("366,66"));
+  ASSERT_FALSE(r.ClaveCobranza.empty());
+  EXPECT_EQ(lado(r.TipoCobranza, r.ClaveCobranza, "D"), lado(r.TipoCobranza, r.ClaveCobranza, "H"));
+  EXPECT_TRUE(operador.SinPendientes());
 }
 
 }  // namespace
