@@ -36,6 +36,8 @@ int RespuestaPorDefecto(int botones) {
   }
 }
 
+std::string Prompter::EligeArchivo(const std::string&, const std::string&, bool) { return {}; }
+
 Prompter& Prompt() { return *g_actual; }
 
 Prompter* SetPrompter(Prompter* p) {

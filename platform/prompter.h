@@ -30,6 +30,12 @@ class Prompter {
   // cancelled (as the original did). `cancelado`, when given, tells the two apart.
   virtual std::string InputBox(const std::string& prompt, const std::string& titulo = {},
                                const std::string& defecto = {}, bool* cancelado = nullptr) = 0;
+  // Shows the file dialog (to open a file with `abrir`, else to save one) with
+  // the filter written "Description|*.ext;*.ext2" (more pairs separated by
+  // "|"); returns the chosen path, "" when cancelled. Without a screen
+  // nothing is chosen.
+  virtual std::string EligeArchivo(const std::string& titulo, const std::string& filtro,
+                                   bool abrir = true);
 };
 
 // The answer a box gets when nobody is there to press a button: its first

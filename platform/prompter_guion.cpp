@@ -22,6 +22,10 @@ void PrompterGuion::CancelaEntrada(std::string fragmento) {
   cola_.push_back({PromptMostrado::InputBox, 0, {}, true, std::move(fragmento)});
 }
 
+void PrompterGuion::RespondeArchivo(std::string ruta, std::string fragmento) {
+  cola_.push_back({PromptMostrado::Archivo, 0, std::move(ruta), false, std::move(fragmento)});
+}
+
 PromptMostrado PrompterGuion::Ultimo() const {
   return mostrados_.empty() ? PromptMostrado{} : mostrados_.back();
 }
@@ -35,7 +39,8 @@ void PrompterGuion::Limpia() {
 std::string PrompterGuion::Describe(const PromptMostrado& p) {
   std::string d = p.tipo == PromptMostrado::MsgBox
                       ? "MsgBox (botones " + std::to_string(p.botones) + ")"
-                      : "InputBox (defecto \"" + p.defecto + "\")";
+                  : p.tipo == PromptMostrado::InputBox ? "InputBox (defecto \"" + p.defecto + "\")"
+                                                       : "Archivo (filtro \"" + p.defecto + "\")";
   return d + " titulo \"" + p.titulo + "\" texto \"" + p.texto + "\"";
 }
 
@@ -46,8 +51,9 @@ bool PrompterGuion::TomaRespuesta(const PromptMostrado& p, Respuesta& r) {
   } else {
     const Respuesta& sig = cola_.front();
     if (sig.tipo != p.tipo) {
-      problema = sig.tipo == PromptMostrado::MsgBox ? "el guion esperaba un MsgBox"
-                                                    : "el guion esperaba un InputBox";
+      problema = sig.tipo == PromptMostrado::MsgBox     ? "el guion esperaba un MsgBox"
+                 : sig.tipo == PromptMostrado::InputBox ? "el guion esperaba un InputBox"
+                                                        : "el guion esperaba un archivo";
     } else if (!sig.fragmento.empty() && p.texto.find(sig.fragmento) == std::string::npos &&
                p.titulo.find(sig.fragmento) == std::string::npos) {
       problema = "el guion esperaba un texto con \"" + sig.fragmento + "\"";
@@ -80,4 +86,12 @@ std::string PrompterGuion::InputBox(const std::string& prompt, const std::string
   if (!TomaRespuesta(p, r)) r.cancelada = true;
   if (cancelado) *cancelado = r.cancelada;
   return r.cancelada ? std::string{} : r.texto;
+}
+
+std::string PrompterGuion::EligeArchivo(const std::string& titulo, const std::string& filtro,
+                                        bool) {
+  PromptMostrado p{PromptMostrado::Archivo, {}, 0, titulo, filtro};
+  mostrados_.push_back(p);
+  Respuesta r;
+  return TomaRespuesta(p, r) ? r.texto : std::string{};
 }

@@ -28,12 +28,12 @@
 
 // What the operator was shown.
 struct PromptMostrado {
-  enum Tipo { MsgBox, InputBox };
+  enum Tipo { MsgBox, InputBox, Archivo };
   Tipo tipo = MsgBox;
   std::string texto;  // the message or the input box's prompt
   int botones = 0;    // MsgBox only: buttons, icon and default button as passed
   std::string titulo;
-  std::string defecto;  // InputBox only: the text offered
+  std::string defecto;  // InputBox only: the text offered; Archivo: the filter
 };
 
 // Thrown for a prompt the script did not expect. Not a std::exception on purpose.
@@ -56,6 +56,8 @@ class PrompterGuion final : public Prompter {
   void RespondeTexto(std::string texto, std::string fragmento = {});
   // Queues a cancelled input box: it returns "" and reports the cancel.
   void CancelaEntrada(std::string fragmento = {});
+  // Queues the path chosen in the next file dialog ("" cancels it).
+  void RespondeArchivo(std::string ruta, std::string fragmento = {});
 
   // With true (the default), an unexpected prompt throws PromptInesperado.
   // With false it is recorded in Inesperados(), printed to stderr, and
@@ -75,6 +77,8 @@ class PrompterGuion final : public Prompter {
   int MsgBox(const std::string& texto, int botones, const std::string& titulo) override;
   std::string InputBox(const std::string& prompt, const std::string& titulo,
                        const std::string& defecto, bool* cancelado) override;
+  std::string EligeArchivo(const std::string& titulo, const std::string& filtro,
+                           bool abrir) override;
 
   // One line describing a prompt (used in failure texts).
   static std::string Describe(const PromptMostrado& p);

@@ -40,6 +40,8 @@ struct BotonBarra {
   bool Visible = true;
   int Value = 0;  // 1 pressed, for buttons that stay down
   std::string Image;
+  // The entries of the button's drop-down menu (none: a plain button).
+  std::vector<std::string> Menu;
 };
 
 // A column header and an item of a list view.
@@ -242,6 +244,9 @@ class Control {
   Evento<int&, int> KeyUp;
   Evento<> Timer;
   Evento<int> ButtonClick;  // toolbar: index of the button
+  // Toolbar: an entry of a button's drop-down menu was chosen (button and
+  // entry, both counted from 1).
+  Evento<int, int> ButtonMenuClick;
 
   // The typed character's own effect on the control (after KeyPress let it
   // through): inserted into a text box at the caret, Backspace deletes.

@@ -297,6 +297,12 @@ Grilla& Grilla::SetColData(int col, long v) {
   return *this;
 }
 
+Grilla& Grilla::SetAllowUserResizing(bool v) {
+  allow_user_resizing_ = v;
+  Notifica();
+  return *this;
+}
+
 Grilla& Grilla::SetTopRow(int r) {
   CompruebaFila(r);
   top_row_ = std::max(r, std::min(fixed_rows_, Rows() - 1));
@@ -382,6 +388,13 @@ Grilla& Grilla::SetRedraw(bool v) {
 
 // ---- keys ------------------------------------------------------------------
 
+int Grilla::ColumnaVisible(int desde, int paso, int siNinguna) const {
+  for (int c = desde; c >= fixed_cols_ && c < cols_; c += paso) {
+    if (ColWidth(c) != 0) return c;
+  }
+  return siNinguna;
+}
+
 void Grilla::AplicaTecla(int keyCode, int) {
   if (Rows() <= fixed_rows_ || cols_ <= fixed_cols_) return;
   int r = row_, c = col_;
@@ -394,16 +407,16 @@ void Grilla::AplicaTecla(int keyCode, int) {
       r = std::min(ultimaFila, r + 1);
       break;
     case tecla::Left:
-      c = std::max(fixed_cols_, c - 1);
+      c = ColumnaVisible(c - 1, -1, c);
       break;
     case tecla::Right:
-      c = std::min(ultimaCol, c + 1);
+      c = ColumnaVisible(c + 1, 1, c);
       break;
     case tecla::Home:
-      c = fixed_cols_;
+      c = ColumnaVisible(fixed_cols_, 1, c);
       break;
     case tecla::End:
-      c = ultimaCol;
+      c = ColumnaVisible(ultimaCol, -1, c);
       break;
     case tecla::PageUp:
       r = std::max(fixed_rows_, r - 10);

@@ -13,7 +13,8 @@
 //   - AddItem takes the cells of the new row separated by tabs;
 //   - RemoveItem refuses to remove the last non-fixed row (30015);
 //   - invalid rows raise 30009, invalid columns 30010, cells out of range 381.
-// Sizes are twips; ColWidth -1 means the default width.
+// Sizes are twips; ColWidth -1 means the default width. A column of width 0
+// is hidden: the arrows, Home and End pass over it.
 //
 // The grid is a table of cells (platform/tabla_celdas.h): modules without
 // screens read and write a screen's lines through that interface.
@@ -84,6 +85,11 @@ class Grilla : public Control, public TablaCeldas {
   long ColData(int col) const;
   Grilla& SetColData(int col, long v);
 
+  // The operator may drag the column borders (the renderer reports the new
+  // widths through SetColWidth). Off by default.
+  bool AllowUserResizing() const { return allow_user_resizing_; }
+  Grilla& SetAllowUserResizing(bool v);
+
   int TopRow() const { return top_row_; }
   Grilla& SetTopRow(int r);
   int LeftCol() const { return left_col_; }
@@ -137,6 +143,9 @@ class Grilla : public Control, public TablaCeldas {
     int alto = -1;
     long data = 0;
   };
+  // The first column from `desde` in steps of `paso` that is not hidden;
+  // `siNinguna` when there is none.
+  int ColumnaVisible(int desde, int paso, int siNinguna) const;
   void CompruebaFila(int r) const;
   void CompruebaCol(int c) const;
   void CompruebaCelda(int r, int c) const;
@@ -154,4 +163,5 @@ class Grilla : public Control, public TablaCeldas {
   int top_row_ = 1, left_col_ = 1;
   long back_color_fixed_ = color::FondoBoton;
   bool redraw_ = true;
+  bool allow_user_resizing_ = false;
 };

@@ -1,6 +1,7 @@
 // Message boxes and input boxes with Qt.
 #include "platform/qt/prompter_qt.h"
 
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -95,6 +96,28 @@ std::string PrompterQt::InputBox(const std::string& prompt, const std::string& t
   bool aceptado = dialogo.exec() == QDialog::Accepted;
   if (cancelado) *cancelado = !aceptado;
   return aceptado ? dialogo.textValue().toStdString() : std::string{};
+}
+
+std::string PrompterQt::EligeArchivo(const std::string& titulo, const std::string& filtro,
+                                     bool abrir) {
+  // "Description|*.a;*.b|Other|*.c" becomes "Description (*.a *.b);;Other (*.c)".
+  const QStringList partes = QString::fromStdString(filtro).split('|');
+  QStringList filtros;
+  for (int i = 0; i + 1 < partes.size(); i += 2) {
+    // Patterns match without regard to case, as on the shops' systems.
+    QStringList patrones;
+    for (const QString& p : partes[i + 1].split(';', Qt::SkipEmptyParts))
+      patrones << p.trimmed() << p.trimmed().toLower() << p.trimmed().toUpper();
+    patrones.removeDuplicates();
+    filtros << partes[i] + " (" + patrones.join(' ') + ")";
+  }
+  QFileDialog dialogo(nullptr, QString::fromStdString(titulo.empty() ? titulo_ : titulo));
+  dialogo.setNameFilters(filtros);
+  dialogo.setAcceptMode(abrir ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  dialogo.setFileMode(abrir ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  dialogo.setOption(QFileDialog::DontUseNativeDialog, true);
+  if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return {};
+  return dialogo.selectedFiles().front().toStdString();
 }
 
 void InstalaInterfazQt(const std::string& tituloPrograma) {

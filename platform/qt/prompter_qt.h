@@ -14,6 +14,8 @@ class PrompterQt final : public Prompter {
   int MsgBox(const std::string& texto, int botones, const std::string& titulo) override;
   std::string InputBox(const std::string& prompt, const std::string& titulo,
                        const std::string& defecto, bool* cancelado) override;
+  std::string EligeArchivo(const std::string& titulo, const std::string& filtro,
+                           bool abrir) override;
 
  private:
   std::string titulo_;

@@ -402,6 +402,13 @@ void VentanaFormulario::Conecta(Control& c, QWidget* w) {
       connect(t->horizontalHeader(), &QHeaderView::sectionClicked, this, [g, operador](int col) {
         if (operador() && col >= 0) g->ClickTitulo(col);
       });
+      // A border the operator dragged gives the column its new width.
+      connect(t->horizontalHeader(), &QHeaderView::sectionResized, this,
+              [g, operador](int col, int, int ancho) {
+                if (operador() && g->AllowUserResizing() && col >= 0 && col < g->Cols() &&
+                    ancho > 0 && Px(g->ColWidth(col)) != ancho)
+                  g->SetColWidth(col, ancho * 15);
+              });
       break;
     }
     case TipoControl::ListView: {
@@ -639,6 +646,17 @@ void VentanaFormulario::Sincroniza(Control& c) {
           connect(tb, &QToolButton::clicked, this, [this, pc, i] {
             if (form_ && sincronizando_ == 0) pc->ButtonClick(i + 1);
           });
+          if (!b.Menu.empty()) {
+            auto* menu = new QMenu(tb);
+            for (int k = 0; k < static_cast<int>(b.Menu.size()); ++k) {
+              QAction* a = menu->addAction(Q(b.Menu[static_cast<size_t>(k)]));
+              connect(a, &QAction::triggered, this, [this, pc, i, k] {
+                if (form_ && sincronizando_ == 0) pc->ButtonMenuClick(i + 1, k + 1);
+              });
+            }
+            tb->setMenu(menu);
+            tb->setPopupMode(QToolButton::MenuButtonPopup);
+          }
           capa->addWidget(tb);
         }
         capa->addStretch();
@@ -733,9 +751,17 @@ void VentanaFormulario::SincronizaGrilla(Grilla& g, QTableWidget* t, bool celdas
   const bool colEncabezado = g.FixedCols() == 1 && g.Cols() > 0;
   t->horizontalHeader()->setVisible(filaEncabezado);
   t->verticalHeader()->setVisible(colEncabezado);
+  t->horizontalHeader()->setSectionResizeMode(g.AllowUserResizing() ? QHeaderView::Interactive
+                                                                    : QHeaderView::Fixed);
   for (int c = 0; c < g.Cols(); ++c) {
-    t->setColumnWidth(c, Px(g.ColWidth(c)));
-    t->setColumnHidden(c, c == 0 && colEncabezado);
+    // A column of width 0 is hidden; its cells get no items until it shows.
+    const bool oculta = (c == 0 && colEncabezado) || g.ColWidth(c) == 0;
+    const bool aparece = t->isColumnHidden(c) && !oculta;
+    t->setColumnHidden(c, oculta);
+    if (!oculta) t->setColumnWidth(c, Px(g.ColWidth(c)));
+    if (aparece && !celdas) {
+      for (int r = 0; r < g.Rows(); ++r) SincronizaCelda(g, t, r, c);
+    }
   }
   for (int r = 0; r < g.Rows(); ++r) {
     t->setRowHeight(r, Px(g.RowHeight(r)));
@@ -745,7 +771,9 @@ void VentanaFormulario::SincronizaGrilla(Grilla& g, QTableWidget* t, bool celdas
   if (colEncabezado) t->verticalHeader()->setFixedWidth(Px(g.ColWidth(0)));
   if (celdas) {
     for (int r = 0; r < g.Rows(); ++r) {
-      for (int c = 0; c < g.Cols(); ++c) SincronizaCelda(g, t, r, c);
+      for (int c = 0; c < g.Cols(); ++c) {
+        if (!t->isColumnHidden(c)) SincronizaCelda(g, t, r, c);
+      }
     }
   }
   if (g.TopRow() < g.Rows() && g.Cols() > 0) {
@@ -771,7 +799,7 @@ void VentanaFormulario::CeldaCambiada(Grilla& g, int fila, int col) {
   Sincronizando guarda(sincronizando_);
   if (fila < 0 || t->rowCount() != g.Rows() || t->columnCount() != g.Cols()) {
     SincronizaGrilla(g, t, true);
-  } else {
+  } else if (!t->isColumnHidden(col)) {
     SincronizaCelda(g, t, fila, col);
   }
 }

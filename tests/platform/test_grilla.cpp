@@ -147,4 +147,25 @@ TEST_F(GrillaTest, FlechasMuevenDentroDeLasCeldasNoFijas) {
   EXPECT_EQ(g_.Row(), 2);
 }
 
+TEST_F(GrillaTest, LasFlechasPasanPorEncimaDeLasColumnasOcultas) {
+  g_.SetColWidth(2, 0);
+  g_.SetColWidth(4, 0);
+  f_.SetFocus(g_);
+  g_.SetCol(1);
+  f_.PulsaTecla(tecla::Right);
+  EXPECT_EQ(g_.Col(), 3) << "column 2 is hidden";
+  f_.PulsaTecla(tecla::Right);
+  EXPECT_EQ(g_.Col(), 3) << "nothing visible to the right";
+  f_.PulsaTecla(tecla::Left);
+  EXPECT_EQ(g_.Col(), 1);
+  f_.PulsaTecla(tecla::End);
+  EXPECT_EQ(g_.Col(), 3) << "End goes to the last visible column";
+  g_.SetColWidth(1, 0);
+  f_.PulsaTecla(tecla::Home);
+  EXPECT_EQ(g_.Col(), 3) << "the only visible column";
+  EXPECT_FALSE(g_.AllowUserResizing());
+  g_.SetAllowUserResizing(true);
+  EXPECT_TRUE(g_.AllowUserResizing());
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 
+#include "platform/cls_dialogo_archivo.h"
 #include "platform/prompter_guion.h"
 #include "platform/reporte_error.h"
 
@@ -207,6 +208,25 @@ TEST(PrompterGuion, RestauraElAnteriorAlTerminar) {
     EXPECT_EQ(&Prompt(), &externo);
   }
   EXPECT_EQ(&Prompt(), antes);
+}
+
+TEST(PrompterGuion, ElDialogoDeArchivoDevuelveLaRutaGuionada) {
+  PrompterGuion op;
+  op.RespondeArchivo("/tmp/lineas.txt", "Importar");
+  op.RespondeArchivo("");  // cancelled
+  ClsDialogoArchivo dlg;
+  dlg.Titulo = "Importar Articulos";
+  dlg.Filtro = "Archivos de Texto|*.txt";
+  dlg.MuestraAbrir();
+  EXPECT_EQ(dlg.NombreArchivo, "/tmp/lineas.txt");
+  ASSERT_EQ(op.Mostrados().size(), 1u);
+  EXPECT_EQ(op.Mostrados()[0].tipo, PromptMostrado::Archivo);
+  EXPECT_EQ(op.Mostrados()[0].defecto, "Archivos de Texto|*.txt");
+  dlg.MuestraAbrir();
+  EXPECT_EQ(dlg.NombreArchivo, "");
+  op.RespondeTexto("x");
+  EXPECT_THROW(dlg.MuestraAbrir(), PromptInesperado);
+  EXPECT_NE(op.Inesperados().back().find("esperaba un InputBox"), std::string::npos);
 }
 
 }  // namespace
