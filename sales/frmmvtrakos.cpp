@@ -13,6 +13,7 @@
 #include "platform/prompter.h"
 #include "platform/rutas.h"
 #include "sales/frmmvtrakos_p.h"
+#include "sales/grids/cls_cmn_cptes_grillas.h"
 #include "session/frm_loginv.h"
 #include "session/frminputcontrasenia.h"
 #include "session/frmtpvespera.h"
@@ -53,6 +54,11 @@ FrmMvTrakos::FrmMvTrakos() : Formulario("FrmMvTrakos") {
 }
 
 FrmMvTrakos::~FrmMvTrakos() = default;
+
+ClsCmnCptesGrillas& FrmMvTrakos::CmnCptes() {
+  if (!cmnCptes_) cmnCptes_ = std::make_unique<ClsCmnCptesGrillas>();
+  return *cmnCptes_;
+}
 
 bool FrmMvTrakos::UsuarioModificaListaPrecios(std::string_view usuario) {
   DB_Dll& db = gDB();

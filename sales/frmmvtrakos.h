@@ -64,6 +64,7 @@
 #include "sales/servicios_ventas.h"
 #include "save/grabacion_venta.h"
 
+class ClsCmnCptesGrillas;
 class DB_Dll;
 class clsTotales;
 class Frm_LoginV;
@@ -374,16 +375,21 @@ class FrmMvTrakos : public Formulario {
   double TotalUnidades = 0;
   // Lays out the three detail grids and the counter grid for the type code.
   void InicializaGrids(const std::string& tc);
+  // The articles grid's column widths of the signed-in operator (setting
+  // "CFG_GridArt_" + user): kept before each new voucher's layout, applied
+  // after it, at activation and at every resize, stretched or shrunk to
+  // fill the grid (frmmvtrakos_lineas_anchos.cpp).
   void RestauraAnchoColumnas();
-  // Stores the articles grid's widths in "CFG_GridArt_" + user once the
-  // operator changed them (AnchosCambiados) or a layout is stored already.
   void GuardaAnchoColumnas();
-  bool AnchosCambiados = false;
   // The articles grid's Enter handling that the tab strip's focus runs
   // (the line entry's; empty: only the editor becomes the active field).
   std::function<void()> AlEnterGrillaArticulos;
   // Counts the lines of the three grids (first column not empty).
   int CuentaItems(int& CantTareas, int& CantArticulos, int& CantOtros, double& Unidades);
+
+  // The screen's one voucher services object: the grids' column layout,
+  // counts, line limit and utilities, and the stock services (made on first use).
+  ClsCmnCptesGrillas& CmnCptes();
 
   // The dialogs of the screen, one instance each for the run.
   Frm_LoginV& LoginV();
@@ -431,6 +437,7 @@ class FrmMvTrakos : public Formulario {
   std::unique_ptr<clsTotales> totalesComando_;
   std::unique_ptr<DB_Dll> central_;
   std::unique_ptr<Recordset> rsCpte_;
+  std::unique_ptr<ClsCmnCptesGrillas> cmnCptes_;
   // Remembered tab positions of the "Sec_" settings (0: not configured).
   std::vector<int> posicionesTab_;
   bool tabLeido_ = false;

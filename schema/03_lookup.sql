@@ -214,6 +214,12 @@ CREATE TABLE V_TA_FAMILIAS (
   DESCRIPCION VARCHAR(50) COLLATE NOCASE
 );
 
+-- Article rubros (the control totals of a voucher group its article lines by them).
+CREATE TABLE V_TA_RUBROS (
+  IDRUBRO     VARCHAR(4) COLLATE NOCASE PRIMARY KEY,
+  DESCRIPCION VARCHAR(50) COLLATE NOCASE
+);
+
 -- Kinds of articles (shown as the brand in the similar-articles list).
 CREATE TABLE V_TA_TIPOARTICULO (
   IDTIPO      VARCHAR(4) COLLATE NOCASE PRIMARY KEY,

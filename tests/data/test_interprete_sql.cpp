@@ -120,7 +120,6 @@ TEST_F(Interprete, ElGuionDeCargaMasivaDeLaSincronizacion) {
   Procedimientos::Registrar("xp_fileexist", [](ContextoProcedimiento& c) {
     c.Salida(1, std::filesystem::exists(c.Argumento(0).ComoTexto()) ? 1 : 0);
   });
-  Ejecutar("CREATE TABLE V_TA_RUBROS (IDRUBRO VARCHAR(10) PRIMARY KEY, DESCRIPCION VARCHAR(50))");
   Ejecutar("INSERT INTO V_TA_RUBROS VALUES ('99', 'viejo')");
   auto bloque = [&](const std::string& archivo) {
     return "USE " + cnn.DefaultDatabase() + "\nSET QUOTED_IDENTIFIER ON\nDECLARE @Archivo varchar(255)\n"
