@@ -7,6 +7,7 @@
 #include "data/recordset.h"
 #include "data/sql_builders.h"
 #include "platform/cls_controles.h"
+#include "platform/cls_dialogo_archivo.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/pasos.h"
@@ -46,6 +47,8 @@ void FrmMvTrakos::FijaSalidaPrograma(std::function<void()> salida) {
 
 FrmMvTrakos::FrmMvTrakos() : Formulario("FrmMvTrakos") {
   ConstruyeControles();
+  ConectaEdicionLineas();
+  ConectaTipoConsulta();
   Kivbar1.Command = [this](std::string& palabra) { Kivbar1_Command(palabra); };
   Load = [this] { FormLoad(); };
   Activate = [this] { FormActivate(); };

@@ -65,6 +65,7 @@
 #include "save/grabacion_venta.h"
 
 class ClsCmnCptesGrillas;
+class ClsDialogoArchivo;
 class DB_Dll;
 class clsTotales;
 class Frm_LoginV;
@@ -391,6 +392,63 @@ class FrmMvTrakos : public Formulario {
   // counts, line limit and utilities, and the stock services (made on first use).
   ClsCmnCptesGrillas& CmnCptes();
 
+  // ---- Line entry (frmmvtrakos_lineas*.cpp).
+  // Lines came from the credit note for received bonds: no cell opens.
+  bool NotaCreditoBonos = false;
+  // A delivery note of a delivery round is being invoiced with its lines.
+  bool FacturandoRemitos = false;
+  // Prepared orders are being invoiced (setting FacturaNPPreparadas, orders loaded).
+  bool FacturandoPedidosPreparados = false;
+  // The voucher was opened on an order named in the start parameter.
+  bool PedidoDeParametro = false;
+  // The internal-taxes column of the articles grid may be edited (never set).
+  bool EditaImpuestos = false;
+  // The look-up command is putting several chosen articles one after another.
+  bool CargaMultiple = false;
+  // The line-limit state of the voucher (0 after a type change; -1: the
+  // limit is not read again).
+  int16_t LineasAnterioresCpte = 0;
+  // The lines came from pending vouchers and stay bound to them (the field
+  // validation's flag; cleared when a new voucher starts).
+  bool LineasDePendientes = false;
+  // The unit equivalence of the line last converted (1: none).
+  TipoImporte CoeficienteEquivalencia = TipoImporte(1);
+  // Wires the grids and their cell editors (at construction).
+  void ConectaEdicionLineas();
+  // Opens the grid's editor over its current cell when the cell may be
+  // edited: KeyAscii 0..32 with the cell's text, another with that character.
+  void MsflexGridEdt(Grilla& grilla, Control& editor, int& KeyAscii);
+  // Whether the current cell of a detail grid may be opened for editing.
+  bool CeldaEditable(Grilla& grilla);
+  // The confirm keys of a cell editor: validate, then move (Enter, Up,
+  // Down, Escape); the next line within the voucher's line limit.
+  int EditKeyCode(Grilla& grilla, Control& editor, int& KeyCode, int Shift);
+  void txtEdit2_KeyDown(int& KeyCode, int Shift);
+  void TxtEdit_KeyDown(int& KeyCode, int Shift);
+  void txtEdit3_KeyDown(int& KeyCode, int Shift);
+  // The line keys of a detail grid: Delete, Insert (within the line limit),
+  // End; the counts refreshed.
+  void MsflexKey(Grilla& grilla, int& KeyCode);
+  // The equivalent quantity of the current articles line (S_TA_EQUIV).
+  void ObtieneCoeficienteEquivalencia();
+  // The voucher total into the status bar and LblTotal.
+  void MuestraTotalComprobante();
+  // Whether the articles grid has a line with a code.
+  bool HayArticulos();
+  // Article lines from a text file (code, description, quantity separated
+  // by tabs), each through the articles grid's editor; lines already on the
+  // grid are kept or cleared as the operator answers, never dropped unasked.
+  void Importar();
+  // The card surcharge as the first other-concepts line, the voucher
+  // totalled again with the totals screen (nothing for 0 or less).
+  void AgregoRegargo(TipoImporte& ImporteTJT);
+  // Blanks code, description, price and total of the article lines of quantity 0.
+  void LimpiarGrid();
+  // The screen's one file dialog (made on first use).
+  ClsDialogoArchivo& DialogoArchivo();
+  // The article look-up kind chosen in TBarTipoConsulta's menu (entry from 1).
+  void TBarTipoConsulta_ButtonMenuClick(int Entrada);
+
   // The dialogs of the screen, one instance each for the run.
   Frm_LoginV& LoginV();
   FrmTPVEspera& Espera();
@@ -438,6 +496,16 @@ class FrmMvTrakos : public Formulario {
   std::unique_ptr<DB_Dll> central_;
   std::unique_ptr<Recordset> rsCpte_;
   std::unique_ptr<ClsCmnCptesGrillas> cmnCptes_;
+  // Line entry helpers (frmmvtrakos_lineas_editor.cpp).
+  void PreparaEditor(Grilla& grilla, Control& editor);
+  void ConfirmaEditor(Grilla& grilla, Control& editor);
+  void DetalleLinea(int grilla, bool entrada);
+  void EditorKeyDown(Grilla& grilla, Control& editor, int& KeyCode);
+  bool SiguienteLinea(Grilla& grilla, int KeyCode);
+  bool MueveArticulos(Grilla& grilla);
+  void QuitaLinea(Grilla& grilla);
+  std::unique_ptr<ClsDialogoArchivo> dialogoArchivo_;
+  void ConectaTipoConsulta();
   // Remembered tab positions of the "Sec_" settings (0: not configured).
   std::vector<int> posicionesTab_;
   bool tabLeido_ = false;

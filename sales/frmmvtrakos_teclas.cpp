@@ -22,6 +22,12 @@ void FrmMvTrakos::Form_KeyDown(int& KeyCode, int Shift) {
     return;
   }
   if (Shift == 0 && tecla == tecla::F6) return;
+  // Escape in an open cell editor closes the editor, not the voucher.
+  if (tecla == tecla::Escape && ActiveControl() && ActiveControl()->Visible()) {
+    for (const char* editor : {"TxtEdit", "txtEdit2", "txtEdit3"}) {
+      if (ActiveControl() == &Ctrl(editor)) return;
+    }
+  }
   if (Shift == 0 && tecla == tecla::F11) {
     p([&] {
       if (!CampoActivo) return;
@@ -139,4 +145,3 @@ void FrmMvTrakos::Form_MouseMove() {
 }
 
 void FrmMvTrakos::ImgMov_Click() { Image1_Click(BotonMarcado); }
-

@@ -1,0 +1,188 @@
+// Import of article lines from a text file (code, description, quantity,
+// separated by tabs): each line goes through the articles grid's editor as
+// if typed, so it passes the same field rules and takes its price from the
+// article master.
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/cls_dialogo_archivo.h"
+#include "platform/cls_utiles.h"
+#include "platform/encoding.h"
+#include "platform/error_info.h"
+#include "platform/forms/grilla.h"
+#include "platform/prompter.h"
+#include "platform/tipo_importe.h"
+#include "sales/frmmvtrakos.h"
+#include "sales/frmmvtrakos_p.h"
+#include "sales/grids/cls_cmn_cptes_grillas.h"
+#include "session/globales.h"
+#include "session/mod_global.h"
+#include "voucher/columnas_grilla.h"
+
+using namespace frmmvtrakos_p;
+namespace A = ColArticulos;
+
+namespace {
+
+std::vector<std::string> PartePorTabs(const std::string& linea) {
+  std::vector<std::string> r(1);
+  for (char c : linea) {
+    if (c == '\t')
+      r.emplace_back();
+    else
+      r.back() += c;
+  }
+  return r;
+}
+
+// The plain text form of a number: a point for decimals, a blank before a
+// number that is not negative.
+std::string TextoPlano(float v) {
+  std::string t = Variant(static_cast<double>(v)).ComoTexto();
+  for (char& c : t) {
+    if (c == ',') c = '.';
+  }
+  return v < 0 ? t : " " + t;
+}
+
+// Whether a quantity reads as a number: digits with one decimal separator,
+// an optional sign, nothing else (empty counts as 0).
+bool EsCantidad(const std::string& t) {
+  bool separador = false;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c >= '0' && c <= '9') continue;
+    if ((c == '-' || c == '+') && i == 0) continue;
+    if ((c == '.' || c == ',') && !separador) {
+      separador = true;
+      continue;
+    }
+    return false;
+  }
+  return t.size() <= 15;
+}
+
+// The longest code an articles line takes.
+constexpr size_t kLargoCodigo = 35;
+
+}  // namespace
+
+ClsDialogoArchivo& FrmMvTrakos::DialogoArchivo() {
+  if (!dialogoArchivo_) dialogoArchivo_ = std::make_unique<ClsDialogoArchivo>();
+  return *dialogoArchivo_;
+}
+
+void FrmMvTrakos::Importar() {
+  if (Prompt().MsgBox("Este proceso toma el contenido del archivo de texto seleccionado para "
+                      "ingresarlo a la grilla\r\nCampos: Codigo, Descripcion, Cantidad (Separados "
+                      "por tabuladores)",
+                      msg::YesNo, "Atención") != msg::Yes)
+    return;
+  ClsDialogoArchivo& dlg = DialogoArchivo();
+  dlg.Filtro = "Archivos de Texto|*.Txt;";
+  dlg.Titulo = "Buscar Archivos";
+  dlg.IndiceFiltro = 1;
+  dlg.OpcionApertura = true;
+  dlg.MuestraAbrir();
+  if (dlg.NombreArchivo.empty()) return;
+  std::ifstream archivo(dlg.NombreArchivo, std::ios::binary);
+  if (!archivo) {
+    Prompt().MsgBox("No se pudo abrir el archivo " + dlg.NombreArchivo, msg::Critical,
+                    "Aviso al operador");
+    return;
+  }
+
+  Grilla& g = Grid("MSFlexGrid2");
+  Control& editor = Ctrl("txtEdit2");
+  // Lines typed before are never dropped unasked: kept whole, or all cleared.
+  if (HayArticulos()) {
+    const int r = Prompt().MsgBox(
+        "La grilla ya tiene artículos cargados.\r\n¿Conserva esas líneas y agrega las del "
+        "archivo a continuación? (No: se borran todas antes de importar)",
+        msg::YesNoCancel | msg::Question, "Atención");
+    if (r == msg::Cancel) return;
+    if (r == msg::No) {
+      g.SetRows(2);
+      ModGlobal::LimpiaColumnaGrilla(g, 1, 0);
+    }
+  } else if (g.Rows() > 3) {
+    g.SetRows(3);
+  }
+  // The first imported line goes into an empty last row.
+  if (!Recorta(g.TextMatrix(g.Rows() - 1, A::IdArticulo)).empty()) g.SetRows(g.Rows() + 1);
+
+  gUtil().RelojArena(true);
+  std::vector<std::string> rechazos;
+  std::string linea;
+  int numero = 0;
+  while (std::getline(archivo, linea)) {
+    ++numero;
+    if (!linea.empty() && linea.back() == '\r') linea.pop_back();
+    // A file written in the shops' old code page reads the same.
+    if (!EsUtf8Valido(linea)) linea = Cp1252AUtf8(linea);
+    const std::vector<std::string> campos = PartePorTabs(linea);
+    if (campos.size() < 3) continue;
+    const std::string codigo = Recorta(gUtil().LimpiaTexto(campos[0]));
+    const std::string descripcion = Recorta(gUtil().LimpiaTexto(campos[1]));
+    const std::string textoCantidad = Recorta(gUtil().LimpiaTexto(campos[2]));
+    if (codigo.empty()) continue;
+    if (Utf8Largo(codigo) > kLargoCodigo) {
+      rechazos.push_back("línea " + std::to_string(numero) + ": código demasiado largo");
+      continue;
+    }
+    float cantidad = 0;
+    if (!EsCantidad(textoCantidad)) {
+      rechazos.push_back("línea " + std::to_string(numero) + ": cantidad no válida \"" +
+                         textoCantidad + "\"");
+      continue;
+    }
+    try {
+      cantidad = static_cast<float>(gUtil().TextoAMoneda(textoCantidad).ToDouble());
+    } catch (const ErrorEjecucion&) {
+      rechazos.push_back("línea " + std::to_string(numero) + ": cantidad no válida \"" +
+                         textoCantidad + "\"");
+      continue;
+    }
+    const int fila = g.Rows() - 1;
+    g.SetRow(fila);
+    g.SetTextMatrix(fila, A::IdArticulo, codigo);
+    g.SetTextMatrix(fila, A::Descripcion, descripcion);
+    g.SetTextMatrix(fila, A::Cantidad, TextoPlano(cantidad));
+    g.SetCol(A::IdArticulo);
+    int espacio = tecla::Space;
+    MsflexGridEdt(g, editor, espacio);
+    editor.SetText(codigo);
+    CmnCptes().TextPropiedades(editor, A::IdArticulo);
+    int enter = tecla::Enter;
+    txtEdit2_KeyDown(enter, 0);
+    if (HayError) {
+      rechazos.push_back("línea " + std::to_string(numero) + ": código " + codigo + " rechazado");
+      // The refused line does not take the next one's place.
+      if (g.Rows() - 1 == fila) g.SetRows(g.Rows() + 1);
+      continue;
+    }
+    g.SetRow(fila);
+    g.SetCol(A::Cantidad);
+    MsflexGridEdt(g, editor, espacio);
+    editor.SetText(gUtil().TextoAMoneda(textoCantidad).EsCero() ? std::string("1")
+                                                                : Recorta(TextoPlano(cantidad)));
+    CmnCptes().TextPropiedades(editor, A::Cantidad);
+    enter = tecla::Enter;
+    txtEdit2_KeyDown(enter, 0);
+    if (HayError)
+      rechazos.push_back("línea " + std::to_string(numero) + ": cantidad de " + codigo +
+                         " rechazada");
+    if (!Recorta(g.TextMatrix(g.Rows() - 1, A::IdArticulo)).empty()) g.SetRows(g.Rows() + 1);
+  }
+  gUtil().RelojArena(false);
+  std::string aviso = "Proceso Completado!";
+  if (!rechazos.empty()) {
+    aviso += "\r\n\r\nLíneas no importadas: " + std::to_string(rechazos.size());
+    const size_t muestra = std::min<size_t>(rechazos.size(), 20);
+    for (size_t i = 0; i < muestra; ++i) aviso += "\r\n" + rechazos[i];
+    if (muestra < rechazos.size()) aviso += "\r\n...";
+  }
+  Prompt().MsgBox(aviso, msg::OKOnly, {});
+}

@@ -1,0 +1,56 @@
+// Small procedures on the detail grids that other parts of the sale call:
+// the card-surcharge line and the blanking of lines without quantity.
+#include <string>
+
+#include "platform/cls_utiles.h"
+#include "platform/forms/grilla.h"
+#include "platform/tipo_importe.h"
+#include "sales/frmmvtrakos.h"
+#include "sales/frmmvtrakos_p.h"
+#include "session/globales.h"
+#include "session/mod_global.h"
+#include "voucher/ast.h"
+#include "voucher/cls_totales.h"
+#include "voucher/columnas_grilla.h"
+
+using namespace frmmvtrakos_p;
+namespace A = ColArticulos;
+namespace O = ColOtrosConceptos;
+
+void FrmMvTrakos::AgregoRegargo(TipoImporte& ImporteTJT) {
+  std::string cuenta = Recorta(ModGlobal::Cfg("CtaRecargo"));
+  if (cuenta.empty()) cuenta = "43101";
+  const std::string condEmpresa = ModGlobal::Cfg("CONDIVA");
+  const std::string condCliente = Recorta(TextoCampo("CONDICIONIVA"));
+  if (!(ImporteTJT > TipoImporte(0))) return;
+  clsTotales& t = TotalesComando();
+  Grilla& o = Grid("MSFlexGrid3");
+  std::string letra = ast::ObtieneLetraComprobante(condEmpresa, condCliente);
+  const TipoImporte sinIva = t.ImporteSinIvaSegunLetra(ImporteTJT, letra, false, false, 0);
+  o.SetTextMatrix(1, O::Detalle, "Recargo");
+  o.SetTextMatrix(1, O::Cuenta, cuenta);
+  o.SetTextMatrix(1, O::Importe, ImporteTJT.Texto());
+  o.SetTextMatrix(
+      1, O::ImporteSinIva,
+      ModGlobal::FmtMoneda(sinIva.Texto(), Variant(ModGlobal::Cfg("CantidadDecimales")), false));
+  bool manual = false;
+  t.Totalizar(&Grid("MSFlexGrid1"), &Grid("MSFlexGrid2"), &o, condCliente,
+              ast::ObtieneLetraComprobante(condEmpresa, condCliente),
+              Ctrl("ChkServiciosExentos").Value() == 1, Ctrl("ChkInsumosExentos").Value() == 1,
+              Ctrl("ChkOtrosExentos").Value() == 1, true, "NOENVIADO", "", false,
+              TextoCampo("RETIBR_IDRetencion"), TextoCampo("RETIVA_IDRetencion"), manual, FNTC(),
+              "", true);
+}
+
+void FrmMvTrakos::LimpiarGrid() {
+  Grilla& g = Grid("MSFlexGrid2");
+  const int filas = g.Rows();
+  for (int f = 1; f < filas && f < g.Rows(); ++f) {
+    g.SetRow(f);
+    g.SetCol(A::Cantidad);
+    const std::string codigo = Recorta(g.TextMatrix(f, A::IdArticulo));
+    if (codigo.empty() || codigo == "*") continue;
+    if (!gUtil().TextoAMoneda(g.TextMatrix(f, A::Cantidad)).EsCero()) continue;
+    for (int c : {A::IdArticulo, A::Descripcion, A::Importe, A::Total}) g.SetTextMatrix(f, c, "");
+  }
+}

@@ -1,0 +1,264 @@
+// Lines edited on the sales screen as an operator does it: the cell editor
+// of the articles grid with its confirm keys, the line keys (Delete, Insert
+// at the line limit), the look-up kind menu and the import of lines from a
+// text file in a temporary folder.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "data/db_dll.h"
+#include "platform/cls_ini.h"
+#include "platform/cls_utiles.h"
+#include "platform/forms/grilla.h"
+#include "sales/frmmvtrakos.h"
+#include "sales/grids/cls_cmn_cptes_grillas.h"
+#include "session/globales.h"
+#include "tests/sales/pantalla_ventas_prueba.h"
+#include "voucher/columnas_grilla.h"
+
+namespace {
+
+namespace A = ColArticulos;
+
+std::string Mostrado(const PrompterGuion& op) {
+  std::string r;
+  for (const PromptMostrado& p : op.Mostrados()) r += PrompterGuion::Describe(p) + "\n";
+  return r;
+}
+
+class LineasEntrada : public prueba::PantallaVentas {
+ protected:
+  FrmMvTrakos& Pantalla() {
+    f_ = std::make_unique<FrmMvTrakos>();
+    f_->Show(false);
+    return *f_;
+  }
+  // Types `texto` into the focused box and presses Enter, as the operator does.
+  void Teclea(FrmMvTrakos& f, const std::string& texto) {
+    f.Escribe(texto);
+    f.PulsaTecla(tecla::Enter);
+  }
+  // An article line written straight into the articles grid: code,
+  // description, quantity and price, and an empty row behind it.
+  void Linea(FrmMvTrakos& f, const std::string& codigo, const std::string& precio) {
+    Grilla& g = f.Grid("MSFlexGrid2");
+    const int fila = g.Rows() - 1;
+    g.SetTextMatrix(fila, A::IdArticulo, codigo);
+    g.SetTextMatrix(fila, A::Descripcion, "ARTICULO " + codigo);
+    g.SetTextMatrix(fila, A::Cantidad, "1");
+    g.SetTextMatrix(fila, A::Importe, precio);
+    g.SetRows(fila + 2);
+  }
+  std::string Celda(FrmMvTrakos& f, int fila, int col) {
+    return f.Grid("MSFlexGrid2").TextMatrix(fila, col);
+  }
+  std::unique_ptr<FrmMvTrakos> f_;
+};
+
+}  // namespace
+
+namespace {
+
+// The articles grid edited in place, keys as the operator presses them.
+class EditorGrilla : public LineasEntrada {
+ protected:
+  FrmMvTrakos& ConGrillas() {
+    Ajuste("HabilitaGridTPV", "SI");
+    FrmMvTrakos& f = Pantalla();
+    return f;
+  }
+};
+
+TEST_F(EditorGrilla, SinGrillasHabilitadasNadaSeAbre) {
+  FrmMvTrakos& f = Pantalla();
+  Linea(f, "1001", "2070");
+  Grilla& g = f.Grid("MSFlexGrid2");
+  f.SetFocus(g);
+  g.SetRow(1);
+  g.SetCol(A::Cantidad);
+  f.Escribe("5");
+  EXPECT_FALSE(f.Ctrl("txtEdit2").Visible());
+  f.PulsaTecla(tecla::Delete);
+  EXPECT_EQ(Celda(f, 1, A::IdArticulo), "1001");
+}
+
+TEST_F(EditorGrilla, CantidadTecleadaEnLaCeldaYEnterPasaALaLineaSiguiente) {
+  FrmMvTrakos& f = ConGrillas();
+  Linea(f, "1001", "2070");
+  Grilla& g = f.Grid("MSFlexGrid2");
+  f.SetFocus(g);
+  g.SetRow(1);
+  g.SetCol(A::Cantidad);
+  f.Escribe("5");
+  Control& e = f.Ctrl("txtEdit2");
+  ASSERT_TRUE(e.Visible());
+  EXPECT_EQ(f.ActiveControl(), &e);
+  EXPECT_EQ(e.Text(), "5") << "the typed character, once";
+  EXPECT_EQ(e.DataField(), "Cantidad");
+  f.PulsaTecla(tecla::Enter);
+  EXPECT_FALSE(e.Visible());
+  EXPECT_EQ(gUtil().TextoAMoneda(Celda(f, 1, A::Cantidad)).ToDouble(), 5.0);
+  EXPECT_EQ(g.Row(), 2) << "the price is set: on to the next line";
+  EXPECT_EQ(g.Col(), 0);
+  EXPECT_EQ(f.ActiveControl(), &g);
+  EXPECT_TRUE(operador.Mostrados().empty()) << Mostrado(operador);
+}
+
+TEST_F(EditorGrilla, EscapeCierraSinCopiarYLasTeclasDeLinea) {
+  FrmMvTrakos& f = ConGrillas();
+  Linea(f, "1001", "2070");
+  Linea(f, "1002", "4690");
+  Grilla& g = f.Grid("MSFlexGrid2");
+  ASSERT_EQ(g.Rows(), 4);
+  f.SetFocus(g);
+  g.SetRow(1);
+  g.SetCol(A::Cantidad);
+  f.Escribe("9");
+  f.PulsaTecla(tecla::Escape);
+  EXPECT_FALSE(f.Ctrl("txtEdit2").Visible());
+  EXPECT_EQ(gUtil().TextoAMoneda(Celda(f, 1, A::Cantidad)).ToDouble(), 1.0);
+  // Delete removes the current line; on the only line it blanks it.
+  f.SetFocus(g);
+  g.SetRow(1);
+  f.PulsaTecla(tecla::Delete);
+  EXPECT_EQ(Celda(f, 1, A::IdArticulo), "1002");
+  EXPECT_EQ(g.Rows(), 3);
+  g.SetRows(2);
+  g.SetRow(1);
+  f.PulsaTecla(tecla::Delete);
+  EXPECT_EQ(g.Rows(), 2);
+  EXPECT_EQ(Celda(f, 1, A::IdArticulo), "");
+  EXPECT_EQ(f.Ctrl("StatB").Panels()[1].Text, "Items: 0");
+}
+
+TEST_F(EditorGrilla, InsertarEnElLimiteDeLineasAvisaYNoAgrega) {
+  FrmMvTrakos& f = ConGrillas();
+  f.esElectronica = false;
+  Linea(f, "1001", "2070");
+  Linea(f, "1002", "4690");
+  const std::string letra = f.TextoCampo("LETRA");
+  Ejecutar("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, CantLineas) VALUES (" +
+           DB_Dll::SQLValue(f.FNTC()) + ", " + DB_Dll::SQLValue(letra) + ", '2')");
+  Grilla& g = f.Grid("MSFlexGrid2");
+  f.SetFocus(g);
+  g.SetRow(1);
+  operador.Responde(msg::OK, "superarían a las autorizadas en Confuiguración de Comprobantes 2");
+  f.PulsaTecla(tecla::Insert);
+  EXPECT_TRUE(operador.SinPendientes()) << Mostrado(operador);
+  EXPECT_EQ(g.Rows(), 4);
+  Ejecutar("UPDATE TA_CONFIG_IMP_CPTE SET CantLineas = '5'");
+  f.PulsaTecla(tecla::Insert);
+  EXPECT_EQ(g.Rows(), 5);
+  EXPECT_EQ(Celda(f, 2, A::IdArticulo), "") << "inserted below the current line";
+  EXPECT_EQ(Celda(f, 3, A::IdArticulo), "1002");
+}
+
+}  // namespace
+
+namespace {
+
+class Importacion : public LineasEntrada {
+ protected:
+  std::string Archivo(const std::string& contenido) {
+    const std::string ruta = (carpeta.Ruta() / "lineas.txt").string();
+    std::ofstream(ruta, std::ios::binary) << contenido;
+    return ruta;
+  }
+};
+
+TEST_F(Importacion, LeeElArchivoLineaPorLineaPorElEditor) {
+  Ajuste("HabilitaGridTPV", "SI");
+  FrmMvTrakos& f = Pantalla();
+  f.Ctrl("ChkCodigoBarra").SetValue(0);
+  const std::string ruta = Archivo(
+      "1001\tYERBA\t2.5\r\n"
+      "\r\n"
+      "1002\tsolo dos campos\r\n"
+      "1002\tYERBA KILO\t0\r\n"
+      "NOEXISTE\tX\t3\r\n"
+      "1001\tYERBA\tmucho\r\n" +
+      std::string(40, '9') +
+      "\tLARGO\t1\r\n"
+      "1001\tCAF\xC9\t1\r\n");
+  operador.Responde(msg::Yes, "Campos: Codigo, Descripcion, Cantidad");
+  operador.RespondeArchivo(ruta);
+  // The code rule may tell each refusal itself; the import goes on all the same.
+  operador.FallaSiInesperado(false);
+  f.Importar();
+  ASSERT_TRUE(operador.SinPendientes()) << Mostrado(operador);
+  const std::string resumen = operador.Mostrados().back().texto;
+  EXPECT_EQ(resumen.rfind("Proceso Completado!", 0), 0u) << resumen;
+  EXPECT_NE(resumen.find("Líneas no importadas: 3"), std::string::npos) << resumen;
+  EXPECT_NE(resumen.find("NOEXISTE"), std::string::npos) << resumen;
+  EXPECT_NE(resumen.find("demasiado largo"), std::string::npos) << resumen;
+  EXPECT_EQ(Celda(f, 1, A::IdArticulo), "1001");
+  EXPECT_DOUBLE_EQ(gUtil().TextoAMoneda(Celda(f, 1, A::Cantidad)).ToDouble(), 2.5);
+  EXPECT_EQ(Celda(f, 2, A::IdArticulo), "1002");
+  EXPECT_DOUBLE_EQ(gUtil().TextoAMoneda(Celda(f, 2, A::Cantidad)).ToDouble(), 1.0)
+      << "a quantity of 0 imports one";
+  EXPECT_NE(resumen.find("cantidad no válida \"mucho\""), std::string::npos) << resumen;
+  int conocidos = 0;
+  Grilla& g = f.Grid("MSFlexGrid2");
+  for (int r = 1; r < g.Rows(); ++r) {
+    const std::string c = Celda(f, r, A::IdArticulo);
+    conocidos += c == "1001" || c == "1002";
+  }
+  EXPECT_EQ(conocidos, 3) << "1001, 1002 and the line read in the old code page";
+}
+
+TEST_F(Importacion, LasLineasYaCargadasSeConservanOSeBorranTodas) {
+  Ajuste("HabilitaGridTPV", "SI");
+  FrmMvTrakos& f = Pantalla();
+  Linea(f, "1001", "2070");
+  Linea(f, "1002", "4690");
+  Linea(f, "1001", "2070");
+  const std::string ruta = Archivo("1002\tX\t4\n");
+  // Cancelling the file dialog changes nothing.
+  operador.Responde(msg::Yes, "Campos");
+  operador.RespondeArchivo("");
+  f.Importar();
+  EXPECT_EQ(f.Grid("MSFlexGrid2").Rows(), 5);
+  // Kept: the file's line goes after them.
+  operador.Responde(msg::Yes, "Campos");
+  operador.RespondeArchivo(ruta);
+  operador.Responde(msg::Yes, "ya tiene artículos cargados");
+  operador.Responde(msg::OK, "Proceso Completado!");
+  f.Importar();
+  ASSERT_TRUE(operador.SinPendientes()) << Mostrado(operador);
+  EXPECT_EQ(Celda(f, 3, A::IdArticulo), "1001");
+  EXPECT_EQ(Celda(f, 4, A::IdArticulo), "1002");
+  EXPECT_DOUBLE_EQ(gUtil().TextoAMoneda(Celda(f, 4, A::Cantidad)).ToDouble(), 4.0);
+  // Cleared: only the file's line.
+  operador.Responde(msg::Yes, "Campos");
+  operador.RespondeArchivo(ruta);
+  operador.Responde(msg::No, "ya tiene artículos cargados");
+  operador.Responde(msg::OK, "Proceso Completado!");
+  f.Importar();
+  ASSERT_TRUE(operador.SinPendientes()) << Mostrado(operador);
+  EXPECT_EQ(Celda(f, 1, A::IdArticulo), "1002");
+  int tareas = 0, articulos = 0, otros = 0;
+  double unidades = 0;
+  f.CuentaItems(tareas, articulos, otros, unidades);
+  EXPECT_EQ(articulos, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LineasEntrada, ElMenuDelTipoDeConsultaQuedaEnElArchivoDeAjustes) {
+  FrmMvTrakos& f = Pantalla();
+  Control& barra = f.Ctrl("TBarTipoConsulta");
+  ASSERT_EQ(barra.Buttons().front().Menu.size(), 5u);
+  EXPECT_EQ(barra.Buttons().front().Menu[4], "Búsqueda c/Visualización de marcas");
+  barra.ButtonMenuClick(1, 2);
+  EXPECT_EQ(barra.Tag(), "MP");
+  EXPECT_EQ(barra.ToolTipText(), "Selección Multiple de Articulos");
+  barra.ButtonMenuClick(1, 9);  // no such entry: unchanged
+  EXPECT_EQ(barra.Tag(), "MP");
+  EXPECT_EQ(gIni().LeeValor(ModGlobal::kArchivoIni, "TipoConsulta", "TipoConsultaFacturador"),
+            "MP");
+}
+
+}  // namespace
