@@ -1,0 +1,223 @@
+// Line entry on the sales screen over a 200,000-article catalogue: 500 lines
+// scanned one after the other into the articles grid through the quick entry
+// strip (bar codes and scale labels, with the "Cod.Barra" box ticked and
+// not). Each line (resolve, fill, total, counts) should answer in under
+// 10 ms, and the 500th line cost no more than 1.5 times the first: nothing
+// may walk the whole grid again for every line. The program prints, per
+// run, the first line, the last, the slowest and the ratio (the mean of the
+// last ten lines over the mean of the first ten, so one slow line does not
+// decide).
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "data/db_dll.h"
+#include "data/funciones_sqlite.h"
+#include "data/schema_builder.h"
+#include "lookup/globales_consultas.h"
+#include "platform/cls_utiles.h"
+#include "platform/forms/grilla.h"
+#include "platform/forms/host_sin_pantalla.h"
+#include "platform/prompter_guion.h"
+#include "sales/frmmvtrakos.h"
+#include "session/globales.h"
+#include "session/mod_global.h"
+#include "session/principalpdv.h"
+
+namespace {
+
+constexpr int kArticulos = 200000;
+constexpr int kLineas = 500;
+
+std::string Ean(const std::string& doce) {
+  int s = 0;
+  for (size_t i = 0; i < 12; ++i) s += (doce[i] - '0') * (i % 2 == 0 ? 1 : 3);
+  return doce + std::to_string((10 - s % 10) % 10);
+}
+std::string Barra(int i) {
+  char b[16];
+  std::snprintf(b, sizeof b, "779%09d", i);
+  return Ean(b);
+}
+// A weight label of article i (a five-digit key) and `gramos`.
+std::string Etiqueta(int i, int gramos) {
+  char b[16];
+  std::snprintf(b, sizeof b, "20%05d%05d", i, gramos);
+  return Ean(b);
+}
+
+struct Sesion {
+  Sesion() {
+    carpeta =
+        std::filesystem::temp_directory_path() / ("pdv_bench_lineas_" + std::to_string(getpid()));
+    std::filesystem::create_directories(carpeta);
+    setenv("PDV_HOME", carpeta.c_str(), 1);
+    setenv("TMPDIR", carpeta.c_str(), 1);
+    archivo = (carpeta / "pdv_demo.db").string();
+    std::string error;
+    if (!SchemaBuilder().Crear(archivo, true, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      std::exit(1);
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(archivo.c_str(), &db);
+    FuncionesSqlite::Registrar(db, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, DescripAbrev, "
+                       "IDUNIDAD, COSTO, PRECIO1, PRECIO2, PRECIO3, Moneda, TasaIVA, Exento, "
+                       "Impuestos, codigobarra, idTipo, IdFamilia, SUSPENDIDO, PUNTOPEDIDO, "
+                       "pesable) VALUES (?1, ?2, ?2, ?3, ?4, ?5, ?5, ?5, '1', 21, 0, 0, ?6, "
+                       "'   1', '0101', 0, 0, ?7)",
+                       -1, &st, nullptr);
+    for (int i = 20000; i < 20000 + kArticulos; ++i) {
+      const std::string clave = gUtil().CompletaCodigo(std::to_string(i), 25);
+      const std::string barra = gUtil().CompletaCodigo(Barra(i), 25);
+      const std::string desc = "ARTICULO DE PRUEBA " + std::to_string(i);
+      const bool pesable = i < 20000 + 1000;
+      sqlite3_bind_text(st, 1, clave.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(st, 2, desc.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(st, 3, pesable ? "KG" : "UN", -1, SQLITE_STATIC);
+      sqlite3_bind_double(st, 4, 50 + i % 500);
+      sqlite3_bind_double(st, 5, 100 + i % 1000);
+      sqlite3_bind_text(st, 6, barra.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int(st, 7, pesable ? 1 : 0);
+      if (sqlite3_step(st) != SQLITE_DONE) {
+        std::fprintf(stderr, "no se pudo cargar el catálogo: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+      }
+      sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    SchemaBuilder::Reindexar(archivo, error);
+    std::string conexion;
+    if (!ModGlobal::InicializaSistema(
+            false, PrincipalPDV::LineaConexion("(local)", archivo, "DEMO", "demo"), conexion, 3)) {
+      std::fprintf(stderr, "no se pudo iniciar la sesión sobre %s\n", archivo.c_str());
+      std::exit(1);
+    }
+    PrincipalPDV::ArmaParametrosConexion();
+    gTipoEAN = "0CCCCCPPPPP";
+    gDecimalesEAN = "2";
+  }
+  ~Sesion() {
+    gDB().gCnn.Close();
+    std::error_code ec;
+    std::filesystem::remove_all(carpeta, ec);
+  }
+  std::filesystem::path carpeta;
+  std::string archivo;
+  HostSinPantalla host;
+  PrompterGuion operador;
+};
+
+Sesion& LaSesion() {
+  static Sesion s;
+  return s;
+}
+
+struct Cifras {
+  double primera = 0, ultima = 0, peor = 0, relacion = 0;
+  int lineas = 0;
+};
+std::vector<std::pair<std::string, Cifras>>& Resultados() {
+  static std::vector<std::pair<std::string, Cifras>> r;
+  return r;
+}
+
+// Scans kLineas codes given by `codigo(i)` into a fresh screen, timing each.
+template <class F>
+void Escaneo(benchmark::State& state, const char* nombre, bool cajaBarras, F codigo) {
+  Sesion& s = LaSesion();
+  s.operador.FallaSiInesperado(false);
+  Cifras c;
+  for (auto _ : state) {
+    FrmMvTrakos f;
+    f.Show(false);
+    f.Ctrl("ChkCodigoBarra").SetValue(cajaBarras ? 1 : 0);
+    std::vector<double> ms;
+    ms.reserve(kLineas);
+    Control& caja = f.Ctrl("TxtAux1");
+    for (int i = 0; i < kLineas; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      caja.SetText(codigo(i));
+      int enter = tecla::Enter;
+      f.TxtAux1_KeyPress(enter);
+      ms.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    int tareas = 0, articulos = 0, otros = 0;
+    double unidades = 0;
+    f.CuentaItems(tareas, articulos, otros, unidades);
+    c.lineas = articulos;
+    auto media = [&](size_t desde) {
+      return std::accumulate(ms.begin() + static_cast<long>(desde),
+                             ms.begin() + static_cast<long>(desde + 10), 0.0) /
+             10.0;
+    };
+    c.primera = ms.front();
+    c.ultima = ms.back();
+    c.peor = *std::max_element(ms.begin(), ms.end());
+    c.relacion = media(ms.size() - 10) / media(0);
+  }
+  if (c.lineas != kLineas) state.SkipWithError("no todas las lecturas quedaron como línea");
+  state.counters["primera_ms"] = c.primera;
+  state.counters["ultima_ms"] = c.ultima;
+  state.counters["peor_ms"] = c.peor;
+  state.counters["relacion"] = c.relacion;
+  Resultados().emplace_back(nombre, c);
+}
+
+void BarrasConCaja(benchmark::State& state) {
+  Escaneo(state, "barras, Cod.Barra marcado", true,
+          [](int i) { return Barra(20000 + 1000 + (i * 373) % (kArticulos - 1000)); });
+}
+void BarrasSinCaja(benchmark::State& state) {
+  Escaneo(state, "barras, Cod.Barra sin marcar", false,
+          [](int i) { return Barra(20000 + 1000 + (i * 373) % (kArticulos - 1000)); });
+}
+void EtiquetasConCaja(benchmark::State& state) {
+  Escaneo(state, "etiquetas de balanza, Cod.Barra marcado", true,
+          [](int i) { return Etiqueta(20000 + i % 1000, 250 + i); });
+}
+void EtiquetasSinCaja(benchmark::State& state) {
+  Escaneo(state, "etiquetas de balanza, Cod.Barra sin marcar", false,
+          [](int i) { return Etiqueta(20000 + i % 1000, 250 + i); });
+}
+BENCHMARK(BarrasConCaja)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BarrasSinCaja)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(EtiquetasConCaja)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(EtiquetasSinCaja)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  std::printf("\nLínea escaneada en la grilla de artículos (%d líneas, %d artículos):\n", kLineas,
+              kArticulos);
+  bool bien = true;
+  for (const auto& [nombre, c] : Resultados()) {
+    const bool ok = c.peor < 10.0 && c.relacion <= 1.5;
+    bien = bien && ok;
+    std::printf("  %-45s primera %.2f ms, última %.2f ms, peor %.2f ms, relación %.2f %s\n",
+                nombre.c_str(), c.primera, c.ultima, c.peor, c.relacion,
+                ok ? "(objetivo cumplido)" : "(OBJETIVO NO CUMPLIDO: < 10 ms y <= 1,5)");
+  }
+  if (!bien)
+    std::printf("  (las cifras por debajo de un milisegundo varían con la carga de la máquina)\n");
+  benchmark::Shutdown();
+  return 0;
+}
