@@ -42,6 +42,10 @@ void Prepara(Grilla& g, int filas, int cols) {
   g.SetRows(filas);
   g.SetCols(cols);
   g.SetFixedRows(1);
+  // No fixed column: the first column shown is column 0 (the cell editor is
+  // laid over the cell by its position).
+  g.SetLeftCol(0);
+  g.SetTopRow(1);
 }
 
 // Each word's first letter upper case, the rest lower case.

@@ -96,6 +96,9 @@ TEST_F(EditorGrilla, CantidadTecleadaEnLaCeldaYEnterPasaALaLineaSiguiente) {
   EXPECT_EQ(f.ActiveControl(), &e);
   EXPECT_EQ(e.Text(), "5") << "the typed character, once";
   EXPECT_EQ(e.DataField(), "Cantidad");
+  int izquierda = g.Left();
+  for (int c = 0; c < A::Cantidad; ++c) izquierda += g.ColWidth(c);
+  EXPECT_EQ(e.Left(), izquierda) << "laid over the quantity cell";
   f.PulsaTecla(tecla::Enter);
   EXPECT_FALSE(e.Visible());
   EXPECT_EQ(gUtil().TextoAMoneda(Celda(f, 1, A::Cantidad)).ToDouble(), 5.0);
