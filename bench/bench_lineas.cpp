@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/codigos_barra.h"
 #include "data/db_dll.h"
 #include "data/funciones_sqlite.h"
 #include "data/schema_builder.h"
@@ -37,23 +38,6 @@ namespace {
 
 constexpr int kArticulos = 200000;
 constexpr int kLineas = 500;
-
-std::string Ean(const std::string& doce) {
-  int s = 0;
-  for (size_t i = 0; i < 12; ++i) s += (doce[i] - '0') * (i % 2 == 0 ? 1 : 3);
-  return doce + std::to_string((10 - s % 10) % 10);
-}
-std::string Barra(int i) {
-  char b[16];
-  std::snprintf(b, sizeof b, "779%09d", i);
-  return Ean(b);
-}
-// A weight label of article i (a five-digit key) and `gramos`.
-std::string Etiqueta(int i, int gramos) {
-  char b[16];
-  std::snprintf(b, sizeof b, "20%05d%05d", i, gramos);
-  return Ean(b);
-}
 
 struct Sesion {
   Sesion() {

@@ -50,6 +50,14 @@ class LineasEntrada : public prueba::PantallaVentas {
     g.SetTextMatrix(fila, A::Importe, precio);
     g.SetRows(fila + 2);
   }
+  // The operator on the articles grid, on a cell, typing `texto` over it.
+  void TecleaEnCelda(FrmMvTrakos& f, int fila, int col, const std::string& texto) {
+    Grilla& g = f.Grid("MSFlexGrid2");
+    f.SetFocus(g);
+    g.SetRow(fila);
+    g.SetCol(col);
+    f.Escribe(texto);
+  }
   std::string Celda(FrmMvTrakos& f, int fila, int col) {
     return f.Grid("MSFlexGrid2").TextMatrix(fila, col);
   }
@@ -73,11 +81,7 @@ class EditorGrilla : public LineasEntrada {
 TEST_F(EditorGrilla, SinGrillasHabilitadasNadaSeAbre) {
   FrmMvTrakos& f = Pantalla();
   Linea(f, "1001", "2070");
-  Grilla& g = f.Grid("MSFlexGrid2");
-  f.SetFocus(g);
-  g.SetRow(1);
-  g.SetCol(A::Cantidad);
-  f.Escribe("5");
+  TecleaEnCelda(f, 1, A::Cantidad, "5");
   EXPECT_FALSE(f.Ctrl("txtEdit2").Visible());
   f.PulsaTecla(tecla::Delete);
   EXPECT_EQ(Celda(f, 1, A::IdArticulo), "1001");
@@ -87,10 +91,7 @@ TEST_F(EditorGrilla, CantidadTecleadaEnLaCeldaYEnterPasaALaLineaSiguiente) {
   FrmMvTrakos& f = ConGrillas();
   Linea(f, "1001", "2070");
   Grilla& g = f.Grid("MSFlexGrid2");
-  f.SetFocus(g);
-  g.SetRow(1);
-  g.SetCol(A::Cantidad);
-  f.Escribe("5");
+  TecleaEnCelda(f, 1, A::Cantidad, "5");
   Control& e = f.Ctrl("txtEdit2");
   ASSERT_TRUE(e.Visible());
   EXPECT_EQ(f.ActiveControl(), &e);
@@ -114,10 +115,7 @@ TEST_F(EditorGrilla, EscapeCierraSinCopiarYLasTeclasDeLinea) {
   Linea(f, "1002", "4690");
   Grilla& g = f.Grid("MSFlexGrid2");
   ASSERT_EQ(g.Rows(), 4);
-  f.SetFocus(g);
-  g.SetRow(1);
-  g.SetCol(A::Cantidad);
-  f.Escribe("9");
+  TecleaEnCelda(f, 1, A::Cantidad, "9");
   f.PulsaTecla(tecla::Escape);
   EXPECT_FALSE(f.Ctrl("txtEdit2").Visible());
   EXPECT_EQ(gUtil().TextoAMoneda(Celda(f, 1, A::Cantidad)).ToDouble(), 1.0);
