@@ -11,6 +11,7 @@
 #include "platform/cls_ini.h"
 #include "platform/cls_utiles.h"
 #include "platform/forms/grilla.h"
+#include "platform/tipo_importe.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/grids/cls_cmn_cptes_grillas.h"
 #include "session/globales.h"
@@ -260,6 +261,49 @@ TEST_F(LineasEntrada, ElMenuDelTipoDeConsultaQuedaEnElArchivoDeAjustes) {
   EXPECT_EQ(barra.Tag(), "MP");
   EXPECT_EQ(gIni().LeeValor(ModGlobal::kArchivoIni, "TipoConsulta", "TipoConsultaFacturador"),
             "MP");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LineasEntrada, LineasSinCantidadYRecargoDeTarjeta) {
+  FrmMvTrakos& f = Pantalla();
+  Grilla& g = f.Grid("MSFlexGrid2");
+  g.SetRows(5);
+  const char* lineas[][4] = {{"1001", "YERBA", "0", "2070"},
+                             {"*", "TEXTO LIBRE", "0", ""},
+                             {"1002", "YERBA KILO", "2", "4690"}};
+  for (int i = 0; i < 3; ++i) {
+    g.SetTextMatrix(i + 1, A::IdArticulo, lineas[i][0]);
+    g.SetTextMatrix(i + 1, A::Descripcion, lineas[i][1]);
+    g.SetTextMatrix(i + 1, A::Cantidad, lineas[i][2]);
+    g.SetTextMatrix(i + 1, A::Importe, lineas[i][3]);
+    g.SetTextMatrix(i + 1, A::IdUnidad, "UN");
+  }
+  f.LimpiarGrid();
+  EXPECT_EQ(Celda(f, 1, A::IdArticulo) + Celda(f, 1, A::Descripcion) + Celda(f, 1, A::Importe), "");
+  EXPECT_EQ(Celda(f, 1, A::IdUnidad), "UN") << "the other columns stay";
+  EXPECT_EQ(Celda(f, 2, A::IdArticulo), "*") << "a free-text line stays";
+  EXPECT_EQ(Celda(f, 3, A::IdArticulo), "1002");
+
+  // A surcharge of 0 changes nothing; one of 150 replaces the first concept.
+  Grilla& o = f.Grid("MSFlexGrid3");
+  o.SetTextMatrix(1, ColOtrosConceptos::Detalle, "FLETE");
+  TipoImporte nada;
+  f.AgregoRegargo(nada);
+  EXPECT_EQ(o.TextMatrix(1, ColOtrosConceptos::Detalle), "FLETE");
+  operador.FallaSiInesperado(false);  // the totals screen may tell what it lacks
+  TipoImporte recargo(150);
+  f.AgregoRegargo(recargo);
+  EXPECT_EQ(o.TextMatrix(1, ColOtrosConceptos::Detalle), "Recargo");
+  EXPECT_EQ(o.TextMatrix(1, ColOtrosConceptos::Cuenta), "43101");
+  EXPECT_DOUBLE_EQ(gUtil().TextoAMoneda(o.TextMatrix(1, ColOtrosConceptos::Importe)).ToDouble(),
+                   150.0);
+  // The demo's final consumer takes a letter whose amounts hold the VAT:
+  // 150 / 1.21 = 123.966..., two decimals.
+  EXPECT_DOUBLE_EQ(
+      gUtil().TextoAMoneda(o.TextMatrix(1, ColOtrosConceptos::ImporteSinIva)).ToDouble(), 123.97);
 }
 
 }  // namespace
