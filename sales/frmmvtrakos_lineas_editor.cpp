@@ -50,6 +50,9 @@ std::string TextoNumero(double v) { return Variant(v).ComoTexto(); }
 // ---- wiring -----------------------------------------------------------------
 
 void FrmMvTrakos::ConectaEdicionLineas() {
+  // The operator may drag the articles grid's column borders; the widths are
+  // kept per operator (frmmvtrakos_lineas_anchos.cpp).
+  Grid("MSFlexGrid2").SetAllowUserResizing(true);
   const char* grillas[] = {"MSFlexGrid1", "MSFlexGrid2", "MSFlexGrid3"};
   const char* editores[] = {"TxtEdit", "txtEdit2", "txtEdit3"};
   for (int i = 0; i < 3; ++i) {

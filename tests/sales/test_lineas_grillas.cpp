@@ -338,6 +338,7 @@ TEST_F(LineasGrillas, AnchosDeColumnasDeCadaOperador) {
     for (int c = 0; c < g.Cols(); ++c) t += g.ColWidth(c);
     return t;
   };
+  EXPECT_TRUE(g.AllowUserResizing()) << "the operator drags the borders";
   // Saving writes every column, hidden ones as 0, into the auxiliary value.
   f.GuardaAnchoColumnas();
   std::string esperado;
