@@ -63,6 +63,9 @@ ClsCmnCptesGrillas& FrmMvTrakos::CmnCptes() {
   return *cmnCptes_;
 }
 
+// The checks read the totals the save command totals with: one object.
+clsTotales& FrmMvTrakos::Totales() { return TotalesComando(); }
+
 bool FrmMvTrakos::UsuarioModificaListaPrecios(std::string_view usuario) {
   DB_Dll& db = gDB();
   Recordset rs;

@@ -73,6 +73,7 @@ class FrmTPVEspera;
 class FrmInputContrasenia;
 class Grilla;
 class Recordset;
+class clsTotales;
 
 class FrmMvTrakos : public Formulario {
  public:
@@ -276,10 +277,6 @@ class FrmMvTrakos : public Formulario {
   // Checks a header box, txtReparto or a cell editor by its bound field.
   // Clears HayError first; raises it and tells the operator when refused.
   void CampoValida(Control& control);
-  // Fills the header from the account row `rs` stands on.
-  void AsignaDatosclienteTXT(Recordset& rs);
-  // Copies the header data of the V_MV_CPTE row `rs` stands on into the header boxes.
-  void AsignaDatosEncabezadoCpte(Recordset& rs);
   void CargarDeposito();
   void CargaMonedaCotizacion();
   void ValidoSiRecalculaArticulos(bool EsLista);
@@ -391,6 +388,117 @@ class FrmMvTrakos : public Formulario {
   // The screen's one voucher services object: the grids' column layout,
   // counts, line limit and utilities, and the stock services (made on first use).
   ClsCmnCptesGrillas& CmnCptes();
+  // ---- Voucher checks and the helpers of the field rules
+  // (frmmvtrakos_chequeos*.cpp, frmmvtrakos_credito.cpp). What they share
+  // with the field rules and the save: HayError, ValidandoComprobante (the
+  // whole voucher is being checked: field rules stay silent), VentaContado,
+  // PedidoBloqueadoMarkUp, DifiereRestoPorAplicar, SinTopeDescuento,
+  // LimiteExcedido, SaldoCuentaTexto, CpteSoloLectura.
+
+  // The whole-voucher check the save runs first: every header box, the
+  // quantity and discount of every article line, the family mark-up, the
+  // lots' customs lines, the printed form's line limit, number, letter and
+  // total, in that order, each with its own message. True when the voucher
+  // may be saved. Leaves ValidandoComprobante off.
+  bool DatosValidos();
+  // Some article line's quantity differs from what its origin voucher has
+  // still to apply (the save asks about closing an order then).
+  bool DifiereRestoPorAplicar = false;
+
+  // The article row `LrcsTemp` stands on into the grid's current line: flags,
+  // family, accounts, bar code, stock points, currency and cost in the
+  // voucher's currency, and the family's base mark-up. A missing column or a
+  // failed conversion throws to the calling field rule.
+  void AsignaRSArtic(Recordset& LrcsTemp);
+  // A quantity that came with the article code (a quantity typed before "*",
+  // a scale label) into the strip's quantity box and the current line.
+  void EspecialPDV(double CantidadEsp);
+  // Nets the negative quantity of line `Fila` against the other lines of the
+  // same article, from the top; what cannot be netted stays on the line.
+  void RestaNegativo(int Fila);
+
+  // The account row `LrcsTemp` stands on into the header boxes (name,
+  // address, VAT condition, document, motive, class, sale condition,
+  // remarks, perceptions, imputation; the price list only for suppliers).
+  void AsignaDatosclienteTXT(Recordset& LrcsTemp);
+  // Cash or current account for an invoice, proforma or ticket invoice;
+  // current account is refused when the account's condition is cash.
+  void ConfirmaCondicionVenta();
+  // The motive has accounts for the customer's VAT condition, or an
+  // imputation account is given instead; else false and the reason.
+  bool ValidaImputacionMotivo(std::string_view Motivo, std::string& Mensaje);
+  // Tells of the account's bonos not yet invoiced and offers to load them.
+  void AvisaBonosPendientes();
+  // Shows the description of each coded header box in its lblDesc label;
+  // a code its table lacks raises HayError and is told.
+  void VerRelacion();
+
+  // Reloads the stored order named by the header's point of sale, number and
+  // letter; an order other vouchers applied stays view only (CpteSoloLectura:
+  // the save command stays off until the screen is reset). `Mensaje` gets
+  // the list of the vouchers that applied it.
+  void ValidacionesNotasPedidos(std::string& Mensaje);
+  bool CpteSoloLectura = false;
+  // While an order is invoiced: the article is in the order, or the operator
+  // keeps it. `Rs` is opened here and left to the caller.
+  bool ValidaArticuloEnPedido(std::string_view IdArticulo, std::string_view Sucursal,
+                              std::string_view Numero, std::string_view Letra, Recordset& Rs);
+
+  // The price typed on the current line against its list price: `Mensaje`
+  // empty when the discount it implies is within the type's maximum.
+  void AnalizaPrecioForzado(std::string& Mensaje);
+  // No maximum discount for this command: the forced-price check passes
+  // until the command dispatch clears it.
+  bool SinTopeDescuento = false;
+  // The article is in the header's price list (or needs not be); else the
+  // editor is emptied, lHayError raised and `Mensaje` set.
+  bool ValidaArticuloEnLista(std::string_view IdArticulo, bool& lHayError, std::string& Mensaje);
+  // Marks line `Linea` exempt by law ("1" in its exemption cell) for a
+  // customer of VAT condition "3" and an article of origin "EXENTO LEY".
+  void ExentoPorLey(int Linea, std::string_view leyenda, std::string_view CondicionIva);
+  // Marks the current line "00" when its quantity exceeds the stock given.
+  void MarcaLineaSinStock(std::string_view Cantidad, double StockDisponible);
+
+  // The header of the stored voucher row `LrcsTemp` stands on into the
+  // header boxes, the deposit of the screen's business unit, the currency
+  // and the four discounts. Errors: box "AsignaDatosEncabezadoCpte".
+  void AsignaDatosEncabezadoCpte(Recordset& LrcsTemp);
+
+  // Whether the voucher takes the account over its credit limit, overall or
+  // for the header's seller (strictly greater; a Null or negative limit is
+  // none). True is sticky (LimiteExcedido) until the account is checked
+  // again, the screen is reset or the save clears it. `Cuenta` comes back
+  // with the account's own code when it was found by its optional code.
+  // With PideClave_LimiteCredito the operator is only told, and the answer
+  // is still true unless AutorizaLimiteCredito authorised this voucher.
+  bool CreditoExcedido(std::string& Cuenta);
+  bool LimiteExcedido = false;
+  // Asks a supervisor (an operator with Administrador) for the name and
+  // password that let this voucher go over the credit limit; the password
+  // is checked against the stored hash. True when authorised; the
+  // authorisation covers the account and the balance then projected.
+  bool AutorizaLimiteCredito(std::string_view Cuenta);
+  // The authorisation given for this voucher (cleared by the reset): the
+  // account, the projected balance it covers and who gave it.
+  std::string CuentaCreditoAutorizada, UsuarioAutorizaCredito;
+  TipoImporte SaldoCreditoAutorizado;
+  // The highest projected balance found over a limit by the last check.
+  TipoImporte SaldoCreditoExcedido;
+
+  // The current article line's description, bar code, brand, presentation
+  // and base-unit equivalence in the strip's and the info labels.
+  void MuestraMarca();
+  // Length, units and prices of the first other line of the same article
+  // into line `Fila`.
+  void CopiaDatosLineaIgual(std::string_view IdArticulo, int Fila);
+
+  // Small line procedures the checks share with the line entry.
+  // The lots of a lot list whose paired quantity is not 0, joined by ";".
+  std::string LotesReales(std::string_view LoteSerieNVO, std::string_view CantidadesNvo);
+  // The family's base mark-up into the current line (column MKBaseFamilia).
+  void ValidaFamilia();
+  // The voucher's totals object: the one the save command totals with.
+  clsTotales& Totales();
 
   // ---- Line entry (frmmvtrakos_lineas*.cpp).
   // Lines came from the credit note for received bonds: no cell opens.

@@ -310,6 +310,29 @@ void FrmMvTrakos::ConstruyeEncabezado() {
       .SetCaption("Comisión")
       .SetVisible(false)
       .SetContainer("FrmEnc");
+  // The descriptions of the coded boxes (VerRelacion), by bound field; the
+  // column of the box's table each one shows is its Tag.
+  struct Descripcion {
+    const char* campo;
+    const char* columna;
+    int left, top, width;
+    const char* contenedor;
+  };
+  const Descripcion descripciones[] = {
+      {"IDPROVINCIA", "dESCRIPCION", 0, 600, 735, "FrmOculto"},
+      {"CONDICIONIVA", "DESCRIPCION", 0, 900, 735, "FrmOculto"},
+      {"IdVendedor", "Nombre", 0, 1200, 735, "FrmOculto"},
+      {"IdLista", "Nombre", 0, 1500, 735, "FrmOculto"},
+      {"IDCOND_CPRA_VTA", "Descripcion", 0, 1800, 735, "FrmOculto"},
+      {"IdMotivoVta", "Descripcion", 2100, F5 + 30, 1450, "FrmEnc"}};
+  for (int i = 0; i < 6; ++i) {
+    const Descripcion& d = descripciones[i];
+    AgregaElemento(TipoControl::Label, "lblDesc", i, d.left, d.top, d.width, 255)
+        .SetCaption("...")
+        .SetDataField(d.campo)
+        .SetTag(d.columna)
+        .SetContainer(d.contenedor);
+  }
   Agrega(TipoControl::Label, "lblDescVencimiento", 2100, F4 + 30, 1400, 255).SetContainer("FrmEnc");
   Agrega(TipoControl::Label, "lblDescImputacion", 5600, F5 + 30, 3000, 255).SetContainer("FrmEnc");
   Agrega(TipoControl::Label, "lblDevoluciones", 9950, F5 + 30, 950, 255)
@@ -410,8 +433,10 @@ void FrmMvTrakos::ConstruyeDetalle() {
   }
   // The info strip under the articles grid.
   Agrega(TipoControl::Frame, "Frame2", 50, 0, 9655, 660).SetContainer("SSTab1", 1);
-  for (int i = 0; i < 3; ++i) {
+  const char* info[] = {"Codigo Barra", "Marca", "Presentacion", "Unidad de Medida base"};
+  for (int i = 0; i < 4; ++i) {
     AgregaElemento(TipoControl::Label, "lblStockInfo", i, 120 + i * 1800, 120, 1750, 255)
+        .SetToolTipText(info[i])
         .SetContainer("Frame2");
   }
   const std::pair<const char*, const char*> casillas[] = {

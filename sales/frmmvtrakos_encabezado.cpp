@@ -188,52 +188,6 @@ void FrmMvTrakos::Blanquea_Encabezado() {
   Ctrl("TxtCliente").SetText("...");
 }
 
-void FrmMvTrakos::AsignaDatosclienteTXT(Recordset& rs) {
-  const std::pair<const char*, const char*> columnas[] = {{"Nombre", "RAZON_SOCIAL"},
-                                                          {"DOMICILIO", "DOMICILIO"},
-                                                          {"LOCALIDAD", "LOCALIDAD"},
-                                                          {"TELEFONO", "TELEFONO"},
-                                                          {"CONDICIONIVA", "IVA"},
-                                                          {"DOCUMENTOTIPO", "TIPO_DOCUMENTO"},
-                                                          {"DOCUMENTONUMERO", "NUMERO_DOCUMENTO"},
-                                                          {"IDLISTA", "IDLISTA"},
-                                                          {"IdVendedor", "IDVENDEDOR"}};
-  for (const auto& [campo, columna] : columnas) {
-    const std::string v = Recorta(Columna(rs, columna));
-    if (!v.empty() || std::string_view(campo) != "IdVendedor") Campo(campo).SetText(v);
-  }
-  std::string nombre = Recorta(Columna(rs, "RAZON_SOCIAL"));
-  if (nombre.empty()) nombre = Recorta(Columna(rs, "DESCRIPCION"));
-  Campo("Nombre").SetText(nombre);
-  std::string ficha = nombre;
-  const std::string domicilio = Recorta(Columna(rs, "DOMICILIO"));
-  const std::string localidad = Recorta(Columna(rs, "LOCALIDAD"));
-  if (!domicilio.empty() || !localidad.empty())
-    ficha += "\r\n" + domicilio + (localidad.empty() ? "" : " - " + localidad);
-  const std::string documento = Recorta(Columna(rs, "NUMERO_DOCUMENTO"));
-  if (!documento.empty()) ficha += "\r\nCUIT/DNI: " + documento;
-  Ctrl("TxtCliente").SetText(ficha.empty() ? "..." : ficha);
-}
-
-void FrmMvTrakos::AsignaDatosEncabezadoCpte(Recordset& rs) {
-  const std::pair<const char*, const char*> columnas[] = {{"CUENTA", "CUENTA"},
-                                                          {"Nombre", "NOMBRE"},
-                                                          {"DOMICILIO", "DOMICILIO"},
-                                                          {"LOCALIDAD", "LOCALIDAD"},
-                                                          {"CONDICIONIVA", "CONDICIONIVA"},
-                                                          {"IDLISTA", "IDLISTA"},
-                                                          {"IdVendedor", "IDVENDEDOR"},
-                                                          {"IDDEPOSITO", "IDDEPOSITO"},
-                                                          {"IdMotivoVta", "IDMOTIVOVTA"},
-                                                          {"CLASEPR", "CLASEPR"},
-                                                          {"DOCUMENTOTIPO", "DOCUMENTOTIPO"},
-                                                          {"DOCUMENTONUMERO", "DOCUMENTONUMERO"}};
-  for (const auto& [campo, columna] : columnas) {
-    const std::string v = Recorta(Columna(rs, columna));
-    if (!v.empty()) Campo(campo).SetText(v);
-  }
-}
-
 void FrmMvTrakos::CampoValida(Control& control) {
   HayError = false;
   const std::string campo = control.DataField();
@@ -266,6 +220,8 @@ void FrmMvTrakos::CampoValida(Control& control) {
       AsignarNumeroComprobante(false);
       DetalleOn(true);
     });
+  } else if (IgualesSinCaso(campo, "SucursalCuenta")) {
+    // The branch is checked with its account by the account rule.
   } else if (IgualesSinCaso(campo, "Fecha")) {
     p([&] {
       if (!Fecha::EsFecha(texto)) {

@@ -233,6 +233,11 @@ void FrmMvTrakos::Inicializa() {
     Ctrl("cmdAbrirInfoRep").SetVisible(false);
     Ctrl("frmInfoRep").SetVisible(false);
     AvisoCreditoMostrado = false;
+    LimiteExcedido = false;
+    CuentaCreditoAutorizada.clear();
+    UsuarioAutorizaCredito.clear();
+    SaldoCreditoAutorizado = SaldoCreditoExcedido = TipoImporte();
+    CpteSoloLectura = false;
   });
   p([&] {
     Ctrl("txtReparto").SetText("");

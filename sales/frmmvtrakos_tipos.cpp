@@ -306,7 +306,8 @@ void FrmMvTrakos::DetalleOn(bool Off) {
     Kivbar1.SetPropiedad(4, true);
     for (Control* c : cajas.Elementos()) c->SetEnabled(!EncabezadoBloqueado);
     Kivbar1.SetPropiedad(8, false);
-    Kivbar1.SetPropiedad(1, true);
+    // A stored order others applied is only looked at: no save.
+    Kivbar1.SetPropiedad(1, !CpteSoloLectura);
     Kivbar1.SetPropiedad(7, false);
     Kivbar1.SetPropiedad(3, true);
     Kivbar1.SetPropiedad(2, false);

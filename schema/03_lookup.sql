@@ -80,7 +80,15 @@ CREATE TABLE MA_CUENTASADIC (
   idVendedor3 VARCHAR(4) COLLATE NOCASE, IDCOND_CPRA_VTA_VDOR3 VARCHAR(4) COLLATE NOCASE,
   idVendedor4 VARCHAR(4) COLLATE NOCASE, IDCOND_CPRA_VTA_VDOR4 VARCHAR(4) COLLATE NOCASE,
   idVendedor5 VARCHAR(4) COLLATE NOCASE, IDCOND_CPRA_VTA_VDOR5 VARCHAR(4) COLLATE NOCASE,
-  ZONA             VARCHAR(50) COLLATE NOCASE     -- printed in the fiscal voucher's trailer
+  ZONA             VARCHAR(50) COLLATE NOCASE,    -- printed in the fiscal voucher's trailer
+  -- The credit limit the account has with each of those sellers.
+  Limite_Credito1 MONEY, Limite_Credito2 MONEY, Limite_Credito3 MONEY, Limite_Credito4 MONEY,
+  Limite_Credito5 MONEY,
+  NUMERO             VARCHAR(10) COLLATE NOCASE,   -- street number of CALLE
+  OBSERVACIONES      VARCHAR(255) COLLATE NOCASE,  -- "*" first: a delivery hint for the vouchers
+  CODIGOIMPUTACION   VARCHAR(20) COLLATE NOCASE,   -- account the account's vouchers are imputed to
+  RETIVA_IdRetencion VARCHAR(4) COLLATE NOCASE,    -- VAT perception (v_ta_percepcion)
+  RETIBR_IdRetencion VARCHAR(4) COLLATE NOCASE     -- gross-income perception
 );
 CREATE INDEX IX_MA_CUENTASADIC_DOCUMENTO ON MA_CUENTASADIC (NUMERO_DOCUMENTO);
 
@@ -94,7 +102,15 @@ CREATE VIEW VT_CLIENTES AS
          COALESCE(c.IVA, a.IVA) AS IVA, COALESCE(c.IDLISTA, a.IdLISTA) AS IDLISTA, c.PROCEDENCIA,
          c.LIMITE_CREDITO, c.IDVENDEDOR, COALESCE(c.DOMICILIO, a.CALLE) AS DOMICILIO,
          COALESCE(c.LOCALIDAD, a.LOCALIDAD) AS LOCALIDAD, c.TELEFONO, c.ZONA,
-         c.DADA_DE_BAJA AS Dada_De_Baja
+         c.DADA_DE_BAJA AS Dada_De_Baja,
+         COALESCE(c.DOM_CALLE, c.DOMICILIO, a.CALLE) AS Calle,
+         COALESCE(c.DOM_NUMERO, a.NUMERO) AS Numero, a.CPOSTAL AS CPostal, a.PROVINCIA AS provincia,
+         COALESCE(c.TIPO_DOCUMENTO, a.DOCUMENTO_TIPO) AS documento_tipo, a.IDMOTIVOVTA AS IdMotivoVta,
+         a.IdMotivoCpra, a.CLASE AS Clase, a.IDCOND_CPRA_VTA AS IdCOND_CPRA_VTA,
+         a.OBSERVACIONES AS Observaciones, a.RETIBR_IdRetencion, a.RETIVA_IdRetencion,
+         a.idVendedor1, a.idVendedor2, a.idVendedor3, a.idVendedor4, a.idVendedor5,
+         a.Limite_Credito1, a.Limite_Credito2, a.Limite_Credito3, a.Limite_Credito4,
+         a.Limite_Credito5
   FROM MA_CUENTAS c LEFT JOIN MA_CUENTASADIC a ON a.CODIGO = c.CODIGO
   WHERE c.TIPOCUENTA = 'C' OR c.TIPOVISTA = 'CL';
 CREATE VIEW VT_PROVEEDORES AS
@@ -105,7 +121,14 @@ CREATE VIEW VT_PROVEEDORES AS
          c.LIMITE_CREDITO, COALESCE(c.DOMICILIO, a.CALLE) AS DOMICILIO,
          COALESCE(c.LOCALIDAD, a.LOCALIDAD) AS LOCALIDAD, c.TELEFONO, c.ZONA,
          c.DADA_DE_BAJA AS Dada_De_Baja,
-         COALESCE(c.DOM_CALLE, c.DOMICILIO, a.CALLE) AS Calle, c.DOM_NUMERO AS Numero
+         COALESCE(c.DOM_CALLE, c.DOMICILIO, a.CALLE) AS Calle,
+         COALESCE(c.DOM_NUMERO, a.NUMERO) AS Numero, a.CPOSTAL AS CPostal, a.PROVINCIA AS provincia,
+         COALESCE(c.TIPO_DOCUMENTO, a.DOCUMENTO_TIPO) AS documento_tipo, a.IDMOTIVOVTA AS IdMotivoVta,
+         a.IdMotivoCpra, a.CLASE AS Clase, a.IDCOND_CPRA_VTA AS IdCOND_CPRA_VTA,
+         a.OBSERVACIONES AS Observaciones, a.RETIBR_IdRetencion, a.RETIVA_IdRetencion,
+         a.idVendedor1, a.idVendedor2, a.idVendedor3, a.idVendedor4, a.idVendedor5,
+         a.Limite_Credito1, a.Limite_Credito2, a.Limite_Credito3, a.Limite_Credito4,
+         a.Limite_Credito5
   FROM MA_CUENTAS c LEFT JOIN MA_CUENTASADIC a ON a.CODIGO = c.CODIGO
   WHERE c.TIPOCUENTA = 'P' OR c.TIPOVISTA = 'PR';
 
@@ -211,7 +234,8 @@ CREATE TABLE V_TA_DEPOSITO (
 -- Article families, coded by levels (01, 0101, 010101 ...).
 CREATE TABLE V_TA_FAMILIAS (
   IDFAMILIA   VARCHAR(10) COLLATE NOCASE PRIMARY KEY,
-  DESCRIPCION VARCHAR(50) COLLATE NOCASE
+  DESCRIPCION VARCHAR(50) COLLATE NOCASE,
+  MkBase      DECIMAL(9,4) DEFAULT 0              -- base mark-up percent (0: the parent family's)
 );
 
 -- Article rubros (the control totals of a voucher group its article lines by them).
@@ -319,7 +343,8 @@ CREATE TABLE stk_despachos (
   NroLote       VARCHAR(30) COLLATE NOCASE PRIMARY KEY,
   ControladoPor VARCHAR(50) COLLATE NOCASE,
   Descripcion   VARCHAR(100) COLLATE NOCASE,
-  IdOrigen      VARCHAR(4) COLLATE NOCASE
+  IdOrigen      VARCHAR(4) COLLATE NOCASE,
+  fecha         DATETIME                       -- date the dispatch entered the country
 );
 
 -- Storage positions of articles.

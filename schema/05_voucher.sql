@@ -54,7 +54,9 @@ CREATE TABLE V_MA_ARTICULOS (
   PROCEDENCIA        VARCHAR(20) COLLATE NOCASE,
   CuentaContableC    VARCHAR(20) COLLATE NOCASE,
   idrubro            VARCHAR(4) COLLATE NOCASE,   -- article family (kitchen stations route by it)
-  talledefault       VARCHAR(10) COLLATE NOCASE   -- where an order line is prepared: "C" kitchen, "B" bar
+  talledefault       VARCHAR(10) COLLATE NOCASE,  -- where an order line is prepared: "C" kitchen, "B" bar
+  CuentaContable     VARCHAR(20) COLLATE NOCASE,  -- ledger account of the article's sales
+  PUNTOMAXIMO        DECIMAL(18,4) DEFAULT 0      -- maximum stock
 );
 CREATE INDEX IX_V_MA_ARTICULOS_CB ON V_MA_ARTICULOS (codigobarra);
 CREATE INDEX IX_V_MA_ARTICULOS_CBDUN ON V_MA_ARTICULOS (CODIGOBARRADUN);

@@ -11,7 +11,8 @@ CREATE TABLE V_TA_Cpra_Vta (
   DESCRIPCION     VARCHAR(50) COLLATE NOCASE,
   DIAS            INT DEFAULT 0,                  -- days to the due date
   CONTADO         BIT DEFAULT 0,                  -- paid at once
-  HABILITADOPARA  VARCHAR(4) COLLATE NOCASE
+  HABILITADOPARA  VARCHAR(4) COLLATE NOCASE,
+  CantidadDias    INT DEFAULT 0                   -- days of credit; 0 is a cash condition
 );
 
 -- Price lists (heads); the prices of each list live with the articles.
@@ -19,8 +20,29 @@ CREATE TABLE V_MA_PRECIOSCAB (
   IDLISTA     VARCHAR(4) COLLATE NOCASE PRIMARY KEY,
   NOMBRE      VARCHAR(50) COLLATE NOCASE,
   DESCRIPCION VARCHAR(50) COLLATE NOCASE,
-  CONIVA      BIT DEFAULT 0                       -- the list's prices include VAT
+  CONIVA      BIT DEFAULT 0,                      -- the list's prices include VAT
+  TIPOLISTA   VARCHAR(1) COLLATE NOCASE DEFAULT 'V'  -- "V" sales list, "C" purchases list
 );
+
+-- Purchase motives (the motives of an invoice on behalf of a third party).
+CREATE TABLE V_TA_MotivoCpra (
+  IdMotivoCpra VARCHAR(4) COLLATE NOCASE PRIMARY KEY,
+  Descripcion  VARCHAR(50) COLLATE NOCASE
+);
+
+-- Bonos issued to an account; TC and IDCOMPROBANTE name the voucher that
+-- invoiced one (both Null while it is pending).
+CREATE TABLE V_MV_BONOS (
+  IDTIPOBONO    VARCHAR(4) COLLATE NOCASE NOT NULL,
+  IDBONO        VARCHAR(20) COLLATE NOCASE NOT NULL,
+  CUENTA        VARCHAR(20) COLLATE NOCASE,
+  FECHACARGA    DATETIME,
+  UNITARIO      MONEY DEFAULT 0,
+  TC            VARCHAR(4) COLLATE NOCASE,
+  IDCOMPROBANTE VARCHAR(13) COLLATE NOCASE,
+  PRIMARY KEY (IDTIPOBONO, IDBONO)
+);
+CREATE INDEX IX_V_MV_BONOS_CUENTA ON V_MV_BONOS (CUENTA);
 
 -- The customers' view of the sales screen before a voucher type is chosen.
 CREATE VIEW VT_CLIENTESVS AS SELECT * FROM VT_CLIENTES;

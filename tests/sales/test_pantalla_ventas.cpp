@@ -113,7 +113,7 @@ TEST_F(Venta, ElegirUnTipoCierraElCuerpoYLoPreparaConSusColumnas) {
   f.CampoValida(f.Campo("CUENTA"));
   EXPECT_FALSE(f.HayError);
   EXPECT_EQ(Campo(f, "Nombre").Text(), "KIOSCO EL PROGRESO");
-  EXPECT_EQ(Campo(f, "DOMICILIO").Text(), "PELLEGRINI 4066");
+  EXPECT_EQ(Campo(f, "DOMICILIO").Text(), "PELLEGRINI 4066 ") << "street and number, then a blank";
   EXPECT_EQ(Campo(f, "CONDICIONIVA").Text(), "1");
   EXPECT_EQ(Campo(f, "DOCUMENTONUMERO").Text(), "30364256589");
   // Registered customer of a registered company: letter A, from the talonario.

@@ -1,0 +1,144 @@
+// The credit limit of the customer: overall and for the header's seller, and
+// the supervisor's authorisation that lets one voucher go over it when the
+// setting PideClave_LimiteCredito asks for a password.
+#include <string>
+
+#include "data/db_dll.h"
+#include "data/recordset.h"
+#include "lookup/mod_global_consultas.h"
+#include "platform/avisos/dll_display.h"
+#include "platform/cls_utiles.h"
+#include "platform/encoding.h"
+#include "platform/prompter.h"
+#include "sales/frmmvtrakos.h"
+#include "sales/frmmvtrakos_p.h"
+#include "session/clave_usuario.h"
+#include "session/frminputcontrasenia.h"
+#include "session/globales.h"
+#include "voucher/cls_totales.h"
+
+using namespace frmmvtrakos_p;
+
+namespace {
+
+// A limit column: Null or empty is no limit (0).
+TipoImporte Limite(Recordset& rs, const std::string& columna) {
+  return gUtil().TextoAMoneda(Recorta(gUtil().NuloATexto(rs(columna).Value())));
+}
+
+std::string PieMensaje(const clsTotales& t) {
+  return "\rComprobante Actual:" + t.mTotal.Texto() +
+         "\rCobranza Actual:" + t.mTotalCobrado.Texto();
+}
+
+}  // namespace
+
+bool FrmMvTrakos::CreditoExcedido(std::string& Cuenta) {
+  if (LimiteExcedido) return true;
+  if (EsModificacionRemitos) return false;
+  Recordset rs;
+  if (!ModGlobalConsultas::BuscaCuentaSucursal("vt_clientes", Cuenta, rs, true, 0)) return false;
+  const clsTotales& t = Totales();
+  const bool conClave = gPideClaveLimiteCredito;
+  SaldoCreditoExcedido = TipoImporte();
+  // `avisa` is the answer of the check as the operator is told it; with the
+  // password setting that answer stays false, but a limit exceeded without
+  // an authorisation for this voucher still refuses it (`excedido`).
+  bool avisa = false, excedido = false;
+  auto exceso = [&](TipoImporte proyectado, const std::string& mensaje) {
+    if (proyectado > SaldoCreditoExcedido) SaldoCreditoExcedido = proyectado;
+    if (conClave) {
+      if (!ValidandoComprobante) Prompt().MsgBox(mensaje, msg::Information, "ATENCIóN!!!");
+      const bool autorizado = IgualesSinCaso(Recorta(CuentaCreditoAutorizada), Recorta(Cuenta)) &&
+                              !Recorta(CuentaCreditoAutorizada).empty() &&
+                              proyectado <= SaldoCreditoAutorizado;
+      if (!autorizado) excedido = true;
+    } else {
+      Prompt().MsgBox(mensaje, msg::Information, "ATENCIóN!!!");
+      avisa = excedido = true;
+    }
+  };
+
+  const TipoImporte limite = Limite(rs, "LIMITE_CREDITO");
+  if (limite > 0) {
+    TipoImporte saldo;
+    if (IgualesSinCaso(SaldoCuentaTexto, "No Obtenido")) {
+      saldo = ModGlobalConsultas::ObtieneSaldoCuenta(Variant(Cuenta), "");
+      SaldoCuentaTexto = saldo.Texto();
+    } else {
+      saldo = gUtil().TextoAMoneda(SaldoCuentaTexto);
+    }
+    const TipoImporte proyectado = saldo + t.mTotal - t.mTotalCobrado;
+    if (proyectado > limite) {
+      exceso(proyectado, "Credito Excedido, Limite establecido: " + limite.Texto() +
+                             "\r Saldo Actual: " + saldo.Texto() + PieMensaje(t));
+    }
+  }
+
+  const std::string vendedor = Recorta(TextoCampo("IdVendedor"));
+  if (!avisa && !vendedor.empty()) {
+    TipoImporte limiteVendedor;
+    for (int i = 1; i <= 5; ++i) {
+      const std::string n = std::to_string(i);
+      if (IgualesSinCaso(Recorta(gUtil().NuloATexto(rs("idvendedor" + n).Value())), vendedor))
+        limiteVendedor = Limite(rs, "Limite_Credito" + n);
+    }
+    if (limiteVendedor > 0) {
+      const TipoImporte saldo = ModGlobalConsultas::ObtieneSaldoCuenta(Variant(Cuenta), vendedor);
+      const TipoImporte proyectado = saldo + t.mTotal - t.mTotalCobrado;
+      if (proyectado > limiteVendedor) {
+        gDisplay().CartelCerrar();
+        exceso(proyectado, "Credito Excedido, Limite establecido: " + limiteVendedor.Texto() +
+                               (conClave ? "\r Saldo Actual : " : "\r Saldo Actual: ") +
+                               saldo.Texto() + " (para el vendedor: " + vendedor + ") " +
+                               PieMensaje(t));
+      }
+    }
+  }
+  gDB().CierraRecordset(rs);
+  if (excedido) LimiteExcedido = true;
+  return excedido;
+}
+
+bool FrmMvTrakos::AutorizaLimiteCredito(std::string_view Cuenta) {
+  const TipoImporte saldo = SaldoCreditoExcedido;
+  bool cancelado = false;
+  const std::string usuario =
+      Recorta(Prompt().InputBox("Crédito excedido: usuario que autoriza el comprobante",
+                                "Autorización de Crédito", {}, &cancelado));
+  if (cancelado || usuario.empty()) return false;
+
+  FrmInputContrasenia& clave = InputContrasenia();
+  clave.Carga();
+  clave.Ctrl("ImgCandado").SetVisible(true);
+  clave.Ctrl("txtfields").SetText("");
+  iIngresarContra = true;
+  clave.Show(true);
+  iIngresarContra = false;
+  if (!clave.iAcepto) return false;
+
+  // Only an administrator's password, kept as a hash, authorises; any other
+  // user (or a value that is no hash) counts as a wrong key.
+  std::string guardada;
+  Recordset rs;
+  DB_Dll& db = gDB();
+  db.AbrirRecordset(
+      "SELECT Password, Administrador FROM TA_USUARIOS WHERE NOMBRE = " + DB_Dll::SQLValue(usuario),
+      rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
+  if (rs.State() != ad::StateClosed && !rs.Eof() &&
+      gUtil().TextoALargo(gUtil().NuloATexto(rs("Administrador").Value())) == 1)
+    guardada = gUtil().NuloATexto(rs("Password").Value());
+  db.CierraRecordset(rs);
+  if (!ClaveUsuario::EsHash(guardada)) guardada.clear();
+  const bool correcta = clave.ClaveCorrecta(guardada);
+  clave.Ctrl("txtfields").SetText("");
+  if (!correcta) {
+    Prompt().MsgBox("CLAVE INCORRECTA, INTENTELO NUEVAMENTE", msg::Critical, "ATENCION");
+    return false;
+  }
+  CuentaCreditoAutorizada = Recorta(Cuenta);
+  SaldoCreditoAutorizado = saldo;
+  UsuarioAutorizaCredito = usuario;
+  LimiteExcedido = false;
+  return true;
+}

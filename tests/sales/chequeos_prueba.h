@@ -1,0 +1,75 @@
+// The sales screen on the demo database with a voucher open for the checks:
+// a type chosen, an account confirmed, and article lines written straight
+// into the articles grid by column name.
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "data/db_dll.h"
+#include "data/recordset.h"
+#include "platform/forms/grilla.h"
+#include "sales/frmmvtrakos.h"
+#include "session/globales.h"
+#include "tests/sales/pantalla_ventas_prueba.h"
+#include "voucher/columnas_grilla.h"
+
+namespace prueba {
+
+class Chequeos : public PantallaVentas {
+ protected:
+  // The screen with the voucher type of screen code `tipo` ("FC", "NP"...)
+  // and the account `cuenta` confirmed (none when empty).
+  FrmMvTrakos& Abre(const char* tipo, const char* cuenta = "C0001") {
+    f = std::make_unique<FrmMvTrakos>();
+    f->Show(false);
+    f->Ctrl("CmbTC").SetListIndex(f->ObtieneIndexTC(tipo));
+    if (*cuenta) {
+      f->Campo("CUENTA").SetText(cuenta);
+      f->CampoValida(f->Campo("CUENTA"));
+    }
+    return *f;
+  }
+  Grilla& Articulos() { return f->Grid("MSFlexGrid2"); }
+  // Writes a line into the blank last row of the articles grid and adds a
+  // new blank row; returns the line's row.
+  int Linea(const char* codigo, const char* cantidad,
+            std::initializer_list<std::pair<int, const char*>> celdas = {}) {
+    Grilla& g = Articulos();
+    const int fila = g.Rows() - 1;
+    g.SetTextMatrix(fila, ColArticulos::IdArticulo, codigo);
+    g.SetTextMatrix(fila, ColArticulos::Descripcion, std::string("Articulo ") + codigo);
+    g.SetTextMatrix(fila, ColArticulos::Cantidad, cantidad);
+    g.SetTextMatrix(fila, ColArticulos::CantidadOrigen, cantidad);
+    for (const auto& [col, texto] : celdas) g.SetTextMatrix(fila, col, texto);
+    g.SetRows(fila + 2);
+    return fila;
+  }
+  // An article of our own (code as typed; stored as the system fits it).
+  void Articulo(const std::string& codigo, const std::string& columnas = {},
+                const std::string& valores = {}) {
+    Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD" +
+             (columnas.empty() ? "" : ", " + columnas) + ") VALUES (" + DB_Dll::SQLValue(codigo) +
+             ", 'ARTICULO " + codigo + "', 'UN'" + (valores.empty() ? "" : ", " + valores) + ")");
+  }
+  // Opens `rs` on the article row, as the article look-up leaves it.
+  void FilaArticulo(const std::string& codigo, Recordset& rs) {
+    gDB().AbrirRecordset(
+        "SELECT * FROM V_MA_ARTICULOS WHERE IDARTICULO = " + DB_Dll::SQLValue(codigo), rs);
+    ASSERT_FALSE(rs.Eof()) << codigo;
+  }
+  std::string Celda(int fila, int col) { return Articulos().TextMatrix(fila, col); }
+  std::string Texto(const char* campo) { return f->TextoCampo(campo); }
+  // What the operator was shown, one prompt a line.
+  std::string Mostrado() const {
+    std::string r;
+    for (const PromptMostrado& p : operador.Mostrados()) r += PrompterGuion::Describe(p) + "\n";
+    return r;
+  }
+
+  std::unique_ptr<FrmMvTrakos> f;
+};
+
+}  // namespace prueba

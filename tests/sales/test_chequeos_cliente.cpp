@@ -1,0 +1,109 @@
+// The customer in the header of the sales screen: the account's data into
+// the header boxes, the sale condition of an invoice, the motive's accounts,
+// the pending bonos, the descriptions of the coded boxes and the header of a
+// stored voucher.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lookup/mod_global_consultas.h"
+#include "tests/sales/chequeos_prueba.h"
+
+namespace {
+
+class ClienteEnEncabezado : public prueba::Chequeos {
+ protected:
+  // A customer with its additional data.
+  void Cliente(const std::string& codigo, const std::string& calle, const std::string& numero,
+               const std::string& observaciones) {
+    Ejecutar(
+        "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TIPOCUENTA, DOM_CALLE, DOM_NUMERO, "
+        "IVA, TELEFONO, LOCALIDAD) VALUES (" +
+        DB_Dll::SQLValue(codigo) + ", 'CLIENTE " + codigo + "', 'C', " +
+        (calle.empty() ? "NULL" : DB_Dll::SQLValue(calle)) + ", " +
+        (numero.empty() ? "NULL" : DB_Dll::SQLValue(numero)) + ", '   3', '4111222', 'ROSARIO')");
+    Ejecutar(
+        "INSERT INTO MA_CUENTASADIC (CODIGO, CPOSTAL, PROVINCIA, DOCUMENTO_TIPO, "
+        "NUMERO_DOCUMENTO, IDMOTIVOVTA, IdMotivoCpra, IdLISTA, CLASE, IDCOND_CPRA_VTA, "
+        "OBSERVACIONES, CODIGOIMPUTACION, RETIVA_IdRetencion, RETIBR_IdRetencion) VALUES (" +
+        DB_Dll::SQLValue(codigo) +
+        ", '2000', '  21', '  80', '20111222333', '   1', '   7', '   2', '   3', '   2', " +
+        (observaciones.empty() ? "NULL" : DB_Dll::SQLValue(observaciones)) +
+        ", '41101', '  10', '  11')");
+  }
+  void Aplica(const std::string& codigo, const char* vista = "VT_ClientesVs") {
+    Recordset rs;
+    std::string cuenta = codigo;
+    ASSERT_TRUE(ModGlobalConsultas::BuscaCuentaSucursal(vista, cuenta, rs, true, 0)) << codigo;
+    f->Campo("CUENTA").SetText(cuenta);
+    f->AsignaDatosclienteTXT(rs);
+  }
+};
+
+TEST_F(ClienteEnEncabezado, LosDatosDeLaCuentaPasanAlEncabezado) {
+  Cliente("K1", "Mitre", "125", "");
+  Abre("FC");
+  f->Campo("IDLISTA").SetText("   1");
+  f->Campo("CONCEPTO").SetText("texto anterior");
+  Aplica("K1");
+  EXPECT_EQ(Texto("Nombre"), "CLIENTE K1");
+  EXPECT_EQ(Texto("DOMICILIO"), "Mitre 125 ");
+  EXPECT_EQ(Texto("LOCALIDAD"), "ROSARIO");
+  EXPECT_EQ(Texto("CODIGOPOSTAL"), "2000");
+  EXPECT_EQ(Texto("IDPROVINCIA"), "21");
+  EXPECT_EQ(Texto("TELEFONO"), "4111222");
+  EXPECT_EQ(Texto("DOCUMENTOTIPO"), "80");
+  EXPECT_EQ(Texto("DOCUMENTONUMERO"), "20111222333");
+  EXPECT_EQ(Texto("CONDICIONIVA"), "3");
+  EXPECT_EQ(Texto("IdMotivoVta"), "1");
+  EXPECT_EQ(Texto("IDLISTA"), "   1") << "the sales list is the account rule's";
+  EXPECT_EQ(Texto("CodigoImputacion"), "41101");
+  EXPECT_EQ(Texto("CLASEPR"), "3");
+  EXPECT_EQ(Texto("IDCOND_CPRA_VTA"), "2");
+  EXPECT_EQ(Texto("CONCEPTO"), "") << "empty remarks clear the voucher's";
+  EXPECT_EQ(Texto("RETIVA_IdRetencion"), "10");
+  EXPECT_EQ(Texto("RETIBR_IdRetencion"), "11");
+  EXPECT_EQ(Texto("CUENTA"), "K1");
+}
+
+TEST_F(ClienteEnEncabezado, DomicilioYObservacionesDeCadaCuenta) {
+  struct Caso {
+    const char *calle, *numero, *observaciones, *domicilio, *concepto;
+  };
+  const Caso casos[] = {
+      {"Mitre", "125", "*Entregar por el fondo", "Mitre 125 ", "Entregar por el fondo"},
+      {"", "", "Cliente moroso", " ", "texto anterior"},
+      {"San Martin", "", "*", "San Martin ", ""},
+  };
+  int n = 0;
+  for (const Caso& c : casos) {
+    const std::string codigo = "K" + std::to_string(++n);
+    Cliente(codigo, c.calle, c.numero, c.observaciones);
+    Abre("FC");
+    f->Campo("CONCEPTO").SetText("texto anterior");
+    Aplica(codigo);
+    EXPECT_EQ(Texto("DOMICILIO"), c.domicilio) << codigo;
+    EXPECT_EQ(Texto("CONCEPTO"), c.concepto) << codigo;
+  }
+}
+
+TEST_F(ClienteEnEncabezado, LaCuentaDeUnProveedorTraeSuListaYSuMotivoDeCompra) {
+  Cliente("P9", "Alem", "1", "");
+  Ejecutar("UPDATE MA_CUENTAS SET TIPOCUENTA = 'P' WHERE CODIGO = 'P9'");
+  Abre("FC");
+  f->EsCuentaYOrden = true;
+  f->Campo("IDLISTA").SetText("   1");
+  Aplica("P9", "VT_Proveedores");
+  EXPECT_EQ(Texto("IDLISTA"), "2");
+  EXPECT_EQ(Texto("IdMotivoVta"), "7");
+}
+
+TEST_F(ClienteEnEncabezado, UnaCuentaSinDatosAdicionalesNoTieneImputacion) {
+  Abre("FC");
+  f->Campo("CodigoImputacion").SetText("99999");
+  Aplica("C0002");
+  EXPECT_EQ(Texto("Nombre"), "ALMACEN DON TITO");
+  EXPECT_EQ(Texto("CodigoImputacion"), "");
+}
+
+}  // namespace
