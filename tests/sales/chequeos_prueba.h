@@ -19,7 +19,7 @@
 namespace prueba {
 
 class Chequeos : public PantallaVentas {
- protected:
+ public:
   // The screen with the voucher type of screen code `tipo` ("FC", "NP"...)
   // and the account `cuenta` confirmed (none when empty).
   FrmMvTrakos& Abre(const char* tipo, const char* cuenta = "C0001") {
@@ -40,7 +40,9 @@ class Chequeos : public PantallaVentas {
     Grilla& g = Articulos();
     const int fila = g.Rows() - 1;
     g.SetTextMatrix(fila, ColArticulos::IdArticulo, codigo);
-    g.SetTextMatrix(fila, ColArticulos::Descripcion, std::string("Articulo ") + codigo);
+    std::string corto = codigo;
+    corto.erase(0, corto.find_first_not_of(' '));
+    g.SetTextMatrix(fila, ColArticulos::Descripcion, "Articulo " + corto);
     g.SetTextMatrix(fila, ColArticulos::Cantidad, cantidad);
     g.SetTextMatrix(fila, ColArticulos::CantidadOrigen, cantidad);
     for (const auto& [col, texto] : celdas) g.SetTextMatrix(fila, col, texto);
@@ -68,6 +70,11 @@ class Chequeos : public PantallaVentas {
     for (const PromptMostrado& p : operador.Mostrados()) r += PrompterGuion::Describe(p) + "\n";
     return r;
   }
+
+  // The fixture's own members, for the cases of a table.
+  void Sql(const std::string& sql) { Ejecutar(sql); }
+  void Config(const std::string& clave, const std::string& valor) { Ajuste(clave, valor); }
+  PrompterGuion& Operador() { return operador; }
 
   std::unique_ptr<FrmMvTrakos> f;
 };
