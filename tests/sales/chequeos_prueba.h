@@ -23,9 +23,19 @@ class Chequeos : public PantallaVentas {
   // The screen with the voucher type of screen code `tipo` ("FC", "NP"...)
   // and the account `cuenta` confirmed (none when empty).
   FrmMvTrakos& Abre(const char* tipo, const char* cuenta = "C0001") {
+    gFechaOperativa = Variant("15/03/2026");  // the day the session opened
     f = std::make_unique<FrmMvTrakos>();
     f->Show(false);
-    f->Ctrl("CmbTC").SetListIndex(f->ObtieneIndexTC(tipo));
+    // A type the demo's settings do not offer (proforma, ticket) is added
+    // as the screen offers it with those settings on.
+    Control& tc = f->Ctrl("CmbTC");
+    int i = f->ObtieneIndexTC(tipo);
+    const std::string entrada = tc.List(i);
+    if (entrada.size() < 4 || entrada.substr(entrada.size() - 4).find(tipo) == std::string::npos) {
+      tc.AddItem(std::string("Tipo ") + tipo + std::string(30, ' ') + tipo);
+      i = tc.ListCount() - 1;
+    }
+    tc.SetListIndex(i);
     if (*cuenta) {
       f->Campo("CUENTA").SetText(cuenta);
       f->CampoValida(f->Campo("CUENTA"));
