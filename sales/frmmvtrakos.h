@@ -344,7 +344,8 @@ class FrmMvTrakos : public Formulario {
   // What the save reads of the screen, for the stored type `tc`.
   EstadoVenta InstantaneaVenta(const std::string& tc);
   // The store step: screen locked, ticket maximum, the save, screen unlocked.
-  ResultadoGrabacion GuardaComprobante(const std::string& tc, bool& detenido);
+  // `renumerado`: the header holds the number proposed after a taken one.
+  ResultadoGrabacion GuardaComprobante(const std::string& tc, bool renumerado, bool& detenido);
   void SalidaComunGrabar();
   // The totals object the command totals with (AlTotales when set).
   clsTotales& TotalesComando();

@@ -104,7 +104,8 @@ void FrmMvTrakos::SalidaComunGrabar() {
   Kivbar1.Listo = true;
 }
 
-ResultadoGrabacion FrmMvTrakos::GuardaComprobante(const std::string& tc, bool& detenido) {
+ResultadoGrabacion FrmMvTrakos::GuardaComprobante(const std::string& tc, bool renumerado,
+                                                  bool& detenido) {
   ResultadoGrabacion r;
   detenido = false;
   auto bloquea = [&](bool bloqueado) {
@@ -132,6 +133,9 @@ ResultadoGrabacion FrmMvTrakos::GuardaComprobante(const std::string& tc, bool& d
     }
   }
   EstadoVenta e = InstantaneaVenta(tc);
+  // After a number taken meanwhile, the header holds the next free one the
+  // screen proposed: that is the number stored.
+  if (renumerado) e.NumeroFijo = true;
   LineasPago pagos;
   if (t.mTienePagos && t.FrmMvVTotales) pagos = t.FrmMvVTotales->LineasDePago();
   {
@@ -275,7 +279,7 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
       return false;
     }
     bool detenido = false;
-    r = GuardaComprobante(tc, detenido);
+    r = GuardaComprobante(tc, renumeraciones > 0, detenido);
     if (detenido) return false;
     if (!r.NumeroDuplicado) break;
     AsignarNumeroComprobante(true);

@@ -163,6 +163,54 @@ TEST_F(GrabarVenta, OtroGrabarMientrasSeGrabaSeRechazaHastaQueTermine) {
   EXPECT_TRUE(f.Kivbar1.Listo) << "the next command is taken";
 }
 
+TEST_F(GrabarVenta, UnNumeroYaGuardadoPorOtraTerminalSeSaltea) {
+  FrmMvTrakos f;
+  f.Show(false);
+  f.Campo("Fecha").SetText("15/03/2026");
+  f.Campo("IdMotivoVta").SetText("1");
+  Linea(f.Grid("MSFlexGrid2"), "1001", 1, "121", "100");
+  const std::string letra = f.Campo("LETRA").Text();
+  const std::string rango = "SELECT " + letra + "_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'FC'";
+  const long long n = Valor(rango).ComoEntero();
+  // Another terminal stored the range's next number without moving the range.
+  char tomado[32];
+  std::snprintf(tomado, sizeof tomado, "0001%08lld", n);
+  Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('FC', '" +
+           std::string(tomado) + letra + "', 0)");
+  char siguiente[32];
+  std::snprintf(siguiente, sizeof siguiente, "%08lld", n + 1);
+  AceptaTotales();
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  EXPECT_EQ(f.UltimaGrabacion.Numero, siguiente);
+  EXPECT_EQ(Valor(rango).ComoEntero(), n + 2) << "the range carries the number stored";
+  EXPECT_TRUE(operador.SinPendientes());
+}
+
+TEST_F(GrabarVenta, UnNumeroTomadoAlGrabarSeReintentaYSeAvisa) {
+  FrmMvTrakos f;
+  f.Show(false);
+  f.Campo("Fecha").SetText("15/03/2026");
+  f.Campo("IdMotivoVta").SetText("1");
+  Linea(f.Grid("MSFlexGrid2"), "1001", 1, "121", "100");
+  // The first batch meets its number taken (2627) and is rolled back.
+  int lotes = 0;
+  f.HooksGrabacion.AntesDelLote = [&] {
+    if (++lotes == 1)
+      gDB().EjecutaConsultaSQL(
+          "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('FC', '" +
+          f.Campo("SUCURSAL").Text() + f.Campo("NUMERO").Text() + f.Campo("LETRA").Text() +
+          "', 0)");
+  };
+  operador.Responde(msg::OK, "El numero asignado es: ");
+  AceptaTotales();
+  f.Comando("GRABAR");
+  EXPECT_EQ(lotes, 2);
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC'"), 1);
+  EXPECT_TRUE(operador.SinPendientes());
+}
+
 TEST_F(GrabarVenta, SinLineasNoSeGrabaNada) {
   FrmMvTrakos f;
   f.Show(false);
