@@ -27,12 +27,6 @@ namespace O = ColOtrosConceptos;
 
 namespace {
 
-bool Es(std::string_view tipo, std::initializer_list<const char*> lista) {
-  for (const char* t : lista)
-    if (Iguales(Recorta(tipo), t)) return true;
-  return false;
-}
-
 const char kSinCuentas[] =
     "No se han informado cuentas para este Motivo de Venta y/o la condicion de IVA del Cliente";
 

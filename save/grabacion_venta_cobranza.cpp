@@ -18,12 +18,6 @@ namespace P = columna_pago;
 
 namespace {
 
-bool Es(std::string_view tipo, std::initializer_list<const char*> lista) {
-  for (const char* t : lista)
-    if (Iguales(Recorta(tipo), t)) return true;
-  return false;
-}
-
 const char kSinCuentaCheques[] =
     "No se ha informado la Cuenta Caja Cheques de 3ros., corrija esto desde configuración y "
     "vuelva a intentarlo";

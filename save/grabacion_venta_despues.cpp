@@ -26,12 +26,6 @@ using namespace save_p;
 
 namespace {
 
-bool Es(std::string_view tipo, std::initializer_list<const char*> lista) {
-  for (const char* t : lista)
-    if (Iguales(Recorta(tipo), t)) return true;
-  return false;
-}
-
 // The error box of the save after its commit: retry, ignore or leave.
 Pasos PasosDespues() {
   return Pasos(

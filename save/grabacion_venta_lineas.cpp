@@ -29,12 +29,6 @@ namespace O = ColOtrosConceptos;
 
 namespace {
 
-bool Es(std::string_view tipo, std::initializer_list<const char*> lista) {
-  for (const char* t : lista)
-    if (Iguales(Recorta(tipo), t)) return true;
-  return false;
-}
-
 // A code fitted to `ancho`, or "NULL" (stored as Null) for a blank one.
 std::string CodigoONulo(std::string_view codigo, int ancho) {
   const std::string c = Recorta(codigo);

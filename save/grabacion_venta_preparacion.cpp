@@ -21,12 +21,6 @@ namespace A = ColArticulos;
 
 namespace {
 
-bool Es(std::string_view tipo, std::initializer_list<const char*> lista) {
-  for (const char* t : lista)
-    if (Iguales(Recorta(tipo), t)) return true;
-  return false;
-}
-
 // Whether the delivery note with that key is in a delivery round.
 bool RepartoPorRemito(const std::string& clave) {
   const Variant v = gDB().DatosTabla("V_MV_CPTE", clave, "IdReparto", "IDCOMPROBANTE",

@@ -37,6 +37,12 @@ std::string Ajusta(std::string_view codigo, int ancho) {
 
 bool Iguales(std::string_view a, std::string_view b) { return IgualesSinCaso(a, b); }
 
+bool Es(std::string_view tipo, std::initializer_list<const char*> lista) {
+  for (const char* t : lista)
+    if (Iguales(Recorta(tipo), t)) return true;
+  return false;
+}
+
 std::string Cfg(std::string_view clave) { return Recorta(ModGlobal::Cfg(clave)); }
 
 bool EnTransaccion() {

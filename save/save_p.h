@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,8 @@ std::string Ceros(int64_t numero, int digitos);
 // A code trimmed and fitted to `ancho`.
 std::string Ajusta(std::string_view codigo, int ancho = 4);
 bool Iguales(std::string_view a, std::string_view b);
+// Whether the trimmed `tipo` is one of `lista` (no case).
+bool Es(std::string_view tipo, std::initializer_list<const char*> lista);
 // A setting of TA_CONFIGURACION trimmed ("" when missing).
 std::string Cfg(std::string_view clave);
 // Whether a transaction is open on the main connection.
