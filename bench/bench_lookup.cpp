@@ -25,6 +25,7 @@
 #include "bench/codigos_barra.h"
 #include "bench/reporte_tiempos.h"
 #include "data/db_dll.h"
+#include "data/funciones_sqlite.h"
 #include "data/schema_builder.h"
 #include "data/sqlite_backend.h"
 #include "lookup/globales_consultas.h"
@@ -54,6 +55,8 @@ struct Base {
     }
     sqlite3* db = nullptr;
     sqlite3_open(archivo.c_str(), &db);
+    // The file's text columns compare with the program's own collation.
+    FuncionesSqlite::Registrar(db, nullptr);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(

@@ -16,6 +16,7 @@
 
 #include "bench/reporte_tiempos.h"
 #include "data/db_dll.h"
+#include "data/funciones_sqlite.h"
 #include "data/schema_builder.h"
 #include "platform/forms/host_sin_pantalla.h"
 #include "platform/prompter_guion.h"
@@ -47,6 +48,7 @@ struct Sesion {
     }
     PrincipalPDV::ArmaParametrosConexion();
     sqlite3_open(archivo.c_str(), &crudo);
+    FuncionesSqlite::Registrar(crudo, nullptr);
   }
   ~Sesion() {
     sqlite3_close(crudo);
