@@ -479,6 +479,10 @@ class FrmMvTrakos : public Formulario {
   // is checked against the stored hash. True when authorised; the
   // authorisation covers the account and the balance then projected.
   bool AutorizaLimiteCredito(std::string_view Cuenta);
+  // The save's credit check: the sticky answer cleared, the limit asked
+  // again; over it with PideClave_LimiteCredito, only a supervisor's
+  // authorisation lets the voucher through. True refuses the save.
+  bool CreditoRechazaGrabacion(std::string Cuenta);
   // The authorisation given for this voucher (cleared by the reset): the
   // account, the projected balance it covers and who gave it.
   std::string CuentaCreditoAutorizada, UsuarioAutorizaCredito;

@@ -142,3 +142,10 @@ bool FrmMvTrakos::AutorizaLimiteCredito(std::string_view Cuenta) {
   LimiteExcedido = false;
   return true;
 }
+
+bool FrmMvTrakos::CreditoRechazaGrabacion(std::string Cuenta) {
+  LimiteExcedido = false;
+  if (!CreditoExcedido(Cuenta)) return false;
+  if (!gPideClaveLimiteCredito) return true;
+  return !AutorizaLimiteCredito(Cuenta);
+}

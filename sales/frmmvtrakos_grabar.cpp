@@ -139,8 +139,14 @@ ResultadoGrabacion FrmMvTrakos::GuardaComprobante(const std::string& tc, bool re
   LineasPago pagos;
   if (t.mTienePagos && t.FrmMvVTotales) pagos = t.FrmMvVTotales->LineasDePago();
   {
+    // The save asks the screen's credit check unless the caller put its own.
+    ServiciosGrabacion hooks = HooksGrabacion;
+    if (!hooks.CreditoExcedido)
+      hooks.CreditoExcedido = [this](const std::string& cuenta) {
+        return CreditoRechazaGrabacion(cuenta);
+      };
     GrabacionVenta g(e, t, Grid("MSFlexGrid1"), Grid("MSFlexGrid2"), Grid("MSFlexGrid3"), pagos,
-                     HooksGrabacion);
+                     hooks);
     r = g.ActualizarDatos();
   }
   // What the save changed on the screen: the delivery data and the key stored.

@@ -78,7 +78,9 @@ struct ImpresionFiscalGrabacion {
 // Services of the folders above the save and of the program; each empty one
 // takes the default named.
 struct ServiciosGrabacion {
-  // The screen's credit check of the customer account. Default: never exceeded.
+  // The screen's credit check of the customer account; true refuses the
+  // voucher, also with the password setting (the check asks for the
+  // supervisor's authorisation itself). Default: never exceeded.
   std::function<bool(const std::string& Cuenta)> CreditoExcedido;
   // The cost-centre distribution of the entry rows: the statements of its
   // MV_ASIENTOSCCOSTO rows ("" when no account is distributed), nothing when

@@ -37,9 +37,11 @@ bool GrabacionVenta::Prepara(Valores& v) {
   v.tcPantalla = Recorta(e.TipoComprobante);
 
   // Credit check: an exceeded limit refuses the voucher, or with the notice
-  // only, lets the operator go on with an audit row stored with it.
+  // only, lets the operator go on with an audit row stored with it. With the
+  // password setting the check itself asks for the supervisor's
+  // authorisation: still exceeded, the voucher is refused the same way.
   if (Es(v.tcPantalla, {"FC", "FP", "RM"}) && hooks_.CreditoExcedido &&
-      hooks_.CreditoExcedido(e.Campo("CUENTA")) && !gPideClaveLimiteCredito) {
+      hooks_.CreditoExcedido(e.Campo("CUENTA"))) {
     if (!e.LimiteCreditoSoloAviso) {
       Prompt().MsgBox("No puede Grabar el comprobante con el Credito Excedido!",
                       msg::OKOnly | msg::Information, "Aviso al Operador!");
