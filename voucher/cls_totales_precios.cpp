@@ -86,12 +86,17 @@ TipoImporte clsTotales::ImporteLista(const std::string& IdLista, int16_t& ClaseP
       " AND IDLISTA = " + SQLTexto(gUtil().CompletaCodigo(IdLista, 4)) +
       " AND TIPOLISTA = " + SQLTexto(TipoLista);
 
+  // The offer class prices the line only when one is configured and the row
+  // holds a price in it: otherwise the row's own price for the class asked
+  // stands (an empty offer column would price the line at 0, class 0 at cost).
+  auto ofertaUsable = [&] {
+    return mClasePrecioOferta != 0 && fila &&
+           Moneda(gUtil().NuloATexto((*fila)["PRECIO" + std::to_string(mClasePrecioOferta)])) > 0;
+  };
   if (desdeMaestro) {
     p([&] { fila = servicios_.BuscaArticuloCodigo(CodArticulo); });
     p([&] {
-      if (mClasePrecioOferta != 0 && fila &&
-          Moneda(gUtil().NuloATexto((*fila)["PRECIO" + std::to_string(mClasePrecioOferta)])) > 0)
-        ClasePR = mClasePrecioOferta;
+      if (ofertaUsable()) ClasePR = mClasePrecioOferta;
     });
   } else {
     p([&] {
@@ -106,7 +111,7 @@ TipoImporte clsTotales::ImporteLista(const std::string& IdLista, int16_t& ClaseP
       auto fecha = Fecha::Lee(FechaCPte);
       if (!desde || !fecha || *fecha < *desde) return;
       auto hasta = FechaDe((*fila)["fhofertahasta"]);
-      if ((*fila)["fhofertahasta"].IsNull() || (hasta && *fecha <= *hasta))
+      if (((*fila)["fhofertahasta"].IsNull() || (hasta && *fecha <= *hasta)) && ofertaUsable())
         ClasePR = mClasePrecioOferta;
     });
     p([&] {

@@ -100,6 +100,16 @@ TEST_F(Precios, OfertaPorFechaYPorCantidad) {
   EXPECT_EQ(clase_, 2);
   EXPECT_EQ(Precio("1", 1, "A1003", "30/11/2026"), Imp("2000"));
   EXPECT_EQ(clase_, 1);
+  // Inside the window without a usable offer class (none configured, or one
+  // whose price column is empty for the row) the list's own price stands:
+  // 2420 with VAT is 2000 net, never the cost (1400) nor 0.
+  for (int16_t oferta : {0, 3}) {
+    SCOPED_TRACE(oferta);
+    a.ClasePrecioOferta = oferta;
+    Totales(a);
+    EXPECT_EQ(Precio("1", 1, "A1003", "02/12/2026"), Imp("2000"));
+    EXPECT_EQ(clase_, 1);
+  }
 
   // Packs of 3 (pack price 2850) and of 6 (5400).
   struct Caso {
