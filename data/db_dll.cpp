@@ -131,6 +131,15 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, std::string_v
   if (gProveedor.empty()) gProveedor = "SQLOLEDB";
   gConnString = Recorta(ConnString).empty() ? ArmaConexionServidor() : std::string(ConnString);
   if (PideParametrosSQL) {
+    // Asked for before trying: when the values point at the embedded engine's
+    // file and it is not there, the operator is told why the values are asked.
+    const ParametrosConexion motor = ParametrosConexion::Leer(TextoConexionMotor(gConnString));
+    std::error_code ec;
+    if (MayusculasAscii(motor.proveedor) == "SQLITE" && !motor.origenDatos.empty() &&
+        !std::filesystem::exists(motor.origenDatos, ec))
+      Prompt().MsgBox("No se encuentra la base de datos \"" + motor.origenDatos +
+                          "\". Indique los datos de conexión.",
+                      msg::OKOnly | msg::Exclamation, " Error de Conexion a Base de Datos");
     if (!DialogoConexion()) return;
     gConnString = ArmaConexionServidor();
   }

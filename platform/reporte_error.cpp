@@ -1,6 +1,10 @@
 // The shared core of the error reporters: box, answer words, log line.
 #include "platform/reporte_error.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <optional>
 
@@ -23,9 +27,19 @@ std::tm AhoraLocal() {
   return tm;
 }
 
-// Opens `archivo` for appending; nullopt when it cannot be opened.
+// Opens `archivo` for appending; nullopt when it cannot be opened. The log
+// may hold connection and statement details: it is created readable and
+// writable by its owner alone (and a log of ours left readable by others
+// before is closed to them), and never followed through a link.
 std::optional<std::ofstream> AbreLog(const std::string& archivo) {
   if (archivo.empty()) return std::nullopt;
+  const int fd =
+      ::open(archivo.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return std::nullopt;
+  struct stat datos {};
+  if (::fstat(fd, &datos) == 0 && datos.st_uid == ::geteuid() && (datos.st_mode & 077) != 0)
+    ::fchmod(fd, datos.st_mode & 0700);
+  ::close(fd);
   std::ofstream f(archivo, std::ios::binary | std::ios::app);
   if (!f) return std::nullopt;
   return f;

@@ -283,6 +283,12 @@ class ModGlobal {
   // untouched). When no ";" follows, "@ParametroAdicional" takes the 19
   // characters after its name and any other field leaves `Valor` untouched.
   static bool LeeCampoParametro(std::string_view Linea, std::string_view Campo, std::string& Valor);
+  // Blanks, in the process's own argument memory (which other users read in
+  // the process list), the value of every "@Password" field of a parameter
+  // line passed as arguments argv[1..argc-1]: from after its "=" to the
+  // next ";" (into the next argument when the value starts there). Call it
+  // once the line has been read.
+  static void OcultaClaveEnArgumentos(int argc, char** argv);
   // The connection part, as start-up keeps it in gParametrosConexion:
   // "@server=<s>; @dbname=<d>; @usuario=<u>; @Password=; @ParametroAdicional=; @Caja=;zorb@".
   static std::string ArmaParametrosConexion(std::string_view Servidor, std::string_view Base,

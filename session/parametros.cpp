@@ -12,6 +12,7 @@
 // so the other programs of the suite read our lines as before. A "=" inside
 // a value needs no escape: only the one after the name is dropped.
 #include <cctype>
+#include <cstring>
 
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
@@ -110,6 +111,31 @@ bool ModGlobal::LeeCampoParametro(std::string_view Linea, std::string_view Campo
     Valor = LimpiaValor(Linea.substr(desde, 19));
   }
   return true;
+}
+
+void ModGlobal::OcultaClaveEnArgumentos(int argc, char** argv) {
+  static constexpr std::string_view kCampo = "@password";
+  bool sigue = false;  // the value goes on at the start of the next argument
+  for (int i = 1; i < argc; ++i) {
+    char* a = argv[i];
+    const size_t n = std::strlen(a);
+    size_t k = 0;
+    auto blanquea = [&] {
+      while (k < n && a[k] != ';') a[k++] = '*';
+      sigue = k == n;
+    };
+    if (sigue) blanquea();
+    while (k < n) {
+      if (n - k >= kCampo.size() &&
+          IgualesSinCaso(std::string_view(a + k, kCampo.size()), kCampo)) {
+        k += kCampo.size();
+        while (k < n && (a[k] == ' ' || a[k] == '=')) ++k;
+        blanquea();
+      } else {
+        ++k;
+      }
+    }
+  }
 }
 
 std::string ModGlobal::ArmaParametrosConexion(std::string_view Servidor, std::string_view Base,

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "data/db_dll.h"
+#include "data/sqlite_backend.h"
 #include "platform/cls_ini.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
@@ -251,8 +252,12 @@ bool PrincipalPDV::Main() {
     gIni().GrabaValor(ModGlobal::kArchivoIni, kSeccionBase, "DbName", db.gDBName);
     gIni().GrabaValor(ModGlobal::kArchivoIni, kSeccionBase, "Usuario",
                       gUtil().Codifica(db.gUsuario));
+    // The embedded engine needs no password to open its file: none is kept
+    // (and one kept by an earlier start is erased). A server's is kept
+    // scrambled, for the connection proposed next time.
+    const bool embebido = dynamic_cast<SqliteBackend*>(db.gCnn.Motor()) != nullptr;
     gIni().GrabaValor(ModGlobal::kArchivoIni, kSeccionBase, "UserPassWord",
-                      gUtil().Codifica(db.gUserPassWord));
+                      embebido ? std::string() : gUtil().Codifica(db.gUserPassWord));
   });
   // 13. The operator's till.
   p([&] {

@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QTimer>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -44,6 +45,18 @@ volatile std::sig_atomic_t gSenal = 0;
 
 void AlRecibirSenal(int senal) { gSenal = senal; }
 
+// Ends the program before its sales screen runs (a request to end while the
+// log-in form, the connection dialog or a message is open, or electronic
+// invoicing without this computer's point of sale): a session start-up has
+// already made (its access-log row written) gets its leaving time and the
+// connection is closed; then the process ends without running the static
+// destructors, which would tear down forms whose windows are still open.
+[[noreturn]] void TerminaAntesDeLaPantalla() {
+  if (gIdControlAcceso != 0) ModGlobal::FinalizaSistema();
+  std::fflush(nullptr);
+  std::_Exit(1);
+}
+
 std::string UneArgumentos(int argc, char** argv, int desde) {
   std::string linea;
   for (int i = desde; i < argc; ++i) {
@@ -69,6 +82,12 @@ void MuestraReporte(const DocumentoReporte& doc) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The parameter line is read once and the password it may carry blanked at
+  // once in the process's arguments, which other users see in the process list.
+  const std::string lineaComandos = UneArgumentos(argc, argv, 1);
+  const std::string lineaClave = UneArgumentos(argc, argv, 3);
+  ModGlobal::OcultaClaveEnArgumentos(argc, argv);
+
   ModGlobalFormularios::FijaVersionPrograma(PDV_VERSION_MAYOR, PDV_VERSION_MENOR,
                                             PDV_VERSION_REVISION);
   RegistrarBackendOdbc();
@@ -98,13 +117,13 @@ int main(int argc, char** argv) {
       std::fputs("uso: pdv --set-password USUARIO\n", stderr);
       return 2;
     }
-    return PrincipalPDV::FijaClaveDesdeConsola(argv[2], UneArgumentos(argc, argv, 3));
+    return PrincipalPDV::FijaClaveDesdeConsola(argv[2], lineaClave);
   }
 
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   InstalaInterfazQt(NombrePrograma());
-  gLineaComandos = UneArgumentos(argc, argv, 1);
+  gLineaComandos = lineaComandos;
   // Reports shown on screen open the preview; the engine also prints the
   // accounting entries.
   gReportes().FijaVisor(MuestraReporte);
@@ -114,23 +133,19 @@ int main(int argc, char** argv) {
   FrmMvTrakos::FijaSalidaPrograma([] { QCoreApplication::exit(0); });
   // Electronic invoicing without this computer's point of sale: the program
   // ends at once, before the screen is ever shown (the operator was told).
-  FrmMvTrakos::FijaFinInmediato([] { std::exit(1); });
+  FrmMvTrakos::FijaFinInmediato([] { TerminaAntesDeLaPantalla(); });
   PrincipalPDV::FijaPantallaVentas(
       {[&] { pantalla.Show(false); }, [&] { pantalla.DatosUsuario(); }});
 
   // A request to end closes the sales screen the ordinary way, once start-up
   // has finished preparing it. Before the screen is loaded the program ends
-  // at once, and a session start-up has already made (its access-log row
-  // written) gets its leaving time first.
+  // at once (see TerminaAntesDeLaPantalla).
   bool listo = false;
   for (int senal : {SIGTERM, SIGINT, SIGHUP}) std::signal(senal, AlRecibirSenal);
   QTimer senales;
   QObject::connect(&senales, &QTimer::timeout, [&] {
     if (gSenal == 0) return;
-    if (!pantalla.Cargado()) {
-      if (gIdControlAcceso != 0) ModGlobal::FinalizaSistema();
-      std::exit(1);
-    }
+    if (!pantalla.Cargado()) TerminaAntesDeLaPantalla();
     if (!listo) return;
     gSenal = 0;
     if (!pantalla.Descarga(modo_descarga::Sistema)) QCoreApplication::exit(0);

@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "platform/forms/formulario.h"
+#include "platform/qt/traza_esperas.h"
 
 HostQt::HostQt() {
   reloj_.start();
@@ -57,7 +58,10 @@ void HostQt::EsperaModal(Formulario& f) {
   v->AlCambiarEstado([&](bool destruido) {
     if (destruido || !f.Visible() || !f.Cargado()) bucle.quit();
   });
-  if (f.Visible() && f.Cargado()) bucle.exec();
+  if (f.Visible() && f.Cargado()) {
+    AnotaEsperaVentana("form " + f.Name());
+    bucle.exec();
+  }
   if (v) v->AlCambiarEstado(nullptr);
 }
 

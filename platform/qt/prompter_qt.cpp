@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/qt/host_qt.h"
+#include "platform/qt/traza_esperas.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ int PrompterQt::MsgBox(const std::string& texto, int botones, const std::string&
   if (porDefecto < creados.size()) {
     caja.setDefaultButton(static_cast<QPushButton*>(creados[porDefecto]));
   }
+  AnotaEsperaVentana("msgbox " + caja.windowTitle().toStdString() + "|" + texto);
   caja.exec();
   QAbstractButton* pulsado = caja.clickedButton();
   for (size_t i = 0; i < creados.size(); ++i) {
@@ -93,6 +95,7 @@ std::string PrompterQt::InputBox(const std::string& prompt, const std::string& t
   dialogo.setTextValue(QString::fromStdString(defecto));
   dialogo.setOkButtonText("Aceptar");
   dialogo.setCancelButtonText("Cancelar");
+  AnotaEsperaVentana("inputbox " + dialogo.windowTitle().toStdString());
   bool aceptado = dialogo.exec() == QDialog::Accepted;
   if (cancelado) *cancelado = !aceptado;
   return aceptado ? dialogo.textValue().toStdString() : std::string{};

@@ -12,6 +12,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -105,7 +107,24 @@ class ProgramaPdv : public PruebaConBase {
   }
   std::vector<std::string> Entorno(const std::string& clave) {
     return {"PDV_HOME=" + carpeta.Ruta().string(), "TMPDIR=" + carpeta.Archivo("tmp"),
-            "QT_QPA_PLATFORM=offscreen", "PDV_CLAVE_CONEXION=" + gUtil().Codifica(clave)};
+            "QT_QPA_PLATFORM=offscreen", "PDV_CLAVE_CONEXION=" + gUtil().Codifica(clave),
+            "PDV_TRAZA_VENTANAS=" + Traza()};
+  }
+  // The windows the program has waited on so far, one per line.
+  std::string Traza() const { return carpeta.Archivo("ventanas.txt"); }
+  std::string Esperas() const {
+    std::ifstream f(Traza());
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }
+  // Waits until the program waits on a window whose trace line starts with
+  // `linea`.
+  bool EsperaVentana(const std::string& linea) {
+    return Aguarda(
+        [&] {
+          const std::string t = Esperas();
+          return t.rfind(linea, 0) == 0 || t.find("\n" + linea) != std::string::npos;
+        },
+        60);
   }
 };
 
@@ -136,14 +155,62 @@ TEST_F(ProgramaPdv, UnaClaveEquivocadaNoAbreLaSesion) {
   const std::string linea = "@Server=(local);@DbName=" + archivo + ";@Usuario=DEMO;@Password=;";
   Proceso pdv({PDV_PROGRAMA, linea}, Entorno("Demo"));
   ASSERT_GT(pdv.pid, 0);
-  ASSERT_TRUE(
-      Aguarda([&] { return Valor("SELECT COUNT(*) FROM Control_Acceso").ComoEntero() == 1; }, 60));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(EsperaVentana("msgbox"));
+  EXPECT_NE(Esperas().find("El password registrado en la base de datos es incorrecto"),
+            std::string::npos)
+      << Esperas();
+  EXPECT_EQ(Valor("SELECT COUNT(*) FROM Control_Acceso").ComoEntero(), 1);
   EXPECT_FALSE(fs::exists(carpeta.Archivo("tmp/FrmMvTrakos.PRM")));
   kill(pdv.pid, SIGTERM);
   EXPECT_EQ(pdv.Espera(30), 1);
   // The session start-up had made ends with its leaving time.
   EXPECT_EQ(Valor("SELECT COUNT(*) FROM Control_Acceso WHERE EGRESO IS NULL").ComoEntero(), 0);
+}
+
+// A request to end while start-up waits on the operator ends the program
+// cleanly with status 1, never with a crash, whichever window is open: the
+// log-in form, the connection dialog, a message box.
+TEST_F(ProgramaPdv, UnPedidoDeFinTerminaLimpioEnCadaEtapaDelInicio) {
+  struct Caso {
+    const char* etapa;
+    std::string linea;
+    const char* ventana;  // the trace line it waits on
+    int senal;
+  };
+  const Caso casos[] = {
+      {"formulario de ingreso", "@Server=(local);@DbName=" + archivo + ";", "form Frm_Login_2",
+       SIGTERM},
+      {"dialogo de conexion", "@DbName=" + archivo + ";@Usuario=DEMO;@Password=;", "form frmAcceso",
+       SIGINT},
+      {"base inexistente", "@DbName=" + carpeta.Archivo("no_esta") + ";@Usuario=DEMO;@Password=;",
+       "msgbox", SIGHUP},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.etapa);
+    fs::remove(Traza());
+    Proceso pdv({PDV_PROGRAMA, c.linea}, Entorno("demo"));
+    ASSERT_GT(pdv.pid, 0);
+    ASSERT_TRUE(EsperaVentana(c.ventana)) << Esperas();
+    ASSERT_EQ(kill(pdv.pid, c.senal), 0);
+    EXPECT_EQ(pdv.Espera(30), 1);
+  }
+  // The missing file is named in the box that says why the values are asked.
+  EXPECT_NE(Esperas().find("No se encuentra la base de datos"), std::string::npos) << Esperas();
+}
+
+// The password the parameter line carries is not left in the process list.
+TEST_F(ProgramaPdv, LaClaveNoQuedaEnLaListaDeProcesos) {
+  const std::string linea = "@Server=(local);@DbName=" + archivo + ";@Usuario=DEMO;@Password=demo;";
+  Proceso pdv({PDV_PROGRAMA, linea}, Entorno(""));
+  ASSERT_GT(pdv.pid, 0);
+  const std::string valores = carpeta.Archivo("tmp/FrmMvTrakos.PRM");
+  ASSERT_TRUE(Aguarda([&] { return fs::exists(valores); }, 60));
+  std::ifstream f("/proc/" + std::to_string(pdv.pid) + "/cmdline", std::ios::binary);
+  const std::string argumentos(std::istreambuf_iterator<char>(f), {});
+  EXPECT_EQ(argumentos.find("demo;"), std::string::npos) << argumentos;
+  EXPECT_NE(argumentos.find("@Usuario=DEMO;@Password=****;"), std::string::npos) << argumentos;
+  ASSERT_EQ(kill(pdv.pid, SIGTERM), 0);
+  EXPECT_EQ(pdv.Espera(30), 0);
 }
 
 TEST_F(ProgramaPdv, LaClaveSeFijaDesdeLaEntradaEstandar) {

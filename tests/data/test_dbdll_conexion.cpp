@@ -172,6 +172,10 @@ TEST_F(Apertura, ElDialogoDeConexion) {
   DB_Dll d;
   Local(d, "jefe");
   d.gUserPassWord = "secreta";
+  // The given values name a database file that is not there: each time the
+  // operator is told so before the values are asked.
+  for (int i = 0; i < 3; ++i)
+    op.Responde(msg::OK, "No se encuentra la base de datos \"/no/existe\". Indique los datos");
   // No dialog to show (a program without screens): as cancelled.
   d.OpenServerADODB(true, ad::UseClient, "Provider=SQLite;Data Source=/no/existe;", true, true);
   EXPECT_FALSE(d.gOpenFlag);
@@ -191,6 +195,8 @@ TEST_F(Apertura, ElDialogoDeConexion) {
   EXPECT_TRUE(d.gOpenFlag);
   EXPECT_FALSE(d.gEsAdmin);
   EXPECT_EQ(d.gUsuario, "cajero");
+  EXPECT_TRUE(op.SinPendientes());
+  EXPECT_EQ(op.Ultimo().titulo, " Error de Conexion a Base de Datos");
   // ORACLE: the provider and a "#" in front of the server.
   DB_Dll o;
   o.gServidor = "ORASRV";

@@ -2,6 +2,7 @@
 // byte, the error-number-0 rule and a log that cannot be written. Also the
 // scripted prompter that these tests (and every other program's) rely on.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -149,6 +150,26 @@ TEST_F(ReporteErrorTest, LineasSeAgreganAlFinal) {
   EXPECT_EQ(log.rfind("previa\r\n", 0), 0u);
   EXPECT_LT(log.find("- Uno"), log.find("- Dos"));
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3);
+}
+
+// The log may hold connection and statement details: it is created readable
+// by its owner alone, whatever the process's umask, and a log left readable
+// by others is closed to them on the next line.
+TEST_F(ReporteErrorTest, ElLogEsSoloDeSuDueno) {
+  const mode_t antes = ::umask(022);
+  op_.Responde(msg::Ignore);
+  op_.Responde(msg::Ignore);
+  ReportaError({1, "a", "s"}, 18, "Uno", kSufijoErrorDatos, log_, false);
+  struct stat datos {};
+  ASSERT_EQ(::stat(log_.c_str(), &datos), 0);
+  EXPECT_EQ(datos.st_mode & 0777, 0600u);
+  ASSERT_EQ(::chmod(log_.c_str(), 0644), 0);
+  ReportaError({2, "b", "s"}, 18, "Dos", kSufijoErrorDatos, log_, false);
+  ASSERT_EQ(::stat(log_.c_str(), &datos), 0);
+  EXPECT_EQ(datos.st_mode & 0777, 0600u);
+  const std::string log = LeeLog();
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2);
+  ::umask(antes);
 }
 
 // ---- the scripted prompter ---------------------------------------------------

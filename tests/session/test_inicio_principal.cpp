@@ -22,6 +22,9 @@ constexpr const char* kSegundaCopia =
     "Ya se encuentra abierta una instancia de este proceso.\r\nCierrela y vuelva a intentarlo";
 
 TEST_F(Inicio, ElOperadorIngresaPorElFormularioYLaSesionQuedaLista) {
+  // A password an earlier start kept in the settings file.
+  ASSERT_TRUE(gIni().GrabaValor(ModGlobal::kArchivoIni, "BaseDeDatos", "UserPassWord",
+                                gUtil().Codifica("demo")));
   IngresaEnLogin("DEMO", "demo");
   ASSERT_TRUE(PrincipalPDV::Main());
   EXPECT_TRUE(operador.Mostrados().empty()) << PrompterGuion::Describe(operador.Ultimo());
@@ -46,7 +49,8 @@ TEST_F(Inicio, ElOperadorIngresaPorElFormularioYLaSesionQuedaLista) {
             1);
 
   // The settings file proposes this connection next time; the typed user is
-  // remembered; credentials are stored scrambled, never in the clear.
+  // remembered, scrambled; the embedded engine needs no password, so none is
+  // stored.
   const auto ini = [](const char* seccion, const char* clave) {
     return gIni().LeeValor(ModGlobal::kArchivoIni, seccion, clave, "?");
   };
@@ -54,8 +58,7 @@ TEST_F(Inicio, ElOperadorIngresaPorElFormularioYLaSesionQuedaLista) {
   EXPECT_EQ(ini("BaseDeDatos", "DbName"), archivo);
   EXPECT_EQ(ini("BaseDeDatos", "Driver"), "SQLOLEDB");
   EXPECT_EQ(gUtil().Decodifica(ini("BaseDeDatos", "Usuario")), "DEMO");
-  EXPECT_EQ(gUtil().Decodifica(ini("BaseDeDatos", "UserPassWord")), "demo");
-  EXPECT_NE(ini("BaseDeDatos", "UserPassWord"), "demo");
+  EXPECT_EQ(ini("BaseDeDatos", "UserPassWord"), "");
   EXPECT_EQ(ini(NombrePrograma().c_str(), "UltimoLogin3"), "DEMO");
 
   // This copy holds the program folder's lock.
@@ -156,6 +159,10 @@ TEST_F(Inicio, SinServidorSePideLaConexion) {
     SCOPED_TRACE(acepta ? "aceptado" : "cancelado");
     ASSERT_TRUE(std::filesystem::remove(carpeta.Archivo(ModGlobal::kArchivoIni)));
     IngresaEnLogin("DEMO", "demo");
+    // The operator is told why the connection values are asked: the file the
+    // proposed values name is not there.
+    operador.Responde(msg::OK, "No se encuentra la base de datos \"" +
+                                   carpeta.Archivo("Ravozoz.db") + "\". Indique los datos");
     std::string propuesta;
     host.AlMostrarModal("frmAcceso", [&](Formulario& f) {
       propuesta = f.Ctrl("TxtServidor").Text() + "|" + f.Ctrl("TxtDbName").Text() + "|" +
@@ -173,6 +180,7 @@ TEST_F(Inicio, SinServidorSePideLaConexion) {
     EXPECT_EQ(mostrada, acepta ? 1 : 0);
     EXPECT_EQ(gDB().gDBName, acepta ? archivo : "Ravozoz");
     EXPECT_EQ(host.AccionesPendientes(), 0u);
+    EXPECT_TRUE(operador.SinPendientes());
     prueba::CierraSesion();
     InstanciaUnica::DelPrograma().Libera();
   }

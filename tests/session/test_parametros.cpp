@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/error_info.h"
 #include "session/mod_global.h"
@@ -53,8 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Valores{"100%", "%3B literal", "%", "@DESDEPDV;x", "x;y;z", "%20"},
                       Valores{"", "", "", "", "", ""},
                       // Values that hold the name of a later field.
-                      Valores{"srv@dbname", "x@Usuario", "ana@cajas.com.ar", "@Caja=9",
-                              "ANA@CAJA", "2"}));
+                      Valores{"srv@dbname", "x@Usuario", "ana@cajas.com.ar", "@Caja=9", "ANA@CAJA",
+                              "2"}));
 
 TEST(LineaDeParametros, TextosQueEscribenLasDosFormas) {
   EXPECT_EQ(ModGlobal::ArmaParametrosConexion("srv01", "Ravozoz", "ana"),
@@ -118,6 +119,34 @@ TEST(Listas, ObtieneElemento) {
   for (const Caso& c : casos)
     EXPECT_EQ(ModGlobal::ObtieneElemento(c.texto, c.numero, c.separador), c.esperado)
         << "'" << c.texto << "' " << c.numero;
+}
+
+// The password of a parameter line passed as arguments is blanked in the
+// process's own argument memory (what the process list shows), whatever the
+// spelling of its name and wherever the shell split the line; the rest of
+// the arguments stays as it was, and the line read before is untouched.
+TEST(Parametros, LaClaveSeBorraDeLosArgumentos) {
+  struct Caso {
+    std::vector<std::string> argumentos, esperados;
+  };
+  const Caso casos[] = {
+      {{"@Usuario=DEMO; @Password=demo; @Caja=1"}, {"@Usuario=DEMO; @Password=****; @Caja=1"}},
+      {{"@PASSWORD= s3cr;@password=x"}, {"@PASSWORD= ****;@password=*"}},
+      {{"@Usuario=DEMO;", "@Password=dos", "partes;", "@Caja=2"},
+       {"@Usuario=DEMO;", "@Password=***", "******;", "@Caja=2"}},
+      {{"@Password=;@Usuario=DEMO"}, {"@Password=;@Usuario=DEMO"}},
+      {{"--set-password", "CAJERO", "@Server=(local);"},
+       {"--set-password", "CAJERO", "@Server=(local);"}},
+  };
+  for (const Caso& c : casos) {
+    std::vector<std::string> memoria = c.argumentos;
+    std::vector<char*> argv{const_cast<char*>("pdv")};
+    for (std::string& a : memoria) argv.push_back(a.data());
+    ModGlobal::OcultaClaveEnArgumentos(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(std::string(argv[0]), "pdv");
+    for (size_t i = 0; i < memoria.size(); ++i)
+      EXPECT_EQ(std::string(argv[i + 1]), c.esperados[i]) << c.argumentos[0];
+  }
 }
 
 }  // namespace
