@@ -26,19 +26,25 @@ struct Prueba {
   const char* columna;
   const char* sentencia;  // the statement, to which the quoted code is appended
 };
-constexpr Prueba kPorBarra{"codigobarra", "SELECT *,IDUNIDAD AS UDBASE FROM V_MA_ARTICULOS WHERE codigobarra =  "};
+constexpr Prueba kPorBarra{"codigobarra",
+                           "SELECT *,IDUNIDAD AS UDBASE FROM V_MA_ARTICULOS WHERE codigobarra =  "};
 constexpr std::array<Prueba, 7> kCadena{{
     {"codigobarra", "SELECT *,IDUNIDAD AS UDBASE  FROM V_MA_ARTICULOS WHERE codigobarra =  "},
-    {"CODIGOBARRADUN", "SELECT *,IDUNIDAD AS UDBASE , ISNULL(UD_TTE,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS WHERE "
-                       "CODIGOBARRADUN = "},
-    {"CODIGOBARRA1", "SELECT *,IDUNIDAD AS UDBASE , ISNULL(UMCB1,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS WHERE "
-                     "CODIGOBARRA1 = "},
-    {"CODIGOBARRA2", "SELECT *,IDUNIDAD AS UDBASE , ISNULL(UMCB2,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS WHERE "
-                     "CODIGOBARRA2 = "},
-    {"CODIGOBARRA3", "SELECT *,IDUNIDAD AS UDBASE , ISNULL(UMCB3,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS WHERE "
-                     "CODIGOBARRA3 = "},
-    {"CODIGOBARRA4", "SELECT *,IDUNIDAD AS UDBASE , ISNULL(UMCB4,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS WHERE "
-                     "CODIGOBARRA4 = "},
+    {"CODIGOBARRADUN",
+     "SELECT *,IDUNIDAD AS UDBASE , ISNULL(UD_TTE,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS WHERE "
+     "CODIGOBARRADUN = "},
+    {"CODIGOBARRA1",
+     "SELECT *,IDUNIDAD AS UDBASE , ISNULL(UMCB1,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS WHERE "
+     "CODIGOBARRA1 = "},
+    {"CODIGOBARRA2",
+     "SELECT *,IDUNIDAD AS UDBASE , ISNULL(UMCB2,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS WHERE "
+     "CODIGOBARRA2 = "},
+    {"CODIGOBARRA3",
+     "SELECT *,IDUNIDAD AS UDBASE , ISNULL(UMCB3,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS WHERE "
+     "CODIGOBARRA3 = "},
+    {"CODIGOBARRA4",
+     "SELECT *,IDUNIDAD AS UDBASE , ISNULL(UMCB4,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS WHERE "
+     "CODIGOBARRA4 = "},
     {"IDARTICULO", "SELECT *,IDUNIDAD AS UDBASE  FROM V_MA_ARTICULOS WHERE IDARTICULO = "},
 }};
 
@@ -53,7 +59,8 @@ struct Candidato {
 
 // The chain on `codigo` appended to `c`; a statement on a column and code
 // already in the list is left out (the earlier one answers the same).
-void AgregaCadena(std::vector<Candidato>& c, const std::string& codigo, bool porBarra, Origen origen) {
+void AgregaCadena(std::vector<Candidato>& c, const std::string& codigo, bool porBarra,
+                  Origen origen) {
   const std::string valor = gUtil().CompletaCodigo(codigo, 25);
   auto agrega = [&](const Prueba& p) {
     for (const Candidato& x : c)
@@ -64,9 +71,22 @@ void AgregaCadena(std::vector<Candidato>& c, const std::string& codigo, bool por
   for (const Prueba& p : kCadena) agrega(p);
 }
 
+// Opens a statement of the look-up; true when it had a row. A statement the
+// database could not run (a dropped connection, a missing view) is not an
+// article that does not exist: the data layer's box has already told the
+// operator, and the look-up fails with an error of number 0, which the
+// caller's error block takes as "leave" without a second box.
+bool AbreArticulo(const std::string& sql, Recordset& rs, bool soloLectura = true) {
+  if (Abre(sql, rs, soloLectura)) return true;
+  if (rs.State() != ad::StateOpen)
+    throw ErrorEjecucion(0, "La búsqueda del artículo no pudo completarse en la base de datos",
+                         "BuscaArticuloCodigo");
+  return false;
+}
+
 // Opens candidate `i` into `rs`; true when it had a row (its unit is taken).
 bool AbreCandidato(const Candidato& c, Recordset& rs, bool soloLectura, std::string& unidad) {
-  if (!Abre(c.prueba->sentencia + consultas::Q(c.valor), rs, soloLectura)) return false;
+  if (!AbreArticulo(c.prueba->sentencia + consultas::Q(c.valor), rs, soloLectura)) return false;
   unidad = consultas::Texto(rs, "UdBase");
   return true;
 }
@@ -80,9 +100,11 @@ bool AbreCandidato(const Candidato& c, Recordset& rs, bool soloLectura, std::str
 // statement asks which candidate the first match is, so a label or a
 // missing code costs two statements instead of up to nine.
 enum class Probable { Primero, Ultimo };
-int BuscaCandidatos(const std::vector<Candidato>& c, Recordset& rs, bool soloLectura, std::string& unidad,
-                    Probable probable) {
-  auto condicion = [&](size_t i) { return std::string(c[i].prueba->columna) + " = " + consultas::Q(c[i].valor); };
+int BuscaCandidatos(const std::vector<Candidato>& c, Recordset& rs, bool soloLectura,
+                    std::string& unidad, Probable probable) {
+  auto condicion = [&](size_t i) {
+    return std::string(c[i].prueba->columna) + " = " + consultas::Q(c[i].valor);
+  };
   size_t desde = 0;
   if (probable == Probable::Primero) {
     if (AbreCandidato(c.front(), rs, soloLectura, unidad)) return 0;
@@ -90,9 +112,10 @@ int BuscaCandidatos(const std::vector<Candidato>& c, Recordset& rs, bool soloLec
   } else if (c.size() > 1) {
     std::string antes;
     for (size_t i = 0; i + 1 < c.size(); ++i) antes += (i ? " OR " : "") + condicion(i);
-    if (Abre(c.back().prueba->sentencia + consultas::Q(c.back().valor) +
-                 " AND NOT EXISTS (SELECT 1 FROM V_MA_ARTICULOS  with(nolock)  WHERE " + antes + ")",
-             rs, soloLectura)) {
+    if (AbreArticulo(c.back().prueba->sentencia + consultas::Q(c.back().valor) +
+                         " AND NOT EXISTS (SELECT 1 FROM V_MA_ARTICULOS  with(nolock)  WHERE " +
+                         antes + ")",
+                     rs, soloLectura)) {
       unidad = consultas::Texto(rs, "UdBase");
       return static_cast<int>(c.size()) - 1;
     }
@@ -104,11 +127,13 @@ int BuscaCandidatos(const std::vector<Candidato>& c, Recordset& rs, bool soloLec
       donde += (i > desde ? " OR " : "") + condicion(i);
     }
     Recordset sonda;
-    if (Abre("SELECT TOP 1 " + orden + " END AS ORDEN FROM V_MA_ARTICULOS  with(nolock)  WHERE " + donde +
-                 " ORDER BY 1",
-             sonda)) {
-      desde = static_cast<size_t>(std::max<int64_t>(0, consultas::Valor(sonda, "ORDEN").ComoEntero()));
-    } else if (sonda.State() == ad::StateOpen) {
+    if (AbreArticulo("SELECT TOP 1 " + orden +
+                         " END AS ORDEN FROM V_MA_ARTICULOS  with(nolock)  WHERE " + donde +
+                         " ORDER BY 1",
+                     sonda)) {
+      desde =
+          static_cast<size_t>(std::max<int64_t>(0, consultas::Valor(sonda, "ORDEN").ComoEntero()));
+    } else {
       // No candidate matches: the last statement leaves the empty result.
       AbreCandidato(c.back(), rs, soloLectura, unidad);
       return -1;
@@ -123,7 +148,7 @@ int BuscaCandidatos(const std::vector<Candidato>& c, Recordset& rs, bool soloLec
 
 // Opens a supplier statement; true when it had a row (its unit is taken).
 bool AbreConUnidad(const std::string& sql, Recordset& rs, bool soloLectura, std::string& unidad) {
-  if (!Abre(sql, rs, soloLectura)) return false;
+  if (!AbreArticulo(sql, rs, soloLectura)) return false;
   unidad = consultas::Texto(rs, "UdBase");
   return true;
 }
@@ -145,7 +170,7 @@ bool EsTipoSinControlDeUnidad(std::string_view tc) {
 }  // namespace
 
 int16_t ModGlobalConsultas::DecodificaEtiquetaBalanza(std::string& Codigo, double& Cantidad,
-                                                       TipoImporte& Precio) {
+                                                      TipoImporte& Precio) {
   return EtiquetaBalanza::Decodifica(Codigo, Cantidad, Precio, gTipoEAN, gDecimalesEAN).Signo;
 }
 
@@ -210,11 +235,13 @@ bool ModGlobalConsultas::BuscaArticuloCodigo(std::string& Codigo, Recordset& Rs,
     std::string decodificado = Codigo;
     double cantidadEtiqueta = Cantidad;
     TipoImporte precioEtiqueta = Precio;
-    const EtiquetaBalanza::Resultado r = EtiquetaBalanza::Decodifica(decodificado, cantidadEtiqueta,
-                                                                     precioEtiqueta, gTipoEAN, gDecimalesEAN);
+    const EtiquetaBalanza::Resultado r = EtiquetaBalanza::Decodifica(
+        decodificado, cantidadEtiqueta, precioEtiqueta, gTipoEAN, gDecimalesEAN);
     std::vector<Candidato> candidatos;
-    if (PorCodigoBarra) candidatos.push_back({&kPorBarra, gUtil().CompletaCodigo(Codigo, 25), Origen::Entero});
-    if (Utf8Largo(Recorta(Codigo)) == 12) AgregaCadena(candidatos, Codigo, PorCodigoBarra, Origen::Entero);
+    if (PorCodigoBarra)
+      candidatos.push_back({&kPorBarra, gUtil().CompletaCodigo(Codigo, 25), Origen::Entero});
+    if (Utf8Largo(Recorta(Codigo)) == 12)
+      AgregaCadena(candidatos, Codigo, PorCodigoBarra, Origen::Entero);
     AgregaCadena(candidatos, decodificado, PorCodigoBarra, Origen::Decodificado);
     // A scanned bar code is most often the main bar code, a typed code the
     // key, a label without the bar-code flag its article's key: their first
@@ -240,24 +267,25 @@ bool ModGlobalConsultas::BuscaArticuloCodigo(std::string& Codigo, Recordset& Rs,
     const std::string cuenta = " and CuentaProveedor = " + consultas::Q(Recorta(CuentaProveedor));
     bool porLista = false;
     if (!Recorta(Lista).empty() &&
-        AbreConUnidad("SELECT IDARTICULO,IDARTICULOPROVEEDOR,idunidad as UdBase FROM V_MA_PRECIOS WHERE "
-               "IDARTICULOPROVEEDOR = " +
-                   consultas::QCodigo(Codigo, 25) +
-                   " and IDLISTA = " + consultas::QCodigo(Recorta(Lista), 4) +
-                   " AND TIPOLISTA = 'C'",
-               Rs, SoloLectura, Unidad)) {
+        AbreConUnidad(
+            "SELECT IDARTICULO,IDARTICULOPROVEEDOR,idunidad as UdBase FROM V_MA_PRECIOS WHERE "
+            "IDARTICULOPROVEEDOR = " +
+                consultas::QCodigo(Codigo, 25) +
+                " and IDLISTA = " + consultas::QCodigo(Recorta(Lista), 4) + " AND TIPOLISTA = 'C'",
+            Rs, SoloLectura, Unidad)) {
       Codigo = consultas::Texto(Rs, "IdArticulo");
       porLista = true;
-      encontrado = AbreConUnidad("SELECT *,IDUNIDAD AS UDBASE  FROM V_MA_ARTICULOS WHERE idarticulo = " +
-                              consultas::QCodigo(Codigo, 25),
-                          Rs, SoloLectura, Unidad);
+      encontrado =
+          AbreConUnidad("SELECT *,IDUNIDAD AS UDBASE  FROM V_MA_ARTICULOS WHERE idarticulo = " +
+                            consultas::QCodigo(Codigo, 25),
+                        Rs, SoloLectura, Unidad);
     }
     if (!porLista)
-      encontrado = AbreConUnidad(porProveedor + consultas::QCodigo(Codigo, 25) + cuenta, Rs, SoloLectura,
-                          Unidad);
+      encontrado = AbreConUnidad(porProveedor + consultas::QCodigo(Codigo, 25) + cuenta, Rs,
+                                 SoloLectura, Unidad);
     if (!encontrado && Codigo.find('.') != std::string::npos)
-      encontrado =
-          AbreConUnidad(porProveedor + consultas::Q(Recorta(Codigo)) + cuenta, Rs, SoloLectura, Unidad);
+      encontrado = AbreConUnidad(porProveedor + consultas::Q(Recorta(Codigo)) + cuenta, Rs,
+                                 SoloLectura, Unidad);
   }
   if (encontrado) Codigo = consultas::Texto(Rs, "IdArticulo");
 

@@ -15,6 +15,7 @@
 #include "platform/encoding.h"
 #include "platform/forms/grilla.h"
 #include "platform/forms/ui_host.h"
+#include "platform/pasos.h"
 #include "platform/prompter.h"
 #include "platform/rutas.h"
 #include "session/globales.h"
@@ -88,8 +89,9 @@ int Lib_ClsCons3::Limite() {
 }
 
 std::optional<std::string> Lib_ClsCons3::ArmaSentencia(std::string_view sqlEntrada,
-                                                        std::string& CampoBusqueda, std::string& Where,
-                                                        std::string_view SentenciaOpcional) {
+                                                       std::string& CampoBusqueda,
+                                                       std::string& Where,
+                                                       std::string_view SentenciaOpcional) {
   TomaParametrosSesion();
   std::string sql(sqlEntrada);
   // 1. The caller's condition in parentheses.
@@ -102,7 +104,8 @@ std::optional<std::string> Lib_ClsCons3::ArmaSentencia(std::string_view sqlEntra
   if (!esSentencia && gUsarMascarasConsultas) {
     // 4. Mask branch.
     if (!ModGlobal::ExisteArchivo(gRutaMascaraConsultas)) return sql;
-    const std::optional<RegMascaraConsulta> r = RegMascaraConsulta::Busca(gRutaMascaraConsultas, sql);
+    const std::optional<RegMascaraConsulta> r =
+        RegMascaraConsulta::Busca(gRutaMascaraConsultas, sql);
     if (!r) {
       componerDeColumnas = true;
     } else {
@@ -127,16 +130,18 @@ std::optional<std::string> Lib_ClsCons3::ArmaSentencia(std::string_view sqlEntra
       }
       const std::string donde = Recorta(condicion).empty() ? "" : " WHERE ";
       if (!CampoBusqueda.empty())
-        return "SELECT TOP " + limite + " " + columnas + " FROM " + tabla + "  with(nolock) " + donde +
-               condicion + " ORDER BY " + CampoBusqueda;
-      return "SELECT TOP " + limite + " " + columnas + " FROM " + tabla + " with(nolock) " + donde + condicion;
+        return "SELECT TOP " + limite + " " + columnas + " FROM " + tabla + "  with(nolock) " +
+               donde + condicion + " ORDER BY " + CampoBusqueda;
+      return "SELECT TOP " + limite + " " + columnas + " FROM " + tabla + " with(nolock) " + donde +
+             condicion;
     }
   } else if (!esSentencia) {
     componerDeColumnas = true;
   }
   if (!componerDeColumnas) {
     // 5. Statement branch.
-    if (Contiene(sql, "V_MA_ARTICULOS")) sql = gUtil().ReemplazaMarca(sql, "V_MA_ARTICULOS", "VT_MA_ARTICULOS");
+    if (Contiene(sql, "V_MA_ARTICULOS"))
+      sql = gUtil().ReemplazaMarca(sql, "V_MA_ARTICULOS", "VT_MA_ARTICULOS");
     if (!Recorta(Where).empty()) {
       if (!Contiene(Where, "WHERE")) Where = " WHERE " + Where;
       sql += Where;
@@ -150,8 +155,8 @@ std::optional<std::string> Lib_ClsCons3::ArmaSentencia(std::string_view sqlEntra
     columnas = "Descripcion,IdDeposito,UnidadNegocio,";
     CampoBusqueda = "IDDEPOSITO";
   } else {
-    const bool conIdentificador =
-        IgualesSinCaso(Recorta(sql), "v_mv_mutuales") || IgualesSinCaso(Recorta(sql), "V_MV_TROPA_STOCK");
+    const bool conIdentificador = IgualesSinCaso(Recorta(sql), "v_mv_mutuales") ||
+                                  IgualesSinCaso(Recorta(sql), "V_MV_TROPA_STOCK");
     Recordset rs;
     consultas::Abre("select top 1 * from " + sql, rs);
     if (rs.State() == ad::StateOpen) {
@@ -190,19 +195,26 @@ void Lib_ClsCons3::ConsultaSearch(std::string_view sql, std::vector<std::string>
   ConsultaSearch(sql, CmpsDevueltosArg, {}, campo, where, {}, TreeView, {});
 }
 
-void Lib_ClsCons3::ConsultaSearch(std::string_view sqlEntrada, std::vector<std::string>* CmpsDevueltosArg,
-                                  std::string_view Clave, std::string& CampoBusqueda, std::string& Where,
-                                  std::string_view SentenciaOpcional, bool TreeView,
-                                  std::string_view ValoresDefault) {
+void Lib_ClsCons3::ConsultaSearch(std::string_view sqlEntrada,
+                                  std::vector<std::string>* CmpsDevueltosArg,
+                                  std::string_view Clave, std::string& CampoBusqueda,
+                                  std::string& Where, std::string_view SentenciaOpcional,
+                                  bool TreeView, std::string_view ValoresDefault) {
+  // A statement that cannot be built (an unreadable mask file, a setting
+  // that fails) is reported and nothing is shown: the caller's bare text
+  // would run without the mask's filter, the caller's condition or the row
+  // limit.
   std::optional<std::string> sentencia;
-  try {
-    sentencia = ArmaSentencia(sqlEntrada, CampoBusqueda, Where, SentenciaOpcional);
-  } catch (const ErrorEjecucion&) {
-    sentencia = std::string(sqlEntrada);
+  Pasos p("ConsultaSearch");
+  if (!p([&] { sentencia = ArmaSentencia(sqlEntrada, CampoBusqueda, Where, SentenciaOpcional); })) {
+    ValorDevuelto = std::string();
+    Valores.reset();
+    return;
   }
   if (!sentencia) {
     // A mask without a search column: nothing is shown and nothing chosen.
-    Prompt().MsgBox("Debe configurar la consulta para esta tabla", msg::Information, "Aviso al operador");
+    Prompt().MsgBox("Debe configurar la consulta para esta tabla", msg::Information,
+                    "Aviso al operador");
     ValorDevuelto = std::string();
     Valores.reset();
     return;
@@ -259,7 +271,8 @@ void Lib_ClsCons3::ConsultaSearch(std::string_view sqlEntrada, std::vector<std::
   if (CmpsDevueltosArg) CmpsDevueltosArg->clear();
 }
 
-Variant Lib_ClsCons3::MuestraOpciones(const std::string& Titulo, const std::vector<std::string>& filas,
+Variant Lib_ClsCons3::MuestraOpciones(const std::string& Titulo,
+                                      const std::vector<std::string>& filas,
                                       const std::vector<bool>* marcadas, bool checks) {
   auto ventana = std::make_unique<Lib_FrmCons3>();
   ventana->Carga();
@@ -296,11 +309,13 @@ Variant Lib_ClsCons3::MuestraOpciones(const std::string& Titulo, const std::vect
   return elegido;
 }
 
-std::string Lib_ClsCons3::MenuOpciones(const std::string& Titulo, const std::vector<std::string>& Opc) {
+std::string Lib_ClsCons3::MenuOpciones(const std::string& Titulo,
+                                       const std::vector<std::string>& Opc) {
   return MuestraOpciones(Titulo, Opc, nullptr, false).ComoTexto();
 }
 
-std::string Lib_ClsCons3::CheckOpciones(const std::string& Titulo, const std::vector<std::string>& Opc) {
+std::string Lib_ClsCons3::CheckOpciones(const std::string& Titulo,
+                                        const std::vector<std::string>& Opc) {
   std::vector<std::string> textos;
   std::vector<bool> marcadas;
   for (const std::string& o : Opc) {
@@ -311,10 +326,11 @@ std::string Lib_ClsCons3::CheckOpciones(const std::string& Titulo, const std::ve
   return {};
 }
 
-std::string Lib_ClsCons3::ConsultaDesdeArchivo(const std::string& Titulo, const std::string& QueArchivo,
-                                               std::string_view) {
+std::string Lib_ClsCons3::ConsultaDesdeArchivo(const std::string& Titulo,
+                                               const std::string& QueArchivo, std::string_view) {
   if (!ModGlobal::ExisteArchivo(QueArchivo)) {
-    Prompt().MsgBox("No existe el archivo " + QueArchivo + " que desea consultar consulta ", msg::OKOnly);
+    Prompt().MsgBox("No existe el archivo " + QueArchivo + " que desea consultar consulta ",
+                    msg::OKOnly);
     return {};
   }
   std::vector<std::string> lineas;

@@ -65,7 +65,10 @@ class ModGlobalConsultas {
   // Returns true when an article was found and not refused. An empty or
   // blank text returns false at once with every argument untouched. Bad
   // input (quotes, letters, over-long scans, a label with a wrong check
-  // digit) is simply not found. Never throws.
+  // digit) is simply not found. A statement the database cannot run is not
+  // "not found": after the data layer's box (retry, ignore) it throws
+  // ErrorEjecucion number 0, which the caller's error block takes as leave
+  // without a second box.
   static bool BuscaArticuloCodigo(std::string& Codigo, Recordset& Rs, bool SoloLectura,
                                   bool& PorCodigoBarra, std::string& Descripcion,
                                   std::string_view CuentaProveedor, std::string& Unidad,

@@ -439,6 +439,7 @@ void FrmMvTrakos::TxtAux1_KeyPress(int& KeyAscii) {
   bool hallado = false;
   Pasos p("TxtAux1_KeyPress", ReportadorDB());
   p([&] { hallado = ModGlobalConsultas::BuscaArticuloCodigo(codigo, rs); });
+  if (!p) return;  // the database failed (the operator was told): not "does not exist"
   if (!hallado) {
     Prompt().MsgBox("El artículo " + Recorta(caja.Text()) + " no existe", msg::Exclamation,
                     "Aviso al operador");

@@ -18,24 +18,36 @@ class CodigoArticulo : public PruebaConsultas {
   void SetUp() override {
     PruebaConsultas::SetUp();
     // Articles of these tests: a key, bar codes of every kind, a weighed one.
-    Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, codigobarra, CODIGOBARRADUN, UD_TTE, "
-             "CODIGOBARRA2, UMCB2, CODIGOBARRA3, idTipo, CodigoArtProveedor, CuentaProveedor) VALUES "
-             "('" + Cod("9234") + "', 'YERBA PRUEBA 1 KG', 'UN', '" + Cod("7790000000017") + "', '" +
-             Cod("17790000000014") + "', 'CAJ', '" + Cod("7790000000024") + "', 'PAQ', '" + Cod("7790000000031") +
-             "', '   1', 'PRV-77.1', 'P0001'),"
-             "('" + Cod("42345") + "', 'QUESO PRUEBA X KG', 'KG', NULL, NULL, NULL, NULL, NULL, NULL, '   2', NULL, "
-             "NULL),"
-             "('" + Cod("036000291452") + "', 'ARTICULO UPC', 'UN', NULL, NULL, NULL, NULL, NULL, NULL, '   1', NULL, "
-             "NULL),"
-             "('" + Cod("345") + "', 'TORNILLO 345', 'UN', NULL, NULL, NULL, NULL, NULL, NULL, '   1', NULL, NULL)");
+    Ejecutar(
+        "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, codigobarra, "
+        "CODIGOBARRADUN, UD_TTE, "
+        "CODIGOBARRA2, UMCB2, CODIGOBARRA3, idTipo, CodigoArtProveedor, CuentaProveedor) VALUES "
+        "('" +
+        Cod("9234") + "', 'YERBA PRUEBA 1 KG', 'UN', '" + Cod("7790000000017") + "', '" +
+        Cod("17790000000014") + "', 'CAJ', '" + Cod("7790000000024") + "', 'PAQ', '" +
+        Cod("7790000000031") +
+        "', '   1', 'PRV-77.1', 'P0001'),"
+        "('" +
+        Cod("42345") +
+        "', 'QUESO PRUEBA X KG', 'KG', NULL, NULL, NULL, NULL, NULL, NULL, '   2', NULL, "
+        "NULL),"
+        "('" +
+        Cod("036000291452") +
+        "', 'ARTICULO UPC', 'UN', NULL, NULL, NULL, NULL, NULL, NULL, '   1', NULL, "
+        "NULL),"
+        "('" +
+        Cod("345") +
+        "', 'TORNILLO 345', 'UN', NULL, NULL, NULL, NULL, NULL, NULL, '   1', NULL, NULL)");
   }
 
   // Resolves with the sales screen's arguments; the out values land in the members.
-  bool Busca(std::string texto, bool barra = false, std::string proveedor = {}, std::string lista = {}) {
+  bool Busca(std::string texto, bool barra = false, std::string proveedor = {},
+             std::string lista = {}) {
     codigo = std::move(texto);
     porBarra = barra;
-    return ModGlobalConsultas::BuscaArticuloCodigo(codigo, rs, true, porBarra, descripcion, proveedor, unidad,
-                                                   lista, cantidad, precio, lote, tc, aviso);
+    return ModGlobalConsultas::BuscaArticuloCodigo(codigo, rs, true, porBarra, descripcion,
+                                                   proveedor, unidad, lista, cantidad, precio, lote,
+                                                   tc, aviso);
   }
 
   Recordset rs;
@@ -100,14 +112,18 @@ TEST_F(CodigoArticulo, PrefijoDeLote) {
     bool automatico;
     const char* lote;
     const char* codigo;
-  } casos[] = {{"12A345", true, "12", "345"}, {"A345", true, "", "345"},      {"AB12", true, "-", "AB12"},
-               {"12A34B", true, "-", "12A34B"}, {"12A345", false, "-", "12A345"}};
+  } casos[] = {{"12A345", true, "12", "345"},
+               {"A345", true, "", "345"},
+               {"AB12", true, "-", "AB12"},
+               {"12A34B", true, "-", "12A34B"},
+               {"12A345", false, "-", "12A345"}};
   for (const auto& c : casos) {
     gLoteAutomaticoIng = c.automatico;
     lote = "-";
     Busca(c.texto);
     EXPECT_EQ(lote, c.lote) << c.texto;
-    EXPECT_EQ(codigo, std::string(c.codigo) == "345" ? Cod("345") : std::string(c.codigo)) << c.texto;
+    EXPECT_EQ(codigo, std::string(c.codigo) == "345" ? Cod("345") : std::string(c.codigo))
+        << c.texto;
   }
   // Quantity, lot and code typed together.
   gLoteAutomaticoIng = true;
@@ -135,18 +151,19 @@ TEST_F(CodigoArticulo, EtiquetaConLaCasillaDeBarrasSigueElOrdenDeLaCadena) {
   // column holds it; the earlier column wins, whatever the article.
   ASSERT_TRUE(Busca("2042345012506", true));
   EXPECT_EQ(codigo, Cod("42345"));
-  Ejecutar("UPDATE V_MA_ARTICULOS SET CODIGOBARRA3 = '" + Cod("42345") + "' WHERE IDARTICULO = '" + Cod("345") + "'");
+  Ejecutar("UPDATE V_MA_ARTICULOS SET CODIGOBARRA3 = '" + Cod("42345") + "' WHERE IDARTICULO = '" +
+           Cod("345") + "'");
   ASSERT_TRUE(Busca("2042345012506", true));
   EXPECT_EQ(codigo, Cod("345"));
   EXPECT_DOUBLE_EQ(cantidad, 1.25);
-  Ejecutar("UPDATE V_MA_ARTICULOS SET CODIGOBARRADUN = '" + Cod("42345") + "', UD_TTE = 'CAJ' WHERE IDARTICULO = '" +
-           Cod("9234") + "'");
+  Ejecutar("UPDATE V_MA_ARTICULOS SET CODIGOBARRADUN = '" + Cod("42345") +
+           "', UD_TTE = 'CAJ' WHERE IDARTICULO = '" + Cod("9234") + "'");
   ASSERT_TRUE(Busca("2042345012506", true));
   EXPECT_EQ(codigo, Cod("9234"));
   EXPECT_EQ(rs.Fields(rs.FieldCount() - 1).Value().ComoTexto(), "CAJ");
   // The whole label stored as a main bar code is found before decoding.
-  Ejecutar("UPDATE V_MA_ARTICULOS SET codigobarra = '" + Cod("2042345012506") + "' WHERE IDARTICULO = '" +
-           Cod("036000291452") + "'");
+  Ejecutar("UPDATE V_MA_ARTICULOS SET codigobarra = '" + Cod("2042345012506") +
+           "' WHERE IDARTICULO = '" + Cod("036000291452") + "'");
   cantidad = 0;
   ASSERT_TRUE(Busca("2042345012506", true));
   EXPECT_EQ(descripcion, "ARTICULO UPC");
@@ -178,8 +195,11 @@ TEST_F(CodigoArticulo, CantidadTipeadaSeConservaSiNoEraEtiqueta) {
 }
 
 TEST_F(CodigoArticulo, CodigoDeProveedor) {
-  Ejecutar("INSERT INTO VT_MA_PRECIOS_ARTICULOS (IDLISTA, TIPOLISTA, IDARTICULO, IDARTICULOPROVEEDOR) VALUES "
-           "('   7', 'C', '" + Cod("345") + "', 'X-9')");
+  Ejecutar(
+      "INSERT INTO VT_MA_PRECIOS_ARTICULOS (IDLISTA, TIPOLISTA, IDARTICULO, IDARTICULOPROVEEDOR) "
+      "VALUES "
+      "('   7', 'C', '" +
+      Cod("345") + "', 'X-9')");
   ASSERT_TRUE(Busca("X-9", false, "P0001", "7"));
   EXPECT_EQ(codigo, Cod("345"));
   // Without a list: the article's own supplier code, tried padded and then as typed.
@@ -197,7 +217,8 @@ TEST_F(CodigoArticulo, UnidadDeNegocioEnLosProgramasHermanos) {
   ASSERT_TRUE(Busca("9234"));
   EXPECT_EQ(aviso, 2);
   aviso = 0;
-  op.Responde(msg::OK, "Este articulo pertenece a una unidad de negocio distinta a la seleccionada");
+  op.Responde(msg::OK,
+              "Este articulo pertenece a una unidad de negocio distinta a la seleccionada");
   EXPECT_FALSE(Busca("9234"));
   EXPECT_EQ(codigo, Cod("9234"));  // the row and key stay for the caller
   tc = "NP";
@@ -211,8 +232,9 @@ TEST_F(CodigoArticulo, UnidadDeNegocioEnLosProgramasHermanos) {
 TEST_F(CodigoArticulo, EntradaInvalidaNoSeEncuentraNiRompeNada) {
   gTipoEAN = "2CCCCCTTTTTT0";
   for (const std::string& texto :
-       {std::string("92'34"), std::string("' OR 1=1 --"), std::string("9234'); DELETE FROM V_MA_ARTICULOS; --"),
-        std::string("ABC*DEF"), std::string("1e999*1234"), std::string(5000, '7'), std::string("\t 12 34 "),
+       {std::string("92'34"), std::string("' OR 1=1 --"),
+        std::string("9234'); DELETE FROM V_MA_ARTICULOS; --"), std::string("ABC*DEF"),
+        std::string("1e999*1234"), std::string(5000, '7'), std::string("\t 12 34 "),
         std::string("2123450012340"), std::string("ÑANDÚ ñandú áé")}) {
     EXPECT_FALSE(Busca(texto, true)) << texto.substr(0, 40);
   }
@@ -223,6 +245,27 @@ TEST_F(CodigoArticulo, EntradaInvalidaNoSeEncuentraNiRompeNada) {
   EXPECT_EQ(codigo, "   ");
   EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MA_ARTICULOS").ComoEntero() > 200, true);
   EXPECT_TRUE(op.Mostrados().empty());
+}
+
+// A look-up the database cannot run (here the articles table is gone) is not
+// an article that does not exist: the data layer's box is shown once, and
+// the look-up fails with the already-reported error (number 0), whatever
+// statement of the chain was the first to run.
+TEST_F(CodigoArticulo, UnaFallaDeLaBaseNoEsUnArticuloInexistente) {
+  Ejecutar("DROP VIEW VT_MA_ARTICULOS");
+  Ejecutar("DROP TABLE V_MA_ARTICULOS");
+  for (const bool barra : {false, true}) {
+    SCOPED_TRACE(barra);
+    op.Responde(msg::Ignore);
+    try {
+      Busca("9234", barra);
+      ADD_FAILURE() << "la búsqueda respondió como si el artículo no existiera";
+    } catch (const ErrorEjecucion& e) {
+      EXPECT_EQ(e.Info().Number, 0);
+    }
+    EXPECT_TRUE(op.SinPendientes());
+  }
+  EXPECT_EQ(op.Mostrados().size(), 2u);
 }
 
 }  // namespace
