@@ -7,6 +7,7 @@
 #include "data/texto_sql.h"
 #include "platform/cls_sistema.h"
 #include "platform/cls_utiles.h"
+#include "platform/fallo_anotado.h"
 #include "platform/pasos.h"
 
 AccionCpte gAccionCpte;
@@ -22,12 +23,21 @@ std::string SinMeridiano(std::string_view hora) {
 
 std::string CodigoTC(std::string_view tc) { return gUtil().CompletaCodigo(Recorta(tc), 4); }
 
-void DescartaErrores(DB_Dll& db) {
+// The trail never stops a voucher, but a row it could not write is an
+// audit row lost: the provider's errors go to the error log, then are cleared.
+void AnotaErrores(DB_Dll& db, const char* rutina) {
+  for (long i = 0; i < db.gCnn.Errors.Count(); ++i) {
+    const ErrorProveedor& e = db.gCnn.Errors(i);
+    AnotaFallo({e.Number, e.Description, e.Source}, rutina, DB_Dll::RutaLogErrores());
+  }
   if (db.gCnn.Errors.Count() > 0) db.gCnn.Errors.Clear();
 }
 
+// The trail's error block: a failing step is skipped and written to the log.
+Pasos PasosTrail(const char* rutina) { return PasosAnotados(rutina, DB_Dll::RutaLogErrores()); }
+
 // Inserts one trail row through gCamposSQL, which is left empty.
-void InsertaFila(DB_Dll& db, std::string_view tc, std::string_view id,
+void InsertaFila(DB_Dll& db, const char* rutina, std::string_view tc, std::string_view id,
                  const std::string& complemento, const char* accion, std::string_view fechaHora,
                  std::string_view nota) {
   gCamposSQL = {{"TC", DB_Dll::SQLValue(CodigoTC(tc))},
@@ -41,7 +51,7 @@ void InsertaFila(DB_Dll& db, std::string_view tc, std::string_view id,
   std::string sql = " INSERT INTO V_MV_CPTEACCIONES ";
   ArmaInsertCampos(sql, gCamposSQL, true);
   db.EjecutaConsultaSQL(sql);
-  DescartaErrores(db);
+  AnotaErrores(db, rutina);
 }
 
 // The open entry's row: its type, key, action 'IN' and exact time.
@@ -55,7 +65,7 @@ std::string CondicionEntrada() {
 
 void RegistraAccionCpte(DB_Dll& db, std::string_view TC, std::string_view IdComprobante,
                         std::string& Nota, bool Cierra, bool Reinicia) {
-  Pasos p = Pasos::SaltandoFallos("RegistraAccionCpte");
+  Pasos p = PasosTrail("RegistraAccionCpte");
   gCamposSQL.assign(8, CampoSQL{});
   if (Reinicia) {
     gAccionCpte.FechaHora.clear();
@@ -67,12 +77,13 @@ void RegistraAccionCpte(DB_Dll& db, std::string_view TC, std::string_view IdComp
     gAccionCpte.TC = std::string(TC);
     gAccionCpte.IdComprobante = std::string(IdComprobante);
     gAccionCpte.FechaHora = SinMeridiano(HoraServidor());
-    InsertaFila(db, TC, IdComprobante, "0", "IN", gAccionCpte.FechaHora, Nota);
+    InsertaFila(db, "RegistraAccionCpte", TC, IdComprobante, "0", "IN", gAccionCpte.FechaHora,
+                Nota);
   };
   if (Cierra) {
     if (!abierta) return;
     p([&] { db.EjecutaConsultaSQL("DELETE v_mv_cpteacciones where " + CondicionEntrada()); });
-    DescartaErrores(db);
+    AnotaErrores(db, "RegistraAccionCpte");
     gAccionCpte.FechaHora.clear();
   } else if (!abierta) {
     p(inserta);
@@ -93,18 +104,18 @@ void RegistraAccionCpte(DB_Dll& db, std::string_view TC, std::string_view IdComp
       db.EjecutaConsultaSQL("update v_mv_cpteacciones set SYSTEMUSER = " + DB_Dll::SQLValue(Nota) +
                             " where " + CondicionEntrada());
     });
-    DescartaErrores(db);
+    AnotaErrores(db, "RegistraAccionCpte");
   }
 }
 
 void RegistraAbmCpte(DB_Dll& db, std::string_view TC, std::string_view IdComprobante,
                      std::string_view IdComplemento, bool Alta, bool Modificacion, bool,
                      std::string_view Nota) {
-  Pasos p = Pasos::SaltandoFallos("RegistraAbmCpte");
+  Pasos p = PasosTrail("RegistraAbmCpte");
   gCamposSQL.assign(8, CampoSQL{});
   const char* accion = Alta ? "A" : Modificacion ? "M" : "B";
   p([&] {
-    InsertaFila(db, TC, IdComprobante, DB_Dll::SQLValue(IdComplemento, "@"), accion, HoraServidor(),
-                Nota);
+    InsertaFila(db, "RegistraAbmCpte", TC, IdComprobante, DB_Dll::SQLValue(IdComplemento, "@"),
+                accion, HoraServidor(), Nota);
   });
 }

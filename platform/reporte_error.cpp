@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/encoding.h"
+#include "platform/fallo_anotado.h"
 
 namespace {
 
@@ -125,4 +126,10 @@ int ReportaError(const ErrorInfo& error, int botones, const std::string& rutina,
   if (!abreLogAntes) log = AbreLog(archivoLog);
   EscribeLinea(log, LineaLogError(AhoraLocal(), rutina, texto, respuesta));
   return respuesta;
+}
+
+// Declared in platform/fallo_anotado.h: the same log line, with no box.
+void AnotaFallo(const ErrorInfo& error, const std::string& rutina, const std::string& archivoLog) {
+  std::optional<std::ofstream> log = AbreLog(archivoLog);
+  EscribeLinea(log, LineaLogError(AhoraLocal(), rutina, TextoCajaError(error), msg::Ignore));
 }

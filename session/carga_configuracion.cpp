@@ -11,7 +11,9 @@
 //   whole       the leading number, rounded to a 16-bit integer;
 //   amount      the trimmed value read as an amount;
 //   colour      the value read as an amount, as a 32-bit whole number.
-// Every failing step is skipped and its global keeps its previous value.
+// Every failing step is skipped and its global keeps its previous value; the
+// failure goes to the error log. The confidentiality setting that cannot be
+// read restricts: the administrators' synonyms stay closed.
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -19,6 +21,7 @@
 #include "data/db_dll.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
+#include "platform/fallo_anotado.h"
 #include "platform/pasos.h"
 #include "platform/rutas.h"
 #include "session/globales.h"
@@ -57,7 +60,7 @@ std::vector<std::string>& ModGlobal::ProgramasDeVentas() {
 }
 
 void ModGlobal::CargaConfiguracion(std::string_view CarpetaPrograma) {
-  Pasos p = Pasos::SaltandoFallos("CargaConfiguracion");
+  Pasos p = PasosAnotados("CargaConfiguracion", ArchivoLogErrores());
   p([] { std::srand(static_cast<unsigned>(std::time(nullptr))); });
   gTablaConfiguracion = "ta_configuracion";
   p([] { gMostrarStockEnConsultas = Si("MostrarStockenConsultas"); });
@@ -66,7 +69,15 @@ void ModGlobal::CargaConfiguracion(std::string_view CarpetaPrograma) {
   p([] { gExigeClaveConsultaLike = Si("EXIGECLAVECONSULTALIKEARTICULOS"); });
   p([] { gUsaConsultaLike = Si("UsaConsultaLike"); });
   p([] { gCantidadDecimales = Cfg("CantidadDecimales"); });
-  p([] { gConfidencialidad = Si("SS_CONFIDENCIALIDAD"); });
+  p([] {
+    bool leida = false;
+    const std::string valor = CfgLeida("SS_CONFIDENCIALIDAD", leida);
+    gConfidencialidad = !leida || IgualesSinCaso(valor, "SI");
+    if (!leida)
+      throw ErrorEjecucion(errnum::ObjectClosed,
+                           "No se pudo leer SS_CONFIDENCIALIDAD: se aplica la confidencialidad",
+                           "CargaConfiguracion");
+  });
   p([] {
     bool deVentas = false;
     for (const std::string& nombre : ProgramasDeVentas())

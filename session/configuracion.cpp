@@ -26,7 +26,8 @@ const std::string& TablaConfiguracion() {
 // Reading a setting on `db`. The error block offers no retry: ignore goes
 // on with the next step, any other answer leaves with an empty text.
 std::string LeeConfiguracion(DB_Dll& db, std::string_view Clave, std::string& ValorAux,
-                             const char* rutina) {
+                             const char* rutina, bool* leida = nullptr) {
+  if (leida) *leida = false;
   Pasos p(rutina, [](const ErrorInfo& e, int botones, const std::string& r) {
     const int respuesta = ModGlobal::InformaError(e, botones, r);
     return respuesta == msg::Retry ? static_cast<int>(msg::Abort) : respuesta;
@@ -42,7 +43,7 @@ std::string LeeConfiguracion(DB_Dll& db, std::string_view Clave, std::string& Va
       sql = MayusculasUtf8(sql);
   });
   p([&] { db.AbrirRecordset(sql, rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true); });
-  p([&] {
+  const bool leyo = p([&] {
     if (rs.Eof()) {
       valor = " ";
       ValorAux.clear();
@@ -52,6 +53,7 @@ std::string LeeConfiguracion(DB_Dll& db, std::string_view Clave, std::string& Va
     }
   });
   db.CierraRecordset(rs);
+  if (leida) *leida = leyo;
   if (p.Abandonada()) return {};
   if (IgualesSinCaso(Clave, "THEME") && Recorta(valor).empty()) valor = "1";
   return valor;
@@ -95,6 +97,13 @@ bool GrabaConfiguracion(DB_Dll& db, std::string_view Clave, const Variant& Valor
 std::string ModGlobal::Cfg(std::string_view Clave, std::string& ValorAux) {
   if (!gDB().gOpenFlag) return {};
   return LeeConfiguracion(gDB(), Clave, ValorAux, "Cfg");
+}
+
+std::string ModGlobal::CfgLeida(std::string_view Clave, bool& Leida) {
+  Leida = false;
+  if (!gDB().gOpenFlag) return {};
+  std::string aux;
+  return LeeConfiguracion(gDB(), Clave, aux, "Cfg", &Leida);
 }
 
 std::string ModGlobal::Cfg(std::string_view Clave) {

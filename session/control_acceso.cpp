@@ -10,6 +10,7 @@
 #include "platform/cls_sistema.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
+#include "platform/fallo_anotado.h"
 #include "platform/pasos.h"
 #include "platform/prompter.h"
 #include "platform/regional.h"
@@ -40,7 +41,9 @@ std::string AhoraEnTexto() {
 std::vector<std::string> ModGlobal::gSentenciasScript;
 
 void ModGlobal::RegistraControlAcceso(std::string_view Proceso) {
-  Pasos p = Pasos::SaltandoFallos("RegistraControlAcceso");
+  // The access log is an audit row: a step that fails is skipped (the
+  // operator's session goes on) but written to the error log.
+  Pasos p = PasosAnotados("RegistraControlAcceso", ArchivoLogErrores());
   DB_Dll& db = gDB();
   // A session still open (the operator changed while the program ran) ends here.
   if (gIdControlAcceso != 0) p([] { RegistraEgresoUsuario(); });
@@ -83,6 +86,10 @@ void ModGlobal::RegistraControlAcceso(std::string_view Proceso) {
     std::string script, mensaje;
     GActualizarDatoScript(db, gSentenciasScript, fallo, nativo, false, false, script, mensaje,
                           true);
+    if (fallo)
+      AnotaFallo(
+          {nativo, "No se registró el ingreso en Control_Acceso: " + mensaje, "Control_Acceso"},
+          "RegistraControlAcceso", ArchivoLogErrores());
   });
   // The identity the database gave the row just written in this session.
   p([&] {

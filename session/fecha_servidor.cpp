@@ -2,15 +2,17 @@
 // and the services the session hands to the data layer.
 #include "data/db_dll.h"
 #include "data/servicios_sesion.h"
+#include "platform/fallo_anotado.h"
 #include "platform/pasos.h"
 #include "session/frmacceso.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
 
 Fecha ModGlobal::FechaHoraServidor() {
-  Pasos p = Pasos::SaltandoFallos("FechaHoraServidor");
+  Pasos p = PasosAnotados("FechaHoraServidor", ArchivoLogErrores());
   std::optional<Fecha> resultado;
-  if (gDB().gOpenFlag && gDB().gCnn.State() != ad::StateClosed) {
+  const bool conectado = gDB().gOpenFlag && gDB().gCnn.State() != ad::StateClosed;
+  if (conectado) {
     Recordset rs;
     p([&] {
       gDB().AbrirRecordset("select  getDate() as fecha", rs, nullptr, ad::OpenForwardOnly,
@@ -26,11 +28,23 @@ Fecha ModGlobal::FechaHoraServidor() {
     gDB().CierraRecordset(rs);
   }
   if (resultado) return *resultado;
+  // Every dated row takes this clock: a fallback in a session that has a
+  // connection is written to the error log with the clock that was used.
+  const auto anota = [&](const std::string& usado) {
+    if (conectado || gDB().gOpenFlag)
+      AnotaFallo(
+          {0, "No se pudo leer la fecha y hora del servidor; se usó " + usado, "FechaHoraServidor"},
+          "FechaHoraServidor", ArchivoLogErrores());
+  };
   if (gUtilizarFechaDia) {
     std::optional<Fecha> operativa;
     p([&] { operativa = Fecha::Lee(Cfg("FECHAOPERHASTA")); });
-    if (operativa) return *operativa;
+    if (operativa) {
+      anota("la fecha operativa (FECHAOPERHASTA)");
+      return *operativa;
+    }
   }
+  anota("la del equipo");
   return Fecha::Ahora();
 }
 

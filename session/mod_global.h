@@ -74,6 +74,9 @@ class ModGlobal {
   // reported under "Cfg" (ignore goes on; any other answer gives "").
   static std::string Cfg(std::string_view Clave, std::string& ValorAux);
   static std::string Cfg(std::string_view Clave);
+  // Cfg telling apart a value that could not be read (`Leida` false: the
+  // connection closed, the query failed) from a key without a row.
+  static std::string CfgLeida(std::string_view Clave, bool& Leida);
   // The same on gDBEstadisticas, reported under "CfgQK" (no closed-connection shortcut).
   static std::string CfgQK(std::string_view Clave, std::string& ValorAux);
   static std::string CfgQK(std::string_view Clave);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "data/recordset.h"
+#include "platform/fallo_anotado.h"
 #include "platform/prompter.h"
 #include "session/mod_global.h"
 #include "voucher/ast.h"
@@ -16,10 +17,11 @@ std::string ast::ObtieneLetraComprobante(std::string_view CondIvaEmpresa,
   const double cliente = Numero(CondIvaCliente);
   if (cliente <= 2) return "A";
   if (cliente != 5) return "B";
-  // From July 2021 on a customer of condition 5 gets letter A. A clock that
-  // cannot be read leaves the letter A, as the step that fails is skipped.
+  // From July 2021 on a customer of condition 5 gets letter A. A step that
+  // fails leaves the letter A, and goes to the error log (the server clock
+  // logs its own fallback).
   std::string letra = "A";
-  Pasos p = Pasos::SaltandoFallos("ObtieneLetraComprobante");
+  Pasos p = PasosAnotados("ObtieneLetraComprobante", ModGlobal::ArchivoLogErrores());
   p([&] {
     if (ModGlobal::FechaHoraServidor() < Fecha(2021, 7, 1)) letra = "B";
   });

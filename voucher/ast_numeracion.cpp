@@ -9,6 +9,7 @@
 
 #include "data/recordset.h"
 #include "platform/cls_utiles.h"
+#include "platform/fallo_anotado.h"
 #include "platform/prompter.h"
 #include "platform/regional.h"
 #include "session/mod_global.h"
@@ -167,7 +168,10 @@ void ast::Obtener_Nro_Comprobante(std::string_view TC, std::string& Sucursal, st
 bool ast::ValidaPuntoVentaCpte(std::string_view TC, std::string_view Sucursal,
                                std::string_view Letra, std::string& Numero, bool VerificaAsientos,
                                std::string_view UNegocio) {
-  Pasos p = Pasos::SaltandoFallos("ValidaPuntoVentaCpte");
+  // A failing step is skipped as before (the check goes on with what it
+  // has) but never silently: it decides what may be issued and numbered, so
+  // it goes to the error log.
+  Pasos p = PasosAnotados("ValidaPuntoVentaCpte", ModGlobal::ArchivoLogErrores());
   bool resultado = Recorta(Sucursal) == "9900";
   bool externo = false;
   p([&] { externo = TipoExterno(TC); });

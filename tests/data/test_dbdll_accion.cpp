@@ -3,6 +3,10 @@
 // someone removed it) and the audit rows, with their exact statements.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "data/accion_cpte.h"
 #include "data/servicios_sesion.h"
 #include "data/sql_builders.h"
@@ -116,12 +120,23 @@ TEST_F(Accion, LasFilasDeAuditoria) {
   EXPECT_EQ(filas, (std::vector<std::string>{"B|0|Error Fiscal", "A|12|alta de O'Neil", "M|0|x"}));
 }
 
-TEST_F(Accion, UnFalloNoMolestaAlLlamador) {
+// The trail never stops the voucher, but an audit row it could not write is
+// not lost in silence: each goes to the error log under its routine.
+TEST_F(Accion, UnFalloNoMolestaAlLlamadorPeroQuedaEnElLog) {
   Ejecutar("DROP TABLE V_MV_CPTEACCIONES");
+  std::filesystem::remove(DB_Dll::RutaLogErrores());
   Linea("100");
   RegistraAbmCpte(db, "FC", "1", "0", true, false, false, "x");
   EXPECT_TRUE(op.Mostrados().empty());
   EXPECT_EQ(db.gCnn.Errors.Count(), 0);
+  std::ifstream f(DB_Dll::RutaLogErrores(), std::ios::binary);
+  const std::string log(std::istreambuf_iterator<char>(f), {});
+  EXPECT_NE(log.find("Rutina: - RegistraAccionCpte Mensaje Ha ocurrido el Siguiente Error"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Rutina: - RegistraAbmCpte Mensaje"), std::string::npos) << log;
+  EXPECT_NE(log.find("V_MV_CPTEACCIONES"), std::string::npos) << log;
+  EXPECT_NE(log.find(" : Ignorar"), std::string::npos) << log;
 }
 
 }  // namespace

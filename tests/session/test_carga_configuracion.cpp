@@ -2,6 +2,10 @@
 // members that read them (server time, durations).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "platform/rutas.h"
 #include "tests/session/sesion_bd.h"
 
@@ -97,7 +101,14 @@ TEST_F(CargaConfiguracion, TextosNumerosImportesYColores) {
   EXPECT_EQ(gCondIvaEmpresa, 4);
 }
 
-TEST_F(CargaConfiguracion, UnPasoQueFallaConservaElValorAnterior) {
+// The error log of the global module, read whole.
+std::string LogGlobal() {
+  std::ifstream f(ModGlobal::ArchivoLogErrores(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+TEST_F(CargaConfiguracion, UnPasoQueFallaConservaElValorAnteriorYQuedaEnElLog) {
+  std::filesystem::remove(ModGlobal::ArchivoLogErrores());
   Configura("PERIODO", "99999");
   Configura("CONDIVAEMPRESA", "2");
   gPeriodo = 7;
@@ -105,6 +116,26 @@ TEST_F(CargaConfiguracion, UnPasoQueFallaConservaElValorAnterior) {
   EXPECT_EQ(gPeriodo, 7);
   EXPECT_EQ(gCondIvaEmpresa, 2);
   EXPECT_TRUE(operador.Mostrados().empty());
+  EXPECT_NE(LogGlobal().find("Rutina: - CargaConfiguracion Mensaje Ha ocurrido el Siguiente Error"),
+            std::string::npos)
+      << LogGlobal();
+}
+
+// A confidentiality setting that cannot be read restricts: the
+// administrators' synonyms never open because a read failed.
+TEST_F(CargaConfiguracion, LaConfidencialidadQueNoSePuedeLeerRestringe) {
+  std::filesystem::remove(ModGlobal::ArchivoLogErrores());
+  Configura("SS_CONFIDENCIALIDAD", "NO");
+  gConfidencialidad = false;
+  gDB().gOpenFlag = false;
+  ModGlobal::CargaConfiguracion();
+  gDB().gOpenFlag = true;
+  EXPECT_TRUE(gConfidencialidad);
+  EXPECT_NE(LogGlobal().find("No se pudo leer SS_CONFIDENCIALIDAD"), std::string::npos)
+      << LogGlobal();
+  // Read as it is, the setting opens them.
+  ModGlobal::CargaConfiguracion();
+  EXPECT_FALSE(gConfidencialidad);
 }
 
 TEST_F(CargaConfiguracion, ProformaYUnidadDeNegocioDelUsuario) {
@@ -166,6 +197,7 @@ TEST_F(CargaConfiguracion, DuracionesConElSeparadorConfigurado) {
 }
 
 TEST_F(CargaConfiguracion, FechaHoraDelServidor) {
+  std::filesystem::remove(ModGlobal::ArchivoLogErrores());
   const Fecha antes = Fecha::Ahora();
   const Fecha servidor = ModGlobal::FechaHoraServidor();
   EXPECT_LE(antes.DiferenciaSegundos(servidor), 1);
@@ -176,6 +208,17 @@ TEST_F(CargaConfiguracion, FechaHoraDelServidor) {
   gDB().gOpenFlag = false;
   gUtilizarFechaDia = true;
   EXPECT_EQ(ModGlobal::FechaHoraServidor(), Fecha(2024, 6, 30, 10, 0, 0));
+  // A session without a connection has nothing to report.
+  EXPECT_EQ(LogGlobal().find("fecha y hora del servidor"), std::string::npos) << LogGlobal();
+
+  // A session whose connection was lost: the fallback is written down, with
+  // the clock that was used.
+  gDB().gOpenFlag = true;
+  gDB().gCnn.Close();
+  gUtilizarFechaDia = false;
+  EXPECT_EQ(ModGlobal::FechaHoraServidor(), Fecha(2024, 6, 30, 10, 0, 0));
+  EXPECT_NE(LogGlobal().find("No se pudo leer la fecha y hora del servidor"), std::string::npos)
+      << LogGlobal();
   Fecha::FijaReloj({});
 }
 
