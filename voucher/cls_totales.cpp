@@ -141,7 +141,10 @@ void clsTotales::CargaAlicuotasIVA() {
 PantallaTotales& clsTotales::Pantalla() {
   if (!FrmMvVTotales) {
     FrmMvVTotales = FabricaPantalla ? FabricaPantalla() : nullptr;
-    if (!FrmMvVTotales) FrmMvVTotales = std::make_shared<PantallaTotalesSinVentana>();
+    if (!FrmMvVTotales) {
+      FrmMvVTotales = std::make_shared<PantallaTotalesSinVentana>();
+      pantallaProvisional_ = FrmMvVTotales;
+    }
   }
   return *FrmMvVTotales;
 }

@@ -130,7 +130,9 @@ class clsTotales {
 
   // ---- Wiring.
   // Makes the totals screen when the class needs one; without a factory a
-  // PantallaTotalesSinVentana is used.
+  // PantallaTotalesSinVentana holds the record, but a total that has to be
+  // shown to the operator is then an error of the routine, never a silent
+  // "not accepted".
   FabricaPantallaTotales FabricaPantalla;
   // The sales form's other-concepts lines (EliminaRecargoTjt works on them).
   TablaCeldas* GrillaOtrosConceptos = nullptr;
@@ -210,6 +212,8 @@ class clsTotales {
   bool PreciosFinales() const { return mPreciosFinales; }
 
  private:
+  // The stand-in made for want of a factory, while the class holds it.
+  std::weak_ptr<PantallaTotales> pantallaProvisional_;
   struct Acumulados;
   void CargaAlicuotasIVA();
   PantallaTotales& Pantalla();

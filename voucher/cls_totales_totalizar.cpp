@@ -555,6 +555,11 @@ void clsTotales::Totalizar(TablaCeldas* MSFlexGrid1, TablaCeldas* MSFlexGrid2,
       if (TotalizaTarjeta) {
         Aceptar = true;
       } else {
+        if (pantalla == pantallaProvisional_.lock())
+          throw ErrorEjecucion(errnum::ObjectClosed,
+                               "Este programa no tiene pantalla de totales: el comprobante no se "
+                               "puede totalizar",
+                               "clsTotales");
         pantalla->MuestraModal();
         Aceptar = pantalla->Registro().pAcepto;
       }

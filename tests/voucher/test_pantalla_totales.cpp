@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/prompter_guion.h"
 #include "voucher_prueba.h"
 
 using prueba::AjustesBase;
@@ -246,6 +247,21 @@ TEST(IntercambioProveedores, LibroDeIvaComprasYDescuentosMultiples) {
   EXPECT_EQ(t.MPorcMDescuento1, 10);
   EXPECT_EQ(t.MPorcMDescuento2, 5.5);
   EXPECT_EQ(r.PorcMDescuento2, 5.5);
+}
+
+// A program without a totals screen cannot have the operator accept a total:
+// asked to show one, the routine fails with its error box instead of reading
+// "not accepted" from a stand-in. Fed without showing, it totals as before.
+TEST_F(Intercambio, SinPantallaDeTotalesMostrarlaEsUnError) {
+  t->FabricaPantalla = nullptr;
+  PrompterGuion op;
+  op.Responde(msg::Abort, "no tiene pantalla de totales");
+  Totaliza("A");
+  EXPECT_FALSE(t->Aceptar);
+  EXPECT_TRUE(op.SinPendientes());
+  Totaliza("A", false);
+  EXPECT_TRUE(t->Aceptar);
+  EXPECT_EQ(op.Mostrados().size(), 1u);
 }
 
 }  // namespace
