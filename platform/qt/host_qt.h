@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 #include <unordered_map>
 
 #include "platform/forms/ui_host.h"
@@ -28,13 +29,18 @@ class HostQt final : public UiHost {
   void Oculta(Formulario& f) override;
   void Descarga(Formulario& f) override;
   void ProcesaEventos() override;
-  long long AhoraMs() override { return reloj_.elapsed(); }
+  long long AhoraMs() override { return relojPrueba_ ? relojPrueba_() : reloj_.elapsed(); }
+  // A clock of the caller's in place of the steady one (none: the steady
+  // one again), so a test decides when the forms' timers are due; they fire
+  // on the next ProcesaEventos or tick of the host's own timer.
+  void FijaReloj(std::function<long long()> reloj) { relojPrueba_ = std::move(reloj); }
   int AnchoPantalla() override;
   int AltoPantalla() override;
 
  private:
   std::unordered_map<const Formulario*, QPointer<VentanaFormulario>> ventanas_;
   QElapsedTimer reloj_;
+  std::function<long long()> relojPrueba_;
   QTimer temporizadores_;
   UiHost* anterior_ = nullptr;
 };

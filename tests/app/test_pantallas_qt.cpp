@@ -41,12 +41,6 @@ void Teclea(QWidget* w, const QString& texto) {
   }
 }
 
-void ProcesaDurante(int ms) {
-  QElapsedTimer reloj;
-  reloj.start();
-  while (reloj.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 class PantallasQt : public PruebaConBase {
  protected:
   bool ConDemo() const override { return true; }
@@ -120,6 +114,8 @@ TEST_F(PantallasQt, ElNombrePropuestoSeReemplazaAlTeclear) {
 
 TEST_F(PantallasQt, PantallaDeEsperaConSuReloj) {
   gUsuarioActual = "DEMO";
+  long long ahora = 5000;
+  host_.FijaReloj([&] { return ahora; });
   FrmTPVEspera f;
   f.Show(false);
   VentanaFormulario* v = host_.Ventana(f);
@@ -128,14 +124,21 @@ TEST_F(PantallasQt, PantallaDeEsperaConSuReloj) {
   EXPECT_TRUE(v->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_EQ(v->findChild<QLabel*>("LblUsuario")->text(), "DEMO");
   EXPECT_EQ(v->findChild<QLineEdit*>("TxtContraseña")->echoMode(), QLineEdit::Password);
-  ProcesaDurante(1150);
+  // The elapsed time counts on the host's clock, which the test moves.
+  EXPECT_EQ(v->findChild<QLabel*>("LblTranscurrido")->text(), "00:00:00");
+  ahora += 1000;
+  host_.ProcesaEventos();
   EXPECT_EQ(v->findChild<QLabel*>("LblTranscurrido")->text(), "00:00:01");
+  ahora += 3600 * 1000 + 60 * 1000;
+  host_.ProcesaEventos();
+  EXPECT_EQ(v->findChild<QLabel*>("LblTranscurrido")->text(), "01:01:01");
   // Closing the window does not take the lock away.
   v->close();
   EXPECT_TRUE(f.Cargado());
   EXPECT_TRUE(v->isVisible());
   f.iSalir = true;
   f.Descarga(modo_descarga::Programa);
+  host_.FijaReloj({});
 }
 
 TEST_F(PantallasQt, PantallaDeVentasConSuBarraDeEstado) {

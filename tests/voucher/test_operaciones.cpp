@@ -51,7 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ImporteIVA, DobleSinRedondearYTasaGeneralPorDefecto) {
   clsTotales t(AjustesBase());
   EXPECT_DOUBLE_EQ(t.ImporteIVA(Imp("100"), 0), 21.0);
-  EXPECT_DOUBLE_EQ(t.ImporteIVA(Imp("0,0001"), 21), 0.0001 * 21 / 100);
+  // Not rounded to the amount's four decimals: 21 % of 0.0001 is 0.000021.
+  EXPECT_NEAR(t.ImporteIVA(Imp("0,0001"), 21), 0.000021, 1e-12);
+  EXPECT_NEAR(t.ImporteIVA(Imp("82,6446"), 21), 17.355366, 1e-9);
   EXPECT_DOUBLE_EQ(t.ImporteIVA(Imp("100"), 10.5), 10.5);
 }
 
