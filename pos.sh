@@ -5,6 +5,8 @@
 #   ./pos.sh test    install what is missing, build, run every test
 #   ./pos.sh bench   install what is missing, build, run the benchmarks
 #   ./pos.sh fuzz    build the libFuzzer targets with clang and run each for a while
+#   ./pos.sh sanitize  build the lowest folders' tests (platform, data) with the address and
+#                    undefined-behaviour sanitizers and run them: a memory fault fails
 #
 # BUILD_DIR (default build/) and JOBS (default: all cores) can be set in the environment.
 set -euo pipefail
@@ -106,8 +108,22 @@ case "$cmd" in
       "$f" -max_total_time="${FUZZ_SECONDS:-60}" "$FUZZ_DIR/corpus/$name" "$semillas"
     done
     ;;
+  sanitize)
+    # Only the lowest folders, whose tests cover the data layer's parsing and
+    # the platform's files and texts: a whole sanitizer build would not fit in
+    # the time a CI run has beside the ordinary one. Unoptimized, to build fast.
+    install_missing
+    SAN_DIR=${SAN_DIR:-$ROOT/build-sanitize}
+    cmake -S "$ROOT" -B "$SAN_DIR" -G Ninja -DPDV_SANITIZE=ON -DPDV_WERROR=ON \
+      -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 >/dev/null
+    cmake --build "$SAN_DIR" -j "$JOBS" --target test_platform test_data pdv_sqlite
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+      LSAN_OPTIONS=suppressions="$ROOT/tests/lsan.supp" \
+      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      ctest --test-dir "$SAN_DIR" -j "$JOBS" --output-on-failure -R '^(platform|data)$' "$@"
+    ;;
   *)
-    echo "uso: ./pos.sh run | test | bench | fuzz" >&2
+    echo "uso: ./pos.sh run | test | bench | fuzz | sanitize" >&2
     exit 2
     ;;
 esac

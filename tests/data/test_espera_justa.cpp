@@ -86,6 +86,9 @@ Terminal Lee(const std::string& archivo) {
 class EsperaJusta : public PruebaConBase {};
 
 TEST_F(EsperaJusta, OchoTerminalesGuardandoSeTurnanElBloqueo) {
+#ifdef PDV_SANITIZE
+  GTEST_SKIP() << "mide tiempos de espera de un programa optimizado";
+#endif
   cnn.Close();  // the children open their own connections
   const auto fin = Reloj::now() + std::chrono::seconds(kSegundos);
   std::vector<pid_t> hijos;

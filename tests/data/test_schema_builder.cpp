@@ -56,7 +56,14 @@ TEST(Esquema, ElEsquemaDelSistemaSeConstruyeConSuVersion) {
 std::string Shell(const std::string& archivo, const std::string& ordenes, bool extension) {
   const std::string carga =
       extension ? " -cmd '.load " + std::string(PDV_BINARY_DIR) + "/data/pdv_sqlite'" : "";
-  return Salida("sqlite3" + carga + " '" + archivo + "' " + ordenes);
+#ifdef PDV_SANITIZE_PRELOAD
+  // The extension of a sanitizer build needs the sanitizer runtimes in the shell.
+  const std::string entorno =
+      std::string("LD_PRELOAD='") + PDV_SANITIZE_PRELOAD + "' ASAN_OPTIONS=detect_leaks=0 ";
+#else
+  const std::string entorno;
+#endif
+  return Salida(entorno + "sqlite3" + carga + " '" + archivo + "' " + ordenes);
 }
 
 // The file is safe in the stock sqlite3 shell: without the system's collation

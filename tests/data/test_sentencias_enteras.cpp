@@ -64,6 +64,9 @@ std::string ListaIn(int n) {
 // written, in a time a preparation growing with the square of the literals
 // (minutes) could not keep.
 TEST_F(SentenciasEnteras, MuchosLiteralesEnUnaSentencia) {
+#ifdef PDV_SANITIZE
+  GTEST_SKIP() << "sus sentencias tienen el tiempo de un programa optimizado";
+#endif
   Ejecutar("CREATE TABLE MUCHOS (ID INT, CODIGO VARCHAR(10), FECHA DATETIME, IMPORTE MONEY)");
   const auto inicio = std::chrono::steady_clock::now();
   std::string insert = "INSERT INTO MUCHOS (ID, CODIGO, FECHA) VALUES ";

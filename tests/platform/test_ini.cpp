@@ -150,7 +150,7 @@ TEST(ArchivoIni, ArchivosDanadosNoFallan) {
       {"[S]\nk=va", "S", "k", "va"},              // cut in the middle
       {"[S", "S", "k", std::nullopt},             // cut in a section name
       {"\xEF\xBB\xBF[S]\nk=v\n", "S", "k", "v"},  // UTF-8 mark
-      {std::string("\xFF\xFE[\0S\0]\0\n\0k\0=\0\xF1\0\n\0", 20), "S", "k", "ñ"},  // UTF-16
+      {std::string("\xFF\xFE[\0S\0]\0\n\0k\0=\0\xF1\0\n\0", 18), "S", "k", "ñ"},  // UTF-16
       {"[S]\nk=A\xF1o\n", "S", "k", "Año"},  // Windows-1252 from old files
       {std::string("[S]\nk=a\0b\n", 10), "S", "k", std::string("a\0b", 3)},
       {"\r\r\n\n[S]\rk=v\r", "S", "k", "v"},  // lone carriage returns
