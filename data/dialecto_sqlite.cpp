@@ -18,8 +18,8 @@ bool EsPalabraDeTexto(std::string_view w) {
 }
 
 bool EsPalabraNumerica(std::string_view w) {
-  return EnLista(w, {"INT", "INTEGER", "BIGINT", "SMALLINT", "TINYINT", "BIT", "DECIMAL",
-                     "NUMERIC", "MONEY", "SMALLMONEY", "FLOAT", "REAL"});
+  return EnLista(w, {"INT", "INTEGER", "BIGINT", "SMALLINT", "TINYINT", "BIT", "DECIMAL", "NUMERIC",
+                     "MONEY", "SMALLMONEY", "FLOAT", "REAL"});
 }
 
 bool EsPalabraDeFecha(std::string_view w) {
@@ -71,15 +71,17 @@ bool ComoTexto(Clase c) { return c == TiposDeNombres::DeTexto || c == TiposDeNom
 constexpr size_t kNinguno = static_cast<size_t>(-1);
 
 bool FuncionDeTexto(std::string_view f) {
-  return EnLista(f, {"LTRIM", "RTRIM", "TRIM", "UPPER", "LOWER", "SUBSTRING", "SUBSTR", "LEFT",
-                     "RIGHT", "REPLACE", "STR", "CHAR", "NCHAR", "SPACE", "REPLICATE", "DATENAME",
-                     "CONCAT", "QUOTENAME", "STUFF", "REVERSE", "FORMAT"});
+  return EnLista(f,
+                 {"LTRIM",     "RTRIM",    "TRIM",    "UPPER",     "LOWER", "SUBSTRING", "SUBSTR",
+                  "LEFT",      "RIGHT",    "REPLACE", "STR",       "CHAR",  "NCHAR",     "SPACE",
+                  "REPLICATE", "DATENAME", "CONCAT",  "QUOTENAME", "STUFF", "REVERSE",   "FORMAT"});
 }
 
 bool FuncionNumerica(std::string_view f) {
-  return EnLista(f, {"LEN", "CHARINDEX", "PATINDEX", "COUNT", "SUM", "AVG", "YEAR", "MONTH", "DAY",
-                     "DATEPART", "DATEDIFF", "ROUND", "ABS", "FLOOR", "CEILING", "DATALENGTH",
-                     "ASCII", "UNICODE", "ISNUMERIC", "SIGN", "POWER", "SQRT"});
+  return EnLista(
+      f, {"LEN",   "CHARINDEX", "PATINDEX",  "COUNT", "SUM",   "AVG",   "YEAR",    "MONTH",
+          "DAY",   "DATEPART",  "DATEDIFF",  "ROUND", "ABS",   "FLOOR", "CEILING", "DATALENGTH",
+          "ASCII", "UNICODE",   "ISNUMERIC", "SIGN",  "POWER", "SQRT"});
 }
 
 bool DePalabra(char c) {
@@ -113,8 +115,10 @@ bool DialectoSqlite::EsSimbolo(size_t i, char c) const {
 size_t DialectoSqlite::Cierre(size_t i, size_t hasta) const {
   int nivel = 0;
   for (size_t k = i; k < hasta; ++k) {
-    if (EsSimbolo(k, '(')) ++nivel;
-    else if (EsSimbolo(k, ')') && --nivel == 0) return k;
+    if (EsSimbolo(k, '('))
+      ++nivel;
+    else if (EsSimbolo(k, ')') && --nivel == 0)
+      return k;
   }
   return hasta;
 }
@@ -131,7 +135,8 @@ std::string DialectoSqlite::TraducirAparte(size_t desde, size_t hasta, Traduccio
 
 bool DialectoSqlite::EscalaPositiva(size_t i, size_t hasta) const {
   // "(p, s)" with s above 0.
-  if (!EsSimbolo(i, '(') || i + 4 >= hasta || !EsSimbolo(i + 2, ',') || !EsSimbolo(i + 4, ')')) return false;
+  if (!EsSimbolo(i, '(') || i + 4 >= hasta || !EsSimbolo(i + 2, ',') || !EsSimbolo(i + 4, ')'))
+    return false;
   const std::string_view escala = Texto(i + 3);
   return !escala.empty() && escala.find_first_not_of("0") != std::string_view::npos &&
          escala.find_first_not_of("0123456789") == std::string_view::npos;
@@ -144,8 +149,10 @@ size_t DialectoSqlite::FinOperando(size_t i, size_t hasta) const {
   if (Es(i, "CASE")) {
     int nivel = 0;
     for (size_t k = i; k < hasta; ++k) {
-      if (Es(k, "CASE")) ++nivel;
-      else if (Es(k, "END") && --nivel == 0) return k;
+      if (Es(k, "CASE"))
+        ++nivel;
+      else if (Es(k, "END") && --nivel == 0)
+        return k;
     }
     return hasta - 1;
   }
@@ -177,8 +184,8 @@ bool DialectoSqlite::EsHint(size_t i) const {
   return i < tokens_.size() && tokens_[i].t.tipo == TipoToken::Palabra &&
          EnLista(Texto(i), {"NOLOCK", "READUNCOMMITTED", "UPDLOCK", "ROWLOCK", "HOLDLOCK",
                             "READPAST", "TABLOCK", "TABLOCKX", "PAGLOCK", "XLOCK", "NOWAIT",
-                            "SERIALIZABLE", "READCOMMITTED", "REPEATABLEREAD", "INDEX",
-                            "FORCESEEK", "NOEXPAND", "READCOMMITTEDLOCK"});
+                            "SERIALIZABLE", "READCOMMITTED", "REPEATABLEREAD", "INDEX", "FORCESEEK",
+                            "NOEXPAND", "READCOMMITTEDLOCK"});
 }
 
 bool DialectoSqlite::EsComparacion(size_t i) const {
@@ -193,8 +200,8 @@ bool DialectoSqlite::EsColumna(size_t i, bool empieza) const {
   const auto t = tokens_[i].t.tipo;
   if (t == TipoToken::Corchete || t == TipoToken::Comillas) return true;
   if (t != TipoToken::Palabra) return false;
-  if (EnLista(Texto(i), {"AND", "OR", "NOT", "WHERE", "ON", "WHEN", "THEN", "ELSE", "SET", "HAVING", "CASE",
-                         "END", "NULL", "SELECT", "LIKE", "IN", "IS"}))
+  if (EnLista(Texto(i), {"AND", "OR", "NOT", "WHERE", "ON", "WHEN", "THEN", "ELSE", "SET", "HAVING",
+                         "CASE", "END", "NULL", "SELECT", "LIKE", "IN", "IS"}))
     return false;
   // A name that begins a function call is not a column.
   return !(empieza && EsSimbolo(i + 1, '('));
@@ -295,7 +302,8 @@ Clase DialectoSqlite::ClaseIzquierda(size_t i, size_t desde) const {
   switch (t.tipo) {
     case TipoToken::Variable: {
       std::string n(Texto(i));
-      std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
+      std::transform(n.begin(), n.end(), n.begin(),
+                     [](unsigned char c) { return std::tolower(c); });
       return ClaseDeNombre(n);
     }
     case TipoToken::Palabra:
@@ -315,8 +323,10 @@ Clase DialectoSqlite::ClaseIzquierda(size_t i, size_t desde) const {
   int nivel = 0;
   size_t j = i;
   for (;; --j) {
-    if (EsSimbolo(j, ')')) ++nivel;
-    else if (EsSimbolo(j, '(') && --nivel == 0) break;
+    if (EsSimbolo(j, ')'))
+      ++nivel;
+    else if (EsSimbolo(j, '(') && --nivel == 0)
+      break;
     if (j == desde) return TiposDeNombres::Desconocido;
   }
   if (j > desde && tokens_[j - 1].t.tipo == TipoToken::Palabra) {
@@ -553,7 +563,8 @@ Clase DialectoSqlite::Destino(size_t i) const {
     if (tipo != kNinguno && tipo >= 1 && tokens_[tipo].t.tipo == TipoToken::Palabra) {
       const size_t v = Es(tipo - 1, "AS") ? tipo - 2 : tipo - 1;
       const Clase declarada = ClaseDeTipo(Texto(tipo));
-      if (v < n && tokens_[v].t.tipo == TipoToken::Variable && declarada != TiposDeNombres::Desconocido)
+      if (v < n && tokens_[v].t.tipo == TipoToken::Variable &&
+          declarada != TiposDeNombres::Desconocido)
         return declarada;
     }
     // UPDATE T SET col = 'x': the column of that table.
@@ -605,9 +616,9 @@ Clase DialectoSqlite::Destino(size_t i) const {
         return false;
       }
       return tokens_[x].t.tipo == TipoToken::Palabra &&
-             EnLista(Texto(x), {"SELECT", "FROM", "WHERE", "SET", "VALUES", "INSERT", "UPDATE",
-                                "DELETE", "ON", "JOIN", "GROUP", "ORDER", "HAVING", "UNION", "THEN",
-                                "ELSE", "WHEN"});
+             EnLista(Texto(x),
+                     {"SELECT", "FROM", "WHERE", "SET", "VALUES", "INSERT", "UPDATE", "DELETE",
+                      "ON", "JOIN", "GROUP", "ORDER", "HAVING", "UNION", "THEN", "ELSE", "WHEN"});
     });
     if (Es(j, "SELECT")) return ColumnaInsertada(j, posicion);
   }
@@ -650,7 +661,8 @@ void DialectoSqlite::Traducir(size_t desde, size_t hasta, TraduccionSql& out, bo
           // Compared with a function result or a variable (which have no collation of
           // their own), the text compares as the columns do; a column's own collation
           // applies by itself (and keeps its index usable).
-          const bool conIzquierda = i >= desde + 2 && EsComparacion(i - 1) && !EsColumna(i - 2, false);
+          const bool conIzquierda =
+              i >= desde + 2 && EsComparacion(i - 1) && !EsColumna(i - 2, false);
           const bool conDerecha = i + 2 < hasta && EsComparacion(i + 1) && !EsColumna(i + 2, true);
           if (conIzquierda || conDerecha) out.sql.append(" COLLATE PDV_CI_AS");
         } else if (k.t.tipo == TipoToken::FechaJet) {
@@ -674,20 +686,29 @@ void DialectoSqlite::Traducir(size_t desde, size_t hasta, TraduccionSql& out, bo
         continue;
       case TipoToken::Variable: {
         std::string n(s);
-        std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(n.begin(), n.end(), n.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         Agregar(out.sql, n, espacio);
         continue;
       }
       case TipoToken::VariableSistema: {
         const std::string_view v = s.substr(2);
-        if (LexicoSql::Igual(v, "IDENTITY")) Agregar(out.sql, "last_insert_rowid()", espacio);
-        else if (LexicoSql::Igual(v, "TRANCOUNT")) Agregar(out.sql, "@pdv_trancount", espacio);
-        else if (LexicoSql::Igual(v, "ERROR")) Agregar(out.sql, "@pdv_error", espacio);
-        else if (LexicoSql::Igual(v, "ROWCOUNT")) Agregar(out.sql, "@pdv_rowcount", espacio);
-        else if (LexicoSql::Igual(v, "VERSION")) Agregar(out.sql, "pdv_version()", espacio);
-        else if (LexicoSql::Igual(v, "SERVERNAME")) Agregar(out.sql, "pdv_servername()", espacio);
-        else if (LexicoSql::Igual(v, "SPID")) Agregar(out.sql, "1", espacio);
-        else Agregar(out.sql, s, espacio);  // unknown: the engine reports it
+        if (LexicoSql::Igual(v, "IDENTITY"))
+          Agregar(out.sql, "last_insert_rowid()", espacio);
+        else if (LexicoSql::Igual(v, "TRANCOUNT"))
+          Agregar(out.sql, "@pdv_trancount", espacio);
+        else if (LexicoSql::Igual(v, "ERROR"))
+          Agregar(out.sql, "@pdv_error", espacio);
+        else if (LexicoSql::Igual(v, "ROWCOUNT"))
+          Agregar(out.sql, "@pdv_rowcount", espacio);
+        else if (LexicoSql::Igual(v, "VERSION"))
+          Agregar(out.sql, "pdv_version()", espacio);
+        else if (LexicoSql::Igual(v, "SERVERNAME"))
+          Agregar(out.sql, "pdv_servername()", espacio);
+        else if (LexicoSql::Igual(v, "SPID"))
+          Agregar(out.sql, "1", espacio);
+        else
+          Agregar(out.sql, s, espacio);  // unknown: the engine reports it
         continue;
       }
       case TipoToken::Corchete:
@@ -724,7 +745,8 @@ void DialectoSqlite::Traducir(size_t desde, size_t hasta, TraduccionSql& out, bo
           const bool texto = (izq == TiposDeNombres::DeTexto || der == TiposDeNombres::DeTexto) &&
                              izq != TiposDeNombres::Numerico && der != TiposDeNombres::Numerico;
           Agregar(out.sql, texto ? "||" : "+", espacio);
-        } else if ((EsSimbolo(i, '/') || EsSimbolo(i, '%')) && !definicion && i > desde && i + 1 < hasta) {
+        } else if ((EsSimbolo(i, '/') || EsSimbolo(i, '%')) && !definicion && i > desde &&
+                   i + 1 < hasta) {
           // The divisor goes through pdv_divisor, which fails on zero as
           // SQL Server does.
           const size_t fin = FinOperando(i + 1, hasta);
@@ -746,8 +768,10 @@ void DialectoSqlite::Traducir(size_t desde, size_t hasta, TraduccionSql& out, bo
     // Names and keywords.
     const bool palabra = k.t.tipo == TipoToken::Palabra;
     if (actualizacion && profundidad == 0 && palabra) {
-      if (fase == 0 && LexicoSql::Igual(s, "SET")) fase = 1;
-      else if (fase == 1 && (LexicoSql::Igual(s, "WHERE") || LexicoSql::Igual(s, "FROM"))) fase = 2;
+      if (fase == 0 && LexicoSql::Igual(s, "SET"))
+        fase = 1;
+      else if (fase == 1 && (LexicoSql::Igual(s, "WHERE") || LexicoSql::Igual(s, "FROM")))
+        fase = 2;
     }
     if (fase == 1 && profundidad == 0 && EsSimbolo(i + 1, '.') && EsSimbolo(i + 3, '=') &&
         (Es(i - 1, "SET") || EsSimbolo(i - 1, ','))) {
@@ -780,7 +804,8 @@ void DialectoSqlite::Traducir(size_t desde, size_t hasta, TraduccionSql& out, bo
       continue;
     }
     if (LexicoSql::Igual(s, "TOP") && i > desde &&
-        (Es(i - 1, "SELECT") || ((Es(i - 1, "DISTINCT") || Es(i - 1, "ALL")) && Es(i - 2, "SELECT")))) {
+        (Es(i - 1, "SELECT") ||
+         ((Es(i - 1, "DISTINCT") || Es(i - 1, "ALL")) && Es(i - 2, "SELECT")))) {
       std::string cuenta;
       size_t j = i + 1;
       if (llamada) {
@@ -843,9 +868,12 @@ void DialectoSqlite::Traducir(size_t desde, size_t hasta, TraduccionSql& out, bo
       size_t as = c;
       int nivel = 0;
       for (size_t j = i + 2; j < c; ++j) {
-        if (EsSimbolo(j, '(')) ++nivel;
-        else if (EsSimbolo(j, ')')) --nivel;
-        else if (nivel == 0 && Es(j, "AS")) as = j;
+        if (EsSimbolo(j, '('))
+          ++nivel;
+        else if (EsSimbolo(j, ')'))
+          --nivel;
+        else if (nivel == 0 && Es(j, "AS"))
+          as = j;
       }
       if (as < c) {
         std::string tipo;
@@ -866,11 +894,14 @@ void DialectoSqlite::Traducir(size_t desde, size_t hasta, TraduccionSql& out, bo
       Agregar(out.sql, "getdate()", espacio);
       continue;
     }
-    if (LexicoSql::Igual(s, "COLLATE") && i + 1 < hasta && tokens_[i + 1].t.tipo == TipoToken::Palabra) {
+    if (LexicoSql::Igual(s, "COLLATE") && i + 1 < hasta &&
+        tokens_[i + 1].t.tipo == TipoToken::Palabra) {
       const std::string_view c = Texto(i + 1);
       std::string up(c);
-      std::transform(up.begin(), up.end(), up.begin(), [](unsigned char x) { return std::toupper(x); });
-      const bool sensible = up.find("_CS") != std::string::npos || up.find("_BIN") != std::string::npos;
+      std::transform(up.begin(), up.end(), up.begin(),
+                     [](unsigned char x) { return std::toupper(x); });
+      const bool sensible =
+          up.find("_CS") != std::string::npos || up.find("_BIN") != std::string::npos;
       // NOCASE, written by hand in the system's own DDL, is the system's collation.
       const bool propia = EnLista(c, {"BINARY", "RTRIM", "PDV_CI_AS"});
       Agregar(out.sql, "COLLATE ", espacio);
@@ -878,20 +909,22 @@ void DialectoSqlite::Traducir(size_t desde, size_t hasta, TraduccionSql& out, bo
       ++i;
       continue;
     }
-    if (LexicoSql::Igual(s, "DELETE") && i + 1 < hasta && tokens_[i + 1].t.tipo != TipoToken::Simbolo &&
+    if (LexicoSql::Igual(s, "DELETE") && i + 1 < hasta &&
+        tokens_[i + 1].t.tipo != TipoToken::Simbolo &&
         !EnLista(Texto(i + 1), {"FROM", "CASCADE", "NO", "SET", "TOP", "RESTRICT"})) {
       Agregar(out.sql, "DELETE FROM", espacio);
       continue;
     }
-    if (LexicoSql::Igual(s, "INSERT") && i + 1 < hasta && tokens_[i + 1].t.tipo != TipoToken::Simbolo &&
-        !Es(i + 1, "INTO")) {
+    if (LexicoSql::Igual(s, "INSERT") && i + 1 < hasta &&
+        tokens_[i + 1].t.tipo != TipoToken::Simbolo && !Es(i + 1, "INTO")) {
       Agregar(out.sql, "INSERT INTO", espacio);
       continue;
     }
     if (ddl) {
       // DEFAULT GETDATE(), DEFAULT CURRENT_TIMESTAMP: SQLite takes a call only in
       // parentheses (the value is then the program's clock at each insert).
-      if (LexicoSql::Igual(s, "DEFAULT") && i + 1 < hasta && tokens_[i + 1].t.tipo == TipoToken::Palabra &&
+      if (LexicoSql::Igual(s, "DEFAULT") && i + 1 < hasta &&
+          tokens_[i + 1].t.tipo == TipoToken::Palabra &&
           (EsSimbolo(i + 2, '(') || Es(i + 1, "CURRENT_TIMESTAMP"))) {
         const size_t fin = Es(i + 1, "CURRENT_TIMESTAMP") ? i + 1 : Cierre(i + 2, hasta);
         if (fin < hasta) {
@@ -926,7 +959,8 @@ void DialectoSqlite::Traducir(size_t desde, size_t hasta, TraduccionSql& out, bo
       // starts with the SQL Server type, which is what recordsets read back.
       const bool importe = EnLista(s, {"MONEY", "SMALLMONEY"}) ||
                            (EnLista(s, {"DECIMAL", "NUMERIC"}) && EscalaPositiva(i + 1, hasta));
-      if (importe && i > desde && tokens_[i - 1].t.tipo != TipoToken::Simbolo && !EsSimbolo(i + 1, '.')) {
+      if (importe && i > desde && tokens_[i - 1].t.tipo != TipoToken::Simbolo &&
+          !EsSimbolo(i + 1, '.')) {
         Agregar(out.sql, std::string(s) + " FLOAT", espacio);
         continue;
       }

@@ -13,7 +13,8 @@
 //     @@ROWCOUNT -> variables the interpreter binds (@pdv_trancount ...);
 //   - DELETE T WHERE -> DELETE FROM T WHERE; INSERT T -> INSERT INTO T;
 //   - owner and database prefixes (dbo.T, base.dbo.T, base..T) removed;
-//   - COLLATE <SQL Server collation> (and NOCASE) -> COLLATE PDV_CI_AS; CURRENT_TIMESTAMP -> getdate();
+//   - COLLATE <SQL Server collation> (and NOCASE) -> COLLATE PDV_CI_AS; CURRENT_TIMESTAMP ->
+//   getdate();
 //   - string + -> || where either side is known to be text (a quoted text, a text
 //     column or variable, a text function) and neither is known to be a number;
 //   - a quoted text compared with a function result or a variable gets COLLATE

@@ -99,7 +99,8 @@ int Comparacion(const unsigned char* a, int na, const unsigned char* b, int nb) 
     const Peso p = PesoDe(Decodificar(a, na, i));
     const Peso q = PesoDe(Decodificar(b, nb, j));
     if (p.primario != q.primario) return p.primario < q.primario ? -1 : 1;
-    if (secundaria == 0 && p.secundario != q.secundario) secundaria = p.secundario < q.secundario ? -1 : 1;
+    if (secundaria == 0 && p.secundario != q.secundario)
+      secundaria = p.secundario < q.secundario ? -1 : 1;
   }
   if (i < na) return 1;
   if (j < nb) return -1;
@@ -107,7 +108,8 @@ int Comparacion(const unsigned char* a, int na, const unsigned char* b, int nb) 
 }
 
 int Colacion(void*, int na, const void* a, int nb, const void* b) {
-  return Comparacion(static_cast<const unsigned char*>(a), na, static_cast<const unsigned char*>(b), nb);
+  return Comparacion(static_cast<const unsigned char*>(a), na, static_cast<const unsigned char*>(b),
+                     nb);
 }
 
 // ---------------------------------------------------------------------------
@@ -165,8 +167,10 @@ bool Coincide(const unsigned char* p, int np, const unsigned char* s, int ns, ui
         int k = pj;
         bool valida = false;
         ok = EnClase(p, np, k, sc, valida);
-        if (valida) pj = k;
-        else ok = PesoDe(sc) == PesoDe('[');
+        if (valida)
+          pj = k;
+        else
+          ok = PesoDe(sc) == PesoDe('[');
       } else {
         ok = PesoDe(pc) == PesoDe(sc);
       }
@@ -201,7 +205,8 @@ void Like(sqlite3_context* ctx, int argc, sqlite3_value** v) {
       escape = Decodificar(e, sqlite3_value_bytes(v[2]), i);
     }
   }
-  sqlite3_result_int(ctx, Coincide(p, sqlite3_value_bytes(v[0]), s, sqlite3_value_bytes(v[1]), escape));
+  sqlite3_result_int(ctx,
+                     Coincide(p, sqlite3_value_bytes(v[0]), s, sqlite3_value_bytes(v[1]), escape));
 }
 
 // ---------------------------------------------------------------------------
@@ -209,7 +214,8 @@ void Like(sqlite3_context* ctx, int argc, sqlite3_value** v) {
 
 std::string_view Texto(sqlite3_value* v) {
   const unsigned char* t = sqlite3_value_text(v);
-  return t ? std::string_view(reinterpret_cast<const char*>(t), sqlite3_value_bytes(v)) : std::string_view();
+  return t ? std::string_view(reinterpret_cast<const char*>(t), sqlite3_value_bytes(v))
+           : std::string_view();
 }
 
 void Resultado(sqlite3_context* ctx, const std::string& s) {
@@ -221,7 +227,8 @@ void Falla(sqlite3_context* ctx, long nativo, const std::string& mensaje) {
   sqlite3_result_error(ctx, m.c_str(), -1);
 }
 
-// A date argument: a stored ISO text, a regional text, 'YYYYMMDD', or a number of days since 1900-01-01.
+// A date argument: a stored ISO text, a regional text, 'YYYYMMDD', or a number of days since
+// 1900-01-01.
 bool ArgFecha(sqlite3_value* v, PartesFecha& p) {
   switch (sqlite3_value_type(v)) {
     case SQLITE_TEXT:
@@ -238,7 +245,20 @@ bool ArgFecha(sqlite3_value* v, PartesFecha& p) {
   }
 }
 
-enum class Parte { Anio, Trimestre, Mes, DiaAnio, Dia, Semana, DiaSemana, Hora, Minuto, Segundo, Milisegundo, Ninguna };
+enum class Parte {
+  Anio,
+  Trimestre,
+  Mes,
+  DiaAnio,
+  Dia,
+  Semana,
+  DiaSemana,
+  Hora,
+  Minuto,
+  Segundo,
+  Milisegundo,
+  Ninguna
+};
 
 Parte LeerParte(std::string_view s) {
   std::string w(s);
@@ -258,35 +278,52 @@ Parte LeerParte(std::string_view s) {
 }
 
 int64_t ValorParte(Parte parte, const PartesFecha& p) {
-  const int64_t diaAnio = FechaSql::DiaJuliano(p.anio, p.mes, p.dia) - FechaSql::DiaJuliano(p.anio, 1, 1) + 1;
+  const int64_t diaAnio =
+      FechaSql::DiaJuliano(p.anio, p.mes, p.dia) - FechaSql::DiaJuliano(p.anio, 1, 1) + 1;
   switch (parte) {
-    case Parte::Anio: return p.anio;
-    case Parte::Trimestre: return (p.mes - 1) / 3 + 1;
-    case Parte::Mes: return p.mes;
-    case Parte::DiaAnio: return diaAnio;
-    case Parte::Dia: return p.dia;
+    case Parte::Anio:
+      return p.anio;
+    case Parte::Trimestre:
+      return (p.mes - 1) / 3 + 1;
+    case Parte::Mes:
+      return p.mes;
+    case Parte::DiaAnio:
+      return diaAnio;
+    case Parte::Dia:
+      return p.dia;
     case Parte::Semana: {
       PartesFecha enero{p.anio, 1, 1, 0, 0, 0};
       return (diaAnio + FechaSql::DiaDeSemana(enero) - 2) / 7 + 1;
     }
-    case Parte::DiaSemana: return FechaSql::DiaDeSemana(p);
-    case Parte::Hora: return p.hora;
-    case Parte::Minuto: return p.minuto;
-    case Parte::Segundo: return p.segundo;
-    default: return 0;
+    case Parte::DiaSemana:
+      return FechaSql::DiaDeSemana(p);
+    case Parte::Hora:
+      return p.hora;
+    case Parte::Minuto:
+      return p.minuto;
+    case Parte::Segundo:
+      return p.segundo;
+    default:
+      return 0;
   }
 }
 
-const char* const kMeses[] = {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio",
-                              "Agosto", "Septiembre", "Octubre", "Noviembre", "Diciembre"};
-const char* const kDias[] = {"Domingo", "Lunes", "Martes", "Miércoles", "Jueves", "Viernes", "Sábado"};
+const char* const kMeses[] = {"Enero",      "Febrero", "Marzo",     "Abril",
+                              "Mayo",       "Junio",   "Julio",     "Agosto",
+                              "Septiembre", "Octubre", "Noviembre", "Diciembre"};
+const char* const kDias[] = {"Domingo", "Lunes",   "Martes", "Miércoles",
+                             "Jueves",  "Viernes", "Sábado"};
 
 void DatePart(sqlite3_context* ctx, int, sqlite3_value** v) {
   PartesFecha p;
   const Parte parte = LeerParte(Texto(v[0]));
   if (sqlite3_value_type(v[1]) == SQLITE_NULL) return;
-  if (parte == Parte::Ninguna) return Falla(ctx, 155, "'" + std::string(Texto(v[0])) + "' no es una opción de DATEPART reconocida.");
-  if (!ArgFecha(v[1], p)) return Falla(ctx, 241, "Error de conversión al convertir una cadena de caracteres en fecha y hora.");
+  if (parte == Parte::Ninguna)
+    return Falla(ctx, 155,
+                 "'" + std::string(Texto(v[0])) + "' no es una opción de DATEPART reconocida.");
+  if (!ArgFecha(v[1], p))
+    return Falla(ctx, 241,
+                 "Error de conversión al convertir una cadena de caracteres en fecha y hora.");
   sqlite3_result_int64(ctx, ValorParte(parte, p));
 }
 
@@ -294,8 +331,12 @@ void DateName(sqlite3_context* ctx, int, sqlite3_value** v) {
   PartesFecha p;
   const Parte parte = LeerParte(Texto(v[0]));
   if (sqlite3_value_type(v[1]) == SQLITE_NULL) return;
-  if (parte == Parte::Ninguna) return Falla(ctx, 155, "'" + std::string(Texto(v[0])) + "' no es una opción de DATENAME reconocida.");
-  if (!ArgFecha(v[1], p)) return Falla(ctx, 241, "Error de conversión al convertir una cadena de caracteres en fecha y hora.");
+  if (parte == Parte::Ninguna)
+    return Falla(ctx, 155,
+                 "'" + std::string(Texto(v[0])) + "' no es una opción de DATENAME reconocida.");
+  if (!ArgFecha(v[1], p))
+    return Falla(ctx, 241,
+                 "Error de conversión al convertir una cadena de caracteres en fecha y hora.");
   if (parte == Parte::Mes) return Resultado(ctx, kMeses[p.mes - 1]);
   if (parte == Parte::DiaSemana) return Resultado(ctx, kDias[FechaSql::DiaDeSemana(p) - 1]);
   Resultado(ctx, std::to_string(ValorParte(parte, p)));
@@ -316,23 +357,47 @@ void DateAdd(sqlite3_context* ctx, int, sqlite3_value** v) {
   PartesFecha p;
   const Parte parte = LeerParte(Texto(v[0]));
   if (sqlite3_value_type(v[1]) == SQLITE_NULL || sqlite3_value_type(v[2]) == SQLITE_NULL) return;
-  if (parte == Parte::Ninguna) return Falla(ctx, 155, "'" + std::string(Texto(v[0])) + "' no es una opción de DATEADD reconocida.");
-  if (!ArgFecha(v[2], p)) return Falla(ctx, 241, "Error de conversión al convertir una cadena de caracteres en fecha y hora.");
+  if (parte == Parte::Ninguna)
+    return Falla(ctx, 155,
+                 "'" + std::string(Texto(v[0])) + "' no es una opción de DATEADD reconocida.");
+  if (!ArgFecha(v[2], p))
+    return Falla(ctx, 241,
+                 "Error de conversión al convertir una cadena de caracteres en fecha y hora.");
   const int64_t n = static_cast<int64_t>(sqlite3_value_double(v[1]));
   int64_t segundos = 0;
   switch (parte) {
-    case Parte::Anio: p = SumarMeses(p, n * 12); break;
-    case Parte::Trimestre: p = SumarMeses(p, n * 3); break;
-    case Parte::Mes: p = SumarMeses(p, n); break;
-    case Parte::Semana: segundos = n * 7 * 86400; break;
-    case Parte::Hora: segundos = n * 3600; break;
-    case Parte::Minuto: segundos = n * 60; break;
-    case Parte::Segundo: segundos = n; break;
-    case Parte::Milisegundo: segundos = n / 1000; break;
-    default: segundos = n * 86400; break;
+    case Parte::Anio:
+      p = SumarMeses(p, n * 12);
+      break;
+    case Parte::Trimestre:
+      p = SumarMeses(p, n * 3);
+      break;
+    case Parte::Mes:
+      p = SumarMeses(p, n);
+      break;
+    case Parte::Semana:
+      segundos = n * 7 * 86400;
+      break;
+    case Parte::Hora:
+      segundos = n * 3600;
+      break;
+    case Parte::Minuto:
+      segundos = n * 60;
+      break;
+    case Parte::Segundo:
+      segundos = n;
+      break;
+    case Parte::Milisegundo:
+      segundos = n / 1000;
+      break;
+    default:
+      segundos = n * 86400;
+      break;
   }
   if (segundos) FechaSql::DesdeSegundos(FechaSql::Segundos(p) + segundos, p);
-  if (!FechaSql::Valida(p)) return Falla(ctx, 517, "Al agregar un valor a una columna 'datetime' se produjo un desbordamiento.");
+  if (!FechaSql::Valida(p))
+    return Falla(ctx, 517,
+                 "Al agregar un valor a una columna 'datetime' se produjo un desbordamiento.");
   Resultado(ctx, FechaSql::Iso(p));
 }
 
@@ -342,28 +407,52 @@ void DateDiff(sqlite3_context* ctx, int, sqlite3_value** v) {
   PartesFecha a, b;
   const Parte parte = LeerParte(Texto(v[0]));
   if (sqlite3_value_type(v[1]) == SQLITE_NULL || sqlite3_value_type(v[2]) == SQLITE_NULL) return;
-  if (parte == Parte::Ninguna) return Falla(ctx, 155, "'" + std::string(Texto(v[0])) + "' no es una opción de DATEDIFF reconocida.");
+  if (parte == Parte::Ninguna)
+    return Falla(ctx, 155,
+                 "'" + std::string(Texto(v[0])) + "' no es una opción de DATEDIFF reconocida.");
   if (!ArgFecha(v[1], a) || !ArgFecha(v[2], b))
-    return Falla(ctx, 241, "Error de conversión al convertir una cadena de caracteres en fecha y hora.");
-  const int64_t ja = FechaSql::DiaJuliano(a.anio, a.mes, a.dia), jb = FechaSql::DiaJuliano(b.anio, b.mes, b.dia);
+    return Falla(ctx, 241,
+                 "Error de conversión al convertir una cadena de caracteres en fecha y hora.");
+  const int64_t ja = FechaSql::DiaJuliano(a.anio, a.mes, a.dia),
+                jb = FechaSql::DiaJuliano(b.anio, b.mes, b.dia);
   const int64_t sa = FechaSql::Segundos(a), sb = FechaSql::Segundos(b);
   int64_t r = 0;
   switch (parte) {
-    case Parte::Anio: r = b.anio - a.anio; break;
-    case Parte::Trimestre: r = (b.anio * 4LL + (b.mes - 1) / 3) - (a.anio * 4LL + (a.mes - 1) / 3); break;
-    case Parte::Mes: r = (b.anio * 12LL + b.mes) - (a.anio * 12LL + a.mes); break;
-    case Parte::Semana: r = PisoDivision(jb + 4, 7) - PisoDivision(ja + 4, 7); break;
-    case Parte::Hora: r = PisoDivision(sb, 3600) - PisoDivision(sa, 3600); break;
-    case Parte::Minuto: r = PisoDivision(sb, 60) - PisoDivision(sa, 60); break;
-    case Parte::Segundo: r = sb - sa; break;
-    case Parte::Milisegundo: r = (sb - sa) * 1000; break;
-    default: r = jb - ja; break;
+    case Parte::Anio:
+      r = b.anio - a.anio;
+      break;
+    case Parte::Trimestre:
+      r = (b.anio * 4LL + (b.mes - 1) / 3) - (a.anio * 4LL + (a.mes - 1) / 3);
+      break;
+    case Parte::Mes:
+      r = (b.anio * 12LL + b.mes) - (a.anio * 12LL + a.mes);
+      break;
+    case Parte::Semana:
+      r = PisoDivision(jb + 4, 7) - PisoDivision(ja + 4, 7);
+      break;
+    case Parte::Hora:
+      r = PisoDivision(sb, 3600) - PisoDivision(sa, 3600);
+      break;
+    case Parte::Minuto:
+      r = PisoDivision(sb, 60) - PisoDivision(sa, 60);
+      break;
+    case Parte::Segundo:
+      r = sb - sa;
+      break;
+    case Parte::Milisegundo:
+      r = (sb - sa) * 1000;
+      break;
+    default:
+      r = jb - ja;
+      break;
   }
   sqlite3_result_int64(ctx, r);
 }
 
 // Never deterministic: a prepared statement reads the clock on every run.
-void GetDate(sqlite3_context* ctx, int, sqlite3_value**) { Resultado(ctx, FechaSql::Iso(FechaSql::Ahora())); }
+void GetDate(sqlite3_context* ctx, int, sqlite3_value**) {
+  Resultado(ctx, FechaSql::Iso(FechaSql::Ahora()));
+}
 void GetUtcDate(sqlite3_context* ctx, int, sqlite3_value**) {
   Resultado(ctx, FechaSql::Iso(FechaSql::AhoraUtc()));
 }
@@ -371,7 +460,9 @@ void GetUtcDate(sqlite3_context* ctx, int, sqlite3_value**) {
 void ParteSimple(sqlite3_context* ctx, sqlite3_value* v, Parte parte) {
   PartesFecha p;
   if (sqlite3_value_type(v) == SQLITE_NULL) return;
-  if (!ArgFecha(v, p)) return Falla(ctx, 241, "Error de conversión al convertir una cadena de caracteres en fecha y hora.");
+  if (!ArgFecha(v, p))
+    return Falla(ctx, 241,
+                 "Error de conversión al convertir una cadena de caracteres en fecha y hora.");
   sqlite3_result_int64(ctx, ValorParte(parte, p));
 }
 void Year(sqlite3_context* ctx, int, sqlite3_value** v) { ParteSimple(ctx, v[0], Parte::Anio); }
@@ -443,14 +534,16 @@ void Minusculas(sqlite3_context* ctx, int, sqlite3_value** v) {
 void Izquierda(sqlite3_context* ctx, int, sqlite3_value** v) {
   if (sqlite3_value_type(v[0]) == SQLITE_NULL || sqlite3_value_type(v[1]) == SQLITE_NULL) return;
   const int64_t n = sqlite3_value_int64(v[1]);
-  if (n < 0) return Falla(ctx, 536, "Se pasó un parámetro de longitud no válido a la función LEFT.");
+  if (n < 0)
+    return Falla(ctx, 536, "Se pasó un parámetro de longitud no válido a la función LEFT.");
   Resultado(ctx, Utf8Izquierda(Texto(v[0]), static_cast<size_t>(n)));
 }
 
 void Derecha(sqlite3_context* ctx, int, sqlite3_value** v) {
   if (sqlite3_value_type(v[0]) == SQLITE_NULL || sqlite3_value_type(v[1]) == SQLITE_NULL) return;
   const int64_t n = sqlite3_value_int64(v[1]);
-  if (n < 0) return Falla(ctx, 536, "Se pasó un parámetro de longitud no válido a la función RIGHT.");
+  if (n < 0)
+    return Falla(ctx, 536, "Se pasó un parámetro de longitud no válido a la función RIGHT.");
   const std::string_view s = Texto(v[0]);
   const size_t largo = Utf8Largo(s);
   if (static_cast<size_t>(n) >= largo) return Resultado(ctx, std::string(s));
@@ -479,8 +572,8 @@ void Str(sqlite3_context* ctx, int argc, sqlite3_value** v) {
   const int largo = argc > 1 ? sqlite3_value_int(v[1]) : 10;
   const int decimales = argc > 2 ? sqlite3_value_int(v[2]) : 0;
   char b[64];
-  std::snprintf(b, sizeof b, "%*.*f", std::max(0, std::min(largo, 60)), std::max(0, std::min(decimales, 16)),
-                sqlite3_value_double(v[0]));
+  std::snprintf(b, sizeof b, "%*.*f", std::max(0, std::min(largo, 60)),
+                std::max(0, std::min(decimales, 16)), sqlite3_value_double(v[0]));
   std::string s(b);
   if (static_cast<int>(s.size()) > largo) s.assign(static_cast<size_t>(std::max(largo, 0)), '*');
   Resultado(ctx, s);
@@ -495,7 +588,8 @@ void IsNumeric(sqlite3_context* ctx, int, sqlite3_value** v) {
 
 void IsDate(sqlite3_context* ctx, int, sqlite3_value** v) {
   PartesFecha p;
-  sqlite3_result_int(ctx, sqlite3_value_type(v[0]) == SQLITE_TEXT && FechaSql::Leer(Texto(v[0]), p, true));
+  sqlite3_result_int(
+      ctx, sqlite3_value_type(v[0]) == SQLITE_TEXT && FechaSql::Leer(Texto(v[0]), p, true));
 }
 
 // The right operand of / and %: SQL Server stops the statement on a zero
@@ -510,13 +604,15 @@ void Divisor(sqlite3_context* ctx, int, sqlite3_value** v) {
 
 void Ceiling(sqlite3_context* ctx, int, sqlite3_value** v) {
   if (sqlite3_value_type(v[0]) == SQLITE_NULL) return;
-  if (sqlite3_value_type(v[0]) == SQLITE_INTEGER) return sqlite3_result_int64(ctx, sqlite3_value_int64(v[0]));
+  if (sqlite3_value_type(v[0]) == SQLITE_INTEGER)
+    return sqlite3_result_int64(ctx, sqlite3_value_int64(v[0]));
   sqlite3_result_double(ctx, std::ceil(sqlite3_value_double(v[0])));
 }
 
 void Floor(sqlite3_context* ctx, int, sqlite3_value** v) {
   if (sqlite3_value_type(v[0]) == SQLITE_NULL) return;
-  if (sqlite3_value_type(v[0]) == SQLITE_INTEGER) return sqlite3_result_int64(ctx, sqlite3_value_int64(v[0]));
+  if (sqlite3_value_type(v[0]) == SQLITE_INTEGER)
+    return sqlite3_result_int64(ctx, sqlite3_value_int64(v[0]));
   sqlite3_result_double(ctx, std::floor(sqlite3_value_double(v[0])));
 }
 
@@ -551,7 +647,8 @@ void ObjectId(sqlite3_context* ctx, int, sqlite3_value** v) {
   if (punto != std::string::npos) nombre = nombre.substr(punto + 1);
   if (nombre.size() > 2 && nombre.front() == '[') nombre = nombre.substr(1, nombre.size() - 2);
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT rowid FROM sqlite_master WHERE name = ?1 COLLATE NOCASE", -1, &st, nullptr) != SQLITE_OK)
+  if (sqlite3_prepare_v2(db, "SELECT rowid FROM sqlite_master WHERE name = ?1 COLLATE NOCASE", -1,
+                         &st, nullptr) != SQLITE_OK)
     return;
   sqlite3_bind_text(st, 1, nombre.c_str(), -1, SQLITE_TRANSIENT);
   if (sqlite3_step(st) == SQLITE_ROW) sqlite3_result_int64(ctx, sqlite3_column_int64(st, 0));
@@ -563,8 +660,9 @@ void ObjectId(sqlite3_context* ctx, int, sqlite3_value** v) {
 void ColLength(sqlite3_context* ctx, int, sqlite3_value** v) {
   sqlite3* db = sqlite3_context_db_handle(ctx);
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT type FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE", -1, &st,
-                         nullptr) != SQLITE_OK)
+  if (sqlite3_prepare_v2(db,
+                         "SELECT type FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE",
+                         -1, &st, nullptr) != SQLITE_OK)
     return;
   sqlite3_bind_text(st, 1, std::string(Texto(v[0])).c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(st, 2, std::string(Texto(v[1])).c_str(), -1, SQLITE_TRANSIENT);
@@ -580,7 +678,8 @@ void ColLength(sqlite3_context* ctx, int, sqlite3_value** v) {
 void IdentCurrent(sqlite3_context* ctx, int, sqlite3_value** v) {
   sqlite3* db = sqlite3_context_db_handle(ctx);
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT seq FROM sqlite_sequence WHERE name = ?1 COLLATE NOCASE", -1, &st, nullptr) != SQLITE_OK)
+  if (sqlite3_prepare_v2(db, "SELECT seq FROM sqlite_sequence WHERE name = ?1 COLLATE NOCASE", -1,
+                         &st, nullptr) != SQLITE_OK)
     return;
   sqlite3_bind_text(st, 1, std::string(Texto(v[0])).c_str(), -1, SQLITE_TRANSIENT);
   if (sqlite3_step(st) == SQLITE_ROW) sqlite3_result_int64(ctx, sqlite3_column_int64(st, 0));
@@ -616,34 +715,84 @@ void ServerProperty(sqlite3_context* ctx, int, sqlite3_value** v) {
 // CONVERT and CAST
 
 std::string FormatoFecha(const PartesFecha& p, int estilo) {
-  static const char* const kMes[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  static const char* const kMes[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   char b[64];
   const int yy = p.anio % 100;
   switch (estilo) {
-    case 1: std::snprintf(b, sizeof b, "%02d/%02d/%02d", p.mes, p.dia, yy); break;
-    case 101: std::snprintf(b, sizeof b, "%02d/%02d/%04d", p.mes, p.dia, p.anio); break;
-    case 2: std::snprintf(b, sizeof b, "%02d.%02d.%02d", yy, p.mes, p.dia); break;
-    case 102: std::snprintf(b, sizeof b, "%04d.%02d.%02d", p.anio, p.mes, p.dia); break;
-    case 3: std::snprintf(b, sizeof b, "%02d/%02d/%02d", p.dia, p.mes, yy); break;
-    case 103: std::snprintf(b, sizeof b, "%02d/%02d/%04d", p.dia, p.mes, p.anio); break;
-    case 4: std::snprintf(b, sizeof b, "%02d.%02d.%02d", p.dia, p.mes, yy); break;
-    case 104: std::snprintf(b, sizeof b, "%02d.%02d.%04d", p.dia, p.mes, p.anio); break;
-    case 5: std::snprintf(b, sizeof b, "%02d-%02d-%02d", p.dia, p.mes, yy); break;
-    case 105: std::snprintf(b, sizeof b, "%02d-%02d-%04d", p.dia, p.mes, p.anio); break;
-    case 8: case 108: std::snprintf(b, sizeof b, "%02d:%02d:%02d", p.hora, p.minuto, p.segundo); break;
-    case 10: std::snprintf(b, sizeof b, "%02d-%02d-%02d", p.mes, p.dia, yy); break;
-    case 110: std::snprintf(b, sizeof b, "%02d-%02d-%04d", p.mes, p.dia, p.anio); break;
-    case 11: std::snprintf(b, sizeof b, "%02d/%02d/%02d", yy, p.mes, p.dia); break;
-    case 111: std::snprintf(b, sizeof b, "%04d/%02d/%02d", p.anio, p.mes, p.dia); break;
-    case 12: std::snprintf(b, sizeof b, "%02d%02d%02d", yy, p.mes, p.dia); break;
-    case 112: std::snprintf(b, sizeof b, "%04d%02d%02d", p.anio, p.mes, p.dia); break;
-    case 20: case 120: std::snprintf(b, sizeof b, "%04d-%02d-%02d %02d:%02d:%02d", p.anio, p.mes, p.dia, p.hora, p.minuto, p.segundo); break;
-    case 21: case 121: std::snprintf(b, sizeof b, "%04d-%02d-%02d %02d:%02d:%02d.000", p.anio, p.mes, p.dia, p.hora, p.minuto, p.segundo); break;
-    case 23: std::snprintf(b, sizeof b, "%04d-%02d-%02d", p.anio, p.mes, p.dia); break;
-    case 126: std::snprintf(b, sizeof b, "%04d-%02d-%02dT%02d:%02d:%02d", p.anio, p.mes, p.dia, p.hora, p.minuto, p.segundo); break;
+    case 1:
+      std::snprintf(b, sizeof b, "%02d/%02d/%02d", p.mes, p.dia, yy);
+      break;
+    case 101:
+      std::snprintf(b, sizeof b, "%02d/%02d/%04d", p.mes, p.dia, p.anio);
+      break;
+    case 2:
+      std::snprintf(b, sizeof b, "%02d.%02d.%02d", yy, p.mes, p.dia);
+      break;
+    case 102:
+      std::snprintf(b, sizeof b, "%04d.%02d.%02d", p.anio, p.mes, p.dia);
+      break;
+    case 3:
+      std::snprintf(b, sizeof b, "%02d/%02d/%02d", p.dia, p.mes, yy);
+      break;
+    case 103:
+      std::snprintf(b, sizeof b, "%02d/%02d/%04d", p.dia, p.mes, p.anio);
+      break;
+    case 4:
+      std::snprintf(b, sizeof b, "%02d.%02d.%02d", p.dia, p.mes, yy);
+      break;
+    case 104:
+      std::snprintf(b, sizeof b, "%02d.%02d.%04d", p.dia, p.mes, p.anio);
+      break;
+    case 5:
+      std::snprintf(b, sizeof b, "%02d-%02d-%02d", p.dia, p.mes, yy);
+      break;
+    case 105:
+      std::snprintf(b, sizeof b, "%02d-%02d-%04d", p.dia, p.mes, p.anio);
+      break;
+    case 8:
+    case 108:
+      std::snprintf(b, sizeof b, "%02d:%02d:%02d", p.hora, p.minuto, p.segundo);
+      break;
+    case 10:
+      std::snprintf(b, sizeof b, "%02d-%02d-%02d", p.mes, p.dia, yy);
+      break;
+    case 110:
+      std::snprintf(b, sizeof b, "%02d-%02d-%04d", p.mes, p.dia, p.anio);
+      break;
+    case 11:
+      std::snprintf(b, sizeof b, "%02d/%02d/%02d", yy, p.mes, p.dia);
+      break;
+    case 111:
+      std::snprintf(b, sizeof b, "%04d/%02d/%02d", p.anio, p.mes, p.dia);
+      break;
+    case 12:
+      std::snprintf(b, sizeof b, "%02d%02d%02d", yy, p.mes, p.dia);
+      break;
+    case 112:
+      std::snprintf(b, sizeof b, "%04d%02d%02d", p.anio, p.mes, p.dia);
+      break;
+    case 20:
+    case 120:
+      std::snprintf(b, sizeof b, "%04d-%02d-%02d %02d:%02d:%02d", p.anio, p.mes, p.dia, p.hora,
+                    p.minuto, p.segundo);
+      break;
+    case 21:
+    case 121:
+      std::snprintf(b, sizeof b, "%04d-%02d-%02d %02d:%02d:%02d.000", p.anio, p.mes, p.dia, p.hora,
+                    p.minuto, p.segundo);
+      break;
+    case 23:
+      std::snprintf(b, sizeof b, "%04d-%02d-%02d", p.anio, p.mes, p.dia);
+      break;
+    case 126:
+      std::snprintf(b, sizeof b, "%04d-%02d-%02dT%02d:%02d:%02d", p.anio, p.mes, p.dia, p.hora,
+                    p.minuto, p.segundo);
+      break;
     default: {  // 0 and 100: "Dec 25 2024 10:30AM"
       const int h = p.hora % 12 == 0 ? 12 : p.hora % 12;
-      std::snprintf(b, sizeof b, "%s %2d %04d %2d:%02d%s", kMes[p.mes - 1], p.dia, p.anio, h, p.minuto, p.hora < 12 ? "AM" : "PM");
+      std::snprintf(b, sizeof b, "%s %2d %04d %2d:%02d%s", kMes[p.mes - 1], p.dia, p.anio, h,
+                    p.minuto, p.hora < 12 ? "AM" : "PM");
     }
   }
   return b;
@@ -676,17 +825,21 @@ void Convert(sqlite3_context* ctx, int argc, sqlite3_value** v) {
     if (coma != std::string::npos) escala = std::strtol(tipo.c_str() + coma + 1, nullptr, 10);
     if (tipo.find("max", paren) != std::string::npos) largo = 0;
   }
-  const int estilo = argc > 2 && sqlite3_value_type(v[2]) != SQLITE_NULL ? sqlite3_value_int(v[2]) : -1;
+  const int estilo =
+      argc > 2 && sqlite3_value_type(v[2]) != SQLITE_NULL ? sqlite3_value_int(v[2]) : -1;
   sqlite3_value* x = v[1];
   const int t = sqlite3_value_type(x);
   if (t == SQLITE_NULL) return;
 
-  if (base == "varchar" || base == "nvarchar" || base == "char" || base == "nchar" || base == "text" || base == "ntext") {
+  if (base == "varchar" || base == "nvarchar" || base == "char" || base == "nchar" ||
+      base == "text" || base == "ntext") {
     std::string s;
     PartesFecha p;
     const std::string_view tx = t == SQLITE_TEXT ? Texto(x) : std::string_view();
-    const bool esFecha = t == SQLITE_TEXT && tx.size() == 19 && tx[4] == '-' && tx[10] == ' ' && FechaSql::Leer(tx, p);
-    if (esFecha || (estilo >= 0 && t == SQLITE_TEXT && FechaSql::Leer(tx, p, true) && tx.size() >= 8)) {
+    const bool esFecha = t == SQLITE_TEXT && tx.size() == 19 && tx[4] == '-' && tx[10] == ' ' &&
+                         FechaSql::Leer(tx, p);
+    if (esFecha ||
+        (estilo >= 0 && t == SQLITE_TEXT && FechaSql::Leer(tx, p, true) && tx.size() >= 8)) {
       s = FormatoFecha(p, estilo < 0 ? 0 : estilo);
     } else if (t == SQLITE_INTEGER) {
       s = std::to_string(sqlite3_value_int64(x));
@@ -710,48 +863,65 @@ void Convert(sqlite3_context* ctx, int argc, sqlite3_value** v) {
       std::string tx(Texto(x));
       if ((estilo == 101 || estilo == 1 || estilo == 110 || estilo == 10) && tx.size() >= 6) {
         // month first: swap the first two parts
-        const size_t a = tx.find_first_of("/-."), b = a == std::string::npos ? a : tx.find_first_of("/-.", a + 1);
-        if (b != std::string::npos) tx = tx.substr(a + 1, b - a - 1) + "/" + tx.substr(0, a) + tx.substr(b);
+        const size_t a = tx.find_first_of("/-."),
+                     b = a == std::string::npos ? a : tx.find_first_of("/-.", a + 1);
+        if (b != std::string::npos)
+          tx = tx.substr(a + 1, b - a - 1) + "/" + tx.substr(0, a) + tx.substr(b);
       }
       ok = FechaSql::Leer(tx, p, true);
     } else {
       ok = ArgFecha(x, p);
     }
     if (!ok)
-      return Falla(ctx, 242, "La conversión del tipo de datos varchar en datetime produjo un valor fuera de intervalo.");
+      return Falla(ctx, 242,
+                   "La conversión del tipo de datos varchar en datetime produjo un valor fuera de "
+                   "intervalo.");
     if (base == "date") p.hora = p.minuto = p.segundo = 0;
     return Resultado(ctx, FechaSql::Iso(p));
   }
   double d = 0;
   if (t == SQLITE_TEXT) {
     if (!ValorSql::Numero(Texto(x), d)) {
-      const bool entero = base == "int" || base == "bigint" || base == "smallint" || base == "tinyint" || base == "bit";
+      const bool entero = base == "int" || base == "bigint" || base == "smallint" ||
+                          base == "tinyint" || base == "bit";
       return Falla(ctx, entero ? 245 : 8114,
-                   "Error al convertir el valor '" + std::string(Texto(x)) + "' al tipo de datos " + base + ".");
+                   "Error al convertir el valor '" + std::string(Texto(x)) + "' al tipo de datos " +
+                       base + ".");
     }
   } else {
     d = sqlite3_value_double(x);
   }
-  if (base == "int" || base == "integer" || base == "bigint" || base == "smallint" || base == "tinyint") {
+  if (base == "int" || base == "integer" || base == "bigint" || base == "smallint" ||
+      base == "tinyint") {
     // A value outside the type's range is an overflow, as on SQL Server, never a wrapped number.
     const std::string nombre = base == "integer" ? "int" : base;
-    const double menor = nombre == "int" ? -2147483648.0 : nombre == "smallint" ? -32768.0
-                         : nombre == "tinyint" ? 0.0 : -9223372036854775808.0;
-    const double mayor = nombre == "int" ? 2147483648.0 : nombre == "smallint" ? 32768.0
-                         : nombre == "tinyint" ? 256.0 : 9223372036854775808.0;  // first value outside
+    const double menor = nombre == "int"        ? -2147483648.0
+                         : nombre == "smallint" ? -32768.0
+                         : nombre == "tinyint"  ? 0.0
+                                                : -9223372036854775808.0;
+    const double mayor = nombre == "int"        ? 2147483648.0
+                         : nombre == "smallint" ? 32768.0
+                         : nombre == "tinyint"  ? 256.0
+                                                : 9223372036854775808.0;  // first value outside
     auto desborde = [&] {
       if (t == SQLITE_TEXT)
-        return Falla(ctx, 248, "La conversión del valor varchar '" + std::string(Texto(x)) +
-                                   "' ha desbordado una columna " + nombre + ".");
-      Falla(ctx, 8115, "Error de desbordamiento aritmético al convertir expression al tipo de datos " + nombre + ".");
+        return Falla(ctx, 248,
+                     "La conversión del valor varchar '" + std::string(Texto(x)) +
+                         "' ha desbordado una columna " + nombre + ".");
+      Falla(ctx, 8115,
+            "Error de desbordamiento aritmético al convertir expression al tipo de datos " +
+                nombre + ".");
     };
     if (t == SQLITE_INTEGER) {
       const int64_t n = sqlite3_value_int64(x);
-      if (nombre != "bigint" && (static_cast<double>(n) < menor || static_cast<double>(n) >= mayor)) return desborde();
+      if (nombre != "bigint" && (static_cast<double>(n) < menor || static_cast<double>(n) >= mayor))
+        return desborde();
       return sqlite3_result_int64(ctx, n);
     }
     if (t == SQLITE_TEXT && std::string(Texto(x)).find_first_of(".eE") != std::string::npos)
-      return Falla(ctx, 245, "Error de conversión al convertir el valor '" + std::string(Texto(x)) + "' al tipo de datos int.");
+      return Falla(ctx, 245,
+                   "Error de conversión al convertir el valor '" + std::string(Texto(x)) +
+                       "' al tipo de datos int.");
     const double entero = std::trunc(d);
     if (!(entero >= menor && entero < mayor)) return desborde();
     return sqlite3_result_int64(ctx, static_cast<int64_t>(entero));
@@ -760,12 +930,15 @@ void Convert(sqlite3_context* ctx, int argc, sqlite3_value** v) {
   if (base == "money" || base == "smallmoney" || base == "decimal" || base == "numeric") {
     const int decimales = (base == "money" || base == "smallmoney") ? 4 : static_cast<int>(escala);
     const double f = std::pow(10.0, decimales);
-    const double limite = base == "money"        ? 922337203685477.5808
-                          : base == "smallmoney" ? 214748.3648
-                                                 : std::pow(10.0, (largo > 0 ? largo : 18) - escala);
+    const double limite = base == "money" ? 922337203685477.5808
+                          : base == "smallmoney"
+                              ? 214748.3648
+                              : std::pow(10.0, (largo > 0 ? largo : 18) - escala);
     const double r = std::round(d * f) / f;
     if (!(std::fabs(r) < limite))
-      return Falla(ctx, 8115, "Error de desbordamiento aritmético al convertir expression al tipo de datos " + base + ".");
+      return Falla(ctx, 8115,
+                   "Error de desbordamiento aritmético al convertir expression al tipo de datos " +
+                       base + ".");
     return sqlite3_result_double(ctx, r);
   }
   sqlite3_result_double(ctx, d);
@@ -781,16 +954,18 @@ struct Funcion {
 }  // namespace
 
 int FuncionesSqlite::Comparar(const void* a, int na, const void* b, int nb) {
-  return Comparacion(static_cast<const unsigned char*>(a), na, static_cast<const unsigned char*>(b), nb);
+  return Comparacion(static_cast<const unsigned char*>(a), na, static_cast<const unsigned char*>(b),
+                     nb);
 }
 
 bool FuncionesSqlite::ColacionAnterior(sqlite3* db) {
   sqlite3_stmt* st = nullptr;
   bool anterior = false;
-  if (sqlite3_prepare_v2(db,
-                         "SELECT 1 FROM sqlite_master WHERE instr(upper(sql), 'COLLATE NOCASE') > 0 "
-                         "LIMIT 1",
-                         -1, &st, nullptr) == SQLITE_OK)
+  if (sqlite3_prepare_v2(
+          db,
+          "SELECT 1 FROM sqlite_master WHERE instr(upper(sql), 'COLLATE NOCASE') > 0 "
+          "LIMIT 1",
+          -1, &st, nullptr) == SQLITE_OK)
     anterior = sqlite3_step(st) == SQLITE_ROW;
   sqlite3_finalize(st);
   return anterior;
@@ -798,42 +973,64 @@ bool FuncionesSqlite::ColacionAnterior(sqlite3* db) {
 
 bool FuncionesSqlite::Registrar(sqlite3* db, const std::string* nombreBase, bool nocase) {
   static const Funcion kFunciones[] = {
-      {"like", 2, Like, true},           {"like", 3, Like, true},
-      {"upper", 1, Mayusculas, true},    {"lower", 1, Minusculas, true},
-      {"getdate", 0, GetDate, false},    {"sysdatetime", 0, GetDate, false},
-      {"getutcdate", 0, GetUtcDate, false}, {"sysutcdatetime", 0, GetUtcDate, false},
-      {"len", 1, Len, true},             {"datalength", 1, DataLength, true},
-      {"charindex", 2, CharIndex, true}, {"charindex", 3, CharIndex, true},
-      {"year", 1, Year, true},           {"month", 1, Month, true},
-      {"day", 1, Day, true},             {"datepart", 2, DatePart, true},
-      {"datename", 2, DateName, true},   {"dateadd", 3, DateAdd, true},
-      {"datediff", 3, DateDiff, true},   {"fn_solo_fecha", 1, SoloFecha, true},
-      {"pdv_convert", 2, Convert, true}, {"pdv_convert", 3, Convert, true},
-      {"pdv_left", 2, Izquierda, true},  {"pdv_right", 2, Derecha, true},
+      {"like", 2, Like, true},
+      {"like", 3, Like, true},
+      {"upper", 1, Mayusculas, true},
+      {"lower", 1, Minusculas, true},
+      {"getdate", 0, GetDate, false},
+      {"sysdatetime", 0, GetDate, false},
+      {"getutcdate", 0, GetUtcDate, false},
+      {"sysutcdatetime", 0, GetUtcDate, false},
+      {"len", 1, Len, true},
+      {"datalength", 1, DataLength, true},
+      {"charindex", 2, CharIndex, true},
+      {"charindex", 3, CharIndex, true},
+      {"year", 1, Year, true},
+      {"month", 1, Month, true},
+      {"day", 1, Day, true},
+      {"datepart", 2, DatePart, true},
+      {"datename", 2, DateName, true},
+      {"dateadd", 3, DateAdd, true},
+      {"datediff", 3, DateDiff, true},
+      {"fn_solo_fecha", 1, SoloFecha, true},
+      {"pdv_convert", 2, Convert, true},
+      {"pdv_convert", 3, Convert, true},
+      {"pdv_left", 2, Izquierda, true},
+      {"pdv_right", 2, Derecha, true},
       {"pdv_divisor", 1, Divisor, true},
-      {"space", 1, Space, true},         {"replicate", 2, Replicate, true},
-      {"str", 1, Str, true},             {"str", 2, Str, true},
-      {"str", 3, Str, true},             {"isnumeric", 1, IsNumeric, true},
-      {"isdate", 1, IsDate, true},       {"ceiling", 1, Ceiling, true},
-      {"floor", 1, Floor, true},         {"ascii", 1, Ascii, true},
-      {"newid", 0, NewId, false},        {"concat", -1, Concat, true},
-      {"object_id", 1, ObjectId, false}, {"object_id", 2, ObjectId, false},
-      {"ident_current", 1, IdentCurrent, false}, {"col_length", 2, ColLength, false},
-      {"host_name", 0, HostName, true},  {"suser_sname", 0, Usuario, true},
-      {"user_name", 0, Usuario, true},   {"pdv_version", 0, Version, true},
+      {"space", 1, Space, true},
+      {"replicate", 2, Replicate, true},
+      {"str", 1, Str, true},
+      {"str", 2, Str, true},
+      {"str", 3, Str, true},
+      {"isnumeric", 1, IsNumeric, true},
+      {"isdate", 1, IsDate, true},
+      {"ceiling", 1, Ceiling, true},
+      {"floor", 1, Floor, true},
+      {"ascii", 1, Ascii, true},
+      {"newid", 0, NewId, false},
+      {"concat", -1, Concat, true},
+      {"object_id", 1, ObjectId, false},
+      {"object_id", 2, ObjectId, false},
+      {"ident_current", 1, IdentCurrent, false},
+      {"col_length", 2, ColLength, false},
+      {"host_name", 0, HostName, true},
+      {"suser_sname", 0, Usuario, true},
+      {"user_name", 0, Usuario, true},
+      {"pdv_version", 0, Version, true},
       {"pdv_servername", 0, HostName, true},
       {"serverproperty", 1, ServerProperty, true},
   };
   if (sqlite3_create_collation_v2(db, kColacion, SQLITE_UTF8, nullptr, Colacion, nullptr) !=
       SQLITE_OK)
     return false;
-  if (nocase &&
-      sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, Colacion, nullptr) != SQLITE_OK)
+  if (nocase && sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, Colacion,
+                                            nullptr) != SQLITE_OK)
     return false;
   for (const Funcion& f : kFunciones) {
     const int banderas = SQLITE_UTF8 | (f.determinista ? SQLITE_DETERMINISTIC : 0);
-    if (sqlite3_create_function_v2(db, f.nombre, f.argumentos, banderas, nullptr, f.f, nullptr, nullptr,
-                                   nullptr) != SQLITE_OK)
+    if (sqlite3_create_function_v2(db, f.nombre, f.argumentos, banderas, nullptr, f.f, nullptr,
+                                   nullptr, nullptr) != SQLITE_OK)
       return false;
   }
   return sqlite3_create_function_v2(db, "db_name", 0, SQLITE_UTF8,

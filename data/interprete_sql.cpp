@@ -22,11 +22,11 @@ bool EnLista(std::string_view w, std::initializer_list<std::string_view> lista) 
 
 // Keywords that begin a statement: a statement or an expression ends before them.
 bool EsInicio(std::string_view w) {
-  return EnLista(w, {"SELECT", "INSERT", "UPDATE", "DELETE", "BEGIN", "COMMIT", "ROLLBACK", "SAVE",
-                     "IF", "ELSE", "WHILE", "DECLARE", "SET", "EXEC", "EXECUTE", "PRINT",
-                     "RAISERROR", "THROW", "RETURN", "GO", "USE", "TRUNCATE", "BULK", "GRANT",
-                     "DENY", "REVOKE", "CREATE", "ALTER", "DROP", "END", "BREAK", "CONTINUE",
-                     "MERGE"});
+  return EnLista(w, {"SELECT",   "INSERT", "UPDATE",    "DELETE",   "BEGIN",   "COMMIT", "ROLLBACK",
+                     "SAVE",     "IF",     "ELSE",      "WHILE",    "DECLARE", "SET",    "EXEC",
+                     "EXECUTE",  "PRINT",  "RAISERROR", "THROW",    "RETURN",  "GO",     "USE",
+                     "TRUNCATE", "BULK",   "GRANT",     "DENY",     "REVOKE",  "CREATE", "ALTER",
+                     "DROP",     "END",    "BREAK",     "CONTINUE", "MERGE"});
 }
 
 std::string Minusculas(std::string_view s) {
@@ -147,8 +147,8 @@ class Compilador {
   // End of a plain statement that begins at i.
   size_t FinSentencia(size_t i, size_t hasta) const {
     const std::string_view k0 = d_.Texto(i);
-    if (LexicoSql::Igual(k0, "CREATE") &&
-        (Es(i + 1, "PROCEDURE") || Es(i + 1, "PROC") || Es(i + 1, "TRIGGER") || Es(i + 1, "FUNCTION")))
+    if (LexicoSql::Igual(k0, "CREATE") && (Es(i + 1, "PROCEDURE") || Es(i + 1, "PROC") ||
+                                           Es(i + 1, "TRIGGER") || Es(i + 1, "FUNCTION")))
       return hasta;
     const bool permisos = EnLista(k0, {"GRANT", "DENY", "REVOKE"});
     int prof = 0, casos = 0;
@@ -177,8 +177,8 @@ class Compilador {
       }
       if (casos > 0 || !EsInicio(w)) continue;
       // Keywords that continue the statement.
-      if (permisos && EnLista(w, {"SELECT", "INSERT", "UPDATE", "DELETE", "EXEC", "EXECUTE", "ALTER",
-                                  "CREATE", "DROP"}))
+      if (permisos && EnLista(w, {"SELECT", "INSERT", "UPDATE", "DELETE", "EXEC", "EXECUTE",
+                                  "ALTER", "CREATE", "DROP"}))
         continue;
       if (LexicoSql::Igual(w, "SELECT")) {
         const bool tras = Es(k - 1, "UNION") || Es(k - 1, "ALL") || Es(k - 1, "EXCEPT") ||
@@ -189,7 +189,8 @@ class Compilador {
         const bool cte = LexicoSql::Igual(k0, "WITH") && Sim(k - 1, ')');
         if (tras || insertSelect || vista || cte) continue;
       }
-      if (LexicoSql::Igual(k0, "WITH") && Sim(k - 1, ')') && EnLista(w, {"INSERT", "UPDATE", "DELETE"}))
+      if (LexicoSql::Igual(k0, "WITH") && Sim(k - 1, ')') &&
+          EnLista(w, {"INSERT", "UPDATE", "DELETE"}))
         continue;
       if (EnLista(w, {"DELETE", "UPDATE"}) && Es(k - 1, "ON")) continue;
       if (LexicoSql::Igual(w, "SET") && (Es(k - 1, "DELETE") || Es(k - 1, "UPDATE"))) continue;
@@ -291,7 +292,8 @@ class Compilador {
   bool UnaSentencia(size_t& i, size_t hasta, NodoSql& n) {
     const TokenSql& t = toks_[i];
     if (t.t.tipo != TipoToken::Palabra) {
-      if (t.t.tipo == TipoToken::Corchete || t.t.tipo == TipoToken::Comillas) return Llamada(i, i, hasta, n);
+      if (t.t.tipo == TipoToken::Corchete || t.t.tipo == TipoToken::Comillas)
+        return Llamada(i, i, hasta, n);
       return Error(i);
     }
     const std::string_view w = d_.Texto(i);
@@ -300,7 +302,8 @@ class Compilador {
     if (es("BEGIN")) {
       if (Es(i + 1, "TRAN") || Es(i + 1, "TRANSACTION") || Es(i + 1, "DISTRIBUTED")) {
         i += Es(i + 1, "DISTRIBUTED") ? 3 : 2;
-        if (i < hasta && (toks_[i].t.tipo == TipoToken::Variable || EsNombre(i)) && !Es(i, "WITH")) ++i;
+        if (i < hasta && (toks_[i].t.tipo == TipoToken::Variable || EsNombre(i)) && !Es(i, "WITH"))
+          ++i;
         n.tipo = NodoSql::Iniciar;
         return true;
       }
@@ -357,7 +360,8 @@ class Compilador {
         n.variables.push_back(Minusculas(d_.Texto(i + 1)));
         size_t k = i + 2;
         std::string operacion;
-        if (k + 1 < hasta && toks_[k].t.tipo == TipoToken::Simbolo && Sim(k + 1, '=') && !Sim(k, '=')) {
+        if (k + 1 < hasta && toks_[k].t.tipo == TipoToken::Simbolo && Sim(k + 1, '=') &&
+            !Sim(k, '=')) {
           operacion = std::string(d_.Texto(k));  // +=, -=, *=, /=
           ++k;
         }
@@ -486,8 +490,10 @@ class Compilador {
     int prof = 0;
     size_t inicio = a;
     for (size_t k = a; k < b; ++k) {
-      if (Sim(k, '(')) ++prof;
-      else if (Sim(k, ')')) --prof;
+      if (Sim(k, '('))
+        ++prof;
+      else if (Sim(k, ')'))
+        --prof;
       else if (prof == 0 && Sim(k, ',')) {
         r.emplace_back(inicio, k);
         inicio = k + 1;
@@ -506,7 +512,8 @@ class Compilador {
       std::string nombre = Minusculas(d_.Texto(k));
       ++k;
       if (Es(k, "AS")) ++k;
-      if (Es(k, "TABLE") || Es(k, "CURSOR")) return NoAdmitido("DECLARE ... " + std::string(d_.Texto(k)));
+      if (Es(k, "TABLE") || Es(k, "CURSOR"))
+        return NoAdmitido("DECLARE ... " + std::string(d_.Texto(k)));
       if (k >= hasta || toks_[k].t.tipo != TipoToken::Palabra) return Error(k);
       std::string tipo(d_.Texto(k));
       ++k;
@@ -552,10 +559,13 @@ class Compilador {
       size_t e = k + 2;
       int prof = 0;
       for (; e < fin; ++e) {
-        if (Sim(e, '(')) ++prof;
-        else if (Sim(e, ')')) --prof;
-        else if (prof == 0 && (Sim(e, ',') || Es(e, "FROM") || Es(e, "WHERE") || Es(e, "GROUP") ||
-                               Es(e, "ORDER") || Es(e, "HAVING") || Es(e, "UNION") || Es(e, "INTO")))
+        if (Sim(e, '('))
+          ++prof;
+        else if (Sim(e, ')'))
+          --prof;
+        else if (prof == 0 &&
+                 (Sim(e, ',') || Es(e, "FROM") || Es(e, "WHERE") || Es(e, "GROUP") ||
+                  Es(e, "ORDER") || Es(e, "HAVING") || Es(e, "UNION") || Es(e, "INTO")))
           break;
       }
       if (e == k + 2) return Error(e);
@@ -589,7 +599,7 @@ class Compilador {
     const std::string tabla = "\"" + n.nombre + "\"";
     (void)inicioNombre;
     if (Es(k, "ADD") && !EnLista(d_.Texto(k + 1), {"CONSTRAINT", "PRIMARY", "FOREIGN", "UNIQUE",
-                                                      "CHECK", "DEFAULT", "INDEX"})) {
+                                                   "CHECK", "DEFAULT", "INDEX"})) {
       n.tipo = NodoSql::Bloque;
       for (const auto& [a, b] : Items(k + 1, fin)) {
         NodoSql col;
@@ -652,7 +662,10 @@ class Compilador {
       const size_t cierre = d_.Cierre(c + 1, hasta);
       for (const auto& [a, b] : Items(c + 2, cierre)) {
         if (b < a + 3 || !Sim(a + 1, '=')) continue;
-        const int cual = Es(a, "FIELDTERMINATOR") ? 0 : Es(a, "ROWTERMINATOR") ? 1 : Es(a, "FIRSTROW") ? 2 : -1;
+        const int cual = Es(a, "FIELDTERMINATOR") ? 0
+                         : Es(a, "ROWTERMINATOR") ? 1
+                         : Es(a, "FIRSTROW")      ? 2
+                                                  : -1;
         if (cual >= 0) opciones[cual] = {a + 2, b};  // CODEPAGE, TABLOCK ...: not needed here
       }
       c = cierre + 1;
@@ -783,7 +796,9 @@ class ContextoLlamada : public ContextoProcedimiento {
   }
 
   size_t Cantidad() const override { return valores_.size(); }
-  const Variant& Argumento(size_t i) const override { return i < valores_.size() ? valores_[i] : vacio_; }
+  const Variant& Argumento(size_t i) const override {
+    return i < valores_.size() ? valores_[i] : vacio_;
+  }
   const Variant& Argumento(std::string_view nombre, size_t posicion) const override {
     std::string n = Minusculas(nombre);
     if (!n.empty() && n[0] != '@') n.insert(0, "@");
@@ -882,7 +897,8 @@ const PlanLote* InterpreteSql::Plan(std::string_view texto, AnalisisSql& a,
     return nullptr;
   }
   auto it = planes_.find(a.forma);
-  if (it != planes_.end() && it->second->cantidadLiterales == a.literales.size()) return it->second.get();
+  if (it != planes_.end() && it->second->cantidadLiterales == a.literales.size())
+    return it->second.get();
   ErrorProveedor error;
   auto plan = Compilar(texto, a, motor_.Tipos(), error);
   if (!plan) {
@@ -899,7 +915,8 @@ const PlanLote* InterpreteSql::Plan(std::string_view texto, AnalisisSql& a,
 }
 
 std::unique_ptr<PlanLote> InterpreteSql::Compilar(std::string_view texto, const AnalisisSql& a,
-                                                  const TiposDeNombres* tipos, ErrorProveedor& error) {
+                                                  const TiposDeNombres* tipos,
+                                                  ErrorProveedor& error) {
   auto plan = std::make_unique<PlanLote>();
   plan->cantidadLiterales = a.literales.size();
   Compilador c(texto, a, tipos);
@@ -1016,7 +1033,8 @@ bool InterpreteSql::Evaluar(const NodoSql& n, Contexto& c, std::vector<Variant>&
   long long afectados = -1, leidas = 0;
   c.e.trancount = trancount_;
   if (!motor_.Paso(n, c.e, &filas, afectados, leidas)) return false;
-  if (!filas.filas.empty()) valores = std::move(filas.filas.back());  // SQL Server keeps the last row
+  if (!filas.filas.empty())
+    valores = std::move(filas.filas.back());  // SQL Server keeps the last row
   return true;
 }
 
@@ -1028,10 +1046,12 @@ bool InterpreteSql::Transaccion(NodoSql::Tipo tipo, Contexto& c) {
   }
   if (trancount_ == 0) {
     Fallar(tipo == NodoSql::Confirmar
-               ? ErrorNativo(3902, "La solicitud COMMIT TRANSACTION no tiene la correspondiente "
-                                   "BEGIN TRANSACTION.")
-               : ErrorNativo(3903, "La solicitud ROLLBACK TRANSACTION no tiene la correspondiente "
-                                   "BEGIN TRANSACTION."));
+               ? ErrorNativo(3902,
+                             "La solicitud COMMIT TRANSACTION no tiene la correspondiente "
+                             "BEGIN TRANSACTION.")
+               : ErrorNativo(3903,
+                             "La solicitud ROLLBACK TRANSACTION no tiene la correspondiente "
+                             "BEGIN TRANSACTION."));
     return false;
   }
   if (tipo == NodoSql::Confirmar) {
@@ -1086,8 +1106,10 @@ bool InterpreteSql::Nodo(const NodoSql& n, Contexto& c) {
       size_t v = 0;
       for (size_t k = 0; ok && k < n.variables.size(); ++k) {
         Variant valor = Variant::Nulo();
-        if (n.conValor[k] && v < valores.size() && !ValorSql::Convertir(n.tipos[k], valores[v++], valor)) {
-          Fallar(ErrorNativo(245, "Error de conversión al asignar la variable " + n.variables[k] + "."));
+        if (n.conValor[k] && v < valores.size() &&
+            !ValorSql::Convertir(n.tipos[k], valores[v++], valor)) {
+          Fallar(ErrorNativo(245,
+                             "Error de conversión al asignar la variable " + n.variables[k] + "."));
           ok = false;
           break;
         }
@@ -1104,10 +1126,13 @@ bool InterpreteSql::Nodo(const NodoSql& n, Contexto& c) {
     case NodoSql::Mientras:
       for (;;) {
         if (!(ok = Evaluar(n, c, valores))) break;
-        const bool cierto = !valores.empty() && valores[0].Tipo() == Variant::Integer && valores[0].ComoEntero() == 1;
+        const bool cierto = !valores.empty() && valores[0].Tipo() == Variant::Integer &&
+                            valores[0].ComoEntero() == 1;
         if (n.tipo == NodoSql::Si) {
-          if (cierto) ok = Nodo(n.hijos[0], c);
-          else if (n.hijos.size() > 1) ok = Nodo(n.hijos[1], c);
+          if (cierto)
+            ok = Nodo(n.hijos[0], c);
+          else if (n.hijos.size() > 1)
+            ok = Nodo(n.hijos[1], c);
           break;
         }
         if (!cierto) break;
@@ -1160,12 +1185,15 @@ bool InterpreteSql::Nodo(const NodoSql& n, Contexto& c) {
       ok = Evaluar(n, c, valores);
       if (!ok) break;
       const std::string mensaje = valores.empty() ? std::string() : ValorSql::Texto(valores[0]);
-      const long severidad = valores.size() > 1 && valores[1].EsNumero() ? static_cast<long>(valores[1].ComoEntero()) : 16;
+      const long severidad = valores.size() > 1 && valores[1].EsNumero()
+                                 ? static_cast<long>(valores[1].ComoEntero())
+                                 : 16;
       if (severidad <= 10) {
         Mensaje(c, mensaje);
       } else {
         long numero = 50000;
-        if (valores.size() > 2 && valores[2].EsNumero()) numero = static_cast<long>(valores[2].ComoEntero());
+        if (valores.size() > 2 && valores[2].EsNumero())
+          numero = static_cast<long>(valores[2].ComoEntero());
         Fallar(ErrorNativo(numero, mensaje));
         ok = false;
       }
@@ -1184,7 +1212,8 @@ bool InterpreteSql::Nodo(const NodoSql& n, Contexto& c) {
       break;
   }
   if (ok) {
-    if (n.tipo != NodoSql::Bloque && n.tipo != NodoSql::Si && n.tipo != NodoSql::Mientras) c.e.error = 0;
+    if (n.tipo != NodoSql::Bloque && n.tipo != NodoSql::Si && n.tipo != NodoSql::Mientras)
+      c.e.error = 0;
     return true;
   }
   const auto& errores = motor_.Errores();
@@ -1218,12 +1247,14 @@ bool InterpreteSql::Llamar(const NodoSql& n, Contexto& c) {
     return false;
   } catch (const std::exception& ex) {
     --profundidad_;
-    Fallar(ErrorNativo(50000, std::string("Error en el procedimiento ") + n.nombre + ": " + ex.what()));
+    Fallar(ErrorNativo(50000,
+                       std::string("Error en el procedimiento ") + n.nombre + ": " + ex.what()));
     return false;
   }
   for (size_t k = 0; k < n.variables.size(); ++k) {
     if (n.variables[k].empty() || !n.salida[k]) continue;
-    const Variant v = (k < argumentos) ? ctx.salidas[k] : Variant(static_cast<long long>(ctx.retorno));
+    const Variant v =
+        (k < argumentos) ? ctx.salidas[k] : Variant(static_cast<long long>(ctx.retorno));
     if (k < argumentos && v.IsEmpty()) continue;  // the procedure left it unchanged
     if (!Asignar(c, n.variables[k], v)) return false;
   }
@@ -1245,7 +1276,8 @@ bool InterpreteSql::Cargar(const NodoSql& n, Contexto& c) {
   const std::string contenido = Utf8Reparado(ss.str());
   const std::string campo = Terminador(ValorSql::Texto(valores[1]));
   std::string fila = Terminador(ValorSql::Texto(valores[2]));
-  const long primera = std::max<long>(1, static_cast<long>(valores[3].EsNumero() ? valores[3].ComoEntero() : 1));
+  const long primera =
+      std::max<long>(1, static_cast<long>(valores[3].EsNumero() ? valores[3].ComoEntero() : 1));
   std::vector<std::vector<std::string>> filas;
   long numero = 0;
   for (std::string_view linea : Partir(contenido, fila)) {

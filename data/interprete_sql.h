@@ -37,17 +37,17 @@
 // One statement of a compiled batch.
 struct NodoSql {
   enum Tipo : uint8_t {
-    Sentencia,        // a statement for the engine: `sql`
-    Asignacion,       // SELECT @a = x, @b = y ...: `sql` selects x, y; targets in `variables`
-    Declarar,         // DECLARE: `variables`, `tipos`; `sql` selects the initial values of `conValor`
-    Fijar,            // SET @v = x: `sql` selects x
-    Si,               // IF: `sql` selects the condition (1 or 0); hijos: then [, else]
-    Mientras,         // WHILE: `sql` the condition; hijos: body
-    Bloque,           // BEGIN ... END, and the batch itself
-    Iniciar,          // BEGIN TRANSACTION
-    Confirmar,        // COMMIT TRANSACTION
-    Deshacer,         // ROLLBACK TRANSACTION
-    Llamada,          // EXEC procedure: `nombre`; `sql` selects the arguments
+    Sentencia,   // a statement for the engine: `sql`
+    Asignacion,  // SELECT @a = x, @b = y ...: `sql` selects x, y; targets in `variables`
+    Declarar,    // DECLARE: `variables`, `tipos`; `sql` selects the initial values of `conValor`
+    Fijar,       // SET @v = x: `sql` selects x
+    Si,          // IF: `sql` selects the condition (1 or 0); hijos: then [, else]
+    Mientras,    // WHILE: `sql` the condition; hijos: body
+    Bloque,      // BEGIN ... END, and the batch itself
+    Iniciar,     // BEGIN TRANSACTION
+    Confirmar,   // COMMIT TRANSACTION
+    Deshacer,    // ROLLBACK TRANSACTION
+    Llamada,     // EXEC procedure: `nombre`; `sql` selects the arguments
     LlamadaDinamica,  // EXEC (text): `sql` selects the text
     Truncar,          // TRUNCATE TABLE `nombre`
     CargaMasiva,      // BULK INSERT `nombre` FROM `sql`'s value, with the terminators
@@ -60,24 +60,24 @@ struct NodoSql {
   };
   Tipo tipo = Nada;
   TraduccionSql sql;
-  std::vector<std::string> variables;  // lower-case "@name"
-  std::vector<std::string> tipos;      // declared types (DECLARE)
-  std::vector<bool> conValor;          // DECLARE: variable i has an initial value
-  std::vector<std::string> argumentos; // EXEC: "@name" of named arguments, "" for positional
-  std::vector<bool> salida;            // EXEC: argument i is OUTPUT (its variable in `variables`)
+  std::vector<std::string> variables;   // lower-case "@name"
+  std::vector<std::string> tipos;       // declared types (DECLARE)
+  std::vector<bool> conValor;           // DECLARE: variable i has an initial value
+  std::vector<std::string> argumentos;  // EXEC: "@name" of named arguments, "" for positional
+  std::vector<bool> salida;             // EXEC: argument i is OUTPUT (its variable in `variables`)
   std::vector<NodoSql> hijos;
-  std::string nombre;                  // procedure or table
+  std::string nombre;  // procedure or table
   std::string terminadorCampo = "\t", terminadorFila = "\n";
   int primeraFila = 1;
-  long numeroError = 50000;            // THROW's number
-  bool ddl = false;                    // changes the schema: cached plans are dropped after it
-  std::string tablaActualizable;       // SELECT * FROM T [WHERE ...] of one table
+  long numeroError = 50000;       // THROW's number
+  bool ddl = false;               // changes the schema: cached plans are dropped after it
+  std::string tablaActualizable;  // SELECT * FROM T [WHERE ...] of one table
   // The engine's prepared form of `sql`, kept with the plan (see EjecutorSql).
   mutable std::shared_ptr<void> preparado;
 };
 
 struct PlanLote {
-  NodoSql raiz;             // a Bloque
+  NodoSql raiz;  // a Bloque
   size_t cantidadLiterales = 0;
 };
 
@@ -109,8 +109,10 @@ class EjecutorSql {
   virtual bool Truncar(std::string_view tabla) = 0;
   // Appends rows of texts as read from a file ("" is NULL); a text that reads
   // as a date is stored in the date form in date columns only.
-  virtual bool CargaMasiva(std::string_view tabla, const std::vector<std::vector<std::string>>& filas) = 0;
-  // Called after a successful CREATE, ALTER or DROP (`tabla` when one table was created or altered).
+  virtual bool CargaMasiva(std::string_view tabla,
+                           const std::vector<std::vector<std::string>>& filas) = 0;
+  // Called after a successful CREATE, ALTER or DROP (`tabla` when one table was created or
+  // altered).
   virtual void EsquemaCambiado(std::string_view tabla) = 0;
   virtual const TiposDeNombres* Tipos() const = 0;
   virtual ColeccionErrores& Errores() = 0;
@@ -133,7 +135,10 @@ class InterpreteSql {
   bool DeshacerTransaccion();
   int NivelTransaccion() const { return trancount_; }
   // Forgets a transaction the engine ended by itself (connection closed).
-  void Reiniciar() { trancount_ = 0; planes_.clear(); }
+  void Reiniciar() {
+    trancount_ = 0;
+    planes_.clear();
+  }
   // Drops the cached plans (after the schema changed); while a batch runs,
   // when it ends.
   void OlvidarPlanes();
@@ -167,7 +172,7 @@ class InterpreteSql {
 
   EjecutorSql& motor_;
   int trancount_ = 0;
-  int profundidad_ = 0;  // nested batches running
+  int profundidad_ = 0;      // nested batches running
   bool ejecutando_ = false;  // a top-level batch is running: its plan must stay
   AnalisisSql analisis_;
   std::unordered_map<std::string, std::unique_ptr<PlanLote>> planes_;

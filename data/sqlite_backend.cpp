@@ -1,9 +1,8 @@
 // The SQLite backend; see sqlite_backend.h.
 #include "data/sqlite_backend.h"
 
-#include <sqlite3.h>
-
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,13 +58,17 @@ ErrorProveedor ErrorDeSqlite(int rc, const std::string& m) {
         case SQLITE_CONSTRAINT_PRIMARYKEY:
         case SQLITE_CONSTRAINT_UNIQUE:
         case SQLITE_CONSTRAINT_ROWID:
-          return ErrorNativo(2627, "Infracción de la restricción PRIMARY KEY o UNIQUE: no se puede insertar "
-                                   "una clave duplicada (" + Tras(m, "failed: ") + ").");
+          return ErrorNativo(
+              2627,
+              "Infracción de la restricción PRIMARY KEY o UNIQUE: no se puede insertar "
+              "una clave duplicada (" +
+                  Tras(m, "failed: ") + ").");
         case SQLITE_CONSTRAINT_NOTNULL: {
           const std::string c = Tras(m, "failed: ");
           const size_t punto = c.find('.');
           return ErrorNativo(515, "No se puede insertar el valor NULL en la columna '" +
-                                      (punto == std::string::npos ? c : c.substr(punto + 1)) + "', tabla '" +
+                                      (punto == std::string::npos ? c : c.substr(punto + 1)) +
+                                      "', tabla '" +
                                       (punto == std::string::npos ? c : c.substr(0, punto)) +
                                       "'. La columna no admite valores NULL.");
         }
@@ -76,19 +79,24 @@ ErrorProveedor ErrorDeSqlite(int rc, const std::string& m) {
             return ErrorNativo(8152, "Los datos de cadena o binarios se truncarían.");
           return ErrorNativo(50000, m);
         case SQLITE_CONSTRAINT_CHECK:
-          return ErrorNativo(547, "Conflicto de la instrucción con la restricción CHECK (" + Tras(m, "failed: ") + ").");
+          return ErrorNativo(547, "Conflicto de la instrucción con la restricción CHECK (" +
+                                      Tras(m, "failed: ") + ").");
         default:
           return ErrorNativo(547, "Conflicto de la instrucción con una restricción (" + m + ").");
       }
     case SQLITE_ERROR: {
       if (m.rfind("no such table: ", 0) == 0)
-        return ErrorNativo(208, "El nombre de objeto '" + Tras(m, "no such table: ") + "' no es válido.");
+        return ErrorNativo(
+            208, "El nombre de objeto '" + Tras(m, "no such table: ") + "' no es válido.");
       if (m.rfind("no such view: ", 0) == 0)
-        return ErrorNativo(208, "El nombre de objeto '" + Tras(m, "no such view: ") + "' no es válido.");
+        return ErrorNativo(208,
+                           "El nombre de objeto '" + Tras(m, "no such view: ") + "' no es válido.");
       if (m.rfind("no such column: ", 0) == 0)
-        return ErrorNativo(207, "El nombre de columna '" + Tras(m, "no such column: ") + "' no es válido.");
+        return ErrorNativo(
+            207, "El nombre de columna '" + Tras(m, "no such column: ") + "' no es válido.");
       if (m.find("has no column named ") != std::string::npos)
-        return ErrorNativo(207, "El nombre de columna '" + Tras(m, "has no column named ") + "' no es válido.");
+        return ErrorNativo(
+            207, "El nombre de columna '" + Tras(m, "has no column named ") + "' no es válido.");
       if (m.rfind("near \"", 0) == 0) {
         const size_t fin = m.find("\":");
         return ErrorNativo(102, "Sintaxis incorrecta cerca de '" + m.substr(6, fin - 6) + "'.");
@@ -97,38 +105,52 @@ ErrorProveedor ErrorDeSqlite(int rc, const std::string& m) {
         return ErrorNativo(102, "Sintaxis incorrecta cerca del final de la instrucción.");
       if (m.find("unrecognized token") != std::string::npos)
         return ErrorNativo(102, "Sintaxis incorrecta: " + m + ".");
-      if (m.rfind("no such function: ", 0) == 0 || m.find("wrong number of arguments to function") != std::string::npos)
-        return ErrorNativo(195, "'" + Tras(m, "function: ") + Tras(m, "function ") + "' no es un nombre de función integrado reconocido.");
+      if (m.rfind("no such function: ", 0) == 0 ||
+          m.find("wrong number of arguments to function") != std::string::npos)
+        return ErrorNativo(195, "'" + Tras(m, "function: ") + Tras(m, "function ") +
+                                    "' no es un nombre de función integrado reconocido.");
       if (m.find("already exists") != std::string::npos)
-        return ErrorNativo(2714, "Ya hay un objeto con ese nombre en la base de datos (" + m + ").");
+        return ErrorNativo(2714,
+                           "Ya hay un objeto con ese nombre en la base de datos (" + m + ").");
       if (m.find("ambiguous column name") != std::string::npos)
-        return ErrorNativo(209, "Nombre de columna ambiguo '" + Tras(m, "ambiguous column name: ") + "'.");
+        return ErrorNativo(
+            209, "Nombre de columna ambiguo '" + Tras(m, "ambiguous column name: ") + "'.");
       if (m.find("duplicate column name") != std::string::npos)
-        return ErrorNativo(2705, "Los nombres de columna de cada tabla deben ser únicos (" + m + ").");
+        return ErrorNativo(2705,
+                           "Los nombres de columna de cada tabla deben ser únicos (" + m + ").");
       return ErrorNativo(8180, "No se pudo preparar la instrucción: " + m + ".");
     }
     case SQLITE_MISMATCH:
       return ErrorNativo(245, "Error de conversión de tipos de datos (" + m + ").");
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-      return ErrorNativo(1222, "Se superó el tiempo de espera de la solicitud de bloqueo: la base de datos "
-                               "está bloqueada por otra conexión.");
+      return ErrorNativo(
+          1222,
+          "Se superó el tiempo de espera de la solicitud de bloqueo: la base de datos "
+          "está bloqueada por otra conexión.");
     case SQLITE_INTERRUPT:
       return ErrorNativo(0, "Tiempo de espera agotado.");
     case SQLITE_READONLY:
       return ErrorNativo(3906, "No se pudo actualizar la base de datos porque es de solo lectura.");
     case SQLITE_CANTOPEN:
-      return ErrorNativo(4060, "No se puede abrir la base de datos solicitada: el archivo no existe o no se "
-                               "puede abrir.");
+      return ErrorNativo(
+          4060,
+          "No se puede abrir la base de datos solicitada: el archivo no existe o no se "
+          "puede abrir.");
     case SQLITE_NOTADB:
-      return ErrorNativo(4060, "No se puede abrir la base de datos solicitada: el archivo no es una base de "
-                               "datos.");
+      return ErrorNativo(
+          4060,
+          "No se puede abrir la base de datos solicitada: el archivo no es una base de "
+          "datos.");
     case SQLITE_CORRUPT:
       return ErrorNativo(824, "Error de coherencia de E/S: la base de datos está dañada.");
     case SQLITE_IOERR:
-      return ErrorNativo(11, "Error general de red: se perdió el acceso al archivo de la base de datos (" + m + ").");
+      return ErrorNativo(
+          11,
+          "Error general de red: se perdió el acceso al archivo de la base de datos (" + m + ").");
     case SQLITE_FULL:
-      return ErrorNativo(1105, "No se pudo asignar espacio en la base de datos: el disco está lleno.");
+      return ErrorNativo(1105,
+                         "No se pudo asignar espacio en la base de datos: el disco está lleno.");
     case SQLITE_NOMEM:
       return ErrorNativo(701, "No hay suficiente memoria del sistema para ejecutar esta consulta.");
     case SQLITE_RANGE:
@@ -156,7 +178,8 @@ bool FechaIso(const unsigned char* t, int n, Fecha& f) {
     return false;
   }
   try {
-    f = Fecha(d(0) * 1000 + d(1) * 100 + d(2) * 10 + d(3), d(5) * 10 + d(6), d(8) * 10 + d(9), h, mi, s);
+    f = Fecha(d(0) * 1000 + d(1) * 100 + d(2) * 10 + d(3), d(5) * 10 + d(6), d(8) * 10 + d(9), h,
+              mi, s);
     return true;
   } catch (...) {
     return false;
@@ -197,7 +220,8 @@ Variant Valor(sqlite3_stmt* st, int c, TipoDeclarado::Conversion conv, long larg
     case TipoDeclarado::TextoFijo: {
       std::string s = texto();
       const size_t n = Utf8Largo(s);
-      if (largo > 0 && n < static_cast<size_t>(largo)) s.append(static_cast<size_t>(largo) - n, ' ');
+      if (largo > 0 && n < static_cast<size_t>(largo))
+        s.append(static_cast<size_t>(largo) - n, ' ');
       return s;
     }
     case TipoDeclarado::Texto:
@@ -219,7 +243,8 @@ Variant Valor(sqlite3_stmt* st, int c, TipoDeclarado::Conversion conv, long larg
                          static_cast<size_t>(sqlite3_column_bytes(st, c)));
     default: {
       Fecha f;
-      if (sqlite3_column_bytes(st, c) == 19 && FechaIso(sqlite3_column_text(st, c), 19, f)) return f;
+      if (sqlite3_column_bytes(st, c) == 19 && FechaIso(sqlite3_column_text(st, c), 19, f))
+        return f;
       return texto();
     }
   }
@@ -238,13 +263,18 @@ void TipoPorValores(InfoCampo& campo, const std::vector<std::vector<Variant>>& f
         grande = grande || x > INT32_MAX || x < INT32_MIN;
         break;
       }
-      case Variant::Double: doble = true; break;
-      case Variant::Date: fecha = true; break;
+      case Variant::Double:
+        doble = true;
+        break;
+      case Variant::Date:
+        fecha = true;
+        break;
       case Variant::Text:
         texto = true;
         largo = std::max(largo, Utf8Largo(v.ComoTexto()));
         break;
-      default: break;
+      default:
+        break;
     }
   }
   if (texto) {
@@ -267,13 +297,13 @@ void TipoPorValores(InfoCampo& campo, const std::vector<std::vector<Variant>>& f
 // A prepared statement with what binding and reading it needs.
 struct SqliteBackend::Preparado {
   sqlite3_stmt* st = nullptr;
-  std::vector<int32_t> literal;        // per parameter: ordinal of the batch literal, -1 for a variable
-  std::vector<bool> comoTexto;         // per parameter: a text bound as written, never as a date
-  std::vector<std::string> variable;   // per parameter: the variable's name
+  std::vector<int32_t> literal;  // per parameter: ordinal of the batch literal, -1 for a variable
+  std::vector<bool> comoTexto;   // per parameter: a text bound as written, never as a date
+  std::vector<std::string> variable;  // per parameter: the variable's name
   bool columnasListas = false;
   std::vector<InfoCampo> campos;
   std::vector<TipoDeclarado::Conversion> conversiones;
-  bool automaticas = false;            // some column has no declared type
+  bool automaticas = false;  // some column has no declared type
   ~Preparado() { sqlite3_finalize(st); }
 };
 
@@ -349,11 +379,14 @@ bool SqliteBackend::Abrir(const ParametrosConexion& p) {
   errores_.Clear();
   ruta_ = !p.origenDatos.empty() ? p.origenDatos : p.baseDatos;
   if (ruta_.empty()) {
-    errores_.Agregar(ErrorNativo(4060, "No se puede abrir la base de datos: la cadena de conexión no indica el "
-                                       "archivo (Data Source)."));
+    errores_.Agregar(
+        ErrorNativo(4060,
+                    "No se puede abrir la base de datos: la cadena de conexión no indica el "
+                    "archivo (Data Source)."));
     return false;
   }
-  const int banderas = (p.soloLectura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_URI;
+  const int banderas =
+      (p.soloLectura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_URI;
   int rc = sqlite3_open_v2(ruta_.c_str(), &db_, banderas, nullptr);
   if (rc != SQLITE_OK) {
     errores_.Agregar(ErrorNativo(4060, "No se puede abrir la base de datos \"" + ruta_ +
@@ -371,11 +404,14 @@ bool SqliteBackend::Abrir(const ParametrosConexion& p) {
   sqlite3_progress_handler(db_, 4000, ProgresoSqlite, this);
 
   // The first read tells a database from any other file, and a locked one.
-  const char* comprobacion = "PRAGMA foreign_keys = ON; PRAGMA cache_size = -8000; SELECT count(*) FROM sqlite_master;";
+  const char* comprobacion =
+      "PRAGMA foreign_keys = ON; PRAGMA cache_size = -8000; SELECT count(*) FROM sqlite_master;";
   rc = sqlite3_exec(db_, comprobacion, nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK && !sqlite3_db_readonly(db_, "main")) {
-    rc = sqlite3_exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", nullptr, nullptr, nullptr);
-    if ((rc & 0xFF) == SQLITE_READONLY) rc = SQLITE_OK;  // a read-only folder: keep the journal mode
+    rc = sqlite3_exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", nullptr,
+                      nullptr, nullptr);
+    if ((rc & 0xFF) == SQLITE_READONLY)
+      rc = SQLITE_OK;  // a read-only folder: keep the journal mode
   }
   if (rc != SQLITE_OK) {
     const int extendido = sqlite3_extended_errcode(db_);
@@ -450,8 +486,8 @@ bool SqliteBackend::EnTransaccion() const { return db_ && !sqlite3_get_autocommi
 
 bool SqliteBackend::Preparar(std::string_view sql, sqlite3_stmt** st) {
   const char* resto = nullptr;
-  const int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, st,
-                                    &resto);
+  const int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()),
+                                    SQLITE_PREPARE_PERSISTENT, st, &resto);
   if (rc != SQLITE_OK) {
     FallaSqlite(rc);
     sqlite3_finalize(*st);
@@ -462,13 +498,16 @@ bool SqliteBackend::Preparar(std::string_view sql, sqlite3_stmt** st) {
   // whatever it left unread would be dropped without a word. A statement runs
   // whole or not at all.
   const char* fin = sql.data() + sql.size();
-  while (resto && resto < fin && (std::isspace(static_cast<unsigned char>(*resto)) || *resto == ';')) ++resto;
+  while (resto && resto < fin &&
+         (std::isspace(static_cast<unsigned char>(*resto)) || *resto == ';'))
+    ++resto;
   if (resto && resto < fin) {
-    errores_.Agregar(ErrorNativo(102, *resto == '\0'
-                                          ? "La instrucción contiene un carácter nulo (código 0): no se ejecuta."
-                                          : "Sintaxis incorrecta cerca de '" +
-                                                std::string(resto, std::min<size_t>(20, static_cast<size_t>(fin - resto))) +
-                                                "': la instrucción no se ejecuta en parte."));
+    errores_.Agregar(ErrorNativo(
+        102, *resto == '\0'
+                 ? "La instrucción contiene un carácter nulo (código 0): no se ejecuta."
+                 : "Sintaxis incorrecta cerca de '" +
+                       std::string(resto, std::min<size_t>(20, static_cast<size_t>(fin - resto))) +
+                       "': la instrucción no se ejecuta en parte."));
     sqlite3_finalize(*st);
     *st = nullptr;
     return false;
@@ -479,7 +518,8 @@ bool SqliteBackend::Preparar(std::string_view sql, sqlite3_stmt** st) {
 bool SqliteBackend::Control(const char* sql) {
   if (!db_) return false;
   if (nativoConfirmacion_ != 0 && std::string_view(sql) == "COMMIT") {
-    errores_.Agregar(ErrorNativo(nativoConfirmacion_, "Falla provocada por la prueba al confirmar."));
+    errores_.Agregar(
+        ErrorNativo(nativoConfirmacion_, "Falla provocada por la prueba al confirmar."));
     nativoConfirmacion_ = 0;
     return false;
   }
@@ -506,7 +546,8 @@ bool SqliteBackend::ControlSinTurno(const char* sql) {
   return true;
 }
 
-bool SqliteBackend::Recorrer(sqlite3_stmt* st, Preparado& p, ResultadoConsulta* filas, long long& leidas) {
+bool SqliteBackend::Recorrer(sqlite3_stmt* st, Preparado& p, ResultadoConsulta* filas,
+                             long long& leidas) {
   const int columnas = sqlite3_column_count(st);
   if (filas && columnas > 0 && !p.columnasListas) {
     p.campos.resize(static_cast<size_t>(columnas));
@@ -516,7 +557,8 @@ bool SqliteBackend::Recorrer(sqlite3_stmt* st, Preparado& p, ResultadoConsulta* 
       const char* nombre = sqlite3_column_name(st, c);
       f.Name = nombre ? nombre : "";
       const char* declarado = sqlite3_column_decltype(st, c);
-      p.conversiones[static_cast<size_t>(c)] = TipoDeclarado::Interpretar(declarado ? declarado : "", f);
+      p.conversiones[static_cast<size_t>(c)] =
+          TipoDeclarado::Interpretar(declarado ? declarado : "", f);
       p.automaticas = p.automaticas || !declarado;
       const char* tabla = sqlite3_column_table_name(st, c);
       const char* origen = sqlite3_column_origin_name(st, c);
@@ -533,7 +575,8 @@ bool SqliteBackend::Recorrer(sqlite3_stmt* st, Preparado& p, ResultadoConsulta* 
     std::vector<Variant> fila;
     fila.reserve(static_cast<size_t>(columnas));
     for (int c = 0; c < columnas; ++c)
-      fila.push_back(Valor(st, c, p.conversiones[static_cast<size_t>(c)], p.campos[static_cast<size_t>(c)].DefinedSize));
+      fila.push_back(Valor(st, c, p.conversiones[static_cast<size_t>(c)],
+                           p.campos[static_cast<size_t>(c)].DefinedSize));
     filas->filas.push_back(std::move(fila));
   }
   if (rc != SQLITE_DONE) {
@@ -544,7 +587,8 @@ bool SqliteBackend::Recorrer(sqlite3_stmt* st, Preparado& p, ResultadoConsulta* 
   sqlite3_reset(st);
   if (filas && p.automaticas)
     for (size_t c = 0; c < p.campos.size(); ++c)
-      if (p.conversiones[c] == TipoDeclarado::Automatica) TipoPorValores(filas->campos[c], filas->filas, c);
+      if (p.conversiones[c] == TipoDeclarado::Automatica)
+        TipoPorValores(filas->campos[c], filas->filas, c);
   return true;
 }
 
@@ -577,22 +621,25 @@ int Vincular(sqlite3_stmt* st, int i, const Variant& v) {
 
 }  // namespace
 
-bool SqliteBackend::Paso(const NodoSql& n, const EntornoLote& e, ResultadoConsulta* filas, long long& afectados,
-                         long long& leidas) {
+bool SqliteBackend::Paso(const NodoSql& n, const EntornoLote& e, ResultadoConsulta* filas,
+                         long long& afectados, long long& leidas) {
   afectados = -1;
   leidas = 0;
   if (fallarEn_ > 0 && --fallarEn_ == 0) {
-    errores_.Agregar(ErrorNativo(nativoFalla_, "Falla provocada por la prueba en esta instrucción."));
+    errores_.Agregar(
+        ErrorNativo(nativoFalla_, "Falla provocada por la prueba en esta instrucción."));
     return false;
   }
   auto* p = static_cast<Preparado*>(n.preparado.get());
-  std::shared_ptr<Preparado> soloEsta;  // literals written into its text: prepared for this run only
+  std::shared_ptr<Preparado>
+      soloEsta;  // literals written into its text: prepared for this run only
   if (!p) {
     ParametrosSqlite::Resultado t;
     std::string error;
-    if (!ParametrosSqlite::Reescribir(n.sql, e.literales,
-                                      std::min(kParametrosPorSentencia, sqlite3_limit(db_, SQLITE_LIMIT_VARIABLE_NUMBER, -1)), t,
-                                      error)) {
+    if (!ParametrosSqlite::Reescribir(
+            n.sql, e.literales,
+            std::min(kParametrosPorSentencia, sqlite3_limit(db_, SQLITE_LIMIT_VARIABLE_NUMBER, -1)),
+            t, error)) {
       errores_.Agregar(ErrorNativo(102, error));
       return false;
     }
@@ -618,16 +665,19 @@ bool SqliteBackend::Paso(const NodoSql& n, const EntornoLote& e, ResultadoConsul
       switch (l.tipo) {
         case TipoLiteral::Texto:
           if (!p->comoTexto[i] && FechaSql::Normalizar(l.texto, fecha))
-            rc = sqlite3_bind_text(st, indice, fecha.data(), static_cast<int>(fecha.size()), SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(st, indice, fecha.data(), static_cast<int>(fecha.size()),
+                                   SQLITE_TRANSIENT);
           else
-            rc = sqlite3_bind_text(st, indice, l.texto.data(), static_cast<int>(l.texto.size()), SQLITE_STATIC);
+            rc = sqlite3_bind_text(st, indice, l.texto.data(), static_cast<int>(l.texto.size()),
+                                   SQLITE_STATIC);
           break;
         case TipoLiteral::Entero: {
           errno = 0;
           char* fin = nullptr;
           const long long v = std::strtoll(l.texto.c_str(), &fin, 10);
-          rc = errno == ERANGE ? sqlite3_bind_double(st, indice, std::strtod(l.texto.c_str(), nullptr))
-                               : sqlite3_bind_int64(st, indice, v);
+          rc = errno == ERANGE
+                   ? sqlite3_bind_double(st, indice, std::strtod(l.texto.c_str(), nullptr))
+                   : sqlite3_bind_int64(st, indice, v);
           break;
         }
         case TipoLiteral::Real:
@@ -645,7 +695,8 @@ bool SqliteBackend::Paso(const NodoSql& n, const EntornoLote& e, ResultadoConsul
       } else {
         const Variant* v = e.Variable(nombre);
         if (!v) {
-          errores_.Agregar(ErrorNativo(137, "Debe declarar la variable escalar \"" + nombre + "\"."));
+          errores_.Agregar(
+              ErrorNativo(137, "Debe declarar la variable escalar \"" + nombre + "\"."));
           sqlite3_clear_bindings(st);
           return false;
         }
@@ -662,8 +713,8 @@ bool SqliteBackend::Paso(const NodoSql& n, const EntornoLote& e, ResultadoConsul
   return true;
 }
 
-bool SqliteBackend::Interna(std::string_view sql, std::span<const Variant> parametros, long long* afectados,
-                            ResultadoConsulta* filas) {
+bool SqliteBackend::Interna(std::string_view sql, std::span<const Variant> parametros,
+                            long long* afectados, ResultadoConsulta* filas) {
   auto it = propios_.find(std::string(sql));
   if (it == propios_.end()) {
     auto p = std::make_unique<Preparado>();
@@ -686,22 +737,24 @@ bool SqliteBackend::Interna(std::string_view sql, std::span<const Variant> param
   return true;
 }
 
-bool SqliteBackend::EjecutarPropio(std::string_view sql, std::span<const Variant> parametros, long long* afectados,
-                                   ResultadoConsulta* filas) {
+bool SqliteBackend::EjecutarPropio(std::string_view sql, std::span<const Variant> parametros,
+                                   long long* afectados, ResultadoConsulta* filas) {
   errores_.Clear();
   if (!db_) {
     errores_.Agregar(ErrorNativo(11, "La conexión con la base de datos está cerrada."));
     return false;
   }
   if (fallarEn_ > 0 && --fallarEn_ == 0) {
-    errores_.Agregar(ErrorNativo(nativoFalla_, "Falla provocada por la prueba en esta instrucción."));
+    errores_.Agregar(
+        ErrorNativo(nativoFalla_, "Falla provocada por la prueba en esta instrucción."));
     return false;
   }
   Plazo();
   const bool ok = Interna(sql, parametros, afectados, filas);
   conLimite_ = false;
   const std::string_view inicio = sql.substr(0, 7);
-  if (ok && (LexicoSql::Igual(inicio.substr(0, 6), "CREATE") || LexicoSql::Igual(inicio.substr(0, 5), "ALTER") ||
+  if (ok && (LexicoSql::Igual(inicio.substr(0, 6), "CREATE") ||
+             LexicoSql::Igual(inicio.substr(0, 5), "ALTER") ||
              LexicoSql::Igual(inicio.substr(0, 4), "DROP"))) {
     EsquemaCambiado({});
     interprete_.OlvidarPlanes();  // the + of cached plans was decided on the old columns
@@ -713,9 +766,10 @@ bool SqliteBackend::Truncar(std::string_view tabla) {
   long long afectados = 0;
   if (!Interna("DELETE FROM " + Identificador(tabla), {}, &afectados, nullptr)) return false;
   sqlite3_stmt* st = nullptr;
-  // Identities start again, as after SQL Server's TRUNCATE (only tables with AUTOINCREMENT have a row).
-  if (sqlite3_prepare_v2(db_, "DELETE FROM sqlite_sequence WHERE name = ?1 COLLATE NOCASE", -1, &st, nullptr) ==
-      SQLITE_OK) {
+  // Identities start again, as after SQL Server's TRUNCATE (only tables with AUTOINCREMENT have a
+  // row).
+  if (sqlite3_prepare_v2(db_, "DELETE FROM sqlite_sequence WHERE name = ?1 COLLATE NOCASE", -1, &st,
+                         nullptr) == SQLITE_OK) {
     const std::string t(tabla);
     sqlite3_bind_text(st, 1, t.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_step(st);
@@ -724,13 +778,15 @@ bool SqliteBackend::Truncar(std::string_view tabla) {
   return true;
 }
 
-bool SqliteBackend::CargaMasiva(std::string_view tabla, const std::vector<std::vector<std::string>>& filas) {
+bool SqliteBackend::CargaMasiva(std::string_view tabla,
+                                const std::vector<std::vector<std::string>>& filas) {
   std::vector<InfoColumna> columnas;
   const ColeccionErrores antes = errores_;
   if (!Columnas(tabla, columnas)) return false;
   errores_ = antes;
   if (columnas.empty()) {
-    errores_.Agregar(ErrorNativo(208, "El nombre de objeto '" + std::string(tabla) + "' no es válido."));
+    errores_.Agregar(
+        ErrorNativo(208, "El nombre de objeto '" + std::string(tabla) + "' no es válido."));
     return false;
   }
   std::string sql = "INSERT INTO " + Identificador(tabla) + " VALUES (";
@@ -749,10 +805,10 @@ bool SqliteBackend::CargaMasiva(std::string_view tabla, const std::vector<std::v
   for (const auto& fila : filas) {
     ++numero;
     if (fila.size() != columnas.size()) {
-      errores_.Agregar(ErrorNativo(4864, "Error de conversión de datos de carga masiva en la fila " +
-                                             std::to_string(numero) + ": tiene " + std::to_string(fila.size()) +
-                                             " campos y la tabla " + std::to_string(columnas.size()) +
-                                             " columnas."));
+      errores_.Agregar(ErrorNativo(
+          4864, "Error de conversión de datos de carga masiva en la fila " +
+                    std::to_string(numero) + ": tiene " + std::to_string(fila.size()) +
+                    " campos y la tabla " + std::to_string(columnas.size()) + " columnas."));
       return false;
     }
     for (size_t c = 0; c < fila.size(); ++c)
@@ -787,9 +843,10 @@ bool SqliteBackend::Tablas(std::vector<InfoTabla>& out) {
     return false;
   }
   ResultadoConsulta r;
-  if (!Interna("SELECT name, type FROM sqlite_master WHERE type IN ('table','view') AND name NOT LIKE "
-               "'sqlite\\_%' ESCAPE '\\' ORDER BY name",
-               {}, nullptr, &r))
+  if (!Interna(
+          "SELECT name, type FROM sqlite_master WHERE type IN ('table','view') AND name NOT LIKE "
+          "'sqlite\\_%' ESCAPE '\\' ORDER BY name",
+          {}, nullptr, &r))
     return false;
   for (const auto& f : r.filas) out.push_back({f[0].ComoTexto(), f[1].ComoTexto() == "view"});
   return true;
@@ -851,22 +908,26 @@ bool SqliteBackend::InstalarControlLongitud(std::string_view tabla) {
   for (const auto& c : columnas) {
     InfoCampo campo;
     const auto conv = TipoDeclarado::Interpretar(c.tipoDeclarado, campo);
-    if ((conv != TipoDeclarado::Texto && conv != TipoDeclarado::TextoFijo) || campo.DefinedSize >= 2147483647)
+    if ((conv != TipoDeclarado::Texto && conv != TipoDeclarado::TextoFijo) ||
+        campo.DefinedSize >= 2147483647)
       continue;
     if (!condicion.empty()) {
       condicion += " OR ";
       lista += ", ";
     }
-    condicion += "length(NEW." + Identificador(c.nombre) + ") > " + std::to_string(campo.DefinedSize);
+    condicion +=
+        "length(NEW." + Identificador(c.nombre) + ") > " + std::to_string(campo.DefinedSize);
     lista += Identificador(c.nombre);
   }
   const std::string ins = Identificador("pdv_largo_" + nombre + "_ins");
   const std::string upd = Identificador("pdv_largo_" + nombre + "_upd");
   std::string sql = "DROP TRIGGER IF EXISTS " + ins + "; DROP TRIGGER IF EXISTS " + upd + ";";
   if (!condicion.empty()) {
-    const std::string cuerpo = " WHEN " + condicion + " BEGIN SELECT RAISE(ABORT, 'pdv_truncamiento'); END;";
+    const std::string cuerpo =
+        " WHEN " + condicion + " BEGIN SELECT RAISE(ABORT, 'pdv_truncamiento'); END;";
     sql += "CREATE TRIGGER " + ins + " BEFORE INSERT ON " + Identificador(nombre) + cuerpo;
-    sql += "CREATE TRIGGER " + upd + " BEFORE UPDATE OF " + lista + " ON " + Identificador(nombre) + cuerpo;
+    sql += "CREATE TRIGGER " + upd + " BEFORE UPDATE OF " + lista + " ON " + Identificador(nombre) +
+           cuerpo;
   }
   char* mensaje = nullptr;
   const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &mensaje);

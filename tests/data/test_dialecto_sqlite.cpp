@@ -16,7 +16,8 @@ class TiposDePrueba : public TiposDeNombres {
   Clase ClaseDe(std::string_view n) const override {
     std::string s(n);
     for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (s == "CLIENTE" || s == "CODIGO" || s == "SUCURSAL" || s == "DESCRIPCION" || s == "@NOMBRE") return DeTexto;
+    if (s == "CLIENTE" || s == "CODIGO" || s == "SUCURSAL" || s == "DESCRIPCION" || s == "@NOMBRE")
+      return DeTexto;
     if (s == "IMPORTE" || s == "CANTIDAD") return Numerico;
     if (s == "FECHA" || s == "ALTA" || s == "@DIA") return DeFecha;
     if (s == "VALOR") return DeTexto;
@@ -64,8 +65,10 @@ std::string Traducir(const std::string& sql) {
         std::isdigit(static_cast<unsigned char>(t.sql[i + 1]))) {
       size_t j = i + 1;
       int k = 0;
-      while (j < t.sql.size() && std::isdigit(static_cast<unsigned char>(t.sql[j]))) k = k * 10 + (t.sql[j++] - '0');
-      const ValorLiteral& l = a.literales[static_cast<size_t>(t.literales[static_cast<size_t>(k - 1)])];
+      while (j < t.sql.size() && std::isdigit(static_cast<unsigned char>(t.sql[j])))
+        k = k * 10 + (t.sql[j++] - '0');
+      const ValorLiteral& l =
+          a.literales[static_cast<size_t>(t.literales[static_cast<size_t>(k - 1)])];
       r += l.tipo == TipoLiteral::Texto ? "'" + l.texto + "'" : l.texto;
       i = j - 1;
     } else {
@@ -94,15 +97,18 @@ INSTANTIATE_TEST_SUITE_P(
              "SELECT * FROM V_MV_CPTE WHERE TC = 'FC'"},
         Caso{"select * from t with (nolock, rowlock) where x=1", "select * from t where x=1"},
         Caso{"select * from t (NOLOCK) where x=1", "select * from t where x=1"},
-        Caso{"SELECT TA_TAREAS.USUARIO FROM TA_TAREAS  with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave",
-             "SELECT TA_TAREAS.USUARIO FROM TA_TAREAS INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave"},
+        Caso{"SELECT TA_TAREAS.USUARIO FROM TA_TAREAS  with(nolock) INNER JOIN TA_MENU ON "
+             "TA_TAREAS.TAREA = TA_MENU.Clave",
+             "SELECT TA_TAREAS.USUARIO FROM TA_TAREAS INNER JOIN TA_MENU ON TA_TAREAS.TAREA = "
+             "TA_MENU.Clave"},
         // TOP, also with parentheses, PERCENT and in sub-queries.
         Caso{"SELECT TOP 1  * FROM T with(nolock)  WHERE LTRIM(RTRIM(Codigo)) ='X'",
              "SELECT * FROM T WHERE LTRIM(RTRIM(Codigo)) ='X' COLLATE PDV_CI_AS LIMIT 1"},
         Caso{"SELECT TOP (5) a FROM t ORDER BY a DESC", "SELECT a FROM t ORDER BY a DESC LIMIT 5"},
         Caso{"SELECT DISTINCT TOP 3 a FROM t", "SELECT DISTINCT a FROM t LIMIT 3"},
         Caso{"SELECT TOP 100 PERCENT IdFamilia FROM t", "SELECT IdFamilia FROM t"},
-        Caso{"SELECT top 1 * FROM TA_COTIZACION WITH(NOLOCK) WHERE ID = (SELECT MAX(ID) FROM TA_COTIZACION)",
+        Caso{"SELECT top 1 * FROM TA_COTIZACION WITH(NOLOCK) WHERE ID = (SELECT MAX(ID) FROM "
+             "TA_COTIZACION)",
              "SELECT * FROM TA_COTIZACION WHERE ID = (SELECT MAX(ID) FROM TA_COTIZACION) LIMIT 1"},
         Caso{"SELECT a FROM t WHERE b IN (SELECT TOP 1 b FROM u ORDER BY c)",
              "SELECT a FROM t WHERE b IN (SELECT b FROM u ORDER BY c LIMIT 1)"},
@@ -111,48 +117,64 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"SELECT (ISNULL(SALDO,0)) AS SALDO FROM AC WHERE IDDEPOSITO='1'",
              "SELECT (IFNULL(SALDO,0)) AS SALDO FROM AC WHERE IDDEPOSITO='1'"},
         Caso{"select  getDate() as fecha", "select getDate() as fecha"},
-        Caso{"update MA_CALENDARIO set nolaborable = 1  WHERE DATENAME(dw, Fecha) in ('Domingo','Sunday') AND YEAR(FECHA) = 2025",
-             "update MA_CALENDARIO set nolaborable = 1 WHERE DATENAME('dw', Fecha) in ('Domingo','Sunday') AND YEAR(FECHA) = 2025"},
+        Caso{"update MA_CALENDARIO set nolaborable = 1  WHERE DATENAME(dw, Fecha) in "
+             "('Domingo','Sunday') AND YEAR(FECHA) = 2025",
+             "update MA_CALENDARIO set nolaborable = 1 WHERE DATENAME('dw', Fecha) in "
+             "('Domingo','Sunday') AND YEAR(FECHA) = 2025"},
         Caso{"SELECT DATEPART(hh, x), DATEADD(day, -1, x), DATEDIFF(mi, a, b) FROM t",
              "SELECT DATEPART('hh', x), DATEADD('day', -1, x), DATEDIFF('mi', a, b) FROM t"},
-        Caso{"INSERT INTO M (Fecha,Codigo) VALUES (convert(varchar(10), getdate(), 103),'x')",
-             "INSERT INTO M (Fecha,Codigo) VALUES (pdv_convert('varchar(10)', getdate(), 103),'x')"},
-        Caso{"SELECT CAST(x AS DECIMAL(18,2)) FROM t", "SELECT pdv_convert('DECIMAL(18,2)', x) FROM t"},
-        Caso{"SELECT MAX(IDARTICULO) FROM V WHERE SUBSTRING(IDARTICULO,1,1) = ' ' AND CHARINDEX('e',IDARTIculo,1) = 0",
-             "SELECT MAX(IDARTICULO) FROM V WHERE SUBSTRING(IDARTICULO,1,1) = ' ' COLLATE PDV_CI_AS AND CHARINDEX('e',IDARTIculo,1) = 0"},
-        Caso{"SELECT LEFT(a, 2), RIGHT(a, 3) FROM t LEFT JOIN u ON 1=1", "SELECT pdv_left(a, 2), pdv_right(a, 3) FROM t LEFT JOIN u ON 1=1"},
-        Caso{"SELECT @@IDENTITY AS ID FROM AUX_MV_CPTE", "SELECT last_insert_rowid() AS ID FROM AUX_MV_CPTE"},
+        Caso{
+            "INSERT INTO M (Fecha,Codigo) VALUES (convert(varchar(10), getdate(), 103),'x')",
+            "INSERT INTO M (Fecha,Codigo) VALUES (pdv_convert('varchar(10)', getdate(), 103),'x')"},
+        Caso{"SELECT CAST(x AS DECIMAL(18,2)) FROM t",
+             "SELECT pdv_convert('DECIMAL(18,2)', x) FROM t"},
+        Caso{"SELECT MAX(IDARTICULO) FROM V WHERE SUBSTRING(IDARTICULO,1,1) = ' ' AND "
+             "CHARINDEX('e',IDARTIculo,1) = 0",
+             "SELECT MAX(IDARTICULO) FROM V WHERE SUBSTRING(IDARTICULO,1,1) = ' ' COLLATE "
+             "PDV_CI_AS AND CHARINDEX('e',IDARTIculo,1) = 0"},
+        Caso{"SELECT LEFT(a, 2), RIGHT(a, 3) FROM t LEFT JOIN u ON 1=1",
+             "SELECT pdv_left(a, 2), pdv_right(a, 3) FROM t LEFT JOIN u ON 1=1"},
+        Caso{"SELECT @@IDENTITY AS ID FROM AUX_MV_CPTE",
+             "SELECT last_insert_rowid() AS ID FROM AUX_MV_CPTE"},
         Caso{"SELECT @@TRANCOUNT", "SELECT @pdv_trancount"},
         Caso{"SELECT SCOPE_IDENTITY()", "SELECT last_insert_rowid()"},
         // DELETE without FROM, INSERT without INTO, owner prefixes, N'', COLLATE.
         Caso{"DELETE TA_CONFIG_FORM WHERE FORMULARIO = 'F' AND USUARIO= 'U'",
              "DELETE FROM TA_CONFIG_FORM WHERE FORMULARIO = 'F' AND USUARIO= 'U'"},
-        Caso{"DELETE  FROM V_TA_CPTE WHERE X_SUC_DEFAULT<>1", "DELETE FROM V_TA_CPTE WHERE X_SUC_DEFAULT<>1"},
+        Caso{"DELETE  FROM V_TA_CPTE WHERE X_SUC_DEFAULT<>1",
+             "DELETE FROM V_TA_CPTE WHERE X_SUC_DEFAULT<>1"},
         Caso{"INSERT T (a) VALUES (1)", "INSERT INTO T (a) VALUES (1)"},
         Caso{"UPDATE V_MV_CPTE SET V_MV_CPTE.FINALIZADA = 1  WHERE V_MV_CPTE.IDCOMPROBANTE = 'X'",
              "UPDATE V_MV_CPTE SET FINALIZADA = 1 WHERE V_MV_CPTE.IDCOMPROBANTE = 'X'"},
-        Caso{"SELECT dbo.MA_CUENTASADIC.CODIGO FROM dbo.MA_CUENTASADIC", "SELECT MA_CUENTASADIC.CODIGO FROM MA_CUENTASADIC"},
+        Caso{"SELECT dbo.MA_CUENTASADIC.CODIGO FROM dbo.MA_CUENTASADIC",
+             "SELECT MA_CUENTASADIC.CODIGO FROM MA_CUENTASADIC"},
         Caso{"SELECT * FROM base.dbo.T, base..U", "SELECT * FROM T, U"},
         Caso{"SELECT top 1 * FROM T WHERE DBO.FN_SOLO_FECHA(FECHA_HORA) = '25/12/2024'",
-             "SELECT * FROM T WHERE FN_SOLO_FECHA(FECHA_HORA) = '25/12/2024' COLLATE PDV_CI_AS LIMIT 1"},
+             "SELECT * FROM T WHERE FN_SOLO_FECHA(FECHA_HORA) = '25/12/2024' COLLATE PDV_CI_AS "
+             "LIMIT 1"},
         Caso{"SELECT * FROM t WHERE a = N'Peña'", "SELECT * FROM t WHERE a = 'Peña'"},
-        Caso{"select a.*, b.descripcion from m a inner join c b on a.cuenta COLLATE Latin1_General_CI_AI  = b.codigo COLLATE Latin1_General_CI_AI",
-             "select a.*, b.descripcion from m a inner join c b on a.cuenta COLLATE PDV_CI_AS = b.codigo COLLATE PDV_CI_AS"},
+        Caso{"select a.*, b.descripcion from m a inner join c b on a.cuenta COLLATE "
+             "Latin1_General_CI_AI  = b.codigo COLLATE Latin1_General_CI_AI",
+             "select a.*, b.descripcion from m a inner join c b on a.cuenta COLLATE PDV_CI_AS = "
+             "b.codigo COLLATE PDV_CI_AS"},
         // String + by the sides' types; numbers keep +.
         Caso{"SELECT  Nombre, Domicilio, Cliente + Codigo + Sucursal AS Id From ma_destinatarios",
              "SELECT Nombre, Domicilio, Cliente || Codigo || Sucursal AS Id From ma_destinatarios"},
         Caso{"UPDATE MV_APLICACION SET IMPORTE = importe + 5 WHERE x = 'a' + y",
              "UPDATE MV_APLICACION SET IMPORTE = importe + 5 WHERE x = 'a' || y"},
-        Caso{"SELECT LTRIM(a) + ' ' + CONVERT(varchar, n) FROM t", "SELECT LTRIM(a) || ' ' || pdv_convert('varchar', n) FROM t"},
+        Caso{"SELECT LTRIM(a) + ' ' + CONVERT(varchar, n) FROM t",
+             "SELECT LTRIM(a) || ' ' || pdv_convert('varchar', n) FROM t"},
         Caso{"SELECT x + 1 FROM t", "SELECT x + 1 FROM t"},
         // Quoted texts, brackets and comments are never looked into.
-        Caso{"SELECT [FECHA DESDE], 'with(nolock) TOP 5' FROM MV_EJERCICIOS -- with(nolock)\n WHERE 1=1",
+        Caso{"SELECT [FECHA DESDE], 'with(nolock) TOP 5' FROM MV_EJERCICIOS -- with(nolock)\n "
+             "WHERE 1=1",
              "SELECT [FECHA DESDE], 'with(nolock) TOP 5' FROM MV_EJERCICIOS WHERE 1=1"},
         Caso{"SELECT 'O''Brien' /* TOP 1 */ FROM t", "SELECT 'O'Brien' FROM t"},
         // Jet's date literal becomes a parameter like any other.
         Caso{"SELECT * FROM T WHERE F = #25/12/2024#", "SELECT * FROM T WHERE F = '25/12/2024'"},
         // ORDER BY positions and type sizes stay constants.
-        Caso{"SELECT a, b FROM t GROUP BY 1, 2 ORDER BY 2, 1", "SELECT a, b FROM t GROUP BY 1, 2 ORDER BY 2, 1"}));
+        Caso{"SELECT a, b FROM t GROUP BY 1, 2 ORDER BY 2, 1",
+             "SELECT a, b FROM t GROUP BY 1, 2 ORDER BY 2, 1"}));
 
 // How each literal of a one-statement batch is bound: 'F' a text that takes
 // the date form when it reads as a date, 'T' a text bound as written, '.' a number.
@@ -236,9 +258,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Dialecto, CreateYAlterDeclaranLaColacion) {
   EXPECT_EQ(Traducir("CREATE TABLE dbo.X (ID INT IDENTITY(1,1) NOT NULL, N VARCHAR(20) NULL, "
                      "CONSTRAINT PK_X PRIMARY KEY CLUSTERED (ID)) ON [PRIMARY]"),
-            "CREATE TABLE X (ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, N VARCHAR(20) COLLATE PDV_CI_AS NULL)");
-  EXPECT_EQ(Traducir("ALTER TABLE dbo.T ADD Campo varchar(10)  Null  CONSTRAINT DF_T_Campo DEFAULT ('x')"),
-            "ALTER TABLE \"T\" ADD COLUMN Campo varchar(10) COLLATE PDV_CI_AS Null CONSTRAINT DF_T_Campo DEFAULT ('x')");
+            "CREATE TABLE X (ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, N VARCHAR(20) COLLATE "
+            "PDV_CI_AS NULL)");
+  EXPECT_EQ(
+      Traducir(
+          "ALTER TABLE dbo.T ADD Campo varchar(10)  Null  CONSTRAINT DF_T_Campo DEFAULT ('x')"),
+      "ALTER TABLE \"T\" ADD COLUMN Campo varchar(10) COLLATE PDV_CI_AS Null CONSTRAINT DF_T_Campo "
+      "DEFAULT ('x')");
   // SQLite adds a NOT NULL column only with a default: without one the constraint is dropped.
   EXPECT_EQ(Traducir("ALTER TABLE T ADD N INT NOT NULL"), "ALTER TABLE \"T\" ADD COLUMN N INT");
   EXPECT_EQ(Traducir("ALTER TABLE S_TA_EQUIV DROP CONSTRAINT FK_S_TA_EQUIV_V_TA_Unidad"), "");

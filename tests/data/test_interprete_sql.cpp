@@ -20,9 +20,10 @@ std::string Division(const std::string& lote) {
   ErrorProveedor error;
   auto plan = InterpreteSql::Compilar(lote, a, nullptr, error);
   if (!plan) return "error " + std::to_string(error.NativeError);
-  static const char* const kNombres[] = {"sql", "asignacion", "declare", "set", "if", "while", "bloque",
-                                         "begin", "commit", "rollback", "exec", "exec()", "truncate",
-                                         "bulk", "print", "error", "return", "break", "continue", "nada"};
+  static const char* const kNombres[] = {"sql",   "asignacion", "declare",  "set",      "if",
+                                         "while", "bloque",     "begin",    "commit",   "rollback",
+                                         "exec",  "exec()",     "truncate", "bulk",     "print",
+                                         "error", "return",     "break",    "continue", "nada"};
   std::string r;
   for (const auto& n : plan->raiz.hijos) r += std::string(r.empty() ? "" : " ") + kNombres[n.tipo];
   return r;
@@ -33,14 +34,19 @@ TEST(Division, LasSentenciasSeSeparanPorSusPalabrasClave) {
     const char* lote;
     const char* division;
   } casos[] = {
-      {"BEGIN TRANSACTION \r\r\rINSERT INTO T (A) VALUES (1)\rUPDATE T SET A = 2 WHERE A = 1\rDELETE T WHERE A = 3\r",
+      {"BEGIN TRANSACTION \r\r\rINSERT INTO T (A) VALUES (1)\rUPDATE T SET A = 2 WHERE A = "
+       "1\rDELETE T WHERE A = 3\r",
        "begin sql sql sql"},
-      {"INSERT INTO T (A) SELECT A FROM U WHERE B IN (SELECT B FROM V) UPDATE T SET A = 1", "sql sql"},
+      {"INSERT INTO T (A) SELECT A FROM U WHERE B IN (SELECT B FROM V) UPDATE T SET A = 1",
+       "sql sql"},
       {"SELECT CASE WHEN A = 1 THEN 'x' ELSE 'y' END AS C FROM T SELECT 2", "sql sql"},
-      {"IF EXISTS (SELECT * FROM T) UPDATE T SET A = 1 ELSE INSERT INTO T (A) VALUES (1) SELECT 3", "if sql"},
-      {"DECLARE @Archivo varchar(255) DECLARE @Existe int SELECT @Archivo='c:\\x.txt' SET @Existe = 1",
+      {"IF EXISTS (SELECT * FROM T) UPDATE T SET A = 1 ELSE INSERT INTO T (A) VALUES (1) SELECT 3",
+       "if sql"},
+      {"DECLARE @Archivo varchar(255) DECLARE @Existe int SELECT @Archivo='c:\\x.txt' SET @Existe "
+       "= 1",
        "declare declare asignacion set"},
-      {"SET NOCOUNT ON SET DATEFORMAT dmy SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED SELECT 1",
+      {"SET NOCOUNT ON SET DATEFORMAT dmy SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED SELECT "
+       "1",
        "nada nada nada sql"},
       {"qk_CreaCalendario '20250101','20251231'", "exec"},
       {"EXEC Master.dbo.xp_fileexist @Archivo , @Existe OUT", "exec"},
@@ -73,37 +79,44 @@ TEST(Division, LasSentenciasSeSeparanPorSusPalabrasClave) {
 class Interprete : public PruebaConBase {};
 
 TEST_F(Interprete, VariablesCondicionesYBucles) {
-  Ejecutar("DECLARE @i INT = 0, @t VARCHAR(20) SET @t = '' "
-           "WHILE @i < 5 BEGIN "
-           "  SET @i = @i + 1 "
-           "  IF @i = 2 CONTINUE "
-           "  IF @i = 4 BREAK "
-           "  SET @t = @t + CONVERT(varchar, @i) "
-           "END "
-           "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('BUCLE', @t)");
+  Ejecutar(
+      "DECLARE @i INT = 0, @t VARCHAR(20) SET @t = '' "
+      "WHILE @i < 5 BEGIN "
+      "  SET @i = @i + 1 "
+      "  IF @i = 2 CONTINUE "
+      "  IF @i = 4 BREAK "
+      "  SET @t = @t + CONVERT(varchar, @i) "
+      "END "
+      "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('BUCLE', @t)");
   EXPECT_EQ(Valor("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'BUCLE'").ComoTexto(), "13");
   // SELECT @v = ... keeps the last row; a declared size cuts the text.
-  Ejecutar("DECLARE @c VARCHAR(3) SELECT @c = CLAVE FROM TA_CONFIGURACION ORDER BY CLAVE "
-           "IF NOT EXISTS (SELECT * FROM TA_CONFIGURACION WHERE CLAVE = @c) "
-           "  INSERT INTO TA_CONFIGURACION (CLAVE) VALUES (@c) "
-           "ELSE PRINT 'no'");
+  Ejecutar(
+      "DECLARE @c VARCHAR(3) SELECT @c = CLAVE FROM TA_CONFIGURACION ORDER BY CLAVE "
+      "IF NOT EXISTS (SELECT * FROM TA_CONFIGURACION WHERE CLAVE = @c) "
+      "  INSERT INTO TA_CONFIGURACION (CLAVE) VALUES (@c) "
+      "ELSE PRINT 'no'");
   EXPECT_EQ(Valor("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE = 'BUC'").ComoEntero(), 1);
   // EXEC of a text builds and runs a batch.
-  Ejecutar("DECLARE @s VARCHAR(200) SET @s = 'INSERT INTO TA_CONFIGURACION (CLAVE) VALUES (' + CHAR(39) + 'DIN' + CHAR(39) + ')' EXEC (@s)");
+  Ejecutar(
+      "DECLARE @s VARCHAR(200) SET @s = 'INSERT INTO TA_CONFIGURACION (CLAVE) VALUES (' + CHAR(39) "
+      "+ 'DIN' + CHAR(39) + ')' EXEC (@s)");
   EXPECT_EQ(Valor("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE = 'DIN'").ComoEntero(), 1);
   // RAISERROR fails the batch with its message.
-  EXPECT_THROW(cnn.Execute("IF (SELECT COUNT(*) FROM TA_CONFIGURACION) > 0 RAISERROR('hay filas', 16, 1)"), ErrorEjecucion);
+  EXPECT_THROW(
+      cnn.Execute("IF (SELECT COUNT(*) FROM TA_CONFIGURACION) > 0 RAISERROR('hay filas', 16, 1)"),
+      ErrorEjecucion);
   EXPECT_EQ(cnn.Errors(0).NativeError, 50000);
   EXPECT_EQ(cnn.Errors(0).Description, "hay filas");
 }
 
 TEST_F(Interprete, ElPrimerResultadoEsElRecordsetYSeSumanLasFilasAfectadas) {
   long afectados = 0;
-  Recordset rs = Ejecutar("INSERT INTO TA_CONFIGURACION (CLAVE) VALUES ('R1') "
-                          "INSERT INTO TA_CONFIGURACION (CLAVE) VALUES ('R2') "
-                          "SELECT @@IDENTITY AS ID, @@ROWCOUNT AS N "
-                          "UPDATE TA_CONFIGURACION SET VALOR = 'v' SELECT 'segundo'",
-                          &afectados);
+  Recordset rs = Ejecutar(
+      "INSERT INTO TA_CONFIGURACION (CLAVE) VALUES ('R1') "
+      "INSERT INTO TA_CONFIGURACION (CLAVE) VALUES ('R2') "
+      "SELECT @@IDENTITY AS ID, @@ROWCOUNT AS N "
+      "UPDATE TA_CONFIGURACION SET VALOR = 'v' SELECT 'segundo'",
+      &afectados);
   ASSERT_EQ(rs.State(), ad::StateOpen);
   EXPECT_EQ(rs("ID").Value().ComoEntero(), 2);
   EXPECT_EQ(rs("N").Value().ComoEntero(), 1);
@@ -116,25 +129,34 @@ TEST_F(Interprete, ElGuionDeCargaMasivaDeLaSincronizacion) {
   // The block the synchronisation writes for each received table, run as the
   // script tool runs it: statement by statement, as SQL Server does.
   const std::string carpeta = this->carpeta.Ruta().string() + "/";
-  std::ofstream(carpeta + "RUBROS.TXT", std::ios::binary) << "01+\xA6" "Almac\xE9n\r\n02+\xA6" "Bebidas\r\n";
+  std::ofstream(carpeta + "RUBROS.TXT", std::ios::binary) << "01+\xA6"
+                                                             "Almac\xE9n\r\n02+\xA6"
+                                                             "Bebidas\r\n";
   Procedimientos::Registrar("xp_fileexist", [](ContextoProcedimiento& c) {
     c.Salida(1, std::filesystem::exists(c.Argumento(0).ComoTexto()) ? 1 : 0);
   });
   Ejecutar("INSERT INTO V_TA_RUBROS VALUES ('99', 'viejo')");
   auto bloque = [&](const std::string& archivo) {
-    return "USE " + cnn.DefaultDatabase() + "\nSET QUOTED_IDENTIFIER ON\nDECLARE @Archivo varchar(255)\n"
-           "DECLARE @Existe int\n\nBEGIN TRANSACTION\nSELECT @Archivo='" + carpeta + archivo + "'\n"
+    return "USE " + cnn.DefaultDatabase() +
+           "\nSET QUOTED_IDENTIFIER ON\nDECLARE @Archivo varchar(255)\n"
+           "DECLARE @Existe int\n\nBEGIN TRANSACTION\nSELECT @Archivo='" +
+           carpeta + archivo +
+           "'\n"
            "EXEC Master.dbo.xp_fileexist @Archivo , @Existe OUT\nif @Existe=1\nBEGIN\n"
-           "TRUNCATE TABLE V_TA_RUBROS\nBULK INSERT " + cnn.DefaultDatabase() + ".dbo.V_TA_RUBROS From '" +
-           carpeta + archivo + "' WITH (FIELDTERMINATOR ='+\xC2\xA6');\nIF @@ERROR=0\n    BEGIN\n"
-           "        COMMIT TRANSACTION\n        Print 'RUBROS CORRECTO.';\n    End\nElse\n    BEGIN\n"
-           "        Print 'RUBROS INCORRECTO.';\n        ROLLBACK TRANSACTION\n    End\nEND\nELSE\nPRINT 'NO'\n";
+           "TRUNCATE TABLE V_TA_RUBROS\nBULK INSERT " +
+           cnn.DefaultDatabase() + ".dbo.V_TA_RUBROS From '" + carpeta + archivo +
+           "' WITH (FIELDTERMINATOR ='+\xC2\xA6');\nIF @@ERROR=0\n    BEGIN\n"
+           "        COMMIT TRANSACTION\n        Print 'RUBROS CORRECTO.';\n    End\nElse\n    "
+           "BEGIN\n"
+           "        Print 'RUBROS INCORRECTO.';\n        ROLLBACK TRANSACTION\n    "
+           "End\nEND\nELSE\nPRINT 'NO'\n";
   };
   std::vector<std::string> mensajes;
   cnn.ExecuteScript(bloque("RUBROS.TXT"), &mensajes);
   EXPECT_EQ(mensajes, std::vector<std::string>{"RUBROS CORRECTO."});
   EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_TA_RUBROS").ComoEntero(), 2);
-  EXPECT_EQ(Valor("SELECT DESCRIPCION FROM V_TA_RUBROS WHERE IDRUBRO = '01'").ComoTexto(), "Almacén");
+  EXPECT_EQ(Valor("SELECT DESCRIPCION FROM V_TA_RUBROS WHERE IDRUBRO = '01'").ComoTexto(),
+            "Almacén");
   EXPECT_EQ(cnn.NivelTransaccion(), 0);
   // A missing file: nothing changes and the script says so (leaving its
   // transaction open, as it does on SQL Server).
