@@ -57,8 +57,10 @@ TEST_F(Venta, ArrancaListaParaVenderAlConsumidorFinal) {
                                               Entrada("Nota de Débito", "ND"),
                                               Entrada("Remito", "RM"),
                                               Entrada("Nota de Pedidos", "NP"),
-                                              Entrada("Factura por Cuenta y Orden", "FC"), Entrada("E-Factura", "EFC"),
-      Entrada("E-Nota de Débito", "END"),  Entrada("E-Nota de Crédito", "ENC")};
+                                              Entrada("Factura por Cuenta y Orden", "FC"),
+                                              Entrada("E-Factura", "EFC"),
+                                              Entrada("E-Nota de Débito", "END"),
+                                              Entrada("E-Nota de Crédito", "ENC")};
   EXPECT_EQ(Entradas(tc), esperadas);
   EXPECT_EQ(f.CodigoPantalla(), "FC-C");
   EXPECT_EQ(f.Caption(), "Carga de Comprobantes de Trakos");
