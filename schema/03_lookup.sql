@@ -72,6 +72,12 @@ CREATE TABLE MA_CUENTASADIC (
   IVA              VARCHAR(4) COLLATE NOCASE,     -- TA_CONDIVA
   MAIL             VARCHAR(150) COLLATE NOCASE,
   FCC_Sin_OC       BIT DEFAULT 0,                 -- supplier invoices without purchase order
+  CUENTAPRINCIPAL  VARCHAR(20) COLLATE NOCASE,    -- the main account of a branch account
+  DESCUENTO        MONEY DEFAULT 0,               -- the customer's discount percent
+  ExentoIvaServicios BIT DEFAULT 0,               -- the customer pays no VAT on services,
+  ExentoIvaArticulos BIT DEFAULT 0,               -- on articles,
+  ExentoIvaOtros   BIT DEFAULT 0,                 -- on other concepts
+  LUGARENTREGA     VARCHAR(150) COLLATE NOCASE,   -- delivery place (else the address)
   CBU              VARCHAR(22) COLLATE NOCASE,
   ALIAS            VARCHAR(50) COLLATE NOCASE,
   -- The account's sellers and the sale condition agreed with each.
@@ -110,7 +116,8 @@ CREATE VIEW VT_CLIENTES AS
          a.OBSERVACIONES AS Observaciones, a.RETIBR_IdRetencion, a.RETIVA_IdRetencion,
          a.idVendedor1, a.idVendedor2, a.idVendedor3, a.idVendedor4, a.idVendedor5,
          a.Limite_Credito1, a.Limite_Credito2, a.Limite_Credito3, a.Limite_Credito4,
-         a.Limite_Credito5
+         a.Limite_Credito5, c.BLOQUEO, a.CUENTAPRINCIPAL, a.DESCUENTO, a.FCC_Sin_OC,
+         a.ExentoIvaServicios, a.ExentoIvaArticulos, a.ExentoIvaOtros, a.LUGARENTREGA
   FROM MA_CUENTAS c LEFT JOIN MA_CUENTASADIC a ON a.CODIGO = c.CODIGO
   WHERE c.TIPOCUENTA = 'C' OR c.TIPOVISTA = 'CL';
 CREATE VIEW VT_PROVEEDORES AS
@@ -128,7 +135,8 @@ CREATE VIEW VT_PROVEEDORES AS
          a.OBSERVACIONES AS Observaciones, a.RETIBR_IdRetencion, a.RETIVA_IdRetencion,
          a.idVendedor1, a.idVendedor2, a.idVendedor3, a.idVendedor4, a.idVendedor5,
          a.Limite_Credito1, a.Limite_Credito2, a.Limite_Credito3, a.Limite_Credito4,
-         a.Limite_Credito5
+         a.Limite_Credito5, c.BLOQUEO, a.CUENTAPRINCIPAL, a.DESCUENTO, a.FCC_Sin_OC,
+         a.ExentoIvaServicios, a.ExentoIvaArticulos, a.ExentoIvaOtros, a.LUGARENTREGA
   FROM MA_CUENTAS c LEFT JOIN MA_CUENTASADIC a ON a.CODIGO = c.CODIGO
   WHERE c.TIPOCUENTA = 'P' OR c.TIPOVISTA = 'PR';
 

@@ -56,7 +56,18 @@ CREATE TABLE V_MA_ARTICULOS (
   idrubro            VARCHAR(4) COLLATE NOCASE,   -- article family (kitchen stations route by it)
   talledefault       VARCHAR(10) COLLATE NOCASE,  -- where an order line is prepared: "C" kitchen, "B" bar
   CuentaContable     VARCHAR(20) COLLATE NOCASE,  -- ledger account of the article's sales
-  PUNTOMAXIMO        DECIMAL(18,4) DEFAULT 0      -- maximum stock
+  PUNTOMAXIMO        DECIMAL(18,4) DEFAULT 0,     -- maximum stock
+  -- Sale of the article: purchase unit, presentation, perception code, the
+  -- loan and sales blocks, and the timber measures it is sold by.
+  ud_cpra            VARCHAR(4) COLLATE NOCASE,   -- purchase unit
+  Presentacion       VARCHAR(50) COLLATE NOCASE,
+  IdPercepcion       VARCHAR(4) COLLATE NOCASE,   -- V_Ta_Percepcion
+  EnComodato         BIT DEFAULT 0,               -- may be lent (loan delivery notes)
+  SUSPENDIDOV        BIT DEFAULT 0,               -- blocked for sales
+  pidemedidas        VARCHAR(10) COLLATE NOCASE,  -- sold by thickness, width and length
+  Espesor            DECIMAL(18,4) DEFAULT 0,
+  Ancho              DECIMAL(18,4) DEFAULT 0,
+  Largo              DECIMAL(18,4) DEFAULT 0
 );
 CREATE INDEX IX_V_MA_ARTICULOS_CB ON V_MA_ARTICULOS (codigobarra);
 CREATE INDEX IX_V_MA_ARTICULOS_CBDUN ON V_MA_ARTICULOS (CODIGOBARRADUN);
@@ -131,7 +142,11 @@ CREATE TABLE V_TA_TAREAS (
   ValorHora   MONEY DEFAULT 0,   -- hourly value without VAT
   TasaIVA     DECIMAL(6,2) DEFAULT 0,
   Exento      BIT DEFAULT 0,     -- exempt from VAT
-  modificavalor BIT DEFAULT 0    -- the operator may change a task line's amount
+  modificavalor BIT DEFAULT 0,   -- the operator may change a task line's amount
+  HABILITARPARA VARCHAR(4) COLLATE NOCASE DEFAULT 'VC',  -- "V" offered for sales, "C" for purchases
+  CuentaContable VARCHAR(20) COLLATE NOCASE,             -- ledger account of the task
+  HorasEstimadas INT DEFAULT 0,                          -- estimated time, minutes
+  descripcionadicional VARCHAR(255) COLLATE NOCASE       -- remark put on a new line
 );
 
 -- Perceptions (VAT and gross income) by code.

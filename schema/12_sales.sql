@@ -10,18 +10,30 @@ CREATE TABLE V_TA_Cpra_Vta (
   IDCOND_CPRA_VTA VARCHAR(4) COLLATE NOCASE PRIMARY KEY,
   DESCRIPCION     VARCHAR(50) COLLATE NOCASE,
   DIAS            INT DEFAULT 0,                  -- days to the due date
+  PORCRECARGO     MONEY DEFAULT 0,                -- surcharge percent the condition puts on prices
   CONTADO         BIT DEFAULT 0,                  -- paid at once
   HABILITADOPARA  VARCHAR(4) COLLATE NOCASE,
   CantidadDias    INT DEFAULT 0                   -- days of credit; 0 is a cash condition
 );
 
 -- Price lists (heads); the prices of each list live with the articles.
+-- TIPOLISTA "V" sales, "C" purchases; a list is valid from VIGENCIADESDE
+-- through the whole day of VIGENCIAHASTA (no end date: always).
 CREATE TABLE V_MA_PRECIOSCAB (
-  IDLISTA     VARCHAR(4) COLLATE NOCASE PRIMARY KEY,
-  NOMBRE      VARCHAR(50) COLLATE NOCASE,
-  DESCRIPCION VARCHAR(50) COLLATE NOCASE,
-  CONIVA      BIT DEFAULT 0,                      -- the list's prices include VAT
-  TIPOLISTA   VARCHAR(1) COLLATE NOCASE DEFAULT 'V'  -- "V" sales list, "C" purchases list
+  IDLISTA       VARCHAR(4) COLLATE NOCASE NOT NULL,
+  TIPOLISTA     VARCHAR(1) COLLATE NOCASE NOT NULL DEFAULT 'V',
+  NOMBRE        VARCHAR(50) COLLATE NOCASE,
+  DESCRIPCION   VARCHAR(50) COLLATE NOCASE,
+  CONIVA        BIT DEFAULT 0,                    -- the list's prices include VAT
+  VIGENCIADESDE DATETIME,
+  VIGENCIAHASTA DATETIME,
+  PRIMARY KEY (IDLISTA, TIPOLISTA)
+);
+
+-- Units of measure (the articles' and the lines' units).
+CREATE TABLE V_TA_UNIDAD (
+  IDUNIDAD    VARCHAR(4) COLLATE NOCASE PRIMARY KEY,
+  DESCRIPCION VARCHAR(50) COLLATE NOCASE
 );
 
 -- Purchase motives (the motives of an invoice on behalf of a third party).

@@ -22,9 +22,9 @@ INSERT INTO VT_MA_PRECIOS_ARTICULOS (IDLISTA, TIPOLISTA, IDARTICULO, COSTO, PREC
   ('   1', 'V', 'A2001', 20, 45, 40, 0, 0, 0, 0, '1', 1, NULL, NULL),
   ('   2', 'V', 'A1001', 2500, 3300, 3200, 0, 0, 0, 0, '1', 0, NULL, NULL);
 
-INSERT INTO V_TA_TAREAS (IDTAREA, DESCRIPCION, ValorHora, TasaIVA, Exento) VALUES
-  ('   1', 'Mano de obra', 10000, 21, 0),
-  ('   2', 'Capacitación', 8000, 0, 1);
+INSERT INTO V_TA_TAREAS (IDTAREA, DESCRIPCION, ValorHora, TasaIVA, Exento, HorasEstimadas) VALUES
+  ('   1', 'Mano de obra', 10000, 21, 0, 60),
+  ('   2', 'Capacitación', 8000, 0, 1, 90);
 
 INSERT INTO V_Ta_Percepcion (IdPercepcion, Descripcion, Percepcion, MinimoNoImponible) VALUES
   ('   1', 'Percepción IVA 3 %', 3, 0),
