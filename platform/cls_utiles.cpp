@@ -165,6 +165,11 @@ int16_t ClsUtiles::TextoAEntero(std::string_view texto) const {
   return static_cast<int16_t>(v);
 }
 
+bool ClsUtiles::EsNumerico(std::string_view texto) const {
+  const size_t i = texto.find_first_not_of(" \t");
+  return i != std::string_view::npos && Regional::LeeDoble(texto).has_value();
+}
+
 std::string ClsUtiles::AgregaBarra(std::string_view ruta) const {
   if (ruta.empty()) return {};
   std::string r = NormalizaRuta(ruta);

@@ -52,6 +52,9 @@ class ClsUtiles {
   double TextoADoble(std::string_view texto) const;
   int32_t TextoALargo(std::string_view texto) const;   // decimals half to even
   int16_t TextoAEntero(std::string_view texto) const;  // decimals half to even
+  // Whether the text is a number as the conversions above read it; an empty
+  // or blank text is not.
+  bool EsNumerico(std::string_view texto) const;
 
   // The path ending in exactly one separator, written "/" (every "\" becomes
   // "/"); the empty path stays empty.
