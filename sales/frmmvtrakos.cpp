@@ -15,6 +15,7 @@
 #include "platform/rutas.h"
 #include "sales/frmmvtrakos_p.h"
 #include "sales/grids/cls_cmn_cptes_grillas.h"
+#include "sales/grillas_venta.h"
 #include "session/frm_loginv.h"
 #include "session/frminputcontrasenia.h"
 #include "session/frmtpvespera.h"
@@ -65,6 +66,26 @@ ClsCmnCptesGrillas& FrmMvTrakos::CmnCptes() {
 
 // The checks read the totals the save command totals with: one object.
 clsTotales& FrmMvTrakos::Totales() { return TotalesComando(); }
+GrillasVenta& FrmMvTrakos::Grillas() {
+  if (!grillas_) {
+    grillas_ = std::make_unique<GrillasVenta>(*this, [this]() -> clsTotales& { return Totales(); });
+    grillas_->CargaDeSesion();
+    // A line walk validates each line as the program's own re-check.
+    grillas_->CampoValida = [this](Control& editor) {
+      const bool antes = Revalidando;
+      Revalidando = antes || grillas_->Silencioso;
+      CampoValida(editor);
+      Revalidando = antes;
+      grillas_->CampoConError = CampoConError;
+    };
+  }
+  // What the grids read of the form, as it stands now.
+  grillas_->CondIvaEmpresa = CondicionIvaEmpresa;
+  grillas_->AlicIvaGeneral = AlicuotaIVA;
+  grillas_->TipoLista = PrefijoTablas;
+  grillas_->MonedaCpte = Recorta(MonedaCpte).empty() ? "1" : Recorta(MonedaCpte);
+  return *grillas_;
+}
 
 bool FrmMvTrakos::UsuarioModificaListaPrecios(std::string_view usuario) {
   DB_Dll& db = gDB();

@@ -72,6 +72,7 @@ class Frm_LoginV;
 class FrmTPVEspera;
 class FrmInputContrasenia;
 class Grilla;
+class GrillasVenta;
 class Recordset;
 class clsTotales;
 
@@ -142,7 +143,7 @@ class FrmMvTrakos : public Formulario {
   // Per-voucher settings read by the reset.
   bool ProformaRobaIva = false, PideOrdenCompra = false, AcotaLargoOtrosConceptos = false;
   bool TipoEnDescripcion = false, ProformaSinRegistracion = false;
-  std::string CondicionIvaEmisor;
+  std::string CondicionIvaEmpresa;
   bool SinConsultaSelectiva = false, DescuentoEditable = false, PrecioEditable = false;
   bool PideDepositoLinea = false, ListaPorLinea = false, FiltroReposicionNP = false;
   std::string CuentaCentroDistribucion;
@@ -155,10 +156,36 @@ class FrmMvTrakos : public Formulario {
   std::string PuntoVentaElectronico, PuntoVentaAsignado;
   std::string PuntoVentaAfip, NumeroAfip;
 
-  // ---- Header state.
-  bool HayError = false;              // the last field check refused its value
-  Control* CampoActivo = nullptr;     // the field whose look-up the look-up command opens
-  bool ValidandoComprobante = false;  // the whole-voucher check runs
+  // ---- Field validation (CampoValida, sales/validation/validacion_campo.h).
+  // The one result callers read: the last validation refused its field.
+  bool CampoConError = false;
+  // The box that got the focus last: the entry strip validates it, and the
+  // look-up command opens its look-up.
+  Control* ControlActivo = nullptr;
+  // The program checks the whole voucher (or re-totals lines) itself: the
+  // rules ask nothing, look nothing up, renumber nothing, move no focus.
+  bool Revalidando = false;
+  // Lines are imported or loaded from another voucher: a refusal shows no box.
+  bool ValidacionSilenciosa = false;
+  // Type code and key (point of sale, number, letter) at the last validation.
+  std::string TipoCpteActual, ClaveCpteActual;
+  // The credit check's outcome (the account rule clears it before the check).
+  bool LimiteCreditoExcedido = false;
+  // A stored order is open for viewing: the account rule proposes no number
+  // and the re-check does not renumber it. Cleared by Inicializa.
+  bool PedidoExistente = false;
+  // Kept from one voucher to the next: the letter last accepted, the header
+  // deposit last accepted, the price list last accepted on any line.
+  std::string LetraAnterior, DepositoAnterior, UltimaListaLinea;
+  // The unit equivalence of the article last placed on a line (1: none).
+  TipoImporte CoeficienteEquivalencia = TipoImporte(1);
+  // The customer's discount (MA_CUENTASADIC.Descuento) from the account rule.
+  double DescuentoCliente = 0;
+  // The lines came from pending vouchers (column AuxRestoPorAplicar holds
+  // what is still to apply). Cleared by Inicializa and by the letter rule.
+  bool LineasDePendientes = false;
+  // The screen's grid procedures, made on first use.
+  GrillasVenta& Grillas();
 
   // ---- Start-up and life (frmmvtrakos_carga.cpp, frmmvtrakos_vida.cpp).
 
@@ -275,7 +302,9 @@ class FrmMvTrakos : public Formulario {
                          Recordset& LrcsTemp);
   void Blanquea_Encabezado();
   // Checks a header box, txtReparto or a cell editor by its bound field.
-  // Clears HayError first; raises it and tells the operator when refused.
+  // The field validation: checks the box (a header box, txtReparto, a cell
+  // editor or an entry-strip box) by the rule of its bound field. Clears
+  // CampoConError first; raises it and tells the operator when refused.
   void CampoValida(Control& control);
   void CargarDeposito();
   void CargaMonedaCotizacion();
@@ -619,6 +648,7 @@ class FrmMvTrakos : public Formulario {
   void QuitaLinea(Grilla& grilla);
   std::unique_ptr<ClsDialogoArchivo> dialogoArchivo_;
   void ConectaTipoConsulta();
+  std::unique_ptr<GrillasVenta> grillas_;
   // Remembered tab positions of the "Sec_" settings (0: not configured).
   std::vector<int> posicionesTab_;
   bool tabLeido_ = false;

@@ -356,7 +356,7 @@ void FrmMvTrakos::ConstruyeEncabezado() {
   reparto.SetDataField("IDREPARTO").SetTag("V_MV_REPARTO").SetContainer("FrmEnc");
   reparto.GotFocus = [this] {
     Control& r = Ctrl("txtReparto");
-    CampoActivo = &r;
+    ControlActivo = &r;
     r.SetBackColor(color::Cian);
     r.SetSelStart(0);
     r.SetSelLength(static_cast<int>(r.Text().size()));
@@ -365,7 +365,7 @@ void FrmMvTrakos::ConstruyeEncabezado() {
   reparto.KeyDown = [this](int& k, int) {
     if (!gControles().EsTeclaConfirma(k)) return;
     CampoValida(Ctrl("txtReparto"));
-    if (!HayError) gControles().PasaFoco(k, *this);
+    if (!CampoConError) gControles().PasaFoco(k, *this);
   };
   Agrega(TipoControl::CheckBox, "ChkReparto", 6800, F6 + 30, 2000, 255)
       .SetCaption("&Incluir en Reparto")
@@ -396,7 +396,7 @@ void FrmMvTrakos::ConstruyeEncabezado() {
   Ctrl("TxtAux2").SetTipoContenido(Control::Contenido::Numero);
   Ctrl("TxtAux3").SetTipoContenido(Control::Contenido::Numero);
   Ctrl("TxtAux1").KeyPress = [this](int& k) { TxtAux1_KeyPress(k); };
-  Ctrl("TxtAux1").GotFocus = [this] { CampoActivo = &Ctrl("TxtAux1"); };
+  Ctrl("TxtAux1").GotFocus = [this] { ControlActivo = &Ctrl("TxtAux1"); };
   Agrega(TipoControl::Label, "LblDescAux", 7560, 150, 2200, 255).SetContainer("FrmCB");
   Agrega(TipoControl::Label, "lblDetalle", 120, 480, 9600, 345)
       .SetFontSize(12)

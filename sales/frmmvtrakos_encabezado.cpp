@@ -241,7 +241,7 @@ void FrmMvTrakos::CampoValida(Control& control) {
 }
 
 void FrmMvTrakos::CargarDeposito() {
-  if (ValidandoComprobante) return;
+  if (Revalidando) return;
   DB_Dll& db = gDB();
   Control& deposito = Campo("IDDEPOSITO");
   const std::string vendedor = Recorta(TextoCampo("IdVendedor"));
@@ -305,7 +305,7 @@ void FrmMvTrakos::ValidoSiRecalculaArticulos(bool EsLista) {
   bool hayLineas = false;
   for (int f = 1; f < g.Rows() && !hayLineas; ++f)
     hayLineas = !Recorta(g.TextMatrix(f, ColArticulos::IdArticulo)).empty();
-  if (!hayLineas || ValidandoComprobante) return;
+  if (!hayLineas || Revalidando) return;
   if (EsLista) {
     if (Prompt().MsgBox(
             "Desea que el sistema recalcule los precios en base a la lista seleccionada?",
@@ -328,7 +328,7 @@ void FrmMvTrakos::ValidoSiRecalculaArticulos(bool EsLista) {
             msg::YesNo | msg::Question, "Atencion!") != msg::Yes) {
       Campo("CUENTA").SetText(CuentaAnterior);
       AsignaDatosclienteTXT(rs);
-      HayError = true;
+      CampoConError = true;
       return;
     }
   }
@@ -383,7 +383,7 @@ void FrmMvTrakos::MnuComprobante2_Click(int Index) {
     p([&] {
       cuenta.SetCausesValidation(false);
       Kivbar1.SetPropiedad(5, true);
-      CampoActivo = &cuenta;
+      ControlActivo = &cuenta;
       cuenta.SetText("");
       CmdConsultar();
     });
@@ -393,7 +393,7 @@ void FrmMvTrakos::MnuComprobante2_Click(int Index) {
     p([&] {
       codigo.SetCausesValidation(true);
       Kivbar1.SetPropiedad(5, true);
-      CampoActivo = &codigo;
+      ControlActivo = &codigo;
       codigo.SetText("");
       CmdConsultar();
     });
@@ -401,12 +401,12 @@ void FrmMvTrakos::MnuComprobante2_Click(int Index) {
 }
 
 void FrmMvTrakos::CmdConsultar() {
-  if (!CampoActivo) return;
+  if (!ControlActivo) return;
   if (AlConsultar) {
-    AlConsultar(*CampoActivo);
+    AlConsultar(*ControlActivo);
     return;
   }
-  Control& activo = *CampoActivo;
+  Control& activo = *ControlActivo;
   std::string tabla = activo.Tag();
   if (&activo == &Ctrl("TxtAux1")) tabla = "V_MA_ARTICULOS";
   if (IgualesSinCaso(activo.DataField(), "CUENTA")) tabla = VistaCuentas;
@@ -486,7 +486,7 @@ void FrmMvTrakos::TxtAux1_KeyPress(int& KeyAscii) {
 void FrmMvTrakos::txtfields_GotFocus(int Index) {
   Control& c = Ctrl("txtfields", Index);
   c.SetCausesValidation(true);
-  CampoActivo = &c;
+  ControlActivo = &c;
   Kivbar1.SetPropiedad(5, !Recorta(c.Tag()).empty());
   c.SetBackColor(gColorFondo != 0 ? gColorFondo : color::Amarillo);
   c.SetForeColor(gColorLetra);
@@ -506,7 +506,7 @@ void FrmMvTrakos::txtfields_KeyDown(int Index, int& KeyCode, int) {
   Control& c = Ctrl("txtfields", Index);
   CampoValida(c);
   c.SetCausesValidation(false);
-  if (!HayError) gControles().PasaFoco(KeyCode, *this);
+  if (!CampoConError) gControles().PasaFoco(KeyCode, *this);
 }
 
 void FrmMvTrakos::txtfields_KeyPress(int Index, int& KeyAscii) {

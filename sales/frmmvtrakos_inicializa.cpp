@@ -32,6 +32,7 @@ void FrmMvTrakos::Inicializa() {
     CargaRemitosSeleccionados = false;
     Kivbar1.Listo = true;
     SaldoCuentaTexto = "No Obtenido";
+    PedidoExistente = LineasDePendientes = LimiteCreditoExcedido = false;
   });
   // 4-5
   p([&] { MensajeServidorCentral(); });
@@ -70,7 +71,7 @@ void FrmMvTrakos::Inicializa() {
   p([&] { AcotaLargoOtrosConceptos = CfgSi("AcotaLargoOCenFC"); });
   p([&] { TipoEnDescripcion = CfgSi("UsaTipoArtEnDescripcionDeArt"); });
   p([&] { ProformaSinRegistracion = CfgSi("UsaFacturaProformaSinRegistracion"); });
-  p([&] { CondicionIvaEmisor = ModGlobal::Cfg("CONDIVA"); });
+  p([&] { CondicionIvaEmpresa = ModGlobal::Cfg("CONDIVA"); });
   p([&] {
     SinConsultaSelectiva = Mayusculas(ModGlobal::Cfg("ConsultaArticulosSelectiva")) == "NO";
   });

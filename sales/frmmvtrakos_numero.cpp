@@ -67,7 +67,7 @@ void FrmMvTrakos::AsignarNumeroComprobante(bool Reasignar) {
   // 2-3: type and letter.
   p([&] { tc = FNTC(); });
   p([&] {
-    letra = ast::ObtieneLetraComprobante(CondicionIvaEmisor, Recorta(TextoCampo("CONDICIONIVA")));
+    letra = ast::ObtieneLetraComprobante(CondicionIvaEmpresa, Recorta(TextoCampo("CONDICIONIVA")));
     if (letra == "B" && gUtil().TextoALargo(Recorta(TextoCampo("CONDICIONIVA"))) == 7) letra = "E";
   });
   p([&] {
@@ -140,7 +140,7 @@ void FrmMvTrakos::AsignarNumeroComprobante(bool Reasignar) {
     }
   });
   // 8: default deposit.
-  if (!ValidandoComprobante) {
+  if (!Revalidando) {
     p([&] {
       Control& deposito = Campo("IdDeposito");
       if (Recorta(deposito.Text()).empty()) {

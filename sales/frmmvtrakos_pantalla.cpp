@@ -126,7 +126,7 @@ void FrmMvTrakos::SSTab1_Click() {
     });
     p([&] { SetFocus(g); });
     p([&] { Ctrl("lblDetalle").SetCaption(""); });
-    if (!ValidandoComprobante) {
+    if (!Revalidando) {
       p([&] {
         std::string detalle;
         const int f = g.Row();
@@ -147,7 +147,7 @@ void FrmMvTrakos::SSTab1_Click() {
                                     &Grid("MSFlexGrid3"), Grid("MSFlexGrid4"), tab, -1, 0);
     });
   }
-  if (!ValidandoComprobante) {
+  if (!Revalidando) {
     p([&] {
       int tareas = 0, articulos = 0, otros = 0;
       double unidades = 0;
@@ -176,7 +176,7 @@ void FrmMvTrakos::SSTab1_GotFocus() {
     }
   });
   p([&] {
-    CampoActivo = &Ctrl("txtEdit2");
+    ControlActivo = &Ctrl("txtEdit2");
     if (AlEnterGrillaArticulos) AlEnterGrillaArticulos();
   });
 }

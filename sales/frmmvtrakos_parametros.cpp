@@ -37,7 +37,7 @@ bool FrmMvTrakos::CargaComprobanteDeParametros() {
   Control& cuenta = Campo("CUENTA");
   cuenta.SetText(ParamCliente);
   CampoValida(cuenta);
-  if (HayError) return false;
+  if (CampoConError) return false;
   // 5-6: the stored voucher, lines and header.
   Recordset rs;
   gDB().AbrirRecordset("SELECT * FROM V_MV_CPTE WHERE TC = " + DB_Dll::SQLValue(tc) +

@@ -30,12 +30,12 @@ void FrmMvTrakos::Form_KeyDown(int& KeyCode, int Shift) {
   }
   if (Shift == 0 && tecla == tecla::F11) {
     p([&] {
-      if (!CampoActivo) return;
+      if (!ControlActivo) return;
       // The special-articles look-up serves this one look-up: the field
       // keeps its own table for the next one.
-      const std::string propia = CampoActivo->Tag();
-      CampoActivo->SetTag("V_MA_ARTICULOSESP");
-      Control* campo = CampoActivo;
+      const std::string propia = ControlActivo->Tag();
+      ControlActivo->SetTag("V_MA_ARTICULOSESP");
+      Control* campo = ControlActivo;
       try {
         CmdConsultar();
       } catch (...) {

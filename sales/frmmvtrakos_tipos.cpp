@@ -289,7 +289,7 @@ void FrmMvTrakos::MnuComprobante1_Click(int Index) {
         SetFocus(cuenta);
         cuenta.SetCausesValidation(false);
         Kivbar1.SetPropiedad(5, true);
-        CampoActivo = &cuenta;
+        ControlActivo = &cuenta;
         cuenta.SetText("");
         CmdConsultar();
       });

@@ -30,6 +30,11 @@ struct ServiciosVentas {
   std::function<void(const std::string& tc, const std::string& letra, std::string& puntoVenta,
                      std::string& numero)>
       ObtieneNumeroFiscalHasar;
+  // Whether the last call to the fiscal printer failed (gErrorImpresoraFiscal).
+  // Empty: never.
+  std::function<bool()> ErrorImpresoraFiscal;
+  // The fiscal printer's date, "yymmdd"; "" when it does not answer. Empty: "".
+  std::function<std::string()> FechaControladorFiscal;
 
   // ---- Electronic invoicing.
   // The last number the tax authority authorised for the type, point of

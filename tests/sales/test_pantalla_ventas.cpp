@@ -113,7 +113,7 @@ TEST_F(Venta, ElegirUnTipoCierraElCuerpoYLoPreparaConSusColumnas) {
   // A customer typed into the header fills its data and opens the body.
   f.Campo("CUENTA").SetText("C0001");
   f.CampoValida(f.Campo("CUENTA"));
-  EXPECT_FALSE(f.HayError);
+  EXPECT_FALSE(f.CampoConError);
   EXPECT_EQ(Campo(f, "Nombre").Text(), "KIOSCO EL PROGRESO");
   EXPECT_EQ(Campo(f, "DOMICILIO").Text(), "PELLEGRINI 4066 ") << "street and number, then a blank";
   EXPECT_EQ(Campo(f, "CONDICIONIVA").Text(), "1");
@@ -125,11 +125,13 @@ TEST_F(Venta, ElegirUnTipoCierraElCuerpoYLoPreparaConSusColumnas) {
   EXPECT_TRUE(Campo(f, "Fecha").Enabled());
   EXPECT_TRUE(f.Kivbar1.Propiedad(1));
 
-  // An unknown account is refused and told.
-  operador.Responde(msg::OK, "El Código informado para el Campo: CUENTA no existe");
+  // An unknown account is refused by the voucher's re-check and told.
+  operador.Responde(msg::OK, "para que la cuenta sea valida se debe cumplir");
   f.Campo("CUENTA").SetText("X'; DELETE FROM MA_CUENTAS; --");
+  f.Revalidando = true;
   f.CampoValida(f.Campo("CUENTA"));
-  EXPECT_TRUE(f.HayError);
+  f.Revalidando = false;
+  EXPECT_TRUE(f.CampoConError);
   EXPECT_TRUE(operador.SinPendientes());
   EXPECT_GT(Cuenta("SELECT COUNT(*) FROM MA_CUENTAS"), 5);
 }

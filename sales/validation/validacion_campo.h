@@ -1,0 +1,183 @@
+// ValidacionCampo: one run of the sales screen's field validation
+// (FrmMvTrakos::CampoValida). The box being confirmed or left names its rule
+// through its bound field (DataField); the run prepares the values every rule
+// shares, enforces the required header fields, runs the rule and ends in one
+// of two ways:
+//
+//   accepted  CampoConError stays false; the descriptions of the coded header
+//             boxes are refreshed (VerRelacion) unless the program re-checks
+//             the voucher (Revalidando);
+//   refused   CampoConError is true and the rule's message is shown once in a
+//             critical box "Aviso al operador" (none while lines are loaded,
+//             ValidacionSilenciosa; with the bar-code box ticked the message
+//             also goes into the description cell of the articles line).
+//
+// A run-time failure inside a rule (a database error, a value that cannot be
+// converted) refuses the field: the error box "CAMPO_VALIDA" is shown (not
+// while lines are loaded) and Retry runs the whole rule again; any other
+// answer leaves the field refused. A failure never lets a field through.
+//
+// The rules live in the files beside this one, by the field they check:
+//   validacion_campo.cpp            the frame, the code check of a coded box
+//   validacion_campo_encabezado.cpp date, postal code, point of sale, number,
+//                                   seller, province, sale and VAT condition,
+//                                   document, price class, motive, imputation,
+//                                   document type, deposit, applied voucher,
+//                                   price list
+//   validacion_campo_cuenta.cpp     the customer account and its load
+//   validacion_campo_letra.cpp      the letter, stored vouchers, modification
+//                                   of stored delivery notes and orders, the
+//                                   fiscal printer check of the voucher type
+//   validacion_campo_lineas.cpp     quantity, unit price, services, other
+//                                   concepts, measures, taxes, discount,
+//                                   units, line deposit and price list, line
+//                                   amounts and the voucher total
+//   validacion_campo_articulo.cpp   the article code of a line
+//
+// Every value typed by the operator reaches SQL through DB_Dll::SQLValue.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/tipo_importe.h"
+
+class Control;
+class FrmMvTrakos;
+class Grilla;
+class Recordset;
+
+class ValidacionCampo {
+ public:
+  ValidacionCampo(FrmMvTrakos& form, Control& texto);
+  ~ValidacionCampo();
+  ValidacionCampo(const ValidacionCampo&) = delete;
+  ValidacionCampo& operator=(const ValidacionCampo&) = delete;
+
+  // Runs the validation; the outcome is the form's CampoConError.
+  void Ejecuta();
+
+  // The required header fields, as one text: a field whose name occurs in
+  // it (without regard to case) may not be left empty.
+  static constexpr const char* kCamposRequeridos =
+      "CUENTA, SUCURSAL , NUMERO , LETRA , NOMBRE , DOMICILIO , LOCALIDAD ,  CondicionIVA , "
+      "DOCUMENTOTIPO , IDCOND_CPRA_VTA ,  CLASEPR, IdMotivoVta";
+
+ private:
+  // How a rule leaves before its end: refused (the message is in mensaje_),
+  // or at once without any end (the field stays as the rule left it).
+  struct Rechazo {};
+  struct Fin {};
+
+  // ---- The frame (validacion_campo.cpp).
+  void Entrada();
+  void Despacha();
+  void FinAceptado();
+  void FinRechazado();
+  // In bar-code mode the refusal of a code, unit or quantity goes into the line too.
+  void MensajeEnLinea();
+  // Refuses the field with `mensaje`: CampoConError and the refused end.
+  [[noreturn]] void Rechaza(const std::string& mensaje);
+  // Ends the refused way with the message a called routine left (it may be empty).
+  [[noreturn]] void RechazaConMensaje();
+  // Ends at once: no end runs.
+  [[noreturn]] void Termina();
+  // The shared code check of a coded box against its look-up table.
+  void RefrescaTagEditor();
+  // A header box by bound field, its text, and its text trimmed.
+  Control& Cabecera(const std::string& campo);
+  std::string TextoCabecera(const std::string& campo);
+  void FijaCabecera(const std::string& campo, const std::string& texto);
+  // The validated box is ... (by name, without regard to case).
+  bool EsControl(const char* nombre) const;
+  Recordset& Rs();
+
+  // ---- Header rules (validacion_campo_encabezado.cpp).
+  void ReglaFecha();
+  void ReglaSucursal();
+  void ReglaNumero();
+  void ReglaVendedor();
+  void ReglaCondicionVenta();
+  void AplicaCondicionVenta();
+  void ReglaCondicionIva();
+  void ReglaDocumentoNumero();
+  void ReglaClasePrecio();
+  void ReglaMotivo();
+  void ReglaImputacion();
+  void ReglaDeposito();
+  void ActualizaDepositoLineas();
+  void ReglaComprobanteAplicado(int digitos);
+  void ReglaListaPrecios();
+
+  // ---- Account (validacion_campo_cuenta.cpp).
+  void ReglaCuenta();
+  void CargaDatosCliente();
+
+  // ---- Letter (validacion_campo_letra.cpp).
+  void ReglaLetra();
+  void ModificaRemito(const std::string& tc, const std::string& sucursal, const std::string& numero,
+                      const std::string& letra);
+  void ModificaPedido(const std::string& tc, const std::string& sucursal, const std::string& numero,
+                      const std::string& letra);
+  void CargaComprobanteGuardado(const std::string& tc, const std::string& clave);
+  void ValidaTipoCpteFiscal();
+
+  // ---- Line rules (validacion_campo_lineas.cpp).
+  Grilla& Articulos();
+  std::string LetraPorCondiciones();
+  void TotalizaLineaArticulo();
+  void MuestraTotalComprobante();
+  void RecalculaUnidades(bool largo);
+  void ReglaCantidad();
+  void ReglaPrecio();
+  void RecalculaImportesLinea();
+  void ReglaMedida(int columna);
+  void ReglaImpuestos();
+  void ReglaImporteUnidad();
+  void ReglaDescuento();
+  void ValidaUnidadExiste();
+  void ValidaUnidadBase();
+  void ReglaUnidadEquivalente();
+  void ReglaUnidadPrecio();
+  void ReglaUnidad();
+  void ReglaDepositoLinea();
+  void ReglaListaLinea();
+  void ReglaTarea();
+  void TotalizaLineaTarea(const std::string& tarea);
+  void ReglaHoras();
+  void ReglaValorHora();
+  void ReglaConcepto();
+  void ReglaConceptoSinIva();
+  void ReglaConceptoConIva();
+
+  // ---- Article code (validacion_campo_articulo.cpp).
+  void ReglaArticulo();
+  void ArticuloEncontrado();
+  void ColocaPrecio();
+  void ColaArticulo();
+
+  FrmMvTrakos& f_;
+  Control& texto_;
+
+  // Working values of the run.
+  std::string valor_;          // the box's text, trimmed (rules may replace it)
+  std::string campo_;          // the bound field, trimmed: the dispatch key
+  std::string mensaje_;        // the refusal's message
+  std::string claveAplicada_;  // AP_SUCURSAL, AP_NUMERO, AP_LETRA joined, untrimmed
+  bool facturaDeRemito_ = false, facturaDePedido_ = false, facturaDeOT_ = false;
+  std::string condIvaCliente_;     // CONDICIONIVA, trimmed
+  int16_t clasePrecio_ = 0;        // ClasePr as a whole number
+  std::string codigoLista_;        // IdLista fitted to width 4
+  std::unique_ptr<Recordset> rs_;  // the run's recordset (account row, coded row)
+
+  // The list price with VAT of the line (article rule, line amounts).
+  TipoImporte precioConIva_;
+  // Article rule: what the code carried and what the list gave.
+  bool articuloHallado_ = false;
+  std::unique_ptr<Recordset> rsArticulo_;
+  std::string codigoArticulo_, unidadBase_, unidadCompra_, descripcion_, listaLinea_;
+  double cantidadCodigo_ = 0;
+  TipoImporte importeCodigo_, precioLista_;
+  bool tieneIva_ = false;
+};

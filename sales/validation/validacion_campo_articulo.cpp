@@ -1,0 +1,319 @@
+// The article code of an articles line: the code resolved to an article,
+// the article admitted or refused for this voucher, the line filled from the
+// article record up to its list price, the price placed (a scale label's
+// amount divided into quantity and unit price), the line re-totalled, a code
+// that finds nothing or is empty, and the common tail (measures, units, the
+// copy from an earlier line of the article, the action trail).
+#include <string>
+
+#include "data/accion_cpte.h"
+#include "data/db_dll.h"
+#include "data/recordset.h"
+#include "data/texto_sql.h"
+#include "lookup/mod_global_consultas.h"
+#include "platform/cls_utiles.h"
+#include "platform/encoding.h"
+#include "platform/forms/grilla.h"
+#include "sales/frmmvtrakos.h"
+#include "sales/grillas_venta.h"
+#include "sales/validation/validacion_campo.h"
+#include "sales/validation/validacion_campo_p.h"
+#include "session/globales.h"
+#include "session/mod_global.h"
+#include "stock/stock.h"
+#include "voucher/cls_totales.h"
+#include "voucher/columnas_grilla.h"
+
+using namespace validacion_p;
+namespace CA = ColArticulos;
+
+namespace {
+
+// The header deposit, else the default deposit of the settings.
+std::string DepositoPorDefecto(FrmMvTrakos& f) {
+  const std::string cabecera = f.TextoCampo("IdDeposito");
+  return Recorta(cabecera).empty() ? Recorta(ModGlobal::Cfg("DEPOSITODEFAULT")) : cabecera;
+}
+
+}  // namespace
+
+void ValidacionCampo::ReglaArticulo() {
+  codigoArticulo_ = valor_;
+  articuloHallado_ = false;
+  cantidadCodigo_ = 0;
+  importeCodigo_ = TipoImporte();
+  f_.CoeficienteEquivalencia = TipoImporte(1);
+  if (!codigoArticulo_.empty()) {
+    rsArticulo_ = std::make_unique<Recordset>();
+    bool porCodigoBarra = f_.Ctrl("ChkCodigoBarra").Value() != 0;
+    std::string descripcion, lote;
+    int16_t aviso = 0;
+    articuloHallado_ = ModGlobalConsultas::BuscaArticuloCodigo(
+        codigoArticulo_, *rsArticulo_, true, porCodigoBarra, descripcion, "", unidadBase_, "",
+        cantidadCodigo_, importeCodigo_, lote, "", aviso);
+  }
+  if (articuloHallado_) ArticuloEncontrado();
+  ColocaPrecio();
+}
+
+void ValidacionCampo::ArticuloEncontrado() {
+  Grilla& g = Articulos();
+  const int f = g.Row();
+  Recordset& rs = *rsArticulo_;
+  auto celda = [&](int c) { return g.TextMatrix(f, c); };
+  f_.Kivbar1.SetPropiedad(1, true);   // save
+  f_.Kivbar1.SetPropiedad(2, false);  // new voucher
+  unidadCompra_ = CampoOpcional(rs, "ud_cpra");
+  g.SetTextMatrix(f, CA::IdArticulo, codigoArticulo_);
+  texto_.SetText(codigoArticulo_);
+  if (!f_.ValidaArticuloEnLista(codigoArticulo_, f_.CampoConError, mensaje_)) RechazaConMensaje();
+  if (cantidadCodigo_ != 0) f_.EspecialPDV(cantidadCodigo_);
+  if (!importeCodigo_.EsCero()) {
+    g.SetTextMatrix(f, CA::Importe, Formatea(importeCodigo_.Texto()));
+    const TipoImporte recargo = Importe(TextoCabecera("PorcRecargo"));
+    if (recargo > TipoImporte(0)) {
+      const TipoImporte conRecargo = importeCodigo_ + (importeCodigo_ * recargo) / 100.0;
+      importeCodigo_ = Importe(Formatea(conRecargo.Texto()));
+      g.SetTextMatrix(f, CA::Importe, Formatea(importeCodigo_.Texto()));
+    }
+  }
+  if (facturaDeRemito_ && f_.LineasDePendientes) {
+    Recordset remito;
+    gDB().AbrirRecordset(
+        "SELECT * FROM V_MV_CPTEINSUMOS WHERE IDARTICULO = " +
+            DB_Dll::SQLValue(gUtil().CompletaCodigo(codigoArticulo_, 25)) +
+            " AND TC = 'RM' AND IDCOMPROBANTE = " + DB_Dll::SQLValue(claveAplicada_),
+        remito, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+    const bool enRemito = HayFila(remito);
+    gDB().CierraRecordset(remito);
+    if (!enRemito)
+      Rechaza(
+          "En la facturación de Remitos no puede incluir artículos que no se hayan informado en el "
+          "Remito original");
+  }
+  if (facturaDePedido_ && f_.LineasDePendientes) {
+    std::string sucursal = TextoCabecera("AP_SUCURSAL"), numero = TextoCabecera("AP_NUMERO"),
+                letra = TextoCabecera("AP_LETRA");
+    Recordset pedido;
+    const bool sigue = f_.ValidaArticuloEnPedido(codigoArticulo_, sucursal, numero, letra, pedido);
+    gDB().CierraRecordset(pedido);
+    if (!sigue) Rechaza("");
+  }
+  const bool cantidadCero = Importe(celda(CA::Cantidad)).EsCero();
+  // An article without the mark counts as not suspended.
+  const std::string suspendido = Recorta(CampoOpcional(rs, "Suspendido"));
+  if (!suspendido.empty() && ModGlobal::TextoABooleano(suspendido, true) &&
+      !(f_.Revalidando && cantidadCero))
+    Rechaza("El Código " + codigoArticulo_ +
+            " Informado se encuentra suspendido, para utilizarlo debe habilitarlo desde Maestro de "
+            "Articulos");
+  if (f_.EsComodato && !ModGlobal::TextoABooleano(CampoOpcional(rs, "EnComodato"), true))
+    Rechaza(
+        "El Código  " + codigoArticulo_ +
+        "  Informado no se encuenta en Comodato\r\nSolo se permiten cargar Artículos en Comodato");
+  const Variant bloqueado = ValorOpcional(rs, "SUSPENDIDOV");
+  if (!bloqueado.IsNull() && bloqueado.ComoBooleano() && !(f_.Revalidando && cantidadCero))
+    Rechaza("El código " + codigoArticulo_ +
+            " informado se encuentra bloqueado para trakos.\r\nPara usarlo debe habilitarlo desde "
+            "el maestro de artículos.");
+  if (!f_.PideDepositoLinea) g.SetTextMatrix(f, CA::IdDeposito, DepositoPorDefecto(f_));
+  g.SetTextMatrix(f, CA::AlicIVA, CampoOpcional(rs, "TasaIVA"));
+  if (Doble(celda(CA::AlicIVA)) == 0) g.SetTextMatrix(f, CA::AlicIVA, TextoNumero(f_.AlicuotaIVA));
+  {
+    int fila = f;
+    std::string procedencia = CampoOpcional(rs, "procedencia");
+    std::string condicion = condIvaCliente_;
+    f_.ExentoPorLey(fila, procedencia, condicion);
+  }
+  const std::string condicion = Recorta(TextoCabecera("CondicionIva"));
+  if (condicion == "2" || condicion == "6") {
+    const double tasa = Importe(CampoOpcional(rs, "TasaIVA")).ToDouble();
+    g.SetTextMatrix(f, CA::AlicIVARec, TextoNumero((tasa == 0 ? f_.AlicuotaIVA : tasa) / 2));
+  } else {
+    g.SetTextMatrix(f, CA::AlicIVARec, "0");
+  }
+  g.SetTextMatrix(f, CA::CodigoPercepcion, CampoOpcional(rs, "IdPercepcion"));
+  descripcion_ = Campo(rs, "Descripcion");
+  if (f_.Revalidando) return;
+
+  g.SetTextMatrix(f, CA::IdUnidad, Recorta(Campo(rs, "IdUnidad")));
+  g.SetTextMatrix(f, CA::Presentacion, Recorta(CampoOpcional(rs, "Presentacion")));
+  g.SetTextMatrix(f, CA::DescripcionTipo,
+                  gDB()
+                      .DatosTabla("V_TA_TipoArticulo", Campo(rs, "idTipo"), "Descripcion", "IdTipo")
+                      .ComoTexto());
+  if (Recorta(unidadBase_).empty()) {
+    g.SetTextMatrix(f, CA::UnidadBaseArticulo, Campo(rs, "IdUnidad"));
+  } else {
+    g.SetTextMatrix(f, CA::UnidadBaseArticulo, unidadBase_);
+    g.SetTextMatrix(f, CA::UnidadAnterior, unidadBase_);
+  }
+  f_.MuestraMarca();
+  g.SetTextMatrix(f, CA::Descripcion, Recorta(descripcion_));
+  if (f_.TipoEnDescripcion)
+    g.SetTextMatrix(f, CA::Descripcion,
+                    Recorta(Recorta(descripcion_) + " (" + Recorta(celda(CA::DescripcionTipo)) +
+                            ") " + Recorta(celda(CA::Presentacion))));
+  f_.AsignaRSArtic(rs);
+  if (Recorta(celda(CA::Cantidad)).empty()) g.SetTextMatrix(f, CA::Cantidad, "1");
+  g.SetTextMatrix(f, CA::CantidadStock, celda(CA::Cantidad));
+  // The unit's equivalence.
+  {
+    Recordset equivalencia;
+    const std::string unidad = gUtil().CompletaCodigo(celda(CA::IdUnidad), 4);
+    gDB().AbrirRecordset("select * from s_ta_equiv where idarticulo=" +
+                             DB_Dll::SQLValue(gUtil().CompletaCodigo(codigoArticulo_, 25)) +
+                             " and idunidad=" + DB_Dll::SQLValue(unidad) + " and idunidad_equiv<>" +
+                             DB_Dll::SQLValue(unidad),
+                         equivalencia, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+    if (!HayFila(equivalencia)) {
+      g.SetTextMatrix(f, CA::IdUnidadBase, celda(CA::IdUnidad));
+      g.SetTextMatrix(f, CA::CantidadEquiv, celda(CA::Cantidad));
+      f_.CoeficienteEquivalencia = TipoImporte(1);
+    } else {
+      const double coeficiente = Doble(Campo(equivalencia, "Coeficiente"));
+      g.SetTextMatrix(f, CA::IdUnidadBase, Campo(equivalencia, "IDUNIDAD_EQUIV"));
+      g.SetTextMatrix(f, CA::CantidadEquiv, TextoNumero(Plano(celda(CA::Cantidad)) * coeficiente));
+      f_.CoeficienteEquivalencia = TipoImporte::FromDouble(coeficiente);
+    }
+    gDB().CierraRecordset(equivalencia);
+  }
+  if (Recorta(celda(CA::IdDeposito)).empty())
+    g.SetTextMatrix(f, CA::IdDeposito, DepositoPorDefecto(f_));
+  listaLinea_ = Recorta(celda(CA::IdLista)).empty() ? codigoLista_
+                                                    : gUtil().CompletaCodigo(celda(CA::IdLista), 4);
+  std::string fecha = TextoCabecera("fecha");
+  const bool porEquivalencia =
+      f_.CoeficienteEquivalencia > TipoImporte(1) && !Recorta(listaLinea_).empty();
+  if (porEquivalencia) {
+    if (cantidadCodigo_ == 0) cantidadCodigo_ = 1;
+    cantidadCodigo_ *= f_.CoeficienteEquivalencia.ToDouble();
+  }
+  std::string articulo = codigoArticulo_, codigoProveedor;
+  TipoImporte precioListaOriginal;
+  precioLista_ = f_.Totales().ImporteLista(
+      listaLinea_, clasePrecio_, articulo, tieneIva_, precioConIva_, f_.PrefijoTablas,
+      Doble(celda(CA::AlicIVA)), fecha, Importe(TextoCabecera("PorcRecargo")).ToDouble(),
+      f_.Grillas().MonedaCpte, codigoProveedor, precioListaOriginal, false, nullptr, false,
+      cantidadCodigo_);
+  if (porEquivalencia) cantidadCodigo_ = 0;
+}
+
+void ValidacionCampo::ColocaPrecio() {
+  Grilla& g = Articulos();
+  const int f = g.Row();
+  auto celda = [&](int c) { return g.TextMatrix(f, c); };
+  if (articuloHallado_ && !f_.Revalidando) {
+    if (importeCodigo_ <= TipoImporte(0)) {
+      const int decimales = Doble(celda(CA::CantidadEquiv)) > 1 ? 4 : -1;
+      precioLista_ = Importe(ModGlobal::FmtMoneda(precioLista_.Texto(), Variant(decimales), false));
+      precioConIva_ =
+          Importe(ModGlobal::FmtMoneda(precioConIva_.Texto(), Variant(decimales), false));
+      g.SetTextMatrix(f, CA::Importe_S_IVA, precioLista_.Texto());
+      g.SetTextMatrix(f, CA::PrecioOld, precioLista_.Texto());
+      g.SetTextMatrix(f, CA::PrecioConIVA, precioConIva_.Texto());
+      g.SetTextMatrix(f, CA::ListaConIVA, tieneIva_ ? "-1" : "0");
+    } else {
+      // A label that carried an amount: quantity and unit price from it.
+      if (precioConIva_.EsCero() && Recorta(celda(CA::Exento)) == "-1")
+        precioConIva_ = precioLista_;
+      if (precioConIva_ <= TipoImporte(0)) {
+        g.SetTextMatrix(f, CA::Importe, importeCodigo_.Texto());
+      } else {
+        const double cantidad =
+            Doble(Formatea(TextoNumero(importeCodigo_.ToDouble() / precioConIva_.ToDouble())));
+        if (cantidad == 0)
+          Rechaza("El importe leído (" + importeCodigo_.Texto() +
+                  ") no alcanza para una cantidad del artículo a su precio (" +
+                  precioConIva_.Texto() + "): la cantidad resulta cero");
+        const TipoImporte unitario = importeCodigo_ / cantidad;
+        Control& cajaCantidad = f_.Ctrl("TxtAux2");
+        cajaCantidad.SetText(TextoNumero(cantidad));
+        g.SetTextMatrix(f, CA::Importe, unitario.Texto());
+        if (Plano(celda(CA::Cantidad)) == -1) {
+          g.SetTextMatrix(f, CA::Cantidad, TextoNumero(-cantidad));
+          cajaCantidad.SetText(TextoNumero(-cantidad));
+        } else {
+          g.SetTextMatrix(f, CA::Cantidad, TextoNumero(cantidad));
+        }
+        RecalculaImportesLinea();
+      }
+    }
+  }
+  if (articuloHallado_ && f_.Revalidando && f_.Grillas().Maderera &&
+      Recorta(codigoArticulo_) != "*" && Recorta(celda(CA::PideMedidas)) == "1" &&
+      f_.TipoEnDescripcion)
+    g.SetTextMatrix(f, CA::Descripcion,
+                    Recorta(descripcion_) + " " + Recorta(celda(CA::Espesor)) + "\"x" +
+                        Recorta(celda(CA::Ancho)) + "\"");
+  if (articuloHallado_ && !f_.Revalidando) {
+    g.SetTextMatrix(f, CA::StockDisponible, "0");
+    TotalizaLineaArticulo();
+  }
+  if (!articuloHallado_ && !codigoArticulo_.empty()) {
+    // Only the entry strip keeps a line with a code that finds nothing, as a
+    // notice for the operator; no voucher is checked or stored with it.
+    const bool aviso =
+        f_.Ctrl("ChkCodigoBarra").Value() != 0 && EsControl("TxtAux1") && !f_.Revalidando;
+    if (!aviso) {
+      ModGlobal::LimpiaColumnaGrilla(g, f, 1);
+      Rechaza("El Código Informado no es Correcto");
+    }
+    g.SetTextMatrix(f, CA::Descripcion,
+                    "** CODIGO " + Recorta(codigoArticulo_) + " INEXISTENTE ***");
+  }
+  if (codigoArticulo_.empty()) ModGlobal::LimpiaColumnaGrilla(g, f, 1);
+  ColaArticulo();
+}
+
+void ValidacionCampo::ColaArticulo() {
+  Grilla& g = Articulos();
+  const int f = g.Row();
+  auto celda = [&](int c) { return g.TextMatrix(f, c); };
+  GrillasVenta& grillas = f_.Grillas();
+  if (!f_.Revalidando && grillas.Maderera && articuloHallado_ &&
+      !Recorta(codigoArticulo_).empty()) {
+    const std::string pide = Recorta(CampoOpcional(*rsArticulo_, "pidemedidas"));
+    const bool medidas = !pide.empty() && ModGlobal::TextoABooleano(pide, true);
+    g.SetTextMatrix(f, CA::PideMedidas, medidas ? "1" : "0");
+    if (medidas) {
+      g.SetTextMatrix(f, CA::Espesor, CampoOpcional(*rsArticulo_, "Espesor"));
+      g.SetTextMatrix(f, CA::Ancho, CampoOpcional(*rsArticulo_, "Ancho"));
+      g.SetTextMatrix(f, CA::CantidadUD, CampoOpcional(*rsArticulo_, "Largo"));
+      const std::string unidad = Recorta(celda(CA::IdUnidad));
+      const bool largoVisible = Igual(unidad, grillas.MadTiras) || Igual(unidad, grillas.MadHojas);
+      for (const auto& [columna, color] : {std::pair<int, long>{CA::Espesor, 0},
+                                           {CA::Ancho, 0},
+                                           {CA::CantidadUD, largoVisible ? 0L : 0xFFFFFFL}}) {
+        g.SetCol(columna);
+        g.SetCellForeColor(color);
+      }
+    } else {
+      for (int columna : {CA::Espesor, CA::Ancho, CA::CantidadUD}) {
+        g.SetCol(columna);
+        g.SetCellForeColor(0xFFFFFF);
+      }
+    }
+  }
+  if (!f_.Revalidando) {
+    if (!Igual(unidadBase_, celda(CA::IdUnidad))) {
+      if (Recorta(Stock::UnidadDelArticulo(Recorta(celda(CA::IdArticulo)))).empty())
+        Rechaza("El Articulo Informado no Tiene Informada una Unidad Base");
+      RecalculaUnidades(false);
+      grillas.CalculaCantidadMedidas(false);
+      g.SetTextMatrix(f, CA::UnidadAnterior, celda(CA::IdUnidad));
+    }
+    g.SetTextMatrix(f, CA::UnidadAnterior, celda(CA::IdUnidad));
+    g.SetTextMatrix(f, CA::LargoAnt, celda(CA::CantidadUD));
+    g.SetTextMatrix(f, CA::UD_PR, celda(CA::IdUnidad));
+    g.SetTextMatrix(f, CA::IMPORTE_UD, celda(CA::Importe));
+  }
+  if (grillas.Maderera && !f_.Revalidando) {
+    std::string codigo = codigoArticulo_;
+    int16_t fila = static_cast<int16_t>(f);
+    f_.CopiaDatosLineaIgual(codigo, fila);
+  }
+  grillas.CalculaCantidadMedidas(false);
+  std::string nota = f_.Totales().mTotal.Texto();
+  RegistraAccionCpte(gDB(), f_.TipoCpteActual, f_.ClaveCpteActual, nota, false, false);
+}

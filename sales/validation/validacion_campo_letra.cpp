@@ -1,0 +1,280 @@
+// The letter of the voucher, which completes its identity: the letter
+// itself, the point of sale and number range, a stored voucher (new, stored
+// and annulled, stored), the modification of stored delivery notes and
+// orders, and the fiscal printer check of the voucher type.
+#include <string>
+
+#include "data/db_dll.h"
+#include "data/recordset.h"
+#include "data/sql_builders.h"
+#include "data/texto_sql.h"
+#include "platform/cls_utiles.h"
+#include "platform/encoding.h"
+#include "platform/prompter.h"
+#include "platform/regional.h"
+#include "platform/rutas.h"
+#include "print/mod_global_impresion.h"
+#include "sales/frmmvtrakos.h"
+#include "sales/validation/validacion_campo.h"
+#include "sales/validation/validacion_campo_p.h"
+#include "session/globales.h"
+#include "session/mod_global.h"
+#include "voucher/ast.h"
+
+using namespace validacion_p;
+
+namespace {
+
+// The voucher types a fiscal printer issues, which a stored copy of is
+// offered for removal instead of being refused.
+bool TipoFiscal(const std::string& tc) {
+  return EsUno(tc, {"FC", "FC-C", "FC-R", "TK", "TKFC", "RM", "NC"});
+}
+
+// The executable of the suite's own sales program, which leaves the fiscal
+// printer to this point of sale.
+constexpr const char* kProgramaVentasSuite = "V_MV_TRAKOS";
+
+}  // namespace
+
+void ValidacionCampo::ReglaLetra() {
+  DB_Dll& db = gDB();
+  const std::string tc = f_.FNTC();
+  const std::string sucursal = Regional::Formato(
+      static_cast<int64_t>(gUtil().TextoALargo(TextoCabecera("SUCURSAL"))), "0000");
+  const std::string numero = Regional::Formato(
+      static_cast<int64_t>(gUtil().TextoALargo(TextoCabecera("NUMERO"))), "00000000");
+  const std::string letra = Recorta(TextoCabecera("LETRA"));
+  const std::string clave = Recorta(sucursal + numero + letra);
+  const std::string tipo = gUtil().CompletaCodigo(Recorta(tc), 4);
+
+  if (!EsUno(valor_, {"A", "B", "C", "E", "R", "X", "M"}))
+    Rechaza("La Letra Informada es Incorrecta, debe ser A, B, C, E, R, X, M");
+  if (!f_.PEnControladorFiscal) {
+    std::string ninguno;
+    if (!ast::ValidaPuntoVentaCpte(tc, sucursal, letra, ninguno, false, gUnidadNegocio))
+      Rechaza(
+          "El punto de venta informado no corresponde con la configuración del comprobante "
+          "ingresado.\r\nVerifique las Tablas de Comprobantes");
+    std::string letraRango = letra;
+    if (!ast::ValidaRangoTalonario(tc, sucursal, numero, letraRango, mensaje_,
+                                   TextoCabecera("Fecha")))
+      RechazaConMensaje();
+  }
+  if (!Igual(tc, "NP") && !f_.Revalidando && !f_.LetraAnterior.empty() &&
+      !Igual(valor_, f_.LetraAnterior))
+    f_.AsignarNumeroComprobante(false);
+
+  const std::string tipoActual = f_.FNTC();
+  Recordset& rsCpte = f_.RecordsetCpte();
+  const std::string condicion = " WHERE IDCOMPROBANTE = " + DB_Dll::SQLValue(clave) +
+                                " AND IDCOMPLEMENTO = 0 AND TC = " + DB_Dll::SQLValue(tipo);
+  if (BuscaRegistro(db, "V_MV_CPTE", clave, "IDCOMPROBANTE", &rsCpte, 8, condicion, true)) {
+    // An empty or Null mark is a voucher that was never annulled.
+    const std::string anulada = Recorta(Campo(rsCpte, "Anulada"));
+    if (!anulada.empty() && ModGlobal::TextoABooleano(anulada, true)) {
+      if (TipoFiscal(tipoActual) && f_.PEnControladorFiscal) {
+        f_.AnulacionCompleta(tipoActual, sucursal, numero, letra);
+      } else {
+        // The annulment trail is looked up under the voucher's own type.
+        Recordset rastro;
+        const bool hay =
+            db.ExisteEnTabla("V_MV_cpteACCIONES", clave, "IDCOMPROBANTE", &rastro, DB_Dll::kTexto,
+                             " WHERE IDCOMPROBANTE = " + DB_Dll::SQLValue(clave) +
+                                 " AND TC = " + DB_Dll::SQLValue(tipo) + " ORDER BY ID");
+        std::string texto = "El Comprobante Fue Anulado Previamente ";
+        if (hay) {
+          std::string pc, usuario, sistema, momento;
+          while (HayFila(rastro)) {
+            pc = Recorta(Campo(rastro, "Pc"));
+            usuario = Recorta(Campo(rastro, "Usuario"));
+            sistema = Recorta(Campo(rastro, "SYSTEMUSER"));
+            momento = Recorta(Campo(rastro, "FechaHora"));
+            rastro.MoveNext();
+          }
+          texto = "El Comprobante Fue Anulado Previamente en la Terminal " + pc +
+                  " Por el Usuario de Red" + usuario + " (" + sistema + ")" + " el " + momento;
+        }
+        db.CierraRecordset(rastro);
+        Prompt().MsgBox(texto, msg::Critical, "Aviso al operador");
+      }
+      Termina();
+    }
+    if (TipoFiscal(tipoActual) && f_.PEnControladorFiscal) {
+      const int respuesta = Prompt().MsgBox(
+          "Atención, el comprobante " + tipoActual + " " + sucursal + " " + numero + letra +
+              " ya se encuentra registrado,-Desea que el Sistema anule automaticamente el "
+              "comprobante registrado para volver a cargarlo...?",
+          msg::YesNo | msg::Question, "AVISO AL OPERADOR!");
+      if (respuesta == msg::Yes) {
+        // A removal that was rolled back leaves the number taken: refused below.
+        if (f_.AnulacionCompleta(tipoActual, sucursal, numero, letra)) Termina();
+      }
+    }
+    if (Igual(tipoActual, "NP") && !f_.Revalidando) {
+      f_.PedidoExistente = true;
+      f_.ValidacionesNotasPedidos(mensaje_);
+    } else {
+      if (f_.PEnControladorFiscal)
+        Rechaza(
+            "El Comprobante ya fue Cargado!, si está utilizando un Controlador Fiscal, deberá "
+            "Eliminar (Desde el Menú utilidades) el Comprobante " +
+            tipoActual + " " + clave);
+      if (f_.Revalidando && !f_.PedidoExistente) {
+        f_.AsignarNumeroComprobante(true);
+      } else if (!f_.EsModificacionRemitos && !f_.EsModificacionPedidos) {
+        Rechaza("El Comprobante ya fue Cargado!!!");
+      }
+      if (f_.EsModificacionRemitos) ModificaRemito(tipoActual, sucursal, numero, letra);
+    }
+    if (f_.EsModificacionPedidos) ModificaPedido(tipoActual, sucursal, numero, letra);
+  } else if (f_.EsModificacionRemitos || f_.EsModificacionPedidos) {
+    Rechaza("El Comprobante no existe!!!");
+  } else if (ast::AsientoTieneCuentaCliente(tipoActual, sucursal, numero, letra)) {
+    Rechaza("El Comprobante ya fue Cargado!!!");
+  }
+  f_.LetraAnterior = valor_;
+  if (!f_.Revalidando) ValidaTipoCpteFiscal();
+}
+
+// ---------------------------------------------------------------- modification of stored vouchers
+
+namespace {
+
+// The vouchers that applied a stored one (invoices, delivery notes, tickets,
+// proformas): the first row, or none.
+bool PrimeraAplicacion(Recordset& rs, const std::string& tc, const std::string& sucursal,
+                       const std::string& numero, const std::string& letra) {
+  gDB().AbrirRecordset(
+      "SELECT * From MV_APLICACION WHERE (tc = 'FC' or tc = 'RM' OR TC = 'TK' OR TC = 'TKFC' OR "
+      "TC = 'FP') and tco_origen = " +
+          DB_Dll::SQLValue(tc) + " AND sucursal_origen = " + DB_Dll::SQLValue(sucursal) +
+          " AND numero_origen = " + DB_Dll::SQLValue(numero) +
+          " AND letra_origen = " + DB_Dll::SQLValue(letra),
+      rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+  return HayFila(rs);
+}
+
+}  // namespace
+
+void ValidacionCampo::CargaComprobanteGuardado(const std::string& tc, const std::string& clave) {
+  if (f_.Revalidando) return;
+  f_.LineasDePendientes = false;
+  f_.EncabezadoBloqueado = false;
+  f_.InicializaGrids(tc);
+  if (f_.Servicios.AsignarDatosComprobante) f_.Servicios.AsignarDatosComprobante(f_, tc, clave);
+  f_.AsignaDatosEncabezadoCpte(f_.RecordsetCpte());
+}
+
+void ValidacionCampo::ModificaRemito(const std::string& tc, const std::string& sucursal,
+                                     const std::string& numero, const std::string& letra) {
+  Recordset& rsCpte = f_.RecordsetCpte();
+  const std::string origen = Campo(rsCpte, "TcOrigen");
+  const std::string comprobanteOrigen = Campo(rsCpte, "ComprobanteOrigen");
+  CargaComprobanteGuardado(tc, sucursal + numero + letra);
+  if (Igual(origen, "NP"))
+    Rechaza("El Comprobante fue originado por la Nota de Pedido  " + comprobanteOrigen +
+            " No se permite modificar Remitos originados por un Pedido!");
+  Recordset rs;
+  if (PrimeraAplicacion(rs, tc, sucursal, numero, letra)) {
+    const std::string aplicante = Campo(rs, "sucursal") + Campo(rs, "Numero") + Campo(rs, "letra");
+    gDB().CierraRecordset(rs);
+    Rechaza("El Comprobante ya fue Facturado... " + aplicante);
+  }
+  gDB().CierraRecordset(rs);
+}
+
+void ValidacionCampo::ModificaPedido(const std::string& tc, const std::string& sucursal,
+                                     const std::string& numero, const std::string& letra) {
+  CargaComprobanteGuardado(tc, sucursal + numero + letra);
+  Recordset rs;
+  gDB().AbrirRecordset("SELECT * From MV_PREPARACION_DETALLES WHERE TC = " + DB_Dll::SQLValue(tc) +
+                           " AND IDCOMPROBANTE = " + DB_Dll::SQLValue(sucursal + numero + letra),
+                       rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+  if (HayFila(rs)) {
+    const std::string preparacion = Campo(rs, "idpreparacion");
+    gDB().CierraRecordset(rs);
+    Rechaza("El Comprobante se encuentra en la preparacion de pedidos numero " + preparacion +
+            " No se puede modificar pedidos preparados");
+  }
+  gDB().CierraRecordset(rs);
+  if (PrimeraAplicacion(rs, tc, sucursal, numero, letra)) {
+    const std::string aplicante =
+        Campo(rs, "TC") + " " + Campo(rs, "sucursal") + Campo(rs, "Numero") + Campo(rs, "letra");
+    gDB().CierraRecordset(rs);
+    Rechaza("El Comprobante ya fue procesado en el comprobante... " + aplicante);
+  }
+  gDB().CierraRecordset(rs);
+}
+
+// ---------------------------------------------------------------- fiscal printer check
+
+void ValidacionCampo::ValidaTipoCpteFiscal() {
+  const std::string programa = f_.NombreEjecutable.empty() ? NombrePrograma() : f_.NombreEjecutable;
+  if (IgualesSinCaso(programa, kProgramaVentasSuite)) {
+    f_.UsaImpresorFiscal = false;
+    return;
+  }
+  if (f_.ValidaNumeroProformaAlGrabar && !f_.Revalidando) return;
+  struct Reloj {
+    Reloj() { gUtil().RelojArena(true); }
+    ~Reloj() { gUtil().RelojArena(false); }
+  } reloj;
+  if (f_.Servicios.LeeImpresoraFiscal && f_.Servicios.LeeImpresoraFiscal())
+    f_.UsaImpresorFiscal = true;
+  const std::string tc = f_.FNTC();
+  if (!EsUno(tc, {"FC", "TK", "TKFC", "RM", "NC", "ND"}) || !f_.UsaImpresorFiscal) {
+    f_.PEnControladorFiscal = false;
+    return;
+  }
+  std::string letra = Igual(tc, "TK") || Igual(tc, "RM") ? Recorta(TextoCabecera("LETRA")) : "A";
+  if (Igual(tc, "TK") && !EsUno(letra, {"C", "X"})) letra = "X";
+  const double condicion = Plano(TextoCabecera("CONDICIONIVA"));
+  if (!Igual(tc, "TK") && (condicion == 3 || condicion == 4 || condicion == 5)) {
+    if (!Igual(tc, "RM")) letra = "B";
+    FijaCabecera("LETRA", letra);
+  }
+  std::string impresora, destino;
+  int16_t copias = 0, lineas = 0;
+  ModGlobalImpresion::ObtieneImpresoraComprobante(tc, letra, impresora, copias, lineas, destino);
+  Control& etiqueta = f_.Ctrl("LblDestinoDefault");
+  etiqueta.SetCaption("Destino: " + destino);
+  ModGlobalImpresion::ConfiguraImpresionCpte(tc, letra);
+  const std::string leyenda = etiqueta.Caption();
+  if (!IgualesSinCaso(leyenda.substr(0, 28), "Destino: Controlador Fiscal:")) {
+    f_.PEnControladorFiscal = false;
+    return;
+  }
+  std::string sucursal, numero;
+  for (;;) {
+    if (f_.Servicios.ObtieneNumeroFiscalHasar)
+      f_.Servicios.ObtieneNumeroFiscalHasar(tc, letra, sucursal, numero);
+    const bool error = !f_.Servicios.ObtieneNumeroFiscalHasar ||
+                       (f_.Servicios.ErrorImpresoraFiscal && f_.Servicios.ErrorImpresoraFiscal());
+    if (!error) break;
+    if (Prompt().MsgBox(
+            "Se detecto un error en la impresora fiscal\r\n-Desea reintentar conectarse?",
+            msg::YesNo, "Aviso al operador!") != msg::Yes) {
+      f_.CampoConError = true;
+      Termina();
+    }
+  }
+  for (const auto& [campo, texto] : {std::pair<const char*, std::string>{"SUCURSAL", sucursal},
+                                     {"NUMERO", numero},
+                                     {"LETRA", letra}}) {
+    Control& caja = Cabecera(campo);
+    caja.SetText(texto);
+    caja.SetEnabled(false);
+  }
+  if (Recorta(numero).empty()) Rechaza("No se puede conectar al controlador Fiscal");
+  // The printer's date "yymmdd" becomes "dd/mm/yy"; a printer that gives no
+  // date leaves the voucher's date as it was.
+  const std::string aammdd = f_.Servicios.FechaControladorFiscal
+                                 ? Recorta(f_.Servicios.FechaControladorFiscal())
+                                 : std::string();
+  Control& fecha = Cabecera("FECHA");
+  if (aammdd.size() == 6)
+    fecha.SetText(aammdd.substr(4, 2) + "/" + aammdd.substr(2, 2) + "/" + aammdd.substr(0, 2));
+  fecha.SetEnabled(false);
+  f_.PEnControladorFiscal = true;
+}
