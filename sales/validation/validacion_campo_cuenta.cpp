@@ -29,6 +29,9 @@ void ValidacionCampo::ReglaCuenta() {
       std::string codigo = TextoCabecera("CUENTA");
       const int32_t sucursal = gUtil().TextoALargo(TextoCabecera("SucursalCuenta"));
       if (ModGlobalConsultas::BuscaCuentaSucursal(f_.VistaCuentas, codigo, Rs(), true, sucursal)) {
+        // The code as the account keeps it, whatever case it was typed in.
+        const std::string guardado = Recorta(Campo(Rs(), "CODIGO"));
+        if (!guardado.empty()) codigo = guardado;
         f_.CuentaEsProveedor = Igual(f_.VistaCuentas, "VT_PROVEEDORES");
         FijaCabecera("CUENTA", codigo);
         if (ModGlobal::TextoABooleano(Campo(Rs(), "BLOQUEO"), true))
@@ -60,6 +63,8 @@ void ValidacionCampo::ReglaCuenta() {
               DB_Dll::SQLValue(codigo),
           rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
       if (HayFila(rs)) {
+        const std::string guardado = Recorta(Campo(rs, "CODIGO"));
+        if (!guardado.empty()) codigo = guardado;
         f_.CuentaEsProveedor = !codigo.empty() && codigo[0] == '2' &&
                                !Igual(codigo, ModGlobal::Cfg("BONOSCuentaADebitar")) &&
                                !Igual(codigo, ModGlobal::Cfg("BONOSCuentaAAcreditar"));
@@ -90,7 +95,14 @@ void ValidacionCampo::ReglaCuenta() {
       f_.MnuCliEventual_Click();
       break;
     }
+    // Opening the voucher unticks the exempt boxes; the customer's own
+    // exemptions, just loaded, must survive it or its lines would be taxed.
+    int exentos[3] = {};
+    const char* cajasExentas[3] = {"ChkServiciosExentos", "ChkInsumosExentos", "ChkOtrosExentos"};
+    for (int i = 0; i < 3; ++i) exentos[i] = f_.Ctrl(cajasExentas[i]).Value();
     f_.DetalleOn(true);
+    for (int i = 0; i < 3; ++i)
+      if (exentos[i] == 1) f_.Ctrl(cajasExentas[i]).SetValue(1);
     if (!f_.Revalidando) {
       Cabecera("CUENTA").SetEnabled(Igual(ModGlobal::Cfg("ModificaCuentaEnFacturador"), "SI"));
       if (!f_.PedidoExistente) f_.AsignarNumeroComprobante(false);

@@ -78,23 +78,17 @@ void ValidacionCampo::ReglaLetra() {
       } else {
         // The annulment trail is looked up under the voucher's own type.
         Recordset rastro;
-        const bool hay =
-            db.ExisteEnTabla("V_MV_cpteACCIONES", clave, "IDCOMPROBANTE", &rastro, DB_Dll::kTexto,
-                             " WHERE IDCOMPROBANTE = " + DB_Dll::SQLValue(clave) +
-                                 " AND TC = " + DB_Dll::SQLValue(tipo) + " ORDER BY ID");
+        // The last action kept for the voucher tells who annulled it.
+        db.AbrirRecordset(
+            "SELECT TOP 1 * FROM V_MV_cpteACCIONES with(nolock) WHERE IDCOMPROBANTE = " +
+                DB_Dll::SQLValue(clave) + " AND TC = " + DB_Dll::SQLValue(tipo) +
+                " ORDER BY ID DESC",
+            rastro, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
         std::string texto = "El Comprobante Fue Anulado Previamente ";
-        if (hay) {
-          std::string pc, usuario, sistema, momento;
-          while (HayFila(rastro)) {
-            pc = Recorta(Campo(rastro, "Pc"));
-            usuario = Recorta(Campo(rastro, "Usuario"));
-            sistema = Recorta(Campo(rastro, "SYSTEMUSER"));
-            momento = Recorta(Campo(rastro, "FechaHora"));
-            rastro.MoveNext();
-          }
-          texto = "El Comprobante Fue Anulado Previamente en la Terminal " + pc +
-                  " Por el Usuario de Red" + usuario + " (" + sistema + ")" + " el " + momento;
-        }
+        if (HayFila(rastro))
+          texto += "en la Terminal " + Recorta(Campo(rastro, "Pc")) + " Por el Usuario de Red" +
+                   Recorta(Campo(rastro, "Usuario")) + " (" + Recorta(Campo(rastro, "SYSTEMUSER")) +
+                   ")" + " el " + Recorta(Campo(rastro, "FechaHora"));
         db.CierraRecordset(rastro);
         Prompt().MsgBox(texto, msg::Critical, "Aviso al operador");
       }

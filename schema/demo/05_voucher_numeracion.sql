@@ -76,6 +76,10 @@ INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, EXTERNO, Modific
   ('OC', 1, 'ORDEN DE COMPRA', 'COMPRAS', 0, 0, NULL, 'X', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 1, 1, 99999999, 1),
   ('FCC', 1, 'FACTURA DE COMPRA', 'COMPRAS', 1, 1, NULL, 'ABCX', 1, 0, 0, 1, 1, 0, 0, 1, NULL, NULL, NULL, NULL, 1, 0, 0, 1),
   ('CJ', 1, 'MOVIMIENTO DE CAJA', 'Contable', 0, 0, NULL, 'X', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 1, 1, 99999999, 1);
+-- The point of sale of a talonario is read from its first column, whatever
+-- letters it issues: the delivery notes' and orders' talonarios are of point 1.
+UPDATE V_TA_CPTE SET A_SUC_DEFAULT = COALESCE(R_SUC_DEFAULT, X_SUC_DEFAULT)
+  WHERE A_SUC_DEFAULT IS NULL AND CODIGO IN ('RM', 'NP', 'FP', 'PR', 'OT');
 
 INSERT INTO MA_SUBDIARIOS (CODIGO, DESCRIPCION) VALUES
   ('VTAS', 'SUBDIARIO DE VENTAS'),

@@ -36,6 +36,10 @@ class Validacion : public PantallaVentas {
     return !f->CampoConError;
   }
   std::string Texto(const char* campo) { return f->Campo(campo).Text(); }
+  // Chooses the voucher type whose entry ends in `codigo` ("FC", "RM", "NP"...).
+  void Tipo(const char* codigo) { f->Ctrl("CmbTC").SetListIndex(f->ObtieneIndexTC(codigo)); }
+  // A setting row, written now (the rules read settings as they run).
+  void Ajusta(const std::string& clave, const std::string& valor) { Ajuste(clave, valor); }
   // Puts the editor `editor` on `fila` of its grid with the column's bound
   // field and table, types `texto` and validates it.
   bool ValidaCelda(const char* editor, const char* grilla, int fila, int col, const char* campo,

@@ -1,0 +1,152 @@
+// The fiscal printer check of the voucher type, reached from the letter and
+// the account rules, against a scripted fiscal printer with the screen's
+// calls (the number of a type and letter, the failure flag, the date): the
+// printer's point of sale, number and date in the header, the letter sent to
+// it, retries after a failure, a printer that gives no number, the print
+// destination of the type, and the settings that keep the check away.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/prompter.h"
+#include "sales/frmmvtrakos.h"
+#include "tests/sales/validacion/validacion_prueba.h"
+
+namespace {
+
+// A fiscal printer that answers as scripted.
+struct ImpresoraGuion {
+  std::string sucursal = "0003", numero = "00000042", fecha = "261214";
+  int fallas = 0;  // calls that fail before it answers
+  int llamadas = 0;
+  bool error = false;
+  std::string letra;  // the letter last asked for
+
+  void Instala(FrmMvTrakos& f) {
+    f.Servicios.LeeImpresoraFiscal = [] { return true; };
+    f.Servicios.ObtieneNumeroFiscalHasar = [this](const std::string&, const std::string& l,
+                                                  std::string& pv, std::string& n) {
+      ++llamadas;
+      letra = l;
+      error = fallas > 0;
+      if (error) {
+        --fallas;
+        pv.clear();
+        n.clear();
+        return;
+      }
+      pv = sucursal;
+      n = numero;
+    };
+    f.Servicios.ErrorImpresoraFiscal = [this] { return error; };
+    f.Servicios.FechaControladorFiscal = [this] { return fecha; };
+  }
+};
+
+class ControlFiscal : public prueba::Validacion {
+ protected:
+  void SetUp() override {
+    prueba::Validacion::SetUp();
+    f.reset();
+    f = std::make_unique<FrmMvTrakos>();
+    impresora.Instala(*f);
+    f->Show(false);
+    Ejecutar(
+        "INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, DestinoDefault) VALUES "
+        "('FC', 'A', 'Controlador Fiscal: Hasar'), ('FC', 'B', 'Controlador Fiscal: Hasar'),"
+        "('TK', 'X', 'Controlador Fiscal: Hasar'), ('TK', 'C', 'Controlador Fiscal: Hasar'),"
+        "('RM', 'R', 'Impresora: Laser')");
+  }
+  // A new voucher of `tc` for customer `cuenta`, its letter confirmed.
+  bool Letra(const char* tc, const char* cuenta, const char* letra) {
+    Tipo(tc);
+    f->PEnControladorFiscal = false;
+    f->Campo("CUENTA").SetText(cuenta);
+    f->Campo("CONDICIONIVA").SetText(cuenta == std::string("C0000") ? "3" : "1");
+    f->Campo("SUCURSAL").SetText("0001");
+    f->Campo("NUMERO").SetText("00000005");
+    f->Campo("FECHA").SetText("01/12/2026");
+    for (const char* c : {"SUCURSAL", "NUMERO", "LETRA", "FECHA"}) f->Campo(c).SetEnabled(true);
+    return Valida("LETRA", letra);
+  }
+  ImpresoraGuion impresora;
+};
+
+TEST_F(ControlFiscal, LaImpresoraDaPuntoDeVentaNumeroYFecha) {
+  EXPECT_TRUE(Letra("FC", "C0001", "A")) << Mostrado();
+  EXPECT_TRUE(f->PEnControladorFiscal);
+  EXPECT_EQ(Texto("SUCURSAL"), "0003");
+  EXPECT_EQ(Texto("NUMERO"), "00000042");
+  EXPECT_EQ(Texto("LETRA"), "A");
+  EXPECT_EQ(Texto("FECHA"), "14/12/26");
+  for (const char* c : {"SUCURSAL", "NUMERO", "LETRA", "FECHA"})
+    EXPECT_FALSE(f->Campo(c).Enabled()) << c;
+  EXPECT_EQ(f->Ctrl("LblDestinoDefault").Caption(), "Destino: Controlador Fiscal: Hasar");
+}
+
+TEST_F(ControlFiscal, LaLetraQueSeLePide) {
+  // An invoice to a final consumer is "B", written in the header.
+  EXPECT_TRUE(Letra("FC", "C0000", "A")) << Mostrado();
+  EXPECT_EQ(impresora.letra, "B");
+  EXPECT_EQ(Texto("LETRA"), "B");
+  // A delivery note keeps its letter and goes to its own printer.
+  impresora.llamadas = 0;
+  EXPECT_TRUE(Letra("RM", "C0000", "R")) << Mostrado();
+  EXPECT_EQ(Texto("LETRA"), "R");
+  EXPECT_FALSE(f->PEnControladorFiscal);
+  EXPECT_EQ(impresora.llamadas, 0);
+  EXPECT_EQ(f->Ctrl("LblDestinoDefault").Caption(), "Destino: Impresora: Laser");
+  // An order is never fiscal.
+  EXPECT_TRUE(Letra("NP", "C0001", "X")) << Mostrado();
+  EXPECT_FALSE(f->PEnControladorFiscal);
+  EXPECT_EQ(impresora.llamadas, 0);
+}
+
+TEST_F(ControlFiscal, ReintentosDespuesDeUnaFalla) {
+  impresora.fallas = 2;
+  operador.Responde(msg::Yes, "Se detecto un error en la impresora fiscal");
+  operador.Responde(msg::Yes, "Se detecto un error en la impresora fiscal");
+  EXPECT_TRUE(Letra("FC", "C0001", "A")) << Mostrado();
+  EXPECT_EQ(impresora.llamadas, 3);
+  EXPECT_TRUE(f->PEnControladorFiscal);
+  // Giving up refuses the letter without another box; the header is left as it was.
+  impresora.fallas = 1;
+  impresora.llamadas = 0;
+  operador.Responde(msg::No, "-Desea reintentar conectarse?");
+  EXPECT_FALSE(Letra("FC", "C0001", "A"));
+  EXPECT_EQ(impresora.llamadas, 1);
+  EXPECT_EQ(Texto("NUMERO"), "00000005");
+  EXPECT_TRUE(operador.SinPendientes()) << Mostrado();
+}
+
+TEST_F(ControlFiscal, UnaImpresoraSinNumeroNiFecha) {
+  impresora.numero = "";
+  operador.Responde(msg::OK, "No se puede conectar al controlador Fiscal");
+  EXPECT_FALSE(Letra("FC", "C0001", "A"));
+  EXPECT_EQ(Texto("SUCURSAL"), "0003");
+  EXPECT_FALSE(f->Campo("LETRA").Enabled());
+  // A printer that gives no date leaves the voucher's.
+  impresora.numero = "00000043";
+  impresora.fecha = "";
+  EXPECT_TRUE(Letra("FC", "C0001", "A")) << Mostrado();
+  EXPECT_EQ(Texto("FECHA"), "01/12/2026");
+}
+
+TEST_F(ControlFiscal, ElNumeroAlGrabarYElProgramaDeVentasDeLaSuite) {
+  f->ValidaNumeroProformaAlGrabar = true;
+  EXPECT_TRUE(Letra("FC", "C0001", "A")) << Mostrado();
+  EXPECT_EQ(impresora.llamadas, 0) << "the printer is asked only by the re-check before saving";
+  f->Revalidando = true;
+  EXPECT_TRUE(Valida("CUENTA", "C0001")) << Mostrado();
+  EXPECT_EQ(impresora.llamadas, 1);
+  f->Revalidando = false;
+
+  f->ValidaNumeroProformaAlGrabar = false;
+  f->NombreEjecutable = "V_MV_TRAKOS";
+  EXPECT_TRUE(Letra("FC", "C0001", "A")) << Mostrado();
+  EXPECT_EQ(impresora.llamadas, 1);
+  EXPECT_FALSE(f->UsaImpresorFiscal);
+}
+
+}  // namespace
