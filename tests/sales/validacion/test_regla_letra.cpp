@@ -199,3 +199,25 @@ TEST_F(ReglaLetra, ModificacionDePedidosGuardados) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cash invoice to the final consumer is a "B" invoice for a registered
+// seller, both as the screen opens and once the account is confirmed.
+TEST_F(ReglaLetra, ContadoAlConsumidorFinalEsB) {
+  ASSERT_EQ(f->CondicionIvaEmpresa, "1") << "the demo's company is a registered seller";
+  EXPECT_EQ(Texto("CUENTA"), "C0000");
+  EXPECT_EQ(Texto("LETRA"), "B") << "as the screen opens";
+  Tipo("FC");
+  f->Campo("CUENTA").SetEnabled(true);
+  EXPECT_TRUE(Valida("CUENTA", "C0000")) << Mostrado();
+  EXPECT_EQ(std::stoi(Texto("CONDICIONIVA")), 3);
+  EXPECT_EQ(Texto("LETRA"), "B");
+  EXPECT_TRUE(Valida("LETRA", Texto("LETRA"))) << Mostrado();
+  // A registered customer gets an "A" invoice.
+  f->Campo("CUENTA").SetEnabled(true);
+  EXPECT_TRUE(Valida("CUENTA", "C0001")) << Mostrado();
+  EXPECT_EQ(Texto("LETRA"), "A");
+}
+
+}  // namespace
