@@ -21,6 +21,8 @@ void ConectaControladorFiscal(ServiciosVentas& s) {
     std::string tipo = tc, l = letra;
     Rt_PrnFiscalH::ObtieneNumeroFiscalHasar(tipo, l, puntoVenta, numero);
   };
+  s.ErrorImpresoraFiscal = [] { return gErrorImpresoraFiscal != 0; };
+  s.FechaControladorFiscal = [] { return Rt_PrnFiscalH::FechaControladorFiscal(); };
   s.AbrirCajon = [](FrmMvTrakos&) { Rt_PrnFiscalH::AbreCajonFiscal(); };
   s.CierreControladorFiscal = [](FrmMvTrakos&) { Rt_PrnFiscalH::MuestraUtilidadesFiscales(); };
 }
