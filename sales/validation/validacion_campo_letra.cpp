@@ -13,7 +13,6 @@
 #include "platform/prompter.h"
 #include "platform/regional.h"
 #include "platform/rutas.h"
-#include "print/mod_global_impresion.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/validation/validacion_campo.h"
 #include "sales/validation/validacion_campo_p.h"
@@ -230,10 +229,10 @@ void ValidacionCampo::ValidaTipoCpteFiscal() {
   }
   std::string impresora, destino;
   int16_t copias = 0, lineas = 0;
-  ModGlobalImpresion::ObtieneImpresoraComprobante(tc, letra, impresora, copias, lineas, destino);
+  ModGlobal::ObtieneImpresoraComprobante(tc, letra, impresora, copias, lineas, destino);
   Control& etiqueta = f_.Ctrl("LblDestinoDefault");
   etiqueta.SetCaption("Destino: " + destino);
-  ModGlobalImpresion::ConfiguraImpresionCpte(tc, letra);
+  ModGlobal::ConfiguraImpresionCpte(tc, letra);
   const std::string leyenda = etiqueta.Caption();
   if (!IgualesSinCaso(leyenda.substr(0, 28), "Destino: Controlador Fiscal:")) {
     f_.PEnControladorFiscal = false;
