@@ -100,7 +100,7 @@ void FrmMvTrakos::SalidaComunGrabar() {
     if (t.FrmMvVTotales) t.FrmMvVTotales->Descarga();
   });
   GrabacionEnCurso = false;
-  ValidandoComprobante = false;
+  Revalidando = false;
   Kivbar1.Listo = true;
 }
 
@@ -191,7 +191,7 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
   if (Numero(MonedaCpte) > 1) contado = false;
 
   GrabacionEnCurso = true;
-  ValidandoComprobante = true;
+  Revalidando = true;
   if (!ComprobanteValidoParaGrabar()) {
     SalidaComunGrabar();
     return true;
@@ -213,7 +213,7 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
     const std::string condIva = Recorta(TextoCampo("CONDICIONIVA"));
     bool manual = false;
     t.Totalizar(&Grid("MSFlexGrid1"), &Grid("MSFlexGrid2"), &Grid("MSFlexGrid3"), condIva,
-                ast::ObtieneLetraComprobante(CondicionIvaEmisor, condIva),
+                ast::ObtieneLetraComprobante(CondicionIvaEmpresa, condIva),
                 Ctrl("ChkServiciosExentos").Value() == 1, Ctrl("ChkInsumosExentos").Value() == 1,
                 Ctrl("ChkOtrosExentos").Value() == 1, true, "NOENVIADO", "", false,
                 TextoCampo("RETIBR_IdRetencion"), TextoCampo("RETIVA_IdRetencion"), manual, "", "",
