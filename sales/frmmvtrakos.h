@@ -74,7 +74,6 @@ class FrmInputContrasenia;
 class Grilla;
 class GrillasVenta;
 class Recordset;
-class clsTotales;
 
 class FrmMvTrakos : public Formulario {
  public:
