@@ -176,13 +176,8 @@ class FrmMvTrakos : public Formulario {
   // Kept from one voucher to the next: the letter last accepted, the header
   // deposit last accepted, the price list last accepted on any line.
   std::string LetraAnterior, DepositoAnterior, UltimaListaLinea;
-  // The unit equivalence of the article last placed on a line (1: none).
-  TipoImporte CoeficienteEquivalencia = TipoImporte(1);
   // The customer's discount (MA_CUENTASADIC.Descuento) from the account rule.
   double DescuentoCliente = 0;
-  // The lines came from pending vouchers (column AuxRestoPorAplicar holds
-  // what is still to apply). Cleared by Inicializa and by the letter rule.
-  bool LineasDePendientes = false;
   // The screen's grid procedures, made on first use.
   GrillasVenta& Grillas();
 
@@ -419,7 +414,7 @@ class FrmMvTrakos : public Formulario {
   ClsCmnCptesGrillas& CmnCptes();
   // ---- Voucher checks and the helpers of the field rules
   // (frmmvtrakos_chequeos*.cpp, frmmvtrakos_credito.cpp). What they share
-  // with the field rules and the save: HayError, ValidandoComprobante (the
+  // with the field rules and the save: CampoConError, Revalidando (the
   // whole voucher is being checked: field rules stay silent), VentaContado,
   // PedidoBloqueadoMarkUp, DifiereRestoPorAplicar, SinTopeDescuento,
   // LimiteExcedido, SaldoCuentaTexto, CpteSoloLectura.
@@ -428,7 +423,7 @@ class FrmMvTrakos : public Formulario {
   // quantity and discount of every article line, the family mark-up, the
   // lots' customs lines, the printed form's line limit, number, letter and
   // total, in that order, each with its own message. True when the voucher
-  // may be saved. Leaves ValidandoComprobante off.
+  // may be saved. Leaves Revalidando off.
   bool DatosValidos();
   // Some article line's quantity differs from what its origin voucher has
   // still to apply (the save asks about closing an order then).
@@ -459,7 +454,7 @@ class FrmMvTrakos : public Formulario {
   // Tells of the account's bonos not yet invoiced and offers to load them.
   void AvisaBonosPendientes();
   // Shows the description of each coded header box in its lblDesc label;
-  // a code its table lacks raises HayError and is told.
+  // a code its table lacks raises CampoConError and is told.
   void VerRelacion();
 
   // Reloads the stored order named by the header's point of sale, number and

@@ -42,7 +42,7 @@ std::string NombreLinea(const Grilla& g, int fila) {
 bool FrmMvTrakos::DatosValidos() {
   try {
     DB_Dll& db = gDB();
-    HayError = false;
+    CampoConError = false;
     PedidoBloqueadoMarkUp = false;
     const bool origenLotes = IgualesSinCaso(Recorta(ModGlobal::Cfg("IMPRIMEORIGENLOTE")), "SI");
     const std::string tc = FNTC();
@@ -50,7 +50,7 @@ bool FrmMvTrakos::DatosValidos() {
     // Every header box again, as the operator left them; the province is
     // only filled from the customer's additional data when empty.
     for (Control* caja : Arreglo("txtfields").Elementos()) {
-      ValidandoComprobante = true;
+      Revalidando = true;
       if (IgualesSinCaso(caja->DataField(), "IDPROVINCIA")) {
         if (Recorta(caja->Text()).empty()) {
           caja->SetText(db.DatosTabla("ma_cuentasadic", TextoCampo("cuenta"), "provincia", "Codigo",
@@ -60,22 +60,22 @@ bool FrmMvTrakos::DatosValidos() {
       } else {
         CampoValida(*caja);
       }
-      ValidandoComprobante = false;
-      if (HayError) break;
+      Revalidando = false;
+      if (CampoConError) break;
     }
 
     Grilla& servicios = Grid("MSFlexGrid1");
     Grilla& articulos = Grid("MSFlexGrid2");
     Grilla& otros = Grid("MSFlexGrid3");
-    if (!HayError && !ModGlobal::GrillasConDatos(&servicios, &articulos, &otros)) {
+    if (!CampoConError && !ModGlobal::GrillasConDatos(&servicios, &articulos, &otros)) {
       if (Prompt().MsgBox("Atención!!!, no se han informado datos en el detalle del "
                           "Comprobante, ¿Es esto Correcto?",
                           msg::YesNo | msg::Question, "Aviso al Operador!!!") == msg::No)
-        HayError = true;
+        CampoConError = true;
     }
 
-    if (!HayError) {
-      ValidandoComprobante = true;
+    if (!CampoConError) {
+      Revalidando = true;
       DifiereRestoPorAplicar = false;
       Control& editor = Ctrl("txtEdit2");
       const bool reglaMarkUp = ReglaMarkUp::Aplica(tc, gPideClaveMarkUpBase, ControlaMarkUpBase);
@@ -97,15 +97,15 @@ bool FrmMvTrakos::DatosValidos() {
           Prompt().MsgBox(
               NombreLinea(articulos, i) + "El Artículo no existe en el maestro de Artículos",
               msg::Information, "Aviso al Operador!");
-          HayError = true;
+          CampoConError = true;
           break;
         }
 
         editor.SetText(cantidad.Texto());
         CmnCptes().TextPropiedades(editor, ColArticulos::Cantidad);
         CampoValida(editor);
-        // The discount's check clears HayError first: a refused quantity still counts.
-        const bool cantidadRechazada = HayError;
+        // The discount's check clears CampoConError first: a refused quantity still counts.
+        const bool cantidadRechazada = CampoConError;
 
         if (origenLotes) {
           std::string lotes = LotesReales(articulos.TextMatrix(i, ColArticulos::NroLote),
@@ -155,7 +155,7 @@ bool FrmMvTrakos::DatosValidos() {
             Prompt().MsgBox(texto, msg::Information, "Aviso al Operador!");
           }
           if (d.Rechaza) {
-            HayError = true;
+            CampoConError = true;
             break;
           }
         }
@@ -167,20 +167,20 @@ bool FrmMvTrakos::DatosValidos() {
           CmnCptes().TextPropiedades(editor, ColArticulos::PorcDto);
           CampoValida(editor);
         }
-        if (HayError || cantidadRechazada) {
-          HayError = true;
+        if (CampoConError || cantidadRechazada) {
+          CampoConError = true;
           break;
         }
       }
     }
 
-    if (!HayError && !ContieneSinCaso(Ctrl("CmbTC").Text(), "Factura por Cuenta y Orden")) {
+    if (!CampoConError && !ContieneSinCaso(Ctrl("CmbTC").Text(), "Factura por Cuenta y Orden")) {
       ClsCmnCptesGrillas& lineas = CmnCptes();
       lineas.esElectronica = esElectronica;
       int16_t autorizadas = 0, usadas = 0;
       if (!lineas.ValidaCantidadLineasCpte(tc, Recorta(TextoCampo("LETRA")), &servicios, &articulos,
                                            &otros, autorizadas, usadas, 0, 0)) {
-        HayError = true;
+        CampoConError = true;
         Prompt().MsgBox("La Cantidad de Lineas del Comprobante (" + ConSigno(usadas) +
                             ") Supera a las autorizadas desde la Asignación de Comprobantes(" +
                             ConSigno(autorizadas) + ")",
@@ -194,11 +194,11 @@ bool FrmMvTrakos::DatosValidos() {
     const std::string numero = Ceros(gUtil().TextoALargo(TextoCampo("NUMERO")), 8);
     const std::string letra = Recorta(TextoCampo("LETRA"));
     if (gUtil().TextoALargo(numero) == 0) {
-      HayError = true;
+      CampoConError = true;
       Prompt().MsgBox("Debe informar el numero del Comprobante!", msg::Information, "Atención");
     }
     if (letra.empty()) {
-      HayError = true;
+      CampoConError = true;
       Prompt().MsgBox("Debe informar la Letra del Comprobante!", msg::Information, "Atención");
     }
     Campo("SUCURSAL").SetText(sucursal);
@@ -207,10 +207,10 @@ bool FrmMvTrakos::DatosValidos() {
     if (Totales().mTotal < 0 && !IgualesSinCaso(tc, "RM")) {
       Prompt().MsgBox("El total del comprobante no puede ser inferior a 0", msg::Information,
                       "Aviso al Operador!");
-      HayError = true;
+      CampoConError = true;
     }
-    ValidandoComprobante = false;
-    return !HayError;
+    Revalidando = false;
+    return !CampoConError;
   } catch (const std::exception&) {
     Prompt().MsgBox("Error en DatosValidos", msg::OKOnly);
     return false;
@@ -251,7 +251,7 @@ void FrmMvTrakos::ValidaFamilia() {
         Prompt().MsgBox(
             "La configuracion del sistema le impide mezclar Familias en la misma Nota de "
             "Pedido al Centro de Distribucion");
-        HayError = true;
+        CampoConError = true;
         break;
       }
     }

@@ -197,7 +197,7 @@ void FrmMvTrakos::VerRelacion() {
         etiqueta->SetCaption(TipoOracion(descripcion));
         caja->SetToolTipText(descripcion);
         if (descripcion.empty()) {
-          HayError = true;
+          CampoConError = true;
           Prompt().MsgBox("Codigo Inexistente, Tabla " + caja->Tag(),
                           msg::Information | msg::OKOnly, "Aviso al operador...");
           caja->SetSelStart(0);

@@ -63,7 +63,7 @@ void FrmMvTrakos::AnalizaPrecioForzado(std::string& Mensaje) {
   if (lista <= ingresado || lista <= 0) return;
   TipoImporte descuento =
       TipoImporte::FromDouble((lista - ingresado).ToDouble() * 100.0 / lista.ToDouble());
-  if (ValidandoComprobante) {
+  if (Revalidando) {
     // The whole voucher: the line's discount and the voucher's together.
     const clsTotales& t = Totales();
     for (double d : {t.mDescuento, t.MPorcMDescuento1, t.MPorcMDescuento2, t.MPorcMDescuento3,

@@ -48,7 +48,7 @@ bool FrmMvTrakos::CreditoExcedido(std::string& Cuenta) {
   auto exceso = [&](TipoImporte proyectado, const std::string& mensaje) {
     if (proyectado > SaldoCreditoExcedido) SaldoCreditoExcedido = proyectado;
     if (conClave) {
-      if (!ValidandoComprobante) Prompt().MsgBox(mensaje, msg::Information, "ATENCIóN!!!");
+      if (!Revalidando) Prompt().MsgBox(mensaje, msg::Information, "ATENCIóN!!!");
       const bool autorizado = IgualesSinCaso(Recorta(CuentaCreditoAutorizada), Recorta(Cuenta)) &&
                               !Recorta(CuentaCreditoAutorizada).empty() &&
                               proyectado <= SaldoCreditoAutorizado;

@@ -188,58 +188,6 @@ void FrmMvTrakos::Blanquea_Encabezado() {
   Ctrl("TxtCliente").SetText("...");
 }
 
-void FrmMvTrakos::CampoValida(Control& control) {
-  HayError = false;
-  const std::string campo = control.DataField();
-  const std::string texto = Recorta(control.Text());
-  std::string mensaje;
-  Pasos p("CAMPO_VALIDA", ReportadorDB());
-  if (IgualesSinCaso(campo, "CUENTA")) {
-    p([&] {
-      if (texto.empty() || texto == Recorta(gTituloClientes)) {
-        HayError = true;  // nothing typed yet: nothing to tell
-        return;
-      }
-      Recordset rs;
-      std::string codigo = texto;
-      const int32_t sucursal = static_cast<int32_t>(Numero(TextoCampo("SucursalCuenta")));
-      if (!ModGlobalConsultas::BuscaCuentaSucursal(VistaCuentas, codigo, rs, true, sucursal)) {
-        HayError = true;
-        mensaje = "El Código informado para el Campo: CUENTA no existe";
-        return;
-      }
-      const std::string anterior = CuentaAnterior;
-      if (!IgualesSinCaso(codigo, control.Text())) control.SetText(codigo);
-      Blanquea_Encabezado();
-      AsignaDatosclienteTXT(rs);
-      gDB().CierraRecordset(rs);
-      CargarDeposito();
-      if (!anterior.empty() && !IgualesSinCaso(anterior, codigo)) ValidoSiRecalculaArticulos(false);
-      if (HayError) return;
-      CuentaAnterior = codigo;
-      AsignarNumeroComprobante(false);
-      DetalleOn(true);
-    });
-  } else if (IgualesSinCaso(campo, "SucursalCuenta")) {
-    // The branch is checked with its account by the account rule.
-  } else if (IgualesSinCaso(campo, "Fecha")) {
-    p([&] {
-      if (!Fecha::EsFecha(texto)) {
-        HayError = true;
-        mensaje = "La fecha informada no es válida";
-      }
-    });
-  } else if (!control.Tag().empty() && !IgualesSinCaso(control.Tag(), "fecha") &&
-             !IgualesSinCaso(control.Tag(), "AP_COMPROBANTES")) {
-    p([&] {
-      Recordset rs;
-      ValidaCodigoTabla(campo, texto, control.Tag(), HayError, mensaje, control, rs);
-      gDB().CierraRecordset(rs);
-    });
-  }
-  if (HayError && !mensaje.empty()) Prompt().MsgBox(mensaje, msg::Exclamation, "Aviso al operador");
-}
-
 void FrmMvTrakos::CargarDeposito() {
   if (Revalidando) return;
   DB_Dll& db = gDB();

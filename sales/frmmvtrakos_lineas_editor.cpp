@@ -3,6 +3,7 @@
 // line and to the next line within the voucher's line limit, the line keys
 // (Delete, Insert, End) and the equivalent quantity of an articles line.
 #include <string>
+#include <vector>
 
 #include "data/db_dll.h"
 #include "lookup/mod_global_consultas.h"
@@ -70,13 +71,13 @@ void FrmMvTrakos::ConectaEdicionLineas() {
       ConfirmaEditor(g, e);
     };
     g.LeaveCell = [this, &g, &e, i] {
-      if (!ValidandoComprobante) DetalleLinea(i, false);
+      if (!Revalidando) DetalleLinea(i, false);
       ConfirmaEditor(g, e);
     };
     g.EnterCell = [this, &g, &e, i] {
       if (i == 1 && !e.Visible()) e.SetText("");
       PreparaEditor(g, e);
-      if (!ValidandoComprobante) DetalleLinea(i, true);
+      if (!Revalidando) DetalleLinea(i, true);
     };
     g.Click = [this, &g, &e] { PreparaEditor(g, e); };
     g.KeyDown = [this, &g, &e, i](int& k, int) {
@@ -117,7 +118,7 @@ void FrmMvTrakos::ConectaEdicionLineas() {
 }
 
 void FrmMvTrakos::PreparaEditor(Grilla& g, Control& editor) {
-  CampoActivo = &editor;
+  ControlActivo = &editor;
   CmnCptes().TextPropiedades(editor, g.Col());
 }
 
@@ -246,9 +247,20 @@ void FrmMvTrakos::MsflexGridEdt(Grilla& g, Control& editor, int& KeyAscii) {
 
 void FrmMvTrakos::EditorKeyDown(Grilla& g, Control& editor, int& KeyCode) {
   if (!gControles().EsTeclaConfirma(KeyCode)) return;
+  // Escape validates too, but gives the line back as it was: the typed value
+  // is not committed, not even by what the rule wrote into the line.
+  std::vector<std::string> fila;
+  const int r = g.Row();
+  if (KeyCode == tecla::Escape)
+    for (int c = 0; c < g.Cols(); ++c) fila.push_back(g.TextMatrix(r, c));
   CampoValida(editor);
+  if (KeyCode == tecla::Escape) {
+    for (int c = 0; c < static_cast<int>(fila.size()) && c < g.Cols(); ++c)
+      if (g.TextMatrix(r, c) != fila[c]) g.SetTextMatrix(r, c, fila[c]);
+    CampoConError = false;
+  }
   editor.SetCausesValidation(false);
-  if (HayError) return;
+  if (CampoConError) return;
   EditKeyCode(g, editor, KeyCode, 0);
 }
 

@@ -157,7 +157,7 @@ void FrmMvTrakos::Importar() {
     CmnCptes().TextPropiedades(editor, A::IdArticulo);
     int enter = tecla::Enter;
     txtEdit2_KeyDown(enter, 0);
-    if (HayError) {
+    if (CampoConError) {
       rechazos.push_back("línea " + std::to_string(numero) + ": código " + codigo + " rechazado");
       // The refused line does not take the next one's place.
       if (g.Rows() - 1 == fila) g.SetRows(g.Rows() + 1);
@@ -171,7 +171,7 @@ void FrmMvTrakos::Importar() {
     CmnCptes().TextPropiedades(editor, A::Cantidad);
     enter = tecla::Enter;
     txtEdit2_KeyDown(enter, 0);
-    if (HayError)
+    if (CampoConError)
       rechazos.push_back("línea " + std::to_string(numero) + ": cantidad de " + codigo +
                          " rechazada");
     if (!Recorta(g.TextMatrix(g.Rows() - 1, A::IdArticulo)).empty()) g.SetRows(g.Rows() + 1);

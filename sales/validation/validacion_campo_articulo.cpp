@@ -51,6 +51,8 @@ void ValidacionCampo::ReglaArticulo() {
     articuloHallado_ = ModGlobalConsultas::BuscaArticuloCodigo(
         codigoArticulo_, *rsArticulo_, true, porCodigoBarra, descripcion, "", unidadBase_, "",
         cantidadCodigo_, importeCodigo_, lote, "", aviso);
+    // The grid shows the code as typed in the master, without its padding.
+    if (articuloHallado_) codigoArticulo_ = Recorta(codigoArticulo_);
   }
   if (articuloHallado_) ArticuloEncontrado();
   ColocaPrecio();

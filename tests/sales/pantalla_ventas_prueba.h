@@ -37,6 +37,10 @@ class PantallaVentas : public PruebaConBase {
     PrincipalPDV::ArmaParametrosConexion();
     FrmMvTrakos::FijaSalidaPrograma([this] { ++salidas; });
     FrmMvTrakos::FijaFinInmediato([this] { ++finesInmediatos; });
+    // The sale-condition list that confirming a customer on an invoice
+    // offers is closed without a choice unless a test answers it: the
+    // condition stays as the customer's data left it.
+    host.FallaSiSinRespuesta(false);
   }
   void TearDown() override {
     FrmMvTrakos::FijaSalidaPrograma({});

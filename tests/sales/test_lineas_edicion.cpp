@@ -33,6 +33,9 @@ class LineasEntrada : public prueba::PantallaVentas {
   FrmMvTrakos& Pantalla() {
     f_ = std::make_unique<FrmMvTrakos>();
     f_->Show(false);
+    // The articles typed here are not priced in the header's list: no list,
+    // so the code rule does not refuse them for it.
+    Campo(*f_, "IDLISTA").SetText("");
     return *f_;
   }
   // Types `texto` into the focused box and presses Enter, as the operator does.
@@ -49,6 +52,10 @@ class LineasEntrada : public prueba::PantallaVentas {
     g.SetTextMatrix(fila, A::Descripcion, "ARTICULO " + codigo);
     g.SetTextMatrix(fila, A::Cantidad, "1");
     g.SetTextMatrix(fila, A::Importe, precio);
+    // The prices a line keeps once its article was accepted: the quantity's
+    // rule re-totals the line from them.
+    g.SetTextMatrix(fila, A::PrecioConIVA, precio);
+    g.SetTextMatrix(fila, A::Importe_S_IVA, precio);
     g.SetRows(fila + 2);
   }
   // The operator on the articles grid, on a cell, typing `texto` over it.

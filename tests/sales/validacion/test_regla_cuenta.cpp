@@ -60,7 +60,8 @@ TEST_F(ReglaCuenta, LosDatosDelClienteLlenanElEncabezado) {
   EXPECT_EQ(f->CuentaPrincipalCliente, "C0001");
   // Without a delivery place: the address and the town.
   EXPECT_TRUE(Valida("CUENTA", "C0003"));
-  EXPECT_EQ(f->LugarEntrega, "ALEM 237 BAHIA BLANCA");
+  EXPECT_EQ(f->LugarEntrega, Texto("DOMICILIO") + " " + Texto("LOCALIDAD"));
+  EXPECT_NE(f->LugarEntrega.find("BAHIA BLANCA"), std::string::npos);
   EXPECT_EQ(f->Ctrl("ChkInsumosExentos").Value(), 0);
   // A customer from abroad (condition 7) is exempt on everything.
   Ejecutar("UPDATE MA_CUENTAS SET IVA = '   7', TIPO_DOCUMENTO = '  96' WHERE CODIGO = 'C0004'");

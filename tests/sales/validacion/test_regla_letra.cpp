@@ -135,6 +135,8 @@ TEST_F(ReglaLetra, UnAsientoConClienteSinComprobante) {
 TEST_F(ReglaLetra, UnPedidoGuardadoSeAbreParaVer) {
   Guardado("NP", "000100000002X", "0");
   Comprobante("NP", "00000002");
+  // Opening the stored order for viewing needs the stored-voucher load of this terminal.
+  operador.Responde(msg::OK, "La carga de comprobantes registrados");
   EXPECT_TRUE(Valida("LETRA", "X")) << Mostrado();
   EXPECT_TRUE(f->PedidoExistente);
   // Its re-check keeps the number and refuses it outside the modification mode.
@@ -179,10 +181,13 @@ TEST_F(ReglaLetra, ModificacionDePedidosGuardados) {
   f->EsModificacionPedidos = true;
   Guardado("NP", "000100000002X", "0");
   Comprobante("NP", "00000002");
+  // Opening the stored order for viewing needs the stored-voucher load of this terminal.
+  operador.Responde(msg::OK, "La carga de comprobantes registrados");
   EXPECT_TRUE(Valida("LETRA", "X")) << Mostrado();
   Ejecutar(
       "INSERT INTO MV_PREPARACION_DETALLES (IDPREPARACION, TC, IDCOMPROBANTE, IDARTICULO) VALUES "
       "(7, 'NP', '000100000002X', 'A1001')");
+  operador.Responde(msg::OK, "La carga de comprobantes registrados");
   operador.Responde(msg::OK,
                     "El Comprobante se encuentra en la preparacion de pedidos numero 7 No se puede "
                     "modificar pedidos preparados");
@@ -192,6 +197,9 @@ TEST_F(ReglaLetra, ModificacionDePedidosGuardados) {
       "INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, "
       "NUMERO_ORIGEN, LETRA_ORIGEN) VALUES ('RM', '0001', '00000004', 'R', 'NP', '0001', "
       "'00000002', 'X')");
+  // The stored order opened for viewing tells what it was applied to.
+  operador.Responde(msg::No, "afectada por los siguientes comprobantes");
+  operador.Responde(msg::OK, "La carga de comprobantes registrados");
   operador.Responde(msg::OK,
                     "El Comprobante ya fue procesado en el comprobante... RM 000100000004R");
   EXPECT_FALSE(Valida("LETRA", "X"));

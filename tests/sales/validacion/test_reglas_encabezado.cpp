@@ -33,13 +33,17 @@ struct Caso {
 
 void Prueba(PrompterGuion& op, const char* campo, const std::vector<Caso>& casos,
             const std::function<bool(const char*, const std::string&)>& valida,
-            const std::function<std::string(const char*)>& texto) {
+            const std::function<std::string(const char*)>& texto,
+            const std::function<void(const char*, const std::string&)>& fija) {
   for (const Caso& c : casos) {
+    const std::string antes = texto(campo);
     if (*c.mensaje) op.Responde(msg::OK, c.mensaje);
     EXPECT_EQ(valida(campo, c.texto), *c.mensaje == '\0') << campo << " <" << c.texto << ">";
     EXPECT_TRUE(op.SinPendientes()) << campo << " <" << c.texto << ">";
     const std::string queda = std::string(c.queda) == "=" ? c.texto : c.queda;
     EXPECT_EQ(texto(campo), queda) << campo << " <" << c.texto << ">";
+    // The operator corrects a refused box before going on.
+    if (*c.mensaje) fija(campo, antes);
   }
 }
 
@@ -47,7 +51,8 @@ void Prueba(PrompterGuion& op, const char* campo, const std::vector<Caso>& casos
   Prueba(                                                                   \
       operador, campo, __VA_ARGS__,                                         \
       [this](const char* c, const std::string& x) { return Valida(c, x); }, \
-      [this](const char* c) { return Texto(c); })
+      [this](const char* c) { return Texto(c); },                           \
+      [this](const char* c, const std::string& x) { f->Campo(c).SetText(x); })
 
 TEST_F(ReglasEncabezado, Fecha) {
   Tipo("RM");  // no date order for delivery notes
