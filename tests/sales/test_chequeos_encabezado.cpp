@@ -108,7 +108,7 @@ TEST_F(Chequeos, ElPrecioIngresadoContraElDescuentoMaximo) {
     Articulos().SetTextMatrix(fila, ColArticulos::PrecioOld, c.lista);
     Articulos().SetTextMatrix(fila, ColArticulos::Importe_S_IVA, c.ingresado);
     Articulos().SetRow(fila);
-    f->ValidandoComprobante = c.validando;
+    f->Revalidando = c.validando;
     f->Totales().mDescuento = c.descuentoGeneral;
     std::string mensaje = "previo";
     f->AnalizaPrecioForzado(mensaje);
@@ -222,9 +222,9 @@ TEST_F(Chequeos, LasDescripcionesDeLasCajasCodificadas) {
       "INSERT INTO TA_CONDIVA (CODIGO, DESCRIPCION) SELECT '   1', 'RESPONSABLE INSCRIPTO' "
       "WHERE NOT EXISTS (SELECT 1 FROM TA_CONDIVA WHERE CODIGO = '   1')");
   operador.Responde(msg::OK, "Codigo Inexistente, Tabla TA_ESTADOS");
-  f->HayError = false;
+  f->CampoConError = false;
   f->VerRelacion();
-  EXPECT_TRUE(f->HayError);
+  EXPECT_TRUE(f->CampoConError);
   EXPECT_EQ(operador.Ultimo().titulo, "Aviso al operador...");
   auto descripcion = [&](const char* campo) {
     for (Control* l : f->Arreglo("lblDesc").Elementos())

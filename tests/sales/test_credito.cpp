@@ -257,7 +257,7 @@ TEST_P(CreditoExcedido, Casos) {
   f->Totales().mTotal = TipoImporte(k.total);
   f->Totales().mTotalCobrado = TipoImporte(k.cobrado);
   gPideClaveLimiteCredito = k.conClave;
-  f->ValidandoComprobante = k.validandoTodo;
+  f->Revalidando = k.validandoTodo;
   f->EsModificacionRemitos = k.modificacionRemitos;
   for (const std::string& m : k.mensajes) operador.Responde(msg::OK, m);
   std::string cuenta = "901";
