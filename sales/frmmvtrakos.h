@@ -168,8 +168,6 @@ class FrmMvTrakos : public Formulario {
   bool ValidacionSilenciosa = false;
   // Type code and key (point of sale, number, letter) at the last validation.
   std::string TipoCpteActual, ClaveCpteActual;
-  // The credit check's outcome (the account rule clears it before the check).
-  bool LimiteCreditoExcedido = false;
   // A stored order is open for viewing: the account rule proposes no number
   // and the re-check does not renumber it. Cleared by Inicializa.
   bool PedidoExistente = false;

@@ -32,7 +32,7 @@ void FrmMvTrakos::Inicializa() {
     CargaRemitosSeleccionados = false;
     Kivbar1.Listo = true;
     SaldoCuentaTexto = "No Obtenido";
-    PedidoExistente = LineasDePendientes = LimiteCreditoExcedido = false;
+    PedidoExistente = LineasDePendientes = LimiteExcedido = false;
   });
   // 4-5
   p([&] { MensajeServidorCentral(); });

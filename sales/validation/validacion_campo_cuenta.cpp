@@ -23,7 +23,7 @@ void ValidacionCampo::ReglaCuenta() {
     DB_Dll& db = gDB();
     // The check runs again once when a document number found the account.
     for (int pasada = 0;; ++pasada) {
-      if (!f_.Revalidando) f_.LimiteCreditoExcedido = false;
+      if (!f_.Revalidando) f_.LimiteExcedido = false;
       if (Recorta(TextoCabecera("CUENTA")) == Recorta(f_.CuentaCentroDistribucion))
         Rechaza("Cuenta Reservada para Pedidos de Reposicion y Transferencias");
       std::string codigo = TextoCabecera("CUENTA");

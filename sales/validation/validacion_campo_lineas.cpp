@@ -59,6 +59,20 @@ class CopiaGrilla {
   std::vector<std::vector<std::string>> celdas_;
 };
 
+// Runs `paso` on the grid; when it refuses or fails, the grid gets its cells
+// back and `muestra` shows the totals again before the refusal goes on.
+template <class Paso, class Muestra>
+void ConRespaldo(Grilla& g, Paso paso, Muestra muestra) {
+  CopiaGrilla antes(g);
+  try {
+    paso();
+  } catch (...) {
+    antes.Restaura();
+    muestra();
+    throw;
+  }
+}
+
 // The look-up marker of a concept: two characters of code 255.
 constexpr std::string_view kMarca = "\xC3\xBF\xC3\xBF";
 constexpr std::string_view kCaracter255 = "\xC3\xBF";
@@ -162,17 +176,16 @@ void ValidacionCampo::ReglaCantidad() {
 void ValidacionCampo::ReglaPrecio() {
   if (valor_.size() > 12 || !gUtil().EsNumerico(valor_)) Rechaza("Precio Incorrecto!");
   Grilla& g = Articulos();
-  CopiaGrilla antes(g);
-  try {
-    g.SetTextMatrix(g.Row(), CA::Importe, Formatea(valor_));
-    RecalculaImportesLinea();
-    MuestraTotalComprobante();
-    if (f_.Totales().mTotal < TipoImporte(0)) Rechaza("El parcial no puede ser inferior a cero");
-  } catch (...) {
-    antes.Restaura();
-    MuestraTotalComprobante();
-    throw;
-  }
+  ConRespaldo(
+      g,
+      [&] {
+        g.SetTextMatrix(g.Row(), CA::Importe, Formatea(valor_));
+        RecalculaImportesLinea();
+        MuestraTotalComprobante();
+        if (f_.Totales().mTotal < TipoImporte(0))
+          Rechaza("El parcial no puede ser inferior a cero");
+      },
+      [&] { MuestraTotalComprobante(); });
 }
 
 void ValidacionCampo::RecalculaImportesLinea() {
@@ -241,17 +254,15 @@ void ValidacionCampo::ReglaMedida(int columna) {
 
 void ValidacionCampo::ReglaImpuestos() {
   Grilla& g = Articulos();
-  CopiaGrilla antes(g);
-  try {
-    g.SetTextMatrix(g.Row(), CA::Impuestos, valor_);
-    // The line's own price with VAT stands while no list price was worked out.
-    precioConIva_ = Importe(g.TextMatrix(g.Row(), CA::PrecioConIVA));
-    RecalculaImportesLinea();
-  } catch (...) {
-    antes.Restaura();
-    MuestraTotalComprobante();
-    throw;
-  }
+  ConRespaldo(
+      g,
+      [&] {
+        g.SetTextMatrix(g.Row(), CA::Impuestos, valor_);
+        // The line's own price with VAT stands while no list price was worked out.
+        precioConIva_ = Importe(g.TextMatrix(g.Row(), CA::PrecioConIVA));
+        RecalculaImportesLinea();
+      },
+      [&] { MuestraTotalComprobante(); });
 }
 
 void ValidacionCampo::ReglaImporteUnidad() {

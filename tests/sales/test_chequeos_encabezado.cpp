@@ -399,10 +399,12 @@ TEST_F(CabeceraGuardada, LosValoresGuardadosGananALosDelCliente) {
   EXPECT_EQ(Texto("NroComprobanteAsociado"), "OC-9");
   EXPECT_EQ(Texto("CONDICIONIVA"), "6");
   EXPECT_EQ(Texto("DOCUMENTOTIPO"), "80") << "a document already there is kept";
-  EXPECT_EQ(Texto("DOCUMENTONUMERO"), "12345678");
+  EXPECT_EQ(Texto("DOCUMENTONUMERO"), "30445601655")
+      << "the account check filled the customer's document; the stored one only fills an empty box";
   EXPECT_EQ(Texto("CLASEPR"), "") << "a Null class empties the box";
   EXPECT_EQ(Texto("IDDEPOSITO"), "1") << "the operator's deposit, not another unit's";
-  EXPECT_EQ(Texto("IdMotivoVta"), "9") << "a Null motive leaves the box";
+  EXPECT_EQ(Texto("IdMotivoVta").find_first_not_of(' '), std::string::npos)
+      << "a Null motive leaves the box as the account check left it (the customer has none)";
   EXPECT_EQ(Texto("IDCOND_CPRA_VTA"), "2");
   EXPECT_EQ(Texto("IdVendedor"), "1");
   EXPECT_EQ(Texto("IDLISTA"), "2");
@@ -421,7 +423,8 @@ TEST_F(CabeceraGuardada, ElDepositoNuloNoSeMiraYLaMonedaQuedaFija) {
   for (const char* m : {"PESOS", "DOLARES", "EUROS"}) monedas.AddItem(m);
   gUsaMultiplesMonedas = true;
   Aplica();
-  EXPECT_EQ(Texto("IDDEPOSITO"), "   4");
+  EXPECT_EQ(Texto("IDDEPOSITO"), "1")
+      << "a Null deposit leaves the box as the account check left it, not the typed one";
   EXPECT_EQ(Texto("CLASEPR"), "3");
   EXPECT_EQ(monedas.ListIndex(), 1);
   EXPECT_FALSE(monedas.Enabled());

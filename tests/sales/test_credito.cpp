@@ -252,6 +252,8 @@ TEST_P(CreditoExcedido, Casos) {
   const CasoCredito& k = GetParam();
   ClienteConCredito(*this, k);
   Abre("FC", "");
+  // The opening checked the default account; a new account reads its balance again.
+  f->SaldoCuentaTexto = "No Obtenido";
   gSaldosDesdeCentral = true;  // balances from the central table of balances
   f->Campo("IdVendedor").SetText(k.vendedor);
   f->Totales().mTotal = TipoImporte(k.total);
@@ -283,6 +285,8 @@ class Credito : public Chequeos {
     Chequeos::SetUp();
     ClienteConCredito(*this, kCasos[0]);  // limit 1000, balance 900
     Abre("FC", "");
+    // The opening checked the default account; a new account reads its balance again.
+    f->SaldoCuentaTexto = "No Obtenido";
     gSaldosDesdeCentral = true;  // balances from the central table of balances
     f->Totales().mTotal = TipoImporte(200);
     f->Totales().mTotalCobrado = TipoImporte(50);
