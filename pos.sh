@@ -5,7 +5,8 @@
 #   ./pos.sh test    install what is missing, build, run every test
 #   ./pos.sh bench   install what is missing, build, run the benchmarks
 #   ./pos.sh fuzz    build the libFuzzer targets with clang and run each for a while
-#   ./pos.sh sanitize  build the lowest folders' tests (platform, data) with the address and
+#   ./pos.sh sanitize [all]  build the lower folders' tests (platform, data, session, lookup,
+#                    voucher; with "all" every folder's) with the address and
 #                    undefined-behaviour sanitizers and run them: a memory fault fails
 #
 # BUILD_DIR (default build/) and JOBS (default: all cores) can be set in the environment.
@@ -109,18 +110,30 @@ case "$cmd" in
     done
     ;;
   sanitize)
-    # Only the lowest folders, whose tests cover the data layer's parsing and
-    # the platform's files and texts: a whole sanitizer build would not fit in
-    # the time a CI run has beside the ordinary one. Unoptimized, to build fast.
+    # The tests again with the address and undefined-behaviour sanitizers,
+    # unoptimized to build fast: a memory fault fails. By default the lower
+    # folders (platform, data layer, session, look-ups, voucher arithmetic)
+    # and the SQL and settings-file fuzz replays, which is what CI can afford
+    # beside the ordinary build on two cores; `./pos.sh sanitize all` builds
+    # and runs every folder's tests (about twice the build, and the save's
+    # multi-process tests take minutes under the sanitizers).
     install_missing
     SAN_DIR=${SAN_DIR:-$ROOT/build-sanitize}
     cmake -S "$ROOT" -B "$SAN_DIR" -G Ninja -DPDV_SANITIZE=ON -DPDV_WERROR=ON \
       -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 >/dev/null
-    cmake --build "$SAN_DIR" -j "$JOBS" --target test_platform test_data pdv_sqlite
+    if [ "${1:-}" = all ]; then
+      shift
+      cmake --build "$SAN_DIR" -j "$JOBS"
+      seleccion=()
+    else
+      cmake --build "$SAN_DIR" -j "$JOBS" --target test_platform test_data test_session \
+        test_lookup test_voucher pdv_sqlite fuzz_ini fuzz_sql fuzz_sql_motor
+      seleccion=(-R '^(platform|data|session|lookup|voucher|fuzz_replay_(ini|sql|sql_motor))$')
+    fi
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
       LSAN_OPTIONS=suppressions="$ROOT/tests/lsan.supp" \
       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      ctest --test-dir "$SAN_DIR" -j "$JOBS" --output-on-failure -R '^(platform|data)$' "$@"
+      ctest --test-dir "$SAN_DIR" -j "$JOBS" --output-on-failure "${seleccion[@]}" "$@"
     ;;
   *)
     echo "uso: ./pos.sh run | test | bench | fuzz | sanitize" >&2
