@@ -49,6 +49,7 @@ void FrmMvTrakos::FijaSalidaPrograma(std::function<void()> salida) {
 FrmMvTrakos::FrmMvTrakos() : Formulario("FrmMvTrakos") {
   ConstruyeControles();
   ConectaEdicionLineas();
+  ConectaEntradaRapida();
   ConectaTipoConsulta();
   Kivbar1.Command = [this](std::string& palabra) { Kivbar1_Command(palabra); };
   Load = [this] { FormLoad(); };

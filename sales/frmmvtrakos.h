@@ -305,12 +305,16 @@ class FrmMvTrakos : public Formulario {
   void MnuComprobante2_Click(int Index);
   // Opens the look-up of the active field and puts the chosen code in it.
   void CmdConsultar();
-  // The quick entry strip's code box: Enter takes its text as an article line.
+  // The quick entry strip (frmmvtrakos_lineas_entrada.cpp): Enter in the code
+  // box validates the code into the articles grid's last row (a quantity
+  // before "*", a scale label); in the quantity box the quantity, in the price
+  // box the price; a complete line is committed by an empty row behind it.
   void TxtAux1_KeyPress(int& KeyAscii);
-  // Where the line entry and the look-ups take over (empty: the first forms
-  // here): the code box's keys, the look-up of the active field, and the
-  // re-pricing of the typed lines after a change of list or customer.
-  std::function<void(int& KeyAscii)> AlTeclearCodigo;
+  void TxtAux2_KeyPress(int& KeyAscii);
+  void TxtAux3_KeyPress(int& KeyAscii);
+  // Where the look-ups take over (empty: the first forms here): the look-up
+  // of the active field, and the re-pricing of the typed lines after a
+  // change of list or customer.
   std::function<void(Control& activo)> AlConsultar;
   std::function<void(bool EsLista)> AlRecalcularArticulos;
 
@@ -375,7 +379,7 @@ class FrmMvTrakos : public Formulario {
   bool PreciosValidosParaGrabar();
   // Seams of the checks and of the totals object: the whole-voucher check
   // (default: at least one line), the forced-price check of the article
-  // lines (default: passes), the screen's totals object (default: one of the
+  // lines (default: DatosValidos2), the screen's totals object (default: one of the
   // command's own, released after each store).
   std::function<bool()> AlValidarComprobante;
   std::function<bool()> AlValidarPrecios;
@@ -423,6 +427,10 @@ class FrmMvTrakos : public Formulario {
   // total, in that order, each with its own message. True when the voucher
   // may be saved. Leaves Revalidando off.
   bool DatosValidos();
+  // The forced-price check of the article lines the save runs after the
+  // whole-voucher check: the first line whose price may not be used is told
+  // with its article, and the voucher is not saved.
+  bool DatosValidos2();
   // Some article line's quantity differs from what its origin voucher has
   // still to apply (the save asks about closing an order then).
   bool DifiereRestoPorAplicar = false;
@@ -549,6 +557,11 @@ class FrmMvTrakos : public Formulario {
   TipoImporte CoeficienteEquivalencia = TipoImporte(1);
   // Wires the grids and their cell editors (at construction).
   void ConectaEdicionLineas();
+  // Wires the entry strip's three boxes (at construction).
+  void ConectaEntradaRapida();
+  // The strip's line is complete: an empty row behind it, the code box again.
+  void ConfirmaLineaEntrada();
+  void TxtAux_GotFocus(int caja);
   // Opens the grid's editor over its current cell when the cell may be
   // edited: KeyAscii 0..32 with the cell's text, another with that character.
   void MsflexGridEdt(Grilla& grilla, Control& editor, int& KeyAscii);

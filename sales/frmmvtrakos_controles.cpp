@@ -395,8 +395,6 @@ void FrmMvTrakos::ConstruyeEncabezado() {
   }
   Ctrl("TxtAux2").SetTipoContenido(Control::Contenido::Numero);
   Ctrl("TxtAux3").SetTipoContenido(Control::Contenido::Numero);
-  Ctrl("TxtAux1").KeyPress = [this](int& k) { TxtAux1_KeyPress(k); };
-  Ctrl("TxtAux1").GotFocus = [this] { ControlActivo = &Ctrl("TxtAux1"); };
   Agrega(TipoControl::Label, "LblDescAux", 7560, 150, 2200, 255).SetContainer("FrmCB");
   Agrega(TipoControl::Label, "lblDetalle", 120, 480, 9600, 345)
       .SetFontSize(12)

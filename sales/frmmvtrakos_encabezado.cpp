@@ -373,62 +373,6 @@ void FrmMvTrakos::CmdConsultar() {
   }
 }
 
-void FrmMvTrakos::TxtAux1_KeyPress(int& KeyAscii) {
-  if (AlTeclearCodigo) {
-    AlTeclearCodigo(KeyAscii);
-    return;
-  }
-  if (KeyAscii != tecla::Enter) return;
-  KeyAscii = 0;
-  Control& caja = Ctrl("TxtAux1");
-  std::string codigo = Recorta(caja.Text());
-  if (codigo.empty()) return;
-  Recordset rs;
-  bool hallado = false;
-  Pasos p("TxtAux1_KeyPress", ReportadorDB());
-  p([&] { hallado = ModGlobalConsultas::BuscaArticuloCodigo(codigo, rs); });
-  if (!p) return;  // the database failed (the operator was told): not "does not exist"
-  if (!hallado) {
-    Prompt().MsgBox("El artículo " + Recorta(caja.Text()) + " no existe", msg::Exclamation,
-                    "Aviso al operador");
-    caja.SetText("");
-    return;
-  }
-  const double cantidad = Numero(Ctrl("TxtAux2").Text()) != 0 ? Numero(Ctrl("TxtAux2").Text()) : 1;
-  p([&] {
-    Grilla& g = Grid("MSFlexGrid2");
-    int fila = -1;
-    for (int f = 1; f < g.Rows() && fila < 0; ++f) {
-      if (Recorta(g.TextMatrix(f, ColArticulos::IdArticulo)).empty()) fila = f;
-    }
-    if (fila < 0) {
-      g.AddItem("");
-      fila = g.Rows() - 1;
-    }
-    const std::string descripcion = Recorta(Columna(rs, "DESCRIPCION"));
-    g.SetTextMatrix(fila, ColArticulos::IdArticulo, Recorta(codigo));
-    g.SetTextMatrix(fila, ColArticulos::Descripcion, descripcion);
-    g.SetTextMatrix(fila, ColArticulos::IdUnidad, Recorta(Columna(rs, "IDUNIDAD")));
-    g.SetTextMatrix(fila, ColArticulos::Cantidad,
-                    ModGlobal::FmtMoneda(std::to_string(cantidad), Variant(-1), false));
-    if (g.Rows() > 1) g.SetRow(fila);
-    Ctrl("lblDetalle").SetCaption(Recorta(codigo) + " - " + descripcion);
-    Ctrl("LblDescAux").SetCaption(descripcion);
-  });
-  gDB().CierraRecordset(rs);
-  caja.SetText("");
-  Ctrl("TxtAux2").SetText("");
-  Ctrl("TxtAux3").SetText("");
-  int tareas = 0, articulos = 0, otros = 0;
-  double unidades = 0;
-  CuentaItems(tareas, articulos, otros, unidades);
-  Control& statb = Ctrl("StatB");
-  statb.Panels()[1].Text = "Items:  " + std::to_string(tareas + articulos + otros);
-  statb.Panels()[2].Text =
-      "Uds: " + ModGlobal::FmtMoneda(std::to_string(unidades), Variant(-1), false);
-  statb.Refresh();
-}
-
 // ---- the header boxes' events ----------------------------------------------
 
 void FrmMvTrakos::txtfields_GotFocus(int Index) {

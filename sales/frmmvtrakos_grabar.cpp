@@ -342,5 +342,5 @@ bool FrmMvTrakos::ComprobanteValidoParaGrabar() {
 }
 
 bool FrmMvTrakos::PreciosValidosParaGrabar() {
-  return AlValidarPrecios ? AlValidarPrecios() : true;
+  return AlValidarPrecios ? AlValidarPrecios() : DatosValidos2();
 }

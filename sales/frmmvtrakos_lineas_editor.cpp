@@ -71,13 +71,13 @@ void FrmMvTrakos::ConectaEdicionLineas() {
       ConfirmaEditor(g, e);
     };
     g.LeaveCell = [this, &g, &e, i] {
-      if (!Revalidando) DetalleLinea(i, false);
+      if (!Revalidando && !(i == 1 && ValidacionSilenciosa)) DetalleLinea(i, false);
       ConfirmaEditor(g, e);
     };
     g.EnterCell = [this, &g, &e, i] {
       if (i == 1 && !e.Visible()) e.SetText("");
       PreparaEditor(g, e);
-      if (!Revalidando) DetalleLinea(i, true);
+      if (!Revalidando && !(i == 1 && ValidacionSilenciosa)) DetalleLinea(i, true);
     };
     g.Click = [this, &g, &e] { PreparaEditor(g, e); };
     g.KeyDown = [this, &g, &e, i](int& k, int) {
@@ -143,12 +143,13 @@ void FrmMvTrakos::DetalleLinea(int grilla, bool entrada) {
   cc.MuestraDetalle((unBlanco ? "Items: " : "Items:  ") + std::to_string(items), st, 2);
   if (entrada && grilla != 0) TotalUnidades = unidades;
   if (entrada && grilla == 1) cc.MuestraDetalle("Uds: " + TextoNumero(TotalUnidades), st, 3);
+  if (grilla == 1) MuestraMarca();
 }
 
 // ---- the voucher total -------------------------------------------------------
 
 void FrmMvTrakos::MuestraTotalComprobante() {
-  clsTotales& t = TotalesComando();
+  clsTotales& t = Totales();
   const TipoImporte total = t.ObtieneImporte(
       &Grid("MSFlexGrid1"), &Grid("MSFlexGrid2"), &Grid("MSFlexGrid3"), TextoCampo("CONDICIONIVA"),
       TextoCampo("LETRA"), TextoCampo("RETIBR_IDRetencion"), TextoCampo("RETIVA_IDRetencion"),

@@ -156,7 +156,9 @@ void FrmMvTrakos::Importar() {
     editor.SetText(codigo);
     CmnCptes().TextPropiedades(editor, A::IdArticulo);
     int enter = tecla::Enter;
+    ValidacionSilenciosa = true;
     txtEdit2_KeyDown(enter, 0);
+    ValidacionSilenciosa = false;
     if (CampoConError) {
       rechazos.push_back("línea " + std::to_string(numero) + ": código " + codigo + " rechazado");
       // The refused line does not take the next one's place.
@@ -170,7 +172,9 @@ void FrmMvTrakos::Importar() {
                                                                 : Recorta(TextoPlano(cantidad)));
     CmnCptes().TextPropiedades(editor, A::Cantidad);
     enter = tecla::Enter;
+    ValidacionSilenciosa = true;
     txtEdit2_KeyDown(enter, 0);
+    ValidacionSilenciosa = false;
     if (CampoConError)
       rechazos.push_back("línea " + std::to_string(numero) + ": cantidad de " + codigo +
                          " rechazada");

@@ -1,9 +1,11 @@
 // Small procedures on the detail grids that other parts of the sale call:
-// the card-surcharge line and the blanking of lines without quantity.
+// the card-surcharge line, the blanking of lines without quantity and the
+// forced-price check of the article lines before the save.
 #include <string>
 
 #include "platform/cls_utiles.h"
 #include "platform/forms/grilla.h"
+#include "platform/prompter.h"
 #include "platform/tipo_importe.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/frmmvtrakos_p.h"
@@ -23,7 +25,7 @@ void FrmMvTrakos::AgregoRegargo(TipoImporte& ImporteTJT) {
   const std::string condEmpresa = ModGlobal::Cfg("CONDIVA");
   const std::string condCliente = Recorta(TextoCampo("CONDICIONIVA"));
   if (!(ImporteTJT > TipoImporte(0))) return;
-  clsTotales& t = TotalesComando();
+  clsTotales& t = Totales();
   Grilla& o = Grid("MSFlexGrid3");
   std::string letra = ast::ObtieneLetraComprobante(condEmpresa, condCliente);
   const TipoImporte sinIva = t.ImporteSinIvaSegunLetra(ImporteTJT, letra, false, false, 0);
@@ -53,4 +55,26 @@ void FrmMvTrakos::LimpiarGrid() {
     if (!gUtil().TextoAMoneda(g.TextMatrix(f, A::Cantidad)).EsCero()) continue;
     for (int c : {A::IdArticulo, A::Descripcion, A::Importe, A::Total}) g.SetTextMatrix(f, c, "");
   }
+}
+
+bool FrmMvTrakos::DatosValidos2() {
+  CampoConError = false;
+  Revalidando = true;
+  Grilla& g = Grid("MSFlexGrid2");
+  const int filas = g.Rows();
+  for (int f = 1; f < filas && f < g.Rows(); ++f) {
+    g.SetRow(f);
+    const std::string codigo = Recorta(g.TextMatrix(f, A::IdArticulo));
+    if (codigo.empty() || gUtil().TextoAMoneda(g.TextMatrix(f, A::Cantidad)).EsCero()) continue;
+    std::string mensaje;
+    AnalizaPrecioForzado(mensaje);
+    if (mensaje.empty()) continue;
+    CampoConError = true;
+    Prompt().MsgBox(
+        "Articulo: " + codigo + " " + Recorta(g.TextMatrix(f, A::Descripcion)) + "\r\n" + mensaje,
+        msg::Information, "Aviso al Operador!");
+    break;
+  }
+  Revalidando = false;
+  return !CampoConError;
 }

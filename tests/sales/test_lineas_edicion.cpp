@@ -1,7 +1,7 @@
-// Lines edited on the sales screen as an operator does it: the cell editor
-// of the articles grid with its confirm keys, the line keys (Delete, Insert
-// at the line limit), the look-up kind menu and the import of lines from a
-// text file in a temporary folder.
+// Lines entered on the sales screen as an operator does it: the entry strip,
+// the cell editor of the articles grid with its confirm keys, the line keys
+// (Delete, Insert at the line limit), the look-up kind menu and the import of
+// lines from a text file in a temporary folder.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -33,9 +33,6 @@ class LineasEntrada : public prueba::PantallaVentas {
   FrmMvTrakos& Pantalla() {
     f_ = std::make_unique<FrmMvTrakos>();
     f_->Show(false);
-    // The articles typed here are not priced in the header's list: no list,
-    // so the code rule does not refuse them for it.
-    Campo(*f_, "IDLISTA").SetText("");
     return *f_;
   }
   // Types `texto` into the focused box and presses Enter, as the operator does.
@@ -71,6 +68,100 @@ class LineasEntrada : public prueba::PantallaVentas {
   }
   std::unique_ptr<FrmMvTrakos> f_;
 };
+
+}  // namespace
+
+namespace {
+
+// The quick entry strip: a code typed or scanned into the code box becomes
+// the articles grid's last line through the same field rules as the editor.
+TEST_F(LineasEntrada, UnCodigoTecleadoEsUnaUnidadYDejaLaFilaSiguienteLista) {
+  FrmMvTrakos& f = Pantalla();
+  ASSERT_EQ(f.ActiveControl(), &f.Ctrl("TxtAux1"));
+  Teclea(f, "1001");
+  Grilla& g = f.Grid("MSFlexGrid2");
+  EXPECT_EQ(Celda(f, 1, A::IdArticulo), "1001");
+  EXPECT_EQ(Celda(f, 1, A::Descripcion), "YERBA MATE SUAVE 500 G");
+  EXPECT_EQ(gUtil().TextoAMoneda(Celda(f, 1, A::Cantidad)).ToDouble(), 1.0);
+  EXPECT_EQ(g.Rows(), 3) << "an empty row behind the committed line";
+  EXPECT_EQ(g.Row(), 2);
+  EXPECT_EQ(f.ActiveControl(), &f.Ctrl("TxtAux1"));
+  EXPECT_EQ(f.Ctrl("TxtAux1").Text(), "");
+  EXPECT_EQ(f.Ctrl("TxtAux2").Text(), "");
+  EXPECT_FALSE(f.Ctrl("TxtAux3").Text().empty()) << "the price stays shown";
+  EXPECT_EQ(f.Ctrl("LblDescAux").Caption(), "YERBA MATE SUAVE 500 G");
+  EXPECT_TRUE(f.HayArticulos());
+  EXPECT_TRUE(operador.Mostrados().empty()) << Mostrado(operador);
+}
+
+TEST_F(LineasEntrada, CodigoDeBarrasYCantidadAntesDelAsterisco) {
+  FrmMvTrakos& f = Pantalla();
+  Teclea(f, "7790001000064");
+  Teclea(f, "3*1002");
+  EXPECT_EQ(Celda(f, 1, A::IdArticulo), "1001");
+  EXPECT_EQ(Celda(f, 2, A::IdArticulo), "1002");
+  EXPECT_EQ(gUtil().TextoAMoneda(Celda(f, 2, A::Cantidad)).ToDouble(), 3.0);
+  EXPECT_EQ(f.Grid("MSFlexGrid2").Rows(), 4);
+  EXPECT_EQ(f.TextoCampo("IDLISTA"), "1");
+  // Priced from the demo's general list (the final consumer's) in class 1,
+  // net of VAT, and shown
+  // with the 21 % of a B invoice: 2070 * 1.21 = 2504.70; 4690 * 1.21 =
+  // 5674.90, three of them 17024.70; the voucher 19529.40.
+  auto importe = [&](int r, int c) { return gUtil().TextoAMoneda(Celda(f, r, c)).ToDouble(); };
+  EXPECT_DOUBLE_EQ(importe(1, A::Importe_S_IVA), 2070.0);
+  EXPECT_DOUBLE_EQ(importe(1, A::Importe), 2504.70);
+  EXPECT_DOUBLE_EQ(importe(1, A::Total), 2504.70);
+  EXPECT_DOUBLE_EQ(importe(2, A::Importe), 5674.90);
+  EXPECT_DOUBLE_EQ(importe(2, A::Total), 17024.70);
+  EXPECT_DOUBLE_EQ(gUtil().TextoAMoneda(f.Ctrl("LblTotal").Caption()).ToDouble(), 19529.40);
+  int tareas = 0, articulos = 0, otros = 0;
+  double unidades = 0;
+  EXPECT_EQ(f.CuentaItems(tareas, articulos, otros, unidades), 2);
+  EXPECT_DOUBLE_EQ(unidades, 4);
+  EXPECT_TRUE(operador.Mostrados().empty()) << Mostrado(operador);
+}
+
+TEST_F(LineasEntrada, UnCodigoDesconocidoNoDejaLinea) {
+  FrmMvTrakos& f = Pantalla();
+  f.Ctrl("ChkCodigoBarra").SetValue(0);
+  operador.Responde(msg::OK, "no es Correcto");
+  Teclea(f, "X'; DELETE FROM V_MA_ARTICULOS; --");
+  EXPECT_TRUE(operador.SinPendientes()) << Mostrado(operador);
+  EXPECT_EQ(Celda(f, 1, A::IdArticulo), "");
+  EXPECT_EQ(f.ActiveControl(), &f.Ctrl("TxtAux1"));
+  EXPECT_FALSE(f.HayArticulos());
+  EXPECT_GT(Cuenta("SELECT COUNT(*) FROM V_MA_ARTICULOS"), 5);
+}
+
+TEST_F(LineasEntrada, EnModoCodigoDeBarrasElDesconocidoSeAvisaEnLaLinea) {
+  FrmMvTrakos& f = Pantalla();
+  ASSERT_NE(f.Ctrl("ChkCodigoBarra").Value(), 0);
+  operador.Responde(msg::OK, "INEXISTENTE");
+  Teclea(f, "7790009999999");
+  EXPECT_TRUE(operador.SinPendientes()) << Mostrado(operador);
+  EXPECT_TRUE(f.CampoConError);
+  EXPECT_EQ(f.ActiveControl(), &f.Ctrl("TxtAux1"));
+}
+
+TEST_F(LineasEntrada, SinPrecioPideElPrecioYConElLaLineaQueda) {
+  Ejecutar(
+      "UPDATE V_MA_ARTICULOS SET PRECIO1 = 0, PRECIO2 = 0, PRECIO3 = 0 WHERE IDARTICULO LIKE "
+      "'%1002'");
+  Ejecutar(
+      "UPDATE VT_MA_PRECIOS_ARTICULOS SET PRECIO1 = 0, PRECIO2 = 0, PRECIO3 = 0 WHERE "
+      "IDARTICULO LIKE '%1002'");
+  FrmMvTrakos& f = Pantalla();
+  operador.Responde(msg::OK, "FALTA INFORMAR EL PRECIO DEL ARTICULO...");
+  Teclea(f, "1002");
+  EXPECT_TRUE(operador.SinPendientes()) << Mostrado(operador);
+  EXPECT_EQ(f.ActiveControl(), &f.Ctrl("TxtAux3"));
+  EXPECT_EQ(f.Grid("MSFlexGrid2").Rows(), 2) << "not committed yet";
+  f.Ctrl("TxtAux3").SetText("");
+  Teclea(f, "1500");
+  EXPECT_EQ(f.Grid("MSFlexGrid2").Rows(), 3);
+  EXPECT_EQ(gUtil().TextoAMoneda(Celda(f, 1, A::Importe)).ToDouble(), 1500.0);
+  EXPECT_EQ(f.ActiveControl(), &f.Ctrl("TxtAux1"));
+}
 
 }  // namespace
 

@@ -620,7 +620,8 @@ TEST_F(Escaner, UnCodigoLeidoEsUnaLineaNueva) {
   EXPECT_EQ(g.TextMatrix(1, 0), "1001");
   EXPECT_EQ(g.TextMatrix(1, 1), "YERBA MATE SUAVE 500 G");
   EXPECT_EQ(f.Ctrl("TxtAux1").Text(), "");
-  EXPECT_EQ(f.Ctrl("StatB").Panels()[1].Text, "Items:  1");
+  // The counts as the new empty row behind the line is entered.
+  EXPECT_EQ(f.Ctrl("StatB").Panels()[1].Text, "Items: 1");
 
   // Two scans in one read are two lines.
   Envia("7790001000125\r7790001000064\r");
@@ -633,7 +634,7 @@ TEST_F(Escaner, UnCodigoLeidoEsUnaLineaNueva) {
   Envia("CLAVE99\r");
   f.Timer1_Timer();
   EXPECT_EQ(f.InputContrasenia().Ctrl("txtfields").Text(), "CLAVE99");
-  EXPECT_EQ(g.Rows(), 4);
+  EXPECT_EQ(g.Rows(), 5) << "three lines and the empty row behind them";
   EXPECT_TRUE(operador.Mostrados().empty());
 }
 
@@ -650,10 +651,13 @@ TEST_F(Escaner, RuidoYUnLectorQueDesapareceSeAvisanYLaPantallaSigue) {
   EXPECT_EQ(f.Ctrl("sbStatusBar").Panel("MENSAJE").Text,
             "Lectura del escáner no válida: se descartó");
 
-  operador.Responde(msg::OK, "El artículo 999999 no existe");
+  operador.Responde(msg::OK, "999999 INEXISTENTE");
   Envia("999999\r");
   f.Timer1_Timer();
   EXPECT_TRUE(operador.SinPendientes());
+  // The notice stays in the line's description; no code is kept with it.
+  EXPECT_EQ(g.TextMatrix(1, 0), "");
+  EXPECT_EQ(g.TextMatrix(1, 1), "** CODIGO 999999 INEXISTENTE ***");
 
   close(maestro);
   maestro = -1;

@@ -1,0 +1,203 @@
+// The quick entry strip above the detail grids: a code (typed, or scanned by
+// the serial reader, with a quantity before "*" or a scale label), its
+// quantity and its price, each validated by the same field rules as the
+// articles grid's editor and written into the grid's last row, which is
+// committed by appending an empty row behind it.
+#include <string>
+
+#include "platform/cls_utiles.h"
+#include "platform/encoding.h"
+#include "platform/forms/grilla.h"
+#include "platform/prompter.h"
+#include "sales/frmmvtrakos.h"
+#include "sales/frmmvtrakos_p.h"
+#include "sales/grids/cls_cmn_cptes_grillas.h"
+#include "session/globales.h"
+#include "voucher/columnas_grilla.h"
+
+using namespace frmmvtrakos_p;
+namespace A = ColArticulos;
+
+namespace {
+
+// A scanned code: 13 characters, or 14 beginning with "-".
+bool EsCodigoDeBarras(std::string_view codigo) {
+  const std::string c = Recorta(codigo);
+  return c.size() == 13 || (c.size() == 14 && c.front() == '-');
+}
+
+bool TerminaEnInexistente(const std::string& descripcion) {
+  static const std::string kFinal = " INEXISTENTE ***";
+  return descripcion.size() >= kFinal.size() &&
+         IgualesSinCaso(descripcion.substr(descripcion.size() - kFinal.size()), kFinal);
+}
+
+}  // namespace
+
+void FrmMvTrakos::ConectaEntradaRapida() {
+  const char* cajas[] = {"TxtAux1", "TxtAux2", "TxtAux3"};
+  for (int i = 0; i < 3; ++i) {
+    Control& c = Ctrl(cajas[i]);
+    c.GotFocus = [this, i] { TxtAux_GotFocus(i); };
+    c.LostFocus = [this, i, &c] {
+      c.SetBackColor(color::Blanco);
+      c.SetForeColor(0);
+      if (i == 1) Pasos::SaltandoFallos("TxtAux2_LostFocus")([&] { MuestraTotalComprobante(); });
+    };
+  }
+  Ctrl("TxtAux1").KeyPress = [this](int& k) { TxtAux1_KeyPress(k); };
+  Ctrl("TxtAux2").KeyPress = [this](int& k) { TxtAux2_KeyPress(k); };
+  Ctrl("TxtAux3").KeyPress = [this](int& k) { TxtAux3_KeyPress(k); };
+  // Whatever the box now says, the click shows the strip.
+  Ctrl("ChkCodigoBarra").SetValue(1);
+  Ctrl("ChkCodigoBarra").Click = [this] { Ctrl("FrmCB").SetVisible(true); };
+}
+
+void FrmMvTrakos::TxtAux_GotFocus(int caja) {
+  Control& codigo = Ctrl("TxtAux1");
+  Control& cantidad = Ctrl("TxtAux2");
+  Control& precio = Ctrl("TxtAux3");
+  Control* propia = caja == 0 ? &codigo : caja == 1 ? &cantidad : &precio;
+  Kivbar1.SetPropiedad(5, caja == 0);
+  propia->SetBackColor(gColorFondo);
+  propia->SetForeColor(gColorLetra);
+  if (caja != 1) {
+    propia->SetSelStart(0);
+    propia->SetSelLength(static_cast<int>(propia->Text().size()));
+  }
+  for (Control* otra : {&codigo, &cantidad, &precio}) {
+    if (otra != propia) otra->SetBackColor(color::Blanco);
+  }
+  if (caja == 0) {
+    Grilla& g = Grid("MSFlexGrid2");
+    g.SetRow(g.Rows() - 1);
+    g.SetCol(A::IdArticulo);
+    CmnCptes().TextPropiedades(codigo, A::IdArticulo);
+    ControlActivo = &codigo;
+  } else if (Recorta(codigo.Text()).empty()) {
+    // No quantity or price without a code.
+    SetFocus(codigo);
+  }
+}
+
+void FrmMvTrakos::ConfirmaLineaEntrada() {
+  Grilla& g = Grid("MSFlexGrid2");
+  g.SetRows(g.Rows() + 1);
+  g.SetRow(g.Rows() - 1);
+  if (g.Height() < g.CellTop() + g.CellHeight()) g.SetTopRow(g.TopRow() + 1);
+  SetFocus(Ctrl("TxtAux1"));
+  Ctrl("TxtAux1").SetText("");
+  Ctrl("TxtAux2").SetText("");
+}
+
+void FrmMvTrakos::TxtAux1_KeyPress(int& KeyAscii) {
+  if (KeyAscii != tecla::Enter) return;
+  KeyAscii = 0;
+  Pasos p = Pasos::SaltandoFallos("TxtAux1_KeyPress");
+  Grilla& g = Grid("MSFlexGrid2");
+  Control& codigo = Ctrl("TxtAux1");
+  p([&] {
+    g.SetRow(g.Rows() - 1);
+    g.SetCol(A::IdArticulo);
+    if (!Recorta(g.TextMatrix(g.Row(), A::IdArticulo)).empty()) {
+      g.SetRows(g.Rows() + 1);
+      g.SetRow(g.Rows() - 1);
+    }
+  });
+  p([&] {
+    CmnCptes().TextPropiedades(codigo, A::IdArticulo);
+    ControlActivo = &codigo;
+  });
+  const bool codigoDeBarras = EsCodigoDeBarras(codigo.Text());
+  p([&] {
+    ValidacionSilenciosa = false;
+    CampoValida(*ControlActivo);
+    ValidacionSilenciosa = false;
+  });
+  const int fila = g.Rows() - 1;
+  if (CampoConError) {
+    p([&] { g.SetTextMatrix(fila, A::IdArticulo, ""); });
+    p([&] { SetFocus(codigo); });
+    return;
+  }
+  std::string descripcion;
+  p([&] { SetFocus(Ctrl("TxtAux2")); });
+  p([&] {
+    descripcion = g.TextMatrix(fila, A::Descripcion);
+    Ctrl("lblDetalle").SetCaption(descripcion);
+    Ctrl("lblDetalle").Refresh();
+    Ctrl("LblDescAux").SetCaption(descripcion);
+    Ctrl("TxtAux3").SetText(g.TextMatrix(fila, A::Importe));
+  });
+  if (TerminaEnInexistente(descripcion)) {
+    p([&] { Prompt().MsgBox(descripcion, msg::Critical, "AVISO AL OPERADOR"); });
+    p([&] { SetFocus(codigo); });
+    CampoConError = true;
+    return;
+  }
+  if (g.TextMatrix(fila, A::Pesable) == "-1" && !codigoDeBarras) {
+    p([&] { SetFocus(Ctrl("TxtAux3")); });
+    return;
+  }
+  if (!codigo.Text().empty()) {
+    if (Ctrl("TxtAux2").Text().empty()) Ctrl("TxtAux2").SetText("1");
+    int enter = tecla::Enter;
+    TxtAux2_KeyPress(enter);
+  }
+}
+
+void FrmMvTrakos::TxtAux2_KeyPress(int& KeyAscii) {
+  if (KeyAscii != tecla::Enter) return;
+  KeyAscii = 0;
+  Pasos p = Pasos::SaltandoFallos("TxtAux2_KeyPress");
+  Grilla& g = Grid("MSFlexGrid2");
+  Control& cantidad = Ctrl("TxtAux2");
+  if (Ctrl("TxtAux1").Text().empty()) {
+    p([&] { SetFocus(Ctrl("TxtAux1")); });
+    return;
+  }
+  p([&] {
+    g.SetRow(g.Rows() - 1);
+    g.SetCol(A::Cantidad);
+    CmnCptes().TextPropiedades(cantidad, A::Cantidad);
+    ControlActivo = &cantidad;
+  });
+  p([&] {
+    ValidacionSilenciosa = false;
+    CampoValida(*ControlActivo);
+    ValidacionSilenciosa = false;
+  });
+  if (CampoConError) {
+    if (!GrillaTPVHabilitada) p([&] { SetFocus(Ctrl("TxtAux1")); });
+    return;
+  }
+  if (gUtil().TextoAMoneda(Ctrl("TxtAux3").Text()).EsCero()) {
+    p([&] {
+      Prompt().MsgBox("FALTA INFORMAR EL PRECIO DEL ARTICULO...", msg::Critical,
+                      "AVISO AL OPERADOR!");
+    });
+    p([&] { SetFocus(Ctrl("TxtAux3")); });
+    return;
+  }
+  p([&] { ConfirmaLineaEntrada(); });
+}
+
+void FrmMvTrakos::TxtAux3_KeyPress(int& KeyAscii) {
+  if (KeyAscii != tecla::Enter) return;
+  KeyAscii = 0;
+  Grilla& g = Grid("MSFlexGrid2");
+  Control& precio = Ctrl("TxtAux3");
+  g.SetRow(g.Rows() - 1);
+  g.SetCol(A::Importe);
+  CmnCptes().TextPropiedades(precio, A::Importe);
+  ControlActivo = &precio;
+  const std::string texto = Recorta(precio.Text());
+  // A code scanned into the price box is no price.
+  if (texto.size() < 13 && gUtil().TextoAMoneda(texto) > TipoImporte(0))
+    g.SetTextMatrix(g.Row(), A::Importe, precio.Text());
+  ValidacionSilenciosa = false;
+  CampoValida(*ControlActivo);
+  ValidacionSilenciosa = false;
+  if (CampoConError) return;
+  ConfirmaLineaEntrada();
+}
