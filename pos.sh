@@ -4,6 +4,9 @@
 #   ./pos.sh run     install what is missing, build, create the demo database, start the terminal
 #   ./pos.sh test    install what is missing, build, run every test
 #   ./pos.sh bench   install what is missing, build, run the benchmarks
+#   ./pos.sh soak    build and run the soak: two terminals sell SOAK_VENTAS (default 1000)
+#                    vouchers each on one database while one of them is killed at random
+#                    moments and started again; prints the figures checked at the end
 #   ./pos.sh fuzz    build the libFuzzer targets with clang and run each for a while
 #   ./pos.sh sanitize [all]  build the lower folders' tests (platform, data, session, lookup,
 #                    voucher; with "all" every folder's) with the address and
@@ -94,6 +97,15 @@ case "$cmd" in
       [ -x "$b" ] && "$b" "$@"
     done
     ;;
+  soak)
+    # Not part of the test run: it takes minutes. The terminals are the save
+    # tests' driver (the same program run again), so only that is built.
+    install_missing
+    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$BUILD_DIR" -j "$JOBS" --target test_save
+    PDV_SOAK_VENTAS=${SOAK_VENTAS:-1000} QT_QPA_PLATFORM=offscreen PDV_SOURCE_DIR="$ROOT" \
+      "$BUILD_DIR/tests/save/test_save" --gtest_filter='Resistencia.*' "$@"
+    ;;
   fuzz)
     install_missing
     FUZZ_DIR=${FUZZ_DIR:-$ROOT/build-fuzz}
@@ -136,7 +148,7 @@ case "$cmd" in
       ctest --test-dir "$SAN_DIR" -j "$JOBS" --output-on-failure "${seleccion[@]}" "$@"
     ;;
   *)
-    echo "uso: ./pos.sh run | test | bench | fuzz | sanitize" >&2
+    echo "uso: ./pos.sh run | test | bench | soak | fuzz | sanitize" >&2
     exit 2
     ;;
 esac

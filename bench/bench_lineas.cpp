@@ -9,106 +9,70 @@
 // decide).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <numeric>
 #include <string>
 #include <vector>
 
 #include "bench/codigos_barra.h"
-#include "data/db_dll.h"
-#include "data/funciones_sqlite.h"
-#include "data/schema_builder.h"
+#include "bench/sesion_bench.h"
 #include "lookup/globales_consultas.h"
 #include "platform/cls_utiles.h"
 #include "platform/forms/grilla.h"
-#include "platform/forms/host_sin_pantalla.h"
-#include "platform/prompter_guion.h"
 #include "sales/frmmvtrakos.h"
 #include "session/globales.h"
-#include "session/mod_global.h"
-#include "session/principalpdv.h"
 
 namespace {
 
 constexpr int kArticulos = 200000;
 constexpr int kLineas = 500;
 
-struct Sesion {
-  Sesion() {
-    carpeta =
-        std::filesystem::temp_directory_path() / ("pdv_bench_lineas_" + std::to_string(getpid()));
-    std::filesystem::create_directories(carpeta);
-    setenv("PDV_HOME", carpeta.c_str(), 1);
-    setenv("TMPDIR", carpeta.c_str(), 1);
-    archivo = (carpeta / "pdv_demo.db").string();
-    std::string error;
-    if (!SchemaBuilder().Crear(archivo, true, error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      std::exit(1);
-    }
-    sqlite3* db = nullptr;
-    sqlite3_open(archivo.c_str(), &db);
-    FuncionesSqlite::Registrar(db, nullptr);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, DescripAbrev, "
-                       "IDUNIDAD, COSTO, PRECIO1, PRECIO2, PRECIO3, Moneda, TasaIVA, Exento, "
-                       "Impuestos, codigobarra, idTipo, IdFamilia, SUSPENDIDO, PUNTOPEDIDO, "
-                       "pesable) VALUES (?1, ?2, ?2, ?3, ?4, ?5, ?5, ?5, '1', 21, 0, 0, ?6, "
-                       "'   1', '0101', 0, 0, ?7)",
-                       -1, &st, nullptr);
-    for (int i = 20000; i < 20000 + kArticulos; ++i) {
-      const std::string clave = gUtil().CompletaCodigo(std::to_string(i), 25);
-      const std::string barra = gUtil().CompletaCodigo(Barra(i), 25);
-      const std::string desc = "ARTICULO DE PRUEBA " + std::to_string(i);
-      const bool pesable = i < 20000 + 1000;
-      sqlite3_bind_text(st, 1, clave.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(st, 2, desc.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(st, 3, pesable ? "KG" : "UN", -1, SQLITE_STATIC);
-      sqlite3_bind_double(st, 4, 50 + i % 500);
-      sqlite3_bind_double(st, 5, 100 + i % 1000);
-      sqlite3_bind_text(st, 6, barra.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_int(st, 7, pesable ? 1 : 0);
-      if (sqlite3_step(st) != SQLITE_DONE) {
-        std::fprintf(stderr, "no se pudo cargar el catálogo: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-      }
-      sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    SchemaBuilder::Reindexar(archivo, error);
-    std::string conexion;
-    if (!ModGlobal::InicializaSistema(
-            false, PrincipalPDV::LineaConexion("(local)", archivo, "DEMO", "demo"), conexion, 3)) {
-      std::fprintf(stderr, "no se pudo iniciar la sesión sobre %s\n", archivo.c_str());
-      std::exit(1);
-    }
-    PrincipalPDV::ArmaParametrosConexion();
+// The catalogue: kArticulos articles with bar codes, the first thousand weighed.
+void CargaCatalogo(sqlite3* db) {
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db,
+                     "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, DescripAbrev, "
+                     "IDUNIDAD, COSTO, PRECIO1, PRECIO2, PRECIO3, Moneda, TasaIVA, Exento, "
+                     "Impuestos, codigobarra, idTipo, IdFamilia, SUSPENDIDO, PUNTOPEDIDO, "
+                     "pesable) VALUES (?1, ?2, ?2, ?3, ?4, ?5, ?5, ?5, '1', 21, 0, 0, ?6, "
+                     "'   1', '0101', 0, 0, ?7)",
+                     -1, &st, nullptr);
+  for (int i = 20000; i < 20000 + kArticulos; ++i) {
+    const std::string clave = gUtil().CompletaCodigo(std::to_string(i), 25);
+    const std::string barra = gUtil().CompletaCodigo(Barra(i), 25);
+    const std::string desc = "ARTICULO DE PRUEBA " + std::to_string(i);
+    const bool pesable = i < 20000 + 1000;
+    sqlite3_bind_text(st, 1, clave.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, desc.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 3, pesable ? "KG" : "UN", -1, SQLITE_STATIC);
+    sqlite3_bind_double(st, 4, 50 + i % 500);
+    sqlite3_bind_double(st, 5, 100 + i % 1000);
+    sqlite3_bind_text(st, 6, barra.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(st, 7, pesable ? 1 : 0);
+    if (sqlite3_step(st) != SQLITE_DONE)
+      SesionBench::Falla(std::string("no se pudo cargar el catálogo: ") + sqlite3_errmsg(db));
+    sqlite3_reset(st);
+  }
+  sqlite3_finalize(st);
+}
+
+// The demo operator signed in on the demo rows and the catalogue; scale
+// labels of the shop's layout (check digit, five digits of article, price).
+SesionBench& LaSesion() {
+  static SesionBench s("lineas", [] {
+    SesionBench::Opciones o;
+    o.carga = CargaCatalogo;
+    return o;
+  }());
+  static const bool etiquetas = [] {
     gTipoEAN = "0CCCCCPPPPP";
     gDecimalesEAN = "2";
-  }
-  ~Sesion() {
-    gDB().gCnn.Close();
-    std::error_code ec;
-    std::filesystem::remove_all(carpeta, ec);
-  }
-  std::filesystem::path carpeta;
-  std::string archivo;
-  HostSinPantalla host;
-  PrompterGuion operador;
-};
-
-Sesion& LaSesion() {
-  static Sesion s;
+    return true;
+  }();
+  (void)etiquetas;
   return s;
 }
 
@@ -124,7 +88,7 @@ std::vector<std::pair<std::string, Cifras>>& Resultados() {
 // Scans kLineas codes given by `codigo(i)` into a fresh screen, timing each.
 template <class F>
 void Escaneo(benchmark::State& state, const char* nombre, bool cajaBarras, F codigo) {
-  Sesion& s = LaSesion();
+  SesionBench& s = LaSesion();
   s.operador.FallaSiInesperado(false);
   Cifras c;
   for (auto _ : state) {

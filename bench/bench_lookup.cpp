@@ -11,29 +11,24 @@
 // a busy machine does not inflate) are printed after the table.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <map>
 #include <random>
 #include <string>
 
 #include "bench/codigos_barra.h"
 #include "bench/reporte_tiempos.h"
-#include "data/db_dll.h"
-#include "data/funciones_sqlite.h"
-#include "data/schema_builder.h"
+#include "bench/sesion_bench.h"
 #include "data/sqlite_backend.h"
 #include "lookup/globales_consultas.h"
 #include "lookup/lib_clscons3.h"
 #include "lookup/lib_frmcons3.h"
 #include "lookup/mod_global_consultas.h"
 #include "platform/cls_utiles.h"
-#include "platform/forms/host_sin_pantalla.h"
 #include "session/globales.h"
 
 namespace {
@@ -42,71 +37,48 @@ constexpr int kArticulos = 200000;
 
 std::string Clave(int i) { return gUtil().CompletaCodigo(std::to_string(i), 25); }
 
-struct Base {
-  Base() {
-    archivo = (std::filesystem::temp_directory_path() /
-               ("pdv_bench_lookup_" + std::to_string(getpid()) + ".db"))
-                  .string();
-    std::filesystem::remove(archivo);
-    std::string error;
-    if (!SchemaBuilder().Crear(archivo, false, error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      std::exit(1);
-    }
-    sqlite3* db = nullptr;
-    sqlite3_open(archivo.c_str(), &db);
-    // The file's text columns compare with the program's own collation.
-    FuncionesSqlite::Registrar(db, nullptr);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(
-        db,
-        "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, PRECIO1, codigobarra, "
-        "idTipo, IdFamilia, PUNTOPEDIDO) VALUES (?1, ?2, ?3, ?4, ?5, '   1', '0101', 0)",
-        -1, &st, nullptr);
-    static const char* kNombres[] = {"YERBA MATE",       "ACEITE GIRASOL",  "HARINA 000",
-                                     "FIDEOS SPAGHETTI", "GASEOSA COLA",    "QUESO CREMOSO",
-                                     "JAMON COCIDO",     "DETERGENTE LIMON"};
-    for (int i = 1; i <= kArticulos; ++i) {
-      const std::string clave = Clave(i), barra = gUtil().CompletaCodigo(Barra(i), 25);
-      const std::string desc = std::string(kNombres[i % 8]) + " " + std::to_string(i);
-      sqlite3_bind_text(st, 1, clave.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(st, 2, desc.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(st, 3, i % 10 == 0 ? "KG" : "UN", -1, SQLITE_STATIC);
-      sqlite3_bind_double(st, 4, 100 + i % 1000);
-      sqlite3_bind_text(st, 5, barra.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_step(st);
-      sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    SchemaBuilder::Reindexar(archivo, error);
+// The catalogue: kArticulos articles with bar codes, one in ten weighed.
+void CargaCatalogo(sqlite3* db) {
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(
+      db,
+      "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, PRECIO1, codigobarra, "
+      "idTipo, IdFamilia, PUNTOPEDIDO) VALUES (?1, ?2, ?3, ?4, ?5, '   1', '0101', 0)",
+      -1, &st, nullptr);
+  static const char* kNombres[] = {"YERBA MATE",       "ACEITE GIRASOL",  "HARINA 000",
+                                   "FIDEOS SPAGHETTI", "GASEOSA COLA",    "QUESO CREMOSO",
+                                   "JAMON COCIDO",     "DETERGENTE LIMON"};
+  for (int i = 1; i <= kArticulos; ++i) {
+    const std::string clave = Clave(i), barra = gUtil().CompletaCodigo(Barra(i), 25);
+    const std::string desc = std::string(kNombres[i % 8]) + " " + std::to_string(i);
+    sqlite3_bind_text(st, 1, clave.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, desc.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 3, i % 10 == 0 ? "KG" : "UN", -1, SQLITE_STATIC);
+    sqlite3_bind_double(st, 4, 100 + i % 1000);
+    sqlite3_bind_text(st, 5, barra.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_step(st);
+    sqlite3_reset(st);
+  }
+  sqlite3_finalize(st);
+}
 
-    DB_Dll& g = gDB();
-    g.gProveedor = DB_Dll::pSQLOLEDB();
-    g.gDBName = archivo;
-    g.gUsuario = "bench";
-    g.OpenServerADODB(false, ad::UseClient, {}, true, false);
-    if (!g.gOpenFlag) {
-      std::fprintf(stderr, "no se pudo abrir %s\n", archivo.c_str());
-      std::exit(1);
-    }
+// The catalogue without the demo rows, gDB open on it; scale labels of the
+// shop's layout.
+SesionBench& LaBase() {
+  static SesionBench s("lookup", [] {
+    SesionBench::Opciones o;
+    o.demo = false;
+    o.inicia = false;
+    o.carga = CargaCatalogo;
+    return o;
+  }());
+  static const bool etiquetas = [] {
     gTipoEAN = "0CCCCCPPPPP";
     gDecimalesEAN = "2";
-  }
-  ~Base() {
-    gDB().gCnn.Close();
-    std::filesystem::remove(archivo);
-    std::filesystem::remove(archivo + "-wal");
-    std::filesystem::remove(archivo + "-shm");
-  }
-  std::string archivo;
-};
-
-Base& LaBase() {
-  static Base b;
-  return b;
+    return true;
+  }();
+  (void)etiquetas;
+  return s;
 }
 
 sqlite3* Manejador() { return static_cast<SqliteBackend*>(gDB().gCnn.Motor())->Manejador(); }
@@ -231,8 +203,7 @@ void Teclea(benchmark::State& state, Lib_FrmCons3& ventana, Peor& peor) {
 Peor g_peor_top, g_peor_todo;
 
 void TeclaEnLaConsulta(benchmark::State& state) {
-  LaBase();
-  HostSinPantalla host;
+  LaBase();  // its host answers the window
   std::string campo, where;
   Lib_FrmCons3 ventana;
   ventana.sql = *gConsultas().ArmaSentencia("V_MA_ARTICULOS", campo, where, {});
@@ -244,8 +215,7 @@ void TeclaEnLaConsulta(benchmark::State& state) {
 BENCHMARK(TeclaEnLaConsulta)->Unit(benchmark::kMicrosecond);
 
 void TeclaEnTodoElCatalogo(benchmark::State& state) {
-  LaBase();
-  HostSinPantalla host;
+  LaBase();  // its host answers the window
   Lib_FrmCons3 ventana;
   ventana.sql = "SELECT DESCRIPCION, IDARTICULO FROM VT_MA_ARTICULOS ORDER BY DESCRIPCION";
   ventana.Carga();

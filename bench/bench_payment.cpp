@@ -9,12 +9,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
-#include "bench/base_temporal.h"
 #include "bench/reporte_tiempos.h"
-#include "data/db_dll.h"
+#include "bench/sesion_bench.h"
 #include "payment/frmmvtrakostotales.h"
 #include "platform/forms/host_sin_pantalla.h"
 #include "session/globales.h"
@@ -24,29 +22,6 @@
 namespace {
 
 constexpr int kLineas = 500;
-
-// The demo database with gDB open on it.
-struct Base {
-  Base() {
-    archivo = CreaBaseTemporal("payment");
-    DB_Dll& db = gDB();
-    db.gProveedor = DB_Dll::pSQLOLEDB();
-    db.gServidor = "";
-    db.gDBName = archivo;
-    db.gUsuario = "bench";
-    db.OpenServerADODB(false, ad::UseClient, {}, true, false);
-    if (!db.gOpenFlag) {
-      std::fprintf(stderr, "no se pudo abrir %s\n", archivo.c_str());
-      std::exit(1);
-    }
-    gCantidadDecimales = "2";
-  }
-  ~Base() {
-    LiberaDB();
-    std::filesystem::remove(archivo);
-  }
-  std::string archivo;
-};
 
 // The three detail tables of a voucher of 500 article lines at mixed rates.
 struct Comprobante {
@@ -112,7 +87,13 @@ BENCHMARK(BM_SoloTotales500)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  Base base;
+  // The demo database with gDB open on it.
+  SesionBench base("payment", [] {
+    SesionBench::Opciones o;
+    o.inicia = false;
+    return o;
+  }());
+  gCantidadDecimales = "2";
   ReporteTiempos reporte;
   benchmark::RunSpecifiedBenchmarks(&reporte);
   const double pantalla = reporte.CpuMs("BM_PantallaTotales500");

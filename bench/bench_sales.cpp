@@ -7,68 +7,23 @@
 // list of the same database (what the screen cannot do with less).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "bench/reporte_tiempos.h"
-#include "data/db_dll.h"
-#include "data/funciones_sqlite.h"
-#include "data/schema_builder.h"
-#include "platform/forms/host_sin_pantalla.h"
-#include "platform/prompter_guion.h"
+#include "bench/sesion_bench.h"
 #include "sales/frmmvtrakos.h"
-#include "session/globales.h"
-#include "session/mod_global.h"
-#include "session/principalpdv.h"
 
 namespace {
 
-struct Sesion {
-  Sesion() {
-    carpeta =
-        std::filesystem::temp_directory_path() / ("pdv_bench_sales_" + std::to_string(getpid()));
-    std::filesystem::create_directories(carpeta);
-    setenv("PDV_HOME", carpeta.c_str(), 1);
-    setenv("TMPDIR", carpeta.c_str(), 1);
-    archivo = (carpeta / "pdv_demo.db").string();
-    std::string error;
-    if (!SchemaBuilder().Crear(archivo, true, error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      std::exit(1);
-    }
-    std::string conexion;
-    if (!ModGlobal::InicializaSistema(
-            false, PrincipalPDV::LineaConexion("(local)", archivo, "DEMO", "demo"), conexion, 3)) {
-      std::fprintf(stderr, "no se pudo iniciar la sesión sobre %s\n", archivo.c_str());
-      std::exit(1);
-    }
-    PrincipalPDV::ArmaParametrosConexion();
-    sqlite3_open(archivo.c_str(), &crudo);
-    FuncionesSqlite::Registrar(crudo, nullptr);
-  }
-  ~Sesion() {
-    sqlite3_close(crudo);
-    gDB().gCnn.Close();
-    std::error_code ec;
-    std::filesystem::remove_all(carpeta, ec);
-  }
-  std::filesystem::path carpeta;
-  std::string archivo;
-  sqlite3* crudo = nullptr;
-  HostSinPantalla host;
-};
-
-Sesion& LaSesion() {
-  static Sesion s;
+SesionBench& LaSesion() {
+  static SesionBench s("sales");
   return s;
 }
 
 void LecturaDeTiposSQLite(benchmark::State& state) {
-  sqlite3* db = LaSesion().crudo;
+  sqlite3* db = LaSesion().Crudo();
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, "SELECT CODIGO, LETRAS FROM V_TA_CPTE", -1, &st, nullptr);
   for (auto _ : state) {

@@ -6,21 +6,30 @@
 //
 // The raw side replays the rows one save wrote (every row each table gained),
 // with the voucher's number changed each time so that the keys stay unique.
+//
+// Then the whole sale as the cashier makes it on the sales screen, signed in
+// on the demo database: 50 bar codes scanned into the entry strip, the save
+// command, the totals screen accepted with its cash line, the voucher
+// stored. Its CPU time is printed, split between the scans and the save, and
+// the save against the raw inserts of the rows that very sale wrote.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "bench/base_temporal.h"
 #include "bench/reporte_tiempos.h"
+#include "bench/sesion_bench.h"
 #include "data/backend.h"
 #include "data/db_dll.h"
 #include "data/sqlite_backend.h"
-#include "platform/prompter_guion.h"
+#include "payment/frmmvtrakostotales.h"
+#include "platform/forms/formulario.h"
+#include "sales/frmmvtrakos.h"
 #include "save/grabacion_venta.h"
 #include "session/globales.h"
 #include "tests/save/venta_prueba.h"
@@ -29,34 +38,65 @@ namespace {
 
 constexpr int kLineas = 50;
 
-struct Base {
-  Base() {
-    archivo = CreaBaseTemporal("save");
-    carpeta = archivo + ".home";
-    std::filesystem::create_directories(carpeta);
-    setenv("PDV_HOME", carpeta.c_str(), 1);
-    DB_Dll& db = gDB();
-    db.gProveedor = DB_Dll::pSQLOLEDB();
-    db.gServidor = "";
-    db.gDBName = archivo;
-    db.gUsuario = "bench";
-    db.OpenServerADODB(false, ad::UseClient, {}, true, false);
-    if (!db.gOpenFlag) {
-      std::fprintf(stderr, "no se pudo abrir %s\n", archivo.c_str());
-      std::exit(1);
-    }
+// The demo operator signed in (the screen's sale needs the session), with
+// the session values of the screenless sale over it.
+SesionBench& LaSesion() {
+  static SesionBench s("save");
+  static const bool venta = [] {
     prueba::PreparaSesionVenta();
-    operador.FallaSiInesperado(false);
+    clsTotales::FijaFabricaPantallaPorDefecto(FrmMvTrakosTotales::Fabrica());
+    return true;
+  }();
+  (void)venta;
+  return s;
+}
+
+// CPU time of this process in milliseconds.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// A sale of kLineas lines on the sales screen as the cashier makes it: the
+// demo articles' bar codes scanned one after the other into the entry strip,
+// the save command, the totals screen accepted with its cash line. The CPU
+// time of the scans and of the save (from the command on) is added to
+// `lecturas` and `grabacion` when given. Printing is left out (its own
+// benchmark measures it).
+bool VentaEnPantalla(double* lecturas = nullptr, double* grabacion = nullptr) {
+  static const char* kBarras[] = {
+      "7790001000064", "7790001000125", "7790001000200", "7790001000545", "7790001000569",
+      "7790001000934", "7790001001078", "7790001001320", "7790001001443", "7790001001528"};
+  SesionBench& s = LaSesion();
+  s.host.FallaSiSinRespuesta(false);
+  FrmMvTrakos f;
+  f.Show(false);
+  f.HooksGrabacion.ImprimeComprobante = [](const std::string&, const std::string&) {};
+  s.host.AlMostrarModal("FrmMvTrakosTotales",
+                        [](Formulario& p) { dynamic_cast<FrmMvTrakosTotales&>(p).PulsaAceptar(); });
+  const double t0 = CpuMs();
+  Control& caja = f.Ctrl("TxtAux1");
+  for (int i = 0; i < kLineas; ++i) {
+    caja.SetText(kBarras[i % 10]);
+    int enter = tecla::Enter;
+    f.TxtAux1_KeyPress(enter);
   }
-  ~Base() {
-    LiberaDB();
-    std::filesystem::remove(archivo);
-    std::filesystem::remove_all(carpeta);
+  const double t1 = CpuMs();
+  f.Comando("GRABAR");
+  const double t2 = CpuMs();
+  if (lecturas) *lecturas += t1 - t0;
+  if (grabacion) *grabacion += t2 - t1;
+  if (!f.UltimaGrabacion.Guardado) {
+    // What the operator was told, once: why the sale was not stored.
+    static bool dicho = false;
+    if (!dicho)
+      for (const PromptMostrado& p : s.operador.Mostrados())
+        std::fprintf(stderr, "%s\n", PrompterGuion::Describe(p).c_str());
+    dicho = true;
   }
-  std::string archivo, carpeta;
-  PrompterGuion operador;
-};
-Base* gBase = nullptr;
+  return f.UltimaGrabacion.Guardado;
+}
 
 bool Graba() {
   auto v = prueba::VentaContado(kLineas);
@@ -65,6 +105,7 @@ bool Graba() {
 }
 
 void BM_GrabacionFactura50(benchmark::State& state) {
+  LaSesion();
   for (auto _ : state) {
     // The voucher as the screen hands it over is not part of the save.
     state.PauseTiming();
@@ -107,14 +148,11 @@ std::vector<std::string> Tablas(sqlite3* h) {
   return r;
 }
 
-// The rows one save adds, table by table.
-std::vector<Filas> FilasDeUnaGrabacion(sqlite3* h) {
+// The rows one save (`graba`) adds, table by table.
+std::vector<Filas> FilasDeUnaGrabacion(sqlite3* h, const std::function<bool()>& graba) {
   std::vector<std::pair<std::string, sqlite3_int64>> antes;
   for (const std::string& t : Tablas(h)) antes.emplace_back(t, MaximoRowid(h, t));
-  if (!Graba()) {
-    std::fprintf(stderr, "la grabación de referencia falló\n");
-    std::exit(1);
-  }
+  if (!graba()) return {};  // the caller tells it
   std::vector<Filas> r;
   for (const auto& [tabla, maximo] : antes) {
     sqlite3_stmt* st = nullptr;
@@ -167,14 +205,25 @@ std::vector<Filas> FilasDeUnaGrabacion(sqlite3* h) {
   return r;
 }
 
-void BM_InsercionesCrudas(benchmark::State& state) {
+// CPU time of the screen sale's save, per sale (set by BM_VentaPantalla50).
+double& GrabacionPantallaCpuMs() {
+  static double ms = 0;
+  return ms;
+}
+
+// The rows of one save of `graba` inserted again with raw prepared statements.
+void InsercionesCrudas(benchmark::State& state, const std::function<bool()>& graba) {
   SqliteBackend b;
-  if (!b.Abrir(ParametrosConexion::Leer("Provider=SQLite;Data Source=" + gBase->archivo))) {
+  if (!b.Abrir(ParametrosConexion::Leer("Provider=SQLite;Data Source=" + LaSesion().archivo))) {
     state.SkipWithError("no abre");
     return;
   }
   sqlite3* h = b.Manejador();
-  const std::vector<Filas> filas = FilasDeUnaGrabacion(h);
+  const std::vector<Filas> filas = FilasDeUnaGrabacion(h, graba);
+  if (filas.empty()) {
+    state.SkipWithError("la grabación de referencia falló");
+    return;
+  }
   std::vector<sqlite3_stmt*> sentencias;
   for (const Filas& f : filas) {
     std::string cols, marcas;
@@ -234,15 +283,36 @@ void BM_InsercionesCrudas(benchmark::State& state) {
   for (sqlite3_stmt* st : sentencias) sqlite3_finalize(st);
 }
 
+void BM_InsercionesCrudas(benchmark::State& state) { InsercionesCrudas(state, Graba); }
+
+// The whole sale on the screen, from the first scan to the stored voucher;
+// its counters split the CPU time between the scans and the save.
+void BM_VentaPantalla50(benchmark::State& state) {
+  double lecturas = 0, grabacion = 0;
+  for (auto _ : state)
+    if (!VentaEnPantalla(&lecturas, &grabacion)) state.SkipWithError("the sale was not stored");
+  const double n = static_cast<double>(state.iterations());
+  if (n > 0) {
+    state.counters["lecturas_cpu_ms"] = lecturas / n;
+    state.counters["grabacion_cpu_ms"] = grabacion / n;
+  }
+  GrabacionPantallaCpuMs() = n > 0 ? grabacion / n : 0;
+}
+
+void BM_InsercionesCrudasPantalla(benchmark::State& state) {
+  InsercionesCrudas(state, [] { return VentaEnPantalla(); });
+}
+
 BENCHMARK(BM_GrabacionFactura50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsercionesCrudas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VentaPantalla50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsercionesCrudasPantalla)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  Base base;
-  gBase = &base;
+  LaSesion();
   ReporteTiempos reporte;
   benchmark::RunSpecifiedBenchmarks(&reporte);
   const double relacion = reporte.Relacion("BM_GrabacionFactura50", "BM_InsercionesCrudas");
@@ -251,7 +321,18 @@ int main(int argc, char** argv) {
         "Grabación de una factura pagada de %d líneas: %.2f veces las mismas filas insertadas con "
         "sentencias preparadas en una transacción (objetivo <= 2)\n",
         kLineas, relacion);
+  const double venta = reporte.CpuMs("BM_VentaPantalla50");
+  const double crudas = reporte.CpuMs("BM_InsercionesCrudasPantalla");
+  if (venta > 0) {
+    std::printf(
+        "Venta de %d líneas en la pantalla, desde la primera lectura hasta el comprobante "
+        "guardado: %.1f ms de CPU (%.1f ms la grabación",
+        kLineas, venta, GrabacionPantallaCpuMs());
+    if (crudas > 0)
+      std::printf(", %.2f veces las mismas filas insertadas con sentencias preparadas",
+                  GrabacionPantallaCpuMs() / crudas);
+    std::printf(")\n");
+  }
   benchmark::Shutdown();
-  gBase = nullptr;
   return 0;
 }
