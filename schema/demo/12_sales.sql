@@ -2,13 +2,15 @@
 -- letter, the final consumer the counter sells to by default, the
 -- electronic point of sale of every computer (electronic invoicing is on), sale
 -- conditions and price lists (a customer without a price class buys in
--- class 1), and the print toggle and look-up defaults.
+-- class 1, and a voucher starts with the counter's sales motive), and the
+-- print toggle and look-up defaults.
 INSERT OR IGNORE INTO TA_CONFIGURACION (CLAVE, VALOR, GRUPO, PoliticaNegocio) VALUES
   ('CONDIVA', '1', 'DATOS', 0),
   ('CUENTACONSUNMIDORFINAL', 'C0000', 'DATOS', 0),
   ('USALISTASDEPRECIOS', 'SI', 'DATOS', 0),
   ('PV_EFACTURA', '1', 'DATOS', 0),
-  ('ClaseDePrecioDefault', '1', 'DATOS', 0);
+  ('ClaseDePrecioDefault', '1', 'DATOS', 0),
+  ('MotivoTrakosDefault', '1', 'DATOS', 0);
 
 INSERT INTO V_TA_Cpra_Vta (IDCOND_CPRA_VTA, DESCRIPCION, DIAS, CONTADO, HABILITADOPARA, CantidadDias) VALUES
   ('   1', 'CONTADO', 0, 1, NULL, 0),

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "lookup/lib_frmcons3.h"
 #include "lookup/mod_global_consultas.h"
 #include "tests/sales/chequeos_prueba.h"
 
@@ -104,6 +105,61 @@ TEST_F(ClienteEnEncabezado, UnaCuentaSinDatosAdicionalesNoTieneImputacion) {
   Aplica("C0002");
   EXPECT_EQ(Texto("Nombre"), "ALMACEN DON TITO");
   EXPECT_EQ(Texto("CodigoImputacion"), "");
+}
+
+}  // namespace
+
+namespace {
+
+class CondicionDeVenta : public prueba::Chequeos {
+ protected:
+  // The operator picks entry `i` of the list (1 cash, 2 current account,
+  // 3 "Cancelar"; the list's entries count from 1).
+  void Elige(int i) {
+    host.AlMostrarModal("Lib_FrmCons3", [i](Formulario& f) {
+      auto& lista = static_cast<Lib_FrmCons3&>(f);
+      EXPECT_EQ(lista.Caption(), "CONDICION DE VENTA");
+      lista.Lista().Selecciona(i);
+      lista.Acepta();
+    });
+  }
+};
+
+TEST_F(CondicionDeVenta, ContadoOCuentaCorrienteEnLaFactura) {
+  Ejecutar(
+      "INSERT INTO MA_CUENTASADIC (CODIGO, IDCOND_CPRA_VTA) VALUES ('C0001', '   1'), "
+      "('C0002', '   2')");
+  Abre("FC", "C0002");
+  Elige(2);
+  f->ConfirmaCondicionVenta();
+  EXPECT_FALSE(f->VentaContado);
+  Elige(3);
+  f->ConfirmaCondicionVenta();
+  EXPECT_FALSE(f->VentaContado) << "Cancelar leaves it";
+  Elige(1);
+  f->ConfirmaCondicionVenta();
+  EXPECT_TRUE(f->VentaContado);
+  Elige(3);
+  f->ConfirmaCondicionVenta();
+  EXPECT_TRUE(f->VentaContado) << "Cancelar leaves it";
+
+  // An account whose master says cash is refused current account.
+  Abre("FC", "C0001");
+  Elige(2);
+  operador.Responde(msg::OK, "No puede Seleccionar Cta Corriente teniendo informado Contado");
+  f->VentaContado = false;
+  f->ConfirmaCondicionVenta();
+  EXPECT_TRUE(f->VentaContado);
+  EXPECT_EQ(operador.Ultimo().titulo, "Aviso al Operador");
+  EXPECT_EQ(operador.Ultimo().botones, msg::Critical);
+
+  // A credit note, and the final consumer, are never asked.
+  Abre("NC", "C0002");
+  f->ConfirmaCondicionVenta();
+  Abre("FC", "C0000");
+  f->ConfirmaCondicionVenta();
+  EXPECT_EQ(host.AccionesPendientes(), 0u);
+  EXPECT_TRUE(operador.SinPendientes());
 }
 
 }  // namespace

@@ -403,8 +403,8 @@ TEST_F(CabeceraGuardada, LosValoresGuardadosGananALosDelCliente) {
       << "the account check filled the customer's document; the stored one only fills an empty box";
   EXPECT_EQ(Texto("CLASEPR"), "") << "a Null class empties the box";
   EXPECT_EQ(Texto("IDDEPOSITO"), "1") << "the operator's deposit, not another unit's";
-  EXPECT_EQ(Texto("IdMotivoVta").find_first_not_of(' '), std::string::npos)
-      << "a Null motive leaves the box as the account check left it (the customer has none)";
+  EXPECT_EQ(Texto("IdMotivoVta"), "1")
+      << "a Null motive leaves the box as the account check left it (the default motive)";
   EXPECT_EQ(Texto("IDCOND_CPRA_VTA"), "2");
   EXPECT_EQ(Texto("IdVendedor"), "1");
   EXPECT_EQ(Texto("IDLISTA"), "2");
