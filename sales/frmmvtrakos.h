@@ -70,6 +70,7 @@ class DB_Dll;
 class clsTotales;
 class Frm_LoginV;
 class FrmTPVEspera;
+class FrmDatosReparto;
 class FrmInputContrasenia;
 class Grilla;
 class GrillasVenta;
@@ -378,7 +379,7 @@ class FrmMvTrakos : public Formulario {
   bool ComprobanteValidoParaGrabar();
   bool PreciosValidosParaGrabar();
   // Seams of the checks and of the totals object: the whole-voucher check
-  // (default: at least one line), the forced-price check of the article
+  // (default: DatosValidos), the forced-price check of the article
   // lines (default: DatosValidos2), the screen's totals object (default: one of the
   // command's own, released after each store).
   std::function<bool()> AlValidarComprobante;
@@ -388,6 +389,26 @@ class FrmMvTrakos : public Formulario {
   ServiciosGrabacion HooksGrabacion;
   // The outcome of the last store of the command.
   ResultadoGrabacion UltimaGrabacion;
+  // The delivery data of a voucher that goes out for delivery ("&Incluir en
+  // Reparto" ticked with article lines, or a transport delivery note): the
+  // delivery dialog prefilled, shown and read back into LugarEntrega,
+  // FechaEntregaCpte and ChoferEntrega. False when the operator cancelled it.
+  bool DatosEntregaGrabar();
+  // The delivery dialog: loaded on first use, kept hidden after a cancel
+  // with what was typed, released after an acceptance.
+  FrmDatosReparto& DatosReparto();
+  // Invoicing an order that keeps lines pending: the order is finalised with
+  // this voucher (its stored CERRADA mark, or the operator's answer).
+  bool CierraPedido = false;
+  void PreguntaCierrePedido(const std::string& claveAplicada);
+  // Whether the order in the header is stored blocked; its remarks go to
+  // `observaciones`, and with `mostrar` the operator is told.
+  bool PedidoBloqueado(bool mostrar, std::string& observaciones);
+  // The linked voucher of a stored "FC-R"/"RM-F": asked, then the screen
+  // turned into the delivery note of the invoice (the invoice of the
+  // delivery note with MADERERA), applied to the key really stored. False
+  // when the operator declined.
+  bool PreparaVinculado(const std::string& tcGuardado, const std::string& claveGuardada);
 
   // ---- Layout, tabs and status bar (frmmvtrakos_pantalla.cpp).
   void Form_Resize();
@@ -640,6 +661,9 @@ class FrmMvTrakos : public Formulario {
   // The save command runs (its message boxes let other words in).
   bool comandoGrabarEnCurso_ = false;
   std::unique_ptr<clsTotales> totalesComando_;
+  std::shared_ptr<FrmDatosReparto> datosReparto_;
+  // A bond credit note was stored: the common exit prepares the next one.
+  bool notaBonosSiguiente_ = false;
   std::unique_ptr<DB_Dll> central_;
   std::unique_ptr<Recordset> rsCpte_;
   std::unique_ptr<ClsCmnCptesGrillas> cmnCptes_;

@@ -86,6 +86,9 @@ EstadoVenta FrmMvTrakos::InstantaneaVenta(const std::string& tc) {
   e.ProformaSinRegistracion = ProformaSinRegistracion;
   e.EsCpteVinculado = GenerandoVinculado;
   e.EsElectronico = esElectronica;
+  e.ArticulosPendientes = DifiereRestoPorAplicar;
+  e.FinalizaPedido = CierraPedido;
+  e.CpteBloqueado = PedidoBloqueadoMarkUp;
   e.PuntoVentaAfip = PuntoVentaAfip;
   e.NumeroAfip = NumeroAfip;
   // A number given by the fiscal printer or the authority is the voucher's;
@@ -101,6 +104,14 @@ void FrmMvTrakos::SalidaComunGrabar() {
   });
   GrabacionEnCurso = false;
   Revalidando = false;
+  // A bond credit note stored: the next one is prepared (only then; a
+  // command that stored nothing leaves the note on the screen as it was).
+  if (notaBonosSiguiente_) {
+    notaBonosSiguiente_ = false;
+    if (Servicios.CargaNotaCreditoBonos)
+      Pasos::SaltandoFallos("CargaNotaCreditoBonos")(
+          [&] { Servicios.CargaNotaCreditoBonos(*this); });
+  }
   Kivbar1.Listo = true;
 }
 
@@ -168,6 +179,13 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
   const std::string tc = FNTC();
 
   LugarEntrega = gUtil().AlineaIzquierda(LugarEntrega, 200);
+  bool entrega = true;
+  Pasos pe("Kivbar1_click", ReportadorDB());
+  pe([&] { entrega = DatosEntregaGrabar(); });
+  if (!pe || !entrega) {
+    Kivbar1.Listo = true;
+    return false;
+  }
 
   // The cash sale: a sale condition under one day, unless one of these.
   bool contado = dias < 1;
@@ -195,6 +213,18 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
   if (!ComprobanteValidoParaGrabar()) {
     SalidaComunGrabar();
     return true;
+  }
+  // Invoicing an order that keeps lines pending: finalise it with this voucher?
+  CierraPedido = false;
+  if (Es(Ctrl("lblTC").Caption(), {"NP"}) && DifiereRestoPorAplicar) {
+    const std::string claveAplicada =
+        Recorta(TextoCampo("AP_SUCURSAL") + TextoCampo("AP_NUMERO") + TextoCampo("AP_LETRA"));
+    Pasos pp("Kivbar1_click", ReportadorDB());
+    pp([&] { PreguntaCierrePedido(claveAplicada); });
+    if (!pp) {
+      SalidaComunGrabar();
+      return true;
+    }
   }
   TituloComando();
 
@@ -271,47 +301,85 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
   // Stored, or renumbered and stored again when the number was taken meanwhile.
   int renumeraciones = 0;
   std::string aviso;
-  ResultadoGrabacion r;
-  for (;;) {
-    if (renumeraciones > 5) {
-      Prompt().MsgBox(
-          "Se ha detectado la numeracion duplicada!\nCambie la misma y vuelva a intentarlo!",
-          msg::Information, "Atención");
-      SalidaComunGrabar();
-      return true;
+  bool detenido = false;
+  // D: the store loop, from its first step; false when the command ended
+  // (at once, or through the common exit).
+  auto guardaConRenumeracion = [&](const std::string& tipo, ResultadoGrabacion& r) {
+    for (;;) {
+      if (renumeraciones > 5) {
+        Prompt().MsgBox(
+            "Se ha detectado la numeracion duplicada!\nCambie la misma y vuelva a intentarlo!",
+            msg::Information, "Atención");
+        SalidaComunGrabar();
+        return false;
+      }
+      if (!PreciosValidosParaGrabar()) {
+        Kivbar1.Listo = true;
+        detenido = true;
+        return false;
+      }
+      r = GuardaComprobante(tipo, renumeraciones > 0, detenido);
+      if (detenido) return false;
+      if (!r.NumeroDuplicado) break;
+      AsignarNumeroComprobante(true);
+      aviso = TextoCampo("SUCURSAL") + " " + TextoCampo("NUMERO") + TextoCampo("LETRA");
+      ++renumeraciones;
     }
-    if (!PreciosValidosParaGrabar()) {
-      Kivbar1.Listo = true;
-      return false;
-    }
-    bool detenido = false;
-    r = GuardaComprobante(tc, renumeraciones > 0, detenido);
-    if (detenido) return false;
-    if (!r.NumeroDuplicado) break;
-    AsignarNumeroComprobante(true);
-    aviso = TextoCampo("SUCURSAL") + " " + TextoCampo("NUMERO") + TextoCampo("LETRA");
-    ++renumeraciones;
-  }
-  if (!aviso.empty())
-    Prompt().MsgBox("El numero asignado es: " + aviso, msg::Information, "Aviso al Operador");
-
-  if (!r.Guardado || r.HayError) {
-    // The voucher stays on the screen for correction; the next save totals afresh.
+    if (!aviso.empty())
+      Prompt().MsgBox("El numero asignado es: " + aviso, msg::Information, "Aviso al Operador");
+    aviso.clear();
+    return true;
+  };
+  // F3: the voucher stays on the screen for correction; the next save totals afresh.
+  auto noGuardado = [&] {
     if (PEnControladorFiscal)
       Pasos::SaltandoFallos("CUENTA")([&] { CampoValida(Campo("CUENTA")); });
     SalidaComunGrabar();
     LiberaTotalesComando();
+  };
+  ResultadoGrabacion r;
+  if (!guardaConRenumeracion(tc, r)) return !detenido;
+  if (!r.Guardado || r.HayError) {
+    noGuardado();
     return true;
   }
+  const bool notaBonos = NotaCreditoBonos;
+  if (notaBonos) NotaCreditoBonos = false;  // it ends with the voucher it was prepared for
+  UltimaGrabacion = r;
+
+  // G: the linked delivery note or invoice, applied to the voucher stored.
+  if (EsFacturaYRemito && PreparaVinculado(tc, r.Clave())) {
+    GenerandoVinculado = true;
+    ResultadoGrabacion v = GuardaComprobante(FNTC(), false, detenido);
+    if (detenido) return false;
+    if (v.NumeroDuplicado) {
+      // Renumbered without counting; later ones count and are told.
+      AsignarNumeroComprobante(true);
+      if (!guardaConRenumeracion(FNTC(), v)) return !detenido;
+      if (!v.Guardado || v.HayError) {
+        GenerandoVinculado = false;
+        noGuardado();
+        return true;
+      }
+    }
+    GenerandoVinculado = false;
+    // A first store of the linked voucher that failed told its own messages;
+    // the voucher stored first stands and the screen is cleared.
+    if (v.Guardado && !v.HayError) UltimaGrabacion = v;
+  }
+  notaBonosSiguiente_ = notaBonos;
   if (CpteDesdeParametros) {
     pAceptar = true;
     pCancelar = false;
     Descarga(modo_descarga::Codigo);
   }
-  UltimaGrabacion = r;
 
-  // Ready for the next voucher.
+  // Ready for the next voucher; a stored order says whether it came out blocked.
   Pasos siguiente = Pasos::SaltandoFallos("GRABAR");
+  if (Es(tc, {"NP"})) {
+    std::string observaciones;
+    siguiente([&] { PedidoBloqueado(true, observaciones); });
+  }
   siguiente([&] {
     Inicializa();
     DetalleAplicacion();
@@ -331,14 +399,7 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
 }
 
 bool FrmMvTrakos::ComprobanteValidoParaGrabar() {
-  if (AlValidarComprobante) return AlValidarComprobante();
-  int tareas = 0, articulos = 0, otros = 0;
-  double unidades = 0;
-  CuentaItems(tareas, articulos, otros, unidades);
-  if (tareas + articulos + otros > 0) return true;
-  Prompt().MsgBox("El comprobante no tiene items para grabar.", msg::Exclamation,
-                  "Aviso al operador");
-  return false;
+  return AlValidarComprobante ? AlValidarComprobante() : DatosValidos();
 }
 
 bool FrmMvTrakos::PreciosValidosParaGrabar() {

@@ -163,6 +163,7 @@ CREATE TABLE V_MV_CPTE (
   EnComodato               BIT DEFAULT 0,                  -- the goods are lent
   BLOQUEADA                BIT DEFAULT 0,
   FINALIZADA               BIT DEFAULT 0,
+  CERRADA                  BIT,                            -- an order to be finalised when invoiced
   ANULADA                  BIT DEFAULT 0,
   FECHAFINALIZACION        DATETIME,
   COMPLEMENTARIO           BIT DEFAULT 0,

@@ -10,6 +10,7 @@
 #include "data/db_dll.h"
 #include "payment/frmmvtrakostotales.h"
 #include "platform/forms/grilla.h"
+#include "sales/frmdatosreparto.h"
 #include "session/globales.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
 #include "voucher/cls_totales.h"
@@ -214,8 +215,10 @@ TEST_F(GrabarVenta, UnNumeroTomadoAlGrabarSeReintentaYSeAvisa) {
 TEST_F(GrabarVenta, SinLineasNoSeGrabaNada) {
   FrmMvTrakos f;
   f.Show(false);
+  f.Campo("Fecha").SetText("15/03/2026");
   const long long antes = Cuenta("SELECT COUNT(*) FROM V_MV_CPTE");
-  operador.Responde(msg::OK, "no tiene items");
+  // The whole-voucher check asks; No keeps the voucher on the screen.
+  operador.Responde(msg::No, "no se han informado datos en el detalle");
   f.Comando("grabar");
   EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE"), antes);
   EXPECT_TRUE(f.Kivbar1.Listo);
@@ -255,6 +258,227 @@ TEST_F(GrabarVenta, CancelarYCerrarConLaClaveDeCancelacion) {
                    "'%/ Cancelcion autorizada%'"),
             1);
   EXPECT_TRUE(f.Kivbar1.Listo);
+  EXPECT_TRUE(operador.SinPendientes());
+}
+
+// A voucher ready to save: date, motive and one article line.
+void Prepara(FrmMvTrakos& f) {
+  f.Campo("Fecha").SetText("15/03/2026");
+  f.Campo("IdMotivoVta").SetText("1");
+}
+
+TEST_F(GrabarVenta, ElRepartoPideLosDatosDeEntregaYCancelarNoGrabaNada) {
+  FrmMvTrakos f;
+  f.Show(false);
+  Prepara(f);
+  Linea(f.Grid("MSFlexGrid2"), "1001", 1, "121", "100");
+  f.Ctrl("ChkReparto").SetVisible(true);
+  f.Ctrl("ChkReparto").SetValue(1);
+  f.LugarEntrega = std::string(100, 'A').replace(0, 8, "CALLE 12") + "LOCAL 3";
+  const long long antes = Cuenta("SELECT COUNT(*) FROM V_MV_CPTE");
+  // Cancelled: nothing stored, nothing said, the totals screen never shown.
+  host.AlMostrarModal("FrmDatosReparto", [](Formulario& p) {
+    auto& d = dynamic_cast<FrmDatosReparto&>(p);
+    EXPECT_EQ(d.Caja("FechaEntrega").Text(), "15/03/2026");
+    EXPECT_EQ(d.Caja("Lugar1").Text().substr(0, 8), "CALLE 12");
+    EXPECT_EQ(d.Caja("Lugar2").Text(), "LOCAL 3");
+    d.Caja("Chofer").SetText(" 7 ");
+    d.Caja("Lugar2").SetText("PATENTE AB123CD");
+    d.Pulsa(d.Ctrl("CmdCancelar"));
+  });
+  f.Comando("GRABAR");
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE"), antes);
+  EXPECT_TRUE(operador.Mostrados().empty()) << Describe();
+  EXPECT_TRUE(f.Kivbar1.Listo);
+  EXPECT_EQ(host.AccionesPendientes(), 0u);
+  // Shown again with what was typed; accepted, the voucher carries it.
+  host.AlMostrarModal("FrmDatosReparto", [](Formulario& p) {
+    auto& d = dynamic_cast<FrmDatosReparto&>(p);
+    EXPECT_EQ(d.Caja("Chofer").Text(), "7");
+    EXPECT_EQ(d.Caja("Lugar2").Text(), "PATENTE AB123CD");
+    d.Caja("FechaEntrega").SetText("20/03/2026");
+    d.Pulsa(d.Ctrl("CmdAceptar"));
+  });
+  AceptaTotales();
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  const std::string k = DB_Dll::SQLValue(f.UltimaGrabacion.Clave());
+  EXPECT_EQ(Valor("SELECT TRIM(Chofer) FROM V_MV_CPTE WHERE IDCOMPROBANTE = " + k).ComoTexto(),
+            "7");
+  EXPECT_EQ(Valor("SELECT TRIM(TRANSPORTE_DOMICILIO) FROM V_MV_CPTE WHERE IDCOMPROBANTE = " + k)
+                .ComoTexto(),
+            "PATENTE AB123CD");
+  EXPECT_EQ(
+      Valor("SELECT SUBSTR(TRANSPORTE_NOMBRE, 1, 8) FROM V_MV_CPTE WHERE IDCOMPROBANTE = " + k)
+          .ComoTexto(),
+      "CALLE 12");
+  EXPECT_TRUE(operador.SinPendientes());
+}
+
+// An invoice applied to a stored order, with a line that leaves part of it
+// pending: the order is finalised with the invoice when its mark or the
+// operator says so.
+struct CasoCierrePedido {
+  const char* cerrada;  // the order's stored CERRADA ("NULL": none)
+  int respuesta;        // answer to the question (0: not asked)
+  bool finalizada;
+};
+
+TEST_F(GrabarVenta, ElPedidoConPendientesSeFinalizaSegunSuMarcaOLaRespuesta) {
+  const CasoCierrePedido casos[] = {
+      {"NULL", msg::Yes, true}, {"NULL", msg::No, false}, {"1", 0, true}, {"0", 0, false}};
+  int n = 0;
+  for (const CasoCierrePedido& c : casos) {
+    SCOPED_TRACE(std::string(c.cerrada) + " " + std::to_string(c.respuesta));
+    const std::string pedido = "00020000000" + std::to_string(++n) + "X";
+    Ejecutar(
+        "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, CERRADA) VALUES "
+        "('NP', '" +
+        pedido + "', 0, 'C0000', " + c.cerrada + ")");
+    FrmMvTrakos f;
+    f.Show(false);
+    Prepara(f);
+    Linea(f.Grid("MSFlexGrid2"), "1001", 1, "121", "100");
+    f.Ctrl("lblTC").SetCaption("NP");
+    f.Campo("AP_SUCURSAL").SetText(pedido.substr(0, 4));
+    f.Campo("AP_NUMERO").SetText(pedido.substr(4, 8));
+    f.Campo("AP_LETRA").SetText("X");
+    f.AlValidarComprobante = [&f] {
+      f.DifiereRestoPorAplicar = true;
+      return true;
+    };
+    operador.Limpia();
+    if (c.respuesta)
+      operador.Responde(c.respuesta,
+                        "La nota de pedido " + pedido + " quedará con artículos pendientes.");
+    AceptaTotales();
+    f.Comando("GRABAR");
+    ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+    EXPECT_EQ(operador.Mostrados().size(), c.respuesta ? 1u : 0u) << Describe();
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'NP' AND FINALIZADA <> 0 AND "
+                     "IDCOMPROBANTE = '" +
+                     pedido + "'"),
+              c.finalizada ? 1 : 0);
+    EXPECT_TRUE(operador.SinPendientes());
+  }
+}
+
+TEST_F(GrabarVenta, ElPedidoBloqueadoSeAvisaConSusObservaciones) {
+  struct Caso {
+    const char* bloqueada;
+    const char* cuenta;
+    bool bloqueado;
+  };
+  const Caso casos[] = {
+      {"1", "C0001", true}, {"0", "C0001", false}, {"NULL", "C0001", false}, {"1", "C0002", false}};
+  FrmMvTrakos f;
+  f.Show(false);
+  int n = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.bloqueada) + " " + c.cuenta);
+    const std::string numero = "0000000" + std::to_string(++n);
+    Ejecutar(
+        "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, BLOQUEADA, "
+        "Observaciones) VALUES ('NP', '0003" +
+        numero + "A', 0, '" + c.cuenta + "', " + c.bloqueada + ", 'Mark Up bajo')");
+    f.Campo("SUCURSAL").SetText("0003");
+    f.Campo("NUMERO").SetText(numero);
+    f.Campo("LETRA").SetText("A");
+    f.Campo("CUENTA").SetText("C0001");
+    operador.Limpia();
+    if (c.bloqueado)
+      operador.Responde(msg::OK,
+                        "El comprobante ha sido bloqueado porque no cumple las condiciones.\r\n"
+                        "Debe esperar su autorización.\r\nMark Up bajo");
+    std::string observaciones;
+    EXPECT_EQ(f.PedidoBloqueado(true, observaciones), c.bloqueado);
+    EXPECT_EQ(observaciones, c.bloqueado ? "Mark Up bajo" : "");
+    EXPECT_EQ(operador.Mostrados().size(), c.bloqueado ? 1u : 0u);
+    EXPECT_TRUE(operador.SinPendientes());
+  }
+}
+
+TEST_F(GrabarVenta, LaNotaDeCreditoDeBonosSiguienteSoloTrasGuardarLaAnterior) {
+  FrmMvTrakos f;
+  f.Show(false);
+  Prepara(f);
+  int preparadas = 0;
+  f.Servicios.CargaNotaCreditoBonos = [&](FrmMvTrakos& s) {
+    EXPECT_FALSE(s.NotaCreditoBonos) << "the stored note's flag was cleared";
+    ++preparadas;
+    s.NotaCreditoBonos = true;
+  };
+  f.NotaCreditoBonos = true;
+  // The totals screen left without accepting: the note stays as it is.
+  host.AlMostrarModal("FrmMvTrakosTotales", [](Formulario& p) { p.Hide(); });
+  Linea(f.Grid("MSFlexGrid2"), "1001", 1, "121", "100");
+  f.Comando("GRABAR");
+  EXPECT_FALSE(f.UltimaGrabacion.Guardado);
+  EXPECT_EQ(preparadas, 0);
+  EXPECT_TRUE(f.NotaCreditoBonos);
+  // Stored: the next note is prepared once.
+  AceptaTotales();
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  EXPECT_EQ(preparadas, 1);
+  EXPECT_TRUE(f.NotaCreditoBonos);
+  // Without the mode, nothing is prepared after a save.
+  f.NotaCreditoBonos = false;
+  Prepara(f);
+  Linea(f.Grid("MSFlexGrid2"), "1001", 1, "121", "100");
+  AceptaTotales();
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  EXPECT_EQ(preparadas, 1);
+}
+
+TEST_F(GrabarVenta, ElRemitoDeLaFacturaSeAplicaAlNumeroRealmenteGuardado) {
+  Ajuste("UsaFacturaYRemito", "SI");
+  FrmMvTrakos f;
+  f.Show(false);
+  Control& tipos = f.Ctrl("CmbTC");
+  int fcr = -1;
+  for (int i = 0; i < tipos.ListCount(); ++i)
+    if (tipos.List(i).size() >= 4 && tipos.List(i).substr(tipos.List(i).size() - 4) == "FC-R")
+      fcr = i;
+  ASSERT_GE(fcr, 0);
+  tipos.SetListIndex(fcr);
+  ASSERT_TRUE(f.EsFacturaYRemito);
+  // The next voucher after a delivery note opens the customer look-up: closed.
+  f.AlConsultar = [](Control&) {};
+  Prepara(f);
+  Linea(f.Grid("MSFlexGrid2"), "1001", 2, "121", "100");
+  // Another terminal stored the number the header shows: the invoice is
+  // stored under the next one, and its delivery note must follow that.
+  const std::string propuesto =
+      f.Campo("SUCURSAL").Text() + f.Campo("NUMERO").Text() + f.Campo("LETRA").Text();
+  Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('FC', '" + propuesto +
+           "', 0)");
+  operador.Responde(msg::Yes, "Se genera el Remito de la Factura ");
+  AceptaTotales();
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  EXPECT_EQ(f.UltimaGrabacion.TC, "RM") << Describe();
+  const std::string factura =
+      Valor("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'FC' AND CUENTA IS NOT NULL")
+          .ComoTexto();
+  ASSERT_EQ(factura.size(), 13u);
+  EXPECT_NE(factura, propuesto);
+  const std::string k = DB_Dll::SQLValue(f.UltimaGrabacion.Clave());
+  EXPECT_EQ(Valor("SELECT TRIM(TCORIGEN) || '|' || COMPROBANTEORIGEN FROM V_MV_CPTE WHERE TC = "
+                  "'RM' AND IDCOMPROBANTE = " +
+                  k)
+                .ComoTexto(),
+            "FC|" + factura);
+  EXPECT_EQ(Valor("SELECT Observaciones FROM V_MV_CPTE WHERE TC = 'RM' AND IDCOMPROBANTE = " + k)
+                .ComoTexto(),
+            "Fac." + factura);
+  EXPECT_NE(operador.Mostrados().size(), 0u);
+  EXPECT_NE(PrompterGuion::Describe(operador.Mostrados().back()).find(factura), std::string::npos)
+      << Describe();
+  // The delivery note carries the invoice's lines and no payment.
+  EXPECT_EQ(
+      Cuenta("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS WHERE TC = 'RM' AND IDCOMPROBANTE = " + k), 1);
   EXPECT_TRUE(operador.SinPendientes());
 }
 

@@ -292,9 +292,10 @@ TEST_F(Venta, EgresoDeStockSegunElTipoYLoAplicado) {
 TEST_F(Venta, LasTeclasYLosBotonesLevantanSusPalabras) {
   FrmMvTrakos f;
   f.Show(false);
-  // The save refuses a voucher without lines.
-  operador.Responde(msg::OK, "no tiene items");
-  operador.Responde(msg::OK, "no tiene items");
+  // The whole-voucher check refuses a voucher without a date, then (the
+  // date box filled by its check) asks about the empty detail.
+  operador.Responde(msg::OK, "Debe informar la fecha!!!");
+  operador.Responde(msg::No, "no se han informado datos en el detalle");
   f.PulsaTecla(tecla::F2);
   f.PulsaTecla(tecla::F5);  // no new voucher while one is open
   f.Pulsa(f.Ctrl("Image1", 14));

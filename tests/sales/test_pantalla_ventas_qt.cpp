@@ -85,7 +85,7 @@ TEST_F(VentasQt, LasTeclasDeLosWidgetsLleganALosComandos) {
   ASSERT_NE(v, nullptr);
   QWidget* codigo = v->Widget("TxtAux1");
   ASSERT_NE(codigo, nullptr);
-  operador.Responde(msg::OK, "no tiene items");
+  operador.Responde(msg::OK, "Debe informar la fecha!!!");
   Tecla(codigo, Qt::Key_F2);
   EXPECT_EQ(f.ComandosRecibidos, std::vector<std::string>{"GRABAR"});
   // A menu shortcut typed in a box: the credit note, not the box's own Ctrl+N.
