@@ -1,0 +1,120 @@
+// An electronic invoice stored by the save against the local stand-in of the
+// tax authority: approved, the voucher and its authorisation record are
+// stored in one transaction; refused, nothing of it is stored, the number
+// range stays, and the operator is told.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "fiscal/afip/mod_wsfe_afip.h"
+#include "fiscal/afip/simulador/simulador_afip.h"
+#include "platform/forms/host_sin_pantalla.h"
+#include "tests/save/grabacion_prueba.h"
+
+namespace prueba {
+namespace {
+
+class GrabacionElectronica : public PruebaGrabacion {
+ protected:
+  void SetUp() override {
+    PruebaGrabacion::SetUp();
+    Olvida();
+    SimuladorAfip::Opciones o;
+    o.demoraMs = 2500;
+    sim = std::make_unique<SimuladorAfip>(carpeta.Ruta().string(), o);
+    std::string error;
+    ASSERT_TRUE(sim->Inicia(error)) << error;
+    ASSERT_TRUE(sim->EmiteCertificado("20123456786", carpeta.Archivo("empresa.crt"),
+                                      carpeta.Archivo("empresa.key")));
+    // The demo points at the stand-in of ./pos.sh run: this one instead.
+    const std::pair<std::string, std::string> ajustes[] = {
+        {"WSFE_CUIT", "20-12345678-6"},
+        {"WSAA_URL", sim->Url(SimuladorAfip::Servicio::Wsaa)},
+        {"WSFE_URL", sim->Url(SimuladorAfip::Servicio::Wsfe)},
+        {"RUTA_CRT", "empresa.crt"},
+        {"RUTA_ARCHIVOPRIVADA", "empresa.key"},
+        {"AFIP_TIMEOUT", "1"}};
+    for (const auto& [clave, valor] : ajustes) {
+      Ejecutar("DELETE FROM TA_CONFIGURACION WHERE CLAVE = " + DB_Dll::SQLValue(clave));
+      Configura(clave, valor);
+    }
+  }
+  void TearDown() override {
+    if (sim) sim->Detener();
+    Olvida();
+    PruebaGrabacion::TearDown();
+  }
+  static void Olvida() {
+    ModWSFE_Afip::gEsComprobanteElectronico = false;
+    ModWSFE_Afip::gErrorAfip = false;
+    ModWSFE_Afip::gMensajeErrorAfip.clear();
+    ModWSFE_Afip::gWSAA.reset();
+    ModWSFE_Afip::gWSFEv1.reset();
+    ModWSFE_Afip::gToken.clear();
+    ModWSFE_Afip::gFirma.clear();
+  }
+  // A paid B invoice to the final consumer, numbered as the sales screen
+  // numbers an electronic one: the authority's last number + 1.
+  std::unique_ptr<VentaPrueba> Factura() {
+    auto v = VentaContado(2);
+    ModWSFE_Afip::gEsComprobanteElectronico = true;
+    const std::string u = ModWSFE_Afip::UltimoNumeroAutorizado("FC", "0003", "B", "");
+    EXPECT_FALSE(u.empty()) << ModWSFE_Afip::gMensajeErrorAfip;
+    v->estado.EsElectronico = true;
+    v->estado.PuntoVentaAfip = "3";
+    v->estado.NumeroAfip = std::to_string(std::stol(u.empty() ? "0" : u) + 1);
+    return v;
+  }
+
+  std::unique_ptr<SimuladorAfip> sim;
+  HostSinPantalla host;
+};
+
+TEST_F(GrabacionElectronica, AutorizadaGuardaElComprobanteYSuCaeJuntos) {
+  auto v = Factura();
+  const long long antes = Siguiente("FC", "B");
+  const ResultadoGrabacion r = Graba(*v);
+  ASSERT_TRUE(r.Guardado) << (operador.Mostrados().empty() ? "" : operador.Ultimo().texto);
+  EXPECT_EQ(r.Clave(), "000300000001B");
+  const std::string k = DB_Dll::SQLValue(r.Clave());
+  EXPECT_EQ(Cuenta("V_MV_CPTE", "TC = 'FC' AND IDCOMPROBANTE = " + k), 1);
+  EXPECT_EQ(Cuenta("V_MV_CPTEINSUMOS", "TC = 'FC' AND IDCOMPROBANTE = " + k), 2);
+  const std::string cae =
+      Valor("SELECT CAE FROM V_MV_CPTE_ELECTRONICOS WHERE TC = 'FC' AND IDCOMPROBANTE = " + k)
+          .ComoTexto();
+  EXPECT_EQ(cae.size(), 14u);
+  EXPECT_EQ(
+      Valor("SELECT Resultado FROM V_MV_CPTE_ELECTRONICOS WHERE IDCOMPROBANTE = " + k).ComoTexto(),
+      "A");
+  // The request carried the stored total, and the authority's numbering moved.
+  ASSERT_EQ(sim->Solicitudes().size(), 1u);
+  EXPECT_DOUBLE_EQ(
+      sim->Solicitudes()[0].total,
+      Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + k).ComoDoble());
+  EXPECT_EQ(sim->Ultimo("20123456786", 3, 6), 1);
+  EXPECT_GE(Siguiente("FC", "B"), antes);
+  EXPECT_EQ(Cuenta("AUX_ERR"), 0);
+}
+
+TEST_F(GrabacionElectronica, RechazadaNoGuardaNadaYSeAvisa) {
+  auto v = Factura();
+  const long long filas = FilasGrabadas();
+  const long long rango = Siguiente("FC", "B");
+  sim->ProgramaFalla(SimuladorAfip::Servicio::Wsfe, SimuladorAfip::Falla::Rechazo, 1,
+                     "10013: El documento no corresponde", "FECAESolicitar");
+  operador.Responde(msg::OK, "10013: El documento no corresponde");
+  const ResultadoGrabacion r = Graba(*v);
+  EXPECT_FALSE(r.Guardado);
+  EXPECT_TRUE(r.HayError);
+  EXPECT_EQ(FilasGrabadas(), filas);
+  EXPECT_EQ(Cuenta("V_MV_CPTE_ELECTRONICOS"), 0);
+  EXPECT_EQ(Siguiente("FC", "B"), rango);
+  EXPECT_NE(operador.Ultimo().texto.find("No se pudo generar la factura electronica"),
+            std::string::npos);
+  EXPECT_TRUE(operador.SinPendientes());
+  EXPECT_EQ(sim->Ultimo("20123456786", 3, 6), 0);
+}
+
+}  // namespace
+}  // namespace prueba
