@@ -50,8 +50,12 @@ FrmDatosReparto::FrmDatosReparto() : Formulario("FrmDatosReparto") {
   Move(0, 0, 7740, 2295);
   for (int i = 0; i < 5; ++i) {
     const CajaDialogo& c = kCajas[i];
-    Agrega(TipoControl::Label, std::string("LblCampo") + std::to_string(i), 120, c.top, 1935, 255)
-        .SetCaption(c.etiqueta);
+    // The labels' font is a little smaller than the boxes': the longest
+    // ("Fecha estimada de entrega") fits in one line before its box.
+    Agrega(TipoControl::Label, std::string("LblCampo") + std::to_string(i), 60, c.top + 30, 2070,
+           255)
+        .SetCaption(c.etiqueta)
+        .SetFontSize(7.5);
     Control& t = AgregaElemento(TipoControl::TextBox, "txtfields", i, c.left, c.top, c.width, 285);
     t.SetDataField(c.campo).SetTag(c.tag);
     if (c.largo > 0) t.SetMaxLength(c.largo);

@@ -398,6 +398,37 @@ TEST_F(GrabarVenta, ElPedidoBloqueadoSeAvisaConSusObservaciones) {
   }
 }
 
+TEST_F(GrabarVenta, UnPedidoBajoElMarkUpDeSuFamiliaSeGuardaBloqueadoYSeAvisa) {
+  FrmMvTrakos f;
+  f.Show(false);
+  Control& tipos = f.Ctrl("CmbTC");
+  int np = -1;
+  for (int i = 0; i < tipos.ListCount(); ++i)
+    if (tipos.List(i).size() >= 2 && tipos.List(i).substr(tipos.List(i).size() - 2) == "NP") np = i;
+  ASSERT_GE(np, 0);
+  tipos.SetListIndex(np);
+  ASSERT_EQ(f.FNTC(), "NP");
+  f.CampoValida(f.Campo("CUENTA"));  // the letter of an order
+  Prepara(f);
+  // Sold 100 % over cost (50 -> 100) in a family whose base is 150 %.
+  f.ControlaMarkUpBase = true;
+  Linea(f.Grid("MSFlexGrid2"), "1001", 1, "121", "100");
+  f.Grid("MSFlexGrid2").SetTextMatrix(1, A::MKBaseFamilia, "150");  // as the line entry leaves it
+  operador.Responde(msg::OK, "EL COMPROBANTE QUEDARA BLOQUEADO HASTA SU APROBACION!");
+  operador.Responde(msg::OK,
+                    "El comprobante ha sido bloqueado porque no cumple las condiciones.\r\nDebe "
+                    "esperar su autorización.");
+  AceptaTotales();
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'NP' AND BLOQUEADA <> 0 AND "
+                   "IDCOMPROBANTE = " +
+                   DB_Dll::SQLValue(f.UltimaGrabacion.Clave())),
+            1);
+  EXPECT_EQ(operador.Ultimo().titulo, "Aviso al Usuario");
+  EXPECT_TRUE(operador.SinPendientes()) << Describe();
+}
+
 TEST_F(GrabarVenta, LaNotaDeCreditoDeBonosSiguienteSoloTrasGuardarLaAnterior) {
   FrmMvTrakos f;
   f.Show(false);

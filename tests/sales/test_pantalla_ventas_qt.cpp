@@ -13,10 +13,12 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolButton>
+#include <cstdlib>
 
 #include "platform/forms/grilla.h"
 #include "platform/qt/aplicacion_qt.h"
 #include "platform/qt/host_qt.h"
+#include "sales/frmdatosreparto.h"
 #include "sales/frmmvtrakos.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
 
@@ -100,6 +102,35 @@ TEST_F(VentasQt, LasTeclasDeLosWidgetsLleganALosComandos) {
   ASSERT_NE(grilla->item(1, 0), nullptr);
   EXPECT_EQ(grilla->item(1, 0)->text(), "1001");
   EXPECT_EQ(grilla->item(1, 1)->text(), "YERBA MATE SUAVE 500 G");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VentasQt, ElDialogoDeEntregaMuestraSusCajasYBotones) {
+  HostQt qt;
+  FrmDatosReparto d;
+  d.Show(false);
+  VentanaFormulario* v = qt.Ventana(d);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->windowTitle(), "Datos de Entrega");
+  // The five boxes in a column beside their labels, the place lines widest.
+  for (int i = 0; i < 5; ++i) {
+    auto* caja = qobject_cast<QLineEdit*>(v->Widget("txtfields", i));
+    ASSERT_NE(caja, nullptr) << i;
+    EXPECT_TRUE(caja->isVisible()) << i;
+    EXPECT_GT(caja->x(), v->Widget("LblCampo" + std::to_string(i))->x()) << i;
+  }
+  EXPECT_EQ(qobject_cast<QLineEdit*>(v->Widget("txtfields", 3))->maxLength(), 4);
+  EXPECT_GT(v->Widget("txtfields", 1)->width(), 3 * v->Widget("txtfields", 3)->width());
+  for (const char* b : {"CmdAceptar", "CmdConsultar", "CmdCancelar"}) {
+    QWidget* w = v->Widget(b);
+    ASSERT_NE(w, nullptr) << b;
+    EXPECT_LT(w->geometry().bottom(), v->height()) << b << " inside the dialog";
+  }
+  if (const char* captura = std::getenv("PDV_CAPTURA")) v->grab().save(captura);
+  d.Descarga();
 }
 
 }  // namespace
