@@ -389,6 +389,8 @@ class FrmMvTrakos : public Formulario {
   ServiciosGrabacion HooksGrabacion;
   // The outcome of the last store of the command.
   ResultadoGrabacion UltimaGrabacion;
+  // Prints a stored voucher (HooksGrabacion.ImprimeComprobante when set).
+  void ImprimeComprobanteGuardado(const ResultadoGrabacion& r);
   // The delivery data of a voucher that goes out for delivery ("&Incluir en
   // Reparto" ticked with article lines, or a transport delivery note): the
   // delivery dialog prefilled, shown and read back into LugarEntrega,

@@ -193,7 +193,10 @@ bool FrmMvTrakos::DatosValidos() {
     const std::string sucursal = Ceros(gUtil().TextoALargo(TextoCampo("SUCURSAL")), 4);
     const std::string numero = Ceros(gUtil().TextoALargo(TextoCampo("NUMERO")), 8);
     const std::string letra = Recorta(TextoCampo("LETRA"));
-    if (gUtil().TextoALargo(numero) == 0) {
+    // An electronic voucher shows no number in the header: it is stored
+    // under the authority's next one, which the screen keeps apart.
+    const bool numeroAfip = esElectronica && !Recorta(NumeroAfip).empty();
+    if (gUtil().TextoALargo(numero) == 0 && !numeroAfip) {
       CampoConError = true;
       Prompt().MsgBox("Debe informar el numero del Comprobante!", msg::Information, "Atención");
     }

@@ -12,6 +12,7 @@
 #include "platform/forms/grilla.h"
 #include "platform/pasos.h"
 #include "platform/prompter.h"
+#include "print/mod_global_impresion.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/frmmvtrakos_p.h"
 #include "session/mod_global.h"
@@ -343,6 +344,11 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
     noGuardado();
     return true;
   }
+  // An electronic voucher is printed under the key stored (with the header's
+  // letter; the authority's identity has none) even with the print switch
+  // up. With it down the save printed it already: once is enough.
+  if (ModWSFE_Afip::gEsComprobanteElectronico && Ctrl("TbarImp").Button("Imprimir").Value != 1)
+    ImprimeComprobanteGuardado(r);
   const bool notaBonos = NotaCreditoBonos;
   if (notaBonos) NotaCreditoBonos = false;  // it ends with the voucher it was prepared for
   UltimaGrabacion = r;
@@ -396,6 +402,20 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
   LiberaTotalesComando();
   CuentaComprobanteGrabado();
   return true;
+}
+
+void FrmMvTrakos::ImprimeComprobanteGuardado(const ResultadoGrabacion& r) {
+  Pasos::SaltandoFallos("ImprimirComprobante")([&] {
+    if (HooksGrabacion.ImprimeComprobante) {
+      HooksGrabacion.ImprimeComprobante(r.TC, r.Clave());
+      return;
+    }
+    std::string tipo = r.TC;
+    if (ModGlobalImpresion::ArmaImpresionComprobante(
+            tipo, r.Sucursal, r.Numero, r.Letra, "0",
+            ModGlobalImpresion::LineasSeparacionCapitulos()))
+      ModGlobalImpresion::ImprimeComprobante(r.TC, r.Clave());
+  });
 }
 
 bool FrmMvTrakos::ComprobanteValidoParaGrabar() {

@@ -33,7 +33,11 @@ bool RepartoPorRemito(const std::string& clave) {
 
 bool GrabacionVenta::Prepara(Valores& v) {
   const EstadoVenta& e = estado_;
-  if (gUtil().TextoAMoneda(e.Campo("NUMERO")).EsCero()) throw AbortoGrabacion({});
+  // No number, nothing to store; an electronic voucher's number is the
+  // authority's, which the screen keeps outside the header.
+  const std::string& numeroCpte =
+      e.EsElectronico && !Recorta(e.NumeroAfip).empty() ? e.NumeroAfip : e.Campo("NUMERO");
+  if (gUtil().TextoAMoneda(numeroCpte).EsCero()) throw AbortoGrabacion({});
   v.tcPantalla = Recorta(e.TipoComprobante);
 
   // Credit check: an exceeded limit refuses the voucher, or with the notice

@@ -85,6 +85,8 @@ void ValidacionCampo::ReglaSucursal() {
 
 void ValidacionCampo::ReglaNumero() {
   if (f_.PEnControladorFiscal || valor_.empty()) return;
+  // An electronic voucher shows no number: the authority's comes with it.
+  if (f_.esElectronica && !Recorta(f_.NumeroAfip).empty()) return;
   texto_.SetText(Ceros(valor_, 8));
   if (Plano(valor_) == 0) Rechaza("Debe Informar el Numero de Comprobante");
 }

@@ -41,8 +41,13 @@ void ValidacionCampo::ReglaLetra() {
   const std::string tc = f_.FNTC();
   const std::string sucursal = Regional::Formato(
       static_cast<int64_t>(gUtil().TextoALargo(TextoCabecera("SUCURSAL"))), "0000");
+  // An electronic voucher shows no number: it is stored under the
+  // authority's next one, which is the number its range must hold.
+  const bool electronico = f_.esElectronica && !Recorta(f_.NumeroAfip).empty();
   const std::string numero = Regional::Formato(
-      static_cast<int64_t>(gUtil().TextoALargo(TextoCabecera("NUMERO"))), "00000000");
+      static_cast<int64_t>(
+          gUtil().TextoALargo(electronico ? f_.NumeroAfip : TextoCabecera("NUMERO"))),
+      "00000000");
   const std::string letra = Recorta(TextoCabecera("LETRA"));
   const std::string clave = Recorta(sucursal + numero + letra);
   const std::string tipo = gUtil().CompletaCodigo(Recorta(tc), 4);

@@ -64,6 +64,7 @@ class GrabacionElectronica : public PruebaGrabacion {
     v->estado.EsElectronico = true;
     v->estado.PuntoVentaAfip = "3";
     v->estado.NumeroAfip = std::to_string(std::stol(u.empty() ? "0" : u) + 1);
+    v->estado.FijaCampo("NUMERO", "00000000");  // the screen shows none for an electronic voucher
     return v;
   }
 
