@@ -13,6 +13,7 @@
 #include "fiscal/afip/simulador/simulador_afip.h"
 #include "payment/frmmvtrakostotales.h"
 #include "platform/forms/grilla.h"
+#include "tests/fiscal/afip/autoridad_local.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
 #include "voucher/cls_totales.h"
 #include "voucher/columnas_grilla.h"
@@ -27,35 +28,20 @@ class GrabarElectronica : public PantallaVentas {
   void SetUp() override {
     PantallaVentas::SetUp();
     clsTotales::FijaFabricaPantallaPorDefecto(FrmMvTrakosTotales::Fabrica());
-    Olvida();
-    SimuladorAfip::Opciones o;
-    o.demoraMs = 2500;
-    sim = std::make_unique<SimuladorAfip>(carpeta.Ruta().string(), o);
+    ReiniciaModuloAfip();
     std::string error;
-    ASSERT_TRUE(sim->Inicia(error)) << error;
-    ASSERT_TRUE(sim->EmiteCertificado("20123456786", carpeta.Archivo("empresa.crt"),
-                                      carpeta.Archivo("empresa.key")));
     // The demo points at the stand-in of ./pos.sh run: this one instead.
-    Ajuste("WSAA_URL", sim->Url(SimuladorAfip::Servicio::Wsaa));
-    Ajuste("WSFE_URL", sim->Url(SimuladorAfip::Servicio::Wsfe));
-    Ajuste("RUTA_CRT", "empresa.crt");
-    Ajuste("RUTA_ARCHIVOPRIVADA", "empresa.key");
-    Ajuste("AFIP_TIMEOUT", "1");
+    sim = IniciaAutoridadLocal(
+        carpeta.Ruta().string(),
+        [this](const std::string& clave, const std::string& valor) { Ajuste(clave, valor); },
+        error);
+    ASSERT_NE(sim, nullptr) << error;
   }
   void TearDown() override {
     if (sim) sim->Detener();
-    Olvida();
+    ReiniciaModuloAfip();
     clsTotales::FijaFabricaPantallaPorDefecto({});
     PantallaVentas::TearDown();
-  }
-  static void Olvida() {
-    ModWSFE_Afip::gEsComprobanteElectronico = false;
-    ModWSFE_Afip::gErrorAfip = false;
-    ModWSFE_Afip::gMensajeErrorAfip.clear();
-    ModWSFE_Afip::gWSAA.reset();
-    ModWSFE_Afip::gWSFEv1.reset();
-    ModWSFE_Afip::gToken.clear();
-    ModWSFE_Afip::gFirma.clear();
   }
   // The sales screen with the electronic invoice chosen and one article line.
   void Factura(FrmMvTrakos& f) {

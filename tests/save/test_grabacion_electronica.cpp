@@ -10,6 +10,7 @@
 #include "fiscal/afip/mod_wsfe_afip.h"
 #include "fiscal/afip/simulador/simulador_afip.h"
 #include "platform/forms/host_sin_pantalla.h"
+#include "tests/fiscal/afip/autoridad_local.h"
 #include "tests/save/grabacion_prueba.h"
 
 namespace prueba {
@@ -19,40 +20,22 @@ class GrabacionElectronica : public PruebaGrabacion {
  protected:
   void SetUp() override {
     PruebaGrabacion::SetUp();
-    Olvida();
-    SimuladorAfip::Opciones o;
-    o.demoraMs = 2500;
-    sim = std::make_unique<SimuladorAfip>(carpeta.Ruta().string(), o);
+    ReiniciaModuloAfip();
     std::string error;
-    ASSERT_TRUE(sim->Inicia(error)) << error;
-    ASSERT_TRUE(sim->EmiteCertificado("20123456786", carpeta.Archivo("empresa.crt"),
-                                      carpeta.Archivo("empresa.key")));
     // The demo points at the stand-in of ./pos.sh run: this one instead.
-    const std::pair<std::string, std::string> ajustes[] = {
-        {"WSFE_CUIT", "20-12345678-6"},
-        {"WSAA_URL", sim->Url(SimuladorAfip::Servicio::Wsaa)},
-        {"WSFE_URL", sim->Url(SimuladorAfip::Servicio::Wsfe)},
-        {"RUTA_CRT", "empresa.crt"},
-        {"RUTA_ARCHIVOPRIVADA", "empresa.key"},
-        {"AFIP_TIMEOUT", "1"}};
-    for (const auto& [clave, valor] : ajustes) {
-      Ejecutar("DELETE FROM TA_CONFIGURACION WHERE CLAVE = " + DB_Dll::SQLValue(clave));
-      Configura(clave, valor);
-    }
+    sim = IniciaAutoridadLocal(
+        carpeta.Ruta().string(),
+        [this](const std::string& clave, const std::string& valor) {
+          Ejecutar("DELETE FROM TA_CONFIGURACION WHERE CLAVE = " + DB_Dll::SQLValue(clave));
+          Configura(clave, valor);
+        },
+        error);
+    ASSERT_NE(sim, nullptr) << error;
   }
   void TearDown() override {
     if (sim) sim->Detener();
-    Olvida();
+    ReiniciaModuloAfip();
     PruebaGrabacion::TearDown();
-  }
-  static void Olvida() {
-    ModWSFE_Afip::gEsComprobanteElectronico = false;
-    ModWSFE_Afip::gErrorAfip = false;
-    ModWSFE_Afip::gMensajeErrorAfip.clear();
-    ModWSFE_Afip::gWSAA.reset();
-    ModWSFE_Afip::gWSFEv1.reset();
-    ModWSFE_Afip::gToken.clear();
-    ModWSFE_Afip::gFirma.clear();
   }
   // A paid B invoice to the final consumer, numbered as the sales screen
   // numbers an electronic one: the authority's last number + 1.

@@ -16,41 +16,17 @@ std::string CpteDePrueba::Clave() const {
   return t + letra;
 }
 
-void ReiniciaModuloAfip() {
-  ModWSFE_Afip::gEsComprobanteElectronico = false;
-  ModWSFE_Afip::gEsFacturaCreditoElectronica = false;
-  ModWSFE_Afip::gErrorAfip = false;
-  ModWSFE_Afip::gMensajeErrorAfip.clear();
-  ModWSFE_Afip::gWSAA.reset();
-  ModWSFE_Afip::gWSFEv1.reset();
-  ModWSFE_Afip::gToken.clear();
-  ModWSFE_Afip::gFirma.clear();
-  WSAA::FijaReloj({});
-  if (HayStatusPeticionRentas()) frmStatusPeticionRentas().Descarga();
-}
-
-SimuladorAfip::Opciones PruebaAfip::OpcionesSimulador() const {
-  SimuladorAfip::Opciones o;
-  o.demoraMs = 2500;
-  return o;
-}
+SimuladorAfip::Opciones PruebaAfip::OpcionesSimulador() const { return OpcionesAutoridadLocal(); }
 
 void PruebaAfip::SetUp() {
   PruebaSesion::SetUp();
   ReiniciaModuloAfip();
-  sim = std::make_unique<SimuladorAfip>(carpeta.Ruta().string(), OpcionesSimulador());
   std::string error;
-  ASSERT_TRUE(sim->Inicia(error)) << error;
-  ASSERT_TRUE(sim->EmiteCertificado(kCuitEmpresa, carpeta.Archivo("empresa.crt"),
-                                    carpeta.Archivo("empresa.key")));
-  Configura("WSFE_CUIT", "20-12345678-6");
-  Configura("WSAA_URL", sim->Url(SimuladorAfip::Servicio::Wsaa));
-  Configura("WSFE_URL", sim->Url(SimuladorAfip::Servicio::Wsfe));
-  Configura("PADRON_URL", sim->Url(SimuladorAfip::Servicio::Padron));
-  Configura("PADRON_A13_URL", sim->UrlPadronA13());
-  Configura("RUTA_CRT", "empresa.crt");
-  Configura("RUTA_ARCHIVOPRIVADA", "empresa.key");
-  Configura("AFIP_TIMEOUT", "1");
+  sim = IniciaAutoridadLocal(
+      carpeta.Ruta().string(),
+      [this](const std::string& clave, const std::string& valor) { Configura(clave, valor); },
+      error, OpcionesSimulador());
+  ASSERT_NE(sim, nullptr) << error;
   Ejecutar(
       "INSERT INTO TA_TIPODOCUMENTO (Codigo, Descripcion) VALUES ('  80', 'CUIT'), "
       "('  96', 'DNI'), ('   1', 'C.U.I.T.'), ('   3', 'D.N.I.')");

@@ -16,6 +16,7 @@
 #include "fiscal/afip/mod_wsfe_afip.h"
 #include "fiscal/afip/simulador/simulador_afip.h"
 #include "platform/forms/host_sin_pantalla.h"
+#include "tests/fiscal/afip/autoridad_local.h"
 #include "tests/session/sesion_bd.h"
 
 namespace prueba {
@@ -62,8 +63,5 @@ class PruebaAfip : public PruebaSesion {
   std::unique_ptr<SimuladorAfip> sim;
   HostSinPantalla host;
 };
-
-// Puts the module's state back as at the start of a run.
-void ReiniciaModuloAfip();
 
 }  // namespace prueba
