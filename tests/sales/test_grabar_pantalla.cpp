@@ -315,6 +315,39 @@ TEST_F(GrabarVenta, ElRepartoPideLosDatosDeEntregaYCancelarNoGrabaNada) {
   EXPECT_TRUE(operador.SinPendientes());
 }
 
+TEST_F(GrabarVenta, ElTransportistaDelClienteLlenaElLugarDeEntregaCadaVez) {
+  // A carrier with an address longer than a place line.
+  const std::string calle = std::string(95, 'C');
+  Ejecutar(
+      "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TIPOCUENTA, DOM_CALLE, DOM_NUMERO, "
+      "LOCALIDAD) VALUES ('P0099', 'TRANSPORTES DEL SUR', 'P', '" +
+      calle + "', '123', 'NEUQUEN')");
+  FrmMvTrakos f;
+  f.Show(false);
+  Prepara(f);
+  Linea(f.Grid("MSFlexGrid2"), "1001", 1, "121", "100");
+  f.Ctrl("ChkReparto").SetVisible(true);
+  f.Ctrl("ChkReparto").SetValue(1);
+  f.CuentaPrincipalCliente = "P0099";
+  f.ChoferEntrega = "9";
+  for (int vez = 0; vez < 2; ++vez) {
+    host.AlMostrarModal("FrmDatosReparto", [&](Formulario& p) {
+      auto& d = dynamic_cast<FrmDatosReparto&>(p);
+      EXPECT_EQ(d.Caja("Lugar1").Text(), "TRANSPORTES DEL SUR") << vez;
+      // Street, number and locality cut to 100 characters, then trimmed.
+      EXPECT_EQ(d.Caja("Lugar2").Text(), calle + " 123") << vez;
+      EXPECT_EQ(d.Caja("FechaEntrega").Text(), "15/03/2026");
+      EXPECT_EQ(d.Caja("Chofer").Text(), "") << "the remembered driver is not used";
+      d.Caja("Lugar1").SetText("OTRO LUGAR");
+      d.Pulsa(d.Ctrl("CmdCancelar"));
+    });
+    f.Comando("GRABAR");
+    EXPECT_FALSE(f.UltimaGrabacion.Guardado);
+  }
+  EXPECT_EQ(host.AccionesPendientes(), 0u);
+  EXPECT_TRUE(operador.Mostrados().empty()) << Describe();
+}
+
 // An invoice applied to a stored order, with a line that leaves part of it
 // pending: the order is finalised with the invoice when its mark or the
 // operator says so.
@@ -510,6 +543,52 @@ TEST_F(GrabarVenta, ElRemitoDeLaFacturaSeAplicaAlNumeroRealmenteGuardado) {
   // The delivery note carries the invoice's lines and no payment.
   EXPECT_EQ(
       Cuenta("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS WHERE TC = 'RM' AND IDCOMPROBANTE = " + k), 1);
+  EXPECT_TRUE(operador.SinPendientes());
+}
+
+TEST_F(GrabarVenta, EnUnaMadereraLaFacturaDelRemitoTraeSusLineasYSinPago) {
+  Ajuste("UsaFacturaYRemito", "SI");
+  gMaderera = true;
+  FrmMvTrakos f;
+  f.Show(false);
+  Control& tipos = f.Ctrl("CmbTC");
+  int rmf = -1;
+  for (int i = 0; i < tipos.ListCount(); ++i)
+    if (tipos.List(i).size() >= 4 && tipos.List(i).substr(tipos.List(i).size() - 4) == "RM-F")
+      rmf = i;
+  ASSERT_GE(rmf, 0);
+  tipos.SetListIndex(rmf);
+  ASSERT_EQ(f.FNTC(), "RM");
+  f.CampoValida(f.Campo("CUENTA"));  // the letter of a delivery note
+  f.AlConsultar = [](Control&) {};
+  Prepara(f);
+  Linea(f.Grid("MSFlexGrid2"), "1001", 2, "121", "100");
+  // The loader of stored vouchers: the delivery note's line, as stored.
+  std::string cargado;
+  f.Servicios.AsignarDatosComprobante = [&](FrmMvTrakos& s, const std::string& tc,
+                                            const std::string& clave) {
+    cargado = tc + clave;
+    Linea(s.Grid("MSFlexGrid2"), "1001", 2, "121", "100");
+    return true;
+  };
+  operador.Responde(msg::Yes, "Se genera la Factura del Remito ");
+  AceptaTotales();
+  f.Comando("GRABAR");
+  gMaderera = false;
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  EXPECT_EQ(f.UltimaGrabacion.TC, "FC") << Describe();
+  const std::string remito =
+      Valor("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'RM'").ComoTexto();
+  EXPECT_EQ(cargado, "RM" + remito);
+  const std::string k = DB_Dll::SQLValue(f.UltimaGrabacion.Clave());
+  EXPECT_EQ(Valor("SELECT TRIM(TCORIGEN) || '|' || COMPROBANTEORIGEN FROM V_MV_CPTE WHERE TC = "
+                  "'FC' AND IDCOMPROBANTE = " +
+                  k)
+                .ComoTexto(),
+            "RM|" + remito);
+  EXPECT_EQ(
+      Cuenta("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' AND IDCOMPROBANTE = " + k), 1);
+  EXPECT_TRUE(f.UltimaGrabacion.ClaveCobranza.empty()) << "no payment with the linked invoice";
   EXPECT_TRUE(operador.SinPendientes());
 }
 
