@@ -78,6 +78,23 @@ case "$cmd" in
     if grep -qix 'dbname=pdv_demo' "$PDV_HOME/$ini" 2>/dev/null; then
       "$BUILD_DIR/app/pdv-afip-simulador/pdv-afip-simulador" --carpeta "$PDV_HOME" \
         --puerto 18443 --hasta-pid $$ >"$PDV_HOME/pdv-afip-simulador.log" 2>&1 &
+      # The demo's fiscal printer is the simulator, recorded once for this
+      # computer and user (tickets print on it; invoices go to PDF files in
+      # $PDV_HOME/impresiones, as the demo's print settings say).
+      if [ ! -e "$PDV_HOME/Printers.Fis" ]; then
+        "$BUILD_DIR/app/pdv-impresoras/pdv-impresoras" fiscal SIMULADOR COM1 >/dev/null
+      fi
+      # Invoices, credit and debit notes are printed (the sales screen's print
+      # toggle, kept per computer and user and voucher type in the settings file).
+      if ! grep -qi 'ImpresionTrakos' "$PDV_HOME/$ini"; then
+        clave="$(hostname | cut -d. -f1 | tr '[:lower:]' '[:upper:]')|$(id -un | tr '[:lower:]' '[:upper:]')"
+        printf '[%sImpresionTrakos]\nFC=1\nNC=1\nND=1\n' "$clave" >>"$PDV_HOME/$ini"
+      fi
+      # Without a parameter line the demo operator is signed in at once.
+      if [ $# -eq 0 ]; then
+        export PDV_CLAVE_CONEXION=demo
+        set -- "@Server=(local);@DbName=pdv_demo;@Usuario=DEMO;@Password=;"
+      fi
     fi
     if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
       echo "No hay pantalla: ejecute en una sesión gráfica, con xvfb-run, o con QT_QPA_PLATFORM=offscreen" >&2

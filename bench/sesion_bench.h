@@ -68,6 +68,8 @@ class SesionBench {
               false, PrincipalPDV::LineaConexion("(local)", archivo, "DEMO", "demo"), conexion, 3))
         Falla("no se pudo iniciar la sesión sobre " + archivo);
       PrincipalPDV::ArmaParametrosConexion();
+      // The operating date the program's start-up sets after the sign-in.
+      gFechaOperativa = Variant(ModGlobal::FechaHoraServidor().TextoFecha());
     } else {
       DB_Dll& db = gDB();
       db.gProveedor = DB_Dll::pSQLOLEDB();

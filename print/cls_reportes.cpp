@@ -7,6 +7,8 @@
 #include <QPrinterInfo>
 #include <atomic>
 #include <cctype>
+#include <ctime>
+#include <filesystem>
 #include <set>
 
 #include "data/db_dll.h"
@@ -127,6 +129,34 @@ std::string ClsReportes::NombreCola(const std::string& impresora) {
   return n;
 }
 
+bool ClsReportes::EsCarpetaPdf(const std::string& impresora) {
+  const std::string n = Recorta(impresora);
+  return n.size() > 4 && IgualesSinCaso(n.substr(0, 4), "PDF:");
+}
+
+std::string ClsReportes::ArchivoEnCarpetaPdf(const std::string& impresora,
+                                             const std::string& titulo) {
+  std::string carpeta = NormalizaRuta(Recorta(Recorta(impresora).substr(4)));
+  if (!carpeta.empty() && carpeta[0] != '/') carpeta = UneRuta(CarpetaPrograma(), carpeta);
+  std::error_code ec;
+  std::filesystem::create_directories(carpeta, ec);
+  if (!std::filesystem::is_directory(carpeta))
+    throw ErrorEjecucion(kErrorImpresora, "No se puede crear la carpeta de impresión " + carpeta);
+  // The title says which form; the moment and a counter keep every print.
+  std::string nombre;
+  for (char c : Recorta(titulo))
+    nombre += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') ? c : '_';
+  if (nombre.empty()) nombre = "reporte";
+  char momento[32];
+  const std::time_t ahora = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&ahora, &t);
+  std::strftime(momento, sizeof momento, "%Y%m%d-%H%M%S", &t);
+  static std::atomic<int> n{0};
+  return UneRuta(carpeta, nombre + "_" + momento + "_" + std::to_string(::getpid()) + "_" +
+                              std::to_string(++n) + ".pdf");
+}
+
 void ClsReportes::ImprimeEnImpresoraQt(const DocumentoReporte& doc, const std::string& nombre) {
   AseguraAplicacionGrafica();
   const std::string cola = NombreCola(nombre);
@@ -197,7 +227,10 @@ void ClsReportes::ImprimeReporte(const std::string& archivo, const std::vector<s
       }
       break;
     case DestinoImpresora:
-      if (impresora_)
+      if (EsCarpetaPdf(NombreImpresora)) {
+        ultimoArchivo_ = ArchivoEnCarpetaPdf(NombreImpresora, doc.Titulo);
+        PintorReporte::EscribePdf(doc, ultimoArchivo_);
+      } else if (impresora_)
         impresora_(doc, NombreCola(NombreImpresora));
       else
         ImprimeEnImpresoraQt(doc, NombreImpresora);

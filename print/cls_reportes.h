@@ -12,7 +12,10 @@
 //   DestinoImpresora (1) the printer NombreImpresora: a CUPS queue name (a
 //                        Windows share "\\SERVER\NAME" is taken as NAME); blank
 //                        for the default printer. A printer that does not
-//                        exist is an error, never a silent loss.
+//                        exist is an error, never a silent loss. A printer
+//                        "PDF:<folder>" writes each print as a new PDF file
+//                        in that folder (relative: in the program folder),
+//                        named by the form's title and the moment.
 //   DestinoArchivo (2), DestinoCorreo (3)  a PDF file: the property
 //                        "PrintFileName" (AsignaPropiedad), else a new file in
 //                        the temporary folder (UltimoArchivo() tells which).
@@ -99,6 +102,10 @@ class ClsReportes {
   // entry's layout, on screen or on the printer, then the end of the run
   // (10). Done when the shared instance is created.
   static void InstalaImpresionAsientos();
+  // Whether a printer name is a folder of PDF files ("PDF:<folder>"), and
+  // the new file a print of `titulo` gets there (the folder is made).
+  static bool EsCarpetaPdf(const std::string& impresora);
+  static std::string ArchivoEnCarpetaPdf(const std::string& impresora, const std::string& titulo);
   // Prints a document on a real printer through Qt (the default printer).
   static void ImprimeEnImpresoraQt(const DocumentoReporte& doc, const std::string& nombre);
 

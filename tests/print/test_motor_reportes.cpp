@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/rutas.h"
 #include "print/cls_reportes.h"
 #include "print/definicion_reporte.h"
 #include "print/pintor_reporte.h"
@@ -151,6 +152,31 @@ TEST_F(MotorReportes, DestinoImpresoraUsaElNombreDeLaCola) {
   Imprime("{V_MV_CPTE.TC} = 'NC'");
   ASSERT_EQ(recibidos.size(), 1u);
   EXPECT_EQ(recibidos[0].Impresora, "Laser_Caja");
+}
+
+// A printer "PDF:<folder>" keeps every print as a file of its own in that
+// folder (relative names in the program folder), never on the printer hook.
+TEST_F(MotorReportes, LaImpresoraCarpetaPdfGuardaCadaImpresionEnUnArchivo) {
+  gReportes().Destino = ClsReportes::DestinoImpresora;
+  const std::string carpetas[] = {carpeta.Archivo("pdf absoluta"), "impresiones"};
+  for (const std::string& destino : carpetas) {
+    SCOPED_TRACE(destino);
+    gReportes().NombreImpresora = " pdf:" + destino;
+    for (int vez = 0; vez < 2; ++vez)
+      gReportes().ImprimeReporte("Lista.rpt", {""}, "{V_MV_CPTE.TC} = 'NC'", "");
+    const std::string segundo = gReportes().UltimoArchivo();
+    const std::string esperada =
+        destino[0] == '/' ? destino : (std::filesystem::path(CarpetaPrograma()) / destino).string();
+    EXPECT_EQ(std::filesystem::path(segundo).parent_path().string(), esperada);
+    EXPECT_EQ(std::filesystem::path(segundo).filename().string().rfind("Lista_", 0), 0u) << segundo;
+    size_t archivos = 0;
+    for (const auto& e : std::filesystem::directory_iterator(esperada)) {
+      ++archivos;
+      EXPECT_NE(TextoPdf(e.path().string()).find("NC 0001-00000001"), std::string::npos);
+    }
+    EXPECT_EQ(archivos, 2u);
+  }
+  EXPECT_TRUE(recibidos.empty());
 }
 
 TEST_F(MotorReportes, UnaImpresoraQueNoExisteEsUnErrorYNoSeImprimeNada) {

@@ -1,0 +1,15 @@
+-- Demo print settings: tickets go to the fiscal printer of this computer
+-- (./pos.sh run records the simulator for the demo), and invoices, credit
+-- and debit notes (electronic ones too) and receipts to the printer
+-- "PDF:impresiones", which writes each print as a PDF file in the folder
+-- "impresiones" of the program folder. A shop names its own printers here.
+INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, impresora, CantCopias, CantLineas, DestinoDefault) VALUES
+  ('TK', 'X', NULL, '', '1', '0', 'Controlador Fiscal:'),
+  ('TK', 'C', NULL, '', '1', '0', 'Controlador Fiscal:'),
+  ('FC', 'A', NULL, 'PDF:impresiones', '1', '0', 'Impresora'),
+  ('FC', 'B', NULL, 'PDF:impresiones', '1', '0', 'Impresora'),
+  ('NC', 'A', NULL, 'PDF:impresiones', '1', '0', 'Impresora'),
+  ('NC', 'B', NULL, 'PDF:impresiones', '1', '0', 'Impresora'),
+  ('ND', 'A', NULL, 'PDF:impresiones', '1', '0', 'Impresora'),
+  ('ND', 'B', NULL, 'PDF:impresiones', '1', '0', 'Impresora'),
+  ('CBCT', 'X', NULL, 'PDF:impresiones', '1', '0', 'Impresora');
