@@ -67,7 +67,7 @@ case "$cmd" in
       echo "La base de demostración era de tablas anteriores; quedó guardada como $aparte"
     fi
     if [ ! -e "$demo_db" ]; then
-      "$BUILD_DIR/data/pdv-initdb" "$demo_db" --demo --schema "$ROOT/schema"
+      "$BUILD_DIR/data/pdv-initdb" "$demo_db" --demo --terminal --schema "$ROOT/schema"
     fi
     if ! ls "$PDV_HOME" | grep -qix 'rm512qt\.ini'; then
       (umask 077 && printf '[BaseDeDatos]\nServidor=(local)\nDbName=pdv_demo\n' >"$PDV_HOME/RM512qt.INI")

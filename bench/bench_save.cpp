@@ -41,7 +41,11 @@ constexpr int kLineas = 50;
 // The demo operator signed in (the screen's sale needs the session), with
 // the session values of the screenless sale over it.
 SesionBench& LaSesion() {
-  static SesionBench s("save");
+  static SesionBench s("save", [] {
+    SesionBench::Opciones o;
+    o.terminal = true;  // the customers' sales motive, as the demo terminal has it
+    return o;
+  }());
   static const bool venta = [] {
     prueba::PreparaSesionVenta();
     clsTotales::FijaFabricaPantallaPorDefecto(FrmMvTrakosTotales::Fabrica());

@@ -33,8 +33,9 @@
 class SesionBench {
  public:
   struct Opciones {
-    bool demo = true;    // the demo rows
-    bool inicia = true;  // the operator DEMO signed in; else gDB opened on the file
+    bool demo = true;       // the demo rows
+    bool inicia = true;     // the operator DEMO signed in; else gDB opened on the file
+    bool terminal = false;  // the demo terminal's own settings too, as ./pos.sh run has them
     // Rows loaded with raw SQLite (the program's collation registered)
     // before the session opens, in one transaction; the file is reindexed after.
     std::function<void(sqlite3*)> carga;
@@ -51,6 +52,7 @@ class SesionBench {
     archivo = (carpeta / "pdv_demo.db").string();
     std::string error;
     if (!SchemaBuilder().Crear(archivo, o.demo, error)) Falla(error);
+    if (o.demo && o.terminal && !SchemaBuilder().AplicarTerminal(archivo, error)) Falla(error);
     if (o.carga) {
       sqlite3* db = Crudo();
       sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);

@@ -269,6 +269,22 @@ bool SchemaBuilder::Crear(const std::string& archivo, bool demo, std::string& er
   return ok;
 }
 
+bool SchemaBuilder::AplicarTerminal(const std::string& archivo, std::string& error) const {
+  SqliteBackend b;
+  if (!b.Abrir(ParametrosConexion::Leer("Provider=SQLite;Data Source=" + archivo))) {
+    error = b.Errores().Vacia() ? "No se puede abrir " + archivo : b.Errores()(0).Description;
+    return false;
+  }
+  sqlite3* h = b.Manejador();
+  bool ok = sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+  for (const std::string& a : SqlDe(fs::path(carpeta_) / "demo" / "terminal"))
+    if (ok && !(ok = Correr(h, a, error))) break;
+  ok = ok && sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+  b.Cerrar();
+  return ok;
+}
+
 bool SchemaBuilder::LeerRegistro(const std::string& archivo, Registro& r, std::string& error) {
   r = {};
   sqlite3* db = nullptr;

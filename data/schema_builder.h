@@ -53,6 +53,10 @@ class SchemaBuilder {
   // True when `archivo` was built from this folder's tables (it records
   // Huella()); false with the reason, in the operator's words, in `detalle`.
   bool Vigente(const std::string& archivo, std::string& detalle) const;
+  // Runs the demo terminal's own settings (the .sql files of demo/terminal,
+  // in file-name order) on an existing database built with the demo rows, in
+  // one transaction. False with a message in `error` (nothing applied).
+  bool AplicarTerminal(const std::string& archivo, std::string& error) const;
   // The files that Crear runs, in order.
   std::vector<std::string> Archivos(bool demo) const;
   const std::string& Carpeta() const { return carpeta_; }

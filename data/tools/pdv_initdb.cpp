@@ -1,6 +1,8 @@
 // pdv-initdb: creates a database file from the system's schema.
 //
-//   pdv-initdb <file> [--demo] [--schema <folder>]  create <file> (it must not exist)
+//   pdv-initdb <file> [--demo [--terminal]] [--schema <folder>]  create <file> (it must
+//                                                   not exist); --terminal adds the demo
+//                                                   terminal's own settings (demo/terminal)
 //   pdv-initdb --reindex <file>                     rebuild its indexes with the program's
 //                                                   collation
 //   pdv-initdb --check <file> [--schema <folder>]   tell whether <file> was built from the
@@ -21,10 +23,12 @@
 
 int main(int argc, char** argv) {
   std::string archivo, carpeta;
-  bool demo = false, reindexar = false, comprobar = false, actualizar = false;
+  bool demo = false, terminal = false, reindexar = false, comprobar = false, actualizar = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--demo") == 0) {
       demo = true;
+    } else if (std::strcmp(argv[i], "--terminal") == 0) {
+      terminal = true;
     } else if (std::strcmp(argv[i], "--reindex") == 0) {
       reindexar = true;
     } else if (std::strcmp(argv[i], "--check") == 0) {
@@ -42,7 +46,7 @@ int main(int argc, char** argv) {
   }
   if (archivo.empty()) {
     std::fprintf(stderr,
-                 "uso: pdv-initdb <archivo> [--demo] [--schema <carpeta>]\n"
+                 "uso: pdv-initdb <archivo> [--demo [--terminal]] [--schema <carpeta>]\n"
                  "     pdv-initdb --reindex <archivo>\n"
                  "     pdv-initdb --check <archivo> [--schema <carpeta>]\n"
                  "     pdv-initdb --update <archivo> [--schema <carpeta>]\n");
@@ -82,6 +86,11 @@ int main(int argc, char** argv) {
   }
   if (!esquema.Crear(archivo, demo, error)) {
     std::fprintf(stderr, "pdv-initdb: %s\n", error.c_str());
+    return 1;
+  }
+  if (demo && terminal && !esquema.AplicarTerminal(archivo, error)) {
+    std::fprintf(stderr, "pdv-initdb: %s\n", error.c_str());
+    std::remove(archivo.c_str());
     return 1;
   }
   std::printf("Base creada: %s (esquema versión %d%s)\n", archivo.c_str(), esquema.Version(),

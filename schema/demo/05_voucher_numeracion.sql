@@ -80,6 +80,11 @@ INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, EXTERNO, Modific
 -- letters it issues: the delivery notes' and orders' talonarios are of point 1.
 UPDATE V_TA_CPTE SET A_SUC_DEFAULT = COALESCE(R_SUC_DEFAULT, X_SUC_DEFAULT)
   WHERE A_SUC_DEFAULT IS NULL AND CODIGO IN ('RM', 'NP', 'FP', 'PR', 'OT');
+-- The stock direction of the sales types, as the type set-up writes it:
+-- what the shop sells leaves stock ("S"), a credit note takes it back ("E").
+-- Without it a ticket, whose type no built-in list names, would enter stock.
+UPDATE V_TA_CPTE SET ES = 'S' WHERE ES IS NULL AND CODIGO IN ('FC', 'ND', 'TK', 'TKFC', 'RM');
+UPDATE V_TA_CPTE SET ES = 'E' WHERE ES IS NULL AND CODIGO = 'NC';
 
 INSERT INTO MA_SUBDIARIOS (CODIGO, DESCRIPCION) VALUES
   ('VTAS', 'SUBDIARIO DE VENTAS'),

@@ -1,0 +1,279 @@
+// Whole sales as a shop makes them, through the real Qt screens under the
+// offscreen platform: the demo operator signed in on a copy of the demo
+// database, codes typed into the sales screen's entry strip with the keys an
+// operator presses, the totals and payment screen paid on the keyboard and
+// accepted with F2. Each sale is then read back as the shop's accountant
+// would: the voucher's header, lines, stock, entry and collection in the
+// database, the number range, and the print (the fiscal printer's journal
+// for a ticket, the PDF for an invoice), whose totals and VAT must agree.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+#include "data/db_dll.h"
+#include "data/schema_builder.h"
+#include "payment/frmmvtrakostotales.h"
+#include "platform/cls_ini.h"
+#include "platform/cls_sistema.h"
+#include "platform/qt/aplicacion_qt.h"
+#include "platform/qt/host_qt.h"
+#include "sales/frmmvtrakos.h"
+#include "sales/servicios_fiscales.h"
+#include "session/globales.h"
+#include "session/mod_global.h"
+#include "session/reg_impresora_fiscal.h"
+#include "tests/sales/pantalla_ventas_prueba.h"
+#include "voucher/cls_totales.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The window the keys go to: the widget of its model's active control (the
+// offscreen platform activates no window, so Qt's focus may lag behind).
+VentanaFormulario* gVentana = nullptr;
+
+QWidget* Enfocado() {
+  if (gVentana && gVentana->Modelo() && gVentana->Modelo()->ActiveControl())
+    if (QWidget* w = gVentana->Widget(*gVentana->Modelo()->ActiveControl())) return w;
+  return QApplication::focusWidget();
+}
+
+void Pulsa(int tecla, Qt::KeyboardModifiers mod = Qt::NoModifier, const QString& texto = {}) {
+  QWidget* w = Enfocado();
+  ASSERT_NE(w, nullptr) << "no widget has the focus";
+  QKeyEvent abajo(QEvent::KeyPress, tecla, mod, texto);
+  QApplication::sendEvent(w, &abajo);
+  QKeyEvent arriba(QEvent::KeyRelease, tecla, mod, texto);
+  if (QWidget* ahora = Enfocado()) QApplication::sendEvent(ahora, &arriba);
+}
+
+void Escribe(const QString& texto) {
+  for (QChar ch : texto) Pulsa(Qt::Key(ch.toUpper().unicode()), Qt::NoModifier, QString(ch));
+}
+
+void Enter() { Pulsa(Qt::Key_Return, Qt::NoModifier, "\r"); }
+
+// The shown window of a form, nullptr while it is not up.
+VentanaFormulario* VentanaDe(const std::string& nombre) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* v = dynamic_cast<VentanaFormulario*>(w))
+      if (v->Modelo() && v->Modelo()->Name() == nombre && v->isVisible()) return v;
+  return nullptr;
+}
+
+// The text of a PDF file as pdftotext lays it out.
+std::string TextoPdf(const std::string& archivo) {
+  std::string r;
+  if (FILE* p = popen(("pdftotext -layout '" + archivo + "' - 2>/dev/null").c_str(), "r")) {
+    char b[4096];
+    size_t n;
+    while ((n = fread(b, 1, sizeof b, p)) > 0) r.append(b, n);
+    pclose(p);
+  }
+  return r;
+}
+
+std::string Lee(const fs::path& archivo) {
+  std::ifstream f(archivo, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+class VentaCompleta : public prueba::PantallaVentas {
+ protected:
+  void SetUp() override {
+    PantallaVentas::SetUp();
+    // The demo terminal's own settings, as ./pos.sh run creates them.
+    std::string error;
+    ASSERT_TRUE(SchemaBuilder().AplicarTerminal(archivo, error)) << error;
+    // What the program's start-up sets after the sign-in.
+    gFechaOperativa = Variant(ModGlobal::FechaHoraServidor().TextoFecha());
+    clsTotales::FijaFabricaPantallaPorDefecto(FrmMvTrakosTotales::Fabrica());
+    // The shipped forms in the program folder, and the print toggle of
+    // invoices and notes on, as the demo has them.
+    for (const auto& e : fs::directory_iterator(fs::path(PDV_SOURCE_DIR) / "print" / "reportes"))
+      fs::copy_file(e.path(), carpeta.Ruta() / e.path().filename(),
+                    fs::copy_options::overwrite_existing);
+    for (const char* tc : {"FC", "NC", "ND"})
+      ASSERT_TRUE(
+          gIni().GrabaValor(ModGlobal::kArchivoIni, gClavePCUsuario + "ImpresionTrakos", tc, "1"));
+    // This computer's fiscal printer: the simulator.
+    RegImpresoraFiscal r = RegImpresoraFiscal::DesdeBytes({});
+    const ClsSistema sistema;
+    r.Clave = sistema.NombrePC() + "|" + sistema.NombreUsuario();
+    r.Modelo = "SIMULADOR";
+    std::ofstream(carpeta.Archivo("Printers.Fis"), std::ios::binary) << r.Bytes();
+  }
+  void TearDown() override {
+    gVentana = nullptr;
+    clsTotales::FijaFabricaPantallaPorDefecto({});
+    gImpresoraFiscal = RegImpresoraFiscal::DesdeBytes({});
+    PantallaVentas::TearDown();
+  }
+
+  // Scans each code into the entry strip (typed, then Enter).
+  void Escanea(std::initializer_list<const char*> codigos) {
+    for (const char* c : codigos) {
+      Escribe(c);
+      Enter();
+    }
+  }
+
+  // F2 on the sales screen; `paga` runs on the totals screen once it is up
+  // (with the keys going to it), and the save goes on after it.
+  void Graba(VentanaFormulario* ventas, std::function<void(VentanaFormulario*)> paga) {
+    bool pagado = false;
+    std::function<void()> opera = [&] {
+      VentanaFormulario* t = VentanaDe("FrmMvTrakosTotales");
+      if (!t) {
+        QTimer::singleShot(10, opera);
+        return;
+      }
+      gVentana = t;
+      paga(t);
+      pagado = true;
+    };
+    QTimer::singleShot(0, opera);
+    gVentana = ventas;
+    Pulsa(Qt::Key_F2);
+    gVentana = ventas;
+    EXPECT_TRUE(pagado) << "the totals screen did not show";
+  }
+
+  double Numero(const std::string& sql) { return Valor(sql).ComoDoble(); }
+  std::string Texto(const std::string& sql) { return Valor(sql).ComoTexto(); }
+
+  // What every stored sale must show: lines and stock rows, the stock moved
+  // out, the entry balanced, the collection applied for the whole total.
+  void VerificaVenta(const std::string& tc, const std::string& clave, int lineas, double total) {
+    SCOPED_TRACE(tc + " " + clave);
+    const std::string de =
+        " WHERE TC = " + DB_Dll::SQLValue(tc) + " AND IDCOMPROBANTE = " + DB_Dll::SQLValue(clave);
+    EXPECT_DOUBLE_EQ(Numero("SELECT IMPORTE FROM V_MV_CPTE" + de), total);
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS" + de), lineas);
+    EXPECT_NEAR(Numero("SELECT SUM(TOTAL) FROM V_MV_CPTEINSUMOS" + de), total, 0.005);
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_STOCK" + de), lineas);
+    EXPECT_NEAR(Numero("SELECT SUM(CANTIDAD) FROM V_MV_STOCK" + de),
+                -Numero("SELECT SUM(CANTIDAD) FROM V_MV_CPTEINSUMOS" + de), 1e-9);
+    const std::string asiento = " FROM MV_ASIENTOS WHERE TC = " + DB_Dll::SQLValue(tc) +
+                                " AND SUCURSAL || NUMERO || LETRA = " + DB_Dll::SQLValue(clave);
+    EXPECT_GT(Cuenta("SELECT COUNT(*)" + asiento), 0);
+    EXPECT_NEAR(Numero("SELECT SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN IMPORTE ELSE -IMPORTE END)" +
+                       asiento),
+                0, 0.005);
+    EXPECT_NEAR(
+        Numero("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE TCO_ORIGEN = " + DB_Dll::SQLValue(tc) +
+               " AND IDCOMPROBANTE_ORIGEN = " + DB_Dll::SQLValue(clave)),
+        total, 0.005);
+  }
+
+  QApplication& app_ = AplicacionQt();
+};
+
+// A ticket to the final consumer: two articles scanned, 10,000 in cash, the
+// change given back. 2,504.70 + 5,674.90 = 8,179.60 with 21 % VAT in it:
+// net 6,760.00, VAT 1,419.60; change 1,820.40.
+TEST_F(VentaCompleta, TicketAlConsumidorFinalEnEfectivoConVuelto) {
+  HostQt qt;
+  FrmMvTrakos f;
+  ConectaControladorFiscal(f.Servicios);
+  f.Show(false);
+  VentanaFormulario* v = qt.Ventana(f);
+  ASSERT_NE(v, nullptr);
+  gVentana = v;
+  ASSERT_EQ(f.CodigoPantalla(), "TK") << "the demo opens on a ticket";
+  const long long antes = Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TK'");
+  Escanea({"7790001000064", "7790001000125"});
+  EXPECT_EQ(f.Grid("MSFlexGrid2").TextMatrix(2, 0), "1002");
+
+  std::string leyenda;
+  Graba(v, [&](VentanaFormulario* t) {
+    Enter();  // the cash means offered
+    Escribe("10000");
+    Enter();
+    leyenda = t->findChild<QLabel*>("lblVuelto")->text().toStdString();
+    Pulsa(Qt::Key_F2);
+  });
+  EXPECT_EQ(leyenda, "Su vuelto: 1820,40");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << operador.Mostrados().size();
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TK'"), antes + 1);
+  const std::string clave = f.UltimaGrabacion.Clave();
+  VerificaVenta("TK", clave, 2, 8179.60);
+  const std::string de =
+      " FROM V_MV_CPTE WHERE TC = 'TK' AND IDCOMPROBANTE = " + DB_Dll::SQLValue(clave);
+  EXPECT_EQ(Texto("SELECT CUENTA" + de), "C0000");
+  EXPECT_NEAR(Numero("SELECT NetoGravado" + de), 6760.00, 0.005);
+  EXPECT_NEAR(Numero("SELECT ImporteIVA" + de), 1419.60, 0.005);
+  // The cash taken and the change given back, in the collection.
+  const std::string kc = DB_Dll::SQLValue(f.UltimaGrabacion.ClaveCobranza);
+  EXPECT_NEAR(Numero("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE IDCOMPROBANTE = " + kc), 8179.60,
+              0.005);
+  // The printer's journal: the ticket's lines, its total and the change.
+  const std::string diario = Lee(carpeta.Ruta() / "ControladorFiscalSimulado.txt");
+  EXPECT_NE(diario.find("YERBA MATE SUAVE 500  2504.70"), std::string::npos) << diario;
+  EXPECT_NE(diario.find("Efectivo 10000.00"), std::string::npos) << diario;
+  EXPECT_NE(diario.find("TOTAL 8179.60"), std::string::npos) << diario;
+  EXPECT_NE(diario.find("SU VUELTO 1820.40"), std::string::npos) << diario;
+  // The screen is ready for the next ticket.
+  EXPECT_EQ(f.CodigoPantalla(), "TK");
+  EXPECT_TRUE(f.Grid("MSFlexGrid2").TextMatrix(1, 0).empty());
+}
+
+// A cash invoice B (Ctrl+F) to the final consumer, paid exactly in cash and
+// printed to the demo's PDF folder: the PDF says what the rows say
+// (8,179.60 with VAT, net 6,760.00, VAT 1,419.60).
+TEST_F(VentaCompleta, FacturaContadoBImpresaEnPdf) {
+  HostQt qt;
+  FrmMvTrakos f;
+  ConectaControladorFiscal(f.Servicios);
+  f.Show(false);
+  VentanaFormulario* v = qt.Ventana(f);
+  ASSERT_NE(v, nullptr);
+  gVentana = v;
+  Pulsa(Qt::Key_F, Qt::ControlModifier);
+  ASSERT_EQ(f.CodigoPantalla(), "FC-C");
+  ASSERT_EQ(f.Campo("LETRA").Text(), "B");
+  const std::string rango = "SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'FC'";
+  const long long siguiente = Valor(rango).ComoEntero();
+  Escanea({"7790001000064", "7790001000125"});
+  Graba(v, [&](VentanaFormulario*) {
+    Enter();  // the cash means offered, for the whole total
+    Enter();
+    Pulsa(Qt::Key_F2);
+  });
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado);
+  const std::string clave = f.UltimaGrabacion.Clave();
+  EXPECT_EQ(clave.substr(12), "B");
+  VerificaVenta("FC", clave, 2, 8179.60);
+  const std::string de =
+      " FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + DB_Dll::SQLValue(clave);
+  EXPECT_NEAR(Numero("SELECT NetoGravado" + de), 6760.00, 0.005);
+  EXPECT_NEAR(Numero("SELECT ImporteIVA" + de), 1419.60, 0.005);
+  // The range carries the number stored.
+  EXPECT_EQ(Valor(rango).ComoEntero(), std::stoll(clave.substr(4, 8)) + 1);
+  EXPECT_GE(std::stoll(clave.substr(4, 8)), siguiente);
+  // The PDF in the program folder's "impresiones".
+  const fs::path impresiones = carpeta.Ruta() / "impresiones";
+  ASSERT_TRUE(fs::is_directory(impresiones));
+  std::string pdf;
+  for (const auto& e : fs::directory_iterator(impresiones)) pdf = e.path().string();
+  ASSERT_FALSE(pdf.empty());
+  const std::string texto = TextoPdf(pdf);
+  EXPECT_NE(texto.find("FACTURA"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("N° " + clave.substr(0, 4) + "-" + clave.substr(4, 8)), std::string::npos)
+      << texto;
+  EXPECT_NE(texto.find("YERBA MATE SUAVE 1 KG"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("5.674,90"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("$ 8.179,60"), std::string::npos) << texto;
+}
+
+}  // namespace
