@@ -4,10 +4,11 @@
 // hours and hourly value of a services line; the three cells of an
 // other-concepts line; and the voucher total shown after each of them.
 //
-// A quantity, price, discount or tax that a rule refuses does not stay on the
-// screen: the articles grid is put back as it was before the rule wrote into
-// it, so a refused value is never saved (the editor keeps what the operator
-// typed, to be corrected).
+// A quantity, price, discount, tax or unit that a rule refuses does not stay
+// on the screen: the articles grid is put back as it was before the rule
+// wrote into it, so a refused value is never saved (the editor keeps what the
+// operator typed, to be corrected). A discount or tax that is no number is
+// refused as the quantity is.
 #include <string>
 #include <vector>
 
@@ -73,6 +74,9 @@ void ConRespaldo(Grilla& g, Paso paso, Muestra muestra) {
   }
 }
 
+// A number cell that holds no number.
+constexpr const char* kNoNumerico = "Debe ingresar un valor numerico";
+
 // The look-up marker of a concept: two characters of code 255.
 constexpr std::string_view kMarca = "\xC3\xBF\xC3\xBF";
 constexpr std::string_view kCaracter255 = "\xC3\xBF";
@@ -116,8 +120,7 @@ void ValidacionCampo::RecalculaUnidades(bool largo) {
 void ValidacionCampo::ReglaCantidad() {
   Grilla& g = Articulos();
   const int fila = g.Row();
-  if (!gUtil().EsNumerico(gUtil().QuitaCaracteres(valor_, "-")))
-    Rechaza("Debe ingresar un valor numerico");
+  if (!gUtil().EsNumerico(gUtil().QuitaCaracteres(valor_, "-"))) Rechaza(kNoNumerico);
   if (Plano(valor_) < 0 && !f_.Revalidando && !f_.PuedeCantidadNegativa) {
     // Without the right, the whole line is given up.
     texto_.SetText("");
@@ -253,6 +256,8 @@ void ValidacionCampo::ReglaMedida(int columna) {
 }
 
 void ValidacionCampo::ReglaImpuestos() {
+  // Letters would go into the line as they are and count as 0.
+  if (!valor_.empty() && !gUtil().EsNumerico(valor_)) Rechaza(kNoNumerico);
   Grilla& g = Articulos();
   ConRespaldo(
       g,
@@ -275,6 +280,7 @@ void ValidacionCampo::ReglaImporteUnidad() {
 }
 
 void ValidacionCampo::ReglaDescuento() {
+  if (!valor_.empty() && !gUtil().EsNumerico(valor_)) Rechaza(kNoNumerico);
   Grilla& g = Articulos();
   CopiaGrilla antes(g);
   g.SetTextMatrix(g.Row(), CA::PorcDto, valor_);
@@ -302,13 +308,20 @@ void ValidacionCampo::ValidaUnidadBase() {
 
 void ValidacionCampo::ReglaUnidadEquivalente() { ValidaUnidadExiste(); }
 
+// A unit without an equivalence to the article's base unit is refused while
+// recomputing; the line then gets its unit and amounts back.
 void ValidacionCampo::ReglaUnidadPrecio() {
   ValidaUnidadExiste();
   ValidaUnidadBase();
   Grilla& g = Articulos();
-  g.SetTextMatrix(g.Row(), CA::UD_PR, valor_);
-  RecalculaUnidades(false);
-  if (f_.CampoConError) RechazaConMensaje();
+  ConRespaldo(
+      g,
+      [&] {
+        g.SetTextMatrix(g.Row(), CA::UD_PR, valor_);
+        RecalculaUnidades(false);
+        if (f_.CampoConError) RechazaConMensaje();
+      },
+      [] {});
   f_.Grillas().CalculaCantidadMedidas(false);
 }
 
@@ -317,9 +330,14 @@ void ValidacionCampo::ReglaUnidad() {
   ValidaUnidadBase();
   Grilla& g = Articulos();
   const int f = g.Row();
-  g.SetTextMatrix(f, CA::IdUnidad, valor_);
-  RecalculaUnidades(false);
-  if (f_.CampoConError) RechazaConMensaje();
+  ConRespaldo(
+      g,
+      [&] {
+        g.SetTextMatrix(f, CA::IdUnidad, valor_);
+        RecalculaUnidades(false);
+        if (f_.CampoConError) RechazaConMensaje();
+      },
+      [] {});
   f_.Grillas().CalculaCantidadMedidas(false);
   g.SetTextMatrix(f, CA::UnidadAnterior, g.TextMatrix(f, CA::IdUnidad));
 }

@@ -1,0 +1,146 @@
+// The rules of an articles line on the demo database, one table of cases per
+// rule: the quantity, the unit price, the discount, the internal taxes and
+// the unit of a line of article 1001 (2070 net in the final consumer's list,
+// 2504.70 with the 21 % of the B invoice the screen opens with). A refused
+// value shows its message and leaves the line as it was.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/cls_utiles.h"
+#include "session/globales.h"
+#include "tests/sales/validacion/validacion_prueba.h"
+#include "voucher/columnas_grilla.h"
+
+namespace {
+
+namespace A = ColArticulos;
+
+struct Caso {
+  const char* campo;    // the editor's bound field
+  int columna;          // the cell typed into
+  const char* texto;    // what the operator typed
+  const char* rechazo;  // the message of a refusal (part of it); nullptr: accepted
+  const char* celda;    // the cell afterwards (compared as a number when it is one)
+  int control;          // a dependent cell ...
+  double valor;         // ... and its amount afterwards
+};
+
+std::ostream& operator<<(std::ostream& o, const Caso& c) {
+  return o << c.campo << " \"" << c.texto << "\"";
+}
+
+class ReglasLinea : public prueba::Validacion, public ::testing::WithParamInterface<Caso> {
+ protected:
+  void SetUp() override {
+    prueba::Validacion::SetUp();
+    gMaxDto = TipoImporte(20);
+    f->PuedeCantidadNegativa = false;
+    ASSERT_TRUE(ValidaArticulo(1, A::IdArticulo, "IDARTICULO", "1001")) << Mostrado();
+    ASSERT_DOUBLE_EQ(Numero(Celda(1, A::Total)), 2504.70);
+  }
+  static double Numero(const std::string& t) { return gUtil().TextoAMoneda(t).ToDouble(); }
+};
+
+TEST_P(ReglasLinea, UnValorTecleadoEnLaLinea) {
+  const Caso& c = GetParam();
+  if (c.rechazo) operador.Responde(msg::OK, c.rechazo);
+  const bool aceptado = ValidaArticulo(1, c.columna, c.campo, c.texto);
+  EXPECT_TRUE(operador.SinPendientes()) << Mostrado();
+  EXPECT_EQ(aceptado, c.rechazo == nullptr) << Mostrado();
+  if (gUtil().EsNumerico(c.celda))
+    EXPECT_DOUBLE_EQ(Numero(Celda(1, c.columna)), Numero(c.celda));
+  else
+    EXPECT_EQ(Celda(1, c.columna), c.celda);
+  EXPECT_DOUBLE_EQ(Numero(Celda(1, c.control)), c.valor);
+  EXPECT_EQ(Celda(1, A::IdArticulo), "1001") << "the line stays";
+}
+
+constexpr const char* kNumerico = "Debe ingresar un valor numerico";
+
+// Quantity: the line total is the quantity times 2504.70.
+const Caso kCantidades[] = {
+    {"CANTIDAD", A::Cantidad, "2", nullptr, "2", A::Total, 5009.40},
+    {"CANTIDAD", A::Cantidad, "1,5", nullptr, "1,5", A::Total, 3757.05},
+    {"CANTIDAD", A::Cantidad, "0", nullptr, "0", A::Total, 0},
+    {"CANTIDAD", A::Cantidad, "", kNumerico, "1", A::Total, 2504.70},
+    {"CANTIDAD", A::Cantidad, "   ", kNumerico, "1", A::Total, 2504.70},
+    {"CANTIDAD", A::Cantidad, "dos", kNumerico, "1", A::Total, 2504.70},
+    {"CANTIDAD", A::Cantidad, "1'; DELETE FROM V_MA_ARTICULOS; --", kNumerico, "1", A::Total,
+     2504.70},
+    {"CANTIDAD", A::Cantidad, "1234567890123", "Cantidad Incorrecta!", "1", A::Total, 2504.70},
+};
+INSTANTIATE_TEST_SUITE_P(Cantidad, ReglasLinea, ::testing::ValuesIn(kCantidades));
+
+// Unit price with VAT: a price below the list's is a discount, at most 20 %
+// (2504.70 * 0.8 = 2003.76).
+const Caso kPrecios[] = {
+    {"ARTIMPORTE", A::Importe, "3000", nullptr, "3000", A::Total, 3000},
+    {"ARTIMPORTE", A::Importe, "2100", nullptr, "2100", A::Total, 2100},
+    {"ARTIMPORTE", A::Importe, "1900", "descuento mayor al", "2504,70", A::Total, 2504.70},
+    {"ARTIMPORTE", A::Importe, "0", "descuento mayor al", "2504,70", A::Total, 2504.70},
+    {"ARTIMPORTE", A::Importe, "", "Precio Incorrecto!", "2504,70", A::Total, 2504.70},
+    {"ARTIMPORTE", A::Importe, "mil", "Precio Incorrecto!", "2504,70", A::Total, 2504.70},
+    {"ARTIMPORTE", A::Importe, "1234567890123", "Precio Incorrecto!", "2504,70", A::Total, 2504.70},
+};
+INSTANTIATE_TEST_SUITE_P(Precio, ReglasLinea, ::testing::ValuesIn(kPrecios));
+
+// Line discount with a maximum of 20 %: 100 gives the line away, 0 and a
+// negative discount pass (2504.70 * 1.1 = 2755.17).
+const Caso kDescuentos[] = {
+    {"PorcDtoArticulo", A::PorcDto, "10", nullptr, "10", A::Total, 2254.23},
+    {"PorcDtoArticulo", A::PorcDto, "20", nullptr, "20", A::Total, 2003.76},
+    {"PorcDtoArticulo", A::PorcDto, "100", nullptr, "100", A::Total, 0},
+    {"PorcDtoArticulo", A::PorcDto, "-10", nullptr, "-10", A::Total, 2755.17},
+    {"PorcDtoArticulo", A::PorcDto, "", nullptr, "", A::Total, 2504.70},
+    {"PorcDtoArticulo", A::PorcDto, "20,5", "No se puede ingresar un descuento mayor al 20 %", "",
+     A::Total, 2504.70},
+    {"PorcDtoArticulo", A::PorcDto, "150", "No se puede ingresar un descuento mayor al 20 %", "",
+     A::Total, 2504.70},
+    {"PorcDtoArticulo", A::PorcDto, "diez", kNumerico, "", A::Total, 2504.70},
+};
+INSTANTIATE_TEST_SUITE_P(Descuento, ReglasLinea, ::testing::ValuesIn(kDescuentos));
+
+// Internal taxes go on top of the unit price shown.
+const Caso kImpuestos[] = {
+    {"Impuestos", A::Impuestos, "100", nullptr, "100", A::Importe, 2604.70},
+    {"Impuestos", A::Impuestos, "0", nullptr, "0", A::Importe, 2504.70},
+    {"Impuestos", A::Impuestos, "cien", kNumerico, "0", A::Importe, 2504.70},
+};
+INSTANTIATE_TEST_SUITE_P(Impuestos, ReglasLinea, ::testing::ValuesIn(kImpuestos));
+
+// Unit: it must exist and convert to the article's base unit.
+const Caso kUnidades[] = {
+    {"IdUnidad", A::IdUnidad, "UN", nullptr, "UN", A::Total, 2504.70},
+    {"IdUnidad", A::IdUnidad, "XX", "La Unidad informada no existe!!!", "UN", A::Total, 2504.70},
+    {"IdUnidad", A::IdUnidad, "", "La Unidad informada no existe!!!", "UN", A::Total, 2504.70},
+    {"IdUnidad", A::IdUnidad, "U'N", "La Unidad informada no existe!!!", "UN", A::Total, 2504.70},
+    {"IdUnidad", A::IdUnidad, "CJ", "no Tiene Equivalencias con la unidad Base", "UN", A::Total,
+     2504.70},
+};
+INSTANTIATE_TEST_SUITE_P(Unidad, ReglasLinea, ::testing::ValuesIn(kUnidades));
+
+// A negative quantity: without the right the whole line is given up; with
+// it the quantity is netted, but the voucher may not go below zero.
+class CantidadNegativa : public prueba::Validacion {};
+
+TEST_F(CantidadNegativa, SinPermisoSeAbandonaLaLineaYConPermisoNoBajaDeCero) {
+  ASSERT_TRUE(ValidaArticulo(1, A::IdArticulo, "IDARTICULO", "1001")) << Mostrado();
+  f->PuedeCantidadNegativa = false;
+  operador.Responde(msg::OK, "No esta habilitado para ingresar cantidades en negativo");
+  EXPECT_FALSE(ValidaArticulo(1, A::Cantidad, "CANTIDAD", "-1"));
+  EXPECT_TRUE(operador.SinPendientes()) << Mostrado();
+  EXPECT_EQ(Celda(1, A::IdArticulo) + Celda(1, A::Cantidad) + Celda(1, A::Total), "");
+  EXPECT_EQ(Celda(1, A::Descripcion), "No esta habilitado para ingresar cantidades en negativo")
+      << "with the bar-code box ticked the refusal is told in the line";
+
+  ASSERT_TRUE(ValidaArticulo(1, A::IdArticulo, "IDARTICULO", "1001")) << Mostrado();
+  f->PuedeCantidadNegativa = true;
+  operador.Responde(msg::OK, "El parcial no puede ser inferior a cero");
+  EXPECT_FALSE(ValidaArticulo(1, A::Cantidad, "CANTIDAD", "-1"));
+  EXPECT_TRUE(operador.SinPendientes()) << Mostrado();
+  EXPECT_EQ(Celda(1, A::Cantidad), "1") << "the line as it was";
+  EXPECT_DOUBLE_EQ(gUtil().TextoAMoneda(Celda(1, A::Total)).ToDouble(), 2504.70);
+}
+
+}  // namespace
