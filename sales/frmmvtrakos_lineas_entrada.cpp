@@ -26,6 +26,14 @@ bool EsCodigoDeBarras(std::string_view codigo) {
   return c.size() == 13 || (c.size() == 14 && c.front() == '-');
 }
 
+// A refused code stays in its box, selected, so the next code typed or
+// scanned replaces it instead of being appended to it (the message box gave
+// the focus back without a new focus event).
+void SeleccionaTodo(Control& caja) {
+  caja.SetSelStart(0);
+  caja.SetSelLength(static_cast<int>(caja.Text().size()));
+}
+
 bool TerminaEnInexistente(const std::string& descripcion) {
   static const std::string kFinal = " INEXISTENTE ***";
   return descripcion.size() >= kFinal.size() &&
@@ -61,10 +69,7 @@ void FrmMvTrakos::TxtAux_GotFocus(int caja) {
   Kivbar1.SetPropiedad(5, caja == 0);
   propia->SetBackColor(gColorFondo);
   propia->SetForeColor(gColorLetra);
-  if (caja != 1) {
-    propia->SetSelStart(0);
-    propia->SetSelLength(static_cast<int>(propia->Text().size()));
-  }
+  if (caja != 1) SeleccionaTodo(*propia);
   for (Control* otra : {&codigo, &cantidad, &precio}) {
     if (otra != propia) otra->SetBackColor(color::Blanco);
   }
@@ -117,7 +122,10 @@ void FrmMvTrakos::TxtAux1_KeyPress(int& KeyAscii) {
   const int fila = g.Rows() - 1;
   if (CampoConError) {
     p([&] { g.SetTextMatrix(fila, A::IdArticulo, ""); });
-    p([&] { SetFocus(codigo); });
+    p([&] {
+      SetFocus(codigo);
+      SeleccionaTodo(codigo);
+    });
     return;
   }
   std::string descripcion;
@@ -131,7 +139,10 @@ void FrmMvTrakos::TxtAux1_KeyPress(int& KeyAscii) {
   });
   if (TerminaEnInexistente(descripcion)) {
     p([&] { Prompt().MsgBox(descripcion, msg::Critical, "AVISO AL OPERADOR"); });
-    p([&] { SetFocus(codigo); });
+    p([&] {
+      SetFocus(codigo);
+      SeleccionaTodo(codigo);
+    });
     CampoConError = true;
     return;
   }
