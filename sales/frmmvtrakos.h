@@ -402,6 +402,9 @@ class FrmMvTrakos : public Formulario {
   // Invoicing an order that keeps lines pending: the order is finalised with
   // this voucher (its stored CERRADA mark, or the operator's answer).
   bool CierraPedido = false;
+  // The advance invoice this voucher applies (key and amount as text; empty
+  // when none): the loading from pending vouchers chooses it.
+  std::string IdFCAnticipo, ImporteFCAnticipo;
   void PreguntaCierrePedido(const std::string& claveAplicada);
   // Whether the order in the header is stored blocked; its remarks go to
   // `observaciones`, and with `mostrar` the operator is told.

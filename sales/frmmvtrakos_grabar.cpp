@@ -74,6 +74,7 @@ EstadoVenta FrmMvTrakos::InstantaneaVenta(const std::string& tc) {
   e.RemitoEnReparto = RemitoEnReparto;
   e.EsFacturaAnticipo = EsFacturaAnticipo;
   e.EsRemitoTransporte = EsRemitoTransporte;
+  e.IdFCAnticipo = IdFCAnticipo;
   if (!Recorta(MonedaCpte).empty()) e.CodigoMoneda = gUtil().CompletaCodigo(Recorta(MonedaCpte), 4);
   e.DevolucionComodato = EsDevolucionComodato;
   e.EsModificacionRemito = EsModificacionRemitos;
@@ -234,6 +235,7 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
   p([&] {
     t.mNoMostrarMediosDePago = !contado;
     t.mEsFacturaContado = EsFacturaContado;
+    t.mImporteFCAnticipo = gUtil().TextoAMoneda(ImporteFCAnticipo);
     t.mDescuento = PorcDescuento1;
     t.mDescuento1 = PorcDescuento2;
     t.mDescuento2 = PorcDescuento3;
@@ -241,6 +243,9 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
     t.mFechaCpte = TextoCampo("Fecha");
     t.MPorcRecargo = gUtil().TextoAMoneda(TextoCampo("PorcRecargo")).ToDouble();
     if (AlicuotaIvaOrigen > 0 && EsCuentaYOrden) t.gAlicIVA = AlicuotaIvaOrigen;
+    if (ContieneSinCaso(Ctrl("CmbTC").Text(), "Factura por Cuenta y Orden") &&
+        Servicios.RecalculaComisionConsignacion)
+      Servicios.RecalculaComisionConsignacion(*this);
     const std::string condIva = Recorta(TextoCampo("CONDICIONIVA"));
     bool manual = false;
     t.Totalizar(&Grid("MSFlexGrid1"), &Grid("MSFlexGrid2"), &Grid("MSFlexGrid3"), condIva,

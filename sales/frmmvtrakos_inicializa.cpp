@@ -48,6 +48,8 @@ void FrmMvTrakos::Inicializa() {
     FechaEntregaCpte.clear();
     RemitoEnReparto = false;
     ChoferEntrega.clear();
+    IdFCAnticipo.clear();  // an advance invoice goes with one voucher only
+    ImporteFCAnticipo.clear();
     Kivbar1.Listo = true;
     Ctrl("cmdRecalComision").SetVisible(false);
     FechaAnterior = TextoCampo("FECHA");

@@ -62,6 +62,9 @@ struct ServiciosVentas {
   std::function<void(FrmMvTrakos&, int boton)> CargaDesdePendientes;
   // The credit note for received bonds (start mode "NCBONOS").
   std::function<void(FrmMvTrakos&)> CargaNotaCreditoBonos;
+  // Recomputes the consignment commission line of an invoice on behalf of a
+  // supplier ("Factura por Cuenta y Orden") before it is totalled.
+  std::function<void(FrmMvTrakos&)> RecalculaComisionConsignacion;
   // Loads the stored voucher `tc` + `idComprobante` (13 characters) with
   // complement "0" into the three grids; true when it was found.
   std::function<bool(FrmMvTrakos&, const std::string& tc, const std::string& idComprobante)>

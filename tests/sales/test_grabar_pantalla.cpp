@@ -348,6 +348,36 @@ TEST_F(GrabarVenta, ElTransportistaDelClienteLlenaElLugarDeEntregaCadaVez) {
   EXPECT_TRUE(operador.Mostrados().empty()) << Describe();
 }
 
+TEST_F(GrabarVenta, ElAnticipoLlegaALosTotalesYLaComisionSeRecalculaAntes) {
+  FrmMvTrakos f;
+  f.Show(false);
+  Prepara(f);
+  Linea(f.Grid("MSFlexGrid2"), "1001", 1, "121", "100");
+  f.IdFCAnticipo = "000100000007A";
+  f.ImporteFCAnticipo = "50,25";
+  int recalculos = 0;
+  f.Servicios.RecalculaComisionConsignacion = [&](FrmMvTrakos&) { ++recalculos; };
+  // The totals screen sees the advance; left without accepting.
+  TipoImporte anticipo;
+  host.AlMostrarModal("FrmMvTrakosTotales", [&](Formulario& p) {
+    anticipo = f.Totales().mImporteFCAnticipo;
+    p.Hide();
+  });
+  f.Comando("GRABAR");
+  EXPECT_EQ(anticipo, TipoImporte::FromTexto("50,25"));
+  EXPECT_EQ(recalculos, 0) << "only an invoice on behalf of a supplier";
+  Control& tipos = f.Ctrl("CmbTC");
+  tipos.AddItem("Factura por Cuenta y Orden" + std::string(30, ' ') + "FC");
+  tipos.SetListIndex(tipos.ListCount() - 1);
+  f.AlValidarComprobante = [] { return true; };  // (the supplier's checks are not the point)
+  host.AlMostrarModal("FrmMvTrakosTotales", [](Formulario& p) { p.Hide(); });
+  f.Comando("GRABAR");
+  EXPECT_EQ(recalculos, 1);
+  f.Inicializa();
+  EXPECT_EQ(f.IdFCAnticipo, "") << "an advance goes with one voucher";
+  EXPECT_EQ(f.ImporteFCAnticipo, "");
+}
+
 // An invoice applied to a stored order, with a line that leaves part of it
 // pending: the order is finalised with the invoice when its mark or the
 // operator says so.
