@@ -64,6 +64,21 @@ class PantallaVentas : public PruebaConBase {
       if (IgualesSinCaso(c->DataField(), campo)) return *c;
     throw std::runtime_error(campo);
   }
+  // Chooses the voucher type of screen code `codigo` ("NP", "FC-R", "EFC"...)
+  // in the type list; false when the list does not offer it.
+  static bool EligeTipo(FrmMvTrakos& f, const std::string& codigo) {
+    Control& tipos = f.Ctrl("CmbTC");
+    for (int i = 0; i < tipos.ListCount(); ++i) {
+      const std::string entrada = tipos.List(i);
+      std::string fin = entrada.size() > 4 ? entrada.substr(entrada.size() - 4) : entrada;
+      fin.erase(0, fin.find_first_not_of(' '));
+      if (fin == codigo) {
+        tipos.SetListIndex(i);
+        return true;
+      }
+    }
+    return false;
+  }
   // A setting of the demo database, written before the screen reads it.
   void Ajuste(const std::string& clave, const std::string& valor) {
     Ejecutar("DELETE FROM TA_CONFIGURACION WHERE CLAVE = " + DB_Dll::SQLValue(clave));

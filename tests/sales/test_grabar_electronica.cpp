@@ -45,13 +45,7 @@ class GrabarElectronica : public PantallaVentas {
   }
   // The sales screen with the electronic invoice chosen and one article line.
   void Factura(FrmMvTrakos& f) {
-    Control& tipos = f.Ctrl("CmbTC");
-    int efc = -1;
-    for (int i = 0; i < tipos.ListCount(); ++i)
-      if (tipos.List(i).size() >= 3 && tipos.List(i).substr(tipos.List(i).size() - 3) == "EFC")
-        efc = i;
-    ASSERT_GE(efc, 0);
-    tipos.SetListIndex(efc);
+    ASSERT_TRUE(EligeTipo(f, "EFC"));
     f.CampoValida(f.Campo("CUENTA"));
     f.Campo("Fecha").SetText("15/03/2026");
     Grilla& g = f.Grid("MSFlexGrid2");

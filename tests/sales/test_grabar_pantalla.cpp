@@ -464,12 +464,7 @@ TEST_F(GrabarVenta, ElPedidoBloqueadoSeAvisaConSusObservaciones) {
 TEST_F(GrabarVenta, UnPedidoBajoElMarkUpDeSuFamiliaSeGuardaBloqueadoYSeAvisa) {
   FrmMvTrakos f;
   f.Show(false);
-  Control& tipos = f.Ctrl("CmbTC");
-  int np = -1;
-  for (int i = 0; i < tipos.ListCount(); ++i)
-    if (tipos.List(i).size() >= 2 && tipos.List(i).substr(tipos.List(i).size() - 2) == "NP") np = i;
-  ASSERT_GE(np, 0);
-  tipos.SetListIndex(np);
+  ASSERT_TRUE(EligeTipo(f, "NP"));
   ASSERT_EQ(f.FNTC(), "NP");
   f.CampoValida(f.Campo("CUENTA"));  // the letter of an order
   Prepara(f);
@@ -530,13 +525,7 @@ TEST_F(GrabarVenta, ElRemitoDeLaFacturaSeAplicaAlNumeroRealmenteGuardado) {
   Ajuste("UsaFacturaYRemito", "SI");
   FrmMvTrakos f;
   f.Show(false);
-  Control& tipos = f.Ctrl("CmbTC");
-  int fcr = -1;
-  for (int i = 0; i < tipos.ListCount(); ++i)
-    if (tipos.List(i).size() >= 4 && tipos.List(i).substr(tipos.List(i).size() - 4) == "FC-R")
-      fcr = i;
-  ASSERT_GE(fcr, 0);
-  tipos.SetListIndex(fcr);
+  ASSERT_TRUE(EligeTipo(f, "FC-R"));
   ASSERT_TRUE(f.EsFacturaYRemito);
   // The next voucher after a delivery note opens the customer look-up: closed.
   f.AlConsultar = [](Control&) {};
@@ -581,13 +570,7 @@ TEST_F(GrabarVenta, EnUnaMadereraLaFacturaDelRemitoTraeSusLineasYSinPago) {
   gMaderera = true;
   FrmMvTrakos f;
   f.Show(false);
-  Control& tipos = f.Ctrl("CmbTC");
-  int rmf = -1;
-  for (int i = 0; i < tipos.ListCount(); ++i)
-    if (tipos.List(i).size() >= 4 && tipos.List(i).substr(tipos.List(i).size() - 4) == "RM-F")
-      rmf = i;
-  ASSERT_GE(rmf, 0);
-  tipos.SetListIndex(rmf);
+  ASSERT_TRUE(EligeTipo(f, "RM-F"));
   ASSERT_EQ(f.FNTC(), "RM");
   f.CampoValida(f.Campo("CUENTA"));  // the letter of a delivery note
   f.AlConsultar = [](Control&) {};
