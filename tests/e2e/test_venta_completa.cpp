@@ -8,19 +8,25 @@
 // for a ticket, the PDF for an invoice), whose totals and VAT must agree.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QByteArray>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "data/db_dll.h"
 #include "data/schema_builder.h"
+#include "fiscal/afip/simulador/simulador_afip.h"
 #include "payment/frmmvtrakostotales.h"
 #include "platform/cls_ini.h"
 #include "platform/cls_sistema.h"
@@ -31,6 +37,7 @@
 #include "session/globales.h"
 #include "session/mod_global.h"
 #include "session/reg_impresora_fiscal.h"
+#include "tests/fiscal/afip/autoridad_local.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
 #include "voucher/cls_totales.h"
 
@@ -72,9 +79,15 @@ VentanaFormulario* VentanaDe(const std::string& nombre) {
 }
 
 // The text of a PDF file as pdftotext lays it out.
+std::string Salida(const std::string& comando);
 std::string TextoPdf(const std::string& archivo) {
+  return Salida("pdftotext -layout '" + archivo + "' - 2>/dev/null");
+}
+
+// What a shell command writes on its standard output.
+std::string Salida(const std::string& comando) {
   std::string r;
-  if (FILE* p = popen(("pdftotext -layout '" + archivo + "' - 2>/dev/null").c_str(), "r")) {
+  if (FILE* p = popen(comando.c_str(), "r")) {
     char b[4096];
     size_t n;
     while ((n = fread(b, 1, sizeof b, p)) > 0) r.append(b, n);
@@ -274,6 +287,135 @@ TEST_F(VentaCompleta, FacturaContadoBImpresaEnPdf) {
   EXPECT_NE(texto.find("YERBA MATE SUAVE 1 KG"), std::string::npos) << texto;
   EXPECT_NE(texto.find("5.674,90"), std::string::npos) << texto;
   EXPECT_NE(texto.find("$ 8.179,60"), std::string::npos) << texto;
+}
+
+// ---- Electronic invoices against the tax authority's local stand-in.
+
+class VentaElectronica : public VentaCompleta {
+ protected:
+  void SetUp() override {
+    VentaCompleta::SetUp();
+    prueba::ReiniciaModuloAfip();
+    std::string error;
+    // The demo points at the stand-in of ./pos.sh run: this one instead.
+    sim = prueba::IniciaAutoridadLocal(
+        carpeta.Ruta().string(),
+        [this](const std::string& clave, const std::string& valor) { Ajuste(clave, valor); },
+        error);
+    ASSERT_NE(sim, nullptr) << error;
+  }
+  void TearDown() override {
+    if (sim) sim->Detener();
+    prueba::ReiniciaModuloAfip();
+    VentaCompleta::TearDown();
+  }
+  // The screen up, the electronic invoice chosen in the menu "Operaciones"
+  // (the type has no key of its own), and two articles scanned.
+  VentanaFormulario* Prepara(HostQt& qt, FrmMvTrakos& f) {
+    ConectaControladorFiscal(f.Servicios);
+    f.Show(false);
+    VentanaFormulario* v = qt.Ventana(f);
+    if (!v) return nullptr;
+    gVentana = v;
+    // The menu entry "Comprobante FACTURA ELECTRONICA" (it has no key).
+    QAction* electronica = v->Accion("MnuComprobante1", 5);
+    if (!electronica) return nullptr;
+    electronica->trigger();
+    gVentana = v;
+    Escanea({"7790001000064", "7790001000125"});
+    return v;
+  }
+  std::unique_ptr<SimuladorAfip> sim;
+};
+
+// An electronic invoice B to the final consumer, authorised by the stand-in:
+// stored with its CAE in the same transaction, under the authority's next
+// number at the electronic point of sale, and printed with the CAE and the
+// authority's QR code, whose data agree with the stored voucher.
+TEST_F(VentaElectronica, FacturaBAutorizadaSeGuardaConSuCaeYSeImprimeConQr) {
+  HostQt qt;
+  FrmMvTrakos f;
+  VentanaFormulario* v = Prepara(qt, f);
+  ASSERT_NE(v, nullptr);
+  ASSERT_TRUE(f.esElectronica) << f.CodigoPantalla() << " "
+                               << (f.ActiveControl() ? f.ActiveControl()->Name() : "");
+  ASSERT_EQ(f.CodigoPantalla(), "EFC");
+  Graba(v, [&](VentanaFormulario*) {
+    Enter();
+    Enter();
+    Pulsa(Qt::Key_F2);
+  });
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado);
+  const std::string clave = f.UltimaGrabacion.Clave();
+  EXPECT_EQ(clave, "000100000001B") << "the authority's first number at the point of sale";
+  VerificaVenta("FC", clave, 2, 8179.60);
+  const std::string cae = Texto("SELECT CAE FROM V_MV_CPTE_ELECTRONICOS WHERE IDCOMPROBANTE = " +
+                                DB_Dll::SQLValue(clave));
+  ASSERT_EQ(cae.size(), 14u);
+  // What the authority was asked: the total, the net and VAT at 21 %.
+  const auto pedidos = sim->Solicitudes();
+  ASSERT_EQ(pedidos.size(), 1u);
+  EXPECT_NEAR(pedidos[0].total, 8179.60, 0.005);
+  EXPECT_NEAR(pedidos[0].neto, 6760.00, 0.005);
+  EXPECT_NEAR(pedidos[0].iva, 1419.60, 0.005);
+  EXPECT_EQ(pedidos[0].ptoVta, 1);
+  EXPECT_EQ(pedidos[0].resultado, "A");
+  // The print: the CAE, the number and the total, and a QR code that reads
+  // back the voucher's point of sale, number, total and CAE.
+  std::string pdf;
+  for (const auto& e : fs::directory_iterator(carpeta.Ruta() / "impresiones"))
+    pdf = e.path().string();
+  ASSERT_FALSE(pdf.empty());
+  const std::string texto = TextoPdf(pdf);
+  EXPECT_NE(texto.find(cae), std::string::npos) << texto;
+  EXPECT_NE(texto.find("0001-00000001"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("8.179,60"), std::string::npos) << texto;
+  const std::string png = carpeta.Archivo("factura");
+  ASSERT_EQ(std::system(("pdftoppm -png -r 200 -singlefile '" + pdf + "' '" + png + "'").c_str()),
+            0);
+  const std::string qr = Salida("zbarimg --quiet --raw '" + png + ".png' 2>/dev/null");
+  const std::string marca = "?p=";
+  ASSERT_NE(qr.find(marca), std::string::npos) << qr;
+  std::string datos = qr.substr(qr.find(marca) + marca.size());
+  while (!datos.empty() && (datos.back() == '\n' || datos.back() == '\r')) datos.pop_back();
+  const std::string json = QByteArray::fromBase64(QByteArray::fromStdString(datos)).toStdString();
+  EXPECT_NE(json.find("\"ptoVta\":1"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"nroCmp\":1"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"importe\":8179.6"), std::string::npos) << json;
+  EXPECT_NE(json.find(cae), std::string::npos) << json;
+}
+
+// A refusal of the authority stores nothing: no voucher, line, stock row,
+// entry or collection, no CAE, the number not taken; the operator is told
+// the authority's reason.
+TEST_F(VentaElectronica, UnRechazoNoGuardaNada) {
+  sim->ProgramaFalla(SimuladorAfip::Servicio::Wsfe, SimuladorAfip::Falla::Rechazo, 1,
+                     "10048: El importe total no coincide", "FECAESolicitar");
+  HostQt qt;
+  FrmMvTrakos f;
+  VentanaFormulario* v = Prepara(qt, f);
+  ASSERT_NE(v, nullptr);
+  ASSERT_TRUE(f.esElectronica);
+  const std::string tablas[] = {"V_MV_CPTE",   "V_MV_CPTEINSUMOS", "V_MV_STOCK",
+                                "MV_ASIENTOS", "MV_APLICACION",    "V_MV_CPTE_ELECTRONICOS"};
+  std::vector<long long> antes;
+  for (const std::string& t : tablas) antes.push_back(Cuenta("SELECT COUNT(*) FROM " + t));
+  operador.FallaSiInesperado(false);
+  Graba(v, [&](VentanaFormulario*) {
+    Enter();
+    Enter();
+    Pulsa(Qt::Key_F2);
+  });
+  EXPECT_FALSE(f.UltimaGrabacion.Guardado);
+  for (size_t i = 0; i < std::size(tablas); ++i)
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM " + tablas[i]), antes[i]) << tablas[i];
+  bool dicho = false;
+  for (const PromptMostrado& p : operador.Mostrados())
+    dicho = dicho || p.texto.find("El importe total no coincide") != std::string::npos;
+  EXPECT_TRUE(dicho) << "the operator is told the authority's reason";
+  EXPECT_FALSE(fs::exists(carpeta.Ruta() / "impresiones"));
+  // The voucher stays on the screen, to be corrected or saved again.
+  EXPECT_EQ(f.Grid("MSFlexGrid2").TextMatrix(2, 0), "1002");
 }
 
 }  // namespace

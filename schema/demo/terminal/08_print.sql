@@ -13,3 +13,9 @@ INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, impresora, CantCopias, CantL
   ('ND', 'A', NULL, 'PDF:impresiones', '1', '0', 'Impresora'),
   ('ND', 'B', NULL, 'PDF:impresiones', '1', '0', 'Impresora'),
   ('CBCT', 'X', NULL, 'PDF:impresiones', '1', '0', 'Impresora');
+
+-- Electronic vouchers print on the electronic forms (with the authority's
+-- CAE and QR code), which ship in the program folder with the others.
+DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'RUTA_FORMULARIOS_EFACTURA';
+INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, GRUPO, PoliticaNegocio) VALUES
+  ('RUTA_FORMULARIOS_EFACTURA', '.', 'DATOS', 0);

@@ -1,3 +1,13 @@
+-- An exempt customer, so the demo has one of each VAT condition a counter
+-- meets (registered, final consumer, single-tax scheme, not categorised,
+-- exempt).
+INSERT INTO MA_CUENTAS (CODIGO, CODIGOOPCIONAL, DESCRIPCION, TIPOCUENTA, MEDIODEPAGO, TIPO_DOCUMENTO,
+                        NUMERO_DOCUMENTO, IVA, IDLISTA, LIMITE_CREDITO, IDVENDEDOR, CONTACTO,
+                        DOMICILIO, LOCALIDAD, TELEFONO, ZONA, DADA_DE_BAJA)
+  SELECT 'C0099', '199', 'ASOCIACION BOMBEROS VOLUNTARIOS', 'C', NULL, '  80', '30712345671',
+         '   4', '   1', 0, '   1', 'JUAN PEREZ', 'SAN MARTIN 100', 'NEUQUEN', '0299-4420000', 1, 0
+   WHERE NOT EXISTS (SELECT 1 FROM MA_CUENTAS WHERE CODIGO = 'C0099');
+
 -- Every demo customer buys under the counter sales motive, whose accounts
 -- the sales entry takes for each VAT condition (V_TA_INPUT_TRAKOS): the
 -- sales screen fills the motive from the customer's additional data.
