@@ -274,14 +274,17 @@ TEST_F(GrabarVenta, ElRepartoPideLosDatosDeEntregaYCancelarNoGrabaNada) {
   Linea(f.Grid("MSFlexGrid2"), "1001", 1, "121", "100");
   f.Ctrl("ChkReparto").SetVisible(true);
   f.Ctrl("ChkReparto").SetValue(1);
-  f.LugarEntrega = std::string(100, 'A').replace(0, 8, "CALLE 12") + "LOCAL 3";
+  // A place of 250 characters: cut to 200, each line from its own 100.
+  const std::string linea1 = std::string(100, 'A').replace(0, 8, "CALLE 12");
+  const std::string linea2 = std::string(100, 'B').replace(0, 7, "LOCAL 3");
+  f.LugarEntrega = linea1 + linea2 + std::string(50, 'Z');
   const long long antes = Cuenta("SELECT COUNT(*) FROM V_MV_CPTE");
   // Cancelled: nothing stored, nothing said, the totals screen never shown.
-  host.AlMostrarModal("FrmDatosReparto", [](Formulario& p) {
+  host.AlMostrarModal("FrmDatosReparto", [&](Formulario& p) {
     auto& d = dynamic_cast<FrmDatosReparto&>(p);
     EXPECT_EQ(d.Caja("FechaEntrega").Text(), "15/03/2026");
-    EXPECT_EQ(d.Caja("Lugar1").Text().substr(0, 8), "CALLE 12");
-    EXPECT_EQ(d.Caja("Lugar2").Text(), "LOCAL 3");
+    EXPECT_EQ(d.Caja("Lugar1").Text(), linea1);
+    EXPECT_EQ(d.Caja("Lugar2").Text(), linea2);
     d.Caja("Chofer").SetText(" 7 ");
     d.Caja("Lugar2").SetText("PATENTE AB123CD");
     d.Pulsa(d.Ctrl("CmdCancelar"));
