@@ -8,12 +8,14 @@
 // for a ticket, the PDF for an invoice), whose totals and VAT must agree.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QByteArray>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -287,6 +289,120 @@ TEST_F(VentaCompleta, FacturaContadoBImpresaEnPdf) {
   EXPECT_NE(texto.find("YERBA MATE SUAVE 1 KG"), std::string::npos) << texto;
   EXPECT_NE(texto.find("5.674,90"), std::string::npos) << texto;
   EXPECT_NE(texto.find("$ 8.179,60"), std::string::npos) << texto;
+}
+
+// A cash invoice A to a registered customer, typed into the account box,
+// paid by card in one instalment: the VAT is shown apart (net 6,760.00, VAT
+// 1,419.60, total 8,179.60) on the stored header and on the PDF; then a
+// credit note A against it (Ctrl+N) for one of its articles takes that
+// article back into stock and credits 2,504.70 (net 2,070.00, VAT 434.70).
+TEST_F(VentaCompleta, FacturaAConTarjetaYSuNotaDeCredito) {
+  Ajuste("ModificaCuentaEnFacturador", "SI");
+  HostQt qt;
+  FrmMvTrakos f;
+  ConectaControladorFiscal(f.Servicios);
+  f.Show(false);
+  VentanaFormulario* v = qt.Ventana(f);
+  ASSERT_NE(v, nullptr);
+  gVentana = v;
+  Pulsa(Qt::Key_F, Qt::ControlModifier);
+  ASSERT_EQ(f.CodigoPantalla(), "FC-C");
+  // The account typed into its box (clicked), left with Tab; the customer's
+  // sale condition is taken as the list offers it.
+  QTimer condiciones;
+  condiciones.setInterval(10);
+  QObject::connect(&condiciones, &QTimer::timeout, [v] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w == v || !w->isVisible() || !dynamic_cast<VentanaFormulario*>(w)) continue;
+      if (auto* aceptar = w->findChild<QAbstractButton*>("CmdAceptar")) aceptar->click();
+    }
+  });
+  condiciones.start();
+  Control& cuenta = f.Campo("CUENTA");
+  f.SetFocus(cuenta);
+  cuenta.SetText("");
+  Escribe("C0001");
+  Pulsa(Qt::Key_Tab);
+  condiciones.stop();
+  ASSERT_EQ(f.Campo("Nombre").Text(), "KIOSCO EL PROGRESO");
+  ASSERT_EQ(f.Campo("LETRA").Text(), "A");
+  f.SetFocus(f.Ctrl("TxtAux1"));
+  gVentana = v;
+  Escanea({"7790001000064", "7790001000125"});
+  operador.FallaSiInesperado(false);
+  operador.RespondeTexto("1", "Cantidad de cuotas");
+  Graba(v, [&](VentanaFormulario*) {
+    Escribe("TJ");
+    Enter();
+    Pulsa(Qt::Key_F2);
+  });
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado);
+  const std::string clave = f.UltimaGrabacion.Clave();
+  EXPECT_EQ(clave.substr(12), "A");
+  VerificaVenta("FC", clave, 2, 8179.60);
+  const std::string de =
+      " FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + DB_Dll::SQLValue(clave);
+  EXPECT_EQ(Texto("SELECT CUENTA" + de), "C0001");
+  EXPECT_NEAR(Numero("SELECT NetoGravado" + de), 6760.00, 0.005);
+  EXPECT_NEAR(Numero("SELECT ImporteIVA" + de), 1419.60, 0.005);
+  std::string pdf;
+  for (const auto& e : fs::directory_iterator(carpeta.Ruta() / "impresiones"))
+    pdf = e.path().string();
+  ASSERT_FALSE(pdf.empty());
+  const std::string texto = TextoPdf(pdf);
+  EXPECT_NE(texto.find("KIOSCO EL PROGRESO"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("6.760,00"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("1.419,60"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("8.179,60"), std::string::npos) << texto;
+  EXPECT_TRUE(operador.SinPendientes()) << "the card's instalments were asked";
+
+  // The credit note A against it: Ctrl+N, the same customer, the invoice in
+  // "Cpte Asoc.", the article given back scanned.
+  Pulsa(Qt::Key_N, Qt::ControlModifier);
+  ASSERT_EQ(f.CodigoPantalla(), "NC");
+  condiciones.start();
+  f.SetFocus(cuenta);
+  cuenta.SetText("");
+  Escribe("C0001");
+  Pulsa(Qt::Key_Tab);
+  condiciones.stop();
+  ASSERT_EQ(f.Campo("LETRA").Text(), "A");
+  for (const auto& [campo, valor] :
+       {std::pair<const char*, std::string>{"AP_Sucursal", clave.substr(0, 4)},
+        {"AP_Numero", clave.substr(4, 8)},
+        {"AP_Letra", "A"}}) {
+    Control& c = f.Campo(campo);
+    f.SetFocus(c);
+    c.SetText("");
+    Escribe(QString::fromStdString(valor));
+    Pulsa(Qt::Key_Tab);
+  }
+  f.SetFocus(f.Ctrl("TxtAux1"));
+  gVentana = v;
+  Escanea({"7790001000064"});
+  Graba(v, [&](VentanaFormulario*) {
+    Enter();
+    Enter();
+    Pulsa(Qt::Key_F2);
+  });
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado);
+  const std::string nc = f.UltimaGrabacion.Clave();
+  const std::string denc =
+      " FROM V_MV_CPTE WHERE TC = 'NC' AND IDCOMPROBANTE = " + DB_Dll::SQLValue(nc);
+  EXPECT_EQ(Texto("SELECT ComprobanteOrigen" + denc), clave) << "against the invoice";
+  EXPECT_NEAR(std::abs(Numero("SELECT IMPORTE" + denc)), 2504.70, 0.005);
+  EXPECT_NEAR(std::abs(Numero("SELECT NetoGravado" + denc)), 2070.00, 0.005);
+  EXPECT_NEAR(std::abs(Numero("SELECT ImporteIVA" + denc)), 434.70, 0.005);
+  // The article came back into stock.
+  EXPECT_DOUBLE_EQ(
+      Numero("SELECT SUM(CANTIDAD) FROM V_MV_STOCK WHERE TC = 'NC' AND IDCOMPROBANTE = " +
+             DB_Dll::SQLValue(nc)),
+      1);
+  const std::string asiento =
+      " FROM MV_ASIENTOS WHERE TC = 'NC' AND SUCURSAL || NUMERO || LETRA = " + DB_Dll::SQLValue(nc);
+  EXPECT_NEAR(
+      Numero("SELECT SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN IMPORTE ELSE -IMPORTE END)" + asiento),
+      0, 0.005);
 }
 
 // ---- Electronic invoices against the tax authority's local stand-in.
