@@ -40,6 +40,7 @@
 #include "session/mod_global.h"
 #include "session/reg_impresora_fiscal.h"
 #include "tests/fiscal/afip/autoridad_local.h"
+#include "tests/print/impresion_prueba.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
 #include "voucher/cls_totales.h"
 
@@ -80,24 +81,6 @@ VentanaFormulario* VentanaDe(const std::string& nombre) {
   return nullptr;
 }
 
-// The text of a PDF file as pdftotext lays it out.
-std::string Salida(const std::string& comando);
-std::string TextoPdf(const std::string& archivo) {
-  return Salida("pdftotext -layout '" + archivo + "' - 2>/dev/null");
-}
-
-// What a shell command writes on its standard output.
-std::string Salida(const std::string& comando) {
-  std::string r;
-  if (FILE* p = popen(comando.c_str(), "r")) {
-    char b[4096];
-    size_t n;
-    while ((n = fread(b, 1, sizeof b, p)) > 0) r.append(b, n);
-    pclose(p);
-  }
-  return r;
-}
-
 std::string Lee(const fs::path& archivo) {
   std::ifstream f(archivo, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), {});
@@ -133,6 +116,37 @@ class VentaCompleta : public prueba::PantallaVentas {
     clsTotales::FijaFabricaPantallaPorDefecto({});
     gImpresoraFiscal = RegImpresoraFiscal::DesdeBytes({});
     PantallaVentas::TearDown();
+  }
+
+  // The sales screen shown through the Qt host, wired to this computer's
+  // fiscal printer as the program wires it, with the keys going to it.
+  VentanaFormulario* Abre(HostQt& qt, FrmMvTrakos& f) {
+    ConectaControladorFiscal(f.Servicios);
+    f.Show(false);
+    gVentana = qt.Ventana(f);
+    return gVentana;
+  }
+
+  // The customer's account typed into its box (clicked) and left with Tab;
+  // the sale condition is taken as the list the account offers shows it.
+  void Cliente(FrmMvTrakos& f, VentanaFormulario* v, const char* cuenta) {
+    QTimer condiciones;
+    condiciones.setInterval(10);
+    QObject::connect(&condiciones, &QTimer::timeout, [v] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == v || !w->isVisible() || !dynamic_cast<VentanaFormulario*>(w)) continue;
+        if (auto* aceptar = w->findChild<QAbstractButton*>("CmdAceptar")) aceptar->click();
+      }
+    });
+    condiciones.start();
+    Control& caja = f.Campo("CUENTA");
+    f.SetFocus(caja);
+    caja.SetText("");
+    Escribe(cuenta);
+    Pulsa(Qt::Key_Tab);
+    condiciones.stop();
+    f.SetFocus(f.Ctrl("TxtAux1"));
+    gVentana = v;
   }
 
   // Scans each code into the entry strip (typed, then Enter).
@@ -200,11 +214,8 @@ class VentaCompleta : public prueba::PantallaVentas {
 TEST_F(VentaCompleta, TicketAlConsumidorFinalEnEfectivoConVuelto) {
   HostQt qt;
   FrmMvTrakos f;
-  ConectaControladorFiscal(f.Servicios);
-  f.Show(false);
-  VentanaFormulario* v = qt.Ventana(f);
+  VentanaFormulario* v = Abre(qt, f);
   ASSERT_NE(v, nullptr);
-  gVentana = v;
   ASSERT_EQ(f.CodigoPantalla(), "TK") << "the demo opens on a ticket";
   const long long antes = Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TK'");
   Escanea({"7790001000064", "7790001000125"});
@@ -249,11 +260,8 @@ TEST_F(VentaCompleta, TicketAlConsumidorFinalEnEfectivoConVuelto) {
 TEST_F(VentaCompleta, FacturaContadoBImpresaEnPdf) {
   HostQt qt;
   FrmMvTrakos f;
-  ConectaControladorFiscal(f.Servicios);
-  f.Show(false);
-  VentanaFormulario* v = qt.Ventana(f);
+  VentanaFormulario* v = Abre(qt, f);
   ASSERT_NE(v, nullptr);
-  gVentana = v;
   Pulsa(Qt::Key_F, Qt::ControlModifier);
   ASSERT_EQ(f.CodigoPantalla(), "FC-C");
   ASSERT_EQ(f.Campo("LETRA").Text(), "B");
@@ -282,7 +290,7 @@ TEST_F(VentaCompleta, FacturaContadoBImpresaEnPdf) {
   std::string pdf;
   for (const auto& e : fs::directory_iterator(impresiones)) pdf = e.path().string();
   ASSERT_FALSE(pdf.empty());
-  const std::string texto = TextoPdf(pdf);
+  const std::string texto = prueba::TextoPdf(pdf);
   EXPECT_NE(texto.find("FACTURA"), std::string::npos) << texto;
   EXPECT_NE(texto.find("N° " + clave.substr(0, 4) + "-" + clave.substr(4, 8)), std::string::npos)
       << texto;
@@ -300,34 +308,13 @@ TEST_F(VentaCompleta, FacturaAConTarjetaYSuNotaDeCredito) {
   Ajuste("ModificaCuentaEnFacturador", "SI");
   HostQt qt;
   FrmMvTrakos f;
-  ConectaControladorFiscal(f.Servicios);
-  f.Show(false);
-  VentanaFormulario* v = qt.Ventana(f);
+  VentanaFormulario* v = Abre(qt, f);
   ASSERT_NE(v, nullptr);
-  gVentana = v;
   Pulsa(Qt::Key_F, Qt::ControlModifier);
   ASSERT_EQ(f.CodigoPantalla(), "FC-C");
-  // The account typed into its box (clicked), left with Tab; the customer's
-  // sale condition is taken as the list offers it.
-  QTimer condiciones;
-  condiciones.setInterval(10);
-  QObject::connect(&condiciones, &QTimer::timeout, [v] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (w == v || !w->isVisible() || !dynamic_cast<VentanaFormulario*>(w)) continue;
-      if (auto* aceptar = w->findChild<QAbstractButton*>("CmdAceptar")) aceptar->click();
-    }
-  });
-  condiciones.start();
-  Control& cuenta = f.Campo("CUENTA");
-  f.SetFocus(cuenta);
-  cuenta.SetText("");
-  Escribe("C0001");
-  Pulsa(Qt::Key_Tab);
-  condiciones.stop();
+  Cliente(f, v, "C0001");
   ASSERT_EQ(f.Campo("Nombre").Text(), "KIOSCO EL PROGRESO");
   ASSERT_EQ(f.Campo("LETRA").Text(), "A");
-  f.SetFocus(f.Ctrl("TxtAux1"));
-  gVentana = v;
   Escanea({"7790001000064", "7790001000125"});
   operador.FallaSiInesperado(false);
   operador.RespondeTexto("1", "Cantidad de cuotas");
@@ -349,7 +336,7 @@ TEST_F(VentaCompleta, FacturaAConTarjetaYSuNotaDeCredito) {
   for (const auto& e : fs::directory_iterator(carpeta.Ruta() / "impresiones"))
     pdf = e.path().string();
   ASSERT_FALSE(pdf.empty());
-  const std::string texto = TextoPdf(pdf);
+  const std::string texto = prueba::TextoPdf(pdf);
   EXPECT_NE(texto.find("KIOSCO EL PROGRESO"), std::string::npos) << texto;
   EXPECT_NE(texto.find("6.760,00"), std::string::npos) << texto;
   EXPECT_NE(texto.find("1.419,60"), std::string::npos) << texto;
@@ -360,12 +347,7 @@ TEST_F(VentaCompleta, FacturaAConTarjetaYSuNotaDeCredito) {
   // "Cpte Asoc.", the article given back scanned.
   Pulsa(Qt::Key_N, Qt::ControlModifier);
   ASSERT_EQ(f.CodigoPantalla(), "NC");
-  condiciones.start();
-  f.SetFocus(cuenta);
-  cuenta.SetText("");
-  Escribe("C0001");
-  Pulsa(Qt::Key_Tab);
-  condiciones.stop();
+  Cliente(f, v, "C0001");
   ASSERT_EQ(f.Campo("LETRA").Text(), "A");
   for (const auto& [campo, valor] :
        {std::pair<const char*, std::string>{"AP_Sucursal", clave.substr(0, 4)},
@@ -428,11 +410,8 @@ class VentaElectronica : public VentaCompleta {
   // The screen up, the electronic invoice chosen in the menu "Operaciones"
   // (the type has no key of its own), and two articles scanned.
   VentanaFormulario* Prepara(HostQt& qt, FrmMvTrakos& f) {
-    ConectaControladorFiscal(f.Servicios);
-    f.Show(false);
-    VentanaFormulario* v = qt.Ventana(f);
+    VentanaFormulario* v = Abre(qt, f);
     if (!v) return nullptr;
-    gVentana = v;
     // The menu entry "Comprobante FACTURA ELECTRONICA" (it has no key).
     QAction* electronica = v->Accion("MnuComprobante1", 5);
     if (!electronica) return nullptr;
@@ -482,14 +461,14 @@ TEST_F(VentaElectronica, FacturaBAutorizadaSeGuardaConSuCaeYSeImprimeConQr) {
   for (const auto& e : fs::directory_iterator(carpeta.Ruta() / "impresiones"))
     pdf = e.path().string();
   ASSERT_FALSE(pdf.empty());
-  const std::string texto = TextoPdf(pdf);
+  const std::string texto = prueba::TextoPdf(pdf);
   EXPECT_NE(texto.find(cae), std::string::npos) << texto;
   EXPECT_NE(texto.find("0001-00000001"), std::string::npos) << texto;
   EXPECT_NE(texto.find("8.179,60"), std::string::npos) << texto;
   const std::string png = carpeta.Archivo("factura");
   ASSERT_EQ(std::system(("pdftoppm -png -r 200 -singlefile '" + pdf + "' '" + png + "'").c_str()),
             0);
-  const std::string qr = Salida("zbarimg --quiet --raw '" + png + ".png' 2>/dev/null");
+  const std::string qr = prueba::SalidaDe("zbarimg --quiet --raw '" + png + ".png' 2>/dev/null");
   const std::string marca = "?p=";
   ASSERT_NE(qr.find(marca), std::string::npos) << qr;
   std::string datos = qr.substr(qr.find(marca) + marca.size());
