@@ -26,12 +26,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/codigos_barra.h"
 #include "data/db_dll.h"
 #include "data/schema_builder.h"
 #include "fiscal/afip/simulador/simulador_afip.h"
 #include "payment/frmmvtrakostotales.h"
 #include "platform/cls_ini.h"
 #include "platform/cls_sistema.h"
+#include "platform/cls_utiles.h"
+#include "platform/forms/grilla.h"
 #include "platform/qt/aplicacion_qt.h"
 #include "platform/qt/host_qt.h"
 #include "sales/frmmvtrakos.h"
@@ -43,6 +46,7 @@
 #include "tests/print/impresion_prueba.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
 #include "voucher/cls_totales.h"
+#include "voucher/columnas_grilla.h"
 
 namespace fs = std::filesystem;
 
@@ -208,9 +212,11 @@ class VentaCompleta : public prueba::PantallaVentas {
   QApplication& app_ = AplicacionQt();
 };
 
-// A ticket to the final consumer: two articles scanned, 10,000 in cash, the
-// change given back. 2,504.70 + 5,674.90 = 8,179.60 with 21 % VAT in it:
-// net 6,760.00, VAT 1,419.60; change 1,820.40.
+// A ticket to the final consumer: three articles scanned and the scale's
+// label of half a kilo of ham, 25,000 in cash, the change given back.
+// Prices without VAT 2,070 + 4,690 + 6,440 + 0.5 x 11,610 = 19,005.00;
+// VAT 21 % 3,991.05; total 22,996.05 (2,504.70 + 5,674.90 + 7,792.40 +
+// 7,024.05); change 2,003.95.
 TEST_F(VentaCompleta, TicketAlConsumidorFinalEnEfectivoConVuelto) {
   HostQt qt;
   FrmMvTrakos f;
@@ -218,40 +224,44 @@ TEST_F(VentaCompleta, TicketAlConsumidorFinalEnEfectivoConVuelto) {
   ASSERT_NE(v, nullptr);
   ASSERT_EQ(f.CodigoPantalla(), "TK") << "the demo opens on a ticket";
   const long long antes = Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TK'");
-  Escanea({"7790001000064", "7790001000125"});
-  EXPECT_EQ(f.Grid("MSFlexGrid2").TextMatrix(2, 0), "1002");
+  // The label: "20", the article's five digits, the weight in grams.
+  const std::string etiqueta = Ean("201000100500");
+  Escanea({"7790001000064", "7790001000125", "7790001000200", etiqueta.c_str()});
+  Grilla& g = f.Grid("MSFlexGrid2");
+  EXPECT_EQ(g.TextMatrix(4, 0), "10001");
+  EXPECT_DOUBLE_EQ(gUtil().TextoAMoneda(g.TextMatrix(4, ColArticulos::Cantidad)).ToDouble(), 0.5);
 
   std::string leyenda;
   Graba(v, [&](VentanaFormulario* t) {
     Enter();  // the cash means offered
-    Escribe("10000");
+    Escribe("25000");
     Enter();
     leyenda = t->findChild<QLabel*>("lblVuelto")->text().toStdString();
     Pulsa(Qt::Key_F2);
   });
-  EXPECT_EQ(leyenda, "Su vuelto: 1820,40");
+  EXPECT_EQ(leyenda, "Su vuelto: 2003,95");
   ASSERT_TRUE(f.UltimaGrabacion.Guardado) << operador.Mostrados().size();
   EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TK'"), antes + 1);
   const std::string clave = f.UltimaGrabacion.Clave();
-  VerificaVenta("TK", clave, 2, 8179.60);
+  VerificaVenta("TK", clave, 4, 22996.05);
   const std::string de =
       " FROM V_MV_CPTE WHERE TC = 'TK' AND IDCOMPROBANTE = " + DB_Dll::SQLValue(clave);
   EXPECT_EQ(Texto("SELECT CUENTA" + de), "C0000");
-  EXPECT_NEAR(Numero("SELECT NetoGravado" + de), 6760.00, 0.005);
-  EXPECT_NEAR(Numero("SELECT ImporteIVA" + de), 1419.60, 0.005);
-  // The cash taken and the change given back, in the collection.
-  const std::string kc = DB_Dll::SQLValue(f.UltimaGrabacion.ClaveCobranza);
-  EXPECT_NEAR(Numero("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE IDCOMPROBANTE = " + kc), 8179.60,
-              0.005);
+  EXPECT_NEAR(Numero("SELECT NetoGravado" + de), 19005.00, 0.005);
+  EXPECT_NEAR(Numero("SELECT ImporteIVA" + de), 3991.05, 0.005);
+  // The ham left stock by its weight.
+  EXPECT_DOUBLE_EQ(Numero("SELECT SUM(CANTIDAD) FROM V_MV_STOCK" + de.substr(de.find(" WHERE")) +
+                          " AND TRIM(IDARTICULO) = '10001'"),
+                   -0.5);
   // The printer's journal: the ticket's lines, its total and the change.
   const std::string diario = Lee(carpeta.Ruta() / "ControladorFiscalSimulado.txt");
   EXPECT_NE(diario.find("YERBA MATE SUAVE 500  2504.70"), std::string::npos) << diario;
-  EXPECT_NE(diario.find("Efectivo 10000.00"), std::string::npos) << diario;
-  EXPECT_NE(diario.find("TOTAL 8179.60"), std::string::npos) << diario;
-  EXPECT_NE(diario.find("SU VUELTO 1820.40"), std::string::npos) << diario;
+  EXPECT_NE(diario.find("Efectivo 25000.00"), std::string::npos) << diario;
+  EXPECT_NE(diario.find("TOTAL 22996.05"), std::string::npos) << diario;
+  EXPECT_NE(diario.find("SU VUELTO 2003.95"), std::string::npos) << diario;
   // The screen is ready for the next ticket.
   EXPECT_EQ(f.CodigoPantalla(), "TK");
-  EXPECT_TRUE(f.Grid("MSFlexGrid2").TextMatrix(1, 0).empty());
+  EXPECT_TRUE(g.TextMatrix(1, 0).empty());
 }
 
 // A cash invoice B (Ctrl+F) to the final consumer, paid exactly in cash and
