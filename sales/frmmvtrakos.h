@@ -304,8 +304,15 @@ class FrmMvTrakos : public Formulario {
   void ValidoSiRecalculaArticulos(bool EsLista);
   void MnuCliEventual_Click();
   void MnuComprobante2_Click(int Index);
-  // Opens the look-up of the active field and puts the chosen code in it.
+  // Opens the look-up that fits the active box (by its Tag), puts the chosen
+  // value into it and confirms it (the entry strip's code box: the operator
+  // confirms it with Enter).
   void CmdConsultar();
+  // The article look-up of CmdConsultar by the kind of TBarTipoConsulta; the
+  // multiple selection enters one line per ticked article itself.
+  std::string ConsultaArticulos(Control& activo, const std::string& tabla);
+  // One search of the shared look-up object returning column `campo`.
+  std::string BuscaEnConsulta(const char* campo, std::string_view sql, std::string where = {});
   // The quick entry strip (frmmvtrakos_lineas_entrada.cpp): Enter in the code
   // box validates the code into the articles grid's last row (a quantity
   // before "*", a scale label); in the quantity box the quantity, in the price

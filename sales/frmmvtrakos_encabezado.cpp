@@ -348,31 +348,6 @@ void FrmMvTrakos::MnuComprobante2_Click(int Index) {
   }
 }
 
-void FrmMvTrakos::CmdConsultar() {
-  if (!ControlActivo) return;
-  if (AlConsultar) {
-    AlConsultar(*ControlActivo);
-    return;
-  }
-  Control& activo = *ControlActivo;
-  std::string tabla = activo.Tag();
-  if (&activo == &Ctrl("TxtAux1")) tabla = "V_MA_ARTICULOS";
-  if (IgualesSinCaso(activo.DataField(), "CUENTA")) tabla = VistaCuentas;
-  if (Recorta(tabla).empty() || IgualesSinCaso(tabla, "fecha")) return;
-  std::string campos, devuelto = activo.DataField(), segundo;
-  Pasos p("CmdConsultar", ReportadorDB());
-  p([&] { Def_QConsulta::ConsultaTabla(tabla, campos, devuelto, segundo, true); });
-  if (p.HuboError() || Recorta(devuelto).empty() || IgualesSinCaso(devuelto, activo.DataField()))
-    return;
-  activo.SetText(Recorta(devuelto));
-  if (&activo == &Ctrl("TxtAux1")) {
-    int enter = tecla::Enter;
-    TxtAux1_KeyPress(enter);
-  } else {
-    CampoValida(activo);
-  }
-}
-
 // ---- the header boxes' events ----------------------------------------------
 
 void FrmMvTrakos::txtfields_GotFocus(int Index) {
