@@ -622,6 +622,9 @@ class FrmMvTrakos : public Formulario {
   // The card surcharge as the first other-concepts line, the voucher
   // totalled again with the totals screen (nothing for 0 or less).
   void AgregoRegargo(TipoImporte& ImporteTJT);
+  // The payment screens `totales` makes call AgregoRegargo when accepted
+  // with a card surcharge.
+  void ConectaRecargoTarjeta(clsTotales& totales);
   // Blanks code, description, price and total of the article lines of quantity 0.
   void LimpiarGrid();
   // The screen's one file dialog (made on first use).

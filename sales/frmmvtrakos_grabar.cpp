@@ -45,7 +45,10 @@ class Encendido {
 
 clsTotales& FrmMvTrakos::TotalesComando() {
   if (AlTotales) return AlTotales();
-  if (!totalesComando_) totalesComando_ = std::make_unique<clsTotales>();
+  if (!totalesComando_) {
+    totalesComando_ = std::make_unique<clsTotales>();
+    ConectaRecargoTarjeta(*totalesComando_);
+  }
   return *totalesComando_;
 }
 

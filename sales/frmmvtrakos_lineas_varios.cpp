@@ -1,8 +1,10 @@
 // Small procedures on the detail grids that other parts of the sale call:
-// the card-surcharge line, the blanking of lines without quantity and the
-// forced-price check of the article lines before the save.
+// the card-surcharge line (and its wiring to the payment screen), the
+// blanking of lines without quantity and the forced-price check of the
+// article lines before the save.
 #include <string>
 
+#include "payment/frmmvtrakostotales.h"
 #include "platform/cls_utiles.h"
 #include "platform/forms/grilla.h"
 #include "platform/prompter.h"
@@ -42,6 +44,17 @@ void FrmMvTrakos::AgregoRegargo(TipoImporte& ImporteTJT) {
               Ctrl("ChkOtrosExentos").Value() == 1, true, "NOENVIADO", "", false,
               TextoCampo("RETIBR_IDRetencion"), TextoCampo("RETIVA_IDRetencion"), manual, FNTC(),
               "", true);
+}
+
+void FrmMvTrakos::ConectaRecargoTarjeta(clsTotales& totales) {
+  FabricaPantallaTotales fabrica = totales.FabricaPantalla;
+  if (!fabrica) return;
+  totales.FabricaPantalla = [this, fabrica]() -> std::shared_ptr<PantallaTotales> {
+    std::shared_ptr<PantallaTotales> pantalla = fabrica();
+    if (auto* pago = dynamic_cast<FrmMvTrakosTotales*>(pantalla.get()))
+      pago->AgregoRegargo = [this](TipoImporte& recargo) { AgregoRegargo(recargo); };
+    return pantalla;
+  };
 }
 
 void FrmMvTrakos::LimpiarGrid() {

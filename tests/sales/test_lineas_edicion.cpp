@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/db_dll.h"
+#include "payment/frmmvtrakostotales.h"
 #include "platform/cls_ini.h"
 #include "platform/cls_utiles.h"
 #include "platform/forms/grilla.h"
@@ -16,6 +17,7 @@
 #include "sales/grids/cls_cmn_cptes_grillas.h"
 #include "session/globales.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
+#include "voucher/cls_totales.h"
 #include "voucher/columnas_grilla.h"
 
 namespace {
@@ -402,6 +404,30 @@ TEST_F(LineasEntrada, LineasSinCantidadYRecargoDeTarjeta) {
   // 150 / 1.21 = 123.966..., two decimals.
   EXPECT_DOUBLE_EQ(
       gUtil().TextoAMoneda(o.TextMatrix(1, ColOtrosConceptos::ImporteSinIva)).ToDouble(), 123.97);
+}
+
+}  // namespace
+
+namespace {
+
+// The payment screen the sales screen's totals open, accepted with a card
+// surcharge, puts the surcharge line into the other concepts.
+TEST_F(LineasEntrada, LaPantallaDePagoAgregaElRecargoDeTarjeta) {
+  clsTotales::FijaFabricaPantallaPorDefecto(FrmMvTrakosTotales::Fabrica());
+  FrmMvTrakos& f = Pantalla();
+  clsTotales& totales = f.Totales();
+  clsTotales::FijaFabricaPantallaPorDefecto({});
+  std::shared_ptr<PantallaTotales> pantalla = totales.FabricaPantalla();
+  auto* pago = dynamic_cast<FrmMvTrakosTotales*>(pantalla.get());
+  ASSERT_NE(pago, nullptr);
+  ASSERT_TRUE(pago->AgregoRegargo);
+  operador.FallaSiInesperado(false);  // the totals screen may tell what it lacks
+  TipoImporte recargo(150);
+  pago->AgregoRegargo(recargo);
+  Grilla& o = f.Grid("MSFlexGrid3");
+  EXPECT_EQ(o.TextMatrix(1, ColOtrosConceptos::Detalle), "Recargo");
+  EXPECT_DOUBLE_EQ(gUtil().TextoAMoneda(o.TextMatrix(1, ColOtrosConceptos::Importe)).ToDouble(),
+                   150.0);
 }
 
 }  // namespace
