@@ -61,23 +61,31 @@ CREATE VIEW STK_SERIES_Y_LOTES AS
    WHERE COALESCE(ANULADO, 0) = 0
    GROUP BY IDARTICULO, IdDeposito, NroLote, NroSerie, IdPosicion;
 
--- Stock by article, unit (EQUIVALENCIA) and deposit. A row moved in the
--- article's own unit counts there; a row moved in another unit whose
--- quantity in the article's unit is known (CantidadUD in IdUnidadBase) counts
--- in the article's unit; any other row counts in the unit it moved in.
+-- The stock rows counted by article, unit (EQUIVALENCIA) and deposit, one row
+-- per movement. A row moved in the article's own unit counts there; a row
+-- moved in another unit whose quantity in the article's unit is known
+-- (CantidadUD in IdUnidadBase) counts in the article's unit; any other row
+-- counts in the unit it moved in. Not grouped, so a condition on the article
+-- reaches the stock rows' index: SQLite does not carry a condition into a
+-- grouped view whose columns compare without regard to case, and the stock
+-- check of every line of a save would otherwise read every stock row.
+CREATE VIEW STK_MOVIMIENTOS_UNIDADES AS
+  SELECT s.IDARTICULO, s.IdDeposito AS IDDEPOSITO,
+         CASE WHEN s.IdUnidad IS NOT NULL AND s.IdUnidad <> a.IDUNIDAD
+                    AND s.IdUnidadBase = a.IDUNIDAD AND s.CantidadUD IS NOT NULL
+              THEN s.IdUnidadBase
+              ELSE COALESCE(s.IdUnidad, a.IDUNIDAD) END COLLATE NOCASE AS EQUIVALENCIA,
+         CASE WHEN s.IdUnidad IS NOT NULL AND s.IdUnidad <> a.IDUNIDAD
+                    AND s.IdUnidadBase = a.IDUNIDAD AND s.CantidadUD IS NOT NULL
+              THEN s.CantidadUD
+              ELSE s.CANTIDAD END AS CANTIDAD
+    FROM V_MV_STOCK s LEFT JOIN V_MA_ARTICULOS a ON a.IDARTICULO = s.IDARTICULO
+   WHERE COALESCE(s.ANULADO, 0) = 0;
+
+-- Stock by article, unit and deposit: the movements above summed.
 CREATE VIEW STK_SALDOS_UNIDADES AS
   SELECT IDARTICULO, EQUIVALENCIA, IDDEPOSITO, SUM(CANTIDAD) AS STOCK
-    FROM (SELECT s.IDARTICULO, s.IdDeposito AS IDDEPOSITO,
-                 CASE WHEN s.IdUnidad IS NOT NULL AND s.IdUnidad <> a.IDUNIDAD
-                            AND s.IdUnidadBase = a.IDUNIDAD AND s.CantidadUD IS NOT NULL
-                      THEN s.IdUnidadBase
-                      ELSE COALESCE(s.IdUnidad, a.IDUNIDAD) END COLLATE NOCASE AS EQUIVALENCIA,
-                 CASE WHEN s.IdUnidad IS NOT NULL AND s.IdUnidad <> a.IDUNIDAD
-                            AND s.IdUnidadBase = a.IDUNIDAD AND s.CantidadUD IS NOT NULL
-                      THEN s.CantidadUD
-                      ELSE s.CANTIDAD END AS CANTIDAD
-            FROM V_MV_STOCK s LEFT JOIN V_MA_ARTICULOS a ON a.IDARTICULO = s.IDARTICULO
-           WHERE COALESCE(s.ANULADO, 0) = 0) m
+    FROM STK_MOVIMIENTOS_UNIDADES
    GROUP BY IDARTICULO, EQUIVALENCIA, IDDEPOSITO;
 
 -- What the stock rows moved against an origin voucher (an order delivered, a

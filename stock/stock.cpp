@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "data/db_dll.h"
+#include "data/sqlite_backend.h"
 #include "data/texto_sql.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
@@ -21,6 +23,11 @@ constexpr std::string_view kDelGrid = "ELDELGRID";
 
 // Eight digits with leading zeros.
 std::string Ocho(int64_t n) { return Regional::Formato(n, "00000000"); }
+
+// The embedded file sums the stock rows of the article itself: SQLite would
+// read every stock row to group the balance view before picking the article,
+// and the save checks the stock of every line. A server keeps its own view.
+bool ArchivoEmbebido() { return dynamic_cast<SqliteBackend*>(gDB().gCnn.Motor()) != nullptr; }
 
 }  // namespace
 
@@ -243,6 +250,10 @@ double Stock::ControlStock(std::string_view Deposito, std::string_view IdArticul
   if (gUsaStockUdKg) {
     sql = "SELECT CantidadUd AS STOCK FROM STK_STOCK_UDKG with(nolock) WHERE IDARTICULO = " + a +
           " AND IDDEPOSITO = " + d;
+  } else if (ArchivoEmbebido()) {
+    sql = "SELECT SUM(CANTIDAD) AS STOCK FROM STK_MOVIMIENTOS_UNIDADES WHERE IDARTICULO = " + a +
+          " AND EQUIVALENCIA = " + u;
+    if (!Recorta(Deposito).empty()) sql += " AND IDDEPOSITO = " + d;
   } else if (!Recorta(Deposito).empty()) {
     sql = "SELECT STOCK AS STOCK FROM STK_SALDOS_UNIDADES with(nolock) WHERE IDARTICULO = " + a +
           " AND EQUIVALENCIA = " + u + " AND IDDEPOSITO = " + d;

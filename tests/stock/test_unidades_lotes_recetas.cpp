@@ -1,7 +1,11 @@
 // Unit equivalences, stock in a unit, lots spread over a quantity, recipes
 // and stock-voucher numbers of the stock module.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <string>
+
+#include "data/sqlite_backend.h"
 #include "platform/regional.h"
 #include "stock/stock.h"
 #include "tests/stock/stock_prueba.h"
@@ -82,9 +86,32 @@ TEST_F(Unidades, StockDeUnaUnidadPorDeposito) {
   EXPECT_EQ(Stock::ControlStock("   1", Art("100"), "UN"), 30);
   EXPECT_EQ(Stock::ControlStock("", Art("100"), "UN"), 42);
   EXPECT_EQ(Stock::ControlStock("   1", "", "UN"), 0);
+  EXPECT_EQ(Stock::ControlStock("   3", Art("100"), "UN"), 0) << "a deposit without movements";
+  EXPECT_EQ(Stock::ControlStock("   1", Art("100"), "un"), 30) << "the unit in another case";
   // An annulled movement no longer counts.
   Ejecutar("UPDATE V_MV_STOCK SET ANULADO = 1 WHERE IdDeposito = '   2'");
   EXPECT_EQ(Stock::ControlStock("", Art("100"), "UN"), 30);
+}
+
+// The stock check of each line of a save must read the article's own stock
+// rows through their index, not every stock row of the file: the view it
+// sums is plain enough for SQLite to carry the article into it.
+TEST_F(Unidades, ElStockDeUnArticuloSeLeePorSuIndice) {
+  auto* motor = dynamic_cast<SqliteBackend*>(gDB().gCnn.Motor());
+  ASSERT_NE(motor, nullptr);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(motor->Manejador(),
+                               "EXPLAIN QUERY PLAN SELECT SUM(CANTIDAD) FROM "
+                               "STK_MOVIMIENTOS_UNIDADES WHERE IDARTICULO = 'x' AND "
+                               "EQUIVALENCIA = 'UN' AND IDDEPOSITO = '   1'",
+                               -1, &st, nullptr),
+            SQLITE_OK);
+  std::string plan;
+  while (sqlite3_step(st) == SQLITE_ROW)
+    plan += reinterpret_cast<const char*>(sqlite3_column_text(st, 3)) + std::string("\n");
+  sqlite3_finalize(st);
+  EXPECT_NE(plan.find("USING INDEX IX_V_MV_STOCK_ARTICULO"), std::string::npos) << plan;
+  EXPECT_EQ(plan.find("SCAN s"), std::string::npos) << plan;
 }
 
 TEST_F(Unidades, MedidasDeLaLineaActual) {
