@@ -57,6 +57,19 @@ void CargaCatalogo(sqlite3* db) {
     sqlite3_reset(st);
   }
   sqlite3_finalize(st);
+  // The demo's final consumer buys from the general list: the catalogue is in it.
+  char* error = nullptr;
+  if (sqlite3_exec(db,
+                   "INSERT INTO VT_MA_PRECIOS_ARTICULOS (IDLISTA, TIPOLISTA, IDARTICULO, COSTO, "
+                   "PRECIO1, PRECIO2, PRECIO3) SELECT '   1', 'V', IDARTICULO, COSTO, PRECIO1, "
+                   "PRECIO2, PRECIO3 FROM V_MA_ARTICULOS WHERE IDARTICULO NOT IN (SELECT "
+                   "IDARTICULO FROM VT_MA_PRECIOS_ARTICULOS WHERE IDLISTA = '   1' AND TIPOLISTA "
+                   "= 'V')",
+                   nullptr, nullptr, &error) != SQLITE_OK) {
+    const std::string texto = error ? error : "";
+    sqlite3_free(error);
+    SesionBench::Falla("no se pudo cargar la lista de precios: " + texto);
+  }
 }
 
 // The demo operator signed in on the demo rows and the catalogue; scale

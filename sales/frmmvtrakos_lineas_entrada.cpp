@@ -34,6 +34,19 @@ void SeleccionaTodo(Control& caja) {
   caja.SetSelLength(static_cast<int>(caja.Text().size()));
 }
 
+// The strip's box validated as the column `columna` of the articles grid's
+// last row, by the same rules as the grid's editor; the strip's refusals are
+// always told.
+void ValidaComoColumna(FrmMvTrakos& f, Control& caja, int columna) {
+  Grilla& g = f.Grid("MSFlexGrid2");
+  g.SetRow(g.Rows() - 1);
+  g.SetCol(columna);
+  f.CmnCptes().TextPropiedades(caja, columna);
+  f.ControlActivo = &caja;
+  f.ValidacionSilenciosa = false;
+  f.CampoValida(caja);
+}
+
 bool TerminaEnInexistente(const std::string& descripcion) {
   static const std::string kFinal = " INEXISTENTE ***";
   return descripcion.size() >= kFinal.size() &&
@@ -101,24 +114,12 @@ void FrmMvTrakos::TxtAux1_KeyPress(int& KeyAscii) {
   Pasos p = Pasos::SaltandoFallos("TxtAux1_KeyPress");
   Grilla& g = Grid("MSFlexGrid2");
   Control& codigo = Ctrl("TxtAux1");
+  // The code goes into the last row, a new one when that row holds a line.
   p([&] {
-    g.SetRow(g.Rows() - 1);
-    g.SetCol(A::IdArticulo);
-    if (!Recorta(g.TextMatrix(g.Row(), A::IdArticulo)).empty()) {
-      g.SetRows(g.Rows() + 1);
-      g.SetRow(g.Rows() - 1);
-    }
-  });
-  p([&] {
-    CmnCptes().TextPropiedades(codigo, A::IdArticulo);
-    ControlActivo = &codigo;
+    if (!Recorta(g.TextMatrix(g.Rows() - 1, A::IdArticulo)).empty()) g.SetRows(g.Rows() + 1);
   });
   const bool codigoDeBarras = EsCodigoDeBarras(codigo.Text());
-  p([&] {
-    ValidacionSilenciosa = false;
-    CampoValida(*ControlActivo);
-    ValidacionSilenciosa = false;
-  });
+  p([&] { ValidaComoColumna(*this, codigo, A::IdArticulo); });
   const int fila = g.Rows() - 1;
   if (CampoConError) {
     p([&] { g.SetTextMatrix(fila, A::IdArticulo, ""); });
@@ -161,23 +162,12 @@ void FrmMvTrakos::TxtAux2_KeyPress(int& KeyAscii) {
   if (KeyAscii != tecla::Enter) return;
   KeyAscii = 0;
   Pasos p = Pasos::SaltandoFallos("TxtAux2_KeyPress");
-  Grilla& g = Grid("MSFlexGrid2");
   Control& cantidad = Ctrl("TxtAux2");
   if (Ctrl("TxtAux1").Text().empty()) {
     p([&] { SetFocus(Ctrl("TxtAux1")); });
     return;
   }
-  p([&] {
-    g.SetRow(g.Rows() - 1);
-    g.SetCol(A::Cantidad);
-    CmnCptes().TextPropiedades(cantidad, A::Cantidad);
-    ControlActivo = &cantidad;
-  });
-  p([&] {
-    ValidacionSilenciosa = false;
-    CampoValida(*ControlActivo);
-    ValidacionSilenciosa = false;
-  });
+  p([&] { ValidaComoColumna(*this, cantidad, A::Cantidad); });
   if (CampoConError) {
     if (!GrillaTPVHabilitada) p([&] { SetFocus(Ctrl("TxtAux1")); });
     return;
@@ -198,17 +188,11 @@ void FrmMvTrakos::TxtAux3_KeyPress(int& KeyAscii) {
   KeyAscii = 0;
   Grilla& g = Grid("MSFlexGrid2");
   Control& precio = Ctrl("TxtAux3");
-  g.SetRow(g.Rows() - 1);
-  g.SetCol(A::Importe);
-  CmnCptes().TextPropiedades(precio, A::Importe);
-  ControlActivo = &precio;
   const std::string texto = Recorta(precio.Text());
   // A code scanned into the price box is no price.
   if (texto.size() < 13 && gUtil().TextoAMoneda(texto) > TipoImporte(0))
-    g.SetTextMatrix(g.Row(), A::Importe, precio.Text());
-  ValidacionSilenciosa = false;
-  CampoValida(*ControlActivo);
-  ValidacionSilenciosa = false;
+    g.SetTextMatrix(g.Rows() - 1, A::Importe, precio.Text());
+  ValidaComoColumna(*this, precio, A::Importe);
   if (CampoConError) return;
   ConfirmaLineaEntrada();
 }

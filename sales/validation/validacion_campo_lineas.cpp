@@ -39,24 +39,30 @@ namespace CO = ColOtrosConceptos;
 
 namespace {
 
-// The cells of every line of a grid, to put it back after a refusal.
+// The cells of the grid's current line (of every line with `todas`, when the
+// rule may write into other lines too), to put them back after a refusal.
+// Only what the rule may change is copied: a copy of the whole grid for every
+// line typed would make each line cost more than the one before.
 class CopiaGrilla {
  public:
-  explicit CopiaGrilla(Grilla& g) : g_(g) {
-    for (int f = 0; f < g.Rows(); ++f) {
+  explicit CopiaGrilla(Grilla& g, bool todas = false)
+      : g_(g), desde_(todas ? 0 : g.Row()), hasta_(todas ? g.Rows() : g.Row() + 1) {
+    for (int f = desde_; f < hasta_; ++f) {
       std::vector<std::string> fila;
       for (int c = 0; c < g.Cols(); ++c) fila.push_back(g.TextMatrix(f, c));
       celdas_.push_back(std::move(fila));
     }
   }
   void Restaura() {
-    for (int f = 0; f < static_cast<int>(celdas_.size()) && f < g_.Rows(); ++f)
-      for (int c = 0; c < static_cast<int>(celdas_[f].size()) && c < g_.Cols(); ++c)
-        if (g_.TextMatrix(f, c) != celdas_[f][c]) g_.SetTextMatrix(f, c, celdas_[f][c]);
+    for (int i = 0; i < static_cast<int>(celdas_.size()) && desde_ + i < g_.Rows(); ++i)
+      for (int c = 0; c < static_cast<int>(celdas_[i].size()) && c < g_.Cols(); ++c)
+        if (g_.TextMatrix(desde_ + i, c) != celdas_[i][c])
+          g_.SetTextMatrix(desde_ + i, c, celdas_[i][c]);
   }
 
  private:
   Grilla& g_;
+  int desde_, hasta_;
   std::vector<std::vector<std::string>> celdas_;
 };
 
@@ -132,7 +138,8 @@ void ValidacionCampo::ReglaCantidad() {
     Rechaza("No esta habilitado para ingresar cantidades en negativo");
   }
   if (valor_.size() > 12) Rechaza("Cantidad Incorrecta!");
-  CopiaGrilla antes(g);
+  // A negative quantity is netted against the article's other lines.
+  CopiaGrilla antes(g, Importe(valor_) < 0);
   try {
     g.SetTextMatrix(fila, CA::Cantidad, valor_);
     if (Importe(valor_) < 0) {
