@@ -160,14 +160,14 @@ void Lib_FrmCons3::AlCargar() {
   if (desde != std::string::npos) {
     const size_t inicio = desde + 4;
     const size_t blanco = sql.find(' ', desde + 5 > sql.size() ? sql.size() : desde + 5);
-    mTablaConsulta = Recorta(sql.substr(inicio, blanco == std::string::npos ? std::string::npos
-                                                                             : blanco - inicio));
+    mTablaConsulta = Recorta(
+        sql.substr(inicio, blanco == std::string::npos ? std::string::npos : blanco - inicio));
   } else {
     const size_t blanco = sql.find(' ', 4);
-    mTablaConsulta = sql.size() > 3 ? Recorta(sql.substr(3, blanco == std::string::npos
-                                                                 ? std::string::npos
-                                                                 : blanco - 3))
-                                    : std::string();
+    mTablaConsulta =
+        sql.size() > 3
+            ? Recorta(sql.substr(3, blanco == std::string::npos ? std::string::npos : blanco - 3))
+            : std::string();
   }
   if (mSqlOriginal.empty()) mSqlOriginal = sql;
   mSqlActual = sql;
@@ -197,7 +197,8 @@ void Lib_FrmCons3::AlCargar() {
 
 void Lib_FrmCons3::Encolumnar() {
   lista_.QuitaColumnas();
-  const bool esArticulosTabla = Contiene(sql, "V_MA_ARTICULOS") || Contiene(sql, "STK_MA_ARTICULOS");
+  const bool esArticulosTabla =
+      Contiene(sql, "V_MA_ARTICULOS") || Contiene(sql, "STK_MA_ARTICULOS");
   const int t = CmbSearch(0).TabIndex();
   for (long b = 0; b < mRsConsulta.FieldCount(); ++b) {
     Field& f = mRsConsulta.Fields(b);
@@ -205,7 +206,8 @@ void Lib_FrmCons3::Encolumnar() {
     int n = LetrasDeCampo(f);
     Control* caja = Busca("CmbSearch", static_cast<int>(b));
     if (!caja) {
-      caja = &AgregaElemento(TipoControl::ComboBox, "CmbSearch", static_cast<int>(b), 0, 0, 1815, 315);
+      caja =
+          &AgregaElemento(TipoControl::ComboBox, "CmbSearch", static_cast<int>(b), 0, 0, 1815, 315);
       caja->SetContainer("picFields");
       PreparaCaja(*caja, static_cast<int>(b));
     }
@@ -229,12 +231,16 @@ void Lib_FrmCons3::Encolumnar() {
 
 std::string Lib_FrmCons3::NivelStock() {
   if (!mRsConsulta.TieneCampo("PUNTOPEDIDO") || !mRsConsulta.TieneCampo("Stock")) return {};
-  const TipoImporte punto = gUtil().TextoAMoneda(gUtil().NuloATexto(mRsConsulta("PUNTOPEDIDO").Value()));
+  const TipoImporte punto =
+      gUtil().TextoAMoneda(gUtil().NuloATexto(mRsConsulta("PUNTOPEDIDO").Value()));
   const TipoImporte stock = gUtil().TextoAMoneda(gUtil().NuloATexto(mRsConsulta("Stock").Value()));
   const Variant* nivel = &StkNivel4;
-  if (punto == 0 && stock > 0) nivel = &StkNivel1;
-  else if (punto > 0 && stock > punto) nivel = &StkNivel2;
-  else if (punto > 0 && stock < punto) nivel = &StkNivel3;
+  if (punto == 0 && stock > 0)
+    nivel = &StkNivel1;
+  else if (punto > 0 && stock > punto)
+    nivel = &StkNivel2;
+  else if (punto > 0 && stock < punto)
+    nivel = &StkNivel3;
   return nivel->ComoTexto();
 }
 
@@ -301,6 +307,9 @@ void Lib_FrmCons3::MuestraLista() {
   for (int i = 1; i <= lista_.Count(); ++i) MuestraFila(i);
   g.SetRedraw(true);
   mostrando_ = false;
+  // A filled list stands on its first row, as the window shows it: Enter or
+  // "Aceptar" then takes the row the operator sees highlighted.
+  if (lista_.SelectedItem() == 0 && lista_.Count() > 0) lista_.Selecciona(1);
   MuestraSeleccion();
 }
 

@@ -26,22 +26,26 @@ class VentanaLista : public PruebaConsultas {
     v->Carga();
     return *v;
   }
-  std::string Seleccionada(int columna = 1) { return v->Lista().Celda(v->Lista().SelectedItem(), columna); }
+  std::string Seleccionada(int columna = 1) {
+    return v->Lista().Celda(v->Lista().SelectedItem(), columna);
+  }
   std::unique_ptr<Lib_FrmCons3> v;
 };
 
 const char* kArticulos =
-    "SELECT DESCRIPCION, IDARTICULO, PRECIO1 FROM VT_MA_ARTICULOS  with(nolock)  WHERE SUSPENDIDO = 0 ORDER BY "
+    "SELECT DESCRIPCION, IDARTICULO, PRECIO1 FROM VT_MA_ARTICULOS  with(nolock)  WHERE SUSPENDIDO "
+    "= 0 ORDER BY "
     "DESCRIPCION";
 
 TEST_F(VentanaLista, ColumnasYFilasDeLaConsulta) {
   Configura("NOM_PCLASE1", "Lista");
   // Price classes are captioned by name on the article table and the stock view.
-  Lib_FrmCons3& w = Abre("SELECT DESCRIPCION, IDARTICULO, PRECIO1 FROM V_MA_ARTICULOS ORDER BY DESCRIPCION");
+  Lib_FrmCons3& w =
+      Abre("SELECT DESCRIPCION, IDARTICULO, PRECIO1 FROM V_MA_ARTICULOS ORDER BY DESCRIPCION");
   const auto& c = w.Lista().ColumnHeaders();
   ASSERT_EQ(c.size(), 3u);
   EXPECT_EQ(c[0].Text, "DESCRIPCION");
-  EXPECT_EQ(c[2].Text, "Lista");  // price classes by their names on article look-ups
+  EXPECT_EQ(c[2].Text, "Lista");    // price classes by their names on article look-ups
   EXPECT_EQ(c[0].Width, 60 * 105);  // VARCHAR(100), capped at 60 letters
   EXPECT_EQ(c[2].Width, 12 * 105);  // money
   EXPECT_EQ(w.TablaConsulta(), "V_MA_ARTICULOS");
@@ -74,7 +78,7 @@ TEST_F(VentanaLista, BusquedaMientrasSeTeclea) {
   w.CmbSearch(0).SetText("zzz no existe");
   EXPECT_EQ(w.Lista().SelectedItem(), antes);
   EXPECT_EQ(w.ListView1().Row(), antes);  // the grid shows the selection
-  w.CmbSearch(1).SetText("  1004 ");     // second column, trimmed
+  w.CmbSearch(1).SetText("  1004 ");      // second column, trimmed
   EXPECT_EQ(gUtil().CompletaCodigo(Seleccionada(2), 25), gUtil().CompletaCodigo("1004", 25));
 }
 
@@ -83,14 +87,18 @@ TEST_F(VentanaLista, NuevaBusquedaConF5YVueltaALaPrimera) {
   const int todas = w.Lista().Count();
   w.CmbSearch(0).SetText("yerba*1 kg");
   w.Narrowing(0);
-  EXPECT_NE(w.sql.find(" and DESCRIPCION like 'yerba%1 kg%' ORDER BY DESCRIPCION"), std::string::npos) << w.sql;
+  EXPECT_NE(w.sql.find(" and DESCRIPCION like 'yerba%1 kg%' ORDER BY DESCRIPCION"),
+            std::string::npos)
+      << w.sql;
   EXPECT_EQ(w.Lista().Count(), 6);  // five brands and the sales demo's own
   EXPECT_EQ(w.CmbSearch(0).Text(), "");
   // Anywhere mode, blanks as wildcards, and an apostrophe that stays a value.
   w.CfgUsaConsultaLIKE = true;
   w.CmbSearch(0).SetText("o'higgins suave");
   w.Narrowing(0);
-  EXPECT_NE(w.sql.find("DESCRIPCION like '%o''higgins%suave%' ORDER BY DESCRIPCION"), std::string::npos) << w.sql;
+  EXPECT_NE(w.sql.find("DESCRIPCION like '%o''higgins%suave%' ORDER BY DESCRIPCION"),
+            std::string::npos)
+      << w.sql;
   EXPECT_EQ(w.Lista().Count(), 0);
   EXPECT_TRUE(op.Mostrados().empty());  // the statement ran without error
   w.NuevaBusqueda();
@@ -99,7 +107,9 @@ TEST_F(VentanaLista, NuevaBusquedaConF5YVueltaALaPrimera) {
   Abre("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO");
   v->CmbSearch(1).SetText("CAJA");
   v->Narrowing(1);
-  EXPECT_NE(v->sql.find("MA_CUENTAS  where DESCRIPCION like 'CAJA%' ORDER BY CODIGO"), std::string::npos) << v->sql;
+  EXPECT_NE(v->sql.find("MA_CUENTAS  where DESCRIPCION like 'CAJA%' ORDER BY CODIGO"),
+            std::string::npos)
+      << v->sql;
   EXPECT_EQ(v->Lista().Count(), 3);
 }
 
@@ -138,7 +148,8 @@ TEST_F(VentanaLista, TeclasDeLaLista) {
 }
 
 TEST_F(VentanaLista, CantidadesConInsertYSuprimir) {
-  Lib_FrmCons3& w = Abre("SELECT DESCRIPCION, IDARTICULO, '0.00' AS [**Cantidad**] FROM VT_MA_ARTICULOS");
+  Lib_FrmCons3& w =
+      Abre("SELECT DESCRIPCION, IDARTICULO, '0.00' AS [**Cantidad**] FROM VT_MA_ARTICULOS");
   w.UsaCantidades = true;
   w.CheckBoxes = true;
   w.Lista().CheckBoxes = true;
@@ -162,10 +173,20 @@ TEST_F(VentanaLista, CantidadesConInsertYSuprimir) {
 }
 
 TEST_F(VentanaLista, EleccionSimpleMultipleYCancelacion) {
+  // The list stands on its first row, the one the window shows highlighted:
+  // accepting at once takes it; an empty list gives nothing.
+  Lib_FrmCons3& vacia = Abre("SELECT DESCRIPCION, IDARTICULO FROM VT_MA_ARTICULOS WHERE 1 = 0");
+  EXPECT_EQ(vacia.Lista().SelectedItem(), 0);
+  vacia.Acepta();
+  EXPECT_TRUE(vacia.ValorDevuelto.IsEmpty());
   Lib_FrmCons3& w = Abre(kArticulos);
-  w.Acepta();  // no row selected: nothing
-  EXPECT_TRUE(w.ValorDevuelto.IsEmpty());
+  EXPECT_EQ(w.Lista().SelectedItem(), 1);
   w.CampoDevuelto = "IDARTICULO";
+  w.Acepta();
+  EXPECT_EQ(w.ValorDevuelto.ComoTexto(), w.Lista().Celda(1, 2));
+  w.Lista().Selecciona(3);
+  w.Acepta();
+  EXPECT_EQ(w.ValorDevuelto.ComoTexto(), w.Lista().Celda(3, 2));
   w.CmpsDevueltos = std::vector<std::string>{"descripcion", "PRECIO1"};
   w.Lista().Selecciona(1);
   w.Acepta();
@@ -188,9 +209,12 @@ TEST_F(VentanaLista, EleccionSimpleMultipleYCancelacion) {
 }
 
 TEST_F(VentanaLista, FilasMarcadasAlCargarPorLosValoresPorDefecto) {
-  Ejecutar("CREATE TABLE T_MARCAS (CODIGO VARCHAR(4) COLLATE NOCASE, NOMBRE VARCHAR(20) COLLATE NOCASE)");
-  Ejecutar("INSERT INTO T_MARCAS VALUES ('A1', 'uno'), ('B2', 'dos'), ('A', 'pieza'), ('C3', 'tres'), "
-           "('', 'vacio'), (NULL, 'nulo')");
+  Ejecutar(
+      "CREATE TABLE T_MARCAS (CODIGO VARCHAR(4) COLLATE NOCASE, NOMBRE VARCHAR(20) COLLATE "
+      "NOCASE)");
+  Ejecutar(
+      "INSERT INTO T_MARCAS VALUES ('A1', 'uno'), ('B2', 'dos'), ('A', 'pieza'), ('C3', 'tres'), "
+      "('', 'vacio'), (NULL, 'nulo')");
   struct {
     std::string defecto;
     std::vector<bool> marcadas;
@@ -213,14 +237,16 @@ TEST_F(VentanaLista, FilasMarcadasAlCargarPorLosValoresPorDefecto) {
 TEST_F(VentanaLista, FaltanteDeStockConF12) {
   Ejecutar("UPDATE V_MA_ARTICULOS SET DESCRIPCION = 'GALLETITAS O''BRIEN' WHERE IDARTICULO = '" +
            gUtil().CompletaCodigo("1004", 25) + "'");
-  Lib_FrmCons3& w = Abre("SELECT DESCRIPCION, IDARTICULO FROM VT_MA_ARTICULOS WHERE IDARTICULO = '" +
-                         gUtil().CompletaCodigo("1004", 25) + "'");
+  Lib_FrmCons3& w =
+      Abre("SELECT DESCRIPCION, IDARTICULO FROM VT_MA_ARTICULOS WHERE IDARTICULO = '" +
+           gUtil().CompletaCodigo("1004", 25) + "'");
   w.Show(false);
   w.ListView1().SetFocus();
   w.Lista().Selecciona(1);
   op.Responde(msg::Yes, "como un faltante de stock?");
   w.PulsaTecla(tecla::F12);
-  EXPECT_EQ(op.Ultimo().texto, "Desea informar el articulo 1004 GALLETITAS O'BRIEN\r\ncomo un faltante de stock?");
+  EXPECT_EQ(op.Ultimo().texto,
+            "Desea informar el articulo 1004 GALLETITAS O'BRIEN\r\ncomo un faltante de stock?");
   EXPECT_EQ(op.Ultimo().titulo, "Atención!");
   EXPECT_EQ(Valor("SELECT Descripcion FROM V_MV_FALTANTES").ComoTexto(), "GALLETITAS O'BRIEN");
   EXPECT_EQ(Valor("SELECT Usuario FROM V_MV_FALTANTES").ComoTexto(), "ana");
@@ -242,8 +268,12 @@ TEST_F(VentanaLista, OrdenPorColumnaYColoresDeStock) {
   v->ColumnClick(2);
   EXPECT_LE(v->Lista().Celda(1, 2), v->Lista().Celda(2, 2));
 
-  Ejecutar("CREATE TABLE T_ARTICULOS_STOCK (DESCRIPCION VARCHAR(20) COLLATE NOCASE, PUNTOPEDIDO MONEY, Stock MONEY)");
-  Ejecutar("INSERT INTO T_ARTICULOS_STOCK VALUES ('A', 0, 5), ('B', 3, 5), ('C', 3, 2), ('D', 3, 3), ('E', 0, 0)");
+  Ejecutar(
+      "CREATE TABLE T_ARTICULOS_STOCK (DESCRIPCION VARCHAR(20) COLLATE NOCASE, PUNTOPEDIDO MONEY, "
+      "Stock MONEY)");
+  Ejecutar(
+      "INSERT INTO T_ARTICULOS_STOCK VALUES ('A', 0, 5), ('B', 3, 5), ('C', 3, 2), ('D', 3, 3), "
+      "('E', 0, 0)");
   v = std::make_unique<Lib_FrmCons3>();
   v->sql = "SELECT * FROM T_ARTICULOS_STOCK ORDER BY DESCRIPCION";
   v->MuestraStock = "si";
@@ -263,7 +293,8 @@ TEST_F(VentanaLista, OrdenPorColumnaYColoresDeStock) {
 
 TEST_F(VentanaLista, AnchosGuardadosDeLaTabla) {
   std::ofstream(carpeta.Archivo("consultaslen.qdl"), std::ios::binary)
-      << "\"vt_ma_articulos\",\"1000|2000|3000|\"\r\n\"VT_MA_ARTICULOS\",\"1500.5|2500|\"\r\n\"OTRA\",\"1|\"\r\n";
+      << "\"vt_ma_articulos\",\"1000|2000|3000|\"\r\n\"VT_MA_ARTICULOS\",\"1500.5|2500|"
+         "\"\r\n\"OTRA\",\"1|\"\r\n";
   Lib_FrmCons3& w = Abre(kArticulos);
   const auto& c = w.Lista().ColumnHeaders();
   // The second record wins as far as it goes; the third column keeps its width.
@@ -280,10 +311,11 @@ TEST_F(VentanaLista, AnchosGuardadosDeLaTabla) {
 }
 
 TEST_F(VentanaLista, MiniaturasDeLosArticulos) {
-  const std::string con = gUtil().CompletaCodigo("1001", 25), sin = gUtil().CompletaCodigo("1002", 25);
+  const std::string con = gUtil().CompletaCodigo("1001", 25),
+                    sin = gUtil().CompletaCodigo("1002", 25);
   const std::string consulta =
-      "SELECT DESCRIPCION, IDARTICULO, RutaImagen FROM VT_MA_ARTICULOS WHERE IDARTICULO IN ('" + con + "', '" +
-      sin + "') UNION ALL SELECT 'SIN CODIGO', NULL, NULL";
+      "SELECT DESCRIPCION, IDARTICULO, RutaImagen FROM VT_MA_ARTICULOS WHERE IDARTICULO IN ('" +
+      con + "', '" + sin + "') UNION ALL SELECT 'SIN CODIGO', NULL, NULL";
   // Outside picture mode every row is listed, RutaImagen included.
   Abre(consulta);
   EXPECT_EQ(v->Lista().Count(), 3);
@@ -296,7 +328,7 @@ TEST_F(VentanaLista, MiniaturasDeLosArticulos) {
   std::ofstream(carpeta.Ruta() / "imagenes" / "thumbs1" / "1001.bmp") << "BM";
   Abre(consulta);
   const ListaConsulta& l = v->Lista();
-  ASSERT_EQ(l.Count(), 2);  // the row without a code is not listed
+  ASSERT_EQ(l.Count(), 2);                  // the row without a code is not listed
   ASSERT_EQ(l.ColumnHeaders().size(), 2u);  // nor is the picture's path
   for (int i = 1; i <= 2; ++i) {
     const bool tiene = l.Celda(i, 2).find("1001") != std::string::npos;
