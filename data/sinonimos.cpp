@@ -44,7 +44,8 @@ std::string AplicaSinonimos(std::string_view sql, bool esAdmin, bool confidencia
   bool redirige = !esAdmin && (confidencialidad || !ContieneSinCaso(s, "MV_ASIENTOS"));
   if (redirige) {
     for (const TablaRestringida& t : kTablas) {
-      if (Saltada(t, programa)) continue;
+      // Most statements name none of these tables: one search rules it out.
+      if (!ContieneSinCaso(s, t.tabla) || Saltada(t, programa)) continue;
       auto forma = [&](std::string_view antes, std::string_view despues) {
         std::string de = std::string(antes) + std::string(t.tabla) + std::string(despues);
         std::string a = std::string(antes) + std::string(t.sinonimo) + std::string(despues);

@@ -9,7 +9,9 @@
 #include "platform/regional.h"
 
 namespace {
-char Plegada(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+// SQL keywords and names are ASCII; the bytes of other letters (UTF-8) are
+// compared as they are. No locale call: this runs over every statement.
+char Plegada(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
 }  // namespace
 
 size_t PosSinCaso(std::string_view texto, std::string_view buscado, size_t desde) {

@@ -75,10 +75,13 @@ std::string NombreDe(std::string_view ruta) {
 }
 
 std::string RutaEjecutable() {
-  std::vector<char> buf(4096);
-  ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-  if (n <= 0) return {};
-  return std::string(buf.data(), static_cast<size_t>(n));
+  // Read once: the data layer asks for the program's name on every statement.
+  static const std::string ruta = [] {
+    std::vector<char> buf(4096);
+    ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    return n <= 0 ? std::string() : std::string(buf.data(), static_cast<size_t>(n));
+  }();
+  return ruta;
 }
 
 std::string NombrePrograma() {
