@@ -50,6 +50,10 @@ Lib_FrmCons3::Lib_FrmCons3() : Formulario("Lib_FrmCons3") {
   Agrega(TipoControl::PictureBox, "picFields", 0, 360, 7200, 4695);
   Control& caja = AgregaElemento(TipoControl::ComboBox, "CmbSearch", 0, 0, 0, 1815, 315);
   caja.SetContainer("picFields");
+  // The window opens on the search box: the operator types to search, and
+  // Enter takes the highlighted row through the default button (a focused
+  // "Nuevo" would take Enter to the article upkeep instead).
+  caja.SetTabIndex(0);
   PreparaCaja(caja, 0);
   Grilla& lista = AgregaGrilla("ListView1", 0, 360, 7335, 4335);
   lista.SetContainer("picFields");

@@ -172,6 +172,18 @@ TEST_F(VentanaLista, CantidadesConInsertYSuprimir) {
   w.Hide();
 }
 
+// Shown, the window stands on its search box, and Enter there accepts the
+// highlighted row (not the "Nuevo" button, which starts the article upkeep).
+TEST_F(VentanaLista, AbreEnLaBusquedaYEnterTomaLaFilaResaltada) {
+  Lib_FrmCons3& w = Abre(kArticulos);
+  w.CampoDevuelto = "IDARTICULO";
+  w.Show(false);
+  EXPECT_EQ(w.ActiveControl(), &w.CmbSearch(0));
+  w.PulsaTecla(tecla::Enter);
+  EXPECT_EQ(w.ValorDevuelto.ComoTexto(), w.Lista().Celda(1, 2));
+  EXPECT_FALSE(w.Visible());
+}
+
 TEST_F(VentanaLista, EleccionSimpleMultipleYCancelacion) {
   // The list stands on its first row, the one the window shows highlighted:
   // accepting at once takes it; an empty list gives nothing.
