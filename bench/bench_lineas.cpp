@@ -80,12 +80,7 @@ SesionBench& LaSesion() {
     o.carga = CargaCatalogo;
     return o;
   }());
-  static const bool etiquetas = [] {
-    gTipoEAN = "0CCCCCPPPPP";
-    gDecimalesEAN = "2";
-    return true;
-  }();
-  (void)etiquetas;
+  UsaEtiquetasDeBalanza();
   return s;
 }
 

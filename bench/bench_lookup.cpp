@@ -72,12 +72,7 @@ SesionBench& LaBase() {
     o.carga = CargaCatalogo;
     return o;
   }());
-  static const bool etiquetas = [] {
-    gTipoEAN = "0CCCCCPPPPP";
-    gDecimalesEAN = "2";
-    return true;
-  }();
-  (void)etiquetas;
+  UsaEtiquetasDeBalanza();
   return s;
 }
 

@@ -5,6 +5,11 @@
 #include <cstdio>
 #include <string>
 
+// The look-ups' scale-label settings (their own header names a routine that
+// clashes with the voucher arithmetic's program role in one unit).
+extern std::string gTipoEAN;
+extern std::string gDecimalesEAN;
+
 // The twelve digits and their EAN-13 check digit.
 inline std::string Ean(const std::string& doce) {
   int s = 0;
@@ -22,4 +27,14 @@ inline std::string Etiqueta(int i, int gramos) {
   char b[16];
   std::snprintf(b, sizeof b, "20%05d%05d", i, gramos);
   return Ean(b);
+}
+// The scale-label layout the labels above follow (check digit, five digits
+// of article, the amount with two decimals), set once for the session.
+inline void UsaEtiquetasDeBalanza() {
+  static const bool hecho = [] {
+    gTipoEAN = "0CCCCCPPPPP";
+    gDecimalesEAN = "2";
+    return true;
+  }();
+  (void)hecho;
 }
