@@ -18,7 +18,7 @@
 #include "save/escritores_venta.h"
 #include "save/grabacion_venta_p.h"
 #include "save/save_p.h"
-#include "save/transaccion_grabacion.h"
+#include "data/transaccion_grabacion.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
 #include "stock/cls_cmn_cptes.h"

@@ -1,5 +1,5 @@
 // TransaccionGrabacion: the scoped transaction of a save; see the header.
-#include "save/transaccion_grabacion.h"
+#include "data/transaccion_grabacion.h"
 
 #include "data/connection.h"
 #include "data/errores_ado.h"

@@ -1,0 +1,17 @@
+// ContextoDeLaSesion: the session globals gathered into one Contexto.
+#include "session/contexto.h"
+
+#include "platform/rutas.h"
+#include "session/globales.h"
+
+Contexto ContextoDeLaSesion() {
+  Contexto c;
+  c.db = &gDB();
+  c.usuario = gUsuarioActual;
+  c.caja = gCaja;
+  c.unidadNegocio = gUnidadNegocio;
+  c.clavePCUsuario = gClavePCUsuario;
+  c.fechaOperativa = gFechaOperativa;
+  c.carpetaPrograma = CarpetaPrograma();
+  return c;
+}

@@ -1,0 +1,63 @@
+// Contexto and Servicios: what new code takes in its constructor instead of
+// reaching for globals.
+//
+// `Contexto` holds the facts of the signed-in session (connection, user,
+// till, business unit, operating date, program folder); `Servicios` holds
+// the named services the program installs (prompts, report engine, fiscal
+// printer, the central server's connection...). Both are filled once in
+// main, after the sign-in, and passed by reference to every class of the
+// newer subsystems (till, cash movements, synchronisation, articles, mail,
+// devices). Older code keeps reading the same objects through today's
+// accessors (gDB(), gCaja, Prompt()), so both ways see one session.
+//
+// A service that a class needs and main did not install is an error of the
+// program, never a silent default: `Servicios::Requiere` throws
+// ErrorEjecucion naming the service, so a missing wiring fails the first
+// test that touches it.
+//
+// Services from folders above the session are named here only by a forward
+// declaration; the folder that defines the type includes its own header.
+#pragma once
+
+#include <string>
+
+#include "platform/error_info.h"
+#include "platform/variant.h"
+
+class DB_Dll;
+class Prompter;
+class ClsReportes;
+
+struct Contexto {
+  DB_Dll* db = nullptr;             // the main connection (gDB() in the program)
+  DB_Dll* dbCentral = nullptr;      // the company's central server; nullptr when not configured
+  std::string usuario;              // signed-in user (gUsuarioActual)
+  std::string caja;                 // till of the session, fitted to its column (gCaja)
+  std::string unidadNegocio;        // the user's business unit (gUnidadNegocio)
+  std::string clavePCUsuario;       // "COMPUTER|USER" (gClavePCUsuario)
+  Variant fechaOperativa;           // operating date, text "DD/MM/YYYY" (gFechaOperativa)
+  std::string carpetaPrograma;      // the program folder (settings file, logs, prints)
+
+  // The main connection; throws when the context has none.
+  DB_Dll& Db() const {
+    if (db == nullptr) throw ErrorEjecucion(91, "El contexto de la sesión no tiene conexión.", "Contexto");
+    return *db;
+  }
+};
+
+struct Servicios {
+  Prompter* prompt = nullptr;      // every operator prompt (Prompt() in the program)
+  ClsReportes* reportes = nullptr; // the report engine (gReportes())
+
+  // The service `s`, or an error naming `nombre` when main installed none.
+  template <class T>
+  static T& Requiere(T* s, const char* nombre) {
+    if (s == nullptr)
+      throw ErrorEjecucion(91, std::string("Falta el servicio ") + nombre + " en la sesión.", "Servicios");
+    return *s;
+  }
+};
+
+// The context of the signed-in session as the globals hold it now (main
+// calls it once after the sign-in; a change of user makes a new one).
+Contexto ContextoDeLaSesion();
