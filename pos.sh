@@ -26,6 +26,7 @@ PACKAGES=(
   unixodbc unixodbc-dev tdsodbc libsqliteodbc
   libcurl4-openssl-dev libssl-dev libpugixml-dev libqrencode-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libarchive-dev python3-pyftpdlib
   poppler-utils zbar-tools xauth xvfb
 )
 

@@ -7,6 +7,8 @@
 Contexto ContextoDeLaSesion() {
   Contexto c;
   c.db = &gDB();
+  c.dbCentral = &gDBCentral();
+  c.dbEstadisticas = &gDBEstadisticas();
   c.usuario = gUsuarioActual;
   c.caja = gCaja;
   c.unidadNegocio = gUnidadNegocio;

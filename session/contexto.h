@@ -31,6 +31,7 @@ class ClsReportes;
 struct Contexto {
   DB_Dll* db = nullptr;             // the main connection (gDB() in the program)
   DB_Dll* dbCentral = nullptr;      // the company's central server; nullptr when not configured
+  DB_Dll* dbEstadisticas = nullptr; // the statistics database (FTP settings); nullptr: the main one
   std::string usuario;              // signed-in user (gUsuarioActual)
   std::string caja;                 // till of the session, fitted to its column (gCaja)
   std::string unidadNegocio;        // the user's business unit (gUnidadNegocio)

@@ -1,0 +1,97 @@
+#include "sync/servidor_ftp.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kScript = R"(
+import sys, logging
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+raiz, usuario, clave, modo = sys.argv[1:5]
+logging.basicConfig(level=logging.CRITICAL)
+a = DummyAuthorizer()
+a.add_user(usuario, clave, raiz, perm="elr")
+class Manejador(FTPHandler):
+    def ftp_RETR(self, archivo):
+        if modo == "corta":
+            self.respond("150 File status okay. About to open data connection.")
+            self.close()
+            return
+        return FTPHandler.ftp_RETR(self, archivo)
+Manejador.authorizer = a
+Manejador.auth_failed_timeout = 0.05
+s = FTPServer(("127.0.0.1", 0), Manejador)
+print(s.address[1], flush=True)
+s.serve_forever(timeout=0.2)
+)";
+
+}  // namespace
+
+ServidorFtp::ServidorFtp(const fs::path& raiz, const std::string& usuario, const std::string& clave,
+                         Modo modo) {
+  fs::create_directories(raiz);
+  int tubo[2];
+  if (pipe(tubo) != 0) return;
+  pid_ = fork();
+  if (pid_ == 0) {
+    dup2(tubo[1], 1);
+    close(tubo[0]);
+    close(tubo[1]);
+    const std::string m = modo == Modo::Corta ? "corta" : "normal";
+    execl("/usr/bin/python3", "python3", "-c", kScript, raiz.c_str(), usuario.c_str(), clave.c_str(),
+          m.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(tubo[1]);
+  pollfd p{tubo[0], POLLIN, 0};
+  std::string linea;
+  char c;
+  while (poll(&p, 1, 10000) > 0 && read(tubo[0], &c, 1) == 1 && c != '\n') linea += c;
+  close(tubo[0]);
+  try {
+    puerto_ = std::stoi(linea);
+  } catch (const std::exception&) {
+    puerto_ = 0;
+  }
+}
+
+ServidorFtp::~ServidorFtp() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    int estado = 0;
+    waitpid(pid_, &estado, 0);
+  }
+}
+
+void EscribeZip(const fs::path& archivo, const std::vector<std::pair<std::string, std::string>>& entradas) {
+  archive* a = archive_write_new();
+  archive_write_set_format_zip(a);
+  if (archive_write_open_filename(a, archivo.c_str()) != ARCHIVE_OK)
+    throw std::runtime_error("no se pudo crear el zip");
+  for (const auto& [nombre, contenido] : entradas) {
+    archive_entry* e = archive_entry_new();
+    archive_entry_set_pathname(e, nombre.c_str());
+    const bool carpeta = !nombre.empty() && nombre.back() == '/';
+    archive_entry_set_filetype(e, carpeta ? AE_IFDIR : AE_IFREG);
+    archive_entry_set_perm(e, carpeta ? 0755 : 0644);
+    archive_entry_set_size(e, carpeta ? 0 : static_cast<la_int64_t>(contenido.size()));
+    archive_write_header(a, e);
+    if (!carpeta) archive_write_data(a, contenido.data(), contenido.size());
+    archive_entry_free(e);
+  }
+  archive_write_close(a);
+  archive_write_free(a);
+}

@@ -1,0 +1,38 @@
+// A real FTP server on 127.0.0.1 for the tests (Debian's python3-pyftpdlib),
+// serving a folder with one user; started by the test, ended with it.
+//
+//   ServidorFtp ftp(carpeta.Ruta() / "ftp", "pdv", "secreta");
+//   ASSERT_TRUE(ftp.Activo());
+//   ... FTP_SERVER = ftp.Direccion() ("127.0.0.1:<port>") ...
+//
+// Modo::Corta answers a download with "150" and drops the connection.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+class ServidorFtp {
+ public:
+  enum class Modo { Normal, Corta };
+  ServidorFtp(const std::filesystem::path& raiz, const std::string& usuario,
+              const std::string& clave, Modo modo = Modo::Normal);
+  ~ServidorFtp();
+  ServidorFtp(const ServidorFtp&) = delete;
+  ServidorFtp& operator=(const ServidorFtp&) = delete;
+
+  bool Activo() const { return puerto_ > 0; }
+  int Puerto() const { return puerto_; }
+  std::string Direccion() const { return "127.0.0.1:" + std::to_string(puerto_); }
+
+ private:
+  pid_t pid_ = -1;
+  int puerto_ = 0;
+};
+
+// Writes a ZIP file (libarchive) with the entries given as name and content.
+void EscribeZip(const std::filesystem::path& archivo,
+                const std::vector<std::pair<std::string, std::string>>& entradas);
