@@ -71,12 +71,12 @@ void GrabacionVenta::LineasArticulos(const Valores& v) {
                      Recorta(Utf8Izquierda(Recorta(celda(A::Descripcion)),
                                            static_cast<size_t>(largoDescripcion))),
                      "'", false);
-    AgregaCampoValor("Nro_Lote", Utf8Izquierda(Recorta(lotes), 50), "'", false);
+    // The lists are stored whole: a cut list would pair quantities with
+    // the wrong lots when the voucher is read back.
+    AgregaCampoValor("Nro_Lote", Recorta(lotes), "'", false);
     if (!Recorta(celda(A::IdOrigen)).empty())
       AgregaCampoValor("IdOrigen", Ajusta(celda(A::IdOrigen), 4), "'", false);
-    AgregaCampoValor("Nro_Serie",
-                     lotes.empty() ? std::string() : Utf8Izquierda(Recorta(cantidades), 50), "'",
-                     false);
+    AgregaCampoValor("Nro_Serie", Recorta(cantidades), "'", false);
     AgregaCampoValor("IdUnidad", CodigoONulo(celda(A::IdUnidad), 4), "'", false);
     AgregaCampoValor("IdUnidadBase", CodigoONulo(celda(A::IdUnidadBase), 4), "'", false);
     const TipoImporte cantidad = Monto(celda(A::Cantidad));

@@ -355,10 +355,13 @@ CREATE TABLE stk_despachos (
   fecha         DATETIME                       -- date the dispatch entered the country
 );
 
--- Storage positions of articles.
+-- Storage positions of articles, in the deposit that holds them;
+-- ordeningreso orders the positions goods are taken from.
 CREATE TABLE MA_POSICIONES (
   IDPOSICION  VARCHAR(20) COLLATE NOCASE PRIMARY KEY,
-  DESCRIPCION VARCHAR(50) COLLATE NOCASE
+  DESCRIPCION VARCHAR(50) COLLATE NOCASE,
+  IDDEPOSITO  VARCHAR(4) COLLATE NOCASE,
+  ordeningreso INT DEFAULT 0
 );
 
 -- Cost centres, coded by levels.

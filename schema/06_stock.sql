@@ -61,6 +61,17 @@ CREATE VIEW STK_SERIES_Y_LOTES AS
    WHERE COALESCE(ANULADO, 0) = 0
    GROUP BY IDARTICULO, IdDeposito, NroLote, NroSerie, IdPosicion;
 
+-- Balance of an article per deposit, storage position and lot, in the unit
+-- its rows moved in (IdUnidadBase). A row without a position (Null or
+-- blank) counts under IdPosicion Null.
+CREATE VIEW AC_SALDOSLAYOUT AS
+  SELECT IdDeposito AS IDDEPOSITO, IDARTICULO,
+         NULLIF(TRIM(IdPosicion), '') COLLATE NOCASE AS IdPosicion, NroLote,
+         IdUnidad AS IdUnidadBase, SUM(CANTIDAD) AS SALDO
+    FROM V_MV_STOCK
+   WHERE COALESCE(ANULADO, 0) = 0
+   GROUP BY IdDeposito, IDARTICULO, NULLIF(TRIM(IdPosicion), ''), NroLote, IdUnidad;
+
 -- The stock rows counted by article, unit (EQUIVALENCIA) and deposit, one row
 -- per movement. A row moved in the article's own unit counts there; a row
 -- moved in another unit whose quantity in the article's unit is known
@@ -98,3 +109,12 @@ CREATE VIEW VT_V_MV_Stock_Cons AS
    WHERE COALESCE(ANULADO, 0) = 0 AND TC_ORIGEN IS NOT NULL AND IDCOMPROBANTE_ORIGEN IS NOT NULL
      AND TC <> 'PE'
    GROUP BY TC_ORIGEN, IDCOMPROBANTE_ORIGEN, IDARTICULO;
+
+-- The last automatic lot number given (one row, ID 1). A number is taken
+-- here in the writer's transaction, above the highest numeric lot stored,
+-- so two terminals never give the same lot even before either has stored
+-- its stock rows.
+CREATE TABLE V_TA_LOTE_AUTOMATICO (
+  ID     INT PRIMARY KEY,
+  ULTIMO INT DEFAULT 0
+);

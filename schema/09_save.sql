@@ -7,7 +7,8 @@
 
 -- Article lines of a stored voucher, one per grid line (Secuencia is the
 -- grid row). Nro_Lote and Nro_Serie hold the line's lots and the quantity of
--- each as "|"-separated lists. CANTIDADAFACTURAR (and in the base unit
+-- each as "|"-separated lists (an incoming line of series: no lots, its
+-- series in Nro_Serie), whole, however long. CANTIDADAFACTURAR (and in the base unit
 -- CANTIDADAFACTURARUD) is what is still to invoice of an order's line.
 CREATE TABLE V_MV_CPTEINSUMOS (
   ID                INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -16,9 +17,9 @@ CREATE TABLE V_MV_CPTEINSUMOS (
   IdComplemento     INT DEFAULT 0,
   IdArticulo        VARCHAR(25) COLLATE NOCASE,
   Descripcion       VARCHAR(255) COLLATE NOCASE,
-  Nro_Lote          VARCHAR(50) COLLATE NOCASE,
+  Nro_Lote          TEXT COLLATE NOCASE,
   IdOrigen          VARCHAR(4) COLLATE NOCASE,
-  Nro_Serie         VARCHAR(50) COLLATE NOCASE,
+  Nro_Serie         TEXT COLLATE NOCASE,
   IdUnidad          VARCHAR(4) COLLATE NOCASE,
   IdUnidadBase      VARCHAR(4) COLLATE NOCASE,
   Cantidad          DECIMAL(18,4) DEFAULT 0,

@@ -134,28 +134,68 @@ class ClsCmnCptes {
                          std::string_view IdArticulo, double& Aplicado);
 
   // ---- Lot and series lists (cls_cmn_cptes_listas.cpp).
+  //
+  // A list is '|e1|e2|...|en|': opened by a bar, each element closed by one;
+  // the empty text is the empty list. Elements compare trimmed and without
+  // regard to case; the marker kMarcaSerie inside an element of an outgoing
+  // line's lot list parts the lot from its series and is an ordinary
+  // character to every operation but ExtraeSerieLoteConValor. The readers
+  // take a list without its opening bar and a one-element list without its
+  // closing one ('L1', '|L1' and '|L1|' are one list).
 
   // The 1-based position of an element in a "|" list (compared trimmed and
   // without regard to case); the count plus one when it is not there; 0 for
   // a list without "|". A last element without its closing "|" counts.
   static int32_t Busca_Lotes_Series(std::string_view PipeSeriesLotes,
                                     std::string_view QueSerieLote);
-  // Element `Elemento` (from 1) of a list, trimmed ("" past the end).
-  static std::string ExtraeSerieLote(std::string_view Lista, int Elemento);
-  // The trimmed elements of a list, followed by one empty element.
-  static std::vector<std::string> DescomponeSerieLote(std::string_view Lista);
-  // With `SinConsolidar` the number of elements of the series list;
-  // otherwise the number of distinct non-blank (series, lot) pairs.
-  static int Cuenta_Series_Lotes(std::string_view Series, std::string_view Lotes,
-                                 bool SinConsolidar);
+  // The elements of a list, trimmed and in order (blank ones kept), followed
+  // by one empty entry: the size minus one is the number of elements. A last
+  // element without its closing bar is taken ('|L1|L2' gives L1, L2, "").
+  static std::vector<std::string> DescomponeSerieLote(std::string_view Serie_Lote);
+  // The number of elements (blank ones included); 0 for the empty text.
+  static int32_t Cantidad_Series_Lotes(std::string_view Pipes);
+  // Element `QuePosicion` (from 1), untrimmed, as it stands between its
+  // bars; "" when there is none. In a list of two or more elements an
+  // element after the last bar is never returned.
+  static std::string ExtraeSerieLote(std::string_view Serie_Lote, int QuePosicion);
+  // How many stock rows a line's lists describe. The series decide when
+  // there are any, else the lots. With `SinConsolidar` the number of
+  // elements; otherwise the number of distinct non-blank (series, lot) keys.
+  static int32_t Cuenta_Series_Lotes(std::string_view PipeSeries, std::string_view PIPELotes,
+                                     bool SinConsolidar = false);
+  // The distinct non-blank elements closed by a bar, each after one blank
+  // (' A b' for '|A|b|B|A|'); "" for a text without a bar.
+  static std::string StrSerieLote(std::string_view Serie_Lote);
+  // The first lot of `Lote` whose quantity in `Serie` (paired by position)
+  // is above zero; "" when none. Both texts lose every marker, in the
+  // caller's variables too.
+  static std::string ExtraeSerieLoteConValor(std::string& Serie, std::string& Lote);
+  // A position list ('|A-01*3|B-02*2|') cut into positions and quantities,
+  // and its lot list into lots; each array closed by an empty entry. A list
+  // without any bar gives no position; an element without "*" gives an
+  // empty quantity; a last element without its closing bar is left out.
+  static void DescomponePosicionCantidadLote(std::string_view Posicion_Lote,
+                                             std::string_view PIPELotes,
+                                             std::vector<std::string>& ArrPosiciones,
+                                             std::vector<std::string>& ArrCantidades,
+                                             std::vector<std::string>& ArrLote);
+  // The list with the marker closing every element: '|L1|L2|' gives
+  // '|L1<marker>|L2<marker>|'. The list's first character (its opening bar)
+  // is dropped unread.
+  static std::string InsertaCHR255(std::string_view iPipe);
   // The lots of articles-grid line `Linea` grouped for storing: one entry
   // per distinct lot (no case) with the summed quantities, as "|" lists
   // ("|A|B|" and "|7|3|"); both empty for a line whose article uses no lots,
-  // sizes or expiry. A lot without its quantity is an error (9).
+  // series, sizes or expiry. A lot without its quantity is an error (9). An
+  // incoming line of series (series list, no lots) keeps its series list
+  // whole in `Cantidades`.
   static void AgrupaLotesLinea(const TablaCeldas& Grilla, std::string& Lotes,
                                std::string& Cantidades, int Linea);
-  // The next automatic (numeric) lot: the highest numeric lot stored plus 1.
-  // Throws ErrorEjecucion.
+  // The next automatic lot: above every numeric lot stored (lots fitted
+  // with leading blanks) and above every number given before, also to
+  // another terminal: the number is taken in the counter
+  // V_TA_LOTE_AUTOMATICO inside the caller's open transaction, or in a
+  // transaction of its own. Throws ErrorEjecucion.
   std::string ObtieneLoteAutomatico();
 
   // ---- Stock accounting entry (cls_cmn_cptes_asiento.cpp).

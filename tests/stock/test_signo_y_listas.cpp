@@ -93,7 +93,8 @@ TEST_F(Signo, FilasSpnlDeUnComprobante) {
 
 TEST(ListasLotes, ElementosCuentasYPosiciones) {
   EXPECT_EQ(ClsCmnCptes::ExtraeSerieLote("|A|B|", 1), "A");
-  EXPECT_EQ(ClsCmnCptes::ExtraeSerieLote(" A | B ", 2), "B");
+  // An element after the last bar of a longer list is never picked.
+  EXPECT_EQ(ClsCmnCptes::ExtraeSerieLote(" A | B ", 2), "");
   EXPECT_EQ(ClsCmnCptes::ExtraeSerieLote("UNO", 1), "UNO");
   EXPECT_EQ(ClsCmnCptes::ExtraeSerieLote("A|B|", 3), "");
   EXPECT_EQ(ClsCmnCptes::ExtraeSerieLote("", 1), "");
