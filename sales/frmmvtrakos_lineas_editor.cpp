@@ -11,6 +11,7 @@
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/error_info.h"
+#include "platform/forms/editor_celdas.h"
 #include "platform/forms/grilla.h"
 #include "platform/prompter.h"
 #include "platform/tipo_importe.h"
@@ -122,11 +123,7 @@ void FrmMvTrakos::PreparaEditor(Grilla& g, Control& editor) {
   CmnCptes().TextPropiedades(editor, g.Col());
 }
 
-void FrmMvTrakos::ConfirmaEditor(Grilla& g, Control& editor) {
-  if (!editor.Visible()) return;
-  g.SetText(editor.Text());
-  editor.SetVisible(false);
-}
+void FrmMvTrakos::ConfirmaEditor(Grilla& g, Control& editor) { EditorCeldas::Devuelve(g, editor); }
 
 void FrmMvTrakos::DetalleLinea(int grilla, bool entrada) {
   ClsCmnCptesGrillas& cc = CmnCptes();
@@ -223,23 +220,9 @@ void FrmMvTrakos::MsflexGridEdt(Grilla& g, Control& editor, int& KeyAscii) {
   p([&] { editable = CeldaEditable(g); });
   if (!editable || !p) return;
   p([&] { gControles().FiltraTecla(editor, KeyAscii); });
-  p([&] {
-    if (KeyAscii >= 0 && KeyAscii <= tecla::Space) {
-      editor.SetText(g.Text());
-      editor.SetSelStart(1000);
-    } else {
-      editor.SetText(std::string(1, static_cast<char>(KeyAscii)));
-      editor.SetSelStart(1);
-    }
-  });
-  p([&] {
-    editor.Move(g.Left() + g.CellLeft(), g.Top() + g.CellTop(), g.CellWidth(), editor.Height());
-    editor.SetVisible(true);
-  });
+  p([&] { EditorCeldas::TextoInicial(g, editor, KeyAscii); });
+  p([&] { EditorCeldas::ColocaSobreCelda(g, editor, true); });
   p([&] { CmnCptes().TextPropiedades(editor, g.Col()); });
-  p([&] {
-    if (g.Height() < g.CellTop() + g.CellHeight()) g.SetTopRow(g.TopRow() + 1);
-  });
   p([&] { SetFocus(editor); });
   p([&] { MuestraTotalComprobante(); });
 }
