@@ -118,10 +118,10 @@ void ImpresionFiscal::Corre() {
   pedido_.TC = gUtil().CompletaCodigo(pedido_.TC, 4);
 
   std::string condicion;
+  comprobantes_.clear();
   if (ArmaCondicion(condicion))
-    gDB().AbrirRecordset("SELECT * FROM V_MV_CPTE " + condicion, rs_, nullptr, ad::OpenForwardOnly,
-                         ad::LockReadOnly, -1, true);
-  if (rs_.State() == ad::StateClosed || rs_.Eof()) {
+    comprobantes_ = LectorComprobantes(FilasDeSesion()).Lee("SELECT * FROM V_MV_CPTE " + condicion);
+  if (comprobantes_.empty()) {
     pedido_.Error = true;
     Prompt().MsgBox("No se pudo encontrar el Documento que Intenta Imprimir: " + pedido_.TC +
                         pedido_.Sucursal + pedido_.Numero + pedido_.Letra,
@@ -129,11 +129,11 @@ void ImpresionFiscal::Corre() {
     gDisplay().CartelCerrar();
     return;
   }
-  while (!rs_.Eof()) {
+  for (const Comprobante& c : comprobantes_) {
+    cpte_ = &c;
     ImprimeComprobante();
-    rs_.MoveNext();
   }
-  gDB().CierraRecordset(rs_);
+  cpte_ = nullptr;
   gDisplay().CartelCerrar();
 }
 
@@ -142,13 +142,10 @@ void ImpresionFiscal::ImprimeComprobante() {
     percepcionIB_ = Moneda(TextoPunto(Columna("RETIBR_Importe")));
     percepcionIVA_ = Moneda(TextoPunto(Columna("RetIVA_importe")));
   });
-  S([&] {
-    const std::string clave = TextoColumna("IdComprobante");
-    sucursal_ = clave.substr(0, 4);
-    numero_ = clave.size() > 4 ? clave.substr(4, 8) : std::string();
-    letra_ = clave.size() > 12 ? clave.substr(12, 1) : std::string();
-    complemento_ = NumeroDe(gUtil().NuloATexto(Columna("IdComplemento")));
-  });
+  sucursal_ = cpte_->Clave.Sucursal;
+  numero_ = cpte_->Clave.Numero;
+  letra_ = cpte_->Clave.Letra;
+  complemento_ = std::to_string(cpte_->Clave.Complemento);
   condicionLineas_ = " WHERE TC = " + DB_Dll::SQLValue(gUtil().CompletaCodigo(pedido_.TC, 4)) +
                      " AND IDCOMPROBANTE = " + DB_Dll::SQLValue(sucursal_ + numero_ + letra_) +
                      " AND IDCOMPLEMENTO = " + complemento_;
@@ -255,7 +252,7 @@ void ImpresionFiscal::SalidaInmediata() {
   throw FinImpresion{};
 }
 
-Variant ImpresionFiscal::Columna(const char* nombre) { return rs_(nombre).Value(); }
+Variant ImpresionFiscal::Columna(const char* nombre) { return cpte_->Fila[nombre]; }
 
 std::string ImpresionFiscal::TextoColumna(const char* nombre) {
   return Recorta(gUtil().NuloATexto(Columna(nombre)));

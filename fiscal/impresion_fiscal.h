@@ -30,10 +30,12 @@
 #include <functional>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "data/recordset.h"
 #include "fiscal/rt_prn_fiscal_h.h"
 #include "platform/tipo_importe.h"
+#include "voucher/comprobante.h"
 
 class clsTotales;
 class ImpresoraFiscal;
@@ -78,7 +80,8 @@ class ImpresionFiscal {
   void LeeEstado();
   [[noreturn]] void AbortaImpresionFiscal();
   [[noreturn]] void SalidaInmediata();
-  // A column of the voucher row.
+  // A column of the stored voucher row (ErrorEjecucion 3265 when the row
+  // has no such column).
   Variant Columna(const char* nombre);
   std::string TextoColumna(const char* nombre);
   std::string Modelo() const;
@@ -117,7 +120,10 @@ class ImpresionFiscal {
   bool imprimeOK_ = false;
   bool documentoCerrado_ = false;
   std::string tipoFiscal_;
-  Recordset rs_;
+  // The vouchers of the run, read through the one voucher reader, and the
+  // one being printed.
+  std::vector<Comprobante> comprobantes_;
+  const Comprobante* cpte_ = nullptr;
   std::string sucursal_, numero_, letra_, complemento_;
   std::string condicionLineas_;
   std::string alicIva_, alicIvaRec_;

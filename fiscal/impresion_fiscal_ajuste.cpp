@@ -70,7 +70,7 @@ void ImpresionFiscal::AjustaImportes() {
   totales_.mImporteIVA2 = d.iva[1];
   totales_.mImporteIVA3 = d.iva[2];
 
-  const std::string clave = TextoColumna("IdComprobante");
+  const std::string clave = cpte_->Clave.IdComprobante();
   RegistraAbmCpte(gDB(), pedido_.TC, clave, "0", false, true, false,
                   "ajuste x redondeo automatico");
 

@@ -101,7 +101,7 @@ void ImpresionFiscal::IniciaComprobanteFiscal() {
   if (Recorta(gImpresoraFiscal.Puerto).empty()) gImpresoraFiscal.Puerto = "COM1";
   const long puerto = V([&] { return NumeroDePuerto(Recorta(gImpresoraFiscal.Puerto), false); });
   S([&] { hasar_.Puerto(puerto); });
-  const std::string clave = TextoColumna("IdComprobante");
+  const std::string clave = cpte_->Clave.IdComprobante();
   const bool sinIva = !clave.empty() && (clave.back() == 'A' || clave.back() == 'a');
   S([&] { hasar_.PreciosSinIva(sinIva); });
   S([&] { hasar_.OpcionInicialPrimera(true); });
@@ -135,7 +135,7 @@ void ImpresionFiscal::IniciaComprobanteFiscal() {
     ControlaEstado();
   } else if (tipoFiscal_ == "R") {
     S([&] { hasar_.DatosComprador(nombre, documento, codigoDoc, codigoIva, domicilio); });
-    if (asociado.empty()) asociado = gUtil().NuloATexto(Columna("IdComprobante"));
+    if (asociado.empty()) asociado = cpte_->Clave.IdComprobante();
     S([&] { hasar_.DocumentoAsociado(1, asociado); });
     S([&] { hasar_.AbreDocumentoNoFiscal('r', 1); });
   } else if (tipoFiscal_ == "F" || tipoFiscal_ == "D" || tipoFiscal_ == "T" || tipoFiscal_ == "C") {

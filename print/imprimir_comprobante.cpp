@@ -142,9 +142,10 @@ void ModGlobalImpresion::ImprimirComprobante(
   p([&] {
     if (EnLista(TC, {"OT", "PR", "RM", "FC", "FCE", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK",
                      "TKFC", "CB", "CBFP", "CBCT", "OPG", "PG", "REC"})) {
-      const auto f = FilasDe("Select UNegocio from v_mv_cpte WHERE TC = " + Q(TC) +
-                             " AND IDCOMPROBANTE = " + Q(IdComprobante));
-      if (!f.empty()) unegocio = T(ValorDe(f[0], "UNegocio"));
+      const auto c = LectorComprobantes(FilasDeConexion(gDB().gCnn))
+                         .LeeUno("Select UNegocio from v_mv_cpte WHERE TC = " + Q(TC) +
+                                 " AND IDCOMPROBANTE = " + Q(IdComprobante));
+      if (c) unegocio = c->Texto("UNegocio");
     }
     ModGlobalConsultas::ObtieneRazonSocialCuit(unegocio, razonSocial, cuit);
   });

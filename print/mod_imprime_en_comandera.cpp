@@ -179,17 +179,18 @@ void ModImprimeEnComandera::ImprimeEnComandera(std::string_view TC, std::string_
   Cabecera cab;
   std::vector<Linea> lineas;
   p([&] {
-    const auto f = FilasDe("SELECT * FROM V_MV_CPTE WITH(NOLOCK) WHERE TC = " + Q(TC) +
-                           " AND IDCOMPROBANTE = " + Q(IdComprobante));
-    if (f.empty())
+    const auto cpte = LectorComprobantes(FilasDeConexion(gDB().gCnn))
+                          .LeeUno("SELECT * FROM V_MV_CPTE WITH(NOLOCK) WHERE TC = " + Q(TC) +
+                                  " AND IDCOMPROBANTE = " + Q(IdComprobante));
+    if (!cpte)
       throw ErrorEjecucion(
           3021, "No existe el comprobante " + std::string(TC) + " " + std::string(IdComprobante));
     cab.TC = std::string(TC);
     cab.IdComprobante = std::string(IdComprobante);
-    cab.Transporte = T(ValorDe(f[0], "TRANSPORTE"));
-    cab.Nombre = T(ValorDe(f[0], "NOMBRE"));
-    cab.Importe = gUtil().TextoAMoneda(T(ValorDe(f[0], "IMPORTE")));
-    const std::string vendedor = T(ValorDe(f[0], "IdVendedor"));
+    cab.Transporte = cpte->Texto("TRANSPORTE");
+    cab.Nombre = cpte->Texto("NOMBRE");
+    cab.Importe = cpte->Importe;
+    const std::string vendedor = cpte->IdVendedor;
     const auto v = FilasDe("SELECT NOMBRE FROM V_TA_VENDEDORES WHERE LTRIM(RTRIM(IDVENDEDOR)) = " +
                            Q(Recorta(vendedor)));
     cab.Mozo = v.empty() ? std::string() : T(ValorDe(v[0], "NOMBRE"));

@@ -136,7 +136,9 @@ void PreparacionImpresion::Paso(const char* nombre, void (PreparacionImpresion::
   }
 }
 
-Variant PreparacionImpresion::Campo(const char* nombre) const { return ValorDe(fila_, nombre); }
+Variant PreparacionImpresion::Campo(const char* nombre) const {
+  return cpte_.Fila.Tiene(nombre) ? cpte_.Fila[nombre] : Variant();
+}
 
 PreparacionImpresion::Fila PreparacionImpresion::Clave() const {
   Fila f;
@@ -221,14 +223,13 @@ std::string PreparacionImpresion::Seleccion() {
          " AND IDCOMPLEMENTO >= " + compDesde + tope;
 }
 
-void PreparacionImpresion::ValoresComprobante(const std::map<std::string, Variant>& fila) {
-  fila_ = fila;
-  const std::string id = Recorta(T(Campo("IDCOMPROBANTE")));
-  sucursal_ = id.substr(0, std::min<size_t>(4, id.size()));
-  numero_ = id.size() > 4 ? id.substr(4, std::min<size_t>(8, id.size() - 4)) : std::string();
-  letra_ = id.size() > 12 ? id.substr(12, 1) : std::string();
-  idComplemento_ = Entero(T(Campo("IDCOMPLEMENTO")));
-  if (idComplemento_.empty()) idComplemento_ = "0";
+void PreparacionImpresion::ValoresComprobante(const Comprobante& c) {
+  cpte_ = c;
+  const std::string id = cpte_.Clave.IdComprobante();
+  sucursal_ = cpte_.Clave.Sucursal;
+  numero_ = cpte_.Clave.Numero;
+  letra_ = cpte_.Clave.Letra;
+  idComplemento_ = std::to_string(cpte_.Clave.Complemento);
   filtro_ = " WHERE TC = " + Q(tc_) +
             " AND IDCOMPROBANTE = " + Q(Recorta(sucursal_ + numero_ + letra_)) +
             " AND IDCOMPLEMENTO = " + idComplemento_;
@@ -237,10 +238,8 @@ void PreparacionImpresion::ValoresComprobante(const std::map<std::string, Varian
       FilasDe("SELECT CAE FROM V_MV_CPTE_ELECTRONICOS WHERE TC = " + Q(Recorta(tc_)) +
               " AND IDCOMPROBANTE = " + Q(id));
   if (!electronico.empty()) cae_ = Recorta(T(ValorDe(electronico[0], "CAE")));
-  const long codigo = static_cast<long>(gUtil().TextoALargo(T(Campo("CodCpteAfip"))));
-  esFCE_ = (codigo >= 201 && codigo <= 203) || (codigo >= 206 && codigo <= 208) ||
-           (codigo >= 211 && codigo <= 213);
-  std::string moneda = Recorta(T(Campo("Moneda")));
+  esFCE_ = cpte_.FacturaCredito;
+  std::string moneda = cpte_.Moneda;
   if (moneda.empty()) moneda = "1";
   std::string palabra = "Pesos";
   if (gUtil().TextoAMoneda(moneda) > 1) {
@@ -298,20 +297,21 @@ bool PreparacionImpresion::Ejecuta() {
     } catch (const ErrorEjecucion&) {
     }
   }
-  std::vector<std::map<std::string, Variant>> comprobantes;
+  std::vector<Comprobante> comprobantes;
   pasoActual_ = "GeneraAuxiliarComprobantes";
   try {
-    comprobantes = FilasDe("SELECT * FROM V_MV_CPTE " + Seleccion() + " ORDER BY ID");
+    comprobantes = LectorComprobantes(FilasDeConexion(gDB().gCnn))
+                       .Lee("SELECT * FROM V_MV_CPTE " + Seleccion() + " ORDER BY ID");
   } catch (const ErrorEjecucion& e) {
     Falla("GeneraAuxiliarComprobantes", e.Info().Description);
   }
   if (!p_.Acumular) LimpiaAuxiliar();
-  for (const auto& fila : comprobantes) {
+  for (const Comprobante& cpte : comprobantes) {
     // Each voucher of a list by identity is printed under its own type.
-    if (todo) tc_ = Ajusta4(T(ValorDe(fila, "TC")));
+    if (todo) tc_ = Ajusta4(cpte.Clave.TC);
     posicionLogo_ = posicionLogo(Recorta(todo ? tc_ : tipo));
     try {
-      ValoresComprobante(fila);
+      ValoresComprobante(cpte);
     } catch (const ErrorEjecucion& e) {
       Falla("GeneraAuxiliarComprobantes", e.Info().Description);
     }

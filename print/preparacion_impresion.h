@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/variant.h"
+#include "voucher/comprobante.h"
 
 class Recordset;
 
@@ -67,7 +68,7 @@ class PreparacionImpresion {
   void Paso(const char* nombre, void (PreparacionImpresion::*paso)());
   bool Ejecuta(const std::string& sql, const char* paso);
   std::string Seleccion();
-  void ValoresComprobante(const std::map<std::string, Variant>& fila);
+  void ValoresComprobante(const Comprobante& c);
   Variant Campo(const char* nombre) const;  // the current voucher row
   Fila Clave() const;                       // Usuario, TC, IdComprobante, IdComplemento
   std::string CondicionFilas() const;       // the user's rows of the voucher
@@ -114,7 +115,7 @@ class PreparacionImpresion {
   const char* pasoActual_ = "";
 
   // The current voucher.
-  std::map<std::string, Variant> fila_;
+  Comprobante cpte_;
   std::string sucursal_, numero_, letra_, idComplemento_, filtro_, cae_, importeLetras_;
   bool esFCE_ = false;
   std::string tituloSeccion_;

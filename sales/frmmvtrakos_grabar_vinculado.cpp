@@ -20,6 +20,7 @@
 #include "voucher/ast.h"
 #include "voucher/cls_totales.h"
 #include "voucher/columnas_grilla.h"
+#include "voucher/comprobante.h"
 
 using namespace frmmvtrakos_p;
 
@@ -80,16 +81,13 @@ bool FrmMvTrakos::PreparaVinculado(const std::string& tcGuardado,
 
   // The carrier of the stored voucher goes with its counterpart (read from
   // the voucher just stored, by its own type).
-  Recordset rs;
-  gDB().AbrirRecordset(
-      "SELECT * FROM V_MV_CPTE WHERE IDCOMPROBANTE = " + DB_Dll::SQLValue(Recorta(claveGuardada)) +
-          " AND IDCOMPLEMENTO = 0 AND TC = " + DB_Dll::SQLValue(Recorta(tcGuardado)),
-      rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
-  if (rs.State() != ad::StateClosed && !rs.Eof() &&
-      !gUtil().NuloATexto(rs("transporte_nombre").Value()).empty())
-    LugarEntrega = gUtil().NuloATexto(rs("transporte_nombre").Value()) +
-                   gUtil().NuloATexto(rs("transporte_domicilio").Value());
-  gDB().CierraRecordset(rs);
+  const auto guardado =
+      LectorComprobantes(FilasDeSesion())
+          .LeeUno("SELECT * FROM V_MV_CPTE WHERE IDCOMPROBANTE = " +
+                  DB_Dll::SQLValue(Recorta(claveGuardada)) +
+                  " AND IDCOMPLEMENTO = 0 AND TC = " + DB_Dll::SQLValue(Recorta(tcGuardado)));
+  if (guardado && !guardado->Texto("transporte_nombre").empty())
+    LugarEntrega = guardado->Texto("transporte_nombre") + guardado->Texto("transporte_domicilio");
 
   // No payment goes with the counterpart.
   t.mTotalCobrado = TipoImporte();

@@ -13,6 +13,7 @@
 #include "session/mod_global.h"
 #include "stock/cls_cmn_cptes.h"
 #include "voucher/cls_totales.h"
+#include "voucher/comprobante.h"
 
 using namespace save_p;
 
@@ -88,16 +89,14 @@ bool EscritoresVenta::AnulaComprobanteGrabado(std::string_view TC, std::string_v
          "DELETE MV_VIAJES WHERE TC = 'VJ' AND IDCOMPROBANTE IN (SELECT IDCOMPROBANTE_ORIGEN "
          "FROM MV_APLICACION WHERE TC = 'VJ' AND TCO_ORIGEN = " +
              T4 + " AND IDCOMPROBANTE = " + Q(id) + ")");
-  Recordset rs;
   std::string tcOrigen, cpteOrigen;
-  gDB().AbrirRecordset("SELECT TCORIGEN, COMPROBANTEORIGEN FROM V_MV_CPTE WHERE TC = " + T4 +
-                           " AND IDCOMPROBANTE = " + Q(id),
-                       rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
-  if (rs.State() == ad::StateOpen && !rs.Eof()) {
-    tcOrigen = Recorta(gUtil().NuloATexto(rs("TCORIGEN").Value()));
-    cpteOrigen = Recorta(gUtil().NuloATexto(rs("COMPROBANTEORIGEN").Value()));
+  if (const auto anulado =
+          LectorComprobantes(FilasDeSesion())
+              .LeeUno("SELECT TCORIGEN, COMPROBANTEORIGEN FROM V_MV_CPTE WHERE TC = " + T4 +
+                      " AND IDCOMPROBANTE = " + Q(id))) {
+    tcOrigen = anulado->TcOrigen;
+    cpteOrigen = anulado->ComprobanteOrigen;
   }
-  gDB().CierraRecordset(rs);
   const std::string reservas = " WHERE TC = " + T4 + " AND IDCOMPROBANTE = " + Q(id);
   if (Iguales(tcOrigen, "NP") && !cpteOrigen.empty()) {
     Agrega(s, "UPDATE V_MV_RESERVAS SET TC = 'NP', IDCOMPROBANTE = " + Q(cpteOrigen) + reservas);

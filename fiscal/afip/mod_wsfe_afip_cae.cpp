@@ -14,6 +14,7 @@
 #include "platform/pasos.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
+#include "voucher/comprobante.h"
 
 namespace {
 
@@ -30,72 +31,29 @@ std::string Q(const std::string& t) { return DB_Dll::SQLValue(t); }
 std::string Decimal(TipoImporte v) { return DB_Dll::SQLValue(Variant(v), "@"); }
 std::string Bare(long v) { return DB_Dll::SQLValue(Variant(v), ""); }
 
-std::string Yyyymmdd(const Variant& v) {
-  if (v.IsNull() || v.IsEmpty()) return {};
-  std::optional<Fecha> f;
-  if (v.Tipo() == Variant::Date) {
-    f = v.ComoFecha();
-  } else {
-    f = Fecha::Lee(v.ComoTexto());
-  }
+std::string Yyyymmdd(const std::optional<Fecha>& f) {
   if (!f) return {};
   char t[48];
   std::snprintf(t, sizeof t, "%04d%02d%02d", f->Anio(), f->Mes(), f->Dia());
   return t;
 }
 
-// The stored voucher as the request reads it.
+// The stored voucher as the request reads it, through the one voucher reader.
 struct Cpte {
-  std::string tc, idComprobante, documentoTipo, documentoNumero, condicionIva, cuenta;
+  Comprobante c;
   std::string fecha, fechaEstFin;  // yyyymmdd
-  std::string comprobanteOrigen, tcOrigen, moneda;
-  TipoImporte importe, netoNoGravado, netoGravado, impuestosInternos, retGan, retIbr, retIva,
-      servicios, cotizacion;
-  TipoImporte alic[3], iva[3];
 };
 
 std::optional<Cpte> LeeCpte(const std::string& tc, const std::string& id) {
-  Recordset rs;
-  gDB().AbrirRecordset("SELECT * FROM V_MV_CPTE WHERE TC=" + Q(tc) + " AND IDCOMPROBANTE=" + Q(id),
-                       rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
-  if (rs.State() == ad::StateClosed || rs.Eof()) {
-    gDB().CierraRecordset(rs);
-    return std::nullopt;
-  }
-  const auto txt = [&](const char* c) { return Recorta(gUtil().NuloATexto(rs(c).Value())); };
-  const auto imp = [&](const char* c) {
-    const Variant v = rs(c).Value();
-    return v.IsNull() || v.IsEmpty() ? TipoImporte() : gUtil().TextoAMoneda(v.ComoTexto());
-  };
-  Cpte c;
-  c.tc = txt("TC");
-  c.idComprobante = txt("IdComprobante");
-  c.documentoTipo = txt("documentotipo");
-  c.documentoNumero = txt("documentonumero");
-  c.condicionIva = txt("CondicionIva");
-  c.cuenta = txt("Cuenta");
-  c.fecha = Yyyymmdd(rs("fecha").Value());
-  c.fechaEstFin = Yyyymmdd(rs("FechaEstFin").Value());
-  c.comprobanteOrigen = txt("ComprobanteOrigen");
-  c.tcOrigen = txt("TcOrigen");
-  c.moneda = txt("Moneda");
-  c.importe = imp("Importe");
-  c.netoNoGravado = imp("NetoNoGravado");
-  c.netoGravado = imp("NetoGravado");
-  c.impuestosInternos = imp("importeimpuestosinternos");
-  c.retGan = imp("RetGan_Importe");
-  c.retIbr = imp("RETIBR_Importe");
-  c.retIva = imp("RetIVA_importe");
-  c.servicios = imp("ImporteServicios");
-  c.cotizacion = imp("Cotizacion");
-  c.alic[0] = imp("AlicIVA");
-  c.iva[0] = imp("ImporteIVA");
-  c.alic[1] = imp("AlicIVA2");
-  c.iva[1] = imp("ImporteIVA2");
-  c.alic[2] = imp("AlicIVA3");
-  c.iva[2] = imp("impIva3");
-  gDB().CierraRecordset(rs);
-  return c;
+  const LectorComprobantes lector(FilasDeSesion());
+  auto c =
+      lector.LeeUno("SELECT * FROM V_MV_CPTE WHERE TC=" + Q(tc) + " AND IDCOMPROBANTE=" + Q(id));
+  if (!c) return std::nullopt;
+  Cpte r;
+  r.fecha = Yyyymmdd(c->FechaComprobante);
+  r.fechaEstFin = Yyyymmdd(c->FechaVencimiento);
+  r.c = std::move(*c);
+  return r;
 }
 
 // The last approval, kept for the message of a record that cannot be stored.
@@ -166,12 +124,12 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
   int tipoDoc = 0, codigo = 0;
   std::string cbu, alias;
   p([&] {
-    tipoDoc = TipoDocumentoAfip(c->documentoTipo);
-    codigo = CodigoCpteAfip(c->tc, clave.substr(12, 1), gEsFacturaCreditoElectronica);
+    tipoDoc = TipoDocumentoAfip(c->c.DocumentoTipo);
+    codigo = CodigoCpteAfip(c->c.Clave.TC, clave.substr(12, 1), gEsFacturaCreditoElectronica);
   });
   p([&] {
     Recordset rs;
-    gDB().AbrirRecordset("SELECT ALIAS, CBU FROM MA_CUENTASADIC WHERE CODIGO=" + Q(c->cuenta), rs,
+    gDB().AbrirRecordset("SELECT ALIAS, CBU FROM MA_CUENTASADIC WHERE CODIGO=" + Q(c->c.Cuenta), rs,
                          nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
     if (rs.State() != ad::StateClosed && !rs.Eof()) {
       cbu = Recorta(gUtil().NuloATexto(rs("CBU").Value()));
@@ -189,7 +147,7 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
   }
 
   // 3. Document number: digits only; a number that reads as zero goes as 1.
-  std::string nroDoc = gUtil().QuitaCaracteres(c->documentoNumero, "-");
+  std::string nroDoc = gUtil().QuitaCaracteres(c->c.DocumentoNumero, "-");
   if (gUtil().TextoADoble(nroDoc) == 0) nroDoc = "1";
 
   // 4. Amounts, as absolute values (a credit note stores them negative),
@@ -197,10 +155,10 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
   // other taxes apart, so that the parts still add up to the total.
   const bool letraC = IgualesSinCaso(letra, "C");
   const TipoImporte otros =
-      R2(Abs(c->impuestosInternos) + Abs(c->retGan) + Abs(c->retIbr) + Abs(c->retIva));
-  const TipoImporte total = R2(Abs(c->importe));
-  const TipoImporte noGravado = letraC ? TipoImporte() : R2(Abs(c->netoNoGravado));
-  const TipoImporte neto = letraC ? R2(total - otros) : R2(Abs(c->netoGravado));
+      R2(Abs(c->c.ImpuestosInternos) + Abs(c->c.RetGan) + Abs(c->c.RetIbr) + Abs(c->c.RetIva));
+  const TipoImporte total = R2(Abs(c->c.Importe));
+  const TipoImporte noGravado = letraC ? TipoImporte() : R2(Abs(c->c.NetoNoGravado));
+  const TipoImporte neto = letraC ? R2(total - otros) : R2(Abs(c->c.NetoGravado));
 
   // 5. Service and due dates.
   std::string servDesde, servHasta, vtoPago;
@@ -208,26 +166,26 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
     servDesde = servHasta = c->fecha;
     vtoPago = c->fechaEstFin;
   }
-  if (IgualesSinCaso(c->tc, "FC") && gEsFacturaCreditoElectronica) vtoPago = c->fechaEstFin;
+  if (IgualesSinCaso(c->c.Clave.TC, "FC") && gEsFacturaCreditoElectronica) vtoPago = c->fechaEstFin;
 
   // 6. The associated voucher of a credit or debit note.
   std::string tipoAsoc;
-  if (IgualesSinCaso(c->tc, "NC") || IgualesSinCaso(c->tc, "ND")) {
-    const std::string origen = c->comprobanteOrigen;
+  if (IgualesSinCaso(c->c.Clave.TC, "NC") || IgualesSinCaso(c->c.Clave.TC, "ND")) {
+    const std::string origen = c->c.ComprobanteOrigen;
     const std::string letraOrigen = origen.size() >= 13 ? origen.substr(12, 1) : std::string();
     if (gEsFacturaCreditoElectronica) {
       // The credit invoice it refers to, by the origin's letter.
-      if (IgualesSinCaso(c->tcOrigen, "FC")) {
+      if (IgualesSinCaso(c->c.TcOrigen, "FC")) {
         if (IgualesSinCaso(letraOrigen, "A")) tipoAsoc = "201";
         if (IgualesSinCaso(letraOrigen, "B")) tipoAsoc = "206";
         if (IgualesSinCaso(letraOrigen, "C")) tipoAsoc = "211";
       }
-    } else if (IgualesSinCaso(c->tcOrigen, "FC") || IgualesSinCaso(c->tcOrigen, "TKFC")) {
+    } else if (IgualesSinCaso(c->c.TcOrigen, "FC") || IgualesSinCaso(c->c.TcOrigen, "TKFC")) {
       if (IgualesSinCaso(letraOrigen, "A")) tipoAsoc = "1";
       if (IgualesSinCaso(letraOrigen, "B")) tipoAsoc = "6";
       if (IgualesSinCaso(letraOrigen, "C")) tipoAsoc = "11";
       if (IgualesSinCaso(letraOrigen, "M")) tipoAsoc = "51";
-    } else if (IgualesSinCaso(c->tcOrigen, "TK")) {
+    } else if (IgualesSinCaso(c->c.TcOrigen, "TK")) {
       if (IgualesSinCaso(letraOrigen, "C") || IgualesSinCaso(letraOrigen, "X")) tipoAsoc = "83";
     }
   }
@@ -244,8 +202,8 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
   const TipoImporte netos[3] = {Abs(Neto1), Abs(Neto2), Abs(Neto3)};
   for (int s = 0; s < 3 && !letraC; ++s)
     for (Alicuota& a : alicuotas)
-      if (c->alic[s] == TipoImporte::FromDouble(a.tasa)) {
-        a.importe = Abs(c->iva[s]);
+      if (c->c.Iva[s].Alicuota == TipoImporte::FromDouble(a.tasa)) {
+        a.importe = Abs(c->c.Iva[s].Importe);
         a.base = TipoImporte::FromDouble(a.importe.ToDouble() * 100.0 / a.tasa);
         a.neto = netos[s];
       }
@@ -283,9 +241,9 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
   // 9. Currency.
   std::string moneda = "PES";
   TipoImporte cotizacion = TipoImporte(1);
-  if (c->moneda == "2" || c->moneda == "3") {
-    moneda = c->moneda == "2" ? "DOL" : "060";
-    cotizacion = R2(c->cotizacion);
+  if (c->c.Moneda == "2" || c->c.Moneda == "3") {
+    moneda = c->c.Moneda == "2" ? "DOL" : "060";
+    cotizacion = R2(c->c.Cotizacion);
   }
 
   CaePendientes pendientes(ArchivoPendientes());
@@ -359,7 +317,7 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
                        static_cast<double>(numero), c->fecha, total.ToDouble(),
                        noGravado.ToDouble(), neto.ToDouble(), otros.ToDouble(), servDesde,
                        servHasta, vtoPago, moneda, cotizacion.ToDouble());
-      ws.FijaCondicionIVAReceptor(CondicionIVAReceptor(c->condicionIva));
+      ws.FijaCondicionIVAReceptor(CondicionIVAReceptor(c->c.CondicionIva));
       if (gEsFacturaCreditoElectronica) {
         if (!cbu.empty()) {
           ws.AgregaOpcional(2101, cbu);
@@ -368,14 +326,14 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
         }
       }
       if (mandaAsociado)
-        ws.AgregaCompAsoc(tipoAsoc, gUtil().TextoALargo(c->comprobanteOrigen.substr(0, 4)),
-                          gUtil().TextoALargo(c->comprobanteOrigen.substr(4, 8)));
+        ws.AgregaCompAsoc(tipoAsoc, gUtil().TextoALargo(c->c.ComprobanteOrigen.substr(0, 4)),
+                          gUtil().TextoALargo(c->c.ComprobanteOrigen.substr(4, 8)));
       // Other taxes in detail, as the service requires whenever they are declared.
       const std::pair<TipoImporte, std::pair<int, const char*>> tributos[] = {
-          {Abs(c->impuestosInternos), {4, "Impuestos internos"}},
-          {Abs(c->retIbr), {7, "Percepcion de Ingresos Brutos"}},
-          {Abs(c->retIva), {6, "Percepcion de IVA"}},
-          {Abs(c->retGan), {9, "Otras percepciones"}}};
+          {Abs(c->c.ImpuestosInternos), {4, "Impuestos internos"}},
+          {Abs(c->c.RetIbr), {7, "Percepcion de Ingresos Brutos"}},
+          {Abs(c->c.RetIva), {6, "Percepcion de IVA"}},
+          {Abs(c->c.RetGan), {9, "Otras percepciones"}}};
       for (const auto& [importe, tipo] : tributos) {
         const TipoImporte i = R2(importe);
         if (i <= 0) continue;
@@ -426,7 +384,7 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
     std::string cuit = gCuitWSFE, pv = pvTexto, caeCopia = cae,
                 codigoTexto = std::to_string(codigo);
     const std::string barra = CodigoBarraCAE(cuit, pv, caeCopia, vencimiento, codigoTexto);
-    const bool servicios = Abs(c->servicios) > 0;
+    const bool servicios = Abs(c->c.ImporteServicios) > 0;
     const std::string cbuAlias = !cbu.empty() ? cbu : alias;
     Sentencias =
         "INSERT INTO V_MV_CPTE_ELECTRONICOS "
@@ -438,7 +396,7 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
         "," + Bare(tipoDoc) + "," + Q(nroDoc) + "," + Bare(codigo) + "," +
         DB_Dll::SQLValue(pvTexto, "") + "," + Q(numTexto) + "," + Q(numTexto) + "," +
         Decimal(total) + "," + Decimal(noGravado) + "," + Decimal(neto) + "," + Decimal(otros) +
-        "," + Decimal(TipoImporte()) + "," + Decimal(R2(Abs(c->netoNoGravado))) + "," +
+        "," + Decimal(TipoImporte()) + "," + Decimal(R2(Abs(c->c.NetoNoGravado))) + "," +
         Q(servDesde) + "," + Q(servHasta) + "," + Q(vtoPago) + "," + Q(c->fecha) + "," +
         Q(resultado) + "," + Q("") + "," + Q(cae) + "," + Q(error) + "," + Q(vencimiento) + "," +
         Q(barra) + ")" + "\r\n" + "UPDATE MV_ASIENTOS SET NROCAI=" + Q(cae) +
