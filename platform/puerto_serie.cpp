@@ -57,8 +57,11 @@ bool LeeEntero(const std::string& t, long& n) {
   return errno == 0 && *fin == '\0';
 }
 
-// Reads "9600,n,8,1"; false when it is not a valid line setting.
-bool LeeLinea(std::string_view texto, Linea& l) {
+// Reads "9600,n,8,1". An empty `motivo` with a false answer means the text
+// is no line setting at all; a filled one says which part the port cannot
+// take (a speed without a termios constant, 1.5 stop bits, mark or space
+// parity where the system has no such parity).
+bool LeeLinea(std::string_view texto, Linea& l, std::string* motivo = nullptr) {
   std::vector<std::string> partes;
   size_t desde = 0;
   while (true) {
@@ -72,9 +75,10 @@ bool LeeLinea(std::string_view texto, Linea& l) {
   long v = 0;
   if (!LeeEntero(partes[0], v)) return false;
   static const std::pair<long, speed_t> kVelocidades[] = {
-      {110, B110},     {300, B300},     {600, B600},      {1200, B1200},
-      {2400, B2400},   {4800, B4800},   {9600, B9600},    {19200, B19200},
-      {38400, B38400}, {57600, B57600}, {115200, B115200}};
+      {110, B110},       {300, B300},       {600, B600},       {1200, B1200},
+      {2400, B2400},     {4800, B4800},     {9600, B9600},     {19200, B19200},
+      {38400, B38400},   {57600, B57600},   {115200, B115200}, {230400, B230400},
+      {460800, B460800}, {921600, B921600}};
   bool hallada = false;
   for (const auto& [n, s] : kVelocidades) {
     if (n == v) {
@@ -82,16 +86,29 @@ bool LeeLinea(std::string_view texto, Linea& l) {
       hallada = true;
     }
   }
-  if (!hallada || partes[1].size() != 1) return false;
+  if (!hallada) {
+    if (motivo && v > 0) *motivo = "La velocidad " + partes[0] + " no es admitida por el puerto serie.";
+    return false;
+  }
+  if (partes[1].size() != 1) return false;
   l.paridad = static_cast<char>(std::tolower(static_cast<unsigned char>(partes[1][0])));
   if (std::string_view("neoms").find(l.paridad) == std::string_view::npos) return false;
+#ifndef CMSPAR
+  if (l.paridad == 'm' || l.paridad == 's') {
+    if (motivo) *motivo = "La paridad marca o espacio no es admitida por el puerto serie.";
+    return false;
+  }
+#endif
   long datos = 0;
   if (!LeeEntero(partes[2], datos) || datos < 5 || datos > 8) return false;
   l.datos = static_cast<int>(datos);
   if (partes[3] == "1") {
     l.dosStop = false;
-  } else if (partes[3] == "1.5" || partes[3] == "2") {
-    l.dosStop = true;  // termios has no 1.5: two stop bits, as the drivers do
+  } else if (partes[3] == "2") {
+    l.dosStop = true;
+  } else if (partes[3] == "1.5" || partes[3] == "1,5") {
+    if (motivo) *motivo = "El puerto serie no admite 1,5 bits de parada.";
+    return false;
   } else {
     return false;
   }
@@ -133,8 +150,16 @@ std::string PuertoSerie::RutaDePuerto(std::string_view valor) {
 
 void PuertoSerie::SetSettings(std::string_view settings) {
   Linea l;
-  if (!LeeLinea(settings, l)) Falla(kValorInvalido, "Valor de propiedad no válido");
+  std::string motivo;
+  if (!LeeLinea(settings, l, &motivo))
+    Falla(kValorInvalido, motivo.empty() ? "Valor de propiedad no válido" : motivo);
   settings_ = std::string(settings);
+  if (PortOpen()) Aplica();
+}
+
+void PuertoSerie::SetHandshaking(int valor) {
+  if (valor < 0 || valor > 3) Falla(kValorInvalido, "Valor de propiedad no válido");
+  handshaking_ = valor;
   if (PortOpen()) Aplica();
 }
 
@@ -180,9 +205,15 @@ void PuertoSerie::Aplica() {
   t.c_cflag |= l.datos == 5 ? CS5 : l.datos == 6 ? CS6 : l.datos == 7 ? CS7 : CS8;
   if (l.paridad == 'e') t.c_cflag |= PARENB;
   if (l.paridad == 'o') t.c_cflag |= PARENB | PARODD;
-  // Mark and space parity have no portable termios form: sent as none.
+#ifdef CMSPAR
+  t.c_cflag &= ~static_cast<tcflag_t>(CMSPAR);
+  if (l.paridad == 'm') t.c_cflag |= PARENB | PARODD | CMSPAR;  // parity bit always 1
+  if (l.paridad == 's') t.c_cflag |= PARENB | CMSPAR;           // parity bit always 0
+#endif
   if (l.dosStop) t.c_cflag |= CSTOPB;
   t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+  if (handshaking_ == 1 || handshaking_ == 3) t.c_iflag |= IXON | IXOFF;
+  if (handshaking_ == 2 || handshaking_ == 3) t.c_cflag |= CRTSCTS;
   t.c_cc[VMIN] = 0;
   t.c_cc[VTIME] = 0;
   if (tcsetattr(fd_, TCSANOW, &t) != 0) Falla(kConfiguracion, "No se puede configurar el puerto");

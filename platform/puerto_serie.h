@@ -46,10 +46,16 @@ class PuertoSerie {
   std::string RutaEnUso() const;
 
   // Line settings; checked when set (380 for a text that is not
-  // "speed,parity,data,stop" with a known speed, parity n/e/o/m/s, 5-8 data
-  // bits and 1, 1.5 or 2 stop bits). Applied at once to an open port.
+  // "speed,parity,data,stop" with a speed the system has a constant for,
+  // parity n/e/o/m/s, 5-8 data bits and 1 or 2 stop bits; the error's text
+  // names a speed, a parity or 1.5 stop bits that the port cannot take).
+  // Applied at once to an open port.
   const std::string& Settings() const { return settings_; }
   void SetSettings(std::string_view settings);
+
+  // Flow control: 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 both (380 otherwise).
+  int Handshaking() const { return handshaking_; }
+  void SetHandshaking(int valor);
 
   bool PortOpen() const { return fd_ >= 0; }
   void SetPortOpen(bool abrir);
@@ -75,6 +81,7 @@ class PuertoSerie {
   int comm_port_ = 0;
   std::string dispositivo_;
   std::string settings_ = "9600,n,8,1";
+  int handshaking_ = 0;
   std::string ruta_abierta_;
   int fd_ = -1;
 };

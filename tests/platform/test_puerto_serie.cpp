@@ -124,7 +124,10 @@ TEST(PuertoSerie, ConfiguracionesDeLinea) {
       {"9600,n,8,1", true},
       {"9600,N,8,1", true},
       {" 115200 , e , 7 , 2 ", true},
-      {"1200,o,5,1.5", true},
+      {"1200,o,5,2", true},
+      {"1200,o,5,1.5", false},  // no termios form: refused, not taken as 2
+      {"230400,m,8,1", true},
+      {"14400,n,8,1", false},  // a speed without a termios constant
       {"9601,n,8,1", false},
       {"9600,x,8,1", false},
       {"9600,n,9,1", false},
@@ -141,6 +144,29 @@ TEST(PuertoSerie, ConfiguracionesDeLinea) {
     EXPECT_EQ(error, c.valida ? 0 : 380);
     EXPECT_EQ(p.Settings(), c.valida ? std::string(c.texto) : std::string("9600,n,8,1"));
   }
+}
+
+TEST(PuertoSerie, LoQueElPuertoNoAdmiteSeRechazaDiciendoPorQue) {
+  const std::pair<const char*, const char*> casos[] = {
+      {"14400,n,8,1", "La velocidad 14400 no es admitida por el puerto serie."},
+      {"256000,e,7,1", "La velocidad 256000 no es admitida por el puerto serie."},
+      {"9600,n,8,1.5", "El puerto serie no admite 1,5 bits de parada."},
+      {"96a0,n,8,1", "Valor de propiedad no válido"},
+  };
+  for (const auto& [texto, mensaje] : casos) {
+    PuertoSerie p;
+    try {
+      p.SetSettings(texto);
+      ADD_FAILURE() << texto;
+    } catch (const ErrorEjecucion& e) {
+      EXPECT_EQ(e.Info().Number, 380);
+      EXPECT_EQ(e.Info().Description, mensaje);
+    }
+  }
+  PuertoSerie p;
+  EXPECT_EQ(NumeroDeError([&] { p.SetHandshaking(4); }), 380);
+  EXPECT_EQ(NumeroDeError([&] { p.SetHandshaking(3); }), 0);
+  EXPECT_EQ(p.Handshaking(), 3);
 }
 
 TEST(PuertoSerie, DispositivoDeUnPuertoConfigurado) {
