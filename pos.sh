@@ -24,7 +24,7 @@ PACKAGES=(
   qt6-base-dev qt6-serialport-dev
   libsqlite3-dev sqlite3
   unixodbc unixodbc-dev tdsodbc libsqliteodbc
-  libcurl4-openssl-dev libssl-dev libpugixml-dev libqrencode-dev
+  libcurl4-openssl-dev libssl-dev libpugixml-dev libqrencode-dev libzint-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libarchive-dev python3-pyftpdlib
   poppler-utils zbar-tools xauth xvfb
