@@ -30,8 +30,10 @@
 #include "platform/rutas.h"
 #include "print/cls_reportes.h"
 #include "print/pintor_reporte.h"
+#include "sales/dispositivos_ventas.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/servicios_fiscales.h"
+#include "session/contexto.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
 #include "session/mod_global_formularios.h"
@@ -130,6 +132,8 @@ int main(int argc, char** argv) {
 
   FrmMvTrakos pantalla;
   ConectaControladorFiscal(pantalla.Servicios);
+  // The scale, the bar-code reader settings and the system information.
+  ConectaDispositivos(pantalla, [] { return ContextoDeLaSesion(); }, Servicios{&Prompt(), &gReportes()});
   FrmMvTrakos::FijaSalidaPrograma([] { QCoreApplication::exit(0); });
   // Electronic invoicing without this computer's point of sale: the program
   // ends at once, before the screen is ever shown (the operator was told).
