@@ -27,7 +27,7 @@ PACKAGES=(
   libcurl4-openssl-dev libssl-dev libpugixml-dev libqrencode-dev libzint-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libarchive-dev python3-pyftpdlib
-  poppler-utils zbar-tools xauth xvfb
+  poppler-utils zbar-tools xauth xvfb locales-all
 )
 
 install_missing() {

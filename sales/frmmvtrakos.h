@@ -594,6 +594,10 @@ class FrmMvTrakos : public Formulario {
   void ConectaEntradaRapida();
   // The strip's line is complete: an empty row behind it, the code box again.
   void ConfirmaLineaEntrada();
+  // Asks the lots, series or sizes of articles line `fila` when its article
+  // is kept by them (frmmvtrakos_lineas_lotes.cpp); true when the operator
+  // changed the line's quantity, given back in `cantidad`.
+  bool PideLotesLinea(int fila, double& cantidad);
   void TxtAux_GotFocus(int caja);
   // Opens the grid's editor over its current cell when the cell may be
   // edited: KeyAscii 0..32 with the cell's text, another with that character.

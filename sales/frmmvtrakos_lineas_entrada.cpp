@@ -9,6 +9,7 @@
 #include "platform/encoding.h"
 #include "platform/forms/grilla.h"
 #include "platform/prompter.h"
+#include "platform/regional.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/frmmvtrakos_p.h"
 #include "sales/grids/cls_cmn_cptes_grillas.h"
@@ -171,6 +172,17 @@ void FrmMvTrakos::TxtAux2_KeyPress(int& KeyAscii) {
   if (CampoConError) {
     if (!GrillaTPVHabilitada) p([&] { SetFocus(Ctrl("TxtAux1")); });
     return;
+  }
+  // An article kept by lots or series: the operator says which.
+  bool cambio = false;
+  double cantidadLotes = 0;
+  p([&] { cambio = PideLotesLinea(Grid("MSFlexGrid2").Rows() - 1, cantidadLotes); });
+  if (cambio) {
+    p([&] {
+      cantidad.SetText(Regional::TextoDoble(cantidadLotes));
+      ValidaComoColumna(*this, cantidad, A::Cantidad);
+    });
+    if (CampoConError) return;
   }
   if (gUtil().TextoAMoneda(Ctrl("TxtAux3").Text()).EsCero()) {
     p([&] {

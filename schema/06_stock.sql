@@ -54,12 +54,14 @@ CREATE TABLE V_MV_RESERVAS (
 CREATE INDEX IX_V_MV_RESERVAS_CPTE ON V_MV_RESERVAS (TC, IDCOMPROBANTE);
 
 -- Stock by article, deposit, lot, series and storage position. A row without
--- lot has NroLote Null.
+-- lot has NroLote Null; a row without position (Null or blank) counts under
+-- IdPosicion Null.
 CREATE VIEW STK_SERIES_Y_LOTES AS
-  SELECT IDARTICULO, IdDeposito, NroLote, NroSerie, IdPosicion, SUM(CANTIDAD) AS CANTIDAD
+  SELECT IDARTICULO, IdDeposito, NroLote, NroSerie,
+         NULLIF(TRIM(IdPosicion), '') COLLATE NOCASE AS IdPosicion, SUM(CANTIDAD) AS CANTIDAD
     FROM V_MV_STOCK
    WHERE COALESCE(ANULADO, 0) = 0
-   GROUP BY IDARTICULO, IdDeposito, NroLote, NroSerie, IdPosicion;
+   GROUP BY IDARTICULO, IdDeposito, NroLote, NroSerie, NULLIF(TRIM(IdPosicion), '');
 
 -- Balance of an article per deposit, storage position and lot, in the unit
 -- its rows moved in (IdUnidadBase). A row without a position (Null or

@@ -298,11 +298,16 @@ std::vector<Elemento> EscritorStock::Elementos() {
       r.push_back({lote, serie, 1});
     }
   } else if (!L.empty()) {
+    // An incoming line whose lots were typed one per unit has no quantity
+    // list: each element is one unit.
+    const bool porUnidad = entrada && !transferencia && S.empty() && L.size() > 1;
     for (size_t i = 0; i < L.size(); ++i) {
       if (Recorta(L[i]).empty()) continue;
       auto [lote, serie] = Separa(L[i]);
       if (Recorta(lote).empty() && entrada) lote = loteFijo;
-      const double q = L.size() == 1 && Recorta(eS(i)).empty() ? cantidad : cantidadLista(i);
+      const double q = L.size() == 1 && Recorta(eS(i)).empty() ? cantidad
+                       : porUnidad                             ? 1
+                                                               : cantidadLista(i);
       r.push_back({lote, serie, q});
     }
   } else {

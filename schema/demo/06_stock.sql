@@ -42,3 +42,36 @@ INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, Fecha, IdDe
          a.DESCRIPCION, a.IDUNIDAD, s.CantidadUD, s.CantidadUD, a.IDUNIDAD, '   4', '   1', '   1', 1
     FROM Stk_Stock_UDKG s INNER JOIN V_MA_ARTICULOS a ON a.IDARTICULO = s.IDArticulo
    WHERE s.CantidadUD <> 0;
+
+-- Articles kept by lot, by series and by storage position, with stock in
+-- the default deposit, so that a newcomer can sell them: the lots and the
+-- series are offered by the lot dialog when the line is entered. Their bar
+-- codes put them in the general price list.
+INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, DescripAbrev, IDUNIDAD, COSTO, PRECIO1, PRECIO2,
+                            PRECIO3, Moneda, TasaIVA, Exento, Impuestos, idTipo, IdFamilia,
+                            SUSPENDIDO, PUNTOPEDIDO, pesable, UsaLote, UsaSerie, codigobarra) VALUES
+  ('                     9001', 'VINO MALBEC 750 ML (POR LOTE)', 'VINO MALBEC 750 ML', 'UN', 2600, 4000, 3800, 3600, '1', 21, 0, 0, '   2', '0101', 0, 0, 0, 1, 0, '            7799001000014'),
+  ('                     9002', 'TALADRO PERCUTOR 650 W (POR SERIE)', 'TALADRO PERCUTOR', 'UN', 39000, 60000, 57000, 54000, '1', 21, 0, 0, '   2', '0101', 0, 0, 0, 0, 1, '            7799001000021'),
+  ('                     9003', 'CEMENTO PORTLAND 50 KG (POR POSICION)', 'CEMENTO PORTLAND', 'UN', 5200, 8000, 7600, 7200, '1', 21, 0, 0, '   2', '0101', 0, 0, 0, 0, 0, '            7799001000038');
+
+UPDATE MA_POSICIONES SET IDDEPOSITO = '   1', ordeningreso = 1 WHERE IDPOSICION = 'A-01-01';
+UPDATE MA_POSICIONES SET IDDEPOSITO = '   1', ordeningreso = 2 WHERE IDPOSICION = 'A-01-02';
+UPDATE MA_POSICIONES SET IDDEPOSITO = '   1', ordeningreso = 3 WHERE IDPOSICION = 'B-02-01';
+
+-- Their opening stock: two lots of wine, three drills by series, cement on
+-- two positions and some without a position.
+INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, Fecha, IdDeposito, IdPosicion,
+                        IDARTICULO, Descripcion, NroLote, NroSerie, IdUnidad, CANTIDAD, CantidadUD,
+                        IdUnidadBase, IdMotivoStock, UNEGOCIO, ARTMONEDA, ARTCOTIZACION) VALUES
+  ('SI', '000100000002X', 0, 1, '2026-01-02 00:00:00', '   1', NULL, '                     9001', 'VINO MALBEC 750 ML (POR LOTE)', 'L-100', NULL, 'UN', 10, 10, 'UN', '   4', '   1', '   1', 1),
+  ('SI', '000100000002X', 0, 2, '2026-01-02 00:00:00', '   1', NULL, '                     9001', 'VINO MALBEC 750 ML (POR LOTE)', 'L-200', NULL, 'UN', 5, 5, 'UN', '   4', '   1', '   1', 1),
+  ('SI', '000100000002X', 0, 3, '2026-01-02 00:00:00', '   1', NULL, '                     9002', 'TALADRO PERCUTOR 650 W (POR SERIE)', NULL, 'TP-0001', 'UN', 1, 1, 'UN', '   4', '   1', '   1', 1),
+  ('SI', '000100000002X', 0, 4, '2026-01-02 00:00:00', '   1', NULL, '                     9002', 'TALADRO PERCUTOR 650 W (POR SERIE)', NULL, 'TP-0002', 'UN', 1, 1, 'UN', '   4', '   1', '   1', 1),
+  ('SI', '000100000002X', 0, 5, '2026-01-02 00:00:00', '   1', NULL, '                     9002', 'TALADRO PERCUTOR 650 W (POR SERIE)', NULL, 'TP-0003', 'UN', 1, 1, 'UN', '   4', '   1', '   1', 1),
+  ('SI', '000100000002X', 0, 6, '2026-01-02 00:00:00', '   1', 'A-01-01', '                     9003', 'CEMENTO PORTLAND 50 KG (POR POSICION)', NULL, NULL, 'UN', 20, 20, 'UN', '   4', '   1', '   1', 1),
+  ('SI', '000100000002X', 0, 7, '2026-01-02 00:00:00', '   1', 'B-02-01', '                     9003', 'CEMENTO PORTLAND 50 KG (POR POSICION)', NULL, NULL, 'UN', 15, 15, 'UN', '   4', '   1', '   1', 1),
+  ('SI', '000100000002X', 0, 8, '2026-01-02 00:00:00', '   1', NULL, '                     9003', 'CEMENTO PORTLAND 50 KG (POR POSICION)', NULL, NULL, 'UN', 5, 5, 'UN', '   4', '   1', '   1', 1);
+INSERT INTO Stk_Stock_UDKG (IDArticulo, IdDeposito, CantidadUD, CantidadKG) VALUES
+  ('                     9001', '   1', 15, 0),
+  ('                     9002', '   1', 3, 0),
+  ('                     9003', '   1', 40, 0);

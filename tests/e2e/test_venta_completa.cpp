@@ -42,6 +42,7 @@
 #include "session/globales.h"
 #include "session/mod_global.h"
 #include "session/reg_impresora_fiscal.h"
+#include "stock/cls_cmn_cptes.h"
 #include "tests/fiscal/afip/autoridad_local.h"
 #include "tests/print/impresion_prueba.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
@@ -307,6 +308,85 @@ TEST_F(VentaCompleta, FacturaContadoBImpresaEnPdf) {
   EXPECT_NE(texto.find("YERBA MATE SUAVE 1 KG"), std::string::npos) << texto;
   EXPECT_NE(texto.find("5.674,90"), std::string::npos) << texto;
   EXPECT_NE(texto.find("$ 8.179,60"), std::string::npos) << texto;
+}
+
+// A cash invoice B of twelve bottles of a wine kept by lot and a drill kept
+// by series. Each line's dialog opens when the line is entered and proposes
+// the lots and series in stock in order (10 of L-100 and 2 of L-200;
+// TP-0001), accepted with F2. The stored voucher keeps
+// the lists as chosen, and its stock rows leave stock per lot and series.
+TEST_F(VentaCompleta, FacturaDeArticulosPorLoteYPorSerie) {
+  HostQt qt;
+  FrmMvTrakos f;
+  VentanaFormulario* v = Abre(qt, f);
+  ASSERT_NE(v, nullptr);
+  Pulsa(Qt::Key_F, Qt::ControlModifier);
+  ASSERT_EQ(f.CodigoPantalla(), "FC-C");
+  // F2 on the lot dialog once it is up.
+  int dialogos = 0;
+  const auto vende = [&](const char* cantidad, const char* codigo) {
+    std::function<void()> acepta = [&] {
+      VentanaFormulario* d = VentanaDe("FrmCargaLotesySeries");
+      if (!d) {
+        QTimer::singleShot(10, acepta);
+        return;
+      }
+      ++dialogos;
+      gVentana = d;
+      Pulsa(Qt::Key_F2);
+    };
+    QTimer::singleShot(0, acepta);
+    f.Ctrl("TxtAux2").SetText(cantidad);
+    Escanea({codigo});
+    gVentana = v;
+  };
+  vende("12", "9001");
+  vende("1", "9002");
+  EXPECT_EQ(dialogos, 2);
+  Grilla& g = f.Grid("MSFlexGrid2");
+  const std::string m(kMarcaSerie);
+  EXPECT_EQ(g.TextMatrix(1, ColArticulos::NroLote), "|L-100" + m + "|L-200" + m + "|" + m + "|");
+  EXPECT_EQ(g.TextMatrix(1, ColArticulos::NroSerie), "|10|2|0|");
+  EXPECT_EQ(g.TextMatrix(2, ColArticulos::NroLote),
+            "|" + m + "TP-0001|" + m + "TP-0002|" + m + "TP-0003|" + m + "|");
+  EXPECT_EQ(g.TextMatrix(2, ColArticulos::NroSerie), "|1|0|0|0|");
+  const std::string lotesVino = g.TextMatrix(1, ColArticulos::NroLote);
+  const std::string cantidadesVino = g.TextMatrix(1, ColArticulos::NroSerie);
+  const std::string seriesTaladro = g.TextMatrix(2, ColArticulos::NroLote);
+  const std::string cantidadesTaladro = g.TextMatrix(2, ColArticulos::NroSerie);
+  Graba(v, [&](VentanaFormulario*) {
+    Enter();
+    Enter();
+    Pulsa(Qt::Key_F2);
+  });
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado);
+  const std::string clave = f.UltimaGrabacion.Clave();
+  const std::string de = " WHERE TC = 'FC' AND IDCOMPROBANTE = " + DB_Dll::SQLValue(clave);
+  // Stock rows per lot and per series.
+  const auto sale = [&](const char* articulo, const std::string& condicion) {
+    return Numero("SELECT SUM(CANTIDAD) FROM V_MV_STOCK" + de + " AND TRIM(IDARTICULO) = '" +
+                  articulo + "' AND " + condicion);
+  };
+  EXPECT_DOUBLE_EQ(sale("9001", "TRIM(NroLote) = 'L-100'"), -10);
+  EXPECT_DOUBLE_EQ(sale("9001", "TRIM(NroLote) = 'L-200'"), -2);
+  EXPECT_DOUBLE_EQ(sale("9002", "TRIM(NroSerie) = 'TP-0001'"), -1);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_STOCK" + de), 3);
+  EXPECT_DOUBLE_EQ(Numero("SELECT SUM(CANTIDAD) FROM STK_SERIES_Y_LOTES WHERE TRIM(IDARTICULO) = "
+                          "'9001' AND TRIM(NroLote) = 'L-100'"),
+                   0);
+  // The stored lines give the lists back as they were chosen.
+  const auto lista = [&](const char* columna, int secuencia) {
+    return Texto(std::string("SELECT ") + columna + " FROM V_MV_CPTEINSUMOS" + de +
+                 " AND SECUENCIA = " + std::to_string(secuencia));
+  };
+  EXPECT_EQ(lista("Nro_Lote", 1), lotesVino);
+  EXPECT_EQ(lista("Nro_Serie", 1), cantidadesVino);
+  EXPECT_EQ(lista("Nro_Lote", 2), seriesTaladro);
+  EXPECT_EQ(lista("Nro_Serie", 2), cantidadesTaladro);
+  // A second sale of the wine now finds L-100 gone: L-200 is proposed.
+  vende("3", "9001");
+  EXPECT_EQ(g.TextMatrix(1, ColArticulos::NroLote), "|L-200" + m + "|" + m + "|");
+  EXPECT_EQ(g.TextMatrix(1, ColArticulos::NroSerie), "|3|0|");
 }
 
 // A cash invoice A to a registered customer, typed into the account box,

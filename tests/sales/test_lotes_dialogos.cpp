@@ -1,0 +1,349 @@
+// The series and lots dialog and the lot and position dialog on the demo
+// database (a wine kept by lot, a drill by series, cement by position),
+// driven by the operator's keys through their prompts: the proposal over
+// the lots in stock, quantities with decimals typed in the C and the
+// Argentine locale, the refusals of a typed quantity, the text left in the
+// open editor when F2 accepts, the entry of series one per unit and the
+// line's earlier values, balances per position converted to the line's
+// unit, and the shortfall a position dialog may accept.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <clocale>
+#include <string>
+
+#include "platform/forms/grilla.h"
+#include "platform/forms/tipos_formulario.h"
+#include "platform/prompter.h"
+#include "sales/lotes/frmcargalotesyseries.h"
+#include "sales/lotes/frmloteyposicion.h"
+#include "sales/lotes/pide_lotes.h"
+#include "session/contexto.h"
+#include "stock/cls_cmn_cptes.h"
+#include "tests/sales/pantalla_ventas_prueba.h"
+#include "voucher/lineas_comprobante.h"
+
+namespace prueba {
+namespace {
+
+const std::string m(kMarcaSerie);
+const std::string kVino = "9001", kTaladro = "9002", kCemento = "9003";
+
+// The process locale of one run; the number texts must not depend on it.
+class LocaleDelProceso {
+ public:
+  explicit LocaleDelProceso(const char* nombre) {
+    anterior_ = std::setlocale(LC_ALL, nullptr);
+    ok_ = std::setlocale(LC_ALL, nombre) != nullptr;
+  }
+  ~LocaleDelProceso() { std::setlocale(LC_ALL, anterior_.c_str()); }
+  bool Ok() const { return ok_; }
+
+ private:
+  std::string anterior_;
+  bool ok_ = false;
+};
+
+class DialogosLotes : public PantallaVentas, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    PantallaVentas::SetUp();
+    locale_ = std::make_unique<LocaleDelProceso>(GetParam());
+    ASSERT_TRUE(locale_->Ok()) << "locale " << GetParam() << " not installed (locales-all)";
+    ctx = ContextoDeLaSesion();
+    servicios.prompt = &operador;
+    host.FallaSiSinRespuesta(true);
+  }
+  void TearDown() override {
+    locale_.reset();
+    PantallaVentas::TearDown();
+  }
+  // The operator types `texto` on cell (fila, col) of the dialog's grid and
+  // presses Enter.
+  static void Teclea(DialogoLotes& d, int fila, int col, const std::string& texto) {
+    Grilla& g = d.Grid1();
+    g.SetRow(fila);
+    g.SetCol(col);
+    d.SetFocus(g);
+    d.Escribe(texto);
+  }
+  static std::string Celda(DialogoLotes& d, int fila, int col) {
+    return d.Grid1().TextMatrix(fila, col);
+  }
+  // The outgoing prompt on an empty grid; `accion` plays the operator.
+  void Salidas(const std::string& articulo, double& cantidad, std::string& lotes,
+               std::string& cantidades, bool lote, bool serie,
+               std::function<void(FrmCargaLotesySeries&)> accion,
+               const std::string& lotesAnt = "", const std::string& cantidadesAnt = "") {
+    LineasComprobante grilla = LineasComprobante::Articulos();
+    host.AlMostrarModal("FrmCargaLotesySeries", [&](Formulario& f) {
+      accion(dynamic_cast<FrmCargaLotesySeries&>(f));
+    });
+    std::string deposito;
+    PideLotes(ctx, servicios)
+        .PideSerieLote_Salidas(grilla, articulo, "", cantidad, lotesAnt, cantidadesAnt, lotes,
+                               cantidades, lote, serie, false, deposito, true);
+    EXPECT_EQ(deposito, "   1");
+  }
+
+  Contexto ctx;
+  Servicios servicios;
+  std::unique_ptr<LocaleDelProceso> locale_;
+};
+
+TEST_P(DialogosLotes, SalidaProponeLosLotesYTomaDecimalesTecleados) {
+  double cantidad = 12.5;
+  std::string lotes, cantidades;
+  Salidas(kVino, cantidad, lotes, cantidades, true, false, [&](FrmCargaLotesySeries& d) {
+    EXPECT_EQ(d.Caption(), "Números de Lote (Deposito:    1)");
+    EXPECT_EQ(d.Ctrl("lblArticulo").Caption(), kVino + " - ");
+    // L-100 and L-200 with their stock, the blank row; the proposal in order.
+    ASSERT_EQ(d.Grid1().Rows(), 4);
+    EXPECT_EQ(Celda(d, 1, 0), "L-100");
+    EXPECT_EQ(Celda(d, 1, 2), "10");
+    EXPECT_EQ(Celda(d, 2, 0), "L-200");
+    EXPECT_EQ(Celda(d, 2, 2), "5");
+    EXPECT_EQ(Celda(d, 1, 3), "10");
+    EXPECT_EQ(Celda(d, 2, 3), "2,5");
+    EXPECT_EQ(Celda(d, 3, 3), "0");
+    // The operator takes three and a half of L-200: the sum goes over the line.
+    Teclea(d, 2, 3, "3,5");
+    d.PulsaTecla(tecla::Enter);
+    EXPECT_FALSE(d.Editor().Abierto());
+    EXPECT_EQ(Celda(d, 2, 3), "3,5");
+    EXPECT_EQ(d.Grid1().Row(), 3);
+    operador.Responde(msg::Yes, "supera a la solicitada");
+    d.PulsaTecla(tecla::F2);
+  });
+  EXPECT_DOUBLE_EQ(cantidad, 13.5);
+  EXPECT_EQ(lotes, "|L-100" + m + "|L-200" + m + "|" + m + "|");
+  EXPECT_EQ(cantidades, "|10|3,5|0|");
+  EXPECT_TRUE(operador.SinPendientes());
+}
+
+TEST_P(DialogosLotes, CantidadRechazadaConMensajeYEditorAbierto) {
+  struct Caso {
+    std::string articulo;
+    int fila;
+    std::string texto;
+    std::string aviso;
+  };
+  const Caso casos[] = {
+      {kVino, 2, "6", "La Cantidad supera a la cantidad disponible en Stock"},
+      {kVino, 1, "-1", "La Cantidad no puede ser Menor a Cero"},
+      {kVino, 1, ",", "La Cantidad informada no es un número válido"},
+      {kTaladro, 1, "0,5", "No Puede Informase Cantidades que no Sean Enteras"},
+      {kTaladro, 2, "2", "La Cantidad supera a la cantidad disponible en Stock"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.articulo + " " + c.texto);
+    double cantidad = 1;
+    std::string lotes, cantidades;
+    Salidas(c.articulo, cantidad, lotes, cantidades, c.articulo == kVino, c.articulo == kTaladro,
+            [&](FrmCargaLotesySeries& d) {
+              const std::string antes = Celda(d, c.fila, 3);
+              Teclea(d, c.fila, 3, c.texto);
+              operador.Responde(msg::OK, c.aviso);
+              d.PulsaTecla(tecla::Enter);
+              EXPECT_TRUE(d.Editor().Abierto());
+              EXPECT_EQ(d.Editor().Editor().Text(), c.texto);
+              EXPECT_EQ(Celda(d, c.fila, 3), antes);
+              // Escape drops the text; the cell keeps its value.
+              d.PulsaTecla(tecla::Escape);
+              EXPECT_FALSE(d.Editor().Abierto());
+              EXPECT_EQ(Celda(d, c.fila, 3), antes);
+              d.PulsaTecla(tecla::Escape);  // cancels
+            });
+    EXPECT_TRUE(operador.SinPendientes());
+    // Cancelled: the line keeps what it had.
+    EXPECT_EQ(lotes, "");
+    EXPECT_EQ(cantidad, 1);
+  }
+}
+
+TEST_P(DialogosLotes, TextoEnElEditorAlAceptarSeControlaYSeToma) {
+  // A valid text left in the editor is taken by F2.
+  double cantidad = 3;
+  std::string lotes, cantidades;
+  Salidas(kVino, cantidad, lotes, cantidades, true, false, [&](FrmCargaLotesySeries& d) {
+    Teclea(d, 1, 3, "1");
+    Teclea(d, 2, 3, "2");
+    d.PulsaTecla(tecla::F2);
+  });
+  EXPECT_EQ(cantidades, "|1|2|0|");
+  // One above the stock is refused, and the dialog stays open.
+  cantidad = 3;
+  lotes.clear();
+  Salidas(kVino, cantidad, lotes, cantidades, true, false, [&](FrmCargaLotesySeries& d) {
+    Teclea(d, 2, 3, "9");
+    operador.Responde(msg::OK, "supera a la cantidad disponible");
+    d.PulsaTecla(tecla::F2);
+    EXPECT_TRUE(d.Visible());
+    EXPECT_TRUE(d.Editor().Abierto());
+    d.PulsaTecla(tecla::Escape);
+    d.PulsaTecla(tecla::F2);
+  });
+  EXPECT_EQ(cantidades, "|3|0|0|");
+  EXPECT_TRUE(operador.SinPendientes());
+}
+
+TEST_P(DialogosLotes, SalidaDeSeriesYLoQueTomanOtrasLineas) {
+  // Another line of the voucher already takes TP-0001: it has nothing free.
+  LineasComprobante grilla = LineasComprobante::Articulos();
+  grilla.AgregaLinea({{ColArticulos::IdArticulo, kTaladro},
+                      {ColArticulos::NroLote, "|" + m + "TP-0001|"},
+                      {ColArticulos::NroSerie, "|1|"}});
+  host.AlMostrarModal("FrmCargaLotesySeries", [&](Formulario& f) {
+    auto& d = dynamic_cast<FrmCargaLotesySeries&>(f);
+    EXPECT_EQ(Celda(d, 1, 1), "TP-0001");
+    EXPECT_EQ(Celda(d, 1, 2), "0");
+    EXPECT_EQ(Celda(d, 1, 3), "0");
+    EXPECT_EQ(Celda(d, 2, 3), "1");
+    EXPECT_EQ(Celda(d, 3, 3), "1");
+    d.PulsaTecla(tecla::F2);
+  });
+  double cantidad = 2;
+  std::string lotes, cantidades, deposito = "1";
+  PideLotes(ctx, servicios)
+      .PideSerieLote_Salidas(grilla, kTaladro, "TALADRO", cantidad, "", "", lotes, cantidades,
+                             false, true, false, deposito, true);
+  EXPECT_EQ(lotes, "|" + m + "TP-0001|" + m + "TP-0002|" + m + "TP-0003|" + m + "|");
+  EXPECT_EQ(cantidades, "|0|1|1|0|");
+  std::string otrosLotes, otrasCantidades;
+  PideLotes::CuentaLotesEnGrilla(grilla, kTaladro, otrosLotes, otrasCantidades);
+  EXPECT_EQ(otrosLotes, "|" + m + "TP-0001|");
+}
+
+TEST_P(DialogosLotes, EntradaDeSeriesUnaPorUnidadYValoresAnteriores) {
+  std::string series, lotes;
+  host.AlMostrarModal("FrmCargaLotesySeries", [&](Formulario& f) {
+    auto& d = dynamic_cast<FrmCargaLotesySeries&>(f);
+    EXPECT_EQ(d.Grid1().Rows(), 4);  // 3 units
+    EXPECT_EQ(d.Grid1().TextMatrix(0, 1), "Número de Serie");
+    Teclea(d, 1, 1, "A1");
+    d.PulsaTecla(tecla::Enter);
+    EXPECT_EQ(Celda(d, 3, 1), "A1");
+    EXPECT_EQ(d.Grid1().Row(), 2);
+    d.Escribe("B2");
+    d.PulsaTecla(tecla::Enter);
+    // "|" would break the list: refused.
+    Teclea(d, 3, 1, "C|3");
+    operador.Responde(msg::OK, "no puede contener");
+    d.PulsaTecla(tecla::Enter);
+    d.PulsaTecla(tecla::Escape);
+    d.PulsaTecla(tecla::F2);
+  });
+  PideLotes(ctx, servicios).PideSerieLote(kTaladro, 3, "", "", series, lotes, true);
+  EXPECT_EQ(series, "|A1|B2|A1|");
+  EXPECT_EQ(lotes, "");
+
+  // Opened again on a line of lots: its earlier lots are there, also the
+  // last one without its closing bar.
+  host.AlMostrarModal("FrmCargaLotesySeries", [&](Formulario& f) {
+    auto& d = dynamic_cast<FrmCargaLotesySeries&>(f);
+    EXPECT_EQ(Celda(d, 1, 1), "L7");
+    EXPECT_EQ(Celda(d, 2, 1), "L8");
+    d.PulsaTecla(tecla::F2);
+  });
+  PideLotes(ctx, servicios).PideSerieLote(kVino, 2, "", "|L7|L8", series, lotes, false, true);
+  EXPECT_EQ(lotes, "|L7|L8|");
+  EXPECT_EQ(series, "");
+  EXPECT_TRUE(operador.SinPendientes());
+}
+
+TEST_P(DialogosLotes, EntradaDeDiezMilUnidadesSigueUsable) {
+  std::string series, lotes;
+  host.AlMostrarModal("FrmCargaLotesySeries", [&](Formulario& f) {
+    auto& d = dynamic_cast<FrmCargaLotesySeries&>(f);
+    EXPECT_EQ(d.Grid1().Rows(), 10001);
+    Teclea(d, 1, 1, "LOTE-X");
+    d.PulsaTecla(tecla::Enter);
+    d.PulsaTecla(tecla::F2);
+  });
+  const auto inicio = std::chrono::steady_clock::now();
+  PideLotes(ctx, servicios).PideSerieLote(kVino, 10000, "", "", series, lotes, false, true);
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(10));
+  EXPECT_EQ(ClsCmnCptes::Cantidad_Series_Lotes(lotes), 10000);
+  EXPECT_EQ(ClsCmnCptes::ExtraeSerieLote(lotes, 10000), "LOTE-X");
+}
+
+TEST_P(DialogosLotes, PosicionesConvertidasPropuestaYDecimales) {
+  // Boxes of 10 units; the cement of A-01-02 is held in kilograms, which
+  // have no equivalence: the operator is told and the row offers nothing.
+  Ejecutar("INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES "
+           "('                     9003', 'CJ', 'UN', 10)");
+  Ejecutar("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IdDeposito, IdPosicion, IDARTICULO, "
+           "IdUnidad, CANTIDAD) VALUES ('SI', '000100000003X', '   1', 'A-01-02', "
+           "'                     9003', 'KG', 100)");
+  std::string posiciones, lotes;
+  host.AlMostrarModal("FrmLoteyPosicion", [&](Formulario& f) {
+    auto& d = dynamic_cast<FrmLoteyPosicion&>(f);
+    EXPECT_EQ(d.Caption(), "Posiciones (Deposito:    1)");
+    ASSERT_EQ(d.Grid1().Rows(), 5);
+    EXPECT_EQ(Celda(d, 1, 0), "A-01-01");
+    EXPECT_EQ(Celda(d, 1, 3), "2");  // 20 units in boxes of 10
+    EXPECT_EQ(Celda(d, 2, 0), "A-01-02");
+    EXPECT_EQ(Celda(d, 2, 3), "0");
+    EXPECT_EQ(Celda(d, 3, 3), "1,5");
+    EXPECT_EQ(Celda(d, 4, 0), "DEPOSITO    1");
+    EXPECT_EQ(Celda(d, 4, 3), "0,5");
+    EXPECT_EQ(d.Grid1().ColWidth(1), 0);  // no lots: LOTE hidden
+    // The proposal: 2 boxes from A-01-01, the rest from B-02-01.
+    EXPECT_EQ(Celda(d, 1, 4), "2");
+    EXPECT_EQ(Celda(d, 3, 4), "1");
+    // One and a half boxes typed on B-02-01 and half a box on the deposit.
+    Teclea(d, 3, 4, "1,5");
+    d.PulsaTecla(tecla::Enter);
+    Teclea(d, 4, 4, "0,6");
+    operador.Responde(msg::OK, "No hay disponible para esa posicion");
+    d.PulsaTecla(tecla::Enter);
+    d.PulsaTecla(tecla::Escape);
+    Teclea(d, 4, 4, "0,5");
+    d.PulsaTecla(tecla::Enter);
+    operador.Responde(msg::Yes, "supera a la solicitada");
+    d.PulsaTecla(tecla::F2);
+  });
+  operador.Responde(msg::OK, "no tiene equivalencia");
+  PideLotes(ctx, servicios)
+      .PidePosicionLote(kCemento, "CJ", 3, "   1", "", "", posiciones, lotes, true, false);
+  EXPECT_EQ(posiciones, "|A-01-01*2|B-02-01*1,5|*0,5|");
+  EXPECT_EQ(lotes, "");
+  EXPECT_TRUE(operador.SinPendientes());
+}
+
+TEST_P(DialogosLotes, PosicionesFaltantePermitidoYDistribucionAnterior) {
+  std::string posiciones, lotes;
+  // Without a shortfall allowed the sum below the line is refused; Cancel.
+  host.AlMostrarModal("FrmLoteyPosicion", [&](Formulario& f) {
+    auto& d = dynamic_cast<FrmLoteyPosicion&>(f);
+    EXPECT_EQ(Celda(d, 2, 4), "10");
+    Teclea(d, 2, 4, "0");
+    operador.Responde(msg::OK, "es Menor a la cantidad solicitada");
+    d.PulsaTecla(tecla::F2);
+    EXPECT_TRUE(d.Visible());
+    d.PulsaTecla(tecla::Escape);
+  });
+  PideLotes(ctx, servicios)
+      .PidePosicionLote(kCemento, "UN", 30, "   1", "", "", posiciones, lotes, true, false);
+  EXPECT_EQ(posiciones, "");
+  // Allowed: the operator lowers the line's quantity to the sum.
+  host.AlMostrarModal("FrmLoteyPosicion", [&](Formulario& f) {
+    auto& d = dynamic_cast<FrmLoteyPosicion&>(f);
+    // The earlier distribution, not a proposal.
+    EXPECT_EQ(Celda(d, 1, 4), "12,5");
+    EXPECT_EQ(Celda(d, 2, 4), "0");
+    EXPECT_EQ(Celda(d, 3, 4), "1");
+    operador.Responde(msg::Yes, "Es Menor a la solicitada");
+    d.PulsaTecla(tecla::F2);
+  });
+  PideLotes(ctx, servicios)
+      .PidePosicionLote(kCemento, "UN", 30, "   1", "|A-01-01*12,5|*1|", "", posiciones, lotes,
+                        true, false, true);
+  EXPECT_EQ(posiciones, "|A-01-01*12,5|*1|");
+  EXPECT_TRUE(operador.SinPendientes());
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, DialogosLotes, ::testing::Values("C", "es_AR.UTF-8"));
+
+}  // namespace
+}  // namespace prueba
