@@ -7,6 +7,9 @@
 #   ./pos.sh soak    build and run the soak: two terminals sell SOAK_VENTAS (default 1000)
 #                    vouchers each on one database while one of them is killed at random
 #                    moments and started again; prints the figures checked at the end
+#   ./pos.sh sincro  build, prepare a demo central database and a local FTP folder served on
+#                    127.0.0.1:2121 with a package of master tables, and open the manual
+#                    synchronisation screen on the demo database ("Descargar y Aplicar")
 #   ./pos.sh fuzz    build the libFuzzer targets with clang and run each for a while
 #   ./pos.sh sanitize [all]  build the lower folders' tests (platform, data, session, lookup,
 #                    voucher; with "all" every folder's) with the address and
@@ -107,6 +110,42 @@ case "$cmd" in
     install_missing
     build -DPDV_WERROR=ON
     ctest --test-dir "$BUILD_DIR" -j "$JOBS" --output-on-failure "$@"
+    ;;
+  sincro)
+    install_missing
+    build
+    export PDV_HOME=${PDV_HOME:-$BUILD_DIR/app/pdv}
+    mkdir -p "$PDV_HOME"
+    demo_db="$PDV_HOME/pdv_demo.db"
+    [ -e "$demo_db" ] || "$BUILD_DIR/data/pdv-initdb" "$demo_db" --demo --terminal --schema "$ROOT/schema"
+    central="$PDV_HOME/central_demo.db"
+    sql() { "$BUILD_DIR/app/pdv-sqlcmd/pdv-sqlcmd" -S "(local)" -d "$1" -Q "$2" >/dev/null; }
+    if [ ! -e "$central" ]; then
+      "$BUILD_DIR/data/pdv-initdb" "$central" --schema "$ROOT/schema"
+      sql "$central" "INSERT INTO V_TA_TPV (CODIGO, DESCRIPCION, IDCLIENTE, SUCURSAL, UNegocio) VALUES ('   1', 'Caja demo', 'DEMO', '1', '1')"
+    fi
+    # A pending package for the demo's point of sale (route <branch>-<database>).
+    sql "$central" "INSERT INTO CONTROL_ENVIO (IdCliente, Ruta, Tipo, ARCHIVO, PENDIENTE) VALUES ('DEMO', '1-pdv_demo', 'M', 'TABLAS.RAR', 1)"
+    for kv in TPV_SERVER=CENTRAL TPV_SUCURSAL=1 TPV_CODIGO=1 FTP_CODIGOCTA=DEMO FTP_SERVER=127.0.0.1:2121 FTP_USER=pdv FTP_PASS=demo; do
+      sql "$demo_db" "DELETE FROM TA_CONFIGURACION WHERE CLAVE = '${kv%%=*}'; INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('${kv%%=*}', '${kv#*=}')"
+    done
+    # The FTP folder: Clientes/DEMO/TABLAS.RAR with two tables (fields separated by 0x2B 0xA6).
+    ftp="$PDV_HOME/ftp_demo"
+    mkdir -p "$ftp/Clientes/DEMO"
+    /usr/bin/python3 - "$ftp/Clientes/DEMO/TABLAS.RAR" <<'PY'
+import sys, zipfile
+s = b"+\xa6"
+rubros = b"".join(c + s + d.encode("cp1252") + b"\r\n" for c, d in [(b"   1", "Almac\u00e9n"), (b"   2", "Fiambrer\u00eda"), (b"   3", "Bebidas")])
+unidades = b"".join(c + s + d.encode("cp1252") + b"\r\n" for c, d in [(b"UN", "Unidad"), (b"KG", "Kilogramo")])
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    z.writestr("TABLAS_AUTO/RUBROS.TXT", rubros)
+    z.writestr("TABLAS_AUTO/UNIDADES.TXT", unidades)
+PY
+    /usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p 2121 -d "$ftp" -u pdv -P demo >"$PDV_HOME/ftp_demo.log" 2>&1 &
+    ftp_pid=$!
+    trap 'kill $ftp_pid 2>/dev/null || true' EXIT
+    sleep 1
+    "$BUILD_DIR/app/pdv-sincro/pdv-sincro" --base "$demo_db" --central "$central" --trabajo "$PDV_HOME/RECIBIR_AUTO_MAESTROSMANUAL"
     ;;
   bench)
     install_missing

@@ -84,6 +84,7 @@ Resultado RecepcionMaestros::Recibe(Variante v, const std::string& ruta, int64_t
   const char* rutina = v == Variante::Primera ? "InsertarMaestros" : "InsertarMaestros2";
   avisos_.clear();
   cargadas_.clear();
+  faltantes_.clear();
   log_.clear();
   Turno turno(carpeta_);
   if (!turno.Tomado())
@@ -190,6 +191,7 @@ Resultado RecepcionMaestros::Recibe(Variante v, const std::string& ruta, int64_t
     auto it = std::find_if(presentes.begin(), presentes.end(), [&](const auto& p) { return p.first == &a; });
     if (it == presentes.end()) {
       anota("NO");
+      faltantes_.push_back(std::string(a.archivo));
       avisos_.push_back("El paquete no trae " + std::string(a.archivo) + ": la tabla " + Tabla(a.tabla) +
                         " conserva sus filas.");
       continue;

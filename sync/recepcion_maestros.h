@@ -60,6 +60,8 @@ class RecepcionMaestros {
 
   // What the last reception told besides its result (tables that did not come).
   const std::vector<std::string>& Avisos() const { return avisos_; }
+  // The table files the last package did not bring.
+  const std::vector<std::string>& Faltantes() const { return faltantes_; }
   // The load log of the last reception ("" before the first).
   const std::string& ArchivoLog() const { return log_; }
   // The tables loaded by the last reception, in load order.
@@ -78,5 +80,6 @@ class RecepcionMaestros {
   long segConexion_ = 20, segSinDatos_ = 60;
   std::vector<std::string> avisos_;
   std::vector<std::string> cargadas_;
+  std::vector<std::string> faltantes_;
   std::string log_;
 };
