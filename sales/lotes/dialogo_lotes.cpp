@@ -21,7 +21,8 @@ DialogoLotes::DialogoLotes(const std::string& nombre, const std::string& caption
   for (size_t i = 0; i < botones.size(); ++i) {
     BotonBarra b;
     b.Key = "B" + std::to_string(i + 1);
-    b.Caption = std::to_string(i + 1);
+    // A short word of the tooltip's first one: "Llenar", "Blanquear", "Proponer".
+    b.Caption = botones[i].substr(0, botones[i].find(' '));
     b.ToolTipText = botones[i];
     barra.AgregaBoton(b);
   }

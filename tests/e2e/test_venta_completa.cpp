@@ -333,6 +333,10 @@ TEST_F(VentaCompleta, FacturaDeArticulosPorLoteYPorSerie) {
       }
       ++dialogos;
       gVentana = d;
+      // PDV_CAPTURAS: a folder where the dialog is saved as the operator sees it.
+      if (const char* capturas = std::getenv("PDV_CAPTURAS"))
+        d->grab().save(QString::fromStdString(std::string(capturas) + "/lotes" +
+                                              std::to_string(dialogos) + ".png"));
       Pulsa(Qt::Key_F2);
     };
     QTimer::singleShot(0, acepta);
