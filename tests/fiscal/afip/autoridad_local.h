@@ -53,6 +53,7 @@ inline std::unique_ptr<SimuladorAfip> IniciaAutoridadLocal(
     return nullptr;
   }
   configura("WSFE_CUIT", "20-12345678-6");
+  configura("CUIT", "20-12345678-6");  // the company's, printed and put in the QR
   configura("WSAA_URL", sim->Url(SimuladorAfip::Servicio::Wsaa));
   configura("WSFE_URL", sim->Url(SimuladorAfip::Servicio::Wsfe));
   configura("PADRON_URL", sim->Url(SimuladorAfip::Servicio::Padron));

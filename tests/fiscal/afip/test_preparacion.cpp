@@ -53,6 +53,20 @@ TEST_F(Preparacion, CuitSinGuionesYCertificadosEnLaCarpeta) {
   EXPECT_TRUE(ModWSFE_Afip::gWSAA && ModWSFE_Afip::gWSFEv1);
 }
 
+// The CAE is asked for the company's CUIT, the one printed and put in the QR:
+// a WSFE_CUIT that differs from it is refused before anything is sent.
+TEST_F(Preparacion, ElCuitDelServicioDebeSerElDeLaEmpresa) {
+  Cambia("CUIT", "30-71234567-1");
+  EXPECT_FALSE(ModWSFE_Afip::PreparaServiciosAfip(""));
+  EXPECT_TRUE(ModWSFE_Afip::gErrorAfip);
+  EXPECT_NE(ModWSFE_Afip::gMensajeErrorAfip.find(
+                "(20123456786) no es el C.U.I.T. de la empresa (30712345671)"),
+            std::string::npos)
+      << ModWSFE_Afip::gMensajeErrorAfip;
+  Cambia("CUIT", "20-12345678-6");
+  EXPECT_TRUE(ModWSFE_Afip::PreparaServiciosAfip("")) << ModWSFE_Afip::gMensajeErrorAfip;
+}
+
 TEST_F(Preparacion, ElEquipoDelSegundoParUsaSusArchivos) {
   std::string equipo = gEquipo().NombrePC();
   for (char& ch : equipo) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -81,8 +95,13 @@ TEST_F(Preparacion, UnidadDeNegocioConIdentidadPropia) {
                 "negocio. "),
             0u);
 
-  // A unit without its own identity, or none at all: the settings' pair.
-  for (const char* unidad : {"9", "55", ""}) {
+  // A unit that prints its own CUIT but asks with the settings' one: refused.
+  EXPECT_FALSE(ModWSFE_Afip::PreparaServiciosAfip("9"));
+  EXPECT_NE(ModWSFE_Afip::gMensajeErrorAfip.find("no es el C.U.I.T. de la empresa (2711)"),
+            std::string::npos)
+      << ModWSFE_Afip::gMensajeErrorAfip;
+  // A unit that is not there, or none at all: the settings' pair.
+  for (const char* unidad : {"55", ""}) {
     ASSERT_TRUE(ModWSFE_Afip::PreparaServiciosAfip(unidad));
     EXPECT_EQ(ModWSFE_Afip::gCuitWSFE, "20123456786");
     EXPECT_EQ(ModWSFE_Afip::gRutaCertificado, carpeta.Archivo("empresa.crt"));
