@@ -138,7 +138,8 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, std::string_v
     if (MayusculasAscii(motor.proveedor) == "SQLITE" && !motor.origenDatos.empty() &&
         !std::filesystem::exists(motor.origenDatos, ec))
       Prompt().MsgBox("No se encuentra la base de datos \"" + motor.origenDatos +
-                          "\". Indique los datos de conexión.",
+                          "\". Indique los datos de conexión, o cree la base con pdv-initdb "
+                          "(./pos.sh run crea la base de demostración).",
                       msg::OKOnly | msg::Exclamation, " Error de Conexion a Base de Datos");
     if (!DialogoConexion()) return;
     gConnString = ArmaConexionServidor();

@@ -234,7 +234,13 @@ void ImpresionFiscal::LeeEstado() {
 
 void ImpresionFiscal::ControlaEstado() {
   LeeEstado();
-  if (!imprimeOK_) S([&] { imprimeOK_ = Rt_PrnFiscalH::ControlaFaltaPapel(hasar_.FaltaPapel()); });
+  if (imprimeOK_) return;
+  bool faltaPapel = false;
+  S([&] { faltaPapel = hasar_.FaltaPapel(); });
+  if (!faltaPapel) return;
+  S([&] { imprimeOK_ = Rt_PrnFiscalH::ControlaFaltaPapel(true); });
+  // The operator has answered the paper box: no other box tells it again.
+  papelRespondido_ = !imprimeOK_;
 }
 
 void ImpresionFiscal::AbortaImpresionFiscal() {

@@ -306,14 +306,13 @@ bool ImpresoraFiscalSimulada::ValidaComprador(const Comprador& c) {
 
 void ImpresoraFiscalSimulada::Cierra(const std::string& clave) {
   Documento d = std::move(abierto_->doc);
-  if (!clave.empty()) {
-    d.numero = ++contadores_[clave];
-    GuardaEstado();
-  }
+  if (!clave.empty()) d.numero = ++contadores_[clave];
   if (d.tipo == "F" || d.tipo == "NC") {
     gruposUltimo_ = abierto_->grupos;
     grupoConsultado_ = 0;
+    SumaAlDia(d);
   }
+  GuardaEstado();
   abierto_.reset();
   comprador_.reset();
   asociados_.clear();
@@ -326,11 +325,92 @@ void ImpresoraFiscalSimulada::Cancela() {
   Documento d = std::move(abierto_->doc);
   d.cancelado = true;
   d.lineas.push_back("*** CANCELADO ***");
+  if (d.tipo == "F" || d.tipo == "NC") {
+    ++dia_.cancelados;
+    GuardaEstado();
+  }
   abierto_.reset();
   comprador_.reset();
   asociados_.clear();
   AnotaEnDiario(d);
   documentos_.push_back(std::move(d));
+}
+
+// The shop's header, the header lines the program set and the moment.
+void ImpresoraFiscalSimulada::ImprimeEncabezadoFiscal() {
+  for (const std::string& l : comercio_) Imprime(l);
+  for (const auto& [n, texto] : encabezado_)
+    if (n >= 1 && n <= 10 && texto.find_first_not_of(' ') != std::string::npos) Imprime(texto);
+  const ::Fecha ahora = ::Fecha::Ahora();
+  Imprime("FECHA " + (fecha_ ? *fecha_ : ahora).TextoFecha() + " HORA " + ahora.TextoHora());
+}
+
+// Before the total: the net and VAT of each rate on letter A; the
+// consumer-transparency legend on a document to a final consumer.
+void ImpresoraFiscalSimulada::ImprimeIvaYLeyenda() {
+  TipoImporte iva, internos;
+  for (const GrupoIva& g : abierto_->grupos) {
+    iva += g.iva;
+    internos += g.impuestosInternos;
+  }
+  if (abierto_->doc.letra == 'A') {
+    for (const GrupoIva& g : abierto_->grupos) {
+      Imprime("NETO GRAVADO " + Importe2(g.alicuota) + "% " + Importe2(g.neto));
+      Imprime("IVA " + Importe2(g.alicuota) + "% " + Importe2(g.iva));
+    }
+    if (internos != TipoImporte()) Imprime("IMPUESTOS INTERNOS " + Importe2(internos));
+    return;
+  }
+  const bool consumidorFinal = !comprador_ || comprador_->responsabilidad == 'C';
+  if (!consumidorFinal) return;
+  Imprime("Régimen de Transparencia Fiscal al Consumidor (Ley 27.743)");
+  Imprime("IVA Contenido $ " + Importe2(iva));
+  if (internos != TipoImporte())
+    Imprime("Otros Impuestos Nacionales Indirectos $ " + Importe2(internos));
+}
+
+void ImpresoraFiscalSimulada::SumaAlDia(const Documento& d) {
+  TipoImporte iva, internos;
+  for (const GrupoIva& g : abierto_->grupos) {
+    iva += g.iva;
+    internos += g.impuestosInternos;
+  }
+  if (d.tipo == "NC") {
+    ++dia_.notasCredito;
+    dia_.notasCreditoTotal += d.total;
+    dia_.notasCreditoIva += iva;
+    return;
+  }
+  ++dia_.documentos;
+  dia_.ventas += d.total;
+  dia_.iva += iva;
+  dia_.impuestosInternos += internos;
+  dia_.percepciones += abierto_->percepciones;
+  for (const GrupoIva& g : abierto_->grupos) {
+    auto& x = dia_.porAlicuota[g.alicuota];
+    x.first += g.neto;
+    x.second += g.iva;
+  }
+}
+
+std::vector<std::string> ImpresoraFiscalSimulada::InformeDia(const std::string& titulo) const {
+  std::vector<std::string> l = comercio_;
+  const ::Fecha ahora = ::Fecha::Ahora();
+  l.push_back(titulo);
+  l.push_back("FECHA " + (fecha_ ? *fecha_ : ahora).TextoFecha() + " HORA " + ahora.TextoHora());
+  l.push_back("DOCUMENTOS FISCALES " + std::to_string(dia_.documentos));
+  l.push_back("NOTAS DE CREDITO " + std::to_string(dia_.notasCredito));
+  l.push_back("CANCELADOS " + std::to_string(dia_.cancelados));
+  for (const auto& [alicuota, x] : dia_.porAlicuota)
+    l.push_back("NETO " + Importe2(alicuota) + "% " + Importe2(x.first) + " IVA " +
+                Importe2(x.second));
+  l.push_back("TOTAL VENTAS " + Importe2(dia_.ventas));
+  l.push_back("TOTAL IVA " + Importe2(dia_.iva));
+  l.push_back("PERCEPCIONES " + Importe2(dia_.percepciones));
+  l.push_back("IMPUESTOS INTERNOS " + Importe2(dia_.impuestosInternos));
+  l.push_back("TOTAL NOTAS DE CREDITO " + Importe2(dia_.notasCreditoTotal) + " IVA " +
+              Importe2(dia_.notasCreditoIva));
+  return l;
 }
 
 // ---- Set-up.
@@ -588,6 +668,7 @@ void ImpresoraFiscalSimulada::AbreComprobanteFiscal(long tipo) {
   abierto_->doc.tipo = "F";
   abierto_->doc.letra = letra;
   abierto_->doc.codigo = tipo;
+  ImprimeEncabezadoFiscal();
   Imprime(std::string(clase->nombre) + " NRO " +
           std::to_string(Contador(letra == 'A' ? "FA" : "FB") + 1));
   if (comprador_) {
@@ -613,6 +694,7 @@ void ImpresoraFiscalSimulada::AbreNotaCredito(char letra, long codigo) {
   abierto_->doc.asociado = asociado->second;
   abierto_->doc.comprador = comprador_->nombre;
   abierto_->doc.documentoComprador = comprador_->documento;
+  ImprimeEncabezadoFiscal();
   Imprime(std::string("NOTA DE CREDITO ") + letra + " NRO " +
           std::to_string(Contador(letra == 'A' ? "NCA" : "NCB") + 1));
   Imprime(comprador_->nombre + " " + comprador_->documento);
@@ -634,6 +716,7 @@ void ImpresoraFiscalSimulada::AbreDocumentoNoFiscal(long tipo, std::optional<int
   abierto_->doc.comprador = comprador_->nombre;
   const auto asociado = asociados_.find(1);
   if (asociado != asociados_.end()) abierto_->doc.asociado = asociado->second;
+  ImprimeEncabezadoFiscal();
   Imprime("REMITO NRO " + std::to_string(Contador("RM") + 1));
   Imprime(comprador_->nombre + " " + comprador_->documento);
 }
@@ -776,6 +859,7 @@ void ImpresoraFiscalSimulada::ImprimePago(const std::string& texto, double impor
 void ImpresoraFiscalSimulada::CierraComprobanteFiscal() {
   Entrada e(*this, "CierraComprobanteFiscal", "CierraComprobanteFiscal", Clase::Orden);
   if (!e.Sigue() || !Exige({"F"})) return;
+  ImprimeIvaYLeyenda();
   Imprime("TOTAL " + Importe2(abierto_->doc.total));
   const TipoImporte vuelto = abierto_->doc.pagado - abierto_->doc.total;
   if (vuelto > 0) Imprime("SU VUELTO " + Importe2(vuelto));
@@ -787,6 +871,7 @@ void ImpresoraFiscalSimulada::CierraDocumentoNoFiscal() {
   if (!e.Sigue() || !Exige({"NC", "RM", "TX"})) return;
   const std::string tipo = abierto_->doc.tipo;
   if (tipo == "NC") {
+    ImprimeIvaYLeyenda();
     Imprime("TOTAL " + Importe2(abierto_->doc.total));
     Cierra(abierto_->doc.letra == 'A' ? "NCA" : "NCB");
   } else {
@@ -826,33 +911,74 @@ void ImpresoraFiscalSimulada::CierreDiario(char tipo) {
   if (!e.Sigue()) return;
   if (abierto_) return Rechaza(kDocumentoAbierto);
   if (tipo != 'X' && tipo != 'Z') return Rechaza(kComandoInvalido);
-  if (tipo == 'Z') ++cierresZ_;
   Documento d;
   d.tipo = "TX";
-  d.lineas.push_back(tipo == 'Z' ? "CIERRE Z NRO " + std::to_string(cierresZ_) : "INFORME X");
+  if (tipo == 'Z') {
+    ++cierresZ_;
+    d.numero = cierresZ_;
+    d.lineas = InformeDia("CIERRE Z NRO " + std::to_string(cierresZ_));
+    dia_ = TotalesDia{};
+    GuardaEstado();
+  } else {
+    d.lineas = InformeDia("INFORME X");
+  }
   AnotaEnDiario(d);
+  documentos_.push_back(std::move(d));
 }
 
 // ---- State file and journal.
 
+// The state file: "clave=valor" lines. The day's amounts are kept as their
+// raw count of ten-thousandths, a rate's line as "Dia.Alicuota.<rate>=net,VAT".
 void ImpresoraFiscalSimulada::CargaEstado() {
   if (archivoEstado_.empty()) return;
   std::ifstream f(archivoEstado_);
   std::string linea;
+  const auto numero = [](const std::string& t, int64_t& v) {
+    try {
+      size_t fin = 0;
+      v = std::stoll(t, &fin);
+      return fin == t.size();
+    } catch (const std::exception&) {
+      return false;
+    }
+  };
+  std::map<std::string, long*> cuentas = {{"Dia.Documentos", &dia_.documentos},
+                                          {"Dia.NotasCredito", &dia_.notasCredito},
+                                          {"Dia.Cancelados", &dia_.cancelados}};
+  std::map<std::string, TipoImporte*> importes = {
+      {"Dia.Ventas", &dia_.ventas},
+      {"Dia.Iva", &dia_.iva},
+      {"Dia.Percepciones", &dia_.percepciones},
+      {"Dia.ImpuestosInternos", &dia_.impuestosInternos},
+      {"Dia.NotasCreditoTotal", &dia_.notasCreditoTotal},
+      {"Dia.NotasCreditoIva", &dia_.notasCreditoIva}};
   while (std::getline(f, linea)) {
     const size_t igual = linea.find('=');
     if (igual == std::string::npos) continue;
     const std::string clave = linea.substr(0, igual);
-    long valor = 0;
-    try {
-      valor = std::stol(linea.substr(igual + 1));
-    } catch (const std::exception&) {
+    const std::string texto = linea.substr(igual + 1);
+    int64_t valor = 0;
+    if (clave.rfind("Dia.Alicuota.", 0) == 0) {
+      const size_t coma = texto.find(',');
+      int64_t alicuota = 0, neto = 0, iva = 0;
+      if (coma != std::string::npos && numero(clave.substr(13), alicuota) &&
+          numero(texto.substr(0, coma), neto) && numero(texto.substr(coma + 1), iva))
+        dia_.porAlicuota[TipoImporte::FromRaw(alicuota)] = {TipoImporte::FromRaw(neto),
+                                                             TipoImporte::FromRaw(iva)};
       continue;
     }
+    if (!numero(texto, valor)) continue;
     if (clave == "PuntoDeVenta")
       puntoDeVenta_ = static_cast<int>(valor);
+    else if (clave == "CierresZ")
+      cierresZ_ = static_cast<int>(valor);
     else if (contadores_.count(clave))
-      contadores_[clave] = valor;
+      contadores_[clave] = static_cast<long>(valor);
+    else if (cuentas.count(clave))
+      *cuentas[clave] = static_cast<long>(valor);
+    else if (importes.count(clave))
+      *importes[clave] = TipoImporte::FromRaw(valor);
   }
 }
 
@@ -863,6 +989,19 @@ void ImpresoraFiscalSimulada::GuardaEstado() const {
     std::ofstream f(temporal, std::ios::trunc);
     f << "PuntoDeVenta=" << puntoDeVenta_ << "\n";
     for (const auto& [clave, valor] : contadores_) f << clave << "=" << valor << "\n";
+    f << "CierresZ=" << cierresZ_ << "\n";
+    f << "Dia.Documentos=" << dia_.documentos << "\n";
+    f << "Dia.NotasCredito=" << dia_.notasCredito << "\n";
+    f << "Dia.Cancelados=" << dia_.cancelados << "\n";
+    f << "Dia.Ventas=" << dia_.ventas.Raw() << "\n";
+    f << "Dia.Iva=" << dia_.iva.Raw() << "\n";
+    f << "Dia.Percepciones=" << dia_.percepciones.Raw() << "\n";
+    f << "Dia.ImpuestosInternos=" << dia_.impuestosInternos.Raw() << "\n";
+    f << "Dia.NotasCreditoTotal=" << dia_.notasCreditoTotal.Raw() << "\n";
+    f << "Dia.NotasCreditoIva=" << dia_.notasCreditoIva.Raw() << "\n";
+    for (const auto& [alicuota, x] : dia_.porAlicuota)
+      f << "Dia.Alicuota." << alicuota.Raw() << "=" << x.first.Raw() << "," << x.second.Raw()
+        << "\n";
     if (!f.flush()) return;
   }
   std::error_code ec;

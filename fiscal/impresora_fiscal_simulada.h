@@ -42,9 +42,20 @@
 // cancelled), an answer field changed or removed.
 //
 // With a state file (ControladorFiscalSimulado.ini in the program folder when
-// the program chooses the simulator) counters and point of sale survive the
-// run, and every closed document is appended as text to a journal beside it
-// (same name, ".txt").
+// the program chooses the simulator) counters, point of sale, the day's
+// figures and the number of the last Z closing survive the run, and every
+// closed document is appended as text to a journal beside it (same name,
+// ".txt").
+//
+// What a document shows, as a fiscal printer prints it: the shop's fiscal
+// header (FijaComercio), header lines 1 to 10, date and time, the title with
+// its number, the buyer, the items; at the close the net and VAT of each
+// rate on letter A, and on a document to a final consumer (a ticket, or a
+// buyer of responsibility "C") the consumer-transparency legend with the VAT
+// contained and the other national indirect taxes contained. The X report
+// prints the day's figures so far (documents, sales, net and VAT by rate,
+// perceptions, internal taxes, credit notes); the Z closing prints them,
+// takes the next closing number and starts a new day.
 #pragma once
 
 #include <deque>
@@ -105,6 +116,17 @@ class ImpresoraFiscalSimulada final : public ImpresoraFiscal {
   long Contador(const std::string& clave) const;
   // The date the printer answers (default: today, by the program's clock).
   void FijaFecha(::Fecha fecha) { fecha_ = fecha; }
+  // The shop's fiscal header, printed at the top of every document.
+  void FijaComercio(std::vector<std::string> lineas) { comercio_ = std::move(lineas); }
+
+  // The figures of the fiscal day since the last Z closing.
+  struct TotalesDia {
+    long documentos = 0, notasCredito = 0, cancelados = 0;
+    TipoImporte ventas, iva, percepciones, impuestosInternos;
+    TipoImporte notasCreditoTotal, notasCreditoIva;
+    std::map<TipoImporte, std::pair<TipoImporte, TipoImporte>> porAlicuota;  // net, VAT of sales
+  };
+  const TotalesDia& Dia() const { return dia_; }
 
   // ---- What happened.
   const std::vector<Llamada>& Transcripcion() const { return transcripcion_; }
@@ -235,6 +257,10 @@ class ImpresoraFiscalSimulada final : public ImpresoraFiscal {
   void CargaEstado();
   void GuardaEstado() const;
   void AnotaEnDiario(const Documento& d) const;
+  void ImprimeEncabezadoFiscal();
+  void ImprimeIvaYLeyenda();
+  void SumaAlDia(const Documento& d);
+  std::vector<std::string> InformeDia(const std::string& titulo) const;
 
   std::string archivoEstado_;
   int puntoDeVenta_ = 1;
@@ -254,6 +280,8 @@ class ImpresoraFiscalSimulada final : public ImpresoraFiscal {
   int lecturasSinPapel_ = 0;
   bool sinRespuesta_ = false;
   int copias_ = 0, aperturasCajon_ = 0, cierresZ_ = 0;
+  std::vector<std::string> comercio_;
+  TotalesDia dia_;
   std::vector<Llamada> transcripcion_;
   std::map<std::string, long> llamadas_;
   std::vector<Falla> fallas_;

@@ -3,6 +3,8 @@
 // utilities window.
 #include <cstdio>
 
+#include "data/db_dll.h"
+#include "data/recordset.h"
 #include "data/texto_sql.h"
 #include "fiscal/fiscal_p.h"
 #include "fiscal/impresora_fiscal_serie.h"
@@ -14,6 +16,8 @@
 #include "platform/pasos.h"
 #include "platform/prompter.h"
 #include "platform/rutas.h"
+#include "session/globales.h"
+#include "session/mod_global.h"
 #include "session/reg_impresora_fiscal.h"
 
 using namespace fiscal_p;
@@ -26,9 +30,46 @@ namespace {
 constexpr const char* kModeloSimulador = "SIMULADOR";
 constexpr const char* kEstadoSimulador = "ControladorFiscalSimulado.ini";
 
+// The shop's fiscal header as a printer keeps it from its fiscalisation:
+// name, CUIT, gross income, start of activities, address and VAT condition,
+// from the company settings (a setting that cannot be read is left out).
+std::vector<std::string> EncabezadoComercio() {
+  const auto s = [](const char* clave) {
+    bool leida = false;
+    return Recorta(ModGlobal::CfgLeida(clave, leida));
+  };
+  std::vector<std::string> l;
+  const auto agrega = [&](const std::string& titulo, const std::string& valor) {
+    if (!valor.empty()) l.push_back(titulo + valor);
+  };
+  agrega("", s("NOMBRE"));
+  agrega("CUIT: ", s("CUIT"));
+  agrega("Ingresos Brutos: ", s("NROINGRESOSBRUTOS"));
+  agrega("Inicio de Actividades: ", s("INICIOACTIVIDADES"));
+  std::string domicilio = Recorta(s("CALLE") + " " + s("NUMERO"));
+  if (!s("LOCALIDAD").empty()) domicilio += (domicilio.empty() ? "" : " - ") + s("LOCALIDAD");
+  agrega("", domicilio);
+  const std::string condicion = s("CONDIVA");
+  if (!condicion.empty()) {
+    try {
+      Recordset rs;
+      rs.Open("SELECT DESCRIPCION FROM TA_CONDIVA WHERE CODIGO = " +
+                  DB_Dll::SQLValue(gUtil().CompletaCodigo(condicion, 4)),
+              gDB().gCnn);
+      if (!rs.Eof()) agrega("IVA ", Recorta(rs("DESCRIPCION").Value().ComoTexto()));
+    } catch (const std::exception&) {
+    }
+  }
+  return l;
+}
+
 std::shared_ptr<ImpresoraFiscal> ControlPredeterminado() {
-  if (IgualesSinCaso(ModeloImpresora(), kModeloSimulador))
-    return std::make_shared<ImpresoraFiscalSimulada>(UneRuta(CarpetaPrograma(), kEstadoSimulador));
+  if (IgualesSinCaso(ModeloImpresora(), kModeloSimulador)) {
+    auto simulada =
+        std::make_shared<ImpresoraFiscalSimulada>(UneRuta(CarpetaPrograma(), kEstadoSimulador));
+    simulada->FijaComercio(EncabezadoComercio());
+    return simulada;
+  }
   return std::make_shared<ImpresoraFiscalSerie>();
 }
 
@@ -118,8 +159,12 @@ std::string Rt_PrnFiscalH::FechaControladorFiscal() {
 
 bool Rt_PrnFiscalH::ControlaFaltaPapel(bool FaltaPapel) {
   if (!FaltaPapel) return false;
+  // One box per attempt of the operator, however many status reads the
+  // printer answers with paper out.
   for (;;) {
-    if (Prompt().MsgBox("FALTA PAPEL EN IMPRESORA FISCAL", msg::OKCancel, "Atencion") != msg::OK) {
+    if (Prompt().MsgBox("FALTA PAPEL EN IMPRESORA FISCAL\r\n\r\nColoque papel y pulse "
+                        "Reintentar, o Cancelar para cancelar el comprobante.",
+                        msg::RetryCancel | msg::Exclamation, "Atencion") != msg::Retry) {
       CancelaComprobanteEnCurso();
       return false;
     }

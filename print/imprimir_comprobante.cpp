@@ -173,6 +173,10 @@ void ModGlobalImpresion::ImprimirComprobante(
                              DB_Dll::kTexto, {}, true, false));
       agrega("Condicion IVA= 'IVA:" + condicion + "'");
       agrega("CUIT= 'CUIT:" + cuit + "'");
+      const std::string iibb = Recorta(cfg("NROINGRESOSBRUTOS"));
+      const std::string inicio = Recorta(cfg("INICIOACTIVIDADES"));
+      if (!iibb.empty()) agrega("IngresosBrutos= 'Ingresos Brutos: " + iibb + "'");
+      if (!inicio.empty()) agrega("InicioActividades= 'Inicio de Actividades: " + inicio + "'");
     }
   });
   if (!esStock)
@@ -310,9 +314,9 @@ void ModGlobalImpresion::ImprimirComprobante(
       TipoImporte efectivo, tarjeta;
       std::string dEfectivo, dTarjeta;
       ObtieneMediosPagoCpte(TC, IdComprobante, efectivo, tarjeta, dEfectivo, dTarjeta);
-      agrega("PieDePagina = 'Su pago: " + dEfectivo + " " + Variant(efectivo).ComoTexto() + " " +
-             dTarjeta + " " + (tarjeta.EsCero() ? std::string() : Variant(tarjeta).ComoTexto()) +
-             "'");
+      const auto importe = [](TipoImporte v) { return ModGlobal::FmtMoneda(v.Texto(), 2, true); };
+      agrega("PieDePagina = 'Su pago: " + dEfectivo + " " + importe(efectivo) + " " + dTarjeta +
+             " " + (tarjeta.EsCero() ? std::string() : importe(tarjeta)) + "'");
     });
   }
   rep.AsignaFormulas(formulas, false);
@@ -449,9 +453,10 @@ void ModGlobalImpresion::ImprimirComprobante(
             leyenda = "TRIPLICADO";
           if (esElectronica) {
             const auto s = [&](const char* c) { return Recorta(ModGlobal::Cfg(c)); };
+            // The address on one line and the phone on the next, each whole.
             const std::string encabezado = s("CALLE") + " " + s("NUMERO") + " (" + s("CPOSTAL") +
                                            ") " + s("Localidad") + " - " + s("PROVINCIA") +
-                                           " Tel:" + s("TELEFONO");
+                                           "\nTel: " + s("TELEFONO");
             rep.ImprimeReporte(archivo, CamposOrden, FormulaSeleccion, conexion,
                                "NombreEmpresa='" + razonSocial + "'",
                                "Localidad='Ingresos Brutos: " + s("NROINGRESOSBRUTOS") + "'",

@@ -322,6 +322,7 @@ bool PreparacionImpresion::Ejecuta() {
     if (tc_ == "RM" && AjusteSi("RETAIL"))
       Paso("ArmaInsumosPedidoPendientes", &PreparacionImpresion::ArmaInsumosPedidoPendientes);
     Paso("ArmaOtrosConceptos", &PreparacionImpresion::ArmaOtrosConceptos);
+    Paso("ArmaTotales", &PreparacionImpresion::ArmaTotales);
     Paso("ArmaPieDePagina", &PreparacionImpresion::ArmaPieDePagina);
     Paso("ArmaImporteEnLetras", &PreparacionImpresion::ArmaImporteEnLetras);
     Paso("ActualizaEncabezado", &PreparacionImpresion::ActualizaEncabezado);

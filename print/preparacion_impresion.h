@@ -7,6 +7,8 @@
 //   preparacion_insumos.cpp     article rows with their lot, series and dispatch texts
 //   preparacion_pendientes.cpp  pending lines of the order of a retail delivery note
 //   preparacion_otros.cpp       other concepts
+//   preparacion_totales.cpp     net, VAT by rate and taxes (letters A and M), the
+//                               consumer-transparency legend (final consumers)
 //
 // Every statement is SQL text whose values go through DB_Dll::SQLValue.
 // A statement or read that fails is recorded (Fallos) and the work goes on:
@@ -17,11 +19,13 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/tipo_importe.h"
 #include "platform/variant.h"
 #include "voucher/comprobante.h"
 
@@ -95,6 +99,7 @@ class PreparacionImpresion {
   void ArmaInsumos();
   void ArmaInsumosPedidoPendientes();
   void ArmaOtrosConceptos();
+  void ArmaTotales();
   void ArmaPieDePagina();
   void ArmaImporteEnLetras();
   void ActualizaEncabezado();
@@ -104,6 +109,11 @@ class PreparacionImpresion {
   void ArmaTextosLote(const std::map<std::string, Variant>& linea, Fila& fila);
   void ArmaFilaDespacho();
   void EscribeTarea(const std::map<std::string, Variant>& r, bool diario);
+  // An article line's amount without VAT (preparacion_totales.cpp).
+  static TipoImporte NetoLinea(const std::map<std::string, Variant>& linea);
+  // VAT by rate, highest rate first, adding up to `ivaTotal` (preparacion_totales.cpp).
+  std::map<TipoImporte, TipoImporte, std::greater<>> IvaPorAlicuota(TipoImporte netoGravado,
+                                                                     TipoImporte ivaTotal);
 
   Parametros p_;
   std::string tc_;

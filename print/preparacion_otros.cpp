@@ -24,7 +24,8 @@ void PreparacionImpresion::ArmaOtrosConceptos() {
         return ModGlobal::FmtMoneda(T(v), -1, false);
       };
       const std::string id = Recorta(T(ValorDe(r, "IdComprobante")));
-      const bool letraA = !id.empty() && IgualesSinCaso(id.substr(id.size() - 1), "A");
+      const bool letraA = !id.empty() && (IgualesSinCaso(id.substr(id.size() - 1), "A") ||
+                                          IgualesSinCaso(id.substr(id.size() - 1), "M"));
       const Variant viaje = ValorDe(r, "fechavj"), nro = ValorDe(r, "NroViaje");
       Fila f = Clave();
       f.Texto("Tipo", "OC")

@@ -7,8 +7,8 @@
 // At start it makes a test certifying authority and writes into DIR (the
 // program folder of the terminal): "afip_ca_info.crt" (that authority, which
 // checks the stand-in's TLS certificate), and "afip_demo.crt" and
-// "afip_demo.key", the shop's certificate and key for CUIT (20123456786 by
-// default), issued by the same authority. It prints the three services'
+// "afip_demo.key", the shop's certificate and key for CUIT (30712345671, the
+// demo company's, by default), issued by the same authority. It prints the three services'
 // addresses and serves until it gets SIGTERM or SIGINT, or the process
 // --hasta-pid names has ended. Nothing it makes is meant for the real
 // services.
@@ -32,7 +32,13 @@ void AlTerminar(int) { gTerminar = 1; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string carpeta, cuit = "20123456786";
+  constexpr const char* kUso =
+      "uso: pdv-afip-simulador --carpeta DIR [--puerto N] [--cuit CUIT] [--hasta-pid PID]\n";
+  if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+    std::fputs(kUso, stdout);
+    return 0;
+  }
+  std::string carpeta, cuit = "30712345671";
   int puerto = 0;
   long pid = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -46,9 +52,7 @@ int main(int argc, char** argv) {
       pid = std::atol(argv[i + 1]);
   }
   if (carpeta.empty()) {
-    std::fputs(
-        "uso: pdv-afip-simulador --carpeta DIR [--puerto N] [--cuit CUIT] [--hasta-pid PID]\n",
-        stderr);
+    std::fputs(kUso, stderr);
     return 2;
   }
   SimuladorAfip::Opciones o;

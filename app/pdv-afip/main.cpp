@@ -126,18 +126,22 @@ bool Autoriza(std::string tc, std::string id, const std::string& insercion = {})
   return true;
 }
 
-int Uso() {
+// The usage: on standard error after a wrong call (status 2), on standard
+// output when asked for with --help (status 0).
+int Uso(bool pedida = false) {
   std::fputs(
       "uso: pdv-afip [--base ARCHIVO] ultimo TIPO PUNTO LETRA | autoriza TIPO IDCOMPROBANTE |\n"
-      "     prueba [PUNTO] | consulta TIPO PUNTO LETRA NUMERO | pendientes | cliente [NUMERO]\n",
-      stderr);
-  return 2;
+      "     prueba [PUNTO] | consulta TIPO PUNTO LETRA NUMERO | pendientes | cliente [NUMERO]\n"
+      "     pdv-afip --help\n",
+      pedida ? stdout : stderr);
+  return pedida ? 0 : 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> a(argv + 1, argv + argc);
+  if (a.size() == 1 && (a[0] == "--help" || a[0] == "-h")) return Uso(true);
   std::string base;
   if (a.size() >= 2 && a[0] == "--base") {
     base = a[1];

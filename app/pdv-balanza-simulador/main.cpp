@@ -137,11 +137,14 @@ int main(int argc, char** argv) {
     } else if (!std::strcmp(argv[i], "--sin-entrada")) {
       conEntrada = false;
     } else {
+      // Asked for with --help: on standard output, status 0.
+      const bool ayuda =
+          argc == 2 && (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h"));
       std::fputs(
           "uso: pdv-balanza-simulador [--peso N] [--enlace RUTA] [--sin-entrada] "
           "[--hasta-pid PID]\n",
-          stderr);
-      return 2;
+          ayuda ? stdout : stderr);
+      return ayuda ? 0 : 2;
     }
   }
   const int maestro = ::posix_openpt(O_RDWR | O_NOCTTY);

@@ -29,7 +29,9 @@
 
 namespace {
 
-int Uso() {
+// The usage: on standard error after a wrong call (status 2), on standard
+// output when asked for with --help (status 0).
+int Uso(bool pedida = false) {
   std::fputs(
       "uso: pdv-impresoras fiscal MODELO PUERTO [--clave C] [--parametro N] [--largo-cliente N]\n"
       "                           [--largo-linea N] [--codigo-en-descripcion] [--varias-lineas]\n"
@@ -38,9 +40,10 @@ int Uso() {
       "                           [--imprime empresa,domicilio,comprobante,cliente,pie] "
       "[--dos-lineas]\n"
       "     pdv-impresoras quita fiscal|comandera [NOMBRE] [--clave C]\n"
-      "     pdv-impresoras lista\n",
-      stderr);
-  return 2;
+      "     pdv-impresoras lista\n"
+      "     pdv-impresoras --help\n",
+      pedida ? stdout : stderr);
+  return pedida ? 0 : 2;
 }
 
 std::vector<std::string> Registros(const std::string& ruta, size_t largo) {
@@ -60,6 +63,7 @@ std::string Limpio(const std::string& s) { return ModGlobal::LimpiaCadenaFija(Va
 int main(int argc, char** argv) {
   if (argc < 2) return Uso();
   const std::string orden = argv[1];
+  if (argc == 2 && (orden == "--help" || orden == "-h")) return Uso(true);
   std::vector<std::string> pos;
   std::string clave = ModGlobalImpresion::ClavePCUsuario(), empresa, domicilio, pie, imprime,
               parametro, largoCliente, largoLinea;

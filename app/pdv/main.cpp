@@ -4,6 +4,7 @@
 //                                   line carries @Usuario and @Password)
 //   pdv --set-password USER [line]  set an operator's password, read from
 //                                   standard input
+//   pdv --help                      the usage, on standard output
 //
 // The program ends when its sales screen closes, or on SIGTERM, SIGINT or
 // SIGHUP, which close the sales screen the ordinary way (the access log gets
@@ -83,7 +84,23 @@ void MuestraReporte(const DocumentoReporte& doc) {
 
 }  // namespace
 
+namespace {
+
+constexpr const char* kUsoPdv =
+    "uso: pdv [LINEA DE PARAMETROS]      abre el terminal (el formulario de ingreso, salvo que\n"
+    "                                    la línea traiga @Usuario y @Password), por ejemplo\n"
+    "                                    pdv '@Server=(local);@DbName=pdv_demo;'\n"
+    "     pdv --set-password USUARIO     fija la clave de un operador, leída de la entrada\n"
+    "     pdv --help                     esta ayuda\n"
+    "La base de datos se crea con pdv-initdb (./pos.sh run crea la de demostración).\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsoPdv, stdout);
+    return 0;
+  }
   // The parameter line is read once and the password it may carry blanked at
   // once in the process's arguments, which other users see in the process list.
   const std::string lineaComandos = UneArgumentos(argc, argv, 1);

@@ -21,7 +21,22 @@
 #include "data/funciones_sqlite.h"
 #include "data/schema_builder.h"
 
+namespace {
+
+constexpr const char* kUso =
+    "uso: pdv-initdb <archivo> [--demo [--terminal]] [--schema <carpeta>]\n"
+    "     pdv-initdb --reindex <archivo>\n"
+    "     pdv-initdb --check <archivo> [--schema <carpeta>]\n"
+    "     pdv-initdb --update <archivo> [--schema <carpeta>]\n"
+    "     pdv-initdb --help\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUso, stdout);
+    return 0;
+  }
   std::string archivo, carpeta;
   bool demo = false, terminal = false, reindexar = false, comprobar = false, actualizar = false;
   for (int i = 1; i < argc; ++i) {
@@ -45,11 +60,7 @@ int main(int argc, char** argv) {
     }
   }
   if (archivo.empty()) {
-    std::fprintf(stderr,
-                 "uso: pdv-initdb <archivo> [--demo [--terminal]] [--schema <carpeta>]\n"
-                 "     pdv-initdb --reindex <archivo>\n"
-                 "     pdv-initdb --check <archivo> [--schema <carpeta>]\n"
-                 "     pdv-initdb --update <archivo> [--schema <carpeta>]\n");
+    std::fputs(kUso, stderr);
     return 2;
   }
   std::string error;

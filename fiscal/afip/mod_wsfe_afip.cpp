@@ -7,6 +7,7 @@
 #include "fiscal/afip/archivo_privado.h"
 #include "fiscal/afip/frmstatuspeticionrentas.h"
 #include "fiscal/afip/ticket_acceso.h"
+#include "lookup/mod_global_consultas.h"
 #include "platform/cls_sistema.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
@@ -126,6 +127,15 @@ bool ModWSFE_Afip::PreparaServiciosAfip(std::string_view UnidadNegocio) {
     return falla(
         "El C.U.I.T. para el servicio Web de Facturación Electrónica (WSFE) no está "
         "correctamente configurado. ");
+  // The CAE is asked for the CUIT the voucher prints and puts in its QR.
+  std::string razonSocial, cuitEmpresa;
+  p([&] { ModGlobalConsultas::ObtieneRazonSocialCuit(Recorta(UnidadNegocio), razonSocial, cuitEmpresa); });
+  if (p.Abandonada()) return false;
+  cuitEmpresa = gUtil().QuitaCaracteres(Recorta(cuitEmpresa), "-");
+  if (!cuitEmpresa.empty() && cuitEmpresa != Recorta(gCuitWSFE))
+    return falla("El C.U.I.T. para el servicio Web de Facturación Electrónica (" +
+                 Recorta(gCuitWSFE) + ") no es el C.U.I.T. de la empresa (" + cuitEmpresa +
+                 "), que se imprime en el comprobante y en su código QR: no se pide el CAE. ");
   if (gRutaCertificado.empty())
     return falla(deUnidad ? "La Ruta para el Certificado CRT no está correctamente configurada "
                             "en la unidad de negocio. "

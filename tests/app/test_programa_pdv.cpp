@@ -194,8 +194,11 @@ TEST_F(ProgramaPdv, UnPedidoDeFinTerminaLimpioEnCadaEtapaDelInicio) {
     ASSERT_EQ(kill(pdv.pid, c.senal), 0);
     EXPECT_EQ(pdv.Espera(30), 1);
   }
-  // The missing file is named in the box that says why the values are asked.
+  // The missing file is named in the box that says why the values are asked,
+  // with the way to create one.
   EXPECT_NE(Esperas().find("No se encuentra la base de datos"), std::string::npos) << Esperas();
+  EXPECT_NE(Esperas().find("pdv-initdb"), std::string::npos) << Esperas();
+  EXPECT_NE(Esperas().find("./pos.sh run"), std::string::npos) << Esperas();
 }
 
 // The password the parameter line carries is not left in the process list.

@@ -6,6 +6,9 @@
 #include <QByteArray>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <sstream>
+#include <vector>
 
 #include "print/mod_global_impresion.h"
 #include "print/qr_afip.h"
@@ -106,7 +109,7 @@ TEST_F(Extremo, UnaFacturaGuardadaSaleComoUnaFactura) {
                                "Garantía de 6 meses",
                                "Son:",
                                "mil doscientos diez Pesos con 50/100",
-                               "Subtotal",
+                               "Neto Gravado",
                                "1.000,41",
                                "210,09",
                                "TOTAL",
@@ -187,6 +190,131 @@ TEST_F(Extremo, UnTiqueSaleEnElRollo) {
   for (const char* esperado : {"TIQUE", "0003-00000042", "2 x Café con leche", "350,00", "TOTAL",
                                "trescientos cincuenta Pesos con 00/100"})
     EXPECT_NE(texto.find(esperado), std::string::npos) << esperado << "\n" << texto;
+}
+
+// Every amount of a pdftotext line ("1.234,56"), as a value.
+std::vector<TipoImporte> Importes(const std::string& linea) {
+  std::vector<TipoImporte> r;
+  std::string actual;
+  const auto cierra = [&] {
+    if (actual.size() > 3 && actual[actual.size() - 3] == ',') {
+      std::string limpio;
+      for (char c : actual)
+        if (c != '.') limpio += c;
+      r.push_back(TipoImporte::FromTexto(limpio));
+    }
+    actual.clear();
+  };
+  for (char c : linea) {
+    if ((c >= '0' && c <= '9') || ((c == '.' || c == ',') && !actual.empty()))
+      actual += c;
+    else
+      cierra();
+  }
+  cierra();
+  return r;
+}
+
+// The last amount of the first line of `texto` that holds `rotulo`.
+std::optional<TipoImporte> ImporteDe(const std::string& texto, const std::string& rotulo) {
+  std::stringstream ss(texto);
+  for (std::string l; std::getline(ss, l);) {
+    const size_t p = l.find(rotulo);
+    if (p == std::string::npos) continue;
+    const auto v = Importes(l.substr(p + rotulo.size()));
+    if (!v.empty()) return v.back();
+  }
+  return std::nullopt;
+}
+
+// An invoice A with articles at 21 % and 10.5 %, prices stored with VAT as
+// the counter stores them, printed on the plain and the electronic form:
+// lines without VAT, the net, one VAT line per rate, adding up to the total
+// to the cent; the issuer's data whole; the sale condition by its name.
+TEST_F(Extremo, UnaFacturaADiscriminaElIvaDeCadaAlicuotaYSumaElTotal) {
+  Ajuste("NOMBRE", "AUTOSERVICIO LOS ANDES SRL");
+  Fila("V_MV_CPTE_ELECTRONICOS", {{"TC", "FC"},
+                                  {"IdComprobante", "000200000077A"},
+                                  {"CAE", "74123456789012"},
+                                  {"VtoCAE", "20240325"},
+                                  {"Fecha_Cpte", "20240315"},
+                                  {"Resultado", "A"}});
+  for (const char* id : {"000100000077A", "000200000077A"}) {
+    Comprobante("FC", id, "3245.05",
+                {{"NOMBRE", "Constructora Del Valle S.A."},
+                 {"DOCUMENTOTIPO", "1"},
+                 {"DOCUMENTONUMERO", "30-70000000-7"},
+                 {"CondicionIva", "   1"},
+                 {"IDCOND_CPRA_VTA", "   1"},
+                 {"NetoGravado", 2740},
+                 {"AlicIva", 21},
+                 {"ImporteIVA", 434.70},
+                 {"AlicIva2", 10.5},
+                 {"ImporteIVA2", 70.35}});
+    Linea("FC", id, "A21", "Cemento portland 50 kg", "2", "1252.35",
+          {{"Importe_S_IVA", 1035}, {"AlicIVA", 21}});
+    Linea("FC", id, "B105", "Harina 000 25 kg", "1", "740.35",
+          {{"Importe_S_IVA", 670}, {"AlicIVA", 10.5}});
+  }
+  for (const char* id : {"000100000077A", "000200000077A"}) {
+    const std::string texto =
+        TextoPdf(ImprimeAPdf("FC", id, std::string("factura_a_") + id + ".pdf"));
+    SCOPED_TRACE(texto);
+    for (const char* esperado :
+         {"AUTOSERVICIO LOS ANDES SRL", "Ingresos Brutos: 904-123456-7",
+          "Inicio de Actividades: 01/03/2010", "CUIT:30-71234567-1", "351 4000000",
+          "Condición de venta: CONTADO", "1.035,00", "2.070,00", "670,00"})
+      EXPECT_NE(texto.find(esperado), std::string::npos) << esperado;
+    EXPECT_EQ(texto.find("1.252,35"), std::string::npos) << "a price with VAT";
+    const auto neto = ImporteDe(texto, "Neto Gravado");
+    const auto iva21 = ImporteDe(texto, "IVA 21%");
+    const auto iva105 = ImporteDe(texto, "IVA 10,5%");
+    const auto total = ImporteDe(texto, "TOTAL");
+    ASSERT_TRUE(neto && iva21 && iva105 && total);
+    EXPECT_EQ(*neto, TipoImporte::FromTexto("2740"));
+    EXPECT_EQ(*iva21, TipoImporte::FromTexto("434,70"));
+    EXPECT_EQ(*iva105, TipoImporte::FromTexto("70,35"));
+    EXPECT_EQ(*total, TipoImporte::FromTexto("3245,05"));
+    EXPECT_EQ(*neto + *iva21 + *iva105, *total);
+    EXPECT_EQ(texto.find("Transparencia"), std::string::npos);
+  }
+}
+
+// To a final consumer: the consumer-transparency legend with the VAT
+// contained and the other national indirect taxes contained; not to a
+// registered customer's invoice B.
+TEST_F(Extremo, AlConsumidorFinalLaLeyendaDeTransparenciaConElIvaContenido) {
+  Comprobante("FC", "000100000078B", "2604.70",
+              {{"CondicionIva", "   3"},
+               {"IDCOND_CPRA_VTA", "   1"},
+               {"NetoGravado", 2070},
+               {"AlicIva", 21},
+               {"ImporteIVA", 434.70},
+               {"importeImpuestosInternos", 100}});
+  Linea("FC", "000100000078B", "A21", "Cemento portland 50 kg", "2", "1302.35");
+  Comprobante("TK", "000300000079B", "1210", {{"CondicionIva", "   3"},
+                                              {"NetoGravado", 1000},
+                                              {"AlicIva", 21},
+                                              {"ImporteIVA", 210}});
+  Linea("TK", "000300000079B", "C1", "Café", "1", "1210");
+  Comprobante("FC", "000100000080B", "1210", {{"CondicionIva", "   4"},
+                                              {"NetoGravado", 1000},
+                                              {"AlicIva", 21},
+                                              {"ImporteIVA", 210}});
+  Linea("FC", "000100000080B", "C1", "Café", "1", "1210");
+  const std::string factura = TextoPdf(ImprimeAPdf("FC", "000100000078B", "b_final.pdf"));
+  EXPECT_NE(factura.find("Régimen de Transparencia Fiscal al Consumidor (Ley 27.743)"),
+            std::string::npos)
+      << factura;
+  EXPECT_EQ(ImporteDe(factura, "IVA Contenido"), TipoImporte::FromTexto("434,70")) << factura;
+  EXPECT_EQ(ImporteDe(factura, "Otros Impuestos Nacionales Indirectos"),
+            TipoImporte::FromTexto("100"))
+      << factura;
+  const std::string tique = TextoPdf(ImprimeAPdf("TK", "000300000079B", "tique_final.pdf"));
+  EXPECT_NE(tique.find("Transparencia Fiscal al Consumidor"), std::string::npos) << tique;
+  EXPECT_EQ(ImporteDe(tique, "IVA Contenido"), TipoImporte::FromTexto("210")) << tique;
+  const std::string exento = TextoPdf(ImprimeAPdf("FC", "000100000080B", "b_exento.pdf"));
+  EXPECT_EQ(exento.find("Transparencia"), std::string::npos) << exento;
 }
 
 }  // namespace

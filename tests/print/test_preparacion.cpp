@@ -55,13 +55,14 @@ TEST_F(Preparacion, UnaFacturaCompletaEnSuOrden) {
             (std::vector<std::string>{
                 "||", "3||", "M|Detalles de Tareas Realizadas|", "3||", "TA||T1", "3||",
                 "M|Insumos - Materiales Utilizados - Productos|", "3||", "IN||A1", "IN||A2", "3||",
-                "M|Otros Conceptos - Observaciones - Comentarios|", "3||", "OC||", "||"}));
+                "M|Otros Conceptos - Observaciones - Comentarios|", "3||", "OC||", "TT||N",
+                "TT||I", "||"}));
   // Every row carries the header text (apostrophe and all) and the total in words.
   EXPECT_EQ(
       Cuenta("AUX_MV_CPTE", Mio("000100000007A") +
                                 " AND Encabezado = 'Entrega en depósito de O''Brien'"
                                 " AND IMPORTEENLETRAS = ' mil doscientos diez Pesos con 50/100'"),
-      15);
+      17);
   EXPECT_EQ(Valor("SELECT PieDePagina FROM AUX_MV_CPTE WHERE Tipo = '' AND PieDePagina IS NOT NULL")
                 .ComoTexto(),
             "Gracias por su compra");

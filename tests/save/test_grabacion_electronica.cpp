@@ -94,7 +94,7 @@ TEST_F(GrabacionElectronica, AutorizadaGuardaElComprobanteYSuCaeJuntos) {
   EXPECT_DOUBLE_EQ(
       sim->Solicitudes()[0].total,
       Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + k).ComoDoble());
-  EXPECT_EQ(sim->Ultimo("20123456786", 3, 6), 1);
+  EXPECT_EQ(sim->Ultimo("30712345671", 3, 6), 1);
   EXPECT_GE(Siguiente("FC", "B"), antes);
   EXPECT_EQ(Cuenta("AUX_ERR"), 0);
 }
@@ -115,7 +115,7 @@ TEST_F(GrabacionElectronica, RechazadaNoGuardaNadaYSeAvisa) {
   EXPECT_NE(operador.Ultimo().texto.find("No se pudo generar la factura electronica"),
             std::string::npos);
   EXPECT_TRUE(operador.SinPendientes());
-  EXPECT_EQ(sim->Ultimo("20123456786", 3, 6), 0);
+  EXPECT_EQ(sim->Ultimo("30712345671", 3, 6), 0);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The tax authority's local stand-in as every test starts it: the module's
 // state put back as at the start of a run, and the stand-in started on
 // 127.0.0.1 in the test's folder with a certificate of the shop's CUIT
-// ("20-12345678-6") issued by its authority, the installation's settings
+// ("30-71234567-1") issued by its authority, the installation's settings
 // pointed at it. Header-only: the afip, save and sales test programs use it.
 #pragma once
 
@@ -46,11 +46,12 @@ inline std::unique_ptr<SimuladorAfip> IniciaAutoridadLocal(
     std::string& error, SimuladorAfip::Opciones opciones = OpcionesAutoridadLocal()) {
   auto sim = std::make_unique<SimuladorAfip>(carpeta, opciones);
   if (!sim->Inicia(error)) return nullptr;
-  if (!sim->EmiteCertificado("20123456786", carpeta + "/empresa.crt", carpeta + "/empresa.key")) {
+  if (!sim->EmiteCertificado("30712345671", carpeta + "/empresa.crt", carpeta + "/empresa.key")) {
     error = "no se pudo emitir el certificado de la empresa";
     return nullptr;
   }
-  configura("WSFE_CUIT", "20-12345678-6");
+  configura("WSFE_CUIT", "30-71234567-1");
+  configura("CUIT", "30-71234567-1");  // the company's, printed and put in the QR
   configura("WSAA_URL", sim->Url(SimuladorAfip::Servicio::Wsaa));
   configura("WSFE_URL", sim->Url(SimuladorAfip::Servicio::Wsfe));
   configura("PADRON_URL", sim->Url(SimuladorAfip::Servicio::Padron));

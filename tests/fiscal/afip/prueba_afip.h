@@ -22,7 +22,7 @@
 namespace prueba {
 
 // The shop's CUIT (check digit right) and a customer's.
-inline const std::string kCuitEmpresa = "20123456786";
+inline const std::string kCuitEmpresa = "30712345671";
 inline const std::string kCuitCliente = "30712345671";
 
 // A voucher header as the save stores it.

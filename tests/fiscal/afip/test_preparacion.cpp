@@ -46,11 +46,25 @@ TEST_F(Preparacion, AjustesQueFaltan) {
 
 TEST_F(Preparacion, CuitSinGuionesYCertificadosEnLaCarpeta) {
   ASSERT_TRUE(ModWSFE_Afip::PreparaServiciosAfip("")) << ModWSFE_Afip::gMensajeErrorAfip;
-  EXPECT_EQ(ModWSFE_Afip::gCuitWSFE, "20123456786");
+  EXPECT_EQ(ModWSFE_Afip::gCuitWSFE, "30712345671");
   EXPECT_EQ(ModWSFE_Afip::gRutaCertificado, carpeta.Archivo("empresa.crt"));
   EXPECT_EQ(ModWSFE_Afip::gRutaClavePrivada, carpeta.Archivo("empresa.key"));
   EXPECT_EQ(ModWSFE_Afip::gRutaCertificadoCA, carpeta.Archivo("afip_ca_info.crt"));
   EXPECT_TRUE(ModWSFE_Afip::gWSAA && ModWSFE_Afip::gWSFEv1);
+}
+
+// The CAE is asked for the company's CUIT, the one printed and put in the QR:
+// a WSFE_CUIT that differs from it is refused before anything is sent.
+TEST_F(Preparacion, ElCuitDelServicioDebeSerElDeLaEmpresa) {
+  Cambia("CUIT", "20-12345678-6");
+  EXPECT_FALSE(ModWSFE_Afip::PreparaServiciosAfip(""));
+  EXPECT_TRUE(ModWSFE_Afip::gErrorAfip);
+  EXPECT_NE(ModWSFE_Afip::gMensajeErrorAfip.find(
+                "(30712345671) no es el C.U.I.T. de la empresa (20123456786)"),
+            std::string::npos)
+      << ModWSFE_Afip::gMensajeErrorAfip;
+  Cambia("CUIT", "30-71234567-1");
+  EXPECT_TRUE(ModWSFE_Afip::PreparaServiciosAfip("")) << ModWSFE_Afip::gMensajeErrorAfip;
 }
 
 TEST_F(Preparacion, ElEquipoDelSegundoParUsaSusArchivos) {
@@ -75,16 +89,21 @@ TEST_F(Preparacion, UnidadDeNegocioConIdentidadPropia) {
 
   // A blank CUIT keeps the setting's; a blank certificate names the unit.
   EXPECT_FALSE(ModWSFE_Afip::PreparaServiciosAfip("   8"));
-  EXPECT_EQ(ModWSFE_Afip::gCuitWSFE, "20123456786");
+  EXPECT_EQ(ModWSFE_Afip::gCuitWSFE, "30712345671");
   EXPECT_EQ(ModWSFE_Afip::gMensajeErrorAfip.find(
                 "La Ruta para el Certificado CRT no está correctamente configurada en la unidad de "
                 "negocio. "),
             0u);
 
-  // A unit without its own identity, or none at all: the settings' pair.
-  for (const char* unidad : {"9", "55", ""}) {
+  // A unit that prints its own CUIT but asks with the settings' one: refused.
+  EXPECT_FALSE(ModWSFE_Afip::PreparaServiciosAfip("9"));
+  EXPECT_NE(ModWSFE_Afip::gMensajeErrorAfip.find("no es el C.U.I.T. de la empresa (2711)"),
+            std::string::npos)
+      << ModWSFE_Afip::gMensajeErrorAfip;
+  // A unit that is not there, or none at all: the settings' pair.
+  for (const char* unidad : {"55", ""}) {
     ASSERT_TRUE(ModWSFE_Afip::PreparaServiciosAfip(unidad));
-    EXPECT_EQ(ModWSFE_Afip::gCuitWSFE, "20123456786");
+    EXPECT_EQ(ModWSFE_Afip::gCuitWSFE, "30712345671");
     EXPECT_EQ(ModWSFE_Afip::gRutaCertificado, carpeta.Archivo("empresa.crt"));
   }
 }

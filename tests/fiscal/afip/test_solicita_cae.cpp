@@ -54,7 +54,7 @@ TEST_F(SolicitaCae, LaAprobacionGuardaElComprobanteConSuCae) {
   EXPECT_EQ(Dato("CantReg", c), "1");
   EXPECT_EQ(Dato("Error", c), "");
   const std::string barra = Dato("CodigoBarraCAE", c);
-  EXPECT_EQ(barra.substr(0, 19), "2012345678600600003");
+  EXPECT_EQ(barra.substr(0, 19), "3071234567100600003");
   EXPECT_EQ(barra.substr(19, 14), cae);
   EXPECT_EQ(barra.substr(33, 8), "20261112");
   EXPECT_EQ(Valor("SELECT NROCAI FROM MV_ASIENTOS").ComoTexto(), cae);

@@ -27,7 +27,7 @@ std::string LeeArchivo(const std::string& ruta) {
 
 class Ticket : public PruebaAfip {
  protected:
-  std::string ArchivoTicket() const { return carpeta.Archivo("20123456786.xml"); }
+  std::string ArchivoTicket() const { return carpeta.Archivo("30712345671.xml"); }
 };
 
 TEST_F(Ticket, ObtenidoReutilizadoVencidoYRenovado) {

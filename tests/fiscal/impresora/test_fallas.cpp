@@ -200,7 +200,7 @@ TEST_F(Fallas, LineaNegativaRechazada) {
 TEST_F(Fallas, FaltaDePapelDuranteLasLineas) {
   // Loaded by the operator: the voucher goes on.
   sim->TrasLlamada("ImprimeItem", 1, [](ImpresoraFiscalSimulada& s) { s.SinPapel(2); });
-  operador.Responde(msg::OK, "FALTA PAPEL EN IMPRESORA FISCAL");
+  operador.Responde(msg::Retry, "FALTA PAPEL EN IMPRESORA FISCAL");
   auto p = Factura();
   Imprime(p);
   EXPECT_FALSE(p.Error);
@@ -220,19 +220,34 @@ TEST_F(Fallas, FaltaDePapelDuranteLasLineas) {
 
 TEST_F(Fallas, FaltaDePapelTrasLosDatosDelComprador) {
   sim->TrasLlamada("DatosComprador", 1, [](ImpresoraFiscalSimulada& s) { s.SinPapel(2); });
-  operador.Responde(msg::OK, "FALTA PAPEL EN IMPRESORA FISCAL");
+  operador.Responde(msg::Retry, "FALTA PAPEL EN IMPRESORA FISCAL");
   auto p = Factura();
   Imprime(p);
   EXPECT_FALSE(p.Error);
   sim->TrasLlamada("DatosComprador", 1, [](ImpresoraFiscalSimulada& s) { s.SinPapel(3); });
   operador.Responde(msg::Cancel, "FALTA PAPEL EN IMPRESORA FISCAL");
-  operador.Responde(msg::OK,
-                    "LA IMPRESORA FISCAL A DEVUELTO EL SIGUIENTE ERROR \r\n\r\nFALTA PAPEL");
   p = Factura();
   Imprime(p);
   EXPECT_TRUE(p.Error);
   EXPECT_FALSE(p.Abortado);
   EXPECT_EQ(sim->Contador("FB"), 1);
+}
+
+// A printer that keeps reporting paper out: one retry/cancel box per attempt
+// of the operator, never one per status read, and none after the cancel.
+TEST_F(Fallas, SinPapelPersistenteUnaCajaPorIntento) {
+  sim->TrasLlamada("DatosComprador", 1, [](ImpresoraFiscalSimulada& s) { s.SinPapel(1000); });
+  operador.Responde(msg::Retry, "FALTA PAPEL EN IMPRESORA FISCAL");
+  operador.Responde(msg::Retry, "FALTA PAPEL EN IMPRESORA FISCAL");
+  operador.Responde(msg::Cancel, "FALTA PAPEL EN IMPRESORA FISCAL");
+  auto p = Factura();
+  Imprime(p);
+  EXPECT_TRUE(p.Error);
+  EXPECT_EQ(operador.Mostrados().size(), 3u);
+  for (const auto& m : operador.Mostrados()) {
+    EXPECT_NE(m.texto.find("FALTA PAPEL EN IMPRESORA FISCAL"), std::string::npos) << m.texto;
+    EXPECT_EQ(m.botones & msg::RetryCancel, msg::RetryCancel);
+  }
 }
 
 TEST_F(Fallas, ImpresoraQueDejaDeResponderEnMedioDelComprobante) {

@@ -149,7 +149,7 @@ TEST_F(Numeros, ElPT272NoDaNumerosDeFacturasNiNotasDeCredito) {
 TEST_F(Numeros, FaltaDePapelDuranteElPedido) {
   // Cleared by the operator: the number comes.
   sim->SinPapel(2);
-  operador.Responde(msg::OK, "FALTA PAPEL EN IMPRESORA FISCAL");
+  operador.Responde(msg::Retry, "FALTA PAPEL EN IMPRESORA FISCAL");
   EXPECT_EQ(Pide("FC", "B").numero, "00000001");
   EXPECT_EQ(gErrorImpresoraFiscal, 0);
   // Cancelled: the document in progress is cancelled and there is no number.

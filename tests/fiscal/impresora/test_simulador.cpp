@@ -267,3 +267,94 @@ TEST_F(Simulador, FallasAPedido) {
 }
 
 }  // namespace
+
+namespace {
+
+bool Contiene(const std::vector<std::string>& lineas, const std::string& texto) {
+  for (const std::string& l : lineas)
+    if (l.find(texto) != std::string::npos) return true;
+  return false;
+}
+
+std::string Une(const std::vector<std::string>& lineas) {
+  std::string r;
+  for (const std::string& l : lineas) r += l + "\n";
+  return r;
+}
+
+// A ticket shows the shop's header, the header lines, date and time, and to
+// a final consumer the consumer-transparency legend with the VAT and the
+// internal taxes it contains; an invoice A shows net and VAT of each rate.
+TEST_F(Simulador, TiqueConEncabezadoFechaHoraYLeyendaDeTransparencia) {
+  sim.FijaComercio({"FERRETERIA EL TORNILLO SRL", "CUIT: 30-71234567-1"});
+  sim.FijaFecha(Fecha::Lee("15/03/2024").value());
+  sim.LineaEncabezado(3, "Cajero: ANA");
+  sim.AbreComprobanteFiscal('T');
+  sim.ImprimeItem("YERBA", 1, 121, 21, 0);
+  sim.ImprimeItem("FERNET", 1, 121, 21, 0.8);
+  sim.CierraComprobanteFiscal();
+  const auto& tique = sim.Documentos().back().lineas;
+  const std::string texto = Une(tique);
+  for (const char* esperado :
+       {"FERRETERIA EL TORNILLO SRL", "CUIT: 30-71234567-1", "Cajero: ANA", "FECHA 15/03/2024 HORA ",
+        "Régimen de Transparencia Fiscal al Consumidor (Ley 27.743)",
+        "IVA Contenido $ 38.40",  // 21.00 + 17.40
+        "Otros Impuestos Nacionales Indirectos $ 20.72", "TOTAL 242.00"})
+    EXPECT_TRUE(Contiene(tique, esperado)) << esperado << "\n" << texto;
+  EXPECT_LT(texto.find("FERRETERIA"), texto.find("TIQUE NRO 1"));
+
+  Inscripto();
+  sim.AbreComprobanteFiscal('0');
+  sim.PreciosSinIva(true);
+  sim.ImprimeItem("A", 1, 2070, 21, 0);
+  sim.ImprimeItem("B", 1, 670, 10.5, 0);
+  sim.CierraComprobanteFiscal();
+  const auto& factura = sim.Documentos().back().lineas;
+  for (const char* esperado : {"NETO GRAVADO 21.00% 2070.00", "IVA 21.00% 434.70",
+                               "NETO GRAVADO 10.50% 670.00", "IVA 10.50% 70.35", "TOTAL 3245.05"})
+    EXPECT_TRUE(Contiene(factura, esperado)) << esperado << "\n" << Une(factura);
+  EXPECT_FALSE(Contiene(factura, "Transparencia"));
+}
+
+// The X report shows the day's figures so far; the Z closing shows them,
+// numbers the closing and starts a new day; all of it survives the program.
+TEST_F(Simulador, InformeXYCierreZConLasCifrasDelDia) {
+  CarpetaTemporal carpeta;
+  const std::string estado = carpeta.Archivo("ControladorFiscalSimulado.ini");
+  {
+    Sim s(estado);
+    s.AbreComprobanteFiscal('T');
+    s.ImprimeItem("A", 2, 60.5, 21, 0);  // 121: net 100, VAT 21
+    s.CierraComprobanteFiscal();
+    s.AbreComprobanteFiscal('T');
+    s.ImprimeItem("B", 1, 110.5, 10.5, 0);  // net 100, VAT 10.50
+    s.CierraComprobanteFiscal();
+    s.AbreComprobanteFiscal('T');
+    s.ImprimeItem("C", 1, 5, 21, 0);
+    s.CancelaComprobante();
+  }
+  Sim s(estado);
+  s.CierreDiario('X');
+  const std::string x = Une(s.Documentos().back().lineas);
+  for (const char* esperado :
+       {"INFORME X", "DOCUMENTOS FISCALES 2", "CANCELADOS 1", "NETO 10.50% 100.00 IVA 10.50",
+        "NETO 21.00% 100.00 IVA 21.00", "TOTAL VENTAS 231.50", "TOTAL IVA 31.50"})
+    EXPECT_NE(x.find(esperado), std::string::npos) << esperado << "\n" << x;
+  s.CierreDiario('Z');
+  const std::string z = Une(s.Documentos().back().lineas);
+  EXPECT_NE(z.find("CIERRE Z NRO 1"), std::string::npos) << z;
+  EXPECT_NE(z.find("TOTAL VENTAS 231.50"), std::string::npos) << z;
+  EXPECT_EQ(s.Documentos().back().numero, 1);
+  EXPECT_EQ(s.Dia().documentos, 0);
+  s.CierreDiario('X');
+  EXPECT_NE(Une(s.Documentos().back().lineas).find("TOTAL VENTAS 0.00"), std::string::npos);
+  Sim despues(estado);
+  despues.CierreDiario('Z');
+  EXPECT_NE(Une(despues.Documentos().back().lineas).find("CIERRE Z NRO 2"), std::string::npos);
+  std::ifstream diario(carpeta.Archivo("ControladorFiscalSimulado.txt"));
+  const std::string texto((std::istreambuf_iterator<char>(diario)),
+                          std::istreambuf_iterator<char>());
+  EXPECT_NE(texto.find("CIERRE Z NRO 1"), std::string::npos);
+}
+
+}  // namespace
