@@ -38,6 +38,8 @@ void PruebaDispositivos::SetUp() {
   db.OpenServerADODB(false, ad::UseClient, {}, true, false);
   ASSERT_TRUE(db.gOpenFlag);
   gUsuarioActual = "DEMO";
+  gColorFondo = 16776960;  // the edit colours the settings load leaves (cyan on black)
+  gColorLetra = 0;
   ctx.db = &db;
   ctx.usuario = "DEMO";
   ctx.clavePCUsuario = "PC|DEMO";
