@@ -78,7 +78,7 @@ Prompter& FrmPesaje::Operador() const { return Servicios::Requiere(srv_.prompt, 
 
 void FrmPesaje::Construye() {
   SetCaption("Receptor Balanza");
-  Move(0, 0, 10440, 7200);
+  Move(0, 0, 11160, 7200);
   SetBorderStyle(3).SetShowInTaskbar(false).SetKeyPreview(true);
   Agrega(TipoControl::Label, "lblProducto", 120, 160, 1200, 255).SetCaption("Producto");
   Control& codigo = AgregaElemento(TipoControl::TextBox, "txtfields", 0, 1320, 120, 2400, 315);
@@ -120,10 +120,10 @@ void FrmPesaje::Construye() {
     CampoValida(TxtCodigo());
     if (TxtKilos().PuedeRecibirFoco() && Visible()) TxtKilos().SetFocus();
   };
-  Grilla& g = AgregaGrilla("MSFlexGrid5", 5640, 2160, 4680, 4200);
-  g.SetCols(3).SetRows(2).SetFixedRows(1);
+  Grilla& g = AgregaGrilla("MSFlexGrid5", 5640, 2160, 5280, 4200);
+  g.SetCols(3).SetRows(2).SetFixedRows(1).SetFixedCols(0);
   Agrega(TipoControl::Label, "lblDetalle", 120, 6480, 8400, 255).SetCaption("Estado:");
-  Agrega(TipoControl::CommandButton, "CmdSalir", 8640, 6420, 1680, 375)
+  Agrega(TipoControl::CommandButton, "CmdSalir", 9240, 6420, 1680, 375)
       .SetCaption("[Esc] Salir")
       .SetCancel(true)
       .Click = [this] { Descarga(); };
@@ -217,7 +217,7 @@ void FrmPesaje::InicializaDatos() {
   codigoValidado_.clear();
   Grilla& g = Grid("MSFlexGrid5");
   g.Clear();
-  g.SetCols(3).SetRows(2).SetFixedRows(1);
+  g.SetCols(3).SetRows(2).SetFixedRows(1).SetFixedCols(0);
   const char* titulos[] = {"Sec", "Articulo", "kg"};
   const int anchos[] = {600, 3500, 1000};
   for (int c = 0; c < 3; ++c) {

@@ -22,3 +22,19 @@ void Tooltip::MuestraAlertasCliente(std::string_view Cuenta) {
   if (!lineas.empty())
     Prompt().MsgBox("El cliente tiene alertas : " + lineas, msg::OKOnly, "Aviso");
 }
+
+frmToolTip::frmToolTip() : Formulario("frmToolTip") {
+  Move(0, 0, 1905, 255);
+  SetBorderStyle(0).SetShowInTaskbar(false);
+  Agrega(TipoControl::Label, "lblTip", 0, 0, 1905, 255)
+      .SetCaption("ToolTip ")
+      .SetBackColor(0xE1FFFF);
+  Agrega(TipoControl::Timer, "Timer1").SetInterval(5000).Timer = [this] { Descarga(); };
+}
+
+void frmToolTip::SetTip(const std::string& texto) {
+  Ctrl("lblTip").SetCaption(texto);
+  const int ancho = 120 * static_cast<int>(texto.size()) + 120;
+  Ctrl("lblTip").SetWidth(ancho);
+  Move(Left(), Top(), ancho, Height());
+}

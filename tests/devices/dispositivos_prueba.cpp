@@ -27,17 +27,12 @@ std::string CarpetaBinarios() { return PDV_BINARY_DIR; }
 void PruebaDispositivos::SetUp() {
   PruebaConBase::SetUp();
   temporal.emplace("TMPDIR", carpeta.Ruta().string());
-  ReiniciaGlobalesSesion();
-  LiberaDB();
+  AbreBaseSesion(archivo, "DEMO");
+  if (HasFatalFailure()) return;
   DB_Dll& db = gDB();
-  db.gProveedor = DB_Dll::pSQLOLEDB();
-  db.gServidor = "";
-  db.gDBName = archivo;
-  db.gUsuario = "DEMO";
-  db.gUserPassWord = "";
-  db.OpenServerADODB(false, ad::UseClient, {}, true, false);
-  ASSERT_TRUE(db.gOpenFlag);
   gUsuarioActual = "DEMO";
+  gColorFondo = 16776960;  // the edit colours the settings load leaves (cyan on black)
+  gColorLetra = 0;
   ctx.db = &db;
   ctx.usuario = "DEMO";
   ctx.clavePCUsuario = "PC|DEMO";

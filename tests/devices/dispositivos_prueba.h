@@ -27,6 +27,21 @@
 
 namespace prueba {
 
+// Opens the session's main connection gDB on the SQLite file `archivo` as
+// `usuario`, with the session globals reset first.
+inline void AbreBaseSesion(const std::string& archivo, const std::string& usuario) {
+  ReiniciaGlobalesSesion();
+  LiberaDB();
+  DB_Dll& db = gDB();
+  db.gProveedor = DB_Dll::pSQLOLEDB();
+  db.gServidor = "";
+  db.gDBName = archivo;
+  db.gUsuario = usuario;
+  db.gUserPassWord = "";
+  db.OpenServerADODB(false, ad::UseClient, {}, true, false);
+  ASSERT_TRUE(db.gOpenFlag) << archivo;
+}
+
 class PruebaDispositivos : public PruebaConBase {
  protected:
   bool ConDemo() const override { return true; }

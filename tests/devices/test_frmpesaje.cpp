@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <thread>
@@ -132,6 +133,9 @@ TEST_F(Pesaje, UnArticuloPesadoVaAlComprobanteYSuEtiquetaLlevaElPesoEnGramos) {
   const std::string png = carpeta.Archivo("etiqueta");
   Salida("pdftoppm -r 300 -png -singlefile '" + pdfs[0] + "' '" + png + "'");
   EXPECT_EQ(Salida("zbarimg -q --raw '" + png + ".png'"), "1000101200\n");
+  if (const char* capturas = std::getenv("PDV_CAPTURAS"))
+    std::filesystem::copy_file(png + ".png", std::string(capturas) + "/etiqueta.png",
+                               std::filesystem::copy_options::overwrite_existing);
   EXPECT_EQ(Valor("SELECT COUNT(*) FROM AUX_ETIQUETAS_BALANZA").ComoEntero(), 0);
 }
 

@@ -15,6 +15,7 @@
 #include "devices/frmpesaje.h"
 #include "devices/uctecladonum.h"
 #include "platform/avisos/dll_display.h"
+#include "platform/forms/grilla.h"
 #include "platform/qt/aplicacion_qt.h"
 #include "platform/qt/host_qt.h"
 #include "platform/qt/ventana_formulario.h"
@@ -87,6 +88,9 @@ TEST_F(PantallasQt, PesajeInformacionYAviso) {
   pesaje.TxtCodigo().SetText("10001");
   pesaje.CampoValida(pesaje.TxtCodigo());
   pesaje.TxtKilos().SetText("1,2");
+  pesaje.Ctrl("ChkImprimir").SetValue(0);
+  pesaje.CmdAgregar_Click();
+  EXPECT_EQ(pesaje.Grid("MSFlexGrid5").TextMatrix(1, 1), "JAMON COCIDO X KG");
   EXPECT_EQ(v->findChild<QLabel*>("lblCategoria")->text(), "JAMON COCIDO X KG");
   Captura(v, "pesaje");
   pesaje.Descarga();

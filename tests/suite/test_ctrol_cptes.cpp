@@ -16,7 +16,7 @@
 #include "session/mod_global.h"
 #include "suite/cls_ctrol_cptes.h"
 #include "support/base_prueba.h"
-#include "tests/session/sesion_prueba.h"
+#include "tests/devices/dispositivos_prueba.h"
 
 namespace {
 
@@ -24,16 +24,9 @@ class CtrolCptes : public PruebaConBase {
  protected:
   void SetUp() override {
     PruebaConBase::SetUp();
-    ReiniciaGlobalesSesion();
-    LiberaDB();
-    DB_Dll& db = gDB();
-    db.gProveedor = DB_Dll::pSQLOLEDB();
-    db.gServidor = "";
-    db.gDBName = archivo;
-    db.gUsuario = "ana";
-    db.OpenServerADODB(false, ad::UseClient, {}, true, false);
-    ASSERT_TRUE(db.gOpenFlag);
-    ctx.db = &db;
+    prueba::AbreBaseSesion(archivo, "ana");
+    if (HasFatalFailure()) return;
+    ctx.db = &gDB();
     srv.prompt = &Prompt();
     Ejecutar(
         "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, FECHA, CUENTA, NOMBRE, IMPORTE, USUARIO, "
