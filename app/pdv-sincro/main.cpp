@@ -25,10 +25,12 @@
 
 namespace {
 
-int Uso() {
+// The usage line: asked for with --help it goes to standard output with
+// status 0; after a wrong line, to the error output with status 2.
+int Uso(bool pedido = false) {
   std::fputs("uso: pdv-sincro --base <base> --central <base> [--estadisticas <base>] [--trabajo <carpeta>]\n",
-             stderr);
-  return 2;
+             pedido ? stdout : stderr);
+  return pedido ? 0 : 2;
 }
 
 bool Abre(DB_Dll& db, const std::string& base) {
@@ -45,6 +47,7 @@ int main(int argc, char** argv) {
   std::string base, central, estadisticas, trabajo;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    if (a == "--help" || a == "-h") return Uso(true);
     if (i + 1 >= argc) return Uso();
     if (a == "--base") base = argv[++i];
     else if (a == "--central") central = argv[++i];

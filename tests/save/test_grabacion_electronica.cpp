@@ -60,7 +60,7 @@ class GrabacionElectronica : public PruebaGrabacion {
 // saved or chosen on a screen before it.
 TEST_F(GrabacionElectronica, LaMarcaDeFacturaDeCreditoVaConCadaComprobante) {
   // The credit series goes ahead of the ordinary one: the two numbers differ.
-  sim->FijaUltimo("20123456786", 3, 206, 9);
+  sim->FijaUltimo("30712345671", 3, 206, 9);
   auto credito = Factura(true);
   (void)Graba(*credito);
   ASSERT_FALSE(sim->Solicitudes().empty());
