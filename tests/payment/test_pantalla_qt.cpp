@@ -165,6 +165,9 @@ TEST_F(PantallaQt, CobroEnEfectivoYTarjetaConElTeclado) {
       Pulsa(Qt::Key_Return, Qt::ShiftModifier, "\r");
     }
     revisado = true;
+    // The instalments dialog's window goes away through the event loop; an
+    // operator's next key comes after it has.
+    Espera(100);
     Pulsa(Qt::Key_F2);
   };
   QTimer::singleShot(0, opera);
