@@ -4,9 +4,13 @@
 #include "data/db_dll.h"
 #include "data/recordset.h"
 #include "lookup/mod_global_consultas.h"
+#include "payment/frmcotiz.h"
+#include "payment/frmcuotas.h"
+#include "payment/frmdatostarjeta.h"
 #include "payment/rt_tarjetas.h"
 #include "platform/prompter.h"
 #include "platform/regional.h"
+#include "session/contexto.h"
 #include "session/globales.h"
 
 namespace {
@@ -21,13 +25,16 @@ std::string Recorta(std::string_view t) {
 
 std::string Texto(const Variant& v) { return Recorta(v.ComoTexto()); }
 
-struct Plan {
-  int cuotas;
-  TipoImporte recargo;  // percentage
-};
-
-DialogosPagoPrompter gPorDefecto;
+DialogosPagoFormularios gPorDefecto;
 DialogosPago* gDialogos = &gPorDefecto;
+
+// The session as the dialogs take it, made afresh for each call so that a
+// change of user or of prompter is seen.
+struct Sesion {
+  Contexto ctx = ContextoDeLaSesion();
+  Servicios srv;
+  Sesion() { srv.prompt = &Prompt(); }
+};
 
 }  // namespace
 
@@ -39,46 +46,7 @@ DialogosPago* FijaDialogosPago(DialogosPago* d) {
   return anterior;
 }
 
-std::optional<DialogosPago::Cuotas> DialogosPagoPrompter::PideCuotas(TipoImporte totalTjt,
-                                                                     const std::string& cuenta) {
-  std::vector<Plan> planes;
-  Recordset rs;
-  gDB().AbrirRecordset("SELECT DENOMINACION, RECARGO FROM TA_MONEDAS_BILLETE WHERE CUENTA = " +
-                           DB_Dll::SQLValue(Variant(cuenta)) + " ORDER BY DENOMINACION ",
-                       rs, nullptr, 0, 1);
-  std::string lista;
-  for (; rs.State() == ad::StateOpen && !rs.Eof(); rs.MoveNext()) {
-    Plan p{static_cast<int>(rs("DENOMINACION").Value().ComoEntero()),
-           rs("RECARGO").Value().IsNull() ? TipoImporte() : rs("RECARGO").Value().ComoImporte()};
-    planes.push_back(p);
-    lista += "\r\n" + std::to_string(p.cuotas) + " cuotas: " + p.recargo.Texto() + " %";
-  }
-  gDB().CierraRecordset(rs);
-  const std::string titulo = "Cobranzas con Tarjetas de Crédito. ";
-  const std::string pregunta = "Importe: " + totalTjt.Texto() + "\r\nCantidad de cuotas:" + lista;
-  for (;;) {
-    bool cancelado = false;
-    std::string texto = Prompt().InputBox(pregunta, titulo, "1", &cancelado);
-    if (cancelado || Recorta(texto).empty()) return std::nullopt;
-    auto n = Regional::LeeEntero(texto);
-    if (!n || *n < 1 || *n > 999) {
-      Prompt().MsgBox("Debe informar una cantidad de cuotas valida", msg::Critical, kAviso);
-      continue;
-    }
-    for (const Plan& p : planes) {
-      if (p.cuotas < *n) continue;
-      Cuotas c;
-      c.cuotas = static_cast<int>(*n);
-      c.recargo = TipoImporte::FromDouble(totalTjt.ToDouble() * p.recargo.ToDouble() / 100);
-      c.importe = totalTjt + c.recargo;
-      return c;
-    }
-    Prompt().MsgBox("No hay un plan de " + std::to_string(*n) + " cuotas para esta tarjeta",
-                    msg::Critical, kAviso);
-  }
-}
-
-std::optional<std::string> DialogosPagoPrompter::EligeTarjeta(const std::string& codtarjeta) {
+std::optional<std::string> DialogosPagoFormularios::EligeTarjeta(const std::string& codtarjeta) {
   std::string banda = codtarjeta, numero, cuenta, codigo;
   Rt_Tarjetas::IdentificaTarjetaPorBanda(banda, numero, cuenta, codigo);
   std::string lista;
@@ -105,57 +73,78 @@ std::optional<std::string> DialogosPagoPrompter::EligeTarjeta(const std::string&
   }
 }
 
-void DialogosPagoPrompter::PideDatosTarjetaCredito(const std::string& codigo,
-                                                   const std::string& descripcion,
-                                                   std::string& socio, std::string& cupon,
-                                                   std::string& cuotas, std::string& autorizacion,
-                                                   std::string& observaciones) {
-  const std::string titulo = "Datos de la Tarjeta - " + Recorta(codigo) + " " + descripcion;
-  for (auto [pregunta, valor] : {std::pair<const char*, std::string*>{"Número de socio:", &socio},
-                                 {"Número de cupón:", &cupon},
-                                 {"Cuotas:", &cuotas},
-                                 {"Autorización:", &autorizacion}}) {
-    bool cancelado = false;
-    std::string texto = Prompt().InputBox(pregunta, titulo, *valor, &cancelado);
-    if (cancelado) return;
-    *valor = Recorta(texto);
-  }
-  (void)observaciones;  // kept as the line holds it
+std::optional<DialogosPago::Cuotas> DialogosPagoFormularios::PideCuotas(TipoImporte totalTjt,
+                                                                        const std::string& cuenta) {
+  Sesion s;
+  FrmCuotas f(s.ctx, s.srv);
+  f.pCuenta = Recorta(cuenta);
+  f.pTotalTjt = totalTjt;
+  f.Show(true);
+  std::optional<Cuotas> plan;
+  if (f.pAceptar) plan = Cuotas{f.Cuotas(), f.Importe(), f.pRecargoTjt};
+  f.Descarga();
+  return plan;
 }
 
-void DialogosPagoPrompter::PideCotizacionMoneda(std::string& moneda, std::string& cotizacion,
-                                                std::string& cantidad, std::string& importe,
-                                                const std::string& fecha) {
-  cantidad.clear();
-  importe.clear();
-  std::string m = Recorta(moneda), f = fecha;
-  std::optional<TipoImporte> tasa = ModGlobalConsultas::ObtieneCotizacionMoneda(m, f);
-  if (!tasa || *tasa <= 0) {
-    Prompt().MsgBox("No se pudo obtener la cotización de la moneda " + m, msg::Critical, kAviso);
+void DialogosPagoFormularios::PideDatosTarjetaCredito(const std::string& codigo,
+                                                      const std::string& descripcion,
+                                                      std::string& socio, std::string& cupon,
+                                                      std::string& cuotas, std::string& autorizacion,
+                                                      std::string& observaciones) {
+  Sesion s;
+  FrmDatosTarjeta f(s.ctx, s.srv);
+  f.pCodigoCta = codigo;
+  f.pDescripcionCta = descripcion;
+  f.SocioNro = socio;
+  f.CuponNro = cupon;
+  f.Cuotas = cuotas;
+  f.Autorizacion = autorizacion;
+  f.Observaciones = observaciones;
+  f.Show(true);
+  socio = f.SocioNro;
+  cupon = f.CuponNro;
+  cuotas = f.Cuotas;
+  autorizacion = f.Autorizacion;
+  observaciones = f.Observaciones;
+  f.Descarga();
+}
+
+void DialogosPagoFormularios::PideCotizacionMoneda(std::string& moneda, std::string& cotizacion,
+                                                   std::string& cantidad, std::string& importe,
+                                                   const std::string& fecha) {
+  Sesion s;
+  FrmCotiz f(s.ctx, s.srv);
+  const std::string m = Recorta(moneda);
+  const auto codigo = Regional::LeeEntero(m);
+  f.Ctrl("TxtCantidad").SetText(cantidad);
+  f.Ctrl("TxtImporte").SetText(importe);
+  f.Carga();
+  Control& lista = f.Ctrl("CmbMoneda");
+  cotizacion.clear();
+  if (!codigo || *codigo < 1 || *codigo > lista.ListCount()) {
+    Prompt().MsgBox("La moneda " + m + " no está configurada en la tabla de monedas",
+                    msg::Critical, kAviso);
+    cantidad.clear();
+    importe.clear();
+    f.Descarga();
     return;
   }
-  moneda = m;
-  cotizacion = tasa->Texto();
-  std::string nombre = Texto(gDB().DatosTabla("TA_MONEDAS", m, "DESCRIPCION", "CODIGO"));
-  if (nombre.empty()) nombre = "moneda " + m;
-  for (;;) {
-    bool cancelado = false;
-    std::string texto = Prompt().InputBox(
-        "Cantidad en " + nombre + " (cotización " + cotizacion + "):", "Cotización de Moneda", "",
-        &cancelado);
-    if (cancelado || Recorta(texto).empty()) return;
-    std::optional<TipoImporte> q;
-    try {
-      q = Regional::LeeImporte(texto);
-    } catch (const ErrorEjecucion&) {
-      q.reset();
-    }
-    if (!q || *q <= 0) {
-      Prompt().MsgBox("Debe informar una cantidad numérica mayor a cero", msg::Critical, kAviso);
-      continue;
-    }
-    cantidad = q->Texto();
-    importe = (*q * *tasa).Texto();
-    return;
+  lista.SetListIndex(static_cast<int>(*codigo) - 1);
+  f.FechaAsiento = Fecha::Lee(fecha).value_or(Fecha::Hoy());
+  lista.SetEnabled(false);
+  std::string mm = m, ff = fecha;
+  const std::optional<TipoImporte> tasa = ModGlobalConsultas::ObtieneCotizacionMoneda(mm, ff);
+  f.Ctrl("TxtCotiz").SetText(tasa ? tasa->Texto() : std::string());
+  f.Show(true);
+  if (f.Cancelar) {
+    // A cancelled rate hands nothing back.
+    cantidad.clear();
+    importe.clear();
+  } else {
+    cantidad = Recorta(f.Ctrl("TxtCantidad").Text());
+    cotizacion = Recorta(f.Ctrl("TxtCotiz").Text());
+    importe = Recorta(f.Ctrl("TxtImporte").Text());
+    moneda = std::to_string(lista.ListIndex() + 1);
   }
+  f.Descarga();
 }

@@ -1,11 +1,12 @@
 // DialogosPago: the small dialogs the payment screen opens while it takes a
 // payment line: the card instalments ("Cobranzas con Tarjetas de Crédito. "),
 // the card account of a card read ("Tarjeta de Credito"), the card data of a
-// line and the quantity and rate of a foreign currency.
+// line ("Datos Tarjeta de Crédito") and the quantity and rate of a foreign
+// currency ("Ingrese Moneda y Cotización").
 //
-// The installed set is DialogosPagoPrompter, which asks each through the one
-// prompter (platform/prompter.h): an input box per value, so tests script
-// the operator's answers. Fuller dialogs replace it with FijaDialogosPago.
+// The installed set is DialogosPagoFormularios: the payment dialogs as form
+// models, which tests drive through the UI host without a screen. Another
+// set replaces it with FijaDialogosPago.
 //
 // Instalment plans are the rows of TA_MONEDAS_BILLETE of the card account
 // (DENOMINACION the instalments, RECARGO the surcharge percentage); the
@@ -45,8 +46,11 @@ class DialogosPago {
                                     const std::string& fecha) = 0;
 };
 
-// Each dialog as input and message boxes of Prompt(), on gDB().
-class DialogosPagoPrompter : public DialogosPago {
+// The dialogs of the payment means as forms: the instalments (FrmCuotas),
+// the card data (FrmDatosTarjeta) and the currency and rate (FrmCotiz),
+// each made for the call with the session's context and prompter; the card
+// account of an unknown card is still asked through an input box.
+class DialogosPagoFormularios : public DialogosPago {
  public:
   std::optional<Cuotas> PideCuotas(TipoImporte totalTjt, const std::string& cuenta) override;
   std::optional<std::string> EligeTarjeta(const std::string& codtarjeta) override;
@@ -57,7 +61,7 @@ class DialogosPagoPrompter : public DialogosPago {
                             std::string& importe, const std::string& fecha) override;
 };
 
-// The dialogs in use (DialogosPagoPrompter until others are installed).
+// The dialogs in use (DialogosPagoFormularios until others are installed).
 DialogosPago& Dialogos();
 // Installs `d` (not owned; nullptr restores the default); returns the previous one.
 DialogosPago* FijaDialogosPago(DialogosPago* d);

@@ -11,6 +11,7 @@
 //                 Cliente" Ctrl+D, (1) "Buscar Articulo" Ctrl+E, MnuCliEventual
 //                 Ctrl+I, mnu_CbzaCtaCte Ctrl+U, MnuComprobante4(0) Ctrl+W,
 //                 MnuTransParciales Ctrl+G, MnuComprobante44(1) Ctrl+Z,
+//                 MnuComprobante3(0) "Salidas de Caja (Egresos)" Ctrl+P,
 //                 MnuComprobante6 "Abrir Cajon" Ctrl+J, Mnu_LeerBalanza F11,
 //                 MnuGrabar "[F2] Grabar", Mnu_CerrarSesion Ctrl+O, MnuSalir
 //                 "&Salir"; MnuFecha "Fecha: <date>"

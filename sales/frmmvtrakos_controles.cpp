@@ -7,14 +7,39 @@
 
 #include "platform/cls_controles.h"
 #include "platform/encoding.h"
+#include "data/db_dll.h"
+#include "payment/frmsalidacaja.h"
 #include "platform/forms/grilla.h"
+#include "platform/prompter.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/frmmvtrakos_p.h"
+#include "session/contexto.h"
 #include "session/globales.h"
+#include "session/mod_global.h"
 
 using namespace frmmvtrakos_p;
 
 namespace {
+
+// The cash outflow: the cash movements form with the cash-box credit's
+// voucher type and the cash account proposed.
+void SalidaDeCaja() {
+  const Contexto ctx = ContextoDeLaSesion();
+  Servicios srv;
+  srv.prompt = &Prompt();
+  FrmSalidaCaja f(ctx, srv);
+  const auto recorta = [](std::string t) {
+    const size_t a = t.find_first_not_of(' ');
+    return a == std::string::npos ? std::string() : t.substr(a, t.find_last_not_of(' ') - a + 1);
+  };
+  f.TC_DEFAULT = recorta(ModGlobal::Cfg("EQU_CYB_CreditoCaja"));
+  const std::string contado = recorta(ModGlobal::Cfg("MedioDePagoContado"));
+  if (!contado.empty())
+    f.CUENTA_DEFAULT = recorta(ctx.Db().DatosTabla("ma_cuentas", contado, "Codigo", "CodigoOpcional").ComoTexto());
+  f.Show(true);
+  f.Descarga();
+}
+
 
 BotonBarra Boton(const char* clave, const char* caption, const char* tooltip) {
   BotonBarra b;
@@ -209,6 +234,7 @@ void FrmMvTrakos::ConstruyeMenu() {
       {"MnuCliEventual", -1, "Carga Cliente Eventual", "Ctrl+I"},
       {"MnuSeparador", 1, "-", ""},
       {"mnu_CbzaCtaCte", -1, "Cobranza en Cuenta Corriente", "Ctrl+U"},
+      {"MnuComprobante3", 0, "Salidas de Caja (Egresos)", "Ctrl+P"},
       {"MnuComprobante4", 0, "Punto de Venta en Espera", "Ctrl+W"},
       {"MnuTransParciales", -1, "Transferencias Parciales", "Ctrl+G"},
       {"MnuComprobante44", 1, "Cierre X-Z Utilidades del Controlador Fiscal ", "Ctrl+Z"},
@@ -236,6 +262,7 @@ void FrmMvTrakos::ConstruyeMenu() {
   Ctrl("MnuTransParciales").Click = [this] { Image1_Click(9); };
   Ctrl("MnuComprobante44", 1).Click = [this] { Image1_Click(10); };
   Ctrl("MnuComprobante6").Click = [this] { Image1_Click(11); };
+  Ctrl("MnuComprobante3", 0).Click = [] { SalidaDeCaja(); };
   Ctrl("Mnu_LeerBalanza").Click = [this] {
     ComandoMostrador(Servicios.LeerBalanza, "Leer Balanza");
   };

@@ -78,6 +78,28 @@ void Escribe(const QString& texto) {
 
 void Enter() { Pulsa(Qt::Key_Return, Qt::NoModifier, "\r"); }
 
+// The operator's part in a dialog that opens modally over the window in
+// use: once the dialog's window is up, `opera` runs with the keys going to
+// it, and the keys go back to the window they went to before.
+std::function<void()> gBuscaDialogo;
+void AlAbrir(const std::string& nombre, std::function<void()> opera) {
+  gBuscaDialogo = [nombre, opera] {
+    VentanaFormulario* d = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* v = dynamic_cast<VentanaFormulario*>(w))
+        if (v->Modelo() && v->Modelo()->Name() == nombre && v->isVisible()) d = v;
+    if (!d) {
+      QTimer::singleShot(10, [] { gBuscaDialogo(); });
+      return;
+    }
+    VentanaFormulario* antes = gVentana;
+    gVentana = d;
+    opera();
+    gVentana = antes;
+  };
+  QTimer::singleShot(0, [] { gBuscaDialogo(); });
+}
+
 // The shown window of a form, nullptr while it is not up.
 VentanaFormulario* VentanaDe(const std::string& nombre) {
   for (QWidget* w : QApplication::topLevelWidgets())
@@ -411,8 +433,14 @@ TEST_F(VentaCompleta, FacturaAConTarjetaYSuNotaDeCredito) {
   ASSERT_EQ(f.Campo("LETRA").Text(), "A");
   Escanea({"7790001000064", "7790001000125"});
   operador.FallaSiInesperado(false);
-  operador.RespondeTexto("1", "Cantidad de cuotas");
+  bool cuotas = false;
   Graba(v, [&](VentanaFormulario*) {
+    AlAbrir("FrmCuotas", [&] {
+      Escribe("1");
+      Enter();
+      Pulsa(Qt::Key_F2);
+      cuotas = true;
+    });
     Escribe("TJ");
     Enter();
     Pulsa(Qt::Key_F2);
@@ -435,7 +463,7 @@ TEST_F(VentaCompleta, FacturaAConTarjetaYSuNotaDeCredito) {
   EXPECT_NE(texto.find("6.760,00"), std::string::npos) << texto;
   EXPECT_NE(texto.find("1.419,60"), std::string::npos) << texto;
   EXPECT_NE(texto.find("8.179,60"), std::string::npos) << texto;
-  EXPECT_TRUE(operador.SinPendientes()) << "the card's instalments were asked";
+  EXPECT_TRUE(cuotas) << "the card's instalments were asked";
 
   // The credit note A against it: Ctrl+N, the same customer, the invoice in
   // "Cpte Asoc.", the article given back scanned.

@@ -38,6 +38,7 @@ class PruebaPagos : public PruebaSesion {
     CajonDinero::Fija(cajon_);
     pantalla.reset();
     EXPECT_TRUE(operador.SinPendientes()) << operador.Pendientes() << " respuestas sin usar";
+    EXPECT_EQ(host.AccionesPendientes(), 0u) << "dialogs the operator expected did not open";
     PruebaSesion::TearDown();
   }
 
@@ -84,6 +85,16 @@ class PruebaPagos : public PruebaSesion {
     pantalla->Ctrl("TxtAux2").SetSelStart(0).SetSelLength(1000);
     Teclea(importe);
     Tecla(tecla::Enter);
+  }
+
+  // The operator's part in the instalments dialog when it next opens: types
+  // the instalments, confirms them and accepts with F2.
+  void EligeCuotas(std::string cuotas) {
+    host.AlMostrarModal("FrmCuotas", [cuotas](Formulario& f) {
+      f.Escribe(cuotas);
+      f.PulsaTecla(tecla::Enter);
+      f.PulsaTecla(tecla::F2);
+    });
   }
 
   HostSinPantalla host;

@@ -104,7 +104,7 @@ TEST_F(PantallaPagos, TarjetaEnCuotasConRecargoYAceptacion) {
   TipoImporte recargoAgregado;
   f.AgregoRegargo = [&](TipoImporte& r) { recargoAgregado = r; };
   Paga("EF", "60");
-  operador.RespondeTexto("3", "Cantidad de cuotas");
+  EligeCuotas("3");
   Paga("TJ", "");
   // Three instalments carry 10 % on the 40 missing: the line is complete at once.
   EXPECT_EQ(Celda(2, MP_Cuenta), "TJ");
@@ -145,27 +145,34 @@ TEST_F(PantallaPagos, DatosDeTarjetaSeLeenDeLaCuentaElegida) {
       "VALUES ('TJ', 'OTRA', 'OTRA CUENTA', 1)");
   Ejecutar("UPDATE MA_CUENTAS SET NoPideDatosTarjeta = 0 WHERE CODIGO = '1103'");
   Venta("100");
-  operador.RespondeTexto("1", "Cantidad de cuotas");
+  EligeCuotas("1");
   Paga("TJ", "100");
   EXPECT_EQ(Celda(1, MP_Importe), "100,00");
   EXPECT_EQ(Celda(1, SocioNro), "1");
   EXPECT_EQ(Celda(1, Autorizacion), "1");
-  EXPECT_EQ(operador.Mostrados().size(), 1u) << "only the instalments were asked";
+  EXPECT_TRUE(operador.Mostrados().empty());
+  EXPECT_EQ(host.Mostrados(), std::vector<std::string>{"FrmCuotas (modal)"})
+      << "only the instalments were asked";
 }
 
 TEST_F(PantallaPagos, CuentaQuePideDatosDeTarjeta) {
   Ejecutar("UPDATE MA_CUENTAS SET NoPideDatosTarjeta = 1 WHERE CODIGO = '1103'");
   Venta("100");
-  operador.RespondeTexto("1", "Cantidad de cuotas");
-  operador.RespondeTexto("778899", "socio");
-  operador.RespondeTexto("4521", "cupón");
-  operador.RespondeTexto("1", "Cuotas");
-  operador.RespondeTexto("AUT-77", "Autorización");
+  EligeCuotas("1");
+  host.AlMostrarModal("FrmDatosTarjeta", [](Formulario& d) {
+    EXPECT_EQ(d.Ctrl("lblTarjeta").Caption(), "1103 - TARJETAS DE CREDITO");
+    for (const char* valor : {"4509950012345678", "4521", "1", "AUT-77"}) {
+      d.Escribe(valor);
+      d.PulsaTecla(tecla::Enter);
+    }
+    d.Pulsa(d.Ctrl("CmdAceptar"));
+  });
   Paga("TJ", "100");
-  EXPECT_EQ(Celda(1, SocioNro), "778899");
+  // The card number is kept masked on the line, and so by the save.
+  EXPECT_EQ(Celda(1, SocioNro), "450995******5678");
   EXPECT_EQ(Celda(1, CuponNro), "4521");
   EXPECT_EQ(Celda(1, Autorizacion), "AUT-77");
-  EXPECT_EQ(operador.Ultimo().titulo, "Datos de la Tarjeta - 1103 TARJETAS DE CREDITO");
+  ASSERT_EQ(Lineas().size(), 1u);
 }
 
 TEST_F(PantallaPagos, LectorDeTarjetaEsperaQueTermineDeLeer) {
@@ -178,7 +185,7 @@ TEST_F(PantallaPagos, LectorDeTarjetaEsperaQueTermineDeLeer) {
   EXPECT_EQ(Celda(1, MP_Cuenta), "") << "Enter waits for the reader to stop";
   host.Avanza(500);
   EXPECT_EQ(Celda(1, MP_Cuenta), "") << "the keys of the read postpone it one interval";
-  operador.RespondeTexto("1", "Cantidad de cuotas");
+  EligeCuotas("1");
   host.Avanza(500);
   EXPECT_EQ(Celda(1, MP_Cuenta), "TJ");
   EXPECT_EQ(Texto("TxtAux1"), "TJ");
@@ -508,7 +515,7 @@ TEST_F(PantallaPagos, EnterDesdeElMedioDePagoSegunLaClase) {
   g.SetCol(MP_Cuenta);
   Tecla(tecla::Enter);  // opens the editor with the cell's text
   f.Ctrl("txtEdit2").SetSelStart(0).SetSelLength(5);
-  operador.RespondeTexto("1", "Cantidad de cuotas");
+  EligeCuotas("1");
   Teclea("TJ");
   Tecla(tecla::Enter);
   EXPECT_EQ(Celda(1, MP_Cuenta), "TJ");

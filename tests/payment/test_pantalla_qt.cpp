@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 #include "pagos_prueba.h"
 #include "platform/qt/aplicacion_qt.h"
@@ -52,6 +53,28 @@ void Pulsa(int tecla, Qt::KeyboardModifiers mod = Qt::NoModifier, const QString&
 
 void Escribe(const QString& texto) {
   for (QChar ch : texto) Pulsa(Qt::Key(ch.toUpper().unicode()), Qt::NoModifier, QString(ch));
+}
+
+// The operator's part in a dialog that opens modally over the window in
+// use: once the dialog's window is up, `opera` runs with the keys going to
+// it, and the keys go back to the window they went to before.
+std::function<void()> gBuscaDialogo;
+void AlAbrir(const std::string& nombre, std::function<void()> opera) {
+  gBuscaDialogo = [nombre, opera] {
+    VentanaFormulario* d = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* v = dynamic_cast<VentanaFormulario*>(w))
+        if (v->Modelo() && v->Modelo()->Name() == nombre && v->isVisible()) d = v;
+    if (!d) {
+      QTimer::singleShot(10, [] { gBuscaDialogo(); });
+      return;
+    }
+    VentanaFormulario* antes = gVentana;
+    gVentana = d;
+    opera();
+    gVentana = antes;
+  };
+  QTimer::singleShot(0, [] { gBuscaDialogo(); });
 }
 
 void Espera(int ms) {
@@ -91,7 +114,6 @@ TEST_F(PantallaQt, CobroEnEfectivoYTarjetaConElTeclado) {
   a.CondIvaEmpresa = "1";
   clsTotales t(a);
   t.FabricaPantalla = FrmMvTrakosTotales::Fabrica();
-  operador.RespondeTexto("3", "Cantidad de cuotas");
 
   bool revisado = false;
   // The operator's part, once the screen is up (the totalling lets events
@@ -119,6 +141,11 @@ TEST_F(PantallaQt, CobroEnEfectivoYTarjetaConElTeclado) {
     Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
     EXPECT_EQ(v->findChild<QLabel*>("lblVuelto")->text(), "Faltante: 163,00");
     // Three instalments of the card: 10 % on the 163 still due.
+    AlAbrir("FrmCuotas", [] {
+      Escribe("3");
+      Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
+      Pulsa(Qt::Key_F2);
+    });
     Escribe("TJ");
     Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
     EXPECT_EQ(v->findChild<QLabel*>("lblVuelto")->text(), "Su vuelto: 0,00");
@@ -138,6 +165,9 @@ TEST_F(PantallaQt, CobroEnEfectivoYTarjetaConElTeclado) {
       Pulsa(Qt::Key_Return, Qt::ShiftModifier, "\r");
     }
     revisado = true;
+    // The instalments dialog's window goes away through the event loop; an
+    // operator's next key comes after it has.
+    Espera(100);
     Pulsa(Qt::Key_F2);
   };
   QTimer::singleShot(0, opera);

@@ -305,7 +305,7 @@ TEST_F(PantallaTotalesCarga, CorreccionDeLaTarjetaLeida) {
   f.SetFocus(f.Ctrl("TxtAux1"));
   Teclea("%B4509950012345678^PEREZ/JUAN^2512101?");
   Tecla(tecla::Enter);
-  operador.RespondeTexto("1", "Cantidad de cuotas");
+  EligeCuotas("1");
   host.Avanza(1000);
   ASSERT_EQ(Celda(1, MP_Cuenta), "TJ");
   EXPECT_EQ(Celda(1, SocioNro), "4509950") << "the card's number part";

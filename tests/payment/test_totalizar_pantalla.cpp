@@ -51,7 +51,7 @@ TEST_F(TotalizarConPantalla, EfectivoYTarjetaAlTecladoQuedanParaGrabar) {
   clsTotales t(Ajustes());
   t.FabricaPantalla = FrmMvTrakosTotales::Fabrica();
   t.mFechaCpte = "15/03/2024";
-  operador.RespondeTexto("1", "Cantidad de cuotas");
+  EligeCuotas("1");
   host.AlMostrarModal("FrmMvTrakosTotales", [&](Formulario& f) {
     auto& p = static_cast<FrmMvTrakosTotales&>(f);
     EXPECT_EQ(p.Campo("TOTAL").Text(), "242,00");

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "data/db_dll.h"
+#include "payment/frmsalidacaja.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/forms/host_sin_pantalla.h"
@@ -240,6 +241,34 @@ TEST_F(PantallaVentas, AutollamadaPasaLaClavePorElEntorno) {
   EXPECT_EQ(ll.argumentos[0].find("demo"), std::string::npos);
   ASSERT_TRUE(ll.credencial);
   EXPECT_EQ(gUtil().Decodifica(*ll.credencial), "demo");
+}
+
+}  // namespace
+
+namespace {
+
+using prueba::PantallaVentas;
+
+// Ctrl+P opens the cash movements with the cash account proposed; a
+// withdrawal typed there is stored.
+TEST_F(PantallaVentas, SalidasDeCajaDesdeElMenu) {
+  FrmMvTrakos f;
+  f.Show(false);
+  EXPECT_EQ(f.Ctrl("MnuComprobante3", 0).Caption(), "Salidas de Caja (Egresos)");
+  bool abierto = false;
+  host.AlMostrarModal("FrmSalidaCaja", [&](Formulario& s) {
+    abierto = true;
+    auto& caja = static_cast<FrmSalidaCaja&>(s);
+    EXPECT_EQ(caja.Campo("Cuenta").Text(), "1101");
+    EXPECT_EQ(caja.Campo("TC").Text(), "CJ");
+    caja.Campo("Importe").SetText("20");
+    caja.PulsaTecla(tecla::F2);
+    EXPECT_EQ(caja.Grabados(), 1);
+    caja.PulsaTecla(tecla::Escape);
+  });
+  f.PulsaTecla('P', tecla::CtrlMask);
+  EXPECT_TRUE(abierto);
+  EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'CJ'").ComoEntero(), 2);
 }
 
 }  // namespace

@@ -1,0 +1,162 @@
+// The currency and rate dialog; see frmcotiz.h.
+#include "payment/frmcotiz.h"
+
+#include "data/db_dll.h"
+#include "data/recordset.h"
+#include "platform/cls_controles.h"
+#include "platform/cls_utiles.h"
+#include "platform/pasos.h"
+#include "platform/prompter.h"
+#include "platform/regional.h"
+#include "session/globales.h"
+#include "session/mod_global.h"
+
+namespace {
+
+constexpr long kCianClaro = 0x00FFFFC0;
+
+std::string Recorta(std::string_view t) {
+  const size_t a = t.find_first_not_of(" \t\r\n");
+  if (a == std::string_view::npos) return {};
+  return std::string(t.substr(a, t.find_last_not_of(" \t\r\n") - a + 1));
+}
+
+// The number a text holds; nothing for a text that is not one.
+std::optional<TipoImporte> Numero(const std::string& texto) {
+  try {
+    return Regional::LeeImporte(texto);
+  } catch (const ErrorEjecucion&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+FrmCotiz::FrmCotiz(const Contexto& ctx, const Servicios& srv)
+    : Formulario("FrmCotiz"), ctx_(ctx), srv_(srv) {
+  SetCaption("Ingrese Moneda y Cotización");
+  SetBorderStyle(4);
+  SetControlBox(false);
+  SetShowInTaskbar(false);
+  Move(0, 0, 5200, 2900);
+  const char* etiquetas[] = {"Moneda:", "Cotización:", "Cantidad", "Importe"};
+  for (int i = 0; i < 4; ++i)
+    AgregaElemento(TipoControl::Label, "Label1", i, 150, 210 + i * 450, 1300, 255)
+        .SetCaption(etiquetas[i]);
+  Agrega(TipoControl::ComboBox, "CmbMoneda", 1500, 150, 3400, 315).SetStyle(2);
+  Agrega(TipoControl::TextBox, "TxtCotiz", 1500, 600, 1900, 315)
+      .SetAlignment(1)
+      .SetTipoContenido(Control::Contenido::Numero);
+  Agrega(TipoControl::TextBox, "TxtCantidad", 1500, 1050, 1900, 315)
+      .SetAlignment(1)
+      .SetTipoContenido(Control::Contenido::Numero);
+  Agrega(TipoControl::TextBox, "TxtImporte", 1500, 1500, 1900, 315)
+      .SetAlignment(1)
+      .SetLocked(true)
+      .SetBackColor(kCianClaro);
+  Agrega(TipoControl::CommandButton, "CmdOK", 1500, 2050, 1500, 420).SetCaption("&Aceptar");
+  Agrega(TipoControl::CommandButton, "CmdCancelar", 3200, 2050, 1500, 420)
+      .SetCaption("&Cancelar")
+      .SetCancel(true)
+      .SetCausesValidation(false);
+
+  Load = [this] {
+    Pasos p = Pasos::SaltandoFallos("Form_Load");
+    p([&] { gUtil().AplicaEstiloFormulario(*this, false); });
+    p([&] { CargarMonedas(); });
+    p([&] { Centra(); });
+    Cancelar = false;
+  };
+  Activate = [this] {
+    Control& c = Ctrl("TxtCantidad");
+    if (c.PuedeRecibirFoco()) c.SetFocus();
+  };
+  // The currency cannot be changed from the keyboard: a confirming key only
+  // moves on.
+  Ctrl("CmbMoneda").KeyDown = [this](int& k, int shift) {
+    const int codigo = k;
+    k = 0;
+    if (shift == 0 && gControles().EsTeclaConfirma(codigo) && codigo != tecla::Escape)
+      gControles().PasaFoco(tecla::Enter, *this);
+  };
+  Ctrl("CmbMoneda").KeyPress = [](int& k) { k = 0; };
+  for (const char* nombre : {"TxtCotiz", "TxtCantidad"}) {
+    Control& c = Ctrl(nombre);
+    const bool cantidad = std::string(nombre) == "TxtCantidad";
+    c.GotFocus = [&c] { c.SetBackColor(gColorFondo).SetForeColor(gColorLetra); };
+    c.LostFocus = [this, &c] {
+      c.SetBackColor(color::Blanco).SetForeColor(color::Negro);
+      ObtieneTxtImporte();
+    };
+    c.KeyPress = [&c](int& k) { gControles().FiltraTecla(c, k); };
+    // The amount follows every change typed.
+    c.Change = [this] { ObtieneTxtImporte(); };
+    c.KeyDown = [this, cantidad](int& k, int shift) {
+      if (shift != 0 || (k != tecla::Enter && k != tecla::Down && k != tecla::Up)) return;
+      k = 0;
+      if (cantidad) ObtieneTxtImporte();
+      gControles().PasaFoco(tecla::Enter, *this);
+    };
+  }
+  Ctrl("CmdOK").Click = [this] { Acepta(); };
+  Ctrl("CmdCancelar").Click = [this] {
+    Cancelar = true;
+    Hide();
+  };
+  QueryUnload = [this](bool& cancelar, int modo) {
+    if (modo != modo_descarga::Cerrado) return;
+    cancelar = true;
+    Ctrl("CmdCancelar").Click();
+  };
+}
+
+void FrmCotiz::CargarMonedas() {
+  Control& lista = Ctrl("CmbMoneda");
+  lista.Clear();
+  Recordset rs;
+  ctx_.Db().AbrirRecordset("SELECT * FROM TA_MONEDAS  with(nolock)  ORDER BY CODIGO", rs, nullptr,
+                           0, 1, -1, true);
+  for (; rs.State() == ad::StateOpen && !rs.Eof(); rs.MoveNext())
+    lista.AddItem(Recorta(gUtil().NuloATexto(rs("Descripcion").Value())));
+  ctx_.Db().CierraRecordset(rs);
+  if (lista.ListCount() > 0) lista.SetListIndex(0);
+}
+
+void FrmCotiz::ObtieneTxtImporte() {
+  const TipoImporte q = gUtil().TextoAMoneda(Ctrl("TxtCantidad").Text());
+  const TipoImporte r = gUtil().TextoAMoneda(Ctrl("TxtCotiz").Text());
+  TipoImporte importe;
+  try {
+    importe = q * r;
+  } catch (const ErrorEjecucion&) {
+    importe = TipoImporte();  // out of range: no amount rather than a wrong one
+  }
+  Ctrl("TxtImporte").SetText(ModGlobal::FmtMoneda(importe.Texto(), Variant(-1), false));
+}
+
+void FrmCotiz::Aviso(const std::string& texto) {
+  Servicios::Requiere(srv_.prompt, "prompt").MsgBox(texto, msg::Critical, "Aviso al operador");
+}
+
+void FrmCotiz::Acepta() {
+  ObtieneTxtImporte();
+  const std::string tasa = Recorta(Ctrl("TxtCotiz").Text());
+  const std::optional<TipoImporte> r = tasa.empty() ? std::nullopt : Numero(tasa);
+  if (!r) {
+    Aviso("El campo cotización debe ser numérico");
+    return;
+  }
+  if (r->EsCero()) {
+    Aviso("La cotización no puede ser un Cero (0)");
+    return;
+  }
+  const std::string cantidad = Recorta(Ctrl("TxtCantidad").Text());
+  if (!cantidad.empty() && !Numero(cantidad)) {
+    Aviso("El campo cantidad debe ser numérico");
+    return;
+  }
+  Moneda = std::to_string(Ctrl("CmbMoneda").ListIndex() + 1);
+  Cotizacion = *r;
+  Cancelar = false;
+  Hide();
+}

@@ -1,0 +1,36 @@
+// FrmCotiz: a payment in a foreign currency ("Ingrese Moneda y Cotización"):
+// the currency (locked by the caller), the rate, the quantity of foreign
+// money, and the amount in local money, always quantity times rate.
+//
+// "&Aceptar" refuses a rate that is not a number ("El campo cotización debe
+// ser numérico") or is zero ("La cotización no puede ser un Cero (0)") and
+// otherwise records Moneda (list position plus one) and Cotizacion;
+// "&Cancelar" (or Escape) sets Cancelar and the caller hands nothing back.
+#pragma once
+
+#include <string>
+
+#include "platform/fecha.h"
+#include "platform/forms/formulario.h"
+#include "platform/tipo_importe.h"
+#include "session/contexto.h"
+
+class FrmCotiz : public Formulario {
+ public:
+  FrmCotiz(const Contexto& ctx, const Servicios& srv);
+
+  std::string Moneda;
+  TipoImporte Cotizacion;
+  Fecha FechaAsiento;
+  bool Cancelar = false;
+
+  void CargarMonedas();
+  void ObtieneTxtImporte();
+
+ private:
+  void Acepta();
+  void Aviso(const std::string& texto);
+
+  const Contexto& ctx_;
+  const Servicios& srv_;
+};

@@ -1,0 +1,65 @@
+// FrmSalidaCaja: the cash movements of the till ("Movimientos de Caja"),
+// one at a time: money taken out of a payment-means account ("Egresos") or
+// put into it ("INGRESOS"), against a contra account, under a voucher type
+// and number, with a date, an amount, a concept and a business unit. Each
+// accepted movement is stored whole by GrabacionMovimientoCaja
+// (payment/movimiento_caja.h).
+//
+// F2 or "Guardar" saves ("GRABAR"): every field is checked in index order;
+// a number another terminal took meanwhile is replaced by the next one and
+// the save tried again (five times at most). A stored movement clears the
+// amount and the concept and proposes the next number; a failed one keeps
+// everything typed and tells the operator why. F5 or "Consultar" looks up
+// the active field; Escape or "Salir" hides the form.
+//
+// The caller sets TC_DEFAULT and CUENTA_DEFAULT before showing it modally.
+#pragma once
+
+#include <string>
+
+#include "payment/movimiento_caja.h"
+#include "platform/forms/formulario.h"
+#include "session/contexto.h"
+
+class FrmSalidaCaja : public Formulario {
+ public:
+  FrmSalidaCaja(const Contexto& ctx, const Servicios& srv);
+
+  std::string TC_DEFAULT;
+  std::string CUENTA_DEFAULT;
+  std::string Importe;
+  std::string Recepcion;
+  bool Aceptar = false;
+
+  // The box of a bound field (compared without case).
+  Control& Campo(const std::string& campo) const;
+
+  void Inicializa(bool& MantenerPrimerosCampos);
+  void CargaUnidadesNegocio(const std::string& codigo);
+  void AsignaNumeracion();
+  // The check of one field; true when good.
+  bool CampoValida(Control& caja);
+  bool ValidaCampos();
+  void ConsultaCampoActivo();
+  void EjecutaAccion(const std::string& accion);
+
+  // The movement the fields describe.
+  MovimientoCaja Movimiento() const;
+  // Movements stored since the form opened.
+  int Grabados() const { return grabados_; }
+
+ private:
+  // One save attempt; true when stored.
+  bool GrabaMovimiento();
+  void Aviso(const std::string& texto, int icono = 16, const std::string& titulo = "QK - Aviso al Usuario");
+  void Confirma(Control& caja, int tecla);
+
+  const Contexto& ctx_;
+  const Servicios& srv_;
+  bool error_ = false;
+  bool validandoTodo_ = false;
+  bool duplicado_ = false;
+  std::string numeroAsignado_;
+  Control* activo_ = nullptr;
+  int grabados_ = 0;
+};

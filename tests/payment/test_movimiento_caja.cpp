@@ -1,0 +1,309 @@
+// Cash movements of the till: the form driven at the keyboard, what a save
+// stores (a balanced two-row entry, the application row, the number record),
+// the refusals of bad input, a failed save that keeps what was typed, a
+// number taken meanwhile, and two processes saving on one file at once
+// without sharing an entry or a voucher number.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include <sqlite3.h>
+
+#include "data/backend.h"
+#include "data/sqlite_backend.h"
+#include "pagos_prueba.h"
+#include "payment/frmsalidacaja.h"
+#include "payment/movimiento_caja.h"
+#include "platform/prompter_guion.h"
+#include "session/contexto.h"
+
+namespace {
+
+TEST(FechaConBarra, LosDigitosDeUnaFechaSalenConSusBarras) {
+  const struct {
+    const char* texto;
+    int caracter;
+    const char* queda;
+  } casos[] = {{"", '1', ""},           {"1", '5', "1"},        {"15", '1', "15/"},
+               {"15/1", '2', "15/1"},   {"15/12", '2', "15/12/"}, {"15/12/2", '0', "15/12/2"},
+               {"15", 8, "15"},         {"15/12", 8, "15/12"}};
+  for (const auto& c : casos) EXPECT_EQ(FechaConBarra(c.texto, c.caracter), c.queda) << c.texto;
+  // Typed one character at a time.
+  std::string t;
+  for (char c : std::string("15122026")) t = FechaConBarra(t, c) + c;
+  EXPECT_EQ(t, "15/12/2026");
+}
+
+class MovimientosCaja : public prueba::PruebaPagos {
+ protected:
+  void SetUp() override {
+    PruebaPagos::SetUp();
+    gUsuarioActual = "DEMO";
+    gCaja = "1";
+    ctx = ContextoDeLaSesion();
+    srv.prompt = &operador;
+  }
+  // The form loaded and shown as the sales screen opens it.
+  std::unique_ptr<FrmSalidaCaja> Abre(const std::string& cuenta = "1101") {
+    auto f = std::make_unique<FrmSalidaCaja>(ctx, srv);
+    f->TC_DEFAULT = "CJ";
+    f->CUENTA_DEFAULT = cuenta;
+    f->Carga();
+    f->Activate();
+    return f;
+  }
+  void Escribe(FrmSalidaCaja& f, const char* campo, const std::string& texto) {
+    f.Campo(campo).SetFocus();
+    f.Campo(campo).SetText("");
+    f.Escribe(texto);
+  }
+  long long Cuenta(const std::string& tabla, const std::string& condicion = "1 = 1") {
+    return Valor("SELECT COUNT(*) FROM " + tabla + " WHERE " + condicion).ComoEntero();
+  }
+  Contexto ctx;
+  Servicios srv;
+};
+
+TEST_F(MovimientosCaja, EgresoGrabaAsientoBalanceadoAplicacionYNumero) {
+  auto f = Abre();
+  EXPECT_EQ(f->Caption(), "Movimientos de Caja");
+  EXPECT_EQ(f->Campo("TC").Text(), "CJ");
+  EXPECT_EQ(f->Ctrl("lblTC").Caption(), "MOVIMIENTO DE CAJA");
+  EXPECT_EQ(f->Ctrl("lblcuenta").Caption(), "CAJA EFECTIVO");
+  EXPECT_EQ(f->Campo("CuentaContra").Text(), "5301");
+  EXPECT_EQ(f->Campo("Observaciones").Text(), "Egreso de caja");
+  const std::string numero = f->Campo("NUMERO").Text();
+  ASSERT_EQ(numero.size(), 8u);
+  Escribe(*f, "Importe", "100");
+  Escribe(*f, "Observaciones", "Pago al flete d'Angelo");
+  f->PulsaTecla(tecla::F2);
+  ASSERT_EQ(f->Grabados(), 1);
+  const std::string de = "TC = 'CJ' AND NUMERO = " + DB_Dll::SQLValue(Variant(numero));
+  EXPECT_EQ(Cuenta("MV_ASIENTOS", de), 2);
+  EXPECT_EQ(Valor("SELECT \"DEBE-HABER\" FROM MV_ASIENTOS WHERE " + de + " AND CUENTA = '1101'")
+                .ComoTexto(),
+            "H");
+  EXPECT_EQ(Valor("SELECT \"DEBE-HABER\" FROM MV_ASIENTOS WHERE " + de + " AND CUENTA = '5301'")
+                .ComoTexto(),
+            "D");
+  EXPECT_EQ(Valor("SELECT COUNT(DISTINCT \"NUMERO ASIENTO\") FROM MV_ASIENTOS WHERE " + de)
+                .ComoEntero(),
+            1);
+  EXPECT_NEAR(Valor("SELECT SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN IMPORTE ELSE -IMPORTE END) "
+                    "FROM MV_ASIENTOS WHERE " + de)
+                  .ComoDoble(),
+              0.0, 0.001);
+  EXPECT_EQ(Valor("SELECT DETALLE FROM MV_ASIENTOS WHERE " + de + " AND SECUENCIA = 1").ComoTexto(),
+            "Pago al flete dAngelo");
+  EXPECT_EQ(Valor("SELECT USUARIO_LOGEADO FROM MV_ASIENTOS WHERE " + de + " AND SECUENCIA = 2")
+                .ComoTexto(),
+            "DEMO");
+  // The application row: the type quoted once, amount 0, no trip voucher.
+  EXPECT_EQ(Cuenta("MV_APLICACION", "TCO_ORIGEN = 'CJ' AND NUMERO_ORIGEN = " +
+                                        DB_Dll::SQLValue(Variant(numero)) +
+                                        " AND TC = 'VJ' AND CUENTA = '5301' AND IMPORTE = 0"),
+            1);
+  EXPECT_EQ(Cuenta("V_MV_CTROL_CPTE", de), 1);
+  // Ready for the next: amount empty, concept back, the number moved on.
+  EXPECT_EQ(f->Campo("Importe").Text(), "");
+  EXPECT_EQ(f->Campo("Observaciones").Text(), "Egreso de caja");
+  EXPECT_NE(f->Campo("NUMERO").Text(), numero);
+  EXPECT_EQ(f->ActiveControl(), &f->Campo("Importe"));
+}
+
+TEST_F(MovimientosCaja, IngresoYNegativo) {
+  auto f = Abre();
+  f->Ctrl("CmbTipo").SetListIndex(1);
+  Escribe(*f, "Importe", "-50");
+  f->PulsaTecla(tecla::F2);
+  ASSERT_EQ(f->Grabados(), 1);
+  const std::string caja = " FROM MV_ASIENTOS WHERE CUENTA = '1101'";
+  EXPECT_EQ(Valor("SELECT \"DEBE-HABER\"" + caja).ComoTexto(), "D");
+  EXPECT_NEAR(Valor("SELECT CABIMPORTE" + caja).ComoDoble(), -50.0, 0.001);
+  EXPECT_NEAR(Valor("SELECT IMPORTE" + caja).ComoDoble(), 50.0, 0.001);
+  EXPECT_EQ(Valor("SELECT \"DEBE-HABER\" FROM MV_ASIENTOS WHERE CUENTA = '5301'").ComoTexto(), "H");
+}
+
+TEST_F(MovimientosCaja, DatosFaltantesOIncorrectosNoGrabanNada) {
+  const struct {
+    const char* campo;
+    const char* texto;
+    const char* mensaje;
+  } casos[] = {{"Cuenta", "", "Debe ingresar una cuenta"},
+               {"Cuenta", "NOEXISTE", "La cuenta ingresada es incorrecta."},
+               {"Cuenta", "5301", "Debe ser una cuenta utilizada como Debitos/Creditos"},
+               {"Importe", "", "Debe ingresar un valor numerico"},
+               {"Importe", "cien", "Debe ingresar un valor numerico"},
+               {"CuentaContra", "", "Debe ingresar una cuenta de contra partida"},
+               {"CuentaContra", "11", "no se permite utilizar cuentas de medio de pago"},
+               {"Fecha", "31/02/2026", "Debe ingresar un formato de fecha válido."},
+               {"TC", "ZZ", "El TC ingresado no es válido"}};
+  for (const auto& c : casos) {
+    auto f = Abre();
+    Escribe(*f, "Importe", "10");
+    f->Campo(c.campo).SetText(c.texto);
+    operador.Responde(msg::OK, c.mensaje);
+    f->PulsaTecla(tecla::F2);
+    EXPECT_EQ(f->Grabados(), 0) << c.campo << " " << c.texto;
+    EXPECT_EQ(f->ActiveControl(), &f->Campo(c.campo)) << c.campo;
+    EXPECT_EQ(f->Campo(c.campo).Text(), c.texto) << "what was typed stays";
+  }
+  EXPECT_EQ(Cuenta("MV_ASIENTOS", "TC = 'CJ'"), 0);
+  EXPECT_EQ(Cuenta("V_MV_CTROL_CPTE", "TC = 'CJ'"), 0);
+}
+
+TEST_F(MovimientosCaja, CodigoCortoSeReemplazaPorElCodigo) {
+  auto f = Abre("");
+  Escribe(*f, "Cuenta", "EF");
+  f->PulsaTecla(tecla::Enter);
+  EXPECT_EQ(f->Campo("Cuenta").Text(), "1101");
+  EXPECT_EQ(f->Ctrl("lblcuenta").Caption(), "CAJA EFECTIVO");
+  Escribe(*f, "CuentaContra", "GC");
+  f->PulsaTecla(tecla::Enter);
+  EXPECT_EQ(f->Campo("CuentaContra").Text(), "5301");
+  f->Campo("SUCURSAL").SetText("2");
+  f->Campo("NUMERO").SetText("345");
+  EXPECT_TRUE(f->CampoValida(f->Campo("SUCURSAL")));
+  EXPECT_TRUE(f->CampoValida(f->Campo("NUMERO")));
+  EXPECT_EQ(f->Campo("SUCURSAL").Text(), "0002");
+  EXPECT_EQ(f->Campo("NUMERO").Text(), "00000345");
+}
+
+TEST_F(MovimientosCaja, GrabacionFallidaConservaLoEscritoYLoDice) {
+  {
+    // The application row fails as a full disk would, after the entry rows.
+    SqliteBackend b;
+    ASSERT_TRUE(b.Abrir(ParametrosConexion::Leer("Provider=SQLite;Data Source=" + archivo)));
+    ASSERT_EQ(sqlite3_exec(b.Manejador(),
+                           "CREATE TRIGGER falla_prueba BEFORE INSERT ON MV_APLICACION BEGIN "
+                           "SELECT RAISE(ABORT, 'disco lleno'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+  }
+  auto f = Abre();
+  Escribe(*f, "Importe", "75");
+  const std::string numero = f->Campo("NUMERO").Text();
+  operador.Responde(msg::OK, "los datos ingresados se conservan");
+  f->PulsaTecla(tecla::F2);
+  EXPECT_EQ(f->Grabados(), 0);
+  EXPECT_EQ(f->Campo("Importe").Text(), "75,00");
+  EXPECT_EQ(f->Campo("NUMERO").Text(), numero);
+  EXPECT_EQ(Cuenta("MV_ASIENTOS", "TC = 'CJ'"), 0) << "nothing of it is stored";
+  EXPECT_EQ(Cuenta("V_MV_CTROL_CPTE", "TC = 'CJ'"), 0);
+}
+
+TEST_F(MovimientosCaja, NumeroTomadoPorOtraTerminalPasaAlSiguiente) {
+  auto f = Abre();
+  const std::string numero = f->Campo("NUMERO").Text();
+  // Another terminal stores a movement under the number this one proposed.
+  MovimientoCaja otro = f->Movimiento();
+  otro.importe = TipoImporte(5);
+  GrabacionMovimientoCaja g(ctx);
+  ASSERT_TRUE(g.Graba(otro));
+  // The same number again is refused whole.
+  const Resultado r = g.Graba(otro);
+  EXPECT_FALSE(r);
+  EXPECT_TRUE(g.NumeroDuplicado());
+  EXPECT_EQ(Cuenta("MV_ASIENTOS", "TC = 'CJ'"), 2);
+  // The form takes the next number and says which.
+  Escribe(*f, "Importe", "10");
+  operador.Responde(msg::OK, "El numero asignado es: ");
+  f->PulsaTecla(tecla::F2);
+  ASSERT_EQ(f->Grabados(), 1);
+  EXPECT_EQ(Cuenta("MV_ASIENTOS", "TC = 'CJ'"), 4);
+  EXPECT_EQ(Cuenta("V_MV_CTROL_CPTE", "TC = 'CJ'"), 2);
+  EXPECT_EQ(Valor("SELECT COUNT(DISTINCT NUMERO) FROM MV_ASIENTOS WHERE TC = 'CJ'").ComoEntero(), 2);
+  EXPECT_EQ(Valor("SELECT COUNT(DISTINCT \"NUMERO ASIENTO\") FROM MV_ASIENTOS WHERE TC = 'CJ'")
+                .ComoEntero(),
+            2);
+  EXPECT_NE(Valor("SELECT MAX(NUMERO) FROM MV_ASIENTOS WHERE TC = 'CJ'").ComoTexto(), numero);
+}
+
+// ---- two terminals ------------------------------------------------------------------
+
+// The saving process: this program run again with PDV_CAJA_BASE set; saves
+// PDV_CAJA_CANTIDAD movements through the form, printing each entry number.
+TEST(ConductorCaja, GrabaMovimientos) {
+  const char* base = std::getenv("PDV_CAJA_BASE");
+  if (base == nullptr) GTEST_SKIP() << "only as the saving process of the test below";
+  const long cantidad = std::strtol(std::getenv("PDV_CAJA_CANTIDAD"), nullptr, 10);
+  PrompterGuion operador;
+  operador.FallaSiInesperado(false);
+  Prompter* anterior = SetPrompter(&operador);
+  HostSinPantalla host;
+  DB_Dll& db = gDB();
+  db.gProveedor = DB_Dll::pSQLOLEDB();
+  db.gServidor = "";
+  db.gDBName = base;
+  db.gUsuario = "conductor";
+  db.gUserPassWord = "clave;de=prueba";
+  db.OpenServerADODB(false, ad::UseClient, {}, true, false);
+  ASSERT_TRUE(db.gOpenFlag);
+  gUsuarioActual = "DEMO";
+  gCaja = "1";
+  gCantidadDecimales = "2";
+  const Contexto ctx = ContextoDeLaSesion();
+  Servicios srv;
+  srv.prompt = &operador;
+  FrmSalidaCaja f(ctx, srv);
+  f.TC_DEFAULT = "CJ";
+  f.CUENTA_DEFAULT = "1101";
+  f.Carga();
+  for (long i = 0; i < cantidad; ++i) {
+    f.Campo("Importe").SetText("10");
+    const int antes = f.Grabados();
+    f.PulsaTecla(tecla::F2);
+    std::printf(f.Grabados() > antes ? "GRABADO\n" : "FALLIDO\n");
+    std::fflush(stdout);
+  }
+  SetPrompter(anterior);
+}
+
+TEST_F(MovimientosCaja, DosTerminalesNoCompartenAsientoNiNumero) {
+  constexpr int kCada = 15;
+  const std::string salida = (carpeta.Ruta() / "conductores.txt").string();
+  LiberaDB();  // the file is the terminals' now
+  pid_t pids[2];
+  for (pid_t& pid : pids) {
+    pid = fork();
+    if (pid == 0) {
+      setenv("PDV_CAJA_BASE", archivo.c_str(), 1);
+      setenv("PDV_CAJA_CANTIDAD", std::to_string(kCada).c_str(), 1);
+      if (!std::freopen(salida.c_str(), "a", stdout)) _exit(126);
+      execl("/proc/self/exe", "test_payment", "--gtest_filter=ConductorCaja.GrabaMovimientos",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  for (pid_t pid : pids) {
+    int estado = 0;
+    waitpid(pid, &estado, 0);
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+  }
+  AbreBase(gDB(), archivo, "ana");
+  long grabados = 0;
+  std::ifstream in(salida);
+  for (std::string l; std::getline(in, l);) grabados += l == "GRABADO";
+  EXPECT_EQ(grabados, 2 * kCada);
+  EXPECT_EQ(Cuenta("MV_ASIENTOS", "TC = 'CJ'"), 2 * grabados);
+  EXPECT_EQ(Valor("SELECT COUNT(DISTINCT \"NUMERO ASIENTO\") FROM MV_ASIENTOS WHERE TC = 'CJ'")
+                .ComoEntero(),
+            grabados)
+      << "no entry number shared";
+  EXPECT_EQ(Valor("SELECT COUNT(DISTINCT NUMERO) FROM MV_ASIENTOS WHERE TC = 'CJ'").ComoEntero(),
+            grabados)
+      << "no voucher number shared";
+  EXPECT_EQ(Cuenta("V_MV_CTROL_CPTE", "TC = 'CJ'"), grabados);
+  EXPECT_EQ(Cuenta("MV_APLICACION", "TCO_ORIGEN = 'CJ'"), grabados);
+  EXPECT_EQ(Valor("SELECT COUNT(*) FROM (SELECT \"NUMERO ASIENTO\", SUM(CASE WHEN \"DEBE-HABER\" = "
+                  "'D' THEN IMPORTE ELSE -IMPORTE END) AS S FROM MV_ASIENTOS WHERE TC = 'CJ' "
+                  "GROUP BY \"NUMERO ASIENTO\") x WHERE ABS(S) > 0.001")
+                .ComoEntero(),
+            0);
+}
+
+}  // namespace
