@@ -83,6 +83,10 @@ TEST_F(SolicitaCae, RechazosYFallasNoGuardanNada) {
       {F::Rechazo,
        "10013: El documento no corresponde",
        {"10013: El documento no corresponde"}},
+      {F::Errores, "", {"501: Error interno de aplicacion"}},
+      {F::FaltaSoap, "", {"Server: Error interno del servicio"}},
+      {F::Http500, "", {"error HTTP 500"}},
+      {F::NoXml, "", {"no es un mensaje SOAP", "No se sabe si AFIP autorizó"}},
       {F::RechazoConCae,
        "",
        {"AFIP rechazó el comprobante 000300000001B sin observaciones (resultado \"R\", CAE \"7"}},
@@ -90,10 +94,6 @@ TEST_F(SolicitaCae, RechazosYFallasNoGuardanNada) {
        "",
        {"AFIP aprobó el comprobante 000300000001B con un CAE \"7A0B1C2D3E4F56\" y un "
         "vencimiento \"20261112\" que no son válidos"}},
-      {F::Errores, "", {"501: Error interno de aplicacion"}},
-      {F::FaltaSoap, "", {"Server: Error interno del servicio"}},
-      {F::Http500, "", {"error HTTP 500"}},
-      {F::NoXml, "", {"no es un mensaje SOAP", "No se sabe si AFIP autorizó"}},
   };
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.textos.front());
@@ -111,8 +111,6 @@ TEST_F(SolicitaCae, RechazosYFallasNoGuardanNada) {
           CaePendientes(ModWSFE_Afip::ArchivoPendientes()).Abiertas();
       ASSERT_EQ(abiertas.size(), 1u);
       EXPECT_EQ(abiertas[0].estado, "ENVIADO");
-      std::filesystem::remove(ModWSFE_Afip::ArchivoPendientes());
-      sim->FijaUltimo(prueba::kCuitEmpresa, 3, 6, 0);
     }
   }
 }
