@@ -2,6 +2,8 @@
 // folder, rows chosen by the record selection, formulas, sort fields,
 // sub-reports, pages, and the destinations (screen, printer, file).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -279,6 +281,24 @@ TEST(MedidorTexto, UnTextoLargoEnUnaColumnaAngostaSeParteRapido) {
   // Words are not cut while a blank gives room.
   EXPECT_EQ(lineas.front().rfind("palabra0", 0), 0u);
   EXPECT_EQ(lineas.front().back() != ' ', true);
+}
+
+// A printed PDF is the owner's file whatever the umask.
+TEST(PintorReporte, ElPdfEscritoEsSoloDeSuDueno) {
+  const mode_t antes = ::umask(0);
+  DocumentoReporte d;
+  d.AnchoPagina = 80;
+  d.AltoPagina = 40;
+  d.Paginas.resize(1);
+  const std::string archivo =
+      (std::filesystem::temp_directory_path() / ("pdv_modo_" + std::to_string(::getpid()) + ".pdf"))
+          .string();
+  PintorReporte::EscribePdf(d, archivo);
+  struct stat st {};
+  ASSERT_EQ(::stat(archivo.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  std::filesystem::remove(archivo);
+  ::umask(antes);
 }
 
 TEST(PintorReporte, UnaPaginaSaleComoImagenYComoPdf) {
