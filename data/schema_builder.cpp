@@ -1,7 +1,10 @@
 // The schema builder; see schema_builder.h.
 #include "data/schema_builder.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -16,6 +19,7 @@
 #include "data/funciones_sqlite.h"
 #include "data/sqlite_backend.h"
 #include "data/tipo_declarado.h"
+#include "platform/rutas.h"
 
 namespace fs = std::filesystem;
 
@@ -198,6 +202,16 @@ bool SchemaBuilder::Crear(const std::string& archivo, bool demo, std::string& er
     error = "No hay tablas en la carpeta del esquema " + carpeta_ + ".";
     return false;
   }
+  // The file is made first with the owner's mode (the group's in a shared
+  // folder): SQLite keeps it, and gives its journals the same.
+  const mode_t modo = static_cast<mode_t>(ModoArchivoPrivado(archivo));
+  const int fd = ::open(archivo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modo);
+  if (fd < 0 || ::fchmod(fd, modo) != 0) {
+    error = "No se puede crear " + archivo + ": " + std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  ::close(fd);
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(archivo.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
       SQLITE_OK) {

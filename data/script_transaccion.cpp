@@ -122,6 +122,11 @@ void gActualizarDatosScript2(DB_Dll& db, std::string_view SentenciaSQL, bool& Fa
 
 void RegistraErrorAuxErr(DB_Dll& db, std::string_view SentenciaSQL, std::string& Proceso,
                          long Error, std::string_view Descripcion) {
+  (void)AnotaErrorAuxErr(db, SentenciaSQL, Proceso, Error, Descripcion);
+}
+
+Resultado AnotaErrorAuxErr(DB_Dll& db, std::string_view SentenciaSQL, std::string& Proceso,
+                           long Error, std::string_view Descripcion) {
   Pasos p = Pasos::SaltandoFallos("RegistraErrorAuxErr");
   if (Proceso.empty()) Proceso = NombrePrograma();
   Recordset rs;
@@ -138,5 +143,14 @@ void RegistraErrorAuxErr(DB_Dll& db, std::string_view SentenciaSQL, std::string&
   p([&] { rs("Pc") = gEquipo().NombrePC(); });
   p([&] { rs("Usuario") = db.gUsuario; });
   p([&] { rs.Update(); });
-  p([&] { db.CierraRecordset(rs); });
+  if (p.HuboError()) {
+    const ErrorInfo e = p.UltimoError();
+    try {
+      db.CierraRecordset(rs);
+    } catch (const ErrorEjecucion&) {
+    }
+    return Resultado::Falla(e, "RegistraErrorAuxErr");
+  }
+  db.CierraRecordset(rs);
+  return Resultado::Ok();
 }

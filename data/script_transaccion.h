@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/resultado.h"
+
 class DB_Dll;
 
 // Runs the non-blank `Sentencias` as one transaction on `db` (the main
@@ -44,3 +46,7 @@ void gActualizarDatosScript2(DB_Dll& db, std::string_view SentenciaSQL, bool& Fa
 // failing step is passed over.
 void RegistraErrorAuxErr(DB_Dll& db, std::string_view SentenciaSQL, std::string& Proceso,
                          long Error, std::string_view Descripcion);
+// The same, reporting whether the row was written: the failure of the first
+// step that failed (the open, a column, the update).
+Resultado AnotaErrorAuxErr(DB_Dll& db, std::string_view SentenciaSQL, std::string& Proceso,
+                           long Error, std::string_view Descripcion);

@@ -235,7 +235,8 @@ void ImpresionFiscal::EnviaEncabezado() {
       {13, ""},
       {14, ""},
   };
-  for (const auto& [n, texto] : lineas) S([&] { hasar_.LineaEncabezado(n, texto); });
+  for (const auto& linea : lineas)
+    S([&] { hasar_.LineaEncabezado(linea.first, linea.second); });
 }
 
 void ImpresionFiscal::MensajesComprador() {

@@ -66,9 +66,9 @@ void ImpresionFiscal::CierraComprobante() {
         {"Cheques ", pedido_.ImporteCheques},
         {"Tarjeta ", pedido_.ImporteTarjeta},
     };
-    for (const auto& [descripcion, importe] : pagos)
-      if (importe > 0 && imprimeOK_)
-        S([&] { hasar_.ImprimePago(descripcion, FormaImpresora(importe, 2)); });
+    for (const auto& pago : pagos)
+      if (pago.second > 0 && imprimeOK_)
+        S([&] { hasar_.ImprimePago(pago.first, FormaImpresora(pago.second, 2)); });
     S([&] { hasar_.CierraComprobanteFiscal(); });
     ControlaEstado();
     if (!imprimeOK_) AbortaImpresionFiscal();

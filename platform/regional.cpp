@@ -107,6 +107,24 @@ std::optional<Decimal> LeeDecimal(std::string_view texto) {
   } else if (comas == 1) {
     decimal = ',';
   }
+  // Grouping separators follow one to three digits and stand between groups
+  // of three ("1.234.567", "1,234.5"); "12,5,3" is a typing mistake, not 1253.
+  if (puntos + comas > (decimal ? 1 : 0)) {
+    size_t grupo = 0;
+    bool primero = true, enDecimales = false;
+    for (char c : mantisa) {
+      if (enDecimales) continue;
+      if (c >= '0' && c <= '9') {
+        ++grupo;
+      } else {
+        if (primero ? (grupo == 0 || grupo > 3) : grupo != 3) return std::nullopt;
+        primero = false;
+        grupo = 0;
+        if (c == decimal) enDecimales = true;
+      }
+    }
+    if (!enDecimales && !primero && grupo != 3) return std::nullopt;
+  }
   int64_t exponente = 0;
   if (i < t.size() && (t[i] == 'E' || t[i] == 'e')) {
     ++i;

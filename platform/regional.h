@@ -34,7 +34,8 @@
 //    the texts written with the mask "#,##0" read back); when one kind occurs
 //    several times and the other not at all, they are grouping ("1.234.567"
 //    is 1234567); a decimal separator that occurs twice with the other kind
-//    present is not a number;
+//    present is not a number; grouping separators follow one to three digits
+//    and separate groups of exactly three ("12,5,3" is not a number);
 //  - leading zeros are allowed; anything else (letters, a second sign, blanks
 //    inside) makes the text not a number: nullopt, never a partial value.
 #pragma once

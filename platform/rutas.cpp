@@ -2,6 +2,7 @@
 #include "platform/rutas.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -158,4 +159,26 @@ std::string RutaEnCarpetaPrograma(std::string_view nombre) {
   if (n.empty()) return n;
   if (n.front() != '/') n = UneRuta(CarpetaPrograma(), n);
   return BuscaSinCaso(n);
+}
+
+unsigned ModoArchivoPrivado(std::string_view ruta) {
+  std::string carpeta = CarpetaDe(ruta);
+  if (carpeta.empty()) carpeta = ".";
+  struct stat st {};
+  if (::stat(carpeta.c_str(), &st) == 0 && (st.st_mode & S_ISGID)) return 0660;
+  return 0600;
+}
+
+bool EscribeArchivoPrivado(const std::string& ruta, std::string_view contenido) {
+  const mode_t modo = static_cast<mode_t>(ModoArchivoPrivado(ruta));
+  const int fd = ::open(ruta.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, modo);
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, modo) == 0;
+  while (ok && !contenido.empty()) {
+    const ssize_t n = ::write(fd, contenido.data(), contenido.size());
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) contenido.remove_prefix(static_cast<size_t>(n));
+  }
+  return ::close(fd) == 0 && ok;
 }

@@ -47,3 +47,12 @@ std::string BuscaSinCaso(std::string_view ruta);
 // A name relative to the program folder (a bare name or "sub\name") is
 // placed in it; an absolute path stays. Then BuscaSinCaso.
 std::string RutaEnCarpetaPrograma(std::string_view nombre);
+
+// The mode of a file the program creates with the shop's data (the
+// database, printed PDFs): the owner's only (0600); also the group's (0660)
+// when the folder it goes into has the set-group-ID bit, the way a shop
+// shares a folder with a group (chmod g+s).
+unsigned ModoArchivoPrivado(std::string_view ruta);
+// Writes `contenido` to `ruta`, created or replaced with that mode (an
+// existing file is narrowed to it too). False when any step fails.
+bool EscribeArchivoPrivado(const std::string& ruta, std::string_view contenido);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <pugixml.hpp>
 #include <set>
@@ -52,7 +53,7 @@ class Lector {
     const std::string t = Recorta(a.value());
     char* fin = nullptr;
     const double d = std::strtod(t.c_str(), &fin);
-    if (t.empty() || !fin || *fin != '\0' || d < -10000 || d > 10000)
+    if (t.empty() || !fin || *fin != '\0' || !std::isfinite(d) || d < -10000 || d > 10000)
       Falla(n, "el atributo " + std::string(atributo) + " no es un número: \"" + t + "\"");
     return d;
   }

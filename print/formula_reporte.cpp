@@ -2,6 +2,7 @@
 // parser into a tree, written out as SQL or evaluated against a row.
 #include "print/formula_reporte.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -21,6 +22,7 @@ struct FormulaReporte::Nodo {
   double numero = 0;  // Numero
   Fecha fecha;        // FechaLit
   bool booleano = false;
+  int altura = 1;  // levels of the tree below and including this node
 };
 
 using impresion_p::Recorta;
@@ -30,9 +32,32 @@ namespace {
 using Nodo = FormulaReporte::Nodo;
 using PNodo = std::shared_ptr<const Nodo>;
 
+// The deepest a formula may nest (parentheses, NOT, ISNULL) and the most
+// levels its tree may have (a chain of AND or OR adds one per term): the
+// parser, the SQL writer and the evaluation recurse that deep at most.
+constexpr int kProfundidadMaxima = 200;
+
 [[noreturn]] void Falla(const std::string& detalle, std::string_view texto) {
+  // A long formula is quoted by its head: the message stays readable.
+  constexpr size_t kCita = 200;
+  const std::string cita =
+      texto.size() > kCita ? std::string(texto.substr(0, kCita)) + "..." : std::string(texto);
   throw ErrorEjecucion(FormulaReporte::kErrorFormula,
-                       "Fórmula inválida (" + detalle + "): " + std::string(texto));
+                       "Fórmula inválida (" + detalle + "): " + cita);
+}
+
+// Whether a node stands for a condition (true or false of a row): what
+// AND, OR, NOT and a whole formula take. A lone number, text or date is not.
+bool EsCondicion(const Nodo& n) {
+  return n.clase == Nodo::O || n.clase == Nodo::Y || n.clase == Nodo::No ||
+         n.clase == Nodo::Comparacion || n.clase == Nodo::EsNulo || n.clase == Nodo::Booleano ||
+         n.clase == Nodo::Campo || n.clase == Nodo::Formula;
+}
+
+// Whether a node is a value a comparison takes.
+bool EsComparable(const Nodo& n) {
+  return n.clase != Nodo::O && n.clase != Nodo::Y && n.clase != Nodo::No &&
+         n.clase != Nodo::Comparacion && n.clase != Nodo::EsNulo;
 }
 
 // A table or column name: letters (any script), digits, "_", "-", "$", "#"
@@ -53,10 +78,26 @@ class Analizador {
     PNodo n = O();
     Blancos();
     if (p_ < t_.size()) Falla("sobra texto en la posición " + std::to_string(p_ + 1), t_);
+    if (!EsCondicion(*n)) Falla("un valor suelto donde se espera una condición", t_);
     return n;
   }
 
  private:
+  // One more level of nesting for the duration of a nested parse.
+  class Nivel {
+   public:
+    explicit Nivel(Analizador& a) : a_(a) {
+      if (++a_.nivel_ > kProfundidadMaxima)
+        Falla("anida más de " + std::to_string(kProfundidadMaxima) + " niveles", a_.t_);
+    }
+    ~Nivel() { --a_.nivel_; }
+    Nivel(const Nivel&) = delete;
+    Nivel& operator=(const Nivel&) = delete;
+
+   private:
+    Analizador& a_;
+  };
+
   void Blancos() {
     while (p_ < t_.size() && std::isspace(static_cast<unsigned char>(t_[p_]))) ++p_;
   }
@@ -80,9 +121,19 @@ class Analizador {
     }
     return false;
   }
-  static PNodo Binario(Nodo::Clase clase, PNodo a, PNodo b, std::string op = {}) {
+  PNodo Binario(Nodo::Clase clase, PNodo a, PNodo b, std::string op = {}) const {
+    if (clase == Nodo::Comparacion) {
+      if (!EsComparable(*a) || !EsComparable(*b))
+        Falla("una comparación entre condiciones", t_);
+    } else if (clase != Nodo::EsNulo) {
+      if (!EsCondicion(*a) || (b && !EsCondicion(*b)))
+        Falla("un valor suelto donde se espera una condición", t_);
+    }
     auto n = std::make_shared<Nodo>();
     n->clase = clase;
+    n->altura = 1 + std::max(a->altura, b ? b->altura : 0);
+    if (n->altura > kProfundidadMaxima)
+      Falla("anida más de " + std::to_string(kProfundidadMaxima) + " niveles", t_);
     n->a = std::move(a);
     n->b = std::move(b);
     n->operador = std::move(op);
@@ -100,7 +151,10 @@ class Analizador {
     return n;
   }
   PNodo No() {
-    if (Palabra("NOT")) return Binario(Nodo::No, No(), nullptr);
+    if (Palabra("NOT")) {
+      Nivel nivel(*this);
+      return Binario(Nodo::No, No(), nullptr);
+    }
     return Comparacion();
   }
   PNodo Comparacion() {
@@ -123,6 +177,7 @@ class Analizador {
     auto n = std::make_shared<Nodo>();
     if (c == '(') {
       ++p_;
+      Nivel nivel(*this);
       PNodo dentro = O();
       if (!Signo(')')) Falla("falta un paréntesis de cierre", t_);
       return dentro;
@@ -192,7 +247,10 @@ class Analizador {
       }
       if (digitos == 0) Falla("número inválido", t_);
       n->clase = Nodo::Numero;
-      n->numero = std::stod(std::string(t_.substr(p_, q - p_)));
+      const std::string numero(t_.substr(p_, q - p_));
+      n->numero = std::strtod(numero.c_str(), nullptr);
+      if (!std::isfinite(n->numero) || numero.size() > 40)
+        Falla("número fuera de medida en la posición " + std::to_string(p_ + 1), t_);
       p_ = q;
       return n;
     }
@@ -207,6 +265,7 @@ class Analizador {
     }
     if (Palabra("ISNULL")) {
       if (!Signo('(')) Falla("ISNULL sin paréntesis", t_);
+      Nivel nivel(*this);
       PNodo dentro = Operando();
       if (!Signo(')')) Falla("falta un paréntesis de cierre", t_);
       return Binario(Nodo::EsNulo, dentro, nullptr);
@@ -216,6 +275,7 @@ class Analizador {
 
   std::string_view t_;
   size_t p_ = 0;
+  int nivel_ = 0;
 };
 
 std::string TextoSql(const std::string& s) { return DB_Dll::SQLValue(Variant(s), "'"); }
@@ -225,10 +285,7 @@ std::string NumeroSql(double d) {
   return DB_Dll::SQLValue(Variant(d), "@");
 }
 
-bool EsComparable(const Nodo& n) {
-  return n.clase != Nodo::O && n.clase != Nodo::Y && n.clase != Nodo::No &&
-         n.clase != Nodo::Comparacion && n.clase != Nodo::EsNulo;
-}
+bool Verdad(const Variant& v);
 
 struct EscritorSql {
   const std::function<std::string(const FormulaReporte::Columna&)>& columna;
@@ -273,6 +330,9 @@ struct EscritorSql {
         return n.booleano ? "1 = 1" : "1 = 0";
       case Nodo::Campo:
         return Valor(n) + " <> 0";
+      case Nodo::Formula:
+        // The named formula's value decides, as in the evaluation.
+        return Verdad(formula ? formula(n.texto) : Variant()) ? "1 = 1" : "1 = 0";
       default:
         Falla("un valor suelto donde se espera una condición", original);
     }

@@ -24,6 +24,12 @@
 // key columns do; a number compares with a number text by value; a Null
 // makes a comparison false.
 //
+// A formula is a condition: a lone number, text or date is refused, and so
+// is a comparison between conditions, by the parser itself, so whatever
+// Analiza accepts both writes as SQL and evaluates. Nesting (parentheses,
+// NOT, ISNULL) and the levels of the tree (one per AND or OR term) are
+// bounded; a number must fit a double.
+//
 // Errors: a text that does not follow the grammar, or a name that the
 // caller does not know, throws ErrorEjecucion with a Spanish message.
 #pragma once

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -47,18 +48,40 @@ double MedidorTexto::AltoLinea(const EstiloTexto& estilo) {
   return De(estilo).metricas.lineSpacing() / kUnidadesPorMm;
 }
 
+int MedidorTexto::CabenDesde(const QString& texto, int desde, double ancho,
+                             const EstiloTexto& estilo) {
+  const int total = static_cast<int>(texto.size()) - desde;
+  const auto cabe = [&](int n) {
+    return Ancho(texto.mid(desde, n).toStdString(), estilo) <= ancho;
+  };
+  // Heads of doubling length until one does not fit, then halving between
+  // the last that fits and the first that does not: a line costs about its
+  // own length to measure, never the rest of the text.
+  int fits = 0, noFits = -1;
+  for (int n = 1; n <= total;) {
+    if (!cabe(n)) {
+      noFits = n;
+      break;
+    }
+    fits = n;
+    if (n == total) return total;
+    n = std::min(2 * n, total);
+  }
+  if (noFits < 0) return fits;
+  while (noFits - fits > 1) {
+    const int medio = fits + (noFits - fits) / 2;
+    if (cabe(medio))
+      fits = medio;
+    else
+      noFits = medio;
+  }
+  return fits;
+}
+
 std::string MedidorTexto::Corta(const std::string& texto, double ancho, const EstiloTexto& estilo) {
   if (Ancho(texto, estilo) <= ancho) return texto;
   const QString q = QString::fromStdString(texto);
-  int bajo = 0, alto = static_cast<int>(q.size());
-  while (bajo < alto) {  // the longest prefix that fits
-    const int medio = (bajo + alto + 1) / 2;
-    if (Ancho(q.left(medio).toStdString(), estilo) <= ancho)
-      bajo = medio;
-    else
-      alto = medio - 1;
-  }
-  return q.left(bajo).toStdString();
+  return q.left(CabenDesde(q, 0, ancho, estilo)).toStdString();
 }
 
 std::vector<std::string> MedidorTexto::Parte(const std::string& texto, double ancho,
@@ -72,19 +95,21 @@ std::vector<std::string> MedidorTexto::Parte(const std::string& texto, double an
       lineas.emplace_back();
       continue;
     }
-    while (!resto.isEmpty()) {
-      if (Ancho(resto.toStdString(), estilo) <= ancho) {
-        lineas.push_back(resto.toStdString());
+    const int largo = static_cast<int>(resto.size());
+    int i = 0;
+    while (i < largo) {
+      const int cabe = CabenDesde(resto, i, ancho, estilo);
+      if (cabe == largo - i) {
+        lineas.push_back(resto.mid(i).toStdString());
         break;
       }
-      const QString cabe = QString::fromStdString(Corta(resto.toStdString(), ancho, estilo));
-      int corte = static_cast<int>(cabe.size());
-      const int blanco = cabe.lastIndexOf(' ');
-      if (blanco > 0 && corte < resto.size()) corte = blanco;
+      int corte = cabe;
+      const int blanco = cabe > 0 ? static_cast<int>(resto.lastIndexOf(' ', i + cabe - 1)) - i : -1;
+      if (blanco > 0) corte = blanco;
       if (corte <= 0) corte = 1;  // not even one character fits: one per line
-      lineas.push_back(resto.left(corte).toStdString());
-      resto = resto.mid(corte);
-      while (resto.startsWith(' ')) resto.remove(0, 1);
+      lineas.push_back(resto.mid(i, corte).toStdString());
+      i += corte;
+      while (i < largo && resto[i] == ' ') ++i;
     }
   }
   return lineas;

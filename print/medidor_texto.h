@@ -30,5 +30,7 @@ class MedidorTexto {
  private:
   struct Medidas;
   Medidas& De(const EstiloTexto& estilo);
+  // How many characters of `texto` from `desde` fit `ancho` (0: not one).
+  int CabenDesde(const QString& texto, int desde, double ancho, const EstiloTexto& estilo);
   std::map<std::string, std::shared_ptr<Medidas>> cache_;
 };

@@ -7,6 +7,7 @@
 #include <QPdfWriter>
 #include <QString>
 
+#include "platform/rutas.h"
 #include "platform/error_info.h"
 #include "print/aplicacion_grafica.h"
 #include "print/medidor_texto.h"
@@ -108,9 +109,8 @@ std::string PintorReporte::Pdf(const DocumentoReporte& doc) {
 
 void PintorReporte::EscribePdf(const DocumentoReporte& doc, const std::string& archivo) {
   const std::string pdf = Pdf(doc);
-  QFile f(QString::fromStdString(archivo));
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      f.write(pdf.data(), static_cast<qint64>(pdf.size())) != static_cast<qint64>(pdf.size()))
+  // A printed voucher names customers and amounts: the owner's file.
+  if (!EscribeArchivoPrivado(archivo, pdf))
     throw ErrorEjecucion(errnum::PathNotFound, "No se pudo escribir el archivo " + archivo);
 }
 

@@ -47,6 +47,10 @@ std::string FrmMvTrakos::ScriptAnulacion(std::string_view TC, std::string_view s
               " AND SUCURSAL_ORIGEN = " + V(Recorta(sucursal)) +
               " AND NUMERO_ORIGEN = " + V(Recorta(Numero)) +
               " AND LETRA_ORIGEN = " + V(Recorta(letra)) + cr;
+    // The collection's own header and the record of its number go too.
+    script += "DELETE V_MV_CPTE WHERE TC = 'CBCT' AND IDCOMPROBANTE = " + V(s + n + l) + cr;
+    script += "DELETE V_MV_CTROL_CPTE WHERE TC = 'CBCT' AND SUCURSAL = " + V(s) +
+              " AND NUMERO = " + V(n) + " AND LETRA = " + V(l) + cr;
   }
   gDB().CierraRecordset(rs);
 

@@ -4,6 +4,7 @@
 // article master.
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -37,14 +38,46 @@ std::vector<std::string> PartePorTabs(const std::string& linea) {
   return r;
 }
 
-// The plain text form of a number: a point for decimals, a blank before a
+// The plain text form of a quantity: a point for decimals, a blank before a
 // number that is not negative.
-std::string TextoPlano(float v) {
-  std::string t = Variant(static_cast<double>(v)).ComoTexto();
+std::string TextoPlano(TipoImporte v) {
+  std::string t = v.Texto();
   for (char& c : t) {
     if (c == ',') c = '.';
   }
-  return v < 0 ? t : " " + t;
+  return v < TipoImporte(0) ? t : " " + t;
+}
+
+// The lines of a file: any line ending (CR LF, LF, a lone CR) ends a line.
+std::vector<std::string> Lineas(const std::string& texto) {
+  std::vector<std::string> r;
+  std::string linea;
+  for (size_t i = 0; i < texto.size(); ++i) {
+    const char c = texto[i];
+    if (c == '\r' || c == '\n') {
+      r.push_back(std::move(linea));
+      linea.clear();
+      if (c == '\r' && i + 1 < texto.size() && texto[i + 1] == '\n') ++i;
+    } else {
+      linea += c;
+    }
+  }
+  if (!linea.empty()) r.push_back(std::move(linea));
+  return r;
+}
+
+// Whether a field holds a control character (the tab separates fields).
+bool TieneControl(const std::string& t) {
+  for (unsigned char c : t)
+    if (c < 0x20 || c == 0x7F) return true;
+  return false;
+}
+
+// A refused value as the closing box quotes it: its head only.
+std::string Cita(const std::string& t) {
+  constexpr size_t kCita = 30;
+  if (Utf8Largo(t) <= kCita) return "\"" + t + "\"";
+  return "\"" + Utf8Izquierda(t, kCita) + "...\"";
 }
 
 // Whether a quantity reads as a number: digits with one decimal separator,
@@ -115,15 +148,22 @@ void FrmMvTrakos::Importar() {
 
   gUtil().RelojArena(true);
   std::vector<std::string> rechazos;
-  std::string linea;
+  const std::string contenido{std::istreambuf_iterator<char>(archivo),
+                              std::istreambuf_iterator<char>()};
   int numero = 0;
-  while (std::getline(archivo, linea)) {
+  for (std::string& linea : Lineas(contenido)) {
     ++numero;
-    if (!linea.empty() && linea.back() == '\r') linea.pop_back();
     // A file written in the shops' old code page reads the same.
     if (!EsUtf8Valido(linea)) linea = Cp1252AUtf8(linea);
     const std::vector<std::string> campos = PartePorTabs(linea);
     if (campos.size() < 3) continue;
+    bool control = false;
+    for (const std::string& c : campos) control = control || TieneControl(c);
+    if (control) {
+      rechazos.push_back("línea " + std::to_string(numero) +
+                         ": tiene un carácter de control dentro de un campo");
+      continue;
+    }
     const std::string codigo = Recorta(gUtil().LimpiaTexto(campos[0]));
     const std::string descripcion = Recorta(gUtil().LimpiaTexto(campos[1]));
     const std::string textoCantidad = Recorta(gUtil().LimpiaTexto(campos[2]));
@@ -132,17 +172,17 @@ void FrmMvTrakos::Importar() {
       rechazos.push_back("línea " + std::to_string(numero) + ": código demasiado largo");
       continue;
     }
-    float cantidad = 0;
+    TipoImporte cantidad;
     if (!EsCantidad(textoCantidad)) {
-      rechazos.push_back("línea " + std::to_string(numero) + ": cantidad no válida \"" +
-                         textoCantidad + "\"");
+      rechazos.push_back("línea " + std::to_string(numero) + ": cantidad no válida " +
+                         Cita(textoCantidad));
       continue;
     }
     try {
-      cantidad = static_cast<float>(gUtil().TextoAMoneda(textoCantidad).ToDouble());
+      cantidad = gUtil().TextoAMoneda(textoCantidad);
     } catch (const ErrorEjecucion&) {
-      rechazos.push_back("línea " + std::to_string(numero) + ": cantidad no válida \"" +
-                         textoCantidad + "\"");
+      rechazos.push_back("línea " + std::to_string(numero) + ": cantidad no válida " +
+                         Cita(textoCantidad));
       continue;
     }
     const int fila = g.Rows() - 1;
@@ -160,7 +200,8 @@ void FrmMvTrakos::Importar() {
     txtEdit2_KeyDown(enter, 0);
     ValidacionSilenciosa = false;
     if (CampoConError) {
-      rechazos.push_back("línea " + std::to_string(numero) + ": código " + codigo + " rechazado");
+      rechazos.push_back("línea " + std::to_string(numero) + ": código " + Cita(codigo) +
+                         " rechazado");
       // The refused line does not take the next one's place.
       if (g.Rows() - 1 == fila) g.SetRows(g.Rows() + 1);
       continue;
@@ -168,15 +209,14 @@ void FrmMvTrakos::Importar() {
     g.SetRow(fila);
     g.SetCol(A::Cantidad);
     MsflexGridEdt(g, editor, espacio);
-    editor.SetText(gUtil().TextoAMoneda(textoCantidad).EsCero() ? std::string("1")
-                                                                : Recorta(TextoPlano(cantidad)));
+    editor.SetText(cantidad.EsCero() ? std::string("1") : Recorta(TextoPlano(cantidad)));
     CmnCptes().TextPropiedades(editor, A::Cantidad);
     enter = tecla::Enter;
     ValidacionSilenciosa = true;
     txtEdit2_KeyDown(enter, 0);
     ValidacionSilenciosa = false;
     if (CampoConError)
-      rechazos.push_back("línea " + std::to_string(numero) + ": cantidad de " + codigo +
+      rechazos.push_back("línea " + std::to_string(numero) + ": cantidad de " + Cita(codigo) +
                          " rechazada");
     if (!Recorta(g.TextMatrix(g.Rows() - 1, A::IdArticulo)).empty()) g.SetRows(g.Rows() + 1);
   }

@@ -508,7 +508,7 @@ void GrillasVenta::RefrescaImportesLinea() {
                                 Variant(g.TextMatrix(r, ColArticulos::Exento)).ComoBooleano(),
                                 insumosExentos, Doble(g.TextMatrix(r, ColArticulos::AlicIVA)))
           .Texto());
-  if (gUtil().TextoALargo(g.TextMatrix(r, ColArticulos::Exento)) != -1) {
+  if (!Variant(Recorta(g.TextMatrix(r, ColArticulos::Exento))).ComoBooleano()) {
     if (Mayus(Recorta(letra)) == "B")
       g.SetTextMatrix(r, ColArticulos::PrecioConIVA, g.TextMatrix(r, ColArticulos::Importe));
     else if (g.TextMatrix(r, ColArticulos::ListaConIVA) != "-1")

@@ -8,6 +8,7 @@
 
 #include "data/accion_cpte.h"
 #include "data/db_dll.h"
+#include "data/script_transaccion.h"
 #include "data/texto_sql.h"
 #include "data/transaccion_grabacion.h"
 #include "fiscal/afip/mod_wsfe_afip.h"
@@ -46,6 +47,16 @@ ErrorInfo ErrorConexion() {
 void AuxErr(std::string_view sql, long numero, std::string_view descripcion) {
   std::string proceso;
   ModGlobal::RegistraErrorAuxErr(sql, proceso, static_cast<int32_t>(numero), descripcion);
+}
+
+// The error row of a failed authorisation record; its own failure is told,
+// to be added to the operator's message ("" when the row was written).
+std::string AuxErrAutorizacion(std::string_view sql, long numero, std::string_view descripcion) {
+  std::string proceso;
+  const Resultado r = AnotaErrorAuxErr(gDB(), sql, proceso, numero, descripcion);
+  if (r) return {};
+  return "\r\nTampoco se pudo anotar este error en la base de datos (AUX_ERR): " +
+         r.Descripcion();
 }
 
 }  // namespace
@@ -395,8 +406,8 @@ bool GrabacionVenta::Ejecuta(Valores& v, TransaccionGrabacion& t) {
       t.Deshace();
       resultado_.HayError = true;
       // An approval whose record failed keeps the authority's answer here too.
-      AuxErr(aprobado, 0, mensaje);
-      Prompt().MsgBox("0 " + mensaje + "\r\nNo se pudo generar la factura electronica",
+      const std::string sinRastro = AuxErrAutorizacion(aprobado, 0, mensaje);
+      Prompt().MsgBox(mensaje + "\r\nNo se pudo generar la factura electronica" + sinRastro,
                       msg::OKOnly | msg::Critical, "Aviso al operador");
       return false;
     }
@@ -408,16 +419,21 @@ bool GrabacionVenta::Ejecuta(Valores& v, TransaccionGrabacion& t) {
     const ErrorInfo& e = t.Error();
     // The authority's approval (CAE and due date) stays in the log with the
     // failure, so it is never lost.
-    AuxErr(
-        registro.empty() ? std::string("COMMIT TRANSACTION") : "COMMIT TRANSACTION\r\n" + registro,
-        e.Number, e.Description);
     if (!registro.empty()) {
+      // The approval's line goes back to the log a restart reads; when it
+      // cannot, the operator is told the CAE to note.
+      std::string conservada;
+      (void)ModWSFE_Afip::ConservaAprobacion(conservada);
+      const std::string sinRastro =
+          AuxErrAutorizacion("COMMIT TRANSACTION\r\n" + registro, e.Number, e.Description);
       ModGlobal::InformaError({e.Number,
                                "No se pudo confirmar el comprobante autorizado por AFIP " +
-                                   v.clave + ": " + e.Description + "\r\n" + registro,
+                                   v.clave + ": " + e.Description + "\r\n" + conservada +
+                                   sinRastro + "\r\n" + registro,
                                "ActualizarDatos"},
                               msg::OKOnly, "ACTUALIZAR DATOS");
     } else {
+      AuxErr("COMMIT TRANSACTION", e.Number, e.Description);
       Prompt().MsgBox(e.Description, msg::OKOnly | msg::Critical, "Aviso al operador");
     }
     Prompt().MsgBox("Transaccion Abortada... \r\nComuniquese con su departamento de sistemas",

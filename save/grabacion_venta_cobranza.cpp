@@ -29,6 +29,33 @@ std::string CuentaDeCodigo(const std::string& codigo) {
       "ma_cuentas", codigo, "Codigo", "CodigoOpcional", DB_Dll::kTexto, {}, true, false)));
 }
 
+// A number range of one letter (X) may number receipts stored under the
+// voucher's letter: the numbers already stored under that letter are passed
+// over too, and the range moves past the number taken.
+std::string NumeroLibreBajoLetra(const std::string& tipo, const std::string& puntoVenta,
+                                 const std::string& numero, std::string& letraRango,
+                                 const std::string& letra) {
+  const int64_t propuesto = static_cast<int64_t>(ValorNumerico(numero));
+  Recordset rs;
+  gDB().AbrirRecordset(
+      "SELECT MAX(IDCOMPROBANTE) AS ULTIMO FROM V_MV_CPTE WHERE TC = " + DB_Dll::SQLValue(tipo) +
+          " AND SUBSTRING(IDCOMPROBANTE, 1, 4) = " + DB_Dll::SQLValue(puntoVenta) +
+          " AND SUBSTRING(IDCOMPROBANTE, 13, 1) = " + DB_Dll::SQLValue(letra),
+      rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
+  if (rs.State() == ad::StateClosed)
+    throw AbortoGrabacion("No se pudo verificar el número del recibo " + tipo + ".");
+  const std::string ultimo =
+      rs.Eof() ? std::string() : Recorta(gUtil().NuloATexto(rs("ULTIMO").Value()));
+  gDB().CierraRecordset(rs);
+  if (ultimo.size() < 12) return numero;
+  const int64_t guardado = static_cast<int64_t>(ValorNumerico(ultimo.substr(4, 8)));
+  if (guardado < propuesto) return numero;
+  std::string tc = tipo, sentencias;
+  ast::SQLActualizaTalonario(tc, "TRAKOS", puntoVenta, std::to_string(guardado + 2), letraRango,
+                             false, sentencias, false, false);
+  return std::to_string(guardado + 1);
+}
+
 }  // namespace
 
 void GrabacionVenta::PreguntaDebitos() {
@@ -70,8 +97,10 @@ GrabacionVenta::Cobranza GrabacionVenta::ComponeCobranza(const Valores& v, Numer
   std::string sucursal, numero, tomada = letra;
   if (!ast::TomaNumeroComprobante(c.Tipo, sucursal, numero, tomada, false, gUnidadNegocio, false))
     throw AbortoGrabacion("No se pudo tomar el número del recibo " + c.Tipo + ".");
-  c.Clave = Ceros(static_cast<int64_t>(ValorNumerico(sucursal)), 4) +
-            Ceros(static_cast<int64_t>(ValorNumerico(numero)), 8) + letra;
+  const std::string puntoVenta = Ceros(static_cast<int64_t>(ValorNumerico(sucursal)), 4);
+  if (!Iguales(tomada, letra))
+    numero = NumeroLibreBajoLetra(c.Tipo, puntoVenta, numero, tomada, letra);
+  c.Clave = puntoVenta + Ceros(static_cast<int64_t>(ValorNumerico(numero)), 8) + letra;
 
   AsientoGrabacion a(contexto_, totales_);
   a.TC = c.TipoEquivalente;

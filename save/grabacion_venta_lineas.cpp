@@ -55,7 +55,8 @@ void GrabacionVenta::LineasArticulos(const Valores& v) {
     ClsCmnCptes::AgrupaLotesLinea(g, lotes, cantidades, f);
     const std::string articulo = gUtil().CompletaCodigo(Recorta(celda(A::IdArticulo)), 25);
     // An exempt line (by law) carries no VAT, whatever rate its cell holds.
-    const bool exento = static_cast<int64_t>(ValorNumerico(celda(A::Exento))) == -1;
+    // Every true form of the yes/no cell counts ("-1", "1", a true word).
+    const bool exento = Variant(Recorta(celda(A::Exento))).ComoBooleano();
     TipoImporte alic = Monto(celda(A::AlicIVA));
     if (exento) {
       alic = TipoImporte();
@@ -97,8 +98,7 @@ void GrabacionVenta::LineasArticulos(const Valores& v) {
     AgregaCampoValor("Importe_S_IVA", celda(A::Importe_S_IVA), "@", false);
     AgregaCampoValor("Impuestos", celda(A::Impuestos), "@", false);
     AgregaCampoValor("Total", celda(A::Total), "@", false);
-    AgregaCampoValor("Exento", TextoNumeroSql(std::fabs(ValorNumerico(celda(A::Exento)))), "'",
-                     false);
+    AgregaCampoValor("Exento", exento ? "1" : "0", "'", false);
     AgregaCampoValor("IdLista",
                      Recorta(celda(A::IdLista)).empty() ? CodigoONulo(estado_.Campo("idlista"), 4)
                                                         : Ajusta(celda(A::IdLista), 4),

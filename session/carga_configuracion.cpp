@@ -115,7 +115,9 @@ void ModGlobal::CargaConfiguracion(std::string_view CarpetaPrograma) {
       {&gMadTiras, "MAD_TIRAS"}, {&gMadP2, "MAD_P2"},       {&gMadML, "MAD_ML"},
       {&gMadM2, "MAD_M2"},       {&gMadHojas, "MAD_HOJAS"}, {&gMadML_P2, "MAD_ML_P2"},
       {&gMadM2_P2, "MAD_M2_P2"}, {&gMadML_M2, "MAD_ML_M2"}};
-  for (const auto& [global, clave] : maderas) p([&] { *global = Texto(clave); });
+  // Each pair taken whole: Debian's clang (14) refuses a lambda that
+  // captures a structured binding, and the fuzz build uses it.
+  for (const auto& par : maderas) p([&] { *par.first = Texto(par.second); });
   p([] { gMaxDto = Importe("MaxDto"); });
   p([] { gMaxDtoProforma = Importe("MaxDtoProforma"); });
   p([] { gPideClaveStockNeg = NoEsNo("PideClave_StockNeg"); });

@@ -70,6 +70,6 @@ std::optional<std::string> ArchivoPrivado::Lee(const std::string& ruta) {
 bool ArchivoPrivado::Agrega(const std::string& ruta, std::string_view texto) {
   const int fd = ::open(ruta.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return false;
-  const bool ok = ::fchmod(fd, 0600) == 0 && EscribeTodo(fd, texto);
+  const bool ok = ::fchmod(fd, 0600) == 0 && EscribeTodo(fd, texto) && ::fsync(fd) == 0;
   return ::close(fd) == 0 && ok;
 }

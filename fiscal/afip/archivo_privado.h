@@ -20,6 +20,7 @@ class ArchivoPrivado {
   static bool Escribe(const std::string& ruta, std::string_view contenido);
   // The whole file; nullopt when it cannot be read.
   static std::optional<std::string> Lee(const std::string& ruta);
-  // Appends `texto` to `ruta` (created 0600 when missing). False on failure.
+  // Appends `texto` to `ruta` (created 0600 when missing) and flushes it to
+  // disk. False on failure.
   static bool Agrega(const std::string& ruta, std::string_view texto);
 };

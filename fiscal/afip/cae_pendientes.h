@@ -31,8 +31,9 @@ class CaePendientes {
   explicit CaePendientes(std::string archivo) : archivo_(std::move(archivo)) {}
 
   // Appends the entry with the current date and time; false when the file
-  // cannot be written.
-  bool Anota(Entrada e) const;
+  // cannot be written whole (it is flushed to disk before true).
+  [[nodiscard]] bool Anota(Entrada e) const;
+  const std::string& Archivo() const { return archivo_; }
   // Every entry, oldest first (lines that cannot be read are skipped).
   std::vector<Entrada> Lee() const;
   // The latest line of each voucher (CUIT, code, point of sale, number)

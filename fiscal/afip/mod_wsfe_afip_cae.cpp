@@ -25,6 +25,15 @@ bool SoloDigitos(std::string_view t) {
   return true;
 }
 
+// An answer's field as the operator reads it: quoted, cut to a short head.
+std::string Citado(std::string_view t) {
+  constexpr size_t kMaximo = 60;
+  std::string r(t.substr(0, kMaximo));
+  for (char& c : r)
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  return "\"" + r + (t.size() > kMaximo ? "...\"" : "\"");
+}
+
 TipoImporte Abs(TipoImporte v) { return v < 0 ? -v : v; }
 TipoImporte R2(TipoImporte v) { return v.Redondea(2); }
 std::string Q(const std::string& t) { return DB_Dll::SQLValue(t); }
@@ -56,9 +65,11 @@ std::optional<Cpte> LeeCpte(const std::string& tc, const std::string& id) {
   return r;
 }
 
-// The last approval, kept for the message of a record that cannot be stored.
+// The last approval, kept for the message of a record that cannot be stored
+// and for its line in the log of approvals still to be recorded.
 struct Aprobacion {
   std::string tc, idComprobante, cae, vencimiento;
+  CaePendientes::Entrada entrada;
 };
 Aprobacion& UltimaAprobacion() {
   static Aprobacion a;
@@ -260,7 +271,7 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
   entrada.fecha = c->fecha;
   const auto anota = [&](const char* estado) {
     entrada.estado = estado;
-    pendientes.Anota(entrada);
+    return pendientes.Anota(entrada);
   };
   const auto cierraVentana = [] {
     if (HayStatusPeticionRentas()) frmStatusPeticionRentas().Descarga();
@@ -289,7 +300,7 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
     if (!mismo) {
       CaePendientes::Entrada descartada = e;
       descartada.estado = "DESCARTADO";
-      pendientes.Anota(descartada);
+      (void)pendientes.Anota(descartada);
       cierraVentana();
       Mensaje = "AFIP ya autorizó el número " + numTexto +
                 " de este tipo de comprobante para "
@@ -304,12 +315,20 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
     vencimiento = a->vencimiento;
     resultado = "A";
     recuperado = true;
+    if (cae.size() != 14 || !SoloDigitos(cae) || vencimiento.size() != 8 ||
+        !SoloDigitos(vencimiento)) {
+      cierraVentana();
+      Mensaje = "AFIP tiene autorizado el comprobante " + clave + " con un CAE " + Citado(cae) +
+                " y un vencimiento " + Citado(vencimiento) +
+                " que no son válidos (se esperan 14 y 8 dígitos): el comprobante no se guardó.";
+      return false;
+    }
     break;
   }
 
   // 11. The request.
   if (!recuperado) {
-    bool autorizado = false;
+    bool autorizado = false, sinAnotar = false;
     p([&] {
       WSFEv1& ws = *gWSFEv1;
       ws.Reset();
@@ -343,10 +362,24 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
       }
       for (const Alicuota& a : alicuotas)
         if (a.importe > 0) ws.AgregaIVA(a.id, a.base.ToDouble(), a.importe.ToDouble());
-      anota("ENVIADO");
+      // No request leaves before its line is on disk: an answer lost on the
+      // way is found again from that line.
+      if (!anota("ENVIADO")) {
+        sinAnotar = true;
+        return;
+      }
       autorizado = ws.Autorizar(puntoVenta, codigo);
     });
     if (abandonado) return false;
+    if (sinAnotar) {
+      cierraVentana();
+      Mensaje = "No se pudo anotar el pedido de CAE del comprobante " + clave + " en " +
+                (pendientes.Archivo().empty() ? std::string("la carpeta log del programa")
+                                              : pendientes.Archivo()) +
+                " (disco lleno o archivo protegido): el pedido no se envió a AFIP. Corrija "
+                "el problema y vuelva a grabar.";
+      return false;
+    }
     WSFEv1& ws = *gWSFEv1;
     try {
       RegistraExcepcion(ws);
@@ -356,9 +389,31 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
     if (autorizado) {
       ws.AutorizarRespuesta(0, cae, vencimiento, resultado, reproceso);
       if (resultado != "A") {
-        error = ws.AutorizarRespuestaObs(0) + "\r\ncbu " + cbu;
+        // What the authority answered, whatever it carried.
+        std::string respuesta = ws.AutorizarRespuestaObs(0);
+        for (const std::string& e : ws.Errores)
+          respuesta += (respuesta.empty() ? "" : "\r\n") + e;
+        error = respuesta.empty() ? "AFIP rechazó el comprobante " + clave +
+                                        " sin observaciones (resultado " + Citado(resultado) +
+                                        (cae.empty() ? std::string() : ", CAE " + Citado(cae)) +
+                                        ")."
+                                  : respuesta;
+        if (!cbu.empty()) error += "\r\ncbu " + cbu;
         Mensaje = error;
-        anota("RECHAZADO");
+        cae.clear();
+        vencimiento.clear();
+        (void)anota("RECHAZADO");
+      } else if (cae.size() != 14 || !SoloDigitos(cae) || vencimiento.size() != 8 ||
+                 !SoloDigitos(vencimiento)) {
+        // An approval that cannot be recorded as it came: the operator reads
+        // the answer; the request stays open in the log (ENVIADO).
+        Mensaje = "AFIP aprobó el comprobante " + clave + " con un CAE " + Citado(cae) +
+                  " y un vencimiento " + Citado(vencimiento) +
+                  " que no son válidos (se esperan 14 y 8 dígitos): el comprobante no se "
+                  "guardó.";
+        resultado = "?";
+        cae.clear();
+        vencimiento.clear();
       }
     } else {
       error = ws.ErrorDesc();
@@ -368,7 +423,7 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
                    ": quedó anotado para revisarlo. Vuelva a grabarlo con el mismo número; si "
                    "AFIP lo había autorizado se tomará esa autorización.";
       } else {
-        anota("RECHAZADO");
+        (void)anota("RECHAZADO");
       }
     }
   }
@@ -415,10 +470,14 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
     return false;
   }
   // Kept until the record is in the database; see the top of mod_wsfe_afip.h.
+  // When this line cannot be written the request's line (ENVIADO) still
+  // keeps the voucher open; a failed commit writes it again
+  // (ConservaAprobacion) and says so when it cannot.
   entrada.cae = cae;
   entrada.vencimiento = vencimiento;
-  anota("APROBADO");
-  UltimaAprobacion() = {TC, clave, cae, vencimiento};
+  entrada.estado = "APROBADO";
+  (void)pendientes.Anota(entrada);
+  UltimaAprobacion() = {TC, clave, cae, vencimiento, entrada};
   return true;
 }
 
@@ -431,8 +490,27 @@ bool ModWSFE_Afip::GrabaRegistroElectronico(std::string& Sentencias, std::string
                                                        : db.ErrorUltimaEjecucion().Description;
   const Aprobacion& a = UltimaAprobacion();
   Mensaje = "AFIP autorizó el comprobante " + a.tc + " " + a.idComprobante + " (CAE " + a.cae +
-            ", vencimiento " + a.vencimiento + ") pero no se pudo guardar su registro: " + causa +
-            "\r\nLa autorización quedó anotada en " + ArchivoPendientes() +
-            ". Vuelva a grabar el comprobante con el mismo número para tomarla.";
+            ", vencimiento " + a.vencimiento + ") pero no se pudo guardar su registro: " + causa;
+  std::string conservada;
+  (void)ConservaAprobacion(conservada);
+  Mensaje += "\r\n" + conservada;
+  return false;
+}
+
+bool ModWSFE_Afip::ConservaAprobacion(std::string& Mensaje) {
+  const Aprobacion& a = UltimaAprobacion();
+  const std::string archivo = ArchivoPendientes();
+  CaePendientes::Entrada e = a.entrada;
+  e.estado = "APROBADO";
+  if (!a.cae.empty() && CaePendientes(archivo).Anota(e)) {
+    Mensaje = "La autorización quedó anotada en " + archivo +
+              ". Vuelva a grabar el comprobante con el mismo número para tomarla.";
+    return true;
+  }
+  Mensaje = "ATENCION: la autorización de AFIP NO se pudo anotar en " +
+            (archivo.empty() ? std::string("la carpeta log del programa") : archivo) +
+            ". Anote el CAE " + a.cae + " (vencimiento " + a.vencimiento +
+            ") del comprobante " + a.tc + " " + a.idComprobante +
+            " y comuníquese con su departamento de sistemas.";
   return false;
 }

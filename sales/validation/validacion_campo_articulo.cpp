@@ -217,7 +217,7 @@ void ValidacionCampo::ColocaPrecio() {
       g.SetTextMatrix(f, CA::ListaConIVA, tieneIva_ ? "-1" : "0");
     } else {
       // A label that carried an amount: quantity and unit price from it.
-      if (precioConIva_.EsCero() && Recorta(celda(CA::Exento)) == "-1")
+      if (precioConIva_.EsCero() && Variant(Recorta(celda(CA::Exento))).ComoBooleano())
         precioConIva_ = precioLista_;
       if (precioConIva_ <= TipoImporte(0)) {
         g.SetTextMatrix(f, CA::Importe, importeCodigo_.Texto());

@@ -52,6 +52,11 @@ void ValidacionCampo::ReglaFecha() {
                            " AND SUCURSAL = " + DB_Dll::SQLValue(sucursal) +
                            " AND  IMPORTE > 0 ORDER BY FECHA DESC",
                        rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+  // A look-up that failed proves nothing: the date is not taken unchecked.
+  if (rs.State() == ad::StateClosed)
+    Rechaza(
+        "No se pudo verificar la fecha del comprobante anterior: la fecha no se acepta. "
+        "Vuelva a intentarlo.");
   if (!HayFila(rs)) return;
   const Variant ultima = rs("FECHA").Value();
   const std::string texto = gUtil().NuloATexto(ultima);

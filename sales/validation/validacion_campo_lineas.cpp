@@ -207,7 +207,7 @@ void ValidacionCampo::RecalculaImportesLinea() {
   if (Doble(Recorta(celda(CA::AlicIVA))) == 0)
     g.SetTextMatrix(f, CA::AlicIVA, TextoNumero(f_.AlicuotaIVA));
   g.SetTextMatrix(f, CA::Importe, Formatea(celda(CA::Importe)));
-  const bool exento = Variant(celda(CA::Exento)).ComoBooleano();
+  const bool exento = Variant(Recorta(celda(CA::Exento))).ComoBooleano();
   if (Igual(campo_, "ArtImporte")) {
     // A typed price includes the line's internal taxes.
     const TipoImporte impuestos = Importe(celda(CA::Impuestos)) + Importe(celda(CA::ITC));
@@ -226,7 +226,7 @@ void ValidacionCampo::RecalculaImportesLinea() {
                   t.ImporteSinIvaSegunLetra(Importe(celda(CA::Importe)), letra, exento,
                                             clienteExento, Doble(celda(CA::AlicIVA)))
                       .Texto());
-  if (gUtil().TextoALargo(celda(CA::Exento)) != -1) {
+  if (!exento) {
     if (Igual(letra, "B")) {
       g.SetTextMatrix(f, CA::PrecioConIVA, Importe(celda(CA::Importe)).Texto());
     } else if (Recorta(celda(CA::ListaConIVA)) != "-1") {

@@ -4,6 +4,7 @@
 // schema files, and the file safe in the standard sqlite3 shell: refused
 // there without the system's collation, read and written with its extension.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 
@@ -50,6 +51,27 @@ TEST(Esquema, ElEsquemaDelSistemaSeConstruyeConSuVersion) {
   EXPECT_FALSE(esquema.Crear(archivo, false, error));
   EXPECT_NE(error.find("ya existe"), std::string::npos);
   cnn.Close();
+}
+
+// The database holds the shop's data: made for its owner only, and for the
+// group too in a folder shared with the set-group-ID bit.
+TEST(Esquema, LaBaseSeCreaSoloParaSuDueno) {
+  const mode_t antes = ::umask(022);
+  CarpetaTemporal carpeta;
+  std::string error;
+  const std::string archivo = carpeta.Archivo("pdv.db");
+  ASSERT_TRUE(SchemaBuilder().Crear(archivo, false, error)) << error;
+  struct stat st {};
+  ASSERT_EQ(::stat(archivo.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const std::string compartida = carpeta.Archivo("compartida");
+  ASSERT_EQ(::mkdir(compartida.c_str(), 0770), 0);
+  ASSERT_EQ(::chmod(compartida.c_str(), 02770), 0);
+  const std::string otra = compartida + "/pdv.db";
+  ASSERT_TRUE(SchemaBuilder().Crear(otra, false, error)) << error;
+  ASSERT_EQ(::stat(otra.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0660u);
+  ::umask(antes);
 }
 
 // The shell of another SQLite tool on a file the program built.

@@ -74,6 +74,53 @@ TEST(FormulaInvalida, SeRechazaConSuTexto) {
   }
 }
 
+// Hostile formulas are refused as invalid, never crash the parser, the SQL
+// writer or the evaluation: deep nesting, long chains, numbers beyond a
+// double, and values where a condition goes (one rule for parsing and SQL).
+TEST(FormulaInvalida, LoQueNoSePuedeEscribirNiEvaluarSeRechazaAlLeer) {
+  const auto repite = [](const std::string& s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i) r += s;
+    return r;
+  };
+  const std::string hostiles[] = {
+      repite("(", 30000) + "{T.A} = 1" + repite(")", 30000),
+      repite("NOT ", 100000) + "{T.A} = 1",
+      "{T.A} = 1" + repite(" AND {T.A} = 1", 100000),
+      repite("ISNULL(", 30000) + "{T.A}" + repite(")", 30000),
+      "{T.A} = 1" + std::string(308, '0'),
+      "{T.A} = " + std::string(309, '9'),
+      "0",
+      "'texto'",
+      "#15/03/2024#",
+      "{T.A} AND 0",
+      "NOT 'x'",
+      "({T.A} = 1) = ({T.B} = 2)",
+  };
+  for (const std::string& texto : hostiles) {
+    SCOPED_TRACE(texto.substr(0, 40));
+    try {
+      FormulaReporte::Analiza(texto);
+      ADD_FAILURE() << "aceptada";
+    } catch (const ErrorEjecucion& e) {
+      EXPECT_EQ(e.Info().Number, FormulaReporte::kErrorFormula);
+      EXPECT_NE(e.Info().Description.find("Fórmula inválida"), std::string::npos);
+      EXPECT_LT(e.Info().Description.size(), 400u) << "the formula is quoted by its head";
+    }
+  }
+  // Within the bound: written and evaluated alike.
+  const FormulaReporte f = FormulaReporte::Analiza(repite("(", 150) + "{T.A} = 1" +
+                                                   repite(")", 150) +
+                                                   repite(" AND {T.A} = 1", 150));
+  EXPECT_FALSE(f.ComoSql(Columna, nullptr).empty());
+  FormulaReporte::Contexto c;
+  c.Campo = [](const FormulaReporte::Columna&) { return Variant(1.0); };
+  EXPECT_TRUE(f.Cumple(c));
+  // A named formula alone is a condition for both.
+  const FormulaReporte g = FormulaReporte::Analiza("{@Discrimina}");
+  EXPECT_EQ(g.ComoSql(Columna, [](const std::string&) { return Variant("SI"); }), "1 = 1");
+}
+
 TEST(FormulaInvalida, UnaTablaQueElLlamadorNoConoceNoLlegaAlSql) {
   const FormulaReporte f = FormulaReporte::Analiza("{T.A} = 1 AND {X.B} = 2");
   EXPECT_THROW(f.ComoSql(Columna, nullptr), ErrorEjecucion);

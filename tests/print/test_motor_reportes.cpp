@@ -2,12 +2,18 @@
 // folder, rows chosen by the record selection, formulas, sort fields,
 // sub-reports, pages, and the destinations (screen, printer, file).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/rutas.h"
 #include "print/cls_reportes.h"
 #include "print/definicion_reporte.h"
+#include "print/medidor_texto.h"
 #include "print/pintor_reporte.h"
 #include "tests/print/impresion_prueba.h"
 
@@ -202,6 +208,15 @@ TEST_F(MotorReportes, LosErroresDelFormularioSeDicenConSuNombre) {
   const Caso casos[] = {
       {nullptr, "", "No se encuentra el Formulario"},
       {"<reporte><datos tabla='V_MV_CPTE'>", "", "está dañado (línea 1)"},
+      // Sizes that are not numbers, and conditions nested past the bound.
+      {"<reporte><datos tabla='V_MV_CPTE'/>\n<banda tipo='detalle' alto='nan'/></reporte>", "",
+       "está dañado (línea 2): el atributo alto no es un número"},
+      {"<reporte ancho='inf'><datos tabla='V_MV_CPTE'/></reporte>", "", "no es un número"},
+      {"<reporte><datos tabla='V_MV_CPTE'/><banda tipo='detalle'><texto x='NaN'>a</texto>"
+       "</banda></reporte>",
+       "", "el atributo x no es un número"},
+      {"<reporte><datos tabla='V_MV_CPTE'/>\n\n<banda tipo='detalle' si='0'/></reporte>", "",
+       "está dañado (línea 3): Fórmula inválida"},
       {"<reporte>\n<datos tabla='V_MV_CPTE'/>\n<banda tipo='lateral'/></reporte>", "", "línea 3"},
       {"<reporte><datos tabla='V_MV_CPTE'/><banda tipo='detalle' alto='cinco'/></reporte>", "",
        "no es un número"},
@@ -215,7 +230,18 @@ TEST_F(MotorReportes, LosErroresDelFormularioSeDicenConSuNombre) {
       {"<reporte><datos tabla='TABLA_QUE_NO_EXISTE'/></reporte>", "", "TABLA_QUE_NO_EXISTE"},
       {"<otra/>", "", "no es una definición de reporte"},
   };
-  for (const Caso& c : casos) {
+  std::string hondo = "<reporte><datos tabla='V_MV_CPTE'/>\n<banda tipo='detalle' si=\"";
+  for (int i = 0; i < 30000; ++i) hondo += "(";
+  hondo += "{V_MV_CPTE.TC} = 'FC'";
+  for (int i = 0; i < 30000; ++i) hondo += ")";
+  hondo += "\"/></reporte>";
+  std::string cadena = "<reporte><datos tabla='V_MV_CPTE'/>\n<banda tipo='detalle' si=\"";
+  for (int i = 0; i < 100000; ++i) cadena += "NOT ";
+  cadena += "{V_MV_CPTE.TC} = 'FC'\"/></reporte>";
+  std::vector<Caso> todos(std::begin(casos), std::end(casos));
+  todos.push_back({hondo.c_str(), "", "está dañado (línea 2): Fórmula inválida (anida más de"});
+  todos.push_back({cadena.c_str(), "", "está dañado (línea 2): Fórmula inválida (anida más de"});
+  for (const Caso& c : todos) {
     std::filesystem::remove(carpeta.Archivo("Malo.rpt"));
     if (c.contenido) Archivo("Malo.rpt", c.contenido);
     try {
@@ -227,6 +253,52 @@ TEST_F(MotorReportes, LosErroresDelFormularioSeDicenConSuNombre) {
     }
   }
   EXPECT_TRUE(recibidos.empty());
+}
+
+// A growing text box of 10,000 characters in a narrow column: every line
+// fits, nothing is lost, and the cut is measured line by line (fast).
+TEST(MedidorTexto, UnTextoLargoEnUnaColumnaAngostaSeParteRapido) {
+  std::string texto;
+  for (int i = 0; texto.size() < 9000; ++i) texto += "palabra" + std::to_string(i) + " ";
+  texto += std::string(1000, 'x');
+  MedidorTexto m;
+  const EstiloTexto e;
+  const auto inicio = std::chrono::steady_clock::now();
+  const std::vector<std::string> lineas = m.Parte(texto, 18.0, e);
+  const double segundos =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+  EXPECT_LT(segundos, 3.0);
+  ASSERT_GT(lineas.size(), 100u);
+  std::string junto, original;
+  for (const std::string& l : lineas) {
+    EXPECT_TRUE(m.Ancho(l, e) <= 18.0 || l.size() == 1) << l;
+    for (char c : l)
+      if (c != ' ') junto += c;
+  }
+  for (char c : texto)
+    if (c != ' ') original += c;
+  EXPECT_EQ(junto, original);
+  // Words are not cut while a blank gives room.
+  EXPECT_EQ(lineas.front().rfind("palabra0", 0), 0u);
+  EXPECT_EQ(lineas.front().back() != ' ', true);
+}
+
+// A printed PDF is the owner's file whatever the umask.
+TEST(PintorReporte, ElPdfEscritoEsSoloDeSuDueno) {
+  const mode_t antes = ::umask(0);
+  DocumentoReporte d;
+  d.AnchoPagina = 80;
+  d.AltoPagina = 40;
+  d.Paginas.resize(1);
+  const std::string archivo =
+      (std::filesystem::temp_directory_path() / ("pdv_modo_" + std::to_string(::getpid()) + ".pdf"))
+          .string();
+  PintorReporte::EscribePdf(d, archivo);
+  struct stat st {};
+  ASSERT_EQ(::stat(archivo.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  std::filesystem::remove(archivo);
+  ::umask(antes);
 }
 
 TEST(PintorReporte, UnaPaginaSaleComoImagenYComoPdf) {

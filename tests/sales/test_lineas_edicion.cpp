@@ -309,6 +309,36 @@ TEST_F(Importacion, LeeElArchivoLineaPorLineaPorElEditor) {
   EXPECT_EQ(conocidos, 3) << "1001, 1002 and the line read in the old code page";
 }
 
+// Any line ending ends a line, a control character inside a field refuses
+// its line, quantities keep every decimal, and a refused value is quoted by
+// its head only.
+TEST_F(Importacion, FinesDeLineaControlesYCantidadesExactas) {
+  Ajuste("HabilitaGridTPV", "SI");
+  FrmMvTrakos& f = Pantalla();
+  f.Ctrl("ChkCodigoBarra").SetValue(0);
+  const std::string ruta = Archivo("1001\tYERBA\t1\r1002\tYERBA KILO\t0.1\n"
+                                   "1001\tYER\x01" "BA\t3\r\n"
+                                   "1002\tX\t16777217\r"
+                                   "1001\tYERBA\t" + std::string(100000, 'x') + "\n");
+  operador.Responde(msg::Yes, "Campos: Codigo, Descripcion, Cantidad");
+  operador.RespondeArchivo(ruta);
+  operador.FallaSiInesperado(false);
+  f.Importar();
+  const std::string resumen = operador.Mostrados().back().texto;
+  EXPECT_EQ(resumen.rfind("Proceso Completado!", 0), 0u) << resumen;
+  EXPECT_NE(resumen.find("Líneas no importadas: 2"), std::string::npos) << resumen;
+  EXPECT_NE(resumen.find("línea 3: tiene un carácter de control"), std::string::npos) << resumen;
+  EXPECT_NE(resumen.find("línea 5: cantidad no válida \"xxxxxxxxxx"), std::string::npos)
+      << resumen.substr(0, 500);
+  EXPECT_LT(resumen.size(), 1000u);
+  EXPECT_EQ(Celda(f, 1, A::IdArticulo), "1001");
+  EXPECT_EQ(gUtil().TextoAMoneda(Celda(f, 1, A::Cantidad)), TipoImporte(1));
+  EXPECT_EQ(Celda(f, 2, A::IdArticulo), "1002");
+  EXPECT_EQ(gUtil().TextoAMoneda(Celda(f, 2, A::Cantidad)), TipoImporte::FromTexto("0,1"));
+  EXPECT_EQ(Celda(f, 3, A::IdArticulo), "1002");
+  EXPECT_EQ(gUtil().TextoAMoneda(Celda(f, 3, A::Cantidad)), TipoImporte(16777217));
+}
+
 TEST_F(Importacion, LasLineasYaCargadasSeConservanOSeBorranTodas) {
   Ajuste("HabilitaGridTPV", "SI");
   FrmMvTrakos& f = Pantalla();

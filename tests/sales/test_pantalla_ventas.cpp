@@ -21,6 +21,7 @@
 #include "session/frminputcontrasenia.h"
 #include "session/globales.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
+#include "voucher/columnas_grilla.h"
 
 namespace {
 
@@ -487,6 +488,31 @@ TEST_F(Venta, ElComprobanteDeLaLineaDeComandosQueExisteSeAplica) {
             "0001-00000042-X");
 }
 
+// The equivalent quantity of a line looks its article up as a quoted code:
+// a code with letters and a numeric code (stored padded) both find their row.
+TEST_F(Venta, LaCantidadEquivalenteBuscaElArticuloPorSuCodigo) {
+  for (const std::string codigo : {"A1001", "1001"}) {
+    SCOPED_TRACE(codigo);
+    Ejecutar("DELETE FROM S_TA_EQUIV");
+    Ejecutar(
+        "INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES ('" +
+        gUtil().CompletaCodigo(codigo, 25) + "', 'UN', 'CJ', 12)");
+    FrmMvTrakos f;
+    f.Show(false);
+    f.ConfirmaEquivalencia = true;
+    Grilla& g = f.Grid("MSFlexGrid2");
+    g.SetRow(1);
+    g.SetTextMatrix(1, ColArticulos::IdArticulo, codigo);
+    g.SetTextMatrix(1, ColArticulos::IdUnidad, "UN");
+    g.SetTextMatrix(1, ColArticulos::IdUnidadBase, "CJ");
+    g.SetTextMatrix(1, ColArticulos::Cantidad, "2");
+    f.ObtieneCoeficienteEquivalencia();
+    EXPECT_EQ(f.CoeficienteEquivalencia, TipoImporte(12));
+    EXPECT_EQ(gUtil().TextoAMoneda(g.TextMatrix(1, ColArticulos::CantidadEquiv)), TipoImporte(24));
+    EXPECT_TRUE(operador.Mostrados().empty()) << Mostrado(operador);
+  }
+}
+
 // The removal of a registered voucher: a ticket with a stock row and its number taken.
 class Anulacion : public Venta {
  protected:
@@ -524,6 +550,30 @@ TEST_F(Anulacion, QuitaElComprobanteConSusFilasYDejaRastro) {
             0u);
   EXPECT_NE(script.find("DELETE V_MV_RESERVAS WHERE TC = 'TK' AND IDCOMPROBANTE='000100000123B'\r"),
             std::string::npos);
+}
+
+// A paid ticket's collection voucher goes with it: its header, entry,
+// applications and number.
+TEST_F(Anulacion, QuitaTambienLaCobranzaDelComprobante) {
+  Ejecutar(
+      "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('CBCT', "
+      "'000100000045B', 0)");
+  Ejecutar(
+      "INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, CUENTA, IMPORTE) VALUES "
+      "('CBCT', '0001', '00000045', 'B', 'C0001', 100)");
+  Ejecutar(
+      "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, "
+      "SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE) VALUES ('C0001', 'CBCT', '0001', "
+      "'00000045', 'B', 'TK', '0001', '00000123', 'B', 100)");
+  Ejecutar(
+      "INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('CBCT', '0001', "
+      "'00000045', 'B')");
+  FrmMvTrakos f;
+  f.Show(false);
+  EXPECT_TRUE(f.AnulacionCompleta("TK", "0001", "00000123", "B"));
+  for (const char* tabla : {"V_MV_CPTE", "MV_ASIENTOS", "MV_APLICACION", "V_MV_CTROL_CPTE"})
+    EXPECT_EQ(Cuenta(std::string("SELECT COUNT(*) FROM ") + tabla + " WHERE TC = 'CBCT'"), 0)
+        << tabla;
 }
 
 TEST_F(Anulacion, UnaAnulacionRevertidaEsUnFracaso) {

@@ -116,6 +116,32 @@ TEST_F(Grabacion, NumerosSeguidosSinHueco) {
   EXPECT_EQ(Cuenta("V_MV_CPTE", "TC = 'CBCT'"), 3);
 }
 
+// The receipt's number range (letter X) numbers receipts stored under the
+// invoice's letter: numbers already stored under that letter are passed over.
+TEST_F(Grabacion, ElReciboPasaLosNumerosGuardadosBajoSuLetra) {
+  auto v = VentaContado(1);
+  const ResultadoGrabacion primera = Graba(*v);
+  ASSERT_TRUE(primera.Guardado);
+  const std::string pv = primera.ClaveCobranza.substr(0, 4);
+  const long numero = std::stol(primera.ClaveCobranza.substr(4, 8));
+  const auto clave = [&](long n) {
+    std::string t = std::to_string(n);
+    return pv + std::string(8 - t.size(), '0') + t + "B";
+  };
+  Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('CBCT', '" +
+           clave(numero + 1) + "', 0), ('CBCT', '" + clave(numero + 2) + "', 0)");
+  operador.FallaSiInesperado(true);
+  auto w = VentaContado(1);
+  const ResultadoGrabacion segunda = Graba(*w);
+  ASSERT_TRUE(segunda.Guardado);
+  EXPECT_EQ(segunda.ClaveCobranza, clave(numero + 3));
+  // The range moved past it: the next receipt follows.
+  auto x = VentaContado(1);
+  const ResultadoGrabacion tercera = Graba(*x);
+  ASSERT_TRUE(tercera.Guardado);
+  EXPECT_EQ(tercera.ClaveCobranza, clave(numero + 4));
+}
+
 TEST_F(Grabacion, ClienteConApostrofeSeGuardaComoSeEscribio) {
   auto v = VentaContado(1);
   v->estado.FijaCampo("NOMBRE", "D'ANGELO, MARIA");

@@ -306,20 +306,26 @@ TEST_F(Controles, DebitosSobreLoCobrado) {
   EXPECT_EQ(Valor("SELECT IMPORTE FROM MV_APLICACION WHERE TC = 'CBCT'").ComoDoble(), 100);
 }
 
+// Both true forms of the exempt cell ("-1" from the article, "1" from the
+// exemption by law) store the line without VAT.
 TEST_F(Controles, LineaExentaSinIva) {
-  auto v = VentaContado(1);
-  v->articulos.SetTextMatrix(1, A::Exento, "-1");
-  v->totales.mImporteIVA = TipoImporte();
-  v->totales.mNetoGravado = TipoImporte();
-  v->totales.mNetoNoGravado = TipoImporte(101);
-  v->totales.mTotal = TipoImporte(101);
-  v->totales.mTotalCobrado = TipoImporte(101);
-  v->totales.mTotalDebitos = TipoImporte(101);
-  v->pagos = {PagoEfectivo(TipoImporte(101))};
-  ASSERT_TRUE(Graba(*v).Guardado);
-  EXPECT_EQ(Valor("SELECT AlicIVA FROM V_MV_CPTEINSUMOS").ComoDoble(), 0);
-  EXPECT_EQ(Valor("SELECT TotalFinal FROM V_MV_CPTEINSUMOS").ComoDoble(), 101);
-  EXPECT_TRUE(Valor("SELECT Exento FROM V_MV_CPTEINSUMOS").ComoBooleano());
+  for (const char* marca : {"-1", "1"}) {
+    SCOPED_TRACE(marca);
+    Ejecutar("DELETE FROM V_MV_CPTEINSUMOS");
+    auto v = VentaContado(1);
+    v->articulos.SetTextMatrix(1, A::Exento, marca);
+    v->totales.mImporteIVA = TipoImporte();
+    v->totales.mNetoGravado = TipoImporte();
+    v->totales.mNetoNoGravado = TipoImporte(101);
+    v->totales.mTotal = TipoImporte(101);
+    v->totales.mTotalCobrado = TipoImporte(101);
+    v->totales.mTotalDebitos = TipoImporte(101);
+    v->pagos = {PagoEfectivo(TipoImporte(101))};
+    ASSERT_TRUE(Graba(*v).Guardado);
+    EXPECT_EQ(Valor("SELECT AlicIVA FROM V_MV_CPTEINSUMOS").ComoDoble(), 0);
+    EXPECT_EQ(Valor("SELECT TotalFinal FROM V_MV_CPTEINSUMOS").ComoDoble(), 101);
+    EXPECT_TRUE(Valor("SELECT Exento FROM V_MV_CPTEINSUMOS").ComoBooleano());
+  }
 }
 
 }  // namespace

@@ -118,5 +118,30 @@ TEST_F(GrabacionElectronica, RechazadaNoGuardaNadaYSeAvisa) {
   EXPECT_EQ(sim->Ultimo("30712345671", 3, 6), 0);
 }
 
+// The authorisation's record fails and so does the error row that keeps it:
+// the operator's message says both, and where the approval was kept.
+TEST_F(GrabacionElectronica, ElRastroQueNoSePuedeEscribirSeDice) {
+  auto v = Factura();
+  ASSERT_TRUE(cnn.Motor()->EjecutarPropio(
+      "CREATE TRIGGER falla_registro BEFORE INSERT ON V_MV_CPTE_ELECTRONICOS BEGIN "
+      "SELECT RAISE(ABORT, 'disco lleno'); END",
+      {}, nullptr));
+  ASSERT_TRUE(cnn.Motor()->EjecutarPropio(
+      "CREATE TRIGGER falla_rastro BEFORE INSERT ON AUX_ERR BEGIN "
+      "SELECT RAISE(ABORT, 'sin lugar para el rastro'); END",
+      {}, nullptr));
+  operador.FallaSiInesperado(false);
+  const ResultadoGrabacion r = Graba(*v);
+  EXPECT_FALSE(r.Guardado);
+  std::string mostrado;
+  for (const PromptMostrado& p : operador.Mostrados()) mostrado += p.texto + "\n";
+  EXPECT_NE(mostrado.find("Tampoco se pudo anotar este error en la base de datos (AUX_ERR)"),
+            std::string::npos)
+      << mostrado;
+  EXPECT_NE(mostrado.find("La autorización quedó anotada en"), std::string::npos) << mostrado;
+  EXPECT_EQ(mostrado.find("0 AFIP"), std::string::npos) << mostrado;
+  EXPECT_EQ(Cuenta("V_MV_CPTE_ELECTRONICOS"), 0);
+}
+
 }  // namespace
 }  // namespace prueba

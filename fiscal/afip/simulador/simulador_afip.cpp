@@ -632,7 +632,7 @@ ServidorHttp::Respuesta SimuladorAfip::Wsfe(const std::string& cuerpo, std::opti
   Pon(fcab, "PtoVta", std::to_string(q.ptoVta));
   Pon(fcab, "CbteTipo", std::to_string(q.cbteTipo));
   Pon(fcab, "CantReg", "1");
-  Pon(fcab, "Resultado", obs.empty() ? "A" : "R");
+  Pon(fcab, "Resultado", obs.empty() && f != Falla::RechazoConCae ? "A" : "R");
   Pon(fcab, "Reproceso", "N");
   pugi::xml_node d = resultado.append_child("FeDetResp").append_child("FECAEDetResponse");
   Pon(d, "Concepto", std::to_string(q.concepto));
@@ -641,8 +641,13 @@ ServidorHttp::Respuesta SimuladorAfip::Wsfe(const std::string& cuerpo, std::opti
   Pon(d, "CbteDesde", std::to_string(q.desde));
   Pon(d, "CbteHasta", std::to_string(q.hasta));
   Pon(d, "CbteFch", q.fecha);
-  Pon(d, "Resultado", obs.empty() ? "A" : "R");
-  if (!obs.empty()) {
+  const bool rechazoConCae = f == Falla::RechazoConCae;
+  Pon(d, "Resultado", obs.empty() && !rechazoConCae ? "A" : "R");
+  if (rechazoConCae && obs.empty()) {
+    Pon(d, "CAE", "7" + Digitos(13));
+    Pon(d, "CAEFchVto", SumaDias(q.fecha, 10));
+    q.resultado = "R";
+  } else if (!obs.empty()) {
     pugi::xml_node lista = d.append_child("Observaciones");
     for (const auto& [codigo, texto] : obs) {
       pugi::xml_node o = lista.append_child("Obs");
@@ -654,7 +659,8 @@ ServidorHttp::Respuesta SimuladorAfip::Wsfe(const std::string& cuerpo, std::opti
     Pon(d, "CAEFchVto", "");
     q.resultado = "R";
   } else {
-    Autorizado a{q, "7" + Digitos(13), SumaDias(q.fecha, 10)};
+    Autorizado a{q, f == Falla::CaeNoNumerico ? "7A0B1C2D3E4F56" : "7" + Digitos(13),
+                 SumaDias(q.fecha, 10)};
     Pon(d, "CAE", a.cae);
     Pon(d, "CAEFchVto", a.vence);
     q.resultado = "A";

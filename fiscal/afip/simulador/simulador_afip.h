@@ -54,6 +54,8 @@ class SimuladorAfip {
     AprobarYCortar,  // processed, the connection dropped without an answer
     Rechazo,         // FECAESolicitar refused with the observation `detalle` ("code: text")
     TicketTruncado,  // loginCms answers half a ticket
+    CaeNoNumerico,   // FECAESolicitar approved with a CAE that is not digits
+    RechazoConCae,   // FECAESolicitar refused without observations, a CAE in the answer
   };
   struct Opciones {
     bool tls = false;

@@ -4,6 +4,8 @@
 // was not stored is taken again by the next save of the voucher.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "data/db_dll.h"
 #include "fiscal/afip/cae_pendientes.h"
 #include "tests/fiscal/afip/prueba_afip.h"
@@ -80,11 +82,18 @@ TEST_F(SolicitaCae, RechazosYFallasNoGuardanNada) {
   } casos[] = {
       {F::Rechazo,
        "10013: El documento no corresponde",
-       {"10013: El documento no corresponde\r\ncbu "}},
+       {"10013: El documento no corresponde"}},
       {F::Errores, "", {"501: Error interno de aplicacion"}},
       {F::FaltaSoap, "", {"Server: Error interno del servicio"}},
       {F::Http500, "", {"error HTTP 500"}},
       {F::NoXml, "", {"no es un mensaje SOAP", "No se sabe si AFIP autorizó"}},
+      {F::RechazoConCae,
+       "",
+       {"AFIP rechazó el comprobante 000300000001B sin observaciones (resultado \"R\", CAE \"7"}},
+      {F::CaeNoNumerico,
+       "",
+       {"AFIP aprobó el comprobante 000300000001B con un CAE \"7A0B1C2D3E4F56\" y un "
+        "vencimiento \"20261112\" que no son válidos"}},
   };
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.textos.front());
@@ -94,7 +103,15 @@ TEST_F(SolicitaCae, RechazosYFallasNoGuardanNada) {
     std::string mensaje;
     EXPECT_FALSE(Graba(c, mensaje));
     for (const std::string& t : k.textos) EXPECT_NE(mensaje.find(t), std::string::npos) << mensaje;
+    EXPECT_EQ(mensaje.find("Type mismatch"), std::string::npos) << mensaje;
     EXPECT_EQ(Guardados(), 0);
+    // An approval that could not be taken stays open for the next request.
+    if (k.falla == F::CaeNoNumerico) {
+      const std::vector<CaePendientes::Entrada> abiertas =
+          CaePendientes(ModWSFE_Afip::ArchivoPendientes()).Abiertas();
+      ASSERT_EQ(abiertas.size(), 1u);
+      EXPECT_EQ(abiertas[0].estado, "ENVIADO");
+    }
   }
 }
 
@@ -181,6 +198,66 @@ TEST_F(SolicitaCae, UnRegistroQueNoSePuedeGuardarSeRecupera) {
   ASSERT_TRUE(Graba(otra, mensaje)) << mensaje;
   EXPECT_EQ(Dato("CAE", c), cae);
   EXPECT_EQ(sim->Pedidos("FECAESolicitar"), 1);
+}
+
+// The log of pending approvals cannot be written (here a folder stands in
+// its place): no request leaves, nothing is stored, the operator is told.
+TEST_F(SolicitaCae, SinPoderAnotarElPedidoNoSeEnviaNada) {
+  CpteDePrueba c;
+  Numera(c);
+  const std::string log = ModWSFE_Afip::ArchivoPendientes();
+  ASSERT_FALSE(log.empty());
+  std::filesystem::remove(log);
+  std::filesystem::create_directory(log);
+  std::string mensaje;
+  EXPECT_FALSE(Graba(c, mensaje));
+  EXPECT_NE(mensaje.find("No se pudo anotar el pedido de CAE del comprobante 000300000001B"),
+            std::string::npos)
+      << mensaje;
+  EXPECT_NE(mensaje.find("no se envió a AFIP"), std::string::npos);
+  EXPECT_EQ(sim->Pedidos("FECAESolicitar"), 0);
+  EXPECT_EQ(sim->Ultimo(prueba::kCuitEmpresa, 3, 6), 0);
+  EXPECT_EQ(Guardados(), 0);
+  std::filesystem::remove(log);
+  // Writable again: the same number is asked for and stored.
+  ASSERT_TRUE(Graba(c, mensaje)) << mensaje;
+}
+
+// The approval's record fails and its line cannot be written again: the
+// operator reads the CAE to note; the request's line still keeps the voucher
+// open, so after a restart the same number takes the authority's approval.
+TEST_F(SolicitaCae, UnaAprobacionQueNoSePuedeAnotarSeDiceYSeRecupera) {
+  CpteDePrueba c;
+  Numera(c);
+  ASSERT_TRUE(cnn.Motor()->EjecutarPropio(
+      "CREATE TRIGGER falla_registro BEFORE INSERT ON V_MV_CPTE_ELECTRONICOS BEGIN "
+      "SELECT RAISE(ABORT, 'disco lleno'); END",
+      {}, nullptr));
+  const std::string log = ModWSFE_Afip::ArchivoPendientes();
+  gDB().gCnn.BeginTrans();
+  Inserta(c);
+  std::string tc = c.tc, clave = c.Clave(), sentencias, mensaje;
+  ASSERT_TRUE(ModWSFE_Afip::SolicitaCAE(tc, clave, sentencias, mensaje, TipoImporte(100), {}, {}))
+      << mensaje;
+  // The disk fills up between the approval and its record.
+  std::filesystem::rename(log, log + ".aparte");
+  std::filesystem::create_directory(log);
+  EXPECT_FALSE(ModWSFE_Afip::GrabaRegistroElectronico(sentencias, mensaje));
+  gDB().gCnn.RollbackTrans();
+  EXPECT_NE(mensaje.find("NO se pudo anotar"), std::string::npos) << mensaje;
+  EXPECT_NE(mensaje.find("Anote el CAE 7"), std::string::npos) << mensaje;
+  EXPECT_EQ(Guardados(), 0);
+
+  // Restarted with the log back: the request's line leads to the approval.
+  std::filesystem::remove(log);
+  std::filesystem::rename(log + ".aparte", log);
+  Ejecutar("DROP TRIGGER falla_registro");
+  CpteDePrueba otra = c;
+  Numera(otra);
+  EXPECT_EQ(otra.numero, 1);
+  ASSERT_TRUE(Graba(otra, mensaje)) << mensaje;
+  EXPECT_EQ(sim->Pedidos("FECAESolicitar"), 1);
+  EXPECT_EQ(Dato("CAE", c).size(), 14u);
 }
 
 TEST_F(SolicitaCae, SinNumeracionPreviaOConClaveInvalida) {

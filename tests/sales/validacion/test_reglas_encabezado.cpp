@@ -96,6 +96,23 @@ TEST_F(ReglasEncabezado, LasFacturasDeUnPuntoDeVentaGuardanElOrdenDeSusFechas) {
   EXPECT_TRUE(Valida("FECHA", "12/12/2026"));
 }
 
+// The look-up of the previous voucher's date fails: the date is refused.
+TEST_F(ReglasEncabezado, UnaConsultaFallidaRechazaLaFecha) {
+  // SQLite's own statements: the views that read the table are left as they are.
+  ASSERT_TRUE(cnn.Motor()->EjecutarPropio("PRAGMA legacy_alter_table = ON", {}, nullptr));
+  ASSERT_TRUE(cnn.Motor()->EjecutarPropio("ALTER TABLE MV_ASIENTOS RENAME TO MV_ASIENTOS_FUERA",
+                                          {}, nullptr));
+  Tipo("FC");
+  f->Campo("SUCURSAL").SetText("0001");
+  operador.FallaSiInesperado(false);
+  EXPECT_FALSE(Valida("FECHA", "10/12/2026"));
+  EXPECT_NE(Mostrado().find("No se pudo verificar la fecha del comprobante anterior"),
+            std::string::npos)
+      << Mostrado();
+  ASSERT_TRUE(cnn.Motor()->EjecutarPropio("ALTER TABLE MV_ASIENTOS_FUERA RENAME TO MV_ASIENTOS",
+                                          {}, nullptr));
+}
+
 TEST_F(ReglasEncabezado, PuntoDeVentaYNumero) {
   Tipo("FC");
   const char* refusal = "El punto de venta informado no corresponde con la configuración";

@@ -81,6 +81,8 @@ const Caso kPrecios[] = {
     {"ARTIMPORTE", A::Importe, "0", "descuento mayor al", "2504,70", A::Total, 2504.70},
     {"ARTIMPORTE", A::Importe, "", "Precio Incorrecto!", "2504,70", A::Total, 2504.70},
     {"ARTIMPORTE", A::Importe, "mil", "Precio Incorrecto!", "2504,70", A::Total, 2504.70},
+    {"ARTIMPORTE", A::Importe, "12,5,3", "Precio Incorrecto!", "2504,70", A::Total, 2504.70},
+    {"ARTIMPORTE", A::Importe, "3.000", nullptr, "3.000", A::Total, 3000},
     {"ARTIMPORTE", A::Importe, "1234567890123", "Precio Incorrecto!", "2504,70", A::Total, 2504.70},
 };
 INSTANTIATE_TEST_SUITE_P(Precio, ReglasLinea, ::testing::ValuesIn(kPrecios));
