@@ -2,6 +2,9 @@
 #include "payment/frmsalidacaja.h"
 
 #include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 #include "data/db_dll.h"
 #include "data/recordset.h"
@@ -492,6 +495,10 @@ void FrmSalidaCaja::EjecutaAccion(const std::string& accion) {
       break;
     }
     error_ = false;
+    // Another till took the number between the proposal and the save: wait a
+    // little, longer each time and not in step with it, so two tills saving
+    // at once do not keep taking the same next number.
+    std::this_thread::sleep_for(std::chrono::milliseconds(15 * (intento + 1) + std::rand() % 25));
     AsignaNumeracion();
     numeroAsignado_ = Campo("SUCURSAL").Text() + " " + Campo("NUMERO").Text() + Campo("LETRA").Text();
   }

@@ -237,7 +237,7 @@ TEST_F(SolicitaCae, UnaAprobacionQueNoSePuedeAnotarSeDiceYSeRecupera) {
   gDB().gCnn.BeginTrans();
   Inserta(c);
   std::string tc = c.tc, clave = c.Clave(), sentencias, mensaje;
-  ASSERT_TRUE(ModWSFE_Afip::SolicitaCAE(tc, clave, sentencias, mensaje, TipoImporte(100), {}, {}))
+  ASSERT_TRUE(ModWSFE_Afip::SolicitaCAE(tc, clave, sentencias, mensaje, TipoImporte(100), {}, {}, false))
       << mensaje;
   // The disk fills up between the approval and its record.
   std::filesystem::rename(log, log + ".aparte");
