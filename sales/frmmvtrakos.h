@@ -153,6 +153,10 @@ class FrmMvTrakos : public Formulario {
   bool NumeracionInterna = false, EsFacturaContado = false, EsFacturaYRemito = false;
   bool EsFacturaAnticipo = false, EsRemitoTransporte = false;
   bool esElectronica = false;  // the voucher on the screen is electronic (ClsCmnCptes)
+  // The electronic type chosen last is a credit invoice (FCE): its series is
+  // asked for and the save sends it as one. An ordinary type clears
+  // esElectronica, not this kind.
+  bool esFacturaCreditoElectronica = false;
   std::string PuntoVentaElectronico, PuntoVentaAsignado;
   std::string PuntoVentaAfip, NumeroAfip;
 

@@ -91,6 +91,7 @@ EstadoVenta FrmMvTrakos::InstantaneaVenta(const std::string& tc) {
   e.ProformaSinRegistracion = ProformaSinRegistracion;
   e.EsCpteVinculado = GenerandoVinculado;
   e.EsElectronico = esElectronica;
+  e.EsFacturaCredito = esFacturaCreditoElectronica;
   e.ArticulosPendientes = DifiereRestoPorAplicar;
   e.FinalizaPedido = CierraPedido;
   e.CpteBloqueado = PedidoBloqueadoMarkUp;
@@ -355,8 +356,7 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
   // An electronic voucher is printed under the key stored (with the header's
   // letter; the authority's identity has none) even with the print switch
   // up. With it down the save printed it already: once is enough.
-  if (ModWSFE_Afip::gEsComprobanteElectronico && Ctrl("TbarImp").Button("Imprimir").Value != 1)
-    ImprimeComprobanteGuardado(r);
+  if (esElectronica && Ctrl("TbarImp").Button("Imprimir").Value != 1) ImprimeComprobanteGuardado(r);
   const bool notaBonos = NotaCreditoBonos;
   if (notaBonos) NotaCreditoBonos = false;  // it ends with the voucher it was prepared for
   UltimaGrabacion = r;

@@ -82,7 +82,7 @@ void FrmMvTrakos::AsignarNumeroComprobante(bool Reasignar) {
     sucursal = "9999";
     letra = "X";
     p([&] { numero = SiguienteNumeroGuardado(tc, sucursal); });
-  } else if ((tc == "FC" || tc == "NC" || tc == "ND") && ModWSFE_Afip::gEsComprobanteElectronico) {
+  } else if ((tc == "FC" || tc == "NC" || tc == "ND") && esElectronica) {
     sucursal = PuntoVentaElectronico;
     p([&] {
       const bool usaEfc = ModGlobal::TextoABooleano(
@@ -98,7 +98,8 @@ void FrmMvTrakos::AsignarNumeroComprobante(bool Reasignar) {
       const std::string ultimo =
           Servicios.UltimoNumeroAutorizado
               ? Servicios.UltimoNumeroAutorizado(tc, PuntoVentaAfip, letra, gUnidadNegocio)
-              : ModWSFE_Afip::UltimoNumeroAutorizado(tc, PuntoVentaAfip, letra, gUnidadNegocio);
+              : ModWSFE_Afip::UltimoNumeroAutorizado(tc, PuntoVentaAfip, letra, gUnidadNegocio,
+                                                     esFacturaCreditoElectronica);
       NumeroAfip = Recorta(ultimo).empty()
                        ? std::string()
                        : std::to_string(static_cast<long>(gUtil().TextoALargo(ultimo)) + 1);

@@ -126,7 +126,6 @@ std::string FrmMvTrakos::FNTC() {
   NumeracionInterna = EsFacturaContado = EsFacturaYRemito = EsFacturaAnticipo = false;
   EsRemitoTransporte = false;
   esElectronica = false;
-  ModWSFE_Afip::gEsComprobanteElectronico = false;
   const std::string codigo = Mayusculas(CodigoPantalla());
   auto sucursal9999 = [&] { Campo("SUCURSAL").SetText("9999"); };
   if (codigo == "FC") return "FC";
@@ -167,9 +166,8 @@ std::string FrmMvTrakos::FNTC() {
                            codigo == "EFCE" || codigo == "ENCE" || codigo == "ENDE";
   if (!electronico) return {};
   const std::string resultado = codigo.substr(1, 2);
-  ModWSFE_Afip::gEsComprobanteElectronico = true;
   const bool credito = codigo.size() == 4;
-  ModWSFE_Afip::gEsFacturaCreditoElectronica = credito;
+  esFacturaCreditoElectronica = credito;
 
   DB_Dll& db = gDB();
   auto usaEfc = [&] {

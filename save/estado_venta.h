@@ -74,6 +74,7 @@ struct EstadoVenta {
   // Electronic voucher: the type chosen is one, and the authority's point of
   // sale and number the screen proposed (the letter is the header's).
   bool EsElectronico = false;
+  bool EsFacturaCredito = false;  // ...and a credit invoice (FCE), as its type says
   std::string PuntoVentaAfip, NumeroAfip;
   // The number in the header must be kept as it is (typed by the operator,
   // given by the fiscal printer or the authority); otherwise the save takes

@@ -9,6 +9,7 @@
 #include "data/accion_cpte.h"
 #include "data/db_dll.h"
 #include "data/texto_sql.h"
+#include "data/transaccion_grabacion.h"
 #include "fiscal/afip/mod_wsfe_afip.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
@@ -18,7 +19,6 @@
 #include "save/escritores_venta.h"
 #include "save/grabacion_venta_p.h"
 #include "save/save_p.h"
-#include "data/transaccion_grabacion.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
 #include "stock/cls_cmn_cptes.h"
@@ -387,9 +387,9 @@ bool GrabacionVenta::Ejecuta(Valores& v, TransaccionGrabacion& t) {
   std::string registro;
   if (estado_.EsElectronico) {
     std::string clave = v.clave, mensaje;
-    const bool autorizado =
-        ModWSFE_Afip::SolicitaCAE(tc, clave, registro, mensaje, totales_.mNetoGravado1CDto,
-                                  totales_.mNetoGravado2CDto, totales_.mNetoGravado3CDto);
+    const bool autorizado = ModWSFE_Afip::SolicitaCAE(
+        tc, clave, registro, mensaje, totales_.mNetoGravado1CDto, totales_.mNetoGravado2CDto,
+        totales_.mNetoGravado3CDto, estado_.EsFacturaCredito);
     const std::string aprobado = registro;
     if (!autorizado || !ModWSFE_Afip::GrabaRegistroElectronico(registro, mensaje)) {
       t.Deshace();

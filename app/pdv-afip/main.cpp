@@ -104,7 +104,8 @@ bool Autoriza(std::string tc, std::string id, const std::string& insercion = {})
                   ModWSFE_Afip::SolicitaCAE(tc, id, sentencias, mensaje,
                                             NetoDe(tc, id, "ALICIVA", "IMPORTEIVA"),
                                             NetoDe(tc, id, "ALICIVA2", "IMPORTEIVA2"),
-                                            NetoDe(tc, id, "ALICIVA3", "IMPIVA3")) &&
+                                            NetoDe(tc, id, "ALICIVA3", "IMPIVA3"),
+                                            /*EsFacturaCredito=*/false) &&
                   ModWSFE_Afip::GrabaRegistroElectronico(sentencias, mensaje);
   if (!ok) {
     db.gCnn.RollbackTrans();

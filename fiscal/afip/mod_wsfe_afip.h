@@ -19,7 +19,7 @@
 //
 //   // save, with its transaction open, after the voucher's statements ran:
 //   std::string sentencias, mensaje;
-//   if (!ModWSFE_Afip::SolicitaCAE(tc, idComprobante, sentencias, mensaje, n1, n2, n3)
+//   if (!ModWSFE_Afip::SolicitaCAE(tc, idComprobante, sentencias, mensaje, n1, n2, n3, fce)
 //       || !ModWSFE_Afip::GrabaRegistroElectronico(sentencias, mensaje)) {
 //     ROLLBACK; show mensaje + "\r\n" + "No se pudo generar la factura electronica";
 //   } else COMMIT;
@@ -54,8 +54,6 @@
 class ModWSFE_Afip {
  public:
   // ---- Module state.
-  static inline bool gEsComprobanteElectronico = false;     // set by the sales screen
-  static inline bool gEsFacturaCreditoElectronica = false;  // set by the sales screen
   static inline bool gErrorAfip = false;
   static inline std::string gMensajeErrorAfip;
   static inline std::string gCuitWSFE, gUrlWSAA, gUrlWSFE;
@@ -102,10 +100,12 @@ class ModWSFE_Afip {
   // The last number the authority authorised (see the top for the number
   // given back while an approval waits to be recorded); "0" when the request
   // failed (gMensajeErrorAfip tells why), "" when the type and letter have
-  // no code or an unexpected error was left.
+  // no code or an unexpected error was left. `EsFacturaCredito`: the credit
+  // invoice (FCE) series of the type.
   static std::string UltimoNumeroAutorizado(std::string_view TipoComprobante,
                                             std::string_view PuntoVenta, std::string_view Letra,
-                                            std::string_view UnidadNegocio);
+                                            std::string_view UnidadNegocio,
+                                            bool EsFacturaCredito = false);
   // Whether V_MV_CPTE_ELECTRONICOS holds a row for the voucher.
   static bool ExisteCpteElectronico(std::string_view TC, std::string_view IdComprobante);
   // The bar-code text: CUIT (11), voucher code (3), point of sale (5), CAE,
@@ -131,9 +131,12 @@ class ModWSFE_Afip {
   // `Mensaje` (refusal with the first observation, service errors, time-out,
   // dropped connection, faults) and `Sentencias` empty. The three nets are
   // the taxed nets of the voucher's first, second and third VAT rate.
-  static bool SolicitaCAE(std::string& TC, std::string& IdComprobante, std::string& Sentencias,
-                          std::string& Mensaje, TipoImporte Neto1, TipoImporte Neto2,
-                          TipoImporte Neto3);
+  // `EsFacturaCredito` is the mark of the voucher being saved (a credit
+  // invoice, FCE): it comes with the voucher, never from the last screen.
+  [[nodiscard]] static bool SolicitaCAE(std::string& TC, std::string& IdComprobante,
+                                        std::string& Sentencias, std::string& Mensaje,
+                                        TipoImporte Neto1, TipoImporte Neto2, TipoImporte Neto3,
+                                        bool EsFacturaCredito);
   // Runs the statements of an approval on the main connection (inside the
   // save's transaction). False when the database refused them: `Mensaje`
   // then says that the authority approved the voucher (CAE, due date) and

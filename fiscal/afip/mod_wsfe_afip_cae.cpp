@@ -76,7 +76,7 @@ long NumeroDe(const std::string& digitos) {
 
 bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std::string& Sentencias,
                                std::string& Mensaje, TipoImporte Neto1, TipoImporte Neto2,
-                               TipoImporte Neto3) {
+                               TipoImporte Neto3, bool EsFacturaCredito) {
   Sentencias.clear();
   const std::string clave = Recorta(IdComprobante);
   if (clave.size() != 13 || !SoloDigitos(clave.substr(0, 12)) ||
@@ -125,7 +125,7 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
   std::string cbu, alias;
   p([&] {
     tipoDoc = TipoDocumentoAfip(c->c.DocumentoTipo);
-    codigo = CodigoCpteAfip(c->c.Clave.TC, clave.substr(12, 1), gEsFacturaCreditoElectronica);
+    codigo = CodigoCpteAfip(c->c.Clave.TC, clave.substr(12, 1), EsFacturaCredito);
   });
   p([&] {
     Recordset rs;
@@ -166,14 +166,14 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
     servDesde = servHasta = c->fecha;
     vtoPago = c->fechaEstFin;
   }
-  if (IgualesSinCaso(c->c.Clave.TC, "FC") && gEsFacturaCreditoElectronica) vtoPago = c->fechaEstFin;
+  if (IgualesSinCaso(c->c.Clave.TC, "FC") && EsFacturaCredito) vtoPago = c->fechaEstFin;
 
   // 6. The associated voucher of a credit or debit note.
   std::string tipoAsoc;
   if (IgualesSinCaso(c->c.Clave.TC, "NC") || IgualesSinCaso(c->c.Clave.TC, "ND")) {
     const std::string origen = c->c.ComprobanteOrigen;
     const std::string letraOrigen = origen.size() >= 13 ? origen.substr(12, 1) : std::string();
-    if (gEsFacturaCreditoElectronica) {
+    if (EsFacturaCredito) {
       // The credit invoice it refers to, by the origin's letter.
       if (IgualesSinCaso(c->c.TcOrigen, "FC")) {
         if (IgualesSinCaso(letraOrigen, "A")) tipoAsoc = "201";
@@ -318,7 +318,7 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
                        noGravado.ToDouble(), neto.ToDouble(), otros.ToDouble(), servDesde,
                        servHasta, vtoPago, moneda, cotizacion.ToDouble());
       ws.FijaCondicionIVAReceptor(CondicionIVAReceptor(c->c.CondicionIva));
-      if (gEsFacturaCreditoElectronica) {
+      if (EsFacturaCredito) {
         if (!cbu.empty()) {
           ws.AgregaOpcional(2101, cbu);
         } else {

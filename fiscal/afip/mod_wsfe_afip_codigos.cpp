@@ -142,7 +142,8 @@ std::string ModWSFE_Afip::CodigoBarraCAE(std::string& Cuit, std::string& PuntoVe
 std::string ModWSFE_Afip::UltimoNumeroAutorizado(std::string_view TipoComprobante,
                                                  std::string_view PuntoVenta,
                                                  std::string_view Letra,
-                                                 std::string_view UnidadNegocio) {
+                                                 std::string_view UnidadNegocio,
+                                                 bool EsFacturaCredito) {
   std::string resultado;
   bool fallo = false;
   long numero = 0;
@@ -160,8 +161,7 @@ std::string ModWSFE_Afip::UltimoNumeroAutorizado(std::string_view TipoComprobant
   });
   p([&] {
     if (fallo) return;
-    codigo = CodigoDeClave(std::string(TipoComprobante) + std::string(Letra),
-                           gEsFacturaCreditoElectronica);
+    codigo = CodigoDeClave(std::string(TipoComprobante) + std::string(Letra), EsFacturaCredito);
     if (codigo == 0) {
       Prompt().MsgBox(
           "El tipo y letra de comprobante no es compatible con facturación electrónica, verifique "

@@ -205,7 +205,7 @@ TEST_F(Venta, CodigoDeTipoYMarcas) {
     if (c.interna) {
       EXPECT_EQ(Campo(f, "SUCURSAL").Text(), "9999");
     }
-    EXPECT_FALSE(ModWSFE_Afip::gEsComprobanteElectronico);
+    EXPECT_FALSE(f.esElectronica);
   }
   // The ticket sets the cash sale, which a later type leaves as it was.
   f.VentaContado = false;
@@ -235,9 +235,8 @@ TEST_F(Venta, ComprobantesElectronicosYSuPuntoDeVenta) {
   Control& tc = f.Ctrl("CmbTC");
   tc.SetListIndex(f.ObtieneIndexTC("EFC"));
   EXPECT_EQ(f.FNTC(), "FC");
-  EXPECT_TRUE(ModWSFE_Afip::gEsComprobanteElectronico);
-  EXPECT_FALSE(ModWSFE_Afip::gEsFacturaCreditoElectronica);
   EXPECT_TRUE(f.esElectronica);
+  EXPECT_FALSE(f.esFacturaCreditoElectronica);
   EXPECT_EQ(Campo(f, "SUCURSAL").Text(), "0002");
   // The number is the authority's last plus one, kept apart; the box shows zero.
   f.Campo("CUENTA").SetText("C0001");
@@ -248,12 +247,12 @@ TEST_F(Venta, ComprobantesElectronicosYSuPuntoDeVenta) {
   // A MiPyMEs credit note takes the credit point of sale.
   tc.SetListIndex(f.ObtieneIndexTC("ENCE"));
   EXPECT_EQ(f.FNTC(), "NC");
-  EXPECT_TRUE(ModWSFE_Afip::gEsFacturaCreditoElectronica);
+  EXPECT_TRUE(f.esFacturaCreditoElectronica);
   EXPECT_EQ(Campo(f, "SUCURSAL").Text(), "0005");
   // A later ordinary type clears the electronic mark, not the credit kind.
   tc.SetListIndex(0);
-  EXPECT_FALSE(ModWSFE_Afip::gEsComprobanteElectronico);
-  EXPECT_TRUE(ModWSFE_Afip::gEsFacturaCreditoElectronica);
+  EXPECT_FALSE(f.esElectronica);
+  EXPECT_TRUE(f.esFacturaCreditoElectronica);
   // The business unit's own point of sale is used as stored.
   Ejecutar("UPDATE V_TA_UNIDADNEGOCIO SET USAEFC = 1, PDV = '3' WHERE CODIGO = " +
            DB_Dll::SQLValue(gUnidadNegocio));

@@ -39,12 +39,12 @@ class GrabacionElectronica : public PruebaGrabacion {
   }
   // A paid B invoice to the final consumer, numbered as the sales screen
   // numbers an electronic one: the authority's last number + 1.
-  std::unique_ptr<VentaPrueba> Factura() {
+  std::unique_ptr<VentaPrueba> Factura(bool credito = false) {
     auto v = VentaContado(2);
-    ModWSFE_Afip::gEsComprobanteElectronico = true;
-    const std::string u = ModWSFE_Afip::UltimoNumeroAutorizado("FC", "0003", "B", "");
+    const std::string u = ModWSFE_Afip::UltimoNumeroAutorizado("FC", "0003", "B", "", credito);
     EXPECT_FALSE(u.empty()) << ModWSFE_Afip::gMensajeErrorAfip;
     v->estado.EsElectronico = true;
+    v->estado.EsFacturaCredito = credito;
     v->estado.PuntoVentaAfip = "3";
     v->estado.NumeroAfip = std::to_string(std::stol(u.empty() ? "0" : u) + 1);
     v->estado.FijaCampo("NUMERO", "00000000");  // the screen shows none for an electronic voucher
@@ -54,6 +54,24 @@ class GrabacionElectronica : public PruebaGrabacion {
   std::unique_ptr<SimuladorAfip> sim;
   HostSinPantalla host;
 };
+
+// The credit-invoice mark travels with the voucher being saved: a save
+// after a credit invoice sends an ordinary invoice as one, whatever was
+// saved or chosen on a screen before it.
+TEST_F(GrabacionElectronica, LaMarcaDeFacturaDeCreditoVaConCadaComprobante) {
+  // The credit series goes ahead of the ordinary one: the two numbers differ.
+  sim->FijaUltimo("20123456786", 3, 206, 9);
+  auto credito = Factura(true);
+  (void)Graba(*credito);
+  ASSERT_FALSE(sim->Solicitudes().empty());
+  EXPECT_EQ(sim->Solicitudes().back().cbteTipo, 206);
+  const size_t pedidos = sim->Solicitudes().size();
+  auto comun = Factura();
+  const ResultadoGrabacion r = Graba(*comun);
+  ASSERT_TRUE(r.Guardado) << (operador.Mostrados().empty() ? "" : operador.Ultimo().texto);
+  ASSERT_EQ(sim->Solicitudes().size(), pedidos + 1);
+  EXPECT_EQ(sim->Solicitudes().back().cbteTipo, 6);
+}
 
 TEST_F(GrabacionElectronica, AutorizadaGuardaElComprobanteYSuCaeJuntos) {
   auto v = Factura();

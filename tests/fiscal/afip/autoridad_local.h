@@ -18,8 +18,6 @@ namespace prueba {
 
 // Puts the module's state back as at the start of a run.
 inline void ReiniciaModuloAfip() {
-  ModWSFE_Afip::gEsComprobanteElectronico = false;
-  ModWSFE_Afip::gEsFacturaCreditoElectronica = false;
   ModWSFE_Afip::gErrorAfip = false;
   ModWSFE_Afip::gMensajeErrorAfip.clear();
   ModWSFE_Afip::gWSAA.reset();

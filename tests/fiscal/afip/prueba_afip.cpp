@@ -83,7 +83,7 @@ void PruebaAfip::Inserta(const CpteDePrueba& c) {
 std::string PruebaAfip::Ultimo(const CpteDePrueba& c) {
   char pv[16];
   std::snprintf(pv, sizeof pv, "%04d", c.puntoVenta);
-  return ModWSFE_Afip::UltimoNumeroAutorizado(c.tc, pv, c.letra, "");
+  return ModWSFE_Afip::UltimoNumeroAutorizado(c.tc, pv, c.letra, "", c.credito);
 }
 
 bool PruebaAfip::Graba(const CpteDePrueba& c, std::string& mensaje) {
@@ -95,9 +95,10 @@ bool PruebaAfip::Graba(const CpteDePrueba& c, std::string& mensaje) {
   gDB().gCnn.BeginTrans();
   Inserta(c);
   std::string tc = c.tc, clave = c.Clave(), sentencias;
-  const bool ok = ModWSFE_Afip::SolicitaCAE(tc, clave, sentencias, mensaje, neto(c.alic1, c.iva1),
-                                            neto(c.alic2, c.iva2), neto(c.alic3, c.iva3)) &&
-                  ModWSFE_Afip::GrabaRegistroElectronico(sentencias, mensaje);
+  const bool ok =
+      ModWSFE_Afip::SolicitaCAE(tc, clave, sentencias, mensaje, neto(c.alic1, c.iva1),
+                                neto(c.alic2, c.iva2), neto(c.alic3, c.iva3), c.credito) &&
+      ModWSFE_Afip::GrabaRegistroElectronico(sentencias, mensaje);
   if (ok) {
     gDB().gCnn.CommitTrans();
   } else {

@@ -186,14 +186,14 @@ TEST_F(SolicitaCae, UnRegistroQueNoSePuedeGuardarSeRecupera) {
 TEST_F(SolicitaCae, SinNumeracionPreviaOConClaveInvalida) {
   CpteDePrueba c;
   std::string tc = "FC", clave = c.Clave(), sentencias, mensaje;
-  EXPECT_FALSE(ModWSFE_Afip::SolicitaCAE(tc, clave, sentencias, mensaje, {}, {}, {}));
+  EXPECT_FALSE(ModWSFE_Afip::SolicitaCAE(tc, clave, sentencias, mensaje, {}, {}, {}, false));
   EXPECT_NE(mensaje.find("vuelva a numerar"), std::string::npos);
   Numera(c);
   clave = "0003000000X1B";
-  EXPECT_FALSE(ModWSFE_Afip::SolicitaCAE(tc, clave, sentencias, mensaje, {}, {}, {}));
+  EXPECT_FALSE(ModWSFE_Afip::SolicitaCAE(tc, clave, sentencias, mensaje, {}, {}, {}, false));
   EXPECT_NE(mensaje.find("no tiene la forma"), std::string::npos);
   clave = "000300000009B";  // not stored
-  EXPECT_FALSE(ModWSFE_Afip::SolicitaCAE(tc, clave, sentencias, mensaje, {}, {}, {}));
+  EXPECT_FALSE(ModWSFE_Afip::SolicitaCAE(tc, clave, sentencias, mensaje, {}, {}, {}, false));
   EXPECT_NE(mensaje.find("No se encontró el comprobante FC 000300000009B"), std::string::npos);
   EXPECT_EQ(sentencias, "");
 }

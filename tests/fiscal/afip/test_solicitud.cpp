@@ -242,8 +242,8 @@ TEST_F(FormaDelPedido, FacturaDeCreditoYServicios) {
   Ejecutar(
       "INSERT INTO MA_CUENTASADIC (CODIGO, CBU, ALIAS) VALUES ('C0001', '0110599520000001234567', "
       "'ALIAS.UNO'), ('C0002', NULL, 'EMPRESA.ALIAS')");
-  ModWSFE_Afip::gEsFacturaCreditoElectronica = true;
   CpteDePrueba fce;
+  fce.credito = true;
   fce.letra = "A";
   fce.fechaEstFin = "2026-12-02";
   fce.documentoTipo = "  80";
@@ -288,7 +288,6 @@ TEST_F(FormaDelPedido, FacturaDeCreditoYServicios) {
   EXPECT_EQ(sim->Solicitudes().back().asociados[0].tipo, 206);
 
   // Services: the voucher's date is the service period and its due date is sent.
-  ModWSFE_Afip::gEsFacturaCreditoElectronica = false;
   Configura("SAT_Servidor", "servidor");
   CpteDePrueba serv;
   serv.fechaEstFin = "2026-11-20";

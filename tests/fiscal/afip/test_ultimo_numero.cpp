@@ -29,7 +29,7 @@ TEST_F(UltimoNumero, CeroYElUltimoDeCadaTipoYPunto) {
   EXPECT_EQ(Ultimo(otroPunto), "0");
   EXPECT_TRUE(ModWSFE_Afip::gMensajeErrorAfip.empty());
   // A credit invoice asks for its own series.
-  ModWSFE_Afip::gEsFacturaCreditoElectronica = true;
+  fcb.credito = true;
   sim->FijaUltimo(prueba::kCuitEmpresa, 3, 206, 3);
   EXPECT_EQ(Ultimo(fcb), "3");
 }
