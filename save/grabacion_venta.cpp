@@ -88,6 +88,8 @@ GrabacionVenta::~GrabacionVenta() = default;
 ResultadoGrabacion GrabacionVenta::ActualizarDatos() {
   resultado_ = {};
   resultado_.TC = estado_.TipoComprobante;
+  if (estado_.EsModificacionRemito || estado_.EsModificacionPedido)
+    resultado_.Vida = VidaComprobante(VidaComprobante::Etapa::EnModificacion);
   lista_.assign(1, std::string());
   lote_.clear();
   centrosCosto_.clear();
@@ -442,6 +444,10 @@ bool GrabacionVenta::Ejecuta(Valores& v, TransaccionGrabacion& t) {
   }
 
   resultado_.Guardado = true;
+  // The moves below follow the table from the stage the save started at.
+  Resultado etapa = resultado_.Vida.Graba();
+  if (etapa && estado_.EsElectronico) etapa = resultado_.Vida.Autoriza();
+  if (!etapa) AuxErr("", etapa.Error().Number, etapa.Rutina() + ": " + etapa.Descripcion());
   resultado_.Sucursal = v.clave.substr(0, 4);
   resultado_.Numero = v.clave.substr(4, 8);
   resultado_.Letra = v.clave.substr(12);

@@ -58,6 +58,7 @@
 #include "save/asiento_grabacion.h"
 #include "save/estado_venta.h"
 #include "voucher/lineas_pago.h"
+#include "voucher/vida_comprobante.h"
 
 class clsTotales;
 class ClsCmnCptes;
@@ -108,6 +109,9 @@ struct ResultadoGrabacion {
   std::string Sucursal, Numero, Letra;  // the key stored (the number may be a new one)
   std::string ClaveCobranza;            // the collection voucher's key, "" when none
   std::string TipoCobranza;             // "CBCT" or "CBFP"
+  // Where the voucher stands after the save: saved, authorised, fiscally
+  // printed or adjusted, annulled after a fiscal failure; the screen reads it.
+  VidaComprobante Vida;
   std::string Clave() const { return Sucursal + Numero + Letra; }
 };
 

@@ -26,6 +26,14 @@ using namespace save_p;
 
 namespace {
 
+// A move of the voucher's life the table refused: written to the error log
+// (the save's outcome does not depend on it).
+void AnotaEtapa(const Resultado& r) {
+  if (r) return;
+  std::string proceso;
+  ModGlobal::RegistraErrorAuxErr("", proceso, 0, r.Rutina() + ": " + r.Descripcion());
+}
+
 // The error box of the save after its commit: retry, ignore or leave.
 Pasos PasosDespues() {
   return Pasos(
@@ -99,7 +107,9 @@ void GrabacionVenta::ImpresionFiscal(const Valores& v) {
     AnulaPorErrorFiscal(v);
     return;
   }
+  AnotaEtapa(resultado_.Vida.ImprimeFiscal());
   if (!Iguales(pedido.CpteAsociado, "AJUSTARIMPORTES")) return;
+  AnotaEtapa(resultado_.Vida.Ajusta());
 
   // The printer's totals differ from the stored ones: the entry is written
   // again from them, and the collection moves by the difference, in one
@@ -211,6 +221,7 @@ void GrabacionVenta::AnulaPorErrorFiscal(const Valores& v) {
   });
   resultado_.Anulado = true;
   resultado_.HayError = true;
+  AnotaEtapa(resultado_.Vida.Anula());
   Prompt().MsgBox(
       "El sistema ha detectado un error en la impresión del Comprobante\r\n\r\nEl comprobante ha "
       "sido cancelado\r\n\r\n",

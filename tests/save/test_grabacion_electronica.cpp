@@ -79,6 +79,7 @@ TEST_F(GrabacionElectronica, AutorizadaGuardaElComprobanteYSuCaeJuntos) {
   const ResultadoGrabacion r = Graba(*v);
   ASSERT_TRUE(r.Guardado) << (operador.Mostrados().empty() ? "" : operador.Ultimo().texto);
   EXPECT_EQ(r.Clave(), "000300000001B");
+  EXPECT_EQ(r.Vida.Actual(), VidaComprobante::Etapa::Autorizado);
   const std::string k = DB_Dll::SQLValue(r.Clave());
   EXPECT_EQ(Cuenta("V_MV_CPTE", "TC = 'FC' AND IDCOMPROBANTE = " + k), 1);
   EXPECT_EQ(Cuenta("V_MV_CPTEINSUMOS", "TC = 'FC' AND IDCOMPROBANTE = " + k), 2);

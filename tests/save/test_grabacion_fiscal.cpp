@@ -73,6 +73,7 @@ TEST_F(GrabacionFiscal, ElComprobanteGrabadoSeImprimeEnElControlador) {
   ASSERT_TRUE(r.Guardado);
   EXPECT_FALSE(r.Anulado);
   EXPECT_FALSE(r.HayError);
+  EXPECT_EQ(r.Vida.Actual(), VidaComprobante::Etapa::ImpresoFiscal);
   ASSERT_EQ(sim->Documentos().size(), 1u);
   EXPECT_FALSE(sim->Documentos()[0].cancelado);
   EXPECT_EQ(
@@ -95,6 +96,7 @@ TEST_F(GrabacionFiscal, LoQueElControladorNoImprimeSeAnulaSinRecibo) {
   ASSERT_TRUE(r.Guardado) << "committed before the printing";
   EXPECT_TRUE(r.Anulado);
   EXPECT_TRUE(r.HayError);
+  EXPECT_EQ(r.Vida.Actual(), VidaComprobante::Etapa::Anulado);
   const std::string k = DB_Dll::SQLValue(r.Clave());
   EXPECT_NE(Columna("SELECT ANULADA FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + k), 0);
   EXPECT_EQ(Columna("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'FC' AND IDCOMPROBANTE = " + k +

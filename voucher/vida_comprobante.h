@@ -1,0 +1,70 @@
+// VidaComprobante: where one voucher stands in its life, and the moves
+// allowed between the stages.
+//
+//   Nuevo ──Graba──> Grabado ──Autoriza──> Autorizado ──Imprime──> Impreso
+//                       │  └──ImprimeFiscal──> ImpresoFiscal ──Ajusta──> Ajustado
+//                       ├──Imprime──> Impreso
+//                       └──Anula──> Anulado   (also from Impreso and EnModificacion)
+//   Grabado, Impreso ──Modifica──> EnModificacion ──Graba──> Grabado
+//
+// An authorised voucher (its CAE recorded) and a fiscally printed one are
+// documents the tax authority already knows: they are not annulled by
+// removing them (a credit note does that), nor changed in place. The save
+// moves a voucher to Grabado and, for an electronic one, Autorizado; the
+// fiscal printing to ImpresoFiscal (and Ajustado when the printer's totals
+// were taken); the annulment after a fiscal failure to Anulado. The screen
+// reads the stage; Reinicia (a new voucher on the screen) is always allowed.
+//
+// Each move is a named function beside the table; a refused move changes
+// nothing and says why in its Resultado.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "data/resultado.h"
+
+class VidaComprobante {
+ public:
+  enum class Etapa {
+    Nuevo,
+    Grabado,
+    Autorizado,
+    ImpresoFiscal,
+    Impreso,
+    Ajustado,
+    Anulado,
+    EnModificacion,
+  };
+  enum class Paso { Graba, Autoriza, ImprimeFiscal, Imprime, Ajusta, Anula, Modifica };
+
+  VidaComprobante() = default;
+  explicit VidaComprobante(Etapa inicio) : etapa_(inicio) {}
+
+  Etapa Actual() const { return etapa_; }
+  // The stage a step leads to from a stage; nothing when it is not allowed.
+  static std::optional<Etapa> Destino(Etapa desde, Paso paso);
+  [[nodiscard]] bool Permite(Paso paso) const { return Destino(etapa_, paso).has_value(); }
+
+  // The named moves. A refused one leaves the stage as it was.
+  Resultado Graba() { return Mueve(Paso::Graba); }
+  Resultado Autoriza() { return Mueve(Paso::Autoriza); }
+  Resultado ImprimeFiscal() { return Mueve(Paso::ImprimeFiscal); }
+  Resultado Imprime() { return Mueve(Paso::Imprime); }
+  Resultado Ajusta() { return Mueve(Paso::Ajusta); }
+  Resultado Anula() { return Mueve(Paso::Anula); }
+  Resultado Modifica() { return Mueve(Paso::Modifica); }
+  // A new voucher on the screen.
+  void Reinicia() { etapa_ = Etapa::Nuevo; }
+
+  // Whether the voucher is stored (any stage but Nuevo, Anulado and a
+  // modification not yet saved).
+  bool Guardado() const;
+
+  static const char* Nombre(Etapa e);
+  static const char* Nombre(Paso p);
+
+ private:
+  Resultado Mueve(Paso paso);
+  Etapa etapa_ = Etapa::Nuevo;
+};
