@@ -55,18 +55,30 @@ struct Escenario {
     std::string texto;
     for (int i = 0; i < kFilas; ++i) {
       std::string c = std::to_string(i);
-      Fila f{std::string(25 - c.size(), ' ') + c, "Art\xC3\xAD" "culo n\xC3\xBA" "mero " + c, 10.5 + i % 1000,
-             100.25 + i % 1000};
+      Fila f{std::string(25 - c.size(), ' ') + c,
+             "Art\xC3\xAD"
+             "culo n\xC3\xBA"
+             "mero " +
+                 c,
+             10.5 + i % 1000, 100.25 + i % 1000};
       char costo[32], precio[32];
       std::snprintf(costo, sizeof costo, "%.2f", f.costo);
       std::snprintf(precio, sizeof precio, "%.2f", f.precio);
       for (size_t k = 0; k < columnas.size(); ++k) {
         if (k) texto += "+\xA6";
         const std::string& n = columnas[k].nombre;
-        if (n == "IDARTICULO") texto += f.codigo;
-        else if (n == "DESCRIPCION") texto += "Art\xED" "culo n\xFA" "mero " + c;
-        else if (n == "COSTO") texto += costo;
-        else if (n == "PRECIO1") texto += precio;
+        if (n == "IDARTICULO")
+          texto += f.codigo;
+        else if (n == "DESCRIPCION")
+          texto +=
+              "Art\xED"
+              "culo n\xFA"
+              "mero " +
+              c;
+        else if (n == "COSTO")
+          texto += costo;
+        else if (n == "PRECIO1")
+          texto += precio;
       }
       texto += "\r\n";
       filas.push_back(std::move(f));
@@ -120,7 +132,9 @@ void FilasSqliteDirecto(benchmark::State& state) {
   for (auto _ : state) {
     sqlite3_exec(db, "BEGIN; DELETE FROM V_MA_ARTICULOS", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, COSTO, PRECIO1) VALUES (?1, ?2, ?3, ?4)",
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, COSTO, PRECIO1) "
+                       "VALUES (?1, ?2, ?3, ?4)",
                        -1, &st, nullptr);
     for (const Fila& f : e.filas) {
       sqlite3_bind_text(st, 1, f.codigo.c_str(), -1, SQLITE_TRANSIENT);
@@ -143,7 +157,9 @@ int main(int argc, char** argv) {
   ElEscenario();
   ReporteTiempos reporte;
   benchmark::RunSpecifiedBenchmarks(&reporte);
-  std::printf("\nPaquete de %d artículos, recepción / SQLite directo: %.2fx (objetivo: 3x como máximo)\n", kFilas,
-              reporte.Relacion("PaquetePorLaRecepcion/iterations:3", "FilasSqliteDirecto/iterations:3"));
+  std::printf(
+      "\nPaquete de %d artículos, recepción / SQLite directo: %.2fx (objetivo: 3x como máximo)\n",
+      kFilas,
+      reporte.Relacion("PaquetePorLaRecepcion/iterations:3", "FilasSqliteDirecto/iterations:3"));
   return 0;
 }

@@ -30,8 +30,8 @@ class [[nodiscard]] Resultado {
   // Failure of `rutina` with the text the operator reads.
   static Resultado Falla(std::string rutina, std::string descripcion,
                          long numero = ErrorFallaSinNumero) {
-    return Resultado(ErrorInfo{numero == 0 ? ErrorFallaSinNumero : numero,
-                               std::move(descripcion), std::move(rutina)});
+    return Resultado(ErrorInfo{numero == 0 ? ErrorFallaSinNumero : numero, std::move(descripcion),
+                               std::move(rutina)});
   }
   // Failure carrying an error already made (a caught ErrorEjecucion, a
   // provider error); `rutina` fills the source when the error has none.

@@ -91,11 +91,10 @@ std::optional<EnlaceBalanza::Suceso> EnlaceBalanza::Atiende(long long ahoraMs) {
         case TramaBalanza::Clase::Vacia:
           return std::nullopt;
         case TramaBalanza::Clase::Negativa:
-          return Suceso{Suceso::Clase::Rechazo, {},
-                        "La balanza indica un peso negativo (tara): no se toma"};
+          return Suceso{
+              Suceso::Clase::Rechazo, {}, "La balanza indica un peso negativo (tara): no se toma"};
         case TramaBalanza::Clase::Invalida:
-          return Suceso{Suceso::Clase::Rechazo, {},
-                        "Lectura de la balanza no válida: se descartó"};
+          return Suceso{Suceso::Clase::Rechazo, {}, "Lectura de la balanza no válida: se descartó"};
       }
     }
   }
@@ -103,9 +102,10 @@ std::optional<EnlaceBalanza::Suceso> EnlaceBalanza::Atiende(long long ahoraMs) {
     esperando_ = false;
     const bool parcial = !trama_.Buffer().empty();
     trama_.Vacia();
-    return Suceso{Suceso::Clase::SinRespuesta, {},
-                  parcial ? "Respuesta incompleta de la balanza: se descartó"
-                          : "La balanza no responde"};
+    return Suceso{
+        Suceso::Clase::SinRespuesta,
+        {},
+        parcial ? "Respuesta incompleta de la balanza: se descartó" : "La balanza no responde"};
   }
   return std::nullopt;
 }
@@ -135,20 +135,34 @@ std::string EnlaceBalanza::TextoEvento(int codigo) {
     case 1004:
     case 1009:
       return {};
-    case 3: return "Detectado cambio en CTS";
-    case 4: return "Detectado cambio en DSR";
-    case 5: return "Detectado cambio en CD";
-    case 6: return "El teléfono está sonando";
-    case 7: return "Detectado el final del archivo";
-    case 1001: return "Parada recibida";
-    case 1002: return "Soprepasado el tiempo de espera de CTS";
-    case 1003: return "Sobrepasado el tiempo de espera de DSR";
-    case 1006: return "Error de sobrecarga";
-    case 1007: return "Sobrepasado el tiempo de espera de detección de portadora";
-    case 1008: return "Desbordamiento en el búfer de recepción";
-    case 1010: return "Búfer de transmisión lleno";
-    case 1011: return "Error recibiendo DCB";
-    default: return "Error o evento desconocido";
+    case 3:
+      return "Detectado cambio en CTS";
+    case 4:
+      return "Detectado cambio en DSR";
+    case 5:
+      return "Detectado cambio en CD";
+    case 6:
+      return "El teléfono está sonando";
+    case 7:
+      return "Detectado el final del archivo";
+    case 1001:
+      return "Parada recibida";
+    case 1002:
+      return "Soprepasado el tiempo de espera de CTS";
+    case 1003:
+      return "Sobrepasado el tiempo de espera de DSR";
+    case 1006:
+      return "Error de sobrecarga";
+    case 1007:
+      return "Sobrepasado el tiempo de espera de detección de portadora";
+    case 1008:
+      return "Desbordamiento en el búfer de recepción";
+    case 1010:
+      return "Búfer de transmisión lleno";
+    case 1011:
+      return "Error recibiendo DCB";
+    default:
+      return "Error o evento desconocido";
   }
 }
 

@@ -42,7 +42,8 @@ EtiquetasPesaje::EtiquetasPesaje(const Contexto& ctx, const Servicios& srv)
 std::string EtiquetasPesaje::DigitosEan(const std::string& codigo, TipoImporte kilos) {
   const std::string c = Recorta(codigo);
   std::string parteCodigo = c;
-  if (SoloDigitos(c) && c.size() <= 18) parteCodigo = Regional::Formato(static_cast<int64_t>(std::stoll(c)), "00000");
+  if (SoloDigitos(c) && c.size() <= 18)
+    parteCodigo = Regional::Formato(static_cast<int64_t>(std::stoll(c)), "00000");
   // Grams: the amount's ten-thousandths of a kilogram over ten, half to even.
   const int64_t gramos = kilos.Redondea(3).Raw() / (TipoImporte::kEscala / 1000);
   return parteCodigo + Regional::Formato(gramos, "00000");
@@ -59,12 +60,12 @@ std::string EtiquetasPesaje::CodigoBarrasPng(const std::string& datos) {
   s->show_hrt = 0;
   s->scale = 2.0f;
   s->height = 40.0f;
-  const int err = ZBarcode_Encode_and_Buffer(
-      s.get(), reinterpret_cast<const unsigned char*>(datos.data()), static_cast<int>(datos.size()),
-      0);
+  const int err =
+      ZBarcode_Encode_and_Buffer(s.get(), reinterpret_cast<const unsigned char*>(datos.data()),
+                                 static_cast<int>(datos.size()), 0);
   if (err >= ZINT_ERROR || s->bitmap == nullptr) {
-    throw ErrorEjecucion(5, "No se puede dibujar el código de barras de " + datos + ": " + s->errtxt,
-                         kRutina);
+    throw ErrorEjecucion(
+        5, "No se puede dibujar el código de barras de " + datos + ": " + s->errtxt, kRutina);
   }
   QImage imagen(s->bitmap_width, s->bitmap_height, QImage::Format_RGB888);
   const size_t fila = static_cast<size_t>(s->bitmap_width) * 3;
@@ -103,8 +104,7 @@ Resultado EtiquetasPesaje::Imprime(const std::string& cliente, const std::string
       rs.Close();
     }
     const std::string archivo = UneRuta(ctx_.carpetaPrograma, kReporte);
-    const std::string seleccion =
-        "{AUX_ETIQUETAS_BALANZA.USUARIO} = " + DB_Dll::SQLValue(clave);
+    const std::string seleccion = "{AUX_ETIQUETAS_BALANZA.USUARIO} = " + DB_Dll::SQLValue(clave);
     for (int copia = 1; copia <= copias; ++copia) {
       reportes.Destino = ClsReportes::DestinoImpresora;
       reportes.ImprimeReporte(archivo, {""}, seleccion, {}, {}, {}, "cliente='" + cliente + "'",

@@ -28,8 +28,10 @@ namespace {
 // The usage line: asked for with --help it goes to standard output with
 // status 0; after a wrong line, to the error output with status 2.
 int Uso(bool pedido = false) {
-  std::fputs("uso: pdv-sincro --base <base> --central <base> [--estadisticas <base>] [--trabajo <carpeta>]\n",
-             pedido ? stdout : stderr);
+  std::fputs(
+      "uso: pdv-sincro --base <base> --central <base> [--estadisticas <base>] [--trabajo "
+      "<carpeta>]\n",
+      pedido ? stdout : stderr);
   return pedido ? 0 : 2;
 }
 
@@ -37,7 +39,8 @@ bool Abre(DB_Dll& db, const std::string& base) {
   db.gServidor = "(local)";
   db.gDBName = base;
   db.OpenServerADODB(false, ad::UseClient, {}, false, false);
-  if (!db.gOpenFlag) std::fprintf(stderr, "pdv-sincro: no se pudo abrir la base %s\n", base.c_str());
+  if (!db.gOpenFlag)
+    std::fprintf(stderr, "pdv-sincro: no se pudo abrir la base %s\n", base.c_str());
   return db.gOpenFlag;
 }
 
@@ -49,11 +52,16 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") return Uso(true);
     if (i + 1 >= argc) return Uso();
-    if (a == "--base") base = argv[++i];
-    else if (a == "--central") central = argv[++i];
-    else if (a == "--estadisticas") estadisticas = argv[++i];
-    else if (a == "--trabajo") trabajo = argv[++i];
-    else return Uso();
+    if (a == "--base")
+      base = argv[++i];
+    else if (a == "--central")
+      central = argv[++i];
+    else if (a == "--estadisticas")
+      estadisticas = argv[++i];
+    else if (a == "--trabajo")
+      trabajo = argv[++i];
+    else
+      return Uso();
   }
   if (base.empty() || central.empty()) return Uso();
   RegistrarBackendOdbc();

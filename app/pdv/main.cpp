@@ -150,7 +150,8 @@ int main(int argc, char** argv) {
   FrmMvTrakos pantalla;
   ConectaControladorFiscal(pantalla.Servicios);
   // The scale, the bar-code reader settings and the system information.
-  ConectaDispositivos(pantalla, [] { return ContextoDeLaSesion(); }, Servicios{&Prompt(), &gReportes()});
+  ConectaDispositivos(
+      pantalla, [] { return ContextoDeLaSesion(); }, Servicios{&Prompt(), &gReportes()});
   FrmMvTrakos::FijaSalidaPrograma([] { QCoreApplication::exit(0); });
   // Electronic invoicing without this computer's point of sale: the program
   // ends at once, before the screen is ever shown (the operator was told).

@@ -35,11 +35,13 @@ size_t Escribe(char* datos, size_t tam, size_t n, void* archivo) {
 DestinoFtp DestinoFtp::Desde(std::string_view servidor, std::string usuario, std::string clave) {
   DestinoFtp d;
   std::string s = Recorta(servidor);
-  if (s.size() > 6 && (s.compare(0, 6, "ftp://") == 0 || s.compare(0, 6, "FTP://") == 0)) s.erase(0, 6);
+  if (s.size() > 6 && (s.compare(0, 6, "ftp://") == 0 || s.compare(0, 6, "FTP://") == 0))
+    s.erase(0, 6);
   while (!s.empty() && s.back() == '/') s.pop_back();
   if (const size_t p = s.rfind(':'); p != std::string::npos && s.find(']') == std::string::npos) {
     const std::string puerto = s.substr(p + 1);
-    if (!puerto.empty() && puerto.find_first_not_of("0123456789") == std::string::npos && puerto.size() < 6) {
+    if (!puerto.empty() && puerto.find_first_not_of("0123456789") == std::string::npos &&
+        puerto.size() < 6) {
       d.puerto = std::stol(puerto);
       s.erase(p);
     }
@@ -71,7 +73,8 @@ std::string ClienteFtp::TextoFalla(int codigo, const std::string& servidor) {
     case CURLE_OPERATION_TIMEDOUT:
       return "El servidor FTP " + servidor + " dejó de responder durante la descarga.";
     case CURLE_WRITE_ERROR:
-      return "No se pudo guardar en el disco el archivo descargado del servidor FTP " + servidor + ".";
+      return "No se pudo guardar en el disco el archivo descargado del servidor FTP " + servidor +
+             ".";
     case CURLE_URL_MALFORMAT:
       return "El servidor FTP configurado (" + servidor + ") no es válido.";
     default:
@@ -105,7 +108,8 @@ Resultado ClienteFtp::Descarga(const std::vector<std::string>& carpetas, const s
     url += paso(c) + "/";
   }
   if (archivo == "." || archivo == "..")
-    return Resultado::Falla(kRutina, "El archivo \"" + archivo + "\" del servidor FTP no es válido.");
+    return Resultado::Falla(kRutina,
+                            "El archivo \"" + archivo + "\" del servidor FTP no es válido.");
   url += paso(archivo);
 
   const std::string parcial = destinoLocal + ".parcial";
@@ -136,13 +140,15 @@ Resultado ClienteFtp::Descarga(const std::vector<std::string>& carpetas, const s
   std::error_code ec;
   if (r != CURLE_OK || !cerrado) {
     fs::remove(parcial, ec);
-    return Resultado::Falla(kRutina, TextoFalla(r == CURLE_OK ? CURLE_WRITE_ERROR : r, destino_.servidor),
+    return Resultado::Falla(kRutina,
+                            TextoFalla(r == CURLE_OK ? CURLE_WRITE_ERROR : r, destino_.servidor),
                             static_cast<long>(r == CURLE_OK ? CURLE_WRITE_ERROR : r));
   }
   fs::rename(parcial, destinoLocal, ec);
   if (ec) {
     fs::remove(parcial, ec);
-    return Resultado::Falla(kRutina, "No se pudo guardar el archivo descargado como " + destinoLocal + ".");
+    return Resultado::Falla(kRutina,
+                            "No se pudo guardar el archivo descargado como " + destinoLocal + ".");
   }
   return Resultado::Ok();
 }

@@ -23,7 +23,7 @@ struct DestinoFtp {
   std::string servidor;  // host name or address
   long puerto = 21;
   std::string usuario;
-  std::string clave;     // never written anywhere
+  std::string clave;           // never written anywhere
   long segundosConexion = 20;  // to reach the server
   long segundosSinDatos = 60;  // a transfer that receives nothing this long is cut
 
