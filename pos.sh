@@ -29,7 +29,7 @@ PACKAGES=(
   unixodbc unixodbc-dev tdsodbc libsqliteodbc
   libcurl4-openssl-dev libssl-dev libpugixml-dev libqrencode-dev libzint-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libarchive-dev python3-pyftpdlib
+  libarchive-dev python3-pyftpdlib python3-aiosmtpd
   poppler-utils zbar-tools xauth xvfb locales-all
 )
 

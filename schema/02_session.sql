@@ -33,7 +33,14 @@ CREATE TABLE TA_USUARIOS (
   V_Descuentos         BIT,
   V_Recargos           BIT,
   V_Abrircajon         BIT,
-  ModificaListaPrecios BIT
+  ModificaListaPrecios BIT,
+  -- The user's own mail account for the mail form (else the settings).
+  eMail_Server         VARCHAR(20) COLLATE NOCASE,    -- kind: Gmail, Hotmail, Otro
+  email_usuario        VARCHAR(150) COLLATE NOCASE,
+  email_Password       VARCHAR(255) COLLATE NOCASE,   -- scrambled, never in the clear
+  Email_Nombre         VARCHAR(100) COLLATE NOCASE,   -- sender's display name
+  email_ServerOtro     VARCHAR(150) COLLATE NOCASE,   -- outgoing server of the kind Otro
+  email_de             VARCHAR(150) COLLATE NOCASE    -- sender address proposed
 );
 CREATE UNIQUE INDEX UX_TA_USUARIOS_NOMBRE ON TA_USUARIOS (NOMBRE, SISTEMA);
 

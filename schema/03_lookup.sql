@@ -32,6 +32,7 @@ CREATE TABLE MA_CUENTAS (
   DOM_NUMERO       VARCHAR(10) COLLATE NOCASE,
   LOCALIDAD        VARCHAR(50) COLLATE NOCASE,
   TELEFONO         VARCHAR(50) COLLATE NOCASE,
+  FAX              VARCHAR(50) COLLATE NOCASE,    -- the account's WhatsApp number
   ZONA             INT DEFAULT 0,
   DADA_DE_BAJA     BIT DEFAULT 0,
   DV               INT DEFAULT 0,                 -- check digit of the code
@@ -117,7 +118,7 @@ CREATE VIEW VT_CLIENTES AS
          a.idVendedor1, a.idVendedor2, a.idVendedor3, a.idVendedor4, a.idVendedor5,
          a.Limite_Credito1, a.Limite_Credito2, a.Limite_Credito3, a.Limite_Credito4,
          a.Limite_Credito5, c.BLOQUEO, a.CUENTAPRINCIPAL, a.DESCUENTO, a.FCC_Sin_OC,
-         a.ExentoIvaServicios, a.ExentoIvaArticulos, a.ExentoIvaOtros, a.LUGARENTREGA
+         a.ExentoIvaServicios, a.ExentoIvaArticulos, a.ExentoIvaOtros, a.LUGARENTREGA, c.FAX
   FROM MA_CUENTAS c LEFT JOIN MA_CUENTASADIC a ON a.CODIGO = c.CODIGO
   WHERE c.TIPOCUENTA = 'C' OR c.TIPOVISTA = 'CL';
 CREATE VIEW VT_PROVEEDORES AS
@@ -394,6 +395,7 @@ CREATE TABLE MA_CONTACTOS (
   Domicilio         VARCHAR(100) COLLATE NOCASE,
   Localidad         VARCHAR(50) COLLATE NOCASE,
   Telefono          VARCHAR(50) COLLATE NOCASE,
+  Celular           VARCHAR(50) COLLATE NOCASE,
   -- Which vouchers of the account a contact receives by mail.
   CuentaRel         VARCHAR(20) COLLATE NOCASE,   -- the account the contact belongs to
   email             VARCHAR(100) COLLATE NOCASE,
@@ -405,7 +407,15 @@ CREATE INDEX IX_MA_CONTACTOS_CUENTAREL ON MA_CONTACTOS (CuentaRel);
 CREATE TABLE V_MA_EMAIL (
   EVENTO      VARCHAR(50) COLLATE NOCASE PRIMARY KEY,
   DESCRIPCION VARCHAR(100) COLLATE NOCASE,
-  DESTINO     VARCHAR(255) COLLATE NOCASE
+  DESTINO     VARCHAR(255) COLLATE NOCASE,
+  -- The mail template of the voucher types named in CodigoActivador.
+  CodigoActivador VARCHAR(255) COLLATE NOCASE,
+  Baja            INT DEFAULT 0,                 -- 0: the template is active
+  SinConfirmacion BIT,                           -- 1: sent without showing the form
+  De              VARCHAR(150) COLLATE NOCASE,
+  Para            VARCHAR(255) COLLATE NOCASE,
+  Asunto          VARCHAR(150) COLLATE NOCASE,
+  Mensaje         TEXT COLLATE NOCASE
 );
 
 -- Addressees of deliveries: customer, code (16, blank-padded) and branch

@@ -1,4 +1,6 @@
-// ClienteFtp over libcurl's easy interface.
+// ClienteFtp over libcurl's easy interface. One easy handle is kept per
+// client and reset before each request, so the control connection is reused
+// between the requests of one client.
 #include "data/red/cliente_ftp.h"
 
 #include <curl/curl.h>
@@ -7,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -26,11 +29,56 @@ std::string Recorta(std::string_view s) {
   return std::string(s.substr(a, b - a));
 }
 
-size_t Escribe(char* datos, size_t tam, size_t n, void* archivo) {
+size_t EscribeArchivo(char* datos, size_t tam, size_t n, void* archivo) {
   return std::fwrite(datos, tam, n, static_cast<std::FILE*>(archivo)) * tam;
+}
+size_t LeeArchivo(char* datos, size_t tam, size_t n, void* archivo) {
+  return std::fread(datos, tam, n, static_cast<std::FILE*>(archivo));
+}
+size_t EscribeTexto(char* datos, size_t tam, size_t n, void* texto) {
+  static_cast<std::string*>(texto)->append(datos, tam * n);
+  return tam * n;
+}
+size_t Descarta(char*, size_t tam, size_t n, void*) { return tam * n; }
+
+struct Avance {
+  const ProgresoFtp* progreso = nullptr;
+  bool subida = false;
+  int64_t ultimo = -1;
+};
+int InformaAvance(void* p, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
+                  curl_off_t ulnow) {
+  auto* a = static_cast<Avance*>(p);
+  const int64_t ahora = a->subida ? ulnow : dlnow;
+  const int64_t total = a->subida ? ultotal : dltotal;
+  if (ahora != a->ultimo && ahora > 0 && a->progreso != nullptr && *a->progreso) {
+    a->ultimo = ahora;
+    (*a->progreso)(ahora, total > 0 ? total : -1);
+  }
+  return 0;
+}
+
+struct ListaCurl {
+  curl_slist* l = nullptr;
+  ~ListaCurl() { curl_slist_free_all(l); }
+  void Agrega(const std::string& s) { l = curl_slist_append(l, s.c_str()); }
+};
+
+int64_t ANumero(const std::string& s) {
+  if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos || s.size() > 18)
+    return -1;
+  return std::stoll(s);
 }
 
 }  // namespace
+
+struct ClienteFtp::Sesion {
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl{nullptr, curl_easy_cleanup};
+};
+
+ClienteFtp::ClienteFtp(DestinoFtp destino)
+    : destino_(std::move(destino)), sesion_(std::make_unique<Sesion>()) {}
+ClienteFtp::~ClienteFtp() = default;
 
 DestinoFtp DestinoFtp::Desde(std::string_view servidor, std::string usuario, std::string clave) {
   DestinoFtp d;
@@ -69,80 +117,143 @@ std::string ClienteFtp::TextoFalla(int codigo, const std::string& servidor) {
     case CURLE_GOT_NOTHING:
     case CURLE_FTP_ACCEPT_FAILED:
     case CURLE_FTP_ACCEPT_TIMEOUT:
-      return "Se cortó la conexión con el servidor FTP " + servidor + " durante la descarga.";
+      return "Se cortó la conexión con el servidor FTP " + servidor + " durante la transferencia.";
     case CURLE_OPERATION_TIMEDOUT:
-      return "El servidor FTP " + servidor + " dejó de responder durante la descarga.";
+      return "El servidor FTP " + servidor + " dejó de responder durante la transferencia.";
     case CURLE_WRITE_ERROR:
       return "No se pudo guardar en el disco el archivo descargado del servidor FTP " + servidor +
              ".";
     case CURLE_URL_MALFORMAT:
       return "El servidor FTP configurado (" + servidor + ") no es válido.";
+    case CURLE_USE_SSL_FAILED:
+      return "El servidor FTP " + servidor +
+             " no ofrece conexión cifrada (TLS) y la cuenta la exige.";
+    case CURLE_UPLOAD_FAILED:
+      return "El servidor FTP " + servidor + " no aceptó el archivo enviado.";
+    case CURLE_QUOTE_ERROR:
+      return "El servidor FTP " + servidor + " rechazó la operación.";
     default:
-      return "No se pudo descargar del servidor FTP " + servidor + ": " +
+      return "Falló la operación con el servidor FTP " + servidor + ": " +
              curl_easy_strerror(static_cast<CURLcode>(codigo)) + ".";
   }
 }
 
-Resultado ClienteFtp::Descarga(const std::vector<std::string>& carpetas, const std::string& archivo,
-                               const std::string& destinoLocal) const {
+bool ClienteFtp::NombreValido(const std::string& nombre) {
+  return nombre.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
+}
+
+Resultado ClienteFtp::Url(const std::vector<std::string>& carpetas, const std::string& archivo,
+                          std::string& url) const {
   if (destino_.servidor.empty())
     return Resultado::Falla(kRutina, "No hay servidor FTP configurado.");
-  if (archivo.empty()) return Resultado::Falla(kRutina, "No se indicó el archivo a descargar.");
   IniciaCurl();
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
-  if (!curl) return Resultado::Falla(kRutina, "No se pudo preparar la descarga por FTP.");
-
-  // Each step escaped on its own: "/" or ".." inside a name stay part of that name.
-  std::string url = "ftp://";
+  url = "ftp://";
   const bool ipv6 = destino_.servidor.find(':') != std::string::npos;
   url += ipv6 ? "[" + destino_.servidor + "]" : destino_.servidor;
   url += ":" + std::to_string(destino_.puerto) + "/";
-  auto paso = [&](const std::string& nombre) {
+  auto paso = [](const std::string& nombre) {
     std::unique_ptr<char, decltype(&curl_free)> e(
-        curl_easy_escape(curl.get(), nombre.data(), static_cast<int>(nombre.size())), curl_free);
+        curl_escape(nombre.data(), static_cast<int>(nombre.size())), curl_free);
     return std::string(e ? e.get() : "");
   };
-  for (const std::string& c : carpetas) {
-    if (c.empty() || c == "." || c == "..")
+  for (size_t i = 0; i < carpetas.size(); ++i) {
+    const std::string& c = carpetas[i];
+    if (i == 0 && c == "/") {
+      url += "%2F";
+      continue;
+    }
+    if (c.empty() || c == "." || c == ".." || !NombreValido(c))
       return Resultado::Falla(kRutina, "La carpeta \"" + c + "\" del servidor FTP no es válida.");
     url += paso(c) + "/";
   }
-  if (archivo == "." || archivo == "..")
+  if (archivo == "." || archivo == ".." || !NombreValido(archivo))
     return Resultado::Falla(kRutina,
                             "El archivo \"" + archivo + "\" del servidor FTP no es válido.");
   url += paso(archivo);
+  return Resultado::Ok();
+}
 
-  const std::string parcial = destinoLocal + ".parcial";
-  std::FILE* f = std::fopen(parcial.c_str(), "wb");
-  if (f == nullptr)
-    return Resultado::Falla(kRutina, "No se pudo crear el archivo " + parcial + ".");
-
+Resultado ClienteFtp::Ejecuta(const std::string& url, const std::function<void(void*)>& prepara,
+                              const std::string& queHace, std::string* entrada) const {
+  if (!sesion_->curl) sesion_->curl.reset(curl_easy_init());
+  CURL* c = sesion_->curl.get();
+  if (c == nullptr) return Resultado::Falla(kRutina, "No se pudo preparar la conexión FTP.");
+  curl_easy_reset(c);
   char error[CURL_ERROR_SIZE] = {0};
-  CURL* c = curl.get();
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
   curl_easy_setopt(c, CURLOPT_PROXY, "");
   curl_easy_setopt(c, CURLOPT_USERNAME, destino_.usuario.c_str());
   curl_easy_setopt(c, CURLOPT_PASSWORD, destino_.clave.c_str());
   curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
-  curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
+  curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, destino_.ascii ? 1L : 0L);
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, destino_.segundosConexion);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, destino_.segundosSinDatos);
   curl_easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, destino_.segundosConexion * 1000L);
+  curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, destino_.segundosSinDatos);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Escribe);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, f);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
+  if (!destino_.pasivo) curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
+  if (destino_.seguridad == DestinoFtp::Seguridad::Exigida) {
+    curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    curl_easy_setopt(c, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+  }
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Descarta);
+  prepara(c);
   const CURLcode r = curl_easy_perform(c);
-  const bool cerrado = std::fclose(f) == 0;
+  if (entrada != nullptr) {
+    char* ruta = nullptr;
+    if (curl_easy_getinfo(c, CURLINFO_FTP_ENTRY_PATH, &ruta) == CURLE_OK && ruta != nullptr)
+      *entrada = ruta;
+  }
+  if (r != CURLE_OK) {
+    std::string texto = TextoFalla(r, destino_.servidor);
+    if (!queHace.empty() && r == CURLE_QUOTE_ERROR)
+      texto = "El servidor FTP " + destino_.servidor + " rechazó " + queHace + ".";
+    return Resultado::Falla(kRutina, texto, static_cast<long>(r));
+  }
+  return Resultado::Ok();
+}
 
+Resultado ClienteFtp::Prueba(const std::vector<std::string>& carpetas, std::string* inicio) const {
+  std::string url;
+  if (auto r = Url(carpetas, "", url); !r) return r;
+  return Ejecuta(
+      url, [](void* c) { curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_NOBODY, 1L); }, "",
+      inicio);
+}
+
+Resultado ClienteFtp::Descarga(const std::vector<std::string>& carpetas, const std::string& archivo,
+                               const std::string& destinoLocal, const ProgresoFtp& progreso) const {
+  if (archivo.empty()) return Resultado::Falla(kRutina, "No se indicó el archivo a descargar.");
+  std::string url;
+  if (auto r = Url(carpetas, archivo, url); !r) return r;
+
+  const std::string parcial = destinoLocal + ".parcial";
+  std::FILE* f = std::fopen(parcial.c_str(), "wb");
+  if (f == nullptr)
+    return Resultado::Falla(kRutina, "No se pudo crear el archivo " + parcial + ".");
+  Avance avance{&progreso, false};
+  Resultado r = Ejecuta(
+      url,
+      [&](void* h) {
+        CURL* c = static_cast<CURL*>(h);
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, EscribeArchivo);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, f);
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, InformaAvance);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &avance);
+      },
+      "");
+  const bool cerrado = std::fclose(f) == 0;
   std::error_code ec;
-  if (r != CURLE_OK || !cerrado) {
+  if (r && !cerrado)
+    r = Resultado::Falla(kRutina, TextoFalla(CURLE_WRITE_ERROR, destino_.servidor),
+                         static_cast<long>(CURLE_WRITE_ERROR));
+  if (!r) {
     fs::remove(parcial, ec);
-    return Resultado::Falla(kRutina,
-                            TextoFalla(r == CURLE_OK ? CURLE_WRITE_ERROR : r, destino_.servidor),
-                            static_cast<long>(r == CURLE_OK ? CURLE_WRITE_ERROR : r));
+    return r;
   }
   fs::rename(parcial, destinoLocal, ec);
   if (ec) {
@@ -150,5 +261,208 @@ Resultado ClienteFtp::Descarga(const std::vector<std::string>& carpetas, const s
     return Resultado::Falla(kRutina,
                             "No se pudo guardar el archivo descargado como " + destinoLocal + ".");
   }
+  const int64_t tam = static_cast<int64_t>(fs::file_size(destinoLocal, ec));
+  if (progreso && !ec) progreso(tam, tam);
   return Resultado::Ok();
+}
+
+Resultado ClienteFtp::Sube(const std::string& origenLocal, const std::vector<std::string>& carpetas,
+                           const std::string& archivo, const ProgresoFtp& progreso) const {
+  if (archivo.empty()) return Resultado::Falla(kRutina, "No se indicó el nombre del archivo a subir.");
+  std::error_code ec;
+  if (!fs::exists(origenLocal, ec))
+    return Resultado::Falla(kRutina, "No existe el archivo " + origenLocal + ".");
+  if (!fs::is_regular_file(origenLocal, ec))
+    return Resultado::Falla(kRutina, "La ruta " + origenLocal + " no es un archivo.");
+  const int64_t tam = static_cast<int64_t>(fs::file_size(origenLocal, ec));
+  std::string url;
+  if (auto r = Url(carpetas, archivo, url); !r) return r;
+  std::FILE* f = std::fopen(origenLocal.c_str(), "rb");
+  if (f == nullptr) return Resultado::Falla(kRutina, "No se pudo leer el archivo " + origenLocal + ".");
+  Avance avance{&progreso, true};
+  Resultado r = Ejecuta(
+      url,
+      [&](void* h) {
+        CURL* c = static_cast<CURL*>(h);
+        curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(c, CURLOPT_READFUNCTION, LeeArchivo);
+        curl_easy_setopt(c, CURLOPT_READDATA, f);
+        curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(tam));
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, InformaAvance);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &avance);
+      },
+      "");
+  std::fclose(f);
+  if (r && progreso) progreso(tam, tam);
+  return r;
+}
+
+Resultado ClienteFtp::Tamano(const std::vector<std::string>& carpetas, const std::string& archivo,
+                             int64_t& tamano) const {
+  tamano = -1;
+  std::string url;
+  if (auto r = Url(carpetas, archivo, url); !r) return r;
+  CURL* visto = nullptr;
+  Resultado r = Ejecuta(
+      url,
+      [&](void* h) {
+        visto = static_cast<CURL*>(h);
+        curl_easy_setopt(visto, CURLOPT_NOBODY, 1L);
+      },
+      "");
+  if (!r) return r;
+  curl_off_t largo = -1;
+  if (curl_easy_getinfo(visto, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &largo) != CURLE_OK || largo < 0)
+    return Resultado::Falla(kRutina, "El servidor FTP " + destino_.servidor +
+                                         " no informó el tamaño de " + archivo + ".",
+                            static_cast<long>(CURLE_REMOTE_FILE_NOT_FOUND));
+  tamano = static_cast<int64_t>(largo);
+  return Resultado::Ok();
+}
+
+bool ClienteFtp::LeeLineaLista(const std::string& lineaOriginal, EntradaFtp& e) {
+  std::string linea = lineaOriginal;
+  while (!linea.empty() && (linea.back() == '\r' || linea.back() == '\n')) linea.pop_back();
+  if (linea.empty()) return false;
+  e = EntradaFtp{};
+  // MLSD: "fact=value;fact=value; name".
+  if (const size_t sp = linea.find("; "); sp != std::string::npos && linea.find('=') < sp) {
+    e.nombre = linea.substr(sp + 2);
+    std::stringstream hechos(linea.substr(0, sp + 1));
+    std::string hecho;
+    bool tipo = false;
+    while (std::getline(hechos, hecho, ';')) {
+      const size_t igual = hecho.find('=');
+      if (igual == std::string::npos) continue;
+      std::string clave = hecho.substr(0, igual);
+      for (char& ch : clave) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      std::string valor = hecho.substr(igual + 1);
+      std::string v = valor;
+      for (char& ch : v) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      if (clave == "type") {
+        tipo = true;
+        if (v == "cdir" || v == "pdir") return false;
+        e.carpeta = v == "dir";
+      } else if (clave == "size") {
+        const int64_t n = ANumero(valor);
+        if (n >= 0) e.tamano = n;
+      } else if (clave == "modify") {
+        e.fecha = valor.substr(0, 14);
+      }
+    }
+    return tipo && !e.nombre.empty() && e.nombre != "." && e.nombre != "..";
+  }
+  // Unix: "drwxr-xr-x 2 owner group 4096 Jan 01 12:00 name".
+  std::istringstream in(linea);
+  std::string permisos, enlaces, dueno, grupo, tam, mes, dia, horaAnio;
+  if (!(in >> permisos >> enlaces >> dueno >> grupo >> tam >> mes >> dia >> horaAnio)) return false;
+  if (permisos.size() < 10 || std::string("-dl").find(permisos[0]) == std::string::npos)
+    return false;
+  const int64_t n = ANumero(tam);
+  if (n < 0) return false;
+  std::string resto;
+  std::getline(in, resto);
+  if (!resto.empty() && resto[0] == ' ') resto.erase(0, 1);
+  if (permisos[0] == 'l') {
+    if (const size_t flecha = resto.find(" -> "); flecha != std::string::npos) resto.erase(flecha);
+  }
+  if (resto.empty() || resto == "." || resto == "..") return false;
+  e.nombre = resto;
+  e.carpeta = permisos[0] == 'd';
+  e.tamano = e.carpeta ? 0 : n;
+  return true;
+}
+
+Resultado ClienteFtp::Lista(const std::vector<std::string>& carpetas,
+                            std::vector<EntradaFtp>& entradas) const {
+  entradas.clear();
+  std::string url;
+  if (auto r = Url(carpetas, "", url); !r) return r;
+  auto pide = [&](const char* orden, std::string& texto) {
+    texto.clear();
+    return Ejecuta(
+        url,
+        [&](void* h) {
+          CURL* c = static_cast<CURL*>(h);
+          curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, orden);
+          curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, EscribeTexto);
+          curl_easy_setopt(c, CURLOPT_WRITEDATA, &texto);
+        },
+        "");
+  };
+  std::string texto;
+  Resultado r = pide("MLSD", texto);
+  if (!r && r.Error().Number != CURLE_LOGIN_DENIED && r.Error().Number != CURLE_COULDNT_CONNECT &&
+      r.Error().Number != CURLE_COULDNT_RESOLVE_HOST && r.Error().Number != CURLE_USE_SSL_FAILED)
+    r = pide("LIST", texto);
+  if (!r) return r;
+  std::istringstream in(texto);
+  std::string linea;
+  EntradaFtp e;
+  while (std::getline(in, linea))
+    if (LeeLineaLista(linea, e)) entradas.push_back(e);
+  return Resultado::Ok();
+}
+
+Resultado ClienteFtp::Comandos(const std::vector<std::string>& carpetas,
+                               const std::vector<std::string>& comandos,
+                               const std::string& queHace) const {
+  std::string url;
+  if (auto r = Url({}, "", url); !r) return r;
+  ListaCurl lista;
+  for (size_t i = 0; i < carpetas.size(); ++i) {
+    const std::string& c = carpetas[i];
+    if (i == 0 && c == "/") {
+      lista.Agrega("CWD /");
+      continue;
+    }
+    if (c.empty() || c == "." || c == ".." || !NombreValido(c))
+      return Resultado::Falla(kRutina, "La carpeta \"" + c + "\" del servidor FTP no es válida.");
+    lista.Agrega("CWD " + c);
+  }
+  for (const std::string& c : comandos) lista.Agrega(c);
+  return Ejecuta(
+      url,
+      [&](void* h) {
+        CURL* c = static_cast<CURL*>(h);
+        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(c, CURLOPT_QUOTE, lista.l);
+        // The commands walk from the start folder: a reused connection may
+        // stand in another folder.
+        curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
+      },
+      queHace);
+}
+
+namespace {
+Resultado NombreComando(const std::string& nombre, const char* que) {
+  if (nombre.empty() || nombre == "." || nombre == ".." || !ClienteFtp::NombreValido(nombre))
+    return Resultado::Falla("ClienteFtp", std::string("El nombre de ") + que + " \"" + nombre +
+                                              "\" no es válido.");
+  return Resultado::Ok();
+}
+}  // namespace
+
+Resultado ClienteFtp::CreaCarpeta(const std::vector<std::string>& carpetas,
+                                  const std::string& nombre) const {
+  if (auto r = NombreComando(nombre, "la carpeta"); !r) return r;
+  return Comandos(carpetas, {"MKD " + nombre}, "crear la carpeta " + nombre);
+}
+Resultado ClienteFtp::BorraCarpeta(const std::vector<std::string>& carpetas,
+                                   const std::string& nombre) const {
+  if (auto r = NombreComando(nombre, "la carpeta"); !r) return r;
+  return Comandos(carpetas, {"RMD " + nombre}, "eliminar la carpeta " + nombre);
+}
+Resultado ClienteFtp::BorraArchivo(const std::vector<std::string>& carpetas,
+                                   const std::string& nombre) const {
+  if (auto r = NombreComando(nombre, "el archivo"); !r) return r;
+  return Comandos(carpetas, {"DELE " + nombre}, "eliminar el archivo " + nombre);
+}
+Resultado ClienteFtp::Renombra(const std::vector<std::string>& carpetas, const std::string& actual,
+                               const std::string& nuevo) const {
+  if (auto r = NombreComando(actual, "el archivo"); !r) return r;
+  if (auto r = NombreComando(nuevo, "el archivo"); !r) return r;
+  return Comandos(carpetas, {"RNFR " + actual, "RNTO " + nuevo},
+                  "renombrar " + actual + " como " + nuevo);
 }

@@ -20,10 +20,10 @@ import sys, logging
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
-raiz, usuario, clave, modo = sys.argv[1:5]
+raiz, usuario, clave, modo, permisos = sys.argv[1:6]
 logging.basicConfig(level=logging.CRITICAL)
 a = DummyAuthorizer()
-a.add_user(usuario, clave, raiz, perm="elr")
+a.add_user(usuario, clave, raiz, perm=permisos)
 class Manejador(FTPHandler):
     def ftp_RETR(self, archivo):
         if modo == "corta":
@@ -31,6 +31,12 @@ class Manejador(FTPHandler):
             self.close()
             return
         return FTPHandler.ftp_RETR(self, archivo)
+    def ftp_STOR(self, archivo, mode="w"):
+        if modo == "corta":
+            self.respond("150 File status okay. About to open data connection.")
+            self.close()
+            return
+        return FTPHandler.ftp_STOR(self, archivo, mode)
 Manejador.authorizer = a
 Manejador.auth_failed_timeout = 0.05
 s = FTPServer(("127.0.0.1", 0), Manejador)
@@ -41,7 +47,7 @@ s.serve_forever(timeout=0.2)
 }  // namespace
 
 ServidorFtp::ServidorFtp(const fs::path& raiz, const std::string& usuario, const std::string& clave,
-                         Modo modo) {
+                         Modo modo, const std::string& permisos) {
   fs::create_directories(raiz);
   int tubo[2];
   if (pipe(tubo) != 0) return;
@@ -52,7 +58,7 @@ ServidorFtp::ServidorFtp(const fs::path& raiz, const std::string& usuario, const
     close(tubo[1]);
     const std::string m = modo == Modo::Corta ? "corta" : "normal";
     execl("/usr/bin/python3", "python3", "-c", kScript, raiz.c_str(), usuario.c_str(), clave.c_str(),
-          m.c_str(), static_cast<char*>(nullptr));
+          m.c_str(), permisos.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(tubo[1]);

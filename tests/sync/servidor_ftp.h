@@ -5,7 +5,9 @@
 //   ASSERT_TRUE(ftp.Activo());
 //   ... FTP_SERVER = ftp.Direccion() ("127.0.0.1:<port>") ...
 //
-// Modo::Corta answers a download with "150" and drops the connection.
+// Modo::Corta answers a download or an upload with "150" and drops the
+// connection. `permisos` are pyftpdlib's ("elr" reads only; "elradfmw" also
+// writes, makes and removes folders, renames and deletes).
 #pragma once
 
 #include <sys/types.h>
@@ -19,7 +21,8 @@ class ServidorFtp {
  public:
   enum class Modo { Normal, Corta };
   ServidorFtp(const std::filesystem::path& raiz, const std::string& usuario,
-              const std::string& clave, Modo modo = Modo::Normal);
+              const std::string& clave, Modo modo = Modo::Normal,
+              const std::string& permisos = "elr");
   ~ServidorFtp();
   ServidorFtp(const ServidorFtp&) = delete;
   ServidorFtp& operator=(const ServidorFtp&) = delete;

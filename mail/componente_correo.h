@@ -1,0 +1,79 @@
+// ComponenteCorreo: the mail component the mail form sends through, with the
+// members the sender calls in this order: Conectar, Crear, Remitente,
+// ResponderA, AgregarDestinatario (once per recipient), Motivo,
+// MensajeTexto, MensajeHTML, Adjuntar (once per attachment), Enviar.
+//
+// CorreoSmtp is its one real implementation: libcurl's SMTP with its MIME
+// API. The message goes out as multipart/mixed: a multipart/alternative with
+// the plain and the HTML body (UTF-8), then each attachment in base64 under
+// its own file name. Encryption follows the account's port:
+//   465  TLS from the first byte (smtps);
+//   587  STARTTLS, required: a server that does not offer it is refused;
+//   25   STARTTLS when the server offers it;
+//   any other port: STARTTLS required;
+// and plain SMTP only when the account says so (SeguridadSmtp::Ninguna). The
+// log-in is checked by Conectar itself (a refused password is told there);
+// the user and password go only to the server, never to a log or a text.
+// Every wait is bounded: the connection, each reply and the whole transfer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "data/resultado.h"
+
+enum class SeguridadSmtp { Implicita, Exigida, SiSeOfrece, Ninguna };
+
+// The encryption an account gets: by its port, or none when the account says
+// so (`sinCifrado`).
+SeguridadSmtp SeguridadPorPuerto(long puerto, bool sinCifrado);
+
+// Whether a text is one mail address ("nombre@dominio", no blanks, no
+// separators, no control characters).
+bool DireccionValida(const std::string& direccion);
+
+class ComponenteCorreo {
+ public:
+  virtual ~ComponenteCorreo() = default;
+
+  // Connects to `servidor` at `puerto` and logs in with `usuario` and `clave`.
+  virtual Resultado Conectar(const std::string& servidor, const std::string& usuario,
+                             const std::string& clave, long puerto, SeguridadSmtp seguridad) = 0;
+  // Starts a new message (forgets recipients, texts and attachments).
+  virtual bool Crear() = 0;
+  std::string Remitente, ResponderA, NombreRemitente, Motivo, MensajeTexto, MensajeHTML;
+  // False for an address that is not one.
+  virtual bool AgregarDestinatario(const std::string& direccion) = 0;
+  // False for a path that is not a readable file.
+  virtual bool Adjuntar(const std::string& ruta) = 0;
+  virtual Resultado Enviar() = 0;
+
+  const std::vector<std::string>& Destinatarios() const { return destinatarios_; }
+  const std::vector<std::string>& Adjuntos() const { return adjuntos_; }
+
+ protected:
+  std::vector<std::string> destinatarios_, adjuntos_;
+};
+
+class CorreoSmtp : public ComponenteCorreo {
+ public:
+  long segundosConexion = 20;  // to reach the server and between its replies
+  long segundosTotal = 300;    // the whole send
+
+  Resultado Conectar(const std::string& servidor, const std::string& usuario,
+                     const std::string& clave, long puerto, SeguridadSmtp seguridad) override;
+  bool Crear() override;
+  bool AgregarDestinatario(const std::string& direccion) override;
+  bool Adjuntar(const std::string& ruta) override;
+  Resultado Enviar() override;
+
+  // The Spanish text of a libcurl failure code of a send, for the operator.
+  static std::string TextoFalla(int codigoCurl, const std::string& servidor,
+                                const std::string& detalle);
+
+ private:
+  std::string servidor_, usuario_, clave_;
+  long puerto_ = 25;
+  SeguridadSmtp seguridad_ = SeguridadSmtp::Exigida;
+  bool conectado_ = false;
+};

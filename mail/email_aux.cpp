@@ -1,0 +1,219 @@
+#include "mail/email_aux.h"
+
+#include <ctime>
+#include <filesystem>
+
+#include "platform/cls_sistema.h"
+#include "platform/cls_utiles.h"
+#include "platform/error_info.h"
+#include "platform/prompter.h"
+#include "print/cls_reportes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string Mayusculas(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return r;
+}
+std::string Recorta(std::string_view s) {
+  size_t a = 0, b = s.size();
+  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+  return std::string(s.substr(a, b - a));
+}
+int Hex(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+}  // namespace
+
+long eMailAux::CodigoFormato(std::string_view formato) {
+  const std::string f = Mayusculas(Recorta(formato));
+  if (f == "PDF") return kFormatoPdf;
+  if (f == "HTML" || f == "HTM") return kFormatoHtml;
+  if (f == "RTF") return kFormatoRtf;
+  if (f == "XLS") return kFormatoXls;
+  if (f == "RPT") return kFormatoRpt;
+  return 0;
+}
+
+std::string eMailAux::EscapaHTML(std::string_view texto) {
+  std::string r;
+  r.reserve(texto.size());
+  for (char c : texto) {
+    switch (c) {
+      case '&': r += "&amp;"; break;
+      case '<': r += "&lt;"; break;
+      case '>': r += "&gt;"; break;
+      case '"': r += "&quot;"; break;
+      case '\'': r += "&#39;"; break;
+      default: r += c;
+    }
+  }
+  return r;
+}
+
+std::string eMailAux::CuerpoHTML(std::string_view mensaje) {
+  const std::string e = EscapaHTML(mensaje);
+  std::string r;
+  for (size_t i = 0; i < e.size(); ++i) {
+    if (e[i] == '\r') {
+      r += "<BR>";
+      if (i + 1 < e.size() && e[i + 1] == '\n') {
+        r += '\n';
+        ++i;
+      }
+    } else if (e[i] == '\n') {
+      r += "<BR>\n";
+    } else {
+      r += e[i];
+    }
+  }
+  return "<HTML><BODY>" + r + "</BODY></HTML>";
+}
+
+std::string eMailAux::ColorHTML(std::string_view color) {
+  long long n = 0;
+  try {
+    n = static_cast<long long>(gUtil().TextoADoble(color));
+  } catch (const ErrorEjecucion&) {
+    n = 0;
+  }
+  const unsigned v = static_cast<unsigned>(n) & 0xFFFFFFu;
+  char b[8];
+  std::snprintf(b, sizeof b, "#%02X%02X%02X", v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+  return b;
+}
+
+Resultado eMailAux::ExportarArchivo(ClsReportes& reportes, Prompter& prompt,
+                                    const std::string& reporte, const std::string& destino,
+                                    long formato) {
+  std::error_code ec;
+  if (!fs::is_regular_file(reporte, ec)) {
+    prompt.MsgBox("No se encontró el Reporte: \r\n" + reporte, msg::Information,
+                  "Aviso al Operador!!!");
+    return Resultado::Falla("ExportarArchivo", "No se encontró el Reporte: " + reporte);
+  }
+  if (formato != kFormatoPdf) {
+    prompt.MsgBox("El reporte sólo puede exportarse en formato PDF.", msg::Information,
+                  "Aviso al Operador!!!");
+    return Resultado::Falla("ExportarArchivo", "Formato de exportación no disponible.");
+  }
+  const int destinoPrevio = reportes.Destino;
+  reportes.Destino = ClsReportes::DestinoArchivo;
+  reportes.AsignaPropiedad("PrintFileName", destino);
+  reportes.AsignaPropiedad("PrintFileType", "PDF");
+  Resultado r;
+  try {
+    reportes.ImprimeReporte(reporte, {}, "", "");
+  } catch (const ErrorEjecucion& e) {
+    r = Resultado::Falla(e.Info(), "ExportarArchivo");
+  }
+  reportes.FinalizaImpresion(30);
+  reportes.Destino = destinoPrevio;
+  if (r && !fs::is_regular_file(destino, ec))
+    r = Resultado::Falla("ExportarArchivo", "El reporte no generó el archivo " + destino + ".");
+  if (!r) {
+    fs::remove(destino, ec);
+    prompt.MsgBox("Ha ocurrido el siguiente error al intentar exportar el Archivo " +
+                      std::to_string(r.Error().Number) + " " + r.Descripcion(),
+                  msg::OKOnly | msg::Critical, "ExportarArchivo");
+  }
+  return r;
+}
+
+std::string eMailAux::ArchivoTemporal(const std::string& nombre, std::string& extension) {
+  if (extension.empty() || extension[0] != '.') extension = "." + extension;
+  std::string carpeta = gEquipo().CarpetaTemporal();
+  if (!carpeta.empty() && carpeta.back() != '/') carpeta += '/';
+  std::string base = nombre;
+  if (base.empty()) {
+    const std::time_t t = std::time(nullptr);
+    std::tm l{};
+    localtime_r(&t, &l);
+    char b[8];
+    std::snprintf(b, sizeof b, "%02d%02d%02d", l.tm_hour, l.tm_min, l.tm_sec);
+    base = b;
+  }
+  const std::string ruta = carpeta + base + extension;
+  std::error_code ec;
+  fs::remove(ruta, ec);
+  return ruta;
+}
+
+std::string eMailAux::GetStringFile(std::string& valor, bool forzar) {
+  std::string v = valor;
+  if (forzar)
+    for (char& c : v)
+      if (c == '+') c = ' ';
+  std::string r;
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (v[i] == '%' && i + 2 < v.size() && Hex(v[i + 1]) >= 0 && Hex(v[i + 2]) >= 0) {
+      r += static_cast<char>(Hex(v[i + 1]) * 16 + Hex(v[i + 2]));
+      i += 2;
+    } else {
+      r += v[i];
+    }
+  }
+  for (char& c : r)
+    if (c == '/') c = '\\';
+  valor = r;
+  for (char& c : r)
+    if (c == ' ') c = '_';
+  return r;
+}
+
+std::string eMailAux::NombreArchivoDeUrl(const std::string& direccion) {
+  const size_t p = direccion.rfind('/');
+  if (p == std::string::npos) return "";
+  std::string copia = direccion.substr(p + 1);
+  return GetStringFile(copia, true);
+}
+
+std::string eMailAux::NumeroWhatsappRegistro(std::string_view numero) {
+  return gUtil().LimpiaTexto(gUtil().QuitaCaracteres(numero, " ", "-", "/"));
+}
+
+std::string eMailAux::NumeroWhatsapp(std::string_view numero) {
+  std::string n = gUtil().LimpiaTexto(gUtil().QuitaCaracteres(numero, " ", "-/", "+()."));
+  // Only digits reach the number.
+  std::string d;
+  for (char c : n)
+    if (c >= '0' && c <= '9') d += c;
+  if (d.empty()) return "";
+  if (d.rfind("00", 0) == 0) d.erase(0, 2);  // international prefix typed as 00
+  if (d.rfind("549", 0) == 0) return "+" + d;
+  if (d.rfind("54", 0) == 0) return "+549" + d.substr(2);
+  if (d.rfind("0", 0) == 0) d.erase(0, 1);  // national trunk prefix
+  // "15" after a two-to-four digit area code is the old mobile prefix: not
+  // part of the international form. Only the common Buenos Aires form is
+  // recognised with certainty ("11" + "15" + 8 digits).
+  if (d.size() == 12 && d.rfind("1115", 0) == 0) d = "11" + d.substr(4);
+  return "+549" + d;
+}
+
+std::string eMailAux::CodificaUrl(std::string_view texto) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string r;
+  for (char c : texto) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' ||
+        u == '.' || u == '_' || u == '~') {
+      r += c;
+    } else {
+      r += '%';
+      r += hex[u >> 4];
+      r += hex[u & 15];
+    }
+  }
+  return r;
+}
+
+std::string eMailAux::EnlaceWhatsapp(std::string_view numeroInternacional, std::string_view texto) {
+  return std::string(kPaginaWhatsapp) + "?phone=" + CodificaUrl(numeroInternacional) +
+         "&text=" + CodificaUrl(texto);
+}

@@ -1,0 +1,38 @@
+-- The mail form's send log: one row per mail sent or failed and per
+-- WhatsApp message handed to the browser.
+CREATE TABLE V_MA_EMAILMOV (
+  ID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  De              VARCHAR(150) COLLATE NOCASE,
+  Para            TEXT COLLATE NOCASE,
+  Asunto          VARCHAR(255) COLLATE NOCASE,
+  Mensaje         TEXT COLLATE NOCASE,
+  Adjunto         TEXT COLLATE NOCASE,            -- attachment paths separated by ";"
+  CodigoActivador VARCHAR(50) COLLATE NOCASE,
+  FechaHora       DATETIME,
+  Usuario         VARCHAR(50) COLLATE NOCASE,
+  TC              VARCHAR(10) COLLATE NOCASE,
+  IdComprobante   VARCHAR(20) COLLATE NOCASE,
+  Status          TEXT COLLATE NOCASE,            -- "OK", "HTML" or the failure text
+  Cuenta          VARCHAR(20) COLLATE NOCASE,
+  CuentaEmail     VARCHAR(150) COLLATE NOCASE,    -- the sending mailbox, or "Whatsapp"
+  Tipo            VARCHAR(1) COLLATE NOCASE,
+  contestadopor   VARCHAR(50) COLLATE NOCASE,
+  uidl            VARCHAR(100) COLLATE NOCASE
+);
+CREATE INDEX IX_V_MA_EMAILMOV_UIDL ON V_MA_EMAILMOV (uidl);
+
+-- Mail addresses the recipients look-up offers: every account's own address
+-- and every contact's.
+CREATE VIEW VT_E_MAIL AS
+  SELECT c.CODIGO AS Cuenta, c.DESCRIPCION AS RazonSocial, a.MAIL AS email
+  FROM MA_CUENTAS c JOIN MA_CUENTASADIC a ON a.CODIGO = c.CODIGO
+  WHERE COALESCE(a.MAIL, '') <> ''
+  UNION ALL
+  SELECT k.CuentaRel AS Cuenta, k.Nombre_y_Apellido AS RazonSocial, k.email AS email
+  FROM MA_CONTACTOS k
+  WHERE COALESCE(k.email, '') <> '';
+
+-- The contacts of an account with their phones, for the WhatsApp number.
+CREATE VIEW VT_MA_CUENTAS_CONTACTOS AS
+  SELECT COALESCE(k.CuentaRel, k.Cuenta) AS Cuenta, k.Nombre_y_Apellido, k.Celular, k.Telefono
+  FROM MA_CONTACTOS k;

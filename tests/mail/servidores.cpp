@@ -1,0 +1,159 @@
+#include "mail/servidores.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kScript = R"(
+import sys, os, asyncio, itertools, email, email.policy, logging, warnings
+warnings.simplefilter("ignore")
+logging.basicConfig(level=logging.CRITICAL)
+carpeta, usuario, clave, modo = sys.argv[1:5]
+cuenta = itertools.count()
+
+def guarda(n, parte, datos):
+    tmp = os.path.join(carpeta, "tmp." + n + "." + parte)
+    with open(tmp, "wb") as f:
+        f.write(datos if isinstance(datos, bytes) else datos.encode("utf-8"))
+    os.rename(tmp, os.path.join(carpeta, n + "." + parte))
+
+async def mudo():
+    async def atiende(r, w):
+        await asyncio.sleep(3600)
+    s = await asyncio.start_server(atiende, "127.0.0.1", 0)
+    print(s.sockets[0].getsockname()[1], flush=True)
+    await s.serve_forever()
+
+if modo == "mudo":
+    asyncio.run(mudo())
+    sys.exit(0)
+
+from aiosmtpd.smtp import SMTP
+
+class Manejador:
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.lower().startswith("rechazado@"):
+            return "550 5.1.1 Destinatario inexistente"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+    async def handle_DATA(self, server, session, envelope):
+        if modo == "corta":
+            server.transport.close()
+            return "421 cortado"
+        n = "%03d" % next(cuenta)
+        m = email.message_from_bytes(envelope.original_content, policy=email.policy.default)
+        guarda(n, "eml", envelope.original_content)
+        guarda(n, "de", envelope.mail_from)
+        guarda(n, "para", ";".join(envelope.rcpt_tos))
+        guarda(n, "asunto", str(m.get("Subject", "")))
+        guarda(n, "remitente", str(m.get("From", "")))
+        guarda(n, "responder", str(m.get("Reply-To", "")))
+        for p in m.walk():
+            if p.is_multipart():
+                continue
+            nombre = p.get_filename()
+            if nombre:
+                guarda(n, "adjunto." + nombre, p.get_payload(decode=True))
+            elif p.get_content_type() == "text/plain":
+                guarda(n, "texto", p.get_content())
+            elif p.get_content_type() == "text/html":
+                guarda(n, "html", p.get_content())
+        guarda(n, "listo", "")
+        return "250 OK"
+
+def autentica(mecanismo, login, password):
+    return login.decode() == usuario and password.decode() == clave
+
+async def principal():
+    loop = asyncio.get_running_loop()
+    s = await loop.create_server(
+        lambda: SMTP(Manejador(), auth_callback=autentica, auth_require_tls=False,
+                     auth_required=True, timeout=30),
+        "127.0.0.1", 0)
+    print(s.sockets[0].getsockname()[1], flush=True)
+    await s.serve_forever()
+
+asyncio.run(principal())
+)";
+
+}  // namespace
+
+ServidorSmtp::ServidorSmtp(const fs::path& carpeta, const std::string& usuario,
+                           const std::string& clave, Modo modo)
+    : carpeta_(carpeta) {
+  fs::create_directories(carpeta);
+  int tubo[2];
+  if (pipe(tubo) != 0) return;
+  pid_ = fork();
+  if (pid_ == 0) {
+    dup2(tubo[1], 1);
+    close(tubo[0]);
+    close(tubo[1]);
+    const char* m = modo == Modo::Corta ? "corta" : modo == Modo::Mudo ? "mudo" : "normal";
+    execl("/usr/bin/python3", "python3", "-c", kScript, carpeta.c_str(), usuario.c_str(),
+          clave.c_str(), m, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(tubo[1]);
+  pollfd p{tubo[0], POLLIN, 0};
+  std::string linea;
+  char c;
+  while (poll(&p, 1, 10000) > 0 && read(tubo[0], &c, 1) == 1 && c != '\n') linea += c;
+  close(tubo[0]);
+  try {
+    puerto_ = std::stoi(linea);
+  } catch (const std::exception&) {
+    puerto_ = 0;
+  }
+}
+
+ServidorSmtp::~ServidorSmtp() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    int estado = 0;
+    waitpid(pid_, &estado, 0);
+  }
+}
+
+std::vector<std::string> ServidorSmtp::Mensajes() const {
+  std::vector<std::string> r;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(carpeta_, ec)) {
+    const std::string n = e.path().filename().string();
+    if (n.size() > 6 && n.substr(3) == ".listo") r.push_back(n.substr(0, 3));
+  }
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+std::string ServidorSmtp::Parte(const std::string& n, const std::string& parte) const {
+  return LeeArchivo(Ruta(n, parte));
+}
+
+std::vector<std::string> ServidorSmtp::Adjuntos(const std::string& n) const {
+  std::vector<std::string> r;
+  std::error_code ec;
+  const std::string prefijo = n + ".adjunto.";
+  for (const auto& e : fs::directory_iterator(carpeta_, ec)) {
+    const std::string nombre = e.path().filename().string();
+    if (nombre.rfind(prefijo, 0) == 0) r.push_back(nombre.substr(prefijo.size()));
+  }
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+std::string LeeArchivo(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}

@@ -1,0 +1,47 @@
+// Real peers on 127.0.0.1 for the mail tests, started by the test and ended
+// with it:
+//   ServidorSmtp: Debian's python3-aiosmtpd with one user and password
+//     (AUTH over plain text), which refuses any recipient "rechazado@..."
+//     and writes each message it takes into its folder, already taken apart:
+//     NNN.eml (as received), NNN.de, NNN.para, NNN.asunto (decoded),
+//     NNN.texto, NNN.html and NNN.adjunto.<name> per attachment.
+//     Modo::Corta drops the connection when the message data begins;
+//     Modo::Mudo accepts connections and never answers.
+//   ServidorFtp (tests/sync): python3-pyftpdlib.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class ServidorSmtp {
+ public:
+  enum class Modo { Normal, Corta, Mudo };
+  ServidorSmtp(const std::filesystem::path& carpeta, const std::string& usuario,
+               const std::string& clave, Modo modo = Modo::Normal);
+  ~ServidorSmtp();
+  ServidorSmtp(const ServidorSmtp&) = delete;
+  ServidorSmtp& operator=(const ServidorSmtp&) = delete;
+
+  bool Activo() const { return puerto_ > 0; }
+  int Puerto() const { return puerto_; }
+
+  // The messages received so far, as their number prefixes ("000", "001"...).
+  std::vector<std::string> Mensajes() const;
+  // One piece of message `n` ("asunto", "texto", "adjunto.C1.PDF"...); "" when missing.
+  std::string Parte(const std::string& n, const std::string& parte) const;
+  std::vector<std::string> Adjuntos(const std::string& n) const;  // attachment names
+  std::filesystem::path Ruta(const std::string& n, const std::string& parte) const {
+    return carpeta_ / (n + "." + parte);
+  }
+
+ private:
+  std::filesystem::path carpeta_;
+  pid_t pid_ = -1;
+  int puerto_ = 0;
+};
+
+// The whole content of a file ("" when it cannot be read).
+std::string LeeArchivo(const std::filesystem::path& p);

@@ -1,0 +1,134 @@
+// The mail component against a real SMTP server on 127.0.0.1 (python3-aiosmtpd).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "mail/componente_correo.h"
+#include "mail/servidores.h"
+#include "support/carpeta_temporal.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CorreoReal : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(smtp.Activo()); }
+  Resultado Conecta(CorreoSmtp& c, const std::string& clave = "secreta") {
+    c.segundosConexion = 5;
+    return c.Conectar("127.0.0.1", "caja@comercio.com.ar", clave, smtp.Puerto(),
+                      SeguridadSmtp::Ninguna);
+  }
+  CarpetaTemporal carpeta{"smtp"};
+  ServidorSmtp smtp{carpeta.Ruta() / "buzon", "caja@comercio.com.ar", "secreta"};
+};
+
+TEST_F(CorreoReal, EnviaAmbosCuerposYAdjuntos) {
+  std::ofstream(carpeta.Ruta() / "C1.PDF", std::ios::binary) << std::string("%PDF-1.4\0\xff\r\n", 12);
+  std::ofstream(carpeta.Ruta() / "nota.txt") << "hola";
+  CorreoSmtp c;
+  ASSERT_TRUE(Conecta(c));
+  ASSERT_TRUE(c.Crear());
+  c.Remitente = "caja@comercio.com.ar";
+  c.ResponderA = "caja@comercio.com.ar";
+  c.NombreRemitente = "Almacén Don José";
+  ASSERT_TRUE(c.AgregarDestinatario("ana@cliente.com.ar"));
+  ASSERT_TRUE(c.AgregarDestinatario("luis@cliente.com.ar"));
+  c.Motivo = "Factura FC 000100000012A — ñandú\r\nBcc: espia@otro.com";
+  c.MensajeTexto = "Estimado cliente:\nAdjuntamos su factura.";
+  c.MensajeHTML = "<HTML><BODY>Estimado cliente:<BR>Adjuntamos su factura.</BODY></HTML>";
+  ASSERT_TRUE(c.Adjuntar((carpeta.Ruta() / "C1.PDF").string()));
+  ASSERT_TRUE(c.Adjuntar((carpeta.Ruta() / "nota.txt").string()));
+  Resultado r = c.Enviar();
+  ASSERT_TRUE(r) << r.Descripcion();
+
+  ASSERT_EQ(smtp.Mensajes().size(), 1u);
+  const std::string n = smtp.Mensajes()[0];
+  EXPECT_EQ(smtp.Parte(n, "para"), "ana@cliente.com.ar;luis@cliente.com.ar");
+  EXPECT_EQ(smtp.Parte(n, "de"), "caja@comercio.com.ar");
+  // The subject arrives whole on one line: no header was smuggled in.
+  EXPECT_EQ(smtp.Parte(n, "asunto"), "Factura FC 000100000012A — ñandú  Bcc: espia@otro.com");
+  EXPECT_NE(smtp.Parte(n, "remitente").find("Almacén Don José"), std::string::npos);
+  EXPECT_EQ(smtp.Parte(n, "responder"), "caja@comercio.com.ar");
+  EXPECT_NE(smtp.Parte(n, "texto").find("Adjuntamos su factura."), std::string::npos);
+  EXPECT_NE(smtp.Parte(n, "html").find("<BR>Adjuntamos"), std::string::npos);
+  EXPECT_EQ(smtp.Adjuntos(n), (std::vector<std::string>{"C1.PDF", "nota.txt"}));
+  EXPECT_EQ(smtp.Parte(n, "adjunto.C1.PDF"), std::string("%PDF-1.4\0\xff\r\n", 12));
+}
+
+TEST_F(CorreoReal, FallasDelServidor) {
+  // A refused password is told by Conectar.
+  CorreoSmtp mala;
+  Resultado r = Conecta(mala, "otra");
+  EXPECT_NE(r.Descripcion().find("rechazó el usuario o la contraseña"), std::string::npos)
+      << r.Descripcion();
+
+  // A refused recipient: nothing is delivered.
+  CorreoSmtp c;
+  ASSERT_TRUE(Conecta(c));
+  ASSERT_TRUE(c.Crear());
+  c.Remitente = "caja@comercio.com.ar";
+  ASSERT_TRUE(c.AgregarDestinatario("rechazado@cliente.com.ar"));
+  r = c.Enviar();
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.Descripcion().find("550"), std::string::npos) << r.Descripcion();
+  EXPECT_TRUE(smtp.Mensajes().empty());
+
+  // Encryption required against a plain server.
+  CorreoSmtp cifrado;
+  cifrado.segundosConexion = 5;
+  r = cifrado.Conectar("127.0.0.1", "caja@comercio.com.ar", "secreta", smtp.Puerto(),
+                       SeguridadSmtp::Exigida);
+  EXPECT_NE(r.Descripcion().find("no ofrece conexión cifrada"), std::string::npos)
+      << r.Descripcion();
+
+  // Bad input is refused before anything is sent.
+  EXPECT_FALSE(c.AgregarDestinatario(""));
+  EXPECT_FALSE(c.AgregarDestinatario("sin-arroba"));
+  EXPECT_FALSE(c.Adjuntar(carpeta.Ruta().string()));
+  EXPECT_FALSE(c.Adjuntar((carpeta.Ruta() / "no-existe.pdf").string()));
+}
+
+TEST(CorreoCortado, ConexionCortadaYServidorMudo) {
+  CarpetaTemporal carpeta{"smtpcorta"};
+  {
+    ServidorSmtp smtp(carpeta.Ruta() / "b1", "u@x.com", "c", ServidorSmtp::Modo::Corta);
+    ASSERT_TRUE(smtp.Activo());
+    CorreoSmtp c;
+    c.segundosConexion = 5;
+    ASSERT_TRUE(c.Conectar("127.0.0.1", "u@x.com", "c", smtp.Puerto(), SeguridadSmtp::Ninguna));
+    c.Crear();
+    c.Remitente = "u@x.com";
+    ASSERT_TRUE(c.AgregarDestinatario("a@b.com"));
+    Resultado r = c.Enviar();
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(smtp.Mensajes().empty());
+  }
+  {
+    ServidorSmtp mudo(carpeta.Ruta() / "b2", "u@x.com", "c", ServidorSmtp::Modo::Mudo);
+    ASSERT_TRUE(mudo.Activo());
+    CorreoSmtp c;
+    c.segundosConexion = 1;
+    const auto t0 = std::chrono::steady_clock::now();
+    Resultado r = c.Conectar("127.0.0.1", "u@x.com", "c", mudo.Puerto(), SeguridadSmtp::Ninguna);
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.Descripcion().find("no respondió a tiempo"), std::string::npos) << r.Descripcion();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(10));
+  }
+}
+
+TEST(CorreoReglas, CifradoPorPuertoYDirecciones) {
+  EXPECT_EQ(SeguridadPorPuerto(465, false), SeguridadSmtp::Implicita);
+  EXPECT_EQ(SeguridadPorPuerto(587, false), SeguridadSmtp::Exigida);
+  EXPECT_EQ(SeguridadPorPuerto(25, false), SeguridadSmtp::SiSeOfrece);
+  EXPECT_EQ(SeguridadPorPuerto(2525, false), SeguridadSmtp::Exigida);
+  EXPECT_EQ(SeguridadPorPuerto(465, true), SeguridadSmtp::Ninguna);
+  for (const char* bien : {"a@b.com", "ana.perez+fc@cliente.com.ar"}) EXPECT_TRUE(DireccionValida(bien)) << bien;
+  for (const char* mal : {"", "a", "@b.com", "a@", "a@b", "a b@c.com", "a@b..com", "a@b.com;c@d.com",
+                          "<a@b.com>", "a@@b.com", "a@b.com\r\nRCPT TO:<x@y.com>"})
+    EXPECT_FALSE(DireccionValida(mal)) << mal;
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// Helpers of the mail form: HTML body and colours, file names from
+// addresses, WhatsApp numbers and links.
+#include <gtest/gtest.h>
+
+#include "mail/email_aux.h"
+
+namespace {
+
+TEST(EmailAux, CuerpoHtmlEscapaYSaltaLineas) {
+  EXPECT_EQ(eMailAux::CuerpoHTML("Hola\r\nchau"), "<HTML><BODY>Hola<BR>\nchau</BODY></HTML>");
+  EXPECT_EQ(eMailAux::CuerpoHTML("a\nb"), "<HTML><BODY>a<BR>\nb</BODY></HTML>");
+  EXPECT_EQ(eMailAux::CuerpoHTML("<script>\"x\" & 'y'</script>"),
+            "<HTML><BODY>&lt;script&gt;&quot;x&quot; &amp; &#39;y&#39;&lt;/script&gt;</BODY></HTML>");
+}
+
+TEST(EmailAux, ColoresYFormatos) {
+  const std::pair<const char*, const char*> casos[] = {
+      {"255", "#FF0000"},       {"65280", "#00FF00"}, {"16711680", "#0000FF"}, {"0", "#000000"},
+      {"16777215", "#FFFFFF"}, {"16777216", "#000000"}, {"no", "#000000"}};
+  for (const auto& [n, h] : casos) EXPECT_EQ(eMailAux::ColorHTML(n), h) << n;
+  EXPECT_EQ(eMailAux::CodigoFormato(" pdf "), 31);
+  EXPECT_EQ(eMailAux::CodigoFormato("Htm"), 22);
+  EXPECT_EQ(eMailAux::CodigoFormato("RTF"), 15);
+  EXPECT_EQ(eMailAux::CodigoFormato("XLS"), 25);
+  EXPECT_EQ(eMailAux::CodigoFormato("RPT"), 7);
+  EXPECT_EQ(eMailAux::CodigoFormato("DOC"), 0);
+}
+
+TEST(EmailAux, NombresDeArchivoDesdeDirecciones) {
+  std::string v = "logo%20azul%2Bverde.png";
+  EXPECT_EQ(eMailAux::GetStringFile(v, true), "logo_azul+verde.png");
+  EXPECT_EQ(v, "logo azul+verde.png");
+  v = "a+b";
+  EXPECT_EQ(eMailAux::GetStringFile(v, true), "a_b");
+  EXPECT_EQ(v, "a b");
+  v = "%2541";
+  EXPECT_EQ(eMailAux::GetStringFile(v, false), "%41");
+  v = "caf%C3%A9/x";
+  EXPECT_EQ(eMailAux::GetStringFile(v, false), "café\\x");
+  v = "100%";  // a lone "%" stays, no error
+  EXPECT_EQ(eMailAux::GetStringFile(v, false), "100%");
+  EXPECT_EQ(eMailAux::NombreArchivoDeUrl("sin-barra"), "");
+  EXPECT_EQ(eMailAux::NombreArchivoDeUrl("http://x/a/"), "");
+  EXPECT_EQ(eMailAux::NombreArchivoDeUrl("http://x/a/mi%20foto.jpg"), "mi_foto.jpg");
+}
+
+TEST(EmailAux, NumerosYEnlacesDeWhatsapp) {
+  const std::pair<const char*, const char*> numeros[] = {
+      {"11 4444-5555", "+5491144445555"},
+      {"011 15-4444-5555", "+5491144445555"},
+      {"54 11 4444 5555", "+5491144445555"},
+      {"+54 9 11 4444-5555", "+5491144445555"},
+      {"549 351 555 6666", "+5493515556666"},
+      {"  - / ", ""},
+  };
+  for (const auto& [typed, intl] : numeros) EXPECT_EQ(eMailAux::NumeroWhatsapp(typed), intl) << typed;
+  EXPECT_EQ(eMailAux::NumeroWhatsappRegistro("11 4444-55/55"), "1144445555");
+  EXPECT_EQ(eMailAux::EnlaceWhatsapp("+5491144445555", "Hola José\r\n50% & más #1+"),
+            "https://api.whatsapp.com/send?phone=%2B5491144445555"
+            "&text=Hola%20Jos%C3%A9%0D%0A50%25%20%26%20m%C3%A1s%20%231%2B");
+}
+
+}  // namespace
