@@ -1,0 +1,250 @@
+#include "articles/imagenes_articulo.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <QString>
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+// ---- Fitting
+
+void ReduceProporcional(float& lado, float& otroLado, float cantidad) {
+  const float porcentaje = lado > 0 ? static_cast<float>(otroLado * 100.0f / lado) : 0.0f;
+  lado = static_cast<float>(lado - cantidad);
+  otroLado = static_cast<float>(lado * porcentaje / 100.0f);
+}
+
+void AjustaRecorte(float ancho, float alto, float anchoMax, float altoMax, float& anchoFinal,
+                   float& altoFinal) {
+  // At most a few reductions are ever needed; the bound guards against a
+  // rounding that would keep a side a hair above its limit.
+  for (int vuelta = 0; vuelta < 8; ++vuelta) {
+    if (ancho > anchoMax) {
+      if (alto > altoMax && ancho < alto) ReduceProporcional(alto, ancho, alto - altoMax);
+      else ReduceProporcional(ancho, alto, ancho - anchoMax);
+    } else if (alto > altoMax) {
+      ReduceProporcional(alto, ancho, alto - altoMax);
+    } else {
+      break;
+    }
+  }
+  anchoFinal = std::min(ancho, anchoMax);
+  altoFinal = std::min(alto, altoMax);
+}
+
+// ---- Paths and names
+
+namespace {
+std::string Barras(std::string_view ruta) {
+  std::string r(ruta);
+  std::replace(r.begin(), r.end(), '\\', '/');
+  return r;
+}
+std::string ConBarra(std::string r) {
+  if (r.empty() || r.back() != '/') r += '/';
+  return r;
+}
+std::string Recorta(std::string_view s) {
+  size_t a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string_view::npos) return {};
+  size_t b = s.find_last_not_of(" \t\r\n");
+  return std::string(s.substr(a, b - a + 1));
+}
+bool EsAbsoluta(std::string_view ruta) {
+  return (!ruta.empty() && (ruta[0] == '/')) || ruta.substr(0, 2) == "\\\\" ||
+         (ruta.size() >= 2 && ruta[1] == ':');
+}
+std::string Minusculas(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+}  // namespace
+
+std::string ImagenesArticulo::RutaAbsoluta(std::string_view carpetaPrograma, std::string_view ruta) {
+  if (ruta.size() <= 2) return {};
+  const size_t punto = ruta.find('.');
+  const bool archivo = punto != std::string_view::npos && punto >= 1;
+  std::string r = EsAbsoluta(ruta) ? Barras(ruta) : ConBarra(Barras(carpetaPrograma)) + Barras(ruta);
+  if (ruta.substr(0, 2) == "\\\\") r = "//" + r.substr(2);
+  return archivo ? r : ConBarra(r);
+}
+
+std::string ImagenesArticulo::NombreArchivo(std::string_view codigo) {
+  const std::string c = Recorta(codigo);
+  std::string r;
+  for (size_t i = 0; i < c.size(); ++i) {
+    const auto u = static_cast<unsigned char>(c[i]);
+    const bool valido = std::isalnum(u) || c[i] == '-' || c[i] == '_';
+    const bool puntoInterior = c[i] == '.' && i > 0 && i + 1 < c.size() && c[i - 1] != '.' && c[i + 1] != '.';
+    r += (u < 0x80 && (valido || puntoInterior)) ? c[i] : '_';
+  }
+  return r;
+}
+
+std::string ImagenesArticulo::QuitaExtensionImagen(std::string_view texto) {
+  std::string t(texto);
+  std::string tallo = t, final;
+  auto recortado = [&](size_t n) { return Recorta(t.size() >= n ? t.substr(t.size() - n) : t); };
+  if (recortado(5) == ".jpeg") {
+    tallo = t.substr(0, t.size() - 5);
+  } else if (t.size() >= 4) {
+    const std::string cola = recortado(4);
+    for (const char* e : {".bmp", ".jpg", ".png", "jpeg", ".gif"}) {
+      if (cola == e) {
+        tallo = t.substr(0, t.size() - 4);
+        final = t.substr(t.size() - 4);
+        break;
+      }
+    }
+  }
+  std::replace(tallo.begin(), tallo.end(), '.', '_');
+  return tallo + final;
+}
+
+bool ImagenesArticulo::EsNombreImagen(std::string_view nombre) {
+  const std::string n = Minusculas(std::string(nombre));
+  auto termina = [&](std::string_view e) {
+    return n.size() >= e.size() && n.compare(n.size() - e.size(), e.size(), e) == 0;
+  };
+  return termina("png") || termina("jpg") || termina("gif") || termina("jpeg");
+}
+
+ImagenesArticulo::ImagenesArticulo(std::string carpetaPrograma, std::string rutaImagenes)
+    : programa_(std::move(carpetaPrograma)) {
+  const std::string ajuste = Recorta(rutaImagenes);
+  if (ajuste.empty()) {
+    textoCarpeta_.clear();
+    carpeta_ = ConBarra(Barras(programa_));
+  } else {
+    textoCarpeta_ = ConBarra(Barras(ajuste));
+    if (ajuste.substr(0, 2) == "\\\\") textoCarpeta_ = "//" + textoCarpeta_.substr(2);
+    carpeta_ = EsAbsoluta(ajuste) ? textoCarpeta_ : ConBarra(Barras(programa_)) + textoCarpeta_;
+  }
+}
+
+std::string ImagenesArticulo::NombreConNumero(std::string_view codigo, int numero) const {
+  std::string n = NombreArchivo(codigo);
+  if (numero != 0) n += "_ " + std::to_string(numero);
+  return n;
+}
+
+std::string ImagenesArticulo::Miniatura(std::string_view codigo, int n) const {
+  return carpeta_ + kCajasMiniatura.at(static_cast<size_t>(n)).carpeta + "/" + NombreArchivo(codigo) + ".bmp";
+}
+
+bool ImagenesArticulo::EsImagenValida(const std::string& ruta, std::string& mensaje) {
+  QImageReader lector(QString::fromStdString(ruta));
+  if (!lector.canRead()) {
+    mensaje = "El archivo " + ruta + " no es una imagen.";
+    return false;
+  }
+  const QSize tam = lector.size();
+  if (!tam.isValid() || tam.isEmpty()) {
+    mensaje = "El archivo " + ruta + " no es una imagen.";
+    return false;
+  }
+  if (static_cast<int64_t>(tam.width()) * tam.height() > kPixelesMaximos) {
+    mensaje = "La imagen " + ruta + " es demasiado grande (" + std::to_string(tam.width()) + " x " +
+              std::to_string(tam.height()) + " pixeles).";
+    return false;
+  }
+  return true;
+}
+
+bool ImagenesArticulo::GeneraMiniaturas(const std::string& origen, std::string_view codigo, int numero,
+                                        std::string& destino, std::string& mensaje) const {
+  mensaje.clear();
+  const std::string nombre = NombreConNumero(codigo, numero);
+  if (NombreArchivo(codigo).empty()) {
+    mensaje = "El articulo no tiene codigo: no se puede guardar su imagen.";
+    return false;
+  }
+  if (!EsImagenValida(origen, mensaje)) return false;
+  std::string ext = fs::path(origen).extension().string();
+  if (!ext.empty()) ext.erase(0, 1);
+  std::string extSegura;
+  for (char c : ext)
+    if (std::isalnum(static_cast<unsigned char>(c))) extSegura += c;
+  destino = textoCarpeta_ + nombre + "." + extSegura;
+  const std::string copia = carpeta_ + nombre + "." + extSegura;
+
+  std::error_code ec;
+  fs::create_directories(carpeta_, ec);
+  for (const auto& caja : kCajasMiniatura) fs::create_directories(carpeta_ + caja.carpeta, ec);
+
+  ec.clear();
+  const bool mismo = fs::exists(copia, ec) && fs::equivalent(origen, copia, ec) && !ec;
+  if (!mismo) {
+    // Copied beside the target and renamed over it: a failed copy leaves the
+    // previous picture whole.
+    const std::string temporal = copia + ".tmp";
+    ec.clear();
+    fs::copy_file(origen, temporal, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::rename(temporal, copia, ec);
+    if (ec) {
+      fs::remove(temporal, ec);
+      mensaje = "No se pudo cargar la imagen " + origen + "\r\nen " + destino;
+      return false;
+    }
+  }
+
+  // The picture is decoded once, already reduced to the largest box.
+  QImageReader lector(QString::fromStdString(copia));
+  const QSize natural = lector.size();
+  float w = 0, h = 0;
+  const auto& mayor = kCajasMiniatura.back();
+  AjustaRecorte(static_cast<float>(natural.width()), static_cast<float>(natural.height()),
+                static_cast<float>(mayor.ancho), static_cast<float>(mayor.alto), w, h);
+  lector.setScaledSize(QSize(std::max(1, static_cast<int>(std::nearbyint(w))),
+                             std::max(1, static_cast<int>(std::nearbyint(h)))));
+  const QImage base = lector.read();
+  if (base.isNull()) return true;  // the copy stands; thumbnails are passed over
+  for (const auto& caja : kCajasMiniatura) {
+    float fw = 0, fh = 0;
+    AjustaRecorte(static_cast<float>(natural.width()), static_cast<float>(natural.height()),
+                  static_cast<float>(caja.ancho), static_cast<float>(caja.alto), fw, fh);
+    const QSize tam(std::max(1, static_cast<int>(std::nearbyint(fw))),
+                    std::max(1, static_cast<int>(std::nearbyint(fh))));
+    const QImage mini =
+        base.size() == tam ? base : base.scaled(tam, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const std::string ruta = carpeta_ + caja.carpeta + "/" + NombreArchivo(codigo) + ".bmp";
+    mini.convertToFormat(QImage::Format_RGB32).save(QString::fromStdString(ruta), "BMP");
+  }
+  return true;
+}
+
+void ImagenesArticulo::BorraImagenArticulo(std::string_view codigo, int numero) const {
+  if (NombreArchivo(codigo).empty()) return;
+  std::error_code ec;
+  const std::string tallo = carpeta_ + NombreConNumero(codigo, numero) + ".";
+  for (const char* ext : {"jpg", "jpeg", "bmp", "gif", "png"}) fs::remove(tallo + ext, ec);
+  for (int n = 4; n >= 0; --n) fs::remove(Miniatura(codigo, n), ec);
+}
+
+// ---- Advertising rotation
+
+std::string RotacionPublicidad::Siguiente(const std::string& carpeta) {
+  std::vector<std::string> nombres;
+  std::error_code ec;
+  for (fs::directory_iterator it(carpeta, ec), fin; !ec && it != fin; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    const std::string n = it->path().filename().string();
+    if (n.empty() || n[0] == '.') continue;  // hidden files
+    if (ImagenesArticulo::EsNombreImagen(n)) nombres.push_back(n);
+  }
+  std::sort(nombres.begin(), nombres.end());
+  if (proxima_ <= 0) proxima_ = 1;
+  if (nombres.empty()) {
+    proxima_ = 1;
+    return {};
+  }
+  if (proxima_ > static_cast<int>(nombres.size())) proxima_ = 1;
+  const std::string r = ConBarra(Barras(carpeta)) + nombres[static_cast<size_t>(proxima_ - 1)];
+  ++proxima_;
+  return r;
+}

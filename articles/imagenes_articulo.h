@@ -1,0 +1,113 @@
+// The picture files of the articles: where an article's picture and its five
+// thumbnails live, how their names are made, the fitting of a picture into
+// a box, the writing of the thumbnails, and the advertising rotation of the
+// sales screen.
+//
+// The pictures folder is the setting "RutaImagenes": an absolute folder
+// ("/srv/fotos", "\\server\share", "C:\fotos") or one relative to the
+// program folder ("IMAGENES\"); empty means the program folder. Readers and
+// writers complete it the same way, so an absolute folder works for both.
+// Separators are written "/".
+//
+// Files of one article (name = the article code made safe, see
+// NombreArchivo):
+//   picture      <folder>/<name>.<ext>          (picture n: <name>_ n.<ext>)
+//   thumbnails   <folder>/thumbs0/<name>.bmp    20 x 24
+//                ...      thumbs4/<name>.bmp    300 x 360
+//
+// Thumbnails are fitted into their box with proportions kept and never
+// enlarged (AjustaRecorte). Pictures are read and written with Qt's image
+// classes; a file that is not a picture, or one larger than kPixelesMaximos,
+// is refused before anything is written.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Fitting one size into a box: the largest size of the same proportions
+// that does not exceed the box, reducing one side at a time, never
+// enlarging. Single precision, as the windows and the thumbnail writer use it.
+void ReduceProporcional(float& lado, float& otroLado, float cantidad);
+void AjustaRecorte(float ancho, float alto, float anchoMax, float altoMax, float& anchoFinal,
+                   float& altoFinal);
+
+struct CajaMiniatura {
+  const char* carpeta;
+  int ancho, alto;
+};
+inline constexpr std::array<CajaMiniatura, 5> kCajasMiniatura{{
+    {"thumbs0", 20, 24},
+    {"thumbs1", 60, 80},
+    {"thumbs2", 100, 120},
+    {"thumbs3", 200, 240},
+    {"thumbs4", 300, 360},
+}};
+
+class ImagenesArticulo {
+ public:
+  static constexpr int64_t kPixelesMaximos = 50'000'000;  // about 7000 x 7000
+
+  // `carpetaPrograma`: the program folder; `rutaImagenes`: the setting.
+  ImagenesArticulo(std::string carpetaPrograma, std::string rutaImagenes);
+
+  // A folder or file path completed against the program folder: "" for a
+  // text of two characters or fewer; absolute paths (beginning "/", "\\" or
+  // with ":" second) kept; a folder path (no "." after its first character)
+  // ends in "/".
+  static std::string RutaAbsoluta(std::string_view carpetaPrograma, std::string_view ruta);
+  // An article code as a file-name stem: trimmed; letters, digits, "-", "_"
+  // and single inner dots kept; every other character (separators, "..",
+  // blanks inside, reserved characters) becomes "_". "" for an empty code.
+  static std::string NombreArchivo(std::string_view codigo);
+  // The original's stem of a pasted picture's name: a trailing ".jpeg" is
+  // dropped; a trailing ".bmp", ".jpg", ".png", "jpeg" or ".gif" kept; the
+  // other dots become "_".
+  static std::string QuitaExtensionImagen(std::string_view texto);
+  // Whether a file name counts as a picture of the rotation (ends in PNG,
+  // JPG, GIF or JPEG, any case).
+  static bool EsNombreImagen(std::string_view nombre);
+
+  // The pictures folder, completed, ending in "/".
+  const std::string& Carpeta() const { return carpeta_; }
+  // Thumbnail `n` (0..4) of an article: its full path.
+  std::string Miniatura(std::string_view codigo, int n) const;
+
+  // Stores the picture `origen` under the article's code and writes its five
+  // thumbnails. `destino` gets the stored path (the setting's folder text
+  // followed by the file name, so relative to the program folder when the
+  // setting is). The copy is skipped when `origen` already is that file (by
+  // identity), so copying a picture onto itself never empties it. False
+  // with `mensaje` set when the code is empty, the source is no picture, or
+  // the copy fails; nothing is written then.
+  bool GeneraMiniaturas(const std::string& origen, std::string_view codigo, int numero,
+                        std::string& destino, std::string& mensaje) const;
+  // Deletes the article's picture files (jpg, jpeg, bmp, gif, png) and its
+  // five thumbnails. Failures are passed over.
+  void BorraImagenArticulo(std::string_view codigo, int numero) const;
+
+  // Whether the file can be read as a picture of an acceptable size; when
+  // not, `mensaje` says why in the operator's words.
+  static bool EsImagenValida(const std::string& ruta, std::string& mensaje);
+
+ private:
+  std::string NombreConNumero(std::string_view codigo, int numero) const;
+
+  std::string programa_;
+  std::string textoCarpeta_;  // the setting as stored in paths
+  std::string carpeta_;
+};
+
+// The advertising picture of the sales screen: each call gives the next
+// picture file of the folder (in name order), starting again after the
+// last. Empty when the folder holds no picture (then the position is 1).
+class RotacionPublicidad {
+ public:
+  std::string Siguiente(const std::string& carpeta);
+  int Proxima() const { return proxima_; }
+
+ private:
+  int proxima_ = 0;  // 0: not started (taken as 1)
+};
