@@ -50,7 +50,15 @@ CREATE TABLE V_MV_CPTEINSUMOS (
   Secuencia         INT,
   CANTIDADAFACTURAR   DECIMAL(18,4),
   CANTIDADAFACTURARUD DECIMAL(18,4),
-  Cantidadpreparada   DECIMAL(18,4)      -- what the preparation of an order has set apart
+  Cantidadpreparada   DECIMAL(18,4),     -- what the preparation of an order has set apart
+  PALLETS           INT,                     -- preparation order of an order's line
+  Recepcion         INT,                     -- -999: a line not to bring into an invoice in parts
+  Cant_BL           DECIMAL(18,4),           -- packages, kilograms and cubic metres of the line
+  CANT_KG           DECIMAL(18,4),
+  CANT_M3           DECIMAL(18,4),
+  ITC               MONEY DEFAULT 0,         -- fuel transfer tax per unit
+  Precio_Lista      MONEY,                   -- list price of a purchase line
+  CodigoArtProveedor VARCHAR(25) COLLATE NOCASE  -- the supplier's code of a purchase line's article
 );
 CREATE INDEX IX_V_MV_CPTEINSUMOS_CPTE ON V_MV_CPTEINSUMOS (TC, IdComprobante);
 
