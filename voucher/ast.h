@@ -37,6 +37,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -113,6 +114,11 @@ class ast {
   // Never reports: a failing date comparison gives "A".
   static std::string ObtieneLetraComprobante(std::string_view CondIvaEmpresa,
                                              std::string_view CondIvaCliente);
+  // The same judged on `Fecha` (a voucher's operating date) instead of the
+  // server's clock; without a date, the server's.
+  static std::string ObtieneLetraComprobante(std::string_view CondIvaEmpresa,
+                                             std::string_view CondIvaCliente,
+                                             const std::optional<Fecha>& FechaCpte);
   // True when `Fecha` lies between the settings FECHAOPERDESDE and
   // FECHAOPERHASTA, both ends and the time of day counted. A setting that is
   // not a date is told ("Verifique la configuración FECHA DESDE/HASTA en

@@ -28,6 +28,17 @@ std::string ast::ObtieneLetraComprobante(std::string_view CondIvaEmpresa,
   return letra;
 }
 
+std::string ast::ObtieneLetraComprobante(std::string_view CondIvaEmpresa,
+                                         std::string_view CondIvaCliente,
+                                         const std::optional<Fecha>& fecha) {
+  if (!fecha) return ObtieneLetraComprobante(CondIvaEmpresa, CondIvaCliente);
+  if (Numero(CondIvaEmpresa) != 1) return "C";
+  const double cliente = Numero(CondIvaCliente);
+  if (cliente <= 2) return "A";
+  if (cliente != 5) return "B";
+  return *fecha < Fecha(2021, 7, 1) ? "B" : "A";
+}
+
 bool ast::FechaEnRangoOperativo(const Fecha& fecha) {
   const auto limite = [](const char* clave, const char* aviso) {
     const std::optional<Fecha> f = Fecha::Lee(Cfg(clave));

@@ -14,6 +14,11 @@ const Variant& Valor(const FilaDatos& f, std::string_view c) {
   return f.Tiene(c) ? f[c] : vacio;
 }
 
+bool Nulo(const FilaDatos& f, std::string_view c) {
+  const Variant& v = Valor(f, c);
+  return v.IsNull() || v.IsEmpty();
+}
+
 std::string Txt(const FilaDatos& f, std::string_view c) {
   return Recorta(gUtil().NuloATexto(Valor(f, c)));
 }
@@ -70,6 +75,16 @@ ClaveComprobante ClaveComprobante::De(std::string_view tc, std::string_view idCo
 }
 
 std::string Comprobante::Texto(std::string_view columna) const {
+  return gUtil().NuloATexto(Valor(Fila, columna));
+}
+std::string LineaArticuloComprobante::Texto(std::string_view columna) const {
+  return gUtil().NuloATexto(Valor(Fila, columna));
+}
+bool LineaArticuloComprobante::Nulo(std::string_view columna) const { return ::Nulo(Fila, columna); }
+std::string LineaServicioComprobante::Texto(std::string_view columna) const {
+  return gUtil().NuloATexto(Valor(Fila, columna));
+}
+std::string LineaOtroConceptoComprobante::Texto(std::string_view columna) const {
   return gUtil().NuloATexto(Valor(Fila, columna));
 }
 
@@ -225,10 +240,14 @@ void LectorComprobantes::LeeElectronico(Comprobante& c) const {
   if (!c.CAE.empty()) c.Electronico = true;
 }
 
-void LectorComprobantes::LeeLineas(Comprobante& c) const {
-  const std::string donde = CondicionLineas(c.Clave);
+void LectorComprobantes::LeeLineas(Comprobante& c) const { LeeLineas(c, SeleccionLineas{}); }
+
+void LectorComprobantes::LeeLineas(Comprobante& c, const SeleccionLineas& s) const {
+  const std::string donde = s.Donde.empty() ? CondicionLineas(c.Clave) : s.Donde;
+  const std::string& pre = s.Prefijo;
   c.Servicios.clear();
-  for (const FilaDatos& f : filas_("SELECT * FROM V_MV_CPTETAREAS" + donde + " ORDER BY ID")) {
+  for (const FilaDatos& f :
+       filas_("SELECT * FROM " + pre + "MV_CPTETAREAS" + donde + s.CondicionTareas + " ORDER BY ID")) {
     LineaServicioComprobante l;
     l.Secuencia = static_cast<int>(Lng(f, "Secuencia"));
     l.IdTarea = Txt(f, "IdTarea");
@@ -244,7 +263,8 @@ void LectorComprobantes::LeeLineas(Comprobante& c) const {
     c.Servicios.push_back(std::move(l));
   }
   c.Articulos.clear();
-  for (const FilaDatos& f : filas_("SELECT * FROM V_MV_CPTEINSUMOS" + donde + " ORDER BY ID")) {
+  for (const FilaDatos& f : filas_("SELECT * FROM " + pre + "MV_CPTEINSUMOS" + donde +
+                                   s.CondicionInsumos + s.OrdenInsumos)) {
     LineaArticuloComprobante l;
     l.Secuencia = static_cast<int>(Lng(f, "Secuencia"));
     l.IdArticulo = Txt(f, "IdArticulo");
@@ -268,15 +288,32 @@ void LectorComprobantes::LeeLineas(Comprobante& c) const {
     l.NroSerie = gUtil().NuloATexto(Valor(f, "Nro_Serie"));
     l.Lotes = ElementosLista(l.NroLote);
     l.Series = ElementosLista(l.NroSerie);
+    l.Id = Lng(f, "ID");
+    l.TC = Txt(f, "TC");
+    l.IdUnidadBase = Txt(f, "IdUnidadBase");
+    l.IdOrigen = Txt(f, "IdOrigen");
+    l.ControladoPor = Txt(f, "ControladoPor");
+    l.UdPr = Txt(f, "UD_PR");
+    l.CodigoArtProveedor = Txt(f, "CodigoArtProveedor");
+    l.Costo = Imp(f, "Costo");
+    l.Itc = Imp(f, "ITC");
+    l.ImporteUd = Imp(f, "IMPORTE_UD");
+    l.Espesor = Dbl(f, "Espesor");
+    l.Ancho = Dbl(f, "Ancho");
+    if (!Nulo(f, "Cantidadpreparada")) l.CantidadPreparada = Dbl(f, "Cantidadpreparada");
+    if (!Nulo(f, "CANTIDADAFACTURAR")) l.CantidadAFacturar = Dbl(f, "CANTIDADAFACTURAR");
+    l.Pallets = Lng(f, "PALLETS");
+    l.Recepcion = Lng(f, "Recepcion");
     l.Fila = f;
     c.Articulos.push_back(std::move(l));
   }
   c.OtrosConceptos.clear();
   for (const FilaDatos& f :
-       filas_("SELECT * FROM V_MV_CPTE_OBSERV" + donde + " AND TIPO_OBS = 'OC' ORDER BY ID")) {
+       filas_("SELECT * FROM " + pre + "MV_CPTE_OBSERV" + donde + " AND TIPO_OBS = 'OC' ORDER BY ID")) {
     LineaOtroConceptoComprobante l;
     l.Descripcion = Txt(f, "Observacion");
     l.Importe = Imp(f, "Importe");
+    l.ImporteSinIva = Imp(f, "Importe_S_IVA");
     l.Fila = f;
     c.OtrosConceptos.push_back(std::move(l));
   }

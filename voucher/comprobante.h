@@ -70,7 +70,23 @@ struct LineaArticuloComprobante {
   // The lots and series as stored ("|"-separated lists) and as lists.
   std::string NroLote, NroSerie;
   std::vector<std::string> Lotes, Series;
+  // What the loading of a stored voucher reads besides (all trimmed): the
+  // line's own id and type, the article's base unit, the origin code and
+  // control value, the timber price unit, the supplier's article code.
+  long Id = 0;
+  std::string TC, IdUnidadBase, IdOrigen, ControladoPor, UdPr, CodigoArtProveedor;
+  TipoImporte Costo, Itc, ImporteUd;
+  double Espesor = 0, Ancho = 0;
+  // Preparation of an order's line and its quantity to invoice (nothing
+  // when Null), the preparation order and the reception mark.
+  std::optional<double> CantidadPreparada, CantidadAFacturar;
+  long Pallets = 0, Recepcion = 0;
   FilaDatos Fila;  // the stored row
+
+  // The stored column as text ("" when not selected or Null), and whether it
+  // is Null (or was not selected).
+  std::string Texto(std::string_view columna) const;
+  bool Nulo(std::string_view columna) const;
 };
 
 // A task (service) line (V_MV_CPTETAREAS).
@@ -81,13 +97,15 @@ struct LineaServicioComprobante {
   TipoImporte ValorHora, ValorHoraSinIva, Total, AlicIva;
   bool Exento = false;
   FilaDatos Fila;
+  std::string Texto(std::string_view columna) const;
 };
 
 // An other-concept line (V_MV_CPTE_OBSERV of type "OC").
 struct LineaOtroConceptoComprobante {
   std::string Descripcion;
-  TipoImporte Importe;
+  TipoImporte Importe, ImporteSinIva;
   FilaDatos Fila;
+  std::string Texto(std::string_view columna) const;
 };
 
 struct Comprobante {
@@ -153,6 +171,20 @@ bool EsCodigoFacturaCredito(long codigo);
 // The mapping of one stored header row (any subset of V_MV_CPTE's columns).
 Comprobante ComprobanteDeFila(const FilaDatos& fila);
 
+// Which line rows LeeLineas selects. The defaults read the sales tables of
+// the voucher's own key in ID order. The loading of a stored voucher sets
+// the others: the purchases tables ("C_"), its own key condition (the
+// supplier's instead of the complement), a condition on the task lines, and
+// the order and the condition of the article lines. Conditions are SQL text
+// the caller built with the data layer's quoting.
+struct SeleccionLineas {
+  std::string Prefijo = "V_";
+  std::string Donde;             // " WHERE ..."; empty: the voucher's key
+  std::string CondicionTareas;   // appended to the task lines' condition
+  std::string CondicionInsumos;  // appended to the article lines' condition
+  std::string OrdenInsumos = " ORDER BY ID";
+};
+
 class LectorComprobantes {
  public:
   enum Partes : unsigned {
@@ -175,6 +207,7 @@ class LectorComprobantes {
 
   // Fills the lines, or the CAE, of a voucher already read.
   void LeeLineas(Comprobante& c) const;
+  void LeeLineas(Comprobante& c, const SeleccionLineas& seleccion) const;
   void LeeElectronico(Comprobante& c) const;
 
  private:

@@ -21,6 +21,7 @@
 
 #include "data/odbc/odbc_backend.h"
 #include "fiscal/rt_prn_fiscal_h.h"
+#include "loaders/carga_ventas.h"
 #include "lookup/mod_global_consultas.h"
 #include "payment/cajon_dinero.h"
 #include "payment/frmmvtrakostotales.h"
@@ -151,6 +152,9 @@ int main(int argc, char** argv) {
   ConectaControladorFiscal(pantalla.Servicios);
   // The scale, the bar-code reader settings and the system information.
   ConectaDispositivos(
+      pantalla, [] { return ContextoDeLaSesion(); }, Servicios{&Prompt(), &gReportes()});
+  // Stored vouchers loaded into the grids (typed, named on the command line, related).
+  ConectaCargaComprobantes(
       pantalla, [] { return ContextoDeLaSesion(); }, Servicios{&Prompt(), &gReportes()});
   FrmMvTrakos::FijaSalidaPrograma([] { QCoreApplication::exit(0); });
   // Electronic invoicing without this computer's point of sale: the program

@@ -1,0 +1,65 @@
+#include "loaders/carga_ventas.h"
+
+#include "data/texto_sql.h"
+#include "platform/cls_utiles.h"
+#include "platform/encoding.h"
+#include "platform/forms/grilla.h"
+#include "sales/frmmvtrakos.h"
+
+namespace {
+
+GrillasCarga Grillas(FrmMvTrakos& f) {
+  return {f.Grid("MSFlexGrid1"), f.Grid("MSFlexGrid2"), f.Grid("MSFlexGrid3")};
+}
+
+}  // namespace
+
+void ConectaCargaComprobantes(FrmMvTrakos& pantalla, std::function<Contexto()> contexto,
+                              Servicios servicios) {
+  pantalla.Servicios.AsignarDatosComprobante = [contexto, servicios](
+                                                   FrmMvTrakos& f, const std::string& tc,
+                                                   const std::string& idComprobante) {
+    const Contexto ctx = contexto();
+    CargaComprobante carga(ctx, servicios);
+    ArgumentosCarga a;
+    a.TC = tc;
+    a.SucNroLetra = idComprobante;
+    // The screen's own type: the voucher itself is shown or modified.
+    a.MismoComprobante = IgualesSinCaso(Recorta(tc), Recorta(f.FNTC()));
+    return carga.AsignarDatosComprobante(a, Grillas(f)).has_value();
+  };
+}
+
+bool AsignarDatos(FrmMvTrakos& f, const std::optional<Comprobante>& cpte,
+                  CargaComprobante& carga) {
+  f.SaldoCuentaTexto = "No Obtenido";
+  f.InicializaGrids("");
+  if (!cpte) return false;
+  const Comprobante& c = *cpte;
+  const std::string id = c.Clave.IdComprobante();
+  const std::string origen = c.Texto("ComprobanteOrigen");
+  const auto parte = [](const std::string& k, size_t desde, size_t largo) {
+    return k.size() > desde ? k.substr(desde, largo) : std::string();
+  };
+  f.Campo("FECHA").SetText(c.Texto("fecha"));
+  // Every header box from the stored column it is bound to.
+  for (Control* caja : f.Arreglo("txtfields").Elementos()) {
+    const std::string campo = caja->DataField();
+    if (!campo.empty() && c.Fila.Tiene(campo)) caja->SetText(c.Texto(campo));
+  }
+  f.Campo("NOMBRE").SetText(Recorta(c.Texto("Nombre")));
+  f.Campo("SUCURSAL").SetText(parte(id, 0, 4));
+  f.Campo("NUMERO").SetText(parte(id, 4, 8));
+  f.Campo("LETRA").SetText(parte(id, 12, 1));
+  if (!Recorta(origen).empty()) {
+    f.Campo("PR_SUCURSAL").SetText(parte(origen, 0, 4));
+    f.Campo("PR_NUMERO").SetText(parte(origen, 4, 8));
+    f.Campo("PR_LETRA").SetText(parte(origen, 12, 1));
+  }
+  ArgumentosCarga a;
+  a.TC = c.Clave.TC;
+  a.SucNroLetra = id;
+  a.IdComplemento = std::to_string(c.Clave.Complemento);
+  a.MismoComprobante = true;
+  return carga.AsignarDatosComprobante(a, Grillas(f)).has_value();
+}

@@ -1,0 +1,369 @@
+// The loader of stored vouchers on the sales screen's grids: an invoice in
+// another currency with tasks, lots and other concepts cell by cell; the
+// pending and applied quantities of orders, delivery notes and quotations;
+// the prices by letter, final prices and conversion; bad input that leaves
+// the screen as it was; the repair of orders stored under 9999; timber lines
+// merged.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "loaders/carga_comprobante.h"
+#include "session/globales.h"
+#include "tests/loaders/carga_prueba.h"
+#include "voucher/columnas_grilla.h"
+
+namespace prueba {
+namespace {
+
+namespace A = ColArticulos;
+namespace S = ColServicios;
+namespace O = ColOtrosConceptos;
+
+class Cargador : public CargaPrueba {};
+
+TEST_F(Cargador, UnaFacturaEnOtraMonedaConTareasLotesYConceptosLlenaCadaCelda) {
+  ArticuloMaestro("T1", {{"UsaLote", "1"}, {"Perecedero", "1"}, {"CodigoBarra", "'779001'"},
+                         {"CuentaContable", "'4.1.1'"}});
+  ArticuloMaestro("T2", {{"TasaIVA", "0"}});
+  Cabecera("FC", "000100000042B", {{"Cotizacion", "40"}, {"IdReparto", "0"}});
+  Articulo("FC", "000100000042B", "T1", 3, 12.1, 10,
+           {{"Costo", "8"}, {"Nro_Lote", "'|L1|L2|'"}, {"Nro_Serie", "'|1|2|'"},
+            {"IdOrigen", "'AR'"}, {"Impuestos", "0.25"}, {"ITC", "0"}, {"IdLista", "'1'"},
+            {"PorcDto", "' 5 '"}, {"CantidadUD", "3"}});
+  Articulo("FC", "000100000042B", "T2", 1, 5, 5, {{"AlicIVA", "10.5"}});
+  Inserta("V_MV_CPTETAREAS", {{"TC", "'FC'"}, {"IdComprobante", "'000100000042B'"},
+                              {"IdTarea", "'T01'"}, {"Descripcion", "'INSTALACION'"},
+                              {"Horas", "90"}, {"ValorHora", "100"}, {"ValorHora_S_IVA", "82.6446"},
+                              {"Total", "150"}});
+  Inserta("V_MV_CPTE_OBSERV", {{"TC", "'FC'"}, {"IdComprobante", "'000100000042B'"},
+                               {"Tipo_Obs", "'OC'"}, {"Observacion", "'1.1.1 FLETE'"},
+                               {"Importe", "2.5"}, {"Importe_S_IVA", "2"}});
+  Inserta("MA_CUENTAS", {{"CODIGO", "'1.1.1'"}, {"DESCRIPCION", "'CAJA'"}, {"TITULO", "0"}});
+  Ajuste("PreciosFinales", "NO");
+
+  FrmMvTrakos f;
+  f.Show(false);
+  ArgumentosCarga a = De("FC", "000100000042B");
+  a.ConvertirMoneda = true;
+  const auto c = Carga(f, a);
+  ASSERT_TRUE(c.has_value()) << PrompterGuion::Describe(operador.Ultimo());
+  EXPECT_EQ(ultimo.IdRepartoRM, 0);
+
+  const Grilla& g = f.Grid("MSFlexGrid2");
+  ASSERT_EQ(g.Rows(), 4) << "two lines and the empty row";
+  EXPECT_EQ(g.TextMatrix(1, A::IdArticulo), "T1");
+  EXPECT_EQ(g.TextMatrix(1, A::Descripcion), "ART T1");
+  EXPECT_EQ(g.TextMatrix(1, A::IdUnidad), "UN");
+  EXPECT_DOUBLE_EQ(N(g, 1, A::Cantidad), 3);
+  EXPECT_DOUBLE_EQ(N(g, 1, A::Importe), 12.1 * 40);
+  EXPECT_DOUBLE_EQ(N(g, 1, A::PrecioConIVA), 12.1 * 40) << "customer of letter B";
+  EXPECT_DOUBLE_EQ(N(g, 1, A::Costo), 320);
+  EXPECT_DOUBLE_EQ(N(g, 1, A::Importe_S_IVA), 400);
+  EXPECT_DOUBLE_EQ(N(g, 1, A::Impuestos), 10);
+  EXPECT_DOUBLE_EQ(N(g, 1, A::Total), 3 * 12.1 * 40);
+  EXPECT_DOUBLE_EQ(N(g, 1, A::TotalMostrado), 3 * 12.1 * 40 + 3 * 10);
+  EXPECT_EQ(g.TextMatrix(1, A::PorcDto), "5");
+  EXPECT_EQ(g.TextMatrix(1, A::IdLista), "1");
+  EXPECT_EQ(g.TextMatrix(1, A::ListaConIVA), "") << "no VAT-included step with conversion";
+  EXPECT_EQ(g.TextMatrix(1, A::NroLote), "|L1|L2|");
+  EXPECT_EQ(g.TextMatrix(1, A::NroSerie), "|1|2|");
+  EXPECT_EQ(g.TextMatrix(1, A::IdOrigen), "AR");
+  EXPECT_EQ(g.TextMatrix(1, A::PideLote), "-1");
+  EXPECT_EQ(g.TextMatrix(1, A::Perecedero), "-1");
+  EXPECT_EQ(g.TextMatrix(1, A::PideSerie), "0");
+  EXPECT_EQ(g.TextMatrix(1, A::CodigoBarra), "779001");
+  EXPECT_EQ(g.TextMatrix(1, A::CuentaContable), "4.1.1");
+  EXPECT_EQ(g.TextMatrix(1, A::AlicIVA), "21");
+  EXPECT_EQ(g.TextMatrix(1, A::Exento), "0");
+  EXPECT_EQ(g.TextMatrix(1, A::TipoCoeficiente), "*");
+  EXPECT_EQ(g.TextMatrix(1, A::CantidadUD), "1") << "same unit: the master's coefficient";
+  EXPECT_EQ(g.TextMatrix(1, A::UnidadBaseArticulo), "UN");
+  EXPECT_DOUBLE_EQ(N(g, 1, A::CantidadOrigen), 3);
+  EXPECT_EQ(g.TextMatrix(1, A::Auxiliar69), "000100000042B");
+  EXPECT_EQ(g.TextMatrix(1, A::EnComodato), "0");
+  EXPECT_EQ(g.TextMatrix(1, A::SecuenciaOrigen), "1");
+  // The stored rate of the line wins over the master's; a master rate of 0
+  // gives the general rate, replaced by the line's own.
+  EXPECT_EQ(g.TextMatrix(2, A::AlicIVA), "10,5");
+  EXPECT_TRUE(g.TextMatrix(3, A::IdArticulo).empty());
+  EXPECT_EQ(g.Row(), 2) << "the current row is the last loaded line";
+
+  const Grilla& t = f.Grid("MSFlexGrid1");
+  ASSERT_EQ(t.Rows(), 3);
+  EXPECT_EQ(t.TextMatrix(1, S::IdTarea), "T01");
+  EXPECT_EQ(t.TextMatrix(1, S::CodigoOriginal), "T01");
+  EXPECT_EQ(t.TextMatrix(1, S::HorasEstimadas), "01:30");
+  EXPECT_EQ(t.TextMatrix(1, S::ValorHora), ModGlobal::FmtMoneda("4000", Variant(-1), false));
+  EXPECT_EQ(t.TextMatrix(1, S::Total), ModGlobal::FmtMoneda("6000", Variant(-1), false));
+  EXPECT_EQ(t.TextMatrix(1, S::Prioridad), "0");
+
+  const Grilla& o = f.Grid("MSFlexGrid3");
+  ASSERT_EQ(o.Rows(), 3);
+  EXPECT_EQ(o.TextMatrix(1, O::Detalle), "1.1.1 FLETE");
+  EXPECT_EQ(o.TextMatrix(1, O::Importe), ModGlobal::FmtMoneda("100", Variant(-1), false));
+  EXPECT_EQ(o.TextMatrix(1, O::ImporteSinIva), ModGlobal::FmtMoneda("80", Variant(-1), false));
+  EXPECT_EQ(o.TextMatrix(1, O::Cuenta), "1.1.1");
+}
+
+// Pending and applied quantities: the line quantity (column 7) and what is
+// left to apply (column 23) for each kind of source.
+struct CasoCantidad {
+  const char* nombre;
+  const char* tc;
+  const char* reparto;  // header IdReparto ("NULL" for none)
+  std::vector<double> lineas;          // quantities of article P1, one line each
+  double aplicado;                     // applied by a later voucher (view)
+  double entregado;                    // delivered by stock rows (consolidated)
+  std::vector<double> esperadas;       // column 7 of each loaded line
+};
+
+class CantidadesPendientes : public CargaPrueba,
+                             public ::testing::WithParamInterface<CasoCantidad> {};
+
+TEST_P(CantidadesPendientes, LaCantidadDeCadaLineaEsLaQueQuedaPendiente) {
+  const CasoCantidad& k = GetParam();
+  ArticuloMaestro("P1");
+  const std::string id = "000100000077X";
+  Cabecera(k.tc, id, {{"IdReparto", k.reparto}});
+  for (double q : k.lineas) Articulo(k.tc, id, "P1", q, 10, 10);
+  if (k.aplicado != 0) {
+    Cabecera("RM", "000100000078X", {{"TCORIGEN", L(std::string(k.tc))}, {"COMPROBANTEORIGEN", L(id)}});
+    Articulo("RM", "000100000078X", "P1", k.aplicado, 10, 10);
+  }
+  if (k.entregado != 0)
+    Inserta("V_MV_STOCK", {{"TC", "'RM'"}, {"IDCOMPROBANTE", "'000100000079X'"},
+                           {"IDARTICULO", "'P1'"}, {"CANTIDAD", L(-k.entregado)},
+                           {"TC_ORIGEN", L(std::string(k.tc))}, {"IDCOMPROBANTE_ORIGEN", L(id)}});
+  FrmMvTrakos f;
+  f.Show(false);
+  ASSERT_TRUE(Carga(f, De(k.tc, id)).has_value()) << PrompterGuion::Describe(operador.Ultimo());
+  const Grilla& g = f.Grid("MSFlexGrid2");
+  ASSERT_EQ(g.Rows(), static_cast<int>(k.esperadas.size()) + 2);
+  for (size_t i = 0; i < k.esperadas.size(); ++i) {
+    const int r = static_cast<int>(i) + 1;
+    EXPECT_DOUBLE_EQ(N(g, r, A::Cantidad), k.esperadas[i]) << "line " << r;
+    EXPECT_DOUBLE_EQ(N(g, r, A::CantidadOrigen), k.esperadas[i]) << "line " << r;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabla, CantidadesPendientes,
+    ::testing::Values(
+        CasoCantidad{"PedidoConEntregaParcial", "NP", "0", {10}, 4, 0, {6}},
+        CasoCantidad{"PedidoSinNadaAplicado", "NP", "0", {10}, 0, 0, {10}},
+        CasoCantidad{"PedidoEnDosLineasConservaAmbas", "NP", "0", {5, 5}, 4, 0, {1, 5}},
+        CasoCantidad{"PedidoEntregadoDelTodo", "NP", "0", {10}, 10, 0, {0}},
+        CasoCantidad{"RemitoConsolidado", "RM", "-1", {10}, 0, 4, {6}},
+        CasoCantidad{"ConsolidadoEnDosLineasConservaAmbas", "NP", "-1", {6, 4}, 0, 3, {3, 4}},
+        CasoCantidad{"Factura", "FC", "0", {7}, 0, 0, {7}},
+        CasoCantidad{"FacturaConsolidadaEntregadaEnParte", "FC", "-1", {7}, 0, 2, {5}}),
+    [](const auto& i) { return std::string(i.param.nombre); });
+
+// Prices by the customer's letter, final prices and conversion.
+struct CasoPrecio {
+  const char* nombre;
+  const char* condicion;   // customer's VAT condition
+  bool finales;            // "PreciosFinales"
+  bool convierte;          // with the header's rate of 350
+  double importe, sinIva, impuestos;
+  const char* lista;       // "NULL" or a list
+  double total, totalFinal, cantidad;
+  double col14;            // unit price shown
+  double col27;            // price with VAT (-1: not written)
+  double col15;            // line amount
+};
+
+class Precios : public CargaPrueba, public ::testing::WithParamInterface<CasoPrecio> {};
+
+TEST_P(Precios, ElPrecioDeLaLineaSigueLaLetraYLosPreciosFinales) {
+  const CasoPrecio& k = GetParam();
+  Ajuste("PreciosFinales", k.finales ? "SI" : "NO");
+  ArticuloMaestro("Q1");
+  Cabecera("PR", "000100000090A", {{"CondicionIva", L(std::string(k.condicion))},
+                                   {"Cotizacion", "350"}});
+  Articulo("PR", "000100000090A", "Q1", k.cantidad, k.importe, k.sinIva,
+           {{"Impuestos", L(k.impuestos)}, {"IdLista", k.lista}, {"Total", L(k.total)},
+            {"TotalFinal", L(k.totalFinal)}});
+  FrmMvTrakos f;
+  f.Show(false);
+  ArgumentosCarga a = De("PR", "000100000090A");
+  a.ConvertirMoneda = k.convierte;
+  ASSERT_TRUE(Carga(f, a).has_value()) << PrompterGuion::Describe(operador.Ultimo());
+  const Grilla& g = f.Grid("MSFlexGrid2");
+  EXPECT_DOUBLE_EQ(N(g, 1, A::Importe), k.col14);
+  if (k.col27 < 0) {
+    EXPECT_EQ(g.TextMatrix(1, A::PrecioConIVA), "");
+  } else {
+    EXPECT_DOUBLE_EQ(N(g, 1, A::PrecioConIVA), k.col27);
+  }
+  EXPECT_DOUBLE_EQ(N(g, 1, A::Total), k.col15);
+  if (k.finales && !k.convierte) {
+    EXPECT_DOUBLE_EQ(N(g, 1, A::Importe) * k.cantidad, N(g, 1, A::Total))
+        << "under final prices the price and the total agree";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabla, Precios,
+    ::testing::Values(
+        CasoPrecio{"InscriptoSinVolverAPonerIva", "1", false, false, 121, 100, 0, "NULL", 121, 121, 1, 100, -1, 121},
+        CasoPrecio{"InscriptoConPreciosFinales", "1", true, false, 121, 100, 0, "NULL", 121, 121, 1, 121, -1, 121},
+        CasoPrecio{"ConsumidorFinalLetraB", "4", false, false, 121, 100, 0, "NULL", 121, 121, 1, 121, 121, 121},
+        CasoPrecio{"LetraBConImpuestosInternos", "4", true, false, 121, 100, 5, "NULL", 121, 121, 1, 121, 116, 121},
+        CasoPrecio{"ConversionDeMoneda", "4", false, true, 2, 2, 0, "NULL", 2, 2, 1, 700, 700, 700},
+        CasoPrecio{"FinalesSinListaPrecioIgualTotal", "4", true, false, 100, 100, 0, "NULL", 200, 242, 2, 121, 100, 242},
+        CasoPrecio{"FinalesConListaSinIva", "4", true, false, 100, 100, 0, "'1'", 200, 242, 2, 121, 100, 242}),
+    [](const auto& i) { return std::string(i.param.nombre); });
+
+// Bad input: a clear message and the screen as it was.
+struct CasoMalo {
+  const char* nombre;
+  const char* fragmento;  // of the message shown
+};
+
+class EntradaMala : public CargaPrueba, public ::testing::WithParamInterface<CasoMalo> {};
+
+TEST_P(EntradaMala, DejaLaPantallaComoEstabaYLoDice) {
+  const CasoMalo& k = GetParam();
+  const std::string n = k.nombre;
+  ArticuloMaestro("B1");
+  const std::string id = "000100000055B";
+  Cabecera("FC", id, {{"Cotizacion", n == "CotizacionCero" ? "0" : "1"}});
+  Articulo("FC", id, "B1", 2, 10, 10);
+  if (n == "ArticuloQueYaNoExiste") Articulo("FC", id, "NOESTA", 1, 10, 10);
+  if (n == "CantidadNula") Articulo("FC", id, "B1", 1, 10, 10, {{"Cantidad", "NULL"}});
+  if (n == "PrecioNulo") Articulo("FC", id, "B1", 1, 10, 10, {{"Importe", "NULL"}});
+  if (n == "AlicuotaNula") Articulo("FC", id, "B1", 1, 10, 10, {{"AlicIVA", "NULL"}});
+  if (n == "MasLineasQueElFormulario") {
+    Articulo("FC", id, "B1", 1, 10, 10);
+    Inserta("TA_CONFIG_IMP_CPTE", {{"TC", "'FC'"}, {"LETRA", "'B'"}, {"CANTLINEAS", "1"}});
+  }
+  Inserta("V_MV_CPTETAREAS", {{"TC", "'FC'"}, {"IdComprobante", L(id)}, {"IdTarea", "'T1'"},
+                              {"Horas", "60"}, {"ValorHora", "1"}, {"ValorHora_S_IVA", "1"},
+                              {"Total", "1"}});
+
+  FrmMvTrakos f;
+  f.Show(false);
+  f.InicializaGrids("FC");
+  Grilla& g = f.Grid("MSFlexGrid2");
+  g.SetTextMatrix(1, A::IdArticulo, "TIPEADO");
+  g.SetTextMatrix(1, A::Cantidad, "3");
+  const int filasAntes = g.Rows(), tareasAntes = f.Grid("MSFlexGrid1").Rows();
+
+  ArgumentosCarga a = De(n == "OtroTipo" ? "RM" : "FC", id);
+  a.ConvertirMoneda = n == "CotizacionCero";
+  if (n == "MasLineasQueElFormulario") {
+    a.CpteDestino = "FC";
+    a.LetraDestino = "B";
+  }
+  operador.Responde(msg::OK, k.fragmento);
+  CargaComprobante carga(ctx, srv);
+  EXPECT_FALSE(carga.AsignarDatosComprobante(
+                        a, {f.Grid("MSFlexGrid1"), g, f.Grid("MSFlexGrid3")})
+                   .has_value());
+  EXPECT_NE(operador.Ultimo().texto.find(k.fragmento), std::string::npos)
+      << PrompterGuion::Describe(operador.Ultimo());
+  EXPECT_EQ(g.Rows(), filasAntes);
+  EXPECT_EQ(g.TextMatrix(1, A::IdArticulo), "TIPEADO");
+  EXPECT_EQ(g.TextMatrix(1, A::Cantidad), "3");
+  EXPECT_EQ(f.Grid("MSFlexGrid1").Rows(), tareasAntes);
+  EXPECT_TRUE(f.Grid("MSFlexGrid1").TextMatrix(1, S::IdTarea).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabla, EntradaMala,
+    ::testing::Values(CasoMalo{"ArticuloQueYaNoExiste", "NOESTA"},
+                      CasoMalo{"CantidadNula", "no tiene cantidad"},
+                      CasoMalo{"PrecioNulo", "no tiene precio"},
+                      CasoMalo{"AlicuotaNula", "no tiene alícuota"},
+                      CasoMalo{"CotizacionCero", "no tiene cotización"},
+                      CasoMalo{"MasLineasQueElFormulario", "admite 1"},
+                      CasoMalo{"OtroTipo", "es de tipo FC, no RM"}),
+    [](const auto& i) { return std::string(i.param.nombre); });
+
+TEST_F(Cargador, UnComprobanteSinLineasDejaLasGrillasComoEstaban) {
+  Cabecera("PR", "000100000001A");
+  FrmMvTrakos f;
+  f.Show(false);
+  ASSERT_TRUE(Carga(f, De("PR", "000100000001A")).has_value());
+  for (const char* g : {"MSFlexGrid1", "MSFlexGrid2", "MSFlexGrid3"})
+    EXPECT_EQ(f.Grid(g).Rows(), 2) << g;
+}
+
+TEST_F(Cargador, UnPedidoLargoAFacturarAvisaLasHojasYCargaLoQueAdmiteUna) {
+  ArticuloMaestro("H1");
+  Cabecera("NP", "000100000066X", {{"IdReparto", "0"}});
+  for (int i = 0; i < 5; ++i) Articulo("NP", "000100000066X", "H1", 1, 10, 10);
+  Inserta("TA_CONFIG_IMP_CPTE", {{"TC", "'FC'"}, {"LETRA", "'A'"}, {"CANTLINEAS", "2"}});
+  operador.Responde(msg::OK, "necesita 3 Hojas (El sistema tiene configurado 2 por hoja)");
+  operador.Responde(msg::OK, "primeras 2");
+  FrmMvTrakos f;
+  f.Show(false);
+  ArgumentosCarga a = De("NP", "000100000066X");
+  a.CpteDestino = "FC";
+  a.LetraDestino = "A";
+  ASSERT_TRUE(Carga(f, a).has_value());
+  EXPECT_EQ(ultimo.LetraDestino, "A");
+  EXPECT_EQ(npp, "C0001");
+  const Grilla& g = f.Grid("MSFlexGrid2");
+  EXPECT_EQ(g.TextMatrix(2, A::IdArticulo), "H1");
+  EXPECT_TRUE(g.TextMatrix(3, A::IdArticulo).empty());
+  EXPECT_TRUE(operador.SinPendientes());
+}
+
+TEST_F(Cargador, ElPedidoGuardadoEn9999SeCorrigeEnUnaTransaccionConSuDescuento) {
+  Ajuste("PreciosFinales", "SI");
+  ArticuloMaestro("R1", {{"Impuestos", "5"}});
+  ArticuloMaestro("R2");
+  Cabecera("NP", "999900000001X", {{"CondicionIva", "'1'"}});
+  Articulo("NP", "999900000001X", "R1", 3, 100, 100, {{"Impuestos", "0"}});
+  Articulo("NP", "999900000001X", "R2", 2, 100, 100, {{"PorcDto", "10"}});
+  Articulo("NP", "999900000001X", "R2", 1, 121, 100);
+  FrmMvTrakos f;
+  f.Show(false);
+  ASSERT_TRUE(Carga(f, De("NP", "999900000001X")).has_value());
+  const auto fila = [&](int sec, const char* col) {
+    return Valor(std::string("SELECT ") + col + " FROM V_MV_CPTEINSUMOS WHERE Secuencia = " +
+                 std::to_string(sec))
+        .ComoDoble();
+  };
+  EXPECT_DOUBLE_EQ(fila(1, "Impuestos"), 5);
+  EXPECT_DOUBLE_EQ(fila(1, "Importe"), 121);
+  EXPECT_DOUBLE_EQ(fila(1, "Total"), 363);
+  EXPECT_DOUBLE_EQ(fila(2, "Importe"), 121);
+  EXPECT_DOUBLE_EQ(fila(2, "Total"), 242 - 24.2) << "the discount taken off with its VAT";
+  EXPECT_DOUBLE_EQ(fila(3, "Importe"), 121) << "already with VAT: untouched";
+  EXPECT_DOUBLE_EQ(fila(3, "Total"), 121);
+  // A second load repairs nothing more.
+  ASSERT_TRUE(Carga(f, De("NP", "999900000001X")).has_value());
+  EXPECT_DOUBLE_EQ(fila(2, "Total"), 242 - 24.2);
+}
+
+TEST_F(Cargador, LasLineasDeMaderaIgualesSeJuntanSumandoTotalesYLotes) {
+  gMaderera = true;
+  ArticuloMaestro("M1", {{"PIDEMEDIDAS", "'SI'"}});
+  Cabecera("RM", "000100000031R");
+  Articulo("RM", "000100000031R", "M1", 3, 10, 10, {{"Nro_Lote", "'|A|'"}, {"Espesor", "2"}, {"Ancho", "4"}, {"UD_PR", "'P2'"}, {"IMPORTE_UD", "1.5"}, {"Total", "30"}});
+  Articulo("RM", "000100000031R", "M1", 1, 14, 14, {{"Nro_Lote", "'|B|'"}, {"Espesor", "2"}, {"Ancho", "4"}, {"UD_PR", "'P2'"}, {"IMPORTE_UD", "1.5"}, {"Total", "14"}});
+  // Quantities that cancel out stay apart.
+  Articulo("RM", "000100000031R", "M1", -4, 11, 11, {{"Espesor", "2"}, {"Ancho", "4"}, {"UD_PR", "'P2'"}, {"IMPORTE_UD", "1.5"}, {"Total", "-44"}});
+  FrmMvTrakos f;
+  f.Show(false);
+  const bool cargado = Carga(f, De("RM", "000100000031R")).has_value();
+  gMaderera = false;
+  ASSERT_TRUE(cargado) << PrompterGuion::Describe(operador.Ultimo());
+  const Grilla& g = f.Grid("MSFlexGrid2");
+  ASSERT_EQ(g.Rows(), 4) << "the first two merged, the third apart, the empty row";
+  EXPECT_DOUBLE_EQ(N(g, 1, A::Cantidad), 4);
+  EXPECT_DOUBLE_EQ(N(g, 1, A::Importe), 11);
+  EXPECT_DOUBLE_EQ(N(g, 1, A::Importe_S_IVA), 11);
+  EXPECT_DOUBLE_EQ(N(g, 1, A::Total), 44);
+  EXPECT_EQ(g.TextMatrix(1, A::NroLote), "|A|B|");
+  EXPECT_EQ(g.TextMatrix(1, A::PideMedidas), "1");
+  EXPECT_DOUBLE_EQ(N(g, 2, A::Cantidad), -4);
+}
+
+}  // namespace
+}  // namespace prueba
