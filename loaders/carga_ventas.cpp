@@ -12,6 +12,13 @@ GrillasCarga Grillas(FrmMvTrakos& f) {
   return {f.Grid("MSFlexGrid1"), f.Grid("MSFlexGrid2"), f.Grid("MSFlexGrid3")};
 }
 
+// The header box bound to `campo`, or none.
+Control* Caja(FrmMvTrakos& f, const std::string& campo) {
+  for (Control* c : f.Arreglo("txtfields").Elementos())
+    if (IgualesSinCaso(c->DataField(), campo)) return c;
+  return nullptr;
+}
+
 }  // namespace
 
 void ConectaCargaComprobantes(FrmMvTrakos& pantalla, std::function<Contexto()> contexto,
@@ -51,10 +58,16 @@ bool AsignarDatos(FrmMvTrakos& f, const std::optional<Comprobante>& cpte,
   f.Campo("SUCURSAL").SetText(parte(id, 0, 4));
   f.Campo("NUMERO").SetText(parte(id, 4, 8));
   f.Campo("LETRA").SetText(parte(id, 12, 1));
+  // The origin voucher's boxes: this screen keeps it in the applied
+  // voucher's ("AP_"), where the save reads it.
   if (!Recorta(origen).empty()) {
-    f.Campo("PR_SUCURSAL").SetText(parte(origen, 0, 4));
-    f.Campo("PR_NUMERO").SetText(parte(origen, 4, 8));
-    f.Campo("PR_LETRA").SetText(parte(origen, 12, 1));
+    const char* sufijos[] = {"SUCURSAL", "NUMERO", "LETRA"};
+    const std::string partes[] = {parte(origen, 0, 4), parte(origen, 4, 8), parte(origen, 12, 1)};
+    for (int i = 0; i < 3; ++i) {
+      Control* caja = Caja(f, std::string("PR_") + sufijos[i]);
+      if (caja == nullptr) caja = Caja(f, std::string("AP_") + sufijos[i]);
+      if (caja != nullptr) caja->SetText(partes[i]);
+    }
   }
   ArgumentosCarga a;
   a.TC = c.Clave.TC;

@@ -61,6 +61,8 @@ bool FrmMvTrakos::PreparaVinculado(const std::string& tcGuardado,
     Grilla& articulos = Grid("MSFlexGrid2");
     Control& editor = Ctrl("txtEdit2");
     for (int i = 1; i < articulos.Rows(); ++i) {
+      // The loader leaves an empty row for the next entry: no line to price.
+      if (Recorta(articulos.TextMatrix(i, ColArticulos::IdArticulo)).empty()) continue;
       articulos.SetRow(i);
       articulos.SetCol(ColArticulos::Cantidad);
       editor.SetText(articulos.TextMatrix(i, ColArticulos::Cantidad));

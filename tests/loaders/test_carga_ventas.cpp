@@ -1,0 +1,179 @@
+// The loader wired into the sales screen: an invoice stored by the screen
+// and reloaded re-totals to its stored total; the reload of a registered
+// voucher with its header; the invoice of a stored delivery note after the
+// save (timber trade) through the real loader.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "loaders/carga_ventas.h"
+#include "payment/frmmvtrakostotales.h"
+#include "session/globales.h"
+#include "tests/loaders/carga_prueba.h"
+#include "voucher/ast.h"
+#include "voucher/cls_totales.h"
+#include "voucher/columnas_grilla.h"
+
+namespace prueba {
+namespace {
+
+namespace A = ColArticulos;
+
+class CargaEnPantalla : public CargaPrueba {
+ protected:
+  void SetUp() override {
+    CargaPrueba::SetUp();
+    clsTotales::FijaFabricaPantallaPorDefecto(FrmMvTrakosTotales::Fabrica());
+  }
+  void TearDown() override {
+    clsTotales::FijaFabricaPantallaPorDefecto({});
+    gMaderera = false;
+    CargaPrueba::TearDown();
+  }
+  // An article line as the line entry leaves it.
+  static void Linea(Grilla& g, const std::string& codigo, int cantidad, const std::string& precio,
+                    const std::string& neto) {
+    int fila = -1;
+    for (int r = 1; r < g.Rows() && fila < 0; ++r)
+      if (g.TextMatrix(r, A::IdArticulo).empty()) fila = r;
+    if (fila < 0) {
+      g.AddItem("");
+      fila = g.Rows() - 1;
+    }
+    const std::pair<int, std::string> celdas[] = {
+        {A::IdArticulo, codigo},       {A::Descripcion, "ARTICULO " + codigo},
+        {A::IdUnidad, "UN"},           {A::UnidadBaseArticulo, "UN"},
+        {A::IdDeposito, "1"},          {A::Cantidad, std::to_string(cantidad)},
+        {A::CantidadStock, std::to_string(cantidad)},
+        {A::CantidadUD, "1"},          {A::Costo, "50"},
+        {A::Importe, precio},          {A::Importe_S_IVA, neto},
+        {A::AlicIVA, "21"},            {A::Exento, "0"}};
+    for (const auto& [c, v] : celdas) g.SetTextMatrix(fila, c, v);
+  }
+  void AceptaTotales() {
+    host.AlMostrarModal("FrmMvTrakosTotales", [](Formulario& p) {
+      dynamic_cast<FrmMvTrakosTotales&>(p).PulsaAceptar();
+    });
+  }
+  static void Prepara(FrmMvTrakos& f) {
+    f.Campo("Fecha").SetText("15/03/2026");
+    f.Campo("IdMotivoVta").SetText("1");
+  }
+  std::string Describe() const {
+    std::string r;
+    for (const PromptMostrado& p : operador.Mostrados()) r += PrompterGuion::Describe(p) + "\n";
+    return r;
+  }
+};
+
+TEST_F(CargaEnPantalla, UnaFacturaGuardadaSeRecargaYVuelveATotalizarSuTotal) {
+  FrmMvTrakos f;
+  f.Show(false);
+  Prepara(f);
+  Grilla& g = f.Grid("MSFlexGrid2");
+  Linea(g, "1001", 1, "121", "100");
+  Linea(g, "1002", 2, "242", "200");
+  Linea(g, "1003", 3, "60,5", "50");
+  AceptaTotales();
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  const std::string clave = f.UltimaGrabacion.Clave();
+  const double guardado =
+      Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + L(clave))
+          .ComoDoble();
+
+  // Reloaded on a fresh screen with its header.
+  FrmMvTrakos v;
+  v.Show(false);
+  CargaComprobante carga(ctx, srv);
+  const auto cpte = LectorComprobantes(FilasDeConexion(cnn)).Busca("FC", clave, 0);
+  ASSERT_TRUE(cpte.has_value());
+  ASSERT_TRUE(AsignarDatos(v, cpte, carga)) << Describe();
+  EXPECT_EQ(v.SaldoCuentaTexto, "No Obtenido");
+  EXPECT_EQ(v.Campo("SUCURSAL").Text(), clave.substr(0, 4));
+  EXPECT_EQ(v.Campo("NUMERO").Text(), clave.substr(4, 8));
+  EXPECT_EQ(v.Campo("LETRA").Text(), clave.substr(12, 1));
+  EXPECT_EQ(v.Campo("CUENTA").Text(), cpte->Cuenta);
+  const Grilla& r = v.Grid("MSFlexGrid2");
+  ASSERT_EQ(r.Rows(), 5);
+  EXPECT_EQ(r.TextMatrix(3, A::IdArticulo), "1003");
+  EXPECT_DOUBLE_EQ(N(r, 3, A::Cantidad), 3);
+
+  // Re-totalled as the save totals it: the stored total to the cent.
+  clsTotales t;
+  bool manual = false;
+  const std::string cond = cpte->CondicionIva;
+  t.Totalizar(&v.Grid("MSFlexGrid1"), &v.Grid("MSFlexGrid2"), &v.Grid("MSFlexGrid3"), cond,
+              ast::ObtieneLetraComprobante(v.CondicionIvaEmpresa, cond), false, false, false,
+              false, "NOENVIADO", "", true, "", "", manual, "", "", false);
+  EXPECT_NEAR(t.mTotal.ToDouble(), guardado, 0.005);
+}
+
+TEST_F(CargaEnPantalla, LaRecargaDeUnComprobanteRegistradoLlenaSuEncabezadoYSuComplemento) {
+  ArticuloMaestro("K1");
+  Cabecera("FC", "000200000123A",
+           {{"IDCOMPLEMENTO", "1"}, {"NOMBRE", "'CLIENTE CON BLANCOS   '"},
+            {"FECHA", "'2026-03-15 00:00:00'"}, {"COMPROBANTEORIGEN", "'000300000456R'"},
+            {"TCORIGEN", "'RM'"}});
+  Articulo("FC", "000200000123A", "K1", 4, 10, 10, {{"IdComplemento", "1"}});
+  Articulo("FC", "000200000123A", "K1", 9, 10, 10);  // complement 0: not this voucher's
+  FrmMvTrakos f;
+  f.Show(false);
+  CargaComprobante carga(ctx, srv);
+  const auto cpte = LectorComprobantes(FilasDeConexion(cnn)).Busca("FC", "000200000123A", 1);
+  ASSERT_TRUE(cpte.has_value());
+  ASSERT_TRUE(AsignarDatos(f, cpte, carga)) << Describe();
+  EXPECT_EQ(f.Campo("NOMBRE").Text(), "CLIENTE CON BLANCOS");
+  EXPECT_EQ(f.Campo("AP_SUCURSAL").Text(), "0003");
+  EXPECT_EQ(f.Campo("AP_NUMERO").Text(), "00000456");
+  EXPECT_EQ(f.Campo("AP_LETRA").Text(), "R");
+  const Grilla& g = f.Grid("MSFlexGrid2");
+  ASSERT_EQ(g.Rows(), 3);
+  EXPECT_DOUBLE_EQ(N(g, 1, A::Cantidad), 4);
+
+  // No voucher: the grids laid out again, the header as it was.
+  f.Campo("NOMBRE").SetText("TIPEADO");
+  EXPECT_FALSE(AsignarDatos(f, std::nullopt, carga));
+  EXPECT_EQ(f.Campo("NOMBRE").Text(), "TIPEADO");
+  EXPECT_EQ(f.Grid("MSFlexGrid2").Rows(), 2);
+}
+
+TEST_F(CargaEnPantalla, EnUnaMadereraLaFacturaDelRemitoGuardadoTraeSusLineasPorElCargador) {
+  Ajuste("UsaFacturaYRemito", "SI");
+  gMaderera = true;
+  FrmMvTrakos f;
+  ConectaCargaComprobantes(f, [] { return ContextoDeLaSesion(); }, srv);
+  f.Show(false);
+  ASSERT_TRUE(EligeTipo(f, "RM-F"));
+  ASSERT_EQ(f.FNTC(), "RM");
+  f.CampoValida(f.Campo("CUENTA"));
+  f.AlConsultar = [](Control&) {};
+  Prepara(f);
+  Linea(f.Grid("MSFlexGrid2"), "1001", 2, "121", "100");
+  Linea(f.Grid("MSFlexGrid2"), "1002", 1, "242", "200");
+  operador.Responde(msg::Yes, "Se genera la Factura del Remito ");
+  AceptaTotales();
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  EXPECT_EQ(f.UltimaGrabacion.TC, "FC") << Describe();
+  const std::string remito =
+      Valor("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'RM'").ComoTexto();
+  const std::string k = L(f.UltimaGrabacion.Clave());
+  // The invoice carries the delivery note's lines as stored, and points to it.
+  EXPECT_EQ(Valor("SELECT TRIM(TCORIGEN) || '|' || COMPROBANTEORIGEN FROM V_MV_CPTE WHERE TC = "
+                  "'FC' AND IDCOMPROBANTE = " + k)
+                .ComoTexto(),
+            "RM|" + remito);
+  EXPECT_EQ(Valor("SELECT GROUP_CONCAT(TRIM(IdArticulo) || '*' || CAST(Cantidad AS INT), ',') "
+                  "FROM (SELECT * FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' AND IDCOMPROBANTE = " +
+                  k + " ORDER BY Secuencia)")
+                .ComoTexto(),
+            "1001*2,1002*1");
+  EXPECT_NEAR(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + k)
+                  .ComoDoble(),
+              Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'RM'").ComoDoble(), 0.005);
+  EXPECT_TRUE(operador.SinPendientes());
+}
+
+}  // namespace
+}  // namespace prueba
