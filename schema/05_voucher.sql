@@ -67,7 +67,19 @@ CREATE TABLE V_MA_ARTICULOS (
   pidemedidas        VARCHAR(10) COLLATE NOCASE,  -- sold by thickness, width and length
   Espesor            DECIMAL(18,4) DEFAULT 0,
   Ancho              DECIMAL(18,4) DEFAULT 0,
-  Largo              DECIMAL(18,4) DEFAULT 0
+  Largo              DECIMAL(18,4) DEFAULT 0,
+  -- Upkeep of the article (article form): a running number of the row (the
+  -- automatic bar code), creation and last cost change, the picture stored
+  -- in the row (Null when it lives in RutaImagen), the data sheet's texts,
+  -- and whether the row was last written by a trigger.
+  id                 INT,
+  fhalta             DATETIME,
+  fhultimocosto      DATETIME,
+  Imagen             IMAGE,
+  ubicacion_habitual VARCHAR(50) COLLATE NOCASE,
+  notas              TEXT COLLATE NOCASE,
+  Observaciones      TEXT COLLATE NOCASE,
+  DesdeTrigger       BIT DEFAULT 0
 );
 CREATE INDEX IX_V_MA_ARTICULOS_CB ON V_MA_ARTICULOS (codigobarra);
 CREATE INDEX IX_V_MA_ARTICULOS_CBDUN ON V_MA_ARTICULOS (CODIGOBARRADUN);

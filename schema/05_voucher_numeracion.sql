@@ -259,7 +259,8 @@ CREATE TABLE C_MV_CPTE (
   LETRA         VARCHAR(1) COLLATE NOCASE,
   CUENTA        VARCHAR(20) COLLATE NOCASE,
   FECHA         DATETIME,
-  FechaRecepcion DATETIME                         -- a purchase order received
+  FechaRecepcion DATETIME,                        -- a purchase order received
+  FechaEntrega  DATETIME                          -- the delivery date agreed with the supplier
 );
 CREATE INDEX IX_C_MV_CPTE_CPTE ON C_MV_CPTE (TC, IDCOMPROBANTE);
 

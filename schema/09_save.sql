@@ -64,7 +64,8 @@ CREATE INDEX IX_V_MV_CPTEINSUMOS_CPTE ON V_MV_CPTEINSUMOS (TC, IdComprobante);
 
 -- Order lines still waiting for delivery: not yet prepared in full.
 CREATE VIEW VT_V_MV_Insumos_NPPendiente AS
-  SELECT TC, IdComprobante AS IDCOMPROBANTE, IdArticulo AS IDARTICULO
+  SELECT TC, IdComprobante AS IDCOMPROBANTE, IdArticulo AS IDARTICULO,
+         Cantidad - COALESCE(Cantidadpreparada, 0) AS pendiente
     FROM V_MV_CPTEINSUMOS
    WHERE TC = 'NP' AND COALESCE(Cantidadpreparada, 0) < Cantidad;
 

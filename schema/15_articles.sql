@@ -1,0 +1,21 @@
+-- Articles and pictures.
+
+-- Lines of the purchase vouchers (purchase orders "OC"): the quantity
+-- ordered of an article for a deposit and how much of it was received. The
+-- article data sheet shows what is still pending.
+CREATE TABLE C_MV_CPTEINSUMOS (
+  ID               INTEGER PRIMARY KEY AUTOINCREMENT,
+  TC               VARCHAR(4) COLLATE NOCASE NOT NULL,
+  IdComprobante    VARCHAR(13) COLLATE NOCASE NOT NULL,
+  Cuenta           VARCHAR(20) COLLATE NOCASE,
+  IDARTICULO       VARCHAR(25) COLLATE NOCASE NOT NULL,
+  IdDeposito       VARCHAR(4) COLLATE NOCASE,
+  IdUnidad         VARCHAR(4) COLLATE NOCASE,
+  Cantidad         DECIMAL(18,4) DEFAULT 0,
+  CantidadRecibida DECIMAL(18,4) DEFAULT 0
+);
+CREATE INDEX IX_C_MV_CPTEINSUMOS_ART ON C_MV_CPTEINSUMOS (IDARTICULO, TC);
+CREATE INDEX IX_C_MV_CPTEINSUMOS_CPTE ON C_MV_CPTEINSUMOS (TC, IdComprobante);
+
+-- The data sheet sums an article's open order lines.
+CREATE INDEX IX_V_MV_CPTEINSUMOS_ART ON V_MV_CPTEINSUMOS (IdArticulo);
