@@ -1,0 +1,141 @@
+#include "articles/codigos_articulo.h"
+
+#include <cctype>
+#include <optional>
+
+#include "data/connection.h"
+#include "data/db_dll.h"
+#include "data/recordset.h"
+#include "platform/cls_utiles.h"
+#include "platform/encoding.h"
+#include "platform/error_info.h"
+
+namespace {
+
+struct Tabla {
+  const char* nombre;  // as the schema names it
+  const char* clave;
+  bool ajusta;  // the new code is fitted to 4 characters
+};
+
+const Tabla* BuscaTabla(std::string_view t) {
+  static const Tabla tablas[] = {
+      {"V_TA_TIPOARTICULO", "IdTipo", false},
+      {"V_TA_RUBROS", "IdRubro", true},
+      {"V_TA_UNIDAD", "IdUnidad", true},
+  };
+  for (const auto& x : tablas)
+    if (IgualesSinCaso(t, x.nombre)) return &x;
+  return nullptr;
+}
+
+std::string Recorta(std::string_view s) {
+  size_t a = s.find_first_not_of(' ');
+  if (a == std::string_view::npos) return {};
+  return std::string(s.substr(a, s.find_last_not_of(' ') - a + 1));
+}
+
+std::string Q(const std::string& v) { return DB_Dll::SQLValue(Variant(v), "'"); }
+
+std::string Tres(long n) {
+  std::string s = std::to_string(n);
+  return std::string(s.size() < 3 ? 3 - s.size() : 0, '0') + s;
+}
+
+bool SoloDigitos(const std::string& s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string CodigosArticulo::CodigoNuevo(std::string_view tabla, const std::string& clave) {
+  auto maximo = [&](char c) -> std::optional<std::string> {
+    Recordset rs = cnn_.Execute("SELECT MAX(" + clave + ") AS Maximo FROM " + std::string(tabla) + " WHERE SUBSTRING(" +
+                                clave + ", 1, 1) = " + Q(std::string(1, c)));
+    if (rs.Eof()) return std::nullopt;
+    const Variant& v = rs.Fields("Maximo").Value();
+    if (v.IsNull() || v.ComoTexto().empty()) return std::nullopt;
+    return v.ComoTexto();
+  };
+  // Blank-led codes, only when some exist.
+  if (auto h = maximo(' ')) {
+    const std::string n = Recorta(*h);
+    if (SoloDigitos(n)) {
+      const long sig = std::stol(n) + 1;
+      if (sig < 1000) return " " + Tres(sig);
+    }
+  }
+  for (char d = '1'; d <= '9'; ++d) {
+    auto h = maximo(d);
+    if (!h) return std::string(1, d) + "000";
+    const std::string n = Recorta(*h);
+    if (!SoloDigitos(n) || n.size() > 4) continue;
+    const std::string sig = std::to_string(std::stol(n) + 1);
+    if (sig[0] != d || sig.size() > 4) continue;
+    return std::string(1, d) + Tres(std::stol(sig.substr(1)));
+  }
+  for (const char* letras : {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz"}) {
+    for (const char* l = letras; *l; ++l) {
+      auto h = maximo(*l);
+      if (!h) return std::string(1, *l) + "001";
+      const std::string resto = Recorta(h->substr(1));
+      if (!SoloDigitos(resto)) continue;
+      const long sig = std::stol(resto) + 1;
+      if (sig < 1000) return std::string(1, *l) + Tres(sig);
+    }
+  }
+  throw ErrorEjecucion(0, "No quedan codigos libres en la tabla " + std::string(tabla) + ".", "ElCodigo");
+}
+
+std::string CodigosArticulo::ElCodigo(std::string_view tabla, std::string& descripcion) {
+  ClsUtiles u;
+  descripcion = u.QuitaCaracteres(descripcion, "'", "\"", ",");
+  const Tabla* t = BuscaTabla(tabla);
+  if (t == nullptr) return {};
+  if (Recorta(descripcion).empty()) return {};
+  if (Utf8Largo(descripcion) > kLargoDescripcion)
+    throw ErrorEjecucion(0,
+                         "La descripcion \"" + descripcion + "\" supera los " + std::to_string(kLargoDescripcion) +
+                             " caracteres de la tabla " + std::string(tabla) + ".",
+                         "ElCodigo");
+  Recordset rs = cnn_.Execute("SELECT " + std::string(t->clave) + " AS Codigo FROM " + std::string(tabla) +
+                              " WHERE descripcion = " + Q(descripcion));
+  if (!rs.Eof()) return rs.Fields("Codigo").Value().ComoTexto();
+  std::string codigo = CodigoNuevo(tabla, t->clave);
+  if (t->ajusta) codigo = u.CompletaCodigo(codigo, 4);
+  cnn_.Execute("INSERT INTO " + std::string(tabla) + " (" + t->clave + ", descripcion) VALUES (" + Q(codigo) + ", " +
+               Q(descripcion) + ")");
+  return codigo;
+}
+
+bool CodigosArticulo::Existe(std::string_view tabla, std::string_view codigo) {
+  const Tabla* t = BuscaTabla(tabla);
+  if (t == nullptr) return false;
+  Recordset rs = cnn_.Execute("SELECT 1 AS x FROM " + std::string(tabla) + " WHERE LTRIM(RTRIM(" + t->clave +
+                              ")) = " + Q(Recorta(codigo)));
+  return !rs.Eof();
+}
+
+std::string CodigosArticulo::Descripcion(std::string_view tabla, std::string_view codigo) {
+  const Tabla* t = BuscaTabla(tabla);
+  if (t == nullptr) return {};
+  Recordset rs = cnn_.Execute("SELECT descripcion AS d FROM " + std::string(tabla) + " WHERE LTRIM(RTRIM(" +
+                              t->clave + ")) = " + Q(Recorta(codigo)));
+  return rs.Eof() ? std::string() : rs.Fields("d").Value().ComoTexto();
+}
+
+std::string CodigosArticulo::Sexo(std::string_view descripcion) {
+  const std::string d = MayusculasUtf8(descripcion);
+  for (const char* m : {"M", "MASCULINO", "MAN", "MEN"})
+    if (d == m) return "M";
+  for (const char* f : {"F", "FEMENINO", "FEMALE", ""})
+    if (d == f) return "F";
+  for (const char* x : {"D", "DERECHO", "DERECHA"})
+    if (d == x) return "D";
+  for (const char* x : {"I", "IZQUIERDO", "IZQUIERDA"})
+    if (d == x) return "I";
+  return "U";
+}

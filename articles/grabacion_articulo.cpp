@@ -1,0 +1,337 @@
+#include "articles/grabacion_articulo.h"
+
+#include <array>
+#include <cctype>
+
+#include "articles/codigos_articulo.h"
+#include "articles/imagenes_articulo.h"
+#include "data/connection.h"
+#include "data/db_dll.h"
+#include "data/recordset.h"
+#include "data/transaccion_grabacion.h"
+#include "platform/cls_utiles.h"
+#include "platform/encoding.h"
+#include "platform/error_info.h"
+#include "session/contexto.h"
+#include "session/mod_global.h"
+#include "sync/grupos_emp.h"
+
+namespace {
+
+constexpr const char* kRutina = "AltaArticulos";
+
+std::string Recorta(std::string_view s) {
+  size_t a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string_view::npos) return {};
+  return std::string(s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1));
+}
+std::string Q(const std::string& v) { return DB_Dll::SQLValue(Variant(v), "'"); }
+std::string N(const std::string& v) { return DB_Dll::SQLValue(Variant(Recorta(v).empty() ? "0" : Recorta(v)), "@"); }
+bool Si(std::string_view clave) { return IgualesSinCaso(Recorta(ModGlobal::Cfg(clave)), "SI"); }
+// A price class as a column suffix: 1 to 8, "1" for anything else.
+std::string Clase(std::string_view texto) {
+  const std::string t = Recorta(texto);
+  return (t.size() == 1 && t[0] >= '1' && t[0] <= '8') ? t : std::string("1");
+}
+bool SoloDigitos(const std::string& s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+}  // namespace
+
+AjustesArticulo AjustesArticulo::Lee() {
+  AjustesArticulo a;
+  ClsUtiles u;
+  a.retail = Si("RETAIL");
+  a.maestroConIva = Si("MaestroArticuloConIva");
+  a.codigoBarraAutomatico = Si("CodigoBarraAutomatico");
+  a.clasePrecioVenta = Clase(ModGlobal::Cfg("ClasePrecioVenta"));
+  a.clasePrecioListaProv = Clase(ModGlobal::Cfg("ClasePrecioListaProv"));
+  a.listaPrecios = Recorta(ModGlobal::Cfg("Farn_ListaPR"));
+  a.piva = u.TextoAMoneda(ModGlobal::Cfg("PIVA"));
+  const std::string dec = Recorta(ModGlobal::Cfg("CantidadDecimales"));
+  a.decimales = SoloDigitos(dec) && dec.size() <= 1 ? std::stoi(dec) : 2;
+  int c = 0;
+  for (char ch : Recorta(ModGlobal::Cfg("TIPOEAN")))
+    if (ch == 'C' || ch == 'c') ++c;
+  a.largoCodigoBalanza = c == 0 ? 5 : c;
+  a.rutaImagenes = Recorta(ModGlobal::Cfg("RutaImagenes"));
+  a.wsArticulos = Recorta(ModGlobal::Cfg("WSArticulos"));
+  a.wsImagenes = Recorta(ModGlobal::Cfg("WSImagenes"));
+  return a;
+}
+
+GrabacionArticulo::GrabacionArticulo(Contexto& ctx, Servicios& srv, AjustesArticulo ajustes)
+    : ctx_(ctx), srv_(srv), a_(std::move(ajustes)) {}
+
+std::string GrabacionArticulo::Verifica(const DatosArticulo& d) {
+  if (Recorta(d.descripcion).empty()) return "Debe informar la descripcion del articulo.";
+  if (Utf8Largo(Recorta(d.descripcion)) > 100) return "La descripcion no puede superar los 100 caracteres.";
+  struct Numero {
+    const std::string& texto;
+    const char* nombre;
+  };
+  for (const Numero& n : {Numero{d.costo, "COSTO"}, Numero{d.precio, "PRECIO"}, Numero{d.utilidad, "UTILIDAD"},
+                          Numero{d.tasaIva, "ALICUOTA DE IVA"}}) {
+    const std::string t = Recorta(n.texto);
+    if (t.empty()) continue;
+    bool ok = false;
+    try {
+      ok = TipoImporte::TryFromTexto(t).has_value();
+    } catch (const ErrorEjecucion&) {
+      ok = false;
+    }
+    if (!ok || t.size() > 15) return std::string("Verifique el campo ") + n.nombre + ": \"" + t + "\" no es un importe valido.";
+  }
+  ClsUtiles u;
+  if (u.TextoAMoneda(d.utilidad) < 0) return "La utilidad no puede ser negativa.";
+  if (u.TextoAMoneda(d.costo) < 0) return "El costo no puede ser negativo.";
+  if (u.TextoAMoneda(d.precio) < 0) return "El precio no puede ser negativo.";
+  const TipoImporte tasa = u.TextoAMoneda(d.tasaIva);
+  if (tasa < 0 || tasa > 100) return "Alicuota de IVA debe ser Mayor o Igual a 0 y menor o igual a 100";
+  struct Largo {
+    const std::string& texto;
+    size_t maximo;
+    const char* nombre;
+  };
+  for (const Largo& l : {Largo{d.codigo, 25, "el codigo de barras"}, Largo{d.idArticulo, 25, "el codigo"},
+                         Largo{d.codigoArtProveedor, 25, "el articulo del proveedor"},
+                         Largo{d.cuentaProveedor, 20, "el codigo de proveedor"},
+                         Largo{d.descRubro, CodigosArticulo::kLargoDescripcion, "la descripcion del rubro"},
+                         Largo{d.descTipo, CodigosArticulo::kLargoDescripcion, "la descripcion de la marca"},
+                         Largo{d.descUnidad, CodigosArticulo::kLargoDescripcion, "la descripcion de la unidad"}}) {
+    if (Utf8Largo(Recorta(l.texto)) > l.maximo)
+      return std::string("Verifique ") + l.nombre + ": no puede superar los " + std::to_string(l.maximo) + " caracteres.";
+  }
+  CodigosArticulo codigos(ctx_.Db().gCnn);
+  struct Codigo {
+    const std::string& codigo;
+    const std::string& descripcion;
+    const char* tabla;
+    const char* nombre;
+  };
+  for (const Codigo& c : {Codigo{d.idUnidad, d.descUnidad, "v_ta_unidad", "La unidad de medida "},
+                          Codigo{d.idRubro, d.descRubro, "v_ta_rubros", "El rubro "},
+                          Codigo{d.idTipo, d.descTipo, "V_TA_TipoArticulo", "La marca "}}) {
+    const std::string cod = Recorta(c.codigo);
+    if (cod.empty()) continue;
+    if (cod.size() > 4) return std::string(c.nombre) + cod + " no existe.";
+    if (Recorta(c.descripcion).empty() && !codigos.Existe(c.tabla, cod))
+      return std::string(c.nombre) + cod + " no existe.";
+  }
+  return {};
+}
+
+std::string GrabacionArticulo::SiguienteCodigo(Connection& cnn) {
+  ClsUtiles u;
+  Recordset rs = cnn.Execute(
+      "SELECT MAX(IDARTICULO) AS MAXIMO FROM V_MA_ARTICULOS WHERE SUBSTRING(IDARTICULO,1,1) = ' ' "
+      "AND CHARINDEX('e',IDARTICULO,1) = 0");
+  std::string m = rs.Eof() ? std::string() : Recorta(rs.Fields("MAXIMO").Value().ComoTexto());
+  long long n = SoloDigitos(m) && m.size() <= 18 ? std::stoll(m) + 1 : 1;
+  const size_t ancho = SoloDigitos(m) ? m.size() : 0;
+  for (int intento = 0; intento < kIntentosCodigo; ++intento, ++n) {
+    std::string k = std::to_string(n);
+    if (k.size() < ancho) k.insert(0, ancho - k.size(), '0');
+    const std::string c = u.CompletaCodigo(k, 25);
+    // Free when no article has it as its code, bar code or supplier's code.
+    Recordset usado = cnn.Execute(
+        "SELECT TOP 1 IDARTICULO FROM V_MA_ARTICULOS WHERE IDARTICULO = " + Q(c) + " OR codigobarra = " + Q(c) +
+        " OR codigobarra = " + Q(k) + " OR CODIGOBARRA1 = " + Q(k) + " OR CODIGOBARRA2 = " + Q(k) +
+        " OR CODIGOBARRA3 = " + Q(k) + " OR CODIGOBARRA4 = " + Q(k) + " OR CODIGOBARRADUN = " + Q(k) +
+        " OR CodigoArtProveedor = " + Q(k));
+    if (usado.Eof()) return c;
+  }
+  throw ErrorEjecucion(0,
+                       "Error al obtener el nuevo codigo \r\nNo se pudo dar de alta automaticamente", kRutina);
+}
+
+Resultado GrabacionArticulo::Graba(DatosArticulo& d, std::string& codigoGrabado, bool& nuevo) {
+  codigoGrabado.clear();
+  nuevo = false;
+  try {
+    const std::string error = Verifica(d);
+    if (!error.empty()) return Resultado::Falla(kRutina, error);
+    ClsUtiles u;
+    Connection& cnn = ctx_.Db().gCnn;
+    // Does the article exist? The one loaded into the form, else by bar
+    // code, else (without a bar code) by description.
+    std::string existente;
+    auto busca = [&](const std::string& condicion) {
+      Recordset rs = cnn.Execute("SELECT TOP 1 IDARTICULO FROM V_MA_ARTICULOS WHERE " + condicion);
+      if (!rs.Eof()) existente = rs.Fields("IDARTICULO").Value().ComoTexto();
+    };
+    if (!Recorta(d.idArticulo).empty()) busca("IDARTICULO = " + Q(u.CompletaCodigo(Recorta(d.idArticulo), 25)));
+    if (existente.empty() && !Recorta(d.codigo).empty())
+      busca("codigobarra = " + Q(u.CompletaCodigo(Recorta(d.codigo), 25)));
+    if (existente.empty() && Recorta(d.codigo).empty())
+      busca("LTRIM(RTRIM(DESCRIPCION)) = " + Q(Recorta(d.descripcion)));
+    nuevo = existente.empty();
+    bool copiar = false;
+    DatosArticulo copia = d;
+    Resultado r = GrabaEnTransaccion(copia, !nuevo, existente, codigoGrabado, copiar);
+    if (!r) return r;
+    d = copia;
+    if (copiar) {
+      std::string tabla = "V_MA_ARTICULOS";
+      ModGruposEmp grupo(ctx_, srv_);
+      const std::array<std::string, 6> claves{Q(u.CompletaCodigo(codigoGrabado, 25)), "", "", "", "", ""};
+      static_cast<void>(grupo.ReplicaEnEmpresasGrupo(tabla, 2, claves));
+    }
+    return Resultado::Ok();
+  } catch (const ErrorEjecucion& e) {
+    return Resultado::Falla(e.Info(), kRutina);
+  }
+}
+
+Resultado GrabacionArticulo::GrabaEnTransaccion(DatosArticulo& d, bool existe, const std::string& codigoExistente,
+                                                std::string& codigoGrabado, bool& copiarAlGrupo) {
+  ClsUtiles u;
+  Connection& cnn = ctx_.Db().gCnn;
+  ImagenesArticulo imagenes(ctx_.carpetaPrograma, a_.rutaImagenes);
+  std::string codigoArticulo;  // fitted to 25
+  bool archivosNuevos = false;
+  try {
+    TransaccionGrabacion t(cnn);
+    CodigosArticulo codigos(cnn);
+    // Codes of rubro, brand and unit: the typed code, or the code of the
+    // typed description (found or created); a typed description renames
+    // the code's row.
+    struct Par {
+      std::string& codigo;
+      std::string& descripcion;
+      const char* tabla;
+    };
+    for (Par p : {Par{d.idRubro, d.descRubro, "v_ta_rubros"}, Par{d.idTipo, d.descTipo, "V_TA_TipoArticulo"},
+                  Par{d.idUnidad, d.descUnidad, "v_ta_unidad"}}) {
+      std::string desc = u.QuitaCaracteres(Recorta(p.descripcion), "'", "\"", ",");
+      std::string cod = Recorta(p.codigo);
+      if (cod.empty() && !desc.empty()) {
+        cod = codigos.ElCodigo(p.tabla, desc);
+      } else if (!cod.empty() && !desc.empty()) {
+        const std::string fijo = IgualesSinCaso(p.tabla, "V_TA_TipoArticulo") ? cod : u.CompletaCodigo(cod, 4);
+        const std::string clave = IgualesSinCaso(p.tabla, "v_ta_rubros")   ? "IdRubro"
+                                  : IgualesSinCaso(p.tabla, "v_ta_unidad") ? "IdUnidad"
+                                                                           : "IdTipo";
+        if (codigos.Existe(p.tabla, cod))
+          cnn.Execute("UPDATE " + std::string(p.tabla) + " SET descripcion = " + Q(desc) + " WHERE LTRIM(RTRIM(" +
+                      clave + ")) = " + Q(cod));
+        else
+          cnn.Execute("INSERT INTO " + std::string(p.tabla) + " (" + clave + ", descripcion) VALUES (" + Q(fijo) +
+                      ", " + Q(desc) + ")");
+      }
+      p.codigo = cod.empty() ? std::string() : u.CompletaCodigo(cod, 4);
+      p.descripcion = desc;
+    }
+    if (Recorta(d.idUnidad).empty()) {
+      d.idUnidad = "UD";
+      if (!codigos.Existe("v_ta_unidad", "UD"))
+        cnn.Execute("INSERT INTO v_ta_unidad (IdUnidad, descripcion) VALUES ('UD', 'UNIDAD')");
+    }
+
+    codigoArticulo = existe ? u.CompletaCodigo(Recorta(codigoExistente), 25) : SiguienteCodigo(cnn);
+    const std::string k = Recorta(codigoArticulo);
+    d.idArticulo = k;
+
+    // Scale bar code of a weighable article without one.
+    bool balanza = false;
+    if (d.pesable && Recorta(d.codigo).empty()) {
+      std::string cb = k;
+      if (cb.size() < static_cast<size_t>(a_.largoCodigoBalanza))
+        cb.insert(0, static_cast<size_t>(a_.largoCodigoBalanza) - cb.size(), '0');
+      d.codigo = cb;
+      balanza = true;
+    }
+
+    // The picture: stored under the code before the rows, so the row names
+    // the stored file; a picture removed in the form removes the files
+    // after the commit.
+    bool borrarImagenes = false;
+    if (d.tieneImagen) {
+      if (!Recorta(d.rutaImagen).empty()) {
+        std::string guardada, mensaje;
+        const std::string origen = ImagenesArticulo::RutaAbsoluta(ctx_.carpetaPrograma, Recorta(d.rutaImagen));
+        if (!imagenes.GeneraMiniaturas(origen, k, 0, guardada, mensaje))
+          return Resultado::Falla(kRutina, mensaje);
+        d.rutaImagen = guardada;
+        archivosNuevos = !existe;
+      } else {
+        borrarImagenes = true;
+        d.rutaImagen.clear();
+      }
+    }
+
+    const std::string v = a_.clasePrecioVenta;
+    const std::string pcol = a_.retail ? ", PRECIO" + a_.clasePrecioListaProv : std::string();
+    const std::string pval = a_.retail ? ", " + N(d.costo) : std::string();
+    if (!existe) {
+      Recordset rid = cnn.Execute("SELECT COALESCE(MAX(id), 0) + 1 AS n FROM V_MA_ARTICULOS");
+      const std::string id = rid.Fields("n").Value().ComoTexto();
+      const std::string cb = a_.codigoBarraAutomatico ? u.CompletaCodigo(id, 25) : u.CompletaCodigo(Recorta(d.codigo), 25);
+      cnn.Execute(
+          "INSERT INTO V_MA_ARTICULOS (IdArticulo, id, DesdeTrigger, CodigoBarra, Descripcion, IdUnidad, UsaSerie, "
+          "UsaLote, Exento, Suspendido, Pesable, idTipo, idRubro, fhultimocosto, fhalta, TasaIVA, Costo, PRECIO" +
+          v + pcol + ", CuentaProveedor, CodigoArtProveedor, RutaImagen) VALUES (" + Q(codigoArticulo) + ", " + id +
+          ", 0, " + Q(cb) + ", " + Q(Recorta(d.descripcion)) + ", " + Q(u.CompletaCodigo(Recorta(d.idUnidad), 4)) +
+          ", 0, 0, " + (d.exento ? "1" : "0") + ", 0, " + (d.pesable ? "1" : "0") + ", " + Q(d.idTipo) + ", " +
+          Q(d.idRubro) + ", GETDATE(), GETDATE(), " + N(d.tasaIva.empty() ? a_.piva.Texto() : d.tasaIva) + ", " +
+          N(d.costo) + ", " + N(d.precio) + pval + ", " + Q(Recorta(d.cuentaProveedor)) + ", " +
+          Q(u.CompletaCodigo(Recorta(d.codigoArtProveedor), 25)) + ", " + Q(d.rutaImagen) + ")");
+      d.codigo = Recorta(cb);
+    } else {
+      std::string sets = "Descripcion = " + Q(Recorta(d.descripcion)) + ", PRECIO" + v + " = " + N(d.precio) +
+                         ", IdUnidad = " + Q(u.CompletaCodigo(Recorta(d.idUnidad), 4)) + ", IdRubro = " + Q(d.idRubro) +
+                         ", IdTipo = " + Q(d.idTipo) + ", Costo = " + N(d.costo) +
+                         (a_.retail ? ", PRECIO" + a_.clasePrecioListaProv + " = " + N(d.costo) : std::string()) +
+                         ", CodigoBarra = " + Q(u.CompletaCodigo(Recorta(d.codigo), 25)) + ", TasaIVA = " +
+                         N(d.tasaIva) + ", CodigoArtProveedor = " +
+                         Q(u.CompletaCodigo(Recorta(d.codigoArtProveedor), 25)) +
+                         ", CuentaProveedor = " + Q(Recorta(d.cuentaProveedor)) + ", Exento = " +
+                         (d.exento ? "1" : "0") + ", Pesable = " + (d.pesable ? "1" : "0") + ", DesdeTrigger = 0";
+      if (d.tieneImagen) sets += ", RutaImagen = " + Q(d.rutaImagen) + ", Imagen = NULL";
+      cnn.Execute("UPDATE V_MA_ARTICULOS SET " + sets + " WHERE IDARTICULO = " + Q(codigoArticulo));
+      if (a_.codigoBarraAutomatico) {
+        Recordset rid = cnn.Execute("SELECT id FROM V_MA_ARTICULOS WHERE IDARTICULO = " + Q(codigoArticulo));
+        std::string id = rid.Eof() ? std::string() : rid.Fields("id").Value().ComoTexto();
+        if (id.empty()) {
+          Recordset n = cnn.Execute("SELECT COALESCE(MAX(id), 0) + 1 AS n FROM V_MA_ARTICULOS");
+          id = n.Fields("n").Value().ComoTexto();
+          cnn.Execute("UPDATE V_MA_ARTICULOS SET id = " + id + " WHERE IDARTICULO = " + Q(codigoArticulo));
+        }
+        cnn.Execute("UPDATE V_MA_ARTICULOS SET codigobarra = " + Q(u.CompletaCodigo(id, 25)) +
+                    " WHERE IDARTICULO = " + Q(codigoArticulo));
+        d.codigo = id;
+      }
+    }
+
+    // The article's row of the configured price list.
+    if (!a_.listaPrecios.empty() && !a_.programaCompras) {
+      const std::string lista = u.CompletaCodigo(a_.listaPrecios, 4);
+      Recordset rp = cnn.Execute("SELECT IDARTICULO FROM VT_MA_PRECIOS_ARTICULOS WHERE IDLISTA = " + Q(lista) +
+                                 " AND TIPOLISTA = 'V' AND IDARTICULO = " + Q(codigoArticulo));
+      if (rp.Eof())
+        cnn.Execute("INSERT INTO VT_MA_PRECIOS_ARTICULOS (IDLISTA, TIPOLISTA, IDARTICULO, COSTO, PRECIO" + v +
+                    ", coniva) VALUES (" + Q(lista) + ", 'V', " + Q(codigoArticulo) + ", " + N(d.costo) + ", " +
+                    N(d.precio) + ", 1)");
+      else
+        cnn.Execute("UPDATE VT_MA_PRECIOS_ARTICULOS SET COSTO = " + N(d.costo) + ", PRECIO" + v + " = " +
+                    N(d.precio) + " WHERE IDLISTA = " + Q(lista) + " AND TIPOLISTA = 'V' AND IDARTICULO = " +
+                    Q(codigoArticulo));
+    }
+
+    if (!t.Confirma()) {
+      if (archivosNuevos) imagenes.BorraImagenArticulo(k, 0);
+      return Resultado::Falla(t.Error(), kRutina);
+    }
+    if (borrarImagenes) imagenes.BorraImagenArticulo(k, 0);
+    codigoGrabado = k;
+    copiarAlGrupo = existe ? d.tieneImagen : (d.tieneImagen || balanza);
+    return Resultado::Ok();
+  } catch (const ErrorEjecucion& e) {
+    if (archivosNuevos) imagenes.BorraImagenArticulo(Recorta(codigoArticulo), 0);
+    return Resultado::Falla(e.Info(), kRutina);
+  }
+}

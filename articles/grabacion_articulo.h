@@ -1,0 +1,90 @@
+// The save of the article form: an article that already exists (by its bar
+// code, or without one by its description) is updated; any other is created
+// under the next free numeric code. Plain values in (DatosArticulo, the
+// form's boxes), a Resultado out; the form only shows the outcome.
+//
+// Sound behaviour where the original went wrong:
+//  - creation and update are each one transaction (TransaccionGrabacion):
+//    the code-table rows, the article row, its scale bar code, the
+//    automatic bar code, the picture record and the price-list row are
+//    stored together or not at all; the picture files are written before
+//    and removed again when the transaction fails;
+//  - the next free code is sought inside that transaction (BEGIN IMMEDIATE
+//    on SQLite), so two terminals never take the same code, and the search
+//    is bounded (kIntentosCodigo candidates, then a message);
+//  - the automatic bar code is set before the group copy, so the other
+//    points of sale receive the row as stored here;
+//  - a typed value is checked first: a cost, price or margin that is not a
+//    number, a negative margin, a VAT rate outside 0 to 100, a description
+//    longer than its column, a unit, rubro or brand code that exists
+//    nowhere (with no description to create it) are refused with a message
+//    and nothing is stored; every value reaches SQL through the quoting
+//    routine;
+//  - the VAT rate typed for a new article is stored with it.
+#pragma once
+
+#include <string>
+
+#include "data/resultado.h"
+#include "platform/tipo_importe.h"
+
+struct Contexto;
+struct Servicios;
+class Connection;
+
+// The settings the article form reads.
+struct AjustesArticulo {
+  bool retail = false;                 // RETAIL "SI"
+  bool maestroConIva = false;          // MaestroArticuloConIva "SI"
+  bool codigoBarraAutomatico = false;  // CodigoBarraAutomatico "SI"
+  bool programaCompras = false;        // run as the suite's purchases program
+  std::string clasePrecioVenta = "1";  // ClasePrecioVenta ("1" when blank)
+  std::string clasePrecioListaProv = "1";  // ClasePrecioListaProv (retail mode)
+  std::string listaPrecios;            // Farn_ListaPR, trimmed ("" none)
+  TipoImporte piva;                    // PIVA
+  int decimales = 2;                   // CantidadDecimales
+  int largoCodigoBalanza = 5;          // letters "C" of TIPOEAN, 5 when none
+  std::string rutaImagenes;            // RutaImagenes, trimmed
+  std::string wsArticulos;             // WSArticulos, trimmed: master article base
+  std::string wsImagenes;              // WSImagenes, trimmed: pictures by bar code
+
+  // Reads them from the settings table of the session's connection.
+  static AjustesArticulo Lee();
+};
+
+// The boxes of the form, as typed.
+struct DatosArticulo {
+  std::string idArticulo, descripcion, precio, idUnidad, idRubro, idTipo, costo, codigo, tasaIva,
+      utilidad, codigoArtProveedor, cuentaProveedor, rutaImagen;
+  std::string descRubro, descTipo, descUnidad;  // the description boxes
+  bool exento = false, pesable = false;
+  bool tieneImagen = false;  // the form shows a picture
+};
+
+class GrabacionArticulo {
+ public:
+  static constexpr int kIntentosCodigo = 1000;
+
+  GrabacionArticulo(Contexto& ctx, Servicios& srv, AjustesArticulo ajustes);
+
+  // Checks the typed values; "" when they are fine, else the operator's message.
+  std::string Verifica(const DatosArticulo& d);
+
+  // Saves. On success `d` holds what was stored (codes, bar code, stored
+  // picture path) and `codigoGrabado` the article's code (trimmed); `nuevo`
+  // tells a creation from an update. On failure nothing is stored.
+  Resultado Graba(DatosArticulo& d, std::string& codigoGrabado, bool& nuevo);
+
+  // The next free numeric article code (fitted to 25), sought on `cnn`
+  // (inside the caller's transaction). Throws after kIntentosCodigo taken
+  // candidates.
+  static std::string SiguienteCodigo(Connection& cnn);
+
+ private:
+  Resultado GrabaEnTransaccion(DatosArticulo& d, bool existe, const std::string& codigoExistente,
+                               std::string& codigoGrabado, bool& copiarAlGrupo);
+
+  Contexto& ctx_;
+  Servicios& srv_;
+  AjustesArticulo a_;
+};

@@ -1,0 +1,177 @@
+#include "articles/servicios_web_articulos.h"
+
+#include <curl/curl.h>
+
+#include <QByteArray>
+#include <QImage>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+#include "articles/json.h"
+#include "articles/imagenes_articulo.h"
+
+namespace {
+
+struct Acumulador {
+  std::string* cuerpo;
+  bool excedido = false;
+};
+
+size_t Acumula(char* datos, size_t tam, size_t n, void* usuario) {
+  auto* a = static_cast<Acumulador*>(usuario);
+  if (a->cuerpo->size() + tam * n > ClienteWebArticulos::kMaximoCuerpo) {
+    a->excedido = true;
+    return 0;  // ends the transfer
+  }
+  a->cuerpo->append(datos, tam * n);
+  return tam * n;
+}
+
+std::string Recorta(std::string_view s) {
+  size_t a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string_view::npos) return {};
+  return std::string(s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1));
+}
+
+}  // namespace
+
+ClienteWebArticulos::ClienteWebArticulos(double conexion, double total, std::string clave)
+    : conexion_(conexion > 0 ? conexion : 5), total_(total > 0 ? total : 15), clave_(std::move(clave)) {}
+
+std::string ClienteWebArticulos::CodificaUrl(const std::string& texto) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string r;
+  for (unsigned char c : texto) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      r += static_cast<char>(c);
+    } else {
+      r += '%';
+      r += hex[c >> 4];
+      r += hex[c & 15];
+    }
+  }
+  return r;
+}
+
+ClienteWebArticulos::Respuesta ClienteWebArticulos::Get(const std::string& url) const {
+  static std::once_flag una;
+  std::call_once(una, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  Respuesta r;
+  CURL* c = curl_easy_init();
+  if (c == nullptr) {
+    r.falla = Falla::Otra;
+    return r;
+  }
+  Acumulador a{&r.cuerpo};
+  curl_slist* cabeceras = nullptr;
+  if (!clave_.empty()) cabeceras = curl_slist_append(cabeceras, ("Authorization: Bearer " + clave_).c_str());
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(conexion_ * 1000));
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(total_ * 1000));
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Acumula);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &a);
+  if (cabeceras != nullptr) curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabeceras);
+  const CURLcode res = curl_easy_perform(c);
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.estado);
+  curl_slist_free_all(cabeceras);
+  curl_easy_cleanup(c);
+  if (a.excedido) {
+    r.falla = Falla::Demasiado;
+  } else if (res == CURLE_OPERATION_TIMEDOUT) {
+    r.falla = Falla::TiempoAgotado;
+  } else if (res == CURLE_COULDNT_CONNECT || res == CURLE_COULDNT_RESOLVE_HOST || res == CURLE_GOT_NOTHING ||
+             res == CURLE_RECV_ERROR || res == CURLE_SEND_ERROR) {
+    r.falla = Falla::Conexion;
+  } else if (res != CURLE_OK) {
+    r.falla = Falla::Otra;
+  }
+  if (r.falla != Falla::Ninguna) r.cuerpo.clear();
+  return r;
+}
+
+ArticuloMaestro ConsultaBaseMaestra(const ClienteWebArticulos& cliente, const std::string& base,
+                                    const std::string& codigo) {
+  ArticuloMaestro m;
+  const std::string url = Recorta(base);
+  if (url.empty()) {
+    m.estado = ArticuloMaestro::Estado::NoConfigurada;
+    return m;
+  }
+  const std::string cod = Recorta(codigo);
+  if (cod.empty()) {
+    m.estado = ArticuloMaestro::Estado::SinCodigo;
+    return m;
+  }
+  const auto r = cliente.Get(url + ClienteWebArticulos::CodificaUrl(cod));
+  if (r.falla != ClienteWebArticulos::Falla::Ninguna || (r.estado != 200 && r.estado != 404)) {
+    m.estado = ArticuloMaestro::Estado::SinConexion;
+    return m;
+  }
+  m.estado = ArticuloMaestro::Estado::NoExiste;
+  if (r.estado != 200) return m;
+  std::string texto;
+  texto.reserve(r.cuerpo.size());
+  for (char ch : r.cuerpo)
+    if (ch != '[' && ch != ']') texto += ch;
+  if (Recorta(texto).empty()) return m;
+  JSON json;
+  auto raiz = json.Analiza(texto);
+  // A malformed answer is not trusted, even where the lenient reader could
+  // make something of it.
+  if (!raiz || raiz->tipo() != ValorJson::Tipo::Diccionario || !json.ErroresAnalisis().empty()) return m;
+  auto lee = [&](const char* clave) {
+    const ValorJson& v = raiz->Item(clave);
+    return v.tipo() == ValorJson::Tipo::Texto || v.tipo() == ValorJson::Tipo::Decimal ? v.ComoTexto()
+                                                                                       : std::string();
+  };
+  m.descripcion = lee("descripcion");
+  if (Recorta(m.descripcion).empty()) return m;
+  m.descRubro = lee("descRubro");
+  m.descMarca = lee("descMarca");
+  m.descFamilia = lee("descFamilia");
+  m.descUnidad = lee("descUnidad");
+  m.estado = ArticuloMaestro::Estado::Encontrado;
+  return m;
+}
+
+std::string DescargaImagenCodigo(const ClienteWebArticulos& cliente, const std::string& base,
+                                 const std::string& codigo, const std::string& archivo) {
+  const std::string cod = Recorta(codigo);
+  if (cod.empty()) return "para descargar la imagen debe informar el codigo de barras...";
+  for (char c : cod)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return "El codigo de barras " + cod + " no es valido para descargar la imagen.";
+  std::string url = Recorta(base);
+  if (url.empty()) return "No esta configurada la direccion de las imagenes de productos (WSImagenes).";
+  while (!url.empty() && url.back() == '/') url.pop_back();
+  const auto r = cliente.Get(url + "/UPC/" + cod + ".png");
+  if (r.falla == ClienteWebArticulos::Falla::TiempoAgotado || r.falla == ClienteWebArticulos::Falla::Conexion)
+    return "No se pudo conectar con el servicio de imagenes.";
+  if (r.falla != ClienteWebArticulos::Falla::Ninguna || r.estado != 200)
+    return "No se encontro la imagen para el Codigo " + cod;
+  QImage img;
+  if (!img.loadFromData(QByteArray(r.cuerpo.data(), static_cast<qsizetype>(r.cuerpo.size()))) ||
+      static_cast<int64_t>(img.width()) * img.height() > ImagenesArticulo::kPixelesMaximos)
+    return "No se encontro la imagen para el Codigo " + cod;
+  const std::string temporal = archivo + ".tmp";
+  {
+    std::ofstream f(temporal, std::ios::binary | std::ios::trunc);
+    f.write(r.cuerpo.data(), static_cast<std::streamsize>(r.cuerpo.size()));
+    if (!f) {
+      std::error_code ec;
+      std::filesystem::remove(temporal, ec);
+      return "No se pudo guardar la imagen descargada en " + archivo;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporal, archivo, ec);
+  if (ec) {
+    std::filesystem::remove(temporal, ec);
+    return "No se pudo guardar la imagen descargada en " + archivo;
+  }
+  return {};
+}

@@ -1,0 +1,65 @@
+// The supplier's web services for the article form, over libcurl:
+//  - the master article base: one GET of the setting "WSArticulos" followed
+//    by the bar code, answering the article's description, rubro, brand,
+//    family and unit as JSON;
+//  - the product pictures: one GET of the setting "WSImagenes" followed by
+//    "/UPC/", the bar code and ".png".
+//
+// Every request has a connect time-out and a total time-out, follows no
+// redirection, speaks only http and https, and reads at most kMaximoCuerpo
+// bytes; a body the JSON reader finds malformed counts as no answer. The code is made safe before it becomes part of a URL: percent-
+// encoded for the master base, and only digits for a picture. An answer that
+// is not 200, a time-out or a refused connection is "not found" or "could
+// not connect", never a description or a picture.
+//
+// A key of the service (setting "WSArticulosClave", empty by default) is sent
+// as an "Authorization: Bearer" header; it is never logged nor shown.
+#pragma once
+
+#include <string>
+
+class ClienteWebArticulos {
+ public:
+  static constexpr size_t kMaximoCuerpo = 8 * 1024 * 1024;
+
+  enum class Falla { Ninguna, TiempoAgotado, Conexion, Demasiado, Otra };
+  struct Respuesta {
+    Falla falla = Falla::Ninguna;
+    long estado = 0;
+    std::string cuerpo;
+  };
+
+  // Seconds; 0 or less takes the default (5 to connect, 15 in all).
+  ClienteWebArticulos(double conexion = 5, double total = 15, std::string clave = {});
+  Respuesta Get(const std::string& url) const;
+
+  // Unreserved characters kept, every other byte as %XX.
+  static std::string CodificaUrl(const std::string& texto);
+
+ private:
+  double conexion_, total_;
+  std::string clave_;
+};
+
+// The master article base's answer for one code.
+struct ArticuloMaestro {
+  enum class Estado {
+    Desactivada,    // the look-up is switched off in the form
+    NoConfigurada,  // the setting WSArticulos is empty
+    SinCodigo,      // no code given
+    NoExiste,       // the base does not know the code
+    SinConexion,    // no usable answer (time-out, refused, an error status)
+    Encontrado,
+  };
+  Estado estado = Estado::NoExiste;
+  std::string descripcion, descRubro, descMarca, descFamilia, descUnidad;
+};
+
+// Asks the base at `base` (the setting's text) for `codigo`.
+ArticuloMaestro ConsultaBaseMaestra(const ClienteWebArticulos& cliente, const std::string& base,
+                                    const std::string& codigo);
+
+// Downloads the picture of a bar code into `archivo` (written whole or not
+// at all). "" on success, else the operator's message.
+std::string DescargaImagenCodigo(const ClienteWebArticulos& cliente, const std::string& base,
+                                 const std::string& codigo, const std::string& archivo);

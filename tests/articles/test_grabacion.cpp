@@ -1,0 +1,292 @@
+// The article save: code tables, the next free code, creation and update as
+// one transaction each, and the refusal of bad typed values.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "articles/codigos_articulo.h"
+#include "articles/grabacion_articulo.h"
+#include "articles/imagenes_articulo.h"
+#include "articles/precio_articulo.h"
+#include "data/recordset.h"
+#include "platform/cls_utiles.h"
+#include "prueba_articulos.h"
+#include "support/base_prueba.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using CodigosTabla = PruebaArticulos;
+
+TEST_F(CodigosTabla, CodigosNuevosPorPrefijo) {
+  CodigosArticulo c(db.gCnn);
+  std::string d = "DEPORTIVO";
+  EXPECT_EQ(c.ElCodigo("V_TA_TipoArticulo", d), "1000");
+  EXPECT_EQ(Valor("SELECT descripcion FROM V_TA_TIPOARTICULO WHERE IdTipo = '1000'"), "DEPORTIVO");
+  d = "DEPORTIVO";
+  EXPECT_EQ(c.ElCodigo("v_ta_tipoarticulo", d), "1000");  // found, nothing new
+  EXPECT_EQ(Cuenta("V_TA_TIPOARTICULO"), 1);
+
+  Ejecuta("INSERT INTO V_TA_TIPOARTICULO (IdTipo, descripcion) VALUES ('1999', 'X')");
+  d = "OTRO";
+  EXPECT_EQ(c.ElCodigo("V_TA_TipoArticulo", d), "2000");
+  Ejecuta("DELETE FROM V_TA_TIPOARTICULO");
+  Ejecuta("INSERT INTO V_TA_TIPOARTICULO (IdTipo, descripcion) VALUES ('15', 'X')");
+  d = "OTRO";
+  EXPECT_EQ(c.ElCodigo("V_TA_TipoArticulo", d), "1006");
+
+  Ejecuta("INSERT INTO V_TA_RUBROS (IdRubro, descripcion) VALUES (' 003', 'X')");
+  d = "BEBIDAS";
+  EXPECT_EQ(c.ElCodigo("v_ta_rubros", d), " 004");
+
+  // Cleaning, blank and too long descriptions, unknown kinds.
+  d = "O'Neil, \"el\" bueno";
+  const std::string codigo = c.ElCodigo("v_ta_unidad", d);
+  EXPECT_EQ(d, "ONeil el bueno");
+  EXPECT_EQ(Valor("SELECT descripcion FROM V_TA_UNIDAD WHERE IdUnidad = '" + codigo + "'"), "ONeil el bueno");
+  const long long antes = Cuenta("V_TA_RUBROS");
+  d = "   ";
+  EXPECT_EQ(c.ElCodigo("v_ta_rubros", d), "");
+  EXPECT_EQ(Cuenta("V_TA_RUBROS"), antes);
+  d = std::string(51, 'x');
+  EXPECT_THROW(c.ElCodigo("v_ta_rubros", d), ErrorEjecucion);
+  EXPECT_EQ(Cuenta("V_TA_RUBROS"), antes);
+  d = "algo";
+  EXPECT_EQ(c.ElCodigo("V_TA_COLORES", d), "");
+
+  EXPECT_EQ(CodigosArticulo::Sexo("masculino"), "M");
+  EXPECT_EQ(CodigosArticulo::Sexo(""), "F");
+  EXPECT_EQ(CodigosArticulo::Sexo("X"), "U");
+  EXPECT_EQ(CodigosArticulo::Sexo(" M"), "U");
+}
+
+TEST_F(CodigosTabla, LetrasCuandoLosDigitosSeAgotan) {
+  for (char dig = '1'; dig <= '9'; ++dig)
+    Ejecuta(std::string("INSERT INTO V_TA_RUBROS (IdRubro, descripcion) VALUES ('") + dig + "999', 'X')");
+  CodigosArticulo c(db.gCnn);
+  std::string d = "NUEVO";
+  EXPECT_EQ(c.ElCodigo("v_ta_rubros", d), "A001");
+}
+
+using SiguienteCodigo = PruebaArticulos;
+
+TEST_F(SiguienteCodigo, PrimerCodigoCerosYOcupados) {
+  ClsUtiles u;
+  EXPECT_EQ(GrabacionArticulo::SiguienteCodigo(db.gCnn), u.CompletaCodigo("1", 25));
+  Ejecuta("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('" + u.CompletaCodigo("00099", 25) + "', 'A')");
+  EXPECT_EQ(GrabacionArticulo::SiguienteCodigo(db.gCnn), u.CompletaCodigo("00100", 25));
+  // A code with a letter e and a left-aligned code take no part.
+  Ejecuta("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('" + u.CompletaCodigo("9e9", 25) + "', 'B')");
+  Ejecuta("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('ZZZ', 'C')");
+  EXPECT_EQ(GrabacionArticulo::SiguienteCodigo(db.gCnn), u.CompletaCodigo("00100", 25));
+  // A candidate that another article carries as its bar code is passed over.
+  Ejecuta("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, codigobarra) VALUES ('X1', 'D', '00100')");
+  EXPECT_EQ(GrabacionArticulo::SiguienteCodigo(db.gCnn), u.CompletaCodigo("00101", 25));
+}
+
+using Grabacion = PruebaArticulos;
+
+DatosArticulo Nuevo() {
+  DatosArticulo d;
+  d.codigo = "7791234567890";
+  d.descripcion = "YERBA MATE 1 KG";
+  d.costo = "100";
+  d.utilidad = "30";
+  d.precio = "157,3";
+  d.tasaIva = "21";
+  d.descRubro = "ALMACEN";
+  d.descTipo = "LA HOJA";
+  d.descUnidad = "";
+  return d;
+}
+
+TEST_F(Grabacion, CreaArticuloConTodasSusFilas) {
+  ajustes.listaPrecios = "1";
+  ajustes.codigoBarraAutomatico = false;
+  GrabacionArticulo g(ctx, srv, ajustes);
+  DatosArticulo d = Nuevo();
+  d.tieneImagen = true;
+  d.rutaImagen = Imagen("foto.png", 800, 600);
+  std::string codigo;
+  bool nuevo = false;
+  Resultado r = g.Graba(d, codigo, nuevo);
+  ASSERT_TRUE(r) << r.Descripcion();
+  EXPECT_TRUE(nuevo);
+  EXPECT_EQ(codigo, "1");
+  const std::string c = "'" + ClsUtiles().CompletaCodigo("1", 25) + "'";
+  EXPECT_EQ(Valor("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c), "YERBA MATE 1 KG");
+  EXPECT_EQ(Valor("SELECT TRIM(codigobarra) FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c), "7791234567890");
+  EXPECT_EQ(Valor("SELECT TRIM(IDUNIDAD) FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c), "UD");
+  EXPECT_EQ(Valor("SELECT descripcion FROM V_TA_UNIDAD WHERE IdUnidad = 'UD'"), "UNIDAD");
+  EXPECT_EQ(Valor("SELECT r.descripcion FROM V_MA_ARTICULOS a JOIN V_TA_RUBROS r ON r.IdRubro = a.idrubro WHERE a.IDARTICULO = " + c), "ALMACEN");
+  EXPECT_EQ(Valor("SELECT t.descripcion FROM V_MA_ARTICULOS a JOIN V_TA_TIPOARTICULO t ON t.IdTipo = a.idTipo WHERE a.IDARTICULO = " + c), "LA HOJA");
+  EXPECT_EQ(Valor("SELECT PRECIO1 FROM VT_MA_PRECIOS_ARTICULOS WHERE IDARTICULO = " + c + " AND IDLISTA = '   1'"), "157,3");
+  EXPECT_EQ(Valor("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c), "IMAGENES/1.png");
+  EXPECT_EQ(Valor("SELECT id FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c), "1");
+  EXPECT_TRUE(fs::exists(carpeta.Archivo("IMAGENES/1.png")));
+  EXPECT_TRUE(fs::exists(carpeta.Archivo("IMAGENES/thumbs4/1.bmp")));
+  EXPECT_EQ(d.idArticulo, "1");
+
+  // The same bar code again updates the article: the new price is stored.
+  DatosArticulo cambio = Nuevo();
+  cambio.precio = "200";
+  bool nuevo2 = true;
+  r = g.Graba(cambio, codigo, nuevo2);
+  ASSERT_TRUE(r) << r.Descripcion();
+  EXPECT_FALSE(nuevo2);
+  EXPECT_EQ(Cuenta("V_MA_ARTICULOS"), 1);
+  EXPECT_EQ(Valor("SELECT PRECIO1 FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c), "200");
+  EXPECT_EQ(Valor("SELECT PRECIO1 FROM VT_MA_PRECIOS_ARTICULOS WHERE IDARTICULO = " + c), "200");
+  EXPECT_EQ(Cuenta("VT_MA_PRECIOS_ARTICULOS"), 1);
+}
+
+TEST_F(Grabacion, BalanzaYCodigoAutomaticoAntesDeLaCopia) {
+  ajustes.codigoBarraAutomatico = true;
+  GrabacionArticulo g(ctx, srv, ajustes);
+  DatosArticulo d = Nuevo();
+  d.codigo.clear();
+  d.descripcion = "QUESO POR KILO";
+  d.pesable = true;
+  std::string codigo;
+  bool nuevo = false;
+  ASSERT_TRUE(g.Graba(d, codigo, nuevo));
+  // The automatic bar code (the row's id) wins over the scale code.
+  EXPECT_EQ(Valor("SELECT TRIM(codigobarra) FROM V_MA_ARTICULOS"), "1");
+  ajustes.codigoBarraAutomatico = false;
+  GrabacionArticulo g2(ctx, srv, ajustes);
+  DatosArticulo e = Nuevo();
+  e.codigo.clear();
+  e.descripcion = "SALAME POR KILO";
+  e.pesable = true;
+  ASSERT_TRUE(g2.Graba(e, codigo, nuevo));
+  EXPECT_EQ(codigo, "2");
+  EXPECT_EQ(e.codigo, "00002");
+  EXPECT_EQ(Valor("SELECT TRIM(codigobarra) FROM V_MA_ARTICULOS WHERE DESCRIPCION = 'SALAME POR KILO'"), "00002");
+}
+
+TEST_F(Grabacion, UnaFallaNoDejaNadaGrabado) {
+  // A list code longer than its column: the price row, the last statement
+  // of the save, is refused by the database.
+  ajustes.listaPrecios = "12345";
+  GrabacionArticulo g(ctx, srv, ajustes);
+  DatosArticulo d = Nuevo();
+  d.tieneImagen = true;
+  d.rutaImagen = Imagen("foto.png", 100, 100);
+  std::string codigo;
+  bool nuevo = false;
+  Resultado r = g.Graba(d, codigo, nuevo);
+  EXPECT_FALSE(r);
+  EXPECT_EQ(codigo, "");
+  EXPECT_EQ(Cuenta("V_MA_ARTICULOS"), 0);
+  EXPECT_EQ(Cuenta("V_TA_RUBROS"), 0);
+  EXPECT_EQ(Cuenta("V_TA_TIPOARTICULO"), 0);
+  EXPECT_EQ(Cuenta("V_TA_UNIDAD"), 0);
+  EXPECT_FALSE(fs::exists(carpeta.Archivo("IMAGENES/1.png")));
+  EXPECT_FALSE(fs::exists(carpeta.Archivo("IMAGENES/thumbs4/1.bmp")));
+}
+
+TEST_F(Grabacion, ValoresTipeadosMalos) {
+  Ejecuta("INSERT INTO V_TA_UNIDAD (IdUnidad, descripcion) VALUES ('KG', 'KILO')");
+  GrabacionArticulo g(ctx, srv, ajustes);
+  struct Caso {
+    void (*cambia)(DatosArticulo&);
+    const char* mensaje;
+  };
+  const Caso casos[] = {
+      {[](DatosArticulo& d) { d.costo = "abc"; }, "COSTO"},
+      {[](DatosArticulo& d) { d.utilidad = "-100"; }, "utilidad no puede ser negativa"},
+      {[](DatosArticulo& d) { d.tasaIva = "150"; }, "Alicuota de IVA"},
+      {[](DatosArticulo& d) { d.descripcion = "   "; }, "descripcion"},
+      {[](DatosArticulo& d) { d.descripcion = std::string(101, 'x'); }, "100 caracteres"},
+      {[](DatosArticulo& d) { d.idUnidad = "ZZ"; }, "La unidad de medida ZZ no existe"},
+      {[](DatosArticulo& d) { d.idRubro = "9"; d.descRubro.clear(); }, "El rubro 9 no existe"},
+      {[](DatosArticulo& d) { d.descTipo = std::string(60, 'm'); }, "marca"},
+      {[](DatosArticulo& d) { d.precio = "1e400"; }, "PRECIO"},
+  };
+  for (const auto& c : casos) {
+    DatosArticulo d = Nuevo();
+    c.cambia(d);
+    std::string codigo;
+    bool nuevo = false;
+    Resultado r = g.Graba(d, codigo, nuevo);
+    EXPECT_FALSE(r) << c.mensaje;
+    EXPECT_NE(r.Descripcion().find(c.mensaje), std::string::npos) << r.Descripcion();
+  }
+  EXPECT_EQ(Cuenta("V_MA_ARTICULOS"), 0);
+  DatosArticulo ok = Nuevo();
+  ok.idUnidad = "KG";
+  std::string codigo;
+  bool nuevo = false;
+  EXPECT_TRUE(g.Graba(ok, codigo, nuevo));
+}
+
+TEST_F(Grabacion, DosTerminalesNoTomanElMismoCodigo) {
+  DB_Dll otra;
+  otra.gServidor = "(local)";
+  otra.gDBName = db.gDBName;
+  otra.OpenServerADODB(false, ad::UseClient, {}, false, false);
+  ASSERT_TRUE(otra.gOpenFlag);
+  Contexto ctx2 = ctx;
+  ctx2.db = &otra;
+  constexpr int kPorTerminal = 15;
+  std::vector<std::string> codigos1, codigos2;
+  auto terminal = [&](Contexto& c, std::vector<std::string>& codigos, const char* prefijo) {
+    GrabacionArticulo g(c, srv, ajustes);
+    for (int i = 0; i < kPorTerminal; ++i) {
+      DatosArticulo d = Nuevo();
+      d.codigo = std::string(prefijo) + std::to_string(i);
+      d.descripcion = d.codigo;
+      std::string codigo;
+      bool nuevo = false;
+      Resultado r = g.Graba(d, codigo, nuevo);
+      if (r) codigos.push_back(codigo);
+      else ADD_FAILURE() << r.Descripcion();
+    }
+  };
+  std::thread a([&] { terminal(ctx, codigos1, "111"); });
+  std::thread b([&] { terminal(ctx2, codigos2, "222"); });
+  a.join();
+  b.join();
+  EXPECT_EQ(Cuenta("V_MA_ARTICULOS"), 2 * kPorTerminal);
+  EXPECT_EQ(std::stoll(Valor("SELECT COUNT(DISTINCT IDARTICULO) FROM V_MA_ARTICULOS")), 2 * kPorTerminal);
+}
+
+TEST(PrecioArticulo, CostoMargenYPrecio) {
+  AjustesPrecio conIva{true, TipoImporte(21), 2}, sinIva{false, TipoImporte(21), 2};
+  CifrasPrecio c{"100", "", "21", "30", false};
+  auto r = RecalculaPrecio("Utl_P1", true, c, conIva);
+  EXPECT_EQ(*r.precio, "157,30");
+  EXPECT_EQ(r.mPrecio->Texto(), "157,3");
+  r = RecalculaPrecio("Utl_P1", true, c, sinIva);
+  EXPECT_EQ(*r.precio, "130,00");
+  // The margin from the price, VAT taken out.
+  CifrasPrecio p{"100", "157,30", "21", "", false};
+  r = RecalculaPrecio("Precio", false, p, conIva);
+  EXPECT_EQ(*r.utilidad, "30");
+  // Exempt: no VAT either way; an empty rate takes PIVA.
+  CifrasPrecio ex{"100", "", "", "30", true};
+  EXPECT_EQ(*RecalculaPrecio("Costo", false, ex, conIva).precio, "130,00");
+  CifrasPrecio piva{"100", "", "", "30", false};
+  EXPECT_EQ(*RecalculaPrecio("Costo", false, piva, conIva).precio, "157,30");
+  // A margin of 0 or less changes nothing.
+  CifrasPrecio cero{"100", "5", "21", "0", false};
+  EXPECT_FALSE(RecalculaPrecio("Costo", false, cero, conIva).precio);
+  // 33.3333 becomes 33.33; a cost of 0 gives 0; a price below cost shows "0".
+  CifrasPrecio tercio{"3", "4", "21", "", false};
+  r = RecalculaPrecio("utl_p1", false, tercio, sinIva);
+  EXPECT_EQ(*r.utilidad, "33,33");
+  CifrasPrecio sinCosto{"0", "10", "21", "", false};
+  EXPECT_EQ(*RecalculaPrecio("Precio", false, sinCosto, sinIva).utilidad, "0");
+  CifrasPrecio bajo{"10", "8", "21", "", false};
+  r = RecalculaPrecio("Precio", false, bajo, sinIva);
+  EXPECT_EQ(*r.utilidad, "0");
+  EXPECT_EQ(r.mUtilidad->Texto(), "-20");
+  EXPECT_FALSE(RecalculaPrecio("Descripcion", false, bajo, sinIva).utilidad);
+  // Texts that are no numbers do not stop the rule.
+  CifrasPrecio malo{"abc", "", "", "30", false};
+  EXPECT_NO_THROW(RecalculaPrecio("Costo", false, malo, sinIva));
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// The supplier's web services against their local stand-in on 127.0.0.1:
+// found, not found, slow, failing, malformed and cut answers, codes made
+// safe for the URL, pictures by bar code.
+#include <gtest/gtest.h>
+
+#include <QImageReader>
+#include <chrono>
+#include <filesystem>
+
+#include "articles/servicios_web_articulos.h"
+#include "articles/simulador/simulador_articulos.h"
+#include "support/carpeta_temporal.h"
+
+namespace fs = std::filesystem;
+using Estado = ArticuloMaestro::Estado;
+
+namespace {
+
+class ServiciosWeb : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sim.CargaDemo();
+    sim.articulos["a/b"] = SimuladorArticulos::CuerpoArticulo("NO DEBE LLEGAR", "", "", "");
+    sim.articulos["sinrubro"] = "{\"descripcion\": \"SOLO DESCRIPCION\"}";
+    sim.articulos["nulo"] = "{\"descripcion\": null}";
+    sim.demoraMs = 2000;
+    std::string error;
+    ASSERT_TRUE(sim.Inicia(0, error)) << error;
+  }
+  SimuladorArticulos sim;
+  ClienteWebArticulos cliente{1, 0.5};
+};
+
+TEST_F(ServiciosWeb, BaseMaestra) {
+  auto m = ConsultaBaseMaestra(cliente, sim.UrlArticulos(), "  7790001000012 ");
+  EXPECT_EQ(m.estado, Estado::Encontrado);
+  EXPECT_EQ(m.descripcion, "YERBA MATE SUAVE 1 KG");
+  EXPECT_EQ(m.descRubro, "ALMACEN");
+  EXPECT_EQ(m.descMarca, "LA HOJA");
+  EXPECT_EQ(m.descUnidad, "UNIDAD");
+
+  m = ConsultaBaseMaestra(cliente, sim.UrlArticulos(), "sinrubro");
+  EXPECT_EQ(m.estado, Estado::Encontrado);
+  EXPECT_EQ(m.descRubro, "");
+
+  struct Caso {
+    const char* codigo;
+    Estado estado;
+  };
+  const Caso casos[] = {
+      {"999", Estado::NoExiste},      {"nulo", Estado::NoExiste},       {"roto", Estado::NoExiste},
+      {"error", Estado::SinConexion}, {"cortar", Estado::SinConexion}, {"a/b", Estado::NoExiste},
+      {"", Estado::SinCodigo},
+  };
+  for (const auto& c : casos) {
+    m = ConsultaBaseMaestra(cliente, sim.UrlArticulos(), c.codigo);
+    EXPECT_EQ(m.estado, c.estado) << c.codigo;
+    EXPECT_EQ(m.descripcion, c.estado == Estado::Encontrado ? m.descripcion : std::string()) << c.codigo;
+  }
+  EXPECT_EQ(ConsultaBaseMaestra(cliente, "   ", "1").estado, Estado::NoConfigurada);
+  EXPECT_EQ(ClienteWebArticulos::CodificaUrl("a/b ..?&=%"), "a%2Fb%20..%3F%26%3D%25");
+}
+
+TEST_F(ServiciosWeb, LentoEsSinConexionDentroDelPlazo) {
+  const auto inicio = std::chrono::steady_clock::now();
+  auto m = ConsultaBaseMaestra(cliente, sim.UrlArticulos(), "lento");
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio);
+  EXPECT_EQ(m.estado, Estado::SinConexion);
+  EXPECT_EQ(m.descripcion, "");
+  EXPECT_LT(ms.count(), 1500);
+  // Nobody listening.
+  sim.Detener();
+  EXPECT_EQ(ConsultaBaseMaestra(cliente, sim.UrlArticulos(), "7790001000012").estado, Estado::SinConexion);
+}
+
+TEST_F(ServiciosWeb, ImagenPorCodigoDeBarras) {
+  CarpetaTemporal c("descarga");
+  const std::string archivo = c.Archivo("TMP_.jpg");
+  EXPECT_EQ(DescargaImagenCodigo(cliente, sim.UrlImagenes(), " 7790001000029 ", archivo), "");
+  ASSERT_TRUE(fs::exists(archivo));
+  EXPECT_EQ(QImageReader(QString::fromStdString(archivo)).size(), QSize(320, 240));
+  fs::remove(archivo);
+
+  struct Caso {
+    const char* codigo;
+    const char* mensaje;
+  };
+  const Caso casos[] = {
+      {"123", "No se encontro la imagen para el Codigo 123"},
+      {"../etc", "no es valido"},
+      {"12a", "no es valido"},
+      {"", "debe informar el codigo de barras"},
+  };
+  for (const auto& k : casos) {
+    const std::string m = DescargaImagenCodigo(cliente, sim.UrlImagenes(), k.codigo, archivo);
+    EXPECT_NE(m.find(k.mensaje), std::string::npos) << k.codigo << ": " << m;
+    EXPECT_FALSE(fs::exists(archivo)) << k.codigo;
+  }
+  // A body that is no picture is no picture.
+  sim.imagenes["555"] = "esto no es png";
+  EXPECT_NE(DescargaImagenCodigo(cliente, sim.UrlImagenes(), "555", archivo), "");
+  EXPECT_FALSE(fs::exists(archivo));
+  EXPECT_NE(DescargaImagenCodigo(cliente, "", "555", archivo), "");
+}
+
+}  // namespace
