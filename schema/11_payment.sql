@@ -22,3 +22,36 @@ CREATE TABLE TA_TARJETAS (
   CUENTA      VARCHAR(20) COLLATE NOCASE NOT NULL,
   DESCRIPCION VARCHAR(50) COLLATE NOCASE
 );
+
+-- The till count: one record per till and operating day. The closing id is
+-- allocated inside the transaction that inserts the record, so two tills
+-- never share one; a till has one record per day.
+CREATE TABLE V_MV_CIERRECAJA (
+  IdCierre       INT PRIMARY KEY,
+  FechaOperativa DATETIME NOT NULL,
+  Usuario        VARCHAR(50) COLLATE NOCASE,
+  Unegocio       VARCHAR(4) COLLATE NOCASE,
+  IdCaja         VARCHAR(4) COLLATE NOCASE NOT NULL,
+  FechaApertura  DATETIME
+);
+CREATE UNIQUE INDEX UX_V_MV_CIERRECAJA_DIA ON V_MV_CIERRECAJA (IdCaja, FechaOperativa);
+
+-- The pieces counted of one denomination of one payment-means account under
+-- a till record (cuentamoneda empty: the change kept in the till), or of a
+-- load guide (NroGuiaCarga). Valor (pieces times denomination) is declared
+-- as a text: VALOR is a text column of the settings tables, and the data
+-- layer tells dates from texts by a column name's one kind in the schema.
+CREATE TABLE V_MV_CIERRECAJA00 (
+  ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+  IdCierre      INT,
+  cuentamoneda  VARCHAR(20) COLLATE NOCASE,
+  Denominacion  MONEY,
+  cantidad      MONEY,
+  Valor         VARCHAR(30) COLLATE NOCASE,
+  CambioFinal   MONEY,
+  CambioInicial MONEY,
+  NroGuiaCarga  VARCHAR(20) COLLATE NOCASE,
+  Cotizacion    MONEY DEFAULT 1
+);
+CREATE INDEX IX_V_MV_CIERRECAJA00_CIERRE ON V_MV_CIERRECAJA00 (IdCierre, cuentamoneda);
+CREATE INDEX IX_V_MV_CIERRECAJA00_GUIA ON V_MV_CIERRECAJA00 (NroGuiaCarga);

@@ -31,3 +31,12 @@ INSERT INTO MA_CUENTAS (CODIGO, CODIGOOPCIONAL, DESCRIPCION, TIPOCUENTA, CAJAYBA
 INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX, GRUPO, PoliticaNegocio) VALUES
   ('TPV_TCEGRESO', 'CJ', NULL, 'DATOS', 0),
   ('TPV_CUENTAEGRESO', '5301', NULL, 'DATOS', 0);
+
+-- The till count: bills of the cash account and of the dollars' till, and
+-- the change kept in the till (account code empty).
+INSERT INTO TA_MONEDAS_BILLETE (CUENTA, DENOMINACION) VALUES
+  ('1101', 1000), ('1101', 500), ('1101', 200), ('1101', 100), ('1101', 50), ('1101', 20),
+  ('1101', 10), ('1106', 100), ('1106', 50), ('1106', 20),
+  ('', 100), ('', 50), ('', 20), ('', 10);
+INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX, GRUPO, PoliticaNegocio) VALUES
+  ('TPV_CUENTADIF', '5301', NULL, 'DATOS', 0);

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "pagos_prueba.h"
+#include "payment/frmbilletes.h"
 #include "platform/qt/aplicacion_qt.h"
 #include "platform/qt/host_qt.h"
 #include "voucher/cls_totales.h"
@@ -191,6 +192,58 @@ TEST_F(PantallaQt, CobroEnEfectivoYTarjetaConElTeclado) {
   EXPECT_EQ(lineas[1].Importe(), Imp("179,3"));
   EXPECT_EQ(lineas[1].RecargoTarjeta(), Imp("16,3"));
   EXPECT_EQ(lineas[1][Cuotas], "3");
+}
+
+// The till count in its window: the cash account's bills on tab
+// "Cantidad", pieces typed at the keyboard with Enter moving on, the total
+// following, and F2 storing the count and handing back the cash. With
+// PDV_CAPTURAS set to a folder both tabs are saved there as pictures.
+TEST_F(PantallaQt, ArqueoDeCajaConElTeclado) {
+  gUsuarioActual = "DEMO";
+  gCaja = "1";
+  const Contexto ctx = ContextoDeLaSesion();
+  Servicios srv;
+  srv.prompt = &operador;
+  FrmBilletes f(ctx, srv);
+  f.FechaOperativa = "10/01/2030";
+  const char* capturas = std::getenv("PDV_CAPTURAS");
+  bool revisado = false;
+  std::function<void()> opera = [&] {
+    VentanaFormulario* v = hostQt_.Ventana(f);
+    if (!v || !v->isVisible()) {
+      QTimer::singleShot(10, opera);
+      return;
+    }
+    gVentana = v;
+    EXPECT_EQ(v->windowTitle(), "Apertura de Caja");
+    EXPECT_EQ(v->findChild<QLineEdit*>("TxtBilletes(0)")->text(), "1000");
+    f.Ctrl("TxtCantidad", 0).SetFocus();
+    Escribe("2");
+    Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
+    Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
+    Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
+    Escribe("3");
+    EXPECT_EQ(f.Ctrl("TxtCantidad", 3).Text(), "3");
+    EXPECT_EQ(f.Ctrl("TxtTotal").Text(), "2300,00");
+    if (capturas) {
+      Espera(Pausa());
+      v->grab().save(QString::fromStdString(std::string(capturas) + "/arqueo_cantidad.png"));
+      f.Ctrl("SSTab1").SetTab(0);
+      Espera(50 + Pausa());
+      v->grab().save(QString::fromStdString(std::string(capturas) + "/arqueo_moneda.png"));
+      f.Ctrl("SSTab1").SetTab(1);
+      f.Ctrl("TxtCantidad", 0).SetText("2");
+      f.Ctrl("TxtCantidad", 3).SetText("3");
+    }
+    revisado = true;
+    Pulsa(Qt::Key_F2);
+  };
+  QTimer::singleShot(0, opera);
+  f.Show(true);
+  gVentana = nullptr;
+  ASSERT_TRUE(revisado);
+  EXPECT_TRUE(f.Aceptar);
+  EXPECT_DOUBLE_EQ(f.ImporteBilletes, 2300.0);
 }
 
 }  // namespace
