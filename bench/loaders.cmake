@@ -1,0 +1,1 @@
+pdv_bench(carga LIBS pdv_loaders pdv_sales pdv_voucher pdv_lookup pdv_session pdv_data pdv_platform SQLite::SQLite3)
