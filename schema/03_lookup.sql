@@ -95,7 +95,8 @@ CREATE TABLE MA_CUENTASADIC (
   OBSERVACIONES      VARCHAR(255) COLLATE NOCASE,  -- "*" first: a delivery hint for the vouchers
   CODIGOIMPUTACION   VARCHAR(20) COLLATE NOCASE,   -- account the account's vouchers are imputed to
   RETIVA_IdRetencion VARCHAR(4) COLLATE NOCASE,    -- VAT perception (v_ta_percepcion)
-  RETIBR_IdRetencion VARCHAR(4) COLLATE NOCASE     -- gross-income perception
+  RETIBR_IdRetencion VARCHAR(4) COLLATE NOCASE,    -- gross-income perception
+  CONSIGNACION       MONEY DEFAULT 0               -- commission percent of a consignment settlement
 );
 CREATE INDEX IX_MA_CUENTASADIC_DOCUMENTO ON MA_CUENTASADIC (NUMERO_DOCUMENTO);
 
