@@ -1,6 +1,7 @@
 #include "loaders/carga_ventas.h"
 
 #include "data/texto_sql.h"
+#include "loaders/comision_consignacion.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/forms/grilla.h"
@@ -35,6 +36,7 @@ void ConectaCargaComprobantes(FrmMvTrakos& pantalla, std::function<Contexto()> c
     a.MismoComprobante = IgualesSinCaso(Recorta(tc), Recorta(f.FNTC()));
     return carga.AsignarDatosComprobante(a, Grillas(f)).has_value();
   };
+  pantalla.Servicios.RecalculaComisionConsignacion = RecalculaComisionConsignacion;
 }
 
 bool AsignarDatos(FrmMvTrakos& f, const std::optional<Comprobante>& cpte,

@@ -13,7 +13,8 @@
 
 class FrmMvTrakos;
 
-// Installs the loader as the screen's service. `contexto` gives the
+// Installs the loader as the screen's service, and the recomputation of a
+// consignment settlement's commission (loaders/comision_consignacion.h). `contexto` gives the
 // signed-in session's context at each load; `servicios` the prompts.
 void ConectaCargaComprobantes(FrmMvTrakos& pantalla, std::function<Contexto()> contexto,
                               Servicios servicios);

@@ -337,6 +337,10 @@ void FrmMvTrakos::ConstruyeEncabezado() {
       .SetCaption("Comisión")
       .SetVisible(false)
       .SetContainer("FrmEnc");
+  // "Recalcular": the consignment commission, through the screen's services.
+  Ctrl("cmdRecalComision").Click = [this] {
+    if (Servicios.RecalculaComisionConsignacion) Servicios.RecalculaComisionConsignacion(*this);
+  };
   // The descriptions of the coded boxes (VerRelacion), by bound field; the
   // column of the box's table each one shows is its Tag.
   struct Descripcion {
