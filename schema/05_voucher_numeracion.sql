@@ -145,6 +145,7 @@ CREATE TABLE V_MV_CPTE (
   RETGAN_Importe           MONEY DEFAULT 0,
   RETIBR_Importe           MONEY DEFAULT 0,                -- gross-income perception
   RETIVA_Importe           MONEY DEFAULT 0,                -- VAT perception
+  RETSUSS_Importe          MONEY DEFAULT 0,                -- SUSS withholding of a receipt
   Moneda                   VARCHAR(4) COLLATE NOCASE,
   Cotizacion               MONEY DEFAULT 1,
   M3                       DECIMAL(18,4) DEFAULT 0,
@@ -259,6 +260,7 @@ CREATE TABLE C_MV_CPTE (
   LETRA         VARCHAR(1) COLLATE NOCASE,
   CUENTA        VARCHAR(20) COLLATE NOCASE,
   FECHA         DATETIME,
+  IMPORTE       MONEY DEFAULT 0,                  -- the voucher's total (a receipt prints it)
   FechaRecepcion DATETIME,                        -- a purchase order received
   FechaEntrega  DATETIME                          -- the delivery date agreed with the supplier
 );
