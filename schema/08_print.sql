@@ -86,3 +86,19 @@ CREATE TABLE TA_CONFIG_IMP_CPTE (
   DestinoDefault VARCHAR(100) COLLATE NOCASE
 );
 CREATE INDEX IX_TA_CONFIG_IMP_CPTE_TIPO ON TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO);
+
+-- The open balance of each stored voucher, as the receipt prints it beside
+-- the amount it applies: the voucher's total less every amount applied to
+-- it (MV_APLICACION rows whose origin it is), one row per voucher; annulled
+-- vouchers are left out.
+CREATE VIEW VE_SALDOAPLICACION AS
+SELECT v.TC AS TCO_ORIGEN,
+       SUBSTR(v.IDCOMPROBANTE, 1, 4) AS SUCURSAL_ORIGEN,
+       SUBSTR(v.IDCOMPROBANTE, 5, 8) AS NUMERO_ORIGEN,
+       SUBSTR(v.IDCOMPROBANTE, 13, 1) AS LETRA_ORIGEN,
+       v.CUENTA AS CUENTA,
+       v.IMPORTE - COALESCE((SELECT SUM(a.IMPORTE) FROM MV_APLICACION a
+                              WHERE a.TCO_ORIGEN = v.TC
+                                AND a.IDCOMPROBANTE_ORIGEN = v.IDCOMPROBANTE), 0) AS SALDO
+  FROM V_MV_CPTE v
+ WHERE v.IDCOMPLEMENTO = 0 AND COALESCE(v.ANULADA, 0) = 0;
