@@ -290,8 +290,22 @@ class Lector {
       b.Tipo = BandaDefinicion::PieReporte;
     else if (t == "PIE-PAGINA")
       b.Tipo = BandaDefinicion::PiePagina;
+    else if (t == "ENCABEZADO-GRUPO")
+      b.Tipo = BandaDefinicion::EncabezadoGrupo;
+    else if (t == "PIE-GRUPO")
+      b.Tipo = BandaDefinicion::PieGrupo;
     else
       Falla(n, "tipo de banda desconocido: \"" + t + "\"");
+    if (b.Tipo == BandaDefinicion::EncabezadoGrupo || b.Tipo == BandaDefinicion::PieGrupo) {
+      OrdenDefinicion o;
+      try {
+        if (!DefinicionReporte::LeeOrden(n.attribute("campo").value(), o))
+          Falla(n, "una banda de grupo necesita campo");
+      } catch (const ErrorEjecucion& e) {
+        Falla(n, e.Info().Description);
+      }
+      b.Grupo = o.Columna;
+    }
     b.Alto = Numero(n, "alto", 0);
     if (b.Alto < 0) Falla(n, "alto negativo");
     b.Abajo = SiNo(n, "abajo", false);

@@ -37,7 +37,10 @@
 // the first page), encabezado-pagina (every page), detalle (once per row for
 // each band whose condition "si" holds, in file order), pie-reporte (after
 // the last row, or at the foot of the last page with abajo="si"), and
-// pie-pagina (the foot of every page). Heights and positions in millimetres
+// pie-pagina (the foot of every page), encabezado-grupo and pie-grupo (with
+// campo="{T.C}": before the first row and every row whose field differs
+// from the row before, and after the last row of each such group; the rows
+// come in the sort order, so sort by that field first). Heights and positions in millimetres
 // from the band's top and the left margin.
 //
 // Elements: texto (a template mixing literal text, {Tabla.Columna},
@@ -106,8 +109,17 @@ struct ElementoDefinicion {
 };
 
 struct BandaDefinicion {
-  enum Clase { EncabezadoReporte, EncabezadoPagina, Detalle, PieReporte, PiePagina };
+  enum Clase {
+    EncabezadoReporte,
+    EncabezadoPagina,
+    Detalle,
+    PieReporte,
+    PiePagina,
+    EncabezadoGrupo,
+    PieGrupo
+  };
   Clase Tipo = Detalle;
+  FormulaReporte::Columna Grupo;  // group bands: the field whose change opens a group
   double Alto = 0;
   bool Abajo = false;
   FormulaReporte Si;

@@ -53,9 +53,16 @@ class Trabajo {
     for (const BandaDefinicion& b : Bandas(a, BandaDefinicion::EncabezadoReporte))
       Fluye(b, a, filas ? 0 : kSinFila);
     for (size_t f = 0; f < filas; ++f) {
+      if (f > 0)
+        for (const BandaDefinicion& b : Bandas(a, BandaDefinicion::PieGrupo))
+          if (CambiaGrupo(b, a, f)) Fluye(b, a, f - 1);
+      for (const BandaDefinicion& b : Bandas(a, BandaDefinicion::EncabezadoGrupo))
+        if (f == 0 || CambiaGrupo(b, a, f)) Fluye(b, a, f);
       for (const BandaDefinicion& b : Bandas(a, BandaDefinicion::Detalle)) Fluye(b, a, f);
     }
     const size_t ultima = filas ? filas - 1 : kSinFila;
+    if (filas)
+      for (const BandaDefinicion& b : Bandas(a, BandaDefinicion::PieGrupo)) Fluye(b, a, ultima);
     for (const BandaDefinicion& b : Bandas(a, BandaDefinicion::PieReporte)) {
       if (!Visible(b.Si, a, ultima)) continue;
       const double h = AltoBanda(b, a, ultima);
@@ -95,6 +102,8 @@ class Trabajo {
                                         "}, que sus datos no leen");
     };
     for (const BandaDefinicion& b : a.d->Bandas) {
+      if (b.Tipo == BandaDefinicion::EncabezadoGrupo || b.Tipo == BandaDefinicion::PieGrupo)
+        comprueba(b.Grupo);
       for (const auto& c : b.Si.Columnas()) comprueba(c);
       for (const ElementoDefinicion& el : b.Elementos) {
         for (const auto& c : el.Si.Columnas()) comprueba(c);
@@ -103,6 +112,11 @@ class Trabajo {
         if (el.TieneCampoImagen) comprueba(el.CampoImagen);
       }
     }
+  }
+
+  // Whether row `f` (above 0) begins a new group of the band's field.
+  static bool CambiaGrupo(const BandaDefinicion& b, const Ambito& a, size_t f) {
+    return a.datos->Valor(f, b.Grupo).ComoTexto() != a.datos->Valor(f - 1, b.Grupo).ComoTexto();
   }
 
   std::vector<std::reference_wrapper<const BandaDefinicion>> Bandas(
