@@ -232,7 +232,9 @@ GrabacionVenta::Cobranza GrabacionVenta::ComponeCobranza(const Valores& v, Numer
   if (c.Tipo == "CBCT" && Es(v.tcPantalla, {"NC"})) {
     Agrega(lista_, save_p::Aplicacion(v.cuenta, v.tcPantalla, v.clave, c.Tipo, c.Clave, aplicado));
   } else {
-    Agrega(lista_, save_p::Aplicacion(v.cuenta, c.Tipo, c.Clave, v.tcPantalla, v.clave, aplicado));
+    // The receipt of the collection lists the voucher it pays.
+    Agrega(lista_, save_p::Aplicacion(v.cuenta, c.Tipo, c.Clave, v.tcPantalla, v.clave, aplicado,
+                                      true));
   }
   Cabecera(v, c.Tipo, c.Clave, v.cotizacion, false);
 

@@ -12,11 +12,14 @@
 #include "platform/encoding.h"
 #include "platform/pasos.h"
 #include "platform/prompter.h"
+#include "print/cls_reportes.h"
+#include "print/imp_recibos.h"
 #include "print/mod_global_impresion.h"
 #include "save/escritores_venta.h"
 #include "save/grabacion_venta.h"
 #include "save/grabacion_venta_p.h"
 #include "save/save_p.h"
+#include "session/contexto.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
 #include "voucher/ast.h"
@@ -259,10 +262,10 @@ void GrabacionVenta::Impresion(const Valores& v) {
       hooks_.ImprimeRecibo(c.Tipo, c.Clave, copias, items);
       return;
     }
-    std::string tipo = c.Tipo;
-    if (ModGlobalImpresion::ArmaImpresionComprobante(
-            tipo, c.Clave.substr(0, 4), c.Clave.substr(4, 8), c.Clave.substr(12), "0",
-            ModGlobalImpresion::LineasSeparacionCapitulos()))
-      ModGlobalImpresion::ImprimeComprobante(c.Tipo, c.Clave);
+    Servicios servicios;
+    servicios.prompt = &Prompt();
+    servicios.reportes = &gReportes();
+    // A receipt that could not be prepared has been told to the operator.
+    if (!ImprimeRecibo(ContextoDeLaSesion(), servicios, c.Tipo, c.Clave, copias, items)) return;
   });
 }

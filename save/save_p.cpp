@@ -56,7 +56,7 @@ bool SaldosDesdeCentral() { return gSaldosDesdeCentral; }
 // type and a 13-character key.
 std::string Aplicacion(std::string_view cuenta, std::string_view tc, std::string_view clave,
                        std::string_view tcOrigen, std::string_view claveOrigen,
-                       TipoImporte importe) {
+                       TipoImporte importe, bool seImprimeConElRecibo) {
   const std::string c(clave), o(claveOrigen);
   const auto parte = [](const std::string& k, size_t desde, size_t largo) {
     return Q(k.size() > desde ? k.substr(desde, largo) : std::string());
@@ -73,6 +73,10 @@ std::string Aplicacion(std::string_view cuenta, std::string_view tc, std::string
       {"LETRA_ORIGEN", parte(o, 12, 1)},
       {"IMPORTE", N(importe)},
   };
+  if (seImprimeConElRecibo) {
+    campos.push_back({"TC_PRINT", Q(gUtil().CompletaCodigo(Recorta(tc), 4))});
+    campos.push_back({"IDCOMPROBANTE_PRINT", Q(c)});
+  }
   std::string sentencia = "INSERT INTO MV_APLICACION ";
   ArmaInsertCampos(sentencia, campos, true);
   return sentencia;

@@ -34,9 +34,11 @@ bool EnTransaccion();
 bool SaldosDesdeCentral();
 
 // The INSERT of one MV_APLICACION row: the applying voucher (type, 13-character
-// key) applies the other one with `importe`.
+// key) applies the other one with `importe`. With `seImprimeConElRecibo` the
+// row carries the applying voucher as its print key (TC_PRINT,
+// IDCOMPROBANTE_PRINT), so that voucher's receipt lists what it paid.
 std::string Aplicacion(std::string_view cuenta, std::string_view tc, std::string_view clave,
                        std::string_view tcOrigen, std::string_view claveOrigen,
-                       TipoImporte importe);
+                       TipoImporte importe, bool seImprimeConElRecibo = false);
 
 }  // namespace save_p
