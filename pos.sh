@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Set-up, build, run and test the point-of-sale terminal on Debian.
 #
-#   ./pos.sh run     install what is missing, build, create the demo database, start the terminal
-#   ./pos.sh test    install what is missing, build, run every test
-#   ./pos.sh bench   install what is missing, build, run the benchmarks
+#   ./pos.sh run     install what is missing, build the terminal and its tools (only
+#                    those), create the demo database, start the terminal
+#   ./pos.sh test    install what is missing, build everything, run every test (what
+#                    run built is reused: the same compile lines)
+#   ./pos.sh bench   install what is missing, build the benchmarks, run them
+#   ./pos.sh format [BASE]  check the C++ lines changed since BASE (default: the
+#                    lines the last commit changed) against .clang-format
 #   ./pos.sh soak    build and run the soak: two terminals sell SOAK_VENTAS (default 1000)
 #                    vouchers each on one database while one of them is killed at random
 #                    moments and started again; prints the figures checked at the end
@@ -15,12 +19,19 @@
 #                    voucher; with "all" every folder's) with the address and
 #                    undefined-behaviour sanitizers and run them: a memory fault fails
 #
-# BUILD_DIR (default build/) and JOBS (default: all cores) can be set in the environment.
+# BUILD_DIR (default build/) and JOBS (default: all cores) can be set in the environment;
+# PDV_DEBUG_INFO=OFF builds without debug information (CI does).
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
 BUILD_DIR=${BUILD_DIR:-$ROOT/build}
 JOBS=${JOBS:-$(nproc)}
+# The compiler cache is shared by every clone of the project beside this one:
+# paths under the base folder are taken relative to the build folder and the
+# working folder is not hashed, so the same source compiles to a cache hit in
+# another clone.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(dirname "$ROOT")}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 
 PACKAGES=(
   cmake ninja-build g++ clang pkg-config ccache
@@ -30,7 +41,7 @@ PACKAGES=(
   libcurl4-openssl-dev libssl-dev libpugixml-dev libqrencode-dev libzint-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libarchive-dev python3-pyftpdlib python3-aiosmtpd
-  poppler-utils zbar-tools xauth xvfb locales-all
+  poppler-utils zbar-tools xauth xvfb locales-all clang-format
 )
 
 install_missing() {
@@ -47,9 +58,17 @@ install_missing() {
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Every command configures the build the same way (the same compile lines), so
+# what one built the next reuses; build <target>... builds only those.
+configure() {
+  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPDV_WERROR=ON \
+    -DPDV_DEBUG_INFO="${PDV_DEBUG_INFO:-ON}" >/dev/null
+}
 build() {
-  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$BUILD_DIR" -j "$JOBS"
+  configure
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
+  cmake --build "$BUILD_DIR" -j "$JOBS" "${targets[@]}"
 }
 
 cmd=${1:-}
@@ -57,7 +76,9 @@ shift || true
 case "$cmd" in
   run)
     install_missing
-    build
+    # The terminal, the demo database's builder, the tax authority's stand-in,
+    # the printer records' tool and the report forms: nothing else.
+    build pdv pdv-initdb pdv-afip-simulador pdv-impresoras pdv_reportes
     # The program folder (settings file, logs, the demo database): PDV_HOME,
     # by default the folder of the executable.
     export PDV_HOME=${PDV_HOME:-$BUILD_DIR/app/pdv}
@@ -108,7 +129,7 @@ case "$cmd" in
     ;;
   test)
     install_missing
-    build -DPDV_WERROR=ON
+    build
     ctest --test-dir "$BUILD_DIR" -j "$JOBS" --output-on-failure "$@"
     ;;
   sincro)
@@ -149,7 +170,7 @@ PY
     ;;
   bench)
     install_missing
-    build
+    build benchmarks
     for b in "$BUILD_DIR"/bench/bench_*; do
       [ -x "$b" ] && "$b" "$@"
     done
@@ -158,8 +179,7 @@ PY
     # Not part of the test run: it takes minutes. The terminals are the save
     # tests' driver (the same program run again), so only that is built.
     install_missing
-    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$BUILD_DIR" -j "$JOBS" --target test_save
+    build test_save
     PDV_SOAK_VENTAS=${SOAK_VENTAS:-1000} QT_QPA_PLATFORM=offscreen PDV_SOURCE_DIR="$ROOT" \
       "$BUILD_DIR/tests/save/test_save" --gtest_filter='Resistencia.*' "$@"
     ;;
@@ -197,15 +217,32 @@ PY
     else
       cmake --build "$SAN_DIR" -j "$JOBS" --target test_platform test_data test_session \
         test_lookup test_voucher pdv_sqlite fuzz_ini fuzz_sql fuzz_sql_motor
-      seleccion=(-R '^(platform|data|session|lookup|voucher|fuzz_replay_(ini|sql|sql_motor))$')
+      seleccion=(-R '^((platform|data|session|lookup|voucher)\.|fuzz_replay_(ini|sql|sql_motor)$)')
     fi
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
       LSAN_OPTIONS=suppressions="$ROOT/tests/lsan.supp" \
       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       ctest --test-dir "$SAN_DIR" -j "$JOBS" --output-on-failure "${seleccion[@]}" "$@"
     ;;
+  format)
+    # Only the lines a change touches are checked, so older files not yet in
+    # the project's format do not fail a change that does not touch them.
+    install_missing
+    base=${1:-HEAD~1}
+    if ! git rev-parse -q --verify "$base^{commit}" >/dev/null; then
+      echo "Formato: no hay $base con qué comparar; no se comprueba nada"
+      exit 0
+    fi
+    diferencias=$(git diff -U0 --no-color "$base" -- '*.cpp' '*.h' | clang-format-diff -p1 || true)
+    if [ -n "$diferencias" ]; then
+      printf '%s\n' "$diferencias"
+      echo "Formato: las líneas de arriba no siguen .clang-format (corrija con clang-format -i)" >&2
+      exit 1
+    fi
+    echo "Formato: las líneas cambiadas siguen .clang-format"
+    ;;
   *)
-    echo "uso: ./pos.sh run | test | bench | soak | fuzz | sanitize" >&2
+    echo "uso: ./pos.sh run | test | bench | soak | format | fuzz | sanitize" >&2
     exit 2
     ;;
 esac

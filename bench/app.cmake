@@ -2,5 +2,4 @@
 if(TARGET pdv)
   pdv_bench(inicio LIBS pdv_session pdv_data pdv_platform SQLite::SQLite3)
   add_dependencies(bench_inicio pdv)
-  target_compile_definitions(bench_inicio PRIVATE PDV_PROGRAMA="$<TARGET_FILE:pdv>")
 endif()

@@ -23,6 +23,7 @@
 #include "bench/reporte_tiempos.h"
 #include "bench/sesion_bench.h"
 #include "platform/cls_utiles.h"
+#include "rutas_compilacion.h"
 
 extern char** environ;
 

@@ -18,6 +18,7 @@
 #include "print/cls_reportes.h"
 #include "print/mod_global_impresion.h"
 #include "reporte_tiempos.h"
+#include "rutas_compilacion.h"
 #include "session/globales.h"
 
 namespace {
@@ -31,7 +32,7 @@ struct Entorno {
         std::filesystem::temp_directory_path() / ("pdv_bench_print_" + std::to_string(getpid()));
     std::filesystem::create_directories(carpeta);
     setenv("PDV_HOME", carpeta.c_str(), 1);
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(PDV_FUENTES) /
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(PDV_SOURCE_DIR) /
                                                              "print" / "reportes"))
       std::filesystem::copy_file(e.path(), carpeta / e.path().filename(),
                                  std::filesystem::copy_options::overwrite_existing);

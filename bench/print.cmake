@@ -1,2 +1,1 @@
 pdv_bench(print LIBS pdv_print pdv_voucher pdv_lookup pdv_session pdv_data pdv_platform)
-target_compile_definitions(bench_print PRIVATE PDV_FUENTES="${PROJECT_SOURCE_DIR}")

@@ -20,6 +20,7 @@
 #include "data/sqlite_backend.h"
 #include "data/tipo_declarado.h"
 #include "platform/rutas.h"
+#include "rutas_compilacion.h"
 
 namespace fs = std::filesystem;
 

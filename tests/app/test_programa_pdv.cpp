@@ -20,6 +20,7 @@
 
 #include "data/connection.h"
 #include "platform/cls_utiles.h"
+#include "rutas_compilacion.h"
 #include "session/clave_usuario.h"
 #include "support/base_prueba.h"
 

@@ -13,6 +13,7 @@
 #include "data/sqlite_backend.h"
 #include "data/valor_sql.h"
 #include "platform/error_info.h"
+#include "rutas_compilacion.h"
 #include "support/base_prueba.h"
 
 namespace fs = std::filesystem;

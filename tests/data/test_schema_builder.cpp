@@ -15,6 +15,7 @@
 
 #include "data/funciones_sqlite.h"
 #include "data/schema_builder.h"
+#include "rutas_compilacion.h"
 #include "support/base_prueba.h"
 
 namespace fs = std::filesystem;

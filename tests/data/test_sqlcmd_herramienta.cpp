@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "rutas_compilacion.h"
 #include "support/base_prueba.h"
 #include "support/carpeta_temporal.h"
 

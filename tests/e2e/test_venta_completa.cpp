@@ -37,6 +37,7 @@
 #include "platform/forms/grilla.h"
 #include "platform/qt/aplicacion_qt.h"
 #include "platform/qt/host_qt.h"
+#include "rutas_compilacion.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/servicios_fiscales.h"
 #include "session/globales.h"

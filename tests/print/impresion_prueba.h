@@ -20,6 +20,7 @@
 #include "platform/cls_sistema.h"
 #include "print/cls_reportes.h"
 #include "print/mod_global_impresion.h"
+#include "rutas_compilacion.h"
 #include "session/globales.h"
 #include "tests/session/sesion_bd.h"
 

@@ -118,8 +118,8 @@ TEST(ListasLotes, ElementosCuentasYPosiciones) {
 TEST_F(Signo, LoteAutomaticoSiguienteAlMayorNumerico) {
   ClsCmnCptes cmn;
   EXPECT_EQ(cmn.ObtieneLoteAutomatico(), "1");
-  StockInicial("1", "   1", "5", std::string(24, ' ') + "9");
-  StockInicial("1", "   1", "5", std::string(23, ' ') + "12");
+  StockInicial("1", "   1", "5", Art("9"));  // lots fitted as codes
+  StockInicial("1", "   1", "5", Art("12"));
   StockInicial("1", "   1", "5", "ZZ-LOTE");
   EXPECT_EQ(cmn.ObtieneLoteAutomatico(), "13");
 }
