@@ -251,7 +251,8 @@ double Stock::ControlStock(std::string_view Deposito, std::string_view IdArticul
     sql = "SELECT CantidadUd AS STOCK FROM STK_STOCK_UDKG with(nolock) WHERE IDARTICULO = " + a +
           " AND IDDEPOSITO = " + d;
   } else if (ArchivoEmbebido()) {
-    sql = "SELECT SUM(CANTIDAD) AS STOCK FROM STK_MOVIMIENTOS_UNIDADES WHERE IDARTICULO = " + a +
+    // The kept balance (moved by the stock rows' triggers), read by its key.
+    sql = "SELECT SUM(STOCK) AS STOCK FROM STK_SALDOS_GUARDADOS WHERE IDARTICULO = " + a +
           " AND EQUIVALENCIA = " + u;
     if (!Recorta(Deposito).empty()) sql += " AND IDDEPOSITO = " + d;
   } else if (!Recorta(Deposito).empty()) {

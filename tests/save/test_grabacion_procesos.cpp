@@ -31,6 +31,7 @@
 #include "platform/prompter_guion.h"
 #include "session/globales.h"
 #include "tests/save/grabacion_prueba.h"
+#include "tests/stock/saldos_guardados.h"
 
 namespace prueba {
 namespace {
@@ -164,6 +165,7 @@ TEST_F(Procesos, MatadoEnCualquierMomentoNoDejaComprobantesAMedias) {
     int estado = 0;
     waitpid(pid, &estado, 0);
     ASSERT_EQ(Integridad(), "ok");
+    ASSERT_EQ(Valor(kSaldosGuardadosDistintos).ComoEntero(), 0);
     const long long ahora = Verifica();
     ASSERT_GT(ahora, antes);
     antes = ahora;
@@ -184,6 +186,7 @@ TEST_F(Procesos, DosProcesosGrabanSinRepetirNiPerderNumeros) {
   ASSERT_TRUE(WIFEXITED(eb) && WEXITSTATUS(eb) == 0);
   EXPECT_EQ(Verifica(), 2 * cada);
   EXPECT_EQ(Integridad(), "ok");
+  EXPECT_EQ(Valor(kSaldosGuardadosDistintos).ComoEntero(), 0);
 }
 
 // ---- The soak: figures of the file after two terminals sold on it while
@@ -191,7 +194,7 @@ TEST_F(Procesos, DosProcesosGrabanSinRepetirNiPerderNumeros) {
 struct CifrasResistencia {
   long long comprobantes = 0, primero = 0, ultimo = 0, repetidos = 0, faltantes = 0;
   long long incompletos = 0, sinCobranza = 0, asientosDesbalanceados = 0, sinAsiento = 0;
-  long long articulos = 0, stockDistinto = 0, huerfanos = 0;
+  long long articulos = 0, stockDistinto = 0, huerfanos = 0, saldosGuardadosDistintos = 0;
 };
 
 class Resistencia : public Procesos {
@@ -256,6 +259,7 @@ class Resistencia : public Procesos {
           (a == saldosAntes.end() ? 0 : a->second) - (v == vendido.end() ? 0 : v->second);
       if (std::abs(saldo - esperado) > 0.0001) ++c.stockDistinto;
     }
+    c.saldosGuardadosDistintos = Cantidad(kSaldosGuardadosDistintos);
     return c;
   }
 };
@@ -333,6 +337,8 @@ TEST_F(Resistencia, DosTerminalesMatadasAlAzar) {
   std::printf("  filas sin comprobante       %lld\n", c.huerfanos);
   std::printf("  articulos con stock distinto de sus movimientos %lld (de %lld)\n", c.stockDistinto,
               c.articulos);
+  std::printf("  saldos guardados distintos de sus movimientos %lld\n",
+              c.saldosGuardadosDistintos);
   std::printf("  integridad del archivo      %s\n", integridad.c_str());
   std::fflush(stdout);
 
@@ -348,6 +354,7 @@ TEST_F(Resistencia, DosTerminalesMatadasAlAzar) {
   EXPECT_EQ(c.asientosDesbalanceados, 0);
   EXPECT_EQ(c.huerfanos, 0);
   EXPECT_EQ(c.stockDistinto, 0);
+  EXPECT_EQ(c.saldosGuardadosDistintos, 0);
   EXPECT_EQ(integridad, "ok");
 }
 

@@ -93,16 +93,15 @@ TEST_F(Unidades, StockDeUnaUnidadPorDeposito) {
   EXPECT_EQ(Stock::ControlStock("", Art("100"), "UN"), 30);
 }
 
-// The stock check of each line of a save must read the article's own stock
-// rows through their index, not every stock row of the file: the view it
-// sums is plain enough for SQLite to carry the article into it.
-TEST_F(Unidades, ElStockDeUnArticuloSeLeePorSuIndice) {
+// The stock check of each line of a save reads the kept balance by its key,
+// not the article's movements: one row, however long the article's history.
+TEST_F(Unidades, ElStockDeUnArticuloSeLeePorSuClave) {
   auto* motor = dynamic_cast<SqliteBackend*>(gDB().gCnn.Motor());
   ASSERT_NE(motor, nullptr);
   sqlite3_stmt* st = nullptr;
   ASSERT_EQ(sqlite3_prepare_v2(motor->Manejador(),
-                               "EXPLAIN QUERY PLAN SELECT SUM(CANTIDAD) FROM "
-                               "STK_MOVIMIENTOS_UNIDADES WHERE IDARTICULO = 'x' AND "
+                               "EXPLAIN QUERY PLAN SELECT SUM(STOCK) FROM "
+                               "STK_SALDOS_GUARDADOS WHERE IDARTICULO = 'x' AND "
                                "EQUIVALENCIA = 'UN' AND IDDEPOSITO = '   1'",
                                -1, &st, nullptr),
             SQLITE_OK);
@@ -110,8 +109,11 @@ TEST_F(Unidades, ElStockDeUnArticuloSeLeePorSuIndice) {
   while (sqlite3_step(st) == SQLITE_ROW)
     plan += reinterpret_cast<const char*>(sqlite3_column_text(st, 3)) + std::string("\n");
   sqlite3_finalize(st);
-  EXPECT_NE(plan.find("USING INDEX IX_V_MV_STOCK_ARTICULO"), std::string::npos) << plan;
-  EXPECT_EQ(plan.find("SCAN s"), std::string::npos) << plan;
+  EXPECT_NE(plan.find("USING INDEX sqlite_autoindex_STK_SALDOS_GUARDADOS_1 (IDARTICULO=? AND "
+                      "EQUIVALENCIA=? AND IDDEPOSITO=?)"),
+            std::string::npos)
+      << plan;
+  EXPECT_EQ(plan.find("V_MV_STOCK"), std::string::npos) << plan;
 }
 
 TEST_F(Unidades, MedidasDeLaLineaActual) {
