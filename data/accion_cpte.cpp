@@ -1,8 +1,11 @@
 // The voucher action trail; see accion_cpte.h.
 #include "data/accion_cpte.h"
 
+#include <sqlite3.h>
+
 #include "data/db_dll.h"
 #include "data/servicios_sesion.h"
+#include "data/sqlite_backend.h"
 #include "data/sql_builders.h"
 #include "data/texto_sql.h"
 #include "platform/cls_sistema.h"
@@ -35,6 +38,30 @@ void AnotaErrores(DB_Dll& db, const char* rutina) {
 
 // The trail's error block: a failing step is skipped and written to the log.
 Pasos PasosTrail(const char* rutina) { return PasosAnotados(rutina, DB_Dll::RutaLogErrores()); }
+
+// The entry rows follow every typed line: on the embedded file they are
+// committed without waiting for the disk (the write-ahead log keeps them if
+// the program dies), and the next commit that waits for the disk, the
+// voucher's own, makes them durable with it. Inside a transaction nothing
+// changes: that transaction's commit decides.
+class SinEsperarAlDisco {
+ public:
+  explicit SinEsperarAlDisco(DB_Dll& db) {
+    auto* s = dynamic_cast<SqliteBackend*>(db.gCnn.Motor());
+    if (s == nullptr || s->Manejador() == nullptr || sqlite3_get_autocommit(s->Manejador()) == 0)
+      return;
+    h_ = s->Manejador();
+    sqlite3_exec(h_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+  }
+  ~SinEsperarAlDisco() {
+    if (h_) sqlite3_exec(h_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+  }
+  SinEsperarAlDisco(const SinEsperarAlDisco&) = delete;
+  SinEsperarAlDisco& operator=(const SinEsperarAlDisco&) = delete;
+
+ private:
+  sqlite3* h_ = nullptr;
+};
 
 // Inserts one trail row through gCamposSQL, which is left empty.
 void InsertaFila(DB_Dll& db, const char* rutina, std::string_view tc, std::string_view id,
@@ -72,6 +99,7 @@ void RegistraAccionCpte(DB_Dll& db, std::string_view TC, std::string_view IdComp
     return;
   }
   const bool abierta = !gAccionCpte.FechaHora.empty();
+  SinEsperarAlDisco sinEsperar(db);
   p([&] { Nota = abierta ? HoraServidor() + " $ " + Nota : "$ " + Nota; });
   auto inserta = [&] {
     gAccionCpte.TC = std::string(TC);
@@ -88,23 +116,20 @@ void RegistraAccionCpte(DB_Dll& db, std::string_view TC, std::string_view IdComp
   } else if (!abierta) {
     p(inserta);
   } else {
-    Recordset rs;
+    long cambiadas = -1;
     p([&] {
-      rs.Open("select * from v_mv_cpteacciones where " + CondicionEntrada(), db.gCnn,
-              ad::OpenForwardOnly, ad::LockReadOnly);
+      db.EjecutaConsultaSQL("update v_mv_cpteacciones set SYSTEMUSER = " + DB_Dll::SQLValue(Nota) +
+                                " where " + CondicionEntrada(),
+                            &cambiadas);
     });
+    const bool fallo = db.gCnn.Errors.Count() > 0;
+    AnotaErrores(db, "RegistraAccionCpte");
     p([&] {
-      if (!rs.Bof()) return;
+      if (fallo || cambiadas != 0) return;
       // Someone removed the entry's row: a new entry takes its place.
       gAccionCpte.FechaHora.clear();
       inserta();
     });
-    p([&] { db.CierraRecordset(rs); });
-    p([&] {
-      db.EjecutaConsultaSQL("update v_mv_cpteacciones set SYSTEMUSER = " + DB_Dll::SQLValue(Nota) +
-                            " where " + CondicionEntrada());
-    });
-    AnotaErrores(db, "RegistraAccionCpte");
   }
 }
 

@@ -5,7 +5,9 @@
 // first accepted line inserts an entry row ("IN", stamped with the server's
 // time), each later line rewrites that row's note with the running total
 // ("AC"), and the save deletes the row ("CI"). A voucher begun and never
-// saved leaves its "IN" row with the last total typed. RegistraAbmCpte
+// saved leaves its "IN" row with the last total typed. On the embedded file
+// the entry's writes do not wait for the disk: they become durable with the
+// next commit that does (the voucher's own). RegistraAbmCpte
 // appends one audit row for a voucher added ('A'), modified ('M') or
 // deleted ('B').
 //

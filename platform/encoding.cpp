@@ -1,6 +1,7 @@
 // UTF-8 and Windows-1252 conversions, character counts and Latin case folding.
 #include "platform/encoding.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -217,7 +218,16 @@ std::string MayusculasUtf8(std::string_view texto) { return Transforma(texto, Ma
 std::string MinusculasUtf8(std::string_view texto) { return Transforma(texto, Minuscula); }
 
 bool IgualesSinCaso(std::string_view a, std::string_view b) {
-  size_t i = 0, j = 0;
+  // ASCII first, byte by byte; the rest (if any) character by character.
+  const size_t comun = std::min(a.size(), b.size());
+  size_t k = 0;
+  for (; k < comun; ++k) {
+    const unsigned char x = static_cast<unsigned char>(a[k]), y = static_cast<unsigned char>(b[k]);
+    if ((x | y) & 0x80) break;
+    if (x != y && ((x | 0x20) != (y | 0x20) || (x | 0x20) < 'a' || (x | 0x20) > 'z')) return false;
+  }
+  if (k == a.size() || k == b.size()) return a.size() == b.size();
+  size_t i = k, j = k;
   while (i < a.size() && j < b.size()) {
     uint32_t x, y;
     size_t ai = i, bj = j;

@@ -2,6 +2,7 @@
 // and the services the session hands to the data layer.
 #include "data/db_dll.h"
 #include "data/servicios_sesion.h"
+#include "data/sqlite_backend.h"
 #include "platform/fallo_anotado.h"
 #include "platform/pasos.h"
 #include "session/frmacceso.h"
@@ -12,6 +13,10 @@ Fecha ModGlobal::FechaHoraServidor() {
   Pasos p = PasosAnotados("FechaHoraServidor", ArchivoLogErrores());
   std::optional<Fecha> resultado;
   const bool conectado = gDB().gOpenFlag && gDB().gCnn.State() != ad::StateClosed;
+  // The embedded file's server is this computer: getDate() there reads the
+  // same clock, without a statement.
+  if (conectado && dynamic_cast<SqliteBackend*>(gDB().gCnn.Motor()) != nullptr)
+    return Fecha::FromSegundos(Fecha::Ahora().Segundos());
   if (conectado) {
     Recordset rs;
     p([&] {

@@ -67,9 +67,9 @@ TEST_F(Accion, LaPrimeraLineaAbreLaEntradaYLasSiguientesReescribenSuNota) {
   const std::string donde =
       " where tc = 'FC' and Idcomprobante = '0001000000017' and Tipo_accion = 'IN' and "
       "FECHAHORA = '14/12/2026 13:53:24'";
+  // One statement a line: the note rewritten (no read of the row first).
   EXPECT_EQ(Lotes(),
             (std::vector<std::string>{
-                "select * from v_mv_cpteacciones" + donde,
                 "update v_mv_cpteacciones set SYSTEMUSER = '14/12/2026 13:55:00 $ 250'" + donde}));
   EXPECT_EQ(Notas(), (std::vector<std::string>{"14/12/2026 13:55:00 $ 250"}));
   EXPECT_EQ(Valor("SELECT FECHAHORA FROM V_MV_CPTEACCIONES"),
