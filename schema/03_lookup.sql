@@ -50,6 +50,10 @@ CREATE TABLE MA_CUENTAS (
 CREATE INDEX IX_MA_CUENTAS_OPCIONAL ON MA_CUENTAS (CODIGOOPCIONAL);
 CREATE INDEX IX_MA_CUENTAS_DOCUMENTO ON MA_CUENTAS (NUMERO_DOCUMENTO);
 CREATE INDEX IX_MA_CUENTAS_DESCRIPCION ON MA_CUENTAS (DESCRIPCION);
+-- Look-ups by a code without its blanks (LTRIM(RTRIM(code)) = value, as the
+-- data layer's row look-ups ask) read these instead of every account.
+CREATE INDEX IX_MA_CUENTAS_CODIGO_RECORTADO ON MA_CUENTAS (LTRIM(RTRIM(CODIGO)) COLLATE NOCASE);
+CREATE INDEX IX_MA_CUENTAS_OPCIONAL_RECORTADO ON MA_CUENTAS (LTRIM(RTRIM(CODIGOOPCIONAL)) COLLATE NOCASE);
 
 -- Additional data of an account: contact, address, VAT condition, document,
 -- default sale or purchase condition, motive, price list and class, bank
@@ -99,6 +103,7 @@ CREATE TABLE MA_CUENTASADIC (
   CONSIGNACION       MONEY DEFAULT 0               -- commission percent of a consignment settlement
 );
 CREATE INDEX IX_MA_CUENTASADIC_DOCUMENTO ON MA_CUENTASADIC (NUMERO_DOCUMENTO);
+CREATE INDEX IX_MA_CUENTASADIC_CODIGO_RECORTADO ON MA_CUENTASADIC (LTRIM(RTRIM(CODIGO)) COLLATE NOCASE);
 
 -- Customers and suppliers as the screens read them: accounts of kind "C" or
 -- "P", or viewed as customers ("CL") or suppliers ("PR"); document, VAT

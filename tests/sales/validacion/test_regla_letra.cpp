@@ -34,7 +34,7 @@ class ReglaLetra : public prueba::Validacion {
         comprobanteOrigen + ")");
   }
   int64_t Guardados(const char* id) {
-    return Valor(std::string("SELECT COUNT(*) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '") + id + "'")
+    return Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE IDCOMPROBANTE = " + DB_Dll::SQLValue(id))
         .ComoEntero();
   }
 };
