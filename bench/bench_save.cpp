@@ -11,14 +11,26 @@
 // on the demo database: 50 bar codes scanned into the entry strip, the save
 // command, the totals screen accepted with its cash line, the voucher
 // stored. Its CPU time is printed, split between the scans and the save, and
-// the save against the raw inserts of the rows that very sale wrote.
+// the save against the raw inserts of the rows that very sale wrote; 200
+// such sales in a row (the mean of the last ten over the first ten) show
+// that a sale does not slow down as the stored sales grow. Targets: under
+// 150 ms a sale, the ratio at most 1.5.
+//
+// Everything runs on two files: the demo database, and a shop-sized one
+// built here (200,000 further articles ahead of the demo's in the catalogue,
+// 20,000 stored five-line invoices of the demo's articles, so the sold
+// articles have a long stock history). The screen sale runs on a file of
+// its own, not after the save's benchmarks grew its stock history.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -37,22 +49,47 @@
 namespace {
 
 constexpr int kLineas = 50;
+constexpr int kArticulosTienda = 200000;
+constexpr int kComprobantesTienda = 20000;
+constexpr int kVentasSeguidas = 200;
 
-// The demo operator signed in (the screen's sale needs the session), with
-// the session values of the screenless sale over it.
-SesionBench& LaSesion() {
-  static SesionBench s("save", [] {
-    SesionBench::Opciones o;
-    o.terminal = true;  // the customers' sales motive, as the demo terminal has it
-    return o;
-  }());
-  static const bool venta = [] {
-    prueba::PreparaSesionVenta();
-    clsTotales::FijaFabricaPantallaPorDefecto(FrmMvTrakosTotales::Fabrica());
-    return true;
-  }();
-  (void)venta;
-  return s;
+// The session the benchmarks run on; main opens one per file and part.
+std::unique_ptr<SesionBench> g_sesion;
+SesionBench& LaSesion() { return *g_sesion; }
+
+// 200,000 articles put ahead of the demo's in the catalogue (the demo's rows
+// are taken out and added again after them).
+void CatalogoDeTienda(sqlite3* db) {
+  if (sqlite3_exec(db,
+                   "CREATE TEMP TABLE demo_articulos AS SELECT * FROM V_MA_ARTICULOS; "
+                   "DELETE FROM V_MA_ARTICULOS;",
+                   nullptr, nullptr, nullptr) != SQLITE_OK)
+    SesionBench::Falla(std::string("no se pudo preparar el catálogo: ") + sqlite3_errmsg(db));
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db,
+                     "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, COSTO, "
+                     "PRECIO1, codigobarra, idTipo, IdFamilia) VALUES (?1, ?2, 'UN', 50, ?3, ?4, "
+                     "'   1', '0101')",
+                     -1, &st, nullptr);
+  char clave[32], barra[32];
+  for (int i = 0; i < kArticulosTienda; ++i) {
+    std::snprintf(clave, sizeof clave, "%25d", 300000 + i);
+    std::snprintf(barra, sizeof barra, "%25lld", 2100000000000LL + i);
+    const std::string desc = "ARTICULO DE LA TIENDA " + std::to_string(i);
+    sqlite3_bind_text(st, 1, clave, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, desc.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_double(st, 3, 100 + i % 1000);
+    sqlite3_bind_text(st, 4, barra, -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(st) != SQLITE_DONE)
+      SesionBench::Falla(std::string("no se pudo cargar el catálogo: ") + sqlite3_errmsg(db));
+    sqlite3_reset(st);
+  }
+  sqlite3_finalize(st);
+  if (sqlite3_exec(db,
+                   "INSERT INTO V_MA_ARTICULOS SELECT * FROM temp.demo_articulos; "
+                   "DROP TABLE temp.demo_articulos;",
+                   nullptr, nullptr, nullptr) != SQLITE_OK)
+    SesionBench::Falla(std::string("no se pudo cargar el catálogo: ") + sqlite3_errmsg(db));
 }
 
 // CPU time of this process in milliseconds.
@@ -102,14 +139,13 @@ bool VentaEnPantalla(double* lecturas = nullptr, double* grabacion = nullptr) {
   return f.UltimaGrabacion.Guardado;
 }
 
-bool Graba() {
-  auto v = prueba::VentaContado(kLineas);
+bool Graba(int lineas = kLineas) {
+  auto v = prueba::VentaContado(lineas);
   GrabacionVenta g(v->estado, v->totales, v->servicios, v->articulos, v->otros, v->pagos);
   return g.ActualizarDatos().Guardado;
 }
 
 void BM_GrabacionFactura50(benchmark::State& state) {
-  LaSesion();
   for (auto _ : state) {
     // The voucher as the screen hands it over is not part of the save.
     state.PauseTiming();
@@ -139,12 +175,15 @@ sqlite3_int64 MaximoRowid(sqlite3* h, const std::string& tabla) {
   return n;
 }
 
+// The tables a save adds rows to; the kept stock balances are left to the
+// stock rows' triggers.
 std::vector<std::string> Tablas(sqlite3* h) {
   std::vector<std::string> r;
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(h,
                      "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
-                     "'sqlite_%' AND sql NOT LIKE '%WITHOUT ROWID%'",
+                     "'sqlite_%' AND sql NOT LIKE '%WITHOUT ROWID%' AND name <> "
+                     "'STK_SALDOS_GUARDADOS'",
                      -1, &st, nullptr);
   while (sqlite3_step(st) == SQLITE_ROW)
     r.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
@@ -209,51 +248,43 @@ std::vector<Filas> FilasDeUnaGrabacion(sqlite3* h, const std::function<bool()>& 
   return r;
 }
 
-// CPU time of the screen sale's save, per sale (set by BM_VentaPantalla50).
-double& GrabacionPantallaCpuMs() {
-  static double ms = 0;
-  return ms;
-}
-
-// The rows of one save of `graba` inserted again with raw prepared statements.
-void InsercionesCrudas(benchmark::State& state, const std::function<bool()>& graba) {
-  SqliteBackend b;
-  if (!b.Abrir(ParametrosConexion::Leer("Provider=SQLite;Data Source=" + LaSesion().archivo))) {
-    state.SkipWithError("no abre");
-    return;
-  }
-  sqlite3* h = b.Manejador();
-  const std::vector<Filas> filas = FilasDeUnaGrabacion(h, graba);
-  if (filas.empty()) {
-    state.SkipWithError("la grabación de referencia falló");
-    return;
-  }
-  std::vector<sqlite3_stmt*> sentencias;
-  for (const Filas& f : filas) {
-    std::string cols, marcas;
-    for (size_t c = 0; c < f.columnas.size(); ++c) {
-      cols += (c ? ", \"" : "\"") + f.columnas[c] + "\"";
-      marcas += c ? ", ?" : "?";
+// The rows of one save inserted again with raw prepared statements, under a
+// new voucher number each time, each time in a transaction of its own.
+class Replica {
+ public:
+  Replica(sqlite3* h, std::vector<Filas> filas) : h_(h), filas_(std::move(filas)) {
+    for (const Filas& f : filas_) {
+      std::string cols, marcas;
+      for (size_t c = 0; c < f.columnas.size(); ++c) {
+        cols += (c ? ", \"" : "\"") + f.columnas[c] + "\"";
+        marcas += c ? ", ?" : "?";
+      }
+      sqlite3_stmt* st = nullptr;
+      sqlite3_prepare_v2(
+          h, ("INSERT INTO \"" + f.tabla + "\" (" + cols + ") VALUES (" + marcas + ")").c_str(),
+          -1, &st, nullptr);
+      sentencias_.push_back(st);
     }
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(
-        h, ("INSERT INTO \"" + f.tabla + "\" (" + cols + ") VALUES (" + marcas + ")").c_str(), -1,
-        &st, nullptr);
-    sentencias.push_back(st);
   }
-  // Numbers past any the saves take, never twice in the run.
-  static long numero = 50000000;
-  for (auto _ : state) {
+  ~Replica() {
+    for (sqlite3_stmt* st : sentencias_) sqlite3_finalize(st);
+  }
+  Replica(const Replica&) = delete;
+  Replica& operator=(const Replica&) = delete;
+  bool Vacia() const { return filas_.empty(); }
+  // One more copy; the error text when it failed.
+  std::string Una() {
+    // Numbers past any the saves take, never twice in the run.
+    static long numero = 50000000;
     ++numero;
     const std::string nro = std::to_string(numero);
-    sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    bool ok = true;
-    for (size_t i = 0; i < filas.size() && ok; ++i) {
-      sqlite3_stmt* st = sentencias[i];
-      for (const std::vector<std::string>& fila : filas[i].valores) {
+    sqlite3_exec(h_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (size_t i = 0; i < filas_.size(); ++i) {
+      sqlite3_stmt* st = sentencias_[i];
+      for (const std::vector<std::string>& fila : filas_[i].valores) {
         for (size_t c = 0; c < fila.size(); ++c) {
           const int p = static_cast<int>(c) + 1;
-          const int tipo = filas[i].tipos[c];
+          const int tipo = filas_[i].tipos[c];
           if (tipo == 1 || fila[c] == "\x01") {
             sqlite3_bind_null(st, p);
           } else if (tipo == 2 && fila[c].size() == 13) {
@@ -270,37 +301,83 @@ void InsercionesCrudas(benchmark::State& state, const std::function<bool()>& gra
             sqlite3_bind_text(st, p, fila[c].c_str(), -1, SQLITE_TRANSIENT);
           }
         }
-        if (sqlite3_step(st) != SQLITE_DONE) {
-          state.SkipWithError(sqlite3_errmsg(h));
-          ok = false;
-        }
+        const bool ok = sqlite3_step(st) == SQLITE_DONE;
         sqlite3_reset(st);
+        if (!ok) {
+          const std::string error = filas_[i].tabla + ": " + sqlite3_errmsg(h_);
+          sqlite3_exec(h_, "ROLLBACK", nullptr, nullptr, nullptr);
+          return error;
+        }
       }
     }
-    if (!ok) {
-      sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
-      break;
-    }
-    if (sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-      state.SkipWithError(sqlite3_errmsg(h));
+    if (sqlite3_exec(h_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+      return sqlite3_errmsg(h_);
+    return "";
   }
-  for (sqlite3_stmt* st : sentencias) sqlite3_finalize(st);
+
+ private:
+  sqlite3* h_;
+  std::vector<Filas> filas_;
+  std::vector<sqlite3_stmt*> sentencias_;
+};
+
+// CPU time of the screen sale's save, per sale, and the first and last ten
+// of the sales in a row (set by BM_VentaPantalla50).
+struct CifrasPantalla {
+  double grabacion = 0, primeras = 0, ultimas = 0;
+};
+CifrasPantalla& Pantalla() {
+  static CifrasPantalla c;
+  return c;
 }
 
-void BM_InsercionesCrudas(benchmark::State& state) { InsercionesCrudas(state, Graba); }
+// The rows of one save of `graba` inserted again with raw prepared statements.
+void InsercionesCrudas(benchmark::State& state, const std::function<bool()>& graba) {
+  SqliteBackend b;
+  if (!b.Abrir(ParametrosConexion::Leer("Provider=SQLite;Data Source=" + LaSesion().archivo))) {
+    state.SkipWithError("no abre");
+    return;
+  }
+  Replica r(b.Manejador(), FilasDeUnaGrabacion(b.Manejador(), graba));
+  if (r.Vacia()) {
+    state.SkipWithError("la grabación de referencia falló");
+    return;
+  }
+  for (auto _ : state) {
+    const std::string error = r.Una();
+    if (!error.empty()) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+  }
+}
 
-// The whole sale on the screen, from the first scan to the stored voucher;
-// its counters split the CPU time between the scans and the save.
+void BM_InsercionesCrudas(benchmark::State& state) {
+  InsercionesCrudas(state, [] { return Graba(); });
+}
+
+// Sales on the screen one after the other, from the first scan to the
+// stored voucher; its counters split the CPU time between the scans and the
+// save, and compare the last ten sales with the first ten.
 void BM_VentaPantalla50(benchmark::State& state) {
   double lecturas = 0, grabacion = 0;
-  for (auto _ : state)
+  std::vector<double> cada;
+  for (auto _ : state) {
+    const double l0 = lecturas, g0 = grabacion;
     if (!VentaEnPantalla(&lecturas, &grabacion)) state.SkipWithError("the sale was not stored");
+    cada.push_back(lecturas - l0 + grabacion - g0);
+  }
   const double n = static_cast<double>(state.iterations());
   if (n > 0) {
     state.counters["lecturas_cpu_ms"] = lecturas / n;
     state.counters["grabacion_cpu_ms"] = grabacion / n;
   }
-  GrabacionPantallaCpuMs() = n > 0 ? grabacion / n : 0;
+  CifrasPantalla& c = Pantalla();
+  c.grabacion = n > 0 ? grabacion / n : 0;
+  if (cada.size() >= 20) {
+    c.primeras = std::accumulate(cada.begin(), cada.begin() + 10, 0.0) / 10;
+    c.ultimas = std::accumulate(cada.end() - 10, cada.end(), 0.0) / 10;
+  }
 }
 
 void BM_InsercionesCrudasPantalla(benchmark::State& state) {
@@ -309,34 +386,81 @@ void BM_InsercionesCrudasPantalla(benchmark::State& state) {
 
 BENCHMARK(BM_GrabacionFactura50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsercionesCrudas)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VentaPantalla50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VentaPantalla50)->Unit(benchmark::kMillisecond)->Iterations(kVentasSeguidas);
 BENCHMARK(BM_InsercionesCrudasPantalla)->Unit(benchmark::kMillisecond);
+
+// Opens the session of one part on one file: the demo database, or the
+// shop's (its catalogue loaded before the sign-in, its stored sales after:
+// one five-line invoice saved, its rows stored again 20,000 times).
+void AbreSesion(const std::string& parte, bool tienda) {
+  g_sesion.reset();
+  SesionBench::Opciones o;
+  o.terminal = true;  // the customers' sales motive, as the demo terminal has it
+  if (tienda) o.carga = CatalogoDeTienda;
+  g_sesion = std::make_unique<SesionBench>(parte, o);
+  prueba::PreparaSesionVenta();
+  clsTotales::FijaFabricaPantallaPorDefecto(FrmMvTrakosTotales::Fabrica());
+  // The final consumer buys without a credit limit (a 50-line sale passes
+  // the demo's): no notice stops the sales in a row.
+  sqlite3_exec(g_sesion->Crudo(), "UPDATE MA_CUENTAS SET LIMITE_CREDITO = 0 WHERE CODIGO = 'C0000'",
+               nullptr, nullptr, nullptr);
+  if (!tienda) return;
+  SqliteBackend b;
+  if (!b.Abrir(ParametrosConexion::Leer("Provider=SQLite;Data Source=" + g_sesion->archivo)))
+    SesionBench::Falla("no abre " + g_sesion->archivo);
+  Replica r(b.Manejador(), FilasDeUnaGrabacion(b.Manejador(), [] { return Graba(5); }));
+  if (r.Vacia()) SesionBench::Falla("la grabación de referencia falló");
+  for (int i = 0; i < kComprobantesTienda; ++i) {
+    const std::string error = r.Una();
+    if (!error.empty()) SesionBench::Falla("no se pudieron guardar las ventas: " + error);
+  }
+}
+
+// Runs the benchmarks matching `filtro` on a fresh session of one file.
+void Corre(ReporteTiempos& reporte, const std::string& parte, bool tienda,
+           const std::string& filtro) {
+  AbreSesion(parte, tienda);
+  benchmark::RunSpecifiedBenchmarks(&reporte, filtro);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  LaSesion();
-  ReporteTiempos reporte;
-  benchmark::RunSpecifiedBenchmarks(&reporte);
-  const double relacion = reporte.Relacion("BM_GrabacionFactura50", "BM_InsercionesCrudas");
-  if (relacion > 0)
-    std::printf(
-        "Grabación de una factura pagada de %d líneas: %.2f veces las mismas filas insertadas con "
-        "sentencias preparadas en una transacción (objetivo <= 2)\n",
-        kLineas, relacion);
-  const double venta = reporte.CpuMs("BM_VentaPantalla50");
-  const double crudas = reporte.CpuMs("BM_InsercionesCrudasPantalla");
-  if (venta > 0) {
-    std::printf(
-        "Venta de %d líneas en la pantalla, desde la primera lectura hasta el comprobante "
-        "guardado: %.1f ms de CPU (%.1f ms la grabación",
-        kLineas, venta, GrabacionPantallaCpuMs());
-    if (crudas > 0)
-      std::printf(", %.2f veces las mismas filas insertadas con sentencias preparadas",
-                  GrabacionPantallaCpuMs() / crudas);
-    std::printf(")\n");
+  for (const bool tienda : {false, true}) {
+    const char* base = tienda ? "tienda" : "demo";
+    ReporteTiempos guardado, pantalla;
+    std::printf("\n== %s ==\n", tienda ? "Archivo de una tienda (200.000 artículos, 20.000 ventas)"
+                                       : "Base de demostración");
+    Corre(guardado, std::string("save_") + base, tienda, "BM_(GrabacionFactura50|InsercionesCrudas)$");
+    Corre(pantalla, std::string("pantalla_") + base, tienda, "BM_(VentaPantalla50|InsercionesCrudasPantalla)$");
+    const double relacion = guardado.Relacion("BM_GrabacionFactura50", "BM_InsercionesCrudas");
+    if (relacion > 0)
+      std::printf(
+          "[%s] Grabación de una factura pagada de %d líneas: %.2f veces las mismas filas "
+          "insertadas con sentencias preparadas en una transacción (objetivo <= 2)\n",
+          base, kLineas, relacion);
+    const double venta = pantalla.CpuMs("BM_VentaPantalla50");
+    const double crudas = pantalla.CpuMs("BM_InsercionesCrudasPantalla");
+    const CifrasPantalla& c = Pantalla();
+    if (venta > 0) {
+      std::printf(
+          "[%s] Venta de %d líneas en la pantalla, desde la primera lectura hasta el comprobante "
+          "guardado: %.1f ms de CPU (objetivo < 150 ms; %.1f ms la grabación",
+          base, kLineas, venta, c.grabacion);
+      if (crudas > 0)
+        std::printf(", %.2f veces las mismas filas insertadas con sentencias preparadas",
+                    c.grabacion / crudas);
+      std::printf(")\n");
+      if (c.primeras > 0)
+        std::printf(
+            "[%s] %d ventas seguidas: las diez primeras %.1f ms, las diez últimas %.1f ms de CPU "
+            "cada una, relación %.2f (objetivo <= 1,5)\n",
+            base, kVentasSeguidas, c.primeras, c.ultimas, c.ultimas / c.primeras);
+    }
+    std::fflush(stdout);
   }
+  g_sesion.reset();
   benchmark::Shutdown();
   return 0;
 }

@@ -36,7 +36,7 @@ endfunction()
 # Written once every target exists (the terminal program is one of them).
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _pdv_escribe_rutas)
 
-# pdv_test(<folder> LIBS ... [ONE_ENTRY] [RESOURCE_LOCK <name>...])
+# pdv_test(<folder> LIBS ... [ONE_ENTRY] [RESOURCE_LOCK <name>])
 # called from tests/<folder>/CMakeLists.txt.
 # One GoogleTest program per folder: every .cpp of that test folder goes in.
 # Every test case is a CTest entry of its own, named <folder>.<Suite>.<Case>,
@@ -47,7 +47,7 @@ cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _pdv_escribe_rutas)
 # the same time as others holding the same lock).
 # Tests run headless (offscreen Qt platform).
 function(pdv_test folder)
-  cmake_parse_arguments(A "ONE_ENTRY" "" "LIBS;RESOURCE_LOCK" ${ARGN})
+  cmake_parse_arguments(A "ONE_ENTRY" "RESOURCE_LOCK" "LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   # A sub-folder with a CMakeLists.txt of its own is a test program of its own.
   file(GLOB_RECURSE propios CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
@@ -70,22 +70,20 @@ function(pdv_test folder)
       <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <map> <memory> <functional>
       <filesystem> <fstream> <sstream> <optional>)
   endif()
-  set(entorno "QT_QPA_PLATFORM=offscreen" "PDV_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # The paths the tests need come from rutas_compilacion.h: the environment
+  # holds no list, which the discovered entries could not carry.
+  set(propiedades ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900 LABELS ${folder})
+  if(A_RESOURCE_LOCK)
+    list(APPEND propiedades RESOURCE_LOCK ${A_RESOURCE_LOCK})
+  endif()
   if(A_ONE_ENTRY)
     add_test(NAME ${folder} COMMAND ${target})
-    set_tests_properties(${folder} PROPERTIES ENVIRONMENT "${entorno}" TIMEOUT 900)
-    if(A_RESOURCE_LOCK)
-      set_tests_properties(${folder} PROPERTIES RESOURCE_LOCK "${A_RESOURCE_LOCK}")
-    endif()
+    set_tests_properties(${folder} PROPERTIES ${propiedades})
   else()
-    list(JOIN entorno "\\;" entorno)
-    set(propiedades ENVIRONMENT "${entorno}" TIMEOUT 900 LABELS ${folder})
-    if(A_RESOURCE_LOCK)
-      list(JOIN A_RESOURCE_LOCK "\\;" bloqueos)
-      list(APPEND propiedades RESOURCE_LOCK "${bloqueos}")
-    endif()
-    # Listed when ctest starts (not at build time: the build does not run tests).
+    # Listed when ctest starts (not at build time: the build does not run
+    # tests); a parameterised case is named by its index, not its value.
     gtest_discover_tests(${target} TEST_PREFIX "${folder}." DISCOVERY_MODE PRE_TEST
-                         DISCOVERY_TIMEOUT 60 PROPERTIES ${propiedades})
+                         DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES NO_PRETTY_TYPES
+                         PROPERTIES ${propiedades})
   endif()
 endfunction()
