@@ -261,8 +261,8 @@ class Replica {
       }
       sqlite3_stmt* st = nullptr;
       sqlite3_prepare_v2(
-          h, ("INSERT INTO \"" + f.tabla + "\" (" + cols + ") VALUES (" + marcas + ")").c_str(),
-          -1, &st, nullptr);
+          h, ("INSERT INTO \"" + f.tabla + "\" (" + cols + ") VALUES (" + marcas + ")").c_str(), -1,
+          &st, nullptr);
       sentencias_.push_back(st);
     }
   }
@@ -432,8 +432,10 @@ int main(int argc, char** argv) {
     ReporteTiempos guardado, pantalla;
     std::printf("\n== %s ==\n", tienda ? "Archivo de una tienda (200.000 artículos, 20.000 ventas)"
                                        : "Base de demostración");
-    Corre(guardado, std::string("save_") + base, tienda, "BM_(GrabacionFactura50|InsercionesCrudas)$");
-    Corre(pantalla, std::string("pantalla_") + base, tienda, "BM_(VentaPantalla50|InsercionesCrudasPantalla)$");
+    Corre(guardado, std::string("save_") + base, tienda,
+          "BM_(GrabacionFactura50|InsercionesCrudas)$");
+    Corre(pantalla, std::string("pantalla_") + base, tienda,
+          "BM_(VentaPantalla50|InsercionesCrudasPantalla)$");
     const double relacion = guardado.Relacion("BM_GrabacionFactura50", "BM_InsercionesCrudas");
     if (relacion > 0)
       std::printf(

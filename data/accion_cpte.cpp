@@ -5,8 +5,8 @@
 
 #include "data/db_dll.h"
 #include "data/servicios_sesion.h"
-#include "data/sqlite_backend.h"
 #include "data/sql_builders.h"
+#include "data/sqlite_backend.h"
 #include "data/texto_sql.h"
 #include "platform/cls_sistema.h"
 #include "platform/cls_utiles.h"

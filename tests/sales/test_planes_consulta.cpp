@@ -25,10 +25,17 @@ namespace {
 // The tables whose rows grow with the shop's catalogue and sales.
 bool Crece(std::string tabla) {
   for (char& c : tabla) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  static const std::set<std::string> maestros = {
-      "V_MA_ARTICULOS", "MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASSUC", "MA_CUENTAS_SALDOS",
-      "VT_MA_PRECIOS_ARTICULOS", "B_ARTICULOS_EQUIVALENCIAS", "STK_STOCK_UDKG",
-      "STK_SALDOS_GUARDADOS", "AUX_ERR", "MA_CONTACTOS"};
+  static const std::set<std::string> maestros = {"V_MA_ARTICULOS",
+                                                 "MA_CUENTAS",
+                                                 "MA_CUENTASADIC",
+                                                 "MA_CUENTASSUC",
+                                                 "MA_CUENTAS_SALDOS",
+                                                 "VT_MA_PRECIOS_ARTICULOS",
+                                                 "B_ARTICULOS_EQUIVALENCIAS",
+                                                 "STK_STOCK_UDKG",
+                                                 "STK_SALDOS_GUARDADOS",
+                                                 "AUX_ERR",
+                                                 "MA_CONTACTOS"};
   if (maestros.count(tabla)) return true;
   // Fiscal years and closed bank reconciliations grow by the period, not
   // with the sales.
@@ -57,8 +64,8 @@ class PlanesDeConsulta : public PantallaVentas {
   static std::string TablaDe(sqlite3* h, const std::string& sql, const std::string& nombre) {
     sqlite3_stmt* st = nullptr;
     bool tabla = false;
-    if (sqlite3_prepare_v2(h, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?",
-                           -1, &st, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(h, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", -1,
+                           &st, nullptr) == SQLITE_OK) {
       sqlite3_bind_text(st, 1, nombre.c_str(), -1, SQLITE_TRANSIENT);
       tabla = sqlite3_step(st) == SQLITE_ROW;
     }
@@ -113,8 +120,8 @@ TEST_F(PlanesDeConsulta, NingunaSentenciaDeUnaVentaRecorreUnaTablaQueCrece) {
                       [](Formulario& p) { dynamic_cast<FrmMvTrakosTotales&>(p).PulsaAceptar(); });
   sqlite3_trace_v2(h, SQLITE_TRACE_STMT, &PlanesDeConsulta::Anota, &sentencias);
   // Scanned bar codes, one of them twice, and a code typed by hand.
-  for (const char* codigo : {"7790001000064", "7790001000125", "7790001000200", "7790001000064",
-                             "1004"}) {
+  for (const char* codigo :
+       {"7790001000064", "7790001000125", "7790001000200", "7790001000064", "1004"}) {
     f.Ctrl("TxtAux1").SetText(codigo);
     int enter = tecla::Enter;
     f.TxtAux1_KeyPress(enter);

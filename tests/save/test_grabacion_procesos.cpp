@@ -337,8 +337,7 @@ TEST_F(Resistencia, DosTerminalesMatadasAlAzar) {
   std::printf("  filas sin comprobante       %lld\n", c.huerfanos);
   std::printf("  articulos con stock distinto de sus movimientos %lld (de %lld)\n", c.stockDistinto,
               c.articulos);
-  std::printf("  saldos guardados distintos de sus movimientos %lld\n",
-              c.saldosGuardadosDistintos);
+  std::printf("  saldos guardados distintos de sus movimientos %lld\n", c.saldosGuardadosDistintos);
   std::printf("  integridad del archivo      %s\n", integridad.c_str());
   std::fflush(stdout);
 

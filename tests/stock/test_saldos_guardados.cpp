@@ -24,8 +24,8 @@ class SaldosGuardados : public PruebaStock {
   double Guardado(const std::string& codigo, const std::string& unidad,
                   const std::string& deposito) {
     return Valor("SELECT COALESCE(SUM(STOCK), 0) FROM STK_SALDOS_GUARDADOS WHERE IDARTICULO = " +
-                 DB_Dll::SQLValue(Art(codigo)) + " AND EQUIVALENCIA = " +
-                 DB_Dll::SQLValue(unidad) + " AND IDDEPOSITO = " + DB_Dll::SQLValue(deposito))
+                 DB_Dll::SQLValue(Art(codigo)) + " AND EQUIVALENCIA = " + DB_Dll::SQLValue(unidad) +
+                 " AND IDDEPOSITO = " + DB_Dll::SQLValue(deposito))
         .ComoDoble();
   }
   void Fila(const std::string& codigo, const std::string& deposito, const std::string& unidad,
@@ -34,8 +34,8 @@ class SaldosGuardados : public PruebaStock {
         "INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, SECUENCIA, IdDeposito, IDARTICULO, IdUnidad, "
         "CANTIDAD, IdUnidadBase, CantidadUD) VALUES ('FC', '000100000001X', 1, " +
         DB_Dll::SQLValue(deposito) + ", " + DB_Dll::SQLValue(Art(codigo)) + ", " +
-        (unidad.empty() ? std::string("NULL") : DB_Dll::SQLValue(unidad)) + ", " + cantidad +
-        ", " + extra + ")");
+        (unidad.empty() ? std::string("NULL") : DB_Dll::SQLValue(unidad)) + ", " + cantidad + ", " +
+        extra + ")");
   }
 };
 
@@ -50,23 +50,25 @@ TEST_F(SaldosGuardados, SiguenALosMovimientosEnCadaCambio) {
   Fila("100", "   1", "UN", "30");
   Fila("100", "   2", "UN", "12");
   Fila("100", "   1", "CJ", "-2", "'UN', -24");  // a box, counted in the article's unit
-  Fila("100", "   1", "LT", "5");                 // a unit without equivalence: counts as LT
-  Fila("200", "   1", "", "7.125");               // no unit: the article's
-  Fila("200", "", "KG", "0.1");                   // no deposit
-  Fila("300", "   1", "UN", "4");                 // an article not in the master yet
+  Fila("100", "   1", "LT", "5");                // a unit without equivalence: counts as LT
+  Fila("200", "   1", "", "7.125");              // no unit: the article's
+  Fila("200", "", "KG", "0.1");                  // no deposit
+  Fila("300", "   1", "UN", "4");                // an article not in the master yet
   EXPECT_EQ(Distintos(), 0);
   EXPECT_DOUBLE_EQ(Guardado("100", "UN", "   1"), 6);
   EXPECT_DOUBLE_EQ(Guardado("200", "KG", "   1"), 7.125);
   const Paso pasos[] = {
       {"annulled", "UPDATE V_MV_STOCK SET ANULADO = 1 WHERE IdDeposito = '   2'"},
       {"annulment undone", "UPDATE V_MV_STOCK SET ANULADO = 0 WHERE IdDeposito = '   2'"},
-      {"quantity changed", "UPDATE V_MV_STOCK SET CANTIDAD = CANTIDAD * 3 WHERE IDARTICULO = " + a100},
+      {"quantity changed",
+       "UPDATE V_MV_STOCK SET CANTIDAD = CANTIDAD * 3 WHERE IDARTICULO = " + a100},
       {"deposit changed", "UPDATE V_MV_STOCK SET IdDeposito = '   3' WHERE CANTIDAD = 5"},
       {"article changed", "UPDATE V_MV_STOCK SET IDARTICULO = " + a200 + " WHERE IdUnidad = 'LT'"},
       {"unit changed", "UPDATE V_MV_STOCK SET IdUnidad = 'KG' WHERE IdUnidad IS NULL"},
       {"other column only", "UPDATE V_MV_STOCK SET Descripcion = 'X'"},
       {"row deleted", "DELETE FROM V_MV_STOCK WHERE IdDeposito IS NULL"},
-      {"article's unit changed", "UPDATE V_MA_ARTICULOS SET IDUNIDAD = 'CJ' WHERE IDARTICULO = " + a100},
+      {"article's unit changed",
+       "UPDATE V_MA_ARTICULOS SET IDUNIDAD = 'CJ' WHERE IDARTICULO = " + a100},
       {"article added after its movements",
        "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD) VALUES (" +
            DB_Dll::SQLValue(Art("300")) + ", 'AGUA', 'CJ')"},
