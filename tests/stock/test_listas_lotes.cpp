@@ -174,11 +174,11 @@ TEST_F(LoteAutomatico, NuncaRepiteUnNumeroDado) {
   // No stock row holds lot 1 yet: the next call (another terminal's) still
   // gets a number of its own.
   EXPECT_EQ(cmn.ObtieneLoteAutomatico(), "2");
-  Lote(std::string(23, ' ') + "41");
+  Lote(Art("41"));  // lots fitted to 25 as codes are
   EXPECT_EQ(cmn.ObtieneLoteAutomatico(), "42");
   // A lot that is no number sorts above the numbers; it does not hide them.
-  Lote(std::string(21, ' ') + "LOTE");
-  Lote(std::string(24, ' ') + "9");
+  Lote(Art("LOTE"));
+  Lote(Art("9"));
   EXPECT_EQ(cmn.ObtieneLoteAutomatico(), "43");
 }
 
