@@ -16,6 +16,7 @@
 #include "devices/ajustes_balanza.h"
 #include "platform/cls_ini.h"
 #include "platform/prompter.h"
+#include "rutas_compilacion.h"
 #include "session/mod_global.h"
 
 extern char** environ;
