@@ -393,7 +393,14 @@ BENCHMARK(BM_InsercionesCrudasPantalla)->Unit(benchmark::kMillisecond);
 // shop's (its catalogue loaded before the sign-in, its stored sales after:
 // one five-line invoice saved, its rows stored again 20,000 times).
 void AbreSesion(const std::string& parte, bool tienda) {
+  // A session points TMPDIR at its own folder, which goes with it.
+  static const char* const kTemporal = std::getenv("TMPDIR");
+  static const std::string temporal = kTemporal ? kTemporal : "";
   g_sesion.reset();
+  if (temporal.empty())
+    unsetenv("TMPDIR");
+  else
+    setenv("TMPDIR", temporal.c_str(), 1);
   SesionBench::Opciones o;
   o.terminal = true;  // the customers' sales motive, as the demo terminal has it
   if (tienda) o.carga = CatalogoDeTienda;
