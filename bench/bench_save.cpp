@@ -176,14 +176,15 @@ sqlite3_int64 MaximoRowid(sqlite3* h, const std::string& tabla) {
 }
 
 // The tables a save adds rows to; the kept stock balances are left to the
-// stock rows' triggers.
+// stock rows' triggers, and a setting the first sale of a file records is
+// no row of the voucher.
 std::vector<std::string> Tablas(sqlite3* h) {
   std::vector<std::string> r;
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(h,
                      "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
-                     "'sqlite_%' AND sql NOT LIKE '%WITHOUT ROWID%' AND name <> "
-                     "'STK_SALDOS_GUARDADOS'",
+                     "'sqlite_%' AND sql NOT LIKE '%WITHOUT ROWID%' AND name NOT IN "
+                     "('STK_SALDOS_GUARDADOS', 'TA_CONFIGURACION')",
                      -1, &st, nullptr);
   while (sqlite3_step(st) == SQLITE_ROW)
     r.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
@@ -442,14 +443,15 @@ int main(int argc, char** argv) {
     Corre(guardado, std::string("save_") + base, tienda,
           "BM_(GrabacionFactura50|InsercionesCrudas)$");
     Corre(pantalla, std::string("pantalla_") + base, tienda,
-          "BM_(VentaPantalla50|InsercionesCrudasPantalla)$");
+          "BM_(VentaPantalla50|InsercionesCrudasPantalla)");
     const double relacion = guardado.Relacion("BM_GrabacionFactura50", "BM_InsercionesCrudas");
     if (relacion > 0)
       std::printf(
           "[%s] Grabación de una factura pagada de %d líneas: %.2f veces las mismas filas "
           "insertadas con sentencias preparadas en una transacción (objetivo <= 2)\n",
           base, kLineas, relacion);
-    const double venta = pantalla.CpuMs("BM_VentaPantalla50");
+    const double venta =
+        pantalla.CpuMs("BM_VentaPantalla50/iterations:" + std::to_string(kVentasSeguidas));
     const double crudas = pantalla.CpuMs("BM_InsercionesCrudasPantalla");
     const CifrasPantalla& c = Pantalla();
     if (venta > 0) {
