@@ -229,6 +229,12 @@ PY
     # the project's format do not fail a change that does not touch them.
     install_missing
     base=${1:-HEAD~1}
+    # A merge commit's first parent would show every line of the merged branch,
+    # written and checked in its own commits: nothing new to check here.
+    if [ $# -eq 0 ] && [ "$(git rev-list --parents -n 1 HEAD 2>/dev/null | wc -w)" -gt 2 ]; then
+      echo "Formato: el último commit es una unión de ramas; no se comprueba"
+      exit 0
+    fi
     if ! git rev-parse -q --verify "$base^{commit}" >/dev/null; then
       echo "Formato: no hay $base con qué comparar; no se comprueba nada"
       exit 0
