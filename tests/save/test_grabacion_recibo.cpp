@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/regional.h"
+#include "rutas_compilacion.h"
 #include "session/globales.h"
 #include "tests/save/grabacion_prueba.h"
 
