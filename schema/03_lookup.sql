@@ -45,7 +45,9 @@ CREATE TABLE MA_CUENTAS (
   MONEDA           INT,                           -- currency of a payment means; above 1 foreign
   NoPideDatosTarjeta BIT,                         -- card account: Null no instalments asked, 1 no card data asked
   Codigo_Deprec_Acumulada VARCHAR(20) COLLATE NOCASE,
-  Codigo_Deprec_Ejercicio VARCHAR(20) COLLATE NOCASE
+  Codigo_Deprec_Ejercicio VARCHAR(20) COLLATE NOCASE,
+  CC_DIST          VARCHAR(4) COLLATE NOCASE,     -- cost-centre distribution table (MA_CUENTAS_CCDIST)
+  USACCOSTOS       BIT DEFAULT 0                  -- the account's entries are split by cost centre
 );
 CREATE INDEX IX_MA_CUENTAS_OPCIONAL ON MA_CUENTAS (CODIGOOPCIONAL);
 CREATE INDEX IX_MA_CUENTAS_DOCUMENTO ON MA_CUENTAS (NUMERO_DOCUMENTO);
@@ -374,7 +376,8 @@ CREATE TABLE MA_POSICIONES (
 -- Cost centres, coded by levels.
 CREATE TABLE TA_CCOSTO (
   Codigo      VARCHAR(20) COLLATE NOCASE PRIMARY KEY,
-  DESCRIPCION VARCHAR(50) COLLATE NOCASE
+  DESCRIPCION VARCHAR(50) COLLATE NOCASE,
+  TITULO      BIT DEFAULT 0                      -- a heading: takes no amounts
 );
 
 -- Sellers.

@@ -242,3 +242,33 @@ CREATE TABLE V_TA_LOTE_AUTOMATICO (
   ID     INT PRIMARY KEY,
   ULTIMO INT DEFAULT 0
 );
+
+-- Cost-centre splits of accounts. An account's own split, one row per cost
+-- centre (the first row's flags speak for the account: the split varies by
+-- business unit, and it needs no confirmation); the same per business unit;
+-- and named distribution tables that accounts point to (MA_CUENTAS.CC_DIST),
+-- whose first row's flag says whether they need no confirmation.
+CREATE TABLE MA_CUENTASCCOSTO (
+  CODIGO           VARCHAR(20) COLLATE NOCASE NOT NULL,
+  CCOSTO           VARCHAR(20) COLLATE NOCASE NOT NULL,
+  PORCENTAJE       DECIMAL(9,4) DEFAULT 0,
+  VARIABLEPORUD    BIT DEFAULT 0,
+  PIDECONFIRMACION BIT,
+  PRIMARY KEY (CODIGO, CCOSTO)
+);
+CREATE TABLE MA_CUENTASCCOSTO_UNEG (
+  CODIGO     VARCHAR(20) COLLATE NOCASE NOT NULL,
+  UNEGOCIO   VARCHAR(4) COLLATE NOCASE NOT NULL,
+  CCOSTO     VARCHAR(20) COLLATE NOCASE NOT NULL,
+  PORCENTAJE DECIMAL(9,4) DEFAULT 0,
+  PRIMARY KEY (CODIGO, UNEGOCIO, CCOSTO)
+);
+CREATE TABLE MA_CUENTAS_CCDIST (
+  CODIGO           VARCHAR(4) COLLATE NOCASE NOT NULL,
+  NOMBRE           VARCHAR(50) COLLATE NOCASE,
+  CONCEPTO         VARCHAR(100) COLLATE NOCASE,
+  CCOSTO           VARCHAR(20) COLLATE NOCASE NOT NULL,
+  PORCENTAJE       DECIMAL(9,4) DEFAULT 0,
+  PIDECONFIRMACION BIT,
+  PRIMARY KEY (CODIGO, CCOSTO)
+);
