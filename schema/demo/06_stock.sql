@@ -21,7 +21,7 @@ INSERT INTO V_TA_MOTIVOVTA (IDMOTIVOVTA, DESCRIPCION) VALUES
   ('   1', 'VENTAS DE MOSTRADOR');
 UPDATE V_TA_INPUT_TRAKOS SET COSTO_MERCADERIA = '5301' WHERE IDMOTIVOVTA = '   1';
 -- The sales accounts of the motive (services, articles, other concepts).
-UPDATE V_TA_INPUT_TRAKOS SET Servicios = '4101', Repuestos = '4101', otros = '4101'
+UPDATE V_TA_INPUT_TRAKOS SET Servicios = '4104', Repuestos = '4101', otros = '4101'
  WHERE IDMOTIVOVTA = '   1';
 
 -- Stock voucher types: initial stock, production inputs, cost of goods sold.
@@ -75,3 +75,18 @@ INSERT INTO Stk_Stock_UDKG (IDArticulo, IdDeposito, CantidadUD, CantidadKG) VALU
   ('                     9001', '   1', 15, 0),
   ('                     9002', '   1', 3, 0),
   ('                     9003', '   1', 40, 0);
+
+-- Cost centres: the services a sale bills (the tasks grid) go to the account
+-- 4104, split by its distribution table "SERV" among the shop floor, the
+-- wholesale counter and the deliveries; the table asks for confirmation, so
+-- saving a sale with a task shows the split. The first-level centres are
+-- headings.
+INSERT INTO MA_CUENTAS (CODIGO, CODIGOOPCIONAL, DESCRIPCION, TIPOCUENTA, CC_DIST, USACCOSTOS) VALUES
+  ('4104', '4104', 'SERVICIOS PRESTADOS', 'G', 'SERV', 1);
+UPDATE TA_CCOSTO SET TITULO = 1 WHERE Codigo IN ('1', '2');
+INSERT INTO MA_CUENTAS_CCDIST (CODIGO, NOMBRE, CONCEPTO, CCOSTO, PORCENTAJE, PIDECONFIRMACION) VALUES
+  ('SERV', 'Servicios', 'Mano de obra y capacitación', '21', 60, 0),
+  ('SERV', 'Servicios', 'Mano de obra y capacitación', '22', 30, 0),
+  ('SERV', 'Servicios', 'Mano de obra y capacitación', '221', 10, 0),
+  ('ADM', 'Administración', 'Gastos de administración', '11', 50, 1),
+  ('ADM', 'Administración', 'Gastos de administración', '12', 50, 1);
