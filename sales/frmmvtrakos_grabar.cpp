@@ -13,8 +13,10 @@
 #include "platform/pasos.h"
 #include "platform/prompter.h"
 #include "print/mod_global_impresion.h"
+#include "sales/frmconfirmaccosto.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/frmmvtrakos_p.h"
+#include "session/contexto.h"
 #include "session/mod_global.h"
 #include "voucher/ast.h"
 #include "voucher/cls_totales.h"
@@ -161,6 +163,14 @@ ResultadoGrabacion FrmMvTrakos::GuardaComprobante(const std::string& tc, bool re
     if (!hooks.CreditoExcedido)
       hooks.CreditoExcedido = [this](const std::string& cuenta) {
         return CreditoRechazaGrabacion(cuenta);
+      };
+    // The cost centres of the entry rows, confirmed in their dialog.
+    const Contexto ctx = ContextoDeLaSesion();
+    ::Servicios servicios;
+    servicios.prompt = &Prompt();
+    if (!hooks.CentrosCosto)
+      hooks.CentrosCosto = [&ctx, &servicios](const std::vector<FilaAsiento>& filas) {
+        return DistribuyeCentrosCosto(ctx, servicios, filas);
       };
     GrabacionVenta g(e, t, Grid("MSFlexGrid1"), Grid("MSFlexGrid2"), Grid("MSFlexGrid3"), pagos,
                      hooks);
