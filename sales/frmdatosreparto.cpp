@@ -134,6 +134,12 @@ void FrmDatosReparto::CmdAceptar_Click() {
     Prompt().MsgBox("Debe informar el chofer/reparto!", msg::Information, "Aviso");
     return;
   }
+  // A driver typed and never confirmed is checked now: an unknown code is
+  // refused as its own box refuses it.
+  if (!Recorta(Caja("Chofer").Text()).empty()) {
+    CampoValida(Caja("Chofer"));
+    if (lHayError) return;
+  }
   Aceptar = true;
   Hide();
 }

@@ -5,8 +5,9 @@
 //
 // Use: fill the boxes of "txtfields" (0 FechaEntrega, 1 Lugar1, 2 Lugar2,
 // 3 Chofer, 4 ZONA), show the form modally, then read Aceptar. "&Aceptar"
-// (F2) refuses a text that is no date and, with the setting
-// CHOFER_OBLIGATORIO_REPARTO "SI", an empty driver; "&Cancelar" (Escape) and
+// (F2) refuses a text that is no date, a driver code that MA_CHOFERES does
+// not hold and, with the setting CHOFER_OBLIGATORIO_REPARTO "SI", an empty
+// driver; "&Cancelar" (Escape) and
 // the window's close box hide it with Aceptar false. The dialog stays loaded
 // while hidden, so a cancelled one keeps what was typed.
 #pragma once

@@ -46,10 +46,11 @@ TEST_F(DatosReparto, AceptarRechazaLaFechaMalaYElChoferFaltanteSoloConSI) {
       {"SI", "", "", "Debe informar el chofer/reparto!"},
       {"SI", "", "  7", ""},
       // Other yes-words leave the driver optional; a driver typed without
-      // confirming it is not looked up.
+      // confirming it is still looked up on acceptance.
       {"S", "", "", ""},
       {"1", "", "", ""},
-      {"SI", "", "999", ""},
+      {"SI", "", "999", "El Chofer informado no Existe!!!"},
+      {"", "", "7' OR '1'='1", "El Chofer informado no Existe!!!"},
   };
   for (const CasoAceptar& c : casos) {
     SCOPED_TRACE(std::string(c.obligatorio) + "|" + c.fecha + "|" + c.chofer);

@@ -285,7 +285,7 @@ TEST_F(GrabarVenta, ElRepartoPideLosDatosDeEntregaYCancelarNoGrabaNada) {
     EXPECT_EQ(d.Caja("FechaEntrega").Text(), "15/03/2026");
     EXPECT_EQ(d.Caja("Lugar1").Text(), linea1);
     EXPECT_EQ(d.Caja("Lugar2").Text(), linea2);
-    d.Caja("Chofer").SetText(" 7 ");
+    d.Caja("Chofer").SetText(" 1 ");  // the demo's driver
     d.Caja("Lugar2").SetText("PATENTE AB123CD");
     d.Pulsa(d.Ctrl("CmdCancelar"));
   });
@@ -297,7 +297,7 @@ TEST_F(GrabarVenta, ElRepartoPideLosDatosDeEntregaYCancelarNoGrabaNada) {
   // Shown again with what was typed; accepted, the voucher carries it.
   host.AlMostrarModal("FrmDatosReparto", [](Formulario& p) {
     auto& d = dynamic_cast<FrmDatosReparto&>(p);
-    EXPECT_EQ(d.Caja("Chofer").Text(), "7");
+    EXPECT_EQ(d.Caja("Chofer").Text(), "1");
     EXPECT_EQ(d.Caja("Lugar2").Text(), "PATENTE AB123CD");
     d.Caja("FechaEntrega").SetText("20/03/2026");
     d.Pulsa(d.Ctrl("CmdAceptar"));
@@ -307,7 +307,7 @@ TEST_F(GrabarVenta, ElRepartoPideLosDatosDeEntregaYCancelarNoGrabaNada) {
   ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
   const std::string k = DB_Dll::SQLValue(f.UltimaGrabacion.Clave());
   EXPECT_EQ(Valor("SELECT TRIM(Chofer) FROM V_MV_CPTE WHERE IDCOMPROBANTE = " + k).ComoTexto(),
-            "7");
+            "1");
   EXPECT_EQ(Valor("SELECT TRIM(TRANSPORTE_DOMICILIO) FROM V_MV_CPTE WHERE IDCOMPROBANTE = " + k)
                 .ComoTexto(),
             "PATENTE AB123CD");
