@@ -23,6 +23,7 @@
 #include "fiscal/rt_prn_fiscal_h.h"
 #include "loaders/carga_ventas.h"
 #include "lookup/mod_global_consultas.h"
+#include "mail/correo_comprobantes.h"
 #include "payment/cajon_dinero.h"
 #include "payment/frmmvtrakostotales.h"
 #include "platform/avisos/dll_display.h"
@@ -32,6 +33,7 @@
 #include "platform/rutas.h"
 #include "print/cls_reportes.h"
 #include "print/pintor_reporte.h"
+#include "sales/correo_ventas.h"
 #include "sales/dispositivos_ventas.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/servicios_fiscales.h"
@@ -156,6 +158,9 @@ int main(int argc, char** argv) {
   // Stored vouchers loaded into the grids (typed, named on the command line, related).
   ConectaCargaComprobantes(
       pantalla, [] { return ContextoDeLaSesion(); }, Servicios{&Prompt(), &gReportes()});
+  // The mail of a stored voucher (e-mail with its PDF, or its link by WhatsApp).
+  CorreoComprobantes correo([] { return ContextoDeLaSesion(); }, Servicios{&Prompt(), &gReportes()});
+  ConectaCorreo(pantalla, Servicios{&Prompt(), &gReportes(), &correo});
   FrmMvTrakos::FijaSalidaPrograma([] { QCoreApplication::exit(0); });
   // Electronic invoicing without this computer's point of sale: the program
   // ends at once, before the screen is ever shown (the operator was told).

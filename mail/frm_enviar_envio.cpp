@@ -1,0 +1,368 @@
+// FrmEnviar: the send command, the mail sender and its outcomes, and the
+// publishing of documents and pictures on the document server.
+#include <QImage>
+#include <QString>
+#include <ctime>
+#include <filesystem>
+
+#include "data/db_dll.h"
+#include "mail/email_aux.h"
+#include "mail/frm_enviar.h"
+#include "mail/swftpc.h"
+#include "platform/forms/ui_host.h"
+#include "platform/avisos/dll_display.h"
+#include "platform/avisos/msgboxtemporal.h"
+#include "platform/cls_sistema.h"
+#include "platform/cls_utiles.h"
+#include "platform/fallo_anotado.h"
+#include "platform/prompter.h"
+#include "platform/rutas.h"
+#include "print/aplicacion_grafica.h"
+#include "session/mod_global.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kAviso = "Aviso al operador";
+
+std::string Recorta(std::string_view s) {
+  size_t a = 0, b = s.size();
+  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+  return std::string(s.substr(a, b - a));
+}
+bool Igual(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+// The pieces of a list separated by ";" (or ","), trimmed, empty ones left out.
+std::vector<std::string> Piezas(const std::string& texto, bool conComa) {
+  std::vector<std::string> r;
+  std::string p;
+  for (char c : texto + ";") {
+    if (c == ';' || (conComa && c == ',')) {
+      const std::string t = Recorta(p);
+      if (!t.empty()) r.push_back(t);
+      p.clear();
+    } else {
+      p += c;
+    }
+  }
+  return r;
+}
+std::string Sello(const char* formato) {
+  const std::time_t t = std::time(nullptr);
+  std::tm l{};
+  localtime_r(&t, &l);
+  char b[32];
+  std::strftime(b, sizeof b, formato, &l);
+  return b;
+}
+
+// The server's date and time as yyyymmddhhnnss (zero-padded: two moments
+// never give the same stamp).
+std::string SelloServidor() {
+  const Fecha f = ModGlobal::FechaHoraServidor();
+  char b[32];
+  std::snprintf(b, sizeof b, "%04d%02d%02d%02d%02d%02d", f.Anio(), f.Mes(), f.Dia(), f.Hora(),
+                f.Minuto(), f.Segundo());
+  return b;
+}
+
+}  // namespace
+
+std::unique_ptr<ComponenteCorreo> FrmEnviar::getPyMail() const {
+  auto c = std::make_unique<CorreoSmtp>();
+  c->segundosConexion = segundosEspera;
+  return c;
+}
+
+void FrmEnviar::cmdSend_Click() {
+  for (;;) {
+    try {
+      static_cast<void>(EnviarPyMail());
+      return;
+    } catch (const ErrorEjecucion& e) {
+      gDisplay().CartelCerrar();
+      gUtil().RelojArena(false);
+      Ctrl("cmdSend").SetEnabled(true);
+      if (!MostrarAntes) {
+        AnotaFallo(e.Info(), "cmdSend_Click", ModGlobal::ArchivoLogErrores());
+        static_cast<void>(RegistrarEnvio(true, e.Info().Description, "", false));
+        return;
+      }
+      Prompt().MsgBox(e.Info().Description, msg::Critical, " No se envió el correo. ");
+      if (ModGlobal::InformaError(e.Info(), kBotonesErrorDefecto, "cmdSend_Click") != msg::Retry)
+        return;
+    }
+  }
+}
+
+bool FrmEnviar::EnviarPyMail() {
+  // The user's last message is kept as the template of the next one.
+  const std::string clave =
+      "UM_" + Recorta(ctx_.db != nullptr ? ctx_.Db().gUsuario : "") + Recorta(NombrePrograma());
+  static_cast<void>(ModGlobal::GrabaCfg(clave, Variant(std::string()), Campo("Mensaje").Text()));
+
+  // Server and port of the account.
+  std::string servidor = mEmailServerOtro;
+  if (Igual(mEmailServer, "Gmail"))
+    servidor = Ajuste("email_smtp_gmail");
+  else if (Igual(mEmailServer, "Hotmail"))
+    servidor = Ajuste("email_smtp_hotmail");
+  const long puerto = gUtil().TextoALargo(mEmailPuerto);
+  if (Recorta(servidor).empty() || Recorta(mEmailUsuario).empty()) {
+    TrasFalloEnvio("Faltan Datos. Verifique su Configuracion");
+    return false;
+  }
+
+  Control& enviar = Ctrl("cmdSend");
+  enviar.SetEnabled(false);
+  Ctrl("lstStatus").Clear();
+  Ctrl("lblProgress").SetCaption("Conectando con " + Recorta(servidor) + "...");
+  gUtil().RelojArena(true);
+
+  std::unique_ptr<ComponenteCorreo> comp = getPyMail();
+  Resultado r = comp->Conectar(Recorta(servidor), Recorta(mEmailUsuario), mEmailPassword, puerto,
+                               SeguridadPorPuerto(puerto, mSinTls));
+  if (!r) {
+    TrasFalloEnvio(
+        "No se ha podido autenticar en el server SMTP con los parametros indicados, verifiquelo y "
+        "vuelva a intentarlo\r\n" +
+        r.Descripcion());
+    return false;
+  }
+  comp->Crear();
+
+  // Sender.
+  std::string de = Recorta(Campo("De").Text());
+  if (de.find('@') == std::string::npos) de = Ajuste("email_de");
+  if (de.empty()) {
+    TrasFalloEnvio("Por favor escriba el Email De, y vuelva a intentar");
+    if (MostrarAntes && Campo("De").PuedeRecibirFoco()) Campo("De").SetFocus();
+    return false;
+  }
+  if (!DireccionValida(de)) {
+    TrasFalloEnvio("La dirección del remitente no es válida: " + de);
+    return false;
+  }
+  comp->Remitente = de;
+  comp->ResponderA = de;
+  comp->NombreRemitente = mEmailNombre;
+
+  // Recipients: every piece of the To box; empty pieces are left out.
+  const std::vector<std::string> para = Piezas(Campo("Para").Text(), true);
+  if (para.empty()) {
+    TrasFalloEnvio("Debe informar al menos un destinatario del correo.");
+    return false;
+  }
+  for (const std::string& d : para) {
+    if (!comp->AgregarDestinatario(d)) {
+      TrasFalloEnvio(
+          "No se ha podido agregar los destinatarios el correo con los parametros indicados, "
+          "verifiquelo y vuelva a intentarlo\r\nLa dirección \"" +
+          d + "\" no es válida.");
+      return false;
+    }
+  }
+
+  comp->Motivo = Campo("Asunto").Text();
+  HtmlMensaje = eMailAux::CuerpoHTML(Campo("Mensaje").Text());
+  comp->MensajeTexto = Campo("Mensaje").Text();
+  comp->MensajeHTML = HtmlMensaje;
+
+  // Attachments: each piece must be a readable file.
+  for (const std::string& a : Piezas(Ctrl("txtAttach").Text(), false)) {
+    std::error_code ec;
+    if (fs::is_directory(a, ec)) {
+      TrasFalloEnvio(
+          "No se ha podido Adjuntar al correo con los parametros indicados, verifiquelo y vuelva a "
+          "intentarlo\r\n" +
+          a + " es una carpeta, no un archivo.");
+      return false;
+    }
+    if (!comp->Adjuntar(a)) {
+      TrasFalloEnvio(
+          "No se ha podido Adjuntar al correo con los parametros indicados, verifiquelo y vuelva a "
+          "intentarlo\r\nNo se encuentra el archivo " +
+          a + ".");
+      return false;
+    }
+  }
+
+  Ctrl("lblProgress").SetCaption("Enviando...");
+  r = comp->Enviar();
+  gUtil().RelojArena(false);
+  if (!r) {
+    AvisaFalloCuenta(r.Descripcion());
+    return false;
+  }
+  TrasEnvioCorrecto();
+  EnvioManual = false;
+  enviar.SetEnabled(true);
+  pSalir = true;
+  if (MostrarAntes) {
+    if (!Recorta(Campo("De").Text()).empty() && Ajuste("email_de").empty())
+      static_cast<void>(ModGlobal::GrabaCfg("email_de", Variant(Recorta(Campo("De").Text()))));
+    Hide();
+  }
+  return true;
+}
+
+void FrmEnviar::TrasEnvioCorrecto() {
+  static_cast<void>(RegistrarEnvio(false, "", "", false));
+  Ctrl("lstStatus").AddItem("Mensaje enviado a " + Campo("Para").Text());
+  Ctrl("lblProgress").SetCaption("");
+  if (gDestinatarios.size() >= 3 || !MostrarAntes) return;
+  MsgBoxTemporal::MuestraMensajeTemporal("Mensaje Enviado correctamente", "Aviso del mail", 3);
+}
+
+void FrmEnviar::AvisaFalloCuenta(const std::string& detalle) {
+  TrasFalloEnvio("No se pudo enviar el correo, verifique la configuracion de la cuenta" +
+                 (detalle.empty() ? std::string() : "\r\n" + detalle));
+}
+
+void FrmEnviar::TrasFalloEnvio(const std::string& razon) {
+  gUtil().RelojArena(false);
+  gDisplay().CartelCerrar();
+  if (MostrarAntes) {
+    Prompt().MsgBox("El envío del Email falló por las posibles razones:: \r\n" + razon,
+                    msg::OKOnly | msg::Exclamation, kAviso);
+  } else {
+    // Unattended: nobody waits on a dialog; the error log and the send log keep it.
+    AnotaFallo(ErrorInfo{-1, razon, "EnviarPyMail"}, "EnviarPyMail", ModGlobal::ArchivoLogErrores());
+  }
+  Ctrl("lblProgress").SetCaption("");
+  Ctrl("lstStatus").AddItem("Falló el envío");
+  Ctrl("cmdSend").SetEnabled(true);
+  EnvioManual = false;
+  static_cast<void>(RegistrarEnvio(true, razon, "", false));
+}
+
+// ---- Documents on the document server ------------------------------------------
+
+void FrmEnviar::uploadAdjuntoWeb(const std::string& archivoOriginal, std::string& NombreArchivo,
+                                 std::string& ext, bool MantenerNombre) {
+  std::string aux;
+  const std::string codigo = Recorta(ctx_.dbEstadisticas != nullptr
+                                         ? ModGlobal::CfgQK("FTP_CODIGOCTA", aux)
+                                         : ModGlobal::Cfg("FTP_CODIGOCTA", aux));
+  if (codigo.empty()) {
+    Prompt().MsgBox(
+        "Debe configurar el codigo de cliente!\r\nComuníquese con su proveedor de sistemas.",
+        msg::Information, "Aviso");
+    return;
+  }
+  if (codigo.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-") !=
+      std::string::npos) {
+    Prompt().MsgBox("El codigo de cliente configurado (" + codigo + ") no es válido.",
+                    msg::Information, "Aviso");
+    return;
+  }
+  const std::string servidor = Ajuste("FTP_DOC_SERVIDOR");
+  const std::string usuario = Ajuste("FTP_DOC_USUARIO");
+  const std::string web = Ajuste("FTP_DOC_WEB");
+  if (servidor.empty() || usuario.empty() || web.empty()) {
+    Prompt().MsgBox(
+        "Debe configurar el servidor de documentos (FTP_DOC_SERVIDOR, FTP_DOC_USUARIO, "
+        "FTP_DOC_WEB).\r\nComuníquese con su proveedor de sistemas.",
+        msg::Information, "Aviso");
+    return;
+  }
+  std::error_code ec;
+  if (!fs::is_regular_file(archivoOriginal, ec)) {
+    mLinkDocumento.clear();
+    Prompt().MsgBox("No se encuentra el documento a publicar: " + archivoOriginal,
+                    msg::Information, "Aviso");
+    return;
+  }
+  if (NombreArchivo.empty()) NombreArchivo = "DOCUMENTO_TMP";
+  std::string limpia;
+  for (char c : ext)
+    if (c != '.') limpia += c;
+  ext = limpia;
+  std::string base;
+  for (char c : NombreArchivo) base += (c == '/' || c == '\\' || c == ' ') ? '_' : c;
+  const std::string publicado =
+      MantenerNombre ? base + "." + ext
+                     : base + "_" + SelloServidor() + "." +
+                           ext;
+
+  // The copy lives in a folder of its own while it is sent.
+  std::string plantilla = gEquipo().CarpetaTemporal() + "pdv_doc_XXXXXX";
+  if (mkdtemp(plantilla.data()) == nullptr) {
+    Prompt().MsgBox("No se pudo preparar la copia del documento.", msg::Critical, "Aviso");
+    return;
+  }
+  const fs::path carpeta = plantilla;
+  fs::copy_file(archivoOriginal, carpeta / publicado, fs::copy_options::overwrite_existing, ec);
+  const std::string mes = Sello("%Y%m");
+  TrabajoFtp t;
+  t.descarga = "NO";
+  t.servidor = servidor;
+  t.usuario = usuario;
+  t.clave = gUtil().Decodifica(ModGlobal::Cfg("FTP_DOC_PASSWORD"));
+  t.archivo = publicado;
+  t.dirWeb = "DOC_ONLINE/" + codigo + "/" + mes + "/";
+  t.dirDestino = carpeta.string() + "/";
+  t.sinCifrado = ModGlobal::TextoABooleano(Ajuste("FTP_DOC_SINCIFRADO"), false);
+  DoEvents();
+  SWFTPc driver(ctx_, srv_);
+  driver.servidorAlternativo = Ajuste("FTP_SERVIDOR_ALTERNATIVO");
+  const bool fallo = ec ? true : driver.EjecutaTrabajo(t);
+  fs::remove_all(carpeta, ec);
+  if (fallo) {
+    mLinkDocumento.clear();
+    Prompt().MsgBox("No se pudo publicar el documento en el servidor " + servidor + ".",
+                    msg::Information, "Aviso");
+    return;
+  }
+  const std::string sitio = web.find("://") != std::string::npos ? web : "http://" + web;
+  mLinkDocumento = sitio + "/Clientes/" + codigo + "/" + mes + "/" + eMailAux::CodificaUrl(publicado);
+}
+
+void FrmEnviar::GeneraThumb(std::string& Tmp, const std::string& id) {
+  Ctrl("frmEspera").SetVisible(true);
+  AseguraAplicacionGrafica();
+  const std::string carpeta = UneRuta(ctx_.carpetaPrograma.empty() ? CarpetaPrograma()
+                                                                   : ctx_.carpetaPrograma,
+                                      "IMAGENES/thumbs5");
+  std::error_code ec;
+  fs::create_directories(carpeta, ec);
+  const std::string destino = UneRuta(carpeta, id + ".bmp");
+  QImage img(QString::fromStdString(Tmp));
+  bool escrito = false;
+  if (!img.isNull()) {
+    if (img.width() > 1100 || img.height() > 950)
+      img = img.scaled(1100, 950, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    escrito = img.save(QString::fromStdString(destino), "BMP");
+  }
+  if (!escrito) {
+    Ctrl("frmEspera").SetVisible(false);
+    Prompt().MsgBox("Error al subir la imagen. Intente nuevamente.", msg::Information, "Aviso");
+    return;
+  }
+  mLinkDocumento.clear();
+  Tmp = destino;
+  std::string nombre = "DOCUMENTO_IMAGEN", ext = "bmp";
+  uploadAdjuntoWeb(destino, nombre, ext, false);
+  Campo("RutaImagen").SetText(destino);
+  Ctrl("frmEspera").SetVisible(false);
+}
+
+void FrmEnviar::CmdBuscar_Click() {
+  const std::string ruta = Recorta(Prompt().EligeArchivo(
+      "Buscar Archivos", "Archivos de Imagenes|*.Bmp;*.Wmf;*.Jpg;*.Gif;*.ico;*.png", true));
+  if (ruta.empty()) return;
+  Campo("RutaImagen").SetText(ruta);
+  Ctrl("PicLogo").SetPicture(ruta);
+  Ctrl("imglogo").SetToolTipText(ruta);
+  std::string tmp = ruta;
+  GeneraThumb(tmp, SelloServidor());
+  if (!mLinkDocumento.empty())
+    Ctrl("txtMensajeWhatsapp")
+        .SetText(Ctrl("txtMensajeWhatsapp").Text() + "\r\nLink del documento : " + mLinkDocumento);
+}

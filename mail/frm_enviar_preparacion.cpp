@@ -1,0 +1,203 @@
+// FrmEnviar: the preparation of a stored voucher's mail (VerificaeMail) and
+// the mail of a file's text to an account (EnviarMail_Especial).
+#include <sys/stat.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "data/db_dll.h"
+#include "data/recordset.h"
+#include "mail/email_aux.h"
+#include "mail/frm_enviar.h"
+#include "platform/avisos/dll_display.h"
+#include "platform/cls_sistema.h"
+#include "platform/cls_utiles.h"
+#include "platform/fallo_anotado.h"
+#include "platform/prompter.h"
+#include "print/cls_reportes.h"
+#include "print/mod_global_impresion.h"
+#include "session/mod_global.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Recorta(std::string_view s) {
+  size_t a = 0, b = s.size();
+  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+  return std::string(s.substr(a, b - a));
+}
+
+struct Plantilla {
+  bool sinConfirmacion = false;
+  std::string de, para, asunto, mensaje;
+};
+
+}  // namespace
+
+std::string FrmEnviar::CarpetaTrabajoNueva() {
+  const std::time_t t = std::time(nullptr);
+  std::tm l{};
+  localtime_r(&t, &l);
+  char dia[16], hora[16];
+  std::strftime(dia, sizeof dia, "%d-%m-%Y", &l);
+  std::strftime(hora, sizeof hora, "%H.%M.%S", &l);
+  const fs::path raiz = fs::path(gEquipo().CarpetaTemporal()) / "E-MAILS";
+  const fs::path carpeta = raiz / "ENVIOS" / dia / hora;
+  std::error_code ec;
+  fs::create_directories(carpeta, ec);
+  // The vouchers of the customers are the user's own: nobody else reads them.
+  for (const fs::path& p : {raiz, raiz / "ENVIOS", raiz / "ENVIOS" / dia, carpeta})
+    fs::permissions(p, fs::perms::owner_all, ec);
+  return carpeta.string();
+}
+
+std::string FrmEnviar::PreparaAdjunto(std::string& cuenta, const std::string& tc,
+                                      const std::string& id, bool porPantalla) {
+  if (Recorta(cuenta).empty()) cuenta = id;
+  carpetaTrabajo_ = CarpetaTrabajoNueva();
+  if (tc == "@CJA") return "";  // a cash closing has no report of its own here
+
+  std::string formato = Recorta(ModGlobal::Cfg("eMail_formatoadjunto"));
+  if (formato.empty()) formato = "PDF";
+  if (eMailAux::CodigoFormato(formato) != eMailAux::kFormatoPdf) formato = "PDF";
+  std::string nombre;
+  for (char c : Recorta(cuenta)) nombre += (c == '/' || c == '\\') ? '_' : c;
+  const std::string adjunto = (fs::path(carpetaTrabajo_) / (nombre + "1." + formato)).string();
+
+  ClsReportes& rep = Servicios::Requiere(srv_.reportes, "reportes");
+  const int destinoPrevio = rep.Destino;
+  rep.Destino = porPantalla ? ClsReportes::DestinoPantalla : ClsReportes::DestinoArchivo;
+  std::string tipo = tc;
+  const std::string suc = id.substr(0, 4), num = id.size() > 4 ? id.substr(4, 8) : "",
+                    letra = id.size() > 12 ? id.substr(12, 1) : "";
+  if (ModGlobalImpresion::ArmaImpresionComprobante(tipo, suc, num, letra, "0", 3)) {
+    rep.AsignaPropiedad("PrintFileName", adjunto);
+    rep.AsignaPropiedad("PrintFileType", "PDF");
+    std::vector<std::string> campos(1), formulas(1);
+    std::string seleccion;
+    int16_t destino = static_cast<int16_t>(rep.Destino);
+    bool contable = false;
+    ModGlobalImpresion::ImprimirComprobante(tc, id, "0", tc, campos, seleccion, formulas, destino,
+                                            false, "", "Todos", contable, true);
+  }
+  rep.FinalizaImpresion(30);
+  rep.Destino = destinoPrevio;
+  if (porPantalla) return "";
+  std::error_code ec;
+  if (!fs::is_regular_file(adjunto, ec) || fs::file_size(adjunto, ec) == 0) {
+    // No attachment path to a file that was not written; say so.
+    const std::string texto = "No se pudo generar el comprobante " + tc + " " + id +
+                              " en PDF; el correo no lleva el comprobante adjunto.";
+    if (MostrarAntes)
+      Prompt().MsgBox(texto, msg::Exclamation, "Aviso al operador");
+    else
+      AnotaFallo(ErrorInfo{-1, texto, "VerificaeMail"}, "VerificaeMail",
+                 ModGlobal::ArchivoLogErrores());
+    fs::remove(adjunto, ec);
+    return "";
+  }
+  return adjunto;
+}
+
+void FrmEnviar::VerificaeMail(std::string& cuenta, const std::string& tc, const std::string& id,
+                              bool& PorPantalla, bool ForzarEnvio) {
+  std::optional<Plantilla> plantilla;
+  if (ForzarEnvio) {
+    PorPantalla = false;
+    plantilla = Plantilla{};
+  } else {
+    Recordset rs;
+    ctx_.Db().AbrirRecordset("select * from v_ma_email where codigoactivador like " +
+                                 DB_Dll::SQLValue(Variant("%" + tc + "%")) + " and baja = 0",
+                             rs, nullptr, 0, 1, -1, true);
+    if (rs.State() == ad::StateOpen && !rs.Eof()) {
+      Plantilla p;
+      auto t = [&](const char* c) { return gUtil().NuloATexto(rs(c).Value()); };
+      const Variant sc = rs("SinConfirmacion").Value();
+      p.sinConfirmacion = !sc.IsNull() && ModGlobal::TextoABooleano(sc.ComoTexto(), false);
+      p.de = t("De");
+      p.para = t("Para");
+      p.asunto = t("Asunto");
+      p.mensaje = t("Mensaje");
+      plantilla = p;
+    }
+    ctx_.Db().CierraRecordset(rs);
+  }
+  if (!plantilla) return;  // no active template: nothing is prepared
+
+  // The form is set up with what the preparation decides before it is touched.
+  MostrarAntes = !plantilla->sinConfirmacion;
+  gDisplay().CartelInicio("Preparando el correo del comprobante...", false);
+  const std::string adjunto = PreparaAdjunto(cuenta, tc, id, PorPantalla);
+  gDisplay().CartelCerrar();
+  if (PorPantalla) return;
+
+  std::string pie;
+  ModGlobalImpresion::GeneraPiePaginaHtml(pie);
+  ArchivoWeb = pie;
+  TC = tc;
+  IdComprobante = id;
+  Cuenta = cuenta;
+  archAdjunto = adjunto;
+  Carga();
+  Ctrl("txtAttach").SetText(adjunto);
+  if (!Recorta(cuenta).empty()) {
+    const std::string fax = Recorta(
+        ctx_.Db().DatosTabla("vt_clientes", cuenta, "fax", "Codigo", DB_Dll::kTexto, {}, true).ComoTexto());
+    Ctrl("txtParaWhatsapp").SetText(fax);
+    Ctrl("LblMailWSapp").SetCaption(fax.empty() ? "..." : fax);
+  }
+  if (ForzarEnvio) {
+    Campo("Mensaje").SetText("");
+    if (Recorta(Campo("De").Text()).empty()) Campo("De").SetText(Recorta(ModGlobal::Cfg("email_de")));
+    if (!Recorta(cuenta).empty() && Recorta(Campo("Para").Text()).empty())
+      Campo("Para").SetText(ModGlobalImpresion::ObtieneMailsCuenta(tc, cuenta));
+    if (Recorta(Campo("Asunto").Text()).empty()) Campo("Asunto").SetText(tc + " " + id);
+  } else {
+    Campo("De").SetText(plantilla->de);
+    std::string para = ModGlobalImpresion::ObtieneMailsCuenta(tc, cuenta);
+    if (Recorta(para).empty()) para = plantilla->para;
+    Campo("Para").SetText(para);
+    Campo("Asunto").SetText(plantilla->asunto + "(" + tc + " " + id + ")");
+    Campo("Mensaje").SetText(plantilla->mensaje);
+  }
+  CargaMensaje();
+  if (plantilla->sinConfirmacion) {
+    MostrarAntes = false;
+    cmdSend_Click();
+    Descarga();
+    return;
+  }
+  pSalir = false;
+  MostrarAntes = true;
+  MuestraVista();
+  Show(true);
+  Descarga();
+}
+
+void FrmEnviar::EnviarMail_Especial(const std::string& cuenta, const std::string& arch) {
+  MostrarAntes = true;
+  ArchivoWeb = arch;
+  Carga();
+  const std::string para =
+      Recorta(ctx_.Db().DatosTabla("MA_CUENTASADIC", cuenta, "Mail", "CODIGO").ComoTexto());
+  const std::string de = Recorta(
+      ctx_.Db().DatosTabla("ta_usuarios", ctx_.Db().gUsuario, "email_usuario", "nombre").ComoTexto());
+  if (!de.empty()) Campo("De").SetText(de);
+  if (arch.empty()) return;
+  std::ifstream in(arch);
+  std::string linea, texto;
+  while (std::getline(in, linea)) {
+    if (!linea.empty() && linea.back() == '\r') linea.pop_back();
+    texto += linea;
+  }
+  Ctrl("txtAttach").SetText(arch + ";");
+  Campo("Mensaje").SetText(texto);
+  Campo("Para").SetText(para);
+  Cuenta = cuenta;
+  Show(false);
+}

@@ -1,0 +1,344 @@
+// The mail form against a real SMTP server on 127.0.0.1: a stored invoice
+// mailed from the sales screen with its PDF, the send log, the failures of
+// the server and of the operator's input, the account's port and password,
+// the recipients look-up and the WhatsApp link.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "lookup/lib_frmcons3.h"
+#include "mail/correo_comprobantes.h"
+#include "mail/frm_enviar.h"
+#include "mail/servidores.h"
+#include "platform/cls_sistema.h"
+#include "platform/cls_utiles.h"
+#include "platform/forms/host_sin_pantalla.h"
+#include "platform/lanzador_procesos.h"
+#include "sales/correo_ventas.h"
+#include "sales/frmmvtrakos.h"
+#include "tests/print/impresion_prueba.h"
+
+namespace fs = std::filesystem;
+
+namespace prueba {
+namespace {
+
+constexpr const char* kId = "000100000123A";
+
+struct LanzadorGrabado : LanzadorProcesos {
+  std::vector<std::vector<std::string>> llamadas;
+  bool Lanza(const std::string& programa, const std::vector<std::string>& argumentos,
+             const std::string&) override {
+    std::vector<std::string> l{programa};
+    l.insert(l.end(), argumentos.begin(), argumentos.end());
+    llamadas.push_back(l);
+    return true;
+  }
+};
+
+class Correo : public PruebaImpresion {
+ protected:
+  void SetUp() override {
+    PruebaImpresion::SetUp();
+    ASSERT_TRUE(smtp.Activo());
+    CopiaFormularios();
+    Ajuste("NOMBRE", "Ferretería El Tornillo S.R.L.");
+    Ajuste("Nombre", "Ferretería El Tornillo S.R.L.");
+    Ajuste("CUIT", "30-71234567-1");
+    Fila("TA_TIPODOCUMENTO", {{"Codigo", "   1"}, {"Descripcion", "CUIT"}});
+    Ajuste("email_server", "Otro");
+    Ajuste("eMail_OtroServer", "127.0.0.1");
+    Ajuste("email_puerto", std::to_string(smtp.Puerto()));
+    Ajuste("email_usuario", "caja@tornillo.com.ar");
+    Ajuste("email_password", "secreta");
+    Ajuste("email_sintls", "SI");
+    Ajuste("eMail_De", "caja@tornillo.com.ar");
+    Comprobante("FC", kId, "1210.5",
+                {{"NOMBRE", "Constructora Del Valle S.A."},
+                 {"DOCUMENTOTIPO", "1"},
+                 {"DOCUMENTONUMERO", "30-70000000-7"},
+                 {"CondicionIva", "   1"},
+                 {"NetoGravado", 1000.41},
+                 {"AlicIva", 21},
+                 {"ImporteIVA", 210.09}});
+    Linea("FC", kId, "T-0001", "Tornillo autoperforante 8 x 1", "100", "4.5");
+    Ejecutar("UPDATE MA_CUENTASADIC SET MAIL = 'compras@delvalle.com.ar' WHERE CODIGO = 'C001'");
+    if (Cuenta("MA_CUENTASADIC", "CODIGO = 'C001'") == 0)
+      Fila("MA_CUENTASADIC", {{"CODIGO", "C001"}, {"MAIL", "compras@delvalle.com.ar"}});
+    ctx.db = &gDB();
+    ctx.usuario = "DEMO";
+    ctx.carpetaPrograma = carpeta.Ruta().string();
+    srv = Servicios{&operador, &gReportes()};
+  }
+  void TearDown() override {
+    gEquipo().FijaLanzador(nullptr);
+    PruebaImpresion::TearDown();
+  }
+  // The send log rows, "Status|Para|TC|IdComprobante|CuentaEmail" each.
+  std::vector<std::string> Registro() {
+    std::vector<std::string> r;
+    Recordset rs = Ejecutar(
+        "SELECT Status, Para, TC, IdComprobante, CuentaEmail, Asunto FROM V_MA_EMAILMOV ORDER BY ID");
+    for (; !rs.Eof(); rs.MoveNext()) {
+      std::string f;
+      for (long c = 0; c < rs.FieldCount(); ++c)
+        f += std::string(c ? "|" : "") + rs.Fields(c).Value().ComoTexto();
+      r.push_back(f);
+    }
+    return r;
+  }
+  // A form filled by hand, shown to the operator.
+  std::unique_ptr<FrmEnviar> Abierto(const std::string& para) {
+    auto f = std::make_unique<FrmEnviar>(ctx, srv);
+    f->MostrarAntes = true;
+    f->segundosEspera = 5;
+    f->Carga();
+    f->Campo("Para").SetText(para);
+    f->Campo("Asunto").SetText("Prueba");
+    f->Campo("Mensaje").SetText("Hola");
+    return f;
+  }
+
+  HostSinPantalla host;
+  Contexto ctx;
+  Servicios srv;
+  ServidorSmtp smtp{carpeta.Ruta() / "buzon", "caja@tornillo.com.ar", "secreta"};
+};
+
+TEST_F(Correo, UnaFacturaGuardadaSaleDesdeLaPantallaDeVentasConSuPdf) {
+  FrmMvTrakos pantalla;
+  CorreoComprobantes correo([this] { return ctx; }, srv);
+  ConectaCorreo(pantalla, Servicios{&operador, &gReportes(), &correo});
+  pantalla.UltimaGrabacion.Guardado = true;
+  pantalla.UltimaGrabacion.TC = "FC";
+  pantalla.UltimaGrabacion.Sucursal = "0001";
+  pantalla.UltimaGrabacion.Numero = "00000123";
+  pantalla.UltimaGrabacion.Letra = "A";
+  std::string para, adjunto;
+  host.AlMostrarModal("FrmEnviar", [&](Formulario& f) {
+    auto& e = dynamic_cast<FrmEnviar&>(f);
+    para = e.Campo("Para").Text();
+    adjunto = e.Ctrl("txtAttach").Text();
+    e.Campo("Mensaje").SetText("Estimado cliente:\r\nAdjuntamos su factura <FC> & saludos.");
+    e.PulsaTecla(tecla::F2);
+  });
+  host.AlMostrarModal("FrmMsgBox", [](Formulario& f) { f.Hide(); });
+  pantalla.Ctrl("MnuEnviarMail").Click();
+
+  EXPECT_EQ(para, "compras@delvalle.com.ar");
+  EXPECT_EQ(fs::path(adjunto).filename(), "C0011.PDF");
+  ASSERT_EQ(smtp.Mensajes().size(), 1u);
+  const std::string n = smtp.Mensajes()[0];
+  EXPECT_EQ(smtp.Parte(n, "asunto"), std::string("FC ") + kId);
+  EXPECT_EQ(smtp.Parte(n, "para"), "compras@delvalle.com.ar");
+  EXPECT_NE(smtp.Parte(n, "texto").find("Adjuntamos su factura <FC> & saludos."), std::string::npos);
+  EXPECT_NE(smtp.Parte(n, "html").find("Adjuntamos su factura &lt;FC&gt; &amp; saludos."),
+            std::string::npos);
+  ASSERT_EQ(smtp.Adjuntos(n), std::vector<std::string>{"C0011.PDF"});
+  const std::string texto = TextoPdf(smtp.Ruta(n, "adjunto.C0011.PDF").string());
+  EXPECT_NE(texto.find("Constructora Del Valle"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("Tornillo autoperforante"), std::string::npos) << texto;
+  EXPECT_EQ(Registro(), (std::vector<std::string>{
+                            "OK|compras@delvalle.com.ar|FC|000100000123A|caja@tornillo.com.ar|FC " +
+                            std::string(kId)}));
+  // The password typed in the clear into the settings is now kept scrambled.
+  EXPECT_EQ(Valor("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'email_password'")
+                .ComoTexto()
+                .rfind("{PDV1}", 0),
+            0u);
+  EXPECT_EQ(LeeArchivo(ModGlobal::ArchivoLogErrores()).find("secreta"), std::string::npos);
+}
+
+TEST_F(Correo, SinComprobanteGrabadoLaPantallaLoDice) {
+  FrmMvTrakos pantalla;
+  CorreoComprobantes correo([this] { return ctx; }, srv);
+  ConectaCorreo(pantalla, Servicios{&operador, &gReportes(), &correo});
+  operador.Responde(msg::OK, "No hay un comprobante grabado para enviar.");
+  pantalla.Ctrl("MnuEnviarMail").Click();
+  EXPECT_TRUE(smtp.Mensajes().empty());
+}
+
+TEST_F(Correo, FallasDelServidorSeDicenYQuedanEnElRegistro) {
+  struct Caso {
+    const char* nombre;
+    std::function<void()> prepara;
+    const char* para;
+    const char* esperado;
+  };
+  const Caso casos[] = {
+      {"clave", [&] { Ajuste("email_password", "otra"); }, "a@cliente.com.ar",
+       "rechazó el usuario o la contraseña"},
+      {"rechazado", [] {}, "rechazado@cliente.com.ar", "No se pudo enviar el correo, verifique"},
+      {"invalida", [] {}, "a@cliente.com.ar; ;sin-arroba", "La dirección \"sin-arroba\" no es válida"},
+      {"vacia", [] {}, " ; ", "Debe informar al menos un destinatario"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Ejecutar("DELETE FROM V_MA_EMAILMOV");
+    c.prepara();
+    auto f = Abierto(c.para);
+    operador.Responde(msg::OK, c.esperado);
+    f->PulsaTecla(tecla::F2);
+    EXPECT_TRUE(f->Ctrl("cmdSend").Enabled());
+    EXPECT_FALSE(f->pSalir);  // the operator's mail stays to be corrected
+    const std::vector<std::string> r = Registro();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_NE(r[0].find(c.esperado), std::string::npos) << r[0];
+    Ajuste("email_password", "secreta");
+  }
+  EXPECT_TRUE(smtp.Mensajes().empty());
+
+  // An attachment that is a folder or is missing.
+  for (const std::string& adjunto : {carpeta.Ruta().string(), carpeta.Archivo("no-hay.pdf")}) {
+    auto f = Abierto("a@cliente.com.ar");
+    f->Ctrl("txtAttach").SetText(adjunto + ";");
+    operador.Responde(msg::OK, adjunto);
+    f->PulsaTecla(tecla::F2);
+  }
+  EXPECT_TRUE(smtp.Mensajes().empty());
+
+  // Typed attachments with empty pieces go, the empty pieces left out.
+  std::ofstream(carpeta.Archivo("nota.txt")) << "hola";
+  auto f = Abierto("a@cliente.com.ar;;b@cliente.com.ar;");
+  f->Ctrl("txtAttach").SetText(";" + carpeta.Archivo("nota.txt") + ";");
+  host.AlMostrarModal("FrmMsgBox", [](Formulario& m) { m.Hide(); });
+  f->PulsaTecla(tecla::F2);
+  ASSERT_EQ(smtp.Mensajes().size(), 1u);
+  EXPECT_EQ(smtp.Parte(smtp.Mensajes()[0], "para"), "a@cliente.com.ar;b@cliente.com.ar");
+  EXPECT_EQ(smtp.Adjuntos(smtp.Mensajes()[0]), std::vector<std::string>{"nota.txt"});
+}
+
+TEST_F(Correo, UnEnvioSinConfirmacionNoEsperaNingunDialogo) {
+  Fila("V_MA_EMAIL", {{"EVENTO", "FACTURAS"},
+                      {"CodigoActivador", "EFC"},
+                      {"Baja", 0},
+                      {"SinConfirmacion", 1},
+                      {"De", "caja@tornillo.com.ar"},
+                      {"Asunto", "Su factura"},
+                      {"Mensaje", "Gracias por su compra."}});
+  Fila("V_MA_EMAIL", {{"EVENTO", "VIEJA"}, {"CodigoActivador", "FC"}, {"Baja", 1}});
+  // A refused password: nothing is shown, the failure is logged.
+  Ajuste("email_password", "otra");
+  {
+    FrmEnviar f(ctx, srv);
+    f.segundosEspera = 5;
+    std::string cuenta = "C001";
+    bool pantalla = false;
+    f.VerificaeMail(cuenta, "fc", kId, pantalla, false);
+  }
+  EXPECT_TRUE(operador.Mostrados().empty());
+  ASSERT_EQ(Registro().size(), 1u);
+  EXPECT_NE(Registro()[0].find("rechazó el usuario o la contraseña"), std::string::npos);
+  EXPECT_NE(LeeArchivo(ModGlobal::ArchivoLogErrores()).find("el usuario o la contrase"), std::string::npos);
+
+  // With the right password the same template sends at once.
+  Ajuste("email_password", "secreta");
+  {
+    FrmEnviar f(ctx, srv);
+    std::string cuenta = "C001";
+    bool pantalla = false;
+    f.VerificaeMail(cuenta, "fc", kId, pantalla, false);
+  }
+  ASSERT_EQ(smtp.Mensajes().size(), 1u);
+  EXPECT_EQ(smtp.Parte(smtp.Mensajes()[0], "asunto"), std::string("Su factura(fc ") + kId + ")");
+  EXPECT_TRUE(operador.Mostrados().empty());
+
+  // No active template for the type: nothing is prepared.
+  FrmEnviar f(ctx, srv);
+  std::string cuenta = "C001";
+  bool pantalla = false;
+  f.VerificaeMail(cuenta, "NC", kId, pantalla, false);
+  EXPECT_EQ(smtp.Mensajes().size(), 1u);
+}
+
+TEST_F(Correo, CuentaDeEnvio) {
+  // The port the account configures is used; the kind's only without one.
+  struct Caso {
+    const char* tipo;
+    const char* puerto;
+    const char* esperado;
+  };
+  for (const Caso& c : {Caso{"Gmail", "", "465"}, Caso{"gmail", "2525", "2525"},
+                        Caso{"Hotmail", "", "587"}, Caso{"Hotmail", "25", "25"},
+                        Caso{"Otro", "", "25"}, Caso{"Otro", "2526", "2526"}}) {
+    Ajuste("email_server", c.tipo);
+    Ajuste("email_puerto", c.puerto);
+    FrmEnviar f(ctx, srv);
+    f.Carga();
+    EXPECT_EQ(f.mEmailPuerto, c.esperado) << c.tipo << " " << c.puerto;
+  }
+  // No account anywhere: nothing is built in, the operator is told.
+  Ejecutar("DELETE FROM TA_CONFIGURACION WHERE CLAVE LIKE 'email%'");
+  auto f = Abierto("a@cliente.com.ar");
+  EXPECT_EQ(f->mEmailUsuario, "");
+  EXPECT_EQ(f->mEmailPassword, "");
+  operador.Responde(msg::OK, "Faltan Datos. Verifique su Configuracion");
+  f->PulsaTecla(tecla::F2);
+  EXPECT_TRUE(f->Ctrl("cmdSend").Enabled());
+  // The user's own account, its password in the clear, is scrambled in place.
+  Ejecutar(
+      "UPDATE TA_USUARIOS SET eMail_Server = 'Otro', email_usuario = 'ana@tornillo.com.ar', "
+      "email_Password = 'clave-de-ana', email_ServerOtro = '127.0.0.1' WHERE NOMBRE = 'DEMO'");
+  FrmEnviar g(ctx, srv);
+  g.Carga();
+  EXPECT_EQ(g.mEmailUsuario, "ana@tornillo.com.ar");
+  EXPECT_EQ(g.mEmailPassword, "clave-de-ana");
+  EXPECT_EQ(Valor("SELECT email_Password FROM TA_USUARIOS WHERE NOMBRE = 'DEMO'")
+                .ComoTexto()
+                .rfind("{PDV1}", 0),
+            0u);
+}
+
+TEST_F(Correo, DestinatariosElegidosYCancelados) {
+  Fila("MA_CONTACTOS", {{"Cuenta", "C001"},
+                        {"CuentaRel", "C001"},
+                        {"Nombre_y_Apellido", "Ana Gómez"},
+                        {"email", "ana@delvalle.com.ar"}});
+  Fila("MA_CONTACTOS", {{"Cuenta", "C001"},
+                        {"CuentaRel", "C001"},
+                        {"Nombre_y_Apellido", "Beto Díaz"},
+                        {"email", "beto@delvalle.com.ar"}});
+  auto f = Abierto("escrito@a-mano.com.ar");
+  // Cancelled: the typed address stays.
+  host.AlMostrarModal("Lib_FrmCons3", [](Formulario& v) { static_cast<Lib_FrmCons3&>(v).Cancela(); });
+  f->PulsaTecla(tecla::F5);
+  EXPECT_EQ(f->Campo("Para").Text(), "escrito@a-mano.com.ar");
+  // Two ticked: both addresses, never "Seleccion Multiple".
+  host.AlMostrarModal("Lib_FrmCons3", [](Formulario& v) {
+    auto& l = static_cast<Lib_FrmCons3&>(v);
+    for (int i = 1; i <= l.Lista().Count(); ++i) l.Lista().Item(i).Checked = true;
+    l.Acepta();
+  });
+  f->PulsaTecla(tecla::F5);
+  EXPECT_EQ(f->Campo("Para").Text(), "ana@delvalle.com.ar;beto@delvalle.com.ar");
+  EXPECT_EQ(f->gDestinatarios.size(), 3u);
+  f->PulsaTecla(tecla::F2);
+  ASSERT_EQ(smtp.Mensajes().size(), 1u);
+  EXPECT_EQ(smtp.Parte(smtp.Mensajes()[0], "para"), "ana@delvalle.com.ar;beto@delvalle.com.ar");
+}
+
+TEST_F(Correo, WhatsappAbreUnEnlaceBienFormadoYQuedaRegistrado) {
+  LanzadorGrabado lanzador;
+  gEquipo().FijaLanzador(&lanzador);
+  auto f = Abierto("a@cliente.com.ar");
+  f->Ctrl("optMetodoEnvio", 1).SetValue(1);
+  EXPECT_TRUE(f->Ctrl("frameWhatsapp").Visible());
+  EXPECT_EQ(f->Caption(), "Formulario Envio de Whatsapp");
+  EXPECT_EQ(f->Ctrl("txtMensajeWhatsapp").Text(), "Prueba");
+  operador.Responde(msg::Information, "Debe informar el número de contacto");
+  f->PulsaTecla(tecla::F2);
+  f->Ctrl("txtParaWhatsapp").SetText("011 15-4444-5555");
+  f->Ctrl("txtMensajeWhatsapp").SetText("Hola José\r\nSu factura: 50% & más");
+  f->PulsaTecla(tecla::F2);
+  ASSERT_EQ(lanzador.llamadas.size(), 1u);
+  EXPECT_EQ(lanzador.llamadas[0].back(),
+            "https://api.whatsapp.com/send?phone=%2B5491144445555"
+            "&text=Hola%20Jos%C3%A9%0D%0ASu%20factura%3A%2050%25%20%26%20m%C3%A1s");
+  EXPECT_TRUE(f->pSalir);
+  const std::vector<std::string> r = Registro();
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0], "OK|0111544445555|||Whatsapp|Enviado Via Whatsapp");
+}
+
+}  // namespace
+}  // namespace prueba
