@@ -17,8 +17,7 @@ std::string Recorta(const std::string& s) {
 }
 
 bool IgualesSinCaso(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) ==
                   std::tolower(static_cast<unsigned char>(y));
          });
@@ -27,8 +26,8 @@ bool IgualesSinCaso(const std::string& a, const std::string& b) {
 // "YYYYMMDDHHMMSS" as "dd/mm/yyyy hh:nn:ss".
 std::string FechaLista(const std::string& f) {
   if (f.size() < 14) return "";
-  return f.substr(6, 2) + "/" + f.substr(4, 2) + "/" + f.substr(0, 4) + " " + f.substr(8, 2) +
-         ":" + f.substr(10, 2) + ":" + f.substr(12, 2);
+  return f.substr(6, 2) + "/" + f.substr(4, 2) + "/" + f.substr(0, 4) + " " + f.substr(8, 2) + ":" +
+         f.substr(10, 2) + ":" + f.substr(12, 2);
 }
 
 }  // namespace
@@ -136,7 +135,8 @@ bool cFTP::OpenConnection(const std::string& sServer, const std::string& sUser,
   if (!puerto.empty()) {
     char* fin = nullptr;
     const long p = std::strtol(puerto.c_str(), &fin, 10);
-    if (p <= 0 || p > 65535) return Falla("InternetConnect", "El puerto " + puerto + " no es válido.");
+    if (p <= 0 || p > 65535)
+      return Falla("InternetConnect", "El puerto " + puerto + " no es válido.");
     d.puerto = p;
   }
   cli_ = std::make_unique<ClienteFtp>(d);

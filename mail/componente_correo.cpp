@@ -182,8 +182,9 @@ std::string CorreoSmtp::TextoFalla(int codigo, const std::string& servidor,
     case CURLE_READ_ERROR:
       return "No se pudo leer un archivo adjunto" + extra + ".";
     default:
-      return "El servidor de correo " + servidor + " no aceptó el envío: " +
-             curl_easy_strerror(static_cast<CURLcode>(codigo)) + extra + ".";
+      return "El servidor de correo " + servidor +
+             " no aceptó el envío: " + curl_easy_strerror(static_cast<CURLcode>(codigo)) + extra +
+             ".";
   }
 }
 
@@ -243,8 +244,7 @@ Resultado CorreoSmtp::Enviar() {
   if (!conectado_) return Resultado::Falla(kRutina, "No hay conexión con el servidor de correo.");
   if (!DireccionValida(Remitente))
     return Resultado::Falla(kRutina, "La dirección del remitente no es válida: " + Remitente);
-  if (destinatarios_.empty())
-    return Resultado::Falla(kRutina, "El correo no tiene destinatarios.");
+  if (destinatarios_.empty()) return Resultado::Falla(kRutina, "El correo no tiene destinatarios.");
   for (const std::string& a : adjuntos_) {
     std::error_code ec;
     if (!fs::is_regular_file(a, ec))
@@ -272,11 +272,13 @@ Resultado CorreoSmtp::Enviar() {
                                  ? Remitente
                                  : "\"" + ValorCabecera(NombreRemitente) + "\" <" + Remitente + ">";
   std::mt19937_64 azar(std::random_device{}());
-  const std::string id = std::to_string(azar()) + "." +
-                         std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
+  const std::string id =
+      std::to_string(azar()) + "." +
+      std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
   cab = curl_slist_append(cab, ("From: " + nombre).c_str());
   cab = curl_slist_append(cab, ("To: " + para).c_str());
-  if (DireccionValida(ResponderA)) cab = curl_slist_append(cab, ("Reply-To: " + ResponderA).c_str());
+  if (DireccionValida(ResponderA))
+    cab = curl_slist_append(cab, ("Reply-To: " + ResponderA).c_str());
   cab = curl_slist_append(cab, ("Subject: " + ValorCabecera(Motivo)).c_str());
   cab = curl_slist_append(cab, ("Date: " + FechaCabecera()).c_str());
   cab = curl_slist_append(

@@ -80,7 +80,7 @@ void FrmEnviar::Construye() {
       .SetContainer("Frame1");
 
   // E-mail data.
-  AgregaElemento(TipoControl::Frame, "Frame5", 0, 120, 960, 11655, 1335).SetCaption("Datos de email");
+  Agrega(TipoControl::Frame, "Frame5", 120, 960, 11655, 1335).SetCaption("Datos de email");
   auto en5 = [](Control& c) -> Control& { return c.SetContainer("Frame5"); };
   en5(Agrega(TipoControl::Label, "LblDe", 240, 330, 900, 255)).SetCaption(" De:");
   en5(AgregaElemento(TipoControl::TextBox, "txtfields", 0, 1200, 300, 6000, 315))
@@ -94,7 +94,8 @@ void FrmEnviar::Construye() {
       .SetCaption("[F2] Enviar Email");
   en5(Agrega(TipoControl::CommandButton, "CmdConsultar", 7500, 750, 2000, 420))
       .SetCaption("[F5] Consultar");
-  en5(Agrega(TipoControl::CommandButton, "cmdExit", 9600, 270, 1900, 420)).SetCaption("[ESC] Salir");
+  en5(Agrega(TipoControl::CommandButton, "cmdExit", 9600, 270, 1900, 420))
+      .SetCaption("[ESC] Salir");
 
   // Subject, attachments, message.
   Agrega(TipoControl::Frame, "Frame3", 120, 2360, 11655, 6800).SetCaption("Mensaje");
@@ -119,7 +120,9 @@ void FrmEnviar::Construye() {
 
   // Status.
   Agrega(TipoControl::Frame, "Frame4", 120, 9200, 11655, 900).SetCaption("Estado");
-  Agrega(TipoControl::Label, "lblProgress", 240, 300, 3000, 255).SetCaption("%").SetContainer("Frame4");
+  Agrega(TipoControl::Label, "lblProgress", 240, 300, 3000, 255)
+      .SetCaption("%")
+      .SetContainer("Frame4");
   Agrega(TipoControl::ListBox, "lstStatus", 3360, 240, 8100, 540).SetContainer("Frame4");
 
   // WhatsApp.
@@ -135,7 +138,8 @@ void FrmEnviar::Construye() {
       .SetCaption("[F2] Enviar Mensaje");
   enW(Agrega(TipoControl::CommandButton, "cmdConsultarContacto", 7500, 240, 2000, 420))
       .SetCaption("[F5] Consultar");
-  enW(Agrega(TipoControl::CommandButton, "cmdSalir", 9600, 240, 1900, 420)).SetCaption("[ESC] Salir");
+  enW(Agrega(TipoControl::CommandButton, "cmdSalir", 9600, 240, 1900, 420))
+      .SetCaption("[ESC] Salir");
   enW(Agrega(TipoControl::Label, "LblMensajeW", 240, 800, 1200, 255)).SetCaption("Mensaje :");
   enW(Agrega(TipoControl::TextBox, "txtMensajeWhatsapp", 240, 1100, 6600, 4200))
       .SetMultiLine(true)
@@ -144,7 +148,8 @@ void FrmEnviar::Construye() {
       .SetCaption("Si lo desea, puede pegar una imagen.");
   enW(Agrega(TipoControl::PictureBox, "PicLogo", 7000, 1100, 4400, 3300));
   enW(Agrega(TipoControl::Image, "imglogo", 7000, 1100, 4400, 3300)).SetVisible(false);
-  enW(Agrega(TipoControl::CommandButton, "cmdPegar", 7000, 4500, 1400, 375)).SetCaption("Pegar imagen");
+  enW(Agrega(TipoControl::CommandButton, "cmdPegar", 7000, 4500, 1400, 375))
+      .SetCaption("Pegar imagen");
   enW(Agrega(TipoControl::CommandButton, "CmdBuscar", 8500, 4500, 1400, 375)).SetCaption("Buscar");
   enW(Agrega(TipoControl::CommandButton, "cmdAbrirImg", 10000, 4500, 1400, 375))
       .SetCaption("Abrir")
@@ -186,9 +191,7 @@ void FrmEnviar::Construye() {
   Ctrl("cmdEnviarWhatsapp").Click = [this] { cmdEnviarWhatsapp_Click(); };
   Ctrl("cmdConsultarContacto").Click = [this] { cmdConsultarContacto_Click(); };
   Ctrl("CmdBuscar").Click = [this] { CmdBuscar_Click(); };
-  Ctrl("cmdPegar").Click = [this] {
-    Prompt().MsgBox("Imagen no válida", msg::Critical, "Aviso");
-  };
+  Ctrl("cmdPegar").Click = [this] { Prompt().MsgBox("Imagen no válida", msg::Critical, "Aviso"); };
   Ctrl("cmdAbrirImg").Click = [this] {
     const std::string ruta = Campo("RutaImagen").Text();
     if (!Recorta(ruta).empty()) AbrirAdjunto(ruta, true);
@@ -211,8 +214,8 @@ void FrmEnviar::AlCargar() {
   if (mayus.find(".RPT") != std::string::npos) {
     std::string ext = "PDF";
     const std::string temporal = eMailAux::ArchivoTemporal("", ext);
-    Resultado r = eMailAux::ExportarArchivo(Servicios::Requiere(srv_.reportes, "reportes"), Prompt(),
-                                            archAdjunto, temporal, eMailAux::kFormatoPdf);
+    Resultado r = eMailAux::ExportarArchivo(Servicios::Requiere(srv_.reportes, "reportes"),
+                                            Prompt(), archAdjunto, temporal, eMailAux::kFormatoPdf);
     archAdjunto = r ? temporal : "";
     Ctrl("txtAttach").SetText(archAdjunto);
   }
@@ -365,7 +368,7 @@ void FrmEnviar::cmdBrowse_Click() {
 void FrmEnviar::optMetodoEnvio_Click(int indice) {
   if (indice == 1) {
     Ctrl("frameWhatsapp").SetVisible(true);
-    Ctrl("Frame5", 0).SetVisible(false);
+    Ctrl("Frame5").SetVisible(false);
     Ctrl("Frame3").SetVisible(false);
     Ctrl("Frame4").SetVisible(false);
     SetCaption("Formulario Envio de Whatsapp");
@@ -402,7 +405,7 @@ void FrmEnviar::optMetodoEnvio_Click(int indice) {
   } else {
     SetCaption("Formulario Envio de eMail");
     Ctrl("frameWhatsapp").SetVisible(false);
-    Ctrl("Frame5", 0).SetVisible(true);
+    Ctrl("Frame5").SetVisible(true);
     Ctrl("Frame3").SetVisible(true);
     Ctrl("Frame4").SetVisible(true);
   }
@@ -465,7 +468,8 @@ void FrmEnviar::cmdEnviarWhatsapp_Click() {
   }
   const std::string enlace = eMailAux::EnlaceWhatsapp(internacional, texto);
   if (!gEquipo().EjecutaArchivo(0, "open", enlace)) {
-    Prompt().MsgBox("No se pudo abrir el navegador para enviar el mensaje.", msg::Critical, "Aviso");
+    Prompt().MsgBox("No se pudo abrir el navegador para enviar el mensaje.", msg::Critical,
+                    "Aviso");
     static_cast<void>(RegistrarEnvio(true, "No se pudo abrir el navegador", "", true));
     return;
   }
@@ -514,10 +518,10 @@ Resultado FrmEnviar::RegistrarEnvio(bool HayError, const std::string& TextoError
     if (ctx_.db == nullptr) return Resultado::Falla("RegistrarEnvio", "No hay conexión.");
     if (ctx_.Db().EjecutaConsultaSQL(sql)) return Resultado::Ok();
     const Connection& c = ctx_.Db().gCnn;
-    ErrorInfo e{c.Errors.Count() > 0 ? c.Errors.Item(0).Number : -1,
-                c.Errors.Count() > 0 ? c.Errors.Item(0).Description
-                                     : "No se pudo registrar el envío.",
-                "RegistrarEnvio"};
+    ErrorInfo e{
+        c.Errors.Count() > 0 ? c.Errors.Item(0).Number : -1,
+        c.Errors.Count() > 0 ? c.Errors.Item(0).Description : "No se pudo registrar el envío.",
+        "RegistrarEnvio"};
     if (!MostrarAntes) {
       // Unattended: nobody to ask; the error log keeps it.
       AnotaFallo(e, "RegistrarEnvio", ModGlobal::ArchivoLogErrores());

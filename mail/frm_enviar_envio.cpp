@@ -9,12 +9,12 @@
 #include "mail/email_aux.h"
 #include "mail/frm_enviar.h"
 #include "mail/swftpc.h"
-#include "platform/forms/ui_host.h"
 #include "platform/avisos/dll_display.h"
 #include "platform/avisos/msgboxtemporal.h"
 #include "platform/cls_sistema.h"
 #include "platform/cls_utiles.h"
 #include "platform/fallo_anotado.h"
+#include "platform/forms/ui_host.h"
 #include "platform/prompter.h"
 #include "platform/rutas.h"
 #include "print/aplicacion_grafica.h"
@@ -233,7 +233,8 @@ void FrmEnviar::TrasFalloEnvio(const std::string& razon) {
                     msg::OKOnly | msg::Exclamation, kAviso);
   } else {
     // Unattended: nobody waits on a dialog; the error log and the send log keep it.
-    AnotaFallo(ErrorInfo{-1, razon, "EnviarPyMail"}, "EnviarPyMail", ModGlobal::ArchivoLogErrores());
+    AnotaFallo(ErrorInfo{-1, razon, "EnviarPyMail"}, "EnviarPyMail",
+               ModGlobal::ArchivoLogErrores());
   }
   Ctrl("lblProgress").SetCaption("");
   Ctrl("lstStatus").AddItem("Falló el envío");
@@ -247,16 +248,17 @@ void FrmEnviar::TrasFalloEnvio(const std::string& razon) {
 void FrmEnviar::uploadAdjuntoWeb(const std::string& archivoOriginal, std::string& NombreArchivo,
                                  std::string& ext, bool MantenerNombre) {
   std::string aux;
-  const std::string codigo = Recorta(ctx_.dbEstadisticas != nullptr
-                                         ? ModGlobal::CfgQK("FTP_CODIGOCTA", aux)
-                                         : ModGlobal::Cfg("FTP_CODIGOCTA", aux));
+  const std::string codigo =
+      Recorta(ctx_.dbEstadisticas != nullptr ? ModGlobal::CfgQK("FTP_CODIGOCTA", aux)
+                                             : ModGlobal::Cfg("FTP_CODIGOCTA", aux));
   if (codigo.empty()) {
     Prompt().MsgBox(
         "Debe configurar el codigo de cliente!\r\nComuníquese con su proveedor de sistemas.",
         msg::Information, "Aviso");
     return;
   }
-  if (codigo.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-") !=
+  if (codigo.find_first_not_of(
+          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-") !=
       std::string::npos) {
     Prompt().MsgBox("El codigo de cliente configurado (" + codigo + ") no es válido.",
                     msg::Information, "Aviso");
@@ -275,8 +277,8 @@ void FrmEnviar::uploadAdjuntoWeb(const std::string& archivoOriginal, std::string
   std::error_code ec;
   if (!fs::is_regular_file(archivoOriginal, ec)) {
     mLinkDocumento.clear();
-    Prompt().MsgBox("No se encuentra el documento a publicar: " + archivoOriginal,
-                    msg::Information, "Aviso");
+    Prompt().MsgBox("No se encuentra el documento a publicar: " + archivoOriginal, msg::Information,
+                    "Aviso");
     return;
   }
   if (NombreArchivo.empty()) NombreArchivo = "DOCUMENTO_TMP";
@@ -287,9 +289,7 @@ void FrmEnviar::uploadAdjuntoWeb(const std::string& archivoOriginal, std::string
   std::string base;
   for (char c : NombreArchivo) base += (c == '/' || c == '\\' || c == ' ') ? '_' : c;
   const std::string publicado =
-      MantenerNombre ? base + "." + ext
-                     : base + "_" + SelloServidor() + "." +
-                           ext;
+      MantenerNombre ? base + "." + ext : base + "_" + SelloServidor() + "." + ext;
 
   // The copy lives in a folder of its own while it is sent.
   std::string plantilla = gEquipo().CarpetaTemporal() + "pdv_doc_XXXXXX";
@@ -321,15 +321,15 @@ void FrmEnviar::uploadAdjuntoWeb(const std::string& archivoOriginal, std::string
     return;
   }
   const std::string sitio = web.find("://") != std::string::npos ? web : "http://" + web;
-  mLinkDocumento = sitio + "/Clientes/" + codigo + "/" + mes + "/" + eMailAux::CodificaUrl(publicado);
+  mLinkDocumento =
+      sitio + "/Clientes/" + codigo + "/" + mes + "/" + eMailAux::CodificaUrl(publicado);
 }
 
 void FrmEnviar::GeneraThumb(std::string& Tmp, const std::string& id) {
   Ctrl("frmEspera").SetVisible(true);
   AseguraAplicacionGrafica();
-  const std::string carpeta = UneRuta(ctx_.carpetaPrograma.empty() ? CarpetaPrograma()
-                                                                   : ctx_.carpetaPrograma,
-                                      "IMAGENES/thumbs5");
+  const std::string carpeta = UneRuta(
+      ctx_.carpetaPrograma.empty() ? CarpetaPrograma() : ctx_.carpetaPrograma, "IMAGENES/thumbs5");
   std::error_code ec;
   fs::create_directories(carpeta, ec);
   const std::string destino = UneRuta(carpeta, id + ".bmp");

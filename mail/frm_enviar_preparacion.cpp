@@ -46,9 +46,13 @@ std::string FrmEnviar::CarpetaTrabajoNueva() {
   std::strftime(dia, sizeof dia, "%d-%m-%Y", &l);
   std::strftime(hora, sizeof hora, "%H.%M.%S", &l);
   const fs::path raiz = fs::path(gEquipo().CarpetaTemporal()) / "E-MAILS";
-  const fs::path carpeta = raiz / "ENVIOS" / dia / hora;
   std::error_code ec;
-  fs::create_directories(carpeta, ec);
+  fs::create_directories(raiz / "ENVIOS" / dia, ec);
+  // A folder of its own: two preparations in the same second (two programs of
+  // the same user) never write over each other's attachment.
+  fs::path carpeta = raiz / "ENVIOS" / dia / hora;
+  for (int n = 2; !fs::create_directory(carpeta, ec) && n < 1000; ++n)
+    carpeta = raiz / "ENVIOS" / dia / (std::string(hora) + "-" + std::to_string(n));
   // The vouchers of the customers are the user's own: nobody else reads them.
   for (const fs::path& p : {raiz, raiz / "ENVIOS", raiz / "ENVIOS" / dia, carpeta})
     fs::permissions(p, fs::perms::owner_all, ec);
@@ -146,14 +150,17 @@ void FrmEnviar::VerificaeMail(std::string& cuenta, const std::string& tc, const 
   Carga();
   Ctrl("txtAttach").SetText(adjunto);
   if (!Recorta(cuenta).empty()) {
-    const std::string fax = Recorta(
-        ctx_.Db().DatosTabla("vt_clientes", cuenta, "fax", "Codigo", DB_Dll::kTexto, {}, true).ComoTexto());
+    const std::string fax =
+        Recorta(ctx_.Db()
+                    .DatosTabla("vt_clientes", cuenta, "fax", "Codigo", DB_Dll::kTexto, {}, true)
+                    .ComoTexto());
     Ctrl("txtParaWhatsapp").SetText(fax);
     Ctrl("LblMailWSapp").SetCaption(fax.empty() ? "..." : fax);
   }
   if (ForzarEnvio) {
     Campo("Mensaje").SetText("");
-    if (Recorta(Campo("De").Text()).empty()) Campo("De").SetText(Recorta(ModGlobal::Cfg("email_de")));
+    if (Recorta(Campo("De").Text()).empty())
+      Campo("De").SetText(Recorta(ModGlobal::Cfg("email_de")));
     if (!Recorta(cuenta).empty() && Recorta(Campo("Para").Text()).empty())
       Campo("Para").SetText(ModGlobalImpresion::ObtieneMailsCuenta(tc, cuenta));
     if (Recorta(Campo("Asunto").Text()).empty()) Campo("Asunto").SetText(tc + " " + id);
@@ -185,8 +192,10 @@ void FrmEnviar::EnviarMail_Especial(const std::string& cuenta, const std::string
   Carga();
   const std::string para =
       Recorta(ctx_.Db().DatosTabla("MA_CUENTASADIC", cuenta, "Mail", "CODIGO").ComoTexto());
-  const std::string de = Recorta(
-      ctx_.Db().DatosTabla("ta_usuarios", ctx_.Db().gUsuario, "email_usuario", "nombre").ComoTexto());
+  const std::string de =
+      Recorta(ctx_.Db()
+                  .DatosTabla("ta_usuarios", ctx_.Db().gUsuario, "email_usuario", "nombre")
+                  .ComoTexto());
   if (!de.empty()) Campo("De").SetText(de);
   if (arch.empty()) return;
   std::ifstream in(arch);

@@ -46,7 +46,8 @@ frmMainFTP::frmMainFTP(Contexto ctx, Servicios srv)
   Move(2400, 480, 8925, 7185);
   SetBorderStyle(3);
   SetShowInTaskbar(false);
-  Agrega(TipoControl::Frame, "fraConexion", 120, 0, 8655, 2655).SetCaption("Propiedades de Conexion");
+  Agrega(TipoControl::Frame, "fraConexion", 120, 0, 8655, 2655)
+      .SetCaption("Propiedades de Conexion");
   auto en = [this](Control& c) -> Control& { return c.SetContainer("fraConexion"); };
   en(Agrega(TipoControl::Label, "Label1", 120, 360, 1000, 255)).SetCaption("Server:");
   en(Agrega(TipoControl::TextBox, "txtServer", 1200, 330, 2295, 315));
@@ -75,19 +76,22 @@ frmMainFTP::frmMainFTP(Contexto ctx, Servicios srv)
   en(Agrega(TipoControl::TextBox, "TxtProxyPass", 4680, 2010, 1815, 315)).SetPasswordChar("*");
   en(Agrega(TipoControl::CheckBox, "chkSinCifrado", 3720, 1080, 3000, 255))
       .SetCaption("Permitir FTP sin cifrar");
-  en(Agrega(TipoControl::CommandButton, "cmdConnect", 7080, 960, 1455, 375)).SetCaption("&Conectar");
+  en(Agrega(TipoControl::CommandButton, "cmdConnect", 7080, 960, 1455, 375))
+      .SetCaption("&Conectar");
   en(Agrega(TipoControl::CommandButton, "cmdDisconnect", 7080, 1440, 1455, 375))
       .SetCaption("&Desconectar");
   Agrega(TipoControl::TextBox, "TxtDir", 120, 2760, 8655, 285);
   Control& lv = Agrega(TipoControl::ListView, "lv", 120, 3060, 8655, 2715);
-  lv.AgregaColumna({"Name", 3000, 1});
-  lv.AgregaColumna({"Size", 1400, 2});
+  lv.AgregaColumna({"Name", 2800, 1});
+  lv.AgregaColumna({"Size", 1800, 2});
   lv.AgregaColumna({"Last Accessed", 2000, 3});
-  lv.AgregaColumna({"Attributes", 2100, 4});
+  lv.AgregaColumna({"Attributes", 1900, 4});
   Agrega(TipoControl::CommandButton, "cmdDownload", 120, 5880, 2175, 375)
       .SetCaption("Bajar Archivo del Servidor");
-  Agrega(TipoControl::CommandButton, "cmdDelete", 2400, 5880, 1935, 375).SetCaption("Eliminar Item");
-  Agrega(TipoControl::CommandButton, "cmdRefresh", 6600, 5880, 2175, 375).SetCaption("Refrescar Lista");
+  Agrega(TipoControl::CommandButton, "cmdDelete", 2400, 5880, 1935, 375)
+      .SetCaption("Eliminar Item");
+  Agrega(TipoControl::CommandButton, "cmdRefresh", 6600, 5880, 2175, 375)
+      .SetCaption("Refrescar Lista");
   Agrega(TipoControl::CommandButton, "cmdUpload", 120, 6360, 2175, 375)
       .SetCaption("Subir Archivo al Server");
   Agrega(TipoControl::CommandButton, "cmdRename", 2400, 6360, 1935, 375)
@@ -130,7 +134,8 @@ frmMainFTP::frmMainFTP(Contexto ctx, Servicios srv)
 Prompter& frmMainFTP::Prompt() const { return Servicios::Requiere(srv_.prompt, "prompt"); }
 
 std::string frmMainFTP::ArchivoAjustes() const {
-  const std::string carpeta = ctx_.carpetaPrograma.empty() ? CarpetaPrograma() : ctx_.carpetaPrograma;
+  const std::string carpeta =
+      ctx_.carpetaPrograma.empty() ? CarpetaPrograma() : ctx_.carpetaPrograma;
   return UneRuta(carpeta, "ZUREDUvozede_" + gEquipo().NombreUsuario() + ".ini");
 }
 
@@ -145,10 +150,10 @@ void frmMainFTP::LeeAjustes() {
 void frmMainFTP::GrabaAjustes() {
   ClsIni ini;
   const std::string a = ArchivoAjustes();
-  const bool ok = ini.GrabaValor(a, "Settings", "Server", Ctrl("txtServer").Text()) &&
-                  ini.GrabaValor(a, "Settings", "User", Ctrl("txtUser").Text()) &&
-                  ini.GrabaValor(a, "Settings", "Password",
-                                 gUtil().Codifica(Ctrl("txtPassword").Text()));
+  const bool ok =
+      ini.GrabaValor(a, "Settings", "Server", Ctrl("txtServer").Text()) &&
+      ini.GrabaValor(a, "Settings", "User", Ctrl("txtUser").Text()) &&
+      ini.GrabaValor(a, "Settings", "Password", gUtil().Codifica(Ctrl("txtPassword").Text()));
   std::error_code ec;
   if (ok) fs::permissions(a, fs::perms::owner_read | fs::perms::owner_write, ec);
 }
@@ -163,9 +168,9 @@ void frmMainFTP::Progreso(int64_t actual, int64_t total) {
 
 std::string frmMainFTP::Atributos(const cDirItem& i) {
   std::string r;
-  const std::pair<bool, char> celdas[] = {{i.Archive, 'A'},  {i.Compressed, 'C'}, {i.Directory, 'D'},
-                                          {i.Hidden, 'H'},   {i.Normal, 'N'},     {i.Offline, 'O'},
-                                          {i.ReadOnly, 'R'}, {i.System, 'S'},     {i.Temporary, 'T'}};
+  const std::pair<bool, char> celdas[] = {
+      {i.Archive, 'A'}, {i.Compressed, 'C'}, {i.Directory, 'D'}, {i.Hidden, 'H'},   {i.Normal, 'N'},
+      {i.Offline, 'O'}, {i.ReadOnly, 'R'},   {i.System, 'S'},    {i.Temporary, 'T'}};
   for (const auto& [v, letra] : celdas) r += std::string(" ") + (v ? letra : '-') + " ";
   return r;
 }
@@ -246,7 +251,8 @@ void frmMainFTP::cmdDownload_Click() {
   bool carpeta = false;
   const std::string n = Seleccionado(&carpeta);
   if (n.empty() || carpeta) return;
-  const std::string local = Recorta(Prompt().EligeArchivo("Guardar como", "Todos los archivos|*.*", false));
+  const std::string local =
+      Recorta(Prompt().EligeArchivo("Guardar como", "Todos los archivos|*.*", false));
   Ctrl("pb").SetVisible(true);
   const auto t0 = std::chrono::steady_clock::now();
   if (!local.empty()) {
@@ -262,7 +268,8 @@ void frmMainFTP::cmdDownload_Click() {
 }
 
 void frmMainFTP::cmdUpload_Click() {
-  const std::string local = Recorta(Prompt().EligeArchivo("Subir archivo", "Todos los archivos|*.*", true));
+  const std::string local =
+      Recorta(Prompt().EligeArchivo("Subir archivo", "Todos los archivos|*.*", true));
   Ctrl("pb").SetVisible(true);
   const auto t0 = std::chrono::steady_clock::now();
   if (!local.empty()) {
@@ -310,7 +317,8 @@ void frmMainFTP::cmdDelete_Click() {
 }
 
 void frmMainFTP::cmdCreateDir_Click() {
-  const std::string n = Recorta(Prompt().InputBox("Por Favor ingrese el nombre para el directorio:"));
+  const std::string n =
+      Recorta(Prompt().InputBox("Por Favor ingrese el nombre para el directorio:"));
   if (n.empty()) return;
   if (mFTP.CreateFTPDirectory(n)) {
     Prompt().MsgBox("El Directorio " + n + " fue creado correctamente", msg::Information);

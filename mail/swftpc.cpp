@@ -197,9 +197,8 @@ bool SWFTPc::EjecutaTrabajo(TrabajoFtp t) {
       DejaCorrerEventos();
     }
   } else if (archivo == "COMANDOSI.TXT") {
-    const std::string ruta = UneRuta(ctx_.carpetaPrograma.empty() ? CarpetaPrograma()
-                                                                  : ctx_.carpetaPrograma,
-                                     t.archivo);
+    const std::string ruta = BuscaSinCaso(UneRuta(
+        ctx_.carpetaPrograma.empty() ? CarpetaPrograma() : ctx_.carpetaPrograma, t.archivo));
     t.archivo = ruta;
     std::vector<std::string> lineas;
     for (;;) {

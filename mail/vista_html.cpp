@@ -1,12 +1,14 @@
 #include "mail/vista_html.h"
 
+#include <unistd.h>
+
+#include <QByteArray>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QString>
 #include <QTextDocument>
 #include <atomic>
-#include <unistd.h>
 
 #include "platform/cls_sistema.h"
 #include "print/aplicacion_grafica.h"
@@ -14,7 +16,10 @@
 std::string DibujaHtml(const std::string& archivoHtml, int anchoPx, int altoPx) {
   QFile f(QString::fromStdString(archivoHtml));
   if (anchoPx <= 0 || altoPx <= 0 || !f.open(QIODevice::ReadOnly)) return "";
-  const QString html = QString::fromUtf8(f.readAll());
+  const QByteArray datos = f.readAll();
+  // Pages of the suite are written in Windows-1252; ours in UTF-8.
+  QString html = QString::fromUtf8(datos);
+  if (html.contains(QChar::ReplacementCharacter)) html = QString::fromLatin1(datos);
   AseguraAplicacionGrafica();
   QTextDocument doc;
   doc.setHtml(html);

@@ -50,7 +50,7 @@ struct Contexto {
 struct Servicios {
   Prompter* prompt = nullptr;      // every operator prompt (Prompt() in the program)
   ClsReportes* reportes = nullptr; // the report engine (gReportes())
-  ServicioCorreo* correo = nullptr; // mails a stored voucher (sales/servicio_correo.h)
+  ServicioCorreo* correo = nullptr;  // mails a stored voucher (sales/servicio_correo.h)
 
   // The service `s`, or an error naming `nombre` when main installed none.
   template <class T>

@@ -159,7 +159,8 @@ int main(int argc, char** argv) {
   ConectaCargaComprobantes(
       pantalla, [] { return ContextoDeLaSesion(); }, Servicios{&Prompt(), &gReportes()});
   // The mail of a stored voucher (e-mail with its PDF, or its link by WhatsApp).
-  CorreoComprobantes correo([] { return ContextoDeLaSesion(); }, Servicios{&Prompt(), &gReportes()});
+  CorreoComprobantes correo([] { return ContextoDeLaSesion(); },
+                            Servicios{&Prompt(), &gReportes()});
   ConectaCorreo(pantalla, Servicios{&Prompt(), &gReportes(), &correo});
   FrmMvTrakos::FijaSalidaPrograma([] { QCoreApplication::exit(0); });
   // Electronic invoicing without this computer's point of sale: the program

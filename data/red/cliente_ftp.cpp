@@ -268,7 +268,8 @@ Resultado ClienteFtp::Descarga(const std::vector<std::string>& carpetas, const s
 
 Resultado ClienteFtp::Sube(const std::string& origenLocal, const std::vector<std::string>& carpetas,
                            const std::string& archivo, const ProgresoFtp& progreso) const {
-  if (archivo.empty()) return Resultado::Falla(kRutina, "No se indicó el nombre del archivo a subir.");
+  if (archivo.empty())
+    return Resultado::Falla(kRutina, "No se indicó el nombre del archivo a subir.");
   std::error_code ec;
   if (!fs::exists(origenLocal, ec))
     return Resultado::Falla(kRutina, "No existe el archivo " + origenLocal + ".");
@@ -278,7 +279,8 @@ Resultado ClienteFtp::Sube(const std::string& origenLocal, const std::vector<std
   std::string url;
   if (auto r = Url(carpetas, archivo, url); !r) return r;
   std::FILE* f = std::fopen(origenLocal.c_str(), "rb");
-  if (f == nullptr) return Resultado::Falla(kRutina, "No se pudo leer el archivo " + origenLocal + ".");
+  if (f == nullptr)
+    return Resultado::Falla(kRutina, "No se pudo leer el archivo " + origenLocal + ".");
   Avance avance{&progreso, true};
   Resultado r = Ejecuta(
       url,
@@ -309,14 +311,17 @@ Resultado ClienteFtp::Tamano(const std::vector<std::string>& carpetas, const std
       [&](void* h) {
         visto = static_cast<CURL*>(h);
         curl_easy_setopt(visto, CURLOPT_NOBODY, 1L);
+        // A size is the file's bytes whatever the transfer type.
+        curl_easy_setopt(visto, CURLOPT_TRANSFERTEXT, 0L);
       },
       "");
   if (!r) return r;
   curl_off_t largo = -1;
   if (curl_easy_getinfo(visto, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &largo) != CURLE_OK || largo < 0)
-    return Resultado::Falla(kRutina, "El servidor FTP " + destino_.servidor +
-                                         " no informó el tamaño de " + archivo + ".",
-                            static_cast<long>(CURLE_REMOTE_FILE_NOT_FOUND));
+    return Resultado::Falla(
+        kRutina,
+        "El servidor FTP " + destino_.servidor + " no informó el tamaño de " + archivo + ".",
+        static_cast<long>(CURLE_REMOTE_FILE_NOT_FOUND));
   tamano = static_cast<int64_t>(largo);
   return Resultado::Ok();
 }
@@ -431,6 +436,7 @@ Resultado ClienteFtp::Comandos(const std::vector<std::string>& carpetas,
         // The commands walk from the start folder: a reused connection may
         // stand in another folder.
         curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
       },
       queHace);
 }
@@ -438,8 +444,8 @@ Resultado ClienteFtp::Comandos(const std::vector<std::string>& carpetas,
 namespace {
 Resultado NombreComando(const std::string& nombre, const char* que) {
   if (nombre.empty() || nombre == "." || nombre == ".." || !ClienteFtp::NombreValido(nombre))
-    return Resultado::Falla("ClienteFtp", std::string("El nombre de ") + que + " \"" + nombre +
-                                              "\" no es válido.");
+    return Resultado::Falla(
+        "ClienteFtp", std::string("El nombre de ") + que + " \"" + nombre + "\" no es válido.");
   return Resultado::Ok();
 }
 }  // namespace

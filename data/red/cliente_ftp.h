@@ -57,8 +57,8 @@ struct DestinoFtp {
 struct EntradaFtp {
   std::string nombre;
   bool carpeta = false;
-  int64_t tamano = 0;   // bytes (0 for folders)
-  std::string fecha;    // last change, "YYYYMMDDHHMMSS" (UTC) when the server says it, else ""
+  int64_t tamano = 0;  // bytes (0 for folders)
+  std::string fecha;   // last change, "YYYYMMDDHHMMSS" (UTC) when the server says it, else ""
 };
 
 // Bytes moved so far and the size of the file (-1 when unknown).
@@ -90,7 +90,8 @@ class ClienteFtp {
                    int64_t& tamano) const;
   // The entries of a folder ("." and ".." left out). Lines the server writes
   // in a form this client does not read are skipped.
-  Resultado Lista(const std::vector<std::string>& carpetas, std::vector<EntradaFtp>& entradas) const;
+  Resultado Lista(const std::vector<std::string>& carpetas,
+                  std::vector<EntradaFtp>& entradas) const;
 
   // Folder and file commands, the names relative to `carpetas`.
   Resultado CreaCarpeta(const std::vector<std::string>& carpetas, const std::string& nombre) const;

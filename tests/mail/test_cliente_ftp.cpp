@@ -176,7 +176,8 @@ TEST(ClienteFtpLista, LineasDeListado) {
     int64_t tamano;
   };
   const Caso casos[] = {
-      {"type=file;size=1234;modify=20240105101112; factura 1.pdf", true, "factura 1.pdf", false, 1234},
+      {"type=file;size=1234;modify=20240105101112; factura 1.pdf", true, "factura 1.pdf", false,
+       1234},
       {"Type=dir;Modify=20240105101112; sub", true, "sub", true, 0},
       {"type=cdir; .", false, "", false, 0},
       {"type=pdir; ..", false, "", false, 0},

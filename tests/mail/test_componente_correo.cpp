@@ -26,7 +26,8 @@ class CorreoReal : public ::testing::Test {
 };
 
 TEST_F(CorreoReal, EnviaAmbosCuerposYAdjuntos) {
-  std::ofstream(carpeta.Ruta() / "C1.PDF", std::ios::binary) << std::string("%PDF-1.4\0\xff\r\n", 12);
+  std::ofstream(carpeta.Ruta() / "C1.PDF", std::ios::binary)
+      << std::string("%PDF-1.4\0\xff\r\n", 12);
   std::ofstream(carpeta.Ruta() / "nota.txt") << "hola";
   CorreoSmtp c;
   ASSERT_TRUE(Conecta(c));
@@ -125,9 +126,11 @@ TEST(CorreoReglas, CifradoPorPuertoYDirecciones) {
   EXPECT_EQ(SeguridadPorPuerto(25, false), SeguridadSmtp::SiSeOfrece);
   EXPECT_EQ(SeguridadPorPuerto(2525, false), SeguridadSmtp::Exigida);
   EXPECT_EQ(SeguridadPorPuerto(465, true), SeguridadSmtp::Ninguna);
-  for (const char* bien : {"a@b.com", "ana.perez+fc@cliente.com.ar"}) EXPECT_TRUE(DireccionValida(bien)) << bien;
-  for (const char* mal : {"", "a", "@b.com", "a@", "a@b", "a b@c.com", "a@b..com", "a@b.com;c@d.com",
-                          "<a@b.com>", "a@@b.com", "a@b.com\r\nRCPT TO:<x@y.com>"})
+  for (const char* bien : {"a@b.com", "ana.perez+fc@cliente.com.ar"})
+    EXPECT_TRUE(DireccionValida(bien)) << bien;
+  for (const char* mal :
+       {"", "a", "@b.com", "a@", "a@b", "a b@c.com", "a@b..com", "a@b.com;c@d.com", "<a@b.com>",
+        "a@@b.com", "a@b.com\r\nRCPT TO:<x@y.com>"})
     EXPECT_FALSE(DireccionValida(mal)) << mal;
 }
 

@@ -9,13 +9,14 @@ namespace {
 TEST(EmailAux, CuerpoHtmlEscapaYSaltaLineas) {
   EXPECT_EQ(eMailAux::CuerpoHTML("Hola\r\nchau"), "<HTML><BODY>Hola<BR>\nchau</BODY></HTML>");
   EXPECT_EQ(eMailAux::CuerpoHTML("a\nb"), "<HTML><BODY>a<BR>\nb</BODY></HTML>");
-  EXPECT_EQ(eMailAux::CuerpoHTML("<script>\"x\" & 'y'</script>"),
-            "<HTML><BODY>&lt;script&gt;&quot;x&quot; &amp; &#39;y&#39;&lt;/script&gt;</BODY></HTML>");
+  EXPECT_EQ(
+      eMailAux::CuerpoHTML("<script>\"x\" & 'y'</script>"),
+      "<HTML><BODY>&lt;script&gt;&quot;x&quot; &amp; &#39;y&#39;&lt;/script&gt;</BODY></HTML>");
 }
 
 TEST(EmailAux, ColoresYFormatos) {
   const std::pair<const char*, const char*> casos[] = {
-      {"255", "#FF0000"},       {"65280", "#00FF00"}, {"16711680", "#0000FF"}, {"0", "#000000"},
+      {"255", "#FF0000"},      {"65280", "#00FF00"},    {"16711680", "#0000FF"}, {"0", "#000000"},
       {"16777215", "#FFFFFF"}, {"16777216", "#000000"}, {"no", "#000000"}};
   for (const auto& [n, h] : casos) EXPECT_EQ(eMailAux::ColorHTML(n), h) << n;
   EXPECT_EQ(eMailAux::CodigoFormato(" pdf "), 31);
@@ -46,14 +47,12 @@ TEST(EmailAux, NombresDeArchivoDesdeDirecciones) {
 
 TEST(EmailAux, NumerosYEnlacesDeWhatsapp) {
   const std::pair<const char*, const char*> numeros[] = {
-      {"11 4444-5555", "+5491144445555"},
-      {"011 15-4444-5555", "+5491144445555"},
-      {"54 11 4444 5555", "+5491144445555"},
-      {"+54 9 11 4444-5555", "+5491144445555"},
-      {"549 351 555 6666", "+5493515556666"},
-      {"  - / ", ""},
+      {"11 4444-5555", "+5491144445555"},     {"011 15-4444-5555", "+5491144445555"},
+      {"54 11 4444 5555", "+5491144445555"},  {"+54 9 11 4444-5555", "+5491144445555"},
+      {"549 351 555 6666", "+5493515556666"}, {"  - / ", ""},
   };
-  for (const auto& [typed, intl] : numeros) EXPECT_EQ(eMailAux::NumeroWhatsapp(typed), intl) << typed;
+  for (const auto& [typed, intl] : numeros)
+    EXPECT_EQ(eMailAux::NumeroWhatsapp(typed), intl) << typed;
   EXPECT_EQ(eMailAux::NumeroWhatsappRegistro("11 4444-55/55"), "1144445555");
   EXPECT_EQ(eMailAux::EnlaceWhatsapp("+5491144445555", "Hola José\r\n50% & más #1+"),
             "https://api.whatsapp.com/send?phone=%2B5491144445555"

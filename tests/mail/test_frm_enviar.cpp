@@ -78,7 +78,8 @@ class Correo : public PruebaImpresion {
   std::vector<std::string> Registro() {
     std::vector<std::string> r;
     Recordset rs = Ejecutar(
-        "SELECT Status, Para, TC, IdComprobante, CuentaEmail, Asunto FROM V_MA_EMAILMOV ORDER BY ID");
+        "SELECT Status, Para, TC, IdComprobante, CuentaEmail, Asunto FROM V_MA_EMAILMOV ORDER BY "
+        "ID");
     for (; !rs.Eof(); rs.MoveNext()) {
       std::string f;
       for (long c = 0; c < rs.FieldCount(); ++c)
@@ -131,7 +132,8 @@ TEST_F(Correo, UnaFacturaGuardadaSaleDesdeLaPantallaDeVentasConSuPdf) {
   const std::string n = smtp.Mensajes()[0];
   EXPECT_EQ(smtp.Parte(n, "asunto"), std::string("FC ") + kId);
   EXPECT_EQ(smtp.Parte(n, "para"), "compras@delvalle.com.ar");
-  EXPECT_NE(smtp.Parte(n, "texto").find("Adjuntamos su factura <FC> & saludos."), std::string::npos);
+  EXPECT_NE(smtp.Parte(n, "texto").find("Adjuntamos su factura <FC> & saludos."),
+            std::string::npos);
   EXPECT_NE(smtp.Parte(n, "html").find("Adjuntamos su factura &lt;FC&gt; &amp; saludos."),
             std::string::npos);
   ASSERT_EQ(smtp.Adjuntos(n), std::vector<std::string>{"C0011.PDF"});
@@ -169,7 +171,8 @@ TEST_F(Correo, FallasDelServidorSeDicenYQuedanEnElRegistro) {
       {"clave", [&] { Ajuste("email_password", "otra"); }, "a@cliente.com.ar",
        "rechazó el usuario o la contraseña"},
       {"rechazado", [] {}, "rechazado@cliente.com.ar", "No se pudo enviar el correo, verifique"},
-      {"invalida", [] {}, "a@cliente.com.ar; ;sin-arroba", "La dirección \"sin-arroba\" no es válida"},
+      {"invalida", [] {}, "a@cliente.com.ar; ;sin-arroba",
+       "La dirección \"sin-arroba\" no es válida"},
       {"vacia", [] {}, " ; ", "Debe informar al menos un destinatario"},
   };
   for (const Caso& c : casos) {
@@ -229,7 +232,8 @@ TEST_F(Correo, UnEnvioSinConfirmacionNoEsperaNingunDialogo) {
   EXPECT_TRUE(operador.Mostrados().empty());
   ASSERT_EQ(Registro().size(), 1u);
   EXPECT_NE(Registro()[0].find("rechazó el usuario o la contraseña"), std::string::npos);
-  EXPECT_NE(LeeArchivo(ModGlobal::ArchivoLogErrores()).find("el usuario o la contrase"), std::string::npos);
+  EXPECT_NE(LeeArchivo(ModGlobal::ArchivoLogErrores()).find("el usuario o la contrase"),
+            std::string::npos);
 
   // With the right password the same template sends at once.
   Ajuste("email_password", "secreta");
@@ -258,9 +262,9 @@ TEST_F(Correo, CuentaDeEnvio) {
     const char* puerto;
     const char* esperado;
   };
-  for (const Caso& c : {Caso{"Gmail", "", "465"}, Caso{"gmail", "2525", "2525"},
-                        Caso{"Hotmail", "", "587"}, Caso{"Hotmail", "25", "25"},
-                        Caso{"Otro", "", "25"}, Caso{"Otro", "2526", "2526"}}) {
+  for (const Caso& c :
+       {Caso{"Gmail", "", "465"}, Caso{"gmail", "2525", "2525"}, Caso{"Hotmail", "", "587"},
+        Caso{"Hotmail", "25", "25"}, Caso{"Otro", "", "25"}, Caso{"Otro", "2526", "2526"}}) {
     Ajuste("email_server", c.tipo);
     Ajuste("email_puerto", c.puerto);
     FrmEnviar f(ctx, srv);
@@ -300,7 +304,8 @@ TEST_F(Correo, DestinatariosElegidosYCancelados) {
                         {"email", "beto@delvalle.com.ar"}});
   auto f = Abierto("escrito@a-mano.com.ar");
   // Cancelled: the typed address stays.
-  host.AlMostrarModal("Lib_FrmCons3", [](Formulario& v) { static_cast<Lib_FrmCons3&>(v).Cancela(); });
+  host.AlMostrarModal("Lib_FrmCons3",
+                      [](Formulario& v) { static_cast<Lib_FrmCons3&>(v).Cancela(); });
   f->PulsaTecla(tecla::F5);
   EXPECT_EQ(f->Campo("Para").Text(), "escrito@a-mano.com.ar");
   // Two ticked: both addresses, never "Seleccion Multiple".

@@ -1,0 +1,219 @@
+// The FTP client class, its job driver and the FTP window against a real FTP
+// server on 127.0.0.1 (python3-pyftpdlib).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "mail/cftp.h"
+#include "mail/frm_main_ftp.h"
+#include "mail/servidores.h"
+#include "mail/swftpc.h"
+#include "platform/cls_sistema.h"
+#include "platform/forms/host_sin_pantalla.h"
+#include "platform/prompter_guion.h"
+#include "support/carpeta_temporal.h"
+#include "sync/servidor_ftp.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Escribe(const fs::path& p, const std::string& s) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << s;
+}
+
+class FtpReal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(ftp.Activo());
+    ctx.carpetaPrograma = carpeta.Ruta().string();
+    srv.prompt = &op;
+  }
+  bool Conecta(cFTP& f, const std::string& clave = "secreta") {
+    f.PermiteSinCifrado(true);
+    f.Esperas(5, 5);
+    return f.OpenConnection("127.0.0.1", "pdv", clave, std::to_string(ftp.Puerto()));
+  }
+  std::string Comando(const std::string& resto) {
+    return "SERVER=127.0.0.1;PUERTO=" + std::to_string(ftp.Puerto()) +
+           ";USUARIO=pdv;PASSWORD=secreta;SINCIFRADO=SI;" + resto;
+  }
+  CarpetaTemporal carpeta{"ftptrab"};
+  fs::path raiz = carpeta.Ruta() / "srv";
+  ServidorFtp ftp{raiz, "pdv", "secreta", ServidorFtp::Modo::Normal, "elradfmw"};
+  HostSinPantalla host;
+  PrompterGuion op;
+  Contexto ctx;
+  Servicios srv;
+};
+
+TEST_F(FtpReal, ClaseFtpCarpetasListasYTransferencias) {
+  cFTP f;
+  EXPECT_FALSE(f.OpenConnection("127.0.0.1", "pdv", "otra", std::to_string(ftp.Puerto())));
+  EXPECT_NE(f.GetLastErrorMessage().find("InternetConnect: "), std::string::npos);
+  ASSERT_TRUE(Conecta(f));
+  f.SetTransferBinary();
+  EXPECT_EQ(f.GetFTPDirectory(), "/");
+  // A path with leading, doubled and trailing slashes walks two levels.
+  f.FtpCreaArbolDirectorios("//docs//2024/");
+  EXPECT_TRUE(fs::is_directory(raiz / "docs" / "2024"));
+  EXPECT_EQ(f.GetFTPDirectory(), "/docs/2024");
+  // Upload and download, byte-exact, with progress ending on (size, size).
+  std::string datos(100000, '\0');
+  for (size_t i = 0; i < datos.size(); ++i) datos[i] = static_cast<char>(i % 251);
+  Escribe(carpeta.Ruta() / "l.bin", datos);
+  std::vector<std::pair<int64_t, int64_t>> ev;
+  f.FileTransferProgress = [&](int64_t a, int64_t t) { ev.emplace_back(a, t); };
+  ASSERT_TRUE(f.FTPUploadFile(" " + (carpeta.Ruta() / "l.bin").string() + " ", " l.bin "));
+  EXPECT_EQ(LeeArchivo(raiz / "docs" / "2024" / "l.bin"), datos);
+  ASSERT_FALSE(ev.empty());
+  EXPECT_EQ(ev.back(), std::make_pair(int64_t{100000}, int64_t{100000}));
+  EXPECT_EQ(f.GetFTPFileSize("l.bin"), 100000);
+  EXPECT_EQ(f.GetFTPFileSize("no-hay.bin"), -1);
+  ASSERT_TRUE(f.FTPDownloadFile((carpeta.Ruta() / "v.bin").string(), "/docs/2024/l.bin"));
+  EXPECT_EQ(LeeArchivo(carpeta.Ruta() / "v.bin"), datos);
+  // Listing, rename, delete, folders.
+  ASSERT_TRUE(f.CreateFTPDirectory("sub"));
+  const cDirList* l = f.GetDirectoryListing("*.*");
+  ASSERT_NE(l, nullptr);
+  ASSERT_EQ(l->Count(), 2);
+  ASSERT_NE(l->Item("L.BIN"), nullptr);  // names found without regard to case
+  EXPECT_EQ(l->Item("l.bin")->FileSize, 100000);
+  EXPECT_TRUE(l->Item("SUB")->Directory);
+  EXPECT_EQ(f.GetDirectoryListing("*.txt")->Count(), 0);
+  ASSERT_TRUE(f.RenameFTPFile("l.bin", "m.bin"));
+  ASSERT_TRUE(f.DeleteFTPFile("m.bin"));
+  ASSERT_TRUE(f.RemoveFTPDirectory("sub"));
+  EXPECT_TRUE(fs::is_empty(raiz / "docs" / "2024"));
+  ASSERT_TRUE(f.SetFTPDirectory(".."));
+  EXPECT_EQ(f.GetFTPDirectory(), "/docs");
+  EXPECT_FALSE(f.SetFTPDirectory("no-existe"));
+  EXPECT_EQ(f.GetFTPDirectory(), "/docs");
+  // A missing local file creates nothing; the error names the step.
+  EXPECT_FALSE(f.FTPUploadFile((carpeta.Ruta() / "nada.bin").string(), "nada.bin"));
+  EXPECT_EQ(f.GetLastErrorMessage().rfind("FtpOpenFile:PutFile: ", 0), 0u);
+  EXPECT_FALSE(fs::exists(raiz / "docs" / "nada.bin"));
+  EXPECT_FALSE(f.FTPUploadFile(" ", "x"));
+  // An empty remote file downloads as an empty file.
+  Escribe(raiz / "docs" / "vacio.txt", "");
+  ASSERT_TRUE(f.FTPDownloadFile((carpeta.Ruta() / "vacio.txt").string(), "vacio.txt"));
+  EXPECT_EQ(fs::file_size(carpeta.Ruta() / "vacio.txt"), 0u);
+}
+
+TEST_F(FtpReal, ClavesDelComandoPorNombreEntero) {
+  const std::string c =
+      "PROXYPASS=x;server=host;SERVER2=otro;USUARIO=PASSWORD=no;PASSWORD=si;ARCHIVO=a;b";
+  EXPECT_EQ(SWFTPc::LeeClave(c, "PROXY"), "");
+  EXPECT_EQ(SWFTPc::LeeClave(c, "PROXYPASS"), "x");
+  EXPECT_EQ(SWFTPc::LeeClave(c, "SERVER"), "host");
+  EXPECT_EQ(SWFTPc::LeeClave(c, "USUARIO"), "PASSWORD=no");
+  EXPECT_EQ(SWFTPc::LeeClave(c, "PASSWORD"), "si");
+  EXPECT_EQ(SWFTPc::LeeClave(c, "ARCHIVO"), "a");
+  EXPECT_EQ(SWFTPc::LeeClave(c, "DIRWEB"), "");
+  EXPECT_EQ(SWFTPc::LeeClave("SERVER =abc;", "SERVER"), "abc");
+}
+
+TEST_F(FtpReal, TrabajosDelConductor) {
+  const std::string local = (carpeta.Ruta() / "local").string() + "/";
+  Escribe(carpeta.Ruta() / "local" / "a.txt", "uno");
+  Escribe(carpeta.Ruta() / "local" / "b.txt", "dos");
+  SWFTPc d(ctx, srv);
+  d.segundosConexion = 5;
+  d.segundosSinDatos = 5;
+  // Command file: three lines, the second empty, the third missing locally.
+  Escribe(carpeta.Ruta() / "ComandosI.txt", "a.txt\r\n\r\nno-hay.txt\r\n");
+  EXPECT_TRUE(d.EjecutaComandoFTP(
+      Comando("DOWNLOAD=NO;ARCHIVO=comandosi.txt;DIRWEB=docs/2024;DIRDESTINO=" + local + ";")));
+  EXPECT_EQ(LeeArchivo(raiz / "docs" / "2024" / "a.txt"), "uno");
+  ASSERT_GE(d.Avisos().size(), 2u);
+  EXPECT_EQ(d.Avisos()[0],
+            "||FTP Subiendo||"
+            "|Subiendo 1 de 3|Subiendo a.txt");
+  EXPECT_NE(d.Avisos().back().find("no-hay.txt"), std::string::npos);
+  // Every named file there: success.
+  Escribe(carpeta.Ruta() / "ComandosI.txt", "a.txt\nb.txt\n");
+  EXPECT_FALSE(d.EjecutaComandoFTP(
+      Comando("DOWNLOAD=NO;ARCHIVO=ComandosI.txt;DIRWEB=/docs/2024;DIRDESTINO=" + local + ";")));
+  EXPECT_EQ(LeeArchivo(raiz / "docs" / "2024" / "b.txt"), "dos");
+  // Whole folder down into a missing local folder, which is made.
+  const std::string bajada = (carpeta.Ruta() / "bajada").string() + "/";
+  EXPECT_FALSE(d.EjecutaComandoFTP(
+      Comando("DOWNLOAD=SI;ARCHIVO=TODOS;DIRWEB=docs/2024;DIRDESTINO=" + bajada + ";")));
+  EXPECT_EQ(LeeArchivo(carpeta.Ruta() / "bajada" / "b.txt"), "dos");
+  // Single delete, single download, and a direction the driver does not know.
+  EXPECT_FALSE(d.EjecutaComandoFTP(
+      Comando("DOWNLOAD=BORRAR;ARCHIVO=a.txt;DIRWEB=docs/2024;DIRDESTINO=" + local + ";")));
+  EXPECT_FALSE(fs::exists(raiz / "docs" / "2024" / "a.txt"));
+  EXPECT_TRUE(d.EjecutaComandoFTP(
+      Comando("DOWNLOAD=SI;ARCHIVO=a.txt;DIRWEB=docs/2024;DIRDESTINO=" + local + ";")));
+  EXPECT_TRUE(d.EjecutaComandoFTP(
+      Comando("DOWNLOAD=QUIZAS;ARCHIVO=b.txt;DIRWEB=docs/2024;DIRDESTINO=" + local + ";")));
+  // A refused password, and encryption required of a plain server: failure.
+  EXPECT_TRUE(
+      d.EjecutaComandoFTP("SERVER=127.0.0.1;PUERTO=" + std::to_string(ftp.Puerto()) +
+                          ";USUARIO=pdv;PASSWORD=otra;SINCIFRADO=SI;DOWNLOAD=SI;ARCHIVO=b.txt;"
+                          "DIRDESTINO=" +
+                          local + ";"));
+  EXPECT_TRUE(d.EjecutaComandoFTP("SERVER=127.0.0.1;PUERTO=" + std::to_string(ftp.Puerto()) +
+                                  ";USUARIO=pdv;PASSWORD=secreta;DOWNLOAD=SI;ARCHIVO=b.txt;"
+                                  "DIRWEB=docs/2024;DIRDESTINO=" +
+                                  local + ";"));
+}
+
+TEST_F(FtpReal, VentanaFtp) {
+  Escribe(raiz / "a.txt", "hola");
+  fs::create_directories(raiz / "sub");
+  {
+    frmMainFTP v(ctx, srv);
+    EXPECT_EQ(v.Caption(), "No Conectado.");
+    v.Ctrl("txtServer").SetText("127.0.0.1:" + std::to_string(ftp.Puerto()));
+    v.Ctrl("txtUser").SetText("pdv");
+    v.Ctrl("txtPassword").SetText("otra");
+    v.Ctrl("chkSinCifrado").SetValue(1);
+    op.Responde(msg::OK, "No se pudo conectar");
+    v.Pulsa(v.Ctrl("cmdConnect"));
+    v.Ctrl("txtPassword").SetText("secreta");
+    v.Pulsa(v.Ctrl("cmdConnect"));
+    EXPECT_EQ(v.Caption().rfind("Conectado a 127.0.0.1", 0), 0u);
+    const auto& filas = v.Ctrl("lv").ListItems();
+    ASSERT_EQ(filas.size(), 3u);
+    EXPECT_EQ(filas[0].Text, "..");
+    std::map<std::string, ElementoLista> por;
+    for (const auto& e : filas) por[e.Text] = e;
+    EXPECT_EQ(por["sub"].SubItems[0], "< DIRECTORIO >");
+    EXPECT_EQ(por["a.txt"].SubItems[0], "4");
+    EXPECT_EQ(por["a.txt"].SubItems[2], " -  -  -  -  N  -  -  -  - ");
+    // Download by choosing a file; rename; make a folder; delete it.
+    v.Selecciona("a.txt");
+    op.RespondeArchivo((carpeta.Ruta() / "bajado.txt").string());
+    op.Responde(msg::OK, "Bajada completada en ");
+    v.Pulsa(v.Ctrl("cmdDownload"));
+    EXPECT_EQ(LeeArchivo(carpeta.Ruta() / "bajado.txt"), "hola");
+    v.Selecciona("a.txt");
+    op.RespondeTexto("b.txt");
+    op.Responde(msg::OK, "Se ha renombrado al archivo correctamente");
+    v.Pulsa(v.Ctrl("cmdRename"));
+    EXPECT_TRUE(fs::exists(raiz / "b.txt"));
+    v.Selecciona("..");
+    v.Pulsa(v.Ctrl("cmdDelete"));  // nothing happens on ".."
+    v.Selecciona("sub");
+    op.Responde(msg::Yes, "Esta usted seguro que desea eliminarsub?");
+    op.Responde(msg::OK, "El directorio sub fue eliminado correctamente");
+    v.Pulsa(v.Ctrl("cmdDelete"));
+    EXPECT_FALSE(fs::exists(raiz / "sub"));
+    op.RespondeTexto("  ");
+    v.Pulsa(v.Ctrl("cmdCreateDir"));  // a blank name does nothing
+    EXPECT_TRUE(op.SinPendientes());
+  }
+  // The last server and user come back; the password only scrambled on disk.
+  frmMainFTP w(ctx, srv);
+  EXPECT_EQ(w.Ctrl("txtUser").Text(), "pdv");
+  EXPECT_EQ(w.Ctrl("txtPassword").Text(), "secreta");
+  const std::string ajustes = LeeArchivo(w.ArchivoAjustes());
+  EXPECT_EQ(ajustes.find("secreta"), std::string::npos);
+  EXPECT_EQ(fs::status(w.ArchivoAjustes()).permissions() & fs::perms::group_read, fs::perms::none);
+}
+
+}  // namespace
