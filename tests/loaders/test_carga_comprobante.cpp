@@ -283,6 +283,22 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoMalo{"OtroTipo", "es de tipo FC, no RM"}),
     [](const auto& i) { return std::string(i.param.nombre); });
 
+TEST_F(Cargador, LaLetraDelPrecioConIvaSigueLaFechaOperativa) {
+  Ajuste("PreciosFinales", "NO");
+  ArticuloMaestro("F1");
+  // A customer of condition 5: letter B before July 2021, A from then on.
+  Cabecera("PR", "000100000005A", {{"CondicionIva", "'5'"}});
+  Articulo("PR", "000100000005A", "F1", 1, 121, 100);
+  for (const auto& [fecha, conIva] :
+       {std::pair<const char*, bool>{"30/06/2021", true}, {"01/07/2021", false}}) {
+    ctx.fechaOperativa = Variant(fecha);
+    FrmMvTrakos f;
+    f.Show(false);
+    ASSERT_TRUE(Carga(f, De("PR", "000100000005A")).has_value());
+    EXPECT_EQ(f.Grid("MSFlexGrid2").TextMatrix(1, A::PrecioConIVA).empty(), !conIva) << fecha;
+  }
+}
+
 TEST_F(Cargador, UnComprobanteSinLineasDejaLasGrillasComoEstaban) {
   Cabecera("PR", "000100000001A");
   FrmMvTrakos f;

@@ -4,6 +4,7 @@
 // save (timber trade) through the real loader.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "loaders/carga_ventas.h"
@@ -107,6 +108,52 @@ TEST_F(CargaEnPantalla, UnaFacturaGuardadaSeRecargaYVuelveATotalizarSuTotal) {
               ast::ObtieneLetraComprobante(v.CondicionIvaEmpresa, cond), false, false, false,
               false, "NOENVIADO", "", true, "", "", manual, "", "", false);
   EXPECT_NEAR(t.mTotal.ToDouble(), guardado, 0.005);
+}
+
+TEST_F(CargaEnPantalla, UnaFacturaRecargadaYGuardadaComoNotaDeCreditoDaLasFilasEspejadas) {
+  FrmMvTrakos f;
+  f.Show(false);
+  Prepara(f);
+  Linea(f.Grid("MSFlexGrid2"), "1001", 1, "121", "100");
+  Linea(f.Grid("MSFlexGrid2"), "1002", 2, "242", "200");
+  AceptaTotales();
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  const std::string factura = f.UltimaGrabacion.Clave();
+
+  FrmMvTrakos n;
+  ConectaCargaComprobantes(n, [] { return ContextoDeLaSesion(); }, srv);
+  n.Show(false);
+  ASSERT_TRUE(EligeTipo(n, "NC"));
+  Prepara(n);
+  ASSERT_TRUE(n.Servicios.AsignarDatosComprobante(n, "FC", factura)) << Describe();
+  AceptaTotales();
+  n.Comando("GRABAR");
+  ASSERT_TRUE(n.UltimaGrabacion.Guardado) << Describe();
+  ASSERT_EQ(n.UltimaGrabacion.TC, "NC");
+  const std::string nota = n.UltimaGrabacion.Clave();
+  const auto lineas = [&](const char* tc, const std::string& k) {
+    return Valor(std::string("SELECT GROUP_CONCAT(TRIM(IdArticulo) || '*' || Cantidad || '*' || "
+                             "Importe, ',') FROM (SELECT * FROM V_MV_CPTEINSUMOS WHERE TC = '") +
+                 tc + "' AND IDCOMPROBANTE = " + L(k) + " ORDER BY Secuencia)")
+        .ComoTexto();
+  };
+  EXPECT_EQ(lineas("NC", nota), lineas("FC", factura));
+  const auto importe = [&](const char* tc, const std::string& k) {
+    return Valor(std::string("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = '") + tc +
+                 "' AND IDCOMPROBANTE = " + L(k))
+        .ComoDoble();
+  };
+  EXPECT_NEAR(std::abs(importe("NC", nota)), std::abs(importe("FC", factura)), 0.005);
+  // The stock the invoice took out comes back, article by article.
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM (SELECT IDARTICULO, SUM(CANTIDAD) AS S FROM V_MV_STOCK "
+                   "WHERE (TC = 'FC' AND IDCOMPROBANTE = " + L(factura) +
+                   ") OR (TC = 'NC' AND IDCOMPROBANTE = " + L(nota) +
+                   ") GROUP BY IDARTICULO) WHERE ABS(S) > 0.00001"),
+            0);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'NC' AND IDCOMPROBANTE = " +
+                   L(nota)),
+            2);
 }
 
 TEST_F(CargaEnPantalla, LaRecargaDeUnComprobanteRegistradoLlenaSuEncabezadoYSuComplemento) {
