@@ -434,6 +434,37 @@ void CargaEnCurso::LotesYSeries(const LineaArticuloComprobante& l) {
   Pon(C::NroSerie, Recorta(l.NroSerie));
   Pon(C::LoteAduana, l.ControladoPor);
   Pon(C::IdOrigen, l.IdOrigen);
+  if (!EsSistemaCompras) Posiciones(l);
+}
+
+// The positions a line took its goods from, as its stock rows keep them,
+// back into its position list: the line whose quantity they add up to
+// takes them (the first such line of the article).
+void CargaEnCurso::Posiciones(const LineaArticuloComprobante& l) {
+  if (!posiciones_) {
+    posiciones_.emplace();
+    const auto filas = FilasDeConexion(d_.ctx_.Db().gCnn)(
+        "SELECT IDARTICULO, TRIM(IdPosicion) AS POSICION, NroLote, SUM(CANTIDAD) AS CANTIDAD "
+        "FROM V_MV_STOCK WHERE TC = " +
+        Q(TcFijo) + " AND IDCOMPROBANTE = " + Q(Clave) +
+        " AND COALESCE(ANULADO, 0) = 0 AND NULLIF(TRIM(IdPosicion), '') IS NOT NULL GROUP BY "
+        "IDARTICULO, TRIM(IdPosicion), NroLote ORDER BY MIN(SECUENCIA)");
+    for (const FilaDatos& f : filas) {
+      PosicionesArticulo& p = (*posiciones_)[ClaveArticulo(gUtil().NuloATexto(f["IDARTICULO"]))];
+      const double q = std::abs(f["CANTIDAD"].ComoDoble());
+      if (p.posiciones.empty()) p.posiciones = "|";
+      p.posiciones += T(f["POSICION"]) + "*" + T(q) + "|";
+      p.lotes += (p.lotes.empty() ? "|" : "") + T(f["NroLote"]) + "|";
+      p.suma += q;
+    }
+  }
+  auto it = posiciones_->find(ClaveArticulo(l.IdArticulo));
+  if (it == posiciones_->end() || std::abs(it->second.suma - std::abs(l.Cantidad)) > 0.00005) return;
+  Pon(C::Posiciones, it->second.posiciones);
+  bool conLotes = false;
+  for (char c : it->second.lotes) conLotes = conLotes || (c != '|' && c != ' ');
+  if (Recorta(Celda(C::NroLote)).empty() && conLotes) Pon(C::NroLote, it->second.lotes);
+  posiciones_->erase(it);
 }
 
 // ---- Exemption, VAT rate, line total and purchase data.

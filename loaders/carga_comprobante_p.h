@@ -124,4 +124,12 @@ class CargaEnCurso {
   std::unordered_map<std::string, double> aplicadas_;
   std::unordered_map<std::string, bool> conIva_;  // article and list: prices with VAT
   std::unique_ptr<ClsCmnCptes> stock_;
+  // The storage positions the voucher's stock rows took each article from
+  // (upper-cased code): the position list, its lots and their sum; read once.
+  struct PosicionesArticulo {
+    std::string posiciones, lotes;
+    double suma = 0;
+  };
+  std::optional<std::unordered_map<std::string, PosicionesArticulo>> posiciones_;
+  void Posiciones(const LineaArticuloComprobante& l);
 };

@@ -603,6 +603,11 @@ class FrmMvTrakos : public Formulario {
   // is kept by them (frmmvtrakos_lineas_lotes.cpp); true when the operator
   // changed the line's quantity, given back in `cantidad`.
   bool PideLotesLinea(int fila, double& cantidad);
+  // The storage positions of an outgoing line of an article kept without
+  // lots or series that the deposit holds on positions (the lot and
+  // position dialog); they go into its column Posiciones. False: the
+  // quantity stays as it was.
+  bool PidePosicionesLinea(int fila);
   void TxtAux_GotFocus(int caja);
   // Opens the grid's editor over its current cell when the cell may be
   // edited: KeyAscii 0..32 with the cell's text, another with that character.

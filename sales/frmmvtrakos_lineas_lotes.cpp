@@ -39,6 +39,20 @@ bool HayLotesEnStock(const std::string& articulo, const std::string& deposito) {
   return hay;
 }
 
+// Whether the deposit holds stock of the article on storage positions.
+bool HayPosicionesEnStock(const std::string& articulo, const std::string& deposito) {
+  Recordset rs;
+  gDB().AbrirRecordset(
+      "SELECT TOP 1 IdArticulo FROM STK_SERIES_Y_LOTES WHERE IdArticulo = " +
+          DB_Dll::SQLValue(gUtil().CompletaCodigo(articulo, 25)) +
+          " AND IDDEPOSITO = " + DB_Dll::SQLValue(gUtil().CompletaCodigo(deposito, 4)) +
+          " AND CANTIDAD > 0 AND IdPosicion IS NOT NULL",
+      rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+  const bool hay = rs.State() != ad::StateClosed && !rs.Eof();
+  gDB().CierraRecordset(rs);
+  return hay;
+}
+
 }  // namespace
 
 bool FrmMvTrakos::PideLotesLinea(int fila, double& cantidad) {
@@ -48,7 +62,8 @@ bool FrmMvTrakos::PideLotesLinea(int fila, double& cantidad) {
   const bool lote = si(A::PideLote), serie = si(A::PideSerie), talle = si(A::UsaTalle);
   const std::string articulo = celda(A::IdArticulo);
   cantidad = gUtil().TextoADoble(celda(A::Cantidad));
-  if ((!lote && !serie && !talle) || articulo.empty() || cantidad <= 0) return false;
+  if (articulo.empty() || cantidad <= 0) return false;
+  if (!lote && !serie && !talle) return PidePosicionesLinea(fila);
   ClsCmnCptes stock;
   const int16_t signo = stock.ObtieneSignoComprobante(FNTC(), false);
   if (signo == 0) return false;
@@ -76,4 +91,25 @@ bool FrmMvTrakos::PideLotesLinea(int fila, double& cantidad) {
   g.SetTextMatrix(fila, A::NroLote, lotesNvo);
   g.SetTextMatrix(fila, A::NroSerie, cantidadesNvo);
   return cantidad != antes;
+}
+
+bool FrmMvTrakos::PidePosicionesLinea(int fila) {
+  Grilla& g = Grid("MSFlexGrid2");
+  const auto celda = [&](int c) { return Recorta(g.TextMatrix(fila, c)); };
+  ClsCmnCptes stock;
+  if (stock.ObtieneSignoComprobante(FNTC(), false) >= 0) return false;
+  std::string deposito = celda(A::IdDeposito);
+  if (deposito.empty()) deposito = ModGlobal::Cfg("DepositoDefault");
+  if (!HayPosicionesEnStock(celda(A::IdArticulo), deposito)) return false;
+  const Contexto ctx = ContextoDeLaSesion();
+  ::Servicios servicios;
+  servicios.prompt = &Prompt();
+  std::string posiciones, lotes;
+  PideLotes(ctx, servicios)
+      .PidePosicionLote(celda(A::IdArticulo), celda(A::IdUnidad),
+                        gUtil().TextoADoble(celda(A::Cantidad)), deposito,
+                        g.TextMatrix(fila, A::Posiciones), g.TextMatrix(fila, A::NroLote),
+                        posiciones, lotes, true, false);
+  g.SetTextMatrix(fila, A::Posiciones, posiciones);
+  return false;
 }

@@ -50,6 +50,7 @@ struct Elemento {
   std::string lote;
   std::string serie;
   double cantidad = 0;
+  std::string posicion;  // the storage position ("" none)
 };
 
 // A yes/no cell: blank is no; otherwise yes unless a negative word.
@@ -276,15 +277,33 @@ std::vector<Elemento> EscritorStock::Elementos() {
 
   std::vector<Elemento> r;
   bool deLista = true;
-  if (entrada && !transferencia && SiNoCelda(TM(C::Perecedero)) && L.size() <= 1) {
+  // An outgoing line taken from storage positions: one element per position,
+  // with the lot paired to it by position.
+  const std::string posiciones = Recorta(TM(C::Posiciones));
+  if (!entrada && posiciones.find('|') != std::string::npos) {
+    std::vector<std::string> P, Qs, Lt;
+    ClsCmnCptes::DescomponePosicionCantidadLote(posiciones, TM(C::NroLote), P, Qs, Lt);
+    for (size_t i = 0; i + 1 < P.size(); ++i) {
+      const std::string t = i < Qs.size() ? Qs[i] : std::string();
+      const auto v = TipoImporte::TryFromTexto(t);
+      if (Recorta(t).empty() || !v || *v < TipoImporte(0)) {
+        throw ErrorEjecucion(errnum::TypeMismatch,
+                             "La línea " + std::to_string(fila_) +
+                                 " no tiene una cantidad válida para la posición " +
+                                 std::to_string(i + 1) + ": '" + t + "'");
+      }
+      const std::string lote = i < Lt.size() ? Separa(Lt[i]).first : std::string();
+      r.push_back({lote, {}, v->ToDouble(), Recorta(P[i])});
+    }
+  } else if (entrada && !transferencia && SiNoCelda(TM(C::Perecedero)) && L.size() <= 1) {
     // A perishable article enters as one lot.
     const std::string lote = L.empty() ? std::string() : Separa(L[0]).first;
-    r.push_back({Recorta(lote).empty() ? loteFijo : lote, {}, cantidad});
+    r.push_back({Recorta(lote).empty() ? loteFijo : lote, {}, cantidad, {}});
     deLista = false;
   } else if (SiNoCelda(TM(C::UsaTalle))) {
     for (size_t i = 0; i < L.size(); ++i) {
       if (Recorta(L[i]).empty()) continue;
-      r.push_back({Separa(L[i]).first, {}, cantidadLista(i)});
+      r.push_back({Separa(L[i]).first, {}, cantidadLista(i), {}});
     }
   } else if (SiNoCelda(TM(C::PideSerie)) && entrada && !transferencia) {
     for (size_t i = 0; i < S.size(); ++i) {
@@ -295,7 +314,7 @@ std::vector<Elemento> EscritorStock::Elementos() {
         lote = i < L.size() ? Separa(L[i]).first : std::string();
       }
       if (Recorta(lote).empty()) lote = loteFijo;
-      r.push_back({lote, serie, 1});
+      r.push_back({lote, serie, 1, {}});
     }
   } else if (!L.empty()) {
     // An incoming line whose lots were typed one per unit has no quantity
@@ -308,10 +327,10 @@ std::vector<Elemento> EscritorStock::Elementos() {
       const double q = L.size() == 1 && Recorta(eS(i)).empty() ? cantidad
                        : porUnidad                             ? 1
                                                                : cantidadLista(i);
-      r.push_back({lote, serie, q});
+      r.push_back({lote, serie, q, {}});
     }
   } else {
-    r.push_back({entrada ? loteFijo : std::string(), {}, cantidad});
+    r.push_back({entrada ? loteFijo : std::string(), {}, cantidad, {}});
     deLista = false;
   }
   if (deLista) {
@@ -395,7 +414,9 @@ void EscritorStock::EscribeElemento(const Elemento& e, size_t cuantos) {
     const std::string otro = pasada_ == 1 ? p_.IdDepositoDestino : depositoLinea_[fila_];
     campo("IDDEPOSITO_DESTINO", Recorta(otro).empty() ? "null" : otro);
   }
-  campo("IdPosicion", Q(Recorta(SinApostrofes(TM(4)))));
+  // The position comes from the line's position list (never from the
+  // timber width that shares its old column).
+  campo("IdPosicion", Q(Recorta(SinApostrofes(e.posicion))));
   campo("IdArticulo", Q(Ajusta(TM(C::IdArticulo), 25)));
   std::string descripcion = Recorta(TM(C::Descripcion));
   if (Utf8Largo(descripcion) > static_cast<size_t>(c_.gLenDesc))

@@ -85,7 +85,12 @@ inline constexpr int Costo = 38;               // unit cost, in the line's curre
 inline constexpr int CuentaContable = 39;      // ledger account of the article
 inline constexpr int Impuestos = 40;           // internal taxes per unit
 inline constexpr int UnidadBaseArticulo = 41;  // the article's base unit, else its unit
-inline constexpr int Auxiliar42 = 42;
+// The storage positions an outgoing line takes its goods from, as the lot
+// and position dialog gives them: '|A-01*3|B-02*2|' (position, "*", the
+// quantity taken there; an empty position is the deposit's balance held
+// without one), their lots by position in NroLote. The stock writer leaves
+// one stock row per position.
+inline constexpr int Posiciones = 42;
 inline constexpr int Auxiliar43 = 43;
 inline constexpr int Auxiliar44 = 44;
 inline constexpr int AlicIVARec = 45;  // VAT surcharge rate

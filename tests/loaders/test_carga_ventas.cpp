@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "data/texto_sql.h"
 #include "loaders/carga_ventas.h"
 #include "payment/frmmvtrakostotales.h"
 #include "session/globales.h"
@@ -154,6 +155,69 @@ TEST_F(CargaEnPantalla, UnaFacturaRecargadaYGuardadaComoNotaDeCreditoDaLasFilasE
   EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'NC' AND IDCOMPROBANTE = " +
                    L(nota)),
             2);
+}
+
+// A sale of an article kept by storage position through the entry strip:
+// the lot and position dialog proposes the positions in order and F2
+// accepts; the stock leaves per position, and the voucher reloaded gives
+// the line its positions back.
+TEST_F(CargaEnPantalla, UnaVentaPorPosicionSacaElStockDeCadaPosicionYSeRecargaConEllas) {
+  // Two units left on the first position.
+  Ejecutar("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IdDeposito, IdPosicion, IDARTICULO, "
+           "IdUnidad, CANTIDAD) VALUES ('SI', '000100000009X', '   1', 'A-01-01', "
+           "'                     9003', 'UN', -18)");
+  FrmMvTrakos f;
+  f.Show(false);
+  Prepara(f);
+  ASSERT_EQ(f.FNTC(), "FC");
+  int dialogos = 0;
+  host.AlMostrarModal("FrmLoteyPosicion", [&](Formulario& d) {
+    ++dialogos;
+    d.PulsaTecla(tecla::F2);
+  });
+  f.Ctrl("TxtAux2").SetText("5");
+  f.Ctrl("TxtAux1").SetText("9003");
+  int enter = tecla::Enter;
+  f.TxtAux1_KeyPress(enter);
+  EXPECT_EQ(dialogos, 1);
+  Grilla& g = f.Grid("MSFlexGrid2");
+  ASSERT_EQ(Recorta(g.TextMatrix(1, A::IdArticulo)), "9003");
+  EXPECT_EQ(g.TextMatrix(1, A::Posiciones), "|A-01-01*2|B-02-01*3|");
+  AceptaTotales();
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  const std::string clave = f.UltimaGrabacion.Clave();
+  const std::string de = " FROM V_MV_STOCK WHERE TC = 'FC' AND IDCOMPROBANTE = " + L(clave);
+  EXPECT_EQ(Valor("SELECT GROUP_CONCAT(TRIM(IdPosicion) || '*' || CAST(CANTIDAD AS INT), ',')" +
+                  de + " AND TRIM(IDARTICULO) = '9003'")
+                .ComoTexto(),
+            "A-01-01*-2,B-02-01*-3");
+  EXPECT_DOUBLE_EQ(Valor("SELECT SUM(CANTIDAD) FROM STK_SERIES_Y_LOTES WHERE TRIM(IDARTICULO) = "
+                         "'9003' AND IdPosicion = 'A-01-01'")
+                       .ComoDoble(),
+                   0);
+
+  FrmMvTrakos v;
+  v.Show(false);
+  CargaComprobante carga(ctx, srv);
+  ASSERT_TRUE(AsignarDatos(v, LectorComprobantes(FilasDeConexion(cnn)).Busca("FC", clave, 0),
+                           carga));
+  EXPECT_EQ(v.Grid("MSFlexGrid2").TextMatrix(1, A::Posiciones), "|A-01-01*2|B-02-01*3|");
+}
+
+// A timber line's width is no storage position.
+TEST_F(CargaEnPantalla, ElAnchoDeUnaLineaDeMaderaNoSeGuardaComoPosicion) {
+  FrmMvTrakos f;
+  f.Show(false);
+  Prepara(f);
+  Linea(f.Grid("MSFlexGrid2"), "1001", 1, "121", "100");
+  f.Grid("MSFlexGrid2").SetTextMatrix(1, A::Ancho, "4");
+  AceptaTotales();
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'FC' AND IDCOMPROBANTE = " +
+                   L(f.UltimaGrabacion.Clave()) + " AND NULLIF(TRIM(IdPosicion), '') IS NOT NULL"),
+            0);
 }
 
 TEST_F(CargaEnPantalla, LaRecargaDeUnComprobanteRegistradoLlenaSuEncabezadoYSuComplemento) {
