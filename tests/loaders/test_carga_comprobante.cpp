@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "loaders/carga_comprobante.h"
+#include "lookup/globales_consultas.h"
 #include "session/globales.h"
 #include "tests/loaders/carga_prueba.h"
 #include "voucher/columnas_grilla.h"
@@ -297,6 +298,37 @@ TEST_F(Cargador, LaLetraDelPrecioConIvaSigueLaFechaOperativa) {
     ASSERT_TRUE(Carga(f, De("PR", "000100000005A")).has_value());
     EXPECT_EQ(f.Grid("MSFlexGrid2").TextMatrix(1, A::PrecioConIVA).empty(), !conIva) << fecha;
   }
+}
+
+// A line whose article belongs to another business unit than the user's:
+// a new voucher made from the stored one leaves it out and says so (the
+// next line takes its row); the voucher itself reloaded keeps every line.
+TEST_F(Cargador, UnaLineaDeOtraUnidadDeNegocioSeAvisaYLaRecargaPropiaLaConserva) {
+  FijaRolPrograma(RolConsultas::VentasHermano);
+  gRazonSocialPorUneg = true;
+  ArticuloMaestro("U1", {{"idTipo", L(gUnidadNegocio)}});
+  ArticuloMaestro("U2", {{"idTipo", "'  99'"}});
+  Cabecera("PR", "000100000044A");
+  Articulo("PR", "000100000044A", "U2", 1, 10, 10);
+  Articulo("PR", "000100000044A", "U1", 2, 10, 10);
+  FrmMvTrakos f;
+  f.Show(false);
+  operador.Responde(msg::OK, "1 línea del comprobante no se cargó");
+  const bool nuevo = Carga(f, De("PR", "000100000044A")).has_value();
+  const std::string primera = f.Grid("MSFlexGrid2").TextMatrix(1, A::IdArticulo);
+  const int filas = f.Grid("MSFlexGrid2").Rows();
+  ArgumentosCarga propio = De("PR", "000100000044A");
+  propio.MismoComprobante = true;
+  const bool mismo = Carga(f, propio).has_value();
+  gRazonSocialPorUneg = false;
+  LiberaRolPrograma();
+  ASSERT_TRUE(nuevo);
+  EXPECT_EQ(primera, "U1");
+  EXPECT_EQ(filas, 3);
+  ASSERT_TRUE(mismo);
+  EXPECT_EQ(f.Grid("MSFlexGrid2").TextMatrix(1, A::IdArticulo), "U2");
+  EXPECT_EQ(f.Grid("MSFlexGrid2").TextMatrix(2, A::IdArticulo), "U1");
+  EXPECT_TRUE(operador.SinPendientes());
 }
 
 TEST_F(Cargador, UnComprobanteSinLineasDejaLasGrillasComoEstaban) {

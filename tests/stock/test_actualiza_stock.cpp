@@ -68,7 +68,9 @@ TEST_F(ActualizaStock, VentaSimple) {
 TEST_F(ActualizaStock, TextosConApostrofesYLargos) {
   Configura("LenDescripcion", "10");
   LineasComprobante g = LineasComprobante::Articulos();
-  Linea(g, "1", "1", {{A::Descripcion, "YERBA D'ALESSANDRO 1 KG"}, {4, "EST'1"}});
+  // The position from the line's position list; the timber width column is no position.
+  Linea(g, "1", "1",
+        {{A::Descripcion, "YERBA D'ALESSANDRO 1 KG"}, {A::Posiciones, "|EST'1*1|"}, {4, "9"}});
   ParametrosStock p = Parametros("FC", "000100000046A");
   p.IdVendedor = "O'HR";
   Corre(Escribe(g, p));
