@@ -43,10 +43,11 @@ bool HayLotesEnStock(const std::string& articulo, const std::string& deposito) {
 bool HayPosicionesEnStock(const std::string& articulo, const std::string& deposito) {
   Recordset rs;
   gDB().AbrirRecordset(
-      "SELECT TOP 1 IdArticulo FROM STK_SERIES_Y_LOTES WHERE IdArticulo = " +
+      "SELECT TOP 1 IdArticulo FROM V_MV_STOCK WHERE IdArticulo = " +
           DB_Dll::SQLValue(gUtil().CompletaCodigo(articulo, 25)) +
           " AND IDDEPOSITO = " + DB_Dll::SQLValue(gUtil().CompletaCodigo(deposito, 4)) +
-          " AND CANTIDAD > 0 AND IdPosicion IS NOT NULL",
+          " AND COALESCE(ANULADO, 0) = 0 AND NULLIF(TRIM(IdPosicion), '') IS NOT NULL GROUP BY "
+          "IdArticulo, NULLIF(TRIM(IdPosicion), '') HAVING SUM(CANTIDAD) > 0",
       rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
   const bool hay = rs.State() != ad::StateClosed && !rs.Eof();
   gDB().CierraRecordset(rs);
