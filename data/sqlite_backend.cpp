@@ -447,6 +447,7 @@ void SqliteBackend::Cerrar() {
   control_.clear();
   columnas_.clear();
   tipos_.Olvidar();
+  configuraciones_ = MemoriaConfiguracion();
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
 }

@@ -32,6 +32,7 @@
 
 #include "data/backend.h"
 #include "data/interprete_sql.h"
+#include "data/memoria_configuracion.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -78,6 +79,8 @@ class SqliteBackend : public Backend, public EjecutorSql {
   void FallarConfirmacion(long nativo = 5) { nativoConfirmacion_ = nativo; }
 
   sqlite3* Manejador() const { return db_; }
+  // The settings this connection has read (session/configuracion.cpp).
+  MemoriaConfiguracion& Configuraciones() { return configuraciones_; }
 
   // EjecutorSql (used by the interpreter).
   bool Paso(const NodoSql& n, const EntornoLote& e, ResultadoConsulta* filas, long long& afectados,
@@ -126,6 +129,7 @@ class SqliteBackend : public Backend, public EjecutorSql {
   bool ControlSinTurno(const char* sql);
 
   sqlite3* db_ = nullptr;
+  MemoriaConfiguracion configuraciones_;
   std::string ruta_, nombre_;
   InterpreteSql interprete_;
   Nombres tipos_;

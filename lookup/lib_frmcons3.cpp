@@ -191,6 +191,8 @@ void Lib_FrmCons3::AlCargar() {
   p([&] { Encolumnar(); });
   p([&] { Leer(1, 0); });
   if (OrdenarPorLwv) lista_.FijaOrden(true, lista_.SortKey(), lista_.SortOrder());
+  // The search boxes' columns are indexed now: the operator's keys only search.
+  for (Control* c : Arreglo("CmbSearch").Elementos()) lista_.PreparaBusqueda(c->Index());
   MuestraLista();
   if (!Recorta(FiltroInicial).empty()) CmbSearch(0).SetText(FiltroInicial);
   p([&] { db.CierraRecordset(mRsConsulta); });

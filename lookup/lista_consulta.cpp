@@ -47,6 +47,7 @@ bool ListaConsulta::Antes(const FilaConsulta& a, const FilaConsulta& b) const {
 }
 
 int ListaConsulta::Agrega(FilaConsulta fila) {
+  Cambiaron();
   Claves(fila);
   if (!ordenada_) {
     filas_.push_back(std::move(fila));
@@ -61,6 +62,7 @@ int ListaConsulta::Agrega(FilaConsulta fila) {
 }
 
 void ListaConsulta::Limpia() {
+  Cambiaron();
   filas_.clear();
   seleccionado_ = 0;
   primera_ = 1;
@@ -84,6 +86,7 @@ void ListaConsulta::FijaCelda(int indice, int columna, const std::string& texto)
     f.SubItems[s] = texto;
   }
   Claves(f);
+  Cambiaron();
 }
 
 void ListaConsulta::Selecciona(int indice) {
@@ -104,6 +107,7 @@ void ListaConsulta::FijaOrden(bool ordenada, int clave, int orden) {
 }
 
 void ListaConsulta::Ordena() {
+  Cambiaron();
   std::vector<size_t> orden(filas_.size());
   for (size_t i = 0; i < orden.size(); ++i) orden[i] = i;
   std::stable_sort(orden.begin(), orden.end(),
@@ -119,13 +123,54 @@ void ListaConsulta::Ordena() {
   seleccionado_ = nuevoSeleccionado;
 }
 
+const std::string& ListaConsulta::Clave(size_t fila, size_t columna) const {
+  const std::vector<std::string>& c = filas_[fila].claves;
+  return columna < c.size() ? c[columna] : kVacio;
+}
+
+const ListaConsulta::IndiceBusqueda& ListaConsulta::Indice(size_t columna) const {
+  if (indices_.size() <= columna) indices_.resize(columna + 1);
+  IndiceBusqueda& ix = indices_[columna];
+  if (ix.hecho) return ix;
+  const size_t n = filas_.size();
+  ix.orden.resize(n);
+  for (size_t i = 0; i < n; ++i) ix.orden[i] = static_cast<uint32_t>(i);
+  std::stable_sort(ix.orden.begin(), ix.orden.end(), [&](uint32_t a, uint32_t b) {
+    return Clave(a, columna) < Clave(b, columna);
+  });
+  ix.minimo.assign(2 * n, 0);
+  for (size_t i = 0; i < n; ++i) ix.minimo[n + i] = ix.orden[i];
+  for (size_t i = n; i-- > 1;) ix.minimo[i] = std::min(ix.minimo[2 * i], ix.minimo[2 * i + 1]);
+  ix.hecho = true;
+  return ix;
+}
+
+void ListaConsulta::PreparaBusqueda(int columna) const {
+  Indice(columna <= 0 ? 0 : static_cast<size_t>(columna));
+}
+
 int ListaConsulta::Busca(int columna, std::string_view valor) const {
   const std::string buscado = MayusculasUtf8(Recorta(valor));
   const size_t k = columna <= 0 ? 0 : static_cast<size_t>(columna);
-  for (size_t i = 0; i < filas_.size(); ++i) {
-    const std::vector<std::string>& c = filas_[i].claves;
-    const std::string& celda = k < c.size() ? c[k] : kVacio;
-    if (celda.compare(0, buscado.size(), buscado) == 0) return static_cast<int>(i) + 1;
+  if (filas_.empty()) return 0;
+  const IndiceBusqueda& ix = Indice(k);
+  // The keys that begin with the text follow one another in key order,
+  // from the first key not below it.
+  const auto desde = std::lower_bound(
+      ix.orden.begin(), ix.orden.end(), buscado,
+      [&](uint32_t fila, const std::string& b) { return Clave(fila, k) < b; });
+  const auto hasta = std::partition_point(desde, ix.orden.end(), [&](uint32_t fila) {
+    return Clave(fila, k).compare(0, buscado.size(), buscado) == 0;
+  });
+  if (desde == hasta) return 0;
+  // The smallest position over [desde, hasta) of the order.
+  const size_t n = ix.orden.size();
+  size_t l = static_cast<size_t>(desde - ix.orden.begin()) + n;
+  size_t r = static_cast<size_t>(hasta - ix.orden.begin()) + n;
+  uint32_t menor = UINT32_MAX;
+  for (; l < r; l /= 2, r /= 2) {
+    if (l & 1) menor = std::min(menor, ix.minimo[l++]);
+    if (r & 1) menor = std::min(menor, ix.minimo[--r]);
   }
-  return 0;
+  return static_cast<int>(menor) + 1;
 }

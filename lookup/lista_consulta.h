@@ -70,12 +70,29 @@ class ListaConsulta {
 
   // The first row, in list order, whose cell (the text for `columna` <= 0,
   // else sub-item `columna`) begins with `valor`, both trimmed, without
-  // regard to case; 0 when none.
+  // regard to case; 0 when none. A search in the column's index (built on
+  // the first search after the rows changed, or by PreparaBusqueda), not a
+  // walk over the rows.
   int Busca(int columna, std::string_view valor) const;
+  // Builds the search index of a column now (the list window does it when
+  // the list has loaded, so the operator's first key does not wait for it).
+  void PreparaBusqueda(int columna) const;
 
  private:
+  // A column's search index: the rows (0-based positions) in the order of
+  // the column's upper-case keys, and a tree of the smallest position over
+  // ranges of that order (the first row in list order among those with a
+  // prefix is the smallest position of one range).
+  struct IndiceBusqueda {
+    bool hecho = false;
+    std::vector<uint32_t> orden;
+    std::vector<uint32_t> minimo;  // 2n nodes; leaf n + i holds orden[i]
+  };
   static void Claves(FilaConsulta& f);
   bool Antes(const FilaConsulta& a, const FilaConsulta& b) const;
+  const std::string& Clave(size_t fila, size_t columna) const;
+  const IndiceBusqueda& Indice(size_t columna) const;
+  void Cambiaron() { indices_.clear(); }
 
   std::vector<ColumnaConsulta> columnas_;
   std::vector<FilaConsulta> filas_;
@@ -85,4 +102,5 @@ class ListaConsulta {
   bool ordenada_ = false;
   int clave_orden_ = 0;
   int orden_ = kAscendente;
+  mutable std::vector<IndiceBusqueda> indices_;  // by column; dropped when rows change
 };

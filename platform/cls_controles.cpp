@@ -20,11 +20,8 @@ bool EsDigito(int c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 int ClsControles::IndiceDataField(std::string_view campo, const ArregloControles& controles) const {
-  std::string_view buscado = SinBlancos(campo);
-  for (Control* c : controles.Elementos()) {
-    if (IgualesSinCaso(SinBlancos(c->DataField()), buscado)) return c->Index();
-  }
-  return -1;
+  const Control* c = controles.Form().PorDataField(controles.Name(), SinBlancos(campo));
+  return c ? c->Index() : -1;
 }
 
 void ClsControles::IndiceDataField(std::string_view campo, const ArregloControles& controles,

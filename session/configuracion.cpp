@@ -2,10 +2,14 @@
 // one row per key) of the main database and of the statistics database,
 // and the shared reading of yes/no texts.
 //
-// Nothing is cached: each read is one query, each write one recordset round
-// trip. Keys go into the statements through DB_Dll::SQLValue, so a key with
-// an apostrophe is looked up, never spliced into the SQL text.
+// On the embedded file a key is asked of the settings table once in the
+// session: later reads come from the connection's memory of the settings
+// (data/memoria_configuracion.h), dropped whenever the table may have
+// changed; elsewhere each read is one query. Each write is one recordset
+// round trip. Keys go into the statements through DB_Dll::SQLValue, so a key
+// with an apostrophe is looked up, never spliced into the SQL text.
 #include "data/db_dll.h"
+#include "data/sqlite_backend.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/pasos.h"
@@ -23,6 +27,12 @@ const std::string& TablaConfiguracion() {
   return gTablaConfiguracion;
 }
 
+// The memory of the settings of `db`'s connection, when it has one.
+MemoriaConfiguracion* Memoria(DB_Dll& db) {
+  auto* s = dynamic_cast<SqliteBackend*>(db.gCnn.Motor());
+  return s ? &s->Configuraciones() : nullptr;
+}
+
 // Reading a setting on `db`. The error block offers no retry: ignore goes
 // on with the next step, any other answer leaves with an empty text.
 std::string LeeConfiguracion(DB_Dll& db, std::string_view Clave, std::string& ValorAux,
@@ -35,6 +45,22 @@ std::string LeeConfiguracion(DB_Dll& db, std::string_view Clave, std::string& Va
   Recordset rs;
   std::string valor;
   const std::string clave = Recorta(Clave);
+  MemoriaConfiguracion* memoria = Memoria(db);
+  const std::string llave = MayusculasUtf8(clave);
+  const bool recuerda =
+      memoria && memoria->Vigente(static_cast<SqliteBackend*>(db.gCnn.Motor())->Manejador(),
+                                  TablaConfiguracion());
+  const auto termina = [&](std::string v) {
+    if (IgualesSinCaso(Clave, "THEME") && Recorta(v).empty()) v = "1";
+    return v;
+  };
+  if (recuerda) {
+    if (const MemoriaConfiguracion::Entrada* e = memoria->Busca(llave)) {
+      ValorAux = e->aux;
+      if (leida) *leida = true;
+      return termina(e->valor);
+    }
+  }
   std::string sql;
   p([&] {
     sql = "SELECT VALOR, valoraux FROM " + TablaConfiguracion() +
@@ -55,8 +81,8 @@ std::string LeeConfiguracion(DB_Dll& db, std::string_view Clave, std::string& Va
   db.CierraRecordset(rs);
   if (leida) *leida = leyo;
   if (p.Abandonada()) return {};
-  if (IgualesSinCaso(Clave, "THEME") && Recorta(valor).empty()) valor = "1";
-  return valor;
+  if (recuerda && leyo && !p.HuboError()) memoria->Guarda(llave, {valor, ValorAux});
+  return termina(valor);
 }
 
 // Writing a setting on `db`. A failure is reported (retry, ignore, leave)
@@ -65,6 +91,8 @@ bool GrabaConfiguracion(DB_Dll& db, std::string_view Clave, const Variant& Valor
                         std::string_view ValorAux, bool PoliticaNegocio, std::string_view Grupo,
                         bool RecortaValor, const char* rutina) {
   Pasos p(rutina, &ModGlobal::InformaError);
+  MemoriaConfiguracion* memoria = Memoria(db);
+  if (memoria) memoria->Olvida();
   Recordset rs;
   const std::string sql = "SELECT * FROM " + TablaConfiguracion() +
                           " with(nolock)  WHERE CLAVE = " + DB_Dll::SQLValue(std::string(Clave));
@@ -89,6 +117,7 @@ bool GrabaConfiguracion(DB_Dll& db, std::string_view Clave, const Variant& Valor
   });
   p([&] { rs.Update(); });
   db.CierraRecordset(rs);
+  if (memoria) memoria->Olvida();
   return !p.HuboError();
 }
 

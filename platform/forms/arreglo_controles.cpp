@@ -26,23 +26,16 @@ Control& ArregloControles::operator()(int indice) const {
   return *c;
 }
 
-std::vector<Control*> ArregloControles::Elementos() const {
-  std::vector<Control*> r;
-  for (Control* c : form_->Controles()) {
-    if (c->Index() >= 0 && IgualesSinCaso(c->Name(), nombre_)) r.push_back(c);
-  }
-  std::sort(r.begin(), r.end(), [](Control* a, Control* b) { return a->Index() < b->Index(); });
-  return r;
-}
+std::vector<Control*> ArregloControles::Elementos() const { return form_->Elementos(nombre_); }
 
-int ArregloControles::Count() const { return static_cast<int>(Elementos().size()); }
+int ArregloControles::Count() const { return static_cast<int>(form_->Elementos(nombre_).size()); }
 
 int ArregloControles::LBound() const {
-  auto e = Elementos();
+  const auto& e = form_->Elementos(nombre_);
   return e.empty() ? -1 : e.front()->Index();
 }
 
 int ArregloControles::UBound() const {
-  auto e = Elementos();
+  const auto& e = form_->Elementos(nombre_);
   return e.empty() ? -1 : e.back()->Index();
 }

@@ -236,6 +236,7 @@ bool Control::TieneFoco() const { return form_->ActiveControl() == this; }
 
 Control& Control::SetDataField(const std::string& v) {
   data_field_ = v;
+  form_->DataFieldCambiado();
   return *this;
 }
 

@@ -115,6 +115,15 @@ Control& Formulario::Inserta(std::unique_ptr<Control> c) {
     throw std::invalid_argument("control repetido: " + c->Name() + " en " + nombre_);
   }
   Control& ref = *c;
+  PorNombre& n = porNombre_[MinusculasUtf8(ref.Name())];
+  if (ref.Index() < 0) {
+    n.solo = &ref;
+  } else {
+    auto pos = std::upper_bound(n.elementos.begin(), n.elementos.end(), ref.Index(),
+                                [](int i, const Control* e) { return i < e->Index(); });
+    n.elementos.insert(pos, &ref);
+  }
+  porCampo_.clear();
   ref.tab_index_ = static_cast<int>(orden_tab_.size());
   orden_tab_.push_back(&ref);
   controles_.push_back(std::move(c));
@@ -145,10 +154,36 @@ Grilla& Formulario::AgregaGrilla(const std::string& nombre, int left, int top, i
 }
 
 Control* Formulario::Busca(const std::string& nombre, int indice) const {
-  for (const auto& c : controles_) {
-    if (c->Index() == indice && IgualesSinCaso(c->Name(), nombre)) return c.get();
+  const auto n = porNombre_.find(MinusculasUtf8(nombre));
+  if (n == porNombre_.end()) return nullptr;
+  if (indice < 0) return indice == -1 ? n->second.solo : nullptr;
+  const auto& e = n->second.elementos;
+  auto pos = std::lower_bound(e.begin(), e.end(), indice,
+                              [](const Control* c, int i) { return c->Index() < i; });
+  return pos != e.end() && (*pos)->Index() == indice ? *pos : nullptr;
+}
+
+const std::vector<Control*>& Formulario::Elementos(std::string_view nombre) const {
+  static const std::vector<Control*> kNinguno;
+  const auto n = porNombre_.find(MinusculasUtf8(nombre));
+  return n == porNombre_.end() ? kNinguno : n->second.elementos;
+}
+
+Control* Formulario::PorDataField(std::string_view nombre, std::string_view campo) const {
+  const auto sinBlancos = [](std::string_view s) {
+    while (!s.empty() && (s.front() == ' ')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ')) s.remove_suffix(1);
+    return s;
+  };
+  const std::string arreglo = MinusculasUtf8(nombre);
+  if (porCampo_.empty()) {
+    for (const auto& [clave, n] : porNombre_)
+      for (Control* c : n.elementos)
+        porCampo_.emplace(clave + '\0' + MinusculasUtf8(sinBlancos(c->DataField())), c);
+    porCampo_.emplace(std::string(1, '\0'), nullptr);  // built, even for a form without arrays
   }
-  return nullptr;
+  const auto c = porCampo_.find(arreglo + '\0' + MinusculasUtf8(sinBlancos(campo)));
+  return c == porCampo_.end() ? nullptr : c->second;
 }
 
 Control& Formulario::Ctrl(const std::string& nombre, int indice) const {

@@ -37,6 +37,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/forms/arreglo_controles.h"
@@ -81,6 +83,14 @@ class Formulario {
   Grilla& Grid(const std::string& nombre) const;
   ArregloControles Arreglo(const std::string& nombre) { return ArregloControles(*this, nombre); }
   std::vector<Control*> Controles() const;  // creation order
+  // The elements of the control array `nombre` (names without case), in
+  // index order: read from the form's index of names, not by walking it.
+  const std::vector<Control*>& Elementos(std::string_view nombre) const;
+  // The element of the array `nombre` whose data field, without blanks
+  // around it, is `campo` (without case); the first in index order, or nullptr.
+  Control* PorDataField(std::string_view nombre, std::string_view campo) const;
+  // A control's data field changed (Control::SetDataField tells the form).
+  void DataFieldCambiado() { porCampo_.clear(); }
 
   // Properties.
   const std::string& Caption() const { return caption_; }
@@ -183,6 +193,16 @@ class Formulario {
 
   std::string nombre_;
   std::vector<std::unique_ptr<Control>> controles_;
+  // The controls by folded name: the lone control (index -1) and the
+  // elements of an array in index order. Names never change once added.
+  struct PorNombre {
+    Control* solo = nullptr;
+    std::vector<Control*> elementos;
+  };
+  std::unordered_map<std::string, PorNombre> porNombre_;
+  // Array elements by folded name and folded data field, built on first use
+  // and dropped when a control is added or a data field changes.
+  mutable std::unordered_map<std::string, Control*> porCampo_;
   std::vector<Control*> orden_tab_;
   std::string caption_;
   int left_ = 0, top_ = 0, width_ = 4800, height_ = 3600;
