@@ -53,8 +53,9 @@ int ListaConsulta::Agrega(FilaConsulta fila) {
     filas_.push_back(std::move(fila));
     return Count();
   }
-  auto pos = std::upper_bound(filas_.begin(), filas_.end(), fila,
-                              [this](const FilaConsulta& a, const FilaConsulta& b) { return Antes(a, b); });
+  auto pos = std::upper_bound(
+      filas_.begin(), filas_.end(), fila,
+      [this](const FilaConsulta& a, const FilaConsulta& b) { return Antes(a, b); });
   const int indice = static_cast<int>(pos - filas_.begin()) + 1;
   filas_.insert(pos, std::move(fila));
   if (seleccionado_ >= indice) ++seleccionado_;
@@ -116,7 +117,8 @@ void ListaConsulta::Ordena() {
   nuevas.reserve(filas_.size());
   int nuevoSeleccionado = 0;
   for (size_t i = 0; i < orden.size(); ++i) {
-    if (static_cast<int>(orden[i]) + 1 == seleccionado_) nuevoSeleccionado = static_cast<int>(i) + 1;
+    if (static_cast<int>(orden[i]) + 1 == seleccionado_)
+      nuevoSeleccionado = static_cast<int>(i) + 1;
     nuevas.push_back(std::move(filas_[orden[i]]));
   }
   filas_ = std::move(nuevas);
@@ -135,9 +137,8 @@ const ListaConsulta::IndiceBusqueda& ListaConsulta::Indice(size_t columna) const
   const size_t n = filas_.size();
   ix.orden.resize(n);
   for (size_t i = 0; i < n; ++i) ix.orden[i] = static_cast<uint32_t>(i);
-  std::stable_sort(ix.orden.begin(), ix.orden.end(), [&](uint32_t a, uint32_t b) {
-    return Clave(a, columna) < Clave(b, columna);
-  });
+  std::stable_sort(ix.orden.begin(), ix.orden.end(),
+                   [&](uint32_t a, uint32_t b) { return Clave(a, columna) < Clave(b, columna); });
   ix.minimo.assign(2 * n, 0);
   for (size_t i = 0; i < n; ++i) ix.minimo[n + i] = ix.orden[i];
   for (size_t i = n; i-- > 1;) ix.minimo[i] = std::min(ix.minimo[2 * i], ix.minimo[2 * i + 1]);
@@ -156,9 +157,9 @@ int ListaConsulta::Busca(int columna, std::string_view valor) const {
   const IndiceBusqueda& ix = Indice(k);
   // The keys that begin with the text follow one another in key order,
   // from the first key not below it.
-  const auto desde = std::lower_bound(
-      ix.orden.begin(), ix.orden.end(), buscado,
-      [&](uint32_t fila, const std::string& b) { return Clave(fila, k) < b; });
+  const auto desde =
+      std::lower_bound(ix.orden.begin(), ix.orden.end(), buscado,
+                       [&](uint32_t fila, const std::string& b) { return Clave(fila, k) < b; });
   const auto hasta = std::partition_point(desde, ix.orden.end(), [&](uint32_t fila) {
     return Clave(fila, k).compare(0, buscado.size(), buscado) == 0;
   });

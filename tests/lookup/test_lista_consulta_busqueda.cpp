@@ -48,10 +48,9 @@ TEST(BusquedaLista, CasosDeLaBusqueda) {
     const char* texto;
     int fila;
   } casos[] = {
-      {0, "2", 2},          {0, "20", 2},          {0, "201", 4},  {0, "3", 0},
-      {0, "", 1},           {0, " 10 ", 1},        {1, "gas", 1},  {1, "GASEOSA N", 2},
-      {1, "ñan", 3},        {1, "ÑANDÚ DE", 3},    {1, "AGUAS", 0}, {1, "", 1},
-      {5, "", 1},           {5, "x", 0},           {1, "gaseosa naranja", 2},
+      {0, "2", 2},     {0, "20", 2},  {0, "201", 4},       {0, "3", 0},   {0, "", 1},
+      {0, " 10 ", 1},  {1, "gas", 1}, {1, "GASEOSA N", 2}, {1, "ñan", 3}, {1, "ÑANDÚ DE", 3},
+      {1, "AGUAS", 0}, {1, "", 1},    {5, "", 1},          {5, "x", 0},   {1, "gaseosa naranja", 2},
   };
   for (const Caso& c : casos)
     EXPECT_EQ(l.Busca(c.columna, c.texto), c.fila) << c.columna << " '" << c.texto << "'";

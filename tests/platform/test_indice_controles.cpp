@@ -55,10 +55,18 @@ TEST(IndiceControles, ComparacionSinCaso) {
     const char* b;
     bool iguales;
   } casos[] = {
-      {"", "", true},         {"abc", "ABC", true},    {"abc", "abd", false},
-      {"abc", "ab", false},   {"ab", "abc", false},    {"@", "`", false},
-      {"[", "{", false},      {"Año", "AÑO", true},    {"año", "ano", false},
-      {"xÁy", "XáY", true},   {"ÁB", "áb", true},      {"a\xff", "A\xff", true},
+      {"", "", true},
+      {"abc", "ABC", true},
+      {"abc", "abd", false},
+      {"abc", "ab", false},
+      {"ab", "abc", false},
+      {"@", "`", false},
+      {"[", "{", false},
+      {"Año", "AÑO", true},
+      {"año", "ano", false},
+      {"xÁy", "XáY", true},
+      {"ÁB", "áb", true},
+      {"a\xff", "A\xff", true},
       {"a\xff", "a\xfe", false},
   };
   for (const Caso& c : casos) EXPECT_EQ(IgualesSinCaso(c.a, c.b), c.iguales) << c.a << " " << c.b;

@@ -32,9 +32,7 @@ class MemoriaCfg : public PruebaSesion {
       ++*static_cast<int*>(n);
     return 0;
   }
-  void EnLaConexion(const std::string& sql) {
-    ASSERT_TRUE(gDB().EjecutaConsultaSQL(sql)) << sql;
-  }
+  void EnLaConexion(const std::string& sql) { ASSERT_TRUE(gDB().EjecutaConsultaSQL(sql)) << sql; }
   SqliteBackend* motor = nullptr;
   int lecturas = 0;
 };
@@ -62,8 +60,7 @@ TEST_F(MemoriaCfg, UnaClaveSeLeeUnaVezYCadaCambioSeVe) {
   Configura("PIVA", "5");
   EXPECT_EQ(ModGlobal::Cfg("PIVA"), "5");
   // A change undone: the read inside the transaction is not kept.
-  EnLaConexion(
-      "BEGIN TRANSACTION \rUPDATE TA_CONFIGURACION SET VALOR = '99' WHERE CLAVE = 'PIVA'");
+  EnLaConexion("BEGIN TRANSACTION \rUPDATE TA_CONFIGURACION SET VALOR = '99' WHERE CLAVE = 'PIVA'");
   EXPECT_EQ(ModGlobal::Cfg("PIVA"), "99");
   EnLaConexion("ROLLBACK TRANSACTION");
   EXPECT_EQ(ModGlobal::Cfg("PIVA"), "5");
