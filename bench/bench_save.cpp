@@ -275,8 +275,14 @@ class Replica {
   bool Vacia() const { return filas_.empty(); }
   // One more copy; the error text when it failed.
   std::string Una() {
-    // Numbers past any the saves take, never twice in the run.
+    // Numbers past any the saves take, never twice in the run. A real save
+    // numbers its collection after the highest stored under its letter, so
+    // the save that opens the next run (the framework calls each benchmark
+    // more than once) takes the number after our last copy: every run starts
+    // its copies well above it.
     static long numero = 50000000;
+    if (primera_) numero += 1000;
+    primera_ = false;
     ++numero;
     const std::string nro = std::to_string(numero);
     sqlite3_exec(h_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -320,6 +326,7 @@ class Replica {
   sqlite3* h_;
   std::vector<Filas> filas_;
   std::vector<sqlite3_stmt*> sentencias_;
+  bool primera_ = true;
 };
 
 // CPU time of the screen sale's save, per sale, and the first and last ten
