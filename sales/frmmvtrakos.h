@@ -172,6 +172,9 @@ class FrmMvTrakos : public Formulario {
   bool Revalidando = false;
   // Lines are imported or loaded from another voucher: a refusal shows no box.
   bool ValidacionSilenciosa = false;
+  // Lines are imported from a file: the voucher's total is worked out once
+  // at the end, not after each line.
+  bool ImportandoLineas = false;
   // Type code and key (point of sale, number, letter) at the last validation.
   std::string TipoCpteActual, ClaveCpteActual;
   // A stored order is open for viewing: the account rule proposes no number

@@ -337,7 +337,7 @@ int FrmMvTrakos::EditKeyCode(Grilla& g, Control& editor, int& KeyCode, int) {
   p([&] {
     if (g.Height() < g.CellTop() + g.CellHeight()) g.SetTopRow(g.TopRow() + 1);
   });
-  p([&] { MuestraTotalComprobante(); });
+  if (!ImportandoLineas) p([&] { MuestraTotalComprobante(); });
   return 0;
 }
 

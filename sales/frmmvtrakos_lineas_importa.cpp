@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/avisos/dll_display.h"
 #include "platform/cls_dialogo_archivo.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
@@ -15,6 +16,7 @@
 #include "platform/forms/grilla.h"
 #include "platform/prompter.h"
 #include "platform/tipo_importe.h"
+#include "platform/variant.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/frmmvtrakos_p.h"
 #include "sales/grids/cls_cmn_cptes_grillas.h"
@@ -100,6 +102,9 @@ bool EsCantidad(const std::string& t) {
 // The longest code an articles line takes.
 constexpr size_t kLargoCodigo = 35;
 
+// Every how many lines the notice is repainted and its cancel button read.
+constexpr int kPasoAviso = 25;
+
 }  // namespace
 
 ClsDialogoArchivo& FrmMvTrakos::DialogoArchivo() {
@@ -150,9 +155,30 @@ void FrmMvTrakos::Importar() {
   std::vector<std::string> rechazos;
   const std::string contenido{std::istreambuf_iterator<char>(archivo),
                               std::istreambuf_iterator<char>()};
+  std::vector<std::string> lineas = Lineas(contenido);
+  const std::string total = std::to_string(lineas.size());
+  // The please-wait notice tells the line in hand and lets the operator stop:
+  // the lines imported so far stay, the rest of the file is not read.
+  gDisplay().CartelInicio("Importando artículos", true);
+  // The voucher's total is worked out once at the end, not after every line.
+  struct FinImportacion {
+    FrmMvTrakos& f;
+    ~FinImportacion() {
+      gDisplay().CartelCerrar();
+      f.ImportandoLineas = false;
+    }
+  } fin{*this};
+  ImportandoLineas = true;
+  bool cancelado = false;
   int numero = 0;
-  for (std::string& linea : Lineas(contenido)) {
+  for (std::string& linea : lineas) {
     ++numero;
+    if (numero == 1 || numero % kPasoAviso == 0) {
+      gDisplay().CartelMostrar(cancelado, Variant("Importando artículos"),
+                               Variant("Línea " + std::to_string(numero) + " de " + total),
+                               Variant::Nulo());
+      if (cancelado) break;
+    }
     // A file written in the shops' old code page reads the same.
     if (!EsUtf8Valido(linea)) linea = Cp1252AUtf8(linea);
     const std::vector<std::string> campos = PartePorTabs(linea);
@@ -220,8 +246,14 @@ void FrmMvTrakos::Importar() {
                          " rechazada");
     if (!Recorta(g.TextMatrix(g.Rows() - 1, A::IdArticulo)).empty()) g.SetRows(g.Rows() + 1);
   }
+  gDisplay().CartelCerrar();
+  ImportandoLineas = false;
+  MuestraTotalComprobante();
   gUtil().RelojArena(false);
   std::string aviso = "Proceso Completado!";
+  if (cancelado)
+    aviso = "Importación cancelada en la línea " + std::to_string(numero) + " de " + total +
+            ": las líneas anteriores quedaron cargadas.";
   if (!rechazos.empty()) {
     aviso += "\r\n\r\nLíneas no importadas: " + std::to_string(rechazos.size());
     const size_t muestra = std::min<size_t>(rechazos.size(), 20);

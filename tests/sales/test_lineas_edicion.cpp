@@ -9,6 +9,7 @@
 
 #include "data/db_dll.h"
 #include "payment/frmmvtrakostotales.h"
+#include "platform/avisos/dll_display.h"
 #include "platform/cls_ini.h"
 #include "platform/cls_utiles.h"
 #include "platform/forms/grilla.h"
@@ -337,6 +338,39 @@ TEST_F(Importacion, FinesDeLineaControlesYCantidadesExactas) {
   EXPECT_EQ(gUtil().TextoAMoneda(Celda(f, 2, A::Cantidad)), TipoImporte::FromTexto("0,1"));
   EXPECT_EQ(Celda(f, 3, A::IdArticulo), "1002");
   EXPECT_EQ(gUtil().TextoAMoneda(Celda(f, 3, A::Cantidad)), TipoImporte(16777217));
+}
+
+// A long file shows its progress on the please-wait notice, whose cancel
+// button stops the import: the lines read so far stay, the rest is left.
+TEST_F(Importacion, ElAvisoDeEsperaMuestraElAvanceYPermiteCancelar) {
+  Ajuste("HabilitaGridTPV", "SI");
+  FrmMvTrakos& f = Pantalla();
+  f.Ctrl("ChkCodigoBarra").SetValue(0);
+  std::string contenido;
+  for (int i = 0; i < 100; ++i) contenido += "1001\tYERBA\t1\n";
+  const std::string ruta = Archivo(contenido);
+  operador.Responde(msg::Yes, "Campos: Codigo, Descripcion, Cantidad");
+  operador.RespondeArchivo(ruta);
+  operador.FallaSiInesperado(false);
+  std::string linea;
+  bool conCancelar = false;
+  host.Programa(1, [&] {
+    Lbf_CtrlDisplay* aviso = gDisplay().Cartel();
+    ASSERT_NE(aviso, nullptr);
+    linea = aviso->LblCtrol()(1).Caption();
+    conCancelar = aviso->CmdDisplayCancelar.Visible();
+    aviso->Pulsa(aviso->CmdDisplayCancelar);
+  });
+  f.Importar();
+  EXPECT_EQ(linea, "Línea 1 de 100");
+  EXPECT_TRUE(conCancelar);
+  EXPECT_EQ(gDisplay().Cartel(), nullptr) << "the notice is closed before the closing box";
+  const std::string resumen = operador.Mostrados().back().texto;
+  EXPECT_NE(resumen.find("cancelada en la línea 25 de 100"), std::string::npos) << resumen;
+  int tareas = 0, articulos = 0, otros = 0;
+  double unidades = 0;
+  f.CuentaItems(tareas, articulos, otros, unidades);
+  EXPECT_EQ(articulos, 24);
 }
 
 TEST_F(Importacion, LasLineasYaCargadasSeConservanOSeBorranTodas) {
