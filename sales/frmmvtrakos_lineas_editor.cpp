@@ -153,6 +153,7 @@ void FrmMvTrakos::MuestraTotalComprobante() {
       Ctrl("ChkServiciosExentos").Value() != 0, Ctrl("ChkInsumosExentos").Value() != 0,
       Ctrl("ChkOtrosExentos").Value() != 0);
   GrillasVenta::MuestraImporte(t, total.Texto(), &Ctrl("StatB"), &Ctrl("LblTotal"));
+  TotalComprobante = total.Texto();
 }
 
 // ---- opening a cell ----------------------------------------------------------

@@ -104,6 +104,8 @@ void ValidacionCampo::TotalizaLineaArticulo() {
 }
 
 void ValidacionCampo::MuestraTotalComprobante() {
+  // An import works the total out once, after its last line.
+  if (f_.ImportandoLineas) return;
   clsTotales& t = f_.Totales();
   const TipoImporte total = t.ObtieneImporte(
       &f_.Grid("MSFlexGrid1"), &f_.Grid("MSFlexGrid2"), &f_.Grid("MSFlexGrid3"),
