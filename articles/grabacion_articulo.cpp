@@ -61,6 +61,7 @@ AjustesArticulo AjustesArticulo::Lee() {
   a.rutaImagenes = Recorta(ModGlobal::Cfg("RutaImagenes"));
   a.wsArticulos = Recorta(ModGlobal::Cfg("WSArticulos"));
   a.wsImagenes = Recorta(ModGlobal::Cfg("WSImagenes"));
+  a.claveServicio = Recorta(ModGlobal::Cfg("WSArticulosClave"));
   return a;
 }
 

@@ -47,6 +47,7 @@ struct AjustesArticulo {
   std::string rutaImagenes;            // RutaImagenes, trimmed
   std::string wsArticulos;             // WSArticulos, trimmed: master article base
   std::string wsImagenes;              // WSImagenes, trimmed: pictures by bar code
+  std::string claveServicio;           // WSArticulosClave: the services' key (never logged)
 
   // Reads them from the settings table of the session's connection.
   static AjustesArticulo Lee();

@@ -27,6 +27,7 @@
 class DB_Dll;
 class Prompter;
 class ClsReportes;
+class ServicioArticulos;
 class ServicioCorreo;
 
 struct Contexto {
@@ -51,6 +52,7 @@ struct Servicios {
   Prompter* prompt = nullptr;      // every operator prompt (Prompt() in the program)
   ClsReportes* reportes = nullptr; // the report engine (gReportes())
   ServicioCorreo* correo = nullptr;  // mails a stored voucher (sales/servicio_correo.h)
+  ServicioArticulos* articulos = nullptr;  // the article upkeep and data sheet (session/servicio_articulos.h)
 
   // The service `s`, or an error naming `nombre` when main installed none.
   template <class T>

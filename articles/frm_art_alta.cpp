@@ -1,0 +1,685 @@
+#include "articles/frm_art_alta.h"
+
+#include <filesystem>
+
+#include "articles/codigos_articulo.h"
+#include "articles/dibujo_imagen.h"
+#include "articles/imagenes_articulo.h"
+#include "articles/precio_articulo.h"
+#include "articles/servicios_web_articulos.h"
+#include "data/db_dll.h"
+#include "data/recordset.h"
+#include "lookup/def_qconsulta.h"
+#include "platform/cls_ini.h"
+#include "platform/cls_utiles.h"
+#include "platform/encoding.h"
+#include "platform/prompter.h"
+#include "session/contexto.h"
+
+namespace {
+
+struct Caja {
+  const char* campo;
+  const char* tag;
+  int largo;
+  const char* etiqueta;
+};
+// The boxes of txtFields by index.
+const Caja kCajas[] = {
+    {"IdArticulo", "v_ma_articulos", 25, "Codigo :"},
+    {"Descripcion", "", 150, "Descripción"},
+    {"Precio", "", 0, "Precio de venta...."},
+    {"IdUnidad", "V_ta_unidad", 4, "Unidad Medida:"},
+    {"IdRubro", "v_ta_rubros", 4, "Rubro:"},
+    {"IdTipo", "v_ta_tipoArticulo", 4, "Marca"},
+    {"IdFamilia", "v_ta_familias", 4, "Familia ( ** NO **)"},
+    {"Costo", "", 0, "Costo......................"},
+    {"Codigo", "V_MA_ARTICULOS", 25, "Codigo de Barras"},
+    {"TasaIVA", "", 0, "Alicuota de IVA......"},
+    {"Utl_P1", "", 0, "Utilidad"},
+    {"CodigoArtProveedor", " ", 25, "Artículo Proveedor"},
+    {"CuentaProveedor", "vt_proveedores", 15, "Codigo Proveedor"},
+    {"RutaImagen", " ", 150, ""},
+};
+constexpr int kCodigo = 8, kDescripcion = 1, kPrecio = 2;
+
+std::string Recorta(std::string_view s) {
+  size_t a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string_view::npos) return {};
+  return std::string(s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1));
+}
+std::string Q(const std::string& v) { return DB_Dll::SQLValue(Variant(v), "'"); }
+
+// The code box of each description box (TxtDesc 0..2) and its table.
+struct Relacion {
+  int desc;
+  const char* campo;
+  const char* tabla;
+};
+const Relacion kRelaciones[] = {{0, "IdRubro", "v_ta_rubros"}, {1, "IdTipo", "V_TA_TipoArticulo"}, {2, "IdUnidad", "v_ta_unidad"}};
+
+}  // namespace
+
+FrmArtAlta::FrmArtAlta(Contexto& ctx, Servicios& srv, AjustesArticulo ajustes)
+    : Formulario("FrmArtAlta"), ctx_(ctx), srv_(srv), a_(std::move(ajustes)) {
+  cajaTemporal_ = ArchivoDibujo("FrmArtAlta");
+  Construye();
+  Load = [this] { AlCargar(); };
+  KeyDown = [this](int& k, int s) { Teclas(k, s); };
+}
+
+FrmArtAlta::~FrmArtAlta() {
+  std::error_code ec;
+  std::filesystem::remove(cajaTemporal_, ec);
+}
+
+void FrmArtAlta::Construye() {
+  SetCaption("Articulos");
+  Move(0, 0, 11115, 6735);
+  SetBorderStyle(3);
+  SetBackColor(color::Blanco);
+  SetKeyPreview(true);
+
+  Agrega(TipoControl::Label, "Label1", 120, 60, 10800, 300)
+      .SetCaption("Articulo inexistente...! - Opcion Alta Directa por Codigo de Barra")
+      .SetBackColor(color::Rojo)
+      .SetForeColor(color::Blanco)
+      .SetFontBold(true)
+      .SetAlignment(2);
+  // Row of each box: {top, left of the box, width}.
+  struct Lugar {
+    int fila, izquierda, ancho;
+  };
+  const Lugar lugares[] = {
+      {0, 5800, 1500},  // IdArticulo, beside the bar code
+      {1, 2000, 5500},  // Descripcion
+      {7, 2000, 1800},  // Precio
+      {2, 2000, 700},   // IdUnidad
+      {3, 2000, 700},   // IdRubro
+      {4, 2000, 700},   // IdTipo
+      {4, 2000, 700},   // IdFamilia (hidden)
+      {5, 2000, 1400},  // Costo
+      {0, 2000, 2600},  // Codigo
+      {6, 2000, 900},   // TasaIVA
+      {5, 5000, 900},   // Utl_P1
+      {9, 2000, 2600},  // CodigoArtProveedor
+      {8, 2000, 1400},  // CuentaProveedor
+      {9, 2000, 100},   // RutaImagen (hidden)
+  };
+  for (int i = 0; i < 14; ++i) {
+    const int top = 480 + lugares[i].fila * 420;
+    Control& c = AgregaElemento(TipoControl::TextBox, "txtFields", i, lugares[i].izquierda, top, lugares[i].ancho, 330);
+    c.SetDataField(kCajas[i].campo).SetTag(kCajas[i].tag);
+    if (kCajas[i].largo > 0) c.SetMaxLength(kCajas[i].largo);
+    if (*kCajas[i].etiqueta && i != 6) {
+      const int izq = i == 0 ? 4900 : i == 10 ? 4100 : 120;
+      Agrega(TipoControl::Label, std::string("lblCampo") + std::to_string(i), izq, top + 40, i == 0 || i == 10 ? 900 : 1850, 300)
+          .SetCaption(kCajas[i].etiqueta)
+          .SetFontBold(i == kCodigo);
+    }
+    c.GotFocus = [this, i] {
+      mIndiceFoco = i;
+      marca_[i] = true;
+      Campo(i).SetBackColor(color::Cian).SetSelStart(0).SetSelLength(static_cast<int>(Campo(i).Text().size()));
+      if (Ctrl("ChkControlPrecios").Value() != 0 && i != kCodigo) Campo(kCodigo).SetFocus();
+    };
+    c.LostFocus = [this, i] { Campo(i).SetBackColor(color::Blanco); };
+    // Leaving a box validates it; a refused value keeps the focus. The
+    // description is validated only by the confirm key, as it checks nothing.
+    c.Validate = [this, i](bool& cancelar) {
+      if (i != kDescripcion && marca_[i] && !CampoValida(i)) cancelar = true;
+    };
+    c.KeyDown = [this, i](int& k, int) {
+      if (k != tecla::Enter) return;
+      k = 0;
+      if (!CampoValida(i)) return;
+      if (i == kDescripcion && Ctrl("ChkOrdenDP").Value() != 0) {
+        Campo(kPrecio).SetFocus();
+        return;
+      }
+      MueveFoco(true);
+    };
+  }
+  Campo(9).SetAlignment(1);
+  Campo(1).SetFontBold(true).SetFontSize(10);
+  Campo(2).SetFontBold(true).SetFontSize(10);
+  Campo(6).SetVisible(false).SetEnabled(false);
+  Campo(13).SetVisible(false);
+  Campo(11).SetToolTipText("Este es el codigo de articulo que utiliza el proveedor");
+  Campo(13).SetToolTipText("Este es el codigo de articulo que utiliza el proveedor");
+  Agrega(TipoControl::Label, "lblPorcIva", 2950, 480 + 6 * 420 + 40, 300, 300).SetCaption("%");
+  Agrega(TipoControl::Label, "lblPorcUtl", 5950, 480 + 5 * 420 + 40, 300, 300).SetCaption("%");
+
+  const char* ayudas[] = {"Ingrese la descripcion del rubro", "Ingrese la descripcion de la Marca",
+                          "Ingrese la descripcion de la Unidad de Medida", ""};
+  const char* ligados[] = {"IdRubro", "idTipo", "IdUnidad", "idFamilia"};
+  const int filasDesc[] = {3, 4, 2, 4};
+  for (int i = 0; i < 4; ++i) {
+    AgregaElemento(TipoControl::TextBox, "TxtDesc", i, 2800, 480 + filasDesc[i] * 420, 4700, 330)
+        .SetDataField(ligados[i])
+        .SetTag("Descripcion")
+        .SetMaxLength(50)
+        .SetToolTipText(ayudas[i])
+        .SetVisible(i != 3);
+    AgregaElemento(TipoControl::Label, "lblDesc", i, 7600, 480 + filasDesc[i] * 420, 100, 300)
+        .SetDataField(ligados[i])
+        .SetTag(i == 2 ? "descripcion" : "Descripcion")
+        .SetCaption("...")
+        .SetVisible(false);
+  }
+  AgregaElemento(TipoControl::Label, "lblDesc", 4, 3500, 480 + 8 * 420 + 30, 4000, 300)
+      .SetDataField("CuentaProveedor")
+      .SetTag("RazonSocial")
+      .SetCaption("...")
+      .SetEnabled(false);
+  AgregaElemento(TipoControl::CheckBox, "ChkFields", 0, 2000, 480 + 10 * 420, 2200, 300)
+      .SetCaption("Exento de IVA")
+      .SetDataField("Exento");
+  AgregaElemento(TipoControl::CheckBox, "ChkFields", 1, 4400, 480 + 10 * 420, 2600, 300)
+      .SetCaption("Producto para Balanza")
+      .SetDataField("Pesable");
+
+  // The picture and its commands.
+  Agrega(TipoControl::PictureBox, "PicLogo", 7950, 480, 2775, 2535).SetBackColor(color::Blanco);
+  Agrega(TipoControl::Image, "imglogo", 7950, 480, 2775, 2535).SetVisible(false);
+  Agrega(TipoControl::CommandButton, "CmdBuscar1", 7950, 3080, 900, 330).SetCaption("Buscar");
+  Agrega(TipoControl::CommandButton, "CmdQuitar1", 8890, 3080, 900, 330).SetCaption("Quitar");
+  Agrega(TipoControl::CommandButton, "cmdPegar", 9830, 3080, 900, 330).SetCaption("PEGAR");
+  Agrega(TipoControl::CommandButton, "CmdGoogle", 7950, 3450, 2780, 330).SetCaption("Google");
+  struct Opcion {
+    const char* nombre;
+    const char* caption;
+  };
+  const Opcion opciones[] = {{"ChkLimpiar", "&Mantener valores al grabar"},
+                             {"ChkControlPrecios", "Modo control de precio. "},
+                             {"ChkOrdenDP", "Descripcion y precio"},
+                             {"ChkBuscarImagen", "Descargar imagen "},
+                             {"ChkBaseMaestra", "Buscar en Base Maestra"}};
+  for (int i = 0; i < 5; ++i)
+    Agrega(TipoControl::CheckBox, opciones[i].nombre, 7950, 3850 + i * 300, 2800, 280).SetCaption(opciones[i].caption);
+  Ctrl("ChkLimpiar").SetValue(1);
+  Ctrl("ChkControlPrecios").SetToolTipText("solo pide codigo de barra");
+
+  Agrega(TipoControl::Label, "LblLista", 120, 480 + 11 * 420, 3800, 300).SetCaption("LISTA:");
+  Agrega(TipoControl::Label, "lblPreciosIva", 4000, 480 + 7 * 420 + 30, 3600, 300)
+      .SetCaption("El precios de Venta informado incluye IVA")
+      .SetFontBold(true)
+      .SetVisible(false);
+  Agrega(TipoControl::Label, "lblMensaje", 4000, 480 + 11 * 420, 3800, 300).SetCaption("...");
+  Agrega(TipoControl::Label, "LblProceso", 120, 5450, 10800, 330).SetCaption("...").SetAlignment(2).SetBackColor(color::Blanco);
+  Agrega(TipoControl::Label, "Label2", 120, 5820, 7600, 480)
+      .SetCaption("Puede obtener los datos desde la base de codigos de barra (F7) o completar los datos y pulsar F2 "
+                  "para dar de alta el producto desde esta misma pantalla. El Rubro unidad y Marca pueden ser cambiados.");
+  Agrega(TipoControl::Label, "Label3", 7950, 5820, 2800, 300).SetCaption("Pulse ESC para cerrar esta pantalla. ");
+  Agrega(TipoControl::CommandButton, "CmdAlta", 120, 6300 - 60, 1900, 380).SetCaption("[F2] Grabar");
+  Agrega(TipoControl::CommandButton, "CmdCancelar", 2100, 6300 - 60, 1900, 380).SetCaption("[ESC] Cancelar");
+  Agrega(TipoControl::CommandButton, "CmdConsultar", 4080, 6300 - 60, 1900, 380).SetCaption("[F5] Consultar").SetTag("V_MA_ARTICULOS");
+  Agrega(TipoControl::CommandButton, "CmdMaestro", 6060, 6300 - 60, 3200, 380).SetCaption("[F7] Obtener de Base Maestra");
+  Move(Left(), Top(), 11115, 6735 + 200);
+
+  Ctrl("CmdAlta").Click = [this] { CmdAlta_Click(); };
+  Ctrl("CmdCancelar").Click = [this] { CmdCancelar_Click(); };
+  Ctrl("CmdMaestro").Click = [this] { CmdMaestro_Click(); };
+  Ctrl("CmdConsultar").Click = [this] { ConsultaCampoActivo(); };
+  Ctrl("CmdQuitar1").Click = [this] {
+    imagen_.clear();
+    Ctrl("PicLogo").SetPicture("");
+    Campo("RutaImagen").SetText("");
+  };
+  Ctrl("CmdBuscar1").Click = [this] {
+    const std::string ruta = Servicios::Requiere(srv_.prompt, "prompt")
+                                 .EligeArchivo("Buscar Archivos", "Archivos de Imagenes|*.Bmp;*.Wmf;*.Jpg;*.Gif;*.ico;*.png", true);
+    if (ruta.empty()) return;
+    Campo("RutaImagen").SetText(Recorta(ruta));
+    AsignarFoto(ruta);
+  };
+  Ctrl("ChkLimpiar").Click = [this] {
+    ClsIni ini;
+    (void)ini.GrabaValor(ArchivoIni(), ctx_.clavePCUsuario + "LimpiarPantallaDeArticulos", "Valor",
+                         std::to_string(Ctrl("ChkLimpiar").Value()));
+  };
+}
+
+std::string FrmArtAlta::ArchivoIni() const {
+  return ClsUtiles().AgregaBarra(ctx_.carpetaPrograma) + "RM512qt.INI";
+}
+
+Control& FrmArtAlta::Campo(const std::string& dataField) const {
+  for (int i = 0; i < 14; ++i)
+    if (IgualesSinCaso(Campo(i).DataField(), dataField)) return Campo(i);
+  throw ErrorEjecucion(730, "No existe el campo " + dataField, "FrmArtAlta");
+}
+
+void FrmArtAlta::AlCargar() {
+  if (DesdeConsulta) Ctrl("Label1").SetVisible(false);
+  Inicializa();
+  Ctrl("ChkBaseMaestra").SetValue(a_.wsArticulos.empty() ? 0 : 1);
+  Ctrl("ChkBuscarImagen").SetValue(a_.wsImagenes.empty() ? 0 : 1);
+  ClsIni ini;
+  const std::string v =
+      ini.LeeValor(ArchivoIni(), ctx_.clavePCUsuario + "LimpiarPantallaDeArticulos", "Valor", "1");
+  Ctrl("ChkLimpiar").SetValue(Recorta(v) == "0" ? 0 : 1);
+}
+
+void FrmArtAlta::Estado(const std::string& texto, long color) {
+  Ctrl("LblProceso").SetCaption(texto).SetBackColor(color);
+  Refresh();
+}
+
+bool FrmArtAlta::Refusa(const std::string& mensaje) {
+  mError = true;
+  Servicios::Requiere(srv_.prompt, "prompt").MsgBox(mensaje, msg::OKOnly | msg::Exclamation, "Aviso al operador");
+  return false;
+}
+
+void FrmArtAlta::Inicializa() {
+  if (Ctrl("ChkLimpiar").Value() == 0) {
+    for (int i = 0; i < 14; ++i) Campo(i).SetText("");
+  } else {
+    Campo(0).SetText("");
+  }
+  if (Cargado() && Campo(kCodigo).PuedeRecibirFoco()) {
+    Campo(kCodigo).SetFocus();
+    Campo(kCodigo).SetSelStart(0).SetSelLength(static_cast<int>(Campo(kCodigo).Text().size()));
+  }
+  imagen_.clear();
+  Ctrl("PicLogo").SetPicture("");
+  pIdLista = a_.programaCompras ? std::string() : a_.listaPrecios;
+  Ctrl("LblLista").SetCaption(a_.programaCompras ? "Lista: COMPRA" : "Lista: " + pIdLista);
+  Ctrl("lblPreciosIva").SetVisible(a_.maestroConIva || a_.retail);
+  if (a_.retail) {
+    Campo(kPrecio).SetEnabled(true).SetVisible(true);
+    Campo("Utl_P1").SetVisible(true);
+  }
+  if (Recorta(Campo("TasaIVA").Text()).empty()) Campo("TasaIVA").SetText(a_.piva.Texto());
+  for (int i = 0; i < 3; ++i) {
+    Ctrl("TxtDesc", i).SetText("");
+    Ctrl("lblDesc", i).SetCaption("...");
+  }
+  Ctrl("lblDesc", 4).SetCaption("...");
+  Ctrl("ChkFields", 0).SetValue(0);
+  Ctrl("ChkFields", 1).SetValue(0);
+  Ctrl("LblProceso").SetBackColor(color::Blanco).SetCaption("");
+  mGrabando = false;
+  mArticuloExiste = false;
+  mUltimoCosto = TipoImporte();
+  mUltimoPrecio = TipoImporte();
+}
+
+void FrmArtAlta::PonerCodigo() {
+  Campo("Codigo").SetText(Recorta(CodArtNuevo));
+  CodArtNuevo.clear();
+}
+
+void FrmArtAlta::AsignarFoto(const std::string& imagen) {
+  std::string mensaje;
+  if (imagen.empty() || !std::filesystem::exists(imagen)) {
+    Ctrl("imglogo").SetToolTipText("No existe el archivo...");
+    imagen_.clear();
+    Ctrl("PicLogo").SetPicture("");
+    return;
+  }
+  if (!ImagenesArticulo::EsImagenValida(imagen, mensaje)) {
+    imagen_.clear();
+    Campo("RutaImagen").SetText("");
+    Servicios::Requiere(srv_.prompt, "prompt").MsgBox(mensaje, msg::OKOnly | msg::Critical, "Aviso al operador!!!");
+    return;
+  }
+  imagen_ = imagen;
+  Ctrl("imglogo").SetToolTipText(imagen);
+  MuestraImagenEnCaja();
+}
+
+void FrmArtAlta::MuestraImagenEnCaja() { EscalarImagen(imagen_, Ctrl("PicLogo"), cajaTemporal_); }
+
+void FrmArtAlta::Recalcula(const std::string& campo, bool desdeUtilidad) {
+  CifrasPrecio c{Campo("Costo").Text(), Campo("Precio").Text(), Campo("TasaIVA").Text(), Campo("Utl_P1").Text(),
+                 Ctrl("ChkFields", 0).Value() != 0};
+  const CambioPrecio r = RecalculaPrecio(campo, desdeUtilidad, c, AjustesPrecio{a_.maestroConIva, a_.piva, a_.decimales});
+  if (r.precio) Campo("Precio").SetText(*r.precio);
+  if (r.mPrecio) mUltimoPrecio = *r.mPrecio;
+  if (r.utilidad) Campo("Utl_P1").SetText(*r.utilidad);
+}
+
+bool FrmArtAlta::CampoValida(int indice) {
+  if (validando_ == indice) return true;  // a focus move made by the rule itself
+  struct Guarda {
+    int& v;
+    int antes;
+    ~Guarda() { v = antes; }
+  } guarda{validando_, validando_};
+  validando_ = indice;
+  const bool ok = ValidaRegla(indice);
+  if (ok) marca_[indice] = false;
+  return ok;
+}
+
+bool FrmArtAlta::ValidaRegla(int indice) {
+  mError = false;
+  Control& c = Campo(indice);
+  const std::string campo = c.DataField();
+  const std::string texto = Recorta(c.Text());
+  ClsUtiles u;
+  auto numero = [&](const char* nombre) -> std::optional<TipoImporte> {
+    if (texto.empty()) return TipoImporte();
+    std::optional<TipoImporte> v;
+    try {
+      v = TipoImporte::TryFromTexto(texto);
+    } catch (const ErrorEjecucion&) {
+      v.reset();
+    }
+    if (!v) Refusa(std::string("Verifique el campo ") + nombre + ": \"" + texto + "\" no es un importe valido.");
+    return v;
+  };
+  try {
+    if (IgualesSinCaso(campo, "Codigo")) {
+      if (!texto.empty()) {
+        Recordset rs = ctx_.Db().gCnn.Execute("SELECT TOP 1 IDARTICULO FROM V_MA_ARTICULOS WHERE codigobarra = " +
+                                              Q(u.CompletaCodigo(texto, 25)));
+        if (!rs.Eof()) {
+          AsignarDatos(rs.Fields("IDARTICULO").Value().ComoTexto());
+        } else {
+          mArticuloExiste = false;
+          CmdMaestro_Click();
+          if (Ctrl("ChkLimpiar").Value() != 0) Campo("IdArticulo").SetText("");
+        }
+      }
+      if (imagen_.empty() && Ctrl("ChkBuscarImagen").Value() != 0 && !texto.empty()) DescargarImagen();
+      return true;
+    }
+    if (IgualesSinCaso(campo, "Utl_P1")) {
+      auto v = numero("UTILIDAD");
+      if (!v) return false;
+      if (*v < 0) return Refusa("La utilidad no puede ser negativa.");
+      if (!mGrabando) Recalcula(campo, true);
+      return true;
+    }
+    if (IgualesSinCaso(campo, "TasaIVA")) {
+      auto v = numero("ALICUOTA DE IVA");
+      if (!v) return false;
+      if (*v < 0 || *v > 100) return Refusa("Alicuota de IVA debe ser Mayor o Igual a 0 y menor o igual a 100");
+      if (*v != 0) {
+        bool habilitada = false;
+        for (const char* k : {"PIVA", "PIVAREC", "PIVADIF", "PIVADIF1", "PIVADIF2"}) {
+          Recordset rs = ctx_.Db().gCnn.Execute("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = " + Q(k));
+          if (!rs.Eof() && u.TextoAMoneda(rs.Fields("VALOR").Value().ComoTexto()) == *v) habilitada = true;
+        }
+        if (*v == a_.piva) habilitada = true;
+        if (!habilitada) return Refusa("Alicuota de IVA no habilitada en configuración");
+      }
+      return true;
+    }
+    if (IgualesSinCaso(campo, "Costo") || IgualesSinCaso(campo, "Precio")) {
+      const bool costo = IgualesSinCaso(campo, "Costo");
+      if (texto.size() > 10)
+        return Refusa(costo ? "Verifique el campo COSTO, limite 10 caracteres" : "Verifique el campo precio, limite 10 caracteres");
+      auto v = numero(costo ? "COSTO" : "PRECIO");
+      if (!v) return false;
+      if (*v < 0) return Refusa(costo ? "El costo no puede ser negativo." : "El precio no puede ser negativo.");
+      if (mGrabando) return true;
+      TipoImporte& ultimo = costo ? mUltimoCosto : mUltimoPrecio;
+      if (*v != ultimo) Recalcula(campo, false);
+      ultimo = *v;
+      return true;
+    }
+    for (const Relacion& r : kRelaciones) {
+      if (!IgualesSinCaso(campo, r.campo)) continue;
+      if (texto.empty()) return true;
+      CodigosArticulo codigos(ctx_.Db().gCnn);
+      if (!codigos.Existe(r.tabla, texto)) {
+        const char* nombre = r.desc == 0 ? "El rubro " : r.desc == 1 ? "La marca " : "La unidad de medida ";
+        return Refusa(std::string(nombre) + texto + " no existe. Deje el codigo vacio y escriba la descripcion para crearlo.");
+      }
+      const std::string d = codigos.Descripcion(r.tabla, texto);
+      Ctrl("TxtDesc", r.desc).SetText(d);
+      Ctrl("lblDesc", r.desc).SetCaption(d);
+      return true;
+    }
+    if (IgualesSinCaso(campo, "CuentaProveedor")) {
+      if (texto.empty()) {
+        Ctrl("lblDesc", 4).SetCaption("...");
+        return true;
+      }
+      Recordset rs = ctx_.Db().gCnn.Execute("SELECT RAZON_SOCIAL FROM VT_PROVEEDORES WHERE CODIGO = " + Q(texto));
+      if (rs.Eof()) return Refusa("El proveedor " + texto + " no existe.");
+      Ctrl("lblDesc", 4).SetCaption(rs.Fields("RAZON_SOCIAL").Value().ComoTexto());
+      return true;
+    }
+  } catch (const ErrorEjecucion& e) {
+    return Refusa(e.Info().Description);
+  }
+  return true;
+}
+
+bool FrmArtAlta::AsignarDatos(const std::string& codigo) {
+  ClsUtiles u;
+  Connection& cnn = ctx_.Db().gCnn;
+  Recordset rs = cnn.Execute("SELECT * FROM V_MA_ARTICULOS WHERE IDARTICULO = " + Q(u.CompletaCodigo(Recorta(codigo), 25)));
+  if (rs.Eof()) return false;
+  auto col = [&](const char* nombre) {
+    try {
+      return Recorta(rs.Fields(nombre).Value().ComoTexto());
+    } catch (const ErrorEjecucion&) {
+      return std::string();
+    }
+  };
+  const std::string clase = a_.clasePrecioVenta;
+  Campo("IdArticulo").SetText(col("IDARTICULO"));
+  Campo("Descripcion").SetText(col("DESCRIPCION"));
+  Campo("IdUnidad").SetText(col("IDUNIDAD"));
+  Campo("IdRubro").SetText(col("idrubro"));
+  Campo("IdTipo").SetText(col("idTipo"));
+  Campo("Costo").SetText(col("COSTO"));
+  Campo("Codigo").SetText(col("codigobarra"));
+  Campo("TasaIVA").SetText(col("TasaIVA"));
+  Campo("CodigoArtProveedor").SetText(col("CodigoArtProveedor"));
+  Campo("CuentaProveedor").SetText(col("CuentaProveedor"));
+  Campo("RutaImagen").SetText(col("RutaImagen"));
+  Campo("Precio").SetText(col(("PRECIO" + clase).c_str()));
+  Ctrl("ChkFields", 0).SetValue(rs.Fields("Exento").Value().ComoEntero() != 0 ? 1 : 0);
+  Ctrl("ChkFields", 1).SetValue(rs.Fields("pesable").Value().ComoEntero() != 0 ? 1 : 0);
+  Estado("EL PRODUCTO YA EXISTE EN LA BASE DE DATOS", color::Blanco);
+  CodArtNuevo = col("IDARTICULO");
+  pIdLista = a_.listaPrecios;
+  if (!pIdLista.empty()) {
+    Recordset rp = cnn.Execute("SELECT PRECIO" + clase + " AS p FROM VT_MA_PRECIOS_ARTICULOS WHERE TIPOLISTA = 'V' AND IDLISTA = " +
+                               Q(u.CompletaCodigo(pIdLista, 4)) + " AND IDARTICULO = " + Q(u.CompletaCodigo(CodArtNuevo, 25)));
+    if (!rp.Eof()) Campo("Precio").SetText(rp.Fields("p").Value().ComoTexto());
+  }
+  if (u.TextoAMoneda(Campo("TasaIVA").Text()) == 0) Campo("TasaIVA").SetText(a_.piva.Texto());
+  mUltimoPrecio = u.TextoAMoneda(Campo("Precio").Text());
+  mUltimoCosto = u.TextoAMoneda(Campo("Costo").Text());
+  Recalcula("Precio", false);
+  CodigosArticulo codigos(cnn);
+  for (const Relacion& r : kRelaciones) {
+    const std::string d = codigos.Descripcion(r.tabla, Campo(r.campo).Text());
+    Ctrl("TxtDesc", r.desc).SetText(d);
+    Ctrl("lblDesc", r.desc).SetCaption(d);
+  }
+  // The picture: the largest thumbnail, else the stored picture.
+  ImagenesArticulo img(ctx_.carpetaPrograma, a_.rutaImagenes);
+  std::string foto;
+  for (const std::string& candidato :
+       {img.Miniatura(CodArtNuevo, 4), ImagenesArticulo::RutaAbsoluta(ctx_.carpetaPrograma, Campo("RutaImagen").Text())})
+    if (foto.empty() && !candidato.empty() && std::filesystem::is_regular_file(candidato)) foto = candidato;
+  if (!foto.empty()) {
+    AsignarFoto(foto);
+  } else {
+    imagen_.clear();
+    Ctrl("PicLogo").SetPicture("");
+  }
+  mArticuloExiste = true;
+  return true;
+}
+
+void FrmArtAlta::CmdMaestro_Click() {
+  if (Ctrl("ChkBaseMaestra").Value() == 0) {
+    Estado("Consultando Base Maestra DESACTIVADA...", color::Amarillo);
+    Estado("Correcto.", color::Amarillo);
+    Campo(kDescripcion).SetText("");
+    if (Campo(kPrecio).PuedeRecibirFoco() && Cargado()) Campo(kPrecio).SetFocus();
+    return;
+  }
+  Estado("Consultando Base Maestra...", color::Amarillo);
+  ClienteWebArticulos cliente(5, 15, a_.claveServicio);
+  const ArticuloMaestro m = ConsultaBaseMaestra(cliente, a_.wsArticulos, Campo(kCodigo).Text());
+  using E = ArticuloMaestro::Estado;
+  switch (m.estado) {
+    case E::NoConfigurada:
+      Ctrl("LblProceso").SetCaption(
+          "NO ESTA CONFIGURADO EL WEB SERVICE DE ARTICULOS,  Vaya a Utilidades, Configuracion del Sistema, Solapa Articulos");
+      Campo(kDescripcion).SetText("");
+      if (Cargado() && Campo(kPrecio).PuedeRecibirFoco()) Campo(kPrecio).SetFocus();
+      return;
+    case E::SinCodigo:
+      Servicios::Requiere(srv_.prompt, "prompt")
+          .MsgBox("Debe informar el numero de Codigo de Barras", msg::OKOnly | msg::Critical, "Aviso al Operador");
+      Campo(kDescripcion).SetText("");
+      return;
+    case E::SinConexion:
+      Estado("NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS", color::Amarillo);
+      Campo(kDescripcion).SetText("");
+      return;
+    case E::NoExiste:
+    case E::Desactivada:
+      Estado("Actualmente el codigo informado no existe en la base maestra", color::Blanco);
+      Campo(kDescripcion).SetText("");
+      return;
+    case E::Encontrado: break;
+  }
+  // The descriptions go to the description boxes; a code is shown only when
+  // the description already has one. New codes are made by the save, in its
+  // transaction.
+  CodigosArticulo codigos(ctx_.Db().gCnn);
+  const std::string* descripciones[] = {&m.descRubro, &m.descMarca, &m.descUnidad};
+  for (const Relacion& r : kRelaciones) {
+    std::string d = ClsUtiles().QuitaCaracteres(Recorta(*descripciones[r.desc]), "'", "\"", ",");
+    std::string codigo;
+    if (!d.empty() && Utf8Largo(d) <= CodigosArticulo::kLargoDescripcion) {
+      Recordset rs = ctx_.Db().gCnn.Execute("SELECT 1 AS x FROM " + std::string(r.tabla) + " WHERE descripcion = " + Q(d));
+      if (!rs.Eof()) codigo = codigos.ElCodigo(r.tabla, d);
+    }
+    Campo(r.campo).SetText(Recorta(codigo));
+    Ctrl("TxtDesc", r.desc).SetText(d);
+    Ctrl("lblDesc", r.desc).SetCaption(d);
+  }
+  Estado("Encontrado...", color::Verde);
+  Campo(kDescripcion).SetText(m.descripcion);
+  Estado("Correcto.", color::Verde);
+  if (Cargado() && Campo(kPrecio).PuedeRecibirFoco()) Campo(kPrecio).SetFocus();
+}
+
+void FrmArtAlta::DescargarImagen() {
+  Ctrl("lblMensaje").SetCaption("Descargando imagen...");
+  std::string codigo = Recorta(Campo(kCodigo).Text());
+  if (codigo.empty())
+    codigo = Recorta(Servicios::Requiere(srv_.prompt, "prompt").InputBox("Ingrese el codigo de barras", "Codigo de Barra", ""));
+  if (codigo.empty()) {
+    Ctrl("lblMensaje").SetCaption("para descargar la imagen debe informar el codigo de barras...");
+    return;
+  }
+  Campo(kCodigo).SetText(codigo);
+  ImagenesArticulo img(ctx_.carpetaPrograma, a_.rutaImagenes);
+  std::error_code ec;
+  std::filesystem::create_directories(img.Carpeta(), ec);
+  const std::string archivo = img.Carpeta() + "TMP_" + ImagenesArticulo::NombreArchivo(codigo) + ".png";
+  ClienteWebArticulos cliente(5, 15, a_.claveServicio);
+  const std::string error = DescargaImagenCodigo(cliente, a_.wsImagenes, codigo, archivo);
+  if (!error.empty()) {
+    Ctrl("lblMensaje").SetCaption(error);
+    return;
+  }
+  Ctrl("lblMensaje").SetCaption("Imagen descargada con exito...");
+  Campo("RutaImagen").SetText(archivo);
+  AsignarFoto(archivo);
+}
+
+DatosArticulo FrmArtAlta::Datos() const {
+  DatosArticulo d;
+  d.idArticulo = Campo("IdArticulo").Text();
+  d.descripcion = Campo("Descripcion").Text();
+  d.precio = Campo("Precio").Text();
+  d.idUnidad = Campo("IdUnidad").Text();
+  d.idRubro = Campo("IdRubro").Text();
+  d.idTipo = Campo("IdTipo").Text();
+  d.costo = Campo("Costo").Text();
+  d.codigo = Campo("Codigo").Text();
+  d.tasaIva = Campo("TasaIVA").Text();
+  d.utilidad = Campo("Utl_P1").Text();
+  d.codigoArtProveedor = Campo("CodigoArtProveedor").Text();
+  d.cuentaProveedor = Campo("CuentaProveedor").Text();
+  d.rutaImagen = Campo("RutaImagen").Text();
+  d.descRubro = Ctrl("TxtDesc", 0).Text();
+  d.descTipo = Ctrl("TxtDesc", 1).Text();
+  d.descUnidad = Ctrl("TxtDesc", 2).Text();
+  d.exento = Ctrl("ChkFields", 0).Value() != 0;
+  d.pesable = Ctrl("ChkFields", 1).Value() != 0;
+  // A picture shown, or one removed from an article that had one.
+  d.tieneImagen = !imagen_.empty() || (mArticuloExiste && Recorta(d.rutaImagen).empty());
+  if (!imagen_.empty() && Recorta(d.rutaImagen).empty()) d.rutaImagen = imagen_;
+  // A thumbnail shown for a loaded article is not a new picture.
+  if (mArticuloExiste && !imagen_.empty() && imagen_.find("/thumbs4/") != std::string::npos) d.tieneImagen = false;
+  return d;
+}
+
+void FrmArtAlta::CmdAlta_Click() {
+  // The box being edited is validated first; a refused value stops the save.
+  Control* activo = ActiveControl();
+  if (activo != nullptr && IgualesSinCaso(activo->Name(), "txtFields") && !CampoValida(activo->Index())) return;
+  if (Recorta(Campo(kDescripcion).Text()).empty()) {
+    Refusa("Debe informar la descripcion del articulo: no se grabo nada.");
+    return;
+  }
+  mGrabando = true;
+  GrabacionArticulo g(ctx_, srv_, a_);
+  DatosArticulo d = Datos();
+  std::string codigo;
+  bool nuevo = false;
+  const std::string temporal = imagen_.find("/TMP_") != std::string::npos ? imagen_ : std::string();
+  Resultado r = g.Graba(d, codigo, nuevo);
+  mGrabando = false;
+  if (!r) {
+    Refusa(r.Descripcion());
+    return;
+  }
+  pAceptar = true;
+  mError = false;
+  CodArtNuevo = codigo;
+  if (!temporal.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(temporal, ec);
+  }
+  Inicializa();
+  Estado("Se ha grabado correctamente el articulo " + CodArtNuevo, color::Blanco);
+  if (!DesdeConsulta) Hide();
+}
+
+void FrmArtAlta::CmdCancelar_Click() {
+  pAceptar = false;
+  Hide();
+}
+
+void FrmArtAlta::ConsultaCampoActivo() {
+  Control& c = Campo(mIndiceFoco);
+  std::string tabla = Recorta(c.Tag());
+  if (tabla.empty()) return;
+  std::string campos, devuelto, segundo;
+  Def_QConsulta::ConsultaTabla(tabla, campos, devuelto, segundo, true);
+  if (Recorta(devuelto).empty()) return;
+  if (mIndiceFoco == 0 || mIndiceFoco == kCodigo) {
+    AsignarDatos(devuelto);
+    return;
+  }
+  c.SetText(Recorta(devuelto));
+  CampoValida(mIndiceFoco);
+}
+
+void FrmArtAlta::Teclas(int& keyCode, int shift) {
+  switch (keyCode) {
+    case tecla::F2: keyCode = 0; CmdAlta_Click(); break;
+    case tecla::Escape: keyCode = 0; CmdCancelar_Click(); break;
+    case tecla::F7: keyCode = 0; CmdMaestro_Click(); break;
+    case tecla::F5: keyCode = 0; ConsultaCampoActivo(); break;
+    default: break;
+  }
+}

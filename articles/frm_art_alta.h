@@ -1,0 +1,85 @@
+// FrmArtAlta: the article upkeep form ("Articulos"). One article at a time,
+// from its bar code: a code that exists loads the article; a new one may be
+// filled from the master article base (F7, or on leaving the bar code) and
+// its picture downloaded by bar code; F2 saves (GrabacionArticulo), ESC
+// closes, F5 looks up the table of the box that last had the focus.
+//
+// A form model on the form runtime; the decisions live in plain classes
+// (GrabacionArticulo, RecalculaPrecio, ConsultaBaseMaestra, ImagenesArticulo).
+// Sound behaviour where the original went wrong:
+//  - a field refused by its validation keeps the focus, and F2 validates the
+//    box being edited before it saves; the save checks every value again;
+//  - F2 with an empty description says so and saves nothing;
+//  - after every save, good or not, the price and margin are worked out
+//    again when their boxes change;
+//  - a typed unit, rubro, brand or supplier code that exists nowhere is
+//    refused;
+//  - a picture downloaded by bar code is kept as the article's picture, so
+//    the save stores it.
+#pragma once
+
+#include <string>
+
+#include "articles/grabacion_articulo.h"
+#include "platform/forms/formulario.h"
+#include "platform/tipo_importe.h"
+
+struct Contexto;
+struct Servicios;
+
+class FrmArtAlta : public Formulario {
+ public:
+  FrmArtAlta(Contexto& ctx, Servicios& srv, AjustesArticulo ajustes);
+  ~FrmArtAlta() override;
+
+  // ---- Public variables.
+  bool pAceptar = false;     // a save ran (and stored the article)
+  std::string CodArtNuevo;   // in: a code for PonerCodigo; out: the article saved or loaded
+  std::string pIdLista;      // the price list of the form
+  bool DesdeConsulta = false;  // opened for repeated upkeep: stays open after a save
+
+  // ---- Public methods.
+  void Inicializa();
+  void PonerCodigo();
+  void AsignarFoto(const std::string& imagen);
+  // Validates box `indice` of txtFields; false when refused (the message was shown).
+  bool CampoValida(int indice);
+  void CmdAlta_Click();
+  void CmdCancelar_Click();
+  void CmdMaestro_Click();
+  void DescargarImagen();
+  // Fills the form from the article `codigo` (its key); false when it does not exist.
+  bool AsignarDatos(const std::string& codigo);
+
+  // Box `indice` of txtFields, and the box bound to a field (any case).
+  Control& Campo(int indice) const { return Ctrl("txtFields", indice); }
+  Control& Campo(const std::string& dataField) const;
+  bool HuboError() const { return mError; }
+  const std::string& ImagenActual() const { return imagen_; }
+
+ private:
+  void Construye();
+  void AlCargar();
+  void Teclas(int& keyCode, int shift);
+  void ConsultaCampoActivo();
+  void Recalcula(const std::string& campo, bool desdeUtilidad);
+  bool ValidaRegla(int indice);
+  void MuestraImagenEnCaja();
+  void Estado(const std::string& texto, long color);
+  bool Refusa(const std::string& mensaje);
+  DatosArticulo Datos() const;
+  std::string ArchivoIni() const;
+
+  Contexto& ctx_;
+  Servicios& srv_;
+  AjustesArticulo a_;
+  int mIndiceFoco = 0;
+  bool marca_[14] = {};   // the box's validate-on-leaving mark (set on entering it)
+  int validando_ = -1;    // the box being validated (no second validation inside)
+  bool mError = false;
+  bool mGrabando = false;
+  bool mArticuloExiste = false;
+  TipoImporte mUltimoCosto, mUltimoPrecio;
+  std::string imagen_;        // the picture shown (full path), "" none
+  std::string cajaTemporal_;  // the scaled rendering shown in PicLogo
+};

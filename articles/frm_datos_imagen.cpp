@@ -1,0 +1,157 @@
+#include "articles/frm_datos_imagen.h"
+
+#include <filesystem>
+
+#include "articles/dibujo_imagen.h"
+#include "articles/imagenes_articulo.h"
+#include "data/db_dll.h"
+#include "platform/encoding.h"
+#include "platform/forms/grilla.h"
+#include "platform/prompter.h"
+#include "session/contexto.h"
+#include "session/mod_global.h"
+
+namespace {
+std::string Recorta(std::string_view s) {
+  size_t a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string_view::npos) return {};
+  return std::string(s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1));
+}
+constexpr long kGris = 0xC0C0C0;
+}  // namespace
+
+FrmDatosImagen::FrmDatosImagen(Contexto& ctx, Servicios& srv, std::string rutaImagenes, int decimales)
+    : Formulario("frmDatosImagen"), ctx_(ctx), srv_(srv), rutaImagenes_(std::move(rutaImagenes)), decimales_(decimales) {
+  caja_ = ArchivoDibujo("frmDatosImagen");
+  SetCaption("Datos Articulos");
+  Move(60, 345, 4485, 7350);
+  SetBorderStyle(2);
+  SetBackColor(color::Blanco);
+  Agrega(TipoControl::PictureBox, "PicImagen", 0, 0, 4455, 2595).SetBackColor(color::Blanco);
+  Agrega(TipoControl::CommandButton, "cmdFichaStock", 120, 2640, 2055, 375).SetCaption("Ficha de Stock");
+  Agrega(TipoControl::CommandButton, "CmdVer", 2280, 2640, 2055, 375).SetCaption("Ver imagen");
+  Grilla& g = AgregaGrilla("MSFlexGrid1", 0, 3060, 4455, 2655);
+  g.SetFixedRows(1).SetFixedCols(1);
+  Agrega(TipoControl::TextBox, "TxtNotas", 0, 5760, 4455, 1575).SetMultiLine(true).SetLocked(true);
+  Ctrl("CmdVer").Click = [this] { VerImagen(); };
+  Ctrl("PicImagen").DblClick = [this] { VerImagen(); };
+  Ctrl("cmdFichaStock").Click = [this] {
+    if (Recorta(mArticuloFicha).empty()) {
+      Servicios::Requiere(srv_.prompt, "prompt").MsgBox("Debe seleccionar un articulo", msg::OKOnly, "");
+      return;
+    }
+    std::string parametro = "@IDARTICULO=" + mArticuloFicha;
+    int32_t tarea = 0;
+    ModGlobal::MenuExes("pdv-fichastock", parametro, tarea);
+  };
+  Blanquea();
+}
+
+FrmDatosImagen::~FrmDatosImagen() {
+  std::error_code ec;
+  std::filesystem::remove(caja_, ec);
+}
+
+void FrmDatosImagen::Blanquea() {
+  Grilla& g = Grid("MSFlexGrid1");
+  g.SetRows(2).SetCols(3);
+  for (int c = 0; c < 3; ++c) {
+    g.SetTextMatrix(0, c, "");
+    g.SetTextMatrix(1, c, "");
+  }
+  for (int r = 0; r < g.Rows(); ++r)
+    for (int c = 1; c < 3; ++c) {
+      g.SetRow(r).SetCol(c);
+      g.SetCellBackColor(color::Blanco).SetCellFontBold(false);
+    }
+  g.SetColWidth(0, 10);
+  g.SetColWidth(1, g.Width() / 2 - 200);
+  g.SetColWidth(2, g.Width() / 2 - 100);
+}
+
+void FrmDatosImagen::Inicializa(int left, int top, int alto) {
+  Move(left, top, Width(), alto > 0 ? alto : Height());
+  Acomoda();
+  Blanquea();
+  mArticuloActual.clear();
+  Ctrl("TxtNotas").SetText("");
+  Ctrl("PicImagen").SetPicture("");
+}
+
+void FrmDatosImagen::Acomoda() {
+  // The picture takes 30 % of the height, the grid 45 %, the notes 25 %.
+  const int ancho = std::max(600, Width() - 300);
+  const int alto = Height();
+  Ctrl("PicImagen").Move(0, 0, ancho, alto * 30 / 100);
+  const int botones = alto * 30 / 100 + 20;
+  Ctrl("cmdFichaStock").Move(120, botones, 2055, 375);
+  Ctrl("CmdVer").Move(2280, botones, 2055, 375);
+  Grid("MSFlexGrid1").Move(0, botones + 395, ancho, alto * 45 / 100);
+  Ctrl("TxtNotas").Move(0, botones + 395 + alto * 45 / 100 + 20, ancho, alto * 25 / 100 - 900);
+}
+
+void FrmDatosImagen::cargarArticulo(const std::string& codigo, bool detener) {
+  if (detener) return;
+  if (IgualesSinCaso(Recorta(codigo), Recorta(mArticuloActual)) && !mArticuloActual.empty()) return;
+  mArticuloActual = codigo;
+  mArticuloFicha = codigo;
+  if (Recorta(codigo).empty()) return;
+  Ctrl("TxtNotas").SetText("");
+  Blanquea();
+  try {
+    ficha_ = FichaArticulo::Carga(ctx_.Db().gCnn, codigo, ctx_.carpetaPrograma, rutaImagenes_, decimales_);
+  } catch (const ErrorEjecucion&) {
+    ficha_ = FichaArticulo();
+  }
+  if (!ficha_.encontrado) return;
+  Grilla& g = Grid("MSFlexGrid1");
+  for (const auto& fila : ficha_.filas) {
+    const int r = g.Rows() - 1;
+    g.SetTextMatrix(r, 1, fila.etiqueta);
+    g.SetTextMatrix(r, 2, fila.valor);
+    if (fila.negrita)
+      for (int c = 1; c < 3; ++c) g.SetRow(r).SetCol(c).SetCellFontBold(true);
+    g.SetRows(g.Rows() + 1);
+  }
+  for (int r = 1; r < g.Rows(); r += 2)
+    for (int c = 1; c < 3; ++c) g.SetRow(r).SetCol(c).SetCellBackColor(kGris);
+  MostrarImagen();
+  Ctrl("TxtNotas").SetText(ficha_.notas);
+}
+
+void FrmDatosImagen::MostrarImagen() {
+  if (!std::filesystem::is_regular_file(ficha_.miniatura) || !EscalarImagen(ficha_.miniatura, Ctrl("PicImagen"), caja_))
+    Ctrl("PicImagen").SetPicture("");
+}
+
+void FrmDatosImagen::VerImagen() {
+  if (ficha_.imagen.empty()) return;
+  FrmImgNew visor(ctx_.carpetaPrograma);
+  visor.pImagen = ficha_.imagen;
+  visor.Show(true);
+  visor.Descarga();
+}
+
+FrmImgNew::FrmImgNew(std::string carpetaPrograma) : Formulario("FrmImgNew"), programa_(std::move(carpetaPrograma)) {
+  caja_ = ArchivoDibujo("FrmImgNew");
+  SetCaption("Ver imagen");
+  Move(0, 0, 7590, 7215);
+  SetBorderStyle(2);
+  SetBackColor(color::Blanco);
+  Agrega(TipoControl::PictureBox, "Picture1", 0, 0, 7575, 6800).SetBackColor(color::Blanco);
+  Load = [this] {
+    SetCaption(pImagen);
+    Redibuja();
+  };
+}
+
+FrmImgNew::~FrmImgNew() {
+  std::error_code ec;
+  std::filesystem::remove(caja_, ec);
+}
+
+void FrmImgNew::Redibuja() {
+  Ctrl("Picture1").Move(0, 0, Width() - 15, Height() - 415);
+  const std::string ruta = ImagenesArticulo::RutaAbsoluta(programa_, pImagen);
+  EscalarImagen(ruta, Ctrl("Picture1"), caja_);
+}

@@ -1,0 +1,172 @@
+// The article upkeep form driven by keys, offscreen, against a database
+// built from schema/ and the local stand-in of the supplier's services.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "articles/frm_art_alta.h"
+#include "articles/frm_datos_imagen.h"
+#include "articles/simulador/simulador_articulos.h"
+#include "platform/cls_utiles.h"
+#include "platform/forms/grilla.h"
+#include "platform/forms/host_sin_pantalla.h"
+#include "platform/forms/tipos_formulario.h"
+#include "prueba_articulos.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FormArticulos : public PruebaArticulos {
+ protected:
+  void SetUp() override {
+    PruebaArticulos::SetUp();
+    sim.CargaDemo();
+    std::string error;
+    ASSERT_TRUE(sim.Inicia(0, error)) << error;
+    ajustes.wsArticulos = sim.UrlArticulos();
+    ajustes.wsImagenes = sim.UrlImagenes();
+    ajustes.listaPrecios = "1";
+    ajustes.piva = TipoImporte(21);
+    Ejecuta("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('PIVA', '21')");
+    Ejecuta("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('PIVAREC', '10,5')");
+  }
+  void Tipea(FrmArtAlta& f, const std::string& campo, const std::string& texto) {
+    ASSERT_TRUE(f.Campo(campo).SetFocus()) << campo;
+    f.Campo(campo).SetText("");
+    f.Escribe(texto);
+    f.PulsaTecla(tecla::Enter);
+  }
+  HostSinPantalla host;
+  SimuladorArticulos sim;
+};
+
+TEST_F(FormArticulos, AltaDesdeBaseMaestraConImagenYCambioDePrecio) {
+  FrmArtAlta f(ctx, srv, ajustes);
+  f.DesdeConsulta = true;
+  f.Show(false);
+  EXPECT_EQ(f.Ctrl("ChkBaseMaestra").Value(), 1);
+  Tipea(f, "Codigo", "7790001000012");
+  EXPECT_EQ(f.Campo("Descripcion").Text(), "YERBA MATE SUAVE 1 KG");
+  EXPECT_EQ(f.Ctrl("TxtDesc", 0).Text(), "ALMACEN");
+  EXPECT_EQ(f.Ctrl("TxtDesc", 1).Text(), "LA HOJA");
+  EXPECT_EQ(f.Ctrl("lblMensaje").Caption(), "Imagen descargada con exito...");
+  EXPECT_FALSE(f.ImagenActual().empty());
+  EXPECT_FALSE(f.Ctrl("PicLogo").Picture().empty());
+  // The look-up of the master base created no code rows.
+  EXPECT_EQ(Cuenta("V_TA_RUBROS"), 0);
+
+  Tipea(f, "Costo", "100");
+  Tipea(f, "Utl_P1", "30");
+  EXPECT_EQ(f.Campo("Precio").Text(), "130,00");
+  f.PulsaTecla(tecla::F2);
+  EXPECT_FALSE(f.HuboError());
+  EXPECT_TRUE(f.pAceptar);
+  EXPECT_EQ(f.CodArtNuevo, "1");
+  EXPECT_EQ(f.Ctrl("LblProceso").Caption(), "Se ha grabado correctamente el articulo 1");
+  const std::string c = "'" + ClsUtiles().CompletaCodigo("1", 25) + "'";
+  EXPECT_EQ(Valor("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c), "YERBA MATE SUAVE 1 KG");
+  EXPECT_EQ(Valor("SELECT PRECIO1 FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c), "130");
+  EXPECT_EQ(Valor("SELECT r.descripcion FROM V_MA_ARTICULOS a JOIN V_TA_RUBROS r ON r.IdRubro = a.idrubro"), "ALMACEN");
+  const std::string ruta = Valor("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c);
+  EXPECT_EQ(ruta, "IMAGENES/1.png");
+  EXPECT_TRUE(fs::exists(carpeta.Archivo("IMAGENES/1.png")));
+  EXPECT_TRUE(fs::exists(carpeta.Archivo("IMAGENES/thumbs3/1.bmp")));
+  EXPECT_FALSE(fs::exists(carpeta.Archivo("IMAGENES/TMP_7790001000012.png")));
+
+  // The same bar code loads the article; a new price is stored over it.
+  Tipea(f, "Codigo", "7790001000012");
+  EXPECT_EQ(f.Ctrl("LblProceso").Caption(), "EL PRODUCTO YA EXISTE EN LA BASE DE DATOS");
+  EXPECT_EQ(f.Campo("Descripcion").Text(), "YERBA MATE SUAVE 1 KG");
+  EXPECT_EQ(f.Campo("Utl_P1").Text(), "30");
+  Tipea(f, "Precio", "200");
+  f.PulsaTecla(tecla::F2);
+  EXPECT_FALSE(f.HuboError());
+  EXPECT_EQ(Cuenta("V_MA_ARTICULOS"), 1);
+  EXPECT_EQ(Valor("SELECT PRECIO1 FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c), "200");
+  EXPECT_EQ(Valor("SELECT PRECIO1 FROM VT_MA_PRECIOS_ARTICULOS WHERE IDARTICULO = " + c), "200");
+  EXPECT_EQ(Valor("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c), "IMAGENES/1.png");
+
+  // The data sheet of the new article, and its picture full size.
+  Ejecuta("INSERT INTO Stk_Stock_UDKG (IDArticulo, IdDeposito, CantidadUD) VALUES (" + c + ", '   1', 10)");
+  Ejecuta("INSERT INTO Stk_Stock_UDKG (IDArticulo, IdDeposito, CantidadUD) VALUES (" + c + ", '   2', NULL)");
+  FrmDatosImagen ficha(ctx, srv, ajustes.rutaImagenes, 2);
+  ficha.Show(false);
+  ficha.cargarArticulo("1");
+  EXPECT_TRUE(ficha.Ficha().encontrado);
+  EXPECT_FALSE(ficha.Ctrl("PicImagen").Picture().empty());
+  bool disponible = false;
+  for (const auto& fila : ficha.Ficha().filas)
+    if (fila.etiqueta == "Stock Disponible") disponible = fila.valor == "10,00" && fila.negrita;
+  EXPECT_TRUE(disponible);
+  host.AlMostrarModal("FrmImgNew", [](Formulario& v) {
+    EXPECT_EQ(v.Caption(), "IMAGENES/1.png");
+    EXPECT_FALSE(v.Ctrl("Picture1").Picture().empty());
+    v.Hide();
+  });
+  ficha.VerImagen();
+}
+
+TEST_F(FormArticulos, CamposRechazadosRetienenElFoco) {
+  FrmArtAlta f(ctx, srv, ajustes);
+  f.DesdeConsulta = true;
+  f.Show(false);
+  op.Responde(msg::OK, "COSTO");
+  Tipea(f, "Costo", "abc");
+  EXPECT_TRUE(f.HuboError());
+  EXPECT_EQ(f.ActiveControl(), &f.Campo("Costo"));
+  // Leaving it with the box still wrong is refused too.
+  op.Responde(msg::OK, "COSTO");
+  EXPECT_FALSE(f.Campo("Descripcion").SetFocus());
+  EXPECT_EQ(f.ActiveControl(), &f.Campo("Costo"));
+  f.Campo("Costo").SetText("100");
+
+  op.Responde(msg::OK, "utilidad no puede ser negativa");
+  Tipea(f, "Utl_P1", "-100");
+  f.Campo("Utl_P1").SetText("");
+  op.Responde(msg::OK, "Alicuota de IVA debe ser");
+  Tipea(f, "TasaIVA", "150");
+  f.Campo("TasaIVA").SetText("");
+  op.Responde(msg::OK, "no habilitada");
+  Tipea(f, "TasaIVA", "7");
+  f.Campo("TasaIVA").SetText("10,5");
+  op.Responde(msg::OK, "La unidad de medida ZZ no existe");
+  Tipea(f, "IdUnidad", "ZZ");
+  f.Campo("IdUnidad").SetText("");
+
+  // F2 validates the box being edited first; then an empty description
+  // saves nothing and says so.
+  ASSERT_TRUE(f.Campo("Precio").SetFocus());
+  f.Escribe("x1");
+  op.Responde(msg::OK, "PRECIO");
+  f.PulsaTecla(tecla::F2);
+  EXPECT_FALSE(f.pAceptar);
+  f.Campo("Precio").SetText("10");
+  op.Responde(msg::OK, "descripcion");
+  f.PulsaTecla(tecla::F2);
+  EXPECT_FALSE(f.pAceptar);
+  EXPECT_EQ(Cuenta("V_MA_ARTICULOS"), 0);
+
+  // A failed save does not stop the price from being worked out again.
+  f.Campo("Descripcion").SetText(std::string(120, 'd'));
+  op.Responde(msg::OK, "100 caracteres");
+  f.PulsaTecla(tecla::F2);
+  Tipea(f, "Costo", "50");
+  Tipea(f, "Utl_P1", "10");
+  EXPECT_EQ(f.Campo("Precio").Text(), "55,00");
+  EXPECT_EQ(Cuenta("V_MA_ARTICULOS"), 0);
+}
+
+TEST_F(FormArticulos, BaseMaestraCaidaOLenta) {
+  sim.demoraMs = 6000;
+  FrmArtAlta f(ctx, srv, ajustes);
+  f.DesdeConsulta = true;
+  f.Show(false);
+  f.Ctrl("ChkBuscarImagen").SetValue(0);
+  sim.Detener();
+  Tipea(f, "Codigo", "7790001000029");
+  EXPECT_EQ(f.Ctrl("LblProceso").Caption(), "NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS");
+  EXPECT_EQ(f.Campo("Descripcion").Text(), "");
+}
+
+}  // namespace
