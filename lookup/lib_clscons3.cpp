@@ -241,6 +241,7 @@ void Lib_ClsCons3::ConsultaSearch(std::string_view sqlEntrada,
     ventana->OrdenarPorLwv = !Contiene(*sentencia, "ORDER BY");
     ventana->FiltroInicial = std::string(Clave);
     ventana->CampoBusqueda = CampoBusqueda;
+    ventana->ServiciosSesion = ServiciosSesion;
     if (gConnString.empty()) gConnString = gDB().gConnString;
     ventana->sql = *sentencia;
     ventana->gConnString = gConnString;

@@ -30,6 +30,8 @@
 #include "lookup/mascara_consulta.h"
 #include "platform/variant.h"
 
+struct Servicios;
+
 class Lib_ClsCons3 {
  public:
   // Reads the settings "Stk_Nivel1".."Stk_Nivel4", "MostrarStockenConsultas"
@@ -53,6 +55,9 @@ class Lib_ClsCons3 {
   bool gUsarMascarasConsultas = false;  // bare names go through the mask file first
   bool UsaCantidades = false;   // quantity keys of the list (never reset by the class)
   std::string CampoDevuelto;    // input of one look-up: the column to give back
+  // The program's services (its article upkeep opens from "Nuevo" of an
+  // article look-up); set once by the program, handed to every list window.
+  Servicios* ServiciosSesion = nullptr;
 
   // ---- Methods.
 

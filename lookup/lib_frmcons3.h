@@ -36,6 +36,7 @@
 #include "platform/variant.h"
 
 class Grilla;
+struct Servicios;
 
 class Lib_FrmCons3 : public Formulario {
  public:
@@ -62,6 +63,7 @@ class Lib_FrmCons3 : public Formulario {
   bool CfgUsaConsultaLIKE = false;  // F5 searches the text anywhere (blanks as wildcards)
   bool GrabarCfg = false;         // closing stores the column widths
   bool UsarUDBC = false;          // run the query on gDBConsultas(); reset at unload
+  Servicios* ServiciosSesion = nullptr;  // "Nuevo" of an article look-up opens its upkeep
 
   // ---- Public methods.
   // Lines the search boxes up with the columns and sizes the window.

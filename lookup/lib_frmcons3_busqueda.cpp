@@ -10,8 +10,10 @@
 #include "platform/pasos.h"
 #include "platform/prompter.h"
 #include "platform/regional.h"
+#include "session/contexto.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
+#include "session/servicio_articulos.h"
 
 using consultas::Contiene;
 using consultas::Recorta;
@@ -306,6 +308,13 @@ void Lib_FrmCons3::Nuevo() {
     programa = "pdv-vendedores";
     parametro.clear();
   } else if (IgualesSinCaso(tabla, "V_MA_ARTICULOS") || IgualesSinCaso(tabla, "VT_MA_ARTICULOS")) {
+    // The article upkeep form of this program, through the session's
+    // services; without them the sibling program as before.
+    if (ServiciosSesion != nullptr && ServiciosSesion->articulos != nullptr) {
+      std::string grabado;
+      if (ServiciosSesion->articulos->AltaArticulo("", grabado) && !grabado.empty()) FiltroInicial = grabado;
+      return;
+    }
     programa = "pdv-articulos";
     parametro.clear();
   }

@@ -214,8 +214,7 @@ void FrmMvTrakos::FormActivate() {
   p([&] { RestauraAnchoColumnas(); });
   p([&] { ModGlobalFormularios::AplicaSkin(*this); });
   p([&] {
-    if (Ctrl("chkDatosImg").Value() != 0 && Servicios.DatosImagen)
-      Servicios.DatosImagen(*this, true);
+    if (Ctrl("chkDatosImg").Value() != 0) FichaArticulo(true);
   });
 }
 

@@ -74,6 +74,7 @@ class FrmTPVEspera;
 class FrmDatosReparto;
 class FrmInputContrasenia;
 class Grilla;
+struct Servicios;
 class GrillasVenta;
 class Recordset;
 
@@ -85,6 +86,12 @@ class FrmMvTrakos : public Formulario {
   // Where the screen reaches the modules above the session that are wired
   // later (fiscal printer, tax authority, loads...). Defaults: not configured.
   ServiciosVentas Servicios;
+  // The program's named services (session/contexto.h); the article data
+  // sheet of "Info imagenes" is its `articulos`. Null: none installed.
+  ::Servicios* ServiciosSesion = nullptr;
+  // Shows, blanks or loads the article data sheet while "Info imagenes" is ticked.
+  void FichaArticulo(bool mostrar);
+  void CargaFichaArticulo(const std::string& codigo);
 
   // ---- Public variables of the form.
   bool PEnControladorFiscal = false;  // the voucher goes through the fiscal controller

@@ -24,8 +24,7 @@ void FrmMvTrakos::Inicializa() {
   Control& imp = Ctrl("TbarImp");
   // 1-3
   p([&] {
-    if (Ctrl("chkDatosImg").Value() != 0 && Servicios.DatosImagen)
-      Servicios.DatosImagen(*this, true);
+    if (Ctrl("chkDatosImg").Value() != 0) FichaArticulo(true);
   });
   p([&] {
     ReinicioAutomatico = false;

@@ -14,8 +14,10 @@
 #include "sales/frmmvtrakos.h"
 #include "sales/frmmvtrakos_p.h"
 #include "sales/grids/cls_cmn_cptes_grillas.h"
+#include "session/contexto.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
+#include "session/servicio_articulos.h"
 #include "voucher/columnas_grilla.h"
 
 using namespace frmmvtrakos_p;
@@ -198,9 +200,22 @@ void FrmMvTrakos::StatB_PanelDblClick(int Panel) {
 void FrmMvTrakos::chkDatosImg_Click() {
   Pasos p = Pasos::SaltandoFallos("chkDatosImg_Click");
   const bool marcado = Ctrl("chkDatosImg").Value() != 0;
-  p([&] {
-    if (Servicios.DatosImagen) Servicios.DatosImagen(*this, marcado);
-  });
+  p([&] { FichaArticulo(marcado); });
+}
+
+void FrmMvTrakos::FichaArticulo(bool mostrar) {
+  if (ServiciosSesion != nullptr && ServiciosSesion->articulos != nullptr) {
+    // The sheet stands at the screen's right-hand edge, as high as the screen.
+    if (mostrar) ServiciosSesion->articulos->MuestraFicha(true, Left() + Width() + 20, 0, Height());
+    else ServiciosSesion->articulos->MuestraFicha(false, 0, 0, 0);
+    return;
+  }
+  if (Servicios.DatosImagen) Servicios.DatosImagen(*this, mostrar);
+}
+
+void FrmMvTrakos::CargaFichaArticulo(const std::string& codigo) {
+  if (Ctrl("chkDatosImg").Value() == 0 || ServiciosSesion == nullptr || ServiciosSesion->articulos == nullptr) return;
+  ServiciosSesion->articulos->CargaFicha(codigo);
 }
 
 void FrmMvTrakos::InicializaGrillaReposicion() {

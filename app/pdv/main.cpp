@@ -19,6 +19,7 @@
 #include <cstring>
 #include <string>
 
+#include "articles/servicio_articulos_programa.h"
 #include "data/odbc/odbc_backend.h"
 #include "fiscal/rt_prn_fiscal_h.h"
 #include "loaders/carga_ventas.h"
@@ -155,6 +156,13 @@ int main(int argc, char** argv) {
   // The scale, the bar-code reader settings and the system information.
   ConectaDispositivos(
       pantalla, [] { return ContextoDeLaSesion(); }, Servicios{&Prompt(), &gReportes()});
+  // The article upkeep (the look-up window's "Nuevo") and the article data
+  // sheet beside the sales screen ("Info imagenes").
+  Servicios serviciosSesion{&Prompt(), &gReportes()};
+  ServicioArticulosPrograma articulos([] { return ContextoDeLaSesion(); }, serviciosSesion);
+  serviciosSesion.articulos = &articulos;
+  articulos.InstalaEnConsultas();
+  pantalla.ServiciosSesion = &serviciosSesion;
   // Stored vouchers loaded into the grids (typed, named on the command line, related).
   ConectaCargaComprobantes(
       pantalla, [] { return ContextoDeLaSesion(); }, Servicios{&Prompt(), &gReportes()});

@@ -68,6 +68,7 @@ void ValidacionCampo::ArticuloEncontrado() {
   unidadCompra_ = CampoOpcional(rs, "ud_cpra");
   g.SetTextMatrix(f, CA::IdArticulo, codigoArticulo_);
   texto_.SetText(codigoArticulo_);
+  f_.CargaFichaArticulo(codigoArticulo_);
   if (!f_.ValidaArticuloEnLista(codigoArticulo_, f_.CampoConError, mensaje_)) RechazaConMensaje();
   if (cantidadCodigo_ != 0) f_.EspecialPDV(cantidadCodigo_);
   if (!importeCodigo_.EsCero()) {
