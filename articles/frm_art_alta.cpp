@@ -1,6 +1,8 @@
 #include "articles/frm_art_alta.h"
 
 #include <filesystem>
+#include <initializer_list>
+#include <utility>
 
 #include "articles/codigos_articulo.h"
 #include "articles/dibujo_imagen.h"
@@ -207,16 +209,24 @@ void FrmArtAlta::Construye() {
       .SetVisible(false);
   Agrega(TipoControl::Label, "lblMensaje", 4000, 480 + 11 * 420, 3800, 300).SetCaption("...");
   Agrega(TipoControl::Label, "LblProceso", 120, 5450, 10800, 330).SetCaption("...").SetAlignment(2).SetBackColor(color::Blanco);
-  Agrega(TipoControl::Label, "Label2", 120, 5820, 7600, 480)
+  Agrega(TipoControl::Label, "Label2", 120, 5820, 7700, 600)
       .SetCaption("Puede obtener los datos desde la base de codigos de barra (F7) o completar los datos y pulsar F2 "
                   "para dar de alta el producto desde esta misma pantalla. El Rubro unidad y Marca pueden ser cambiados.");
-  Agrega(TipoControl::Label, "Label3", 7950, 5820, 2800, 300).SetCaption("Pulse ESC para cerrar esta pantalla. ");
-  Agrega(TipoControl::CommandButton, "CmdAlta", 120, 6300 - 60, 1900, 380).SetCaption("[F2] Grabar");
-  Agrega(TipoControl::CommandButton, "CmdCancelar", 2100, 6300 - 60, 1900, 380).SetCaption("[ESC] Cancelar");
-  Agrega(TipoControl::CommandButton, "CmdConsultar", 4080, 6300 - 60, 1900, 380).SetCaption("[F5] Consultar").SetTag("V_MA_ARTICULOS");
-  Agrega(TipoControl::CommandButton, "CmdMaestro", 6060, 6300 - 60, 3200, 380).SetCaption("[F7] Obtener de Base Maestra");
-  Move(Left(), Top(), 11115, 6735 + 200);
+  Agrega(TipoControl::Label, "Label3", 7950, 5820, 3000, 520).SetCaption("Pulse ESC para cerrar esta pantalla. ");
+  Agrega(TipoControl::CommandButton, "CmdAlta", 120, 6500, 1900, 380).SetCaption("[F2] Grabar");
+  Agrega(TipoControl::CommandButton, "CmdCancelar", 2100, 6500, 1900, 380).SetCaption("[ESC] Cancelar");
+  Agrega(TipoControl::CommandButton, "CmdConsultar", 4080, 6500, 1900, 380).SetCaption("[F5] Consultar").SetTag("V_MA_ARTICULOS");
+  Agrega(TipoControl::CommandButton, "CmdMaestro", 6060, 6500, 3200, 380).SetCaption("[F7] Obtener de Base Maestra");
+  Move(Left(), Top(), 11115, 6735 + 530);
 
+  // The order of entry: bar code, description, unit, rubro and brand with
+  // their descriptions, cost, margin, VAT rate, price, supplier.
+  int orden = 0;
+  for (auto [nombre, indice] : std::initializer_list<std::pair<const char*, int>>{
+           {"txtFields", 8}, {"txtFields", 1}, {"txtFields", 3}, {"TxtDesc", 2}, {"txtFields", 4}, {"TxtDesc", 0},
+           {"txtFields", 5}, {"TxtDesc", 1}, {"txtFields", 7}, {"txtFields", 10}, {"txtFields", 9}, {"txtFields", 2},
+           {"txtFields", 12}, {"txtFields", 11}, {"txtFields", 0}})
+    Ctrl(nombre, indice).SetTabIndex(orden++);
   Ctrl("CmdAlta").Click = [this] { CmdAlta_Click(); };
   Ctrl("CmdCancelar").Click = [this] { CmdCancelar_Click(); };
   Ctrl("CmdMaestro").Click = [this] { CmdMaestro_Click(); };

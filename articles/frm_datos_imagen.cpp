@@ -115,6 +115,7 @@ void FrmDatosImagen::cargarArticulo(const std::string& codigo, bool detener) {
   }
   for (int r = 1; r < g.Rows(); r += 2)
     for (int c = 1; c < 3; ++c) g.SetRow(r).SetCol(c).SetCellBackColor(kGris);
+  g.SetRow(1).SetCol(1);
   MostrarImagen();
   Ctrl("TxtNotas").SetText(ficha_.notas);
 }

@@ -59,10 +59,6 @@ bool EsAbsoluta(std::string_view ruta) {
   return (!ruta.empty() && (ruta[0] == '/')) || ruta.substr(0, 2) == "\\\\" ||
          (ruta.size() >= 2 && ruta[1] == ':');
 }
-std::string Minusculas(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 }  // namespace
 
 std::string ImagenesArticulo::RutaAbsoluta(std::string_view carpetaPrograma, std::string_view ruta) {
@@ -104,14 +100,6 @@ std::string ImagenesArticulo::QuitaExtensionImagen(std::string_view texto) {
   }
   std::replace(tallo.begin(), tallo.end(), '.', '_');
   return tallo + final;
-}
-
-bool ImagenesArticulo::EsNombreImagen(std::string_view nombre) {
-  const std::string n = Minusculas(std::string(nombre));
-  auto termina = [&](std::string_view e) {
-    return n.size() >= e.size() && n.compare(n.size() - e.size(), e.size(), e) == 0;
-  };
-  return termina("png") || termina("jpg") || termina("gif") || termina("jpeg");
 }
 
 ImagenesArticulo::ImagenesArticulo(std::string carpetaPrograma, std::string rutaImagenes)
@@ -224,27 +212,4 @@ void ImagenesArticulo::BorraImagenArticulo(std::string_view codigo, int numero) 
   const std::string tallo = carpeta_ + NombreConNumero(codigo, numero) + ".";
   for (const char* ext : {"jpg", "jpeg", "bmp", "gif", "png"}) fs::remove(tallo + ext, ec);
   for (int n = 4; n >= 0; --n) fs::remove(Miniatura(codigo, n), ec);
-}
-
-// ---- Advertising rotation
-
-std::string RotacionPublicidad::Siguiente(const std::string& carpeta) {
-  std::vector<std::string> nombres;
-  std::error_code ec;
-  for (fs::directory_iterator it(carpeta, ec), fin; !ec && it != fin; it.increment(ec)) {
-    if (!it->is_regular_file(ec)) continue;
-    const std::string n = it->path().filename().string();
-    if (n.empty() || n[0] == '.') continue;  // hidden files
-    if (ImagenesArticulo::EsNombreImagen(n)) nombres.push_back(n);
-  }
-  std::sort(nombres.begin(), nombres.end());
-  if (proxima_ <= 0) proxima_ = 1;
-  if (nombres.empty()) {
-    proxima_ = 1;
-    return {};
-  }
-  if (proxima_ > static_cast<int>(nombres.size())) proxima_ = 1;
-  const std::string r = ConBarra(Barras(carpeta)) + nombres[static_cast<size_t>(proxima_ - 1)];
-  ++proxima_;
-  return r;
 }

@@ -1,7 +1,6 @@
 // The picture files of the articles: where an article's picture and its five
 // thumbnails live, how their names are made, the fitting of a picture into
-// a box, the writing of the thumbnails, and the advertising rotation of the
-// sales screen.
+// a box and the writing of the thumbnails.
 //
 // The pictures folder is the setting "RutaImagenes": an absolute folder
 // ("/srv/fotos", "\\server\share", "C:\fotos") or one relative to the
@@ -18,7 +17,8 @@
 // Thumbnails are fitted into their box with proportions kept and never
 // enlarged (AjustaRecorte). Pictures are read and written with Qt's image
 // classes; a file that is not a picture, or one larger than kPixelesMaximos,
-// is refused before anything is written.
+// is refused before anything is written. (The advertising rotation of the
+// sales screen is the screen's own: FrmMvTrakos::ActivaPublicidad.)
 #pragma once
 
 #include <array>
@@ -66,9 +66,6 @@ class ImagenesArticulo {
   // dropped; a trailing ".bmp", ".jpg", ".png", "jpeg" or ".gif" kept; the
   // other dots become "_".
   static std::string QuitaExtensionImagen(std::string_view texto);
-  // Whether a file name counts as a picture of the rotation (ends in PNG,
-  // JPG, GIF or JPEG, any case).
-  static bool EsNombreImagen(std::string_view nombre);
 
   // The pictures folder, completed, ending in "/".
   const std::string& Carpeta() const { return carpeta_; }
@@ -98,16 +95,4 @@ class ImagenesArticulo {
   std::string programa_;
   std::string textoCarpeta_;  // the setting as stored in paths
   std::string carpeta_;
-};
-
-// The advertising picture of the sales screen: each call gives the next
-// picture file of the folder (in name order), starting again after the
-// last. Empty when the folder holds no picture (then the position is 1).
-class RotacionPublicidad {
- public:
-  std::string Siguiente(const std::string& carpeta);
-  int Proxima() const { return proxima_; }
-
- private:
-  int proxima_ = 0;  // 0: not started (taken as 1)
 };

@@ -67,8 +67,6 @@ TEST(Imagenes, RutasYNombres) {
   EXPECT_EQ(ImagenesArticulo::QuitaExtensionImagen("foto.JPG"), "foto_JPG");
   EXPECT_EQ(ImagenesArticulo::QuitaExtensionImagen("fotojpeg"), "fotojpeg");
 
-  for (const char* s : {"a.PNG", "b.jpg", "cjpeg", "d.Gif"}) EXPECT_TRUE(ImagenesArticulo::EsNombreImagen(s)) << s;
-  for (const char* s : {"a.jpe", "b.txt", "png.x"}) EXPECT_FALSE(ImagenesArticulo::EsNombreImagen(s)) << s;
 }
 
 void EscribeImagen(const std::string& ruta, int w, int h, const char* formato = "PNG") {
@@ -157,21 +155,6 @@ TEST(Imagenes, ArchivosQueNoSonImagenesSeRechazan) {
   std::string destino, mensaje;
   EscribeImagen(prog.Archivo("ok.png"), 10, 10);
   EXPECT_FALSE(img.GeneraMiniaturas(prog.Archivo("ok.png"), "  ", 0, destino, mensaje));
-}
-
-TEST(Imagenes, RotacionDePublicidad) {
-  CarpetaTemporal c("publi");
-  EscribeImagen(c.Archivo("a.jpg"), 4, 4, "JPG");
-  std::ofstream(c.Archivo("b.txt")) << "x";
-  EscribeImagen(c.Archivo("c.GIF"), 4, 4, "PNG");
-  RotacionPublicidad r;
-  const std::string carpeta = c.Ruta().string();
-  EXPECT_EQ(fs::path(r.Siguiente(carpeta)).filename(), "a.jpg");
-  EXPECT_EQ(fs::path(r.Siguiente(carpeta)).filename(), "c.GIF");
-  EXPECT_EQ(fs::path(r.Siguiente(carpeta)).filename(), "a.jpg");
-  RotacionPublicidad vacia;
-  EXPECT_EQ(vacia.Siguiente(c.Archivo("no-existe")), "");
-  EXPECT_EQ(vacia.Proxima(), 1);
 }
 
 TEST(BufferCache, BloqueCopiasYTextos) {
