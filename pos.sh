@@ -78,7 +78,7 @@ case "$cmd" in
     install_missing
     # The terminal, the demo database's builder, the tax authority's stand-in,
     # the printer records' tool and the report forms: nothing else.
-    build pdv pdv-initdb pdv-afip-simulador pdv-impresoras pdv_reportes
+    build pdv pdv-initdb pdv-afip-simulador pdv-articulos-simulador pdv-impresoras pdv_reportes
     # The program folder (settings file, logs, the demo database): PDV_HOME,
     # by default the folder of the executable.
     export PDV_HOME=${PDV_HOME:-$BUILD_DIR/app/pdv}
@@ -103,6 +103,9 @@ case "$cmd" in
     if grep -qix 'dbname=pdv_demo' "$PDV_HOME/$ini" 2>/dev/null; then
       "$BUILD_DIR/app/pdv-afip-simulador/pdv-afip-simulador" --carpeta "$PDV_HOME" \
         --puerto 18443 --hasta-pid $$ >"$PDV_HOME/pdv-afip-simulador.log" 2>&1 &
+      # The supplier's master article base and pictures, and the demo's pictures.
+      "$BUILD_DIR/app/pdv-articulos-simulador/pdv-articulos-simulador" --carpeta "$PDV_HOME" \
+        --puerto 18444 --hasta-pid $$ >"$PDV_HOME/pdv-articulos-simulador.log" 2>&1 &
       # The demo's fiscal printer is the simulator, recorded once for this
       # computer and user (tickets print on it; invoices go to PDF files in
       # $PDV_HOME/impresiones, as the demo's print settings say).
