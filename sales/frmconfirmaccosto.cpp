@@ -115,7 +115,7 @@ FrmConfirmaCCosto::FrmConfirmaCCosto(DistribucionCCosto& distribucion, const Ser
   };
   Ctrl("cboTablasDist").Click = [this] {
     Control& c = Ctrl("cboTablasDist");
-    if (c.ListIndex() < 0) return;
+    if (eligiendo_ || c.ListIndex() < 0) return;
     d_.EligeTabla(c.List(c.ListIndex()));
     Muestra();
   };
@@ -137,8 +137,16 @@ void FrmConfirmaCCosto::Muestra() {
   Ctrl("lblCuenta").SetCaption(d_.TextoCuenta);
   Ctrl("lblImporte").SetCaption(d_.TextoImporte);
   Control& lista = Ctrl("cboTablasDist");
-  if (lista.ListCount() == 0)
+  if (lista.ListCount() == 0) {
     for (const std::string& t : d_.TablasDistribucion()) lista.AddItem(t);
+    // The table the split came from stands selected; its rows are already loaded.
+    for (int i = 1; i < lista.ListCount(); ++i)
+      if (IgualesSinCaso(lista.List(i), d_.TablaElegida)) {
+        eligiendo_ = true;
+        lista.SetListIndex(i);
+        eligiendo_ = false;
+      }
+  }
   Grilla& g = Grid("FgCCosto");
   const LineasComprobante& filas = d_.Filas();
   g.SetRows(filas.Rows());

@@ -49,6 +49,7 @@ class FrmConfirmaCCosto : public Formulario {
   DistribucionCCosto& d_;
   const Servicios& servicios_;
   std::unique_ptr<EditorCeldas> editor_;
+  bool eligiendo_ = false;  // the list's selection set by the form, not the operator
 };
 
 // Shows the dialog modally for each line that asks for it.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -18,7 +19,9 @@
 #include "platform/forms/grilla.h"
 #include "platform/qt/aplicacion_qt.h"
 #include "platform/qt/host_qt.h"
+#include "sales/frmconfirmaccosto.h"
 #include "sales/frmdatosreparto.h"
+#include "session/contexto.h"
 #include "sales/frmmvtrakos.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
 
@@ -130,6 +133,40 @@ TEST_F(VentasQt, ElDialogoDeEntregaMuestraSusCajasYBotones) {
     EXPECT_LT(w->geometry().bottom(), v->height()) << b << " inside the dialog";
   }
   if (const char* captura = std::getenv("PDV_CAPTURA")) v->grab().save(captura);
+  d.Descarga();
+}
+
+TEST_F(VentasQt, ElDialogoDeCentrosDeCostoMuestraElRepartoYSeCierraConTeclas) {
+  HostQt qt;
+  const Contexto ctx = ContextoDeLaSesion();
+  Servicios servicios;
+  servicios.prompt = &operador;
+  DistribucionCCosto dist(ctx);
+  ASSERT_TRUE(dist.CargarCcostos("4104", TipoImporte(1500), "", ""));
+  dist.Titulo = "FC 0001-00000012 B";
+  FrmConfirmaCCosto d(dist, servicios);
+  d.Muestra();
+  d.Show(false);
+  VentanaFormulario* v = qt.Ventana(d);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->windowTitle(), "Confirmación de Centros de Costo");
+  auto* grilla = qobject_cast<QTableWidget*>(v->Widget("FgCCosto"));
+  ASSERT_NE(grilla, nullptr);
+  ASSERT_EQ(grilla->rowCount(), 4);  // the titles and three centres
+  EXPECT_EQ(grilla->item(1, 1)->text(), "21");
+  EXPECT_EQ(grilla->item(1, 4)->text(), "900,00");
+  EXPECT_EQ(qobject_cast<QComboBox*>(v->Widget("cboTablasDist"))->currentText(),
+            "SERV    - Servicios - Mano de obra y capacitación");
+  for (const char* b : {"CmdAceptar", "CmdConsultar", "CmdCancelar"}) {
+    QWidget* w = v->Widget(b);
+    ASSERT_NE(w, nullptr) << b;
+    EXPECT_LT(w->geometry().bottom(), v->height()) << b << " inside the dialog";
+  }
+  if (const char* captura = std::getenv("PDV_CAPTURA_CCOSTO")) v->grab().save(captura);
+  // Escape on the window cancels.
+  Tecla(v, Qt::Key_Escape);
+  EXPECT_TRUE(d.gCancelar);
+  EXPECT_FALSE(d.Visible());
   d.Descarga();
 }
 
