@@ -217,6 +217,21 @@ std::string Utf8Izquierda(std::string_view texto, size_t caracteres) {
 std::string MayusculasUtf8(std::string_view texto) { return Transforma(texto, Mayuscula); }
 std::string MinusculasUtf8(std::string_view texto) { return Transforma(texto, Minuscula); }
 
+std::string NombrePropioUtf8(std::string_view texto) {
+  const std::string minus = MinusculasUtf8(texto);
+  std::string r;
+  bool inicio = true;
+  for (size_t i = 0; i < minus.size();) {
+    const unsigned char c = static_cast<unsigned char>(minus[i]);
+    const size_t largo = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    const std::string letra = minus.substr(i, largo);
+    r += inicio ? MayusculasUtf8(letra) : letra;
+    inicio = letra == " ";
+    i += largo;
+  }
+  return r;
+}
+
 bool IgualesSinCaso(std::string_view a, std::string_view b) {
   // ASCII first, byte by byte; the rest (if any) character by character.
   const size_t comun = std::min(a.size(), b.size());

@@ -38,5 +38,8 @@ std::string Utf8Izquierda(std::string_view texto, size_t caracteres);
 
 std::string MayusculasUtf8(std::string_view texto);
 std::string MinusculasUtf8(std::string_view texto);
+// The first letter of every word (after a blank) in capitals, the rest in
+// small letters: "doscientos pesos" gives "Doscientos Pesos".
+std::string NombrePropioUtf8(std::string_view texto);
 // Equal without regard to case (ASCII and Latin-1 letters).
 bool IgualesSinCaso(std::string_view a, std::string_view b);

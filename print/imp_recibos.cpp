@@ -73,21 +73,6 @@ TipoImporte Importe(const Variant& v) { return gUtil().TextoAMoneda(gUtil().Nulo
 std::string Moneda(const std::string& texto) { return ModGlobal::FmtMoneda(texto, -1, false); }
 std::string Moneda(TipoImporte v) { return Moneda(v.Texto()); }
 
-// First letter of every word in capitals, the rest in small letters.
-std::string NombrePropio(std::string_view t) {
-  const std::string minus = MinusculasUtf8(t);
-  std::string r;
-  bool inicio = true;
-  for (size_t i = 0; i < minus.size();) {
-    const unsigned char c = static_cast<unsigned char>(minus[i]);
-    const size_t largo = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-    const std::string letra = minus.substr(i, largo);
-    r += inicio ? MayusculasUtf8(letra) : letra;
-    inicio = letra == " ";
-    i += largo;
-  }
-  return r;
-}
 
 }  // namespace
 
@@ -176,7 +161,7 @@ class IMP_Recibos::Corrida {
     for (char& c : aplicado)
       if (c == ',') c = '.';
     const std::string letras =
-        NombrePropio(ModGlobalImpresion::ImporteEnLetras(totMP_.Texto(), 0, " Pesos "));
+        NombrePropioUtf8(ModGlobalImpresion::ImporteEnLetras(totMP_.Texto(), 0, " Pesos "));
     const std::array<std::string, 11> f = {
         "Prm_ImporteCpte = '" + Moneda(totCpte_) + "'",
         "Prm_ImporteAplicado = '" + aplicado + "'",

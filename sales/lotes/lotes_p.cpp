@@ -17,20 +17,7 @@ const std::string kMarca(kMarcaSerie);
 
 std::string SinBarras(std::string_view t) { return Recorta(gUtil().QuitaCaracteres(t, "|")); }
 
-std::string NombrePropio(std::string_view t) {
-  const std::string minus = MinusculasUtf8(t);
-  std::string r;
-  bool inicio = true;
-  for (size_t i = 0; i < minus.size();) {
-    const unsigned char c = static_cast<unsigned char>(minus[i]);
-    const size_t largo = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    const std::string letra = minus.substr(i, largo);
-    r += inicio ? MayusculasUtf8(letra) : letra;
-    inicio = letra == " ";
-    i += largo;
-  }
-  return r;
-}
+std::string NombrePropio(std::string_view t) { return NombrePropioUtf8(t); }
 
 bool MismaCantidad(double a, double b) { return std::fabs(a - b) < 0.00005; }
 
