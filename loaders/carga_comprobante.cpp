@@ -209,15 +209,21 @@ Comprobante CargaEnCurso::LeeComprobante() {
   return std::move(*c);
 }
 
+// A stored amount of a task or other concept as its grid shows it: times
+// the rate when converting, with the configured decimals.
+std::string CargaEnCurso::ImporteCopiado(const std::string& guardado) const {
+  std::string v = Recorta(guardado);
+  if (a_.ConvertirMoneda) v = T(Variant(gUtil().TextoADoble(v) * cotizacion_));
+  return ModGlobal::FmtMoneda(v, Variant(-1), false);
+}
+
 // ---- Services (the first block).
 
 void CargaEnCurso::CargaServicios() {
   Grilla& g = g_.Servicios;
   bool primera = true;
   const auto importe = [&](const LineaServicioComprobante& l, const char* col) {
-    std::string v = Recorta(l.Texto(col));
-    if (a_.ConvertirMoneda) v = T(Variant(gUtil().TextoADoble(v) * cotizacion_));
-    return ModGlobal::FmtMoneda(v, Variant(-1), false);
+    return ImporteCopiado(l.Texto(col));
   };
   for (const LineaServicioComprobante& l : cpte_.Servicios) {
     if (!primera) g.SetRows(g.Rows() + 1);
@@ -350,9 +356,7 @@ void CargaEnCurso::CargaOtrosConceptos() {
   Grilla& g = g_.OtrosConceptos;
   bool primera = true;
   const auto importe = [&](const LineaOtroConceptoComprobante& l, const char* col) {
-    std::string v = Recorta(l.Texto(col));
-    if (a_.ConvertirMoneda) v = T(Variant(gUtil().TextoADoble(v) * cotizacion_));
-    return ModGlobal::FmtMoneda(v, Variant(-1), false);
+    return ImporteCopiado(l.Texto(col));
   };
   for (const LineaOtroConceptoComprobante& l : cpte_.OtrosConceptos) {
     if (!primera) g.SetRows(g.Rows() + 1);

@@ -56,6 +56,7 @@ class CargaEnCurso {
   void CargaArticulos();
   void CargaOtrosConceptos();
   bool CfgSi(const char* clave) const;
+  std::string ImporteCopiado(const std::string& guardado) const;
   // The repair of an order stored under point of sale 9999 (reparacion_pedidos.cpp).
   void ReparaPedido();
 

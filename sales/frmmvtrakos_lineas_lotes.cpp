@@ -25,33 +25,35 @@ namespace A = ColArticulos;
 
 namespace {
 
-// Whether the deposit holds stock of the article under some lot or series.
-bool HayLotesEnStock(const std::string& articulo, const std::string& deposito) {
+// Whether a query of the article's stock rows in a deposit (its value
+// quoted by the data layer, the extra condition ours) gives a row.
+bool HayFila(const std::string& sql) {
   Recordset rs;
-  gDB().AbrirRecordset(
-      "SELECT TOP 1 IdArticulo FROM STK_SERIES_Y_LOTES WHERE IdArticulo = " +
-          DB_Dll::SQLValue(gUtil().CompletaCodigo(articulo, 25)) +
-          " AND IDDEPOSITO = " + DB_Dll::SQLValue(gUtil().CompletaCodigo(deposito, 4)) +
-          " AND CANTIDAD > 0 AND (ISNULL(NroLote, '') <> '' OR ISNULL(NroSerie, '') <> '')",
-      rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+  gDB().AbrirRecordset(sql, rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
   const bool hay = rs.State() != ad::StateClosed && !rs.Eof();
   gDB().CierraRecordset(rs);
   return hay;
 }
 
-// Whether the deposit holds stock of the article on storage positions.
+std::string DelArticulo(const char* tabla, const std::string& articulo,
+                        const std::string& deposito) {
+  return std::string("SELECT TOP 1 IdArticulo FROM ") + tabla + " WHERE IdArticulo = " +
+         DB_Dll::SQLValue(gUtil().CompletaCodigo(articulo, 25)) +
+         " AND IDDEPOSITO = " + DB_Dll::SQLValue(gUtil().CompletaCodigo(deposito, 4));
+}
+
+// Whether the deposit holds stock of the article under some lot or series.
+bool HayLotesEnStock(const std::string& articulo, const std::string& deposito) {
+  return HayFila(DelArticulo("STK_SERIES_Y_LOTES", articulo, deposito) +
+                 " AND CANTIDAD > 0 AND (ISNULL(NroLote, '') <> '' OR ISNULL(NroSerie, '') <> '')");
+}
+
+// Whether the deposit holds stock of the article on storage positions (its
+// own stock rows, by their index).
 bool HayPosicionesEnStock(const std::string& articulo, const std::string& deposito) {
-  Recordset rs;
-  gDB().AbrirRecordset(
-      "SELECT TOP 1 IdArticulo FROM V_MV_STOCK WHERE IdArticulo = " +
-          DB_Dll::SQLValue(gUtil().CompletaCodigo(articulo, 25)) +
-          " AND IDDEPOSITO = " + DB_Dll::SQLValue(gUtil().CompletaCodigo(deposito, 4)) +
-          " AND COALESCE(ANULADO, 0) = 0 AND NULLIF(TRIM(IdPosicion), '') IS NOT NULL GROUP BY "
-          "IdArticulo, NULLIF(TRIM(IdPosicion), '') HAVING SUM(CANTIDAD) > 0",
-      rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
-  const bool hay = rs.State() != ad::StateClosed && !rs.Eof();
-  gDB().CierraRecordset(rs);
-  return hay;
+  return HayFila(DelArticulo("V_MV_STOCK", articulo, deposito) +
+                 " AND COALESCE(ANULADO, 0) = 0 AND NULLIF(TRIM(IdPosicion), '') IS NOT NULL "
+                 "GROUP BY IdArticulo, NULLIF(TRIM(IdPosicion), '') HAVING SUM(CANTIDAD) > 0");
 }
 
 }  // namespace
