@@ -10,6 +10,7 @@
 #include "data/texto_sql.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
+#include "save/cotizacion_asiento.h"
 #include "save/escritores_venta.h"
 #include "save/grabacion_venta.h"
 #include "save/grabacion_venta_p.h"
@@ -43,27 +44,6 @@ std::optional<CuentasMotivo> LeeCuentasMotivo(std::string_view motivo, std::stri
   if (rs.Eof()) return std::nullopt;
   const auto col = [&](const char* c) { return Recorta(gUtil().NuloATexto(rs(c).Value())); };
   return CuentasMotivo{col("Servicios"), col("Repuestos"), col("otros")};
-}
-
-// The statement that turns an entry of a foreign-currency voucher into local
-// currency: every amount multiplied by the rate, and the currency and rate
-// recorded. Nothing for the local currency.
-std::string CotizaAsiento(const AsientoGrabacion& a, int mes, std::string_view moneda,
-                          TipoImporte cotizacion) {
-  if (ValorNumerico(moneda) < 2) return {};
-  const std::string r = N(cotizacion);
-  std::string s = "update mv_asientos set Moneda = " + Q(gUtil().CompletaCodigo(moneda, 4)) +
-                  ", COTIZACION = " + r;
-  for (const char* c : {"importe", "CabImporte", "LIVA_TOTAL", "LIVA_IMPNETOGRAV",
-                        "LIVA_IMPNETONGRAV", "LIVA_IMPIVA", "LIVA_IMPIVAREC", "LIVA_IMPIVA2",
-                        "LIVA_IMPIVA3", "LIVA_EXENTO", "LIVA_RET_IBTOS", "LIVA_RET_PERC"}) {
-    s += std::string(", ") + c + " = " + c + " * " + r;
-  }
-  return s + " WHERE MES_OPERATIVO = " + std::to_string(mes) +
-         " AND [NUMERO ASIENTO] = " + std::to_string(a.NroAsiento) +
-         " AND TIPO_REG = " + Q(a.TipoReg) + " AND PERIODO = " + Q(a.Periodo) +
-         " AND TC = " + Q(a.TC) + " AND SUCURSAL = " + Q(a.Sucursal) +
-         " AND NUMERO = " + Q(a.Numero) + " AND LETRA = " + Q(a.Letra);
 }
 
 }  // namespace
@@ -323,7 +303,9 @@ GrabacionVenta::AsientoVenta GrabacionVenta::ComponeAsientoVenta(const Valores& 
     Agrega(lista, cmv);
   }
   if (estado_.CmbMonedaVisible && estado_.IndiceMoneda > 0)
-    Agrega(lista, CotizaAsiento(a, mes, v.codigoMoneda, v.cotizacion));
+    Agrega(lista, ActualizaCotizacionAsiento(a.TC, a.Sucursal, a.Numero, a.Letra, mes,
+                                             a.NroAsiento, a.TipoReg, a.Periodo, v.codigoMoneda,
+                                             v.cotizacion));
 
   // The rounding row takes a difference within the tolerance; a larger one
   // is no rounding and refuses the save below.
