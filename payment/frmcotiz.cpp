@@ -38,7 +38,7 @@ FrmCotiz::FrmCotiz(const Contexto& ctx, const Servicios& srv)
   SetBorderStyle(4);
   SetControlBox(false);
   SetShowInTaskbar(false);
-  Move(0, 0, 5200, 2900);
+  Move(0, 0, 5200 + UCTecladoNum::kAncho + 120, UCTecladoNum::kAlto + 640);
   const char* etiquetas[] = {"Moneda:", "Cotización:", "Cantidad", "Importe"};
   for (int i = 0; i < 4; ++i)
     AgregaElemento(TipoControl::Label, "Label1", i, 150, 210 + i * 450, 1300, 255)
@@ -59,12 +59,30 @@ FrmCotiz::FrmCotiz(const Contexto& ctx, const Servicios& srv)
       .SetCaption("&Cancelar")
       .SetCancel(true)
       .SetCausesValidation(false);
+  teclado_ = std::make_unique<UCTecladoNum>(*this, "UCTecladoNum1", 5080, 120);
+  teclado_->CambioImporte = [this](std::string& texto) {
+    if (destino_) destino_->SetText(texto);
+    ObtieneTxtImporte();
+  };
+  teclado_->PulsoOK = [this] {
+    if (destino_ && destino_->PuedeRecibirFoco()) destino_->SetFocus();
+    gControles().PasaFoco(tecla::Enter, *this);
+    ObtieneTxtImporte();
+  };
+  {
+    Control& importe = Ctrl("TxtImporte");
+    importe.GotFocus = [this, &importe] {
+      destino_ = &importe;
+      teclado_->SetImporte(importe.Text());
+    };
+  }
 
   Load = [this] {
     Pasos p = Pasos::SaltandoFallos("Form_Load");
     p([&] { gUtil().AplicaEstiloFormulario(*this, false); });
     p([&] { CargarMonedas(); });
     p([&] { Centra(); });
+    destino_ = nullptr;
     Cancelar = false;
   };
   Activate = [this] {
@@ -83,14 +101,21 @@ FrmCotiz::FrmCotiz(const Contexto& ctx, const Servicios& srv)
   for (const char* nombre : {"TxtCotiz", "TxtCantidad"}) {
     Control& c = Ctrl(nombre);
     const bool cantidad = std::string(nombre) == "TxtCantidad";
-    c.GotFocus = [&c] { c.SetBackColor(gColorFondo).SetForeColor(gColorLetra); };
+    c.GotFocus = [this, &c] {
+      c.SetBackColor(gColorFondo).SetForeColor(gColorLetra);
+      destino_ = &c;
+      teclado_->SetImporte(c.Text());
+    };
     c.LostFocus = [this, &c] {
       c.SetBackColor(color::Blanco).SetForeColor(color::Negro);
       ObtieneTxtImporte();
     };
     c.KeyPress = [&c](int& k) { gControles().FiltraTecla(c, k); };
-    // The amount follows every change typed.
-    c.Change = [this] { ObtieneTxtImporte(); };
+    // The amount follows every change typed; the keypad shows it too.
+    c.Change = [this, &c] {
+      if (destino_ == &c) teclado_->SetImporte(c.Text());
+      ObtieneTxtImporte();
+    };
     c.KeyDown = [this, cantidad](int& k, int shift) {
       if (shift != 0 || (k != tecla::Enter && k != tecla::Down && k != tecla::Up)) return;
       k = 0;

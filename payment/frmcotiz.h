@@ -6,10 +6,18 @@
 // ser numérico") or is zero ("La cotización no puede ser un Cero (0)") and
 // otherwise records Moneda (list position plus one) and Cotizacion;
 // "&Cancelar" (or Escape) sets Cancelar and the caller hands nothing back.
+//
+// The numeric keypad at the right (UCTecladoNum1) writes into the box of the
+// three that last had the focus: its text is copied there on every change
+// and the amount worked out again (so a value put into the amount box is
+// replaced at once by quantity times rate); its "OK" moves on to the next
+// box. What is typed in the rate or quantity box is copied to the keypad.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "devices/uctecladonum.h"
 #include "platform/fecha.h"
 #include "platform/forms/formulario.h"
 #include "platform/tipo_importe.h"
@@ -25,6 +33,7 @@ class FrmCotiz : public Formulario {
   bool Cancelar = false;
 
   void CargarMonedas();
+  UCTecladoNum& Teclado() { return *teclado_; }
   void ObtieneTxtImporte();
 
  private:
@@ -33,4 +42,6 @@ class FrmCotiz : public Formulario {
 
   const Contexto& ctx_;
   const Servicios& srv_;
+  std::unique_ptr<UCTecladoNum> teclado_;
+  Control* destino_ = nullptr;  // the box the keypad writes to
 };

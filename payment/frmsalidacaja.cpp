@@ -79,7 +79,7 @@ FrmSalidaCaja::FrmSalidaCaja(const Contexto& ctx, const Servicios& srv)
   SetBorderStyle(4);
   SetShowInTaskbar(false);
   SetKeyPreview(true);
-  Move(0, 0, 9000, 6300);
+  Move(0, 0, 9000 + UCTecladoNum::kAncho + 120, 6300);
   Agrega(TipoControl::Frame, "Frame1", 120, 120, 8700, 4300).SetCaption(" Datos del Asiento ");
   const auto topFila = [](int fila) { return 300 + fila * 420; };
   for (const Caja& c : kCajas) {
@@ -132,6 +132,15 @@ FrmSalidaCaja::FrmSalidaCaja(const Contexto& ctx, const Servicios& srv)
       .SetCaption("Salir")
       .SetToolTipText("[ESC] Salir")
       .SetCausesValidation(false);
+
+  teclado_ = std::make_unique<UCTecladoNum>(*this, "UCTecladoNum1", 8950, 200);
+  teclado_->CambioImporte = [this](std::string& texto) {
+    if (activo_) activo_->SetText(texto);
+  };
+  teclado_->PulsoOK = [this] {
+    if (activo_ && activo_->PuedeRecibirFoco()) activo_->SetFocus();
+    MueveFoco(true);
+  };
 
   Load = [this] {
     Pasos p = Pasos::SaltandoFallos("Form_Load");
@@ -258,6 +267,7 @@ void FrmSalidaCaja::Inicializa(bool& /*MantenerPrimerosCampos*/) {
     Campo("CuentaContra").SetText(ModGlobal::Cfg("TPV_CUENTAEGRESO"));
   });
   p([&] { CargaUnidadesNegocio(""); });
+  p([&] { teclado_->SetImporte(""); });
 }
 
 void FrmSalidaCaja::CargaUnidadesNegocio(const std::string& codigo) {

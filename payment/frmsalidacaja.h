@@ -12,11 +12,16 @@
 // everything typed and tells the operator why. F5 or "Consultar" looks up
 // the active field; Escape or "Salir" hides the form.
 //
+// The numeric keypad at the right (UCTecladoNum1) types into the field that
+// last had the focus; its "OK" moves on to the next control.
+//
 // The caller sets TC_DEFAULT and CUENTA_DEFAULT before showing it modally.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "devices/uctecladonum.h"
 #include "payment/movimiento_caja.h"
 #include "platform/forms/formulario.h"
 #include "session/contexto.h"
@@ -47,6 +52,7 @@ class FrmSalidaCaja : public Formulario {
   MovimientoCaja Movimiento() const;
   // Movements stored since the form opened.
   int Grabados() const { return grabados_; }
+  UCTecladoNum& Teclado() { return *teclado_; }
 
  private:
   // One save attempt; true when stored.
@@ -61,5 +67,6 @@ class FrmSalidaCaja : public Formulario {
   bool duplicado_ = false;
   std::string numeroAsignado_;
   Control* activo_ = nullptr;
+  std::unique_ptr<UCTecladoNum> teclado_;
   int grabados_ = 0;
 };

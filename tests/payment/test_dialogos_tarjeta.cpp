@@ -425,4 +425,51 @@ TEST_F(DialogosTarjeta, PideCotizacionFijaLaMonedaYCancelarNoDevuelveNada) {
   EXPECT_EQ(importe, "11500,00");
 }
 
+// The keypad at the right of the currency dialog, pressed as a touch-screen
+// operator does: it types into the box that last had the focus, its "OK"
+// moves on, and a value put into the amount box gives way to quantity times
+// rate.
+TEST_F(DialogosTarjeta, ElTecladoEnPantallaCargaLaCotizacion) {
+  std::string moneda = "2", cotizacion, cantidad, importe;
+  host.AlMostrarModal("FrmCotiz", [](Formulario& f) {
+    auto& d = static_cast<FrmCotiz&>(f);
+    UCTecladoNum& t = d.Teclado();
+    const auto pulsa = [&](const std::string& teclas) {
+      for (char c : teclas) f.Pulsa(c == '.' ? t.CmbBoton(UCTecladoNum::kPunto) : t.CmbBoton(c - '0'));
+    };
+    // Quantity (the focus is there at the start): 12.5, then "Supr" and 0.
+    EXPECT_EQ(f.ActiveControl(), &f.Ctrl("TxtCantidad"));
+    pulsa("12.5");
+    EXPECT_EQ(f.Ctrl("TxtCantidad").Text(), "12.5");
+    f.Pulsa(t.CmdBorrar);
+    pulsa("0");
+    EXPECT_EQ(f.Ctrl("TxtCantidad").Text(), "12.0");
+    f.Pulsa(t.CmdAceptar);
+    EXPECT_EQ(f.Ctrl("TxtCantidad").Text(), "12") << "rewritten as an amount";
+    EXPECT_EQ(f.ActiveControl(), &f.Ctrl("TxtImporte")) << "OK moves on";
+    // A value on the amount box gives way at once.
+    pulsa("5");
+    EXPECT_EQ(f.Ctrl("TxtImporte").Text(), "12906,00");
+    f.Pulsa(t.CmdAceptar);
+    // The rate: typed on the keypad after a tap on its box.
+    f.Ctrl("TxtCotiz").SetFocus();
+    EXPECT_EQ(t.Texto(), "1075,5") << "the keypad shows the box's value";
+    pulsa("1100");
+    EXPECT_EQ(f.Ctrl("TxtCotiz").Text(), "1100");
+    EXPECT_EQ(f.Ctrl("TxtImporte").Text(), "13200,00");
+    // Typed at the keyboard, the keypad follows.
+    f.Ctrl("TxtCotiz").SetFocus();
+    f.Ctrl("TxtCotiz").SetSelStart(0).SetSelLength(10);
+    f.Escribe("1150");
+    EXPECT_EQ(t.Texto(), "1150");
+    EXPECT_EQ(f.Ctrl("TxtImporte").Text(), "13800,00");
+    f.Pulsa(f.Ctrl("CmdOK"));
+  });
+  Dialogos().PideCotizacionMoneda(moneda, cotizacion, cantidad, importe, "15/12/2026");
+  EXPECT_EQ(moneda, "2");
+  EXPECT_EQ(cotizacion, "1150");
+  EXPECT_EQ(cantidad, "12");
+  EXPECT_EQ(importe, "13800,00");
+}
+
 }  // namespace

@@ -115,6 +115,23 @@ TEST_F(MovimientosCaja, EgresoGrabaAsientoBalanceadoAplicacionYNumero) {
   EXPECT_EQ(f->ActiveControl(), &f->Campo("Importe"));
 }
 
+TEST_F(MovimientosCaja, ElTecladoEnPantallaEscribeEnElUltimoCampo) {
+  auto f = Abre();
+  UCTecladoNum& t = f->Teclado();
+  EXPECT_EQ(t.Texto(), "");
+  f->Campo("Importe").SetFocus();
+  for (int d : {4, 2}) f->Pulsa(t.CmbBoton(d));
+  f->Pulsa(t.CmbBoton(UCTecladoNum::kPunto));
+  f->Pulsa(t.CmbBoton(5));
+  EXPECT_EQ(f->Campo("Importe").Text(), "42.5");
+  f->Pulsa(t.CmdAceptar);
+  EXPECT_EQ(f->Campo("Importe").Text(), "42,5");
+  EXPECT_NE(f->ActiveControl(), &f->Campo("Importe")) << "OK moves on";
+  f->PulsaTecla(tecla::F2);
+  ASSERT_EQ(f->Grabados(), 1);
+  EXPECT_NEAR(Valor("SELECT IMPORTE FROM MV_ASIENTOS WHERE CUENTA = '1101'").ComoDoble(), 42.5, 0.001);
+}
+
 TEST_F(MovimientosCaja, IngresoYNegativo) {
   auto f = Abre();
   f->Ctrl("CmbTipo").SetListIndex(1);

@@ -22,6 +22,8 @@
 
 #include "pagos_prueba.h"
 #include "payment/frmbilletes.h"
+#include "payment/frmcotiz.h"
+#include "payment/frmsalidacaja.h"
 #include "platform/qt/aplicacion_qt.h"
 #include "platform/qt/host_qt.h"
 #include "voucher/cls_totales.h"
@@ -244,6 +246,43 @@ TEST_F(PantallaQt, ArqueoDeCajaConElTeclado) {
   ASSERT_TRUE(revisado);
   EXPECT_TRUE(f.Aceptar);
   EXPECT_DOUBLE_EQ(f.ImporteBilletes, 2300.0);
+}
+
+// The currency dialog and the cash movement form with their keypads, drawn
+// by Qt: a keypad key pressed with the mouse types into the box in use.
+// With PDV_CAPTURAS set both windows are saved there as pictures.
+TEST_F(PantallaQt, TecladoEnPantallaDeCotizacionYMovimientos) {
+  gUsuarioActual = "DEMO";
+  gCaja = "1";
+  const Contexto ctx = ContextoDeLaSesion();
+  Servicios srv;
+  srv.prompt = &operador;
+  const char* capturas = std::getenv("PDV_CAPTURAS");
+  FrmCotiz c(ctx, srv);
+  c.Ctrl("TxtCotiz").SetText("1075,5");
+  c.Show();
+  VentanaFormulario* v = hostQt_.Ventana(c);
+  ASSERT_NE(v, nullptr);
+  QWidget* siete = v->findChild<QWidget*>("UCTecladoNum1.CmbBoton(7)");
+  ASSERT_NE(siete, nullptr);
+  QMetaObject::invokeMethod(siete, "click");
+  Espera(20);
+  EXPECT_EQ(c.Ctrl("TxtCantidad").Text(), "7");
+  EXPECT_EQ(v->findChild<QLineEdit*>("TxtImporte")->text(), "7528,50");
+  if (capturas) v->grab().save(QString::fromStdString(std::string(capturas) + "/cotizacion.png"));
+  c.Hide();
+  FrmSalidaCaja m(ctx, srv);
+  m.TC_DEFAULT = "CJ";
+  m.CUENTA_DEFAULT = "1101";
+  m.Show();
+  VentanaFormulario* w = hostQt_.Ventana(m);
+  ASSERT_NE(w, nullptr);
+  EXPECT_NE(w->findChild<QWidget*>("UCTecladoNum1.CmdAceptar"), nullptr);
+  if (capturas) {
+    Espera(Pausa());
+    w->grab().save(QString::fromStdString(std::string(capturas) + "/movimientos.png"));
+  }
+  m.Hide();
 }
 
 }  // namespace
