@@ -7,6 +7,7 @@
 #include "payment/frmcotiz.h"
 #include "payment/frmcuotas.h"
 #include "payment/frmdatostarjeta.h"
+#include "payment/frmtarjeta.h"
 #include "payment/rt_tarjetas.h"
 #include "platform/prompter.h"
 #include "platform/regional.h"
@@ -23,7 +24,6 @@ std::string Recorta(std::string_view t) {
   return std::string(t.substr(a, t.find_last_not_of(" \t") - a + 1));
 }
 
-std::string Texto(const Variant& v) { return Recorta(v.ComoTexto()); }
 
 DialogosPagoFormularios gPorDefecto;
 DialogosPago* gDialogos = &gPorDefecto;
@@ -47,30 +47,14 @@ DialogosPago* FijaDialogosPago(DialogosPago* d) {
 }
 
 std::optional<std::string> DialogosPagoFormularios::EligeTarjeta(const std::string& codtarjeta) {
-  std::string banda = codtarjeta, numero, cuenta, codigo;
-  Rt_Tarjetas::IdentificaTarjetaPorBanda(banda, numero, cuenta, codigo);
-  std::string lista;
-  Recordset rs;
-  gDB().AbrirRecordset(
-      "SELECT CODIGOOPCIONAL, DESCRIPCION FROM MA_CUENTAS with(nolock)  WHERE MEDIODEPAGO = 'TJ' "
-      "ORDER BY CODIGOOPCIONAL",
-      rs, nullptr, 0, 1);
-  for (; rs.State() == ad::StateOpen && !rs.Eof(); rs.MoveNext())
-    lista += "\r\n" + Texto(rs("CODIGOOPCIONAL").Value()) + ": " + Texto(rs("DESCRIPCION").Value());
-  gDB().CierraRecordset(rs);
-  for (;;) {
-    bool cancelado = false;
-    std::string elegido = Recorta(Prompt().InputBox("Código de la tarjeta:" + lista,
-                                                    "Tarjeta de Credito", codigo, &cancelado));
-    if (cancelado || elegido.empty()) return std::nullopt;
-    Recordset fila;
-    if (gDB().ExisteEnTabla("MA_CUENTAS", elegido, "CODIGOOPCIONAL", &fila, DB_Dll::kTexto, {}) &&
-        Recorta(fila("MEDIODEPAGO").Value().ComoTexto()) == "TJ") {
-      Rt_Tarjetas::RegistraEmisor(numero, Texto(fila("CODIGO").Value()));
-      return elegido;
-    }
-    Prompt().MsgBox("El código informado no es una tarjeta de crédito", msg::Critical, kAviso);
-  }
+  Sesion s;
+  FrmTarjeta f(s.ctx, s.srv);
+  f.codtarjeta = codtarjeta;
+  f.Show(true);
+  std::optional<std::string> elegido;
+  if (f.pAceptar) elegido = f.CodigoOpcional;
+  f.Descarga();
+  return elegido;
 }
 
 std::optional<DialogosPago::Cuotas> DialogosPagoFormularios::PideCuotas(TipoImporte totalTjt,

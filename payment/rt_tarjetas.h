@@ -9,11 +9,22 @@
 // number part is the run of digits after the start sentinel, and a read is
 // whole only when the field separator (^ or =) follows it or the text is all
 // digits: a stripe read half (the reader stopped inside the number) names no
-// issuer.
+// issuer. An issuer is recognised only on a stored prefix of at least six
+// characters, the longest first: a shorter one could book a card to another
+// issuer's account.
+//
+// The links are the shop's (IDCLIENTE: the setting FTP_CODIGOCTA of the
+// statistics database). IntercambioTarjetas brings the shop's links from the
+// central server when the sales screen opens and sends them back when it
+// closes; a link changed here and not sent yet is marked PENDIENTE, and a
+// download leaves it as it is.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "data/resultado.h"
+#include "session/contexto.h"
 
 class Rt_Tarjetas {
  public:
@@ -26,10 +37,36 @@ class Rt_Tarjetas {
   static void IdentificaTarjetaPorBanda(std::string& Banda, std::string& Numero,
                                         std::string& Cuenta, std::string& Codigo);
   // Records `Prefijo` (the first digits of a card number) as an issuer of
-  // `Cuenta`: a new row, or the account of an existing prefix changed.
-  // Nothing for an empty prefix. Writes through gDB(), which reports a
-  // refused statement itself; false when it was not written.
-  static bool RegistraEmisor(std::string_view Prefijo, std::string_view Cuenta);
+  // `Cuenta` for this shop, replacing its earlier link, in one transaction:
+  // on a failure the old link stays. Marked to be sent to the central server.
+  static Resultado RegistraEmisor(std::string_view Prefijo, std::string_view Cuenta);
+  // The shortest stored prefix that names an issuer.
+  static constexpr size_t kPrefijoMinimo = 6;
+  // The shop's customer code on the central server (FTP_CODIGOCTA), trimmed.
+  static std::string IdCliente();
   // The card number part of a stripe text; empty when the read is not whole.
   static std::string NumeroDeBanda(std::string_view banda);
+};
+
+// The exchange of the shop's links with the central server (ctx.dbCentral).
+class IntercambioTarjetas {
+ public:
+  IntercambioTarjetas(const Contexto& ctx, const Servicios& srv);
+  // The central's links of the shop into the local table: new ones added,
+  // changed accounts taken, withdrawn ones (BAJA, or Null) removed; a local
+  // link not sent yet is left alone. Fails when the central server cannot
+  // be reached; each row is applied whole or not at all.
+  Resultado Descarga();
+  // The local links of the shop to the central server, as not withdrawn;
+  // those sent are no longer pending. Fails when the central server cannot
+  // be reached (nothing is sent, nothing changes locally).
+  Resultado Sube();
+  // Rows applied by the last exchange.
+  int Aplicadas() const { return aplicadas_; }
+
+ private:
+  DB_Dll* Central() const;
+  const Contexto& ctx_;
+  const Servicios& srv_;
+  int aplicadas_ = 0;
 };

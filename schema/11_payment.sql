@@ -15,13 +15,22 @@ CREATE TABLE TA_MONEDAS_BILLETE (
 );
 CREATE INDEX IX_TA_MONEDAS_BILLETE_CUENTA ON TA_MONEDAS_BILLETE (CUENTA, DENOMINACION);
 
--- Card issuers: the first digits of a card number (EMISOR) and the card
--- account that payments by that issuer go to.
+-- Card issuers: the first digits of a card number (EMISOR, six or seven
+-- characters) and the card account that payments by that issuer go to, per
+-- shop (IDCLIENTE, the shop's customer code on the central server). The
+-- same table on the central server holds the links of many shops; BAJA
+-- marks a link withdrawn there. PENDIENTE marks a local link not sent to the
+-- central server yet, which a download does not overwrite.
 CREATE TABLE TA_TARJETAS (
-  EMISOR      VARCHAR(10) COLLATE NOCASE PRIMARY KEY,
+  ID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  IDCLIENTE   VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+  EMISOR      VARCHAR(10) COLLATE NOCASE NOT NULL,
   CUENTA      VARCHAR(20) COLLATE NOCASE NOT NULL,
-  DESCRIPCION VARCHAR(50) COLLATE NOCASE
+  DESCRIPCION VARCHAR(50) COLLATE NOCASE,
+  BAJA        BIT DEFAULT 0,
+  PENDIENTE   BIT DEFAULT 0
 );
+CREATE UNIQUE INDEX UX_TA_TARJETAS_EMISOR ON TA_TARJETAS (IDCLIENTE, EMISOR);
 
 -- The till count: one record per till and operating day. The closing id is
 -- allocated inside the transaction that inserts the record, so two tills

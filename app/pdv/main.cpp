@@ -38,6 +38,7 @@
 #include "sales/dispositivos_ventas.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/servicios_fiscales.h"
+#include "sales/tarjetas_ventas.h"
 #include "session/contexto.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
@@ -170,6 +171,8 @@ int main(int argc, char** argv) {
   CorreoComprobantes correo([] { return ContextoDeLaSesion(); },
                             Servicios{&Prompt(), &gReportes()});
   ConectaCorreo(pantalla, Servicios{&Prompt(), &gReportes(), &correo});
+  // The card issuers' links exchanged with the central server.
+  ConectaTarjetas(pantalla, [] { return ContextoDeLaSesion(); }, Servicios{&Prompt(), &gReportes()});
   FrmMvTrakos::FijaSalidaPrograma([] { QCoreApplication::exit(0); });
   // Electronic invoicing without this computer's point of sale: the program
   // ends at once, before the screen is ever shown (the operator was told).

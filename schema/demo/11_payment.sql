@@ -21,8 +21,8 @@ INSERT INTO TA_MONEDAS_BILLETE (CUENTA, DENOMINACION, RECARGO, DESCRIPCION) VALU
   ('1103', 3, 10, '3 cuotas'),
   ('1103', 6, 20, '6 cuotas');
 INSERT INTO TA_TARJETAS (EMISOR, CUENTA, DESCRIPCION) VALUES
-  ('4509', '1103', 'VISA'),
-  ('5399', '1103', 'MASTERCARD');
+  ('450995', '1103', 'VISA'),
+  ('539900', '1103', 'MASTERCARD');
 
 -- Cash movements of the till: withdrawals under the voucher type "CJ",
 -- booked by default against an expense account enabled for cash and banks.

@@ -97,6 +97,19 @@ class PruebaPagos : public PruebaSesion {
     });
   }
 
+  // The operator's part in the card issuers dialog when it next opens: the
+  // card account's short code typed and accepted, or (empty) cancelled.
+  void EligeTarjeta(std::string codigo) {
+    host.AlMostrarModal("frmTarjeta", [codigo](Formulario& f) {
+      if (codigo.empty()) {
+        f.PulsaTecla(tecla::Escape);
+        return;
+      }
+      f.Ctrl("TxtAux1").SetText(codigo);
+      f.PulsaTecla(tecla::F2);
+    });
+  }
+
   HostSinPantalla host;
   std::unique_ptr<FrmMvTrakosTotales> pantalla;
   int aperturasCajon = 0;

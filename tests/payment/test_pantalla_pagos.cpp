@@ -204,7 +204,7 @@ TEST_F(PantallaPagos, TarjetaLeidaAMediasNoEntra) {
   Tecla(tecla::Enter);
   // Without the field separator no issuer is named: the operator is asked
   // for the card, and cancels.
-  operador.CancelaEntrada("Código de la tarjeta");
+  EligeTarjeta("");
   operador.Responde(msg::OK, "Vuelva a informar el medio depago");
   host.Avanza(1000);
   EXPECT_EQ(Celda(1, MP_Cuenta), "");

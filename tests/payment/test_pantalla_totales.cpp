@@ -311,7 +311,7 @@ TEST_F(PantallaTotalesCarga, CorreccionDeLaTarjetaLeida) {
   EXPECT_EQ(Celda(1, SocioNro), "4509950") << "the card's number part";
   ASSERT_TRUE(f.Ctrl("CmdCorrigeTJ").Visible());
   // The card was another: the operator chooses the account of the line again.
-  operador.RespondeTexto("AMEX", "Código de la tarjeta");
+  EligeTarjeta("AMEX");
   f.Ctrl("CmdCorrigeTJ").Click();
   EXPECT_EQ(Celda(1, MP_Cuenta), "AMEX");
   EXPECT_EQ(Celda(1, MP_Descripcion), "AMERICAN EXPRESS");
@@ -323,12 +323,12 @@ TEST_F(PantallaTotalesCarga, CorreccionDeLaTarjetaLeida) {
   EXPECT_EQ(Valor("SELECT CUENTA FROM TA_TARJETAS WHERE EMISOR = '4509950'").ComoTexto(), "1107T");
   // A surcharge the amount holds stays marked through a correction.
   f.MSFlexGrid2().SetTextMatrix(1, Observaciones, "@10");
-  operador.RespondeTexto("TJ", "Código de la tarjeta");
+  EligeTarjeta("TJ");
   f.Ctrl("CmdCorrigeTJ").Click();
   EXPECT_EQ(Celda(1, MP_Cuenta), "TJ");
   EXPECT_EQ(Celda(1, Observaciones), "@10");
   // Leaving the choice empties the line's payment means.
-  operador.CancelaEntrada("Código de la tarjeta");
+  EligeTarjeta("");
   f.Ctrl("CmdCorrigeTJ").Click();
   EXPECT_EQ(Celda(1, MP_Cuenta), "");
   EXPECT_EQ(Texto("TxtAux1"), "");
