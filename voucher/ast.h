@@ -171,7 +171,9 @@ class ast {
   // numbers stored trips ("VJ"), stock vouchers ("AJP", "AJN", "VS", "IR"),
   // accounting entries or purchase orders ("OC") already use, and for the
   // other types without an entry the number's row of V_MV_CTROL_CPTE is
-  // deleted at once. `FechaCpte` plays no part. Errors: "Obtener_Nro_Comprobante".
+  // deleted at once, unless by the time the delete runs the number has an
+  // entry or a stored voucher (another terminal's save that was under way).
+  // `FechaCpte` plays no part. Errors: "Obtener_Nro_Comprobante".
   static void Obtener_Nro_Comprobante(std::string_view TC, std::string& Sucursal,
                                       std::string& Numero, std::string& Letra,
                                       bool& ModificaNumeracion, bool Verifica,

@@ -159,9 +159,17 @@ void ast::Obtener_Nro_Comprobante(std::string_view TC, std::string& Sucursal, st
     return;
   }
   // Any other type whose number has no entry: the number is free again.
+  // Another terminal may be storing a voucher under this very number right
+  // now (its number record and entry written in one transaction this read
+  // did not see yet); the delete waits for it and then looks again, in the
+  // same statement, so a number that has since been stored keeps its record.
   p([&] {
-    Ejecuta("DELETE V_MV_CTROL_CPTE WHERE TC = " + Q(TC) + " AND SUCURSAL = " + Q(Sucursal) +
-            " AND NUMERO = " + Q(Numero) + " AND LETRA = " + Q(Letra));
+    const std::string numero = " AND SUCURSAL = " + Q(Sucursal) + " AND NUMERO = " + Q(Numero) +
+                               " AND LETRA = " + Q(Letra);
+    Ejecuta("DELETE V_MV_CTROL_CPTE WHERE TC = " + Q(TC) + numero +
+            " AND NOT EXISTS (SELECT 1 FROM MV_ASIENTOS WHERE TC = " + Q(Ajusta(TC)) + numero +
+            ") AND NOT EXISTS (SELECT 1 FROM V_MV_CPTE WHERE TC = " + Q(TC) +
+            " AND IDCOMPROBANTE = " + Q(Sucursal + Numero + Letra) + ")");
   });
 }
 

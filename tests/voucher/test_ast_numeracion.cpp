@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include "data/db_dll.h"
+#include "data/funciones_sqlite.h"
 #include "session/globales.h"
 #include "tests/voucher/ast_prueba.h"
 #include "voucher/ast.h"
@@ -126,6 +131,47 @@ TEST_F(Numeracion, OtrosTiposSinAsientoLiberanElNumeroTomado) {
   EXPECT_EQ(Proximo("CJ", true).numero, "00000012");
   EXPECT_EQ(Cuenta("V_MV_CTROL_CPTE", "TC = 'CJ' AND NUMERO = '00000012'"), 0);
   EXPECT_EQ(Cuenta("V_MV_CTROL_CPTE", "TC = 'CJ'"), 1);
+}
+
+// Another terminal stores a voucher under the number this one is about to
+// propose: its number record and entry are written in one transaction that
+// commits while this terminal's proposal runs. The proposal must not take
+// that terminal's number record away (it would let a third one reuse it).
+TEST_F(Numeracion, ElRegistroDeOtraTerminalQueGuardaNoSeBorra) {
+  Talonario("CJ", 1, "X", 1, 1, 99999999, 12);
+  std::promise<void> escrito;
+  std::future<void> listo = escrito.get_future();
+  std::string fallo;
+  std::thread otraTerminal([&] {
+    sqlite3* bd = nullptr;
+    if (sqlite3_open(archivo.c_str(), &bd) != SQLITE_OK) return escrito.set_value();
+    sqlite3_busy_timeout(bd, 5000);
+    const std::string nombre = "pdv";
+    FuncionesSqlite::Registrar(bd, &nombre);
+    const char* guarda =
+        "BEGIN IMMEDIATE;"
+        "INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) "
+        "VALUES ('CJ', '0001', '00000012', 'X');"
+        "INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, "
+        "\"DEBE-HABER\", IMPORTE, \"NUMERO ASIENTO\") "
+        "VALUES ('CJ', '0001', '00000012', 'X', 1, '1101', 'D', 50, 7);";
+    const int rc = sqlite3_exec(bd, guarda, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) fallo = sqlite3_errmsg(bd);
+    escrito.set_value();
+    // This terminal's proposal reads meanwhile; the save ends a moment later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    if (rc == SQLITE_OK) sqlite3_exec(bd, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(bd);
+  });
+  listo.wait();
+  const Numero n = Proximo("CJ", true);
+  otraTerminal.join();
+  ASSERT_EQ(fallo, "");
+  EXPECT_EQ(n.numero, "00000012");
+  EXPECT_EQ(Cuenta("MV_ASIENTOS", "TC = 'CJ' AND NUMERO = '00000012'"), 1);
+  EXPECT_EQ(Cuenta("V_MV_CTROL_CPTE", "TC = 'CJ' AND NUMERO = '00000012'"), 1);
+  // Once the other terminal's voucher is seen, the next proposal moves past it.
+  EXPECT_EQ(Proximo("CJ", true).numero, "00000013");
 }
 
 TEST_F(Numeracion, NumeracionCompartidaPorAjuste) {
