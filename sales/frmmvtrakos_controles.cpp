@@ -5,11 +5,13 @@
 // covered); inside it each box keeps its designed place.
 #include <string>
 
-#include "platform/cls_controles.h"
-#include "platform/encoding.h"
 #include "data/db_dll.h"
 #include "payment/frmsalidacaja.h"
+#include "platform/cls_controles.h"
+#include "platform/cls_ini.h"
+#include "platform/encoding.h"
 #include "platform/forms/grilla.h"
+#include "platform/pasos.h"
 #include "platform/prompter.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/frmmvtrakos_p.h"
@@ -35,11 +37,11 @@ void SalidaDeCaja() {
   f.TC_DEFAULT = recorta(ModGlobal::Cfg("EQU_CYB_CreditoCaja"));
   const std::string contado = recorta(ModGlobal::Cfg("MedioDePagoContado"));
   if (!contado.empty())
-    f.CUENTA_DEFAULT = recorta(ctx.Db().DatosTabla("ma_cuentas", contado, "Codigo", "CodigoOpcional").ComoTexto());
+    f.CUENTA_DEFAULT =
+        recorta(ctx.Db().DatosTabla("ma_cuentas", contado, "Codigo", "CodigoOpcional").ComoTexto());
   f.Show(true);
   f.Descarga();
 }
-
 
 BotonBarra Boton(const char* clave, const char* caption, const char* tooltip) {
   BotonBarra b;
@@ -150,6 +152,13 @@ void FrmMvTrakos::ConstruyeControles() {
     // The print toggle and the two "fix" buttons stay pressed until pressed again.
     b.Value = b.Value == 1 ? 0 : 1;
     barra.Refresh();
+    // The print choice is kept per voucher type for this computer and
+    // Windows user; choosing the type sets the button back from it.
+    if (boton == 1)
+      Pasos::SaltandoFallos("TbarImp_ButtonClick")([&] {
+        gIni().GrabaValor(ModGlobal::kArchivoIni, gClavePCUsuario + "ImpresionTrakos", FNTC(),
+                          b.Value == 1 ? "1" : "0");
+      });
   };
   // The toggles show pressed or not from the start.
   for (BotonBarra& b : imp.Buttons()) b.Value = 0;
@@ -235,11 +244,13 @@ void FrmMvTrakos::ConstruyeMenu() {
       {"MnuSeparador", 1, "-", ""},
       {"mnu_CbzaCtaCte", -1, "Cobranza en Cuenta Corriente", "Ctrl+U"},
       {"MnuComprobante3", 0, "Salidas de Caja (Egresos)", "Ctrl+P"},
+      {"MnuArqueoCaja", -1, "Arqueo de Caja", "Ctrl+K"},
       {"MnuComprobante4", 0, "Punto de Venta en Espera", "Ctrl+W"},
       {"MnuTransParciales", -1, "Transferencias Parciales", "Ctrl+G"},
       {"MnuComprobante44", 1, "Cierre X-Z Utilidades del Controlador Fiscal ", "Ctrl+Z"},
       {"MnuComprobante6", -1, "Abrir Cajon", "Ctrl+J"},
       {"Mnu_LeerBalanza", -1, "Leer Balanza", "F11"},
+      {"MnuCierreDiario", -1, "Recepcion Manual de Precios/Clientes", "Ctrl+R"},
       {"MnuSeparador", 2, "-", ""},
       {"MnuGrabar", -1, "[F2] Grabar", ""},
       {"Mnu_CerrarSesion", -1, "Cerrar Sesion", "Ctrl+O"},
@@ -267,6 +278,12 @@ void FrmMvTrakos::ConstruyeMenu() {
     ComandoMostrador(Servicios.LeerBalanza, "Leer Balanza");
   };
   Ctrl("Mnu_LeerBalanza").SetVisible(false);  // shown once a scale is wired
+  Ctrl("MnuArqueoCaja").Click = [this] {
+    ComandoMostrador(Servicios.ArqueoCaja, "Arqueo de Caja");
+  };
+  Ctrl("MnuCierreDiario").Click = [this] {
+    ComandoMostrador(Servicios.RecepcionManual, "Recepcion Manual de Precios/Clientes");
+  };
   Ctrl("MnuGrabar").Click = [this] { Image1_Click(14); };
   Ctrl("Mnu_CerrarSesion").Click = [this] { Image1_Click(13); };
   Ctrl("MnuSalir").Click = [this] { Image1_Click(13); };

@@ -99,6 +99,8 @@ void FrmMvTrakos::Image1_Click(int Index) {
                        "Cierre X-Z Utilidades del Controlador Fiscal");
       break;
     case 11:
+      // The side button obeys the operator's right as the menu entry does.
+      if (!Ctrl("MnuComprobante6").Enabled()) break;
       ComandoMostrador(Servicios.AbrirCajon, "Abrir Cajon");
       break;
     case 12:

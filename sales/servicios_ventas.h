@@ -55,6 +55,8 @@ struct ServiciosVentas {
   std::function<void(FrmMvTrakos&)> CierreControladorFiscal;  // Ctrl+Z
   std::function<void(FrmMvTrakos&)> AbrirCajon;               // Ctrl+J
   std::function<void(FrmMvTrakos&)> LeerBalanza;              // F11 menu entry
+  std::function<void(FrmMvTrakos&)> ArqueoCaja;               // Ctrl+K, the till count
+  std::function<void(FrmMvTrakos&)> RecepcionManual;          // Ctrl+R, master data by hand
 
   // ---- Loads. Empty: the operator is told the load is not available.
   // Load-from-pending toolbar button 1-6 (quotations, work orders, delivery

@@ -34,6 +34,7 @@
 #include "platform/rutas.h"
 #include "print/cls_reportes.h"
 #include "print/pintor_reporte.h"
+#include "sales/comandos_mostrador.h"
 #include "sales/correo_ventas.h"
 #include "sales/dispositivos_ventas.h"
 #include "sales/frmmvtrakos.h"
@@ -45,6 +46,7 @@
 #include "session/mod_global_formularios.h"
 #include "session/principalpdv.h"
 #include "stock/cls_cmn_cptes.h"
+#include "sync/frm_sincro_pdv.h"
 #include "voucher/cls_totales.h"
 
 namespace {
@@ -173,6 +175,16 @@ int main(int argc, char** argv) {
   ConectaCorreo(pantalla, Servicios{&Prompt(), &gReportes(), &correo});
   // The card issuers' links exchanged with the central server.
   ConectaTarjetas(pantalla, [] { return ContextoDeLaSesion(); }, Servicios{&Prompt(), &gReportes()});
+  // The counter commands: collections, partial transfer, fiscal closing and
+  // the till count, and the manual reception of master data.
+  ConectaComandosMostrador(
+      pantalla, [] { return ContextoDeLaSesion(); }, Servicios{&Prompt(), &gReportes()});
+  pantalla.Servicios.RecepcionManual = [](FrmMvTrakos&) {
+    Contexto ctx = ContextoDeLaSesion();
+    Servicios srv{&Prompt(), &gReportes()};
+    FrmSincroPDV f(ctx, srv);
+    f.Show(true);
+  };
   FrmMvTrakos::FijaSalidaPrograma([] { QCoreApplication::exit(0); });
   // Electronic invoicing without this computer's point of sale: the program
   // ends at once, before the screen is ever shown (the operator was told).

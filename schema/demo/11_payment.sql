@@ -30,7 +30,8 @@ INSERT INTO MA_CUENTAS (CODIGO, CODIGOOPCIONAL, DESCRIPCION, TIPOCUENTA, CAJAYBA
   ('5301', 'GC', 'GASTOS VARIOS DE CAJA', 'G', 1);
 INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX, GRUPO, PoliticaNegocio) VALUES
   ('TPV_TCEGRESO', 'CJ', NULL, 'DATOS', 0),
-  ('TPV_CUENTAEGRESO', '5301', NULL, 'DATOS', 0);
+  ('TPV_CUENTAEGRESO', '5301', NULL, 'DATOS', 0),
+  ('EQU_CYB_CreditoCaja', 'CJ', NULL, 'DATOS', 0);
 
 -- The till count: bills of the cash account and of the dollars' till, and
 -- the change kept in the till (account code empty).

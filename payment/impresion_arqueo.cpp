@@ -1,0 +1,79 @@
+// The printed till count; see impresion_arqueo.h.
+#include "payment/impresion_arqueo.h"
+
+#include "data/db_dll.h"
+#include "data/recordset.h"
+#include "platform/cls_utiles.h"
+#include "platform/rutas.h"
+#include "print/cls_reportes.h"
+#include "session/mod_global.h"
+
+namespace {
+
+constexpr const char* kRutina = "ImprimeArqueo";
+
+std::string Recorta(const std::string& t) {
+  const size_t a = t.find_first_not_of(' ');
+  return a == std::string::npos ? std::string() : t.substr(a, t.find_last_not_of(' ') - a + 1);
+}
+
+// A value for a report formula: its apostrophes would end the value early.
+std::string Formula(const std::string& nombre, std::string valor) {
+  std::erase(valor, '\'');
+  return nombre + "='" + valor + "'";
+}
+
+}  // namespace
+
+ImpresionArqueo::ImpresionArqueo(const Contexto& ctx, const Servicios& srv)
+    : ctx_(ctx), srv_(srv) {}
+
+TipoImporte ImpresionArqueo::Total(int32_t idCierre) {
+  DB_Dll& db = ctx_.Db();
+  Recordset rs;
+  db.AbrirRecordset(
+      "SELECT Denominacion, cantidad, Cotizacion FROM V_MV_CIERRECAJA00 WHERE IdCierre = " +
+          std::to_string(idCierre) + " AND NOT (cuentamoneda IS NULL OR cuentamoneda = '')",
+      rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
+  TipoImporte total;
+  for (; rs.State() == ad::StateOpen && !rs.Eof(); rs.MoveNext()) {
+    const TipoImporte denominacion = rs("Denominacion").Value().ComoImporte();
+    const double piezas = rs("cantidad").Value().IsNull() ? 0 : rs("cantidad").Value().ComoDoble();
+    const Variant cotizacion = rs("Cotizacion").Value();
+    const double tasa = cotizacion.IsNull() || cotizacion.ComoDoble() == 0 ? 1 : cotizacion.ComoDoble();
+    total += TipoImporte::FromDouble(denominacion.ToDouble() * piezas * tasa);
+  }
+  db.CierraRecordset(rs);
+  return total;
+}
+
+Resultado ImpresionArqueo::Imprime(int32_t idCierre, const std::string& fechaOperativa) {
+  try {
+    ClsReportes& reportes = Servicios::Requiere(srv_.reportes, "reportes");
+    DB_Dll& db = ctx_.Db();
+    const std::string registro = " WHERE IdCierre = " + std::to_string(idCierre);
+    if (!db.ExisteEnTabla("V_MV_CIERRECAJA00", "", "", nullptr, 8,
+                          registro + " AND cantidad > 0"))
+      return Resultado::Ok();
+    const std::string impresora = Recorta(ModGlobal::Cfg(kAjusteImpresora));
+    reportes.Destino = impresora.empty() ? ClsReportes::DestinoPantalla
+                                         : ClsReportes::DestinoImpresora;
+    reportes.NombreImpresora = impresora;
+    const std::string caja = Recorta(ctx_.caja);
+    const std::string descripcion =
+        Recorta(db.DatosTabla("V_TA_CAJAS", gUtil().CompletaCodigo(caja, 4), "Descripcion",
+                              "IdCajas")
+                    .ComoTexto());
+    reportes.ImprimeReporte(
+        UneRuta(ctx_.carpetaPrograma, kReporte), {""},
+        "{V_MV_CIERRECAJA00.IdCierre} = " + std::to_string(idCierre) +
+            " AND {V_MV_CIERRECAJA00.cantidad} > 0",
+        {}, Formula("Caja", caja + (descripcion.empty() ? "" : " " + descripcion)),
+        Formula("Fecha", fechaOperativa), Formula("Usuario", ctx_.usuario),
+        Formula("Total", Total(idCierre).Texto()));
+    reportes.FinalizaImpresion(10);
+  } catch (const ErrorEjecucion& e) {
+    return Resultado::Falla(e.Info(), kRutina);
+  }
+  return Resultado::Ok();
+}
