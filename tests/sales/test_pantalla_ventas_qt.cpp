@@ -54,6 +54,14 @@ TEST_F(VentasQt, LaPantallaSeVeComoLaDelMostrador) {
   EXPECT_TRUE(textos.contains("Comprobante NOTA DE CREDITO \tCtrl+N"));
   EXPECT_TRUE(textos.contains("[F2] Grabar"));
   EXPECT_TRUE(textos.contains("Punto de Venta en Espera\tCtrl+W"));
+  EXPECT_TRUE(textos.contains("Arqueo de Caja\tCtrl+K"));
+  EXPECT_TRUE(textos.contains("Recepcion Manual de Precios/Clientes\tCtrl+R"));
+  if (const char* capturas = std::getenv("PDV_CAPTURAS")) {
+    operaciones->popup(v->mapToGlobal(QPoint(0, 0)));
+    QApplication::processEvents();
+    operaciones->grab().save(QString::fromStdString(std::string(capturas) + "/menu_operaciones.png"));
+    operaciones->hide();
+  }
   EXPECT_FALSE(v->Accion("MnuComprobante1", 0)->isEnabled())
       << "no ticket without a fiscal printer";
   EXPECT_TRUE(v->Accion("MnuFecha")->text().startsWith("Fecha: "));
