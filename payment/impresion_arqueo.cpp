@@ -40,7 +40,8 @@ TipoImporte ImpresionArqueo::Total(int32_t idCierre) {
     const TipoImporte denominacion = rs("Denominacion").Value().ComoImporte();
     const double piezas = rs("cantidad").Value().IsNull() ? 0 : rs("cantidad").Value().ComoDoble();
     const Variant cotizacion = rs("Cotizacion").Value();
-    const double tasa = cotizacion.IsNull() || cotizacion.ComoDoble() == 0 ? 1 : cotizacion.ComoDoble();
+    const double tasa =
+        cotizacion.IsNull() || cotizacion.ComoDoble() == 0 ? 1 : cotizacion.ComoDoble();
     total += TipoImporte::FromDouble(denominacion.ToDouble() * piezas * tasa);
   }
   db.CierraRecordset(rs);
@@ -52,25 +53,23 @@ Resultado ImpresionArqueo::Imprime(int32_t idCierre, const std::string& fechaOpe
     ClsReportes& reportes = Servicios::Requiere(srv_.reportes, "reportes");
     DB_Dll& db = ctx_.Db();
     const std::string registro = " WHERE IdCierre = " + std::to_string(idCierre);
-    if (!db.ExisteEnTabla("V_MV_CIERRECAJA00", "", "", nullptr, 8,
-                          registro + " AND cantidad > 0"))
+    if (!db.ExisteEnTabla("V_MV_CIERRECAJA00", "", "", nullptr, 8, registro + " AND cantidad > 0"))
       return Resultado::Ok();
     const std::string impresora = Recorta(ModGlobal::Cfg(kAjusteImpresora));
-    reportes.Destino = impresora.empty() ? ClsReportes::DestinoPantalla
-                                         : ClsReportes::DestinoImpresora;
+    reportes.Destino =
+        impresora.empty() ? ClsReportes::DestinoPantalla : ClsReportes::DestinoImpresora;
     reportes.NombreImpresora = impresora;
     const std::string caja = Recorta(ctx_.caja);
-    const std::string descripcion =
-        Recorta(db.DatosTabla("V_TA_CAJAS", gUtil().CompletaCodigo(caja, 4), "Descripcion",
-                              "IdCajas")
-                    .ComoTexto());
-    reportes.ImprimeReporte(
-        UneRuta(ctx_.carpetaPrograma, kReporte), {""},
-        "{V_MV_CIERRECAJA00.IdCierre} = " + std::to_string(idCierre) +
-            " AND {V_MV_CIERRECAJA00.cantidad} > 0",
-        {}, Formula("Caja", caja + (descripcion.empty() ? "" : " " + descripcion)),
-        Formula("Fecha", fechaOperativa), Formula("Usuario", ctx_.usuario),
-        Formula("Total", Total(idCierre).Texto()));
+    const std::string descripcion = Recorta(
+        db.DatosTabla("V_TA_CAJAS", gUtil().CompletaCodigo(caja, 4), "Descripcion", "IdCajas")
+            .ComoTexto());
+    reportes.ImprimeReporte(UneRuta(ctx_.carpetaPrograma, kReporte), {""},
+                            "{V_MV_CIERRECAJA00.IdCierre} = " + std::to_string(idCierre) +
+                                " AND {V_MV_CIERRECAJA00.cantidad} > 0",
+                            {},
+                            Formula("Caja", caja + (descripcion.empty() ? "" : " " + descripcion)),
+                            Formula("Fecha", fechaOperativa), Formula("Usuario", ctx_.usuario),
+                            Formula("Total", Total(idCierre).Texto()));
     reportes.FinalizaImpresion(10);
   } catch (const ErrorEjecucion& e) {
     return Resultado::Falla(e.Info(), kRutina);

@@ -93,8 +93,8 @@ void ComandosMostrador::TransferenciaParcial() {
                         "?\r-Desea continuar?",
                     msg::YesNo, "Atencion") != msg::Yes)
     return;
-  const std::string parametro = "@DESDEPDV" + Recorta(ctx_.unidadNegocio) + "|" +
-                                Recorta(ctx_.caja) + "|" + FechaOperativa();
+  const std::string parametro =
+      "@DESDEPDV" + Recorta(ctx_.unidadNegocio) + "|" + Recorta(ctx_.caja) + "|" + FechaOperativa();
   if (!Arranca(ProgramaInstalado(kTransferencias), parametro)) return;
   prompt.MsgBox("Transferencia de Caja, pulse aceptar", msg::Information, "Atención");
 }
@@ -115,8 +115,7 @@ void ComandosMostrador::ArqueoDeCaja() {
     return;
   ImpresionArqueo impresion(ctx_, srv_);
   if (const Resultado r = impresion.Imprime(idCierre, dia); !r)
-    prompt.MsgBox("El arqueo de caja está guardado pero no se pudo imprimir:\r" +
-                      r.Descripcion(),
+    prompt.MsgBox("El arqueo de caja está guardado pero no se pudo imprimir:\r" + r.Descripcion(),
                   msg::Exclamation, "Arqueo de Caja");
 }
 

@@ -200,10 +200,10 @@ TEST_F(ComandosMostradorPrueba, ArqueoDeCajaDesdeElMenuSeGuardaYSeImprime) {
   f.PulsaTecla('K', tecla::CtrlMask);
   ASSERT_GT(id, 0);
   EXPECT_TRUE(operador.SinPendientes());
-  EXPECT_NEAR(Valor("SELECT SUM(VALOR) FROM V_MV_CIERRECAJA00 WHERE IdCierre = " +
-                    std::to_string(id))
-                  .ComoDoble(),
-              2300.0, 0.001);
+  EXPECT_NEAR(
+      Valor("SELECT SUM(VALOR) FROM V_MV_CIERRECAJA00 WHERE IdCierre = " + std::to_string(id))
+          .ComoDoble(),
+      2300.0, 0.001);
   std::string pdf;
   if (std::filesystem::is_directory(salida))
     for (const auto& e : std::filesystem::directory_iterator(salida)) pdf = e.path().string();

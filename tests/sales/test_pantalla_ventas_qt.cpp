@@ -59,7 +59,8 @@ TEST_F(VentasQt, LaPantallaSeVeComoLaDelMostrador) {
   if (const char* capturas = std::getenv("PDV_CAPTURAS")) {
     operaciones->popup(v->mapToGlobal(QPoint(0, 0)));
     QApplication::processEvents();
-    operaciones->grab().save(QString::fromStdString(std::string(capturas) + "/menu_operaciones.png"));
+    operaciones->grab().save(
+        QString::fromStdString(std::string(capturas) + "/menu_operaciones.png"));
     operaciones->hide();
   }
   EXPECT_FALSE(v->Accion("MnuComprobante1", 0)->isEnabled())
