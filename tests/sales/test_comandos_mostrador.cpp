@@ -133,6 +133,26 @@ TEST_F(ComandosMostradorPrueba, CierreFiscalArrancaLaUtilidadYCierraComoSalir) {
   EXPECT_TRUE(operador.SinPendientes());
 }
 
+// Without a closing program installed here the fiscal printer layer's own
+// utilities are shown; the terminal then closes the same way.
+TEST_F(ComandosMostradorPrueba, CierreFiscalSinProgramaInstaladoMuestraLasUtilidades) {
+  LanzadorQueAnota lanzador;
+  int mostradas = 0;
+  host.AlMostrarModal("PRNFiscal", [&](Formulario& p) {
+    ++mostradas;
+    p.Hide();
+  });
+  f.PulsaTecla('Z', tecla::CtrlMask);
+  EXPECT_EQ(mostradas, 1);
+  EXPECT_TRUE(lanzador.llamadas.empty());
+  EXPECT_FALSE(f.Cargado());
+  EXPECT_EQ(salidas, 1);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM Control_Acceso WHERE EGRESO IS NULL"), 0);
+  std::string conexion;
+  ASSERT_TRUE(ModGlobal::InicializaSistema(
+      false, PrincipalPDV::LineaConexion("(local)", archivo, "DEMO", "demo"), conexion, 3));
+}
+
 TEST_F(ComandosMostradorPrueba, TransferenciaParcialPreguntaYArrancaElPrograma) {
   Ajuste("TPV_CAJADESTINO", " 2 ");
   Ejecutar("DELETE FROM V_TA_CAJAS WHERE IdCajas = '   2'");
