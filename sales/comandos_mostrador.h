@@ -17,7 +17,9 @@
 // starts the closing utility (without a mapping for it: the fiscal printer
 // layer's own utilities) and then closes the sales screen the ordinary way,
 // so the card links are sent, the access log gets the leaving time and the
-// connection is closed before the program ends.
+// connection is closed before the program ends. It ends the program also
+// when the utility could not be started (the operator was told): nothing is
+// pending then, and the closing is done from the utility once it is there.
 //
 // A command object is made for each command, with the session as it stands.
 #pragma once
