@@ -6,7 +6,7 @@
 //     against the raw look-up of the decoded key: target at most 3x;
 //   - the list window's search as the operator types, one keystroke on the
 //     window as a look-up composes it (TOP 1000) and on the whole catalogue
-//     loaded at once: target under 20 ms per keystroke.
+//     loaded at once: target under 5 ms per keystroke.
 // The ratios and the slowest keystroke (by the clock and by CPU time, which
 // a busy machine does not inflate) are printed after the table.
 #include <benchmark/benchmark.h>
@@ -239,11 +239,11 @@ int main(int argc, char** argv) {
               razon("ResuelveEtiqueta/1", "DirectoPorClave"));
   std::printf(
       "Búsqueda al teclear (consulta de 1000 filas): peor tecla %.3f ms, %.3f ms de CPU (objetivo "
-      "< 20 ms)\n",
+      "< 5 ms)\n",
       g_peor_top.reloj, g_peor_top.cpu);
   std::printf(
       "Búsqueda al teclear (catálogo entero de %d filas): peor tecla %.3f ms, %.3f ms de CPU "
-      "(objetivo < 20 ms)\n",
+      "(objetivo < 5 ms)\n",
       kArticulos, g_peor_todo.reloj, g_peor_todo.cpu);
   benchmark::Shutdown();
   return 0;

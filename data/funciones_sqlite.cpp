@@ -85,7 +85,12 @@ inline Peso PesoDe(uint32_t cp) {
 int Comparacion(const unsigned char* a, int na, const unsigned char* b, int nb) {
   while (na > 0 && a[na - 1] == ' ') --na;
   while (nb > 0 && b[nb - 1] == ' ') --nb;
-  int i = 0, j = 0, secundaria = 0;
+  // Identical ASCII bytes are equal in any case: the common head (the blanks
+  // that right-align every code, a shared prefix) is passed without folding.
+  const int comun = na < nb ? na : nb;
+  int k = 0;
+  while (k < comun && a[k] == b[k] && a[k] < 0x80) ++k;
+  int i = k, j = k, secundaria = 0;
   while (i < na && j < nb) {
     unsigned char x = a[i], y = b[j];
     if (x < 0x80 && y < 0x80) {

@@ -18,6 +18,19 @@ namespace {
   throw ErrorEjecucion(9, "El subíndice está fuera del intervalo");
 }
 
+// Whether a value reads NULL once its apostrophes are left out, in any case.
+// Every column of every row a save writes passes here: no copy is made.
+bool EsNulo(std::string_view valor) {
+  static constexpr std::string_view kNull = "NULL";
+  size_t n = 0;
+  for (char c : valor) {
+    if (c == '\'') continue;
+    if (n == kNull.size() || (c & ~0x20) != kNull[n]) return false;
+    ++n;
+  }
+  return n == kNull.size();
+}
+
 // "A,B,C" of one member of every pair.
 std::string Lista(const std::vector<CampoSQL>& campos, std::string CampoSQL::*miembro) {
   std::string out;
@@ -43,7 +56,7 @@ void AgregaCampoValor(std::string_view Campo, std::string_view Valor, std::strin
   }
   CampoSQL& c = gCamposSQL.back();
   c.Campo = std::string(Campo);
-  if (MayusculasAscii(gUtil().QuitaCaracteres(Valor, "'")) == "NULL") {
+  if (EsNulo(Valor)) {
     c.Valor = "Null";
   } else {
     c.Valor = DB_Dll::SQLValue(Variant(Valor), Delimitador);

@@ -297,6 +297,9 @@ void TipoPorValores(InfoCampo& campo, const std::vector<std::vector<Variant>>& f
 // A prepared statement with what binding and reading it needs.
 struct SqliteBackend::Preparado {
   sqlite3_stmt* st = nullptr;
+  // Set when `st` is the connection's statement of that text, shared with
+  // other nodes: it is finalized by its last holder, not by this one.
+  std::shared_ptr<sqlite3_stmt> compartida;
   std::vector<int32_t> literal;  // per parameter: ordinal of the batch literal, -1 for a variable
   std::vector<bool> comoTexto;   // per parameter: a text bound as written, never as a date
   std::vector<std::string> variable;  // per parameter: the variable's name
@@ -304,7 +307,9 @@ struct SqliteBackend::Preparado {
   std::vector<InfoCampo> campos;
   std::vector<TipoDeclarado::Conversion> conversiones;
   bool automaticas = false;  // some column has no declared type
-  ~Preparado() { sqlite3_finalize(st); }
+  ~Preparado() {
+    if (!compartida) sqlite3_finalize(st);
+  }
 };
 
 // How a connection waits for the write lock another holds: in short steps, up
@@ -442,6 +447,7 @@ void SqliteBackend::Cerrar() {
   if (turno_ >= 0) ::close(turno_);
   turno_ = -1;
   interprete_.Reiniciar();
+  sentencias_.clear();
   propios_.clear();
   for (auto& [k, st] : control_) sqlite3_finalize(st);
   control_.clear();
@@ -645,7 +651,27 @@ bool SqliteBackend::Paso(const NodoSql& n, const EntornoLote& e, ResultadoConsul
       return false;
     }
     auto nuevo = std::make_shared<Preparado>();
-    if (!Preparar(t.sql, &nuevo->st)) return false;
+    if (t.conLiterales) {
+      if (!Preparar(t.sql, &nuevo->st)) return false;
+    } else {
+      // A batch repeats one statement per line (a voucher's lines, its stock
+      // rows) and every new batch shape compiles its plan again: the text,
+      // its literals already turned into parameters, is compiled once per
+      // connection. A statement is always run to its end and reset, so one
+      // node never finds it half read by another.
+      std::shared_ptr<sqlite3_stmt>& comun = sentencias_[t.sql];
+      if (!comun || sqlite3_stmt_busy(comun.get())) {
+        sqlite3_stmt* st = nullptr;
+        if (!Preparar(t.sql, &st)) {
+          sentencias_.erase(t.sql);
+          return false;
+        }
+        comun.reset(st, [](sqlite3_stmt* x) { sqlite3_finalize(x); });
+      }
+      nuevo->compartida = comun;
+      nuevo->st = comun.get();
+      if (sentencias_.size() > kSentenciasCompartidas) sentencias_.clear();
+    }
     nuevo->literal = std::move(t.literal);
     nuevo->comoTexto = std::move(t.comoTexto);
     nuevo->variable = std::move(t.variable);
@@ -827,6 +853,7 @@ bool SqliteBackend::CargaMasiva(std::string_view tabla,
 }
 
 void SqliteBackend::EsquemaCambiado(std::string_view tabla) {
+  sentencias_.clear();
   columnas_.clear();
   tipos_.Olvidar();
   if (!tabla.empty()) {

@@ -138,8 +138,12 @@ class SqliteBackend : public Backend, public EjecutorSql {
   bool conLimite_ = false;
   long fallarEn_ = 0, nativoFalla_ = 0, nativoConfirmacion_ = 0;
   std::unordered_map<std::string, std::unique_ptr<Preparado>> propios_;  // our own SQL, by text
-  std::map<const char*, sqlite3_stmt*> control_;                         // BEGIN, COMMIT ...
-  std::unordered_map<std::string, std::vector<InfoColumna>> columnas_;   // by lower-case table name
+  // The compiled statements of batch nodes, by their rewritten text; dropped
+  // whole past kSentenciasCompartidas (the nodes holding one keep it).
+  static constexpr size_t kSentenciasCompartidas = 512;
+  std::unordered_map<std::string, std::shared_ptr<sqlite3_stmt>> sentencias_;
+  std::map<const char*, sqlite3_stmt*> control_;                        // BEGIN, COMMIT ...
+  std::unordered_map<std::string, std::vector<InfoColumna>> columnas_;  // by lower-case table name
 
   // Waiting for the write lock: the limit (milliseconds, -1 without one), the
   // start of the current wait, and the writers' turnstile file (-1 without one).

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "platform/error_info.h"
 #include "platform/regional.h"
@@ -15,11 +16,32 @@ char Plegada(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' 
 }  // namespace
 
 size_t PosSinCaso(std::string_view texto, std::string_view buscado, size_t desde) {
-  if (buscado.empty() || buscado.size() > texto.size()) return std::string_view::npos;
-  for (size_t i = desde; i + buscado.size() <= texto.size(); ++i) {
-    size_t j = 0;
-    while (j < buscado.size() && Plegada(texto[i + j]) == Plegada(buscado[j])) ++j;
-    if (j == buscado.size()) return i;
+  if (buscado.empty() || buscado.size() > texto.size() || desde > texto.size() - buscado.size())
+    return std::string_view::npos;
+  // This runs over every statement the program sends, often a long batch: the
+  // candidates for the first character are found with memchr, once per case,
+  // and only there is the rest compared.
+  const char mayuscula = Plegada(buscado[0]);
+  const char minuscula =
+      mayuscula >= 'A' && mayuscula <= 'Z' ? static_cast<char>(mayuscula + ('a' - 'A')) : mayuscula;
+  const char* inicio = texto.data();
+  const char* fin = inicio + (texto.size() - buscado.size() + 1);  // past the last candidate
+  auto proximo = [fin](const char* en, char c) -> const char* {
+    const void* p = std::memchr(en, c, static_cast<size_t>(fin - en));
+    return p ? static_cast<const char*>(p) : fin;
+  };
+  const char* p = inicio + desde;
+  const char* a = proximo(p, mayuscula);
+  const char* b = minuscula == mayuscula ? fin : proximo(p, minuscula);
+  while (a < fin || b < fin) {
+    const char* c = a < b ? a : b;
+    size_t j = 1;
+    while (j < buscado.size() && Plegada(c[j]) == Plegada(buscado[j])) ++j;
+    if (j == buscado.size()) return static_cast<size_t>(c - inicio);
+    if (c == a)
+      a = proximo(c + 1, mayuscula);
+    else
+      b = proximo(c + 1, minuscula);
   }
   return std::string_view::npos;
 }

@@ -25,6 +25,7 @@
 // commit a partial movement.
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "data/sql_builders.h"
 #include "data/texto_sql.h"
@@ -129,6 +130,16 @@ class EscritorStock {
   bool depositoPorLinea_ = false;
   std::map<int, std::string> depositoLinea_;  // the source deposit a transfer line left from
   std::string pe_;  // identity of the production-input voucher of this run
+  // What one run reads of each article and deposit, read once however many
+  // lines name them: none of it changes while a voucher is stored.
+  mutable std::set<std::string> depositosValidos_;
+  std::map<std::string, std::string> unidades_;  // the article's own unit, by cell text
+  struct Receta {
+    std::string procedencia;
+    bool tieneInsumos = false;
+    std::vector<RegCodigoCantidad> insumos;
+  };
+  std::map<std::string, Receta> recetas_;  // by trimmed article code
 };
 
 void ClsCmnCptes::ActualizaStock(TablaCeldas& MSFlexGrid2, ParametrosStock& p) {
@@ -152,9 +163,11 @@ bool EscritorStock::ValidaDeposito(const std::string& literal) const {
   if (d.size() >= 2 && d.front() == '\'' && d.back() == '\'') d = d.substr(1, d.size() - 2);
   // Two apostrophes stand for one inside a literal.
   d = gUtil().Reemplaza(d, "''", "'");
+  if (depositosValidos_.count(d)) return true;
   Recordset rs;
   if (!Abre(rs, "SELECT IDDEPOSITO FROM V_TA_DEPOSITO WHERE IDDEPOSITO = " + Q(Ajusta(d, 4))))
     throw ErrorEjecucion(3021, "El depósito " + Recorta(d) + " no existe");
+  depositosValidos_.insert(d);
   return true;
 }
 
@@ -244,7 +257,11 @@ std::vector<Elemento> EscritorStock::Elementos() {
     Numero(fila_, col);
   // The line's unit must be the article's or one related to it.
   const std::string unidad = Recorta(TM(C::IdUnidad));
-  const std::string propia = Stock::UnidadDelArticulo(TM(C::IdArticulo));
+  auto unidadPropia = unidades_.find(TM(C::IdArticulo));
+  if (unidadPropia == unidades_.end())
+    unidadPropia =
+        unidades_.emplace(TM(C::IdArticulo), Stock::UnidadDelArticulo(TM(C::IdArticulo))).first;
+  const std::string& propia = unidadPropia->second;
   if (!unidad.empty() && !propia.empty() && !Iguales(unidad, propia)) {
     std::string operador, segunda = propia;
     double coeficiente = 0;
@@ -674,10 +691,18 @@ void EscritorStock::GrabaConsumoInsumos() {
     const bool porPorcentaje = SiNoCelda(TM(C::InsumosPorcentaje));
     if (porPorcentaje && Leido(C::CantidadStock) > TipoImporte(0))
       cantidadLinea = Leido(C::CantidadStock).ToDouble();
-    const std::string procedencia = TextoRecortado(Db().DatosTabla(
-        "V_MA_ARTICULOS", Ajusta(articulo, 25), "PROCEDENCIA", "IDARTICULO", DB_Dll::kTexto));
-    if (Iguales(procedencia, "PRODUCCION")) continue;
-    if (!Stock::IdArticuloTieneInsumos(articulo, receta, false)) continue;
+    auto leida = recetas_.find(articulo);
+    if (leida == recetas_.end()) {
+      Receta r;
+      r.procedencia = TextoRecortado(Db().DatosTabla("V_MA_ARTICULOS", Ajusta(articulo, 25),
+                                                     "PROCEDENCIA", "IDARTICULO", DB_Dll::kTexto));
+      if (!Iguales(r.procedencia, "PRODUCCION"))
+        r.tieneInsumos = Stock::IdArticuloTieneInsumos(articulo, r.insumos, false);
+      leida = recetas_.emplace(articulo, std::move(r)).first;
+    }
+    if (Iguales(leida->second.procedencia, "PRODUCCION")) continue;
+    if (!leida->second.tieneInsumos) continue;
+    receta = leida->second.insumos;
     if (pe_.empty()) {
       pe_ = Stock::AsignarNumeroComprobante("PE", sucursal, letra);
       if (pe_.empty())

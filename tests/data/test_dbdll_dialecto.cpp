@@ -173,6 +173,20 @@ TEST(TextoSql, ElNumeroDeUnValorSeLeeComoLoLeiaVal) {
 
 TEST(TextoSql, BuscaYReemplazaSinImportarMayusculas) {
   EXPECT_EQ(PosSinCaso("Begin Transaction", "TRANS"), 6u);
+  // The first character is looked for in both cases, and a false start in one
+  // case does not hide a match in the other.
+  constexpr size_t no = std::string_view::npos;
+  const struct {
+    std::string_view texto, buscado;
+    size_t desde, pos;
+  } casos[] = {{"tTrans", "TRANS", 0, 1},      {"Ttrans", "trans", 0, 1},
+               {"abc", "ABC", 0, 0},           {"xxABC", "abc", 0, 2},
+               {"abcabc", "ABC", 1, 3},        {"abc", "abc", 3, no},
+               {"abc", "abcd", 0, no},         {"", "a", 0, no},
+               {"a1b2_1b", "_1B", 0, 4},       {"ab", "", 0, no},
+               {"ñandú ÑANDÚ", "ÑANDÚ", 0, 8}, {"tttx", "TTX", 0, 1}};
+  for (const auto& c : casos)
+    EXPECT_EQ(PosSinCaso(c.texto, c.buscado, c.desde), c.pos) << c.texto << " / " << c.buscado;
   EXPECT_EQ(ReemplazaSinCaso("a @admin_T, @ADMIN_U", "@Admin_", ""), "a T, U");
   EXPECT_EQ(Recorta("  x y  "), "x y");
 }

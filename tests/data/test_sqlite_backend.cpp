@@ -3,12 +3,11 @@
 // locked, missing, read-only and foreign files, time-outs and the test switch
 // that fails statement N.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <fstream>
-
-#include <sqlite3.h>
 
 #include "data/procedimientos.h"
 #include "data/sqlite_backend.h"
@@ -29,7 +28,9 @@ class ErroresDelProveedor : public PruebaConBase, public ::testing::WithParamInt
   void SetUp() override {
     PruebaConBase::SetUp();
     Ejecutar("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('REPETIDA', '1')");
-    Ejecutar("CREATE TABLE PADRE (ID INT PRIMARY KEY) CREATE TABLE HIJO (ID INT, PADRE INT REFERENCES PADRE(ID))");
+    Ejecutar(
+        "CREATE TABLE PADRE (ID INT PRIMARY KEY) CREATE TABLE HIJO (ID INT, PADRE INT REFERENCES "
+        "PADRE(ID))");
   }
 };
 
@@ -56,30 +57,69 @@ TEST_P(ErroresDelProveedor, LlenaLaColeccionYLanza) {
 INSTANTIATE_TEST_SUITE_P(
     NumerosNativos, ErroresDelProveedor,
     ::testing::Values(
-        CasoError{"ClaveDuplicada", "INSERT INTO TA_CONFIGURACION (CLAVE) VALUES ('repetida')", 2627, ado::IntegridadViolada},
-        CasoError{"NuloNoPermitido", "INSERT INTO TA_CONFIGURACION (CLAVE) VALUES (NULL)", 515, ado::IntegridadViolada},
-        CasoError{"Restriccion", "INSERT INTO HIJO (ID, PADRE) VALUES (1, 99)", 547, ado::IntegridadViolada},
-        CasoError{"Truncamiento", "UPDATE TA_CONFIGURACION SET GRUPO = REPLICATE('x', 51)", 8152, ado::ErroresEnComando},
-        CasoError{"TablaDesconocida", "SELECT * FROM NO_EXISTE with(nolock)", 208, ado::TablaNoExiste},
-        CasoError{"ColumnaDesconocida", "SELECT NO_EXISTE FROM TA_CONFIGURACION", 207, ado::ErroresEnComando},
+        CasoError{"ClaveDuplicada", "INSERT INTO TA_CONFIGURACION (CLAVE) VALUES ('repetida')",
+                  2627, ado::IntegridadViolada},
+        CasoError{"NuloNoPermitido", "INSERT INTO TA_CONFIGURACION (CLAVE) VALUES (NULL)", 515,
+                  ado::IntegridadViolada},
+        CasoError{"Restriccion", "INSERT INTO HIJO (ID, PADRE) VALUES (1, 99)", 547,
+                  ado::IntegridadViolada},
+        CasoError{"Truncamiento", "UPDATE TA_CONFIGURACION SET GRUPO = REPLICATE('x', 51)", 8152,
+                  ado::ErroresEnComando},
+        CasoError{"TablaDesconocida", "SELECT * FROM NO_EXISTE with(nolock)", 208,
+                  ado::TablaNoExiste},
+        CasoError{"ColumnaDesconocida", "SELECT NO_EXISTE FROM TA_CONFIGURACION", 207,
+                  ado::ErroresEnComando},
         CasoError{"Sintaxis", "SELECT * FROM TA_CONFIGURACION WHERE", 102, ado::ErroresEnComando},
-        CasoError{"ComillaSinCerrar", "SELECT * FROM TA_CONFIGURACION WHERE CLAVE = 'X", 105, ado::ErroresEnComando},
+        CasoError{"ComillaSinCerrar", "SELECT * FROM TA_CONFIGURACION WHERE CLAVE = 'X", 105,
+                  ado::ErroresEnComando},
         CasoError{"ProcedimientoDesconocido", "qk_NoExiste 'a', 1", 2812, ado::ErroresEnComando},
         CasoError{"VariableSinDeclarar", "SELECT @x", 137, ado::ErroresEnComando},
         CasoError{"ConfirmarSinIniciar", "COMMIT TRANSACTION", 3902, ado::ErroresEnComando},
-        CasoError{"EnteroDesbordado", "SELECT CONVERT(int, '99999999999999999999')", 248, ado::ErroresEnComando},
+        CasoError{"EnteroDesbordado", "SELECT CONVERT(int, '99999999999999999999')", 248,
+                  ado::ErroresEnComando},
         CasoError{"NumeroDesbordado", "SELECT CAST(1e20 AS INT)", 8115, ado::ErroresEnComando},
-        CasoError{"ImporteDesbordado", "SELECT CONVERT(MONEY, '1e308')", 8115, ado::ErroresEnComando},
-        CasoError{"DecimalDesbordado", "SELECT CAST(123.4 AS DECIMAL(3,1))", 8115, ado::ErroresEnComando},
-        CasoError{"FechaImposible", "SELECT CONVERT(datetime, '31/02/2024', 103)", 242, ado::ErrorDeConversion}),
+        CasoError{"ImporteDesbordado", "SELECT CONVERT(MONEY, '1e308')", 8115,
+                  ado::ErroresEnComando},
+        CasoError{"DecimalDesbordado", "SELECT CAST(123.4 AS DECIMAL(3,1))", 8115,
+                  ado::ErroresEnComando},
+        CasoError{"FechaImposible", "SELECT CONVERT(datetime, '31/02/2024', 103)", 242,
+                  ado::ErrorDeConversion}),
     [](const ::testing::TestParamInfo<CasoError>& i) { return std::string(i.param.nombre); });
 
 class Lotes : public PruebaConBase {
  protected:
   long Contar(const std::string& clave) {
-    return static_cast<long>(Valor("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE LIKE '" + clave + "%'").ComoEntero());
+    return static_cast<long>(
+        Valor("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE LIKE '" + clave + "%'")
+            .ComoEntero());
   }
 };
+
+// One statement text repeated in a batch, and in batches of other shapes, is
+// compiled once and shared: each use binds its own values and reads its own
+// rows, and a table that changes shape is read with its new columns.
+TEST_F(Lotes, UnaSentenciaRepetidaSeCompilaUnaVezYCadaUsoLeeLoSuyo) {
+  cnn.Execute(
+      "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('S1', 'uno')\r"
+      "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('S2', 'dos')\r"
+      "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('S3', 'tres')");
+  EXPECT_EQ(Contar("S"), 3);
+  for (const auto& [clave, valor] : {std::pair{"S2", "dos"}, {"S1", "uno"}, {"S3", "tres"}}) {
+    Recordset rs = cnn.Execute(std::string("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = '") +
+                               clave + "'");
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.Fields("VALOR").Value().ComoTexto(), valor);
+  }
+  // The same text after a batch of another shape, and after the table grew a column.
+  cnn.Execute(
+      "UPDATE TA_CONFIGURACION SET VALOR = 'x' WHERE CLAVE = 'S9'\r"
+      "SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'S1'");
+  Ejecutar("CREATE TABLE T_FORMA (ID INT, A VARCHAR(5))");
+  Ejecutar("INSERT INTO T_FORMA VALUES (1, 'a')");
+  EXPECT_EQ(cnn.Execute("SELECT * FROM T_FORMA WHERE ID = 1").FieldCount(), 2);
+  Ejecutar("ALTER TABLE T_FORMA ADD B INT");
+  EXPECT_EQ(cnn.Execute("SELECT * FROM T_FORMA WHERE ID = 1").FieldCount(), 3);
+}
 
 TEST_F(Lotes, UnLoteQueFallaNoDejaNadaEscrito) {
   Ejecutar("INSERT INTO TA_CONFIGURACION (CLAVE) VALUES ('B3')");
@@ -105,16 +145,25 @@ TEST_F(Lotes, LaTransaccionQuedaAbiertaEntreLlamadasYSeCuenta) {
   Ejecutar("BEGIN TRANSACTION \r\r INSERT INTO TA_CONFIGURACION (CLAVE) VALUES ('T1')\r");
   EXPECT_EQ(Valor("SELECT @@TRANCOUNT").ComoEntero(), 1);
   // Other terminals do not see it yet.
-  EXPECT_EQ(otra.Execute("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE = 'T1'")(0L).Value().ComoEntero(), 0);
+  EXPECT_EQ(otra.Execute("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE = 'T1'")(0L)
+                .Value()
+                .ComoEntero(),
+            0);
   EXPECT_EQ(cnn.BeginTrans(), 2);
   Ejecutar("BEGIN TRAN INSERT INTO TA_CONFIGURACION (CLAVE) VALUES ('T2')");
   EXPECT_EQ(cnn.NivelTransaccion(), 3);
   Ejecutar("COMMIT TRANSACTION");
   cnn.CommitTrans();
   EXPECT_EQ(Valor("SELECT @@TRANCOUNT").ComoEntero(), 1);
-  EXPECT_EQ(otra.Execute("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE LIKE 'T%'")(0L).Value().ComoEntero(), 0);
+  EXPECT_EQ(otra.Execute("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE LIKE 'T%'")(0L)
+                .Value()
+                .ComoEntero(),
+            0);
   Ejecutar("COMMIT TRANSACTION");
-  EXPECT_EQ(otra.Execute("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE LIKE 'T%'")(0L).Value().ComoEntero(), 2);
+  EXPECT_EQ(otra.Execute("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE LIKE 'T%'")(0L)
+                .Value()
+                .ComoEntero(),
+            2);
 
   // A ROLLBACK undoes every level.
   Ejecutar("BEGIN TRANSACTION");
@@ -153,10 +202,11 @@ TEST_F(Lotes, ComoSqlServerElLoteSigueTrasUnError) {
 TEST_F(Lotes, LaFallaProvocadaEnLaSentenciaNDeshaceElLote) {
   auto* motor = dynamic_cast<SqliteBackend*>(cnn.Motor());
   ASSERT_NE(motor, nullptr);
-  const std::string guardado = "BEGIN TRANSACTION \r\r"
-                               "INSERT INTO TA_CONFIGURACION (CLAVE) VALUES ('F1')\r"
-                               "INSERT INTO TA_CONFIGURACION (CLAVE) VALUES ('F2')\r"
-                               "INSERT INTO TA_CONFIGURACION (CLAVE) VALUES ('F3')\r";
+  const std::string guardado =
+      "BEGIN TRANSACTION \r\r"
+      "INSERT INTO TA_CONFIGURACION (CLAVE) VALUES ('F1')\r"
+      "INSERT INTO TA_CONFIGURACION (CLAVE) VALUES ('F2')\r"
+      "INSERT INTO TA_CONFIGURACION (CLAVE) VALUES ('F3')\r";
   for (long n = 1; n <= 3; ++n) {
     motor->FallarSentencia(n, 1205);
     EXPECT_THROW(cnn.Execute(guardado), ErrorEjecucion);
@@ -171,17 +221,21 @@ TEST_F(Lotes, LaFallaProvocadaEnLaSentenciaNDeshaceElLote) {
 
 TEST_F(Lotes, UnProcedimientoCorreEnElLoteYSuFallaLoDeshace) {
   Procedimientos::Registrar("qk_Prueba", [](ContextoProcedimiento& c) {
-    c.Ejecutar("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('P_" + c.Argumento(0).ComoTexto() + "', '" +
-               c.Argumento("@valor", 1).ComoTexto() + "')");
+    c.Ejecutar("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('P_" +
+               c.Argumento(0).ComoTexto() + "', '" + c.Argumento("@valor", 1).ComoTexto() + "')");
     if (c.Argumento(0).ComoTexto() == "mal") throw FalloSql(50001, "el procedimiento se negó");
     c.Salida(2, std::string("listo"));
   });
-  Ejecutar("DECLARE @r VARCHAR(10) EXEC dbo.qk_Prueba 'bien', @valor = 'v1', @r OUTPUT "
-           "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('P_salida', @r)");
+  Ejecutar(
+      "DECLARE @r VARCHAR(10) EXEC dbo.qk_Prueba 'bien', @valor = 'v1', @r OUTPUT "
+      "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('P_salida', @r)");
   EXPECT_EQ(Valor("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'P_bien'").ComoTexto(), "v1");
-  EXPECT_EQ(Valor("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'P_salida'").ComoTexto(), "listo");
-  EXPECT_THROW(cnn.Execute("INSERT INTO TA_CONFIGURACION (CLAVE) VALUES ('P_antes') EXEC qk_Prueba 'mal', 'x'"),
-               ErrorEjecucion);
+  EXPECT_EQ(Valor("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'P_salida'").ComoTexto(),
+            "listo");
+  EXPECT_THROW(
+      cnn.Execute(
+          "INSERT INTO TA_CONFIGURACION (CLAVE) VALUES ('P_antes') EXEC qk_Prueba 'mal', 'x'"),
+      ErrorEjecucion);
   EXPECT_EQ(cnn.Errors(0).NativeError, 50001);
   EXPECT_EQ(Contar("P_"), 2);
   Procedimientos::Quitar("qk_Prueba");
@@ -247,7 +301,8 @@ TEST(Archivos, UnaBaseBloqueadaEsperaYDaTiempoDeEsperaDeBloqueo) {
   // A file another program holds exclusively cannot even be opened.
   sqlite3* ajeno = nullptr;
   ASSERT_EQ(sqlite3_open(base.c_str(), &ajeno), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(ajeno, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+  ASSERT_EQ(sqlite3_exec(ajeno, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                         nullptr, nullptr),
             SQLITE_OK);
   Connection tres;
   EXPECT_THROW(tres.Open(BasePrueba::TextoConexion(base) + "Connect Timeout=1;"), ErrorEjecucion);
@@ -262,12 +317,15 @@ TEST(Archivos, UnaConsultaQueExcedeElTiempoSeInterrumpe) {
   Connection cnn;
   cnn.Open(BasePrueba::TextoConexion(BasePrueba::Copiar(carpeta)));
   cnn.CommandTimeout = 1;
-  EXPECT_THROW(cnn.Execute("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT COUNT(*) FROM n"),
-               ErrorEjecucion);
+  EXPECT_THROW(
+      cnn.Execute(
+          "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT COUNT(*) FROM n"),
+      ErrorEjecucion);
   EXPECT_EQ(cnn.Errors(0).SQLState, "HYT00");
   EXPECT_EQ(cnn.Errors(0).Number, ado::TiempoAgotado);
   // A batch that loops without end over quick statements is interrupted too.
-  EXPECT_THROW(cnn.Execute("DECLARE @i INT SET @i = 0 WHILE 1 = 1 SET @i = @i + 1"), ErrorEjecucion);
+  EXPECT_THROW(cnn.Execute("DECLARE @i INT SET @i = 0 WHILE 1 = 1 SET @i = @i + 1"),
+               ErrorEjecucion);
   EXPECT_EQ(cnn.Errors(0).Number, ado::TiempoAgotado);
 }
 

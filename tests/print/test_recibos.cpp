@@ -2,17 +2,18 @@
 // means, the extra rows of co-applied vouchers, fillers and copies, the
 // withholding and discount totals, the formulas, and the printed PDF.
 #include <gtest/gtest.h>
-
 #include <sqlite3.h>
 
 #include <filesystem>
 
+#include "data/sqlite_backend.h"
 #include "platform/encoding.h"
 #include "print/cls_reportes.h"
 #include "print/imp_recibos.h"
 #include "session/contexto.h"
 #include "session/globales.h"
 #include "tests/print/impresion_prueba.h"
+#include "tests/support/planes_consulta.h"
 
 namespace prueba {
 namespace {
@@ -57,8 +58,9 @@ class Recibos : public PruebaImpresion {
                          {"CUENTA", cuenta},
                          {"DEBE-HABER", dh},
                          {"IMPORTE", TipoImporte::FromTexto(importe)}});
-    Completa("MV_ASIENTOS", "rowguid = (SELECT rowguid FROM MV_ASIENTOS WHERE SECUENCIA = " +
-                                std::to_string(secuencia) + " AND NUMERO = '00000077')",
+    Completa("MV_ASIENTOS",
+             "rowguid = (SELECT rowguid FROM MV_ASIENTOS WHERE SECUENCIA = " +
+                 std::to_string(secuencia) + " AND NUMERO = '00000077')",
              otras);
   }
   Resultado Genera(const char* tc = "CBCT", int copias = 1, int items = -1,
@@ -89,10 +91,10 @@ TEST_F(Recibos, LaVentaPagadaConVueltoSumaLoRealmenteCobrado) {
   Linea("1101", "H", "8");
   ASSERT_TRUE(Genera());
   // The customer's line is passed over within the first pass.
-  EXPECT_EQ(Mias("COLUMNA2,COLUMNA3,COLUMNA9,COLUMNA11,COLUMNA4,COLUMNA8,COLUMNA10"),
-            (std::vector<std::string>{
-                "FC-000100000123B|242,00|242,00|0,00|CAJA EFECTIVO|250,00|   1",
-                "||||CAJA EFECTIVO|-8,00|   1"}));
+  EXPECT_EQ(
+      Mias("COLUMNA2,COLUMNA3,COLUMNA9,COLUMNA11,COLUMNA4,COLUMNA8,COLUMNA10"),
+      (std::vector<std::string>{"FC-000100000123B|242,00|242,00|0,00|CAJA EFECTIVO|250,00|   1",
+                                "||||CAJA EFECTIVO|-8,00|   1"}));
   EXPECT_EQ(Formula("Prm_ImporteMP"), "242,00");
   EXPECT_EQ(Formula("Prm_ImporteAplicado"), "242.00");
   EXPECT_EQ(Formula("Prm_ImporteCpte"), "242,00");
@@ -111,13 +113,16 @@ TEST_F(Recibos, LasFilasEmparejanComprobantesYMediosPorTurno) {
     std::vector<std::string> filas;  // COLUMNA2|COLUMNA4
   };
   const std::vector<Caso> casos = {
-      {{"1101", "1102", "C0001"}, 1,
+      {{"1101", "1102", "C0001"},
+       1,
        {"FC-000100000001A|CAJA EFECTIVO", "|VALORES A DEPOSITAR", "|"}},
       {{"C0001", "1101", "1102"}, 1, {"FC-000100000001A|CAJA EFECTIVO", "|VALORES A DEPOSITAR"}},
-      {{"1101", "1101", "1101", "1101", "1101"}, 3,
+      {{"1101", "1101", "1101", "1101", "1101"},
+       3,
        {"FC-000100000001A|CAJA EFECTIVO", "FC-000100000002A|CAJA EFECTIVO",
         "FC-000100000003A|CAJA EFECTIVO", "|CAJA EFECTIVO", "|CAJA EFECTIVO"}},
-      {{"1101", "1101", "1101"}, 5,
+      {{"1101", "1101", "1101"},
+       5,
        {"FC-000100000001A|CAJA EFECTIVO", "FC-000100000002A|CAJA EFECTIVO",
         "FC-000100000003A|CAJA EFECTIVO", "FC-000100000004A|", "FC-000100000005A|"}},
       {{"1201", "1101"}, 2, {"FC-000100000001A|", "FC-000100000002A|CAJA EFECTIVO"}},
@@ -142,8 +147,7 @@ TEST_F(Recibos, ChequeTarjetaYBancoSeImprimenConSusDatos) {
          {"VENCIMIENTO", "2026-12-20 00:00:00"},
          {"ChPropio", 1}});
   Linea("1102", "D", "0.4", {{"NROCOMPROBANTEBANCARIO", "b-9"}, {"IDBANCO", "  99"}});
-  Linea("1103", "D", "300",
-        {{"TJ_NROCUPON", "cup1"}, {"TJ_NROSOCIO", "4555"}, {"TJ_CUOTAS", 3}});
+  Linea("1103", "D", "300", {{"TJ_NROCUPON", "cup1"}, {"TJ_NROSOCIO", "4555"}, {"TJ_CUOTAS", 3}});
   Linea("1103", "D", "-20", {{"TJ_NROCUPON", "x"}, {"TJ_CUOTAS", 1}});
   ASSERT_TRUE(Genera());
   EXPECT_EQ(Mias("COLUMNA4,COLUMNA5,COLUMNA6,COLUMNA7,COLUMNA8"),
@@ -160,6 +164,23 @@ TEST_F(Recibos, ChequeTarjetaYBancoSeImprimenConSusDatos) {
   EXPECT_EQ(Formula("Prm_ImporteMP"), "1780,90");
 }
 
+// The run reads the receipt's applications, entry lines and vouchers by key,
+// never by walking a table that grows with the shop's sales.
+TEST_F(Recibos, NingunaSentenciaDelReciboRecorreUnaTablaQueCrece) {
+  auto* motor = dynamic_cast<SqliteBackend*>(gDB().gCnn.Motor());
+  ASSERT_NE(motor, nullptr);
+  Comprobante("FC", "000100000123B", "242");
+  Aplica("000100000123B", "242");
+  Linea("C0001", "H", "242", {{"DETALLE", "Cob.FC 000100000123B"}});
+  Linea("1101", "D", "250");
+  Linea("1103", "D", "300", {{"TJ_NROCUPON", "cup1"}, {"TJ_CUOTAS", 3}});
+  RegistroSentencias registro(motor->Manejador());
+  ASSERT_TRUE(Genera());
+  registro.Detener();
+  ASSERT_FALSE(registro.Sentencias().empty());
+  EXPECT_EQ(registro.RecorridosDeTablasQueCrecen(), "");
+}
+
 TEST_F(Recibos, SinCuitDelLibradorElNumeroVaSolo) {
   Linea("1102", "D", "10", {{"NROCOMPROBANTEBANCARIO", "a-1"}, {"TJ_OBSERVACIONES", "20-1"}});
   ASSERT_TRUE(Genera());
@@ -168,7 +189,8 @@ TEST_F(Recibos, SinCuitDelLibradorElNumeroVaSolo) {
 
 TEST_F(Recibos, RetencionesYDescuentosVanASusTotales) {
   Ajuste("CTA_RET_OTRA_1204", "su");
-  Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, MEDIODEPAGO) VALUES ('1205', 'OTRA', 'RO')");
+  Ejecutar(
+      "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, MEDIODEPAGO) VALUES ('1205', 'OTRA', 'RO')");
   Aplica("000100000001A", "1000");
   Linea("1201", "D", "10");
   Linea("1202", "D", "20");
@@ -193,8 +215,11 @@ TEST_F(Recibos, RetencionesYDescuentosVanASusTotales) {
 
 TEST_F(Recibos, SinAsientoLasRetencionesSalenDeLaCabecera) {
   Comprobante("CBCT", kRecibo, "100",
-              {{"RetGan_Importe", 1}, {"RetIVA_importe", 2}, {"RETIBR_Importe", 3},
-               {"retsuss_importe", 4}, {"ImpDescuento1", 5}});
+              {{"RetGan_Importe", 1},
+               {"RetIVA_importe", 2},
+               {"RETIBR_Importe", 3},
+               {"retsuss_importe", 4},
+               {"ImpDescuento1", 5}});
   Aplica("000100000001A", "100");
   ASSERT_TRUE(Genera());
   EXPECT_EQ(Formula("Prm_RetGanancias"), "1,00");
@@ -211,15 +236,13 @@ TEST_F(Recibos, NotasDeCreditoCoaplicadasSeListanDespues) {
   Linea("1101", "D", "50");
   ASSERT_TRUE(Genera());
   EXPECT_EQ(Mias("COLUMNA2,COLUMNA3,COLUMNA4,COLUMNA6,COLUMNA8,COLUMNA10"),
-            (std::vector<std::string>{"FC-000100000001A|500,00|CAJA EFECTIVO||50,00|   1",
-                                      "FC-000100000002A|50,00||||",
-                                      "||NC|NC 000100000004A|200,00|   1",
-                                      "||NC|NC 000100000005A|50,00|   1"}));
+            (std::vector<std::string>{
+                "FC-000100000001A|500,00|CAJA EFECTIVO||50,00|   1", "FC-000100000002A|50,00||||",
+                "||NC|NC 000100000004A|200,00|   1", "||NC|NC 000100000005A|50,00|   1"}));
   EXPECT_EQ(Formula("Prm_ImporteMP"), "300,00");
   // An account restricts the co-applied vouchers listed.
   ASSERT_TRUE(Genera("CBCT", 1, -1, " C0002 "));
-  EXPECT_EQ(Mias("COLUMNA6"),
-            (std::vector<std::string>{"", "", "NC 000100000005A"}));
+  EXPECT_EQ(Mias("COLUMNA6"), (std::vector<std::string>{"", "", "NC 000100000005A"}));
 }
 
 TEST_F(Recibos, OtrosTiposNoAgreganFilasExtra) {
@@ -235,11 +258,18 @@ TEST_F(Recibos, ComprobanteAplicadoSegunSuOrigen) {
   // one found only in the entries shows the entry's figures; one found
   // nowhere prints with date and amount empty.
   Ejecutar("UPDATE V_TA_CPTE SET SISTEMA = 'compras' WHERE CODIGO = 'OC'");
-  Fila("C_MV_CPTE", {{"TC", "OC"}, {"IDCOMPROBANTE", "000100000009X"}, {"CUENTA", "P0001"},
-                     {"FECHA", "2026-11-02 00:00:00"}, {"IMPORTE", 700}});
-  Fila("MV_ASIENTOS", {{"TC", "ND"}, {"SUCURSAL", "0001"}, {"NUMERO", "00000003"},
-                       {"LETRA", "A"}, {"FECHA", "2026-10-01 00:00:00"},
-                       {"FECHASUBDIARIO", "2026-10-05 00:00:00"}, {"IMPORTE", 40},
+  Fila("C_MV_CPTE", {{"TC", "OC"},
+                     {"IDCOMPROBANTE", "000100000009X"},
+                     {"CUENTA", "P0001"},
+                     {"FECHA", "2026-11-02 00:00:00"},
+                     {"IMPORTE", 700}});
+  Fila("MV_ASIENTOS", {{"TC", "ND"},
+                       {"SUCURSAL", "0001"},
+                       {"NUMERO", "00000003"},
+                       {"LETRA", "A"},
+                       {"FECHA", "2026-10-01 00:00:00"},
+                       {"FECHASUBDIARIO", "2026-10-05 00:00:00"},
+                       {"IMPORTE", 40},
                        {"CABIMPORTE", 121}});
   Comprobante("FC", "000100000001A", "1000");
   Aplica("000100000001A", "400");
@@ -249,8 +279,7 @@ TEST_F(Recibos, ComprobanteAplicadoSegunSuOrigen) {
   ASSERT_TRUE(Genera());
   EXPECT_EQ(Mias("COLUMNA1,COLUMNA2,COLUMNA9,COLUMNA11"),
             (std::vector<std::string>{"15/03/2024|FC-000100000001A|1000,00|600,00",
-                                      "|FC-000100000008A||0",
-                                      "01/10/2026|ND-000100000003A|40,00|0",
+                                      "|FC-000100000008A||0", "01/10/2026|ND-000100000003A|40,00|0",
                                       "02/11/2026|OC-000100000009X|700,00|0"}));
   // With the entry lines driving, the short look-up reads the entry's
   // sub-journal date and voucher total.
@@ -262,8 +291,12 @@ TEST_F(Recibos, ComprobanteAplicadoSegunSuOrigen) {
 TEST_F(Recibos, RellenoYCopiasSoloConLasFilasDeEsteUsuario) {
   // Another terminal's rows of the same receipt, of every copy.
   for (const char* tipo : {"1", "2"})
-    Fila("AUX_MV_CPTE", {{"USUARIO", "OTRA|caja"}, {"TC", "CBCT"}, {"IDCOMPROBANTE", kRecibo},
-                         {"IDCOMPLEMENTO", 0}, {"TIPO", tipo}, {"COLUMNA4", "ajena"}});
+    Fila("AUX_MV_CPTE", {{"USUARIO", "OTRA|caja"},
+                         {"TC", "CBCT"},
+                         {"IDCOMPROBANTE", kRecibo},
+                         {"IDCOMPLEMENTO", 0},
+                         {"TIPO", tipo},
+                         {"COLUMNA4", "ajena"}});
   Aplica("000100000001A", "100");
   for (int i = 0; i < 7; ++i) Linea("1101", "D", "1");
   ASSERT_TRUE(Genera("CBCT", 3, 10));
@@ -330,8 +363,11 @@ TEST_F(Recibos, FiltrosDeRetencionPorTipo) {
 TEST_F(Recibos, ElReciboImpresoSumaYDiceElImporteEnLetras) {
   CopiaFormularios();
   const std::string salida = carpeta.Archivo("pdf");
-  Fila("TA_CONFIG_IMP_CPTE", {{"TC", "CBCT"}, {"LETRA", "X"}, {"impresora", "PDF:" + salida},
-                              {"CantCopias", "1"}, {"DestinoDefault", "Impresora"}});
+  Fila("TA_CONFIG_IMP_CPTE", {{"TC", "CBCT"},
+                              {"LETRA", "X"},
+                              {"impresora", "PDF:" + salida},
+                              {"CantCopias", "1"},
+                              {"DestinoDefault", "Impresora"}});
   gReportes().FijaImpresora(nullptr);
   Comprobante("CBCT", kRecibo, "242", {{"NOMBRE", "KIOSCO EL PROGRESO"}, {"CUENTA", "C0001"}});
   Comprobante("FC", "000100000123B", "242");
@@ -344,10 +380,10 @@ TEST_F(Recibos, ElReciboImpresoSumaYDiceElImporteEnLetras) {
   for (const auto& e : std::filesystem::directory_iterator(salida)) pdfs.push_back(e.path());
   ASSERT_EQ(pdfs.size(), 1u);
   const std::string texto = TextoPdf(pdfs.front());
-  for (const char* t : {"RECIBO", "ORIGINAL", "DUPLICADO", "KIOSCO EL PROGRESO",
-                        "FC-000100000123B", "CAJA EFECTIVO", "250,00", "-8,00",
-                        "Son: Doscientos Cuarenta Y Dos Pesos Con 00/100", "$ 242,00",
-                        "Concepto: Cobro de O'Higgins"})
+  for (const char* t :
+       {"RECIBO", "ORIGINAL", "DUPLICADO", "KIOSCO EL PROGRESO", "FC-000100000123B",
+        "CAJA EFECTIVO", "250,00", "-8,00", "Son: Doscientos Cuarenta Y Dos Pesos Con 00/100",
+        "$ 242,00", "Concepto: Cobro de O'Higgins"})
     EXPECT_NE(texto.find(t), std::string::npos) << t << "\n" << texto;
 }
 
