@@ -425,6 +425,8 @@ void AbreSesion(const std::string& parte, bool tienda) {
     SesionBench::Falla("no abre " + g_sesion->archivo);
   Replica r(b.Manejador(), FilasDeUnaGrabacion(b.Manejador(), [] { return Graba(5); }));
   if (r.Vacia()) SesionBench::Falla("la grabación de referencia falló");
+  // The stored sales are the file's past: written without a disk flush each.
+  sqlite3_exec(b.Manejador(), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
   for (int i = 0; i < kComprobantesTienda; ++i) {
     const std::string error = r.Una();
     if (!error.empty()) SesionBench::Falla("no se pudieron guardar las ventas: " + error);

@@ -49,10 +49,13 @@ bool HayLotesEnStock(const std::string& articulo, const std::string& deposito) {
 }
 
 // Whether the deposit holds stock of the article on storage positions (its
-// own stock rows, by their index).
+// own stock rows, by their index). Every line of a sale asks, and most
+// articles have no position: the rows without one (stored blank) are passed
+// by the index, never read, however long the article's history.
 bool HayPosicionesEnStock(const std::string& articulo, const std::string& deposito) {
   return HayFila(DelArticulo("V_MV_STOCK", articulo, deposito) +
-                 " AND COALESCE(ANULADO, 0) = 0 AND NULLIF(TRIM(IdPosicion), '') IS NOT NULL "
+                 " AND IdPosicion > '' AND COALESCE(ANULADO, 0) = 0 AND "
+                 "NULLIF(TRIM(IdPosicion), '') IS NOT NULL "
                  "GROUP BY IdArticulo, NULLIF(TRIM(IdPosicion), '') HAVING SUM(CANTIDAD) > 0");
 }
 

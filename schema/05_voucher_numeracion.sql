@@ -231,7 +231,9 @@ CREATE TABLE V_MV_STOCK (
   ANULADO              BIT DEFAULT 0
 );
 CREATE INDEX IX_V_MV_STOCK_CPTE ON V_MV_STOCK (TC, IDCOMPROBANTE);
-CREATE INDEX IX_V_MV_STOCK_ARTICULO ON V_MV_STOCK (IDARTICULO, IdDeposito);
+-- By article and deposit, then position: whether an article has stock on
+-- positions is a seek past the blank position, not a walk over its history.
+CREATE INDEX IX_V_MV_STOCK_ARTICULO ON V_MV_STOCK (IDARTICULO, IdDeposito, IdPosicion);
 CREATE INDEX IX_V_MV_STOCK_ORIGEN ON V_MV_STOCK (TC_ORIGEN, IDCOMPROBANTE_ORIGEN);
 
 -- Trips of delivery rounds (type "VJ", letter "X"), one row per trip.
