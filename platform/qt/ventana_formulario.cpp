@@ -952,6 +952,13 @@ void VentanaFormulario::resizeEvent(QResizeEvent* evento) {
     lienzo_->setGeometry(0, alto, width(), std::max(0, height() - alto));
   }
   if (!form_) return;
+  // A size the operator gave the window goes back to the form (its Resize
+  // lays the controls out); sizes the form set itself are already its own.
+  if (sincronizando_ == 0 && isVisible() &&
+      (width() != Px(form_->Width()) || height() != Px(form_->Height()))) {
+    form_->Redimensionado(width() * 15, height() * 15);
+    if (!form_) return;
+  }
   // Docked bars follow the window's width.
   for (Control* c : form_->Controles()) {
     if ((c->Tipo() == TipoControl::StatusBar || c->Tipo() == TipoControl::Toolbar) &&
