@@ -772,7 +772,8 @@ void VentanaFormulario::SincronizaGrilla(Grilla& g, QTableWidget* t, bool celdas
   if (celdas) {
     for (int r = 0; r < g.Rows(); ++r) {
       for (int c = 0; c < g.Cols(); ++c) {
-        if (!t->isColumnHidden(c)) SincronizaCelda(g, t, r, c);
+        // The single fixed column is hidden, but its texts are the header's.
+        if (!t->isColumnHidden(c) || (c == 0 && colEncabezado)) SincronizaCelda(g, t, r, c);
       }
     }
   }
@@ -799,7 +800,7 @@ void VentanaFormulario::CeldaCambiada(Grilla& g, int fila, int col) {
   Sincronizando guarda(sincronizando_);
   if (fila < 0 || t->rowCount() != g.Rows() || t->columnCount() != g.Cols()) {
     SincronizaGrilla(g, t, true);
-  } else if (!t->isColumnHidden(col)) {
+  } else if (!t->isColumnHidden(col) || (col == 0 && g.FixedCols() == 1)) {
     SincronizaCelda(g, t, fila, col);
   }
 }
