@@ -1,7 +1,9 @@
 #include "articles/codigos_articulo.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
+#include <vector>
 
 #include "data/connection.h"
 #include "data/db_dll.h"
@@ -93,6 +95,10 @@ std::string CodigosArticulo::CodigoNuevo(std::string_view tabla, const std::stri
 std::string CodigosArticulo::ElCodigo(std::string_view tabla, std::string& descripcion) {
   ClsUtiles u;
   descripcion = u.QuitaCaracteres(descripcion, "'", "\"", ",");
+  if (IgualesSinCaso(tabla, "v_ta_familias")) return Familia(tabla, descripcion);
+  if (IgualesSinCaso(tabla, "Color")) return ColorOTalle("COLOR", descripcion);
+  if (IgualesSinCaso(tabla, "Talle")) return ColorOTalle("TALLE", descripcion);
+  if (IgualesSinCaso(tabla, "Sexo")) return Sexo(descripcion);
   const Tabla* t = BuscaTabla(tabla);
   if (t == nullptr) return {};
   if (Recorta(descripcion).empty()) return {};
@@ -109,6 +115,117 @@ std::string CodigosArticulo::ElCodigo(std::string_view tabla, std::string& descr
   cnn_.Execute("INSERT INTO " + std::string(tabla) + " (" + t->clave + ", descripcion) VALUES (" + Q(codigo) + ", " +
                Q(descripcion) + ")");
   return codigo;
+}
+
+void CodigosArticulo::RevisaLargo(std::string_view tabla, const std::string& descripcion,
+                                  size_t largo) {
+  if (Utf8Largo(descripcion) > largo)
+    throw ErrorEjecucion(0,
+                         "La descripcion \"" + descripcion + "\" supera los " +
+                             std::to_string(largo) + " caracteres de la tabla " +
+                             std::string(tabla) + ".",
+                         "ElCodigo");
+}
+
+std::string CodigosArticulo::Familia(std::string_view tabla, std::string& descripcion) {
+  // The levels of the path, first level first; level n has codes of 2n
+  // characters and a new code below a known parent begins with the parent's.
+  std::vector<std::string> niveles;
+  if (!descripcion.empty()) {
+    size_t desde = 0;
+    for (;;) {
+      const size_t hasta = descripcion.find(kSeparadorFamilia, desde);
+      niveles.push_back(descripcion.substr(
+          desde, hasta == std::string::npos ? std::string::npos : hasta - desde));
+      if (hasta == std::string::npos) break;
+      desde = hasta + kSeparadorFamilia.size();
+    }
+  }
+  const std::string nombre(tabla);
+  // Every level is checked before the first row is written.
+  for (size_t i = 0; i < niveles.size(); ++i) {
+    const std::string elemento = Recorta(niveles[i]);
+    if (elemento.empty()) continue;
+    if (2 * (i + 1) > kLargoFamilia)
+      throw ErrorEjecucion(0,
+                           "La familia \"" + elemento + "\" queda en el nivel " +
+                               std::to_string(i + 1) + ", mas hondo que los " +
+                               std::to_string(kLargoFamilia / 2) + " niveles que admite la tabla " +
+                               nombre + ".",
+                           "ElCodigo");
+    RevisaLargo(tabla, elemento, kLargoDescripcion);
+  }
+  std::string padre, resultado;
+  for (size_t i = 0; i < niveles.size(); ++i) {
+    const std::string elemento = Recorta(niveles[i]);
+    descripcion = elemento;
+    if (elemento.empty()) continue;
+    const size_t largo = 2 * (i + 1);
+    const std::string L = std::to_string(largo);
+    Recordset rs = cnn_.Execute("SELECT IdFamilia AS Codigo FROM " + nombre +
+                                " WHERE Descripcion = " + Q(elemento) +
+                                " AND LEN(LTRIM(RTRIM(IdFamilia))) = " + L);
+    if (!rs.Eof()) {
+      resultado = padre = rs.Fields("Codigo").Value().ComoTexto();
+      continue;
+    }
+    Recordset mx = cnn_.Execute("SELECT MAX(Idfamilia) AS Maximo FROM " + nombre + " WHERE " +
+                                (padre.empty() ? std::string()
+                                               : "SUBSTRING(idfamilia, 1, " +
+                                                     std::to_string(Recorta(padre).size()) +
+                                                     ") = " + Q(Recorta(padre)) + " AND ") +
+                                "LEN(LTRIM(RTRIM(Idfamilia))) = " + L);
+    const Variant h = mx.Eof() ? Variant::Nulo() : mx.Fields("Maximo").Value();
+    const std::string alto = h.IsNull() ? std::string() : Recorta(h.ComoTexto());
+    const std::string base = Recorta(padre);
+    std::string codigo;
+    if (alto.empty()) {
+      codigo = base.empty() ? std::string(largo - 1, '0') + "1" : base + "01";
+    } else {
+      const std::string cola = alto.substr(std::min(alto.size(), base.size()));
+      const long n = SoloDigitos(cola) ? std::stol(cola) + 1 : 1;
+      const std::string num = std::to_string(n);
+      const size_t ancho = largo - base.size();
+      if (num.size() > ancho)
+        throw ErrorEjecucion(0,
+                             "No quedan codigos libres para la familia \"" + elemento +
+                                 "\" en la tabla " + nombre + ".",
+                             "ElCodigo");
+      codigo = base + std::string(ancho - num.size(), '0') + num;
+    }
+    cnn_.Execute("INSERT INTO " + nombre + " (idfamilia, descripcion) VALUES (" + Q(codigo) + ", " +
+                 Q(elemento) + ")");
+    resultado = padre = codigo;
+  }
+  return resultado;
+}
+
+std::string CodigosArticulo::ColorOTalle(const std::string& clase, std::string& descripcion) {
+  // Colours and sizes are rows of the settings table: key "<kind>_ART_" and
+  // the description, value the description, Descripcion its number fitted
+  // to 25 characters (blank-padded numbers sort as their values).
+  const std::string d = Recorta(descripcion);
+  if (d.empty()) return {};
+  const std::string prefijo = clase + "_ART_";
+  RevisaLargo("TA_CONFIGURACION", d, kLargoClaveConfiguracion - prefijo.size());
+  Recordset rs =
+      cnn_.Execute("SELECT Descripcion AS Numero FROM TA_CONFIGURACION WHERE VALOR = " + Q(d) +
+                   " AND CLAVE LIKE " + Q(prefijo + "%"));
+  if (!rs.Eof()) return rs.Fields("Numero").Value().ComoTexto();
+  ClsUtiles u;
+  long mayor = 0;
+  // The highest number stored; a row whose number is no number (typed by
+  // hand) takes no part.
+  Recordset todos = cnn_.Execute(
+      "SELECT Descripcion AS Numero FROM TA_CONFIGURACION WHERE CLAVE LIKE " + Q(prefijo + "%"));
+  for (; !todos.Eof(); todos.MoveNext()) {
+    const std::string n = Recorta(todos.Fields("Numero").Value().ComoTexto());
+    if (SoloDigitos(n) && n.size() < 10) mayor = std::max(mayor, std::stol(n));
+  }
+  const std::string numero = u.CompletaCodigo(std::to_string(mayor + 1), 25);
+  cnn_.Execute("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor, Descripcion) VALUES ('DATOS', " +
+               Q(prefijo + d) + ", " + Q(d) + ", " + Q(numero) + ")");
+  return numero;
 }
 
 bool CodigosArticulo::Existe(std::string_view tabla, std::string_view codigo) {

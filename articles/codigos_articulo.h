@@ -27,12 +27,31 @@ class CodigosArticulo {
 
   explicit CodigosArticulo(Connection& cnn) : cnn_(cnn) {}
 
-  // `tabla`: "v_ta_rubros", "V_TA_TipoArticulo" or "v_ta_unidad" (any
-  // case); any other name gives "". The description loses its apostrophes,
-  // double quotes and commas (the caller's text changes). Throws
-  // ErrorEjecucion with the operator's message for a description too long,
-  // a table with no free code, or a failing statement.
+  // `tabla`: "v_ta_rubros", "V_TA_TipoArticulo", "v_ta_unidad",
+  // "v_ta_familias", "Color", "Talle" or "Sexo" (any case); any other name
+  // gives "". The description loses its apostrophes, double quotes and
+  // commas (the caller's text changes). Throws ErrorEjecucion with the
+  // operator's message for a description too long, a table with no free
+  // code, or a failing statement.
+  //
+  // Families: the description is a path of levels joined by the character
+  // 255 ("ÿ"), first level first; level n has codes of 2n characters, a new
+  // one below its parent's code ("01", then "0101"). The result is the code
+  // of the last non-blank level, found or new; blank levels are passed over;
+  // on return the description holds the last level, trimmed. A level found
+  // by its description on its level is taken, whatever its parent.
+  // Colours and sizes: rows of TA_CONFIGURACION ("COLOR_ART_<d>" or
+  // "TALLE_ART_<d>", group DATOS), numbered by a counter of their own; the
+  // result is the number fitted to 25 characters, "" for a blank one.
+  // Sex: the letter of Sexo(); nothing is read or written.
   std::string ElCodigo(std::string_view tabla, std::string& descripcion);
+
+  // The separator of the levels of a family path: the character 255.
+  static constexpr std::string_view kSeparadorFamilia = "\xC3\xBF";
+  // IDFAMILIA holds 10 characters: five levels.
+  static constexpr size_t kLargoFamilia = 10;
+  // TA_CONFIGURACION.CLAVE holds 100 characters.
+  static constexpr size_t kLargoClaveConfiguracion = 100;
 
   // Whether a code exists in the table (trimmed comparison).
   bool Existe(std::string_view tabla, std::string_view codigo);
@@ -44,6 +63,9 @@ class CodigosArticulo {
 
  private:
   std::string CodigoNuevo(std::string_view tabla, const std::string& clave);
+  std::string Familia(std::string_view tabla, std::string& descripcion);
+  std::string ColorOTalle(const std::string& clase, std::string& descripcion);
+  static void RevisaLargo(std::string_view tabla, const std::string& descripcion, size_t largo);
 
   Connection& cnn_;
 };

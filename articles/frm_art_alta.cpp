@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "articles/codigos_articulo.h"
 #include "articles/dibujo_imagen.h"
@@ -13,10 +14,12 @@
 #include "data/recordset.h"
 #include "lookup/def_qconsulta.h"
 #include "platform/cls_ini.h"
+#include "platform/cls_sistema.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/prompter.h"
 #include "session/contexto.h"
+#include "session/mod_global_formularios.h"
 
 namespace {
 
@@ -60,6 +63,24 @@ struct Relacion {
 };
 const Relacion kRelaciones[] = {{0, "IdRubro", "v_ta_rubros"}, {1, "IdTipo", "V_TA_TipoArticulo"}, {2, "IdUnidad", "v_ta_unidad"}};
 
+// The option boxes kept for each user in the form settings table, in the
+// order they are put back.
+const char* const kOpcionesPorUsuario[] = {"ChkBuscarImagen", "ChkBaseMaestra", "ChkOrdenDP",
+                                           "ChkControlPrecios"};
+
+std::vector<std::string> Palabras(const std::string& t) {
+  std::vector<std::string> r;
+  size_t i = 0;
+  while (i < t.size()) {
+    const size_t a = t.find_first_not_of(' ', i);
+    if (a == std::string::npos) break;
+    const size_t b = t.find(' ', a);
+    r.push_back(t.substr(a, b == std::string::npos ? std::string::npos : b - a));
+    i = b == std::string::npos ? t.size() : b;
+  }
+  return r;
+}
+
 }  // namespace
 
 FrmArtAlta::FrmArtAlta(Contexto& ctx, Servicios& srv, AjustesArticulo ajustes)
@@ -67,6 +88,8 @@ FrmArtAlta::FrmArtAlta(Contexto& ctx, Servicios& srv, AjustesArticulo ajustes)
   cajaTemporal_ = ArchivoDibujo("FrmArtAlta");
   Construye();
   Load = [this] { AlCargar(); };
+  Activate = [this] { RestauraOpciones(); };
+  Unload = [this](bool&) { AlDescargar(); };
   KeyDown = [this](int& k, int s) { Teclas(k, s); };
 }
 
@@ -243,11 +266,81 @@ void FrmArtAlta::Construye() {
     Campo("RutaImagen").SetText(Recorta(ruta));
     AsignarFoto(ruta);
   };
-  Ctrl("ChkLimpiar").Click = [this] {
-    ClsIni ini;
-    (void)ini.GrabaValor(ArchivoIni(), ctx_.clavePCUsuario + "LimpiarPantallaDeArticulos", "Valor",
-                         std::to_string(Ctrl("ChkLimpiar").Value()));
-  };
+  Ctrl("ChkLimpiar").Click = [this] { GuardaLimpiar(); };
+  for (const char* opcion : kOpcionesPorUsuario)
+    Ctrl(opcion).Click = [this, opcion] { GuardaOpcion(opcion); };
+  Ctrl("cmdPegar").Click = [this] { PegaImagen(); };
+  Ctrl("CmdGoogle").Click = [this] { BuscaEnLaWeb(); };
+}
+
+void FrmArtAlta::GuardaLimpiar() {
+  ClsIni ini;
+  (void)ini.GrabaValor(ArchivoIni(), ctx_.clavePCUsuario + "LimpiarPantallaDeArticulos", "Valor",
+                       std::to_string(Ctrl("ChkLimpiar").Value()));
+}
+
+void FrmArtAlta::GuardaOpcion(const std::string& nombre) {
+  // Only the operator's clicks are the user's choice; the defaults of the
+  // load and the restore itself are not stored over it.
+  if (restaurando_ || ctx_.db == nullptr) return;
+  ModGlobalFormularios::GuardaConfigFormulario(ctx_.Db(), ctx_.usuario, *this, "", nombre);
+}
+
+void FrmArtAlta::RestauraOpciones() {
+  if (ctx_.db == nullptr) return;
+  restaurando_ = true;
+  for (const char* opcion : kOpcionesPorUsuario) {
+    try {
+      ModGlobalFormularios::CargaConfigFormulario(ctx_.Db(), ctx_.usuario, *this, "", opcion);
+    } catch (const ErrorEjecucion&) {
+      // This box keeps its value; the next one is restored all the same.
+    }
+  }
+  restaurando_ = false;
+}
+
+void FrmArtAlta::AlDescargar() {
+  if (ctx_.db != nullptr)
+    ModGlobalFormularios::GuardaConfigFormulario(ctx_.Db(), ctx_.usuario, *this, "");
+  GuardaLimpiar();
+}
+
+std::string FrmArtAlta::DireccionBusqueda(std::string_view descripcion) {
+  // Blanks become "+", every other reserved character is percent-encoded,
+  // so the description cannot add parameters or change the address.
+  std::string q;
+  for (const std::string& palabra : Palabras(Recorta(descripcion))) {
+    if (!q.empty()) q += "+";
+    q += ClienteWebArticulos::CodificaUrl(palabra);
+  }
+  return std::string(kBusquedaWeb) + q;
+}
+
+void FrmArtAlta::BuscaEnLaWeb() {
+  const std::string descripcion = Recorta(Campo(kDescripcion).Text());
+  if (descripcion.empty()) return;
+  if (!gEquipo().EjecutaArchivo(0, "open", DireccionBusqueda(descripcion), {}, {}, 0))
+    Servicios::Requiere(srv_.prompt, "prompt")
+        .MsgBox("No se pudo abrir el navegador para buscar \"" + descripcion + "\"",
+                msg::OKOnly | msg::Exclamation, "Aviso al operador");
+}
+
+void FrmArtAlta::PegaImagen() {
+  // The clipboard's picture is written as a JPEG under TMP_<code> in the
+  // pictures folder; the save then stores it as the article's picture.
+  std::string codigo = Recorta(Campo(0).Text());
+  if (codigo.empty()) codigo = Recorta(Campo(kCodigo).Text());
+  const ImagenesArticulo imagenes(ctx_.carpetaPrograma, a_.rutaImagenes);
+  const std::string ruta =
+      imagenes.Carpeta() + "TMP_" + ImagenesArticulo::NombreArchivo(codigo) + ".jpg";
+  std::string mensaje;
+  if (!ImagenesArticulo::GuardaImagenPortapapeles(ruta, mensaje)) {
+    Servicios::Requiere(srv_.prompt, "prompt")
+        .MsgBox(mensaje, msg::OKOnly | msg::Critical, "Aviso al operador!!!");
+    return;
+  }
+  Campo("RutaImagen").SetText(ruta);
+  AsignarFoto(ruta);
 }
 
 std::string FrmArtAlta::ArchivoIni() const {
@@ -263,8 +356,12 @@ Control& FrmArtAlta::Campo(const std::string& dataField) const {
 void FrmArtAlta::AlCargar() {
   if (DesdeConsulta) Ctrl("Label1").SetVisible(false);
   Inicializa();
+  // The defaults for a user who has chosen nothing yet; the Activate puts
+  // back what the user chose.
+  restaurando_ = true;
   Ctrl("ChkBaseMaestra").SetValue(a_.wsArticulos.empty() ? 0 : 1);
   Ctrl("ChkBuscarImagen").SetValue(a_.wsImagenes.empty() ? 0 : 1);
+  restaurando_ = false;
   ClsIni ini;
   const std::string v =
       ini.LeeValor(ArchivoIni(), ctx_.clavePCUsuario + "LimpiarPantallaDeArticulos", "Valor", "1");

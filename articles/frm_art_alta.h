@@ -4,6 +4,14 @@
 // its picture downloaded by bar code; F2 saves (GrabacionArticulo), ESC
 // closes, F5 looks up the table of the box that last had the focus.
 //
+// The option boxes "Descargar imagen", "Buscar en Base Maestra",
+// "Descripcion y precio" and "Modo control de precio" are kept per user in
+// the form settings table (stored on the operator's click and at unload,
+// put back when the form is activated); "Mantener valores al grabar" in the
+// settings file RM512qt.INI of the program folder. "PEGAR" takes the
+// clipboard's picture as the article's picture; "Google" searches the
+// description on the web.
+//
 // A form model on the form runtime; the decisions live in plain classes
 // (GrabacionArticulo, RecalculaPrecio, ConsultaBaseMaestra, ImagenesArticulo).
 // Sound behaviour where the original went wrong:
@@ -19,6 +27,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "articles/grabacion_articulo.h"
 #include "platform/forms/formulario.h"
@@ -52,6 +61,11 @@ class FrmArtAlta : public Formulario {
   bool AsignarDatos(const std::string& codigo);
 
   // Box `indice` of txtFields, and the box bound to a field (any case).
+  // The web search address of a description: blanks as "+", the rest
+  // percent-encoded.
+  static std::string DireccionBusqueda(std::string_view descripcion);
+  static constexpr const char* kBusquedaWeb = "https://www.google.com/search?q=";
+
   Control& Campo(int indice) const { return Ctrl("txtFields", indice); }
   Control& Campo(const std::string& dataField) const;
   bool HuboError() const { return mError; }
@@ -69,6 +83,12 @@ class FrmArtAlta : public Formulario {
   bool Refusa(const std::string& mensaje);
   DatosArticulo Datos() const;
   std::string ArchivoIni() const;
+  void GuardaLimpiar();
+  void GuardaOpcion(const std::string& nombre);
+  void RestauraOpciones();
+  void AlDescargar();
+  void BuscaEnLaWeb();
+  void PegaImagen();
 
   Contexto& ctx_;
   Servicios& srv_;
@@ -77,6 +97,7 @@ class FrmArtAlta : public Formulario {
   bool marca_[14] = {};   // the box's validate-on-leaving mark (set on entering it)
   int validando_ = -1;    // the box being validated (no second validation inside)
   bool mError = false;
+  bool restaurando_ = false;  // option boxes set by code: not the user's choice
   bool mGrabando = false;
   bool mArticuloExiste = false;
   TipoImporte mUltimoCosto, mUltimoPrecio;

@@ -10,6 +10,7 @@
 #include "platform/prompter.h"
 #include "session/contexto.h"
 #include "session/mod_global.h"
+#include "session/mod_global_formularios.h"
 
 namespace {
 std::string Recorta(std::string_view s) {
@@ -45,6 +46,16 @@ FrmDatosImagen::FrmDatosImagen(Contexto& ctx, Servicios& srv, std::string rutaIm
     ModGlobal::MenuExes("pdv-fichastock", parametro, tarea);
   };
   Blanquea();
+  // The sheet comes back with the notes, place and size the operator left.
+  Load = [this] {
+    ModGlobalFormularios::RestauraValoresFormulario(*this, "");
+    Acomoda();
+  };
+  Unload = [this](bool&) { ModGlobalFormularios::GuardaValoresFormulario(*this, ""); };
+  Resize = [this] {
+    Acomoda();
+    if (ficha_.encontrado) MostrarImagen();
+  };
 }
 
 FrmDatosImagen::~FrmDatosImagen() {
@@ -86,7 +97,10 @@ void FrmDatosImagen::Acomoda() {
   const int botones = alto * 30 / 100 + 20;
   Ctrl("cmdFichaStock").Move(120, botones, 2055, 375);
   Ctrl("CmdVer").Move(2280, botones, 2055, 375);
-  Grid("MSFlexGrid1").Move(0, botones + 395, ancho, alto * 45 / 100);
+  Grilla& g = Grid("MSFlexGrid1");
+  g.Move(0, botones + 395, ancho, alto * 45 / 100);
+  g.SetColWidth(1, std::max(0, g.Width() / 2 - 200));
+  g.SetColWidth(2, std::max(0, g.Width() / 2 - 100));
   Ctrl("TxtNotas").Move(0, botones + 395 + alto * 45 / 100 + 20, ancho, alto * 25 / 100 - 900);
 }
 
@@ -144,6 +158,7 @@ FrmImgNew::FrmImgNew(std::string carpetaPrograma) : Formulario("FrmImgNew"), pro
     SetCaption(pImagen);
     Redibuja();
   };
+  Resize = [this] { Redibuja(); };
 }
 
 FrmImgNew::~FrmImgNew() {

@@ -1,5 +1,7 @@
 #include "articles/imagenes_articulo.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QString>
@@ -139,6 +141,36 @@ bool ImagenesArticulo::EsImagenValida(const std::string& ruta, std::string& mens
   if (static_cast<int64_t>(tam.width()) * tam.height() > kPixelesMaximos) {
     mensaje = "La imagen " + ruta + " es demasiado grande (" + std::to_string(tam.width()) + " x " +
               std::to_string(tam.height()) + " pixeles).";
+    return false;
+  }
+  return true;
+}
+
+bool ImagenesArticulo::GuardaImagenPortapapeles(const std::string& destino, std::string& mensaje) {
+  mensaje.clear();
+  // The clipboard belongs to the windowing program: without it there is none.
+  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  const QImage imagen = app != nullptr ? QGuiApplication::clipboard()->image() : QImage();
+  if (imagen.isNull()) {
+    mensaje = "No hay ninguna imagen en el portapapeles.";
+    return false;
+  }
+  if (static_cast<int64_t>(imagen.width()) * imagen.height() > kPixelesMaximos) {
+    mensaje = "La imagen del portapapeles es demasiado grande (" + std::to_string(imagen.width()) +
+              " x " + std::to_string(imagen.height()) + " pixeles).";
+    return false;
+  }
+  std::error_code ec;
+  fs::create_directories(fs::path(destino).parent_path(), ec);
+  // Written beside the target and renamed over it: a failed write leaves an
+  // earlier file whole.
+  const std::string temporal = destino + ".tmp";
+  const bool escrita = imagen.convertToFormat(QImage::Format_RGB32)
+                           .save(QString::fromStdString(temporal), "JPG", 90);
+  if (escrita) fs::rename(temporal, destino, ec);
+  if (!escrita || ec) {
+    fs::remove(temporal, ec);
+    mensaje = "No se pudo guardar la imagen del portapapeles en " + destino;
     return false;
   }
   return true;

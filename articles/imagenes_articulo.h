@@ -85,6 +85,11 @@ class ImagenesArticulo {
   // five thumbnails. Failures are passed over.
   void BorraImagenArticulo(std::string_view codigo, int numero) const;
 
+  // Writes the clipboard's picture to `destino` (a JPEG). False with
+  // `mensaje` set when the clipboard holds no picture (or no clipboard can
+  // be reached), the picture is too large, or the file cannot be written.
+  static bool GuardaImagenPortapapeles(const std::string& destino, std::string& mensaje);
+
   // Whether the file can be read as a picture of an acceptable size; when
   // not, `mensaje` says why in the operator's words.
   static bool EsImagenValida(const std::string& ruta, std::string& mensaje);

@@ -12,6 +12,7 @@
 #include "platform/cls_controles.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
+#include "platform/forms/editor_celdas.h"
 #include "platform/pasos.h"
 #include "platform/prompter.h"
 #include "session/globales.h"
@@ -105,25 +106,13 @@ void FrmMvTrakosTotales::MsflexGridEdt(int KeyAscii) {
     }
   });
   if (!sigue || !p) return;
+  // The grids' one in-place editor: laid over the cell (the grid scrolled
+  // when the cell lies below it), its first text from the typed key.
   p([&] {
-    editor_->Move(g.Left() + g.CellLeft(), g.Top() + g.CellTop(), g.CellWidth(), g.CellHeight());
-    editor_->SetVisible(true);
     TextPropiedades(*editor_, g.Col());
+    EditorCeldas::ColocaSobreCelda(g, *editor_);
   });
-  p([&] {
-    if (KeyAscii >= 0 && KeyAscii <= tecla::Space) {
-      editor_->SetText(g.Text());
-      editor_->SetSelStart(static_cast<int>(Utf8Largo(editor_->Text()))).SetSelLength(0);
-    } else {
-      std::string caracter;
-      AgregaUtf8(caracter, static_cast<uint32_t>(KeyAscii));
-      editor_->SetText(caracter);
-      editor_->SetSelStart(1).SetSelLength(0);
-    }
-  });
-  p([&] {
-    if (g.CellTop() + g.CellHeight() > g.Height()) g.SetTopRow(g.TopRow() + 1);
-  });
+  p([&] { EditorCeldas::TextoInicial(g, *editor_, KeyAscii); });
   p([&] { Foco(*editor_); });
 }
 
@@ -185,9 +174,7 @@ void FrmMvTrakosTotales::EditKeyCode(int KeyCode, int /*Shift*/) {
     default:
       break;
   }
-  p([&] {
-    if (g.CellTop() + g.CellHeight() > g.Height()) g.SetTopRow(g.TopRow() + 1);
-  });
+  p([&] { EditorCeldas::AjustaDesplazamiento(g); });
 }
 
 void FrmMvTrakosTotales::MsflexKey(int KeyCode) {

@@ -26,13 +26,16 @@ struct Fila {
   std::string tipo, nombre, propiedad, dataField, valor;
 };
 
-struct Contexto {
+// Where the rows live and whose they are.
+struct Claves {
+  DB_Dll* db;
   std::string formulario, usuario;
 };
 
-Contexto ContextoDe(const Formulario& form, std::string_view sufijo) {
+Claves ClavesDe(DB_Dll& db, const std::string& usuario, const Formulario& form,
+                std::string_view sufijo) {
   const bool compartida = texto_sesion::PosicionSinCaso(sufijo, "@") != std::string_view::npos;
-  return {form.Name() + std::string(sufijo), compartida ? std::string() : gUsuarioActual};
+  return {&db, form.Name() + std::string(sufijo), compartida ? std::string() : usuario};
 }
 
 std::string A(std::string_view texto, int ancho) {
@@ -86,8 +89,8 @@ std::vector<Fila> FilasDe(Control& c, std::string& dataField) {
 }
 
 // The value of the first row with these keys; false when there is none.
-bool BuscaValor(const Contexto& ctx, const Fila& f, std::string& valor) {
-  DB_Dll& db = gDB();
+bool BuscaValor(const Claves& ctx, const Fila& f, std::string& valor) {
+  DB_Dll& db = *ctx.db;
   Recordset rs;
   db.AbrirRecordset(
       "SELECT * FROM TA_CONFIG_FORM  with(nolock)  WHERE FORMULARIO = " + A(ctx.formulario, 100) +
@@ -119,7 +122,7 @@ bool Booleano(const std::string& texto) {
   throw ErrorEjecucion(13, "No coinciden los tipos", "CargaConfigFormulario");
 }
 
-void RestauraControl(const Contexto& ctx, Control& c, std::string& dataField) {
+void RestauraControl(const Claves& ctx, Control& c, std::string& dataField) {
   std::vector<Fila> filas = FilasDe(c, dataField);
   std::string valor;
   switch (c.Tipo()) {
@@ -156,8 +159,13 @@ void RestauraControl(const Contexto& ctx, Control& c, std::string& dataField) {
 
 void ModGlobalFormularios::GuardaConfigFormulario(Formulario& form, std::string_view sufijo,
                                                   std::string_view soloControl) {
-  DB_Dll& db = gDB();
-  const Contexto ctx = ContextoDe(form, sufijo);
+  GuardaConfigFormulario(gDB(), gUsuarioActual, form, sufijo, soloControl);
+}
+
+void ModGlobalFormularios::GuardaConfigFormulario(DB_Dll& db, const std::string& usuario,
+                                                  Formulario& form, std::string_view sufijo,
+                                                  std::string_view soloControl) {
+  const Claves ctx = ClavesDe(db, usuario, form, sufijo);
   std::string borrar =
       "DELETE TA_CONFIG_FORM WHERE FORMULARIO = " + DB_Dll::SQLValue(ctx.formulario) +
       " AND USUARIO= " + DB_Dll::SQLValue(ctx.usuario);
@@ -196,8 +204,14 @@ void ModGlobalFormularios::GuardaConfigFormulario(Formulario& form, std::string_
 
 void ModGlobalFormularios::CargaConfigFormulario(Formulario& form, std::string_view sufijo,
                                                  std::string_view soloControl) {
+  CargaConfigFormulario(gDB(), gUsuarioActual, form, sufijo, soloControl);
+}
+
+void ModGlobalFormularios::CargaConfigFormulario(DB_Dll& db, const std::string& usuario,
+                                                 Formulario& form, std::string_view sufijo,
+                                                 std::string_view soloControl) {
   ProcedimientoVacio(form, sufijo);
-  const Contexto ctx = ContextoDe(form, sufijo);
+  const Claves ctx = ClavesDe(db, usuario, form, sufijo);
   std::string dataField;
   for (Control* c : form.Controles()) {
     if (!soloControl.empty() && !IgualesSinCaso(soloControl, c->Name())) {

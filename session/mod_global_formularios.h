@@ -27,6 +27,7 @@
 #include <string_view>
 
 class Control;
+class DB_Dll;
 class Formulario;
 
 class ModGlobalFormularios {
@@ -103,6 +104,12 @@ class ModGlobalFormularios {
   // (BorderStyle 1 or 3). A control that refuses its value keeps it.
   static void CargaConfigFormulario(Formulario& form, std::string_view sufijo,
                                     std::string_view soloControl = {});
+  // The same two on the connection `db` for the user `usuario` (the
+  // session's, for a form that holds its own context).
+  static void GuardaConfigFormulario(DB_Dll& db, const std::string& usuario, Formulario& form,
+                                     std::string_view sufijo, std::string_view soloControl = {});
+  static void CargaConfigFormulario(DB_Dll& db, const std::string& usuario, Formulario& form,
+                                    std::string_view sufijo, std::string_view soloControl = {});
 
  private:
   // Places `form` from what a restore found: `lee` gives the stored number

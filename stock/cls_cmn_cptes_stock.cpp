@@ -294,10 +294,13 @@ std::vector<Elemento> EscritorStock::Elementos() {
 
   std::vector<Elemento> r;
   bool deLista = true;
-  // An outgoing line taken from storage positions: one element per position,
-  // with the lot paired to it by position.
+  // A line taken from storage positions: one element per position, with the
+  // lot paired to it by position. A line coming back (a credit note of such
+  // a sale) returns the goods to the positions they left; the destination
+  // of a transfer or a production order has positions of its own.
   const std::string posiciones = Recorta(TM(C::Posiciones));
-  if (!entrada && posiciones.find('|') != std::string::npos) {
+  const bool porPosiciones = !entrada || (!transferencia && !esOP_);
+  if (porPosiciones && posiciones.find('|') != std::string::npos) {
     std::vector<std::string> P, Qs, Lt;
     ClsCmnCptes::DescomponePosicionCantidadLote(posiciones, TM(C::NroLote), P, Qs, Lt);
     for (size_t i = 0; i + 1 < P.size(); ++i) {

@@ -34,15 +34,16 @@ EditorCeldas::EditorCeldas(Formulario& form, Grilla& grilla, Control& editor,
 bool EditorCeldas::Abierto() const { return e_.Visible(); }
 
 void EditorCeldas::TextoInicial(const Grilla& g, Control& editor, int caracter) {
+  // The caret after the text: SelStart counts characters, not bytes.
   if (caracter >= 0 && caracter <= tecla::Space) {
     editor.SetText(g.Text());
-    editor.SetSelStart(static_cast<int>(g.Text().size()));
+    editor.SetSelStart(static_cast<int>(Utf8Largo(editor.Text())));
     return;
   }
   std::string t;
   AgregaUtf8(t, static_cast<uint32_t>(caracter));
   editor.SetText(t);
-  editor.SetSelStart(static_cast<int>(t.size()));
+  editor.SetSelStart(static_cast<int>(Utf8Largo(editor.Text())));
 }
 
 void EditorCeldas::ColocaSobreCelda(Grilla& g, Control& editor, bool altoDelEditor) {

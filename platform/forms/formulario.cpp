@@ -216,12 +216,21 @@ Formulario& Formulario::SetCaption(const std::string& v) {
 }
 
 Formulario& Formulario::Move(int left, int top, int width, int height) {
+  const bool otroTamano = (width >= 0 && width != width_) || (height >= 0 && height != height_);
   left_ = left;
   top_ = top;
   if (width >= 0) width_ = width;
   if (height >= 0) height_ = height;
   NotificaFormulario();
+  if (otroTamano && cargado_) Resize();
   return *this;
+}
+
+void Formulario::Redimensionado(int width, int height) {
+  if (width == width_ && height == height_) return;
+  width_ = std::max(0, width);
+  height_ = std::max(0, height);
+  if (cargado_) Resize();
 }
 
 Formulario& Formulario::Centra() {

@@ -99,7 +99,11 @@ class Formulario {
   int Top() const { return top_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
+  // Places the form (twips); a change of size on a loaded form raises Resize.
   Formulario& Move(int left, int top, int width = -1, int height = -1);
+  // The operator gave the window a new size (twips): the form takes it,
+  // without sending it back to the window, and raises Resize.
+  void Redimensionado(int width, int height);
   // Places the form in the middle of the screen.
   Formulario& Centra();
   bool Visible() const { return visible_; }
@@ -181,6 +185,7 @@ class Formulario {
   // Events.
   Evento<> Load;
   Evento<> Activate;
+  Evento<> Resize;                 // the size changed (by code or by the operator)
   Evento<bool&, int> QueryUnload;  // cancel, unload mode
   Evento<bool&> Unload;
   Evento<int&, int> KeyDown;  // with KeyPreview, before the control

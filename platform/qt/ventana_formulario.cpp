@@ -772,7 +772,8 @@ void VentanaFormulario::SincronizaGrilla(Grilla& g, QTableWidget* t, bool celdas
   if (celdas) {
     for (int r = 0; r < g.Rows(); ++r) {
       for (int c = 0; c < g.Cols(); ++c) {
-        if (!t->isColumnHidden(c)) SincronizaCelda(g, t, r, c);
+        // The single fixed column is hidden, but its texts are the header's.
+        if (!t->isColumnHidden(c) || (c == 0 && colEncabezado)) SincronizaCelda(g, t, r, c);
       }
     }
   }
@@ -799,7 +800,7 @@ void VentanaFormulario::CeldaCambiada(Grilla& g, int fila, int col) {
   Sincronizando guarda(sincronizando_);
   if (fila < 0 || t->rowCount() != g.Rows() || t->columnCount() != g.Cols()) {
     SincronizaGrilla(g, t, true);
-  } else if (!t->isColumnHidden(col)) {
+  } else if (!t->isColumnHidden(col) || (col == 0 && g.FixedCols() == 1)) {
     SincronizaCelda(g, t, fila, col);
   }
 }
@@ -952,6 +953,13 @@ void VentanaFormulario::resizeEvent(QResizeEvent* evento) {
     lienzo_->setGeometry(0, alto, width(), std::max(0, height() - alto));
   }
   if (!form_) return;
+  // A size the operator gave the window goes back to the form (its Resize
+  // lays the controls out); sizes the form set itself are already its own.
+  if (sincronizando_ == 0 && isVisible() &&
+      (width() != Px(form_->Width()) || height() != Px(form_->Height()))) {
+    form_->Redimensionado(width() * 15, height() * 15);
+    if (!form_) return;
+  }
   // Docked bars follow the window's width.
   for (Control* c : form_->Controles()) {
     if ((c->Tipo() == TipoControl::StatusBar || c->Tipo() == TipoControl::Toolbar) &&

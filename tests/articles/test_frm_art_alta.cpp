@@ -7,10 +7,13 @@
 #include "articles/frm_art_alta.h"
 #include "articles/frm_datos_imagen.h"
 #include "articles/simulador/simulador_articulos.h"
+#include "platform/cls_ini.h"
+#include "platform/cls_sistema.h"
 #include "platform/cls_utiles.h"
 #include "platform/forms/grilla.h"
 #include "platform/forms/host_sin_pantalla.h"
 #include "platform/forms/tipos_formulario.h"
+#include "platform/lanzador_procesos.h"
 #include "prueba_articulos.h"
 
 namespace fs = std::filesystem;
@@ -167,6 +170,88 @@ TEST_F(FormArticulos, BaseMaestraCaidaOLenta) {
   Tipea(f, "Codigo", "7790001000029");
   EXPECT_EQ(f.Ctrl("LblProceso").Caption(), "NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS");
   EXPECT_EQ(f.Campo("Descripcion").Text(), "");
+}
+
+// The option boxes are the user's: stored when the operator clicks them and
+// at unload, put back when the form is shown again for the same user; the
+// load's defaults never overwrite them. "Mantener valores" lives in the
+// settings file.
+TEST_F(FormArticulos, OpcionesPorUsuario) {
+  ctx.usuario = "ana";
+  {
+    FrmArtAlta f(ctx, srv, ajustes);
+    f.DesdeConsulta = true;
+    f.Show(false);
+    EXPECT_EQ(f.Ctrl("ChkBaseMaestra").Value(), 1);  // the service is set up
+    EXPECT_EQ(f.Ctrl("ChkOrdenDP").Value(), 0);
+    f.Pulsa(f.Ctrl("ChkBaseMaestra"));
+    f.Pulsa(f.Ctrl("ChkOrdenDP"));
+    f.Pulsa(f.Ctrl("ChkLimpiar"));
+    EXPECT_EQ(
+        Valor(
+            "SELECT VALOR FROM TA_CONFIG_FORM WHERE FORMULARIO = 'FrmArtAlta' AND USUARIO = 'ana' "
+            "AND NOMBRE = 'ChkBaseMaestra'"),
+        "0");
+    f.Descarga();
+  }
+  ClsIni ini;
+  EXPECT_EQ(ini.LeeValor(carpeta.Archivo("RM512qt.INI"),
+                         ctx.clavePCUsuario + "LimpiarPantallaDeArticulos", "Valor", "x"),
+            "0");
+  {
+    FrmArtAlta f(ctx, srv, ajustes);
+    f.Show(false);
+    EXPECT_EQ(f.Ctrl("ChkBaseMaestra").Value(), 0);
+    EXPECT_EQ(f.Ctrl("ChkOrdenDP").Value(), 1);
+    EXPECT_EQ(f.Ctrl("ChkLimpiar").Value(), 0);
+    // The option now acts: after the description the focus goes to the price.
+    Tipea(f, "Descripcion", "TORNILLO");
+    EXPECT_EQ(f.ActiveControl(), &f.Campo("Precio"));
+    f.Descarga();
+  }
+  // Another user keeps the defaults.
+  ctx.usuario = "beto";
+  FrmArtAlta g(ctx, srv, ajustes);
+  g.Show(false);
+  EXPECT_EQ(g.Ctrl("ChkBaseMaestra").Value(), 1);
+  EXPECT_EQ(g.Ctrl("ChkOrdenDP").Value(), 0);
+  g.Descarga();
+}
+
+// The web search of the description: the address the desktop opens, with
+// the description encoded so that it cannot add parameters.
+TEST_F(FormArticulos, BusquedaEnLaWeb) {
+  struct Caso {
+    const char* descripcion;
+    const char* direccion;
+  };
+  const Caso casos[] = {
+      {"  YERBA  MATE ", "https://www.google.com/search?q=YERBA+MATE"},
+      {"TORNILLO 1/2 & TUERCA #8",
+       "https://www.google.com/search?q=TORNILLO+1%2F2+%26+TUERCA+%238"},
+      {"AÑO", "https://www.google.com/search?q=A%C3%91O"},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(FrmArtAlta::DireccionBusqueda(c.descripcion), c.direccion);
+
+  struct Anota : LanzadorProcesos {
+    bool Lanza(const std::string& programa, const std::vector<std::string>& argumentos,
+               const std::string&) override {
+      llamadas.push_back(programa + " " + (argumentos.empty() ? std::string() : argumentos[0]));
+      return true;
+    }
+    std::vector<std::string> llamadas;
+  } lanzador;
+  LanzadorProcesos* antes = gEquipo().FijaLanzador(&lanzador);
+  FrmArtAlta f(ctx, srv, ajustes);
+  f.DesdeConsulta = true;
+  f.Show(false);
+  f.Pulsa(f.Ctrl("CmdGoogle"));  // no description: nothing opens
+  f.Campo("Descripcion").SetText("ACEITE 900 ML?x=1");
+  f.Pulsa(f.Ctrl("CmdGoogle"));
+  gEquipo().FijaLanzador(antes);
+  ASSERT_EQ(lanzador.llamadas.size(), 1u);
+  EXPECT_EQ(lanzador.llamadas[0], "xdg-open https://www.google.com/search?q=ACEITE+900+ML%3Fx%3D1");
+  f.Descarga();
 }
 
 }  // namespace

@@ -70,6 +70,108 @@ TEST_F(CodigosTabla, LetrasCuandoLosDigitosSeAgotan) {
   EXPECT_EQ(c.ElCodigo("v_ta_rubros", d), "A001");
 }
 
+// Family paths: levels joined by the character 255, codes of two characters
+// per level below their parent's.
+TEST_F(CodigosTabla, FamiliasPorNiveles) {
+  const std::string sep(CodigosArticulo::kSeparadorFamilia);
+  CodigosArticulo c(db.gCnn);
+  struct Caso {
+    std::string ruta;
+    std::string codigo;
+    std::string ultimo;  // the description on return
+  };
+  const Caso casos[] = {
+      // An empty table: 01 and 0101 are made.
+      {"BEBIDAS" + sep + " GASEOSAS ", "0101", "GASEOSAS"},
+      // Found on both levels: nothing new.
+      {"BEBIDAS" + sep + "GASEOSAS", "0101", "GASEOSAS"},
+      // A second child below 01, a second first level.
+      {"BEBIDAS" + sep + "AGUAS", "0102", "AGUAS"},
+      {"ALMACEN", "02", "ALMACEN"},
+      // A level found on its level below another parent is taken as it is.
+      {"ALMACEN" + sep + "AGUAS", "0102", "AGUAS"},
+      // A third level below a found second one.
+      {"ALMACEN" + sep + "AGUAS" + sep + "CON GAS", "010201", "CON GAS"},
+      // A blank first level: the second has no parent, the next code of
+      // four digits over every parent.
+      {" " + sep + "SUELTOS", "0103", "SUELTOS"},
+      // A blank last level: the code of the last non-blank one.
+      {"ALMACEN" + sep + "  ", "02", ""},
+      // Quotes and commas go before the look-up.
+      {"ALMA'CEN,", "02", "ALMACEN"},
+      // No level at all.
+      {"", "", ""},
+      {sep + " ", "", ""},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.ruta);
+    std::string d = k.ruta;
+    EXPECT_EQ(c.ElCodigo("V_TA_FAMILIAS", d), k.codigo);
+    EXPECT_EQ(d, k.ultimo);
+  }
+  EXPECT_EQ(Cuenta("V_TA_FAMILIAS"), 6);
+  EXPECT_EQ(Valor("SELECT descripcion FROM V_TA_FAMILIAS WHERE IdFamilia = '010201'"), "CON GAS");
+  // A level with its 99 codes taken, and a path deeper than the column: refused, nothing written.
+  Ejecuta("INSERT INTO V_TA_FAMILIAS (IdFamilia, descripcion) VALUES ('0199', 'ULTIMA')");
+  std::string d = "BEBIDAS" + sep + "JUGOS";
+  EXPECT_THROW(c.ElCodigo("v_ta_familias", d), ErrorEjecucion);
+  d = "A" + sep + "B" + sep + "C" + sep + "D" + sep + "E" + sep + "F";
+  EXPECT_THROW(c.ElCodigo("v_ta_familias", d), ErrorEjecucion);
+  EXPECT_EQ(Cuenta("V_TA_FAMILIAS", "descripcion IN ('JUGOS', 'A', 'F')"), 0);
+}
+
+// Colours and sizes as rows of the settings table, each with a counter of
+// its own; the sex as a letter.
+TEST_F(CodigosTabla, ColoresTallesYSexo) {
+  CodigosArticulo c(db.gCnn);
+  ClsUtiles u;
+  std::string d = " ROJO ";
+  const std::string uno = u.CompletaCodigo("1", 25);
+  EXPECT_EQ(c.ElCodigo("Color", d), uno);
+  EXPECT_EQ(
+      Valor(
+          "SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'COLOR_ART_ROJO' AND GRUPO = 'DATOS'"),
+      "ROJO");
+  EXPECT_EQ(Valor("SELECT DESCRIPCION FROM TA_CONFIGURACION WHERE CLAVE = 'COLOR_ART_ROJO'"), uno);
+  d = "ROJO";
+  EXPECT_EQ(c.ElCodigo("COLOR", d), uno);  // found, nothing new
+  d = "AZUL";
+  EXPECT_EQ(c.ElCodigo("color", d), u.CompletaCodigo("2", 25));
+  // Sizes count apart from colours.
+  d = "XL";
+  EXPECT_EQ(c.ElCodigo("Talle", d), uno);
+  d = "M";
+  EXPECT_EQ(c.ElCodigo("TALLE", d), u.CompletaCodigo("2", 25));
+  // The tenth colour sorts above the ninth: the counter goes on from it.
+  for (int i = 3; i <= 10; ++i) {
+    d = "C" + std::to_string(i);
+    EXPECT_EQ(c.ElCodigo("Color", d), u.CompletaCodigo(std::to_string(i), 25));
+  }
+  d = "VERDE";
+  EXPECT_EQ(c.ElCodigo("Color", d), u.CompletaCodigo("11", 25));
+  // Blank: nothing written; an apostrophe is dropped, not let into SQL.
+  const long long antes = Cuenta("TA_CONFIGURACION");
+  d = "   ";
+  EXPECT_EQ(c.ElCodigo("Color", d), "");
+  EXPECT_EQ(Cuenta("TA_CONFIGURACION"), antes);
+  d = "D'ARC";
+  EXPECT_EQ(c.ElCodigo("Talle", d), u.CompletaCodigo("3", 25));
+  EXPECT_EQ(d, "DARC");
+  // A colour longer than the key column is refused, not cut.
+  d = std::string(91, 'R');
+  EXPECT_THROW(c.ElCodigo("Color", d), ErrorEjecucion);
+  EXPECT_EQ(Cuenta("TA_CONFIGURACION"), antes + 1);
+
+  const std::pair<const char*, const char*> sexos[] = {
+      {"masculino", "M"}, {"MEN", "M"}, {"", "F"},   {"Female", "F"}, {"derecha", "D"},
+      {"IZQUIERDO", "I"}, {"X", "U"},   {" M", "U"}, {"F,", "F"}};
+  for (const auto& [texto, letra] : sexos) {
+    d = texto;
+    EXPECT_EQ(c.ElCodigo("Sexo", d), letra) << texto;
+  }
+  EXPECT_EQ(Cuenta("TA_CONFIGURACION"), antes + 1);
+}
+
 using SiguienteCodigo = PruebaArticulos;
 
 TEST_F(SiguienteCodigo, PrimerCodigoCerosYOcupados) {

@@ -5,15 +5,20 @@
 // (to look at them under Xvfb).
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <cstdlib>
+#include <filesystem>
 
 #include "articles/frm_art_alta.h"
 #include "articles/frm_datos_imagen.h"
 #include "articles/simulador/simulador_articulos.h"
+#include "platform/forms/grilla.h"
 #include "platform/forms/tipos_formulario.h"
 #include "platform/qt/aplicacion_qt.h"
 #include "platform/qt/host_qt.h"
@@ -27,6 +32,24 @@ void Captura(QWidget* v, const char* nombre) {
   if (carpeta == nullptr || v == nullptr) return;
   QApplication::processEvents();
   v->grab().save(QString::fromUtf8(carpeta) + "/" + nombre + ".png");
+}
+
+// Where the picture lies in a box's rendering: the rectangle of pixels that
+// are not the box's white.
+QRect Pintado(const QImage& caja) {
+  QRect r;
+  for (int y = 0; y < caja.height(); ++y)
+    for (int x = 0; x < caja.width(); ++x)
+      if (caja.pixelColor(x, y) != QColor(Qt::white)) r |= QRect(x, y, 1, 1);
+  return r;
+}
+
+// The operator clicks a button of the window.
+void Clic(QWidget* w) {
+  auto* b = qobject_cast<QAbstractButton*>(w);
+  ASSERT_NE(b, nullptr);
+  b->click();
+  QApplication::processEvents();
 }
 
 class VentanasArticulos : public PruebaArticulos {
@@ -96,6 +119,98 @@ TEST_F(VentanasArticulos, FormularioFichaYVisor) {
   visor.Descarga();
   ficha.Descarga();
   f.Descarga();
+}
+
+// "PEGAR" takes the clipboard's picture: written as a JPEG under TMP_ and
+// the code in the pictures folder, shown, and stored by the save as the
+// article's picture; an empty clipboard is said so.
+TEST_F(VentanasArticulos, ImagenDelPortapapeles) {
+  ajustes.piva = TipoImporte(21);
+  Ejecuta("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('PIVA', '21')");
+  HostQt qt;
+  FrmArtAlta f(ctx, srv, ajustes);
+  f.DesdeConsulta = true;
+  f.Show(false);
+  VentanaFormulario* v = qt.Ventana(f);
+  ASSERT_NE(v, nullptr);
+  QApplication::clipboard()->clear();
+  op.Responde(msg::OK, "No hay ninguna imagen en el portapapeles.");
+  Clic(v->Widget("cmdPegar"));
+  EXPECT_EQ(f.Campo("RutaImagen").Text(), "");
+
+  QImage foto(640, 480, QImage::Format_RGB32);
+  foto.fill(QColor(200, 30, 30));
+  QApplication::clipboard()->setImage(foto);
+  ASSERT_TRUE(f.Campo("Codigo").SetFocus());
+  f.Escribe("7791234500017");
+  Clic(v->Widget("cmdPegar"));
+  const std::string ruta = f.Campo("RutaImagen").Text();
+  EXPECT_EQ(ruta, carpeta.Archivo("IMAGENES/TMP_7791234500017.jpg"));
+  QImageReader lector(QString::fromStdString(ruta));
+  EXPECT_EQ(lector.format(), "jpeg");
+  EXPECT_EQ(lector.size(), QSize(640, 480));
+  QApplication::processEvents();
+  EXPECT_FALSE(qobject_cast<QLabel*>(v->Widget("PicLogo"))->pixmap().isNull());
+  Captura(v, "articulo_pegar");
+  f.Campo("Descripcion").SetText("MANZANA ROJA");
+  f.Campo("Precio").SetText("10");
+  f.PulsaTecla(tecla::F2);
+  ASSERT_FALSE(f.HuboError());
+  EXPECT_EQ(Valor("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE DESCRIPCION = 'MANZANA ROJA'"),
+            "IMAGENES/1.jpg");
+  EXPECT_TRUE(std::filesystem::exists(carpeta.Archivo("IMAGENES/thumbs4/1.bmp")));
+  QApplication::clipboard()->clear();
+  f.Descarga();
+}
+
+// The viewer fits its picture again when the operator resizes its window;
+// the data sheet lays itself out for its new size and comes back at it.
+TEST_F(VentanasArticulos, VisorYFichaSiguenElTamano) {
+  setenv("TMPDIR", carpeta.Ruta().c_str(), 1);  // the sheet's values file
+  const std::string foto = Imagen("grande.png", 1200, 900);
+  HostQt qt;
+  {
+    FrmImgNew visor(ctx.carpetaPrograma);
+    visor.pImagen = foto;
+    visor.Show(false);
+    VentanaFormulario* vv = qt.Ventana(visor);
+    ASSERT_NE(vv, nullptr);
+    QApplication::processEvents();
+    auto* caja = qobject_cast<QLabel*>(vv->Widget("Picture1"));
+    ASSERT_NE(caja, nullptr);
+    const QRect antes = Pintado(caja->pixmap().toImage());
+    EXPECT_LE(antes.width(), caja->width());
+    vv->resize(300, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(visor.Width(), 300 * 15);
+    EXPECT_EQ(visor.Ctrl("Picture1").Width(), 300 * 15 - 15);
+    const QRect despues = Pintado(caja->pixmap().toImage());
+    EXPECT_LT(despues.width(), antes.width());
+    EXPECT_LE(despues.width(), 300);
+    // Proportions kept: 4 to 3.
+    EXPECT_NEAR(despues.width() * 3.0 / despues.height(), 4.0, 0.05);
+    Captura(vv, "visor_reducido");
+    visor.Descarga();
+  }
+  {
+    FrmDatosImagen ficha(ctx, srv, ajustes.rutaImagenes, 2);
+    ficha.Show(false);
+    VentanaFormulario* vf = qt.Ventana(ficha);
+    ASSERT_NE(vf, nullptr);
+    vf->resize(400, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(ficha.Width(), 400 * 15);
+    EXPECT_EQ(ficha.Grid("MSFlexGrid1").Width(), 400 * 15 - 300);
+    EXPECT_EQ(ficha.Ctrl("PicImagen").Height(), 600 * 15 * 30 / 100);
+    ficha.Descarga();
+  }
+  FrmDatosImagen otra(ctx, srv, ajustes.rutaImagenes, 2);
+  otra.Show(false);
+  EXPECT_EQ(otra.Width(), 400 * 15);
+  EXPECT_EQ(otra.Height(), 600 * 15);
+  EXPECT_EQ(otra.Grid("MSFlexGrid1").Width(), 400 * 15 - 300);
+  otra.Descarga();
+  unsetenv("TMPDIR");
 }
 
 }  // namespace

@@ -26,6 +26,9 @@
 #include <string>
 #include <vector>
 
+#include "articles/frm_art_alta.h"
+#include "articles/grabacion_articulo.h"
+#include "articles/simulador/simulador_articulos.h"
 #include "bench/codigos_barra.h"
 #include "data/db_dll.h"
 #include "data/schema_builder.h"
@@ -40,6 +43,7 @@
 #include "rutas_compilacion.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/servicios_fiscales.h"
+#include "session/contexto.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
 #include "session/reg_impresora_fiscal.h"
@@ -414,6 +418,95 @@ TEST_F(VentaCompleta, FacturaDeArticulosPorLoteYPorSerie) {
   vende("3", "9001");
   EXPECT_EQ(g.TextMatrix(1, ColArticulos::NroLote), "|L-200" + m + "|" + m + "|");
   EXPECT_EQ(g.TextMatrix(1, ColArticulos::NroSerie), "|3|0|");
+}
+
+// An article created in the upkeep form from the master-base stand-in (its
+// description and picture from there, cost and margin typed), its price
+// then changed, and sold on a cash invoice B: the article row, the sold
+// line and the stock row read back.
+TEST_F(VentaCompleta, ArticuloCreadoEnElFormularioYVendido) {
+  SimuladorArticulos sim;
+  sim.CargaDemo();
+  std::string error;
+  ASSERT_TRUE(sim.Inicia(0, error)) << error;
+  HostQt qt;
+  Contexto ctx = ContextoDeLaSesion();
+  Servicios srv;
+  srv.prompt = &operador;
+  // The invoice's price list is the one the article gets its price in.
+  FrmMvTrakos f;
+  VentanaFormulario* v = Abre(qt, f);
+  ASSERT_NE(v, nullptr);
+  Pulsa(Qt::Key_F, Qt::ControlModifier);
+  ASSERT_EQ(f.CodigoPantalla(), "FC-C");
+  AjustesArticulo ajustes = AjustesArticulo::Lee();
+  ajustes.wsArticulos = sim.UrlArticulos();
+  ajustes.wsImagenes = sim.UrlImagenes();
+  ajustes.listaPrecios = Campo(f, "IDLISTA").Text();
+  ajustes.listaPrecios.erase(0, ajustes.listaPrecios.find_first_not_of(' '));
+  ASSERT_FALSE(ajustes.listaPrecios.empty());
+  const char* barra = "7790001000036";
+  std::string codigo;
+  {
+    FrmArtAlta alta(ctx, srv, ajustes);
+    alta.DesdeConsulta = true;
+    alta.Show(false);
+    gVentana = qt.Ventana(alta);
+    ASSERT_NE(gVentana, nullptr);
+    const auto tipea = [&](const char* campo, const char* texto) {
+      ASSERT_TRUE(alta.Campo(campo).SetFocus()) << campo;
+      alta.Campo(campo).SetText("");
+      Escribe(texto);
+      Enter();
+    };
+    tipea("Codigo", barra);
+    EXPECT_EQ(alta.Campo("Descripcion").Text(), "ACEITE DE GIRASOL 900 ML");
+    EXPECT_FALSE(alta.ImagenActual().empty());
+    tipea("Costo", "1000");
+    tipea("Utl_P1", "50");
+    EXPECT_EQ(alta.Campo("Precio").Text(), "1500,00");
+    // The demo's group has a head office that is not running: the copy of
+    // the article to it is reported, the save stands.
+    operador.Responde(msg::OK, "No se pudo conectar al Punto de trakos");
+    Pulsa(Qt::Key_F2);
+    ASSERT_FALSE(alta.HuboError());
+    codigo = alta.CodArtNuevo;
+    ASSERT_FALSE(codigo.empty());
+    // Loaded again by its bar code, a new price.
+    tipea("Codigo", barra);
+    EXPECT_EQ(alta.Campo("Descripcion").Text(), "ACEITE DE GIRASOL 900 ML");
+    tipea("Precio", "1800");
+    Pulsa(Qt::Key_F2);
+    ASSERT_FALSE(alta.HuboError());
+    alta.Descarga();
+  }
+  const std::string art =
+      " FROM V_MA_ARTICULOS WHERE TRIM(IDARTICULO) = " + DB_Dll::SQLValue(codigo);
+  EXPECT_EQ(Texto("SELECT DESCRIPCION" + art), "ACEITE DE GIRASOL 900 ML");
+  EXPECT_EQ(Texto("SELECT TRIM(CodigoBarra)" + art), barra);
+  EXPECT_DOUBLE_EQ(Numero("SELECT PRECIO1" + art), 1800);
+  EXPECT_FALSE(Texto("SELECT RutaImagen" + art).empty());
+
+  gVentana = v;
+  f.SetFocus(f.Ctrl("TxtAux1"));
+  Escanea({barra});
+  Grilla& g = f.Grid("MSFlexGrid2");
+  std::string enGrilla = g.TextMatrix(1, 0);
+  enGrilla.erase(0, enGrilla.find_first_not_of(' '));
+  EXPECT_EQ(enGrilla, codigo);
+  Graba(v, [&](VentanaFormulario*) {
+    Enter();
+    Enter();
+    Pulsa(Qt::Key_F2);
+  });
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado);
+  const std::string de =
+      " WHERE TC = 'FC' AND IDCOMPROBANTE = " + DB_Dll::SQLValue(f.UltimaGrabacion.Clave());
+  EXPECT_EQ(Texto("SELECT TRIM(IDARTICULO) FROM V_MV_CPTEINSUMOS" + de), codigo);
+  EXPECT_NEAR(Numero("SELECT IMPORTE FROM V_MV_CPTE" + de), 1800, 0.005);
+  EXPECT_DOUBLE_EQ(Numero("SELECT SUM(CANTIDAD) FROM V_MV_STOCK" + de +
+                          " AND TRIM(IDARTICULO) = " + DB_Dll::SQLValue(codigo)),
+                   -1);
 }
 
 // A cash invoice A to a registered customer, typed into the account box,

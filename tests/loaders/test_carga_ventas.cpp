@@ -11,6 +11,7 @@
 #include "loaders/carga_ventas.h"
 #include "payment/frmmvtrakostotales.h"
 #include "session/globales.h"
+#include "stock/cls_cmn_cptes.h"
 #include "tests/loaders/carga_prueba.h"
 #include "voucher/ast.h"
 #include "voucher/cls_totales.h"
@@ -203,6 +204,123 @@ TEST_F(CargaEnPantalla, UnaVentaPorPosicionSacaElStockDeCadaPosicionYSeRecargaCo
   ASSERT_TRUE(AsignarDatos(v, LectorComprobantes(FilasDeConexion(cnn)).Busca("FC", clave, 0),
                            carga));
   EXPECT_EQ(v.Grid("MSFlexGrid2").TextMatrix(1, A::Posiciones), "|A-01-01*2|B-02-01*3|");
+}
+
+// A sale of a wine kept by lot and a drill kept by series through the
+// entry strip, the dialogs accepting what they propose: the stock rows leave
+// per lot and per series, and the voucher reloaded gives each line the very
+// lists that were chosen.
+TEST_F(CargaEnPantalla, UnaVentaPorLoteYPorSerieSeRecargaConLasMismasListas) {
+  FrmMvTrakos f;
+  f.Show(false);
+  Prepara(f);
+  int dialogos = 0;
+  const auto vende = [&](const char* cantidad, const char* codigo) {
+    host.AlMostrarModal("FrmCargaLotesySeries", [&](Formulario& d) {
+      ++dialogos;
+      d.PulsaTecla(tecla::F2);
+    });
+    f.Ctrl("TxtAux2").SetText(cantidad);
+    f.Ctrl("TxtAux1").SetText(codigo);
+    int enter = tecla::Enter;
+    f.TxtAux1_KeyPress(enter);
+  };
+  vende("12,5", "9001");
+  vende("1", "9002");
+  EXPECT_EQ(dialogos, 2);
+  Grilla& g = f.Grid("MSFlexGrid2");
+  const std::string m(kMarcaSerie);
+  EXPECT_EQ(g.TextMatrix(1, A::NroLote), "|L-100" + m + "|L-200" + m + "|" + m + "|");
+  EXPECT_EQ(g.TextMatrix(1, A::NroSerie), "|10|2,5|0|");
+  EXPECT_EQ(g.TextMatrix(2, A::NroLote),
+            "|" + m + "TP-0001|" + m + "TP-0002|" + m + "TP-0003|" + m + "|");
+  EXPECT_EQ(g.TextMatrix(2, A::NroSerie), "|1|0|0|0|");
+  const std::string lotes[2] = {g.TextMatrix(1, A::NroLote), g.TextMatrix(2, A::NroLote)};
+  const std::string cantidades[2] = {g.TextMatrix(1, A::NroSerie), g.TextMatrix(2, A::NroSerie)};
+  AceptaTotales();
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  const std::string clave = f.UltimaGrabacion.Clave();
+  const auto sale = [&](const std::string& condicion) {
+    return Valor("SELECT SUM(CANTIDAD) FROM V_MV_STOCK WHERE TC = 'FC' AND IDCOMPROBANTE = " +
+                 L(clave) + " AND " + condicion)
+        .ComoDoble();
+  };
+  EXPECT_DOUBLE_EQ(sale("TRIM(IDARTICULO) = '9001' AND TRIM(NroLote) = 'L-100'"), -10);
+  EXPECT_DOUBLE_EQ(sale("TRIM(IDARTICULO) = '9001' AND TRIM(NroLote) = 'L-200'"), -2.5);
+  EXPECT_DOUBLE_EQ(sale("TRIM(IDARTICULO) = '9002' AND TRIM(NroSerie) = 'TP-0001'"), -1);
+  EXPECT_DOUBLE_EQ(sale("TRIM(IDARTICULO) = '9002'"), -1);
+  EXPECT_DOUBLE_EQ(Valor("SELECT COALESCE(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE "
+                         "TRIM(IDARTICULO) = '9001' AND TRIM(NroLote) = 'L-200'")
+                       .ComoDoble(),
+                   2.5);
+
+  FrmMvTrakos v;
+  v.Show(false);
+  CargaComprobante carga(ctx, srv);
+  ASSERT_TRUE(
+      AsignarDatos(v, LectorComprobantes(FilasDeConexion(cnn)).Busca("FC", clave, 0), carga));
+  Grilla& r = v.Grid("MSFlexGrid2");
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(r.TextMatrix(i + 1, A::NroLote), lotes[i]);
+    EXPECT_EQ(r.TextMatrix(i + 1, A::NroSerie), cantidades[i]);
+  }
+}
+
+// A credit note made from a sale by position brings the goods back to the
+// positions they left, not to the deposit without a position.
+TEST_F(CargaEnPantalla, UnaNotaDeCreditoDeUnaVentaPorPosicionDevuelveACadaPosicion) {
+  // Half a unit left on the first position (a credit note here is of
+  // 15,000 at most: one unit).
+  Ejecutar(
+      "INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IdDeposito, IdPosicion, IDARTICULO, "
+      "IdUnidad, CANTIDAD) VALUES ('SI', '000100000009X', '   1', 'A-01-01', "
+      "'                     9003', 'UN', -19.5)");
+  FrmMvTrakos f;
+  f.Show(false);
+  Prepara(f);
+  host.AlMostrarModal("FrmLoteyPosicion", [&](Formulario& d) { d.PulsaTecla(tecla::F2); });
+  f.Ctrl("TxtAux2").SetText("1");
+  f.Ctrl("TxtAux1").SetText("9003");
+  int enter = tecla::Enter;
+  f.TxtAux1_KeyPress(enter);
+  Grilla& g = f.Grid("MSFlexGrid2");
+  ASSERT_EQ(g.TextMatrix(1, A::Posiciones), "|A-01-01*0,5|B-02-01*0,5|");
+  AceptaTotales();
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  const std::string factura = f.UltimaGrabacion.Clave();
+  const auto saldo = [&](const char* posicion) {
+    return Valor(std::string("SELECT COALESCE(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE "
+                             "TRIM(IDARTICULO) = '9003' AND IdDeposito = '   1' AND ") +
+                 (posicion ? "IdPosicion = '" + std::string(posicion) + "'" : "IdPosicion IS NULL"))
+        .ComoDoble();
+  };
+  EXPECT_DOUBLE_EQ(saldo("A-01-01"), 0);
+  EXPECT_DOUBLE_EQ(saldo("B-02-01"), 14.5);
+  const double sinPosicion = saldo(nullptr);
+
+  FrmMvTrakos n;
+  ConectaCargaComprobantes(
+      n, [] { return ContextoDeLaSesion(); }, srv);
+  n.Show(false);
+  ASSERT_TRUE(EligeTipo(n, "NC"));
+  Prepara(n);
+  ASSERT_TRUE(n.Servicios.AsignarDatosComprobante(n, "FC", factura)) << Describe();
+  EXPECT_EQ(n.Grid("MSFlexGrid2").TextMatrix(1, A::Posiciones), "|A-01-01*0,5|B-02-01*0,5|");
+  AceptaTotales();
+  n.Comando("GRABAR");
+  ASSERT_TRUE(n.UltimaGrabacion.Guardado) << Describe();
+  ASSERT_EQ(n.UltimaGrabacion.TC, "NC");
+  EXPECT_EQ(Valor("SELECT GROUP_CONCAT(TRIM(IdPosicion) || '*' || CANTIDAD, ',') FROM "
+                  "V_MV_STOCK WHERE TC = 'NC' AND IDCOMPROBANTE = " +
+                  L(n.UltimaGrabacion.Clave()))
+                .ComoTexto(),
+            "A-01-01*0.5,B-02-01*0.5");
+  EXPECT_DOUBLE_EQ(saldo("A-01-01"), 0.5);
+  EXPECT_DOUBLE_EQ(saldo("B-02-01"), 15);
+  EXPECT_DOUBLE_EQ(saldo(nullptr), sinPosicion);
 }
 
 // A timber line's width is no storage position.

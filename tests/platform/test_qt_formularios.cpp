@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -76,6 +77,59 @@ class QtFormulariosTest : public ::testing::Test {
   QApplication& app_ = AplicacionQt();  // before the host, whose timer needs the application
   HostQt host_;
 };
+
+// A grid with one fixed column shows it as the row headers: the texts the
+// model holds there, set before or after the window is up.
+TEST_F(QtFormulariosTest, LaColumnaFijaSeVeComoEncabezadoDeFilas) {
+  Formulario f("FrmPosiciones");
+  f.Move(0, 0, 6000, 4000);
+  Grilla& g = f.AgregaGrilla("Grid1", 0, 0, 5000, 3000);
+  g.SetRows(3).SetCols(3).SetFixedRows(1).SetFixedCols(1);
+  g.SetTextMatrix(0, 0, "POSICION");
+  g.SetTextMatrix(1, 0, "A-01-01");
+  f.Show(false);
+  VentanaFormulario* v = host_.Ventana(f);
+  ASSERT_NE(v, nullptr);
+  auto* t = qobject_cast<QTableWidget*>(v->Widget("Grid1"));
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(t->verticalHeader()->isVisible());
+  ASSERT_NE(t->verticalHeaderItem(1), nullptr);
+  EXPECT_EQ(t->verticalHeaderItem(1)->text(), "A-01-01");
+  g.SetTextMatrix(2, 0, "B-02-01");
+  ASSERT_NE(t->verticalHeaderItem(2), nullptr);
+  EXPECT_EQ(t->verticalHeaderItem(2)->text(), "B-02-01");
+  g.SetRows(4);
+  g.SetTextMatrix(3, 0, "DEPOSITO 1");
+  ASSERT_NE(t->verticalHeaderItem(3), nullptr);
+  EXPECT_EQ(t->verticalHeaderItem(3)->text(), "DEPOSITO 1");
+  EXPECT_EQ(t->verticalHeaderItem(1)->text(), "A-01-01");
+  f.Descarga();
+}
+
+// The operator resizing the window gives the form its new size and raises
+// its Resize; a size the form sets itself raises Resize too.
+TEST_F(QtFormulariosTest, ElTamanoQueDaElOperadorLlegaAlModelo) {
+  Formulario f("FrmTamano");
+  f.Move(0, 0, 6000, 4500);
+  int redimensiones = 0;
+  f.Resize = [&] { ++redimensiones; };
+  f.Show(false);
+  VentanaFormulario* v = host_.Ventana(f);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(redimensiones, 0);
+  v->resize(500, 350);
+  QApplication::processEvents();
+  EXPECT_EQ(f.Width(), 500 * 15);
+  EXPECT_EQ(f.Height(), 350 * 15);
+  EXPECT_EQ(redimensiones, 1);
+  f.Move(0, 0, 4500, 3000);
+  QApplication::processEvents();
+  EXPECT_EQ(redimensiones, 2);
+  EXPECT_EQ(v->width(), 300);
+  f.Move(15, 15);  // a move alone is no resize
+  EXPECT_EQ(redimensiones, 2);
+  f.Descarga();
+}
 
 TEST_F(QtFormulariosTest, LaVentanaMuestraLoQueTieneElModelo) {
   FrmCliente f;

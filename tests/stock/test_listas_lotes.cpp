@@ -3,8 +3,15 @@
 // display, the first lot with a quantity, positions with their quantities,
 // the marker, and the automatic lot number (unique also before a lot is
 // stored, and above every numeric lot whatever other lots there are).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -161,6 +168,7 @@ TEST(ListasLotes, MarcaCadaElemento) {
 
 class LoteAutomatico : public PruebaStock {
  protected:
+  static constexpr int kNumerosPorTerminal = 40;
   void Lote(const std::string& lote) {
     Ejecutar("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDARTICULO, IdDeposito, NroLote, "
              "CANTIDAD) VALUES ('IR', '000100000001X', " +
@@ -192,6 +200,61 @@ TEST_F(LoteAutomatico, DentroDeLaTransaccionDelLlamadorSeDeshaceConElla) {
   // The save that took it was undone: the number is free again.
   EXPECT_EQ(cmn.ObtieneLoteAutomatico(), "1");
   EXPECT_EQ(cmn.ObtieneLoteAutomatico(), "2");
+}
+
+// The other terminal of DosTerminalesALaVez: a process of its own, started
+// by it on the same database file (PDV_LOTE_BASE), that takes numbers and
+// writes them one per line to PDV_LOTE_SALIDA. Run on its own it has no
+// terminal to race with and does nothing.
+TEST_F(LoteAutomatico, OtraTerminal) {
+  const char* base = std::getenv("PDV_LOTE_BASE");
+  const char* salida = std::getenv("PDV_LOTE_SALIDA");
+  if (base == nullptr || salida == nullptr) return;
+  LiberaDB();
+  AbreBase(gDB(), base, "beto");
+  ClsCmnCptes cmn;
+  std::ofstream f(salida);
+  for (int i = 0; i < kNumerosPorTerminal; ++i) f << cmn.ObtieneLoteAutomatico() << "\n";
+}
+
+// Two terminals on one database take automatic lot numbers at the same
+// time: no number is given twice, and none is skipped.
+TEST_F(LoteAutomatico, DosTerminalesALaVez) {
+  const std::string salida = carpeta.Archivo("otra_terminal.txt");
+  const std::string varBase = "PDV_LOTE_BASE=" + archivo;
+  const std::string varSalida = "PDV_LOTE_SALIDA=" + salida;
+  std::vector<char*> entorno;
+  for (char** e = environ; *e != nullptr; ++e) entorno.push_back(*e);
+  entorno.push_back(const_cast<char*>(varBase.c_str()));
+  entorno.push_back(const_cast<char*>(varSalida.c_str()));
+  entorno.push_back(nullptr);
+  std::string filtro = "--gtest_filter=LoteAutomatico.OtraTerminal";
+  std::string programa = "/proc/self/exe";
+  char* argumentos[] = {programa.data(), filtro.data(), nullptr};
+  // Its report stays out of this one's.
+  posix_spawn_file_actions_t acciones;
+  posix_spawn_file_actions_init(&acciones);
+  posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
+  pid_t hijo = 0;
+  const int lanzado =
+      posix_spawn(&hijo, programa.c_str(), &acciones, nullptr, argumentos, entorno.data());
+  posix_spawn_file_actions_destroy(&acciones);
+  ASSERT_EQ(lanzado, 0);
+  ClsCmnCptes cmn;
+  std::vector<std::string> numeros;
+  for (int i = 0; i < kNumerosPorTerminal; ++i) numeros.push_back(cmn.ObtieneLoteAutomatico());
+  int estado = 0;
+  ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
+  ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "the other terminal failed";
+  std::ifstream f(salida);
+  int otros = 0;
+  for (std::string n; std::getline(f, n); ++otros) numeros.push_back(n);
+  EXPECT_EQ(otros, kNumerosPorTerminal);
+  std::set<int> distintos;
+  for (const std::string& n : numeros) distintos.insert(std::stoi(n));
+  EXPECT_EQ(distintos.size(), numeros.size()) << "a number was given twice";
+  EXPECT_EQ(*distintos.begin(), 1);
+  EXPECT_EQ(*distintos.rbegin(), 2 * kNumerosPorTerminal);
 }
 
 }  // namespace
