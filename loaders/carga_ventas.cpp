@@ -2,6 +2,8 @@
 
 #include "data/texto_sql.h"
 #include "loaders/comision_consignacion.h"
+#include "lookup/globales_consultas.h"
+#include "lookup/lib_clscons3.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/forms/grilla.h"
@@ -22,8 +24,39 @@ Control* Caja(FrmMvTrakos& f, const std::string& campo) {
 
 }  // namespace
 
+std::optional<std::vector<std::string>> ConsultaVarios(const std::string& sql,
+                                                       const std::string& campo,
+                                                       const std::string& donde) {
+  Lib_ClsCons3& c = gConsultas();
+  c.Checks = true;
+  c.CampoDevuelto = campo;
+  std::string busqueda, condicion = donde;
+  c.ConsultaSearch(sql, nullptr, "", busqueda, condicion, "", false, "");
+  c.Checks = false;
+  if (!c.Valores) return std::nullopt;
+  std::vector<std::string> r;
+  for (const Variant& v : *c.Valores) r.push_back(Recorta(gUtil().NuloATexto(v)));
+  return r;
+}
+
 void ConectaCargaComprobantes(FrmMvTrakos& pantalla, std::function<Contexto()> contexto,
-                              Servicios servicios) {
+                              Servicios servicios, ElectoresCarga electores) {
+  if (!electores.Varios) electores.Varios = ConsultaVarios;
+  pantalla.Servicios.CargaDesdePendientes = [contexto, servicios, electores](FrmMvTrakos& f,
+                                                                              int boton) {
+    const Contexto ctx = contexto();
+    TbrCargaCpte barra(ctx, servicios, f, electores);
+    barra.ButtonClick(boton);
+  };
+  pantalla.Servicios.CargaNotaCreditoBonos = [servicios, electores](FrmMvTrakos& f) {
+    CargaNotaCreditoBonos(f, servicios, electores);
+  };
+  pantalla.Servicios.ConsultaFCAnticipos = [contexto, servicios, electores](
+                                               FrmMvTrakos& f, const std::string& cliente) {
+    const Contexto ctx = contexto();
+    TbrCargaCpte barra(ctx, servicios, f, electores);
+    barra.ConsultaFCAnticipos(cliente);
+  };
   pantalla.Servicios.AsignarDatosComprobante = [contexto, servicios](
                                                    FrmMvTrakos& f, const std::string& tc,
                                                    const std::string& idComprobante) {

@@ -62,6 +62,9 @@ struct ServiciosVentas {
   std::function<void(FrmMvTrakos&, int boton)> CargaDesdePendientes;
   // The credit note for received bonds (start mode "NCBONOS").
   std::function<void(FrmMvTrakos&)> CargaNotaCreditoBonos;
+  // An ordinary invoice's customer was accepted: offers the customer's
+  // advance invoices not yet applied. Empty: none is offered.
+  std::function<void(FrmMvTrakos&, const std::string& cuenta)> ConsultaFCAnticipos;
   // Recomputes the consignment commission line of an invoice on behalf of a
   // supplier ("Factura por Cuenta y Orden") before it is totalled.
   std::function<void(FrmMvTrakos&)> RecalculaComisionConsignacion;
