@@ -417,7 +417,7 @@ void CargaNotaCreditoBonos(FrmMvTrakos& f, const Servicios& servicios,
     return;
   }
   Grilla& g = f.Grid("MSFlexGrid3");
-  const FuenteFilas filas = FilasDeSesion();
+  const FuenteFilas filas = FilasDeConexion(gDB().gCnn);
   for (const std::string& valor : *fechas) {
     const std::string dia = Recorta(valor);
     if (dia.empty()) continue;

@@ -432,10 +432,11 @@ TEST_F(BarraCarga, LaNotaDeCreditoDeBonosTieneUnaFilaPorFechaYCuentaYSellaSoloLo
                          "FECHARECEPCION) VALUES ('   1', '") +
              bono + "', 0, '" + dia + "')");
   };
-  item("10", "01/03/2026");
-  item("10", "01/03/2026");
-  item("11", "01/03/2026");
-  item("10", "02/03/2026");
+  item("10", "2026-03-01 00:00:00");
+  item("10", "2026-03-01 00:00:00");
+  item("11", "2026-03-01 00:00:00");
+  item("10", "2026-03-02 00:00:00");
+  // The look-up gives the dates as it shows them.
   tildados = std::vector<std::string>{"01/03/2026"};
 
   FrmMvTrakos f;
@@ -451,7 +452,12 @@ TEST_F(BarraCarga, LaNotaDeCreditoDeBonosTieneUnaFilaPorFechaYCuentaYSellaSoloLo
   for (int r = 1; r < o.Rows(); ++r)
     if (!o.TextMatrix(r, O::Detalle).empty())
       filas.push_back(o.TextMatrix(r, O::Cuenta) + "|" + o.TextMatrix(r, O::IdBono));
-  ASSERT_EQ(filas.size(), 2u) << Describe();
+  std::string vista;
+  for (int r = 0; r < o.Rows(); ++r) {
+    for (int c = 0; c < o.Cols(); ++c) vista += o.TextMatrix(r, c) + "|";
+    vista += "\n";
+  }
+  ASSERT_EQ(filas.size(), 2u) << Describe() << vista;
   EXPECT_EQ(filas[0], "C0002||01/03/2026");
   EXPECT_EQ(filas[1], "C0003||01/03/2026");
 
