@@ -138,8 +138,8 @@ class BarraCarga : public CargaPrueba {
   }
   // The customers of these tests buy under the counter sales motive.
   void Motivos() {
-    Ejecutar("INSERT INTO V_TA_MotivoVta (IdMotivoVta, Descripcion) SELECT '   1', 'MOSTRADOR' "
-             "WHERE NOT EXISTS (SELECT 1 FROM V_TA_MotivoVta WHERE IdMotivoVta = '   1')");
+    Ejecutar("INSERT INTO V_TA_MotivoCpra (IdMotivoCpra, Descripcion) SELECT '   1', 'COMPRAS' "
+             "WHERE NOT EXISTS (SELECT 1 FROM V_TA_MotivoCpra WHERE IdMotivoCpra = '   1')");
     Ejecutar("INSERT INTO MA_CUENTASADIC (CODIGO, IDMOTIVOVTA) SELECT c.CODIGO, '   1' FROM "
              "MA_CUENTAS c WHERE c.TIPOCUENTA = 'C' AND NOT EXISTS (SELECT 1 FROM MA_CUENTASADIC "
              "a WHERE a.CODIGO = c.CODIGO)");
@@ -545,6 +545,8 @@ TEST_F(BarraCarga, UnaNotaDeCreditoPendienteSeConciliaConLaGrabacionYNoSeCargaDo
 
 TEST_F(BarraCarga, UnaFacturaDeAnticipoSeOfreceAlClienteYSeAplicaAlGrabar) {
   Motivos();
+  // The motive whose accounts take the advance applied.
+  Ajuste("MotivoTrakosAnticipo", "1");
   Cabecera("FC", "000100000050A",
            {{"Anticipo", "1"}, {"Importe", "121"}, {"Importe_S_IVA", "100"}, {"ANULADA", "0"}});
   FrmMvTrakos f;
