@@ -43,7 +43,7 @@ void ConectaCargaComprobantes(FrmMvTrakos& pantalla, std::function<Contexto()> c
                               Servicios servicios, ElectoresCarga electores) {
   if (!electores.Varios) electores.Varios = ConsultaVarios;
   pantalla.Servicios.CargaDesdePendientes = [contexto, servicios, electores](FrmMvTrakos& f,
-                                                                              int boton) {
+                                                                             int boton) {
     const Contexto ctx = contexto();
     TbrCargaCpte barra(ctx, servicios, f, electores);
     barra.ButtonClick(boton);

@@ -67,8 +67,15 @@ std::optional<CopiaHecha> CopiaOrigen::AsignarDatosPresupuesto(FrmMvTrakos& f, O
   o.LetraDestino = a.LetraDestino;
 
   CopiaHecha hecha{std::move(*c), TipoImporte()};
+  // Each copied line totalled for the quantity it carries (what is still
+  // to apply, not what the origin stored).
+  const std::string cond = Recorta(f.TextoCampo("CONDICIONIVA"));
+  const bool exentos = f.Ctrl("ChkInsumosExentos").Value() == 1;
   for (int r = desdeArt; r < art.Rows(); ++r) {
     if (Recorta(art.TextMatrix(r, A::IdArticulo)).empty()) continue;
+    std::string letra = ast::ObtieneLetraComprobante(f.CondicionIvaEmpresa, cond);
+    f.Totales().TotalizaLineaArticulos(art, r, letra, art.TextMatrix(r, A::IdArticulo), false,
+                                       Variant(false), exentos, true);
     hecha.ImporteCopiado += M(art.TextMatrix(r, A::TotalMostrado));
   }
   for (int r = desdeOtros; r < otros.Rows(); ++r)
@@ -76,8 +83,7 @@ std::optional<CopiaHecha> CopiaOrigen::AsignarDatosPresupuesto(FrmMvTrakos& f, O
 
   if (o.AgrupaArticulos) {
     for (int r = std::max(desdeArt, 2); r < art.Rows();) {
-      if (Recorta(art.TextMatrix(r, A::IdArticulo)).empty() ||
-          FusionaLineaIgual(f, art, r) < 0)
+      if (Recorta(art.TextMatrix(r, A::IdArticulo)).empty() || FusionaLineaIgual(f, art, r) < 0)
         ++r;
     }
   }
@@ -99,7 +105,8 @@ int FusionaLineaIgual(FrmMvTrakos& f, Grilla& g, int L) {
   const double q = qi + qL;
   if (q == 0) return -1;
   const auto promedio = [&](int col) {
-    return ((M(g.TextMatrix(i, col)) * TipoImporte::FromDouble(qi)) + (M(g.TextMatrix(L, col)) * TipoImporte::FromDouble(qL)))
+    return ((M(g.TextMatrix(i, col)) * TipoImporte::FromDouble(qi)) +
+            (M(g.TextMatrix(L, col)) * TipoImporte::FromDouble(qL)))
                .ToDouble() /
            q;
   };
@@ -117,7 +124,8 @@ int FusionaLineaIgual(FrmMvTrakos& f, Grilla& g, int L) {
   g.SetTextMatrix(i, A::Importe, precio);
   g.SetTextMatrix(i, A::Importe_S_IVA, sinIva);
   g.SetTextMatrix(i, A::PrecioConIVA, conIva);
-  g.SetTextMatrix(i, A::NroLote, UneListas(g.TextMatrix(i, A::NroLote), g.TextMatrix(L, A::NroLote)));
+  g.SetTextMatrix(i, A::NroLote,
+                  UneListas(g.TextMatrix(i, A::NroLote), g.TextMatrix(L, A::NroLote)));
   g.SetTextMatrix(i, A::NroSerie,
                   UneListas(g.TextMatrix(i, A::NroSerie), g.TextMatrix(L, A::NroSerie)));
   g.RemoveItem(L);

@@ -31,7 +31,7 @@ struct OrigenCopia {
   // In: -98 copies the article quantities negated. Out: the origin's
   // delivery round.
   int16_t IdRepartoRM = 0;
-  bool ConvertirMoneda = false;  // amounts times the origin's exchange rate
+  bool ConvertirMoneda = false;           // amounts times the origin's exchange rate
   std::string CpteDestino, LetraDestino;  // the voucher being made
 };
 

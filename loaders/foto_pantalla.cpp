@@ -23,10 +23,7 @@ void FotoGrilla::Restaura() {
 }
 
 FotoPantalla::FotoPantalla(FrmMvTrakos& f)
-    : f_(f),
-      g1_(f.Grid("MSFlexGrid1")),
-      g2_(f.Grid("MSFlexGrid2")),
-      g3_(f.Grid("MSFlexGrid3")) {
+    : f_(f), g1_(f.Grid("MSFlexGrid1")), g2_(f.Grid("MSFlexGrid2")), g3_(f.Grid("MSFlexGrid3")) {
   for (Control* c : f.Arreglo("txtfields").Elementos()) {
     cajas_.push_back(c->Text());
     cajasHabilitadas_.push_back(c->Enabled());

@@ -27,7 +27,6 @@
 
 namespace A = ColArticulos;
 
-
 namespace {
 
 std::string Q(const std::string& v) { return DB_Dll::SQLValue(v); }
@@ -39,13 +38,11 @@ std::string Parte(const std::string& k, size_t desde, size_t largo) {
   return k.size() > desde ? k.substr(desde, largo) : std::string();
 }
 bool Si(const FilaDatos& fila, std::string_view col) {
-  return fila.Tiene(col) && !fila[col].IsNull() && !fila[col].IsEmpty() &&
-         fila[col].ComoBooleano();
+  return fila.Tiene(col) && !fila[col].IsNull() && !fila[col].IsEmpty() && fila[col].ComoBooleano();
 }
 // A Null or missing flag counts as yes (quotations without an approval mark).
 bool NoEsNo(const FilaDatos& fila, std::string_view col) {
-  return !fila.Tiene(col) || fila[col].IsNull() || fila[col].IsEmpty() ||
-         fila[col].ComoBooleano();
+  return !fila.Tiene(col) || fila[col].IsNull() || fila[col].IsEmpty() || fila[col].ComoBooleano();
 }
 
 // The command bar is off for the whole press and on again at its end.
@@ -166,8 +163,9 @@ void TbrCargaCpte::Evento(int Index) {
   }
 
   // The picker.
-  if (!el_.Comprobante) Refusa("La consulta de comprobantes no está disponible en esta terminal.",
-                               msg::Information, "Aviso al operador");
+  if (!el_.Comprobante)
+    Refusa("La consulta de comprobantes no está disponible en esta terminal.", msg::Information,
+           "Aviso al operador");
   std::string IdComprobante, complemento;
   el_.Comprobante(tipo, filtro, IdComprobante, complemento);
   IdComprobante = Recorta(IdComprobante);
@@ -178,10 +176,9 @@ void TbrCargaCpte::Evento(int Index) {
     Refusa("El comprobante elegido (" + IdComprobante + ") no tiene una clave válida.",
            msg::Critical, "Aviso al Operador!!!");
   complemento = Recorta(complemento);
-  std::string IdComplemento =
-      complemento.empty() || !gUtil().EsNumerico(complemento)
-          ? std::string("0")
-          : std::to_string(gUtil().TextoALargo(complemento));
+  std::string IdComplemento = complemento.empty() || !gUtil().EsNumerico(complemento)
+                                  ? std::string("0")
+                                  : std::to_string(gUtil().TextoALargo(complemento));
 
   if (IgualesSinCaso(TC, "NCPE")) {
     NotaCreditoPendiente(IdComprobante);
@@ -212,10 +209,10 @@ void TbrCargaCpte::Evento(int Index) {
     if (!NoEsNo(cpte->Fila, "APROBADO"))
       Refusa("El Comprobante seleccionado no fue aprobado!!!!", msg::Critical,
              "Aviso al Operador!!!");
-    const auto ot = filas("SELECT * FROM V_MV_CPTE WHERE TCORIGEN=" +
-                          Q(gUtil().CompletaCodigo("PR", 4)) +
-                          " AND COMPROBANTEORIGEN=" + Q(IdComprobante) + " AND TC = " +
-                          Q(gUtil().CompletaCodigo("OT", 4)) + " AND ANULADA = 0");
+    const auto ot =
+        filas("SELECT * FROM V_MV_CPTE WHERE TCORIGEN=" + Q(gUtil().CompletaCodigo("PR", 4)) +
+              " AND COMPROBANTEORIGEN=" + Q(IdComprobante) +
+              " AND TC = " + Q(gUtil().CompletaCodigo("OT", 4)) + " AND ANULADA = 0");
     if (!ot.empty()) {
       const std::string idOt = T(ot.front()["IdComprobante"]);
       if (prompt.MsgBox("El Presupuesto Seleccionado ( " + IdComprobante +
@@ -261,8 +258,8 @@ void TbrCargaCpte::Evento(int Index) {
         "mv_preparacion_detalles.idcomprobante=v_mv_cpteinsumos.idcomprobante and "
         "mv_preparacion_detalles.IdArticulo = v_mv_cpteinsumos.IdArticulo   and "
         "v_mv_cpteinsumos.cantidadafacturar > 0  WHERE  v_mv_cpteinsumos.TC=" +
-        Q(gUtil().CompletaCodigo(TC, 4)) + " and  v_mv_cpteinsumos.idcomprobante= " +
-        Q(IdComprobante));
+        Q(gUtil().CompletaCodigo(TC, 4)) +
+        " and  v_mv_cpteinsumos.idcomprobante= " + Q(IdComprobante));
     if (prep.empty())
       Refusa("No puede Facturar esta nota de Pedido\r\nDebe ser preparada previamente",
              msg::Critical, "Imposible Facturar NP");
@@ -271,10 +268,11 @@ void TbrCargaCpte::Evento(int Index) {
   if (IgualesSinCaso(TC, "NP")) {
     const std::string moneda = cpte->Texto("Moneda");
     if (!moneda.empty() && gUtil().TextoALargo(moneda) != 1) {
-      convertir = prompt.MsgBox("El comprobante seleccionado fue cargado en la moneda " + moneda +
-                                    " Cotizacion: " + cpte->Texto("Cotizacion") +
-                                    "\r\n¿Desea realizar la conversión a la moneda de curso legal ?",
-                                msg::YesNo | msg::Question, "Atención") == msg::Yes;
+      convertir =
+          prompt.MsgBox("El comprobante seleccionado fue cargado en la moneda " + moneda +
+                            " Cotizacion: " + cpte->Texto("Cotizacion") +
+                            "\r\n¿Desea realizar la conversión a la moneda de curso legal ?",
+                        msg::YesNo | msg::Question, "Atención") == msg::Yes;
     }
   }
 
@@ -294,8 +292,8 @@ void TbrCargaCpte::Evento(int Index) {
     f_.Campo("AP_LETRA").SetText(Parte(id, 12, 1));
   };
   if (IgualesSinCaso(TC, "OT")) {
-    f_.DetalleBloqueado = f_.EncabezadoBloqueado = CfgEs("ModificaFaturaDeOT", "NO") &&
-                                                    !IgualesSinCaso(tipo, "PR/PENDIENTES");
+    f_.DetalleBloqueado = f_.EncabezadoBloqueado =
+        CfgEs("ModificaFaturaDeOT", "NO") && !IgualesSinCaso(tipo, "PR/PENDIENTES");
   } else if (IgualesSinCaso(TC, "RM")) {
     const bool l = CfgEs("ModificaFaturaDeRemito", "NO") && !IgualesSinCaso(destino, "RM");
     f_.DetalleBloqueado = f_.EncabezadoBloqueado = l;
@@ -305,11 +303,11 @@ void TbrCargaCpte::Evento(int Index) {
       f_.Ctrl("ChkReparto").SetEnabled(false);
       f_.Ctrl("ChkReparto").SetValue(1);
       f_.DetalleBloqueado = true;
+      f_.FacturandoRemitos = true;
     } else {
       f_.DetalleAplicacion();
     }
     if (bloqueoNegativo) f_.DetalleBloqueado = true;
-    f_.FacturandoRemitos = true;
   } else if (IgualesSinCaso(TC, "NP")) {
     f_.DetalleBloqueado = CfgEs("ModificaFaturaDeRemito", "NO");
     f_.EncabezadoBloqueado = false;
@@ -335,7 +333,6 @@ void TbrCargaCpte::Evento(int Index) {
   // The loader told the operator why; the screen goes back as it was.
   if (!hecha) Refusa("", msg::OKOnly, "");
   IdRepartoOrigen = o.IdRepartoRM;
-  f_.LineasDePendientes = true;
 
   // ---- Second half: completing the copied voucher.
   f_.ValidacionSilenciosa = true;
@@ -390,8 +387,8 @@ void TbrCargaCpte::CompletaCantidadesAFacturar(const std::string& TC,
   const auto lineas = FilasDeConexion(ctx_.Db().gCnn)(
       " Select idarticulo, secuencia, cantidadafacturar, CANTIDADAFACTURARUD  From "
       "v_mv_cpteinsumos WHERE  v_mv_cpteinsumos.TC=" +
-      Q(gUtil().CompletaCodigo(TC, 4)) + " and  v_mv_cpteinsumos.idcomprobante= " +
-      Q(IdComprobante) + " ORDER BY ID");
+      Q(gUtil().CompletaCodigo(TC, 4)) +
+      " and  v_mv_cpteinsumos.idcomprobante= " + Q(IdComprobante) + " ORDER BY ID");
   std::vector<bool> usada(lineas.size(), false);
   const auto dinero = [](double v) {
     return ModGlobal::FmtMoneda(gUtil().NuloATexto(Variant(v)), Variant(-1), false);
@@ -447,8 +444,8 @@ void TbrCargaCpte::CargaLotesSeriesPreparacion(const std::string& TC,
   const auto prep = FilasDeConexion(ctx_.Db().gCnn)(
       " Select idarticulo,nroserie,nrolote From MV_PREPARACION_DETALLES, MV_PREPARACION   WHERE "
       "MV_PREPARACION_DETALLES.TC=" +
-      Q(gUtil().CompletaCodigo(TC, 4)) + " and MV_PREPARACION_DETALLES.idcomprobante= " +
-      Q(IdComprobante) +
+      Q(gUtil().CompletaCodigo(TC, 4)) +
+      " and MV_PREPARACION_DETALLES.idcomprobante= " + Q(IdComprobante) +
       " and MV_PREPARACION.idpreparacion = MV_PREPARACION_DETALLES.idpreparacion and not "
       "MV_PREPARACION.fecha_finalizacion is null  ORDER BY MV_PREPARACION_DETALLES.ID");
   const auto junta = [](const std::string& celda, const std::string& lista) {

@@ -38,8 +38,8 @@ std::string Dinero(const TipoImporte& v) {
 // The net amount of a gross bond amount for the customer's VAT condition.
 TipoImporte Neto(FrmMvTrakos& f, double bruto) {
   const std::string cond = Recorta(f.TextoCampo("condicioniva"));
-  const double tasa = cond == "2" || cond == "6" ? f.AlicuotaIVA + f.AlicuotaIVARecargo
-                                                 : f.AlicuotaIVA;
+  const double tasa =
+      cond == "2" || cond == "6" ? f.AlicuotaIVA + f.AlicuotaIVARecargo : f.AlicuotaIVA;
   return TipoImporte::FromDouble(bruto / (tasa / 100 + 1));
 }
 // The grid's last row for a new concept: a new row when the last one holds one.
@@ -114,7 +114,6 @@ void TbrCargaCpte::CargaRemitosSelectiva(const std::string& Filtro) {
     if (!hecha) throw Rechazo("", msg::OKOnly, "");
     importes.push_back(hecha->ImporteCopiado.Texto());
   }
-  f_.LineasDePendientes = true;
   f_.Ctrl("lblTC").SetCaption("RMS");
   f_.Campo("AP_SUCURSAL").SetText(Parte(claves.front(), 0, 4));
   f_.Campo("AP_NUMERO").SetText(Parte(claves.front(), 4, 8));
@@ -167,8 +166,8 @@ void TbrCargaCpte::Bonos() {
   if (numeros.empty()) return;
   std::string lista;
   for (const std::string& n : numeros) lista += (lista.empty() ? "" : ",") + Q(n);
-  const auto filas = FilasDeConexion(ctx_.Db().gCnn)(
-      "select * from v_mv_bonos where idbono IN(" + lista + ") ORDER BY IDBONO");
+  const auto filas = FilasDeConexion(ctx_.Db().gCnn)("select * from v_mv_bonos where idbono IN(" +
+                                                     lista + ") ORDER BY IDBONO");
   for (const FilaDatos& b : filas) {
     if (!b["ANULADO"].IsNull() && !b["ANULADO"].IsEmpty() && b["ANULADO"].ComoBooleano())
       throw Rechazo("La chequera de bonos " + T(b["IDBONO"]) +
@@ -254,8 +253,9 @@ void TbrCargaCpte::NotaCreditoPendiente(const std::string& IdComprobante) {
     g.SetRow(r);
     g.SetTextMatrix(r, O::Cuenta, cta);
     g.SetTextMatrix(r, O::Detalle,
-                    cta + " " + T(ctx_.Db().DatosTabla("MA_CUENTAS", cta, "DESCRIPCION", "Codigo",
-                                                       DB_Dll::kTexto, "", true, false)));
+                    cta + " " +
+                        T(ctx_.Db().DatosTabla("MA_CUENTAS", cta, "DESCRIPCION", "Codigo",
+                                               DB_Dll::kTexto, "", true, false)));
     const std::string importe = T(a["Importe"]);
     g.SetTextMatrix(r, O::ImporteSinIva, importe);
     g.SetTextMatrix(r, O::IdBono, "0");
@@ -285,9 +285,10 @@ void TbrCargaCpte::CargaMutualesAFacturar() {
   Prompter& prompt = *srv_.prompt;
   std::string cuenta = Recorta(ModGlobal::Cfg("CuentaMutuales"));
   if (cuenta.empty()) {
-    prompt.MsgBox("Debe configurar la cuenta para Mutuales a Facturar desde configuración del "
-                  "sistema",
-                  msg::Information, "Aviso al Usuario");
+    prompt.MsgBox(
+        "Debe configurar la cuenta para Mutuales a Facturar desde configuración del "
+        "sistema",
+        msg::Information, "Aviso al Usuario");
     return;
   }
   {
@@ -296,25 +297,27 @@ void TbrCargaCpte::CargaMutualesAFacturar() {
     const bool existe = ModGlobalConsultas::BuscaCuentaCodigo(cuenta, rs, true, porOpcional);
     ctx_.Db().CierraRecordset(rs);
     if (!existe) {
-      prompt.MsgBox("Debe configurar correctamente la cuenta para Mutuales a Facturar desde "
-                    "configuración del sistema",
-                    msg::Information, "Aviso al Usuario");
+      prompt.MsgBox(
+          "Debe configurar correctamente la cuenta para Mutuales a Facturar desde "
+          "configuración del sistema",
+          msg::Information, "Aviso al Usuario");
       return;
     }
   }
   if (!el_.Varios) return;
   f_.Ctrl("SSTab1").SetTab(2);
-  const auto valores = el_.Varios("V_MV_MUTUALES", "Id",
-                                  " (FACTURA IS NULL OR FACTURA='') AND CUENTA=" +
-                                      Q(f_.TextoCampo("CUENTA")));
+  const auto valores =
+      el_.Varios("V_MV_MUTUALES", "Id",
+                 " (FACTURA IS NULL OR FACTURA='') AND CUENTA=" + Q(f_.TextoCampo("CUENTA")));
   if (!valores || valores->empty()) return;
   std::vector<long> ids;
   for (const std::string& v : *valores) {
     const std::string id = Recorta(v);
     if (id.empty() || !gUtil().EsNumerico(id))
-      throw Rechazo("Debe incluir en la configuración de consultas el campo Id para la tabla "
-                    "Mutuales",
-                    msg::Information, "Atención");
+      throw Rechazo(
+          "Debe incluir en la configuración de consultas el campo Id para la tabla "
+          "Mutuales",
+          msg::Information, "Atención");
     ids.push_back(gUtil().TextoALargo(id));
   }
   Grilla& g = f_.Grid("MSFlexGrid3");
@@ -357,10 +360,10 @@ void TbrCargaCpte::ConsultaFCAnticipos(const std::string& cliente) {
   clave = Recorta(clave);
   f_.IdFCAnticipo = clave;
   f_.ImporteFCAnticipo =
-      clave.empty() ? std::string()
-                    : T(ctx_.Db().DatosTabla("V_MV_Cpte", clave, "Importe_S_IVA", "IdComprobante",
-                                             DB_Dll::kTexto, "TC = 'FC' AND Anticipo = 1", true,
-                                             false));
+      clave.empty()
+          ? std::string()
+          : T(ctx_.Db().DatosTabla("V_MV_Cpte", clave, "Importe_S_IVA", "IdComprobante",
+                                   DB_Dll::kTexto, "TC = 'FC' AND Anticipo = 1", true, false));
 }
 
 // ---- The credit note for received bonds.
@@ -380,10 +383,9 @@ void CargaNotaCreditoBonos(FrmMvTrakos& f, const Servicios& servicios,
   bool existe = false;
   {
     Recordset rs;
-    existe = !cuenta.empty() &&
-             ModGlobalConsultas::BuscaCuentaSucursal(
-                 f.VistaCuentas, cuenta, rs, true,
-                 gUtil().TextoALargo(Recorta(f.TextoCampo("SucursalCuenta"))));
+    existe = !cuenta.empty() && ModGlobalConsultas::BuscaCuentaSucursal(
+                                    f.VistaCuentas, cuenta, rs, true,
+                                    gUtil().TextoALargo(Recorta(f.TextoCampo("SucursalCuenta"))));
     gDB().CierraRecordset(rs);
   }
   if (!existe) {

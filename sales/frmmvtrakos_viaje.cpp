@@ -22,9 +22,9 @@ void FrmMvTrakos::AsignaIvaDesdeViaje() {
   // Every purchase voucher of the trip, in the order it was applied.
   const auto compras = filas(
       "SELECT TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, CUENTA FROM MV_APLICACION WHERE TC='VJ' AND "
-      "SUCURSAL=" + Q(viaje.substr(0, 4)) + " AND NUMERO=" + Q(viaje.substr(4, 8)) +
-      " AND LETRA=" + Q(viaje.substr(12, 1)) +
-      " AND (TCO_ORIGEN='RMC' OR TCO_ORIGEN='FCC') ORDER BY ID");
+      "SUCURSAL=" +
+      Q(viaje.substr(0, 4)) + " AND NUMERO=" + Q(viaje.substr(4, 8)) + " AND LETRA=" +
+      Q(viaje.substr(12, 1)) + " AND (TCO_ORIGEN='RMC' OR TCO_ORIGEN='FCC') ORDER BY ID");
   if (compras.empty()) return;
   Grilla& g = Grid("MSFlexGrid2");
   const std::string cond = Recorta(TextoCampo("CONDICIONIVA"));
@@ -49,13 +49,13 @@ void FrmMvTrakos::AsignaIvaDesdeViaje() {
     g.SetTextMatrix(r, A::Importe,
                     gUtil().TextoAMoneda(gUtil().NuloATexto((*linea)["Importe"])).Texto());
     std::string letra = ast::ObtieneLetraComprobante(CondicionIvaEmpresa, cond);
-    g.SetTextMatrix(r, A::Importe_S_IVA,
-                    Totales()
-                        .ImporteSinIvaSegunLetra(
-                            gUtil().TextoAMoneda(g.TextMatrix(r, A::Importe)), letra,
-                            gUtil().TextoADoble(g.TextMatrix(r, A::Exento)) != 0, exentos,
-                            gUtil().TextoADoble(g.TextMatrix(r, A::AlicIVA)))
-                        .Texto());
+    g.SetTextMatrix(
+        r, A::Importe_S_IVA,
+        Totales()
+            .ImporteSinIvaSegunLetra(gUtil().TextoAMoneda(g.TextMatrix(r, A::Importe)), letra,
+                                     gUtil().TextoADoble(g.TextMatrix(r, A::Exento)) != 0, exentos,
+                                     gUtil().TextoADoble(g.TextMatrix(r, A::AlicIVA)))
+            .Texto());
     g.SetTextMatrix(r, A::Impuestos,
                     gUtil().TextoAMoneda(gUtil().NuloATexto((*linea)["Impuestos"])).Texto());
     letra = ast::ObtieneLetraComprobante(CondicionIvaEmpresa, cond);

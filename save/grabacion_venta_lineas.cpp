@@ -22,8 +22,8 @@
 #include "stock/stock.h"
 #include "voucher/ast.h"
 #include "voucher/cls_totales.h"
-#include "voucher/comprobante.h"
 #include "voucher/columnas_grilla.h"
+#include "voucher/comprobante.h"
 
 using namespace save_p;
 namespace A = ColArticulos;
@@ -191,20 +191,19 @@ void GrabacionVenta::BonosYNotasPendientes(const Valores& v) {
     if (tipo.empty() || bono.empty() || Iguales(tipo, "MUTUAL") || Iguales(tipo, "RMS")) continue;
     const size_t barra = bono.find('|');
     if (barra == std::string::npos) {
-      Agrega(lista_, "UPDATE V_MV_BONOS SET TC = " + Q(Ajusta(v.tc, 4)) +
-                         ", IDCOMPROBANTE = " + Q(v.clave) + " WHERE IDTIPOBONO = " +
-                         Q(gUtil().CompletaCodigo(tipo, 4)) + " AND IDBONO = " + Q(bono) +
-                         " AND TC IS NULL AND IDCOMPROBANTE IS NULL");
+      Agrega(lista_, "UPDATE V_MV_BONOS SET TC = " + Q(Ajusta(v.tc, 4)) + ", IDCOMPROBANTE = " +
+                         Q(v.clave) + " WHERE IDTIPOBONO = " + Q(gUtil().CompletaCodigo(tipo, 4)) +
+                         " AND IDBONO = " + Q(bono) + " AND TC IS NULL AND IDCOMPROBANTE IS NULL");
       continue;
     }
     const std::string dia = Recorta(bono.substr(barra + 1));
     const std::string credito = Recorta(otros_.TextMatrix(f, O::Cuenta));
-    Agrega(lista_,
-           "UPDATE V_MV_BONOS_DETALLE SET IDNC = " + Q(v.clave) + " WHERE FECHARECEPCION = " +
-               Q(dia) + " AND (IDNC IS NULL OR IDNC = '') AND EXISTS (SELECT 1 FROM V_MV_BONOS b "
-               "WHERE b.IDBONO = V_MV_BONOS_DETALLE.IDBONO AND b.IDTIPOBONO = "
-               "V_MV_BONOS_DETALLE.IDTIPOBONO AND b.CUENTACREDITO = " +
-               Q(credito) + ")");
+    Agrega(lista_, "UPDATE V_MV_BONOS_DETALLE SET IDNC = " + Q(v.clave) +
+                       " WHERE FECHARECEPCION = " + Q(dia) +
+                       " AND (IDNC IS NULL OR IDNC = '') AND EXISTS (SELECT 1 FROM V_MV_BONOS b "
+                       "WHERE b.IDBONO = V_MV_BONOS_DETALLE.IDBONO AND b.IDTIPOBONO = "
+                       "V_MV_BONOS_DETALLE.IDTIPOBONO AND b.CUENTACREDITO = " +
+                       Q(credito) + ")");
   }
 
   // A pending credit note the voucher took over: its applications go, its
@@ -330,9 +329,9 @@ void GrabacionVenta::Aplicaciones(const Valores& v) {
         if (n < montos.size() && !montos[n].empty()) {
           importe = TipoImporte::TryFromTexto(montos[n]);
         } else {
-          const std::string guardado = Recorta(gUtil().NuloATexto(
-              gDB().DatosTabla("V_MV_CPTE", remito, "IMPORTE", "IDCOMPROBANTE", DB_Dll::kTexto,
-                               "TC = 'RM'", true, false)));
+          const std::string guardado = Recorta(
+              gUtil().NuloATexto(gDB().DatosTabla("V_MV_CPTE", remito, "IMPORTE", "IDCOMPROBANTE",
+                                                  DB_Dll::kTexto, "TC = 'RM'", true, false)));
           if (!guardado.empty()) importe = gUtil().TextoAMoneda(guardado);
         }
         if (!importe)

@@ -107,8 +107,7 @@ void ValidacionCampo::ReglaCuenta() {
       Cabecera("CUENTA").SetEnabled(Igual(ModGlobal::Cfg("ModificaCuentaEnFacturador"), "SI"));
       if (!f_.PedidoExistente) f_.AsignarNumeroComprobante(false);
       // An invoice's customer with advance invoices not yet applied.
-      if (f_.Servicios.ConsultaFCAnticipos && !f_.ValidacionSilenciosa &&
-          f_.IdFCAnticipo.empty())
+      if (f_.Servicios.ConsultaFCAnticipos && !f_.ValidacionSilenciosa && f_.IdFCAnticipo.empty())
         f_.Servicios.ConsultaFCAnticipos(f_, Recorta(TextoCabecera("CUENTA")));
     }
   }

@@ -5,6 +5,10 @@
 // exactly as it was, and the command bar is on again however a press ends.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTableWidget>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +18,8 @@
 #include "loaders/tbr_carga_cpte.h"
 #include "payment/frmmvtrakostotales.h"
 #include "platform/forms/tipos_formulario.h"
+#include "platform/qt/aplicacion_qt.h"
+#include "platform/qt/host_qt.h"
 #include "session/globales.h"
 #include "tests/loaders/carga_prueba.h"
 #include "voucher/cls_totales.h"
@@ -51,9 +57,8 @@ class BarraCarga : public CargaPrueba {
     CargaPrueba::TearDown();
   }
   void AceptaTotales() {
-    host.AlMostrarModal("FrmMvTrakosTotales", [](Formulario& p) {
-      dynamic_cast<FrmMvTrakosTotales&>(p).PulsaAceptar();
-    });
+    host.AlMostrarModal("FrmMvTrakosTotales",
+                        [](Formulario& p) { dynamic_cast<FrmMvTrakosTotales&>(p).PulsaAceptar(); });
   }
   std::string Describe() const {
     std::string r;
@@ -62,7 +67,8 @@ class BarraCarga : public CargaPrueba {
   }
   // A screen with the toolbar wired to the scripted choices, on type `tipo`.
   void Abre(FrmMvTrakos& f, const std::string& tipo) {
-    ConectaCargaComprobantes(f, [] { return ContextoDeLaSesion(); }, srv, el);
+    ConectaCargaComprobantes(
+        f, [] { return ContextoDeLaSesion(); }, srv, el);
     f.Show(false);
     ASSERT_TRUE(EligeTipo(f, tipo)) << tipo;
     f.Campo("Fecha").SetText("15/03/2026");
@@ -73,8 +79,8 @@ class BarraCarga : public CargaPrueba {
     f.Form_KeyDown(k, 0);
   }
   // A line as the line entry leaves it.
-  static void Linea(Grilla& g, const std::string& codigo, double cantidad, const std::string& precio,
-                    const std::string& neto) {
+  static void Linea(Grilla& g, const std::string& codigo, double cantidad,
+                    const std::string& precio, const std::string& neto) {
     int fila = -1;
     for (int r = 1; r < g.Rows() && fila < 0; ++r)
       if (g.TextMatrix(r, A::IdArticulo).empty()) fila = r;
@@ -84,21 +90,21 @@ class BarraCarga : public CargaPrueba {
     }
     const std::string q = Recorta(gUtil().NuloATexto(Variant(cantidad)));
     const std::pair<int, std::string> celdas[] = {
-        {A::IdArticulo, codigo},       {A::Descripcion, "ARTICULO " + codigo},
-        {A::IdUnidad, "UN"},           {A::UnidadBaseArticulo, "UN"},
-        {A::IdDeposito, "1"},          {A::Cantidad, q},
-        {A::CantidadStock, q},         {A::CantidadUD, "1"},
-        {A::Costo, "50"},              {A::Importe, precio},
-        {A::Importe_S_IVA, neto},      {A::AlicIVA, "21"},
+        {A::IdArticulo, codigo},  {A::Descripcion, "ARTICULO " + codigo},
+        {A::IdUnidad, "UN"},      {A::UnidadBaseArticulo, "UN"},
+        {A::IdDeposito, "1"},     {A::Cantidad, q},
+        {A::CantidadStock, q},    {A::CantidadUD, "1"},
+        {A::Costo, "50"},         {A::Importe, precio},
+        {A::Importe_S_IVA, neto}, {A::AlicIVA, "21"},
         {A::Exento, "0"}};
     for (const auto& [c, v] : celdas) g.SetTextMatrix(fila, c, v);
   }
   // A stored voucher of customer C0001 (`tipo`, lines of article, quantity,
   // price with VAT and without): its key.
-  std::string Guarda(const std::string& tipo,
-                     const std::vector<std::tuple<std::string, double, std::string, std::string>>&
-                         lineas,
-                     std::initializer_list<Col> extra = {}) {
+  std::string Guarda(
+      const std::string& tipo,
+      const std::vector<std::tuple<std::string, double, std::string, std::string>>& lineas,
+      std::initializer_list<Col> extra = {}) {
     ++numero;
     const std::string orden = std::to_string(numero);
     const std::string clave =
@@ -132,17 +138,19 @@ class BarraCarga : public CargaPrueba {
                                 {"Cotizacion", "1"}},
                                {}));
     for (const Col& c : cols)
-      Ejecutar("UPDATE V_MV_CPTE SET " + c.first + " = " + c.second + " WHERE IDCOMPROBANTE = " +
-               L(clave));
+      Ejecutar("UPDATE V_MV_CPTE SET " + c.first + " = " + c.second +
+               " WHERE IDCOMPROBANTE = " + L(clave));
     return clave;
   }
   // The customers of these tests buy under the counter sales motive.
   void Motivos() {
-    Ejecutar("INSERT INTO V_TA_MotivoCpra (IdMotivoCpra, Descripcion) SELECT '   1', 'COMPRAS' "
-             "WHERE NOT EXISTS (SELECT 1 FROM V_TA_MotivoCpra WHERE IdMotivoCpra = '   1')");
-    Ejecutar("INSERT INTO MA_CUENTASADIC (CODIGO, IDMOTIVOVTA) SELECT c.CODIGO, '   1' FROM "
-             "MA_CUENTAS c WHERE c.TIPOCUENTA = 'C' AND NOT EXISTS (SELECT 1 FROM MA_CUENTASADIC "
-             "a WHERE a.CODIGO = c.CODIGO)");
+    Ejecutar(
+        "INSERT INTO V_TA_MotivoCpra (IdMotivoCpra, Descripcion) SELECT '   1', 'COMPRAS' "
+        "WHERE NOT EXISTS (SELECT 1 FROM V_TA_MotivoCpra WHERE IdMotivoCpra = '   1')");
+    Ejecutar(
+        "INSERT INTO MA_CUENTASADIC (CODIGO, IDMOTIVOVTA) SELECT c.CODIGO, '   1' FROM "
+        "MA_CUENTAS c WHERE c.TIPOCUENTA = 'C' AND NOT EXISTS (SELECT 1 FROM MA_CUENTASADIC "
+        "a WHERE a.CODIGO = c.CODIGO)");
     Ejecutar("UPDATE MA_CUENTASADIC SET IDMOTIVOVTA = '   1'");
   }
   int numero = 0;
@@ -190,7 +198,9 @@ TEST_F(BarraCarga, F8FacturaUnRemitoYLaFacturaQuedaAplicadaAlRemito) {
   ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
   const std::string k = L(f.UltimaGrabacion.Clave());
   EXPECT_EQ(V("SELECT TRIM(TCORIGEN) || '|' || COMPROBANTEORIGEN FROM V_MV_CPTE WHERE TC = 'FC' "
-              "AND IDCOMPROBANTE = " + k).ComoTexto(),
+              "AND IDCOMPROBANTE = " +
+              k)
+                .ComoTexto(),
             "RM|" + remito);
   EXPECT_EQ(V("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'FC' AND IDCOMPROBANTE = " + k +
               " AND TRIM(TCO_ORIGEN) = 'RM' AND IDCOMPROBANTE_ORIGEN = " + L(remito))
@@ -198,7 +208,8 @@ TEST_F(BarraCarga, F8FacturaUnRemitoYLaFacturaQuedaAplicadaAlRemito) {
             1);
   // Nothing of the delivery note is left to invoice.
   EXPECT_DOUBLE_EQ(V("SELECT SUM(CantidadAplicada) FROM VT_V_MV_INSUMOS_APLICACION WHERE "
-                     "IDCOMPROBANTEORIGEN = " + L(remito))
+                     "IDCOMPROBANTEORIGEN = " +
+                     L(remito))
                        .ComoDoble(),
                    3);
 }
@@ -244,8 +255,8 @@ TEST_F(BarraCarga, UnaNotaDeCreditoSaleDeUnRemitoNegativoYUnaFacturaNo) {
   FrmMvTrakos f;
   Abre(f, "FC");
   elegido = remito;
-  operador.Responde(msg::OK,
-                    "Para procesar un Remito con total en negativo debe generar una Nota de Credito");
+  operador.Responde(
+      msg::OK, "Para procesar un Remito con total en negativo debe generar una Nota de Credito");
   Tecla(f, tecla::F8);
   EXPECT_TRUE(operador.SinPendientes()) << Describe();
   EXPECT_EQ(Lineas(f.Grid("MSFlexGrid2")), "");
@@ -261,7 +272,9 @@ TEST_F(BarraCarga, UnaNotaDeCreditoSaleDeUnRemitoNegativoYUnaFacturaNo) {
   ASSERT_TRUE(n.UltimaGrabacion.Guardado) << Describe();
   const std::string k = L(n.UltimaGrabacion.Clave());
   EXPECT_EQ(V("SELECT TRIM(TCORIGEN) || '|' || COMPROBANTEORIGEN FROM V_MV_CPTE WHERE TC = 'NC' "
-              "AND IDCOMPROBANTE = " + k).ComoTexto(),
+              "AND IDCOMPROBANTE = " +
+              k)
+                .ComoTexto(),
             "RM|" + remito);
   // The returned delivery note is finished by its credit note.
   EXPECT_NE(V("SELECT FINALIZADA FROM V_MV_CPTE WHERE TC = 'RM'").ComoEntero(), 0);
@@ -298,10 +311,14 @@ TEST_F(BarraCarga, DosRemitosConsolidadosSeFacturanJuntosConLoQueCadaUnoAporta) 
              " AND IDCOMPROBANTE_ORIGEN = " + L(r))
         .ComoDoble();
   };
-  EXPECT_NEAR(aplicado(r1), V("SELECT IMPORTE FROM V_MV_CPTE WHERE TC='RM' AND IDCOMPROBANTE=" +
-                              L(r1)).ComoDoble(), 0.01);
-  EXPECT_NEAR(aplicado(r2), V("SELECT IMPORTE FROM V_MV_CPTE WHERE TC='RM' AND IDCOMPROBANTE=" +
-                              L(r2)).ComoDoble(), 0.01);
+  EXPECT_NEAR(
+      aplicado(r1),
+      V("SELECT IMPORTE FROM V_MV_CPTE WHERE TC='RM' AND IDCOMPROBANTE=" + L(r1)).ComoDoble(),
+      0.01);
+  EXPECT_NEAR(
+      aplicado(r2),
+      V("SELECT IMPORTE FROM V_MV_CPTE WHERE TC='RM' AND IDCOMPROBANTE=" + L(r2)).ComoDoble(),
+      0.01);
 }
 
 TEST_F(BarraCarga, UnRemitoQueNoSePuedeCargarNoDejaCargadoNingunoDeLosTildados) {
@@ -342,20 +359,25 @@ TEST_F(BarraCarga, LasFilasDeClavesDe41RemitosSonUnaLlenaYOtraConUno) {
 
 TEST_F(BarraCarga, UnPedidoPreparadoSeFacturaPorLoQueFaltaFacturarDeCadaLinea) {
   Ajuste("FacturaNPPreparadas", "SI");
-  const std::string pedido =
-      Guarda("NP", {{"1001", 4, "121", "100"}, {"1002", 2, "242", "200"}, {"1001", 3, "121", "100"}});
+  const std::string pedido = Guarda(
+      "NP", {{"1001", 4, "121", "100"}, {"1002", 2, "242", "200"}, {"1001", 3, "121", "100"}});
   // The first line of 1001 prepared and invoiced in part, the second not
   // yet (a Null counts as nothing to invoice), 1002 whole.
-  Ejecutar("UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = Cantidad, CANTIDADAFACTURAR = 1 "
-           "WHERE TC = 'NP' AND Secuencia = (SELECT MIN(Secuencia) FROM V_MV_CPTEINSUMOS WHERE "
-           "TC = 'NP')");
-  Ejecutar("UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = Cantidad, CANTIDADAFACTURAR = 2 "
-           "WHERE TC = 'NP' AND TRIM(IdArticulo) = '1002'");
-  Ejecutar("UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = Cantidad, CANTIDADAFACTURAR = NULL "
-           "WHERE TC = 'NP' AND Secuencia = (SELECT MAX(Secuencia) FROM V_MV_CPTEINSUMOS WHERE "
-           "TC = 'NP')");
-  Ejecutar("INSERT INTO MV_PREPARACION (TC, IDCOMPROBANTE, FECHA, FECHA_FINALIZACION) VALUES "
-           "('NP', " + L(pedido) + ", '2026-03-14 00:00:00', '2026-03-14 10:00:00')");
+  Ejecutar(
+      "UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = Cantidad, CANTIDADAFACTURAR = 1 "
+      "WHERE TC = 'NP' AND Secuencia = (SELECT MIN(Secuencia) FROM V_MV_CPTEINSUMOS WHERE "
+      "TC = 'NP')");
+  Ejecutar(
+      "UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = Cantidad, CANTIDADAFACTURAR = 2 "
+      "WHERE TC = 'NP' AND TRIM(IdArticulo) = '1002'");
+  Ejecutar(
+      "UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = Cantidad, CANTIDADAFACTURAR = NULL "
+      "WHERE TC = 'NP' AND Secuencia = (SELECT MAX(Secuencia) FROM V_MV_CPTEINSUMOS WHERE "
+      "TC = 'NP')");
+  Ejecutar(
+      "INSERT INTO MV_PREPARACION (TC, IDCOMPROBANTE, FECHA, FECHA_FINALIZACION) VALUES "
+      "('NP', " +
+      L(pedido) + ", '2026-03-14 00:00:00', '2026-03-14 10:00:00')");
   for (const char* art : {"1001", "1002"})
     Ejecutar(std::string("INSERT INTO MV_PREPARACION_DETALLES (IDPREPARACION, TC, IDCOMPROBANTE, "
                          "IDARTICULO, NROLOTE) VALUES ((SELECT MAX(IDPREPARACION) FROM "
@@ -381,8 +403,8 @@ TEST_F(BarraCarga, UnPedidoPreparadoSeFacturaPorLoQueFaltaFacturarDeCadaLinea) {
   ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
   const std::string k = L(f.UltimaGrabacion.Clave());
   EXPECT_EQ(V("SELECT GROUP_CONCAT(TRIM(IdArticulo) || '*' || CAST(Cantidad AS INT), ',') FROM "
-              "(SELECT * FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' AND IDCOMPROBANTE = " + k +
-              " AND Cantidad <> 0 ORDER BY Secuencia)")
+              "(SELECT * FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' AND IDCOMPROBANTE = " +
+              k + " AND Cantidad <> 0 ORDER BY Secuencia)")
                 .ComoTexto(),
             "1001*1,1002*2");
   EXPECT_EQ(V("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'FC' AND IDCOMPROBANTE = " + k +
@@ -397,7 +419,8 @@ TEST_F(BarraCarga, UnPedidoSinPrepararNoSeFacturaCuandoSeExigenPreparaciones) {
   FrmMvTrakos f;
   Abre(f, "FC");
   elegido = pedido;
-  operador.Responde(msg::OK, "No puede Facturar esta nota de Pedido\r\nDebe ser preparada previamente");
+  operador.Responde(msg::OK,
+                    "No puede Facturar esta nota de Pedido\r\nDebe ser preparada previamente");
   Tecla(f, tecla::F9);
   EXPECT_TRUE(operador.SinPendientes()) << Describe();
   EXPECT_EQ(Lineas(f.Grid("MSFlexGrid2")), "");
@@ -424,9 +447,10 @@ TEST_F(BarraCarga, FusionaLineaIgualSumaYPromediaPorCantidad) {
 
 TEST_F(BarraCarga, LaNotaDeCreditoDeBonosTieneUnaFilaPorFechaYCuentaYSellaSoloLoFacturado) {
   // Two cheque books credited to two accounts; items back on two dates.
-  Ejecutar("INSERT INTO V_MV_BONOS (IDTIPOBONO, IDBONO, CUENTA, UNITARIO, CUENTACREDITO, DESDE, "
-           "HASTA, TOTAL) VALUES ('   1', '10', 'C0001', 121, 'C0002', 1, 10, 1210), ('   1', "
-           "'11', 'C0001', 242, 'C0003', 11, 20, 2420)");
+  Ejecutar(
+      "INSERT INTO V_MV_BONOS (IDTIPOBONO, IDBONO, CUENTA, UNITARIO, CUENTACREDITO, DESDE, "
+      "HASTA, TOTAL) VALUES ('   1', '10', 'C0001', 121, 'C0002', 1, 10, 1210), ('   1', "
+      "'11', 'C0001', 242, 'C0003', 11, 20, 2420)");
   const auto item = [&](const char* bono, const char* dia) {
     Ejecutar(std::string("INSERT INTO V_MV_BONOS_DETALLE (IDTIPOBONO, IDBONO, IMPORTE, "
                          "FECHARECEPCION) VALUES ('   1', '") +
@@ -440,7 +464,8 @@ TEST_F(BarraCarga, LaNotaDeCreditoDeBonosTieneUnaFilaPorFechaYCuentaYSellaSoloLo
   tildados = std::vector<std::string>{"01/03/2026"};
 
   FrmMvTrakos f;
-  ConectaCargaComprobantes(f, [] { return ContextoDeLaSesion(); }, srv, el);
+  ConectaCargaComprobantes(
+      f, [] { return ContextoDeLaSesion(); }, srv, el);
   f.Show(false);
   f.Campo("Fecha").SetText("15/03/2026");
   f.Campo("IdMotivoVta").SetText("1");
@@ -468,18 +493,21 @@ TEST_F(BarraCarga, LaNotaDeCreditoDeBonosTieneUnaFilaPorFechaYCuentaYSellaSoloLo
   EXPECT_EQ(f.UltimaGrabacion.TC, "NC");
   EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_BONOS_DETALLE WHERE IDNC = " + L(nota)).ComoEntero(), 3);
   EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_BONOS_DETALLE WHERE IDNC IS NULL AND FECHARECEPCION = "
-              "'02/03/2026'").ComoEntero(),
+              "'02/03/2026'")
+                .ComoEntero(),
             1);
-  EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_CPTE_OBSERV WHERE TC = 'NC' AND IDCOMPROBANTE = " +
-              L(nota)).ComoEntero(),
-            2);
+  EXPECT_EQ(
+      V("SELECT COUNT(*) FROM V_MV_CPTE_OBSERV WHERE TC = 'NC' AND IDCOMPROBANTE = " + L(nota))
+          .ComoEntero(),
+      2);
 }
 
 TEST_F(BarraCarga, LasChequerasDeBonosSeFacturanUnaVezYLasAnuladasSeRechazan) {
-  Ejecutar("INSERT INTO V_MV_BONOS (IDTIPOBONO, IDBONO, CUENTA, UNITARIO, CUENTACREDITO, DESDE, "
-           "HASTA, TOTAL, FECHACARGA, ANULADO) VALUES ('   1', '20', 'C0000', 121, 'C0002', 1, 10, "
-           "1210, '2026-03-01 00:00:00', 0), ('   1', '21', 'C0000', 121, 'C0002', 11, 20, 1210, "
-           "'2026-03-01 00:00:00', 1)");
+  Ejecutar(
+      "INSERT INTO V_MV_BONOS (IDTIPOBONO, IDBONO, CUENTA, UNITARIO, CUENTACREDITO, DESDE, "
+      "HASTA, TOTAL, FECHACARGA, ANULADO) VALUES ('   1', '20', 'C0000', 121, 'C0002', 1, 10, "
+      "1210, '2026-03-01 00:00:00', 0), ('   1', '21', 'C0000', 121, 'C0002', 11, 20, 1210, "
+      "'2026-03-01 00:00:00', 1)");
   FrmMvTrakos f;
   Abre(f, "FC");
   chequeras = "20, 21";
@@ -510,11 +538,12 @@ TEST_F(BarraCarga, LasChequerasDeBonosSeFacturanUnaVezYLasAnuladasSeRechazan) {
 }
 
 TEST_F(BarraCarga, UnaNotaDeCreditoPendienteSeConciliaConLaGrabacionYNoSeCargaDosVeces) {
-  Ejecutar("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, "
-           "\"DEBE-HABER\", IMPORTE, DETALLE, CONCILIADO, FECHA) VALUES "
-           "('NCPE', '0001', '00000007', 'A', 1, 'C0001', 'D', 300, 'DEVOLUCION DE MERCADERIA', 0, "
-           "'2026-03-01 00:00:00'), "
-           "('NCPE', '0001', '00000007', 'A', 2, 'C0002', 'H', 300, '', 0, '2026-03-01 00:00:00')");
+  Ejecutar(
+      "INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, "
+      "\"DEBE-HABER\", IMPORTE, DETALLE, CONCILIADO, FECHA) VALUES "
+      "('NCPE', '0001', '00000007', 'A', 1, 'C0001', 'D', 300, 'DEVOLUCION DE MERCADERIA', 0, "
+      "'2026-03-01 00:00:00'), "
+      "('NCPE', '0001', '00000007', 'A', 2, 'C0002', 'H', 300, '', 0, '2026-03-01 00:00:00')");
   Motivos();
   FrmMvTrakos f;
   Abre(f, "FC");
@@ -563,13 +592,139 @@ TEST_F(BarraCarga, UnaFacturaDeAnticipoSeOfreceAlClienteYSeAplicaAlGrabar) {
   f.Comando("GRABAR");
   ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
   const std::string k = L(f.UltimaGrabacion.Clave());
-  EXPECT_EQ(V("SELECT NroAnticipo FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + k)
-                .ComoTexto(),
-            "000100000050A");
+  EXPECT_EQ(
+      V("SELECT NroAnticipo FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + k).ComoTexto(),
+      "000100000050A");
   EXPECT_EQ(V("SELECT Anticipo FROM V_MV_CPTE WHERE IDCOMPROBANTE = '000100000050A'").ComoEntero(),
             2);
 }
 
+TEST_F(BarraCarga, EnLaVentanaF8CargaElRemitoYLaGrillaLoMuestra) {
+  QApplication& app = AplicacionQt();
+  (void)app;
+  const std::string remito = Guarda("RM", {{"1001", 2, "121", "100"}, {"1002", 1, "242", "200"}});
+  HostQt qt;
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  VentanaFormulario* v = qt.Ventana(f);
+  ASSERT_NE(v, nullptr);
+  elegido = remito;
+  QKeyEvent e(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+  QApplication::sendEvent(v->Widget("TxtAux1"), &e);
+  auto* grilla = qobject_cast<QTableWidget*>(v->Widget("MSFlexGrid2"));
+  ASSERT_NE(grilla, nullptr);
+  ASSERT_NE(grilla->item(1, 0), nullptr) << Describe();
+  EXPECT_EQ(grilla->item(1, 0)->text(), "1001");
+  ASSERT_NE(grilla->item(2, 0), nullptr);
+  EXPECT_EQ(grilla->item(2, 0)->text(), "1002");
+  EXPECT_TRUE(f.Kivbar1.Listo);
+  if (const char* captura = std::getenv("PDV_CAPTURA_CARGA")) v->grab().save(captura);
+}
+
+TEST_F(BarraCarga, DosRemitosDeRepartoSeFacturanPorLoQueFaltaEntregarYSeAplicanPorEso) {
+  Ajuste("FacRMConsDefault", "SI");
+  // Two delivery notes of a delivery round; of the first, 7 of 10 have
+  // already left in two deliveries (two stock rows).
+  const std::string r1 = Guarda("RM", {{"1001", 10, "121", "100"}}, {{"IdReparto", "-1"}});
+  const std::string r2 = Guarda("RM", {{"1002", 2, "242", "200"}}, {{"IdReparto", "-1"}});
+  for (const char* q : {"-3", "-4"})
+    Ejecutar(
+        std::string("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDARTICULO, CANTIDAD, "
+                    "TC_ORIGEN, IDCOMPROBANTE_ORIGEN, ANULADO) VALUES ('VJ', '000100000077X', ") +
+        L(gUtil().CompletaCodigo("1001", 25)) + ", " + q + ", 'RM', " + L(r1) + ", 0)");
+  EXPECT_DOUBLE_EQ(CantRepartoPend("RM", r1, "1001"), 3);
+
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  f.RemitosConsolidadosDefecto = true;
+  tildados = std::vector<std::string>{r1, r2};
+  Tecla(f, tecla::F8);
+  EXPECT_EQ(Lineas(f.Grid("MSFlexGrid2")), "1001*3,1002*2") << Describe();
+  AceptaTotales();
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  const std::string k = L(f.UltimaGrabacion.Clave());
+  const auto aplicado = [&](const std::string& r) {
+    return V("SELECT IMPORTE FROM MV_APLICACION WHERE TC = 'FC' AND IDCOMPROBANTE = " + k +
+             " AND IDCOMPROBANTE_ORIGEN = " + L(r))
+        .ComoDoble();
+  };
+  // Each note applied with what the invoice took of it, not its whole amount.
+  EXPECT_NEAR(aplicado(r1), 3 * 121, 0.01);
+  EXPECT_NEAR(aplicado(r2), 2 * 242, 0.01);
+  EXPECT_NEAR(
+      V("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + k).ComoDoble(),
+      3 * 121 + 2 * 242, 0.01);
+}
+
+TEST_F(BarraCarga, LosPreciosDelViajeSalenDeCadaCompraDelViajeConSuProveedor) {
+  // A trip with two purchase vouchers of two suppliers; a third voucher
+  // under the same key belongs to another supplier and is not the trip's.
+  const auto aplica = [&](const char* tco, const char* clave, const char* proveedor) {
+    Ejecutar(std::string("INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, "
+                         "TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, "
+                         "IDCOMPROBANTE_ORIGEN, IMPORTE) VALUES ('") +
+             proveedor + "', 'VJ', '0001', '00000009', 'V', '" + tco + "', '" +
+             std::string(clave).substr(0, 4) + "', '" + std::string(clave).substr(4, 8) + "', '" +
+             std::string(clave).substr(12, 1) + "', '" + clave + "', 0)");
+  };
+  const auto compra = [&](const char* tc, const char* clave, const char* proveedor, const char* art,
+                          double precio, double impuestos) {
+    Ejecutar(std::string("INSERT INTO C_MV_CPTEINSUMOS (TC, IdComprobante, Cuenta, IDARTICULO, "
+                         "Cantidad, Importe, Impuestos, AlicIVA) VALUES ('") +
+             tc + "', '" + clave + "', '" + proveedor + "', " + L(gUtil().CompletaCodigo(art, 25)) +
+             ", 1, " + L(precio) + ", " + L(impuestos) + ", 21)");
+  };
+  aplica("RMC", "000200000001A", "P0001");
+  aplica("FCC", "000300000002A", "P0002");
+  compra("RMC", "000200000001A", "P0001", "1001", 80, 1);
+  compra("FCC", "000300000002A", "P0002", "1002", 90, 2);
+  compra("FCC", "000300000002A", "P0009", "1003", 5, 0);
+
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  Grilla& g = f.Grid("MSFlexGrid2");
+  Linea(g, "1001", 1, "121", "100");
+  Linea(g, "1002", 1, "242", "200");
+  Linea(g, "1003", 1, "60,5", "50");
+  f.Ctrl("txtReparto").SetText("000100000009V");
+  f.AsignaIvaDesdeViaje();
+  EXPECT_DOUBLE_EQ(gUtil().TextoADoble(g.TextMatrix(1, A::Impuestos)), 1) << Describe();
+  EXPECT_DOUBLE_EQ(gUtil().TextoADoble(g.TextMatrix(2, A::Impuestos)), 2);
+  EXPECT_NE(gUtil().TextoADoble(g.TextMatrix(1, A::Importe)), 121);
+  EXPECT_NE(gUtil().TextoADoble(g.TextMatrix(2, A::Importe)), 242);
+  // Not bought on the trip: the order's price stays.
+  EXPECT_DOUBLE_EQ(gUtil().TextoADoble(g.TextMatrix(3, A::Importe)), 60.5);
+}
+
+TEST_F(BarraCarga, UnRemitoQueNoSeModificaBloqueaElDetalleYSinAjusteSeEdita) {
+  const std::string remito = Guarda("RM", {{"1001", 2, "121", "100"}, {"1002", 1, "242", "200"}});
+  Ajuste("HabilitaGridTPV", "SI");
+  Ajuste("ModificaFaturaDeRemito", "NO");
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  elegido = remito;
+  Tecla(f, tecla::F8);
+  ASSERT_TRUE(f.DetalleBloqueado) << Describe();
+  EXPECT_TRUE(f.EncabezadoBloqueado);
+  Grilla& g = f.Grid("MSFlexGrid2");
+  g.SetRow(1);
+  g.SetCol(A::Cantidad);
+  EXPECT_FALSE(f.CeldaEditable(g));
+  int borrar = tecla::Delete;
+  f.MsflexKey(g, borrar);
+  EXPECT_EQ(Lineas(g), "1001*2,1002*1");
+
+  Ajuste("ModificaFaturaDeRemito", "SI");
+  FrmMvTrakos e;
+  Abre(e, "FC");
+  Tecla(e, tecla::F8);
+  EXPECT_FALSE(e.DetalleBloqueado);
+  Grilla& h = e.Grid("MSFlexGrid2");
+  h.SetRow(1);
+  h.SetCol(A::Cantidad);
+  EXPECT_TRUE(e.CeldaEditable(h)) << Describe();
+}
 
 }  // namespace
 }  // namespace prueba
