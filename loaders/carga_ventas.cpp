@@ -2,6 +2,7 @@
 
 #include "data/texto_sql.h"
 #include "loaders/comision_consignacion.h"
+#include "loaders/consulta_comprobantes.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/forms/grilla.h"
@@ -37,6 +38,12 @@ void ConectaCargaComprobantes(FrmMvTrakos& pantalla, std::function<Contexto()> c
     return carga.AsignarDatosComprobante(a, Grillas(f)).has_value();
   };
   pantalla.Servicios.RecalculaComisionConsignacion = RecalculaComisionConsignacion;
+  pantalla.Servicios.ConsultaComprobante = [contexto, servicios](const std::string& tc,
+                                                                 const std::string& filtro) {
+    const Contexto ctx = contexto();
+    ConsultaComprobantes consulta(ctx, servicios);
+    return consulta.ConsultaComprobante(tc, filtro);
+  };
 }
 
 bool AsignarDatos(FrmMvTrakos& f, const std::optional<Comprobante>& cpte,
