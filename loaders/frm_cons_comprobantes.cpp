@@ -14,8 +14,8 @@
 
 namespace {
 
-// Twips of one capital X in the dialog's font (8 points).
-constexpr int kAnchoEquis = 105;
+// Twips of one capital X in the dialog's font.
+constexpr int kAnchoEquis = 120;
 // How often the filling lets pending window events run.
 constexpr auto kIntervaloEventos = std::chrono::milliseconds(40);
 
@@ -38,7 +38,7 @@ void FrmConsComprobantes::Construye() {
   Agrega(TipoControl::TextBox, "TxtNumero", 3840, 120, 3495, 285)
       .SetText(kAyudaNumero)
       .SetToolTipText("Ingrese parte del numero buscado")
-      .SetMaxLength(kLargoBusquedaNumero);
+      .SetMaxLength(static_cast<int>(std::string_view(kAyudaNumero).size()));
   Agrega(TipoControl::CommandButton, "CmdBuscar", 7440, 120, 1575, 255).SetCaption("&Buscar");
   Agrega(TipoControl::ListView, "ListView1", 0, 480, 9015, 4095);
   Agrega(TipoControl::CommandButton, "CmdAceptar", 2198, 4680, 2055, 495).SetCaption("&Aceptar");

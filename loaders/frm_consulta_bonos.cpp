@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kAnchoEquis = 105;  // twips of one capital X
+constexpr int kAnchoEquis = 120;  // twips of one capital X
 const char* const kEtiquetas[] = {"PR", "Anulado", "Aprobado", "FC",  "NC",   "ND", "OT",
                                   "Generico", "T3", "OC", "OCG", "BONO", "lt"};
 

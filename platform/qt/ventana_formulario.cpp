@@ -116,11 +116,11 @@ QPixmap Imagen(const std::string& nombre, QSize tam) {
     p.setPen(Qt::NoPen);
     p.drawRoundedRect(QRectF(0.5, 0.5, lado - 1, lado - 1), 3, 3);
     QFont f = p.font();
-    f.setPixelSize(std::max(7, lado / 2 - 1));
+    f.setPixelSize(std::max(6, lado * 2 / 5));
     f.setBold(true);
     p.setFont(f);
     p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, lado, lado), Qt::AlignCenter, texto.left(2).toUpper());
+    p.drawText(QRect(0, 0, lado, lado), Qt::AlignCenter, texto.left(3).toUpper());
     return pm;
   }
   return QPixmap(Q(nombre));
