@@ -2,6 +2,8 @@
 
 #include "data/texto_sql.h"
 #include "loaders/comision_consignacion.h"
+#include "loaders/consulta_comprobantes.h"
+#include "loaders/frm_consulta_bonos.h"
 #include "lookup/globales_consultas.h"
 #include "lookup/lib_clscons3.h"
 #include "platform/cls_utiles.h"
@@ -42,6 +44,25 @@ std::optional<std::vector<std::string>> ConsultaVarios(const std::string& sql,
 void ConectaCargaComprobantes(FrmMvTrakos& pantalla, std::function<Contexto()> contexto,
                               Servicios servicios, ElectoresCarga electores) {
   if (!electores.Varios) electores.Varios = ConsultaVarios;
+  if (!electores.Comprobante)
+    electores.Comprobante = [contexto, servicios](const std::string& tipo,
+                                                  const std::string& filtro, std::string& respuesta,
+                                                  std::string& complemento) {
+      const Contexto ctx = contexto();
+      ConsultaComprobantes consulta(ctx, servicios);
+      const EleccionComprobante e = consulta.ConsultaComprobante(tipo, filtro);
+      respuesta = e.NroComprobante;
+      complemento = e.IdComplemento;
+    };
+  if (!electores.Chequeras)
+    electores.Chequeras = [contexto, servicios](const std::string& cuenta) {
+      const Contexto ctx = contexto();
+      ConsultaBonos bonos(ctx, servicios);
+      std::string lista;
+      for (const std::string& b : bonos.Elige(cuenta, "   1", true, false))
+        lista += (lista.empty() ? "" : ",") + b;
+      return lista;
+    };
   pantalla.Servicios.CargaDesdePendientes = [contexto, servicios, electores](FrmMvTrakos& f,
                                                                              int boton) {
     const Contexto ctx = contexto();
@@ -70,6 +91,12 @@ void ConectaCargaComprobantes(FrmMvTrakos& pantalla, std::function<Contexto()> c
     return carga.AsignarDatosComprobante(a, Grillas(f)).has_value();
   };
   pantalla.Servicios.RecalculaComisionConsignacion = RecalculaComisionConsignacion;
+  pantalla.Servicios.ConsultaComprobante = [contexto, servicios](const std::string& tc,
+                                                                 const std::string& filtro) {
+    const Contexto ctx = contexto();
+    ConsultaComprobantes consulta(ctx, servicios);
+    return consulta.ConsultaComprobante(tc, filtro);
+  };
 }
 
 bool AsignarDatos(FrmMvTrakos& f, const std::optional<Comprobante>& cpte,

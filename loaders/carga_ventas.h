@@ -19,8 +19,8 @@ class FrmMvTrakos;
 // recomputation of a consignment settlement's commission
 // (loaders/comision_consignacion.h). `contexto` gives the signed-in
 // session's context at each load; `servicios` the prompts; `electores` the
-// windows the operator chooses in (an empty one: the multi-choice look-up
-// is the session's look-up object with check boxes).
+// windows the operator chooses in (an empty one: the voucher picker, the
+// session's look-up object with check boxes, the bond cheque-book look-up).
 void ConectaCargaComprobantes(FrmMvTrakos& pantalla, std::function<Contexto()> contexto,
                               Servicios servicios, ElectoresCarga electores = {});
 

@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+#include "voucher/eleccion_comprobante.h"
+
 class FrmMvTrakos;
 
 struct ServiciosVentas {
@@ -72,6 +74,11 @@ struct ServiciosVentas {
   // complement "0" into the three grids; true when it was found.
   std::function<bool(FrmMvTrakos&, const std::string& tc, const std::string& idComprobante)>
       AsignarDatosComprobante;
+  // The voucher picker of a type or view name (loaders/consulta_comprobantes.h),
+  // narrowed by `filtro`, SQL whose values the caller quoted. Empty: nothing
+  // is chosen.
+  std::function<EleccionComprobante(const std::string& tc, const std::string& filtro)>
+      ConsultaComprobante;
   // The occasional-customer form: fills the header boxes it takes back and
   // returns whether the operator accepted. Empty: nothing is taken.
   std::function<bool(FrmMvTrakos&)> ClienteEventual;
