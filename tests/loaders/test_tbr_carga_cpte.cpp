@@ -726,5 +726,33 @@ TEST_F(BarraCarga, UnRemitoQueNoSeModificaBloqueaElDetalleYSinAjusteSeEdita) {
   EXPECT_TRUE(e.CeldaEditable(h)) << Describe();
 }
 
+TEST_F(BarraCarga, LosItemsDeMutualSeFacturanYLaFacturaLosSella) {
+  Ajuste("CuentaMutuales", "C0002");
+  Ejecutar(
+      "INSERT INTO V_MV_MUTUALES (CUENTA, IMPORTE, IDMUTUAL, OBSERVACIONES) VALUES "
+      "('C0000', 121, 'M-1', 'ORDEN 1'), ('C0000', 242, 'M-2', NULL), "
+      "('C0000', 50, 'M-3', 'OTRA')");
+  const std::string id1 = V("SELECT ID FROM V_MV_MUTUALES WHERE IDMUTUAL = 'M-1'").ComoTexto();
+  const std::string id2 = V("SELECT ID FROM V_MV_MUTUALES WHERE IDMUTUAL = 'M-2'").ComoTexto();
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  tildados = std::vector<std::string>{id1, id2};
+  f.TbrCargaCpte_ButtonClick(6);
+  EXPECT_TRUE(f.Kivbar1.Listo);
+  const Grilla& o = f.Grid("MSFlexGrid3");
+  std::vector<std::string> filas;
+  for (int r = 1; r < o.Rows(); ++r)
+    if (o.TextMatrix(r, O::IdTipoBono) == "Mutual") filas.push_back(o.TextMatrix(r, O::Detalle));
+  ASSERT_EQ(filas.size(), 2u) << Describe();
+  EXPECT_EQ(filas[0], "(C0002) M-1 ORDEN 1");
+  AceptaTotales();
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_MUTUALES WHERE FACTURA = " + L(f.UltimaGrabacion.Clave()))
+                .ComoEntero(),
+            2);
+  EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_MUTUALES WHERE FACTURA IS NULL").ComoEntero(), 1);
+}
+
 }  // namespace
 }  // namespace prueba
