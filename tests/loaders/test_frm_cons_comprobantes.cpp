@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "loaders/carga_ventas.h"
 #include "loaders/consulta_comprobantes.h"
+#include "sales/frmmvtrakos.h"
 #include "tests/loaders/consulta_prueba.h"
 
 namespace prueba {
@@ -286,6 +288,60 @@ TEST_F(Picker, TeclasDeLasCajasDeBusqueda) {
   f->Pulsa(f->Ctrl("CmdBuscar"));
   EXPECT_EQ(Claves(*f), (std::vector<std::string>{"000100000041A"}));
   f->Descarga();
+}
+
+}  // namespace
+}  // namespace prueba
+
+namespace prueba {
+namespace {
+
+// The sales screen's applied-invoice look-up opens the picker on the
+// customer's invoices: a choice fills point of sale, number and letter; a
+// cancelled picker leaves the three boxes as they were.
+TEST_F(Picker, LaFacturaAplicadaSeEligeEnElPicker) {
+  FrmMvTrakos f;
+  ConectaCargaComprobantes(f, [] { return ContextoDeLaSesion(); }, srv);
+  f.Show(false);
+  Campo(f, "CUENTA").SetText("C0001");
+  Control& sucursal = Campo(f, "AP_SUCURSAL");
+  sucursal.SetText("0009");
+  Campo(f, "AP_NUMERO").SetText("00000001");
+  Campo(f, "AP_LETRA").SetText("B");
+  f.ControlActivo = &sucursal;
+  std::vector<std::string> listadas;
+  AlAbrir([&](FrmConsComprobantes& d) {
+    listadas = Claves(d);
+    d.Pulsa(d.Ctrl("CmdCancelar"));
+  });
+  f.CmdConsultar();
+  EXPECT_EQ(listadas, (std::vector<std::string>{"000100000040A"})) << "only the customer's invoices";
+  EXPECT_EQ(sucursal.Text(), "0009");
+  EXPECT_EQ(Campo(f, "AP_NUMERO").Text(), "00000001");
+  EXPECT_EQ(Campo(f, "AP_LETRA").Text(), "B");
+
+  // A customer code with an apostrophe is a value of the condition.
+  Campo(f, "CUENTA").SetText("C0001' OR ''='");
+  AlAbrir([&](FrmConsComprobantes& d) {
+    listadas = Claves(d);
+    d.Pulsa(d.Ctrl("CmdCancelar"));
+  });
+  f.ControlActivo = &sucursal;
+  f.CmdConsultar();
+  EXPECT_TRUE(listadas.empty());
+
+  Campo(f, "CUENTA").SetText("C0001");
+  operador.FallaSiInesperado(false);
+  AlAbrir([](FrmConsComprobantes& d) {
+    Selecciona(d, 0);
+    d.Pulsa(d.Ctrl("CmdAceptar"));
+  });
+  f.ControlActivo = &sucursal;
+  f.CmdConsultar();
+  EXPECT_EQ(sucursal.Text(), "0001");
+  EXPECT_EQ(Campo(f, "AP_NUMERO").Text(), "00000040");
+  EXPECT_EQ(Campo(f, "AP_LETRA").Text(), "A");
+  f.Descarga();
 }
 
 }  // namespace
