@@ -112,10 +112,10 @@ TEST_F(Grabacion, FacturaPagadaLeidaFilaPorFila) {
 TEST_F(Grabacion, LaFilaDeAccionVaEnElLoteDeLaGrabacion) {
   auto v = VentaContado(2);
   ASSERT_TRUE(Graba(*v).Guardado);
-  const Fecha hora =
-      Valor("SELECT FECHAHORA FROM V_MV_CPTEACCIONES WHERE Tipo_accion = 'A' AND "
-            "IdComprobante = '000100000001B'")
-          .ComoFecha();
+  const Fecha hora = Valor(
+                         "SELECT FECHAHORA FROM V_MV_CPTEACCIONES WHERE Tipo_accion = 'A' AND "
+                         "IdComprobante = '000100000001B'")
+                         .ComoFecha();
   EXPECT_GE(hora.Anio(), 2000);
   EXPECT_NE(lote.find("INSERT INTO V_MV_CPTEACCIONES"), std::string::npos);
 
@@ -123,11 +123,12 @@ TEST_F(Grabacion, LaFilaDeAccionVaEnElLoteDeLaGrabacion) {
   // The data layer runs no DDL of triggers: the refusal is put in the file directly.
   sqlite3* crudo = nullptr;
   ASSERT_EQ(sqlite3_open(archivo.c_str(), &crudo), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(crudo,
-                         "CREATE TRIGGER prueba_sin_accion BEFORE INSERT ON V_MV_CPTEACCIONES "
-                         "WHEN NEW.Tipo_accion = 'A' BEGIN SELECT RAISE(ABORT, 'sin acciones'); END",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK)
+  ASSERT_EQ(
+      sqlite3_exec(crudo,
+                   "CREATE TRIGGER prueba_sin_accion BEFORE INSERT ON V_MV_CPTEACCIONES "
+                   "WHEN NEW.Tipo_accion = 'A' BEGIN SELECT RAISE(ABORT, 'sin acciones'); END",
+                   nullptr, nullptr, nullptr),
+      SQLITE_OK)
       << sqlite3_errmsg(crudo);
   sqlite3_close(crudo);
   operador.FallaSiInesperado(false);
