@@ -136,7 +136,7 @@ std::string SentenciaConsultaCptes(const VistaConsulta& vista, std::string& filt
   if (Es(t, {"RMC"}) && vista.Pendientes)
     return " SELECT CUENTA , ANULADA, Nombre, TC,IDCOMPROBANTE, ID,FECHA, Importe FROM "
            "C_RemitosPendientes with(nolock) WHERE TC = " +
-           tc + " " + s + " AND " + f + " ORDER BY IDCOMPROBANTE DESC";
+           tc + " " + s + une + f + " ORDER BY IDCOMPROBANTE DESC";
   if (Es(t, {"RM"}) && vista.Pendientes) {
     const bool contado = Si(a.UsaRemitoContado);
     if (conFiltro && contado)
@@ -180,7 +180,7 @@ std::string SentenciaConsultaCptes(const VistaConsulta& vista, std::string& filt
            std::string(vista.Pendientes ? ",ID" : " , ID") +
            ",FECHA, Importe,FechaHora_Grabacion,FechaHOra_Modificacion FROM V_OT_Pendientes "
            "with(nolock) WHERE TC = " +
-           tc + s + " AND " + f + " ORDER BY IDCOMPROBANTE DESC";
+           tc + s + une + f + " ORDER BY IDCOMPROBANTE DESC";
   if (Es(t, {"OT"}))
     return " SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE, IDCOMPlemento , "
            "ID,FECHA, "

@@ -37,6 +37,25 @@ const std::vector<Caso>& Casos() {
        "C_RemitosPendientes with(nolock) WHERE TC = 'RMC'  AND  CUENTA = 'PX001' ORDER BY "
        "IDCOMPROBANTE DESC",
        {"000100000071R"}},
+      {"RemitosDeCompraPendientesSinFiltro",
+       "RM/PENDIENTES_COMPRAS",
+       "",
+       {},
+       "",
+       "",
+       " SELECT CUENTA , ANULADA, Nombre, TC,IDCOMPROBANTE, ID,FECHA, Importe FROM "
+       "C_RemitosPendientes with(nolock) WHERE TC = 'RMC'  ORDER BY IDCOMPROBANTE DESC",
+       {"000100000071R"}},
+      {"OrdenesDeTrabajoPendientesSinFiltro",
+       "OT/PENDIENTES",
+       "",
+       {},
+       "",
+       "",
+       " SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE, "
+       "IDCOMPlemento,ID,FECHA, Importe,FechaHora_Grabacion,FechaHOra_Modificacion FROM "
+       "V_OT_Pendientes with(nolock) WHERE TC = 'OT' ORDER BY IDCOMPROBANTE DESC",
+       {"000100000030X"}},
       {"RemitosPendientesContadoConFiltro",
        "RM/PENDIENTES",
        "  (ENCOMODATO = 0 OR ENCOMODATO IS NULL)",
