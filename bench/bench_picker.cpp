@@ -49,8 +49,8 @@ void CargaComprobantes(sqlite3* db) {
     sqlite3_bind_text(st, 2, id, -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(st, 3, cliente.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(st, 4, nombre.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int(st, 5, i % 3 == 0 ? 1 : 0);   // a third finalised
-    sqlite3_bind_int(st, 6, i % 7 == 0 ? 1 : 0);   // some advances
+    sqlite3_bind_int(st, 5, i % 3 == 0 ? 1 : 0);  // a third finalised
+    sqlite3_bind_int(st, 6, i % 7 == 0 ? 1 : 0);  // some advances
     if (sqlite3_step(st) != SQLITE_DONE) SesionBench::Falla(sqlite3_errmsg(db));
     sqlite3_reset(st);
   }

@@ -13,9 +13,9 @@
 #include "data/texto_sql.h"
 #include "platform/cls_sistema.h"
 #include "platform/cls_utiles.h"
-#include "platform/rutas.h"
 #include "platform/fallo_anotado.h"
 #include "platform/pasos.h"
+#include "platform/rutas.h"
 
 AccionCpte gAccionCpte;
 
@@ -173,15 +173,16 @@ Resultado ActualizaBuchon(DB_Dll& db, const AccionBuchon& a, bool GeneraSentenci
                                                    a.IdComplemento + "\" no es un número.");
   const auto asiento = Entero(a.NroAsiento, true);
   if (!asiento)
-    return Resultado::Falla("ActualizaBuchon", "El número de asiento \"" + a.NroAsiento +
-                                                   "\" no es un número.");
+    return Resultado::Falla("ActualizaBuchon",
+                            "El número de asiento \"" + a.NroAsiento + "\" no es un número.");
   const char* accion = a.lEsAlta ? "A" : a.lEsModificacion ? "M" : "B";
   std::vector<CampoSQL> campos{
       {"TC", DB_Dll::SQLValue(CodigoTC(a.TC))},
       {"IdComprobante", DB_Dll::SQLValue(a.SucNroLetra)},
       {"IdComplemento", *complemento},
       {"Tipo_accion", DB_Dll::SQLValue(accion)},
-      {"FECHAHORA", DB_Dll::SQLValue(Variant(a.FechaHora ? *a.FechaHora : FechaHoraServidorSesion()))},
+      {"FECHAHORA",
+       DB_Dll::SQLValue(Variant(a.FechaHora ? *a.FechaHora : FechaHoraServidorSesion()))},
       {"Usuario", DB_Dll::SQLValue(UsuarioActualSesion())},
       {"PC", DB_Dll::SQLValue(gEquipo().NombrePC())},
       {"SYSTEMUSER", DB_Dll::SQLValue(NombrePrograma())},

@@ -46,12 +46,11 @@ std::string ComprobantesRelacionados::SentenciaRelacionado(std::string_view TC,
 }
 
 std::string ComprobantesRelacionados::SentenciaCargosReales(std::string_view Cuenta) {
-  return "SELECT SUM (SALDO) AS IMPORTE FROM V_MV_CargosAplicados WHERE CUENTA = " +
-         Clave(Cuenta);
+  return "SELECT SUM (SALDO) AS IMPORTE FROM V_MV_CargosAplicados WHERE CUENTA = " + Clave(Cuenta);
 }
 
 TipoImporte ComprobantesRelacionados::ObtieneImporteCptesAsociados(std::string_view TC,
-                                                                  std::string_view SucNroLetra) {
+                                                                   std::string_view SucNroLetra) {
   Recordset rs;
   Abre(ctx_.Db(), SentenciaAsociados(TC, SucNroLetra), rs, "ObtieneImporteCptesAsociados");
   TipoImporte total;

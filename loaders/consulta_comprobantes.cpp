@@ -10,7 +10,7 @@ ConsultaComprobantes::ConsultaComprobantes(const Contexto& contexto, const Servi
     : ctx_(contexto), srv_(servicios) {}
 
 EleccionComprobante ConsultaComprobantes::ConsultaComprobante(const std::string& tc,
-                                                             const std::string& filtro) {
+                                                              const std::string& filtro) {
   EleccionComprobante e;
   Pasos p("ConsultaComprobante");
   // A new dialog each time: nothing of one choice survives into the next.

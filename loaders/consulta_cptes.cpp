@@ -136,7 +136,7 @@ std::string SentenciaConsultaCptes(const VistaConsulta& vista, std::string& filt
   if (Es(t, {"RMC"}) && vista.Pendientes)
     return " SELECT CUENTA , ANULADA, Nombre, TC,IDCOMPROBANTE, ID,FECHA, Importe FROM "
            "C_RemitosPendientes with(nolock) WHERE TC = " +
-           tc + " " + s + " AND " + f + " ORDER BY IDCOMPROBANTE DESC";
+           tc + " " + s + une + f + " ORDER BY IDCOMPROBANTE DESC";
   if (Es(t, {"RM"}) && vista.Pendientes) {
     const bool contado = Si(a.UsaRemitoContado);
     if (conFiltro && contado)
@@ -147,7 +147,8 @@ std::string SentenciaConsultaCptes(const VistaConsulta& vista, std::string& filt
       return " SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE, ID,FECHA, Importe, "
              "OBSERVACIONES,FechaHora_Grabacion  FROM V_MV_CPTE with(nolock) WHERE COMPLEMENTARIO "
              "= 0 AND TC = " +
-             tc + s + " AND " + f + "  AND FINALIZADA = 0 AND BLOQUEADA = 0 ORDER BY IDCOMPROBANTE DESC";
+             tc + s + " AND " + f +
+             "  AND FINALIZADA = 0 AND BLOQUEADA = 0 ORDER BY IDCOMPROBANTE DESC";
     if (contado && !Si(a.EntregaParcialRemito))
       return " SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE, ID,FECHA, Importe FROM "
              "V_RemitosPendientes with(nolock) WHERE TC = " +
@@ -158,7 +159,8 @@ std::string SentenciaConsultaCptes(const VistaConsulta& vista, std::string& filt
            tc + s + " AND FINALIZADA = 0 AND BLOQUEADA = 0 ORDER BY IDCOMPROBANTE DESC";
   }
   if (Es(t, {"T3"}))
-    return "SELECT * FROM V_MV_CPTETERCEROS  with(nolock)  ORDER BY ID,IDCOMPROBANTE, IDCOMPLEMENTO";
+    return "SELECT * FROM V_MV_CPTETERCEROS  with(nolock)  ORDER BY ID,IDCOMPROBANTE, "
+           "IDCOMPLEMENTO";
   if (Es(t, {"NCPE", "NDPR"})) {
     if (conFiltro)
       return "SELECT * FROM MV_ASIENTOS  with(nolock)  WHERE TC = " + tc + " AND " + f +
@@ -178,18 +180,21 @@ std::string SentenciaConsultaCptes(const VistaConsulta& vista, std::string& filt
            std::string(vista.Pendientes ? ",ID" : " , ID") +
            ",FECHA, Importe,FechaHora_Grabacion,FechaHOra_Modificacion FROM V_OT_Pendientes "
            "with(nolock) WHERE TC = " +
-           tc + s + " AND " + f + " ORDER BY IDCOMPROBANTE DESC";
+           tc + s + une + f + " ORDER BY IDCOMPROBANTE DESC";
   if (Es(t, {"OT"}))
-    return " SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE, IDCOMPlemento , ID,FECHA, "
+    return " SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE, IDCOMPlemento , "
+           "ID,FECHA, "
            "Importe FROM V_OT_Pendientes with(nolock) WHERE TC = " +
            tc + s + " " + " ORDER BY IDCOMPROBANTE DESC";
   if (Es(t, {"NP"}) && vista.Pendientes) {
     if (conFiltro)
-      return " SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE,IDCOMPLEMENTO, ID,FECHA, "
+      return " SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE,IDCOMPLEMENTO, "
+             "ID,FECHA, "
              "Importe, FechaPreparacion, "
              "fechahora_grabacion,IdPalm,Observaciones,Fechahora_grabacion,fechahora_modificacion "
              "FROM V_MV_CPTE  with(nolock)  WHERE TC = " +
-             tc + s + " AND " + f + " AND FINALIZADA = 0 and anulada = 0 ORDER BY IDCOMPROBANTE DESC";
+             tc + s + " AND " + f +
+             " AND FINALIZADA = 0 and anulada = 0 ORDER BY IDCOMPROBANTE DESC";
     return " SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE,IDCOMPLEMENTO, ID,FECHA, "
            "Importe,FechaPreparacion,fechahora_grabacion,IdPalm,Observaciones,Fechahora_grabacion,"
            "fechahora_modificacion FROM V_MV_CPTE with(nolock) WHERE TC = " +
@@ -215,7 +220,8 @@ std::string SentenciaConsultaCptes(const VistaConsulta& vista, std::string& filt
            " ORDER BY IDCOMPROBANTE DESC";
   if (Es(t, {"FP"}))
     return " SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE, ID,FECHA, "
-           "Importe,Fechahora_grabacion,fechahora_modificacion FROM V_MV_CPTE with(nolock) WHERE TC "
+           "Importe,Fechahora_grabacion,fechahora_modificacion FROM V_MV_CPTE with(nolock) WHERE "
+           "TC "
            "= " +
            tc + " " + une + f + " " + s + "  AND FINALIZADA = 0 ORDER BY IDCOMPROBANTE DESC";
   if (Es(t, {"RM"}) && vista.Transporte)

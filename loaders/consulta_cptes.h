@@ -60,7 +60,10 @@ inline constexpr const char* kAyudaNumero = "Buscar por Numero...";
 // nothing adds nothing.
 std::string CondicionBusqueda(std::string_view nombre, std::string_view numero);
 
-// The statement that lists `vista`. `filtro` is the caller's condition; for
+// The statement that lists `vista`. `filtro` is the caller's condition,
+// joined with " AND " when it is not blank (pending supplier's delivery
+// notes and pending work orders without a condition list them all instead
+// of sending a statement the database refuses); for
 // purchase orders, "FP" and the transport view every word "where" is taken
 // out of it first (it changes in place, as the dialog keeps it).
 std::string SentenciaConsultaCptes(const VistaConsulta& vista, std::string& filtro,

@@ -123,8 +123,8 @@ void FrmConsComprobantes::ConsultaCptes() {
   const BuscaDato busca = [this](std::string_view tabla, std::string_view valor,
                                  std::string_view devuelto, std::string_view campo,
                                  std::string_view condicion) {
-    return ctx_.Db().DatosTabla(tabla, valor, devuelto, campo, DB_Dll::kTexto, condicion, true,
-                                false)
+    return ctx_.Db()
+        .DatosTabla(tabla, valor, devuelto, campo, DB_Dll::kTexto, condicion, true, false)
         .ComoTexto();
   };
   auto ultima = std::chrono::steady_clock::now();

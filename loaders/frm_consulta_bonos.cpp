@@ -16,8 +16,8 @@
 namespace {
 
 constexpr int kAnchoEquis = 120;  // twips of one capital X
-const char* const kEtiquetas[] = {"PR", "Anulado", "Aprobado", "FC",  "NC",   "ND", "OT",
-                                  "Generico", "T3", "OC", "OCG", "BONO", "lt"};
+const char* const kEtiquetas[] = {"PR",       "Anulado", "Aprobado", "FC",  "NC",   "ND", "OT",
+                                  "Generico", "T3",      "OC",       "OCG", "BONO", "lt"};
 
 bool Anulada(const ElementoLista& e) { return e.Icono == "etiqueta:Anulado"; }
 
@@ -194,6 +194,7 @@ std::vector<std::string> ConsultaBonos::Elige(const std::string& cuenta,
 std::string CondicionBonos(const std::vector<std::string>& bonos) {
   if (bonos.empty()) return "IN (NULL)";
   std::string lista;
-  for (const std::string& b : bonos) lista += (lista.empty() ? "" : ",") + DB_Dll::SQLValue(Variant(b));
+  for (const std::string& b : bonos)
+    lista += (lista.empty() ? "" : ",") + DB_Dll::SQLValue(Variant(b));
   return "IN (" + lista + ")";
 }

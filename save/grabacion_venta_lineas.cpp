@@ -5,6 +5,7 @@
 // delivery note.
 #include <cmath>
 
+#include "data/accion_cpte.h"
 #include "data/db_dll.h"
 #include "data/sql_builders.h"
 #include "data/texto_sql.h"
@@ -241,21 +242,19 @@ void GrabacionVenta::BonosYNotasPendientes(const Valores& v) {
 }
 
 void GrabacionVenta::AccionComprobante(const Valores& v) {
-  // The voucher is new unless the screen changes a stored delivery note or order.
+  // The voucher is new unless the screen changes a stored delivery note or
+  // order. The row travels in the save's batch: if it cannot be written,
+  // the voucher is not stored either.
   const bool modifica = estado_.EsModificacionRemito || estado_.EsModificacionPedido;
-  std::vector<CampoSQL> campos{
-      {"TC", Q(Ajusta(v.tc, 4))},
-      {"IdComprobante", Q(v.clave)},
-      {"IdComplemento", "0"},
-      {"Tipo_accion", modifica ? "'M'" : "'A'"},
-      {"FECHAHORA", DB_Dll::SQLValue(Variant(contexto_.Grabacion))},
-      {"Usuario", Q(gUsuarioActual)},
-      {"PC", Q(gEquipo().NombrePC())},
-      {"SYSTEMUSER", Q(NombrePrograma())},
-      {"NUMEROASIENTO", "0"},
-  };
-  std::string sentencia = " INSERT INTO V_MV_CPTEACCIONES ";
-  ArmaInsertCampos(sentencia, campos, true);
+  AccionBuchon a;
+  a.TC = v.tc;
+  a.SucNroLetra = v.clave;
+  a.lEsAlta = !modifica;
+  a.lEsModificacion = modifica;
+  a.FechaHora = contexto_.Grabacion;
+  std::string sentencia;
+  if (const Resultado r = ActualizaBuchon(gDB(), a, true, sentencia); !r)
+    throw AbortoGrabacion(r.Descripcion());
   Agrega(lista_, sentencia);
 }
 

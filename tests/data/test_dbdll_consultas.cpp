@@ -301,23 +301,19 @@ TEST(DbDllValores, PatronContieneEscapaComodinesYApostrofes) {
     const char* texto;
     const char* patron;
   } casos[] = {
-      {"", "'%%'"},
-      {"PEREZ", "'%PEREZ%'"},
-      {"50%", "'%50[%]%'"},
-      {"A_B", "'%A[_]B%'"},
-      {"[x]", "'%[[]x]%'"},
-      {"D'Angelo", "'%D''Angelo%'"},
+      {"", "'%%'"},         {"PEREZ", "'%PEREZ%'"}, {"50%", "'%50[%]%'"},
+      {"A_B", "'%A[_]B%'"}, {"[x]", "'%[[]x]%'"},   {"D'Angelo", "'%D''Angelo%'"},
   };
   for (const auto& c : casos) EXPECT_EQ(DB_Dll::PatronContiene(c.texto), c.patron) << c.texto;
 }
 
 TEST_F(DbDll, PatronContieneEncuentraSoloElTextoLiteral) {
   Ejecutar("CREATE TABLE T_PATRON (NOMBRE VARCHAR(20) COLLATE NOCASE)");
-  Ejecutar("INSERT INTO T_PATRON VALUES ('Descuento 50%'), ('Descuento 500'), ('O''Neil'), "
-           "('A_B'), ('AXB')");
+  Ejecutar(
+      "INSERT INTO T_PATRON VALUES ('Descuento 50%'), ('Descuento 500'), ('O''Neil'), "
+      "('A_B'), ('AXB')");
   const auto cuenta = [&](const char* texto) {
-    return Valor("SELECT COUNT(*) FROM T_PATRON WHERE NOMBRE LIKE " +
-                 DB_Dll::PatronContiene(texto))
+    return Valor("SELECT COUNT(*) FROM T_PATRON WHERE NOMBRE LIKE " + DB_Dll::PatronContiene(texto))
         .ComoEntero();
   };
   EXPECT_EQ(cuenta("50%"), 1);

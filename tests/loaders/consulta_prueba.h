@@ -20,12 +20,12 @@ class ConsultaPrueba : public CargaPrueba {
     for (const char* t : {"V_MV_CPTE", "C_MV_CPTE", "MV_ASIENTOS", "V_MV_STOCK", "MV_APLICACION",
                           "V_MV_CPTETERCEROS", "V_MV_BONOS"})
       Ejecutar(std::string("DELETE FROM ") + t);
-    Inserta("MA_CUENTAS",
-            {{"CODIGO", "'PX001'"}, {"DESCRIPCION", "'PROVEEDOR DE PRUEBA'"}, {"TIPOCUENTA", "'P'"}});
+    Inserta(
+        "MA_CUENTAS",
+        {{"CODIGO", "'PX001'"}, {"DESCRIPCION", "'PROVEEDOR DE PRUEBA'"}, {"TIPOCUENTA", "'P'"}});
     Vouchers();
     // The settings the picker reads, as a shop without them has them.
-    for (const char* clave :
-         {"UsaRemitoContado", "EntregaParcialRemito", "FacturaNPPreparadas"})
+    for (const char* clave : {"UsaRemitoContado", "EntregaParcialRemito", "FacturaNPPreparadas"})
       Ajuste(clave, "NO");
     Ajuste("VigenciaPresupuestos", "0");
     Ajuste("NPSinAprobar", "SI");
@@ -58,9 +58,9 @@ class ConsultaPrueba : public CargaPrueba {
 
   void Vouchers() {
     // Delivery notes: two pending (one lent), one finalised, one annulled.
-    Venta("RM", "000100000001R", "C0001", "KIOSCO EL PROGRESO",
-          {{"Observaciones", "'ENTREGA MANANA'"},
-           {"FechaHora_Grabacion", "'2026-12-01 09:30:00'"}});
+    Venta(
+        "RM", "000100000001R", "C0001", "KIOSCO EL PROGRESO",
+        {{"Observaciones", "'ENTREGA MANANA'"}, {"FechaHora_Grabacion", "'2026-12-01 09:30:00'"}});
     Venta("RM", "000100000002R", "C0004", "D'ANGELO 50% SA", {{"EnComodato", "1"}});
     Venta("RM", "000100000003R", "C0001", "KIOSCO EL PROGRESO", {{"FINALIZADA", "1"}});
     Venta("RM", "000100000004R", "C0001", "KIOSCO EL PROGRESO", {{"ANULADA", "1"}});
@@ -83,7 +83,8 @@ class ConsultaPrueba : public CargaPrueba {
     Venta("FP", "000100000050X", "C0001", "KIOSCO EL PROGRESO");
     // Purchases: orders (approved with guarantee, approved, not approved), an
     // invoice and a pending delivery note.
-    Compra("OC", "000100000060X", {{"APROBADO", "1"}, {"Garantia", "1"}, {"Comentarios", "'URGENTE'"}});
+    Compra("OC", "000100000060X",
+           {{"APROBADO", "1"}, {"Garantia", "1"}, {"Comentarios", "'URGENTE'"}});
     Compra("OC", "000100000061X", {{"APROBADO", "1"}});
     Compra("OC", "000100000062X");
     Compra("FCC", "000100000070A");
@@ -100,9 +101,9 @@ class ConsultaPrueba : public CargaPrueba {
                               {"IMPORTE", "100"},
                               {"CONCILIADO", "0"},
                               {"FECHA", "'2026-12-03 00:00:00'"}});
-    Inserta("V_MV_CPTETERCEROS", {{"FECHA", "'2026-12-04 00:00:00'"},
-                                  {"TC", "'FC'"},
-                                  {"IDCOMPROBANTE", "'000200000001A'"}});
+    Inserta(
+        "V_MV_CPTETERCEROS",
+        {{"FECHA", "'2026-12-04 00:00:00'"}, {"TC", "'FC'"}, {"IDCOMPROBANTE", "'000200000001A'"}});
     // The first delivery note went by carrier and was invoiced.
     Inserta("V_MV_STOCK", {{"TC", "'RM'"},
                            {"IDCOMPROBANTE", "'000100000001R'"},

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "loaders/carga_ventas.h"
 #include "loaders/consulta_comprobantes.h"
+#include "sales/frmmvtrakos.h"
 #include "tests/loaders/consulta_prueba.h"
 
 namespace prueba {
@@ -22,9 +24,8 @@ class Picker : public ConsultaPrueba {
   }
   // The operator's part when the picker shows next: `accion` on the dialog.
   void AlAbrir(std::function<void(FrmConsComprobantes&)> accion) {
-    host.AlMostrarModal("FrmConsComprobantes", [accion](Formulario& f) {
-      accion(dynamic_cast<FrmConsComprobantes&>(f));
-    });
+    host.AlMostrarModal("FrmConsComprobantes",
+                        [accion](Formulario& f) { accion(dynamic_cast<FrmConsComprobantes&>(f)); });
   }
   EleccionComprobante Consulta(const std::string& tc, const std::string& filtro = {}) {
     ConsultaComprobantes c(ctx, srv);
@@ -164,7 +165,8 @@ TEST_F(Picker, ColumnasPorGrupoDeTipos) {
   for (const auto& c : casos) {
     auto f = Abre(c.tc);
     std::vector<std::string> titulos;
-    for (const ColumnaLista& col : f->Ctrl("ListView1").ColumnHeaders()) titulos.push_back(col.Text);
+    for (const ColumnaLista& col : f->Ctrl("ListView1").ColumnHeaders())
+      titulos.push_back(col.Text);
     EXPECT_EQ(titulos, c.titulos) << c.tc;
     const int ancho = f->Ctrl("ListView1").ColumnHeaders().front().Width;
     if (porEquis == 0) porEquis = ancho / c.anchoPrimera;
@@ -181,14 +183,14 @@ TEST_F(Picker, FilasYDibujosSegunElTipo) {
   ASSERT_EQ(f->Ctrl("ListView1").ListItems().size(), 1u);
   ElementoLista e = f->Ctrl("ListView1").ListItems()[0];
   EXPECT_EQ(e.Text, "01/12/2026 09:30:00");
-  EXPECT_EQ(e.SubItems,
-            (std::vector<std::string>{"000100000001R", "", "KIOSCO EL PROGRESO", "ENTREGA MANANA",
-                                      e.SubItems.back()}));
+  EXPECT_EQ(e.SubItems, (std::vector<std::string>{"000100000001R", "", "KIOSCO EL PROGRESO",
+                                                  "ENTREGA MANANA", e.SubItems.back()}));
   EXPECT_DOUBLE_EQ(gUtil().TextoADoble(e.SubItems.back()), 1210);
   EXPECT_EQ(e.Icono, dibujo("Generico"));
 
   // Annulled and approved: annulled wins.
-  Venta("FC", "000100000042A", "C0001", "KIOSCO EL PROGRESO", {{"ANULADA", "1"}, {"APROBADO", "1"}});
+  Venta("FC", "000100000042A", "C0001", "KIOSCO EL PROGRESO",
+        {{"ANULADA", "1"}, {"APROBADO", "1"}});
   f = Abre("FC", "IDCOMPROBANTE = '000100000042A'");
   ASSERT_EQ(f->Ctrl("ListView1").ListItems().size(), 1u);
   EXPECT_EQ(f->Ctrl("ListView1").ListItems()[0].Icono, dibujo("Anulado"));
@@ -286,6 +288,62 @@ TEST_F(Picker, TeclasDeLasCajasDeBusqueda) {
   f->Pulsa(f->Ctrl("CmdBuscar"));
   EXPECT_EQ(Claves(*f), (std::vector<std::string>{"000100000041A"}));
   f->Descarga();
+}
+
+}  // namespace
+}  // namespace prueba
+
+namespace prueba {
+namespace {
+
+// The sales screen's applied-invoice look-up opens the picker on the
+// customer's invoices: a choice fills point of sale, number and letter; a
+// cancelled picker leaves the three boxes as they were.
+TEST_F(Picker, LaFacturaAplicadaSeEligeEnElPicker) {
+  FrmMvTrakos f;
+  ConectaCargaComprobantes(
+      f, [] { return ContextoDeLaSesion(); }, srv);
+  f.Show(false);
+  Campo(f, "CUENTA").SetText("C0001");
+  Control& sucursal = Campo(f, "AP_SUCURSAL");
+  sucursal.SetText("0009");
+  Campo(f, "AP_NUMERO").SetText("00000001");
+  Campo(f, "AP_LETRA").SetText("B");
+  f.ControlActivo = &sucursal;
+  std::vector<std::string> listadas;
+  AlAbrir([&](FrmConsComprobantes& d) {
+    listadas = Claves(d);
+    d.Pulsa(d.Ctrl("CmdCancelar"));
+  });
+  f.CmdConsultar();
+  EXPECT_EQ(listadas, (std::vector<std::string>{"000100000040A"}))
+      << "only the customer's invoices";
+  EXPECT_EQ(sucursal.Text(), "0009");
+  EXPECT_EQ(Campo(f, "AP_NUMERO").Text(), "00000001");
+  EXPECT_EQ(Campo(f, "AP_LETRA").Text(), "B");
+
+  // A customer code with an apostrophe is a value of the condition.
+  Campo(f, "CUENTA").SetText("C0001' OR ''='");
+  AlAbrir([&](FrmConsComprobantes& d) {
+    listadas = Claves(d);
+    d.Pulsa(d.Ctrl("CmdCancelar"));
+  });
+  f.ControlActivo = &sucursal;
+  f.CmdConsultar();
+  EXPECT_TRUE(listadas.empty());
+
+  Campo(f, "CUENTA").SetText("C0001");
+  operador.FallaSiInesperado(false);
+  AlAbrir([](FrmConsComprobantes& d) {
+    Selecciona(d, 0);
+    d.Pulsa(d.Ctrl("CmdAceptar"));
+  });
+  f.ControlActivo = &sucursal;
+  f.CmdConsultar();
+  EXPECT_EQ(sucursal.Text(), "0001");
+  EXPECT_EQ(Campo(f, "AP_NUMERO").Text(), "00000040");
+  EXPECT_EQ(Campo(f, "AP_LETRA").Text(), "A");
+  f.Descarga();
 }
 
 }  // namespace

@@ -98,11 +98,19 @@ TEST_F(PickerQt, ElOperadorTildaOrdenaYEligeConElRaton) {
 }
 
 TEST_F(PickerQt, ChequerasDeBonos) {
-  Inserta("V_MV_BONOS", {{"IDTIPOBONO", "'   1'"}, {"IDBONO", "'101'"}, {"CUENTA", "'C0001'"},
-                         {"DESCRIPCIONCUENTA", "'KIOSCO EL PROGRESO'"}, {"DESDE", "1"},
-                         {"HASTA", "50"}, {"TOTAL", "5000"}, {"FECHACARGA", "'2026-12-01 00:00:00'"}});
-  Inserta("V_MV_BONOS", {{"IDTIPOBONO", "'   1'"}, {"IDBONO", "'102'"}, {"CUENTA", "'C0001'"},
-                         {"DESCRIPCIONCUENTA", "'KIOSCO EL PROGRESO'"}, {"ANULADO", "1"}});
+  Inserta("V_MV_BONOS", {{"IDTIPOBONO", "'   1'"},
+                         {"IDBONO", "'101'"},
+                         {"CUENTA", "'C0001'"},
+                         {"DESCRIPCIONCUENTA", "'KIOSCO EL PROGRESO'"},
+                         {"DESDE", "1"},
+                         {"HASTA", "50"},
+                         {"TOTAL", "5000"},
+                         {"FECHACARGA", "'2026-12-01 00:00:00'"}});
+  Inserta("V_MV_BONOS", {{"IDTIPOBONO", "'   1'"},
+                         {"IDBONO", "'102'"},
+                         {"CUENTA", "'C0001'"},
+                         {"DESCRIPCIONCUENTA", "'KIOSCO EL PROGRESO'"},
+                         {"ANULADO", "1"}});
   HostQt qt;
   frmConsultaBONOS f(ctx, srv);
   f.IN_Cuenta = "C0001";

@@ -69,8 +69,8 @@ TEST_F(PlanesPicker, LasVistasDelPickerLeenLosComprobantesPorUnIndice) {
   std::string fallas;
   int planificadas = 0;
   for (const std::string& sql : sentencias) {
-    if (sql.find("V_MV_CPTE") == std::string::npos && sql.find("MV_ASIENTOS") == std::string::npos &&
-        sql.find("C_MV_CPTE") == std::string::npos)
+    if (sql.find("V_MV_CPTE") == std::string::npos &&
+        sql.find("MV_ASIENTOS") == std::string::npos && sql.find("C_MV_CPTE") == std::string::npos)
       continue;
     ++planificadas;
     const std::string r = Recorridos(h, sql);

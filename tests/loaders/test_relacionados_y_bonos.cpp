@@ -33,7 +33,8 @@ TEST_F(Relacionados, ImporteYRelacionDeLosComprobantesEmitidosDesdeUnOrigen) {
          {"COMPLEMENTOORIGEN", "2"},
          {"ANULADA", "1"},
          {"IMPORTE", "999"}});
-  EXPECT_EQ(rel.ObtieneImporteCptesAsociados(" OT ", " 000100000030X "), TipoImporte::FromTexto("300.5"));
+  EXPECT_EQ(rel.ObtieneImporteCptesAsociados(" OT ", " 000100000030X "),
+            TipoImporte::FromTexto("300.5"));
   EXPECT_EQ(rel.ObtieneImporteCptesAsociados("OT", "000100000010X"), TipoImporte());
   EXPECT_TRUE(rel.EstaRelacionadoAOtroComprobante("OT", "000100000030X", "1", false));
   EXPECT_FALSE(rel.EstaRelacionadoAOtroComprobante("OT", "000100000030X", "2", false));
@@ -88,9 +89,8 @@ class Bonos : public ConsultaPrueba {
   }
   std::vector<std::string> Elige(const std::string& cuenta, bool pendientes, bool facturadas,
                                  std::function<void(frmConsultaBONOS&)> accion) {
-    host.AlMostrarModal("frmConsultaBONOS", [accion](Formulario& f) {
-      accion(dynamic_cast<frmConsultaBONOS&>(f));
-    });
+    host.AlMostrarModal("frmConsultaBONOS",
+                        [accion](Formulario& f) { accion(dynamic_cast<frmConsultaBONOS&>(f)); });
     ConsultaBonos c(ctx, srv);
     return c.Elige(cuenta, "", pendientes, facturadas);
   }
@@ -185,7 +185,8 @@ TEST_F(Bonos, DibujosYOrden) {
     EXPECT_EQ(e[0].Icono, "etiqueta:Anulado");
     EXPECT_EQ(e[1].Icono, "etiqueta:BONO");
     EXPECT_EQ(e[1].Text, "01/12/2026");
-    EXPECT_EQ(frmConsultaBONOS::ObtieneIndiceImagen("xyz"), frmConsultaBONOS::ObtieneIndiceImagen("generico"));
+    EXPECT_EQ(frmConsultaBONOS::ObtieneIndiceImagen("xyz"),
+              frmConsultaBONOS::ObtieneIndiceImagen("generico"));
     f.Ctrl("ListView1").ColumnClick(2);  // descending: as listed
     EXPECT_EQ(Lista(f), (std::vector<std::string>{"102", "101"}));
     f.Ctrl("ListView1").ColumnClick(2);
