@@ -3,6 +3,9 @@
 
 #include <sqlite3.h>
 
+#include <optional>
+#include <vector>
+
 #include "data/db_dll.h"
 #include "data/servicios_sesion.h"
 #include "data/sql_builders.h"
@@ -12,6 +15,7 @@
 #include "platform/cls_utiles.h"
 #include "platform/fallo_anotado.h"
 #include "platform/pasos.h"
+#include "platform/rutas.h"
 
 AccionCpte gAccionCpte;
 
@@ -143,4 +147,59 @@ void RegistraAbmCpte(DB_Dll& db, std::string_view TC, std::string_view IdComprob
     InsertaFila(db, "RegistraAbmCpte", TC, IdComprobante, DB_Dll::SQLValue(IdComplemento, "@"),
                 accion, HoraServidor(), Nota);
   });
+}
+
+namespace {
+
+// A whole number as the statement writes it, or nothing for a text that is
+// not one (blanks around it allowed; "" is 0 when `vacioEsCero`).
+std::optional<std::string> Entero(std::string_view texto, bool vacioEsCero) {
+  const std::string t = Recorta(texto);
+  if (t.empty()) return vacioEsCero ? std::optional<std::string>("0") : std::nullopt;
+  size_t i = t[0] == '-' ? 1 : 0;
+  if (i == t.size() || t.size() - i > 9) return std::nullopt;
+  for (size_t j = i; j < t.size(); ++j)
+    if (t[j] < '0' || t[j] > '9') return std::nullopt;
+  return std::to_string(std::stol(t));
+}
+
+}  // namespace
+
+Resultado ActualizaBuchon(DB_Dll& db, const AccionBuchon& a, bool GeneraSentencia,
+                          std::string& SentenciaSQL) {
+  const auto complemento = Entero(a.IdComplemento, false);
+  if (!complemento)
+    return Resultado::Falla("ActualizaBuchon", "El complemento del comprobante \"" +
+                                                   a.IdComplemento + "\" no es un número.");
+  const auto asiento = Entero(a.NroAsiento, true);
+  if (!asiento)
+    return Resultado::Falla("ActualizaBuchon",
+                            "El número de asiento \"" + a.NroAsiento + "\" no es un número.");
+  const char* accion = a.lEsAlta ? "A" : a.lEsModificacion ? "M" : "B";
+  std::vector<CampoSQL> campos{
+      {"TC", DB_Dll::SQLValue(CodigoTC(a.TC))},
+      {"IdComprobante", DB_Dll::SQLValue(a.SucNroLetra)},
+      {"IdComplemento", *complemento},
+      {"Tipo_accion", DB_Dll::SQLValue(accion)},
+      {"FECHAHORA",
+       DB_Dll::SQLValue(Variant(a.FechaHora ? *a.FechaHora : FechaHoraServidorSesion()))},
+      {"Usuario", DB_Dll::SQLValue(UsuarioActualSesion())},
+      {"PC", DB_Dll::SQLValue(gEquipo().NombrePC())},
+      {"SYSTEMUSER", DB_Dll::SQLValue(NombrePrograma())},
+      {"NUMEROASIENTO", *asiento},
+  };
+  std::string sentencia = " INSERT INTO V_MV_CPTEACCIONES ";
+  ArmaInsertCampos(sentencia, campos, true);
+  if (GeneraSentencia) {
+    SentenciaSQL = std::move(sentencia);
+    return Resultado::Ok();
+  }
+  long afectados = 0;
+  const bool ok = db.EjecutaConsultaSQL(sentencia, &afectados);
+  if (!ok || db.gCnn.Errors.Count() > 0 || afectados != 1) {
+    std::string detalle = "No se pudo registrar la acción del comprobante.";
+    if (db.gCnn.Errors.Count() > 0) detalle += " " + db.gCnn.Errors(0).Description;
+    return Resultado::Falla("ActualizaBuchon", detalle);
+  }
+  return Resultado::Ok();
 }

@@ -19,8 +19,12 @@
 // over in silence.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "data/resultado.h"
+#include "platform/fecha.h"
 
 class DB_Dll;
 
@@ -43,3 +47,29 @@ void RegistraAccionCpte(DB_Dll& db, std::string_view TC, std::string_view IdComp
 void RegistraAbmCpte(DB_Dll& db, std::string_view TC, std::string_view IdComprobante,
                      std::string_view IdComplemento, bool Alta, bool Modificacion, bool Baja,
                      std::string_view Nota);
+
+// One audit row of a voucher added, modified or deleted (ActualizaBuchon):
+// the type fitted to 4 characters, the key as given, the complement and the
+// entry number as whole numbers, 'A' when `lEsAlta`, else 'M' when
+// `lEsModificacion`, else 'B', the server's date and time with a four-digit
+// year, the signed-in user, this computer and the program's name.
+struct AccionBuchon {
+  std::string TC;
+  std::string SucNroLetra;
+  std::string IdComplemento = "0";
+  bool lEsAlta = false;
+  bool lEsModificacion = false;
+  std::string NroAsiento;  // "" reads as 0
+  // The time written; none: the server's time now.
+  std::optional<Fecha> FechaHora;
+};
+
+// With `GeneraSentencia` the statement is only built and handed back in
+// `SentenciaSQL` (for a caller's own batch, so the row is committed or
+// rolled back with the voucher); otherwise it is run at once on `db` and
+// `SentenciaSQL` is left as it was. A complement or entry number that is
+// not a whole number is refused before anything is built or run, and a
+// failed insert is a failure: an action that was not recorded is never
+// reported as recorded. Failures name "ActualizaBuchon".
+Resultado ActualizaBuchon(DB_Dll& db, const AccionBuchon& a, bool GeneraSentencia,
+                          std::string& SentenciaSQL);

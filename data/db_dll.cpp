@@ -636,6 +636,21 @@ Variant DB_Dll::BuscaUltimoCodigo(std::string_view QueTabla, std::string_view Qu
 
 // ------------------------------------------------------ values, names, schema
 
+std::string DB_Dll::PatronContiene(std::string_view Texto) {
+  std::string patron = "%";
+  for (char c : Texto) {
+    if (c == '%' || c == '_' || c == '[') {
+      patron += '[';
+      patron += c;
+      patron += ']';
+    } else {
+      patron += c;
+    }
+  }
+  patron += '%';
+  return SQLValue(Variant(patron));
+}
+
 std::string DB_Dll::SQLValue(const Variant& Valor, std::string_view Tipo) {
   if (Valor.IsNull()) return Tipo == "@" ? "0" : "NULL";
   if (Tipo == "@")

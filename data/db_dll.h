@@ -212,6 +212,11 @@ class DB_Dll {
   // anything else: the value's text unchanged (an expression of the caller).
   // Null gives NULL, or 0 with "@". Dates are written "dd/mm/yyyy[ hh:nn:ss]".
   static std::string SQLValue(const Variant& Valor, std::string_view Tipo = "'");
+  // The LIKE pattern that finds `Texto` anywhere in a column, as a quoted
+  // literal ("'%...%'"): the wildcards an operator may type (%, _ and [)
+  // are written as SQL Server's classes ([%], [_], [[]) so they stand for
+  // themselves, then SQLValue quotes the whole.
+  static std::string PatronContiene(std::string_view Texto);
   // ADO type codes: date and time, text, number, money, yes/no; and the
   // quote of a type ("'" for dates and texts, "" otherwise).
   static bool adodate(const Variant& Qtype);

@@ -2,6 +2,10 @@
 
 #include "data/texto_sql.h"
 #include "loaders/comision_consignacion.h"
+#include "loaders/consulta_comprobantes.h"
+#include "loaders/frm_consulta_bonos.h"
+#include "lookup/globales_consultas.h"
+#include "lookup/lib_clscons3.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/forms/grilla.h"
@@ -22,8 +26,58 @@ Control* Caja(FrmMvTrakos& f, const std::string& campo) {
 
 }  // namespace
 
+std::optional<std::vector<std::string>> ConsultaVarios(const std::string& sql,
+                                                       const std::string& campo,
+                                                       const std::string& donde) {
+  Lib_ClsCons3& c = gConsultas();
+  c.Checks = true;
+  c.CampoDevuelto = campo;
+  std::string busqueda, condicion = donde;
+  c.ConsultaSearch(sql, nullptr, "", busqueda, condicion, "", false, "");
+  c.Checks = false;
+  if (!c.Valores) return std::nullopt;
+  std::vector<std::string> r;
+  for (const Variant& v : *c.Valores) r.push_back(Recorta(gUtil().NuloATexto(v)));
+  return r;
+}
+
 void ConectaCargaComprobantes(FrmMvTrakos& pantalla, std::function<Contexto()> contexto,
-                              Servicios servicios) {
+                              Servicios servicios, ElectoresCarga electores) {
+  if (!electores.Varios) electores.Varios = ConsultaVarios;
+  if (!electores.Comprobante)
+    electores.Comprobante = [contexto, servicios](const std::string& tipo,
+                                                  const std::string& filtro, std::string& respuesta,
+                                                  std::string& complemento) {
+      const Contexto ctx = contexto();
+      ConsultaComprobantes consulta(ctx, servicios);
+      const EleccionComprobante e = consulta.ConsultaComprobante(tipo, filtro);
+      respuesta = e.NroComprobante;
+      complemento = e.IdComplemento;
+    };
+  if (!electores.Chequeras)
+    electores.Chequeras = [contexto, servicios](const std::string& cuenta) {
+      const Contexto ctx = contexto();
+      ConsultaBonos bonos(ctx, servicios);
+      std::string lista;
+      for (const std::string& b : bonos.Elige(cuenta, "   1", true, false))
+        lista += (lista.empty() ? "" : ",") + b;
+      return lista;
+    };
+  pantalla.Servicios.CargaDesdePendientes = [contexto, servicios, electores](FrmMvTrakos& f,
+                                                                             int boton) {
+    const Contexto ctx = contexto();
+    TbrCargaCpte barra(ctx, servicios, f, electores);
+    barra.ButtonClick(boton);
+  };
+  pantalla.Servicios.CargaNotaCreditoBonos = [servicios, electores](FrmMvTrakos& f) {
+    CargaNotaCreditoBonos(f, servicios, electores);
+  };
+  pantalla.Servicios.ConsultaFCAnticipos = [contexto, servicios, electores](
+                                               FrmMvTrakos& f, const std::string& cliente) {
+    const Contexto ctx = contexto();
+    TbrCargaCpte barra(ctx, servicios, f, electores);
+    barra.ConsultaFCAnticipos(cliente);
+  };
   pantalla.Servicios.AsignarDatosComprobante = [contexto, servicios](
                                                    FrmMvTrakos& f, const std::string& tc,
                                                    const std::string& idComprobante) {
@@ -37,6 +91,12 @@ void ConectaCargaComprobantes(FrmMvTrakos& pantalla, std::function<Contexto()> c
     return carga.AsignarDatosComprobante(a, Grillas(f)).has_value();
   };
   pantalla.Servicios.RecalculaComisionConsignacion = RecalculaComisionConsignacion;
+  pantalla.Servicios.ConsultaComprobante = [contexto, servicios](const std::string& tc,
+                                                                 const std::string& filtro) {
+    const Contexto ctx = contexto();
+    ConsultaComprobantes consulta(ctx, servicios);
+    return consulta.ConsultaComprobante(tc, filtro);
+  };
 }
 
 bool AsignarDatos(FrmMvTrakos& f, const std::optional<Comprobante>& cpte,

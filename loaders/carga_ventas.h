@@ -9,15 +9,25 @@
 #include <functional>
 
 #include "loaders/carga_comprobante.h"
+#include "loaders/tbr_carga_cpte.h"
 #include "session/contexto.h"
 
 class FrmMvTrakos;
 
-// Installs the loader as the screen's service, and the recomputation of a
-// consignment settlement's commission (loaders/comision_consignacion.h). `contexto` gives the
-// signed-in session's context at each load; `servicios` the prompts.
+// Installs the loader as the screen's service, the load toolbar and the
+// credit note for received bonds (loaders/tbr_carga_cpte.h), and the
+// recomputation of a consignment settlement's commission
+// (loaders/comision_consignacion.h). `contexto` gives the signed-in
+// session's context at each load; `servicios` the prompts; `electores` the
+// windows the operator chooses in (an empty one: the voucher picker, the
+// session's look-up object with check boxes, the bond cheque-book look-up).
 void ConectaCargaComprobantes(FrmMvTrakos& pantalla, std::function<Contexto()> contexto,
-                              Servicios servicios);
+                              Servicios servicios, ElectoresCarga electores = {});
+
+// The session's look-up object with check boxes, as ElectoresCarga::Varios.
+std::optional<std::vector<std::string>> ConsultaVarios(const std::string& sql,
+                                                       const std::string& campo,
+                                                       const std::string& donde);
 
 // Puts a registered voucher (read by the one reader of stored vouchers)
 // back on the screen: the grids laid out for no voucher type, the account

@@ -139,6 +139,8 @@ class FrmMvTrakos : public Formulario {
   bool CuentaEsProveedor = false;
   double AlicuotaIvaOrigen = 0;
   bool DetalleBloqueado = false, CargadoDesdePedido = false, EncabezadoBloqueado = false;
+  // The article lines taken over from a pending voucher may not be removed.
+  bool LineasFijas = false;
   bool CargadoDesdePreparacion = false, PedidoBloqueadoMarkUp = false, PedidoEnRevision = false;
   std::string MonedaCpte;
   TipoImporte CotizacionCpte;
@@ -267,6 +269,13 @@ class FrmMvTrakos : public Formulario {
   // Electronic point of sale and start parameter. False when the program
   // must end (electronic invoicing without a point of sale).
   bool ProcesaParametroInicio();
+  // The order loaded for a delivery note of a trip (start parameter "RM|NP"):
+  // each article line takes the price and internal taxes of the same article
+  // on the trip's purchase vouchers (delivery notes "RMC" or invoices "FCC",
+  // each of its own supplier, the first that carries the article) and is
+  // priced again as when the operator types the price. Lines of articles no
+  // purchase carries keep the order's price.
+  void AsignaIvaDesdeViaje();
 
   // ---- Stored voucher of the command line (frmmvtrakos_parametros.cpp).
   // Reads @TC, @Sucursal, @Numero, @Letra, @Cliente of `linea`.

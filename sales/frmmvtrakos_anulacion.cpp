@@ -72,6 +72,9 @@ std::string FrmMvTrakos::ScriptAnulacion(std::string_view TC, std::string_view s
   script += "DELETE V_MV_RESERVAS WHERE TC = " + V(TC) + " AND IDCOMPROBANTE=" + V(id) + cr;
 
   const std::string tipo = Mayusculas(Recorta(TC));
+  // The bond cheque books the voucher billed are pending again.
+  script += "UPDATE V_MV_BONOS SET TC = NULL, IDCOMPROBANTE = NULL WHERE TC = " + V(TC) +
+            " AND IDCOMPROBANTE = " + V(id) + cr;
   if (tipo == "NC") {
     script += "UPDATE V_MV_BONOS_DETALLE SET IDNC=NULL WHERE IDNC = " + V(id) + cr;
   } else if (tipo == "FC") {

@@ -57,6 +57,7 @@ void FrmMvTrakos::Inicializa() {
     CuentaEsProveedor = false;
     AlicuotaIvaOrigen = 0;
     DetalleBloqueado = CargadoDesdePedido = EncabezadoBloqueado = false;
+    LineasFijas = FacturandoRemitos = FacturandoPedidosPreparados = false;
   });
   // 11: per-voucher settings.
   bool devoluciones = false, listas = false, noPR = false, noOT = false, noNP = false;

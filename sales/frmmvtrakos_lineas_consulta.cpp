@@ -108,13 +108,14 @@ void FrmMvTrakos::CmdConsultar() {
         "IDCOND_CPRA_VTA", "V_TA_CPRA_VTA",
         " (HABILITADOPARA IS NULL OR HABILITADOPARA = '' OR CHARINDEX('V',HABILITADOPARA,1)>0) ");
   } else if (EsTabla(tabla, "AP_COMPROBANTES")) {
-    // The customer's invoices; the key chosen is the point of sale (4), the
-    // number (8) and the letter (1). Nothing chosen empties the three boxes
-    // and still confirms the box.
-    std::string clave =
-        BuscaEnConsulta("IDCOMPROBANTE",
-                        "SELECT IDCOMPROBANTE, FECHA FROM V_MV_CPTE WHERE TC = 'FC' AND CUENTA = " +
-                            DB_Dll::SQLValue(cuenta));
+    // The customer's invoices in the voucher picker; the key chosen is the
+    // point of sale (4), the number (8) and the letter (1), and the box is
+    // confirmed as with Enter. A cancelled picker changes nothing.
+    if (!Servicios.ConsultaComprobante) return;
+    const EleccionComprobante e =
+        Servicios.ConsultaComprobante("FC", " CUENTA = " + DB_Dll::SQLValue(Recorta(cuenta)));
+    if (!e.Elegido()) return;
+    std::string clave = e.NroComprobante;
     clave.resize(13, ' ');
     Campo("AP_SUCURSAL").SetText(Recorta(clave.substr(0, 4)));
     Campo("AP_NUMERO").SetText(Recorta(clave.substr(4, 8)));

@@ -160,6 +160,8 @@ void FrmMvTrakos::MuestraTotalComprobante() {
 
 bool FrmMvTrakos::CeldaEditable(Grilla& g) {
   if (!GrillaTPVHabilitada || NotaCreditoBonos) return false;
+  // A voucher loaded with its detail locked keeps the lines as they came.
+  if (DetalleBloqueado && !EsDevolucionComodato) return false;
   const int f = g.Row(), c = g.Col();
   auto celda = [&](int col) { return Recorta(g.TextMatrix(f, col)); };
   const bool articulos = EsGrilla(g, "MSFlexGrid2");
@@ -481,6 +483,9 @@ void FrmMvTrakos::MsflexKey(Grilla& g, int& KeyCode) {
   const bool cuentaYOrden = ContieneSinCaso(Ctrl("CmbTC").Text(), "Factura por Cuenta y Orden");
   if (cuentaYOrden && EsGrilla(g, "Msflexgrid3")) return;
   Pasos p("MSFlexGrid1_KeyDown", ReportadorDB());
+  // A locked detail neither loses nor gains lines; fixed lines stay.
+  if (DetalleBloqueado && (KeyCode == tecla::Delete || KeyCode == tecla::Insert)) return;
+  if (LineasFijas && KeyCode == tecla::Delete && EsGrilla(g, "msflexgrid2")) return;
   if (FacturandoRemitos && LineasDePendientes) {
     if (KeyCode == tecla::Delete && !EsDevolucionComodato) p([&] { QuitaLinea(g); });
     return;

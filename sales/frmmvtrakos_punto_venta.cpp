@@ -280,6 +280,7 @@ bool FrmMvTrakos::ProcesaParametroInicio() {
         nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
     if (rs.State() != ad::StateClosed && !rs.Eof()) AsignaDatosEncabezadoCpte(rs);
     gDB().CierraRecordset(rs);
+    AsignaIvaDesdeViaje();
     CargadoDesdePedido = true;
   }
   return true;

@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+#include "voucher/eleccion_comprobante.h"
+
 class FrmMvTrakos;
 
 struct ServiciosVentas {
@@ -64,6 +66,9 @@ struct ServiciosVentas {
   std::function<void(FrmMvTrakos&, int boton)> CargaDesdePendientes;
   // The credit note for received bonds (start mode "NCBONOS").
   std::function<void(FrmMvTrakos&)> CargaNotaCreditoBonos;
+  // An ordinary invoice's customer was accepted: offers the customer's
+  // advance invoices not yet applied. Empty: none is offered.
+  std::function<void(FrmMvTrakos&, const std::string& cuenta)> ConsultaFCAnticipos;
   // Recomputes the consignment commission line of an invoice on behalf of a
   // supplier ("Factura por Cuenta y Orden") before it is totalled.
   std::function<void(FrmMvTrakos&)> RecalculaComisionConsignacion;
@@ -71,6 +76,11 @@ struct ServiciosVentas {
   // complement "0" into the three grids; true when it was found.
   std::function<bool(FrmMvTrakos&, const std::string& tc, const std::string& idComprobante)>
       AsignarDatosComprobante;
+  // The voucher picker of a type or view name (loaders/consulta_comprobantes.h),
+  // narrowed by `filtro`, SQL whose values the caller quoted. Empty: nothing
+  // is chosen.
+  std::function<EleccionComprobante(const std::string& tc, const std::string& filtro)>
+      ConsultaComprobante;
   // The occasional-customer form: fills the header boxes it takes back and
   // returns whether the operator accepted. Empty: nothing is taken.
   std::function<bool(FrmMvTrakos&)> ClienteEventual;

@@ -121,6 +121,9 @@ bool EscritoresVenta::AnulaComprobanteGrabado(std::string_view TC, std::string_v
     Agrega(s, "UPDATE V_MV_BONOS_DETALLE SET IDNC=NULL WHERE IDNC = " + Q(id));
   if (Iguales(Recorta(TC), "FC"))
     Agrega(s, "UPDATE V_MV_MUTUALES SET FACTURA=NULL WHERE FACTURA= " + Q(id));
+  // The bond cheque books the voucher billed are pending again.
+  Agrega(s, "UPDATE V_MV_BONOS SET TC = NULL, IDCOMPROBANTE = NULL WHERE TC = " + T4 +
+                " AND IDCOMPROBANTE = " + Q(id));
   if (Iguales(Recorta(estado_.lblTC), "NCPE") && Iguales(Recorta(TC), "ND")) {
     const std::string& as = estado_.Campo("AP_Sucursal");
     const std::string& an = estado_.Campo("AP_Numero");

@@ -293,6 +293,7 @@ void GrabacionVenta::Compone(Valores& v, Numerador& numerador) {
   }
   if (v.descargaStock) MovimientoStock(v);
   Aplicaciones(v);
+  BonosYNotasPendientes(v);
 
   AsientoVenta venta;
   if (v.registraAsiento) {

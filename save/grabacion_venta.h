@@ -181,6 +181,7 @@ class GrabacionVenta {
   void AccionComprobante(const Valores& v);                  // lineas.cpp
   void MovimientoStock(const Valores& v);                    // lineas.cpp
   void Aplicaciones(const Valores& v);                       // lineas.cpp
+  void BonosYNotasPendientes(const Valores& v);              // lineas.cpp
   AsientoVenta ComponeAsientoVenta(const Valores& v, std::vector<std::string>& lista,
                                    Numerador* numerador, int32_t numeroFijo,
                                    bool reconstruye);  // asiento.cpp

@@ -5,6 +5,7 @@
 // delivery note.
 #include <cmath>
 
+#include "data/accion_cpte.h"
 #include "data/db_dll.h"
 #include "data/sql_builders.h"
 #include "data/texto_sql.h"
@@ -20,8 +21,10 @@
 #include "session/mod_global.h"
 #include "stock/cls_cmn_cptes.h"
 #include "stock/stock.h"
+#include "voucher/ast.h"
 #include "voucher/cls_totales.h"
 #include "voucher/columnas_grilla.h"
+#include "voucher/comprobante.h"
 
 using namespace save_p;
 namespace A = ColArticulos;
@@ -178,22 +181,80 @@ void GrabacionVenta::Observaciones(const Valores& v) {
   }
 }
 
+void GrabacionVenta::BonosYNotasPendientes(const Valores& v) {
+  // Bonds the voucher settles, stamped in its own batch so that no item is
+  // settled twice: a cheque book billed ("IdBono"), or the items received
+  // on one date for one credit account ("|" and the date, the credit note
+  // for received bonds); only items still pending are stamped.
+  for (int f = 1; f < otros_.Rows(); ++f) {
+    const std::string tipo = Recorta(otros_.TextMatrix(f, O::IdTipoBono));
+    const std::string bono = Recorta(otros_.TextMatrix(f, O::IdBono));
+    if (tipo.empty() || bono.empty() || Iguales(tipo, "MUTUAL") || Iguales(tipo, "RMS")) continue;
+    const size_t barra = bono.find('|');
+    if (barra == std::string::npos) {
+      Agrega(lista_, "UPDATE V_MV_BONOS SET TC = " + Q(Ajusta(v.tc, 4)) + ", IDCOMPROBANTE = " +
+                         Q(v.clave) + " WHERE IDTIPOBONO = " + Q(gUtil().CompletaCodigo(tipo, 4)) +
+                         " AND IDBONO = " + Q(bono) + " AND TC IS NULL AND IDCOMPROBANTE IS NULL");
+      continue;
+    }
+    const std::string dia = Recorta(bono.substr(barra + 1));
+    const std::string credito = Recorta(otros_.TextMatrix(f, O::Cuenta));
+    Agrega(lista_, "UPDATE V_MV_BONOS_DETALLE SET IDNC = " + Q(v.clave) +
+                       " WHERE FECHARECEPCION = " + Q(dia) +
+                       " AND (IDNC IS NULL OR IDNC = '') AND EXISTS (SELECT 1 FROM V_MV_BONOS b "
+                       "WHERE b.IDBONO = V_MV_BONOS_DETALLE.IDBONO AND b.IDTIPOBONO = "
+                       "V_MV_BONOS_DETALLE.IDTIPOBONO AND b.CUENTACREDITO = " +
+                       Q(credito) + ")");
+  }
+
+  // A pending credit note the voucher took over: its applications go, its
+  // entry is reversed and marked reconciled, all with the voucher.
+  if (!Iguales(Recorta(estado_.lblTC), "NCPE")) return;
+  const std::string s = estado_.Campo("AP_SUCURSAL"), n = estado_.Campo("AP_NUMERO"),
+                    l = estado_.Campo("AP_LETRA");
+  const std::string dif = ModGlobal::Cfg("CuentaDifMercaderiaIVA");
+  const auto filas = FilasDeConexion(gDB().gCnn)(
+      "SELECT CUENTA, IMPORTE, CONCILIADO FROM MV_ASIENTOS WHERE  TC = 'NCPE' AND SUCURSAL = " +
+      Q(s) + " AND NUMERO = " + Q(n) + " AND LETRA = " + Q(l) +
+      " AND ([DEBE-HABER] = 'H') ORDER BY SECUENCIA");
+  TipoImporte total, diferencia;
+  for (const FilaDatos& r : filas) {
+    if (!r["CONCILIADO"].IsNull() && !r["CONCILIADO"].IsEmpty() && r["CONCILIADO"].ComoBooleano())
+      throw AbortoGrabacion("La nota de crédito pendiente " + s + n + l +
+                            " ya fue conciliada por otro comprobante.");
+    const TipoImporte importe = gUtil().TextoAMoneda(gUtil().NuloATexto(r["IMPORTE"]));
+    total += importe;
+    if (Iguales(Recorta(gUtil().NuloATexto(r["CUENTA"])), Recorta(dif))) diferencia += importe;
+  }
+  const TipoImporte nota = total - diferencia;
+  if (nota != totales_.mOtrosSinIVA &&
+      Prompt().MsgBox("Los Importes de la Conciliación no coinciden!!!\r\nNota de Debito = " +
+                          totales_.mOtrosSinIVA.Texto() + "\r\nNota de Credito = " + nota.Texto() +
+                          "\r\n\r\n¿Desea continuar?",
+                      msg::YesNo | msg::Question, "ATENCIÓN") != msg::Yes)
+    throw AbortoGrabacion("Grabación Cancelada por el Usuario", true);
+  Agrega(lista_, "DELETE FROM MV_APLICACION WHERE TC = 'NCPE' AND SUCURSAL = " + Q(s) +
+                     " AND NUMERO = " + Q(n) + " AND LETRA = " + Q(l));
+  Agrega(lista_, ast::GeneraContraAsiento("NCPE", s, n, l, "NCPE", true, Variant(v.tcPantalla),
+                                          Variant(v.clave)) +
+                     "\r\nUPDATE MV_ASIENTOS SET CONCILIADO = 1 WHERE TC = 'NCPE' AND SUCURSAL = " +
+                     Q(s) + " AND NUMERO = " + Q(n) + " AND LETRA = " + Q(l));
+}
+
 void GrabacionVenta::AccionComprobante(const Valores& v) {
-  // The voucher is new unless the screen changes a stored delivery note or order.
+  // The voucher is new unless the screen changes a stored delivery note or
+  // order. The row travels in the save's batch: if it cannot be written,
+  // the voucher is not stored either.
   const bool modifica = estado_.EsModificacionRemito || estado_.EsModificacionPedido;
-  std::vector<CampoSQL> campos{
-      {"TC", Q(Ajusta(v.tc, 4))},
-      {"IdComprobante", Q(v.clave)},
-      {"IdComplemento", "0"},
-      {"Tipo_accion", modifica ? "'M'" : "'A'"},
-      {"FECHAHORA", DB_Dll::SQLValue(Variant(contexto_.Grabacion))},
-      {"Usuario", Q(gUsuarioActual)},
-      {"PC", Q(gEquipo().NombrePC())},
-      {"SYSTEMUSER", Q(NombrePrograma())},
-      {"NUMEROASIENTO", "0"},
-  };
-  std::string sentencia = " INSERT INTO V_MV_CPTEACCIONES ";
-  ArmaInsertCampos(sentencia, campos, true);
+  AccionBuchon a;
+  a.TC = v.tc;
+  a.SucNroLetra = v.clave;
+  a.lEsAlta = !modifica;
+  a.lEsModificacion = modifica;
+  a.FechaHora = contexto_.Grabacion;
+  std::string sentencia;
+  if (const Resultado r = ActualizaBuchon(gDB(), a, true, sentencia); !r)
+    throw AbortoGrabacion(r.Descripcion());
   Agrega(lista_, sentencia);
 }
 
@@ -247,16 +308,34 @@ void GrabacionVenta::Aplicaciones(const Valores& v) {
     if (estado_.DevolucionComodato) directa();
   } else if (Es(origen, {"RMS"})) {
     // The delivery notes an invoice lists among its other concepts, each
-    // applied with its stored amount.
+    // applied with the amount the invoice took of it (kept beside the keys
+    // by the load, in their order), or its stored amount when none was kept.
     for (int f = 1; f < otros_.Rows(); ++f) {
       if (!Iguales(Recorta(otros_.TextMatrix(f, O::IdTipoBono)), "RMS")) continue;
       const std::string lista = otros_.TextMatrix(f, O::Detalle);
-      for (size_t i = 0; i + 13 <= lista.size(); i += 14) {
+      std::vector<std::string> montos;
+      const std::string guardados = otros_.TextMatrix(f, O::IdBono);
+      for (size_t d = 0; !guardados.empty() && d <= guardados.size();) {
+        const size_t p = guardados.find(';', d);
+        montos.push_back(Recorta(guardados.substr(d, p == std::string::npos ? p : p - d)));
+        if (p == std::string::npos) break;
+        d = p + 1;
+      }
+      size_t n = 0;
+      for (size_t i = 0; i + 13 <= lista.size(); i += 14, ++n) {
         const std::string remito = lista.substr(i, 13);
-        const TipoImporte importe = gUtil().TextoAMoneda(
-            gUtil().NuloATexto(gDB().DatosTabla("V_MV_CPTE", remito, "IMPORTE", "IDCOMPROBANTE",
-                                                DB_Dll::kTexto, "TC = 'RM'", true, false)));
-        Agrega(lista_, Aplicacion(v.cuenta, v.tc, v.clave, "RM", remito, importe));
+        std::optional<TipoImporte> importe;
+        if (n < montos.size() && !montos[n].empty()) {
+          importe = TipoImporte::TryFromTexto(montos[n]);
+        } else {
+          const std::string guardado = Recorta(
+              gUtil().NuloATexto(gDB().DatosTabla("V_MV_CPTE", remito, "IMPORTE", "IDCOMPROBANTE",
+                                                  DB_Dll::kTexto, "TC = 'RM'", true, false)));
+          if (!guardado.empty()) importe = gUtil().TextoAMoneda(guardado);
+        }
+        if (!importe)
+          throw AbortoGrabacion("El remito " + remito + " no tiene un importe a aplicar.");
+        Agrega(lista_, Aplicacion(v.cuenta, v.tc, v.clave, "RM", remito, *importe));
       }
     }
   } else if (estado_.EsCpteVinculado && !sinAplicado) {

@@ -106,6 +106,7 @@ CREATE TABLE V_MV_CPTE (
   IdLista                  VARCHAR(4) COLLATE NOCASE,
   TCORIGEN                 VARCHAR(4) COLLATE NOCASE,      -- the voucher this one comes from
   COMPROBANTEORIGEN        VARCHAR(13) COLLATE NOCASE,
+  COMPLEMENTOORIGEN        INT DEFAULT 0,
   ImporteServicios         MONEY DEFAULT 0,                -- subtotals without VAT
   ImporteInsumos           MONEY DEFAULT 0,
   ImporteOtrosConceptos    MONEY DEFAULT 0,
@@ -169,9 +170,16 @@ CREATE TABLE V_MV_CPTE (
   FECHAFINALIZACION        DATETIME,
   COMPLEMENTARIO           BIT DEFAULT 0,
   CBU_ALIAS                VARCHAR(50) COLLATE NOCASE,
-  CodCpteAfip              VARCHAR(4) COLLATE NOCASE
+  CodCpteAfip              VARCHAR(4) COLLATE NOCASE,
+  APROBADO                 BIT DEFAULT 0,                  -- a quotation or order approved
+  Comentarios              TEXT COLLATE NOCASE,            -- a quotation's reference
+  FechaPreparacion         DATETIME,                       -- an order prepared for delivery
+  IdPalm                   VARCHAR(20) COLLATE NOCASE,     -- the hand-held terminal an order came from
+  FechaHora_Modificacion   DATETIME
 );
 CREATE UNIQUE INDEX UX_V_MV_CPTE_CLAVE ON V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO);
+-- The voucher picker lists one customer's vouchers of a type.
+CREATE INDEX IX_V_MV_CPTE_CUENTA ON V_MV_CPTE (CUENTA, TC, IDCOMPROBANTE);
 
 -- Stock rows of stored vouchers: one per voucher line, or per lot, series or
 -- size of a line, in the column order the stock writer composes. CANTIDAD
@@ -228,7 +236,9 @@ CREATE TABLE V_MV_STOCK (
   CANT_BL              DECIMAL(18,4) DEFAULT 0,      -- packages, signed
   CANT_KG              DECIMAL(18,4) DEFAULT 0,      -- kilograms, signed
   CANT_M3              DECIMAL(18,4) DEFAULT 0,      -- cubic metres, signed
-  ANULADO              BIT DEFAULT 0
+  ANULADO              BIT DEFAULT 0,
+  IDVIAJE              VARCHAR(13) COLLATE NOCASE,   -- the trip ("TTE" for goods sent by carrier)
+  Revisado             BIT DEFAULT 0                 -- a carrier's delivery note checked
 );
 CREATE INDEX IX_V_MV_STOCK_CPTE ON V_MV_STOCK (TC, IDCOMPROBANTE);
 -- By article and deposit, then position: whether an article has stock on
@@ -264,7 +274,13 @@ CREATE TABLE C_MV_CPTE (
   FECHA         DATETIME,
   IMPORTE       MONEY DEFAULT 0,                  -- the voucher's total (a receipt prints it)
   FechaRecepcion DATETIME,                        -- a purchase order received
-  FechaEntrega  DATETIME                          -- the delivery date agreed with the supplier
+  FechaEntrega  DATETIME,                         -- the delivery date agreed with the supplier
+  NOMBRE        VARCHAR(100) COLLATE NOCASE,      -- the supplier's name
+  ANULADA       BIT DEFAULT 0,
+  APROBADO      BIT DEFAULT 0,                    -- a purchase order approved
+  FINALIZADO    BIT DEFAULT 0,                    -- a purchase order or delivery note closed
+  Comentarios   TEXT COLLATE NOCASE,
+  Garantia      BIT DEFAULT 0                     -- a purchase order under guarantee
 );
 CREATE INDEX IX_C_MV_CPTE_CPTE ON C_MV_CPTE (TC, IDCOMPROBANTE);
 

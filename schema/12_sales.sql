@@ -52,6 +52,12 @@ CREATE TABLE V_MV_BONOS (
   UNITARIO      MONEY DEFAULT 0,
   TC            VARCHAR(4) COLLATE NOCASE,
   IDCOMPROBANTE VARCHAR(13) COLLATE NOCASE,
+  DESCRIPCIONCUENTA VARCHAR(100) COLLATE NOCASE,  -- the account's name when the book was issued
+  DESDE         INT,                              -- first and last bond of the cheque book
+  HASTA         INT,
+  TOTAL         MONEY DEFAULT 0,
+  ANULADO       BIT DEFAULT 0,
+  CUENTACREDITO VARCHAR(20) COLLATE NOCASE,       -- account credited when its bonds come back
   PRIMARY KEY (IDTIPOBONO, IDBONO)
 );
 CREATE INDEX IX_V_MV_BONOS_CUENTA ON V_MV_BONOS (CUENTA);

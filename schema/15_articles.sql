@@ -12,7 +12,10 @@ CREATE TABLE C_MV_CPTEINSUMOS (
   IdDeposito       VARCHAR(4) COLLATE NOCASE,
   IdUnidad         VARCHAR(4) COLLATE NOCASE,
   Cantidad         DECIMAL(18,4) DEFAULT 0,
-  CantidadRecibida DECIMAL(18,4) DEFAULT 0
+  CantidadRecibida DECIMAL(18,4) DEFAULT 0,
+  Importe          MONEY,                  -- unit price bought at
+  Impuestos        MONEY,                  -- internal taxes per unit
+  AlicIVA          DECIMAL(6,2)            -- VAT rate of the line (0: the general rate)
 );
 CREATE INDEX IX_C_MV_CPTEINSUMOS_ART ON C_MV_CPTEINSUMOS (IDARTICULO, TC);
 CREATE INDEX IX_C_MV_CPTEINSUMOS_CPTE ON C_MV_CPTEINSUMOS (TC, IdComprobante);

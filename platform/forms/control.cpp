@@ -597,6 +597,14 @@ Control& Control::AgregaColumna(ColumnaLista c) {
   return *this;
 }
 
+Control& Control::SetCheckboxes(bool v) {
+  if (checkboxes_ != v) {
+    checkboxes_ = v;
+    Notifica();
+  }
+  return *this;
+}
+
 Control& Control::AgregaElemento(ElementoLista e) {
   elementos_.push_back(std::move(e));
   Notifica();

@@ -55,6 +55,10 @@ struct ElementoLista {
   std::vector<std::string> SubItems;  // SubItems[0] is column 2
   std::string Tag;
   bool Selected = false;
+  bool Checked = false;  // its check box, when the list shows them
+  // Its picture: a name the renderer knows ("etiqueta:PR" draws the tag
+  // "PR"), or a file path; "" for none.
+  std::string Icono = {};
 };
 
 class Control {
@@ -227,6 +231,9 @@ class Control {
   std::vector<ElementoLista>& ListItems() { return elementos_; }
   Control& AgregaColumna(ColumnaLista c);
   Control& AgregaElemento(ElementoLista e);
+  // Whether each item shows a check box the operator can tick.
+  bool Checkboxes() const { return checkboxes_; }
+  Control& SetCheckboxes(bool v);
 
   // Tells the renderer that this control changed (after editing Panels(),
   // Buttons(), ColumnHeaders() or ListItems() directly).
@@ -247,6 +254,10 @@ class Control {
   // Toolbar: an entry of a button's drop-down menu was chosen (button and
   // entry, both counted from 1).
   Evento<int, int> ButtonMenuClick;
+  // List view: the header of column n (counted from 1) was clicked.
+  Evento<int> ColumnClick;
+  // List view: the operator ticked or cleared the check box of item i (from 0).
+  Evento<int> ItemCheck;
 
   // The typed character's own effect on the control (after KeyPress let it
   // through): inserted into a text box at the caret, Backspace deletes.
@@ -313,6 +324,7 @@ class Control {
   std::vector<BotonBarra> buttons_;
   std::vector<ColumnaLista> columnas_;
   std::vector<ElementoLista> elementos_;
+  bool checkboxes_ = false;
   long long proximo_ = -1;
   bool en_curso_ = false;
 };

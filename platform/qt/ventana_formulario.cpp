@@ -7,7 +7,9 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,6 +97,30 @@ QPixmap Imagen(const std::string& nombre, QSize tam) {
       p.drawLine(QPointF(std::sin(ang) * lado * 0.2, -std::cos(ang) * lado * 0.2),
                  QPointF(std::sin(ang) * lado * 0.42, -std::cos(ang) * lado * 0.42));
     }
+    return pm;
+  }
+  if (nombre.rfind("etiqueta:", 0) == 0) {
+    // A small badge with the tag's text: the pictures of list items are
+    // named by their tag, as the image lists of the original were.
+    const QString texto = Q(nombre.substr(9));
+    int lado = std::max(16, std::min(tam.width(), tam.height()));
+    QPixmap pm(lado, lado);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const uint h = qHash(texto.toUpper());
+    QColor fondo = QColor::fromHsv(static_cast<int>(h % 360), 140, 200);
+    if (texto.compare("Anulado", Qt::CaseInsensitive) == 0) fondo = QColor(200, 40, 40);
+    if (texto.compare("Aprobado", Qt::CaseInsensitive) == 0) fondo = QColor(40, 150, 60);
+    p.setBrush(fondo);
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(0.5, 0.5, lado - 1, lado - 1), 3, 3);
+    QFont f = p.font();
+    f.setPixelSize(std::max(6, lado * 2 / 5));
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, lado, lado), Qt::AlignCenter, texto.left(3).toUpper());
     return pm;
   }
   return QPixmap(Q(nombre));
@@ -424,6 +450,20 @@ void VentanaFormulario::Conecta(Control& c, QWidget* w) {
       connect(t, &QTreeWidget::itemDoubleClicked, this, [pc, operador](QTreeWidgetItem*, int) {
         if (operador()) pc->DblClick();
       });
+      connect(t, &QTreeWidget::itemChanged, this, [pc, t, operador](QTreeWidgetItem* item, int) {
+        if (!operador() || !pc->Checkboxes()) return;
+        const int fila = t->indexOfTopLevelItem(item);
+        auto& elementos = pc->ListItems();
+        if (fila < 0 || fila >= static_cast<int>(elementos.size())) return;
+        const bool marcado = item->checkState(0) == Qt::Checked;
+        if (elementos[fila].Checked == marcado) return;
+        elementos[fila].Checked = marcado;
+        pc->ItemCheck(fila);
+      });
+      t->header()->setSectionsClickable(true);
+      connect(t->header(), &QHeaderView::sectionClicked, this, [pc, operador](int col) {
+        if (operador()) pc->ColumnClick(col + 1);
+      });
       break;
     }
     default:
@@ -693,11 +733,25 @@ void VentanaFormulario::Sincroniza(Control& c) {
       for (int i = 0; i < static_cast<int>(c.ColumnHeaders().size()); ++i) {
         t->setColumnWidth(i, Px(c.ColumnHeaders()[i].Width));
       }
+      QList<QTreeWidgetItem*> items;
+      items.reserve(static_cast<int>(c.ListItems().size()));
+      QTreeWidgetItem* elegido = nullptr;
       for (const auto& e : c.ListItems()) {
         QStringList celdas{Q(e.Text)};
         for (const auto& s : e.SubItems) celdas << Q(s);
-        auto* item = new QTreeWidgetItem(t, celdas);
-        item->setSelected(e.Selected);
+        auto* item = new QTreeWidgetItem(celdas);
+        if (c.Checkboxes()) {
+          item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+          item->setCheckState(0, e.Checked ? Qt::Checked : Qt::Unchecked);
+        }
+        if (!e.Icono.empty()) item->setIcon(0, QIcon(Imagen(e.Icono, QSize(16, 16))));
+        if (e.Selected) elegido = item;
+        items << item;
+      }
+      t->addTopLevelItems(items);
+      if (elegido) {
+        elegido->setSelected(true);
+        t->setCurrentItem(elegido);
       }
       break;
     }

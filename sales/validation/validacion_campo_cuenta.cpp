@@ -106,6 +106,9 @@ void ValidacionCampo::ReglaCuenta() {
     if (!f_.Revalidando) {
       Cabecera("CUENTA").SetEnabled(Igual(ModGlobal::Cfg("ModificaCuentaEnFacturador"), "SI"));
       if (!f_.PedidoExistente) f_.AsignarNumeroComprobante(false);
+      // An invoice's customer with advance invoices not yet applied.
+      if (f_.Servicios.ConsultaFCAnticipos && !f_.ValidacionSilenciosa && f_.IdFCAnticipo.empty())
+        f_.Servicios.ConsultaFCAnticipos(f_, Recorta(TextoCabecera("CUENTA")));
     }
   }
   if (Igual(campo_, "CUENTA")) {

@@ -11,6 +11,7 @@
 #include "data/servicios_sesion.h"
 #include "data/sql_builders.h"
 #include "platform/cls_sistema.h"
+#include "platform/rutas.h"
 #include "support/prueba_dbdll.h"
 
 namespace {
@@ -137,6 +138,67 @@ TEST_F(Accion, UnFalloNoMolestaAlLlamadorPeroQuedaEnElLog) {
   EXPECT_NE(log.find("Rutina: - RegistraAbmCpte Mensaje"), std::string::npos) << log;
   EXPECT_NE(log.find("V_MV_CPTEACCIONES"), std::string::npos) << log;
   EXPECT_NE(log.find(" : Ignorar"), std::string::npos) << log;
+}
+
+// ActualizaBuchon: the statement handed back for a caller's batch, or run;
+// the server's time with a four-digit year; the action letter of each pair
+// of flags; complement and entry number checked to be whole numbers.
+TEST_F(Accion, ActualizaBuchonDevuelveLaSentenciaParaElLote) {
+  AccionBuchon a;
+  a.TC = "  fc ";
+  a.SucNroLetra = "0001000000017";
+  a.IdComplemento = "0";
+  a.lEsAlta = true;
+  std::string sentencia = "sin tocar";
+  ASSERT_TRUE(ActualizaBuchon(db, a, true, sentencia));
+  EXPECT_EQ(sentencia,
+            " INSERT INTO V_MV_CPTEACCIONES (TC,IdComprobante,IdComplemento,Tipo_accion,FECHAHORA,"
+            "Usuario,PC,SYSTEMUSER,NUMEROASIENTO) VALUES ('fc','0001000000017',0,'A',"
+            "'14/12/2026 13:53:24','CAJERO','" +
+                pc + "','" + NombrePrograma() + "',0)");
+  EXPECT_EQ(Filas("V_MV_CPTEACCIONES"), 0);
+
+  struct {
+    bool alta, modificacion;
+    const char* letra;
+  } casos[] = {{true, true, "A"}, {true, false, "A"}, {false, true, "M"}, {false, false, "B"}};
+  for (const auto& c : casos) {
+    a.lEsAlta = c.alta;
+    a.lEsModificacion = c.modificacion;
+    a.NroAsiento = "  42 ";
+    std::string sin = "sin tocar";
+    ASSERT_TRUE(ActualizaBuchon(db, a, false, sin));
+    EXPECT_EQ(sin, "sin tocar");
+    EXPECT_EQ(Valor("SELECT Tipo_accion FROM V_MV_CPTEACCIONES ORDER BY ID DESC").ComoTexto(),
+              c.letra);
+  }
+  EXPECT_EQ(Valor("SELECT NUMEROASIENTO FROM V_MV_CPTEACCIONES ORDER BY ID DESC").ComoEntero(), 42);
+  EXPECT_EQ(Valor("SELECT FECHAHORA FROM V_MV_CPTEACCIONES ORDER BY ID DESC").ComoFecha(), reloj);
+}
+
+TEST_F(Accion, ActualizaBuchonRechazaNumerosQueNoLoSonYAvisaSiNoEscribio) {
+  AccionBuchon a;
+  a.TC = "FC";
+  a.SucNroLetra = "0001000000017";
+  a.IdComplemento = "0); DELETE FROM V_MV_CPTE; --";
+  std::string sentencia;
+  Resultado r = ActualizaBuchon(db, a, false, sentencia);
+  EXPECT_FALSE(r);
+  EXPECT_EQ(r.Rutina(), "ActualizaBuchon");
+  a.IdComplemento = "0";
+  a.NroAsiento = "12a";
+  EXPECT_FALSE(ActualizaBuchon(db, a, true, sentencia));
+  EXPECT_EQ(sentencia, "");
+  EXPECT_EQ(Filas("V_MV_CPTEACCIONES"), 0);
+
+  // A row that could not be written is a failure the caller hears of.
+  a.NroAsiento = "";
+  Ejecutar("DROP TABLE V_MV_CPTEACCIONES");
+  r = ActualizaBuchon(db, a, false, sentencia);
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.Descripcion().find("No se pudo registrar la acción del comprobante."),
+            std::string::npos);
+  EXPECT_TRUE(op.Mostrados().empty());
 }
 
 }  // namespace

@@ -294,6 +294,35 @@ TEST(DbDllValores, SQLValueDuplicaLosApostrofesYEscribeNumeros) {
   EXPECT_EQ(DB_Dll::SQLValue(Variant("x")), "'x'");
 }
 
+// What the operator types into a search box stands for itself: the
+// wildcards become SQL Server's one-character classes, apostrophes double.
+TEST(DbDllValores, PatronContieneEscapaComodinesYApostrofes) {
+  struct {
+    const char* texto;
+    const char* patron;
+  } casos[] = {
+      {"", "'%%'"},         {"PEREZ", "'%PEREZ%'"}, {"50%", "'%50[%]%'"},
+      {"A_B", "'%A[_]B%'"}, {"[x]", "'%[[]x]%'"},   {"D'Angelo", "'%D''Angelo%'"},
+  };
+  for (const auto& c : casos) EXPECT_EQ(DB_Dll::PatronContiene(c.texto), c.patron) << c.texto;
+}
+
+TEST_F(DbDll, PatronContieneEncuentraSoloElTextoLiteral) {
+  Ejecutar("CREATE TABLE T_PATRON (NOMBRE VARCHAR(20) COLLATE NOCASE)");
+  Ejecutar(
+      "INSERT INTO T_PATRON VALUES ('Descuento 50%'), ('Descuento 500'), ('O''Neil'), "
+      "('A_B'), ('AXB')");
+  const auto cuenta = [&](const char* texto) {
+    return Valor("SELECT COUNT(*) FROM T_PATRON WHERE NOMBRE LIKE " + DB_Dll::PatronContiene(texto))
+        .ComoEntero();
+  };
+  EXPECT_EQ(cuenta("50%"), 1);
+  EXPECT_EQ(cuenta("A_B"), 1);
+  EXPECT_EQ(cuenta("'Ne"), 1);
+  EXPECT_EQ(cuenta("%"), 1);
+  EXPECT_EQ(cuenta(""), 5);
+}
+
 TEST(DbDllValores, TiposADO) {
   for (int t : {7, 64, 133, 134, 135, 137}) EXPECT_TRUE(DB_Dll::adodate(t)) << t;
   for (int t : {8, 129, 130, 200, 201, 202, 203}) EXPECT_TRUE(DB_Dll::ADOText(t)) << t;

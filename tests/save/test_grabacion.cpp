@@ -2,6 +2,7 @@
 // back row by row, its numbering, and the checks that stop a save with
 // nothing of it stored.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "data/db_dll.h"
 #include "platform/prompter.h"
@@ -102,6 +103,41 @@ TEST_F(Grabacion, FacturaPagadaLeidaFilaPorFila) {
                    "Tipo_accion = 'A'"),
             1);
   EXPECT_EQ(Siguiente("FC", "B"), 2);
+  EXPECT_EQ(gDB().gCnn.NivelTransaccion(), 0);
+}
+
+// The action row travels in the save's batch: stamped with the save's
+// server time (a four-digit year), and when it cannot be written the voucher
+// is not stored either, and the operator is told.
+TEST_F(Grabacion, LaFilaDeAccionVaEnElLoteDeLaGrabacion) {
+  auto v = VentaContado(2);
+  ASSERT_TRUE(Graba(*v).Guardado);
+  const Fecha hora = Valor(
+                         "SELECT FECHAHORA FROM V_MV_CPTEACCIONES WHERE Tipo_accion = 'A' AND "
+                         "IdComprobante = '000100000001B'")
+                         .ComoFecha();
+  EXPECT_GE(hora.Anio(), 2000);
+  EXPECT_NE(lote.find("INSERT INTO V_MV_CPTEACCIONES"), std::string::npos);
+
+  const long long filas = FilasGrabadas();
+  // The data layer runs no DDL of triggers: the refusal is put in the file directly.
+  sqlite3* crudo = nullptr;
+  ASSERT_EQ(sqlite3_open(archivo.c_str(), &crudo), SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(crudo,
+                   "CREATE TRIGGER prueba_sin_accion BEFORE INSERT ON V_MV_CPTEACCIONES "
+                   "WHEN NEW.Tipo_accion = 'A' BEGIN SELECT RAISE(ABORT, 'sin acciones'); END",
+                   nullptr, nullptr, nullptr),
+      SQLITE_OK)
+      << sqlite3_errmsg(crudo);
+  sqlite3_close(crudo);
+  operador.FallaSiInesperado(false);
+  auto otra = VentaContado(2);
+  const ResultadoGrabacion r = Graba(*otra);
+  EXPECT_FALSE(r.Guardado);
+  EXPECT_EQ(FilasGrabadas(), filas) << "nothing of the voucher without its action row";
+  EXPECT_EQ(Siguiente("FC", "B"), 2);
+  EXPECT_FALSE(operador.Mostrados().empty());
   EXPECT_EQ(gDB().gCnn.NivelTransaccion(), 0);
 }
 

@@ -1,0 +1,131 @@
+// The voucher picker opening on a shop with 100,000 stored vouchers (delivery
+// notes, orders, invoices, quotations and work orders of 2,000 customers):
+// a customer's pending delivery notes as the load toolbar asks for them, a
+// customer's advance invoices, and the customer's invoices of the applied
+// invoice look-up, and every pending order of the shop (13,333 rows). Each
+// should open, list filled, in under 300 ms; the
+// statements read the vouchers through an index (tests/loaders checks the
+// plans).
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "bench/sesion_bench.h"
+#include "loaders/frm_cons_comprobantes.h"
+#include "session/contexto.h"
+
+namespace {
+
+constexpr int kComprobantes = 100000;
+constexpr int kClientes = 2000;
+const char* const kTipos[] = {"RM", "NP", "FC", "PR", "OT"};
+
+std::string Cliente(int i) {
+  char c[16];
+  std::snprintf(c, sizeof c, "B%04d", i % kClientes);
+  return c;
+}
+
+void CargaComprobantes(sqlite3* db) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db,
+                         "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, NOMBRE, "
+                         "FECHA, FechaHora_Grabacion, IMPORTE, FINALIZADA, Anticipo, EnComodato, "
+                         "Observaciones) VALUES (?, ?, 0, ?, ?, '2026-11-20 00:00:00', "
+                         "'2026-11-20 10:00:00', 1210, ?, ?, 0, 'OBS')",
+                         -1, &st, nullptr) != SQLITE_OK)
+    SesionBench::Falla(sqlite3_errmsg(db));
+  for (int i = 0; i < kComprobantes; ++i) {
+    const char* tc = kTipos[i % 5];
+    char id[16];
+    std::snprintf(id, sizeof id, "0001%08dX", i);
+    const std::string cliente = Cliente(i / 5);
+    const std::string nombre = "CLIENTE " + cliente;
+    sqlite3_bind_text(st, 1, tc, -1, SQLITE_STATIC);
+    sqlite3_bind_text(st, 2, id, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 3, cliente.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 4, nombre.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(st, 5, i % 3 == 0 ? 1 : 0);  // a third finalised
+    sqlite3_bind_int(st, 6, i % 7 == 0 ? 1 : 0);  // some advances
+    if (sqlite3_step(st) != SQLITE_DONE) SesionBench::Falla(sqlite3_errmsg(db));
+    sqlite3_reset(st);
+  }
+  sqlite3_finalize(st);
+}
+
+SesionBench& LaSesion() {
+  static SesionBench s("picker", [] {
+    SesionBench::Opciones o;
+    o.carga = CargaComprobantes;
+    return o;
+  }());
+  return s;
+}
+
+std::map<std::string, double>& Tiempos() {
+  static std::map<std::string, double> t;
+  return t;
+}
+
+void Abre(benchmark::State& state, const char* nombre, const char* tc, std::string filtro) {
+  SesionBench& s = LaSesion();
+  const Contexto ctx = ContextoDeLaSesion();
+  Servicios srv;
+  srv.prompt = &s.operador;
+  double mejor = 1e30;
+  size_t filas = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    FrmConsComprobantes f(ctx, srv);
+    f.TC = tc;
+    f.filtro = filtro;
+    f.Carga();
+    filas = f.Ctrl("ListView1").ListItems().size();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    mejor = std::min(mejor, ms);
+    if (filas == 0) state.SkipWithError("la lista quedó vacía");
+  }
+  Tiempos()[nombre] = mejor;
+  state.counters["ms"] = mejor;
+  state.counters["filas"] = static_cast<double>(filas);
+}
+
+void RemitosPendientesDeUnCliente(benchmark::State& state) {
+  Abre(state, "remitos pendientes de un cliente", "RM/PENDIENTES",
+       "  (ENCOMODATO = 0 OR ENCOMODATO IS NULL) AND CUENTA = 'B0007'");
+}
+void AnticiposDeUnCliente(benchmark::State& state) {
+  Abre(state, "anticipos de un cliente", "FC/ANTICIPOS", " (Anticipo = 1)  AND  CUENTA = 'B0014'");
+}
+void FacturasDeUnCliente(benchmark::State& state) {
+  Abre(state, "facturas de un cliente", "FC", " CUENTA = 'B0021'");
+}
+// Every pending order of the shop (a third of the 20,000 orders are finalised).
+void TodosLosPedidosPendientes(benchmark::State& state) {
+  Abre(state, "todos los pedidos pendientes", "NP/PENDIENTES", "");
+}
+BENCHMARK(RemitosPendientesDeUnCliente)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(AnticiposDeUnCliente)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(FacturasDeUnCliente)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(TodosLosPedidosPendientes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  std::printf("\nSelector de comprobantes sobre %d comprobantes guardados:\n", kComprobantes);
+  bool ok = !Tiempos().empty();
+  for (const auto& [nombre, ms] : Tiempos()) {
+    std::printf("  %-36s %7.1f ms\n", nombre.c_str(), ms);
+    ok = ok && ms < 300;
+  }
+  std::printf("  %s\n", ok ? "(objetivo cumplido: < 300 ms)" : "(OBJETIVO NO CUMPLIDO: < 300 ms)");
+  benchmark::Shutdown();
+  return 0;
+}

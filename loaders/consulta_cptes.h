@@ -1,0 +1,107 @@
+// The voucher picker's decisions as plain values: which view a type or view
+// name selects, the statement that lists it, the columns of each type group,
+// what each result row shows and what a chosen row gives back. The dialog
+// (frm_cons_comprobantes.h) only shows these and forwards the operator's
+// keys; tests check each decision without a window.
+//
+// Statements are SQL Server text built as the system builds them, except
+// that everything the operator typed reaches them through the data layer's
+// quoting: the search boxes become quoted LIKE patterns with the wildcards
+// written as literals, and a search longer than the column it searches can
+// match nothing, so it becomes a condition that matches nothing.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/fecha.h"
+#include "voucher/eleccion_comprobante.h"
+
+class Recordset;
+
+// The view the picker lists, settled once when it opens.
+struct VistaConsulta {
+  std::string TC;           // the plain type the view lists ("RM" for "RM/PENDIENTES")
+  bool Pendientes = false;  // the pending variant of the type
+  bool Transporte = false;  // delivery notes sent by carrier ("RM/TRANSPORTE")
+  bool ConTildes = false;   // rows carry check boxes (purchase orders, several chosen)
+};
+
+// The view a type or view name selects (names compared without case);
+// any other text lists that type as it is.
+VistaConsulta ResuelveVista(std::string_view tc);
+
+// The settings the statement depends on, and the server's date (the
+// validity of quotations counts back from it).
+struct AjustesConsultaCptes {
+  std::string UsaRemitoContado;
+  std::string EntregaParcialRemito;
+  std::string VigenciaPresupuestos;
+  std::string NPSinAprobar;
+  std::string FacturaNPPreparadas;
+  Fecha FechaServidor;
+
+  // Read now through ModGlobal::Cfg and the server's clock.
+  static AjustesConsultaCptes Leidos();
+};
+
+// The longest texts a search box takes: the widths of NOMBRE and IDCOMPROBANTE.
+inline constexpr int kLargoBusquedaNombre = 100;
+inline constexpr int kLargoBusquedaNumero = 13;
+
+// The prompts the search boxes show until the operator types.
+inline constexpr const char* kAyudaNombre = "Buscar por nombre...";
+inline constexpr const char* kAyudaNumero = "Buscar por Numero...";
+
+// The search condition of the two boxes' texts ("" for none). The number,
+// when given, replaces the name. A box holding its prompt (any case) or
+// nothing adds nothing.
+std::string CondicionBusqueda(std::string_view nombre, std::string_view numero);
+
+// The statement that lists `vista`. `filtro` is the caller's condition,
+// joined with " AND " when it is not blank (pending supplier's delivery
+// notes and pending work orders without a condition list them all instead
+// of sending a statement the database refuses); for
+// purchase orders, "FP" and the transport view every word "where" is taken
+// out of it first (it changes in place, as the dialog keeps it).
+std::string SentenciaConsultaCptes(const VistaConsulta& vista, std::string& filtro,
+                                   const std::string& busqueda, const AjustesConsultaCptes& a);
+
+// A column of the list: its header and its width in letters X.
+struct ColumnaConsulta {
+  std::string Titulo;
+  int Equis;
+};
+std::vector<ColumnaConsulta> ColumnasConsulta(const VistaConsulta& vista);
+
+// The twelve picture tags in their order (index 1 to 12).
+const std::vector<std::string>& EtiquetasImagen();
+// The index (1-based) of the picture tagged `texto` (trimmed, without case),
+// else the one tagged "Generico".
+int ObtieneIndiceImagen(std::string_view texto);
+
+// One row of the list.
+struct FilaConsulta {
+  std::string Texto;
+  std::vector<std::string> SubItems;  // SubItems[0] is sub-item 1
+  int Imagen = 0;                     // 0: no picture
+  bool Tildada = false;
+};
+
+// Looks a value up in a table as DB_Dll::DatosTabla does (table, sought
+// value, returned column, search column, extra condition).
+using BuscaDato = std::function<std::string(std::string_view tabla, std::string_view valor,
+                                            std::string_view devuelto, std::string_view campo,
+                                            std::string_view condicion)>;
+
+// The row the current result row gives; false when the row is left out (an
+// order not prepared while orders must be prepared to be invoiced).
+bool LlenaFilaConsulta(const VistaConsulta& vista, Recordset& rs, const AjustesConsultaCptes& a,
+                       const BuscaDato& busca, FilaConsulta& fila);
+
+// What accepting gives with `seleccionada` the selected row (-1 for none).
+// Ticked rows count whether or not a row is selected.
+EleccionComprobante EligeFila(const VistaConsulta& vista, const std::vector<FilaConsulta>& filas,
+                              int seleccionada);

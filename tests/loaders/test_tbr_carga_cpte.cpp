@@ -1,0 +1,758 @@
+// The load toolbar on the sales screen, pressed with its keys: the pending
+// voucher is chosen in a scripted picker, checked, copied, completed, and
+// the voucher made from it is saved and read back (applications, stock,
+// entries, what stays pending afterwards). Refused choices leave the screen
+// exactly as it was, and the command bar is on again however a press ends.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTableWidget>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "data/texto_sql.h"
+#include "loaders/carga_ventas.h"
+#include "loaders/copia_origen.h"
+#include "loaders/tbr_carga_cpte.h"
+#include "payment/frmmvtrakostotales.h"
+#include "platform/forms/tipos_formulario.h"
+#include "platform/qt/aplicacion_qt.h"
+#include "platform/qt/host_qt.h"
+#include "session/globales.h"
+#include "tests/loaders/carga_prueba.h"
+#include "voucher/cls_totales.h"
+#include "voucher/columnas_grilla.h"
+
+namespace prueba {
+namespace {
+
+namespace A = ColArticulos;
+namespace O = ColOtrosConceptos;
+
+class BarraCarga : public CargaPrueba {
+ protected:
+  void SetUp() override {
+    CargaPrueba::SetUp();
+    clsTotales::FijaFabricaPantallaPorDefecto(FrmMvTrakosTotales::Fabrica());
+    el.Comprobante = [this](const std::string& tipo, const std::string& filtro,
+                            std::string& respuesta, std::string& complemento) {
+      pedidos.push_back(tipo + "|" + filtro);
+      respuesta = elegido;
+      complemento = "0";
+    };
+    el.Varios = [this](const std::string& sql, const std::string& campo,
+                       const std::string& donde) -> std::optional<std::vector<std::string>> {
+      pedidos.push_back(sql + "|" + campo + "|" + donde);
+      return tildados;
+    };
+    el.Chequeras = [this](const std::string& cuenta) {
+      pedidos.push_back("BONOS|" + cuenta);
+      return chequeras;
+    };
+  }
+  void TearDown() override {
+    clsTotales::FijaFabricaPantallaPorDefecto({});
+    CargaPrueba::TearDown();
+  }
+  void AceptaTotales() {
+    host.AlMostrarModal("FrmMvTrakosTotales",
+                        [](Formulario& p) { dynamic_cast<FrmMvTrakosTotales&>(p).PulsaAceptar(); });
+  }
+  std::string Describe() const {
+    std::string r;
+    for (const PromptMostrado& p : operador.Mostrados()) r += PrompterGuion::Describe(p) + "\n";
+    return r;
+  }
+  // A screen with the toolbar wired to the scripted choices, on type `tipo`.
+  void Abre(FrmMvTrakos& f, const std::string& tipo) {
+    ConectaCargaComprobantes(
+        f, [] { return ContextoDeLaSesion(); }, srv, el);
+    f.Show(false);
+    ASSERT_TRUE(EligeTipo(f, tipo)) << tipo;
+    f.Campo("Fecha").SetText("15/03/2026");
+    f.Campo("IdMotivoVta").SetText("1");
+  }
+  static void Tecla(FrmMvTrakos& f, int tecla) {
+    int k = tecla;
+    f.Form_KeyDown(k, 0);
+  }
+  // A line as the line entry leaves it.
+  static void Linea(Grilla& g, const std::string& codigo, double cantidad,
+                    const std::string& precio, const std::string& neto) {
+    int fila = -1;
+    for (int r = 1; r < g.Rows() && fila < 0; ++r)
+      if (g.TextMatrix(r, A::IdArticulo).empty()) fila = r;
+    if (fila < 0) {
+      g.AddItem("");
+      fila = g.Rows() - 1;
+    }
+    const std::string q = Recorta(gUtil().NuloATexto(Variant(cantidad)));
+    const std::pair<int, std::string> celdas[] = {
+        {A::IdArticulo, codigo},  {A::Descripcion, "ARTICULO " + codigo},
+        {A::IdUnidad, "UN"},      {A::UnidadBaseArticulo, "UN"},
+        {A::IdDeposito, "1"},     {A::Cantidad, q},
+        {A::CantidadStock, q},    {A::CantidadUD, "1"},
+        {A::Costo, "50"},         {A::Importe, precio},
+        {A::Importe_S_IVA, neto}, {A::AlicIVA, "21"},
+        {A::Exento, "0"}};
+    for (const auto& [c, v] : celdas) g.SetTextMatrix(fila, c, v);
+  }
+  // A stored voucher of customer C0001 (`tipo`, lines of article, quantity,
+  // price with VAT and without): its key.
+  std::string Guarda(
+      const std::string& tipo,
+      const std::vector<std::tuple<std::string, double, std::string, std::string>>& lineas,
+      std::initializer_list<Col> extra = {}) {
+    ++numero;
+    const std::string orden = std::to_string(numero);
+    const std::string clave =
+        "0001" + std::string(7 - orden.size(), '0') + orden + "0" + (tipo == "RM" ? "R" : "X");
+    double total = 0, neto = 0;
+    for (const auto& [c, q, p, n] : lineas) {
+      total += q * gUtil().TextoADoble(p);
+      neto += q * gUtil().TextoADoble(n);
+      Articulo(tipo, clave, gUtil().CompletaCodigo(c, 25), q, gUtil().TextoADoble(p),
+               gUtil().TextoADoble(n));
+    }
+    std::vector<Col> cols{{"SUCURSAL", "'0001'"},
+                          {"NUMERO", L(clave.substr(4, 8))},
+                          {"LETRA", L(clave.substr(12, 1))},
+                          {"FECHA", "'2026-03-10 00:00:00'"},
+                          {"DOMICILIO", "'PELLEGRINI 4066'"},
+                          {"LOCALIDAD", "'CORRIENTES'"},
+                          {"IMPORTE", L(total)},
+                          {"Importe_S_IVA", L(neto)},
+                          {"APROBADO", "1"},
+                          {"ANULADA", "0"},
+                          {"FINALIZADA", "0"}};
+    for (const Col& e : extra) cols.push_back(e);
+    std::string nombres, valores;
+    Inserta("V_MV_CPTE", Junta({{"TC", L(tipo)},
+                                {"IDCOMPROBANTE", L(clave)},
+                                {"IDCOMPLEMENTO", "0"},
+                                {"CUENTA", "'C0001'"},
+                                {"NOMBRE", "'CLIENTE DE PRUEBA'"},
+                                {"CondicionIva", "'4'"},
+                                {"Cotizacion", "1"}},
+                               {}));
+    for (const Col& c : cols)
+      Ejecutar("UPDATE V_MV_CPTE SET " + c.first + " = " + c.second +
+               " WHERE IDCOMPROBANTE = " + L(clave));
+    return clave;
+  }
+  // The customers of these tests buy under the counter sales motive.
+  void Motivos() {
+    Ejecutar(
+        "INSERT INTO V_TA_MotivoCpra (IdMotivoCpra, Descripcion) SELECT '   1', 'COMPRAS' "
+        "WHERE NOT EXISTS (SELECT 1 FROM V_TA_MotivoCpra WHERE IdMotivoCpra = '   1')");
+    Ejecutar(
+        "INSERT INTO MA_CUENTASADIC (CODIGO, IDMOTIVOVTA) SELECT c.CODIGO, '   1' FROM "
+        "MA_CUENTAS c WHERE c.TIPOCUENTA = 'C' AND NOT EXISTS (SELECT 1 FROM MA_CUENTASADIC "
+        "a WHERE a.CODIGO = c.CODIGO)");
+    Ejecutar("UPDATE MA_CUENTASADIC SET IDMOTIVOVTA = '   1'");
+  }
+  int numero = 0;
+  std::string Cuenta1() const { return cuenta; }
+  Variant V(const std::string& sql) { return Valor(sql); }
+
+  ElectoresCarga el;
+  std::string elegido;
+  std::optional<std::vector<std::string>> tildados;
+  std::string chequeras;
+  std::vector<std::string> pedidos;
+  std::string cuenta;
+};
+
+// The articles grid as "code*quantity" of its lines.
+std::string Lineas(const Grilla& g) {
+  std::string r;
+  for (int i = 1; i < g.Rows(); ++i) {
+    const std::string c = Recorta(g.TextMatrix(i, A::IdArticulo));
+    if (c.empty()) continue;
+    r += (r.empty() ? "" : ",") + c + "*" +
+         Recorta(gUtil().NuloATexto(Variant(gUtil().TextoADoble(g.TextMatrix(i, A::Cantidad)))));
+  }
+  return r;
+}
+
+TEST_F(BarraCarga, F8FacturaUnRemitoYLaFacturaQuedaAplicadaAlRemito) {
+  const std::string remito = Guarda("RM", {{"1001", 2, "121", "100"}, {"1002", 1, "242", "200"}});
+  ASSERT_EQ(remito.size(), 13u);
+
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  elegido = remito;
+  Tecla(f, tecla::F8);
+  ASSERT_EQ(pedidos.size(), 1u) << Describe();
+  EXPECT_EQ(pedidos[0].substr(0, 14), "RM/PENDIENTES|");
+  EXPECT_TRUE(f.Kivbar1.Listo);
+  EXPECT_EQ(Lineas(f.Grid("MSFlexGrid2")), "1001*2,1002*1") << Describe();
+  EXPECT_EQ(f.Ctrl("lblTC").Caption(), "RM");
+  EXPECT_EQ(f.TextoCampo("AP_SUCURSAL") + f.TextoCampo("AP_NUMERO") + f.TextoCampo("AP_LETRA"),
+            remito);
+
+  AceptaTotales();
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  const std::string k = L(f.UltimaGrabacion.Clave());
+  EXPECT_EQ(V("SELECT TRIM(TCORIGEN) || '|' || COMPROBANTEORIGEN FROM V_MV_CPTE WHERE TC = 'FC' "
+              "AND IDCOMPROBANTE = " +
+              k)
+                .ComoTexto(),
+            "RM|" + remito);
+  EXPECT_EQ(V("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'FC' AND IDCOMPROBANTE = " + k +
+              " AND TRIM(TCO_ORIGEN) = 'RM' AND IDCOMPROBANTE_ORIGEN = " + L(remito))
+                .ComoEntero(),
+            1);
+  // Nothing of the delivery note is left to invoice.
+  EXPECT_DOUBLE_EQ(V("SELECT SUM(CantidadAplicada) FROM VT_V_MV_INSUMOS_APLICACION WHERE "
+                     "IDCOMPROBANTEORIGEN = " +
+                     L(remito))
+                       .ComoDoble(),
+                   3);
+}
+
+TEST_F(BarraCarga, UnaEleccionRechazadaDejaLaPantallaComoEstabaYLaBarraEncendida) {
+  const std::string remito = Guarda("RM", {{"1001", 2, "121", "100"}});
+  Ejecutar("UPDATE V_MV_CPTE SET ANULADA = 1 WHERE TC = 'RM'");
+
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  Linea(f.Grid("MSFlexGrid2"), "1003", 5, "60,5", "50");
+  const std::string antes = Lineas(f.Grid("MSFlexGrid2"));
+  const std::string ap = f.TextoCampo("AP_NUMERO");
+  f.CuentaCentroDistribucion.clear();
+  elegido = remito;
+  operador.Responde(msg::OK, "El Comprobante seleccionado fue anulado previamente!!!!");
+  Tecla(f, tecla::F8);
+  EXPECT_TRUE(operador.SinPendientes()) << Describe();
+  EXPECT_EQ(Lineas(f.Grid("MSFlexGrid2")), antes);
+  EXPECT_EQ(f.TextoCampo("AP_NUMERO"), ap);
+  EXPECT_FALSE(f.DetalleBloqueado);
+  EXPECT_TRUE(f.Kivbar1.Listo);
+
+  // A cancelled picker changes nothing either.
+  elegido.clear();
+  Tecla(f, tecla::F8);
+  EXPECT_EQ(Lineas(f.Grid("MSFlexGrid2")), antes);
+  EXPECT_TRUE(f.Kivbar1.Listo);
+
+  // An order typed: no delivery note may be its origin.
+  FrmMvTrakos p;
+  Abre(p, "NP");
+  operador.Responde(msg::OK, "NO PUEDE GENERAR UN PEDIDO BASADO EN UN REMITO!!!");
+  Tecla(p, tecla::F8);
+  EXPECT_TRUE(operador.SinPendientes()) << Describe();
+  EXPECT_TRUE(p.Kivbar1.Listo);
+}
+
+TEST_F(BarraCarga, UnaNotaDeCreditoSaleDeUnRemitoNegativoYUnaFacturaNo) {
+  const std::string remito = Guarda("RM", {{"1001", -2, "121", "100"}});
+  EXPECT_LT(V("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'RM'").ComoDoble(), 0);
+
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  elegido = remito;
+  operador.Responde(
+      msg::OK, "Para procesar un Remito con total en negativo debe generar una Nota de Credito");
+  Tecla(f, tecla::F8);
+  EXPECT_TRUE(operador.SinPendientes()) << Describe();
+  EXPECT_EQ(Lineas(f.Grid("MSFlexGrid2")), "");
+
+  FrmMvTrakos n;
+  Abre(n, "NC");
+  Tecla(n, tecla::F8);
+  EXPECT_TRUE(n.DetalleBloqueado);
+  EXPECT_TRUE(n.LineasFijas);
+  EXPECT_NE(Lineas(n.Grid("MSFlexGrid2")), "") << Describe();
+  AceptaTotales();
+  n.Comando("GRABAR");
+  ASSERT_TRUE(n.UltimaGrabacion.Guardado) << Describe();
+  const std::string k = L(n.UltimaGrabacion.Clave());
+  EXPECT_EQ(V("SELECT TRIM(TCORIGEN) || '|' || COMPROBANTEORIGEN FROM V_MV_CPTE WHERE TC = 'NC' "
+              "AND IDCOMPROBANTE = " +
+              k)
+                .ComoTexto(),
+            "RM|" + remito);
+  // The returned delivery note is finished by its credit note.
+  EXPECT_NE(V("SELECT FINALIZADA FROM V_MV_CPTE WHERE TC = 'RM'").ComoEntero(), 0);
+}
+
+TEST_F(BarraCarga, DosRemitosConsolidadosSeFacturanJuntosConLoQueCadaUnoAporta) {
+  Ajuste("FacRMConsDefault", "SI");
+  const std::string r1 = Guarda("RM", {{"1001", 2, "121", "100"}, {"1002", 1, "242", "200"}});
+  const std::string r2 = Guarda("RM", {{"1001", 3, "121", "100"}});
+  ASSERT_NE(r1, r2);
+
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  f.RemitosConsolidadosDefecto = true;
+  tildados = std::vector<std::string>{r1, r2};
+  Tecla(f, tecla::F8);
+  EXPECT_TRUE(f.Kivbar1.Listo);
+  // The same article of both notes is one line.
+  EXPECT_EQ(Lineas(f.Grid("MSFlexGrid2")), "1001*5,1002*1") << Describe();
+  EXPECT_EQ(f.Ctrl("lblTC").Caption(), "RMS");
+  const Grilla& o = f.Grid("MSFlexGrid3");
+  int fila = -1;
+  for (int r = 1; r < o.Rows(); ++r)
+    if (o.TextMatrix(r, O::IdTipoBono) == "RMS") fila = r;
+  ASSERT_GT(fila, 0);
+  EXPECT_EQ(o.TextMatrix(fila, O::Detalle), r1 + "," + r2);
+
+  AceptaTotales();
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  const std::string k = L(f.UltimaGrabacion.Clave());
+  const auto aplicado = [&](const std::string& r) {
+    return V("SELECT IMPORTE FROM MV_APLICACION WHERE TC = 'FC' AND IDCOMPROBANTE = " + k +
+             " AND IDCOMPROBANTE_ORIGEN = " + L(r))
+        .ComoDoble();
+  };
+  EXPECT_NEAR(
+      aplicado(r1),
+      V("SELECT IMPORTE FROM V_MV_CPTE WHERE TC='RM' AND IDCOMPROBANTE=" + L(r1)).ComoDoble(),
+      0.01);
+  EXPECT_NEAR(
+      aplicado(r2),
+      V("SELECT IMPORTE FROM V_MV_CPTE WHERE TC='RM' AND IDCOMPROBANTE=" + L(r2)).ComoDoble(),
+      0.01);
+}
+
+TEST_F(BarraCarga, UnRemitoQueNoSePuedeCargarNoDejaCargadoNingunoDeLosTildados) {
+  const std::string r1 = Guarda("RM", {{"1001", 2, "121", "100"}});
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  f.RemitosConsolidadosDefecto = true;
+  Linea(f.Grid("MSFlexGrid2"), "1003", 5, "60,5", "50");
+  const std::string antes = Lineas(f.Grid("MSFlexGrid2"));
+  // 41 notes ticked, the last of which is not there.
+  std::vector<std::string> claves(40, r1);
+  claves.push_back("000199999999X");
+  tildados = claves;
+  operador.Responde(msg::OK, "000199999999X");
+  Tecla(f, tecla::F8);
+  EXPECT_EQ(Lineas(f.Grid("MSFlexGrid2")), antes) << Describe();
+  EXPECT_FALSE(f.DetalleBloqueado);
+  EXPECT_FALSE(f.CargaRemitosSeleccionados);
+  EXPECT_NE(f.Ctrl("lblTC").Caption(), "RMS");
+  EXPECT_TRUE(f.Kivbar1.Listo);
+}
+
+TEST_F(BarraCarga, LasFilasDeClavesDe41RemitosSonUnaLlenaYOtraConUno) {
+  const std::string r1 = Guarda("RM", {{"1001", 1, "121", "100"}});
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  f.RemitosConsolidadosDefecto = true;
+  tildados = std::vector<std::string>(41, r1);
+  Tecla(f, tecla::F8);
+  const Grilla& o = f.Grid("MSFlexGrid3");
+  std::vector<std::string> filas;
+  for (int r = 1; r < o.Rows(); ++r)
+    if (o.TextMatrix(r, O::IdTipoBono) == "RMS") filas.push_back(o.TextMatrix(r, O::Detalle));
+  ASSERT_EQ(filas.size(), 2u) << Describe();
+  EXPECT_EQ(filas[0].size(), 40u * 14 - 1);
+  EXPECT_EQ(filas[1], r1);
+}
+
+TEST_F(BarraCarga, UnPedidoPreparadoSeFacturaPorLoQueFaltaFacturarDeCadaLinea) {
+  Ajuste("FacturaNPPreparadas", "SI");
+  const std::string pedido = Guarda(
+      "NP", {{"1001", 4, "121", "100"}, {"1002", 2, "242", "200"}, {"1001", 3, "121", "100"}});
+  // The first line of 1001 prepared and invoiced in part, the second not
+  // yet (a Null counts as nothing to invoice), 1002 whole.
+  Ejecutar(
+      "UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = Cantidad, CANTIDADAFACTURAR = 1 "
+      "WHERE TC = 'NP' AND Secuencia = (SELECT MIN(Secuencia) FROM V_MV_CPTEINSUMOS WHERE "
+      "TC = 'NP')");
+  Ejecutar(
+      "UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = Cantidad, CANTIDADAFACTURAR = 2 "
+      "WHERE TC = 'NP' AND TRIM(IdArticulo) = '1002'");
+  Ejecutar(
+      "UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = Cantidad, CANTIDADAFACTURAR = NULL "
+      "WHERE TC = 'NP' AND Secuencia = (SELECT MAX(Secuencia) FROM V_MV_CPTEINSUMOS WHERE "
+      "TC = 'NP')");
+  Ejecutar(
+      "INSERT INTO MV_PREPARACION (TC, IDCOMPROBANTE, FECHA, FECHA_FINALIZACION) VALUES "
+      "('NP', " +
+      L(pedido) + ", '2026-03-14 00:00:00', '2026-03-14 10:00:00')");
+  for (const char* art : {"1001", "1002"})
+    Ejecutar(std::string("INSERT INTO MV_PREPARACION_DETALLES (IDPREPARACION, TC, IDCOMPROBANTE, "
+                         "IDARTICULO, NROLOTE) VALUES ((SELECT MAX(IDPREPARACION) FROM "
+                         "MV_PREPARACION), 'NP', ") +
+             L(pedido) + ", " + L(gUtil().CompletaCodigo(art, 25)) + ", '|L" + art + "|')");
+
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  elegido = pedido;
+  Tecla(f, tecla::F9);
+  ASSERT_EQ(pedidos.size(), 1u) << Describe();
+  EXPECT_EQ(pedidos[0].substr(0, 14), "NP/PENDIENTES|");
+  EXPECT_TRUE(f.LineasFijas);
+  EXPECT_TRUE(f.Kivbar1.Listo);
+  const Grilla& g = f.Grid("MSFlexGrid2");
+  EXPECT_EQ(Lineas(g), "1001*1,1002*2") << Describe();
+  // The prepared lots go with their lines.
+  EXPECT_EQ(g.TextMatrix(1, A::NroLote), "|L1001|");
+
+  operador.Responde(msg::No, "quedará con artículos pendientes");
+  AceptaTotales();
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  const std::string k = L(f.UltimaGrabacion.Clave());
+  EXPECT_EQ(V("SELECT GROUP_CONCAT(TRIM(IdArticulo) || '*' || CAST(Cantidad AS INT), ',') FROM "
+              "(SELECT * FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' AND IDCOMPROBANTE = " +
+              k + " AND Cantidad <> 0 ORDER BY Secuencia)")
+                .ComoTexto(),
+            "1001*1,1002*2");
+  EXPECT_EQ(V("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'FC' AND IDCOMPROBANTE = " + k +
+              " AND IDCOMPROBANTE_ORIGEN = " + L(pedido))
+                .ComoEntero(),
+            1);
+}
+
+TEST_F(BarraCarga, UnPedidoSinPrepararNoSeFacturaCuandoSeExigenPreparaciones) {
+  Ajuste("FacturaNPPreparadas", "SI");
+  const std::string pedido = Guarda("NP", {{"1001", 4, "121", "100"}});
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  elegido = pedido;
+  operador.Responde(msg::OK,
+                    "No puede Facturar esta nota de Pedido\r\nDebe ser preparada previamente");
+  Tecla(f, tecla::F9);
+  EXPECT_TRUE(operador.SinPendientes()) << Describe();
+  EXPECT_EQ(Lineas(f.Grid("MSFlexGrid2")), "");
+  EXPECT_FALSE(f.LineasFijas);
+  EXPECT_TRUE(f.Kivbar1.Listo);
+}
+
+TEST_F(BarraCarga, FusionaLineaIgualSumaYPromediaPorCantidad) {
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  Grilla& g = f.Grid("MSFlexGrid2");
+  Linea(g, "1001", 2, "10", "10");
+  Linea(g, "1001", 3, "20", "20");
+  Linea(g, "1002", 1, "5", "5");
+  EXPECT_EQ(FusionaLineaIgual(f, g, 3), -1);
+  EXPECT_EQ(FusionaLineaIgual(f, g, 2), 1);
+  EXPECT_EQ(Lineas(g), "1001*5,1002*1");
+  EXPECT_DOUBLE_EQ(gUtil().TextoADoble(g.TextMatrix(1, A::Importe_S_IVA)), 16);
+  // Another unit is another line.
+  Linea(g, "1002", 1, "5", "5");
+  g.SetTextMatrix(3, A::IdUnidad, "CJ");
+  EXPECT_EQ(FusionaLineaIgual(f, g, 3), -1);
+}
+
+TEST_F(BarraCarga, LaNotaDeCreditoDeBonosTieneUnaFilaPorFechaYCuentaYSellaSoloLoFacturado) {
+  // Two cheque books credited to two accounts; items back on two dates.
+  Ejecutar(
+      "INSERT INTO V_MV_BONOS (IDTIPOBONO, IDBONO, CUENTA, UNITARIO, CUENTACREDITO, DESDE, "
+      "HASTA, TOTAL) VALUES ('   1', '10', 'C0001', 121, 'C0002', 1, 10, 1210), ('   1', "
+      "'11', 'C0001', 242, 'C0003', 11, 20, 2420)");
+  const auto item = [&](const char* bono, const char* dia) {
+    Ejecutar(std::string("INSERT INTO V_MV_BONOS_DETALLE (IDTIPOBONO, IDBONO, IMPORTE, "
+                         "FECHARECEPCION) VALUES ('   1', '") +
+             bono + "', 0, '" + dia + "')");
+  };
+  item("10", "2026-03-01 00:00:00");
+  item("10", "2026-03-01 00:00:00");
+  item("11", "2026-03-01 00:00:00");
+  item("10", "2026-03-02 00:00:00");
+  // The look-up gives the dates as it shows them.
+  tildados = std::vector<std::string>{"01/03/2026"};
+
+  FrmMvTrakos f;
+  ConectaCargaComprobantes(
+      f, [] { return ContextoDeLaSesion(); }, srv, el);
+  f.Show(false);
+  f.Campo("Fecha").SetText("15/03/2026");
+  f.Campo("IdMotivoVta").SetText("1");
+  f.Servicios.CargaNotaCreditoBonos(f);
+  ASSERT_TRUE(f.NotaCreditoBonos) << Describe();
+  EXPECT_EQ(f.FNTC(), "NC");
+  const Grilla& o = f.Grid("MSFlexGrid3");
+  std::vector<std::string> filas;
+  for (int r = 1; r < o.Rows(); ++r)
+    if (!o.TextMatrix(r, O::Detalle).empty())
+      filas.push_back(o.TextMatrix(r, O::Cuenta) + "|" + o.TextMatrix(r, O::IdBono));
+  std::string vista;
+  for (int r = 0; r < o.Rows(); ++r) {
+    for (int c = 0; c < o.Cols(); ++c) vista += o.TextMatrix(r, c) + "|";
+    vista += "\n";
+  }
+  ASSERT_EQ(filas.size(), 2u) << Describe() << vista;
+  EXPECT_EQ(filas[0], "C0002||01/03/2026");
+  EXPECT_EQ(filas[1], "C0003||01/03/2026");
+
+  AceptaTotales();
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  const std::string nota = f.UltimaGrabacion.Clave();
+  EXPECT_EQ(f.UltimaGrabacion.TC, "NC");
+  EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_BONOS_DETALLE WHERE IDNC = " + L(nota)).ComoEntero(), 3);
+  EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_BONOS_DETALLE WHERE IDNC IS NULL AND FECHARECEPCION = "
+              "'02/03/2026'")
+                .ComoEntero(),
+            1);
+  EXPECT_EQ(
+      V("SELECT COUNT(*) FROM V_MV_CPTE_OBSERV WHERE TC = 'NC' AND IDCOMPROBANTE = " + L(nota))
+          .ComoEntero(),
+      2);
+}
+
+TEST_F(BarraCarga, LasChequerasDeBonosSeFacturanUnaVezYLasAnuladasSeRechazan) {
+  Ejecutar(
+      "INSERT INTO V_MV_BONOS (IDTIPOBONO, IDBONO, CUENTA, UNITARIO, CUENTACREDITO, DESDE, "
+      "HASTA, TOTAL, FECHACARGA, ANULADO) VALUES ('   1', '20', 'C0000', 121, 'C0002', 1, 10, "
+      "1210, '2026-03-01 00:00:00', 0), ('   1', '21', 'C0000', 121, 'C0002', 11, 20, 1210, "
+      "'2026-03-01 00:00:00', 1)");
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  chequeras = "20, 21";
+  operador.Responde(msg::OK, "anulada");
+  f.TbrCargaCpte_ButtonClick(5);
+  EXPECT_TRUE(operador.SinPendientes()) << Describe();
+  EXPECT_TRUE(f.Kivbar1.Listo);
+
+  chequeras = "20";
+  f.TbrCargaCpte_ButtonClick(5);
+  const Grilla& o = f.Grid("MSFlexGrid3");
+  ASSERT_GE(o.Rows(), 3) << Describe();
+  EXPECT_EQ(o.TextMatrix(1, O::IdBono), "20");
+  EXPECT_EQ(o.TextMatrix(1, O::Cuenta), "C0002");
+  EXPECT_NEAR(gUtil().TextoADoble(o.TextMatrix(1, O::ImporteSinIva)), 1000, 0.01);
+  AceptaTotales();
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  EXPECT_EQ(V("SELECT IDCOMPROBANTE FROM V_MV_BONOS WHERE IDBONO = '20'").ComoTexto(),
+            f.UltimaGrabacion.Clave());
+
+  // Billed: offered again, it is refused.
+  FrmMvTrakos g;
+  Abre(g, "FC");
+  operador.Responde(msg::OK, "ya fue facturada");
+  g.TbrCargaCpte_ButtonClick(5);
+  EXPECT_TRUE(operador.SinPendientes()) << Describe();
+}
+
+TEST_F(BarraCarga, UnaNotaDeCreditoPendienteSeConciliaConLaGrabacionYNoSeCargaDosVeces) {
+  Ejecutar(
+      "INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, "
+      "\"DEBE-HABER\", IMPORTE, DETALLE, CONCILIADO, FECHA) VALUES "
+      "('NCPE', '0001', '00000007', 'A', 1, 'C0001', 'D', 300, 'DEVOLUCION DE MERCADERIA', 0, "
+      "'2026-03-01 00:00:00'), "
+      "('NCPE', '0001', '00000007', 'A', 2, 'C0002', 'H', 300, '', 0, '2026-03-01 00:00:00')");
+  Motivos();
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  f.EsCuentaYOrden = true;
+  elegido = "000100000007A";
+  f.TbrCargaCpte_ButtonClick(5);
+  ASSERT_FALSE(pedidos.empty());
+  EXPECT_EQ(pedidos[0].substr(0, 5), "NCPE|");
+  EXPECT_EQ(f.Ctrl("lblTC").Caption(), "NCPE") << Describe();
+  const Grilla& o = f.Grid("MSFlexGrid3");
+  EXPECT_EQ(o.TextMatrix(1, O::Cuenta), "C0002");
+  EXPECT_NEAR(gUtil().TextoADoble(o.TextMatrix(1, O::ImporteSinIva)), 300, 0.01);
+  EXPECT_EQ(o.TextMatrix(2, O::Detalle), "DEVOLUCION DE MERCADERIA");
+
+  AceptaTotales();
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  EXPECT_EQ(V("SELECT MIN(CONCILIADO) FROM MV_ASIENTOS WHERE TC = 'NCPE'").ComoEntero(), 1);
+
+  FrmMvTrakos g;
+  Abre(g, "FC");
+  g.EsCuentaYOrden = true;
+  operador.Responde(msg::OK, "ya fue conciliada");
+  g.TbrCargaCpte_ButtonClick(5);
+  EXPECT_TRUE(operador.SinPendientes()) << Describe();
+  EXPECT_NE(g.Ctrl("lblTC").Caption(), "NCPE");
+}
+
+TEST_F(BarraCarga, UnaFacturaDeAnticipoSeOfreceAlClienteYSeAplicaAlGrabar) {
+  Motivos();
+  // The motive whose accounts take the advance applied.
+  Ajuste("MotivoTrakosAnticipo", "1");
+  Cabecera("FC", "000100000050A",
+           {{"Anticipo", "1"}, {"Importe", "121"}, {"Importe_S_IVA", "100"}, {"ANULADA", "0"}});
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  elegido = "000100000050A";
+  operador.Responde(msg::OK, "El cliente tiene Facturas de Anticipos sin Aplicar");
+  f.Campo("CUENTA").SetText("C0001");
+  f.CampoValida(f.Campo("CUENTA"));
+  EXPECT_TRUE(operador.SinPendientes()) << Describe();
+  EXPECT_EQ(f.IdFCAnticipo, "000100000050A");
+  EXPECT_NEAR(gUtil().TextoADoble(f.ImporteFCAnticipo), 100, 0.01);
+  Linea(f.Grid("MSFlexGrid2"), "1001", 2, "121", "100");
+  AceptaTotales();
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  const std::string k = L(f.UltimaGrabacion.Clave());
+  EXPECT_EQ(
+      V("SELECT NroAnticipo FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + k).ComoTexto(),
+      "000100000050A");
+  EXPECT_EQ(V("SELECT Anticipo FROM V_MV_CPTE WHERE IDCOMPROBANTE = '000100000050A'").ComoEntero(),
+            2);
+}
+
+TEST_F(BarraCarga, EnLaVentanaF8CargaElRemitoYLaGrillaLoMuestra) {
+  QApplication& app = AplicacionQt();
+  (void)app;
+  const std::string remito = Guarda("RM", {{"1001", 2, "121", "100"}, {"1002", 1, "242", "200"}});
+  HostQt qt;
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  VentanaFormulario* v = qt.Ventana(f);
+  ASSERT_NE(v, nullptr);
+  elegido = remito;
+  QKeyEvent e(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+  QApplication::sendEvent(v->Widget("TxtAux1"), &e);
+  auto* grilla = qobject_cast<QTableWidget*>(v->Widget("MSFlexGrid2"));
+  ASSERT_NE(grilla, nullptr);
+  ASSERT_NE(grilla->item(1, 0), nullptr) << Describe();
+  EXPECT_EQ(grilla->item(1, 0)->text(), "1001");
+  ASSERT_NE(grilla->item(2, 0), nullptr);
+  EXPECT_EQ(grilla->item(2, 0)->text(), "1002");
+  EXPECT_TRUE(f.Kivbar1.Listo);
+  if (const char* captura = std::getenv("PDV_CAPTURA_CARGA")) v->grab().save(captura);
+}
+
+TEST_F(BarraCarga, DosRemitosDeRepartoSeFacturanPorLoQueFaltaEntregarYSeAplicanPorEso) {
+  Ajuste("FacRMConsDefault", "SI");
+  // Two delivery notes of a delivery round; of the first, 7 of 10 have
+  // already left in two deliveries (two stock rows).
+  const std::string r1 = Guarda("RM", {{"1001", 10, "121", "100"}}, {{"IdReparto", "-1"}});
+  const std::string r2 = Guarda("RM", {{"1002", 2, "242", "200"}}, {{"IdReparto", "-1"}});
+  for (const char* q : {"-3", "-4"})
+    Ejecutar(
+        std::string("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDARTICULO, CANTIDAD, "
+                    "TC_ORIGEN, IDCOMPROBANTE_ORIGEN, ANULADO) VALUES ('VJ', '000100000077X', ") +
+        L(gUtil().CompletaCodigo("1001", 25)) + ", " + q + ", 'RM', " + L(r1) + ", 0)");
+  EXPECT_DOUBLE_EQ(CantRepartoPend("RM", r1, "1001"), 3);
+
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  f.RemitosConsolidadosDefecto = true;
+  tildados = std::vector<std::string>{r1, r2};
+  Tecla(f, tecla::F8);
+  EXPECT_EQ(Lineas(f.Grid("MSFlexGrid2")), "1001*3,1002*2") << Describe();
+  AceptaTotales();
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  const std::string k = L(f.UltimaGrabacion.Clave());
+  const auto aplicado = [&](const std::string& r) {
+    return V("SELECT IMPORTE FROM MV_APLICACION WHERE TC = 'FC' AND IDCOMPROBANTE = " + k +
+             " AND IDCOMPROBANTE_ORIGEN = " + L(r))
+        .ComoDoble();
+  };
+  // Each note applied with what the invoice took of it, not its whole amount.
+  EXPECT_NEAR(aplicado(r1), 3 * 121, 0.01);
+  EXPECT_NEAR(aplicado(r2), 2 * 242, 0.01);
+  EXPECT_NEAR(
+      V("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + k).ComoDoble(),
+      3 * 121 + 2 * 242, 0.01);
+}
+
+TEST_F(BarraCarga, LosPreciosDelViajeSalenDeCadaCompraDelViajeConSuProveedor) {
+  // A trip with two purchase vouchers of two suppliers; a third voucher
+  // under the same key belongs to another supplier and is not the trip's.
+  const auto aplica = [&](const char* tco, const char* clave, const char* proveedor) {
+    Ejecutar(std::string("INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, "
+                         "TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, "
+                         "IDCOMPROBANTE_ORIGEN, IMPORTE) VALUES ('") +
+             proveedor + "', 'VJ', '0001', '00000009', 'V', '" + tco + "', '" +
+             std::string(clave).substr(0, 4) + "', '" + std::string(clave).substr(4, 8) + "', '" +
+             std::string(clave).substr(12, 1) + "', '" + clave + "', 0)");
+  };
+  const auto compra = [&](const char* tc, const char* clave, const char* proveedor, const char* art,
+                          double precio, double impuestos) {
+    Ejecutar(std::string("INSERT INTO C_MV_CPTEINSUMOS (TC, IdComprobante, Cuenta, IDARTICULO, "
+                         "Cantidad, Importe, Impuestos, AlicIVA) VALUES ('") +
+             tc + "', '" + clave + "', '" + proveedor + "', " + L(gUtil().CompletaCodigo(art, 25)) +
+             ", 1, " + L(precio) + ", " + L(impuestos) + ", 21)");
+  };
+  aplica("RMC", "000200000001A", "P0001");
+  aplica("FCC", "000300000002A", "P0002");
+  compra("RMC", "000200000001A", "P0001", "1001", 80, 1);
+  compra("FCC", "000300000002A", "P0002", "1002", 90, 2);
+  compra("FCC", "000300000002A", "P0009", "1003", 5, 0);
+
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  Grilla& g = f.Grid("MSFlexGrid2");
+  Linea(g, "1001", 1, "121", "100");
+  Linea(g, "1002", 1, "242", "200");
+  Linea(g, "1003", 1, "60,5", "50");
+  f.Ctrl("txtReparto").SetText("000100000009V");
+  f.AsignaIvaDesdeViaje();
+  EXPECT_DOUBLE_EQ(gUtil().TextoADoble(g.TextMatrix(1, A::Impuestos)), 1) << Describe();
+  EXPECT_DOUBLE_EQ(gUtil().TextoADoble(g.TextMatrix(2, A::Impuestos)), 2);
+  EXPECT_NE(gUtil().TextoADoble(g.TextMatrix(1, A::Importe)), 121);
+  EXPECT_NE(gUtil().TextoADoble(g.TextMatrix(2, A::Importe)), 242);
+  // Not bought on the trip: the order's price stays.
+  EXPECT_DOUBLE_EQ(gUtil().TextoADoble(g.TextMatrix(3, A::Importe)), 60.5);
+}
+
+TEST_F(BarraCarga, UnRemitoQueNoSeModificaBloqueaElDetalleYSinAjusteSeEdita) {
+  const std::string remito = Guarda("RM", {{"1001", 2, "121", "100"}, {"1002", 1, "242", "200"}});
+  Ajuste("HabilitaGridTPV", "SI");
+  Ajuste("ModificaFaturaDeRemito", "NO");
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  elegido = remito;
+  Tecla(f, tecla::F8);
+  ASSERT_TRUE(f.DetalleBloqueado) << Describe();
+  EXPECT_TRUE(f.EncabezadoBloqueado);
+  Grilla& g = f.Grid("MSFlexGrid2");
+  g.SetRow(1);
+  g.SetCol(A::Cantidad);
+  EXPECT_FALSE(f.CeldaEditable(g));
+  int borrar = tecla::Delete;
+  f.MsflexKey(g, borrar);
+  EXPECT_EQ(Lineas(g), "1001*2,1002*1");
+
+  Ajuste("ModificaFaturaDeRemito", "SI");
+  FrmMvTrakos e;
+  Abre(e, "FC");
+  Tecla(e, tecla::F8);
+  EXPECT_FALSE(e.DetalleBloqueado);
+  Grilla& h = e.Grid("MSFlexGrid2");
+  h.SetRow(1);
+  h.SetCol(A::Cantidad);
+  EXPECT_TRUE(e.CeldaEditable(h)) << Describe();
+}
+
+TEST_F(BarraCarga, LosItemsDeMutualSeFacturanYLaFacturaLosSella) {
+  Ajuste("CuentaMutuales", "C0002");
+  Ejecutar(
+      "INSERT INTO V_MV_MUTUALES (CUENTA, IMPORTE, IDMUTUAL, OBSERVACIONES) VALUES "
+      "('C0000', 121, 'M-1', 'ORDEN 1'), ('C0000', 242, 'M-2', NULL), "
+      "('C0000', 50, 'M-3', 'OTRA')");
+  const std::string id1 = V("SELECT ID FROM V_MV_MUTUALES WHERE IDMUTUAL = 'M-1'").ComoTexto();
+  const std::string id2 = V("SELECT ID FROM V_MV_MUTUALES WHERE IDMUTUAL = 'M-2'").ComoTexto();
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  tildados = std::vector<std::string>{id1, id2};
+  f.TbrCargaCpte_ButtonClick(6);
+  EXPECT_TRUE(f.Kivbar1.Listo);
+  const Grilla& o = f.Grid("MSFlexGrid3");
+  std::vector<std::string> filas;
+  for (int r = 1; r < o.Rows(); ++r)
+    if (o.TextMatrix(r, O::IdTipoBono) == "Mutual") filas.push_back(o.TextMatrix(r, O::Detalle));
+  ASSERT_EQ(filas.size(), 2u) << Describe();
+  EXPECT_EQ(filas[0], "(C0002) M-1 ORDEN 1");
+  AceptaTotales();
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_MUTUALES WHERE FACTURA = " + L(f.UltimaGrabacion.Clave()))
+                .ComoEntero(),
+            2);
+  EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_MUTUALES WHERE FACTURA IS NULL").ComoEntero(), 1);
+}
+
+}  // namespace
+}  // namespace prueba
