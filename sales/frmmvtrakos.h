@@ -53,6 +53,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -182,6 +183,8 @@ class FrmMvTrakos : public Formulario {
   // Lines are imported from a file: the voucher's total is worked out once
   // at the end, not after each line.
   bool ImportandoLineas = false;
+  // The type's printed-line limit as the import read it at its first line.
+  std::optional<int16_t> limiteLineasImportacion_;
   // Type code and key (point of sale, number, letter) at the last validation.
   std::string TipoCpteActual, ClaveCpteActual;
   // A stored order is open for viewing: the account rule proposes no number
