@@ -714,6 +714,8 @@ class FrmMvTrakos : public Formulario {
   void ConfirmaEditor(Grilla& grilla, Control& editor);
   void DetalleLinea(int grilla, bool entrada);
   void EditorKeyDown(Grilla& grilla, Control& editor, int& KeyCode);
+  // CmdLista: the articles and prices of the header's price list.
+  void MuestraListaPrecios();
   bool SiguienteLinea(Grilla& grilla, int KeyCode);
   bool MueveArticulos(Grilla& grilla);
   void QuitaLinea(Grilla& grilla);
