@@ -112,8 +112,7 @@ TEST(QrAfip, SeLeeDelPdfA100PuntosPorPulgada) {
                            "' '" + salida + "'")
                               .c_str()),
               0);
-    std::string leido =
-        prueba::SalidaDe("zbarimg --quiet --raw '" + salida + ".png' 2>/dev/null");
+    std::string leido = prueba::SalidaDe("zbarimg --quiet --raw '" + salida + ".png' 2>/dev/null");
     while (!leido.empty() && leido.back() == '\n') leido.pop_back();
     EXPECT_EQ(leido, texto);
   }

@@ -108,9 +108,9 @@ TEST_F(PantallaVentas, CerrarRegistraLaSalidaYTerminaElPrograma) {
   EXPECT_FALSE(gDB().gOpenFlag);
   // The control values are kept for the next start.
   EXPECT_TRUE(std::filesystem::exists(ModGlobalFormularios::ArchivoValoresFormulario(f, "")));
-  EXPECT_EQ(std::filesystem::path(ModGlobalFormularios::ArchivoValoresFormulario(f, ""))
-                .parent_path(),
-            carpeta.Ruta())
+  EXPECT_EQ(
+      std::filesystem::path(ModGlobalFormularios::ArchivoValoresFormulario(f, "")).parent_path(),
+      carpeta.Ruta())
       << "the program folder, never the temporary one";
   EXPECT_TRUE(operador.SinPendientes());
 }
