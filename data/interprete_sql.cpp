@@ -2,10 +2,14 @@
 // their execution on an EjecutorSql; see interprete_sql.h.
 #include "data/interprete_sql.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
+#include "data/parametros_sqlite.h"
 #include "data/procedimientos.h"
 #include "data/valor_sql.h"
 #include "platform/encoding.h"
@@ -79,6 +83,11 @@ class Compilador {
       : texto_(texto), tipos_(tipos), d_(texto, toks_, &tipos_) {
     bool espacio = false;
     for (const Token& t : a.tokens) {
+      // A NUL byte outside a quoted text is no SQL: the batch is refused
+      // whole, even when it stands in a branch that would not run.
+      if (t.tipo != TipoToken::Texto && !nul_ &&
+          LexicoSql::Texto(texto, t).find('\0') != std::string_view::npos)
+        nul_ = t.inicio;
       if (!LexicoSql::Significativo(t)) {
         espacio = true;
         continue;
@@ -90,7 +99,14 @@ class Compilador {
 
   bool Compilar(PlanLote& plan, ErrorProveedor& error) {
     plan.raiz.tipo = NodoSql::Bloque;
+    if (nul_) {
+      error = ErrorNativo(102, "Sintaxis incorrecta: el lote tiene un carácter nulo (posición " +
+                                   std::to_string(*nul_ + 1) + ").");
+      return false;
+    }
     size_t i = 0;
+    SaltarPuntoYComa(i, toks_.size());
+    primera_ = i;
     const bool ok = Sentencias(i, toks_.size(), plan.raiz.hijos, false);
     if (!ok) error = error_;
     return ok;
@@ -292,7 +308,7 @@ class Compilador {
   bool UnaSentencia(size_t& i, size_t hasta, NodoSql& n) {
     const TokenSql& t = toks_[i];
     if (t.t.tipo != TipoToken::Palabra) {
-      if (t.t.tipo == TipoToken::Corchete || t.t.tipo == TipoToken::Comillas)
+      if ((t.t.tipo == TipoToken::Corchete || t.t.tipo == TipoToken::Comillas) && i == primera_)
         return Llamada(i, i, hasta, n);
       return Error(i);
     }
@@ -481,7 +497,10 @@ class Compilador {
       i = FinSentencia(i, hasta);
       return true;
     }
-    return Llamada(i, i, hasta, n);  // a bare procedure call
+    // A procedure called without EXEC: only as the batch's first statement,
+    // as SQL Server takes it; anywhere else the word is a syntax error.
+    if (i != primera_) return Error(i);
+    return Llamada(i, i, hasta, n);
   }
 
   // Items of a comma-separated list in [a, b) at depth 0.
@@ -632,7 +651,10 @@ class Compilador {
     }
     if (Es(k, "ADD") || (Es(k, "DROP") && Es(k + 1, "CONSTRAINT")) || Es(k, "NOCHECK") ||
         Es(k, "CHECK") || Es(k, "WITH")) {
-      n.tipo = NodoSql::Nada;  // constraints are declared in the schema, not altered here
+      // Constraints are declared in the schema, not altered here; but the
+      // statement must be one SQL Server would take, on a table and columns
+      // that exist, or it is refused as there.
+      if (!Restriccion(k, fin, n)) return false;
       i = fin;
       return true;
     }
@@ -641,6 +663,149 @@ class Compilador {
     d_.Traducir(i, fin, n.sql);
     i = fin;
     return true;
+  }
+
+  // An identifier in brackets for the engine: never read as a text, as a
+  // double-quoted name it does not know would be.
+  static std::string Comillado(const std::string& nombre) {
+    std::string r = "[";
+    for (char c : nombre) {
+      if (c == ']') return "\"" + nombre + "\"";  // not written in brackets; never in a real name
+      r += c;
+    }
+    return r + "]";
+  }
+
+  // A check of `tabla` that changes nothing and returns no rows: the table,
+  // the columns `columnas` and the condition [a, b) must be known to the
+  // engine when it runs.
+  NodoSql Comprobacion(const std::string& tabla, const std::vector<std::string>& columnas,
+                       size_t a = 0, size_t b = 0) {
+    NodoSql c;
+    c.tipo = NodoSql::Sentencia;
+    // "1 = 0", not "0": SQLite drops a condition ANDed with a literal false
+    // before it looks the names up.
+    c.sql.sql = "DELETE FROM " + Comillado(tabla) + " WHERE 1 = 0";
+    for (const std::string& col : columnas) c.sql.sql += " AND " + Comillado(col) + " IS NULL";
+    if (b > a) {
+      c.sql.sql += " AND (";
+      d_.Traducir(a, b, c.sql);
+      c.sql.sql += ")";
+    }
+    return c;
+  }
+
+  // "(c1 [ASC|DESC], c2 ...)" at j: the column names; j moves past it.
+  bool ListaColumnas(size_t& j, size_t fin, std::vector<std::string>& columnas) {
+    if (!Sim(j, '(')) return Error(j);
+    const size_t c = d_.Cierre(j, fin);
+    if (c >= fin) return Error(j);
+    const auto items = Items(j + 1, c);
+    if (items.empty()) return Error(j + 1);
+    for (auto [a, b] : items) {
+      if (b == a + 2 && (Es(a + 1, "ASC") || Es(a + 1, "DESC"))) --b;
+      if (b != a + 1 || !EsNombre(a)) return Error(a);
+      columnas.push_back(d_.Nombre(a));
+    }
+    j = c + 1;
+    return true;
+  }
+
+  // ALTER TABLE t [WITH CHECK|NOCHECK] {ADD constraint | DROP CONSTRAINT n
+  // | CHECK|NOCHECK CONSTRAINT {ALL|n, ...}} from k to fin.
+  bool Restriccion(size_t k, size_t fin, NodoSql& n) {
+    n.tipo = NodoSql::Bloque;
+    const std::string tabla = n.nombre;
+    std::vector<std::string> columnas;
+    if (Es(k, "WITH")) {
+      if (!Es(k + 1, "CHECK") && !Es(k + 1, "NOCHECK")) return Error(k + 1);
+      k += 2;
+      if (!Es(k, "ADD") && !Es(k, "CHECK") && !Es(k, "NOCHECK")) return Error(k);
+    }
+    if (Es(k, "CHECK") || Es(k, "NOCHECK") || Es(k, "DROP")) {
+      const bool quitar = Es(k, "DROP");
+      if (!Es(k + 1, "CONSTRAINT")) return Error(k + 1);
+      const size_t j = k + 2;
+      if (j >= fin) return Error(j);
+      if (!quitar && Es(j, "ALL") && j + 1 == fin) {
+        n.hijos.push_back(Comprobacion(tabla, {}));
+        return true;
+      }
+      for (auto [a, b] : Items(j, fin))
+        if (b != a + 1 || !EsNombre(a)) return Error(a);
+      n.hijos.push_back(Comprobacion(tabla, {}));
+      return true;
+    }
+    // ADD [CONSTRAINT name] definition
+    size_t j = k + 1;
+    if (Es(j, "CONSTRAINT")) {
+      if (!EsNombre(j + 1)) return Error(j + 1);
+      j += 2;
+    }
+    if ((Es(j, "PRIMARY") && Es(j + 1, "KEY")) || Es(j, "UNIQUE")) {
+      j += Es(j, "UNIQUE") ? 1 : 2;
+      if (Es(j, "CLUSTERED") || Es(j, "NONCLUSTERED")) ++j;
+      if (!ListaColumnas(j, fin, columnas)) return false;
+      if (j < fin && !Es(j, "WITH") && !Es(j, "ON")) return Error(j);
+      n.hijos.push_back(Comprobacion(tabla, columnas));
+      return true;
+    }
+    if (Es(j, "FOREIGN") && Es(j + 1, "KEY")) {
+      j += 2;
+      if (!ListaColumnas(j, fin, columnas)) return false;
+      if (!Es(j, "REFERENCES")) return Error(j);
+      ++j;
+      const size_t inicio = j;
+      const std::string otra = NombreCalificado(j);
+      if (otra.empty()) return Error(inicio);
+      std::vector<std::string> referidas;
+      if (Sim(j, '(') && !ListaColumnas(j, fin, referidas)) return false;
+      if (!referidas.empty() && referidas.size() != columnas.size()) return Error(j);
+      while (j < fin) {
+        if (Es(j, "ON") && (Es(j + 1, "DELETE") || Es(j + 1, "UPDATE"))) {
+          j += 2;
+          if (Es(j, "CASCADE") || Es(j, "RESTRICT")) {
+            ++j;
+          } else if (Es(j, "NO") && Es(j + 1, "ACTION")) {
+            j += 2;
+          } else if (Es(j, "SET") && (Es(j + 1, "NULL") || Es(j + 1, "DEFAULT"))) {
+            j += 2;
+          } else {
+            return Error(j);
+          }
+        } else if (Es(j, "NOT") && Es(j + 1, "FOR") && Es(j + 2, "REPLICATION")) {
+          j += 3;
+        } else {
+          return Error(j);
+        }
+      }
+      n.hijos.push_back(Comprobacion(tabla, columnas));
+      n.hijos.push_back(Comprobacion(otra, referidas));
+      return true;
+    }
+    if (Es(j, "CHECK")) {
+      ++j;
+      if (Es(j, "NOT") && Es(j + 1, "FOR") && Es(j + 2, "REPLICATION")) j += 3;
+      if (!Sim(j, '(')) return Error(j);
+      const size_t c = d_.Cierre(j, fin);
+      if (c >= fin || c == j + 1 || c + 1 != fin) return Error(c);
+      n.hijos.push_back(Comprobacion(tabla, {}, j + 1, c));
+      return true;
+    }
+    if (Es(j, "DEFAULT")) {
+      const size_t desde = j + 1;
+      size_t por = desde;
+      while (por < fin && !Es(por, "FOR")) ++por;
+      if (por == desde || por + 2 != fin || !EsNombre(por + 1)) return Error(por);
+      NodoSql c = Comprobacion(tabla, {d_.Nombre(por + 1)});
+      // The default's expression must be one the engine reads.
+      c.sql.sql += " AND (";
+      d_.Traducir(desde, por, c.sql);
+      c.sql.sql += ") IS NULL";
+      n.hijos.push_back(std::move(c));
+      return true;
+    }
+    return Error(j);
   }
 
   bool Carga(size_t& i, size_t hasta, NodoSql& n) {
@@ -739,6 +904,8 @@ class Compilador {
   }
 
   std::string_view texto_;
+  std::optional<uint32_t> nul_;  // offset of a NUL byte outside quoted texts
+  size_t primera_ = 0;           // the batch's first statement
   std::vector<TokenSql> toks_;
   TiposConVariables tipos_;
   DialectoSqlite d_;
@@ -914,6 +1081,61 @@ const PlanLote* InterpreteSql::Plan(std::string_view texto, AnalisisSql& a,
   return p;
 }
 
+namespace {
+
+// The statements of a plan for the engine, counted up to `tope`.
+size_t Sentencias(const NodoSql& n, size_t tope) {
+  size_t r = n.sql.sql.empty() ? 0 : 1;
+  for (const NodoSql& h : n.hijos) {
+    if (r >= tope) break;
+    r += Sentencias(h, tope - r);
+  }
+  return r;
+}
+
+// SQL Server's words for SQLite's syntax error `mensaje`: 'near "X": syntax
+// error', 'unrecognized token: "X"', 'incomplete input'.
+std::string MensajeSintaxis(const std::string& mensaje) {
+  const size_t a = mensaje.find('"');
+  const size_t b = a == std::string::npos ? a : mensaje.find('"', a + 1);
+  if (b == std::string::npos) return "Sintaxis incorrecta cerca del final del lote.";
+  return "Sintaxis incorrecta cerca de '" + mensaje.substr(a + 1, b - a - 1) + "'.";
+}
+
+// Parses every statement of `n` on `db`, an empty database: SQLite's parser
+// reads a statement whole before it looks any name up, so on it a statement
+// fails with a syntax error or with a name it does not know (left for the
+// run, when the batch's own tables exist).
+bool SintaxisValida(const NodoSql& n, const std::vector<ValorLiteral>& literales, sqlite3* db,
+                    ErrorProveedor& error) {
+  if (!n.sql.sql.empty()) {
+    ParametrosSqlite::Resultado r;
+    std::string motivo;
+    if (!ParametrosSqlite::Reescribir(n.sql, &literales, 32766, r, motivo)) {
+      error = ErrorNativo(102, motivo);
+      return false;
+    }
+    sqlite3_stmt* st = nullptr;
+    const int rc =
+        sqlite3_prepare_v2(db, r.sql.c_str(), static_cast<int>(r.sql.size()), &st, nullptr);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_OK) {
+      const std::string mensaje = sqlite3_errmsg(db);
+      if (mensaje.find("syntax error") != std::string::npos ||
+          mensaje.find("incomplete input") != std::string::npos ||
+          mensaje.find("unrecognized token") != std::string::npos) {
+        error = ErrorNativo(102, MensajeSintaxis(mensaje));
+        return false;
+      }
+    }
+  }
+  for (const NodoSql& h : n.hijos)
+    if (!SintaxisValida(h, literales, db, error)) return false;
+  return true;
+}
+
+}  // namespace
+
 std::unique_ptr<PlanLote> InterpreteSql::Compilar(std::string_view texto, const AnalisisSql& a,
                                                   const TiposDeNombres* tipos,
                                                   ErrorProveedor& error) {
@@ -921,6 +1143,20 @@ std::unique_ptr<PlanLote> InterpreteSql::Compilar(std::string_view texto, const 
   plan->cantidadLiterales = a.literales.size();
   Compilador c(texto, a, tipos);
   if (!c.Compilar(*plan, error)) return nullptr;
+  // A batch of several statements is read whole before any of it runs, as
+  // SQL Server compiles it: a later statement that cannot be read refuses
+  // the batch, and nothing before it has run.
+  if (Sentencias(plan->raiz, 2) > 1) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) ==
+        SQLITE_OK) {
+      const bool ok = SintaxisValida(plan->raiz, a.literales, db, error);
+      sqlite3_close(db);
+      if (!ok) return nullptr;
+    } else {
+      sqlite3_close(db);
+    }
+  }
   return plan;
 }
 

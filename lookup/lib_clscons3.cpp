@@ -207,6 +207,7 @@ void Lib_ClsCons3::ConsultaSearch(std::string_view sqlEntrada,
   std::optional<std::string> sentencia;
   Pasos p("ConsultaSearch");
   if (!p([&] { sentencia = ArmaSentencia(sqlEntrada, CampoBusqueda, Where, SentenciaOpcional); })) {
+    Titulo.clear();
     ValorDevuelto = std::string();
     Valores.reset();
     return;
@@ -215,6 +216,7 @@ void Lib_ClsCons3::ConsultaSearch(std::string_view sqlEntrada,
     // A mask without a search column: nothing is shown and nothing chosen.
     Prompt().MsgBox("Debe configurar la consulta para esta tabla", msg::Information,
                     "Aviso al operador");
+    Titulo.clear();
     ValorDevuelto = std::string();
     Valores.reset();
     return;
@@ -249,6 +251,7 @@ void Lib_ClsCons3::ConsultaSearch(std::string_view sqlEntrada,
     ventana->CheckBoxes = Checks;
     ventana->UsaCantidades = UsaCantidades;
     ventana->ValoresDefault = std::string(ValoresDefault);
+    if (!Titulo.empty()) ventana->SetCaption(Titulo);
     Valores.reset();
     Cantidades.reset();
     if (CmpsDevueltosArg) ventana->CmpsDevueltos = *CmpsDevueltosArg;
@@ -269,6 +272,7 @@ void Lib_ClsCons3::ConsultaSearch(std::string_view sqlEntrada,
   }
   // 9. End of every look-up that showed a window.
   CampoDevuelto.clear();
+  Titulo.clear();
   if (CmpsDevueltosArg) CmpsDevueltosArg->clear();
 }
 

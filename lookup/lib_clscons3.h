@@ -55,6 +55,7 @@ class Lib_ClsCons3 {
   bool gUsarMascarasConsultas = false;  // bare names go through the mask file first
   bool UsaCantidades = false;   // quantity keys of the list (never reset by the class)
   std::string CampoDevuelto;    // input of one look-up: the column to give back
+  std::string Titulo;           // input of one look-up: the list window's caption ("" its own)
   // The program's services (its article upkeep opens from "Nuevo" of an
   // article look-up); set once by the program, handed to every list window.
   Servicios* ServiciosSesion = nullptr;

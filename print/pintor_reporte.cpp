@@ -1,14 +1,18 @@
 #include "print/pintor_reporte.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QFile>
+#include <QImage>
 #include <QPageSize>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QString>
+#include <algorithm>
 
-#include "platform/rutas.h"
 #include "platform/error_info.h"
+#include "platform/rutas.h"
 #include "print/aplicacion_grafica.h"
 #include "print/medidor_texto.h"
 
@@ -18,6 +22,55 @@ constexpr double kU = MedidorTexto::kUnidadesPorMm;
 
 QRectF Rect(const ElementoPagina& e) {
   return QRectF(e.X * kU, e.Y * kU, e.Ancho * kU, e.Alto * kU);
+}
+
+// Whether every pixel of a picture is pure black or pure white, as in a QR
+// code or a bar code: such a picture is drawn as shapes, never resampled.
+bool EsBinaria(const QImage& img) {
+  if (img.width() > 1024 || img.height() > 1024) return false;
+  const QImage g = img.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < g.height(); ++y) {
+    const auto* fila = reinterpret_cast<const QRgb*>(g.constScanLine(y));
+    for (int x = 0; x < g.width(); ++x) {
+      const QRgb c = fila[x];
+      if (qAlpha(c) != 255) return false;
+      if (c != qRgb(0, 0, 0) && c != qRgb(255, 255, 255)) return false;
+    }
+  }
+  return true;
+}
+
+// A black-and-white picture as filled rectangles (one per run of black
+// pixels in a row) over a white ground: the modules of a QR code keep sharp
+// edges at any resolution the PDF is printed or rendered at, and the file
+// holds no lossy copy of the picture.
+void PintaBinaria(QPainter& p, const QImage& img, const QRectF& destino) {
+  const QImage g = img.convertToFormat(QImage::Format_ARGB32);
+  const double ex = destino.width() / g.width(), ey = destino.height() / g.height();
+  // Each rectangle reaches a little into its neighbours so that rendering
+  // leaves no hairline between rows.
+  const double solape = std::min(ex, ey) * 0.02;
+  QPainterPath negro;
+  negro.setFillRule(Qt::WindingFill);
+  for (int y = 0; y < g.height(); ++y) {
+    const auto* fila = reinterpret_cast<const QRgb*>(g.constScanLine(y));
+    int x = 0;
+    while (x < g.width()) {
+      if (fila[x] != qRgb(0, 0, 0)) {
+        ++x;
+        continue;
+      }
+      const int desde = x;
+      while (x < g.width() && fila[x] == qRgb(0, 0, 0)) ++x;
+      negro.addRect(QRectF(destino.left() + desde * ex - solape, destino.top() + y * ey - solape,
+                           (x - desde) * ex + 2 * solape, ey + 2 * solape));
+    }
+  }
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.fillRect(destino, Qt::white);
+  p.fillPath(negro, Qt::black);
+  p.restore();
 }
 
 void PreparaDispositivo(QPagedPaintDevice& d, const DocumentoReporte& doc) {
@@ -62,7 +115,10 @@ void PintorReporte::PintaPagina(QPainter& p, const DocumentoReporte& doc, size_t
         QSizeF s = QSizeF(e.Imagen->size()).scaled(caja.size(), Qt::KeepAspectRatio);
         const QRectF destino(caja.left() + (caja.width() - s.width()) / 2, caja.top(), s.width(),
                              s.height());
-        p.drawImage(destino, *e.Imagen);
+        if (EsBinaria(*e.Imagen))
+          PintaBinaria(p, *e.Imagen, destino);
+        else
+          p.drawImage(destino, *e.Imagen);
         break;
       }
       case ElementoPagina::Clase::Linea:

@@ -53,6 +53,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -184,6 +185,8 @@ class FrmMvTrakos : public Formulario {
   // Lines are imported from a file: the voucher's total is worked out once
   // at the end, not after each line.
   bool ImportandoLineas = false;
+  // The type's printed-line limit as the import read it at its first line.
+  std::optional<int16_t> limiteLineasImportacion_;
   // Type code and key (point of sale, number, letter) at the last validation.
   std::string TipoCpteActual, ClaveCpteActual;
   // A stored order is open for viewing: the account rule proposes no number
@@ -720,6 +723,8 @@ class FrmMvTrakos : public Formulario {
   void ConfirmaEditor(Grilla& grilla, Control& editor);
   void DetalleLinea(int grilla, bool entrada);
   void EditorKeyDown(Grilla& grilla, Control& editor, int& KeyCode);
+  // CmdLista: the articles and prices of the header's price list.
+  void MuestraListaPrecios();
   bool SiguienteLinea(Grilla& grilla, int KeyCode);
   bool MueveArticulos(Grilla& grilla);
   void QuitaLinea(Grilla& grilla);

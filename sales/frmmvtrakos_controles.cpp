@@ -6,9 +6,12 @@
 #include <string>
 
 #include "data/db_dll.h"
+#include "lookup/globales_consultas.h"
+#include "lookup/lib_clscons3.h"
 #include "payment/frmsalidacaja.h"
 #include "platform/cls_controles.h"
 #include "platform/cls_ini.h"
+#include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/forms/grilla.h"
 #include "platform/pasos.h"
@@ -348,8 +351,10 @@ void FrmMvTrakos::ConstruyeEncabezado() {
       .SetContainer("FrmEnc");
   Agrega(TipoControl::CommandButton, "CmdLista", 11580, F1, 285, 285)
       .SetCaption("..")
+      .SetToolTipText("Ver un detalle de los Articulos de la Lista Seleccionada")
       .SetTabStop(false)
       .SetContainer("FrmEnc");
+  Ctrl("CmdLista").Click = [this] { MuestraListaPrecios(); };
   Agrega(TipoControl::CommandButton, "cmdRecalComision", 11580, F4, 735, 285)
       .SetCaption("Comisión")
       .SetVisible(false)
@@ -544,4 +549,25 @@ void FrmMvTrakos::ConstruyeDetalle() {
     Ctrl("frmInfoRep").Move(690, 1200, 8580, 1605);
     Ctrl("frmInfoRep").SetVisible(true);
   };
+}
+
+// The articles and prices of the header's sale price list, in the list
+// window titled with the list's name. The list's name is kept with its
+// header (V_MA_PRECIOSCAB) and each article's description and supplier
+// account with the article.
+void FrmMvTrakos::MuestraListaPrecios() {
+  const std::string lista =
+      gUtil().CompletaCodigo(frmmvtrakos_p::Recorta(TextoCampo("IdLista")), 4);
+  if (frmmvtrakos_p::Recorta(lista).empty()) return;
+  const std::string nombre = gDB()
+                                 .DatosTabla("V_MA_PRECIOSCAB", lista, "NOMBRE", "IDLISTA",
+                                             Variant(DB_Dll::kTexto), " TIPOLISTA = 'V'")
+                                 .ComoTexto();
+  Lib_ClsCons3& c = gConsultas();
+  c.Titulo = "Lista de Precios " + nombre;
+  c.ConsultaSearch(
+      "SELECT P.IDARTICULO, A.DESCRIPCION, A.CUENTAPROVEEDOR, P.COSTO, P.PRECIO1, P.PRECIO2, "
+      "P.PRECIO3, P.PRECIO4, P.PRECIO5 FROM VT_MA_PRECIOS_ARTICULOS P LEFT JOIN V_MA_ARTICULOS A "
+      "ON A.IDARTICULO = P.IDARTICULO WHERE P.IDLISTA = " +
+      DB_Dll::SQLValue(lista) + " AND P.TIPOLISTA = 'V'");
 }

@@ -126,6 +126,10 @@ void FrmMvTrakos::PreparaEditor(Grilla& g, Control& editor) {
 void FrmMvTrakos::ConfirmaEditor(Grilla& g, Control& editor) { EditorCeldas::Devuelve(g, editor); }
 
 void FrmMvTrakos::DetalleLinea(int grilla, bool entrada) {
+  // An import shows the counts once, after its last line: counting the whole
+  // grid at every cell it moves through would make each line cost more than
+  // the one before.
+  if (ImportandoLineas) return;
   ClsCmnCptesGrillas& cc = CmnCptes();
   Control& st = Ctrl("StatB");
   if (grilla == 0) cc.MuestraDetalleTareas(Grid("MSFlexGrid1"), st);
@@ -146,6 +150,8 @@ void FrmMvTrakos::DetalleLinea(int grilla, bool entrada) {
 // ---- the voucher total -------------------------------------------------------
 
 void FrmMvTrakos::MuestraTotalComprobante() {
+  // An import works the total out once, after its last line.
+  if (ImportandoLineas) return;
   clsTotales& t = Totales();
   const TipoImporte total = t.ObtieneImporte(
       &Grid("MSFlexGrid1"), &Grid("MSFlexGrid2"), &Grid("MSFlexGrid3"), TextoCampo("CONDICIONIVA"),
@@ -272,10 +278,18 @@ bool FrmMvTrakos::SiguienteLinea(Grilla& g, int KeyCode) {
     int16_t maximo = 0, usadas = 0;
     ClsCmnCptesGrillas& cc = CmnCptes();
     cc.esElectronica = esElectronica;
-    if (!cc.ValidaCantidadLineasCpte(FNTC(), Recorta(TextoCampo("LETRA")), &Grid("MSFlexGrid1"),
-                                     &Grid("MSFlexGrid2"), &Grid("MSFlexGrid3"), maximo, usadas, 1,
-                                     LineasAnterioresCpte))
-      return false;
+    // An import reads the type's line limit once, at its first line; the
+    // lines are counted only when there is a limit, so never past it.
+    int16_t anteriores = LineasAnterioresCpte;
+    if (ImportandoLineas && limiteLineasImportacion_) {
+      maximo = *limiteLineasImportacion_;
+      anteriores = -1;
+    }
+    const bool cabe = cc.ValidaCantidadLineasCpte(
+        FNTC(), Recorta(TextoCampo("LETRA")), &Grid("MSFlexGrid1"), &Grid("MSFlexGrid2"),
+        &Grid("MSFlexGrid3"), maximo, usadas, 1, anteriores);
+    if (ImportandoLineas && !esElectronica) limiteLineasImportacion_ = maximo;
+    if (!cabe) return false;
   }
   g.SetRows(g.Rows() + 1);
   g.SetRow(g.Rows() - 1);

@@ -169,6 +169,7 @@ void FrmMvTrakos::Importar() {
     }
   } fin{*this};
   ImportandoLineas = true;
+  limiteLineasImportacion_.reset();
   bool cancelado = false;
   int numero = 0;
   for (std::string& linea : lineas) {
@@ -248,7 +249,9 @@ void FrmMvTrakos::Importar() {
   }
   gDisplay().CartelCerrar();
   ImportandoLineas = false;
+  limiteLineasImportacion_.reset();
   MuestraTotalComprobante();
+  DetalleLinea(1, true);
   gUtil().RelojArena(false);
   std::string aviso = "Proceso Completado!";
   if (cancelado)

@@ -23,6 +23,10 @@ void ConectaControladorFiscal(ServiciosVentas& s) {
   };
   s.ErrorImpresoraFiscal = [] { return gErrorImpresoraFiscal != 0; };
   s.FechaControladorFiscal = [] { return Rt_PrnFiscalH::FechaControladorFiscal(); };
+  s.ComprobanteFiscalSoportado = [](const std::string& tc, const std::string& letra,
+                                    std::string& mensaje) {
+    return Rt_PrnFiscalH::ComprobanteFiscalSoportado(tc, letra, mensaje);
+  };
   s.AbrirCajon = [](FrmMvTrakos&) { Rt_PrnFiscalH::AbreCajonFiscal(); };
   s.CierreControladorFiscal = [](FrmMvTrakos&) { Rt_PrnFiscalH::MuestraUtilidadesFiscales(); };
 }

@@ -37,6 +37,10 @@ struct ServiciosVentas {
   std::function<bool()> ErrorImpresoraFiscal;
   // The fiscal printer's date, "yymmdd"; "" when it does not answer. Empty: "".
   std::function<std::string()> FechaControladorFiscal;
+  // Whether the printer can print a voucher of the type and letter; when
+  // not, `mensaje` says why. Empty: every type and letter.
+  std::function<bool(const std::string& tc, const std::string& letra, std::string& mensaje)>
+      ComprobanteFiscalSoportado;
 
   // ---- Electronic invoicing.
   // The last number the tax authority authorised for the type, point of

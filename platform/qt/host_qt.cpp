@@ -1,6 +1,7 @@
 // The Qt UI host: windows of shown forms, modal loops, DoEvents and timers.
 #include "platform/qt/host_qt.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -49,6 +50,20 @@ void HostQt::Muestra(Formulario& f, bool modal) {
   v->show();
   v->raise();
   v->activateWindow();
+  std::erase_if(orden_, [v](const QPointer<VentanaFormulario>& o) { return !o || o == v; });
+  orden_.emplace_back(v);
+}
+
+void HostQt::DevuelveActivacion(VentanaFormulario* oculta) {
+  std::erase_if(orden_,
+                [oculta](const QPointer<VentanaFormulario>& o) { return !o || o == oculta; });
+  for (auto it = orden_.rbegin(); it != orden_.rend(); ++it) {
+    VentanaFormulario* v = *it;
+    if (!v->isVisible()) continue;
+    v->raise();
+    v->activateWindow();
+    return;
+  }
 }
 
 void HostQt::EsperaModal(Formulario& f) {
@@ -65,15 +80,30 @@ void HostQt::EsperaModal(Formulario& f) {
   if (v) v->AlCambiarEstado(nullptr);
 }
 
+// Whether hiding `v` leaves the keyboard with nobody: it has it, nobody has
+// it, or it was the last window shown (its activation may still be on its
+// way when it is hidden at once, as a status window is).
+// The window may be hidden already: the model's change hides it first.
+bool HostQt::TieneElTeclado(VentanaFormulario* v) const {
+  return v->isActiveWindow() || !QApplication::activeWindow() ||
+         (!orden_.empty() && orden_.back() == v);
+}
+
 void HostQt::Oculta(Formulario& f) {
-  if (VentanaFormulario* v = Ventana(f)) v->hide();
+  if (VentanaFormulario* v = Ventana(f)) {
+    const bool activa = TieneElTeclado(v);
+    v->hide();
+    if (activa) DevuelveActivacion(v);
+  }
 }
 
 void HostQt::Descarga(Formulario& f) {
   if (VentanaFormulario* v = Ventana(f)) {
+    const bool activa = TieneElTeclado(v);
     v->Desconecta();
     v->hide();
     v->deleteLater();  // the unload may come from one of its own widgets' events
+    if (activa) DevuelveActivacion(v);
   }
   ventanas_.erase(&f);
 }

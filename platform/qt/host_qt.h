@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/forms/ui_host.h"
 #include "platform/qt/ventana_formulario.h"
@@ -38,7 +39,16 @@ class HostQt final : public UiHost {
   int AltoPantalla() override;
 
  private:
+  // Hiding or unloading the window that had the keyboard gives it back to the
+  // window shown before it that is still visible: without this a hidden
+  // status window keeps the keys until the operator clicks, and without a
+  // window manager nobody else gives them back.
+  void DevuelveActivacion(VentanaFormulario* oculta);
+  bool TieneElTeclado(VentanaFormulario* v) const;
+
   std::unordered_map<const Formulario*, QPointer<VentanaFormulario>> ventanas_;
+  // Windows in the order they were last shown (the most recent last).
+  std::vector<QPointer<VentanaFormulario>> orden_;
   QElapsedTimer reloj_;
   std::function<long long()> relojPrueba_;
   QTimer temporizadores_;

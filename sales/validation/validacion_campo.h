@@ -97,6 +97,10 @@ class ValidacionCampo {
   void ReglaFecha();
   void ReglaSucursal();
   void ReglaNumero();
+  // Asks the authority's number of an electronic voucher again while the
+  // operator wants to retry; refused (quietly: the operator was told) when
+  // they give up.
+  void PideNumeroAfip();
   void ReglaVendedor();
   void ReglaCondicionVenta();
   void AplicaCondicionVenta();

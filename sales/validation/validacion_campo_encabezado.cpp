@@ -8,6 +8,7 @@
 #include "data/recordset.h"
 #include "data/sql_builders.h"
 #include "data/texto_sql.h"
+#include "fiscal/afip/mod_wsfe_afip.h"
 #include "lookup/mod_global_consultas.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
@@ -89,11 +90,30 @@ void ValidacionCampo::ReglaSucursal() {
 }
 
 void ValidacionCampo::ReglaNumero() {
-  if (f_.PEnControladorFiscal || valor_.empty()) return;
+  if (f_.PEnControladorFiscal) return;
   // An electronic voucher shows no number: the authority's comes with it.
+  // Without it the voucher cannot be stored: the operator is told that the
+  // authority did not answer and may ask again.
+  if (f_.esElectronica && EsUno(f_.FNTC(), {"FC", "NC", "ND"})) {
+    PideNumeroAfip();
+    return;
+  }
+  if (valor_.empty()) return;
   if (f_.esElectronica && !Recorta(f_.NumeroAfip).empty()) return;
   texto_.SetText(Ceros(valor_, 8));
   if (Plano(valor_) == 0) Rechaza("Debe Informar el Numero de Comprobante");
+}
+
+void ValidacionCampo::PideNumeroAfip() {
+  while (Recorta(f_.NumeroAfip).empty()) {
+    const std::string motivo = Recorta(ModWSFE_Afip::gMensajeErrorAfip);
+    const std::string aviso =
+        "No se pudo obtener el número del comprobante electrónico: AFIP no responde." +
+        (motivo.empty() ? std::string() : "\r\n" + motivo) + "\r\n¿Desea reintentar?";
+    if (Prompt().MsgBox(aviso, msg::YesNo | msg::Question, "Aviso al operador!") != msg::Yes)
+      Rechaza({});
+    f_.AsignarNumeroComprobante(false);
+  }
 }
 
 // ---------------------------------------------------------------- customer-related codes

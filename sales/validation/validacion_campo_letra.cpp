@@ -243,6 +243,12 @@ void ValidacionCampo::ValidaTipoCpteFiscal() {
     f_.PEnControladorFiscal = false;
     return;
   }
+  // A type or letter the printer cannot print is refused now, before the
+  // voucher is stored and then annulled for want of its fiscal print.
+  std::string noSoportado;
+  if (f_.Servicios.ComprobanteFiscalSoportado &&
+      !f_.Servicios.ComprobanteFiscalSoportado(tc, letra, noSoportado))
+    Rechaza(noSoportado.empty() ? "El controlador fiscal no emite este comprobante" : noSoportado);
   std::string sucursal, numero;
   for (;;) {
     if (f_.Servicios.ObtieneNumeroFiscalHasar)

@@ -267,7 +267,9 @@ TEST(Dialecto, CreateYAlterDeclaranLaColacion) {
       "DEFAULT ('x')");
   // SQLite adds a NOT NULL column only with a default: without one the constraint is dropped.
   EXPECT_EQ(Traducir("ALTER TABLE T ADD N INT NOT NULL"), "ALTER TABLE \"T\" ADD COLUMN N INT");
-  EXPECT_EQ(Traducir("ALTER TABLE S_TA_EQUIV DROP CONSTRAINT FK_S_TA_EQUIV_V_TA_Unidad"), "");
+  // A constraint change alters nothing here: the table is only checked to exist.
+  EXPECT_EQ(Traducir("ALTER TABLE S_TA_EQUIV DROP CONSTRAINT FK_S_TA_EQUIV_V_TA_Unidad"),
+            "DELETE FROM [S_TA_EQUIV] WHERE 1 = 0");
   // Literals stay in the text of a DDL batch; a #...# date that is no date
   // stays one quoted literal, its apostrophes doubled.
   EXPECT_EQ(Traducir("CREATE VIEW V AS SELECT * FROM T WHERE F = #25/12/2024#"),

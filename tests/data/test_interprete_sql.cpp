@@ -53,7 +53,10 @@ TEST(Division, LasSentenciasSeSeparanPorSusPalabrasClave) {
       {"USE Ravozoz\nGO\nTRUNCATE TABLE V_TA_RUBROS", "nada nada truncate"},
       {"SELECT 1; SELECT 2;; SELECT 3", "sql sql sql"},
       {"WHILE @i < 3 BEGIN SET @i = @i + 1 IF @i = 2 BREAK END", "while"},
-      {"ALTER TABLE T ADD A INT, B VARCHAR(3) ALTER TABLE T DROP CONSTRAINT FK_X", "bloque nada"},
+      {"ALTER TABLE T ADD A INT, B VARCHAR(3) ALTER TABLE T DROP CONSTRAINT FK_X", "bloque bloque"},
+      // A procedure named without EXEC only as the batch's first statement.
+      {"SELECT 1; qk_CreaCalendario '20250101'", "error 102"},
+      {"SELECT 1; [qk_CreaCalendario] '20250101'", "error 102"},
       // Malformed batches fail before anything runs.
       {"BEGIN INSERT INTO T VALUES (1)", "error 102"},
       {"ELSE SELECT 1", "error 102"},
@@ -107,6 +110,61 @@ TEST_F(Interprete, VariablesCondicionesYBucles) {
       ErrorEjecucion);
   EXPECT_EQ(cnn.Errors(0).NativeError, 50000);
   EXPECT_EQ(cnn.Errors(0).Description, "hay filas");
+}
+
+// A batch is read whole before any of it runs, as SQL Server compiles it: a
+// later statement that cannot run refuses the batch and the earlier ones
+// have changed nothing, even outside a transaction frame of the batch's own.
+// Constraint changes, which the schema keeps, are read too and must name a
+// table and columns that exist.
+TEST_F(Interprete, UnLoteSeLeeEnteroAntesDeCorrerYLoQueNoPuedeCorrerSeRechaza) {
+  const std::string antes = "INSERT INTO TA_CONFIGURACION (CLAVE) VALUES ('ANTES') ";
+  struct Caso {
+    std::string lote;
+    long nativo;  // 0: accepted
+  };
+  const Caso casos[] = {
+      {antes + "SELECT FROM WHERE", 102},
+      {antes + "SELECT CLAVE FROM TA_CONFIGURACION WHERE (CLAVE = 'x'", 102},
+      {antes + "SELEC CLAVE FROM TA_CONFIGURACION", 102},
+      {antes + "COMMIT SELECT 1 +", 102},
+      {antes + "IF 1 = 0 SELECT 1 " + std::string(1, '\0') + " SELECT 2", 102},
+      {antes + "IF 1 = 0 UPDATE TA_CONFIGURACION SET VALOR = = 1", 102},
+      {antes + "ALTER TABLE NO_EXISTE ADD CONSTRAINT PK_X PRIMARY KEY (CLAVE)", 208},
+      {antes + "ALTER TABLE TA_CONFIGURACION ADD CONSTRAINT CK_X CHECK (NO_COLUMNA > 0)", 207},
+      {antes + "ALTER TABLE TA_CONFIGURACION ADD CONSTRAINT UQ_X UNIQUE (NO_COLUMNA)", 207},
+      {antes + "ALTER TABLE TA_CONFIGURACION ADD CONSTRAINT CK_X CHECK (CLAVE <> ", 102},
+      {antes + "ALTER TABLE TA_CONFIGURACION ADD CONSTRAINT basura basura", 102},
+      {antes + "ALTER TABLE TA_CONFIGURACION NOCHECK CONSTRAINT", 102},
+      {antes + "ALTER TABLE TA_CONFIGURACION WITH NOCHECK", 102},
+      {antes + "ALTER TABLE NO_EXISTE NOCHECK CONSTRAINT ALL", 208},
+      {antes + "ALTER TABLE NO_EXISTE DROP CONSTRAINT FK_X", 208},
+      {antes + "ALTER TABLE TA_CONFIGURACION ADD CONSTRAINT FK_X FOREIGN KEY (CLAVE) "
+               "REFERENCES NO_EXISTE (CODIGO)",
+       208},
+      // What SQL Server takes runs, and changes nothing in the schema.
+      {"ALTER TABLE TA_CONFIGURACION WITH NOCHECK ADD CONSTRAINT CK_X CHECK (CLAVE <> '') "
+       "ALTER TABLE TA_CONFIGURACION NOCHECK CONSTRAINT ALL "
+       "ALTER TABLE TA_CONFIGURACION CHECK CONSTRAINT CK_X, CK_Y "
+       "ALTER TABLE TA_CONFIGURACION DROP CONSTRAINT CK_X "
+       "ALTER TABLE TA_CONFIGURACION ADD CONSTRAINT DF_X DEFAULT ('') FOR VALOR "
+       "ALTER TABLE TA_CONFIGURACION ADD PRIMARY KEY CLUSTERED (CLAVE ASC) "
+       "ALTER TABLE TA_CONFIGURACION ADD CONSTRAINT FK_X FOREIGN KEY (CLAVE) "
+       "REFERENCES TA_CONFIGURACION (CLAVE) ON DELETE NO ACTION ON UPDATE SET NULL",
+       0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.lote);
+    if (c.nativo == 0) {
+      EXPECT_NO_THROW(cnn.Execute(c.lote));
+      continue;
+    }
+    EXPECT_THROW(cnn.Execute(c.lote), ErrorEjecucion);
+    ASSERT_GT(cnn.Errors.Count(), 0);
+    EXPECT_EQ(cnn.Errors(0).NativeError, c.nativo) << cnn.Errors(0).Description;
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE = 'ANTES'").ComoEntero(), 0)
+        << "nothing of the batch ran";
+  }
 }
 
 TEST_F(Interprete, ElPrimerResultadoEsElRecordsetYSeSumanLasFilasAfectadas) {

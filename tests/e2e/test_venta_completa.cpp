@@ -51,6 +51,7 @@
 #include "tests/fiscal/afip/autoridad_local.h"
 #include "tests/print/impresion_prueba.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
+#include "tests/support/espera_ventana.h"
 #include "voucher/cls_totales.h"
 #include "voucher/columnas_grilla.h"
 
@@ -85,32 +86,16 @@ void Enter() { Pulsa(Qt::Key_Return, Qt::NoModifier, "\r"); }
 
 // The operator's part in a dialog that opens modally over the window in
 // use: once the dialog's window is up, `opera` runs with the keys going to
-// it, and the keys go back to the window they went to before.
-std::function<void()> gBuscaDialogo;
+// it, and the keys go back to the window they went to before. A dialog that
+// does not show within 10 s fails the test.
+std::unique_ptr<prueba::EsperaVentana> gEsperaDialogo;
 void AlAbrir(const std::string& nombre, std::function<void()> opera) {
-  gBuscaDialogo = [nombre, opera] {
-    VentanaFormulario* d = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* v = dynamic_cast<VentanaFormulario*>(w))
-        if (v->Modelo() && v->Modelo()->Name() == nombre && v->isVisible()) d = v;
-    if (!d) {
-      QTimer::singleShot(10, [] { gBuscaDialogo(); });
-      return;
-    }
+  gEsperaDialogo = std::make_unique<prueba::EsperaVentana>(nombre, [opera](VentanaFormulario* d) {
     VentanaFormulario* antes = gVentana;
     gVentana = d;
     opera();
     gVentana = antes;
-  };
-  QTimer::singleShot(0, [] { gBuscaDialogo(); });
-}
-
-// The shown window of a form, nullptr while it is not up.
-VentanaFormulario* VentanaDe(const std::string& nombre) {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* v = dynamic_cast<VentanaFormulario*>(w))
-      if (v->Modelo() && v->Modelo()->Name() == nombre && v->isVisible()) return v;
-  return nullptr;
+  });
 }
 
 std::string Lee(const fs::path& archivo) {
@@ -144,6 +129,7 @@ class VentaCompleta : public prueba::PantallaVentas {
     std::ofstream(carpeta.Archivo("Printers.Fis"), std::ios::binary) << r.Bytes();
   }
   void TearDown() override {
+    gEsperaDialogo.reset();  // a dialog waited for and never shown fails this test
     gVentana = nullptr;
     clsTotales::FijaFabricaPantallaPorDefecto({});
     gImpresoraFiscal = RegImpresoraFiscal::DesdeBytes({});
@@ -192,22 +178,14 @@ class VentaCompleta : public prueba::PantallaVentas {
   // F2 on the sales screen; `paga` runs on the totals screen once it is up
   // (with the keys going to it), and the save goes on after it.
   void Graba(VentanaFormulario* ventas, std::function<void(VentanaFormulario*)> paga) {
-    bool pagado = false;
-    std::function<void()> opera = [&] {
-      VentanaFormulario* t = VentanaDe("FrmMvTrakosTotales");
-      if (!t) {
-        QTimer::singleShot(10, opera);
-        return;
-      }
+    prueba::EsperaVentana espera("FrmMvTrakosTotales", [&](VentanaFormulario* t) {
       gVentana = t;
       paga(t);
-      pagado = true;
-    };
-    QTimer::singleShot(0, opera);
+    });
     gVentana = ventas;
     Pulsa(Qt::Key_F2);
     gVentana = ventas;
-    EXPECT_TRUE(pagado) << "the totals screen did not show";
+    EXPECT_TRUE(espera.Hecha()) << "the totals screen did not show";
   }
 
   double Numero(const std::string& sql) { return Valor(sql).ComoDoble(); }
@@ -352,12 +330,7 @@ TEST_F(VentaCompleta, FacturaDeArticulosPorLoteYPorSerie) {
   // F2 on the lot dialog once it is up.
   int dialogos = 0;
   const auto vende = [&](const char* cantidad, const char* codigo) {
-    std::function<void()> acepta = [&] {
-      VentanaFormulario* d = VentanaDe("FrmCargaLotesySeries");
-      if (!d) {
-        QTimer::singleShot(10, acepta);
-        return;
-      }
+    prueba::EsperaVentana espera("FrmCargaLotesySeries", [&](VentanaFormulario* d) {
       ++dialogos;
       gVentana = d;
       // PDV_CAPTURAS: a folder where the dialog is saved as the operator sees it.
@@ -365,8 +338,7 @@ TEST_F(VentaCompleta, FacturaDeArticulosPorLoteYPorSerie) {
         d->grab().save(QString::fromStdString(std::string(capturas) + "/lotes" +
                                               std::to_string(dialogos) + ".png"));
       Pulsa(Qt::Key_F2);
-    };
-    QTimer::singleShot(0, acepta);
+    });
     f.Ctrl("TxtAux2").SetText(cantidad);
     Escanea({codigo});
     gVentana = v;

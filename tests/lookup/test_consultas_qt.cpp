@@ -15,6 +15,7 @@
 #include "platform/qt/aplicacion_qt.h"
 #include "platform/qt/host_qt.h"
 #include "tests/lookup/prueba_consultas.h"
+#include "tests/support/espera_ventana.h"
 
 namespace {
 
@@ -33,18 +34,26 @@ TEST_F(ConsultasQt, LaListaSeVeYAceptaLaFilaBuscada) {
   int filas = 0;
   QString encabezado, seleccionada, titulo;
   bool cajaVisible = false;
-  QTimer::singleShot(100, &app_, [&] {
+  auto lista = [&]() -> VentanaFormulario* {
     Formulario* f = FormularioActivo();
-    auto* ventana = f ? qt.Ventana(*f) : nullptr;
-    if (!ventana) return;
+    VentanaFormulario* v = f ? qt.Ventana(*f) : nullptr;
+    return v && v->isVisible() && v->findChild<QTableWidget*>("ListView1") ? v : nullptr;
+  };
+  prueba::EsperaVentana espera("Lib_FrmCons3", lista, [&](VentanaFormulario* ventana) {
+    Formulario* f = ventana->Modelo();
     auto* tabla = ventana->findChild<QTableWidget*>("ListView1");
     auto* caja = ventana->findChild<QComboBox*>("CmbSearch(0)");
-    if (!tabla || !caja) return;
+    if (!caja) {
+      ADD_FAILURE() << "no search box";
+      prueba::CierraVentanas();
+      return;
+    }
     titulo = ventana->windowTitle();
     cajaVisible = caja->isVisible();
     filas = tabla->rowCount();
     if (auto* h = tabla->horizontalHeaderItem(0)) encabezado = h->text();
-    if (tabla->rowCount() > 0 && tabla->item(0, 0)) encabezado = encabezado.isEmpty() ? tabla->item(0, 0)->text() : encabezado;
+    if (tabla->rowCount() > 0 && tabla->item(0, 0))
+      encabezado = encabezado.isEmpty() ? tabla->item(0, 0)->text() : encabezado;
     static_cast<Lib_FrmCons3*>(f)->CmbSearch(0).SetText("hotel");
     QApplication::processEvents();
     const int fila = tabla->currentRow();
@@ -67,11 +76,13 @@ TEST_F(ConsultasQt, ClickEnElTituloOrdenaPorLaColumna) {
   Lib_ClsCons3& c = gConsultas();
   c.CampoDevuelto = "CODIGO";
   QString primeraTrasUnClick, segundaTrasUnClick, primeraTrasDos, segundaTrasDos;
-  QTimer::singleShot(100, &app_, [&] {
+  auto lista = [&]() -> VentanaFormulario* {
     Formulario* f = FormularioActivo();
-    auto* ventana = f ? qt.Ventana(*f) : nullptr;
-    auto* tabla = ventana ? ventana->findChild<QTableWidget*>("ListView1") : nullptr;
-    if (!tabla) return;
+    VentanaFormulario* v = f ? qt.Ventana(*f) : nullptr;
+    return v && v->isVisible() && v->findChild<QTableWidget*>("ListView1") ? v : nullptr;
+  };
+  prueba::EsperaVentana espera("Lib_FrmCons3", lista, [&](VentanaFormulario* ventana) {
+    auto* tabla = ventana->findChild<QTableWidget*>("ListView1");
     // Row 0 of the table is the grid's fixed row, shown as the header.
     auto texto = [&](int fila) {
       return tabla->item(fila, 1) ? tabla->item(fila, 1)->text() : QString();

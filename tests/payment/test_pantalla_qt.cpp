@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "pagos_prueba.h"
@@ -26,6 +27,7 @@
 #include "payment/frmsalidacaja.h"
 #include "platform/qt/aplicacion_qt.h"
 #include "platform/qt/host_qt.h"
+#include "support/espera_ventana.h"
 #include "voucher/cls_totales.h"
 #include "voucher/lineas_comprobante.h"
 
@@ -60,24 +62,16 @@ void Escribe(const QString& texto) {
 
 // The operator's part in a dialog that opens modally over the window in
 // use: once the dialog's window is up, `opera` runs with the keys going to
-// it, and the keys go back to the window they went to before.
-std::function<void()> gBuscaDialogo;
+// it, and the keys go back to the window they went to before. A dialog that
+// does not show within 10 s fails the test.
+std::unique_ptr<prueba::EsperaVentana> gEsperaDialogo;
 void AlAbrir(const std::string& nombre, std::function<void()> opera) {
-  gBuscaDialogo = [nombre, opera] {
-    VentanaFormulario* d = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* v = dynamic_cast<VentanaFormulario*>(w))
-        if (v->Modelo() && v->Modelo()->Name() == nombre && v->isVisible()) d = v;
-    if (!d) {
-      QTimer::singleShot(10, [] { gBuscaDialogo(); });
-      return;
-    }
+  gEsperaDialogo = std::make_unique<prueba::EsperaVentana>(nombre, [opera](VentanaFormulario* d) {
     VentanaFormulario* antes = gVentana;
     gVentana = d;
     opera();
     gVentana = antes;
-  };
-  QTimer::singleShot(0, [] { gBuscaDialogo(); });
+  });
 }
 
 void Espera(int ms) {
@@ -121,14 +115,11 @@ TEST_F(PantallaQt, CobroEnEfectivoYTarjetaConElTeclado) {
   bool revisado = false;
   // The operator's part, once the screen is up (the totalling lets events
   // run before it shows the screen).
-  std::function<void()> opera = [&] {
+  auto totales = [&]() -> VentanaFormulario* {
     auto* p = dynamic_cast<FrmMvTrakosTotales*>(t.FrmMvVTotales.get());
-    if (!p || !p->Visible()) {
-      QTimer::singleShot(10, opera);
-      return;
-    }
-    VentanaFormulario* v = hostQt_.Ventana(*p);
-    ASSERT_NE(v, nullptr);
+    return p && p->Visible() ? hostQt_.Ventana(*p) : nullptr;
+  };
+  auto opera = [&](VentanaFormulario* v) {
     gVentana = v;
     EXPECT_TRUE(v->isVisible());
     EXPECT_EQ(v->windowTitle(), "Medios de Pago");
@@ -173,10 +164,13 @@ TEST_F(PantallaQt, CobroEnEfectivoYTarjetaConElTeclado) {
     Espera(100);
     Pulsa(Qt::Key_F2);
   };
-  QTimer::singleShot(0, opera);
   bool manual = false;
-  t.Totalizar(&servicios, &articulos, &otros, "   1", "A", false, false, false, true, "NOENVIADO",
-              "", false, "", "", manual, "FC", "0001", false);
+  {
+    prueba::EsperaVentana espera("FrmMvTrakosTotales", totales, opera);
+    t.Totalizar(&servicios, &articulos, &otros, "   1", "A", false, false, false, true, "NOENVIADO",
+                "", false, "", "", manual, "FC", "0001", false);
+  }
+  gEsperaDialogo.reset();
   gVentana = nullptr;
   ASSERT_TRUE(revisado);
 
@@ -210,12 +204,7 @@ TEST_F(PantallaQt, ArqueoDeCajaConElTeclado) {
   f.FechaOperativa = "10/01/2030";
   const char* capturas = std::getenv("PDV_CAPTURAS");
   bool revisado = false;
-  std::function<void()> opera = [&] {
-    VentanaFormulario* v = hostQt_.Ventana(f);
-    if (!v || !v->isVisible()) {
-      QTimer::singleShot(10, opera);
-      return;
-    }
+  auto opera = [&](VentanaFormulario* v) {
     gVentana = v;
     EXPECT_EQ(v->windowTitle(), "Apertura de Caja");
     EXPECT_EQ(v->findChild<QLineEdit*>("TxtBilletes(0)")->text(), "1000");
@@ -240,8 +229,16 @@ TEST_F(PantallaQt, ArqueoDeCajaConElTeclado) {
     revisado = true;
     Pulsa(Qt::Key_F2);
   };
-  QTimer::singleShot(0, opera);
-  f.Show(true);
+  {
+    prueba::EsperaVentana espera(
+        "FrmBilletes",
+        [&]() -> VentanaFormulario* {
+          VentanaFormulario* v = hostQt_.Ventana(f);
+          return v && v->isVisible() ? v : nullptr;
+        },
+        opera);
+    f.Show(true);
+  }
   gVentana = nullptr;
   ASSERT_TRUE(revisado);
   EXPECT_TRUE(f.Aceptar);

@@ -143,15 +143,11 @@ TEST_F(Extremo, UnaFacturaElectronicaLlevaSuCaeYElQrDeLaAutoridad) {
         "Comprobante Autorizado"})
     EXPECT_NE(texto.find(esperado), std::string::npos) << esperado << "\n" << texto;
 
-  // The QR in the PDF decodes to the authority's address and payload.
-  const std::string imagenes = carpeta.Archivo("img");
-  SalidaDe("pdfimages -png '" + pdf + "' '" + imagenes + "'");
-  std::string leido;
-  for (const auto& e : std::filesystem::directory_iterator(carpeta.Ruta())) {
-    if (e.path().extension() != ".png") continue;
-    const std::string r = SalidaDe("zbarimg --quiet --raw '" + e.path().string() + "' 2>/dev/null");
-    if (!r.empty()) leido = r;
-  }
+  // The QR on the page, drawn as shapes (no picture of it in the file),
+  // decodes at 100 dpi to the authority's address and payload.
+  const std::string pagina = carpeta.Archivo("pagina100");
+  SalidaDe("pdftoppm -png -r 100 -singlefile '" + pdf + "' '" + pagina + "'");
+  std::string leido = SalidaDe("zbarimg --quiet --raw '" + pagina + ".png' 2>/dev/null");
   while (!leido.empty() && (leido.back() == '\n' || leido.back() == '\r')) leido.pop_back();
   const std::string prefijo = QrAfip::kDireccion;
   ASSERT_EQ(leido.substr(0, prefijo.size()), prefijo) << leido;

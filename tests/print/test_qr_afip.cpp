@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QImage>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 
+#include "print/documento_reporte.h"
+#include "print/pintor_reporte.h"
 #include "print/qr_afip.h"
 #include "support/carpeta_temporal.h"
 #include "tests/print/impresion_prueba.h"
@@ -73,6 +77,45 @@ TEST(QrAfip, LaImagenSeLeeDeVuelta) {
   std::string leido = prueba::SalidaDe("zbarimg --quiet --raw '" + archivo + "' 2>/dev/null");
   while (!leido.empty() && leido.back() == '\n') leido.pop_back();
   EXPECT_EQ(leido, texto);
+}
+
+// The QR as the electronic voucher prints it (45 mm square) reads back from
+// the PDF rendered at 100 dpi, wherever it falls on the pixel grid: its
+// modules are drawn as shapes, not as a resampled or lossy picture.
+TEST(QrAfip, SeLeeDelPdfA100PuntosPorPulgada) {
+  CarpetaTemporal carpeta;
+  const std::string texto = QrAfip::Texto(Datos());
+  const std::string png = QrAfip::Png(texto);
+  auto imagen = std::make_shared<QImage>();
+  ASSERT_TRUE(imagen->loadFromData(reinterpret_cast<const uchar*>(png.data()),
+                                   static_cast<int>(png.size()), "PNG"));
+  DocumentoReporte doc;
+  for (const auto& [x, y] : {std::pair{0.0, 42.0}, {10.3, 42.7}, {7.77, 130.1}}) {
+    doc.Paginas.emplace_back();
+    ElementoPagina qr;
+    qr.Tipo = ElementoPagina::Clase::Imagen;
+    qr.X = x;
+    qr.Y = y;
+    qr.Ancho = qr.Alto = 45;
+    qr.Imagen = imagen;
+    doc.Paginas.back().Elementos.push_back(qr);
+  }
+  const std::string pdf = carpeta.Archivo("qr.pdf");
+  PintorReporte::EscribePdf(doc, pdf);
+  EXPECT_EQ(PintorReporte::Pdf(doc).find("/DCTDecode"), std::string::npos)
+      << "no JPEG copy of the code";
+  for (int pagina = 1; pagina <= 3; ++pagina) {
+    SCOPED_TRACE(pagina);
+    const std::string p = std::to_string(pagina);
+    const std::string salida = carpeta.Archivo("qr100_" + p);
+    ASSERT_EQ(std::system(("pdftoppm -png -r 100 -singlefile -f " + p + " -l " + p + " '" + pdf +
+                           "' '" + salida + "'")
+                              .c_str()),
+              0);
+    std::string leido = prueba::SalidaDe("zbarimg --quiet --raw '" + salida + ".png' 2>/dev/null");
+    while (!leido.empty() && leido.back() == '\n') leido.pop_back();
+    EXPECT_EQ(leido, texto);
+  }
 }
 
 }  // namespace

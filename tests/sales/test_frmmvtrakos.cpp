@@ -18,6 +18,7 @@
 #include "session/frmtpvespera.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
+#include "session/mod_global_formularios.h"
 #include "session/principalpdv.h"
 #include "support/base_prueba.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
@@ -106,7 +107,11 @@ TEST_F(PantallaVentas, CerrarRegistraLaSalidaYTerminaElPrograma) {
   EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM Control_Acceso WHERE EGRESO IS NULL"), 0);
   EXPECT_FALSE(gDB().gOpenFlag);
   // The control values are kept for the next start.
-  EXPECT_TRUE(std::filesystem::exists(carpeta.Archivo("FrmMvTrakos.PRM")));
+  EXPECT_TRUE(std::filesystem::exists(ModGlobalFormularios::ArchivoValoresFormulario(f, "")));
+  EXPECT_EQ(
+      std::filesystem::path(ModGlobalFormularios::ArchivoValoresFormulario(f, "")).parent_path(),
+      carpeta.Ruta())
+      << "the program folder, never the temporary one";
   EXPECT_TRUE(operador.SinPendientes());
 }
 

@@ -96,5 +96,53 @@ TEST_F(GrabarElectronica, AutorizadaYGuardadaSeImprimeUnaVezConSuNumero) {
   }
 }
 
+// With the tax authority unreachable the voucher has no number: F2 says that
+// the authority does not answer (never "Debe Informar el Numero de
+// Comprobante") and offers to ask again. Giving up stores nothing; a retry
+// once the authority answers again at the same address stores the voucher
+// under the number it gives.
+TEST_F(GrabarElectronica, SinLaAutoridadF2LoDiceYOfreceReintentar) {
+  const std::string url = sim->Url(SimuladorAfip::Servicio::Wsfe);
+  const int puerto = std::stoi(url.substr(url.rfind(':') + 1));
+  sim->Detener();
+  FrmMvTrakos f;
+  f.Show(false);
+  // Choosing the type asks the authority for its last number: no answer.
+  operador.Responde(msg::OK);
+  Factura(f);
+  ASSERT_TRUE(f.esElectronica);
+  EXPECT_EQ(f.NumeroAfip, "");
+  ASSERT_TRUE(operador.SinPendientes()) << Describe();
+
+  // F2: the operator is told and gives up; nothing is stored.
+  operador.Responde(msg::No, "AFIP no responde");
+  operador.FallaSiInesperado(false);
+  f.Comando("GRABAR");
+  EXPECT_FALSE(f.UltimaGrabacion.Guardado);
+  EXPECT_EQ(Describe().find("Debe Informar el Numero de Comprobante"), std::string::npos)
+      << Describe();
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE_ELECTRONICOS"), 0);
+  operador.FallaSiInesperado(true);
+  ASSERT_TRUE(operador.SinPendientes()) << Describe();
+
+  // The authority answers again where it was: a retry takes its number and
+  // the voucher is stored with its authorisation.
+  SimuladorAfip::Opciones o = OpcionesAutoridadLocal();
+  o.puerto = puerto;
+  std::string error;
+  sim = IniciaAutoridadLocal(
+      carpeta.Ruta().string(),
+      [this](const std::string& clave, const std::string& valor) { Ajuste(clave, valor); }, error,
+      o);
+  ASSERT_NE(sim, nullptr) << error;
+  ASSERT_EQ(sim->Url(SimuladorAfip::Servicio::Wsfe), url);
+  operador.Responde(msg::Yes, "AFIP no responde");
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  EXPECT_EQ(f.UltimaGrabacion.Clave().substr(4, 8), "00000001");
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE_ELECTRONICOS WHERE LENGTH(CAE) = 14"), 1);
+  EXPECT_TRUE(operador.SinPendientes()) << Describe();
+}
+
 }  // namespace
 }  // namespace prueba

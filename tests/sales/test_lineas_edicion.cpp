@@ -4,6 +4,7 @@
 // lines from a text file in a temporary folder.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -371,6 +372,43 @@ TEST_F(Importacion, ElAvisoDeEsperaMuestraElAvanceYPermiteCancelar) {
   double unidades = 0;
   f.CuentaItems(tareas, articulos, otros, unidades);
   EXPECT_EQ(articulos, 24);
+}
+
+// The import's cost grows with the file's lines, not with their square:
+// each line is checked once, without counting, totalling or looking up
+// again what the lines before it hold. Eight times the lines take about
+// eight times the processor time (measured on this thread, so a busy
+// machine does not change the ratio); a cost per line that grows with the
+// lines already in the grid makes it several times more.
+TEST_F(Importacion, ElCostoCreceConLasLineasYNoConSuCuadrado) {
+  Ajuste("HabilitaGridTPV", "SI");
+  auto mide = [&](int lineas) {
+    FrmMvTrakos& f = Pantalla();
+    f.Ctrl("ChkCodigoBarra").SetValue(0);
+    std::string contenido;
+    for (int i = 0; i < lineas; ++i)
+      contenido += i % 2 ? "1001\tYERBA\t1\n" : "1002\tYERBA KILO\t2\n";
+    const std::string ruta = Archivo(contenido);
+    operador.Responde(msg::Yes, "Campos: Codigo, Descripcion, Cantidad");
+    operador.RespondeArchivo(ruta);
+    operador.Responde(msg::OK, "Proceso Completado!");
+    timespec antes{}, despues{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &antes);
+    f.Importar();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &despues);
+    EXPECT_TRUE(operador.SinPendientes()) << Mostrado(operador);
+    int tareas = 0, articulos = 0, otros = 0;
+    double unidades = 0;
+    f.CuentaItems(tareas, articulos, otros, unidades);
+    EXPECT_EQ(articulos, lineas);
+    EXPECT_DOUBLE_EQ(unidades, lineas * 1.5);
+    return static_cast<double>(despues.tv_sec - antes.tv_sec) +
+           static_cast<double>(despues.tv_nsec - antes.tv_nsec) / 1e9;
+  };
+  mide(50);  // statements prepared, caches filled
+  const double pocas = mide(400);
+  const double muchas = mide(3200);
+  EXPECT_LT(muchas, pocas * 12) << "400 lines: " << pocas << " s, 3200 lines: " << muchas << " s";
 }
 
 TEST_F(Importacion, LasLineasYaCargadasSeConservanOSeBorranTodas) {

@@ -8,12 +8,15 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/db_dll.h"
 #include "fiscal/afip/mod_wsfe_afip.h"
 #include "lookup/globales_consultas.h"
+#include "lookup/lib_frmcons3.h"
 #include "platform/cls_sistema.h"
 #include "platform/cls_utiles.h"
 #include "platform/forms/grilla.h"
@@ -349,6 +352,37 @@ TEST_F(Venta, F11UsaArticulosEspecialesSoloEsaVez) {
   f.PulsaTecla(tecla::F11);
   EXPECT_EQ(balanza, 1);
   EXPECT_EQ(tablaVista, "");
+}
+
+// The button beside the price list shows that list's articles and prices in
+// the list window, titled with the list's name; without a list it shows
+// nothing.
+TEST_F(Venta, ElBotonDeLaListaMuestraSusArticulosYPrecios) {
+  FrmMvTrakos f;
+  f.Show(false);
+  EXPECT_EQ(f.Ctrl("CmdLista").ToolTipText(),
+            "Ver un detalle de los Articulos de la Lista Seleccionada");
+  std::string titulo;
+  std::vector<std::string> articulos;
+  host.AlMostrarModal("Lib_FrmCons3", [&](Formulario& p) {
+    titulo = p.Caption();
+    auto& lista = dynamic_cast<Lib_FrmCons3&>(p);
+    for (int i = 1; i <= lista.Lista().Count(); ++i)
+      articulos.push_back(lista.Lista().Celda(i, 1) + " " + lista.Lista().Celda(i, 2));
+    p.Hide();
+  });
+  Campo(f, "IdLista").SetText("1");
+  f.Ctrl("CmdLista").Click();
+  EXPECT_EQ(titulo, "Lista de Precios LISTA GENERAL");
+  ASSERT_FALSE(articulos.empty());
+  EXPECT_NE(std::find(articulos.begin(), articulos.end(), "1001 YERBA MATE SUAVE 500 G"),
+            articulos.end())
+      << articulos.front();
+  titulo.clear();
+  Campo(f, "IdLista").SetText(" ");
+  f.Ctrl("CmdLista").Click();
+  EXPECT_EQ(titulo, "");
+  EXPECT_TRUE(operador.SinPendientes());
 }
 
 TEST_F(Venta, AtajosDelMenuDeComprobantes) {

@@ -5,24 +5,30 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QComboBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <cstdlib>
+#include <functional>
 
 #include "platform/forms/grilla.h"
 #include "platform/qt/aplicacion_qt.h"
 #include "platform/qt/host_qt.h"
 #include "sales/frmconfirmaccosto.h"
 #include "sales/frmdatosreparto.h"
-#include "session/contexto.h"
 #include "sales/frmmvtrakos.h"
+#include "session/contexto.h"
+#include "tests/fiscal/afip/autoridad_local.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
 
 namespace {
@@ -89,6 +95,73 @@ TEST_F(VentasQt, LaPantallaSeVeComoLaDelMostrador) {
   ASSERT_NE(nombre, nullptr);
   EXPECT_EQ(nombre->text(), "CONSUMIDOR FINAL");
   EXPECT_GE(v->Widget("FrmEnc")->mapTo(v, QPoint(0, 0)).y(), barra->height());
+}
+
+// Lets Qt's events run until `cumple` holds, 10 s at most.
+bool Hasta(const std::function<bool()>& cumple) {
+  QElapsedTimer reloj;
+  reloj.start();
+  while (!cumple()) {
+    if (reloj.elapsed() > 10000) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+// After an electronic voucher type is chosen from the menu (the status window
+// of the authority's request shown and hidden) and after an electronic
+// voucher is stored, the keys the operator types reach the sales screen: the
+// focused window is the screen's, F2 pressed on it is the save, and Alt+O
+// opens the operations menu with no window manager to give the focus back.
+TEST_F(VentasQt, ElFocoSigueEnLaPantallaTrasUnComprobanteElectronico) {
+  prueba::ReiniciaModuloAfip();
+  std::string error;
+  std::unique_ptr<SimuladorAfip> sim = prueba::IniciaAutoridadLocal(
+      carpeta.Ruta().string(),
+      [this](const std::string& clave, const std::string& valor) { Ajuste(clave, valor); }, error);
+  ASSERT_NE(sim, nullptr) << error;
+  {
+    HostQt qt;
+    FrmMvTrakos f;
+    f.Show(false);
+    VentanaFormulario* v = qt.Ventana(f);
+    ASSERT_NE(v, nullptr);
+    auto enLaPantalla = [&] { return QGuiApplication::focusWindow() == v->windowHandle(); };
+    ASSERT_TRUE(Hasta(enLaPantalla));
+    QAction* electronica = v->Accion("MnuComprobante1", 5);
+    ASSERT_NE(electronica, nullptr);
+    electronica->trigger();
+    ASSERT_TRUE(f.esElectronica);
+    ASSERT_FALSE(f.NumeroAfip.empty()) << "the authority was asked, through its status window";
+    EXPECT_TRUE(Hasta(enLaPantalla)) << "the hidden status window keeps the keys";
+    f.ComandosRecibidos.clear();
+    operador.FallaSiInesperado(false);
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_F2);
+    EXPECT_EQ(f.ComandosRecibidos, std::vector<std::string>{"GRABAR"});
+    EXPECT_TRUE(Hasta(enLaPantalla)) << "after the save's boxes";
+    // The authorisation of a stored voucher shows and hides the same window.
+    frmStatusPeticionRentas().Show(false);
+    frmStatusPeticionRentas().agregaMensaje("Solicitando CAE");
+    QApplication::processEvents();
+    frmStatusPeticionRentas().Hide();
+    EXPECT_TRUE(Hasta(enLaPantalla))
+        << "after the authorisation's status window: "
+        << (QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->title().toStdString()
+                                           : std::string("nobody"));
+    // Alt+O opens the operations menu.
+    QMenu* operaciones = v->findChild<QMenu*>("MnuOperaciones");
+    ASSERT_NE(operaciones, nullptr);
+    QTimer::singleShot(0, [&] {
+      Hasta([&] { return operaciones->isVisible(); });
+      operaciones->hide();
+    });
+    bool abierto = false;
+    QObject::connect(operaciones, &QMenu::aboutToShow, [&] { abierto = true; });
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_O, Qt::AltModifier);
+    EXPECT_TRUE(Hasta([&] { return abierto; }));
+  }
+  sim->Detener();
+  prueba::ReiniciaModuloAfip();
 }
 
 TEST_F(VentasQt, LasTeclasDeLosWidgetsLleganALosComandos) {

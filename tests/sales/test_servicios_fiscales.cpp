@@ -40,6 +40,11 @@ TEST(ServiciosFiscales, LaPantallaUsaLaImpresoraDeEsteEquipo) {
   std::string puntoVenta, numero;
   s.ObtieneNumeroFiscalHasar("FC", "A", puntoVenta, numero);
   EXPECT_EQ(puntoVenta + numero, "000300000042");
+  // What the printer cannot print is told before any number is asked.
+  std::string mensaje;
+  EXPECT_TRUE(s.ComprobanteFiscalSoportado("FC", "A", mensaje));
+  EXPECT_FALSE(s.ComprobanteFiscalSoportado("FC", "M", mensaje));
+  EXPECT_EQ(mensaje, "El controlador fiscal no emite el comprobante FC de letra M");
   // A printer that does not answer fails the set-up and gives no number.
   sim->SinRespuesta(true);
   operador.Responde(msg::Cancel, "AsignarCom");

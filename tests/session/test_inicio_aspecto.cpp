@@ -67,11 +67,16 @@ class Aspecto : public PruebaSesion {
  protected:
   void SetUp() override {
     PruebaSesion::SetUp();
-    // The temporary folder of the forms' files is this test's folder (set
-    // after the shared template database was made in the real one).
-    temporal.emplace("TMPDIR", carpeta.Ruta().string());
+    // A temporary folder of this test's own (set after the shared template
+    // database was made in the real one): the forms' files never go there.
+    std::filesystem::create_directories(carpeta.Archivo("tmp"));
+    temporal.emplace("TMPDIR", carpeta.Archivo("tmp"));
+    operadorAnterior = gUsuarioActual;
+    gUsuarioActual.clear();
   }
   void TearDown() override {
+    EXPECT_TRUE(std::filesystem::is_empty(carpeta.Archivo("tmp")));
+    gUsuarioActual = operadorAnterior;
     temporal.reset();
     PruebaSesion::TearDown();
   }
@@ -82,6 +87,7 @@ class Aspecto : public PruebaSesion {
     return s.str();
   }
   std::optional<VariableEntorno> temporal;
+  std::string operadorAnterior;
   HostSinPantalla host;
 };
 
@@ -251,6 +257,38 @@ TEST_F(Aspecto, ArchivoDeValoresBordesYPantalla) {
   e.Llena();
   ModGlobalFormularios::GuardaValoresFormulario(e, "");
   EXPECT_EQ(Leer(ajeno), "intacto");
+}
+
+// The values file lives in the program folder, one per operator: the place
+// one cashier leaves the window in is not another's, and two program folders
+// of one account never share a file through the temporary folder.
+TEST_F(Aspecto, ArchivoDeValoresPorOperadorEnLaCarpetaDelPrograma) {
+  struct Caso {
+    const char* operador;
+    const char* archivo;
+    int left;
+  };
+  const Caso casos[] = {{"ana", "FrmPrueba@ANA.PRM", 1500},
+                        {"JUAN PEREZ", "FrmPrueba@JUAN%20PEREZ.PRM", 2500},
+                        {"../x", "FrmPrueba@%2E%2E%2FX.PRM", 3500}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.operador);
+    gUsuarioActual = c.operador;
+    FrmPrueba f;
+    f.Move(c.left, 900, 6000, 4500);
+    ModGlobalFormularios::GuardaValoresFormulario(f, "");
+    EXPECT_EQ(ModGlobalFormularios::ArchivoValoresFormulario(f, ""), carpeta.Archivo(c.archivo));
+    EXPECT_TRUE(fs::exists(carpeta.Archivo(c.archivo)));
+  }
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.operador);
+    gUsuarioActual = c.operador;
+    FrmPrueba g;
+    g.Move(0, 0, 6000, 4500);
+    ModGlobalFormularios::RestauraValoresFormulario(g, "");
+    EXPECT_EQ(g.Left(), c.left);
+  }
+  EXPECT_FALSE(fs::exists(carpeta.Archivo("FrmPrueba.PRM")));
 }
 
 // A stored number beyond what a position holds (a damaged file or row) is an

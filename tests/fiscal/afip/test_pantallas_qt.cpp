@@ -14,6 +14,7 @@
 #include "platform/qt/host_qt.h"
 #include "platform/qt/ventana_formulario.h"
 #include "tests/fiscal/afip/prueba_afip.h"
+#include "tests/support/espera_ventana.h"
 
 namespace {
 
@@ -32,9 +33,11 @@ TEST_F(PantallasQt, FormularioDeClienteEventual) {
   f.Caja("CONTACTO").SetText("GOMEZ ANA MARIA");
   QString titulo, contacto, aceptar, detalle;
   bool visible = false;
-  QTimer::singleShot(100, &app_, [&] {
-    auto* ventana = qt.Ventana(f);
-    if (!ventana) return;
+  auto cliente = [&]() -> VentanaFormulario* {
+    VentanaFormulario* v = qt.Ventana(f);
+    return v && v->isVisible() ? v : nullptr;
+  };
+  prueba::EsperaVentana espera("FrmCliEventual", cliente, [&](VentanaFormulario* ventana) {
     titulo = ventana->windowTitle();
     visible = ventana->isVisible();
     if (auto* caja = ventana->findChild<QLineEdit*>("txtFields(1)")) contacto = caja->text();

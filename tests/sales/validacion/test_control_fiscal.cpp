@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/prompter.h"
 #include "sales/frmmvtrakos.h"
@@ -131,6 +132,30 @@ TEST_F(ControlFiscal, UnaImpresoraSinNumeroNiFecha) {
   impresora.fecha = "";
   EXPECT_TRUE(Letra("FC", "C0001", "A")) << Mostrado();
   EXPECT_EQ(Texto("FECHA"), "01/12/2026");
+}
+
+// A type and letter the printer's model cannot print is refused by the
+// check itself, with the printer's reason and before any number is asked:
+// the voucher is never stored to be annulled after a failed print.
+TEST_F(ControlFiscal, UnComprobanteQueLaImpresoraNoEmiteSeRechazaAntes) {
+  std::vector<std::string> consultados;
+  f->Servicios.ComprobanteFiscalSoportado = [&](const std::string& tc, const std::string& letra,
+                                                std::string& mensaje) {
+    consultados.push_back(tc + letra);
+    if (letra != "A") return true;
+    mensaje = "Comprobante no soportado por el modelo de impresora actual PT-272";
+    return false;
+  };
+  operador.Responde(msg::OK, "Comprobante no soportado por el modelo de impresora actual PT-272");
+  EXPECT_FALSE(Letra("FC", "C0001", "A"));
+  EXPECT_EQ(impresora.llamadas, 0) << "no number is asked for a voucher it cannot print";
+  EXPECT_TRUE(f->CampoConError);
+  EXPECT_FALSE(f->PEnControladorFiscal);
+  EXPECT_TRUE(operador.SinPendientes()) << Mostrado();
+  // The letter B of a final consumer is printed.
+  EXPECT_TRUE(Letra("FC", "C0000", "A")) << Mostrado();
+  EXPECT_EQ(impresora.llamadas, 1);
+  EXPECT_EQ(consultados, (std::vector<std::string>{"FCA", "FCB"}));
 }
 
 TEST_F(ControlFiscal, ElNumeroAlGrabarYElProgramaDeVentasDeLaSuite) {
