@@ -183,9 +183,10 @@ TEST_F(GrabacionElectronica, CadaFallaHastaElRegistroDelCaeSeDiceUnaVez) {
     EXPECT_EQ(Cuenta("V_MV_CPTE_ELECTRONICOS"), 0);
     ASSERT_EQ(operador.Mostrados().size(), 1u) << Textos();
     // Approved and then lost: the message tells where the approval was kept.
-    if (sim->Solicitudes().size() > pedidos)
+    if (sim->Solicitudes().size() > pedidos) {
       EXPECT_NE(operador.Ultimo().texto.find("La autorización quedó anotada en"), std::string::npos)
           << Textos();
+    }
   }
   FAIL() << "la grabación nunca terminó";
 }
