@@ -44,6 +44,7 @@
 #include "session/mod_global.h"
 #include "session/reg_impresora_fiscal.h"
 #include "stock/cls_cmn_cptes.h"
+#include "support/dialogo_qt.h"
 #include "tests/fiscal/afip/autoridad_local.h"
 #include "tests/print/impresion_prueba.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
@@ -78,28 +79,6 @@ void Escribe(const QString& texto) {
 }
 
 void Enter() { Pulsa(Qt::Key_Return, Qt::NoModifier, "\r"); }
-
-// The operator's part in a dialog that opens modally over the window in
-// use: once the dialog's window is up, `opera` runs with the keys going to
-// it, and the keys go back to the window they went to before.
-std::function<void()> gBuscaDialogo;
-void AlAbrir(const std::string& nombre, std::function<void()> opera) {
-  gBuscaDialogo = [nombre, opera] {
-    VentanaFormulario* d = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* v = dynamic_cast<VentanaFormulario*>(w))
-        if (v->Modelo() && v->Modelo()->Name() == nombre && v->isVisible()) d = v;
-    if (!d) {
-      QTimer::singleShot(10, [] { gBuscaDialogo(); });
-      return;
-    }
-    VentanaFormulario* antes = gVentana;
-    gVentana = d;
-    opera();
-    gVentana = antes;
-  };
-  QTimer::singleShot(0, [] { gBuscaDialogo(); });
-}
 
 // The shown window of a form, nullptr while it is not up.
 VentanaFormulario* VentanaDe(const std::string& nombre) {
@@ -436,7 +415,7 @@ TEST_F(VentaCompleta, FacturaAConTarjetaYSuNotaDeCredito) {
   operador.FallaSiInesperado(false);
   bool cuotas = false;
   Graba(v, [&](VentanaFormulario*) {
-    AlAbrir("FrmCuotas", [&] {
+    AlAbrirDialogo(gVentana, "FrmCuotas", [&] {
       Escribe("1");
       Enter();
       Pulsa(Qt::Key_F2);

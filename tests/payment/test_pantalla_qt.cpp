@@ -26,6 +26,7 @@
 #include "payment/frmsalidacaja.h"
 #include "platform/qt/aplicacion_qt.h"
 #include "platform/qt/host_qt.h"
+#include "support/dialogo_qt.h"
 #include "voucher/cls_totales.h"
 #include "voucher/lineas_comprobante.h"
 
@@ -56,28 +57,6 @@ void Pulsa(int tecla, Qt::KeyboardModifiers mod = Qt::NoModifier, const QString&
 
 void Escribe(const QString& texto) {
   for (QChar ch : texto) Pulsa(Qt::Key(ch.toUpper().unicode()), Qt::NoModifier, QString(ch));
-}
-
-// The operator's part in a dialog that opens modally over the window in
-// use: once the dialog's window is up, `opera` runs with the keys going to
-// it, and the keys go back to the window they went to before.
-std::function<void()> gBuscaDialogo;
-void AlAbrir(const std::string& nombre, std::function<void()> opera) {
-  gBuscaDialogo = [nombre, opera] {
-    VentanaFormulario* d = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* v = dynamic_cast<VentanaFormulario*>(w))
-        if (v->Modelo() && v->Modelo()->Name() == nombre && v->isVisible()) d = v;
-    if (!d) {
-      QTimer::singleShot(10, [] { gBuscaDialogo(); });
-      return;
-    }
-    VentanaFormulario* antes = gVentana;
-    gVentana = d;
-    opera();
-    gVentana = antes;
-  };
-  QTimer::singleShot(0, [] { gBuscaDialogo(); });
 }
 
 void Espera(int ms) {
@@ -144,7 +123,7 @@ TEST_F(PantallaQt, CobroEnEfectivoYTarjetaConElTeclado) {
     Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
     EXPECT_EQ(v->findChild<QLabel*>("lblVuelto")->text(), "Faltante: 163,00");
     // Three instalments of the card: 10 % on the 163 still due.
-    AlAbrir("FrmCuotas", [] {
+    AlAbrirDialogo(gVentana, "FrmCuotas", [] {
       Escribe("3");
       Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
       Pulsa(Qt::Key_F2);
