@@ -14,6 +14,13 @@
 # the test, benchmark or fuzz folders. Folders outside the order (schema,
 # tests, bench, fuzz, cmake, docs) are not checked.
 #
+#
+# In the folders where a failure changes what is stored, printed, sent or
+# numbered (save, fiscal, print, payment), a step skipped without a word
+# must say why: a line that makes Pasos::SaltandoFallos carries a comment,
+# on itself or on the line above, and a catch block that swallows an error
+# holds a comment, not just blanks.
+#
 # Every breach is listed with its file and the include or library; the
 # script fails when there is one.
 
@@ -111,9 +118,41 @@ foreach(carpeta IN LISTS ORDEN)
   endforeach()
 endforeach()
 
+# Silent skips that do not say why.
+set(sin_silencios save fiscal print payment)
+foreach(carpeta IN LISTS sin_silencios)
+  if(NOT carpeta IN_LIST ORDEN OR NOT IS_DIRECTORY "${RAIZ}/${carpeta}")
+    continue()
+  endif()
+  file(GLOB_RECURSE fuentes RELATIVE "${RAIZ}" "${RAIZ}/${carpeta}/*.h" "${RAIZ}/${carpeta}/*.cpp")
+  foreach(fuente IN LISTS fuentes)
+    file(READ "${RAIZ}/${fuente}" texto)
+    if(NOT texto MATCHES "SaltandoFallos|catch")
+      continue()
+    endif()
+    # List separators and brackets would cut the matches below.
+    string(REPLACE ";" "," texto "${texto}")
+    string(REPLACE "[" "(" texto "${texto}")
+    string(REPLACE "]" ")" texto "${texto}")
+    string(REGEX MATCHALL "\n[^\n]*\n[ \t]*([^/ \t\n][^\n]*)?Pasos::SaltandoFallos[(][^\n]*"
+           saltos "\n${texto}")
+    foreach(salto IN LISTS saltos)
+      if(NOT salto MATCHES "//")
+        string(REGEX REPLACE ".*\n[ \t]*" "" linea "${salto}")
+        list(APPEND faltas "${fuente}: salta fallos sin decir por qué: ${linea}")
+      endif()
+    endforeach()
+    string(REGEX MATCHALL "catch[ \t]*[(][^)]*[)][ \t\r\n]*{[ \t\r\n]*}" vacios "${texto}")
+    foreach(vacio IN LISTS vacios)
+      string(REGEX REPLACE "[ \t\r\n]+" " " vacio "${vacio}")
+      list(APPEND faltas "${fuente}: calla un error sin decir por qué: ${vacio}")
+    endforeach()
+  endforeach()
+endforeach()
+
 list(LENGTH faltas cuantas)
 if(cuantas GREATER 0)
   list(JOIN faltas "\n" texto)
-  message(FATAL_ERROR "Dependencias entre carpetas fuera de orden (${cuantas}):\n${texto}\n"
+  message(FATAL_ERROR "Dependencias fuera de orden o fallos callados (${cuantas}):\n${texto}\n"
                       "Orden, de abajo hacia arriba: ${ORDEN}")
 endif()

@@ -522,14 +522,33 @@ bool SqliteBackend::Preparar(std::string_view sql, sqlite3_stmt** st) {
   return true;
 }
 
+#ifdef PDV_FALLAS_PRUEBA
+void SqliteBackend::FallarSentencia(long n, long nativo) {
+  fallarEn_ = n;
+  nativoFalla_ = nativo;
+}
+
+void SqliteBackend::FallarConfirmacion(long nativo) { nativoConfirmacion_ = nativo; }
+
+bool SqliteBackend::FallaProvocada() {
+  if (fallarEn_ <= 0 || --fallarEn_ != 0) return false;
+  errores_.Agregar(ErrorNativo(nativoFalla_, "Falla provocada por la prueba en esta instrucción."));
+  return true;
+}
+#else
+bool SqliteBackend::FallaProvocada() { return false; }
+#endif
+
 bool SqliteBackend::Control(const char* sql) {
   if (!db_) return false;
+#ifdef PDV_FALLAS_PRUEBA
   if (nativoConfirmacion_ != 0 && std::string_view(sql) == "COMMIT") {
     errores_.Agregar(
         ErrorNativo(nativoConfirmacion_, "Falla provocada por la prueba al confirmar."));
     nativoConfirmacion_ = 0;
     return false;
   }
+#endif
   if (std::strcmp(sql, "BEGIN IMMEDIATE") == 0) {
     TurnoEscritura turno(turno_, esperaBloqueoMs_);
     if (!turno.Tomado()) {
@@ -632,11 +651,7 @@ bool SqliteBackend::Paso(const NodoSql& n, const EntornoLote& e, ResultadoConsul
                          long long& afectados, long long& leidas) {
   afectados = -1;
   leidas = 0;
-  if (fallarEn_ > 0 && --fallarEn_ == 0) {
-    errores_.Agregar(
-        ErrorNativo(nativoFalla_, "Falla provocada por la prueba en esta instrucción."));
-    return false;
-  }
+  if (FallaProvocada()) return false;
   auto* p = static_cast<Preparado*>(n.preparado.get());
   std::shared_ptr<Preparado>
       soloEsta;  // literals written into its text: prepared for this run only
@@ -771,11 +786,7 @@ bool SqliteBackend::EjecutarPropio(std::string_view sql, std::span<const Variant
     errores_.Agregar(ErrorNativo(11, "La conexión con la base de datos está cerrada."));
     return false;
   }
-  if (fallarEn_ > 0 && --fallarEn_ == 0) {
-    errores_.Agregar(
-        ErrorNativo(nativoFalla_, "Falla provocada por la prueba en esta instrucción."));
-    return false;
-  }
+  if (FallaProvocada()) return false;
   Plazo();
   const bool ok = Interna(sql, parametros, afectados, filas);
   conLimite_ = false;

@@ -66,17 +66,15 @@ class SqliteBackend : public Backend, public EjecutorSql {
   // CREATE TABLE or ALTER TABLE ... ADD it runs.
   bool InstalarControlLongitud(std::string_view tabla);
 
-  // Test-only fault injection: the n-th statement run from now (1 = the next)
-  // fails with native error `nativo` before it reaches the engine. 0 disables it.
-  void FallarSentencia(long n, long nativo = 50000) {
-    fallarEn_ = n;
-    nativoFalla_ = nativo;
-  }
-
-  // Test-only: the next COMMIT that would end the outermost transaction
-  // fails with native error `nativo` and leaves the transaction open, as a
-  // busy or full database does. 0 disables it.
-  void FallarConfirmacion(long nativo = 5) { nativoConfirmacion_ = nativo; }
+  // Fault injection, for the tests: defined only in a build with the CMake
+  // option PDV_FALLAS_PRUEBA (a program built without it cannot call them).
+  // The n-th statement run from now (1 = the next) fails with native error
+  // `nativo` before it reaches the engine. 0 disables it.
+  void FallarSentencia(long n, long nativo = 50000);
+  // The next COMMIT that would end the outermost transaction fails with
+  // native error `nativo` and leaves the transaction open, as a busy or full
+  // database does. 0 disables it.
+  void FallarConfirmacion(long nativo = 5);
 
   sqlite3* Manejador() const { return db_; }
   // The settings this connection has read (session/configuracion.cpp).
@@ -136,6 +134,9 @@ class SqliteBackend : public Backend, public EjecutorSql {
   int segundos_ = 30;
   std::chrono::steady_clock::time_point limite_{};
   bool conLimite_ = false;
+  // Whether the statement about to run is the one a test asked to fail
+  // (then its error is in the collection); always false without the option.
+  bool FallaProvocada();
   long fallarEn_ = 0, nativoFalla_ = 0, nativoConfirmacion_ = 0;
   std::unordered_map<std::string, std::unique_ptr<Preparado>> propios_;  // our own SQL, by text
   // The compiled statements of batch nodes, by their rewritten text; dropped

@@ -8,6 +8,7 @@
 
 #include "platform/error_info.h"
 #include "platform/regional.h"
+#include "platform/texto_comun.h"
 
 namespace {
 // SQL keywords and names are ASCII; the bytes of other letters (UTF-8) are
@@ -59,12 +60,7 @@ std::string ReemplazaSinCaso(std::string_view texto, std::string_view buscado,
   return out;
 }
 
-std::string Recorta(std::string_view texto) {
-  size_t a = texto.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  size_t b = texto.find_last_not_of(' ');
-  return std::string(texto.substr(a, b - a + 1));
-}
+std::string Recorta(std::string_view texto) { return RecortaExtremos(texto, " "); }
 
 std::string MayusculasAscii(std::string_view texto) {
   std::string out(texto);

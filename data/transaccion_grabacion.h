@@ -38,7 +38,7 @@ class TransaccionGrabacion {
   // Commits. True when the engine confirmed; false after a failed COMMIT
   // (Error() holds the engine's error; the transaction has been rolled back
   // and nothing stays open). Only an open guard commits.
-  bool Confirma();
+  [[nodiscard]] bool Confirma();
   // Rolls back now (nothing happens when it is not open). True when the
   // connection has no transaction open afterwards.
   bool Deshace();

@@ -59,6 +59,7 @@ void ImpresionFiscal::Ejecuta() {
   try {
     Corre();
   } catch (const FinImpresion&) {
+    // The printing ended early; what it printed and its flags say how.
   }
 }
 
@@ -181,6 +182,7 @@ void ImpresionFiscal::ImprimeComprobante() {
     try {
       CierraComprobante();
     } catch (const ImpresoSinAjuste&) {
+      // Closed without the totals' adjustment: the caller reads the printer's totals.
     }
   }
   if (!imprimeOK_) AbortaImpresionFiscal();

@@ -58,6 +58,7 @@ std::vector<std::string> EncabezadoComercio() {
               gDB().gCnn);
       if (!rs.Eof()) agrega("IVA ", Recorta(rs("DESCRIPCION").Value().ComoTexto()));
     } catch (const std::exception&) {
+      // The VAT line of the header is optional: without it the header prints the rest.
     }
   }
   return l;
@@ -177,10 +178,12 @@ void Rt_PrnFiscalH::CancelaComprobanteEnCurso() {
   try {
     Control().CancelaComprobante();
   } catch (const std::exception&) {
+    // Nothing may be open on the printer: a voucher it has not begun is nothing to cancel.
   }
   try {
     Control().CancelaDocumento();
   } catch (const std::exception&) {
+    // The same for a non-fiscal document: none open is what is wanted.
   }
 }
 
@@ -199,6 +202,7 @@ void Rt_PrnFiscalH::AbreCajonFiscal() {
   try {
     Control().AbreCajon();
   } catch (const std::exception&) {
+    // A drawer that does not open stores and prints nothing; the sale stands.
   }
 }
 

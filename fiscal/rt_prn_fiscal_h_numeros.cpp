@@ -156,6 +156,7 @@ TipoImporte Rt_PrnFiscalH::ImporteMaximoTicket(std::string_view TC) {
       limite = gUtil().TextoAMoneda(ModGlobal::Cfg(clave, aux));
     }
   } catch (const std::exception&) {
+    // A limit that cannot be read keeps the printer's own (below, never 0).
   }
   if (limite == 0) limite = TipoImporte(5000);
   return limite;

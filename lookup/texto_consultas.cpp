@@ -10,12 +10,6 @@
 
 namespace consultas {
 
-std::string Recorta(std::string_view s) {
-  const size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  return std::string(s.substr(a, s.find_last_not_of(' ') - a + 1));
-}
-
 size_t Busca(std::string_view texto, std::string_view buscado) {
   if (buscado.empty()) return 0;
   if (buscado.size() > texto.size()) return std::string_view::npos;

@@ -4,14 +4,15 @@
 #include <string>
 #include <string_view>
 
+#include "data/texto_sql.h"
 #include "platform/variant.h"
 
 class Recordset;
 
 namespace consultas {
 
-// Without blanks around it.
-std::string Recorta(std::string_view s);
+// Without blanks around it (the data layer's).
+using ::Recorta;
 // `buscado` occurs in `texto` without regard to case (ASCII and Latin-1).
 bool Contiene(std::string_view texto, std::string_view buscado);
 // Position of the first occurrence without regard to case (npos when none).

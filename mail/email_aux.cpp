@@ -7,6 +7,7 @@
 #include "platform/cls_utiles.h"
 #include "platform/error_info.h"
 #include "platform/prompter.h"
+#include "platform/texto_comun.h"
 #include "print/cls_reportes.h"
 
 namespace fs = std::filesystem;
@@ -41,32 +42,7 @@ long eMailAux::CodigoFormato(std::string_view formato) {
   return 0;
 }
 
-std::string eMailAux::EscapaHTML(std::string_view texto) {
-  std::string r;
-  r.reserve(texto.size());
-  for (char c : texto) {
-    switch (c) {
-      case '&':
-        r += "&amp;";
-        break;
-      case '<':
-        r += "&lt;";
-        break;
-      case '>':
-        r += "&gt;";
-        break;
-      case '"':
-        r += "&quot;";
-        break;
-      case '\'':
-        r += "&#39;";
-        break;
-      default:
-        r += c;
-    }
-  }
-  return r;
-}
+std::string eMailAux::EscapaHTML(std::string_view texto) { return EscapaHtml(texto); }
 
 std::string eMailAux::CuerpoHTML(std::string_view mensaje) {
   const std::string e = EscapaHTML(mensaje);

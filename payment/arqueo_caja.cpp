@@ -7,6 +7,7 @@
 #include "data/db_dll.h"
 #include "data/recordset.h"
 #include "data/transaccion_grabacion.h"
+#include "payment/texto_pago.h"
 #include "platform/cls_utiles.h"
 #include "platform/prompter.h"
 #include "platform/regional.h"
@@ -17,20 +18,8 @@ namespace {
 constexpr const char* kRutina = "ArqueoCaja";
 constexpr int kMaxDiasCerrados = 3660;  // a bound on the walk over closed days
 
-std::string Recorta(std::string_view t) {
-  const size_t a = t.find_first_not_of(" \t\r\n");
-  if (a == std::string_view::npos) return {};
-  return std::string(t.substr(a, t.find_last_not_of(" \t\r\n") - a + 1));
-}
-
-bool Igual(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
+using texto_pago::Igual;
+using texto_pago::Recorta;
 
 std::string Q(const std::string& v) { return DB_Dll::SQLValue(Variant(v)); }
 std::string N(const std::string& v) { return DB_Dll::SQLValue(Variant(v), "@"); }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "payment/texto_pago.h"
 #include "platform/cls_controles.h"
 #include "platform/cls_utiles.h"
 #include "platform/pasos.h"
@@ -17,20 +18,8 @@ constexpr int kPares = ArqueoCaja::kPares;
 constexpr int kVisibles = 12;  // pairs of the count frame; the rest are the change frame's
 constexpr long kVerde = 0x00FF00;
 
-std::string Recorta(std::string_view t) {
-  const size_t a = t.find_first_not_of(" \t\r\n");
-  if (a == std::string_view::npos) return {};
-  return std::string(t.substr(a, t.find_last_not_of(" \t\r\n") - a + 1));
-}
-
-bool Igual(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
+using texto_pago::Igual;
+using texto_pago::Recorta;
 
 // The leading number of a text ("." as the decimal separator), 0 when the
 // text does not begin with one.
@@ -145,6 +134,7 @@ FrmBilletes::FrmBilletes(const Contexto& ctx, const Servicios& srv)
   }
 
   Load = [this] {
+    // A step of the form's load that fails leaves its control as designed.
     Pasos p = Pasos::SaltandoFallos("Form_Load");
     arqueo_.NroGuia = NroGuia;
     CajaFecha().SetText(FechaOperativa);

@@ -3,6 +3,7 @@
 
 #include "data/db_dll.h"
 #include "data/recordset.h"
+#include "payment/texto_pago.h"
 #include "platform/cls_controles.h"
 #include "platform/cls_utiles.h"
 #include "platform/pasos.h"
@@ -15,11 +16,7 @@ namespace {
 
 constexpr long kCianClaro = 0x00FFFFC0;
 
-std::string Recorta(std::string_view t) {
-  const size_t a = t.find_first_not_of(" \t\r\n");
-  if (a == std::string_view::npos) return {};
-  return std::string(t.substr(a, t.find_last_not_of(" \t\r\n") - a + 1));
-}
+using texto_pago::Recorta;
 
 // The number a text holds; nothing for a text that is not one.
 std::optional<TipoImporte> Numero(const std::string& texto) {
@@ -78,6 +75,7 @@ FrmCotiz::FrmCotiz(const Contexto& ctx, const Servicios& srv)
   }
 
   Load = [this] {
+    // A step of the form's load that fails leaves its control as designed.
     Pasos p = Pasos::SaltandoFallos("Form_Load");
     p([&] { gUtil().AplicaEstiloFormulario(*this, false); });
     p([&] { CargarMonedas(); });

@@ -73,6 +73,7 @@ FrmCuotas::FrmCuotas(const Contexto& ctx, const Servicios& srv)
       .SetCausesValidation(false);
 
   Load = [this] {
+    // A step of the form's load that fails leaves its control as designed.
     Pasos p = Pasos::SaltandoFallos("Form_Load");
     p([&] { gUtil().AplicaEstiloFormulario(*this, false); });
     p([&] { Ctrl("LBLTARJETA").SetCaption("TARJETA DE CREDITO " + pCuenta); });

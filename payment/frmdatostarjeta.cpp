@@ -2,6 +2,7 @@
 #include "payment/frmdatostarjeta.h"
 
 #include "payment/datos_tarjeta.h"
+#include "payment/texto_pago.h"
 #include "platform/cls_controles.h"
 #include "platform/cls_utiles.h"
 #include "platform/pasos.h"
@@ -25,11 +26,7 @@ const Caja kCajas[] = {{"SOCIO", "Tarjeta Nº", 200},
 constexpr int kNumCajas = 5;
 constexpr long kCeleste = 0x00FFE0C0;
 
-std::string Recorta(std::string_view t) {
-  const size_t a = t.find_first_not_of(" \t\r\n");
-  if (a == std::string_view::npos) return {};
-  return std::string(t.substr(a, t.find_last_not_of(" \t\r\n") - a + 1));
-}
+using texto_pago::Recorta;
 
 }  // namespace
 
@@ -63,6 +60,7 @@ FrmDatosTarjeta::FrmDatosTarjeta(const Contexto& ctx, const Servicios& srv)
       .SetCausesValidation(false);
 
   Load = [this] {
+    // A step of the form's load that fails leaves its control as designed.
     Pasos p = Pasos::SaltandoFallos("Form_Load");
     p([&] { gUtil().AplicaEstiloFormulario(*this, false); });
     p([&] { ModGlobalFormularios::AplicaIconoYEstilo(*this); });

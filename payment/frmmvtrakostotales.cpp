@@ -425,6 +425,7 @@ void FrmMvTrakosTotales::ConstruyeSolapaPagos() {
     try {
       CmdConsultar();
     } catch (const ErrorEjecucion&) {
+      // The look-up's failure was shown where it happened.
     }
   };
   Ctrl("CmdCorrigeTJ").Click = [this] { CorrigeTarjeta(); };
@@ -675,6 +676,7 @@ void FrmMvTrakosTotales::Activacion() {
 
 void FrmMvTrakosTotales::CambioSolapa() {
   Bandera b(cambiando_solapa_);
+  // Captions and focus only: what is stored is checked again on accepting.
   Pasos p = Pasos::SaltandoFallos("SSTab1_Click");
   p([&] { e_.mUsaMultiplesDescuentosCompras = AjusteSi("UsaMultiplesDescuentosCompras"); });
   p([&] { Ctrl("LBLTOTAL").SetCaption("Total :   " + Fmt(ValorCampo(campo_total::TOTAL))); });
@@ -854,6 +856,7 @@ void FrmMvTrakosTotales::CargarValores() {
 }
 
 void FrmMvTrakosTotales::Cancelar() {
+  // Cancelling stores nothing; each step is tried even after another failed.
   Pasos p = Pasos::SaltandoFallos("CmdCancelar_Click");
   p([&] {
     mAceptando = false;

@@ -6,16 +6,13 @@
 
 #include "platform/encoding.h"
 #include "platform/regional.h"
+#include "platform/texto_comun.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
 
 namespace pantalla_totales {
 
-std::string Recorta(std::string_view t) {
-  const size_t a = t.find_first_not_of(" \t");
-  if (a == std::string_view::npos) return {};
-  return std::string(t.substr(a, t.find_last_not_of(" \t") - a + 1));
-}
+std::string Recorta(std::string_view t) { return RecortaExtremos(t, " \t"); }
 
 std::string Mayus(std::string_view t) { return MayusculasUtf8(t); }
 

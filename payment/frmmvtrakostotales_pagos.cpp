@@ -39,6 +39,7 @@ int ReportaUtiles(const ErrorInfo& e, int botones, const std::string& rutina) {
 
 void FrmMvTrakosTotales::InicializaGrids() {
   Asegura();
+  // Its inner steps report through the data layer's box; the layout is shown.
   Pasos p = Pasos::SaltandoFallos("InicializaGrids");
   // The layout of the payment-means grid: 2 rows, the 18 captions, widths.
   p([&] {
@@ -141,6 +142,7 @@ void FrmMvTrakosTotales::PintarImportes() {
 void FrmMvTrakosTotales::MediosPagoDefault() {
   Asegura();
   if (mAceptando) return;
+  // A proposal the operator sees and changes; accepting checks the totals.
   Pasos p = Pasos::SaltandoFallos("MediosPagoDefault");
   TipoImporte saldo;
   p([&] {
@@ -310,6 +312,7 @@ void FrmMvTrakosTotales::TickLector() {
     mTeclaEnLectura = false;
     return;
   }
+  // A timer's tick: the next one tries again, nothing is stored here.
   Pasos p = Pasos::SaltandoFallos("Timer1_Timer");
   p([&] { Ctrl("Timer1").SetEnabled(false); });
   p([&] { aux1_->SetBackColor(gColorFondo).SetForeColor(gColorLetra); });

@@ -11,6 +11,7 @@
 #include "lookup/globales_consultas.h"
 #include "lookup/lib_clscons3.h"
 #include "lookup/mod_global_consultas.h"
+#include "payment/texto_pago.h"
 #include "platform/cls_controles.h"
 #include "platform/cls_utiles.h"
 #include "platform/pasos.h"
@@ -47,20 +48,9 @@ constexpr const char* kConcepto = "Egreso de caja";
 constexpr const char* kCondicionContra =
     "(MEDIODEPAGO='' or MEDIODEPAGO IS NULL) and titulo = 0 AND CAJAYBANCO = 1";
 
-std::string Recorta(std::string_view t) {
-  const size_t a = t.find_first_not_of(" \t\r\n");
-  if (a == std::string_view::npos) return {};
-  return std::string(t.substr(a, t.find_last_not_of(" \t\r\n") - a + 1));
-}
-
-bool Igual(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
+using texto_pago::Igual;
+using texto_pago::Recorta;
+using texto_pago::Texto;
 
 std::string Ceros(const std::string& texto, size_t ancho) {
   const std::string t = Recorta(texto);
@@ -68,8 +58,6 @@ std::string Ceros(const std::string& texto, size_t ancho) {
   std::string d = n && *n >= 0 ? std::to_string(*n) : t;
   return d.size() < ancho ? std::string(ancho - d.size(), '0') + d : d;
 }
-
-std::string Texto(const Variant& v) { return Recorta(gUtil().NuloATexto(v)); }
 
 }  // namespace
 
@@ -143,6 +131,7 @@ FrmSalidaCaja::FrmSalidaCaja(const Contexto& ctx, const Servicios& srv)
   };
 
   Load = [this] {
+    // A step of the form's load that fails leaves its control as designed.
     Pasos p = Pasos::SaltandoFallos("Form_Load");
     p([&] { gUtil().AplicaEstiloFormulario(*this, false); });
     p([&] { ModGlobalFormularios::AplicaIconoYEstilo(*this); });
@@ -242,6 +231,7 @@ void FrmSalidaCaja::Confirma(Control& caja, int codigo) {
 }
 
 void FrmSalidaCaja::Inicializa(bool& /*MantenerPrimerosCampos*/) {
+  // Proposed values only: the save checks every field before storing.
   Pasos p = Pasos::SaltandoFallos("Inicializa");
   p([&] { Campo("TC").SetText(ModGlobal::Cfg("TPV_TCEGRESO")); });
   p([&] {
@@ -410,6 +400,7 @@ bool FrmSalidaCaja::CampoValida(Control& caja) {
   if (mensaje.empty()) return true;
   error_ = true;
   Aviso(mensaje);
+  // Only the focus back to the refused box: the refusal itself was shown.
   Pasos::SaltandoFallos("CampoValida")([&] {
     if (caja.PuedeRecibirFoco() && !caja.TieneFoco()) caja.SetFocus();
   });
@@ -427,6 +418,7 @@ bool FrmSalidaCaja::ValidaCampos() {
 void FrmSalidaCaja::ConsultaCampoActivo() {
   if (!activo_) return;
   Control& c = *activo_;
+  // A look-up that fails leaves the box as it was; the field check follows.
   Pasos p = Pasos::SaltandoFallos("ConsultaCampoActivo");
   p([&] {
     if (Igual(c.Tag(), "FECHA")) {

@@ -6,6 +6,7 @@
 #include "data/db_dll.h"
 #include "data/recordset.h"
 #include "payment/rt_tarjetas.h"
+#include "payment/texto_pago.h"
 #include "platform/cls_controles.h"
 #include "platform/cls_utiles.h"
 #include "platform/pasos.h"
@@ -16,21 +17,9 @@ namespace {
 
 constexpr long kRojo = 0x0000FF;
 
-std::string Recorta(std::string_view t) {
-  const size_t a = t.find_first_not_of(" \t\r\n");
-  if (a == std::string_view::npos) return {};
-  return std::string(t.substr(a, t.find_last_not_of(" \t\r\n") - a + 1));
-}
-
-bool Igual(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
-std::string Texto(const Variant& v) { return Recorta(gUtil().NuloATexto(v)); }
+using texto_pago::Igual;
+using texto_pago::Recorta;
+using texto_pago::Texto;
 
 }  // namespace
 
@@ -63,6 +52,7 @@ FrmTarjeta::FrmTarjeta(const Contexto& ctx, const Servicios& srv)
       .SetCausesValidation(false);
 
   Load = [this] {
+    // A step of the form's load that fails leaves its control as designed.
     Pasos p = Pasos::SaltandoFallos("Form_Load");
     p([&] { gUtil().AplicaEstiloFormulario(*this, false); });
     p([&] { llenarlist(); });

@@ -6,6 +6,7 @@
 #include "data/db_dll.h"
 #include "data/transaccion_grabacion.h"
 #include "lookup/mod_global_consultas.h"
+#include "payment/texto_pago.h"
 #include "platform/cls_utiles.h"
 #include "voucher/ast.h"
 
@@ -13,11 +14,7 @@ namespace {
 
 constexpr const char* kRutina = "GrabaMovimiento";
 
-std::string Recorta(std::string_view t) {
-  const size_t a = t.find_first_not_of(" \t\r\n");
-  if (a == std::string_view::npos) return {};
-  return std::string(t.substr(a, t.find_last_not_of(" \t\r\n") - a + 1));
-}
+using texto_pago::Recorta;
 
 // A text value as the entry rows take it: apostrophes removed, "NULL" as Null.
 std::string Texto(std::string v) {

@@ -2,37 +2,27 @@
 #include "payment/rt_tarjetas.h"
 
 #include <cctype>
-
 #include <memory>
 
 #include "data/db_dll.h"
 #include "data/recordset.h"
 #include "data/transaccion_grabacion.h"
+#include "payment/texto_pago.h"
 #include "platform/avisos/dll_display.h"
 #include "platform/cls_utiles.h"
+#include "session/conexion_central.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
 
 namespace {
 
-std::string Recorta(std::string_view t) {
-  const size_t a = t.find_first_not_of(" \t\r\n");
-  if (a == std::string_view::npos) return {};
-  return std::string(t.substr(a, t.find_last_not_of(" \t\r\n") - a + 1));
-}
+using texto_pago::Igual;
+using texto_pago::Recorta;
+using texto_pago::Texto;
 
 bool EsDigito(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
-bool Igual(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 std::string Q(const std::string& v) { return DB_Dll::SQLValue(Variant(v)); }
-std::string Texto(const Variant& v) { return Recorta(gUtil().NuloATexto(v)); }
 
 // Runs one statement on `db`; false with the error when it failed.
 bool Ejecuta(DB_Dll& db, const std::string& sql, ErrorInfo& e, const char* rutina) {
@@ -115,12 +105,7 @@ Resultado Rt_Tarjetas::RegistraEmisor(std::string_view Prefijo, std::string_view
 IntercambioTarjetas::IntercambioTarjetas(const Contexto& ctx, const Servicios& srv) : ctx_(ctx), srv_(srv) {}
 
 DB_Dll* IntercambioTarjetas::Central() const {
-  DB_Dll* c = ctx_.dbCentral;
-  if (c == nullptr) return nullptr;
-  if (c->gCnn.State() == ad::StateOpen) return c;
-  if (c != &gDBCentral()) return nullptr;
-  std::string s = gServidorCentral, b = gBaseCentral, u = gUsuarioCentral, p = gPasswordCentral;
-  return ModGlobal::ConectaBaseRemota(s, b, u, p, "", "") && c->gCnn.State() == ad::StateOpen ? c : nullptr;
+  return ConectaCentral(ctx_) ? ctx_.dbCentral : nullptr;
 }
 
 Resultado IntercambioTarjetas::Descarga() {

@@ -9,6 +9,7 @@
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/pasos.h"
+#include "platform/texto_comun.h"
 #include "print/impresion_p.h"
 #include "print/mod_global_impresion.h"
 #include "session/globales.h"
@@ -17,32 +18,6 @@
 using namespace impresion_p;
 
 namespace {
-
-std::string Html(std::string_view t) {
-  std::string r;
-  for (char c : t) {
-    switch (c) {
-      case '&':
-        r += "&amp;";
-        break;
-      case '<':
-        r += "&lt;";
-        break;
-      case '>':
-        r += "&gt;";
-        break;
-      case '"':
-        r += "&quot;";
-        break;
-      case '\'':
-        r += "&#39;";
-        break;
-      default:
-        r += c;
-    }
-  }
-  return r;
-}
 
 bool Marcado(const Variant& v) {
   if (v.IsNull() || v.IsEmpty()) return false;
@@ -101,7 +76,7 @@ void ModGlobalImpresion::GeneraPiePaginaHtml(std::string& Archivo) {
   if (carpeta.empty()) carpeta = gEquipo().CarpetaTemporal();
   const std::string ruta = gUtil().AgregaBarra(carpeta) + "PiePag.htm";
   const std::string nombre =
-      Html(ModGlobal::Cfg("NOMBRE") == " " ? std::string() : ModGlobal::Cfg("NOMBRE"));
+      EscapaHtml(ModGlobal::Cfg("NOMBRE") == " " ? std::string() : ModGlobal::Cfg("NOMBRE"));
   p([&] {
     const std::string texto = "<HTML>\r\n<HEAD>\r\n</HEAD>\r\n<BODY>\r\n<BR>\r\n<B>" + nombre +
                               "</B><BR>\r\n<BR>\r\n<BR>\r\n</BODY>\r\n</HTML>\r\n";

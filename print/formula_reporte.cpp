@@ -436,6 +436,7 @@ int ComparaValoresReporte(const Variant& a, const Variant& b, bool& comparables)
       const Fecha fa = a.ComoFecha(), fb = b.ComoFecha();
       return fa < fb ? -1 : fa > fb ? 1 : 0;
     } catch (const ErrorEjecucion&) {
+      // Not both dates: compared as numbers or texts below.
     }
   }
   double da = 0, db = 0;

@@ -391,6 +391,7 @@ std::string Maquetador::Formatea(const Variant& valor, const std::string& format
       if (t.empty()) return {};
       importe = Regional::LeeImporte(t);
     } catch (const std::exception&) {
+      // Not a number: printed as the text it is (below).
     }
   }
   if (!importe) return valor.ComoTexto();

@@ -103,7 +103,7 @@ class ModGlobalImpresion {
   // printed: the operator cancelled after being told that some rows could not
   // be written (the user's rows are then removed). `TC` comes back fitted to
   // the type column's width.
-  static bool GeneraAuxiliarComprobantes(
+  [[nodiscard]] static bool GeneraAuxiliarComprobantes(
       std::string& TC, std::string_view SucursalDesde, std::string_view NumeroDesde,
       std::string_view LetraDesde, std::string_view IdComplementoDesde, int16_t LineasSeparacion,
       std::string_view SucursalHasta = {}, std::string_view NumeroHasta = {},
@@ -111,9 +111,11 @@ class ModGlobalImpresion {
       std::string_view ListaId = {}, std::string_view ListaIdComprobante = {},
       std::string_view IdTarea = {}, bool Acumular = false);
   // The same call under the name the save and the sales screen use.
-  static bool ArmaImpresionComprobante(std::string& TC, std::string_view Sucursal,
-                                       std::string_view Numero, std::string_view Letra,
-                                       std::string_view IdComplemento, int16_t LineasSeparacion);
+  [[nodiscard]] static bool ArmaImpresionComprobante(std::string& TC, std::string_view Sucursal,
+                                                     std::string_view Numero,
+                                                     std::string_view Letra,
+                                                     std::string_view IdComplemento,
+                                                     int16_t LineasSeparacion);
   // The section rows of the callers: the setting "LineasSeparacionCapitulos", 3 when 0.
   static int16_t LineasSeparacionCapitulos();
 

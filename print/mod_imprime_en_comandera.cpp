@@ -233,6 +233,7 @@ void ModImprimeEnComandera::ImprimeEnComandera(std::string_view TC, std::string_
     try {
       puerto.SetPortOpen(false);
     } catch (const ErrorEjecucion&) {
+      // The tickets were sent; a port that will not close loses nothing.
     }
   }
 }

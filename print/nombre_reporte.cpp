@@ -74,6 +74,7 @@ std::string ModGlobalImpresion::VerificaArchivoReporte(std::string_view Archivo,
   const std::string reporte(Reporte);
   const std::string defecto = Programa() + reporte + ".rpt";
   std::string archivo = Recorta(Archivo);
+  // A report file not found returns no name and the caller says so.
   Pasos p = Pasos::SaltandoFallos("VerificaArchivoReporte");
   if (archivo.empty()) {
     archivo = defecto;

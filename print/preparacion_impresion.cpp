@@ -5,13 +5,16 @@
 
 #include <ctime>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
 #include "data/db_dll.h"
 #include "data/recordset.h"
+#include "data/transaccion_grabacion.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
+#include "platform/fallo_anotado.h"
 #include "platform/prompter.h"
 #include "platform/reporte_error.h"
 #include "print/impresion_p.h"
@@ -289,12 +292,15 @@ bool PreparacionImpresion::Ejecuta() {
   };
   tc_ = Ajusta4(p_.TC);
 
-  bool propia = false;
+  // The auxiliary rows of the run are written in one transaction of their
+  // own, unless the caller already holds one (the save prints inside its own).
+  std::optional<TransaccionGrabacion> propia;
   if (gDB().gCnn.NivelTransaccion() == 0) {
     try {
-      gDB().gCnn.BeginTrans();
-      propia = true;
-    } catch (const ErrorEjecucion&) {
+      propia.emplace(gDB().gCnn);
+    } catch (const ErrorEjecucion& e) {
+      // Without it the rows are still written, one statement at a time.
+      AnotaFallo(e.Info(), "GeneraAuxiliarComprobantes", ModGlobal::ArchivoLogErrores());
     }
   }
   std::vector<Comprobante> comprobantes;
@@ -328,17 +334,8 @@ bool PreparacionImpresion::Ejecuta() {
     Paso("ActualizaEncabezado", &PreparacionImpresion::ActualizaEncabezado);
     preparados_.push_back(MayusculasUtf8(Recorta(tc_) + "|" + sucursal_ + numero_ + letra_));
   }
-  if (propia) {
-    try {
-      gDB().gCnn.CommitTrans();
-    } catch (const ErrorEjecucion& e) {
-      Falla("GeneraAuxiliarComprobantes", e.Info().Description);
-      try {
-        gDB().gCnn.RollbackTrans();
-      } catch (const ErrorEjecucion&) {
-      }
-    }
-  }
+  if (propia && !propia->Confirma())
+    Falla("GeneraAuxiliarComprobantes", propia->Error().Description);
   if (fallos_.empty()) return true;
   if (Pregunta()) return true;
   // Nothing is printed: the user's rows go, and so does the print run that follows.

@@ -24,12 +24,6 @@ using namespace frmmvtrakos_p;
 
 namespace frmmvtrakos_p {
 
-std::string Recorta(std::string_view t) {
-  const size_t a = t.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  return std::string(t.substr(a, t.find_last_not_of(' ') - a + 1));
-}
-
 std::string Mayusculas(std::string_view t) {
   std::string r(t);
   for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

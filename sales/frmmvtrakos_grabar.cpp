@@ -13,6 +13,7 @@
 #include "platform/pasos.h"
 #include "platform/prompter.h"
 #include "print/mod_global_impresion.h"
+#include "sales/checks/regla_venta_contado.h"
 #include "sales/frmconfirmaccosto.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/frmmvtrakos_p.h"
@@ -203,13 +204,19 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
     return false;
   }
 
-  // The cash sale: a sale condition under one day, unless one of these.
-  bool contado = dias < 1;
-  if (Es(tc, {"NP"})) contado = false;
-  if (Es(tc, {"FP"}) && ProformaSinRegistracion) contado = false;
-  if (EsCuentaYOrden) contado = false;
-  if (Es(CodigoPantalla(), {"RM"}) && !IgualesSinCaso(ModGlobal::Cfg("UsaRemitoContado"), "SI"))
-    contado = false;
+  ReglaVentaContado::Datos venta;
+  venta.Dias = dias;
+  venta.TC = tc;
+  venta.CodigoPantalla = CodigoPantalla();
+  venta.TipoMostrado = Ctrl("lblTC").Caption();
+  venta.SucursalAplicada = TextoCampo("AP_SUCURSAL");
+  venta.ProformaSinRegistracion = ProformaSinRegistracion;
+  venta.CuentaYOrden = EsCuentaYOrden;
+  venta.UsaRemitoContado =
+      Es(venta.CodigoPantalla, {"RM"}) && IgualesSinCaso(ModGlobal::Cfg("UsaRemitoContado"), "SI");
+  venta.Modificacion = EsModificacionRemitos || EsModificacionPedidos;
+  venta.Moneda = Numero(MonedaCpte);
+  const bool contado = ReglaVentaContado::EsContado(venta);
   Control& moneda = Ctrl("CmbMoneda");
   if (moneda.Visible() && moneda.ListIndex() > 0 && Es(tc, {"FC", "NC", "NCFP", "ND"})) {
     Prompt().MsgBox(
@@ -219,10 +226,6 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
             moneda.ToolTipText(),
         msg::Information, "Aviso al operador");
   }
-  if (EsModificacionRemitos || EsModificacionPedidos) contado = false;
-  if (Es(Ctrl("lblTC").Caption(), {"RM"}) && Recorta(TextoCampo("AP_SUCURSAL")) == "9999")
-    contado = false;
-  if (Numero(MonedaCpte) > 1) contado = false;
 
   GrabacionEnCurso = true;
   Revalidando = true;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/pasos.h"
+#include "platform/texto_comun.h"
 
 namespace frmmvtrakos_p {
 
@@ -25,8 +26,8 @@ inline constexpr int kAltoLblTotal = 615;
 // advertising picture, is the detail frame's height.
 inline constexpr int kReservaAlto = kTopDetalle + 1200;
 
-// Trimmed of blanks at both ends.
-std::string Recorta(std::string_view t);
+// Trimmed of blanks at both ends, as the data layer's Recorta.
+inline std::string Recorta(std::string_view t) { return RecortaExtremos(t, " "); }
 // Upper case (ASCII letters).
 std::string Mayusculas(std::string_view t);
 // The number value of a text as the screen reads settings ("12,5", "3"): 0

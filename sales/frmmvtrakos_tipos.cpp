@@ -10,6 +10,7 @@
 #include "platform/cls_sistema.h"
 #include "platform/encoding.h"
 #include "platform/pasos.h"
+#include "sales/checks/regla_tipo_comprobante.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/frmmvtrakos_p.h"
 #include "session/globales.h"
@@ -123,86 +124,37 @@ std::string FrmMvTrakos::CodigoPantalla() const {
 }
 
 std::string FrmMvTrakos::FNTC() {
-  NumeracionInterna = EsFacturaContado = EsFacturaYRemito = EsFacturaAnticipo = false;
-  EsRemitoTransporte = false;
-  esElectronica = false;
-  const std::string codigo = Mayusculas(CodigoPantalla());
-  auto sucursal9999 = [&] { Campo("SUCURSAL").SetText("9999"); };
-  if (codigo == "FC") return "FC";
-  if (codigo == "FC-C") {
-    EsFacturaContado = true;
-    return "FC";
-  }
-  if (codigo == "FC-R") {
-    EsFacturaYRemito = true;
-    return "FC";
-  }
-  if (codigo == "RM-F") {
-    EsFacturaYRemito = true;
-    return "RM";
-  }
-  if (codigo == "FC-A") {
-    EsFacturaAnticipo = true;
-    return "FC";
-  }
-  if (codigo == "NC" || codigo == "NCFP" || codigo == "ND" || codigo == "RM" || codigo == "FP" ||
-      codigo == "NP" || codigo == "TKFC")
-    return codigo;
-  if (codigo == "RM-C" || codigo == "FP-C") {
-    NumeracionInterna = true;
-    sucursal9999();
-    return codigo.substr(0, 2);
-  }
-  if (codigo == "RM-T") {
-    EsRemitoTransporte = true;
-    return "RM";
-  }
-  if (codigo == "TK") {
-    EsFacturaContado = true;
-    VentaContado = true;
-    return "TK";
-  }
-  const bool electronico = codigo == "EFC" || codigo == "ENC" || codigo == "END" ||
-                           codigo == "EFCE" || codigo == "ENCE" || codigo == "ENDE";
-  if (!electronico) return {};
-  const std::string resultado = codigo.substr(1, 2);
-  const bool credito = codigo.size() == 4;
-  esFacturaCreditoElectronica = credito;
-
-  DB_Dll& db = gDB();
-  auto usaEfc = [&] {
-    return ModGlobal::TextoABooleano(
+  const ReglaTipoComprobante::Decision d = ReglaTipoComprobante::Decide(CodigoPantalla(), [] {
+    DB_Dll& db = gDB();
+    ReglaTipoComprobante::AjustesPuntoVenta a;
+    a.UnidadUsaEfc = ModGlobal::TextoABooleano(
         db.DatosTabla("V_TA_UNIDADNEGOCIO", gUnidadNegocio, "Usaefc", "Codigo").ComoTexto(), false);
-  };
-  bool deUnidad = false;
-  if (usaEfc()) {
-    const std::string pdv =
-        Recorta(db.DatosTabla("V_TA_UNIDADNEGOCIO", gUnidadNegocio, "PDV", "Codigo").ComoTexto());
-    if (!pdv.empty()) {
-      PuntoVentaElectronico = pdv;  // as stored, without padding
-      deUnidad = true;
-    }
-  }
-  if (!deUnidad) {
-    PuntoVentaElectronico = CfgRecortado("PV_eFactura_" + gEquipo().NombrePC());
-    if (PuntoVentaElectronico.empty()) PuntoVentaElectronico = CfgRecortado("PV_eFactura");
-    if (credito && !CfgRecortado("PV_eFacturaCredito").empty())
-      PuntoVentaElectronico = CfgRecortado("PV_eFacturaCredito");
-    if (PuntoVentaElectronico.empty()) {
-      if (!usaEfc()) return resultado;
-      const std::string pdv =
+    if (a.UnidadUsaEfc)
+      a.UnidadPdv =
           db.DatosTabla("V_TA_UNIDADNEGOCIO", gUnidadNegocio, "PDV", "Codigo").ComoTexto();
-      if (Recorta(pdv).empty()) return resultado;
-      PuntoVentaElectronico = pdv;
-    }
-    // A point of sale from the settings is written with four digits.
-    if (EsEntero(PuntoVentaElectronico))
-      PuntoVentaElectronico = Ceros(std::stol(Recorta(PuntoVentaElectronico)), 4);
+    a.DelEquipo = CfgRecortado("PV_eFactura_" + gEquipo().NombrePC());
+    a.General = CfgRecortado("PV_eFactura");
+    a.Credito = CfgRecortado("PV_eFacturaCredito");
+    return a;
+  });
+  NumeracionInterna = d.NumeracionInterna;
+  EsFacturaContado = d.EsFacturaContado;
+  EsFacturaYRemito = d.EsFacturaYRemito;
+  EsFacturaAnticipo = d.EsFacturaAnticipo;
+  EsRemitoTransporte = d.EsRemitoTransporte;
+  if (d.VentaContado) VentaContado = true;
+  if (d.NumeracionInterna) Campo("SUCURSAL").SetText("9999");
+  // The electronic kind stays from the electronic type chosen last.
+  if (d.Electronico) {
+    esFacturaCreditoElectronica = d.FacturaCredito;
+    PuntoVentaElectronico = d.PuntoVenta;
   }
-  PuntoVentaAsignado = PuntoVentaElectronico;
-  Campo("Sucursal").SetText(PuntoVentaAsignado);
-  esElectronica = true;
-  return resultado;
+  esElectronica = d.EsElectronica;
+  if (d.EsElectronica) {
+    PuntoVentaAsignado = d.PuntoVenta;
+    Campo("Sucursal").SetText(PuntoVentaAsignado);
+  }
+  return d.TC;
 }
 
 int FrmMvTrakos::ObtieneIndexTC(std::string_view TcDefault) const {

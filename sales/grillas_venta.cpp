@@ -13,6 +13,7 @@
 #include "platform/forms/grilla.h"
 #include "platform/prompter.h"
 #include "platform/regional.h"
+#include "platform/texto_comun.h"
 #include "platform/variant.h"
 #include "session/globales.h"
 #include "stock/cls_cmn_cptes.h"
@@ -23,11 +24,7 @@
 namespace {
 
 // The text without blanks or tabs at either end.
-std::string Recorta(std::string_view s) {
-  const size_t desde = s.find_first_not_of(" \t");
-  if (desde == std::string_view::npos) return {};
-  return std::string(s.substr(desde, s.find_last_not_of(" \t") - desde + 1));
-}
+std::string Recorta(std::string_view s) { return RecortaExtremos(s, " \t"); }
 
 // Codes and letters compare without regard to case.
 std::string Mayus(std::string_view s) { return MayusculasUtf8(s); }

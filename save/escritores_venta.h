@@ -124,8 +124,15 @@ class EscritoresVenta {
   // with `RevierteSaldos` (ActualizaAcumulador appended statements), the
   // balances. True when the whole annulment was stored; otherwise nothing
   // of it was (the script runner told the operator and recorded it).
-  bool AnulaComprobanteGrabado(std::string_view TC, std::string_view SucNroLetra,
-                               bool RevierteSaldos);
+  [[nodiscard]] bool AnulaComprobanteGrabado(std::string_view TC, std::string_view SucNroLetra,
+                                             bool RevierteSaldos);
+  // The statement that annuls the entry rows `Donde` selects (" WHERE ..."):
+  // their amounts and VAT-book columns zeroed, the header name
+  // "Anulado ** <Nombre>" (50 characters at most) and the detail telling
+  // `Importe`. The annulment of a voucher and of the collection of a voucher
+  // the fiscal printer refused use it.
+  static std::string SqlAnulaAsiento(std::string_view Nombre, TipoImporte Importe,
+                                     std::string_view Donde);
 
   // ---- Rounding line (escritores_venta_redondeo.cpp).
 

@@ -57,6 +57,21 @@ bool EscritoresVenta::GrabaElectronica(std::string& SqleFC) {
   return bien;
 }
 
+std::string EscritoresVenta::SqlAnulaAsiento(std::string_view Nombre, TipoImporte Importe,
+                                             std::string_view Donde) {
+  std::string nombre = Recorta("Anulado ** " + Recorta(Nombre));
+  if (Utf8Largo(nombre) > 50) nombre = Recorta(Utf8Izquierda(nombre, 50));
+  const std::string detalle = Recorta(
+      "\xC3\xBF\xC3\xBF"
+      "Anulado ** Importe (" +
+      Importe.Texto() + ") ** ");
+  return "UPDATE MV_ASIENTOS SET Importe = 0, CABIMPORTE = 0, LIVA_ImpNetoGrav = 0, "
+         "LIVA_ImpNetoNGrav = 0, LIVA_EXENTO = 0, LIVA_ImpIVA = 0, LIVA_ImpIVA2 = 0, "
+         "LIVA_ImpIVA3 = 0, LIVA_ImpIVA4 = 0, LIVA_ImpIVARec = 0, LIVA_Ret_Perc = 0, "
+         "LIVA_Ret_IBtos = 0, LIVA_Ret_Ganancias = 0, LIVA_TOTAL = 0, CabNombre = " +
+         Q(nombre) + ", DETALLE = " + Q(detalle) + std::string(Donde);
+}
+
 bool EscritoresVenta::AnulaComprobanteGrabado(std::string_view TC, std::string_view SucNroLetra,
                                               bool RevierteSaldos) {
   const std::string T4 = Q(Ajusta(TC, 4));
@@ -69,18 +84,7 @@ bool EscritoresVenta::AnulaComprobanteGrabado(std::string_view TC, std::string_v
   std::vector<std::string> s{""};
 
   Agrega(s, "UPDATE V_MV_CPTE SET ANULADA = 1  WHERE TC = " + T4 + " AND IDCOMPROBANTE = " + Q(id));
-  std::string nombre = Recorta("Anulado ** " + Recorta(estado_.Campo("Nombre")));
-  if (Utf8Largo(nombre) > 50) nombre = Utf8Izquierda(nombre, 50);
-  const std::string detalle = Recorta(
-      "\xC3\xBF\xC3\xBF"
-      "Anulado ** Importe (" +
-      totales_.mTotal.Texto() + ") ** ");
-  Agrega(s,
-         "UPDATE MV_ASIENTOS SET Importe = 0, CABIMPORTE = 0, LIVA_ImpNetoGrav = 0, "
-         "LIVA_ImpNetoNGrav = 0, LIVA_EXENTO = 0, LIVA_ImpIVA = 0, LIVA_ImpIVA2 = 0,"
-         "LIVA_ImpIVA3 = 0,LIVA_ImpIVA4 = 0,LIVA_ImpIVARec = 0, LIVA_Ret_Perc = 0, "
-         "LIVA_Ret_IBtos = 0, LIVA_Ret_Ganancias = 0, LIVA_TOTAL = 0, CabNombre = " +
-             Q(Recorta(nombre)) + ", DETALLE = " + Q(detalle) + clave);
+  Agrega(s, SqlAnulaAsiento(estado_.Campo("Nombre"), totales_.mTotal, clave));
 
   // What the save moved besides: the trip it created (found through its link,
   // before the links go), the reservations it holds (given back to the order

@@ -152,6 +152,7 @@ ResultadoGrabacion GrabacionVenta::ActualizarDatos() {
   }
   try {
     sinErrores();
+    if (hooks_.AntesDeNumerar) hooks_.AntesDeNumerar();
     TomaNumero(v);
     Numerador numerador(*stock_);
     Compone(v, numerador);
@@ -420,6 +421,9 @@ bool GrabacionVenta::Ejecuta(Valores& v, TransaccionGrabacion& t) {
   if (!t.Confirma()) {
     resultado_.HayError = true;
     const ErrorInfo& e = t.Error();
+    // One message says both what failed and that nothing was stored.
+    const std::string abortada =
+        "Transaccion Abortada... \r\nComuniquese con su departamento de sistemas";
     // The authority's approval (CAE and due date) stays in the log with the
     // failure, so it is never lost.
     if (!registro.empty()) {
@@ -432,15 +436,14 @@ bool GrabacionVenta::Ejecuta(Valores& v, TransaccionGrabacion& t) {
       ModGlobal::InformaError({e.Number,
                                "No se pudo confirmar el comprobante autorizado por AFIP " +
                                    v.clave + ": " + e.Description + "\r\n" + conservada +
-                                   sinRastro + "\r\n" + registro,
+                                   sinRastro + "\r\n" + registro + "\r\n\r\n" + abortada,
                                "ActualizarDatos"},
                               msg::OKOnly, "ACTUALIZAR DATOS");
     } else {
       AuxErr("COMMIT TRANSACTION", e.Number, e.Description);
-      Prompt().MsgBox(e.Description, msg::OKOnly | msg::Critical, "Aviso al operador");
+      Prompt().MsgBox(e.Description + "\r\n\r\n" + abortada, msg::OKOnly | msg::Critical,
+                      "Aviso al operador");
     }
-    Prompt().MsgBox("Transaccion Abortada... \r\nComuniquese con su departamento de sistemas",
-                    msg::OKOnly | msg::Critical, "Aviso al operador");
     return false;
   }
 

@@ -53,6 +53,7 @@
 #include <string>
 #include <vector>
 
+#include "fiscal/rt_prn_fiscal_h.h"
 #include "platform/tabla_celdas.h"
 #include "platform/tipo_importe.h"
 #include "save/asiento_grabacion.h"
@@ -63,18 +64,6 @@
 class clsTotales;
 class ClsCmnCptes;
 class TransaccionGrabacion;
-
-// What the save asks of the fiscal printer for a stored voucher and what it
-// reads back (the fiscal printer's own request has the same members).
-struct ImpresionFiscalGrabacion {
-  std::string TC, Sucursal, Numero, Letra;
-  TipoImporte ImporteEfectivo, ImporteCheques, ImporteTarjeta, ImporteDescuento;
-  // In: the voucher a credit note applies to. Out: "AJUSTARIMPORTES" when
-  // the printer's totals differ from the stored ones (the totals object then
-  // holds the printer's figures).
-  std::string CpteAsociado;
-  bool Error = false;  // out: the voucher was not printed
-};
 
 // Services of the folders above the save and of the program; each empty one
 // takes the default named.
@@ -87,16 +76,20 @@ struct ServiciosGrabacion {
   // MV_ASIENTOSCCOSTO rows ("" when no account is distributed), nothing when
   // the operator cancelled it. Default: no distribution.
   std::function<std::optional<std::string>(const std::vector<FilaAsiento>&)> CentrosCosto;
-  // Prints the stored voucher on the fiscal printer. Default: this
+  // Prints the stored voucher on the fiscal printer: the save fills the
+  // voucher's key, the amounts by means of payment, the discount and the
+  // voucher applied, and reads back Error and CpteAsociado. Default: this
   // computer's fiscal printer (Rt_PrnFiscalH::ImprimeComprobanteFiscal).
-  std::function<void(ImpresionFiscalGrabacion& Pedido, clsTotales& Totales)> ImprimeFiscal;
+  std::function<void(PedidoImpresionFiscal& Pedido, clsTotales& Totales)> ImprimeFiscal;
   // Prints the stored voucher through reports, and the collection's receipt
   // (type, key, copies per page, items). Default: the printing module's.
   std::function<void(const std::string& TC, const std::string& Clave)> ImprimeComprobante;
   std::function<void(const std::string& TC, const std::string& Clave, int32_t Copias,
                      int32_t Items)>
       ImprimeRecibo;
-  // Called right before the batch is sent (tests arm their faults there).
+  // Called inside the transaction right before the voucher's number is
+  // taken, and right before the batch is sent (tests arm their faults there).
+  std::function<void()> AntesDeNumerar;
   std::function<void()> AntesDelLote;
 };
 

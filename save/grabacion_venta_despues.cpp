@@ -65,7 +65,7 @@ void GrabacionVenta::DespuesDelCommit(const Valores& v) {
 void GrabacionVenta::ImpresionFiscal(const Valores& v) {
   Pasos p = PasosDespues();
   const std::string tc = estado_.TipoComprobante, letra = v.clave.substr(12);
-  ImpresionFiscalGrabacion pedido;
+  PedidoImpresionFiscal pedido;
   pedido.TC = tc;
   pedido.Sucursal = v.clave.substr(0, 4);
   pedido.Numero = v.clave.substr(4, 8);
@@ -92,19 +92,7 @@ void GrabacionVenta::ImpresionFiscal(const Valores& v) {
       return;
     }
     // This computer's fiscal printer.
-    PedidoImpresionFiscal f;
-    f.TC = pedido.TC;
-    f.Sucursal = pedido.Sucursal;
-    f.Numero = pedido.Numero;
-    f.Letra = pedido.Letra;
-    f.ImporteEfectivo = pedido.ImporteEfectivo;
-    f.ImporteCheques = pedido.ImporteCheques;
-    f.ImporteTarjeta = pedido.ImporteTarjeta;
-    f.ImporteDescuento = pedido.ImporteDescuento;
-    f.CpteAsociado = pedido.CpteAsociado;
-    Rt_PrnFiscalH::ImprimeComprobanteFiscal(f, totales_);
-    pedido.Error = f.Error;
-    pedido.CpteAsociado = f.CpteAsociado;
+    Rt_PrnFiscalH::ImprimeComprobanteFiscal(pedido, totales_);
   });
   if (pedido.Error) {
     AnulaPorErrorFiscal(v);
@@ -185,10 +173,23 @@ void GrabacionVenta::AnulaPorErrorFiscal(const Valores& v) {
   Pasos p = PasosDespues();
   const std::string tc = estado_.TipoComprobante;
   p([&] { RegistraAbmCpte(gDB(), tc, v.clave, "0", false, false, true, "Error Fiscal"); });
+  bool anulado = false;
   p([&] {
     EscritoresVenta w(estado_, totales_);
-    w.AnulaComprobanteGrabado(tc, v.clave, movioSaldos_);
+    anulado = w.AnulaComprobanteGrabado(tc, v.clave, movioSaldos_);
   });
+  resultado_.HayError = true;
+  if (!anulado) {
+    // The voucher stays stored and not printed: never told as cancelled, and
+    // its collection stays with it (the runner already showed why).
+    Prompt().MsgBox(
+        "El sistema ha detectado un error en la impresión del Comprobante\r\n\r\n"
+        "No se pudo anular el comprobante " +
+            tc + " " + v.clave +
+            ": quedó grabado sin imprimir. Anúlelo antes de volver a emitirlo.",
+        msg::OKOnly | msg::Critical, "AVISO AL OPERADOR");
+    return;
+  }
   std::vector<std::string> lista{""};
   if (cobranza_) {
     const std::string& k = cobranza_->Clave;
@@ -197,19 +198,9 @@ void GrabacionVenta::AnulaPorErrorFiscal(const Valores& v) {
       std::string proceso = "Tambien Pago Anulacion por Error Fiscal";
       ModGlobal::RegistraErrorAuxErr(cobranza_->Tipo + " " + k, proceso, 0, "");
     });
-    const std::string nombre =
-        Recorta(Utf8Izquierda("Anulado ** " + Recorta(estado_.Campo("Nombre")), 50));
-    const std::string detalle = Recorta(
-        "\xC3\xBF\xC3\xBF"
-        "Anulado ** Importe (" +
-        totales_.mTotalCobrado.Texto() + ") ** ");
     Agrega(lista,
-           "UPDATE MV_ASIENTOS SET Importe = 0, CABIMPORTE = 0, LIVA_ImpNetoGrav = 0, "
-           "LIVA_ImpNetoNGrav = 0, LIVA_EXENTO = 0, LIVA_ImpIVA = 0, LIVA_ImpIVARec = 0, "
-           "LIVA_ImpIVA2 = 0, LIVA_ImpIVA3 = 0, LIVA_ImpIVA4 = 0,  LIVA_Ret_Perc = 0, "
-           "LIVA_Ret_IBtos = 0, LIVA_Ret_Ganancias = 0, LIVA_TOTAL = 0, CabNombre = " +
-               Q(nombre) + ", DETALLE = " + Q(detalle) +
-               CondicionAsiento(cobranza_->TipoEquivalente, k));
+           EscritoresVenta::SqlAnulaAsiento(estado_.Campo("Nombre"), totales_.mTotalCobrado,
+                                            CondicionAsiento(cobranza_->TipoEquivalente, k)));
   }
   const std::string origen = Recorta(v.tcOrigen);
   if (!origen.empty() && origen != "..." && !v.claveAplicada.empty()) {
@@ -223,7 +214,6 @@ void GrabacionVenta::AnulaPorErrorFiscal(const Valores& v) {
     GActualizarDatoScript(gDB(), lista, fallo, nativo, false, false, script, mensaje, true);
   });
   resultado_.Anulado = true;
-  resultado_.HayError = true;
   AnotaEtapa(resultado_.Vida.Anula());
   Prompt().MsgBox(
       "El sistema ha detectado un error en la impresión del Comprobante\r\n\r\nEl comprobante ha "
@@ -249,8 +239,9 @@ void GrabacionVenta::Impresion(const Valores& v) {
         ModGlobalImpresion::ImprimeComprobante(tc, v.clave);
     });
   }
-  // The receipt of the collection, never for a voucher annulled meanwhile.
-  if (!totales_.mImprimirRecibo || !cobranza_ || resultado_.Anulado) return;
+  // The receipt of the collection, never for a voucher annulled meanwhile
+  // nor for one the fiscal printer left unprinted.
+  if (!totales_.mImprimirRecibo || !cobranza_ || resultado_.HayError) return;
   int32_t copias =
       static_cast<int32_t>(gUtil().TextoALargo(ModGlobal::Cfg("CobranzasCopiasPorPagina")));
   int32_t items = static_cast<int32_t>(gUtil().TextoALargo(ModGlobal::Cfg("CobranzasItems")));

@@ -7,8 +7,8 @@
 #include "platform/forms/ui_host.h"
 #include "platform/pasos.h"
 #include "platform/prompter.h"
+#include "session/conexion_central.h"
 #include "session/contexto.h"
-#include "sync/conexion_central.h"
 #include "sync/configuracion_sync.h"
 
 namespace {

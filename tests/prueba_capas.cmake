@@ -1,10 +1,11 @@
 # Checks the layering check itself: small source trees, one per case, each
-# with one include or link, are checked with cmake/capas.cmake; a tree that
-# breaks the rule must fail and one that keeps it must pass.
+# with one include, link or skipped failure, are checked with
+# cmake/capas.cmake; a tree that breaks the rule must fail and one that keeps
+# it must pass.
 #
 #   cmake -DCAPAS=<cmake/capas.cmake> -DTRABAJO=<scratch folder> -P prueba_capas.cmake
 
-set(orden "platform;data;session;voucher;stock;fiscal;save;sales;app")
+set(orden "platform;data;session;voucher;stock;fiscal;print;save;payment;sales;app")
 
 # caso(<name> <expected: falla|pasa> <file> <content>)
 set(errores "")
@@ -43,6 +44,23 @@ caso(pantallas_arriba pasa sales/a.cpp "#include \"platform/forms/grilla.h\"\n#i
 caso(biblioteca_de_abajo pasa sales/CMakeLists.txt
      "pdv_library(pdv_sales SOURCES a.cpp PUBLIC_LIBS pdv_stock pdv_platform)\n")
 caso(comentario pasa voucher/a.cpp "// see sales/x.h\n#include \"voucher/b.h\"\n")
+
+# Skipped failures in the folders that store, print, send or number.
+caso(salto_sin_motivo falla save/a.cpp "void f() {\n  Pasos p = Pasos::SaltandoFallos(\"F\");\n}\n")
+caso(salto_con_motivo_encima pasa fiscal/a.cpp
+     "void f() {\n  // A label only.\n  Pasos p = Pasos::SaltandoFallos(\"F\");\n}\n")
+caso(salto_con_motivo_en_linea pasa payment/a.cpp
+     "void f() {\n  Pasos::SaltandoFallos(\"F\")([&] { g(); });  // Focus only.\n}\n")
+caso(salto_sin_motivo_en_pago falla payment/b/a.h
+     "inline void f() {\n  int x = 0;\n  Pasos::SaltandoFallos(\"F\")([&] { g(x); });\n}\n")
+caso(salto_en_pantallas pasa sales/a.cpp "void f() {\n  Pasos p = Pasos::SaltandoFallos(\"F\");\n}\n")
+caso(salto_nombrado_en_comentario pasa save/a.cpp "// Pasos::SaltandoFallos(\"F\") is not used here.\n")
+caso(catch_vacio falla print/a.cpp "void f() {\n  try {\n    g();\n  } catch (const std::exception&) {\n  }\n}\n")
+caso(catch_vacio_en_una_linea falla fiscal/a.cpp "void f() {\n  try { g(); } catch (...) {}\n}\n")
+caso(catch_con_motivo pasa print/a.cpp
+     "void f() {\n  try {\n    g();\n  } catch (...) {\n    // Nothing was open.\n  }\n}\n")
+caso(catch_que_responde pasa save/a.cpp
+     "void f() {\n  try {\n    g();\n  } catch (...) {\n    h();\n  }\n}\n")
 
 if(errores)
   message(FATAL_ERROR "La comprobación de capas no hace lo que debe:${errores}")

@@ -215,9 +215,10 @@ class ast {
   // statements with them, runs them and commits; a rollback gives the number
   // back. False also when the type has no talonario or it could not be
   // written (the operator was told).
-  static bool TomaNumeroComprobante(std::string_view TC, std::string& Sucursal, std::string& Numero,
-                                    std::string& Letra, bool NumeroFijo, std::string_view UNegocio,
-                                    bool NumeracionPropia);
+  [[nodiscard]] static bool TomaNumeroComprobante(std::string_view TC, std::string& Sucursal,
+                                                  std::string& Numero, std::string& Letra,
+                                                  bool NumeroFijo, std::string_view UNegocio,
+                                                  bool NumeracionPropia);
 
   // ---- Accounting types, sub-journals and entry numbers (ast_asientos.cpp).
 

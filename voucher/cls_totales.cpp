@@ -10,6 +10,7 @@
 #include "lookup/mod_global_consultas.h"
 #include "platform/regional.h"
 #include "platform/tabla_celdas.h"
+#include "platform/texto_comun.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
 #include "voucher/cls_totales_p.h"
@@ -21,12 +22,7 @@ using namespace totales_p;
 
 namespace totales_p {
 
-std::string Recorta(std::string_view s) {
-  size_t i = 0, j = s.size();
-  while (i < j && (s[i] == ' ' || s[i] == '\t')) ++i;
-  while (j > i && (s[j - 1] == ' ' || s[j - 1] == '\t')) --j;
-  return std::string(s.substr(i, j - i));
-}
+std::string Recorta(std::string_view s) { return RecortaExtremos(s, " \t"); }
 
 std::string Mayus(std::string_view s) {
   std::string r(s);

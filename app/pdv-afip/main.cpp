@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "data/db_dll.h"
+#include "data/transaccion_grabacion.h"
 #include "fiscal/afip/cae_pendientes.h"
 #include "fiscal/afip/frmclieventual.h"
 #include "fiscal/afip/mod_wsfe_afip.h"
@@ -97,7 +98,7 @@ TipoImporte NetoDe(const std::string& tc, const std::string& id, const char* ali
 // Asks the CAE of the stored voucher and records it, in one transaction.
 bool Autoriza(std::string tc, std::string id, const std::string& insercion = {}) {
   DB_Dll& db = gDB();
-  db.gCnn.BeginTrans();
+  TransaccionGrabacion t(db.gCnn);
   if (!insercion.empty()) db.EjecutaConsultaSQL(insercion);
   std::string sentencias, mensaje;
   const bool ok = db.gCnn.Errors.Count() == 0 &&
@@ -108,12 +109,22 @@ bool Autoriza(std::string tc, std::string id, const std::string& insercion = {})
                                             /*EsFacturaCredito=*/false) &&
                   ModWSFE_Afip::GrabaRegistroElectronico(sentencias, mensaje);
   if (!ok) {
-    db.gCnn.RollbackTrans();
+    (void)t.Deshace();
     std::cerr << (mensaje.empty() ? "No se pudo grabar el comprobante." : mensaje)
               << "\r\nNo se pudo generar la factura electronica\n";
     return false;
   }
-  db.gCnn.CommitTrans();
+  if (!t.Confirma()) {
+    // The authority approved it: the approval goes back to the log a restart
+    // reads, or is written here for the operator to note.
+    std::string conservada;
+    (void)ModWSFE_Afip::ConservaAprobacion(conservada);
+    std::cerr << "No se pudo confirmar el comprobante autorizado por AFIP " << tc << " " << id
+              << ": " << t.Error().Description << "\n"
+              << conservada << "\n"
+              << sentencias << "\n";
+    return false;
+  }
   Recordset rs;
   db.AbrirRecordset("SELECT CAE, VtoCAE, CodigoBarraCAE FROM V_MV_CPTE_ELECTRONICOS WHERE TC=" +
                         DB_Dll::SQLValue(tc) + " AND IDCOMPROBANTE=" + DB_Dll::SQLValue(id),

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "articles/servicio_articulos_programa.h"
@@ -119,9 +120,9 @@ int main(int argc, char** argv) {
   RegistrarBackendOdbc();
   ModGlobalConsultas::InstalaEnLaSesion();
   // The totals close the please-wait notice before they show a message.
-  ServiciosTotales servicios;
-  servicios.CartelCerrar = [] { gDisplay().CartelCerrar(); };
-  clsTotales::FijaServiciosPorDefecto(std::move(servicios));
+  ServiciosTotales totales;
+  totales.CartelCerrar = [] { gDisplay().CartelCerrar(); };
+  clsTotales::FijaServiciosPorDefecto(std::move(totales));
   clsTotales::FijaFabricaPantallaPorDefecto(FrmMvTrakosTotales::Fabrica());
   // The stock writer shows the shared please-wait notice while it writes.
   ClsCmnCptes::FijaAviso({[](const std::string& texto) { gDisplay().CartelInicio(texto, false); },
@@ -156,33 +157,34 @@ int main(int argc, char** argv) {
 
   FrmMvTrakos pantalla;
   ConectaControladorFiscal(pantalla.Servicios);
-  // The scale, the bar-code reader settings and the system information.
-  ConectaDispositivos(
-      pantalla, [] { return ContextoDeLaSesion(); }, Servicios{&Prompt(), &gReportes()});
+  // The session's facts, read when a service needs them (they exist only
+  // after the sign-in), and the program's named services, filled here once
+  // before anything takes them: every subsystem gets the same set.
+  const std::function<Contexto()> contexto = [] { return ContextoDeLaSesion(); };
+  Servicios servicios{&Prompt(), &gReportes()};
   // The article upkeep (the look-up window's "Nuevo") and the article data
   // sheet beside the sales screen ("Info imagenes").
-  Servicios serviciosSesion{&Prompt(), &gReportes()};
-  ServicioArticulosPrograma articulos([] { return ContextoDeLaSesion(); }, serviciosSesion);
-  serviciosSesion.articulos = &articulos;
-  articulos.InstalaEnConsultas();
-  pantalla.ServiciosSesion = &serviciosSesion;
-  // Stored vouchers loaded into the grids (typed, named on the command line, related).
-  ConectaCargaComprobantes(
-      pantalla, [] { return ContextoDeLaSesion(); }, Servicios{&Prompt(), &gReportes()});
+  ServicioArticulosPrograma articulos(contexto, servicios);
+  servicios.articulos = &articulos;
   // The mail of a stored voucher (e-mail with its PDF, or its link by WhatsApp).
-  CorreoComprobantes correo([] { return ContextoDeLaSesion(); },
-                            Servicios{&Prompt(), &gReportes()});
-  ConectaCorreo(pantalla, Servicios{&Prompt(), &gReportes(), &correo});
+  CorreoComprobantes correo(contexto, servicios);
+  servicios.correo = &correo;
+
+  articulos.InstalaEnConsultas();
+  pantalla.ServiciosSesion = &servicios;
+  // The scale, the bar-code reader settings and the system information.
+  ConectaDispositivos(pantalla, contexto, servicios);
+  // Stored vouchers loaded into the grids (typed, named on the command line, related).
+  ConectaCargaComprobantes(pantalla, contexto, servicios);
+  ConectaCorreo(pantalla, servicios);
   // The card issuers' links exchanged with the central server.
-  ConectaTarjetas(pantalla, [] { return ContextoDeLaSesion(); }, Servicios{&Prompt(), &gReportes()});
+  ConectaTarjetas(pantalla, contexto, servicios);
   // The counter commands: collections, partial transfer, fiscal closing and
   // the till count, and the manual reception of master data.
-  ConectaComandosMostrador(
-      pantalla, [] { return ContextoDeLaSesion(); }, Servicios{&Prompt(), &gReportes()});
-  pantalla.Servicios.RecepcionManual = [](FrmMvTrakos&) {
+  ConectaComandosMostrador(pantalla, contexto, servicios);
+  pantalla.Servicios.RecepcionManual = [&servicios](FrmMvTrakos&) {
     Contexto ctx = ContextoDeLaSesion();
-    Servicios srv{&Prompt(), &gReportes()};
-    FrmSincroPDV f(ctx, srv);
+    FrmSincroPDV f(ctx, servicios);
     f.Show(true);
   };
   FrmMvTrakos::FijaSalidaPrograma([] { QCoreApplication::exit(0); });

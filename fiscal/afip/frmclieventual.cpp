@@ -126,6 +126,7 @@ FrmCliEventual::FrmCliEventual() : Formulario("FrmCliEventual") {
       .SetFontSize(10);
 
   Load = [this] {
+    // A step of the form's load that fails leaves its control as designed.
     Pasos p = Pasos::SaltandoFallos("Form_Load");
     p([&] { gControles().AplicaEstiloFormulario(*this, false); });
     p([&] { ModGlobalFormularios::AplicaIconoYEstilo(*this); });

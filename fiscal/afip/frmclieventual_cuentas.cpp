@@ -1,8 +1,11 @@
 // The occasional-customer form's accounts: a customer or supplier found by
 // its document number, or added as one account (MA_CUENTAS and
 // MA_CUENTASADIC in one transaction) under the next code of its heading.
+#include <optional>
+
 #include "data/db_dll.h"
 #include "data/texto_sql.h"
+#include "data/transaccion_grabacion.h"
 #include "fiscal/afip/frmclieventual.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
@@ -168,20 +171,15 @@ void FrmCliEventual::AgregaCuenta(bool esProveedor, bool generica) {
     mail = generica ? "" : caja("MAIL");
   }
 
-  // One transaction: the code is drawn and both rows stored, or nothing.
+  // One transaction: the code is drawn and both rows stored, or nothing; the
+  // guard rolls back on every way out before its commit.
   DB_Dll& db = gDB();
   const auto falla = [&](const std::string& texto) {
-    if (db.gCnn.NivelTransaccion() > 0) {
-      try {
-        db.gCnn.RollbackTrans();
-      } catch (const ErrorEjecucion&) {
-        // The rollback of a failed transaction leaves nothing to keep.
-      }
-    }
     if (!texto.empty()) Prompt().MsgBox(texto, msg::OKOnly);
   };
+  std::optional<TransaccionGrabacion> t;
   try {
-    db.gCnn.BeginTrans();
+    t.emplace(db.gCnn);
   } catch (const ErrorEjecucion& e) {
     return falla(e.Info().Description);
   }
@@ -216,10 +214,6 @@ void FrmCliEventual::AgregaCuenta(bool esProveedor, bool generica) {
     error = ErrorDe(db.EjecutaConsultaSQL(adic));
     if (!error.empty()) return falla(error);
   }
-  try {
-    db.gCnn.CommitTrans();
-  } catch (const ErrorEjecucion& e) {
-    return falla(e.Info().Description);
-  }
+  if (!t->Confirma()) return falla(t->Error().Description);
   gCodigo = codigo;
 }

@@ -51,6 +51,7 @@ FrmStatusPeticionRentas::FrmStatusPeticionRentas()
   Agrega(TipoControl::Timer, "Timer1").SetInterval(500);
 
   Load = [this] {
+    // A step of the form's load that fails leaves its control as designed.
     Pasos p = Pasos::SaltandoFallos("Form_Load");
     p([&] { Centra(); });
     p([&] {
@@ -65,6 +66,7 @@ FrmStatusPeticionRentas::FrmStatusPeticionRentas()
     p([&] { Refresh(); });
   };
   Ctrl("Timer1").Timer = [this] {
+    // A timer's tick: the next one tries again, nothing is stored here.
     Pasos p = Pasos::SaltandoFallos("Timer1_Timer");
     p([&] {
       if (Contador == 4) Contador = 0;

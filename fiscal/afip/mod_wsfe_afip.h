@@ -142,7 +142,7 @@ class ModWSFE_Afip {
   // then says that the authority approved the voucher (CAE, due date) and
   // that the approval is kept in the pending log to be taken again at the
   // next save of the voucher; the caller rolls back. Empty statements: true.
-  static bool GrabaRegistroElectronico(std::string& Sentencias, std::string& Mensaje);
+  [[nodiscard]] static bool GrabaRegistroElectronico(std::string& Sentencias, std::string& Mensaje);
   // After the last approval's record could not be committed: writes its
   // line (APROBADO) to the log of pending approvals again, so a restart
   // finds it. `Mensaje` says where it was kept, or, when it could not be

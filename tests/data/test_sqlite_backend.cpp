@@ -199,6 +199,7 @@ TEST_F(Lotes, ComoSqlServerElLoteSigueTrasUnError) {
   EXPECT_EQ(mensajes, std::vector<std::string>{"repetida"});
 }
 
+#ifdef PDV_FALLAS_PRUEBA  // the backend's fault switches (CMake option)
 TEST_F(Lotes, LaFallaProvocadaEnLaSentenciaNDeshaceElLote) {
   auto* motor = dynamic_cast<SqliteBackend*>(cnn.Motor());
   ASSERT_NE(motor, nullptr);
@@ -218,6 +219,8 @@ TEST_F(Lotes, LaFallaProvocadaEnLaSentenciaNDeshaceElLote) {
   Ejecutar(guardado + "COMMIT TRANSACTION");
   EXPECT_EQ(Contar("F"), 3);
 }
+
+#endif
 
 TEST_F(Lotes, UnProcedimientoCorreEnElLoteYSuFallaLoDeshace) {
   Procedimientos::Registrar("qk_Prueba", [](ContextoProcedimiento& c) {

@@ -48,6 +48,7 @@
 #include "session/mod_global.h"
 #include "session/reg_impresora_fiscal.h"
 #include "stock/cls_cmn_cptes.h"
+#include "support/dialogo_qt.h"
 #include "tests/fiscal/afip/autoridad_local.h"
 #include "tests/print/impresion_prueba.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
@@ -84,18 +85,12 @@ void Escribe(const QString& texto) {
 
 void Enter() { Pulsa(Qt::Key_Return, Qt::NoModifier, "\r"); }
 
-// The operator's part in a dialog that opens modally over the window in
-// use: once the dialog's window is up, `opera` runs with the keys going to
-// it, and the keys go back to the window they went to before. A dialog that
-// does not show within 10 s fails the test.
-std::unique_ptr<prueba::EsperaVentana> gEsperaDialogo;
-void AlAbrir(const std::string& nombre, std::function<void()> opera) {
-  gEsperaDialogo = std::make_unique<prueba::EsperaVentana>(nombre, [opera](VentanaFormulario* d) {
-    VentanaFormulario* antes = gVentana;
-    gVentana = d;
-    opera();
-    gVentana = antes;
-  });
+// The shown window of a form, nullptr while it is not up.
+VentanaFormulario* VentanaDe(const std::string& nombre) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* v = dynamic_cast<VentanaFormulario*>(w))
+      if (v->Modelo() && v->Modelo()->Name() == nombre && v->isVisible()) return v;
+  return nullptr;
 }
 
 std::string Lee(const fs::path& archivo) {
@@ -129,7 +124,7 @@ class VentaCompleta : public prueba::PantallaVentas {
     std::ofstream(carpeta.Archivo("Printers.Fis"), std::ios::binary) << r.Bytes();
   }
   void TearDown() override {
-    gEsperaDialogo.reset();  // a dialog waited for and never shown fails this test
+    TerminaEsperaDialogo();  // a dialog waited for and never shown fails this test
     gVentana = nullptr;
     clsTotales::FijaFabricaPantallaPorDefecto({});
     gImpresoraFiscal = RegImpresoraFiscal::DesdeBytes({});
@@ -501,7 +496,7 @@ TEST_F(VentaCompleta, FacturaAConTarjetaYSuNotaDeCredito) {
   operador.FallaSiInesperado(false);
   bool cuotas = false;
   Graba(v, [&](VentanaFormulario*) {
-    AlAbrir("FrmCuotas", [&] {
+    AlAbrirDialogo(gVentana, "FrmCuotas", [&] {
       Escribe("1");
       Enter();
       Pulsa(Qt::Key_F2);

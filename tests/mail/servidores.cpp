@@ -1,10 +1,5 @@
 #include "mail/servidores.h"
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -89,40 +84,11 @@ asyncio.run(principal())
 
 ServidorSmtp::ServidorSmtp(const fs::path& carpeta, const std::string& usuario,
                            const std::string& clave, Modo modo)
-    : carpeta_(carpeta) {
-  fs::create_directories(carpeta);
-  int tubo[2];
-  if (pipe(tubo) != 0) return;
-  pid_ = fork();
-  if (pid_ == 0) {
-    dup2(tubo[1], 1);
-    close(tubo[0]);
-    close(tubo[1]);
-    const char* m = modo == Modo::Corta ? "corta" : modo == Modo::Mudo ? "mudo" : "normal";
-    execl("/usr/bin/python3", "python3", "-c", kScript, carpeta.c_str(), usuario.c_str(),
-          clave.c_str(), m, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(tubo[1]);
-  pollfd p{tubo[0], POLLIN, 0};
-  std::string linea;
-  char c;
-  while (poll(&p, 1, 10000) > 0 && read(tubo[0], &c, 1) == 1 && c != '\n') linea += c;
-  close(tubo[0]);
-  try {
-    puerto_ = std::stoi(linea);
-  } catch (const std::exception&) {
-    puerto_ = 0;
-  }
-}
-
-ServidorSmtp::~ServidorSmtp() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    int estado = 0;
-    waitpid(pid_, &estado, 0);
-  }
-}
+    : carpeta_(carpeta),
+      servidor_((fs::create_directories(carpeta), kScript), {carpeta.string(), usuario, clave,
+                                                             modo == Modo::Corta  ? "corta"
+                                                             : modo == Modo::Mudo ? "mudo"
+                                                                                  : "normal"}) {}
 
 std::vector<std::string> ServidorSmtp::Mensajes() const {
   std::vector<std::string> r;

@@ -10,23 +10,22 @@
 //   ServidorFtp (tests/sync): python3-pyftpdlib.
 #pragma once
 
-#include <sys/types.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "support/servidor_local.h"
 
 class ServidorSmtp {
  public:
   enum class Modo { Normal, Corta, Mudo };
   ServidorSmtp(const std::filesystem::path& carpeta, const std::string& usuario,
                const std::string& clave, Modo modo = Modo::Normal);
-  ~ServidorSmtp();
   ServidorSmtp(const ServidorSmtp&) = delete;
   ServidorSmtp& operator=(const ServidorSmtp&) = delete;
 
-  bool Activo() const { return puerto_ > 0; }
-  int Puerto() const { return puerto_; }
+  bool Activo() const { return servidor_.Activo(); }
+  int Puerto() const { return servidor_.Puerto(); }
 
   // The messages received so far, as their number prefixes ("000", "001"...).
   std::vector<std::string> Mensajes() const;
@@ -39,8 +38,7 @@ class ServidorSmtp {
 
  private:
   std::filesystem::path carpeta_;
-  pid_t pid_ = -1;
-  int puerto_ = 0;
+  ServidorLocal servidor_;
 };
 
 // The whole content of a file ("" when it cannot be read).

@@ -6,15 +6,13 @@
 // its checks, the cash-desk settings, and two processes opening tills at
 // once without sharing a closing id.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
-#include <sqlite3.h>
-
+#include "conductores.h"
 #include "data/sqlite_backend.h"
 #include "pagos_prueba.h"
 #include "payment/arqueo_caja.h"
@@ -23,6 +21,9 @@
 #include "session/contexto.h"
 
 namespace {
+
+using prueba::CorreConductores;
+using prueba::EntornoConductor;
 
 TEST(HorasCruzadas, CuentaLasHorasQueEmpiezanEntreAmbosMomentos) {
   const struct {
@@ -373,14 +374,8 @@ TEST(ConductorArqueo, AbreCajas) {
   const long dias = std::strtol(std::getenv("PDV_ARQUEO_DIAS"), nullptr, 10);
   PrompterGuion operador;
   operador.FallaSiInesperado(false);
-  DB_Dll& db = gDB();
-  db.gProveedor = DB_Dll::pSQLOLEDB();
-  db.gServidor = "";
-  db.gDBName = base;
-  db.gUsuario = "conductor";
-  db.gUserPassWord = "clave;de=prueba";
-  db.OpenServerADODB(false, ad::UseClient, {}, true, false);
-  ASSERT_TRUE(db.gOpenFlag);
+  prueba::SesionConductor::AbreBase(gDB(), base, "conductor");
+  ASSERT_TRUE(gDB().gOpenFlag);
   gUsuarioActual = "DEMO";
   gCaja = std::getenv("PDV_ARQUEO_CAJA");
   const Contexto ctx = ContextoDeLaSesion();
@@ -399,25 +394,12 @@ TEST_F(Arqueo, DosCajasNoCompartenIdDeCierre) {
   constexpr int kDias = 20;
   const std::string salida = (carpeta.Ruta() / "conductores.txt").string();
   LiberaDB();
-  pid_t pids[2];
-  const char* cajas[2] = {"1", "2"};
-  for (int k = 0; k < 2; ++k) {
-    pids[k] = fork();
-    if (pids[k] == 0) {
-      setenv("PDV_ARQUEO_BASE", archivo.c_str(), 1);
-      setenv("PDV_ARQUEO_DIAS", std::to_string(kDias).c_str(), 1);
-      setenv("PDV_ARQUEO_CAJA", cajas[k], 1);
-      if (!std::freopen(salida.c_str(), "a", stdout)) _exit(126);
-      execl("/proc/self/exe", "test_payment", "--gtest_filter=ConductorArqueo.AbreCajas",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  for (pid_t pid : pids) {
-    int estado = 0;
-    waitpid(pid, &estado, 0);
-    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
-  }
+  std::vector<EntornoConductor> terminales;
+  for (const char* caja : {"1", "2"})
+    terminales.push_back({{"PDV_ARQUEO_BASE", archivo},
+                          {"PDV_ARQUEO_DIAS", std::to_string(kDias)},
+                          {"PDV_ARQUEO_CAJA", caja}});
+  CorreConductores("ConductorArqueo.AbreCajas", terminales, salida);
   AbreBase(gDB(), archivo, "ana");
   long abiertas = 0;
   std::ifstream in(salida);

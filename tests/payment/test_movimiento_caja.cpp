@@ -4,15 +4,13 @@
 // number taken meanwhile, and two processes saving on one file at once
 // without sharing an entry or a voucher number.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
-#include <sqlite3.h>
-
+#include "conductores.h"
 #include "data/backend.h"
 #include "data/sqlite_backend.h"
 #include "pagos_prueba.h"
@@ -22,6 +20,9 @@
 #include "session/contexto.h"
 
 namespace {
+
+using prueba::CorreConductores;
+using prueba::EntornoConductor;
 
 TEST(FechaConBarra, LosDigitosDeUnaFechaSalenConSusBarras) {
   const struct {
@@ -252,14 +253,8 @@ TEST(ConductorCaja, GrabaMovimientos) {
   operador.FallaSiInesperado(false);
   Prompter* anterior = SetPrompter(&operador);
   HostSinPantalla host;
-  DB_Dll& db = gDB();
-  db.gProveedor = DB_Dll::pSQLOLEDB();
-  db.gServidor = "";
-  db.gDBName = base;
-  db.gUsuario = "conductor";
-  db.gUserPassWord = "clave;de=prueba";
-  db.OpenServerADODB(false, ad::UseClient, {}, true, false);
-  ASSERT_TRUE(db.gOpenFlag);
+  prueba::SesionConductor::AbreBase(gDB(), base, "conductor");
+  ASSERT_TRUE(gDB().gOpenFlag);
   gUsuarioActual = "DEMO";
   gCaja = "1";
   gCantidadDecimales = "2";
@@ -284,23 +279,9 @@ TEST_F(MovimientosCaja, DosTerminalesNoCompartenAsientoNiNumero) {
   constexpr int kCada = 15;
   const std::string salida = (carpeta.Ruta() / "conductores.txt").string();
   LiberaDB();  // the file is the terminals' now
-  pid_t pids[2];
-  for (pid_t& pid : pids) {
-    pid = fork();
-    if (pid == 0) {
-      setenv("PDV_CAJA_BASE", archivo.c_str(), 1);
-      setenv("PDV_CAJA_CANTIDAD", std::to_string(kCada).c_str(), 1);
-      if (!std::freopen(salida.c_str(), "a", stdout)) _exit(126);
-      execl("/proc/self/exe", "test_payment", "--gtest_filter=ConductorCaja.GrabaMovimientos",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  for (pid_t pid : pids) {
-    int estado = 0;
-    waitpid(pid, &estado, 0);
-    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
-  }
+  const EntornoConductor terminal{{"PDV_CAJA_BASE", archivo},
+                                  {"PDV_CAJA_CANTIDAD", std::to_string(kCada)}};
+  CorreConductores("ConductorCaja.GrabaMovimientos", {terminal, terminal}, salida);
   AbreBase(gDB(), archivo, "ana");
   long grabados = 0;
   std::ifstream in(salida);

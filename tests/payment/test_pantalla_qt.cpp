@@ -27,6 +27,7 @@
 #include "payment/frmsalidacaja.h"
 #include "platform/qt/aplicacion_qt.h"
 #include "platform/qt/host_qt.h"
+#include "support/dialogo_qt.h"
 #include "support/espera_ventana.h"
 #include "voucher/cls_totales.h"
 #include "voucher/lineas_comprobante.h"
@@ -58,20 +59,6 @@ void Pulsa(int tecla, Qt::KeyboardModifiers mod = Qt::NoModifier, const QString&
 
 void Escribe(const QString& texto) {
   for (QChar ch : texto) Pulsa(Qt::Key(ch.toUpper().unicode()), Qt::NoModifier, QString(ch));
-}
-
-// The operator's part in a dialog that opens modally over the window in
-// use: once the dialog's window is up, `opera` runs with the keys going to
-// it, and the keys go back to the window they went to before. A dialog that
-// does not show within 10 s fails the test.
-std::unique_ptr<prueba::EsperaVentana> gEsperaDialogo;
-void AlAbrir(const std::string& nombre, std::function<void()> opera) {
-  gEsperaDialogo = std::make_unique<prueba::EsperaVentana>(nombre, [opera](VentanaFormulario* d) {
-    VentanaFormulario* antes = gVentana;
-    gVentana = d;
-    opera();
-    gVentana = antes;
-  });
 }
 
 void Espera(int ms) {
@@ -135,7 +122,7 @@ TEST_F(PantallaQt, CobroEnEfectivoYTarjetaConElTeclado) {
     Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
     EXPECT_EQ(v->findChild<QLabel*>("lblVuelto")->text(), "Faltante: 163,00");
     // Three instalments of the card: 10 % on the 163 still due.
-    AlAbrir("FrmCuotas", [] {
+    AlAbrirDialogo(gVentana, "FrmCuotas", [] {
       Escribe("3");
       Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
       Pulsa(Qt::Key_F2);
@@ -170,7 +157,7 @@ TEST_F(PantallaQt, CobroEnEfectivoYTarjetaConElTeclado) {
     t.Totalizar(&servicios, &articulos, &otros, "   1", "A", false, false, false, true, "NOENVIADO",
                 "", false, "", "", manual, "FC", "0001", false);
   }
-  gEsperaDialogo.reset();
+  TerminaEsperaDialogo();
   gVentana = nullptr;
   ASSERT_TRUE(revisado);
 

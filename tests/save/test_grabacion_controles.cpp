@@ -140,14 +140,20 @@ TEST_F(Controles, NumeroPropuestoSeReemplazaPorElDelTalonario) {
   EXPECT_EQ(v->estado.Campo("NUMERO"), "00000001");
 }
 
+#ifdef PDV_FALLAS_PRUEBA  // the backend's fault switches (CMake option)
 TEST_F(Controles, ConfirmacionFallidaNoDejaNadaAbierto) {
   auto v = VentaContado(2);
   ServiciosGrabacion s;
   s.AntesDelLote = [&] { Motor().FallarConfirmacion(5); };
-  operador.Responde(msg::OK, "Falla provocada por la prueba al confirmar.");
+  // One message: the engine's refusal and that nothing was stored.
   Rechazada(*v, "Transaccion Abortada... ", std::move(s));
+  ASSERT_EQ(operador.Mostrados().size(), 1u);
+  EXPECT_NE(operador.Ultimo().texto.find("Falla provocada por la prueba al confirmar."),
+            std::string::npos);
   EXPECT_EQ(Cuenta("AUX_ERR", "sql LIKE 'COMMIT TRANSACTION%'"), 1);
 }
+
+#endif
 
 TEST_F(Controles, CreditoExcedido) {
   ServiciosGrabacion s;

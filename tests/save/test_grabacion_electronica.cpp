@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "data/sqlite_backend.h"
+#include "fiscal/afip/cae_pendientes.h"
 #include "fiscal/afip/mod_wsfe_afip.h"
 #include "fiscal/afip/simulador/simulador_afip.h"
 #include "platform/forms/host_sin_pantalla.h"
@@ -49,6 +51,13 @@ class GrabacionElectronica : public PruebaGrabacion {
     v->estado.NumeroAfip = std::to_string(std::stol(u.empty() ? "0" : u) + 1);
     v->estado.FijaCampo("NUMERO", "00000000");  // the screen shows none for an electronic voucher
     return v;
+  }
+
+  // What the operator was shown, one message a line, for a failing check.
+  std::string Textos() const {
+    std::string t;
+    for (const PromptMostrado& p : operador.Mostrados()) t += p.titulo + ": " + p.texto + "\n";
+    return t;
   }
 
   std::unique_ptr<SimuladorAfip> sim;
@@ -143,6 +152,78 @@ TEST_F(GrabacionElectronica, ElRastroQueNoSePuedeEscribirSeDice) {
   EXPECT_EQ(mostrado.find("0 AFIP"), std::string::npos) << mostrado;
   EXPECT_EQ(Cuenta("V_MV_CPTE_ELECTRONICOS"), 0);
 }
+
+#ifdef PDV_FALLAS_PRUEBA  // the backend's fault switches (CMake option)
+
+// Statement N from the batch on fails: the voucher's rows, what the request
+// to the authority reads and the authorisation's record. Each time nothing
+// of the voucher is stored, no record stays and the operator is told once;
+// an approval the record lost is said in that one message.
+TEST_F(GrabacionElectronica, CadaFallaHastaElRegistroDelCaeSeDiceUnaVez) {
+  auto& motor = *dynamic_cast<SqliteBackend*>(gDB().gCnn.Motor());
+  const long long filas = FilasGrabadas();
+  for (int n = 1; n < 200; ++n) {
+    SCOPED_TRACE("sentencia " + std::to_string(n) + " desde el lote");
+    auto v = Factura();
+    const size_t pedidos = sim->Solicitudes().size();
+    ServiciosGrabacion s;
+    s.AntesDelLote = [&] { motor.FallarSentencia(n, 50000); };
+    operador.Limpia();
+    operador.FallaSiInesperado(false);
+    const ResultadoGrabacion r = Graba(*v, s);
+    motor.FallarSentencia(0);
+    EXPECT_EQ(gDB().gCnn.NivelTransaccion(), 0);
+    if (r.Guardado) {
+      EXPECT_EQ(Cuenta("V_MV_CPTE_ELECTRONICOS", "IDCOMPROBANTE = " + DB_Dll::SQLValue(r.Clave())),
+                1);
+      return;
+    }
+    EXPECT_TRUE(r.HayError);
+    EXPECT_EQ(FilasGrabadas(), filas);
+    EXPECT_EQ(Cuenta("V_MV_CPTE_ELECTRONICOS"), 0);
+    ASSERT_EQ(operador.Mostrados().size(), 1u) << Textos();
+    // Approved and then lost: the message tells where the approval was kept.
+    if (sim->Solicitudes().size() > pedidos) {
+      EXPECT_NE(operador.Ultimo().texto.find("La autorización quedó anotada en"), std::string::npos)
+          << Textos();
+    }
+  }
+  FAIL() << "la grabación nunca terminó";
+}
+
+// The authority approved the voucher and the COMMIT fails: nothing is
+// stored, the approval goes back to the log a restart reads, the failure is
+// kept in AUX_ERR, and the operator reads it all in one message.
+TEST_F(GrabacionElectronica, LaConfirmacionFallidaTrasLaAprobacionSeDiceUnaVezYLaConserva) {
+  auto& motor = *dynamic_cast<SqliteBackend*>(gDB().gCnn.Motor());
+  auto v = Factura();
+  const long long filas = FilasGrabadas();
+  ServiciosGrabacion s;
+  s.AntesDelLote = [&] { motor.FallarConfirmacion(5); };
+  operador.FallaSiInesperado(false);
+  const ResultadoGrabacion r = Graba(*v, s);
+  EXPECT_FALSE(r.Guardado);
+  EXPECT_TRUE(r.HayError);
+  EXPECT_EQ(gDB().gCnn.NivelTransaccion(), 0);
+  EXPECT_EQ(FilasGrabadas(), filas);
+  EXPECT_EQ(Cuenta("V_MV_CPTE_ELECTRONICOS"), 0);
+  EXPECT_EQ(sim->Ultimo("30712345671", 3, 6), 1);  // approved at the authority
+  ASSERT_EQ(operador.Mostrados().size(), 1u) << Textos();
+  const std::string& texto = operador.Ultimo().texto;
+  EXPECT_NE(texto.find("No se pudo confirmar el comprobante autorizado por AFIP"),
+            std::string::npos)
+      << texto;
+  EXPECT_NE(texto.find("La autorización quedó anotada en"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("Transaccion Abortada"), std::string::npos) << texto;
+  EXPECT_EQ(Cuenta("AUX_ERR", "sql LIKE 'COMMIT TRANSACTION%'"), 1);
+  // The approval stays open in the log, with its CAE, for the next save.
+  const auto abiertas = CaePendientes(ModWSFE_Afip::ArchivoPendientes()).Abiertas();
+  ASSERT_EQ(abiertas.size(), 1u);
+  EXPECT_EQ(abiertas[0].estado, "APROBADO");
+  EXPECT_EQ(abiertas[0].cae.size(), 14u);
+}
+
+#endif  // PDV_FALLAS_PRUEBA
 
 }  // namespace
 }  // namespace prueba

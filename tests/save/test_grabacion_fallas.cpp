@@ -1,24 +1,53 @@
 // Fault injection on the save: the engine refuses statement N of the save's
-// batch, for every N of a paid 20-line invoice. Each time nothing of the
-// voucher is stored, the number ranges are as they were, nothing stays open
-// and the operator was told; past the last statement the voucher is stored
-// whole.
+// batch, for every N of a paid 20-line invoice, and statement N from the
+// taking of the number on. Each time nothing of the voucher is stored, the
+// number ranges are as they were, nothing stays open and the operator was
+// told (once, for the batch); past the last statement the voucher is stored
+// whole. (Built
+// with the backend's fault switches, CMake's PDV_FALLAS_PRUEBA.)
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "data/db_dll.h"
 #include "data/sqlite_backend.h"
 #include "data/texto_sql.h"
 #include "platform/prompter.h"
+#include "platform/prompter_guion.h"
 #include "tests/save/grabacion_prueba.h"
+
+#ifdef PDV_FALLAS_PRUEBA
 
 namespace prueba {
 namespace {
 
+// What the operator was shown, one message a line, for a failing check.
+std::string Textos(const PrompterGuion& op) {
+  std::string t;
+  for (const PromptMostrado& p : op.Mostrados()) t += p.titulo + ": " + p.texto + "\n";
+  return t;
+}
+
 class Fallas : public PruebaGrabacion {
  protected:
   SqliteBackend& Motor() { return *dynamic_cast<SqliteBackend*>(gDB().gCnn.Motor()); }
+
+  // Saves a paid invoice of `lineas` lines with the engine refusing the
+  // `n`-th statement run after the hook `desde` of the save (the number
+  // taking or the batch); nothing may stay open, whatever happened.
+  ResultadoGrabacion GrabaConFalla(int lineas, int n,
+                                   std::function<void()> ServiciosGrabacion::*desde) {
+    auto v = VentaContado(lineas);
+    ServiciosGrabacion s;
+    s.*desde = [this, n] { Motor().FallarSentencia(n, 50000); };
+    operador.Limpia();
+    operador.FallaSiInesperado(false);
+    const ResultadoGrabacion r = Graba(*v, s);
+    Motor().FallarSentencia(0);
+    EXPECT_EQ(gDB().gCnn.NivelTransaccion(), 0);
+    return r;
+  }
 };
 
 // The statements of a batch: its lines that begin a write.
@@ -44,14 +73,7 @@ TEST_F(Fallas, CadaSentenciaDelLoteQueFallaNoDejaNada) {
   int fallidas = 0;
   for (int n = 1; n < 1000; ++n) {
     SCOPED_TRACE("sentencia " + std::to_string(n));
-    auto v = VentaContado(20);
-    ServiciosGrabacion s;
-    s.AntesDelLote = [&] { Motor().FallarSentencia(n, 50000); };
-    operador.Limpia();
-    operador.FallaSiInesperado(false);
-    const ResultadoGrabacion r = Graba(*v, s);
-    Motor().FallarSentencia(0);
-    EXPECT_EQ(gDB().gCnn.NivelTransaccion(), 0);
+    const ResultadoGrabacion r = GrabaConFalla(20, n, &ServiciosGrabacion::AntesDelLote);
     if (r.Guardado) {
       // Past the batch: the fault met a statement after the commit.
       EXPECT_EQ(fallidas, SentenciasDe(lote));
@@ -78,5 +100,34 @@ TEST_F(Fallas, CadaSentenciaDelLoteQueFallaNoDejaNada) {
   FAIL() << "la grabación nunca terminó";
 }
 
+// From the number taking on: the range's reads and update, the composing
+// reads, the batch and the commit. A failure anywhere there stores nothing,
+// takes no number, leaves nothing open and is told.
+TEST_F(Fallas, DesdeLaTomaDelNumeroCadaFallaNoDejaNada) {
+  const long long filas = FilasGrabadas();
+  const long long fc = Siguiente("FC", "B"), cbct = Siguiente("CBCT", "X");
+  for (int n = 1; n < 1000; ++n) {
+    SCOPED_TRACE("sentencia " + std::to_string(n) + " desde la toma del número");
+    const ResultadoGrabacion r = GrabaConFalla(3, n, &ServiciosGrabacion::AntesDeNumerar);
+    if (r.Guardado) {
+      EXPECT_GT(n, 1);
+      EXPECT_EQ(Siguiente("FC", "B"), fc + 1);
+      return;
+    }
+    EXPECT_TRUE(r.HayError);
+    EXPECT_EQ(FilasGrabadas(), filas);
+    EXPECT_EQ(Siguiente("FC", "B"), fc);
+    EXPECT_EQ(Siguiente("CBCT", "X"), cbct);
+    // The operator was told. (How many boxes a failing read there brings is
+    // not settled yet: the data layer's box, a second one for the closed
+    // recordset, and a read of the accounting settings that fails is told
+    // as a missing account.)
+    EXPECT_FALSE(operador.Mostrados().empty()) << Textos(operador);
+  }
+  FAIL() << "la grabación nunca terminó";
+}
+
 }  // namespace
 }  // namespace prueba
+
+#endif  // PDV_FALLAS_PRUEBA

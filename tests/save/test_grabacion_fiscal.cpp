@@ -117,6 +117,45 @@ TEST_F(GrabacionFiscal, LoQueElControladorNoImprimeSeAnulaSinRecibo) {
   EXPECT_EQ(gDB().gCnn.NivelTransaccion(), 0);
 }
 
+// The printer fails and so does the annulment: the voucher stays stored and
+// is never told as cancelled, its collection stays, and no receipt is printed.
+TEST_F(GrabacionFiscal, LaAnulacionQueFallaNoSeDaPorHecha) {
+  auto v = Venta();
+  sim->RechazaEn("AbreComprobanteFiscal", 1);
+  ASSERT_TRUE(cnn.Motor()->EjecutarPropio(
+      "CREATE TRIGGER falla_anulacion BEFORE UPDATE OF ANULADA ON V_MV_CPTE BEGIN "
+      "SELECT RAISE(ABORT, 'disco lleno'); END",
+      {}, nullptr));
+  operador.FallaSiInesperado(false);
+  int recibos = 0;
+  ServiciosGrabacion s;
+  s.ImprimeRecibo = [&](const std::string&, const std::string&, int32_t, int32_t) { ++recibos; };
+  const ResultadoGrabacion r = Graba(*v, s);
+  ASSERT_TRUE(r.Guardado);
+  EXPECT_FALSE(r.Anulado);
+  EXPECT_TRUE(r.HayError);
+  EXPECT_NE(r.Vida.Actual(), VidaComprobante::Etapa::Anulado);
+  const std::string k = DB_Dll::SQLValue(r.Clave());
+  EXPECT_EQ(Columna("SELECT COALESCE(ANULADA, 0) FROM V_MV_CPTE WHERE TC = 'FC' AND "
+                    "IDCOMPROBANTE = " +
+                    k),
+            0);
+  // The collection still counts, as the voucher it pays does.
+  const std::string kc = DB_Dll::SQLValue(r.ClaveCobranza);
+  EXPECT_GT(Valor("SELECT SUM(ABS(IMPORTE)) FROM MV_ASIENTOS WHERE TC = 'CBCT' AND SUCURSAL || "
+                  "NUMERO || LETRA = " +
+                  kc)
+                .ComoDoble(),
+            0.0);
+  EXPECT_EQ(recibos, 0);
+  std::string mostrado;
+  for (const auto& p : operador.Mostrados()) mostrado += p.texto + "\n";
+  EXPECT_EQ(mostrado.find("El comprobante ha sido cancelado"), std::string::npos) << mostrado;
+  EXPECT_NE(mostrado.find("No se pudo anular el comprobante FC " + r.Clave()), std::string::npos)
+      << mostrado;
+  EXPECT_EQ(gDB().gCnn.NivelTransaccion(), 0);
+}
+
 // Three lines of 101.01 without VAT: the voucher's VAT on the whole net is
 // 63.64 (21 % of 303.03 is 63.6363) and it is stored at 366.67; the printer
 // takes each line at its final price 122.22 and closes at 366.66. The save

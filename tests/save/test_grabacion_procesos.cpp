@@ -36,6 +36,11 @@
 namespace prueba {
 namespace {
 
+// The driver opens the file as the tests' session does.
+struct SesionConductor : PruebaSesion {
+  using PruebaSesion::AbreBase;
+};
+
 // ---- The driver: saves paid three-line invoices until it has stored
 // PDV_CONDUCTOR_CANTIDAD of them (0: until it is killed), writing each key.
 TEST(ConductorGrabacion, GrabaEnBucle) {
@@ -45,14 +50,8 @@ TEST(ConductorGrabacion, GrabaEnBucle) {
   const long objetivo = cantidad ? std::strtol(cantidad, nullptr, 10) : 0;
   PrompterGuion operador;
   operador.FallaSiInesperado(false);
-  DB_Dll& db = gDB();
-  db.gProveedor = DB_Dll::pSQLOLEDB();
-  db.gServidor = "";
-  db.gDBName = base;
-  db.gUsuario = "conductor";
-  db.gUserPassWord = "clave;de=prueba";
-  db.OpenServerADODB(false, ad::UseClient, {}, true, false);
-  ASSERT_TRUE(db.gOpenFlag);
+  SesionConductor::AbreBase(gDB(), base, "conductor");
+  ASSERT_TRUE(gDB().gOpenFlag);
   PreparaSesionVenta();
   // The terminal's operator, so each terminal's vouchers can be counted.
   if (const char* usuario = std::getenv("PDV_CONDUCTOR_USUARIO")) gUsuarioActual = usuario;

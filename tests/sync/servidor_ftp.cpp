@@ -2,12 +2,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
@@ -47,40 +42,10 @@ s.serve_forever(timeout=0.2)
 }  // namespace
 
 ServidorFtp::ServidorFtp(const fs::path& raiz, const std::string& usuario, const std::string& clave,
-                         Modo modo, const std::string& permisos) {
-  fs::create_directories(raiz);
-  int tubo[2];
-  if (pipe(tubo) != 0) return;
-  pid_ = fork();
-  if (pid_ == 0) {
-    dup2(tubo[1], 1);
-    close(tubo[0]);
-    close(tubo[1]);
-    const std::string m = modo == Modo::Corta ? "corta" : "normal";
-    execl("/usr/bin/python3", "python3", "-c", kScript, raiz.c_str(), usuario.c_str(), clave.c_str(),
-          m.c_str(), permisos.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(tubo[1]);
-  pollfd p{tubo[0], POLLIN, 0};
-  std::string linea;
-  char c;
-  while (poll(&p, 1, 10000) > 0 && read(tubo[0], &c, 1) == 1 && c != '\n') linea += c;
-  close(tubo[0]);
-  try {
-    puerto_ = std::stoi(linea);
-  } catch (const std::exception&) {
-    puerto_ = 0;
-  }
-}
-
-ServidorFtp::~ServidorFtp() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    int estado = 0;
-    waitpid(pid_, &estado, 0);
-  }
-}
+                         Modo modo, const std::string& permisos)
+    : servidor_(
+          (fs::create_directories(raiz), kScript),
+          {raiz.string(), usuario, clave, modo == Modo::Corta ? "corta" : "normal", permisos}) {}
 
 void EscribeZip(const fs::path& archivo, const std::vector<std::pair<std::string, std::string>>& entradas) {
   archive* a = archive_write_new();

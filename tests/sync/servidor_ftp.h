@@ -10,12 +10,12 @@
 // writes, makes and removes folders, renames and deletes).
 #pragma once
 
-#include <sys/types.h>
-
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "support/servidor_local.h"
 
 class ServidorFtp {
  public:
@@ -23,17 +23,15 @@ class ServidorFtp {
   ServidorFtp(const std::filesystem::path& raiz, const std::string& usuario,
               const std::string& clave, Modo modo = Modo::Normal,
               const std::string& permisos = "elr");
-  ~ServidorFtp();
   ServidorFtp(const ServidorFtp&) = delete;
   ServidorFtp& operator=(const ServidorFtp&) = delete;
 
-  bool Activo() const { return puerto_ > 0; }
-  int Puerto() const { return puerto_; }
-  std::string Direccion() const { return "127.0.0.1:" + std::to_string(puerto_); }
+  bool Activo() const { return servidor_.Activo(); }
+  int Puerto() const { return servidor_.Puerto(); }
+  std::string Direccion() const { return "127.0.0.1:" + std::to_string(Puerto()); }
 
  private:
-  pid_t pid_ = -1;
-  int puerto_ = 0;
+  ServidorLocal servidor_;
 };
 
 // Writes a ZIP file (libarchive) with the entries given as name and content.

@@ -1,11 +1,11 @@
-#include "sync/conexion_central.h"
+#include "session/conexion_central.h"
 
 #include "data/db_dll.h"
 #include "session/contexto.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
 
-bool ConectaCentral(Contexto& ctx) {
+bool ConectaCentral(const Contexto& ctx) {
   if (ctx.dbCentral == nullptr) return false;
   if (ctx.dbCentral->gCnn.State() == ad::StateOpen) return true;
   if (ctx.dbCentral != &gDBCentral()) return false;

@@ -1,0 +1,21 @@
+#include "sales/checks/regla_venta_contado.h"
+
+#include "data/texto_sql.h"
+#include "platform/encoding.h"
+
+namespace {
+
+bool Es(const std::string& t, const char* tipo) { return IgualesSinCaso(Recorta(t), tipo); }
+
+}  // namespace
+
+bool ReglaVentaContado::EsContado(const Datos& d) {
+  if (d.Dias >= 1) return false;
+  if (Es(d.TC, "NP")) return false;
+  if (Es(d.TC, "FP") && d.ProformaSinRegistracion) return false;
+  if (d.CuentaYOrden) return false;
+  if (Es(d.CodigoPantalla, "RM") && !d.UsaRemitoContado) return false;
+  if (d.Modificacion) return false;
+  if (Es(d.TipoMostrado, "RM") && Recorta(d.SucursalAplicada) == "9999") return false;
+  return d.Moneda <= 1;
+}

@@ -1,0 +1,82 @@
+// The cash-sale rule of the save command, as a table: a sale condition under
+// one day is cash unless the voucher is one of the exceptions.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sales/checks/regla_venta_contado.h"
+
+namespace {
+
+struct Caso {
+  const char* nombre;
+  ReglaVentaContado::Datos datos;
+  bool contado;
+};
+
+ReglaVentaContado::Datos Factura(int dias = 0) {
+  ReglaVentaContado::Datos d;
+  d.Dias = dias;
+  d.TC = "FC";
+  d.CodigoPantalla = "FC";
+  d.TipoMostrado = "FC";
+  d.Moneda = 1;
+  return d;
+}
+
+template <class F>
+ReglaVentaContado::Datos Con(F cambia) {
+  ReglaVentaContado::Datos d = Factura();
+  cambia(d);
+  return d;
+}
+
+using D = ReglaVentaContado::Datos;
+
+TEST(ReglaVentaContado, ContadoSalvoLasExcepciones) {
+  const Caso casos[] = {
+      {"factura de contado", Factura(0), true},
+      {"a un día", Factura(1), false},
+      {"a treinta días", Factura(30), false},
+      {"condición negativa", Factura(-1), true},
+      {"pedido", Con([](D& d) { d.TC = d.CodigoPantalla = d.TipoMostrado = "NP"; }), false},
+      {"pedido en minúsculas", Con([](D& d) { d.TC = " np "; }), false},
+      {"proforma registrada", Con([](D& d) { d.TC = "FP"; }), true},
+      {"proforma sin registración", Con([](D& d) {
+         d.TC = "FP";
+         d.ProformaSinRegistracion = true;
+       }),
+       false},
+      {"cuenta y orden", Con([](D& d) { d.CuentaYOrden = true; }), false},
+      {"remito", Con([](D& d) { d.TC = d.CodigoPantalla = d.TipoMostrado = "RM"; }), false},
+      {"remito de contado", Con([](D& d) {
+         d.TC = d.CodigoPantalla = d.TipoMostrado = "RM";
+         d.UsaRemitoContado = true;
+       }),
+       true},
+      {"remito de un pedido interno", Con([](D& d) {
+         d.TC = d.CodigoPantalla = d.TipoMostrado = "RM";
+         d.UsaRemitoContado = true;
+         d.SucursalAplicada = "9999";
+       }),
+       false},
+      {"remito con otra sucursal aplicada", Con([](D& d) {
+         d.TC = d.CodigoPantalla = d.TipoMostrado = "RM";
+         d.UsaRemitoContado = true;
+         d.SucursalAplicada = "0001";
+       }),
+       true},
+      {"factura y remito (RM-F)", Con([](D& d) {
+         d.TC = "RM";
+         d.CodigoPantalla = "RM-F";
+       }),
+       true},
+      {"modificación", Con([](D& d) { d.Modificacion = true; }), false},
+      {"moneda extranjera", Con([](D& d) { d.Moneda = 2; }), false},
+      {"moneda sin cargar", Con([](D& d) { d.Moneda = 0; }), true},
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(ReglaVentaContado::EsContado(c.datos), c.contado) << c.nombre;
+}
+
+}  // namespace
