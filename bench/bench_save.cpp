@@ -453,11 +453,12 @@ int main(int argc, char** argv) {
           "BM_(GrabacionFactura50|InsercionesCrudas)$");
     Corre(pantalla, std::string("pantalla_") + base, tienda,
           "BM_(VentaPantalla50|InsercionesCrudasPantalla)");
-    const double relacion = guardado.Relacion("BM_GrabacionFactura50", "BM_InsercionesCrudas");
+    const double relacion = guardado.RelacionCpu("BM_GrabacionFactura50", "BM_InsercionesCrudas");
     if (relacion > 0)
       std::printf(
-          "[%s] Grabación de una factura pagada de %d líneas: %.2f veces las mismas filas "
-          "insertadas con sentencias preparadas en una transacción (objetivo <= 2)\n",
+          "[%s] Grabación de una factura pagada de %d líneas: %.2f veces (tiempo de CPU) las "
+          "mismas "
+          "filas insertadas con sentencias preparadas en una transacción (objetivo <= 2)\n",
           base, kLineas, relacion);
     const double venta =
         pantalla.CpuMs("BM_VentaPantalla50/iterations:" + std::to_string(kVentasSeguidas));

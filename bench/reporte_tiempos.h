@@ -38,6 +38,11 @@ class ReporteTiempos : public benchmark::ConsoleReporter {
   double Relacion(const std::string& a, const std::string& b) const {
     return Ns(a) > 0 && Ns(b) > 0 ? Ns(a) / Ns(b) : 0.0;
   }
+  // CPU time of `a` over CPU time of `b` (what a busy machine or a disk flush
+  // does not inflate); 0 when either did not run.
+  double RelacionCpu(const std::string& a, const std::string& b) const {
+    return CpuMs(a) > 0 && CpuMs(b) > 0 ? CpuMs(a) / CpuMs(b) : 0.0;
+  }
 
  private:
   static double Factor(benchmark::TimeUnit u) {
