@@ -85,14 +85,6 @@ void Escribe(const QString& texto) {
 
 void Enter() { Pulsa(Qt::Key_Return, Qt::NoModifier, "\r"); }
 
-// The shown window of a form, nullptr while it is not up.
-VentanaFormulario* VentanaDe(const std::string& nombre) {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* v = dynamic_cast<VentanaFormulario*>(w))
-      if (v->Modelo() && v->Modelo()->Name() == nombre && v->isVisible()) return v;
-  return nullptr;
-}
-
 std::string Lee(const fs::path& archivo) {
   std::ifstream f(archivo, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), {});
