@@ -617,7 +617,8 @@ TEST_F(VentaElectronica, FacturaBAutorizadaSeGuardaConSuCaeYSeImprimeConQr) {
   });
   ASSERT_TRUE(f.UltimaGrabacion.Guardado);
   const std::string clave = f.UltimaGrabacion.Clave();
-  EXPECT_EQ(clave, "000100000001B") << "the authority's first number at the point of sale";
+  // The demo's electronic vouchers have their own point of sale, 0002.
+  EXPECT_EQ(clave, "000200000001B") << "the authority's first number at the point of sale";
   VerificaVenta("FC", clave, 2, 8179.60);
   const std::string cae = Texto("SELECT CAE FROM V_MV_CPTE_ELECTRONICOS WHERE IDCOMPROBANTE = " +
                                 DB_Dll::SQLValue(clave));
@@ -628,7 +629,7 @@ TEST_F(VentaElectronica, FacturaBAutorizadaSeGuardaConSuCaeYSeImprimeConQr) {
   EXPECT_NEAR(pedidos[0].total, 8179.60, 0.005);
   EXPECT_NEAR(pedidos[0].neto, 6760.00, 0.005);
   EXPECT_NEAR(pedidos[0].iva, 1419.60, 0.005);
-  EXPECT_EQ(pedidos[0].ptoVta, 1);
+  EXPECT_EQ(pedidos[0].ptoVta, 2);
   EXPECT_EQ(pedidos[0].resultado, "A");
   // The print: the CAE, the number and the total, and a QR code that reads
   // back the voucher's point of sale, number, total and CAE.
@@ -638,7 +639,7 @@ TEST_F(VentaElectronica, FacturaBAutorizadaSeGuardaConSuCaeYSeImprimeConQr) {
   ASSERT_FALSE(pdf.empty());
   const std::string texto = prueba::TextoPdf(pdf);
   EXPECT_NE(texto.find(cae), std::string::npos) << texto;
-  EXPECT_NE(texto.find("0001-00000001"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("0002-00000001"), std::string::npos) << texto;
   EXPECT_NE(texto.find("8.179,60"), std::string::npos) << texto;
   const std::string png = carpeta.Archivo("factura");
   ASSERT_EQ(std::system(("pdftoppm -png -r 200 -singlefile '" + pdf + "' '" + png + "'").c_str()),
@@ -649,7 +650,7 @@ TEST_F(VentaElectronica, FacturaBAutorizadaSeGuardaConSuCaeYSeImprimeConQr) {
   std::string datos = qr.substr(qr.find(marca) + marca.size());
   while (!datos.empty() && (datos.back() == '\n' || datos.back() == '\r')) datos.pop_back();
   const std::string json = QByteArray::fromBase64(QByteArray::fromStdString(datos)).toStdString();
-  EXPECT_NE(json.find("\"ptoVta\":1"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"ptoVta\":2"), std::string::npos) << json;
   EXPECT_NE(json.find("\"nroCmp\":1"), std::string::npos) << json;
   EXPECT_NE(json.find("\"importe\":8179.6"), std::string::npos) << json;
   EXPECT_NE(json.find(cae), std::string::npos) << json;
