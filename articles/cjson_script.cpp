@@ -24,15 +24,19 @@ struct GuardaNivel {
 
 std::string cJSONScript::TextoPlano(const ValorJson& v) {
   switch (v.tipo()) {
-    case Tipo::Texto: return v.ComoTexto();
+    case Tipo::Texto:
+      return v.ComoTexto();
     case Tipo::Decimal: {
       std::string t = v.ComoTexto();
       std::replace(t.begin(), t.end(), '.', ',');
       return t;
     }
-    case Tipo::Booleano: return v.ComoBooleano() ? "Verdadero" : "Falso";
-    case Tipo::Vacio: return {};
-    default: Forma("un valor sin texto");
+    case Tipo::Booleano:
+      return v.ComoBooleano() ? "Verdadero" : "Falso";
+    case Tipo::Vacio:
+      return {};
+    default:
+      Forma("un valor sin texto");
   }
 }
 
@@ -43,18 +47,27 @@ std::string cJSONScript::Eval(std::string_view sJSON) {
     prompt_.MsgBox(lector.ErroresAnalisis(), msg::OKOnly | msg::Exclamation, "Parser Error");
     return {};
   }
-  if (raiz->tipo() == Tipo::Diccionario) return ExecCommand(*raiz);  // an object alone runs as one command
+  if (raiz->tipo() == Tipo::Diccionario)
+    return ExecCommand(*raiz);  // an object alone runs as one command
   cStringBuilder sb;
   const size_t n = raiz->Count();
   for (size_t i = 1; i <= n; ++i) {
     const ValorJson& e = raiz->Item(i);
     switch (e.tipo()) {
-      case Tipo::Nulo: sb.Append("null"); break;
-      case Tipo::Texto: sb.Append(e.ComoTexto()); break;
+      case Tipo::Nulo:
+        sb.Append("null");
+        break;
+      case Tipo::Texto:
+        sb.Append(e.ComoTexto());
+        break;
       case Tipo::Diccionario:
-      case Tipo::Coleccion: sb.Append(ExecCommand(e)); break;
-      case Tipo::Vacio: break;
-      default: Forma("un numero o un valor logico en la lista principal");
+      case Tipo::Coleccion:
+        sb.Append(ExecCommand(e));
+        break;
+      case Tipo::Vacio:
+        break;
+      default:
+        Forma("un numero o un valor logico en la lista principal");
     }
   }
   return sb.toString();
@@ -64,17 +77,22 @@ std::string cJSONScript::ExecCommand(const ValorJson& v) {
   if (nivel_ > kNivelMaximo) return "ERROR: Nesting level exceeded.";
   GuardaNivel nivel(nivel_);
   switch (v.tipo()) {
-    case Tipo::Nulo: return "null";
+    case Tipo::Nulo:
+      return "null";
     case Tipo::Texto:
-    case Tipo::Decimal: return v.ComoTexto();
-    case Tipo::Booleano: return v.ComoBooleano() ? "true" : "false";
-    case Tipo::Vacio: return {};
+    case Tipo::Decimal:
+      return v.ComoTexto();
+    case Tipo::Booleano:
+      return v.ComoBooleano() ? "true" : "false";
+    case Tipo::Vacio:
+      return {};
     case Tipo::Coleccion: {
       cStringBuilder sb;
       for (size_t i = 1; i <= v.Count(); ++i) sb.Append(ExecCommand(v.Item(i)));
       return sb.toString();
     }
-    case Tipo::Diccionario: return Objeto(v);
+    case Tipo::Diccionario:
+      return Objeto(v);
   }
   return {};
 }
@@ -106,7 +124,8 @@ std::string cJSONScript::Objeto(const ValorJson& objeto) {
       std::string salida = arg("default");
       const std::string caso = MinusculasUtf8(arg("case"));
       const ValorJson& items = valor.Item("items");
-      if (items.tipo() != Tipo::Coleccion && !(items.tipo() == Tipo::Diccionario && items.Count() == 0))
+      if (items.tipo() != Tipo::Coleccion &&
+          !(items.tipo() == Tipo::Diccionario && items.Count() == 0))
         Forma("\"items\" de switch no es una lista");
       const size_t n = items.tipo() == Tipo::Coleccion ? items.Count() : 0;
       for (size_t i = 1; i <= n; ++i) {
@@ -133,13 +152,19 @@ std::string cJSONScript::Objeto(const ValorJson& objeto) {
       exige();
       const std::string v1 = arg("value1"), v2 = arg("value2");
       const ValorJson& t = valor.Item("type");
-      const std::string tipo = t.EsNulo() || t.EsContenedor() ? std::string() : MinusculasUtf8(TextoPlano(t));
+      const std::string tipo =
+          t.EsNulo() || t.EsContenedor() ? std::string() : MinusculasUtf8(TextoPlano(t));
       bool cumple = false;
-      if (tipo == "eq") cumple = MinusculasUtf8(v1) == MinusculasUtf8(v2);
-      else if (tipo == "gt") cumple = v1 > v2;
-      else if (tipo == "lt") cumple = v1 < v2;
-      else if (tipo == "gte") cumple = v1 >= v2;
-      else if (tipo == "lte") cumple = v1 <= v2;
+      if (tipo == "eq")
+        cumple = MinusculasUtf8(v1) == MinusculasUtf8(v2);
+      else if (tipo == "gt")
+        cumple = v1 > v2;
+      else if (tipo == "lt")
+        cumple = v1 < v2;
+      else if (tipo == "gte")
+        cumple = v1 >= v2;
+      else if (tipo == "lte")
+        cumple = v1 <= v2;
       sb.Append(arg(cumple ? "true" : "false"));
     } else if (cmd == "return") {
       if (valor.EsContenedor()) Forma("\"return\" lleva un texto");
@@ -152,7 +177,8 @@ std::string cJSONScript::Objeto(const ValorJson& objeto) {
         bool primero = true;
         for (const std::string& k : valor.Keys()) {
           const ValorJson& p = valor.Item(k);
-          if (p.EsNulo() || p.EsContenedor()) Forma("un parametro de " + clave + " no es un valor simple");
+          if (p.EsNulo() || p.EsContenedor())
+            Forma("un parametro de " + clave + " no es un valor simple");
           if (!primero) parametros += ",";
           parametros += TextoPlano(p);
           primero = false;

@@ -55,8 +55,8 @@ bool SoloDigitos(const std::string& s) {
 
 std::string CodigosArticulo::CodigoNuevo(std::string_view tabla, const std::string& clave) {
   auto maximo = [&](char c) -> std::optional<std::string> {
-    Recordset rs = cnn_.Execute("SELECT MAX(" + clave + ") AS Maximo FROM " + std::string(tabla) + " WHERE SUBSTRING(" +
-                                clave + ", 1, 1) = " + Q(std::string(1, c)));
+    Recordset rs = cnn_.Execute("SELECT MAX(" + clave + ") AS Maximo FROM " + std::string(tabla) +
+                                " WHERE SUBSTRING(" + clave + ", 1, 1) = " + Q(std::string(1, c)));
     if (rs.Eof()) return std::nullopt;
     const Variant& v = rs.Fields("Maximo").Value();
     if (v.IsNull() || v.ComoTexto().empty()) return std::nullopt;
@@ -89,7 +89,8 @@ std::string CodigosArticulo::CodigoNuevo(std::string_view tabla, const std::stri
       if (sig < 1000) return std::string(1, *l) + Tres(sig);
     }
   }
-  throw ErrorEjecucion(0, "No quedan codigos libres en la tabla " + std::string(tabla) + ".", "ElCodigo");
+  throw ErrorEjecucion(0, "No quedan codigos libres en la tabla " + std::string(tabla) + ".",
+                       "ElCodigo");
 }
 
 std::string CodigosArticulo::ElCodigo(std::string_view tabla, std::string& descripcion) {
@@ -104,16 +105,17 @@ std::string CodigosArticulo::ElCodigo(std::string_view tabla, std::string& descr
   if (Recorta(descripcion).empty()) return {};
   if (Utf8Largo(descripcion) > kLargoDescripcion)
     throw ErrorEjecucion(0,
-                         "La descripcion \"" + descripcion + "\" supera los " + std::to_string(kLargoDescripcion) +
-                             " caracteres de la tabla " + std::string(tabla) + ".",
+                         "La descripcion \"" + descripcion + "\" supera los " +
+                             std::to_string(kLargoDescripcion) + " caracteres de la tabla " +
+                             std::string(tabla) + ".",
                          "ElCodigo");
-  Recordset rs = cnn_.Execute("SELECT " + std::string(t->clave) + " AS Codigo FROM " + std::string(tabla) +
-                              " WHERE descripcion = " + Q(descripcion));
+  Recordset rs = cnn_.Execute("SELECT " + std::string(t->clave) + " AS Codigo FROM " +
+                              std::string(tabla) + " WHERE descripcion = " + Q(descripcion));
   if (!rs.Eof()) return rs.Fields("Codigo").Value().ComoTexto();
   std::string codigo = CodigoNuevo(tabla, t->clave);
   if (t->ajusta) codigo = u.CompletaCodigo(codigo, 4);
-  cnn_.Execute("INSERT INTO " + std::string(tabla) + " (" + t->clave + ", descripcion) VALUES (" + Q(codigo) + ", " +
-               Q(descripcion) + ")");
+  cnn_.Execute("INSERT INTO " + std::string(tabla) + " (" + t->clave + ", descripcion) VALUES (" +
+               Q(codigo) + ", " + Q(descripcion) + ")");
   return codigo;
 }
 
@@ -231,16 +233,16 @@ std::string CodigosArticulo::ColorOTalle(const std::string& clase, std::string& 
 bool CodigosArticulo::Existe(std::string_view tabla, std::string_view codigo) {
   const Tabla* t = BuscaTabla(tabla);
   if (t == nullptr) return false;
-  Recordset rs = cnn_.Execute("SELECT 1 AS x FROM " + std::string(tabla) + " WHERE LTRIM(RTRIM(" + t->clave +
-                              ")) = " + Q(Recorta(codigo)));
+  Recordset rs = cnn_.Execute("SELECT 1 AS x FROM " + std::string(tabla) + " WHERE LTRIM(RTRIM(" +
+                              t->clave + ")) = " + Q(Recorta(codigo)));
   return !rs.Eof();
 }
 
 std::string CodigosArticulo::Descripcion(std::string_view tabla, std::string_view codigo) {
   const Tabla* t = BuscaTabla(tabla);
   if (t == nullptr) return {};
-  Recordset rs = cnn_.Execute("SELECT descripcion AS d FROM " + std::string(tabla) + " WHERE LTRIM(RTRIM(" +
-                              t->clave + ")) = " + Q(Recorta(codigo)));
+  Recordset rs = cnn_.Execute("SELECT descripcion AS d FROM " + std::string(tabla) +
+                              " WHERE LTRIM(RTRIM(" + t->clave + ")) = " + Q(Recorta(codigo)));
   return rs.Eof() ? std::string() : rs.Fields("d").Value().ComoTexto();
 }
 

@@ -21,9 +21,10 @@ bool EscalarImagen(const std::string& origen, Control& caja, const std::string& 
   QImageReader lector(QString::fromStdString(origen));
   const QSize natural = lector.size();
   float w = 0, h = 0;
-  AjustaRecorte(static_cast<float>(natural.width()), static_cast<float>(natural.height()), static_cast<float>(ancho),
-                static_cast<float>(alto), w, h);
-  const QSize tam(std::max(1, static_cast<int>(std::nearbyint(w))), std::max(1, static_cast<int>(std::nearbyint(h))));
+  AjustaRecorte(static_cast<float>(natural.width()), static_cast<float>(natural.height()),
+                static_cast<float>(ancho), static_cast<float>(alto), w, h);
+  const QSize tam(std::max(1, static_cast<int>(std::nearbyint(w))),
+                  std::max(1, static_cast<int>(std::nearbyint(h))));
   lector.setScaledSize(tam);
   const QImage img = lector.read();
   if (img.isNull()) {
@@ -42,5 +43,6 @@ bool EscalarImagen(const std::string& origen, Control& caja, const std::string& 
 }
 
 std::string ArchivoDibujo(const std::string& nombre) {
-  return (QDir::tempPath() + "/pdv-" + QString::number(getpid()) + "-").toStdString() + nombre + ".png";
+  return (QDir::tempPath() + "/pdv-" + QString::number(getpid()) + "-").toStdString() + nombre +
+         ".png";
 }

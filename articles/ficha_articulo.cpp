@@ -22,7 +22,8 @@ std::string Q(const std::string& v) { return DB_Dll::SQLValue(Variant(v), "'"); 
 TipoImporte Importe(const Variant& v) { return v.ComoImporte(); }
 }  // namespace
 
-FichaArticulo FichaArticulo::Carga(Connection& cnn, const std::string& codigo, const std::string& carpetaPrograma,
+FichaArticulo FichaArticulo::Carga(Connection& cnn, const std::string& codigo,
+                                   const std::string& carpetaPrograma,
                                    const std::string& rutaImagenes, int decimales) {
   FichaArticulo f;
   const std::string k = Recorta(codigo);
@@ -30,12 +31,16 @@ FichaArticulo FichaArticulo::Carga(Connection& cnn, const std::string& codigo, c
   ClsUtiles u;
   const std::string c = Q(u.CompletaCodigo(k, 25));
   Recordset rs = cnn.Execute(
-      "SELECT a.IDUNIDAD, a.RutaImagen, a.Presentacion, t.DESCRIPCION AS descMarca, a.codigobarra, a.CuentaProveedor, "
-      "p.DESCRIPCION AS descProveedor, a.ubicacion_habitual, a.fhultimocosto, a.PUNTOPEDIDO, a.PUNTOMAXIMO, "
+      "SELECT a.IDUNIDAD, a.RutaImagen, a.Presentacion, t.DESCRIPCION AS descMarca, a.codigobarra, "
+      "a.CuentaProveedor, "
+      "p.DESCRIPCION AS descProveedor, a.ubicacion_habitual, a.fhultimocosto, a.PUNTOPEDIDO, "
+      "a.PUNTOMAXIMO, "
       "a.DESCRIPCION, a.DescripAbrev, a.notas, a.Observaciones, un.DESCRIPCION AS descUnidad "
       "FROM V_MA_ARTICULOS a LEFT JOIN V_TA_TIPOARTICULO t ON t.IDTIPO = a.idTipo "
-      "LEFT JOIN MA_CUENTAS p ON p.CODIGO = a.CuentaProveedor LEFT JOIN V_TA_UNIDAD un ON un.IDUNIDAD = a.IDUNIDAD "
-      "WHERE a.IDARTICULO = " + c);
+      "LEFT JOIN MA_CUENTAS p ON p.CODIGO = a.CuentaProveedor LEFT JOIN V_TA_UNIDAD un ON "
+      "un.IDUNIDAD = a.IDUNIDAD "
+      "WHERE a.IDARTICULO = " +
+      c);
   if (rs.Eof()) return f;
   f.encontrado = true;
   auto col = [&](const char* n) { return rs.Fields(n).Value().ComoTexto(); };
@@ -50,24 +55,29 @@ FichaArticulo FichaArticulo::Carga(Connection& cnn, const std::string& codigo, c
   agrega("Cod. Prov.", Recorta(col("CuentaProveedor")) + " " + Recorta(col("descProveedor")), true);
   agrega("Ubicacion", Recorta(col("ubicacion_habitual")), false);
   agrega("Ult.Cambio Costo", Recorta(col("fhultimocosto")), false);
-  agrega("Minimo / Maximo ", col("PUNTOPEDIDO") + " / " + col("PUNTOMAXIMO") + " " + Recorta(col("descUnidad")), true);
+  agrega("Minimo / Maximo ",
+         col("PUNTOPEDIDO") + " / " + col("PUNTOMAXIMO") + " " + Recorta(col("descUnidad")), true);
   const std::string raya(52, '-');
-  f.notas = col("DESCRIPCION") + "\r\n" + col("DescripAbrev") + "\r\n" + raya + "\r\n" + col("notas") + "\r\n" + raya +
-            "\r\n" + col("Observaciones") + "\r\n" + raya + "\r\n";
-  f.miniatura = ImagenesArticulo(carpetaPrograma, rutaImagenes).Carpeta() + "thumbs3/" + ImagenesArticulo::NombreArchivo(k) + ".bmp";
+  f.notas = col("DESCRIPCION") + "\r\n" + col("DescripAbrev") + "\r\n" + raya + "\r\n" +
+            col("notas") + "\r\n" + raya + "\r\n" + col("Observaciones") + "\r\n" + raya + "\r\n";
+  f.miniatura = ImagenesArticulo(carpetaPrograma, rutaImagenes).Carpeta() + "thumbs3/" +
+                ImagenesArticulo::NombreArchivo(k) + ".bmp";
 
   // Stock per deposit.
-  Recordset st = cnn.Execute("SELECT CantidadUd AS STOCK, iddeposito FROM STK_STOCK_UDKG WHERE IDARTICULO = " + c +
-                             " ORDER BY iddeposito");
+  Recordset st = cnn.Execute(
+      "SELECT CantidadUd AS STOCK, iddeposito FROM STK_STOCK_UDKG WHERE IDARTICULO = " + c +
+      " ORDER BY iddeposito");
   if (st.Eof()) return f;
   // Pending purchase orders per deposit, in the article's unit.
   std::map<std::string, TipoImporte> compras;
   Recordset oc = cnn.Execute(
       "SELECT i.IdDeposito AS dep, SUM(i.Cantidad - COALESCE(i.CantidadRecibida, 0)) AS pendiente "
-      "FROM C_MV_CPTEINSUMOS i WHERE i.TC = 'OC' AND i.IDARTICULO = " + c +
-      " AND (i.IdUnidad IS NULL OR LTRIM(RTRIM(i.IdUnidad)) = " + Q(unidad) +
+      "FROM C_MV_CPTEINSUMOS i WHERE i.TC = 'OC' AND i.IDARTICULO = " +
+      c + " AND (i.IdUnidad IS NULL OR LTRIM(RTRIM(i.IdUnidad)) = " + Q(unidad) +
       ") AND i.Cantidad > COALESCE(i.CantidadRecibida, 0) GROUP BY i.IdDeposito");
-  for (; !oc.Eof(); oc.MoveNext()) compras[Recorta(oc.Fields("dep").Value().ComoTexto())] = Importe(oc.Fields("pendiente").Value());
+  for (; !oc.Eof(); oc.MoveNext())
+    compras[Recorta(oc.Fields("dep").Value().ComoTexto())] =
+        Importe(oc.Fields("pendiente").Value());
   int depositos = 0;
   TipoImporte total, pendienteCompra;
   for (; !st.Eof(); st.MoveNext()) {
@@ -84,8 +94,10 @@ FichaArticulo FichaArticulo::Carga(Connection& cnn, const std::string& codigo, c
   if (depositos > 1) f.filas.push_back({"Saldo Total", TextoImporte(total, decimales), false});
   TipoImporte disponible = total;
   Recordset np = cnn.Execute(
-      "SELECT SUM(n.pendiente) AS pendiente FROM VT_V_MV_INSUMOS_NPPENDIENTE n LEFT JOIN V_MV_CPTE v ON n.TC = v.TC "
-      "AND n.IDCOMPROBANTE = v.IDCOMPROBANTE WHERE n.IDARTICULO = " + c + " AND v.FINALIZADA = 0");
+      "SELECT SUM(n.pendiente) AS pendiente FROM VT_V_MV_INSUMOS_NPPENDIENTE n LEFT JOIN V_MV_CPTE "
+      "v ON n.TC = v.TC "
+      "AND n.IDCOMPROBANTE = v.IDCOMPROBANTE WHERE n.IDARTICULO = " +
+      c + " AND v.FINALIZADA = 0");
   if (!np.Eof() && !np.Fields("pendiente").Value().IsNull()) {
     const TipoImporte pedidos = Importe(np.Fields("pendiente").Value());
     f.filas.push_back({"Pedidos Pendientes.", pedidos.Texto(), false});
@@ -96,10 +108,14 @@ FichaArticulo FichaArticulo::Carga(Connection& cnn, const std::string& codigo, c
   std::string fecha;
   if (pendienteCompra != 0) {
     Recordset fe = cnn.Execute(
-        "SELECT MAX(c.FechaEntrega) AS FECHA FROM C_MV_CPTE c INNER JOIN C_MV_CPTEINSUMOS i ON c.TC = i.TC AND "
-        "c.IDCOMPROBANTE = i.IdComprobante WHERE c.TC = 'OC' AND i.IDARTICULO = " + c);
-    if (!fe.Eof() && !fe.Fields("FECHA").Value().IsNull()) fecha = " | " + fe.Fields("FECHA").Value().ComoTexto();
+        "SELECT MAX(c.FechaEntrega) AS FECHA FROM C_MV_CPTE c INNER JOIN C_MV_CPTEINSUMOS i ON "
+        "c.TC = i.TC AND "
+        "c.IDCOMPROBANTE = i.IdComprobante WHERE c.TC = 'OC' AND i.IDARTICULO = " +
+        c);
+    if (!fe.Eof() && !fe.Fields("FECHA").Value().IsNull())
+      fecha = " | " + fe.Fields("FECHA").Value().ComoTexto();
   }
-  f.filas.push_back({"O.Compra Pendientes", TextoImporte(pendienteCompra, decimales) + fecha, false});
+  f.filas.push_back(
+      {"O.Compra Pendientes", TextoImporte(pendienteCompra, decimales) + fecha, false});
   return f;
 }

@@ -30,6 +30,7 @@ struct FichaArticulo {
 
   // Reads the sheet of `codigo`. `carpetaPrograma` and `rutaImagenes` place
   // the thumbnail; `decimales` formats the quantities.
-  static FichaArticulo Carga(Connection& cnn, const std::string& codigo, const std::string& carpetaPrograma,
-                             const std::string& rutaImagenes, int decimales);
+  static FichaArticulo Carga(Connection& cnn, const std::string& codigo,
+                             const std::string& carpetaPrograma, const std::string& rutaImagenes,
+                             int decimales);
 };

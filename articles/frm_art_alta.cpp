@@ -61,7 +61,9 @@ struct Relacion {
   const char* campo;
   const char* tabla;
 };
-const Relacion kRelaciones[] = {{0, "IdRubro", "v_ta_rubros"}, {1, "IdTipo", "V_TA_TipoArticulo"}, {2, "IdUnidad", "v_ta_unidad"}};
+const Relacion kRelaciones[] = {{0, "IdRubro", "v_ta_rubros"},
+                                {1, "IdTipo", "V_TA_TipoArticulo"},
+                                {2, "IdUnidad", "v_ta_unidad"}};
 
 // The option boxes kept for each user in the form settings table, in the
 // order they are put back.
@@ -133,19 +135,24 @@ void FrmArtAlta::Construye() {
   };
   for (int i = 0; i < 14; ++i) {
     const int top = 480 + lugares[i].fila * 420;
-    Control& c = AgregaElemento(TipoControl::TextBox, "txtFields", i, lugares[i].izquierda, top, lugares[i].ancho, 330);
+    Control& c = AgregaElemento(TipoControl::TextBox, "txtFields", i, lugares[i].izquierda, top,
+                                lugares[i].ancho, 330);
     c.SetDataField(kCajas[i].campo).SetTag(kCajas[i].tag);
     if (kCajas[i].largo > 0) c.SetMaxLength(kCajas[i].largo);
     if (*kCajas[i].etiqueta && i != 6) {
       const int izq = i == 0 ? 4900 : i == 10 ? 4100 : 120;
-      Agrega(TipoControl::Label, std::string("lblCampo") + std::to_string(i), izq, top + 40, i == 0 || i == 10 ? 900 : 1850, 300)
+      Agrega(TipoControl::Label, std::string("lblCampo") + std::to_string(i), izq, top + 40,
+             i == 0 || i == 10 ? 900 : 1850, 300)
           .SetCaption(kCajas[i].etiqueta)
           .SetFontBold(i == kCodigo);
     }
     c.GotFocus = [this, i] {
       mIndiceFoco = i;
       marca_[i] = true;
-      Campo(i).SetBackColor(color::Cian).SetSelStart(0).SetSelLength(static_cast<int>(Campo(i).Text().size()));
+      Campo(i)
+          .SetBackColor(color::Cian)
+          .SetSelStart(0)
+          .SetSelLength(static_cast<int>(Campo(i).Text().size()));
       if (Ctrl("ChkControlPrecios").Value() != 0 && i != kCodigo) Campo(kCodigo).SetFocus();
     };
     c.LostFocus = [this, i] { Campo(i).SetBackColor(color::Blanco); };
@@ -221,7 +228,8 @@ void FrmArtAlta::Construye() {
                              {"ChkBuscarImagen", "Descargar imagen "},
                              {"ChkBaseMaestra", "Buscar en Base Maestra"}};
   for (int i = 0; i < 5; ++i)
-    Agrega(TipoControl::CheckBox, opciones[i].nombre, 7950, 3850 + i * 300, 2800, 280).SetCaption(opciones[i].caption);
+    Agrega(TipoControl::CheckBox, opciones[i].nombre, 7950, 3850 + i * 300, 2800, 280)
+        .SetCaption(opciones[i].caption);
   Ctrl("ChkLimpiar").SetValue(1);
   Ctrl("ChkControlPrecios").SetToolTipText("solo pide codigo de barra");
 
@@ -231,24 +239,46 @@ void FrmArtAlta::Construye() {
       .SetFontBold(true)
       .SetVisible(false);
   Agrega(TipoControl::Label, "lblMensaje", 4000, 480 + 11 * 420, 3800, 300).SetCaption("...");
-  Agrega(TipoControl::Label, "LblProceso", 120, 5450, 10800, 330).SetCaption("...").SetAlignment(2).SetBackColor(color::Blanco);
+  Agrega(TipoControl::Label, "LblProceso", 120, 5450, 10800, 330)
+      .SetCaption("...")
+      .SetAlignment(2)
+      .SetBackColor(color::Blanco);
   Agrega(TipoControl::Label, "Label2", 120, 5820, 7700, 600)
-      .SetCaption("Puede obtener los datos desde la base de codigos de barra (F7) o completar los datos y pulsar F2 "
-                  "para dar de alta el producto desde esta misma pantalla. El Rubro unidad y Marca pueden ser cambiados.");
-  Agrega(TipoControl::Label, "Label3", 7950, 5820, 3000, 520).SetCaption("Pulse ESC para cerrar esta pantalla. ");
+      .SetCaption(
+          "Puede obtener los datos desde la base de codigos de barra (F7) o completar los datos y "
+          "pulsar F2 "
+          "para dar de alta el producto desde esta misma pantalla. El Rubro unidad y Marca pueden "
+          "ser cambiados.");
+  Agrega(TipoControl::Label, "Label3", 7950, 5820, 3000, 520)
+      .SetCaption("Pulse ESC para cerrar esta pantalla. ");
   Agrega(TipoControl::CommandButton, "CmdAlta", 120, 6500, 1900, 380).SetCaption("[F2] Grabar");
-  Agrega(TipoControl::CommandButton, "CmdCancelar", 2100, 6500, 1900, 380).SetCaption("[ESC] Cancelar");
-  Agrega(TipoControl::CommandButton, "CmdConsultar", 4080, 6500, 1900, 380).SetCaption("[F5] Consultar").SetTag("V_MA_ARTICULOS");
-  Agrega(TipoControl::CommandButton, "CmdMaestro", 6060, 6500, 3200, 380).SetCaption("[F7] Obtener de Base Maestra");
+  Agrega(TipoControl::CommandButton, "CmdCancelar", 2100, 6500, 1900, 380)
+      .SetCaption("[ESC] Cancelar");
+  Agrega(TipoControl::CommandButton, "CmdConsultar", 4080, 6500, 1900, 380)
+      .SetCaption("[F5] Consultar")
+      .SetTag("V_MA_ARTICULOS");
+  Agrega(TipoControl::CommandButton, "CmdMaestro", 6060, 6500, 3200, 380)
+      .SetCaption("[F7] Obtener de Base Maestra");
   Move(Left(), Top(), 11115, 6735 + 530);
 
   // The order of entry: bar code, description, unit, rubro and brand with
   // their descriptions, cost, margin, VAT rate, price, supplier.
   int orden = 0;
-  for (auto [nombre, indice] : std::initializer_list<std::pair<const char*, int>>{
-           {"txtFields", 8}, {"txtFields", 1}, {"txtFields", 3}, {"TxtDesc", 2}, {"txtFields", 4}, {"TxtDesc", 0},
-           {"txtFields", 5}, {"TxtDesc", 1}, {"txtFields", 7}, {"txtFields", 10}, {"txtFields", 9}, {"txtFields", 2},
-           {"txtFields", 12}, {"txtFields", 11}, {"txtFields", 0}})
+  for (auto [nombre, indice] : std::initializer_list<std::pair<const char*, int>>{{"txtFields", 8},
+                                                                                  {"txtFields", 1},
+                                                                                  {"txtFields", 3},
+                                                                                  {"TxtDesc", 2},
+                                                                                  {"txtFields", 4},
+                                                                                  {"TxtDesc", 0},
+                                                                                  {"txtFields", 5},
+                                                                                  {"TxtDesc", 1},
+                                                                                  {"txtFields", 7},
+                                                                                  {"txtFields", 10},
+                                                                                  {"txtFields", 9},
+                                                                                  {"txtFields", 2},
+                                                                                  {"txtFields", 12},
+                                                                                  {"txtFields", 11},
+                                                                                  {"txtFields", 0}})
     Ctrl(nombre, indice).SetTabIndex(orden++);
   Ctrl("CmdAlta").Click = [this] { CmdAlta_Click(); };
   Ctrl("CmdCancelar").Click = [this] { CmdCancelar_Click(); };
@@ -260,8 +290,10 @@ void FrmArtAlta::Construye() {
     Campo("RutaImagen").SetText("");
   };
   Ctrl("CmdBuscar1").Click = [this] {
-    const std::string ruta = Servicios::Requiere(srv_.prompt, "prompt")
-                                 .EligeArchivo("Buscar Archivos", "Archivos de Imagenes|*.Bmp;*.Wmf;*.Jpg;*.Gif;*.ico;*.png", true);
+    const std::string ruta =
+        Servicios::Requiere(srv_.prompt, "prompt")
+            .EligeArchivo("Buscar Archivos",
+                          "Archivos de Imagenes|*.Bmp;*.Wmf;*.Jpg;*.Gif;*.ico;*.png", true);
     if (ruta.empty()) return;
     Campo("RutaImagen").SetText(Recorta(ruta));
     AsignarFoto(ruta);
@@ -375,7 +407,8 @@ void FrmArtAlta::Estado(const std::string& texto, long color) {
 
 bool FrmArtAlta::Refusa(const std::string& mensaje) {
   mError = true;
-  Servicios::Requiere(srv_.prompt, "prompt").MsgBox(mensaje, msg::OKOnly | msg::Exclamation, "Aviso al operador");
+  Servicios::Requiere(srv_.prompt, "prompt")
+      .MsgBox(mensaje, msg::OKOnly | msg::Exclamation, "Aviso al operador");
   return false;
 }
 
@@ -429,7 +462,8 @@ void FrmArtAlta::AsignarFoto(const std::string& imagen) {
   if (!ImagenesArticulo::EsImagenValida(imagen, mensaje)) {
     imagen_.clear();
     Campo("RutaImagen").SetText("");
-    Servicios::Requiere(srv_.prompt, "prompt").MsgBox(mensaje, msg::OKOnly | msg::Critical, "Aviso al operador!!!");
+    Servicios::Requiere(srv_.prompt, "prompt")
+        .MsgBox(mensaje, msg::OKOnly | msg::Critical, "Aviso al operador!!!");
     return;
   }
   imagen_ = imagen;
@@ -440,9 +474,10 @@ void FrmArtAlta::AsignarFoto(const std::string& imagen) {
 void FrmArtAlta::MuestraImagenEnCaja() { EscalarImagen(imagen_, Ctrl("PicLogo"), cajaTemporal_); }
 
 void FrmArtAlta::Recalcula(const std::string& campo, bool desdeUtilidad) {
-  CifrasPrecio c{Campo("Costo").Text(), Campo("Precio").Text(), Campo("TasaIVA").Text(), Campo("Utl_P1").Text(),
-                 Ctrl("ChkFields", 0).Value() != 0};
-  const CambioPrecio r = RecalculaPrecio(campo, desdeUtilidad, c, AjustesPrecio{a_.maestroConIva, a_.piva, a_.decimales});
+  CifrasPrecio c{Campo("Costo").Text(), Campo("Precio").Text(), Campo("TasaIVA").Text(),
+                 Campo("Utl_P1").Text(), Ctrl("ChkFields", 0).Value() != 0};
+  const CambioPrecio r = RecalculaPrecio(campo, desdeUtilidad, c,
+                                         AjustesPrecio{a_.maestroConIva, a_.piva, a_.decimales});
   if (r.precio) Campo("Precio").SetText(*r.precio);
   if (r.mPrecio) mUltimoPrecio = *r.mPrecio;
   if (r.utilidad) Campo("Utl_P1").SetText(*r.utilidad);
@@ -475,14 +510,17 @@ bool FrmArtAlta::ValidaRegla(int indice) {
     } catch (const ErrorEjecucion&) {
       v.reset();
     }
-    if (!v) Refusa(std::string("Verifique el campo ") + nombre + ": \"" + texto + "\" no es un importe valido.");
+    if (!v)
+      Refusa(std::string("Verifique el campo ") + nombre + ": \"" + texto +
+             "\" no es un importe valido.");
     return v;
   };
   try {
     if (IgualesSinCaso(campo, "Codigo")) {
       if (!texto.empty()) {
-        Recordset rs = ctx_.Db().gCnn.Execute("SELECT TOP 1 IDARTICULO FROM V_MA_ARTICULOS WHERE codigobarra = " +
-                                              Q(u.CompletaCodigo(texto, 25)));
+        Recordset rs = ctx_.Db().gCnn.Execute(
+            "SELECT TOP 1 IDARTICULO FROM V_MA_ARTICULOS WHERE codigobarra = " +
+            Q(u.CompletaCodigo(texto, 25)));
         if (!rs.Eof()) {
           AsignarDatos(rs.Fields("IDARTICULO").Value().ComoTexto());
         } else {
@@ -491,7 +529,8 @@ bool FrmArtAlta::ValidaRegla(int indice) {
           if (Ctrl("ChkLimpiar").Value() != 0) Campo("IdArticulo").SetText("");
         }
       }
-      if (imagen_.empty() && Ctrl("ChkBuscarImagen").Value() != 0 && !texto.empty()) DescargarImagen();
+      if (imagen_.empty() && Ctrl("ChkBuscarImagen").Value() != 0 && !texto.empty())
+        DescargarImagen();
       return true;
     }
     if (IgualesSinCaso(campo, "Utl_P1")) {
@@ -504,12 +543,15 @@ bool FrmArtAlta::ValidaRegla(int indice) {
     if (IgualesSinCaso(campo, "TasaIVA")) {
       auto v = numero("ALICUOTA DE IVA");
       if (!v) return false;
-      if (*v < 0 || *v > 100) return Refusa("Alicuota de IVA debe ser Mayor o Igual a 0 y menor o igual a 100");
+      if (*v < 0 || *v > 100)
+        return Refusa("Alicuota de IVA debe ser Mayor o Igual a 0 y menor o igual a 100");
       if (*v != 0) {
         bool habilitada = false;
         for (const char* k : {"PIVA", "PIVAREC", "PIVADIF", "PIVADIF1", "PIVADIF2"}) {
-          Recordset rs = ctx_.Db().gCnn.Execute("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = " + Q(k));
-          if (!rs.Eof() && u.TextoAMoneda(rs.Fields("VALOR").Value().ComoTexto()) == *v) habilitada = true;
+          Recordset rs =
+              ctx_.Db().gCnn.Execute("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = " + Q(k));
+          if (!rs.Eof() && u.TextoAMoneda(rs.Fields("VALOR").Value().ComoTexto()) == *v)
+            habilitada = true;
         }
         if (*v == a_.piva) habilitada = true;
         if (!habilitada) return Refusa("Alicuota de IVA no habilitada en configuración");
@@ -519,10 +561,13 @@ bool FrmArtAlta::ValidaRegla(int indice) {
     if (IgualesSinCaso(campo, "Costo") || IgualesSinCaso(campo, "Precio")) {
       const bool costo = IgualesSinCaso(campo, "Costo");
       if (texto.size() > 10)
-        return Refusa(costo ? "Verifique el campo COSTO, limite 10 caracteres" : "Verifique el campo precio, limite 10 caracteres");
+        return Refusa(costo ? "Verifique el campo COSTO, limite 10 caracteres"
+                            : "Verifique el campo precio, limite 10 caracteres");
       auto v = numero(costo ? "COSTO" : "PRECIO");
       if (!v) return false;
-      if (*v < 0) return Refusa(costo ? "El costo no puede ser negativo." : "El precio no puede ser negativo.");
+      if (*v < 0)
+        return Refusa(costo ? "El costo no puede ser negativo."
+                            : "El precio no puede ser negativo.");
       if (mGrabando) return true;
       TipoImporte& ultimo = costo ? mUltimoCosto : mUltimoPrecio;
       if (*v != ultimo) Recalcula(campo, false);
@@ -534,8 +579,11 @@ bool FrmArtAlta::ValidaRegla(int indice) {
       if (texto.empty()) return true;
       CodigosArticulo codigos(ctx_.Db().gCnn);
       if (!codigos.Existe(r.tabla, texto)) {
-        const char* nombre = r.desc == 0 ? "El rubro " : r.desc == 1 ? "La marca " : "La unidad de medida ";
-        return Refusa(std::string(nombre) + texto + " no existe. Deje el codigo vacio y escriba la descripcion para crearlo.");
+        const char* nombre = r.desc == 0   ? "El rubro "
+                             : r.desc == 1 ? "La marca "
+                                           : "La unidad de medida ";
+        return Refusa(std::string(nombre) + texto +
+                      " no existe. Deje el codigo vacio y escriba la descripcion para crearlo.");
       }
       const std::string d = codigos.Descripcion(r.tabla, texto);
       Ctrl("TxtDesc", r.desc).SetText(d);
@@ -547,7 +595,8 @@ bool FrmArtAlta::ValidaRegla(int indice) {
         Ctrl("lblDesc", 4).SetCaption("...");
         return true;
       }
-      Recordset rs = ctx_.Db().gCnn.Execute("SELECT RAZON_SOCIAL FROM VT_PROVEEDORES WHERE CODIGO = " + Q(texto));
+      Recordset rs = ctx_.Db().gCnn.Execute(
+          "SELECT RAZON_SOCIAL FROM VT_PROVEEDORES WHERE CODIGO = " + Q(texto));
       if (rs.Eof()) return Refusa("El proveedor " + texto + " no existe.");
       Ctrl("lblDesc", 4).SetCaption(rs.Fields("RAZON_SOCIAL").Value().ComoTexto());
       return true;
@@ -561,7 +610,8 @@ bool FrmArtAlta::ValidaRegla(int indice) {
 bool FrmArtAlta::AsignarDatos(const std::string& codigo) {
   ClsUtiles u;
   Connection& cnn = ctx_.Db().gCnn;
-  Recordset rs = cnn.Execute("SELECT * FROM V_MA_ARTICULOS WHERE IDARTICULO = " + Q(u.CompletaCodigo(Recorta(codigo), 25)));
+  Recordset rs = cnn.Execute("SELECT * FROM V_MA_ARTICULOS WHERE IDARTICULO = " +
+                             Q(u.CompletaCodigo(Recorta(codigo), 25)));
   if (rs.Eof()) return false;
   auto col = [&](const char* nombre) {
     try {
@@ -589,8 +639,11 @@ bool FrmArtAlta::AsignarDatos(const std::string& codigo) {
   CodArtNuevo = col("IDARTICULO");
   pIdLista = a_.listaPrecios;
   if (!pIdLista.empty()) {
-    Recordset rp = cnn.Execute("SELECT PRECIO" + clase + " AS p FROM VT_MA_PRECIOS_ARTICULOS WHERE TIPOLISTA = 'V' AND IDLISTA = " +
-                               Q(u.CompletaCodigo(pIdLista, 4)) + " AND IDARTICULO = " + Q(u.CompletaCodigo(CodArtNuevo, 25)));
+    Recordset rp =
+        cnn.Execute("SELECT PRECIO" + clase +
+                    " AS p FROM VT_MA_PRECIOS_ARTICULOS WHERE TIPOLISTA = 'V' AND IDLISTA = " +
+                    Q(u.CompletaCodigo(pIdLista, 4)) +
+                    " AND IDARTICULO = " + Q(u.CompletaCodigo(CodArtNuevo, 25)));
     if (!rp.Eof()) Campo("Precio").SetText(rp.Fields("p").Value().ComoTexto());
   }
   if (u.TextoAMoneda(Campo("TasaIVA").Text()) == 0) Campo("TasaIVA").SetText(a_.piva.Texto());
@@ -607,8 +660,10 @@ bool FrmArtAlta::AsignarDatos(const std::string& codigo) {
   ImagenesArticulo img(ctx_.carpetaPrograma, a_.rutaImagenes);
   std::string foto;
   for (const std::string& candidato :
-       {img.Miniatura(CodArtNuevo, 4), ImagenesArticulo::RutaAbsoluta(ctx_.carpetaPrograma, Campo("RutaImagen").Text())})
-    if (foto.empty() && !candidato.empty() && std::filesystem::is_regular_file(candidato)) foto = candidato;
+       {img.Miniatura(CodArtNuevo, 4),
+        ImagenesArticulo::RutaAbsoluta(ctx_.carpetaPrograma, Campo("RutaImagen").Text())})
+    if (foto.empty() && !candidato.empty() && std::filesystem::is_regular_file(candidato))
+      foto = candidato;
   if (!foto.empty()) {
     AsignarFoto(foto);
   } else {
@@ -633,14 +688,17 @@ void FrmArtAlta::CmdMaestro_Click() {
   using E = ArticuloMaestro::Estado;
   switch (m.estado) {
     case E::NoConfigurada:
-      Ctrl("LblProceso").SetCaption(
-          "NO ESTA CONFIGURADO EL WEB SERVICE DE ARTICULOS,  Vaya a Utilidades, Configuracion del Sistema, Solapa Articulos");
+      Ctrl("LblProceso")
+          .SetCaption(
+              "NO ESTA CONFIGURADO EL WEB SERVICE DE ARTICULOS,  Vaya a Utilidades, Configuracion "
+              "del Sistema, Solapa Articulos");
       Campo(kDescripcion).SetText("");
       if (Cargado() && Campo(kPrecio).PuedeRecibirFoco()) Campo(kPrecio).SetFocus();
       return;
     case E::SinCodigo:
       Servicios::Requiere(srv_.prompt, "prompt")
-          .MsgBox("Debe informar el numero de Codigo de Barras", msg::OKOnly | msg::Critical, "Aviso al Operador");
+          .MsgBox("Debe informar el numero de Codigo de Barras", msg::OKOnly | msg::Critical,
+                  "Aviso al Operador");
       Campo(kDescripcion).SetText("");
       return;
     case E::SinConexion:
@@ -652,7 +710,8 @@ void FrmArtAlta::CmdMaestro_Click() {
       Estado("Actualmente el codigo informado no existe en la base maestra", color::Blanco);
       Campo(kDescripcion).SetText("");
       return;
-    case E::Encontrado: break;
+    case E::Encontrado:
+      break;
   }
   // The descriptions go to the description boxes; a code is shown only when
   // the description already has one. New codes are made by the save, in its
@@ -663,7 +722,8 @@ void FrmArtAlta::CmdMaestro_Click() {
     std::string d = ClsUtiles().QuitaCaracteres(Recorta(*descripciones[r.desc]), "'", "\"", ",");
     std::string codigo;
     if (!d.empty() && Utf8Largo(d) <= CodigosArticulo::kLargoDescripcion) {
-      Recordset rs = ctx_.Db().gCnn.Execute("SELECT 1 AS x FROM " + std::string(r.tabla) + " WHERE descripcion = " + Q(d));
+      Recordset rs = ctx_.Db().gCnn.Execute("SELECT 1 AS x FROM " + std::string(r.tabla) +
+                                            " WHERE descripcion = " + Q(d));
       if (!rs.Eof()) codigo = codigos.ElCodigo(r.tabla, d);
     }
     Campo(r.campo).SetText(Recorta(codigo));
@@ -680,7 +740,8 @@ void FrmArtAlta::DescargarImagen() {
   Ctrl("lblMensaje").SetCaption("Descargando imagen...");
   std::string codigo = Recorta(Campo(kCodigo).Text());
   if (codigo.empty())
-    codigo = Recorta(Servicios::Requiere(srv_.prompt, "prompt").InputBox("Ingrese el codigo de barras", "Codigo de Barra", ""));
+    codigo = Recorta(Servicios::Requiere(srv_.prompt, "prompt")
+                         .InputBox("Ingrese el codigo de barras", "Codigo de Barra", ""));
   if (codigo.empty()) {
     Ctrl("lblMensaje").SetCaption("para descargar la imagen debe informar el codigo de barras...");
     return;
@@ -689,7 +750,8 @@ void FrmArtAlta::DescargarImagen() {
   ImagenesArticulo img(ctx_.carpetaPrograma, a_.rutaImagenes);
   std::error_code ec;
   std::filesystem::create_directories(img.Carpeta(), ec);
-  const std::string archivo = img.Carpeta() + "TMP_" + ImagenesArticulo::NombreArchivo(codigo) + ".png";
+  const std::string archivo =
+      img.Carpeta() + "TMP_" + ImagenesArticulo::NombreArchivo(codigo) + ".png";
   ClienteWebArticulos cliente(5, 15, a_.claveServicio);
   const std::string error = DescargaImagenCodigo(cliente, a_.wsImagenes, codigo, archivo);
   if (!error.empty()) {
@@ -725,14 +787,17 @@ DatosArticulo FrmArtAlta::Datos() const {
   d.tieneImagen = !imagen_.empty() || (mArticuloExiste && Recorta(d.rutaImagen).empty());
   if (!imagen_.empty() && Recorta(d.rutaImagen).empty()) d.rutaImagen = imagen_;
   // A thumbnail shown for a loaded article is not a new picture.
-  if (mArticuloExiste && !imagen_.empty() && imagen_.find("/thumbs4/") != std::string::npos) d.tieneImagen = false;
+  if (mArticuloExiste && !imagen_.empty() && imagen_.find("/thumbs4/") != std::string::npos)
+    d.tieneImagen = false;
   return d;
 }
 
 void FrmArtAlta::CmdAlta_Click() {
   // The box being edited is validated first; a refused value stops the save.
   Control* activo = ActiveControl();
-  if (activo != nullptr && IgualesSinCaso(activo->Name(), "txtFields") && !CampoValida(activo->Index())) return;
+  if (activo != nullptr && IgualesSinCaso(activo->Name(), "txtFields") &&
+      !CampoValida(activo->Index()))
+    return;
   if (Recorta(Campo(kDescripcion).Text()).empty()) {
     Refusa("Debe informar la descripcion del articulo: no se grabo nada.");
     return;
@@ -783,10 +848,23 @@ void FrmArtAlta::ConsultaCampoActivo() {
 
 void FrmArtAlta::Teclas(int& keyCode, int shift) {
   switch (keyCode) {
-    case tecla::F2: keyCode = 0; CmdAlta_Click(); break;
-    case tecla::Escape: keyCode = 0; CmdCancelar_Click(); break;
-    case tecla::F7: keyCode = 0; CmdMaestro_Click(); break;
-    case tecla::F5: keyCode = 0; ConsultaCampoActivo(); break;
-    default: break;
+    case tecla::F2:
+      keyCode = 0;
+      CmdAlta_Click();
+      break;
+    case tecla::Escape:
+      keyCode = 0;
+      CmdCancelar_Click();
+      break;
+    case tecla::F7:
+      keyCode = 0;
+      CmdMaestro_Click();
+      break;
+    case tecla::F5:
+      keyCode = 0;
+      ConsultaCampoActivo();
+      break;
+    default:
+      break;
   }
 }

@@ -42,9 +42,9 @@ class FrmArtAlta : public Formulario {
   ~FrmArtAlta() override;
 
   // ---- Public variables.
-  bool pAceptar = false;     // a save ran (and stored the article)
-  std::string CodArtNuevo;   // in: a code for PonerCodigo; out: the article saved or loaded
-  std::string pIdLista;      // the price list of the form
+  bool pAceptar = false;       // a save ran (and stored the article)
+  std::string CodArtNuevo;     // in: a code for PonerCodigo; out: the article saved or loaded
+  std::string pIdLista;        // the price list of the form
   bool DesdeConsulta = false;  // opened for repeated upkeep: stays open after a save
 
   // ---- Public methods.
@@ -94,8 +94,8 @@ class FrmArtAlta : public Formulario {
   Servicios& srv_;
   AjustesArticulo a_;
   int mIndiceFoco = 0;
-  bool marca_[14] = {};   // the box's validate-on-leaving mark (set on entering it)
-  int validando_ = -1;    // the box being validated (no second validation inside)
+  bool marca_[14] = {};  // the box's validate-on-leaving mark (set on entering it)
+  int validando_ = -1;   // the box being validated (no second validation inside)
   bool mError = false;
   bool restaurando_ = false;  // option boxes set by code: not the user's choice
   bool mGrabando = false;

@@ -52,26 +52,33 @@ void DejaImagenesDemo(const std::string& carpeta) {
     const char* codigo;
     QColor color;
   };
-  const Demo demo[] = {{"1001", QColor(40, 120, 40)}, {"1002", QColor(30, 100, 30)}, {"1003", QColor(20, 80, 20)},
-                       {"1004", QColor(120, 90, 30)}, {"1005", QColor(140, 100, 30)}};
+  const Demo demo[] = {{"1001", QColor(40, 120, 40)},
+                       {"1002", QColor(30, 100, 30)},
+                       {"1003", QColor(20, 80, 20)},
+                       {"1004", QColor(120, 90, 30)},
+                       {"1005", QColor(140, 100, 30)}};
   int i = 0;
   for (const auto& d : demo) {
     if (fs::exists(img.Miniatura(d.codigo, 3))) continue;
     const std::string origen = img.Carpeta() + "origen_" + d.codigo + ".png";
     Imagen(origen, d.color, 640, 480, i++);
     std::string destino, mensaje;
-    if (!img.GeneraMiniaturas(origen, d.codigo, 0, destino, mensaje)) std::fprintf(stderr, "%s\n", mensaje.c_str());
+    if (!img.GeneraMiniaturas(origen, d.codigo, 0, destino, mensaje))
+      std::fprintf(stderr, "%s\n", mensaje.c_str());
     fs::remove(origen, ec);
   }
   const std::string publicidad = img.Carpeta() + "IMAGENES_PUBLICIDAD/";
-  if (!fs::exists(publicidad + "promo1.png")) Imagen(publicidad + "promo1.png", QColor(180, 40, 40), 1400, 160, 1);
-  if (!fs::exists(publicidad + "promo2.png")) Imagen(publicidad + "promo2.png", QColor(40, 60, 180), 1400, 160, 5);
+  if (!fs::exists(publicidad + "promo1.png"))
+    Imagen(publicidad + "promo1.png", QColor(180, 40, 40), 1400, 160, 1);
+  if (!fs::exists(publicidad + "promo2.png"))
+    Imagen(publicidad + "promo2.png", QColor(40, 60, 180), 1400, 160, 5);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  constexpr const char* kUso = "uso: pdv-articulos-simulador --carpeta DIR [--puerto N] [--hasta-pid PID]\n";
+  constexpr const char* kUso =
+      "uso: pdv-articulos-simulador --carpeta DIR [--puerto N] [--hasta-pid PID]\n";
   if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
     std::fputs(kUso, stdout);
     return 0;
@@ -99,7 +106,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pdv-articulos-simulador: %s\n", error.c_str());
     return 1;
   }
-  std::printf("WSArticulos=%s\nWSImagenes=%s\n", sim.UrlArticulos().c_str(), sim.UrlImagenes().c_str());
+  std::printf("WSArticulos=%s\nWSImagenes=%s\n", sim.UrlArticulos().c_str(),
+              sim.UrlImagenes().c_str());
   std::fflush(stdout);
   signal(SIGTERM, AlTerminar);
   signal(SIGINT, AlTerminar);
