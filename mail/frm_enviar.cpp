@@ -11,6 +11,7 @@
 #include "lookup/globales_consultas.h"
 #include "lookup/lib_clscons3.h"
 #include "mail/email_aux.h"
+#include "mail/texto_envio_p.h"
 #include "mail/vista_html.h"
 #include "platform/cls_sistema.h"
 #include "platform/cls_utiles.h"
@@ -24,18 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Recorta(std::string_view s) {
-  size_t a = 0, b = s.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-  return std::string(s.substr(a, b - a));
-}
-bool Igual(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
+using envio_p::Igual;
+using envio_p::Recorta;
 constexpr long kAmarilloPalido = 0xC0FFFF;
 
 }  // namespace

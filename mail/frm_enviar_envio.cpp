@@ -9,6 +9,7 @@
 #include "mail/email_aux.h"
 #include "mail/frm_enviar.h"
 #include "mail/swftpc.h"
+#include "mail/texto_envio_p.h"
 #include "platform/avisos/dll_display.h"
 #include "platform/avisos/msgboxtemporal.h"
 #include "platform/cls_sistema.h"
@@ -26,18 +27,8 @@ namespace {
 
 constexpr const char* kAviso = "Aviso al operador";
 
-std::string Recorta(std::string_view s) {
-  size_t a = 0, b = s.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-  return std::string(s.substr(a, b - a));
-}
-bool Igual(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
+using envio_p::Igual;
+using envio_p::Recorta;
 // The pieces of a list separated by ";" (or ","), trimmed, empty ones left out.
 std::vector<std::string> Piezas(const std::string& texto, bool conComa) {
   std::vector<std::string> r;
