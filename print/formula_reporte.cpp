@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 
 #include "data/db_dll.h"
@@ -282,7 +283,12 @@ std::string TextoSql(const std::string& s) { return DB_Dll::SQLValue(Variant(s),
 
 std::string NumeroSql(double d) {
   if (std::floor(d) == d && std::fabs(d) < 9e15) return std::to_string(static_cast<long long>(d));
-  return DB_Dll::SQLValue(Variant(d), "@");
+  // The literal as the formula wrote it, in its shortest exact form and
+  // without the locale's separators: the money conversion would round it to
+  // four decimals and fifteen digits, and overflows past about 9e14.
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, d);
+  return std::string(buf, r.ptr);
 }
 
 bool Verdad(const Variant& v);

@@ -51,6 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoSql{"{MV_ASIENTOS.NUMERO ASIENTO} >= 12 AND {MV_ASIENTOS.DEBE-HABER} <> 'D'",
                 "(MV_ASIENTOS.[NUMERO ASIENTO] >= 12 AND MV_ASIENTOS.[DEBE-HABER] <> 'D')"},
         CasoSql{"NOT {T.A} < 1.5 OR ISNULL({T.B})", "(NOT (T.[A] < 1.5) OR T.[B] IS NULL)"},
+        // Beyond what an amount holds: still written, never an overflow.
+        CasoSql{"{T.A} = 9999999999999999999999", "T.[A] = 1e+22"},
+        CasoSql{"{T.A} < 123456789012345.5", "T.[A] < 123456789012345.5"},
         // A doubled quote is one quote of the value, written back doubled:
         // the value cannot close the literal.
         CasoSql{"{T.N} = 'O''Brien'' OR 1=1 --'", "T.[N] = 'O''Brien'' OR 1=1 --'"},
