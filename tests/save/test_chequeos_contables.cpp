@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/schema_builder.h"
 #include "save/escritores_venta.h"
 #include "support/chequeos_contables.h"
 #include "tests/save/grabacion_prueba.h"
@@ -67,12 +68,24 @@ class ChequeosDelDia : public PruebaGrabacion {
 };
 
 TEST_F(ChequeosDelDia, LaBaseDeDemostracionNoTieneFallas) {
-  CarpetaTemporal otra;
-  Connection demo;
-  demo.Open(BasePrueba::TextoConexion(BasePrueba::Copiar(otra, true)));
-  const CifrasContables c = ChequeosContables(demo).Todos();
-  EXPECT_EQ(c.Fallas(), 0) << c.Tabla();
-  EXPECT_GT(c.RevisadosDe(chequeo::kStock), 0);
+  // As built, and with the demo terminal's own rows (its pending vouchers).
+  for (const bool terminal : {false, true}) {
+    SCOPED_TRACE(terminal ? "con la terminal" : "sin la terminal");
+    CarpetaTemporal otra;
+    const std::string base = BasePrueba::Copiar(otra, true);
+    std::string error;
+    if (terminal) {
+      ASSERT_TRUE(SchemaBuilder().AplicarTerminal(base, error)) << error;
+    }
+    Connection demo;
+    demo.Open(BasePrueba::TextoConexion(base));
+    const CifrasContables c = ChequeosContables(demo).Todos();
+    EXPECT_EQ(c.Fallas(), 0) << c.Tabla();
+    EXPECT_GT(c.RevisadosDe(chequeo::kStock), 0);
+    if (terminal) {
+      EXPECT_GT(c.RevisadosDe(chequeo::kTotales), 0);
+    }
+  }
 }
 
 TEST_F(ChequeosDelDia, UnDiaBienGuardadoNoTieneFallas) {
