@@ -111,4 +111,40 @@ TEST_F(PlanesDePagos, ElIntercambioDeEmisoresTampoco) {
   central.gCnn.Close();
 }
 
+// The operating day of the till follows the latest sale: on a file with
+// thousands of sales its statement reads a handful of index entries (the
+// latest of each sales type), not every voucher of those types.
+TEST_F(PlanesDePagos, LaUltimaFechaDeVentasNoLeeTodosLosComprobantes) {
+  sqlite3* h = Manejador(gDB());
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(sqlite3_exec(h,
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                         "3000) INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, FECHA) SELECT CASE i % 3 "
+                         "WHEN 0 THEN 'FC' WHEN 1 THEN 'TK' ELSE 'NC' END, printf('B0001%08d', i), "
+                         "datetime('2029-01-01', '+' || (i % 360) || ' days') FROM n",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(h);
+  prueba::RegistroSentencias registro(h);
+  ArqueoCaja a(ctx, srv);
+  EXPECT_EQ(a.UltimaFechaConMov(), kDia) << "the fixture's ticket is the latest";
+  registro.Detener();
+  int vistas = 0;
+  for (const std::string& sql : registro.Sentencias()) {
+    if (sql.find("max(fecha)") == std::string::npos) continue;
+    ++vistas;
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(h, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql;
+    // The sales types, as the statement names them.
+    const char* tipos[] = {"tk", "tkfc", "fp", "fc"};
+    for (int p = 1; p <= sqlite3_bind_parameter_count(st) && p <= 4; ++p)
+      sqlite3_bind_text(st, p, tipos[p - 1], -1, SQLITE_STATIC);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+    }
+    EXPECT_LT(sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0), 400) << sql;
+    sqlite3_finalize(st);
+  }
+  EXPECT_EQ(vistas, 1);
+}
+
 }  // namespace
