@@ -390,8 +390,10 @@ bool SqliteBackend::Abrir(const ParametrosConexion& p) {
                     "archivo (Data Source)."));
     return false;
   }
-  const int banderas =
-      (p.soloLectura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_URI;
+  // A connection belongs to the thread that opened it (each terminal, each
+  // test thread opens its own), so SQLite need not lock it on every call.
+  const int banderas = (p.soloLectura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) |
+                       SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
   int rc = sqlite3_open_v2(ruta_.c_str(), &db_, banderas, nullptr);
   if (rc != SQLITE_OK) {
     errores_.Agregar(ErrorNativo(4060, "No se puede abrir la base de datos \"" + ruta_ +

@@ -48,15 +48,13 @@ bool HayLotesEnStock(const std::string& articulo, const std::string& deposito) {
                  " AND CANTIDAD > 0 AND (ISNULL(NroLote, '') <> '' OR ISNULL(NroSerie, '') <> '')");
 }
 
-// Whether the deposit holds stock of the article on storage positions (its
-// own stock rows, by their index). Every line of a sale asks, and most
-// articles have no position: the rows without one (stored blank) are passed
-// by the index, never read, however long the article's history.
+// Whether the deposit holds stock of the article on storage positions: the
+// balances kept per position and lot (a few rows by key), however long the
+// article's history.
 bool HayPosicionesEnStock(const std::string& articulo, const std::string& deposito) {
-  return HayFila(DelArticulo("V_MV_STOCK", articulo, deposito) +
-                 " AND IdPosicion > '' AND COALESCE(ANULADO, 0) = 0 AND "
-                 "NULLIF(TRIM(IdPosicion), '') IS NOT NULL "
-                 "GROUP BY IdArticulo, NULLIF(TRIM(IdPosicion), '') HAVING SUM(CANTIDAD) > 0");
+  return HayFila(DelArticulo("STK_SERIES_Y_LOTES", articulo, deposito) +
+                 " AND IdPosicion IS NOT NULL GROUP BY IdArticulo, IdPosicion "
+                 "HAVING SUM(CANTIDAD) > 0");
 }
 
 }  // namespace

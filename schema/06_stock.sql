@@ -6,10 +6,11 @@
 -- The balances are views over the stock rows, so they always agree with the
 -- movements stored: a voucher's rows count from the moment they are
 -- committed, an annulled voucher's rows (ANULADO 1) no longer count. The
--- balance by article, unit and deposit is also kept in a table
--- (STK_SALDOS_GUARDADOS), moved by triggers in the same transaction as the
--- stock rows, so the stock check of a line reads one row instead of the
--- article's whole history.
+-- balances by article, unit and deposit (STK_SALDOS_GUARDADOS) and by lot,
+-- series and position (STK_SALDOS_LOTES, STK_SALDOS_POSICIONES, read
+-- through their views) are kept in tables, moved by triggers in the same
+-- transaction as the stock rows, so the checks of a line read a few rows by
+-- key instead of the article's whole history.
 -- Plain SQLite DDL with SQL Server type names (see schema/README.md). Codes
 -- are stored fitted to their column: numeric codes right-aligned with blanks.
 
@@ -56,26 +57,56 @@ CREATE TABLE V_MV_RESERVAS (
 );
 CREATE INDEX IX_V_MV_RESERVAS_CPTE ON V_MV_RESERVAS (TC, IDCOMPROBANTE);
 
+-- Stock by article, deposit, lot, series and storage position, and by
+-- article, deposit, position, lot and unit, kept as the stock rows move: the
+-- lot and position balances of the sale road (a line's lots and positions,
+-- the automatic lot proposal, the lot-and-position dialog) read a handful
+-- of rows by key, never the article's whole history. One row per key that
+-- ever moved; a missing article, deposit, lot, series or position is kept
+-- as '' (a blank position too), the quantity rounded to four decimals, and
+-- FILAS counts the stock rows that make it up, so a key whose rows were all
+-- annulled or deleted is no balance. The stock rows' triggers below keep
+-- them in the same transaction as the rows.
+CREATE TABLE STK_SALDOS_LOTES (
+  IDARTICULO VARCHAR(25) COLLATE NOCASE NOT NULL,
+  IDDEPOSITO VARCHAR(4) COLLATE NOCASE NOT NULL,
+  NROLOTE    VARCHAR(25) COLLATE NOCASE NOT NULL,
+  NROSERIE   VARCHAR(25) COLLATE NOCASE NOT NULL,
+  IDPOSICION VARCHAR(15) COLLATE NOCASE NOT NULL,
+  CANTIDAD   DECIMAL(18,4) NOT NULL DEFAULT 0,
+  FILAS      INT NOT NULL DEFAULT 0,
+  PRIMARY KEY (IDARTICULO, IDDEPOSITO, NROLOTE, NROSERIE, IDPOSICION)
+);
+CREATE TABLE STK_SALDOS_POSICIONES (
+  IDARTICULO VARCHAR(25) COLLATE NOCASE NOT NULL,
+  IDDEPOSITO VARCHAR(4) COLLATE NOCASE NOT NULL,
+  IDPOSICION VARCHAR(15) COLLATE NOCASE NOT NULL,
+  NROLOTE    VARCHAR(25) COLLATE NOCASE NOT NULL,
+  IDUNIDAD   VARCHAR(4) COLLATE NOCASE NOT NULL,
+  SALDO      DECIMAL(18,4) NOT NULL DEFAULT 0,
+  FILAS      INT NOT NULL DEFAULT 0,
+  PRIMARY KEY (IDARTICULO, IDDEPOSITO, IDPOSICION, NROLOTE, IDUNIDAD)
+);
+
 -- Stock by article, deposit, lot, series and storage position. A row without
 -- lot has NroLote Null; a row without position (Null or blank) counts under
 -- IdPosicion Null.
 CREATE VIEW STK_SERIES_Y_LOTES AS
-  SELECT IDARTICULO, IdDeposito, NroLote, NroSerie,
-         NULLIF(TRIM(IdPosicion), '') COLLATE NOCASE AS IdPosicion, SUM(CANTIDAD) AS CANTIDAD
-    FROM V_MV_STOCK
-   WHERE COALESCE(ANULADO, 0) = 0
-   GROUP BY IDARTICULO, IdDeposito, NroLote, NroSerie, NULLIF(TRIM(IdPosicion), '');
+  SELECT IDARTICULO, IDDEPOSITO AS IdDeposito, NULLIF(NROLOTE, '') COLLATE NOCASE AS NroLote,
+         NULLIF(NROSERIE, '') COLLATE NOCASE AS NroSerie,
+         NULLIF(IDPOSICION, '') COLLATE NOCASE AS IdPosicion, CANTIDAD
+    FROM STK_SALDOS_LOTES
+   WHERE FILAS > 0;
 
 -- Balance of an article per deposit, storage position and lot, in the unit
 -- its rows moved in (IdUnidadBase). A row without a position (Null or
 -- blank) counts under IdPosicion Null.
 CREATE VIEW AC_SALDOSLAYOUT AS
-  SELECT IdDeposito AS IDDEPOSITO, IDARTICULO,
-         NULLIF(TRIM(IdPosicion), '') COLLATE NOCASE AS IdPosicion, NroLote,
-         IdUnidad AS IdUnidadBase, SUM(CANTIDAD) AS SALDO
-    FROM V_MV_STOCK
-   WHERE COALESCE(ANULADO, 0) = 0
-   GROUP BY IdDeposito, IDARTICULO, NULLIF(TRIM(IdPosicion), ''), NroLote, IdUnidad;
+  SELECT IDDEPOSITO, IDARTICULO, NULLIF(IDPOSICION, '') COLLATE NOCASE AS IdPosicion,
+         NULLIF(NROLOTE, '') COLLATE NOCASE AS NroLote,
+         NULLIF(IDUNIDAD, '') COLLATE NOCASE AS IdUnidadBase, SALDO
+    FROM STK_SALDOS_POSICIONES
+   WHERE FILAS > 0;
 
 -- The stock rows counted by article, unit (EQUIVALENCIA) and deposit, one row
 -- per movement. A row moved in the article's own unit counts there; a row
@@ -129,9 +160,23 @@ BEGIN
    GROUP BY 1, 2, 3
   ON CONFLICT (IDARTICULO, EQUIVALENCIA, IDDEPOSITO)
   DO UPDATE SET STOCK = ROUND(STOCK + excluded.STOCK, 4);
+  INSERT INTO STK_SALDOS_LOTES (IDARTICULO, IDDEPOSITO, NROLOTE, NROSERIE, IDPOSICION, CANTIDAD, FILAS)
+  SELECT COALESCE(NEW.IDARTICULO, ''), COALESCE(NEW.IdDeposito, ''), COALESCE(NEW.NroLote, ''),
+         COALESCE(NEW.NroSerie, ''), COALESCE(TRIM(NEW.IdPosicion), ''),
+         ROUND(COALESCE(NEW.CANTIDAD, 0), 4), 1
+   WHERE COALESCE(NEW.ANULADO, 0) = 0
+  ON CONFLICT (IDARTICULO, IDDEPOSITO, NROLOTE, NROSERIE, IDPOSICION)
+  DO UPDATE SET CANTIDAD = ROUND(CANTIDAD + excluded.CANTIDAD, 4), FILAS = FILAS + excluded.FILAS;
+  INSERT INTO STK_SALDOS_POSICIONES (IDARTICULO, IDDEPOSITO, IDPOSICION, NROLOTE, IDUNIDAD, SALDO, FILAS)
+  SELECT COALESCE(NEW.IDARTICULO, ''), COALESCE(NEW.IdDeposito, ''), COALESCE(TRIM(NEW.IdPosicion), ''),
+         COALESCE(NEW.NroLote, ''), COALESCE(NEW.IdUnidad, ''), ROUND(COALESCE(NEW.CANTIDAD, 0), 4),
+         1
+   WHERE COALESCE(NEW.ANULADO, 0) = 0
+  ON CONFLICT (IDARTICULO, IDDEPOSITO, IDPOSICION, NROLOTE, IDUNIDAD)
+  DO UPDATE SET SALDO = ROUND(SALDO + excluded.SALDO, 4), FILAS = FILAS + excluded.FILAS;
 END;
 CREATE TRIGGER pdv_saldo_stock_cambio_antes BEFORE UPDATE OF IDARTICULO, IdDeposito, IdUnidad,
-  CANTIDAD, CantidadUD, IdUnidadBase, ANULADO ON V_MV_STOCK
+  CANTIDAD, CantidadUD, IdUnidadBase, ANULADO, NroLote, NroSerie, IdPosicion ON V_MV_STOCK
 BEGIN
   INSERT INTO STK_SALDOS_GUARDADOS (IDARTICULO, EQUIVALENCIA, IDDEPOSITO, STOCK)
   SELECT COALESCE(IDARTICULO, ''), COALESCE(EQUIVALENCIA, ''), COALESCE(IDDEPOSITO, ''),
@@ -140,9 +185,23 @@ BEGIN
    GROUP BY 1, 2, 3
   ON CONFLICT (IDARTICULO, EQUIVALENCIA, IDDEPOSITO)
   DO UPDATE SET STOCK = ROUND(STOCK + excluded.STOCK, 4);
+  INSERT INTO STK_SALDOS_LOTES (IDARTICULO, IDDEPOSITO, NROLOTE, NROSERIE, IDPOSICION, CANTIDAD, FILAS)
+  SELECT COALESCE(OLD.IDARTICULO, ''), COALESCE(OLD.IdDeposito, ''), COALESCE(OLD.NroLote, ''),
+         COALESCE(OLD.NroSerie, ''), COALESCE(TRIM(OLD.IdPosicion), ''),
+         ROUND(-COALESCE(OLD.CANTIDAD, 0), 4), -1
+   WHERE COALESCE(OLD.ANULADO, 0) = 0
+  ON CONFLICT (IDARTICULO, IDDEPOSITO, NROLOTE, NROSERIE, IDPOSICION)
+  DO UPDATE SET CANTIDAD = ROUND(CANTIDAD + excluded.CANTIDAD, 4), FILAS = FILAS + excluded.FILAS;
+  INSERT INTO STK_SALDOS_POSICIONES (IDARTICULO, IDDEPOSITO, IDPOSICION, NROLOTE, IDUNIDAD, SALDO, FILAS)
+  SELECT COALESCE(OLD.IDARTICULO, ''), COALESCE(OLD.IdDeposito, ''), COALESCE(TRIM(OLD.IdPosicion), ''),
+         COALESCE(OLD.NroLote, ''), COALESCE(OLD.IdUnidad, ''), ROUND(-COALESCE(OLD.CANTIDAD, 0), 4),
+         -1
+   WHERE COALESCE(OLD.ANULADO, 0) = 0
+  ON CONFLICT (IDARTICULO, IDDEPOSITO, IDPOSICION, NROLOTE, IDUNIDAD)
+  DO UPDATE SET SALDO = ROUND(SALDO + excluded.SALDO, 4), FILAS = FILAS + excluded.FILAS;
 END;
 CREATE TRIGGER pdv_saldo_stock_cambio AFTER UPDATE OF IDARTICULO, IdDeposito, IdUnidad,
-  CANTIDAD, CantidadUD, IdUnidadBase, ANULADO ON V_MV_STOCK
+  CANTIDAD, CantidadUD, IdUnidadBase, ANULADO, NroLote, NroSerie, IdPosicion ON V_MV_STOCK
 BEGIN
   INSERT INTO STK_SALDOS_GUARDADOS (IDARTICULO, EQUIVALENCIA, IDDEPOSITO, STOCK)
   SELECT COALESCE(IDARTICULO, ''), COALESCE(EQUIVALENCIA, ''), COALESCE(IDDEPOSITO, ''),
@@ -151,6 +210,20 @@ BEGIN
    GROUP BY 1, 2, 3
   ON CONFLICT (IDARTICULO, EQUIVALENCIA, IDDEPOSITO)
   DO UPDATE SET STOCK = ROUND(STOCK + excluded.STOCK, 4);
+  INSERT INTO STK_SALDOS_LOTES (IDARTICULO, IDDEPOSITO, NROLOTE, NROSERIE, IDPOSICION, CANTIDAD, FILAS)
+  SELECT COALESCE(NEW.IDARTICULO, ''), COALESCE(NEW.IdDeposito, ''), COALESCE(NEW.NroLote, ''),
+         COALESCE(NEW.NroSerie, ''), COALESCE(TRIM(NEW.IdPosicion), ''),
+         ROUND(COALESCE(NEW.CANTIDAD, 0), 4), 1
+   WHERE COALESCE(NEW.ANULADO, 0) = 0
+  ON CONFLICT (IDARTICULO, IDDEPOSITO, NROLOTE, NROSERIE, IDPOSICION)
+  DO UPDATE SET CANTIDAD = ROUND(CANTIDAD + excluded.CANTIDAD, 4), FILAS = FILAS + excluded.FILAS;
+  INSERT INTO STK_SALDOS_POSICIONES (IDARTICULO, IDDEPOSITO, IDPOSICION, NROLOTE, IDUNIDAD, SALDO, FILAS)
+  SELECT COALESCE(NEW.IDARTICULO, ''), COALESCE(NEW.IdDeposito, ''), COALESCE(TRIM(NEW.IdPosicion), ''),
+         COALESCE(NEW.NroLote, ''), COALESCE(NEW.IdUnidad, ''), ROUND(COALESCE(NEW.CANTIDAD, 0), 4),
+         1
+   WHERE COALESCE(NEW.ANULADO, 0) = 0
+  ON CONFLICT (IDARTICULO, IDDEPOSITO, IDPOSICION, NROLOTE, IDUNIDAD)
+  DO UPDATE SET SALDO = ROUND(SALDO + excluded.SALDO, 4), FILAS = FILAS + excluded.FILAS;
 END;
 CREATE TRIGGER pdv_saldo_stock_baja BEFORE DELETE ON V_MV_STOCK
 BEGIN
@@ -161,6 +234,20 @@ BEGIN
    GROUP BY 1, 2, 3
   ON CONFLICT (IDARTICULO, EQUIVALENCIA, IDDEPOSITO)
   DO UPDATE SET STOCK = ROUND(STOCK + excluded.STOCK, 4);
+  INSERT INTO STK_SALDOS_LOTES (IDARTICULO, IDDEPOSITO, NROLOTE, NROSERIE, IDPOSICION, CANTIDAD, FILAS)
+  SELECT COALESCE(OLD.IDARTICULO, ''), COALESCE(OLD.IdDeposito, ''), COALESCE(OLD.NroLote, ''),
+         COALESCE(OLD.NroSerie, ''), COALESCE(TRIM(OLD.IdPosicion), ''),
+         ROUND(-COALESCE(OLD.CANTIDAD, 0), 4), -1
+   WHERE COALESCE(OLD.ANULADO, 0) = 0
+  ON CONFLICT (IDARTICULO, IDDEPOSITO, NROLOTE, NROSERIE, IDPOSICION)
+  DO UPDATE SET CANTIDAD = ROUND(CANTIDAD + excluded.CANTIDAD, 4), FILAS = FILAS + excluded.FILAS;
+  INSERT INTO STK_SALDOS_POSICIONES (IDARTICULO, IDDEPOSITO, IDPOSICION, NROLOTE, IDUNIDAD, SALDO, FILAS)
+  SELECT COALESCE(OLD.IDARTICULO, ''), COALESCE(OLD.IdDeposito, ''), COALESCE(TRIM(OLD.IdPosicion), ''),
+         COALESCE(OLD.NroLote, ''), COALESCE(OLD.IdUnidad, ''), ROUND(-COALESCE(OLD.CANTIDAD, 0), 4),
+         -1
+   WHERE COALESCE(OLD.ANULADO, 0) = 0
+  ON CONFLICT (IDARTICULO, IDDEPOSITO, IDPOSICION, NROLOTE, IDUNIDAD)
+  DO UPDATE SET SALDO = ROUND(SALDO + excluded.SALDO, 4), FILAS = FILAS + excluded.FILAS;
 END;
 CREATE TRIGGER pdv_saldo_articulo_alta_antes BEFORE INSERT ON V_MA_ARTICULOS
 BEGIN

@@ -7,6 +7,7 @@
 #include "articles/frm_art_alta.h"
 #include "articles/frm_datos_imagen.h"
 #include "articles/simulador/simulador_articulos.h"
+#include "data/sqlite_backend.h"
 #include "platform/cls_ini.h"
 #include "platform/cls_sistema.h"
 #include "platform/cls_utiles.h"
@@ -15,6 +16,7 @@
 #include "platform/forms/tipos_formulario.h"
 #include "platform/lanzador_procesos.h"
 #include "prueba_articulos.h"
+#include "support/planes_consulta.h"
 
 namespace fs = std::filesystem;
 
@@ -252,6 +254,33 @@ TEST_F(FormArticulos, BusquedaEnLaWeb) {
   ASSERT_EQ(lanzador.llamadas.size(), 1u);
   EXPECT_EQ(lanzador.llamadas[0], "xdg-open https://www.google.com/search?q=ACEITE+900+ML%3Fx%3D1");
   f.Descarga();
+}
+
+// The upkeep of an article on a full catalogue: created from the master
+// base, loaded again by its bar code, its price changed and stored. None of
+// the statements scans a table that grows with the shop (articles, their
+// prices, stock).
+TEST_F(FormArticulos, AltaCargaYCambioNoRecorrenTablasQueCrecen) {
+  auto* motor = dynamic_cast<SqliteBackend*>(db.gCnn.Motor());
+  ASSERT_NE(motor, nullptr);
+  prueba::RegistroSentencias registro(motor->Manejador());
+  FrmArtAlta f(ctx, srv, ajustes);
+  f.DesdeConsulta = true;
+  f.Show(false);
+  Tipea(f, "Codigo", "7790001000012");
+  Tipea(f, "Costo", "100");
+  Tipea(f, "Utl_P1", "30");
+  f.PulsaTecla(tecla::F2);
+  ASSERT_FALSE(f.HuboError());
+  Tipea(f, "Codigo", "7790001000012");
+  ASSERT_EQ(f.Ctrl("LblProceso").Caption(), "EL PRODUCTO YA EXISTE EN LA BASE DE DATOS");
+  Tipea(f, "Precio", "200");
+  f.PulsaTecla(tecla::F2);
+  ASSERT_FALSE(f.HuboError());
+  registro.Detener();
+  ASSERT_GT(registro.Sentencias().size(), 5u);
+  EXPECT_EQ(registro.RecorridosDeTablasQueCrecen(), "")
+      << "statements of the article upkeep that scan a table growing with the shop";
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // row or an article changes moves it as the movements move, in the same
 // transaction, and the stock check reads it.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 
 #include "data/db_dll.h"
+#include "data/sqlite_backend.h"
 #include "stock/stock.h"
 #include "tests/stock/saldos_guardados.h"
 #include "tests/stock/stock_prueba.h"
@@ -99,6 +101,114 @@ TEST_F(SaldosGuardados, UnaTransaccionDeshechaNoLosMueve) {
   EXPECT_DOUBLE_EQ(Stock::ControlStock("   2", Art("100"), "UN"), 0.9) << "rounded to 4 decimals";
   EXPECT_DOUBLE_EQ(Stock::ControlStock("", Art("100"), "UN"), 30.9);
   EXPECT_EQ(Distintos(), 0);
+}
+
+// The balances kept per lot, series and position follow the stock rows in
+// every change a writer makes (lots and positions changed, annulled,
+// deleted), and the views the lot and position dialogs read show what the
+// rows hold: a lot whose rows were all annulled is gone from them.
+TEST_F(SaldosGuardados, LosDeLotesYPosicionesTambien) {
+  const auto fila = [&](const std::string& deposito, const std::string& lote,
+                        const std::string& serie, const std::string& posicion,
+                        const std::string& unidad, const std::string& cantidad) {
+    const auto v = [](const std::string& x) {
+      return x.empty() ? std::string("NULL") : DB_Dll::SQLValue(x);
+    };
+    Ejecutar(
+        "INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, SECUENCIA, IdDeposito, IDARTICULO, IdUnidad, "
+        "CANTIDAD, NroLote, NroSerie, IdPosicion) VALUES ('RE', '000100000007X', 1, " +
+        v(deposito) + ", " + DB_Dll::SQLValue(Art("100")) + ", " + v(unidad) + ", " + cantidad +
+        ", " + v(lote) + ", " + v(serie) + ", " + v(posicion) + ")");
+  };
+  const std::string a100 = DB_Dll::SQLValue(Art("100"));
+  const auto lote = [&](const std::string& l) {
+    return Valor("SELECT COALESCE(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = " +
+                 a100 + " AND IdDeposito = '   1' AND NroLote = " + DB_Dll::SQLValue(l))
+        .ComoDoble();
+  };
+  const auto posicion = [&](const std::string& p) {
+    return Valor("SELECT COALESCE(SUM(SALDO), 0) FROM AC_SALDOSLAYOUT WHERE IDARTICULO = " + a100 +
+                 " AND IDDEPOSITO = '   1' AND IdPosicion = " + DB_Dll::SQLValue(p))
+        .ComoDoble();
+  };
+  fila("   1", "L1", "", "A-01", "UN", "10");
+  fila("   1", "L1", "", "A-01 ", "UN", "-3");  // a trailing blank: the same position
+  fila("   1", "L2", "", "", "UN", "5");        // no position
+  fila("   1", "L2", "", " ", "CJ", "2");       // a blank position: none either
+  fila("   1", "", "S1", "B-02", "UN", "1");    // a series, no lot
+  fila("   2", "L1", "", "A-01", "UN", "4");
+  fila("", "", "", "", "", "0.25");  // nothing but the article and the quantity
+  EXPECT_EQ(Distintos(), 0);
+  EXPECT_DOUBLE_EQ(lote("L1"), 7);
+  EXPECT_DOUBLE_EQ(lote("L2"), 7);
+  EXPECT_DOUBLE_EQ(posicion("A-01"), 7);
+  EXPECT_EQ(Valor("SELECT COUNT(*) FROM AC_SALDOSLAYOUT WHERE IDARTICULO = " + a100 +
+                  " AND IDDEPOSITO = '   1' AND IdPosicion IS NULL")
+                .ComoEntero(),
+            2)
+      << "lot L2 without position, in its two units";
+  EXPECT_EQ(Valor("SELECT COUNT(*) FROM STK_SERIES_Y_LOTES WHERE NroSerie = 'S1' AND NroLote IS "
+                  "NULL AND IdPosicion = 'B-02'")
+                .ComoEntero(),
+            1);
+  const struct {
+    const char* que;
+    std::string sql;
+  } pasos[] = {
+      {"lot changed", "UPDATE V_MV_STOCK SET NroLote = 'L3' WHERE CANTIDAD = -3"},
+      {"position changed", "UPDATE V_MV_STOCK SET IdPosicion = 'C-03' WHERE CANTIDAD = 1"},
+      {"series changed", "UPDATE V_MV_STOCK SET NroSerie = 'S2' WHERE NroSerie = 'S1'"},
+      {"lot annulled", "UPDATE V_MV_STOCK SET ANULADO = 1 WHERE NroLote = 'L2'"},
+      {"quantity changed", "UPDATE V_MV_STOCK SET CANTIDAD = 12 WHERE CANTIDAD = 10"},
+      {"row deleted", "DELETE FROM V_MV_STOCK WHERE IdDeposito = '   2'"},
+      {"annulment undone",
+       "UPDATE V_MV_STOCK SET ANULADO = 0 WHERE NroLote = 'L2' AND "
+       "IdUnidad = 'UN'"},
+  };
+  for (const auto& p : pasos) {
+    Ejecutar(p.sql);
+    EXPECT_EQ(Distintos(), 0) << p.que;
+  }
+  EXPECT_DOUBLE_EQ(lote("L1"), 12);
+  EXPECT_DOUBLE_EQ(lote("L3"), -3);
+  EXPECT_DOUBLE_EQ(posicion("A-01"), 9);
+  Ejecutar("UPDATE V_MV_STOCK SET ANULADO = 1 WHERE NroLote = 'L3'");
+  EXPECT_EQ(Valor("SELECT COUNT(*) FROM STK_SERIES_Y_LOTES WHERE NroLote = 'L3'").ComoEntero(), 0)
+      << "a lot whose rows were all annulled is no balance";
+  Ejecutar("DELETE FROM V_MV_STOCK");
+  EXPECT_EQ(Distintos(), 0);
+  EXPECT_EQ(Valor("SELECT COUNT(*) FROM STK_SERIES_Y_LOTES").ComoEntero(), 0);
+  EXPECT_EQ(Valor("SELECT COUNT(*) FROM AC_SALDOSLAYOUT").ComoEntero(), 0);
+}
+
+// The lot and position balances of one article are read by key: the plan
+// seeks the kept rows of the article and deposit, whatever its history.
+TEST_F(SaldosGuardados, LosDeLotesYPosicionesSeLeenPorClave) {
+  const char* consultas[] = {
+      "SELECT * FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'x' AND CANTIDAD > 0 AND IDDEPOSITO "
+      "= '   1' AND NOT NroLote IS NULL ORDER BY NROLOTE",
+      "SELECT IdArticulo FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'x' AND IDDEPOSITO = '   1' "
+      "AND IdPosicion IS NOT NULL GROUP BY IdArticulo, IdPosicion HAVING SUM(CANTIDAD) > 0",
+      "SELECT IdUnidadBase, SALDO FROM AC_SALDOSLAYOUT WHERE IDDEPOSITO = '   1' AND IDARTICULO "
+      "= 'x' AND IdPosicion IS NULL",
+  };
+  auto* motor = dynamic_cast<SqliteBackend*>(gDB().gCnn.Motor());
+  ASSERT_NE(motor, nullptr);
+  for (const char* sql : consultas) {
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(motor->Manejador(), (std::string("EXPLAIN QUERY PLAN ") + sql).c_str(),
+                           -1, &st, nullptr),
+        SQLITE_OK)
+        << sql;
+    std::string plan;
+    while (sqlite3_step(st) == SQLITE_ROW)
+      plan += reinterpret_cast<const char*>(sqlite3_column_text(st, 3)) + std::string("\n");
+    sqlite3_finalize(st);
+    EXPECT_NE(plan.find("(IDARTICULO=? AND IDDEPOSITO=?)"), std::string::npos) << sql << "\n"
+                                                                               << plan;
+    EXPECT_EQ(plan.find("V_MV_STOCK"), std::string::npos) << sql << "\n" << plan;
+  }
 }
 
 }  // namespace
