@@ -90,38 +90,30 @@ class FrmMvTrakos : public Formulario {
   // The program's named services (session/contexto.h); the article data
   // sheet of "Info imagenes" is its `articulos`. Null: none installed.
   ::Servicios* ServiciosSesion = nullptr;
-  // Shows, blanks or loads the article data sheet while "Info imagenes" is ticked.
-  void FichaArticulo(bool mostrar);
+  // Loads article `codigo` into the data sheet while "Info imagenes" is ticked.
   void CargaFichaArticulo(const std::string& codigo);
 
   // ---- Public variables of the form.
   bool PEnControladorFiscal = false;  // the voucher goes through the fiscal controller
-  bool Conectado = false;             // the session's central-server connection opened
   std::string TPVCodigo;              // this point of sale's code (central server set up)
-  bool pAceptar = false, pCancelar = false;
-  bool iIngresarContra = false;  // a password prompt waits for a scanned code
+  bool iIngresarContra = false;       // a password prompt waits for a scanned code
   // The command bar and the scanner's serial port.
   Kivbar Kivbar1;
   PuertoSerie MSComm1;
 
   // ---- Screen state read once at start-up.
-  bool GrillaTPVHabilitada = false;
-  Variant NivelStock1, NivelStock2, NivelStock3, NivelStock4;
   double AlicuotaIVA = 0, AlicuotaIVARecargo = 0;
-  bool FacturaPedidosPreparados = false, CreditoSoloAviso = false;
-  bool ValidaNumeroProformaAlGrabar = false, BuscaPorCodigo = false, ControlaMarkUpBase = false;
+  bool FacturaPedidosPreparados = false;
+  bool ValidaNumeroProformaAlGrabar = false, ControlaMarkUpBase = false;
   int LimiteFacturasMemoria = 0;
   bool RemitosConsolidadosDefecto = false, RemitosConsolidadosOpcional = false;
   bool UsaImpresorFiscal = false;
   bool CpteDesdeParametros = false;  // opened on a stored voucher of the command line
-  bool ListaSoloRemitos = false, ListaSoloPedidos = false;
   bool EsModificacionRemitos = false, EsModificacionPedidos = false;
   bool EsComodato = false, EsDevolucionComodato = false;
   bool EsCuentaYOrden = false;
-  std::string PrefijoTablas = "V", TablaMotivos = "V_TA_MotivoVta", VistaCuentas = "VT_ClientesVs";
-  std::string UnidadNegocioCpte, UnidadNegocioDestino;
-  std::string TablaCpte;
-  bool PrimeraActivacion = true;
+  std::string PrefijoTablas = "V", VistaCuentas = "VT_ClientesVs";
+  std::string UnidadNegocioDestino;
   // The type "FP" asked by a "*" before the command line's type.
   bool TipoProformaDeParametros = false;
 
@@ -130,11 +122,9 @@ class FrmMvTrakos : public Formulario {
   bool PuedeDescontar = false, PuedeRecargar = false, PuedeModificarLista = false;
 
   // ---- Per-voucher state, cleared by Inicializa.
-  bool ReinicioAutomatico = false, CargaRemitosSeleccionados = false;
+  bool CargaRemitosSeleccionados = false;
   std::string SaldoCuentaTexto = "No Obtenido";
-  TipoImporte SaldoCuenta, LimiteCredito;
-  bool AvisoCreditoMostrado = false;
-  std::string LugarEntrega, FechaEntregaCpte, ChoferEntrega;
+  std::string LugarEntrega, ChoferEntrega;
   bool RemitoEnReparto = false;
   double PorcDescuento1 = 0, PorcDescuento2 = 0, PorcDescuento3 = 0, PorcDescuento4 = 0;
   bool CuentaEsProveedor = false;
@@ -142,21 +132,16 @@ class FrmMvTrakos : public Formulario {
   bool DetalleBloqueado = false, CargadoDesdePedido = false, EncabezadoBloqueado = false;
   // The article lines taken over from a pending voucher may not be removed.
   bool LineasFijas = false;
-  bool CargadoDesdePreparacion = false, PedidoBloqueadoMarkUp = false, PedidoEnRevision = false;
+  bool PedidoBloqueadoMarkUp = false;
   std::string MonedaCpte;
   TipoImporte CotizacionCpte;
   std::string CuentaPrincipalCliente;
   bool VentaContado = true;
-  bool SolapaServiciosVisible = false, SolapaArticulosVisible = true,
-       SolapaOConceptosVisible = false;
-  std::string FechaAnterior, CuentaAnterior;
+  std::string CuentaAnterior;
   bool GrabacionEnCurso = false;  // set by the save command while it runs
-  // Per-voucher settings read by the reset.
-  bool ProformaRobaIva = false, PideOrdenCompra = false, AcotaLargoOtrosConceptos = false;
-  bool TipoEnDescripcion = false, ProformaSinRegistracion = false;
+  bool TipoEnDescripcion = false;
   std::string CondicionIvaEmpresa;
-  bool SinConsultaSelectiva = false, DescuentoEditable = false, PrecioEditable = false;
-  bool PideDepositoLinea = false, ListaPorLinea = false, FiltroReposicionNP = false;
+  bool PideDepositoLinea = false;
   std::string CuentaCentroDistribucion;
   bool PideReparto = false, ConfirmaEquivalencia = false;
 
@@ -168,7 +153,7 @@ class FrmMvTrakos : public Formulario {
   // asked for and the save sends it as one. An ordinary type clears
   // esElectronica, not this kind.
   bool esFacturaCreditoElectronica = false;
-  std::string PuntoVentaElectronico, PuntoVentaAsignado;
+  std::string PuntoVentaElectronico;
   std::string PuntoVentaAfip, NumeroAfip;
 
   // ---- Field validation (CampoValida, sales/validation/validacion_campo.h).
@@ -185,8 +170,6 @@ class FrmMvTrakos : public Formulario {
   // Lines are imported from a file: the voucher's total is worked out once
   // at the end, not after each line.
   bool ImportandoLineas = false;
-  // The type's printed-line limit as the import read it at its first line.
-  std::optional<int16_t> limiteLineasImportacion_;
   // Type code and key (point of sale, number, letter) at the last validation.
   std::string TipoCpteActual, ClaveCpteActual;
   // A stored order is open for viewing: the account rule proposes no number
@@ -206,12 +189,6 @@ class FrmMvTrakos : public Formulario {
   DB_Dll& ConexionCentral();
   // Applies the rights of gUsuarioActual (TA_USUARIOS row). Every failing step is skipped.
   void DatosUsuario();
-  // Whether `usuario` may change the price list (ModificaListaPrecios true).
-  static bool UsuarioModificaListaPrecios(std::string_view usuario);
-  // Change of user: Frm_LoginV, the session again as the chosen operator.
-  void CambiaUsuario();
-  // Point of sale on hold: the lock screen until the operator's password.
-  void PuntoDeVentaEnEspera();
   // Starts a new copy of the program with gParametrosConexion and
   // " ;@PREVIAINSTANCIA" (the password through its environment), after
   // closing the open transactions and the fiscal printer's work. False, and
@@ -226,14 +203,6 @@ class FrmMvTrakos : public Formulario {
 
   // ---- Voucher types (frmmvtrakos_tipos.cpp).
 
-  // Fills CmbTC (clears it first) from the start mode and settings.
-  void LlenaTiposComprobante();
-  // Appends the ticket entries for a fiscal printer.
-  void AgregaTiposFiscales();
-  // Chooses the first entry by the start-up's rule.
-  void EligePrimerTipo();
-  // Whether the voucher type exists (V_TA_CPTE row with LETRAS).
-  static bool ExisteTipoComprobante(std::string_view codigo);
   // The stored type code of the chosen entry; sets the type marks and the
   // electronic state. No error block: a data-layer failure reaches the caller.
   std::string FNTC();
@@ -243,10 +212,6 @@ class FrmMvTrakos : public Formulario {
   int ObtieneIndexTC(std::string_view TcDefault) const;
   // Whether a voucher of type `TC` takes goods out of stock here.
   bool EsEgresoStock(std::string_view TC);
-  // Type choice: the list's Click, key handling, the shortcut menu.
-  void CmbTC_Click();
-  void CmbTC_KeyDown(int& KeyCode, int Shift);
-  void MnuComprobante1_Click(int Index);
   // Opens (true) or closes (false) the voucher body.
   void DetalleOn(bool Off);
   // Fits the header to the voucher type (customer or supplier side, final consumer...).
@@ -265,13 +230,8 @@ class FrmMvTrakos : public Formulario {
   std::string NombreEjecutable;
 
   // ---- Point of sale (frmmvtrakos_punto_venta.cpp).
-  bool LeeCodigoTPV();
-  void ConfiguraPuntoDeVenta();
   static std::string SqlAltaTipoComprobante(std::string_view codigo, std::string_view descripcion,
                                             std::string_view punto, std::string_view sistema);
-  // Electronic point of sale and start parameter. False when the program
-  // must end (electronic invoicing without a point of sale).
-  bool ProcesaParametroInicio();
   // The order loaded for a delivery note of a trip (start parameter "RM|NP"):
   // each article line takes the price and internal taxes of the same article
   // on the trip's purchase vouchers (delivery notes "RMC" or invoices "FCC",
@@ -281,11 +241,7 @@ class FrmMvTrakos : public Formulario {
   void AsignaIvaDesdeViaje();
 
   // ---- Stored voucher of the command line (frmmvtrakos_parametros.cpp).
-  // Reads @TC, @Sucursal, @Numero, @Letra, @Cliente of `linea`.
-  void LeeParametrosComprobante(const std::string& linea);
-  // Loads it (start-up step); false and the operator told when it cannot.
-  bool CargaComprobanteDeParametros();
-  std::string ParamTC, ParamSucursal, ParamNumero, ParamLetra, ParamCliente;
+  std::string ParamCliente;
 
   // ---- Cancellation of a registered voucher (frmmvtrakos_anulacion.cpp).
   // Removes the stored voucher with its rows in one transaction; true when
@@ -297,18 +253,9 @@ class FrmMvTrakos : public Formulario {
                               std::string_view Numero, std::string_view letra);
   // The voucher total as the totals left it (the control trail writes it).
   std::string TotalComprobante = "0";
-  void ControlCptes(const std::string& Mensaje);
-  void ControlCptes2(const std::string&) {}
-  void RegistraEventosVsC(const std::string& Mensaje);
 
   // ---- Scanner and advertising (frmmvtrakos_escaner.cpp).
-  // Opens the scanner port of this computer and sets Timer1's interval.
-  void ConfiguraEscaner();
   void Timer1_Timer();
-  void ActivaPublicidad();
-  // The advertising pictures' folder (created when missing).
-  std::string CarpetaPublicidad();
-  void crearArchivo(const std::string& Ruta, const std::string& Dato, bool NoAgrega);
 
   // ---- Header (frmmvtrakos_encabezado.cpp).
   // The header box bound to `campo` (no case); ErrorEjecucion 340 when none.
@@ -316,102 +263,50 @@ class FrmMvTrakos : public Formulario {
   std::string TextoCampo(std::string_view campo);
   // The title label (LblTitulo) bound to `campo`; ErrorEjecucion 340 when none.
   Control& Titulo(std::string_view campo);
-  void ObtieneTabIndex(bool Leer);
   void ValidaCodigoTabla(const std::string& DtF, const std::string& Campo, const std::string& Tag,
                          bool& lHayError, std::string& Mensaje, Control& Texto,
                          Recordset& LrcsTemp);
-  void Blanquea_Encabezado();
   // Checks a header box, txtReparto or a cell editor by its bound field.
   // The field validation: checks the box (a header box, txtReparto, a cell
   // editor or an entry-strip box) by the rule of its bound field. Clears
   // CampoConError first; raises it and tells the operator when refused.
   void CampoValida(Control& control);
   void CargarDeposito();
-  void CargaMonedaCotizacion();
   void ValidoSiRecalculaArticulos(bool EsLista);
   void MnuCliEventual_Click();
-  void MnuComprobante2_Click(int Index);
   // Opens the look-up that fits the active box (by its Tag), puts the chosen
   // value into it and confirms it (the entry strip's code box: the operator
   // confirms it with Enter).
   void CmdConsultar();
-  // The article look-up of CmdConsultar by the kind of TBarTipoConsulta; the
-  // multiple selection enters one line per ticked article itself.
-  std::string ConsultaArticulos(Control& activo, const std::string& tabla);
-  // One search of the shared look-up object returning column `campo`.
-  std::string BuscaEnConsulta(const char* campo, std::string_view sql, std::string where = {});
   // The quick entry strip (frmmvtrakos_lineas_entrada.cpp): Enter in the code
   // box validates the code into the articles grid's last row (a quantity
   // before "*", a scale label); in the quantity box the quantity, in the price
   // box the price; a complete line is committed by an empty row behind it.
   void TxtAux1_KeyPress(int& KeyAscii);
-  void TxtAux2_KeyPress(int& KeyAscii);
-  void TxtAux3_KeyPress(int& KeyAscii);
   // Where the look-ups take over (empty: the first forms here): the look-up
   // of the active field, and the re-pricing of the typed lines after a
   // change of list or customer.
   std::function<void(Control& activo)> AlConsultar;
   std::function<void(bool EsLista)> AlRecalcularArticulos;
 
-  // ---- Header boxes' events (frmmvtrakos_encabezado.cpp).
-  void txtfields_GotFocus(int Index);
-  void txtfields_LostFocus(int Index);
-  void txtfields_KeyDown(int Index, int& KeyCode, int Shift);
-  void txtfields_KeyPress(int Index, int& KeyAscii);
-  void txtfields_Validate(int Index);
-
   // ---- Keys and picture buttons (frmmvtrakos_teclas.cpp).
   // The load-from-pending toolbar's buttons 1-6.
   void TbrCargaCpte_ButtonClick(int Boton);
-  // Runs a counter command of the services, or tells the operator it is not available.
-  void ComandoMostrador(const std::function<void(FrmMvTrakos&)>& comando,
-                        const std::string& nombre);
   void Form_KeyDown(int& KeyCode, int Shift);
   void Image1_Click(int Index);
-  void Image1_MouseMove(int Index);
-  void Form_MouseMove();
-  void ImgMov_Click();
-  void MarcaBotonActivo(int Index);
-  Variant UltimoBotonMarcado = Variant(1000);
-  int BotonMarcado = 0;
   // The command dispatch: the words of Kivbar1 and of the picture buttons.
   // The save command installs its own in OnComando; until then CERRAR closes
   // the screen and CANCELAR resets it; every word is recorded.
   std::function<void(std::string& palabra)> OnComando;
   std::vector<std::string> ComandosRecibidos;
-  void Kivbar1_Command(std::string& palabra);
   // Kept for the frame's callers: Kivbar1_Command with a copy of the word.
   bool Comando(std::string_view palabra);
 
   // ---- Command event and save command (frmmvtrakos_comando.cpp, frmmvtrakos_grabar.cpp).
-  bool PrecioForzadoAceptado = false;  // the forced prices were accepted (every command clears it)
-  bool GenerandoVinculado = false;     // the linked invoice or delivery note is being stored
-  // The days of the sale condition of the header (0 for a cash condition,
-  // 2 for a condition without days).
-  int16_t DiasCondicionVenta();
-  // The caption: "Carga de Comprobantes", the type and the voucher's key.
-  void TituloComando();
-  // "GRABAR": checks, totals screen, payment check, drawer, store with
-  // renumbering, next voucher. False when the command ended at once (the
-  // bar left ready, without the common end).
-  bool ComandoGrabar(int16_t dias);
-  void ComandoCerrar();
-  void ComandoCancelar();
   // The cancel password prompt; true when the right password was typed.
   bool ClaveCancelacionAceptada();
-  // "¿Realmente desea abandonar la carga de datos?"
-  bool AbandonaCarga();
-  // What the save reads of the screen, for the stored type `tc`.
-  EstadoVenta InstantaneaVenta(const std::string& tc);
-  // The store step: screen locked, ticket maximum, the save, screen unlocked.
-  // `renumerado`: the header holds the number proposed after a taken one.
-  ResultadoGrabacion GuardaComprobante(const std::string& tc, bool renumerado, bool& detenido);
-  void SalidaComunGrabar();
   // The totals object the command totals with (AlTotales when set).
   clsTotales& TotalesComando();
-  void LiberaTotalesComando();
-  bool ComprobanteValidoParaGrabar();
-  bool PreciosValidosParaGrabar();
   // Seams of the checks and of the totals object: the whole-voucher check
   // (default: DatosValidos), the forced-price check of the article
   // lines (default: DatosValidos2), the screen's totals object (default: one of the
@@ -423,39 +318,19 @@ class FrmMvTrakos : public Formulario {
   ServiciosGrabacion HooksGrabacion;
   // The outcome of the last store of the command.
   ResultadoGrabacion UltimaGrabacion;
-  // Prints a stored voucher (HooksGrabacion.ImprimeComprobante when set).
-  void ImprimeComprobanteGuardado(const ResultadoGrabacion& r);
-  // The delivery data of a voucher that goes out for delivery ("&Incluir en
-  // Reparto" ticked with article lines, or a transport delivery note): the
-  // delivery dialog prefilled, shown and read back into LugarEntrega,
-  // FechaEntregaCpte and ChoferEntrega. False when the operator cancelled it.
-  bool DatosEntregaGrabar();
   // The delivery dialog: loaded on first use, kept hidden after a cancel
   // with what was typed, released after an acceptance.
   FrmDatosReparto& DatosReparto();
-  // Invoicing an order that keeps lines pending: the order is finalised with
-  // this voucher (its stored CERRADA mark, or the operator's answer).
-  bool CierraPedido = false;
   // The advance invoice this voucher applies (key and amount as text; empty
   // when none): the loading from pending vouchers chooses it.
   std::string IdFCAnticipo, ImporteFCAnticipo;
-  void PreguntaCierrePedido(const std::string& claveAplicada);
   // Whether the order in the header is stored blocked; its remarks go to
   // `observaciones`, and with `mostrar` the operator is told.
   bool PedidoBloqueado(bool mostrar, std::string& observaciones);
-  // The linked voucher of a stored "FC-R"/"RM-F": asked, then the screen
-  // turned into the delivery note of the invoice (the invoice of the
-  // delivery note with MADERERA), applied to the key really stored. False
-  // when the operator declined.
-  bool PreparaVinculado(const std::string& tcGuardado, const std::string& claveGuardada);
 
   // ---- Layout, tabs and status bar (frmmvtrakos_pantalla.cpp).
   void Form_Resize();
-  void SSTab1_Click();
-  void SSTab1_GotFocus();
   void StatB_PanelDblClick(int Panel);
-  void chkDatosImg_Click();
-  void InicializaGrillaReposicion();
   double TotalUnidades = 0;
   // Lays out the three detail grids and the counter grid for the type code.
   void InicializaGrids(const std::string& tc);
@@ -487,10 +362,6 @@ class FrmMvTrakos : public Formulario {
   // total, in that order, each with its own message. True when the voucher
   // may be saved. Leaves Revalidando off.
   bool DatosValidos();
-  // The forced-price check of the article lines the save runs after the
-  // whole-voucher check: the first line whose price may not be used is told
-  // with its article, and the voucher is not saved.
-  bool DatosValidos2();
   // Some article line's quantity differs from what its origin voucher has
   // still to apply (the save asks about closing an order then).
   bool DifiereRestoPorAplicar = false;
@@ -575,9 +446,6 @@ class FrmMvTrakos : public Formulario {
   // The authorisation given for this voucher (cleared by the reset): the
   // account, the projected balance it covers and who gave it.
   std::string CuentaCreditoAutorizada, UsuarioAutorizaCredito;
-  TipoImporte SaldoCreditoAutorizado;
-  // The highest projected balance found over a limit by the last check.
-  TipoImporte SaldoCreditoExcedido;
 
   // The current article line's description, bar code, brand, presentation
   // and base-unit equivalence in the strip's and the info labels.
@@ -587,8 +455,6 @@ class FrmMvTrakos : public Formulario {
   void CopiaDatosLineaIgual(std::string_view IdArticulo, int Fila);
 
   // Small line procedures the checks share with the line entry.
-  // The lots of a lot list whose paired quantity is not 0, joined by ";".
-  std::string LotesReales(std::string_view LoteSerieNVO, std::string_view CantidadesNvo);
   // The family's base mark-up into the current line (column MKBaseFamilia).
   void ValidaFamilia();
   // The voucher's totals object: the one the save command totals with.
@@ -601,47 +467,19 @@ class FrmMvTrakos : public Formulario {
   bool FacturandoRemitos = false;
   // Prepared orders are being invoiced (setting FacturaNPPreparadas, orders loaded).
   bool FacturandoPedidosPreparados = false;
-  // The voucher was opened on an order named in the start parameter.
-  bool PedidoDeParametro = false;
-  // The internal-taxes column of the articles grid may be edited (never set).
-  bool EditaImpuestos = false;
   // The look-up command is putting several chosen articles one after another.
   bool CargaMultiple = false;
-  // The line-limit state of the voucher (0 after a type change; -1: the
-  // limit is not read again).
-  int16_t LineasAnterioresCpte = 0;
   // The lines came from pending vouchers and stay bound to them (the field
   // validation's flag; cleared when a new voucher starts).
   bool LineasDePendientes = false;
   // The unit equivalence of the line last converted (1: none).
   TipoImporte CoeficienteEquivalencia = TipoImporte(1);
-  // Wires the grids and their cell editors (at construction).
-  void ConectaEdicionLineas();
-  // Wires the entry strip's three boxes (at construction).
-  void ConectaEntradaRapida();
-  // The strip's line is complete: an empty row behind it, the code box again.
-  void ConfirmaLineaEntrada();
-  // Asks the lots, series or sizes of articles line `fila` when its article
-  // is kept by them (frmmvtrakos_lineas_lotes.cpp); true when the operator
-  // changed the line's quantity, given back in `cantidad`.
-  bool PideLotesLinea(int fila, double& cantidad);
-  // The storage positions of an outgoing line of an article kept without
-  // lots or series that the deposit holds on positions (the lot and
-  // position dialog); they go into its column Posiciones. False: the
-  // quantity stays as it was.
-  bool PidePosicionesLinea(int fila);
-  void TxtAux_GotFocus(int caja);
   // Opens the grid's editor over its current cell when the cell may be
   // edited: KeyAscii 0..32 with the cell's text, another with that character.
   void MsflexGridEdt(Grilla& grilla, Control& editor, int& KeyAscii);
   // Whether the current cell of a detail grid may be opened for editing.
   bool CeldaEditable(Grilla& grilla);
-  // The confirm keys of a cell editor: validate, then move (Enter, Up,
-  // Down, Escape); the next line within the voucher's line limit.
-  int EditKeyCode(Grilla& grilla, Control& editor, int& KeyCode, int Shift);
   void txtEdit2_KeyDown(int& KeyCode, int Shift);
-  void TxtEdit_KeyDown(int& KeyCode, int Shift);
-  void txtEdit3_KeyDown(int& KeyCode, int Shift);
   // The line keys of a detail grid: Delete, Insert (within the line limit),
   // End; the counts refreshed.
   void MsflexKey(Grilla& grilla, int& KeyCode);
@@ -658,15 +496,8 @@ class FrmMvTrakos : public Formulario {
   // The card surcharge as the first other-concepts line, the voucher
   // totalled again with the totals screen (nothing for 0 or less).
   void AgregoRegargo(TipoImporte& ImporteTJT);
-  // The payment screens `totales` makes call AgregoRegargo when accepted
-  // with a card surcharge.
-  void ConectaRecargoTarjeta(clsTotales& totales);
   // Blanks code, description, price and total of the article lines of quantity 0.
   void LimpiarGrid();
-  // The screen's one file dialog (made on first use).
-  ClsDialogoArchivo& DialogoArchivo();
-  // The article look-up kind chosen in TBarTipoConsulta's menu (entry from 1).
-  void TBarTipoConsulta_ButtonMenuClick(int Entrada);
 
   // The dialogs of the screen, one instance each for the run.
   Frm_LoginV& LoginV();
@@ -686,6 +517,229 @@ class FrmMvTrakos : public Formulario {
   static void FijaFinInmediato(std::function<void()> fin);
 
  private:
+  // ---- What only the screen's own files use, by topic as above.
+
+  // Shows, blanks or loads the article data sheet while "Info imagenes" is ticked.
+  void FichaArticulo(bool mostrar);
+
+  // ---- Variables of the form.
+  bool Conectado = false;  // the session's central-server connection opened
+  bool pAceptar = false, pCancelar = false;
+
+  // ---- Screen state read once at start-up.
+  bool GrillaTPVHabilitada = false;
+  Variant NivelStock1, NivelStock2, NivelStock3, NivelStock4;
+  bool CreditoSoloAviso = false;
+  bool BuscaPorCodigo = false;
+  bool ListaSoloRemitos = false, ListaSoloPedidos = false;
+  std::string TablaMotivos = "V_TA_MotivoVta";
+  std::string UnidadNegocioCpte;
+  std::string TablaCpte;
+  bool PrimeraActivacion = true;
+
+  // ---- Per-voucher state, cleared by Inicializa.
+  bool ReinicioAutomatico = false;
+  TipoImporte SaldoCuenta, LimiteCredito;
+  bool AvisoCreditoMostrado = false;
+  std::string FechaEntregaCpte;
+  bool CargadoDesdePreparacion = false, PedidoEnRevision = false;
+  bool SolapaServiciosVisible = false, SolapaArticulosVisible = true,
+       SolapaOConceptosVisible = false;
+  std::string FechaAnterior;
+  // Per-voucher settings read by the reset.
+  bool ProformaRobaIva = false, PideOrdenCompra = false, AcotaLargoOtrosConceptos = false;
+  bool ProformaSinRegistracion = false;
+  bool SinConsultaSelectiva = false, DescuentoEditable = false, PrecioEditable = false;
+  bool ListaPorLinea = false, FiltroReposicionNP = false;
+
+  // ---- Type marks (FNTC) and the electronic state.
+  std::string PuntoVentaAsignado;
+
+  // ---- Field validation (CampoValida, sales/validation/validacion_campo.h).
+  // The type's printed-line limit as the import read it at its first line.
+  std::optional<int16_t> limiteLineasImportacion_;
+
+  // ---- Start-up and life (frmmvtrakos_carga.cpp, frmmvtrakos_vida.cpp).
+  // Whether `usuario` may change the price list (ModificaListaPrecios true).
+  static bool UsuarioModificaListaPrecios(std::string_view usuario);
+  // Change of user: Frm_LoginV, the session again as the chosen operator.
+  void CambiaUsuario();
+  // Point of sale on hold: the lock screen until the operator's password.
+  void PuntoDeVentaEnEspera();
+
+  // ---- Voucher types (frmmvtrakos_tipos.cpp).
+  // Fills CmbTC (clears it first) from the start mode and settings.
+  void LlenaTiposComprobante();
+  // Appends the ticket entries for a fiscal printer.
+  void AgregaTiposFiscales();
+  // Chooses the first entry by the start-up's rule.
+  void EligePrimerTipo();
+  // Whether the voucher type exists (V_TA_CPTE row with LETRAS).
+  static bool ExisteTipoComprobante(std::string_view codigo);
+  // Type choice: the list's Click, key handling, the shortcut menu.
+  void CmbTC_Click();
+  void CmbTC_KeyDown(int& KeyCode, int Shift);
+  void MnuComprobante1_Click(int Index);
+
+  // ---- Point of sale (frmmvtrakos_punto_venta.cpp).
+  bool LeeCodigoTPV();
+  void ConfiguraPuntoDeVenta();
+  // Electronic point of sale and start parameter. False when the program
+  // must end (electronic invoicing without a point of sale).
+  bool ProcesaParametroInicio();
+
+  // ---- Stored voucher of the command line (frmmvtrakos_parametros.cpp).
+  // Reads @TC, @Sucursal, @Numero, @Letra, @Cliente of `linea`.
+  void LeeParametrosComprobante(const std::string& linea);
+  // Loads it (start-up step); false and the operator told when it cannot.
+  bool CargaComprobanteDeParametros();
+  std::string ParamTC, ParamSucursal, ParamNumero, ParamLetra;
+
+  // ---- Cancellation of a registered voucher (frmmvtrakos_anulacion.cpp).
+  void ControlCptes(const std::string& Mensaje);
+  void ControlCptes2(const std::string&) {}
+  void RegistraEventosVsC(const std::string& Mensaje);
+
+  // ---- Scanner and advertising (frmmvtrakos_escaner.cpp).
+  // Opens the scanner port of this computer and sets Timer1's interval.
+  void ConfiguraEscaner();
+  void ActivaPublicidad();
+  // The advertising pictures' folder (created when missing).
+  std::string CarpetaPublicidad();
+  void crearArchivo(const std::string& Ruta, const std::string& Dato, bool NoAgrega);
+
+  // ---- Header (frmmvtrakos_encabezado.cpp).
+  void ObtieneTabIndex(bool Leer);
+  void Blanquea_Encabezado();
+  void CargaMonedaCotizacion();
+  void MnuComprobante2_Click(int Index);
+  // The article look-up of CmdConsultar by the kind of TBarTipoConsulta; the
+  // multiple selection enters one line per ticked article itself.
+  std::string ConsultaArticulos(Control& activo, const std::string& tabla);
+  // One search of the shared look-up object returning column `campo`.
+  std::string BuscaEnConsulta(const char* campo, std::string_view sql, std::string where = {});
+  // The entry strip's quantity and price boxes (see TxtAux1_KeyPress).
+  void TxtAux2_KeyPress(int& KeyAscii);
+  void TxtAux3_KeyPress(int& KeyAscii);
+
+  // ---- Header boxes' events (frmmvtrakos_encabezado.cpp).
+  void txtfields_GotFocus(int Index);
+  void txtfields_LostFocus(int Index);
+  void txtfields_KeyDown(int Index, int& KeyCode, int Shift);
+  void txtfields_KeyPress(int Index, int& KeyAscii);
+  void txtfields_Validate(int Index);
+
+  // ---- Keys and picture buttons (frmmvtrakos_teclas.cpp).
+  // Runs a counter command of the services, or tells the operator it is not available.
+  void ComandoMostrador(const std::function<void(FrmMvTrakos&)>& comando,
+                        const std::string& nombre);
+  void Image1_MouseMove(int Index);
+  void Form_MouseMove();
+  void ImgMov_Click();
+  void MarcaBotonActivo(int Index);
+  Variant UltimoBotonMarcado = Variant(1000);
+  int BotonMarcado = 0;
+  void Kivbar1_Command(std::string& palabra);
+
+  // ---- Command event and save command (frmmvtrakos_comando.cpp, frmmvtrakos_grabar.cpp).
+  bool PrecioForzadoAceptado = false;  // the forced prices were accepted (every command clears it)
+  bool GenerandoVinculado = false;     // the linked invoice or delivery note is being stored
+  // The days of the sale condition of the header (0 for a cash condition,
+  // 2 for a condition without days).
+  int16_t DiasCondicionVenta();
+  // The caption: "Carga de Comprobantes", the type and the voucher's key.
+  void TituloComando();
+  // "GRABAR": checks, totals screen, payment check, drawer, store with
+  // renumbering, next voucher. False when the command ended at once (the
+  // bar left ready, without the common end).
+  bool ComandoGrabar(int16_t dias);
+  void ComandoCerrar();
+  void ComandoCancelar();
+  // "¿Realmente desea abandonar la carga de datos?"
+  bool AbandonaCarga();
+  // What the save reads of the screen, for the stored type `tc`.
+  EstadoVenta InstantaneaVenta(const std::string& tc);
+  // The store step: screen locked, ticket maximum, the save, screen unlocked.
+  // `renumerado`: the header holds the number proposed after a taken one.
+  ResultadoGrabacion GuardaComprobante(const std::string& tc, bool renumerado, bool& detenido);
+  void SalidaComunGrabar();
+  void LiberaTotalesComando();
+  bool ComprobanteValidoParaGrabar();
+  bool PreciosValidosParaGrabar();
+  // Prints a stored voucher (HooksGrabacion.ImprimeComprobante when set).
+  void ImprimeComprobanteGuardado(const ResultadoGrabacion& r);
+  // The delivery data of a voucher that goes out for delivery ("&Incluir en
+  // Reparto" ticked with article lines, or a transport delivery note): the
+  // delivery dialog prefilled, shown and read back into LugarEntrega,
+  // FechaEntregaCpte and ChoferEntrega. False when the operator cancelled it.
+  bool DatosEntregaGrabar();
+  // Invoicing an order that keeps lines pending: the order is finalised with
+  // this voucher (its stored CERRADA mark, or the operator's answer).
+  bool CierraPedido = false;
+  void PreguntaCierrePedido(const std::string& claveAplicada);
+  // The linked voucher of a stored "FC-R"/"RM-F": asked, then the screen
+  // turned into the delivery note of the invoice (the invoice of the
+  // delivery note with MADERERA), applied to the key really stored. False
+  // when the operator declined.
+  bool PreparaVinculado(const std::string& tcGuardado, const std::string& claveGuardada);
+
+  // ---- Layout, tabs and status bar (frmmvtrakos_pantalla.cpp).
+  void SSTab1_Click();
+  void SSTab1_GotFocus();
+  void chkDatosImg_Click();
+  void InicializaGrillaReposicion();
+
+  // ---- Voucher checks and the helpers of the field rules
+  // (frmmvtrakos_chequeos*.cpp, frmmvtrakos_credito.cpp).
+  // The forced-price check of the article lines the save runs after the
+  // whole-voucher check: the first line whose price may not be used is told
+  // with its article, and the voucher is not saved.
+  bool DatosValidos2();
+  // The projected balance the credit authorisation covers (cleared by the reset).
+  TipoImporte SaldoCreditoAutorizado;
+  // The highest projected balance found over a limit by the last check.
+  TipoImporte SaldoCreditoExcedido;
+  // The lots of a lot list whose paired quantity is not 0, joined by ";".
+  std::string LotesReales(std::string_view LoteSerieNVO, std::string_view CantidadesNvo);
+
+  // ---- Line entry (frmmvtrakos_lineas*.cpp).
+  // The voucher was opened on an order named in the start parameter.
+  bool PedidoDeParametro = false;
+  // The internal-taxes column of the articles grid may be edited (never set).
+  bool EditaImpuestos = false;
+  // The line-limit state of the voucher (0 after a type change; -1: the
+  // limit is not read again).
+  int16_t LineasAnterioresCpte = 0;
+  // Wires the grids and their cell editors (at construction).
+  void ConectaEdicionLineas();
+  // Wires the entry strip's three boxes (at construction).
+  void ConectaEntradaRapida();
+  // The strip's line is complete: an empty row behind it, the code box again.
+  void ConfirmaLineaEntrada();
+  // Asks the lots, series or sizes of articles line `fila` when its article
+  // is kept by them (frmmvtrakos_lineas_lotes.cpp); true when the operator
+  // changed the line's quantity, given back in `cantidad`.
+  bool PideLotesLinea(int fila, double& cantidad);
+  // The storage positions of an outgoing line of an article kept without
+  // lots or series that the deposit holds on positions (the lot and
+  // position dialog); they go into its column Posiciones. False: the
+  // quantity stays as it was.
+  bool PidePosicionesLinea(int fila);
+  void TxtAux_GotFocus(int caja);
+  // The confirm keys of a cell editor: validate, then move (Enter, Up,
+  // Down, Escape); the next line within the voucher's line limit.
+  int EditKeyCode(Grilla& grilla, Control& editor, int& KeyCode, int Shift);
+  void TxtEdit_KeyDown(int& KeyCode, int Shift);
+  void txtEdit3_KeyDown(int& KeyCode, int Shift);
+  // The payment screens `totales` makes call AgregoRegargo when accepted
+  // with a card surcharge.
+  void ConectaRecargoTarjeta(clsTotales& totales);
+  // The screen's one file dialog (made on first use).
+  ClsDialogoArchivo& DialogoArchivo();
+  // The article look-up kind chosen in TBarTipoConsulta's menu (entry from 1).
+  void TBarTipoConsulta_ButtonMenuClick(int Entrada);
+
+  // ---- Building the form and its life (frmmvtrakos_controles.cpp, frmmvtrakos_carga.cpp).
   void ConstruyeControles();
   void ConstruyeMenu();
   void ConstruyeEncabezado();

@@ -3,6 +3,8 @@
 // the family mark-up, the customs lines of the lots sold, the printed form's
 // line limit, number and letter, and the total. Also the small line
 // procedures it shares with the line entry (LotesReales, ValidaFamilia).
+// The closing decisions (line limit, number, letter, total) are the plain
+// rule ReglaComprobanteCompleto; this file gathers its values and shows them.
 #include <string>
 
 #include "data/db_dll.h"
@@ -13,6 +15,7 @@
 #include "platform/forms/grilla.h"
 #include "platform/prompter.h"
 #include "platform/regional.h"
+#include "sales/checks/regla_comprobante_completo.h"
 #include "sales/checks/regla_mark_up.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/frmmvtrakos_p.h"
@@ -25,10 +28,6 @@
 using namespace frmmvtrakos_p;
 
 namespace {
-
-// A whole number as the original's number-to-text wrote it: a blank in
-// place of the sign of a number that is not negative.
-std::string ConSigno(long n) { return n < 0 ? std::to_string(n) : " " + std::to_string(n); }
 
 // "Articulo: <code> <description>" and a line break: how the line checks
 // name the line they refuse.
@@ -174,44 +173,32 @@ bool FrmMvTrakos::DatosValidos() {
       }
     }
 
-    if (!CampoConError && !ContieneSinCaso(Ctrl("CmbTC").Text(), "Factura por Cuenta y Orden")) {
+    // The line limit, number, letter and total; the point of sale and the
+    // number go back with their leading zeros.
+    ReglaComprobanteCompleto::Datos cierre;
+    cierre.TC = tc;
+    cierre.RechazadoAntes = CampoConError;
+    cierre.LimiteControlado =
+        !CampoConError && ReglaComprobanteCompleto::ControlaLimiteLineas(Ctrl("CmbTC").Text());
+    if (cierre.LimiteControlado) {
       ClsCmnCptesGrillas& lineas = CmnCptes();
       lineas.esElectronica = esElectronica;
-      int16_t autorizadas = 0, usadas = 0;
-      if (!lineas.ValidaCantidadLineasCpte(tc, Recorta(TextoCampo("LETRA")), &servicios, &articulos,
-                                           &otros, autorizadas, usadas, 0, 0)) {
-        CampoConError = true;
-        Prompt().MsgBox("La Cantidad de Lineas del Comprobante (" + ConSigno(usadas) +
-                            ") Supera a las autorizadas desde la Asignación de Comprobantes(" +
-                            ConSigno(autorizadas) + ")",
-                        msg::Critical, "Aviso al Operador");
-      }
+      cierre.LineasDentroDelLimite = lineas.ValidaCantidadLineasCpte(
+          tc, Recorta(TextoCampo("LETRA")), &servicios, &articulos, &otros,
+          cierre.LineasAutorizadas, cierre.LineasUsadas, 0, 0);
     }
-
-    // Number and letter, whatever happened before; the point of sale and
-    // the number go back with their leading zeros.
-    const std::string sucursal = Ceros(gUtil().TextoALargo(TextoCampo("SUCURSAL")), 4);
-    const std::string numero = Ceros(gUtil().TextoALargo(TextoCampo("NUMERO")), 8);
-    const std::string letra = Recorta(TextoCampo("LETRA"));
-    // An electronic voucher shows no number in the header: it is stored
-    // under the authority's next one, which the screen keeps apart.
-    const bool numeroAfip = esElectronica && !Recorta(NumeroAfip).empty();
-    if (gUtil().TextoALargo(numero) == 0 && !numeroAfip) {
-      CampoConError = true;
-      Prompt().MsgBox("Debe informar el numero del Comprobante!", msg::Information, "Atención");
-    }
-    if (letra.empty()) {
-      CampoConError = true;
-      Prompt().MsgBox("Debe informar la Letra del Comprobante!", msg::Information, "Atención");
-    }
-    Campo("SUCURSAL").SetText(sucursal);
-    Campo("NUMERO").SetText(numero);
-
-    if (Totales().mTotal < 0 && !IgualesSinCaso(tc, "RM")) {
-      Prompt().MsgBox("El total del comprobante no puede ser inferior a 0", msg::Information,
-                      "Aviso al Operador!");
-      CampoConError = true;
-    }
+    const long sucursal = gUtil().TextoALargo(TextoCampo("SUCURSAL"));
+    cierre.Numero = gUtil().TextoALargo(TextoCampo("NUMERO"));
+    cierre.Letra = Recorta(TextoCampo("LETRA"));
+    cierre.Electronica = esElectronica;
+    cierre.NumeroAfip = NumeroAfip;
+    cierre.Total = Totales().mTotal;
+    Campo("SUCURSAL").SetText(Ceros(sucursal, 4));
+    Campo("NUMERO").SetText(Ceros(cierre.Numero, 8));
+    const ReglaComprobanteCompleto::Decision d = ReglaComprobanteCompleto::Decide(cierre);
+    for (const ReglaComprobanteCompleto::Aviso& a : d.Avisos)
+      Prompt().MsgBox(a.Texto, a.Icono, a.Titulo);
+    CampoConError = d.Rechaza;
     Revalidando = false;
     return !CampoConError;
   } catch (const std::exception&) {

@@ -13,6 +13,7 @@
 #include "platform/pasos.h"
 #include "platform/prompter.h"
 #include "print/mod_global_impresion.h"
+#include "sales/checks/regla_control_pago.h"
 #include "sales/checks/regla_venta_contado.h"
 #include "sales/frmconfirmaccosto.h"
 #include "sales/frmmvtrakos.h"
@@ -288,29 +289,20 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
   }
 
   // What was collected must match what is to be collected, within ten cents.
-  const bool controlaPago =
-      Es(tc, {"TK"}) || (contado && (Es(tc, {"NC", "NCFP"}) || EsFacturaContado));
-  if (controlaPago) {
-    const TipoImporte pagado = t.mTotalCreditos + t.mTotalCobrado;
-    const TipoImporte tolerancia = TipoImporte::FromRaw(1000);
-    if (t.mTotalDebitos > pagado && t.mTotalDebitos - pagado > tolerancia) {
-      Prompt().MsgBox("Total Cobrado incorrecto -Vuelva a intentarlo", msg::Information,
-                      "Aviso al Operador");
-      if (Es(tc, {"TK"}))
-        Prompt().MsgBox(
-            "Los comprobantes TK deben ser cancelados de Contado, cambie la condicion de venta a "
-            "Contado y vuelva a grabar el comprobante, si no ingresa los medios de pago no puede "
-            "grabarlo...",
-            msg::Information, "Aviso al Operador");
-      SalidaComunGrabar();
-      return true;
-    }
-    if (pagado > t.mTotalDebitos && pagado - t.mTotalDebitos > tolerancia) {
-      Prompt().MsgBox("Total Cobrado supera el Total Facturado - Vuelva a intentarlo",
-                      msg::Information, "Aviso al Operador");
-      SalidaComunGrabar();
-      return true;
-    }
+  ReglaControlPago::Datos cobro;
+  cobro.TC = tc;
+  cobro.Contado = contado;
+  cobro.FacturaContado = EsFacturaContado;
+  cobro.Debitos = t.mTotalDebitos;
+  cobro.Creditos = t.mTotalCreditos;
+  cobro.Cobrado = t.mTotalCobrado;
+  const ReglaControlPago::Decision pago = ReglaControlPago::Decide(cobro);
+  const bool controlaPago = pago.Controla;
+  for (const std::string& m : pago.Mensajes)
+    Prompt().MsgBox(m, msg::Information, "Aviso al Operador");
+  if (pago.Rechaza) {
+    SalidaComunGrabar();
+    return true;
   }
 
   // The drawer opens before anything is stored; it never stops the sale.
