@@ -12,7 +12,11 @@ INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, impresora, CantCopias, CantL
   ('NC', 'B', NULL, 'PDF:impresiones', '1', '0', 'Impresora'),
   ('ND', 'A', NULL, 'PDF:impresiones', '1', '0', 'Impresora'),
   ('ND', 'B', NULL, 'PDF:impresiones', '1', '0', 'Impresora'),
-  ('CBCT', 'X', NULL, 'PDF:impresiones', '1', '0', 'Impresora');
+  ('CBCT', 'X', NULL, 'PDF:impresiones', '1', '0', 'Impresora'),
+  -- The collection of a paid sale carries the sale's letter, so its receipt
+  -- is looked up under A or B.
+  ('CBCT', 'A', NULL, 'PDF:impresiones', '1', '0', 'Impresora'),
+  ('CBCT', 'B', NULL, 'PDF:impresiones', '1', '0', 'Impresora');
 
 -- Electronic vouchers print on the electronic forms (with the authority's
 -- CAE and QR code), which ship in the program folder with the others.
