@@ -339,7 +339,6 @@ TEST_F(DiaTarde, DeLaVentaConCentrosDeCostoAlCierreFiscal) {
   ASSERT_NE(v, nullptr);
   ASSERT_EQ(f.CodigoPantalla(), "TK");
   const fs::path impresiones = carpeta.Ruta() / "impresiones";
-  operador.FallaSiInesperado(false);
 
   // ---- 5. A cash invoice A to the wholesale customer C0003, whose sales
   // account is split among cost centres: the split is shown and accepted
@@ -427,9 +426,6 @@ TEST_F(DiaTarde, DeLaVentaConCentrosDeCostoAlCierreFiscal) {
              DB_Dll::SQLValue(cobranza) +
              " AND TCO_ORIGEN = 'FC' AND IDCOMPROBANTE_ORIGEN = " + DB_Dll::SQLValue(fcRecibo)),
       5674.90, 0.005);
-
-  for (const PromptMostrado& p : operador.Mostrados())
-    std::cerr << "PROMPT " << p.titulo << ": " << p.texto << "\n";
 
   // ---- 6. A cash outflow (Ctrl+P): 1,500.00 paid to the carrier out of the
   // till, booked against the till's expense account.
@@ -520,7 +516,7 @@ TEST_F(DiaTarde, DeLaVentaConCentrosDeCostoAlCierreFiscal) {
       Formulario& sincro = *s->Modelo();
       EXPECT_EQ(sincro.Ctrl("LblPendientes").Caption(), "Actualizaciones pendientes 1");
       ASSERT_EQ(sincro.ActiveControl(), &sincro.Ctrl("CmdDescargar"));
-      operador.Responde(msg::OK);  // what the package did not bring
+      operador.Responde(msg::OK, "Paquete recibido.");  // with the tables it did not bring
       operador.Responde(msg::OK, "Finalizado");
       Enter();
       EXPECT_EQ(sincro.Ctrl("LblPendientes").Caption(), "Actualizaciones pendientes 0");
@@ -645,6 +641,7 @@ TEST_F(DiaTarde, DeLaVentaConCentrosDeCostoAlCierreFiscal) {
   EXPECT_NE(cierre.find("TOTAL IVA " + importe(Numero("SELECT SUM(ImporteIVA)" + tickets))),
             std::string::npos)
       << cierre;
+  EXPECT_TRUE(operador.SinPendientes()) << "every message the operator was to see came";
 }
 
 }  // namespace
