@@ -5,8 +5,8 @@
 // The till is opened with its opening change before the afternoon starts.
 //
 // The afternoon: a sale to a customer whose sales account is split among
-// cost centres; an invoice on account with part paid in cash and its
-// receipt printed; a cash outflow; an article created in the upkeep form and
+// cost centres; a cash invoice to a registered customer with the receipt
+// of its collection printed; a cash outflow; an article created in the upkeep form and
 // sold at once; the master tables received from the central server by FTP
 // and the changed price sold; the closing count of the till and the fiscal
 // closing on the simulator. Then the figures are read back as the shop's
@@ -300,8 +300,7 @@ class DiaTarde : public prueba::PantallaVentas {
       select += (select.empty() ? "" : " || '+' || char(166) || ") + valor;
     }
     std::string filas;
-    Recordset rs =
-        Ejecutar("SELECT " + select + ", IDLISTA, IDARTICULO FROM VT_MA_PRECIOS_ARTICULOS");
+    Recordset rs = Ejecutar("SELECT " + select + " FROM VT_MA_PRECIOS_ARTICULOS");
     for (; !rs.Eof(); rs.MoveNext()) {
       std::string fila = rs(0L).Value().ComoTexto();
       filas += Utf8ACp1252(fila) + "\r\n";
