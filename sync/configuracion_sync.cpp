@@ -1,6 +1,7 @@
 #include "sync/configuracion_sync.h"
 
 #include "data/db_dll.h"
+#include "session/contexto.h"
 
 namespace ConfiguracionSync {
 
@@ -21,6 +22,12 @@ std::string Valor(DB_Dll* db, const std::string& clave) {
   } catch (const ErrorEjecucion&) {
     return {};
   }
+}
+
+DB_Dll* BaseDeAjustesFtp(const Contexto& ctx) {
+  if (ctx.dbEstadisticas != nullptr && ctx.dbEstadisticas->gCnn.State() == ad::StateOpen)
+    return ctx.dbEstadisticas;
+  return ctx.db;
 }
 
 std::string Recortado(DB_Dll* db, const std::string& clave) { return Recorta(Valor(db, clave)); }

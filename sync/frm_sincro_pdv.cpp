@@ -43,7 +43,7 @@ FrmSincroPDV::FrmSincroPDV(Contexto& ctx, Servicios& srv)
 }
 
 std::string FrmSincroPDV::ClienteId() {
-  return ConfiguracionSync::Valor(ctx_.dbEstadisticas ? ctx_.dbEstadisticas : ctx_.db, "FTP_CODIGOCTA");
+  return ConfiguracionSync::Valor(ConfiguracionSync::BaseDeAjustesFtp(ctx_), "FTP_CODIGOCTA");
 }
 
 std::string FrmSincroPDV::RutaPropia() {

@@ -91,7 +91,7 @@ Resultado RecepcionMaestros::Recibe(Variante v, const std::string& ruta, int64_t
     return Resultado::Falla(rutina, "Ya hay una recepción de maestros en curso. Espere a que termine.");
 
   DB_Dll& db = ctx_.Db();
-  DB_Dll* estadisticas = ctx_.dbEstadisticas ? ctx_.dbEstadisticas : ctx_.db;
+  DB_Dll* estadisticas = ConfiguracionSync::BaseDeAjustesFtp(ctx_);
   const bool porArchivo = v == Variante::Primera && !elegido.empty();
   const std::string w = ArchivosRecepcion::ConBarra(carpeta_);
   const fs::path carpeta(carpeta_);

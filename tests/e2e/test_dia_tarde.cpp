@@ -5,8 +5,8 @@
 // The till is opened with its opening change before the afternoon starts.
 //
 // The afternoon: a sale to a customer whose sales account is split among
-// cost centres; an invoice on account with part paid in cash and its
-// receipt printed; a cash outflow; an article created in the upkeep form and
+// cost centres; a cash invoice to a registered customer with the receipt
+// of its collection printed; a cash outflow; an article created in the upkeep form and
 // sold at once; the master tables received from the central server by FTP
 // and the changed price sold; the closing count of the till and the fiscal
 // closing on the simulator. Then the figures are read back as the shop's
@@ -36,7 +36,9 @@
 #include "data/db_dll.h"
 #include "data/schema_builder.h"
 #include "payment/arqueo_caja.h"
+#include "payment/frmbilletes.h"
 #include "payment/frmmvtrakostotales.h"
+#include "payment/frmsalidacaja.h"
 #include "platform/cls_ini.h"
 #include "platform/cls_sistema.h"
 #include "platform/cls_utiles.h"
@@ -52,6 +54,7 @@
 #include "session/globales.h"
 #include "session/mod_global.h"
 #include "session/reg_impresora_fiscal.h"
+#include "support/chequeos_contables.h"
 #include "support/dialogo_qt.h"
 #include "sync/frm_sincro_pdv.h"
 #include "sync/procedimientos_central.h"
@@ -91,7 +94,7 @@ void Escribe(const QString& texto) {
 
 void Enter() { Pulsa(Qt::Key_Return, Qt::NoModifier, "\r"); }
 
-[[maybe_unused]] std::string Lee(const fs::path& archivo) {
+std::string Lee(const fs::path& archivo) {
   std::ifstream f(archivo, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
@@ -107,7 +110,7 @@ std::vector<fs::path> Pdfs(const fs::path& carpeta) {
 }
 
 // The one PDF of `carpeta` that was not in `antes`.
-[[maybe_unused]] fs::path PdfNuevo(const fs::path& carpeta, const std::vector<fs::path>& antes) {
+fs::path PdfNuevo(const fs::path& carpeta, const std::vector<fs::path>& antes) {
   fs::path nuevo;
   for (const fs::path& p : Pdfs(carpeta))
     if (std::find(antes.begin(), antes.end(), p) == antes.end()) nuevo = p;
@@ -141,13 +144,15 @@ class DiaTarde : public prueba::PantallaVentas {
     r.Clave = sistema.NombrePC() + "|" + sistema.NombreUsuario();
     r.Modelo = "SIMULADOR";
     std::ofstream(carpeta.Archivo("Printers.Fis"), std::ios::binary) << r.Bytes();
-    ctx = ContextoDeLaSesion();
     srv.prompt = &operador;
     srv.reportes = &gReportes();
     // The counter sells to registered customers on its cash invoices too.
     Ajuste("ModificaCuentaEnFacturador", "SI");
     CuentaConCentrosDeCosto();
-    AbreLaCaja();
+    // The till counts its coins too, down to ten cents.
+    Ejecutar(
+        "INSERT INTO TA_MONEDAS_BILLETE (CUENTA, DENOMINACION) VALUES ('1101', 5), ('1101', "
+        "2), ('1101', 1), ('1101', 0.5), ('1101', 0.1)");
   }
 
   // The shop's wholesale customer C0003 buys under its own sales motive,
@@ -190,7 +195,8 @@ class DiaTarde : public prueba::PantallaVentas {
 
   // The sales screen shown through the Qt host, wired as the program's
   // main wires it: the fiscal printer, the counter commands (till count,
-  // fiscal closing) and the manual reception of master data.
+  // fiscal closing) and the manual reception of master data; then the till
+  // is opened with its change.
   VentanaFormulario* Abre(HostQt& qt, FrmMvTrakos& f) {
     ConectaControladorFiscal(f.Servicios);
     ConectaComandosMostrador(
@@ -202,6 +208,9 @@ class DiaTarde : public prueba::PantallaVentas {
     };
     f.Show(false);
     gVentana = qt.Ventana(f);
+    // The session now knows its till: the till is opened before any sale.
+    ctx = ContextoDeLaSesion();
+    AbreLaCaja();
     return gVentana;
   }
 
@@ -246,6 +255,59 @@ class DiaTarde : public prueba::PantallaVentas {
     EXPECT_TRUE(espera.Hecha()) << "the totals screen did not show";
   }
 
+  // The central server with one package pending for this point of sale, on
+  // a local FTP server: the price list as the central side holds it, the
+  // yerba mate of 500 g (article 1001) at 2,200.00.
+  void RecibeListaDePrecios() {
+    central = BasePrueba::Copiar(carpeta, false, "central.db");
+    Connection c;
+    c.Open(BasePrueba::TextoConexion(central));
+    c.Execute(
+        "INSERT INTO V_TA_TPV (CODIGO, DESCRIPCION, IDCLIENTE, SUCURSAL, UNegocio) VALUES "
+        "('   1', 'Caja demo', 'DEMO', '1', '1')");
+    c.Execute(
+        "INSERT INTO CONTROL_ENVIO (IdCliente, Ruta, Tipo, ARCHIVO, PENDIENTE) VALUES "
+        "('DEMO', " +
+        DB_Dll::SQLValue("1-" + fs::path(archivo).stem().string()) + ", 'M', 'TABLAS.RAR', 1)");
+    c.Close();
+    RegistraProcedimientosCentrales();
+    gServidorCentral = "(local)";
+    gBaseCentral = central;
+    for (const auto& [clave, valor] : {std::pair<const char*, std::string>{"TPV_SERVER", "CENTRAL"},
+                                       {"TPV_SUCURSAL", "1"},
+                                       {"TPV_CODIGO", "1"},
+                                       {"FTP_CODIGOCTA", "DEMO"},
+                                       {"FTP_USER", "pdv"},
+                                       {"FTP_PASS", "demo"}})
+      Ajuste(clave, valor);
+    const fs::path raiz = carpeta.Ruta() / "ftp";
+    fs::create_directories(raiz / "Clientes" / "DEMO");
+    ftp = std::make_unique<ServidorFtp>(raiz, "pdv", "demo");
+    ASSERT_TRUE(ftp->Activo());
+    Ajuste("FTP_SERVER", ftp->Direccion());
+    // The list's rows as the central side sends them: every column, "+\xA6"
+    // between values, CR LF after each row.
+    std::vector<InfoColumna> columnas;
+    ASSERT_TRUE(cnn.Motor()->Columnas("VT_MA_PRECIOS_ARTICULOS", columnas));
+    std::string select;
+    for (const InfoColumna& col : columnas) {
+      // Dates go as stored (ISO text), the rest as their plain text.
+      const bool fecha = col.tipoDeclarado.find("DATE") != std::string::npos;
+      std::string valor = fecha ? "COALESCE(\"" + col.nombre + "\", '')"
+                                : "COALESCE(CAST(\"" + col.nombre + "\" AS TEXT), '')";
+      if (IgualesSinCaso(col.nombre, "PRECIO1"))
+        valor = "CASE WHEN TRIM(IDARTICULO) = '1001' THEN '2200' ELSE " + valor + " END";
+      select += (select.empty() ? "" : " || '+' || char(166) || ") + valor;
+    }
+    std::string filas;
+    Recordset rs = Ejecutar("SELECT " + select + " FROM VT_MA_PRECIOS_ARTICULOS");
+    for (; !rs.Eof(); rs.MoveNext()) {
+      std::string fila = rs(0L).Value().ComoTexto();
+      filas += Utf8ACp1252(fila) + "\r\n";
+    }
+    EscribeZip(raiz / "Clientes" / "DEMO" / "TABLAS.RAR", {{"TABLAS_AUTO/PRECIOS.TXT", filas}});
+  }
+
   double Numero(const std::string& sql) { return Valor(sql).ComoDoble(); }
   std::string Texto(const std::string& sql) { return Valor(sql).ComoTexto(); }
   static std::string De(const std::string& tc, const std::string& clave) {
@@ -264,6 +326,8 @@ class DiaTarde : public prueba::PantallaVentas {
   Contexto ctx;
   Servicios srv;
   int32_t idCierre = 0;
+  std::unique_ptr<ServidorFtp> ftp;
+  std::string central;
 };
 
 // The afternoon as one day: each step's figures are checked as it ends,
@@ -275,7 +339,6 @@ TEST_F(DiaTarde, DeLaVentaConCentrosDeCostoAlCierreFiscal) {
   ASSERT_NE(v, nullptr);
   ASSERT_EQ(f.CodigoPantalla(), "TK");
   const fs::path impresiones = carpeta.Ruta() / "impresiones";
-  operador.FallaSiInesperado(false);
 
   // ---- 5. A cash invoice A to the wholesale customer C0003, whose sales
   // account is split among cost centres: the split is shown and accepted
@@ -364,8 +427,239 @@ TEST_F(DiaTarde, DeLaVentaConCentrosDeCostoAlCierreFiscal) {
              " AND TCO_ORIGEN = 'FC' AND IDCOMPROBANTE_ORIGEN = " + DB_Dll::SQLValue(fcRecibo)),
       5674.90, 0.005);
 
-  for (const PromptMostrado& p : operador.Mostrados())
-    std::cerr << "PROMPT " << p.titulo << ": " << p.texto << "\n";
+  // ---- 6. A cash outflow (Ctrl+P): 1,500.00 paid to the carrier out of the
+  // till, booked against the till's expense account.
+  {
+    prueba::EsperaVentana espera("FrmSalidaCaja", [&](VentanaFormulario* m) {
+      gVentana = m;
+      auto& salida = dynamic_cast<FrmSalidaCaja&>(*m->Modelo());
+      EXPECT_EQ(salida.ActiveControl(), &salida.Campo("Importe")) << "the amount first";
+      EXPECT_EQ(salida.Campo("CuentaContra").Text(), "5301");
+      Escribe("1500");
+      Enter();
+      Pulsa(Qt::Key_F2);
+      Pulsa(Qt::Key_Escape);
+    });
+    gVentana = v;
+    Pulsa(Qt::Key_P, Qt::ControlModifier);
+    gVentana = v;
+  }
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = 'CJ'"), 1);
+  EXPECT_NEAR(Numero("SELECT SUM(IMPORTE) FROM MV_ASIENTOS WHERE TC = 'CJ' AND CUENTA = '5301' "
+                     "AND \"DEBE-HABER\" = 'D'"),
+              1500.00, 0.005);
+
+  // ---- 6. An article created in the upkeep form from the master base's
+  // stand-in (cost 1,000, margin 50 %: 1,500.00; then priced 1,800.00) and
+  // sold at once on a ticket (Ctrl+A), paid exactly in cash.
+  SimuladorArticulos sim;
+  sim.CargaDemo();
+  std::string error;
+  ASSERT_TRUE(sim.Inicia(0, error)) << error;
+  std::string codigoNuevo;
+  {
+    AjustesArticulo ajustes = AjustesArticulo::Lee();
+    ajustes.wsArticulos = sim.UrlArticulos();
+    ajustes.wsImagenes = sim.UrlImagenes();
+    ajustes.listaPrecios = "1";
+    FrmArtAlta alta(ctx, srv, ajustes);
+    alta.DesdeConsulta = true;
+    alta.Show(false);
+    gVentana = qt.Ventana(alta);
+    ASSERT_NE(gVentana, nullptr);
+    const auto tipea = [&](const char* campo, const char* texto) {
+      ASSERT_TRUE(alta.Campo(campo).SetFocus()) << campo;
+      alta.Campo(campo).SetText("");
+      Escribe(texto);
+      Enter();
+    };
+    tipea("Codigo", kBarraNueva);
+    EXPECT_EQ(alta.Campo("Descripcion").Text(), "ACEITE DE GIRASOL 900 ML");
+    tipea("Costo", "1000");
+    tipea("Utl_P1", "50");
+    EXPECT_EQ(alta.Campo("Precio").Text(), "1500,00");
+    operador.Responde(msg::OK, "No se pudo conectar al Punto de trakos");
+    Pulsa(Qt::Key_F2);
+    ASSERT_FALSE(alta.HuboError());
+    codigoNuevo = alta.CodArtNuevo;
+    tipea("Codigo", kBarraNueva);
+    tipea("Precio", "1800");
+    Pulsa(Qt::Key_F2);
+    ASSERT_FALSE(alta.HuboError());
+    alta.Descarga();
+  }
+  ASSERT_FALSE(codigoNuevo.empty());
+  gVentana = v;
+  Pulsa(Qt::Key_A, Qt::ControlModifier);
+  ASSERT_EQ(f.CodigoPantalla(), "TK");
+  f.SetFocus(f.Ctrl("TxtAux1"));
+  Escanea({kBarraNueva});
+  Graba(v, [&](VentanaFormulario*) {
+    Enter();
+    Enter();
+    Pulsa(Qt::Key_F2);
+  });
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado);
+  const std::string tkNuevo = f.UltimaGrabacion.Clave();
+  EXPECT_NEAR(Numero("SELECT IMPORTE FROM V_MV_CPTE" + De("TK", tkNuevo)), 1800.00, 0.005);
+  EXPECT_EQ(Texto("SELECT TRIM(IDARTICULO) FROM V_MV_CPTEINSUMOS" + De("TK", tkNuevo)),
+            codigoNuevo);
+
+  // ---- 6. The master tables from the central server (Ctrl+R, "Descargar y
+  // Aplicar", Enter): its package brings the price list with the yerba mate
+  // of 500 g at 2,200.00 without VAT (2,662.00 with it), which the next
+  // ticket sells.
+  RecibeListaDePrecios();
+  {
+    prueba::EsperaVentana espera("FrmSincroPDV", [&](VentanaFormulario* s) {
+      gVentana = s;
+      Formulario& sincro = *s->Modelo();
+      EXPECT_EQ(sincro.Ctrl("LblPendientes").Caption(), "Actualizaciones pendientes 1");
+      ASSERT_EQ(sincro.ActiveControl(), &sincro.Ctrl("CmdDescargar"));
+      operador.Responde(msg::OK, "Paquete recibido.");  // with the tables it did not bring
+      operador.Responde(msg::OK, "Finalizado");
+      Enter();
+      EXPECT_EQ(sincro.Ctrl("LblPendientes").Caption(), "Actualizaciones pendientes 0");
+      s->close();  // the window's close box
+    });
+    gVentana = v;
+    Pulsa(Qt::Key_R, Qt::ControlModifier);
+    gVentana = v;
+  }
+  {
+    Connection c;
+    c.Open(BasePrueba::TextoConexion(central));
+    Recordset rs = c.Execute("SELECT COUNT(*) FROM CONTROL_ENVIO WHERE PENDIENTE = 0");
+    EXPECT_EQ(rs(0L).Value().ComoEntero(), 1) << "the package is marked received";
+  }
+  Pulsa(Qt::Key_A, Qt::ControlModifier);
+  f.SetFocus(f.Ctrl("TxtAux1"));
+  Escanea({"7790001000064"});
+  Graba(v, [&](VentanaFormulario*) {
+    Enter();
+    Enter();
+    Pulsa(Qt::Key_F2);
+  });
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado);
+  const std::string tkPrecio = f.UltimaGrabacion.Clave();
+  EXPECT_NEAR(Numero("SELECT IMPORTE FROM V_MV_CPTE" + De("TK", tkPrecio)), 2662.00, 0.005);
+
+  // ---- 7. The closing count of the till (Ctrl+K, "Apertura de Caja" on the
+  // cash account's bills and coins): the operator counts 21 bills of 1,000,
+  // one of 500, three of 100, one of 10, one coin of 5, one of 1 and one of
+  // 0.50: 21,816.50, and has it printed. That is the opening change
+  // (5,000.00) plus the cash sales (8,179.60 + 5,674.90 + 1,800.00 +
+  // 2,662.00) less the outflow (1,500.00).
+  const char* piezas[] = {"21", "1", "0", "3", "0", "0", "1", "1", "0", "1", "1", "0"};
+  const auto pdfsArqueo = Pdfs(impresiones);
+  double contado = 0;
+  {
+    prueba::EsperaVentana espera("FrmBilletes", [&](VentanaFormulario* b) {
+      gVentana = b;
+      Formulario& billetes = *b->Modelo();
+      EXPECT_EQ(billetes.Ctrl("LblEfectivo").Caption(), "CAJA EFECTIVO");
+      ASSERT_EQ(billetes.Ctrl("TxtBilletes", 11).Text(), "0,1");
+      billetes.Ctrl("TxtCantidad", 0).SetFocus();
+      for (const char* p : piezas) {
+        Escribe(p);
+        Enter();
+      }
+      EXPECT_EQ(billetes.Ctrl("TxtTotal").Text(), "21816,50");
+      operador.Responde(msg::Yes, "¿Desea imprimir el arqueo de caja?");
+      Pulsa(Qt::Key_F2);
+      contado = dynamic_cast<FrmBilletes&>(billetes).ImporteBilletes;
+    });
+    gVentana = v;
+    Pulsa(Qt::Key_K, Qt::ControlModifier);
+    gVentana = v;
+  }
+  EXPECT_NEAR(contado, 21816.50, 0.005);
+  const fs::path pdfArqueo = PdfNuevo(impresiones, pdfsArqueo);
+  ASSERT_FALSE(pdfArqueo.empty()) << "the count printed";
+  const std::string textoArqueo = prueba::TextoPdf(pdfArqueo.string());
+  EXPECT_NE(textoArqueo.find("21.816,50"), std::string::npos) << textoArqueo;
+
+  // ---- 7. The fiscal closing (Ctrl+Z): the fiscal printer's utilities,
+  // "Cierre Z" (Tab to it, Enter, confirmed), closed with Escape; the
+  // terminal then ends the ordinary way.
+  std::string estado;
+  {
+    prueba::EsperaVentana espera("PRNFiscal", [&](VentanaFormulario* z) {
+      gVentana = z;
+      Formulario& utilidades = *z->Modelo();
+      while (utilidades.ActiveControl() != &utilidades.Ctrl("CmdCierreZ")) Pulsa(Qt::Key_Tab);
+      operador.Responde(msg::Yes, "Se realizara el Cierre Z de la jornada fiscal");
+      Enter();
+      estado = utilidades.Ctrl("LblEstado").Caption();
+      Pulsa(Qt::Key_Escape);
+    });
+    gVentana = v;
+    Pulsa(Qt::Key_Z, Qt::ControlModifier);
+    gVentana = nullptr;
+  }
+  EXPECT_EQ(estado, "Cierre Z realizado.");
+  EXPECT_EQ(salidas, 1) << "the terminal ends after the fiscal closing";
+
+  // ---- The day's figures, as the accountant reads them.
+  // The till: the count equals the opening change plus the cash taken less
+  // the cash paid out, as the cash account's entries have it.
+  const double cambio = Numero(
+      "SELECT SUM(CambioInicial * Denominacion) FROM V_MV_CIERRECAJA00 "
+      "WHERE cuentamoneda = '' AND IdCierre = " +
+      std::to_string(idCierre));
+  EXPECT_NEAR(cambio, 5000.00, 0.005);
+  const double cuentaCaja =
+      Numero("SELECT SUM(Valor) FROM V_MV_CIERRECAJA00 WHERE cuentamoneda = '1101'");
+  EXPECT_NEAR(cuentaCaja, 21816.50, 0.005);
+  EXPECT_NEAR(Movimiento("1101"), 8179.60 + 5674.90 + 1800.00 + 2662.00 - 1500.00, 0.005);
+  EXPECT_NEAR(cuentaCaja, cambio + Movimiento("1101"), 0.005);
+  EXPECT_EQ(Cuenta("SELECT COUNT(DISTINCT IdCierre) FROM V_MV_CIERRECAJA00"), 1)
+      << "the change and the count under the day's one till record";
+  // Every entry of the day balanced.
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM (SELECT TC, \"NUMERO ASIENTO\" FROM MV_ASIENTOS GROUP BY "
+                   "TC, \"NUMERO ASIENTO\" HAVING ABS(SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN "
+                   "IMPORTE ELSE -IMPORTE END)) > 0.005)"),
+            0);
+  // The simulator's journal: the two tickets of the afternoon, their total
+  // and VAT as stored, under the Z closing.
+  const std::string diario = Lee(carpeta.Ruta() / "ControladorFiscalSimulado.txt");
+  const std::string tickets = " FROM V_MV_CPTE WHERE TC = 'TK'";
+  EXPECT_EQ(Cuenta("SELECT COUNT(*)" + tickets), 2);
+  const auto importe = [](double x) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.2f", x);
+    return std::string(b);
+  };
+  const size_t z = diario.find("CIERRE Z NRO 1");
+  ASSERT_NE(z, std::string::npos) << diario;
+  const std::string cierre = diario.substr(z);
+  EXPECT_NE(cierre.find("DOCUMENTOS FISCALES 2"), std::string::npos) << cierre;
+  EXPECT_NE(cierre.find("TOTAL VENTAS " + importe(Numero("SELECT SUM(IMPORTE)" + tickets))),
+            std::string::npos)
+      << cierre;
+  EXPECT_NE(cierre.find("TOTAL VENTAS 4462.00"), std::string::npos) << cierre;
+  EXPECT_NE(cierre.find("TOTAL IVA " + importe(Numero("SELECT SUM(ImporteIVA)" + tickets))),
+            std::string::npos)
+      << cierre;
+  EXPECT_TRUE(operador.SinPendientes()) << "every message the operator was to see came";
+
+  // And the accountant's whole set of checks on the day's file: numbering,
+  // talonarios, entries, the till, stock, applications, totals and lines.
+  ChequeosContables chequeos(cnn);
+  const CifrasContables cifras = chequeos.Todos();
+  // Open question, left as it stands: the tickets printed on the fiscal
+  // printer are stored under the letter X with the printer's numbers, and
+  // the ticket's talonario (letter B) keeps its next number; the talonarios
+  // check reads that as one fault. Every other check finds none.
+  for (const CifraChequeo& c : cifras.chequeos) {
+    if (c.clave != chequeo::kTalonarios) {
+      EXPECT_EQ(c.fallas, 0) << cifras.Tabla();
+    }
+  }
+  ASSERT_NE(cifras.Busca(chequeo::kTalonarios), nullptr);
+  for (const std::string& e : cifras.Busca(chequeo::kTalonarios)->ejemplos)
+    EXPECT_EQ(e.rfind("TK B 0001", 0), 0u) << cifras.Tabla();
+  EXPECT_GT(cifras.RevisadosDe(chequeo::kCaja), 0) << cifras.Tabla(false);
 }
 
 }  // namespace

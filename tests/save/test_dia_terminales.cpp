@@ -456,6 +456,9 @@ TEST_F(DiaDeCaja, CuatroTerminalesConUnaMatada) {
   Imprime(f, cantidad);
   Verifica(f, cantidad);
   EXPECT_EQ(f.dias, 2);
+  int muertes = 0;
+  for (int m : f.muertes) muertes += m;
+  EXPECT_GT(muertes, 0) << "the day ran without a terminal killed";
 }
 
 class ResistenciaDia : public DiaDeCaja {};

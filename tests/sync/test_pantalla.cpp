@@ -96,6 +96,32 @@ TEST_F(PruebaPantalla, DescargarYAplicarRecibeCadaPaqueteYLaCuentaBaja) {
   EXPECT_EQ(f.LblPendientes.Caption(), "Actualizaciones pendientes 2");
 }
 
+// A terminal whose statistics database did not open keeps the FTP keys on
+// its own database: the screen still finds its customer's pending package
+// there and receives it.
+TEST_F(PruebaPantalla, SinBaseDeEstadisticasLasClavesFtpSeLeenDeLaPropia) {
+  const fs::path raiz = carpeta.Ruta() / "ftp";
+  fs::create_directories(raiz / "Clientes" / "C001");
+  ServidorFtp ftp(raiz, "pdv", "secreta");
+  ASSERT_TRUE(ftp.Activo());
+  Configura(local, "FTP_SERVER", ftp.Direccion());
+  EscribeZip(raiz / "Clientes" / "C001" / "TABLAS.RAR",
+             {{"TABLAS_AUTO/RUBROS.TXT",
+               Lineas({Linea("V_TA_RUBROS", {{"IDRUBRO", "R1"}, {"DESCRIPCION", "Fiambres"}})})}});
+  Pendiente(8);
+  DB_Dll cerrada;
+  ctx.dbEstadisticas = &cerrada;
+  FrmSincroPDV f(ctx, srv);
+  f.Recepcion().TiemposFtp(3, 3);
+  f.Carga();
+  EXPECT_EQ(f.LblPendientes.Caption(), "Actualizaciones pendientes 1");
+  op.Responde(msg::OK, "No trae");
+  op.Responde(msg::OK, "Finalizado");
+  f.Pulsa(f.CmdDescargar);
+  EXPECT_EQ(f.LblPendientes.Caption(), "Actualizaciones pendientes 0");
+  EXPECT_EQ(Cuenta(local, "V_TA_RUBROS"), 1);
+}
+
 TEST(Notificacion, LugarJuntoALaBarraDeTareas) {
   using ModNotificacion::Calcula;
   using ModNotificacion::Rectangulo;
