@@ -58,11 +58,50 @@ WSFEv1* ModWSFE_Afip::CreaObjetoWSFEv1() {
 
 void ModWSFE_Afip::RegistraExcepcion(const WSFEv1& Objeto) {
   if (Objeto.Excepcion.empty()) return;
+  RegistraFalla(Objeto.Excepcion + "\r\n" + Objeto.Traceback, Objeto);
+}
+
+void ModWSFE_Afip::RegistraFalla(const std::string& Texto, const WSFEv1& Objeto) {
   const std::string archivo = ArchivoExcepciones();
-  const std::string entrada = Objeto.Excepcion + "\r\n" + Objeto.Traceback + "\r\n" +
-                              Objeto.XMLRequest + "\r\n" + Objeto.XMLResponse + "\r\n";
+  const std::string entrada =
+      Texto + "\r\n" + Objeto.XMLRequest + "\r\n" + Objeto.XMLResponse + "\r\n";
   if (archivo.empty() || !ArchivoPrivado::Agrega(archivo, entrada))
     throw ErrorEjecucion(75, "No se pudo escribir el registro de excepciones de AFIP " + archivo);
+}
+
+bool ModWSFE_Afip::TicketRechazado(const WSFEv1& Objeto) {
+  for (const std::string& e : Objeto.Errores)
+    if (e.rfind("600:", 0) == 0 || e.rfind("601:", 0) == 0) return true;
+  return false;
+}
+
+bool ModWSFE_Afip::RenuevaTicket() {
+  frmStatusPeticionRentas().agregaMensaje("AFIP rechazó el ticket de acceso: se pide uno nuevo");
+  // The stored ticket is no longer good (the service restarted with new
+  // keys, or the ticket was revoked): kept, it would be sent again and again.
+  if (!TicketAcceso::Descarta(Recorta(gCuitWSFE), "wsfe")) {
+    gMensajeErrorAfip = "AFIP rechazó el ticket de acceso y no se pudo borrar el guardado (" +
+                        TicketAcceso::Archivo(Recorta(gCuitWSFE), "wsfe") +
+                        "): bórrelo y vuelva a intentarlo.";
+    return false;
+  }
+  return ObtieneTokenFirma(gCuitWSFE);
+}
+
+std::string ModWSFE_Afip::TicketRechazadoOtraVez(const WSFEv1& Objeto) {
+  std::string errores;
+  for (const std::string& e : Objeto.Errores) errores += (errores.empty() ? "" : "\r\n") + e;
+  const std::string mensaje =
+      "AFIP rechazó el ticket de acceso también después de pedir uno nuevo:\r\n" + errores +
+      "\r\nVerifique el certificado, la clave privada y el C.U.I.T. de la facturación "
+      "electrónica en la Configuración del Sistema.";
+  try {
+    RegistraFalla(mensaje, Objeto);
+  } catch (const ErrorEjecucion& e) {
+    // The operator reads the refusal either way; the log's failure is added to it.
+    return mensaje + "\r\n" + e.what();
+  }
+  return mensaje;
 }
 
 bool ModWSFE_Afip::PreparaServiciosAfip(std::string_view UnidadNegocio) {

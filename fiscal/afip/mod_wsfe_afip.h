@@ -75,12 +75,27 @@ class ModWSFE_Afip {
   // NoReutilizarTicketAcceso is SI), gives it to gWSFEv1 with the CUIT,
   // connects it and runs its availability test. False with gMensajeErrorAfip set.
   static bool ObtieneTokenFirma(std::string_view Cuit);
+  // Whether the electronic-invoice service refused the access ticket of the
+  // last request (600 ValidacionDeToken, 601 CUIT not in the ticket): the
+  // request was not processed, so it may be sent again.
+  static bool TicketRechazado(const WSFEv1& Objeto);
+  // After such a refusal: drops the stored ticket, asks the authentication
+  // service for a new one and gives it to gWSFEv1 (ObtieneTokenFirma).
+  // False with gMensajeErrorAfip set.
+  [[nodiscard]] static bool RenuevaTicket();
+  // The operator's message when the service refuses the new ticket too
+  // (`Errores`: what it answered); the refusal is written to the exception
+  // log. Callers renew a ticket once per request, never more.
+  static std::string TicketRechazadoOtraVez(const WSFEv1& Objeto);
   static WSAA* CreaObjetoWSAA();
   static WSFEv1* CreaObjetoWSFEv1();
   // Appends the client's failure (Excepcion, Traceback, XMLRequest,
   // XMLResponse, token and sign blanked) to the exception log; nothing when
   // Excepcion is empty.
   static void RegistraExcepcion(const WSFEv1& Objeto);
+  // Appends `Texto` and the client's last exchange (token and sign blanked)
+  // to the exception log; throws ErrorEjecucion 75 when it cannot.
+  static void RegistraFalla(const std::string& Texto, const WSFEv1& Objeto);
   // "<program folder>/log/excepcion.txt".
   static std::string ArchivoExcepciones();
   // Seconds of every exchange: the setting AFIP_TIMEOUT, 30 when missing.

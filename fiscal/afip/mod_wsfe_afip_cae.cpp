@@ -286,7 +286,20 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
     if (e.cuit != gCuitWSFE || e.tipoCpte != codigo || e.puntoVenta != puntoVenta ||
         e.numero != numero || ExisteCpteElectronico(e.tc, e.idComprobante))
       continue;
-    const std::optional<WSFEv1::Autorizado> a = gWSFEv1->CompConsultar(codigo, puntoVenta, numero);
+    std::optional<WSFEv1::Autorizado> a = gWSFEv1->CompConsultar(codigo, puntoVenta, numero);
+    if (!a && TicketRechazado(*gWSFEv1)) {
+      if (!RenuevaTicket()) {
+        cierraVentana();
+        Mensaje = gMensajeErrorAfip;
+        return false;
+      }
+      a = gWSFEv1->CompConsultar(codigo, puntoVenta, numero);
+      if (!a && TicketRechazado(*gWSFEv1)) {
+        cierraVentana();
+        Mensaje = TicketRechazadoOtraVez(*gWSFEv1);
+        return false;
+      }
+    }
     if (!a) {
       cierraVentana();
       Mensaje = "No se pudo consultar en AFIP el comprobante " + clave +
@@ -329,6 +342,15 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
   // 11. The request.
   if (!recuperado) {
     bool autorizado = false, sinAnotar = false;
+    // No request leaves before its line is on disk: an answer lost on the
+    // way is found again from that line.
+    const auto envia = [&] {
+      if (!anota("ENVIADO")) {
+        sinAnotar = true;
+        return;
+      }
+      autorizado = gWSFEv1->Autorizar(puntoVenta, codigo);
+    };
     p([&] {
       WSFEv1& ws = *gWSFEv1;
       ws.Reset();
@@ -362,14 +384,24 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
       }
       for (const Alicuota& a : alicuotas)
         if (a.importe > 0) ws.AgregaIVA(a.id, a.base.ToDouble(), a.importe.ToDouble());
-      // No request leaves before its line is on disk: an answer lost on the
-      // way is found again from that line.
-      if (!anota("ENVIADO")) {
-        sinAnotar = true;
-        return;
-      }
-      autorizado = ws.Autorizar(puntoVenta, codigo);
+      envia();
     });
+    // The service refused the request's access ticket, so it did not process
+    // the request: the ticket is renewed and the same request sent once
+    // more. Any other failure is never sent again here (the CAE may have
+    // been granted).
+    bool renovado = false;
+    if (!abandonado && !sinAnotar && !autorizado && !gWSFEv1->Incierto() &&
+        TicketRechazado(*gWSFEv1)) {
+      (void)anota("RECHAZADO");
+      if (!RenuevaTicket()) {
+        cierraVentana();
+        Mensaje = gMensajeErrorAfip;
+        return false;
+      }
+      renovado = true;
+      p(envia);
+    }
     if (abandonado) return false;
     if (sinAnotar) {
       cierraVentana();
@@ -417,7 +449,8 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
       }
     } else {
       error = ws.ErrorDesc();
-      Mensaje = error;
+      Mensaje =
+          renovado && !ws.Incierto() && TicketRechazado(ws) ? TicketRechazadoOtraVez(ws) : error;
       if (ws.Incierto()) {
         Mensaje += "\r\nNo se sabe si AFIP autorizó el comprobante " + clave +
                    ": quedó anotado para revisarlo. Vuelva a grabarlo con el mismo número; si "

@@ -180,10 +180,20 @@ std::string ModWSFE_Afip::UltimoNumeroAutorizado(std::string_view TipoComprobant
   });
   p([&] {
     if (fallo) return;
-    const std::optional<long> ultimo =
-        gWSFEv1->CompUltimoAutorizado(codigo, std::string(PuntoVenta));
-    numero = ultimo.value_or(0);
+    std::optional<long> ultimo = gWSFEv1->CompUltimoAutorizado(codigo, std::string(PuntoVenta));
     RegistraExcepcion(*gWSFEv1);
+    // A refused ticket is renewed once, and the question asked again.
+    const bool renovado = !ultimo && TicketRechazado(*gWSFEv1);
+    if (renovado) {
+      if (!RenuevaTicket()) {
+        fallo = true;
+        frmStatusPeticionRentas().agregaMensaje(gMensajeErrorAfip, 7);
+        return;
+      }
+      ultimo = gWSFEv1->CompUltimoAutorizado(codigo, std::string(PuntoVenta));
+      RegistraExcepcion(*gWSFEv1);
+    }
+    numero = ultimo.value_or(0);
     std::string errores;
     for (const std::string& e : gWSFEv1->Errores) {
       frmStatusPeticionRentas().agregaMensaje(e, 7);
@@ -191,7 +201,9 @@ std::string ModWSFE_Afip::UltimoNumeroAutorizado(std::string_view TipoComprobant
     }
     if (!gWSFEv1->Excepcion.empty() || !gWSFEv1->Errores.empty() || !ultimo) {
       fallo = true;
-      gMensajeErrorAfip = !gWSFEv1->Excepcion.empty() ? gWSFEv1->Excepcion : errores;
+      gMensajeErrorAfip = !gWSFEv1->Excepcion.empty()             ? gWSFEv1->Excepcion
+                          : renovado && TicketRechazado(*gWSFEv1) ? TicketRechazadoOtraVez(*gWSFEv1)
+                                                                  : errores;
       frmStatusPeticionRentas().agregaMensaje(gMensajeErrorAfip, 7);
     }
   });

@@ -1,6 +1,9 @@
 // Access tickets: reuse and renewal; see ticket_acceso.h.
 #include "fiscal/afip/ticket_acceso.h"
 
+#include <cerrno>
+#include <cstdio>
+
 #include "fiscal/afip/archivo_privado.h"
 #include "fiscal/afip/wsaa.h"
 #include "platform/rutas.h"
@@ -39,4 +42,9 @@ TicketAcceso::Resultado TicketAcceso::Obtiene(WSAA& wsaa, const Pedido& p) {
   r.error = wsaa.Excepcion;
   r.inalcanzable = wsaa.Inalcanzable();
   return r;
+}
+
+bool TicketAcceso::Descarta(const std::string& cuit, const std::string& servicio) {
+  const std::string archivo = Archivo(cuit, servicio);
+  return std::remove(archivo.c_str()) == 0 || errno == ENOENT;
 }

@@ -37,4 +37,8 @@ class TicketAcceso {
   // its Excepcion. Token and sign are empty when neither could be had; a new
   // ticket is stored only when it came whole.
   static Resultado Obtiene(WSAA& wsaa, const Pedido& p);
+  // Drops the stored ticket of `cuit` and `servicio` (a service refused it),
+  // so the next Obtiene asks for a new one. False when the file is still
+  // there.
+  [[nodiscard]] static bool Descarta(const std::string& cuit, const std::string& servicio);
 };

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -961,6 +962,7 @@ bool VentanaFormulario::Tecla(Control& c, QKeyEvent* e) {
     form_->PulsaTecla(codigo, shift);  // the entry's command, and nothing for the widget
     return true;
   }
+  if (AbreMenuDeLetra(e)) return true;
   LeeSeleccion(c);
   if (caracter >= 32 && !conControl &&
       (codigo == 0 || CaracterDeTecla(codigo, shift) != caracter)) {
@@ -1103,7 +1105,28 @@ void VentanaFormulario::SincronizaMenu(Control& c) {
   if (auto m = menus_.find(&c); m != menus_.end()) m->second->setTitle(Q(c.Caption()));
 }
 
+bool VentanaFormulario::AbreMenuDeLetra(const QKeyEvent* e) {
+  if (!barra_menu_ || !barra_menu_->isVisible() ||
+      (e->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) !=
+          Qt::AltModifier ||
+      e->key() == Qt::Key_Alt)
+    return false;
+  const QKeySequence pedida(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(e->key())));
+  for (QAction* a : barra_menu_->actions()) {
+    if (a->isSeparator() || !a->isVisible() || !a->isEnabled()) continue;
+    if (QKeySequence::mnemonic(a->text()) != pedida) continue;
+    if (a->menu()) {
+      barra_menu_->setActiveAction(a);
+    } else {
+      a->trigger();
+    }
+    return true;
+  }
+  return false;
+}
+
 void VentanaFormulario::keyPressEvent(QKeyEvent* evento) {
+  if (AbreMenuDeLetra(evento)) return;
   // Keys that reach the window itself (no control has the focus) still go
   // to the model: its menu shortcuts and, with KeyPreview, its own handling.
   if (form_ && sincronizando_ == 0) {

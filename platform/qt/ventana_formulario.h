@@ -92,6 +92,13 @@ class VentanaFormulario final : public QWidget, public ObservadorFormulario {
   bool EfectivamenteVisible(const Control& c) const;
   // A key typed on a widget of control `c`; true when the model took it.
   bool Tecla(Control& c, QKeyEvent* e);
+  // Alt and the marked letter of a menu bar title opens that menu (an entry
+  // of the bar without a menu is triggered). Qt matches those letters itself
+  // only while the window is the active one; without a window manager a
+  // window is left active for nobody once a box over it closes, though the
+  // keys still reach it, and the letter would be typed into the focused box.
+  // False when the key is no such letter.
+  bool AbreMenuDeLetra(const QKeyEvent* e);
   // Copies the widget's caret and selection into the model (before a key,
   // and whenever the operator's selection changes).
   void LeeSeleccion(Control& c);

@@ -12,6 +12,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -24,6 +27,7 @@
 #include "platform/forms/grilla.h"
 #include "platform/qt/aplicacion_qt.h"
 #include "platform/qt/host_qt.h"
+#include "platform/qt/prompter_qt.h"
 #include "sales/frmconfirmaccosto.h"
 #include "sales/frmdatosreparto.h"
 #include "sales/frmmvtrakos.h"
@@ -162,6 +166,69 @@ TEST_F(VentasQt, ElFocoSigueEnLaPantallaTrasUnComprobanteElectronico) {
   }
   sim->Detener();
   prueba::ReiniciaModuloAfip();
+}
+
+// "Cancelar" (Escape in the code box) answered "Sí" in the real question
+// box with the keyboard. Without a window manager the display server then
+// leaves the keyboard to nobody (a window of the test stands in for the
+// root window that takes it) while the keys still reach the screen under the
+// pointer: Alt+O opens the operations menu instead of typing an "o" into the
+// code box, and so does every menu title's Alt letter.
+TEST_F(VentasQt, TrasCancelarAltOAbreElMenu) {
+  HostQt qt;
+  PrompterQt cajas("PDV");
+  Prompter* guion = SetPrompter(&cajas);
+  {
+    FrmMvTrakos f;
+    f.Show(false);
+    VentanaFormulario* v = qt.Ventana(f);
+    ASSERT_NE(v, nullptr);
+    QWindow* pantalla = v->windowHandle();
+    ASSERT_TRUE(Hasta([&] { return QGuiApplication::focusWindow() == pantalla; }));
+    auto* codigo = qobject_cast<QLineEdit*>(v->Widget("TxtAux1"));
+    ASSERT_NE(codigo, nullptr);
+    bool pregunto = false;
+    QTimer::singleShot(0, [&] {
+      Hasta([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); });
+      QPointer<QMessageBox> caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!caja) return;
+      pregunto = caja->text().contains("abandonar la carga");
+      QTest::keyClick(caja, Qt::Key_S);  // "&Sí"
+      if (!Hasta([&] { return caja.isNull() || !caja->isVisible(); })) {
+        ADD_FAILURE() << "la respuesta no cerró la caja";
+        caja->reject();
+      }
+    });
+    f.ComandosRecibidos.clear();
+    QTest::keyClick(pantalla, Qt::Key_Escape);
+    ASSERT_TRUE(pregunto);
+    EXPECT_EQ(f.ComandosRecibidos, std::vector<std::string>{"CANCELAR"});
+    QWidget raiz;
+    raiz.setObjectName("raiz");
+    raiz.show();
+    ASSERT_TRUE(Hasta([&] { return QGuiApplication::focusWindow() == raiz.windowHandle(); }));
+
+    QMenuBar* barra = v->BarraMenu();
+    ASSERT_NE(barra, nullptr);
+    int conLetra = 0;
+    for (QAction* titulo : barra->actions()) {
+      const QKeySequence letra = QKeySequence::mnemonic(titulo->text());
+      if (letra.isEmpty() || !titulo->menu()) continue;
+      SCOPED_TRACE(titulo->text().toStdString());
+      ++conLetra;
+      QMenu* menu = titulo->menu();
+      bool abierto = false;
+      const QMetaObject::Connection c =
+          QObject::connect(menu, &QMenu::aboutToShow, [&] { abierto = true; });
+      QTest::keyClick(pantalla, letra[0].key(), Qt::AltModifier);
+      EXPECT_TRUE(Hasta([&] { return abierto; }));
+      menu->hide();
+      QObject::disconnect(c);
+      EXPECT_EQ(codigo->text(), "");
+    }
+    EXPECT_GE(conLetra, 1) << "the operations menu has its letter";
+  }
+  SetPrompter(guion);
 }
 
 TEST_F(VentasQt, LasTeclasDeLosWidgetsLleganALosComandos) {

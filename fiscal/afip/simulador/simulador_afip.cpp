@@ -497,6 +497,7 @@ ServidorHttp::Respuesta SimuladorAfip::Wsfe(const std::string& cuerpo, std::opti
   const std::string nombreResultado = operacion + "Result";
   pugi::xml_node resultado =
       s.Respuesta((operacion + "Response").c_str(), kEspacio).append_child(nombreResultado.c_str());
+  if (f == Falla::TicketRechazado) invalido = "No validaron las credenciales";
   if (!invalido.empty()) return errores(resultado, "600", "ValidacionDeToken: " + invalido);
   if (f == Falla::Errores)
     return errores(resultado, "501", detalle.empty() ? "Error interno de aplicacion" : detalle);

@@ -26,8 +26,10 @@
 // day: HTTP 500, an answer that is not XML, a SOAP fault, service errors, an
 // answer later than the client's time-out, an approval whose connection
 // drops before the answer, a refusal with a given observation, a truncated
-// ticket. Thread-safe; the test reads what was asked (Solicitudes) and the
-// numbers kept.
+// ticket, a ticket refused. A new stand-in started in the same folder and at
+// the same port plays the service restarted with new keys: the tickets the
+// old one granted are refused (600: ValidacionDeToken). Thread-safe; the test reads what was asked
+// (Solicitudes) and the numbers kept.
 #pragma once
 
 #include <map>
@@ -49,13 +51,14 @@ class SimuladorAfip {
     Http500,
     NoXml,
     FaltaSoap,
-    Errores,         // the electronic-invoice service answers only Errors
-    Demora,          // processed, answered after Opciones::demoraMs
-    AprobarYCortar,  // processed, the connection dropped without an answer
-    Rechazo,         // FECAESolicitar refused with the observation `detalle` ("code: text")
-    TicketTruncado,  // loginCms answers half a ticket
-    CaeNoNumerico,   // FECAESolicitar approved with a CAE that is not digits
-    RechazoConCae,   // FECAESolicitar refused without observations, a CAE in the answer
+    Errores,          // the electronic-invoice service answers only Errors
+    Demora,           // processed, answered after Opciones::demoraMs
+    AprobarYCortar,   // processed, the connection dropped without an answer
+    Rechazo,          // FECAESolicitar refused with the observation `detalle` ("code: text")
+    TicketTruncado,   // loginCms answers half a ticket
+    CaeNoNumerico,    // FECAESolicitar approved with a CAE that is not digits
+    RechazoConCae,    // FECAESolicitar refused without observations, a CAE in the answer
+    TicketRechazado,  // the electronic-invoice service refuses any ticket (600)
   };
   struct Opciones {
     bool tls = false;

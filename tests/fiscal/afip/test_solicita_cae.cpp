@@ -100,8 +100,14 @@ TEST_F(SolicitaCae, RechazosYFallasNoGuardanNada) {
     CpteDePrueba c;
     Numera(c);
     sim->ProgramaFalla(SimuladorAfip::Servicio::Wsfe, k.falla, 1, k.detalle, "FECAESolicitar");
+    const int pedidos = sim->Pedidos("FECAESolicitar"), logins = sim->Logins();
     std::string mensaje;
     EXPECT_FALSE(Graba(c, mensaje));
+    // None of these is the ticket's refusal: the request is never sent twice
+    // (the stand-in counts the requests it read past the HTTP and SOAP layer).
+    const bool leido = k.falla != F::Http500 && k.falla != F::NoXml && k.falla != F::FaltaSoap;
+    EXPECT_EQ(sim->Pedidos("FECAESolicitar"), pedidos + (leido ? 1 : 0));
+    EXPECT_EQ(sim->Logins(), logins);
     for (const std::string& t : k.textos) EXPECT_NE(mensaje.find(t), std::string::npos) << mensaje;
     EXPECT_EQ(mensaje.find("Type mismatch"), std::string::npos) << mensaje;
     EXPECT_EQ(Guardados(), 0);
