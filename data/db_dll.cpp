@@ -15,6 +15,8 @@
 #include "platform/pasos.h"
 #include "platform/prompter.h"
 #include "platform/regional.h"
+#include "platform/reporte_error.h"
+#include "platform/reportes_diferidos.h"
 #include "platform/rutas.h"
 
 namespace {
@@ -41,7 +43,7 @@ bool EsProveedorSqlServer(std::string_view proveedor) {
 // The answer of an error box the look-ups show: the description, "Aviso al
 // Operador", abort/retry/ignore with the critical icon; nothing is logged.
 int CajaAvisoOperador(const ErrorInfo& e) {
-  return Prompt().MsgBox(e.Description, msg::AbortRetryIgnore | msg::Critical, "Aviso al Operador");
+  return CajaErrorSinLog(e.Description, msg::AbortRetryIgnore | msg::Critical, "Aviso al Operador");
 }
 
 void CierraSinError(Connection& cnn) {

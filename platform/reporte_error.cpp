@@ -10,6 +10,7 @@
 
 #include "platform/encoding.h"
 #include "platform/fallo_anotado.h"
+#include "platform/reportes_diferidos.h"
 
 namespace {
 
@@ -99,12 +100,51 @@ std::string LineaLogError(const std::tm& momento, const std::string& rutina,
 
 namespace {
 long erroresSinReintento = 0;
+// The outermost deferral in force; null when reports show their box.
+ReportesDiferidos* diferidos = nullptr;
+
+// The button that leaves the routine, for a box nobody is shown: abort,
+// cancel or no where the box has them, else its only button.
+int RespuestaDeSalida(int botones) {
+  switch (botones & 0xF) {
+    case msg::AbortRetryIgnore:
+      return msg::Abort;
+    case msg::OKCancel:
+    case msg::RetryCancel:
+    case msg::YesNoCancel:
+      return msg::Cancel;
+    case msg::YesNo:
+      return msg::No;
+    default:
+      return msg::OK;
+  }
+}
 }  // namespace
+
+ReportesDiferidos::ReportesDiferidos() : anterior_(diferidos) {
+  if (!diferidos) diferidos = this;
+}
+
+ReportesDiferidos::~ReportesDiferidos() {
+  if (diferidos == this) diferidos = anterior_;
+}
+
+const std::string& ReportesDiferidos::Primero() const {
+  return diferidos ? diferidos->primero_ : primero_;
+}
 
 long ErroresSinReintento() { return erroresSinReintento; }
 
 void AnotaRespuestaError(int respuesta) {
   if (respuesta != msg::Retry) ++erroresSinReintento;
+}
+
+int CajaErrorSinLog(const std::string& texto, int botones, const std::string& titulo) {
+  if (!diferidos) return Prompt().MsgBox(texto, botones, titulo);
+  if (diferidos->primero_.empty()) diferidos->primero_ = texto;
+  const int respuesta = RespuestaDeSalida(botones);
+  AnotaRespuestaError(respuesta);
+  return respuesta;
 }
 
 int ReportaError(const ErrorInfo& error, int botones, const std::string& rutina,
@@ -116,10 +156,16 @@ int ReportaError(const ErrorInfo& error, int botones, const std::string& rutina,
 
   const std::string texto = TextoCajaError(error);
   int respuesta = 0;
-  try {
-    respuesta = Prompt().MsgBox(texto, botones, TituloCajaError(error, rutina, sufijoTitulo));
-  } catch (const std::exception&) {
-    // A box that could not be shown counts as no answer: the caller leaves.
+  if (diferidos) {
+    // Told once by the work that deferred it; the line still goes to the log.
+    if (diferidos->primero_.empty()) diferidos->primero_ = texto;
+    respuesta = RespuestaDeSalida(botones);
+  } else {
+    try {
+      respuesta = Prompt().MsgBox(texto, botones, TituloCajaError(error, rutina, sufijoTitulo));
+    } catch (const std::exception&) {
+      // A box that could not be shown counts as no answer: the caller leaves.
+    }
   }
 
   AnotaRespuestaError(respuesta);

@@ -5,6 +5,7 @@
 #include "save/grabacion_venta.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "data/accion_cpte.h"
 #include "data/db_dll.h"
@@ -17,6 +18,7 @@
 #include "platform/prompter.h"
 #include "platform/regional.h"
 #include "platform/reporte_error.h"
+#include "platform/reportes_diferidos.h"
 #include "save/escritores_venta.h"
 #include "save/grabacion_venta_p.h"
 #include "save/save_p.h"
@@ -55,8 +57,7 @@ std::string AuxErrAutorizacion(std::string_view sql, long numero, std::string_vi
   std::string proceso;
   const Resultado r = AnotaErrorAuxErr(gDB(), sql, proceso, numero, descripcion);
   if (r) return {};
-  return "\r\nTampoco se pudo anotar este error en la base de datos (AUX_ERR): " +
-         r.Descripcion();
+  return "\r\nTampoco se pudo anotar este error en la base de datos (AUX_ERR): " + r.Descripcion();
 }
 
 }  // namespace
@@ -150,6 +151,16 @@ ResultadoGrabacion GrabacionVenta::ActualizarDatos() {
     const ErrorInfo error = ErrorConexion().Number != 0 ? ErrorConexion() : e.Info();
     return falla(std::to_string(error.Number) + " " + error.Description, true);
   }
+  // From the number taking to the batch, a failing read stops the save and
+  // is told once, in the save's own message with the engine's reason: the
+  // routines it passes through show no box of their own (their lines still
+  // go to the error log), and a value read as empty because of it is never
+  // told as a missing setting or account.
+  std::optional<ReportesDiferidos> diferidos(std::in_place);
+  const auto leidoIncompleto = [&] {
+    return "La grabación se canceló: no se pudieron leer todos los datos del comprobante.\r\n\r\n" +
+           diferidos->Primero();
+  };
   try {
     sinErrores();
     if (hooks_.AntesDeNumerar) hooks_.AntesDeNumerar();
@@ -157,14 +168,21 @@ ResultadoGrabacion GrabacionVenta::ActualizarDatos() {
     Numerador numerador(*stock_);
     Compone(v, numerador);
     sinErrores();
+    diferidos.reset();
     if (!Ejecuta(v, *t)) {
       restituye();
       return resultado_;
     }
   } catch (const AbortoGrabacion& a) {
     t->Deshace();
+    if (diferidos && !diferidos->Primero().empty()) return falla(leidoIncompleto(), true);
     return falla(a.Mensaje(), !a.Mostrado(), a.Titulo());
   } catch (const ErrorEjecucion& e) {
+    if (diferidos && !diferidos->Primero().empty()) {
+      t->Deshace();
+      return falla(leidoIncompleto(), true);
+    }
+    diferidos.reset();
     const ErrorInfo conexion = ErrorConexion();
     if (conexion.Number == 2627) {
       // A key another terminal stored meanwhile: who stored it, read before

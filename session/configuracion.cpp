@@ -69,6 +69,9 @@ std::string LeeConfiguracion(DB_Dll& db, std::string_view Clave, std::string& Va
       sql = MayusculasUtf8(sql);
   });
   p([&] { db.AbrirRecordset(sql, rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true); });
+  // A recordset that did not open was told by the data layer already: the
+  // setting reads as not read, without a second box for the closed recordset.
+  if (rs.State() == ad::StateClosed) return {};
   const bool leyo = p([&] {
     if (rs.Eof()) {
       valor = " ";

@@ -14,6 +14,7 @@
 #include "platform/cls_dialogo_archivo.h"
 #include "platform/prompter_guion.h"
 #include "platform/reporte_error.h"
+#include "platform/reportes_diferidos.h"
 
 namespace fs = std::filesystem;
 
@@ -51,6 +52,49 @@ TEST_F(ReporteErrorTest, MuestraLaCajaYDevuelveLaRespuesta) {
   EXPECT_EQ(p.texto, "Ha ocurrido el Siguiente Error (3704) La operación no está permitida");
   EXPECT_EQ(p.titulo, "ADODB.Recordset - AbrirRecordset Aviso al operador!!! - 5 ");
   EXPECT_EQ(p.botones, 18);
+}
+
+// While a deferral lives no box is shown: each report is logged as left,
+// counted as a step undone and answered with its box's leaving button; the
+// first text is kept for the one message of the work that deferred them,
+// nested guards sharing the outermost's. After it, boxes show again.
+TEST_F(ReporteErrorTest, DiferidosNoMuestranCajaYGuardanElPrimero) {
+  const ErrorInfo primero{-2147217900, "Falla provocada", "Proveedor SQLite de pdv"};
+  const ErrorInfo segundo{3704, "La operación no está permitida", "ADODB.Recordset"};
+  const long antes = ErroresSinReintento();
+  {
+    ReportesDiferidos d;
+    EXPECT_EQ(d.Primero(), "");
+    struct Caso {
+      int botones;
+      int respuesta;
+    };
+    const Caso casos[] = {{kBotonesErrorDefecto, msg::Abort},
+                          {msg::OKOnly | msg::Critical, msg::OK},
+                          {msg::RetryCancel, msg::Cancel},
+                          {msg::YesNo, msg::No}};
+    for (const Caso& c : casos)
+      EXPECT_EQ(ReportaError(primero, c.botones, "Cfg", kSufijoErrorDatos, log_, false),
+                c.respuesta)
+          << c.botones;
+    {
+      ReportesDiferidos interno;
+      EXPECT_EQ(CajaErrorSinLog("Sin log", kBotonesErrorDefecto, "Aviso al Operador"), msg::Abort);
+      ReportaError(segundo, kBotonesErrorDefecto, "Cfg", kSufijoErrorDatos, log_, false);
+      EXPECT_EQ(interno.Primero(), TextoCajaError(primero));
+    }
+    EXPECT_EQ(d.Primero(), TextoCajaError(primero));
+  }
+  EXPECT_TRUE(op_.Mostrados().empty());
+  EXPECT_EQ(ErroresSinReintento() - antes, 6);
+  const std::string log = LeeLog();
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 5) << log;
+  EXPECT_NE(log.find(" : Abortar"), std::string::npos) << log;
+
+  op_.Responde(msg::Retry);
+  EXPECT_EQ(ReportaError(segundo, kBotonesErrorDefecto, "Cfg", kSufijoErrorDatos, log_, false),
+            msg::Retry);
+  EXPECT_EQ(op_.Mostrados().size(), 1u);
 }
 
 TEST_F(ReporteErrorTest, LineaDelLogEnWindows1252ConFechaMesDiaAnio) {

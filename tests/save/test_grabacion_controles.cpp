@@ -75,8 +75,11 @@ TEST_F(Controles, DiferenciaDentroDeLaToleranciaVaAlRedondeo) {
 TEST_F(Controles, FallaDeStockNoGrabaNada) {
   auto v = VentaContado(2);
   v->articulos.SetTextMatrix(2, A::IdDeposito, "  99");
-  operador.Responde(msg::Abort, "El depósito 99 no existe");
-  Rechazada(*v, "No se pudo registrar el movimiento de stock del comprobante.");
+  // One message: the save's, with the stock writer's reason; no box of the
+  // writer's own before it.
+  Rechazada(*v, "La grabación se canceló: no se pudieron leer todos los datos del comprobante.");
+  EXPECT_EQ(operador.Mostrados().size(), 1u);
+  EXPECT_NE(operador.Ultimo().texto.find("El depósito 99 no existe"), std::string::npos);
 }
 
 TEST_F(Controles, TipoDesconocidoAvisaYGraba) {

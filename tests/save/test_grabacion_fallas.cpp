@@ -2,8 +2,8 @@
 // batch, for every N of a paid 20-line invoice, and statement N from the
 // taking of the number on. Each time nothing of the voucher is stored, the
 // number ranges are as they were, nothing stays open and the operator was
-// told (once, for the batch); past the last statement the voucher is stored
-// whole. (Built
+// told once, with the engine's reason; past the last statement the voucher
+// is stored whole. (Built
 // with the backend's fault switches, CMake's PDV_FALLAS_PRUEBA.)
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "data/texto_sql.h"
 #include "platform/prompter.h"
 #include "platform/prompter_guion.h"
+#include "session/mod_global.h"
 #include "tests/save/grabacion_prueba.h"
 
 #ifdef PDV_FALLAS_PRUEBA
@@ -90,8 +91,8 @@ TEST_F(Fallas, CadaSentenciaDelLoteQueFallaNoDejaNada) {
     EXPECT_EQ(FilasGrabadas(), filas);
     EXPECT_EQ(Siguiente("FC", "B"), fc);
     EXPECT_EQ(Siguiente("CBCT", "X"), cbct);
-    // The operator saw the engine's refusal.
-    ASSERT_FALSE(operador.Mostrados().empty());
+    // The operator saw the engine's refusal, once.
+    ASSERT_EQ(operador.Mostrados().size(), 1u) << Textos(operador);
     EXPECT_NE(operador.Ultimo().texto.find("50000 Falla provocada"), std::string::npos)
         << operador.Ultimo().texto;
     EXPECT_EQ(operador.Ultimo().titulo, "Aviso al operador");
@@ -118,13 +119,30 @@ TEST_F(Fallas, DesdeLaTomaDelNumeroCadaFallaNoDejaNada) {
     EXPECT_EQ(FilasGrabadas(), filas);
     EXPECT_EQ(Siguiente("FC", "B"), fc);
     EXPECT_EQ(Siguiente("CBCT", "X"), cbct);
-    // The operator was told. (How many boxes a failing read there brings is
-    // not settled yet: the data layer's box, a second one for the closed
-    // recordset, and a read of the accounting settings that fails is told
-    // as a missing account.)
-    EXPECT_FALSE(operador.Mostrados().empty()) << Textos(operador);
+    // The operator was told once, with the engine's reason: not a box per
+    // routine the failing read went through (the data layer's, the closed
+    // recordset's), nor an empty setting told as a missing account.
+    ASSERT_EQ(operador.Mostrados().size(), 1u) << Textos(operador);
+    EXPECT_NE(operador.Ultimo().texto.find("Falla provocada"), std::string::npos)
+        << Textos(operador);
   }
   FAIL() << "la grabación nunca terminó";
+}
+
+// A settings read whose statement fails: the data layer's box alone (no
+// second one for the recordset that did not open), and the setting reads as
+// not read rather than as an empty value.
+TEST_F(Fallas, UnaLecturaDeConfiguracionQueFallaEsUnSoloAviso) {
+  operador.Limpia();
+  operador.FallaSiInesperado(false);
+  Motor().FallarSentencia(1, 50000);
+  bool leida = true;
+  const std::string valor = ModGlobal::CfgLeida("CLAVE_QUE_NADIE_LEYO", leida);
+  Motor().FallarSentencia(0);
+  EXPECT_FALSE(leida);
+  EXPECT_EQ(valor, "");
+  ASSERT_EQ(operador.Mostrados().size(), 1u) << Textos(operador);
+  EXPECT_NE(operador.Ultimo().texto.find("Falla provocada"), std::string::npos);
 }
 
 }  // namespace
