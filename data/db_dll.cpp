@@ -655,8 +655,17 @@ std::string DB_Dll::PatronContiene(std::string_view Texto) {
 
 std::string DB_Dll::SQLValue(const Variant& Valor, std::string_view Tipo) {
   if (Valor.IsNull()) return Tipo == "@" ? "0" : "NULL";
-  if (Tipo == "@")
-    return gUtil().Reemplaza(gUtil().TextoAMoneda(Valor.ComoTexto()).Texto(), ",", ".");
+  if (Tipo == "@") {
+    // An amount already held as money reads back as itself: its text with a
+    // point, without the round trip through the regional text (the writers
+    // quote every amount of every line this way).
+    std::string t = Valor.Tipo() == Variant::Money
+                        ? Valor.ComoImporte().Texto()
+                        : gUtil().TextoAMoneda(Valor.ComoTexto()).Texto();
+    for (char& c : t)
+      if (c == ',') c = '.';
+    return t;
+  }
   if (Tipo == "'") return "'" + gUtil().Reemplaza(Valor.ComoTexto(), "'", "''") + "'";
   return Valor.ComoTexto();
 }

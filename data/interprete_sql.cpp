@@ -17,6 +17,10 @@
 namespace {
 
 constexpr size_t kMaxPlanes = 4000;
+// Scans kept per connection, and the longest text kept (a bulk batch is
+// seldom run twice).
+constexpr size_t kMaxAnalisis = 2000;
+constexpr size_t kMaxTextoAnalisis = 8192;
 
 using Clase = TiposDeNombres::Clase;
 
@@ -1055,7 +1059,7 @@ bool InterpreteSql::Asignar(Contexto& c, const std::string& nombre, const Varian
   return true;
 }
 
-const PlanLote* InterpreteSql::Plan(std::string_view texto, AnalisisSql& a,
+const PlanLote* InterpreteSql::Plan(std::string_view texto, const AnalisisSql& a,
                                     std::unique_ptr<PlanLote>& propio) {
   if (a.sinCerrar) {
     std::string_view resto = texto.substr(a.posicionSinCerrar, 40);
@@ -1174,20 +1178,42 @@ void InterpreteSql::OlvidarPlanes() {
     planes_.clear();
 }
 
+const AnalisisSql& InterpreteSql::Analisis(std::string_view lote) {
+  auto it = analisisPorTexto_.find(lote);
+  if (it != analisisPorTexto_.end()) return *it->second;
+  // An outer call may be holding a kept scan: the keeping is only renewed
+  // between calls.
+  if (analisisPorTexto_.size() >= kMaxAnalisis && anidadas_ == 1) analisisPorTexto_.clear();
+  if (lote.size() > kMaxTextoAnalisis || analisisPorTexto_.size() >= kMaxAnalisis) {
+    LexicoSql::Analizar(lote, analisis_);
+    return analisis_;
+  }
+  auto a = std::make_unique<AnalisisSql>();
+  LexicoSql::Analizar(lote, *a);
+  return *analisisPorTexto_.emplace(std::string(lote), std::move(a)).first->second;
+}
+
 bool InterpreteSql::Ejecutar(std::string_view lote, ResultadoLote& r, const OpcionesLote& o) {
   struct Marca {
     bool& b;
-    explicit Marca(bool& x) : b(x) { b = true; }
-    ~Marca() { b = false; }
-  } marca(ejecutando_);
+    int& n;
+    Marca(bool& x, int& m) : b(x), n(m) {
+      b = true;
+      ++n;
+    }
+    ~Marca() {
+      b = false;
+      --n;
+    }
+  } marca(ejecutando_, anidadas_);
   motor_.Errores().Clear();
   if (profundidad_ == 0 && planes_.size() > kMaxPlanes) planes_.clear();
-  LexicoSql::Analizar(lote, analisis_);
+  const AnalisisSql& analisis = Analisis(lote);
   std::unique_ptr<PlanLote> propio;
-  const PlanLote* plan = Plan(lote, analisis_, propio);
+  const PlanLote* plan = Plan(lote, analisis, propio);
   if (!plan) return false;
   Contexto c(r, o);
-  c.e.literales = &analisis_.literales;
+  c.e.literales = &analisis.literales;
   const auto& hijos = plan->raiz.hijos;
   bool ok;
   const bool simple = hijos.size() == 1 &&

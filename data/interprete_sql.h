@@ -168,12 +168,25 @@ class InterpreteSql {
   // Assigns a declared variable, converted to its type (errors 137 and 245).
   bool Asignar(Contexto& c, const std::string& nombre, const Variant& valor);
   void Fallar(ErrorProveedor e);
-  const PlanLote* Plan(std::string_view texto, AnalisisSql& a, std::unique_ptr<PlanLote>& propio);
+  const PlanLote* Plan(std::string_view texto, const AnalisisSql& a,
+                       std::unique_ptr<PlanLote>& propio);
 
   EjecutorSql& motor_;
   int trancount_ = 0;
   int profundidad_ = 0;      // nested batches running
   bool ejecutando_ = false;  // a top-level batch is running: its plan must stay
+  // The scan of a text the connection ran before: most texts come again and
+  // again (the same reads for every line, the same settings), and scanning
+  // is a good part of running a short statement. Bounded; a text too long
+  // or past the bound is scanned into analisis_.
+  const AnalisisSql& Analisis(std::string_view lote);
+  struct HashTexto {
+    using is_transparent = void;
+    size_t operator()(std::string_view t) const { return std::hash<std::string_view>()(t); }
+  };
+  std::unordered_map<std::string, std::unique_ptr<AnalisisSql>, HashTexto, std::equal_to<>>
+      analisisPorTexto_;
+  int anidadas_ = 0;  // Ejecutar calls running (one may run inside another's function)
   AnalisisSql analisis_;
   std::unordered_map<std::string, std::unique_ptr<PlanLote>> planes_;
   bool esquemaCambiado_ = false;

@@ -194,6 +194,19 @@ void ClsUtiles::DescomponeRuta(std::string_view ruta, std::string& carpeta, std:
 
 std::string ClsUtiles::QuitaCaracteres(std::string_view texto, std::string_view c1,
                                        std::string_view c2, std::string_view c3) const {
+  // Single ASCII characters (the usual call, an apostrophe) are taken out
+  // byte by byte: no byte of a multi-byte UTF-8 character is ASCII.
+  const auto ascii = [](std::string_view c) {
+    return c.size() <= 1 && (c.empty() || static_cast<unsigned char>(c[0]) < 0x80);
+  };
+  if (ascii(c1) && ascii(c2) && ascii(c3)) {
+    std::string r;
+    r.reserve(texto.size());
+    for (char b : texto)
+      if ((c1.empty() || b != c1[0]) && (c2.empty() || b != c2[0]) && (c3.empty() || b != c3[0]))
+        r += b;
+    return r;
+  }
   std::vector<std::string> quitar;
   for (std::string_view c : {c1, c2, c3})
     for (std::string& uno : Caracteres(c)) quitar.push_back(std::move(uno));

@@ -121,6 +121,28 @@ TEST_F(Lotes, UnaSentenciaRepetidaSeCompilaUnaVezYCadaUsoLeeLoSuyo) {
   EXPECT_EQ(cnn.Execute("SELECT * FROM T_FORMA WHERE ID = 1").FieldCount(), 3);
 }
 
+// A text run again is read from the scan kept for it: each run reads the
+// rows of its moment, an unclosed quote is refused every time, and more
+// texts than are kept (the keeping starts again) read right too.
+TEST_F(Lotes, UnTextoRepetidoLeeLoDeCadaVez) {
+  const std::string leer = "SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'R1'";
+  Ejecutar("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('R1', 'uno')");
+  EXPECT_EQ(Valor(leer).ComoTexto(), "uno");
+  Ejecutar("UPDATE TA_CONFIGURACION SET VALOR = 'dos' WHERE CLAVE = 'R1'");
+  EXPECT_EQ(Valor(leer).ComoTexto(), "dos");
+  for (int vez = 0; vez < 2; ++vez) {
+    EXPECT_THROW(cnn.Execute("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'R1"),
+                 ErrorEjecucion)
+        << vez;
+    EXPECT_EQ(cnn.Errors(0L).NativeError, 105) << vez;
+  }
+  for (int i = 0; i < 2500; ++i)
+    ASSERT_EQ(Valor("SELECT " + std::to_string(i) + " + LEN('" + std::string(i % 7, 'x') + "')")
+                  .ComoEntero(),
+              i + i % 7);
+  EXPECT_EQ(Valor(leer).ComoTexto(), "dos");
+}
+
 TEST_F(Lotes, UnLoteQueFallaNoDejaNadaEscrito) {
   Ejecutar("INSERT INTO TA_CONFIGURACION (CLAVE) VALUES ('B3')");
   // Without a transaction of its own, and with one, the batch is all or nothing.

@@ -104,6 +104,9 @@ TEST(ClsUtiles, AyudantesDeTexto) {
   EXPECT_EQ(u.QuitaCaracteres("12.345.678-9", ".", "-"), "123456789");
   EXPECT_EQ(u.QuitaCaracteres("año ñandú", "ñ"), "ao andú");
   EXPECT_EQ(u.QuitaCaracteres("a'b\"c", "'", "\"", "c"), "ab");
+  EXPECT_EQ(u.QuitaCaracteres("D'Ñandú 'ñ'", "'"), "DÑandú ñ") << "multi-byte letters kept whole";
+  EXPECT_EQ(u.QuitaCaracteres("sin nada", "'"), "sin nada");
+  EXPECT_EQ(u.QuitaCaracteres("", "'"), "");
   EXPECT_EQ(u.QuitaCaracteres("abc", ""), "abc");
   EXPECT_EQ(u.Reemplaza("a,b,,c", ",", ";"), "a;b;;c");
   EXPECT_EQ(u.Reemplaza("aaa", "a", "aa"), "aaaaaa");
