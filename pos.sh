@@ -11,6 +11,11 @@
 #   ./pos.sh soak    build and run the soak: two terminals sell SOAK_VENTAS (default 1000)
 #                    vouchers each on one database while one of them is killed at random
 #                    moments and started again; prints the figures checked at the end
+#   ./pos.sh soak dia  the day mode: four terminals run mixed days (tickets, invoices,
+#                    delivery notes invoiced later, credit notes, cash movements, the till
+#                    opened and counted) for SOAK_COMPROBANTES (default 2000) vouchers each,
+#                    SOAK_POR_DIA (default 100) a day, while one of them is killed at random
+#                    and started again; prints the accountant's checks at the end
 #   ./pos.sh sincro  build, prepare a demo central database and a local FTP folder served on
 #                    127.0.0.1:2121 with a package of master tables, and open the manual
 #                    synchronisation screen on the demo database ("Descargar y Aplicar")
@@ -183,8 +188,15 @@ PY
     # tests' driver (the same program run again), so only that is built.
     install_missing
     build test_save
-    PDV_SOAK_VENTAS=${SOAK_VENTAS:-1000} QT_QPA_PLATFORM=offscreen PDV_SOURCE_DIR="$ROOT" \
-      "$BUILD_DIR/tests/save/test_save" --gtest_filter='Resistencia.*' "$@"
+    if [ "${1:-}" = dia ]; then
+      shift
+      PDV_SOAK_DIA=${SOAK_COMPROBANTES:-2000} PDV_SOAK_DIA_POR_DIA=${SOAK_POR_DIA:-100} \
+        QT_QPA_PLATFORM=offscreen PDV_SOURCE_DIR="$ROOT" \
+        "$BUILD_DIR/tests/save/test_save" --gtest_filter='ResistenciaDia.*' "$@"
+    else
+      PDV_SOAK_VENTAS=${SOAK_VENTAS:-1000} QT_QPA_PLATFORM=offscreen PDV_SOURCE_DIR="$ROOT" \
+        "$BUILD_DIR/tests/save/test_save" --gtest_filter='Resistencia.*' "$@"
+    fi
     ;;
   fuzz)
     install_missing
@@ -251,7 +263,7 @@ PY
     echo "Formato: las líneas cambiadas siguen .clang-format"
     ;;
   *)
-    echo "uso: ./pos.sh run | test | bench | soak | format | fuzz | sanitize" >&2
+    echo "uso: ./pos.sh run | test | bench | soak [dia] | format | fuzz | sanitize" >&2
     exit 2
     ;;
 esac

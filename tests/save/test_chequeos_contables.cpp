@@ -1,0 +1,286 @@
+// The accountant's checks (tests/support/chequeos_contables.h) on a small
+// day: three cash invoices stored by the real save on the demo database, an
+// order with a delivery note taken from it, and the till counted at the end.
+// That day gives no fault; each case of the table then spoils it in one way
+// and the fault must show in its check, and only where the case says.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/schema_builder.h"
+#include "save/escritores_venta.h"
+#include "support/chequeos_contables.h"
+#include "tests/save/grabacion_prueba.h"
+
+namespace prueba {
+namespace {
+
+class ChequeosDelDia : public PruebaGrabacion {
+ protected:
+  void SetUp() override {
+    PruebaGrabacion::SetUp();
+    if (HasFatalFailure()) return;
+    for (int i = 0; i < 3; ++i) {
+      auto v = VentaContado(2 + i);
+      ASSERT_TRUE(Graba(*v).Guardado);
+    }
+    // An order of two of article 1001 and a delivery note of one taken from it.
+    Ejecutar(
+        "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, FECHA, CUENTA) "
+        "VALUES ('NP', '000100000001X', '0001', '00000001', 'X', '2026-03-15 00:00:00', 'C0001'), "
+        "('RM', '000100000001R', '0001', '00000001', 'R', '2026-03-15 00:00:00', 'C0001')");
+    Ejecutar(
+        "UPDATE V_MV_CPTE SET TCORIGEN = 'NP', COMPROBANTEORIGEN = '000100000001X' "
+        "WHERE TC = 'RM'");
+    Ejecutar(
+        "INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdArticulo, Cantidad, "
+        "CANTIDADAFACTURAR) VALUES ('NP', '000100000001X', '" +
+        Articulo("1001") + "', 2, 1), ('RM', '000100000001R', '" + Articulo("1001") +
+        "', 1, NULL)");
+    Ejecutar("UPDATE V_TA_CPTE SET X_ULTIMO_NRO = 2 WHERE CODIGO = 'NP'");
+    Ejecutar("UPDATE V_TA_CPTE SET R_ULTIMO_NRO = 2 WHERE CODIGO = 'RM'");
+    // The till of the day: 1000 of opening change in bills of 100, and the
+    // cash counted at the end in cents: the change and the invoices' total.
+    Ejecutar(
+        "INSERT INTO V_MV_CIERRECAJA (IdCierre, FechaOperativa, Usuario, IdCaja) VALUES "
+        "(1, '2026-03-15 00:00:00', 'DEMO', '   1')");
+    Ejecutar(
+        "INSERT INTO V_MV_CIERRECAJA00 (IdCierre, cuentamoneda, Denominacion, cantidad, Valor, "
+        "CambioInicial, CambioFinal) VALUES (1, '', 100, 0, '0', 10, 0)");
+    const double ventas = Valor("SELECT SUM(IMPORTE) FROM V_MV_CPTE WHERE TC = 'FC'").ComoDoble();
+    const long long centavos = std::llround((1000 + ventas) * 100);
+    Ejecutar(
+        "INSERT INTO V_MV_CIERRECAJA00 (IdCierre, cuentamoneda, Denominacion, cantidad, Valor, "
+        "CambioInicial, CambioFinal) VALUES (1, '1101', 0.01, " +
+        std::to_string(centavos) + ", '0', 0, 0)");
+  }
+
+  CifrasContables Cifras() { return ChequeosContables(cnn).Todos(); }
+
+  // A stored row's ID: the first of `tabla` under `condicion`.
+  std::string Primera(const std::string& tabla, const std::string& condicion,
+                      const std::string& id = "ID") {
+    return Valor("SELECT MIN(" + id + ") FROM " + tabla + " WHERE " + condicion).ComoTexto();
+  }
+};
+
+TEST_F(ChequeosDelDia, LaBaseDeDemostracionNoTieneFallas) {
+  // As built, and with the demo terminal's own rows (its pending vouchers).
+  for (const bool terminal : {false, true}) {
+    SCOPED_TRACE(terminal ? "con la terminal" : "sin la terminal");
+    CarpetaTemporal otra;
+    const std::string base = BasePrueba::Copiar(otra, true);
+    std::string error;
+    if (terminal) {
+      ASSERT_TRUE(SchemaBuilder().AplicarTerminal(base, error)) << error;
+    }
+    Connection demo;
+    demo.Open(BasePrueba::TextoConexion(base));
+    const CifrasContables c = ChequeosContables(demo).Todos();
+    EXPECT_EQ(c.Fallas(), 0) << c.Tabla();
+    EXPECT_GT(c.RevisadosDe(chequeo::kStock), 0);
+    if (terminal) {
+      EXPECT_GT(c.RevisadosDe(chequeo::kTotales), 0);
+    }
+  }
+}
+
+TEST_F(ChequeosDelDia, UnDiaBienGuardadoNoTieneFallas) {
+  const CifrasContables c = Cifras();
+  EXPECT_EQ(c.Fallas(), 0) << c.Tabla();
+  // Every check looked at something of the day.
+  for (const CifraChequeo& x : c.chequeos) {
+    if (x.clave == chequeo::kAnulados) continue;
+    EXPECT_GT(x.revisados, 0) << x.clave << "\n" << c.Tabla();
+  }
+  EXPECT_EQ(c.RevisadosDe(chequeo::kCaja), 1);
+  EXPECT_EQ(c.RevisadosDe(chequeo::kAnulados), 0);
+  EXPECT_EQ(c.FallasDe("no existe"), -1);
+  const std::string tabla = c.Tabla();
+  for (const CifraChequeo& x : c.chequeos) EXPECT_NE(tabla.find(x.clave), std::string::npos);
+}
+
+TEST_F(ChequeosDelDia, UnAnuladoConservaSuNumeroYNoDejaRastros) {
+  // The annulment as the screen makes it, with the voucher's header on it.
+  auto v = VentaContado(3);
+  EscritoresVenta w{v->estado, v->totales};
+  ASSERT_TRUE(w.AnulaComprobanteGrabado("FC", "000100000002B", false));
+  // The cash the annulled sale brought stays in the drawer and in the count:
+  // its collection receipt stands, a credit of the customer's now.
+  const CifrasContables c = Cifras();
+  EXPECT_EQ(c.Fallas(), 0) << c.Tabla();
+  EXPECT_EQ(c.RevisadosDe(chequeo::kAnulados), 1);
+}
+
+// One way to spoil the day: the statements, and the faults each check must find.
+struct Estropeo {
+  const char* nombre;
+  std::vector<std::string> sentencias;
+  std::map<std::string, long long> fallas;
+};
+
+class ChequeosConFallas : public ChequeosDelDia, public ::testing::WithParamInterface<Estropeo> {};
+
+TEST_P(ChequeosConFallas, LaFallaSeVeEnSuChequeo) {
+  for (const std::string& s : GetParam().sentencias) Ejecutar(s);
+  const CifrasContables c = Cifras();
+  for (const CifraChequeo& x : c.chequeos) {
+    const auto f = GetParam().fallas.find(x.clave);
+    EXPECT_EQ(x.fallas, f == GetParam().fallas.end() ? 0 : f->second) << x.clave << "\n"
+                                                                      << c.Tabla();
+    EXPECT_LE(x.ejemplos.size(), CifraChequeo::kEjemplos);
+    EXPECT_EQ(x.ejemplos.size(), std::min<size_t>(x.fallas, CifraChequeo::kEjemplos)) << x.clave;
+  }
+  for (const auto& [clave, n] : GetParam().fallas) EXPECT_NE(c.Busca(clave), nullptr) << clave;
+}
+
+const std::string kArt = "'                     1001'";
+const std::string kFc1 = "TC = 'FC' AND IDCOMPROBANTE = '000100000001B'";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ChequeosConFallas,
+    ::testing::Values(
+        // Numbering.
+        Estropeo{"NumeroSaltado",
+                 {"INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA) VALUES "
+                  "('FC', '000100000006B', '0001', '00000006', 'B')",
+                  "UPDATE V_TA_CPTE SET B_ULTIMO_NRO = 7 WHERE CODIGO = 'FC' AND TALONARIO = 1"},
+                 {{chequeo::kNumeracion, 2}}},
+        Estropeo{"NumeroRepetido",
+                 {"INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA) VALUES "
+                  "('FC', '00012B', '0001', '2', 'B')"},
+                 {{chequeo::kNumeracion, 1}}},
+        Estropeo{"NumeroTomadoSinGuardar",
+                 {"UPDATE V_TA_CPTE SET B_ULTIMO_NRO = 5 WHERE CODIGO = 'FC' AND TALONARIO = 1"},
+                 {{chequeo::kTalonarios, 1}}},
+        Estropeo{"TalonarioAtrasado",
+                 {"UPDATE V_TA_CPTE SET B_ULTIMO_NRO = 3 WHERE CODIGO = 'FC' AND TALONARIO = 1"},
+                 {{chequeo::kTalonarios, 1}}},
+        // The electronic point of sale is a run of its own: its first number
+        // is no gap after the printed ones, and its talonario is its own.
+        Estropeo{"PuntoElectronicoAparte",
+                 {"INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA) VALUES "
+                  "('FC', '000200000001B', '0002', '00000001', 'B'), "
+                  "('FC', '000200000003B', '0002', '00000003', 'B')",
+                  "UPDATE V_TA_CPTE SET B_ULTIMO_NRO = 4 WHERE CODIGO = 'FC' AND TALONARIO = 2"},
+                 {{chequeo::kNumeracion, 1}}},
+        // Entries.
+        Estropeo{"AsientoDesbalanceado",
+                 {"UPDATE MV_ASIENTOS SET IMPORTE = IMPORTE + 1 WHERE TC = 'FC' AND NUMERO = "
+                  "'00000001' AND \"DEBE-HABER\" = 'H' AND SECUENCIA = (SELECT MIN(SECUENCIA) "
+                  "FROM MV_ASIENTOS WHERE TC = 'FC' AND NUMERO = '00000001' AND \"DEBE-HABER\" "
+                  "= 'H')"},
+                 {{chequeo::kAsientos, 1}}},
+        // The till.
+        Estropeo{"CajaConUnBilleteDeMas",
+                 {"UPDATE V_MV_CIERRECAJA00 SET cantidad = cantidad + 10000 WHERE cuentamoneda "
+                  "= '1101'"},
+                 {{chequeo::kCaja, 1}}},
+        Estropeo{"SalidaDeCajaSinDescontar",
+                 {"INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, "
+                  "\"DEBE-HABER\", IMPORTE, \"NUMERO ASIENTO\", FECHA, IdCajas) VALUES "
+                  "('CJ', '0001', '00000001', 'X', 1, '1101', 'H', 500, 90, '2026-03-15 "
+                  "00:00:00', '   1'), ('CJ', '0001', '00000001', 'X', 2, '5301', 'D', 500, 90, "
+                  "'2026-03-15 00:00:00', '   1')",
+                  "UPDATE V_TA_CPTE SET X_ULTIMO_NRO = 2 WHERE CODIGO = 'CJ'"},
+                 {{chequeo::kCaja, 1}}},
+        Estropeo{"SalidaDeCajaDeOtroDia",
+                 {"INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, "
+                  "\"DEBE-HABER\", IMPORTE, \"NUMERO ASIENTO\", FECHA, IdCajas) VALUES "
+                  "('CJ', '0001', '00000001', 'X', 1, '1101', 'H', 500, 90, '2026-03-16 "
+                  "00:00:00', '   1'), ('CJ', '0001', '00000001', 'X', 2, '5301', 'D', 500, 90, "
+                  "'2026-03-16 00:00:00', '   1')",
+                  "UPDATE V_TA_CPTE SET X_ULTIMO_NRO = 2 WHERE CODIGO = 'CJ'"},
+                 {}},
+        // Stock.
+        Estropeo{"VistaQueCuentaLoAnulado",
+                 {"DROP VIEW STK_SERIES_Y_LOTES",
+                  "CREATE VIEW STK_SERIES_Y_LOTES AS SELECT IDARTICULO, IdDeposito, NroLote, "
+                  "NroSerie, NULL AS IdPosicion, SUM(CANTIDAD) AS CANTIDAD FROM V_MV_STOCK GROUP "
+                  "BY IDARTICULO, IdDeposito, NroLote, NroSerie",
+                  "INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IdDeposito, IDARTICULO, IdUnidad, "
+                  "CANTIDAD, ANULADO) VALUES ('SI', '000100000009X', '   1', " +
+                      kArt + ", 'UN', 5, 1)"},
+                 {{chequeo::kStock, 1}}},
+        Estropeo{"LoteEnNegativo",
+                 {"INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IdDeposito, IDARTICULO, IdUnidad, "
+                  "NroLote, CANTIDAD) VALUES ('SI', '000100000009X', '   1', " +
+                  kArt + ", 'UN', 'L-1', 2), ('AJN', '000100000009X', '   1', " + kArt +
+                  ", 'UN', 'L-1', -3)"},
+                 {{chequeo::kStock, 1}}},
+        Estropeo{"SerieDosVeces",
+                 {"INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IdDeposito, IDARTICULO, IdUnidad, "
+                  "NroSerie, CANTIDAD) VALUES ('SI', '000100000009X', '   1', " +
+                  kArt + ", 'UN', 'S-1', 1), ('SI', '000100000010X', '   2', " + kArt +
+                  ", 'UN', 'S-1', 1)"},
+                 {{chequeo::kStock, 1}}},
+        Estropeo{"SaldoGuardadoCorrido",
+                 {"UPDATE STK_SALDOS_GUARDADOS SET STOCK = STOCK + 1 WHERE IDARTICULO = " + kArt +
+                  " AND IDDEPOSITO = '   1'"},
+                 {{chequeo::kSaldosGuardados, 1}}},
+        Estropeo{"SaldoGuardadoPerdido",
+                 {"DELETE FROM STK_SALDOS_GUARDADOS WHERE IDARTICULO = " + kArt +
+                  " AND IDDEPOSITO = '   1'"},
+                 {{chequeo::kSaldosGuardados, 1}}},
+        Estropeo{"StockDeMenosEnUnRenglon",
+                 {"UPDATE V_MV_STOCK SET CANTIDAD = CANTIDAD + 1 WHERE ID = (SELECT MIN(ID) FROM "
+                  "V_MV_STOCK WHERE " +
+                  kFc1 + ")"},
+                 {{chequeo::kStockRenglones, 1}}},
+        Estropeo{"StockQueEntraEnUnaVenta",
+                 {"UPDATE V_MV_STOCK SET CANTIDAD = -CANTIDAD WHERE " + kFc1},
+                 {{chequeo::kStockRenglones, 2}}},
+        // Annulled vouchers: marked annulled and nothing else moved back.
+        Estropeo{"AnuladoAMedias",
+                 {"UPDATE V_MV_CPTE SET ANULADA = 1 WHERE " + kFc1},
+                 {{chequeo::kAnulados, 3}}},
+        // A voucher's header lost: its lines and stock rows are left alone.
+        Estropeo{
+            "ComprobanteSinCabecera",
+            {"DELETE FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = '000100000003B'"},
+            {{chequeo::kHuerfanos, 2}, {chequeo::kTalonarios, 1}, {chequeo::kAplicaciones, 1}}},
+        // Applications.
+        Estropeo{"AplicadoDeMas",
+                 {"UPDATE MV_APLICACION SET IMPORTE = IMPORTE + 10 WHERE TCO_ORIGEN = 'FC' AND "
+                  "IDCOMPROBANTE_ORIGEN = '000100000001B'"},
+                 {{chequeo::kAplicaciones, 2}}},
+        // Pending quantities.
+        Estropeo{"RemitoConMasQueElPedido",
+                 {"UPDATE V_MV_CPTEINSUMOS SET Cantidad = 3 WHERE TC = 'RM'"},
+                 {{chequeo::kPendientes, 1}}},
+        Estropeo{"PendienteQueNoBaja",
+                 {"UPDATE V_MV_CPTEINSUMOS SET CANTIDADAFACTURAR = 2 WHERE TC = 'NP'"},
+                 {{chequeo::kPendientes, 1}}},
+        Estropeo{"PendienteNegativo",
+                 {"UPDATE V_MV_CPTEINSUMOS SET CANTIDADAFACTURAR = -1 WHERE TC = 'NP'"},
+                 {{chequeo::kPendientes, 1}}},
+        Estropeo{"StockEntregadoDeMas",
+                 {"INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IdDeposito, IDARTICULO, IdUnidad, "
+                  "CANTIDAD, TC_ORIGEN, IDCOMPROBANTE_ORIGEN) VALUES ('AJN', '000100000009X', "
+                  "'   1', " +
+                  kArt + ", 'UN', -3, 'NP', '000100000001X')"},
+                 {{chequeo::kPendientes, 1}}},
+        Estropeo{"RemitoDeUnPedidoQueNoEsta",
+                 {"DELETE FROM V_MV_CPTEINSUMOS WHERE TC = 'NP'",
+                  "DELETE FROM V_MV_CPTE WHERE TC = 'NP'"},
+                 {{chequeo::kPendientes, 1}}},
+        // Totals.
+        Estropeo{"TotalQueNoSuma",
+                 {"UPDATE V_MV_CPTE SET IMPORTE = IMPORTE + 1 WHERE " + kFc1},
+                 {{chequeo::kTotales, 1}}},
+        Estropeo{"NetoDistintoDeSusSubtotales",
+                 {"UPDATE V_MV_CPTE SET NetoGravado = NetoGravado + 1, IMPORTE = IMPORTE + 1 "
+                  "WHERE " +
+                  kFc1},
+                 {{chequeo::kTotales, 1}}},
+        Estropeo{"RenglonQueNoSuma",
+                 {"UPDATE V_MV_CPTEINSUMOS SET Importe_S_IVA = Importe_S_IVA + 1 WHERE ID = "
+                  "(SELECT MIN(ID) FROM V_MV_CPTEINSUMOS WHERE TC = 'FC')"},
+                 {{chequeo::kRenglones, 1}}}),
+    [](const ::testing::TestParamInfo<Estropeo>& i) { return std::string(i.param.nombre); });
+
+}  // namespace
+}  // namespace prueba

@@ -1,0 +1,479 @@
+// A shop's days on several terminals at once: each terminal (this test
+// program run again as another process, ConductorDia.Terminal) opens its
+// till with its change, sells a mix of vouchers (tickets, cash invoices,
+// delivery notes to a customer's account invoiced later, credit notes
+// against those invoices, cash taken out and put in), counts its till, and
+// waits for the other tills before the day is closed and the next begins.
+// Meanwhile this process kills one terminal at random moments and starts it
+// again; a terminal started again reads from the file where its day stood.
+// At the end the accountant's checks (tests/support/chequeos_contables.h)
+// must find nothing.
+//
+// DiaDeCaja.CuatroTerminalesConUnaMatada is the short day CI runs;
+// ResistenciaDia.CuatroTerminalesDiasMixtos is the soak of `./pos.sh soak
+// dia` (skipped unless PDV_SOAK_DIA gives the vouchers of each terminal).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/sqlite_backend.h"
+#include "payment/arqueo_caja.h"
+#include "payment/movimiento_caja.h"
+#include "platform/fecha.h"
+#include "platform/prompter_guion.h"
+#include "session/contexto.h"
+#include "session/globales.h"
+#include "support/chequeos_contables.h"
+#include "tests/save/grabacion_prueba.h"
+
+namespace prueba {
+namespace {
+
+// The first day of the soak; the day before it is closed with one sale, so
+// the till's operating day starts here whatever the computer's date.
+constexpr const char* kDiaAnterior = "01/03/2026";
+// The change each till opens with: ten bills of 100 and twenty of 50.
+const std::vector<ParConteo> kCambio = {{"100", "10"}, {"50", "20"}};
+constexpr double kImporteCambio = 2000;
+constexpr double kSalida = 50, kIngreso = 20;  // cash taken out and put in
+constexpr int kMezcla = 10;                    // the mix repeats every ten vouchers
+
+std::string Q(const std::string& s) { return DB_Dll::SQLValue(Variant(s)); }
+
+// A day's bounds as a condition on a date column.
+std::string DelDia(const std::string& columna, const Fecha& dia) {
+  return columna + " >= " + Q(dia.TextoFecha()) + " AND " + columna + " < " +
+         Q(dia.AgregaDias(1).TextoFecha());
+}
+
+double Numero(const std::string& sql) {
+  Recordset rs;
+  gDB().AbrirRecordset(sql, rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
+  double r = 0;
+  if (rs.State() == ad::StateOpen && !rs.Eof() && !rs(0L).Value().IsNull())
+    r = rs(0L).Value().ComoDoble();
+  gDB().CierraRecordset(rs);
+  return r;
+}
+
+std::string Texto(const std::string& sql) {
+  Recordset rs;
+  gDB().AbrirRecordset(sql, rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
+  std::string r;
+  if (rs.State() == ad::StateOpen && !rs.Eof() && !rs(0L).Value().IsNull())
+    r = rs(0L).Value().ComoTexto();
+  gDB().CierraRecordset(rs);
+  return r;
+}
+
+// One terminal's part of the file: its user, till and what it stored.
+class Terminal {
+ public:
+  explicit Terminal(int numero) : usuario_("CAJA" + std::to_string(numero)) {}
+
+  const std::string& Usuario() const { return usuario_; }
+
+  // The vouchers this terminal stored (on `dia`, or on every day): its
+  // sales, delivery notes and credit notes, and its cash movements.
+  long Guardados(const Fecha* dia = nullptr) const {
+    const std::string u = Q(usuario_);
+    return static_cast<long>(
+        Numero("SELECT COUNT(*) FROM V_MV_CPTE WHERE USUARIO = " + u +
+               " AND TC IN ('TK', 'FC', 'RM', 'NC')" +
+               (dia ? " AND " + DelDia("FECHA", *dia) : "")) +
+        Numero("SELECT COUNT(DISTINCT NUMERO) FROM MV_ASIENTOS WHERE TC = 'CJ' AND "
+               "USUARIO_LOGEADO = " +
+               u + (dia ? " AND " + DelDia("FECHA", *dia) : "")));
+  }
+
+  // The cash the drawer holds at the end of `dia`: the change, the cash
+  // sales to the final consumer and the cash movements of this terminal.
+  double EfectivoDelDia(const Fecha& dia) const {
+    const std::string u = Q(usuario_);
+    return kImporteCambio +
+           Numero("SELECT SUM(IMPORTE) FROM V_MV_CPTE WHERE USUARIO = " + u +
+                  " AND TC IN ('TK', 'FC') AND CUENTA = 'C0000' AND " + DelDia("FECHA", dia)) +
+           Numero(
+               "SELECT SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN IMPORTE ELSE -IMPORTE END) FROM "
+               "MV_ASIENTOS WHERE TC = 'CJ' AND CUENTA = '1101' AND USUARIO_LOGEADO = " +
+               u + " AND " + DelDia("FECHA", dia));
+  }
+
+  // The oldest delivery note of this terminal no invoice was loaded from yet.
+  std::string RemitoSinFacturar() const {
+    return Texto(
+        "SELECT MIN(r.IDCOMPROBANTE) FROM V_MV_CPTE r WHERE r.TC = 'RM' AND r.USUARIO = " +
+        Q(usuario_) +
+        " AND NOT EXISTS (SELECT 1 FROM V_MV_CPTE f WHERE f.TC = 'FC' AND f.TCORIGEN = 'RM' AND "
+        "f.COMPROBANTEORIGEN = r.IDCOMPROBANTE)");
+  }
+  // The oldest invoice to the customer's account of this terminal without a credit note.
+  std::string FacturaSinNota() const {
+    return Texto(
+        "SELECT MIN(f.IDCOMPROBANTE) FROM V_MV_CPTE f WHERE f.TC = 'FC' AND f.CUENTA = 'C0001' "
+        "AND f.USUARIO = " +
+        Q(usuario_) +
+        " AND NOT EXISTS (SELECT 1 FROM V_MV_CPTE n WHERE n.TC = 'NC' AND n.TCORIGEN = 'FC' AND "
+        "n.COMPROBANTEORIGEN = f.IDCOMPROBANTE)");
+  }
+
+ private:
+  std::string usuario_;
+};
+
+// A voucher of the day: to the final consumer, or to the customer C0001 on
+// his account (letter A; a delivery note's letter is R).
+std::unique_ptr<VentaPrueba> Comprobante(const std::string& tc, int lineas, bool cliente,
+                                         const Fecha& dia) {
+  auto v = VentaContado(lineas, !cliente, tc);
+  EstadoVenta& e = v->estado;
+  e.FijaCampo("FECHA", dia.TextoFecha());
+  e.lblDescVencimiento = dia.TextoFecha();
+  if (cliente) {
+    const char* campos[][2] = {{"CUENTA", "C0001"},
+                               {"NOMBRE", "KIOSCO EL PROGRESO"},
+                               {"DOMICILIO", "PELLEGRINI 4066"},
+                               {"LOCALIDAD", "CORRIENTES"},
+                               {"DOCUMENTOTIPO", "80"},
+                               {"DOCUMENTONUMERO", "30364256589"},
+                               {"CONDICIONIVA", "1"},
+                               {"IDCOND_CPRA_VTA", "2"}};
+    for (const auto& c : campos) e.FijaCampo(c[0], c[1]);
+    e.FijaCampo("LETRA", tc == "RM" ? "R" : "A");
+  }
+  return v;
+}
+
+// The voucher this one is loaded from (its type and key).
+void Aplicado(VentaPrueba& v, const std::string& tc, const std::string& clave) {
+  v.estado.lblTC = tc;
+  v.estado.FijaCampo("AP_Sucursal", clave.substr(0, 4));
+  v.estado.FijaCampo("AP_Numero", clave.substr(4, 8));
+  v.estado.FijaCampo("AP_Letra", clave.substr(12, 1));
+}
+
+bool Graba(VentaPrueba& v) {
+  GrabacionVenta g(v.estado, v.totales, v.servicios, v.articulos, v.otros, v.pagos);
+  return g.ActualizarDatos().Guardado;
+}
+
+// Cash out of the till (or into it) against the cost account, numbered by
+// the cash movements' talonario; a number another terminal took meanwhile
+// is passed over.
+bool MueveCaja(const Contexto& ctx, const Fecha& dia, bool ingreso) {
+  MovimientoCaja m;
+  m.tc = "CJ";
+  m.sucursal = "0001";
+  m.letra = "X";
+  m.fecha = dia;
+  m.cuenta = "1101";
+  m.cuentaContra = "5301";
+  m.importe = TipoImporte::FromDouble(ingreso ? kIngreso : kSalida);
+  m.concepto = ingreso ? "Ingreso de cambio" : "Pago a proveedor";
+  m.ingreso = ingreso;
+  m.unegocio = "   1";
+  const long siguiente =
+      static_cast<long>(Numero("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'CJ'"));
+  char numero[16];
+  std::snprintf(numero, sizeof numero, "%08ld", siguiente);
+  m.numero = numero;
+  GrabacionMovimientoCaja g(ctx);
+  return static_cast<bool>(g.Graba(m));
+}
+
+// The till count of `efectivo`: bills of 100, then pesos and cents.
+std::vector<ParConteo> Conteo(double efectivo) {
+  const long long centavos = std::llround(efectivo * 100);
+  return {{"100", std::to_string(centavos / 10000)},
+          {"1", std::to_string(centavos % 10000 / 100)},
+          {"0,01", std::to_string(centavos % 100)}};
+}
+
+// ---- The terminal: runs its days until it stored PDV_DIA_CANTIDAD vouchers
+// and counted its till on the last of them.
+TEST(ConductorDia, Terminal) {
+  const char* base = std::getenv("PDV_DIA_BASE");
+  if (base == nullptr) GTEST_SKIP() << "only as a terminal of the tests below";
+  const int numero = std::atoi(std::getenv("PDV_DIA_TERMINAL"));
+  const int terminales = std::atoi(std::getenv("PDV_DIA_TERMINALES"));
+  const long objetivo = std::strtol(std::getenv("PDV_DIA_CANTIDAD"), nullptr, 10);
+  const long porDia = std::strtol(std::getenv("PDV_DIA_POR_DIA"), nullptr, 10);
+  PrompterGuion operador;
+  operador.FallaSiInesperado(false);
+  struct Sesion : PruebaSesion {
+    using PruebaSesion::AbreBase;
+  };
+  const Terminal t(numero);
+  Sesion::AbreBase(gDB(), base, t.Usuario());
+  ASSERT_TRUE(gDB().gOpenFlag);
+  PreparaSesionVenta();
+  gUsuarioActual = t.Usuario();
+  gCaja = std::to_string(numero);
+  const Contexto ctx = ContextoDeLaSesion();
+  Servicios srv;
+  srv.prompt = &operador;
+  ArqueoCaja arqueo(ctx, srv);
+  const std::string efectivo = arqueo.CuentaEfectivo();
+  ASSERT_EQ(efectivo, "1101");
+
+  for (;;) {
+    const Fecha dia = arqueo.UltimaFecha();
+    const auto registro = arqueo.BuscaRegistro(dia);
+    if (!registro) {  // the day begins: the till opens with its change
+      bool grabado = false;
+      if (!arqueo.GrabaCambio(kCambio, &grabado))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      continue;
+    }
+    const long total = t.Guardados();
+    const bool contado =
+        Numero("SELECT COUNT(*) FROM V_MV_CIERRECAJA00 WHERE IdCierre = " +
+               std::to_string(*registro) + " AND cuentamoneda = " + Q(efectivo)) > 0;
+    if (contado) {
+      if (total >= objetivo) break;
+      // The day is closed once every till counted; the next one begins then.
+      const double contados =
+          Numero("SELECT COUNT(DISTINCT c.IdCaja) FROM V_MV_CIERRECAJA c WHERE " +
+                 DelDia("c.FechaOperativa", dia) +
+                 " AND EXISTS (SELECT 1 FROM V_MV_CIERRECAJA00 d WHERE d.IdCierre = c.IdCierre AND "
+                 "d.cuentamoneda = " +
+                 Q(efectivo) + ")");
+      if (contados >= terminales)
+        gDB().EjecutaConsultaSQL("UPDATE V_MV_COMANDACAB SET CERRADA = 1, Usuario = " +
+                                 Q(t.Usuario()) + " WHERE " + DelDia("FECHA", dia));
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      continue;
+    }
+    if (total < objetivo && t.Guardados(&dia) < porDia) {
+      bool bien = false;
+      switch (total % kMezcla) {
+        case 2: {  // a delivery note to the customer, invoiced later
+          auto v = Comprobante("RM", 2, true, dia);
+          bien = Graba(*v);
+          break;
+        }
+        case 3:
+        case 9:
+          bien = MueveCaja(ctx, dia, total % kMezcla == 9);
+          break;
+        case 5: {  // the invoice loaded from the oldest delivery note not invoiced
+          const std::string remito = t.RemitoSinFacturar();
+          auto v =
+              remito.empty() ? Comprobante("FC", 1, false, dia) : Comprobante("FC", 2, true, dia);
+          if (!remito.empty()) Aplicado(*v, "RM", remito);
+          bien = Graba(*v);
+          break;
+        }
+        case 7: {  // a credit note taking one unit back of an invoice on account
+          const std::string factura = t.FacturaSinNota();
+          auto v =
+              factura.empty() ? Comprobante("TK", 1, false, dia) : Comprobante("NC", 1, true, dia);
+          if (!factura.empty()) Aplicado(*v, "FC", factura);
+          bien = Graba(*v);
+          break;
+        }
+        case 0:
+        case 6: {
+          auto v = Comprobante("TK", total % kMezcla == 0 ? 2 : 4, false, dia);
+          bien = Graba(*v);
+          break;
+        }
+        default: {
+          auto v = Comprobante("FC", static_cast<int>(total % 3) + 1, false, dia);
+          bien = Graba(*v);
+          break;
+        }
+      }
+      if (bien) {
+        std::printf("GUARDADO %s %ld\n", t.Usuario().c_str(), total + 1);
+        std::fflush(stdout);
+      }
+      continue;  // a busy file: tried again
+    }
+    // The day's sales are done: the till is counted.
+    if (!arqueo.GrabaBilletes(efectivo, Conteo(t.EfectivoDelDia(dia))))
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+// What the day's run left: per terminal, what it stored, how often it was
+// killed and started.
+struct Figuras {
+  double segundos = 0;
+  std::vector<long> guardados;
+  std::vector<int> muertes, arranques;
+  long dias = 0;
+  std::string integridad;
+  CifrasContables cifras;
+};
+
+class DiaDeCaja : public PruebaGrabacion {
+ protected:
+  void SetUp() override {
+    PruebaGrabacion::SetUp();
+    if (HasFatalFailure()) return;
+    // The day before the first: one sale, and the day closed.
+    auto v = VentaContado(1);
+    v->estado.FijaCampo("FECHA", kDiaAnterior);
+    ASSERT_TRUE(Graba(*v).Guardado);
+    Ejecutar("INSERT INTO V_MV_COMANDACAB (FECHA, CERRADA, Usuario) VALUES (" + Q(kDiaAnterior) +
+             ", 1, 'DEMO')");
+  }
+
+  pid_t Arranca(int numero, int terminales, long cantidad, long porDia, const std::string& salida) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      setenv("PDV_DIA_BASE", archivo.c_str(), 1);
+      setenv("PDV_DIA_TERMINAL", std::to_string(numero).c_str(), 1);
+      setenv("PDV_DIA_TERMINALES", std::to_string(terminales).c_str(), 1);
+      setenv("PDV_DIA_CANTIDAD", std::to_string(cantidad).c_str(), 1);
+      setenv("PDV_DIA_POR_DIA", std::to_string(porDia).c_str(), 1);
+      if (!std::freopen(salida.c_str(), "a", stdout)) _exit(126);
+      execl("/proc/self/exe", "test_save", "--gtest_filter=ConductorDia.Terminal",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return pid;
+  }
+
+  std::string Integridad() {
+    SqliteBackend b;
+    if (!b.Abrir(ParametrosConexion::Leer("Provider=SQLite;Data Source=" + archivo)))
+      return "no abre";
+    std::string r;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(b.Manejador(), "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK)
+      while (sqlite3_step(st) == SQLITE_ROW)
+        r += reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    return r;
+  }
+
+  // Runs `terminales` terminals of `cantidad` vouchers each, `porDia` a day,
+  // killing one at random every `pausaMin` to `pausaMax` milliseconds (no
+  // kill when `pausaMax` is 0) until every terminal ended its count.
+  Figuras Corre(int terminales, long cantidad, long porDia, int pausaMin, int pausaMax) {
+    Figuras f;
+    f.guardados.assign(terminales, 0);
+    f.muertes.assign(terminales, 0);
+    f.arranques.assign(terminales, 0);
+    const std::string salida = carpeta.Archivo("terminales.txt");
+    const auto inicio = std::chrono::steady_clock::now();
+    std::vector<pid_t> pids(terminales, 0);
+    for (int i = 0; i < terminales; ++i) {
+      pids[i] = Arranca(i + 1, terminales, cantidad, porDia, salida);
+      ++f.arranques[i];
+    }
+    std::mt19937 azar(std::random_device{}());
+    std::uniform_int_distribution<int> pausa(pausaMin, std::max(pausaMin, pausaMax));
+    std::uniform_int_distribution<int> cual(0, terminales - 1);
+    const auto vivas = [&] {
+      for (pid_t p : pids)
+        if (p > 0) return true;
+      return false;
+    };
+    const auto limite = inicio + std::chrono::hours(3);
+    while (vivas() && std::chrono::steady_clock::now() < limite) {
+      const auto hasta = std::chrono::steady_clock::now() + std::chrono::milliseconds(pausa(azar));
+      while (std::chrono::steady_clock::now() < hasta && vivas()) {
+        for (int i = 0; i < terminales; ++i) {
+          int estado = 0;
+          if (pids[i] > 0 && waitpid(pids[i], &estado, WNOHANG) == pids[i]) {
+            EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "terminal " << i + 1;
+            pids[i] = 0;  // it ended its days
+          }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      if (pausaMax == 0) continue;
+      const int i = cual(azar);
+      if (pids[i] <= 0) continue;
+      kill(pids[i], SIGKILL);
+      int estado = 0;
+      waitpid(pids[i], &estado, 0);
+      ++f.muertes[i];
+      pids[i] = Arranca(i + 1, terminales, cantidad, porDia, salida);
+      ++f.arranques[i];
+    }
+    for (pid_t& p : pids)
+      if (p > 0) {  // past the time limit
+        ADD_FAILURE() << "una terminal no termino a tiempo";
+        kill(p, SIGKILL);
+        waitpid(p, nullptr, 0);
+      }
+    f.segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    for (int i = 0; i < terminales; ++i) f.guardados[i] = Terminal(i + 1).Guardados();
+    f.dias = static_cast<long>(Cuenta("V_MV_COMANDACAB", "FECHA > " + Q(kDiaAnterior)));
+    f.integridad = Integridad();
+    f.cifras = ChequeosContables(cnn).Todos();
+    return f;
+  }
+
+  void Imprime(const Figuras& f, long cantidad) {
+    long total = 0;
+    for (long g : f.guardados) total += g;
+    std::printf(
+        "\nDia de %zu terminales: %ld comprobantes cada una, %ld dias, %.1f s (%.0f por "
+        "segundo)\n",
+        f.guardados.size(), cantidad, f.dias, f.segundos, static_cast<double>(total) / f.segundos);
+    for (size_t i = 0; i < f.guardados.size(); ++i)
+      std::printf("  terminal CAJA%zu guardo %ld, matada %d veces, arrancada %d veces\n", i + 1,
+                  f.guardados[i], f.muertes[i], f.arranques[i]);
+    std::printf("  integridad del archivo %s\n%s", f.integridad.c_str(), f.cifras.Tabla().c_str());
+    std::fflush(stdout);
+  }
+
+  void Verifica(const Figuras& f, long cantidad) {
+    for (size_t i = 0; i < f.guardados.size(); ++i)
+      EXPECT_EQ(f.guardados[i], cantidad) << "terminal " << i + 1;
+    EXPECT_EQ(f.integridad, "ok");
+    EXPECT_EQ(f.cifras.Fallas(), 0) << f.cifras.Tabla();
+    // Every kind of the mix was stored, and every till counted every day.
+    for (const char* tc : {"TK", "FC", "RM", "NC", "CBCT"})
+      EXPECT_GT(Cuenta("V_MV_CPTE", std::string("TC = '") + tc + "'"), 0) << tc;
+    EXPECT_GT(Cuenta("V_MV_CPTE", "TC = 'FC' AND TCORIGEN = 'RM'"), 0);
+    EXPECT_GT(Cuenta("MV_ASIENTOS", "TC = 'CJ'"), 0);
+    EXPECT_EQ(f.cifras.RevisadosDe(chequeo::kCaja),
+              static_cast<long long>(f.dias * static_cast<long>(f.guardados.size())));
+  }
+};
+
+TEST_F(DiaDeCaja, CuatroTerminalesConUnaMatada) {
+  const long cantidad = 24;
+  const Figuras f = Corre(4, cantidad, 12, 150, 600);
+  Imprime(f, cantidad);
+  Verifica(f, cantidad);
+  EXPECT_EQ(f.dias, 2);
+  int muertes = 0;
+  for (int m : f.muertes) muertes += m;
+  EXPECT_GT(muertes, 0) << "the day ran without a terminal killed";
+}
+
+class ResistenciaDia : public DiaDeCaja {};
+
+TEST_F(ResistenciaDia, CuatroTerminalesDiasMixtos) {
+  const char* cantidadTexto = std::getenv("PDV_SOAK_DIA");
+  if (cantidadTexto == nullptr) GTEST_SKIP() << "the soak of ./pos.sh soak dia";
+  const long cantidad = std::strtol(cantidadTexto, nullptr, 10);
+  ASSERT_GT(cantidad, 0);
+  const char* porDiaTexto = std::getenv("PDV_SOAK_DIA_POR_DIA");
+  const long porDia = porDiaTexto ? std::strtol(porDiaTexto, nullptr, 10) : 100;
+  const Figuras f = Corre(4, cantidad, porDia, 5, 400);
+  Imprime(f, cantidad);
+  Verifica(f, cantidad);
+}
+
+}  // namespace
+}  // namespace prueba

@@ -1,0 +1,970 @@
+// The accountant's checks; see chequeos_contables.h.
+#include "support/chequeos_contables.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <tuple>
+#include <utility>
+
+#include "data/recordset.h"
+#include "platform/error_info.h"
+#include "platform/fecha.h"
+
+namespace {
+
+// Amounts are kept to four decimals and shown to two: a difference of a
+// cent's half is a fault of money, one of 0.0001 a fault of a quantity.
+constexpr double kCentavo = 0.005;
+constexpr double kRedondeoTotal = 0.01 + 1e-6;
+constexpr double kCantidad = 0.0001;
+constexpr double kSaldoGuardado = 0.00005;
+
+std::string Recortado(std::string s) {
+  const auto blanco = [](unsigned char c) { return std::isspace(c) != 0; };
+  while (!s.empty() && blanco(static_cast<unsigned char>(s.back()))) s.pop_back();
+  size_t i = 0;
+  while (i < s.size() && blanco(static_cast<unsigned char>(s[i]))) ++i;
+  return s.substr(i);
+}
+
+// A code as the database compares it: without regard to case, trailing
+// blanks ignored, leading ones kept.
+std::string Codigo(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Importe(double v) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.4f", v);
+  return b;
+}
+
+// Reads the stored rows of one query.
+class Filas {
+ public:
+  Filas(Connection& cnn, std::string_view sql) : rs_(cnn.Execute(sql)) {}
+  bool Hay() const { return rs_.State() == ad::StateOpen && !rs_.Eof(); }
+  void Siguiente() { rs_.MoveNext(); }
+  bool Nulo(const char* c) { return rs_(c).Value().IsNull(); }
+  // A code or text, trimmed of blanks at both ends ("" for Null).
+  std::string Texto(const char* c) {
+    const Variant& v = rs_(c).Value();
+    return v.IsNull() ? std::string() : Recortado(v.ComoTexto());
+  }
+  // A code as compared (see Codigo), or nullopt for Null.
+  std::optional<std::string> Clave(const char* c) {
+    const Variant& v = rs_(c).Value();
+    if (v.IsNull()) return std::nullopt;
+    return Codigo(v.ComoTexto());
+  }
+  double Doble(const char* c) {
+    const Variant& v = rs_(c).Value();
+    return v.IsNull() ? 0.0 : v.ComoDoble();
+  }
+  long long Entero(const char* c) {
+    const Variant& v = rs_(c).Value();
+    return v.IsNull() ? 0 : static_cast<long long>(v.ComoEntero());
+  }
+  bool Marca(const char* c) {
+    const Variant& v = rs_(c).Value();
+    return !v.IsNull() && v.ComoBooleano();
+  }
+  // The day of a date column ("dd/mm/yyyy"), "" for Null.
+  std::string Dia(const char* c) {
+    const Variant& v = rs_(c).Value();
+    return v.IsNull() ? std::string() : v.ComoFecha().TextoFecha();
+  }
+
+ private:
+  Recordset rs_;
+};
+
+// A voucher's key: type, point of sale + number + letter, complement.
+using ClaveCpte = std::tuple<std::string, std::string, long long>;
+
+std::string Nombre(const ClaveCpte& k) {
+  std::string r = std::get<0>(k) + " " + std::get<1>(k);
+  if (std::get<2>(k) != 0) r += "/" + std::to_string(std::get<2>(k));
+  return r;
+}
+
+// A number as stored ("00000045"): its value, or nullopt when it is no number.
+std::optional<long long> NumeroDe(const std::string& texto) {
+  const std::string t = Recortado(texto);
+  if (t.empty() || t.size() > 12) return std::nullopt;
+  long long n = 0;
+  for (char c : t) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+// The stored sales vouchers' headers, as several checks need them.
+struct Cabecera {
+  bool anulada = false;
+  bool finalizada = false;
+  double importe = 0;
+};
+
+std::map<ClaveCpte, Cabecera> Cabeceras(Connection& cnn) {
+  std::map<ClaveCpte, Cabecera> r;
+  for (Filas f(
+           cnn,
+           "SELECT TC, IDCOMPROBANTE, IDCOMPLEMENTO, ANULADA, FINALIZADA, IMPORTE FROM V_MV_CPTE");
+       f.Hay(); f.Siguiente())
+    r[{Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")), f.Entero("IDCOMPLEMENTO")}] = {
+        f.Marca("ANULADA"), f.Marca("FINALIZADA"), f.Doble("IMPORTE")};
+  return r;
+}
+
+std::set<std::string> TiposConCabecera(const std::map<ClaveCpte, Cabecera>& cabeceras) {
+  std::set<std::string> r;
+  for (const auto& [k, c] : cabeceras) r.insert(std::get<0>(k));
+  return r;
+}
+
+// The stock direction of each voucher type ("S" takes, "E" adds), from its talonarios.
+std::map<std::string, std::string> SentidoStock(Connection& cnn) {
+  std::map<std::string, std::string> r;
+  for (Filas f(cnn, "SELECT CODIGO, ES FROM V_TA_CPTE ORDER BY CODIGO, TALONARIO"); f.Hay();
+       f.Siguiente()) {
+    const std::string es = Codigo(f.Texto("ES"));
+    if (es == "S" || es == "E") r.emplace(Codigo(f.Texto("CODIGO")), es);
+  }
+  return r;
+}
+
+// Runs one check, turning a query that cannot be read into a fault of it.
+CifraChequeo Corre(const char* clave, const char* descripcion,
+                   const std::function<void(CifraChequeo&)>& cuerpo) {
+  CifraChequeo c;
+  c.clave = clave;
+  c.descripcion = descripcion;
+  try {
+    cuerpo(c);
+  } catch (const ErrorEjecucion& e) {
+    c.Falla(std::string("no se pudo leer la base: ") + e.what());
+  } catch (const std::exception& e) {
+    c.Falla(std::string("no se pudo completar: ") + e.what());
+  }
+  return c;
+}
+
+// A stock row as the balances read it.
+struct FilaStock {
+  std::optional<std::string> articulo, deposito, lote, serie, unidad, unidadBase;
+  double cantidad = 0;
+  std::optional<double> cantidadUD;
+};
+
+std::vector<FilaStock> FilasStock(Connection& cnn) {
+  std::vector<FilaStock> r;
+  for (Filas f(
+           cnn,
+           "SELECT IDARTICULO, IdDeposito, NroLote, NroSerie, IdUnidad, IdUnidadBase, CANTIDAD, "
+           "CantidadUD FROM V_MV_STOCK WHERE COALESCE(ANULADO, 0) = 0");
+       f.Hay(); f.Siguiente()) {
+    FilaStock s;
+    s.articulo = f.Clave("IDARTICULO");
+    s.deposito = f.Clave("IdDeposito");
+    s.lote = f.Clave("NroLote");
+    s.serie = f.Clave("NroSerie");
+    s.unidad = f.Clave("IdUnidad");
+    s.unidadBase = f.Clave("IdUnidadBase");
+    s.cantidad = f.Doble("CANTIDAD");
+    if (!f.Nulo("CantidadUD")) s.cantidadUD = f.Doble("CantidadUD");
+    r.push_back(std::move(s));
+  }
+  return r;
+}
+
+// The unit a stock row counts in and its quantity there: a row moved in
+// another unit whose quantity in the article's own unit is known counts in
+// the article's unit.
+std::pair<std::optional<std::string>, double> EnUnidadDelArticulo(
+    const FilaStock& s, const std::map<std::string, std::optional<std::string>>& unidades) {
+  std::optional<std::string> propia;
+  if (s.articulo) {
+    const auto u = unidades.find(*s.articulo);
+    if (u != unidades.end()) propia = u->second;
+  }
+  if (s.unidad && propia && *s.unidad != *propia && s.unidadBase && *s.unidadBase == *propia &&
+      s.cantidadUD)
+    return {s.unidadBase, *s.cantidadUD};
+  return {s.unidad ? s.unidad : propia, s.cantidad};
+}
+
+const std::string kNulo = "\x01";  // a Null part of a key
+std::string K(const std::optional<std::string>& v) { return v ? *v : kNulo; }
+std::string Legible(const std::string& parte) {
+  return parte == kNulo ? "(nulo)" : "'" + parte + "'";
+}
+
+// Compares two sets of balances by key, both ways.
+void Compara(CifraChequeo& c, const std::map<std::vector<std::string>, double>& esperado,
+             const std::map<std::vector<std::string>, double>& leido, double tolerancia,
+             const std::string& que) {
+  std::set<std::vector<std::string>> claves;
+  for (const auto& [k, v] : esperado) claves.insert(k);
+  for (const auto& [k, v] : leido) claves.insert(k);
+  for (const auto& k : claves) {
+    ++c.revisados;
+    const auto e = esperado.find(k);
+    const auto l = leido.find(k);
+    const double ve = e == esperado.end() ? 0 : e->second;
+    const double vl = l == leido.end() ? 0 : l->second;
+    if (std::abs(ve - vl) > tolerancia) {
+      std::string nombre;
+      for (const std::string& p : k) nombre += (nombre.empty() ? "" : " ") + Legible(p);
+      c.Falla(que + " " + nombre + ": " + Importe(vl) + " en lugar de " + Importe(ve));
+    }
+  }
+}
+
+}  // namespace
+
+void CifraChequeo::Falla(std::string que) {
+  ++fallas;
+  if (ejemplos.size() < kEjemplos) ejemplos.push_back(std::move(que));
+}
+
+long long CifrasContables::Fallas() const {
+  long long n = 0;
+  for (const CifraChequeo& c : chequeos) n += c.fallas;
+  return n;
+}
+
+const CifraChequeo* CifrasContables::Busca(std::string_view clave) const {
+  for (const CifraChequeo& c : chequeos)
+    if (c.clave == clave) return &c;
+  return nullptr;
+}
+
+long long CifrasContables::FallasDe(std::string_view clave) const {
+  const CifraChequeo* c = Busca(clave);
+  return c ? c->fallas : -1;
+}
+
+long long CifrasContables::RevisadosDe(std::string_view clave) const {
+  const CifraChequeo* c = Busca(clave);
+  return c ? c->revisados : -1;
+}
+
+std::string CifrasContables::Tabla(bool conEjemplos) const {
+  std::string r;
+  char linea[512];
+  std::snprintf(linea, sizeof linea, "  %-17s %10s %7s  %s\n", "chequeo", "revisados", "fallas",
+                "que se revisa");
+  r += linea;
+  for (const CifraChequeo& c : chequeos) {
+    std::snprintf(linea, sizeof linea, "  %-17s %10lld %7lld  %s\n", c.clave.c_str(), c.revisados,
+                  c.fallas, c.descripcion.c_str());
+    r += linea;
+  }
+  std::snprintf(linea, sizeof linea, "  %-17s %10s %7lld\n", "total", "", Fallas());
+  r += linea;
+  if (conEjemplos)
+    for (const CifraChequeo& c : chequeos)
+      for (const std::string& e : c.ejemplos) r += "  [" + c.clave + "] " + e + "\n";
+  return r;
+}
+
+ChequeosContables::ChequeosContables(Connection& cnn) : cnn_(cnn) {}
+
+CifrasContables ChequeosContables::Todos() {
+  CifrasContables r;
+  for (CifraChequeo (ChequeosContables::*chequeo)() :
+       {&ChequeosContables::Numeracion, &ChequeosContables::Talonarios,
+        &ChequeosContables::Asientos, &ChequeosContables::Caja, &ChequeosContables::Stock,
+        &ChequeosContables::SaldosGuardados, &ChequeosContables::StockRenglones,
+        &ChequeosContables::Anulados, &ChequeosContables::Huerfanos,
+        &ChequeosContables::Aplicaciones, &ChequeosContables::Pendientes,
+        &ChequeosContables::Totales, &ChequeosContables::Renglones})
+    r.chequeos.push_back((this->*chequeo)());
+  return r;
+}
+
+namespace {
+
+// The numbers stored per numbering type, letter and point of sale.
+struct Serie {
+  std::vector<long long> numeros;
+  long long filas = 0;  // headers stored (a number twice counts twice)
+};
+using ClaveSerie = std::tuple<std::string, std::string, long long>;  // type, letter, point
+
+std::string NombreSerie(const ClaveSerie& k) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%04lld", std::get<2>(k));
+  return std::get<0>(k) + " " + std::get<1>(k) + " " + b;
+}
+
+std::map<ClaveSerie, Serie> Series(Connection& cnn, CifraChequeo& c) {
+  // The types numbered by another type's talonario (setting NUM_<type>).
+  std::map<std::string, std::string> numeraComo;
+  for (Filas f(cnn, "SELECT CLAVE, VALOR FROM TA_CONFIGURACION WHERE CLAVE LIKE 'NUM_%'"); f.Hay();
+       f.Siguiente()) {
+    const std::string clave = Codigo(f.Texto("CLAVE")), valor = Codigo(f.Texto("VALOR"));
+    if (clave.size() > 4 && clave.compare(0, 4, "NUM_") == 0 && !valor.empty())
+      numeraComo[clave.substr(4)] = valor;
+  }
+  const auto tipo = [&](const std::string& tc) {
+    const auto n = numeraComo.find(tc);
+    return n == numeraComo.end() ? tc : n->second;
+  };
+  // The letters each type's talonarios issue. A type whose talonarios issue
+  // one letter only (the receipts' X) numbers the vouchers stored under
+  // other letters (a receipt takes its invoice's) in that one run.
+  std::map<std::string, std::set<std::string>> letras;
+  for (Filas f(cnn, "SELECT * FROM V_TA_CPTE"); f.Hay(); f.Siguiente()) {
+    auto& l = letras[Codigo(f.Texto("CODIGO"))];
+    for (char letra : Codigo(f.Texto("LETRAS"))) l.insert(std::string(1, letra));
+    for (const char* L : {"A", "B", "C", "E", "R", "X", "M"})
+      if (!f.Nulo((std::string(L) + "_ULTIMO_NRO").c_str())) l.insert(L);
+  }
+  const auto letraDeSerie = [&](const std::string& tc, const std::string& letra) {
+    const auto l = letras.find(tc);
+    if (l == letras.end() || l->second.size() != 1 || l->second.count(letra)) return letra;
+    return *l->second.begin();
+  };
+  std::map<ClaveSerie, Serie> series;
+  const auto agrega = [&](Filas& f, bool cabecera) {
+    const std::string tc = Codigo(f.Texto("TC"));
+    const std::string letra = letraDeSerie(tipo(tc), Codigo(f.Texto("LETRA")));
+    const auto suc = NumeroDe(f.Texto("SUCURSAL"));
+    const auto nro = NumeroDe(f.Texto("NUMERO"));
+    if (!suc || !nro) {
+      ++c.revisados;
+      c.Falla(tc + " " + f.Texto("SUCURSAL") + "-" + f.Texto("NUMERO") + "-" + letra +
+              ": punto de venta o numero que no es un numero");
+      return;
+    }
+    Serie& s = series[{tipo(tc), letra, *suc}];
+    s.numeros.push_back(*nro);
+    if (cabecera) ++s.filas;
+  };
+  std::set<std::string> conCabecera;
+  for (Filas f(cnn, "SELECT TC, SUCURSAL, NUMERO, LETRA FROM V_MV_CPTE WHERE IDCOMPLEMENTO = 0");
+       f.Hay(); f.Siguiente()) {
+    conCabecera.insert(Codigo(f.Texto("TC")));
+    agrega(f, true);
+  }
+  // Types stored only as entries (the cash movements): each entry a number.
+  for (Filas f(cnn, "SELECT DISTINCT TC, SUCURSAL, NUMERO, LETRA FROM MV_ASIENTOS"); f.Hay();
+       f.Siguiente())
+    if (!conCabecera.count(Codigo(f.Texto("TC")))) agrega(f, false);
+  return series;
+}
+
+}  // namespace
+
+CifraChequeo ChequeosContables::Numeracion() {
+  return Corre(
+      chequeo::kNumeracion, "numeros sin saltos ni repetidos por tipo, letra y punto de venta",
+      [&](CifraChequeo& c) {
+        for (auto& [k, s] : Series(cnn_, c)) {
+          std::sort(s.numeros.begin(), s.numeros.end());
+          // Entries of one voucher share its number: they count once.
+          const long long filas = s.filas > 0 ? s.filas : static_cast<long long>(s.numeros.size());
+          c.revisados += filas;
+          const auto fin = std::unique(s.numeros.begin(), s.numeros.end());
+          const long long distintos = fin - s.numeros.begin();
+          for (long long i = 0; s.filas > 0 && i < filas - distintos; ++i)
+            c.Falla(NombreSerie(k) + ": un numero guardado dos veces");
+          for (auto i = s.numeros.begin(); i + 1 < fin; ++i) {
+            if (*(i + 1) == *i + 1) continue;
+            for (long long n = *i + 1; n < *(i + 1); ++n)
+              c.Falla(NombreSerie(k) + ": falta el numero " + std::to_string(n));
+          }
+        }
+      });
+}
+
+CifraChequeo ChequeosContables::Talonarios() {
+  return Corre(chequeo::kTalonarios, "proximo numero de cada talonario = ultimo guardado + 1",
+               [&](CifraChequeo& c) {
+                 // A number that is no number is the numbering check's fault, not this one's.
+                 CifraChequeo deLaNumeracion;
+                 std::map<ClaveSerie, long long> ultimo;
+                 for (auto& [k, s] : Series(cnn_, deLaNumeracion))
+                   ultimo[k] = *std::max_element(s.numeros.begin(), s.numeros.end());
+                 for (Filas f(cnn_, "SELECT * FROM V_TA_CPTE ORDER BY CODIGO, TALONARIO"); f.Hay();
+                      f.Siguiente()) {
+                   if (f.Marca("EXTERNO")) continue;
+                   const std::string tc = Codigo(f.Texto("CODIGO"));
+                   for (const char* letra : {"A", "B", "C", "E", "R", "X", "M"}) {
+                     const std::string L(letra);
+                     const std::string suc = (L + "_SUC_DEFAULT"), sig = (L + "_ULTIMO_NRO"),
+                                       desde = (L + "_NRO_DESDE"), hasta = (L + "_NRO_HASTA");
+                     if (f.Nulo(suc.c_str()) || f.Entero(sig.c_str()) <= 0) continue;
+                     const auto u = ultimo.find({tc, L, f.Entero(suc.c_str())});
+                     if (u == ultimo.end()) continue;
+                     // A talonario whose range does not hold the last number is not the one in use.
+                     const long long d = f.Entero(desde.c_str()), h = f.Entero(hasta.c_str());
+                     if (h > 0 && (u->second < d || u->second > h)) continue;
+                     ++c.revisados;
+                     const long long siguiente = f.Entero(sig.c_str());
+                     if (siguiente != u->second + 1)
+                       c.Falla(NombreSerie(u->first) + " (talonario " + f.Texto("TALONARIO") +
+                               "): da el numero " + std::to_string(siguiente) +
+                               " y el ultimo guardado es " + std::to_string(u->second));
+                   }
+                 }
+               });
+}
+
+CifraChequeo ChequeosContables::Asientos() {
+  return Corre(chequeo::kAsientos, "cada asiento balancea: debe = haber", [&](CifraChequeo& c) {
+    std::map<std::tuple<std::string, std::string, std::string, std::string, long long>,
+             std::pair<double, double>>
+        asientos;
+    for (Filas f(cnn_,
+                 "SELECT TC, SUCURSAL, NUMERO, LETRA, \"NUMERO ASIENTO\" AS NROASIENTO, "
+                 "\"DEBE-HABER\" AS LADO, IMPORTE FROM MV_ASIENTOS");
+         f.Hay(); f.Siguiente()) {
+      auto& a = asientos[{Codigo(f.Texto("TC")), f.Texto("SUCURSAL"), f.Texto("NUMERO"),
+                          Codigo(f.Texto("LETRA")), f.Entero("NROASIENTO")}];
+      const std::string lado = Codigo(f.Texto("LADO"));
+      if (lado == "D")
+        a.first += f.Doble("IMPORTE");
+      else if (lado == "H")
+        a.second += f.Doble("IMPORTE");
+      else
+        c.Falla(Codigo(f.Texto("TC")) + " " + f.Texto("SUCURSAL") + "-" + f.Texto("NUMERO") +
+                ": un renglon sin lado debe o haber");
+    }
+    for (const auto& [k, a] : asientos) {
+      ++c.revisados;
+      if (std::abs(a.first - a.second) > kCentavo)
+        c.Falla(std::get<0>(k) + " " + std::get<1>(k) + "-" + std::get<2>(k) + "-" +
+                std::get<3>(k) + " asiento " + std::to_string(std::get<4>(k)) + ": debe " +
+                Importe(a.first) + ", haber " + Importe(a.second));
+    }
+  });
+}
+
+CifraChequeo ChequeosContables::Caja() {
+  return Corre(
+      chequeo::kCaja, "arqueo = cambio inicial + ventas en efectivo - movimientos de caja",
+      [&](CifraChequeo& c) {
+        // The cash account: the account whose optional code is the setting MedioDePagoContado.
+        std::string medio;
+        for (Filas f(cnn_, "SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'MedioDePagoContado'");
+             f.Hay(); f.Siguiente())
+          medio = Codigo(Recortado(f.Texto("VALOR")));
+        std::string efectivo;
+        for (Filas f(cnn_, "SELECT CODIGO, CODIGOOPCIONAL FROM MA_CUENTAS"); f.Hay(); f.Siguiente())
+          if (!medio.empty() && Codigo(f.Texto("CODIGOOPCIONAL")) == medio)
+            efectivo = Codigo(f.Texto("CODIGO"));
+        // The till records and what was counted and left as change under each.
+        struct Registro {
+          std::string caja, dia;
+          double cambio = 0, contado = 0;
+          bool conteo = false;
+        };
+        std::map<long long, Registro> registros;
+        for (Filas f(cnn_, "SELECT IdCierre, IdCaja, FechaOperativa FROM V_MV_CIERRECAJA"); f.Hay();
+             f.Siguiente())
+          registros[f.Entero("IdCierre")] = {Codigo(f.Texto("IdCaja")), f.Dia("FechaOperativa")};
+        for (Filas f(cnn_,
+                     "SELECT IdCierre, cuentamoneda, Denominacion, cantidad, CambioInicial, "
+                     "Cotizacion, NroGuiaCarga FROM V_MV_CIERRECAJA00");
+             f.Hay(); f.Siguiente()) {
+          if (!f.Texto("NroGuiaCarga").empty()) continue;  // a load guide's count, no till's
+          const auto r = registros.find(f.Entero("IdCierre"));
+          if (r == registros.end()) continue;
+          const std::string cuenta = Codigo(f.Texto("cuentamoneda"));
+          const double denominacion = f.Doble("Denominacion");
+          if (cuenta.empty()) {
+            r->second.cambio += denominacion * f.Doble("CambioInicial");
+          } else if (cuenta == efectivo) {
+            const double cotizacion = f.Nulo("Cotizacion") ? 1.0 : f.Doble("Cotizacion");
+            r->second.contado += denominacion * f.Doble("cantidad") * cotizacion;
+            r->second.conteo = true;
+          }
+        }
+        // What the entries of each till and day moved on the cash account.
+        std::map<std::pair<std::string, std::string>, double> movido;
+        if (!efectivo.empty())
+          for (Filas f(cnn_,
+                       "SELECT CUENTA, IdCajas, FECHA, \"DEBE-HABER\" AS LADO, IMPORTE FROM "
+                       "MV_ASIENTOS WHERE IdCajas IS NOT NULL");
+               f.Hay(); f.Siguiente()) {
+            if (Codigo(f.Texto("CUENTA")) != efectivo) continue;
+            const double importe = f.Doble("IMPORTE");
+            movido[{Codigo(f.Texto("IdCajas")), f.Dia("FECHA")}] +=
+                Codigo(f.Texto("LADO")) == "D" ? importe : -importe;
+          }
+        for (const auto& [id, r] : registros) {
+          if (!r.conteo) continue;  // not counted yet
+          ++c.revisados;
+          const auto m = movido.find({r.caja, r.dia});
+          const double esperado = r.cambio + (m == movido.end() ? 0 : m->second);
+          if (std::abs(esperado - r.contado) > kCentavo)
+            c.Falla("caja " + r.caja + " del " + r.dia + " (cierre " + std::to_string(id) +
+                    "): contado " + Importe(r.contado) + ", esperado " + Importe(esperado) +
+                    " (cambio " + Importe(r.cambio) + " + movimientos " +
+                    Importe(esperado - r.cambio) + ")");
+        }
+        if (efectivo.empty() && c.revisados == 0 && !registros.empty())
+          c.Falla("no se encuentra la cuenta de efectivo (MedioDePagoContado)");
+      });
+}
+
+CifraChequeo ChequeosContables::Stock() {
+  return Corre(
+      chequeo::kStock,
+      "stock por articulo, unidad, deposito, lote y serie = suma de sus movimientos",
+      [&](CifraChequeo& c) {
+        std::map<std::string, std::optional<std::string>> unidades;
+        for (Filas f(cnn_, "SELECT IDARTICULO, IDUNIDAD FROM V_MA_ARTICULOS"); f.Hay();
+             f.Siguiente())
+          unidades[Codigo(f.Texto("IDARTICULO"))] = f.Clave("IDUNIDAD");
+        using Saldos = std::map<std::vector<std::string>, double>;
+        Saldos lotesSeries, layout, porUnidad, porLote, porSerie;
+        for (const FilaStock& s : FilasStock(cnn_)) {
+          lotesSeries[{K(s.articulo), K(s.deposito), K(s.lote), K(s.serie)}] += s.cantidad;
+          layout[{K(s.articulo), K(s.deposito), K(s.lote), K(s.unidad)}] += s.cantidad;
+          const auto [unidad, cantidad] = EnUnidadDelArticulo(s, unidades);
+          porUnidad[{K(s.articulo), K(unidad), K(s.deposito)}] += cantidad;
+          if (s.lote && !Recortado(*s.lote).empty())
+            porLote[{K(s.articulo), K(s.deposito), *s.lote}] += s.cantidad;
+          if (s.serie && !Recortado(*s.serie).empty())
+            porSerie[{K(s.articulo), *s.serie}] += s.cantidad;
+        }
+        // The balances the program reads, summed over the storage positions.
+        Saldos vLotesSeries, vLayout, vUnidad;
+        for (Filas f(cnn_,
+                     "SELECT IDARTICULO, IdDeposito, NroLote, NroSerie, CANTIDAD FROM "
+                     "STK_SERIES_Y_LOTES");
+             f.Hay(); f.Siguiente())
+          vLotesSeries[{K(f.Clave("IDARTICULO")), K(f.Clave("IdDeposito")), K(f.Clave("NroLote")),
+                        K(f.Clave("NroSerie"))}] += f.Doble("CANTIDAD");
+        for (Filas f(cnn_,
+                     "SELECT IDARTICULO, IDDEPOSITO, NroLote, IdUnidadBase, SALDO FROM "
+                     "AC_SALDOSLAYOUT");
+             f.Hay(); f.Siguiente())
+          vLayout[{K(f.Clave("IDARTICULO")), K(f.Clave("IDDEPOSITO")), K(f.Clave("NroLote")),
+                   K(f.Clave("IdUnidadBase"))}] += f.Doble("SALDO");
+        for (Filas f(cnn_,
+                     "SELECT IDARTICULO, EQUIVALENCIA, IDDEPOSITO, STOCK FROM STK_SALDOS_UNIDADES");
+             f.Hay(); f.Siguiente())
+          vUnidad[{K(f.Clave("IDARTICULO")), K(f.Clave("EQUIVALENCIA")),
+                   K(f.Clave("IDDEPOSITO"))}] += f.Doble("STOCK");
+        Compara(c, lotesSeries, vLotesSeries, kCantidad,
+                "lotes y series: articulo, deposito, lote, serie");
+        Compara(c, layout, vLayout, kCantidad, "saldo por lote: articulo, deposito, lote, unidad");
+        Compara(c, porUnidad, vUnidad, kCantidad, "saldo por unidad: articulo, unidad, deposito");
+        for (const auto& [k, saldo] : porLote) {
+          ++c.revisados;
+          if (saldo < -kCantidad)
+            c.Falla("lote en negativo: articulo " + Legible(k[0]) + ", deposito " + Legible(k[1]) +
+                    ", lote " + Legible(k[2]) + ": " + Importe(saldo));
+        }
+        for (const auto& [k, saldo] : porSerie) {
+          ++c.revisados;
+          if (std::abs(saldo) > kCantidad && std::abs(saldo - 1) > kCantidad)
+            c.Falla("serie con saldo " + Importe(saldo) + " (0 o 1): articulo " + Legible(k[0]) +
+                    ", serie " + Legible(k[1]));
+        }
+      });
+}
+
+CifraChequeo ChequeosContables::SaldosGuardados() {
+  return Corre(chequeo::kSaldosGuardados, "saldos guardados = suma de sus movimientos",
+               [&](CifraChequeo& c) {
+                 std::map<std::string, std::optional<std::string>> unidades;
+                 for (Filas f(cnn_, "SELECT IDARTICULO, IDUNIDAD FROM V_MA_ARTICULOS"); f.Hay();
+                      f.Siguiente())
+                   unidades[Codigo(f.Texto("IDARTICULO"))] = f.Clave("IDUNIDAD");
+                 // A missing article, unit or deposit is kept as ''.
+                 const auto v = [](const std::optional<std::string>& s) { return s ? *s : ""; };
+                 std::map<std::vector<std::string>, double> movimientos, guardados;
+                 for (const FilaStock& s : FilasStock(cnn_)) {
+                   const auto [unidad, cantidad] = EnUnidadDelArticulo(s, unidades);
+                   movimientos[{v(s.articulo), v(unidad), v(s.deposito)}] += cantidad;
+                 }
+                 for (Filas f(cnn_,
+                              "SELECT IDARTICULO, EQUIVALENCIA, IDDEPOSITO, STOCK FROM "
+                              "STK_SALDOS_GUARDADOS");
+                      f.Hay(); f.Siguiente())
+                   guardados[{v(f.Clave("IDARTICULO")), v(f.Clave("EQUIVALENCIA")),
+                              v(f.Clave("IDDEPOSITO"))}] += f.Doble("STOCK");
+                 Compara(c, movimientos, guardados, kSaldoGuardado,
+                         "saldo guardado: articulo, unidad, deposito");
+               });
+}
+
+CifraChequeo ChequeosContables::StockRenglones() {
+  return Corre(
+      chequeo::kStockRenglones, "cada comprobante que movio stock movio sus renglones enteros",
+      [&](CifraChequeo& c) {
+        using PorArticulo = std::map<std::string, double>;
+        std::map<ClaveCpte, PorArticulo> renglones, stock;
+        std::set<ClaveCpte> mixtos;  // transfers and productions: rows of both signs
+        for (Filas f(cnn_,
+                     "SELECT TC, IdComprobante, IdComplemento, IdArticulo, Cantidad FROM "
+                     "V_MV_CPTEINSUMOS");
+             f.Hay(); f.Siguiente()) {
+          const std::string articulo = Codigo(f.Texto("IdArticulo"));
+          if (articulo.empty()) continue;
+          renglones[{Codigo(f.Texto("TC")), Codigo(f.Texto("IdComprobante")),
+                     f.Entero("IdComplemento")}][articulo] += f.Doble("Cantidad");
+        }
+        std::map<ClaveCpte, std::pair<bool, bool>> signos;
+        for (Filas f(cnn_,
+                     "SELECT TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, CANTIDAD, "
+                     "IDDEPOSITO_DESTINO FROM V_MV_STOCK WHERE COALESCE(ANULADO, 0) = 0");
+             f.Hay(); f.Siguiente()) {
+          const ClaveCpte k{Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")),
+                            f.Entero("IDCOMPLEMENTO")};
+          const double q = f.Doble("CANTIDAD");
+          stock[k][Codigo(f.Texto("IDARTICULO"))] += q;
+          auto& s = signos[k];
+          if (q < 0) s.first = true;
+          if (q > 0) s.second = true;
+          if (!f.Texto("IDDEPOSITO_DESTINO").empty()) mixtos.insert(k);
+        }
+        for (const auto& [k, s] : signos)
+          if (s.first && s.second) mixtos.insert(k);
+        const auto sentido = SentidoStock(cnn_);
+        const auto cabeceras = Cabeceras(cnn_);
+        for (const auto& [k, lineas] : renglones) {
+          const auto movio = stock.find(k);
+          if (movio == stock.end() || mixtos.count(k)) continue;
+          const auto cab = cabeceras.find(k);
+          if (cab != cabeceras.end() && cab->second.anulada) continue;
+          ++c.revisados;
+          const auto es = sentido.find(std::get<0>(k));
+          std::set<std::string> articulos;
+          for (const auto& [a, q] : lineas) articulos.insert(a);
+          for (const auto& [a, q] : movio->second) articulos.insert(a);
+          for (const std::string& a : articulos) {
+            const auto l = lineas.find(a);
+            const auto m = movio->second.find(a);
+            const double vendido = l == lineas.end() ? 0 : l->second;
+            const double movido = m == movio->second.end() ? 0 : m->second;
+            const double esperado = es == sentido.end() ? 0
+                                    : es->second == "S" ? -vendido
+                                                        : vendido;
+            const bool bien = es == sentido.end()
+                                  ? std::abs(std::abs(movido) - std::abs(vendido)) <= kCantidad
+                                  : std::abs(movido - esperado) <= kCantidad;
+            if (!bien)
+              c.Falla(Nombre(k) + ", articulo '" + a + "': renglones " + Importe(vendido) +
+                      ", stock " + Importe(movido));
+          }
+        }
+      });
+}
+
+CifraChequeo ChequeosContables::Anulados() {
+  return Corre(
+      chequeo::kAnulados, "un anulado no mueve stock, no deja asiento ni aplicaciones",
+      [&](CifraChequeo& c) {
+        std::map<ClaveCpte, int> anulados;  // the annulled vouchers, faults found per voucher
+        for (const auto& [k, cab] : Cabeceras(cnn_))
+          if (cab.anulada) anulados[k] = 0;
+        c.revisados = static_cast<long long>(anulados.size());
+        const auto falla = [&](const ClaveCpte& k, const std::string& que) {
+          c.Falla(Nombre(k) + " anulado: " + que);
+        };
+        for (Filas f(cnn_,
+                     "SELECT TC, IDCOMPROBANTE, IDCOMPLEMENTO, COUNT(*) AS FILAS FROM V_MV_STOCK "
+                     "WHERE COALESCE(ANULADO, 0) = 0 GROUP BY TC, IDCOMPROBANTE, IDCOMPLEMENTO");
+             f.Hay(); f.Siguiente()) {
+          const ClaveCpte k{Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")),
+                            f.Entero("IDCOMPLEMENTO")};
+          if (anulados.count(k))
+            falla(k, std::to_string(f.Entero("FILAS")) + " filas de stock que siguen contando");
+        }
+        for (Filas f(cnn_,
+                     "SELECT TC, SUCURSAL, NUMERO, LETRA, SUM(ABS(IMPORTE)) AS IMPORTE FROM "
+                     "MV_ASIENTOS GROUP BY TC, SUCURSAL, NUMERO, LETRA");
+             f.Hay(); f.Siguiente()) {
+          const ClaveCpte k{Codigo(f.Texto("TC")),
+                            Codigo(f.Texto("SUCURSAL") + f.Texto("NUMERO") + f.Texto("LETRA")), 0};
+          if (anulados.count(k) && f.Doble("IMPORTE") > kCentavo)
+            falla(k, "su asiento sigue con importes (" + Importe(f.Doble("IMPORTE")) + ")");
+        }
+        for (Filas f(cnn_,
+                     "SELECT TC, IDCOMPROBANTE, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, "
+                     "IDCOMPLEMENTO_ORIGEN FROM MV_APLICACION");
+             f.Hay(); f.Siguiente()) {
+          const ClaveCpte aplica{Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")), 0};
+          const ClaveCpte origen{Codigo(f.Texto("TCO_ORIGEN")),
+                                 Codigo(f.Texto("IDCOMPROBANTE_ORIGEN")),
+                                 f.Entero("IDCOMPLEMENTO_ORIGEN")};
+          if (anulados.count(aplica)) falla(aplica, "sigue aplicado a " + Nombre(origen));
+          if (anulados.count(origen)) falla(origen, Nombre(aplica) + " sigue aplicado a el");
+        }
+      });
+}
+
+CifraChequeo ChequeosContables::Huerfanos() {
+  return Corre(chequeo::kHuerfanos, "renglones y filas de stock con su comprobante guardado",
+               [&](CifraChequeo& c) {
+                 const auto cabeceras = Cabeceras(cnn_);
+                 const auto tipos = TiposConCabecera(cabeceras);
+                 for (Filas f(cnn_,
+                              "SELECT TC, IdComprobante, IdComplemento, COUNT(*) AS FILAS FROM "
+                              "V_MV_CPTEINSUMOS GROUP BY TC, IdComprobante, IdComplemento");
+                      f.Hay(); f.Siguiente()) {
+                   const ClaveCpte k{Codigo(f.Texto("TC")), Codigo(f.Texto("IdComprobante")),
+                                     f.Entero("IdComplemento")};
+                   c.revisados += f.Entero("FILAS");
+                   if (!cabeceras.count(k))
+                     c.Falla(Nombre(k) + ": " + std::to_string(f.Entero("FILAS")) +
+                             " renglones sin comprobante");
+                 }
+                 for (Filas f(cnn_,
+                              "SELECT TC, IDCOMPROBANTE, IDCOMPLEMENTO, COUNT(*) AS FILAS FROM "
+                              "V_MV_STOCK GROUP BY TC, IDCOMPROBANTE, IDCOMPLEMENTO");
+                      f.Hay(); f.Siguiente()) {
+                   const ClaveCpte k{Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")),
+                                     f.Entero("IDCOMPLEMENTO")};
+                   if (!tipos.count(std::get<0>(k))) continue;  // stock vouchers have no header
+                   c.revisados += f.Entero("FILAS");
+                   if (!cabeceras.count(k))
+                     c.Falla(Nombre(k) + ": " + std::to_string(f.Entero("FILAS")) +
+                             " filas de stock sin comprobante");
+                 }
+               });
+}
+
+CifraChequeo ChequeosContables::Aplicaciones() {
+  return Corre(
+      chequeo::kAplicaciones, "lo aplicado nunca supera el importe del comprobante",
+      [&](CifraChequeo& c) {
+        const auto cabeceras = Cabeceras(cnn_);
+        const auto tipos = TiposConCabecera(cabeceras);
+        std::map<ClaveCpte, double> aplicadoA, aplicadoPor;
+        for (Filas f(cnn_,
+                     "SELECT TC, IDCOMPROBANTE, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, "
+                     "IDCOMPLEMENTO_ORIGEN, IMPORTE FROM MV_APLICACION");
+             f.Hay(); f.Siguiente()) {
+          ++c.revisados;
+          const double importe = std::abs(f.Doble("IMPORTE"));
+          const ClaveCpte aplica{Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")), 0};
+          const ClaveCpte origen{Codigo(f.Texto("TCO_ORIGEN")),
+                                 Codigo(f.Texto("IDCOMPROBANTE_ORIGEN")),
+                                 f.Entero("IDCOMPLEMENTO_ORIGEN")};
+          aplicadoA[origen] += importe;
+          aplicadoPor[aplica] += importe;
+          if (importe > kCentavo && tipos.count(std::get<0>(origen)) && !cabeceras.count(origen))
+            c.Falla(Nombre(aplica) + " aplica " + Importe(importe) + " a " + Nombre(origen) +
+                    ", que no esta guardado");
+        }
+        const auto excede = [&](const std::map<ClaveCpte, double>& sumas, const char* que) {
+          for (const auto& [k, suma] : sumas) {
+            const auto cab = cabeceras.find(k);
+            if (cab == cabeceras.end()) continue;
+            if (suma > std::abs(cab->second.importe) + kCentavo)
+              c.Falla(Nombre(k) + ": " + que + " " + Importe(suma) + ", su importe es " +
+                      Importe(cab->second.importe));
+          }
+        };
+        excede(aplicadoA, "se le aplico");
+        excede(aplicadoPor, "aplico");
+      });
+}
+
+CifraChequeo ChequeosContables::Pendientes() {
+  return Corre(
+      chequeo::kPendientes, "pendiente = pedido - entregado, nunca negativo", [&](CifraChequeo& c) {
+        const auto cabeceras = Cabeceras(cnn_);
+        using Clave = std::pair<ClaveCpte, std::string>;  // origin voucher, article
+        std::map<Clave, double> tiene, tomado, entregado, pendienteGuardado;
+        std::set<Clave> conPendiente;
+        for (Filas f(cnn_,
+                     "SELECT TC, IdComprobante, IdComplemento, IdArticulo, Cantidad, "
+                     "CANTIDADAFACTURAR FROM V_MV_CPTEINSUMOS");
+             f.Hay(); f.Siguiente()) {
+          const Clave k{
+              {Codigo(f.Texto("TC")), Codigo(f.Texto("IdComprobante")), f.Entero("IdComplemento")},
+              Codigo(f.Texto("IdArticulo"))};
+          tiene[k] += f.Doble("Cantidad");
+          if (!f.Nulo("CANTIDADAFACTURAR")) {
+            pendienteGuardado[k] += f.Doble("CANTIDADAFACTURAR");
+            conPendiente.insert(k);
+          }
+        }
+        // What the later vouchers, not annulled, took from their origin.
+        std::map<ClaveCpte, ClaveCpte> origenDe;
+        for (Filas f(cnn_,
+                     "SELECT TC, IDCOMPROBANTE, IDCOMPLEMENTO, TCORIGEN, COMPROBANTEORIGEN, "
+                     "COMPLEMENTOORIGEN FROM V_MV_CPTE WHERE COALESCE(ANULADA, 0) = 0 AND "
+                     "TCORIGEN IS NOT NULL AND COMPROBANTEORIGEN IS NOT NULL");
+             f.Hay(); f.Siguiente()) {
+          const ClaveCpte origen{Codigo(f.Texto("TCORIGEN")), Codigo(f.Texto("COMPROBANTEORIGEN")),
+                                 f.Entero("COMPLEMENTOORIGEN")};
+          if (std::get<0>(origen).empty() || std::get<1>(origen).empty()) continue;
+          const ClaveCpte k{Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")),
+                            f.Entero("IDCOMPLEMENTO")};
+          origenDe[k] = origen;
+          if (!cabeceras.count(origen)) {
+            ++c.revisados;
+            c.Falla(Nombre(k) + " viene de " + Nombre(origen) + ", que no esta guardado");
+          }
+        }
+        for (const auto& [k, q] : tiene) {
+          const auto o = origenDe.find(k.first);
+          if (o != origenDe.end()) tomado[{o->second, k.second}] += q;
+        }
+        for (Filas f(cnn_,
+                     "SELECT TC_ORIGEN, IDCOMPROBANTE_ORIGEN, IDARTICULO, CANTIDAD FROM "
+                     "V_MV_STOCK WHERE COALESCE(ANULADO, 0) = 0 AND TC_ORIGEN IS NOT NULL AND "
+                     "IDCOMPROBANTE_ORIGEN IS NOT NULL AND TC <> 'PE'");
+             f.Hay(); f.Siguiente())
+          entregado[{{Codigo(f.Texto("TC_ORIGEN")), Codigo(f.Texto("IDCOMPROBANTE_ORIGEN")), 0},
+                     Codigo(f.Texto("IDARTICULO"))}] += f.Doble("CANTIDAD");
+        std::set<Clave> claves;
+        for (const auto& [k, q] : tomado) claves.insert(k);
+        for (const auto& [k, q] : entregado) claves.insert(k);
+        for (const Clave& k : conPendiente) claves.insert(k);
+        for (const Clave& k : claves) {
+          if (!cabeceras.count(k.first)) continue;  // counted above
+          ++c.revisados;
+          const auto t = tiene.find(k);
+          const double pedido = t == tiene.end() ? 0 : std::abs(t->second);
+          const auto tm = tomado.find(k);
+          const double aplicado = tm == tomado.end() ? 0 : std::abs(tm->second);
+          const auto en = entregado.find(k);
+          const double movido = en == entregado.end() ? 0 : std::abs(en->second);
+          const std::string de = Nombre(k.first) + ", articulo '" + k.second + "': ";
+          if (aplicado > pedido + kCantidad)
+            c.Falla(de + "se tomaron " + Importe(aplicado) + " de " + Importe(pedido));
+          if (movido > pedido + kCantidad)
+            c.Falla(de + "el stock entrego " + Importe(movido) + " de " + Importe(pedido));
+          // A pending quantity is judged only against what is left to take.
+          if (conPendiente.count(k) && aplicado <= pedido + kCantidad) {
+            const double guardado = pendienteGuardado[k];
+            const double queda = pedido - aplicado;
+            if (guardado < -kCantidad || guardado > queda + kCantidad)
+              c.Falla(de + "pendiente guardado " + Importe(guardado) + ", queda " + Importe(queda));
+          }
+        }
+      });
+}
+
+namespace {
+
+// What a voucher's lines add up to, per kind.
+struct SumaLineas {
+  int lineas = 0;
+  double articulos = 0, servicios = 0, otros = 0, itc = 0;
+};
+
+std::map<ClaveCpte, SumaLineas> SumasDeLineas(Connection& cnn) {
+  std::map<ClaveCpte, SumaLineas> r;
+  for (Filas f(cnn,
+               "SELECT TC, IdComprobante, IdComplemento, Cantidad, Importe_S_IVA, PorcDto, ITC "
+               "FROM V_MV_CPTEINSUMOS");
+       f.Hay(); f.Siguiente()) {
+    SumaLineas& s =
+        r[{Codigo(f.Texto("TC")), Codigo(f.Texto("IdComprobante")), f.Entero("IdComplemento")}];
+    ++s.lineas;
+    const double q = f.Doble("Cantidad");
+    const double neto = f.Doble("Importe_S_IVA");
+    s.articulos += (neto - neto * f.Doble("PorcDto") / 100) * q;
+    s.itc += f.Doble("ITC") * q;
+  }
+  // Hours are kept in minutes; the value is per hour.
+  for (Filas f(cnn,
+               "SELECT TC, IdComprobante, IdComplemento, Horas, ValorHora_S_IVA FROM "
+               "V_MV_CPTETAREAS");
+       f.Hay(); f.Siguiente()) {
+    SumaLineas& s =
+        r[{Codigo(f.Texto("TC")), Codigo(f.Texto("IdComprobante")), f.Entero("IdComplemento")}];
+    ++s.lineas;
+    s.servicios += f.Doble("ValorHora_S_IVA") * f.Doble("Horas") / 60;
+  }
+  // Other concepts; the perceptions typed among them are taxes, not concepts.
+  for (Filas f(cnn,
+               "SELECT TC, IdComprobante, IdComplemento, Importe_S_IVA, IdTipoBono FROM "
+               "V_MV_CPTE_OBSERV WHERE Tipo_Obs = 'OC'");
+       f.Hay(); f.Siguiente()) {
+    SumaLineas& s =
+        r[{Codigo(f.Texto("TC")), Codigo(f.Texto("IdComprobante")), f.Entero("IdComplemento")}];
+    ++s.lineas;
+    const std::string bono = Codigo(f.Texto("IdTipoBono"));
+    if (bono == "RB" || bono == "RI") continue;
+    s.otros += f.Doble("Importe_S_IVA");
+  }
+  return r;
+}
+
+}  // namespace
+
+CifraChequeo ChequeosContables::Totales() {
+  return Corre(
+      chequeo::kTotales, "total = netos + impuestos; netos = subtotales sin descuentos",
+      [&](CifraChequeo& c) {
+        const auto lineas = SumasDeLineas(cnn_);
+        for (Filas f(cnn_, "SELECT * FROM V_MV_CPTE"); f.Hay(); f.Siguiente()) {
+          const ClaveCpte k{Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")),
+                            f.Entero("IDCOMPLEMENTO")};
+          const auto l = lineas.find(k);
+          if (l == lineas.end()) continue;  // receipts and vouchers without lines
+          ++c.revisados;
+          const double netos = f.Doble("NetoGravado") + f.Doble("NetoNoGravado");
+          const double impuestos = f.Doble("ImporteIVA") + f.Doble("ImporteIVARec") +
+                                   f.Doble("ImporteIVA2") + f.Doble("ImporteIVA3") +
+                                   f.Doble("importeImpuestosInternos") + l->second.itc +
+                                   f.Doble("RETIBR_Importe") + f.Doble("RETIVA_Importe");
+          const double total = f.Doble("IMPORTE");
+          if (std::abs(total - (netos + impuestos)) > kRedondeoTotal)
+            c.Falla(Nombre(k) + ": total " + Importe(total) + ", netos " + Importe(netos) +
+                    " + impuestos " + Importe(impuestos) + " = " + Importe(netos + impuestos));
+          bool descuento = f.Doble("ImpAnticipo") != 0;
+          for (const char* d :
+               {"PorcDescuento1", "PorcDescuento2", "PorcDescuento3", "PorcDescuento4",
+                "ImpDescuento1", "ImpDescuento2", "ImpDescuento3", "ImpDescuento4"})
+            descuento = descuento || f.Doble(d) != 0;
+          const double subtotales = f.Doble("ImporteServicios") + f.Doble("ImporteInsumos") +
+                                    f.Doble("ImporteOtrosConceptos");
+          if (!descuento && std::abs(netos - subtotales) > kRedondeoTotal)
+            c.Falla(Nombre(k) + ": netos " + Importe(netos) + ", subtotales " +
+                    Importe(subtotales));
+        }
+      });
+}
+
+CifraChequeo ChequeosContables::Renglones() {
+  return Corre(
+      chequeo::kRenglones, "subtotales sin IVA = suma de los renglones", [&](CifraChequeo& c) {
+        const auto lineas = SumasDeLineas(cnn_);
+        for (Filas f(cnn_,
+                     "SELECT TC, IDCOMPROBANTE, IDCOMPLEMENTO, ImporteServicios, ImporteInsumos, "
+                     "ImporteOtrosConceptos FROM V_MV_CPTE");
+             f.Hay(); f.Siguiente()) {
+          const ClaveCpte k{Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")),
+                            f.Entero("IDCOMPLEMENTO")};
+          const auto l = lineas.find(k);
+          if (l == lineas.end()) continue;
+          ++c.revisados;
+          // Each line's amount is rounded to four decimals, the subtotal to the cent.
+          const double tolerancia = kRedondeoTotal + 0.0001 * l->second.lineas;
+          const struct {
+            const char* columna;
+            const char* nombre;
+            double suma;
+          } partes[] = {{"ImporteInsumos", "articulos", l->second.articulos},
+                        {"ImporteServicios", "servicios", l->second.servicios},
+                        {"ImporteOtrosConceptos", "otros conceptos", l->second.otros}};
+          for (const auto& p : partes)
+            if (std::abs(f.Doble(p.columna) - p.suma) > tolerancia)
+              c.Falla(Nombre(k) + ": subtotal de " + p.nombre + " " + Importe(f.Doble(p.columna)) +
+                      ", sus renglones suman " + Importe(p.suma));
+        }
+      });
+}

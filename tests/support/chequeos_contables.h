@@ -1,0 +1,137 @@
+// The checks an accountant makes on a shop's database at the end of a day,
+// as a plain class the end-to-end tests, the soak and the benchmarks share.
+//
+//   ChequeosContables chequeos(cnn);            // a Connection on a file built from schema/
+//   const CifrasContables c = chequeos.Todos();
+//   std::printf("%s", c.Tabla().c_str());
+//   EXPECT_EQ(c.Fallas(), 0) << c.Tabla();
+//   EXPECT_EQ(c.FallasDe(chequeo::kCaja), 0);
+//
+// Each check gives how many items it looked at and how many faults it found,
+// with the first faults described. The checks read the stored rows with
+// their own queries, not through the program's readers and views, so a fault
+// in those cannot hide a fault in the data. They only read.
+//
+// What each check takes as right:
+// - numeracion: per numbering type (the type, or the one the setting
+//   NUM_<type> names), letter and point of sale, the numbers of the stored
+//   vouchers run from the first to the last without a gap, each once. A
+//   voucher is stored when it has a header (V_MV_CPTE, the base voucher,
+//   complement 0); a type stored only as entries (the cash movements) counts
+//   by its entries. A type whose talonarios issue one letter only (the
+//   receipts' X) numbers in that one run the vouchers it stores under other
+//   letters (a receipt takes its invoice's letter). An annulled voucher keeps its number: it fills
+//   its place in the run, it is neither a gap nor free to be given again. The electronic point of
+//   sale (0002, numbered by the tax authority) is a run of its own, apart from the printed
+//   vouchers' 0001.
+// - talonarios: a talonario kept by the program (not external, with a next
+//   number set) that issues the letter at that point of sale gives as its
+//   next number the last stored plus one: a number taken and not stored is a
+//   gap at the end, one below would be given twice.
+// - asientos: each entry (voucher, entry number) balances, debit = credit.
+// - caja: each till record with a cash count: the cash counted equals the
+//   opening change plus what the entries of that till and day moved on the
+//   cash account (the cash sales in, the cash movements and refunds out).
+// - stock: the balance per article, unit, deposit, lot and series that the
+//   balance views give equals the sum of the stock rows that count (not
+//   annulled); no lot below zero, no series held more than once.
+// - saldos_guardados: every kept balance (STK_SALDOS_GUARDADOS) equals the
+//   sum of its movements, both ways.
+// - stock_renglones: a voucher that moved stock moved each of its article
+//   lines whole: per article, its stock rows add up to the lines' quantity,
+//   with the sign of the type's stock direction.
+// - anulados: an annulled voucher's stock rows no longer count, its entries
+//   are at 0 and nothing stays applied to it or from it.
+// - huerfanos: no article line, and no stock row of a type stored with
+//   headers, without its voucher.
+// - aplicaciones: what was applied to a voucher never exceeds its total, nor
+//   what a voucher applied its own total.
+// - pendientes: per origin voucher (an order, a delivery note) and article,
+//   what later vouchers took from it (their lines, and stock rows pointing to
+//   it) never exceeds what it holds; a pending quantity stored on its lines
+//   is never more than what is left nor below 0.
+// - totales: a voucher's total equals its nets plus its taxes (VAT at every
+//   rate, internal taxes, the fuel tax of its lines, perceptions); without a
+//   discount or an advance its nets equal its subtotals.
+// - renglones: a voucher's subtotals without VAT equal the sums of its lines
+//   (articles, services, other concepts).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/connection.h"
+
+// The keys of the checks, as Busca, FallasDe and RevisadosDe take them.
+namespace chequeo {
+inline constexpr const char* kNumeracion = "numeracion";
+inline constexpr const char* kTalonarios = "talonarios";
+inline constexpr const char* kAsientos = "asientos";
+inline constexpr const char* kCaja = "caja";
+inline constexpr const char* kStock = "stock";
+inline constexpr const char* kSaldosGuardados = "saldos_guardados";
+inline constexpr const char* kStockRenglones = "stock_renglones";
+inline constexpr const char* kAnulados = "anulados";
+inline constexpr const char* kHuerfanos = "huerfanos";
+inline constexpr const char* kAplicaciones = "aplicaciones";
+inline constexpr const char* kPendientes = "pendientes";
+inline constexpr const char* kTotales = "totales";
+inline constexpr const char* kRenglones = "renglones";
+}  // namespace chequeo
+
+// The figures of one check.
+struct CifraChequeo {
+  static constexpr size_t kEjemplos = 10;  // faults described at most
+
+  std::string clave;                  // chequeo::k...
+  std::string descripcion;            // what it checks, for the table
+  long long revisados = 0;            // items looked at
+  long long fallas = 0;               // faults found
+  std::vector<std::string> ejemplos;  // the first faults, described
+
+  // Counts a fault, describing it while fewer than kEjemplos are kept.
+  void Falla(std::string que);
+};
+
+// The figures of a set of checks.
+struct CifrasContables {
+  std::vector<CifraChequeo> chequeos;
+
+  // Faults of every check together.
+  [[nodiscard]] long long Fallas() const;
+  // The check of that key, or nullptr.
+  [[nodiscard]] const CifraChequeo* Busca(std::string_view clave) const;
+  // Faults and items of a check; -1 when no check of that key was run.
+  [[nodiscard]] long long FallasDe(std::string_view clave) const;
+  [[nodiscard]] long long RevisadosDe(std::string_view clave) const;
+  // A printable table, one line per check (key, items, faults, what it
+  // checks), then the faults described when `conEjemplos`.
+  [[nodiscard]] std::string Tabla(bool conEjemplos = true) const;
+};
+
+class ChequeosContables {
+ public:
+  // `cnn` is open on a database built from schema/; it is only read.
+  explicit ChequeosContables(Connection& cnn);
+
+  // Every check below, in this order.
+  [[nodiscard]] CifrasContables Todos();
+
+  [[nodiscard]] CifraChequeo Numeracion();
+  [[nodiscard]] CifraChequeo Talonarios();
+  [[nodiscard]] CifraChequeo Asientos();
+  [[nodiscard]] CifraChequeo Caja();
+  [[nodiscard]] CifraChequeo Stock();
+  [[nodiscard]] CifraChequeo SaldosGuardados();
+  [[nodiscard]] CifraChequeo StockRenglones();
+  [[nodiscard]] CifraChequeo Anulados();
+  [[nodiscard]] CifraChequeo Huerfanos();
+  [[nodiscard]] CifraChequeo Aplicaciones();
+  [[nodiscard]] CifraChequeo Pendientes();
+  [[nodiscard]] CifraChequeo Totales();
+  [[nodiscard]] CifraChequeo Renglones();
+
+ private:
+  Connection& cnn_;
+};
