@@ -71,6 +71,7 @@
 #include "session/globales.h"
 #include "session/mod_global.h"
 #include "session/reg_impresora_fiscal.h"
+#include "support/chequeos_contables.h"
 #include "support/dialogo_qt.h"
 #include "tests/fiscal/afip/autoridad_local.h"
 #include "tests/print/impresion_prueba.h"
@@ -708,6 +709,56 @@ TEST_F(DiaManana, UnaMananaDeLaTienda) {
   if (!paso("Paso 4: nota de credito contra la factura elegida en el selector",
             [&] { NotaDeCredito(f); }))
     return;
+  SCOPED_TRACE("Cifras del dia");
+  // The wine of lot L-100: one bottle on the ticket, three on the delivery
+  // note, one back with the credit note.
+  EXPECT_DOUBLE_EQ(StockLote("9001", "L-100"), loteAntes - 1 - 3 + 1);
+  // The invoice A as worked: yerba 2 x 4,690.00 and wine 3 x 4,000.00 net
+  // (21,380.00), VAT 21 % 4,489.80, total 25,869.80; the credit note one
+  // bottle, 4,000.00 + 840.00 = 4,840.00.
+  VerificaComprobante("FC", factura, 25869.80);
+  EXPECT_NEAR(Numero("SELECT NetoGravado FROM V_MV_CPTE" + De("FC", factura)), 21380.00, 0.005);
+  EXPECT_NEAR(Numero("SELECT ImporteIVA FROM V_MV_CPTE" + De("FC", factura)), 4489.80, 0.005);
+  VerificaComprobante("NC", nota, 4840.00);
+  EXPECT_EQ(Texto("SELECT ComprobanteOrigen FROM V_MV_CPTE" + De("NC", nota)), factura);
+  // The authority was asked once, for the invoice's figures, and its CAE
+  // is on the PDF the customer received.
+  const auto pedidos = afip->Solicitudes();
+  ASSERT_EQ(pedidos.size(), 1u);
+  EXPECT_NEAR(pedidos[0].total, 25869.80, 0.005);
+  EXPECT_NEAR(pedidos[0].neto, 21380.00, 0.005);
+  EXPECT_NEAR(pedidos[0].iva, 4489.80, 0.005);
+  const std::string cae = Texto("SELECT CAE FROM V_MV_CPTE_ELECTRONICOS WHERE IDCOMPROBANTE = " +
+                                DB_Dll::SQLValue(factura));
+  ASSERT_EQ(cae.size(), 14u);
+  EXPECT_NE(correoPdf.find(cae), std::string::npos) << correoPdf;
+  EXPECT_NE(correoPdf.find("KIOSCO EL PROGRESO"), std::string::npos) << correoPdf;
+  EXPECT_NE(correoPdf.find("25.869,80"), std::string::npos) << correoPdf;
+  EXPECT_NE(correoPdf.find("4.489,80"), std::string::npos) << correoPdf;
+  // The credit note's PDF says its total.
+  bool notaImpresa = false;
+  for (const auto& e : fs::directory_iterator(carpeta.Ruta() / "impresiones")) {
+    const std::string texto = prueba::TextoPdf(e.path().string());
+    if (texto.find("CREDITO") != std::string::npos && texto.find("4.840,00") != std::string::npos)
+      notaImpresa = true;
+  }
+  EXPECT_TRUE(notaImpresa) << "no PDF of the credit note with its total";
+  // The accountant's checks on the day's database, the table printed.
+  // Four of them still find faults this morning makes and the program has
+  // not yet mended: the ticket's talonario is not advanced by the number the
+  // fiscal printer gave it; the till was counted at its opening and has no
+  // closing count yet; a delivery note loaded from an order and given one
+  // more article applies the whole invoice to the order and takes from it
+  // what it never held; the credit note and its refund keep their origin's
+  // key without its type. Every other check must find nothing.
+  const CifrasContables cifras = ChequeosContables(gDB().gCnn).Todos();
+  std::printf("%s", cifras.Tabla().c_str());
+  for (const char* clave : {chequeo::kNumeracion, chequeo::kAsientos, chequeo::kStock,
+                            chequeo::kSaldosGuardados, chequeo::kStockRenglones, chequeo::kAnulados,
+                            chequeo::kHuerfanos, chequeo::kTotales, chequeo::kRenglones}) {
+    EXPECT_GE(cifras.RevisadosDe(clave), 0) << clave << " was not run";
+    EXPECT_EQ(cifras.FallasDe(clave), 0) << clave << "\n" << cifras.Tabla();
+  }
 }
 
 }  // namespace
