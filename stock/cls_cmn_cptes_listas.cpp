@@ -267,11 +267,16 @@ void ClsCmnCptes::AgrupaLotesLinea(const TablaCeldas& Grilla, std::string& Lotes
   // Entry 0 stands for the blank lot, which is summed but not listed.
   std::vector<std::string> nombres{""};
   std::vector<double> sumas{0};
+  // The lots typed for an incoming line come one per unit, without a
+  // quantity list: each element is one unit, and a row left blank ("-")
+  // names no lot. Any other list shorter than its lots is malformed.
+  const bool porUnidad = cantidades.empty();
   for (size_t i = 0; i < lotes.size(); ++i) {
-    if (i >= cantidades.size())
+    if (i >= cantidades.size() && !porUnidad)
       throw ErrorEjecucion(9, "Subíndice fuera del intervalo", "FrmMvTrakos");
     // Quantities are read the regional way, so a decimal comma keeps its fraction.
-    const double q = gUtil().TextoADoble(cantidades[i]);
+    const double q = porUnidad ? 1.0 : gUtil().TextoADoble(cantidades[i]);
+    if (porUnidad && lotes[i] == "-") continue;
     size_t pos = 0;
     while (pos < nombres.size() && MayusculasUtf8(nombres[pos]) != MayusculasUtf8(lotes[i])) ++pos;
     if (pos == nombres.size()) {
