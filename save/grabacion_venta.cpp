@@ -325,10 +325,7 @@ void GrabacionVenta::Compone(Valores& v, Numerador& numerador) {
   }
 
   // The collection voucher of a paid sale.
-  const bool conPagos =
-      totales_.mTienePagos &&
-      std::any_of(pagos_.begin(), pagos_.end(), [](const LineaPago& l) { return !l.Vacia(); });
-  if (conPagos) {
+  if (ConPagos()) {
     const std::string numeracion = Ajusta(ast::ObtieneTCNumeracion(v.tcPantalla), 4);
     const std::string concepto = "Cob." + numeracion + " " + v.clave;
     estado_.FijaCampo("CONCEPTO", concepto);

@@ -174,6 +174,8 @@ class GrabacionVenta {
   void AccionComprobante(const Valores& v);                  // lineas.cpp
   void MovimientoStock(const Valores& v);                    // lineas.cpp
   void Aplicaciones(const Valores& v);                       // lineas.cpp
+  // The amount a voucher made from an invoice may apply to it.
+  TipoImporte TopeAplicacionFactura(const Valores& v, TipoImporte importe) const;  // lineas.cpp
   void BonosYNotasPendientes(const Valores& v);              // lineas.cpp
   AsientoVenta ComponeAsientoVenta(const Valores& v, std::vector<std::string>& lista,
                                    Numerador* numerador, int32_t numeroFijo,
@@ -183,6 +185,12 @@ class GrabacionVenta {
                                                                  bool anticipo);  // asiento.cpp
   Cobranza ComponeCobranza(const Valores& v, Numerador& numerador,
                            const AsientoVenta& venta);  // cobranza.cpp
+  // The voucher has a collection voucher: payments with at least one line.
+  bool ConPagos() const;  // cobranza.cpp
+  // What the collection voucher applies (or, for a credit note, what the
+  // note applies to its refund): the collected amount up to the total; 0
+  // without payments.
+  TipoImporte AplicadoPorCobranza() const;              // cobranza.cpp
   void ControlesFinales(const Valores& v);              // grabacion_venta.cpp
   bool Ejecuta(Valores& v, TransaccionGrabacion& t);    // grabacion_venta.cpp
   void DespuesDelCommit(const Valores& v);              // despues.cpp

@@ -2,6 +2,8 @@
 // pro-forma vouchers): its accounts, number and entry (the customer row, one
 // row per payment line, the discount row), the check of its balance, its
 // application to the voucher and its header row, all in the voucher's batch.
+#include <algorithm>
+
 #include "data/db_dll.h"
 #include "data/texto_sql.h"
 #include "platform/cls_utiles.h"
@@ -67,6 +69,16 @@ void GrabacionVenta::PreguntaDebitos() {
       "Confirma???",
       msg::YesNo | msg::Information, "Atención!");
   if (r != msg::Yes) throw AbortoGrabacion("La suma de los Debitos supera el Total Cobrado!");
+}
+
+bool GrabacionVenta::ConPagos() const {
+  return totales_.mTienePagos &&
+         std::any_of(pagos_.begin(), pagos_.end(), [](const LineaPago& l) { return !l.Vacia(); });
+}
+
+TipoImporte GrabacionVenta::AplicadoPorCobranza() const {
+  if (!ConPagos()) return {};
+  return totales_.mTotalCobrado < totales_.mTotal ? totales_.mTotalCobrado : totales_.mTotal;
 }
 
 GrabacionVenta::Cobranza GrabacionVenta::ComponeCobranza(const Valores& v, Numerador& numerador,
@@ -228,7 +240,7 @@ GrabacionVenta::Cobranza GrabacionVenta::ComponeCobranza(const Valores& v, Numer
 
   // The collection voucher applies the voucher; a credit note applies its
   // refund the other way round.
-  const TipoImporte aplicado = t.mTotalCobrado < t.mTotal ? t.mTotalCobrado : t.mTotal;
+  const TipoImporte aplicado = AplicadoPorCobranza();
   if (c.Tipo == "CBCT" && Es(v.tcPantalla, {"NC"})) {
     Agrega(lista_, save_p::Aplicacion(v.cuenta, v.tcPantalla, v.clave, c.Tipo, c.Clave, aplicado));
   } else {

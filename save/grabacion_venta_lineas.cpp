@@ -3,7 +3,9 @@
 // invoice as observations (V_MV_CPTE_OBSERV), the action row of the trail,
 // the stock rows and the applications with the finalisation of a returned
 // delivery note.
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "data/accion_cpte.h"
 #include "data/db_dll.h"
@@ -39,6 +41,22 @@ std::string CodigoONulo(std::string_view codigo, int ancho) {
 }
 
 TipoImporte Monto(std::string_view texto) { return gUtil().TextoAMoneda(texto); }
+
+// What is still open of a stored voucher: its total less every amount applied
+// to it (its collection, receipts, earlier notes), never below 0; nothing
+// when the voucher is not stored.
+std::optional<TipoImporte> SaldoAbierto(std::string_view tc, const std::string& clave) {
+  const FuenteFilas filas = FilasDeConexion(gDB().gCnn);
+  const auto cpte = LectorComprobantes(filas).Busca(tc, clave, 0);
+  if (!cpte) return std::nullopt;
+  TipoImporte saldo = cpte->Importe < 0 ? -cpte->Importe : cpte->Importe;
+  for (const FilaDatos& r : filas("SELECT IMPORTE FROM MV_APLICACION WHERE TCO_ORIGEN = " +
+                                  Q(Ajusta(tc, 4)) + " AND IDCOMPROBANTE_ORIGEN = " + Q(clave))) {
+    const TipoImporte aplicado = TipoImporte::FromDouble(r["IMPORTE"].ComoDoble());
+    saldo -= aplicado < 0 ? -aplicado : aplicado;
+  }
+  return saldo < 0 ? TipoImporte() : saldo;
+}
 
 }  // namespace
 
@@ -282,6 +300,22 @@ void GrabacionVenta::MovimientoStock(const Valores& v) {
   Agrega(lista_, std::move(p.SqlTemp));
 }
 
+// An invoice is never applied beyond its total, nor a credit note beyond its
+// own: a voucher made from an invoice applies at most what is still open of
+// it. A credit note refunded in cash gives its credit to the refund first
+// (its collection applies the note with what was paid back, as the cash left
+// the till), so only what the refund left of the note settles the invoice.
+// The row is written even at 0: it still ties the note to its invoice.
+TipoImporte GrabacionVenta::TopeAplicacionFactura(const Valores& v, TipoImporte importe) const {
+  if (Es(v.tcPantalla, {"NC", "NCFP"})) {
+    const TipoImporte total = totales_.mTotal < 0 ? -totales_.mTotal : totales_.mTotal;
+    importe = std::min(importe, total - AplicadoPorCobranza());
+  }
+  if (const std::optional<TipoImporte> saldo = SaldoAbierto("FC", v.claveAplicada))
+    importe = std::min(importe, *saldo);
+  return importe < 0 ? TipoImporte() : importe;
+}
+
 void GrabacionVenta::Aplicaciones(const Valores& v) {
   const std::string tc = Recorta(v.tc), origen = Recorta(v.tcOrigen);
   const std::string lbl = Recorta(estado_.lblTC);
@@ -291,8 +325,9 @@ void GrabacionVenta::Aplicaciones(const Valores& v) {
   const auto directa = [&] {
     if (sinAplicado) return;
     const bool total = Iguales(lbl, "FC") && !Iguales(estado_.TipoComprobante, "NC");
-    Agrega(lista_, Aplicacion(v.cuenta, v.tc, v.clave, lbl, v.claveAplicada,
-                              total ? totales_.mTotal : neto));
+    TipoImporte importe = total ? totales_.mTotal : neto;
+    if (Iguales(lbl, "FC")) importe = TopeAplicacionFactura(v, importe);
+    Agrega(lista_, Aplicacion(v.cuenta, v.tc, v.clave, lbl, v.claveAplicada, importe));
   };
   if ((Es(tc, {"FC"}) && Es(origen, {"RM", "OT", "NP"})) || Es(tc, {"TKFC", "TK"})) {
     directa();
