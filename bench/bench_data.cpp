@@ -351,7 +351,10 @@ Esperas EsperaEntreTerminales(int procesos, int segundos) {
   using Reloj = std::chrono::steady_clock;
   const std::string archivo = LaBase().carpeta + "/terminales" + std::to_string(procesos) + ".db";
   std::string error;
-  SchemaBuilder().Crear(archivo, false, error);
+  if (!SchemaBuilder().Crear(archivo, false, error)) {
+    std::fprintf(stderr, "no se pudo crear la base: %s\n", error.c_str());
+    std::exit(1);
+  }
   const auto fin = Reloj::now() + std::chrono::seconds(segundos);
   std::vector<pid_t> hijos;
   for (int p = 0; p < procesos; ++p) {

@@ -33,7 +33,7 @@ class SchemaBuilder {
 
   // Creates `archivo`, which must not exist. False with a message in `error`
   // (the file and line of a failing statement, or the rule it breaks).
-  bool Crear(const std::string& archivo, bool demo, std::string& error) const;
+  [[nodiscard]] bool Crear(const std::string& archivo, bool demo, std::string& error) const;
 
   // The schema version of the folder (0 when VERSION is missing).
   int Version() const;
@@ -56,7 +56,7 @@ class SchemaBuilder {
   // Runs the demo terminal's own settings (the .sql files of demo/terminal,
   // in file-name order) on an existing database built with the demo rows, in
   // one transaction. False with a message in `error` (nothing applied).
-  bool AplicarTerminal(const std::string& archivo, std::string& error) const;
+  [[nodiscard]] bool AplicarTerminal(const std::string& archivo, std::string& error) const;
   // The files that Crear runs, in order.
   std::vector<std::string> Archivos(bool demo) const;
   const std::string& Carpeta() const { return carpeta_; }
@@ -65,7 +65,7 @@ class SchemaBuilder {
   static std::string CarpetaPorDefecto();
   // Rebuilds the indexes of a file with the program's collation. False with
   // a message in `error`.
-  static bool Reindexar(const std::string& archivo, std::string& error);
+  [[nodiscard]] static bool Reindexar(const std::string& archivo, std::string& error);
 
   // Gives the collation of the database open on `db` its own name: every
   // COLLATE NOCASE of its tables, indexes, views and triggers becomes
@@ -77,7 +77,7 @@ class SchemaBuilder {
   // version moved to the current one when it was the one before (the
   // collation is all that version changed). A file already brought over is
   // left as it is. False with a message in `error` (the file unchanged).
-  bool Actualizar(const std::string& archivo, std::string& error) const;
+  [[nodiscard]] bool Actualizar(const std::string& archivo, std::string& error) const;
 
  private:
   std::string carpeta_;

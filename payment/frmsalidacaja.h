@@ -56,8 +56,9 @@ class FrmSalidaCaja : public Formulario {
 
  private:
   // One save attempt; true when stored.
-  bool GrabaMovimiento();
-  void Aviso(const std::string& texto, int icono = 16, const std::string& titulo = "QK - Aviso al Usuario");
+  [[nodiscard]] bool GrabaMovimiento();
+  void Aviso(const std::string& texto, int icono = 16,
+             const std::string& titulo = "QK - Aviso al Usuario");
   void Confirma(Control& caja, int tecla);
 
   const Contexto& ctx_;

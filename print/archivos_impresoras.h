@@ -45,5 +45,5 @@ extern RegComandera gComandera;
 
 // Writes the records to a file (replacing it through a temporary file). A
 // tool for shops and tests; the program itself never writes these files.
-bool EscribeRegistrosImpresoras(const std::string& archivo,
-                                const std::vector<std::string>& registros);
+[[nodiscard]] bool EscribeRegistrosImpresoras(const std::string& archivo,
+                                              const std::vector<std::string>& registros);

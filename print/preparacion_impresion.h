@@ -48,7 +48,7 @@ class PreparacionImpresion {
   explicit PreparacionImpresion(Parametros p);
   // Writes the rows; false when there is nothing to print (the operator
   // cancelled after the failures were told). `TC` is the fitted type.
-  bool Ejecuta();
+  [[nodiscard]] bool Ejecuta();
   const std::string& TC() const { return tc_; }
   const std::vector<Fallo>& Fallos() const { return fallos_; }
   // The vouchers prepared ("TC|IDCOMPROBANTE"), for the print run.
@@ -113,7 +113,7 @@ class PreparacionImpresion {
   static TipoImporte NetoLinea(const std::map<std::string, Variant>& linea);
   // VAT by rate, highest rate first, adding up to `ivaTotal` (preparacion_totales.cpp).
   std::map<TipoImporte, TipoImporte, std::greater<>> IvaPorAlicuota(TipoImporte netoGravado,
-                                                                     TipoImporte ivaTotal);
+                                                                    TipoImporte ivaTotal);
 
   Parametros p_;
   std::string tc_;

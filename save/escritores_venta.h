@@ -74,7 +74,7 @@ class EscritoresVenta {
 
   // False, with the reason in `Mensaje`, when the default deposit or stock
   // motive every stock row needs is not configured or does not exist.
-  bool ValidacionesPrevias(std::string& Mensaje);
+  [[nodiscard]] bool ValidacionesPrevias(std::string& Mensaje);
   // One row of V_MV_CPTETAREAS per line of the services grid (lines without
   // a task code are skipped). A number cell that is no number, or a negative
   // time, is an error.
@@ -114,7 +114,7 @@ class EscritoresVenta {
   // to the operator with the database's description and gives false; the
   // save then rolls back. Outside a transaction the failure is also recorded
   // in AUX_ERR. `SqleFC` is emptied after a run.
-  bool GrabaElectronica(std::string& SqleFC);
+  [[nodiscard]] bool GrabaElectronica(std::string& SqleFC);
   // Annuls a stored voucher whose fiscal printing failed, in one
   // transaction: the header marked annulled, its entry lines set to 0, its
   // applications and those made to it deleted, its stock rows annulled, the

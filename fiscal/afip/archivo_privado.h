@@ -17,10 +17,10 @@ class ArchivoPrivado {
   // Replaces `ruta` with `contenido` as a whole: a temporary file (0600)
   // beside it is written, flushed and renamed over it. False, with the old
   // file intact, when any step fails.
-  static bool Escribe(const std::string& ruta, std::string_view contenido);
+  [[nodiscard]] static bool Escribe(const std::string& ruta, std::string_view contenido);
   // The whole file; nullopt when it cannot be read.
   static std::optional<std::string> Lee(const std::string& ruta);
   // Appends `texto` to `ruta` (created 0600 when missing) and flushes it to
   // disk. False on failure.
-  static bool Agrega(const std::string& ruta, std::string_view texto);
+  [[nodiscard]] static bool Agrega(const std::string& ruta, std::string_view texto);
 };

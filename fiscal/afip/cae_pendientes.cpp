@@ -39,7 +39,9 @@ bool CaePendientes::Anota(Entrada e) const {
   if (::stat(archivo_.c_str(), &st) == 0 && st.st_size > kTamanoMaximo) {
     std::string abiertas;
     for (const Entrada& a : Abiertas()) abiertas += Linea(a);
-    ArchivoPrivado::Escribe(archivo_, abiertas);
+    // A compaction that fails leaves the old file whole and the new line is
+    // appended to it below: nothing pending is lost, the file only stays long.
+    (void)ArchivoPrivado::Escribe(archivo_, abiertas);
   }
   e.fechaHora = Fecha::Ahora().TextoFechaHora();
   return ArchivoPrivado::Agrega(archivo_, Linea(e));

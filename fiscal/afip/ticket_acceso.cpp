@@ -6,6 +6,8 @@
 
 #include "fiscal/afip/archivo_privado.h"
 #include "fiscal/afip/wsaa.h"
+#include "platform/fallo_anotado.h"
+#include "platform/reporte_error.h"
 #include "platform/rutas.h"
 
 std::string TicketAcceso::Archivo(const std::string& cuit, const std::string& servicio) {
@@ -35,7 +37,12 @@ TicketAcceso::Resultado TicketAcceso::Obtiene(WSAA& wsaa, const Pedido& p) {
   if (!cms.empty()) {
     wsaa.Conectar({}, p.urlWsaa, {}, {}, p.rutaCA);
     r.ticket = wsaa.LoginCMS(cms);
-    if (p.reutiliza && !r.ticket.empty()) ArchivoPrivado::Escribe(archivo, r.ticket + "\r\n");
+    // A ticket that cannot be kept is still used now; the error log says why
+    // the next session asks for a new one (which the authority refuses
+    // while this one is valid).
+    if (p.reutiliza && !r.ticket.empty() && !ArchivoPrivado::Escribe(archivo, r.ticket + "\r\n"))
+      AnotaFallo(ErrorInfo{75, "No se pudo guardar el ticket de acceso en " + archivo, "WSAA"},
+                 "TicketAcceso::Obtiene", UneRuta(CarpetaPrograma(), kArchivoLogErrores));
     r.token = wsaa.token();
     r.sign = wsaa.sign();
   }
