@@ -73,6 +73,7 @@
 #include "session/reg_impresora_fiscal.h"
 #include "support/chequeos_contables.h"
 #include "support/dialogo_qt.h"
+#include "tests/e2e/teclado_e2e.h"
 #include "tests/fiscal/afip/autoridad_local.h"
 #include "tests/print/impresion_prueba.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
@@ -84,30 +85,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The window the keys go to: the widget of its model's active control (the
-// offscreen platform activates no window, so Qt's focus may lag behind).
-VentanaFormulario* gVentana = nullptr;
-
-QWidget* Enfocado() {
-  if (gVentana && gVentana->Modelo() && gVentana->Modelo()->ActiveControl())
-    if (QWidget* w = gVentana->Widget(*gVentana->Modelo()->ActiveControl())) return w;
-  return QApplication::focusWidget();
-}
-
-void Pulsa(int tecla, Qt::KeyboardModifiers mod = Qt::NoModifier, const QString& texto = {}) {
-  QWidget* w = Enfocado();
-  ASSERT_NE(w, nullptr) << "no widget has the focus";
-  QKeyEvent abajo(QEvent::KeyPress, tecla, mod, texto);
-  QApplication::sendEvent(w, &abajo);
-  QKeyEvent arriba(QEvent::KeyRelease, tecla, mod, texto);
-  if (QWidget* ahora = Enfocado()) QApplication::sendEvent(ahora, &arriba);
-}
-
-void Escribe(const QString& texto) {
-  for (QChar ch : texto) Pulsa(Qt::Key(ch.toUpper().unicode()), Qt::NoModifier, QString(ch));
-}
-
-void Enter() { Pulsa(Qt::Key_Return, Qt::NoModifier, "\r"); }
+using namespace prueba::e2e;
 
 // Lets Qt's event loop run for `ms` (real time: the scale's port timer).
 void Espera(int ms) {
@@ -116,11 +94,6 @@ void Espera(int ms) {
     QApplication::processEvents(QEventLoop::AllEvents, 10);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-}
-
-std::string Lee(const fs::path& archivo) {
-  std::ifstream f(archivo, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
 std::string SinBlancos(std::string t) {
@@ -236,35 +209,6 @@ class DiaManana : public prueba::PantallaVentas {
     return gVentana;
   }
 
-  // The customer's account typed into its box and left with Tab; the sale
-  // condition taken as the list the account offers shows it.
-  void Cliente(FrmMvTrakos& f, VentanaFormulario* v, const char* cuenta) {
-    QTimer condiciones;
-    condiciones.setInterval(10);
-    QObject::connect(&condiciones, &QTimer::timeout, [v] {
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w == v || !w->isVisible() || !dynamic_cast<VentanaFormulario*>(w)) continue;
-        if (auto* aceptar = w->findChild<QAbstractButton*>("CmdAceptar")) aceptar->click();
-      }
-    });
-    condiciones.start();
-    Control& caja = f.Campo("CUENTA");
-    f.SetFocus(caja);
-    caja.SetText("");
-    Escribe(cuenta);
-    Pulsa(Qt::Key_Tab);
-    condiciones.stop();
-    f.SetFocus(f.Ctrl("TxtAux1"));
-    gVentana = v;
-  }
-
-  void Escanea(std::initializer_list<const char*> codigos) {
-    for (const char* c : codigos) {
-      Escribe(c);
-      Enter();
-    }
-  }
-
   // A line of an article kept by lot or series: its dialog proposes the
   // lots or series in stock and F2 takes the proposal.
   // For goods coming in, `lote` is typed on the dialog's first row.
@@ -282,18 +226,6 @@ class DiaManana : public prueba::PantallaVentas {
     });
     Escanea({codigo});
     gVentana = v;
-  }
-
-  // F2 on the sales screen; `paga` runs on the totals screen once it is up.
-  void Graba(VentanaFormulario* ventas, std::function<void(VentanaFormulario*)> paga) {
-    prueba::EsperaVentana espera("FrmMvTrakosTotales", [&](VentanaFormulario* t) {
-      gVentana = t;
-      paga(t);
-    });
-    gVentana = ventas;
-    Pulsa(Qt::Key_F2);
-    gVentana = ventas;
-    EXPECT_TRUE(espera.Hecha()) << "the totals screen did not show";
   }
 
   // A window saved as the operator sees it: into PDV_CAPTURAS when set,

@@ -59,6 +59,7 @@
 #include "sync/frm_sincro_pdv.h"
 #include "sync/procedimientos_central.h"
 #include "sync/servidor_ftp.h"
+#include "tests/e2e/teclado_e2e.h"
 #include "tests/print/impresion_prueba.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
 #include "tests/support/espera_ventana.h"
@@ -69,35 +70,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The window the keys go to: the widget of its model's active control (the
-// offscreen platform activates no window, so Qt's focus may lag behind).
-VentanaFormulario* gVentana = nullptr;
-
-QWidget* Enfocado() {
-  if (gVentana && gVentana->Modelo() && gVentana->Modelo()->ActiveControl())
-    if (QWidget* w = gVentana->Widget(*gVentana->Modelo()->ActiveControl())) return w;
-  return QApplication::focusWidget();
-}
-
-void Pulsa(int tecla, Qt::KeyboardModifiers mod = Qt::NoModifier, const QString& texto = {}) {
-  QWidget* w = Enfocado();
-  ASSERT_NE(w, nullptr) << "no widget has the focus";
-  QKeyEvent abajo(QEvent::KeyPress, tecla, mod, texto);
-  QApplication::sendEvent(w, &abajo);
-  QKeyEvent arriba(QEvent::KeyRelease, tecla, mod, texto);
-  if (QWidget* ahora = Enfocado()) QApplication::sendEvent(ahora, &arriba);
-}
-
-void Escribe(const QString& texto) {
-  for (QChar ch : texto) Pulsa(Qt::Key(ch.toUpper().unicode()), Qt::NoModifier, QString(ch));
-}
-
-void Enter() { Pulsa(Qt::Key_Return, Qt::NoModifier, "\r"); }
-
-std::string Lee(const fs::path& archivo) {
-  std::ifstream f(archivo, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
+using namespace prueba::e2e;
 
 // The PDF files of a folder, by name (their names carry date and time).
 std::vector<fs::path> Pdfs(const fs::path& carpeta) {
@@ -212,47 +185,6 @@ class DiaTarde : public prueba::PantallaVentas {
     ctx = ContextoDeLaSesion();
     AbreLaCaja();
     return gVentana;
-  }
-
-  // The customer's account typed into its box and left with Tab; the sale
-  // condition is taken as the list the account offers shows it.
-  void Cliente(FrmMvTrakos& f, VentanaFormulario* v, const char* cuenta) {
-    QTimer condiciones;
-    condiciones.setInterval(10);
-    QObject::connect(&condiciones, &QTimer::timeout, [v] {
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w == v || !w->isVisible() || !dynamic_cast<VentanaFormulario*>(w)) continue;
-        if (auto* aceptar = w->findChild<QAbstractButton*>("CmdAceptar")) aceptar->click();
-      }
-    });
-    condiciones.start();
-    Control& caja = f.Campo("CUENTA");
-    f.SetFocus(caja);
-    caja.SetText("");
-    Escribe(cuenta);
-    Pulsa(Qt::Key_Tab);
-    condiciones.stop();
-    f.SetFocus(f.Ctrl("TxtAux1"));
-    gVentana = v;
-  }
-
-  void Escanea(std::initializer_list<const char*> codigos) {
-    for (const char* c : codigos) {
-      Escribe(c);
-      Enter();
-    }
-  }
-
-  // F2 on the sales screen; `paga` runs on the totals screen once it is up.
-  void Graba(VentanaFormulario* ventas, std::function<void(VentanaFormulario*)> paga) {
-    prueba::EsperaVentana espera("FrmMvTrakosTotales", [&](VentanaFormulario* t) {
-      gVentana = t;
-      paga(t);
-    });
-    gVentana = ventas;
-    Pulsa(Qt::Key_F2);
-    gVentana = ventas;
-    EXPECT_TRUE(espera.Hecha()) << "the totals screen did not show";
   }
 
   // The central server with one package pending for this point of sale, on
