@@ -326,7 +326,14 @@ void GrabacionVenta::Aplicaciones(const Valores& v) {
     if (sinAplicado) return;
     const bool total = Iguales(lbl, "FC") && !Iguales(estado_.TipoComprobante, "NC");
     TipoImporte importe = total ? totales_.mTotal : neto;
-    if (Iguales(lbl, "FC")) importe = TopeAplicacionFactura(v, importe);
+    if (Iguales(lbl, "FC")) {
+      importe = TopeAplicacionFactura(v, importe);
+    } else if (const std::optional<TipoImporte> saldo = SaldoAbierto(lbl, v.claveAplicada)) {
+      // A delivery note given articles its order never held, or an invoice
+      // of part of a voucher already applied, never applies to its origin
+      // more than is still open of it.
+      importe = std::min(importe, *saldo);
+    }
     Agrega(lista_, Aplicacion(v.cuenta, v.tc, v.clave, lbl, v.claveAplicada, importe));
   };
   if ((Es(tc, {"FC"}) && Es(origen, {"RM", "OT", "NP"})) || Es(tc, {"TKFC", "TK"})) {

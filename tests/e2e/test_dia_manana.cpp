@@ -653,6 +653,8 @@ TEST_F(DiaManana, UnaMananaDeLaTienda) {
   EXPECT_NEAR(Numero("SELECT ImporteIVA FROM V_MV_CPTE" + De("FC", factura)), 4489.80, 0.005);
   VerificaComprobante("NC", nota, 4840.00);
   EXPECT_EQ(Texto("SELECT ComprobanteOrigen FROM V_MV_CPTE" + De("NC", nota)), factura);
+  EXPECT_EQ(Texto("SELECT TRIM(TCOrigen) FROM V_MV_CPTE" + De("NC", nota)), "FC")
+      << "the invoice chosen in the picker gives the note its origin's type";
   // The authority was asked once, for the invoice's figures, and its CAE
   // is on the PDF the customer received.
   const auto pedidos = afip->Solicitudes();
@@ -676,18 +678,18 @@ TEST_F(DiaManana, UnaMananaDeLaTienda) {
   }
   EXPECT_TRUE(notaImpresa) << "no PDF of the credit note with its total";
   // The accountant's checks on the day's database, the table printed.
-  // Four of them still find faults this morning makes and the program has
+  // Three of them still find faults this morning makes and the program has
   // not yet mended: the ticket's talonario is not advanced by the number the
   // fiscal printer gave it; the till was counted at its opening and has no
   // closing count yet; a delivery note loaded from an order and given one
-  // more article applies the whole invoice to the order and takes from it
-  // what it never held; the credit note and its refund keep their origin's
-  // key without its type. Every other check must find nothing.
+  // more article is counted as taking from the order what it never held.
+  // Every other check must find nothing.
   const CifrasContables cifras = ChequeosContables(gDB().gCnn).Todos();
   std::printf("%s", cifras.Tabla().c_str());
-  for (const char* clave : {chequeo::kNumeracion, chequeo::kAsientos, chequeo::kStock,
-                            chequeo::kSaldosGuardados, chequeo::kStockRenglones, chequeo::kAnulados,
-                            chequeo::kHuerfanos, chequeo::kTotales, chequeo::kRenglones}) {
+  for (const char* clave :
+       {chequeo::kNumeracion, chequeo::kAsientos, chequeo::kStock, chequeo::kSaldosGuardados,
+        chequeo::kStockRenglones, chequeo::kAnulados, chequeo::kHuerfanos, chequeo::kAplicaciones,
+        chequeo::kTotales, chequeo::kRenglones}) {
     EXPECT_GE(cifras.RevisadosDe(clave), 0) << clave << " was not run";
     EXPECT_EQ(cifras.FallasDe(clave), 0) << clave << "\n" << cifras.Tabla();
   }

@@ -297,8 +297,9 @@ namespace prueba {
 namespace {
 
 // The sales screen's applied-invoice look-up opens the picker on the
-// customer's invoices: a choice fills point of sale, number and letter; a
-// cancelled picker leaves the three boxes as they were.
+// customer's invoices: a choice fills point of sale, number and letter and
+// makes the associated type the invoice's, which the save stores as the
+// origin's type; a cancelled picker leaves the boxes and the type as they were.
 TEST_F(Picker, LaFacturaAplicadaSeEligeEnElPicker) {
   FrmMvTrakos f;
   ConectaCargaComprobantes(
@@ -309,6 +310,7 @@ TEST_F(Picker, LaFacturaAplicadaSeEligeEnElPicker) {
   sucursal.SetText("0009");
   Campo(f, "AP_NUMERO").SetText("00000001");
   Campo(f, "AP_LETRA").SetText("B");
+  f.Ctrl("lblTC").SetCaption("...");
   f.ControlActivo = &sucursal;
   std::vector<std::string> listadas;
   AlAbrir([&](FrmConsComprobantes& d) {
@@ -321,6 +323,7 @@ TEST_F(Picker, LaFacturaAplicadaSeEligeEnElPicker) {
   EXPECT_EQ(sucursal.Text(), "0009");
   EXPECT_EQ(Campo(f, "AP_NUMERO").Text(), "00000001");
   EXPECT_EQ(Campo(f, "AP_LETRA").Text(), "B");
+  EXPECT_EQ(f.Ctrl("lblTC").Caption(), "...");
 
   // A customer code with an apostrophe is a value of the condition.
   Campo(f, "CUENTA").SetText("C0001' OR ''='");
@@ -343,6 +346,7 @@ TEST_F(Picker, LaFacturaAplicadaSeEligeEnElPicker) {
   EXPECT_EQ(sucursal.Text(), "0001");
   EXPECT_EQ(Campo(f, "AP_NUMERO").Text(), "00000040");
   EXPECT_EQ(Campo(f, "AP_LETRA").Text(), "A");
+  EXPECT_EQ(f.Ctrl("lblTC").Caption(), "FC") << "the chosen invoice's type";
   f.Descarga();
 }
 

@@ -43,7 +43,7 @@ const CasoNota kCasos[] = {
     {"NotaParcial", 3, 0, 2, 0, 305, 0},
 };
 
-class AplicacionesDeNota : public PruebaGrabacion, public ::testing::WithParamInterface<CasoNota> {
+class VentasDelCliente : public PruebaGrabacion {
  protected:
   // A voucher of the registered customer C0001, letter A; on account unless
   // `pagado` (its total when < 0) is paid in cash.
@@ -71,7 +71,10 @@ class AplicacionesDeNota : public PruebaGrabacion, public ::testing::WithParamIn
     }
     return v;
   }
+};
 
+class AplicacionesDeNota : public VentasDelCliente, public ::testing::WithParamInterface<CasoNota> {
+ protected:
   // A credit note of the invoice's first `lineas` lines, loaded from it.
   std::unique_ptr<VentaPrueba> Nota(const std::string& factura, int lineas, double devuelto) {
     auto v = DelCliente("NC", lineas, devuelto);
@@ -116,6 +119,39 @@ INSTANTIATE_TEST_SUITE_P(Casos, AplicacionesDeNota, ::testing::ValuesIn(kCasos),
                          [](const ::testing::TestParamInfo<CasoNota>& i) {
                            return std::string(i.param.nombre);
                          });
+
+// A delivery note loaded from an order and given one more article applies to
+// the order no more than the order's amount: what the order never held is
+// not charged to it.
+TEST_F(VentasDelCliente, UnRemitoConMasArticulosQueSuPedidoNoLeAplicaMasQueSuImporte) {
+  auto p = DelCliente("NP", 2, 0);
+  const ResultadoGrabacion pedido = Graba(*p);
+  ASSERT_TRUE(pedido.Guardado);
+  const double totalPedido =
+      Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'NP' AND IDCOMPROBANTE = '" + pedido.Clave() +
+            "'")
+          .ComoDoble();
+
+  auto r = DelCliente("RM", 3, 0);
+  r->estado.lblTC = "NP";
+  r->estado.FijaCampo("AP_Sucursal", pedido.Clave().substr(0, 4));
+  r->estado.FijaCampo("AP_Numero", pedido.Clave().substr(4, 8));
+  r->estado.FijaCampo("AP_Letra", pedido.Clave().substr(12, 1));
+  operador.FallaSiInesperado(false);
+  const ResultadoGrabacion remito = Graba(*r);
+  ASSERT_TRUE(remito.Guardado);
+
+  const std::string donde = "TC = 'RM' AND IDCOMPROBANTE = '" + remito.Clave() +
+                            "' AND TCO_ORIGEN = 'NP' AND IDCOMPROBANTE_ORIGEN = '" +
+                            pedido.Clave() + "'";
+  ASSERT_EQ(Cuenta("MV_APLICACION", donde), 1) << "the note keeps its link to the order";
+  EXPECT_LE(Valor("SELECT IMPORTE FROM MV_APLICACION WHERE " + donde).ComoDoble(),
+            totalPedido + 0.005);
+
+  const CifrasContables cifras = ChequeosContables(cnn).Todos();
+  EXPECT_EQ(cifras.FallasDe(chequeo::kAplicaciones), 0) << cifras.Tabla();
+  EXPECT_GT(cifras.RevisadosDe(chequeo::kAplicaciones), 0);
+}
 
 }  // namespace
 }  // namespace prueba
