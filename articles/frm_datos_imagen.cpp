@@ -21,15 +21,21 @@ std::string Recorta(std::string_view s) {
 constexpr long kGris = 0xC0C0C0;
 }  // namespace
 
-FrmDatosImagen::FrmDatosImagen(Contexto& ctx, Servicios& srv, std::string rutaImagenes, int decimales)
-    : Formulario("frmDatosImagen"), ctx_(ctx), srv_(srv), rutaImagenes_(std::move(rutaImagenes)), decimales_(decimales) {
+FrmDatosImagen::FrmDatosImagen(Contexto& ctx, Servicios& srv, std::string rutaImagenes,
+                               int decimales)
+    : Formulario("frmDatosImagen"),
+      ctx_(ctx),
+      srv_(srv),
+      rutaImagenes_(std::move(rutaImagenes)),
+      decimales_(decimales) {
   caja_ = ArchivoDibujo("frmDatosImagen");
   SetCaption("Datos Articulos");
   Move(60, 345, 4485, 7350);
   SetBorderStyle(2);
   SetBackColor(color::Blanco);
   Agrega(TipoControl::PictureBox, "PicImagen", 0, 0, 4455, 2595).SetBackColor(color::Blanco);
-  Agrega(TipoControl::CommandButton, "cmdFichaStock", 120, 2640, 2055, 375).SetCaption("Ficha de Stock");
+  Agrega(TipoControl::CommandButton, "cmdFichaStock", 120, 2640, 2055, 375)
+      .SetCaption("Ficha de Stock");
   Agrega(TipoControl::CommandButton, "CmdVer", 2280, 2640, 2055, 375).SetCaption("Ver imagen");
   Grilla& g = AgregaGrilla("MSFlexGrid1", 0, 3060, 4455, 2655);
   g.SetFixedRows(1).SetFixedCols(1);
@@ -38,7 +44,8 @@ FrmDatosImagen::FrmDatosImagen(Contexto& ctx, Servicios& srv, std::string rutaIm
   Ctrl("PicImagen").DblClick = [this] { VerImagen(); };
   Ctrl("cmdFichaStock").Click = [this] {
     if (Recorta(mArticuloFicha).empty()) {
-      Servicios::Requiere(srv_.prompt, "prompt").MsgBox("Debe seleccionar un articulo", msg::OKOnly, "");
+      Servicios::Requiere(srv_.prompt, "prompt")
+          .MsgBox("Debe seleccionar un articulo", msg::OKOnly, "");
       return;
     }
     std::string parametro = "@IDARTICULO=" + mArticuloFicha;
@@ -113,7 +120,8 @@ void FrmDatosImagen::cargarArticulo(const std::string& codigo, bool detener) {
   Ctrl("TxtNotas").SetText("");
   Blanquea();
   try {
-    ficha_ = FichaArticulo::Carga(ctx_.Db().gCnn, codigo, ctx_.carpetaPrograma, rutaImagenes_, decimales_);
+    ficha_ = FichaArticulo::Carga(ctx_.Db().gCnn, codigo, ctx_.carpetaPrograma, rutaImagenes_,
+                                  decimales_);
   } catch (const ErrorEjecucion&) {
     ficha_ = FichaArticulo();
   }
@@ -135,7 +143,8 @@ void FrmDatosImagen::cargarArticulo(const std::string& codigo, bool detener) {
 }
 
 void FrmDatosImagen::MostrarImagen() {
-  if (!std::filesystem::is_regular_file(ficha_.miniatura) || !EscalarImagen(ficha_.miniatura, Ctrl("PicImagen"), caja_))
+  if (!std::filesystem::is_regular_file(ficha_.miniatura) ||
+      !EscalarImagen(ficha_.miniatura, Ctrl("PicImagen"), caja_))
     Ctrl("PicImagen").SetPicture("");
 }
 
@@ -147,7 +156,8 @@ void FrmDatosImagen::VerImagen() {
   visor.Descarga();
 }
 
-FrmImgNew::FrmImgNew(std::string carpetaPrograma) : Formulario("FrmImgNew"), programa_(std::move(carpetaPrograma)) {
+FrmImgNew::FrmImgNew(std::string carpetaPrograma)
+    : Formulario("FrmImgNew"), programa_(std::move(carpetaPrograma)) {
   caja_ = ArchivoDibujo("FrmImgNew");
   SetCaption("Ver imagen");
   Move(0, 0, 7590, 7215);

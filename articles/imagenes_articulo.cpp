@@ -27,8 +27,10 @@ void AjustaRecorte(float ancho, float alto, float anchoMax, float altoMax, float
   // rounding that would keep a side a hair above its limit.
   for (int vuelta = 0; vuelta < 8; ++vuelta) {
     if (ancho > anchoMax) {
-      if (alto > altoMax && ancho < alto) ReduceProporcional(alto, ancho, alto - altoMax);
-      else ReduceProporcional(ancho, alto, ancho - anchoMax);
+      if (alto > altoMax && ancho < alto)
+        ReduceProporcional(alto, ancho, alto - altoMax);
+      else
+        ReduceProporcional(ancho, alto, ancho - anchoMax);
     } else if (alto > altoMax) {
       ReduceProporcional(alto, ancho, alto - altoMax);
     } else {
@@ -63,11 +65,13 @@ bool EsAbsoluta(std::string_view ruta) {
 }
 }  // namespace
 
-std::string ImagenesArticulo::RutaAbsoluta(std::string_view carpetaPrograma, std::string_view ruta) {
+std::string ImagenesArticulo::RutaAbsoluta(std::string_view carpetaPrograma,
+                                           std::string_view ruta) {
   if (ruta.size() <= 2) return {};
   const size_t punto = ruta.find('.');
   const bool archivo = punto != std::string_view::npos && punto >= 1;
-  std::string r = EsAbsoluta(ruta) ? Barras(ruta) : ConBarra(Barras(carpetaPrograma)) + Barras(ruta);
+  std::string r =
+      EsAbsoluta(ruta) ? Barras(ruta) : ConBarra(Barras(carpetaPrograma)) + Barras(ruta);
   if (ruta.substr(0, 2) == "\\\\") r = "//" + r.substr(2);
   return archivo ? r : ConBarra(r);
 }
@@ -78,7 +82,8 @@ std::string ImagenesArticulo::NombreArchivo(std::string_view codigo) {
   for (size_t i = 0; i < c.size(); ++i) {
     const auto u = static_cast<unsigned char>(c[i]);
     const bool valido = std::isalnum(u) || c[i] == '-' || c[i] == '_';
-    const bool puntoInterior = c[i] == '.' && i > 0 && i + 1 < c.size() && c[i - 1] != '.' && c[i + 1] != '.';
+    const bool puntoInterior =
+        c[i] == '.' && i > 0 && i + 1 < c.size() && c[i - 1] != '.' && c[i + 1] != '.';
     r += (u < 0x80 && (valido || puntoInterior)) ? c[i] : '_';
   }
   return r;
@@ -124,7 +129,8 @@ std::string ImagenesArticulo::NombreConNumero(std::string_view codigo, int numer
 }
 
 std::string ImagenesArticulo::Miniatura(std::string_view codigo, int n) const {
-  return carpeta_ + kCajasMiniatura.at(static_cast<size_t>(n)).carpeta + "/" + NombreArchivo(codigo) + ".bmp";
+  return carpeta_ + kCajasMiniatura.at(static_cast<size_t>(n)).carpeta + "/" +
+         NombreArchivo(codigo) + ".bmp";
 }
 
 bool ImagenesArticulo::EsImagenValida(const std::string& ruta, std::string& mensaje) {
@@ -176,8 +182,9 @@ bool ImagenesArticulo::GuardaImagenPortapapeles(const std::string& destino, std:
   return true;
 }
 
-bool ImagenesArticulo::GeneraMiniaturas(const std::string& origen, std::string_view codigo, int numero,
-                                        std::string& destino, std::string& mensaje) const {
+bool ImagenesArticulo::GeneraMiniaturas(const std::string& origen, std::string_view codigo,
+                                        int numero, std::string& destino,
+                                        std::string& mensaje) const {
   mensaje.clear();
   const std::string nombre = NombreConNumero(codigo, numero);
   if (NombreArchivo(codigo).empty()) {
@@ -230,8 +237,9 @@ bool ImagenesArticulo::GeneraMiniaturas(const std::string& origen, std::string_v
                   static_cast<float>(caja.ancho), static_cast<float>(caja.alto), fw, fh);
     const QSize tam(std::max(1, static_cast<int>(std::nearbyint(fw))),
                     std::max(1, static_cast<int>(std::nearbyint(fh))));
-    const QImage mini =
-        base.size() == tam ? base : base.scaled(tam, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage mini = base.size() == tam
+                            ? base
+                            : base.scaled(tam, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const std::string ruta = carpeta_ + caja.carpeta + "/" + NombreArchivo(codigo) + ".bmp";
     mini.convertToFormat(QImage::Format_RGB32).save(QString::fromStdString(ruta), "BMP");
   }

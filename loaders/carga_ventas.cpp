@@ -99,8 +99,7 @@ void ConectaCargaComprobantes(FrmMvTrakos& pantalla, std::function<Contexto()> c
   };
 }
 
-bool AsignarDatos(FrmMvTrakos& f, const std::optional<Comprobante>& cpte,
-                  CargaComprobante& carga) {
+bool AsignarDatos(FrmMvTrakos& f, const std::optional<Comprobante>& cpte, CargaComprobante& carga) {
   f.SaldoCuentaTexto = "No Obtenido";
   f.InicializaGrids("");
   if (!cpte) return false;

@@ -44,18 +44,18 @@ class Lib_ClsCons3 {
 
   // ---- Public variables, in the original's order.
   Variant StkNivel1, StkNivel2, StkNivel3, StkNivel4;  // stock colours of the list
-  std::string MuestraStock;                             // "MostrarStockenConsultas"
+  std::string MuestraStock;                            // "MostrarStockenConsultas"
   std::vector<std::string> CmpsDevueltos;  // names a caller adds and passes (emptied by the search)
   std::optional<std::vector<Variant>> Valores;     // result (see above)
   std::optional<std::vector<Variant>> Cantidades;  // result of a list look-up
-  bool Checks = false;          // input of one look-up: rows with check boxes
-  Variant ValorDevuelto;        // result: the chosen row's CampoDevuelto
-  std::string gConnString;      // connection text handed to the list window
-  std::string gRutaMascaraConsultas;  // full path of the mask file
-  bool gUsarMascarasConsultas = false;  // bare names go through the mask file first
-  bool UsaCantidades = false;   // quantity keys of the list (never reset by the class)
-  std::string CampoDevuelto;    // input of one look-up: the column to give back
-  std::string Titulo;           // input of one look-up: the list window's caption ("" its own)
+  bool Checks = false;                             // input of one look-up: rows with check boxes
+  Variant ValorDevuelto;                           // result: the chosen row's CampoDevuelto
+  std::string gConnString;                         // connection text handed to the list window
+  std::string gRutaMascaraConsultas;               // full path of the mask file
+  bool gUsarMascarasConsultas = false;             // bare names go through the mask file first
+  bool UsaCantidades = false;  // quantity keys of the list (never reset by the class)
+  std::string CampoDevuelto;   // input of one look-up: the column to give back
+  std::string Titulo;          // input of one look-up: the list window's caption ("" its own)
   // The program's services (its article upkeep opens from "Nuevo" of an
   // article look-up); set once by the program, handed to every list window.
   Servicios* ServiciosSesion = nullptr;

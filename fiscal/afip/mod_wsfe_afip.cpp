@@ -168,7 +168,9 @@ bool ModWSFE_Afip::PreparaServiciosAfip(std::string_view UnidadNegocio) {
         "correctamente configurado. ");
   // The CAE is asked for the CUIT the voucher prints and puts in its QR.
   std::string razonSocial, cuitEmpresa;
-  p([&] { ModGlobalConsultas::ObtieneRazonSocialCuit(Recorta(UnidadNegocio), razonSocial, cuitEmpresa); });
+  p([&] {
+    ModGlobalConsultas::ObtieneRazonSocialCuit(Recorta(UnidadNegocio), razonSocial, cuitEmpresa);
+  });
   if (p.Abandonada()) return false;
   cuitEmpresa = gUtil().QuitaCaracteres(Recorta(cuitEmpresa), "-");
   if (!cuitEmpresa.empty() && cuitEmpresa != Recorta(gCuitWSFE))

@@ -423,13 +423,12 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
       if (resultado != "A") {
         // What the authority answered, whatever it carried.
         std::string respuesta = ws.AutorizarRespuestaObs(0);
-        for (const std::string& e : ws.Errores)
-          respuesta += (respuesta.empty() ? "" : "\r\n") + e;
-        error = respuesta.empty() ? "AFIP rechazó el comprobante " + clave +
-                                        " sin observaciones (resultado " + Citado(resultado) +
-                                        (cae.empty() ? std::string() : ", CAE " + Citado(cae)) +
-                                        ")."
-                                  : respuesta;
+        for (const std::string& e : ws.Errores) respuesta += (respuesta.empty() ? "" : "\r\n") + e;
+        error = respuesta.empty()
+                    ? "AFIP rechazó el comprobante " + clave + " sin observaciones (resultado " +
+                          Citado(resultado) +
+                          (cae.empty() ? std::string() : ", CAE " + Citado(cae)) + ")."
+                    : respuesta;
         if (!cbu.empty()) error += "\r\ncbu " + cbu;
         Mensaje = error;
         cae.clear();
@@ -542,8 +541,7 @@ bool ModWSFE_Afip::ConservaAprobacion(std::string& Mensaje) {
   }
   Mensaje = "ATENCION: la autorización de AFIP NO se pudo anotar en " +
             (archivo.empty() ? std::string("la carpeta log del programa") : archivo) +
-            ". Anote el CAE " + a.cae + " (vencimiento " + a.vencimiento +
-            ") del comprobante " + a.tc + " " + a.idComprobante +
-            " y comuníquese con su departamento de sistemas.";
+            ". Anote el CAE " + a.cae + " (vencimiento " + a.vencimiento + ") del comprobante " +
+            a.tc + " " + a.idComprobante + " y comuníquese con su departamento de sistemas.";
   return false;
 }

@@ -105,4 +105,3 @@ bool EditorCeldas::ConfirmaPendiente() {
   Devuelve();
   return true;
 }
-
