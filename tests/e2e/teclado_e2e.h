@@ -18,8 +18,14 @@
 #include <iterator>
 #include <string>
 
+#include "platform/cls_ini.h"
+#include "platform/cls_sistema.h"
 #include "platform/qt/host_qt.h"
+#include "rutas_compilacion.h"
 #include "sales/frmmvtrakos.h"
+#include "session/globales.h"
+#include "session/mod_global.h"
+#include "session/reg_impresora_fiscal.h"
 #include "tests/support/espera_ventana.h"
 
 namespace prueba::e2e {
@@ -96,6 +102,25 @@ inline void Graba(VentanaFormulario* ventas, const std::function<void(VentanaFor
   Pulsa(Qt::Key_F2);
   gVentana = ventas;
   EXPECT_TRUE(espera.Hecha()) << "the totals screen did not show";
+}
+
+// The program folder as the demo has it: the shipped report forms of each
+// source folder named, invoices and notes printed, and this computer's fiscal
+// printer recorded as the simulator.
+inline void CarpetaDeDemostracion(const std::filesystem::path& carpeta,
+                                  std::initializer_list<const char*> formularios) {
+  namespace fs = std::filesystem;
+  for (const char* origen : formularios)
+    for (const auto& e : fs::directory_iterator(fs::path(PDV_SOURCE_DIR) / origen / "reportes"))
+      fs::copy_file(e.path(), carpeta / e.path().filename(), fs::copy_options::overwrite_existing);
+  for (const char* tc : {"FC", "NC", "ND"})
+    ASSERT_TRUE(
+        gIni().GrabaValor(ModGlobal::kArchivoIni, gClavePCUsuario + "ImpresionTrakos", tc, "1"));
+  RegImpresoraFiscal r = RegImpresoraFiscal::DesdeBytes({});
+  const ClsSistema sistema;
+  r.Clave = sistema.NombrePC() + "|" + sistema.NombreUsuario();
+  r.Modelo = "SIMULADOR";
+  std::ofstream(carpeta / "Printers.Fis", std::ios::binary) << r.Bytes();
 }
 
 }  // namespace prueba::e2e

@@ -143,19 +143,9 @@ class DiaManana : public prueba::PantallaVentas {
     std::string error;
     ASSERT_TRUE(SchemaBuilder().AplicarTerminal(archivo, error)) << error;
     clsTotales::FijaFabricaPantallaPorDefecto(FrmMvTrakosTotales::Fabrica());
-    // The shipped forms in the program folder; invoices and notes printed.
-    for (const auto& e : fs::directory_iterator(fs::path(PDV_SOURCE_DIR) / "print" / "reportes"))
-      fs::copy_file(e.path(), carpeta.Ruta() / e.path().filename(),
-                    fs::copy_options::overwrite_existing);
-    for (const char* tc : {"FC", "NC", "ND"})
-      ASSERT_TRUE(
-          gIni().GrabaValor(ModGlobal::kArchivoIni, gClavePCUsuario + "ImpresionTrakos", tc, "1"));
-    // This computer's fiscal printer: the simulator.
-    RegImpresoraFiscal r = RegImpresoraFiscal::DesdeBytes({});
-    const ClsSistema sistema;
-    r.Clave = sistema.NombrePC() + "|" + sistema.NombreUsuario();
-    r.Modelo = "SIMULADOR";
-    std::ofstream(carpeta.Archivo("Printers.Fis"), std::ios::binary) << r.Bytes();
+    // The shipped forms, invoices and notes printed, the simulator as this
+    // computer's fiscal printer, as the demo has them.
+    CarpetaDeDemostracion(carpeta.Ruta(), {"print"});
     // The scale on its port, weighing half a kilo; no labels.
     ASSERT_TRUE(balanza.Lista()) << "the scale simulator did not start";
     ASSERT_TRUE(ajustes_balanza::Graba("USABALANZA", "SI"));

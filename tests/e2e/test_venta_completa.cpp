@@ -73,20 +73,9 @@ class VentaCompleta : public prueba::PantallaVentas {
     // What the program's start-up sets after the sign-in.
     gFechaOperativa = Variant(ModGlobal::FechaHoraServidor().TextoFecha());
     clsTotales::FijaFabricaPantallaPorDefecto(FrmMvTrakosTotales::Fabrica());
-    // The shipped forms in the program folder, and the print toggle of
-    // invoices and notes on, as the demo has them.
-    for (const auto& e : fs::directory_iterator(fs::path(PDV_SOURCE_DIR) / "print" / "reportes"))
-      fs::copy_file(e.path(), carpeta.Ruta() / e.path().filename(),
-                    fs::copy_options::overwrite_existing);
-    for (const char* tc : {"FC", "NC", "ND"})
-      ASSERT_TRUE(
-          gIni().GrabaValor(ModGlobal::kArchivoIni, gClavePCUsuario + "ImpresionTrakos", tc, "1"));
-    // This computer's fiscal printer: the simulator.
-    RegImpresoraFiscal r = RegImpresoraFiscal::DesdeBytes({});
-    const ClsSistema sistema;
-    r.Clave = sistema.NombrePC() + "|" + sistema.NombreUsuario();
-    r.Modelo = "SIMULADOR";
-    std::ofstream(carpeta.Archivo("Printers.Fis"), std::ios::binary) << r.Bytes();
+    // The shipped forms, invoices and notes printed, the simulator as this
+    // computer's fiscal printer, as the demo has them.
+    CarpetaDeDemostracion(carpeta.Ruta(), {"print"});
   }
   void TearDown() override {
     TerminaEsperaDialogo();  // a dialog waited for and never shown fails this test
