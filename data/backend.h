@@ -72,6 +72,12 @@ struct OpcionesLote {
   // statement itself. For script tools; the system's calls keep the default,
   // where the first failure stops the batch and undoes what it wrote.
   bool continuarTrasError = false;
+  // The batch runs inside a transaction its caller undoes whole when the
+  // batch fails (a voucher's save): a failing batch then undoes nothing by
+  // itself, and keeps no undo point of its own, which on the embedded file
+  // spares copying every page the batch changes. Without an open transaction
+  // the batch is atomic as always.
+  bool transaccionDelLlamador = false;
   // When given, each PRINT text and informational message is handed over as
   // the batch produces it (a tool shows it at once) instead of being kept.
   std::function<void(const std::string&)> alMensaje;

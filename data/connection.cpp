@@ -45,16 +45,18 @@ void Connection::Lanzar() const {
 
 void Connection::ExigirAbierta() const {
   if (State() != ad::StateOpen)
-    throw ErrorEjecucion(ado::ConexionCerrada,
-                         "La conexión no se puede usar para realizar esta operación. Está cerrada o no "
-                         "es válida en este contexto.",
-                         kFuente);
+    throw ErrorEjecucion(
+        ado::ConexionCerrada,
+        "La conexión no se puede usar para realizar esta operación. Está cerrada o no "
+        "es válida en este contexto.",
+        kFuente);
 }
 
-void Connection::Open(std::string_view connectionString, std::string_view userId, std::string_view password,
-                      long) {
+void Connection::Open(std::string_view connectionString, std::string_view userId,
+                      std::string_view password, long) {
   if (State() == ad::StateOpen)
-    throw ErrorEjecucion(ado::ObjetoAbierto, "La operación no está permitida si el objeto está abierto.", kFuente);
+    throw ErrorEjecucion(ado::ObjetoAbierto,
+                         "La operación no está permitida si el objeto está abierto.", kFuente);
   if (!connectionString.empty()) ConnectionString = std::string(connectionString);
   params_ = ParametrosConexion::Leer(ConnectionString);
   if (!userId.empty()) params_.usuario = std::string(userId);
@@ -67,8 +69,9 @@ void Connection::Open(std::string_view connectionString, std::string_view userId
   propios_.Clear();
   backend_ = CrearBackend(params_);
   if (!backend_) {
-    propios_.Agregar(ErrorNativo(0, "No se encuentra el proveedor \"" + params_.proveedor +
-                                        "\". Puede que no esté instalado correctamente.",
+    propios_.Agregar(ErrorNativo(0,
+                                 "No se encuentra el proveedor \"" + params_.proveedor +
+                                     "\". Puede que no esté instalado correctamente.",
                                  kFuente));
     throw ErrorEjecucion(ado::ProveedorNoEncontrado, propios_(0).Description, kFuente);
   }
@@ -79,7 +82,8 @@ void Connection::Open(std::string_view connectionString, std::string_view userId
 
 void Connection::Close() {
   if (State() != ad::StateOpen)
-    throw ErrorEjecucion(ado::ObjetoCerrado, "La operación no está permitida si el objeto está cerrado.", kFuente);
+    throw ErrorEjecucion(ado::ObjetoCerrado,
+                         "La operación no está permitida si el objeto está cerrado.", kFuente);
   backend_->Cerrar();
 }
 
@@ -94,7 +98,21 @@ Recordset Connection::Execute(std::string_view commandText, long* recordsAffecte
   return Recordset::DesdeResultado(std::move(r.filas), this, std::string(commandText));
 }
 
-Recordset Connection::ExecuteScript(std::string_view commandText, std::vector<std::string>* mensajes) {
+Recordset Connection::ExecuteEnTransaccion(std::string_view commandText, long* recordsAffected) {
+  ExigirAbierta();
+  backend_->TiempoEspera(static_cast<int>(CommandTimeout));
+  ResultadoLote r;
+  OpcionesLote o;
+  o.transaccionDelLlamador = true;
+  const bool ok = backend_->Ejecutar(commandText, r, o);
+  if (recordsAffected) *recordsAffected = static_cast<long>(r.afectados);
+  if (!ok) Lanzar();
+  if (!r.conFilas) return Recordset();
+  return Recordset::DesdeResultado(std::move(r.filas), this, std::string(commandText));
+}
+
+Recordset Connection::ExecuteScript(std::string_view commandText,
+                                    std::vector<std::string>* mensajes) {
   ExigirAbierta();
   backend_->TiempoEspera(static_cast<int>(CommandTimeout));
   ResultadoLote r;
@@ -133,7 +151,8 @@ Recordset Connection::OpenSchema(long schema, const std::vector<Variant>& r) {
   const std::string catalogo = DefaultDatabase();
   ResultadoConsulta res;
   if (schema == ad::SchemaTables) {
-    res.campos = {Columna("TABLE_CATALOG", ad::VarWChar, 128), Columna("TABLE_SCHEMA", ad::VarWChar, 128),
+    res.campos = {Columna("TABLE_CATALOG", ad::VarWChar, 128),
+                  Columna("TABLE_SCHEMA", ad::VarWChar, 128),
                   Columna("TABLE_NAME", ad::VarWChar, 128), Columna("TABLE_TYPE", ad::VarWChar, 32),
                   Columna("DESCRIPTION", ad::VarWChar, 255)};
     std::vector<InfoTabla> tablas;
@@ -144,12 +163,18 @@ Recordset Connection::OpenSchema(long schema, const std::vector<Variant>& r) {
       res.filas.push_back({catalogo, std::string("dbo"), t.nombre, tipo, Variant::Nulo()});
     }
   } else if (schema == ad::SchemaColumns) {
-    res.campos = {Columna("TABLE_CATALOG", ad::VarWChar, 128),  Columna("TABLE_SCHEMA", ad::VarWChar, 128),
-                  Columna("TABLE_NAME", ad::VarWChar, 128),     Columna("COLUMN_NAME", ad::VarWChar, 128),
-                  Columna("ORDINAL_POSITION", ad::Integer, 4),  Columna("COLUMN_HASDEFAULT", ad::Boolean, 2),
-                  Columna("COLUMN_DEFAULT", ad::VarWChar, 255), Columna("IS_NULLABLE", ad::Boolean, 2),
-                  Columna("DATA_TYPE", ad::UnsignedTinyInt, 2), Columna("CHARACTER_MAXIMUM_LENGTH", ad::Integer, 4),
-                  Columna("NUMERIC_PRECISION", ad::SmallInt, 2), Columna("NUMERIC_SCALE", ad::SmallInt, 2)};
+    res.campos = {Columna("TABLE_CATALOG", ad::VarWChar, 128),
+                  Columna("TABLE_SCHEMA", ad::VarWChar, 128),
+                  Columna("TABLE_NAME", ad::VarWChar, 128),
+                  Columna("COLUMN_NAME", ad::VarWChar, 128),
+                  Columna("ORDINAL_POSITION", ad::Integer, 4),
+                  Columna("COLUMN_HASDEFAULT", ad::Boolean, 2),
+                  Columna("COLUMN_DEFAULT", ad::VarWChar, 255),
+                  Columna("IS_NULLABLE", ad::Boolean, 2),
+                  Columna("DATA_TYPE", ad::UnsignedTinyInt, 2),
+                  Columna("CHARACTER_MAXIMUM_LENGTH", ad::Integer, 4),
+                  Columna("NUMERIC_PRECISION", ad::SmallInt, 2),
+                  Columna("NUMERIC_SCALE", ad::SmallInt, 2)};
     std::vector<InfoTabla> tablas;
     if (!backend_->Tablas(tablas)) Lanzar();
     for (const auto& t : tablas) {
@@ -161,12 +186,14 @@ Recordset Connection::OpenSchema(long schema, const std::vector<Variant>& r) {
         const bool texto = c.campo.Type == ad::VarChar || c.campo.Type == ad::Char ||
                            c.campo.Type == ad::VarWChar || c.campo.Type == ad::WChar ||
                            c.campo.Type == ad::LongVarChar || c.campo.Type == ad::LongVarWChar;
-        res.filas.push_back({catalogo, std::string("dbo"), t.nombre, c.nombre, Variant(c.posicion),
-                             Variant(c.tieneDefecto), c.tieneDefecto ? Variant(c.defecto) : Variant::Nulo(),
-                             Variant(c.admiteNulos), Variant(c.campo.Type),
-                             texto ? Variant(c.campo.DefinedSize) : Variant::Nulo(),
-                             c.campo.Precision ? Variant(static_cast<int>(c.campo.Precision)) : Variant::Nulo(),
-                             c.campo.Precision ? Variant(static_cast<int>(c.campo.NumericScale)) : Variant::Nulo()});
+        res.filas.push_back(
+            {catalogo, std::string("dbo"), t.nombre, c.nombre, Variant(c.posicion),
+             Variant(c.tieneDefecto), c.tieneDefecto ? Variant(c.defecto) : Variant::Nulo(),
+             Variant(c.admiteNulos), Variant(c.campo.Type),
+             texto ? Variant(c.campo.DefinedSize) : Variant::Nulo(),
+             c.campo.Precision ? Variant(static_cast<int>(c.campo.Precision)) : Variant::Nulo(),
+             c.campo.Precision ? Variant(static_cast<int>(c.campo.NumericScale))
+                               : Variant::Nulo()});
       }
     }
   } else {

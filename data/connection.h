@@ -37,10 +37,10 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
 
   std::string ConnectionString;
-  long CommandTimeout = 30;      // seconds; 0 without limit
+  long CommandTimeout = 30;  // seconds; 0 without limit
   long ConnectionTimeout = 15;
   long CursorLocation = ad::UseClient;
-  long IsolationLevel = 4096;    // adXactReadCommitted; kept, SQLite readers never block
+  long IsolationLevel = 4096;  // adXactReadCommitted; kept, SQLite readers never block
 
   // ADO's Errors collection of this connection (see ColeccionErrores).
   class ColeccionDeErrores {
@@ -67,9 +67,14 @@ class Connection {
   // Runs a statement or batch; returns its first result set (a closed
   // recordset when it has none). `recordsAffected` receives the rows its
   // INSERT, UPDATE and DELETE statements changed (-1 when none ran).
-  Recordset Execute(std::string_view commandText, long* recordsAffected = nullptr, long options = -1);
+  Recordset Execute(std::string_view commandText, long* recordsAffected = nullptr,
+                    long options = -1);
+  // The same for a batch inside a transaction that the caller undoes whole
+  // when the batch fails (OpcionesLote::transaccionDelLlamador).
+  Recordset ExecuteEnTransaccion(std::string_view commandText, long* recordsAffected = nullptr);
   // SQL Server's statement-by-statement batch (see OpcionesLote), for script tools.
-  Recordset ExecuteScript(std::string_view commandText, std::vector<std::string>* mensajes = nullptr);
+  Recordset ExecuteScript(std::string_view commandText,
+                          std::vector<std::string>* mensajes = nullptr);
 
   // Transactions, counted together with BEGIN/COMMIT TRANSACTION statements.
   long BeginTrans();

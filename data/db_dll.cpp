@@ -325,7 +325,8 @@ std::string DB_Dll::PreparaTexto(std::string_view sql) const {
   return QuitaMarcaAdmin(sql);
 }
 
-bool DB_Dll::Ejecuta(std::string& sql, long* afectados, Recordset* lrcs, bool reconecta) {
+bool DB_Dll::Ejecuta(std::string& sql, long* afectados, Recordset* lrcs, bool reconecta,
+                     bool deTransaccion) {
   int contador = 0;
   ultimoError_ = {};
   sql = PreparaTexto(sql);
@@ -337,7 +338,8 @@ bool DB_Dll::Ejecuta(std::string& sql, long* afectados, Recordset* lrcs, bool re
         EjecutaScriptOracle(sql, n);
         if (afectados) *afectados = n;
       } else {
-        Recordset r = gCnn.Execute(sql, afectados);
+        Recordset r = deTransaccion ? gCnn.ExecuteEnTransaccion(sql, afectados)
+                                    : gCnn.Execute(sql, afectados);
         if (lrcs) *lrcs = std::move(r);
       }
       return true;
@@ -345,7 +347,7 @@ bool DB_Dll::Ejecuta(std::string& sql, long* afectados, Recordset* lrcs, bool re
       ultimoError_ = e.Info();
       const bool transaccion = ContieneSinCaso(sql, "TRANS");
       if (reconecta) {
-        if (transaccion || !ConexionPerdida()) return false;
+        if (transaccion || deTransaccion || !ConexionPerdida()) return false;
         const ErrorProveedor perdido = gCnn.Errors(0);
         if (RecuperaConexion(contador) == Recuperacion::Repetir) continue;
         // Given up: a reopened connection starts with no errors, but the
@@ -370,6 +372,10 @@ bool DB_Dll::EjecutaConsultaSQL(std::string_view SentenciaSQL, long* RecordsAffe
                                 Recordset* Lrcs) {
   std::string s(SentenciaSQL);
   return Ejecuta(s, RecordsAffected, Lrcs, true);
+}
+
+bool DB_Dll::EjecutaLoteDeTransaccion(std::string& SentenciaSQL) {
+  return Ejecuta(SentenciaSQL, nullptr, nullptr, true, true);
 }
 
 bool DB_Dll::EjecutaConsultaRSQL(std::string& SentenciaSQL, long* RecordsAffected,

@@ -137,6 +137,11 @@ class DB_Dll {
                           Recordset* Lrcs = nullptr);
   bool EjecutaConsultaSQL(std::string_view SentenciaSQL, long* RecordsAffected = nullptr,
                           Recordset* Lrcs = nullptr);
+  // A batch inside a transaction that the caller undoes whole when the
+  // batch fails (a voucher's save): the batch keeps no undo point of its
+  // own. As EjecutaConsultaSQL otherwise; a lost connection is not reopened
+  // (the transaction went with it).
+  [[nodiscard]] bool EjecutaLoteDeTransaccion(std::string& SentenciaSQL);
   // The same without reconnection; an error other than a command, integrity,
   // unknown-table or unspecified one (or any on a transaction statement) is
   // shown under "Aviso al operador!!!".
@@ -294,7 +299,8 @@ class DB_Dll {
   // The answer of the look-ups' error box, for Pasos.
   int ErrorDeBusqueda(const ErrorInfo& e, int& contador, bool existencia);
   std::string PreparaTexto(std::string_view sql) const;
-  bool Ejecuta(std::string& sql, long* afectados, Recordset* lrcs, bool reconecta);
+  bool Ejecuta(std::string& sql, long* afectados, Recordset* lrcs, bool reconecta,
+               bool deTransaccion = false);
   void EjecutaScriptOracle(std::string& script, long& afectados);
   bool DialogoConexion();
   // How AbreYPrueba treats a statement: synonyms, the Oracle dialect (on

@@ -1223,6 +1223,11 @@ bool InterpreteSql::Ejecutar(std::string_view lote, ResultadoLote& r, const Opci
   if (simple || o.continuarTrasError) {
     // One statement is atomic by itself; SQL Server's behaviour needs no frame.
     ok = Bloque(hijos, c) && motor_.Errores().Vacia();
+  } else if (o.transaccionDelLlamador && motor_.EnTransaccion()) {
+    // The caller's transaction is the frame: it is undone whole on failure.
+    c.enLote = true;
+    ok = Bloque(hijos, c) && motor_.Errores().Vacia();
+    if (ok && trancount_ == 0 && motor_.EnTransaccion()) ok = motor_.Control("COMMIT");
   } else {
     const int inicio = trancount_;
     c.propia = !motor_.EnTransaccion();

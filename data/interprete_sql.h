@@ -20,8 +20,10 @@
 // (OpcionesLote::continuarTrasError), the first failing statement stops the
 // batch and everything the batch wrote is undone (a BEGIN TRANSACTION of the
 // batch included), while a transaction opened by earlier calls stays open with
-// its earlier work. A transaction that a successful batch leaves open stays
-// open between calls until COMMIT or ROLLBACK.
+// its earlier work (unless the caller undoes that transaction whole on
+// failure: OpcionesLote::transaccionDelLlamador). A transaction that a
+// successful batch leaves open stays open between calls until COMMIT or
+// ROLLBACK.
 #pragma once
 
 #include <memory>

@@ -49,7 +49,15 @@ bool MemoriaConfiguracion::Vigente(sqlite3* h, const std::string& tabla) {
     h_ = nullptr;
     return false;
   }
-  if (sqlite3_get_autocommit(h) == 0) return false;
+  if (sqlite3_get_autocommit(h) == 0) {
+    // Inside a transaction (a voucher's save reads its settings there) the
+    // memory serves, and learns, while it holds what this transaction sees:
+    // nobody committed since it was checked (the transaction's data version
+    // is the one it was checked at) and this connection changed no setting,
+    // which could still be undone.
+    return h == h_ && tabla == tabla_ && version_ >= 0 && *cambios_ == cambiosVistos_ &&
+           VersionDatos(h) == version_;
+  }
   if (h != h_ || tabla != tabla_) {
     entradas_.clear();
     version_ = -1;

@@ -4,9 +4,9 @@
 // backend holds one). It is dropped when a setting is written through the
 // session, when the settings table changes by any statement of the
 // connection (temporary triggers count the changes) and when another
-// connection commits anything (SQLite's data version). Reads inside a
-// transaction neither use nor fill it: what that transaction changed may
-// still be undone.
+// connection commits anything (SQLite's data version). Inside a transaction
+// it serves only while that transaction changed no setting (what it changed
+// may still be undone) and sees nothing newer than the memory.
 #pragma once
 
 #include <memory>

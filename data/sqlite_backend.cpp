@@ -411,8 +411,13 @@ bool SqliteBackend::Abrir(const ParametrosConexion& p) {
   sqlite3_progress_handler(db_, 4000, ProgresoSqlite, this);
 
   // The first read tells a database from any other file, and a locked one.
+  // Temporary storage stays in memory: a batch run inside the voucher's
+  // transaction keeps its undo pages under a savepoint, and on disk those
+  // would be written to a scratch file page by page (hundreds of writes per
+  // sale); the balance triggers' groupings are small tables of their own.
   const char* comprobacion =
-      "PRAGMA foreign_keys = ON; PRAGMA cache_size = -8000; SELECT count(*) FROM sqlite_master;";
+      "PRAGMA foreign_keys = ON; PRAGMA cache_size = -8000; PRAGMA temp_store = MEMORY; "
+      "SELECT count(*) FROM sqlite_master;";
   rc = sqlite3_exec(db_, comprobacion, nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK && !sqlite3_db_readonly(db_, "main")) {
     rc = sqlite3_exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", nullptr,

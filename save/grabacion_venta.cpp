@@ -397,9 +397,10 @@ bool GrabacionVenta::Ejecuta(Valores& v, TransaccionGrabacion& t) {
 
   if (hooks_.AntesDelLote) hooks_.AntesDelLote();
   DB_Dll& db = gDB();
-  db.EjecutaConsultaSQL(lote_);
+  // A failing batch undoes the whole transaction just below.
+  const bool corrio = db.EjecutaLoteDeTransaccion(lote_);
   ErrorInfo error = ErrorConexion();
-  if (db.gCnn.Errors.Count() > 0 || error.Number != 0) {
+  if (!corrio || db.gCnn.Errors.Count() > 0 || error.Number != 0) {
     if (error.Number == 0) error.Number = -1;
     t.Deshace();
     resultado_.HayError = true;

@@ -209,6 +209,41 @@ TEST_F(Lotes, UnLoteQueFallaDentroDeUnaTransaccionAbiertaConservaLoAnterior) {
   EXPECT_EQ(Contar("A"), 0);
 }
 
+// A voucher's batch runs in the transaction its save undoes whole on a
+// failure: the batch stops at the failing statement, reports it, and leaves
+// the undoing to the caller; without a transaction it is atomic as always.
+TEST_F(Lotes, ElLoteDeLaTransaccionDelLlamadorLeDejaDeshacerla) {
+  const std::string lote =
+      "INSERT INTO TA_CONFIGURACION (CLAVE) VALUES ('B2') "
+      "INSERT INTO TA_CONFIGURACION (CLAVE) VALUES ('B1') "
+      "INSERT INTO TA_CONFIGURACION (CLAVE) VALUES ('B3')";
+  cnn.BeginTrans();
+  Ejecutar("INSERT INTO TA_CONFIGURACION (CLAVE) VALUES ('B1')");
+  EXPECT_THROW(cnn.ExecuteEnTransaccion(lote), ErrorEjecucion);
+  EXPECT_EQ(cnn.Errors(0).NativeError, 2627);
+  EXPECT_EQ(cnn.NivelTransaccion(), 1);
+  EXPECT_EQ(Contar("B"), 2) << "the statements before the failure stay for the caller to undo";
+  cnn.RollbackTrans();
+  EXPECT_EQ(Contar("B"), 0);
+  EXPECT_EQ(cnn.NivelTransaccion(), 0);
+
+  // A good batch stays in the caller's transaction until it commits.
+  cnn.BeginTrans();
+  cnn.ExecuteEnTransaccion(
+      "INSERT INTO TA_CONFIGURACION (CLAVE) VALUES ('B1') "
+      "INSERT INTO TA_CONFIGURACION (CLAVE) VALUES ('B2')");
+  EXPECT_EQ(cnn.NivelTransaccion(), 1);
+  cnn.CommitTrans();
+  EXPECT_EQ(Contar("B"), 2);
+
+  // With no transaction open, the failing batch leaves nothing written.
+  EXPECT_THROW(cnn.ExecuteEnTransaccion("INSERT INTO TA_CONFIGURACION (CLAVE) VALUES ('B4') "
+                                        "INSERT INTO TA_CONFIGURACION (CLAVE) VALUES ('B1')"),
+               ErrorEjecucion);
+  EXPECT_EQ(Contar("B"), 2);
+  EXPECT_EQ(cnn.NivelTransaccion(), 0);
+}
+
 TEST_F(Lotes, ComoSqlServerElLoteSigueTrasUnError) {
   std::vector<std::string> mensajes;
   EXPECT_THROW(cnn.ExecuteScript("INSERT INTO TA_CONFIGURACION (CLAVE) VALUES ('S1')\n"

@@ -7,8 +7,10 @@
 
 #include <string>
 
+#include "data/sqlite_backend.h"
 #include "support/chequeos_contables.h"
 #include "tests/save/grabacion_prueba.h"
+#include "tests/support/planes_consulta.h"
 
 namespace prueba {
 namespace {
@@ -151,6 +153,30 @@ TEST_F(VentasDelCliente, UnRemitoConMasArticulosQueSuPedidoNoLeAplicaMasQueSuImp
   const CifrasContables cifras = ChequeosContables(cnn).Todos();
   EXPECT_EQ(cifras.FallasDe(chequeo::kAplicaciones), 0) << cifras.Tabla();
   EXPECT_GT(cifras.RevisadosDe(chequeo::kAplicaciones), 0);
+}
+
+// What is still open of the invoice a note applies to (its applications by
+// origin) is read by key, not by scanning every application of the shop.
+TEST_F(VentasDelCliente, LoAbiertoDelOrigenSeLeePorIndice) {
+  auto f = DelCliente("FC", 2, 0);
+  const ResultadoGrabacion factura = Graba(*f);
+  ASSERT_TRUE(factura.Guardado);
+  auto* motor = dynamic_cast<SqliteBackend*>(gDB().gCnn.Motor());
+  ASSERT_NE(motor, nullptr);
+  auto n = DelCliente("NC", 1, 0);
+  n->estado.lblTC = "FC";
+  n->estado.FijaCampo("AP_Sucursal", factura.Clave().substr(0, 4));
+  n->estado.FijaCampo("AP_Numero", factura.Clave().substr(4, 8));
+  n->estado.FijaCampo("AP_Letra", factura.Clave().substr(12, 1));
+  RegistroSentencias registro(motor->Manejador());
+  ASSERT_TRUE(Graba(*n).Guardado);
+  registro.Detener();
+  bool leeAplicaciones = false;
+  for (const std::string& s : registro.Sentencias())
+    leeAplicaciones = leeAplicaciones || (s.find("FROM MV_APLICACION") != std::string::npos &&
+                                          s.find("TCO_ORIGEN") != std::string::npos);
+  EXPECT_TRUE(leeAplicaciones) << "the note reads what is open of its invoice";
+  EXPECT_EQ(registro.RecorridosDeTablasQueCrecen(), "");
 }
 
 }  // namespace

@@ -64,9 +64,31 @@ TEST_F(MemoriaCfg, UnaClaveSeLeeUnaVezYCadaCambioSeVe) {
   EXPECT_EQ(ModGlobal::Cfg("PIVA"), "99");
   EnLaConexion("ROLLBACK TRANSACTION");
   EXPECT_EQ(ModGlobal::Cfg("PIVA"), "5");
-  const int antes = lecturas;
+  int antes = lecturas;
   EXPECT_EQ(ModGlobal::Cfg("PIVA"), "5");
   EXPECT_EQ(lecturas, antes);
+
+  // Inside a transaction that changes no setting (a voucher's save), what
+  // was read before serves, and a key read there is kept.
+  EnLaConexion("BEGIN TRANSACTION \rUPDATE TA_CONFIGURACION SET VALOR = VALOR WHERE 1 = 0");
+  antes = lecturas;
+  EXPECT_EQ(ModGlobal::Cfg("PIVA"), "5");
+  EXPECT_EQ(ModGlobal::Cfg("OTRA"), " ");
+  EXPECT_EQ(ModGlobal::Cfg("OTRA"), " ");
+  EXPECT_EQ(lecturas, antes + 1);
+  // Once the transaction changes a setting, it reads the table.
+  EnLaConexion("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('OTRA', 'x')");
+  EXPECT_EQ(ModGlobal::Cfg("OTRA"), "x");
+  EXPECT_EQ(ModGlobal::Cfg("PIVA"), "5");
+  EnLaConexion("ROLLBACK TRANSACTION");
+  EXPECT_EQ(ModGlobal::Cfg("OTRA"), " ");
+
+  // A transaction begun after another connection committed sees the new value.
+  EXPECT_EQ(ModGlobal::Cfg("PIVA"), "5");
+  Ejecutar("UPDATE TA_CONFIGURACION SET VALOR = '7' WHERE CLAVE = 'PIVA'");
+  EnLaConexion("BEGIN TRANSACTION \rUPDATE TA_CONFIGURACION SET VALOR = VALOR WHERE 1 = 0");
+  EXPECT_EQ(ModGlobal::Cfg("PIVA"), "7");
+  EnLaConexion("ROLLBACK TRANSACTION");
 }
 
 }  // namespace
