@@ -87,42 +87,34 @@ void Connection::Close() {
   backend_->Cerrar();
 }
 
-Recordset Connection::Execute(std::string_view commandText, long* recordsAffected, long) {
+Recordset Connection::Corre(std::string_view commandText, const OpcionesLote& o,
+                            long* recordsAffected, std::vector<std::string>* mensajes) {
   ExigirAbierta();
   backend_->TiempoEspera(static_cast<int>(CommandTimeout));
   ResultadoLote r;
-  const bool ok = backend_->Ejecutar(commandText, r);
-  if (recordsAffected) *recordsAffected = static_cast<long>(r.afectados);
-  if (!ok) Lanzar();
-  if (!r.conFilas) return Recordset();
-  return Recordset::DesdeResultado(std::move(r.filas), this, std::string(commandText));
-}
-
-Recordset Connection::ExecuteEnTransaccion(std::string_view commandText, long* recordsAffected) {
-  ExigirAbierta();
-  backend_->TiempoEspera(static_cast<int>(CommandTimeout));
-  ResultadoLote r;
-  OpcionesLote o;
-  o.transaccionDelLlamador = true;
   const bool ok = backend_->Ejecutar(commandText, r, o);
   if (recordsAffected) *recordsAffected = static_cast<long>(r.afectados);
-  if (!ok) Lanzar();
-  if (!r.conFilas) return Recordset();
-  return Recordset::DesdeResultado(std::move(r.filas), this, std::string(commandText));
-}
-
-Recordset Connection::ExecuteScript(std::string_view commandText,
-                                    std::vector<std::string>* mensajes) {
-  ExigirAbierta();
-  backend_->TiempoEspera(static_cast<int>(CommandTimeout));
-  ResultadoLote r;
-  OpcionesLote o;
-  o.continuarTrasError = true;
-  const bool ok = backend_->Ejecutar(commandText, r, o);
   if (mensajes) *mensajes = std::move(r.mensajes);
   if (!ok) Lanzar();
   if (!r.conFilas) return Recordset();
   return Recordset::DesdeResultado(std::move(r.filas), this, std::string(commandText));
+}
+
+Recordset Connection::Execute(std::string_view commandText, long* recordsAffected, long) {
+  return Corre(commandText, {}, recordsAffected, nullptr);
+}
+
+Recordset Connection::ExecuteEnTransaccion(std::string_view commandText, long* recordsAffected) {
+  OpcionesLote o;
+  o.transaccionDelLlamador = true;
+  return Corre(commandText, o, recordsAffected, nullptr);
+}
+
+Recordset Connection::ExecuteScript(std::string_view commandText,
+                                    std::vector<std::string>* mensajes) {
+  OpcionesLote o;
+  o.continuarTrasError = true;
+  return Corre(commandText, o, nullptr, mensajes);
 }
 
 long Connection::BeginTrans() {

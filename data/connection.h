@@ -105,6 +105,10 @@ class Connection {
   friend class Recordset;
   void ExigirAbierta() const;
   [[noreturn]] void Lanzar() const;
+  // Runs a batch with `o`; the rows changed, the messages and the first
+  // result set as the public Execute calls hand them over.
+  Recordset Corre(std::string_view commandText, const OpcionesLote& o, long* recordsAffected,
+                  std::vector<std::string>* mensajes);
 
   std::unique_ptr<Backend> backend_;
   ParametrosConexion params_;
