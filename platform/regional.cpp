@@ -192,6 +192,41 @@ std::optional<int64_t> AEntero(const Decimal& n, int escala, uint64_t limite) {
   return static_cast<int64_t>(v);
 }
 
+// The usual shape of a grid's quantity or amount, "17", "-1234,5": an
+// optional sign, digits and at most one decimal comma, with at most 18
+// digits. Read straight into an integer (`valor`, with `decimales` digits
+// after the comma); false for anything else, which LeeDecimal reads. The
+// totals read every line's cells after each line typed, so this is the road
+// the screen takes most.
+bool LeeSimple(std::string_view texto, bool& negativo, uint64_t& valor, int& decimales,
+               int& digitos) {
+  const std::string_view t = Recorta(texto);
+  size_t i = 0;
+  negativo = false;
+  if (!t.empty() && (t[0] == '-' || t[0] == '+')) {
+    negativo = t[0] == '-';
+    i = 1;
+  }
+  if (i >= t.size() || t[i] < '0' || t[i] > '9') return false;
+  valor = 0;
+  decimales = -1;
+  digitos = 0;
+  for (; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c >= '0' && c <= '9') {
+      if (++digitos > 18) return false;
+      valor = valor * 10 + static_cast<uint64_t>(c - '0');
+      if (decimales >= 0) ++decimales;
+    } else if (c == ',' && decimales < 0) {
+      decimales = 0;
+    } else {
+      return false;
+    }
+  }
+  if (decimales < 0) decimales = 0;
+  return true;
+}
+
 std::optional<double> ADoble(const Decimal& n) {
   if (n.EsCero()) return 0.0;
   std::string s = (n.negativo ? "-" : "") + n.digitos + "e" + std::to_string(n.exponente);
@@ -647,12 +682,34 @@ std::string Regional::TextoDoble(double valor) {
 }
 
 std::optional<double> Regional::LeeDoble(std::string_view texto) {
+  bool negativo;
+  uint64_t valor;
+  int decimales, digitos;
+  // Exact integers over an exact power of ten: the division rounds as the
+  // general reader does.
+  if (LeeSimple(texto, negativo, valor, decimales, digitos) && digitos <= 15) {
+    if (valor == 0) return 0.0;
+    static constexpr double kPotencias[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
+                                            1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
+                                            1e14, 1e15, 1e16, 1e17, 1e18};
+    const double d = static_cast<double>(valor) / kPotencias[decimales];
+    return negativo ? -d : d;
+  }
   auto n = LeeDecimal(texto);
   if (!n) return std::nullopt;
   return ADoble(*n);
 }
 
 std::optional<TipoImporte> Regional::LeeImporte(std::string_view texto) {
+  bool negativo;
+  uint64_t valor;
+  int decimales, digitos;
+  if (LeeSimple(texto, negativo, valor, decimales, digitos) && decimales <= 4 &&
+      digitos + (4 - decimales) <= 18) {
+    for (int k = decimales; k < 4; ++k) valor *= 10;
+    const auto raw = static_cast<int64_t>(valor);
+    return TipoImporte::FromRaw(negativo ? -raw : raw);
+  }
   auto n = LeeDecimal(texto);
   if (!n) return std::nullopt;
   auto raw = AEntero(*n, 4, static_cast<uint64_t>(INT64_MAX));

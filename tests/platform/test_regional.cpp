@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstring>
 #include <locale>
+#include <optional>
+#include <random>
 
+#include "platform/error_info.h"
 #include "platform/regional.h"
 #include "platform/variant.h"
 
@@ -154,6 +158,44 @@ TEST(Regional, LecturaDeNumeros) {
   EXPECT_EQ(Regional::LeeEntero("-9223372036854775808"), INT64_MIN);
   EXPECT_EQ(Regional::LeeImporte("1e-30")->Raw(), 0);
   EXPECT_EQ(Regional::LeeImporte("1,23456789e3")->Raw(), 12345679);
+}
+
+// A plain quantity or amount ("17", "-1234,5") is read by a short road; it
+// gives exactly what the general reader gives (which "E0" forces), up to the
+// last bit of a double, over random texts of every length.
+TEST(Regional, ElCaminoCortoLeeLoMismoQueElGeneral) {
+  std::mt19937 azar(29);
+  for (int n = 0; n < 20000; ++n) {
+    std::string t;
+    if (azar() % 4 == 0) t += (azar() % 2) ? '-' : '+';
+    const int enteros = 1 + static_cast<int>(azar() % 20);
+    for (int k = 0; k < enteros; ++k) t += static_cast<char>('0' + azar() % 10);
+    if (azar() % 2) {
+      t += ',';
+      const int decimales = static_cast<int>(azar() % 7);
+      for (int k = 0; k < decimales; ++k) t += static_cast<char>('0' + azar() % 10);
+    }
+    std::string general = t + "E0";
+    if (azar() % 8 == 0) {
+      t = "  " + t + " ";
+      general = "  " + general + " ";
+    }
+    SCOPED_TRACE(t);
+    const std::optional<double> d = Regional::LeeDoble(t), dg = Regional::LeeDoble(general);
+    ASSERT_EQ(d.has_value(), dg.has_value());
+    if (d) {
+      EXPECT_EQ(std::memcmp(&*d, &*dg, sizeof(double)), 0) << *d << " " << *dg;
+    }
+    // The amount, or that it overflows.
+    const auto importe = [](const std::string& x) -> std::pair<bool, std::optional<TipoImporte>> {
+      try {
+        return {false, Regional::LeeImporte(x)};
+      } catch (const ErrorEjecucion&) {
+        return {true, std::nullopt};
+      }
+    };
+    EXPECT_EQ(importe(t), importe(general));
+  }
 }
 
 // What the program writes with the amount masks (thousands on or off, any
