@@ -332,6 +332,18 @@ class FrmMvTrakos : public Formulario {
   void Form_Resize();
   void StatB_PanelDblClick(int Panel);
   double TotalUnidades = 0;
+  // The three detail grids' versions (Grilla::Version) at one moment, to
+  // know whether any of their cells changed since.
+  struct VersionesGrillas {
+    const Grilla* grillas[3] = {nullptr, nullptr, nullptr};
+    unsigned long long versiones[3] = {0, 0, 0};
+    bool operator==(const VersionesGrillas&) const = default;
+  };
+  VersionesGrillas Versiones();
+  // Set by the field rules when they work the voucher's total out: the
+  // quantity box, left right after its rule did so with the grids as they
+  // are, shows that total instead of going over every line again.
+  std::optional<VersionesGrillas> TotalDeLasReglas;
   // Lays out the three detail grids and the counter grid for the type code.
   void InicializaGrids(const std::string& tc);
   // The articles grid's column widths of the signed-in operator (setting
@@ -710,6 +722,12 @@ class FrmMvTrakos : public Formulario {
   // The line-limit state of the voucher (0 after a type change; -1: the
   // limit is not read again).
   int16_t LineasAnterioresCpte = 0;
+  // The status bar's counts of the three grids and the grids' versions they
+  // were counted at: moving from cell to cell counts again only when a cell
+  // changed, so a line does not cost more than the one before it.
+  VersionesGrillas VersionesCuenta;
+  int32_t ItemsContados = 0;
+  double UnidadesContadas = 0;
   // Wires the grids and their cell editors (at construction).
   void ConectaEdicionLineas();
   // Wires the entry strip's three boxes (at construction).

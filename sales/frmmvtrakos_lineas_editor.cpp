@@ -135,10 +135,15 @@ void FrmMvTrakos::DetalleLinea(int grilla, bool entrada) {
   if (grilla == 0) cc.MuestraDetalleTareas(Grid("MSFlexGrid1"), st);
   if (grilla == 1) cc.MuestraDetalleArticulos(Grid("MSFlexGrid2"), st, 4);
   if (grilla == 2) cc.MuestraDetalleOtrosConceptos(Grid("MSFlexGrid3"), st);
-  int32_t tareas = 0, articulos = 0, otros = 0;
-  double unidades = 0;
-  const int32_t items = cc.CuentaItems(&Grid("MSFlexGrid1"), &Grid("MSFlexGrid2"),
-                                       &Grid("MSFlexGrid3"), tareas, articulos, otros, unidades);
+  const VersionesGrillas ahora = Versiones();
+  if (!(VersionesCuenta == ahora)) {
+    int32_t tareas = 0, articulos = 0, otros = 0;
+    ItemsContados = cc.CuentaItems(ahora.grillas[0], ahora.grillas[1], ahora.grillas[2], tareas,
+                                   articulos, otros, UnidadesContadas);
+    VersionesCuenta = ahora;
+  }
+  const int32_t items = ItemsContados;
+  const double unidades = UnidadesContadas;
   // The cell's entry writes "Items: " with one blank, its exit with two.
   const bool unBlanco = entrada && grilla != 0;
   cc.MuestraDetalle((unBlanco ? "Items: " : "Items:  ") + std::to_string(items), st, 2);
@@ -149,9 +154,21 @@ void FrmMvTrakos::DetalleLinea(int grilla, bool entrada) {
 
 // ---- the voucher total -------------------------------------------------------
 
+FrmMvTrakos::VersionesGrillas FrmMvTrakos::Versiones() {
+  VersionesGrillas v;
+  const char* const nombres[] = {"MSFlexGrid1", "MSFlexGrid2", "MSFlexGrid3"};
+  for (int k = 0; k < 3; ++k) {
+    const Grilla& g = Grid(nombres[k]);
+    v.grillas[k] = &g;
+    v.versiones[k] = g.Version();
+  }
+  return v;
+}
+
 void FrmMvTrakos::MuestraTotalComprobante() {
   // An import works the total out once, after its last line.
   if (ImportandoLineas) return;
+  TotalDeLasReglas.reset();
   clsTotales& t = Totales();
   const TipoImporte total = t.ObtieneImporte(
       &Grid("MSFlexGrid1"), &Grid("MSFlexGrid2"), &Grid("MSFlexGrid3"), TextoCampo("CONDICIONIVA"),

@@ -60,11 +60,23 @@ void FrmMvTrakos::ConectaEntradaRapida() {
   const char* cajas[] = {"TxtAux1", "TxtAux2", "TxtAux3"};
   for (int i = 0; i < 3; ++i) {
     Control& c = Ctrl(cajas[i]);
-    c.GotFocus = [this, i] { TxtAux_GotFocus(i); };
+    c.GotFocus = [this, i] {
+      // Only a total worked out while the quantity box has the focus counts
+      // when it loses it.
+      if (i == 1) TotalDeLasReglas.reset();
+      TxtAux_GotFocus(i);
+    };
     c.LostFocus = [this, i, &c] {
       c.SetBackColor(color::Blanco);
       c.SetForeColor(0);
-      if (i == 1) Pasos::SaltandoFallos("TxtAux2_LostFocus")([&] { MuestraTotalComprobante(); });
+      if (i == 1) {
+        // The quantity's rule worked the total out just before, with the
+        // grids as they are: nothing to add again.
+        const bool vigente = TotalDeLasReglas && *TotalDeLasReglas == Versiones();
+        TotalDeLasReglas.reset();
+        if (!vigente)
+          Pasos::SaltandoFallos("TxtAux2_LostFocus")([&] { MuestraTotalComprobante(); });
+      }
     };
   }
   Ctrl("TxtAux1").KeyPress = [this](int& k) { TxtAux1_KeyPress(k); };

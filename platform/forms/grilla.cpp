@@ -32,7 +32,8 @@ void Grilla::CompruebaCelda(int r, int c) const {
   if (r < 0 || r >= Rows() || c < 0 || c >= cols_) FueraDeIntervalo();
 }
 
-void Grilla::Estructura() {
+void Grilla::Estructura(bool contenido) {
+  if (contenido) ++version_;
   Notifica();
   form_->NotificaCelda(*this, -1, -1);
 }
@@ -42,13 +43,14 @@ void Grilla::Estructura() {
 Grilla& Grilla::SetRows(int n) {
   if (n < fixed_rows_) FilaNoValida();
   if (n == Rows()) return *this;
+  const int antes = Rows();
   celdas_.resize(n, std::vector<Celda>(cols_));
   filas_.resize(n);
   int ultima = std::max(0, n - 1);
   row_ = std::min(row_, ultima);
   row_sel_ = std::min(row_sel_, ultima);
   top_row_ = std::clamp(top_row_, std::min(fixed_rows_, ultima), ultima);
-  Estructura();
+  Estructura(n < antes);
   return *this;
 }
 
@@ -151,6 +153,7 @@ Grilla& Grilla::SetTextMatrix(int fila, int col, const std::string& texto) {
   CompruebaCelda(fila, col);
   if (celdas_[fila][col].texto == texto) return *this;
   celdas_[fila][col].texto = texto;
+  ++version_;
   form_->NotificaCelda(*this, fila, col);
   return *this;
 }

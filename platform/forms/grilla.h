@@ -53,6 +53,11 @@ class Grilla : public Control, public TablaCeldas {
 
   const std::string& TextMatrix(int fila, int col) const override;
   Grilla& SetTextMatrix(int fila, int col, const std::string& texto) override;
+  // Counts up at every change of what the cells hold (a text, rows removed
+  // or moved, columns, a clear; not empty rows added at the end): a reader
+  // that skips empty rows may keep what it worked out of the cells until it
+  // changes.
+  unsigned long long Version() const { return version_; }
   const std::string& Text() const override;
   Grilla& SetText(const std::string& texto) override;
 
@@ -150,7 +155,7 @@ class Grilla : public Control, public TablaCeldas {
   void CompruebaCol(int c) const;
   void CompruebaCelda(int r, int c) const;
   void CambiaActual(int r, int c);
-  void Estructura();  // tells the renderer the layout changed
+  void Estructura(bool contenido = true);  // tells the renderer the layout changed
   Celda& Actual();
   const Celda& Actual() const;
 
@@ -164,4 +169,5 @@ class Grilla : public Control, public TablaCeldas {
   long back_color_fixed_ = color::FondoBoton;
   bool redraw_ = true;
   bool allow_user_resizing_ = false;
+  unsigned long long version_ = 0;
 };

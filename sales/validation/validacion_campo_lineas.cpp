@@ -114,6 +114,7 @@ void ValidacionCampo::MuestraTotalComprobante() {
       f_.Ctrl("ChkInsumosExentos").Value() != 0, f_.Ctrl("ChkOtrosExentos").Value() != 0);
   GrillasVenta::MuestraImporte(t, total.Texto(), f_.Busca("StatB"), f_.Busca("LblTotal"));
   f_.TotalComprobante = total.Texto();
+  f_.TotalDeLasReglas = f_.Versiones();
 }
 
 void ValidacionCampo::RecalculaUnidades(bool largo) {

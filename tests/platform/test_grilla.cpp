@@ -2,6 +2,7 @@
 // cell text and colours, adding and removing rows, positions and keys.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,34 @@ TEST_F(GrillaTest, AgregarYQuitarFilas) {
   g_.SetRows(1);                                       // the header alone
   EXPECT_EQ(g_.Row(), 0);
   EXPECT_EQ(Error([&] { g_.SetRows(0); }), 30009);
+}
+
+// The version tells a reader whether what the cells hold changed since it
+// last looked: a text, rows removed or inserted, a clear; not the same text
+// written again, nor empty rows added at the end, nor moving the cursor.
+TEST_F(GrillaTest, LaVersionCambiaConLoQueGuardanLasCeldas) {
+  struct Caso {
+    const char* que;
+    std::function<void()> hace;
+    bool cambia;
+  };
+  g_.SetTextMatrix(1, 1, "a");
+  const Caso casos[] = {
+      {"otro texto", [&] { g_.SetTextMatrix(1, 1, "b"); }, true},
+      {"el mismo texto", [&] { g_.SetTextMatrix(1, 1, "b"); }, false},
+      {"la celda actual", [&] { g_.SetRow(2); }, false},
+      {"filas vacias al final", [&] { g_.SetRows(8); }, false},
+      {"menos filas", [&] { g_.SetRows(3); }, true},
+      {"una fila insertada", [&] { g_.AddItem("x\ty", 1); }, true},
+      {"una fila quitada", [&] { g_.RemoveItem(1); }, true},
+      {"otra columna", [&] { g_.SetCols(6); }, true},
+      {"borrada", [&] { g_.Clear(); }, true},
+  };
+  for (const Caso& c : casos) {
+    const unsigned long long antes = g_.Version();
+    c.hace();
+    EXPECT_EQ(g_.Version() != antes, c.cambia) << c.que;
+  }
 }
 
 TEST_F(GrillaTest, AchicarLaGrillaAcercaLaCeldaActual) {
