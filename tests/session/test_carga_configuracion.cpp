@@ -13,7 +13,13 @@ namespace {
 
 using prueba::PruebaSesion;
 
-class CargaConfiguracion : public PruebaSesion {};
+// The error log lies in the temporary folder: each test case (a process of
+// its own, run beside the others) gets its own, so one case clearing the log
+// never takes away the line another is looking for.
+class CargaConfiguracion : public PruebaSesion {
+ protected:
+  prueba::VariableEntorno temporal{"TMPDIR", carpeta.Ruta().string()};
+};
 
 TEST_F(CargaConfiguracion, TablaVaciaDaLosValoresIniciales) {
   gUsuarioActual = "ana";
