@@ -585,8 +585,8 @@ void FrmMvTrakos::ObtieneCoeficienteEquivalencia() {
                                   " and idunidad = " + DB_Dll::SQLValue(de) +
                                   " and idunidad_equiv= " + DB_Dll::SQLValue(a);
     return gDB()
-        .DatosTabla("s_ta_equiv", articulo, "Coeficiente", "idarticulo",
-                    Variant(DB_Dll::kTexto), condicion, false, false)
+        .DatosTabla("s_ta_equiv", articulo, "Coeficiente", "idarticulo", Variant(DB_Dll::kTexto),
+                    condicion, false, false)
         .ComoTexto();
   };
   std::string respuesta = busca(unidad, equiv);
