@@ -11,12 +11,8 @@
 // all of which close the sales screen the ordinary way (the access log gets
 // the leaving time). Exit status 0 after an ordinary end, 1 when start-up did
 // not reach the sales screen.
-#include <QAbstractButton>
 #include <QApplication>
-#include <QDialog>
-#include <QMessageBox>
 #include <QPrinter>
-#include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +20,7 @@
 #include <functional>
 #include <string>
 
+#include "app/pdv/cierre_ordenado.h"
 #include "articles/servicio_articulos_programa.h"
 #include "data/db_dll.h"
 #include "data/odbc/odbc_backend.h"
@@ -73,27 +70,6 @@ void AlRecibirSenal(int senal) { gSenal = senal; }
   if (gIdControlAcceso != 0) ModGlobal::FinalizaSistema();
   std::fflush(nullptr);
   std::_Exit(1);
-}
-
-// Closes a modal window without changing anything: a message box by its
-// "Cancelar" or "No" (its answers are the buttons' names), else rejected; a
-// form as its close box closes it.
-void CierraSinCambios(QWidget* modal) {
-  if (auto* caja = qobject_cast<QMessageBox*>(modal)) {
-    for (int respuesta : {msg::Cancel, msg::No}) {
-      if (auto* boton = caja->findChild<QAbstractButton*>(QString::number(respuesta))) {
-        boton->click();
-        return;
-      }
-    }
-    caja->reject();
-    return;
-  }
-  if (auto* dialogo = qobject_cast<QDialog*>(modal)) {
-    dialogo->reject();
-    return;
-  }
-  modal->close();
 }
 
 std::string UneArgumentos(int argc, char** argv, int desde) {
@@ -232,35 +208,15 @@ int main(int argc, char** argv) {
   PrincipalPDV::FijaPantallaVentas(
       {[&] { pantalla.Show(false); }, [&] { pantalla.DatosUsuario(); }});
 
-  // A request to end closes the sales screen the ordinary way, once start-up
-  // has finished preparing it. Before the screen is loaded the program ends
-  // at once (see TerminaAntesDeLaPantalla).
-  bool listo = false;
+  // A request to end (a signal, or the operator's "No" to the lost-connection
+  // question) closes the sales screen the ordinary way, once start-up has
+  // finished preparing it. Before the screen is loaded the program ends at
+  // once (see TerminaAntesDeLaPantalla).
   for (int senal : {SIGTERM, SIGINT, SIGHUP}) std::signal(senal, AlRecibirSenal);
-  // The operator's "No" to the lost-connection question is such a request:
-  // it is taken by the timer below, once the handler that asked has
-  // returned, never by ending the process inside that handler (its windows
-  // would be torn down under it).
-  DB_Dll::FijaSalidaAplicacion([] { gSenal = SIGTERM; });
-  QTimer senales;
-  QObject::connect(&senales, &QTimer::timeout, [&] {
-    if (gSenal == 0) return;
-    if (!pantalla.Cargado()) TerminaAntesDeLaPantalla();
-    if (!listo) return;
-    // A window the operator was answering is closed first, the way that
-    // changes nothing, and the screen closes on a later tick: the code that
-    // opened it returns while the session it works on is still there.
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      CierraSinCambios(modal);
-      return;
-    }
-    gSenal = 0;
-    if (!pantalla.Descarga(modo_descarga::Sistema)) QCoreApplication::exit(0);
-  });
-  senales.start(200);
+  CierreOrdenado cierre(pantalla, gSenal, [] { TerminaAntesDeLaPantalla(); });
 
   if (!PrincipalPDV::Main()) return 1;
   gReportes().CarpetaReportes = gCarpetaReportes;
-  listo = true;
+  cierre.PantallaLista();
   return app.exec();
 }
