@@ -70,7 +70,13 @@ TEST_F(CierreDelPrograma, ElNoAnteLaConexionPerdidaCierraLaPantallaYTerminaElBuc
     ASSERT_NO_FATAL_FAILURE(AbreCentral());
     HostQt qt;
     PrompterQt cajas("PDV");
-    Prompter* guion = c.cajaReal ? SetPrompter(&cajas) : nullptr;
+    // The real boxes for this case, the scripted operator back after it.
+    struct Cajas {
+      Prompter* anterior;
+      ~Cajas() {
+        if (anterior) SetPrompter(anterior);
+      }
+    } enUso{c.cajaReal ? SetPrompter(&cajas) : nullptr};
     // The program's own end of the sales screen: the event loop returns.
     FrmMvTrakos::FijaSalidaPrograma([this] {
       ++salidas;
@@ -79,6 +85,7 @@ TEST_F(CierreDelPrograma, ElNoAnteLaConexionPerdidaCierraLaPantallaYTerminaElBuc
     int preguntas = 0;
     int respuesta = 0;
     {
+      QObject ambito;  // owns this case's timers
       FrmMvTrakos f;
       volatile std::sig_atomic_t pedido = 0;
       int sinPantalla = 0;
@@ -94,14 +101,14 @@ TEST_F(CierreDelPrograma, ElNoAnteLaConexionPerdidaCierraLaPantallaYTerminaElBuc
       };
       f.Show(false);
       cierre.PantallaLista();
-      VentanaFormulario* v = qt.Ventana(f);
+      QPointer<VentanaFormulario> v = qt.Ventana(f);
       ASSERT_NE(v, nullptr);
       QWidget* codigo = v->Widget("TxtAux1");
       ASSERT_NE(codigo, nullptr);
       if (c.cajaReal) {
         // The operator reads the box and clicks "No".
         QTimer::singleShot(0, [&] {
-          QTimer* mira = new QTimer(&app_);
+          QTimer* mira = new QTimer(&ambito);
           QObject::connect(mira, &QTimer::timeout, [&, mira] {
             auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!caja) return;
@@ -133,10 +140,11 @@ TEST_F(CierreDelPrograma, ElNoAnteLaConexionPerdidaCierraLaPantallaYTerminaElBuc
       EXPECT_EQ(qt.Ventana(f), nullptr);
       EXPECT_EQ(pedido, 0);
       EXPECT_EQ(sinPantalla, 0);
-      // The window deleted later is gone before the screen it showed.
+      // The window, deleted once its own event returned, goes while the
+      // application object is there.
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_TRUE(v.isNull());
     }
-    if (guion) SetPrompter(guion);
     EXPECT_EQ(respuesta, 0);
     EXPECT_EQ(salidas, 1);
     salidas = 0;
