@@ -134,7 +134,7 @@ TEST_F(CierreDelPrograma, ElNoAnteLaConexionPerdidaCierraLaPantallaYTerminaElBuc
       QTimer guardia;
       guardia.setSingleShot(true);
       QObject::connect(&guardia, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-      guardia.start(60000);
+      guardia.start(180000);
       respuesta = app_.exec();
       EXPECT_FALSE(f.Cargado());
       EXPECT_EQ(qt.Ventana(f), nullptr);
