@@ -242,14 +242,15 @@ void Lib_FrmCons3::AnchoSegunFilas() {
   // embedded engine an expression (a sum, a rate with its default) gets the
   // size of the values it happened to return, too narrow for a balance of
   // millions. A column is never narrower than the widest text it shows,
-  // with one letter of margin, up to the widest column a field may get.
+  // with two letters of margin for the cell's own, up to the widest column a
+  // field may get.
   auto& columnas = lista_.ColumnHeaders();
   for (size_t c = 0; c < columnas.size(); ++c) {
     size_t letras = 0;
     for (int i = 1; i <= lista_.Count(); ++i)
       letras = std::max(letras, Utf8Largo(lista_.Celda(i, static_cast<int>(c) + 1)));
     if (letras == 0) continue;
-    const int ancho = AnchoTexto(static_cast<int>(std::min<size_t>(letras + 1, kLetrasMaximas)));
+    const int ancho = AnchoTexto(static_cast<int>(std::min<size_t>(letras + 2, kLetrasMaximas)));
     if (columnas[c].Width < ancho) columnas[c].Width = ancho;
   }
 }
