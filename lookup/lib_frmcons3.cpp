@@ -20,7 +20,7 @@ using consultas::Recorta;
 
 namespace {
 
-constexpr int kLetrasMaximas = 60;  // the widest column a field gets, in letters
+constexpr int kLetrasMaximas = 60;   // the widest column a field gets, in letters
 constexpr int kTwipsPorLetra = 105;  // width of an "X" of the list's font
 constexpr const char* kMarcado = "\u2611 ";
 constexpr const char* kSinMarcar = "\u2610 ";

@@ -81,8 +81,9 @@ bool EsProgramaDiferido() {
 // voucher or several types have it; the key alone is printed).
 std::string ComprobanteAsociado(const std::string& tc, const std::string& id) {
   const LectorComprobantes lector(FilasDeConexion(gDB().gCnn));
-  const auto c = lector.LeeUno("SELECT TCORIGEN, COMPROBANTEORIGEN FROM V_MV_CPTE WHERE TC = " +
-                               Q(tc) + " AND IDCOMPROBANTE = " + Q(id));
+  const auto c =
+      lector.LeeUno("SELECT TCORIGEN, COMPROBANTEORIGEN FROM V_MV_CPTE WHERE TC = " + Q(tc) +
+                    " AND IDCOMPROBANTE = " + Q(id));
   if (!c) return {};
   const std::string clave = Recorta(c->Texto("COMPROBANTEORIGEN"));
   if (clave.empty()) return {};

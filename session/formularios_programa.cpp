@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/rutas.h"
 #include "platform/encoding.h"
+#include "platform/rutas.h"
 
 namespace fs = std::filesystem;
 

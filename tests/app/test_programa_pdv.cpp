@@ -157,17 +157,15 @@ TEST_F(ProgramaPdv, ElOperadorDeDemoLlegaALaPantallaDeVentasYSuSalidaQuedaRegist
 // finds them; a form the shop already keeps there is not replaced.
 TEST_F(ProgramaPdv, LaCarpetaDelProgramaRecibeLosFormulariosDeReportes) {
   const fs::path junto = fs::path(PDV_PROGRAMA).parent_path();
-  {
-    std::ofstream(carpeta.Archivo("FC-B.rpt"), std::ios::binary) << "propio";
-  }
+  { std::ofstream(carpeta.Archivo("FC-B.rpt"), std::ios::binary) << "propio"; }
   const std::string linea = "@Server=(local);@DbName=" + archivo + ";@Usuario=DEMO;@Password=;";
   Proceso pdv({PDV_PROGRAMA, linea}, Entorno("demo"));
   ASSERT_GT(pdv.pid, 0);
   ASSERT_TRUE(Aguarda([&] { return fs::exists(carpeta.Archivo("FrmMvTrakos@DEMO.PRM")); }, 60));
   ASSERT_EQ(kill(pdv.pid, SIGTERM), 0);
   EXPECT_EQ(pdv.Espera(30), 0);
-  for (const char* nombre : {"NC-B.rpt", "Comprobante.rpt", "ArqueoCaja.rpt", "Recibo.rpt",
-                             "AFIP.PNG"}) {
+  for (const char* nombre :
+       {"NC-B.rpt", "Comprobante.rpt", "ArqueoCaja.rpt", "Recibo.rpt", "AFIP.PNG"}) {
     ASSERT_TRUE(fs::exists(junto / nombre)) << nombre << " is not beside the program";
     ASSERT_TRUE(fs::exists(carpeta.Ruta() / nombre)) << nombre << " is not in the program folder";
     EXPECT_EQ(fs::file_size(carpeta.Ruta() / nombre), fs::file_size(junto / nombre)) << nombre;

@@ -77,8 +77,8 @@ TEST_F(NombreReporte, UnArchivoSinExtensionYUnaRutaDeWindows) {
 // that nothing will print until it is there, never only that it is taken.
 TEST_F(NombreReporte, UnFormularioQueFaltaDiceSiElDeReemplazoTambienFalta) {
   const struct {
-    const char* archivo;     // the form of the report's row
-    const char* reemplazo;   // the default form, written when not empty
+    const char* archivo;    // the form of the report's row
+    const char* reemplazo;  // the default form, written when not empty
     bool tambienFalta;
   } casos[] = {{"Propia", "NC-B.rpt", false}, {"Propia", "", true}, {"", "", true}};
   for (const auto& c : casos) {

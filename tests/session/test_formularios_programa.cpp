@@ -62,9 +62,9 @@ TEST(FormulariosPrograma, LaCarpetaPropiaRecibeLosQueLeFaltan) {
   // Once there, a later start copies nothing; the same folder is left alone.
   EXPECT_TRUE(FormulariosPrograma::Completa(ejecutable.Ruta().string(), programa.Ruta().string())
                   .copiados.empty());
-  EXPECT_TRUE(FormulariosPrograma::Completa(ejecutable.Ruta().string(),
-                                            ejecutable.Ruta().string() + "/")
-                  .copiados.empty());
+  EXPECT_TRUE(
+      FormulariosPrograma::Completa(ejecutable.Ruta().string(), ejecutable.Ruta().string() + "/")
+          .copiados.empty());
 }
 
 // A form that cannot be written into the program folder is named, so the
