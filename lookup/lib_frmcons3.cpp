@@ -20,6 +20,7 @@ using consultas::Recorta;
 
 namespace {
 
+constexpr int kLetrasMaximas = 60;   // the widest column a field gets, in letters
 constexpr int kTwipsPorLetra = 105;  // width of an "X" of the list's font
 constexpr const char* kMarcado = "\u2611 ";
 constexpr const char* kSinMarcar = "\u2610 ";
@@ -28,7 +29,7 @@ constexpr const char* kSinMarcar = "\u2610 ";
 int LetrasDeCampo(Field& f) {
   long n = f.DefinedSize();
   if (f.Type() == 6 || f.Type() == 131) n = 12;
-  if (n > 60) n = 60;
+  if (n > kLetrasMaximas) n = kLetrasMaximas;
   if (n < 1) n = 1;
   return static_cast<int>(n);
 }
@@ -190,6 +191,7 @@ void Lib_FrmCons3::AlCargar() {
   lista_.CheckBoxes = CheckBoxes;
   p([&] { Encolumnar(); });
   p([&] { Leer(1, 0); });
+  p([&] { AnchoSegunFilas(); });
   if (OrdenarPorLwv) lista_.FijaOrden(true, lista_.SortKey(), lista_.SortOrder());
   // The search boxes' columns are indexed now: the operator's keys only search.
   for (Control* c : Arreglo("CmbSearch").Elementos()) lista_.PreparaBusqueda(c->Index());
@@ -233,6 +235,24 @@ void Lib_FrmCons3::Encolumnar() {
   // Boxes of an earlier, wider query are hidden.
   for (Control* c : Arreglo("CmbSearch").Elementos())
     if (c->Index() >= mRsConsulta.FieldCount()) c->SetVisible(false);
+}
+
+void Lib_FrmCons3::AnchoSegunFilas() {
+  // A column's declared size is what SQL Server would report; on the
+  // embedded engine an expression (a sum, a rate with its default) gets the
+  // size of the values it happened to return, too narrow for a balance of
+  // millions. A column is never narrower than the widest text it shows,
+  // with two letters of margin for the cell's own, up to the widest column a
+  // field may get.
+  auto& columnas = lista_.ColumnHeaders();
+  for (size_t c = 0; c < columnas.size(); ++c) {
+    size_t letras = 0;
+    for (int i = 1; i <= lista_.Count(); ++i)
+      letras = std::max(letras, Utf8Largo(lista_.Celda(i, static_cast<int>(c) + 1)));
+    if (letras == 0) continue;
+    const int ancho = AnchoTexto(static_cast<int>(std::min<size_t>(letras + 2, kLetrasMaximas)));
+    if (columnas[c].Width < ancho) columnas[c].Width = ancho;
+  }
 }
 
 std::string Lib_FrmCons3::NivelStock() {

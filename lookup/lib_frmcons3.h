@@ -113,8 +113,12 @@ class Lib_FrmCons3 : public Formulario {
   int MaximoDesplazamiento() const { return desplazamiento_max_; }
   // Makes the list show the model again (after changing Lista() directly).
   void MuestraLista();
+  // The width, in twips, of a column of `letras` letters of the list's font.
+  int AnchoTexto(int letras) const;
 
  private:
+  // Widens the columns too narrow for the texts the rows show.
+  void AnchoSegunFilas();
   void AlCargar();
   void AlDescargar(bool& cancelar);
   void Redimensiona();
@@ -130,7 +134,6 @@ class Lib_FrmCons3 : public Formulario {
   void PreparaCaja(Control& caja, int indice);
   void Cantidad(int paso, bool pregunta);
   std::string CeldaSeleccionada(const std::string& columna) const;
-  int AnchoTexto(int letras) const;
 
   ListaConsulta lista_;
   std::map<std::string, std::string> imagenes_;

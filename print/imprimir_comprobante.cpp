@@ -73,6 +73,33 @@ bool EsProgramaDiferido() {
 }
 
 // The whole number of an id text (the selection writes it unquoted).
+// The voucher a stored voucher refers to, named as the tax authority asks a
+// note to name the voucher it corrects: type, point of sale-number, letter
+// ("FC 0001-00000002 B"). An association typed on the sales screen is
+// stored with the screen's placeholder ("...") or nothing as its type: the
+// type is then that of the one stored voucher of the key (none when no
+// voucher or several types have it; the key alone is printed).
+std::string ComprobanteAsociado(const std::string& tc, const std::string& id) {
+  const LectorComprobantes lector(FilasDeConexion(gDB().gCnn));
+  const auto c =
+      lector.LeeUno("SELECT TCORIGEN, COMPROBANTEORIGEN FROM V_MV_CPTE WHERE TC = " + Q(tc) +
+                    " AND IDCOMPROBANTE = " + Q(id));
+  if (!c) return {};
+  const std::string clave = Recorta(c->Texto("COMPROBANTEORIGEN"));
+  if (clave.empty()) return {};
+  const std::string numero =
+      clave.size() == 13 ? clave.substr(0, 4) + "-" + clave.substr(4, 8) + " " + clave.substr(12)
+                         : clave;
+  std::string tipo = Recorta(c->Texto("TCORIGEN"));
+  if (tipo.find_first_not_of('.') == std::string::npos) {
+    const auto guardados =
+        lector.Lee("SELECT DISTINCT TC FROM V_MV_CPTE WHERE IDCOMPROBANTE = " + Q(clave) +
+                   " AND NOT (TC = " + Q(tc) + " AND IDCOMPROBANTE = " + Q(id) + ")");
+    tipo = guardados.size() == 1 ? Recorta(guardados[0].Texto("TC")) : std::string();
+  }
+  return tipo.empty() ? numero : tipo + " " + numero;
+}
+
 std::string Complemento(const std::string& t) {
   const std::string n = Entero(t);
   return n.empty() ? std::string("0") : n;
@@ -326,6 +353,8 @@ void ModGlobalImpresion::ImprimirComprobante(
              " " + (tarjeta.EsCero() ? std::string() : importe(tarjeta)) + "'");
     });
   }
+  // The voucher it refers to, for the association line of the forms.
+  p([&] { agrega("CpteAsociado = '" + ComprobanteAsociado(TC, IdComprobante) + "'"); });
   rep.AsignaFormulas(formulas, false);
   if (Destino == -1) {
     if (Es(destinoDefecto, "Pantalla") || Es(destinoDefecto, "Ninguno"))

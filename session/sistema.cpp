@@ -25,6 +25,7 @@
 #include "platform/pasos.h"
 #include "platform/prompter.h"
 #include "platform/rutas.h"
+#include "session/formularios_programa.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
 #include "session/texto_sesion_p.h"
@@ -179,6 +180,20 @@ bool ModGlobal::InicializaSistema(bool Bandera, const std::string& Linea, std::s
     p([&] { db.gCnn.DefaultDatabase(db.gDBName); });
     p([&] { CargaConfiguracion(carpeta); });
   }
+  // A program folder of its own gets the report forms the build put beside
+  // the executable; one that cannot be copied is told now, not at the first
+  // voucher that does not print.
+  p([&] {
+    const FormulariosPrograma::Resultado r =
+        FormulariosPrograma::Completa(CarpetaDe(RutaEjecutable()), carpeta);
+    if (r.fallidos.empty()) return;
+    std::string nombres;
+    for (const std::string& n : r.fallidos) nombres += (nombres.empty() ? "" : ", ") + n;
+    Prompt().MsgBox("No se pudieron copiar a la carpeta del programa " + carpeta +
+                        " los formularios de reportes: " + nombres +
+                        ".\r\nLo que se imprima con ellos no saldrá hasta que estén allí.",
+                    msg::OKOnly | msg::Exclamation, "Aviso al Operador");
+  });
   p([&] { RegistraControlAcceso(""); });
   cierraCartel();
   return !p.Abandonada();

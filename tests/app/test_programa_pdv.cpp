@@ -152,6 +152,28 @@ TEST_F(ProgramaPdv, ElOperadorDeDemoLlegaALaPantallaDeVentasYSuSalidaQuedaRegist
   EXPECT_FALSE(fs::exists(carpeta.Archivo("tmp/FrmMvTrakos.PRM")));
 }
 
+// A program folder of its own ($PDV_HOME, here the test's folder) gets at
+// start-up the report forms the build put beside the program, so printing
+// finds them; a form the shop already keeps there is not replaced.
+TEST_F(ProgramaPdv, LaCarpetaDelProgramaRecibeLosFormulariosDeReportes) {
+  const fs::path junto = fs::path(PDV_PROGRAMA).parent_path();
+  { std::ofstream(carpeta.Archivo("FC-B.rpt"), std::ios::binary) << "propio"; }
+  const std::string linea = "@Server=(local);@DbName=" + archivo + ";@Usuario=DEMO;@Password=;";
+  Proceso pdv({PDV_PROGRAMA, linea}, Entorno("demo"));
+  ASSERT_GT(pdv.pid, 0);
+  ASSERT_TRUE(Aguarda([&] { return fs::exists(carpeta.Archivo("FrmMvTrakos@DEMO.PRM")); }, 60));
+  ASSERT_EQ(kill(pdv.pid, SIGTERM), 0);
+  EXPECT_EQ(pdv.Espera(30), 0);
+  for (const char* nombre :
+       {"NC-B.rpt", "Comprobante.rpt", "ArqueoCaja.rpt", "Recibo.rpt", "AFIP.PNG"}) {
+    ASSERT_TRUE(fs::exists(junto / nombre)) << nombre << " is not beside the program";
+    ASSERT_TRUE(fs::exists(carpeta.Ruta() / nombre)) << nombre << " is not in the program folder";
+    EXPECT_EQ(fs::file_size(carpeta.Ruta() / nombre), fs::file_size(junto / nombre)) << nombre;
+  }
+  std::ifstream propio(carpeta.Archivo("FC-B.rpt"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(propio), {}), "propio");
+}
+
 TEST_F(ProgramaPdv, UnaClaveEquivocadaNoAbreLaSesion) {
   // The refusal is a message box that nobody answers offscreen: the program
   // waits there, with no sales screen, until it is ended.

@@ -144,6 +144,28 @@ TEST_F(Arqueo, ElEfectivoContadoSeGuardaYVuelveAlAceptar) {
   EXPECT_DOUBLE_EQ(g->ImporteBilletes, 1350.0);
 }
 
+// The title says which count the operator is making: the showing that opens
+// the day's till is the opening count, a later one of the same day the
+// closing count (as the printed count says); the opening change keeps its own.
+TEST_F(Arqueo, ElTituloDiceSiEsAperturaOCierre) {
+  const struct {
+    bool cambioInicial;
+    const char* titulo;
+    bool abrio;
+  } showings[] = {{false, "Apertura de Caja", true},
+                  {false, "Cierre de Caja", false},
+                  {false, "Cierre de Caja", false},
+                  {true, "Apertura de Caja - Cambio inicial", false}};
+  for (const auto& s : showings) {
+    auto f = std::make_unique<FrmBilletes>(ctx, srv);
+    f->FechaOperativa = kDia.TextoFecha();
+    f->CambioInicial = s.cambioInicial;
+    f->Show();
+    EXPECT_EQ(f->Caption(), s.titulo);
+    EXPECT_EQ(f->AbrioLaCaja(), s.abrio) << s.titulo;
+  }
+}
+
 TEST_F(Arqueo, GrabarYVolverPasaALaListaConElImporte) {
   auto f = Abre();
   auto& items = f->Ctrl("ListView1").ListItems();

@@ -24,6 +24,8 @@
 #include "payment/frmsalidacaja.h"
 #include "payment/movimiento_caja.h"
 #include "payment/saldos_caja.h"
+#include "platform/cls_utiles.h"
+#include "platform/encoding.h"
 #include "platform/prompter_guion.h"
 #include "session/contexto.h"
 #include "session/mod_global.h"
@@ -298,6 +300,46 @@ TEST_F(MovimientosCaja, ConsultaSaldosDeCajaDelDiaYDeEstaCaja) {
   });
   consulta.Muestra();
   EXPECT_EQ(vistas, std::vector<std::string>{"CAJA EFECTIVO"});
+}
+
+// The balance look-up shows every figure whole: each column is at least as
+// wide as its widest text, a balance of millions with decimals and a rate
+// included, and the window is as wide as its columns.
+TEST_F(MovimientosCaja, SaldosDeCajaMuestranSusCifrasEnteras) {
+  const Fecha hoy = ModGlobal::FechaHoraServidor().SoloFecha();
+  auto f = Abre();
+  const struct {
+    const char* importe;
+    bool ingreso;
+  } movimientos[] = {{"1234567,25", true}, {"0,50", false}};
+  for (const auto& c : movimientos) {
+    MovimientoCaja m = f->Movimiento();
+    m.fecha = hoy;
+    m.importe = gUtil().TextoAMoneda(c.importe);
+    m.ingreso = c.ingreso;
+    GrabacionMovimientoCaja g(ctx);
+    ASSERT_TRUE(g.Graba(m)) << c.importe;
+  }
+  bool visto = false;
+  host.AlMostrarModal("Lib_FrmCons3", [&](Formulario& v) {
+    auto& w = static_cast<Lib_FrmCons3&>(v);
+    const ListaConsulta& l = w.Lista();
+    const auto& columnas = l.ColumnHeaders();
+    ASSERT_EQ(l.Count(), 1);
+    int total = 0;
+    for (size_t c = 0; c < columnas.size(); ++c) {
+      const std::string& texto = l.Celda(1, static_cast<int>(c) + 1);
+      EXPECT_GE(columnas[c].Width, w.AnchoTexto(static_cast<int>(Utf8Largo(texto))))
+          << columnas[c].Text << " cuts \"" << texto << "\"";
+      total += columnas[c].Width;
+    }
+    EXPECT_NE(l.Celda(1, 3).find("1234566"), std::string::npos) << l.Celda(1, 3);
+    EXPECT_GE(v.Width(), total) << "the window shows every column";
+    visto = true;
+    v.Ctrl("cmdCancelar").Click();
+  });
+  ConsultaSaldosCaja(ctx).Muestra();
+  EXPECT_TRUE(visto);
 }
 
 // ---- two terminals ------------------------------------------------------------------

@@ -273,24 +273,36 @@ TEST_F(ImprimirComprobante, UnComprobanteElectronicoNoVaAlControladorFiscal) {
 }
 
 // A credit or debit note names the voucher it corrects, on the shipped
-// forms, plain and electronic; a voucher of no origin prints no such line.
+// forms, plain and electronic, with its type as the tax authority asks; a
+// voucher of no origin prints no such line. An association typed on the
+// screen is stored without its type (the screen's "..."): the type is the
+// one of the stored voucher of that key, never the placeholder.
 TEST_F(ImprimirComprobante, UnaNotaNombraSuComprobanteAsociado) {
   CopiaFormularios();
   Ajuste("RUTA_FORMULARIOS_EFACTURA", carpeta.Ruta().string());
   struct Caso {
     const char* id;
     bool electronica;
+    const char* tcOrigen;
     const char* origen;
+    const char* guardado;  // type of the stored voucher of the origin's key, if any
+    const char* linea;     // nullptr: no association line
   };
-  const Caso casos[] = {{"000100000001A", true, "000100000007A"},
-                        {"000100000002A", false, "000100000008A"},
-                        {"000100000003A", true, ""}};
+  const Caso casos[] = {
+      {"000100000001A", true, "FC", "000100000007A", nullptr, "Cpte. asociado: FC 0001-00000007 A"},
+      {"000100000002A", false, "FC", "000100000008A", nullptr,
+       "Cpte. asociado: FC 0001-00000008 A"},
+      {"000100000003A", true, "", "", nullptr, nullptr},
+      {"000100000004A", false, "...", "000100000009A", "FC", "Cpte. asociado: FC 0001-00000009 A"},
+      {"000100000005A", true, "...", "000100000011A", "TK", "Cpte. asociado: TK 0001-00000011 A"},
+      {"000100000006A", false, "", "000100000012A", "FC", "Cpte. asociado: FC 0001-00000012 A"}};
   Configura("NC", "A", "Impresora", "1", "Laser");
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.id);
     recibidos.clear();
+    if (c.guardado) Comprobante(c.guardado, c.origen, "10");
     if (*c.origen)
-      Comprobante("NC", c.id, "10", {{"TCORIGEN", "FC"}, {"COMPROBANTEORIGEN", c.origen}});
+      Comprobante("NC", c.id, "10", {{"TCORIGEN", c.tcOrigen}, {"COMPROBANTEORIGEN", c.origen}});
     else
       Comprobante("NC", c.id, "10");
     if (c.electronica)
@@ -300,11 +312,12 @@ TEST_F(ImprimirComprobante, UnaNotaNombraSuComprobanteAsociado) {
     Imprime("NC", c.id);
     ASSERT_FALSE(recibidos.empty());
     const std::string texto = recibidos[0].Texto();
-    const std::string linea = *c.origen
-                                  ? "Cpte. asociado: FC " + std::string(c.origen).substr(0, 4) +
-                                        "-" + std::string(c.origen).substr(4, 8) + " A"
-                                  : std::string("Cpte. asociado");
-    EXPECT_EQ(texto.find(linea) != std::string::npos, *c.origen != '\0') << texto;
+    if (c.linea) {
+      EXPECT_NE(texto.find(c.linea), std::string::npos) << texto;
+    } else {
+      EXPECT_EQ(texto.find("Cpte. asociado"), std::string::npos) << texto;
+    }
+    EXPECT_EQ(texto.find("..."), std::string::npos) << texto;
   }
 }
 

@@ -72,6 +72,30 @@ TEST_F(NombreReporte, UnArchivoSinExtensionYUnaRutaDeWindows) {
   EXPECT_EQ(Nombre("NC-A"), P("NC-A.rpt"));
 }
 
+// A form that is not found names the form taken in its place; when that one
+// is missing too (a program folder without its forms) the operator is told
+// that nothing will print until it is there, never only that it is taken.
+TEST_F(NombreReporte, UnFormularioQueFaltaDiceSiElDeReemplazoTambienFalta) {
+  const struct {
+    const char* archivo;    // the form of the report's row
+    const char* reemplazo;  // the default form, written when not empty
+    bool tambienFalta;
+  } casos[] = {{"Propia", "NC-B.rpt", false}, {"Propia", "", true}, {"", "", true}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.archivo) + "|" + c.reemplazo);
+    Ejecutar("DELETE FROM TA_REPORTES");
+    std::filesystem::remove(P("NC-B.rpt"));
+    if (*c.reemplazo) Archivo(c.reemplazo, "x");
+    if (*c.archivo) Reporte("NC-B", c.archivo);
+    operador.Responde(msg::OK, "No se encuentra el Archivo");
+    EXPECT_EQ(Nombre("NC-B"), P("NC-B.rpt"));
+    const std::string texto = operador.Ultimo().texto;
+    EXPECT_NE(texto.find("Se tomara en su lugar el formulario " + P("NC-B.rpt")), std::string::npos)
+        << texto;
+    EXPECT_EQ(texto.find("tampoco se encuentra") != std::string::npos, c.tambienFalta) << texto;
+  }
+}
+
 TEST_F(NombreReporte, LiquidacionDePagosConLaFilaDeOrdenesDePago) {
   Archivo("Liq.rpt", "x");
   Archivo("LiqOPG.rpt", "x");  // the blank copies' default form
