@@ -74,11 +74,14 @@ TEST_F(Mostrador, LaCantidadAntesDelAsteriscoSeJuzgaComoCantidad) {
       {"2,5,1*" + kCodigo, "cantidad", nullptr},
       {"-*" + kCodigo, "cantidad", nullptr},
       {"9999999999*" + kCodigo, "importe", nullptr},
+      {"999999999999*" + kCodigo, "cantidad", nullptr},
+      {"99999999999999999999*" + kCodigo, "cantidad", nullptr},
       {"3*" + kCodigo, nullptr, "3"},
       {"2,5*" + kCodigo, nullptr, "2,5"},
   };
   FrmMvTrakos f;
   f.Show(false);
+  const std::string totalVacio = f.Ctrl("LblTotal").Caption();
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.texto);
     operador.Limpia();
@@ -94,6 +97,7 @@ TEST_F(Mostrador, LaCantidadAntesDelAsteriscoSeJuzgaComoCantidad) {
       EXPECT_EQ(Lineas(f), 0);
       EXPECT_TRUE(Descripciones(f).empty()) << Descripciones(f).front();
       EXPECT_EQ(f.ActiveControl(), &f.Ctrl("TxtAux1")) << "back in the code box";
+      EXPECT_EQ(f.Ctrl("LblTotal").Caption(), totalVacio) << "the total leaves the line out";
     } else {
       EXPECT_TRUE(operador.Mostrados().empty()) << Mostrado();
       ASSERT_EQ(Lineas(f), 1);
