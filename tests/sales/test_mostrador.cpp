@@ -111,6 +111,30 @@ TEST_F(Mostrador, LaCantidadAntesDelAsteriscoSeJuzgaComoCantidad) {
   }
 }
 
+// The unit price of a line shows with the screen's money decimals whatever
+// the quantity typed before the code: a cashier reads every price alike.
+TEST_F(Mostrador, ElPrecioDeLaLineaSeVeConLosDecimalesDeLaPantalla) {
+  const struct {
+    std::string texto;
+    const char* cantidad;
+  } casos[] = {{kCodigo, "1"}, {"3*" + kCodigo, "3"}, {"2,5*" + kCodigo, "2,5"},
+               {"12*1001", "12"}, {"1001", "1"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.texto);
+    operador.Limpia();
+    FrmMvTrakos f;
+    f.Show(false);
+    Teclea(f, c.texto);
+    EXPECT_TRUE(operador.Mostrados().empty()) << Mostrado();
+    Grilla& g = f.Grid("MSFlexGrid2");
+    ASSERT_EQ(Lineas(f), 1);
+    EXPECT_EQ(g.TextMatrix(1, A::Cantidad), c.cantidad);
+    EXPECT_EQ(g.TextMatrix(1, A::Importe), "2504,70");
+    operador.Responde(msg::Yes, "abandonar la carga");
+    f.Comando("CANCELAR");
+  }
+}
+
 // A sale cancelled with Escape leaves nothing for the credit limit to read:
 // choosing the ticket again (Ctrl+A) on the new, empty voucher tells nothing.
 // And a cash sale to the final consumer is no credit sale, whatever its total.
