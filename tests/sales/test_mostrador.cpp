@@ -117,8 +117,11 @@ TEST_F(Mostrador, ElPrecioDeLaLineaSeVeConLosDecimalesDeLaPantalla) {
   const struct {
     std::string texto;
     const char* cantidad;
-  } casos[] = {{kCodigo, "1"}, {"3*" + kCodigo, "3"}, {"2,5*" + kCodigo, "2,5"},
-               {"12*1001", "12"}, {"1001", "1"}};
+  } casos[] = {{kCodigo, "1"},
+               {"3*" + kCodigo, "3"},
+               {"2,5*" + kCodigo, "2,5"},
+               {"12*1001", "12"},
+               {"1001", "1"}};
   for (const auto& c : casos) {
     SCOPED_TRACE(c.texto);
     operador.Limpia();

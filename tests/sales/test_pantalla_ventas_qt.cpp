@@ -301,8 +301,7 @@ TEST_F(VentasQt, TrasCualquierPreguntaElCodigoTieneElTeclado) {
        Qt::Key_Return},
       {"archivo", [](Prompter& p) { (void)p.EligeArchivo("Importar", "Texto|*.txt", true); },
        Qt::Key_Escape},
-      {"carpeta", [](Prompter& p) { (void)p.EligeCarpeta("Carpeta de destino"); },
-       Qt::Key_Escape},
+      {"carpeta", [](Prompter& p) { (void)p.EligeCarpeta("Carpeta de destino"); }, Qt::Key_Escape},
   };
   Prompter* guion = SetPrompter(&preguntas);
   {

@@ -162,7 +162,9 @@ TEST(LineaArticulosRedondeo, PreciosFinalesConLosDecimalesDeDinero) {
     const char* equivalente;
     bool redondear;
     const char* importe;
-  } casos[] = {{"1", true, "128,00"}, {"3", true, "128,00"}, {"2,5", true, "128,00"},
+  } casos[] = {{"1", true, "128,00"},
+               {"3", true, "128,00"},
+               {"2,5", true, "128,00"},
                {"2,5", false, "128,000"}};
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.equivalente) + (c.redondear ? " redondeada" : ""));
