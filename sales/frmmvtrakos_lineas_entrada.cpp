@@ -75,6 +75,15 @@ bool CantidadAntesDelAsterisco(const std::string& texto, std::string& cantidad, 
   }
   valida =
       valida && digitos > 0 && cantidad.back() != ',' && cantidad.back() != '.' && distintoDeCero;
+  // The code resolution reads the quantity as an amount: one too large for
+  // it would be no quantity there, and the whole text a code that is not.
+  if (valida) {
+    try {
+      (void)gUtil().TextoAMoneda(cantidad);
+    } catch (const ErrorEjecucion&) {
+      valida = false;
+    }
+  }
   return true;
 }
 
@@ -165,8 +174,8 @@ void FrmMvTrakos::TxtAux1_KeyPress(int& KeyAscii) {
     p([&] {
       Prompt().MsgBox("La cantidad \"" + cantidad +
                           "\" escrita antes del asterisco no es válida: escriba la cantidad "
-                          "(distinta de cero, con una sola coma decimal), el asterisco y el "
-                          "código, por ejemplo 3*1001.",
+                          "(distinta de cero, con una sola coma decimal y no más de catorce "
+                          "cifras enteras), el asterisco y el código, por ejemplo 3*1001.",
                       msg::Critical, "AVISO AL OPERADOR");
     });
     p([&] {

@@ -178,8 +178,9 @@ void clsTotales::TotalizaLineaArticulos(TablaCeldas& g, int Linea, std::string& 
     if (!mPreciosFinales) return;
     TipoImporte final_ = Moneda(celda(ColArticulos::Importe)) +
                          Moneda(celda(ColArticulos::Impuestos)) + Moneda(celda(ColArticulos::ITC));
-    g.SetTextMatrix(
-        Linea, ColArticulos::Importe,
-        FmtMoneda(final_.Texto(), Doble(celda(ColArticulos::CantidadEquiv)) > 1 ? 3 : d));
+    // The same decimals as the price shown above: at the counter the
+    // equivalent quantity is the quantity itself, and a rounded line shows
+    // its price with the money decimals however many units it carries.
+    g.SetTextMatrix(Linea, ColArticulos::Importe, FmtMoneda(final_.Texto(), d3()));
   });
 }

@@ -76,8 +76,9 @@ QString ConSaltos(const std::string& texto) {
   return QString::fromStdString(t);
 }
 
-// The window that had the keyboard before a box gets it back, on the widget
-// that had the focus: without a window manager the keyboard is left to
+// The window that had the keyboard before a box (any question of this
+// interface: a message, a text, a file or a folder) gets it back, on the
+// widget that had the focus: without a window manager the keyboard is left to
 // nobody once the box closes, and a code scanned right then would be lost.
 class DevuelveTeclado {
  public:
@@ -135,6 +136,7 @@ int PrompterQt::MsgBox(const std::string& texto, int botones, const std::string&
 
 std::string PrompterQt::InputBox(const std::string& prompt, const std::string& titulo,
                                  const std::string& defecto, bool* cancelado) {
+  const DevuelveTeclado teclado;
   QInputDialog dialogo;
   dialogo.setWindowTitle(QString::fromStdString(titulo.empty() ? titulo_ : titulo));
   dialogo.setLabelText(ConSaltos(prompt));
@@ -149,6 +151,7 @@ std::string PrompterQt::InputBox(const std::string& prompt, const std::string& t
 
 std::string PrompterQt::EligeArchivo(const std::string& titulo, const std::string& filtro,
                                      bool abrir) {
+  const DevuelveTeclado teclado;
   // "Description|*.a;*.b|Other|*.c" becomes "Description (*.a *.b);;Other (*.c)".
   const QStringList partes = QString::fromStdString(filtro).split('|');
   QStringList filtros;
@@ -170,6 +173,7 @@ std::string PrompterQt::EligeArchivo(const std::string& titulo, const std::strin
 }
 
 std::string PrompterQt::EligeCarpeta(const std::string& titulo) {
+  const DevuelveTeclado teclado;
   // The title stands above the folders, as the system's chooser showed it.
   QFileDialog dialogo(nullptr, QString::fromStdString(titulo.empty() ? titulo_ : titulo));
   dialogo.setLabelText(QFileDialog::LookIn, QString::fromStdString(titulo));

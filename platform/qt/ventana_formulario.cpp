@@ -869,7 +869,12 @@ void VentanaFormulario::FormularioCambiado() {
   if (!form_->ShowInTaskbar()) banderas |= Qt::Tool;
   if (form_->SiempreVisible()) banderas |= Qt::WindowStaysOnTopHint;
   if (!form_->ControlBox()) banderas |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-  if (windowFlags() != banderas) setWindowFlags(banderas);  // hides the window
+  // Setting the flags hides the window and takes the keyboard from it: only
+  // a real change of the form's border or taskbar settings does it (a new
+  // caption on every command left the screen with no focused control).
+  if (banderas_pedidas_ ? *banderas_pedidas_ != banderas : windowFlags() != banderas)
+    setWindowFlags(banderas);
+  banderas_pedidas_ = banderas;
   // A fixed border keeps the operator from resizing the window, not the code:
   // the old fixed size is lifted before the model's size is applied.
   setMinimumSize(0, 0);

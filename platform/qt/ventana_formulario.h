@@ -26,6 +26,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -116,6 +117,9 @@ class VentanaFormulario final : public QWidget, public ObservadorFormulario {
   int sincronizando_ = 0;             // >0 while the model is being copied into the widgets
   const Control* leyendo_ = nullptr;  // whose selection is being read from its widget
   std::function<void(bool)> al_cambiar_;
+  // The window flags last asked for: Qt adds its default hints to them, so
+  // windowFlags() never equals what was asked and cannot tell a change.
+  std::optional<Qt::WindowFlags> banderas_pedidas_;
   QMenuBar* barra_menu_ = nullptr;
   QWidget* lienzo_ = nullptr;
   std::unordered_map<const Control*, QAction*> acciones_;

@@ -113,7 +113,10 @@ void ValidacionCampo::RevisaImporteLinea(const std::string& cantidad, const std:
 
 void ValidacionCampo::TotalizaLineaArticulo() {
   Grilla& g = Articulos();
-  RevisaImporteLinea(g.TextMatrix(g.Row(), CA::Cantidad), g.TextMatrix(g.Row(), CA::Importe));
+  // The price shown is worked out by the totalling from the list prices: a
+  // code just read carries only those, and each bounds the line as well.
+  for (int precio : {CA::Importe, CA::PrecioConIVA, CA::Importe_S_IVA})
+    RevisaImporteLinea(g.TextMatrix(g.Row(), CA::Cantidad), g.TextMatrix(g.Row(), precio));
   std::string letra = LetraPorCondiciones();
   f_.Totales().TotalizaLineaArticulos(g, g.Row(), letra, g.TextMatrix(g.Row(), CA::IdArticulo),
                                       false, Variant(false),

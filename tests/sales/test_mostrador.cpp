@@ -74,11 +74,14 @@ TEST_F(Mostrador, LaCantidadAntesDelAsteriscoSeJuzgaComoCantidad) {
       {"2,5,1*" + kCodigo, "cantidad", nullptr},
       {"-*" + kCodigo, "cantidad", nullptr},
       {"9999999999*" + kCodigo, "importe", nullptr},
+      {"999999999999*" + kCodigo, "cantidad", nullptr},
+      {"99999999999999999999*" + kCodigo, "cantidad", nullptr},
       {"3*" + kCodigo, nullptr, "3"},
       {"2,5*" + kCodigo, nullptr, "2,5"},
   };
   FrmMvTrakos f;
   f.Show(false);
+  const std::string totalVacio = f.Ctrl("LblTotal").Caption();
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.texto);
     operador.Limpia();
@@ -94,6 +97,7 @@ TEST_F(Mostrador, LaCantidadAntesDelAsteriscoSeJuzgaComoCantidad) {
       EXPECT_EQ(Lineas(f), 0);
       EXPECT_TRUE(Descripciones(f).empty()) << Descripciones(f).front();
       EXPECT_EQ(f.ActiveControl(), &f.Ctrl("TxtAux1")) << "back in the code box";
+      EXPECT_EQ(f.Ctrl("LblTotal").Caption(), totalVacio) << "the total leaves the line out";
     } else {
       EXPECT_TRUE(operador.Mostrados().empty()) << Mostrado();
       ASSERT_EQ(Lineas(f), 1);
@@ -104,6 +108,33 @@ TEST_F(Mostrador, LaCantidadAntesDelAsteriscoSeJuzgaComoCantidad) {
       EXPECT_TRUE(operador.SinPendientes());
       EXPECT_EQ(Lineas(f), 0);
     }
+  }
+}
+
+// The unit price of a line shows with the screen's money decimals whatever
+// the quantity typed before the code: a cashier reads every price alike.
+TEST_F(Mostrador, ElPrecioDeLaLineaSeVeConLosDecimalesDeLaPantalla) {
+  const struct {
+    std::string texto;
+    const char* cantidad;
+  } casos[] = {{kCodigo, "1"},
+               {"3*" + kCodigo, "3"},
+               {"2,5*" + kCodigo, "2,5"},
+               {"12*1001", "12"},
+               {"1001", "1"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.texto);
+    operador.Limpia();
+    FrmMvTrakos f;
+    f.Show(false);
+    Teclea(f, c.texto);
+    EXPECT_TRUE(operador.Mostrados().empty()) << Mostrado();
+    Grilla& g = f.Grid("MSFlexGrid2");
+    ASSERT_EQ(Lineas(f), 1);
+    EXPECT_EQ(g.TextMatrix(1, A::Cantidad), c.cantidad);
+    EXPECT_EQ(g.TextMatrix(1, A::Importe), "2504,70");
+    operador.Responde(msg::Yes, "abandonar la carga");
+    f.Comando("CANCELAR");
   }
 }
 

@@ -282,6 +282,80 @@ TEST_F(VentasQt, ElPrimerCodigoTrasUnaCajaNoSePierde) {
   SetPrompter(guion);
 }
 
+// Every question of the prompt interface (a box, a text asked in a box, a
+// file or a folder to choose) gives the keyboard back when it closes: the
+// code box the cashier was in has it, and a code scanned at once becomes its
+// line.
+TEST_F(VentasQt, TrasCualquierPreguntaElCodigoTieneElTeclado) {
+  HostQt qt;
+  PrompterQt preguntas("PDV");
+  const struct {
+    const char* nombre;
+    std::function<void(Prompter&)> pregunta;
+    int tecla;  // closes it
+  } casos[] = {
+      {"caja", [](Prompter& p) { (void)p.MsgBox("Sin conexion", msg::OKOnly, "ATENCION"); },
+       Qt::Key_Return},
+      {"texto",
+       [](Prompter& p) { (void)p.InputBox("Ingrese la cantidad", "Cantidad", "1", nullptr); },
+       Qt::Key_Return},
+      {"archivo", [](Prompter& p) { (void)p.EligeArchivo("Importar", "Texto|*.txt", true); },
+       Qt::Key_Escape},
+      {"carpeta", [](Prompter& p) { (void)p.EligeCarpeta("Carpeta de destino"); }, Qt::Key_Escape},
+  };
+  Prompter* guion = SetPrompter(&preguntas);
+  {
+    FrmMvTrakos f;
+    f.Show(false);
+    VentanaFormulario* v = qt.Ventana(f);
+    ASSERT_NE(v, nullptr);
+    QWindow* pantalla = v->windowHandle();
+    ASSERT_TRUE(Hasta([&] { return QGuiApplication::focusWindow() == pantalla; }));
+    auto* codigo = qobject_cast<QLineEdit*>(v->Widget("TxtAux1"));
+    ASSERT_NE(codigo, nullptr);
+    auto* grilla = qobject_cast<QTableWidget*>(v->Widget("MSFlexGrid2"));
+    ASSERT_NE(grilla, nullptr);
+    for (const auto& c : casos) {
+      SCOPED_TRACE(c.nombre);
+      SetPrompter(&preguntas);
+      const int tecla = c.tecla;
+      QTimer::singleShot(0, [tecla] {
+        Hasta([] { return QApplication::activeModalWidget() != nullptr; });
+        QPointer<QWidget> dialogo = QApplication::activeModalWidget();
+        if (!dialogo) return;
+        QTest::keyClick(dialogo, static_cast<Qt::Key>(tecla));
+        if (!Hasta([&] { return dialogo.isNull() || !dialogo->isVisible(); })) {
+          ADD_FAILURE() << "la tecla no cerró la pregunta";
+          dialogo->close();
+        }
+      });
+      c.pregunta(preguntas);
+      // From here on the script answers (the scan's own questions, the
+      // cancel's "abandonar la carga").
+      SetPrompter(guion);
+      QApplication::processEvents();
+      QWindow* destino = QGuiApplication::focusWindow();
+      ASSERT_NE(destino, nullptr) << "nobody has the keyboard after the question";
+      EXPECT_EQ(destino, pantalla);
+      EXPECT_EQ(QApplication::focusWidget(), codigo);
+      for (char ch : std::string("7790001000064")) QTest::keyClick(destino, ch);
+      QTest::keyClick(destino, Qt::Key_Return);
+      ASSERT_NE(grilla->item(1, 0), nullptr);
+      EXPECT_EQ(grilla->item(1, 0)->text(), "1001");
+      // The cancel command gives the sale up (its question answered by the
+      // script) and leaves the keyboard where it was for the next question.
+      operador.Responde(msg::Yes, "abandonar la carga");
+      f.Comando("CANCELAR");
+      EXPECT_TRUE(operador.SinPendientes());
+      QApplication::processEvents();
+      EXPECT_EQ(grilla->item(1, 0) ? grilla->item(1, 0)->text() : QString(), QString());
+      EXPECT_EQ(QGuiApplication::focusWindow(), pantalla);
+      EXPECT_EQ(QApplication::focusWidget(), codigo) << "after the cancel";
+    }
+  }
+  SetPrompter(guion);
+}
+
 // The subtotal box under the articles grid shows the whole figure, however
 // long: a large sale is never read as another amount cut on its left.
 TEST_F(VentasQt, ElSubtotalSeVeEntero) {

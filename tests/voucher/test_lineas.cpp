@@ -150,6 +150,38 @@ TEST(LineaArticulosRedondeo, TresDecimalesConCantidadEquivalente) {
   EXPECT_EQ(g.articulos.TextMatrix(f, ColArticulos::Importe_S_IVA), "10,1234");
 }
 
+// At the counter (final prices) the line's equivalent quantity is its
+// quantity when the unit has no equivalence: a rounded line shows its price
+// with the money decimals whatever that quantity; only an unrounded one with
+// an equivalent quantity above 1 keeps three.
+TEST(LineaArticulosRedondeo, PreciosFinalesConLosDecimalesDeDinero) {
+  AjustesTotales a = AjustesBase();
+  a.Rol = RolPrograma::PuntoDeVenta;
+  clsTotales t(a);
+  const struct {
+    const char* equivalente;
+    bool redondear;
+    const char* importe;
+  } casos[] = {{"1", true, "128,00"},
+               {"3", true, "128,00"},
+               {"2,5", true, "128,00"},
+               {"2,5", false, "128,000"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.equivalente) + (c.redondear ? " redondeada" : ""));
+    Lineas g;
+    int f = g.Articulo("1001", "", "100", c.equivalente, "21",
+                       {{ColArticulos::CantidadEquiv, c.equivalente},
+                        {ColArticulos::ListaConIVA, "0"},
+                        {ColArticulos::Impuestos, "5"},
+                        {ColArticulos::ITC, "2"}});
+    g.articulos.SetRow(f);
+    std::string letra = "B";
+    t.TotalizaLineaArticulos(g.articulos, f, letra, "1001", false, Variant(false), false,
+                             c.redondear);
+    EXPECT_EQ(g.articulos.TextMatrix(f, ColArticulos::Importe), c.importe);
+  }
+}
+
 TEST(LineaArticulosTotalFinal, ConservaLosPreciosYRecalculaElImporte) {
   clsTotales t(AjustesBase());
   Lineas g;
