@@ -96,6 +96,12 @@ void FrmMvTrakos::ComandoCancelar() {
   Inicializa();
   AbrirRecordset(TablaCpte);
   DetalleAplicacion();
+  // The blank voucher shows the final consumer's code only: its price class,
+  // list, letter and VAT condition come with the account's validation, as at
+  // the first activation and after a save. Without them the next scan would
+  // be priced with no class and sold at a wrong price.
+  Pasos::SaltandoFallos("CANCELAR")([&] { SetFocus(Campo("CUENTA")); });
+  CampoValida(Campo("CUENTA"));
   Pasos::SaltandoFallos("CANCELAR")([&] { SetFocus(Ctrl("TxtAux1")); });
   Kivbar1.Listo = true;
 }

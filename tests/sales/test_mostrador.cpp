@@ -165,6 +165,66 @@ TEST_F(Mostrador, ElLimiteDeCreditoNoMiraUnaVentaCancelada) {
     EXPECT_EQ(p.texto.find("Credito Excedido"), std::string::npos) << p.texto;
 }
 
+// A sale cancelled with Escape leaves a new voucher set up as the first one
+// of the day: the final consumer with its price class, price list, letter and
+// VAT condition, so the next scan sells at the same price and total. On the
+// ticket (with a fiscal printer) and on the cash invoice (without one).
+TEST_F(Mostrador, TrasCancelarLaVentaSeVendeComoAlAbrir) {
+  struct Caso {
+    bool impresoraFiscal;
+    const char* tipo;  // the screen's first voucher type
+  };
+  const Caso casos[] = {{true, "TK"}, {false, "FC-C"}};
+  struct Estado {
+    std::string cuenta, clase, lista, letra, condicionIva, precio;
+    TipoImporte total;
+  };
+  auto estado = [this](FrmMvTrakos& f) {
+    return Estado{Campo(f, "CUENTA").Text(),
+                  Campo(f, "CLASEPR").Text(),
+                  Campo(f, "IDLISTA").Text(),
+                  Campo(f, "LETRA").Text(),
+                  Campo(f, "CONDICIONIVA").Text(),
+                  f.Grid("MSFlexGrid2").TextMatrix(1, A::Importe),
+                  f.Totales().mTotal};
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.tipo);
+    operador.Limpia();
+    FrmMvTrakos f;
+    if (c.impresoraFiscal) f.Servicios.LeeImpresoraFiscal = [] { return true; };
+    f.Show(false);
+    ASSERT_EQ(f.CodigoPantalla(), c.tipo);
+    Teclea(f, kCodigo);
+    ASSERT_EQ(Lineas(f), 1) << Mostrado();
+    const Estado alAbrir = estado(f);
+    EXPECT_EQ(alAbrir.total, TipoImporte::FromRaw(25047000));
+    ASSERT_FALSE(alAbrir.clase.empty());
+
+    const size_t mostradosAlCancelar = operador.Mostrados().size();
+    operador.Responde(msg::Yes, "abandonar la carga");
+    f.PulsaTecla(tecla::Escape);
+    ASSERT_EQ(Lineas(f), 0);
+    EXPECT_EQ(f.CodigoPantalla(), c.tipo);
+    Teclea(f, kCodigo);
+    ASSERT_EQ(Lineas(f), 1) << Mostrado();
+    const Estado otra = estado(f);
+    EXPECT_EQ(otra.cuenta, alAbrir.cuenta);
+    EXPECT_EQ(otra.clase, alAbrir.clase);
+    EXPECT_EQ(otra.lista, alAbrir.lista);
+    EXPECT_EQ(otra.letra, alAbrir.letra);
+    EXPECT_EQ(otra.condicionIva, alAbrir.condicionIva);
+    EXPECT_EQ(otra.precio, alAbrir.precio);
+    EXPECT_EQ(otra.total, alAbrir.total);
+    EXPECT_TRUE(operador.SinPendientes());
+    // Taking the account again asks nothing: the cancelled sale is gone for
+    // the credit limit too.
+    for (size_t i = mostradosAlCancelar; i < operador.Mostrados().size(); ++i)
+      EXPECT_NE(operador.Mostrados()[i].texto.find("abandonar la carga"), std::string::npos)
+          << Mostrado();
+  }
+}
+
 // The window's close box in the middle of a voucher asks what Escape asks;
 // "No" keeps the sale on the screen, "Sí" closes it.
 TEST_F(Mostrador, CerrarLaVentanaAMitadDeUnComprobantePregunta) {
