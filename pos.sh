@@ -12,8 +12,9 @@
 #                    vouchers each on one database while one of them is killed at random
 #                    moments and started again; prints the figures checked at the end
 #   ./pos.sh soak dia  the day mode: four terminals run mixed days (tickets, invoices,
-#                    delivery notes invoiced later, credit notes, cash movements, the till
-#                    opened and counted) for SOAK_COMPROBANTES (default 2000) vouchers each,
+#                    delivery notes loaded through the loader and invoiced later in two
+#                    parts, credit notes, cash movements, the till opened and counted) for
+#                    SOAK_COMPROBANTES (default 2000) vouchers each,
 #                    SOAK_POR_DIA (default 100) a day, while one of them is killed at random
 #                    and started again; prints the accountant's checks at the end
 #   ./pos.sh sincro  build, prepare a demo central database and a local FTP folder served on

@@ -267,6 +267,15 @@ INSTANTIATE_TEST_SUITE_P(
         Estropeo{"PendienteQueNoBaja",
                  {"UPDATE V_MV_CPTEINSUMOS SET CANTIDADAFACTURAR = 2 WHERE TC = 'NP'"},
                  {{chequeo::kPendientes, 1}}},
+        // Half-marked: the pending quantity lowered by more than was taken,
+        // or lowered by a delivery note that no longer takes from the order.
+        Estropeo{"PendienteQueBajaDeMas",
+                 {"UPDATE V_MV_CPTEINSUMOS SET CANTIDADAFACTURAR = 0 WHERE TC = 'NP'"},
+                 {{chequeo::kPendientes, 1}}},
+        Estropeo{"PendienteBajadoSinEntrega",
+                 {"UPDATE V_MV_CPTE SET TCORIGEN = NULL, COMPROBANTEORIGEN = NULL WHERE TC = "
+                  "'RM'"},
+                 {{chequeo::kPendientes, 1}}},
         Estropeo{"PendienteNegativo",
                  {"UPDATE V_MV_CPTEINSUMOS SET CANTIDADAFACTURAR = -1 WHERE TC = 'NP'"},
                  {{chequeo::kPendientes, 1}}},

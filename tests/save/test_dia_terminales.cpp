@@ -6,6 +6,10 @@
 // waits for the other tills before the day is closed and the next begins.
 // Meanwhile this process kills one terminal at random moments and starts it
 // again; a terminal started again reads from the file where its day stood.
+// The invoices of delivery notes are made as the sales screen's load
+// toolbar makes them: the note loaded through the loader of stored vouchers
+// into the screen's grids (what is still pending of each line), the first
+// invoice of a note taking part of it, the next one the rest.
 // At the end the accountant's checks (tests/support/chequeos_contables.h)
 // must find nothing.
 //
@@ -28,10 +32,15 @@
 #include <vector>
 
 #include "data/sqlite_backend.h"
+#include "loaders/carga_comprobante.h"
 #include "payment/arqueo_caja.h"
 #include "payment/movimiento_caja.h"
+#include "platform/cls_utiles.h"
 #include "platform/fecha.h"
+#include "platform/forms/formulario.h"
+#include "platform/forms/grilla.h"
 #include "platform/prompter_guion.h"
+#include "sales/grids/cls_cmn_cptes_grillas.h"
 #include "session/contexto.h"
 #include "session/globales.h"
 #include "stock/cls_cmn_cptes.h"
@@ -117,22 +126,36 @@ class Terminal {
                u + " AND " + DelDia("FECHA", dia));
   }
 
-  // The oldest delivery note of this terminal no invoice was loaded from yet.
-  std::string RemitoSinFacturar() const {
+  // The oldest delivery note of this terminal with something still to
+  // invoice: its lines hold more than the invoices loaded from it took.
+  std::string RemitoPendiente() const {
     return Texto(
         "SELECT MIN(r.IDCOMPROBANTE) FROM V_MV_CPTE r WHERE r.TC = 'RM' AND r.USUARIO = " +
         Q(usuario_) +
-        " AND NOT EXISTS (SELECT 1 FROM V_MV_CPTE f WHERE f.TC = 'FC' AND f.TCORIGEN = 'RM' AND "
-        "f.COMPROBANTEORIGEN = r.IDCOMPROBANTE)");
+        " AND (SELECT SUM(i.Cantidad) FROM V_MV_CPTEINSUMOS i WHERE i.TC = 'RM' AND "
+        "i.IdComprobante = r.IDCOMPROBANTE) > (SELECT COALESCE(SUM(i.Cantidad), 0) FROM V_MV_CPTE "
+        "f JOIN V_MV_CPTEINSUMOS i ON i.TC = f.TC AND i.IdComprobante = f.IDCOMPROBANTE WHERE "
+        "f.TC = 'FC' AND f.TCORIGEN = 'RM' AND f.COMPROBANTEORIGEN = r.IDCOMPROBANTE AND "
+        "COALESCE(f.ANULADA, 0) = 0)");
   }
-  // The oldest invoice to the customer's account of this terminal without a credit note.
+  // Whether an invoice was loaded from delivery note `remito` already.
+  static bool Facturado(const std::string& remito) {
+    return Numero(
+               "SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC' AND TCORIGEN = 'RM' AND "
+               "COMPROBANTEORIGEN = " +
+               Q(remito)) > 0;
+  }
+  // The oldest invoice to the customer's account of this terminal without a
+  // credit note, holding the article the credit note gives back.
   std::string FacturaSinNota() const {
     return Texto(
         "SELECT MIN(f.IDCOMPROBANTE) FROM V_MV_CPTE f WHERE f.TC = 'FC' AND f.CUENTA = 'C0001' "
         "AND f.USUARIO = " +
         Q(usuario_) +
         " AND NOT EXISTS (SELECT 1 FROM V_MV_CPTE n WHERE n.TC = 'NC' AND n.TCORIGEN = 'FC' AND "
-        "n.COMPROBANTEORIGEN = f.IDCOMPROBANTE)");
+        "n.COMPROBANTEORIGEN = f.IDCOMPROBANTE) AND EXISTS (SELECT 1 FROM V_MV_CPTEINSUMOS i "
+        "WHERE i.TC = 'FC' AND i.IdComprobante = f.IDCOMPROBANTE AND i.IdArticulo = " +
+        Q(Articulo("1001")) + ")");
   }
 
  private:
@@ -253,6 +276,66 @@ void Aplicado(VentaPrueba& v, const std::string& tc, const std::string& clave) {
   v.estado.FijaCampo("AP_Letra", clave.substr(12, 1));
 }
 
+// The invoice A to the customer of delivery note `remito`, as the load
+// toolbar makes it: the note loaded into the screen's three grids through
+// the loader (each line with what is still pending of it), its lines taken
+// over, the note named as the voucher applied. `parcial`: one unit less of
+// each line of more than one is taken, left pending for the next invoice.
+// Nothing when the loader refused the note (it told the operator why).
+std::unique_ptr<VentaPrueba> FacturaDeRemito(const Contexto& ctx, const Servicios& srv,
+                                             const std::string& remito, bool parcial,
+                                             const Fecha& dia) {
+  namespace A = ColArticulos;
+  Formulario pantalla("FrmMvTrakos");  // the sales screen's model, without a window
+  Grilla& servicios = pantalla.AgregaGrilla("MSFlexGrid1");
+  Grilla& articulos = pantalla.AgregaGrilla("MSFlexGrid2");
+  Grilla& otros = pantalla.AgregaGrilla("MSFlexGrid3");
+  ClsCmnCptesGrillas disposicion;
+  disposicion.InicializaGrids(&servicios, &articulos, &otros, nullptr, nullptr, nullptr, "FC",
+                              nullptr);
+  ArgumentosCarga a;
+  a.TC = "RM";
+  a.SucNroLetra = remito;
+  a.CpteDestino = "FC";
+  a.LetraDestino = "A";
+  CargaComprobante carga(ctx, srv);
+  if (!carga.AsignarDatosComprobante(a, {servicios, articulos, otros})) return nullptr;
+
+  auto v = Comprobante("FC", 0, true, dia);
+  Aplicado(*v, "RM", remito);
+  TipoImporte neto, iva;
+  for (int f = 1; f < articulos.Rows(); ++f) {
+    if (articulos.TextMatrix(f, A::IdArticulo).find_first_not_of(' ') == std::string::npos)
+      continue;
+    double cantidad = gUtil().TextoADoble(articulos.TextMatrix(f, A::Cantidad));
+    if (parcial && cantidad > 1) cantidad -= 1;
+    if (cantidad <= 0) continue;  // nothing of it left to invoice
+    const int fila = v->articulos.AgregaLinea();
+    for (int c = 0; c < articulos.Cols() && c < v->articulos.Cols(); ++c)
+      v->articulos.SetTextMatrix(fila, c, articulos.TextMatrix(f, c));
+    const TipoImporte q = TipoImporte::FromDouble(cantidad);
+    const TipoImporte precio =
+        TipoImporte::FromDouble(gUtil().TextoADoble(articulos.TextMatrix(f, A::Importe_S_IVA)));
+    const TipoImporte tasa =
+        TipoImporte::FromDouble(gUtil().TextoADoble(articulos.TextMatrix(f, A::AlicIVA)));
+    const TipoImporte ivaUnitario = TipoImporte::FromDouble((precio * tasa).ToDouble() / 100);
+    v->articulos.SetTextMatrix(fila, A::Cantidad, q.Texto());
+    v->articulos.SetTextMatrix(fila, A::CantidadStock, q.Texto());
+    v->articulos.SetTextMatrix(fila, A::Importe, (precio + ivaUnitario).Texto());
+    v->articulos.SetTextMatrix(fila, A::Total, ((precio + ivaUnitario) * q).Texto());
+    neto += precio * q;
+    iva += ivaUnitario * q;
+  }
+  clsTotales& t = v->totales;
+  t.mRepuestosSinIVA = neto;
+  t.mNetoGravado = neto;
+  t.mNetoGravado1CDto = neto;
+  t.mImporteIVA = iva;
+  t.mTotal = neto + iva;
+  t.mTotalDebitos = t.mTotal;
+  return v;
+}
+
 bool Graba(VentaPrueba& v) {
   GrabacionVenta g(v.estado, v.totales, v.servicios, v.articulos, v.otros, v.pagos);
   return g.ActualizarDatos().Guardado;
@@ -358,11 +441,21 @@ TEST(ConductorDia, Terminal) {
         case 9:
           bien = MueveCaja(ctx, dia, total % kMezcla == 9);
           break;
-        case 5: {  // the invoice loaded from the oldest delivery note not invoiced
-          const std::string remito = t.RemitoSinFacturar();
-          auto v =
-              remito.empty() ? Comprobante("FC", 1, false, dia) : Comprobante("FC", 2, true, dia);
-          if (!remito.empty()) Aplicado(*v, "RM", remito);
+        case 5: {  // the invoice loaded from the oldest delivery note still pending
+          const std::string remito = t.RemitoPendiente();
+          if (remito.empty()) {
+            auto v = Comprobante("FC", 1, false, dia);
+            bien = Graba(*v);
+            break;
+          }
+          auto v = FacturaDeRemito(ctx, srv, remito, !Terminal::Facturado(remito), dia);
+          if (!v) {
+            ADD_FAILURE() << "el remito " << remito << " no se cargo: "
+                          << (operador.Mostrados().empty()
+                                  ? std::string()
+                                  : PrompterGuion::Describe(operador.Ultimo()));
+            return;
+          }
           bien = Graba(*v);
           break;
         }
@@ -479,6 +572,25 @@ class DiaDeCaja : public PruebaGrabacion {
     }
   }
 
+  // What the terminals reported as failed in their output (the first
+  // failures, for the message of a terminal that ended badly).
+  static std::string FallasDeTerminales(const std::string& salida) {
+    std::FILE* f = std::fopen(salida.c_str(), "r");
+    if (f == nullptr) return {};
+    std::string r;
+    char linea[1024];
+    int quedan = 0;
+    while (std::fgets(linea, sizeof linea, f) && r.size() < 4000) {
+      if (std::string(linea).find("Failure") != std::string::npos) quedan = 6;
+      if (quedan > 0) {
+        r += linea;
+        --quedan;
+      }
+    }
+    std::fclose(f);
+    return r;
+  }
+
   std::string Integridad() {
     SqliteBackend b;
     if (!b.Abrir(ParametrosConexion::Leer("Provider=SQLite;Data Source=" + archivo)))
@@ -523,7 +635,9 @@ class DiaDeCaja : public PruebaGrabacion {
         for (int i = 0; i < terminales; ++i) {
           int estado = 0;
           if (pids[i] > 0 && waitpid(pids[i], &estado, WNOHANG) == pids[i]) {
-            EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "terminal " << i + 1;
+            EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0)
+                << "terminal " << i + 1 << " (estado " << estado << ")\n"
+                << FallasDeTerminales(salida);
             pids[i] = 0;  // it ended its days
           }
         }
@@ -557,7 +671,11 @@ class DiaDeCaja : public PruebaGrabacion {
                      "f.TC = 'FC' AND EXISTS (SELECT 1 FROM V_MV_STOCK s WHERE "
                      "s.TC = 'FC' AND s.IDCOMPROBANTE = f.IDCOMPROBANTE AND "
                      "s.NroSerie IS NOT NULL)")},
-             {"de remitos", Cuenta("V_MV_CPTE", "TC = 'FC' AND TCORIGEN = 'RM'")},
+             {"cargadas de remitos", Cuenta("V_MV_CPTE", "TC = 'FC' AND TCORIGEN = 'RM'")},
+             {"remitos facturados en partes",
+              Cuenta("V_MV_CPTE r",
+                     "r.TC = 'RM' AND (SELECT COUNT(*) FROM V_MV_CPTE f WHERE f.TC = 'FC' AND "
+                     "f.TCORIGEN = 'RM' AND f.COMPROBANTEORIGEN = r.IDCOMPROBANTE) > 1")},
              {"remitos", Cuenta("V_MV_CPTE", "TC = 'RM'")},
              {"notas de credito", Cuenta("V_MV_CPTE", "TC = 'NC'")},
              {"recibos", Cuenta("V_MV_CPTE", "TC = 'CBCT'")},
@@ -595,6 +713,11 @@ class DiaDeCaja : public PruebaGrabacion {
     for (const char* tc : {"TK", "FC", "RM", "NC", "CBCT"})
       EXPECT_GT(Cuenta("V_MV_CPTE", std::string("TC = '") + tc + "'"), 0) << tc;
     EXPECT_GT(Cuenta("V_MV_CPTE", "TC = 'FC' AND TCORIGEN = 'RM'"), 0);
+    // A delivery note was loaded again for what its first invoice left pending.
+    EXPECT_GT(Cuenta("V_MV_CPTE r",
+                     "r.TC = 'RM' AND (SELECT COUNT(*) FROM V_MV_CPTE f WHERE f.TC = 'FC' AND "
+                     "f.TCORIGEN = 'RM' AND f.COMPROBANTEORIGEN = r.IDCOMPROBANTE) > 1"),
+              0);
     EXPECT_GT(Cuenta("MV_ASIENTOS", "TC = 'CJ'"), 0);
     // Goods left by lot, by series and by position, and receipts were
     // stored on the customer's account.

@@ -833,7 +833,7 @@ CifraChequeo ChequeosContables::Cobranzas() {
 
 CifraChequeo ChequeosContables::Pendientes() {
   return Corre(
-      chequeo::kPendientes, "pendiente = pedido - entregado, nunca negativo", [&](CifraChequeo& c) {
+      chequeo::kPendientes, "pendiente = pedido - tomado, exacto", [&](CifraChequeo& c) {
         const auto cabeceras = Cabeceras(cnn_);
         using Clave = std::pair<ClaveCpte, std::string>;  // origin voucher, article
         std::map<Clave, double> tiene, tomado, entregado, pendienteGuardado;
@@ -898,11 +898,14 @@ CifraChequeo ChequeosContables::Pendientes() {
             c.Falla(de + "se tomaron " + Importe(aplicado) + " de " + Importe(pedido));
           if (movido > pedido + kCantidad)
             c.Falla(de + "el stock entrego " + Importe(movido) + " de " + Importe(pedido));
-          // A pending quantity is judged only against what is left to take.
+          // A stored pending quantity is exactly what is left to take: one
+          // lowered by more than the later vouchers took (a save that marked
+          // its origin and was lost, or marked it twice) is as wrong as one
+          // not lowered.
           if (conPendiente.count(k) && aplicado <= pedido + kCantidad) {
             const double guardado = pendienteGuardado[k];
             const double queda = pedido - aplicado;
-            if (guardado < -kCantidad || guardado > queda + kCantidad)
+            if (std::abs(guardado - queda) > kCantidad)
               c.Falla(de + "pendiente guardado " + Importe(guardado) + ", queda " + Importe(queda));
           }
         }

@@ -53,7 +53,7 @@
 // - pendientes: per origin voucher (an order, a delivery note) and article,
 //   what later vouchers took from it (their lines, and stock rows pointing to
 //   it) never exceeds what it holds; a pending quantity stored on its lines
-//   is never more than what is left nor below 0.
+//   equals what is left: its quantity less what the later vouchers took.
 // - totales: a voucher's total equals its nets plus its taxes (VAT at every
 //   rate, internal taxes, the fuel tax of its lines, perceptions); without a
 //   discount or an advance its nets equal its subtotals.
