@@ -4,27 +4,23 @@
 #include <filesystem>
 #include <memory>
 
-#include "data/schema_builder.h"
 #include "platform/error_info.h"
+#include "support/plantillas_esquema.h"
 
 namespace {
 
-// The templates of this program, built on first use, removed at exit.
+// The templates of this program (see plantillas_esquema.h), each looked up
+// on first use.
 struct Plantillas {
-  CarpetaTemporal carpeta{"pdv-esquema"};
+  PlantillasEsquema almacen = PlantillasEsquema::DelPrograma();
   std::string archivo[2];
 
   const std::string& De(bool demo) {
     std::string& a = archivo[demo ? 1 : 0];
-    if (a.empty()) {
-      const std::string destino = carpeta.Archivo(demo ? "demo.db" : "vacia.db");
-      std::string error;
-      if (!SchemaBuilder().Crear(destino, demo, error))
-        throw std::runtime_error("no se pudo construir la base de prueba: " + error);
-      a = destino;
-    }
+    if (a.empty()) a = almacen.Archivo(demo);
     return a;
   }
+  void Olvida(bool demo) { archivo[demo ? 1 : 0].clear(); }
 };
 
 Plantillas& LasPlantillas() {
@@ -36,7 +32,16 @@ Plantillas& LasPlantillas() {
 
 std::string BasePrueba::Copiar(const CarpetaTemporal& carpeta, bool demo, std::string_view nombre) {
   const std::string destino = carpeta.Archivo(nombre);
-  std::filesystem::copy_file(LasPlantillas().De(demo), destino, std::filesystem::copy_options::overwrite_existing);
+  std::error_code ec;
+  std::filesystem::copy_file(LasPlantillas().De(demo), destino,
+                             std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec) {
+    // A newer build of this program, running meanwhile, replaced the
+    // template with its own: this process builds its own again.
+    LasPlantillas().Olvida(demo);
+    std::filesystem::copy_file(LasPlantillas().De(demo), destino,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
   return destino;
 }
 

@@ -1,8 +1,9 @@
 // A fresh database for each test, built from schema/.
 //
-// The schema is built once per test program into a template file (with and
-// without the demo rows), and each test gets a copy in its own temporary
-// folder, so tests are fast and never see each other's rows.
+// The schema is built into a template file (with and without the demo rows)
+// once per build of the test program and content of schema/, kept beside the
+// program (see plantillas_esquema.h), and each test gets a copy in its own
+// temporary folder, so tests are fast and never see each other's rows.
 //
 //   class MiPrueba : public PruebaConBase {};
 //   TEST_F(MiPrueba, Algo) {
