@@ -91,7 +91,7 @@ void TbrCargaCpte::Evento(int Index) {
   const FuenteFilas filas = FilasDeConexion(ctx_.Db().gCnn);
   f_.RemitoEnReparto = false;
   const std::string cuenta = Recorta(f_.TextoCampo("CUENTA"));
-  const bool cuentaDada = !cuenta.empty() && !IgualesSinCaso(cuenta, Recorta(gTituloClientes));
+  const bool cuentaDada = !cuenta.empty() && !IgualesSinCaso(cuenta, Recorta(ctx_.tituloClientes));
   const std::string destino = f_.FNTC();
   const bool notaCredito = IgualesSinCaso(destino, "NC") || IgualesSinCaso(destino, "NCFP");
   std::string tipo, filtro;
@@ -145,7 +145,7 @@ void TbrCargaCpte::Evento(int Index) {
       }
       tipo = "NCPE";
       filtro = " (CONCILIADO = 0 OR CONCILIADO IS NULL)";
-      filtro += f_.TextoCampo("CUENTA").size() > gTituloProveedores.size()
+      filtro += f_.TextoCampo("CUENTA").size() > ctx_.tituloProveedores.size()
                     ? " AND CUENTA = " + Q(cuenta)
                     : std::string(" AND SECUENCIA = 1");
       break;
@@ -176,7 +176,7 @@ void TbrCargaCpte::Evento(int Index) {
 
   if (IgualesSinCaso(TC, "NCPE")) {
     NotaCreditoPendiente(IdComprobante);
-    if (gUsaMultiplesMonedas)
+    if (ctx_.usaMultiplesMonedas)
       f_.Ctrl("CmbMoneda").SetEnabled(Recorta(f_.TextoCampo("AP_NUMERO")).empty());
     return;
   }
@@ -370,7 +370,7 @@ void TbrCargaCpte::Evento(int Index) {
   f_.Ctrl("ChkServiciosExentos").SetValue(hecha->Cabecera.ExentoIvaServicios ? 1 : 0);
   f_.Ctrl("ChkOtrosExentos").SetValue(hecha->Cabecera.ExentoIvaOtros ? 1 : 0);
   f_.DetalleOn(true);
-  if (gUsaMultiplesMonedas)
+  if (ctx_.usaMultiplesMonedas)
     f_.Ctrl("CmbMoneda").SetEnabled(Recorta(f_.TextoCampo("AP_NUMERO")).empty());
   f_.MuestraTotalComprobante();
 }

@@ -367,7 +367,7 @@ void TbrCargaCpte::ConsultaFCAnticipos(const std::string& cliente) {
 
 // ---- The credit note for received bonds.
 
-void CargaNotaCreditoBonos(FrmMvTrakos& f, const Servicios& servicios,
+void CargaNotaCreditoBonos(FrmMvTrakos& f, const Contexto& contexto, const Servicios& servicios,
                            const ElectoresCarga& electores) {
   Prompter& prompt = Servicios::Requiere(servicios.prompt, "prompt");
   Control& tipos = f.Ctrl("CmbTC");
@@ -385,7 +385,7 @@ void CargaNotaCreditoBonos(FrmMvTrakos& f, const Servicios& servicios,
     existe = !cuenta.empty() && ModGlobalConsultas::BuscaCuentaSucursal(
                                     f.VistaCuentas, cuenta, rs, true,
                                     gUtil().TextoALargo(Recorta(f.TextoCampo("SucursalCuenta"))));
-    gDB().CierraRecordset(rs);
+    contexto.Db().CierraRecordset(rs);
   }
   if (!existe) {
     prompt.MsgBox(
@@ -418,7 +418,7 @@ void CargaNotaCreditoBonos(FrmMvTrakos& f, const Servicios& servicios,
     return;
   }
   Grilla& g = f.Grid("MSFlexGrid3");
-  const FuenteFilas filas = FilasDeConexion(gDB().gCnn);
+  const FuenteFilas filas = FilasDeConexion(contexto.Db().gCnn);
   for (const std::string& valor : *fechas) {
     const std::string dia = Recorta(valor);
     if (dia.empty()) continue;
