@@ -83,9 +83,8 @@ const ArticuloCarga& CargaEnCurso::Articulo(const std::string& codigo) {
   double cantidad = 0;
   TipoImporte precio;
   int16_t aviso = 1;
-  a.Encontrado = ModGlobalConsultas::BuscaArticuloCodigo(cod, rs, true, porBarra, descripcion, "",
-                                                        unidad, "", cantidad, precio, lote, "",
-                                                        aviso);
+  a.Encontrado = ModGlobalConsultas::BuscaArticuloCodigo(
+      cod, rs, true, porBarra, descripcion, "", unidad, "", cantidad, precio, lote, "", aviso);
   a.OtraUnidadNegocio = aviso == 2;
   if (a.Encontrado && rs.State() != ad::StateClosed && !rs.Eof())
     for (long i = 0; i < rs.FieldCount(); ++i) a.Fila.Agrega(rs(i).Name(), rs(i).Value());
@@ -124,8 +123,8 @@ void CargaEnCurso::Oculta(int col) {
 bool CargaEnCurso::FilaYRepetidos(const LineaArticuloComprobante& l) {
   PideDepositoEnCptes = CfgSi("PideDepositoEnCptes");
   // Bad input stops the load before anything of the line is written.
-  const std::string linea = "La línea " + std::to_string(LineasCargadas) + " del comprobante (" +
-                            l.IdArticulo + ")";
+  const std::string linea =
+      "La línea " + std::to_string(LineasCargadas) + " del comprobante (" + l.IdArticulo + ")";
   if (l.Nulo("Cantidad")) throw RechazoCarga(linea + " no tiene cantidad. No se carga.");
   if (l.Nulo("Importe") || l.Nulo("Importe_S_IVA"))
     throw RechazoCarga(linea + " no tiene precio. No se carga.");
@@ -251,8 +250,8 @@ bool CargaEnCurso::UnidadNegocioYCodigo(const LineaArticuloComprobante& l) {
   }
   Pon(C::IdArticulo, Recorta(l.IdArticulo));
   Pon(C::Descripcion, Recorta(l.Descripcion));
-  const bool kilos = Es(l.TC, "NP") && IgualesSinCaso(l.IdUnidadBase, Recorta(gUnidadKG)) &&
-                     !IgualesSinCaso(l.IdUnidad, Recorta(gUnidadKG)) && !a_.esModificacion;
+  const bool kilos = Es(l.TC, "NP") && IgualesSinCaso(l.IdUnidadBase, Recorta(d_.ctx_.unidadKG)) &&
+                     !IgualesSinCaso(l.IdUnidad, Recorta(d_.ctx_.unidadKG)) && !a_.esModificacion;
   Pon(C::IdUnidad, kilos ? l.IdUnidadBase : l.IdUnidad);
   Pon(C::UnidadAnterior, l.IdUnidad);
   return true;
@@ -268,8 +267,9 @@ void CargaEnCurso::CantidadesLinea(const LineaArticuloComprobante& l) {
     CantAplicada = -CantAplicada;
     Pon(C::Cantidad, T(-q - CantAplicada));
   } else {
-    const bool kilos = Es(l.TC, "NP") && IgualesSinCaso(l.IdUnidadBase, Recorta(gUnidadKG)) &&
-                       !IgualesSinCaso(l.IdUnidad, Recorta(gUnidadKG)) && !a_.esModificacion;
+    const bool kilos = Es(l.TC, "NP") &&
+                       IgualesSinCaso(l.IdUnidadBase, Recorta(d_.ctx_.unidadKG)) &&
+                       !IgualesSinCaso(l.IdUnidad, Recorta(d_.ctx_.unidadKG)) && !a_.esModificacion;
     if (EsVariante(VariantePrograma::EntregaEnComprobante)) {
       Pon(C::Cantidad, T(CantPendiente));
     } else if (kilos) {
@@ -327,13 +327,13 @@ void CargaEnCurso::Condiciones(const LineaArticuloComprobante& l) {
 void CargaEnCurso::DatosArticulo(const LineaArticuloComprobante& l) {
   const ArticuloCarga& a = *articulo_;
   const auto bandera = [](bool b) { return std::string(b ? "-1" : "0"); };
-  Pon(C::DescripcionTipo,
-      Recorta(DatoTabla("V_TA_TipoArticulo", Recorta(a.Texto("idTipo")), "Descripcion", "IdTipo",
-                        "", true)));
+  Pon(C::DescripcionTipo, Recorta(DatoTabla("V_TA_TipoArticulo", Recorta(a.Texto("idTipo")),
+                                            "Descripcion", "IdTipo", "", true)));
   Pon(C::Presentacion, Recorta(a.Texto("Presentacion")));
   Pon(C::Exento, bandera(a.Si("Exento")));
   Pon(C::PideSerie, bandera(a.Si("UsaSerie")));
-  Pon(C::PideLote, bandera(a.Si("UsaLote") || gLoteAutomaticoIng || gLoteAutomaticoIngOP));
+  Pon(C::PideLote,
+      bandera(a.Si("UsaLote") || d_.ctx_.loteAutomaticoIng || d_.ctx_.loteAutomaticoIngOP));
   Pon(C::Perecedero, bandera(a.Si("Perecedero")));
   Pon(C::CantidadUD, "1");
   Pon(C::TipoCoeficiente, "*");
@@ -345,8 +345,7 @@ void CargaEnCurso::DatosArticulo(const LineaArticuloComprobante& l) {
   Pon(C::CodProveedor, Recorta(a.Texto("codigoArtProveedor")));
   const std::string tasa = a.Texto("TasaIVA");
   Pon(C::AlicIVA, tasa);
-  if (M(tasa) == 0 &&
-      !(Es(a_.TC, "NP") && EsVariante(VariantePrograma::PedidoAProforma)))
+  if (M(tasa) == 0 && !(Es(a_.TC, "NP") && EsVariante(VariantePrograma::PedidoAProforma)))
     Pon(C::AlicIVA, T(d_.alicIvaGeneral_));
   Pon(C::PrecioOld, Recorta(l.Texto("Importe_S_IVA")));
 }
@@ -375,9 +374,9 @@ void CargaEnCurso::Importes(const LineaArticuloComprobante& l) {
     Pon(C::Total, T(l.Total.ToDouble() * r));
     return;
   }
-  Pon(C::Costo, EsSistemaCompras ? DatoTabla("V_MA_ARTICULOS", l.IdArticulo, "Costo",
-                                             "IdArticulo", "", true)
-                                 : Recorta(l.Texto("Costo")));
+  Pon(C::Costo, EsSistemaCompras
+                    ? DatoTabla("V_MA_ARTICULOS", l.IdArticulo, "Costo", "IdArticulo", "", true)
+                    : Recorta(l.Texto("Costo")));
   Pon(C::Importe_S_IVA, Recorta(l.Texto("Importe_S_IVA")));
   Pon(C::Impuestos, Recorta(l.Texto("Impuestos")));
   Pon(C::ITC, Recorta(l.Texto("ITC")));
@@ -459,7 +458,8 @@ void CargaEnCurso::Posiciones(const LineaArticuloComprobante& l) {
     }
   }
   auto it = posiciones_->find(ClaveArticulo(l.IdArticulo));
-  if (it == posiciones_->end() || std::abs(it->second.suma - std::abs(l.Cantidad)) > 0.00005) return;
+  if (it == posiciones_->end() || std::abs(it->second.suma - std::abs(l.Cantidad)) > 0.00005)
+    return;
   Pon(C::Posiciones, it->second.posiciones);
   bool conLotes = false;
   for (char c : it->second.lotes) conLotes = conLotes || (c != '|' && c != ' ');
@@ -499,10 +499,9 @@ void CargaEnCurso::IvaYTotal(const LineaArticuloComprobante& l) {
 // ---- Timber measures and price unit.
 
 bool CargaEnCurso::Medidas(const LineaArticuloComprobante& l) {
-  if (EsSistemaCompras || !gMaderera) return true;
-  std::string resp =
-      Recorta(DatoTabla("V_MA_ARTICULOS", Recorta(l.IdArticulo), "PIDEMEDIDAS", "IDARTICULO", "",
-                        true));
+  if (EsSistemaCompras || !d_.ctx_.maderera) return true;
+  std::string resp = Recorta(
+      DatoTabla("V_MA_ARTICULOS", Recorta(l.IdArticulo), "PIDEMEDIDAS", "IDARTICULO", "", true));
   if (resp.empty()) resp = "FALSO";
   const bool pide = ModGlobal::TextoABooleano(resp, true);
   Pon(C::PideMedidas, pide ? "1" : "0");
@@ -510,7 +509,7 @@ bool CargaEnCurso::Medidas(const LineaArticuloComprobante& l) {
     Pon(C::Espesor, Recorta(l.Texto("Espesor")));
     Pon(C::Ancho, Recorta(l.Texto("Ancho")));
     Pon(C::UnidadAnterior, l.IdUnidad);
-    if (IgualesSinCaso(Celda(C::IdUnidad), gMadTiras))
+    if (IgualesSinCaso(Celda(C::IdUnidad), d_.ctx_.madTiras))
       Pon(C::CantidadUD, Recorta(l.Texto("Equiv_UDBase")));
     else
       Oculta(C::CantidadUD);
@@ -555,8 +554,7 @@ bool CargaEnCurso::FusionaMadera() {
     const double qi = D(i, C::Cantidad), qr = D(r, C::Cantidad);
     // Quantities that cancel out are not merged: the line keeps its row.
     if (qi + qr == 0) return false;
-    const std::string numerador =
-        T(D(i, C::CantidadUD) * qi + D(r, C::CantidadUD) * qr);
+    const std::string numerador = T(D(i, C::CantidadUD) * qi + D(r, C::CantidadUD) * qr);
     const double largo = gUtil().TextoADoble(numerador) / (qi + qr);
     const TipoImporte mi = Mo(i, C::Cantidad), mr = Mo(r, C::Cantidad);
     const double precio =
@@ -564,7 +562,8 @@ bool CargaEnCurso::FusionaMadera() {
     const std::string p = T(Variant(gUtil().TextoAMoneda(T(precio))));
     art_.SetTextMatrix(i, C::CantidadUD, T(largo));
     art_.SetTextMatrix(i, C::LargoAnt, T(Variant(gUtil().TextoAMoneda(T(largo)))));
-    art_.SetTextMatrix(i, C::CantidadEquiv, T(Variant(Mo(r, C::CantidadEquiv) + Mo(i, C::CantidadEquiv))));
+    art_.SetTextMatrix(i, C::CantidadEquiv,
+                       T(Variant(Mo(r, C::CantidadEquiv) + Mo(i, C::CantidadEquiv))));
     art_.SetTextMatrix(i, C::Cantidad, T(Variant(mr + mi)));
     art_.SetTextMatrix(i, C::Importe, p);
     art_.SetTextMatrix(i, C::Importe_S_IVA, p);
@@ -588,7 +587,7 @@ bool CargaEnCurso::FusionaMadera() {
 // ---- Closing steps.
 
 void CargaEnCurso::Cierre(const LineaArticuloComprobante& l) {
-  const bool kiloBase = Es(l.TC, "NP") && IgualesSinCaso(l.IdUnidadBase, Recorta(gUnidadKG));
+  const bool kiloBase = Es(l.TC, "NP") && IgualesSinCaso(l.IdUnidadBase, Recorta(d_.ctx_.unidadKG));
   Pon(C::Bultos, kiloBase ? l.Texto("Equiv_UDBase") : l.Texto("Cant_BL"));
   Pon(C::PesoKG, l.Texto("CANT_KG"));
   Pon(C::VolumenM3, l.Texto("CANT_M3"));

@@ -69,8 +69,9 @@ void ConectaCargaComprobantes(FrmMvTrakos& pantalla, std::function<Contexto()> c
     TbrCargaCpte barra(ctx, servicios, f, electores);
     barra.ButtonClick(boton);
   };
-  pantalla.Servicios.CargaNotaCreditoBonos = [servicios, electores](FrmMvTrakos& f) {
-    CargaNotaCreditoBonos(f, servicios, electores);
+  pantalla.Servicios.CargaNotaCreditoBonos = [contexto, servicios, electores](FrmMvTrakos& f) {
+    const Contexto ctx = contexto();
+    CargaNotaCreditoBonos(f, ctx, servicios, electores);
   };
   pantalla.Servicios.ConsultaFCAnticipos = [contexto, servicios, electores](
                                                FrmMvTrakos& f, const std::string& cliente) {
@@ -90,7 +91,10 @@ void ConectaCargaComprobantes(FrmMvTrakos& pantalla, std::function<Contexto()> c
     a.MismoComprobante = IgualesSinCaso(Recorta(tc), Recorta(f.FNTC()));
     return carga.AsignarDatosComprobante(a, Grillas(f)).has_value();
   };
-  pantalla.Servicios.RecalculaComisionConsignacion = RecalculaComisionConsignacion;
+  pantalla.Servicios.RecalculaComisionConsignacion = [contexto, servicios](FrmMvTrakos& f) {
+    const Contexto ctx = contexto();
+    RecalculaComisionConsignacion(ctx, servicios, f);
+  };
   pantalla.Servicios.ConsultaComprobante = [contexto, servicios](const std::string& tc,
                                                                  const std::string& filtro) {
     const Contexto ctx = contexto();

@@ -8,7 +8,6 @@
 #include "platform/prompter.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/grids/cls_cmn_cptes_grillas.h"
-#include "session/globales.h"
 #include "session/mod_global.h"
 #include "voucher/ast.h"
 #include "voucher/cls_totales.h"
@@ -16,10 +15,11 @@
 
 namespace O = ColOtrosConceptos;
 
-void RecalculaComisionConsignacion(FrmMvTrakos& f) {
+void RecalculaComisionConsignacion(const Contexto& contexto, const Servicios& servicios,
+                                   FrmMvTrakos& f) {
   const TipoImporte porcentaje = gUtil().TextoAMoneda(gUtil().NuloATexto(
-      gDB().DatosTabla("MA_CUENTASADIC", Recorta(f.TextoCampo("CUENTA")), "CONSIGNACION",
-                       "CODIGO", DB_Dll::kTexto, "", true, false)));
+      contexto.Db().DatosTabla("MA_CUENTASADIC", Recorta(f.TextoCampo("CUENTA")), "CONSIGNACION",
+                               "CODIGO", DB_Dll::kTexto, "", true, false)));
   Grilla& g = f.Grid("MSFlexGrid3");
   if (g.Rows() < 5) g.SetRows(5);
   Control& boton = f.Ctrl("cmdRecalComision");
@@ -40,10 +40,12 @@ void RecalculaComisionConsignacion(FrmMvTrakos& f) {
 
   const std::string cuarta = Recorta(g.TextMatrix(4, O::Detalle));
   if (!cuarta.empty() && !IgualesSinCaso(cuarta, "Comision")) {
-    Prompt().MsgBox(
-        "La cuarta fila debe ser la de comisión.\r\nPor favor ubíquela correctamente y vuelva a "
-        "recalcular",
-        msg::Information, "Aviso al Usuario");
+    Servicios::Requiere(servicios.prompt, "prompt")
+        .MsgBox(
+            "La cuarta fila debe ser la de comisión.\r\nPor favor ubíquela correctamente y vuelva "
+            "a "
+            "recalcular",
+            msg::Information, "Aviso al Usuario");
     return;
   }
   const TipoImporte base = t.mServiciosSinIVA + t.mRepuestosSinIVA + t.mOtrosSinIVA -

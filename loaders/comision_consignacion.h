@@ -9,6 +9,9 @@
 // database or the totals reach the caller.
 #pragma once
 
+#include "session/contexto.h"
+
 class FrmMvTrakos;
 
-void RecalculaComisionConsignacion(FrmMvTrakos& f);
+void RecalculaComisionConsignacion(const Contexto& contexto, const Servicios& servicios,
+                                   FrmMvTrakos& f);

@@ -6,6 +6,7 @@
 #include "data/texto_sql.h"
 #include "platform/cls_utiles.h"
 #include "platform/pasos.h"
+#include "voucher/comprobante.h"
 
 namespace {
 
@@ -21,6 +22,16 @@ void Abre(DB_Dll& db, const std::string& sql, Recordset& rs, const char* rutina)
   db.AbrirRecordset(s, rs, nullptr, 0, 1, -1, true);
   if (rs.State() != ad::StateOpen)
     throw ErrorEjecucion(3704, "No se pudo leer los comprobantes relacionados.", rutina);
+}
+
+// The vouchers of `sql` through the one reader, opened as Abre does.
+std::vector<Comprobante> Comprobantes(DB_Dll& db, const std::string& sql, const char* rutina) {
+  const LectorComprobantes lector([&db, rutina](const std::string& sentencia) {
+    Recordset rs;
+    Abre(db, sentencia, rs, rutina);
+    return FilasDeRecordset(rs);
+  });
+  return lector.Lee(sql);
 }
 
 }  // namespace
@@ -51,11 +62,10 @@ std::string ComprobantesRelacionados::SentenciaCargosReales(std::string_view Cue
 
 TipoImporte ComprobantesRelacionados::ObtieneImporteCptesAsociados(std::string_view TC,
                                                                    std::string_view SucNroLetra) {
-  Recordset rs;
-  Abre(ctx_.Db(), SentenciaAsociados(TC, SucNroLetra), rs, "ObtieneImporteCptesAsociados");
   TipoImporte total;
-  for (; !rs.Eof(); rs.MoveNext())
-    total = total + gUtil().TextoAMoneda(gUtil().NuloATexto(rs("Importe").Value()));
+  for (const Comprobante& c :
+       Comprobantes(ctx_.Db(), SentenciaAsociados(TC, SucNroLetra), "ObtieneImporteCptesAsociados"))
+    total = total + c.Importe;
   return total;
 }
 
@@ -63,10 +73,10 @@ bool ComprobantesRelacionados::EstaRelacionadoAOtroComprobante(std::string_view 
                                                                std::string_view SucNroLetra,
                                                                std::string_view Complemento,
                                                                bool TenerEnCuentaAnulados) {
-  Recordset rs;
-  Abre(ctx_.Db(), SentenciaRelacionado(TC, SucNroLetra, Complemento, TenerEnCuentaAnulados), rs,
-       "EstaRelacionadoAOtroComprobante");
-  return !rs.Eof();
+  return !Comprobantes(ctx_.Db(),
+                       SentenciaRelacionado(TC, SucNroLetra, Complemento, TenerEnCuentaAnulados),
+                       "EstaRelacionadoAOtroComprobante")
+              .empty();
 }
 
 TipoImporte ComprobantesRelacionados::ImporteCargosReales(std::string_view Cuenta) {

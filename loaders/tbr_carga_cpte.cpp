@@ -38,13 +38,6 @@ bool CfgEs(const char* clave, const char* valor) {
 std::string Parte(const std::string& k, size_t desde, size_t largo) {
   return k.size() > desde ? k.substr(desde, largo) : std::string();
 }
-bool Si(const FilaDatos& fila, std::string_view col) {
-  return fila.Tiene(col) && !fila[col].IsNull() && !fila[col].IsEmpty() && fila[col].ComoBooleano();
-}
-// A Null or missing flag counts as yes (quotations without an approval mark).
-bool NoEsNo(const FilaDatos& fila, std::string_view col) {
-  return !fila.Tiene(col) || fila[col].IsNull() || fila[col].IsEmpty() || fila[col].ComoBooleano();
-}
 
 // The command bar is off for the whole press and on again at its end.
 class BarraApagada {
@@ -98,7 +91,7 @@ void TbrCargaCpte::Evento(int Index) {
   const FuenteFilas filas = FilasDeConexion(ctx_.Db().gCnn);
   f_.RemitoEnReparto = false;
   const std::string cuenta = Recorta(f_.TextoCampo("CUENTA"));
-  const bool cuentaDada = !cuenta.empty() && !IgualesSinCaso(cuenta, Recorta(gTituloClientes));
+  const bool cuentaDada = !cuenta.empty() && !IgualesSinCaso(cuenta, Recorta(ctx_.tituloClientes));
   const std::string destino = f_.FNTC();
   const bool notaCredito = IgualesSinCaso(destino, "NC") || IgualesSinCaso(destino, "NCFP");
   std::string tipo, filtro;
@@ -152,7 +145,7 @@ void TbrCargaCpte::Evento(int Index) {
       }
       tipo = "NCPE";
       filtro = " (CONCILIADO = 0 OR CONCILIADO IS NULL)";
-      filtro += f_.TextoCampo("CUENTA").size() > gTituloProveedores.size()
+      filtro += f_.TextoCampo("CUENTA").size() > ctx_.tituloProveedores.size()
                     ? " AND CUENTA = " + Q(cuenta)
                     : std::string(" AND SECUENCIA = 1");
       break;
@@ -183,7 +176,7 @@ void TbrCargaCpte::Evento(int Index) {
 
   if (IgualesSinCaso(TC, "NCPE")) {
     NotaCreditoPendiente(IdComprobante);
-    if (gUsaMultiplesMonedas)
+    if (ctx_.usaMultiplesMonedas)
       f_.Ctrl("CmbMoneda").SetEnabled(Recorta(f_.TextoCampo("AP_NUMERO")).empty());
     return;
   }
@@ -201,27 +194,28 @@ void TbrCargaCpte::Evento(int Index) {
 
   // ---- Checks: nothing of the screen changes before they all pass.
   const auto refusaAnulado = [&](const Comprobante& c) {
-    if (Si(c.Fila, "Anulada"))
+    if (c.Anulada)
       Refusa("El Comprobante seleccionado fue anulado previamente!!!!", msg::Critical,
              "Aviso al Operador!!!");
   };
   refusaAnulado(*cpte);
   if (IgualesSinCaso(TC, "PR")) {
-    if (!NoEsNo(cpte->Fila, "APROBADO"))
+    // A quotation never marked counts as approved.
+    if (!cpte->Aprobado.value_or(true))
       Refusa("El Comprobante seleccionado no fue aprobado!!!!", msg::Critical,
              "Aviso al Operador!!!");
-    const auto ot =
-        filas("SELECT * FROM V_MV_CPTE WHERE TCORIGEN=" + Q(gUtil().CompletaCodigo("PR", 4)) +
-              " AND COMPROBANTEORIGEN=" + Q(IdComprobante) +
-              " AND TC = " + Q(gUtil().CompletaCodigo("OT", 4)) + " AND ANULADA = 0");
-    if (!ot.empty()) {
-      const std::string idOt = T(ot.front()["IdComprobante"]);
+    const std::optional<Comprobante> ot = lector.LeeUno(
+        "SELECT * FROM V_MV_CPTE WHERE TCORIGEN=" + Q(gUtil().CompletaCodigo("PR", 4)) +
+        " AND COMPROBANTEORIGEN=" + Q(IdComprobante) +
+        " AND TC = " + Q(gUtil().CompletaCodigo("OT", 4)) + " AND ANULADA = 0");
+    if (ot) {
+      const std::string idOt = ot->Clave.IdComprobante();
       if (prompt.MsgBox("El Presupuesto Seleccionado ( " + IdComprobante +
                             " ) está incluido en la Orden de Trabajo ( " + idOt +
                             ") ¿Desea Realizar la Factura en base a la Orden de Trabajo ?",
                         msg::YesNo | msg::Question, "Aviso al operador") == msg::Yes) {
         IdComprobante = idOt;
-        IdComplemento = std::to_string(gUtil().TextoALargo(T(ot.front()["IdComplemento"])));
+        IdComplemento = std::to_string(ot->Clave.Complemento);
         cpte = busca("OT", IdComprobante, IdComplemento);
         if (!cpte)
           Refusa("La Orden de Trabajo " + idOt + " ya no existe.", msg::Critical,
@@ -267,18 +261,18 @@ void TbrCargaCpte::Evento(int Index) {
   }
   bool convertir = false;
   if (IgualesSinCaso(TC, "NP")) {
-    const std::string moneda = cpte->Texto("Moneda");
+    const std::string& moneda = cpte->Moneda;
     if (!moneda.empty() && gUtil().TextoALargo(moneda) != 1) {
       convertir =
           prompt.MsgBox("El comprobante seleccionado fue cargado en la moneda " + moneda +
-                            " Cotizacion: " + cpte->Texto("Cotizacion") +
+                            " Cotizacion: " + cpte->Cotizacion.Texto() +
                             "\r\n¿Desea realizar la conversión a la moneda de curso legal ?",
                         msg::YesNo | msg::Question, "Atención") == msg::Yes;
     }
   }
 
   // ---- The choice stands: the screen takes it over.
-  const std::string unegocio = cpte->Texto("UNegocio");
+  const std::string& unegocio = cpte->UNegocio;
   if (!unegocio.empty() && IgualesSinCaso(cpte->Cuenta, Recorta(f_.CuentaCentroDistribucion)))
     f_.UnidadNegocioDestino = unegocio;
   if (!cpte->TransporteNombre.empty()) {
@@ -372,11 +366,11 @@ void TbrCargaCpte::Evento(int Index) {
   }
   aplicado(IdComprobante);
   f_.Ctrl("lblTC").SetCaption(TC);
-  f_.Ctrl("ChkInsumosExentos").SetValue(Si(hecha->Cabecera.Fila, "ExentoIvaArticulos") ? 1 : 0);
-  f_.Ctrl("ChkServiciosExentos").SetValue(Si(hecha->Cabecera.Fila, "ExentoIvaServicios") ? 1 : 0);
-  f_.Ctrl("ChkOtrosExentos").SetValue(Si(hecha->Cabecera.Fila, "ExentoIvaOtros") ? 1 : 0);
+  f_.Ctrl("ChkInsumosExentos").SetValue(hecha->Cabecera.ExentoIvaArticulos ? 1 : 0);
+  f_.Ctrl("ChkServiciosExentos").SetValue(hecha->Cabecera.ExentoIvaServicios ? 1 : 0);
+  f_.Ctrl("ChkOtrosExentos").SetValue(hecha->Cabecera.ExentoIvaOtros ? 1 : 0);
   f_.DetalleOn(true);
-  if (gUsaMultiplesMonedas)
+  if (ctx_.usaMultiplesMonedas)
     f_.Ctrl("CmbMoneda").SetEnabled(Recorta(f_.TextoCampo("AP_NUMERO")).empty());
   f_.MuestraTotalComprobante();
 }
@@ -387,7 +381,7 @@ void TbrCargaCpte::ReingresaSustitutos(Comprobante pedido) {
   LectorComprobantes(FilasDeConexion(ctx_.Db().gCnn)).LeeLineas(pedido);
   std::vector<std::string> sustitutos;
   for (const LineaArticuloComprobante& l : pedido.Articulos)
-    if (!Recorta(l.Texto("SUSTITUTO_DE")).empty())
+    if (!l.SustitutoDe.empty())
       sustitutos.push_back(gUtil().CompletaCodigo(Recorta(l.IdArticulo), 25));
   if (sustitutos.empty()) return;
   Grilla& g = f_.Grid("MSFlexGrid2");
@@ -416,11 +410,13 @@ void TbrCargaCpte::ReingresaSustitutos(Comprobante pedido) {
 void TbrCargaCpte::CompletaCantidadesAFacturar(const std::string& TC,
                                                const std::string& IdComprobante) {
   Grilla& g = f_.Grid("MSFlexGrid2");
-  const auto lineas = FilasDeConexion(ctx_.Db().gCnn)(
-      " Select idarticulo, secuencia, cantidadafacturar, CANTIDADAFACTURARUD  From "
-      "v_mv_cpteinsumos WHERE  v_mv_cpteinsumos.TC=" +
-      Q(gUtil().CompletaCodigo(TC, 4)) +
-      " and  v_mv_cpteinsumos.idcomprobante= " + Q(IdComprobante) + " ORDER BY ID");
+  // The order's article lines of every complement, in ID order.
+  Comprobante pedido;
+  SeleccionLineas seleccion;
+  seleccion.Donde =
+      " WHERE TC=" + Q(gUtil().CompletaCodigo(TC, 4)) + " AND IDCOMPROBANTE= " + Q(IdComprobante);
+  LectorComprobantes(FilasDeConexion(ctx_.Db().gCnn)).LeeLineas(pedido, seleccion);
+  const std::vector<LineaArticuloComprobante>& lineas = pedido.Articulos;
   std::vector<bool> usada(lineas.size(), false);
   const auto dinero = [](double v) {
     return ModGlobal::FmtMoneda(gUtil().NuloATexto(Variant(v)), Variant(-1), false);
@@ -434,15 +430,15 @@ void TbrCargaCpte::CompletaCantidadesAFacturar(const std::string& TC,
     const std::string secuencia = Recorta(g.TextMatrix(r, A::SecuenciaOrigen));
     size_t k = lineas.size();
     for (size_t i = 0; i < lineas.size() && k == lineas.size(); ++i)
-      if (!usada[i] && !secuencia.empty() && T(lineas[i]["secuencia"]) == secuencia &&
-          IgualesSinCaso(T(lineas[i]["idarticulo"]), codigo))
+      if (!usada[i] && !secuencia.empty() && std::to_string(lineas[i].Secuencia) == secuencia &&
+          IgualesSinCaso(lineas[i].IdArticulo, codigo))
         k = i;
     for (size_t i = 0; i < lineas.size() && k == lineas.size(); ++i)
-      if (!usada[i] && IgualesSinCaso(T(lineas[i]["idarticulo"]), codigo)) k = i;
+      if (!usada[i] && IgualesSinCaso(lineas[i].IdArticulo, codigo)) k = i;
     if (k == lineas.size()) continue;
     usada[k] = true;
     // Nothing left to invoice (a Null counts as nothing).
-    const double facturar = gUtil().TextoADoble(T(lineas[k]["cantidadafacturar"]));
+    const double facturar = lineas[k].CantidadAFacturar.value_or(0);
     if (facturar == 0) {
       g.SetTextMatrix(r, A::Cantidad, "0");
       g.SetTextMatrix(r, A::CantidadStock, "0");
@@ -451,7 +447,7 @@ void TbrCargaCpte::CompletaCantidadesAFacturar(const std::string& TC,
     const std::string cantFacturar = T(Variant(facturar));
     g.SetTextMatrix(r, A::Cantidad, cantFacturar);
     if (gUtil().TextoADoble(g.TextMatrix(r, A::Pesable)) == 0) continue;
-    const double enUd = gUtil().TextoADoble(T(lineas[k]["CANTIDADAFACTURARUD"]));
+    const double enUd = lineas[k].CantidadAFacturarUD.value_or(0);
     if (enUd / facturar <= 0) continue;
     // A weighable line goes to its other unit, its amounts restated per unit.
     const std::string cantUd = T(Variant(enUd));

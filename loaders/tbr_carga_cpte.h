@@ -104,5 +104,5 @@ class TbrCargaCpte {
 // consumer's credit note, one other-concept row per ticked reception date
 // and credit account, each stamped by the note's own save. Cancelling the
 // date look-up ends the screen.
-void CargaNotaCreditoBonos(FrmMvTrakos& f, const Servicios& servicios,
+void CargaNotaCreditoBonos(FrmMvTrakos& f, const Contexto& contexto, const Servicios& servicios,
                            const ElectoresCarga& electores);

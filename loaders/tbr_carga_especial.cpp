@@ -152,10 +152,7 @@ bool TbrCargaCpte::RepartoPorRemito() {
   const LectorComprobantes lector(FilasDeConexion(ctx_.Db().gCnn));
   const std::optional<Comprobante> c = lector.Busca("RM", clave);
   if (!c) return false;
-  const std::string reparto = c->Texto("IdReparto");
-  if (reparto.empty()) return false;
-  const long n = gUtil().TextoALargo(reparto);
-  return n == -1 || n == -2;
+  return c->IdReparto == -1 || c->IdReparto == -2;
 }
 
 // ---- Bond cheque books of the customer.
@@ -344,10 +341,11 @@ void TbrCargaCpte::CargaMutualesAFacturar() {
 
 void TbrCargaCpte::ConsultaFCAnticipos(const std::string& cliente) {
   if (!IgualesSinCaso(f_.FNTC(), "FC") || f_.EsFacturaAnticipo) return;
-  const auto cuantos = FilasDeConexion(ctx_.Db().gCnn)(
-      "Select count(idcomprobante) as Cuantos From V_MV_Cpte where Anticipo = 1 and Cuenta = " +
-      Q(cliente) + " and COALESCE(anulada, 0) <> 1");
-  if (cuantos.empty() || gUtil().TextoALargo(T(cuantos.front()["Cuantos"])) <= 0) return;
+  const LectorComprobantes lector(FilasDeConexion(ctx_.Db().gCnn));
+  const std::optional<Comprobante> pendiente =
+      lector.LeeUno("SELECT * FROM V_MV_CPTE WHERE Anticipo = 1 AND Cuenta = " + Q(cliente) +
+                    " AND COALESCE(anulada, 0) <> 1");
+  if (!pendiente) return;
   srv_.prompt->MsgBox(
       "El cliente tiene Facturas de Anticipos sin Aplicar\rSeleccione las que desee aplicar,\rpara "
       "dejarlas pendientes seleccione cancelar...",
@@ -359,16 +357,17 @@ void TbrCargaCpte::ConsultaFCAnticipos(const std::string& cliente) {
   el_.Comprobante("FC/ANTICIPOS", filtro, clave, complemento);
   clave = Recorta(clave);
   f_.IdFCAnticipo = clave;
-  f_.ImporteFCAnticipo =
-      clave.empty()
-          ? std::string()
-          : T(ctx_.Db().DatosTabla("V_MV_Cpte", clave, "Importe_S_IVA", "IdComprobante",
-                                   DB_Dll::kTexto, "TC = 'FC' AND Anticipo = 1", true, false));
+  f_.ImporteFCAnticipo.clear();
+  if (clave.empty()) return;
+  const std::optional<Comprobante> anticipo =
+      lector.LeeUno("SELECT * FROM V_MV_CPTE WHERE IdComprobante = " + Q(clave) +
+                    " AND TC = 'FC' AND Anticipo = 1");
+  if (anticipo) f_.ImporteFCAnticipo = anticipo->ImporteSinIva.Texto();
 }
 
 // ---- The credit note for received bonds.
 
-void CargaNotaCreditoBonos(FrmMvTrakos& f, const Servicios& servicios,
+void CargaNotaCreditoBonos(FrmMvTrakos& f, const Contexto& contexto, const Servicios& servicios,
                            const ElectoresCarga& electores) {
   Prompter& prompt = Servicios::Requiere(servicios.prompt, "prompt");
   Control& tipos = f.Ctrl("CmbTC");
@@ -386,7 +385,7 @@ void CargaNotaCreditoBonos(FrmMvTrakos& f, const Servicios& servicios,
     existe = !cuenta.empty() && ModGlobalConsultas::BuscaCuentaSucursal(
                                     f.VistaCuentas, cuenta, rs, true,
                                     gUtil().TextoALargo(Recorta(f.TextoCampo("SucursalCuenta"))));
-    gDB().CierraRecordset(rs);
+    contexto.Db().CierraRecordset(rs);
   }
   if (!existe) {
     prompt.MsgBox(
@@ -419,7 +418,7 @@ void CargaNotaCreditoBonos(FrmMvTrakos& f, const Servicios& servicios,
     return;
   }
   Grilla& g = f.Grid("MSFlexGrid3");
-  const FuenteFilas filas = FilasDeConexion(gDB().gCnn);
+  const FuenteFilas filas = FilasDeConexion(contexto.Db().gCnn);
   for (const std::string& valor : *fechas) {
     const std::string dia = Recorta(valor);
     if (dia.empty()) continue;

@@ -19,6 +19,7 @@
 #include "print/mod_global_impresion.h"
 #include "session/mod_global.h"
 #include "voucher/ast.h"
+#include "voucher/comprobante.h"
 
 using impresion_p::Q;
 using impresion_p::Recorta;
@@ -73,7 +74,6 @@ TipoImporte Importe(const Variant& v) { return gUtil().TextoAMoneda(gUtil().Nulo
 std::string Moneda(const std::string& texto) { return ModGlobal::FmtMoneda(texto, -1, false); }
 std::string Moneda(TipoImporte v) { return Moneda(v.Texto()); }
 
-
 }  // namespace
 
 // One work row: COLUMNA1 to COLUMNA11 (nullopt: Null).
@@ -115,9 +115,9 @@ class IMP_Recibos::Corrida {
             " GROUP BY CUENTA, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, TC_PRINT, IDCOMPROBANTE_PRINT, "
             "SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN ORDER BY TCO_ORIGEN, "
             "IDCOMPROBANTE_ORIGEN");
-    asientos_ = Lee(cnn_, "SELECT * FROM MV_ASIENTOS WHERE TC = " + Q(tc4_) +
-                              " AND SUCURSAL = " + Q(suc_) + " AND NUMERO = " + Q(num_) +
-                              " AND LETRA = " + Q(letra_));
+    asientos_ =
+        Lee(cnn_, "SELECT * FROM MV_ASIENTOS WHERE TC = " + Q(tc4_) + " AND SUCURSAL = " + Q(suc_) +
+                      " AND NUMERO = " + Q(num_) + " AND LETRA = " + Q(letra_));
     if (aplicaciones_.empty() && asientos_.empty()) return false;
 
     const size_t na = aplicaciones_.size(), ne = asientos_.size();
@@ -146,16 +146,16 @@ class IMP_Recibos::Corrida {
     if ((retGan_ + retIva_ + retIb_ + descuentos_).EsCero() && asientos_.empty()) {
       const auto h = Cabecera();
       if (h) {
-        retGan_ = Importe(De(*h, "RetGan_Importe"));
-        retIva_ = Importe(De(*h, "RetIVA_importe"));
-        retIb_ = Importe(De(*h, "RETIBR_Importe"));
-        descuentos_ = Importe(De(*h, "ImpDescuento1"));
-        retSuss_ = Importe(De(*h, "retsuss_importe"));
+        retGan_ = h->RetGan;
+        retIva_ = h->RetIva;
+        retIb_ = h->RetIbr;
+        descuentos_ = h->Descuento;
+        retSuss_ = h->RetSuss;
       }
     }
     if (retSuss_.EsCero()) {
       const auto h = Cabecera();
-      if (h) retSuss_ = Importe(De(*h, "retsuss_importe"));
+      if (h) retSuss_ = h->RetSuss;
     }
     std::string aplicado = Moneda(totAplicado_);
     for (char& c : aplicado)
@@ -188,9 +188,19 @@ class IMP_Recibos::Corrida {
     if (filas.empty()) return std::nullopt;
     return std::move(filas.front());
   }
-  std::optional<Registro> Cabecera() {
-    return Primera("SELECT * From V_MV_CPTE  WHERE TC = " + Q(tc4_) +
+  // A stored voucher through the one reader; nothing when there is none.
+  std::optional<Comprobante> Voucher(const std::string& sql) {
+    return LectorComprobantes(FilasDeConexion(cnn_)).LeeUno(sql);
+  }
+  std::optional<Comprobante> Cabecera() {
+    return Voucher("SELECT * From V_MV_CPTE  WHERE TC = " + Q(tc4_) +
                    " AND IDCOMPROBANTE = " + Q(clave_));
+  }
+  // The applied voucher's date and amount, as the receipt prints them.
+  static void FechaEImporte(FilaRecibo& f, const Comprobante& c) {
+    f[1] =
+        c.FechaComprobante ? Regional::Formato(*c.FechaComprobante, "dd/mm/yyyy") : std::string();
+    f[9] = Moneda(c.Importe);
   }
 
   // The applied voucher of the current application group (left side).
@@ -209,23 +219,25 @@ class IMP_Recibos::Corrida {
       const auto sistema = Primera("SELECT SISTEMA FROM V_TA_CPTE WHERE LTRIM(RTRIM(Codigo)) = " +
                                    Q(Recorta(Texto(tco))));
       const bool compras = sistema && Es(Recorta(Texto(De(*sistema, "SISTEMA"))), "COMPRAS");
-      r = Primera(std::string("SELECT FECHA,IMPORTE FROM ") + (compras ? "C_MV_CPTE" : "V_MV_CPTE") +
-                  " WHERE TC = " + Q(tipo) + " AND IDCOMPROBANTE = " + Q(clave) + " " +
-                  condicionCuenta_);
-      if (!r)
+      const auto c = Voucher(std::string("SELECT FECHA,IMPORTE FROM ") +
+                             (compras ? "C_MV_CPTE" : "V_MV_CPTE") + " WHERE TC = " + Q(tipo) +
+                             " AND IDCOMPROBANTE = " + Q(clave) + " " + condicionCuenta_);
+      if (c) {
+        FechaEImporte(f, *c);
+      } else {
         r = Primera("SELECT FECHA,IMPORTE FROM MV_ASIENTOS WHERE TC = " + Q(tipo) +
                     " AND SUCURSAL = " + Q(suc) + " AND NUMERO = " + Q(num) +
                     " AND LETRA = " + Q(letra) + " " + condicionCuenta_);
-      if (r) {
-        f[1] = Texto(De(*r, "FECHA"));
-        f[9] = Moneda(Texto(De(*r, "IMPORTE")));
+        if (r) {
+          f[1] = Texto(De(*r, "FECHA"));
+          f[9] = Moneda(Texto(De(*r, "IMPORTE")));
+        }
       }
     } else {
-      r = Primera("SELECT FECHA,IMPORTE FROM V_MV_CPTE WHERE TC = " + Q(tipo) +
-                  " AND IDCOMPROBANTE = " + Q(clave) + " " + condicionCuenta_);
-      if (r) {
-        f[1] = Texto(De(*r, "FECHA"));
-        f[9] = Moneda(Texto(De(*r, "IMPORTE")));
+      const auto c = Voucher("SELECT FECHA,IMPORTE FROM V_MV_CPTE WHERE TC = " + Q(tipo) +
+                             " AND IDCOMPROBANTE = " + Q(clave) + " " + condicionCuenta_);
+      if (c) {
+        FechaEImporte(f, *c);
       } else {
         r = Primera("SELECT FECHA,CABIMPORTE, FECHASUBDIARIO FROM MV_ASIENTOS WHERE TC = " +
                     Q(tipo) + " AND SUCURSAL = " + Q(suc) + " AND NUMERO = " + Q(num) +
@@ -237,10 +249,10 @@ class IMP_Recibos::Corrida {
         }
       }
     }
-    const auto saldo = Primera("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = " +
-                               Q(tipo) + " AND SUCURSAL_ORIGEN = " + Q(suc) +
-                               " AND NUMERO_ORIGEN = " + Q(num) + " AND LETRA_ORIGEN = " +
-                               Q(letra) + " " + condicionCuenta_);
+    const auto saldo =
+        Primera("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = " + Q(tipo) +
+                " AND SUCURSAL_ORIGEN = " + Q(suc) + " AND NUMERO_ORIGEN = " + Q(num) +
+                " AND LETRA_ORIGEN = " + Q(letra) + " " + condicionCuenta_);
     f[11] = saldo && !De(*saldo, "SALDO").IsNull() ? Moneda(Texto(De(*saldo, "SALDO")))
                                                    : std::string("0");
     f[3] = Moneda(Texto(De(a, "IMPORTE")));
@@ -258,9 +270,10 @@ class IMP_Recibos::Corrida {
             ia_ < aplicaciones_.size() ? Recorta(Texto(De(aplicaciones_[ia_], "CUENTA"))) : "";
         delRecibo = Es(Recorta(cuenta), deAplicacion) && Es(deAplicacion, cuenta_);
       }
-      const auto fila = Primera("SELECT DESCRIPCION, MEDIODEPAGO, TIPOVISTA FROM MA_CUENTAS "
-                                "WHERE CODIGO = " +
-                                Q(Recorta(cuenta)));
+      const auto fila = Primera(
+          "SELECT DESCRIPCION, MEDIODEPAGO, TIPOVISTA FROM MA_CUENTAS "
+          "WHERE CODIGO = " +
+          Q(Recorta(cuenta)));
       const std::string medio =
           fila ? MayusculasUtf8(Recorta(Texto(De(*fila, "MEDIODEPAGO")))) : std::string();
       const std::string descripcion = fila ? Recorta(Texto(De(*fila, "DESCRIPCION"))) : "";
@@ -299,8 +312,9 @@ class IMP_Recibos::Corrida {
                    ? numero + " (" + gUtil().QuitaCaracteres(cuit, "-", "/") + ")"
                    : numero;
         const std::string banco = Texto(De(l, "IDBANCO"));
-        const auto b = Primera("SELECT DESCRIPCION FROM V_TA_BANCOS WHERE LTRIM(RTRIM(IDBANCO)) = " +
-                               Q(Recorta(banco)));
+        const auto b =
+            Primera("SELECT DESCRIPCION FROM V_TA_BANCOS WHERE LTRIM(RTRIM(IDBANCO)) = " +
+                    Q(Recorta(banco)));
         f[6] = banco + "-" + (b ? Recorta(Texto(De(*b, "DESCRIPCION"))) : std::string());
         f[7] = Texto(De(l, "VENCIMIENTO"));
         return Monto(f, importe);
@@ -337,11 +351,11 @@ class IMP_Recibos::Corrida {
           "OR TC = 'CJA' OR TC = 'CC' OR TC = 'RC') ";
     else
       return;  // withholding certificates list nothing after their rows
-    const auto extras = Lee(cnn_, "SELECT * FROM MV_APLICACION WHERE TC_PRINT = " + Q(tc4_) +
-                                      " AND IDCOMPROBANTE_PRINT = " + Q(clave_) + tipos +
-                                      condicionCuenta_ + " AND NOT (TC = " + Q(Recorta(tc_)) +
-                                      " AND IDCOMPROBANTE = " + Q(clave_) +
-                                      ") ORDER BY IDCOMPROBANTE_PRINT, ID");
+    const auto extras =
+        Lee(cnn_, "SELECT * FROM MV_APLICACION WHERE TC_PRINT = " + Q(tc4_) +
+                      " AND IDCOMPROBANTE_PRINT = " + Q(clave_) + tipos + condicionCuenta_ +
+                      " AND NOT (TC = " + Q(Recorta(tc_)) + " AND IDCOMPROBANTE = " + Q(clave_) +
+                      ") ORDER BY IDCOMPROBANTE_PRINT, ID");
     for (const Registro& e : extras) {
       FilaRecibo f;
       const std::string tc = Texto(De(e, "TC"));
@@ -368,8 +382,8 @@ IMP_Recibos::IMP_Recibos(const Contexto& ctx) : ctx_(ctx) {}
 
 std::string IMP_Recibos::Filtra(std::string_view Codigo, const char* medio) const {
   if (Codigo.empty()) return {};
-  const auto filas = Lee(ctx_.Db().gCnn, "select * from ma_cuentas where codigo = " +
-                                             Q(Codigo) + " and MedioDePago = '" + medio + "'");
+  const auto filas = Lee(ctx_.Db().gCnn, "select * from ma_cuentas where codigo = " + Q(Codigo) +
+                                             " and MedioDePago = '" + medio + "'");
   return filas.empty() ? std::string() : std::string(Codigo);
 }
 std::string IMP_Recibos::FiltraCuentaRetIVA(std::string_view c) const { return Filtra(c, "RI"); }
@@ -380,16 +394,16 @@ std::string IMP_Recibos::FiltraCuentaRetIIBB(std::string_view c) const { return 
 std::string IMP_Recibos::FiltraCuentaRetOtras(std::string_view c) const { return Filtra(c, "RO"); }
 
 Resultado IMP_Recibos::GeneraAuxiliarRecibo_PagoCobranza(
-    std::string_view TC, std::string_view Sucursal, std::string_view Numero,
-    std::string_view Letra, std::string_view Cuenta, std::vector<std::string>& Formulas,
-    int32_t CopiasPorPagina, int32_t ItemsPorCopia) {
+    std::string_view TC, std::string_view Sucursal, std::string_view Numero, std::string_view Letra,
+    std::string_view Cuenta, std::vector<std::string>& Formulas, int32_t CopiasPorPagina,
+    int32_t ItemsPorCopia) {
   Connection& cnn = ctx_.Db().gCnn;
   std::string usuario = ctx_.clavePCUsuario;
   if (Recorta(usuario).empty()) usuario = ModGlobalImpresion::ClavePCUsuario();
   const std::string U = Q(usuario);
   try {
-    Corrida c(cnn, std::string(TC), std::string(Sucursal), std::string(Numero),
-              std::string(Letra), Recorta(Cuenta));
+    Corrida c(cnn, std::string(TC), std::string(Sucursal), std::string(Numero), std::string(Letra),
+              Recorta(Cuenta));
     std::vector<FilaRecibo> filas;
     const bool hay = c.Arma(filas);
     std::vector<std::string> formulas = Formulas;
@@ -400,23 +414,23 @@ Resultado IMP_Recibos::GeneraAuxiliarRecibo_PagoCobranza(
     const std::string comun = U + "," + Q(c.Tc()) + "," + Q(c.Clave()) + ",0,'1'";
     for (const FilaRecibo& f : filas) {
       std::string valores;
-      for (const auto& v : f.Columna)
-        valores += "," + (v ? Q(*v) : std::string("NULL"));
+      for (const auto& v : f.Columna) valores += "," + (v ? Q(*v) : std::string("NULL"));
       cnn.Execute(
           "INSERT INTO AUX_MV_CPTE (USUARIO,TC,IDCOMPROBANTE,IDCOMPLEMENTO,TIPO,COLUMNA1,COLUMNA2,"
           "COLUMNA3,COLUMNA4,COLUMNA5,COLUMNA6,COLUMNA7,COLUMNA8,COLUMNA9,COLUMNA10,COLUMNA11) "
           "VALUES (" +
           comun + valores + ")");
     }
-    const std::string deEsteUsuario = " WHERE TC = " + Q(c.Tc()) + " AND IDCOMPROBANTE = " +
-                                      Q(c.Clave()) + " AND USUARIO = " + U;
+    const std::string deEsteUsuario =
+        " WHERE TC = " + Q(c.Tc()) + " AND IDCOMPROBANTE = " + Q(c.Clave()) + " AND USUARIO = " + U;
     if (hay && ItemsPorCopia != -1) {
       Recordset n = cnn.Execute("SELECT COUNT(*) FROM AUX_MV_CPTE" + deEsteUsuario);
       const int64_t cuenta = n.Eof() ? 0 : n.Fields(0L).Value().ComoEntero();
       for (int64_t i = cuenta; cuenta != 0 && i < ItemsPorCopia; ++i)
-        cnn.Execute(" INSERT INTO AUX_MV_CPTE (TC,IDCOMPROBANTE,IDCOMPLEMENTO, USUARIO,COLUMNA4,TIPO) "
-                    "VALUES (" +
-                    Q(c.Tc()) + "," + Q(c.Clave()) + ",0," + U + ",'  ','1')");
+        cnn.Execute(
+            " INSERT INTO AUX_MV_CPTE (TC,IDCOMPROBANTE,IDCOMPLEMENTO, USUARIO,COLUMNA4,TIPO) "
+            "VALUES (" +
+            Q(c.Tc()) + "," + Q(c.Clave()) + ",0," + U + ",'  ','1')");
     }
     for (int32_t k = 2; hay && k <= CopiasPorPagina; ++k) {
       cnn.Execute(
@@ -429,8 +443,7 @@ Resultado IMP_Recibos::GeneraAuxiliarRecibo_PagoCobranza(
           "COLUMNA11 FROM AUX_MV_CPTE" +
           deEsteUsuario + " AND TIPO = '1' ORDER BY ID");
     }
-    if (!t.Confirma())
-      return Resultado::Falla(kRutina, t.Error().Description, t.Error().Number);
+    if (!t.Confirma()) return Resultado::Falla(kRutina, t.Error().Description, t.Error().Number);
     Formulas = std::move(formulas);
     return Resultado::Ok();
   } catch (const ErrorEjecucion& e) {

@@ -15,5 +15,13 @@ Contexto ContextoDeLaSesion() {
   c.clavePCUsuario = gClavePCUsuario;
   c.fechaOperativa = gFechaOperativa;
   c.carpetaPrograma = CarpetaPrograma();
+  c.tituloClientes = gTituloClientes;
+  c.tituloProveedores = gTituloProveedores;
+  c.usaMultiplesMonedas = gUsaMultiplesMonedas;
+  c.unidadKG = gUnidadKG;
+  c.maderera = gMaderera;
+  c.madTiras = gMadTiras;
+  c.loteAutomaticoIng = gLoteAutomaticoIng;
+  c.loteAutomaticoIngOP = gLoteAutomaticoIngOP;
   return c;
 }

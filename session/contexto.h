@@ -41,6 +41,19 @@ struct Contexto {
   Variant fechaOperativa;           // operating date, text "DD/MM/YYYY" (gFechaOperativa)
   std::string carpetaPrograma;      // the program folder (settings file, logs, prints)
 
+  // The shop's settings read at sign-in that the loads of stored vouchers
+  // use: the account box's placeholder titles (gTituloClientes,
+  // gTituloProveedores), vouchers in other currencies (gUsaMultiplesMonedas),
+  // the kilogram unit (gUnidadKG), a timber yard and its strip unit
+  // (gMaderera, gMadTiras), lots numbered on entry, also for production
+  // orders (gLoteAutomaticoIng, gLoteAutomaticoIngOP).
+  std::string tituloClientes, tituloProveedores;
+  bool usaMultiplesMonedas = false;
+  std::string unidadKG;
+  bool maderera = false;
+  std::string madTiras;
+  bool loteAutomaticoIng = false, loteAutomaticoIngOP = false;
+
   // The main connection; throws when the context has none.
   DB_Dll& Db() const {
     if (db == nullptr) throw ErrorEjecucion(91, "El contexto de la sesión no tiene conexión.", "Contexto");

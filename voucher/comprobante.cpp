@@ -80,7 +80,9 @@ std::string Comprobante::Texto(std::string_view columna) const {
 std::string LineaArticuloComprobante::Texto(std::string_view columna) const {
   return gUtil().NuloATexto(Valor(Fila, columna));
 }
-bool LineaArticuloComprobante::Nulo(std::string_view columna) const { return ::Nulo(Fila, columna); }
+bool LineaArticuloComprobante::Nulo(std::string_view columna) const {
+  return ::Nulo(Fila, columna);
+}
 std::string LineaServicioComprobante::Texto(std::string_view columna) const {
   return gUtil().NuloATexto(Valor(Fila, columna));
 }
@@ -149,7 +151,15 @@ Comprobante ComprobanteDeFila(const FilaDatos& f) {
   c.Iva[1] = {Imp(f, "AlicIva2"), Imp(f, "ImporteIVA2")};
   c.Iva[2] = {Imp(f, "AlicIva3"), Imp(f, "IMPIVA3")};
   c.IvaRecargo = {Imp(f, "AlicIvaRec"), Imp(f, "ImporteIVARec")};
+  c.RetSuss = Imp(f, "RetSuss_Importe");
+  c.Descuento = Imp(f, "ImpDescuento1");
   c.Anulada = Bit(f, "ANULADA");
+  if (!Nulo(f, "APROBADO")) c.Aprobado = Bit(f, "APROBADO");
+  if (!Nulo(f, "IdReparto")) c.IdReparto = Lng(f, "IdReparto");
+  c.ExentoIvaArticulos = Bit(f, "ExentoIvaArticulos");
+  c.ExentoIvaServicios = Bit(f, "ExentoIvaServicios");
+  c.ExentoIvaOtros = Bit(f, "ExentoIvaOtros");
+  c.Anticipo = Bit(f, "Anticipo");
   c.Impreso = Bit(f, "Impreso");
   c.CodCpteAfip = Txt(f, "CodCpteAfip");
   const long codigo = static_cast<long>(gUtil().TextoALargo(c.CodCpteAfip));
@@ -161,8 +171,7 @@ Comprobante ComprobanteDeFila(const FilaDatos& f) {
 
 // ---- Row sources.
 
-namespace {
-std::vector<FilaDatos> TodasLasFilas(Recordset& rs) {
+std::vector<FilaDatos> FilasDeRecordset(Recordset& rs) {
   std::vector<FilaDatos> r;
   if (rs.State() != ad::StateOpen) return r;
   std::vector<std::string> nombres;
@@ -175,13 +184,12 @@ std::vector<FilaDatos> TodasLasFilas(Recordset& rs) {
   }
   return r;
 }
-}  // namespace
 
 FuenteFilas FilasDeConexion(Connection& cnn) {
   return [&cnn](const std::string& sentencia) {
     Recordset rs;
     rs.Open(sentencia, cnn, ad::OpenForwardOnly, ad::LockReadOnly);
-    auto r = TodasLasFilas(rs);
+    auto r = FilasDeRecordset(rs);
     rs.Close();
     return r;
   };
@@ -191,7 +199,7 @@ FuenteFilas FilasDeSesion() {
   return [](const std::string& sentencia) {
     Recordset rs;
     gDB().AbrirRecordset(sentencia, rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
-    auto r = TodasLasFilas(rs);
+    auto r = FilasDeRecordset(rs);
     gDB().CierraRecordset(rs);
     return r;
   };
@@ -246,8 +254,8 @@ void LectorComprobantes::LeeLineas(Comprobante& c, const SeleccionLineas& s) con
   const std::string donde = s.Donde.empty() ? CondicionLineas(c.Clave) : s.Donde;
   const std::string& pre = s.Prefijo;
   c.Servicios.clear();
-  for (const FilaDatos& f :
-       filas_("SELECT * FROM " + pre + "MV_CPTETAREAS" + donde + s.CondicionTareas + " ORDER BY ID")) {
+  for (const FilaDatos& f : filas_("SELECT * FROM " + pre + "MV_CPTETAREAS" + donde +
+                                   s.CondicionTareas + " ORDER BY ID")) {
     LineaServicioComprobante l;
     l.Secuencia = static_cast<int>(Lng(f, "Secuencia"));
     l.IdTarea = Txt(f, "IdTarea");
@@ -302,14 +310,16 @@ void LectorComprobantes::LeeLineas(Comprobante& c, const SeleccionLineas& s) con
     l.Ancho = Dbl(f, "Ancho");
     if (!Nulo(f, "Cantidadpreparada")) l.CantidadPreparada = Dbl(f, "Cantidadpreparada");
     if (!Nulo(f, "CANTIDADAFACTURAR")) l.CantidadAFacturar = Dbl(f, "CANTIDADAFACTURAR");
+    if (!Nulo(f, "CANTIDADAFACTURARUD")) l.CantidadAFacturarUD = Dbl(f, "CANTIDADAFACTURARUD");
+    l.SustitutoDe = Txt(f, "SUSTITUTO_DE");
     l.Pallets = Lng(f, "PALLETS");
     l.Recepcion = Lng(f, "Recepcion");
     l.Fila = f;
     c.Articulos.push_back(std::move(l));
   }
   c.OtrosConceptos.clear();
-  for (const FilaDatos& f :
-       filas_("SELECT * FROM " + pre + "MV_CPTE_OBSERV" + donde + " AND TIPO_OBS = 'OC' ORDER BY ID")) {
+  for (const FilaDatos& f : filas_("SELECT * FROM " + pre + "MV_CPTE_OBSERV" + donde +
+                                   " AND TIPO_OBS = 'OC' ORDER BY ID")) {
     LineaOtroConceptoComprobante l;
     l.Descripcion = Txt(f, "Observacion");
     l.Importe = Imp(f, "Importe");

@@ -37,6 +37,7 @@
 #include "voucher/fila_datos.h"
 
 class Connection;
+class Recordset;
 
 // The stored key of a voucher. IdComprobante is point of sale (4), number
 // (8) and letter (1), as V_MV_CPTE.IDCOMPROBANTE holds it.
@@ -80,6 +81,10 @@ struct LineaArticuloComprobante {
   // Preparation of an order's line and its quantity to invoice (nothing
   // when Null), the preparation order and the reception mark.
   std::optional<double> CantidadPreparada, CantidadAFacturar;
+  // The quantity to invoice in the article's other unit (weighable lines;
+  // nothing when Null), and the article this line replaced ("" when none).
+  std::optional<double> CantidadAFacturarUD;
+  std::string SustitutoDe;
   long Pallets = 0, Recepcion = 0;
   FilaDatos Fila;  // the stored row
 
@@ -131,12 +136,21 @@ struct Comprobante {
   TipoImporte Importe, ImporteSinIva, ImporteServicios, ImporteInsumos, ImporteOtrosConceptos;
   TipoImporte NetoGravado, NetoNoGravado, ImpuestosInternos;
   TipoImporte RetGan, RetIbr, RetIva;  // income-tax, gross-income and VAT perceptions
+  TipoImporte RetSuss;                 // social-security withholding (receipts)
+  TipoImporte Descuento;               // the discount granted (ImpDescuento1)
   // The three VAT rates with their tax (the third one's tax as the
   // authority's record reads it, IMPIVA3), and the surcharge rate.
   TotalIva Iva[3];
   TotalIva IvaRecargo;
 
   bool Anulada = false, Impreso = false;
+  // A quotation's approval (nothing when never marked), the delivery round
+  // (nothing when none), the VAT exemption of each grid, and the mark of an
+  // advance invoice.
+  std::optional<bool> Aprobado;
+  std::optional<long> IdReparto;
+  bool ExentoIvaArticulos = false, ExentoIvaServicios = false, ExentoIvaOtros = false;
+  bool Anticipo = false;
 
   // Electronic marks: the authority's code (CodCpteAfip, "" until the CAE
   // is recorded), the CAE when the reader was asked for it, and the marks
@@ -164,6 +178,9 @@ FuenteFilas FilasDeConexion(Connection& cnn);
 // On the session's main database: a failure shows the data layer's box and
 // gives no rows (as the screens' reads do).
 FuenteFilas FilasDeSesion();
+// Every row of an open recordset, from where it stands (none when closed):
+// for a row source of a caller's own opening and error handling.
+std::vector<FilaDatos> FilasDeRecordset(Recordset& rs);
 
 // Whether the authority's voucher code is one of a credit invoice.
 bool EsCodigoFacturaCredito(long codigo);

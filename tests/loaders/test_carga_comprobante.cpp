@@ -390,7 +390,7 @@ TEST_F(Cargador, ElPedidoGuardadoEn9999SeCorrigeEnUnaTransaccionConSuDescuento) 
 }
 
 TEST_F(Cargador, LasLineasDeMaderaIgualesSeJuntanSumandoTotalesYLotes) {
-  gMaderera = true;
+  gMaderera = ctx.maderera = true;
   ArticuloMaestro("M1", {{"PIDEMEDIDAS", "'SI'"}});
   Cabecera("RM", "000100000031R");
   Articulo("RM", "000100000031R", "M1", 3, 10, 10, {{"Nro_Lote", "'|A|'"}, {"Espesor", "2"}, {"Ancho", "4"}, {"UD_PR", "'P2'"}, {"IMPORTE_UD", "1.5"}, {"Total", "30"}});

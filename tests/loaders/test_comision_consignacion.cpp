@@ -44,7 +44,7 @@ TEST_F(Comision, LasFilasDeLaLiquidacionSiguenElNetoYElPorcentaje) {
   Grilla& o = f.Grid("MSFlexGrid3");
   ASSERT_LT(o.Rows(), 5);
   for (int vez = 0; vez < 2; ++vez) {
-    RecalculaComisionConsignacion(f);
+    RecalculaComisionConsignacion(ctx, srv, f);
     ASSERT_EQ(o.Rows(), 5);
     EXPECT_DOUBLE_EQ(Base(o.TextMatrix(2, O::Detalle), "Neto Gravado:                   "), 1000)
         << "time " << vez;
@@ -59,7 +59,7 @@ TEST_F(Comision, LasFilasDeLaLiquidacionSiguenElNetoYElPorcentaje) {
   // A fourth row of another concept is not overwritten.
   o.SetTextMatrix(4, O::Detalle, "FLETE");
   operador.Responde(msg::OK, "La cuarta fila debe ser la de comisión.");
-  RecalculaComisionConsignacion(f);
+  RecalculaComisionConsignacion(ctx, srv, f);
   EXPECT_EQ(o.TextMatrix(4, O::Detalle), "FLETE");
   EXPECT_TRUE(operador.SinPendientes());
 }

@@ -196,6 +196,53 @@ TEST_F(LecturaComprobante, CaeDelComprobanteElectronico) {
   EXPECT_TRUE(c->Electronico);
 }
 
+// What the loads from a pending voucher and the receipt ask of a voucher:
+// the approval mark (none when Null), the delivery round, the exemption
+// marks, the advance mark, the discount and the social-security
+// withholding; of an order's lines, the article it replaced and the
+// quantity to invoice in the other unit.
+TEST_F(LecturaComprobante, MarcasDeLaCargaYDelRecibo) {
+  Ejecutar(
+      "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, APROBADO, IdReparto, "
+      "ExentoIvaArticulos, ExentoIvaServicios, ExentoIvaOtros, Anticipo, ImpDescuento1, "
+      "RetSuss_Importe, RetGan_Importe) VALUES ('NP', '000300000013B', 0, 0, -2, 1, 0, 1, 1, "
+      "12.5, 3.25, 7)");
+  Ejecutar(
+      "INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, IdArticulo, "
+      "SUSTITUTO_DE, CANTIDADAFACTURAR, CANTIDADAFACTURARUD, Secuencia) VALUES ('NP', "
+      "'000300000013B', 0, 'A3', ' A1 ', 4, 2.5, 1)");
+  LectorComprobantes lector(FilasDeConexion(cnn));
+  const auto np = lector.Busca("NP", "000300000013B", 0, LectorComprobantes::Lineas);
+  ASSERT_TRUE(np.has_value());
+  EXPECT_EQ(np->Aprobado, std::optional<bool>(false));
+  EXPECT_EQ(np->IdReparto, std::optional<long>(-2));
+  EXPECT_TRUE(np->ExentoIvaArticulos);
+  EXPECT_FALSE(np->ExentoIvaServicios);
+  EXPECT_TRUE(np->ExentoIvaOtros);
+  EXPECT_TRUE(np->Anticipo);
+  EXPECT_EQ(np->Descuento, TipoImporte::FromTexto("12,5"));
+  EXPECT_EQ(np->RetSuss, TipoImporte::FromTexto("3,25"));
+  EXPECT_EQ(np->RetGan, TipoImporte(7));
+  ASSERT_EQ(np->Articulos.size(), 1u);
+  EXPECT_EQ(np->Articulos[0].SustitutoDe, "A1");
+  EXPECT_EQ(np->Articulos[0].CantidadAFacturar, std::optional<double>(4));
+  EXPECT_EQ(np->Articulos[0].CantidadAFacturarUD, std::optional<double>(2.5));
+
+  // Nulls: no approval mark (rows stored before the mark had a default),
+  // no delivery round, nothing to invoice.
+  Ejecutar("UPDATE V_MV_CPTE SET APROBADO = NULL WHERE TC = 'FC'");
+  const auto fc = lector.Busca("FC", "000300000012B", 0, LectorComprobantes::Lineas);
+  ASSERT_TRUE(fc.has_value());
+  EXPECT_FALSE(fc->Aprobado.has_value());
+  EXPECT_FALSE(fc->IdReparto.has_value());
+  EXPECT_FALSE(fc->ExentoIvaArticulos);
+  EXPECT_FALSE(fc->Anticipo);
+  EXPECT_EQ(fc->Descuento, TipoImporte());
+  ASSERT_FALSE(fc->Articulos.empty());
+  EXPECT_EQ(fc->Articulos[0].SustitutoDe, "");
+  EXPECT_FALSE(fc->Articulos[0].CantidadAFacturarUD.has_value());
+}
+
 TEST_F(LecturaComprobante, SentenciaQueFallaLlegaAlLlamador) {
   LectorComprobantes lector(FilasDeConexion(cnn));
   EXPECT_THROW((void)lector.Lee("SELECT * FROM TABLA_QUE_NO_EXISTE"), ErrorEjecucion);
