@@ -395,7 +395,8 @@ void GrabacionVenta::Aplicaciones(const Valores& v) {
   // stay on the pending list and load again into a voucher with nothing to
   // take. Decided inside the batch, after this voucher's lines, from what
   // every voucher not annulled took of each of its articles; an order that
-  // keeps anything pending is left as the operator chose.
+  // keeps anything pending, or holds no article lines to measure, is left as
+  // the operator chose.
   if (Es(origen, {"NP"}) && !v.claveAplicada.empty() && !sinAplicado &&
       Es(tc, {"FC", "TKFC", "TK", "FP", "RM"})) {
     const std::string pedido = Q(v.claveAplicada);
@@ -403,7 +404,10 @@ void GrabacionVenta::Aplicaciones(const Valores& v) {
            "UPDATE V_MV_CPTE SET FINALIZADA = 1, FECHAFINALIZACION = " +
                DB_Dll::SQLValue(Variant(ModGlobal::FechaHoraServidor())) +
                " WHERE TC = 'NP' AND IDCOMPROBANTE = " + pedido +
-               " AND COALESCE(FINALIZADA, 0) = 0 AND NOT EXISTS (SELECT i.IdArticulo FROM "
+               " AND COALESCE(FINALIZADA, 0) = 0 AND EXISTS (SELECT 1 FROM V_MV_CPTEINSUMOS o "
+               "WHERE o.TC = 'NP' AND o.IdComprobante = " +
+               pedido +
+               ") AND NOT EXISTS (SELECT i.IdArticulo FROM "
                "V_MV_CPTEINSUMOS i WHERE i.TC = 'NP' AND i.IdComprobante = " +
                pedido +
                " GROUP BY i.IdArticulo HAVING SUM(i.Cantidad) > (SELECT "
