@@ -390,4 +390,29 @@ void GrabacionVenta::Aplicaciones(const Valores& v) {
     Agrega(lista_, "UPDATE V_MV_CPTE SET FINALIZADA = 1  WHERE IDCOMPROBANTE = " +
                        Q(v.claveAplicada) + " AND TC = " + Q(origen));
   }
+
+  // An order this voucher takes the last of is finished: otherwise it would
+  // stay on the pending list and load again into a voucher with nothing to
+  // take. Decided inside the batch, after this voucher's lines, from what
+  // every voucher not annulled took of each of its articles; an order that
+  // keeps anything pending, or holds no article lines to measure, is left as
+  // the operator chose.
+  if (Es(origen, {"NP"}) && !v.claveAplicada.empty() && !sinAplicado &&
+      Es(tc, {"FC", "TKFC", "TK", "FP", "RM"})) {
+    const std::string pedido = Q(v.claveAplicada);
+    Agrega(lista_,
+           "UPDATE V_MV_CPTE SET FINALIZADA = 1, FECHAFINALIZACION = " +
+               DB_Dll::SQLValue(Variant(ModGlobal::FechaHoraServidor())) +
+               " WHERE TC = 'NP' AND IDCOMPROBANTE = " + pedido +
+               " AND COALESCE(FINALIZADA, 0) = 0 AND EXISTS (SELECT 1 FROM V_MV_CPTEINSUMOS o "
+               "WHERE o.TC = 'NP' AND o.IdComprobante = " +
+               pedido +
+               ") AND NOT EXISTS (SELECT i.IdArticulo FROM "
+               "V_MV_CPTEINSUMOS i WHERE i.TC = 'NP' AND i.IdComprobante = " +
+               pedido +
+               " GROUP BY i.IdArticulo HAVING SUM(i.Cantidad) > (SELECT "
+               "COALESCE(SUM(a.CantidadAplicada), 0) FROM VT_V_MV_INSUMOS_APLICACION a WHERE "
+               "a.TCO_ORIGEN = 'NP' AND a.IDCOMPROBANTEORIGEN = " +
+               pedido + " AND a.IDARTICULO = i.IdArticulo))");
+  }
 }

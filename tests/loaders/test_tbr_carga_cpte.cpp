@@ -15,6 +15,7 @@
 #include "data/schema_builder.h"
 #include "data/texto_sql.h"
 #include "loaders/carga_ventas.h"
+#include "loaders/consulta_cptes.h"
 #include "loaders/copia_origen.h"
 #include "loaders/tbr_carga_cpte.h"
 #include "payment/frmmvtrakostotales.h"
@@ -503,6 +504,56 @@ TEST_F(BarraCarga, UnPedidoSinPrepararNoSeFacturaCuandoSeExigenPreparaciones) {
   EXPECT_EQ(Lineas(f.Grid("MSFlexGrid2")), "");
   EXPECT_FALSE(f.LineasFijas);
   EXPECT_TRUE(f.Kivbar1.Listo);
+}
+
+// An order invoiced in two parts: the first invoice takes part of it and the
+// operator keeps it open; the second takes the rest, after which nothing of
+// it is left to invoice, so it leaves the pending list and cannot be loaded
+// into a third invoice.
+TEST_F(BarraCarga, UnPedidoFacturadoEnDosPartesSaleDeLosPendientes) {
+  const std::string pedido = Guarda("NP", {{"1001", 4, "121", "100"}, {"1002", 2, "242", "200"}});
+  const auto listado = [&] {
+    std::string filtro;
+    const std::string sql = SentenciaConsultaCptes(ResuelveVista("NP/PENDIENTES"), filtro, "",
+                                                   AjustesConsultaCptes::Leidos());
+    Recordset rs;
+    gDB().AbrirRecordset(sql, rs);
+    bool esta = false;
+    for (; rs.State() == ad::StateOpen && !rs.Eof(); rs.MoveNext())
+      esta = esta || Recorta(rs("IDCOMPROBANTE").Value().ComoTexto()) == pedido;
+    return esta;
+  };
+  ASSERT_TRUE(listado());
+  struct Paso {
+    const char* cargadas;  // what the loader brings of the order
+    const char* tomada;    // the quantity of the first line the invoice takes
+    bool quedaPendiente;
+  };
+  const Paso pasos[] = {{"1001*4,1002*2", "3", true}, {"1001*1,1002*0", "1", false}};
+  for (const Paso& p : pasos) {
+    SCOPED_TRACE(p.cargadas);
+    operador.Limpia();
+    FrmMvTrakos f;
+    Abre(f, "FC");
+    elegido = pedido;
+    Tecla(f, tecla::F9);
+    Grilla& g = f.Grid("MSFlexGrid2");
+    ASSERT_EQ(Lineas(g), p.cargadas) << Describe();
+    g.SetTextMatrix(1, A::Cantidad, p.tomada);
+    g.SetTextMatrix(1, A::CantidadStock, p.tomada);
+    // Asked only while something of the order stays pending; kept open.
+    if (p.quedaPendiente) operador.Responde(msg::No, "quedará con artículos pendientes");
+    AceptaTotales();
+    f.Comando("GRABAR");
+    ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+    EXPECT_EQ(Describe().find("quedará con artículos pendientes") != std::string::npos,
+              p.quedaPendiente)
+        << Describe();
+    EXPECT_EQ(listado(), p.quedaPendiente);
+    EXPECT_EQ(V("SELECT FINALIZADA FROM V_MV_CPTE WHERE TC = 'NP' AND IDCOMPROBANTE = " + L(pedido))
+                      .ComoEntero() != 0,
+              !p.quedaPendiente);
+  }
 }
 
 TEST_F(BarraCarga, FusionaLineaIgualSumaYPromediaPorCantidad) {

@@ -91,6 +91,10 @@ TEST_F(Controles, TipoDesconocidoAvisaYGraba) {
   // No entry for a type without accounts; its stock moves.
   EXPECT_EQ(Cuenta("MV_ASIENTOS", "TC = 'PR'"), 0);
   EXPECT_EQ(Cuenta("V_MV_STOCK", "TC = 'PR'"), 1);
+  // A quotation waits to be loaded into the invoice or order made from it.
+  EXPECT_EQ(
+      Cuenta("V_PR_PENDIENTES", "TC = 'PR' AND IDCOMPROBANTE = " + DB_Dll::SQLValue(r.Clave())), 1);
+  EXPECT_TRUE(operador.SinPendientes());
 }
 
 struct CasoTipo {
