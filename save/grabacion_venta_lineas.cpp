@@ -394,7 +394,8 @@ void GrabacionVenta::Aplicaciones(const Valores& v) {
   // An order this voucher takes the last of is finished: otherwise it would
   // stay on the pending list and load again into a voucher with nothing to
   // take. Decided inside the batch, after this voucher's lines, from what
-  // every voucher not annulled took of each of its articles; an order that
+  // every voucher not annulled took of each of its articles (read by the
+  // order's key, never over all the vouchers made from orders); an order that
   // keeps anything pending, or holds no article lines to measure, is left as
   // the operator chose.
   if (Es(origen, {"NP"}) && !v.claveAplicada.empty() && !sinAplicado &&
@@ -407,12 +408,15 @@ void GrabacionVenta::Aplicaciones(const Valores& v) {
                " AND COALESCE(FINALIZADA, 0) = 0 AND EXISTS (SELECT 1 FROM V_MV_CPTEINSUMOS o "
                "WHERE o.TC = 'NP' AND o.IdComprobante = " +
                pedido +
-               ") AND NOT EXISTS (SELECT i.IdArticulo FROM "
-               "V_MV_CPTEINSUMOS i WHERE i.TC = 'NP' AND i.IdComprobante = " +
+               ") AND NOT EXISTS (SELECT i.IdArticulo FROM V_MV_CPTEINSUMOS i LEFT JOIN (SELECT "
+               "t.IdArticulo AS Articulo, SUM(t.Cantidad) AS Tomado FROM V_MV_CPTE c JOIN "
+               "V_MV_CPTEINSUMOS t ON t.TC = c.TC AND t.IdComprobante = c.IDCOMPROBANTE AND "
+               "t.IdComplemento = c.IDCOMPLEMENTO WHERE c.TCORIGEN = 'NP' AND "
+               "c.COMPROBANTEORIGEN = " +
                pedido +
-               " GROUP BY i.IdArticulo HAVING SUM(i.Cantidad) > (SELECT "
-               "COALESCE(SUM(a.CantidadAplicada), 0) FROM VT_V_MV_INSUMOS_APLICACION a WHERE "
-               "a.TCO_ORIGEN = 'NP' AND a.IDCOMPROBANTEORIGEN = " +
-               pedido + " AND a.IDARTICULO = i.IdArticulo))");
+               " AND COALESCE(c.ANULADA, 0) = 0 GROUP BY t.IdArticulo) x ON x.Articulo = "
+               "i.IdArticulo WHERE i.TC = 'NP' AND i.IdComprobante = " +
+               pedido +
+               " GROUP BY i.IdArticulo, x.Tomado HAVING SUM(i.Cantidad) > COALESCE(x.Tomado, 0))");
   }
 }
