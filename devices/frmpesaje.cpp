@@ -87,9 +87,8 @@ void FrmPesaje::Construye() {
   kilos.SetDataField("kilos").SetAlignment(1).SetFontSize(24).SetFontBold(true);
   kilos.SetTipoContenido(Control::Contenido::Numero);
   kilos.SetBackColor(color::Negro).SetForeColor(kVerdeBalanza);
-  Agrega(TipoControl::CommandButton, "CMdPesar", 5520, 840, 1440, 735)
-      .SetCaption("&PESAR")
-      .Click = [this] { CMdPesar_Click(); };
+  Agrega(TipoControl::CommandButton, "CMdPesar", 5520, 840, 1440, 735).SetCaption("&PESAR").Click =
+      [this] { CMdPesar_Click(); };
   Agrega(TipoControl::CommandButton, "CmdAgregar", 7080, 840, 1800, 735)
       .SetCaption("AGREGAR [F2]")
       .Click = [this] { CmdAgregar_Click(); };
@@ -226,8 +225,8 @@ void FrmPesaje::Cargarproductos() {
   lista.Clear();
   codigos_.clear();
   Recordset rs;
-  ctx_.Db().AbrirRecordset(kArticulosPesables, rs, nullptr, ad::OpenForwardOnly,
-                           ad::LockReadOnly, -1, true);
+  ctx_.Db().AbrirRecordset(kArticulosPesables, rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly,
+                           -1, true);
   while (rs.State() != ad::StateClosed && !rs.Eof()) {
     const std::string codigo =
         Recorta(gUtil().NuloATexto(rs("idArticulo").Value()), kEspaciosYTabs);
@@ -359,11 +358,11 @@ void FrmPesaje::ImprimeEtiquetas(const std::string& codigo, const std::string& p
   const long n = std::lround(std::nearbyint(copias));
   if (n < 1) return;
   EtiquetasPesaje etiquetas(ctx_, srv_);
-  const Resultado r =
-      etiquetas.Imprime(cliente, nroPedido, codigo, Regional::LeeImporte(peso).value_or(TipoImporte()),
-                        static_cast<int>(std::min<long>(n, 999)));
+  const Resultado r = etiquetas.Imprime(cliente, nroPedido, codigo,
+                                        Regional::LeeImporte(peso).value_or(TipoImporte()),
+                                        static_cast<int>(std::min<long>(n, 999)));
   if (!r) {
-    Operador().MsgBox("No se pudieron imprimir las etiquetas: " + r.Descripcion(),
-                      msg::Exclamation, "Aviso al operador");
+    Operador().MsgBox("No se pudieron imprimir las etiquetas: " + r.Descripcion(), msg::Exclamation,
+                      "Aviso al operador");
   }
 }

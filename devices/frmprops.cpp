@@ -22,8 +22,8 @@
 
 namespace {
 
-const char* const kVelocidades[] = {"110",   "300",   "600",    "1200",   "2400",   "4800",
-                                    "9600",  "14400", "19200",  "28800",  "38400",  "56000",
+const char* const kVelocidades[] = {"110",   "300",    "600",    "1200",  "2400",  "4800",
+                                    "9600",  "14400",  "19200",  "28800", "38400", "56000",
                                     "57600", "115200", "128000", "256000"};
 const char* const kBitsDatos[] = {"4", "5", "6", "7", "8"};
 const char* const kParidades[] = {"Even", "Odd", "None", "Mark", "Space"};
@@ -110,12 +110,13 @@ void frmProps::ConstruyePuerto() {
   fila("Bits de datos:", "cboDataBits", 1080).SetStyle(2);
   fila("Paridad:", "cboParity", 1500).SetStyle(2);
   fila("Bits de parada:", "cboStopBits", 1920).SetStyle(2);
-  Agrega(TipoControl::Frame, "fraEco", 120, 2400, 3960, 615).SetCaption("&Eco").SetContainer(
-      "fraSettings");
+  Agrega(TipoControl::Frame, "fraEco", 120, 2400, 3960, 615)
+      .SetCaption("&Eco")
+      .SetContainer("fraSettings");
   const char* ecos[] = {"Desactivado", "Activado"};
   for (int i = 0; i < 2; ++i) {
-    Control& o = AgregaElemento(TipoControl::OptionButton, "optEcho", i, 120 + 1900 * i, 240,
-                                1800, 255);
+    Control& o =
+        AgregaElemento(TipoControl::OptionButton, "optEcho", i, 120 + 1900 * i, 240, 1800, 255);
     o.SetCaption(ecos[i]).SetContainer("fraEco");
     o.Click = [this, i] { iTempEcho = i == 1; };
   }
@@ -123,8 +124,8 @@ void frmProps::ConstruyePuerto() {
       .SetCaption("Control de &flujo")
       .SetContainer("fraSettings");
   for (int i = 0; i < 4; ++i) {
-    Control& o = AgregaElemento(TipoControl::OptionButton, "optFlow", i, 120, 240 + 255 * i, 3600,
-                                255);
+    Control& o =
+        AgregaElemento(TipoControl::OptionButton, "optFlow", i, 120, 240 + 255 * i, 3600, 255);
     o.SetCaption(kFlujo[i]).SetContainer("fraFlujo");
     o.Click = [this, i] { iFlow = static_cast<int16_t>(i); };
   }
@@ -160,8 +161,9 @@ void frmProps::ConstruyeLimites() {
   Agrega(TipoControl::TextBox, "TxtTol_DifKG", 120, 1140, 735, 315)
       .SetMaxLength(4)
       .SetContainer("fraLimites");
-  Agrega(TipoControl::Label, "lblPorc", 900, 1180, 255, 255).SetCaption("%").SetContainer(
-      "fraLimites");
+  Agrega(TipoControl::Label, "lblPorc", 900, 1180, 255, 255)
+      .SetCaption("%")
+      .SetContainer("fraLimites");
   Agrega(TipoControl::Frame, "fraExcepciones", 120, 1560, 4320, 3480)
       .SetCaption("Excepciones por familia")
       .SetContainer("fraLimites");
@@ -201,7 +203,8 @@ void frmProps::ConstruyeLimites() {
 }
 
 Control& frmProps::CajaLimite(const std::string& campo) const {
-  const int i = gControles().IndiceDataField(campo, const_cast<frmProps*>(this)->Arreglo("txtfields"));
+  const int i =
+      gControles().IndiceDataField(campo, const_cast<frmProps*>(this)->Arreglo("txtfields"));
   return Ctrl("txtfields", i);
 }
 
@@ -260,7 +263,8 @@ void frmProps::LoadPropertySettings() {
     EligeTexto(speed, s.substr(0, static_cast<size_t>(largo - k - 6)));
     const char p = static_cast<char>(std::tolower(static_cast<unsigned char>(s[largo - k - 5])));
     const std::string letras = "eonms";
-    if (const size_t i = letras.find(p); i != std::string::npos) parity.SetListIndex(static_cast<int>(i));
+    if (const size_t i = letras.find(p); i != std::string::npos)
+      parity.SetListIndex(static_cast<int>(i));
     EligeTexto(bits, s.substr(static_cast<size_t>(largo - k - 3), 1));
     EligeTexto(stop, s.substr(static_cast<size_t>(largo - k - 1)));
   }
@@ -321,8 +325,8 @@ void frmProps::CmdOK_Click() {
 }
 
 void frmProps::GrabaBalanza() {
-  bool grabado =
-      ajustes_balanza::Graba("PIDECANASTO", ajustes_balanza::SiNo(Ctrl("ChkPideCanasto").Value() == 1));
+  bool grabado = ajustes_balanza::Graba("PIDECANASTO",
+                                        ajustes_balanza::SiNo(Ctrl("ChkPideCanasto").Value() == 1));
   grabado = ajustes_balanza::Graba("PESOCANASTO", Ctrl("TxtCanasto").Text()) && grabado;
   grabado = ajustes_balanza::Graba("USABALANZASEGUNDOS", Ctrl("TxtSegundos").Text()) && grabado;
   if (!grabado) {

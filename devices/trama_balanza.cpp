@@ -64,8 +64,7 @@ TramaBalanza::Lectura TramaBalanza::Lee(std::string_view trama, TipoImporte capa
       if (i == 0 || !EsDigito(static_cast<unsigned char>(trama[i - 1]))) ++tramos;
       digitos += static_cast<char>(c);
     } else if (c == '-' && i + 1 < trama.size() &&
-               EsDigito(static_cast<unsigned char>(trama[i + 1])) && !negativa &&
-               digitos.empty()) {
+               EsDigito(static_cast<unsigned char>(trama[i + 1])) && !negativa && digitos.empty()) {
       negativa = true;
     } else if (!EsRelleno(c)) {
       return l;  // punctuation or a byte that no scale sends

@@ -38,8 +38,8 @@ class TramaBalanza {
   enum class Clase { Peso, Vacia, Negativa, Excedida, Invalida };
   struct Lectura {
     Clase Tipo = Clase::Vacia;
-    TipoImporte Peso;    // kilograms (Clase::Peso only)
-    std::string Trama;   // the frame as received
+    TipoImporte Peso;   // kilograms (Clase::Peso only)
+    std::string Trama;  // the frame as received
   };
 
   // The poll request.

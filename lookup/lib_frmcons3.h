@@ -45,24 +45,24 @@ class Lib_FrmCons3 : public Formulario {
 
   // ---- Public variables (inputs set before showing, outputs read after).
   Variant StkNivel1, StkNivel2, StkNivel3, StkNivel4;  // stock colours (BGR); "" none
-  std::string MuestraStock;       // "SI": article rows coloured by stock level
-  std::string sql;                // the query; blank: prepare the window only
-  std::string CampoDevuelto;      // column of ValorDevuelto; decides pre-ticked rows
+  std::string MuestraStock;                            // "SI": article rows coloured by stock level
+  std::string sql;                                     // the query; blank: prepare the window only
+  std::string CampoDevuelto;  // column of ValorDevuelto; decides pre-ticked rows
   std::optional<std::vector<std::string>> CmpsDevueltos;  // columns collected into Valores
-  bool CheckBoxes = false;        // rows carry check marks (several may be chosen)
-  std::string gConnString;        // kept, not used by the window
-  Variant ValorDevuelto;          // out: CampoDevuelto of the chosen row
-  std::string FiltroInicial;      // put into the first search box once filled
-  std::string CampoBusqueda;      // kept, not used by the window
-  bool OrdenarPorLwv = false;     // the list sorts its rows after loading
-  std::optional<std::vector<Variant>> Valores;      // out; new and empty at every load
-  std::optional<std::vector<Variant>> Cantidades;   // out; new and empty at every load
-  bool UsaCantidades = false;     // quantity keys of the list are active
-  std::string ValoresDefault;     // rows whose CampoDevuelto occurs here start ticked;
-                                  // "@10" widens the columns of other queries
-  bool CfgUsaConsultaLIKE = false;  // F5 searches the text anywhere (blanks as wildcards)
-  bool GrabarCfg = false;         // closing stores the column widths
-  bool UsarUDBC = false;          // run the query on gDBConsultas(); reset at unload
+  bool CheckBoxes = false;                         // rows carry check marks (several may be chosen)
+  std::string gConnString;                         // kept, not used by the window
+  Variant ValorDevuelto;                           // out: CampoDevuelto of the chosen row
+  std::string FiltroInicial;                       // put into the first search box once filled
+  std::string CampoBusqueda;                       // kept, not used by the window
+  bool OrdenarPorLwv = false;                      // the list sorts its rows after loading
+  std::optional<std::vector<Variant>> Valores;     // out; new and empty at every load
+  std::optional<std::vector<Variant>> Cantidades;  // out; new and empty at every load
+  bool UsaCantidades = false;                      // quantity keys of the list are active
+  std::string ValoresDefault;            // rows whose CampoDevuelto occurs here start ticked;
+                                         // "@10" widens the columns of other queries
+  bool CfgUsaConsultaLIKE = false;       // F5 searches the text anywhere (blanks as wildcards)
+  bool GrabarCfg = false;                // closing stores the column widths
+  bool UsarUDBC = false;                 // run the query on gDBConsultas(); reset at unload
   Servicios* ServiciosSesion = nullptr;  // "Nuevo" of an article look-up opens its upkeep
 
   // ---- Public methods.
@@ -86,11 +86,11 @@ class Lib_FrmCons3 : public Formulario {
   void TieneSimilares();
 
   // ---- What the operator does (also raised by the controls).
-  void Acepta();            // CmdAceptar, Enter, double click in the list
-  void Cancela();           // cmdCancelar, Escape
-  void NuevaBusqueda();     // CmdNueva: back to the first query
-  void Nuevo();             // CmdNuevo: the maintenance program of the table
-  void MarcaTodos();        // CmdTodos: inverts every check mark
+  void Acepta();                  // CmdAceptar, Enter, double click in the list
+  void Cancela();                 // cmdCancelar, Escape
+  void NuevaBusqueda();           // CmdNueva: back to the first query
+  void Nuevo();                   // CmdNuevo: the maintenance program of the table
+  void MarcaTodos();              // CmdTodos: inverts every check mark
   void ColumnClick(int columna);  // sorts by the column (1-based)
   void Narrowing(int caja);       // F5 in search box `caja`
   void EligeSimilar();            // double click or Enter on the similar articles

@@ -127,8 +127,8 @@ void Lib_FrmCons3::NuevaBusqueda() {
 }
 
 void Lib_FrmCons3::ColumnClick(int columna) {
-  const int orden =
-      lista_.SortOrder() == ListaConsulta::kAscendente ? ListaConsulta::kDescendente : ListaConsulta::kAscendente;
+  const int orden = lista_.SortOrder() == ListaConsulta::kAscendente ? ListaConsulta::kDescendente
+                                                                     : ListaConsulta::kAscendente;
   lista_.FijaOrden(true, columna - 1, orden);
   MuestraLista();
 }
@@ -149,7 +149,10 @@ void Lib_FrmCons3::TeclaLista(int& KeyCode, int Shift) {
     case tecla::Up:
     case tecla::PageDown:
     case tecla::PageUp: {
-      const int paso = KeyCode == tecla::Down ? 1 : KeyCode == tecla::Up ? -1 : KeyCode == tecla::PageDown ? 15 : -15;
+      const int paso = KeyCode == tecla::Down       ? 1
+                       : KeyCode == tecla::Up       ? -1
+                       : KeyCode == tecla::PageDown ? 15
+                                                    : -15;
       int nuevo = (seleccionado ? seleccionado : 0) + paso;
       if (nuevo < 1) nuevo = 1;
       if (nuevo > lista_.Count()) nuevo = lista_.Count();
@@ -235,7 +238,8 @@ void Lib_FrmCons3::Acepta() {
       const int k = IndiceColumna(CampoDevuelto);
       if (!Valores) Valores.emplace();
       for (int i = 1; i <= lista_.Count(); ++i)
-        if (lista_.Item(i).Checked) Valores->push_back(Variant(k ? lista_.Celda(i, k) : std::string()));
+        if (lista_.Item(i).Checked)
+          Valores->push_back(Variant(k ? lista_.Celda(i, k) : std::string()));
     });
     if (p) Hide();
     return;
@@ -285,10 +289,10 @@ void Lib_FrmCons3::InformaFaltante() {
                           "como un faltante de stock?",
                       msg::YesNo | msg::Question, "Atención!") != msg::Yes)
     return;
-  std::string sentencia = "INSERT INTO V_MV_FALTANTES (FechaHora,IdArticulo,Descripcion,Usuario) values(" +
-                          consultas::Q(Fecha::Ahora().TextoFechaHora()) + "," +
-                          consultas::QCodigo(codigo, 25) + "," + consultas::Q(descripcion) + "," +
-                          consultas::Q(gDB().gUsuario) + ")";
+  std::string sentencia =
+      "INSERT INTO V_MV_FALTANTES (FechaHora,IdArticulo,Descripcion,Usuario) values(" +
+      consultas::Q(Fecha::Ahora().TextoFechaHora()) + "," + consultas::QCodigo(codigo, 25) + "," +
+      consultas::Q(descripcion) + "," + consultas::Q(gDB().gUsuario) + ")";
   gDB().EjecutaConsultaSQL(sentencia);
 }
 
@@ -320,7 +324,8 @@ void Lib_FrmCons3::Nuevo() {
     // services; without them the sibling program as before.
     if (ServiciosSesion != nullptr && ServiciosSesion->articulos != nullptr) {
       std::string grabado;
-      if (ServiciosSesion->articulos->AltaArticulo("", grabado) && !grabado.empty()) FiltroInicial = grabado;
+      if (ServiciosSesion->articulos->AltaArticulo("", grabado) && !grabado.empty())
+        FiltroInicial = grabado;
       return;
     }
     programa = "pdv-articulos";

@@ -1,8 +1,7 @@
 // Text and statement helpers of the look-ups; see texto_consultas_p.h.
-#include "lookup/texto_consultas_p.h"
-
 #include "data/db_dll.h"
 #include "data/recordset.h"
+#include "lookup/texto_consultas_p.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/regional.h"
@@ -114,9 +113,7 @@ bool Abre(std::string_view sql, Recordset& rs, bool soloLectura) {
   }
 }
 
-std::string Texto(Recordset& rs, std::string_view campo) {
-  return Valor(rs, campo).ComoTexto();
-}
+std::string Texto(Recordset& rs, std::string_view campo) { return Valor(rs, campo).ComoTexto(); }
 
 Variant Valor(Recordset& rs, std::string_view campo) {
   try {

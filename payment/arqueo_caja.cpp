@@ -96,9 +96,10 @@ std::string ArqueoCaja::PrimerCampo(const std::string& sql, const char* campo, b
 
 std::optional<int32_t> ArqueoCaja::BuscaRegistro(const Fecha& dia) {
   bool hay = false;
-  const std::string id = PrimerCampo("Select * from V_Mv_CierreCaja where idCaja = " +
-                                         Q(CodigoCaja()) + " and FechaOperativa = " + Dia(dia),
-                                     "IdCierre", &hay);
+  const std::string id =
+      PrimerCampo("Select * from V_Mv_CierreCaja where idCaja = " + Q(CodigoCaja()) +
+                      " and FechaOperativa = " + Dia(dia),
+                  "IdCierre", &hay);
   if (!hay) return std::nullopt;
   return static_cast<int32_t>(Regional::LeeEntero(id).value_or(0));
 }
@@ -106,7 +107,8 @@ std::optional<int32_t> ArqueoCaja::BuscaRegistro(const Fecha& dia) {
 // Inside an open transaction: the record for `dia` with the next closing id.
 Resultado ArqueoCaja::CreaRegistro(const Fecha& dia) {
   DB_Dll& db = ctx_.Db();
-  const std::string max = PrimerCampo("Select max(idcierre) as idcierre from V_Mv_CierreCaja", "idcierre");
+  const std::string max =
+      PrimerCampo("Select max(idcierre) as idcierre from V_Mv_CierreCaja", "idcierre");
   const int32_t id = static_cast<int32_t>(Regional::LeeEntero(max).value_or(0)) + 1;
   ErrorInfo e;
   if (!Ejecuta(db,
@@ -150,7 +152,8 @@ std::vector<CuentaArqueo> ArqueoCaja::CargarArqueo() {
   DB_Dll& db = ctx_.Db();
   Recordset rs;
   db.AbrirRecordset(
-      "select a.cuenta, a.denominacion, b.descripcion from ta_monedas_billete a inner join ma_cuentas b on a.cuenta "
+      "select a.cuenta, a.denominacion, b.descripcion from ta_monedas_billete a inner join "
+      "ma_cuentas b on a.cuenta "
       "COLLATE Latin1_General_CI_AI  = b.codigo COLLATE Latin1_General_CI_AI order by cuenta asc, "
       "denominacion desc",
       rs, nullptr, 0, 1, -1, true);
@@ -177,8 +180,8 @@ std::vector<CuentaArqueo> ArqueoCaja::CargarArqueo() {
 
 std::string ArqueoCaja::ObtieneCantidad(TipoImporte denominacion, const std::string& cuenta) {
   const std::string guia = Recorta(NroGuia);
-  const std::string de = guia.empty() ? "idcierre = " + std::to_string(idCierre_)
-                                      : "NroGuiaCarga = " + Q(guia);
+  const std::string de =
+      guia.empty() ? "idcierre = " + std::to_string(idCierre_) : "NroGuiaCarga = " + Q(guia);
   DB_Dll& db = ctx_.Db();
   Recordset rs;
   db.AbrirRecordset("select * from v_mv_cierrecaja00 where " + de + " and cuentamoneda = " +
@@ -195,30 +198,32 @@ std::string ArqueoCaja::ObtieneCantidad(TipoImporte denominacion, const std::str
 
 std::string ArqueoCaja::ObtieneCambio(TipoImporte denominacion, const std::string& cuenta) {
   bool hay = false;
-  const std::string v = PrimerCampo(
-      "select * from v_mv_cierrecaja00 where idcierre = " + std::to_string(idCierre_) +
-          " and cuentamoneda = " + Q(cuenta) + " and denominacion = " + N(denominacion),
-      "CambioInicial", &hay);
+  const std::string v =
+      PrimerCampo("select * from v_mv_cierrecaja00 where idcierre = " + std::to_string(idCierre_) +
+                      " and cuentamoneda = " + Q(cuenta) + " and denominacion = " + N(denominacion),
+                  "CambioInicial", &hay);
   return hay && !v.empty() ? v : "0";
 }
 
 std::string ArqueoCaja::ObtieneInicial(TipoImporte denominacion) {
   const std::string guia = Recorta(NroGuia);
-  const std::string de = guia.empty() ? "idcierre = " + std::to_string(idCierre_)
-                                      : "NROGUIACARGA = " + Q(guia);
+  const std::string de =
+      guia.empty() ? "idcierre = " + std::to_string(idCierre_) : "NROGUIACARGA = " + Q(guia);
   bool hay = false;
-  const std::string v = PrimerCampo("select * from v_mv_cierrecaja00 where " + de +
-                                        " and cuentamoneda = '' and denominacion = " + N(denominacion),
-                                    "CambioInicial", &hay);
+  const std::string v =
+      PrimerCampo("select * from v_mv_cierrecaja00 where " + de +
+                      " and cuentamoneda = '' and denominacion = " + N(denominacion),
+                  "CambioInicial", &hay);
   return hay && !v.empty() ? v : "0";
 }
 
 std::vector<ParConteo> ArqueoCaja::ConteoGuardado(const std::string& cuenta) {
   const std::string guia = Recorta(NroGuia);
   const std::string sql =
-      guia.empty() ? "select * from v_mv_cierrecaja00 where idcierre=" + std::to_string(idCierre_) +
-                         " and cuentamoneda=" + Q(cuenta) + " order by ID"
-                   : "select * from v_mv_cierrecaja00 where nroguiacarga=" + Q(guia) + " order by ID";
+      guia.empty()
+          ? "select * from v_mv_cierrecaja00 where idcierre=" + std::to_string(idCierre_) +
+                " and cuentamoneda=" + Q(cuenta) + " order by ID"
+          : "select * from v_mv_cierrecaja00 where nroguiacarga=" + Q(guia) + " order by ID";
   std::vector<ParConteo> pares;
   DB_Dll& db = ctx_.Db();
   Recordset rs;
@@ -243,8 +248,8 @@ std::vector<std::string> ArqueoCaja::Denominaciones(const std::string& cuenta) {
 }
 
 std::string ArqueoCaja::CuentaEfectivo() {
-  return Recorta(Texto(ctx_.Db().DatosTabla("ma_cuentas", Recorta(ModGlobal::Cfg("MedioDePagoContado")),
-                                            "Codigo", "CodigoOpcional")));
+  return Recorta(Texto(ctx_.Db().DatosTabla(
+      "ma_cuentas", Recorta(ModGlobal::Cfg("MedioDePagoContado")), "Codigo", "CodigoOpcional")));
 }
 
 std::optional<std::string> ArqueoCaja::PiezasInvalidas(const std::vector<ParConteo>& pares) {
@@ -258,7 +263,8 @@ std::optional<std::string> ArqueoCaja::PiezasInvalidas(const std::vector<ParCont
   return std::nullopt;
 }
 
-Resultado ArqueoCaja::GrabaBilletes(const std::string& cuenta, const std::vector<ParConteo>& pares) {
+Resultado ArqueoCaja::GrabaBilletes(const std::string& cuenta,
+                                    const std::vector<ParConteo>& pares) {
   if (auto m = PiezasInvalidas(pares)) return Resultado::Falla("GrabaBilletes", *m);
   const Fecha dia = UltimaFecha();
   DB_Dll& db = ctx_.Db();
@@ -271,8 +277,9 @@ Resultado ArqueoCaja::GrabaBilletes(const std::string& cuenta, const std::vector
     }
     ErrorInfo e;
     const std::string c = Recorta(cuenta);
-    if (!Ejecuta(db, "DELETE FROM V_MV_CIERRECAJA00 where CUENTAMONEDA=" + Q(c) +
-                         " AND IDCIERRE=" + std::to_string(idCierre_),
+    if (!Ejecuta(db,
+                 "DELETE FROM V_MV_CIERRECAJA00 where CUENTAMONEDA=" + Q(c) +
+                     " AND IDCIERRE=" + std::to_string(idCierre_),
                  e))
       return Resultado::Falla(e, "GrabaBilletes");
     for (const ParConteo& p : pares) {
@@ -310,7 +317,8 @@ Resultado ArqueoCaja::GrabaGuia(const std::vector<ParConteo>& pares) {
     if (!Ejecuta(db, "delete from v_mv_cierrecaja00 where nroguiacarga=" + Q(guia), e))
       return Resultado::Falla(e, "GrabaGuia");
     for (const ParConteo& p : pares) {
-      const TipoImporte valor = gUtil().TextoAMoneda(p.denominacion) * gUtil().TextoAMoneda(p.cantidad);
+      const TipoImporte valor =
+          gUtil().TextoAMoneda(p.denominacion) * gUtil().TextoAMoneda(p.cantidad);
       const std::string sql = Insert("V_MV_CIERRECAJA00", {{"IDCIERRE", std::to_string(idCierre_)},
                                                            {"CUENTAMONEDA", Q(efectivo)},
                                                            {"DENOMINACION", N(p.denominacion)},
@@ -352,14 +360,15 @@ Resultado ArqueoCaja::GrabaCambio(const std::vector<ParConteo>& pares, bool* gra
     for (const ParConteo& p : pares) {
       const std::string d = Recorta(p.denominacion);
       if (d.empty()) continue;
-      const std::string sql = Insert("v_mv_cierrecaja00", {{"IdCierre", std::to_string(idCierre_)},
-                                                           {"cuentamoneda", "''"},
-                                                           {"Denominacion", N(d)},
-                                                           {"cantidad", "0"},
-                                                           {"Valor", "0"},
-                                                           {"CambioInicial", N(Recorta(p.cantidad))},
-                                                           {"CambioFinal", "0"},
-                                                           {"Cotizacion", "1"}});
+      const std::string sql =
+          Insert("v_mv_cierrecaja00", {{"IdCierre", std::to_string(idCierre_)},
+                                       {"cuentamoneda", "''"},
+                                       {"Denominacion", N(d)},
+                                       {"cantidad", "0"},
+                                       {"Valor", "0"},
+                                       {"CambioInicial", N(Recorta(p.cantidad))},
+                                       {"CambioFinal", "0"},
+                                       {"Cotizacion", "1"}});
       if (!Ejecuta(db, sql, e)) return Resultado::Falla(e, "GrabaCambio");
     }
     if (!t.Confirma()) return Resultado::Falla(t.Error(), "GrabaCambio");
@@ -429,9 +438,11 @@ bool ArqueoCaja::ValidaFhOperativa(const std::string& texto) {
       const std::string usuario = Texto(rs("Usuario").Value());
       const std::string cuando = Texto(rs("FechaHora").Value());
       db.CierraRecordset(rs);
-      Aviso("La fecha operativa ingresada se encuentra cerrada!!!\r\n\r\nDatos de Cierre:\r\n"
-            "Usuario: " + usuario + "\r\nFecha: " + cuando,
-            msg::Critical, "Atención");
+      Aviso(
+          "La fecha operativa ingresada se encuentra cerrada!!!\r\n\r\nDatos de Cierre:\r\n"
+          "Usuario: " +
+              usuario + "\r\nFecha: " + cuando,
+          msg::Critical, "Atención");
       return false;
     }
     db.CierraRecordset(rs);
@@ -440,9 +451,11 @@ bool ArqueoCaja::ValidaFhOperativa(const std::string& texto) {
   bool hay = false;
   const std::string abierto = PrimerCampo(
       "Select max(fecha) as fhoperativa from v_mv_comandacab where (cerrada is null or cerrada = "
-      "0) and fecha <> " + Dia(dia),
+      "0) and fecha <> " +
+          Dia(dia),
       "fhoperativa", &hay);
-  const Fecha referencia = (hay ? ComoFecha(Variant(abierto)) : std::nullopt).value_or(ahora).SoloFecha();
+  const Fecha referencia =
+      (hay ? ComoFecha(Variant(abierto)) : std::nullopt).value_or(ahora).SoloFecha();
   if (dia > referencia)
     Aviso("Antes de abrir una nueva fecha operativa debe cerrar el dia " + referencia.TextoFecha() +
               "!!!\r\n\r\n",
@@ -450,10 +463,11 @@ bool ArqueoCaja::ValidaFhOperativa(const std::string& texto) {
   const std::string ultimo =
       PrimerCampo(" SELECT  MAX(Fechahora) AS fechahora From V_MV_COMANDACAB", "fechahora");
   if (const std::optional<Fecha> u = ComoFecha(Variant(ultimo)); u && HorasCruzadas(*u, ahora) > 24)
-    Aviso(" El ultimo cierre de caja se realizo hace mas de 24 horas,  se recomienda realizar el "
-          "cierre de caja \r\n\r\n Ultimo cierre: " +
-              u->Texto() + "\r\n Dato Actual: " + ahora.Texto(),
-          msg::Critical, "AVISO AL OPERADOR");
+    Aviso(
+        " El ultimo cierre de caja se realizo hace mas de 24 horas,  se recomienda realizar el "
+        "cierre de caja \r\n\r\n Ultimo cierre: " +
+            u->Texto() + "\r\n Dato Actual: " + ahora.Texto(),
+        msg::Critical, "AVISO AL OPERADOR");
   return true;
 }
 
@@ -464,12 +478,15 @@ bool ArqueoCaja::DatosObligatorios() {
     return true;
   };
   bool escrito = true;
-  if (Recorta(ModGlobal::Cfg("TPV_CAJADESTINO")).empty()) escrito = graba("TPV_CAJADESTINO", "1") && escrito;
+  if (Recorta(ModGlobal::Cfg("TPV_CAJADESTINO")).empty())
+    escrito = graba("TPV_CAJADESTINO", "1") && escrito;
   if (Recorta(ModGlobal::Cfg("TPV_CUENTADIF")).empty())
-    Aviso("Debe configurar una cuenta contable con el codigo para diferencias de Balanceo \r\n"
-          "Desde Utilidades, Configuracion del Sistema, Solapa Caja y Bancos",
-          msg::Question, "Aviso al operador!");
-  if (Recorta(ModGlobal::Cfg("MedioDePagoContado")).empty()) escrito = graba("MedioDePagoContado", "EF") && escrito;
+    Aviso(
+        "Debe configurar una cuenta contable con el codigo para diferencias de Balanceo \r\n"
+        "Desde Utilidades, Configuracion del Sistema, Solapa Caja y Bancos",
+        msg::Question, "Aviso al operador!");
+  if (Recorta(ModGlobal::Cfg("MedioDePagoContado")).empty())
+    escrito = graba("MedioDePagoContado", "EF") && escrito;
   const std::string efectivo = CuentaEfectivo();
   if (efectivo.empty()) {
     Aviso("Debe configurar una cuenta contable con el codigo opcional " +
@@ -482,9 +499,9 @@ bool ArqueoCaja::DatosObligatorios() {
     escrito = graba("EQU_CYB_CreditoCaja", "CC") && escrito;
   const std::string tipo = Recorta(ModGlobal::Cfg("EQU_CYB_CreditoCaja"));
   bool hay = false;
-  PrimerCampo("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = " +
-                  Q(gUtil().CompletaCodigo(tipo, 4)),
-              "CODIGO", &hay);
+  PrimerCampo(
+      "SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = " + Q(gUtil().CompletaCodigo(tipo, 4)),
+      "CODIGO", &hay);
   if (!hay)
     Aviso("Error, Comprobante " + tipo + " , no se ha encontrado el comprobante configurado",
           msg::Critical, "ATENCION");
@@ -492,8 +509,9 @@ bool ArqueoCaja::DatosObligatorios() {
   if (!db.ExisteEnTabla("ta_monedas_billete", efectivo, "CUENTA")) {
     for (const char* d : {"100", "50", "20", "10", "5", "2", "1", "0.50", "0.25", "0.10", "0.05"}) {
       ErrorInfo e;
-      if (!Ejecuta(db, "INSERT INTO ta_monedas_billete (CUENTA,DENOMINACION) VALUES(" + Q(efectivo) +
-                           "," + d + ")",
+      if (!Ejecuta(db,
+                   "INSERT INTO ta_monedas_billete (CUENTA,DENOMINACION) VALUES(" + Q(efectivo) +
+                       "," + d + ")",
                    e)) {
         Aviso("No se pudieron cargar las denominaciones de la cuenta " + efectivo + ": " +
                   e.Description,
@@ -502,8 +520,7 @@ bool ArqueoCaja::DatosObligatorios() {
       }
     }
   }
-  if (!escrito)
-    Aviso("No se pudo grabar la configuración de la caja.", msg::Critical, "ATENCION");
+  if (!escrito) Aviso("No se pudo grabar la configuración de la caja.", msg::Critical, "ATENCION");
   return true;
 }
 
@@ -514,7 +531,8 @@ TipoImporte ArqueoCaja::Total(const std::vector<ParConteo>& pares) {
   return total;
 }
 
-std::string ArqueoCaja::ObtieneCambio2(const std::vector<ParConteo>& pares, TipoImporte denominacion) {
+std::string ArqueoCaja::ObtieneCambio2(const std::vector<ParConteo>& pares,
+                                       TipoImporte denominacion) {
   for (const ParConteo& p : pares)
     if (!Recorta(p.denominacion).empty() && gUtil().TextoAMoneda(p.denominacion) == denominacion)
       return p.cantidad;
