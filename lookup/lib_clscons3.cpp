@@ -102,10 +102,13 @@ std::optional<std::string> Lib_ClsCons3::ArmaSentencia(std::string_view sqlEntra
   const bool esSentencia = Contiene(sql, "SELECT");
   bool componerDeColumnas = false;
   if (!esSentencia && gUsarMascarasConsultas) {
-    // 4. Mask branch.
-    if (!ModGlobal::ExisteArchivo(gRutaMascaraConsultas)) return sql;
+    // 4. Mask branch. Without the mask file the name is composed from its
+    // columns as a table without a mask: handed over bare, the database
+    // would take it for a procedure to run.
     const std::optional<RegMascaraConsulta> r =
-        RegMascaraConsulta::Busca(gRutaMascaraConsultas, sql);
+        ModGlobal::ExisteArchivo(gRutaMascaraConsultas)
+            ? RegMascaraConsulta::Busca(gRutaMascaraConsultas, sql)
+            : std::nullopt;
     if (!r) {
       componerDeColumnas = true;
     } else {

@@ -2,11 +2,12 @@
 // conditions, row limit), the hand-over to the windows and the results.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "lookup/lib_frmcons3tree.h"
-#include "platform/cls_utiles.h"
 #include "lookup/mod_global_consultas.h"
+#include "platform/cls_utiles.h"
 #include "tests/lookup/prueba_consultas.h"
 
 namespace {
@@ -86,6 +87,26 @@ TEST_F(ClaseConsultas, ComposicionDesdeLasColumnas) {
             "SELECT * FROM VT_MA_ARTICULOS WHERE  (SUSPENDIDO = 0) ");
   EXPECT_EQ(Arma("SELECT * FROM VT_MA_ARTICULOS"), "SELECT * FROM VT_MA_ARTICULOS");
   EXPECT_EQ(Arma("TABLA_SELECTIVA"), "TABLA_SELECTIVA");
+}
+
+// Masks in use but their file missing: a bare table or view name is
+// composed from its columns as for a table without a mask. Handed over as it
+// came, the database would take the bare name for a procedure to run.
+TEST_F(ClaseConsultas, SinElArchivoDeMascarasSeComponeDesdeLasColumnas) {
+  Configura("TopConsArt", "");
+  std::filesystem::remove(gConsultas().gRutaMascaraConsultas);
+  for (const char* vista : {"VT_Clientes", "VT_ClientesVs"}) {
+    SCOPED_TRACE(vista);
+    const std::string sql = Arma(vista, "Dada_De_Baja = 0");
+    EXPECT_EQ(sql.rfind("SELECT TOP 1000 CODIGO,RAZON_SOCIAL,", 0), 0u) << sql;
+    EXPECT_NE(sql.find(std::string(" FROM ") + vista + " WHERE   (Dada_De_Baja = 0)  ORDER BY "),
+              std::string::npos)
+        << sql;
+    Recordset rs;
+    gDB().AbrirRecordset(sql, rs);
+    EXPECT_EQ(rs.State(), ad::StateOpen) << sql;
+    gDB().CierraRecordset(rs);
+  }
 }
 
 TEST_F(ClaseConsultas, LaVentanaDevuelveLaFilaElegida) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -196,4 +197,38 @@ TEST_F(Consulta, ConLineasDePendientesNoSeBuscanArticulos) {
   EXPECT_EQ(ventanas, 0);
 }
 
+// Ctrl+C (the pro forma invoice) opens the customer look-up at once, on the
+// customers' view that the voucher type chose. Whether the masks are in use,
+// their file is missing or the look-up goes by pattern, the list shows the
+// customers (a bare view name is never run as a procedure) and the one picked
+// becomes the voucher's account.
+TEST_F(Consulta, LaProformaBuscaAlClienteEnLaVistaDeClientes) {
+  gUsaFacturaProforma = true;
+  const std::string mascaras = gParametrosConsultas.gRutaMascaraConsultas;
+  struct Caso {
+    const char* nombre;
+    bool usaMascaras, conArchivo, like;
+  } casos[] = {{"con mascaras", true, true, false},
+               {"sin el archivo de mascaras", true, false, false},
+               {"sin mascaras", false, true, false},
+               {"por patron", true, true, true}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    LiberaConsultas();
+    std::filesystem::remove(mascaras);
+    if (c.conArchivo) ModGlobalConsultas::CreaMascarasConsultas();
+    gParametrosConsultas.gUsarMascarasConsultas = c.usaMascaras;
+    gUsaConsultaLike = c.like;
+    ventanas = 0;
+    FrmMvTrakos& f = Pantalla();
+    Elige({"C0008"});
+    f.PulsaTecla('C', tecla::CtrlMask);
+    EXPECT_EQ(f.FNTC(), "FP");
+    EXPECT_EQ(ventanas, 1) << "one list window";
+    EXPECT_NE(Todas().find("HOTEL CENTRAL SA"), std::string::npos) << Todas();
+    EXPECT_EQ(Campo(f, "CUENTA").Text(), "C0008");
+    f_.reset();
+  }
+  gUsaConsultaLike = false;
+}
 }  // namespace
