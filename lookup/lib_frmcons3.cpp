@@ -22,6 +22,9 @@ namespace {
 
 constexpr int kLetrasMaximas = 60;   // the widest column a field gets, in letters
 constexpr int kTwipsPorLetra = 105;  // width of an "X" of the list's font
+// Width of a capital of the header's bold font, wider than the rows' letters:
+// titles are column names in capitals.
+constexpr int kTwipsPorLetraTitulo = 165;
 constexpr const char* kMarcado = "\u2611 ";
 constexpr const char* kSinMarcar = "\u2610 ";
 
@@ -244,8 +247,16 @@ void Lib_FrmCons3::AnchoSegunFilas() {
   // millions. A column is never narrower than the widest text it shows,
   // with two letters of margin for the cell's own, up to the widest column a
   // field may get.
+  // A column is never narrower than its title either ("IDCAJAS" over till
+  // codes of four characters), with one capital of margin for the header's.
   auto& columnas = lista_.ColumnHeaders();
   for (size_t c = 0; c < columnas.size(); ++c) {
+    const size_t titulo = Utf8Largo(columnas[c].Text);
+    if (titulo > 0) {
+      const int ancho =
+          static_cast<int>(std::min<size_t>(titulo + 1, kLetrasMaximas)) * kTwipsPorLetraTitulo;
+      if (columnas[c].Width < ancho) columnas[c].Width = ancho;
+    }
     size_t letras = 0;
     for (int i = 1; i <= lista_.Count(); ++i)
       letras = std::max(letras, Utf8Largo(lista_.Celda(i, static_cast<int>(c) + 1)));

@@ -117,7 +117,7 @@ class Lib_FrmCons3 : public Formulario {
   int AnchoTexto(int letras) const;
 
  private:
-  // Widens the columns too narrow for the texts the rows show.
+  // Widens the columns too narrow for their titles or the texts the rows show.
   void AnchoSegunFilas();
   void AlCargar();
   void AlDescargar(bool& cancelar);

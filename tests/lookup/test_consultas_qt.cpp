@@ -7,8 +7,11 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
+#include <string>
+#include <vector>
 
 #include "lookup/mod_global_consultas.h"
 #include "platform/cls_utiles.h"
@@ -102,6 +105,50 @@ TEST_F(ConsultasQt, ClickEnElTituloOrdenaPorLaColumna) {
   EXPECT_GE(primeraTrasUnClick, segundaTrasUnClick);
   EXPECT_LE(primeraTrasDos, segundaTrasDos);
   EXPECT_NE(primeraTrasUnClick, primeraTrasDos);
+}
+
+// A column is at least as wide as its title, as the header's own font draws
+// it: short codes under a long title ("IDCAJAS" over "   1", "COTIZACION"
+// over "1") and a title longer than its declared size are not cut.
+TEST_F(ConsultasQt, CadaColumnaEsTanAnchaComoSuTitulo) {
+  HostQt qt;
+  Ejecutar(
+      "INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, IdCajas, FECHA, CUENTA, "
+      "\"DEBE-HABER\", IMPORTE) SELECT TOP 1 'FC', '0001', '00000001', 'B', '   1', "
+      "'20261102', CODIGO, 'D', 10 FROM MA_CUENTAS WHERE COALESCE(MEDIODEPAGO, '') <> ''");
+  Lib_ClsCons3& c = gConsultas();
+  c.CampoDevuelto = "IDCAJAS";
+  std::vector<std::string> cortados;
+  int columnas = 0;
+  auto lista = [&]() -> VentanaFormulario* {
+    Formulario* f = FormularioActivo();
+    VentanaFormulario* v = f ? qt.Ventana(*f) : nullptr;
+    return v && v->isVisible() && v->findChild<QTableWidget*>("ListView1") ? v : nullptr;
+  };
+  prueba::EsperaVentana espera("Lib_FrmCons3", lista, [&](VentanaFormulario* ventana) {
+    auto* tabla = ventana->findChild<QTableWidget*>("ListView1");
+    QHeaderView* cabecera = tabla->horizontalHeader();
+    const QFontMetrics medida(cabecera->font());
+    const int margen =
+        2 * cabecera->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, cabecera);
+    columnas = tabla->columnCount();
+    for (int col = 0; col < tabla->columnCount(); ++col) {
+      QTableWidgetItem* titulo = tabla->horizontalHeaderItem(col);
+      if (!titulo || tabla->isColumnHidden(col)) continue;
+      const int necesario = medida.horizontalAdvance(titulo->text()) + margen;
+      if (tabla->columnWidth(col) < necesario)
+        cortados.push_back(titulo->text().toStdString() + " " +
+                           std::to_string(tabla->columnWidth(col)) + " < " +
+                           std::to_string(necesario));
+    }
+    ventana->findChild<QPushButton*>("cmdCancelar")->click();
+  });
+  c.ConsultaSearch(
+      "SELECT IDCAJAS, DESCRIPCION, SALDO, MONEDA, COTIZACION, FECHA FROM VT_CONSOLIDADO_CAJA");
+  EXPECT_EQ(columnas, 6);
+  std::string todos;
+  for (const std::string& t : cortados) todos += t + "\n";
+  EXPECT_TRUE(cortados.empty()) << todos;
 }
 
 }  // namespace
