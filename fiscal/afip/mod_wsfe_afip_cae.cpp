@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "data/db_dll.h"
 #include "data/texto_sql.h"
@@ -73,6 +75,44 @@ struct Aprobacion {
 };
 Aprobacion& UltimaAprobacion() {
   static Aprobacion a;
+  return a;
+}
+
+// The voucher a credit or debit note refers to, as the request names it.
+struct Asociado {
+  std::string tc, clave;
+  std::string fecha;  // yyyymmdd; "" when it is not stored
+};
+
+// The note's associated voucher: its key and type as stored. An association
+// typed in the sales screen's boxes is stored with the screen's placeholder
+// ("...") or nothing as its type: the type is then that of the voucher stored
+// under the key that a note may refer to (invoice, ticket invoice, ticket,
+// in that order), else an invoice, which is what the boxes name (their picker
+// lists invoices only). The date is the stored voucher's, when there is one.
+Asociado AsociadoDe(const Comprobante& nota) {
+  Asociado a{Recorta(nota.TcOrigen), Recorta(nota.ComprobanteOrigen), {}};
+  if (a.clave.empty()) return a;
+  const LectorComprobantes lector(FilasDeSesion());
+  const std::vector<Comprobante> guardados =
+      lector.Lee("SELECT * FROM V_MV_CPTE WHERE IDCOMPROBANTE=" + Q(a.clave));
+  const auto guardado = [&](const std::string& tc) -> const Comprobante* {
+    for (const Comprobante& g : guardados)
+      if (IgualesSinCaso(Recorta(g.Clave.TC), tc)) return &g;
+    return nullptr;
+  };
+  const Comprobante* origen = nullptr;
+  if (a.tc.find_first_not_of('.') == std::string::npos) {
+    a.tc = "FC";
+    for (const char* tc : {"FC", "TKFC", "TK"})
+      if ((origen = guardado(tc)) != nullptr) {
+        a.tc = tc;
+        break;
+      }
+  } else {
+    origen = guardado(a.tc);
+  }
+  if (origen) a.fecha = Yyyymmdd(origen->FechaComprobante);
   return a;
 }
 
@@ -190,22 +230,25 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
 
   // 6. The associated voucher of a credit or debit note.
   std::string tipoAsoc;
+  Asociado asociado;
   if (IgualesSinCaso(c->c.Clave.TC, "NC") || IgualesSinCaso(c->c.Clave.TC, "ND")) {
-    const std::string origen = c->c.ComprobanteOrigen;
+    p([&] { asociado = AsociadoDe(c->c); });
+    if (abandonado) return false;
+    const std::string& origen = asociado.clave;
     const std::string letraOrigen = origen.size() >= 13 ? origen.substr(12, 1) : std::string();
     if (EsFacturaCredito) {
       // The credit invoice it refers to, by the origin's letter.
-      if (IgualesSinCaso(c->c.TcOrigen, "FC")) {
+      if (IgualesSinCaso(asociado.tc, "FC")) {
         if (IgualesSinCaso(letraOrigen, "A")) tipoAsoc = "201";
         if (IgualesSinCaso(letraOrigen, "B")) tipoAsoc = "206";
         if (IgualesSinCaso(letraOrigen, "C")) tipoAsoc = "211";
       }
-    } else if (IgualesSinCaso(c->c.TcOrigen, "FC") || IgualesSinCaso(c->c.TcOrigen, "TKFC")) {
+    } else if (IgualesSinCaso(asociado.tc, "FC") || IgualesSinCaso(asociado.tc, "TKFC")) {
       if (IgualesSinCaso(letraOrigen, "A")) tipoAsoc = "1";
       if (IgualesSinCaso(letraOrigen, "B")) tipoAsoc = "6";
       if (IgualesSinCaso(letraOrigen, "C")) tipoAsoc = "11";
       if (IgualesSinCaso(letraOrigen, "M")) tipoAsoc = "51";
-    } else if (IgualesSinCaso(c->c.TcOrigen, "TK")) {
+    } else if (IgualesSinCaso(asociado.tc, "TK")) {
       if (IgualesSinCaso(letraOrigen, "C") || IgualesSinCaso(letraOrigen, "X")) tipoAsoc = "83";
     }
   }
@@ -413,9 +456,12 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
           ws.AgregaOpcional(2102, alias);
         }
       }
+      // The associated voucher is this shop's own: its issuer is the
+      // request's CUIT (a credit invoice's note must name it).
       if (mandaAsociado)
-        ws.AgregaCompAsoc(tipoAsoc, gUtil().TextoALargo(c->c.ComprobanteOrigen.substr(0, 4)),
-                          gUtil().TextoALargo(c->c.ComprobanteOrigen.substr(4, 8)));
+        ws.AgregaCompAsoc(tipoAsoc, gUtil().TextoALargo(asociado.clave.substr(0, 4)),
+                          gUtil().TextoALargo(asociado.clave.substr(4, 8)), gCuitWSFE,
+                          asociado.fecha);
       // Other taxes in detail, as the service requires whenever they are declared.
       const std::pair<TipoImporte, std::pair<int, const char*>> tributos[] = {
           {Abs(c->c.ImpuestosInternos), {4, "Impuestos internos"}},

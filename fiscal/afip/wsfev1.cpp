@@ -177,8 +177,9 @@ void WSFEv1::AgregaFactura(int concepto, int tipoDoc, double nroDoc, double cbte
 void WSFEv1::AgregaOpcional(int id, const std::string& valor) {
   opcionales_.push_back({id, valor});
 }
-void WSFEv1::AgregaCompAsoc(const std::string& tipo, long puntoVenta, long numero) {
-  asociados_.push_back({tipo, puntoVenta, numero});
+void WSFEv1::AgregaCompAsoc(const std::string& tipo, long puntoVenta, long numero,
+                            const std::string& cuit, const std::string& fecha) {
+  asociados_.push_back({tipo, puntoVenta, numero, cuit, fecha});
 }
 void WSFEv1::AgregaIVA(int id, double base, double importe) { iva_.push_back({id, base, importe}); }
 void WSFEv1::AgregaTributo(int id, const std::string& descripcion, double base, double alicuota,
@@ -272,6 +273,8 @@ bool WSFEv1::Autorizar(int puntoVenta, int tipoCpte) {
       SobreSoap::Agrega(n, "Tipo", a.tipo);
       SobreSoap::Agrega(n, "PtoVta", std::to_string(a.pv));
       SobreSoap::Agrega(n, "Nro", std::to_string(a.nro));
+      if (!a.cuit.empty()) SobreSoap::Agrega(n, "Cuit", a.cuit);
+      if (!a.fecha.empty()) SobreSoap::Agrega(n, "CbteFch", a.fecha);
     }
   }
   if (!tributos_.empty()) {

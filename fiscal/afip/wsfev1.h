@@ -58,7 +58,10 @@ class WSFEv1 {
                      double tributos, const std::string& servDesde, const std::string& servHasta,
                      const std::string& vtoPago, const std::string& moneda, double cotizacion);
   void AgregaOpcional(int id, const std::string& valor);
-  void AgregaCompAsoc(const std::string& tipo, long puntoVenta, long numero);
+  // The associated voucher of a note: its type code, point of sale and
+  // number; its issuer's CUIT and its date (yyyymmdd), each sent when not "".
+  void AgregaCompAsoc(const std::string& tipo, long puntoVenta, long numero,
+                      const std::string& cuit = {}, const std::string& fecha = {});
   void AgregaIVA(int id, double base, double importe);
   void AgregaTributo(int id, const std::string& descripcion, double base, double alicuota,
                      double importe);
@@ -118,6 +121,7 @@ class WSFEv1 {
   struct Asociado {
     std::string tipo;
     long pv, nro;
+    std::string cuit, fecha;
   };
   struct Factura {
     int concepto = 0, tipoDoc = 0;

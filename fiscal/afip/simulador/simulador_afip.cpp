@@ -624,8 +624,9 @@ ServidorHttp::Respuesta SimuladorAfip::Wsfe(const std::string& cuerpo, std::opti
   q.condicionIva = static_cast<int>(Ent(det, "CondicionIVAReceptorId"));
   const bool conCondicion = SobreSoap::Hijo(det, "CondicionIVAReceptorId");
   for (pugi::xml_node a : SobreSoap::Hijo(det, "CbtesAsoc").children())
-    q.asociados.push_back(
-        {static_cast<int>(Ent(a, "Tipo")), static_cast<int>(Ent(a, "PtoVta")), Ent(a, "Nro")});
+    q.asociados.push_back({static_cast<int>(Ent(a, "Tipo")), static_cast<int>(Ent(a, "PtoVta")),
+                           Ent(a, "Nro"), SobreSoap::TextoDe(a, "Cuit"),
+                           SobreSoap::TextoDe(a, "CbteFch")});
   for (pugi::xml_node a : SobreSoap::Hijo(det, "Iva").children())
     q.alicuotas.push_back({static_cast<int>(Ent(a, "Id")), Num(a, "BaseImp"), Num(a, "Importe")});
   for (pugi::xml_node a : SobreSoap::Hijo(det, "Tributos").children())

@@ -95,6 +95,7 @@ class SimuladorAfip {
     struct Asociado {
       int tipo, ptoVta;
       long nro;
+      std::string cuit, fecha;  // its issuer and date, as sent ("" when absent)
     };
     struct Alicuota {
       int id;

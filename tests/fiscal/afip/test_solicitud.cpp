@@ -274,6 +274,68 @@ TEST_F(FormaDelPedido, TablaDeCasos) {
   }
 }
 
+// A note whose associated voucher was typed in the screen's boxes is stored
+// with the screen's placeholder ("...") as that voucher's type. The request
+// still names it, as the authority requires of every credit or debit note:
+// its type is that of the voucher stored under the key (an invoice when none
+// is: the boxes name the invoice the note corrects, as their picker does),
+// with its point of sale, number, issuer and, when stored, its date. The
+// stored column stays as the save wrote it.
+TEST_F(FormaDelPedido, UnaNotaConSuComprobanteTipeadoLoNombra) {
+  std::string mensaje;
+  CpteDePrueba factura;
+  factura.fecha = "2026-10-20";
+  factura.numero = std::stol(Ultimo(factura)) + 1;
+  ASSERT_TRUE(Graba(factura, mensaje)) << mensaje;
+  // A debit note of the same key, stored earlier: not the associated voucher.
+  CpteDePrueba otraNota = factura;
+  otraNota.tc = "ND";
+  otraNota.fecha = "2026-10-25";
+  Inserta(otraNota);
+  CpteDePrueba ticket = factura;
+  ticket.tc = "TK";
+  ticket.letra = "C";
+  ticket.numero = 41;
+  ticket.fecha = "2026-10-28";
+  Inserta(ticket);
+
+  struct Caso {
+    const char* nombre;
+    std::string origen, letra;
+    int tipo, ptoVta;
+    long nro;
+    const char* fecha;
+  } casos[] = {
+      {"la factura guardada", factura.Clave(), "B", 6, 3, factura.numero, "20261020"},
+      {"un ticket guardado", ticket.Clave(), "C", 83, 3, 41, "20261028"},
+      {"una factura que no esta guardada", "000700000123A", "A", 1, 7, 123, ""},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.nombre);
+    CpteDePrueba nc;
+    nc.tc = "NC";
+    nc.letra = k.letra;
+    nc.importe = "-121";
+    nc.netoGravado = "-100";
+    nc.iva1 = "-21";
+    nc.tcOrigen = "...";
+    nc.comprobanteOrigen = k.origen;
+    nc.numero = std::stol(Ultimo(nc)) + 1;
+    ASSERT_TRUE(Graba(nc, mensaje)) << mensaje;
+    const Solicitud s = sim->Solicitudes().back();
+    ASSERT_EQ(s.asociados.size(), 1u);
+    EXPECT_EQ(s.asociados[0].tipo, k.tipo);
+    EXPECT_EQ(s.asociados[0].ptoVta, k.ptoVta);
+    EXPECT_EQ(s.asociados[0].nro, k.nro);
+    EXPECT_EQ(s.asociados[0].cuit, prueba::kCuitEmpresa);
+    EXPECT_EQ(s.asociados[0].fecha, k.fecha);
+    EXPECT_EQ(Valor("SELECT TCORIGEN FROM V_MV_CPTE WHERE TC = 'NC' AND IDCOMPROBANTE = " +
+                    DB_Dll::SQLValue(nc.Clave()))
+                  .ComoTexto(),
+              "...");
+  }
+}
+
 TEST_F(FormaDelPedido, FacturaDeCreditoYServicios) {
   Ejecutar(
       "INSERT INTO MA_CUENTASADIC (CODIGO, CBU, ALIAS) VALUES ('C0001', '0110599520000001234567', "
