@@ -93,16 +93,20 @@ struct Asociado {
 Asociado AsociadoDe(const Comprobante& nota) {
   Asociado a{Recorta(nota.TcOrigen), Recorta(nota.ComprobanteOrigen), {}};
   if (a.clave.empty()) return a;
+  const bool tipeado = a.tc.find_first_not_of('.') == std::string::npos;
+  // By type and key: the voucher table's own key, whatever the shop's history.
   const LectorComprobantes lector(FilasDeSesion());
   const std::vector<Comprobante> guardados =
-      lector.Lee("SELECT * FROM V_MV_CPTE WHERE IDCOMPROBANTE=" + Q(a.clave));
+      lector.Lee("SELECT * FROM V_MV_CPTE WHERE TC IN (" +
+                 (tipeado ? std::string("'FC', 'TKFC', 'TK'") : Q(a.tc)) +
+                 ") AND IDCOMPROBANTE=" + Q(a.clave));
   const auto guardado = [&](const std::string& tc) -> const Comprobante* {
     for (const Comprobante& g : guardados)
       if (IgualesSinCaso(Recorta(g.Clave.TC), tc)) return &g;
     return nullptr;
   };
   const Comprobante* origen = nullptr;
-  if (a.tc.find_first_not_of('.') == std::string::npos) {
+  if (tipeado) {
     a.tc = "FC";
     for (const char* tc : {"FC", "TKFC", "TK"})
       if ((origen = guardado(tc)) != nullptr) {

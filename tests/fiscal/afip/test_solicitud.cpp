@@ -301,14 +301,17 @@ TEST_F(FormaDelPedido, UnaNotaConSuComprobanteTipeadoLoNombra) {
 
   struct Caso {
     const char* nombre;
-    std::string origen, letra;
+    std::string tcOrigen, origen, letra;
     int tipo, ptoVta;
     long nro;
     const char* fecha;
   } casos[] = {
-      {"la factura guardada", factura.Clave(), "B", 6, 3, factura.numero, "20261020"},
-      {"un ticket guardado", ticket.Clave(), "C", 83, 3, 41, "20261028"},
-      {"una factura que no esta guardada", "000700000123A", "A", 1, 7, 123, ""},
+      {"la factura guardada", "...", factura.Clave(), "B", 6, 3, factura.numero, "20261020"},
+      {"un ticket guardado", "...", ticket.Clave(), "C", 83, 3, 41, "20261028"},
+      {"una factura que no esta guardada", "...", "000700000123A", "A", 1, 7, 123, ""},
+      {"sin tipo", "", factura.Clave(), "B", 6, 3, factura.numero, "20261020"},
+      {"elegida en la pantalla: su tipo", "FC", factura.Clave(), "B", 6, 3, factura.numero,
+       "20261020"},
   };
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nombre);
@@ -318,7 +321,7 @@ TEST_F(FormaDelPedido, UnaNotaConSuComprobanteTipeadoLoNombra) {
     nc.importe = "-121";
     nc.netoGravado = "-100";
     nc.iva1 = "-21";
-    nc.tcOrigen = "...";
+    nc.tcOrigen = k.tcOrigen;
     nc.comprobanteOrigen = k.origen;
     nc.numero = std::stol(Ultimo(nc)) + 1;
     ASSERT_TRUE(Graba(nc, mensaje)) << mensaje;
@@ -332,7 +335,7 @@ TEST_F(FormaDelPedido, UnaNotaConSuComprobanteTipeadoLoNombra) {
     EXPECT_EQ(Valor("SELECT TCORIGEN FROM V_MV_CPTE WHERE TC = 'NC' AND IDCOMPROBANTE = " +
                     DB_Dll::SQLValue(nc.Clave()))
                   .ComoTexto(),
-              "...");
+              k.tcOrigen);
   }
 }
 
