@@ -461,7 +461,7 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
         }
       }
       // The associated voucher is this shop's own: its issuer is the
-      // request's CUIT (a credit invoice's note must name it).
+      // request's own CUIT.
       if (mandaAsociado)
         ws.AgregaCompAsoc(tipoAsoc, gUtil().TextoALargo(asociado.clave.substr(0, 4)),
                           gUtil().TextoALargo(asociado.clave.substr(4, 8)), gCuitWSFE,
