@@ -95,6 +95,7 @@ void GrabacionVenta::ImpresionFiscal(const Valores& v) {
     Rt_PrnFiscalH::ImprimeComprobanteFiscal(pedido, totales_);
   });
   if (pedido.Error) {
+    AnotaEtapa(resultado_.Vida.FallaFiscal());
     AnulaPorErrorFiscal(v);
     return;
   }
