@@ -15,7 +15,7 @@ void ConectaCorreo(FrmMvTrakos& pantalla, Servicios servicios) {
       .Click = [p, servicios] {
     const ResultadoGrabacion& g = p->UltimaGrabacion;
     Prompter& prompt = Servicios::Requiere(servicios.prompt, "prompt");
-    if (!g.Guardado || g.HayError || g.Clave().empty()) {
+    if (!g.Vida.Guardado() || g.Clave().empty()) {
       prompt.MsgBox("No hay un comprobante grabado para enviar.", msg::Information,
                     "Aviso al operador");
       return;

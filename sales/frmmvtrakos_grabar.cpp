@@ -178,7 +178,9 @@ ResultadoGrabacion FrmMvTrakos::GuardaComprobante(const std::string& tc, bool re
                      hooks);
     r = g.ActualizarDatos();
   }
-  // What the save changed on the screen: the delivery data and the key stored.
+  // What the save changed on the screen: the delivery data and the key stored
+  // (the key of a committed batch, also when the voucher was annulled or left
+  // unprinted after it).
   FechaEntregaCpte = e.FechaEntrega;
   LugarEntrega = e.LugarEntrega;
   if (r.Guardado) {
@@ -354,7 +356,10 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
   };
   ResultadoGrabacion r;
   if (!guardaConRenumeracion(tc, r)) return !detenido;
-  if (!r.Guardado || r.HayError) {
+  // The voucher's life says whether it stands stored and issued: not when
+  // nothing was stored, nor when it was annulled after a fiscal failure, nor
+  // when the fiscal printer left it unprinted and its annulment failed too.
+  if (!r.Vida.Guardado()) {
     noGuardado();
     return true;
   }
@@ -375,7 +380,7 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
       // Renumbered without counting; later ones count and are told.
       AsignarNumeroComprobante(true);
       if (!guardaConRenumeracion(FNTC(), v)) return !detenido;
-      if (!v.Guardado || v.HayError) {
+      if (!v.Vida.Guardado()) {
         GenerandoVinculado = false;
         noGuardado();
         return true;
@@ -384,7 +389,7 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
     GenerandoVinculado = false;
     // A first store of the linked voucher that failed told its own messages;
     // the voucher stored first stands and the screen is cleared.
-    if (v.Guardado && !v.HayError) UltimaGrabacion = v;
+    if (v.Vida.Guardado()) UltimaGrabacion = v;
   }
   notaBonosSiguiente_ = notaBonos;
   if (CpteDesdeParametros) {

@@ -103,7 +103,9 @@ struct ResultadoGrabacion {
   std::string ClaveCobranza;            // the collection voucher's key, "" when none
   std::string TipoCobranza;             // "CBCT" or "CBFP"
   // Where the voucher stands after the save: saved, authorised, fiscally
-  // printed or adjusted, annulled after a fiscal failure; the screen reads it.
+  // printed or adjusted, left unprinted by the fiscal printer, annulled after
+  // that. It says what the flags above say (Vida.Guardado() exactly when
+  // Guardado and not HayError); the sales screen decides on it.
   VidaComprobante Vida;
   std::string Clave() const { return Sucursal + Numero + Letra; }
 };

@@ -58,7 +58,15 @@ std::string CondicionAsiento(std::string_view tc, std::string_view clave) {
 }  // namespace
 
 void GrabacionVenta::DespuesDelCommit(const Valores& v) {
-  if (estado_.PEnControladorFiscal) ImpresionFiscal(v);
+  // An authorised voucher is the tax authority's already: the fiscal printer
+  // neither prints it nor, failing, has it annulled. Its life refuses the
+  // move, and the refusal goes to the error log.
+  if (estado_.PEnControladorFiscal) {
+    if (resultado_.Vida.Permite(VidaComprobante::Paso::ImprimeFiscal))
+      ImpresionFiscal(v);
+    else
+      AnotaEtapa(resultado_.Vida.ImprimeFiscal());
+  }
   Impresion(v);
 }
 
@@ -95,6 +103,7 @@ void GrabacionVenta::ImpresionFiscal(const Valores& v) {
     Rt_PrnFiscalH::ImprimeComprobanteFiscal(pedido, totales_);
   });
   if (pedido.Error) {
+    AnotaEtapa(resultado_.Vida.FallaFiscal());
     AnulaPorErrorFiscal(v);
     return;
   }

@@ -21,6 +21,8 @@ constexpr Transicion kTabla[] = {
     {E::Autorizado, P::Imprime, E::Impreso},
     {E::Impreso, P::Imprime, E::Impreso},  // a copy
     {E::ImpresoFiscal, P::Ajusta, E::Ajustado},
+    {E::Grabado, P::FallaFiscal, E::ErrorFiscal},
+    {E::ErrorFiscal, P::Anula, E::Anulado},
     {E::Grabado, P::Anula, E::Anulado},
     {E::Impreso, P::Anula, E::Anulado},
     {E::EnModificacion, P::Anula, E::Anulado},
@@ -47,7 +49,8 @@ Resultado VidaComprobante::Mueve(Paso paso) {
 }
 
 bool VidaComprobante::Guardado() const {
-  return etapa_ != E::Nuevo && etapa_ != E::Anulado && etapa_ != E::EnModificacion;
+  return etapa_ != E::Nuevo && etapa_ != E::Anulado && etapa_ != E::EnModificacion &&
+         etapa_ != E::ErrorFiscal;
 }
 
 const char* VidaComprobante::Nombre(Etapa e) {
@@ -68,6 +71,8 @@ const char* VidaComprobante::Nombre(Etapa e) {
       return "anulado";
     case E::EnModificacion:
       return "en modificación";
+    case E::ErrorFiscal:
+      return "sin imprimir por el controlador fiscal";
   }
   return "";
 }
@@ -88,6 +93,8 @@ const char* VidaComprobante::Nombre(Paso p) {
       return "anular";
     case P::Modifica:
       return "modificar";
+    case P::FallaFiscal:
+      return "fallar en el controlador fiscal";
   }
   return "";
 }

@@ -116,6 +116,7 @@ TEST_F(Correo, UnaFacturaGuardadaSaleDesdeLaPantallaDeVentasConSuPdf) {
   CorreoComprobantes correo([this] { return ctx; }, srv);
   ConectaCorreo(pantalla, Servicios{&operador, &gReportes(), &correo});
   pantalla.UltimaGrabacion.Guardado = true;
+  pantalla.UltimaGrabacion.Vida = VidaComprobante(VidaComprobante::Etapa::Grabado);
   pantalla.UltimaGrabacion.TC = "FC";
   pantalla.UltimaGrabacion.Sucursal = "0001";
   pantalla.UltimaGrabacion.Numero = "00000123";
@@ -156,12 +157,31 @@ TEST_F(Correo, UnaFacturaGuardadaSaleDesdeLaPantallaDeVentasConSuPdf) {
   EXPECT_EQ(LeeArchivo(ModGlobal::ArchivoLogErrores()).find("secreta"), std::string::npos);
 }
 
+// Nothing saved yet, and a voucher whose batch was committed but that does
+// not stand issued: annulled after a fiscal failure, or left unprinted by the
+// fiscal printer with its annulment failed too.
 TEST_F(Correo, SinComprobanteGrabadoLaPantallaLoDice) {
   FrmMvTrakos pantalla;
   CorreoComprobantes correo([this] { return ctx; }, srv);
   ConectaCorreo(pantalla, Servicios{&operador, &gReportes(), &correo});
-  operador.Responde(msg::OK, "No hay un comprobante grabado para enviar.");
-  pantalla.Ctrl("MnuEnviarMail").Click();
+  using E = VidaComprobante::Etapa;
+  for (const E etapa : {E::Nuevo, E::Anulado, E::ErrorFiscal}) {
+    SCOPED_TRACE(VidaComprobante::Nombre(etapa));
+    ResultadoGrabacion g;
+    if (etapa != E::Nuevo) {
+      g.Guardado = g.HayError = true;
+      g.Anulado = etapa == E::Anulado;
+      g.TC = "FC";
+      g.Sucursal = "0001";
+      g.Numero = "00000123";
+      g.Letra = "A";
+    }
+    g.Vida = VidaComprobante(etapa);
+    pantalla.UltimaGrabacion = g;
+    operador.Responde(msg::OK, "No hay un comprobante grabado para enviar.");
+    pantalla.Ctrl("MnuEnviarMail").Click();
+    EXPECT_TRUE(operador.SinPendientes());
+  }
   EXPECT_TRUE(smtp.Mensajes().empty());
 }
 

@@ -244,5 +244,37 @@ TEST_F(GrabacionElectronica, LaConfirmacionFallidaTrasLaAprobacionSeDiceUnaVezYL
 
 #endif  // PDV_FALLAS_PRUEBA
 
+// An authorised voucher is known to the tax authority: it never goes to the
+// fiscal printer, so no printer failure annuls it. Marked for the printer all
+// the same, it is not printed there and stands authorised; the refused move
+// is in the error log.
+TEST_F(GrabacionElectronica, LaAutorizadaNoVaAlControladorFiscalNiSeAnula) {
+  auto v = Factura();
+  v->estado.PEnControladorFiscal = true;
+  int impresiones = 0;
+  ServiciosGrabacion s;
+  s.ImprimeFiscal = [&](PedidoImpresionFiscal& pedido, clsTotales&) {
+    ++impresiones;
+    pedido.Error = true;
+  };
+  operador.FallaSiInesperado(false);
+  const ResultadoGrabacion r = Graba(*v, s);
+  ASSERT_TRUE(r.Guardado) << Textos();
+  EXPECT_EQ(impresiones, 0);
+  EXPECT_FALSE(r.HayError) << Textos();
+  EXPECT_FALSE(r.Anulado);
+  EXPECT_EQ(r.Vida.Actual(), VidaComprobante::Etapa::Autorizado);
+  const std::string k = DB_Dll::SQLValue(r.Clave());
+  EXPECT_EQ(Valor("SELECT COALESCE(ANULADA, 0) FROM V_MV_CPTE WHERE TC = 'FC' AND "
+                  "IDCOMPROBANTE = " +
+                  k)
+                .ComoEntero(),
+            0);
+  EXPECT_EQ(Cuenta("AUX_ERR",
+                   "DESCRIPCION LIKE '%autorizado no admite el paso imprimir en el "
+                   "controlador fiscal%'"),
+            1);
+}
+
 }  // namespace
 }  // namespace prueba

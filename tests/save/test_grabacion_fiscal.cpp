@@ -10,6 +10,7 @@
 #include <string>
 
 #include "data/servicios_sesion.h"
+#include "data/sqlite_backend.h"
 #include "fiscal/impresora_fiscal_simulada.h"
 #include "fiscal/rt_prn_fiscal_h.h"
 #include "platform/cls_sistema.h"
@@ -134,7 +135,7 @@ TEST_F(GrabacionFiscal, LaAnulacionQueFallaNoSeDaPorHecha) {
   ASSERT_TRUE(r.Guardado);
   EXPECT_FALSE(r.Anulado);
   EXPECT_TRUE(r.HayError);
-  EXPECT_NE(r.Vida.Actual(), VidaComprobante::Etapa::Anulado);
+  EXPECT_EQ(r.Vida.Actual(), VidaComprobante::Etapa::ErrorFiscal);
   const std::string k = DB_Dll::SQLValue(r.Clave());
   EXPECT_EQ(Columna("SELECT COALESCE(ANULADA, 0) FROM V_MV_CPTE WHERE TC = 'FC' AND "
                     "IDCOMPROBANTE = " +
@@ -155,6 +156,64 @@ TEST_F(GrabacionFiscal, LaAnulacionQueFallaNoSeDaPorHecha) {
       << mostrado;
   EXPECT_EQ(gDB().gCnn.NivelTransaccion(), 0);
 }
+
+// Every way a save ends, and the voucher's life saying the same as the
+// outcome's flags: stored and standing exactly when the batch was committed
+// with no error after it, annulled exactly when the outcome says annulled.
+struct CasoVida {
+  const char* nombre;
+  bool controlador;        // printed on the fiscal printer
+  bool fallaImpresora;     // the printer refuses to open the voucher
+  bool fallaAnulacion;     // the annulment after it fails too
+  bool fallaConfirmacion;  // the COMMIT fails
+  bool guardado, hayError, anulado;
+  VidaComprobante::Etapa etapa;
+};
+
+class VidaFiscal : public GrabacionFiscal, public ::testing::WithParamInterface<CasoVida> {};
+
+TEST_P(VidaFiscal, LaVidaDiceLoMismoQueElResultado) {
+  const CasoVida& c = GetParam();
+  auto v = Venta();
+  v->estado.PEnControladorFiscal = c.controlador;
+  if (c.fallaImpresora) sim->RechazaEn("AbreComprobanteFiscal", 1);
+  if (c.fallaAnulacion) {
+    ASSERT_TRUE(cnn.Motor()->EjecutarPropio(
+        "CREATE TRIGGER falla_anulacion BEFORE UPDATE OF ANULADA ON V_MV_CPTE BEGIN "
+        "SELECT RAISE(ABORT, 'disco lleno'); END",
+        {}, nullptr));
+  }
+  operador.FallaSiInesperado(false);
+  ServiciosGrabacion s;
+  s.ImprimeRecibo = [](const std::string&, const std::string&, int32_t, int32_t) {};
+  if (c.fallaConfirmacion)
+    s.AntesDelLote = [] {
+      dynamic_cast<SqliteBackend&>(*gDB().gCnn.Motor()).FallarConfirmacion(5);
+    };
+  const ResultadoGrabacion r = Graba(*v, s);
+  EXPECT_EQ(r.Guardado, c.guardado);
+  EXPECT_EQ(r.HayError, c.hayError);
+  EXPECT_EQ(r.Anulado, c.anulado);
+  EXPECT_EQ(r.Vida.Guardado(), r.Guardado && !r.HayError)
+      << "stage " << VidaComprobante::Nombre(r.Vida.Actual());
+  EXPECT_EQ(r.Vida.Actual() == VidaComprobante::Etapa::Anulado, r.Anulado);
+  EXPECT_EQ(r.Vida.Actual(), c.etapa) << VidaComprobante::Nombre(r.Vida.Actual());
+}
+
+using EtapaVida = VidaComprobante::Etapa;
+INSTANTIATE_TEST_SUITE_P(
+    Caminos, VidaFiscal,
+    ::testing::Values(CasoVida{"SinControlador", false, false, false, false, true, false, false,
+                               EtapaVida::Grabado},
+                      CasoVida{"Impreso", true, false, false, false, true, false, false,
+                               EtapaVida::ImpresoFiscal},
+                      CasoVida{"ConfirmacionFallida", true, false, false, true, false, true, false,
+                               EtapaVida::Nuevo},
+                      CasoVida{"ImpresoraFalla", true, true, false, false, true, true, true,
+                               EtapaVida::Anulado},
+                      CasoVida{"ImpresoraYAnulacionFallan", true, true, true, false, true, true,
+                               false, EtapaVida::ErrorFiscal}),
+    [](const ::testing::TestParamInfo<CasoVida>& i) { return std::string(i.param.nombre); });
 
 // Three lines of 101.01 without VAT: the voucher's VAT on the whole net is
 // 63.64 (21 % of 303.03 is 63.6363) and it is stored at 366.67; the printer

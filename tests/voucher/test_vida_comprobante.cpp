@@ -13,10 +13,10 @@ namespace {
 using E = VidaComprobante::Etapa;
 using P = VidaComprobante::Paso;
 
-constexpr E kEtapas[] = {E::Nuevo,   E::Grabado,  E::Autorizado, E::ImpresoFiscal,
-                         E::Impreso, E::Ajustado, E::Anulado,    E::EnModificacion};
+constexpr E kEtapas[] = {E::Nuevo,    E::Grabado, E::Autorizado,     E::ImpresoFiscal, E::Impreso,
+                         E::Ajustado, E::Anulado, E::EnModificacion, E::ErrorFiscal};
 constexpr P kPasos[] = {P::Graba,  P::Autoriza, P::ImprimeFiscal, P::Imprime,
-                        P::Ajusta, P::Anula,    P::Modifica};
+                        P::Ajusta, P::Anula,    P::Modifica,      P::FallaFiscal};
 
 // The allowed moves; every other pair of stage and step is refused.
 const std::map<std::pair<E, P>, E>& Permitidas() {
@@ -29,6 +29,8 @@ const std::map<std::pair<E, P>, E>& Permitidas() {
       {{E::Autorizado, P::Imprime}, E::Impreso},
       {{E::Impreso, P::Imprime}, E::Impreso},
       {{E::ImpresoFiscal, P::Ajusta}, E::Ajustado},
+      {{E::Grabado, P::FallaFiscal}, E::ErrorFiscal},
+      {{E::ErrorFiscal, P::Anula}, E::Anulado},
       {{E::Grabado, P::Anula}, E::Anulado},
       {{E::Impreso, P::Anula}, E::Anulado},
       {{E::EnModificacion, P::Anula}, E::Anulado},
@@ -54,6 +56,8 @@ Resultado Da(VidaComprobante& v, P p) {
       return v.Anula();
     case P::Modifica:
       return v.Modifica();
+    case P::FallaFiscal:
+      return v.FallaFiscal();
   }
   return Resultado::Falla("prueba", "paso desconocido");
 }
@@ -101,6 +105,20 @@ TEST(VidaComprobante, CaminosDeUnaVenta) {
   ASSERT_TRUE(a.Anula());
   EXPECT_FALSE(a.Guardado());
   EXPECT_FALSE(a.Graba());
+  // The fiscal printer fails: stored but not issued until it is annulled;
+  // an annulment that failed leaves it there, on the screen for correction.
+  VidaComprobante p;
+  ASSERT_TRUE(p.Graba());
+  ASSERT_TRUE(p.FallaFiscal());
+  EXPECT_FALSE(p.Guardado());
+  EXPECT_FALSE(p.Imprime());
+  EXPECT_FALSE(p.Modifica());
+  ASSERT_TRUE(p.Anula());
+  EXPECT_EQ(p.Actual(), E::Anulado);
+  // An authorised voucher never reaches the fiscal printer, nor its failure.
+  VidaComprobante q(E::Autorizado);
+  EXPECT_FALSE(q.Permite(P::ImprimeFiscal));
+  EXPECT_FALSE(q.FallaFiscal());
   // A new voucher on the screen starts again.
   a.Reinicia();
   EXPECT_EQ(a.Actual(), E::Nuevo);
