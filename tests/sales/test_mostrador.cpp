@@ -177,6 +177,33 @@ TEST_F(Mostrador, ElPrecioDeLaLineaSeVeConLosDecimalesDeLaPantalla) {
   }
 }
 
+// The line's total shows with the screen's money decimals as its price does:
+// "7514,10", never "7514,1", so a column of totals reads alike.
+TEST_F(Mostrador, ElTotalDeLaLineaSeVeConLosDecimalesDeLaPantalla) {
+  const struct {
+    std::string texto;
+    const char* total;
+  } casos[] = {{kCodigo, "2504,70"},
+               {"3*" + kCodigo, "7514,10"},
+               {"2,5*" + kCodigo, "6261,75"},
+               {"10*" + kCodigo, "25047,00"},
+               {"4*1001", "10018,80"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.texto);
+    operador.Limpia();
+    FrmMvTrakos f;
+    f.Show(false);
+    Teclea(f, c.texto);
+    EXPECT_TRUE(operador.Mostrados().empty()) << Mostrado();
+    Grilla& g = f.Grid("MSFlexGrid2");
+    ASSERT_EQ(Lineas(f), 1);
+    EXPECT_EQ(g.TextMatrix(1, A::Importe), "2504,70");
+    EXPECT_EQ(g.TextMatrix(1, A::TotalMostrado), c.total);
+    operador.Responde(msg::Yes, "abandonar la carga");
+    f.Comando("CANCELAR");
+  }
+}
+
 // A sale cancelled with Escape leaves nothing for the credit limit to read:
 // choosing the ticket again (Ctrl+A) on the new, empty voucher tells nothing.
 // And a cash sale to the final consumer is no credit sale, whatever its total.
