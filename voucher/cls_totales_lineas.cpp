@@ -175,6 +175,12 @@ void clsTotales::TotalizaLineaArticulos(TablaCeldas& g, int Linea, std::string& 
     g.SetTextMatrix(Linea, ColArticulos::TotalMostrado, FmtMoneda(mostrado.Texto(), d));
   });
   p([&] {
+    // The taxes per unit are amounts the grid shows too: with the money
+    // decimals, their value kept.
+    for (int col : {ColArticulos::Impuestos, ColArticulos::ITC})
+      g.SetTextMatrix(Linea, col, ModGlobal::FmtMonedaCelda(celda(col)));
+  });
+  p([&] {
     if (!mPreciosFinales) return;
     TipoImporte final_ = Moneda(celda(ColArticulos::Importe)) +
                          Moneda(celda(ColArticulos::Impuestos)) + Moneda(celda(ColArticulos::ITC));

@@ -177,8 +177,9 @@ TEST_F(Mostrador, ElPrecioDeLaLineaSeVeConLosDecimalesDeLaPantalla) {
   }
 }
 
-// The line's total shows with the screen's money decimals as its price does:
-// "7514,10", never "7514,1", so a column of totals reads alike.
+// The line's total and its internal taxes show with the screen's money
+// decimals as its price does: "7514,10", never "7514,1", so a column of
+// amounts reads alike.
 TEST_F(Mostrador, ElTotalDeLaLineaSeVeConLosDecimalesDeLaPantalla) {
   const struct {
     std::string texto;
@@ -199,6 +200,7 @@ TEST_F(Mostrador, ElTotalDeLaLineaSeVeConLosDecimalesDeLaPantalla) {
     ASSERT_EQ(Lineas(f), 1);
     EXPECT_EQ(g.TextMatrix(1, A::Importe), "2504,70");
     EXPECT_EQ(g.TextMatrix(1, A::TotalMostrado), c.total);
+    EXPECT_EQ(g.TextMatrix(1, A::Impuestos), "0,00");
     operador.Responde(msg::Yes, "abandonar la carga");
     f.Comando("CANCELAR");
   }

@@ -152,6 +152,30 @@ TEST(LineaArticulosRedondeo, TresDecimalesConCantidadEquivalente) {
   EXPECT_EQ(g.articulos.TextMatrix(f, ColArticulos::Importe_S_IVA), "10,1234");
 }
 
+// The internal taxes and the fuel tax per unit are amounts the operator
+// reads in the grid: they show the money decimals at least, and keep any
+// further decimals they carry (they multiply the quantity).
+TEST(LineaArticulosRedondeo, LosImpuestosSeVenConLosDecimalesDeDinero) {
+  clsTotales t(AjustesBase());
+  const struct {
+    const char* valor;
+    const char* mostrado;
+  } casos[] = {{"0", "0,00"}, {"5", "5,00"}, {"1,5", "1,50"}, {"0,1234", "0,1234"}, {"", ""}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.valor);
+    Lineas g;
+    int f = g.Articulo("1001", "", "100", "3", "21",
+                       {{ColArticulos::ListaConIVA, "0"},
+                        {ColArticulos::Impuestos, c.valor},
+                        {ColArticulos::ITC, c.valor}});
+    g.articulos.SetRow(f);
+    std::string letra = "A";
+    t.TotalizaLineaArticulos(g.articulos, f, letra, "1001", false, Variant(false), false, true);
+    EXPECT_EQ(g.articulos.TextMatrix(f, ColArticulos::Impuestos), c.mostrado);
+    EXPECT_EQ(g.articulos.TextMatrix(f, ColArticulos::ITC), c.mostrado);
+  }
+}
+
 // At the counter (final prices) the line's equivalent quantity is its
 // quantity when the unit has no equivalence: a rounded line shows its price
 // with the money decimals whatever that quantity; only an unrounded one with
