@@ -87,12 +87,6 @@ bool CantidadAntesDelAsterisco(const std::string& texto, std::string& cantidad, 
   return true;
 }
 
-bool TerminaEnInexistente(const std::string& descripcion) {
-  static const std::string kFinal = " INEXISTENTE ***";
-  return descripcion.size() >= kFinal.size() &&
-         IgualesSinCaso(descripcion.substr(descripcion.size() - kFinal.size()), kFinal);
-}
-
 }  // namespace
 
 void FrmMvTrakos::ConectaEntradaRapida() {
@@ -214,15 +208,6 @@ void FrmMvTrakos::TxtAux1_KeyPress(int& KeyAscii) {
     Ctrl("LblDescAux").SetCaption(descripcion);
     Ctrl("TxtAux3").SetText(g.TextMatrix(fila, A::Importe));
   });
-  if (TerminaEnInexistente(descripcion)) {
-    p([&] { Prompt().MsgBox(descripcion, msg::Critical, "AVISO AL OPERADOR"); });
-    p([&] {
-      SetFocus(codigo);
-      SeleccionaTodo(codigo);
-    });
-    CampoConError = true;
-    return;
-  }
   if (g.TextMatrix(fila, A::Pesable) == "-1" && !codigoDeBarras) {
     p([&] { SetFocus(Ctrl("TxtAux3")); });
     return;

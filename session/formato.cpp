@@ -53,6 +53,17 @@ std::string ModGlobal::FmtMoneda(std::string_view Importe, const Variant& Decima
   return texto;
 }
 
+std::string ModGlobal::FmtMonedaCelda(std::string_view Importe) {
+  const std::string texto = Recorta(Importe);
+  if (texto.empty() || !gUtil().EsNumerico(texto)) return std::string(Importe);
+  const TipoImporte valor = gUtil().TextoAMoneda(texto);
+  std::string mostrado = FmtMoneda(texto, Variant(-1), false);
+  // Rounding to the money decimals would change an amount that carries
+  // more: it is shown with all of its own.
+  if (gUtil().TextoAMoneda(mostrado) != valor) mostrado = valor.Texto();
+  return mostrado;
+}
+
 std::string ModGlobal::SeparadorDecimal() {
   return Regional::TextoDoble(10.0 / 3.0).find(',') != std::string::npos ? "," : ".";
 }

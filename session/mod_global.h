@@ -249,6 +249,12 @@ class ModGlobal {
   // (or gCantidadDecimales for -1) is above 32767.
   static std::string FmtMoneda(std::string_view Importe, const Variant& Decimales,
                                bool Miles = false);
+  // An amount a grid cell holds, as the grid shows it: with the decimals of
+  // gCantidadDecimales at least ("7514,10", "0,00"), and every further
+  // decimal it carries ("0,1234"), so the text reads alike in a column and
+  // its value is never changed. A blank text or one that is no number stays
+  // as it is.
+  static std::string FmtMonedaCelda(std::string_view Importe);
   // The regional decimal separator: ",".
   static std::string SeparadorDecimal();
   // Minutes of a duration. With `Simple` the text "h:m" (or "h") is read as

@@ -168,11 +168,17 @@ void clsTotales::TotalizaLineaArticulos(TablaCeldas& g, int Linea, std::string& 
     TipoImporte total = Moneda(celda(ColArticulos::Total)) +
                         DeDoble(Moneda(celda(ColArticulos::Impuestos)).ToDouble() * cantidad) +
                         DeDoble(Moneda(celda(ColArticulos::ITC)).ToDouble() * cantidad);
-    g.SetTextMatrix(Linea, ColArticulos::TotalMostrado, FmtMoneda(total.Texto(), d));
-    g.SetTextMatrix(
-        Linea, ColArticulos::TotalMostrado,
-        (Moneda(celda(ColArticulos::TotalMostrado)) + Moneda(celda(ColArticulos::RedondeoLinea)))
-            .Texto());
+    // The line's rounding is added to the total as shown, and the sum is
+    // shown the same way, with the money decimals ("7514,10", not "7514,1").
+    const TipoImporte mostrado =
+        Moneda(FmtMoneda(total.Texto(), d)) + Moneda(celda(ColArticulos::RedondeoLinea));
+    g.SetTextMatrix(Linea, ColArticulos::TotalMostrado, FmtMoneda(mostrado.Texto(), d));
+  });
+  p([&] {
+    // The taxes per unit are amounts the grid shows too: with the money
+    // decimals, their value kept.
+    for (int col : {ColArticulos::Impuestos, ColArticulos::ITC})
+      g.SetTextMatrix(Linea, col, ModGlobal::FmtMonedaCelda(celda(col)));
   });
   p([&] {
     if (!mPreciosFinales) return;

@@ -88,15 +88,6 @@ bool EsUno(std::string_view valor, std::initializer_list<std::string_view> lista
 
 // ---------------------------------------------------------------- the frame
 
-namespace {
-
-// In bar-code mode a refusal is written into the description cell of the
-// line, white on black: black as a cell colour of its own (0 is the grid's
-// own colour for the grid).
-constexpr long kNegroCelda = 0x010101;
-
-}  // namespace
-
 ValidacionCampo::ValidacionCampo(FrmMvTrakos& form, Control& texto)
     : f_(form), texto_(texto), rs_(std::make_unique<Recordset>()) {}
 
@@ -157,7 +148,6 @@ void ValidacionCampo::Ejecuta() {
     // error is reported; Retry runs the rule again from the start.
     f_.CampoConError = true;
     gUtil().RelojArena(false);
-    MensajeEnLinea();
     if (f_.ValidacionSilenciosa) return;
     gDisplay().CartelCerrar();
     if (gDB().TratamientoErrores(error, kBotonesErrorDefecto, "CAMPO_VALIDA") != msg::Retry) return;
@@ -268,22 +258,14 @@ void ValidacionCampo::FinAceptado() {
 
 void ValidacionCampo::FinRechazado() {
   f_.CampoConError = true;
+  // The refusal is told in its box only: a line's cells hold the line's own
+  // data, never a message (it would read as the article's description).
   if (mensaje_.empty()) return;
-  MensajeEnLinea();
   if (f_.ValidacionSilenciosa) return;
   gUtil().RelojArena(false);
   gDisplay().CartelCerrar();
   Prompt().MsgBox(mensaje_, msg::Critical, "Aviso al operador");
   mensaje_.clear();
-}
-
-void ValidacionCampo::MensajeEnLinea() {
-  if (mensaje_.empty() || f_.Ctrl("ChkCodigoBarra").Value() == 0 ||
-      !EsUno(campo_, {"IDARTICULO", "IDUNIDAD", "CANTIDAD"}))
-    return;
-  Grilla& g = Articulos();
-  g.SetCellBackColor(kNegroCelda).SetCellForeColor(color::Blanco).SetCellFontBold(true);
-  g.SetTextMatrix(g.Row(), ColArticulos::Descripcion, mensaje_);
 }
 
 void ValidacionCampo::RefrescaTagEditor() {

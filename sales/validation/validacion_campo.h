@@ -9,8 +9,8 @@
 //             the voucher (Revalidando);
 //   refused   CampoConError is true and the rule's message is shown once in a
 //             critical box "Aviso al operador" (none while lines are loaded,
-//             ValidacionSilenciosa; with the bar-code box ticked the message
-//             also goes into the description cell of the articles line).
+//             ValidacionSilenciosa); no message is ever written into a cell
+//             of the line grids.
 //
 // A run-time failure inside a rule (a database error, a value that cannot be
 // converted) refuses the field: the error box "CAMPO_VALIDA" is shown (not
@@ -75,8 +75,6 @@ class ValidacionCampo {
   void Despacha();
   void FinAceptado();
   void FinRechazado();
-  // In bar-code mode the refusal of a code, unit or quantity goes into the line too.
-  void MensajeEnLinea();
   // Refuses the field with `mensaje`: CampoConError and the refused end.
   [[noreturn]] void Rechaza(const std::string& mensaje);
   // Ends the refused way with the message a called routine left (it may be empty).

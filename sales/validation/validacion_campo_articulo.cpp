@@ -254,16 +254,14 @@ void ValidacionCampo::ColocaPrecio() {
     TotalizaLineaArticulo();
   }
   if (!articuloHallado_ && !codigoArticulo_.empty()) {
-    // Only the entry strip keeps a line with a code that finds nothing, as a
-    // notice for the operator; no voucher is checked or stored with it.
-    const bool aviso =
+    // A code that finds nothing leaves no line behind. The entry strip names
+    // the code scanned or typed in its notice (the cashier may not have
+    // seen it); the notice is told in its box, never left in the line.
+    ModGlobal::LimpiaColumnaGrilla(g, f, 1);
+    const bool tira =
         f_.Ctrl("ChkCodigoBarra").Value() != 0 && EsControl("TxtAux1") && !f_.Revalidando;
-    if (!aviso) {
-      ModGlobal::LimpiaColumnaGrilla(g, f, 1);
-      Rechaza("El Código Informado no es Correcto");
-    }
-    g.SetTextMatrix(f, CA::Descripcion,
-                    "** CODIGO " + Recorta(codigoArticulo_) + " INEXISTENTE ***");
+    Rechaza(tira ? "** CODIGO " + Recorta(codigoArticulo_) + " INEXISTENTE ***"
+                 : std::string("El Código Informado no es Correcto"));
   }
   if (codigoArticulo_.empty()) ModGlobal::LimpiaColumnaGrilla(g, f, 1);
   ColaArticulo();

@@ -137,14 +137,16 @@ TEST_F(LineasEntrada, UnCodigoDesconocidoNoDejaLinea) {
   EXPECT_GT(Cuenta("SELECT COUNT(*) FROM V_MA_ARTICULOS"), 5);
 }
 
-TEST_F(LineasEntrada, EnModoCodigoDeBarrasElDesconocidoSeAvisaEnLaLinea) {
+TEST_F(LineasEntrada, EnModoCodigoDeBarrasElDesconocidoSeAvisaYNoDejaLinea) {
   FrmMvTrakos& f = Pantalla();
   ASSERT_NE(f.Ctrl("ChkCodigoBarra").Value(), 0);
-  operador.Responde(msg::OK, "INEXISTENTE");
+  operador.Responde(msg::OK, "** CODIGO 7790009999999 INEXISTENTE ***");
   Teclea(f, "7790009999999");
   EXPECT_TRUE(operador.SinPendientes()) << Mostrado(operador);
   EXPECT_TRUE(f.CampoConError);
   EXPECT_EQ(f.ActiveControl(), &f.Ctrl("TxtAux1"));
+  EXPECT_FALSE(f.HayArticulos());
+  EXPECT_EQ(Celda(f, 1, A::Descripcion), "") << "the notice is not left in the line";
 }
 
 TEST_F(LineasEntrada, SinPrecioPideElPrecioYConElLaLineaQueda) {

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/forms/grilla.h"
 #include "platform/forms/tipos_formulario.h"
+#include "platform/prompter.h"
 #include "sales/frmmvtrakos.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
 #include "voucher/cls_totales.h"
@@ -24,6 +27,42 @@ const std::string kCodigo = "7790001000064";
 std::string Minusculas(std::string t) {
   for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return t;
+}
+
+// Looks at the screen at the moment each message box is shown, then hands
+// the box on to the scripted operator, who answers it.
+class AlMostrarAviso final : public Prompter {
+ public:
+  explicit AlMostrarAviso(std::function<void(const std::string&)> mira)
+      : mira_(std::move(mira)), operador_(SetPrompter(this)) {}
+  ~AlMostrarAviso() override { SetPrompter(operador_); }
+  AlMostrarAviso(const AlMostrarAviso&) = delete;
+  AlMostrarAviso& operator=(const AlMostrarAviso&) = delete;
+  int MsgBox(const std::string& texto, int botones, const std::string& titulo) override {
+    mira_(texto);
+    return operador_->MsgBox(texto, botones, titulo);
+  }
+  std::string InputBox(const std::string& prompt, const std::string& titulo,
+                       const std::string& defecto, bool* cancelado) override {
+    return operador_->InputBox(prompt, titulo, defecto, cancelado);
+  }
+
+ private:
+  std::function<void(const std::string&)> mira_;
+  Prompter* operador_;
+};
+
+// The cells of the three line grids that hold `texto`, as "grid row,col".
+std::vector<std::string> CeldasCon(FrmMvTrakos& f, const std::string& texto) {
+  std::vector<std::string> r;
+  for (const char* nombre : {"MSFlexGrid1", "MSFlexGrid2", "MSFlexGrid3"}) {
+    Grilla& g = f.Grid(nombre);
+    for (int i = 0; i < g.Rows(); ++i)
+      for (int c = 0; c < g.Cols(); ++c)
+        if (!texto.empty() && g.TextMatrix(i, c).find(texto) != std::string::npos)
+          r.push_back(std::string(nombre) + " " + std::to_string(i) + "," + std::to_string(c));
+  }
+  return r;
 }
 
 class Mostrador : public prueba::PantallaVentas {
@@ -138,6 +177,35 @@ TEST_F(Mostrador, ElPrecioDeLaLineaSeVeConLosDecimalesDeLaPantalla) {
   }
 }
 
+// The line's total and its internal taxes show with the screen's money
+// decimals as its price does: "7514,10", never "7514,1", so a column of
+// amounts reads alike.
+TEST_F(Mostrador, ElTotalDeLaLineaSeVeConLosDecimalesDeLaPantalla) {
+  const struct {
+    std::string texto;
+    const char* total;
+  } casos[] = {{kCodigo, "2504,70"},
+               {"3*" + kCodigo, "7514,10"},
+               {"2,5*" + kCodigo, "6261,75"},
+               {"10*" + kCodigo, "25047,00"},
+               {"4*1001", "10018,80"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.texto);
+    operador.Limpia();
+    FrmMvTrakos f;
+    f.Show(false);
+    Teclea(f, c.texto);
+    EXPECT_TRUE(operador.Mostrados().empty()) << Mostrado();
+    Grilla& g = f.Grid("MSFlexGrid2");
+    ASSERT_EQ(Lineas(f), 1);
+    EXPECT_EQ(g.TextMatrix(1, A::Importe), "2504,70");
+    EXPECT_EQ(g.TextMatrix(1, A::TotalMostrado), c.total);
+    EXPECT_EQ(g.TextMatrix(1, A::Impuestos), "0,00");
+    operador.Responde(msg::Yes, "abandonar la carga");
+    f.Comando("CANCELAR");
+  }
+}
+
 // A sale cancelled with Escape leaves nothing for the credit limit to read:
 // choosing the ticket again (Ctrl+A) on the new, empty voucher tells nothing.
 // And a cash sale to the final consumer is no credit sale, whatever its total.
@@ -222,6 +290,45 @@ TEST_F(Mostrador, TrasCancelarLaVentaSeVendeComoAlAbrir) {
     for (size_t i = mostradosAlCancelar; i < operador.Mostrados().size(); ++i)
       EXPECT_NE(operador.Mostrados()[i].texto.find("abandonar la carga"), std::string::npos)
           << Mostrado();
+  }
+}
+
+// A refusal is told in its box and only there: while the cashier reads it,
+// no cell of the line grids holds its text (nor a part of it), and the
+// refused line is gone when the box is accepted. A code that finds no
+// article is such a refusal too.
+TEST_F(Mostrador, UnRechazoSeDiceEnSuAvisoYNuncaEnLaGrilla) {
+  struct Caso {
+    std::string texto;
+    const char* aviso;  // a fragment of the box shown
+  };
+  const Caso casos[] = {
+      {"999999999999*" + kCodigo, "por encima del máximo"},
+      {"9999999999*" + kCodigo, "por encima del máximo"},
+      {"999999", "999999 INEXISTENTE"},
+      {"3*999999", "999999 INEXISTENTE"},
+      {"abc*" + kCodigo, "no es válida"},
+  };
+  FrmMvTrakos f;
+  f.Show(false);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.texto);
+    operador.Limpia();
+    std::vector<std::string> vistos, enLaGrilla;
+    AlMostrarAviso mira([&](const std::string& texto) {
+      vistos.push_back(texto);
+      // The whole text, and its first words (a cell may cut it).
+      for (const std::string& parte : {texto, texto.substr(0, 12)})
+        for (const std::string& celda : CeldasCon(f, parte)) enLaGrilla.push_back(celda);
+    });
+    operador.Responde(msg::OK, c.aviso);
+    Teclea(f, c.texto);
+    EXPECT_TRUE(operador.SinPendientes()) << Mostrado();
+    ASSERT_EQ(vistos.size(), 1u) << Mostrado();
+    EXPECT_TRUE(enLaGrilla.empty()) << vistos.front() << " in " << enLaGrilla.front();
+    EXPECT_EQ(Lineas(f), 0);
+    EXPECT_TRUE(Descripciones(f).empty()) << Descripciones(f).front();
+    EXPECT_EQ(f.ActiveControl(), &f.Ctrl("TxtAux1")) << "back in the code box";
   }
 }
 

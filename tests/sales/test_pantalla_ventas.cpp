@@ -735,13 +735,13 @@ TEST_F(Escaner, RuidoYUnLectorQueDesapareceSeAvisanYLaPantallaSigue) {
   EXPECT_EQ(f.Ctrl("sbStatusBar").Panel("MENSAJE").Text,
             "Lectura del escáner no válida: se descartó");
 
-  operador.Responde(msg::OK, "999999 INEXISTENTE");
+  operador.Responde(msg::OK, "** CODIGO 999999 INEXISTENTE ***");
   Envia("999999\r");
   f.Timer1_Timer();
   EXPECT_TRUE(operador.SinPendientes());
-  // The notice stays in the line's description; no code is kept with it.
+  // The notice is told in its box; the line keeps neither the code nor the notice.
   EXPECT_EQ(g.TextMatrix(1, 0), "");
-  EXPECT_EQ(g.TextMatrix(1, 1), "** CODIGO 999999 INEXISTENTE ***");
+  EXPECT_EQ(g.TextMatrix(1, 1), "");
 
   close(maestro);
   maestro = -1;

@@ -72,6 +72,31 @@ TEST(Formato, DecimalesFueraDeRangoSonUnDesbordamiento) {
   gCantidadDecimales.clear();
 }
 
+// An amount in a grid cell shows the money decimals at least and keeps the
+// decimals it carries beyond them; a blank text or no number stays as is.
+TEST(Formato, ImporteDeCeldaConLosDecimalesDeDineroSinCambiarSuValor) {
+  const struct {
+    const char* cantidadDecimales;
+    const char* importe;
+    const char* esperado;
+  } casos[] = {{"", "7514,1", "7514,10"},
+               {"", "0", "0,00"},
+               {"", "-2,5", "-2,50"},
+               {"", "0,1234", "0,1234"},
+               {"", "12,345", "12,345"},
+               {"3", "7514,1", "7514,100"},
+               {"", "", ""},
+               {"", "  ", "  "},
+               {"", "abc", "abc"},
+               {"", "1234,50", "1234,50"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.importe) + " con " + c.cantidadDecimales);
+    gCantidadDecimales = c.cantidadDecimales;
+    EXPECT_EQ(ModGlobal::FmtMonedaCelda(c.importe), c.esperado);
+  }
+  gCantidadDecimales.clear();
+}
+
 TEST(Formato, MascarasDeFechaYSeparador) {
   const Fecha f(2024, 12, 31, 23, 59, 58);
   EXPECT_EQ(Regional::Formato(f, ModGlobal::FormatoFechaHora()), "31/12/24 23:59");

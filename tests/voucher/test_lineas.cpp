@@ -108,29 +108,31 @@ TEST_P(LineaArticulos, Celdas) {
 INSTANTIATE_TEST_SUITE_P(
     Casos, LineaArticulos,
     ::testing::Values(
+        // The line total shown ("TOTAL") carries the money decimals as the
+        // price shown does; the hidden line amount is a plain number.
         // Letter B: the price shown carries VAT; no discount.
-        CasoArticulo{"B", false, "B", "10", "3", "", "21", "0", "", "", "12,10", "36,3", "36,3",
+        CasoArticulo{"B", false, "B", "10", "3", "", "21", "0", "", "", "12,10", "36,3", "36,30",
                      "0", "", "B"},
         // Letter B with a discount: the line discount carries VAT too.
         CasoArticulo{"BDto", false, "B", "100", "2", "10", "21", "0", "", "", "121,00", "217,8",
-                     "217,8", "24,2", "", "B"},
+                     "217,80", "24,2", "", "B"},
         // Letter C is treated as B, and the caller's letter becomes B.
-        CasoArticulo{"C", false, "C", "10", "3", "", "21", "0", "", "", "12,10", "36,3", "36,3",
+        CasoArticulo{"C", false, "C", "10", "3", "", "21", "0", "", "", "12,10", "36,3", "36,30",
                      "0", "", "B"},
         // Letter A: prices without VAT; the price with VAT after discount in PrecioConIVA.
         CasoArticulo{"ADto", false, "A", "100", "2", "10", "10", "0", "", "", "100,00", "180",
-                     "180", "20", "99", "A"},
-        CasoArticulo{"M", false, "M", "50", "1", "", "10,5", "0", "", "", "50,00", "50", "50", "0",
-                     "55,25", "M"},
+                     "180,00", "20", "99", "A"},
+        CasoArticulo{"M", false, "M", "50", "1", "", "10,5", "0", "", "", "50,00", "50", "50,00",
+                     "0", "55,25", "M"},
         // An exempt line shows its price without VAT even for letter B.
         CasoArticulo{"BExento", false, "B", "100", "1", "", "21", "-1", "", "", "100,00", "100",
-                     "100", "0", "", "B"},
+                     "100,00", "0", "", "B"},
         // Internal taxes and fuel tax go into the line total.
         CasoArticulo{"AImpuestos", false, "A", "100", "2", "", "21", "0", "5", "1,5", "100,00",
-                     "200", "213", "0", "121", "A"},
+                     "200", "213,00", "0", "121", "A"},
         // Final prices: any letter counts as B and the price shown includes the taxes.
         CasoArticulo{"Finales", true, "A", "100", "1", "", "21", "0", "5", "2", "128,00", "121",
-                     "128", "0", "", "B"}),
+                     "128,00", "0", "", "B"}),
     [](const ::testing::TestParamInfo<CasoArticulo>& p) { return std::string(p.param.nombre); });
 
 TEST(LineaArticulosRedondeo, TresDecimalesConCantidadEquivalente) {
@@ -148,6 +150,30 @@ TEST(LineaArticulosRedondeo, TresDecimalesConCantidadEquivalente) {
   t.TotalizaLineaArticulos(g.articulos, f, letra, "", false, Variant(false), false, false);
   EXPECT_EQ(g.articulos.TextMatrix(f, ColArticulos::Importe), "10,1234");
   EXPECT_EQ(g.articulos.TextMatrix(f, ColArticulos::Importe_S_IVA), "10,1234");
+}
+
+// The internal taxes and the fuel tax per unit are amounts the operator
+// reads in the grid: they show the money decimals at least, and keep any
+// further decimals they carry (they multiply the quantity).
+TEST(LineaArticulosRedondeo, LosImpuestosSeVenConLosDecimalesDeDinero) {
+  clsTotales t(AjustesBase());
+  const struct {
+    const char* valor;
+    const char* mostrado;
+  } casos[] = {{"0", "0,00"}, {"5", "5,00"}, {"1,5", "1,50"}, {"0,1234", "0,1234"}, {"", ""}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.valor);
+    Lineas g;
+    int f = g.Articulo("1001", "", "100", "3", "21",
+                       {{ColArticulos::ListaConIVA, "0"},
+                        {ColArticulos::Impuestos, c.valor},
+                        {ColArticulos::ITC, c.valor}});
+    g.articulos.SetRow(f);
+    std::string letra = "A";
+    t.TotalizaLineaArticulos(g.articulos, f, letra, "1001", false, Variant(false), false, true);
+    EXPECT_EQ(g.articulos.TextMatrix(f, ColArticulos::Impuestos), c.mostrado);
+    EXPECT_EQ(g.articulos.TextMatrix(f, ColArticulos::ITC), c.mostrado);
+  }
 }
 
 // At the counter (final prices) the line's equivalent quantity is its

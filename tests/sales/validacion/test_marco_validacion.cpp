@@ -83,21 +83,22 @@ TEST_F(MarcoValidacion, UnaFallaDentroDeUnaReglaRechazaElCampoYSeInforma) {
   EXPECT_EQ(operador.Mostrados().size(), antes);
 }
 
-TEST_F(MarcoValidacion, EnModoCodigoDeBarrasElRechazoQuedaEnLaLinea) {
-  f->Ctrl("ChkCodigoBarra").SetValue(1);
-  operador.Responde(msg::OK, "Debe ingresar un valor numerico");
-  EXPECT_FALSE(ValidaArticulo(1, ColArticulos::Cantidad, "Cantidad", "dos"));
-  Grilla& g = Articulos();
-  EXPECT_EQ(Celda(1, ColArticulos::Descripcion), "Debe ingresar un valor numerico");
-  EXPECT_EQ(g.ColorTextoCelda(1, ColArticulos::Cantidad), 0xFFFFFF);
-  EXPECT_NE(g.ColorFondoCelda(1, ColArticulos::Cantidad), 0);
-  EXPECT_TRUE(g.NegritaCelda(1, ColArticulos::Cantidad));
-  // Without bar-code mode only the box tells it.
-  f->Ctrl("ChkCodigoBarra").SetValue(0);
-  g.SetTextMatrix(1, ColArticulos::Descripcion, "");
-  operador.Responde(msg::OK, "Debe ingresar un valor numerico");
-  EXPECT_FALSE(ValidaArticulo(1, ColArticulos::Cantidad, "Cantidad", "dos"));
-  EXPECT_EQ(Celda(1, ColArticulos::Descripcion), "");
+TEST_F(MarcoValidacion, EnModoCodigoDeBarrasElRechazoSeDiceSoloEnSuAviso) {
+  // With and without bar-code mode the box tells it; the line's description
+  // and the refused cell stay as they were.
+  for (int codigoDeBarras : {1, 0}) {
+    SCOPED_TRACE(codigoDeBarras);
+    f->Ctrl("ChkCodigoBarra").SetValue(codigoDeBarras);
+    Grilla& g = Articulos();
+    g.SetTextMatrix(1, ColArticulos::Descripcion, "YERBA MATE SUAVE 500 G");
+    operador.Responde(msg::OK, "Debe ingresar un valor numerico");
+    EXPECT_FALSE(ValidaArticulo(1, ColArticulos::Cantidad, "Cantidad", "dos"));
+    EXPECT_TRUE(operador.SinPendientes());
+    EXPECT_EQ(Celda(1, ColArticulos::Descripcion), "YERBA MATE SUAVE 500 G");
+    EXPECT_EQ(g.ColorTextoCelda(1, ColArticulos::Cantidad), 0);
+    EXPECT_EQ(g.ColorFondoCelda(1, ColArticulos::Cantidad), 0);
+    EXPECT_FALSE(g.NegritaCelda(1, ColArticulos::Cantidad));
+  }
 }
 
 }  // namespace

@@ -133,8 +133,8 @@ TEST_F(CantidadNegativa, SinPermisoSeAbandonaLaLineaYConPermisoNoBajaDeCero) {
   EXPECT_FALSE(ValidaArticulo(1, A::Cantidad, "CANTIDAD", "-1"));
   EXPECT_TRUE(operador.SinPendientes()) << Mostrado();
   EXPECT_EQ(Celda(1, A::IdArticulo) + Celda(1, A::Cantidad) + Celda(1, A::Total), "");
-  EXPECT_EQ(Celda(1, A::Descripcion), "No esta habilitado para ingresar cantidades en negativo")
-      << "with the bar-code box ticked the refusal is told in the line";
+  EXPECT_EQ(Celda(1, A::Descripcion), "")
+      << "the line is given up whole: the refusal is told in its box, not in the line";
 
   ASSERT_TRUE(ValidaArticulo(1, A::IdArticulo, "IDARTICULO", "1001")) << Mostrado();
   f->PuedeCantidadNegativa = true;
