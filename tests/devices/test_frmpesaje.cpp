@@ -16,6 +16,7 @@
 
 #include "devices/etiquetas_pesaje.h"
 #include "devices/frmpesaje.h"
+#include "devices/trama_balanza.h"
 #include "platform/forms/grilla.h"
 #include "platform/regional.h"
 #include "session/mod_global.h"
@@ -84,6 +85,17 @@ class Pesaje : public prueba::PruebaDispositivos {
       if (f->TxtKilos().Text() != antes || f->Ctrl("lblDetalle").Caption() != estado) break;
     }
     return f->TxtKilos().Text();
+  }
+  // How many ENQ the simulator has read, once it has read `cuantos` of them
+  // or after a generous wait: it reads the port in its own time.
+  long EnqLeidos(long cuantos) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    long leidos = sim.Enq();
+    while (leidos < cuantos && std::chrono::steady_clock::now() < limite) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      leidos = sim.Enq();
+    }
+    return leidos;
   }
   void Elige(const std::string& descripcion) {
     Control& lista = f->Ctrl("LstProductos");
@@ -238,12 +250,13 @@ TEST_F(Pesaje, LaLecturaAutomaticaPideCadaTantosSegundos) {
   EXPECT_EQ(f->Ctrl("Timer1").Interval(), 3000);
   const long alAbrir = sim.Enq();  // the poll of the opening
   host.Avanza(9000);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(sim.Enq(), alAbrir + 3);
+  EXPECT_EQ(EnqLeidos(alAbrir + 3), alAbrir + 3);
   f->Ctrl("Chkautomatica").SetValue(0);
   host.Avanza(9000);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(sim.Enq(), alAbrir + 3);
+  // An ENQ of the test's own after the nine seconds: once the simulator has
+  // read it, it has read whatever the screen sent before it.
+  f->Enlace().Puerto().Output(std::string(1, TramaBalanza::kEnq));
+  EXPECT_EQ(EnqLeidos(alAbrir + 4), alAbrir + 4) << "no poll with the automatic reading off";
 }
 
 TEST_F(Pesaje, UnPuertoQueNoExisteSeDiceYMuestraLasPropiedades) {
