@@ -26,7 +26,7 @@
 #include "sales/lotes/pide_lotes.h"
 #include "session/contexto.h"
 #include "stock/cls_cmn_cptes.h"
-#include "tests/sales/pantalla_ventas_prueba.h"
+#include "tests/sales/pantalla_ventas_qt.h"
 #include "voucher/lineas_comprobante.h"
 
 namespace prueba {
@@ -101,10 +101,10 @@ class LocaleDelProceso {
   bool ok_ = false;
 };
 
-class DialogosLotesQt : public PantallaVentas, public ::testing::WithParamInterface<const char*> {
+class DialogosLotesQt : public PantallaVentasQt, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
-    PantallaVentas::SetUp();
+    PantallaVentasQt::SetUp();
     locale_ = std::make_unique<LocaleDelProceso>(GetParam());
     ASSERT_TRUE(locale_->Ok()) << "locale " << GetParam() << " not installed (locales-all)";
     ctx = ContextoDeLaSesion();
@@ -112,7 +112,7 @@ class DialogosLotesQt : public PantallaVentas, public ::testing::WithParamInterf
   }
   void TearDown() override {
     locale_.reset();
-    PantallaVentas::TearDown();
+    PantallaVentasQt::TearDown();
   }
   // Puts the current cell of the dialog's grid on (fila, col), the grid with
   // the focus, as the operator's arrow keys and clicks leave it.
@@ -134,7 +134,6 @@ class DialogosLotesQt : public PantallaVentas, public ::testing::WithParamInterf
     return t->item(fila, col)->text().toStdString();
   }
 
-  QApplication& app_ = AplicacionQt();
   Contexto ctx;
   Servicios servicios;
   std::unique_ptr<LocaleDelProceso> locale_;

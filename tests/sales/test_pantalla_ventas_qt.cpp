@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,14 +33,12 @@
 #include "sales/frmmvtrakos.h"
 #include "session/contexto.h"
 #include "tests/fiscal/afip/autoridad_local.h"
-#include "tests/sales/pantalla_ventas_prueba.h"
+#include "tests/sales/pantalla_ventas_qt.h"
 
 namespace {
 
-class VentasQt : public prueba::PantallaVentas {
- protected:
-  QApplication& app_ = AplicacionQt();
-};
+using VentasQt = prueba::PantallaVentasQt;
+using prueba::HastaQue;
 
 void Tecla(QWidget* w, int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier, QString texto = {}) {
   QKeyEvent e(QEvent::KeyPress, tecla, mods, texto);
@@ -51,8 +48,7 @@ void Tecla(QWidget* w, int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier, Q
 TEST_F(VentasQt, LaPantallaSeVeComoLaDelMostrador) {
   HostQt qt;
   FrmMvTrakos f;
-  f.Show(false);
-  VentanaFormulario* v = qt.Ventana(f);
+  VentanaFormulario* v = prueba::Muestra(qt, f);
   ASSERT_NE(v, nullptr);
   // Menu bar: the operations menu with its entries and their keys.
   QMenuBar* barra = v->BarraMenu();
@@ -102,17 +98,6 @@ TEST_F(VentasQt, LaPantallaSeVeComoLaDelMostrador) {
   EXPECT_GE(v->Widget("FrmEnc")->mapTo(v, QPoint(0, 0)).y(), barra->height());
 }
 
-// Lets Qt's events run until `cumple` holds, 10 s at most.
-bool Hasta(const std::function<bool()>& cumple) {
-  QElapsedTimer reloj;
-  reloj.start();
-  while (!cumple()) {
-    if (reloj.elapsed() > 10000) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
-
 // After an electronic voucher type is chosen from the menu (the status window
 // of the authority's request shown and hidden) and after an electronic
 // voucher is stored, the keys the operator types reach the sales screen: the
@@ -128,28 +113,27 @@ TEST_F(VentasQt, ElFocoSigueEnLaPantallaTrasUnComprobanteElectronico) {
   {
     HostQt qt;
     FrmMvTrakos f;
-    f.Show(false);
-    VentanaFormulario* v = qt.Ventana(f);
+    VentanaFormulario* v = prueba::Muestra(qt, f);
     ASSERT_NE(v, nullptr);
     auto enLaPantalla = [&] { return QGuiApplication::focusWindow() == v->windowHandle(); };
-    ASSERT_TRUE(Hasta(enLaPantalla));
+    ASSERT_TRUE(HastaQue(enLaPantalla));
     QAction* electronica = v->Accion("MnuComprobante1", 5);
     ASSERT_NE(electronica, nullptr);
     electronica->trigger();
     ASSERT_TRUE(f.esElectronica);
     ASSERT_FALSE(f.NumeroAfip.empty()) << "the authority was asked, through its status window";
-    EXPECT_TRUE(Hasta(enLaPantalla)) << "the hidden status window keeps the keys";
+    EXPECT_TRUE(HastaQue(enLaPantalla)) << "the hidden status window keeps the keys";
     f.ComandosRecibidos.clear();
     operador.FallaSiInesperado(false);
     QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_F2);
     EXPECT_EQ(f.ComandosRecibidos, std::vector<std::string>{"GRABAR"});
-    EXPECT_TRUE(Hasta(enLaPantalla)) << "after the save's boxes";
+    EXPECT_TRUE(HastaQue(enLaPantalla)) << "after the save's boxes";
     // The authorisation of a stored voucher shows and hides the same window.
     frmStatusPeticionRentas().Show(false);
     frmStatusPeticionRentas().agregaMensaje("Solicitando CAE");
     QApplication::processEvents();
     frmStatusPeticionRentas().Hide();
-    EXPECT_TRUE(Hasta(enLaPantalla))
+    EXPECT_TRUE(HastaQue(enLaPantalla))
         << "after the authorisation's status window: "
         << (QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->title().toStdString()
                                            : std::string("nobody"));
@@ -157,13 +141,13 @@ TEST_F(VentasQt, ElFocoSigueEnLaPantallaTrasUnComprobanteElectronico) {
     QMenu* operaciones = v->findChild<QMenu*>("MnuOperaciones");
     ASSERT_NE(operaciones, nullptr);
     QTimer::singleShot(0, [&] {
-      Hasta([&] { return operaciones->isVisible(); });
+      HastaQue([&] { return operaciones->isVisible(); });
       operaciones->hide();
     });
     bool abierto = false;
     QObject::connect(operaciones, &QMenu::aboutToShow, [&] { abierto = true; });
     QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_O, Qt::AltModifier);
-    EXPECT_TRUE(Hasta([&] { return abierto; }));
+    EXPECT_TRUE(HastaQue([&] { return abierto; }));
   }
   sim->Detener();
   prueba::ReiniciaModuloAfip();
@@ -181,24 +165,15 @@ TEST_F(VentasQt, TrasCancelarAltOAbreElMenu) {
   Prompter* guion = SetPrompter(&cajas);
   {
     FrmMvTrakos f;
-    f.Show(false);
-    VentanaFormulario* v = qt.Ventana(f);
+    VentanaFormulario* v = prueba::Muestra(qt, f);
     ASSERT_NE(v, nullptr);
     QWindow* pantalla = v->windowHandle();
-    ASSERT_TRUE(Hasta([&] { return QGuiApplication::focusWindow() == pantalla; }));
-    auto* codigo = qobject_cast<QLineEdit*>(v->Widget("TxtAux1"));
-    ASSERT_NE(codigo, nullptr);
+    QLineEdit* codigo = prueba::CodigoConElTeclado(*v);
+    ASSERT_NE(codigo, nullptr) << "the code box has the keyboard";
     bool pregunto = false;
-    QTimer::singleShot(0, [&] {
-      Hasta([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); });
-      QPointer<QMessageBox> caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!caja) return;
-      pregunto = caja->text().contains("abandonar la carga");
-      QTest::keyClick(caja, Qt::Key_S);  // "&Sí"
-      if (!Hasta([&] { return caja.isNull() || !caja->isVisible(); })) {
-        ADD_FAILURE() << "la respuesta no cerró la caja";
-        caja->reject();
-      }
+    prueba::RespondeConTecla(Qt::Key_S, [&](QWidget& w) {  // "&Sí"
+      auto* caja = qobject_cast<QMessageBox*>(&w);
+      pregunto = caja && caja->text().contains("abandonar la carga");
     });
     f.ComandosRecibidos.clear();
     QTest::keyClick(pantalla, Qt::Key_Escape);
@@ -207,7 +182,7 @@ TEST_F(VentasQt, TrasCancelarAltOAbreElMenu) {
     QWidget raiz;
     raiz.setObjectName("raiz");
     raiz.show();
-    ASSERT_TRUE(Hasta([&] { return QGuiApplication::focusWindow() == raiz.windowHandle(); }));
+    ASSERT_TRUE(HastaQue([&] { return QGuiApplication::focusWindow() == raiz.windowHandle(); }));
 
     QMenuBar* barra = v->BarraMenu();
     ASSERT_NE(barra, nullptr);
@@ -222,7 +197,7 @@ TEST_F(VentasQt, TrasCancelarAltOAbreElMenu) {
       const QMetaObject::Connection c =
           QObject::connect(menu, &QMenu::aboutToShow, [&] { abierto = true; });
       QTest::keyClick(pantalla, letra[0].key(), Qt::AltModifier);
-      EXPECT_TRUE(Hasta([&] { return abierto; }));
+      EXPECT_TRUE(HastaQue([&] { return abierto; }));
       menu->hide();
       QObject::disconnect(c);
       EXPECT_EQ(codigo->text(), "");
@@ -241,23 +216,12 @@ TEST_F(VentasQt, ElPrimerCodigoTrasUnaCajaNoSePierde) {
   Prompter* guion = SetPrompter(&cajas);
   {
     FrmMvTrakos f;
-    f.Show(false);
-    VentanaFormulario* v = qt.Ventana(f);
+    VentanaFormulario* v = prueba::Muestra(qt, f);
     ASSERT_NE(v, nullptr);
     QWindow* pantalla = v->windowHandle();
-    ASSERT_TRUE(Hasta([&] { return QGuiApplication::focusWindow() == pantalla; }));
-    auto* codigo = qobject_cast<QLineEdit*>(v->Widget("TxtAux1"));
-    ASSERT_NE(codigo, nullptr);
-    QTimer::singleShot(0, [&] {
-      Hasta([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); });
-      QPointer<QMessageBox> caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!caja) return;
-      QTest::keyClick(caja, Qt::Key_Return);
-      if (!Hasta([&] { return caja.isNull() || !caja->isVisible(); })) {
-        ADD_FAILURE() << "la respuesta no cerró la caja";
-        caja->reject();
-      }
-    });
+    QLineEdit* codigo = prueba::CodigoConElTeclado(*v);
+    ASSERT_NE(codigo, nullptr) << "the code box has the keyboard";
+    prueba::RespondeConTecla(Qt::Key_Return);
     (void)Prompt().MsgBox("No se pudo conectar con el servicio de AFIP",
                           msg::OKOnly | msg::Critical);
     // From here on the script answers: a real box nobody answers would wait
@@ -306,29 +270,17 @@ TEST_F(VentasQt, TrasCualquierPreguntaElCodigoTieneElTeclado) {
   Prompter* guion = SetPrompter(&preguntas);
   {
     FrmMvTrakos f;
-    f.Show(false);
-    VentanaFormulario* v = qt.Ventana(f);
+    VentanaFormulario* v = prueba::Muestra(qt, f);
     ASSERT_NE(v, nullptr);
     QWindow* pantalla = v->windowHandle();
-    ASSERT_TRUE(Hasta([&] { return QGuiApplication::focusWindow() == pantalla; }));
-    auto* codigo = qobject_cast<QLineEdit*>(v->Widget("TxtAux1"));
-    ASSERT_NE(codigo, nullptr);
+    QLineEdit* codigo = prueba::CodigoConElTeclado(*v);
+    ASSERT_NE(codigo, nullptr) << "the code box has the keyboard";
     auto* grilla = qobject_cast<QTableWidget*>(v->Widget("MSFlexGrid2"));
     ASSERT_NE(grilla, nullptr);
     for (const auto& c : casos) {
       SCOPED_TRACE(c.nombre);
       SetPrompter(&preguntas);
-      const int tecla = c.tecla;
-      QTimer::singleShot(0, [tecla] {
-        Hasta([] { return QApplication::activeModalWidget() != nullptr; });
-        QPointer<QWidget> dialogo = QApplication::activeModalWidget();
-        if (!dialogo) return;
-        QTest::keyClick(dialogo, static_cast<Qt::Key>(tecla));
-        if (!Hasta([&] { return dialogo.isNull() || !dialogo->isVisible(); })) {
-          ADD_FAILURE() << "la tecla no cerró la pregunta";
-          dialogo->close();
-        }
-      });
+      prueba::RespondeConTecla(c.tecla);
       c.pregunta(preguntas);
       // From here on the script answers (the scan's own questions, the
       // cancel's "abandonar la carga").
@@ -361,8 +313,7 @@ TEST_F(VentasQt, TrasCualquierPreguntaElCodigoTieneElTeclado) {
 TEST_F(VentasQt, ElSubtotalSeVeEntero) {
   HostQt qt;
   FrmMvTrakos f;
-  f.Show(false);
-  VentanaFormulario* v = qt.Ventana(f);
+  VentanaFormulario* v = prueba::Muestra(qt, f);
   ASSERT_NE(v, nullptr);
   auto* total = qobject_cast<QLabel*>(v->Widget("LblTotal"));
   ASSERT_NE(total, nullptr);
@@ -391,8 +342,7 @@ TEST_F(VentasQt, ElSubtotalSeVeEntero) {
 TEST_F(VentasQt, LasTeclasDeLosWidgetsLleganALosComandos) {
   HostQt qt;
   FrmMvTrakos f;
-  f.Show(false);
-  VentanaFormulario* v = qt.Ventana(f);
+  VentanaFormulario* v = prueba::Muestra(qt, f);
   ASSERT_NE(v, nullptr);
   QWidget* codigo = v->Widget("TxtAux1");
   ASSERT_NE(codigo, nullptr);
