@@ -140,14 +140,11 @@ TEST_F(VentasQt, ElFocoSigueEnLaPantallaTrasUnComprobanteElectronico) {
     // Alt+O opens the operations menu.
     QMenu* operaciones = v->findChild<QMenu*>("MnuOperaciones");
     ASSERT_NE(operaciones, nullptr);
-    QTimer::singleShot(0, [&] {
-      HastaQue([&] { return operaciones->isVisible(); });
-      operaciones->hide();
-    });
     bool abierto = false;
     QObject::connect(operaciones, &QMenu::aboutToShow, [&] { abierto = true; });
     QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_O, Qt::AltModifier);
     EXPECT_TRUE(HastaQue([&] { return abierto; }));
+    operaciones->hide();
   }
   sim->Detener();
   prueba::ReiniciaModuloAfip();
