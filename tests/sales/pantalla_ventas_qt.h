@@ -39,8 +39,7 @@ inline VentanaFormulario* Muestra(HostQt& qt, Formulario& f) {
 // The sales screen's code box once its window has the keyboard; nullptr
 // when the keyboard does not come to it.
 inline QLineEdit* CodigoConElTeclado(VentanaFormulario& v) {
-  if (!HastaQue([&] { return QGuiApplication::focusWindow() == v.windowHandle(); }))
-    return nullptr;
+  if (!HastaQue([&] { return QGuiApplication::focusWindow() == v.windowHandle(); })) return nullptr;
   return qobject_cast<QLineEdit*>(v.Widget("TxtAux1"));
 }
 
