@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <functional>
 
+#include "platform/prompter.h"
 #include "platform/qt/aplicacion_qt.h"
 #include "platform/qt/host_qt.h"
 #include "platform/qt/ventana_formulario.h"
@@ -41,6 +42,29 @@ inline VentanaFormulario* Muestra(HostQt& qt, Formulario& f) {
 inline QLineEdit* CodigoConElTeclado(VentanaFormulario& v) {
   if (!HastaQue([&] { return QGuiApplication::focusWindow() == v.windowHandle(); })) return nullptr;
   return qobject_cast<QLineEdit*>(v.Widget("TxtAux1"));
+}
+
+// Runs `prueba` on the sales screen shown in a window of a Qt host, the
+// keyboard on its code box, with the real question boxes of `cajas` in
+// place of the test's script: `guion`, the script's prompter, is given to
+// put it back for the rest of the test, and is back after the screen has
+// gone. The test fails without running `prueba` when the window or the
+// keyboard does not come.
+using PruebaEnPantalla =
+    std::function<void(FrmMvTrakos& f, VentanaFormulario* v, QLineEdit* codigo, Prompter* guion)>;
+inline void EnPantallaConCajas(Prompter& cajas, const PruebaEnPantalla& prueba) {
+  HostQt qt;
+  Prompter* guion = SetPrompter(&cajas);
+  {
+    FrmMvTrakos f;
+    VentanaFormulario* v = Muestra(qt, f);
+    QLineEdit* codigo = v ? CodigoConElTeclado(*v) : nullptr;
+    if (!codigo)
+      ADD_FAILURE() << "the screen's code box did not get the keyboard";
+    else
+      prueba(f, v, codigo, guion);
+  }
+  SetPrompter(guion);
 }
 
 // The operator's answer to the next question a real box asks: once a modal

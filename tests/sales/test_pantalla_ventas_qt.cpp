@@ -157,16 +157,10 @@ TEST_F(VentasQt, ElFocoSigueEnLaPantallaTrasUnComprobanteElectronico) {
 // pointer: Alt+O opens the operations menu instead of typing an "o" into the
 // code box, and so does every menu title's Alt letter.
 TEST_F(VentasQt, TrasCancelarAltOAbreElMenu) {
-  HostQt qt;
   PrompterQt cajas("PDV");
-  Prompter* guion = SetPrompter(&cajas);
-  {
-    FrmMvTrakos f;
-    VentanaFormulario* v = prueba::Muestra(qt, f);
-    ASSERT_NE(v, nullptr);
+  prueba::EnPantallaConCajas(cajas, [&](FrmMvTrakos& f, VentanaFormulario* v, QLineEdit* codigo,
+                                        Prompter*) {
     QWindow* pantalla = v->windowHandle();
-    QLineEdit* codigo = prueba::CodigoConElTeclado(*v);
-    ASSERT_NE(codigo, nullptr) << "the code box has the keyboard";
     bool pregunto = false;
     prueba::RespondeConTecla(Qt::Key_S, [&](QWidget& w) {  // "&Sí"
       auto* caja = qobject_cast<QMessageBox*>(&w);
@@ -200,47 +194,39 @@ TEST_F(VentasQt, TrasCancelarAltOAbreElMenu) {
       EXPECT_EQ(codigo->text(), "");
     }
     EXPECT_GE(conLetra, 1) << "the operations menu has its letter";
-  }
-  SetPrompter(guion);
+  });
 }
 
 // A box shown over the screen (the tax authority's service unreachable, say)
 // and answered: the code box has the keyboard again, and a code scanned at
 // once, before anything else runs, becomes its line.
 TEST_F(VentasQt, ElPrimerCodigoTrasUnaCajaNoSePierde) {
-  HostQt qt;
   PrompterQt cajas("PDV");
-  Prompter* guion = SetPrompter(&cajas);
-  {
-    FrmMvTrakos f;
-    VentanaFormulario* v = prueba::Muestra(qt, f);
-    ASSERT_NE(v, nullptr);
-    QWindow* pantalla = v->windowHandle();
-    QLineEdit* codigo = prueba::CodigoConElTeclado(*v);
-    ASSERT_NE(codigo, nullptr) << "the code box has the keyboard";
-    prueba::RespondeConTecla(Qt::Key_Return);
-    (void)Prompt().MsgBox("No se pudo conectar con el servicio de AFIP",
-                          msg::OKOnly | msg::Critical);
-    // From here on the script answers: a real box nobody answers would wait
-    // for ever (the scan's own questions, the cancel's "abandonar la carga").
-    SetPrompter(guion);
-    // The scanner's keys go to whichever window has the keyboard once the
-    // events already queued are taken.
-    QApplication::processEvents();
-    QWindow* destino = QGuiApplication::focusWindow();
-    ASSERT_NE(destino, nullptr) << "nobody has the keyboard after the box";
-    EXPECT_EQ(destino, pantalla);
-    EXPECT_EQ(QApplication::focusWidget(), codigo);
-    for (char ch : std::string("7790001000064")) QTest::keyClick(destino, ch);
-    QTest::keyClick(destino, Qt::Key_Return);
-    auto* grilla = qobject_cast<QTableWidget*>(v->Widget("MSFlexGrid2"));
-    ASSERT_NE(grilla, nullptr);
-    ASSERT_NE(grilla->item(1, 0), nullptr);
-    EXPECT_EQ(grilla->item(1, 0)->text(), "1001");
-    operador.Responde(msg::Yes, "abandonar la carga");
-    f.Comando("CANCELAR");
-  }
-  SetPrompter(guion);
+  prueba::EnPantallaConCajas(
+      cajas, [&](FrmMvTrakos& f, VentanaFormulario* v, QLineEdit* codigo, Prompter* guion) {
+        QWindow* pantalla = v->windowHandle();
+        prueba::RespondeConTecla(Qt::Key_Return);
+        (void)Prompt().MsgBox("No se pudo conectar con el servicio de AFIP",
+                              msg::OKOnly | msg::Critical);
+        // From here on the script answers: a real box nobody answers would wait
+        // for ever (the scan's own questions, the cancel's "abandonar la carga").
+        SetPrompter(guion);
+        // The scanner's keys go to whichever window has the keyboard once the
+        // events already queued are taken.
+        QApplication::processEvents();
+        QWindow* destino = QGuiApplication::focusWindow();
+        ASSERT_NE(destino, nullptr) << "nobody has the keyboard after the box";
+        EXPECT_EQ(destino, pantalla);
+        EXPECT_EQ(QApplication::focusWidget(), codigo);
+        for (char ch : std::string("7790001000064")) QTest::keyClick(destino, ch);
+        QTest::keyClick(destino, Qt::Key_Return);
+        auto* grilla = qobject_cast<QTableWidget*>(v->Widget("MSFlexGrid2"));
+        ASSERT_NE(grilla, nullptr);
+        ASSERT_NE(grilla->item(1, 0), nullptr);
+        EXPECT_EQ(grilla->item(1, 0)->text(), "1001");
+        operador.Responde(msg::Yes, "abandonar la carga");
+        f.Comando("CANCELAR");
+      });
 }
 
 // Every question of the prompt interface (a box, a text asked in a box, a
@@ -248,7 +234,6 @@ TEST_F(VentasQt, ElPrimerCodigoTrasUnaCajaNoSePierde) {
 // code box the cashier was in has it, and a code scanned at once becomes its
 // line.
 TEST_F(VentasQt, TrasCualquierPreguntaElCodigoTieneElTeclado) {
-  HostQt qt;
   PrompterQt preguntas("PDV");
   const struct {
     const char* nombre;
@@ -264,45 +249,39 @@ TEST_F(VentasQt, TrasCualquierPreguntaElCodigoTieneElTeclado) {
        Qt::Key_Escape},
       {"carpeta", [](Prompter& p) { (void)p.EligeCarpeta("Carpeta de destino"); }, Qt::Key_Escape},
   };
-  Prompter* guion = SetPrompter(&preguntas);
-  {
-    FrmMvTrakos f;
-    VentanaFormulario* v = prueba::Muestra(qt, f);
-    ASSERT_NE(v, nullptr);
-    QWindow* pantalla = v->windowHandle();
-    QLineEdit* codigo = prueba::CodigoConElTeclado(*v);
-    ASSERT_NE(codigo, nullptr) << "the code box has the keyboard";
-    auto* grilla = qobject_cast<QTableWidget*>(v->Widget("MSFlexGrid2"));
-    ASSERT_NE(grilla, nullptr);
-    for (const auto& c : casos) {
-      SCOPED_TRACE(c.nombre);
-      SetPrompter(&preguntas);
-      prueba::RespondeConTecla(c.tecla);
-      c.pregunta(preguntas);
-      // From here on the script answers (the scan's own questions, the
-      // cancel's "abandonar la carga").
-      SetPrompter(guion);
-      QApplication::processEvents();
-      QWindow* destino = QGuiApplication::focusWindow();
-      ASSERT_NE(destino, nullptr) << "nobody has the keyboard after the question";
-      EXPECT_EQ(destino, pantalla);
-      EXPECT_EQ(QApplication::focusWidget(), codigo);
-      for (char ch : std::string("7790001000064")) QTest::keyClick(destino, ch);
-      QTest::keyClick(destino, Qt::Key_Return);
-      ASSERT_NE(grilla->item(1, 0), nullptr);
-      EXPECT_EQ(grilla->item(1, 0)->text(), "1001");
-      // The cancel command gives the sale up (its question answered by the
-      // script) and leaves the keyboard where it was for the next question.
-      operador.Responde(msg::Yes, "abandonar la carga");
-      f.Comando("CANCELAR");
-      EXPECT_TRUE(operador.SinPendientes());
-      QApplication::processEvents();
-      EXPECT_EQ(grilla->item(1, 0) ? grilla->item(1, 0)->text() : QString(), QString());
-      EXPECT_EQ(QGuiApplication::focusWindow(), pantalla);
-      EXPECT_EQ(QApplication::focusWidget(), codigo) << "after the cancel";
-    }
-  }
-  SetPrompter(guion);
+  prueba::EnPantallaConCajas(
+      preguntas, [&](FrmMvTrakos& f, VentanaFormulario* v, QLineEdit* codigo, Prompter* guion) {
+        QWindow* pantalla = v->windowHandle();
+        auto* grilla = qobject_cast<QTableWidget*>(v->Widget("MSFlexGrid2"));
+        ASSERT_NE(grilla, nullptr);
+        for (const auto& c : casos) {
+          SCOPED_TRACE(c.nombre);
+          SetPrompter(&preguntas);
+          prueba::RespondeConTecla(c.tecla);
+          c.pregunta(preguntas);
+          // From here on the script answers (the scan's own questions, the
+          // cancel's "abandonar la carga").
+          SetPrompter(guion);
+          QApplication::processEvents();
+          QWindow* destino = QGuiApplication::focusWindow();
+          ASSERT_NE(destino, nullptr) << "nobody has the keyboard after the question";
+          EXPECT_EQ(destino, pantalla);
+          EXPECT_EQ(QApplication::focusWidget(), codigo);
+          for (char ch : std::string("7790001000064")) QTest::keyClick(destino, ch);
+          QTest::keyClick(destino, Qt::Key_Return);
+          ASSERT_NE(grilla->item(1, 0), nullptr);
+          EXPECT_EQ(grilla->item(1, 0)->text(), "1001");
+          // The cancel command gives the sale up (its question answered by the
+          // script) and leaves the keyboard where it was for the next question.
+          operador.Responde(msg::Yes, "abandonar la carga");
+          f.Comando("CANCELAR");
+          EXPECT_TRUE(operador.SinPendientes());
+          QApplication::processEvents();
+          EXPECT_EQ(grilla->item(1, 0) ? grilla->item(1, 0)->text() : QString(), QString());
+          EXPECT_EQ(QGuiApplication::focusWindow(), pantalla);
+          EXPECT_EQ(QApplication::focusWidget(), codigo) << "after the cancel";
+        }
+      });
 }
 
 // The subtotal box under the articles grid shows the whole figure, however
