@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTimer>
-#include <clocale>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -86,20 +85,6 @@ void Captura(VentanaFormulario& v, const std::string& nombre) {
   if (const char* carpeta = std::getenv("PDV_CAPTURAS"))
     v.grab().save(QString::fromStdString(std::string(carpeta) + "/" + nombre + ".png"));
 }
-
-class LocaleDelProceso {
- public:
-  explicit LocaleDelProceso(const char* nombre) {
-    anterior_ = std::setlocale(LC_ALL, nullptr);
-    ok_ = std::setlocale(LC_ALL, nombre) != nullptr;
-  }
-  ~LocaleDelProceso() { std::setlocale(LC_ALL, anterior_.c_str()); }
-  bool Ok() const { return ok_; }
-
- private:
-  std::string anterior_;
-  bool ok_ = false;
-};
 
 class DialogosLotesQt : public PantallaVentasQt, public ::testing::WithParamInterface<const char*> {
  protected:
