@@ -86,6 +86,15 @@ class Pesaje : public prueba::PruebaDispositivos {
     }
     return f->TxtKilos().Text();
   }
+  // PESAR on a scale that does not answer: once the simulator has taken the
+  // ENQ, the screen's clock moves past the link's time-out (the test does
+  // not wait it out in real time).
+  void PesaSinRespuesta() {
+    const long antes = sim.Enq();
+    f->Pulsa(f->Ctrl("CMdPesar"));
+    EXPECT_EQ(EnqLeidos(antes + 1), antes + 1) << "PESAR polls the scale";
+    host.Avanza(EnlaceBalanza::kEsperaMs + 100);
+  }
   // How many ENQ the simulator has read, once it has read `cuantos` of them
   // or after a generous wait: it reads the port in its own time.
   long EnqLeidos(long cuantos) {
@@ -237,7 +246,7 @@ TEST_F(Pesaje, LecturasRechazadasDejanSinPesoYLoDicen) {
   }
   ASSERT_EQ(sim.Orden("mudo"), "ok");
   f->TxtKilos().SetText("2");
-  Pesa();
+  PesaSinRespuesta();
   EXPECT_NE(f->Ctrl("lblDetalle").Caption().find("La balanza no responde"), std::string::npos);
   EXPECT_EQ(f->TxtKilos().Text(), "2");  // a typed weight stays
 }
