@@ -96,7 +96,7 @@ TEST(ClienteHttpEspera, UnServidorMudoNoRetieneElPedido) {
     double minimo, maximo;  // seconds it may take, generous on a busy machine
   } casos[] = {
       {1, 0.9, 25},
-      {2.5, 2.4, 25},
+      {1.5, 1.4, 25},  // the fraction kept, not cut to a whole second
   };
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.espera);
