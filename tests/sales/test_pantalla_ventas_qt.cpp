@@ -197,6 +197,24 @@ TEST_F(VentasQt, TrasCancelarAltOAbreElMenu) {
   });
 }
 
+// After a question closed: the keyboard is on the screen's code box, and a
+// code scanned at once, before anything else runs, becomes the articles
+// grid's first line. The scanner's keys go to whichever window has the
+// keyboard once the events already queued are taken.
+void EscaneaTrasLaPregunta(VentanaFormulario& v, QLineEdit* codigo) {
+  QApplication::processEvents();
+  QWindow* destino = QGuiApplication::focusWindow();
+  ASSERT_NE(destino, nullptr) << "nobody has the keyboard after the question";
+  EXPECT_EQ(destino, v.windowHandle());
+  EXPECT_EQ(QApplication::focusWidget(), codigo);
+  for (char ch : std::string("7790001000064")) QTest::keyClick(destino, ch);
+  QTest::keyClick(destino, Qt::Key_Return);
+  auto* grilla = qobject_cast<QTableWidget*>(v.Widget("MSFlexGrid2"));
+  ASSERT_NE(grilla, nullptr);
+  ASSERT_NE(grilla->item(1, 0), nullptr);
+  EXPECT_EQ(grilla->item(1, 0)->text(), "1001");
+}
+
 // A box shown over the screen (the tax authority's service unreachable, say)
 // and answered: the code box has the keyboard again, and a code scanned at
 // once, before anything else runs, becomes its line.
@@ -204,26 +222,13 @@ TEST_F(VentasQt, ElPrimerCodigoTrasUnaCajaNoSePierde) {
   PrompterQt cajas("PDV");
   prueba::EnPantallaConCajas(
       cajas, [&](FrmMvTrakos& f, VentanaFormulario* v, QLineEdit* codigo, Prompter* guion) {
-        QWindow* pantalla = v->windowHandle();
         prueba::RespondeConTecla(Qt::Key_Return);
         (void)Prompt().MsgBox("No se pudo conectar con el servicio de AFIP",
                               msg::OKOnly | msg::Critical);
         // From here on the script answers: a real box nobody answers would wait
         // for ever (the scan's own questions, the cancel's "abandonar la carga").
         SetPrompter(guion);
-        // The scanner's keys go to whichever window has the keyboard once the
-        // events already queued are taken.
-        QApplication::processEvents();
-        QWindow* destino = QGuiApplication::focusWindow();
-        ASSERT_NE(destino, nullptr) << "nobody has the keyboard after the box";
-        EXPECT_EQ(destino, pantalla);
-        EXPECT_EQ(QApplication::focusWidget(), codigo);
-        for (char ch : std::string("7790001000064")) QTest::keyClick(destino, ch);
-        QTest::keyClick(destino, Qt::Key_Return);
-        auto* grilla = qobject_cast<QTableWidget*>(v->Widget("MSFlexGrid2"));
-        ASSERT_NE(grilla, nullptr);
-        ASSERT_NE(grilla->item(1, 0), nullptr);
-        EXPECT_EQ(grilla->item(1, 0)->text(), "1001");
+        ASSERT_NO_FATAL_FAILURE(EscaneaTrasLaPregunta(*v, codigo));
         operador.Responde(msg::Yes, "abandonar la carga");
         f.Comando("CANCELAR");
       });
@@ -262,15 +267,7 @@ TEST_F(VentasQt, TrasCualquierPreguntaElCodigoTieneElTeclado) {
           // From here on the script answers (the scan's own questions, the
           // cancel's "abandonar la carga").
           SetPrompter(guion);
-          QApplication::processEvents();
-          QWindow* destino = QGuiApplication::focusWindow();
-          ASSERT_NE(destino, nullptr) << "nobody has the keyboard after the question";
-          EXPECT_EQ(destino, pantalla);
-          EXPECT_EQ(QApplication::focusWidget(), codigo);
-          for (char ch : std::string("7790001000064")) QTest::keyClick(destino, ch);
-          QTest::keyClick(destino, Qt::Key_Return);
-          ASSERT_NE(grilla->item(1, 0), nullptr);
-          EXPECT_EQ(grilla->item(1, 0)->text(), "1001");
+          ASSERT_NO_FATAL_FAILURE(EscaneaTrasLaPregunta(*v, codigo));
           // The cancel command gives the sale up (its question answered by the
           // script) and leaves the keyboard where it was for the next question.
           operador.Responde(msg::Yes, "abandonar la carga");
