@@ -24,11 +24,15 @@ class EnlaceConSimulador : public prueba::PruebaDispositivos {
     AjusteBalanza("Handshaking", " 0");
   }
   // Polls and waits (real time: the simulator is another program) until the
-  // link has something to tell; the link's clock moves with the wait.
+  // link has something to tell; the link's clock moves with the wait, 10 ms
+  // a round, and each round waits for the simulator to answer a command: a
+  // simulator slowed by a busy machine slows the clock with it, so the
+  // link's time-out never comes first.
   std::optional<EnlaceBalanza::Suceso> Lee(EnlaceBalanza& e) {
     e.Pide(reloj);
     for (int i = 0; i < 300; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      (void)sim.Enq();
       reloj += 10;
       if (auto s = e.Atiende(reloj)) return s;
     }

@@ -74,13 +74,17 @@ class Pesaje : public prueba::PruebaDispositivos {
     f->Show(false);
     return *f;
   }
-  // PESAR, then the screen's port timer until the weight box changes (real time).
+  // PESAR, then the screen's port timer until the weight box changes (real
+  // time). The screen's clock moves 10 ms a round, and each round waits for
+  // the simulator to answer a command: a simulator slowed by a busy machine
+  // slows the clock with it, so the link's time-out never comes first.
   std::string Pesa() {
     const std::string antes = f->TxtKilos().Text();
     const std::string estado = f->Ctrl("lblDetalle").Caption();
     f->Pulsa(f->Ctrl("CMdPesar"));
     for (int i = 0; i < 300; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      (void)sim.Enq();
       host.Avanza(10);
       if (f->TxtKilos().Text() != antes || f->Ctrl("lblDetalle").Caption() != estado) break;
     }
