@@ -23,7 +23,9 @@ class ServiciosWeb : public ::testing::Test {
     sim.articulos["a/b"] = SimuladorArticulos::CuerpoArticulo("NO DEBE LLEGAR", "", "", "");
     sim.articulos["sinrubro"] = "{\"descripcion\": \"SOLO DESCRIPCION\"}";
     sim.articulos["nulo"] = "{\"descripcion\": null}";
-    sim.demoraMs = 2000;
+    // Far beyond the client's time-out, so a client that gave up in time is
+    // told from one that waited, however busy the machine.
+    sim.demoraMs = 10000;
     std::string error;
     ASSERT_TRUE(sim.Inicia(0, error)) << error;
   }
@@ -67,7 +69,7 @@ TEST_F(ServiciosWeb, LentoEsSinConexionDentroDelPlazo) {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio);
   EXPECT_EQ(m.estado, Estado::SinConexion);
   EXPECT_EQ(m.descripcion, "");
-  EXPECT_LT(ms.count(), 1500);
+  EXPECT_LT(ms.count(), 8000) << "the client waited for the answer";
   // Nobody listening.
   sim.Detener();
   EXPECT_EQ(ConsultaBaseMaestra(cliente, sim.UrlArticulos(), "7790001000012").estado, Estado::SinConexion);

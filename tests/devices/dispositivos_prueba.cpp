@@ -116,7 +116,7 @@ SimuladorBalanza::~SimuladorBalanza() {
 }
 
 std::string SimuladorBalanza::LeeLinea() {
-  const auto hasta = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  const auto hasta = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (true) {
     const size_t nl = pendiente_.find('\n');
     if (nl != std::string::npos) {

@@ -72,7 +72,8 @@ class SimuladorBalanza {
 
   // The device of its pseudo-terminal.
   const std::string& Dispositivo() const { return dispositivo_; }
-  // Sends a command and waits for its answer line (at most two seconds).
+  // Sends a command and waits for its answer line (at most ten seconds: a
+  // generous wait, reached only when the simulator is gone).
   std::string Orden(const std::string& orden);
   // How many ENQ arrived.
   long Enq();

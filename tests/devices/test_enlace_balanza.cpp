@@ -24,15 +24,37 @@ class EnlaceConSimulador : public prueba::PruebaDispositivos {
     AjusteBalanza("Handshaking", " 0");
   }
   // Polls and waits (real time: the simulator is another program) until the
-  // link has something to tell; the link's clock moves with the wait.
+  // link has something to tell; the link's clock moves with the wait, 10 ms
+  // a round, and each round waits for the simulator to answer a command: a
+  // simulator slowed by a busy machine slows the clock with it, so the
+  // link's time-out never comes first.
   std::optional<EnlaceBalanza::Suceso> Lee(EnlaceBalanza& e) {
     e.Pide(reloj);
     for (int i = 0; i < 300; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      (void)sim.Enq();
       reloj += 10;
       if (auto s = e.Atiende(reloj)) return s;
     }
     return std::nullopt;
+  }
+  // A poll whose reply does not come whole (a mute scale, half a frame):
+  // once the simulator has counted the ENQ it has written all it answers;
+  // once the first `parte` characters of that are read (real time, a
+  // generous wait), the link's clock moves on to its time-out instead of
+  // the test waiting the time-out out.
+  std::optional<EnlaceBalanza::Suceso> LeeIncompleta(EnlaceBalanza& e, size_t parte) {
+    const long antes = sim.Enq();
+    e.Pide(reloj);
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (sim.Enq() == antes && std::chrono::steady_clock::now() < limite)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (e.Trama().Buffer().size() < parte && std::chrono::steady_clock::now() < limite) {
+      if (auto s = e.Atiende(reloj)) return s;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    reloj += EnlaceBalanza::kEsperaMs;
+    return e.Atiende(reloj);
   }
   prueba::SimuladorBalanza sim;
   long long reloj = 0;
@@ -96,13 +118,13 @@ TEST_F(EnlaceConSimulador, UnaBalanzaMudaOAMediasSeDiceYNoDaPeso) {
   EnlaceBalanza e;
   ASSERT_TRUE(e.AbrirComm().Abierto());
   ASSERT_EQ(sim.Orden("mudo"), "ok");
-  auto s = Lee(e);
+  auto s = LeeIncompleta(e, 0);
   ASSERT_TRUE(s);
   EXPECT_EQ(s->Tipo, Clase::SinRespuesta);
   EXPECT_EQ(s->Texto, "La balanza no responde");
   ASSERT_EQ(sim.Orden("habla"), "ok");
   ASSERT_EQ(sim.Orden("mitad"), "ok");
-  s = Lee(e);
+  s = LeeIncompleta(e, 4);
   ASSERT_TRUE(s);
   EXPECT_EQ(s->Texto, "Respuesta incompleta de la balanza: se descartó");
   EXPECT_TRUE(e.Trama().Buffer().empty());

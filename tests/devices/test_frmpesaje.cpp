@@ -16,6 +16,7 @@
 
 #include "devices/etiquetas_pesaje.h"
 #include "devices/frmpesaje.h"
+#include "devices/trama_balanza.h"
 #include "platform/forms/grilla.h"
 #include "platform/regional.h"
 #include "session/mod_global.h"
@@ -73,17 +74,41 @@ class Pesaje : public prueba::PruebaDispositivos {
     f->Show(false);
     return *f;
   }
-  // PESAR, then the screen's port timer until the weight box changes (real time).
+  // PESAR, then the screen's port timer until the weight box changes (real
+  // time). The screen's clock moves 10 ms a round, and each round waits for
+  // the simulator to answer a command: a simulator slowed by a busy machine
+  // slows the clock with it, so the link's time-out never comes first.
   std::string Pesa() {
     const std::string antes = f->TxtKilos().Text();
     const std::string estado = f->Ctrl("lblDetalle").Caption();
     f->Pulsa(f->Ctrl("CMdPesar"));
     for (int i = 0; i < 300; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      (void)sim.Enq();
       host.Avanza(10);
       if (f->TxtKilos().Text() != antes || f->Ctrl("lblDetalle").Caption() != estado) break;
     }
     return f->TxtKilos().Text();
+  }
+  // PESAR on a scale that does not answer: once the simulator has taken the
+  // ENQ, the screen's clock moves past the link's time-out (the test does
+  // not wait it out in real time).
+  void PesaSinRespuesta() {
+    const long antes = sim.Enq();
+    f->Pulsa(f->Ctrl("CMdPesar"));
+    EXPECT_EQ(EnqLeidos(antes + 1), antes + 1) << "PESAR polls the scale";
+    host.Avanza(EnlaceBalanza::kEsperaMs + 100);
+  }
+  // How many ENQ the simulator has read, once it has read `cuantos` of them
+  // or after a generous wait: it reads the port in its own time.
+  long EnqLeidos(long cuantos) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    long leidos = sim.Enq();
+    while (leidos < cuantos && std::chrono::steady_clock::now() < limite) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      leidos = sim.Enq();
+    }
+    return leidos;
   }
   void Elige(const std::string& descripcion) {
     Control& lista = f->Ctrl("LstProductos");
@@ -225,7 +250,7 @@ TEST_F(Pesaje, LecturasRechazadasDejanSinPesoYLoDicen) {
   }
   ASSERT_EQ(sim.Orden("mudo"), "ok");
   f->TxtKilos().SetText("2");
-  Pesa();
+  PesaSinRespuesta();
   EXPECT_NE(f->Ctrl("lblDetalle").Caption().find("La balanza no responde"), std::string::npos);
   EXPECT_EQ(f->TxtKilos().Text(), "2");  // a typed weight stays
 }
@@ -238,12 +263,13 @@ TEST_F(Pesaje, LaLecturaAutomaticaPideCadaTantosSegundos) {
   EXPECT_EQ(f->Ctrl("Timer1").Interval(), 3000);
   const long alAbrir = sim.Enq();  // the poll of the opening
   host.Avanza(9000);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(sim.Enq(), alAbrir + 3);
+  EXPECT_EQ(EnqLeidos(alAbrir + 3), alAbrir + 3);
   f->Ctrl("Chkautomatica").SetValue(0);
   host.Avanza(9000);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(sim.Enq(), alAbrir + 3);
+  // An ENQ of the test's own after the nine seconds: once the simulator has
+  // read it, it has read whatever the screen sent before it.
+  f->Enlace().Puerto().Output(std::string(1, TramaBalanza::kEnq));
+  EXPECT_EQ(EnqLeidos(alAbrir + 4), alAbrir + 4) << "no poll with the automatic reading off";
 }
 
 TEST_F(Pesaje, UnPuertoQueNoExisteSeDiceYMuestraLasPropiedades) {

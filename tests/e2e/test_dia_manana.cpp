@@ -77,6 +77,7 @@
 #include "tests/fiscal/afip/autoridad_local.h"
 #include "tests/print/impresion_prueba.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
+#include "tests/support/espera_qt.h"
 #include "tests/support/espera_ventana.h"
 #include "voucher/cls_totales.h"
 #include "voucher/columnas_grilla.h"
@@ -86,15 +87,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using namespace prueba::e2e;
-
-// Lets Qt's event loop run for `ms` (real time: the scale's port timer).
-void Espera(int ms) {
-  const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < fin) {
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
 
 std::string SinBlancos(std::string t) {
   t.erase(0, t.find_first_not_of(' '));
@@ -389,7 +381,8 @@ void DiaManana::Ticket(FrmMvTrakos& f) {
       Escribe("10001");
       Enter();
       p->findChild<QAbstractButton*>("CMdPesar")->click();
-      for (int i = 0; i < 300 && m.Ctrl("txtfields", 1).Text().empty(); ++i) Espera(10);
+      // The scale's port timer runs on real time.
+      prueba::HastaQue([&] { return !m.Ctrl("txtfields", 1).Text().empty(); });
       pesado = m.Ctrl("txtfields", 1).Text();
       Captura(p, "dia_balanza");
       p->findChild<QAbstractButton*>("CmdAgregar")->click();
@@ -438,7 +431,7 @@ void DiaManana::Ticket(FrmMvTrakos& f) {
     });
     Escribe("TJ");
     Enter();
-    Espera(50);
+    prueba::CorreEventos(50);
     Captura(t, "dia_pago_tarjeta");
     Pulsa(Qt::Key_F2);
   });

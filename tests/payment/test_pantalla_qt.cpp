@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +28,7 @@
 #include "platform/qt/aplicacion_qt.h"
 #include "platform/qt/host_qt.h"
 #include "support/dialogo_qt.h"
+#include "support/espera_qt.h"
 #include "support/espera_ventana.h"
 #include "voucher/cls_totales.h"
 #include "voucher/lineas_comprobante.h"
@@ -62,11 +62,7 @@ void Escribe(const QString& texto) {
   for (QChar ch : texto) Pulsa(Qt::Key(ch.toUpper().unicode()), Qt::NoModifier, QString(ch));
 }
 
-void Espera(int ms) {
-  QElapsedTimer reloj;
-  reloj.start();
-  while (reloj.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+void Espera(int ms) { prueba::CorreEventos(ms); }
 
 // A click of the left button at `donde` of `w` (its centre when not given).
 void Clic(QWidget* w, QPoint donde = {-1, -1}) {

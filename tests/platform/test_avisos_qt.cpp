@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -47,26 +46,42 @@ TEST_F(DevicesQtTest, ElAvisoSeVeYSuBotonCancela) {
   QApplication::processEvents();
 }
 
+// The box's wait runs on the host's clock, which the test moves 10 ms on at
+// every pass of Qt's event loop: the box is seen with its texts, stays up for
+// a second of that clock and goes by itself, with no second of real time.
 TEST_F(DevicesQtTest, LaCajaTemporizadaSeMuestraYSeCierraSola) {
+  long long ahora = 0;
+  host_.FijaReloj([&] { return ahora; });
   FrmMsgBox caja;
   caja.Mensaje = "El articulo no existe";
   caja.Titulo = "ATENCION";
   caja.Espera = 1;
   QString visto, titulo;
-  bool visible = false;
-  QTimer::singleShot(200, &app_, [&] {
+  long long desde = -1, hasta = -1;  // the clock when the box was first and last seen up
+  QTimer paso;
+  QObject::connect(&paso, &QTimer::timeout, &app_, [&] {
     VentanaFormulario* v = host_.Ventana(caja);
-    if (!v) return;
-    visible = v->isVisible();
-    titulo = v->windowTitle();
-    visto = v->findChild<QLabel*>("LblMensaje")->text();
+    if (v && v->isVisible()) {
+      if (desde < 0) {
+        desde = ahora;
+        titulo = v->windowTitle();
+        visto = v->findChild<QLabel*>("LblMensaje")->text();
+      }
+      hasta = ahora;
+      if (ahora - desde > 5000) {
+        ADD_FAILURE() << "the box did not close by itself";
+        caja.Hide();
+      }
+    }
+    ahora += 10;
   });
-  QElapsedTimer reloj;
-  reloj.start();
+  paso.start(0);
   caja.Show(true);
-  EXPECT_GE(reloj.elapsed(), 1000);
-  EXPECT_LT(reloj.elapsed(), 5000);
-  EXPECT_TRUE(visible);
+  paso.stop();
+  host_.FijaReloj({});
+  ASSERT_GE(desde, 0) << "the box was not seen";
+  EXPECT_GE(hasta - desde, 990) << "up for its second";
+  EXPECT_LT(hasta - desde, 2000);
   EXPECT_EQ(titulo, "ATENCION");
   EXPECT_EQ(visto, "El articulo no existe");
   EXPECT_FALSE(caja.Visible());

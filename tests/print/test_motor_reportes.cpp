@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -263,10 +263,10 @@ TEST(MedidorTexto, UnTextoLargoEnUnaColumnaAngostaSeParteRapido) {
   texto += std::string(1000, 'x');
   MedidorTexto m;
   const EstiloTexto e;
-  const auto inicio = std::chrono::steady_clock::now();
+  // Processor time, not the clock's: a busy machine does not make it slow.
+  const std::clock_t inicio = std::clock();
   const std::vector<std::string> lineas = m.Parte(texto, 18.0, e);
-  const double segundos =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+  const double segundos = static_cast<double>(std::clock() - inicio) / CLOCKS_PER_SEC;
   EXPECT_LT(segundos, 3.0);
   ASSERT_GT(lineas.size(), 100u);
   std::string junto, original;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -93,6 +94,25 @@ class PantallaVentas : public PruebaConBase {
   PrompterGuion operador;
   int salidas = 0;
   int finesInmediatos = 0;
+};
+
+// The process locale `nombre` while it lives (the one before comes back);
+// Ok() says whether the system has it. The number texts the lot dialogs
+// take must not depend on it.
+class LocaleDelProceso {
+ public:
+  explicit LocaleDelProceso(const char* nombre) {
+    anterior_ = std::setlocale(LC_ALL, nullptr);
+    ok_ = std::setlocale(LC_ALL, nombre) != nullptr;
+  }
+  ~LocaleDelProceso() { std::setlocale(LC_ALL, anterior_.c_str()); }
+  LocaleDelProceso(const LocaleDelProceso&) = delete;
+  LocaleDelProceso& operator=(const LocaleDelProceso&) = delete;
+  bool Ok() const { return ok_; }
+
+ private:
+  std::string anterior_;
+  bool ok_ = false;
 };
 
 }  // namespace prueba

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <clocale>
 #include <string>
 #include <vector>
 
@@ -29,21 +28,6 @@ namespace {
 
 const std::string m(kMarcaSerie);
 const std::string kVino = "9001", kTaladro = "9002", kCemento = "9003";
-
-// The process locale of one run; the number texts must not depend on it.
-class LocaleDelProceso {
- public:
-  explicit LocaleDelProceso(const char* nombre) {
-    anterior_ = std::setlocale(LC_ALL, nullptr);
-    ok_ = std::setlocale(LC_ALL, nombre) != nullptr;
-  }
-  ~LocaleDelProceso() { std::setlocale(LC_ALL, anterior_.c_str()); }
-  bool Ok() const { return ok_; }
-
- private:
-  std::string anterior_;
-  bool ok_ = false;
-};
 
 class DialogosLotes : public PantallaVentas, public ::testing::WithParamInterface<const char*> {
  protected:

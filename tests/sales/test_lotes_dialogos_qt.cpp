@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTimer>
-#include <clocale>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -26,7 +25,7 @@
 #include "sales/lotes/pide_lotes.h"
 #include "session/contexto.h"
 #include "stock/cls_cmn_cptes.h"
-#include "tests/sales/pantalla_ventas_prueba.h"
+#include "tests/sales/pantalla_ventas_qt.h"
 #include "voucher/lineas_comprobante.h"
 
 namespace prueba {
@@ -87,24 +86,10 @@ void Captura(VentanaFormulario& v, const std::string& nombre) {
     v.grab().save(QString::fromStdString(std::string(carpeta) + "/" + nombre + ".png"));
 }
 
-class LocaleDelProceso {
- public:
-  explicit LocaleDelProceso(const char* nombre) {
-    anterior_ = std::setlocale(LC_ALL, nullptr);
-    ok_ = std::setlocale(LC_ALL, nombre) != nullptr;
-  }
-  ~LocaleDelProceso() { std::setlocale(LC_ALL, anterior_.c_str()); }
-  bool Ok() const { return ok_; }
-
- private:
-  std::string anterior_;
-  bool ok_ = false;
-};
-
-class DialogosLotesQt : public PantallaVentas, public ::testing::WithParamInterface<const char*> {
+class DialogosLotesQt : public PantallaVentasQt, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
-    PantallaVentas::SetUp();
+    PantallaVentasQt::SetUp();
     locale_ = std::make_unique<LocaleDelProceso>(GetParam());
     ASSERT_TRUE(locale_->Ok()) << "locale " << GetParam() << " not installed (locales-all)";
     ctx = ContextoDeLaSesion();
@@ -112,7 +97,7 @@ class DialogosLotesQt : public PantallaVentas, public ::testing::WithParamInterf
   }
   void TearDown() override {
     locale_.reset();
-    PantallaVentas::TearDown();
+    PantallaVentasQt::TearDown();
   }
   // Puts the current cell of the dialog's grid on (fila, col), the grid with
   // the focus, as the operator's arrow keys and clicks leave it.
@@ -134,7 +119,6 @@ class DialogosLotesQt : public PantallaVentas, public ::testing::WithParamInterf
     return t->item(fila, col)->text().toStdString();
   }
 
-  QApplication& app_ = AplicacionQt();
   Contexto ctx;
   Servicios servicios;
   std::unique_ptr<LocaleDelProceso> locale_;

@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,14 +33,12 @@
 #include "sales/frmmvtrakos.h"
 #include "session/contexto.h"
 #include "tests/fiscal/afip/autoridad_local.h"
-#include "tests/sales/pantalla_ventas_prueba.h"
+#include "tests/sales/pantalla_ventas_qt.h"
 
 namespace {
 
-class VentasQt : public prueba::PantallaVentas {
- protected:
-  QApplication& app_ = AplicacionQt();
-};
+using VentasQt = prueba::PantallaVentasQt;
+using prueba::HastaQue;
 
 void Tecla(QWidget* w, int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier, QString texto = {}) {
   QKeyEvent e(QEvent::KeyPress, tecla, mods, texto);
@@ -51,8 +48,7 @@ void Tecla(QWidget* w, int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier, Q
 TEST_F(VentasQt, LaPantallaSeVeComoLaDelMostrador) {
   HostQt qt;
   FrmMvTrakos f;
-  f.Show(false);
-  VentanaFormulario* v = qt.Ventana(f);
+  VentanaFormulario* v = prueba::Muestra(qt, f);
   ASSERT_NE(v, nullptr);
   // Menu bar: the operations menu with its entries and their keys.
   QMenuBar* barra = v->BarraMenu();
@@ -102,17 +98,6 @@ TEST_F(VentasQt, LaPantallaSeVeComoLaDelMostrador) {
   EXPECT_GE(v->Widget("FrmEnc")->mapTo(v, QPoint(0, 0)).y(), barra->height());
 }
 
-// Lets Qt's events run until `cumple` holds, 10 s at most.
-bool Hasta(const std::function<bool()>& cumple) {
-  QElapsedTimer reloj;
-  reloj.start();
-  while (!cumple()) {
-    if (reloj.elapsed() > 10000) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
-
 // After an electronic voucher type is chosen from the menu (the status window
 // of the authority's request shown and hidden) and after an electronic
 // voucher is stored, the keys the operator types reach the sales screen: the
@@ -128,42 +113,38 @@ TEST_F(VentasQt, ElFocoSigueEnLaPantallaTrasUnComprobanteElectronico) {
   {
     HostQt qt;
     FrmMvTrakos f;
-    f.Show(false);
-    VentanaFormulario* v = qt.Ventana(f);
+    VentanaFormulario* v = prueba::Muestra(qt, f);
     ASSERT_NE(v, nullptr);
     auto enLaPantalla = [&] { return QGuiApplication::focusWindow() == v->windowHandle(); };
-    ASSERT_TRUE(Hasta(enLaPantalla));
+    ASSERT_TRUE(HastaQue(enLaPantalla));
     QAction* electronica = v->Accion("MnuComprobante1", 5);
     ASSERT_NE(electronica, nullptr);
     electronica->trigger();
     ASSERT_TRUE(f.esElectronica);
     ASSERT_FALSE(f.NumeroAfip.empty()) << "the authority was asked, through its status window";
-    EXPECT_TRUE(Hasta(enLaPantalla)) << "the hidden status window keeps the keys";
+    EXPECT_TRUE(HastaQue(enLaPantalla)) << "the hidden status window keeps the keys";
     f.ComandosRecibidos.clear();
     operador.FallaSiInesperado(false);
     QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_F2);
     EXPECT_EQ(f.ComandosRecibidos, std::vector<std::string>{"GRABAR"});
-    EXPECT_TRUE(Hasta(enLaPantalla)) << "after the save's boxes";
+    EXPECT_TRUE(HastaQue(enLaPantalla)) << "after the save's boxes";
     // The authorisation of a stored voucher shows and hides the same window.
     frmStatusPeticionRentas().Show(false);
     frmStatusPeticionRentas().agregaMensaje("Solicitando CAE");
     QApplication::processEvents();
     frmStatusPeticionRentas().Hide();
-    EXPECT_TRUE(Hasta(enLaPantalla))
+    EXPECT_TRUE(HastaQue(enLaPantalla))
         << "after the authorisation's status window: "
         << (QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->title().toStdString()
                                            : std::string("nobody"));
     // Alt+O opens the operations menu.
     QMenu* operaciones = v->findChild<QMenu*>("MnuOperaciones");
     ASSERT_NE(operaciones, nullptr);
-    QTimer::singleShot(0, [&] {
-      Hasta([&] { return operaciones->isVisible(); });
-      operaciones->hide();
-    });
     bool abierto = false;
     QObject::connect(operaciones, &QMenu::aboutToShow, [&] { abierto = true; });
     QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_O, Qt::AltModifier);
-    EXPECT_TRUE(Hasta([&] { return abierto; }));
+    EXPECT_TRUE(HastaQue([&] { return abierto; }));
+    operaciones->hide();
   }
   sim->Detener();
   prueba::ReiniciaModuloAfip();
@@ -176,29 +157,14 @@ TEST_F(VentasQt, ElFocoSigueEnLaPantallaTrasUnComprobanteElectronico) {
 // pointer: Alt+O opens the operations menu instead of typing an "o" into the
 // code box, and so does every menu title's Alt letter.
 TEST_F(VentasQt, TrasCancelarAltOAbreElMenu) {
-  HostQt qt;
   PrompterQt cajas("PDV");
-  Prompter* guion = SetPrompter(&cajas);
-  {
-    FrmMvTrakos f;
-    f.Show(false);
-    VentanaFormulario* v = qt.Ventana(f);
-    ASSERT_NE(v, nullptr);
+  prueba::EnPantallaConCajas(cajas, [&](FrmMvTrakos& f, VentanaFormulario* v, QLineEdit* codigo,
+                                        Prompter*) {
     QWindow* pantalla = v->windowHandle();
-    ASSERT_TRUE(Hasta([&] { return QGuiApplication::focusWindow() == pantalla; }));
-    auto* codigo = qobject_cast<QLineEdit*>(v->Widget("TxtAux1"));
-    ASSERT_NE(codigo, nullptr);
     bool pregunto = false;
-    QTimer::singleShot(0, [&] {
-      Hasta([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); });
-      QPointer<QMessageBox> caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!caja) return;
-      pregunto = caja->text().contains("abandonar la carga");
-      QTest::keyClick(caja, Qt::Key_S);  // "&Sí"
-      if (!Hasta([&] { return caja.isNull() || !caja->isVisible(); })) {
-        ADD_FAILURE() << "la respuesta no cerró la caja";
-        caja->reject();
-      }
+    prueba::RespondeConTecla(Qt::Key_S, [&](QWidget& w) {  // "&Sí"
+      auto* caja = qobject_cast<QMessageBox*>(&w);
+      pregunto = caja && caja->text().contains("abandonar la carga");
     });
     f.ComandosRecibidos.clear();
     QTest::keyClick(pantalla, Qt::Key_Escape);
@@ -207,7 +173,7 @@ TEST_F(VentasQt, TrasCancelarAltOAbreElMenu) {
     QWidget raiz;
     raiz.setObjectName("raiz");
     raiz.show();
-    ASSERT_TRUE(Hasta([&] { return QGuiApplication::focusWindow() == raiz.windowHandle(); }));
+    ASSERT_TRUE(HastaQue([&] { return QGuiApplication::focusWindow() == raiz.windowHandle(); }));
 
     QMenuBar* barra = v->BarraMenu();
     ASSERT_NE(barra, nullptr);
@@ -222,64 +188,50 @@ TEST_F(VentasQt, TrasCancelarAltOAbreElMenu) {
       const QMetaObject::Connection c =
           QObject::connect(menu, &QMenu::aboutToShow, [&] { abierto = true; });
       QTest::keyClick(pantalla, letra[0].key(), Qt::AltModifier);
-      EXPECT_TRUE(Hasta([&] { return abierto; }));
+      EXPECT_TRUE(HastaQue([&] { return abierto; }));
       menu->hide();
       QObject::disconnect(c);
       EXPECT_EQ(codigo->text(), "");
     }
     EXPECT_GE(conLetra, 1) << "the operations menu has its letter";
-  }
-  SetPrompter(guion);
+  });
+}
+
+// After a question closed: the keyboard is on the screen's code box, and a
+// code scanned at once, before anything else runs, becomes the articles
+// grid's first line. The scanner's keys go to whichever window has the
+// keyboard once the events already queued are taken.
+void EscaneaTrasLaPregunta(VentanaFormulario& v, QLineEdit* codigo) {
+  QApplication::processEvents();
+  QWindow* destino = QGuiApplication::focusWindow();
+  ASSERT_NE(destino, nullptr) << "nobody has the keyboard after the question";
+  EXPECT_EQ(destino, v.windowHandle());
+  EXPECT_EQ(QApplication::focusWidget(), codigo);
+  for (char ch : std::string("7790001000064")) QTest::keyClick(destino, ch);
+  QTest::keyClick(destino, Qt::Key_Return);
+  auto* grilla = qobject_cast<QTableWidget*>(v.Widget("MSFlexGrid2"));
+  ASSERT_NE(grilla, nullptr);
+  ASSERT_NE(grilla->item(1, 0), nullptr);
+  EXPECT_EQ(grilla->item(1, 0)->text(), "1001");
 }
 
 // A box shown over the screen (the tax authority's service unreachable, say)
 // and answered: the code box has the keyboard again, and a code scanned at
 // once, before anything else runs, becomes its line.
 TEST_F(VentasQt, ElPrimerCodigoTrasUnaCajaNoSePierde) {
-  HostQt qt;
   PrompterQt cajas("PDV");
-  Prompter* guion = SetPrompter(&cajas);
-  {
-    FrmMvTrakos f;
-    f.Show(false);
-    VentanaFormulario* v = qt.Ventana(f);
-    ASSERT_NE(v, nullptr);
-    QWindow* pantalla = v->windowHandle();
-    ASSERT_TRUE(Hasta([&] { return QGuiApplication::focusWindow() == pantalla; }));
-    auto* codigo = qobject_cast<QLineEdit*>(v->Widget("TxtAux1"));
-    ASSERT_NE(codigo, nullptr);
-    QTimer::singleShot(0, [&] {
-      Hasta([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); });
-      QPointer<QMessageBox> caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!caja) return;
-      QTest::keyClick(caja, Qt::Key_Return);
-      if (!Hasta([&] { return caja.isNull() || !caja->isVisible(); })) {
-        ADD_FAILURE() << "la respuesta no cerró la caja";
-        caja->reject();
-      }
-    });
-    (void)Prompt().MsgBox("No se pudo conectar con el servicio de AFIP",
-                          msg::OKOnly | msg::Critical);
-    // From here on the script answers: a real box nobody answers would wait
-    // for ever (the scan's own questions, the cancel's "abandonar la carga").
-    SetPrompter(guion);
-    // The scanner's keys go to whichever window has the keyboard once the
-    // events already queued are taken.
-    QApplication::processEvents();
-    QWindow* destino = QGuiApplication::focusWindow();
-    ASSERT_NE(destino, nullptr) << "nobody has the keyboard after the box";
-    EXPECT_EQ(destino, pantalla);
-    EXPECT_EQ(QApplication::focusWidget(), codigo);
-    for (char ch : std::string("7790001000064")) QTest::keyClick(destino, ch);
-    QTest::keyClick(destino, Qt::Key_Return);
-    auto* grilla = qobject_cast<QTableWidget*>(v->Widget("MSFlexGrid2"));
-    ASSERT_NE(grilla, nullptr);
-    ASSERT_NE(grilla->item(1, 0), nullptr);
-    EXPECT_EQ(grilla->item(1, 0)->text(), "1001");
-    operador.Responde(msg::Yes, "abandonar la carga");
-    f.Comando("CANCELAR");
-  }
-  SetPrompter(guion);
+  prueba::EnPantallaConCajas(
+      cajas, [&](FrmMvTrakos& f, VentanaFormulario* v, QLineEdit* codigo, Prompter* guion) {
+        prueba::RespondeConTecla(Qt::Key_Return);
+        (void)Prompt().MsgBox("No se pudo conectar con el servicio de AFIP",
+                              msg::OKOnly | msg::Critical);
+        // From here on the script answers: a real box nobody answers would wait
+        // for ever (the scan's own questions, the cancel's "abandonar la carga").
+        SetPrompter(guion);
+        ASSERT_NO_FATAL_FAILURE(EscaneaTrasLaPregunta(*v, codigo));
+        operador.Responde(msg::Yes, "abandonar la carga");
+        f.Comando("CANCELAR");
+      });
 }
 
 // Every question of the prompt interface (a box, a text asked in a box, a
@@ -287,7 +239,6 @@ TEST_F(VentasQt, ElPrimerCodigoTrasUnaCajaNoSePierde) {
 // code box the cashier was in has it, and a code scanned at once becomes its
 // line.
 TEST_F(VentasQt, TrasCualquierPreguntaElCodigoTieneElTeclado) {
-  HostQt qt;
   PrompterQt preguntas("PDV");
   const struct {
     const char* nombre;
@@ -303,57 +254,31 @@ TEST_F(VentasQt, TrasCualquierPreguntaElCodigoTieneElTeclado) {
        Qt::Key_Escape},
       {"carpeta", [](Prompter& p) { (void)p.EligeCarpeta("Carpeta de destino"); }, Qt::Key_Escape},
   };
-  Prompter* guion = SetPrompter(&preguntas);
-  {
-    FrmMvTrakos f;
-    f.Show(false);
-    VentanaFormulario* v = qt.Ventana(f);
-    ASSERT_NE(v, nullptr);
-    QWindow* pantalla = v->windowHandle();
-    ASSERT_TRUE(Hasta([&] { return QGuiApplication::focusWindow() == pantalla; }));
-    auto* codigo = qobject_cast<QLineEdit*>(v->Widget("TxtAux1"));
-    ASSERT_NE(codigo, nullptr);
-    auto* grilla = qobject_cast<QTableWidget*>(v->Widget("MSFlexGrid2"));
-    ASSERT_NE(grilla, nullptr);
-    for (const auto& c : casos) {
-      SCOPED_TRACE(c.nombre);
-      SetPrompter(&preguntas);
-      const int tecla = c.tecla;
-      QTimer::singleShot(0, [tecla] {
-        Hasta([] { return QApplication::activeModalWidget() != nullptr; });
-        QPointer<QWidget> dialogo = QApplication::activeModalWidget();
-        if (!dialogo) return;
-        QTest::keyClick(dialogo, static_cast<Qt::Key>(tecla));
-        if (!Hasta([&] { return dialogo.isNull() || !dialogo->isVisible(); })) {
-          ADD_FAILURE() << "la tecla no cerró la pregunta";
-          dialogo->close();
+  prueba::EnPantallaConCajas(
+      preguntas, [&](FrmMvTrakos& f, VentanaFormulario* v, QLineEdit* codigo, Prompter* guion) {
+        QWindow* pantalla = v->windowHandle();
+        auto* grilla = qobject_cast<QTableWidget*>(v->Widget("MSFlexGrid2"));
+        ASSERT_NE(grilla, nullptr);
+        for (const auto& c : casos) {
+          SCOPED_TRACE(c.nombre);
+          SetPrompter(&preguntas);
+          prueba::RespondeConTecla(c.tecla);
+          c.pregunta(preguntas);
+          // From here on the script answers (the scan's own questions, the
+          // cancel's "abandonar la carga").
+          SetPrompter(guion);
+          ASSERT_NO_FATAL_FAILURE(EscaneaTrasLaPregunta(*v, codigo));
+          // The cancel command gives the sale up (its question answered by the
+          // script) and leaves the keyboard where it was for the next question.
+          operador.Responde(msg::Yes, "abandonar la carga");
+          f.Comando("CANCELAR");
+          EXPECT_TRUE(operador.SinPendientes());
+          QApplication::processEvents();
+          EXPECT_EQ(grilla->item(1, 0) ? grilla->item(1, 0)->text() : QString(), QString());
+          EXPECT_EQ(QGuiApplication::focusWindow(), pantalla);
+          EXPECT_EQ(QApplication::focusWidget(), codigo) << "after the cancel";
         }
       });
-      c.pregunta(preguntas);
-      // From here on the script answers (the scan's own questions, the
-      // cancel's "abandonar la carga").
-      SetPrompter(guion);
-      QApplication::processEvents();
-      QWindow* destino = QGuiApplication::focusWindow();
-      ASSERT_NE(destino, nullptr) << "nobody has the keyboard after the question";
-      EXPECT_EQ(destino, pantalla);
-      EXPECT_EQ(QApplication::focusWidget(), codigo);
-      for (char ch : std::string("7790001000064")) QTest::keyClick(destino, ch);
-      QTest::keyClick(destino, Qt::Key_Return);
-      ASSERT_NE(grilla->item(1, 0), nullptr);
-      EXPECT_EQ(grilla->item(1, 0)->text(), "1001");
-      // The cancel command gives the sale up (its question answered by the
-      // script) and leaves the keyboard where it was for the next question.
-      operador.Responde(msg::Yes, "abandonar la carga");
-      f.Comando("CANCELAR");
-      EXPECT_TRUE(operador.SinPendientes());
-      QApplication::processEvents();
-      EXPECT_EQ(grilla->item(1, 0) ? grilla->item(1, 0)->text() : QString(), QString());
-      EXPECT_EQ(QGuiApplication::focusWindow(), pantalla);
-      EXPECT_EQ(QApplication::focusWidget(), codigo) << "after the cancel";
-    }
-  }
-  SetPrompter(guion);
 }
 
 // The subtotal box under the articles grid shows the whole figure, however
@@ -361,8 +286,7 @@ TEST_F(VentasQt, TrasCualquierPreguntaElCodigoTieneElTeclado) {
 TEST_F(VentasQt, ElSubtotalSeVeEntero) {
   HostQt qt;
   FrmMvTrakos f;
-  f.Show(false);
-  VentanaFormulario* v = qt.Ventana(f);
+  VentanaFormulario* v = prueba::Muestra(qt, f);
   ASSERT_NE(v, nullptr);
   auto* total = qobject_cast<QLabel*>(v->Widget("LblTotal"));
   ASSERT_NE(total, nullptr);
@@ -395,8 +319,7 @@ TEST_F(VentasQt, ElSubtotalSeVeEntero) {
 TEST_F(VentasQt, LasTeclasDeLosWidgetsLleganALosComandos) {
   HostQt qt;
   FrmMvTrakos f;
-  f.Show(false);
-  VentanaFormulario* v = qt.Ventana(f);
+  VentanaFormulario* v = prueba::Muestra(qt, f);
   ASSERT_NE(v, nullptr);
   QWidget* codigo = v->Widget("TxtAux1");
   ASSERT_NE(codigo, nullptr);

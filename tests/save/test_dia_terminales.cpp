@@ -195,6 +195,17 @@ std::string SerieDe(int terminal, long n) {
 }
 constexpr const char* kPosicion = "A-01-01";
 
+// The totals of a voucher whose lines are all taxed at one rate: `neto`
+// before VAT, `iva` on top, all of it debited.
+void FijaTotales(clsTotales& t, const TipoImporte& neto, const TipoImporte& iva) {
+  t.mRepuestosSinIVA = neto;
+  t.mNetoGravado = neto;
+  t.mNetoGravado1CDto = neto;
+  t.mImporteIVA = iva;
+  t.mTotal = neto + iva;
+  t.mTotalDebitos = t.mTotal;
+}
+
 // A cash invoice B to the final consumer of three lines taken by lot, by
 // series and by position: two bottles of the terminal's lot, the drill of
 // series `serie`, three bags of cement from the shared position.
@@ -241,12 +252,7 @@ std::unique_ptr<VentaPrueba> ConLotes(int terminal, long n, const Fecha& dia) {
     iva += ivaUnitario * TipoImporte(l.cantidad);
   }
   clsTotales& t = v->totales;
-  t.mRepuestosSinIVA = neto;
-  t.mNetoGravado = neto;
-  t.mNetoGravado1CDto = neto;
-  t.mImporteIVA = iva;
-  t.mTotal = neto + iva;
-  t.mTotalDebitos = t.mTotal;
+  FijaTotales(t, neto, iva);
   v->pagos.push_back(PagoEfectivo(t.mTotal));
   t.mTienePagos = true;
   t.mTotalCobrado = t.mTotal;
@@ -326,13 +332,7 @@ std::unique_ptr<VentaPrueba> FacturaDeRemito(const Contexto& ctx, const Servicio
     neto += precio * q;
     iva += ivaUnitario * q;
   }
-  clsTotales& t = v->totales;
-  t.mRepuestosSinIVA = neto;
-  t.mNetoGravado = neto;
-  t.mNetoGravado1CDto = neto;
-  t.mImporteIVA = iva;
-  t.mTotal = neto + iva;
-  t.mTotalDebitos = t.mTotal;
+  FijaTotales(v->totales, neto, iva);
   return v;
 }
 

@@ -91,12 +91,14 @@ TEST(ClienteHttpEspera, UnServidorMudoNoRetieneElPedido) {
   ServidorMudo mudo;
   ASSERT_GT(mudo.Puerto(), 0);
   const std::string url = "http://127.0.0.1:" + std::to_string(mudo.Puerto()) + "/wsfev1";
+  // One second, the shortest the client takes, and one and a half: the
+  // fraction is kept, not cut to a whole second.
   struct Caso {
     double espera;
     double minimo, maximo;  // seconds it may take, generous on a busy machine
   } casos[] = {
       {1, 0.9, 25},
-      {2.5, 2.4, 25},
+      {1.5, 1.4, 25},
   };
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.espera);

@@ -21,15 +21,12 @@
 #include "platform/qt/aplicacion_qt.h"
 #include "platform/qt/host_qt.h"
 #include "sales/frmmvtrakos.h"
-#include "tests/sales/pantalla_ventas_prueba.h"
+#include "tests/sales/pantalla_ventas_qt.h"
 #include "voucher/columnas_grilla.h"
 
 namespace {
 
-class ValidacionQt : public prueba::PantallaVentas {
- protected:
-  QApplication& app_ = AplicacionQt();
-};
+using ValidacionQt = prueba::PantallaVentasQt;
 
 void Tecla(QWidget* w, int tecla, QString texto = {}) {
   QKeyEvent e(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
@@ -81,8 +78,7 @@ TEST_F(ValidacionQt, UnEncabezadoYTresLineasTecleados) {
   Ejecutar("UPDATE MA_CUENTAS SET BLOQUEO = 1 WHERE CODIGO = 'C0002'");
   HostQt qt;
   FrmMvTrakos f;
-  f.Show(false);
-  VentanaFormulario* v = qt.Ventana(f);
+  VentanaFormulario* v = prueba::Muestra(qt, f);
   ASSERT_NE(v, nullptr);
   RespondeVentanas otras(v);
   Control& cuenta = f.Campo("CUENTA");
