@@ -111,9 +111,10 @@ bool ValidacionCampo::EsControl(const char* nombre) const {
   return IgualesSinCaso(texto_.Name(), nombre);
 }
 
-void ValidacionCampo::Rechaza(const std::string& mensaje) {
+void ValidacionCampo::Rechaza(const std::string& mensaje, const char* titulo) {
   f_.CampoConError = true;
   mensaje_ = mensaje;
+  tituloMensaje_ = titulo;
   throw Rechazo{};
 }
 
@@ -264,8 +265,9 @@ void ValidacionCampo::FinRechazado() {
   if (f_.ValidacionSilenciosa) return;
   gUtil().RelojArena(false);
   gDisplay().CartelCerrar();
-  Prompt().MsgBox(mensaje_, msg::Critical, "Aviso al operador");
+  Prompt().MsgBox(mensaje_, msg::Critical, tituloMensaje_);
   mensaje_.clear();
+  tituloMensaje_ = "Aviso al operador";
 }
 
 void ValidacionCampo::RefrescaTagEditor() {

@@ -75,8 +75,9 @@ class ValidacionCampo {
   void Despacha();
   void FinAceptado();
   void FinRechazado();
-  // Refuses the field with `mensaje`: CampoConError and the refused end.
-  [[noreturn]] void Rechaza(const std::string& mensaje);
+  // Refuses the field with `mensaje` (in a box titled `titulo`): CampoConError
+  // and the refused end.
+  [[noreturn]] void Rechaza(const std::string& mensaje, const char* titulo = "Aviso al operador");
   // Ends the refused way with the message a called routine left (it may be empty).
   [[noreturn]] void RechazaConMensaje();
   // Ends at once: no end runs.
@@ -165,9 +166,10 @@ class ValidacionCampo {
   Control& texto_;
 
   // Working values of the run.
-  std::string valor_;          // the box's text, trimmed (rules may replace it)
-  std::string campo_;          // the bound field, trimmed: the dispatch key
-  std::string mensaje_;        // the refusal's message
+  std::string valor_;    // the box's text, trimmed (rules may replace it)
+  std::string campo_;    // the bound field, trimmed: the dispatch key
+  std::string mensaje_;  // the refusal's message
+  const char* tituloMensaje_ = "Aviso al operador";  // its box's title
   std::string claveAplicada_;  // AP_SUCURSAL, AP_NUMERO, AP_LETRA joined, untrimmed
   bool facturaDeRemito_ = false, facturaDePedido_ = false, facturaDeOT_ = false;
   std::string condIvaCliente_;     // CONDICIONIVA, trimmed

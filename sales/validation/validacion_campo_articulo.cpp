@@ -260,8 +260,10 @@ void ValidacionCampo::ColocaPrecio() {
     ModGlobal::LimpiaColumnaGrilla(g, f, 1);
     const bool tira =
         f_.Ctrl("ChkCodigoBarra").Value() != 0 && EsControl("TxtAux1") && !f_.Revalidando;
-    Rechaza(tira ? "** CODIGO " + Recorta(codigoArticulo_) + " INEXISTENTE ***"
-                 : std::string("El Código Informado no es Correcto"));
+    // The entry strip's notice keeps the title it always had.
+    if (tira)
+      Rechaza("** CODIGO " + Recorta(codigoArticulo_) + " INEXISTENTE ***", "AVISO AL OPERADOR");
+    Rechaza("El Código Informado no es Correcto");
   }
   if (codigoArticulo_.empty()) ModGlobal::LimpiaColumnaGrilla(g, f, 1);
   ColaArticulo();

@@ -33,13 +33,13 @@ std::string Minusculas(std::string t) {
 // the box on to the scripted operator, who answers it.
 class AlMostrarAviso final : public Prompter {
  public:
-  explicit AlMostrarAviso(std::function<void(const std::string&)> mira)
+  explicit AlMostrarAviso(std::function<void(const std::string&, const std::string&)> mira)
       : mira_(std::move(mira)), operador_(SetPrompter(this)) {}
   ~AlMostrarAviso() override { SetPrompter(operador_); }
   AlMostrarAviso(const AlMostrarAviso&) = delete;
   AlMostrarAviso& operator=(const AlMostrarAviso&) = delete;
   int MsgBox(const std::string& texto, int botones, const std::string& titulo) override {
-    mira_(texto);
+    mira_(texto, titulo);
     return operador_->MsgBox(texto, botones, titulo);
   }
   std::string InputBox(const std::string& prompt, const std::string& titulo,
@@ -48,7 +48,7 @@ class AlMostrarAviso final : public Prompter {
   }
 
  private:
-  std::function<void(const std::string&)> mira_;
+  std::function<void(const std::string&, const std::string&)> mira_;
   Prompter* operador_;
 };
 
@@ -300,23 +300,25 @@ TEST_F(Mostrador, TrasCancelarLaVentaSeVendeComoAlAbrir) {
 TEST_F(Mostrador, UnRechazoSeDiceEnSuAvisoYNuncaEnLaGrilla) {
   struct Caso {
     std::string texto;
-    const char* aviso;  // a fragment of the box shown
+    const char* aviso;   // a fragment of the box shown
+    const char* titulo;  // the box's title
   };
   const Caso casos[] = {
-      {"999999999999*" + kCodigo, "por encima del máximo"},
-      {"9999999999*" + kCodigo, "por encima del máximo"},
-      {"999999", "999999 INEXISTENTE"},
-      {"3*999999", "999999 INEXISTENTE"},
-      {"abc*" + kCodigo, "no es válida"},
+      {"999999999999*" + kCodigo, "por encima del máximo", "Aviso al operador"},
+      {"9999999999*" + kCodigo, "por encima del máximo", "Aviso al operador"},
+      {"999999", "999999 INEXISTENTE", "AVISO AL OPERADOR"},
+      {"3*999999", "999999 INEXISTENTE", "AVISO AL OPERADOR"},
+      {"abc*" + kCodigo, "no es válida", "AVISO AL OPERADOR"},
   };
   FrmMvTrakos f;
   f.Show(false);
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.texto);
     operador.Limpia();
-    std::vector<std::string> vistos, enLaGrilla;
-    AlMostrarAviso mira([&](const std::string& texto) {
+    std::vector<std::string> vistos, enLaGrilla, titulos;
+    AlMostrarAviso mira([&](const std::string& texto, const std::string& titulo) {
       vistos.push_back(texto);
+      titulos.push_back(titulo);
       // The whole text, and its first words (a cell may cut it).
       for (const std::string& parte : {texto, texto.substr(0, 12)})
         for (const std::string& celda : CeldasCon(f, parte)) enLaGrilla.push_back(celda);
@@ -325,6 +327,7 @@ TEST_F(Mostrador, UnRechazoSeDiceEnSuAvisoYNuncaEnLaGrilla) {
     Teclea(f, c.texto);
     EXPECT_TRUE(operador.SinPendientes()) << Mostrado();
     ASSERT_EQ(vistos.size(), 1u) << Mostrado();
+    EXPECT_EQ(titulos.front(), c.titulo);
     EXPECT_TRUE(enLaGrilla.empty()) << vistos.front() << " in " << enLaGrilla.front();
     EXPECT_EQ(Lineas(f), 0);
     EXPECT_TRUE(Descripciones(f).empty()) << Descripciones(f).front();
