@@ -27,6 +27,13 @@ using prueba::PruebaConsultas;
 class ConsultasQt : public PruebaConsultas {
  protected:
   QApplication& app_ = AplicacionQt();
+
+  // The look-up window once it is shown with its list, else nullptr.
+  static VentanaFormulario* ListaVisible(HostQt& qt) {
+    Formulario* f = FormularioActivo();
+    VentanaFormulario* v = f ? qt.Ventana(*f) : nullptr;
+    return v && v->isVisible() && v->findChild<QTableWidget*>("ListView1") ? v : nullptr;
+  }
 };
 
 TEST_F(ConsultasQt, LaListaSeVeYAceptaLaFilaBuscada) {
@@ -37,11 +44,7 @@ TEST_F(ConsultasQt, LaListaSeVeYAceptaLaFilaBuscada) {
   int filas = 0;
   QString encabezado, seleccionada, titulo;
   bool cajaVisible = false;
-  auto lista = [&]() -> VentanaFormulario* {
-    Formulario* f = FormularioActivo();
-    VentanaFormulario* v = f ? qt.Ventana(*f) : nullptr;
-    return v && v->isVisible() && v->findChild<QTableWidget*>("ListView1") ? v : nullptr;
-  };
+  auto lista = [&] { return ListaVisible(qt); };
   prueba::EsperaVentana espera("Lib_FrmCons3", lista, [&](VentanaFormulario* ventana) {
     Formulario* f = ventana->Modelo();
     auto* tabla = ventana->findChild<QTableWidget*>("ListView1");
@@ -79,11 +82,7 @@ TEST_F(ConsultasQt, ClickEnElTituloOrdenaPorLaColumna) {
   Lib_ClsCons3& c = gConsultas();
   c.CampoDevuelto = "CODIGO";
   QString primeraTrasUnClick, segundaTrasUnClick, primeraTrasDos, segundaTrasDos;
-  auto lista = [&]() -> VentanaFormulario* {
-    Formulario* f = FormularioActivo();
-    VentanaFormulario* v = f ? qt.Ventana(*f) : nullptr;
-    return v && v->isVisible() && v->findChild<QTableWidget*>("ListView1") ? v : nullptr;
-  };
+  auto lista = [&] { return ListaVisible(qt); };
   prueba::EsperaVentana espera("Lib_FrmCons3", lista, [&](VentanaFormulario* ventana) {
     auto* tabla = ventana->findChild<QTableWidget*>("ListView1");
     // Row 0 of the table is the grid's fixed row, shown as the header.
@@ -120,11 +119,7 @@ TEST_F(ConsultasQt, CadaColumnaEsTanAnchaComoSuTitulo) {
   c.CampoDevuelto = "IDCAJAS";
   std::vector<std::string> cortados;
   int columnas = 0;
-  auto lista = [&]() -> VentanaFormulario* {
-    Formulario* f = FormularioActivo();
-    VentanaFormulario* v = f ? qt.Ventana(*f) : nullptr;
-    return v && v->isVisible() && v->findChild<QTableWidget*>("ListView1") ? v : nullptr;
-  };
+  auto lista = [&] { return ListaVisible(qt); };
   prueba::EsperaVentana espera("Lib_FrmCons3", lista, [&](VentanaFormulario* ventana) {
     auto* tabla = ventana->findChild<QTableWidget*>("ListView1");
     QHeaderView* cabecera = tabla->horizontalHeader();

@@ -95,6 +95,19 @@ class Mostrador : public prueba::PantallaVentas {
     for (const PromptMostrado& p : operador.Mostrados()) r += PrompterGuion::Describe(p) + "\n";
     return r;
   }
+  // Types `texto` on a new screen, which must take it as one line without a
+  // word, hands the article grid to `mira`, then cancels the sale.
+  void UnaLinea(const std::string& texto, const std::function<void(Grilla&)>& mira) {
+    operador.Limpia();
+    FrmMvTrakos f;
+    f.Show(false);
+    Teclea(f, texto);
+    EXPECT_TRUE(operador.Mostrados().empty()) << Mostrado();
+    ASSERT_EQ(Lineas(f), 1);
+    mira(f.Grid("MSFlexGrid2"));
+    operador.Responde(msg::Yes, "abandonar la carga");
+    f.Comando("CANCELAR");
+  }
 };
 
 // What the strip says of a quantity before "*": a quantity that is no
@@ -163,17 +176,10 @@ TEST_F(Mostrador, ElPrecioDeLaLineaSeVeConLosDecimalesDeLaPantalla) {
                {"1001", "1"}};
   for (const auto& c : casos) {
     SCOPED_TRACE(c.texto);
-    operador.Limpia();
-    FrmMvTrakos f;
-    f.Show(false);
-    Teclea(f, c.texto);
-    EXPECT_TRUE(operador.Mostrados().empty()) << Mostrado();
-    Grilla& g = f.Grid("MSFlexGrid2");
-    ASSERT_EQ(Lineas(f), 1);
-    EXPECT_EQ(g.TextMatrix(1, A::Cantidad), c.cantidad);
-    EXPECT_EQ(g.TextMatrix(1, A::Importe), "2504,70");
-    operador.Responde(msg::Yes, "abandonar la carga");
-    f.Comando("CANCELAR");
+    UnaLinea(c.texto, [&](Grilla& g) {
+      EXPECT_EQ(g.TextMatrix(1, A::Cantidad), c.cantidad);
+      EXPECT_EQ(g.TextMatrix(1, A::Importe), "2504,70");
+    });
   }
 }
 
@@ -191,18 +197,11 @@ TEST_F(Mostrador, ElTotalDeLaLineaSeVeConLosDecimalesDeLaPantalla) {
                {"4*1001", "10018,80"}};
   for (const auto& c : casos) {
     SCOPED_TRACE(c.texto);
-    operador.Limpia();
-    FrmMvTrakos f;
-    f.Show(false);
-    Teclea(f, c.texto);
-    EXPECT_TRUE(operador.Mostrados().empty()) << Mostrado();
-    Grilla& g = f.Grid("MSFlexGrid2");
-    ASSERT_EQ(Lineas(f), 1);
-    EXPECT_EQ(g.TextMatrix(1, A::Importe), "2504,70");
-    EXPECT_EQ(g.TextMatrix(1, A::TotalMostrado), c.total);
-    EXPECT_EQ(g.TextMatrix(1, A::Impuestos), "0,00");
-    operador.Responde(msg::Yes, "abandonar la carga");
-    f.Comando("CANCELAR");
+    UnaLinea(c.texto, [&](Grilla& g) {
+      EXPECT_EQ(g.TextMatrix(1, A::Importe), "2504,70");
+      EXPECT_EQ(g.TextMatrix(1, A::TotalMostrado), c.total);
+      EXPECT_EQ(g.TextMatrix(1, A::Impuestos), "0,00");
+    });
   }
 }
 
