@@ -12,14 +12,11 @@
 
 #include "platform/encoding.h"
 #include "platform/rutas.h"
+#include "platform/texto_comun.h"
 
 namespace {
 
-std::string_view Recorta(std::string_view t) {
-  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
-  return t;
-}
+std::string_view Recorta(std::string_view t) { return RecortaVista(t, kEspaciosYTabs); }
 
 bool TieneCorteONulo(std::string_view t) {
   return t.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;

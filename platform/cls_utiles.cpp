@@ -9,16 +9,13 @@
 #include "platform/regional.h"
 #include "platform/reporte_error.h"
 #include "platform/rutas.h"
+#include "platform/texto_comun.h"
 
 namespace {
 
 bool EsBlanco(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-std::string_view Recorta(std::string_view t) {
-  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
-  return t;
-}
+std::string_view Recorta(std::string_view t) { return RecortaVista(t, kEspaciosYTabs); }
 
 bool SoloDigitos(std::string_view t) {
   if (t.empty()) return false;

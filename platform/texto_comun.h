@@ -16,6 +16,8 @@ inline constexpr std::string_view kBlancosDeC = " \t\n\v\f\r";
 
 // Without the characters of `blancos` at either end.
 std::string Recorta(std::string_view texto, std::string_view blancos);
+// The same as a view into `texto` (nothing copied; it lives as long as `texto`).
+std::string_view RecortaVista(std::string_view texto, std::string_view blancos);
 // The text for an HTML page: "&", "<", ">", double and single quotes as
 // entities (a mail body, a report's page footer).
 std::string EscapaHtml(std::string_view texto);

@@ -3,6 +3,7 @@
 
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
+#include "platform/texto_comun.h"
 
 namespace {
 
@@ -16,11 +17,7 @@ constexpr const char* kTitulos[columna_pago::kCantidad] = {
     "Vencimiento",  "Importe",       "Clearing",        "SocioNro",       "CuponNro", "Cuotas",
     "Autorizacion", "Observaciones", "AuxCuentaOrigen", "AuxMedioDePago", "Moneda",   "Cotizacion"};
 
-std::string_view Recorta(std::string_view t) {
-  const size_t a = t.find_first_not_of(" \t");
-  if (a == std::string_view::npos) return {};
-  return t.substr(a, t.find_last_not_of(" \t") - a + 1);
-}
+std::string_view Recorta(std::string_view t) { return RecortaVista(t, kEspaciosYTabs); }
 
 }  // namespace
 
