@@ -116,8 +116,8 @@ Comprobante CargaEnCurso::Ejecuta() {
   cpte_ = LeeComprobante();
   if (!EsSistemaCompras) {
     const std::string reparto = cpte_.Texto("IdReparto");
-    a_.IdRepartoRM = static_cast<int16_t>(
-        std::nearbyint(reparto.empty() ? 0.0 : gUtil().TextoADoble(reparto)));
+    a_.IdRepartoRM =
+        static_cast<int16_t>(std::nearbyint(reparto.empty() ? 0.0 : gUtil().TextoADoble(reparto)));
   }
   CargaServicios();
   CargaArticulos();
@@ -170,9 +170,8 @@ Comprobante CargaEnCurso::LeeComprobante() {
     const auto otro = FilasDeConexion(d_.ctx_.Db().gCnn)(
         "SELECT TC FROM " + Prefijo + "MV_CPTE WHERE IDCOMPROBANTE = " + Q(Clave));
     if (!otro.empty())
-      throw RechazoCarga("El comprobante " + Clave + " es de tipo " +
-                         T(otro.front()["TC"]) + ", no " + Recorta(a_.TC) +
-                         ". No se carga.");
+      throw RechazoCarga("El comprobante " + Clave + " es de tipo " + T(otro.front()["TC"]) +
+                         ", no " + Recorta(a_.TC) + ". No se carga.");
     throw RechazoCarga("El comprobante " + nombre + " no existe.");
   }
   cotizacion_ = c->Cotizacion.ToDouble();
@@ -199,8 +198,8 @@ Comprobante CargaEnCurso::LeeComprobante() {
     return aFacturar && pedido ? std::string(" ORDER BY ID") : OrdenId;
   };
   s.OrdenInsumos = orden(false);
-  const bool aFactura = IgualesSinCaso(a_.CpteDestino, "FC") ||
-                        (IgualesSinCaso(a_.CpteDestino, "FP") && pedido);
+  const bool aFactura =
+      IgualesSinCaso(a_.CpteDestino, "FC") || (IgualesSinCaso(a_.CpteDestino, "FP") && pedido);
   if (aFactura) {
     if (a_.LetraDestino.empty()) a_.LetraDestino = "A";
     s.OrdenInsumos = orden(true);
@@ -253,7 +252,8 @@ void CargaEnCurso::CargaServicios() {
     for (const auto& [col, nombre] :
          {std::pair<int, const char*>{ColServicios::Prioridad, "Prioridad"},
           {ColServicios::Usuario, "Usuario"}})
-      g.SetTextMatrix(r, col, T(Variant(static_cast<double>(gUtil().TextoALargo(l.Texto(nombre))))));
+      g.SetTextMatrix(r, col,
+                      T(Variant(static_cast<double>(gUtil().TextoALargo(l.Texto(nombre))))));
     for (const auto& [col, nombre] :
          {std::pair<int, const char*>{ColServicios::FhPresentacion, "FHPRESENTACION"},
           {ColServicios::FhEmision, "FhEmision"},
@@ -342,8 +342,8 @@ void CargaEnCurso::CargaArticulos() {
   if (limiteAlcanzado) {
     if (d_.NPP_Cliente.empty())
       throw RechazoCarga("El comprobante tiene " + std::to_string(total) +
-                         " líneas de artículos y el formulario impreso de " + a_.CpteDestino +
-                         " " + a_.LetraDestino + " admite " + std::to_string(LimiteLineas) +
+                         " líneas de artículos y el formulario impreso de " + a_.CpteDestino + " " +
+                         a_.LetraDestino + " admite " + std::to_string(LimiteLineas) +
                          ". No se carga.");
     prompt.MsgBox("Se cargaron las primeras " + std::to_string(LimiteLineas) +
                       " líneas del pedido: es lo que admite una hoja.",

@@ -110,8 +110,10 @@ FrmBilletes::FrmBilletes(const Contexto& ctx, const Servicios& srv)
                      .SetLocked(true)
                      .SetTabStop(false)
                      .SetContainer(nombre);
-    if (desde == 0) t.SetForeColor(kVerde).SetBackColor(color::Negro).SetFontSize(12);
-    else t.SetEnabled(false);
+    if (desde == 0)
+      t.SetForeColor(kVerde).SetBackColor(color::Negro).SetFontSize(12);
+    else
+      t.SetEnabled(false);
   };
   construyeMarco("FrmBillete", 0, "Total Efectivo :   ", "TxtTotal");
   construyeMarco("Frame1", kVisibles, "Total Efectivo para cambio:   ", "Text1");
@@ -123,8 +125,12 @@ FrmBilletes::FrmBilletes(const Contexto& ctx, const Servicios& srv)
       .SetCaption("&Anterior")
       .SetContainer("SSTab1", 1);
 
-  Agrega(TipoControl::Label, "LblUsuario", 120, 4290, 3500, 255).SetCaption("USUARIO").SetFontBold(true);
-  Agrega(TipoControl::Label, "LblFechaHora", 3800, 4290, 3700, 255).SetCaption("00:00").SetAlignment(1);
+  Agrega(TipoControl::Label, "LblUsuario", 120, 4290, 3500, 255)
+      .SetCaption("USUARIO")
+      .SetFontBold(true);
+  Agrega(TipoControl::Label, "LblFechaHora", 3800, 4290, 3700, 255)
+      .SetCaption("00:00")
+      .SetAlignment(1);
   Control& barra = Agrega(TipoControl::StatusBar, "sbStatusBar", 0, 4560, 7710, 300);
   for (const char* clave : {"VERSION", "SERVER", "BASEDEDATOS", "USUARIO", "CAJA", "MENSAJE"}) {
     PanelEstado p;
@@ -273,7 +279,8 @@ void FrmBilletes::CargarArqueo() {
   lista.ColumnHeaders().clear();
   for (const char* c : {"Cuenta", "Descripcion", "Cantidad"}) lista.AgregaColumna({c, 2500, 0});
   lista.ListItems().clear();
-  for (const CuentaArqueo& c : cuentas) lista.ListItems().push_back({c.cuenta, {c.descripcion, c.importe}, "", false});
+  for (const CuentaArqueo& c : cuentas)
+    lista.ListItems().push_back({c.cuenta, {c.descripcion, c.importe}, "", false});
   lista.Refresh();
 }
 
@@ -328,8 +335,8 @@ bool FrmBilletes::GrabaBilletes(const std::string& cuenta) {
 }
 
 void FrmBilletes::Totaliza() {
-  Ctrl("TxtTotal").SetText(
-      ModGlobal::FmtMoneda(ArqueoCaja::Total(Pares()).Texto(), Variant(-1), false));
+  Ctrl("TxtTotal")
+      .SetText(ModGlobal::FmtMoneda(ArqueoCaja::Total(Pares()).Texto(), Variant(-1), false));
 }
 
 void FrmBilletes::CargarCierreCaja() {
@@ -342,9 +349,9 @@ void FrmBilletes::CargarCierreCaja() {
     Ctrl("TxtBilletes", static_cast<int>(i)).SetText(denominaciones[i]);
   for (int j = 0; j < kPares; ++j) {
     const TipoImporte d = gUtil().TextoAMoneda(Ctrl("TxtBilletes", j).Text());
-    Ctrl("TxtCantidad", j).SetText(arqueo_.IdCierre() != 0
-                                       ? arqueo_.ObtieneCambio(d, "")
-                                       : ModGlobal::Cfg("Cantidad_" + std::to_string(j)));
+    Ctrl("TxtCantidad", j)
+        .SetText(arqueo_.IdCierre() != 0 ? arqueo_.ObtieneCambio(d, "")
+                                         : ModGlobal::Cfg("Cantidad_" + std::to_string(j)));
   }
   Totaliza();
 }
@@ -439,7 +446,8 @@ void FrmBilletes::Acepta() {
       break;
     }
     for (const ParConteo& p : Pares())
-      ImporteBilletes += gUtil().TextoAMoneda(p.denominacion).ToDouble() * NumeroInicial(p.cantidad);
+      ImporteBilletes +=
+          gUtil().TextoAMoneda(p.denominacion).ToDouble() * NumeroInicial(p.cantidad);
     Aceptar = true;
     Hide();
     return;

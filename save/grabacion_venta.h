@@ -178,7 +178,7 @@ class GrabacionVenta {
   void Aplicaciones(const Valores& v);                       // lineas.cpp
   // The amount a voucher made from an invoice may apply to it.
   TipoImporte TopeAplicacionFactura(const Valores& v, TipoImporte importe) const;  // lineas.cpp
-  void BonosYNotasPendientes(const Valores& v);              // lineas.cpp
+  void BonosYNotasPendientes(const Valores& v);                                    // lineas.cpp
   AsientoVenta ComponeAsientoVenta(const Valores& v, std::vector<std::string>& lista,
                                    Numerador* numerador, int32_t numeroFijo,
                                    bool reconstruye);  // asiento.cpp
@@ -192,13 +192,13 @@ class GrabacionVenta {
   // What the collection voucher applies (or, for a credit note, what the
   // note applies to its refund): the collected amount up to the total; 0
   // without payments.
-  TipoImporte AplicadoPorCobranza() const;              // cobranza.cpp
-  void ControlesFinales(const Valores& v);              // grabacion_venta.cpp
-  bool Ejecuta(Valores& v, TransaccionGrabacion& t);    // grabacion_venta.cpp
-  void DespuesDelCommit(const Valores& v);              // despues.cpp
-  void ImpresionFiscal(const Valores& v);               // despues.cpp
-  void AnulaPorErrorFiscal(const Valores& v);           // despues.cpp
-  void Impresion(const Valores& v);                     // despues.cpp
+  TipoImporte AplicadoPorCobranza() const;            // cobranza.cpp
+  void ControlesFinales(const Valores& v);            // grabacion_venta.cpp
+  bool Ejecuta(Valores& v, TransaccionGrabacion& t);  // grabacion_venta.cpp
+  void DespuesDelCommit(const Valores& v);            // despues.cpp
+  void ImpresionFiscal(const Valores& v);             // despues.cpp
+  void AnulaPorErrorFiscal(const Valores& v);         // despues.cpp
+  void Impresion(const Valores& v);                   // despues.cpp
 
   // The values every entry row of this save shares.
   ContextoAsientos ContextoDe(const Valores& v) const;

@@ -31,15 +31,16 @@ class ServicioArticulos;
 class ServicioCorreo;
 
 struct Contexto {
-  DB_Dll* db = nullptr;             // the main connection (gDB() in the program)
-  DB_Dll* dbCentral = nullptr;      // the company's central server; nullptr when not configured
-  DB_Dll* dbEstadisticas = nullptr; // the statistics database (FTP settings); nullptr: the main one
-  std::string usuario;              // signed-in user (gUsuarioActual)
-  std::string caja;                 // till of the session, fitted to its column (gCaja)
-  std::string unidadNegocio;        // the user's business unit (gUnidadNegocio)
-  std::string clavePCUsuario;       // "COMPUTER|USER" (gClavePCUsuario)
-  Variant fechaOperativa;           // operating date, text "DD/MM/YYYY" (gFechaOperativa)
-  std::string carpetaPrograma;      // the program folder (settings file, logs, prints)
+  DB_Dll* db = nullptr;         // the main connection (gDB() in the program)
+  DB_Dll* dbCentral = nullptr;  // the company's central server; nullptr when not configured
+  DB_Dll* dbEstadisticas =
+      nullptr;                  // the statistics database (FTP settings); nullptr: the main one
+  std::string usuario;          // signed-in user (gUsuarioActual)
+  std::string caja;             // till of the session, fitted to its column (gCaja)
+  std::string unidadNegocio;    // the user's business unit (gUnidadNegocio)
+  std::string clavePCUsuario;   // "COMPUTER|USER" (gClavePCUsuario)
+  Variant fechaOperativa;       // operating date, text "DD/MM/YYYY" (gFechaOperativa)
+  std::string carpetaPrograma;  // the program folder (settings file, logs, prints)
 
   // The shop's settings read at sign-in that the loads of stored vouchers
   // use: the account box's placeholder titles (gTituloClientes,
@@ -56,22 +57,25 @@ struct Contexto {
 
   // The main connection; throws when the context has none.
   DB_Dll& Db() const {
-    if (db == nullptr) throw ErrorEjecucion(91, "El contexto de la sesión no tiene conexión.", "Contexto");
+    if (db == nullptr)
+      throw ErrorEjecucion(91, "El contexto de la sesión no tiene conexión.", "Contexto");
     return *db;
   }
 };
 
 struct Servicios {
-  Prompter* prompt = nullptr;      // every operator prompt (Prompt() in the program)
-  ClsReportes* reportes = nullptr; // the report engine (gReportes())
+  Prompter* prompt = nullptr;        // every operator prompt (Prompt() in the program)
+  ClsReportes* reportes = nullptr;   // the report engine (gReportes())
   ServicioCorreo* correo = nullptr;  // mails a stored voucher (sales/servicio_correo.h)
-  ServicioArticulos* articulos = nullptr;  // the article upkeep and data sheet (session/servicio_articulos.h)
+  ServicioArticulos* articulos =
+      nullptr;  // the article upkeep and data sheet (session/servicio_articulos.h)
 
   // The service `s`, or an error naming `nombre` when main installed none.
   template <class T>
   static T& Requiere(T* s, const char* nombre) {
     if (s == nullptr)
-      throw ErrorEjecucion(91, std::string("Falta el servicio ") + nombre + " en la sesión.", "Servicios");
+      throw ErrorEjecucion(91, std::string("Falta el servicio ") + nombre + " en la sesión.",
+                           "Servicios");
     return *s;
   }
 };

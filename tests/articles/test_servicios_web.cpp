@@ -50,14 +50,15 @@ TEST_F(ServiciosWeb, BaseMaestra) {
     Estado estado;
   };
   const Caso casos[] = {
-      {"999", Estado::NoExiste},      {"nulo", Estado::NoExiste},       {"roto", Estado::NoExiste},
+      {"999", Estado::NoExiste},      {"nulo", Estado::NoExiste},      {"roto", Estado::NoExiste},
       {"error", Estado::SinConexion}, {"cortar", Estado::SinConexion}, {"a/b", Estado::NoExiste},
       {"", Estado::SinCodigo},
   };
   for (const auto& c : casos) {
     m = ConsultaBaseMaestra(cliente, sim.UrlArticulos(), c.codigo);
     EXPECT_EQ(m.estado, c.estado) << c.codigo;
-    EXPECT_EQ(m.descripcion, c.estado == Estado::Encontrado ? m.descripcion : std::string()) << c.codigo;
+    EXPECT_EQ(m.descripcion, c.estado == Estado::Encontrado ? m.descripcion : std::string())
+        << c.codigo;
   }
   EXPECT_EQ(ConsultaBaseMaestra(cliente, "   ", "1").estado, Estado::NoConfigurada);
   EXPECT_EQ(ClienteWebArticulos::CodificaUrl("a/b ..?&=%"), "a%2Fb%20..%3F%26%3D%25");
@@ -66,13 +67,15 @@ TEST_F(ServiciosWeb, BaseMaestra) {
 TEST_F(ServiciosWeb, LentoEsSinConexionDentroDelPlazo) {
   const auto inicio = std::chrono::steady_clock::now();
   auto m = ConsultaBaseMaestra(cliente, sim.UrlArticulos(), "lento");
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - inicio);
   EXPECT_EQ(m.estado, Estado::SinConexion);
   EXPECT_EQ(m.descripcion, "");
   EXPECT_LT(ms.count(), 8000) << "the client waited for the answer";
   // Nobody listening.
   sim.Detener();
-  EXPECT_EQ(ConsultaBaseMaestra(cliente, sim.UrlArticulos(), "7790001000012").estado, Estado::SinConexion);
+  EXPECT_EQ(ConsultaBaseMaestra(cliente, sim.UrlArticulos(), "7790001000012").estado,
+            Estado::SinConexion);
 }
 
 TEST_F(ServiciosWeb, ImagenPorCodigoDeBarras) {

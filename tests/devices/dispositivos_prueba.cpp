@@ -138,7 +138,8 @@ std::string SimuladorBalanza::LeeLinea() {
 
 std::string SimuladorBalanza::Orden(const std::string& orden) {
   const std::string linea = orden + "\n";
-  if (::write(entrada_, linea.data(), linea.size()) != static_cast<ssize_t>(linea.size())) return {};
+  if (::write(entrada_, linea.data(), linea.size()) != static_cast<ssize_t>(linea.size()))
+    return {};
   return LeeLinea();
 }
 

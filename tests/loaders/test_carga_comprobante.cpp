@@ -25,22 +25,37 @@ namespace O = ColOtrosConceptos;
 class Cargador : public CargaPrueba {};
 
 TEST_F(Cargador, UnaFacturaEnOtraMonedaConTareasLotesYConceptosLlenaCadaCelda) {
-  ArticuloMaestro("T1", {{"UsaLote", "1"}, {"Perecedero", "1"}, {"CodigoBarra", "'779001'"},
+  ArticuloMaestro("T1", {{"UsaLote", "1"},
+                         {"Perecedero", "1"},
+                         {"CodigoBarra", "'779001'"},
                          {"CuentaContable", "'4.1.1'"}});
   ArticuloMaestro("T2", {{"TasaIVA", "0"}});
   Cabecera("FC", "000100000042B", {{"Cotizacion", "40"}, {"IdReparto", "0"}});
   Articulo("FC", "000100000042B", "T1", 3, 12.1, 10,
-           {{"Costo", "8"}, {"Nro_Lote", "'|L1|L2|'"}, {"Nro_Serie", "'|1|2|'"},
-            {"IdOrigen", "'AR'"}, {"Impuestos", "0.25"}, {"ITC", "0"}, {"IdLista", "'1'"},
-            {"PorcDto", "' 5 '"}, {"CantidadUD", "3"}});
+           {{"Costo", "8"},
+            {"Nro_Lote", "'|L1|L2|'"},
+            {"Nro_Serie", "'|1|2|'"},
+            {"IdOrigen", "'AR'"},
+            {"Impuestos", "0.25"},
+            {"ITC", "0"},
+            {"IdLista", "'1'"},
+            {"PorcDto", "' 5 '"},
+            {"CantidadUD", "3"}});
   Articulo("FC", "000100000042B", "T2", 1, 5, 5, {{"AlicIVA", "10.5"}});
-  Inserta("V_MV_CPTETAREAS", {{"TC", "'FC'"}, {"IdComprobante", "'000100000042B'"},
-                              {"IdTarea", "'T01'"}, {"Descripcion", "'INSTALACION'"},
-                              {"Horas", "90"}, {"ValorHora", "100"}, {"ValorHora_S_IVA", "82.6446"},
+  Inserta("V_MV_CPTETAREAS", {{"TC", "'FC'"},
+                              {"IdComprobante", "'000100000042B'"},
+                              {"IdTarea", "'T01'"},
+                              {"Descripcion", "'INSTALACION'"},
+                              {"Horas", "90"},
+                              {"ValorHora", "100"},
+                              {"ValorHora_S_IVA", "82.6446"},
                               {"Total", "150"}});
-  Inserta("V_MV_CPTE_OBSERV", {{"TC", "'FC'"}, {"IdComprobante", "'000100000042B'"},
-                               {"Tipo_Obs", "'OC'"}, {"Observacion", "'1.1.1 FLETE'"},
-                               {"Importe", "2.5"}, {"Importe_S_IVA", "2"}});
+  Inserta("V_MV_CPTE_OBSERV", {{"TC", "'FC'"},
+                               {"IdComprobante", "'000100000042B'"},
+                               {"Tipo_Obs", "'OC'"},
+                               {"Observacion", "'1.1.1 FLETE'"},
+                               {"Importe", "2.5"},
+                               {"Importe_S_IVA", "2"}});
   Inserta("MA_CUENTAS", {{"CODIGO", "'1.1.1'"}, {"DESCRIPCION", "'CAJA'"}, {"TITULO", "0"}});
   Ajuste("PreciosFinales", "NO");
 
@@ -117,11 +132,11 @@ TEST_F(Cargador, UnaFacturaEnOtraMonedaConTareasLotesYConceptosLlenaCadaCelda) {
 struct CasoCantidad {
   const char* nombre;
   const char* tc;
-  const char* reparto;  // header IdReparto ("NULL" for none)
-  std::vector<double> lineas;          // quantities of article P1, one line each
-  double aplicado;                     // applied by a later voucher (view)
-  double entregado;                    // delivered by stock rows (consolidated)
-  std::vector<double> esperadas;       // column 7 of each loaded line
+  const char* reparto;            // header IdReparto ("NULL" for none)
+  std::vector<double> lineas;     // quantities of article P1, one line each
+  double aplicado;                // applied by a later voucher (view)
+  double entregado;               // delivered by stock rows (consolidated)
+  std::vector<double> esperadas;  // column 7 of each loaded line
 };
 
 class CantidadesPendientes : public CargaPrueba,
@@ -134,13 +149,17 @@ TEST_P(CantidadesPendientes, LaCantidadDeCadaLineaEsLaQueQuedaPendiente) {
   Cabecera(k.tc, id, {{"IdReparto", k.reparto}});
   for (double q : k.lineas) Articulo(k.tc, id, "P1", q, 10, 10);
   if (k.aplicado != 0) {
-    Cabecera("RM", "000100000078X", {{"TCORIGEN", L(std::string(k.tc))}, {"COMPROBANTEORIGEN", L(id)}});
+    Cabecera("RM", "000100000078X",
+             {{"TCORIGEN", L(std::string(k.tc))}, {"COMPROBANTEORIGEN", L(id)}});
     Articulo("RM", "000100000078X", "P1", k.aplicado, 10, 10);
   }
   if (k.entregado != 0)
-    Inserta("V_MV_STOCK", {{"TC", "'RM'"}, {"IDCOMPROBANTE", "'000100000079X'"},
-                           {"IDARTICULO", "'P1'"}, {"CANTIDAD", L(-k.entregado)},
-                           {"TC_ORIGEN", L(std::string(k.tc))}, {"IDCOMPROBANTE_ORIGEN", L(id)}});
+    Inserta("V_MV_STOCK", {{"TC", "'RM'"},
+                           {"IDCOMPROBANTE", "'000100000079X'"},
+                           {"IDARTICULO", "'P1'"},
+                           {"CANTIDAD", L(-k.entregado)},
+                           {"TC_ORIGEN", L(std::string(k.tc))},
+                           {"IDCOMPROBANTE_ORIGEN", L(id)}});
   FrmMvTrakos f;
   f.Show(false);
   ASSERT_TRUE(Carga(f, De(k.tc, id)).has_value()) << PrompterGuion::Describe(operador.Ultimo());
@@ -169,15 +188,15 @@ INSTANTIATE_TEST_SUITE_P(
 // Prices by the customer's letter, final prices and conversion.
 struct CasoPrecio {
   const char* nombre;
-  const char* condicion;   // customer's VAT condition
-  bool finales;            // "PreciosFinales"
-  bool convierte;          // with the header's rate of 350
+  const char* condicion;  // customer's VAT condition
+  bool finales;           // "PreciosFinales"
+  bool convierte;         // with the header's rate of 350
   double importe, sinIva, impuestos;
-  const char* lista;       // "NULL" or a list
+  const char* lista;  // "NULL" or a list
   double total, totalFinal, cantidad;
-  double col14;            // unit price shown
-  double col27;            // price with VAT (-1: not written)
-  double col15;            // line amount
+  double col14;  // unit price shown
+  double col27;  // price with VAT (-1: not written)
+  double col15;  // line amount
 };
 
 class Precios : public CargaPrueba, public ::testing::WithParamInterface<CasoPrecio> {};
@@ -186,10 +205,12 @@ TEST_P(Precios, ElPrecioDeLaLineaSigueLaLetraYLosPreciosFinales) {
   const CasoPrecio& k = GetParam();
   Ajuste("PreciosFinales", k.finales ? "SI" : "NO");
   ArticuloMaestro("Q1");
-  Cabecera("PR", "000100000090A", {{"CondicionIva", L(std::string(k.condicion))},
-                                   {"Cotizacion", "350"}});
+  Cabecera("PR", "000100000090A",
+           {{"CondicionIva", L(std::string(k.condicion))}, {"Cotizacion", "350"}});
   Articulo("PR", "000100000090A", "Q1", k.cantidad, k.importe, k.sinIva,
-           {{"Impuestos", L(k.impuestos)}, {"IdLista", k.lista}, {"Total", L(k.total)},
+           {{"Impuestos", L(k.impuestos)},
+            {"IdLista", k.lista},
+            {"Total", L(k.total)},
             {"TotalFinal", L(k.totalFinal)}});
   FrmMvTrakos f;
   f.Show(false);
@@ -212,14 +233,20 @@ TEST_P(Precios, ElPrecioDeLaLineaSigueLaLetraYLosPreciosFinales) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tabla, Precios,
-    ::testing::Values(
-        CasoPrecio{"InscriptoSinVolverAPonerIva", "1", false, false, 121, 100, 0, "NULL", 121, 121, 1, 100, -1, 121},
-        CasoPrecio{"InscriptoConPreciosFinales", "1", true, false, 121, 100, 0, "NULL", 121, 121, 1, 121, -1, 121},
-        CasoPrecio{"ConsumidorFinalLetraB", "4", false, false, 121, 100, 0, "NULL", 121, 121, 1, 121, 121, 121},
-        CasoPrecio{"LetraBConImpuestosInternos", "4", true, false, 121, 100, 5, "NULL", 121, 121, 1, 121, 116, 121},
-        CasoPrecio{"ConversionDeMoneda", "4", false, true, 2, 2, 0, "NULL", 2, 2, 1, 700, 700, 700},
-        CasoPrecio{"FinalesSinListaPrecioIgualTotal", "4", true, false, 100, 100, 0, "NULL", 200, 242, 2, 121, 100, 242},
-        CasoPrecio{"FinalesConListaSinIva", "4", true, false, 100, 100, 0, "'1'", 200, 242, 2, 121, 100, 242}),
+    ::testing::Values(CasoPrecio{"InscriptoSinVolverAPonerIva", "1", false, false, 121, 100, 0,
+                                 "NULL", 121, 121, 1, 100, -1, 121},
+                      CasoPrecio{"InscriptoConPreciosFinales", "1", true, false, 121, 100, 0,
+                                 "NULL", 121, 121, 1, 121, -1, 121},
+                      CasoPrecio{"ConsumidorFinalLetraB", "4", false, false, 121, 100, 0, "NULL",
+                                 121, 121, 1, 121, 121, 121},
+                      CasoPrecio{"LetraBConImpuestosInternos", "4", true, false, 121, 100, 5,
+                                 "NULL", 121, 121, 1, 121, 116, 121},
+                      CasoPrecio{"ConversionDeMoneda", "4", false, true, 2, 2, 0, "NULL", 2, 2, 1,
+                                 700, 700, 700},
+                      CasoPrecio{"FinalesSinListaPrecioIgualTotal", "4", true, false, 100, 100, 0,
+                                 "NULL", 200, 242, 2, 121, 100, 242},
+                      CasoPrecio{"FinalesConListaSinIva", "4", true, false, 100, 100, 0, "'1'", 200,
+                                 242, 2, 121, 100, 242}),
     [](const auto& i) { return std::string(i.param.nombre); });
 
 // Bad input: a clear message and the screen as it was.
@@ -245,8 +272,12 @@ TEST_P(EntradaMala, DejaLaPantallaComoEstabaYLoDice) {
     Articulo("FC", id, "B1", 1, 10, 10);
     Inserta("TA_CONFIG_IMP_CPTE", {{"TC", "'FC'"}, {"LETRA", "'B'"}, {"CANTLINEAS", "1"}});
   }
-  Inserta("V_MV_CPTETAREAS", {{"TC", "'FC'"}, {"IdComprobante", L(id)}, {"IdTarea", "'T1'"},
-                              {"Horas", "60"}, {"ValorHora", "1"}, {"ValorHora_S_IVA", "1"},
+  Inserta("V_MV_CPTETAREAS", {{"TC", "'FC'"},
+                              {"IdComprobante", L(id)},
+                              {"IdTarea", "'T1'"},
+                              {"Horas", "60"},
+                              {"ValorHora", "1"},
+                              {"ValorHora_S_IVA", "1"},
                               {"Total", "1"}});
 
   FrmMvTrakos f;
@@ -265,8 +296,7 @@ TEST_P(EntradaMala, DejaLaPantallaComoEstabaYLoDice) {
   }
   operador.Responde(msg::OK, k.fragmento);
   CargaComprobante carga(ctx, srv);
-  EXPECT_FALSE(carga.AsignarDatosComprobante(
-                        a, {f.Grid("MSFlexGrid1"), g, f.Grid("MSFlexGrid3")})
+  EXPECT_FALSE(carga.AsignarDatosComprobante(a, {f.Grid("MSFlexGrid1"), g, f.Grid("MSFlexGrid3")})
                    .has_value());
   EXPECT_NE(operador.Ultimo().texto.find(k.fragmento), std::string::npos)
       << PrompterGuion::Describe(operador.Ultimo());
@@ -277,16 +307,15 @@ TEST_P(EntradaMala, DejaLaPantallaComoEstabaYLoDice) {
   EXPECT_TRUE(f.Grid("MSFlexGrid1").TextMatrix(1, S::IdTarea).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tabla, EntradaMala,
-    ::testing::Values(CasoMalo{"ArticuloQueYaNoExiste", "NOESTA"},
-                      CasoMalo{"CantidadNula", "no tiene cantidad"},
-                      CasoMalo{"PrecioNulo", "no tiene precio"},
-                      CasoMalo{"AlicuotaNula", "no tiene alícuota"},
-                      CasoMalo{"CotizacionCero", "no tiene cotización"},
-                      CasoMalo{"MasLineasQueElFormulario", "admite 1"},
-                      CasoMalo{"OtroTipo", "es de tipo FC, no RM"}),
-    [](const auto& i) { return std::string(i.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(Tabla, EntradaMala,
+                         ::testing::Values(CasoMalo{"ArticuloQueYaNoExiste", "NOESTA"},
+                                           CasoMalo{"CantidadNula", "no tiene cantidad"},
+                                           CasoMalo{"PrecioNulo", "no tiene precio"},
+                                           CasoMalo{"AlicuotaNula", "no tiene alícuota"},
+                                           CasoMalo{"CotizacionCero", "no tiene cotización"},
+                                           CasoMalo{"MasLineasQueElFormulario", "admite 1"},
+                                           CasoMalo{"OtroTipo", "es de tipo FC, no RM"}),
+                         [](const auto& i) { return std::string(i.param.nombre); });
 
 TEST_F(Cargador, LaLetraDelPrecioConIvaSigueLaFechaOperativa) {
   Ajuste("PreciosFinales", "NO");
@@ -377,8 +406,8 @@ TEST_F(Cargador, ElPedidoGuardadoEn9999SeCorrigeEnUnaTransaccionConSuDescuento) 
   f.Show(false);
   ASSERT_TRUE(Carga(f, De("NP", "999900000001X")).has_value());
   const auto fila = [&](int sec, const char* col) {
-    return Valor(std::string("SELECT ") + col + " FROM V_MV_CPTEINSUMOS WHERE Secuencia = " +
-                 std::to_string(sec))
+    return Valor(std::string("SELECT ") + col +
+                 " FROM V_MV_CPTEINSUMOS WHERE Secuencia = " + std::to_string(sec))
         .ComoDoble();
   };
   EXPECT_DOUBLE_EQ(fila(1, "Impuestos"), 5);
@@ -397,10 +426,27 @@ TEST_F(Cargador, LasLineasDeMaderaIgualesSeJuntanSumandoTotalesYLotes) {
   gMaderera = ctx.maderera = true;
   ArticuloMaestro("M1", {{"PIDEMEDIDAS", "'SI'"}});
   Cabecera("RM", "000100000031R");
-  Articulo("RM", "000100000031R", "M1", 3, 10, 10, {{"Nro_Lote", "'|A|'"}, {"Espesor", "2"}, {"Ancho", "4"}, {"UD_PR", "'P2'"}, {"IMPORTE_UD", "1.5"}, {"Total", "30"}});
-  Articulo("RM", "000100000031R", "M1", 1, 14, 14, {{"Nro_Lote", "'|B|'"}, {"Espesor", "2"}, {"Ancho", "4"}, {"UD_PR", "'P2'"}, {"IMPORTE_UD", "1.5"}, {"Total", "14"}});
+  Articulo("RM", "000100000031R", "M1", 3, 10, 10,
+           {{"Nro_Lote", "'|A|'"},
+            {"Espesor", "2"},
+            {"Ancho", "4"},
+            {"UD_PR", "'P2'"},
+            {"IMPORTE_UD", "1.5"},
+            {"Total", "30"}});
+  Articulo("RM", "000100000031R", "M1", 1, 14, 14,
+           {{"Nro_Lote", "'|B|'"},
+            {"Espesor", "2"},
+            {"Ancho", "4"},
+            {"UD_PR", "'P2'"},
+            {"IMPORTE_UD", "1.5"},
+            {"Total", "14"}});
   // Quantities that cancel out stay apart.
-  Articulo("RM", "000100000031R", "M1", -4, 11, 11, {{"Espesor", "2"}, {"Ancho", "4"}, {"UD_PR", "'P2'"}, {"IMPORTE_UD", "1.5"}, {"Total", "-44"}});
+  Articulo("RM", "000100000031R", "M1", -4, 11, 11,
+           {{"Espesor", "2"},
+            {"Ancho", "4"},
+            {"UD_PR", "'P2'"},
+            {"IMPORTE_UD", "1.5"},
+            {"Total", "-44"}});
   FrmMvTrakos f;
   f.Show(false);
   const bool cargado = Carga(f, De("RM", "000100000031R")).has_value();

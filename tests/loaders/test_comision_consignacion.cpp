@@ -26,9 +26,9 @@ class Comision : public CargaPrueba {
     f.Campo("CUENTA").SetText("C0000");
     Grilla& g = f.Grid("MSFlexGrid2");
     const std::pair<int, std::string> celdas[] = {
-        {A::IdArticulo, "1001"}, {A::Descripcion, "ARTICULO"}, {A::IdUnidad, "UN"},
-        {A::Cantidad, "10"},     {A::CantidadUD, "1"},         {A::Importe, "100"},
-        {A::Importe_S_IVA, "100"}, {A::AlicIVA, "21"},         {A::Exento, "0"}};
+        {A::IdArticulo, "1001"},   {A::Descripcion, "ARTICULO"}, {A::IdUnidad, "UN"},
+        {A::Cantidad, "10"},       {A::CantidadUD, "1"},         {A::Importe, "100"},
+        {A::Importe_S_IVA, "100"}, {A::AlicIVA, "21"},           {A::Exento, "0"}};
     for (const auto& [c, v] : celdas) g.SetTextMatrix(1, c, v);
   }
   static double Base(const std::string& texto, const std::string& etiqueta) {
@@ -68,7 +68,8 @@ TEST_F(Comision, UnClienteSinPorcentajeDejaLaComisionEnCero) {
   FrmMvTrakos f;
   f.Show(false);
   Prepara(f, 0);
-  ConectaCargaComprobantes(f, [] { return ContextoDeLaSesion(); }, srv);
+  ConectaCargaComprobantes(
+      f, [] { return ContextoDeLaSesion(); }, srv);
   f.Ctrl("cmdRecalComision").Click();
   const Grilla& o = f.Grid("MSFlexGrid3");
   ASSERT_EQ(o.Rows(), 5);
