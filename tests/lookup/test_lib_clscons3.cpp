@@ -33,7 +33,10 @@ class ClaseConsultas : public PruebaConsultas {
 TEST_F(ClaseConsultas, CondicionDelLlamadorYLimiteDeFilas) {
   struct {
     std::string where, queda;
-  } casos[] = {{"CODIGO = 'A'", " (CODIGO = 'A') "}, {"(X = 1)", "(X = 1)"}, {"A", "A"}, {" (X = 1)", " ( (X = 1)) "}};
+  } casos[] = {{"CODIGO = 'A'", " (CODIGO = 'A') "},
+               {"(X = 1)", "(X = 1)"},
+               {"A", "A"},
+               {" (X = 1)", " ( (X = 1)) "}};
   for (const auto& c : casos) {
     Arma("VT_CLIENTES", c.where);
     EXPECT_EQ(ultimoWhere, c.queda) << c.where;
@@ -41,7 +44,8 @@ TEST_F(ClaseConsultas, CondicionDelLlamadorYLimiteDeFilas) {
   struct {
     const char* valor;
     int limite;
-  } limites[] = {{"", 1000}, {"0", 1000}, {"abc", 1000}, {"250", 250}, {"12.5", 12}, {"13.5", 14}, {" 3 0", 30}};
+  } limites[] = {{"", 1000},   {"0", 1000},  {"abc", 1000}, {"250", 250},
+                 {"12.5", 12}, {"13.5", 14}, {" 3 0", 30}};
   for (const auto& l : limites) {
     Configura("TopConsArt", l.valor);
     EXPECT_EQ(Lib_ClsCons3::Limite(), l.limite) << l.valor;
@@ -51,37 +55,48 @@ TEST_F(ClaseConsultas, CondicionDelLlamadorYLimiteDeFilas) {
 TEST_F(ClaseConsultas, SentenciasDesdeLaMascara) {
   Configura("TopConsArt", "");
   EXPECT_EQ(Arma("V_MA_ARTICULOS"),
-            "SELECT TOP 1000 DESCRIPCION,IDARTICULO FROM VT_MA_ARTICULOS  with(nolock)  WHERE SUSPENDIDO = 0 ORDER BY "
+            "SELECT TOP 1000 DESCRIPCION,IDARTICULO FROM VT_MA_ARTICULOS  with(nolock)  WHERE "
+            "SUSPENDIDO = 0 ORDER BY "
             "DESCRIPCION");
   EXPECT_EQ(ultimoCampo, "DESCRIPCION");
   EXPECT_EQ(Arma("VT_CLIENTES", "CODIGO LIKE 'A%'"),
-            "SELECT TOP 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES  with(nolock)  WHERE  (CODIGO LIKE 'A%')  "
+            "SELECT TOP 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES  with(nolock)  WHERE  "
+            "(CODIGO LIKE 'A%')  "
             "ORDER BY RAZON_SOCIAL");
   EXPECT_EQ(Arma("vt_proveedores"),
-            "SELECT TOP 1000 RAZON_SOCIAL,CODIGO FROM VT_PROVEEDORES  with(nolock)  WHERE Dada_De_Baja = 0 ORDER BY "
+            "SELECT TOP 1000 RAZON_SOCIAL,CODIGO FROM VT_PROVEEDORES  with(nolock)  WHERE "
+            "Dada_De_Baja = 0 ORDER BY "
             "RAZON_SOCIAL");
-  EXPECT_EQ(Arma("v_ta_tareas"),
-            "SELECT TOP 1000 Descripcion,IdTarea FROM V_TA_Tareas  with(nolock)  ORDER BY Descripcion");
+  EXPECT_EQ(
+      Arma("v_ta_tareas"),
+      "SELECT TOP 1000 Descripcion,IdTarea FROM V_TA_Tareas  with(nolock)  ORDER BY Descripcion");
   // A mask of one column needs the caller's search column.
-  ASSERT_TRUE(RegMascaraConsulta::Agrega(gConsultas().gRutaMascaraConsultas, {{"UNO", "T_UNA", "|SOLA|", ""}}));
+  ASSERT_TRUE(RegMascaraConsulta::Agrega(gConsultas().gRutaMascaraConsultas,
+                                         {{"UNO", "T_UNA", "|SOLA|", ""}}));
   EXPECT_EQ(Arma("T_UNA"), "<mensaje>");
-  EXPECT_EQ(Arma("T_UNA", {}, "SOLA"), "SELECT TOP 1000 SOLA FROM T_UNA  with(nolock)  ORDER BY SOLA");
+  EXPECT_EQ(Arma("T_UNA", {}, "SOLA"),
+            "SELECT TOP 1000 SOLA FROM T_UNA  with(nolock)  ORDER BY SOLA");
 }
 
 TEST_F(ClaseConsultas, ComposicionDesdeLasColumnas) {
-  Ejecutar("CREATE TABLE T_RUBROS (IDRUBRO VARCHAR(4) COLLATE NOCASE, DESCRIPCION VARCHAR(50) COLLATE NOCASE, "
-           "FECHAHORA_GRABACION DATETIME, ACTIVO INT)");
+  Ejecutar(
+      "CREATE TABLE T_RUBROS (IDRUBRO VARCHAR(4) COLLATE NOCASE, DESCRIPCION VARCHAR(50) COLLATE "
+      "NOCASE, "
+      "FECHAHORA_GRABACION DATETIME, ACTIVO INT)");
   // The schema's table of mutual-aid items, replaced by one of two columns.
   Ejecutar("DROP TABLE v_mv_mutuales");
   Ejecutar("CREATE TABLE v_mv_mutuales (NOMBRE VARCHAR(50) COLLATE NOCASE, ID INT)");
-  EXPECT_EQ(Arma("T_RUBROS"), "SELECT TOP 1000 IDRUBRO,DESCRIPCION,ACTIVO FROM T_RUBROS  ORDER BY DESCRIPCION");
+  EXPECT_EQ(Arma("T_RUBROS"),
+            "SELECT TOP 1000 IDRUBRO,DESCRIPCION,ACTIVO FROM T_RUBROS  ORDER BY DESCRIPCION");
   EXPECT_EQ(Arma("T_RUBROS", "ACTIVO = 1"),
-            "SELECT TOP 1000 IDRUBRO,DESCRIPCION,ACTIVO FROM T_RUBROS WHERE   (ACTIVO = 1)  ORDER BY DESCRIPCION");
+            "SELECT TOP 1000 IDRUBRO,DESCRIPCION,ACTIVO FROM T_RUBROS WHERE   (ACTIVO = 1)  ORDER "
+            "BY DESCRIPCION");
   EXPECT_EQ(Arma("v_mv_mutuales"), "SELECT TOP 1000 NOMBRE,ID FROM v_mv_mutuales  ORDER BY ID");
   EXPECT_EQ(Arma("T_RUBROS", "X = 1", {}, "SELECT 1 AS OPCIONAL"), "SELECT 1 AS OPCIONAL");
   gConsultas().gUsarMascarasConsultas = false;
   EXPECT_EQ(Arma("V_TA_DEPOSITO"),
-            "SELECT TOP 1000 Descripcion,IdDeposito,UnidadNegocio FROM V_TA_DEPOSITO  ORDER BY IDDEPOSITO");
+            "SELECT TOP 1000 Descripcion,IdDeposito,UnidadNegocio FROM V_TA_DEPOSITO  ORDER BY "
+            "IDDEPOSITO");
   // Statements: the article table becomes its view; a name holding "select" is a statement.
   EXPECT_EQ(Arma("SELECT * FROM V_MA_ARTICULOS", "SUSPENDIDO = 0"),
             "SELECT * FROM VT_MA_ARTICULOS WHERE  (SUSPENDIDO = 0) ");
@@ -147,7 +162,8 @@ TEST_F(ClaseConsultas, ElMensajeDeConfiguracionNoDevuelveLaEleccionAnterior) {
   });
   c.ConsultaSearch("VT_CLIENTES");
   ASSERT_FALSE(c.ValorDevuelto.ComoTexto().empty());
-  ASSERT_TRUE(RegMascaraConsulta::Agrega(c.gRutaMascaraConsultas, {{"UNO", "T_UNA", "|SOLA|", ""}}));
+  ASSERT_TRUE(
+      RegMascaraConsulta::Agrega(c.gRutaMascaraConsultas, {{"UNO", "T_UNA", "|SOLA|", ""}}));
   op.Responde(msg::OK, "Debe configurar la consulta para esta tabla");
   c.ConsultaSearch("T_UNA");
   EXPECT_EQ(op.Ultimo().titulo, "Aviso al operador");
@@ -186,7 +202,8 @@ TEST_F(ClaseConsultas, ArbolDeFamilias) {
     v.Busca("quesos");
     v.Acepta();
   });
-  c.ConsultaSearch("SELECT IDFAMILIA, DESCRIPCION FROM V_TA_FAMILIAS ORDER BY IDFAMILIA ", nullptr, true);
+  c.ConsultaSearch("SELECT IDFAMILIA, DESCRIPCION FROM V_TA_FAMILIAS ORDER BY IDFAMILIA ", nullptr,
+                   true);
   EXPECT_EQ(c.ValorDevuelto.ComoTexto(), "0502");
   ASSERT_TRUE(c.Cantidades.has_value());  // a tree look-up leaves the quantities as they were
   EXPECT_EQ(c.Cantidades->size(), 1u);
@@ -202,7 +219,8 @@ TEST_F(ClaseConsultas, ListasDeOpcionesYArchivo) {
     v.Lista().Selecciona(2);
     v.Acepta();
   });
-  EXPECT_EQ(c.MenuOpciones("CONDICION DE VENTA", {"C O N T A D O ", "C U E N T A   C O R R I E N T E ", "Cancelar"}),
+  EXPECT_EQ(c.MenuOpciones("CONDICION DE VENTA",
+                           {"C O N T A D O ", "C U E N T A   C O R R I E N T E ", "Cancelar"}),
             "C U E N T A   C O R R I E N T E ");
   EXPECT_EQ(filas, 3);
   EXPECT_EQ(ancho, 32 * 120);

@@ -44,7 +44,8 @@ TEST(HorasCruzadas, CuentaLasHorasQueEmpiezanEntreAmbosMomentos) {
 
 TEST(ConteoEnPantalla, TotalYCambioTipeado) {
   gCantidadDecimales = "2";
-  const std::vector<ParConteo> pares = {{"100", "3"}, {"50", ""}, {"0,5", "4"}, {"", "7"}, {"100", "9"}};
+  const std::vector<ParConteo> pares = {
+      {"100", "3"}, {"50", ""}, {"0,5", "4"}, {"", "7"}, {"100", "9"}};
   EXPECT_EQ(ArqueoCaja::Total(pares), TipoImporte(1202));
   EXPECT_EQ(ArqueoCaja::ObtieneCambio2(pares, TipoImporte(100)), "3") << "the lower pair wins";
   EXPECT_EQ(ArqueoCaja::ObtieneCambio2(pares, TipoImporte(50)), "") << "the text as typed";
@@ -52,11 +53,12 @@ TEST(ConteoEnPantalla, TotalYCambioTipeado) {
   const struct {
     const char* piezas;
     bool valida;
-  } casos[] = {{"", true}, {"0", true}, {"12", true}, {" 3 ", true},
+  } casos[] = {{"", true},      {"0", true},   {"12", true}, {" 3 ", true},
                {"tres", false}, {"-2", false}, {"3a", false}};
   for (const auto& c : casos)
     EXPECT_EQ(ArqueoCaja::PiezasInvalidas({{"100", c.piezas}}).has_value(), !c.valida) << c.piezas;
-  EXPECT_FALSE(ArqueoCaja::PiezasInvalidas({{"", "letras"}})) << "a pair without denomination is not stored";
+  EXPECT_FALSE(ArqueoCaja::PiezasInvalidas({{"", "letras"}}))
+      << "a pair without denomination is not stored";
 }
 
 class Arqueo : public prueba::PruebaPagos {
@@ -126,10 +128,12 @@ TEST_F(Arqueo, ElEfectivoContadoSeGuardaYVuelveAlAceptar) {
   // Stored under the day's record: one row per bill of the account.
   const std::string de = "IDCIERRE = " + std::to_string(id) + " AND CUENTAMONEDA = '1101'";
   EXPECT_EQ(Cuenta("V_MV_CIERRECAJA00", de), 7);
-  EXPECT_NEAR(Valor("SELECT SUM(VALOR) FROM V_MV_CIERRECAJA00 WHERE " + de).ComoDoble(), 2350.0, 0.001);
-  EXPECT_NEAR(Valor("SELECT CANTIDAD FROM V_MV_CIERRECAJA00 WHERE " + de + " AND DENOMINACION = 100")
-                  .ComoDoble(),
-              3.0, 0.001);
+  EXPECT_NEAR(Valor("SELECT SUM(VALOR) FROM V_MV_CIERRECAJA00 WHERE " + de).ComoDoble(), 2350.0,
+              0.001);
+  EXPECT_NEAR(
+      Valor("SELECT CANTIDAD FROM V_MV_CIERRECAJA00 WHERE " + de + " AND DENOMINACION = 100")
+          .ComoDoble(),
+      3.0, 0.001);
   // Opened again: the stored count, and the list's amount.
   auto g = Abre();
   EXPECT_EQ(g->IdCierre(), id);
@@ -212,11 +216,12 @@ TEST_F(Arqueo, UnFalloAlGuardarDejaElConteoAnteriorYLoTipeado) {
   {
     SqliteBackend b;
     ASSERT_TRUE(b.Abrir(ParametrosConexion::Leer("Provider=SQLite;Data Source=" + archivo)));
-    ASSERT_EQ(sqlite3_exec(b.Manejador(),
-                           "CREATE TRIGGER falla_prueba BEFORE INSERT ON V_MV_CIERRECAJA00 "
-                           "WHEN NEW.DENOMINACION = 50 BEGIN SELECT RAISE(ABORT, 'disco lleno'); END",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(b.Manejador(),
+                     "CREATE TRIGGER falla_prueba BEFORE INSERT ON V_MV_CIERRECAJA00 "
+                     "WHEN NEW.DENOMINACION = 50 BEGIN SELECT RAISE(ABORT, 'disco lleno'); END",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
   }
   auto g = Abre();
   Piezas(*g, 0, "9");
@@ -247,7 +252,9 @@ TEST_F(Arqueo, CambioInicialConElRegistroDelDiaYNoDosVeces) {
   ASSERT_TRUE(f->GrabaCambio());
   const int32_t id = f->IdCierre();
   EXPECT_EQ(Cuenta("V_MV_CIERRECAJA", "IDCIERRE = " + std::to_string(id)), 1);
-  EXPECT_EQ(Cuenta("V_MV_CIERRECAJA00", "IDCIERRE = " + std::to_string(id) + " AND CUENTAMONEDA = ''"), 4);
+  EXPECT_EQ(
+      Cuenta("V_MV_CIERRECAJA00", "IDCIERRE = " + std::to_string(id) + " AND CUENTAMONEDA = ''"),
+      4);
   EXPECT_EQ(a.ObtieneInicial(TipoImporte(50)), "0") << "another closing id";
   a.FijaIdCierre(id);
   EXPECT_EQ(a.ObtieneInicial(TipoImporte(50)), "6");
@@ -395,11 +402,12 @@ TEST_F(Arqueo, UnCambioQueFallaNoDejaNiRegistroNiFilas) {
   {
     SqliteBackend b;
     ASSERT_TRUE(b.Abrir(ParametrosConexion::Leer("Provider=SQLite;Data Source=" + archivo)));
-    ASSERT_EQ(sqlite3_exec(b.Manejador(),
-                           "CREATE TRIGGER falla_prueba BEFORE INSERT ON V_MV_CIERRECAJA00 "
-                           "WHEN NEW.DENOMINACION = 20 BEGIN SELECT RAISE(ABORT, 'disco lleno'); END",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(b.Manejador(),
+                     "CREATE TRIGGER falla_prueba BEFORE INSERT ON V_MV_CIERRECAJA00 "
+                     "WHEN NEW.DENOMINACION = 20 BEGIN SELECT RAISE(ABORT, 'disco lleno'); END",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
   }
   FrmBilletes f(ctx, srv);
   f.CargarCierreCaja();
@@ -424,8 +432,9 @@ TEST_F(Arqueo, GuiaDeCargaGuardaElConteoDeLaGuia) {
   EXPECT_TRUE(f->Aceptar);
   EXPECT_EQ(f->NroGuia, "G-01");
   EXPECT_EQ(Cuenta("V_MV_CIERRECAJA00", "NROGUIACARGA = 'G-01'"), 24) << "blank pairs included";
-  EXPECT_NEAR(Valor("SELECT SUM(VALOR) FROM V_MV_CIERRECAJA00 WHERE NROGUIACARGA = 'G-01'").ComoDoble(),
-              2000.0, 0.001);
+  EXPECT_NEAR(
+      Valor("SELECT SUM(VALOR) FROM V_MV_CIERRECAJA00 WHERE NROGUIACARGA = 'G-01'").ComoDoble(),
+      2000.0, 0.001);
   EXPECT_EQ(Cuenta("V_MV_CIERRECAJA00", "NROGUIACARGA = 'G-01' AND CUENTAMONEDA <> '1101'"), 0);
   // Opened again in the guide's mode: the guide's count.
   auto g = std::make_unique<FrmBilletes>(ctx, srv);
@@ -456,8 +465,9 @@ TEST_F(Arqueo, LaFechaTipeadaSeControla) {
   FrmBilletes f(ctx, srv);
   Control& caja = f.Ctrl("txtFields", 0);
   Configura("CIERRETRAKOS", "10/03/2026");
-  Ejecutar("INSERT INTO V_MV_COMANDACAB (FECHA, CERRADA, Usuario, FechaHora) VALUES "
-           "('2026-04-01 00:00:00', 1, 'ANA', '2026-04-01 21:00:00')");
+  Ejecutar(
+      "INSERT INTO V_MV_COMANDACAB (FECHA, CERRADA, Usuario, FechaHora) VALUES "
+      "('2026-04-01 00:00:00', 1, 'ANA', '2026-04-01 21:00:00')");
   const struct {
     const char* texto;
     bool acepta;
@@ -484,20 +494,27 @@ TEST_F(Arqueo, LaFechaTipeadaSeControla) {
 }
 
 TEST_F(Arqueo, DatosObligatoriosEscribeLoQueFaltaOSeDetiene) {
-  Ejecutar("DELETE FROM TA_CONFIGURACION WHERE CLAVE IN ('TPV_CAJADESTINO', 'TPV_CUENTADIF', "
-           "'MEDIODEPAGOCONTADO', 'EQU_CYB_CREDITOCAJA')");
+  Ejecutar(
+      "DELETE FROM TA_CONFIGURACION WHERE CLAVE IN ('TPV_CAJADESTINO', 'TPV_CUENTADIF', "
+      "'MEDIODEPAGOCONTADO', 'EQU_CYB_CREDITOCAJA')");
   Ejecutar("DELETE FROM TA_MONEDAS_BILLETE WHERE CUENTA = '1101'");
   ArqueoCaja a(ctx, srv);
   operador.Responde(msg::OK, "diferencias de Balanceo");
   operador.FallaSiInesperado(false);  // the voucher type "CC" may be missing from the demo
   EXPECT_TRUE(a.DatosObligatorios());
   operador.FallaSiInesperado(true);
-  EXPECT_EQ(Valor("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TPV_CAJADESTINO'").ComoTexto(), "1");
-  EXPECT_EQ(Valor("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'MEDIODEPAGOCONTADO'").ComoTexto(), "EF");
-  EXPECT_EQ(Valor("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'EQU_CYB_CREDITOCAJA'").ComoTexto(), "CC");
+  EXPECT_EQ(Valor("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TPV_CAJADESTINO'").ComoTexto(),
+            "1");
+  EXPECT_EQ(
+      Valor("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'MEDIODEPAGOCONTADO'").ComoTexto(),
+      "EF");
+  EXPECT_EQ(
+      Valor("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'EQU_CYB_CREDITOCAJA'").ComoTexto(),
+      "CC");
   EXPECT_EQ(Cuenta("TA_MONEDAS_BILLETE", "CUENTA = '1101'"), 11);
-  EXPECT_NEAR(Valor("SELECT MIN(DENOMINACION) FROM TA_MONEDAS_BILLETE WHERE CUENTA = '1101'").ComoDoble(),
-              0.05, 1e-9);
+  EXPECT_NEAR(
+      Valor("SELECT MIN(DENOMINACION) FROM TA_MONEDAS_BILLETE WHERE CUENTA = '1101'").ComoDoble(),
+      0.05, 1e-9);
   // Once more: nothing added.
   operador.Limpia();
   operador.FallaSiInesperado(false);

@@ -40,9 +40,9 @@ TEST(FechaConBarra, LosDigitosDeUnaFechaSalenConSusBarras) {
     const char* texto;
     int caracter;
     const char* queda;
-  } casos[] = {{"", '1', ""},           {"1", '5', "1"},        {"15", '1', "15/"},
-               {"15/1", '2', "15/1"},   {"15/12", '2', "15/12/"}, {"15/12/2", '0', "15/12/2"},
-               {"15", 8, "15"},         {"15/12", 8, "15/12"}};
+  } casos[] = {{"", '1', ""},         {"1", '5', "1"},          {"15", '1', "15/"},
+               {"15/1", '2', "15/1"}, {"15/12", '2', "15/12/"}, {"15/12/2", '0', "15/12/2"},
+               {"15", 8, "15"},       {"15/12", 8, "15/12"}};
   for (const auto& c : casos) EXPECT_EQ(FechaConBarra(c.texto, c.caracter), c.queda) << c.texto;
   // Typed one character at a time.
   std::string t;
@@ -102,11 +102,12 @@ TEST_F(MovimientosCaja, EgresoGrabaAsientoBalanceadoAplicacionYNumero) {
   EXPECT_EQ(Valor("SELECT \"DEBE-HABER\" FROM MV_ASIENTOS WHERE " + de + " AND CUENTA = '5301'")
                 .ComoTexto(),
             "D");
-  EXPECT_EQ(Valor("SELECT COUNT(DISTINCT \"NUMERO ASIENTO\") FROM MV_ASIENTOS WHERE " + de)
-                .ComoEntero(),
-            1);
+  EXPECT_EQ(
+      Valor("SELECT COUNT(DISTINCT \"NUMERO ASIENTO\") FROM MV_ASIENTOS WHERE " + de).ComoEntero(),
+      1);
   EXPECT_NEAR(Valor("SELECT SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN IMPORTE ELSE -IMPORTE END) "
-                    "FROM MV_ASIENTOS WHERE " + de)
+                    "FROM MV_ASIENTOS WHERE " +
+                    de)
                   .ComoDoble(),
               0.0, 0.001);
   EXPECT_EQ(Valor("SELECT DETALLE FROM MV_ASIENTOS WHERE " + de + " AND SECUENCIA = 1").ComoTexto(),
@@ -115,9 +116,9 @@ TEST_F(MovimientosCaja, EgresoGrabaAsientoBalanceadoAplicacionYNumero) {
                 .ComoTexto(),
             "DEMO");
   // The application row: the type quoted once, amount 0, no trip voucher.
-  EXPECT_EQ(Cuenta("MV_APLICACION", "TCO_ORIGEN = 'CJ' AND NUMERO_ORIGEN = " +
-                                        DB_Dll::SQLValue(Variant(numero)) +
-                                        " AND TC = 'VJ' AND CUENTA = '5301' AND IMPORTE = 0"),
+  EXPECT_EQ(Cuenta("MV_APLICACION",
+                   "TCO_ORIGEN = 'CJ' AND NUMERO_ORIGEN = " + DB_Dll::SQLValue(Variant(numero)) +
+                       " AND TC = 'VJ' AND CUENTA = '5301' AND IMPORTE = 0"),
             1);
   EXPECT_EQ(Cuenta("V_MV_CTROL_CPTE", de), 1);
   // Ready for the next: amount empty, concept back, the number moved on.
@@ -141,7 +142,8 @@ TEST_F(MovimientosCaja, ElTecladoEnPantallaEscribeEnElUltimoCampo) {
   EXPECT_NE(f->ActiveControl(), &f->Campo("Importe")) << "OK moves on";
   f->PulsaTecla(tecla::F2);
   ASSERT_EQ(f->Grabados(), 1);
-  EXPECT_NEAR(Valor("SELECT IMPORTE FROM MV_ASIENTOS WHERE CUENTA = '1101'").ComoDoble(), 42.5, 0.001);
+  EXPECT_NEAR(Valor("SELECT IMPORTE FROM MV_ASIENTOS WHERE CUENTA = '1101'").ComoDoble(), 42.5,
+              0.001);
 }
 
 TEST_F(MovimientosCaja, IngresoYNegativo) {
@@ -246,7 +248,8 @@ TEST_F(MovimientosCaja, NumeroTomadoPorOtraTerminalPasaAlSiguiente) {
   ASSERT_EQ(f->Grabados(), 1);
   EXPECT_EQ(Cuenta("MV_ASIENTOS", "TC = 'CJ'"), 4);
   EXPECT_EQ(Cuenta("V_MV_CTROL_CPTE", "TC = 'CJ'"), 2);
-  EXPECT_EQ(Valor("SELECT COUNT(DISTINCT NUMERO) FROM MV_ASIENTOS WHERE TC = 'CJ'").ComoEntero(), 2);
+  EXPECT_EQ(Valor("SELECT COUNT(DISTINCT NUMERO) FROM MV_ASIENTOS WHERE TC = 'CJ'").ComoEntero(),
+            2);
   EXPECT_EQ(Valor("SELECT COUNT(DISTINCT \"NUMERO ASIENTO\") FROM MV_ASIENTOS WHERE TC = 'CJ'")
                 .ComoEntero(),
             2);

@@ -320,10 +320,13 @@ TEST_F(Importacion, FinesDeLineaControlesYCantidadesExactas) {
   Ajuste("HabilitaGridTPV", "SI");
   FrmMvTrakos& f = Pantalla();
   f.Ctrl("ChkCodigoBarra").SetValue(0);
-  const std::string ruta = Archivo("1001\tYERBA\t1\r1002\tYERBA KILO\t0.1\n"
-                                   "1001\tYER\x01" "BA\t3\r\n"
-                                   "1002\tX\t16777217\r"
-                                   "1001\tYERBA\t" + std::string(100000, 'x') + "\n");
+  const std::string ruta = Archivo(
+      "1001\tYERBA\t1\r1002\tYERBA KILO\t0.1\n"
+      "1001\tYER\x01"
+      "BA\t3\r\n"
+      "1002\tX\t16777217\r"
+      "1001\tYERBA\t" +
+      std::string(100000, 'x') + "\n");
   operador.Responde(msg::Yes, "Campos: Codigo, Descripcion, Cantidad");
   operador.RespondeArchivo(ruta);
   operador.FallaSiInesperado(false);

@@ -58,12 +58,11 @@ class DialogosLotes : public PantallaVentas, public ::testing::WithParamInterfac
   // The outgoing prompt on an empty grid; `accion` plays the operator.
   void Salidas(const std::string& articulo, double& cantidad, std::string& lotes,
                std::string& cantidades, bool lote, bool serie,
-               std::function<void(FrmCargaLotesySeries&)> accion,
-               const std::string& lotesAnt = "", const std::string& cantidadesAnt = "") {
+               std::function<void(FrmCargaLotesySeries&)> accion, const std::string& lotesAnt = "",
+               const std::string& cantidadesAnt = "") {
     LineasComprobante grilla = LineasComprobante::Articulos();
-    host.AlMostrarModal("FrmCargaLotesySeries", [&](Formulario& f) {
-      accion(dynamic_cast<FrmCargaLotesySeries&>(f));
-    });
+    host.AlMostrarModal("FrmCargaLotesySeries",
+                        [&](Formulario& f) { accion(dynamic_cast<FrmCargaLotesySeries&>(f)); });
     std::string deposito;
     PideLotes(ctx, servicios)
         .PideSerieLote_Salidas(grilla, articulo, "", cantidad, lotesAnt, cantidadesAnt, lotes,
@@ -299,11 +298,13 @@ TEST_P(DialogosLotes, EntradaDeDiezMilUnidadesSigueUsable) {
 TEST_P(DialogosLotes, PosicionesConvertidasPropuestaYDecimales) {
   // Boxes of 10 units; the cement of A-01-02 is held in kilograms, which
   // have no equivalence: the operator is told and the row offers nothing.
-  Ejecutar("INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES "
-           "('                     9003', 'CJ', 'UN', 10)");
-  Ejecutar("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IdDeposito, IdPosicion, IDARTICULO, "
-           "IdUnidad, CANTIDAD) VALUES ('SI', '000100000003X', '   1', 'A-01-02', "
-           "'                     9003', 'KG', 100)");
+  Ejecutar(
+      "INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES "
+      "('                     9003', 'CJ', 'UN', 10)");
+  Ejecutar(
+      "INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IdDeposito, IdPosicion, IDARTICULO, "
+      "IdUnidad, CANTIDAD) VALUES ('SI', '000100000003X', '   1', 'A-01-02', "
+      "'                     9003', 'KG', 100)");
   std::string posiciones, lotes;
   host.AlMostrarModal("FrmLoteyPosicion", [&](Formulario& f) {
     auto& d = dynamic_cast<FrmLoteyPosicion&>(f);

@@ -155,10 +155,10 @@ TEST_F(GrabacionElectronica, ElRastroQueNoSePuedeEscribirSeDice) {
       "CREATE TRIGGER falla_registro BEFORE INSERT ON V_MV_CPTE_ELECTRONICOS BEGIN "
       "SELECT RAISE(ABORT, 'disco lleno'); END",
       {}, nullptr));
-  ASSERT_TRUE(cnn.Motor()->EjecutarPropio(
-      "CREATE TRIGGER falla_rastro BEFORE INSERT ON AUX_ERR BEGIN "
-      "SELECT RAISE(ABORT, 'sin lugar para el rastro'); END",
-      {}, nullptr));
+  ASSERT_TRUE(
+      cnn.Motor()->EjecutarPropio("CREATE TRIGGER falla_rastro BEFORE INSERT ON AUX_ERR BEGIN "
+                                  "SELECT RAISE(ABORT, 'sin lugar para el rastro'); END",
+                                  {}, nullptr));
   operador.FallaSiInesperado(false);
   const ResultadoGrabacion r = Graba(*v);
   EXPECT_FALSE(r.Guardado);
