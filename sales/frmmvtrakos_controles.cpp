@@ -434,27 +434,32 @@ void FrmMvTrakos::ConstruyeEncabezado() {
   // Hidden until the start-up is through with the start parameter.
   Agrega(TipoControl::Frame, "FrmCB", kLeftAreas, kTopAreas + kAltoEncabezado + 30, 9855, 870)
       .SetVisible(false);
+  // Dark captions above the boxes: the code's runs on over the description
+  // beside the code box.
+  constexpr long kAzulOscuro = 0x800000;
   struct Caja {
     const char* nombre;
+    const char* etiqueta;
     const char* titulo;
-    int left, width;
+    int left, width, anchoTitulo;
   };
-  const Caja entrada[] = {{"TxtAux1", "Código", 960, 2400},
-                          {"TxtAux2", "Cantidad", 4320, 1000},
-                          {"TxtAux3", "Precio", 6240, 1200}};
-  const char* etiquetas[] = {"Label6", "Label8", "Label9"};
-  for (int i = 0; i < 3; ++i) {
-    Agrega(TipoControl::Label, etiquetas[i], entrada[i].left - 900, 150, 870, 255)
-        .SetCaption(entrada[i].titulo)
-        .SetAlignment(1)
+  const Caja entrada[] = {{"TxtAux1", "Label6", "  CODIGO            DESCRIPCION", 120, 2400, 5760},
+                          {"TxtAux2", "Label8", "CANTIDAD", 5940, 1200, 1200},
+                          {"TxtAux3", "Label9", "   PRECIO", 7200, 1500, 1500}};
+  for (const Caja& c : entrada) {
+    Agrega(TipoControl::Label, c.etiqueta, c.left, 30, c.anchoTitulo, 225)
+        .SetCaption(c.titulo)
+        .SetFontSize(8)
+        .SetFontBold(true)
+        .SetBackColor(kAzulOscuro)
+        .SetForeColor(color::Blanco)
         .SetContainer("FrmCB");
-    Agrega(TipoControl::TextBox, entrada[i].nombre, entrada[i].left, 120, entrada[i].width, 315)
-        .SetContainer("FrmCB");
+    Agrega(TipoControl::TextBox, c.nombre, c.left, 270, c.width, 300).SetContainer("FrmCB");
   }
   Ctrl("TxtAux2").SetTipoContenido(Control::Contenido::Numero);
   Ctrl("TxtAux3").SetTipoContenido(Control::Contenido::Numero);
-  Agrega(TipoControl::Label, "LblDescAux", 7560, 150, 2200, 255).SetContainer("FrmCB");
-  Agrega(TipoControl::Label, "lblDetalle", 120, 480, 9600, 345)
+  Agrega(TipoControl::Label, "LblDescAux", 2580, 300, 3300, 255).SetContainer("FrmCB");
+  Agrega(TipoControl::Label, "lblDetalle", 120, 585, 9600, 285)
       .SetFontSize(12)
       .SetFontBold(true)
       .SetContainer("FrmCB");

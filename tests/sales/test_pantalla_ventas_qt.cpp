@@ -91,6 +91,28 @@ TEST_F(VentasQt, LaPantallaSeVeComoLaDelMostrador) {
   EXPECT_EQ(grilla->horizontalHeaderItem(0)->text(), "Código");
   EXPECT_FALSE(grilla->isColumnHidden(1));
   EXPECT_EQ(grilla->columnWidth(15), 0);
+  // The quick entry strip: each caption above its box, whole.
+  const struct {
+    const char* etiqueta;
+    const char* caja;
+    const char* texto;
+  } rotulos[] = {{"Label6", "TxtAux1", "  CODIGO            DESCRIPCION"},
+                 {"Label8", "TxtAux2", "CANTIDAD"},
+                 {"Label9", "TxtAux3", "   PRECIO"}};
+  for (const auto& r : rotulos) {
+    SCOPED_TRACE(r.etiqueta);
+    auto* rotulo = qobject_cast<QLabel*>(v->Widget(r.etiqueta));
+    QWidget* caja = v->Widget(r.caja);
+    ASSERT_NE(rotulo, nullptr);
+    ASSERT_NE(caja, nullptr);
+    EXPECT_EQ(rotulo->text().toStdString(), r.texto);
+    EXPECT_LE(rotulo->fontMetrics().horizontalAdvance(rotulo->text()),
+              rotulo->contentsRect().width());
+    const QPoint aRotulo = rotulo->mapTo(v, QPoint(0, 0));
+    const QPoint aCaja = caja->mapTo(v, QPoint(0, 0));
+    EXPECT_LE(aRotulo.y() + rotulo->height(), aCaja.y()) << "above its box";
+    EXPECT_EQ(aRotulo.x(), aCaja.x()) << "over its box";
+  }
   // Header boxes with the customer taken, below the menu bar.
   auto* nombre = qobject_cast<QLineEdit*>(v->Widget("txtfields", 18));
   ASSERT_NE(nombre, nullptr);
