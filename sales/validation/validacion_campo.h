@@ -129,7 +129,9 @@ class ValidacionCampo {
   // ---- Line rules (validacion_campo_lineas.cpp).
   Grilla& Articulos();
   std::string LetraPorCondiciones();
-  void TotalizaLineaArticulo();
+  // The line total of row `fila` of the articles grid (the current row when
+  // negative).
+  void TotalizaLineaArticulo(int fila = -1);
   // Refuses a quantity whose line amount (quantity by unit price) is out of range.
   void RevisaImporteLinea(const std::string& cantidad, const std::string& precio);
   void MuestraTotalComprobante();

@@ -111,16 +111,17 @@ void ValidacionCampo::RevisaImporteLinea(const std::string& cantidad, const std:
             "revise la cantidad.");
 }
 
-void ValidacionCampo::TotalizaLineaArticulo() {
+void ValidacionCampo::TotalizaLineaArticulo(int fila) {
   Grilla& g = Articulos();
+  if (fila < 0) fila = g.Row();
   // The price shown is worked out by the totalling from the list prices: a
   // code just read carries only those, and each bounds the line as well.
   for (int precio : {CA::Importe, CA::PrecioConIVA, CA::Importe_S_IVA})
-    RevisaImporteLinea(g.TextMatrix(g.Row(), CA::Cantidad), g.TextMatrix(g.Row(), precio));
+    RevisaImporteLinea(g.TextMatrix(fila, CA::Cantidad), g.TextMatrix(fila, precio));
   std::string letra = LetraPorCondiciones();
-  f_.Totales().TotalizaLineaArticulos(g, g.Row(), letra, g.TextMatrix(g.Row(), CA::IdArticulo),
-                                      false, Variant(false),
-                                      f_.Ctrl("ChkInsumosExentos").Value() == 1, true);
+  f_.Totales().TotalizaLineaArticulos(g, fila, letra, g.TextMatrix(fila, CA::IdArticulo), false,
+                                      Variant(false), f_.Ctrl("ChkInsumosExentos").Value() == 1,
+                                      true);
 }
 
 void ValidacionCampo::MuestraTotalComprobante() {
@@ -169,9 +170,18 @@ void ValidacionCampo::ReglaCantidad() {
   try {
     g.SetTextMatrix(fila, CA::Cantidad, valor_);
     if (Importe(valor_) < 0) {
+      std::vector<std::string> cantidades(static_cast<size_t>(g.Rows()));
+      for (int i = 1; i < g.Rows(); ++i) cantidades[i] = g.TextMatrix(i, CA::Cantidad);
       int f = fila;
       f_.RestaNegativo(f);
       valor_ = g.TextMatrix(fila, CA::Cantidad);
+      // The lines the netting took quantity from are totalled again with
+      // what they keep: the grid shows each line as it will be stored.
+      for (int i = 1; i < g.Rows(); ++i) {
+        if (i == fila || g.TextMatrix(i, CA::Cantidad) == cantidades[i]) continue;
+        g.SetTextMatrix(i, CA::CantidadStock, g.TextMatrix(i, CA::Cantidad));
+        TotalizaLineaArticulo(i);
+      }
     }
     if (!Recorta(g.TextMatrix(fila, CA::IdArticulo)).empty()) {
       const TipoImporte maximo = Importe(g.TextMatrix(fila, CA::CantidadOrigen));

@@ -34,6 +34,7 @@
 #include "session/contexto.h"
 #include "tests/fiscal/afip/autoridad_local.h"
 #include "tests/sales/pantalla_ventas_qt.h"
+#include "voucher/columnas_grilla.h"
 
 namespace {
 
@@ -332,6 +333,63 @@ TEST_F(VentasQt, ElSubtotalSeVeEntero) {
     EXPECT_LE(ancho, total->contentsRect().width())
         << "\"" << figura << "\" needs " << ancho << " px in a box of "
         << total->contentsRect().width();
+    operador.Responde(msg::Yes, "abandonar la carga");
+    f.Comando("CANCELAR");
+    EXPECT_EQ(f.Grid("MSFlexGrid2").TextMatrix(1, 0), "");
+  }
+}
+
+// A line of the articles grid as shown: its quantity and its total.
+struct FilaMostradaQt {
+  std::string cantidad, total;
+  bool operator==(const FilaMostradaQt&) const = default;
+  friend std::ostream& operator<<(std::ostream& o, const FilaMostradaQt& x) {
+    return o << x.cantidad << " / " << x.total;
+  }
+};
+
+// A negative quantity typed in the code box is netted against the lines of
+// the same article above it: every line the grid shows carries the quantity
+// and total it will be stored with, and they add up to the subtotal.
+TEST_F(VentasQt, UnaCantidadNegativaDejaLaGrillaComoSeGrabara) {
+  HostQt qt;
+  FrmMvTrakos f;
+  VentanaFormulario* v = prueba::Muestra(qt, f);
+  ASSERT_NE(v, nullptr);
+  auto* grilla = qobject_cast<QTableWidget*>(v->Widget("MSFlexGrid2"));
+  ASSERT_NE(grilla, nullptr);
+  using Fila = FilaMostradaQt;
+  const struct {
+    std::vector<const char*> codigos;  // typed in the code box, each with Enter
+    std::vector<Fila> filas;           // the lines shown afterwards
+    const char* subtotal;
+  } casos[] = {
+      {{"2*7790001000064", "-1*7790001000064"}, {{"1", "2504,70"}, {"0", "0,00"}}, "2.504,70"},
+      {{"7790001000064", "7790001000064", "-1*7790001000064"},
+       {{"0", "0,00"}, {"1", "2504,70"}, {"0", "0,00"}},
+       "2.504,70"},
+      {{"3*7790001000064", "7790001000125", "-2*7790001000064"},
+       {{"1", "2504,70"}, {"1", "5674,90"}, {"0", "0,00"}},
+       "8.179,60"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.codigos.back());
+    for (const char* codigo : c.codigos) {
+      for (QChar ch : QString(codigo))
+        Tecla(v->Widget("TxtAux1"), ch.unicode(), Qt::NoModifier, ch);
+      Tecla(v->Widget("TxtAux1"), Qt::Key_Return, Qt::NoModifier, "\r");
+    }
+    QApplication::processEvents();
+    std::vector<Fila> vistas;
+    for (int i = 1; i <= static_cast<int>(c.filas.size()); ++i) {
+      auto texto = [&](int col) {
+        const QTableWidgetItem* it = grilla->item(i, col);
+        return it ? it->text().toStdString() : std::string();
+      };
+      vistas.push_back({texto(ColArticulos::Cantidad), texto(ColArticulos::TotalMostrado)});
+    }
+    EXPECT_EQ(vistas, c.filas);
+    EXPECT_EQ(f.Ctrl("LblTotal").Caption(), c.subtotal);
     operador.Responde(msg::Yes, "abandonar la carga");
     f.Comando("CANCELAR");
     EXPECT_EQ(f.Grid("MSFlexGrid2").TextMatrix(1, 0), "");
