@@ -298,7 +298,9 @@ void FrmMvTrakos::MnuCliEventual_Click() {
                                                        {"IDPROVINCIA", "PROVINCIA"}};
     for (const auto& [encabezado, caja] : ida) f.Caja(caja).SetText(TextoCampo(encabezado));
     f.Caja("IVA").SetText("1");
-    f.CmdValidaCuit_Click();
+    // The taxpayer registry is asked only for a number the header holds (a
+    // CUIT typed in the account box): an empty box is nothing to look up.
+    if (!Recorta(TextoCampo("DOCUMENTONUMERO")).empty()) f.CmdValidaCuit_Click();
     f.Show(true);
     if (f.Aceptar) {
       const std::pair<const char*, const char*> vuelta[] = {{"CONTACTO", "Nombre"},
@@ -315,8 +317,24 @@ void FrmMvTrakos::MnuCliEventual_Click() {
       }
     }
   }
+  const std::string sucursal = TextoCampo("SUCURSAL"), numero = TextoCampo("NUMERO"),
+                    letra = Recorta(TextoCampo("LETRA"));
   AsignarNumeroComprobante(false);
   CampoValida(Campo("CONDICIONIVA"));
+  // A voucher the fiscal printer numbers gets no number from the proposal:
+  // the printer's number shown before stays while the letter is the same,
+  // and a new letter takes the printer's number through the letter's check.
+  // The outcome left for the caller stays the VAT condition's.
+  if (PEnControladorFiscal && Recorta(TextoCampo("NUMERO")).empty()) {
+    if (IgualesSinCaso(Recorta(TextoCampo("LETRA")), letra)) {
+      Campo("SUCURSAL").SetText(sucursal);
+      Campo("NUMERO").SetText(numero);
+    } else {
+      const bool condicionRechazada = CampoConError;
+      CampoValida(Campo("LETRA"));
+      CampoConError = condicionRechazada;
+    }
+  }
 }
 
 void FrmMvTrakos::MnuComprobante2_Click(int Index) {

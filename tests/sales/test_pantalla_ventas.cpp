@@ -161,6 +161,47 @@ TEST_F(Venta, ElNumeroSiguienteDelTalonarioYElYaGuardado) {
   EXPECT_EQ(Campo(f, "NUMERO").Text(), "");
 }
 
+// "Carga Cliente Eventual" with no document in the header: the form opens
+// without asking the taxpayer registry (nothing to ask for, so no error
+// box), and once it closes the header still shows the number the fiscal
+// printer gave.
+TEST_F(Venta, ElClienteEventualSinDocumentoNoConsultaYConservaElNumero) {
+  FrmMvTrakos f;
+  f.Show(false);
+  f.Ctrl("CmbTC").SetListIndex(0);
+  f.Campo("CUENTA").SetText("C0000");
+  f.CampoValida(f.Campo("CUENTA"));
+  ASSERT_EQ(Campo(f, "DOCUMENTONUMERO").Text(), "");
+  // As the fiscal printer's check leaves a voucher it numbers.
+  f.PEnControladorFiscal = true;
+  Campo(f, "NUMERO").SetText("00000007");
+  const std::string letra = Campo(f, "LETRA").Text();
+  std::vector<std::string> documentos;
+  for (bool acepta : {false, true}) {
+    SCOPED_TRACE(acepta ? "accepted" : "cancelled");
+    host.AlMostrarModal("FrmCliEventual", [&](Formulario& p) {
+      for (Control* c : p.Controles())
+        if (IgualesSinCaso(c->DataField(), "NUMERO_DOCUMENTO")) documentos.push_back(c->Text());
+      if (acepta) {
+        // Accepted as an occasional final consumer: the letter stays.
+        for (Control* c : p.Controles()) {
+          if (IgualesSinCaso(c->DataField(), "CONTACTO")) c->SetText("CLIENTE DE PASO");
+          if (IgualesSinCaso(c->DataField(), "IVA")) c->SetText("3");
+        }
+        p.Pulsa(p.Ctrl("CmdEventual"));
+      } else {
+        p.Pulsa(p.Ctrl("CmdCancelar"));
+      }
+    });
+    f.Ctrl("MnuCliEventual").Click();
+    EXPECT_TRUE(operador.SinPendientes());
+    EXPECT_EQ(Campo(f, "NUMERO").Text(), "00000007");
+    EXPECT_EQ(Campo(f, "LETRA").Text(), letra);
+  }
+  EXPECT_EQ(documentos, (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(Campo(f, "Nombre").Text(), "CLIENTE DE PASO");
+}
+
 TEST_F(Venta, UnTipoSinFilaSeAvisaYNoSePuedeNumerar) {
   FrmMvTrakos f;
   f.Show(false);
