@@ -153,6 +153,9 @@ bool FrmTPVEspera::Bloquea(const Formulario* pantalla) {
       Descarga();
       return true;
     }
+    // The box starts empty for the next try: what the cashier types then is
+    // the whole password, not an ending to the wrong one.
+    Ctrl("TxtContraseña").SetText("");
     iPASS.clear();
     intentos_.RegistraFallo();
     Prompt().MsgBox("Contraseña Incorrecta", msg::Critical, "Aviso al Operador");

@@ -9,7 +9,7 @@
 // letter for letter, blanks around the typed text ignored) or the operator
 // chooses "Salir del Sistema". Closing the window in any other way does not
 // unlock it. A wrong password says "Contraseña Incorrecta" and shows the
-// lock screen again with what was typed; failed attempts are counted and,
+// lock screen again with its box empty; failed attempts are counted and,
 // after the first few, Aceptar waits longer each time.
 //
 // The form stays loaded across wrong passwords (lock time and clock go on)

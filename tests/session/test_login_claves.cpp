@@ -233,7 +233,7 @@ TEST_F(PantallaEspera, SoloLaClaveDelOperadorDesbloquea) {
   FrmTPVEspera f;
   std::vector<std::string> vistos;
   // Closing the window does not unlock; nor does a wrong password, which is
-  // told and leaves the text typed; blanks around the right one are ignored.
+  // told and leaves the box empty; blanks around the right one are ignored.
   host.AlMostrarModal("FrmTPVEspera", [&](Formulario& p) {
     EXPECT_EQ(p.Left(), 1500);
     EXPECT_EQ(p.Top(), 900);
@@ -250,7 +250,7 @@ TEST_F(PantallaEspera, SoloLaClaveDelOperadorDesbloquea) {
     p.Pulsa(p.Ctrl("CmdAceptar"));
   });
   EXPECT_TRUE(f.Bloquea(&pantalla));
-  EXPECT_EQ(vistos, std::vector<std::string>{"ana-1"});
+  EXPECT_EQ(vistos, std::vector<std::string>{""});
   EXPECT_EQ(operador.Ultimo().titulo, "Aviso al Operador");
   EXPECT_EQ(operador.Ultimo().botones, msg::Critical);
   EXPECT_FALSE(f.Cargado());
