@@ -122,10 +122,14 @@ class EscritoresVenta {
   // settled reopened; and what its save moved is moved back: the trip it
   // created, its reservations (returned to the order it took them from) and,
   // with `RevierteSaldos` (ActualizaAcumulador appended statements), the
-  // balances. True when the whole annulment was stored; otherwise nothing
-  // of it was (the script runner told the operator and recorded it).
+  // balances. `ConElComprobante` are the statements of what falls with the
+  // voucher (the collection voucher of its sale, the source voucher it
+  // finalised), run after its own in the same transaction. True when the
+  // whole annulment was stored; otherwise nothing of it was (the script
+  // runner told the operator and recorded it).
   [[nodiscard]] bool AnulaComprobanteGrabado(std::string_view TC, std::string_view SucNroLetra,
-                                             bool RevierteSaldos);
+                                             bool RevierteSaldos,
+                                             const std::vector<std::string>& ConElComprobante = {});
   // The statement that annuls the entry rows `Donde` selects (" WHERE ..."):
   // their amounts and VAT-book columns zeroed, the header name
   // "Anulado ** <Nombre>" (50 characters at most) and the detail telling

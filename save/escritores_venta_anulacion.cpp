@@ -73,7 +73,8 @@ std::string EscritoresVenta::SqlAnulaAsiento(std::string_view Nombre, TipoImport
 }
 
 bool EscritoresVenta::AnulaComprobanteGrabado(std::string_view TC, std::string_view SucNroLetra,
-                                              bool RevierteSaldos) {
+                                              bool RevierteSaldos,
+                                              const std::vector<std::string>& ConElComprobante) {
   const std::string T4 = Q(Ajusta(TC, 4));
   const std::string id(SucNroLetra);
   const std::string S = Q(id.substr(0, 4));
@@ -136,6 +137,7 @@ bool EscritoresVenta::AnulaComprobanteGrabado(std::string_view TC, std::string_v
                   " AND NUMERO = " + Q(an) + " AND LETRA = " + Q(al));
     Agrega(s, "DELETE MV_ASIENTOS WHERE TC_ORIGEN = 'NCPE' AND CPTE_ORIGEN = " + Q(as + an + al));
   }
+  for (const std::string& sentencia : ConElComprobante) Agrega(s, sentencia);
 
   bool fallo = false;
   long nativo = 0;

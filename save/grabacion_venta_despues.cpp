@@ -182,10 +182,34 @@ void GrabacionVenta::AnulaPorErrorFiscal(const Valores& v) {
   Pasos p = PasosDespues();
   const std::string tc = estado_.TipoComprobante;
   p([&] { RegistraAbmCpte(gDB(), tc, v.clave, "0", false, false, true, "Error Fiscal"); });
+  // Nothing of a refused voucher may stay standing: the collection voucher of
+  // its sale falls with it (its header, its entry, its applications either
+  // way), and the source voucher it finalised is open again, all in the
+  // annulment's own transaction.
+  std::vector<std::string> junto;
+  if (cobranza_) {
+    const std::string& k = cobranza_->Clave;
+    const std::string t = Q(Ajusta(cobranza_->Tipo, 4));
+    const std::string s = Q(k.substr(0, 4)), n = Q(k.substr(4, 8)), l = Q(k.substr(12));
+    junto.push_back("UPDATE V_MV_CPTE SET ANULADA = 1 WHERE TC = " + t +
+                    " AND IDCOMPROBANTE = " + Q(k));
+    junto.push_back(
+        EscritoresVenta::SqlAnulaAsiento(estado_.Campo("Nombre"), totales_.mTotalCobrado,
+                                         CondicionAsiento(cobranza_->TipoEquivalente, k)));
+    junto.push_back("DELETE MV_APLICACION WHERE TC = " + t + " AND SUCURSAL = " + s +
+                    " AND NUMERO = " + n + " AND LETRA = " + l);
+    junto.push_back("DELETE MV_APLICACION WHERE TCO_ORIGEN = " + t + " AND SUCURSAL_ORIGEN = " + s +
+                    " AND NUMERO_ORIGEN = " + n + " AND LETRA_ORIGEN = " + l);
+  }
+  const std::string origen = Recorta(v.tcOrigen);
+  if (!origen.empty() && origen != "..." && !v.claveAplicada.empty()) {
+    junto.push_back("UPDATE V_MV_CPTE SET FINALIZADA = 0 WHERE TC = " + Q(Ajusta(origen, 4)) +
+                    " AND IDCOMPROBANTE = " + Q(v.claveAplicada) + " ");
+  }
   bool anulado = false;
   p([&] {
     EscritoresVenta w(estado_, totales_);
-    anulado = w.AnulaComprobanteGrabado(tc, v.clave, movioSaldos_);
+    anulado = w.AnulaComprobanteGrabado(tc, v.clave, movioSaldos_, junto);
   });
   resultado_.HayError = true;
   if (!anulado) {
@@ -199,7 +223,6 @@ void GrabacionVenta::AnulaPorErrorFiscal(const Valores& v) {
         msg::OKOnly | msg::Critical, "AVISO AL OPERADOR");
     return;
   }
-  std::vector<std::string> lista{""};
   if (cobranza_) {
     const std::string& k = cobranza_->Clave;
     p([&] { RegistraAbmCpte(gDB(), cobranza_->Tipo, k, "0", false, false, true, "Error Fiscal"); });
@@ -207,21 +230,7 @@ void GrabacionVenta::AnulaPorErrorFiscal(const Valores& v) {
       std::string proceso = "Tambien Pago Anulacion por Error Fiscal";
       ModGlobal::RegistraErrorAuxErr(cobranza_->Tipo + " " + k, proceso, 0, "");
     });
-    Agrega(lista,
-           EscritoresVenta::SqlAnulaAsiento(estado_.Campo("Nombre"), totales_.mTotalCobrado,
-                                            CondicionAsiento(cobranza_->TipoEquivalente, k)));
   }
-  const std::string origen = Recorta(v.tcOrigen);
-  if (!origen.empty() && origen != "..." && !v.claveAplicada.empty()) {
-    Agrega(lista, "UPDATE V_MV_CPTE SET FINALIZADA = 0 WHERE TC = " + Q(Ajusta(origen, 4)) +
-                      " AND IDCOMPROBANTE = " + Q(v.claveAplicada) + " ");
-  }
-  p([&] {
-    bool fallo = false;
-    long nativo = 0;
-    std::string script, mensaje;
-    GActualizarDatoScript(gDB(), lista, fallo, nativo, false, false, script, mensaje, true);
-  });
   resultado_.Anulado = true;
   AnotaEtapa(resultado_.Vida.Anula());
   Prompt().MsgBox(

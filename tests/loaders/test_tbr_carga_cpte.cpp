@@ -315,6 +315,34 @@ TEST_F(BarraCarga, UnaNotaDeCreditoSaleDeUnRemitoNegativoYUnaFacturaNo) {
   EXPECT_NE(V("SELECT FINALIZADA FROM V_MV_CPTE WHERE TC = 'RM'").ComoEntero(), 0);
 }
 
+// An exchange: the delivery note took back two of 1001 and delivered one of
+// 1003. Its credit note turns only what the note returned: the returned line
+// comes in as the two units credited, the delivered one keeps its own sign.
+TEST_F(BarraCarga, UnaNotaDeCreditoDeUnCambioDaVueltaSoloLoDevuelto) {
+  const std::string remito = Guarda("RM", {{"1001", -2, "121", "100"}, {"1003", 1, "60,5", "50"}});
+  FrmMvTrakos n;
+  Abre(n, "NC");
+  elegido = remito;
+  Tecla(n, tecla::F8);
+  EXPECT_EQ(Lineas(n.Grid("MSFlexGrid2")), "1001*2,1003*1") << Describe();
+  AceptaTotales();
+  n.Comando("GRABAR");
+  ASSERT_TRUE(n.UltimaGrabacion.Guardado) << Describe();
+  const std::string k = L(n.UltimaGrabacion.Clave());
+  const auto guardada = [&](const char* articulo) {
+    return V("SELECT SUM(Cantidad) FROM V_MV_CPTEINSUMOS WHERE TC = 'NC' AND IDCOMPROBANTE = " + k +
+             " AND TRIM(IdArticulo) = '" + articulo + "'")
+        .ComoDoble();
+  };
+  EXPECT_DOUBLE_EQ(guardada("1001"), 2);
+  EXPECT_DOUBLE_EQ(guardada("1003"), 1);
+  EXPECT_EQ(V("SELECT TRIM(TCORIGEN) || '|' || COMPROBANTEORIGEN FROM V_MV_CPTE WHERE TC = 'NC' "
+              "AND IDCOMPROBANTE = " +
+              k)
+                .ComoTexto(),
+            "RM|" + remito);
+}
+
 TEST_F(BarraCarga, DosRemitosConsolidadosSeFacturanJuntosConLoQueCadaUnoAporta) {
   Ajuste("FacRMConsDefault", "SI");
   const std::string r1 = Guarda("RM", {{"1001", 2, "121", "100"}, {"1002", 1, "242", "200"}});

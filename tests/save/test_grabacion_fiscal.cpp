@@ -17,6 +17,7 @@
 #include "platform/prompter.h"
 #include "session/mod_global.h"
 #include "session/reg_impresora_fiscal.h"
+#include "support/chequeos_contables.h"
 #include "tests/save/grabacion_prueba.h"
 #include "voucher/columnas_grilla.h"
 
@@ -214,6 +215,109 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoVida{"ImpresoraYAnulacionFallan", true, true, true, false, true, true,
                                false, EtapaVida::ErrorFiscal}),
     [](const ::testing::TestParamInfo<CasoVida>& i) { return std::string(i.param.nombre); });
+
+// A voucher the fiscal printer refused leaves nothing of it standing: its
+// cash receipt is annulled with it in the annulment's own transaction (the
+// receipt's header, its entry at 0, its applications gone), and the voucher
+// saved again has one receipt standing, its new one. A credit note whose
+// invoice the operator does not give is refused by the printer itself.
+struct CasoReciboRechazado {
+  const char* nombre;
+  const char* tc;
+  bool sinFactura;      // the note's invoice is not given: the printer refuses it
+  bool fallaDelRecibo;  // the annulment of the receipt fails: nothing of the annulment stays
+};
+
+class ReciboDelRechazado : public GrabacionFiscal,
+                           public ::testing::WithParamInterface<CasoReciboRechazado> {
+ protected:
+  // Rows of MV_ASIENTOS of a voucher whose amount is not 0.
+  long long AsientoEnPie(const std::string& tc, const std::string& clave) {
+    return Cuenta("MV_ASIENTOS", "TC = " + DB_Dll::SQLValue(tc) +
+                                     " AND SUCURSAL || NUMERO || LETRA = " +
+                                     DB_Dll::SQLValue(clave) + " AND ABS(IMPORTE) > 0.00001");
+  }
+  // Applications made by or to a voucher.
+  long long Aplicaciones(const std::string& tc, const std::string& clave) {
+    const std::string t = DB_Dll::SQLValue(tc), k = DB_Dll::SQLValue(clave);
+    return Cuenta("MV_APLICACION",
+                  "(TC = " + t + " AND SUCURSAL || NUMERO || LETRA = " + k + ") OR (TCO_ORIGEN = " +
+                      t + " AND SUCURSAL_ORIGEN || NUMERO_ORIGEN || LETRA_ORIGEN = " + k + ")");
+  }
+  bool Anulado(const std::string& tc, const std::string& clave) {
+    return Columna("SELECT COALESCE(ANULADA, 0) FROM V_MV_CPTE WHERE TC = " + DB_Dll::SQLValue(tc) +
+                   " AND IDCOMPROBANTE = " + DB_Dll::SQLValue(clave)) != 0;
+  }
+};
+
+TEST_P(ReciboDelRechazado, NadaDelComprobanteRechazadoQuedaEnPie) {
+  const CasoReciboRechazado& c = GetParam();
+  auto v = VentaContado(1, true, c.tc);
+  v->estado.PEnControladorFiscal = true;
+  if (c.sinFactura)
+    operador.CancelaEntrada("INGRESE EL NRO FACTURA APLICADA:");
+  else
+    sim->RechazaEn("AbreComprobanteFiscal", 1);
+  if (c.fallaDelRecibo) {
+    ASSERT_TRUE(cnn.Motor()->EjecutarPropio(
+        "CREATE TRIGGER falla_recibo BEFORE UPDATE OF ANULADA ON V_MV_CPTE WHEN NEW.TC = 'CBCT' "
+        "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END",
+        {}, nullptr));
+  }
+  // The printer's own messages are answered as they come.
+  operador.FallaSiInesperado(false);
+  ServiciosGrabacion s;
+  s.ImprimeRecibo = [](const std::string&, const std::string&, int32_t, int32_t) {};
+  const ResultadoGrabacion r = Graba(*v, s);
+  ASSERT_TRUE(r.Guardado);
+  EXPECT_TRUE(r.HayError);
+  EXPECT_EQ(r.Anulado, !c.fallaDelRecibo);
+  ASSERT_EQ(r.TipoCobranza, "CBCT");
+  ASSERT_FALSE(r.ClaveCobranza.empty());
+  const std::string recibo = r.ClaveCobranza;
+  EXPECT_EQ(gDB().gCnn.NivelTransaccion(), 0);
+
+  if (c.fallaDelRecibo) {
+    // One transaction: the voucher stands as its receipt does.
+    EXPECT_FALSE(Anulado(c.tc, r.Clave()));
+    EXPECT_FALSE(Anulado("CBCT", recibo));
+    EXPECT_GT(AsientoEnPie(c.tc, r.Clave()), 0);
+    EXPECT_GT(AsientoEnPie("CBCT", recibo), 0);
+    EXPECT_GT(Aplicaciones("CBCT", recibo), 0);
+    return;
+  }
+  EXPECT_TRUE(Anulado(c.tc, r.Clave()));
+  EXPECT_EQ(AsientoEnPie(c.tc, r.Clave()), 0);
+  EXPECT_TRUE(Anulado("CBCT", recibo)) << "the refused voucher's receipt";
+  EXPECT_EQ(AsientoEnPie("CBCT", recibo), 0);
+  EXPECT_EQ(Aplicaciones("CBCT", recibo), 0);
+  EXPECT_EQ(Aplicaciones(c.tc, r.Clave()), 0);
+
+  // Saved again, printed this time: one receipt stands, the new one.
+  if (c.sinFactura) operador.RespondeTexto("0001-00000077", "INGRESE EL NRO FACTURA APLICADA:");
+  const ResultadoGrabacion otra = Graba(*v, s);
+  ASSERT_TRUE(otra.Guardado);
+  EXPECT_FALSE(otra.HayError);
+  ASSERT_NE(otra.ClaveCobranza, recibo);
+  EXPECT_EQ(Cuenta("V_MV_CPTE", "TC = 'CBCT' AND COALESCE(ANULADA, 0) = 0 AND IDCOMPROBANTE IN (" +
+                                    DB_Dll::SQLValue(recibo) + ", " +
+                                    DB_Dll::SQLValue(otra.ClaveCobranza) + ")"),
+            1);
+  EXPECT_FALSE(Anulado("CBCT", otra.ClaveCobranza));
+  EXPECT_GT(Aplicaciones("CBCT", otra.ClaveCobranza), 0);
+  EXPECT_TRUE(operador.SinPendientes());
+  const CifrasContables cifras = ChequeosContables(cnn).Todos();
+  EXPECT_EQ(cifras.Fallas(), 0) << cifras.Tabla();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ReciboDelRechazado,
+    ::testing::Values(CasoReciboRechazado{"NotaSinFactura", "NC", true, false},
+                      CasoReciboRechazado{"FacturaRechazada", "FC", false, false},
+                      CasoReciboRechazado{"NotaConReciboQueNoSeAnula", "NC", true, true}),
+    [](const ::testing::TestParamInfo<CasoReciboRechazado>& i) {
+      return std::string(i.param.nombre);
+    });
 
 // Three lines of 101.01 without VAT: the voucher's VAT on the whole net is
 // 63.64 (21 % of 303.03 is 63.6363) and it is stored at 366.67; the printer
