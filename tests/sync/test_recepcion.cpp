@@ -243,7 +243,8 @@ const std::vector<CasoMalo>& CasosMalos() {
       {"servidor ausente",
        [](PruebaRecepcion& p) { PruebaSincro::Configura(p.local, "FTP_SERVER", "127.0.0.1:1"); },
        "No se pudo conectar con el servidor FTP"},
-      {"paquete inexistente", [](PruebaRecepcion& p) { p.ArrancaFtp(); }, "no tiene el archivo pedido"},
+      {"paquete inexistente", [](PruebaRecepcion& p) { p.ArrancaFtp(); },
+       "no tiene el archivo pedido"},
       {"archivo truncado",
        [](PruebaRecepcion& p) {
          p.ArrancaFtp();
@@ -290,11 +291,34 @@ const std::vector<CasoMalo>& CasosMalos() {
          p.Publica(e);
        },
        "no es una fecha"},
+      {"paquete mas grande que el ajuste",
+       [](PruebaRecepcion& p) {
+         p.ArrancaFtp();
+         PruebaSincro::Configura(p.local, "PAQUETE_MAXMB", "1");
+         std::ofstream(p.raizFtp / "Clientes" / "C001" / "TABLAS.RAR", std::ios::binary)
+             << std::string(2 * 1024 * 1024, 'x');
+       },
+       "pesa más de 1 MB (ajuste PAQUETE_MAXMB)"},
   };
   return casos;
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, RecepcionFallida, ::testing::Range(0, 10));
+INSTANTIATE_TEST_SUITE_P(Casos, RecepcionFallida,
+                         ::testing::Range(0, static_cast<int>(CasosMalos().size())));
+
+// A package past the bound leaves nothing of it in the work folder.
+TEST_F(PruebaRecepcion, PaqueteMasGrandeQueElAjusteNoQuedaEnElDisco) {
+  ArrancaFtp();
+  Configura(local, "PAQUETE_MAXMB", "1");
+  std::ofstream(raizFtp / "Clientes" / "C001" / "TABLAS.RAR", std::ios::binary)
+      << std::string(3 * 1024 * 1024, 'x');
+  RecepcionMaestros r = Recepcion();
+  ASSERT_FALSE(r.InsertarMaestros("5-POS", 7, "C001"));
+  const fs::path w = carpeta.Ruta() / "RECIBIR_AUTO_MAESTROSMANUAL";
+  for (const auto& e : fs::directory_iterator(w))
+    EXPECT_EQ(e.path().filename().string().find("TABLAS"), std::string::npos) << e.path();
+  SinCambios();
+}
 
 TEST_F(PruebaRecepcion, TablaQueNoSePuedeVaciarConservaSusFilasYNoSeMarca) {
   ArrancaFtp();
