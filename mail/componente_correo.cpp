@@ -347,8 +347,12 @@ AvisoCorreo AvisoFallaCorreo(long numero, const std::string& descripcion) {
           "Aviso al Operador"};
     case ErrorCorreo::kSinConexion:
       return {" No hay conexión a internet. Proceso cancelado.", "Error al enviar correo"};
-    case ErrorCorreo::kFaltanDatos:
-      return {"Faltan Datos. Verifique su Configuracion", "Error al enviar correo"};
+    case ErrorCorreo::kFaltanDatos: {
+      // A description that names the missing datum after the usual words is
+      // shown whole; any other gives the usual words alone.
+      const std::string base = "Faltan Datos. Verifique su Configuracion";
+      return {descripcion.rfind(base, 0) == 0 ? descripcion : base, "Error al enviar correo"};
+    }
     case ErrorCorreo::kClaveIncorrecta:
       return {"La dirección de correo y/o la contraseña\r\nno son correctas.",
               " No se envió el correo "};
@@ -426,8 +430,9 @@ Resultado CorreoSmtp::Conectar(const std::string& servidor, const std::string& u
   puerto_ = puerto;
   seguridad_ = seguridad;
   if (servidor.empty())
-    return Resultado::Falla(kRutina, "No hay servidor de correo configurado.",
-                            ErrorCorreo::kFaltanDatos);
+    return Resultado::Falla(
+        kRutina, "Faltan Datos. Verifique su Configuracion: falta el servidor de correo.",
+        ErrorCorreo::kFaltanDatos);
   if (puerto <= 0 || puerto > 65535)
     return Resultado::Falla(kRutina, "El puerto del servidor de correo no es válido.",
                             ErrorCorreo::kCuentaIncorrecta);

@@ -264,6 +264,15 @@ TEST(CorreoReglas, MensajePorNumeroDeFalla) {
     EXPECT_EQ(a.texto, c.texto) << c.numero;
     EXPECT_EQ(a.titulo, c.titulo) << c.numero;
   }
+  // Missing data named after the usual words are shown whole.
+  const std::string falta =
+      "Faltan Datos. Verifique su Configuracion: falta el servidor de correo.";
+  EXPECT_EQ(AvisoFallaCorreo(ErrorCorreo::kFaltanDatos, falta).texto, falta);
+  CorreoSmtp sinServidor;
+  const Resultado r =
+      sinServidor.Conectar("", "caja@comercio.com.ar", "x", 25, SeguridadSmtp::Ninguna);
+  EXPECT_EQ(r.Error().Number, ErrorCorreo::kFaltanDatos);
+  EXPECT_EQ(AvisoFallaCorreo(r.Error().Number, r.Descripcion()).texto, falta);
 }
 
 TEST(CorreoReglas, CifradoPorPuertoYDirecciones) {
