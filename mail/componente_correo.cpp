@@ -57,7 +57,9 @@ std::string Base64(const std::string& s) {
 // not plain printable ASCII (or that holds "=?", which a reader would take
 // for an encoded word) goes as UTF-8 encoded words of at most 75 characters,
 // never cut inside a character, one per folded line: a header line that
-// holds encoded words stays within 76 characters.
+// holds encoded words stays within 76 characters. Plain unstructured text
+// with a run of characters too long to fold at its blanks goes as encoded
+// words too.
 
 constexpr size_t kLineaMaxima = 76;       // a header line holding encoded words
 constexpr size_t kPalabraMaxima = 75;     // one encoded word
@@ -130,10 +132,22 @@ std::vector<std::string> Cabecera(const std::string& nombre, const std::vector<s
   return lineas;
 }
 
+// Whether plain text `v` has a run without blanks too long for a folded
+// line: such a run cannot be folded, and a line past 998 characters is
+// refused by the servers.
+bool TieneTramoSinPliegue(std::string_view v) {
+  size_t tramo = 0;
+  for (char c : v) {
+    tramo = c == ' ' ? 0 : tramo + 1;
+    if (tramo > kLineaMaxima) return true;
+  }
+  return false;
+}
+
 // An unstructured value (the subject).
 std::vector<std::string> CabeceraTexto(const std::string& nombre, const std::string& valor) {
   const std::string v = SinSaltos(valor);
-  if (AsciiImprimible(v)) {
+  if (AsciiImprimible(v) && !TieneTramoSinPliegue(v)) {
     // Plain text folds only at its own blanks, which the fold keeps.
     std::vector<std::string> lineas{nombre + ": "};
     size_t i = 0;
@@ -333,8 +347,12 @@ AvisoCorreo AvisoFallaCorreo(long numero, const std::string& descripcion) {
           "Aviso al Operador"};
     case ErrorCorreo::kSinConexion:
       return {" No hay conexión a internet. Proceso cancelado.", "Error al enviar correo"};
-    case ErrorCorreo::kFaltanDatos:
-      return {"Faltan Datos. Verifique su Configuracion", "Error al enviar correo"};
+    case ErrorCorreo::kFaltanDatos: {
+      // A description that names the missing datum after the usual words is
+      // shown whole; any other gives the usual words alone.
+      const std::string base = "Faltan Datos. Verifique su Configuracion";
+      return {descripcion.rfind(base, 0) == 0 ? descripcion : base, "Error al enviar correo"};
+    }
     case ErrorCorreo::kClaveIncorrecta:
       return {"La dirección de correo y/o la contraseña\r\nno son correctas.",
               " No se envió el correo "};
@@ -412,8 +430,9 @@ Resultado CorreoSmtp::Conectar(const std::string& servidor, const std::string& u
   puerto_ = puerto;
   seguridad_ = seguridad;
   if (servidor.empty())
-    return Resultado::Falla(kRutina, "No hay servidor de correo configurado.",
-                            ErrorCorreo::kFaltanDatos);
+    return Resultado::Falla(
+        kRutina, "Faltan Datos. Verifique su Configuracion: falta el servidor de correo.",
+        ErrorCorreo::kFaltanDatos);
   if (puerto <= 0 || puerto > 65535)
     return Resultado::Falla(kRutina, "El puerto del servidor de correo no es válido.",
                             ErrorCorreo::kCuentaIncorrecta);

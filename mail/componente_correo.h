@@ -18,8 +18,10 @@
 //
 // Header values travel as a strict reader parses them: no CR or LF of a
 // value reaches a header (each becomes a blank); a name or subject that is
-// not plain ASCII goes as UTF-8 encoded words of at most 75 characters on
-// folded lines of at most 76; a plain display name is a quoted string; an
+// not plain ASCII, and a subject that could not be folded at its blanks (a
+// run without blanks longer than a line), go as UTF-8 encoded words of at
+// most 75 characters on folded lines of at most 76; a plain display name is a
+// quoted string; an
 // attachment's file name is quoted when it is plain ASCII, else given as
 // UTF-8 in the parameter form of RFC 2231. Text bodies end their lines in
 // CR LF.

@@ -108,8 +108,19 @@ bool FrmEnviar::EnviarPyMail() {
     servidor = Ajuste("email_smtp_hotmail");
   const long puerto = gUtil().TextoALargo(mEmailPuerto);
   if (Recorta(servidor).empty() || Recorta(mEmailUsuario).empty()) {
-    FallaEnvio(Resultado::Falla("EnviarPyMail", "Faltan Datos. Verifique su Configuracion",
-                                ErrorCorreo::kFaltanDatos));
+    // The operator is told which datum is missing, and under which setting.
+    std::vector<std::string> faltan;
+    if (Recorta(servidor).empty())
+      faltan.push_back(Igual(mEmailServer, "Gmail") ? "el servidor SMTP de Gmail (email_smtp_gmail)"
+                       : Igual(mEmailServer, "Hotmail")
+                           ? "el servidor SMTP de Hotmail (email_smtp_hotmail)"
+                           : "el servidor de correo (eMail_OtroServer)");
+    if (Recorta(mEmailUsuario).empty())
+      faltan.push_back("el usuario de la cuenta de correo (email_usuario)");
+    std::string texto = "Faltan Datos. Verifique su Configuracion: " +
+                        std::string(faltan.size() == 1 ? "falta " : "faltan ") + faltan[0];
+    if (faltan.size() > 1) texto += " y " + faltan[1];
+    FallaEnvio(Resultado::Falla("EnviarPyMail", texto + ".", ErrorCorreo::kFaltanDatos));
     return false;
   }
 

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "data/db_dll.h"
 #include "data/recordset.h"
@@ -14,8 +16,10 @@
 #include "platform/avisos/dll_display.h"
 #include "platform/cls_sistema.h"
 #include "platform/cls_utiles.h"
+#include "platform/encoding.h"
 #include "platform/fallo_anotado.h"
 #include "platform/prompter.h"
+#include "platform/rutas.h"
 #include "platform/texto_comun.h"
 #include "print/cls_reportes.h"
 #include "print/mod_global_impresion.h"
@@ -29,6 +33,46 @@ struct Plantilla {
   bool sinConfirmacion = false;
   std::string de, para, asunto, mensaje;
 };
+
+// The voucher types whose printed form is named by the type and the letter
+// ("TK-X.rpt"), and those of them a purchase form may print.
+constexpr std::string_view kTiposConFormulario[] = {
+    "OT",  "PR",  "RM",   "FC",   "FCE", "NC",   "NCFP", "ND",   "FP",  "NP",
+    "GF",  "TK",  "TKFC", "REC",  "OP",  "CB",   "CBCT", "CBFP", "RMC", "OC",
+    "FCC", "NCC", "LNCC", "NCCP", "NDC", "LNDC", "FPC",  "LQCO"};
+constexpr std::string_view kTiposDeCompras[] = {"RMC",  "OC",  "FCC",  "NCC", "LNCC",
+                                                "NCCP", "NDC", "LNDC", "FPC", "LQCO"};
+
+template <size_t N>
+bool EnLista(std::string_view tc, const std::string_view (&lista)[N]) {
+  for (std::string_view t : lista)
+    if (IgualesSinCaso(tc, t)) return true;
+  return false;
+}
+
+// The form named by the voucher's type and letter ("TK-X.rpt") when neither
+// it nor any form that prints that type in its place is in the program
+// folder, and no form is configured for it; "" otherwise (the form is there,
+// or the type's form is found by other rules, which the print run tells).
+std::string FormularioFaltante(DB_Dll& db, const std::string& tc, const std::string& id) {
+  const std::string tipo = Recorta(tc, kBlancosDeC);
+  if (!EnLista(tipo, kTiposConFormulario) || id.size() < 13) return {};
+  const std::string nombre = tipo + "-" + id.substr(12, 1);
+  const std::string carpeta = gUtil().AgregaBarra(CarpetaPrograma());
+  std::vector<std::string> formas = {nombre + ".rpt", tipo + ".RPT", "e" + nombre + ".RPT"};
+  if (EnLista(tipo, kTiposDeCompras)) formas.push_back("CpteCompras.RPT");
+  for (const std::string& f : formas)
+    if (ModGlobal::ExisteArchivo(carpeta + f)) return {};
+  Recordset rs;
+  db.AbrirRecordset(
+      "SELECT COUNT(*) FROM TA_REPORTES WHERE NOMBRE = " + DB_Dll::SQLValue(Variant(nombre)) +
+          " OR NOMBRE LIKE " + DB_Dll::SQLValue(Variant("%|" + nombre)),
+      rs, nullptr, 0, 1, -1, true);
+  const bool configurado =
+      rs.State() == ad::StateOpen && !rs.Eof() && rs(0L).Value().ComoDoble() > 0;
+  db.CierraRecordset(rs);
+  return configurado ? std::string() : nombre + ".rpt";
+}
 
 }  // namespace
 
@@ -65,6 +109,20 @@ std::string FrmEnviar::PreparaAdjunto(std::string& cuenta, const std::string& tc
   std::string nombre;
   for (char c : Recorta(cuenta, kBlancosDeC)) nombre += (c == '/' || c == '\\') ? '_' : c;
   const std::string adjunto = (fs::path(carpetaTrabajo_) / (nombre + "1." + formato)).string();
+
+  // A type without its form is told by the form's name, and the mail goes
+  // without the voucher: the print run would look for it under other names.
+  if (const std::string falta = FormularioFaltante(ctx_.Db(), tc, id); !falta.empty()) {
+    const std::string texto =
+        "No se encuentra el Formulario " + falta +
+        (porPantalla ? std::string(".") : ": el correo no lleva el comprobante adjunto.");
+    if (MostrarAntes || porPantalla)
+      Prompt().MsgBox(texto, msg::OKOnly | msg::Information, "Atención");
+    else
+      AnotaFallo(ErrorInfo{-1, texto, "VerificaeMail"}, "VerificaeMail",
+                 ModGlobal::ArchivoLogErrores());
+    return "";
+  }
 
   ClsReportes& rep = Servicios::Requiere(srv_.reportes, "reportes");
   const int destinoPrevio = rep.Destino;

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include "data/db_dll.h"
@@ -15,6 +16,8 @@
 namespace fs = std::filesystem;
 
 namespace PaqueteTablas {
+
+using TablasMaestras::ArchivoTabla;
 
 namespace {
 
@@ -87,16 +90,25 @@ Limites LimitesDeAjustes(DB_Dll* db) {
   return l;
 }
 
-bool EntradaEsperada(std::string_view nombre, bool carpeta) {
+namespace {
+
+// The table whose file `nombre` (a safe name) is, or nullptr.
+const TablasMaestras::ArchivoTabla* TablaDe(std::string_view nombre) {
   constexpr std::string_view kCarpeta = "TABLAS_AUTO";
-  if (carpeta) return IgualesSinCaso(nombre, kCarpeta);
   if (nombre.size() <= kCarpeta.size() + 1 || nombre[kCarpeta.size()] != '/' ||
       !IgualesSinCaso(nombre.substr(0, kCarpeta.size()), kCarpeta))
-    return false;
+    return nullptr;
   const std::string_view archivo = nombre.substr(kCarpeta.size() + 1);
   for (const auto& a : TablasMaestras::kOrdenCarga)
-    if (IgualesSinCaso(archivo, a.archivo)) return true;
-  return false;
+    if (IgualesSinCaso(archivo, a.archivo)) return &a;
+  return nullptr;
+}
+
+}  // namespace
+
+bool EntradaEsperada(std::string_view nombre, bool carpeta) {
+  if (carpeta) return IgualesSinCaso(nombre, "TABLAS_AUTO");
+  return TablaDe(nombre) != nullptr;
 }
 
 std::string NombreSeguro(std::string_view nombre) {
@@ -141,6 +153,7 @@ Resultado Desempaqueta(const fs::path& paquete, const fs::path& destino,
     archive_entry* e = nullptr;
     int r;
     uint64_t entradas = 0, declarados = 0;
+    std::map<const ArchivoTabla*, std::string> vistos;  // the table files met, by table
     while ((r = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
       if (++entradas > limites.entradas)
         return Resultado::Falla(kRutina, elPaquete + " trae más de " +
@@ -165,6 +178,16 @@ Resultado Desempaqueta(const fs::path& paquete, const fs::path& destino,
         return Resultado::Falla(kRutina, elPaquete + " trae \"" + Utf8Reparado(nombre) +
                                              "\", que no es uno de los archivos de tablas de su "
                                              "carpeta TABLAS_AUTO: no se desempaquetó nada.");
+      // One table, one file: two entries that name the same file apart from
+      // letter case or the slash would leave which one is loaded to chance.
+      if (tipo == AE_IFREG) {
+        const ArchivoTabla* tabla = TablaDe(seguro);
+        if (const auto [otro, nuevo] = vistos.emplace(tabla, nombre); !nuevo)
+          return Resultado::Falla(
+              kRutina, elPaquete + " trae dos veces la tabla " + std::string(tabla->tabla) +
+                           " (\"" + Utf8Reparado(otro->second) + "\" y \"" + Utf8Reparado(nombre) +
+                           "\"): no se desempaquetó nada.");
+      }
       if (tipo == AE_IFREG && archive_entry_size_is_set(e) && archive_entry_size(e) > 0) {
         declarados += static_cast<uint64_t>(archive_entry_size(e));
         if (const std::string m = Excede(paquete, tamano, declarados, limites); !m.empty())

@@ -157,10 +157,22 @@ Resultado RecepcionMaestros::Recibe(Variante v, const std::string& ruta, int64_t
     destino.segundosSinDatos = segSinDatos_;
     std::vector<std::string> carpetas = {"Clientes", ConfiguracionSync::Recorta(codCliente)};
     if (v == Variante::Segunda) carpetas.push_back(ConfiguracionSync::Recorta(ruta));
+    // A package larger than what it may expand to is no package of ours:
+    // its download stops at that bound and leaves nothing on the disk.
+    const uint64_t maximo = PaqueteTablas::LimitesDeAjustes(&db).bytes;
+    destino.maximoDescarga =
+        maximo > static_cast<uint64_t>(INT64_MAX) ? 0 : static_cast<int64_t>(maximo);
     paquete = carpeta / "TABLAS.RAR";
     DoEvents();
-    if (auto r = ClienteFtp(destino).Descarga(carpetas, "TABLAS.RAR", paquete.string()); !r)
+    if (auto r = ClienteFtp(destino).Descarga(carpetas, "TABLAS.RAR", paquete.string()); !r) {
+      if (r.Error().Number == ClienteFtp::kExcedeMaximo)
+        r = Resultado::Falla(rutina,
+                             "El paquete TABLAS.RAR del servidor FTP pesa más de " +
+                                 std::to_string(maximo / (1024 * 1024)) +
+                                 " MB (ajuste PAQUETE_MAXMB): no se descargó.",
+                             r.Error().Number);
       return falla("No se pudo descargar el paquete", r);
+    }
   }
 
   // 4. Unpacking.

@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -19,15 +20,13 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kRutina = "ClienteFtp";
+static_assert(ClienteFtp::kExcedeMaximo == CURLE_FILESIZE_EXCEEDED);
 
 void IniciaCurl() {
   static std::once_flag una;
   std::call_once(una, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-size_t EscribeArchivo(char* datos, size_t tam, size_t n, void* archivo) {
-  return std::fwrite(datos, tam, n, static_cast<std::FILE*>(archivo)) * tam;
-}
 size_t LeeArchivo(char* datos, size_t tam, size_t n, void* archivo) {
   return std::fread(datos, tam, n, static_cast<std::FILE*>(archivo));
 }
@@ -66,11 +65,33 @@ struct AvancePorBloques {
     for (int64_t b = antes + 1; b <= movidos / bloque; ++b) (*progreso)(b * bloque, total);
   }
 };
-size_t EscribeBloques(char* datos, size_t tam, size_t n, void* p) {
-  auto* a = static_cast<AvancePorBloques*>(p);
-  const size_t escritos = std::fwrite(datos, tam, n, a->archivo) * tam;
-  a->Mueve(escritos);
+// What a download writes: the bytes are counted as they arrive, and the
+// first byte past the bound stops the transfer (libcurl's own check only
+// reads the size the server tells before sending, when it tells one).
+struct Bajada {
+  std::FILE* archivo = nullptr;
+  int64_t maximo = 0;  // 0: no bound
+  int64_t recibidos = 0;
+  bool excedido = false;
+  AvancePorBloques* bloques = nullptr;  // progress by blocks, when asked
+};
+size_t EscribeBajada(char* datos, size_t tam, size_t n, void* p) {
+  auto* b = static_cast<Bajada*>(p);
+  const auto llegan = static_cast<int64_t>(tam * n);
+  if (b->maximo > 0 && llegan > b->maximo - b->recibidos) {
+    b->excedido = true;
+    return 0;  // libcurl ends the transfer
+  }
+  const size_t escritos = std::fwrite(datos, 1, tam * n, b->archivo);
+  b->recibidos += static_cast<int64_t>(escritos);
+  if (b->bloques != nullptr) b->bloques->Mueve(escritos);
   return escritos;
+}
+
+std::string Bytes(int64_t n) {
+  constexpr int64_t kMb = 1024 * 1024;
+  if (n >= kMb && n % kMb == 0) return std::to_string(n / kMb) + " MB";
+  return std::to_string(n) + " bytes";
 }
 size_t LeeBloques(char* datos, size_t tam, size_t n, void* p) {
   auto* a = static_cast<AvancePorBloques*>(p);
@@ -288,23 +309,32 @@ Resultado ClienteFtp::Descarga(const std::vector<std::string>& carpetas, const s
   Avance avance{&progreso, false};
   AvancePorBloques bloques{&progreso, destino_.bloqueAvance};
   bloques.archivo = f;
+  Bajada bajada{f, std::max<int64_t>(destino_.maximoDescarga, 0)};
   Resultado r = Ejecuta(
       url,
       [&](void* h) {
         CURL* c = static_cast<CURL*>(h);
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, EscribeBajada);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, &bajada);
+        // A server that tells the size first is refused before any byte moves.
+        if (bajada.maximo > 0)
+          curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(bajada.maximo));
         if (bloques.bloque > 0) {
           bloques.curl = c;
-          curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, EscribeBloques);
-          curl_easy_setopt(c, CURLOPT_WRITEDATA, &bloques);
+          bajada.bloques = &bloques;
           return;
         }
-        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, EscribeArchivo);
-        curl_easy_setopt(c, CURLOPT_WRITEDATA, f);
         curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, InformaAvance);
         curl_easy_setopt(c, CURLOPT_XFERINFODATA, &avance);
       },
       "");
+  if (!r && (bajada.excedido || r.Error().Number == CURLE_FILESIZE_EXCEEDED))
+    r = Resultado::Falla(kRutina,
+                         "El archivo " + archivo + " del servidor FTP " + destino_.servidor +
+                             " pesa más de " + Bytes(bajada.maximo) +
+                             ", el límite de una descarga: no se descargó.",
+                         kExcedeMaximo);
   const bool cerrado = std::fclose(f) == 0;
   std::error_code ec;
   if (r && !cerrado)

@@ -22,7 +22,10 @@
 //
 // A download arrives first under a temporary name beside the target and
 // takes its name only when the whole transfer ended well: a refused log-in, a
-// missing file or a connection dropped half way leaves the target as it was.
+// missing file, a file past the download bound (`maximoDescarga`) or a
+// connection dropped half way leaves the target as it was. The bound holds
+// whether or not the server tells the size first: the bytes are counted as
+// they arrive and the transfer is cut at the first byte past it.
 // An upload checks its local file before it connects: a missing file or a
 // folder creates nothing on the server. Sizes are 64-bit. The failures come
 // back as Resultado with a Spanish text for the operator.
@@ -52,6 +55,10 @@ struct DestinoFtp {
   // block of that many bytes (and once more at the end); with 0, as libcurl
   // moves the data.
   int64_t bloqueAvance = 0;
+  // The most bytes a download may bring (0: no bound). A file that large is
+  // no file this program expects; the default keeps one from filling the disk.
+  static constexpr int64_t kMaximoDescarga = int64_t{1024} * 1024 * 1024;
+  int64_t maximoDescarga = kMaximoDescarga;
 
   // From a server text "host" or "host:port" (a "ftp://" in front is dropped).
   static DestinoFtp Desde(std::string_view servidor, std::string usuario, std::string clave);
@@ -107,6 +114,9 @@ class ClienteFtp {
   // The server's last refusal line ("550 No such file.") in the last
   // request, "" when the server refused nothing (or was never reached).
   const std::string& UltimaRespuesta() const;
+
+  // The failure number of a download stopped at `maximoDescarga`.
+  static constexpr long kExcedeMaximo = 63;
 
   // The Spanish text of a libcurl failure code, for the operator.
   static std::string TextoFalla(int codigoCurl, const std::string& servidor);

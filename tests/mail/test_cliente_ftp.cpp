@@ -148,6 +148,50 @@ TEST_F(ClienteFtpReal, FallasConTextoClaroYNadaAMedias) {
   EXPECT_EQ(LeeArchivo(destino), Binario(300000));
 }
 
+// A download stops at its bound whether the server tells the size first (a
+// binary transfer asks it) or not (pyftpdlib gives no size in text mode), and
+// leaves neither the file nor a piece of it; the file the target named stays.
+TEST_F(ClienteFtpReal, DescargaAcotadaNoDejaNada) {
+  constexpr int64_t kLimite = 64 * 1024;
+  Escribe(raiz / "grande.bin", std::string(kLimite + 1, 'g'));
+  Escribe(raiz / "justo.bin", std::string(kLimite, 'j'));
+  const std::string destino = (carpeta.Ruta() / "destino.bin").string();
+  for (const bool ascii : {false, true}) {
+    SCOPED_TRACE(ascii ? "texto" : "binario");
+    Escribe(destino, "lo que habia");
+    DestinoFtp d = Destino();
+    d.ascii = ascii;
+    d.maximoDescarga = kLimite;
+    ClienteFtp c(d);
+    Resultado r = c.Descarga({}, "grande.bin", destino);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.Error().Number, ClienteFtp::kExcedeMaximo);
+    EXPECT_NE(r.Descripcion().find("grande.bin"), std::string::npos) << r.Descripcion();
+    EXPECT_NE(r.Descripcion().find("pesa más de 65536 bytes"), std::string::npos)
+        << r.Descripcion();
+    EXPECT_EQ(LeeArchivo(destino), "lo que habia");
+    EXPECT_FALSE(fs::exists(destino + ".parcial"));
+    // Up to the bound is a download like any other.
+    r = c.Descarga({}, "justo.bin", destino);
+    ASSERT_TRUE(r) << r.Descripcion();
+    EXPECT_EQ(LeeArchivo(destino), std::string(kLimite, 'j'));
+  }
+  // Without a bound of its own a download has the default one: a file past
+  // 2 GiB (sparse on the server's disk) is refused and nothing is written.
+  {
+    std::ofstream(raiz / "enorme.bin");
+    fs::resize_file(raiz / "enorme.bin", (int64_t{1} << 31) + 5);
+  }
+  ClienteFtp c(Destino());
+  EXPECT_EQ(c.Destino().maximoDescarga, DestinoFtp::kMaximoDescarga);
+  const std::string enorme = (carpeta.Ruta() / "enorme.bin").string();
+  Resultado r = c.Descarga({}, "enorme.bin", enorme);
+  ASSERT_FALSE(r);
+  EXPECT_NE(r.Descripcion().find("pesa más de 1024 MB"), std::string::npos) << r.Descripcion();
+  EXPECT_FALSE(fs::exists(enorme));
+  EXPECT_FALSE(fs::exists(enorme + ".parcial"));
+}
+
 TEST(ClienteFtpCorte, UnaConexionCortadaNoDejaArchivo) {
   CarpetaTemporal carpeta{"ftpcorta"};
   const fs::path raiz = carpeta.Ruta() / "srv";

@@ -106,6 +106,24 @@ TEST_F(CorreoReal, UnLectorEstrictoLeeLoQueSeEscribio) {
        "Juan \"el Tano\" Perez \\ Hijos",
        "Dice =?utf-8?q?hola?= y \"chau\"",
        {"dice \"hola\" \\ yo.txt"}},
+      // Runs without blanks longer than a header line may be: plain text
+      // cannot fold them, encoded words can.
+      {"sin blancos",
+       "Caja",
+       std::string(1500, 'A'),
+       "texto",
+       {},
+       "Caja",
+       std::string(1500, 'A'),
+       {}},
+      {"un tramo largo entre blancos",
+       "Caja",
+       "Factura " + std::string(1200, '9') + " de hoy",
+       "texto",
+       {},
+       "Caja",
+       "Factura " + std::string(1200, '9') + " de hoy",
+       {}},
       {"saltos",
        "Casa\r\nBcc: espia@otro.com",
        "Hola\r\nBcc: espia@otro.com",
@@ -246,6 +264,15 @@ TEST(CorreoReglas, MensajePorNumeroDeFalla) {
     EXPECT_EQ(a.texto, c.texto) << c.numero;
     EXPECT_EQ(a.titulo, c.titulo) << c.numero;
   }
+  // Missing data named after the usual words are shown whole.
+  const std::string falta =
+      "Faltan Datos. Verifique su Configuracion: falta el servidor de correo.";
+  EXPECT_EQ(AvisoFallaCorreo(ErrorCorreo::kFaltanDatos, falta).texto, falta);
+  CorreoSmtp sinServidor;
+  const Resultado r =
+      sinServidor.Conectar("", "caja@comercio.com.ar", "x", 25, SeguridadSmtp::Ninguna);
+  EXPECT_EQ(r.Error().Number, ErrorCorreo::kFaltanDatos);
+  EXPECT_EQ(AvisoFallaCorreo(r.Error().Number, r.Descripcion()).texto, falta);
 }
 
 TEST(CorreoReglas, CifradoPorPuertoYDirecciones) {

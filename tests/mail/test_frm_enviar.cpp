@@ -157,6 +157,41 @@ TEST_F(Correo, UnaFacturaGuardadaSaleDesdeLaPantallaDeVentasConSuPdf) {
   EXPECT_EQ(LeeArchivo(ModGlobal::ArchivoLogErrores()).find("secreta"), std::string::npos);
 }
 
+// A ticket whose type has no form in the program folder: the form looked
+// for is the one its type and letter name, and the cashier is told that
+// name, not the program's folder; the mail still goes, without attachment.
+TEST_F(Correo, UnTicketSinFormularioDiceCualFaltaPorSuNombre) {
+  constexpr const char* kTique = "000100000124X";
+  Comprobante("TK", kTique, "150", {{"NOMBRE", "Consumidor Final"}});
+  Linea("TK", kTique, "T-0001", "Tornillo autoperforante 8 x 1", "10", "15");
+  FrmMvTrakos pantalla;
+  CorreoComprobantes correo([this] { return ctx; }, srv);
+  ConectaCorreo(pantalla, Servicios{&operador, &gReportes(), &correo});
+  pantalla.UltimaGrabacion.Guardado = true;
+  pantalla.UltimaGrabacion.Vida = VidaComprobante(VidaComprobante::Etapa::Grabado);
+  pantalla.UltimaGrabacion.TC = "TK";
+  pantalla.UltimaGrabacion.Sucursal = "0001";
+  pantalla.UltimaGrabacion.Numero = "00000124";
+  pantalla.UltimaGrabacion.Letra = "X";
+  operador.Responde(msg::OK, "No se encuentra el Formulario TK-X.rpt");
+  host.AlMostrarModal("FrmEnviar", [&](Formulario& f) {
+    auto& e = dynamic_cast<FrmEnviar&>(f);
+    e.Campo("Para").SetText("ana@cliente.com.ar");
+    e.PulsaTecla(tecla::F2);
+  });
+  host.AlMostrarModal("FrmMsgBox", [](Formulario& f) { f.Hide(); });
+  pantalla.Ctrl("MnuEnviarMail").Click();
+  std::vector<std::string> textos;
+  for (const PromptMostrado& p : operador.Mostrados()) textos.push_back(p.texto);
+  const std::string todo = ::testing::PrintToString(textos);
+  EXPECT_EQ(textos, std::vector<std::string>{
+                        "No se encuentra el Formulario TK-X.rpt: el correo no lleva el "
+                        "comprobante adjunto."});
+  EXPECT_EQ(todo.find(carpeta.Ruta().string()), std::string::npos) << todo;
+  ASSERT_EQ(smtp.Mensajes().size(), 1u);
+  EXPECT_EQ(smtp.Parte(smtp.Mensajes()[0], "asunto"), std::string("TK ") + kTique);
+}
+
 // Nothing saved yet, and a voucher whose batch was committed but that does
 // not stand issued: annulled after a fiscal failure, or left unprinted by the
 // fiscal printer with its annulment failed too.
@@ -270,8 +305,12 @@ TEST_F(Correo, CadaFallaDelEnvioConSuMensaje) {
        "a@cliente.com.ar", " No hay conexión a internet. Proceso cancelado.", true,
        msg::OKOnly | msg::Critical, "Error al enviar correo"},
       {"faltan datos", [&] { Ajuste("email_usuario", ""); }, "a@cliente.com.ar",
-       "Faltan Datos. Verifique su Configuracion", true, msg::OKOnly | msg::Critical,
-       "Error al enviar correo"},
+       "Faltan Datos. Verifique su Configuracion: falta el usuario de la cuenta de correo "
+       "(email_usuario).",
+       true, msg::OKOnly | msg::Critical, "Error al enviar correo"},
+      {"falta el servidor", [&] { Ajuste("eMail_OtroServer", ""); }, "a@cliente.com.ar",
+       "Faltan Datos. Verifique su Configuracion: falta el servidor de correo (eMail_OtroServer).",
+       true, msg::OKOnly | msg::Critical, "Error al enviar correo"},
       {"cuenta", [&] { Ajuste("email_sintls", "NO"); }, "a@cliente.com.ar",
        "Los datos de cuenta no son correctos. Por favor verifique la configuración de su Cuenta",
        true, msg::OKOnly | msg::Critical, "Aviso al Operador"},
@@ -287,6 +326,7 @@ TEST_F(Correo, CadaFallaDelEnvioConSuMensaje) {
     Ajuste("email_puerto", std::to_string(smtp.Puerto()));
     Ajuste("email_usuario", "caja@tornillo.com.ar");
     Ajuste("email_sintls", "SI");
+    Ajuste("eMail_OtroServer", "127.0.0.1");
     c.prepara();
     auto f = Abierto(c.para);
     operador.Responde(msg::OK);
@@ -371,7 +411,9 @@ TEST_F(Correo, CuentaDeEnvio) {
   auto f = Abierto("a@cliente.com.ar");
   EXPECT_EQ(f->mEmailUsuario, "");
   EXPECT_EQ(f->mEmailPassword, "");
-  operador.Responde(msg::OK, "Faltan Datos. Verifique su Configuracion");
+  operador.Responde(msg::OK,
+                    "Faltan Datos. Verifique su Configuracion: faltan el servidor de correo "
+                    "(eMail_OtroServer) y el usuario de la cuenta de correo (email_usuario).");
   f->PulsaTecla(tecla::F2);
   EXPECT_TRUE(f->Ctrl("cmdSend").Enabled());
   // The user's own account, its password in the clear, is scrambled in place.

@@ -304,5 +304,29 @@ INSTANTIATE_TEST_SUITE_P(
                  {{chequeo::kRenglones, 1}}}),
     [](const ::testing::TestParamInfo<Estropeo>& i) { return std::string(i.param.nombre); });
 
+// A check whose table cannot be read did not run: the table says so instead
+// of giving its figures, and it counts as a fault.
+TEST_F(ChequeosDelDia, UnChequeoQueNoSePuedeLeerNoCorrio) {
+  Ejecutar("DROP TABLE MV_ASIENTOS");
+  ChequeosContables chequeos(cnn);
+  const CifrasContables c = chequeos.Todos();
+  const CifraChequeo* asientos = c.Busca(chequeo::kAsientos);
+  ASSERT_NE(asientos, nullptr);
+  EXPECT_FALSE(asientos->corrio);
+  EXPECT_GT(c.FallasDe(chequeo::kAsientos), 0);
+  const std::string tabla = c.Tabla();
+  const auto linea = [&](const std::string& clave) {
+    const size_t i = tabla.find("  " + clave + " ");
+    return i == std::string::npos ? std::string() : tabla.substr(i, tabla.find('\n', i) - i);
+  };
+  EXPECT_NE(linea(chequeo::kAsientos).find("no corrio"), std::string::npos) << tabla;
+  // The checks that do not read the entries ran as ever.
+  const CifraChequeo* renglones = c.Busca(chequeo::kRenglones);
+  ASSERT_NE(renglones, nullptr);
+  EXPECT_TRUE(renglones->corrio);
+  EXPECT_EQ(linea(chequeo::kRenglones).find("no corrio"), std::string::npos) << tabla;
+  EXPECT_FALSE(linea(chequeo::kRenglones).empty()) << tabla;
+}
+
 }  // namespace
 }  // namespace prueba

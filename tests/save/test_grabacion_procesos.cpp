@@ -10,6 +10,7 @@
 // PDV_SOAK_VENTAS gives the vouchers each terminal sells): two terminals
 // sell on one file while this process kills one of them at random moments
 // and starts it again, then checks and prints what a shop would count.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -18,12 +19,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -237,78 +240,237 @@ TEST_F(Procesos, DosProcesosGrabanSinRepetirNiPerderNumeros) {
 
 // ---- The soak: figures of the file after two terminals sold on it while
 // being killed. Each figure that is not a count of what was sold must be 0.
+// A figure whose query could not be read (it failed, or ran past the
+// connection's time limit) has no value: it is shown as not run, never as 0.
+using CifraSoak = std::optional<long long>;
 struct CifrasResistencia {
-  long long comprobantes = 0, primero = 0, ultimo = 0, repetidos = 0, faltantes = 0;
-  long long incompletos = 0, sinCobranza = 0, asientosDesbalanceados = 0, sinAsiento = 0;
-  long long articulos = 0, stockDistinto = 0, huerfanos = 0, saldosGuardadosDistintos = 0;
+  CifraSoak comprobantes, primero, ultimo, repetidos, faltantes;
+  CifraSoak incompletos, sinCobranza, asientosDesbalanceados, sinAsiento;
+  CifraSoak articulos, stockDistinto, huerfanos, saldosGuardadosDistintos;
 };
+
+std::string TextoCifra(const CifraSoak& c) { return c ? std::to_string(*c) : "no corrio"; }
 
 class Resistencia : public Procesos {
  protected:
-  // Balance of every article, all deposits and units together.
-  std::map<std::string, double> Saldos() {
+  // Balance of every article, all deposits and units together; nullopt when
+  // it could not be read.
+  std::optional<std::map<std::string, double>> Saldos() {
     std::map<std::string, double> r;
     Recordset rs = Ejecutar(
         "SELECT IDARTICULO, SUM(STOCK) AS STOCK FROM STK_SALDOS_UNIDADES GROUP BY IDARTICULO");
+    if (rs.State() != ad::StateOpen) return std::nullopt;
     for (; !rs.Eof(); rs.MoveNext())
       r[rs("IDARTICULO").Value().ComoTexto()] = rs("STOCK").Value().ComoDoble();
     return r;
   }
 
-  long long Cantidad(const std::string& sql) { return Valor(sql).ComoEntero(); }
+  // One number read by a query; nullopt when the query did not run.
+  CifraSoak Cantidad(const std::string& sql) {
+    Recordset rs = Ejecutar(sql);
+    if (rs.State() != ad::StateOpen || rs.Eof()) return std::nullopt;
+    const Variant v = rs(0L).Value();
+    return v.IsNull() ? 0 : static_cast<long long>(v.ComoDoble());
+  }
+  CifraSoak Filas(const std::string& tabla, const std::string& condicion) {
+    return Cantidad("SELECT COUNT(*) FROM " + tabla + " WHERE " + condicion);
+  }
+  static CifraSoak Suma(const CifraSoak& a, const CifraSoak& b) {
+    if (!a || !b) return std::nullopt;
+    return *a + *b;
+  }
+  static CifraSoak Resta(const CifraSoak& a, const CifraSoak& b) {
+    if (!a || !b) return std::nullopt;
+    return *a - *b;
+  }
 
-  CifrasResistencia Cifras(const std::map<std::string, double>& saldosAntes) {
+  CifrasResistencia Cifras(const std::optional<std::map<std::string, double>>& saldosAntes) {
     CifrasResistencia c;
-    c.comprobantes = Cuenta("V_MV_CPTE", "TC = 'FC'");
+    c.comprobantes = Filas("V_MV_CPTE", "TC = 'FC'");
     const std::string numero = "CAST(SUBSTRING(IDCOMPROBANTE, 5, 8) AS INT)";
     c.primero = Cantidad("SELECT MIN(" + numero + ") FROM V_MV_CPTE WHERE TC = 'FC'");
     c.ultimo = Cantidad("SELECT MAX(" + numero + ") FROM V_MV_CPTE WHERE TC = 'FC'");
-    c.repetidos = c.comprobantes -
-                  Cantidad("SELECT COUNT(DISTINCT IDCOMPROBANTE) FROM V_MV_CPTE WHERE TC = 'FC'");
+    c.repetidos =
+        Resta(c.comprobantes,
+              Cantidad("SELECT COUNT(DISTINCT IDCOMPROBANTE) FROM V_MV_CPTE WHERE TC = 'FC'"));
     // Numbers 1 to the range's last, each once.
-    c.faltantes = (Siguiente("FC", "B") - 1) - (c.comprobantes - c.repetidos);
+    c.faltantes = Resta(Cantidad("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'FC'"),
+                        Resta(c.comprobantes, c.repetidos));
+    if (c.faltantes) *c.faltantes -= 1;
     // Whole: three lines, three stock rows, one collection applied to it.
     const std::string de = "x.TC = 'FC' AND x.IDCOMPROBANTE = c.IDCOMPROBANTE";
-    c.incompletos = Cuenta(
+    c.incompletos = Filas(
         "V_MV_CPTE c", "TC = 'FC' AND ((SELECT COUNT(*) FROM V_MV_CPTEINSUMOS x WHERE " + de +
                            ") <> 3 OR (SELECT COUNT(*) FROM V_MV_STOCK x WHERE " + de + ") <> 3)");
-    c.sinCobranza =
-        Cuenta("V_MV_CPTE c",
-               "TC = 'FC' AND (SELECT COUNT(*) FROM MV_APLICACION a WHERE a.TCO_ORIGEN = 'FC' AND "
-               "a.IDCOMPROBANTE_ORIGEN = c.IDCOMPROBANTE) <> 1") +
-        (c.comprobantes - Cuenta("V_MV_CPTE", "TC = 'CBCT'"));
-    c.sinAsiento = Cuenta("V_MV_CPTE c",
-                          "TC = 'FC' AND NOT EXISTS (SELECT 1 FROM MV_ASIENTOS a WHERE a.TC = 'FC' "
-                          "AND a.SUCURSAL || a.NUMERO || a.LETRA = c.IDCOMPROBANTE)");
+    c.sinCobranza = Suma(
+        Filas("V_MV_CPTE c",
+              "TC = 'FC' AND (SELECT COUNT(*) FROM MV_APLICACION a WHERE a.TCO_ORIGEN = 'FC' AND "
+              "a.IDCOMPROBANTE_ORIGEN = c.IDCOMPROBANTE) <> 1"),
+        Resta(c.comprobantes, Filas("V_MV_CPTE", "TC = 'CBCT'")));
+    // The entry of a voucher is found by its key's parts (point of sale,
+    // number, letter), which its index holds: joining the parts instead
+    // would read every entry for every voucher.
+    c.sinAsiento = Filas("V_MV_CPTE c",
+                         "TC = 'FC' AND NOT EXISTS (SELECT 1 FROM MV_ASIENTOS a WHERE a.TC = 'FC' "
+                         "AND a.SUCURSAL = SUBSTRING(c.IDCOMPROBANTE, 1, 4) AND a.NUMERO = "
+                         "SUBSTRING(c.IDCOMPROBANTE, 5, 8) AND a.LETRA = "
+                         "SUBSTRING(c.IDCOMPROBANTE, 13, 1))");
     c.asientosDesbalanceados = Cantidad(
         "SELECT COUNT(*) FROM (SELECT TC, SUCURSAL, NUMERO, LETRA, SUM(CASE WHEN \"DEBE-HABER\" = "
         "'D' THEN IMPORTE ELSE -IMPORTE END) AS SALDO FROM MV_ASIENTOS GROUP BY TC, SUCURSAL, "
         "NUMERO, LETRA) s WHERE ABS(SALDO) > 0.005");
-    // Rows of a voucher that is not stored (a save cut half way).
-    c.huerfanos = Cuenta("V_MV_CPTEINSUMOS x",
-                         "TC = 'FC' AND NOT EXISTS (SELECT 1 FROM V_MV_CPTE c WHERE " + de + ")") +
-                  Cuenta("V_MV_STOCK x",
-                         "TC = 'FC' AND NOT EXISTS (SELECT 1 FROM V_MV_CPTE c WHERE " + de + ")");
+    // Rows of a voucher that is not stored (a save cut half way), its
+    // header looked up by its type and key.
+    const std::string suCabecera = "c.TC = 'FC' AND c.IDCOMPROBANTE = x.IDCOMPROBANTE";
+    c.huerfanos =
+        Suma(Filas("V_MV_CPTEINSUMOS x",
+                   "TC = 'FC' AND NOT EXISTS (SELECT 1 FROM V_MV_CPTE c WHERE " + suCabecera + ")"),
+             Filas("V_MV_STOCK x", "TC = 'FC' AND NOT EXISTS (SELECT 1 FROM V_MV_CPTE c WHERE " +
+                                       suCabecera + ")"));
     // Each article's balance is its balance before less what the lines sold.
     std::map<std::string, double> vendido;
     Recordset rs = Ejecutar(
         "SELECT IDARTICULO, SUM(CANTIDAD) AS CANTIDAD FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' GROUP "
         "BY IDARTICULO");
-    for (; !rs.Eof(); rs.MoveNext())
+    const bool vendidoLeido = rs.State() == ad::StateOpen;
+    for (; vendidoLeido && !rs.Eof(); rs.MoveNext())
       vendido[rs("IDARTICULO").Value().ComoTexto()] = rs("CANTIDAD").Value().ComoDoble();
     const auto despues = Saldos();
-    c.articulos = static_cast<long long>(despues.size());
-    for (const auto& [articulo, saldo] : despues) {
-      const auto a = saldosAntes.find(articulo);
-      const auto v = vendido.find(articulo);
-      const double esperado =
-          (a == saldosAntes.end() ? 0 : a->second) - (v == vendido.end() ? 0 : v->second);
-      if (std::abs(saldo - esperado) > 0.0001) ++c.stockDistinto;
+    if (despues) c.articulos = static_cast<long long>(despues->size());
+    if (despues && saldosAntes && vendidoLeido) {
+      c.stockDistinto = 0;
+      for (const auto& [articulo, saldo] : *despues) {
+        const auto a = saldosAntes->find(articulo);
+        const auto v = vendido.find(articulo);
+        const double esperado =
+            (a == saldosAntes->end() ? 0 : a->second) - (v == vendido.end() ? 0 : v->second);
+        if (std::abs(saldo - esperado) > 0.0001) ++*c.stockDistinto;
+      }
     }
     c.saldosGuardadosDistintos = Cantidad(kSaldosGuardadosDistintos);
     return c;
   }
 };
+
+// The virtual-machine steps of each statement run while it lives, by its
+// text (the most of its runs). A statement kept prepared counts from its last
+// run seen here.
+class PasosDeSentencias {
+ public:
+  explicit PasosDeSentencias(sqlite3* h) : h_(h) {
+    sqlite3_trace_v2(h_, SQLITE_TRACE_PROFILE, &PasosDeSentencias::Anota, this);
+  }
+  ~PasosDeSentencias() { sqlite3_trace_v2(h_, 0, nullptr, nullptr); }
+  PasosDeSentencias(const PasosDeSentencias&) = delete;
+  PasosDeSentencias& operator=(const PasosDeSentencias&) = delete;
+  const std::map<std::string, long long>& Pasos() const { return pasos_; }
+
+ private:
+  static int Anota(unsigned tipo, void* yo, void* p, void*) {
+    if (tipo != SQLITE_TRACE_PROFILE) return 0;
+    auto* st = static_cast<sqlite3_stmt*>(p);
+    const char* sql = sqlite3_sql(st);
+    long long& n = static_cast<PasosDeSentencias*>(yo)->pasos_[sql ? sql : ""];
+    n = std::max<long long>(n, sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 1));
+    return 0;
+  }
+  sqlite3* h_;
+  std::map<std::string, long long> pasos_;
+};
+
+// The soak's figures on a few thousand stored invoices: each query's work
+// grows with the rows, not with their square (every subquery reads its rows
+// by key), and a figure whose query cannot be read says it did not run
+// instead of passing for 0.
+TEST_F(Resistencia, CifrasLeenPorClaveYDicenLoQueNoCorrio) {
+  auto* motor = dynamic_cast<SqliteBackend*>(cnn.Motor());
+  ASSERT_NE(motor, nullptr);
+  sqlite3* h = motor->Manejador();
+  // Invoices numbered desde..hasta, each with its balanced entry but every
+  // hundredth, and a line each.
+  const auto agrega = [&](int desde, int hasta) {
+    const std::string serie = "WITH RECURSIVE n(i) AS (SELECT " + std::to_string(desde) +
+                              " UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(hasta) +
+                              ") ";
+    const std::string numero = "substr('0000000' || i, -8)";
+    for (const std::string& sql :
+         {serie +
+              "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) SELECT 'FC', '0001' || " +
+              numero + " || 'B', 0 FROM n",
+          serie +
+              "INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, \"DEBE-HABER\", IMPORTE) "
+              "SELECT 'FC', '0001', " +
+              numero +
+              ", 'B', d.x, 10 FROM n, (SELECT 'D' AS x "
+              "UNION ALL SELECT 'H') d WHERE i % 100 <> 0",
+          serie +
+              "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, CANTIDAD) SELECT "
+              "'FC', '0001' || " +
+              numero + " || 'B', '1001', 1 FROM n"}) {
+      char* error = nullptr;
+      ASSERT_EQ(sqlite3_exec(h, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+          << (error ? error : "") << "\n"
+          << sql;
+    }
+  };
+  const auto saldos = Saldos();
+  ASSERT_TRUE(saldos.has_value());
+  constexpr int kFacturas = 2000;
+  std::map<std::string, long long> antes;
+  CifrasResistencia c;
+  {
+    PasosDeSentencias desdeCero(h);  // the counts of earlier runs, left behind
+    c = Cifras(saldos);
+  }
+  for (int vuelta = 1; vuelta <= 2; ++vuelta) {
+    agrega((vuelta - 1) * kFacturas + 1, vuelta * kFacturas);
+    PasosDeSentencias pasos(h);
+    const auto inicio = std::chrono::steady_clock::now();
+    c = Cifras(saldos);
+    std::printf("Cifras de %d facturas: %.2f s\n", vuelta * kFacturas,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count());
+    if (vuelta == 1) {
+      antes = pasos.Pasos();
+      continue;
+    }
+    // Twice the invoices: about twice the steps; a subquery that read every
+    // row for every row would take four times as many.
+    for (const auto& [sql, n] : pasos.Pasos()) {
+      const auto a = antes.find(sql);
+      if (a == antes.end() || a->second < 1000) continue;
+      EXPECT_LT(static_cast<double>(n) / static_cast<double>(a->second), 2.6)
+          << sql << "\n"
+          << a->second << " pasos con " << kFacturas << " facturas, " << n << " con "
+          << 2 * kFacturas;
+    }
+  }
+  EXPECT_EQ(c.comprobantes, 2 * kFacturas);
+  EXPECT_EQ(c.sinAsiento, 2 * kFacturas / 100);
+  EXPECT_EQ(c.asientosDesbalanceados, 0);
+  EXPECT_EQ(c.huerfanos, 0);
+  EXPECT_EQ(TextoCifra(c.sinAsiento), "40");
+
+  // The entries cannot be read: their figures did not run, the others did.
+  char* error = nullptr;
+  ASSERT_EQ(sqlite3_exec(h,
+                         "PRAGMA legacy_alter_table = ON; ALTER TABLE MV_ASIENTOS RENAME TO "
+                         "MV_ASIENTOS_APARTE",
+                         nullptr, nullptr, &error),
+            SQLITE_OK)
+      << (error ? error : "");
+  ::testing::TestPartResultArray fallas;
+  {
+    ::testing::ScopedFakeTestPartResultReporter intercepta(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &fallas);
+    c = Cifras(saldos);
+  }
+  EXPECT_GT(fallas.size(), 0);
+  EXPECT_FALSE(c.sinAsiento.has_value());
+  EXPECT_FALSE(c.asientosDesbalanceados.has_value());
+  EXPECT_EQ(TextoCifra(c.sinAsiento), "no corrio");
+  EXPECT_EQ(c.comprobantes, 2 * kFacturas);
+  EXPECT_EQ(c.huerfanos, 0);
+}
 
 TEST_F(Resistencia, DosTerminalesMatadasAlAzar) {
   const char* ventas = std::getenv("PDV_SOAK_VENTAS");
@@ -368,22 +530,25 @@ TEST_F(Resistencia, DosTerminalesMatadasAlAzar) {
   const std::string integridad = Integridad();
   const CifrasResistencia c = Cifras(saldosAntes);
   std::printf("\nResistencia: %ld comprobantes por terminal, %.1f s (%.0f por segundo)\n", cada,
-              segundos, static_cast<double>(c.comprobantes) / segundos);
+              segundos, static_cast<double>(c.comprobantes.value_or(0)) / segundos);
   for (const Terminal& x : t)
     std::printf("  terminal %-7s vendidos %lld, matada %d veces, arrancada %d veces\n",
                 x.usuario.c_str(), vendidos(x), x.muertes, x.arranques);
-  std::printf("  facturas guardadas          %lld (numeros %lld a %lld)\n", c.comprobantes,
-              c.primero, c.ultimo);
-  std::printf("  numeros repetidos           %lld\n", c.repetidos);
-  std::printf("  numeros faltantes           %lld\n", c.faltantes);
-  std::printf("  comprobantes incompletos    %lld (renglones o stock)\n", c.incompletos);
-  std::printf("  sin cobranza aplicada       %lld\n", c.sinCobranza);
-  std::printf("  sin asiento                 %lld\n", c.sinAsiento);
-  std::printf("  asientos desbalanceados     %lld\n", c.asientosDesbalanceados);
-  std::printf("  filas sin comprobante       %lld\n", c.huerfanos);
-  std::printf("  articulos con stock distinto de sus movimientos %lld (de %lld)\n", c.stockDistinto,
-              c.articulos);
-  std::printf("  saldos guardados distintos de sus movimientos %lld\n", c.saldosGuardadosDistintos);
+  std::printf("  facturas guardadas          %s (numeros %s a %s)\n",
+              TextoCifra(c.comprobantes).c_str(), TextoCifra(c.primero).c_str(),
+              TextoCifra(c.ultimo).c_str());
+  std::printf("  numeros repetidos           %s\n", TextoCifra(c.repetidos).c_str());
+  std::printf("  numeros faltantes           %s\n", TextoCifra(c.faltantes).c_str());
+  std::printf("  comprobantes incompletos    %s (renglones o stock)\n",
+              TextoCifra(c.incompletos).c_str());
+  std::printf("  sin cobranza aplicada       %s\n", TextoCifra(c.sinCobranza).c_str());
+  std::printf("  sin asiento                 %s\n", TextoCifra(c.sinAsiento).c_str());
+  std::printf("  asientos desbalanceados     %s\n", TextoCifra(c.asientosDesbalanceados).c_str());
+  std::printf("  filas sin comprobante       %s\n", TextoCifra(c.huerfanos).c_str());
+  std::printf("  articulos con stock distinto de sus movimientos %s (de %s)\n",
+              TextoCifra(c.stockDistinto).c_str(), TextoCifra(c.articulos).c_str());
+  std::printf("  saldos guardados distintos de sus movimientos %s\n",
+              TextoCifra(c.saldosGuardadosDistintos).c_str());
   std::printf("  integridad del archivo      %s\n", integridad.c_str());
   std::fflush(stdout);
 
@@ -391,15 +556,17 @@ TEST_F(Resistencia, DosTerminalesMatadasAlAzar) {
   EXPECT_EQ(c.comprobantes, 2 * cada);
   EXPECT_EQ(c.primero, 1);
   EXPECT_EQ(c.ultimo, 2 * cada);
-  EXPECT_EQ(c.repetidos, 0);
-  EXPECT_EQ(c.faltantes, 0);
-  EXPECT_EQ(c.incompletos, 0);
-  EXPECT_EQ(c.sinCobranza, 0);
-  EXPECT_EQ(c.sinAsiento, 0);
-  EXPECT_EQ(c.asientosDesbalanceados, 0);
-  EXPECT_EQ(c.huerfanos, 0);
-  EXPECT_EQ(c.stockDistinto, 0);
-  EXPECT_EQ(c.saldosGuardadosDistintos, 0);
+  for (const auto& [nombre, cifra] : std::vector<std::pair<const char*, CifraSoak>>{
+           {"repetidos", c.repetidos},
+           {"faltantes", c.faltantes},
+           {"incompletos", c.incompletos},
+           {"sin cobranza", c.sinCobranza},
+           {"sin asiento", c.sinAsiento},
+           {"desbalanceados", c.asientosDesbalanceados},
+           {"huerfanos", c.huerfanos},
+           {"stock distinto", c.stockDistinto},
+           {"saldos guardados", c.saldosGuardadosDistintos}})
+    EXPECT_EQ(cifra, CifraSoak(0)) << nombre << ": " << TextoCifra(cifra);
   EXPECT_EQ(integridad, "ok");
 }
 

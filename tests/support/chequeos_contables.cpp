@@ -152,8 +152,10 @@ CifraChequeo Corre(const char* clave, const char* descripcion,
   try {
     cuerpo(c);
   } catch (const ErrorEjecucion& e) {
+    c.corrio = false;
     c.Falla(std::string("no se pudo leer la base: ") + e.what());
   } catch (const std::exception& e) {
+    c.corrio = false;
     c.Falla(std::string("no se pudo completar: ") + e.what());
   }
   return c;
@@ -266,8 +268,12 @@ std::string CifrasContables::Tabla(bool conEjemplos) const {
                 "que se revisa");
   r += linea;
   for (const CifraChequeo& c : chequeos) {
-    std::snprintf(linea, sizeof linea, "  %-17s %10lld %7lld  %s\n", c.clave.c_str(), c.revisados,
-                  c.fallas, c.descripcion.c_str());
+    if (c.corrio)
+      std::snprintf(linea, sizeof linea, "  %-17s %10lld %7lld  %s\n", c.clave.c_str(), c.revisados,
+                    c.fallas, c.descripcion.c_str());
+    else
+      std::snprintf(linea, sizeof linea, "  %-17s %10s %7s  %s\n", c.clave.c_str(), "no corrio",
+                    "-", c.descripcion.c_str());
     r += linea;
   }
   std::snprintf(linea, sizeof linea, "  %-17s %10s %7lld\n", "total", "", Fallas());

@@ -94,6 +94,9 @@ struct CifraChequeo {
   long long revisados = 0;            // items looked at
   long long fallas = 0;               // faults found
   std::vector<std::string> ejemplos;  // the first faults, described
+  // False when its queries could not be read to the end: its figures are
+  // not a result (the table says it did not run) and the failure is a fault.
+  bool corrio = true;
 
   // Counts a fault, describing it while fewer than kEjemplos are kept.
   void Falla(std::string que);

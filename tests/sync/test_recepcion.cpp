@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -243,7 +244,8 @@ const std::vector<CasoMalo>& CasosMalos() {
       {"servidor ausente",
        [](PruebaRecepcion& p) { PruebaSincro::Configura(p.local, "FTP_SERVER", "127.0.0.1:1"); },
        "No se pudo conectar con el servidor FTP"},
-      {"paquete inexistente", [](PruebaRecepcion& p) { p.ArrancaFtp(); }, "no tiene el archivo pedido"},
+      {"paquete inexistente", [](PruebaRecepcion& p) { p.ArrancaFtp(); },
+       "no tiene el archivo pedido"},
       {"archivo truncado",
        [](PruebaRecepcion& p) {
          p.ArrancaFtp();
@@ -290,11 +292,75 @@ const std::vector<CasoMalo>& CasosMalos() {
          p.Publica(e);
        },
        "no es una fecha"},
+      {"una tabla dos veces",
+       [](PruebaRecepcion& p) {
+         p.ArrancaFtp();
+         auto e = p.PaqueteBueno();
+         e.push_back(
+             {"tablas_auto\\rubros.txt", p.Lineas({p.Linea("V_TA_RUBROS", {{"IDRUBRO", "R2"}})})});
+         p.Publica(e);
+       },
+       "trae dos veces la tabla V_TA_RUBROS"},
+      {"paquete mas grande que el ajuste",
+       [](PruebaRecepcion& p) {
+         p.ArrancaFtp();
+         PruebaSincro::Configura(p.local, "PAQUETE_MAXMB", "1");
+         std::ofstream(p.raizFtp / "Clientes" / "C001" / "TABLAS.RAR", std::ios::binary)
+             << std::string(2 * 1024 * 1024, 'x');
+       },
+       "pesa más de 1 MB (ajuste PAQUETE_MAXMB)"},
   };
   return casos;
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, RecepcionFallida, ::testing::Range(0, 10));
+INSTANTIATE_TEST_SUITE_P(Casos, RecepcionFallida,
+                         ::testing::Range(0, static_cast<int>(CasosMalos().size())));
+
+// A package past the bound leaves nothing of it in the work folder.
+TEST_F(PruebaRecepcion, PaqueteMasGrandeQueElAjusteNoQuedaEnElDisco) {
+  ArrancaFtp();
+  Configura(local, "PAQUETE_MAXMB", "1");
+  std::ofstream(raizFtp / "Clientes" / "C001" / "TABLAS.RAR", std::ios::binary)
+      << std::string(3 * 1024 * 1024, 'x');
+  RecepcionMaestros r = Recepcion();
+  ASSERT_FALSE(r.InsertarMaestros("5-POS", 7, "C001"));
+  const fs::path w = carpeta.Ruta() / "RECIBIR_AUTO_MAESTROSMANUAL";
+  for (const auto& e : fs::directory_iterator(w))
+    EXPECT_EQ(e.path().filename().string().find("TABLAS"), std::string::npos) << e.path();
+  SinCambios();
+}
+
+// Two entries for one table, however they spell it: the package is refused
+// naming the table, whichever comes first, and nothing of it is loaded.
+TEST_F(PruebaRecepcion, UnaTablaDosVecesNoCargaNada) {
+  ArrancaFtp();
+  const std::string otra =
+      Lineas({Linea("V_TA_RUBROS", {{"IDRUBRO", "R2"}, {"DESCRIPCION", "Otro"}})});
+  for (const auto& [primero, segundo] : std::vector<std::pair<std::string, std::string>>{
+           {"TABLAS_AUTO/RUBROS.TXT", "tablas_auto\\rubros.txt"},
+           {"TABLAS_AUTO/rubros.txt", "TABLAS_AUTO/RUBROS.TXT"},
+           {"TABLAS_AUTO/RUBROS.TXT", "TABLAS_AUTO/RUBROS.TXT"},
+           {"TABLAS_AUTO\\Rubros.Txt", "./TABLAS_AUTO/RUBROS.TXT"}}) {
+    SCOPED_TRACE(primero + " / " + segundo);
+    Publica({{"TABLAS_AUTO/", ""},
+             {"TABLAS_AUTO/ARTICULOS.TXT", Articulos()},
+             {primero, Rubros()},
+             {segundo, otra}});
+    RecepcionMaestros r = Recepcion();
+    const Resultado res = r.InsertarMaestros("5-POS", 7, "C001");
+    ASSERT_FALSE(res);
+    EXPECT_NE(res.Descripcion().find("dos veces la tabla V_TA_RUBROS"), std::string::npos)
+        << res.Descripcion();
+    // Both entries named as the package gives them (a "\\" read as "/").
+    for (std::string nombre : {primero, segundo}) {
+      std::replace(nombre.begin(), nombre.end(), '\\', '/');
+      EXPECT_NE(res.Descripcion().find("\"" + nombre + "\""), std::string::npos)
+          << res.Descripcion();
+    }
+    SinCambios();
+    EXPECT_TRUE(r.TablasCargadas().empty());
+  }
+}
 
 TEST_F(PruebaRecepcion, TablaQueNoSePuedeVaciarConservaSusFilasYNoSeMarca) {
   ArrancaFtp();
