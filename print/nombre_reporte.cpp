@@ -96,6 +96,9 @@ std::string ModGlobalImpresion::VerificaArchivoReporte(std::string_view Archivo,
           if (EsCompras(codigo)) archivo = Programa() + "CpteCompras.RPT";
         });
       }
+      // Nothing found: the form looked for is the type's own, so the
+      // operator is told its name (an empty one read ".rpt").
+      if (archivo.empty()) archivo = defecto;
     }
   }
   if (!TerminaEnRpt(archivo)) archivo = Programa() + archivo + ".rpt";

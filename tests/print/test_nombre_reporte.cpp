@@ -56,8 +56,11 @@ TEST_F(NombreReporte, SinFilaElFormularioPorDefectoYSusReemplazos) {
   // Nothing at all: told, and the default form is returned all the same.
   operador.Responde(msg::OK, "No se encuentra el Archivo");
   EXPECT_EQ(Nombre("ND-B"), P("ND-B.rpt"));
-  EXPECT_NE(operador.Ultimo().texto.find("(ND-B) por favor verifique la configuración de Reportes"),
-            std::string::npos);
+  EXPECT_NE(
+      operador.Ultimo().texto.find("Archivo " + P("ND-B.rpt") +
+                                   " (ND-B) por favor verifique la configuración de Reportes"),
+      std::string::npos)
+      << operador.Ultimo().texto;
   EXPECT_EQ(operador.Ultimo().titulo, "Aviso al Operador");
 }
 
