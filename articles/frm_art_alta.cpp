@@ -406,6 +406,9 @@ void FrmArtAlta::AlCargar() {
   const std::string v =
       ini.LeeValor(ArchivoIni(), ctx_.clavePCUsuario + "LimpiarPantallaDeArticulos", "Valor", "1");
   Ctrl("ChkLimpiar").SetValue(Recorta(v, kBlancosYFinesDeLinea) == "0" ? 0 : 1);
+  // The working files of a save that was cut short (a power cut, a killed
+  // program) are no picture of any article.
+  ImagenesArticulo(ctx_.carpetaPrograma, a_.rutaImagenes).LimpiaTemporales();
 }
 
 void FrmArtAlta::Estado(const std::string& texto, long color) {
