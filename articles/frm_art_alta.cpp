@@ -742,6 +742,7 @@ bool FrmArtAlta::AsignarDatos(const std::string& codigo) {
     AsignarFoto(foto);
   } else {
     imagen_.clear();
+    imagenDescargada_ = false;
     Ctrl("PicLogo").SetPicture("");
   }
   mArticuloExiste = true;

@@ -336,6 +336,16 @@ TEST_F(ValidacionCampos, ImagenDescargadaSeMuestraYNoSeGuarda) {
   EXPECT_EQ(lector.size(), servida.size());
   EXPECT_TRUE(ArchivosQueEmpiezan("TMP_").empty());
   EXPECT_EQ(f.Campo("RutaImagen").Text(), "");
+  // The picture shown stays: the bar code again fetches nothing until the
+  // picture is removed.
+  f.Ctrl("lblMensaje").SetCaption("...");
+  Confirma(f, "Codigo", "7790001000012");
+  EXPECT_EQ(f.Ctrl("lblMensaje").Caption(), "...");
+  f.Pulsa(f.Ctrl("CmdQuitar1"));
+  EXPECT_TRUE(f.Ctrl("PicLogo").Picture().empty());
+  Confirma(f, "Codigo", "7790001000012");
+  EXPECT_EQ(f.Ctrl("lblMensaje").Caption(), "Imagen descargada con exito...");
+  EXPECT_TRUE(ArchivosQueEmpiezan("TMP_").empty());
   Confirma(f, "Costo", "100");
   f.PulsaTecla(tecla::F2);
   ASSERT_FALSE(f.HuboError());
