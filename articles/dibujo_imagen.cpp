@@ -42,6 +42,17 @@ bool EscalarImagen(const std::string& origen, Control& caja, const std::string& 
   return true;
 }
 
+bool DibujaImagenNatural(const std::string& origen, Control& caja, const std::string& archivoCaja) {
+  std::string mensaje;
+  if (origen.empty() || !ImagenesArticulo::EsImagenValida(origen, mensaje)) return false;
+  QImageReader lector(QString::fromStdString(origen));
+  const QImage img = lector.read();
+  if (img.isNull() || !img.save(QString::fromStdString(archivoCaja), "PNG")) return false;
+  caja.SetPicture("");  // a new drawing under the same name is read again
+  caja.SetPicture(archivoCaja);
+  return true;
+}
+
 std::string ArchivoDibujo(const std::string& nombre) {
   return (QDir::tempPath() + "/pdv-" + QString::number(getpid()) + "-").toStdString() + nombre +
          ".png";

@@ -13,6 +13,11 @@ class Control;
 // pixel). False, and the box emptied, when the file is no picture.
 bool EscalarImagen(const std::string& origen, Control& caja, const std::string& archivoCaja);
 
+// Shows `origen` as the box's own picture, at its natural size (the part
+// beyond the box is cut off). False, and the box left as it was, when the
+// file is no picture.
+bool DibujaImagenNatural(const std::string& origen, Control& caja, const std::string& archivoCaja);
+
 // A file name for a box's drawing in the system's temporary folder, unique
 // to this process and `nombre`.
 std::string ArchivoDibujo(const std::string& nombre);

@@ -195,7 +195,7 @@ void FrmArtAlta::Construye() {
     AgregaElemento(TipoControl::Label, "lblDesc", i, 7600, 480 + filasDesc[i] * 420, 100, 300)
         .SetDataField(ligados[i])
         .SetTag(i == 2 ? "descripcion" : "Descripcion")
-        .SetCaption("...")
+        .SetCaption("")
         .SetVisible(false);
   }
   AgregaElemento(TipoControl::Label, "lblDesc", 4, 3500, 480 + 8 * 420 + 30, 4000, 300)
@@ -285,6 +285,7 @@ void FrmArtAlta::Construye() {
   Ctrl("CmdConsultar").Click = [this] { ConsultaCampoActivo(); };
   Ctrl("CmdQuitar1").Click = [this] {
     imagen_.clear();
+    imagenDescargada_ = false;
     Ctrl("PicLogo").SetPicture("");
     Campo("RutaImagen").SetText("");
   };
@@ -404,13 +405,23 @@ void FrmArtAlta::AlCargar() {
   restaurando_ = false;
   ClsIni ini;
   const std::string v =
-      ini.LeeValor(ArchivoIni(), ctx_.clavePCUsuario + "LimpiarPantallaDeArticulos", "Valor", "1");
-  Ctrl("ChkLimpiar").SetValue(Recorta(v, kBlancosYFinesDeLinea) == "0" ? 0 : 1);
+      ini.LeeValor(ArchivoIni(), ctx_.clavePCUsuario + "LimpiarPantallaDeArticulos", "Valor", "0");
+  Ctrl("ChkLimpiar").SetValue(Recorta(v, kBlancosYFinesDeLinea) == "1" ? 1 : 0);
+  // The working files of a save that was cut short (a power cut, a killed
+  // program) are no picture of any article.
+  ImagenesArticulo(ctx_.carpetaPrograma, a_.rutaImagenes).LimpiaTemporales();
 }
 
 void FrmArtAlta::Estado(const std::string& texto, long color) {
   Ctrl("LblProceso").SetCaption(texto).SetBackColor(color);
   Refresh();
+}
+
+bool FrmArtAlta::RefusaCampo(const std::string& mensaje) {
+  mError = true;
+  Servicios::Requiere(srv_.prompt, "prompt")
+      .MsgBox(mensaje, msg::OKOnly | msg::Critical, "Aviso al operador...");
+  return false;
 }
 
 bool FrmArtAlta::Refusa(const std::string& mensaje) {
@@ -431,6 +442,7 @@ void FrmArtAlta::Inicializa() {
     Campo(kCodigo).SetSelStart(0).SetSelLength(static_cast<int>(Campo(kCodigo).Text().size()));
   }
   imagen_.clear();
+  imagenDescargada_ = false;
   Ctrl("PicLogo").SetPicture("");
   pIdLista = a_.programaCompras ? std::string() : a_.listaPrecios;
   Ctrl("LblLista").SetCaption(a_.programaCompras ? "Lista: COMPRA" : "Lista: " + pIdLista);
@@ -443,7 +455,7 @@ void FrmArtAlta::Inicializa() {
     Campo("TasaIVA").SetText(a_.piva.Texto());
   for (int i = 0; i < 3; ++i) {
     Ctrl("TxtDesc", i).SetText("");
-    Ctrl("lblDesc", i).SetCaption("...");
+    Ctrl("lblDesc", i).SetCaption("");
   }
   Ctrl("lblDesc", 4).SetCaption("...");
   Ctrl("ChkFields", 0).SetValue(0);
@@ -462,6 +474,7 @@ void FrmArtAlta::PonerCodigo() {
 
 void FrmArtAlta::AsignarFoto(const std::string& imagen) {
   std::string mensaje;
+  imagenDescargada_ = false;
   if (imagen.empty() || !std::filesystem::exists(imagen)) {
     Ctrl("imglogo").SetToolTipText("No existe el archivo...");
     imagen_.clear();
@@ -520,8 +533,8 @@ bool FrmArtAlta::ValidaRegla(int indice) {
       v.reset();
     }
     if (!v)
-      Refusa(std::string("Verifique el campo ") + nombre + ": \"" + texto +
-             "\" no es un importe valido.");
+      RefusaCampo(std::string("Verifique el campo ") + nombre + ": \"" + texto +
+                  "\" no es un importe valido.");
     return v;
   };
   try {
@@ -534,18 +547,36 @@ bool FrmArtAlta::ValidaRegla(int indice) {
           AsignarDatos(rs.Fields("IDARTICULO").Value().ComoTexto());
         } else {
           mArticuloExiste = false;
-          CmdMaestro_Click();
-          if (Ctrl("ChkLimpiar").Value() != 0) Campo("IdArticulo").SetText("");
+          ArticuloMaestro::Estado estado = ArticuloMaestro::Estado::NoExiste;
+          const std::string descripcion = ObtenerDescMaestra(estado);
+          // A bar code that is no article is a new article, whatever article
+          // the form showed before: the save must not store it over that one.
+          Campo("IdArticulo").SetText("");
+          const bool mantener = Ctrl("ChkLimpiar").Value() != 0;
+          if (mantener)
+            Servicios::Requiere(srv_.prompt, "prompt")
+                .MsgBox("El producto no existe, complete la descripcion para darlo de alta!",
+                        msg::OKOnly | msg::Information, "Atenciòn");
+          else
+            Campo(kDescripcion).SetText(descripcion);
+          for (const Relacion& r : kRelaciones)
+            Ctrl("TxtDesc", r.desc).SetText(Ctrl("lblDesc", r.desc).Caption());
+          // The description came from the base: the cost is the next thing to type.
+          if (!mantener && estado == ArticuloMaestro::Estado::Encontrado && Cargado() &&
+              Campo(kCosto).PuedeRecibirFoco())
+            Campo(kCosto).SetFocus();
         }
       }
-      if (imagen_.empty() && Ctrl("ChkBuscarImagen").Value() != 0 && !texto.empty())
+      // A picture downloaded for this form stays until it is removed; a
+      // stored picture only drawn into the box does not stop the download.
+      if (!imagenDescargada_ && Ctrl("ChkBuscarImagen").Value() != 0 && !texto.empty())
         DescargarImagen();
       return true;
     }
     if (IgualesSinCaso(campo, "Utl_P1")) {
       auto v = numero("UTILIDAD");
       if (!v) return false;
-      if (*v < 0) return Refusa("La utilidad no puede ser negativa.");
+      if (*v < 0) return RefusaCampo("La utilidad no puede ser negativa.");
       if (!mGrabando) Recalcula(campo, true);
       return true;
     }
@@ -553,7 +584,7 @@ bool FrmArtAlta::ValidaRegla(int indice) {
       auto v = numero("ALICUOTA DE IVA");
       if (!v) return false;
       if (*v < 0 || *v > 100)
-        return Refusa("Alicuota de IVA debe ser Mayor o Igual a 0 y menor o igual a 100");
+        return RefusaCampo("Alicuota de IVA debe ser Mayor o Igual a 0 y menor o igual a 100");
       if (*v != 0) {
         bool habilitada = false;
         for (const char* k : {"PIVA", "PIVAREC", "PIVADIF", "PIVADIF1", "PIVADIF2"}) {
@@ -563,20 +594,20 @@ bool FrmArtAlta::ValidaRegla(int indice) {
             habilitada = true;
         }
         if (*v == a_.piva) habilitada = true;
-        if (!habilitada) return Refusa("Alicuota de IVA no habilitada en configuración");
+        if (!habilitada) return RefusaCampo("Alicuota de IVA no habilitada en configuración");
       }
       return true;
     }
     if (IgualesSinCaso(campo, "Costo") || IgualesSinCaso(campo, "Precio")) {
       const bool costo = IgualesSinCaso(campo, "Costo");
       if (texto.size() > 10)
-        return Refusa(costo ? "Verifique el campo COSTO, limite 10 caracteres"
-                            : "Verifique el campo precio, limite 10 caracteres");
+        return RefusaCampo(costo ? "Verifique el campo COSTO, limite 10 caracteres"
+                                 : "Verifique el campo precio, limite 10 caracteres");
       auto v = numero(costo ? "COSTO" : "PRECIO");
       if (!v) return false;
       if (*v < 0)
-        return Refusa(costo ? "El costo no puede ser negativo."
-                            : "El precio no puede ser negativo.");
+        return RefusaCampo(costo ? "El costo no puede ser negativo."
+                                 : "El precio no puede ser negativo.");
       if (mGrabando) return true;
       TipoImporte& ultimo = costo ? mUltimoCosto : mUltimoPrecio;
       if (*v != ultimo) Recalcula(campo, false);
@@ -587,16 +618,24 @@ bool FrmArtAlta::ValidaRegla(int indice) {
       if (!IgualesSinCaso(campo, r.campo)) continue;
       if (texto.empty()) return true;
       CodigosArticulo codigos(ctx_.Db().gCnn);
-      if (!codigos.Existe(r.tabla, texto)) {
-        const char* nombre = r.desc == 0   ? "El rubro "
-                             : r.desc == 1 ? "La marca "
-                                           : "La unidad de medida ";
-        return Refusa(std::string(nombre) + texto +
-                      " no existe. Deje el codigo vacio y escriba la descripcion para crearlo.");
+      if (codigos.Existe(r.tabla, texto)) {
+        const std::string d = codigos.Descripcion(r.tabla, texto);
+        Ctrl("TxtDesc", r.desc).SetText(d);
+        Ctrl("lblDesc", r.desc).SetCaption(d);
+      } else if (Cargado() && Ctrl("TxtDesc", r.desc).PuedeRecibirFoco()) {
+        // A new code: the operator names it in its description box and the
+        // save creates it.
+        Ctrl("TxtDesc", r.desc).SetFocus();
       }
-      const std::string d = codigos.Descripcion(r.tabla, texto);
-      Ctrl("TxtDesc", r.desc).SetText(d);
-      Ctrl("lblDesc", r.desc).SetCaption(d);
+      if (r.desc == 0) {
+        // A rubro that keeps its own weighable mark ("pesable", a column the
+        // shop's rubros table may have) ticks or clears the article's.
+        Recordset rubro = ctx_.Db().gCnn.Execute("SELECT * FROM v_ta_rubros WHERE idrubro = " +
+                                                 Q(u.CompletaCodigo(texto, 4)));
+        for (long i = 0; !rubro.Eof() && i < rubro.FieldCount(); ++i)
+          if (IgualesSinCaso(rubro.Fields(i).Name(), "pesable"))
+            Ctrl("ChkFields", 1).SetValue(rubro.Fields(i).Value().ComoEntero() != 0 ? 1 : 0);
+      }
       return true;
     }
     if (IgualesSinCaso(campo, "CuentaProveedor")) {
@@ -604,10 +643,36 @@ bool FrmArtAlta::ValidaRegla(int indice) {
         Ctrl("lblDesc", 4).SetCaption("...");
         return true;
       }
+      // By the account's code, else by its short code.
+      Recordset rs;
+      for (const char* columna : {"CODIGO", "CODIGOOPCIONAL"}) {
+        rs = ctx_.Db().gCnn.Execute("SELECT CODIGO, DESCRIPCION, TIPOVISTA FROM MA_CUENTAS WHERE " +
+                                    std::string(columna) + " = " + Q(texto));
+        if (!rs.Eof()) break;
+      }
+      if (rs.Eof()) return RefusaCampo("El Codigo Ingresado es inexistente!!!");
+      const std::string codigo =
+          Recorta(u.NuloATexto(rs.Fields("CODIGO").Value()), kBlancosYFinesDeLinea);
+      c.SetText(codigo);
+      const std::string tipo =
+          Recorta(u.NuloATexto(rs.Fields("TIPOVISTA").Value()), kBlancosYFinesDeLinea);
+      if (!IgualesSinCaso(tipo, "PR") && !IgualesSinCaso(tipo, "CL"))
+        return RefusaCampo("El Codigo Ingresado no Corresponde a un Proveedor ");
+      Ctrl("lblDesc", 4).SetCaption(u.NuloATexto(rs.Fields("DESCRIPCION").Value()));
+      return true;
+    }
+    if (IgualesSinCaso(campo, "CodigoArtProveedor")) {
+      if (texto.empty()) return true;
       Recordset rs = ctx_.Db().gCnn.Execute(
-          "SELECT RAZON_SOCIAL FROM VT_PROVEEDORES WHERE CODIGO = " + Q(texto));
-      if (rs.Eof()) return Refusa("El proveedor " + texto + " no existe.");
-      Ctrl("lblDesc", 4).SetCaption(rs.Fields("RAZON_SOCIAL").Value().ComoTexto());
+          "SELECT idarticulo FROM v_ma_articulos WHERE cuentaproveedor = " +
+          Q(Recorta(Campo("CuentaProveedor").Text(), kBlancosYFinesDeLinea)) +
+          " AND codigoartproveedor = " + Q(u.CompletaCodigo(texto, 25)));
+      if (!rs.Eof() && !mArticuloExiste)
+        Servicios::Requiere(srv_.prompt, "prompt")
+            .MsgBox(
+                "El Codigo Ingresado para ese proveedor ya existe!!!\r\nEs solo un aviso, puede "
+                "continuar",
+                msg::OKOnly | msg::Information, "Atencion");
       return true;
     }
   } catch (const ErrorEjecucion& e) {
@@ -677,48 +742,43 @@ bool FrmArtAlta::AsignarDatos(const std::string& codigo) {
     AsignarFoto(foto);
   } else {
     imagen_.clear();
+    imagenDescargada_ = false;
     Ctrl("PicLogo").SetPicture("");
   }
   mArticuloExiste = true;
   return true;
 }
 
-void FrmArtAlta::CmdMaestro_Click() {
+std::string FrmArtAlta::ObtenerDescMaestra(ArticuloMaestro::Estado& estado) {
+  using E = ArticuloMaestro::Estado;
   if (Ctrl("ChkBaseMaestra").Value() == 0) {
+    estado = E::Desactivada;
     Estado("Consultando Base Maestra DESACTIVADA...", color::Amarillo);
-    Estado("Correcto.", color::Amarillo);
-    Campo(kDescripcion).SetText("");
-    if (Campo(kPrecio).PuedeRecibirFoco() && Cargado()) Campo(kPrecio).SetFocus();
-    return;
+    return {};
   }
   Estado("Consultando Base Maestra...", color::Amarillo);
   ClienteWebArticulos cliente(5, 15, a_.claveServicio);
   const ArticuloMaestro m = ConsultaBaseMaestra(cliente, a_.wsArticulos, Campo(kCodigo).Text());
-  using E = ArticuloMaestro::Estado;
+  estado = m.estado;
   switch (m.estado) {
     case E::NoConfigurada:
       Ctrl("LblProceso")
           .SetCaption(
               "NO ESTA CONFIGURADO EL WEB SERVICE DE ARTICULOS,  Vaya a Utilidades, Configuracion "
               "del Sistema, Solapa Articulos");
-      Campo(kDescripcion).SetText("");
-      if (Cargado() && Campo(kPrecio).PuedeRecibirFoco()) Campo(kPrecio).SetFocus();
-      return;
+      return {};
     case E::SinCodigo:
       Servicios::Requiere(srv_.prompt, "prompt")
           .MsgBox("Debe informar el numero de Codigo de Barras", msg::OKOnly | msg::Critical,
                   "Aviso al Operador");
-      Campo(kDescripcion).SetText("");
-      return;
+      return {};
     case E::SinConexion:
       Estado("NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS", color::Amarillo);
-      Campo(kDescripcion).SetText("");
-      return;
+      return {};
     case E::NoExiste:
     case E::Desactivada:
       Estado("Actualmente el codigo informado no existe en la base maestra", color::Blanco);
-      Campo(kDescripcion).SetText("");
-      return;
+      return {};
     case E::Encontrado:
       break;
   }
@@ -741,10 +801,29 @@ void FrmArtAlta::CmdMaestro_Click() {
     Ctrl("lblDesc", r.desc).SetCaption(d);
   }
   Estado("Encontrado...", color::Verde);
-  Campo(kDescripcion).SetText(m.descripcion);
-  Estado("Correcto.", color::Verde);
-  // The description came from the base: the cost is the next thing to type.
-  if (Cargado() && Campo(kCosto).PuedeRecibirFoco()) Campo(kCosto).SetFocus();
+  return m.descripcion;
+}
+
+void FrmArtAlta::CmdMaestro_Click() {
+  using E = ArticuloMaestro::Estado;
+  E estado = E::NoExiste;
+  const std::string descripcion = ObtenerDescMaestra(estado);
+  Campo(kDescripcion).SetText(descripcion);
+  switch (estado) {
+    case E::Desactivada:
+      Estado("Correcto.", color::Amarillo);
+      [[fallthrough]];
+    case E::NoConfigurada:
+      if (Cargado() && Campo(kPrecio).PuedeRecibirFoco()) Campo(kPrecio).SetFocus();
+      return;
+    case E::Encontrado:
+      Estado("Correcto.", color::Verde);
+      // The description came from the base: the cost is the next thing to type.
+      if (Cargado() && Campo(kCosto).PuedeRecibirFoco()) Campo(kCosto).SetFocus();
+      return;
+    default:
+      return;
+  }
 }
 
 void FrmArtAlta::DescargarImagen() {
@@ -759,20 +838,35 @@ void FrmArtAlta::DescargarImagen() {
     return;
   }
   Campo(kCodigo).SetText(codigo);
+  Ctrl("lblMensaje").SetCaption("Descargando imagen...");
+  // The picture is only shown: its working file, named after the article
+  // code, lives until it is drawn into the box.
   ImagenesArticulo img(ctx_.carpetaPrograma, a_.rutaImagenes);
+  const std::string archivo =
+      img.Carpeta() + "TMP_" + ImagenesArticulo::NombreArchivo(Campo("IdArticulo").Text()) + ".jpg";
+  // A pasted picture waits for the save under that same name: it is kept.
+  const std::string ruta = Recorta(Campo("RutaImagen").Text(), kBlancosYFinesDeLinea);
+  if (!ruta.empty() && ImagenesArticulo::RutaAbsoluta(ctx_.carpetaPrograma, ruta) == archivo) {
+    Ctrl("lblMensaje")
+        .SetCaption("Se conserva la imagen pegada: no se descargo la del Codigo " + codigo);
+    return;
+  }
   std::error_code ec;
   std::filesystem::create_directories(img.Carpeta(), ec);
-  const std::string archivo =
-      img.Carpeta() + "TMP_" + ImagenesArticulo::NombreArchivo(codigo) + ".png";
   ClienteWebArticulos cliente(5, 15, a_.claveServicio);
   const std::string error = DescargaImagenCodigo(cliente, a_.wsImagenes, codigo, archivo);
   if (!error.empty()) {
     Ctrl("lblMensaje").SetCaption(error);
     return;
   }
+  const bool mostrada = DibujaImagenNatural(archivo, Ctrl("PicLogo"), cajaTemporal_);
+  std::filesystem::remove(archivo, ec);
+  if (!mostrada) {
+    Ctrl("lblMensaje").SetCaption("No se encontro la imagen para el Codigo " + codigo);
+    return;
+  }
   Ctrl("lblMensaje").SetCaption("Imagen descargada con exito...");
-  Campo("RutaImagen").SetText(archivo);
-  AsignarFoto(archivo);
+  imagenDescargada_ = true;
 }
 
 DatosArticulo FrmArtAlta::Datos() const {

@@ -20,16 +20,20 @@
 //  - F2 with an empty description says so and saves nothing;
 //  - after every save, good or not, the price and margin are worked out
 //    again when their boxes change;
-//  - a typed unit, rubro, brand or supplier code that exists nowhere is
-//    refused;
-//  - a picture downloaded by bar code is kept as the article's picture, so
-//    the save stores it.
+//  - a bar code that is no article empties the article code box, also with
+//    "Mantener valores" clear, so the save makes a new article and never
+//    stores the new bar code over the article shown before;
+//  - a picture downloaded by bar code is only shown (its working file
+//    TMP_<article code>.jpg is removed at once) and never stored; it does not
+//    overwrite a pasted picture that waits for the save under that name;
+//  - an empty bar code does not ask for one to download a picture.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "articles/grabacion_articulo.h"
+#include "articles/servicios_web_articulos.h"
 #include "platform/forms/formulario.h"
 #include "platform/tipo_importe.h"
 
@@ -56,6 +60,10 @@ class FrmArtAlta : public Formulario {
   void CmdAlta_Click();
   void CmdCancelar_Click();
   void CmdMaestro_Click();
+  // Asks the master article base for the bar code's description ("" when it
+  // has none); the codes and descriptions of rubro, brand and unit it gives
+  // go into their boxes. `estado` tells what the base answered.
+  std::string ObtenerDescMaestra(ArticuloMaestro::Estado& estado);
   void DescargarImagen();
   // Fills the form from the article `codigo` (its key); false when it does not exist.
   bool AsignarDatos(const std::string& codigo);
@@ -81,6 +89,8 @@ class FrmArtAlta : public Formulario {
   void MuestraImagenEnCaja();
   void Estado(const std::string& texto, long color);
   bool Refusa(const std::string& mensaje);
+  // A value refused by its box's check: the critical box of the checks.
+  bool RefusaCampo(const std::string& mensaje);
   DatosArticulo Datos() const;
   std::string ArchivoIni() const;
   void GuardaLimpiar();
@@ -104,5 +114,6 @@ class FrmArtAlta : public Formulario {
   bool mArticuloExiste = false;
   TipoImporte mUltimoCosto, mUltimoPrecio;
   std::string imagen_;        // the picture shown (full path), "" none
+  bool imagenDescargada_ = false;  // the box shows a picture downloaded by bar code
   std::string cajaTemporal_;  // the scaled rendering shown in PicLogo
 };

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <vector>
 
 #include "articles/codigos_articulo.h"
 #include "articles/imagenes_articulo.h"
@@ -225,6 +226,9 @@ Resultado GrabacionArticulo::GrabaEnTransaccion(DatosArticulo& d, bool existe,
   ImagenesArticulo imagenes(ctx_.carpetaPrograma, a_.rutaImagenes);
   std::string codigoArticulo;  // fitted to 25
   bool archivosNuevos = false;
+  // The new thumbnails, written beside their names: put in place once the
+  // row that names them is stored, dropped with it otherwise.
+  std::vector<std::string> miniaturas;
   try {
     TransaccionGrabacion t(cnn);
     CodigosArticulo codigos(cnn);
@@ -290,7 +294,7 @@ Resultado GrabacionArticulo::GrabaEnTransaccion(DatosArticulo& d, bool existe,
         std::string guardada, mensaje;
         const std::string origen = ImagenesArticulo::RutaAbsoluta(
             ctx_.carpetaPrograma, Recorta(d.rutaImagen, kBlancosYFinesDeLinea));
-        if (!imagenes.GeneraMiniaturas(origen, k, 0, guardada, mensaje))
+        if (!imagenes.GeneraMiniaturas(origen, k, 0, guardada, mensaje, &miniaturas))
           return Resultado::Falla(kRutina, mensaje);
         d.rutaImagen = guardada;
         archivosNuevos = !existe;
@@ -374,14 +378,19 @@ Resultado GrabacionArticulo::GrabaEnTransaccion(DatosArticulo& d, bool existe,
     }
 
     if (!t.Confirma()) {
+      ImagenesArticulo::DescartaPendientes(miniaturas);
       if (archivosNuevos) imagenes.BorraImagenArticulo(k, 0);
       return Resultado::Falla(t.Error(), kRutina);
     }
+    // A thumbnail that cannot be put in place keeps the earlier one, as a
+    // thumbnail that cannot be drawn does.
+    static_cast<void>(ImagenesArticulo::ColocaPendientes(miniaturas));
     if (borrarImagenes) imagenes.BorraImagenArticulo(k, 0);
     codigoGrabado = k;
     copiarAlGrupo = existe ? d.tieneImagen : (d.tieneImagen || balanza);
     return Resultado::Ok();
   } catch (const ErrorEjecucion& e) {
+    ImagenesArticulo::DescartaPendientes(miniaturas);
     if (archivosNuevos)
       imagenes.BorraImagenArticulo(Recorta(codigoArticulo, kBlancosYFinesDeLinea), 0);
     return Resultado::Falla(e.Info(), kRutina);

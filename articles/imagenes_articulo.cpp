@@ -181,8 +181,8 @@ bool ImagenesArticulo::GuardaImagenPortapapeles(const std::string& destino, std:
 }
 
 bool ImagenesArticulo::GeneraMiniaturas(const std::string& origen, std::string_view codigo,
-                                        int numero, std::string& destino,
-                                        std::string& mensaje) const {
+                                        int numero, std::string& destino, std::string& mensaje,
+                                        std::vector<std::string>* pendientes) const {
   mensaje.clear();
   const std::string nombre = NombreConNumero(codigo, numero);
   if (NombreArchivo(codigo).empty()) {
@@ -241,9 +241,47 @@ bool ImagenesArticulo::GeneraMiniaturas(const std::string& origen, std::string_v
                             ? base
                             : base.scaled(tam, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const std::string ruta = carpeta_ + caja.carpeta + "/" + NombreArchivo(codigo) + ".bmp";
-    mini.convertToFormat(QImage::Format_RGB32).save(QString::fromStdString(ruta), "BMP");
+    const std::string temporal = ruta + ".tmp";
+    if (!mini.convertToFormat(QImage::Format_RGB32).save(QString::fromStdString(temporal), "BMP")) {
+      fs::remove(temporal, ec);
+      continue;
+    }
+    if (pendientes != nullptr)
+      pendientes->push_back(ruta);
+    else
+      static_cast<void>(ColocaPendientes({ruta}));  // passed over, as a failed drawing
   }
   return true;
+}
+
+bool ImagenesArticulo::ColocaPendientes(const std::vector<std::string>& pendientes) {
+  bool todos = true;
+  for (const std::string& ruta : pendientes) {
+    std::error_code ec;
+    fs::rename(ruta + ".tmp", ruta, ec);
+    if (ec) {
+      todos = false;
+      fs::remove(ruta + ".tmp", ec);
+    }
+  }
+  return todos;
+}
+
+void ImagenesArticulo::DescartaPendientes(const std::vector<std::string>& pendientes) {
+  std::error_code ec;
+  for (const std::string& ruta : pendientes) fs::remove(ruta + ".tmp", ec);
+}
+
+void ImagenesArticulo::LimpiaTemporales() const {
+  std::vector<std::string> carpetas{carpeta_};
+  for (const auto& caja : kCajasMiniatura) carpetas.push_back(carpeta_ + caja.carpeta);
+  for (const std::string& c : carpetas) {
+    std::error_code ec;
+    for (fs::directory_iterator it(c, ec), fin; !ec && it != fin; it.increment(ec)) {
+      std::error_code e2;
+      if (it->path().extension() == ".tmp" && it->is_regular_file(e2)) fs::remove(it->path(), e2);
+    }
+  }
 }
 
 void ImagenesArticulo::BorraImagenArticulo(std::string_view codigo, int numero) const {

@@ -80,8 +80,22 @@ class ImagenesArticulo {
   // with `mensaje` set when the code is empty, the source is a file but no
   // picture (nothing is written then), or the copy fails ("No se pudo cargar
   // la imagen <source>", a line break, "en <destination>"; the folders stay).
+  //
+  // Each thumbnail is written whole beside its name ("<name>.bmp.tmp") and
+  // renamed over it, so a thumbnail is never an empty or cut file. With
+  // `pendientes` the renames wait for the caller: the thumbnails' paths are
+  // added to it, and the caller puts them in place with ColocaPendientes
+  // once what names them is stored, or drops them with DescartaPendientes.
   bool GeneraMiniaturas(const std::string& origen, std::string_view codigo, int numero,
-                        std::string& destino, std::string& mensaje) const;
+                        std::string& destino, std::string& mensaje,
+                        std::vector<std::string>* pendientes = nullptr) const;
+  // Renames each "<path>.tmp" over its path; false when one could not be
+  // (its working file is removed, the earlier file stays).
+  [[nodiscard]] static bool ColocaPendientes(const std::vector<std::string>& pendientes);
+  static void DescartaPendientes(const std::vector<std::string>& pendientes);
+  // Removes the working files ("*.tmp") that a save cut short left in the
+  // pictures folder and its thumbnail folders.
+  void LimpiaTemporales() const;
   // Deletes the article's picture files (jpg, jpeg, bmp, gif, png) and its
   // five thumbnails. Failures are passed over.
   void BorraImagenArticulo(std::string_view codigo, int numero) const;

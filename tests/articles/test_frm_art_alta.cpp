@@ -46,18 +46,19 @@ class FormArticulos : public PruebaArticulos {
   SimuladorArticulos sim;
 };
 
-// A picture downloaded for an article that is then not stored leaves no
-// TMP_ file behind in the pictures folder.
+// A picture downloaded for an article is only shown: no TMP_ file stays
+// behind in the pictures folder, whether the article is then stored or not.
 TEST_F(FormArticulos, CancelarNoDejaLaImagenDescargada) {
   FrmArtAlta f(ctx, srv, ajustes);
   f.DesdeConsulta = true;
   f.Show(false);
   Tipea(f, "Codigo", "7790001000012");
   ASSERT_EQ(f.Ctrl("lblMensaje").Caption(), "Imagen descargada con exito...");
-  ASSERT_TRUE(fs::exists(carpeta.Archivo("IMAGENES/TMP_7790001000012.png")));
+  EXPECT_FALSE(f.Ctrl("PicLogo").Picture().empty());
+  EXPECT_FALSE(fs::exists(carpeta.Archivo("IMAGENES/TMP_.jpg")));
+  EXPECT_FALSE(fs::exists(carpeta.Archivo("IMAGENES/TMP_7790001000012.png")));
   f.Ctrl("CmdCancelar").Click();
   EXPECT_FALSE(f.pAceptar);
-  EXPECT_FALSE(fs::exists(carpeta.Archivo("IMAGENES/TMP_7790001000012.png")));
   EXPECT_EQ(Cuenta("V_MA_ARTICULOS"), 0);
 }
 
@@ -71,7 +72,8 @@ TEST_F(FormArticulos, AltaDesdeBaseMaestraConImagenYCambioDePrecio) {
   EXPECT_EQ(f.Ctrl("TxtDesc", 0).Text(), "ALMACEN");
   EXPECT_EQ(f.Ctrl("TxtDesc", 1).Text(), "LA HOJA");
   EXPECT_EQ(f.Ctrl("lblMensaje").Caption(), "Imagen descargada con exito...");
-  EXPECT_FALSE(f.ImagenActual().empty());
+  // The downloaded picture is shown, not taken as the article's picture.
+  EXPECT_TRUE(f.ImagenActual().empty());
   EXPECT_FALSE(f.Ctrl("PicLogo").Picture().empty());
   // The look-up of the master base created no code rows.
   EXPECT_EQ(Cuenta("V_TA_RUBROS"), 0);
@@ -79,6 +81,10 @@ TEST_F(FormArticulos, AltaDesdeBaseMaestraConImagenYCambioDePrecio) {
   Tipea(f, "Costo", "100");
   Tipea(f, "Utl_P1", "30");
   EXPECT_EQ(f.Campo("Precio").Text(), "130,00");
+  // The article's picture is a file the operator chooses.
+  op.RespondeArchivo(Imagen("yerba.png", 640, 480));
+  f.Pulsa(f.Ctrl("CmdBuscar1"));
+  EXPECT_FALSE(f.ImagenActual().empty());
   f.PulsaTecla(tecla::F2);
   EXPECT_FALSE(f.HuboError());
   EXPECT_TRUE(f.pAceptar);
@@ -175,8 +181,10 @@ TEST_F(FormArticulos, CamposRechazadosRetienenElFoco) {
   op.Responde(msg::OK, "no habilitada");
   Tipea(f, "TasaIVA", "7");
   f.Campo("TasaIVA").SetText("10,5");
-  op.Responde(msg::OK, "La unidad de medida ZZ no existe");
+  // A unit code that does not exist is no error: its description is asked.
   Tipea(f, "IdUnidad", "ZZ");
+  EXPECT_FALSE(f.HuboError());
+  EXPECT_EQ(f.ActiveControl(), &f.Ctrl("TxtDesc", 2));
   f.Campo("IdUnidad").SetText("");
 
   // F2 validates the box being edited first; then an empty description
@@ -226,6 +234,7 @@ TEST_F(FormArticulos, OpcionesPorUsuario) {
     f.Show(false);
     EXPECT_EQ(f.Ctrl("ChkBaseMaestra").Value(), 1);  // the service is set up
     EXPECT_EQ(f.Ctrl("ChkOrdenDP").Value(), 0);
+    EXPECT_EQ(f.Ctrl("ChkLimpiar").Value(), 0);  // clear until the settings file says otherwise
     f.Pulsa(f.Ctrl("ChkBaseMaestra"));
     f.Pulsa(f.Ctrl("ChkOrdenDP"));
     f.Pulsa(f.Ctrl("ChkLimpiar"));
@@ -239,13 +248,13 @@ TEST_F(FormArticulos, OpcionesPorUsuario) {
   ClsIni ini;
   EXPECT_EQ(ini.LeeValor(carpeta.Archivo("RM512qt.INI"),
                          ctx.clavePCUsuario + "LimpiarPantallaDeArticulos", "Valor", "x"),
-            "0");
+            "1");
   {
     FrmArtAlta f(ctx, srv, ajustes);
     f.Show(false);
     EXPECT_EQ(f.Ctrl("ChkBaseMaestra").Value(), 0);
     EXPECT_EQ(f.Ctrl("ChkOrdenDP").Value(), 1);
-    EXPECT_EQ(f.Ctrl("ChkLimpiar").Value(), 0);
+    EXPECT_EQ(f.Ctrl("ChkLimpiar").Value(), 1);
     // The option now acts: after the description the focus goes to the price.
     Tipea(f, "Descripcion", "TORNILLO");
     EXPECT_EQ(f.ActiveControl(), &f.Campo("Precio"));

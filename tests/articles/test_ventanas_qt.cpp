@@ -90,6 +90,9 @@ TEST_F(VentanasArticulos, FormularioFichaYVisor) {
   ASSERT_NE(foto, nullptr);
   EXPECT_FALSE(foto->pixmap().isNull());
   Captura(v, "articulo_alta");
+  // The downloaded picture is only shown; the article's own is chosen.
+  op.RespondeArchivo(Imagen("aceite.png", 800, 600));
+  Clic(v->Widget("CmdBuscar1"));
   f.PulsaTecla(tecla::F2);
   ASSERT_FALSE(f.HuboError());
 

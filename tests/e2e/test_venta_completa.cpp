@@ -346,7 +346,9 @@ TEST_F(VentaCompleta, ArticuloCreadoEnElFormularioYVendido) {
     };
     tipea("Codigo", barra);
     EXPECT_EQ(alta.Campo("Descripcion").Text(), "ACEITE DE GIRASOL 900 ML");
-    EXPECT_FALSE(alta.ImagenActual().empty());
+    // The picture downloaded by bar code is shown, not kept.
+    EXPECT_FALSE(alta.Ctrl("PicLogo").Picture().empty());
+    EXPECT_TRUE(alta.ImagenActual().empty());
     tipea("Costo", "1000");
     tipea("Utl_P1", "50");
     EXPECT_EQ(alta.Campo("Precio").Text(), "1500,00");
@@ -369,7 +371,7 @@ TEST_F(VentaCompleta, ArticuloCreadoEnElFormularioYVendido) {
   EXPECT_EQ(Texto("SELECT DESCRIPCION" + art), "ACEITE DE GIRASOL 900 ML");
   EXPECT_EQ(Texto("SELECT TRIM(CodigoBarra)" + art), barra);
   EXPECT_DOUBLE_EQ(Numero("SELECT PRECIO1" + art), 1800);
-  EXPECT_FALSE(Texto("SELECT RutaImagen" + art).empty());
+  EXPECT_EQ(Texto("SELECT COALESCE(RutaImagen, '')" + art), "");
 
   gVentana = v;
   f.SetFocus(f.Ctrl("TxtAux1"));

@@ -1,0 +1,402 @@
+// The checks of the article form's boxes as the operator confirms them, and
+// the picture fetched by bar code, offscreen, against a database built from
+// schema/ and the local stand-in of the supplier's services on 127.0.0.1.
+// Every box the operator is shown is checked for its text, title and icon.
+#include <gtest/gtest.h>
+
+#include <QImageReader>
+#include <filesystem>
+#include <fstream>
+
+#include "articles/frm_art_alta.h"
+#include "articles/simulador/simulador_articulos.h"
+#include "platform/cls_utiles.h"
+#include "platform/forms/host_sin_pantalla.h"
+#include "prueba_articulos.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ValidacionCampos : public PruebaArticulos {
+ protected:
+  void SetUp() override {
+    PruebaArticulos::SetUp();
+    simulador.CargaDemo();
+    std::string error;
+    ASSERT_TRUE(simulador.Inicia(0, error)) << error;
+    ajustes.wsArticulos = simulador.UrlArticulos();
+    ajustes.wsImagenes = simulador.UrlImagenes();
+    ajustes.piva = TipoImporte(21);
+    Ejecuta("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('PIVA', '21')");
+    Ejecuta("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('PIVAREC', '10,5')");
+  }
+  // The operator types `texto` into the box bound to `campo` and presses Enter.
+  void Confirma(FrmArtAlta& f, const std::string& campo, const std::string& texto) {
+    ASSERT_TRUE(f.Campo(campo).SetFocus()) << campo;
+    f.Campo(campo).SetText("");
+    f.Escribe(texto);
+    f.PulsaTecla(tecla::Enter);
+  }
+  // The boxes shown since the last call.
+  std::vector<PromptMostrado> Vistos() {
+    std::vector<PromptMostrado> r(op.Mostrados().begin() + static_cast<long>(vistos_),
+                                  op.Mostrados().end());
+    vistos_ = op.Mostrados().size();
+    return r;
+  }
+  std::string Fijo(const std::string& codigo, int largo) {
+    return ClsUtiles().CompletaCodigo(codigo, largo);
+  }
+  // The files of the pictures folder whose name starts with `prefijo`.
+  std::vector<std::string> ArchivosQueEmpiezan(const std::string& prefijo) {
+    std::vector<std::string> r;
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(carpeta.Archivo("IMAGENES"), ec))
+      if (e.path().filename().string().rfind(prefijo, 0) == 0) r.push_back(e.path().string());
+    return r;
+  }
+
+  HostSinPantalla host;
+  SimuladorArticulos simulador;
+  size_t vistos_ = 0;
+};
+
+// A bar code that is no article of the shop. With "Mantener valores" ticked
+// the description the operator kept stays, the article code is emptied and
+// the operator is told to complete the description; without it the master
+// base's description (or nothing) fills the box and nothing is said. The
+// codes the base gave show in the description boxes either way.
+TEST_F(ValidacionCampos, CodigoDeBarrasNuevoSegunMantenerValores) {
+  struct CasoCodigoNuevo {
+    int mantener;
+    const char* codigo;
+    const char* descripcion;  // the description box afterwards
+    bool aviso;
+    const char* rubro;  // TxtDesc 0 afterwards
+  };
+  const CasoCodigoNuevo casos[] = {
+      {1, "7790001000012", "LO QUE QUEDO", true, "ALMACEN"},
+      {1, "7790009999999", "LO QUE QUEDO", true, ""},
+      {0, "7790001000012", "YERBA MATE SUAVE 1 KG", false, "ALMACEN"},
+      {0, "7790009999999", "", false, ""},
+  };
+  for (const CasoCodigoNuevo& c : casos) {
+    SCOPED_TRACE(std::string(c.codigo) + (c.mantener ? " manteniendo" : " sin mantener"));
+    FrmArtAlta f(ctx, srv, ajustes);
+    f.DesdeConsulta = true;
+    f.Show(false);
+    f.Ctrl("ChkBuscarImagen").SetValue(0);
+    f.Ctrl("ChkLimpiar").SetValue(c.mantener);
+    f.Campo("IdArticulo").SetText("55");
+    f.Campo("Descripcion").SetText("LO QUE QUEDO");
+    Vistos();
+    if (c.aviso) op.Responde(msg::OK, "El producto no existe");
+    Confirma(f, "Codigo", c.codigo);
+    const auto vistos = Vistos();
+    if (c.aviso) {
+      ASSERT_EQ(vistos.size(), 1u);
+      EXPECT_EQ(vistos[0].texto,
+                "El producto no existe, complete la descripcion para darlo de alta!");
+      EXPECT_EQ(vistos[0].titulo, "Atenciòn");
+      EXPECT_EQ(vistos[0].botones, msg::OKOnly | msg::Information);
+    } else {
+      EXPECT_TRUE(vistos.empty()) << PrompterGuion::Describe(vistos[0]);
+    }
+    EXPECT_FALSE(f.HuboError());
+    EXPECT_EQ(f.Campo("Descripcion").Text(), c.descripcion);
+    EXPECT_EQ(f.Campo("IdArticulo").Text(), "");
+    EXPECT_EQ(f.Ctrl("TxtDesc", 0).Text(), c.rubro);
+    f.Descarga();
+  }
+}
+
+// Rubro, brand and unit codes: a known code shows its description; an
+// unknown one is accepted without a word and the cursor goes to its
+// description box, where the operator names it. A rubro also ticks or
+// clears "Producto para Balanza" by its own weighable mark, on a shop
+// whose rubros table keeps one.
+TEST_F(ValidacionCampos, CodigosDeRubroMarcaYUnidad) {
+  Ejecuta("ALTER TABLE V_TA_RUBROS ADD PESABLE BIT DEFAULT 0");
+  Ejecuta("INSERT INTO V_TA_RUBROS (IDRUBRO, DESCRIPCION, PESABLE) VALUES ('   1', 'FIAMBRES', 1)");
+  Ejecuta("INSERT INTO V_TA_RUBROS (IDRUBRO, DESCRIPCION, PESABLE) VALUES ('   2', 'LIMPIEZA', 0)");
+  Ejecuta("INSERT INTO V_TA_TIPOARTICULO (IDTIPO, DESCRIPCION) VALUES ('   7', 'LA HOJA')");
+  Ejecuta("INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('KG', 'KILOGRAMO')");
+  struct CasoRelacion {
+    const char* campo;
+    const char* codigo;
+    int desc;                 // its TxtDesc box
+    const char* descripcion;  // "" for an unknown code
+    int pesableAntes, pesableDespues;
+  };
+  const CasoRelacion casos[] = {
+      {"IdRubro", "1", 0, "FIAMBRES", 0, 1}, {"IdRubro", "2", 0, "LIMPIEZA", 1, 0},
+      {"IdRubro", "9", 0, "", 1, 1},         {"IdTipo", "7", 1, "LA HOJA", 0, 0},
+      {"IdTipo", "ZZ", 1, "", 0, 0},         {"IdUnidad", "KG", 2, "KILOGRAMO", 0, 0},
+      {"IdUnidad", "ZZ", 2, "", 0, 0},
+  };
+  FrmArtAlta f(ctx, srv, ajustes);
+  f.DesdeConsulta = true;
+  f.Show(false);
+  for (const CasoRelacion& c : casos) {
+    SCOPED_TRACE(std::string(c.campo) + " " + c.codigo);
+    f.Ctrl("TxtDesc", c.desc).SetText("");
+    f.Ctrl("ChkFields", 1).SetValue(c.pesableAntes);
+    Confirma(f, c.campo, c.codigo);
+    EXPECT_FALSE(f.HuboError());
+    EXPECT_TRUE(Vistos().empty());
+    EXPECT_EQ(f.Campo(c.campo).Text(), c.codigo);
+    EXPECT_EQ(f.Ctrl("ChkFields", 1).Value(), c.pesableDespues);
+    if (*c.descripcion) {
+      EXPECT_EQ(f.Ctrl("TxtDesc", c.desc).Text(), c.descripcion);
+      EXPECT_EQ(f.Ctrl("lblDesc", c.desc).Caption(), c.descripcion);
+    } else {
+      EXPECT_EQ(f.ActiveControl(), &f.Ctrl("TxtDesc", c.desc));
+    }
+  }
+  // The unknown rubro and unit, named in their description boxes, are
+  // created by the save.
+  f.Campo("Descripcion").SetText("QUESO");
+  f.Campo("IdRubro").SetText("9");
+  f.Ctrl("TxtDesc", 0).SetText("QUESOS");
+  f.Ctrl("TxtDesc", 2).SetText("HORMA");
+  f.Campo("IdTipo").SetText("");
+  f.Ctrl("TxtDesc", 1).SetText("");
+  f.PulsaTecla(tecla::F2);
+  EXPECT_FALSE(f.HuboError());
+  EXPECT_EQ(Valor("SELECT DESCRIPCION FROM V_TA_UNIDAD WHERE LTRIM(IDUNIDAD) = 'ZZ'"), "HORMA");
+  EXPECT_EQ(Valor("SELECT DESCRIPCION FROM V_TA_RUBROS WHERE LTRIM(IDRUBRO) = '9'"), "QUESOS");
+  f.Descarga();
+}
+
+// The supplier: found by its code or by its short code (the box then shows
+// its code), accepted when it is a supplier or a customer; refused, with the
+// box kept, when it is unknown or of another kind.
+TEST_F(ValidacionCampos, CuentaDelProveedor) {
+  Ejecuta(
+      "INSERT INTO MA_CUENTAS (CODIGO, CODIGOOPCIONAL, DESCRIPCION, TIPOCUENTA, TIPOVISTA) VALUES "
+      "('P001', '77', 'DISTRIBUIDORA NORTE', 'P', 'PR'), ('C001', '88', 'ALMACEN SUR', 'C', 'cl'), "
+      "('1105', '99', 'BANCO NACION', 'G', 'BC'), ('1110', NULL, 'CAJA', 'G', NULL)");
+  struct CasoProveedor {
+    const char* tecleado;
+    const char* caja;  // the box afterwards
+    const char* mensaje;
+    const char* razonSocial;
+  };
+  const CasoProveedor casos[] = {
+      {"P001", "P001", nullptr, "DISTRIBUIDORA NORTE"},
+      {"77", "P001", nullptr, "DISTRIBUIDORA NORTE"},
+      {"88", "C001", nullptr, "ALMACEN SUR"},
+      {"99", "1105", "El Codigo Ingresado no Corresponde a un Proveedor ", nullptr},
+      {"1110", "1110", "El Codigo Ingresado no Corresponde a un Proveedor ", nullptr},
+      {"X404", "X404", "El Codigo Ingresado es inexistente!!!", nullptr},
+  };
+  FrmArtAlta f(ctx, srv, ajustes);
+  f.DesdeConsulta = true;
+  f.Show(false);
+  for (const CasoProveedor& c : casos) {
+    SCOPED_TRACE(c.tecleado);
+    if (c.mensaje) op.Responde(msg::OK, c.mensaje);
+    Confirma(f, "CuentaProveedor", c.tecleado);
+    EXPECT_EQ(f.Campo("CuentaProveedor").Text(), c.caja);
+    const auto vistos = Vistos();
+    if (c.mensaje) {
+      EXPECT_TRUE(f.HuboError());
+      ASSERT_EQ(vistos.size(), 1u);
+      EXPECT_EQ(vistos[0].texto, c.mensaje);
+      EXPECT_EQ(vistos[0].titulo, "Aviso al operador...");
+      EXPECT_EQ(vistos[0].botones, msg::OKOnly | msg::Critical);
+      EXPECT_EQ(f.ActiveControl(), &f.Campo("CuentaProveedor"));
+    } else {
+      EXPECT_FALSE(f.HuboError());
+      EXPECT_TRUE(vistos.empty());
+      EXPECT_EQ(f.Ctrl("lblDesc", 4).Caption(), c.razonSocial);
+      EXPECT_NE(f.ActiveControl(), &f.Campo("CuentaProveedor"));
+    }
+  }
+  f.Campo("CuentaProveedor").SetText("");
+  f.Descarga();
+}
+
+// A supplier's article code that another article of the same supplier
+// already has: a notice while a new article is entered, and the operator
+// goes on; nothing for another supplier, nor for the article itself.
+TEST_F(ValidacionCampos, CodigoDelProveedorRepetido) {
+  Ejecuta(
+      "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TIPOCUENTA, TIPOVISTA) VALUES "
+      "('P001', 'DISTRIBUIDORA NORTE', 'P', 'PR'), ('P002', 'MAYORISTA OESTE', 'P', 'PR')");
+  Ejecuta(
+      "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, codigobarra, CuentaProveedor, "
+      "CodigoArtProveedor) VALUES ('" +
+      Fijo("1", 25) + "', 'FIDEOS', '" + Fijo("7790001000999", 25) + "', 'P001', '" +
+      Fijo("X-100", 25) + "')");
+  FrmArtAlta f(ctx, srv, ajustes);
+  f.DesdeConsulta = true;
+  f.Show(false);
+  f.Ctrl("ChkBuscarImagen").SetValue(0);
+  f.Ctrl("ChkBaseMaestra").SetValue(0);
+  struct CasoRepetido {
+    const char* proveedor;
+    const char* codigo;
+    bool aviso;
+  };
+  for (const CasoRepetido& c :
+       {CasoRepetido{"P001", "X-100", true}, CasoRepetido{"P002", "X-100", false},
+        CasoRepetido{"P001", "X-101", false}}) {
+    SCOPED_TRACE(std::string(c.proveedor) + " " + c.codigo);
+    Confirma(f, "CuentaProveedor", c.proveedor);
+    if (c.aviso) op.Responde(msg::OK, "ya existe");
+    Confirma(f, "CodigoArtProveedor", c.codigo);
+    const auto vistos = Vistos();
+    EXPECT_FALSE(f.HuboError());
+    EXPECT_NE(f.ActiveControl(), &f.Campo("CodigoArtProveedor"));
+    if (c.aviso) {
+      ASSERT_EQ(vistos.size(), 1u);
+      EXPECT_EQ(vistos[0].texto,
+                "El Codigo Ingresado para ese proveedor ya existe!!!\r\nEs solo un aviso, puede "
+                "continuar");
+      EXPECT_EQ(vistos[0].titulo, "Atencion");
+      EXPECT_EQ(vistos[0].botones, msg::OKOnly | msg::Information);
+    } else {
+      EXPECT_TRUE(vistos.empty());
+    }
+  }
+  // The article itself, loaded by its bar code: no notice.
+  Confirma(f, "Codigo", "7790001000999");
+  ASSERT_EQ(f.Campo("IdArticulo").Text(), "1");
+  Confirma(f, "CodigoArtProveedor", "X-100");
+  EXPECT_TRUE(Vistos().empty());
+  f.Descarga();
+}
+
+// The refused values of the amounts: one box each, critical, under the
+// form's warning title, and the cursor stays.
+TEST_F(ValidacionCampos, ImportesRechazados) {
+  struct CasoImporte {
+    const char* campo;
+    const char* texto;
+    const char* mensaje;
+  };
+  const CasoImporte casos[] = {
+      {"TasaIVA", "150", "Alicuota de IVA debe ser Mayor o Igual a 0 y menor o igual a 100"},
+      {"TasaIVA", "-5", "Alicuota de IVA debe ser Mayor o Igual a 0 y menor o igual a 100"},
+      {"TasaIVA", "7", "Alicuota de IVA no habilitada en configuración"},
+      {"Costo", "12345678901", "Verifique el campo COSTO, limite 10 caracteres"},
+      {"Precio", "12345678901", "Verifique el campo precio, limite 10 caracteres"},
+  };
+  FrmArtAlta f(ctx, srv, ajustes);
+  f.DesdeConsulta = true;
+  f.Show(false);
+  for (const CasoImporte& c : casos) {
+    SCOPED_TRACE(std::string(c.campo) + " " + c.texto);
+    op.Responde(msg::OK, c.mensaje);
+    Confirma(f, c.campo, c.texto);
+    EXPECT_TRUE(f.HuboError());
+    const auto vistos = Vistos();
+    ASSERT_EQ(vistos.size(), 1u);
+    EXPECT_EQ(vistos[0].texto, c.mensaje);
+    EXPECT_EQ(vistos[0].titulo, "Aviso al operador...");
+    EXPECT_EQ(vistos[0].botones, msg::OKOnly | msg::Critical);
+    EXPECT_EQ(f.ActiveControl(), &f.Campo(c.campo));
+    f.Campo(c.campo).SetText("");
+  }
+  for (const char* tasa : {"", "0", "21", "10,5"}) {
+    Confirma(f, "TasaIVA", tasa);
+    EXPECT_FALSE(f.HuboError()) << tasa;
+  }
+  f.Descarga();
+}
+
+// The picture of a bar code is shown and kept nowhere: its working file
+// TMP_<article code>.jpg in the pictures folder is gone once it is shown,
+// and the save stores no picture for it; an article's own stored picture
+// stays its picture.
+TEST_F(ValidacionCampos, ImagenDescargadaSeMuestraYNoSeGuarda) {
+  fs::create_directories(carpeta.Archivo("IMAGENES"));
+  // A working file left behind by an earlier run is replaced and removed.
+  std::ofstream(carpeta.Archivo("IMAGENES/TMP_.jpg")) << "viejo";
+  FrmArtAlta f(ctx, srv, ajustes);
+  f.DesdeConsulta = true;
+  f.Show(false);
+  f.Ctrl("ChkBuscarImagen").SetValue(1);
+  Confirma(f, "Codigo", "  7790009999999 ");
+  EXPECT_EQ(f.Ctrl("lblMensaje").Caption(),
+            "No se encontro la imagen para el Codigo 7790009999999");
+  EXPECT_TRUE(f.Ctrl("PicLogo").Picture().empty());
+  EXPECT_EQ(f.Campo("Codigo").Text(), "7790009999999");
+
+  Confirma(f, "Codigo", "7790001000012");
+  EXPECT_EQ(f.Ctrl("lblMensaje").Caption(), "Imagen descargada con exito...");
+  const std::string mostrada = f.Ctrl("PicLogo").Picture();
+  ASSERT_FALSE(mostrada.empty());
+  // Shown at its own size, as the service gave it.
+  QImageReader lector(QString::fromStdString(mostrada));
+  const QImage servida =
+      QImage::fromData(QByteArray::fromStdString(simulador.imagenes.at("7790001000012")));
+  EXPECT_EQ(lector.size(), servida.size());
+  EXPECT_TRUE(ArchivosQueEmpiezan("TMP_").empty());
+  EXPECT_EQ(f.Campo("RutaImagen").Text(), "");
+  // The picture shown stays: the bar code again fetches nothing until the
+  // picture is removed.
+  f.Ctrl("lblMensaje").SetCaption("...");
+  Confirma(f, "Codigo", "7790001000012");
+  EXPECT_EQ(f.Ctrl("lblMensaje").Caption(), "...");
+  f.Pulsa(f.Ctrl("CmdQuitar1"));
+  EXPECT_TRUE(f.Ctrl("PicLogo").Picture().empty());
+  Confirma(f, "Codigo", "7790001000012");
+  EXPECT_EQ(f.Ctrl("lblMensaje").Caption(), "Imagen descargada con exito...");
+  EXPECT_TRUE(ArchivosQueEmpiezan("TMP_").empty());
+  Confirma(f, "Costo", "100");
+  f.PulsaTecla(tecla::F2);
+  ASSERT_FALSE(f.HuboError());
+  const std::string c = "'" + Fijo("1", 25) + "'";
+  EXPECT_EQ(Valor("SELECT COALESCE(RutaImagen, '') FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c),
+            "");
+  EXPECT_TRUE(ArchivosQueEmpiezan("1.").empty());
+  EXPECT_FALSE(fs::exists(carpeta.Archivo("IMAGENES/thumbs4/1.bmp")));
+
+  // An article with a stored picture: the download still runs (its working
+  // file named after the article's code), and the stored picture stays.
+  const std::string propia = Imagen("propia.png", 400, 300);
+  Ejecuta("UPDATE V_MA_ARTICULOS SET RutaImagen = 'IMAGENES/1.png' WHERE IDARTICULO = " + c);
+  fs::copy_file(propia, carpeta.Archivo("IMAGENES/1.png"));
+  std::ofstream(carpeta.Archivo("IMAGENES/TMP_1.jpg")) << "viejo";
+  f.Ctrl("ChkLimpiar").SetValue(0);
+  Confirma(f, "Codigo", "7790001000012");
+  ASSERT_EQ(f.Campo("IdArticulo").Text(), "1");
+  EXPECT_EQ(f.Ctrl("lblMensaje").Caption(), "Imagen descargada con exito...");
+  EXPECT_TRUE(ArchivosQueEmpiezan("TMP_").empty());
+  f.PulsaTecla(tecla::F2);
+  ASSERT_FALSE(f.HuboError());
+  EXPECT_EQ(Valor("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c),
+            "IMAGENES/1.png");
+  EXPECT_EQ(QImageReader(QString::fromStdString(carpeta.Archivo("IMAGENES/1.png"))).size(),
+            QSize(400, 300));
+  f.Descarga();
+}
+
+// A picture pasted for the article waits under the same working name the
+// download uses: the download does not overwrite nor remove it, and the save
+// stores the pasted picture.
+TEST_F(ValidacionCampos, LaDescargaNoPisaLaImagenPegada) {
+  fs::create_directories(carpeta.Archivo("IMAGENES"));
+  const std::string pegada = carpeta.Archivo("IMAGENES/TMP_.jpg");
+  fs::copy_file(Imagen("pegada.png", 120, 90), pegada);
+  FrmArtAlta f(ctx, srv, ajustes);
+  f.DesdeConsulta = true;
+  f.Show(false);
+  f.Ctrl("ChkBuscarImagen").SetValue(1);
+  f.Ctrl("ChkLimpiar").SetValue(0);
+  f.Campo("RutaImagen").SetText(pegada);
+  f.AsignarFoto(pegada);
+  Confirma(f, "Codigo", "7790001000012");
+  ASSERT_TRUE(fs::exists(pegada));
+  EXPECT_EQ(QImageReader(QString::fromStdString(pegada)).size(), QSize(120, 90));
+  Confirma(f, "Costo", "100");
+  f.PulsaTecla(tecla::F2);
+  ASSERT_FALSE(f.HuboError());
+  EXPECT_EQ(Valor("SELECT RutaImagen FROM V_MA_ARTICULOS"), "IMAGENES/1.jpg");
+  f.Descarga();
+}
+
+}  // namespace
