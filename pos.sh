@@ -173,7 +173,7 @@ case "$cmd" in
     /usr/bin/python3 - "$ftp/Clientes/DEMO/TABLAS.RAR" <<'PY'
 import sys, zipfile
 s = b"+\xa6"
-rubros = b"".join(c + s + d.encode("cp1252") + b"\r\n" for c, d in [(b"   1", "Almac\u00e9n"), (b"   2", "Fiambrer\u00eda"), (b"   3", "Bebidas")])
+rubros = b"".join(c + s + d.encode("cp1252") + s + p + b"\r\n" for c, d, p in [(b"   1", "Almac\u00e9n", b"0"), (b"   2", "Fiambrer\u00eda", b"1"), (b"   3", "Bebidas", b"0")])
 unidades = b"".join(c + s + d.encode("cp1252") + b"\r\n" for c, d in [(b"UN", "Unidad"), (b"KG", "Kilogramo")])
 with zipfile.ZipFile(sys.argv[1], "w") as z:
     z.writestr("TABLAS_AUTO/RUBROS.TXT", rubros)

@@ -628,13 +628,11 @@ bool FrmArtAlta::ValidaRegla(int indice) {
         Ctrl("TxtDesc", r.desc).SetFocus();
       }
       if (r.desc == 0) {
-        // A rubro that keeps its own weighable mark ("pesable", a column the
-        // shop's rubros table may have) ticks or clears the article's.
+        // A rubro's weighable mark ticks or clears the article's.
         Recordset rubro = ctx_.Db().gCnn.Execute("SELECT * FROM v_ta_rubros WHERE idrubro = " +
                                                  Q(u.CompletaCodigo(texto, 4)));
-        for (long i = 0; !rubro.Eof() && i < rubro.FieldCount(); ++i)
-          if (IgualesSinCaso(rubro.Fields(i).Name(), "pesable"))
-            Ctrl("ChkFields", 1).SetValue(rubro.Fields(i).Value().ComoEntero() != 0 ? 1 : 0);
+        if (!rubro.Eof())
+          Ctrl("ChkFields", 1).SetValue(rubro.Fields("pesable").Value().ComoEntero() != 0 ? 1 : 0);
       }
       return true;
     }

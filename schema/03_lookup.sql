@@ -258,7 +258,8 @@ CREATE TABLE V_TA_FAMILIAS (
 -- Article rubros (the control totals of a voucher group its article lines by them).
 CREATE TABLE V_TA_RUBROS (
   IDRUBRO     VARCHAR(4) COLLATE NOCASE PRIMARY KEY,
-  DESCRIPCION VARCHAR(50) COLLATE NOCASE
+  DESCRIPCION VARCHAR(50) COLLATE NOCASE,
+  PESABLE     BIT DEFAULT 0                       -- its articles are sold by weight
 );
 
 -- Kinds of articles (shown as the brand in the similar-articles list).

@@ -114,10 +114,8 @@ TEST_F(ValidacionCampos, CodigoDeBarrasNuevoSegunMantenerValores) {
 // Rubro, brand and unit codes: a known code shows its description; an
 // unknown one is accepted without a word and the cursor goes to its
 // description box, where the operator names it. A rubro also ticks or
-// clears "Producto para Balanza" by its own weighable mark, on a shop
-// whose rubros table keeps one.
+// clears "Producto para Balanza" by its own weighable mark.
 TEST_F(ValidacionCampos, CodigosDeRubroMarcaYUnidad) {
-  Ejecuta("ALTER TABLE V_TA_RUBROS ADD PESABLE BIT DEFAULT 0");
   Ejecuta("INSERT INTO V_TA_RUBROS (IDRUBRO, DESCRIPCION, PESABLE) VALUES ('   1', 'FIAMBRES', 1)");
   Ejecuta("INSERT INTO V_TA_RUBROS (IDRUBRO, DESCRIPCION, PESABLE) VALUES ('   2', 'LIMPIEZA', 0)");
   Ejecuta("INSERT INTO V_TA_TIPOARTICULO (IDTIPO, DESCRIPCION) VALUES ('   7', 'LA HOJA')");

@@ -188,12 +188,14 @@ TEST_F(Interprete, ElGuionDeCargaMasivaDeLaSincronizacion) {
   // script tool runs it: statement by statement, as SQL Server does.
   const std::string carpeta = this->carpeta.Ruta().string() + "/";
   std::ofstream(carpeta + "RUBROS.TXT", std::ios::binary) << "01+\xA6"
-                                                             "Almac\xE9n\r\n02+\xA6"
-                                                             "Bebidas\r\n";
+                                                             "Almac\xE9n+\xA6"
+                                                             "0\r\n02+\xA6"
+                                                             "Bebidas+\xA6"
+                                                             "0\r\n";
   Procedimientos::Registrar("xp_fileexist", [](ContextoProcedimiento& c) {
     c.Salida(1, std::filesystem::exists(c.Argumento(0).ComoTexto()) ? 1 : 0);
   });
-  Ejecutar("INSERT INTO V_TA_RUBROS VALUES ('99', 'viejo')");
+  Ejecutar("INSERT INTO V_TA_RUBROS VALUES ('99', 'viejo', 0)");
   auto bloque = [&](const std::string& archivo) {
     return "USE " + cnn.DefaultDatabase() +
            "\nSET QUOTED_IDENTIFIER ON\nDECLARE @Archivo varchar(255)\n"
@@ -224,7 +226,8 @@ TEST_F(Interprete, ElGuionDeCargaMasivaDeLaSincronizacion) {
   Ejecutar("ROLLBACK TRANSACTION");
   EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_TA_RUBROS").ComoEntero(), 2);
   // A file that does not fit the table: the load fails and is rolled back.
-  std::ofstream(carpeta + "MAL.TXT", std::ios::binary) << "01+\xA6uno+\xA6sobra\r\n";
+  std::ofstream(carpeta + "MAL.TXT", std::ios::binary) << "01+\xA6uno+\xA6"
+                                                          "0+\xA6sobra\r\n";
   EXPECT_THROW(cnn.ExecuteScript(bloque("MAL.TXT"), &mensajes), ErrorEjecucion);
   EXPECT_EQ(cnn.Errors(0).NativeError, 4864);
   EXPECT_EQ(mensajes, std::vector<std::string>{"RUBROS INCORRECTO."});

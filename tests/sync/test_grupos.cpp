@@ -131,8 +131,11 @@ TEST_F(PruebaGrupo, TablasReplicablesYColumnas) {
   EXPECT_FALSE(ModGruposEmp::TablaReplicable(local, "V_MA_PRECIOS"));
   EXPECT_TRUE(ModGruposEmp::TablaReplicable(local, "V_MV_CPTE_ELECTRONICOS"));
   std::string tipos;
-  EXPECT_EQ(ModGruposEmp::VerificaCampos(local, "V_TA_RUBROS", {"ID", "IMAGEN", "", "", ""}, false, tipos),
-            "IDRUBRO,DESCRIPCION");
-  EXPECT_EQ(ModGruposEmp::VerificaCampos(local, "V_TA_RUBROS", {"DESCRIPCION", "", "", "", ""}, true, tipos), "[IDRUBRO]");
-  EXPECT_EQ(tipos, "200");
+  EXPECT_EQ(ModGruposEmp::VerificaCampos(local, "V_TA_RUBROS", {"ID", "IMAGEN", "", "", ""}, false,
+                                         tipos),
+            "IDRUBRO,DESCRIPCION,PESABLE");
+  EXPECT_EQ(ModGruposEmp::VerificaCampos(local, "V_TA_RUBROS", {"DESCRIPCION", "", "", "", ""},
+                                         true, tipos),
+            "[IDRUBRO],[PESABLE]");
+  EXPECT_EQ(tipos, "200,11");
 }

@@ -39,7 +39,8 @@ uintmax_t BytesBajo(const fs::path& carpeta) {
 
 const std::string kTabla =
     "R1+\xA6"
-    "Fiambres\r\n";
+    "Fiambres+\xA6"
+    "1\r\n";
 
 TEST(PaqueteHostil, SoloSeTomanLosArchivosDeTablasEsperados) {
   struct Caso {
