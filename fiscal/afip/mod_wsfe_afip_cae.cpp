@@ -1,6 +1,8 @@
 // Electronic-invoicing module: the CAE request of a stored voucher and the
 // statements that record the answer. See mod_wsfe_afip.h.
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -60,6 +62,8 @@ std::optional<Cpte> LeeCpte(const std::string& tc, const std::string& id) {
   auto c =
       lector.LeeUno("SELECT * FROM V_MV_CPTE WHERE TC=" + Q(tc) + " AND IDCOMPROBANTE=" + Q(id));
   if (!c) return std::nullopt;
+  // The lines tell what is untaxed only through the buyer's boxes.
+  if (c->ExentoIvaArticulos || c->ExentoIvaServicios) lector.LeeLineas(*c);
   Cpte r;
   r.fecha = Yyyymmdd(c->FechaComprobante);
   r.fechaEstFin = Yyyymmdd(c->FechaVencimiento);
@@ -218,10 +222,29 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
       R2(Abs(c->c.ImpuestosInternos) + Abs(c->c.RetGan) + Abs(c->c.RetIbr) + Abs(c->c.RetIva));
   const TipoImporte total = R2(Abs(c->c.Importe));
   // The net without VAT is the exempt lines' (articles, tasks and concepts
-  // marked exempt, or a buyer exempt from VAT): exempt operations, not
-  // amounts outside the tax.
-  const TipoImporte noGravado{};
-  const TipoImporte exento = letraC ? TipoImporte() : R2(Abs(c->c.NetoNoGravado));
+  // marked exempt) and, when the buyer's boxes say it pays no VAT on
+  // articles or tasks, those lines' too. The first are exempt operations
+  // (ImpOpEx); the others are untaxed only for this buyer, not exempt by
+  // what they are: not taxed (ImpTotConc). A line of other concepts keeps
+  // no mark of its own, so its share stays exempt.
+  TipoImporte noGravado{};
+  TipoImporte exento = letraC ? TipoImporte() : R2(Abs(c->c.NetoNoGravado));
+  if (!letraC) {
+    TipoImporte porComprador;
+    if (c->c.ExentoIvaArticulos)
+      for (const LineaArticuloComprobante& l : c->c.Articulos)
+        if (!l.Exento)
+          porComprador += TipoImporte::FromDouble(
+              TipoImporte::FromDouble(l.PrecioSinIva.ToDouble() * (1.0 - l.PorcDto / 100.0))
+                  .ToDouble() *
+              l.Cantidad);
+    if (c->c.ExentoIvaServicios)
+      for (const LineaServicioComprobante& l : c->c.Servicios)
+        if (!l.Exento)  // Horas holds minutes
+          porComprador += TipoImporte::FromDouble(l.ValorHoraSinIva.ToDouble() * l.Horas / 60.0);
+    noGravado = std::min(R2(Abs(porComprador)), exento);
+    exento -= noGravado;
+  }
   const TipoImporte neto = letraC ? R2(total - otros) : R2(Abs(c->c.NetoGravado));
 
   // 5. Service and due dates.
@@ -312,7 +335,7 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
     for (const Alicuota& a : alicuotas) ivaTotal += a.importe;
     const TipoImporte centavo = TipoImporte::FromTexto("0.01"), redondeo = TipoImporte(1);
     if (!letraC && d > redondeo && alicuotas[kCero].base <= 0 &&
-        Abs(total - (exento + neto + otros + ivaTotal)) < centavo) {
+        Abs(total - (exento + noGravado + neto + otros + ivaTotal)) < centavo) {
       alicuotas[kCero].base = d;
       d = diferencia();
     }
@@ -590,13 +613,13 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
         "," + Bare(tipoDoc) + "," + Q(nroDoc) + "," + Bare(codigo) + "," +
         DB_Dll::SQLValue(pvTexto, "") + "," + Q(numTexto) + "," + Q(numTexto) + "," +
         Decimal(total) + "," + Decimal(noGravado) + "," + Decimal(neto) + "," + Decimal(otros) +
-        "," + Decimal(TipoImporte()) + "," + Decimal(R2(Abs(c->c.NetoNoGravado))) + "," +
-        Q(servDesde) + "," + Q(servHasta) + "," + Q(vtoPago) + "," + Q(c->fecha) + "," +
-        Q(resultado) + "," + Q("") + "," + Q(cae) + "," + Q(error) + "," + Q(vencimiento) + "," +
-        Q(barra) + ")" + "\r\n" + "UPDATE MV_ASIENTOS SET NROCAI=" + Q(cae) +
-        ", FHVTOCAI=" + Q(vencimiento) + " WHERE TC=" + Q(TC) + " AND SUCURSAL=" + Q(pvTexto) +
-        " AND NUMERO=" + Q(numTexto) + " AND LETRA=" + Q(letra) + " " + "\r\n" +
-        "UPDATE V_MV_CPTE SET CBU_ALIAS=" + Q(cbuAlias) +
+        "," + Decimal(TipoImporte()) + "," +
+        Decimal(letraC ? R2(Abs(c->c.NetoNoGravado)) : exento) + "," + Q(servDesde) + "," +
+        Q(servHasta) + "," + Q(vtoPago) + "," + Q(c->fecha) + "," + Q(resultado) + "," + Q("") +
+        "," + Q(cae) + "," + Q(error) + "," + Q(vencimiento) + "," + Q(barra) + ")" + "\r\n" +
+        "UPDATE MV_ASIENTOS SET NROCAI=" + Q(cae) + ", FHVTOCAI=" + Q(vencimiento) +
+        " WHERE TC=" + Q(TC) + " AND SUCURSAL=" + Q(pvTexto) + " AND NUMERO=" + Q(numTexto) +
+        " AND LETRA=" + Q(letra) + " " + "\r\n" + "UPDATE V_MV_CPTE SET CBU_ALIAS=" + Q(cbuAlias) +
         ", CodCpteAfip=" + Q(std::to_string(codigo)) + " WHERE TC=" + Q(TC) +
         " AND idcomprobante =" + Q(clave) + " ";
   } else {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 namespace {
@@ -16,6 +17,18 @@ std::string Importe(double v) {
 }
 
 long long Centavos(double v) { return std::llround(v * 100.0); }
+
+// A tax's rate with the decimals it needs for BaseImp x Alic / 100 to give
+// its Importe to the cent (two at least): a perception of 12345.67 on a base
+// of 1000000 is 1.234567 %, which two decimals would send as 1.23.
+std::string Alicuota(double base, double alicuota, double importe) {
+  char t[64] = "0.00";
+  for (int decimales = 2; decimales <= 10; ++decimales) {
+    std::snprintf(t, sizeof t, "%.*f", decimales, alicuota);
+    if (base <= 0 || std::fabs(base * std::atof(t) / 100.0 - importe) < 0.005) break;
+  }
+  return t;
+}
 
 std::string Pesos(long long centavos) {
   char t[40];
@@ -284,7 +297,7 @@ bool WSFEv1::Autorizar(int puntoVenta, int tipoCpte) {
       SobreSoap::Agrega(n, "Id", std::to_string(t.id));
       SobreSoap::Agrega(n, "Desc", t.desc);
       SobreSoap::Agrega(n, "BaseImp", Importe(t.base));
-      SobreSoap::Agrega(n, "Alic", Importe(t.alic));
+      SobreSoap::Agrega(n, "Alic", Alicuota(t.base, t.alic, t.importe));
       SobreSoap::Agrega(n, "Importe", Importe(t.importe));
     }
   }

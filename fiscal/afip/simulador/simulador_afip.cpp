@@ -630,7 +630,8 @@ ServidorHttp::Respuesta SimuladorAfip::Wsfe(const std::string& cuerpo, std::opti
   for (pugi::xml_node a : SobreSoap::Hijo(det, "Iva").children())
     q.alicuotas.push_back({static_cast<int>(Ent(a, "Id")), Num(a, "BaseImp"), Num(a, "Importe")});
   for (pugi::xml_node a : SobreSoap::Hijo(det, "Tributos").children())
-    q.tributos.push_back({static_cast<int>(Ent(a, "Id")), Num(a, "BaseImp"), Num(a, "Importe")});
+    q.tributos.push_back({static_cast<int>(Ent(a, "Id")), Num(a, "BaseImp"), Num(a, "Importe"),
+                          SobreSoap::TextoDe(a, "Alic")});
   for (pugi::xml_node a : SobreSoap::Hijo(det, "Opcionales").children())
     q.opcionales.push_back({static_cast<int>(Ent(a, "Id")), SobreSoap::TextoDe(a, "Valor")});
 
@@ -658,7 +659,17 @@ ServidorHttp::Respuesta SimuladorAfip::Wsfe(const std::string& cuerpo, std::opti
     sumaIva += a.importe;
     sumaBases += a.base;
   }
-  for (const Solicitud::Alicuota& t : q.tributos) sumaTrib += t.importe;
+  bool tributoDescuadrado = false;
+  for (const Solicitud::Tributo& t : q.tributos) {
+    sumaTrib += t.importe;
+    const double alic = std::atof(t.alic.c_str());
+    if (t.base > 0 && std::fabs(t.base * alic / 100.0 - t.importe) > 0.01)
+      tributoDescuadrado = true;
+  }
+  if (tributoDescuadrado)
+    obs.push_back({"10052",
+                   "El campo Importe del objeto Tributo debe ser igual a BaseImp por Alic "
+                   "dividido 100."});
   if (EsLetraC(q.cbteTipo)) {
     if (!q.alicuotas.empty() || q.iva != 0)
       obs.push_back({"10071", "Para comprobantes tipo C no se debe informar IVA."});

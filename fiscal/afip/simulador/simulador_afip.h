@@ -19,7 +19,8 @@
 //     voucher code and checks the request: the receiver's VAT condition is
 //     present (observation 10246 otherwise), the number follows the last
 //     one, the VAT rows add up to ImpIVA and their bases to ImpNeto, the
-//     other taxes add up to ImpTrib, the total adds up, a C voucher declares
+//     other taxes add up to ImpTrib, each tax's BaseImp x Alic / 100 gives
+//     its Importe, the total adds up, a C voucher declares
 //     no VAT, a CUIT passes its check digit; it approves with a 14-digit CAE
 //     due ten days after the voucher date, or refuses with its observations.
 // Scripted failures (ProgramaFalla) play what the real services do on a bad
@@ -101,9 +102,14 @@ class SimuladorAfip {
       int id;
       double base, importe;
     };
+    struct Tributo {
+      int id;
+      double base, importe;
+      std::string alic;  // the rate as sent
+    };
     std::vector<Asociado> asociados;
     std::vector<Alicuota> alicuotas;
-    std::vector<Alicuota> tributos;  // id, base, importe
+    std::vector<Tributo> tributos;
     std::vector<std::pair<int, std::string>> opcionales;
     std::string resultado;  // "A", "R", or "" when it failed before
     std::vector<std::string> observaciones;
