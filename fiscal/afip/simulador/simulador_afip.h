@@ -65,6 +65,16 @@ class SimuladorAfip {
     CaeNoNumerico,    // FECAESolicitar approved with a CAE that is not digits
     RechazoConCae,    // FECAESolicitar refused without observations, a CAE in the answer
     TicketRechazado,  // the electronic-invoice service refuses any ticket (600)
+    // Wrong answers, as a faulty or mixed-up service might give them (the
+    // request itself is processed as usual):
+    OtroNumero,       // the answer names the next voucher number (FECAESolicitar,
+                      // FECompConsultar)
+    OtroPuntoVenta,   // the answer names the next point of sale (FECAESolicitar,
+                      // FECompConsultar, FECompUltimoAutorizado)
+    OtroTipo,         // the answer names another voucher code (same operations)
+    VencimientoDado,  // FECAESolicitar approves with the CAE due date `detalle`
+    CaeRepetido,      // FECAESolicitar approves with the CAE it gave last time
+    UltimoDado,       // FECompUltimoAutorizado answers the number `detalle`
   };
   struct Opciones {
     bool tls = false;
@@ -191,4 +201,5 @@ class SimuladorAfip {
   std::map<std::string, Persona> personas_;
   std::map<std::string, int> pedidos_;
   int logins_ = 0;
+  std::string ultimoCae_;  // the last CAE granted (CaeRepetido)
 };
