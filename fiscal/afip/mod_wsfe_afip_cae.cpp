@@ -138,15 +138,17 @@ bool FechaReal(const std::string& t) {
 }
 
 // The voucher ("TC key") whose electronic record already holds `cae`,
-// other than the voucher `tc` `clave` itself; "" when none.
-std::string CaeRegistradoEn(const std::string& cae, const std::string& tc,
-                            const std::string& clave) {
+// other than the voucher `tc` `clave` itself; "" when none; nothing when the
+// records could not be read (the data layer told the operator).
+std::optional<std::string> CaeRegistradoEn(const std::string& cae, const std::string& tc,
+                                           const std::string& clave) {
   Recordset rs;
   gDB().AbrirRecordset("SELECT TC, IDCOMPROBANTE FROM V_MV_CPTE_ELECTRONICOS WHERE CAE=" + Q(cae) +
                            " AND NOT (TC=" + Q(tc) + " AND IDCOMPROBANTE=" + Q(clave) + ")",
                        rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
+  if (rs.State() == ad::StateClosed) return std::nullopt;
   std::string otro;
-  if (rs.State() != ad::StateClosed && !rs.Eof())
+  if (!rs.Eof())
     otro = Recorta(gUtil().NuloATexto(rs("TC").Value())) + " " +
            Recorta(gUtil().NuloATexto(rs("IDCOMPROBANTE").Value()));
   gDB().CierraRecordset(rs);
@@ -166,9 +168,13 @@ std::string MotivoNoRegistrable(const std::string& quien, const std::string& cae
   if (!FechaReal(vencimiento))
     return quien + " con un vencimiento de CAE " + Citado(vencimiento) +
            " que no es una fecha: el comprobante no se guardó.";
-  const std::string otro = CaeRegistradoEn(cae, tc, clave);
-  if (!otro.empty())
-    return quien + " con el CAE " + cae + ", que ya está registrado en el comprobante " + otro +
+  const std::optional<std::string> otro = CaeRegistradoEn(cae, tc, clave);
+  if (!otro)
+    return quien + " con el CAE " + cae +
+           ", y no se pudo comprobar que no esté registrado en otro comprobante: el comprobante "
+           "no se guardó.";
+  if (!otro->empty())
+    return quien + " con el CAE " + cae + ", que ya está registrado en el comprobante " + *otro +
            ": el comprobante no se guardó.";
   return {};
 }
