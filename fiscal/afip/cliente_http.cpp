@@ -6,11 +6,28 @@
 #include <cmath>
 #include <mutex>
 
+#include "platform/fallo_anotado.h"
+#include "platform/reporte_error.h"
+#include "platform/rutas.h"
+
 namespace {
 
+// The answer as it arrives, up to the bound: one byte more and the transfer
+// stops (a short count makes libcurl end it with CURLE_WRITE_ERROR).
+struct Lectura {
+  std::string* cuerpo;
+  bool excedida = false;
+};
+
 size_t Acumula(char* datos, size_t tam, size_t n, void* destino) {
-  static_cast<std::string*>(destino)->append(datos, tam * n);
-  return tam * n;
+  Lectura& l = *static_cast<Lectura*>(destino);
+  const size_t llegan = tam * n;
+  if (static_cast<long long>(l.cuerpo->size() + llegan) > ClienteHttp::kMaximoRespuesta) {
+    l.excedida = true;
+    return 0;
+  }
+  l.cuerpo->append(datos, llegan);
+  return llegan;
 }
 
 void IniciaCurl() {
@@ -51,7 +68,10 @@ ClienteHttp::Respuesta ClienteHttp::EnviaSoap(const std::string& url, const std:
   curl_easy_setopt(c, CURLOPT_POSTFIELDS, cuerpo.data());
   curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(cuerpo.size()));
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Acumula);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &r.cuerpo);
+  Lectura lectura{&r.cuerpo};
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &lectura);
+  // An announced length over the bound is refused before any of it is read.
+  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaximoRespuesta));
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -60,6 +80,16 @@ ClienteHttp::Respuesta ClienteHttp::EnviaSoap(const std::string& url, const std:
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.estado);
   if (res != CURLE_OK) {
     r.detalle = error[0] ? error : curl_easy_strerror(res);
+    if (lectura.excedida || res == CURLE_FILESIZE_EXCEEDED) {
+      // Nothing of it is kept: a part of an answer is no answer.
+      std::string().swap(r.cuerpo);
+      r.falla = Falla::RespuestaExcesiva;
+      AnotaFallo(ErrorInfo{31, TextoFalla(r, url), "AFIP"}, "EnviaSoap",
+                 UneRuta(CarpetaPrograma(), kArchivoLogErrores));
+      curl_slist_free_all(cabeceras);
+      curl_easy_cleanup(c);
+      return r;
+    }
     switch (res) {
       case CURLE_OPERATION_TIMEDOUT:
         r.falla = Falla::TiempoAgotado;
@@ -103,6 +133,10 @@ std::string ClienteHttp::TextoFalla(const Respuesta& r, const std::string& url) 
       return "El certificado del servicio de AFIP no es válido para la autoridad certificante "
              "configurada (" +
              url + "): " + r.detalle;
+    case Falla::RespuestaExcesiva:
+      return "La respuesta del servicio de AFIP supera los " +
+             std::to_string(kMaximoRespuesta / (1024 * 1024)) +
+             " MB que se aceptan y se descartó sin leerla entera (" + url + ").";
     case Falla::Otra:
       return "Falló la comunicación con el servicio de AFIP (" + url + "): " + r.detalle;
     case Falla::Ninguna:

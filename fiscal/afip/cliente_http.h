@@ -14,10 +14,11 @@ class ClienteHttp {
  public:
   enum class Falla {
     Ninguna,
-    TiempoAgotado,  // no full answer within the time-out
-    SinRespuesta,   // the peer closed the connection without answering
-    Conexion,       // the peer could not be reached
-    Certificado,    // TLS: the peer's certificate or the CA file failed the check
+    TiempoAgotado,      // no full answer within the time-out
+    SinRespuesta,       // the peer closed the connection without answering
+    Conexion,           // the peer could not be reached
+    Certificado,        // TLS: the peer's certificate or the CA file failed the check
+    RespuestaExcesiva,  // the answer passed kMaximoRespuesta: left unread, dropped
     Otra,
   };
   struct Respuesta {
@@ -30,6 +31,9 @@ class ClienteHttp {
   // The time-outs a request may have, in seconds: a shorter one fails every
   // exchange, a longer one (or none) holds the caller's transaction open.
   static constexpr double kEsperaMinima = 1, kEsperaMaxima = 300, kEsperaPorDefecto = 30;
+  // The most an answer may hold (bytes). The services' answers are a few
+  // kilobytes; a peer that sends more is not read further.
+  static constexpr long long kMaximoRespuesta = 4LL * 1024 * 1024;
   static bool EsperaValida(double segundos) {
     return segundos >= kEsperaMinima && segundos <= kEsperaMaxima;
   }

@@ -115,7 +115,9 @@ class ModWSFE_Afip {
   // The last number the authority authorised (see the top for the number
   // given back while an approval waits to be recorded); "0" when the request
   // failed (gMensajeErrorAfip tells why), "" when the type and letter have
-  // no code or an unexpected error was left. `EsFacturaCredito`: the credit
+  // no code or an unexpected error was left. An answer for another point of
+  // sale or voucher code, or a number below 0 or with no next number of
+  // eight digits, gives no number; the error log keeps why. `EsFacturaCredito`: the credit
   // invoice (FCE) series of the type.
   static std::string UltimoNumeroAutorizado(std::string_view TipoComprobante,
                                             std::string_view PuntoVenta, std::string_view Letra,
@@ -153,6 +155,14 @@ class ModWSFE_Afip {
   // Every VAT rate the authority knows is sent (0, 2.5, 5, 10.5, 21 and
   // 27 %); a voucher whose rates or sums the request cannot carry is refused
   // here, before anything is sent, with the reason in `Mensaje`.
+  // An answer is taken only as the answer to this request: one that names
+  // another point of sale, voucher code or number, a CAE due date that is no
+  // day, or a CAE that another voucher's record already holds gives false,
+  // stores nothing, writes why to the error log, and leaves the request
+  // pending (the next save of the voucher asks the authority again).
+  // Amounts without VAT: the lines exempt by their own article or task are
+  // declared exempt (ImpOpEx); those untaxed only by the buyer's exemption
+  // boxes are declared not taxed (ImpTotConc).
   [[nodiscard]] static bool SolicitaCAE(std::string& TC, std::string& IdComprobante,
                                         std::string& Sentencias, std::string& Mensaje,
                                         TipoImporte Neto1, TipoImporte Neto2, TipoImporte Neto3,

@@ -1,6 +1,8 @@
 // Electronic-invoicing module: the CAE request of a stored voucher and the
 // statements that record the answer. See mod_wsfe_afip.h.
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -13,7 +15,10 @@
 #include "fiscal/afip/mod_wsfe_afip.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
+#include "platform/fallo_anotado.h"
 #include "platform/pasos.h"
+#include "platform/reporte_error.h"
+#include "platform/rutas.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
 #include "voucher/comprobante.h"
@@ -60,6 +65,8 @@ std::optional<Cpte> LeeCpte(const std::string& tc, const std::string& id) {
   auto c =
       lector.LeeUno("SELECT * FROM V_MV_CPTE WHERE TC=" + Q(tc) + " AND IDCOMPROBANTE=" + Q(id));
   if (!c) return std::nullopt;
+  // The lines tell what is untaxed only through the buyer's boxes.
+  if (c->ExentoIvaArticulos || c->ExentoIvaServicios) lector.LeeLineas(*c);
   Cpte r;
   r.fecha = Yyyymmdd(c->FechaComprobante);
   r.fechaEstFin = Yyyymmdd(c->FechaVencimiento);
@@ -118,6 +125,70 @@ Asociado AsociadoDe(const Comprobante& nota) {
   }
   if (origen) a.fecha = Yyyymmdd(origen->FechaComprobante);
   return a;
+}
+
+// Whether eight digits are a day of the calendar (yyyymmdd).
+bool FechaReal(const std::string& t) {
+  if (t.size() != 8 || !SoloDigitos(t)) return false;
+  const std::chrono::year_month_day d{
+      std::chrono::year{std::stoi(t.substr(0, 4))},
+      std::chrono::month{static_cast<unsigned>(std::stoi(t.substr(4, 2)))},
+      std::chrono::day{static_cast<unsigned>(std::stoi(t.substr(6, 2)))}};
+  return d.ok();
+}
+
+// The voucher ("TC key") whose electronic record already holds `cae`,
+// other than the voucher `tc` `clave` itself; "" when none; nothing when the
+// records could not be read (the data layer told the operator).
+std::optional<std::string> CaeRegistradoEn(const std::string& cae, const std::string& tc,
+                                           const std::string& clave) {
+  Recordset rs;
+  gDB().AbrirRecordset("SELECT TC, IDCOMPROBANTE FROM V_MV_CPTE_ELECTRONICOS WHERE CAE=" + Q(cae) +
+                           " AND NOT (TC=" + Q(tc) + " AND IDCOMPROBANTE=" + Q(clave) + ")",
+                       rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
+  if (rs.State() == ad::StateClosed) return std::nullopt;
+  std::string otro;
+  if (!rs.Eof())
+    otro = Recorta(gUtil().NuloATexto(rs("TC").Value())) + " " +
+           Recorta(gUtil().NuloATexto(rs("IDCOMPROBANTE").Value()));
+  gDB().CierraRecordset(rs);
+  return otro;
+}
+
+// Why an approval cannot be recorded as the voucher's: a CAE or due date
+// not in the authority's form, a due date that is no day, a CAE that an
+// other voucher already holds. "" when it can. `quien` opens the text
+// ("AFIP aprobó el comprobante ...").
+std::string MotivoNoRegistrable(const std::string& quien, const std::string& cae,
+                                const std::string& vencimiento, const std::string& tc,
+                                const std::string& clave) {
+  if (cae.size() != 14 || !SoloDigitos(cae) || vencimiento.size() != 8 || !SoloDigitos(vencimiento))
+    return quien + " con un CAE " + Citado(cae) + " y un vencimiento " + Citado(vencimiento) +
+           " que no son válidos (se esperan 14 y 8 dígitos): el comprobante no se guardó.";
+  if (!FechaReal(vencimiento))
+    return quien + " con un vencimiento de CAE " + Citado(vencimiento) +
+           " que no es una fecha: el comprobante no se guardó.";
+  const std::optional<std::string> otro = CaeRegistradoEn(cae, tc, clave);
+  if (!otro)
+    return quien + " con el CAE " + cae +
+           ", y no se pudo comprobar que no esté registrado en otro comprobante: el comprobante "
+           "no se guardó.";
+  if (!otro->empty())
+    return quien + " con el CAE " + cae + ", que ya está registrado en el comprobante " + *otro +
+           ": el comprobante no se guardó.";
+  return {};
+}
+
+// "(punto de venta 3, tipo 6, número 2)".
+std::string NombraCpte(long puntoVenta, long tipo, long numero) {
+  return "(punto de venta " + std::to_string(puntoVenta) + ", tipo " + std::to_string(tipo) +
+         ", número " + std::to_string(numero) + ")";
+}
+
+// The error log's line of an answer that was not taken.
+void AnotaRespuestaNoTomada(const std::string& motivo) {
+  AnotaFallo(ErrorInfo{5, motivo, "AFIP"}, "SolicitaCAE",
+             UneRuta(CarpetaPrograma(), kArchivoLogErrores));
 }
 
 long NumeroDe(const std::string& digitos) {
@@ -218,10 +289,29 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
       R2(Abs(c->c.ImpuestosInternos) + Abs(c->c.RetGan) + Abs(c->c.RetIbr) + Abs(c->c.RetIva));
   const TipoImporte total = R2(Abs(c->c.Importe));
   // The net without VAT is the exempt lines' (articles, tasks and concepts
-  // marked exempt, or a buyer exempt from VAT): exempt operations, not
-  // amounts outside the tax.
-  const TipoImporte noGravado{};
-  const TipoImporte exento = letraC ? TipoImporte() : R2(Abs(c->c.NetoNoGravado));
+  // marked exempt) and, when the buyer's boxes say it pays no VAT on
+  // articles or tasks, those lines' too. The first are exempt operations
+  // (ImpOpEx); the others are untaxed only for this buyer, not exempt by
+  // what they are: not taxed (ImpTotConc). A line of other concepts keeps
+  // no mark of its own, so its share stays exempt.
+  TipoImporte noGravado{};
+  TipoImporte exento = letraC ? TipoImporte() : R2(Abs(c->c.NetoNoGravado));
+  if (!letraC) {
+    TipoImporte porComprador;
+    if (c->c.ExentoIvaArticulos)
+      for (const LineaArticuloComprobante& l : c->c.Articulos)
+        if (!l.Exento)
+          porComprador += TipoImporte::FromDouble(
+              TipoImporte::FromDouble(l.PrecioSinIva.ToDouble() * (1.0 - l.PorcDto / 100.0))
+                  .ToDouble() *
+              l.Cantidad);
+    if (c->c.ExentoIvaServicios)
+      for (const LineaServicioComprobante& l : c->c.Servicios)
+        if (!l.Exento)  // Horas holds minutes
+          porComprador += TipoImporte::FromDouble(l.ValorHoraSinIva.ToDouble() * l.Horas / 60.0);
+    noGravado = std::min(R2(Abs(porComprador)), exento);
+    exento -= noGravado;
+  }
   const TipoImporte neto = letraC ? R2(total - otros) : R2(Abs(c->c.NetoGravado));
 
   // 5. Service and due dates.
@@ -312,7 +402,7 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
     for (const Alicuota& a : alicuotas) ivaTotal += a.importe;
     const TipoImporte centavo = TipoImporte::FromTexto("0.01"), redondeo = TipoImporte(1);
     if (!letraC && d > redondeo && alicuotas[kCero].base <= 0 &&
-        Abs(total - (exento + neto + otros + ivaTotal)) < centavo) {
+        Abs(total - (exento + noGravado + neto + otros + ivaTotal)) < centavo) {
       alicuotas[kCero].base = d;
       d = diferencia();
     }
@@ -398,6 +488,19 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
       return false;
     }
     if (!a->existe) break;
+    // An answer about another voucher says nothing of this one: the request
+    // stays open, to be asked again.
+    if (a->puntoVenta != puntoVenta || a->tipoCpte != codigo || a->numero != numero) {
+      const std::string motivo =
+          "AFIP respondió la consulta del comprobante " + clave + " " +
+          NombraCpte(puntoVenta, codigo, numero) + " con otro comprobante " +
+          NombraCpte(a->puntoVenta, a->tipoCpte, a->numero) +
+          ": el comprobante no se guardó. Vuelva a grabarlo con el mismo número.";
+      cierraVentana();
+      AnotaRespuestaNoTomada(motivo);
+      Mensaje = motivo;
+      return false;
+    }
     const bool mismo = a->tipoDoc == tipoDoc && NumeroDe(a->nroDoc) == NumeroDe(nroDoc) &&
                        std::fabs(a->total - total.ToDouble()) < 0.005 && a->fecha == c->fecha &&
                        a->resultado == "A";
@@ -419,12 +522,12 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
     vencimiento = a->vencimiento;
     resultado = "A";
     recuperado = true;
-    if (cae.size() != 14 || !SoloDigitos(cae) || vencimiento.size() != 8 ||
-        !SoloDigitos(vencimiento)) {
+    const std::string motivo = MotivoNoRegistrable("AFIP tiene autorizado el comprobante " + clave,
+                                                   cae, vencimiento, TC, clave);
+    if (!motivo.empty()) {
       cierraVentana();
-      Mensaje = "AFIP tiene autorizado el comprobante " + clave + " con un CAE " + Citado(cae) +
-                " y un vencimiento " + Citado(vencimiento) +
-                " que no son válidos (se esperan 14 y 8 dígitos): el comprobante no se guardó.";
+      AnotaRespuestaNoTomada(motivo);
+      Mensaje = motivo;
       return false;
     }
     break;
@@ -527,7 +630,32 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
     }
     if (autorizado) {
       ws.AutorizarRespuesta(0, cae, vencimiento, resultado, reproceso);
-      if (resultado != "A") {
+      const WSFEv1::Identidad id = ws.AutorizarRespuestaIdentidad();
+      std::string motivo;
+      if (id.puntoVenta != puntoVenta || id.tipoCpte != codigo || id.desde != numero ||
+          id.hasta != numero) {
+        // The answer is another voucher's: whatever it says of ours is
+        // unknown, so the request stays open to be asked again.
+        motivo = "AFIP respondió por otro comprobante " +
+                 NombraCpte(id.puntoVenta, id.tipoCpte, id.desde != numero ? id.desde : id.hasta) +
+                 " y no por el " + clave + " " + NombraCpte(puntoVenta, codigo, numero) +
+                 ": el comprobante no se guardó.";
+        Mensaje = motivo + "\r\nNo se sabe si AFIP autorizó el comprobante " + clave +
+                  ": quedó anotado para revisarlo. Vuelva a grabarlo con el mismo número; si "
+                  "AFIP lo había autorizado se tomará esa autorización.";
+      } else if (resultado == "A") {
+        motivo =
+            MotivoNoRegistrable("AFIP aprobó el comprobante " + clave, cae, vencimiento, TC, clave);
+        Mensaje = motivo;
+      }
+      if (!motivo.empty()) {
+        // An approval that cannot be recorded as it came: the operator and
+        // the error log read why; the request stays open in the log (ENVIADO).
+        AnotaRespuestaNoTomada(motivo);
+        resultado = "?";
+        cae.clear();
+        vencimiento.clear();
+      } else if (resultado != "A") {
         // What the authority answered, whatever it carried.
         std::string respuesta = ws.AutorizarRespuestaObs(0);
         for (const std::string& e : ws.Errores) respuesta += (respuesta.empty() ? "" : "\r\n") + e;
@@ -541,17 +669,6 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
         cae.clear();
         vencimiento.clear();
         (void)anota("RECHAZADO");
-      } else if (cae.size() != 14 || !SoloDigitos(cae) || vencimiento.size() != 8 ||
-                 !SoloDigitos(vencimiento)) {
-        // An approval that cannot be recorded as it came: the operator reads
-        // the answer; the request stays open in the log (ENVIADO).
-        Mensaje = "AFIP aprobó el comprobante " + clave + " con un CAE " + Citado(cae) +
-                  " y un vencimiento " + Citado(vencimiento) +
-                  " que no son válidos (se esperan 14 y 8 dígitos): el comprobante no se "
-                  "guardó.";
-        resultado = "?";
-        cae.clear();
-        vencimiento.clear();
       }
     } else {
       error = ws.ErrorDesc();
@@ -590,13 +707,13 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
         "," + Bare(tipoDoc) + "," + Q(nroDoc) + "," + Bare(codigo) + "," +
         DB_Dll::SQLValue(pvTexto, "") + "," + Q(numTexto) + "," + Q(numTexto) + "," +
         Decimal(total) + "," + Decimal(noGravado) + "," + Decimal(neto) + "," + Decimal(otros) +
-        "," + Decimal(TipoImporte()) + "," + Decimal(R2(Abs(c->c.NetoNoGravado))) + "," +
-        Q(servDesde) + "," + Q(servHasta) + "," + Q(vtoPago) + "," + Q(c->fecha) + "," +
-        Q(resultado) + "," + Q("") + "," + Q(cae) + "," + Q(error) + "," + Q(vencimiento) + "," +
-        Q(barra) + ")" + "\r\n" + "UPDATE MV_ASIENTOS SET NROCAI=" + Q(cae) +
-        ", FHVTOCAI=" + Q(vencimiento) + " WHERE TC=" + Q(TC) + " AND SUCURSAL=" + Q(pvTexto) +
-        " AND NUMERO=" + Q(numTexto) + " AND LETRA=" + Q(letra) + " " + "\r\n" +
-        "UPDATE V_MV_CPTE SET CBU_ALIAS=" + Q(cbuAlias) +
+        "," + Decimal(TipoImporte()) + "," +
+        Decimal(letraC ? R2(Abs(c->c.NetoNoGravado)) : exento) + "," + Q(servDesde) + "," +
+        Q(servHasta) + "," + Q(vtoPago) + "," + Q(c->fecha) + "," + Q(resultado) + "," + Q("") +
+        "," + Q(cae) + "," + Q(error) + "," + Q(vencimiento) + "," + Q(barra) + ")" + "\r\n" +
+        "UPDATE MV_ASIENTOS SET NROCAI=" + Q(cae) + ", FHVTOCAI=" + Q(vencimiento) +
+        " WHERE TC=" + Q(TC) + " AND SUCURSAL=" + Q(pvTexto) + " AND NUMERO=" + Q(numTexto) +
+        " AND LETRA=" + Q(letra) + " " + "\r\n" + "UPDATE V_MV_CPTE SET CBU_ALIAS=" + Q(cbuAlias) +
         ", CodCpteAfip=" + Q(std::to_string(codigo)) + " WHERE TC=" + Q(TC) +
         " AND idcomprobante =" + Q(clave) + " ";
   } else {

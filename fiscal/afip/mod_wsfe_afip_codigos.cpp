@@ -10,8 +10,11 @@
 #include "fiscal/afip/frmstatuspeticionrentas.h"
 #include "fiscal/afip/mod_wsfe_afip.h"
 #include "platform/cls_utiles.h"
+#include "platform/fallo_anotado.h"
 #include "platform/pasos.h"
 #include "platform/prompter.h"
+#include "platform/reporte_error.h"
+#include "platform/rutas.h"
 #include "session/globales.h"
 
 namespace {
@@ -193,6 +196,11 @@ std::string ModWSFE_Afip::UltimoNumeroAutorizado(std::string_view TipoComprobant
       ultimo = gWSFEv1->CompUltimoAutorizado(codigo, std::string(PuntoVenta));
       RegistraExcepcion(*gWSFEv1);
     }
+    // An answer that is not the one to this question names no number of
+    // ours: the error log keeps why, besides the operator's box.
+    if (gWSFEv1->RespuestaInvalida())
+      AnotaFallo(ErrorInfo{5, gWSFEv1->Excepcion, "AFIP"}, "UltimoNumeroAutorizado",
+                 UneRuta(CarpetaPrograma(), kArchivoLogErrores));
     numero = ultimo.value_or(0);
     std::string errores;
     for (const std::string& e : gWSFEv1->Errores) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 namespace {
@@ -16,6 +17,18 @@ std::string Importe(double v) {
 }
 
 long long Centavos(double v) { return std::llround(v * 100.0); }
+
+// A tax's rate with the decimals it needs for BaseImp x Alic / 100 to give
+// its Importe to the cent (two at least): a perception of 12345.67 on a base
+// of 1000000 is 1.234567 %, which two decimals would send as 1.23.
+std::string Alicuota(double base, double alicuota, double importe) {
+  char t[64] = "0.00";
+  for (int decimales = 2; decimales <= 10; ++decimales) {
+    std::snprintf(t, sizeof t, "%.*f", decimales, alicuota);
+    if (base <= 0 || std::fabs(base * std::atof(t) / 100.0 - importe) < 0.005) break;
+  }
+  return t;
+}
 
 std::string Pesos(long long centavos) {
   char t[40];
@@ -131,6 +144,7 @@ std::optional<long> WSFEv1::CompUltimoAutorizado(int tipoCpte, const std::string
   SobreSoap::Agrega(pedido.Operacion(), "CbteTipo", std::to_string(tipoCpte));
   SobreSoap::Lectura l;
   bool incierto = false;
+  respuestaInvalida_ = false;
   if (!Envia("FECompUltimoAutorizado", pedido.Texto(), l, incierto)) return std::nullopt;
   pugi::xml_node r = SobreSoap::Hijo(l.respuesta, "FECompUltimoAutorizadoResult");
   Errores = LeeErrores(r);
@@ -139,7 +153,33 @@ std::optional<long> WSFEv1::CompUltimoAutorizado(int tipoCpte, const std::string
     if (Errores.empty()) Excepcion = "La respuesta del último número autorizado no trae el número.";
     return std::nullopt;
   }
-  return nro.text().as_llong();
+  // The answer must be the one to this question, and a number that a
+  // voucher can follow.
+  const long pv = std::atol(puntoVenta.c_str());
+  const pugi::xml_node pvRespuesta = SobreSoap::Hijo(r, "PtoVta");
+  const pugi::xml_node tipoRespuesta = SobreSoap::Hijo(r, "CbteTipo");
+  if ((pvRespuesta && pvRespuesta.text().as_llong() != pv) ||
+      (tipoRespuesta && tipoRespuesta.text().as_llong() != tipoCpte)) {
+    respuestaInvalida_ = true;
+    Excepcion = "AFIP respondió el último número de otro comprobante (punto de venta " +
+                std::to_string(pvRespuesta ? pvRespuesta.text().as_llong() : pv) + ", tipo " +
+                std::to_string(tipoRespuesta ? tipoRespuesta.text().as_llong() : tipoCpte) +
+                ") y no del pedido (punto de venta " + std::to_string(pv) + ", tipo " +
+                std::to_string(tipoCpte) + "): no se numera el comprobante.";
+    return std::nullopt;
+  }
+  const std::string texto = nro.text().as_string();
+  const long long numero = nro.text().as_llong();
+  if (numero < 0 || numero >= kUltimoNumeroPosible) {
+    respuestaInvalida_ = true;
+    Excepcion = "AFIP informó como último número autorizado " + texto + " para el punto de venta " +
+                std::to_string(pv) + " y el tipo " + std::to_string(tipoCpte) +
+                ", que no es un número de comprobante posible (de 0 a " +
+                std::to_string(kUltimoNumeroPosible - 1) +
+                ", para que haya uno siguiente): no se numera el comprobante.";
+    return std::nullopt;
+  }
+  return static_cast<long>(numero);
 }
 
 void WSFEv1::Reset() {
@@ -162,6 +202,7 @@ void WSFEv1::LimpiaRespuesta() {
   reproceso_.clear();
   observacion_.clear();
   incierto_ = false;
+  identidad_ = Identidad();
 }
 
 void WSFEv1::AgregaFactura(int concepto, int tipoDoc, double nroDoc, double cbteDesde,
@@ -284,7 +325,7 @@ bool WSFEv1::Autorizar(int puntoVenta, int tipoCpte) {
       SobreSoap::Agrega(n, "Id", std::to_string(t.id));
       SobreSoap::Agrega(n, "Desc", t.desc);
       SobreSoap::Agrega(n, "BaseImp", Importe(t.base));
-      SobreSoap::Agrega(n, "Alic", Importe(t.alic));
+      SobreSoap::Agrega(n, "Alic", Alicuota(t.base, t.alic, t.importe));
       SobreSoap::Agrega(n, "Importe", Importe(t.importe));
     }
   }
@@ -322,6 +363,13 @@ bool WSFEv1::Autorizar(int puntoVenta, int tipoCpte) {
     }
     return false;
   }
+  const auto numero = [](pugi::xml_node n, const char* nombre) -> long {
+    const pugi::xml_node h = SobreSoap::Hijo(n, nombre);
+    return h ? static_cast<long>(h.text().as_llong()) : -1;
+  };
+  pugi::xml_node cabResp = SobreSoap::Hijo(r, "FeCabResp");
+  identidad_ = {numero(cabResp, "PtoVta"), numero(cabResp, "CbteTipo"), numero(resp, "CbteDesde"),
+                numero(resp, "CbteHasta")};
   cae_ = SobreSoap::TextoDe(resp, "CAE");
   vencimiento_ = SobreSoap::TextoDe(resp, "CAEFchVto");
   resultado_ = SobreSoap::TextoDe(resp, "Resultado");
@@ -375,5 +423,12 @@ std::optional<WSFEv1::Autorizado> WSFEv1::CompConsultar(int tipoCpte, int puntoV
   a.tipoDoc = SobreSoap::Hijo(g, "DocTipo").text().as_int();
   a.nroDoc = SobreSoap::TextoDe(g, "DocNro");
   a.total = SobreSoap::Hijo(g, "ImpTotal").text().as_double();
+  const auto campo = [&](const char* nombre) -> long {
+    const pugi::xml_node h = SobreSoap::Hijo(g, nombre);
+    return h ? static_cast<long>(h.text().as_llong()) : -1;
+  };
+  a.puntoVenta = campo("PtoVta");
+  a.tipoCpte = campo("CbteTipo");
+  a.numero = campo("CbteDesde");
   return a;
 }

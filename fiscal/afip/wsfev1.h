@@ -48,8 +48,16 @@ class WSFEv1 {
   std::vector<std::string> Errores;
 
   // The last number authorised for the voucher code at the point of sale;
-  // nullopt when the request failed (Excepcion or Errores tell why).
+  // nullopt when the request failed (Excepcion or Errores tell why). An
+  // answer for another point of sale or voucher code, or with a number no
+  // voucher can follow (below 0, or from kUltimoNumeroPosible on), is
+  // refused: nullopt, Excepcion tells why and RespuestaInvalida is true.
   std::optional<long> CompUltimoAutorizado(int tipoCpte, const std::string& puntoVenta);
+  // Voucher numbers have eight digits: the last authorised number must leave
+  // room for the next one.
+  static constexpr long long kUltimoNumeroPosible = 99999999;
+  // The last answer was refused as not the answer to its request.
+  bool RespuestaInvalida() const { return respuestaInvalida_; }
 
   // ---- Building one voucher's request.
   void Reset();
@@ -88,6 +96,13 @@ class WSFEv1 {
                           std::string& resultado, std::string& reproceso) const;
   // The first observation of the voucher ("code: text"), "" when none.
   std::string AutorizarRespuestaObs(int indice) const;
+  // Which voucher the last answer of Autorizar speaks of (its FeCabResp
+  // point of sale and voucher code, its detail's numbers); -1 for a field
+  // the answer did not carry.
+  struct Identidad {
+    long puntoVenta = -1, tipoCpte = -1, desde = -1, hasta = -1;
+  };
+  Identidad AutorizarRespuestaIdentidad() const { return identidad_; }
   std::string ErrorDesc() const { return errorDesc_; }
   // After a false Autorizar: the request may have reached the service and
   // been authorised (time-out, dropped connection, unreadable answer).
@@ -100,6 +115,8 @@ class WSFEv1 {
     int tipoDoc = 0;
     std::string nroDoc;
     double total = 0;
+    // Which voucher the answer speaks of; -1 for a field it did not carry.
+    long puntoVenta = -1, tipoCpte = -1, numero = -1;
   };
   // FECompConsultar; nullopt when the query failed, `existe` false when the
   // service has no such voucher.
@@ -148,4 +165,6 @@ class WSFEv1 {
   bool mismaMoneda_ = false;
   std::string errorDesc_, cae_, vencimiento_, resultado_, reproceso_, observacion_;
   bool incierto_ = false;
+  bool respuestaInvalida_ = false;
+  Identidad identidad_;
 };

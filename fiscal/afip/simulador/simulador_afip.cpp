@@ -102,6 +102,9 @@ std::string Importe(double v) {
 
 bool Distinto(double a, double b) { return std::fabs(a - b) > 0.005; }
 
+// A voucher code other than `tipo` (an answer mixed up with another voucher's).
+int OtroTipoDe(int tipo) { return tipo == 6 ? 1 : 6; }
+
 bool CuitValido(const std::string& n) {
   if (n.size() != 11) return false;
   static constexpr int kPesos[] = {5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
@@ -557,9 +560,10 @@ ServidorHttp::Respuesta SimuladorAfip::Wsfe(const std::string& cuerpo, std::opti
   if (operacion == "FECompUltimoAutorizado") {
     const int pv = static_cast<int>(Ent(op, "PtoVta"));
     const int tipo = static_cast<int>(Ent(op, "CbteTipo"));
-    Pon(resultado, "PtoVta", std::to_string(pv));
-    Pon(resultado, "CbteTipo", std::to_string(tipo));
-    Pon(resultado, "CbteNro", std::to_string(Ultimo(cuit, pv, tipo)));
+    Pon(resultado, "PtoVta", std::to_string(f == Falla::OtroPuntoVenta ? pv + 1 : pv));
+    Pon(resultado, "CbteTipo", std::to_string(f == Falla::OtroTipo ? OtroTipoDe(tipo) : tipo));
+    Pon(resultado, "CbteNro",
+        f == Falla::UltimoDado ? detalle : std::to_string(Ultimo(cuit, pv, tipo)));
     return Ok(s);
   }
   if (operacion == "FECompConsultar") {
@@ -579,16 +583,18 @@ ServidorHttp::Respuesta SimuladorAfip::Wsfe(const std::string& cuerpo, std::opti
     Pon(g, "Concepto", std::to_string(a->s.concepto));
     Pon(g, "DocTipo", std::to_string(a->s.docTipo));
     Pon(g, "DocNro", a->s.docNro);
-    Pon(g, "CbteDesde", std::to_string(a->s.desde));
-    Pon(g, "CbteHasta", std::to_string(a->s.hasta));
+    const long otro = f == Falla::OtroNumero ? 1 : 0;
+    Pon(g, "CbteDesde", std::to_string(a->s.desde + otro));
+    Pon(g, "CbteHasta", std::to_string(a->s.hasta + otro));
     Pon(g, "CbteFch", a->s.fecha);
     Pon(g, "ImpTotal", Importe(a->s.total));
     Pon(g, "Resultado", "A");
     Pon(g, "CodAutorizacion", a->cae);
     Pon(g, "EmisionTipo", "CAE");
     Pon(g, "FchVto", a->vence);
-    Pon(g, "PtoVta", std::to_string(a->s.ptoVta));
-    Pon(g, "CbteTipo", std::to_string(a->s.cbteTipo));
+    Pon(g, "PtoVta", std::to_string(f == Falla::OtroPuntoVenta ? a->s.ptoVta + 1 : a->s.ptoVta));
+    Pon(g, "CbteTipo",
+        std::to_string(f == Falla::OtroTipo ? OtroTipoDe(a->s.cbteTipo) : a->s.cbteTipo));
     return Ok(s);
   }
   if (operacion != "FECAESolicitar") return Falta("soap:Client", "Operacion desconocida");
@@ -630,7 +636,8 @@ ServidorHttp::Respuesta SimuladorAfip::Wsfe(const std::string& cuerpo, std::opti
   for (pugi::xml_node a : SobreSoap::Hijo(det, "Iva").children())
     q.alicuotas.push_back({static_cast<int>(Ent(a, "Id")), Num(a, "BaseImp"), Num(a, "Importe")});
   for (pugi::xml_node a : SobreSoap::Hijo(det, "Tributos").children())
-    q.tributos.push_back({static_cast<int>(Ent(a, "Id")), Num(a, "BaseImp"), Num(a, "Importe")});
+    q.tributos.push_back({static_cast<int>(Ent(a, "Id")), Num(a, "BaseImp"), Num(a, "Importe"),
+                          SobreSoap::TextoDe(a, "Alic")});
   for (pugi::xml_node a : SobreSoap::Hijo(det, "Opcionales").children())
     q.opcionales.push_back({static_cast<int>(Ent(a, "Id")), SobreSoap::TextoDe(a, "Valor")});
 
@@ -658,7 +665,17 @@ ServidorHttp::Respuesta SimuladorAfip::Wsfe(const std::string& cuerpo, std::opti
     sumaIva += a.importe;
     sumaBases += a.base;
   }
-  for (const Solicitud::Alicuota& t : q.tributos) sumaTrib += t.importe;
+  bool tributoDescuadrado = false;
+  for (const Solicitud::Tributo& t : q.tributos) {
+    sumaTrib += t.importe;
+    const double alic = std::atof(t.alic.c_str());
+    if (t.base > 0 && std::fabs(t.base * alic / 100.0 - t.importe) > 0.01)
+      tributoDescuadrado = true;
+  }
+  if (tributoDescuadrado)
+    obs.push_back({"10052",
+                   "El campo Importe del objeto Tributo debe ser igual a BaseImp por Alic "
+                   "dividido 100."});
   if (EsLetraC(q.cbteTipo)) {
     if (!q.alicuotas.empty() || q.iva != 0)
       obs.push_back({"10071", "Para comprobantes tipo C no se debe informar IVA."});
@@ -685,8 +702,8 @@ ServidorHttp::Respuesta SimuladorAfip::Wsfe(const std::string& cuerpo, std::opti
 
   pugi::xml_node fcab = resultado.append_child("FeCabResp");
   Pon(fcab, "Cuit", cuit);
-  Pon(fcab, "PtoVta", std::to_string(q.ptoVta));
-  Pon(fcab, "CbteTipo", std::to_string(q.cbteTipo));
+  Pon(fcab, "PtoVta", std::to_string(f == Falla::OtroPuntoVenta ? q.ptoVta + 1 : q.ptoVta));
+  Pon(fcab, "CbteTipo", std::to_string(f == Falla::OtroTipo ? OtroTipoDe(q.cbteTipo) : q.cbteTipo));
   Pon(fcab, "CantReg", "1");
   Pon(fcab, "Resultado", obs.empty() && f != Falla::RechazoConCae ? "A" : "R");
   Pon(fcab, "Reproceso", "N");
@@ -694,8 +711,9 @@ ServidorHttp::Respuesta SimuladorAfip::Wsfe(const std::string& cuerpo, std::opti
   Pon(d, "Concepto", std::to_string(q.concepto));
   Pon(d, "DocTipo", std::to_string(q.docTipo));
   Pon(d, "DocNro", q.docNro);
-  Pon(d, "CbteDesde", std::to_string(q.desde));
-  Pon(d, "CbteHasta", std::to_string(q.hasta));
+  const long otro = f == Falla::OtroNumero ? 1 : 0;
+  Pon(d, "CbteDesde", std::to_string(q.desde + otro));
+  Pon(d, "CbteHasta", std::to_string(q.hasta + otro));
   Pon(d, "CbteFch", q.fecha);
   const bool rechazoConCae = f == Falla::RechazoConCae;
   Pon(d, "Resultado", obs.empty() && !rechazoConCae ? "A" : "R");
@@ -716,7 +734,12 @@ ServidorHttp::Respuesta SimuladorAfip::Wsfe(const std::string& cuerpo, std::opti
     q.resultado = "R";
   } else {
     Autorizado a{q, f == Falla::CaeNoNumerico ? "7A0B1C2D3E4F56" : "7" + Digitos(13),
-                 SumaDias(q.fecha, 10)};
+                 f == Falla::VencimientoDado ? detalle : SumaDias(q.fecha, 10)};
+    {
+      std::lock_guard<std::mutex> l(mutex_);
+      if (f == Falla::CaeRepetido && !ultimoCae_.empty()) a.cae = ultimoCae_;
+      ultimoCae_ = a.cae;
+    }
     Pon(d, "CAE", a.cae);
     Pon(d, "CAEFchVto", a.vence);
     q.resultado = "A";

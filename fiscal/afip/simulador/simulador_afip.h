@@ -19,7 +19,8 @@
 //     voucher code and checks the request: the receiver's VAT condition is
 //     present (observation 10246 otherwise), the number follows the last
 //     one, the VAT rows add up to ImpIVA and their bases to ImpNeto, the
-//     other taxes add up to ImpTrib, the total adds up, a C voucher declares
+//     other taxes add up to ImpTrib, each tax's BaseImp x Alic / 100 gives
+//     its Importe, the total adds up, a C voucher declares
 //     no VAT, a CUIT passes its check digit; it approves with a 14-digit CAE
 //     due ten days after the voucher date, or refuses with its observations.
 // Scripted failures (ProgramaFalla) play what the real services do on a bad
@@ -64,6 +65,16 @@ class SimuladorAfip {
     CaeNoNumerico,    // FECAESolicitar approved with a CAE that is not digits
     RechazoConCae,    // FECAESolicitar refused without observations, a CAE in the answer
     TicketRechazado,  // the electronic-invoice service refuses any ticket (600)
+    // Wrong answers, as a faulty or mixed-up service might give them (the
+    // request itself is processed as usual):
+    OtroNumero,       // the answer names the next voucher number (FECAESolicitar,
+                      // FECompConsultar)
+    OtroPuntoVenta,   // the answer names the next point of sale (FECAESolicitar,
+                      // FECompConsultar, FECompUltimoAutorizado)
+    OtroTipo,         // the answer names another voucher code (same operations)
+    VencimientoDado,  // FECAESolicitar approves with the CAE due date `detalle`
+    CaeRepetido,      // FECAESolicitar approves with the CAE it gave last time
+    UltimoDado,       // FECompUltimoAutorizado answers the number `detalle`
   };
   struct Opciones {
     bool tls = false;
@@ -101,9 +112,14 @@ class SimuladorAfip {
       int id;
       double base, importe;
     };
+    struct Tributo {
+      int id;
+      double base, importe;
+      std::string alic;  // the rate as sent
+    };
     std::vector<Asociado> asociados;
     std::vector<Alicuota> alicuotas;
-    std::vector<Alicuota> tributos;  // id, base, importe
+    std::vector<Tributo> tributos;
     std::vector<std::pair<int, std::string>> opcionales;
     std::string resultado;  // "A", "R", or "" when it failed before
     std::vector<std::string> observaciones;
@@ -185,4 +201,5 @@ class SimuladorAfip {
   std::map<std::string, Persona> personas_;
   std::map<std::string, int> pedidos_;
   int logins_ = 0;
+  std::string ultimoCae_;  // the last CAE granted (CaeRepetido)
 };

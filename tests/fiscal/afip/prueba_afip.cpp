@@ -61,7 +61,7 @@ void PruebaAfip::Inserta(const CpteDePrueba& c) {
       "DOCUMENTOTIPO, DOCUMENTONUMERO, CONDICIONIVA, IMPORTE, NETOGRAVADO, NETONOGRAVADO, "
       "IMPORTESERVICIOS, IMPORTEIMPUESTOSINTERNOS, RETGAN_IMPORTE, RETIBR_IMPORTE, RETIVA_IMPORTE, "
       "ALICIVA, IMPORTEIVA, ALICIVA2, IMPORTEIVA2, ALICIVA3, IMPIVA3, MONEDA, COTIZACION, "
-      "TCORIGEN, COMPROBANTEORIGEN) VALUES (" +
+      "TCORIGEN, COMPROBANTEORIGEN, EXENTOIVAARTICULOS, EXENTOIVASERVICIOS) VALUES (" +
       q(c.tc) + ", " + q(clave) + ", 0, " + q(c.fecha) + ", " +
       (c.fechaEstFin.empty() ? std::string("NULL") : q(c.fechaEstFin)) + ", " + q(c.cuenta) + ", " +
       q(c.documentoTipo) + ", " + q(c.documentoNumero) + ", " + q(c.condicionIva) + ", " +
@@ -70,7 +70,8 @@ void PruebaAfip::Inserta(const CpteDePrueba& c) {
       n(c.alic1) + ", " + n(c.iva1) + ", " + n(c.alic2) + ", " + n(c.iva2) + ", " + n(c.alic3) +
       ", " + n(c.iva3) + ", " + (c.moneda.empty() ? std::string("NULL") : q(c.moneda)) + ", " +
       n(c.cotizacion) + ", " + (c.tcOrigen.empty() ? std::string("NULL") : q(c.tcOrigen)) + ", " +
-      (c.comprobanteOrigen.empty() ? std::string("NULL") : q(c.comprobanteOrigen)) + ")";
+      (c.comprobanteOrigen.empty() ? std::string("NULL") : q(c.comprobanteOrigen)) + ", " +
+      (c.exentoIvaArticulos ? "1" : "0") + ", " + (c.exentoIvaServicios ? "1" : "0") + ")";
   gDB().EjecutaConsultaSQL(sql);
   ASSERT_EQ(gDB().gCnn.Errors.Count(), 0) << gDB().gCnn.Errors(0).Description;
   gDB().EjecutaConsultaSQL(

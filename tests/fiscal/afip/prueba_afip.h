@@ -39,6 +39,8 @@ struct CpteDePrueba {
   std::string tcOrigen, comprobanteOrigen;
   bool credito = false;         // a credit invoice (FCE)
   bool pagaEnSuMoneda = false;  // a foreign-currency voucher paid in that currency
+  // The header's boxes: the buyer pays no VAT on articles, on tasks.
+  bool exentoIvaArticulos = false, exentoIvaServicios = false;
   std::string Clave() const;    // "0003" + "00000001" + letter
 };
 
