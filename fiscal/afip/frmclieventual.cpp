@@ -312,11 +312,14 @@ void FrmCliEventual::CmdValidaCuit_Click() {
     return gUtil().TratamientoError(e, r, botones);
   });
   p([&] { valido = ModGlobalConsultas::ValidaCuit(numero, tipo); });
+  std::string limpio = gUtil().QuitaCaracteres(numero, "-", "/", ". ");
+  // A kind of document that is no CUIT passes the check digit whatever it
+  // holds; the registry is asked only for a number of digits.
+  if (limpio.empty() || limpio.find_first_not_of("0123456789") != std::string::npos) valido = false;
   if (!p || !valido) {
     MuestraProceso("El Cuit Informado no es válido!");
     return;
   }
-  std::string limpio = gUtil().QuitaCaracteres(numero, "-", "/", ". ");
   // Answers the registry does not give keep what the boxes hold.
   std::string nombre = Caja("CONTACTO").Text(), tipoDoc, nroDoc, calle = Caja("CALLE").Text(),
               localidad = Caja("LOCALIDAD").Text(), cp = Caja("CPOSTAL").Text(), provincia,

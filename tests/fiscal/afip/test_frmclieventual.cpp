@@ -126,6 +126,22 @@ TEST_F(ClienteEventual, CuitInvalidoYRegistroQueRechaza) {
   EXPECT_EQ(Texto("CONTACTO"), "TIPEADO");
 }
 
+// F7 with no number typed asks the registry nothing: it says the number is
+// not valid, as for a wrong check digit, instead of the registry's error 13.
+// The demo's document types: code 1 is no CUIT type, so the check digit
+// alone would let an empty number through.
+TEST_F(ClienteEventual, SinNumeroNoSeConsulta) {
+  Ejecutar("DELETE FROM TA_TIPODOCUMENTO WHERE Codigo IN ('   1', '   3')");
+  for (const char* numero : {"", "   ", "...", "20-ABC"}) {
+    SCOPED_TRACE(std::string("[") + numero + "]");
+    f->Caja("NUMERO_DOCUMENTO").SetText(numero);
+    f->CmdValidaCuit_Click();
+    EXPECT_EQ(Proceso(), "El Cuit Informado no es válido!");
+    EXPECT_EQ(sim->Logins(), 0);
+    EXPECT_TRUE(operador.Mostrados().empty());
+  }
+}
+
 TEST_F(ClienteEventual, UnDniSeConsultaComoDni) {
   f->Caja("NUMERO_DOCUMENTO").SetText("30.111.222");
   f->CmdValidaCuit_Click();
