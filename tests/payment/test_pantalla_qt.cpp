@@ -385,6 +385,54 @@ TEST_F(PagoQt, UnClicEnElAtajoTomaSuMedioDePago) {
   EXPECT_EQ(LineasCobradas(), (std::vector<std::string>{"EF 200", "EF 163"}));
 }
 
+// F2 with an amount left in the strip and its code erased: one box says the
+// means of payment is missing, and what the operator types next goes to
+// the screen (the cash line, then F2 accepts).
+TEST_F(PagoQt, UnImporteSinSuCodigoSeAvisaUnaSolaVez) {
+  bool revisado = false;
+  // A second box is counted below, not thrown through Qt's event handling.
+  operador.FallaSiInesperado(false);
+  operador.Responde(msg::OK, "Falta el medio de pago");
+  Cobra([&](VentanaFormulario* v) {
+    auto* codigo = v->findChild<QLineEdit*>("TxtAux1");
+    auto* importe = v->findChild<QLineEdit*>("TxtAux2");
+    ASSERT_TRUE(codigo && importe);
+    EXPECT_EQ(codigo->text(), "EF");
+    EXPECT_EQ(importe->text(), "363");
+    EXPECT_EQ(Enfocado(), codigo);
+    // The offered code erased, the amount left as offered.
+    Pulsa(Qt::Key_End);
+    Pulsa(Qt::Key_Backspace, Qt::NoModifier, "\b");
+    Pulsa(Qt::Key_Backspace, Qt::NoModifier, "\b");
+    Espera(20);
+    ASSERT_EQ(v->Modelo()->Ctrl("TxtAux1").Text(), "");
+
+    Pulsa(Qt::Key_F2);
+    Espera(20);
+    std::vector<std::string> avisos;
+    for (const PromptMostrado& m : operador.Mostrados()) avisos.push_back(m.texto);
+    ASSERT_EQ(avisos.size(), 1u) << avisos.back();
+    EXPECT_EQ(avisos[0].rfind("Falta el medio de pago: ", 0), 0u) << avisos[0];
+    EXPECT_TRUE(v->isVisible());
+
+    // The keys typed next reach the code box, and the sale is paid.
+    EXPECT_EQ(Enfocado(), codigo);
+    Escribe("EF");
+    Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(Enfocado(), importe);
+    importe->selectAll();
+    v->Modelo()->Ctrl("TxtAux2").SetSelStart(0).SetSelLength(100);
+    Escribe("363");
+    Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
+    revisado = true;
+    Pulsa(Qt::Key_F2);
+  });
+  ASSERT_TRUE(revisado);
+  EXPECT_EQ(operador.Mostrados().size(), 1u) << operador.Mostrados().back().texto;
+  EXPECT_TRUE(totales->Aceptar);
+  EXPECT_EQ(LineasCobradas(), (std::vector<std::string>{"EF 363"}));
+}
+
 // The till count in its window: the cash account's bills on tab
 // "Cantidad", pieces typed at the keyboard with Enter moving on, the total
 // following, and F2 storing the count and handing back the cash. With
