@@ -757,14 +757,21 @@ void FrmMvTrakosTotales::PulsaAceptar() {
   if (Caja("TxtTot_Cobrado") == 0) {
     ObtieneTotales(error);
     if (error) return;
-    // A code and an amount typed in the strip but not confirmed become a line.
+    // A code and an amount typed in the strip but not confirmed become a
+    // line. One the strip refuses stops here: its box has told what is
+    // wrong, and the operator's next keys go to the strip, not to a second
+    // box about the same missing payment.
     if (!aux1_->Text().empty()) {
       int k = tecla::Enter;
+      mHayError = false;
       TxtAux1_KeyPress(k);
+      if (mHayError) return;
     }
     if (!aux2_->Text().empty()) {
       int k = tecla::Enter;
+      mHayError = false;
       TxtAux2KeyPress(k);
+      if (mHayError) return;
     }
   }
   Aceptar();

@@ -300,6 +300,7 @@ void FrmMvTrakosTotales::ProcesaImporte() {
             (Recorta(mMedioPagoContado).empty() ? std::string("EF") : Recorta(mMedioPagoContado)) +
             ") y Enter, y luego el importe.",
         msg::Exclamation, "Aviso al Operador");
+    mHayError = true;
     Foco(*aux1_);
     return;
   }

@@ -251,6 +251,14 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
   TituloComando();
 
   clsTotales& t = TotalesComando();
+  // A payment screen kept from a save that stored nothing (a total above the
+  // ticket's maximum, a price refused) holds that voucher's totals and lines:
+  // it goes, and the screen opens on the voucher as it stands now.
+  Pasos::SaltandoFallos("DescargarFormTotales")([&] {
+    if (!t.FrmMvVTotales) return;
+    t.FrmMvVTotales->Descarga();
+    t.FrmMvVTotales.reset();
+  });
   Pasos p("Kivbar1_click", ReportadorDB());
   p([&] {
     t.mNoMostrarMediosDePago = !contado;

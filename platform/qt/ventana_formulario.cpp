@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -1008,6 +1009,20 @@ bool VentanaFormulario::eventFilter(QObject* objeto, QEvent* evento) {
         }
       }
       return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease: {
+      // A picture or a label with a Click of its own (a screen's shortcut
+      // pictures and their captions) answers the left button's release over
+      // it, as the model's click of it does: without taking the focus.
+      if ((c.Tipo() != TipoControl::Image && c.Tipo() != TipoControl::Label) || !c.Click)
+        return false;
+      const auto* m = static_cast<QMouseEvent*>(evento);
+      if (m->button() != Qt::LeftButton) return false;
+      if (evento->type() == QEvent::MouseButtonRelease && sincronizando_ == 0 &&
+          static_cast<QWidget*>(objeto)->rect().contains(m->position().toPoint()))
+        form_->Pulsa(c);
+      return true;
+    }
     default:
       return false;
   }

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
@@ -279,6 +280,157 @@ TEST_F(PantallaQt, UnImporteSinMedioDePagoSeRechazaYF2Responde) {
   ASSERT_EQ(lineas.size(), 1u);
   EXPECT_EQ(lineas[0][MP_Cuenta], "EF");
   EXPECT_EQ(lineas[0].Importe(), Imp("363"));
+}
+
+// The payment screen of a sale of 363 (three articles of 100 plus 21 %),
+// opened by the totals class with Qt; `opera` is the operator's part once
+// the window is up; the totals class stays in `totales` for the checks.
+class PagoQt : public PantallaQt {
+ protected:
+  void Cobra(const std::function<void(VentanaFormulario*)>& opera) {
+    LineasComprobante servicios = LineasComprobante::Servicios();
+    LineasComprobante articulos = LineasComprobante::Articulos();
+    LineasComprobante otros = LineasComprobante::OtrosConceptos();
+    {
+      using namespace ColArticulos;
+      articulos.AgregaLinea({{IdArticulo, "A1001"},
+                             {Cantidad, "3"},
+                             {Importe, "121"},
+                             {Exento, "0"},
+                             {Importe_S_IVA, "100"},
+                             {AlicIVA, "21"}});
+    }
+    AjustesTotales a;
+    a.PIVA = "21";
+    a.CondIvaEmpresa = "1";
+    totales = std::make_unique<clsTotales>(a);
+    clsTotales& t = *totales;
+    t.FabricaPantalla = FrmMvTrakosTotales::Fabrica();
+    auto ventana = [&]() -> VentanaFormulario* {
+      auto* p = dynamic_cast<FrmMvTrakosTotales*>(t.FrmMvVTotales.get());
+      return p && p->Visible() ? hostQt_.Ventana(*p) : nullptr;
+    };
+    bool manual = false;
+    {
+      prueba::EsperaVentana espera("FrmMvTrakosTotales", ventana, [&](VentanaFormulario* v) {
+        gVentana = v;
+        opera(v);
+        // A check that failed half-way leaves the screen up: it is cancelled
+        // so that the showing returns.
+        if (v->isVisible() && v->Modelo()) v->Modelo()->Hide();
+      });
+      t.Totalizar(&servicios, &articulos, &otros, "   1", "A", false, false, false, true,
+                  "NOENVIADO", "", false, "", "", manual, "FC", "0001", false);
+    }
+    TerminaEsperaDialogo();
+    gVentana = nullptr;
+  }
+  // The payment lines the save would read, as "code amount".
+  std::vector<std::string> LineasCobradas() const {
+    std::vector<std::string> r;
+    if (!totales || !totales->FrmMvVTotales) return r;
+    for (const LineaPago& l : totales->FrmMvVTotales->LineasDePago())
+      if (!l.Vacia()) r.push_back(l[MP_Cuenta] + " " + l.Importe().Texto());
+    return r;
+  }
+  std::unique_ptr<clsTotales> totales;
+};
+
+// The pictures of the most used payment means answer the mouse: a click on
+// the picture, or on its code label, takes its code as the means of a new
+// line and leaves the operator in the amount box; a picture without a code
+// takes nothing.
+TEST_F(PagoQt, UnClicEnElAtajoTomaSuMedioDePago) {
+  bool revisado = false;
+  Cobra([&](VentanaFormulario* v) {
+    auto* efectivo = v->findChild<QLabel*>("ImgMP(0)");
+    auto* codigoEfectivo = v->findChild<QLabel*>("LblCod(0)");
+    auto* vacio = v->findChild<QLabel*>("ImgMP(9)");
+    ASSERT_TRUE(efectivo && codigoEfectivo && vacio);
+    EXPECT_EQ(codigoEfectivo->text(), "EF");
+    QTableWidget* grilla = v->findChild<QTableWidget*>("MSFlexGrid2");
+    ASSERT_NE(grilla, nullptr);
+    auto cuenta = [&](int fila) {
+      const QTableWidgetItem* i =
+          fila < grilla->rowCount() ? grilla->item(fila, MP_Cuenta) : nullptr;
+      return i ? i->text().trimmed().toStdString() : std::string();
+    };
+
+    QTest::mouseClick(vacio, Qt::LeftButton);
+    Espera(20);
+    EXPECT_EQ(cuenta(1), "") << "a picture without a code made a line";
+
+    // The picture's corner, away from its code label.
+    QTest::mouseClick(efectivo, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    Espera(20);
+    ASSERT_EQ(cuenta(1), "EF") << "the click on the picture took nothing";
+    EXPECT_EQ(v->findChild<QLabel*>("LblDescAux")->text().toStdString(), "CAJA EFECTIVO");
+    ASSERT_EQ(Enfocado(), v->findChild<QLineEdit*>("TxtAux2"));
+    Escribe("200");
+    Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(v->findChild<QLabel*>("lblVuelto")->text(), "Faltante: 163,00");
+
+    QTest::mouseClick(codigoEfectivo, Qt::LeftButton);
+    Espera(20);
+    ASSERT_EQ(cuenta(2), "EF") << "the click on the code label took nothing";
+    ASSERT_EQ(Enfocado(), v->findChild<QLineEdit*>("TxtAux2"));
+    Escribe("163");
+    Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(v->findChild<QLabel*>("lblVuelto")->text(), "Su vuelto: 0,00");
+    revisado = true;
+    Pulsa(Qt::Key_F2);
+  });
+  ASSERT_TRUE(revisado);
+  EXPECT_TRUE(totales->Aceptar);
+  EXPECT_EQ(LineasCobradas(), (std::vector<std::string>{"EF 200", "EF 163"}));
+}
+
+// F2 with an amount left in the strip and its code erased: one box says the
+// means of payment is missing, and what the operator types next goes to
+// the screen (the cash line, then F2 accepts).
+TEST_F(PagoQt, UnImporteSinSuCodigoSeAvisaUnaSolaVez) {
+  bool revisado = false;
+  // A second box is counted below, not thrown through Qt's event handling.
+  operador.FallaSiInesperado(false);
+  operador.Responde(msg::OK, "Falta el medio de pago");
+  Cobra([&](VentanaFormulario* v) {
+    auto* codigo = v->findChild<QLineEdit*>("TxtAux1");
+    auto* importe = v->findChild<QLineEdit*>("TxtAux2");
+    ASSERT_TRUE(codigo && importe);
+    EXPECT_EQ(codigo->text(), "EF");
+    EXPECT_EQ(importe->text(), "363");
+    EXPECT_EQ(Enfocado(), codigo);
+    // The offered code erased, the amount left as offered.
+    Pulsa(Qt::Key_End);
+    Pulsa(Qt::Key_Backspace, Qt::NoModifier, "\b");
+    Pulsa(Qt::Key_Backspace, Qt::NoModifier, "\b");
+    Espera(20);
+    ASSERT_EQ(v->Modelo()->Ctrl("TxtAux1").Text(), "");
+
+    Pulsa(Qt::Key_F2);
+    Espera(20);
+    std::vector<std::string> avisos;
+    for (const PromptMostrado& m : operador.Mostrados()) avisos.push_back(m.texto);
+    ASSERT_EQ(avisos.size(), 1u) << avisos.back();
+    EXPECT_EQ(avisos[0].rfind("Falta el medio de pago: ", 0), 0u) << avisos[0];
+    EXPECT_TRUE(v->isVisible());
+
+    // The keys typed next reach the code box, and the sale is paid.
+    EXPECT_EQ(Enfocado(), codigo);
+    Escribe("EF");
+    Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(Enfocado(), importe);
+    importe->selectAll();
+    v->Modelo()->Ctrl("TxtAux2").SetSelStart(0).SetSelLength(100);
+    Escribe("363");
+    Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
+    revisado = true;
+    Pulsa(Qt::Key_F2);
+  });
+  ASSERT_TRUE(revisado);
+  EXPECT_EQ(operador.Mostrados().size(), 1u) << operador.Mostrados().back().texto;
+  EXPECT_TRUE(totales->Aceptar);
+  EXPECT_EQ(LineasCobradas(), (std::vector<std::string>{"EF 363"}));
 }
 
 // The till count in its window: the cash account's bills on tab
