@@ -65,6 +65,7 @@
 #include "platform/variant.h"
 #include "sales/servicios_ventas.h"
 #include "save/grabacion_venta.h"
+#include "voucher/comprobante.h"
 
 class ClsCmnCptesGrillas;
 class ClsDialogoArchivo;
@@ -432,10 +433,16 @@ class FrmMvTrakos : public Formulario {
   // Marks the current line "00" when its quantity exceeds the stock given.
   void MarcaLineaSinStock(std::string_view Cantidad, double StockDisponible);
 
-  // The header of the stored voucher row `LrcsTemp` stands on into the
-  // header boxes, the deposit of the screen's business unit, the currency
-  // and the four discounts. Errors: box "AsignaDatosEncabezadoCpte".
+  // The header of stored voucher `c` into the header boxes, the deposit of
+  // the screen's business unit, the currency and the four discounts; the
+  // Recordset form reads the row `LrcsTemp` stands on into the value first.
+  // Errors: box "AsignaDatosEncabezadoCpte".
+  void AsignaDatosEncabezadoCpte(const Comprobante& c);
   void AsignaDatosEncabezadoCpte(Recordset& LrcsTemp);
+  // The first stored voucher of `sentencia` (the caller's statement over
+  // V_MV_CPTE) through the one reader, opened as the screen's own reads are:
+  // a failure shows the data layer's box and reads none.
+  static std::optional<Comprobante> LeeComprobanteGuardado(const std::string& sentencia);
 
   // Whether the voucher takes the account over its credit limit, overall or
   // for the header's seller (strictly greater; a Null or negative limit is
