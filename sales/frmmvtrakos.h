@@ -306,15 +306,11 @@ class FrmMvTrakos : public Formulario {
   // ---- Command event and save command (frmmvtrakos_comando.cpp, frmmvtrakos_grabar.cpp).
   // The cancel password prompt; true when the right password was typed.
   bool ClaveCancelacionAceptada();
-  // The totals object the command totals with (AlTotales when set).
+  // The totals object the command totals with (one of its own, released
+  // after each store).
   clsTotales& TotalesComando();
-  // Seams of the checks and of the totals object: the whole-voucher check
-  // (default: DatosValidos), the forced-price check of the article
-  // lines (default: DatosValidos2), the screen's totals object (default: one of the
-  // command's own, released after each store).
+  // The seam of the whole-voucher check (default: DatosValidos).
   std::function<bool()> AlValidarComprobante;
-  std::function<bool()> AlValidarPrecios;
-  std::function<clsTotales&()> AlTotales;
   // Services handed to the save (tests put their printers and faults here).
   ServiciosGrabacion HooksGrabacion;
   // The outcome of the last store of the command.
