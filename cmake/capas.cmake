@@ -14,6 +14,13 @@
 # the test, benchmark or fuzz folders. Folders outside the order (schema,
 # tests, bench, fuzz, cmake, docs) are not checked.
 #
+# Qt Widgets (a header of the QtWidgets module, a link to Qt::Widgets or to
+# one of our libraries that links it) appear only in the folders
+# docs/ARCHITECTURE.md names for them: platform/qt (the renderer), app (the
+# programs) and suite (its file helpers draw the desktop's file icons).
+# CABECERAS_WIDGETS names the folder of the QtWidgets headers, whose file
+# names are the headers told apart; without it a short list of the common
+# ones stands in.
 #
 # In the folders where a failure changes what is stored, printed, sent or
 # numbered (save, fiscal, print, payment), a step skipped without a word
@@ -32,6 +39,8 @@ endif()
 string(REPLACE "," ";" ORDEN "${ORDEN}")  # the order may come separated by commas
 
 set(sin_pantallas data voucher stock save)
+# Path prefixes (from the source root) where Qt Widgets may appear.
+set(con_widgets platform/qt/ app/ suite/)
 set(fuera tests bench fuzz)
 
 set(rango 0)
@@ -56,6 +65,25 @@ endforeach()
 
 set(faltas "")
 
+# The QtWidgets headers.
+if(CABECERAS_WIDGETS AND IS_DIRECTORY "${CABECERAS_WIDGETS}")
+  file(GLOB cabeceras_widgets RELATIVE "${CABECERAS_WIDGETS}" "${CABECERAS_WIDGETS}/*")
+else()
+  set(cabeceras_widgets QApplication QWidget QDialog QMainWindow QMessageBox QFileDialog
+                        QFileIconProvider QLabel QLineEdit QPushButton QTableWidget QMenu)
+endif()
+
+function(admite_widgets ruta resultado)
+  set(si FALSE)
+  foreach(prefijo IN LISTS con_widgets)
+    string(FIND "${ruta}" "${prefijo}" donde)
+    if(donde EQUAL 0)
+      set(si TRUE)
+    endif()
+  endforeach()
+  set(${resultado} ${si} PARENT_SCOPE)
+endfunction()
+
 # Includes of the sources.
 foreach(carpeta IN LISTS ORDEN)
   if(NOT IS_DIRECTORY "${RAIZ}/${carpeta}")
@@ -75,6 +103,11 @@ foreach(carpeta IN LISTS ORDEN)
       if(delimitador STREQUAL "<")
         if(carpeta IN_LIST sin_pantallas AND incluido MATCHES "^Q[A-Za-z]")
           list(APPEND faltas "${fuente}: ${carpeta}/ no muestra pantallas: incluye <${incluido}>")
+        elseif(incluido MATCHES "^QtWidgets(/|$)" OR incluido IN_LIST cabeceras_widgets)
+          admite_widgets("${fuente}" admitido)
+          if(NOT admitido)
+            list(APPEND faltas "${fuente}: Qt Widgets fuera de sus carpetas: incluye <${incluido}>")
+          endif()
         endif()
         continue()
       endif()
@@ -95,18 +128,44 @@ foreach(carpeta IN LISTS ORDEN)
   endforeach()
 endforeach()
 
+# Our libraries that link Qt Widgets (in the call that declares or links them).
+set(bibliotecas_widgets "")
+foreach(carpeta IN LISTS ORDEN)
+  file(GLOB_RECURSE listas "${RAIZ}/${carpeta}/CMakeLists.txt" "${RAIZ}/${carpeta}/*.cmake")
+  foreach(lista IN LISTS listas)
+    file(READ "${lista}" texto)
+    string(REGEX REPLACE "#[^\n]*" "" texto "${texto}")
+    string(REGEX MATCHALL "(pdv_library|add_library|target_link_libraries)[ \t\r\n]*\\([^)]*\\)"
+           llamadas "${texto}")
+    foreach(llamada IN LISTS llamadas)
+      if(llamada MATCHES "Qt[0-9]*::Widgets"
+         AND llamada MATCHES "\\([ \t\r\n]*(pdv_[A-Za-z0-9_]+)")
+        list(APPEND bibliotecas_widgets ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
 # Libraries linked by each folder's build files.
 foreach(carpeta IN LISTS ORDEN)
   file(GLOB_RECURSE listas RELATIVE "${RAIZ}"
        "${RAIZ}/${carpeta}/CMakeLists.txt" "${RAIZ}/${carpeta}/*.cmake")
   foreach(lista IN LISTS listas)
-    file(STRINGS "${RAIZ}/${lista}" lineas REGEX "pdv_")
+    admite_widgets("${lista}" admitido)
+    file(STRINGS "${RAIZ}/${lista}" lineas REGEX "pdv_|Qt[0-9]*::Widgets")
     foreach(linea IN LISTS lineas)
       string(REGEX REPLACE "#.*" "" linea "${linea}")
+      if(NOT admitido AND linea MATCHES "Qt[0-9]*::Widgets")
+        list(APPEND faltas "${lista}: Qt Widgets fuera de sus carpetas: enlaza ${CMAKE_MATCH_0}")
+      endif()
       string(REGEX MATCHALL "pdv_[A-Za-z0-9_]+" nombres "${linea}")
       foreach(nombre IN LISTS nombres)
         if(NOT nombre IN_LIST bibliotecas)
           continue()
+        endif()
+        if(NOT admitido AND nombre IN_LIST bibliotecas_widgets
+           AND NOT carpeta_de_${nombre} STREQUAL carpeta)
+          list(APPEND faltas "${lista}: Qt Widgets fuera de sus carpetas: enlaza ${nombre}")
         endif()
         set(destino ${carpeta_de_${nombre}})
         if(rango_${destino} GREATER rango_${carpeta})

@@ -341,17 +341,24 @@ void TbrCargaCpte::Evento(int Index) {
   if (f_.PideReparto && IdRepartoOrigen != 0)
     f_.Ctrl("txtReparto").SetText(std::to_string(IdRepartoOrigen));
   if (IgualesSinCaso(TC, "RM") || IgualesSinCaso(TC, "NP") || IgualesSinCaso(TC, "OT")) {
-    Recordset rs;
-    ctx_.Db().AbrirRecordset("SELECT * FROM V_MV_CPTE WHERE IDCOMPROBANTE = " + Q(IdComprobante) +
-                                 " AND IDCOMPLEMENTO = " + IdComplemento +
-                                 " AND TC = " + Q(gUtil().CompletaCodigo(TC, 4)),
-                             rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+    // Read again now that the copy is made, opened as the screen's reads are
+    // (a failure shows the data layer's box and leaves the header as it is).
+    const LectorComprobantes origen([this](const std::string& sentencia) {
+      Recordset rs;
+      ctx_.Db().AbrirRecordset(sentencia, rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1,
+                               true);
+      std::vector<FilaDatos> leidas = FilasDeRecordset(rs);
+      ctx_.Db().CierraRecordset(rs);
+      return leidas;
+    });
+    const std::optional<Comprobante> cabecera = origen.LeeUno(
+        "SELECT * FROM V_MV_CPTE WHERE IDCOMPROBANTE = " + Q(IdComprobante) +
+        " AND IDCOMPLEMENTO = " + IdComplemento + " AND TC = " + Q(gUtil().CompletaCodigo(TC, 4)));
     // The origin's customer comes with lines already priced for it: taking
     // it over is no change of customer that would price them again.
     f_.CuentaAnterior.clear();
-    if (rs.State() != ad::StateClosed && !rs.Eof()) f_.AsignaDatosEncabezadoCpte(rs);
+    if (cabecera) f_.AsignaDatosEncabezadoCpte(*cabecera);
     f_.CuentaAnterior = f_.TextoCampo("CUENTA");
-    ctx_.Db().CierraRecordset(rs);
     if (IgualesSinCaso(TC, "NP") && convertir) {
       f_.MonedaCpte = "1";
       f_.CotizacionCpte = TipoImporte(1);

@@ -8,6 +8,7 @@
 #include "platform/cls_utiles.h"
 #include "print/impresion_p.h"
 #include "print/mod_global_impresion.h"
+#include "stock/cls_cmn_cptes.h"
 
 using impresion_p::Recorta;
 
@@ -15,25 +16,7 @@ namespace {}  // namespace
 
 void ModGlobalImpresion::Cuenta_Series_Y_Lotes(std::string_view Texto,
                                                std::vector<std::string>& Lista) {
-  Lista.assign(1, std::string());
-  std::string resto = Recorta(Texto);
-  if (!resto.empty() && resto[0] == '|') resto.erase(0, 1);
-  size_t pos = resto.find('|');
-  if (pos == std::string::npos) {
-    if (!resto.empty()) {
-      Lista.back() = Recorta(resto);
-      Lista.emplace_back();
-    }
-    return;
-  }
-  for (;;) {
-    Lista.back() = Recorta(std::string_view(resto).substr(0, pos));
-    Lista.emplace_back();
-    resto = resto.substr(std::min(resto.size(), pos + 1));
-    if (Recorta(resto).empty()) return;
-    pos = resto.find('|');
-    if (pos == std::string::npos) pos = resto.size();
-  }
+  Lista = ClsCmnCptes::DescomponeSerieLote(Texto);
 }
 
 std::string ModGlobalImpresion::Cuenta_Series_Lotes(std::string& Lotes,

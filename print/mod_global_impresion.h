@@ -158,7 +158,8 @@ class ModGlobalImpresion {
 
   // ---- Lot and series lists (lotes_impresion.cpp).
 
-  // Splits a "|"-separated list: one element per item (trimmed), then one
+  // The elements of a lot or series list as the stock writer reads them
+  // (ClsCmnCptes::DescomponeSerieLote): trimmed, blank ones kept, then one
   // empty element. "A|B|" gives A, B, "".
   static void Cuenta_Series_Y_Lotes(std::string_view Texto, std::vector<std::string>& Lista);
   // The lots whose paired amount (by position) is above 0, each followed by

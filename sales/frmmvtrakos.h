@@ -65,6 +65,7 @@
 #include "platform/variant.h"
 #include "sales/servicios_ventas.h"
 #include "save/grabacion_venta.h"
+#include "voucher/comprobante.h"
 
 class ClsCmnCptesGrillas;
 class ClsDialogoArchivo;
@@ -305,15 +306,11 @@ class FrmMvTrakos : public Formulario {
   // ---- Command event and save command (frmmvtrakos_comando.cpp, frmmvtrakos_grabar.cpp).
   // The cancel password prompt; true when the right password was typed.
   bool ClaveCancelacionAceptada();
-  // The totals object the command totals with (AlTotales when set).
+  // The totals object the command totals with (one of its own, released
+  // after each store).
   clsTotales& TotalesComando();
-  // Seams of the checks and of the totals object: the whole-voucher check
-  // (default: DatosValidos), the forced-price check of the article
-  // lines (default: DatosValidos2), the screen's totals object (default: one of the
-  // command's own, released after each store).
+  // The seam of the whole-voucher check (default: DatosValidos).
   std::function<bool()> AlValidarComprobante;
-  std::function<bool()> AlValidarPrecios;
-  std::function<clsTotales&()> AlTotales;
   // Services handed to the save (tests put their printers and faults here).
   ServiciosGrabacion HooksGrabacion;
   // The outcome of the last store of the command.
@@ -432,10 +429,16 @@ class FrmMvTrakos : public Formulario {
   // Marks the current line "00" when its quantity exceeds the stock given.
   void MarcaLineaSinStock(std::string_view Cantidad, double StockDisponible);
 
-  // The header of the stored voucher row `LrcsTemp` stands on into the
-  // header boxes, the deposit of the screen's business unit, the currency
-  // and the four discounts. Errors: box "AsignaDatosEncabezadoCpte".
+  // The header of stored voucher `c` into the header boxes, the deposit of
+  // the screen's business unit, the currency and the four discounts; the
+  // Recordset form reads the row `LrcsTemp` stands on into the value first.
+  // Errors: box "AsignaDatosEncabezadoCpte".
+  void AsignaDatosEncabezadoCpte(const Comprobante& c);
   void AsignaDatosEncabezadoCpte(Recordset& LrcsTemp);
+  // The first stored voucher of `sentencia` (the caller's statement over
+  // V_MV_CPTE) through the one reader, opened as the screen's own reads are:
+  // a failure shows the data layer's box and reads none.
+  static std::optional<Comprobante> LeeComprobanteGuardado(const std::string& sentencia);
 
   // Whether the voucher takes the account over its credit limit, overall or
   // for the header's seller (strictly greater; a Null or negative limit is

@@ -18,6 +18,7 @@
 #include "sales/frmmvtrakos_p.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
+#include "voucher/lector_conexion.h"
 
 using namespace frmmvtrakos_p;
 
@@ -211,43 +212,58 @@ void FrmMvTrakos::VerRelacion() {
 }
 
 void FrmMvTrakos::AsignaDatosEncabezadoCpte(Recordset& LrcsTemp) {
+  AsignaDatosEncabezadoCpte(ComprobanteDeFila(FilaActual(LrcsTemp).value_or(FilaDatos())));
+}
+
+std::optional<Comprobante> FrmMvTrakos::LeeComprobanteGuardado(const std::string& sentencia) {
+  const LectorComprobantes lector([](const std::string& s) {
+    Recordset rs;
+    gDB().AbrirRecordset(s, rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
+    std::vector<FilaDatos> filas = FilasDeRecordset(rs);
+    gDB().CierraRecordset(rs);
+    return filas;
+  });
+  return lector.LeeUno(sentencia);
+}
+
+void FrmMvTrakos::AsignaDatosEncabezadoCpte(const Comprobante& c) {
   Pasos p("AsignaDatosEncabezadoCpte", ReportadorDB());
-  auto copia = [&](const char* campo, const char* columna) {
-    p([&] { Campo(campo).SetText(Recortado(LrcsTemp, columna)); });
+  auto copia = [&](const char* campo, const std::string& valor) {
+    p([&] { Campo(campo).SetText(valor); });
   };
   // Only a column that is not Null replaces the box.
-  auto copiaNoNula = [&](const char* campo, const char* columna) {
+  auto copiaNoNula = [&](const char* campo, const char* columna, const std::string& valor) {
+    if (c.Nulo(columna)) return false;
     bool copiada = false;
     p([&] {
-      if (LrcsTemp(columna).Value().IsNull()) return;
-      Campo(campo).SetText(Recortado(LrcsTemp, columna));
+      Campo(campo).SetText(valor);
       copiada = true;
     });
     return copiada;
   };
   // Only into an empty box.
-  auto completa = [&](const char* campo, const char* columna) {
+  auto completa = [&](const char* campo, const std::string& valor) {
     p([&] {
-      if (Recorta(TextoCampo(campo)).empty()) Campo(campo).SetText(Recortado(LrcsTemp, columna));
+      if (Recorta(TextoCampo(campo)).empty()) Campo(campo).SetText(valor);
     });
   };
-  copia("CUENTA", "Cuenta");
-  copia("SucursalCuenta", "SucursalCuenta");
+  copia("CUENTA", c.Cuenta);
+  copia("SucursalCuenta", c.SucursalCuenta);
   // The account and branch are checked as the operator's typing would be
   // (this may fill the customer's data); the stored values then win.
   p([&] { CampoValida(Campo("SucursalCuenta")); });
-  copia("Nombre", "Nombre");
-  copia("TELEFONO", "Telefono");
-  copia("DOMICILIO", "Domicilio");
-  copia("LOCALIDAD", "Localidad");
-  copia("CODIGOPOSTAL", "CODIGOPOSTAL");
-  copia("IDPROVINCIA", "idProvincia");
-  copia("NroComprobanteAsociado", "NroComprobanteAsociado");
-  copia("CONDICIONIVA", "CondicionIva");
-  completa("DOCUMENTOTIPO", "documentotipo");
-  completa("DOCUMENTONUMERO", "documentonumero");
-  copia("CLASEPR", "ClasePrecio");
-  if (copiaNoNula("IDDEPOSITO", "IdDeposito")) {
+  copia("Nombre", c.Nombre);
+  copia("TELEFONO", c.Telefono);
+  copia("DOMICILIO", c.Domicilio);
+  copia("LOCALIDAD", c.Localidad);
+  copia("CODIGOPOSTAL", c.CodigoPostal);
+  copia("IDPROVINCIA", c.IdProvincia);
+  copia("NroComprobanteAsociado", c.ComprobanteAsociado);
+  copia("CONDICIONIVA", c.CondicionIva);
+  completa("DOCUMENTOTIPO", c.DocumentoTipo);
+  completa("DOCUMENTONUMERO", c.DocumentoNumero);
+  copia("CLASEPR", c.ClasePrecio);
+  if (copiaNoNula("IDDEPOSITO", "IdDeposito", c.IdDeposito)) {
     // A deposit of another business unit, or one that no longer exists,
     // gives way to the operator's own.
     p([&] {
@@ -261,16 +277,13 @@ void FrmMvTrakos::AsignaDatosEncabezadoCpte(Recordset& LrcsTemp) {
               ModGlobalConsultas::ObtieneDepositoUsuario(gUsuarioActual, false, motivo, modifica)));
     });
   }
-  copiaNoNula("IdMotivoVta", "IdMotivoCpraVta");
-  copiaNoNula("IDCOND_CPRA_VTA", "IdCOND_CPRA_VTA");
-  copiaNoNula("IdVendedor", "IdVendedor");
-  copiaNoNula("IDLISTA", "IdLista");
+  copiaNoNula("IdMotivoVta", "IdMotivoCpraVta", c.IdMotivo);
+  copiaNoNula("IDCOND_CPRA_VTA", "IdCOND_CPRA_VTA", c.CondicionVenta);
+  copiaNoNula("IdVendedor", "IdVendedor", c.IdVendedor);
+  copiaNoNula("IDLISTA", "IdLista", c.IdLista);
   if (gUsaMultiplesMonedas) {
-    p([&] {
-      const std::string moneda = Recortado(LrcsTemp, "Moneda");
-      MonedaCpte = moneda.empty() ? "1" : moneda;
-    });
-    p([&] { CotizacionCpte = gUtil().TextoAMoneda(Recortado(LrcsTemp, "Cotizacion")); });
+    MonedaCpte = c.Moneda.empty() ? "1" : c.Moneda;
+    CotizacionCpte = c.Cotizacion;
     p([&] {
       // Choosing the entry runs the list's own handling, which shows the
       // rate of the voucher date; the voucher keeps its stored rate.
@@ -284,9 +297,8 @@ void FrmMvTrakos::AsignaDatosEncabezadoCpte(Recordset& LrcsTemp) {
     });
     p([&] { Ctrl("CmbMoneda").SetEnabled(false); });
   }
-  double* descuentos[] = {&PorcDescuento1, &PorcDescuento2, &PorcDescuento3, &PorcDescuento4};
-  for (int i = 0; i < 4; ++i) {
-    const std::string columna = "PORCDESCUENTO" + std::to_string(i + 1);
-    p([&] { *descuentos[i] = gUtil().TextoADoble(gUtil().NuloATexto(LrcsTemp(columna).Value())); });
-  }
+  PorcDescuento1 = c.PorcDescuento[0];
+  PorcDescuento2 = c.PorcDescuento[1];
+  PorcDescuento3 = c.PorcDescuento[2];
+  PorcDescuento4 = c.PorcDescuento[3];
 }

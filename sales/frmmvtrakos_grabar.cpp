@@ -48,7 +48,6 @@ class Encendido {
 }  // namespace
 
 clsTotales& FrmMvTrakos::TotalesComando() {
-  if (AlTotales) return AlTotales();
   if (!totalesComando_) {
     totalesComando_ = std::make_unique<clsTotales>();
     ConectaRecargoTarjeta(*totalesComando_);
@@ -56,10 +55,7 @@ clsTotales& FrmMvTrakos::TotalesComando() {
   return *totalesComando_;
 }
 
-void FrmMvTrakos::LiberaTotalesComando() {
-  if (AlTotales) return;
-  totalesComando_.reset();
-}
+void FrmMvTrakos::LiberaTotalesComando() { totalesComando_.reset(); }
 
 EstadoVenta FrmMvTrakos::InstantaneaVenta(const std::string& tc) {
   EstadoVenta e;
@@ -448,6 +444,4 @@ bool FrmMvTrakos::ComprobanteValidoParaGrabar() {
   return AlValidarComprobante ? AlValidarComprobante() : DatosValidos();
 }
 
-bool FrmMvTrakos::PreciosValidosParaGrabar() {
-  return AlValidarPrecios ? AlValidarPrecios() : DatosValidos2();
-}
+bool FrmMvTrakos::PreciosValidosParaGrabar() { return DatosValidos2(); }

@@ -39,14 +39,10 @@ bool FrmMvTrakos::CargaComprobanteDeParametros() {
   CampoValida(cuenta);
   if (CampoConError) return false;
   // 5-6: the stored voucher, lines and header.
-  Recordset rs;
-  gDB().AbrirRecordset("SELECT * FROM V_MV_CPTE WHERE TC = " + DB_Dll::SQLValue(tc) +
-                           " AND IDCOMPROBANTE = " + DB_Dll::SQLValue(clave) +
-                           " AND IDCOMPLEMENTO = 0",
-                       rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
-  const bool existe = rs.State() != ad::StateClosed && !rs.Eof();
-  if (!existe) {
-    gDB().CierraRecordset(rs);
+  const std::optional<Comprobante> guardado = LeeComprobanteGuardado(
+      "SELECT * FROM V_MV_CPTE WHERE TC = " + DB_Dll::SQLValue(tc) +
+      " AND IDCOMPROBANTE = " + DB_Dll::SQLValue(clave) + " AND IDCOMPLEMENTO = 0");
+  if (!guardado) {
     Prompt().MsgBox("El comprobante " + tc + " " + ParamSucursal + "-" + ParamNumero + "-" +
                         ParamLetra +
                         " indicado al iniciar el programa no existe. Se carga un comprobante "
@@ -55,8 +51,7 @@ bool FrmMvTrakos::CargaComprobanteDeParametros() {
     return false;
   }
   if (Servicios.AsignarDatosComprobante) Servicios.AsignarDatosComprobante(*this, tc, clave);
-  AsignaDatosEncabezadoCpte(rs);
-  gDB().CierraRecordset(rs);
+  AsignaDatosEncabezadoCpte(*guardado);
 
   // 7-9: an order invoiced with the quantities of its finished preparations.
   if (IgualesSinCaso(Recorta(Ctrl("lblTC").Caption()), "NP") && FacturaPedidosPreparados) {

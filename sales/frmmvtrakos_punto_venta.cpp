@@ -274,12 +274,9 @@ bool FrmMvTrakos::ProcesaParametroInicio() {
     Ctrl("txtReparto").SetText(resto.size() > 13 ? resto.substr(13) : "").SetEnabled(false);
     const std::string pedido = resto.substr(0, std::min<size_t>(13, resto.size()));
     if (Servicios.AsignarDatosComprobante) Servicios.AsignarDatosComprobante(*this, "NP", pedido);
-    Recordset rs;
-    gDB().AbrirRecordset(
-        "SELECT * FROM V_MV_CPTE WHERE TC='NP' AND IDCOMPROBANTE=" + DB_Dll::SQLValue(pedido), rs,
-        nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
-    if (rs.State() != ad::StateClosed && !rs.Eof()) AsignaDatosEncabezadoCpte(rs);
-    gDB().CierraRecordset(rs);
+    if (const std::optional<Comprobante> guardado = LeeComprobanteGuardado(
+            "SELECT * FROM V_MV_CPTE WHERE TC='NP' AND IDCOMPROBANTE=" + DB_Dll::SQLValue(pedido)))
+      AsignaDatosEncabezadoCpte(*guardado);
     AsignaIvaDesdeViaje();
     CargadoDesdePedido = true;
   }

@@ -77,6 +77,7 @@ ClaveComprobante ClaveComprobante::De(std::string_view tc, std::string_view idCo
 std::string Comprobante::Texto(std::string_view columna) const {
   return gUtil().NuloATexto(Valor(Fila, columna));
 }
+bool Comprobante::Nulo(std::string_view columna) const { return ::Nulo(Fila, columna); }
 std::string LineaArticuloComprobante::Texto(std::string_view columna) const {
   return gUtil().NuloATexto(Valor(Fila, columna));
 }
@@ -129,6 +130,12 @@ Comprobante ComprobanteDeFila(const FilaDatos& f) {
   c.Usuario = Txt(f, "USUARIO");
   c.UNegocio = Txt(f, "UNEGOCIO");
   c.Observaciones = Txt(f, "Observaciones");
+  c.SucursalCuenta = Txt(f, "SucursalCuenta");
+  c.Telefono = Txt(f, "TELEFONO");
+  c.CodigoPostal = Txt(f, "CodigoPostal");
+  c.ComprobanteAsociado = Txt(f, "NroComprobanteAsociado");
+  c.ClasePrecio = Txt(f, "ClasePrecio");
+  c.IdMotivo = Txt(f, "idmotivocpravta");
   c.FechaComprobante = Fch(f, "FECHA");
   c.FechaVencimiento = Fch(f, "FechaEstFin");
   c.FechaGrabacion = Fch(f, "FechaHora_Grabacion");
@@ -153,6 +160,7 @@ Comprobante ComprobanteDeFila(const FilaDatos& f) {
   c.IvaRecargo = {Imp(f, "AlicIvaRec"), Imp(f, "ImporteIVARec")};
   c.RetSuss = Imp(f, "RetSuss_Importe");
   c.Descuento = Imp(f, "ImpDescuento1");
+  for (int i = 0; i < 4; ++i) c.PorcDescuento[i] = Dbl(f, "PorcDescuento" + std::to_string(i + 1));
   c.Anulada = Bit(f, "ANULADA");
   if (!Nulo(f, "APROBADO")) c.Aprobado = Bit(f, "APROBADO");
   if (!Nulo(f, "IdReparto")) c.IdReparto = Lng(f, "IdReparto");

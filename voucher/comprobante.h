@@ -122,6 +122,9 @@ struct Comprobante {
   std::string DocumentoTipo, DocumentoNumero, CondicionIva, CondicionVenta;
   std::string IdVendedor, IdDeposito, IdLista, Transporte, TransporteNombre, TransporteDomicilio,
       Usuario, UNegocio, Observaciones;
+  // The account's branch, telephone and postal code, the associated voucher
+  // the operator typed, the price class and the sales motive (as text).
+  std::string SucursalCuenta, Telefono, CodigoPostal, ComprobanteAsociado, ClasePrecio, IdMotivo;
   // Dates (nothing when the column is empty or was not selected).
   std::optional<Fecha> FechaComprobante, FechaVencimiento /* FechaEstFin */, FechaGrabacion;
 
@@ -138,6 +141,9 @@ struct Comprobante {
   TipoImporte RetGan, RetIbr, RetIva;  // income-tax, gross-income and VAT perceptions
   TipoImporte RetSuss;                 // social-security withholding (receipts)
   TipoImporte Descuento;               // the discount granted (ImpDescuento1)
+  // The discount rates: general, on services, on articles, on other
+  // concepts (PorcDescuento1-4), as stored.
+  double PorcDescuento[4] = {0, 0, 0, 0};
   // The three VAT rates with their tax (the third one's tax as the
   // authority's record reads it, IMPIVA3), and the surcharge rate.
   TotalIva Iva[3];
@@ -167,8 +173,10 @@ struct Comprobante {
   // The stored header row as read (every selected column).
   FilaDatos Fila;
 
-  // The stored row's column as text ("" when not selected or Null).
+  // The stored row's column as text ("" when not selected or Null), and
+  // whether it is Null (or was not selected).
   std::string Texto(std::string_view columna) const;
+  bool Nulo(std::string_view columna) const;
 };
 
 // Every row of a statement, in order; the one way the reader gets rows.

@@ -216,6 +216,23 @@ TEST_F(BarraCarga, F8FacturaUnRemitoYLaFacturaQuedaAplicadaAlRemito) {
                    3);
 }
 
+// The delivery note's stored header reaches the screen as stored: its
+// discounts with every decimal the column keeps, and its telephone.
+TEST_F(BarraCarga, LaCabeceraDelRemitoLlegaConSuDescuentoComoEstaGuardado) {
+  const std::string remito = Guarda(
+      "RM", {{"1001", 2, "121", "100"}},
+      {{"PorcDescuento1", "12.3456"}, {"PorcDescuento4", "1.25"}, {"TELEFONO", "'0343-4221100'"}});
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  elegido = remito;
+  Tecla(f, tecla::F8);
+  ASSERT_EQ(Lineas(f.Grid("MSFlexGrid2")), "1001*2") << Describe();
+  EXPECT_EQ(f.PorcDescuento1, 12.3456);
+  EXPECT_EQ(f.PorcDescuento4, 1.25);
+  EXPECT_EQ(Recorta(f.TextoCampo("TELEFONO")), "0343-4221100");
+  EXPECT_EQ(Recorta(f.TextoCampo("DOMICILIO")), "PELLEGRINI 4066");
+}
+
 // The demo's pending delivery note of ALMACEN DON TITO, loaded into an
 // invoice, leaves the customer's address in the header, and the invoice
 // is stored (the stored header wins over the account's, so it has to hold

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "print/mod_global_impresion.h"
+#include "stock/cls_cmn_cptes.h"
 #include "tests/print/impresion_prueba.h"
 
 namespace prueba {
@@ -174,6 +175,19 @@ TEST_F(Preparacion, ListasDeLotesYCantidades) {
   lotes = "L1\xC3\xBFS1|L2|";
   EXPECT_EQ(ModGlobalImpresion::Cuenta_Series_Lotes(lotes, "1|1|"), "L1S1 L2 ");
   EXPECT_EQ(lotes, "L1S1|L2|");
+}
+
+// The print reads a line's lot and series lists as the stock writer split
+// them into stock rows: the same elements, blanks and all, for any text.
+TEST_F(Preparacion, LasListasDeLotesSeLeenComoLasLeeElStock) {
+  const char* const listas[] = {
+      "A|B|", "|A",  "",         "A||B",    " L1 | L2 |", "|",     "||",   "A| |", "|A|B",
+      "A",    " A ", "\tL1|L2|", "L1|L2\n", "L1\t|L2|",   "|\tA|", "A|\n", "\n",   "L1\xC3\xBFS1|"};
+  for (const char* lista : listas) {
+    std::vector<std::string> impresion;
+    ModGlobalImpresion::Cuenta_Series_Y_Lotes(lista, impresion);
+    EXPECT_EQ(impresion, ClsCmnCptes::DescomponeSerieLote(lista)) << "'" << lista << "'";
+  }
 }
 
 struct CasoHoras {

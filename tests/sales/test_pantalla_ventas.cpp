@@ -563,6 +563,41 @@ TEST_F(Venta, ElComprobanteDeLaLineaDeComandosQueExisteSeAplica) {
             "0001-00000042-X");
 }
 
+// The stored order a start-up names, from the command line or as the start
+// parameter "RM|NP", puts its header on the screen with its discounts as
+// stored (every decimal the column keeps).
+TEST_F(Venta, ElPedidoDelInicioTraeSuDescuentoComoEstaGuardado) {
+  struct CasoInicio {
+    const char* nombre;
+    std::string linea, adicional;
+  };
+  const CasoInicio casos[] = {
+      {"linea de comandos", "pdv @TC=*NP|@Sucursal=0001|@Numero=00000042|@Letra=X|@Cliente=C0001|",
+       ""},
+      {"parametro RM|NP", "", "RM|NP000100000042X"},
+  };
+  Ajuste("UsaFacturaProforma", "SI");
+  for (const CasoInicio& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Ejecutar("DELETE FROM V_MV_CPTE WHERE TC = 'NP'");
+    Ejecutar(
+        "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, NOMBRE, "
+        "PorcDescuento1, PorcDescuento3) VALUES ('NP', '000100000042X', 0, 'C0001', "
+        "'KIOSCO EL PROGRESO', 12.3456, 2.5)");
+    gLineaComandos = c.linea;
+    gParametroAdicional = c.adicional;
+    FrmMvTrakos f;
+    f.Show(false);
+    gLineaComandos.clear();
+    gParametroAdicional.clear();
+    EXPECT_EQ(f.Ctrl("lblTC").Caption(), "NP");
+    EXPECT_EQ(Campo(f, "NOMBRE").Text(), "KIOSCO EL PROGRESO");
+    EXPECT_EQ(f.PorcDescuento1, 12.3456);
+    EXPECT_EQ(f.PorcDescuento3, 2.5);
+    f.Descarga();
+  }
+}
+
 // The equivalent quantity of a line looks its article up as a quoted code:
 // a code with letters and a numeric code (stored padded) both find their row.
 TEST_F(Venta, LaCantidadEquivalenteBuscaElArticuloPorSuCodigo) {

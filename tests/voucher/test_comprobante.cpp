@@ -4,8 +4,10 @@
 // CAE of an electronic voucher.
 #include <gtest/gtest.h>
 
+#include "data/recordset.h"
 #include "support/base_prueba.h"
 #include "voucher/comprobante.h"
+#include "voucher/lector_conexion.h"
 
 namespace {
 
@@ -124,6 +126,43 @@ TEST_F(LecturaComprobante, CabeceraTipada) {
   EXPECT_EQ(c->Texto("NO_EXISTE"), "");
   // Without lines unless asked.
   EXPECT_TRUE(c->Articulos.empty());
+}
+
+// What the sales screen copies into its header: the account's branch and
+// contact columns as text, the discount rates as stored (four decimals: a
+// third of a hundred is kept as 33.3333), and which columns are Null; the
+// same from the row a recordset stands on.
+TEST_F(LecturaComprobante, CabeceraDeLaPantallaDeVentas) {
+  Ejecutar(
+      "UPDATE V_MV_CPTE SET SucursalCuenta = 3, TELEFONO = ' 0343-4221100 ', CodigoPostal = "
+      "'3100', NroComprobanteAsociado = 'OC-9', ClasePrecio = 2, idmotivocpravta = '   4', "
+      "IdDeposito = NULL, PorcDescuento1 = 100.0 / 3, PorcDescuento2 = 0, PorcDescuento3 = 2.5, "
+      "PorcDescuento4 = NULL WHERE TC = 'FC'");
+  const std::string sql = "SELECT * FROM V_MV_CPTE WHERE TC = 'FC'";
+  const auto leido = LectorComprobantes(FilasDeConexion(cnn)).LeeUno(sql);
+  ASSERT_TRUE(leido.has_value());
+  Recordset rs;
+  rs.Open(sql, cnn, ad::OpenForwardOnly, ad::LockReadOnly);
+  const std::optional<FilaDatos> fila = FilaActual(rs);
+  rs.Close();
+  ASSERT_TRUE(fila.has_value());
+  const Comprobante deFila = ComprobanteDeFila(*fila);
+  for (const Comprobante* c : {&*leido, &deFila}) {
+    EXPECT_EQ(c->SucursalCuenta, "3");
+    EXPECT_EQ(c->Telefono, "0343-4221100");
+    EXPECT_EQ(c->CodigoPostal, "3100");
+    EXPECT_EQ(c->ComprobanteAsociado, "OC-9");
+    EXPECT_EQ(c->ClasePrecio, "2");
+    EXPECT_EQ(c->IdMotivo, "4");
+    EXPECT_EQ(c->PorcDescuento[0], 33.3333);
+    EXPECT_EQ(c->PorcDescuento[1], 0);
+    EXPECT_EQ(c->PorcDescuento[2], 2.5);
+    EXPECT_EQ(c->PorcDescuento[3], 0);
+    EXPECT_TRUE(c->Nulo("IdDeposito"));
+    EXPECT_TRUE(c->Nulo("PorcDescuento4"));
+    EXPECT_FALSE(c->Nulo("idMotivoCpraVta"));
+    EXPECT_TRUE(c->Nulo("NO_EXISTE"));
+  }
 }
 
 TEST_F(LecturaComprobante, SentenciaDeAlgunasColumnas) {
