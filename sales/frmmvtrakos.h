@@ -274,6 +274,9 @@ class FrmMvTrakos : public Formulario {
   void CampoValida(Control& control);
   void CargarDeposito();
   void ValidoSiRecalculaArticulos(bool EsLista);
+  // The articles lines taken again through their code's check, with the
+  // exemption by law of `procedencia` (the yes to a change of customer).
+  void RevalidaCodigosArticulos(const std::string& procedencia);
   void MnuCliEventual_Click();
   // Opens the look-up that fits the active box (by its Tag), puts the chosen
   // value into it and confirms it (the entry strip's code box: the operator
@@ -285,10 +288,8 @@ class FrmMvTrakos : public Formulario {
   // box the price; a complete line is committed by an empty row behind it.
   void TxtAux1_KeyPress(int& KeyAscii);
   // Where the look-ups take over (empty: the first forms here): the look-up
-  // of the active field, and the re-pricing of the typed lines after a
-  // change of list or customer.
+  // of the active field.
   std::function<void(Control& activo)> AlConsultar;
-  std::function<void(bool EsLista)> AlRecalcularArticulos;
 
   // ---- Keys and picture buttons (frmmvtrakos_teclas.cpp).
   // The load-from-pending toolbar's buttons 1-6.

@@ -21,6 +21,8 @@
 #include "platform/prompter.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/frmmvtrakos_p.h"
+#include "sales/grids/cls_cmn_cptes_grillas.h"
+#include "sales/grillas_venta.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
 #include "voucher/columnas_grilla.h"
@@ -254,6 +256,7 @@ void FrmMvTrakos::ValidoSiRecalculaArticulos(bool EsLista) {
   for (int f = 1; f < g.Rows() && !hayLineas; ++f)
     hayLineas = !Recorta(g.TextMatrix(f, ColArticulos::IdArticulo)).empty();
   if (!hayLineas || Revalidando) return;
+  std::string procedencia;
   if (EsLista) {
     if (Prompt().MsgBox(
             "Desea que el sistema recalcule los precios en base a la lista seleccionada?",
@@ -279,9 +282,35 @@ void FrmMvTrakos::ValidoSiRecalculaArticulos(bool EsLista) {
       CampoConError = true;
       return;
     }
+    // The exemption by law of each line goes by the previous account's
+    // origin, where its row keeps one.
+    for (long i = 0; i < rs.FieldCount(); ++i)
+      if (IgualesSinCaso(rs.Fields(i).Name(), "procedencia"))
+        procedencia = gUtil().NuloATexto(rs.Fields(i).Value());
+    RevalidaCodigosArticulos(procedencia);
   }
-  // The lines are priced again by the line entry's re-totalling.
-  if (AlRecalcularArticulos) AlRecalcularArticulos(EsLista);
+  int16_t clase = static_cast<int16_t>(Numero(TextoCampo("ClasePr")));
+  Grillas().TotalizarDetalleArticulos(true, clase, TextoCampo("IDLISTA"));
+}
+
+void FrmMvTrakos::RevalidaCodigosArticulos(const std::string& procedencia) {
+  // Each typed code goes through the code's own check again, which takes the
+  // article with the header's customer as it stands now; the line keeps its
+  // quantity.
+  Grilla& g = Grid("MSFlexGrid2");
+  Control& editor = Ctrl("txtEdit2");
+  const bool mudo = CampoConError;
+  for (int f = 1; f < g.Rows(); ++f) {
+    const std::string codigo = Recorta(g.TextMatrix(f, ColArticulos::IdArticulo));
+    if (codigo.empty()) continue;
+    g.SetRow(f);
+    g.SetCol(ColArticulos::IdArticulo);
+    CmnCptes().TextPropiedades(editor, ColArticulos::IdArticulo);
+    editor.SetText(codigo);
+    CampoValida(editor);
+    ExentoPorLey(f, procedencia, TextoCampo("CONDICIONIVA"));
+  }
+  CampoConError = mudo;
 }
 
 void FrmMvTrakos::MnuCliEventual_Click() {

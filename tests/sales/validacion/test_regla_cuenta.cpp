@@ -184,4 +184,31 @@ TEST_F(ReglaCuenta, CambiarDeClienteConLineasPreguntaPorLosPrecios) {
   EXPECT_TRUE(operador.SinPendientes()) << Mostrado();
 }
 
+// A yes takes every typed line again with the new customer's conditions: a
+// customer of the wholesale list gets that list's price on the line typed
+// for the first one, and the voucher's totals follow.
+TEST_F(ReglaCuenta, CambiarDeClienteYAceptarRecalculaLasLineas) {
+  Ejecutar(
+      "INSERT INTO VT_MA_PRECIOS_ARTICULOS (IDLISTA, TIPOLISTA, IDARTICULO, COSTO, PRECIO1, "
+      "PRECIO2, PRECIO3, idMoneda, coniva) VALUES ('   2', 'V', '                     1001', "
+      "1345.5, 1800, 1700, 1600, '1', 0)");
+  Ejecutar("UPDATE MA_CUENTAS SET IDLISTA = '   2' WHERE CODIGO = 'C0002'");
+  Ajusta("ModificaCuentaEnFacturador", "SI");
+  ASSERT_TRUE(Valida("CUENTA", "C0001")) << Mostrado();
+  ASSERT_TRUE(ValidaArticulo(1, ColArticulos::IdArticulo, "IDARTICULO", "1001")) << Mostrado();
+  ASSERT_TRUE(ValidaArticulo(1, ColArticulos::Cantidad, "Cantidad", "2")) << Mostrado();
+  const auto importe = [&] { return gUtil().TextoAMoneda(Celda(1, ColArticulos::Importe)); };
+  const auto total = [&] { return gUtil().TextoAMoneda(Celda(1, ColArticulos::Total)); };
+  ASSERT_EQ(importe(), TipoImporte::FromTexto("2504.70"));
+  operador.Responde(msg::Yes, "Al cambiar el codigo de cuenta");
+  EXPECT_TRUE(Valida("CUENTA", "C0002")) << Mostrado();
+  EXPECT_TRUE(operador.SinPendientes()) << Mostrado();
+  EXPECT_EQ(Texto("CUENTA"), "C0002");
+  EXPECT_EQ(importe(), TipoImporte(2178)) << "the wholesale list's 1800 with its VAT";
+  EXPECT_EQ(Celda(1, ColArticulos::IdArticulo), "1001");
+  EXPECT_EQ(gUtil().TextoAMoneda(Celda(1, ColArticulos::Cantidad)), TipoImporte(2))
+      << "the quantity typed stays";
+  EXPECT_EQ(total(), TipoImporte(4356));
+}
+
 }  // namespace
