@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -67,11 +68,18 @@ void CargaComprobantes(sqlite3* db) {
 
 // The session of the database being measured: one at a time, since they
 // share the main connection.
-SesionBench& LaSesion(const std::string& nombre, const std::function<void(sqlite3*)>& carga) {
+std::unique_ptr<SesionBench>& SesionActual() {
   static std::unique_ptr<SesionBench> sesion;
+  return sesion;
+}
+SesionBench& LaSesion(const std::string& nombre, const std::function<void(sqlite3*)>& carga) {
+  std::unique_ptr<SesionBench>& sesion = SesionActual();
   static std::string actual;
+  // The temporary folder a session points TMPDIR at goes with the session.
+  static const std::string tmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
   if (!sesion || actual != nombre) {
     sesion.reset();
+    setenv("TMPDIR", tmp.c_str(), 1);
     SesionBench::Opciones o;
     o.carga = carga;
     sesion = std::make_unique<SesionBench>(nombre, o);
@@ -209,6 +217,7 @@ int main(int argc, char** argv) {
               reporte.CpuMs("HastaElFinal20500/iterations:3"));
   std::printf("  hasta el final, %6d facturas       %7.1f ms\n", kAnio,
               reporte.CpuMs("HastaElFinal41000/iterations:3"));
+  SesionActual().reset();
   benchmark::Shutdown();
   return 0;
 }

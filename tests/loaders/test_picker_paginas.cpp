@@ -179,16 +179,22 @@ TEST_F(PickerPaginas, OrdenarPorUnaColumnaOrdenaTodasLasFilas) {
 }
 
 // Opening the picker reads the first rows only: the engine's work until the
-// list shows does not grow with the customer's invoices.
+// list shows does not grow with the customer's invoices, nor with another
+// customer's (the customer's few invoices are not sought among all).
 TEST_F(PickerPaginas, AbrirCuestaLoMismoCon2000QueCon4000Facturas) {
   Facturas(1, 2000);
   size_t filas2000 = 0;
   const long long con2000 =
       PasosDelMotor([&] { filas2000 = Filas(*Abre("FC", kFiltroCliente)).size(); });
+  const long long otro2000 = PasosDelMotor([&] { Abre("FC", " CUENTA = 'C0004'"); });
   Facturas(2001, 4000);
   size_t filas4000 = 0;
   const long long con4000 =
       PasosDelMotor([&] { filas4000 = Filas(*Abre("FC", kFiltroCliente)).size(); });
+  const long long otro4000 = PasosDelMotor([&] { Abre("FC", " CUENTA = 'C0004'"); });
+  EXPECT_LT(static_cast<double>(otro4000), 1.1 * static_cast<double>(otro2000) + 200)
+      << "engine steps to another customer's one invoice: " << otro2000 << " beside 2,000 "
+      << "invoices, " << otro4000 << " beside 4,000";
   RecordProperty("pasos_2000", std::to_string(con2000));
   RecordProperty("pasos_4000", std::to_string(con4000));
   EXPECT_EQ(filas2000, filas4000);
