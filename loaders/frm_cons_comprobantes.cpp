@@ -22,6 +22,8 @@ constexpr int kAnchoEquis = 120;
 constexpr auto kIntervaloEventos = std::chrono::milliseconds(40);
 // Rows read when the list opens: some pages of the list's height.
 constexpr long kPrimeraPagina = 200;
+// Rows the list holds, when there are, before the operator scrolls.
+constexpr size_t kFilasMinimas = 100;
 // Rows short of the end of those read at which scrolling reads on.
 constexpr int kMargenLectura = 50;
 
@@ -145,17 +147,26 @@ void FrmConsComprobantes::ConsultaCptes() {
   if (!p) return;
   completa_ = false;
   LeeHasta(p, SentenciaPrimeras(sentencia_, kPrimeraPagina).empty() ? 0 : kPrimeraPagina);
+  // Rows the filler leaves out (orders not prepared) must not leave a list
+  // too short to scroll while older rows remain.
+  const long consulta = consulta_;
+  while (!completa_ && lista.ListItems().size() < kFilasMinimas && consulta == consulta_)
+    LeeHasta(p, std::max(leidas_ * 2, leidas_ + kPrimeraPagina));
   lista.Refresh();
 }
 
 bool FrmConsComprobantes::LeeMas() {
   if (completa_ || leyendo_) return false;
   Pasos p("ConsultaCptes");
+  Control& lista = Ctrl("ListView1");
+  const size_t antes = lista.ListItems().size();
   // Each page twice the rows read so far: reading the whole list this way
-  // reads each row about twice, whatever its length.
-  const bool leyo = LeeHasta(p, std::max(leidas_ * 2, leidas_ + kPrimeraPagina));
-  MuestraAgregadas(Ctrl("ListView1"));
-  return leyo;
+  // reads each row about twice, whatever its length. Pages of rows all left
+  // out by the filler give nothing to scroll to: the next one is read.
+  while (!completa_ && lista.ListItems().size() == antes)
+    if (!LeeHasta(p, std::max(leidas_ * 2, leidas_ + kPrimeraPagina))) break;
+  MuestraAgregadas(lista);
+  return lista.ListItems().size() > antes;
 }
 
 void FrmConsComprobantes::LeeTodo() {

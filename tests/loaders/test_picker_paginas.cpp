@@ -143,6 +143,28 @@ TEST_F(PickerPaginas, DesplazarseCercaDelFinalLeeLasFilasSiguientes) {
   EXPECT_EQ(Filas(*f), todas);
 }
 
+// Where orders must be prepared to be invoiced, 400 newer orders not
+// prepared leave out of the list: the older prepared ones show at once.
+TEST_F(PickerPaginas, LosPedidosPreparadosViejosSeVenAunqueLosNuevosNoLoEsten) {
+  Ajuste("FacturaNPPreparadas", "SI");
+  sqlite3* h = Manejador();
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(sqlite3_exec(h,
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                         "WHERE i < 405) INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, "
+                         "IDCOMPLEMENTO, CUENTA, NOMBRE, FECHA, IMPORTE, FechaPreparacion) "
+                         "SELECT 'NP', printf('0003%08dX', i), 0, 'C0001', 'KIOSCO', "
+                         "'2026-12-01 00:00:00', 10, CASE WHEN i <= 5 THEN "
+                         "'2026-12-02 00:00:00' END FROM n",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(h);
+  auto f = Abre("NP/PENDIENTES");
+  EXPECT_EQ(Claves(*f),
+            (std::vector<std::string>{"000300000005X", "000300000004X", "000300000003X",
+                                      "000300000002X", "000300000001X", "000100000010X"}));
+}
+
 // A search finds an old invoice that the first rows do not hold, by name
 // and by number; a second search lists the same view again.
 TEST_F(PickerPaginas, UnaBusquedaEncuentraUnaFacturaVieja) {
