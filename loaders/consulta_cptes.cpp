@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "data/db_dll.h"
+#include "data/funciones_sqlite.h"
 #include "data/recordset.h"
 #include "data/texto_sql.h"
 #include "platform/cls_utiles.h"
@@ -248,6 +249,55 @@ std::string SentenciaConsultaCptes(const VistaConsulta& vista, std::string& filt
            tc + s + " ORDER BY IDCOMPROBANTE DESC, IDCOMPLEMENTO ASC";
   return "SELECT * FROM V_MV_CPTE  with(nolock)  WHERE   TC = " + tc + s +
          " ORDER BY IDCOMPROBANTE DESC, IDCOMPLEMENTO ASC";
+}
+
+namespace {
+
+// Upper-case ASCII copy, for finding key words whatever their case.
+std::string Mayusculas(std::string_view s) {
+  std::string m(s);
+  for (char& c : m)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return m;
+}
+
+// Position of the first character after the blanks from `i`.
+size_t SaltaBlancos(const std::string& s, size_t i) {
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n')) ++i;
+  return i;
+}
+
+// Whether `palabra` stands at `i` as a whole word.
+bool PalabraEn(const std::string& m, size_t i, std::string_view palabra) {
+  if (m.compare(i, palabra.size(), palabra) != 0) return false;
+  const size_t fin = i + palabra.size();
+  if (fin >= m.size()) return true;
+  const char c = m[fin];
+  return !((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_');
+}
+
+}  // namespace
+
+std::string SentenciaPrimeras(std::string_view sentencia, long filas) {
+  if (filas <= 0) return {};
+  const std::string m = Mayusculas(sentencia);
+  const size_t select = SaltaBlancos(m, 0);
+  if (!PalabraEn(m, select, "SELECT")) return {};
+  const size_t orden = m.rfind("ORDER BY");
+  if (orden == std::string::npos) return {};
+  size_t i = SaltaBlancos(m, orden + 8);
+  if (!PalabraEn(m, i, "IDCOMPROBANTE")) return {};
+  i = SaltaBlancos(m, i + 13);
+  if (!PalabraEn(m, i, "DESC")) return {};
+  const size_t columnas = select + 6;
+  if (PalabraEn(m, SaltaBlancos(m, columnas), "TOP")) return {};
+  return std::string(sentencia.substr(0, columnas)) + " TOP " + std::to_string(filas) +
+         std::string(sentencia.substr(columnas));
+}
+
+int ComparaClaves(std::string_view a, std::string_view b) {
+  return FuncionesSqlite::Comparar(a.data(), static_cast<int>(a.size()), b.data(),
+                                   static_cast<int>(b.size()));
 }
 
 std::vector<ColumnaConsulta> ColumnasConsulta(const VistaConsulta& vista) {

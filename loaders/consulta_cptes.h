@@ -69,6 +69,20 @@ std::string CondicionBusqueda(std::string_view nombre, std::string_view numero);
 std::string SentenciaConsultaCptes(const VistaConsulta& vista, std::string& filtro,
                                    const std::string& busqueda, const AjustesConsultaCptes& a);
 
+// The list is read by pages where the statement lists the newest vouchers
+// first (its order begins with IDCOMPROBANTE DESC, as for every view but the
+// third parties' vouchers, the supplier entries and the transport view): the
+// first rows show at once and the rest are read as the operator scrolls, goes
+// to the end, or sorts. A page is the statement itself with TOP n in front of
+// its columns, so the rows and their order are those of the whole statement.
+//
+// `sentencia` limited to its first `filas` rows; "" when it is not read by
+// pages (then it is read whole, as it stands).
+std::string SentenciaPrimeras(std::string_view sentencia, long filas);
+// Orders two voucher keys as the database does (case and trailing blanks
+// ignored): negative, zero or positive.
+int ComparaClaves(std::string_view a, std::string_view b);
+
 // A column of the list: its header and its width in letters X.
 struct ColumnaConsulta {
   std::string Titulo;

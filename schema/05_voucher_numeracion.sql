@@ -178,8 +178,9 @@ CREATE TABLE V_MV_CPTE (
   FechaHora_Modificacion   DATETIME
 );
 CREATE UNIQUE INDEX UX_V_MV_CPTE_CLAVE ON V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO);
--- The voucher picker lists one customer's vouchers of a type.
-CREATE INDEX IX_V_MV_CPTE_CUENTA ON V_MV_CPTE (CUENTA, TC, IDCOMPROBANTE);
+-- The voucher picker lists one customer's vouchers of a type, newest first:
+-- its first rows are the index's first entries.
+CREATE INDEX IX_V_MV_CPTE_CUENTA ON V_MV_CPTE (CUENTA, TC, IDCOMPROBANTE DESC, IDCOMPLEMENTO);
 -- The operating day follows the latest sale of the sales types: a few
 -- entries of this index read, not a walk over the year's vouchers.
 CREATE INDEX IX_V_MV_CPTE_TC_FECHA ON V_MV_CPTE (TC, FECHA);

@@ -7,6 +7,7 @@
 #include "platform/encoding.h"
 #include "platform/error_info.h"
 #include "platform/forms/grilla.h"
+#include "platform/forms/lista_vista.h"
 #include "platform/forms/texto_p.h"
 #include "platform/forms/ui_host.h"
 
@@ -142,6 +143,11 @@ Control& Formulario::AgregaElemento(TipoControl tipo, const std::string& nombre,
     auto g = std::make_unique<Grilla>(this, nombre, indice);
     g->Move(left, top, width, height);
     return Inserta(std::move(g));
+  }
+  if (tipo == TipoControl::ListView) {
+    auto l = std::make_unique<ListaVista>(this, nombre, indice);
+    l->Move(left, top, width, height);
+    return Inserta(std::move(l));
   }
   auto c = std::make_unique<Control>(this, tipo, nombre, indice);
   c->Move(left, top, width, height);

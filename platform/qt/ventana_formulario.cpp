@@ -24,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTextCursor>
@@ -34,6 +35,7 @@
 #include <utility>
 
 #include "platform/forms/grilla.h"
+#include "platform/forms/lista_vista.h"
 
 namespace {
 
@@ -466,6 +468,14 @@ void VentanaFormulario::Conecta(Control& c, QWidget* w) {
       connect(t->header(), &QHeaderView::sectionClicked, this, [pc, operador](int col) {
         if (operador()) pc->ColumnClick(col + 1);
       });
+      if (auto* lv = dynamic_cast<ListaVista*>(pc)) {
+        // The operator scrolled (wheel, bar or keys): the last row in sight.
+        connect(t->verticalScrollBar(), &QScrollBar::valueChanged, this, [lv, t, operador](int) {
+          if (!operador()) return;
+          QTreeWidgetItem* ultima = t->itemAt(1, t->viewport()->height() - 1);
+          lv->Desplazada(ultima ? t->indexOfTopLevelItem(ultima) : t->topLevelItemCount() - 1);
+        });
+      }
       break;
     }
     default:
@@ -728,6 +738,17 @@ void VentanaFormulario::Sincroniza(Control& c) {
       break;
     case TipoControl::ListView: {
       auto* t = static_cast<QTreeWidget*>(w);
+      const auto* lv = dynamic_cast<const ListaVista*>(&c);
+      const int mostradas = t->topLevelItemCount();
+      if (lv && lv->SoloAgregados() && mostradas <= static_cast<int>(c.ListItems().size()) &&
+          t->columnCount() == static_cast<int>(std::max<size_t>(c.ColumnHeaders().size(), 1))) {
+        // Rows added at the end: only those, so the rows in sight stay.
+        QList<QTreeWidgetItem*> nuevas;
+        for (size_t i = static_cast<size_t>(mostradas); i < c.ListItems().size(); ++i)
+          nuevas << ItemDeLista(c, c.ListItems()[i]);
+        t->addTopLevelItems(nuevas);
+        break;
+      }
       t->clear();
       QStringList titulos;
       for (const auto& col : c.ColumnHeaders()) titulos << Q(col.Text);
@@ -739,14 +760,7 @@ void VentanaFormulario::Sincroniza(Control& c) {
       items.reserve(static_cast<int>(c.ListItems().size()));
       QTreeWidgetItem* elegido = nullptr;
       for (const auto& e : c.ListItems()) {
-        QStringList celdas{Q(e.Text)};
-        for (const auto& s : e.SubItems) celdas << Q(s);
-        auto* item = new QTreeWidgetItem(celdas);
-        if (c.Checkboxes()) {
-          item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-          item->setCheckState(0, e.Checked ? Qt::Checked : Qt::Unchecked);
-        }
-        if (!e.Icono.empty()) item->setIcon(0, QIcon(Imagen(e.Icono, QSize(16, 16))));
+        auto* item = ItemDeLista(c, e);
         if (e.Selected) elegido = item;
         items << item;
       }
@@ -761,6 +775,18 @@ void VentanaFormulario::Sincroniza(Control& c) {
     case TipoControl::Menu:
       break;
   }
+}
+
+QTreeWidgetItem* VentanaFormulario::ItemDeLista(const Control& c, const ElementoLista& e) {
+  QStringList celdas{Q(e.Text)};
+  for (const auto& s : e.SubItems) celdas << Q(s);
+  auto* item = new QTreeWidgetItem(celdas);
+  if (c.Checkboxes()) {
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, e.Checked ? Qt::Checked : Qt::Unchecked);
+  }
+  if (!e.Icono.empty()) item->setIcon(0, QIcon(Imagen(e.Icono, QSize(16, 16))));
+  return item;
 }
 
 void VentanaFormulario::SincronizaCelda(Grilla& g, QTableWidget* t, int fila, int col) {

@@ -37,6 +37,7 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QTableWidget;
+class QTreeWidgetItem;
 
 class VentanaFormulario final : public QWidget, public ObservadorFormulario {
  public:
@@ -89,6 +90,8 @@ class VentanaFormulario final : public QWidget, public ObservadorFormulario {
   void Ubica(Control& c);
   void Sincroniza(Control& c);
   void SincronizaGrilla(Grilla& g, QTableWidget* t, bool celdas);
+  // A row of a list view as the tree shows it.
+  QTreeWidgetItem* ItemDeLista(const Control& c, const ElementoLista& e);
   void SincronizaCelda(Grilla& g, QTableWidget* t, int fila, int col);
   bool EfectivamenteVisible(const Control& c) const;
   // A key typed on a widget of control `c`; true when the model took it.

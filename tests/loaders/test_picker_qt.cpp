@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTreeWidget>
+#include <cstdio>
 #include <cstdlib>
 
 #include "loaders/frm_consulta_bonos.h"
@@ -95,6 +97,51 @@ TEST_F(PickerQt, ElOperadorTildaOrdenaYEligeConElRaton) {
   // A double click chooses: the ticked order.
   emit t->itemDoubleClicked(t->topLevelItem(1), 0);
   EXPECT_EQ(f->NroComprobante, "000100000060X");
+}
+
+// A customer with 1,200 invoices: the window opens on the newest and reads
+// on as the operator scrolls down, without moving the rows in sight; the
+// end of the list (End) is the oldest invoice.
+TEST_F(PickerQt, LaListaSeLeeAMedidaQueElOperadorLaRecorre) {
+  cnn.BeginTrans();
+  for (int i = 1; i <= 1200; ++i) {
+    char id[16];
+    std::snprintf(id, sizeof id, "0002%08dA", i);
+    Venta("FC", id, "C0001", "CLIENTE NUMERO " + std::to_string(i));
+  }
+  cnn.CommitTrans();
+  HostQt qt;
+  auto f = Abre("FC", " CUENTA = 'C0001'");
+  f->Show(false);
+  VentanaFormulario* v = qt.Ventana(*f);
+  auto* t = v->findChild<QTreeWidget*>("ListView1");
+  ASSERT_NE(t, nullptr);
+  QApplication::processEvents();
+  const int primeras = t->topLevelItemCount();
+  EXPECT_EQ(primeras, static_cast<int>(f->Ctrl("ListView1").ListItems().size()));
+  ASSERT_GT(primeras, 20);
+  ASSERT_LT(primeras, 1201) << "the window read every invoice before it showed";
+  EXPECT_EQ(t->topLevelItem(0)->text(1), "000200001200A");
+  Captura(v, "picker_primeras_filas");
+  // Scrolling to the bottom of the rows shown reads on; the rows in sight stay.
+  QScrollBar* barra = t->verticalScrollBar();
+  barra->setValue(barra->maximum());
+  QApplication::processEvents();
+  const int alFinal = barra->value();
+  EXPECT_GT(t->topLevelItemCount(), primeras);
+  EXPECT_EQ(t->topLevelItemCount(), static_cast<int>(f->Ctrl("ListView1").ListItems().size()));
+  EXPECT_GT(alFinal, 0);
+  EXPECT_LT(alFinal, barra->maximum());
+  Captura(v, "picker_al_desplazarse");
+  // End goes to the oldest invoice.
+  t->setFocus();
+  f->SetFocus(f->Ctrl("ListView1"));
+  int fin = tecla::End;
+  f->Ctrl("ListView1").KeyDown(fin, 0);
+  QApplication::processEvents();
+  ASSERT_EQ(t->topLevelItemCount(), 1201);
+  EXPECT_EQ(t->topLevelItem(1200)->text(1), "000100000040A");
+  f->Descarga();
 }
 
 TEST_F(PickerQt, ChequerasDeBonos) {
