@@ -98,8 +98,8 @@ class ArqueoCaja {
   Fecha UltimaFecha();
   // The day of the latest sales voucher, or the server's day.
   Fecha UltimaFechaConMov();
-  // Checks a typed operating date (already a date) and shows the Part's
-  // messages; false when the date is refused.
+  // Checks a typed operating date (already a date) and tells the operator
+  // why it is refused; false when it is.
   bool ValidaFhOperativa(const std::string& texto);
   // Missing cash-desk settings and the cash account's default denominations;
   // false when the cash account cannot be found (the program cannot go on).

@@ -13,7 +13,7 @@
 //   if (ModGlobalImpresion::ArmaImpresionComprobante(tc, "0001", "00000123", "A", "0", 3))
 //     ModGlobalImpresion::ImprimeComprobante("FC", "000100000123A");
 //
-// or the full calls with every argument the Parts give
+// or the full calls with every argument the print run takes
 // (GeneraAuxiliarComprobantes, then ImprimirComprobante).
 //
 // Members are static. Everything runs on the user-interface thread, on the
