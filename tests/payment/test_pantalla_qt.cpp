@@ -86,207 +86,10 @@ class PantallaQt : public prueba::PruebaPagos {
  protected:
   QApplication& app_ = AplicacionQt();
   HostQt hostQt_;
-};
 
-TEST_F(PantallaQt, CobroEnEfectivoYTarjetaConElTeclado) {
-  LineasComprobante servicios = LineasComprobante::Servicios();
-  LineasComprobante articulos = LineasComprobante::Articulos();
-  LineasComprobante otros = LineasComprobante::OtrosConceptos();
-  // Three articles of 100 plus 21 %: 363.
-  {
-    using namespace ColArticulos;
-    articulos.AgregaLinea({{IdArticulo, "A1001"},
-                           {Cantidad, "3"},
-                           {Importe, "121"},
-                           {Exento, "0"},
-                           {Importe_S_IVA, "100"},
-                           {AlicIVA, "21"}});
-  }
-
-  AjustesTotales a;
-  a.PIVA = "21";
-  a.CondIvaEmpresa = "1";
-  clsTotales t(a);
-  t.FabricaPantalla = FrmMvTrakosTotales::Fabrica();
-
-  bool revisado = false;
-  // The operator's part, once the screen is up (the totalling lets events
-  // run before it shows the screen).
-  auto totales = [&]() -> VentanaFormulario* {
-    auto* p = dynamic_cast<FrmMvTrakosTotales*>(t.FrmMvVTotales.get());
-    return p && p->Visible() ? hostQt_.Ventana(*p) : nullptr;
-  };
-  auto opera = [&](VentanaFormulario* v) {
-    gVentana = v;
-    EXPECT_TRUE(v->isVisible());
-    EXPECT_EQ(v->windowTitle(), "Medios de Pago");
-    EXPECT_EQ(v->findChild<QTabBar*>("pestanas")->currentIndex(), 1);
-    EXPECT_EQ(v->findChild<QLabel*>("lblVuelto")->text(), "Faltante: 363,00");
-    EXPECT_EQ(v->findChild<QLineEdit*>("TxtAux1")->text(), "EF");
-    EXPECT_EQ(Enfocado(), v->findChild<QLineEdit*>("TxtAux1"));
-    if (int ms = Pausa()) Espera(ms);
-
-    Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
-    EXPECT_EQ(Enfocado(), v->findChild<QLineEdit*>("TxtAux2"));
-    Escribe("200");
-    Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
-    EXPECT_EQ(v->findChild<QLabel*>("lblVuelto")->text(), "Faltante: 163,00");
-    // Three instalments of the card: 10 % on the 163 still due.
-    AlAbrirDialogo(gVentana, "FrmCuotas", [] {
-      Escribe("3");
-      Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
-      Pulsa(Qt::Key_F2);
-    });
-    Escribe("TJ");
-    Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
-    EXPECT_EQ(v->findChild<QLabel*>("lblVuelto")->text(), "Su vuelto: 0,00");
-    EXPECT_EQ(v->findChild<QLabel*>("LBLTOTAL")->text(), "Total :   379,30");
-    QTableWidget* grilla = v->findChild<QTableWidget*>("MSFlexGrid2");
-    ASSERT_NE(grilla, nullptr);
-    ASSERT_GE(grilla->rowCount(), 3);
-    EXPECT_EQ(grilla->item(1, MP_Cuenta)->text(), "EF");
-    EXPECT_EQ(grilla->item(1, MP_Importe)->text(), "200,00");
-    EXPECT_EQ(grilla->item(2, MP_Descripcion)->text(), "TARJETAS DE CREDITO");
-    EXPECT_EQ(grilla->item(2, MP_Importe)->text(), "179,30");
-    EXPECT_EQ(grilla->columnWidth(Observaciones), 0) << "hidden columns stay hidden";
-    if (int ms = Pausa()) {
-      Espera(ms);
-      Pulsa(Qt::Key_Return, Qt::ShiftModifier, "\r");
-      Espera(ms);
-      Pulsa(Qt::Key_Return, Qt::ShiftModifier, "\r");
-    }
-    revisado = true;
-    // The instalments dialog's window goes away through the event loop; an
-    // operator's next key comes after it has.
-    Espera(100);
-    Pulsa(Qt::Key_F2);
-  };
-  bool manual = false;
-  {
-    prueba::EsperaVentana espera("FrmMvTrakosTotales", totales, opera);
-    t.Totalizar(&servicios, &articulos, &otros, "   1", "A", false, false, false, true, "NOENVIADO",
-                "", false, "", "", manual, "FC", "0001", false);
-  }
-  TerminaEsperaDialogo();
-  gVentana = nullptr;
-  ASSERT_TRUE(revisado);
-
-  EXPECT_TRUE(t.Aceptar);
-  EXPECT_EQ(t.mTotal, Imp("363"));
-  EXPECT_TRUE(t.mTienePagos);
-  EXPECT_EQ(aperturasCajon, 1);
-  ASSERT_NE(t.FrmMvVTotales, nullptr);
-  LineasPago lineas;
-  for (const LineaPago& l : t.FrmMvVTotales->LineasDePago())
-    if (!l.Vacia()) lineas.push_back(l);
-  ASSERT_EQ(lineas.size(), 2u);
-  EXPECT_EQ(lineas[0].Importe(), Imp("200"));
-  EXPECT_EQ(lineas[1][MP_Cuenta], "TJ");
-  EXPECT_EQ(lineas[1].Importe(), Imp("179,3"));
-  EXPECT_EQ(lineas[1].RecargoTarjeta(), Imp("16,3"));
-  EXPECT_EQ(lineas[1][Cuotas], "3");
-}
-
-// A click on the "Totales" tab and back, a click in the payment code box
-// and Enter, Enter: the amount without a means of payment is refused with a
-// message, no line without its code is made, and F2 always answers (here:
-// the cash line typed next is taken and the screen accepts).
-TEST_F(PantallaQt, UnImporteSinMedioDePagoSeRechazaYF2Responde) {
-  LineasComprobante servicios = LineasComprobante::Servicios();
-  LineasComprobante articulos = LineasComprobante::Articulos();
-  LineasComprobante otros = LineasComprobante::OtrosConceptos();
-  {
-    using namespace ColArticulos;
-    articulos.AgregaLinea({{IdArticulo, "A1001"},
-                           {Cantidad, "3"},
-                           {Importe, "121"},
-                           {Exento, "0"},
-                           {Importe_S_IVA, "100"},
-                           {AlicIVA, "21"}});
-  }
-  AjustesTotales a;
-  a.PIVA = "21";
-  a.CondIvaEmpresa = "1";
-  clsTotales t(a);
-  t.FabricaPantalla = FrmMvTrakosTotales::Fabrica();
-  auto totales = [&]() -> VentanaFormulario* {
-    auto* p = dynamic_cast<FrmMvTrakosTotales*>(t.FrmMvVTotales.get());
-    return p && p->Visible() ? hostQt_.Ventana(*p) : nullptr;
-  };
-  bool revisado = false;
-  auto opera = [&](VentanaFormulario* v) {
-    gVentana = v;
-    auto* pestanas = v->findChild<QTabBar*>("pestanas");
-    ASSERT_NE(pestanas, nullptr);
-    Clic(pestanas, pestanas->tabRect(0).center());
-    Espera(20);
-    Clic(pestanas, pestanas->tabRect(1).center());
-    Espera(20);
-    auto* codigo = v->findChild<QLineEdit*>("TxtAux1");
-    ASSERT_NE(codigo, nullptr);
-    Clic(codigo);
-    Espera(20);
-    // Whatever the boxes say is answered and kept.
-    operador.FallaSiInesperado(false);
-    Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
-    Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
-    Espera(20);
-    QTableWidget* grilla = v->findChild<QTableWidget*>("MSFlexGrid2");
-    ASSERT_NE(grilla, nullptr);
-    std::string lineas;
-    for (int f = 1; f < grilla->rowCount(); ++f) {
-      const QTableWidgetItem* cuenta = grilla->item(f, MP_Cuenta);
-      const QTableWidgetItem* importe = grilla->item(f, MP_Importe);
-      lineas += "[" + (cuenta ? cuenta->text().toStdString() : "") + "|" +
-                (importe ? importe->text().toStdString() : "") + "]";
-      if (!importe || importe->text().trimmed().isEmpty()) continue;
-      EXPECT_TRUE(cuenta && !cuenta->text().trimmed().isEmpty())
-          << "row " << f << ": an amount of " << importe->text().toStdString()
-          << " without its means of payment";
-    }
-    std::string dichos;
-    for (const PromptMostrado& m : operador.Mostrados()) dichos += m.texto + "\n";
-    EXPECT_NE(QString::fromStdString(dichos).toLower().indexOf("medio de pago"), -1)
-        << "the amount without its means was not told: " << lineas;
-    // F2 with nothing paid yet answers: a box says what is missing.
-    const size_t antes = operador.Mostrados().size();
-    Pulsa(Qt::Key_F2);
-    Espera(20);
-    EXPECT_GT(operador.Mostrados().size(), antes) << "F2 said nothing";
-    operador.FallaSiInesperado(true);
-    // The cash line, typed with its code, and F2 accepts.
-    v->Modelo()->SetFocus(v->Modelo()->Ctrl("TxtAux1"));
-    Escribe("EF");
-    Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
-    Escribe("363");
-    Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
-    revisado = true;
-    Pulsa(Qt::Key_F2);
-  };
-  bool manual = false;
-  {
-    prueba::EsperaVentana espera("FrmMvTrakosTotales", totales, opera);
-    t.Totalizar(&servicios, &articulos, &otros, "   1", "A", false, false, false, true, "NOENVIADO",
-                "", false, "", "", manual, "FC", "0001", false);
-  }
-  TerminaEsperaDialogo();
-  gVentana = nullptr;
-  ASSERT_TRUE(revisado);
-  EXPECT_TRUE(t.Aceptar);
-  ASSERT_NE(t.FrmMvVTotales, nullptr);
-  LineasPago lineas;
-  for (const LineaPago& l : t.FrmMvVTotales->LineasDePago())
-    if (!l.Vacia()) lineas.push_back(l);
-  ASSERT_EQ(lineas.size(), 1u);
-  EXPECT_EQ(lineas[0][MP_Cuenta], "EF");
-  EXPECT_EQ(lineas[0].Importe(), Imp("363"));
-}
-
-// The payment screen of a sale of 363 (three articles of 100 plus 21 %),
-// opened by the totals class with Qt; `opera` is the operator's part once
-// the window is up; the totals class stays in `totales` for the checks.
-class PagoQt : public PantallaQt {
- protected:
+  // The payment screen of a sale of 363 (three articles of 100 plus 21 %),
+  // opened by the totals class with Qt; `opera` is the operator's part once
+  // the window is up; the totals class stays in `totales` for the checks.
   void Cobra(const std::function<void(VentanaFormulario*)>& opera) {
     LineasComprobante servicios = LineasComprobante::Servicios();
     LineasComprobante articulos = LineasComprobante::Articulos();
@@ -335,6 +138,138 @@ class PagoQt : public PantallaQt {
   }
   std::unique_ptr<clsTotales> totales;
 };
+using PagoQt = PantallaQt;
+
+TEST_F(PantallaQt, CobroEnEfectivoYTarjetaConElTeclado) {
+  bool revisado = false;
+  // The operator's part, once the screen is up (the totalling lets events
+  // run before it shows the screen).
+  Cobra([&](VentanaFormulario* v) {
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_EQ(v->windowTitle(), "Medios de Pago");
+    EXPECT_EQ(v->findChild<QTabBar*>("pestanas")->currentIndex(), 1);
+    EXPECT_EQ(v->findChild<QLabel*>("lblVuelto")->text(), "Faltante: 363,00");
+    EXPECT_EQ(v->findChild<QLineEdit*>("TxtAux1")->text(), "EF");
+    EXPECT_EQ(Enfocado(), v->findChild<QLineEdit*>("TxtAux1"));
+    if (int ms = Pausa()) Espera(ms);
+
+    Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(Enfocado(), v->findChild<QLineEdit*>("TxtAux2"));
+    Escribe("200");
+    Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(v->findChild<QLabel*>("lblVuelto")->text(), "Faltante: 163,00");
+    // Three instalments of the card: 10 % on the 163 still due.
+    AlAbrirDialogo(gVentana, "FrmCuotas", [] {
+      Escribe("3");
+      Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
+      Pulsa(Qt::Key_F2);
+    });
+    Escribe("TJ");
+    Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(v->findChild<QLabel*>("lblVuelto")->text(), "Su vuelto: 0,00");
+    EXPECT_EQ(v->findChild<QLabel*>("LBLTOTAL")->text(), "Total :   379,30");
+    QTableWidget* grilla = v->findChild<QTableWidget*>("MSFlexGrid2");
+    ASSERT_NE(grilla, nullptr);
+    ASSERT_GE(grilla->rowCount(), 3);
+    EXPECT_EQ(grilla->item(1, MP_Cuenta)->text(), "EF");
+    EXPECT_EQ(grilla->item(1, MP_Importe)->text(), "200,00");
+    EXPECT_EQ(grilla->item(2, MP_Descripcion)->text(), "TARJETAS DE CREDITO");
+    EXPECT_EQ(grilla->item(2, MP_Importe)->text(), "179,30");
+    EXPECT_EQ(grilla->columnWidth(Observaciones), 0) << "hidden columns stay hidden";
+    if (int ms = Pausa()) {
+      Espera(ms);
+      Pulsa(Qt::Key_Return, Qt::ShiftModifier, "\r");
+      Espera(ms);
+      Pulsa(Qt::Key_Return, Qt::ShiftModifier, "\r");
+    }
+    revisado = true;
+    // The instalments dialog's window goes away through the event loop; an
+    // operator's next key comes after it has.
+    Espera(100);
+    Pulsa(Qt::Key_F2);
+  });
+  ASSERT_TRUE(revisado);
+
+  EXPECT_TRUE(totales->Aceptar);
+  EXPECT_EQ(totales->mTotal, Imp("363"));
+  EXPECT_TRUE(totales->mTienePagos);
+  EXPECT_EQ(aperturasCajon, 1);
+  ASSERT_NE(totales->FrmMvVTotales, nullptr);
+  LineasPago lineas;
+  for (const LineaPago& l : totales->FrmMvVTotales->LineasDePago())
+    if (!l.Vacia()) lineas.push_back(l);
+  ASSERT_EQ(lineas.size(), 2u);
+  EXPECT_EQ(lineas[0].Importe(), Imp("200"));
+  EXPECT_EQ(lineas[1][MP_Cuenta], "TJ");
+  EXPECT_EQ(lineas[1].Importe(), Imp("179,3"));
+  EXPECT_EQ(lineas[1].RecargoTarjeta(), Imp("16,3"));
+  EXPECT_EQ(lineas[1][Cuotas], "3");
+}
+
+// A click on the "Totales" tab and back, a click in the payment code box
+// and Enter, Enter: the amount without a means of payment is refused with a
+// message, no line without its code is made, and F2 always answers (here:
+// the cash line typed next is taken and the screen accepts).
+TEST_F(PantallaQt, UnImporteSinMedioDePagoSeRechazaYF2Responde) {
+  bool revisado = false;
+  Cobra([&](VentanaFormulario* v) {
+    auto* pestanas = v->findChild<QTabBar*>("pestanas");
+    ASSERT_NE(pestanas, nullptr);
+    Clic(pestanas, pestanas->tabRect(0).center());
+    Espera(20);
+    Clic(pestanas, pestanas->tabRect(1).center());
+    Espera(20);
+    auto* codigo = v->findChild<QLineEdit*>("TxtAux1");
+    ASSERT_NE(codigo, nullptr);
+    Clic(codigo);
+    Espera(20);
+    // Whatever the boxes say is answered and kept.
+    operador.FallaSiInesperado(false);
+    Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
+    Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
+    Espera(20);
+    QTableWidget* grilla = v->findChild<QTableWidget*>("MSFlexGrid2");
+    ASSERT_NE(grilla, nullptr);
+    std::string lineas;
+    for (int f = 1; f < grilla->rowCount(); ++f) {
+      const QTableWidgetItem* cuenta = grilla->item(f, MP_Cuenta);
+      const QTableWidgetItem* importe = grilla->item(f, MP_Importe);
+      lineas += "[" + (cuenta ? cuenta->text().toStdString() : "") + "|" +
+                (importe ? importe->text().toStdString() : "") + "]";
+      if (!importe || importe->text().trimmed().isEmpty()) continue;
+      EXPECT_TRUE(cuenta && !cuenta->text().trimmed().isEmpty())
+          << "row " << f << ": an amount of " << importe->text().toStdString()
+          << " without its means of payment";
+    }
+    std::string dichos;
+    for (const PromptMostrado& m : operador.Mostrados()) dichos += m.texto + "\n";
+    EXPECT_NE(QString::fromStdString(dichos).toLower().indexOf("medio de pago"), -1)
+        << "the amount without its means was not told: " << lineas;
+    // F2 with nothing paid yet answers: a box says what is missing.
+    const size_t antes = operador.Mostrados().size();
+    Pulsa(Qt::Key_F2);
+    Espera(20);
+    EXPECT_GT(operador.Mostrados().size(), antes) << "F2 said nothing";
+    operador.FallaSiInesperado(true);
+    // The cash line, typed with its code, and F2 accepts.
+    v->Modelo()->SetFocus(v->Modelo()->Ctrl("TxtAux1"));
+    Escribe("EF");
+    Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
+    Escribe("363");
+    Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
+    revisado = true;
+    Pulsa(Qt::Key_F2);
+  });
+  ASSERT_TRUE(revisado);
+  EXPECT_TRUE(totales->Aceptar);
+  ASSERT_NE(totales->FrmMvVTotales, nullptr);
+  LineasPago lineas;
+  for (const LineaPago& l : totales->FrmMvVTotales->LineasDePago())
+    if (!l.Vacia()) lineas.push_back(l);
+  ASSERT_EQ(lineas.size(), 1u);
+  EXPECT_EQ(lineas[0][MP_Cuenta], "EF");
+  EXPECT_EQ(lineas[0].Importe(), Imp("363"));
+}
 
 // The pictures of the most used payment means answer the mouse: a click on
 // the picture, or on its code label, takes its code as the means of a new
