@@ -350,9 +350,6 @@ class FrmMvTrakos : public Formulario {
   // fill the grid (frmmvtrakos_lineas_anchos.cpp).
   void RestauraAnchoColumnas();
   void GuardaAnchoColumnas();
-  // The articles grid's Enter handling that the tab strip's focus runs
-  // (the line entry's; empty: only the editor becomes the active field).
-  std::function<void()> AlEnterGrillaArticulos;
   // Counts the lines of the three grids (first column not empty).
   int CuentaItems(int& CantTareas, int& CantArticulos, int& CantOtros, double& Unidades);
 

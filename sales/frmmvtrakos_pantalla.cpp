@@ -177,10 +177,9 @@ void FrmMvTrakos::SSTab1_GotFocus() {
       SetFocus(g);
     }
   });
-  p([&] {
-    ControlActivo = &Ctrl("txtEdit2");
-    if (AlEnterGrillaArticulos) AlEnterGrillaArticulos();
-  });
+  // The articles grid's cell editor becomes the active field (moving to the
+  // first column prepared it for that column).
+  p([&] { ControlActivo = &Ctrl("txtEdit2"); });
 }
 
 void FrmMvTrakos::StatB_PanelDblClick(int Panel) {

@@ -50,6 +50,22 @@ std::vector<std::string> Entradas(Control& c) {
   return r;
 }
 
+// The focus on the detail tabs hands an Enter to the articles grid, as the
+// line entry's own key handling takes it: its cell editor becomes the
+// active field, prepared for the grid's first column.
+TEST_F(Venta, ElFocoEnLasSolapasPreparaElEditorDeLaGrillaDeArticulos) {
+  FrmMvTrakos f;
+  f.Show(false);
+  Control& editor = f.Ctrl("txtEdit2");
+  editor.SetDataField("OTRO");
+  Control& solapas = f.Ctrl("SSTab1");
+  solapas.SetTab(1);
+  solapas.GotFocus();
+  EXPECT_EQ(f.ControlActivo, &editor);
+  EXPECT_EQ(f.Grid("MSFlexGrid2").Col(), 0);
+  EXPECT_TRUE(IgualesSinCaso(editor.DataField(), "IDARTICULO")) << editor.DataField();
+}
+
 TEST_F(Venta, ArrancaListaParaVenderAlConsumidorFinal) {
   FrmMvTrakos f;
   f.Show(false);
