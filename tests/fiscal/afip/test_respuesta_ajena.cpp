@@ -9,10 +9,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "data/sqlite_backend.h"
 #include "platform/encoding.h"
 #include "platform/reporte_error.h"
 #include "platform/rutas.h"
 #include "tests/fiscal/afip/prueba_afip.h"
+#include "tests/support/planes_consulta.h"
 
 namespace {
 
@@ -159,6 +161,26 @@ TEST_F(RespuestaAjenaUltimo, NoProponeNumero) {
   EXPECT_TRUE(operador.SinPendientes());
   // A sound answer gives the number again.
   EXPECT_EQ(Ultimo(c), "41");
+}
+
+// The checks of an approval read the electronic records by key: looking a
+// CAE up on every other voucher does not walk a year of them.
+TEST_F(PruebaAfip, LasComprobacionesDeLaRespuestaLeenPorClave) {
+  CpteDePrueba primero;
+  const std::string u = Ultimo(primero);
+  ASSERT_FALSE(u.empty()) << ModWSFE_Afip::gMensajeErrorAfip;
+  primero.numero = std::stol(u) + 1;
+  std::string mensaje;
+  ASSERT_TRUE(Graba(primero, mensaje)) << mensaje;
+  CpteDePrueba segundo;
+  segundo.numero = primero.numero + 1;
+  auto* motor = dynamic_cast<SqliteBackend*>(gDB().gCnn.Motor());
+  ASSERT_NE(motor, nullptr);
+  prueba::RegistroSentencias registro(motor->Manejador());
+  ASSERT_TRUE(Graba(segundo, mensaje)) << mensaje;
+  registro.Detener();
+  ASSERT_FALSE(registro.Sentencias().empty());
+  EXPECT_EQ(registro.RecorridosDeTablasQueCrecen(), "");
 }
 
 }  // namespace
