@@ -113,7 +113,7 @@ class FrmArtAlta : public Formulario {
   bool mGrabando = false;
   bool mArticuloExiste = false;
   TipoImporte mUltimoCosto, mUltimoPrecio;
-  std::string imagen_;        // the picture shown (full path), "" none
+  std::string imagen_;             // the picture shown (full path), "" none
   bool imagenDescargada_ = false;  // the box shows a picture downloaded by bar code
-  std::string cajaTemporal_;  // the scaled rendering shown in PicLogo
+  std::string cajaTemporal_;       // the scaled rendering shown in PicLogo
 };

@@ -205,15 +205,19 @@ void FrmMvTrakos::chkDatosImg_Click() {
 void FrmMvTrakos::FichaArticulo(bool mostrar) {
   if (ServiciosSesion != nullptr && ServiciosSesion->articulos != nullptr) {
     // The sheet stands at the screen's right-hand edge, as high as the screen.
-    if (mostrar) ServiciosSesion->articulos->MuestraFicha(true, Left() + Width() + 20, 0, Height());
-    else ServiciosSesion->articulos->MuestraFicha(false, 0, 0, 0);
+    if (mostrar)
+      ServiciosSesion->articulos->MuestraFicha(true, Left() + Width() + 20, 0, Height());
+    else
+      ServiciosSesion->articulos->MuestraFicha(false, 0, 0, 0);
     return;
   }
   if (Servicios.DatosImagen) Servicios.DatosImagen(*this, mostrar);
 }
 
 void FrmMvTrakos::CargaFichaArticulo(const std::string& codigo) {
-  if (Ctrl("chkDatosImg").Value() == 0 || ServiciosSesion == nullptr || ServiciosSesion->articulos == nullptr) return;
+  if (Ctrl("chkDatosImg").Value() == 0 || ServiciosSesion == nullptr ||
+      ServiciosSesion->articulos == nullptr)
+    return;
   ServiciosSesion->articulos->CargaFicha(codigo);
 }
 

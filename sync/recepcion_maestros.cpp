@@ -65,7 +65,8 @@ bool RecepcionMaestros::EnCurso() { return gEnCurso; }
 RecepcionMaestros::RecepcionMaestros(Contexto& ctx, Servicios& srv, AvisoSincronizacion* aviso)
     : ctx_(ctx), srv_(srv), aviso_(aviso) {
   carpeta_ = (fs::path(ctx.carpetaPrograma.empty() ? "." : ctx.carpetaPrograma) /
-              "RECIBIR_AUTO_MAESTROSMANUAL").string();
+              "RECIBIR_AUTO_MAESTROSMANUAL")
+                 .string();
 }
 
 Resultado RecepcionMaestros::InsertarMaestros(const std::string& ruta, int64_t idEnvio,
@@ -88,7 +89,8 @@ Resultado RecepcionMaestros::Recibe(Variante v, const std::string& ruta, int64_t
   log_.clear();
   Turno turno(carpeta_);
   if (!turno.Tomado())
-    return Resultado::Falla(rutina, "Ya hay una recepción de maestros en curso. Espere a que termine.");
+    return Resultado::Falla(rutina,
+                            "Ya hay una recepción de maestros en curso. Espere a que termine.");
 
   DB_Dll& db = ctx_.Db();
   DB_Dll* estadisticas = ConfiguracionSync::BaseDeAjustesFtp(ctx_);
@@ -100,9 +102,12 @@ Resultado RecepcionMaestros::Recibe(Variante v, const std::string& ruta, int64_t
   // 1. Clean-up of the previous reception.
   if (const fs::path t = PaqueteTablas::BuscaSinCaso(carpeta, "TABLAS_AUTO"); !t.empty()) {
     fs::remove_all(t, ec);
-    if (ec) return Resultado::Falla(rutina, "No se pudo borrar la carpeta " + t.string() + " de la recepción anterior.");
+    if (ec)
+      return Resultado::Falla(
+          rutina, "No se pudo borrar la carpeta " + t.string() + " de la recepción anterior.");
   }
-  for (const char* n : {"TABLAS.RAR", "TABLAS.RAR.parcial", "Comandos.txt", "Insertar.sql", "Descargar.cmd"})
+  for (const char* n :
+       {"TABLAS.RAR", "TABLAS.RAR.parcial", "Comandos.txt", "Insertar.sql", "Descargar.cmd"})
     if (const fs::path a = PaqueteTablas::BuscaSinCaso(carpeta, n); !a.empty()) fs::remove(a, ec);
   fs::create_directories(carpeta, ec);
   if (!fs::is_directory(carpeta))
@@ -116,7 +121,8 @@ Resultado RecepcionMaestros::Recibe(Variante v, const std::string& ruta, int64_t
   d.base = fs::path(d.base).stem().string();
   std::string version, edicion, maquina;
   (void)EscritorArchivo::DatosVersionSQL(db, version, edicion, maquina);
-  if (const std::string vs = ConfiguracionSync::Valor(&db, "VersionSQL"); !ConfiguracionSync::Recorta(vs).empty())
+  if (const std::string vs = ConfiguracionSync::Valor(&db, "VersionSQL");
+      !ConfiguracionSync::Recorta(vs).empty())
     version = vs;
   d.herramienta = ArchivosRecepcion::HerramientaSql(version);
   const PartesFecha ahora = FechaSql::Ahora();
@@ -133,17 +139,29 @@ Resultado RecepcionMaestros::Recibe(Variante v, const std::string& ruta, int64_t
   d.ftpUsuario = ftpUsuario;
   d.codCliente = codCliente;
   d.ruta = ruta;
-  if (auto r = EscritorArchivo::CrearArchivo(w + "Descargar.cmd", ArchivosRecepcion::LineasDescargar(d, v)); !r) return r;
+  if (auto r = EscritorArchivo::CrearArchivo(w + "Descargar.cmd",
+                                             ArchivosRecepcion::LineasDescargar(d, v));
+      !r)
+    return r;
   if (!porArchivo)
-    if (auto r = EscritorArchivo::CrearArchivo(w + "Comandos.txt", ArchivosRecepcion::LineasComandos(d, v)); !r) return r;
-  if (auto r = EscritorArchivo::CrearArchivo(w + "Insertar.sql", ArchivosRecepcion::LineasInsertar(d, v)); !r) return r;
+    if (auto r = EscritorArchivo::CrearArchivo(w + "Comandos.txt",
+                                               ArchivosRecepcion::LineasComandos(d, v));
+        !r)
+      return r;
+  if (auto r = EscritorArchivo::CrearArchivo(w + "Insertar.sql",
+                                             ArchivosRecepcion::LineasInsertar(d, v));
+      !r)
+    return r;
   auto anota = [&](const std::string& linea, bool nuevo = false) {
     (void)EscritorArchivo::CrearArchivo(log_, linea, nuevo);
   };
-  anota("Recepción de maestros " + FechaSql::Iso(ahora) + (porArchivo ? " desde " + elegido : " por FTP del cliente " + codCliente), true);
+  anota("Recepción de maestros " + FechaSql::Iso(ahora) +
+            (porArchivo ? " desde " + elegido : " por FTP del cliente " + codCliente),
+        true);
   auto falla = [&](const std::string& paso, const Resultado& r) {
     anota(paso + ": " + r.Descripcion());
-    return Resultado::Falla(rutina, paso + ": " + r.Descripcion() + " El paquete no se marcó como recibido.");
+    return Resultado::Falla(
+        rutina, paso + ": " + r.Descripcion() + " El paquete no se marcó como recibido.");
   };
 
   // 3. The package.
@@ -151,8 +169,9 @@ Resultado RecepcionMaestros::Recibe(Variante v, const std::string& ruta, int64_t
   if (porArchivo) {
     paquete = elegido;
   } else {
-    DestinoFtp destino = DestinoFtp::Desde(ftpServidor, ftpUsuario,
-                                           gUtil().Decodifica(ConfiguracionSync::Valor(estadisticas, "FTP_PASS")));
+    DestinoFtp destino =
+        DestinoFtp::Desde(ftpServidor, ftpUsuario,
+                          gUtil().Decodifica(ConfiguracionSync::Valor(estadisticas, "FTP_PASS")));
     destino.segundosConexion = segConexion_;
     destino.segundosSinDatos = segSinDatos_;
     std::vector<std::string> carpetas = {"Clientes", ConfiguracionSync::Recorta(codCliente)};
@@ -184,30 +203,35 @@ Resultado RecepcionMaestros::Recibe(Variante v, const std::string& ruta, int64_t
   const fs::path tablas = PaqueteTablas::BuscaSinCaso(carpeta, "TABLAS_AUTO");
   std::vector<std::pair<const TablasMaestras::ArchivoTabla*, fs::path>> presentes;
   for (const auto& a : TablasMaestras::kOrdenCarga)
-    if (fs::path f = PaqueteTablas::BuscaSinCaso(tablas, a.archivo); !f.empty() && fs::is_regular_file(f))
+    if (fs::path f = PaqueteTablas::BuscaSinCaso(tablas, a.archivo);
+        !f.empty() && fs::is_regular_file(f))
       presentes.emplace_back(&a, f);
   if (presentes.empty())
-    return falla("No se pudo desempaquetar el paquete",
-                 Resultado::Falla(rutina, "El paquete no trae los archivos de las tablas en su carpeta TABLAS_AUTO."));
+    return falla(
+        "No se pudo desempaquetar el paquete",
+        Resultado::Falla(
+            rutina, "El paquete no trae los archivos de las tablas en su carpeta TABLAS_AUTO."));
 
   // 5. Every file is read and checked first, so a malformed package changes no table.
   for (const auto& [a, f] : presentes) {
     DoEvents();
     if (auto r = CargaTabla::Comprueba(db.gCnn, Tabla(a->tabla), f); !r) {
       anota(std::string(a->etiqueta) + " INCORRECTO.");
-      return falla("El paquete trae un archivo que no se puede cargar y no se cargó ninguna tabla", r);
+      return falla("El paquete trae un archivo que no se puede cargar y no se cargó ninguna tabla",
+                   r);
     }
   }
   // Then the loads, one transaction per table.
   std::vector<std::string> fallidas;
   for (const auto& a : TablasMaestras::kOrdenCarga) {
     const std::string etiqueta(a.etiqueta);
-    auto it = std::find_if(presentes.begin(), presentes.end(), [&](const auto& p) { return p.first == &a; });
+    auto it = std::find_if(presentes.begin(), presentes.end(),
+                           [&](const auto& p) { return p.first == &a; });
     if (it == presentes.end()) {
       anota("NO");
       faltantes_.push_back(std::string(a.archivo));
-      avisos_.push_back("El paquete no trae " + std::string(a.archivo) + ": la tabla " + Tabla(a.tabla) +
-                        " conserva sus filas.");
+      avisos_.push_back("El paquete no trae " + std::string(a.archivo) + ": la tabla " +
+                        Tabla(a.tabla) + " conserva sus filas.");
       continue;
     }
     DoEvents();
@@ -223,9 +247,10 @@ Resultado RecepcionMaestros::Recibe(Variante v, const std::string& ruta, int64_t
     cargadas_.push_back(Tabla(a.tabla));
   }
   if (!fallidas.empty()) {
-    std::string texto = fallidas.size() == 1 ? "No se pudo cargar una tabla del paquete: "
-                                             : "No se pudieron cargar " + std::to_string(fallidas.size()) +
-                                                   " tablas del paquete: ";
+    std::string texto =
+        fallidas.size() == 1
+            ? "No se pudo cargar una tabla del paquete: "
+            : "No se pudieron cargar " + std::to_string(fallidas.size()) + " tablas del paquete: ";
     for (size_t i = 0; i < fallidas.size(); ++i) texto += (i ? " " : "") + fallidas[i];
     return Resultado::Falla(rutina, texto + " El paquete no se marcó como recibido.");
   }
@@ -235,17 +260,20 @@ Resultado RecepcionMaestros::Recibe(Variante v, const std::string& ruta, int64_t
   if (!conectado) {
     anota("Sin conexión con el servidor central.");
     if (porArchivo) return Resultado::Ok();
-    return Resultado::Falla(rutina, "Las tablas se cargaron, pero no se pudo conectar con el servidor "
-                                    "central: el paquete sigue pendiente y se ofrecerá otra vez.");
+    return Resultado::Falla(rutina,
+                            "Las tablas se cargaron, pero no se pudo conectar con el servidor "
+                            "central: el paquete sigue pendiente y se ofrecerá otra vez.");
   }
   std::vector<std::string> problemas;
   if (!porArchivo) {
     DB_Dll& central = *ctx_.dbCentral;
-    const std::string sql = "exec sp_ActualizaControl " + DB_Dll::SQLValue(codCliente) + ",'TABLAS.RAR'," +
-                            std::to_string(idEnvio) + "," + DB_Dll::SQLValue(ruta) + ",0,'','',0,'M'";
+    const std::string sql = "exec sp_ActualizaControl " + DB_Dll::SQLValue(codCliente) +
+                            ",'TABLAS.RAR'," + std::to_string(idEnvio) + "," +
+                            DB_Dll::SQLValue(ruta) + ",0,'','',0,'M'";
     if (!central.EjecutaConsultaSQL(sql) || central.gCnn.Errors.Count() > 0) {
-      const std::string d2 = central.gCnn.Errors.Count() > 0 ? central.gCnn.Errors(0).Description
-                                                             : central.ErrorUltimaEjecucion().Description;
+      const std::string d2 = central.gCnn.Errors.Count() > 0
+                                 ? central.gCnn.Errors(0).Description
+                                 : central.ErrorUltimaEjecucion().Description;
       anota("El servidor central no marcó el paquete: " + d2);
       problemas.push_back("El servidor central no marcó el paquete como recibido: " + d2);
     }
@@ -259,11 +287,12 @@ Resultado RecepcionMaestros::Recibe(Variante v, const std::string& ruta, int64_t
     });
     if (!cargada) continue;
     std::string nombre(a.tabla), etiqueta = "E";
-    if (auto r = control.RegistraControlTransmision(codCliente, codigoTPV, nombre, etiqueta, 0, false,
-                                                    true, indice, true, 0);
+    if (auto r = control.RegistraControlTransmision(codCliente, codigoTPV, nombre, etiqueta, 0,
+                                                    false, true, indice, true, 0);
         !r) {
       anota(r.Descripcion());
-      if (problemas.empty() || problemas.back() != r.Descripcion()) problemas.push_back(r.Descripcion());
+      if (problemas.empty() || problemas.back() != r.Descripcion())
+        problemas.push_back(r.Descripcion());
     }
     ++indice;
   }

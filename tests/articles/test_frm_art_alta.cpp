@@ -91,9 +91,13 @@ TEST_F(FormArticulos, AltaDesdeBaseMaestraConImagenYCambioDePrecio) {
   EXPECT_EQ(f.CodArtNuevo, "1");
   EXPECT_EQ(f.Ctrl("LblProceso").Caption(), "Se ha grabado correctamente el articulo 1");
   const std::string c = "'" + ClsUtiles().CompletaCodigo("1", 25) + "'";
-  EXPECT_EQ(Valor("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c), "YERBA MATE SUAVE 1 KG");
+  EXPECT_EQ(Valor("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c),
+            "YERBA MATE SUAVE 1 KG");
   EXPECT_EQ(Valor("SELECT PRECIO1 FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c), "130");
-  EXPECT_EQ(Valor("SELECT r.descripcion FROM V_MA_ARTICULOS a JOIN V_TA_RUBROS r ON r.IdRubro = a.idrubro"), "ALMACEN");
+  EXPECT_EQ(
+      Valor(
+          "SELECT r.descripcion FROM V_MA_ARTICULOS a JOIN V_TA_RUBROS r ON r.IdRubro = a.idrubro"),
+      "ALMACEN");
   const std::string ruta = Valor("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c);
   EXPECT_EQ(ruta, "IMAGENES/1.png");
   EXPECT_TRUE(fs::exists(carpeta.Archivo("IMAGENES/1.png")));
@@ -111,11 +115,14 @@ TEST_F(FormArticulos, AltaDesdeBaseMaestraConImagenYCambioDePrecio) {
   EXPECT_EQ(Cuenta("V_MA_ARTICULOS"), 1);
   EXPECT_EQ(Valor("SELECT PRECIO1 FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c), "200");
   EXPECT_EQ(Valor("SELECT PRECIO1 FROM VT_MA_PRECIOS_ARTICULOS WHERE IDARTICULO = " + c), "200");
-  EXPECT_EQ(Valor("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c), "IMAGENES/1.png");
+  EXPECT_EQ(Valor("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c),
+            "IMAGENES/1.png");
 
   // The data sheet of the new article, and its picture full size.
-  Ejecuta("INSERT INTO Stk_Stock_UDKG (IDArticulo, IdDeposito, CantidadUD) VALUES (" + c + ", '   1', 10)");
-  Ejecuta("INSERT INTO Stk_Stock_UDKG (IDArticulo, IdDeposito, CantidadUD) VALUES (" + c + ", '   2', NULL)");
+  Ejecuta("INSERT INTO Stk_Stock_UDKG (IDArticulo, IdDeposito, CantidadUD) VALUES (" + c +
+          ", '   1', 10)");
+  Ejecuta("INSERT INTO Stk_Stock_UDKG (IDArticulo, IdDeposito, CantidadUD) VALUES (" + c +
+          ", '   2', NULL)");
   FrmDatosImagen ficha(ctx, srv, ajustes.rutaImagenes, 2);
   ficha.Show(false);
   ficha.cargarArticulo("1");

@@ -96,11 +96,13 @@ TEST_F(VentanasArticulos, FormularioFichaYVisor) {
   f.PulsaTecla(tecla::F2);
   ASSERT_FALSE(f.HuboError());
 
-  Ejecuta("INSERT INTO Stk_Stock_UDKG (IDArticulo, IdDeposito, CantidadUD) VALUES ('" + std::string(24, ' ') +
-          "1', '   1', 12)");
-  Ejecuta("INSERT INTO Stk_Stock_UDKG (IDArticulo, IdDeposito, CantidadUD) VALUES ('" + std::string(24, ' ') +
-          "1', '   2', 5)");
-  Ejecuta("UPDATE V_MA_ARTICULOS SET notas = 'Aceite de primera presion', Presentacion = 'BOTELLA 900 ML'");
+  Ejecuta("INSERT INTO Stk_Stock_UDKG (IDArticulo, IdDeposito, CantidadUD) VALUES ('" +
+          std::string(24, ' ') + "1', '   1', 12)");
+  Ejecuta("INSERT INTO Stk_Stock_UDKG (IDArticulo, IdDeposito, CantidadUD) VALUES ('" +
+          std::string(24, ' ') + "1', '   2', 5)");
+  Ejecuta(
+      "UPDATE V_MA_ARTICULOS SET notas = 'Aceite de primera presion', Presentacion = 'BOTELLA 900 "
+      "ML'");
   FrmDatosImagen ficha(ctx, srv, ajustes.rutaImagenes, 2);
   ficha.Show(false);
   ficha.cargarArticulo("1");

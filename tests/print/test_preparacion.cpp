@@ -56,8 +56,8 @@ TEST_F(Preparacion, UnaFacturaCompletaEnSuOrden) {
             (std::vector<std::string>{
                 "||", "3||", "M|Detalles de Tareas Realizadas|", "3||", "TA||T1", "3||",
                 "M|Insumos - Materiales Utilizados - Productos|", "3||", "IN||A1", "IN||A2", "3||",
-                "M|Otros Conceptos - Observaciones - Comentarios|", "3||", "OC||", "TT||N",
-                "TT||I", "||"}));
+                "M|Otros Conceptos - Observaciones - Comentarios|", "3||", "OC||", "TT||N", "TT||I",
+                "||"}));
   // Every row carries the header text (apostrophe and all) and the total in words.
   EXPECT_EQ(
       Cuenta("AUX_MV_CPTE", Mio("000100000007A") +

@@ -838,84 +838,83 @@ CifraChequeo ChequeosContables::Cobranzas() {
 }
 
 CifraChequeo ChequeosContables::Pendientes() {
-  return Corre(
-      chequeo::kPendientes, "pendiente = pedido - tomado, exacto", [&](CifraChequeo& c) {
-        const auto cabeceras = Cabeceras(cnn_);
-        using Clave = std::pair<ClaveCpte, std::string>;  // origin voucher, article
-        std::map<Clave, double> tiene, tomado, entregado, pendienteGuardado;
-        std::set<Clave> conPendiente;
-        for (Filas f(cnn_,
-                     "SELECT TC, IdComprobante, IdComplemento, IdArticulo, Cantidad, "
-                     "CANTIDADAFACTURAR FROM V_MV_CPTEINSUMOS");
-             f.Hay(); f.Siguiente()) {
-          const Clave k{
-              {Codigo(f.Texto("TC")), Codigo(f.Texto("IdComprobante")), f.Entero("IdComplemento")},
-              Codigo(f.Texto("IdArticulo"))};
-          tiene[k] += f.Doble("Cantidad");
-          if (!f.Nulo("CANTIDADAFACTURAR")) {
-            pendienteGuardado[k] += f.Doble("CANTIDADAFACTURAR");
-            conPendiente.insert(k);
-          }
-        }
-        // What the later vouchers, not annulled, took from their origin.
-        std::map<ClaveCpte, ClaveCpte> origenDe;
-        for (Filas f(cnn_,
-                     "SELECT TC, IDCOMPROBANTE, IDCOMPLEMENTO, TCORIGEN, COMPROBANTEORIGEN, "
-                     "COMPLEMENTOORIGEN FROM V_MV_CPTE WHERE COALESCE(ANULADA, 0) = 0 AND "
-                     "TCORIGEN IS NOT NULL AND COMPROBANTEORIGEN IS NOT NULL");
-             f.Hay(); f.Siguiente()) {
-          const ClaveCpte origen{Codigo(f.Texto("TCORIGEN")), Codigo(f.Texto("COMPROBANTEORIGEN")),
-                                 f.Entero("COMPLEMENTOORIGEN")};
-          if (std::get<0>(origen).empty() || std::get<1>(origen).empty()) continue;
-          const ClaveCpte k{Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")),
-                            f.Entero("IDCOMPLEMENTO")};
-          origenDe[k] = origen;
-          if (!cabeceras.count(origen)) {
-            ++c.revisados;
-            c.Falla(Nombre(k) + " viene de " + Nombre(origen) + ", que no esta guardado");
-          }
-        }
-        for (const auto& [k, q] : tiene) {
-          const auto o = origenDe.find(k.first);
-          if (o != origenDe.end()) tomado[{o->second, k.second}] += q;
-        }
-        for (Filas f(cnn_,
-                     "SELECT TC_ORIGEN, IDCOMPROBANTE_ORIGEN, IDARTICULO, CANTIDAD FROM "
-                     "V_MV_STOCK WHERE COALESCE(ANULADO, 0) = 0 AND TC_ORIGEN IS NOT NULL AND "
-                     "IDCOMPROBANTE_ORIGEN IS NOT NULL AND TC <> 'PE'");
-             f.Hay(); f.Siguiente())
-          entregado[{{Codigo(f.Texto("TC_ORIGEN")), Codigo(f.Texto("IDCOMPROBANTE_ORIGEN")), 0},
-                     Codigo(f.Texto("IDARTICULO"))}] += f.Doble("CANTIDAD");
-        std::set<Clave> claves;
-        for (const auto& [k, q] : tomado) claves.insert(k);
-        for (const auto& [k, q] : entregado) claves.insert(k);
-        for (const Clave& k : conPendiente) claves.insert(k);
-        for (const Clave& k : claves) {
-          if (!cabeceras.count(k.first)) continue;  // counted above
-          ++c.revisados;
-          const auto t = tiene.find(k);
-          const double pedido = t == tiene.end() ? 0 : std::abs(t->second);
-          const auto tm = tomado.find(k);
-          const double aplicado = tm == tomado.end() ? 0 : std::abs(tm->second);
-          const auto en = entregado.find(k);
-          const double movido = en == entregado.end() ? 0 : std::abs(en->second);
-          const std::string de = Nombre(k.first) + ", articulo '" + k.second + "': ";
-          if (aplicado > pedido + kCantidad)
-            c.Falla(de + "se tomaron " + Importe(aplicado) + " de " + Importe(pedido));
-          if (movido > pedido + kCantidad)
-            c.Falla(de + "el stock entrego " + Importe(movido) + " de " + Importe(pedido));
-          // A stored pending quantity is exactly what is left to take: one
-          // lowered by more than the later vouchers took (a save that marked
-          // its origin and was lost, or marked it twice) is as wrong as one
-          // not lowered.
-          if (conPendiente.count(k) && aplicado <= pedido + kCantidad) {
-            const double guardado = pendienteGuardado[k];
-            const double queda = pedido - aplicado;
-            if (std::abs(guardado - queda) > kCantidad)
-              c.Falla(de + "pendiente guardado " + Importe(guardado) + ", queda " + Importe(queda));
-          }
-        }
-      });
+  return Corre(chequeo::kPendientes, "pendiente = pedido - tomado, exacto", [&](CifraChequeo& c) {
+    const auto cabeceras = Cabeceras(cnn_);
+    using Clave = std::pair<ClaveCpte, std::string>;  // origin voucher, article
+    std::map<Clave, double> tiene, tomado, entregado, pendienteGuardado;
+    std::set<Clave> conPendiente;
+    for (Filas f(cnn_,
+                 "SELECT TC, IdComprobante, IdComplemento, IdArticulo, Cantidad, "
+                 "CANTIDADAFACTURAR FROM V_MV_CPTEINSUMOS");
+         f.Hay(); f.Siguiente()) {
+      const Clave k{
+          {Codigo(f.Texto("TC")), Codigo(f.Texto("IdComprobante")), f.Entero("IdComplemento")},
+          Codigo(f.Texto("IdArticulo"))};
+      tiene[k] += f.Doble("Cantidad");
+      if (!f.Nulo("CANTIDADAFACTURAR")) {
+        pendienteGuardado[k] += f.Doble("CANTIDADAFACTURAR");
+        conPendiente.insert(k);
+      }
+    }
+    // What the later vouchers, not annulled, took from their origin.
+    std::map<ClaveCpte, ClaveCpte> origenDe;
+    for (Filas f(cnn_,
+                 "SELECT TC, IDCOMPROBANTE, IDCOMPLEMENTO, TCORIGEN, COMPROBANTEORIGEN, "
+                 "COMPLEMENTOORIGEN FROM V_MV_CPTE WHERE COALESCE(ANULADA, 0) = 0 AND "
+                 "TCORIGEN IS NOT NULL AND COMPROBANTEORIGEN IS NOT NULL");
+         f.Hay(); f.Siguiente()) {
+      const ClaveCpte origen{Codigo(f.Texto("TCORIGEN")), Codigo(f.Texto("COMPROBANTEORIGEN")),
+                             f.Entero("COMPLEMENTOORIGEN")};
+      if (std::get<0>(origen).empty() || std::get<1>(origen).empty()) continue;
+      const ClaveCpte k{Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")),
+                        f.Entero("IDCOMPLEMENTO")};
+      origenDe[k] = origen;
+      if (!cabeceras.count(origen)) {
+        ++c.revisados;
+        c.Falla(Nombre(k) + " viene de " + Nombre(origen) + ", que no esta guardado");
+      }
+    }
+    for (const auto& [k, q] : tiene) {
+      const auto o = origenDe.find(k.first);
+      if (o != origenDe.end()) tomado[{o->second, k.second}] += q;
+    }
+    for (Filas f(cnn_,
+                 "SELECT TC_ORIGEN, IDCOMPROBANTE_ORIGEN, IDARTICULO, CANTIDAD FROM "
+                 "V_MV_STOCK WHERE COALESCE(ANULADO, 0) = 0 AND TC_ORIGEN IS NOT NULL AND "
+                 "IDCOMPROBANTE_ORIGEN IS NOT NULL AND TC <> 'PE'");
+         f.Hay(); f.Siguiente())
+      entregado[{{Codigo(f.Texto("TC_ORIGEN")), Codigo(f.Texto("IDCOMPROBANTE_ORIGEN")), 0},
+                 Codigo(f.Texto("IDARTICULO"))}] += f.Doble("CANTIDAD");
+    std::set<Clave> claves;
+    for (const auto& [k, q] : tomado) claves.insert(k);
+    for (const auto& [k, q] : entregado) claves.insert(k);
+    for (const Clave& k : conPendiente) claves.insert(k);
+    for (const Clave& k : claves) {
+      if (!cabeceras.count(k.first)) continue;  // counted above
+      ++c.revisados;
+      const auto t = tiene.find(k);
+      const double pedido = t == tiene.end() ? 0 : std::abs(t->second);
+      const auto tm = tomado.find(k);
+      const double aplicado = tm == tomado.end() ? 0 : std::abs(tm->second);
+      const auto en = entregado.find(k);
+      const double movido = en == entregado.end() ? 0 : std::abs(en->second);
+      const std::string de = Nombre(k.first) + ", articulo '" + k.second + "': ";
+      if (aplicado > pedido + kCantidad)
+        c.Falla(de + "se tomaron " + Importe(aplicado) + " de " + Importe(pedido));
+      if (movido > pedido + kCantidad)
+        c.Falla(de + "el stock entrego " + Importe(movido) + " de " + Importe(pedido));
+      // A stored pending quantity is exactly what is left to take: one
+      // lowered by more than the later vouchers took (a save that marked
+      // its origin and was lost, or marked it twice) is as wrong as one
+      // not lowered.
+      if (conPendiente.count(k) && aplicado <= pedido + kCantidad) {
+        const double guardado = pendienteGuardado[k];
+        const double queda = pedido - aplicado;
+        if (std::abs(guardado - queda) > kCantidad)
+          c.Falla(de + "pendiente guardado " + Importe(guardado) + ", queda " + Importe(queda));
+      }
+    }
+  });
 }
 
 namespace {

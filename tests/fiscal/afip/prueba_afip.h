@@ -41,7 +41,7 @@ struct CpteDePrueba {
   bool pagaEnSuMoneda = false;  // a foreign-currency voucher paid in that currency
   // The header's boxes: the buyer pays no VAT on articles, on tasks.
   bool exentoIvaArticulos = false, exentoIvaServicios = false;
-  std::string Clave() const;    // "0003" + "00000001" + letter
+  std::string Clave() const;  // "0003" + "00000001" + letter
 };
 
 class PruebaAfip : public PruebaSesion {
