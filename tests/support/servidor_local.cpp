@@ -1,7 +1,10 @@
 #include "support/servidor_local.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,4 +48,21 @@ ServidorLocal::~ServidorLocal() {
     int estado = 0;
     waitpid(pid_, &estado, 0);
   }
+}
+
+int EscuchaEnLocal(int& puerto) {
+  puerto = 0;
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return -1;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t largo = sizeof a;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 4) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &largo) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  puerto = ntohs(a.sin_port);
+  return fd;
 }

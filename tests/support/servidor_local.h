@@ -28,3 +28,8 @@ class ServidorLocal {
   pid_t pid_ = -1;
   int puerto_ = 0;
 };
+
+// A socket listening on 127.0.0.1 on a port the system chose, for a peer a
+// test plays in C++ (it accepts, or not, as the case wants); -1 when it
+// could not be made. `puerto` receives the port.
+int EscuchaEnLocal(int& puerto);

@@ -19,6 +19,7 @@
 #include "platform/reporte_error.h"
 #include "platform/rutas.h"
 #include "tests/fiscal/afip/prueba_afip.h"
+#include "tests/support/servidor_local.h"
 
 namespace {
 
@@ -27,15 +28,8 @@ namespace {
 class ServidorDesmedido {
  public:
   ServidorDesmedido(long long tamano, bool anunciaLargo) : tamano_(tamano), anuncia_(anunciaLargo) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t largo = sizeof a;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::listen(fd_, 4) != 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &largo) != 0)
-      return;
-    puerto_ = ntohs(a.sin_port);
+    fd_ = EscuchaEnLocal(puerto_);
+    if (fd_ < 0) return;
     hilo_ = std::thread([this] { Atiende(); });
   }
   ~ServidorDesmedido() {

@@ -1,9 +1,7 @@
 // The time-out of every exchange with the authority: a setting outside the
 // sane range falls back to the default and says so in the error log, and a
 // peer that never answers is left after the time-out.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,6 +13,7 @@
 #include "platform/reporte_error.h"
 #include "platform/rutas.h"
 #include "tests/fiscal/afip/prueba_afip.h"
+#include "tests/support/servidor_local.h"
 
 namespace {
 
@@ -66,17 +65,7 @@ TEST_F(TiempoEspera, FueraDeRangoTomaElValorPorDefectoYLoAnota) {
 // A peer on 127.0.0.1 that takes the connection and never answers.
 class ServidorMudo {
  public:
-  ServidorMudo() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t largo = sizeof a;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::listen(fd_, 4) != 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &largo) != 0)
-      return;
-    puerto_ = ntohs(a.sin_port);
-  }
+  ServidorMudo() { fd_ = EscuchaEnLocal(puerto_); }
   ~ServidorMudo() {
     if (fd_ >= 0) ::close(fd_);
   }
