@@ -408,8 +408,8 @@ void FrmArtAlta::AlCargar() {
       ini.LeeValor(ArchivoIni(), ctx_.clavePCUsuario + "LimpiarPantallaDeArticulos", "Valor", "0");
   Ctrl("ChkLimpiar").SetValue(Recorta(v, kBlancosYFinesDeLinea) == "1" ? 1 : 0);
   // The working files of a save that was cut short (a power cut, a killed
-  // program) are no picture of any article.
-  ImagenesArticulo(ctx_.carpetaPrograma, a_.rutaImagenes).LimpiaTemporales();
+  // program): put in place when the save committed, else removed.
+  GrabacionArticulo(ctx_, srv_, a_).CompletaImagenesPendientes();
 }
 
 void FrmArtAlta::Estado(const std::string& texto, long color) {

@@ -225,10 +225,9 @@ Resultado GrabacionArticulo::GrabaEnTransaccion(DatosArticulo& d, bool existe,
   Connection& cnn = ctx_.Db().gCnn;
   ImagenesArticulo imagenes(ctx_.carpetaPrograma, a_.rutaImagenes);
   std::string codigoArticulo;  // fitted to 25
-  bool archivosNuevos = false;
-  // The new thumbnails, written beside their names: put in place once the
-  // row that names them is stored, dropped with it otherwise.
-  std::vector<std::string> miniaturas;
+  // The new picture and thumbnails, written beside their names: put in
+  // place once the row that names them is committed, dropped otherwise.
+  ImagenesArticulo::Pendientes archivos{ImagenesArticulo::MarcaNueva(), {}};
   try {
     TransaccionGrabacion t(cnn);
     CodigosArticulo codigos(cnn);
@@ -285,19 +284,26 @@ Resultado GrabacionArticulo::GrabaEnTransaccion(DatosArticulo& d, bool existe,
       balanza = true;
     }
 
-    // The picture: stored under the code before the rows, so the row names
-    // the stored file; a picture removed in the form removes the files
-    // after the commit.
+    // The picture: written under the code before the rows, so the row names
+    // the stored file, and put in place after the commit; the save's mark
+    // is recorded with the rows, so an upkeep that opens after a save cut
+    // short between the commit and the renames finishes them. A picture
+    // removed in the form removes the files after the commit.
     bool borrarImagenes = false;
     if (d.tieneImagen) {
       if (!Recorta(d.rutaImagen, kBlancosYFinesDeLinea).empty()) {
         std::string guardada, mensaje;
         const std::string origen = ImagenesArticulo::RutaAbsoluta(
             ctx_.carpetaPrograma, Recorta(d.rutaImagen, kBlancosYFinesDeLinea));
-        if (!imagenes.GeneraMiniaturas(origen, k, 0, guardada, mensaje, &miniaturas))
+        if (!imagenes.GeneraMiniaturas(origen, k, 0, guardada, mensaje, &archivos)) {
+          archivos.Descarta();
           return Resultado::Falla(kRutina, mensaje);
+        }
         d.rutaImagen = guardada;
-        archivosNuevos = !existe;
+        if (!archivos.rutas.empty())
+          cnn.Execute(
+              "INSERT INTO MA_ARTICULOS_IMAGEN_PENDIENTE (MARCA, IDARTICULO, FECHA) VALUES (" +
+              Q(archivos.marca) + ", " + Q(codigoArticulo) + ", GETDATE())");
       } else {
         borrarImagenes = true;
         d.rutaImagen.clear();
@@ -378,21 +384,46 @@ Resultado GrabacionArticulo::GrabaEnTransaccion(DatosArticulo& d, bool existe,
     }
 
     if (!t.Confirma()) {
-      ImagenesArticulo::DescartaPendientes(miniaturas);
-      if (archivosNuevos) imagenes.BorraImagenArticulo(k, 0);
+      archivos.Descarta();
       return Resultado::Falla(t.Error(), kRutina);
     }
-    // A thumbnail that cannot be put in place keeps the earlier one, as a
+    // A file that cannot be put in place keeps the earlier one, as a
     // thumbnail that cannot be drawn does.
-    static_cast<void>(ImagenesArticulo::ColocaPendientes(miniaturas));
+    static_cast<void>(archivos.Coloca());
+    if (!archivos.rutas.empty()) OlvidaPendiente(archivos.marca);
     if (borrarImagenes) imagenes.BorraImagenArticulo(k, 0);
     codigoGrabado = k;
     copiarAlGrupo = existe ? d.tieneImagen : (d.tieneImagen || balanza);
     return Resultado::Ok();
   } catch (const ErrorEjecucion& e) {
-    ImagenesArticulo::DescartaPendientes(miniaturas);
-    if (archivosNuevos)
-      imagenes.BorraImagenArticulo(Recorta(codigoArticulo, kBlancosYFinesDeLinea), 0);
+    archivos.Descarta();
     return Resultado::Falla(e.Info(), kRutina);
   }
+}
+
+void GrabacionArticulo::OlvidaPendiente(const std::string& marca) {
+  try {
+    ctx_.Db().gCnn.Execute("DELETE FROM MA_ARTICULOS_IMAGEN_PENDIENTE WHERE MARCA = " + Q(marca));
+  } catch (const ErrorEjecucion&) {
+    // The row stays; the next opening of the upkeep finds nothing left to
+    // rename under its mark and removes it then.
+  }
+}
+
+void GrabacionArticulo::CompletaImagenesPendientes() {
+  const ImagenesArticulo imagenes(ctx_.carpetaPrograma, a_.rutaImagenes);
+  std::vector<std::string> confirmadas;
+  if (ctx_.db != nullptr) {
+    try {
+      Recordset rs = ctx_.Db().gCnn.Execute("SELECT MARCA FROM MA_ARTICULOS_IMAGEN_PENDIENTE");
+      for (; !rs.Eof(); rs.MoveNext())
+        confirmadas.push_back(Recorta(rs.Fields("MARCA").Value().ComoTexto(), kBlancosYFinesDeLinea));
+    } catch (const ErrorEjecucion&) {
+      // Which saves committed cannot be told: every working file stays
+      // until the next opening can tell.
+      return;
+    }
+  }
+  imagenes.RecogeTemporales(confirmadas);
+  for (const std::string& marca : confirmadas) OlvidaPendiente(marca);
 }

@@ -7,8 +7,10 @@
 //  - creation and update are each one transaction (TransaccionGrabacion):
 //    the code-table rows, the article row, its scale bar code, the
 //    automatic bar code, the picture record and the price-list row are
-//    stored together or not at all; the picture files are written before
-//    and removed again when the transaction fails;
+//    stored together or not at all; the picture files are written beside
+//    their names before and renamed into place only after the commit, so a
+//    failed or cut-short save leaves the article's earlier picture and
+//    thumbnails (CompletaImagenesPendientes finishes one that committed);
 //  - the next free code is sought inside that transaction (BEGIN IMMEDIATE
 //    on SQLite), so two terminals never take the same code, and the search
 //    is bounded (kIntentosCodigo candidates, then a message);
@@ -81,12 +83,20 @@ class GrabacionArticulo {
   // candidates.
   static std::string SiguienteCodigo(Connection& cnn);
 
+  // Finishes what saves cut short between their commit and the renames of
+  // their picture files left (their marks are recorded with their rows) and
+  // removes the working files of saves that never committed. Run when the
+  // article upkeep opens.
+  void CompletaImagenesPendientes();
+
  private:
   Resultado GrabaEnTransaccion(DatosArticulo& d, bool existe, const std::string& codigoExistente,
                                std::string& codigoGrabado, bool& copiarAlGrupo);
   // Whether the shop belongs to a group to copy its articles to: another
   // point of sale with a server to reach, or the group's own server.
   bool HayGrupo();
+  // The record of a save's picture files, once they are in place.
+  void OlvidaPendiente(const std::string& marca);
 
   Contexto& ctx_;
   Servicios& srv_;

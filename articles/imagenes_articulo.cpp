@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <random>
 #include <system_error>
 
 #include "platform/texto_comun.h"
@@ -182,7 +183,7 @@ bool ImagenesArticulo::GuardaImagenPortapapeles(const std::string& destino, std:
 
 bool ImagenesArticulo::GeneraMiniaturas(const std::string& origen, std::string_view codigo,
                                         int numero, std::string& destino, std::string& mensaje,
-                                        std::vector<std::string>* pendientes) const {
+                                        Pendientes* pendientes) const {
   mensaje.clear();
   const std::string nombre = NombreConNumero(codigo, numero);
   if (NombreArchivo(codigo).empty()) {
@@ -204,24 +205,46 @@ bool ImagenesArticulo::GeneraMiniaturas(const std::string& origen, std::string_v
   fs::create_directories(carpeta_, ec);
   for (const auto& caja : kCajasMiniatura) fs::create_directories(carpeta_ + caja.carpeta, ec);
 
+  // Without a caller to put them in place, each file is renamed at once.
+  Pendientes propios{std::string(), {}};
+  Pendientes& espera = pendientes != nullptr ? *pendientes : propios;
+  const auto temporal = [&](const std::string& ruta) {
+    return pendientes != nullptr ? espera.Temporal(ruta) : ruta + ".tmp";
+  };
+  const auto coloca = [&](const std::string& ruta) {
+    if (pendientes != nullptr) {
+      pendientes->rutas.push_back(ruta);
+      return true;
+    }
+    std::error_code e;
+    fs::rename(temporal(ruta), ruta, e);
+    if (e) fs::remove(temporal(ruta), e);
+    return !e;
+  };
+
   ec.clear();
   const bool mismo = fs::exists(copia, ec) && fs::equivalent(origen, copia, ec) && !ec;
+  // The thumbnails are drawn from the picture as it will stand.
+  std::string leida = copia;
   if (!mismo) {
-    // Copied beside the target and renamed over it: a failed copy leaves the
-    // previous picture whole.
-    const std::string temporal = copia + ".tmp";
+    // Copied beside the target: a failed copy leaves the previous picture
+    // whole.
+    leida = temporal(copia);
     ec.clear();
-    fs::copy_file(origen, temporal, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::rename(temporal, copia, ec);
-    if (ec) {
-      fs::remove(temporal, ec);
+    fs::copy_file(origen, leida, fs::copy_options::overwrite_existing, ec);
+    if (ec || (pendientes == nullptr && !coloca(copia))) {
+      fs::remove(leida, ec);
       mensaje = "No se pudo cargar la imagen " + origen + "\r\nen " + destino;
       return false;
     }
+    if (pendientes != nullptr)
+      static_cast<void>(coloca(copia));
+    else
+      leida = copia;
   }
 
   // The picture is decoded once, already reduced to the largest box.
-  QImageReader lector(QString::fromStdString(copia));
+  QImageReader lector(QString::fromStdString(leida));
   const QSize natural = lector.size();
   float w = 0, h = 0;
   const auto& mayor = kCajasMiniatura.back();
@@ -241,45 +264,61 @@ bool ImagenesArticulo::GeneraMiniaturas(const std::string& origen, std::string_v
                             ? base
                             : base.scaled(tam, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const std::string ruta = carpeta_ + caja.carpeta + "/" + NombreArchivo(codigo) + ".bmp";
-    const std::string temporal = ruta + ".tmp";
-    if (!mini.convertToFormat(QImage::Format_RGB32).save(QString::fromStdString(temporal), "BMP")) {
-      fs::remove(temporal, ec);
+    if (!mini.convertToFormat(QImage::Format_RGB32)
+             .save(QString::fromStdString(temporal(ruta)), "BMP")) {
+      fs::remove(temporal(ruta), ec);
       continue;
     }
-    if (pendientes != nullptr)
-      pendientes->push_back(ruta);
-    else
-      static_cast<void>(ColocaPendientes({ruta}));  // passed over, as a failed drawing
+    static_cast<void>(coloca(ruta));  // a thumbnail not put in place is passed over
   }
   return true;
 }
 
-bool ImagenesArticulo::ColocaPendientes(const std::vector<std::string>& pendientes) {
+bool ImagenesArticulo::Pendientes::Coloca() const {
   bool todos = true;
-  for (const std::string& ruta : pendientes) {
+  for (const std::string& ruta : rutas) {
     std::error_code ec;
-    fs::rename(ruta + ".tmp", ruta, ec);
+    fs::rename(Temporal(ruta), ruta, ec);
     if (ec) {
       todos = false;
-      fs::remove(ruta + ".tmp", ec);
+      fs::remove(Temporal(ruta), ec);
     }
   }
   return todos;
 }
 
-void ImagenesArticulo::DescartaPendientes(const std::vector<std::string>& pendientes) {
+void ImagenesArticulo::Pendientes::Descarta() const {
   std::error_code ec;
-  for (const std::string& ruta : pendientes) fs::remove(ruta + ".tmp", ec);
+  for (const std::string& ruta : rutas) fs::remove(Temporal(ruta), ec);
 }
 
-void ImagenesArticulo::LimpiaTemporales() const {
+std::string ImagenesArticulo::MarcaNueva() {
+  static const char kDigitos[] = "0123456789abcdef";
+  std::random_device azar;
+  std::string marca;
+  for (int i = 0; i < 24; ++i) marca += kDigitos[azar() % 16];
+  return marca;
+}
+
+void ImagenesArticulo::RecogeTemporales(const std::vector<std::string>& confirmadas) const {
   std::vector<std::string> carpetas{carpeta_};
   for (const auto& caja : kCajasMiniatura) carpetas.push_back(carpeta_ + caja.carpeta);
   for (const std::string& c : carpetas) {
     std::error_code ec;
     for (fs::directory_iterator it(c, ec), fin; !ec && it != fin; it.increment(ec)) {
       std::error_code e2;
-      if (it->path().extension() == ".tmp" && it->is_regular_file(e2)) fs::remove(it->path(), e2);
+      if (it->path().extension() != ".tmp" || !it->is_regular_file(e2)) continue;
+      // "<name>.<mark>.tmp": the mark is the last extension before ".tmp".
+      const fs::path sinTmp = it->path().parent_path() / it->path().stem();
+      std::string marca = sinTmp.extension().string();
+      if (!marca.empty()) marca.erase(0, 1);
+      const bool confirmada =
+          !marca.empty() && std::find(confirmadas.begin(), confirmadas.end(), marca) !=
+                                confirmadas.end();
+      if (confirmada)
+        fs::rename(it->path(), sinTmp.parent_path() / sinTmp.stem(), e2);
+      else
+        fs::remove(it->path(), e2);
     }
   }
 }

@@ -81,21 +81,33 @@ class ImagenesArticulo {
   // picture (nothing is written then), or the copy fails ("No se pudo cargar
   // la imagen <source>", a line break, "en <destination>"; the folders stay).
   //
-  // Each thumbnail is written whole beside its name ("<name>.bmp.tmp") and
-  // renamed over it, so a thumbnail is never an empty or cut file. With
-  // `pendientes` the renames wait for the caller: the thumbnails' paths are
-  // added to it, and the caller puts them in place with ColocaPendientes
-  // once what names them is stored, or drops them with DescartaPendientes.
+  // Each file is written whole beside its name and renamed over it, so a
+  // picture or thumbnail is never an empty or cut file. With `pendientes`
+  // the renames wait for the caller: the picture and the thumbnails are
+  // written beside their names under the mark of `pendientes` ("<name>.
+  // <mark>.tmp"), their final paths are added to it (the picture first),
+  // and the caller puts them in place with Coloca once the row that names
+  // them is stored, or drops them with Descarta. Until then the article's
+  // earlier picture and thumbnails stay as they were.
+  struct Pendientes {
+    std::string marca;               // the save's own mark (MarcaNueva)
+    std::vector<std::string> rutas;  // the final paths
+    std::string Temporal(const std::string& ruta) const { return ruta + "." + marca + ".tmp"; }
+    // Renames each working file over its path; false when one could not
+    // be (its working file is removed, the earlier file stays).
+    [[nodiscard]] bool Coloca() const;
+    void Descarta() const;
+  };
   bool GeneraMiniaturas(const std::string& origen, std::string_view codigo, int numero,
                         std::string& destino, std::string& mensaje,
-                        std::vector<std::string>* pendientes = nullptr) const;
-  // Renames each "<path>.tmp" over its path; false when one could not be
-  // (its working file is removed, the earlier file stays).
-  [[nodiscard]] static bool ColocaPendientes(const std::vector<std::string>& pendientes);
-  static void DescartaPendientes(const std::vector<std::string>& pendientes);
-  // Removes the working files ("*.tmp") that a save cut short left in the
-  // pictures folder and its thumbnail folders.
-  void LimpiaTemporales() const;
+                        Pendientes* pendientes = nullptr) const;
+  // A mark no other save has: letters and digits only.
+  static std::string MarcaNueva();
+  // The working files ("*.tmp") that a save cut short left in the pictures
+  // folder and its thumbnail folders: those whose mark is in `confirmadas`
+  // (a save that committed) are renamed over their final names, every
+  // other one is removed.
+  void RecogeTemporales(const std::vector<std::string>& confirmadas) const;
   // Deletes the article's picture files (jpg, jpeg, bmp, gif, png) and its
   // five thumbnails. Failures are passed over.
   void BorraImagenArticulo(std::string_view codigo, int numero) const;

@@ -1,8 +1,12 @@
 // An article's picture changed by a process killed at any moment of its
-// save: the article's stored picture and its five thumbnails stay whole
-// pictures (the old ones or the new ones, never an empty or cut file), and
-// the working files a killed save leaves are cleared when the article
-// upkeep starts again.
+// save: once the article upkeep opens again, the article's stored picture
+// and its five thumbnails are whole pictures (never an empty or cut file)
+// and all of them the picture of the row the database holds: the old
+// picture when the kill came before the commit, the new one when it came
+// after it, even between two of the renames. A save that fails (a refused
+// statement, a refused COMMIT) leaves the old picture and thumbnails. The
+// working files a killed save leaves are cleared or put in place when the
+// article upkeep starts again.
 //
 // The saving process is this same test program run again with the driver
 // test below (ConductorImagenArticulo.CambiaEnBucle), which does nothing
@@ -34,11 +38,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The article the driver keeps changing, alternating two pictures.
-DatosArticulo ArticuloConImagen(const std::string& imagen) {
+// The article the driver keeps changing, alternating two pictures: one
+// wider than high, stored with the description "ANCHA", one higher than
+// wide, with "ALTA". The row thus says which picture it was saved with.
+DatosArticulo ArticuloConImagen(const std::string& imagen, const std::string& forma) {
   DatosArticulo d;
   d.idArticulo = "1";
-  d.descripcion = "YERBA MATE SUAVE 1 KG";
+  d.descripcion = "YERBA MATE SUAVE 1 KG " + forma;
   d.codigo = "7790001000012";
   d.precio = "100";
   d.rutaImagen = imagen;
@@ -67,11 +73,12 @@ TEST(ConductorImagenArticulo, CambiaEnBucle) {
   srv.prompt = &operador;
   AjustesArticulo a;
   a.rutaImagenes = "IMAGENES";
-  const std::string fotos[] = {std::string(carpeta) + "/ancha.png",
-                               std::string(carpeta) + "/alta.png"};
+  const std::string fotos[] = {std::string(carpeta) + "/alta.png",
+                               std::string(carpeta) + "/ancha.png"};
+  const char* formas[] = {"ALTA", "ANCHA"};
   for (long n = 0;; ++n) {
     GrabacionArticulo g(ctx, srv, a);
-    DatosArticulo d = ArticuloConImagen(fotos[n % 2]);
+    DatosArticulo d = ArticuloConImagen(fotos[n % 2], formas[n % 2]);
     std::string codigo;
     bool nuevo = false;
     if (!g.Graba(d, codigo, nuevo)) continue;
@@ -104,6 +111,43 @@ class ImagenArticuloMatada : public PruebaArticulos {
     if (lector.read().isNull()) return ruta + " no se lee: " + lector.errorString().toStdString();
     return {};
   }
+  // What is wrong with the article's picture and thumbnails, given the
+  // picture its row was saved with ("ANCHA" or "ALTA"); "" nothing.
+  std::string NoCoincide(const ImagenesArticulo& imagenes) {
+    const std::string descripcion = Valor("SELECT DESCRIPCION FROM V_MA_ARTICULOS");
+    const std::string forma = descripcion.substr(descripcion.rfind(' ') + 1);
+    const std::string ruta = Valor("SELECT RutaImagen FROM V_MA_ARTICULOS");
+    if (ruta != "IMAGENES/1.png") return "RutaImagen " + ruta;
+    for (const std::string& archivo :
+         {carpeta.Archivo("IMAGENES/1.png"), imagenes.Miniatura("1", 0), imagenes.Miniatura("1", 1),
+          imagenes.Miniatura("1", 2), imagenes.Miniatura("1", 3), imagenes.Miniatura("1", 4)}) {
+      const std::string mal = Rota(archivo);
+      if (!mal.empty()) return mal;
+      const QSize tam = QImageReader(QString::fromStdString(archivo)).size();
+      const std::string tiene = tam.width() > tam.height() ? "ANCHA" : "ALTA";
+      if (tiene != forma) return archivo + " es " + tiene + " y la fila dice " + forma;
+    }
+    const std::vector<std::string> quedan = Temporales();
+    if (!quedan.empty()) return quedan.front() + " queda";
+    return {};
+  }
+  // The article upkeep opened and closed again, as after a restart.
+  void AbreElFormulario() {
+    FrmArtAlta f(ctx, srv, ajustes);
+    f.Show(false);
+    f.Descarga();
+  }
+  // Stores article 1 with the wide picture.
+  void GrabaAncha() {
+    GrabacionArticulo g(ctx, srv, ajustes);
+    DatosArticulo d = ArticuloConImagen(carpeta.Archivo("ancha.png"), "ANCHA");
+    d.idArticulo.clear();
+    std::string codigo;
+    bool nuevo = false;
+    const Resultado r = g.Graba(d, codigo, nuevo);
+    ASSERT_TRUE(r) << r.Descripcion();
+    ASSERT_EQ(codigo, "1");
+  }
   std::vector<std::string> Temporales() {
     std::vector<std::string> r;
     std::error_code ec;
@@ -116,16 +160,8 @@ class ImagenArticuloMatada : public PruebaArticulos {
 TEST_F(ImagenArticuloMatada, MatadoAlCambiarLaImagenNoDejaMiniaturasRotas) {
   Imagen("ancha.png", 1000, 750);
   Imagen("alta.png", 750, 1000);
-  {
-    GrabacionArticulo g(ctx, srv, ajustes);
-    DatosArticulo d = ArticuloConImagen(carpeta.Archivo("ancha.png"));
-    d.idArticulo.clear();
-    std::string codigo;
-    bool nuevo = false;
-    const Resultado r = g.Graba(d, codigo, nuevo);
-    ASSERT_TRUE(r) << r.Descripcion();
-    ASSERT_EQ(codigo, "1");
-  }
+  GrabaAncha();
+  HostSinPantalla host;
   const ImagenesArticulo imagenes(ctx.carpetaPrograma, ajustes.rutaImagenes);
   // The kill waits for the driver to start writing thumbnails, then lands
   // at a random moment of that change or of the next one.
@@ -155,13 +191,8 @@ TEST_F(ImagenArticuloMatada, MatadoAlCambiarLaImagenNoDejaMiniaturasRotas) {
     waitpid(pid, &estado, 0);
     ASSERT_TRUE(escribe) << "the driver wrote no thumbnail in 30 s";
     ASSERT_TRUE(WIFSIGNALED(estado)) << "the driver ended on its own: " << estado;
-    std::string mal;
-    const std::string ruta = Valor("SELECT RutaImagen FROM V_MA_ARTICULOS");
-    if (ruta != "IMAGENES/1.png") mal = "RutaImagen " + ruta;
-    for (const std::string& archivo :
-         {carpeta.Archivo("IMAGENES/1.png"), imagenes.Miniatura("1", 0), imagenes.Miniatura("1", 1),
-          imagenes.Miniatura("1", 2), imagenes.Miniatura("1", 3), imagenes.Miniatura("1", 4)})
-      if (mal.empty()) mal = Rota(archivo);
+    AbreElFormulario();
+    const std::string mal = NoCoincide(imagenes);
     if (!mal.empty()) {
       ++rotas;
       if (primera.empty()) primera = "muerte " + std::to_string(k) + ": " + mal;
@@ -174,13 +205,54 @@ TEST_F(ImagenArticuloMatada, MatadoAlCambiarLaImagenNoDejaMiniaturasRotas) {
   std::ofstream(carpeta.Archivo("IMAGENES/7.png.tmp")) << "x";
   std::ofstream(carpeta.Archivo("IMAGENES/thumbs2/7.bmp.tmp")) << "x";
   std::ofstream(carpeta.Archivo("IMAGENES/7.png")) << "x";
-  HostSinPantalla host;
   FrmArtAlta f(ctx, srv, ajustes);
   f.Show(false);
   const std::vector<std::string> quedan = Temporales();
   EXPECT_TRUE(quedan.empty()) << quedan.front();
   EXPECT_TRUE(fs::exists(carpeta.Archivo("IMAGENES/7.png")));
   f.Descarga();
+}
+
+// A save of a new picture that the database refuses, by a statement or at
+// its COMMIT, leaves the picture and thumbnails the row still names.
+TEST_F(ImagenArticuloMatada, UnaGrabacionRechazadaDejaLaImagenAnterior) {
+  Imagen("ancha.png", 1000, 750);
+  Imagen("alta.png", 750, 1000);
+  GrabaAncha();
+  const ImagenesArticulo imagenes(ctx.carpetaPrograma, ajustes.rutaImagenes);
+  struct Caso {
+    const char* nombre;
+    std::vector<const char*> preparacion, limpieza;  // SQLite's own statements
+    const char* lista;                               // Farn_ListaPR
+  };
+  const Caso casos[] = {
+      // A list code longer than its column: the price row is refused.
+      {"una sentencia rechazada", {}, {}, "12345"},
+      // A deferred foreign key that the change breaks: the COMMIT is refused.
+      {"el COMMIT rechazado",
+       {"CREATE TABLE PRUEBA_PADRE (ID INT PRIMARY KEY)",
+        "CREATE TABLE PRUEBA_HIJO (ID INT PRIMARY KEY, PADRE INT REFERENCES PRUEBA_PADRE (ID) "
+        "DEFERRABLE INITIALLY DEFERRED)",
+        "CREATE TRIGGER prueba_commit AFTER UPDATE ON V_MA_ARTICULOS BEGIN "
+        "INSERT OR REPLACE INTO PRUEBA_HIJO (ID, PADRE) VALUES (1, 99); END"},
+       {"DROP TRIGGER prueba_commit", "DROP TABLE PRUEBA_HIJO", "DROP TABLE PRUEBA_PADRE"},
+       ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    for (const char* sql : c.preparacion)
+      ASSERT_TRUE(db.gCnn.Motor()->EjecutarPropio(sql, {}, nullptr)) << sql;
+    AjustesArticulo a = ajustes;
+    a.listaPrecios = c.lista;
+    GrabacionArticulo g(ctx, srv, a);
+    DatosArticulo d = ArticuloConImagen(carpeta.Archivo("alta.png"), "ALTA");
+    std::string codigo;
+    bool nuevo = false;
+    EXPECT_FALSE(g.Graba(d, codigo, nuevo));
+    for (const char* sql : c.limpieza)
+      ASSERT_TRUE(db.gCnn.Motor()->EjecutarPropio(sql, {}, nullptr)) << sql;
+    EXPECT_EQ(NoCoincide(imagenes), "");
+  }
 }
 
 }  // namespace
