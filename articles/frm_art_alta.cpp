@@ -463,6 +463,7 @@ void FrmArtAlta::Inicializa() {
   Ctrl("LblProceso").SetBackColor(color::Blanco).SetCaption("");
   mGrabando = false;
   mArticuloExiste = false;
+  articuloCargado_ = false;
   mUltimoCosto = TipoImporte();
   mUltimoPrecio = TipoImporte();
 }
@@ -561,11 +562,11 @@ bool FrmArtAlta::ValidaRegla(int indice) {
             Campo(kDescripcion).SetText(descripcion);
           for (const Relacion& r : kRelaciones)
             Ctrl("TxtDesc", r.desc).SetText(Ctrl("lblDesc", r.desc).Caption());
-          // The description came from the base: the cost is the next thing to type.
-          if (!mantener && estado == ArticuloMaestro::Estado::Encontrado && Cargado() &&
-              Campo(kCosto).PuedeRecibirFoco())
-            Campo(kCosto).SetFocus();
+          articuloCargado_ = false;
         }
+      } else {
+        // No bar code: no article of the shop is being entered.
+        mArticuloExiste = false;
       }
       // A picture downloaded for this form stays until it is removed; a
       // stored picture only drawn into the box does not stop the download.
@@ -616,7 +617,6 @@ bool FrmArtAlta::ValidaRegla(int indice) {
     }
     for (const Relacion& r : kRelaciones) {
       if (!IgualesSinCaso(campo, r.campo)) continue;
-      if (texto.empty()) return true;
       CodigosArticulo codigos(ctx_.Db().gCnn);
       if (codigos.Existe(r.tabla, texto)) {
         const std::string d = codigos.Descripcion(r.tabla, texto);
@@ -627,7 +627,7 @@ bool FrmArtAlta::ValidaRegla(int indice) {
         // save creates it.
         Ctrl("TxtDesc", r.desc).SetFocus();
       }
-      if (r.desc == 0) {
+      if (r.desc == 0 && !texto.empty()) {
         // A rubro's weighable mark ticks or clears the article's.
         Recordset rubro = ctx_.Db().gCnn.Execute("SELECT * FROM v_ta_rubros WHERE idrubro = " +
                                                  Q(u.CompletaCodigo(texto, 4)));
@@ -728,14 +728,31 @@ bool FrmArtAlta::AsignarDatos(const std::string& codigo) {
     Ctrl("TxtDesc", r.desc).SetText(d);
     Ctrl("lblDesc", r.desc).SetCaption(d);
   }
-  // The picture: the largest thumbnail, else the stored picture.
-  ImagenesArticulo img(ctx_.carpetaPrograma, a_.rutaImagenes);
+  // The picture, by the article's code: with a stored picture its largest
+  // thumbnail; else, or without one, the picture of that name in the
+  // pictures folder, whose path then fills the box. The stored path only
+  // says whether the thumbnail is tried.
+  const ImagenesArticulo img(ctx_.carpetaPrograma, a_.rutaImagenes);
+  const auto existe = [](const std::string& ruta) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(ruta, ec);
+  };
   std::string foto;
-  for (const std::string& candidato :
-       {img.Miniatura(CodArtNuevo, 4),
-        ImagenesArticulo::RutaAbsoluta(ctx_.carpetaPrograma, Campo("RutaImagen").Text())})
-    if (foto.empty() && !candidato.empty() && std::filesystem::is_regular_file(candidato))
-      foto = candidato;
+  if (!col("RutaImagen").empty()) {
+    const std::string miniatura = img.Miniatura(CodArtNuevo, 4);
+    const std::string tallo = miniatura.substr(0, miniatura.size() - 4);
+    for (const std::string& candidato : {tallo + ".bmp", tallo + ".jpg"})
+      if (foto.empty() && existe(candidato)) foto = candidato;
+  }
+  if (foto.empty()) {
+    const std::string tallo = img.Carpeta() + ImagenesArticulo::NombreArchivo(CodArtNuevo);
+    for (const std::string& candidato : {tallo + ".bmp", tallo + ".jpg"}) {
+      if (foto.empty() && existe(candidato)) {
+        foto = candidato;
+        Campo("RutaImagen").SetText(foto);
+      }
+    }
+  }
   if (!foto.empty()) {
     AsignarFoto(foto);
   } else {
@@ -744,6 +761,7 @@ bool FrmArtAlta::AsignarDatos(const std::string& codigo) {
     Ctrl("PicLogo").SetPicture("");
   }
   mArticuloExiste = true;
+  articuloCargado_ = true;
   return true;
 }
 
@@ -816,10 +834,16 @@ void FrmArtAlta::CmdMaestro_Click() {
       return;
     case E::Encontrado:
       Estado("Correcto.", color::Verde);
-      // The description came from the base: the cost is the next thing to type.
-      if (Cargado() && Campo(kCosto).PuedeRecibirFoco()) Campo(kCosto).SetFocus();
+      if (Cargado() && Campo(kPrecio).PuedeRecibirFoco()) Campo(kPrecio).SetFocus();
       return;
-    default:
+    case E::NoExiste:
+    case E::SinCodigo:
+      // Nothing to take from the base: the operator writes the description.
+      if (Cargado() && Campo(kDescripcion).PuedeRecibirFoco()) Campo(kDescripcion).SetFocus();
+      return;
+    case E::SinConexion:
+      // The status line keeps saying the base could not be reached.
+      if (Cargado() && Campo(kPrecio).PuedeRecibirFoco()) Campo(kPrecio).SetFocus();
       return;
   }
 }
@@ -852,7 +876,15 @@ void FrmArtAlta::DescargarImagen() {
   std::error_code ec;
   std::filesystem::create_directories(img.Carpeta(), ec);
   ClienteWebArticulos cliente(5, 15, a_.claveServicio);
-  const std::string error = DescargaImagenCodigo(cliente, a_.wsImagenes, codigo, archivo);
+  std::string error;
+  {
+    // The hourglass while the form waits for the download.
+    struct Reloj {
+      Reloj() { gUtil().RelojArena(true); }
+      ~Reloj() { gUtil().RelojArena(false); }
+    } reloj;
+    error = DescargaImagenCodigo(cliente, a_.wsImagenes, codigo, archivo);
+  }
   if (!error.empty()) {
     Ctrl("lblMensaje").SetCaption(error);
     return;
@@ -888,12 +920,12 @@ DatosArticulo FrmArtAlta::Datos() const {
   d.exento = Ctrl("ChkFields", 0).Value() != 0;
   d.pesable = Ctrl("ChkFields", 1).Value() != 0;
   // A picture shown, or one removed from an article that had one.
-  d.tieneImagen =
-      !imagen_.empty() || (mArticuloExiste && Recorta(d.rutaImagen, kBlancosYFinesDeLinea).empty());
+  d.tieneImagen = !imagen_.empty() ||
+                  (articuloCargado_ && Recorta(d.rutaImagen, kBlancosYFinesDeLinea).empty());
   if (!imagen_.empty() && Recorta(d.rutaImagen, kBlancosYFinesDeLinea).empty())
     d.rutaImagen = imagen_;
   // A thumbnail shown for a loaded article is not a new picture.
-  if (mArticuloExiste && !imagen_.empty() && imagen_.find("/thumbs4/") != std::string::npos)
+  if (articuloCargado_ && !imagen_.empty() && imagen_.find("/thumbs4/") != std::string::npos)
     d.tieneImagen = false;
   return d;
 }
@@ -914,7 +946,8 @@ void FrmArtAlta::CmdAlta_Click() {
   std::string codigo;
   bool nuevo = false;
   const std::string temporal = imagen_.find("/TMP_") != std::string::npos ? imagen_ : std::string();
-  Resultado r = g.Graba(d, codigo, nuevo);
+  Resultado r = g.Graba(d, codigo, nuevo,
+                        [this](const std::string& texto) { Estado(texto, color::Blanco); });
   mGrabando = false;
   if (!r) {
     Refusa(r.Descripcion());

@@ -26,7 +26,9 @@
 //  - a picture downloaded by bar code is only shown (its working file
 //    TMP_<article code>.jpg is removed at once) and never stored; it does not
 //    overwrite a pasted picture that waits for the save under that name;
-//  - an empty bar code does not ask for one to download a picture.
+//  - an empty bar code does not ask for one to download a picture;
+//  - a bar code that cannot be looked up is refused (the cursor stays):
+//    taken as found, the save would store it over the article shown before.
 #pragma once
 
 #include <string>
@@ -111,7 +113,11 @@ class FrmArtAlta : public Formulario {
   bool mError = false;
   bool restaurando_ = false;  // option boxes set by code: not the user's choice
   bool mGrabando = false;
-  bool mArticuloExiste = false;
+  bool mArticuloExiste = false;  // the last bar code checked loaded an article
+  // An article was loaded into the form (by its bar code or F5) and is what
+  // the save updates: its picture decisions rest on it, not on the last bar
+  // code checked.
+  bool articuloCargado_ = false;
   TipoImporte mUltimoCosto, mUltimoPrecio;
   std::string imagen_;             // the picture shown (full path), "" none
   bool imagenDescargada_ = false;  // the box shows a picture downloaded by bar code

@@ -136,7 +136,7 @@ std::string GrabacionArticulo::Verifica(const DatosArticulo& d) {
   return {};
 }
 
-std::string GrabacionArticulo::SiguienteCodigo(Connection& cnn) {
+std::string GrabacionArticulo::SiguienteCodigo(Connection& cnn, const Avance& avance) {
   ClsUtiles u;
   // Every code that begins with a blank sorts below '!': the bound lets the
   // key's index be read from its end instead of every article.
@@ -152,6 +152,7 @@ std::string GrabacionArticulo::SiguienteCodigo(Connection& cnn) {
     std::string k = std::to_string(n);
     if (k.size() < ancho) k.insert(0, ancho - k.size(), '0');
     const std::string c = u.CompletaCodigo(k, 25);
+    if (intento > 0 && avance) avance("Buscando Codigo " + c);
     // Free when no article has it as its code, bar code or supplier's code.
     Recordset usado = cnn.Execute(
         "SELECT TOP 1 IDARTICULO FROM V_MA_ARTICULOS WHERE IDARTICULO = " + Q(c) +
@@ -164,7 +165,8 @@ std::string GrabacionArticulo::SiguienteCodigo(Connection& cnn) {
       0, "Error al obtener el nuevo codigo \r\nNo se pudo dar de alta automaticamente", kRutina);
 }
 
-Resultado GrabacionArticulo::Graba(DatosArticulo& d, std::string& codigoGrabado, bool& nuevo) {
+Resultado GrabacionArticulo::Graba(DatosArticulo& d, std::string& codigoGrabado, bool& nuevo,
+                                   const Avance& avance) {
   codigoGrabado.clear();
   nuevo = false;
   try {
@@ -189,7 +191,7 @@ Resultado GrabacionArticulo::Graba(DatosArticulo& d, std::string& codigoGrabado,
     nuevo = existente.empty();
     bool copiar = false;
     DatosArticulo copia = d;
-    Resultado r = GrabaEnTransaccion(copia, !nuevo, existente, codigoGrabado, copiar);
+    Resultado r = GrabaEnTransaccion(copia, !nuevo, existente, codigoGrabado, copiar, avance);
     if (!r) return r;
     d = copia;
     if (copiar && HayGrupo()) {
@@ -220,7 +222,8 @@ bool GrabacionArticulo::HayGrupo() {
 
 Resultado GrabacionArticulo::GrabaEnTransaccion(DatosArticulo& d, bool existe,
                                                 const std::string& codigoExistente,
-                                                std::string& codigoGrabado, bool& copiarAlGrupo) {
+                                                std::string& codigoGrabado, bool& copiarAlGrupo,
+                                                const Avance& avance) {
   ClsUtiles u;
   Connection& cnn = ctx_.Db().gCnn;
   ImagenesArticulo imagenes(ctx_.carpetaPrograma, a_.rutaImagenes);
@@ -270,7 +273,7 @@ Resultado GrabacionArticulo::GrabaEnTransaccion(DatosArticulo& d, bool existe,
     }
 
     codigoArticulo = existe ? u.CompletaCodigo(Recorta(codigoExistente, kBlancosYFinesDeLinea), 25)
-                            : SiguienteCodigo(cnn);
+                            : SiguienteCodigo(cnn, avance);
     const std::string k = Recorta(codigoArticulo, kBlancosYFinesDeLinea);
     d.idArticulo = k;
 

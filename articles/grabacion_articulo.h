@@ -25,6 +25,7 @@
 //  - the VAT rate typed for a new article is stored with it.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "data/resultado.h"
@@ -67,6 +68,9 @@ struct DatosArticulo {
 class GrabacionArticulo {
  public:
   static constexpr int kIntentosCodigo = 1000;
+  // What the save tells the operator while it works ("Buscando Codigo "
+  // and each candidate code tried after a taken one).
+  using Avance = std::function<void(const std::string&)>;
 
   GrabacionArticulo(Contexto& ctx, Servicios& srv, AjustesArticulo ajustes);
 
@@ -76,12 +80,14 @@ class GrabacionArticulo {
   // Saves. On success `d` holds what was stored (codes, bar code, stored
   // picture path) and `codigoGrabado` the article's code (trimmed); `nuevo`
   // tells a creation from an update. On failure nothing is stored.
-  Resultado Graba(DatosArticulo& d, std::string& codigoGrabado, bool& nuevo);
+  // `avance` is told each candidate code the search tries after a taken one.
+  Resultado Graba(DatosArticulo& d, std::string& codigoGrabado, bool& nuevo,
+                  const Avance& avance = {});
 
   // The next free numeric article code (fitted to 25), sought on `cnn`
   // (inside the caller's transaction). Throws after kIntentosCodigo taken
   // candidates.
-  static std::string SiguienteCodigo(Connection& cnn);
+  static std::string SiguienteCodigo(Connection& cnn, const Avance& avance = {});
 
   // Finishes what saves cut short between their commit and the renames of
   // their picture files left (their marks are recorded with their rows) and
@@ -91,7 +97,8 @@ class GrabacionArticulo {
 
  private:
   Resultado GrabaEnTransaccion(DatosArticulo& d, bool existe, const std::string& codigoExistente,
-                               std::string& codigoGrabado, bool& copiarAlGrupo);
+                               std::string& codigoGrabado, bool& copiarAlGrupo,
+                               const Avance& avance);
   // Whether the shop belongs to a group to copy its articles to: another
   // point of sale with a server to reach, or the group's own server.
   bool HayGrupo();

@@ -141,10 +141,10 @@ TEST_F(FormArticulos, AltaDesdeBaseMaestraConImagenYCambioDePrecio) {
 }
 
 // After the master base fills the new article's description, Enter on the
-// bar code leaves the cursor in "Costo", the next box to type; and on a
-// single shop (its own point of sale the only one, no group server) the save
-// copies to nobody and says nothing about it.
-TEST_F(FormArticulos, TrasLaBaseMaestraElCursorVaAlCostoYUnLocalSoloNoCopia) {
+// bar code moves the cursor on as from any box (to the description); and on
+// a single shop (its own point of sale the only one, no group server) the
+// save copies to nobody and says nothing about it.
+TEST_F(FormArticulos, TrasLaBaseMaestraElCursorSigueYUnLocalSoloNoCopia) {
   Ejecuta(
       "INSERT INTO V_TA_TPV (CODIGO, DESCRIPCION, SUCURSAL, UNegocio, INTERNET, BAJA, CONECTADO) "
       "VALUES ('   1', 'CASA CENTRAL', '0001', '   1', 0, 0, 0)");
@@ -153,9 +153,8 @@ TEST_F(FormArticulos, TrasLaBaseMaestraElCursorVaAlCostoYUnLocalSoloNoCopia) {
   f.Show(false);
   Tipea(f, "Codigo", "7790001000012");
   EXPECT_EQ(f.Campo("Descripcion").Text(), "YERBA MATE SUAVE 1 KG");
-  EXPECT_EQ(f.ActiveControl(), &f.Campo("Costo"));
-  f.Escribe("100");
-  f.PulsaTecla(tecla::Enter);
+  EXPECT_EQ(f.ActiveControl(), &f.Campo("Descripcion"));
+  Tipea(f, "Costo", "100");
   EXPECT_EQ(f.Campo("Costo").Text(), "100");
   Tipea(f, "Utl_P1", "30");
   EXPECT_EQ(f.Campo("Precio").Text(), "130,00");
@@ -163,6 +162,35 @@ TEST_F(FormArticulos, TrasLaBaseMaestraElCursorVaAlCostoYUnLocalSoloNoCopia) {
   EXPECT_FALSE(f.HuboError());
   EXPECT_EQ(f.CodArtNuevo, "1");
   EXPECT_TRUE(op.Mostrados().empty()) << PrompterGuion::Describe(op.Ultimo());
+}
+
+// F7 asks the master base for the bar code in the box: a code it knows
+// fills the description and sends the cursor to the price; one it does not
+// know empties the description and leaves the cursor there.
+TEST_F(FormArticulos, F7LlevaAlPrecioOALaDescripcion) {
+  struct CasoF7 {
+    const char* codigo;
+    const char* descripcion;
+    const char* foco;
+  };
+  const CasoF7 casos[] = {
+      {"7790001000012", "YERBA MATE SUAVE 1 KG", "Precio"},
+      {"7790009999999", "", "Descripcion"},
+  };
+  FrmArtAlta f(ctx, srv, ajustes);
+  f.DesdeConsulta = true;
+  f.Show(false);
+  for (const CasoF7& c : casos) {
+    SCOPED_TRACE(c.codigo);
+    ASSERT_TRUE(f.Campo("Codigo").SetFocus());
+    f.Campo("Codigo").SetText(c.codigo);
+    f.Campo("Descripcion").SetText("LO DE ANTES");
+    f.PulsaTecla(tecla::F7);
+    EXPECT_EQ(f.Campo("Descripcion").Text(), c.descripcion);
+    EXPECT_EQ(f.ActiveControl(), &f.Campo(c.foco));
+  }
+  EXPECT_TRUE(op.Mostrados().empty()) << PrompterGuion::Describe(op.Ultimo());
+  f.Descarga();
 }
 
 TEST_F(FormArticulos, CamposRechazadosRetienenElFoco) {

@@ -183,9 +183,14 @@ TEST_F(SiguienteCodigo, PrimerCodigoCerosYOcupados) {
   Ejecuta("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('" + u.CompletaCodigo("9e9", 25) + "', 'B')");
   Ejecuta("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('ZZZ', 'C')");
   EXPECT_EQ(GrabacionArticulo::SiguienteCodigo(db.gCnn), u.CompletaCodigo("00100", 25));
-  // A candidate that another article carries as its bar code is passed over.
+  // A candidate that another article carries as its bar code is passed over,
+  // and each candidate sought after it is told as it is tried.
   Ejecuta("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, codigobarra) VALUES ('X1', 'D', '00100')");
-  EXPECT_EQ(GrabacionArticulo::SiguienteCodigo(db.gCnn), u.CompletaCodigo("00101", 25));
+  std::vector<std::string> avisos;
+  EXPECT_EQ(GrabacionArticulo::SiguienteCodigo(
+                db.gCnn, [&](const std::string& texto) { avisos.push_back(texto); }),
+            u.CompletaCodigo("00101", 25));
+  EXPECT_EQ(avisos, (std::vector<std::string>{"Buscando Codigo " + u.CompletaCodigo("00101", 25)}));
 }
 
 using Grabacion = PruebaArticulos;

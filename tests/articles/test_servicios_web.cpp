@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include "articles/servicios_web_articulos.h"
 #include "articles/simulador/simulador_articulos.h"
@@ -106,6 +107,16 @@ TEST_F(ServiciosWeb, ImagenPorCodigoDeBarras) {
   EXPECT_NE(DescargaImagenCodigo(cliente, sim.UrlImagenes(), "555", archivo), "");
   EXPECT_FALSE(fs::exists(archivo));
   EXPECT_NE(DescargaImagenCodigo(cliente, "", "555", archivo), "");
+  // A folder that cannot be written, and a server that does not answer, are
+  // told as such: the picture was not looked for, or not kept.
+  std::ofstream(c.Archivo("archivo")) << "x";
+  const std::string imposible = c.Archivo("archivo/TMP_.jpg");
+  EXPECT_EQ(DescargaImagenCodigo(cliente, sim.UrlImagenes(), "7790001000029", imposible),
+            "No se pudo guardar la imagen descargada en " + imposible);
+  sim.Detener();
+  EXPECT_EQ(DescargaImagenCodigo(cliente, sim.UrlImagenes(), "7790001000029", archivo),
+            "No se pudo conectar con el servicio de imagenes.");
+  EXPECT_FALSE(fs::exists(archivo));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // Every box the operator is shown is checked for its text, title and icon.
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
 #include <QImageReader>
 #include <filesystem>
 #include <fstream>
@@ -152,6 +154,19 @@ TEST_F(ValidacionCampos, CodigosDeRubroMarcaYUnidad) {
       EXPECT_EQ(f.ActiveControl(), &f.Ctrl("TxtDesc", c.desc));
     }
   }
+  // An empty code is looked up like any other: none is found, and the
+  // cursor goes to its description box.
+  for (const auto& [campo, desc] :
+       {std::pair{"IdRubro", 0}, std::pair{"IdTipo", 1}, std::pair{"IdUnidad", 2}}) {
+    SCOPED_TRACE(std::string(campo) + " vacio");
+    const std::string antes = f.Campo(campo).Text();
+    ASSERT_TRUE(f.Campo(campo).SetFocus());
+    f.Campo(campo).SetText("");
+    EXPECT_TRUE(f.CampoValida(f.Campo(campo).Index()));
+    EXPECT_EQ(f.ActiveControl(), &f.Ctrl("TxtDesc", desc));
+    f.Campo(campo).SetText(antes);
+  }
+  EXPECT_TRUE(Vistos().empty());
   // The unknown rubro and unit, named in their description boxes, are
   // created by the save.
   f.Campo("Descripcion").SetText("QUESO");
@@ -264,6 +279,11 @@ TEST_F(ValidacionCampos, CodigoDelProveedorRepetido) {
   ASSERT_EQ(f.Campo("IdArticulo").Text(), "1");
   Confirma(f, "CodigoArtProveedor", "X-100");
   EXPECT_TRUE(Vistos().empty());
+  // An empty bar code is no article loaded any more: the notice comes back.
+  Confirma(f, "Codigo", "");
+  op.Responde(msg::OK, "ya existe");
+  Confirma(f, "CodigoArtProveedor", "X-100");
+  EXPECT_EQ(Vistos().size(), 1u);
   f.Descarga();
 }
 
@@ -279,16 +299,35 @@ TEST_F(ValidacionCampos, ImportesRechazados) {
       {"TasaIVA", "150", "Alicuota de IVA debe ser Mayor o Igual a 0 y menor o igual a 100"},
       {"TasaIVA", "-5", "Alicuota de IVA debe ser Mayor o Igual a 0 y menor o igual a 100"},
       {"TasaIVA", "7", "Alicuota de IVA no habilitada en configuración"},
+      {"TasaIVA", "abc", "Verifique el campo ALICUOTA DE IVA: \"abc\" no es un importe valido."},
       {"Costo", "12345678901", "Verifique el campo COSTO, limite 10 caracteres"},
       {"Precio", "12345678901", "Verifique el campo precio, limite 10 caracteres"},
+      {"Costo", "abc", "Verifique el campo COSTO: \"abc\" no es un importe valido."},
+      {"Precio", "1,2,3", "Verifique el campo PRECIO: \"1,2,3\" no es un importe valido."},
+      {"Utl_P1", "30%", "Verifique el campo UTILIDAD: \"30%\" no es un importe valido."},
+      {"Costo", "-10", "El costo no puede ser negativo."},
+      {"Precio", "-10", "El precio no puede ser negativo."},
+      {"Utl_P1", "-10", "La utilidad no puede ser negativa."},
   };
   FrmArtAlta f(ctx, srv, ajustes);
   f.DesdeConsulta = true;
   f.Show(false);
+  f.Campo("Costo").SetText("100");
+  f.Campo("Utl_P1").SetText("30");
+  f.Campo("Precio").SetText("130,00");
   for (const CasoImporte& c : casos) {
     SCOPED_TRACE(std::string(c.campo) + " " + c.texto);
+    const std::string antes = f.Campo(c.campo).Text();
     op.Responde(msg::OK, c.mensaje);
     Confirma(f, c.campo, c.texto);
+    // Nothing is worked out from a refused value.
+    const std::pair<const char*, const char*> cifras[] = {
+        {"Costo", "100"}, {"Utl_P1", "30"}, {"Precio", "130,00"}};
+    for (const auto& [otro, valor] : cifras) {
+      if (std::string(otro) != c.campo) {
+        EXPECT_EQ(f.Campo(otro).Text(), valor) << otro;
+      }
+    }
     EXPECT_TRUE(f.HuboError());
     const auto vistos = Vistos();
     ASSERT_EQ(vistos.size(), 1u);
@@ -296,7 +335,7 @@ TEST_F(ValidacionCampos, ImportesRechazados) {
     EXPECT_EQ(vistos[0].titulo, "Aviso al operador...");
     EXPECT_EQ(vistos[0].botones, msg::OKOnly | msg::Critical);
     EXPECT_EQ(f.ActiveControl(), &f.Campo(c.campo));
-    f.Campo(c.campo).SetText("");
+    f.Campo(c.campo).SetText(antes);
   }
   for (const char* tasa : {"", "0", "21", "10,5"}) {
     Confirma(f, "TasaIVA", tasa);
@@ -394,6 +433,115 @@ TEST_F(ValidacionCampos, LaDescargaNoPisaLaImagenPegada) {
   f.PulsaTecla(tecla::F2);
   ASSERT_FALSE(f.HuboError());
   EXPECT_EQ(Valor("SELECT RutaImagen FROM V_MA_ARTICULOS"), "IMAGENES/1.jpg");
+  f.Descarga();
+}
+
+// The picture of an article loaded by its bar code: with a stored picture
+// path, its largest thumbnail (".bmp", then ".jpg"); without one, or with no
+// thumbnail, the picture named by its code in the pictures folder (".bmp",
+// then ".jpg"), whose path fills the picture path box. The stored path
+// itself is never opened.
+TEST_F(ValidacionCampos, ImagenDelArticuloCargado) {
+  struct CasoImagen {
+    const char* nombre;
+    const char* ruta;  // RutaImagen of the row
+    std::vector<const char*> archivos;  // under the pictures folder
+    const char* mostrada;  // under the pictures folder, "" none
+    const char* caja;      // the picture path box afterwards; "*" the picture shown
+  };
+  const CasoImagen casos[] = {
+      {"miniatura bmp", "IMAGENES/1.png", {"thumbs4/1.bmp", "thumbs4/1.jpg", "1.bmp"},
+       "thumbs4/1.bmp", "IMAGENES/1.png"},
+      {"miniatura jpg", "IMAGENES/1.png", {"thumbs4/1.jpg", "1.bmp"}, "thumbs4/1.jpg",
+       "IMAGENES/1.png"},
+      {"sin miniatura", "IMAGENES/1.png", {"1.jpg", "1.png"}, "1.jpg", "*"},
+      {"sin ruta guardada", "", {"thumbs4/1.bmp", "1.jpg", "1.bmp"}, "1.bmp", "*"},
+      {"ruta guardada que no se abre", "IMAGENES/otra.png", {"otra.png"}, "",
+       "IMAGENES/otra.png"},
+  };
+  Ejecuta("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, codigobarra) VALUES ('" +
+          Fijo("1", 25) + "', 'FIDEOS', '" + Fijo("7790001000999", 25) + "')");
+  FrmArtAlta f(ctx, srv, ajustes);
+  f.DesdeConsulta = true;
+  f.Show(false);
+  f.Ctrl("ChkBuscarImagen").SetValue(0);
+  for (const CasoImagen& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    fs::remove_all(carpeta.Archivo("IMAGENES"));
+    fs::create_directories(carpeta.Archivo("IMAGENES/thumbs4"));
+    for (const char* a : c.archivos) {
+      QImage img(40, 30, QImage::Format_RGB32);
+      img.fill(QColor(200, 10, 10));
+      ASSERT_TRUE(img.save(QString::fromStdString(carpeta.Archivo(std::string("IMAGENES/") + a))))
+          << a;
+    }
+    Ejecuta(std::string("UPDATE V_MA_ARTICULOS SET RutaImagen = '") + c.ruta + "'");
+    Confirma(f, "Codigo", "7790001000999");
+    ASSERT_EQ(f.Campo("IdArticulo").Text(), "1");
+    const auto normal = [](const std::string& r) { return fs::path(r).lexically_normal(); };
+    if (*c.mostrada) {
+      const std::string esperada = carpeta.Archivo(std::string("IMAGENES/") + c.mostrada);
+      EXPECT_EQ(normal(f.ImagenActual()), normal(esperada));
+      if (std::string(c.caja) == "*")
+        EXPECT_EQ(normal(f.Campo("RutaImagen").Text()), normal(esperada));
+      else
+        EXPECT_EQ(f.Campo("RutaImagen").Text(), c.caja);
+    } else {
+      EXPECT_EQ(f.ImagenActual(), "");
+      EXPECT_TRUE(f.Ctrl("PicLogo").Picture().empty());
+      EXPECT_EQ(f.Campo("RutaImagen").Text(), c.caja);
+    }
+  }
+  EXPECT_TRUE(Vistos().empty());
+  f.Descarga();
+}
+
+// The download by bar code shows the hourglass while it waits, found or not.
+TEST_F(ValidacionCampos, DescargaConRelojDeArena) {
+  std::vector<bool> reloj;
+  gUtil().FijaManejadorRelojArena([&](bool activo) { reloj.push_back(activo); });
+  FrmArtAlta f(ctx, srv, ajustes);
+  f.DesdeConsulta = true;
+  f.Show(false);
+  f.Ctrl("ChkBuscarImagen").SetValue(1);
+  for (const char* codigo : {"7790009999999", "7790001000012"}) {
+    SCOPED_TRACE(codigo);
+    reloj.clear();
+    f.Pulsa(f.Ctrl("CmdQuitar1"));
+    Confirma(f, "Codigo", codigo);
+    EXPECT_EQ(reloj, (std::vector<bool>{true, false}));
+  }
+  gUtil().FijaManejadorRelojArena(nullptr);
+  f.Descarga();
+}
+
+// A bar code that cannot be looked up (the database refuses the query) is
+// refused with the database's words and keeps the cursor: counted as found,
+// the save would store the new bar code over the article shown before.
+TEST_F(ValidacionCampos, CodigoDeBarrasQueNoSePuedeBuscarSeRechaza) {
+  Ejecuta("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, codigobarra) VALUES ('" +
+          Fijo("1", 25) + "', 'FIDEOS', '" + Fijo("7790001000999", 25) + "')");
+  FrmArtAlta f(ctx, srv, ajustes);
+  f.DesdeConsulta = true;
+  f.Show(false);
+  f.Ctrl("ChkBuscarImagen").SetValue(0);
+  Confirma(f, "Codigo", "7790001000999");
+  ASSERT_EQ(f.Campo("IdArticulo").Text(), "1");
+  ASSERT_TRUE(db.gCnn.Motor()->EjecutarPropio("DROP TABLE V_MA_ARTICULOS", {}, nullptr));
+  Vistos();
+  op.Responde(msg::OK, "V_MA_ARTICULOS");
+  Confirma(f, "Codigo", "7790001000888");
+  EXPECT_TRUE(f.HuboError());
+  const auto vistos = Vistos();
+  ASSERT_EQ(vistos.size(), 1u);
+  EXPECT_EQ(vistos[0].titulo, "Aviso al operador");
+  EXPECT_EQ(vistos[0].botones, msg::OKOnly | msg::Exclamation);
+  EXPECT_EQ(f.ActiveControl(), &f.Campo("Codigo"));
+  // F2 checks the bar code again first: nothing is stored.
+  op.Responde(msg::OK, "V_MA_ARTICULOS");
+  f.PulsaTecla(tecla::F2);
+  EXPECT_FALSE(f.pAceptar);
+  EXPECT_EQ(f.Campo("IdArticulo").Text(), "1");
   f.Descarga();
 }
 
