@@ -946,8 +946,8 @@ void FrmArtAlta::CmdAlta_Click() {
   std::string codigo;
   bool nuevo = false;
   const std::string temporal = imagen_.find("/TMP_") != std::string::npos ? imagen_ : std::string();
-  Resultado r = g.Graba(d, codigo, nuevo,
-                        [this](const std::string& texto) { Estado(texto, color::Blanco); });
+  Resultado r =
+      g.Graba(d, codigo, nuevo, [this](const std::string& texto) { Estado(texto, color::Blanco); });
   mGrabando = false;
   if (!r) {
     Refusa(r.Descripcion());

@@ -420,7 +420,8 @@ void GrabacionArticulo::CompletaImagenesPendientes() {
     try {
       Recordset rs = ctx_.Db().gCnn.Execute("SELECT MARCA FROM MA_ARTICULOS_IMAGEN_PENDIENTE");
       for (; !rs.Eof(); rs.MoveNext())
-        confirmadas.push_back(Recorta(rs.Fields("MARCA").Value().ComoTexto(), kBlancosYFinesDeLinea));
+        confirmadas.push_back(
+            Recorta(rs.Fields("MARCA").Value().ComoTexto(), kBlancosYFinesDeLinea));
     } catch (const ErrorEjecucion&) {
       // Which saves committed cannot be told: every working file stays
       // until the next opening can tell.

@@ -312,9 +312,8 @@ void ImagenesArticulo::RecogeTemporales(const std::vector<std::string>& confirma
       const fs::path sinTmp = it->path().parent_path() / it->path().stem();
       std::string marca = sinTmp.extension().string();
       if (!marca.empty()) marca.erase(0, 1);
-      const bool confirmada =
-          !marca.empty() && std::find(confirmadas.begin(), confirmadas.end(), marca) !=
-                                confirmadas.end();
+      const bool confirmada = !marca.empty() && std::find(confirmadas.begin(), confirmadas.end(),
+                                                          marca) != confirmadas.end();
       if (confirmada)
         fs::rename(it->path(), sinTmp.parent_path() / sinTmp.stem(), e2);
       else

@@ -444,20 +444,25 @@ TEST_F(ValidacionCampos, LaDescargaNoPisaLaImagenPegada) {
 TEST_F(ValidacionCampos, ImagenDelArticuloCargado) {
   struct CasoImagen {
     const char* nombre;
-    const char* ruta;  // RutaImagen of the row
+    const char* ruta;                   // RutaImagen of the row
     std::vector<const char*> archivos;  // under the pictures folder
-    const char* mostrada;  // under the pictures folder, "" none
-    const char* caja;      // the picture path box afterwards; "*" the picture shown
+    const char* mostrada;               // under the pictures folder, "" none
+    const char* caja;                   // the picture path box afterwards; "*" the picture shown
   };
   const CasoImagen casos[] = {
-      {"miniatura bmp", "IMAGENES/1.png", {"thumbs4/1.bmp", "thumbs4/1.jpg", "1.bmp"},
-       "thumbs4/1.bmp", "IMAGENES/1.png"},
-      {"miniatura jpg", "IMAGENES/1.png", {"thumbs4/1.jpg", "1.bmp"}, "thumbs4/1.jpg",
+      {"miniatura bmp",
+       "IMAGENES/1.png",
+       {"thumbs4/1.bmp", "thumbs4/1.jpg", "1.bmp"},
+       "thumbs4/1.bmp",
+       "IMAGENES/1.png"},
+      {"miniatura jpg",
+       "IMAGENES/1.png",
+       {"thumbs4/1.jpg", "1.bmp"},
+       "thumbs4/1.jpg",
        "IMAGENES/1.png"},
       {"sin miniatura", "IMAGENES/1.png", {"1.jpg", "1.png"}, "1.jpg", "*"},
       {"sin ruta guardada", "", {"thumbs4/1.bmp", "1.jpg", "1.bmp"}, "1.bmp", "*"},
-      {"ruta guardada que no se abre", "IMAGENES/otra.png", {"otra.png"}, "",
-       "IMAGENES/otra.png"},
+      {"ruta guardada que no se abre", "IMAGENES/otra.png", {"otra.png"}, "", "IMAGENES/otra.png"},
   };
   Ejecuta("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, codigobarra) VALUES ('" +
           Fijo("1", 25) + "', 'FIDEOS', '" + Fijo("7790001000999", 25) + "')");
