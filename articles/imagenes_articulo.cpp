@@ -205,11 +205,10 @@ bool ImagenesArticulo::GeneraMiniaturas(const std::string& origen, std::string_v
   fs::create_directories(carpeta_, ec);
   for (const auto& caja : kCajasMiniatura) fs::create_directories(carpeta_ + caja.carpeta, ec);
 
-  // Without a caller to put them in place, each file is renamed at once.
-  Pendientes propios{std::string(), {}};
-  Pendientes& espera = pendientes != nullptr ? *pendientes : propios;
+  // Each file is written beside its name. With `pendientes` the caller puts
+  // it in place later; without, it is renamed at once.
   const auto temporal = [&](const std::string& ruta) {
-    return pendientes != nullptr ? espera.Temporal(ruta) : ruta + ".tmp";
+    return pendientes != nullptr ? pendientes->Temporal(ruta) : ruta + ".tmp";
   };
   const auto coloca = [&](const std::string& ruta) {
     if (pendientes != nullptr) {
@@ -218,8 +217,9 @@ bool ImagenesArticulo::GeneraMiniaturas(const std::string& origen, std::string_v
     }
     std::error_code e;
     fs::rename(temporal(ruta), ruta, e);
-    if (e) fs::remove(temporal(ruta), e);
-    return !e;
+    if (!e) return true;
+    fs::remove(temporal(ruta), e);
+    return false;
   };
 
   ec.clear();
@@ -229,18 +229,14 @@ bool ImagenesArticulo::GeneraMiniaturas(const std::string& origen, std::string_v
   if (!mismo) {
     // Copied beside the target: a failed copy leaves the previous picture
     // whole.
-    leida = temporal(copia);
     ec.clear();
-    fs::copy_file(origen, leida, fs::copy_options::overwrite_existing, ec);
-    if (ec || (pendientes == nullptr && !coloca(copia))) {
-      fs::remove(leida, ec);
+    fs::copy_file(origen, temporal(copia), fs::copy_options::overwrite_existing, ec);
+    if (ec || !coloca(copia)) {
+      fs::remove(temporal(copia), ec);
       mensaje = "No se pudo cargar la imagen " + origen + "\r\nen " + destino;
       return false;
     }
-    if (pendientes != nullptr)
-      static_cast<void>(coloca(copia));
-    else
-      leida = copia;
+    if (pendientes != nullptr) leida = temporal(copia);
   }
 
   // The picture is decoded once, already reduced to the largest box.
