@@ -201,15 +201,33 @@ TEST_F(ImagenArticuloMatada, MatadoAlCambiarLaImagenNoDejaMiniaturasRotas) {
   close(aviso);
   EXPECT_EQ(rotas, 0) << "of " << kMuertes << " kills; the first: " << primera;
 
-  // Working files of an earlier run are cleared when the upkeep starts.
+  // Working files of an earlier run when the upkeep starts: those of a save
+  // whose mark the database holds (it committed) are put in place and the
+  // mark is dropped; any other (no mark, a mark never committed) is removed.
   std::ofstream(carpeta.Archivo("IMAGENES/7.png.tmp")) << "x";
   std::ofstream(carpeta.Archivo("IMAGENES/thumbs2/7.bmp.tmp")) << "x";
   std::ofstream(carpeta.Archivo("IMAGENES/7.png")) << "x";
+  std::ofstream(carpeta.Archivo("IMAGENES/8.png.f00d.tmp")) << "nueva";
+  std::ofstream(carpeta.Archivo("IMAGENES/thumbs3/8.bmp.f00d.tmp")) << "nueva";
+  std::ofstream(carpeta.Archivo("IMAGENES/thumbs3/8.bmp")) << "vieja";
+  std::ofstream(carpeta.Archivo("IMAGENES/9.png.beef.tmp")) << "nunca";
+  std::ofstream(carpeta.Archivo("IMAGENES/9.png")) << "vieja";
+  Ejecuta("INSERT INTO MA_ARTICULOS_IMAGEN_PENDIENTE (MARCA, IDARTICULO) VALUES ('f00d', '8')");
   FrmArtAlta f(ctx, srv, ajustes);
   f.Show(false);
   const std::vector<std::string> quedan = Temporales();
   EXPECT_TRUE(quedan.empty()) << quedan.front();
   EXPECT_TRUE(fs::exists(carpeta.Archivo("IMAGENES/7.png")));
+  const auto contenido = [&](const std::string& archivo) {
+    std::ifstream entrada(carpeta.Archivo(archivo));
+    std::string t;
+    std::getline(entrada, t);
+    return t;
+  };
+  EXPECT_EQ(contenido("IMAGENES/8.png"), "nueva");
+  EXPECT_EQ(contenido("IMAGENES/thumbs3/8.bmp"), "nueva");
+  EXPECT_EQ(contenido("IMAGENES/9.png"), "vieja");
+  EXPECT_EQ(Cuenta("MA_ARTICULOS_IMAGEN_PENDIENTE"), 0);
   f.Descarga();
 }
 
