@@ -72,9 +72,11 @@ TEST_F(ClienteEnEncabezado, DomicilioYObservacionesDeCadaCuenta) {
     const char *calle, *numero, *observaciones, *domicilio, *concepto;
   };
   const Caso casos[] = {
+      // Street, a blank, number, a blank: each part trimmed, the blanks kept.
       {"Mitre", "125", "*Entregar por el fondo", "Mitre 125 ", "Entregar por el fondo"},
-      {"", "", "Cliente moroso", " ", "texto anterior"},
-      {"San Martin", "", "*", "San Martin ", ""},
+      {"", "", "Cliente moroso", "  ", "texto anterior"},
+      {"San Martin", "", "*", "San Martin  ", ""},
+      {"", "125", "", " 125 ", ""},
   };
   int n = 0;
   for (const Caso& c : casos) {
