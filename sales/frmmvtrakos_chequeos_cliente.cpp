@@ -146,18 +146,20 @@ void FrmMvTrakos::PoneCondicionVenta(bool contado, const std::string& condicionC
   if (contado) {
     // A cash condition already in the box stays; otherwise the first one.
     if (!actual.empty() && diasDe(actual) < 1) return;
-    condicion = "SELECT IDCond_Cpra_Vta FROM V_TA_Cpra_Vta WHERE CantidadDias = 0 "
-                "ORDER BY IDCond_Cpra_Vta";
+    condicion =
+        "SELECT IDCond_Cpra_Vta FROM V_TA_Cpra_Vta WHERE CantidadDias = 0 "
+        "ORDER BY IDCond_Cpra_Vta";
   } else {
     if (!condicionCuenta.empty()) {
       Campo("IDCOND_CPRA_VTA").SetText(condicionCuenta);
       return;
     }
     // The first condition with days of credit offered for this kind of account.
-    condicion = "SELECT IDCond_Cpra_Vta FROM V_TA_Cpra_Vta WHERE CantidadDias > 0 AND "
-                "(HABILITADOPARA IS NULL OR HABILITADOPARA = '' OR CHARINDEX('" +
-                std::string(CuentaEsProveedor ? "C" : "V") +
-                "',HABILITADOPARA,1)>0) ORDER BY IDCond_Cpra_Vta";
+    condicion =
+        "SELECT IDCond_Cpra_Vta FROM V_TA_Cpra_Vta WHERE CantidadDias > 0 AND "
+        "(HABILITADOPARA IS NULL OR HABILITADOPARA = '' OR CHARINDEX('" +
+        std::string(CuentaEsProveedor ? "C" : "V") +
+        "',HABILITADOPARA,1)>0) ORDER BY IDCond_Cpra_Vta";
   }
   Recordset rs;
   db.AbrirRecordset(condicion, rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
@@ -326,8 +328,7 @@ void FrmMvTrakos::AsignaDatosEncabezadoCpte(const Comprobante& c) {
     });
   }
   copiaNoNula("IdMotivoVta", "IdMotivoCpraVta", c.IdMotivo);
-  if (!CondicionElegidaEnLista)
-    copiaNoNula("IDCOND_CPRA_VTA", "IdCOND_CPRA_VTA", c.CondicionVenta);
+  if (!CondicionElegidaEnLista) copiaNoNula("IDCOND_CPRA_VTA", "IdCOND_CPRA_VTA", c.CondicionVenta);
   copiaNoNula("IdVendedor", "IdVendedor", c.IdVendedor);
   copiaNoNula("IDLISTA", "IdLista", c.IdLista);
   if (gUsaMultiplesMonedas) {

@@ -510,8 +510,7 @@ TEST_F(VentasQt, LaCuentaCorrienteElegidaConUnClickQuedaEnLaCondicion) {
       prueba::CierraVentanas();
       return;
     }
-    QTest::mouseClick(tabla->viewport(), Qt::LeftButton, {},
-                      tabla->visualItemRect(fila).center());
+    QTest::mouseClick(tabla->viewport(), Qt::LeftButton, {}, tabla->visualItemRect(fila).center());
     QApplication::processEvents();
     lista->findChild<QPushButton*>("CmdAceptar")->click();
     elegida = true;

@@ -64,11 +64,11 @@ class VentaEnCuenta : public PantallaVentas {
   static void Linea(FrmMvTrakos& f) {
     Grilla& g = f.Grid("MSFlexGrid2");
     const std::pair<int, std::string> celdas[] = {
-        {CA::IdArticulo, "1001"}, {CA::Descripcion, "ARTICULO 1001"},
-        {CA::IdUnidad, "UN"},     {CA::UnidadBaseArticulo, "UN"},
-        {CA::IdDeposito, "1"},    {CA::Cantidad, "1"},
-        {CA::CantidadStock, "1"}, {CA::CantidadUD, "1"},
-        {CA::Costo, "50"},        {CA::Importe, "121"},
+        {CA::IdArticulo, "1001"},   {CA::Descripcion, "ARTICULO 1001"},
+        {CA::IdUnidad, "UN"},       {CA::UnidadBaseArticulo, "UN"},
+        {CA::IdDeposito, "1"},      {CA::Cantidad, "1"},
+        {CA::CantidadStock, "1"},   {CA::CantidadUD, "1"},
+        {CA::Costo, "50"},          {CA::Importe, "121"},
         {CA::Importe_S_IVA, "100"}, {CA::AlicIVA, "21"},
         {CA::Exento, "0"}};
     for (const auto& [c, v] : celdas) g.SetTextMatrix(1, c, v);
@@ -96,9 +96,10 @@ class VentaEnCuenta : public PantallaVentas {
     const std::string cpte = " FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + k;
     g.condicion = Recorta(Valor("SELECT IDCOND_CPRA_VTA" + cpte).ComoTexto());
     g.vence = Valor("SELECT strftime('%d/%m/%Y', FechaEstFin)" + cpte).ComoTexto();
-    g.venceAsiento = Valor("SELECT strftime('%d/%m/%Y', MAX(Vencimiento)) FROM MV_ASIENTOS WHERE "
-                           "TC = 'FC' AND SUCURSAL || NUMERO || LETRA = " +
-                           k + " AND CUENTA = " + DB_Dll::SQLValue(cuenta))
+    g.venceAsiento = Valor(
+                         "SELECT strftime('%d/%m/%Y', MAX(Vencimiento)) FROM MV_ASIENTOS WHERE "
+                         "TC = 'FC' AND SUCURSAL || NUMERO || LETRA = " +
+                         k + " AND CUENTA = " + DB_Dll::SQLValue(cuenta))
                          .ComoTexto();
     g.cobrado = !f.UltimaGrabacion.ClaveCobranza.empty();
     return g;
@@ -131,8 +132,9 @@ TEST_F(VentaEnCuenta, LaRespuestaDeLaListaPoneSuCondicionYSeGuarda) {
   Ejecutar(
       "INSERT INTO V_TA_Cpra_Vta (IDCOND_CPRA_VTA, DESCRIPCION, DIAS, CONTADO, HABILITADOPARA, "
       "CantidadDias) VALUES ('   4', 'CUENTA CORRIENTE 60 DIAS', 60, 0, 'V', 60)");
-  Ejecutar("INSERT INTO MA_CUENTASADIC (CODIGO, IDMOTIVOVTA, IDCOND_CPRA_VTA) VALUES "
-           "('C0003', '   1', '   4')");
+  Ejecutar(
+      "INSERT INTO MA_CUENTASADIC (CODIGO, IDMOTIVOVTA, IDCOND_CPRA_VTA) VALUES "
+      "('C0003', '   1', '   4')");
   struct Caso {
     const char* cuenta;
     Respuesta respuesta;
