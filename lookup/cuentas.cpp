@@ -30,12 +30,17 @@ std::string CodigoDeFila(Recordset& rs) { return gUtil().NuloATexto(rs("Codigo")
 
 bool ModGlobalConsultas::BuscaCuentaSucursal(std::string_view Tabla, std::string& Codigo,
                                              Recordset& Rs, bool SoloLectura, int32_t Sucursal) {
-  if (Sucursal >= 1)
-    return AbreOFalla("SELECT * FROM ma_cuentassuc  with(nolock)  WHERE CODIGO = " +
-                          Q(Recorta(Codigo)) + " and SUCURSAL = " + std::to_string(Sucursal),
-                      Rs, SoloLectura);
   const std::string tabla =
       IgualesSinCaso(Recorta(Tabla), "MA_CUENTASSUC") ? "MA_CUENTAS" : std::string(Tabla);
+  // A branch is found by its own row, but is read with its account's columns:
+  // every caller goes on to read the account's data (blocked, VAT condition,
+  // price list...), which the branch's row alone does not hold.
+  if (Sucursal >= 1)
+    return AbreOFalla("SELECT c.* FROM " + tabla +
+                          " c  with(nolock)  INNER JOIN ma_cuentassuc s  with(nolock)  ON "
+                          "s.CODIGO = c.CODIGO WHERE c.CODIGO = " +
+                          Q(Recorta(Codigo)) + " and s.SUCURSAL = " + std::to_string(Sucursal),
+                      Rs, SoloLectura);
   if (AbreOFalla("SELECT * FROM " + tabla + "  with (nolock)  WHERE CODIGO = " + Q(Recorta(Codigo)),
                  Rs, SoloLectura))
     return true;

@@ -132,8 +132,9 @@ class ModGlobalConsultas {
   // ---- Accounts, balances and rights (cuentas.cpp). Throw.
 
   // A customer or supplier by code, then by optional code (`Codigo` then
-  // becomes the account's code); with `Sucursal` 1 or more the branch row of
-  // MA_CUENTASSUC instead. `Rs` is left on the row (or empty).
+  // becomes the account's code); with `Sucursal` 1 or more the account's row
+  // when MA_CUENTASSUC holds that branch of it. `Rs` is left on the row (or
+  // empty).
   static bool BuscaCuentaSucursal(std::string_view Tabla, std::string& Codigo, Recordset& Rs,
                                   bool SoloLectura, int32_t Sucursal);
   // An account of MA_CUENTAS by code then optional code (by optional code

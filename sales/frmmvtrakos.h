@@ -138,6 +138,9 @@ class FrmMvTrakos : public Formulario {
   TipoImporte CotizacionCpte;
   std::string CuentaPrincipalCliente;
   bool VentaContado = true;
+  // The operator answered the sale condition list during the account's
+  // check (a loaded voucher's stored condition then gives way to it).
+  bool CondicionElegidaEnLista = false;
   std::string CuentaAnterior;
   bool GrabacionEnCurso = false;  // set by the save command while it runs
   bool TipoEnDescripcion = false;
@@ -390,8 +393,13 @@ class FrmMvTrakos : public Formulario {
   // remarks, perceptions, imputation; the price list only for suppliers).
   void AsignaDatosclienteTXT(Recordset& LrcsTemp);
   // Cash or current account for an invoice, proforma or ticket invoice;
-  // current account is refused when the account's condition is cash.
+  // current account is refused when the account's condition is cash. The
+  // answer puts its condition in the sale condition box.
   void ConfirmaCondicionVenta();
+  // The sale condition box for a cash sale (a cash condition) or a sale on
+  // account (`condicionCuenta`, the account's own condition with days, else
+  // the first condition with days).
+  void PoneCondicionVenta(bool contado, const std::string& condicionCuenta);
   // The motive has accounts for the customer's VAT condition, or an
   // imputation account is given instead; else false and the reason.
   bool ValidaImputacionMotivo(std::string_view Motivo, std::string& Mensaje);

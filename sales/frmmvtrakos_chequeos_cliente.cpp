@@ -41,7 +41,7 @@ void FrmMvTrakos::AsignaDatosclienteTXT(Recordset& LrcsTemp) {
   if (LrcsTemp.TieneCampo("Calle") || LrcsTemp.TieneCampo("Numero")) {
     const std::string calle = LrcsTemp.TieneCampo("Calle") ? Recortado(LrcsTemp, "Calle") : "";
     const std::string numero = LrcsTemp.TieneCampo("Numero") ? Recortado(LrcsTemp, "Numero") : "";
-    Campo("DOMICILIO").SetText(Recorta(calle + " " + numero) + " ");
+    Campo("DOMICILIO").SetText(calle + " " + numero + " ");
   }
   copia("LOCALIDAD", "Localidad");
   copia("CODIGOPOSTAL", "CPostal");
@@ -94,8 +94,15 @@ void FrmMvTrakos::ConfirmaCondicionVenta() {
       "dbo.MA_CUENTASADIC.idCond_Cpra_Vta = dbo.V_TA_Cpra_Vta.IDCond_Cpra_Vta WHERE CODIGO=" +
           DB_Dll::SQLValue(cuenta),
       rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
-  const bool contadoEnMaestro = rs.State() != ad::StateClosed && !rs.Eof() &&
-                                gUtil().NuloATexto(rs("cantidaddias").Value()) == "0";
+  const bool hayCondicion = rs.State() != ad::StateClosed && !rs.Eof();
+  const std::string diasMaestro =
+      hayCondicion ? gUtil().NuloATexto(rs("cantidaddias").Value()) : std::string();
+  const bool contadoEnMaestro = hayCondicion && diasMaestro == "0";
+  // The account's own condition, when it gives days of credit.
+  const std::string condicionMaestro =
+      hayCondicion && gUtil().TextoAEntero(diasMaestro) > 0
+          ? Recorta(gUtil().NuloATexto(rs("IDCond_Cpra_Vta").Value()))
+          : std::string();
   db.CierraRecordset(rs);
 
   const std::string tc = FNTC();
@@ -118,7 +125,49 @@ void FrmMvTrakos::ConfirmaCondicionVenta() {
     } else {
       VentaContado = false;
     }
+  } else {
+    return;
   }
+  // The sale condition box says what was chosen, or the sale would be
+  // stored under the condition the box kept: cash with days of credit, or
+  // on account with none.
+  CondicionElegidaEnLista = true;
+  PoneCondicionVenta(VentaContado, condicionMaestro);
+}
+
+void FrmMvTrakos::PoneCondicionVenta(bool contado, const std::string& condicionCuenta) {
+  DB_Dll& db = gDB();
+  auto diasDe = [&](const std::string& codigo) {
+    return gUtil().TextoAEntero(gUtil().NuloATexto(
+        db.DatosTabla("V_TA_Cpra_Vta", codigo, "CantidadDias", "IdCond_Cpra_Vta")));
+  };
+  const std::string actual = Recorta(TextoCampo("IDCOND_CPRA_VTA"));
+  std::string condicion;
+  if (contado) {
+    // A cash condition already in the box stays; otherwise the first one.
+    if (!actual.empty() && diasDe(actual) < 1) return;
+    condicion =
+        "SELECT IDCond_Cpra_Vta FROM V_TA_Cpra_Vta WHERE CantidadDias = 0 "
+        "ORDER BY IDCond_Cpra_Vta";
+  } else {
+    if (!condicionCuenta.empty()) {
+      Campo("IDCOND_CPRA_VTA").SetText(condicionCuenta);
+      return;
+    }
+    // The first condition with days of credit offered for this kind of account.
+    condicion =
+        "SELECT IDCond_Cpra_Vta FROM V_TA_Cpra_Vta WHERE CantidadDias > 0 AND "
+        "(HABILITADOPARA IS NULL OR HABILITADOPARA = '' OR CHARINDEX('" +
+        std::string(CuentaEsProveedor ? "C" : "V") +
+        "',HABILITADOPARA,1)>0) ORDER BY IDCond_Cpra_Vta";
+  }
+  Recordset rs;
+  db.AbrirRecordset(condicion, rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+  const std::string codigo = rs.State() != ad::StateClosed && !rs.Eof()
+                                 ? Recorta(gUtil().NuloATexto(rs("IDCond_Cpra_Vta").Value()))
+                                 : std::string();
+  db.CierraRecordset(rs);
+  if (!codigo.empty()) Campo("IDCOND_CPRA_VTA").SetText(codigo);
 }
 
 bool FrmMvTrakos::ValidaImputacionMotivo(std::string_view Motivo, std::string& Mensaje) {
@@ -196,7 +245,6 @@ void FrmMvTrakos::VerRelacion() {
                           condicion, true, false)
                 .ComoTexto();
         etiqueta->SetCaption(TipoOracion(descripcion));
-        caja->SetToolTipText(descripcion);
         if (descripcion.empty()) {
           CampoConError = true;
           Prompt().MsgBox("Codigo Inexistente, Tabla " + caja->Tag(),
@@ -250,7 +298,9 @@ void FrmMvTrakos::AsignaDatosEncabezadoCpte(const Comprobante& c) {
   copia("CUENTA", c.Cuenta);
   copia("SucursalCuenta", c.SucursalCuenta);
   // The account and branch are checked as the operator's typing would be
-  // (this may fill the customer's data); the stored values then win.
+  // (this may fill the customer's data); the stored values then win, but
+  // for a sale condition the operator has just chosen in the list.
+  CondicionElegidaEnLista = false;
   p([&] { CampoValida(Campo("SucursalCuenta")); });
   copia("Nombre", c.Nombre);
   copia("TELEFONO", c.Telefono);
@@ -278,7 +328,7 @@ void FrmMvTrakos::AsignaDatosEncabezadoCpte(const Comprobante& c) {
     });
   }
   copiaNoNula("IdMotivoVta", "IdMotivoCpraVta", c.IdMotivo);
-  copiaNoNula("IDCOND_CPRA_VTA", "IdCOND_CPRA_VTA", c.CondicionVenta);
+  if (!CondicionElegidaEnLista) copiaNoNula("IDCOND_CPRA_VTA", "IdCOND_CPRA_VTA", c.CondicionVenta);
   copiaNoNula("IdVendedor", "IdVendedor", c.IdVendedor);
   copiaNoNula("IDLISTA", "IdLista", c.IdLista);
   if (gUsaMultiplesMonedas) {

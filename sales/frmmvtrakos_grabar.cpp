@@ -65,6 +65,8 @@ EstadoVenta FrmMvTrakos::InstantaneaVenta(const std::string& tc) {
   e.TextoTipo = Ctrl("CmbTC").Text();
   e.ChkReparto = Ctrl("ChkReparto").Value();
   e.lblTC = Ctrl("lblTC").Caption();
+  // The due date shown beside the sale condition is the one stored.
+  e.lblDescVencimiento = Ctrl("lblDescVencimiento").Caption();
   e.ChkServiciosExentos = Ctrl("ChkServiciosExentos").Value() == 1;
   e.ChkInsumosExentos = Ctrl("ChkInsumosExentos").Value() == 1;
   e.ChkOtrosExentos = Ctrl("ChkOtrosExentos").Value() == 1;

@@ -54,6 +54,10 @@ void ValidacionCampo::ReglaCuenta() {
         }
         break;
       }
+      // A branch the account does not have is no branch of it.
+      if (sucursal >= 1)
+        Rechaza("La Sucursal " + std::to_string(sucursal) +
+                " de la Cuenta: " + Recorta(TextoCabecera("CUENTA")) + " no existe.");
       // Any account of the chart with additional data.
       Recordset& rs = Rs();
       db.AbrirRecordset(

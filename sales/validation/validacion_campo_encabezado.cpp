@@ -130,7 +130,22 @@ void ValidacionCampo::ReglaVendedor() {
   }
 }
 
-void ValidacionCampo::ReglaCondicionVenta() { AplicaCondicionVenta(); }
+void ValidacionCampo::ReglaCondicionVenta() {
+  AplicaCondicionVenta();
+  if (f_.Revalidando) return;
+  // The condition typed decides whether the sale is paid at the counter:
+  // a condition with days of credit goes to the customer's account. A
+  // ticket and a cash invoice stay cash whatever condition they show.
+  const std::string tc = f_.FNTC();
+  if (Igual(tc, "TK") || f_.EsFacturaContado) {
+    f_.VentaContado = true;
+    return;
+  }
+  Recordset& rs = Rs();
+  const std::string dias =
+      HayFila(rs) && rs.TieneCampo("CANTIDADDIAS") ? Campo(rs, "CANTIDADDIAS") : std::string();
+  f_.VentaContado = gUtil().TextoAEntero(dias) < 1;
+}
 
 void ValidacionCampo::AplicaCondicionVenta() {
   Control& vencimiento = f_.Ctrl("lblDescVencimiento");

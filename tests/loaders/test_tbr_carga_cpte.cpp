@@ -536,6 +536,38 @@ TEST_F(BarraCarga, LaLineaSustitutaDeUnPedidoSeIngresaDeNuevo) {
   }
 }
 
+// Current account chosen in the sale condition list while F9 loads a cash
+// order: the condition chosen, not the order's, is in the box with its due
+// date, and the invoice is stored on account without a receipt.
+TEST_F(BarraCarga, LaCuentaCorrienteElegidaAlCargarUnPedidoSeGuarda) {
+  const std::string pedido =
+      Guarda("NP", {{"1001", 2, "121", "100"}}, {{"IDCOND_CPRA_VTA", "'   1'"}});
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  elegido = pedido;
+  // The second entry, "C U E N T A   C O R R I E N T E ", by keys: from the
+  // search box down to the list, one row down, Enter.
+  host.AlMostrarModal("Lib_FrmCons3", [](Formulario& p) {
+    EXPECT_EQ(p.Caption(), "CONDICION DE VENTA");
+    p.PulsaTecla(tecla::Down);
+    p.PulsaTecla(tecla::Down);
+    p.PulsaTecla(tecla::Enter);
+  });
+  Tecla(f, tecla::F9);
+  EXPECT_EQ(host.AccionesPendientes(), 0u) << "the list was offered";
+  EXPECT_EQ(Lineas(f.Grid("MSFlexGrid2")), "1001*2") << Describe();
+  EXPECT_EQ(Recorta(f.Campo("IDCOND_CPRA_VTA").Text()), "2");
+  EXPECT_EQ(f.Ctrl("lblDescVencimiento").Caption(), "14/04/2026");
+  AceptaTotales();
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  const std::string cpte =
+      " FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + L(f.UltimaGrabacion.Clave());
+  EXPECT_EQ(Recorta(V("SELECT IDCOND_CPRA_VTA" + cpte).ComoTexto()), "2");
+  EXPECT_EQ(V("SELECT strftime('%d/%m/%Y', FechaEstFin)" + cpte).ComoTexto(), "14/04/2026");
+  EXPECT_TRUE(f.UltimaGrabacion.ClaveCobranza.empty()) << "nothing collected at the counter";
+}
+
 TEST_F(BarraCarga, UnPedidoSinPrepararNoSeFacturaCuandoSeExigenPreparaciones) {
   Ajuste("FacturaNPPreparadas", "SI");
   const std::string pedido = Guarda("NP", {{"1001", 4, "121", "100"}});

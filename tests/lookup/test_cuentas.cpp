@@ -36,8 +36,11 @@ TEST_F(Cuentas, BuscaCuentaSucursalPorCodigoOpcionalYSucursal) {
   EXPECT_EQ(rs("RAZON_SOCIAL").Value().ComoTexto(), "O'HIGGINS SRL");
   c = "C0001";
   EXPECT_TRUE(M::BuscaCuentaSucursal("ma_cuentassuc", c, rs, true, 0));  // read as MA_CUENTAS
+  // A branch the account has: the account's row, with its columns.
   EXPECT_TRUE(M::BuscaCuentaSucursal("VT_CLIENTES", c, rs, true, 2));
-  EXPECT_EQ(rs("NOMBRE").Value().ComoTexto(), "KIOSCO EL PROGRESO - TERMINAL");
+  EXPECT_EQ(rs("RAZON_SOCIAL").Value().ComoTexto(), "KIOSCO EL PROGRESO");
+  EXPECT_TRUE(rs.TieneCampo("BLOQUEO"));
+  EXPECT_FALSE(M::BuscaCuentaSucursal("VT_CLIENTES", c, rs, true, 7));
   c = "Y300";  // a branch is looked up by code only
   EXPECT_FALSE(M::BuscaCuentaSucursal("VT_CLIENTES", c, rs, true, 1));
   c = "X100' OR '1'='1";

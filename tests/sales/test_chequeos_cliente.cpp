@@ -72,9 +72,11 @@ TEST_F(ClienteEnEncabezado, DomicilioYObservacionesDeCadaCuenta) {
     const char *calle, *numero, *observaciones, *domicilio, *concepto;
   };
   const Caso casos[] = {
+      // Street, a blank, number, a blank: each part trimmed, the blanks kept.
       {"Mitre", "125", "*Entregar por el fondo", "Mitre 125 ", "Entregar por el fondo"},
-      {"", "", "Cliente moroso", " ", "texto anterior"},
-      {"San Martin", "", "*", "San Martin ", ""},
+      {"", "", "Cliente moroso", "  ", "texto anterior"},
+      {"San Martin", "", "*", "San Martin  ", ""},
+      {"", "125", "", " 125 ", ""},
   };
   int n = 0;
   for (const Caso& c : casos) {
@@ -97,6 +99,28 @@ TEST_F(ClienteEnEncabezado, LaCuentaDeUnProveedorTraeSuListaYSuMotivoDeCompra) {
   Aplica("P9", "VT_Proveedores");
   EXPECT_EQ(Texto("IDLISTA"), "2");
   EXPECT_EQ(Texto("IdMotivoVta"), "7");
+}
+
+// A row that lacks some of the account's columns fills the boxes it has and
+// leaves the others as they were, instead of stopping at the first missing one.
+TEST_F(ClienteEnEncabezado, UnaColumnaQueLaFilaNoTieneDejaSuCaja) {
+  Abre("FC");
+  f->Campo("DOMICILIO").SetText("ANTERIOR 1 ");
+  f->Campo("TELEFONO").SetText("4000000");
+  f->Campo("CONDICIONIVA").SetText("1");
+  f->Campo("CUENTA").SetText("C0001");
+  Recordset rs;
+  gDB().AbrirRecordset(
+      "SELECT DESCRIPCION AS razon_social, LOCALIDAD AS Localidad FROM MA_CUENTAS WHERE "
+      "CODIGO = 'C0001'",
+      rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
+  ASSERT_FALSE(rs.Eof());
+  f->AsignaDatosclienteTXT(rs);
+  EXPECT_EQ(Texto("Nombre"), "KIOSCO EL PROGRESO");
+  EXPECT_EQ(Texto("LOCALIDAD"), "CORRIENTES");
+  EXPECT_EQ(Texto("DOMICILIO"), "ANTERIOR 1 ");
+  EXPECT_EQ(Texto("TELEFONO"), "4000000");
+  EXPECT_EQ(Texto("CONDICIONIVA"), "1");
 }
 
 TEST_F(ClienteEnEncabezado, UnaCuentaSinDatosAdicionalesNoTieneImputacion) {

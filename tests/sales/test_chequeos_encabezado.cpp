@@ -238,6 +238,7 @@ TEST_F(Chequeos, LasDescripcionesDeLasCajasCodificadas) {
   EXPECT_EQ(descripcion("IdLista"), "...");
   EXPECT_EQ(descripcion("IdMotivoVta"), "...");
   EXPECT_NE(descripcion("CONDICIONIVA"), "");
+  EXPECT_EQ(f->Campo("IdVendedor").ToolTipText(), "") << "the description goes to its label only";
   EXPECT_TRUE(operador.SinPendientes());
 
   // A sales list typed for an invoice on behalf of a supplier is not a list of its kind.

@@ -135,7 +135,8 @@ TEST_F(Venta, ElegirUnTipoCierraElCuerpoYLoPreparaConSusColumnas) {
   f.CampoValida(f.Campo("CUENTA"));
   EXPECT_FALSE(f.CampoConError);
   EXPECT_EQ(Campo(f, "Nombre").Text(), "KIOSCO EL PROGRESO");
-  EXPECT_EQ(Campo(f, "DOMICILIO").Text(), "PELLEGRINI 4066 ") << "street and number, then a blank";
+  EXPECT_EQ(Campo(f, "DOMICILIO").Text(), "PELLEGRINI 4066  ")
+      << "street, a blank, the number (none here), a blank";
   EXPECT_EQ(Campo(f, "CONDICIONIVA").Text(), "1");
   EXPECT_EQ(Campo(f, "DOCUMENTONUMERO").Text(), "30364256589");
   // Registered customer of a registered company: letter A, from the talonario.

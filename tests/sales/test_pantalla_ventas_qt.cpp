@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "data/texto_sql.h"
 #include "platform/forms/grilla.h"
 #include "platform/qt/aplicacion_qt.h"
 #include "platform/qt/host_qt.h"
@@ -34,6 +35,7 @@
 #include "session/contexto.h"
 #include "tests/fiscal/afip/autoridad_local.h"
 #include "tests/sales/pantalla_ventas_qt.h"
+#include "tests/support/espera_ventana.h"
 #include "voucher/columnas_grilla.h"
 
 namespace {
@@ -481,6 +483,43 @@ TEST_F(VentasQt, ElDialogoDeCentrosDeCostoMuestraElRepartoYSeCierraConTeclas) {
   EXPECT_TRUE(d.gCancelar);
   EXPECT_FALSE(d.Visible());
   d.Descarga();
+}
+
+// "CUENTA CORRIENTE" chosen in the list "CONDICION DE VENTA" with a click on
+// its row and "Aceptar", as the operator does with the mouse: the sale
+// condition box takes a condition with days and the due date beside it.
+TEST_F(VentasQt, LaCuentaCorrienteElegidaConUnClickQuedaEnLaCondicion) {
+  HostQt qt;
+  FrmMvTrakos f;
+  VentanaFormulario* v = prueba::Muestra(qt, f);
+  ASSERT_NE(v, nullptr);
+  ASSERT_TRUE(EligeTipo(f, "FC"));
+  f.Campo("Fecha").SetText("15/03/2026");
+  f.Campo("CUENTA").SetText("C0001");
+  bool elegida = false;
+  prueba::EsperaVentana espera("Lib_FrmCons3", [&](VentanaFormulario* lista) {
+    EXPECT_EQ(lista->windowTitle().toStdString(), "CONDICION DE VENTA");
+    auto* tabla = lista->findChild<QTableWidget*>("ListView1");
+    QTableWidgetItem* fila = nullptr;
+    for (int r = 0; tabla && r < tabla->rowCount() && !fila; ++r)
+      for (int c = 0; c < tabla->columnCount() && !fila; ++c)
+        if (tabla->item(r, c) && tabla->item(r, c)->text().startsWith("C U E N T A"))
+          fila = tabla->item(r, c);
+    if (!fila) {
+      ADD_FAILURE() << "the list offers no current account";
+      prueba::CierraVentanas();
+      return;
+    }
+    QTest::mouseClick(tabla->viewport(), Qt::LeftButton, {}, tabla->visualItemRect(fila).center());
+    QApplication::processEvents();
+    lista->findChild<QPushButton*>("CmdAceptar")->click();
+    elegida = true;
+  });
+  f.CampoValida(f.Campo("CUENTA"));
+  ASSERT_TRUE(elegida);
+  EXPECT_EQ(Recorta(f.Campo("IDCOND_CPRA_VTA").Text()), "2");
+  EXPECT_EQ(f.Ctrl("lblDescVencimiento").Caption(), "14/04/2026");
+  EXPECT_FALSE(f.VentaContado);
 }
 
 }  // namespace

@@ -74,6 +74,13 @@ TEST_F(ReglasEncabezado, Fecha) {
   EXPECT_TRUE(Fecha::EsFecha(Texto("FECHA"))) << Texto("FECHA");
   f->CampoValida(f->Campo("FECHA"));
   EXPECT_FALSE(f->CampoConError);
+  // The session's operating date follows as a date alone: with the time, the
+  // next voucher's date box would propose it and today's date typed plainly
+  // would read as earlier than the vouchers stored since.
+  const std::optional<Fecha> operativa = Fecha::Lee(gFechaOperativa.ComoTexto());
+  ASSERT_TRUE(operativa) << gFechaOperativa.ComoTexto();
+  EXPECT_EQ(*operativa, operativa->SoloFecha()) << gFechaOperativa.ComoTexto();
+  EXPECT_EQ(gFechaOperativa.ComoTexto().find(':'), std::string::npos);
 }
 
 TEST_F(ReglasEncabezado, LasFacturasDeUnPuntoDeVentaGuardanElOrdenDeSusFechas) {

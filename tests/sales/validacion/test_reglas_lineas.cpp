@@ -122,6 +122,25 @@ const Caso kUnidades[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Unidad, ReglasLinea, ::testing::ValuesIn(kUnidades));
 
+// The article's suspended mark: set, the article is refused; cleared, or
+// never written (an empty mark), it is sold.
+class ArticuloSuspendido : public prueba::Validacion {};
+
+TEST_F(ArticuloSuspendido, SoloUnaMarcaPuestaRechazaElArticulo) {
+  const struct {
+    const char* marca;  // the SQL value of SUSPENDIDO
+    bool rechazado;
+  } casos[] = {{"1", true}, {"0", false}, {"NULL", false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.marca);
+    Ejecutar(std::string("UPDATE V_MA_ARTICULOS SET SUSPENDIDO = ") + c.marca +
+             " WHERE TRIM(IDARTICULO) = '1001'");
+    if (c.rechazado) operador.Responde(msg::OK, "Informado se encuentra suspendido");
+    EXPECT_EQ(ValidaArticulo(1, A::IdArticulo, "IDARTICULO", "1001"), !c.rechazado) << Mostrado();
+    EXPECT_TRUE(operador.SinPendientes()) << Mostrado();
+  }
+}
+
 // A negative quantity: without the right the whole line is given up; with
 // it the quantity is netted, but the voucher may not go below zero.
 class CantidadNegativa : public prueba::Validacion {};

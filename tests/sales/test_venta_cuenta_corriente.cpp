@@ -1,0 +1,209 @@
+// A sale on account typed on the sales screen of the demo database and
+// saved: the sale condition chosen in the list or typed in its box, the due
+// date shown beside it and the one stored, whether the sale is paid at the
+// counter, and the branch typed beside the account.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "data/db_dll.h"
+#include "data/texto_sql.h"
+#include "lookup/lib_frmcons3.h"
+#include "payment/frmmvtrakostotales.h"
+#include "platform/forms/grilla.h"
+#include "tests/sales/pantalla_ventas_prueba.h"
+#include "voucher/cls_totales.h"
+#include "voucher/columnas_grilla.h"
+
+namespace prueba {
+namespace {
+
+namespace CA = ColArticulos;
+
+// The list "CONDICION DE VENTA" entries, counted from 1 as the list does.
+enum class Respuesta { Contado = 1, CuentaCorriente = 2, Cancelar = 3 };
+
+class VentaEnCuenta : public PantallaVentas {
+ protected:
+  void SetUp() override {
+    PantallaVentas::SetUp();
+    clsTotales::FijaFabricaPantallaPorDefecto(FrmMvTrakosTotales::Fabrica());
+  }
+  void TearDown() override {
+    clsTotales::FijaFabricaPantallaPorDefecto({});
+    PantallaVentas::TearDown();
+  }
+  // The next showing of the sale condition list is answered with `r`.
+  void Responde(Respuesta r) {
+    host.AlMostrarModal("Lib_FrmCons3", [r](Formulario& p) {
+      auto& lista = static_cast<Lib_FrmCons3&>(p);
+      EXPECT_EQ(lista.Caption(), "CONDICION DE VENTA");
+      lista.Lista().Selecciona(static_cast<int>(r));
+      lista.Acepta();
+    });
+  }
+  // An invoice ("Factura", not the cash invoice the screen starts on) dated
+  // 15/03/2026 for `cuenta`, typed and confirmed.
+  static void Factura(FrmMvTrakos& f, const std::string& cuenta) {
+    f.Show(false);
+    ASSERT_TRUE(EligeTipo(f, "FC"));
+    ASSERT_EQ(f.FNTC(), "FC");
+    ASSERT_FALSE(f.EsFacturaContado);
+    f.Campo("Fecha").SetText("15/03/2026");
+    f.Campo("CUENTA").SetText(cuenta);
+    f.CampoValida(f.Campo("CUENTA"));
+    f.Campo("IdMotivoVta").SetText("1");
+  }
+  // The operator types `valor` in the box `campo` and leaves it.
+  static void Teclea(FrmMvTrakos& f, const char* campo, const std::string& valor) {
+    f.Campo(campo).SetText(valor);
+    f.CampoValida(f.Campo(campo));
+  }
+  // One article line of 121 (100 net) as the line entry leaves it.
+  static void Linea(FrmMvTrakos& f) {
+    Grilla& g = f.Grid("MSFlexGrid2");
+    const std::pair<int, std::string> celdas[] = {
+        {CA::IdArticulo, "1001"},   {CA::Descripcion, "ARTICULO 1001"},
+        {CA::IdUnidad, "UN"},       {CA::UnidadBaseArticulo, "UN"},
+        {CA::IdDeposito, "1"},      {CA::Cantidad, "1"},
+        {CA::CantidadStock, "1"},   {CA::CantidadUD, "1"},
+        {CA::Costo, "50"},          {CA::Importe, "121"},
+        {CA::Importe_S_IVA, "100"}, {CA::AlicIVA, "21"},
+        {CA::Exento, "0"}};
+    for (const auto& [c, v] : celdas) g.SetTextMatrix(1, c, v);
+  }
+  // F2, the totals screen accepted as it comes.
+  void Graba(FrmMvTrakos& f) {
+    host.AlMostrarModal("FrmMvTrakosTotales",
+                        [](Formulario& p) { dynamic_cast<FrmMvTrakosTotales&>(p).PulsaAceptar(); });
+    f.Comando("GRABAR");
+  }
+  std::string Describe() const {
+    std::string r;
+    for (const PromptMostrado& p : operador.Mostrados()) r += PrompterGuion::Describe(p) + "\n";
+    return r;
+  }
+  // What the stored invoice says: condition, due date (dd/mm/yyyy), the due
+  // date of the customer's row of its entry, and whether a receipt was made.
+  struct Guardado {
+    std::string condicion, vence, venceAsiento;
+    bool cobrado = false;
+  };
+  Guardado LeeGuardado(const FrmMvTrakos& f, const std::string& cuenta) {
+    Guardado g;
+    const std::string k = DB_Dll::SQLValue(f.UltimaGrabacion.Clave());
+    const std::string cpte = " FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + k;
+    g.condicion = Recorta(Valor("SELECT IDCOND_CPRA_VTA" + cpte).ComoTexto());
+    g.vence = Valor("SELECT strftime('%d/%m/%Y', FechaEstFin)" + cpte).ComoTexto();
+    g.venceAsiento = Valor(
+                         "SELECT strftime('%d/%m/%Y', MAX(Vencimiento)) FROM MV_ASIENTOS WHERE "
+                         "TC = 'FC' AND SUCURSAL || NUMERO || LETRA = " +
+                         k + " AND CUENTA = " + DB_Dll::SQLValue(cuenta))
+                         .ComoTexto();
+    g.cobrado = !f.UltimaGrabacion.ClaveCobranza.empty();
+    return g;
+  }
+};
+
+// The condition typed after the list was answered cash: 30 days shown, the
+// sale goes to the customer's account with that due date, no receipt.
+TEST_F(VentaEnCuenta, LaCondicionTecleadaTrasContadoVaALaCuentaConSuVencimiento) {
+  FrmMvTrakos f;
+  Responde(Respuesta::Contado);
+  Factura(f, "C0002");
+  EXPECT_EQ(Recorta(f.Campo("IDCOND_CPRA_VTA").Text()), "1");
+  Teclea(f, "IDCOND_CPRA_VTA", "2");
+  EXPECT_EQ(f.Ctrl("lblDescVencimiento").Caption(), "14/04/2026");
+  Linea(f);
+  Graba(f);
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  const Guardado g = LeeGuardado(f, "C0002");
+  EXPECT_EQ(g.condicion, "2");
+  EXPECT_EQ(g.vence, "14/04/2026") << "the due date shown is the one stored";
+  EXPECT_EQ(g.venceAsiento, "14/04/2026");
+  EXPECT_FALSE(g.cobrado) << "a sale on account is not paid at the counter";
+}
+
+// The answer of the list puts its condition in the box and the due date
+// beside it; the sale is stored under it.
+TEST_F(VentaEnCuenta, LaRespuestaDeLaListaPoneSuCondicionYSeGuarda) {
+  // C0003's own condition gives 60 days; C0001 has none of its own.
+  Ejecutar(
+      "INSERT INTO V_TA_Cpra_Vta (IDCOND_CPRA_VTA, DESCRIPCION, DIAS, CONTADO, HABILITADOPARA, "
+      "CantidadDias) VALUES ('   4', 'CUENTA CORRIENTE 60 DIAS', 60, 0, 'V', 60)");
+  Ejecutar(
+      "INSERT INTO MA_CUENTASADIC (CODIGO, IDMOTIVOVTA, IDCOND_CPRA_VTA) VALUES "
+      "('C0003', '   1', '   4')");
+  struct Caso {
+    const char* cuenta;
+    Respuesta respuesta;
+    const char *condicion, *vence;
+    bool cobrado;
+  };
+  const Caso casos[] = {
+      {"C0001", Respuesta::CuentaCorriente, "2", "14/04/2026", false},
+      {"C0003", Respuesta::CuentaCorriente, "4", "14/05/2026", false},
+      {"C0003", Respuesta::Contado, "1", "15/03/2026", true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.cuenta) + " " + c.condicion);
+    FrmMvTrakos f;
+    Responde(c.respuesta);
+    Factura(f, c.cuenta);
+    EXPECT_EQ(Recorta(f.Campo("IDCOND_CPRA_VTA").Text()), c.condicion);
+    EXPECT_EQ(f.Ctrl("lblDescVencimiento").Caption(), c.vence);
+    EXPECT_EQ(f.VentaContado, c.cobrado);
+    Linea(f);
+    Graba(f);
+    ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+    const Guardado g = LeeGuardado(f, c.cuenta);
+    EXPECT_EQ(g.condicion, c.condicion);
+    EXPECT_EQ(g.vence, c.vence);
+    EXPECT_EQ(g.cobrado, c.cobrado);
+  }
+}
+
+// A ticket and a cash invoice stay cash whatever condition is typed.
+TEST_F(VentaEnCuenta, UnaFacturaContadoSigueDeContadoConCualquierCondicion) {
+  FrmMvTrakos f;
+  f.Show(false);
+  ASSERT_TRUE(EligeTipo(f, "FC-C"));
+  ASSERT_EQ(f.FNTC(), "FC");
+  Teclea(f, "IDCOND_CPRA_VTA", "2");
+  EXPECT_TRUE(f.VentaContado);
+}
+
+// A branch the account has is taken with the account's data and the sale is
+// stored; one it does not have is refused by name, and F2 stores nothing.
+TEST_F(VentaEnCuenta, LaSucursalDeLaCuentaSeTomaYUnaInexistenteSeRechaza) {
+  {
+    FrmMvTrakos f;
+    Factura(f, "C0001");
+    Teclea(f, "SucursalCuenta", "2");
+    EXPECT_FALSE(f.CampoConError) << Describe();
+    EXPECT_EQ(f.Campo("Nombre").Text(), "KIOSCO EL PROGRESO");
+    Linea(f);
+    Graba(f);
+    ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+    EXPECT_EQ(Valor("SELECT SucursalCuenta FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " +
+                    DB_Dll::SQLValue(f.UltimaGrabacion.Clave()))
+                  .ComoEntero(),
+              2);
+  }
+  {
+    FrmMvTrakos f;
+    Factura(f, "C0001");
+    operador.Responde(msg::OK, "La Sucursal 7 de la Cuenta: C0001 no existe.");
+    Teclea(f, "SucursalCuenta", "7");
+    EXPECT_TRUE(f.CampoConError);
+    Linea(f);
+    operador.Responde(msg::OK, "La Sucursal 7 de la Cuenta: C0001 no existe.");
+    f.Comando("GRABAR");
+    EXPECT_FALSE(f.UltimaGrabacion.Guardado);
+    EXPECT_TRUE(operador.SinPendientes()) << Describe();
+  }
+}
+
+}  // namespace
+}  // namespace prueba
