@@ -115,17 +115,18 @@ bool ClsPadronAfip::Envia(const std::string& url, Credencial& c,
     // it): kept, it would be sent at every look-up. It is dropped and a new
     // one asked for once.
     if (c.renovado) {
-      UltimoError = "AFIP rechazó el ticket de acceso al padrón también después de pedir uno "
-                    "nuevo:\r\n" + l.falla +
-                    "\r\nVerifique el certificado, la clave privada y el C.U.I.T. que consultan "
-                    "el padrón, o complete los datos manualmente.";
+      UltimoError =
+          "AFIP rechazó el ticket de acceso al padrón también después de pedir uno "
+          "nuevo:\r\n" +
+          l.falla +
+          "\r\nVerifique el certificado, la clave privada y el C.U.I.T. que consultan "
+          "el padrón, o complete los datos manualmente.";
       return false;
     }
     const std::string rechazo = l.falla;
     if (!TicketAcceso::Descarta(Cuit(), c.servicio)) {
       UltimoError = "AFIP rechazó el ticket de acceso al padrón y no se pudo borrar el guardado (" +
-                    TicketAcceso::Archivo(Cuit(), c.servicio) +
-                    "): bórrelo y vuelva a intentarlo.";
+                    TicketAcceso::Archivo(Cuit(), c.servicio) + "): bórrelo y vuelva a intentarlo.";
       return false;
     }
     if (!Ticket(c.servicio, c)) {

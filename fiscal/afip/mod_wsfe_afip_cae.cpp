@@ -659,9 +659,8 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
                   ": quedó anotado para revisarlo. Vuelva a grabarlo con el mismo número; si "
                   "AFIP lo había autorizado se tomará esa autorización.";
       } else if (resultado == "A") {
-        motivo =
-            MotivoNoRegistrable("AFIP aprobó el comprobante " + clave, cae, vencimiento, c->fecha,
-                                TC, clave);
+        motivo = MotivoNoRegistrable("AFIP aprobó el comprobante " + clave, cae, vencimiento,
+                                     c->fecha, TC, clave);
         Mensaje = motivo;
       }
       if (!motivo.empty()) {

@@ -80,7 +80,8 @@ TEST_F(CorreoReal, UnLectorEstrictoLeeLoQueSeEscribio) {
   const std::string nombreLargo =
       "Ferretería Bulonería Ñandú Pérez Gómez Muñoz Ibáñez Núñez Acuña y Hermanos";
   std::string nombreAsciiLargo;
-  for (int i = 0; i < 30; ++i) nombreAsciiLargo += (i ? " " : "") + std::string("Ferreteria y Buloneria El Tornillo Feliz");
+  for (int i = 0; i < 30; ++i)
+    nombreAsciiLargo += (i ? " " : "") + std::string("Ferreteria y Buloneria El Tornillo Feliz");
   const std::string archivoLargo =
       "Liquidación de comisiones de señores vendedores del año 2024 — versión definitiva.pdf";
   const Caso casos[] = {

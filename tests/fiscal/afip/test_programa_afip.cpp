@@ -99,9 +99,9 @@ TEST_F(PruebaAfip, AutorizaBajoElBloqueoDeOtroProcesoTerminaConUnMensaje) {
   gDB().gCnn.RollbackTrans();
   const std::string texto = Contenido(errores);
   EXPECT_EQ(estado, 1) << texto;
-  EXPECT_NE(texto.find("No se pudo empezar a grabar la autorización del comprobante FC " +
-                       c.Clave()),
-            std::string::npos)
+  EXPECT_NE(
+      texto.find("No se pudo empezar a grabar la autorización del comprobante FC " + c.Clave()),
+      std::string::npos)
       << texto;
   EXPECT_NE(texto.find("vuelva a intentarlo"), std::string::npos) << texto;
   EXPECT_EQ(Filas("V_MV_CPTE_ELECTRONICOS"), 0);
