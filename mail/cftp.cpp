@@ -43,6 +43,14 @@ bool RespondioElServidor(long codigo) {
 
 }  // namespace
 
+bool cFTP::Disponible() {
+  const curl_version_info_data* v = curl_version_info(CURLVERSION_NOW);
+  if (v == nullptr || v->protocols == nullptr) return false;
+  for (const char* const* p = v->protocols; *p != nullptr; ++p)
+    if (IgualesSinCaso(*p, "ftp")) return true;
+  return false;
+}
+
 void cDirList::Add(long a, const std::string& creacion, const std::string& acceso,
                    const std::string& escritura, int64_t tamano, const std::string& nombre) {
   cDirItem i;

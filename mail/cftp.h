@@ -73,6 +73,10 @@ class cFTP {
   cFTP(const cFTP&) = delete;
   cFTP& operator=(const cFTP&) = delete;
 
+  // Whether this installation's transfer library speaks FTP at all (a
+  // library built without it could not send a single file).
+  static bool Disponible();
+
   std::string pProxyName, pProxyPass;  // kept; the connection goes direct
   bool OcultarMsg = false;
 

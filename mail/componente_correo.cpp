@@ -132,14 +132,16 @@ std::vector<std::string> Cabecera(const std::string& nombre, const std::vector<s
   return lineas;
 }
 
-// Whether plain text `v` has a run without blanks too long for a folded
-// line: such a run cannot be folded, and a line past 998 characters is
-// refused by the servers.
-bool TieneTramoSinPliegue(std::string_view v) {
-  size_t tramo = 0;
+// Whether plain text `v` has a run too long for a folded line: a run without
+// blanks longer than `sinBlancos` cannot be folded, nor can a run of blanks
+// (a folded line must hold more than blanks), and a line past 998
+// characters is refused by the servers.
+bool TieneTramoSinPliegue(std::string_view v, size_t sinBlancos = kLineaMaxima) {
+  size_t tramo = 0, blancos = 0;
   for (char c : v) {
     tramo = c == ' ' ? 0 : tramo + 1;
-    if (tramo > kLineaMaxima) return true;
+    blancos = c == ' ' ? blancos + 1 : 0;
+    if (tramo > sinBlancos || blancos > kLineaMaxima) return true;
   }
   return false;
 }
@@ -174,14 +176,35 @@ std::string Entrecomillado(const std::string& v) {
   return r + "\"";
 }
 
-// "Name <address>", the name quoted or encoded, folded as needed.
+// A quoted string cut at its blanks, each cut's blank left to the fold or to
+// the blank that joins the pieces (a reader unfolds it back): a piece ends
+// before a blank that a non-blank follows, so no folded line holds only
+// blanks.
+std::vector<std::string> EntrecomilladoEnPiezas(const std::string& v) {
+  const std::string q = Entrecomillado(v);
+  std::vector<std::string> piezas{""};
+  for (size_t i = 0; i < q.size(); ++i) {
+    if (q[i] == ' ' && i + 1 < q.size() && q[i + 1] != ' ' && !piezas.back().empty()) {
+      piezas.push_back("");
+      continue;
+    }
+    piezas.back() += q[i];
+  }
+  return piezas;
+}
+
+// "Name <address>", the name quoted or encoded, folded as needed: a plain
+// name too long for one line is folded at its blanks inside the quotes (a
+// long word stays whole on its line, within the servers' 998); one with a
+// run that no line could hold goes as encoded words.
 std::vector<std::string> CabeceraDireccion(const std::string& nombre, const std::string& visible,
                                            const std::string& direccion) {
   const std::string v = SinSaltos(visible);
   if (v.empty()) return Cabecera(nombre, {direccion});
   std::vector<std::string> piezas;
-  if (AsciiImprimible(v))
-    piezas.push_back(Entrecomillado(v));
+  constexpr size_t kPalabraEnLinea = 900;  // a quoted word with its line's other pieces < 998
+  if (AsciiImprimible(v) && !TieneTramoSinPliegue(Entrecomillado(v), kPalabraEnLinea))
+    piezas = EntrecomilladoEnPiezas(v);
   else
     piezas = PalabrasCodificadas(v, kLineaMaxima - nombre.size() - 2, /*cortaEnBlancos=*/true);
   piezas.push_back("<" + direccion + ">");

@@ -8,6 +8,7 @@
 #include "articles/imagenes_articulo.h"
 #include "data/db_dll.h"
 #include "data/red/cliente_ftp.h"
+#include "mail/cftp.h"
 #include "mail/email_aux.h"
 #include "mail/frm_enviar.h"
 #include "mail/swftpc.h"
@@ -326,6 +327,14 @@ void FrmEnviar::uploadAdjuntoWeb(const std::string& archivoOriginal, std::string
   }
   const fs::path carpeta = plantilla;
   fs::copy_file(archivoOriginal, carpeta / publicado, fs::copy_options::overwrite_existing, ec);
+  // The FTP client is part of the program; without FTP in its transfer
+  // library nothing could be sent, and only the supplier can mend that.
+  if (!cFTP::Disponible()) {
+    Prompt().MsgBox("No se encuentra el cliente FTP QkFTP, comuniquelo a su proveedor de sistemas.",
+                    msg::Information, "Aviso");
+    fs::remove_all(carpeta, ec);
+    return;
+  }
   const std::string mes = Sello("%Y%m");
   TrabajoFtp t;
   t.descarga = "NO";

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "data/tipo_declarado.h"
 #include "data/transaccion_grabacion.h"
 #include "platform/encoding.h"
+#include "platform/tipo_importe.h"
 
 namespace fs = std::filesystem;
 
@@ -62,13 +64,29 @@ bool LeeEntero(std::string_view s, long long& v) {
   return false;
 }
 
-bool LeeDoble(std::string_view s, double& v) {
+// A number of an amount column. "inf", "nan" and their kin read as numbers
+// to from_chars, and a finite value past the money type's range (about
+// 9,2e14 either way) cannot be summed or shown by the program: the article
+// it came with could no longer be sold. Those are refused as well, by
+// `fueraDeRango`, so the package is refused before any table is touched.
+bool LeeDoble(std::string_view s, double& v, bool& fueraDeRango) {
+  fueraDeRango = false;
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   if (s.empty()) return false;
   const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+  if (r.ec == std::errc::result_out_of_range && r.ptr == s.data() + s.size()) {
+    fueraDeRango = true;
+    return false;
+  }
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return false;
+  constexpr double kLimite = 9223372036854775808.0 / TipoImporte::kEscala;  // 2^63 raw units
+  if (std::fabs(v) >= kLimite) {
+    fueraDeRango = true;
+    return false;
+  }
+  return true;
 }
 
 // The code page of the file, when it is not the package's.
@@ -253,7 +271,12 @@ Resultado Procesa(Connection& cnn, const std::string& tablaPedida, const fs::pat
             case TipoDeclarado::Importe:
             case TipoDeclarado::Doble: {
               double x = 0;
-              if (!LeeDoble(v, x)) return falla("\"" + Cp1252AUtf8(v) + "\" no es un número para la columna " + c.nombre);
+              bool fueraDeRango = false;
+              if (!LeeDoble(v, x, fueraDeRango))
+                return falla("\"" + Cp1252AUtf8(v) + "\" " +
+                             (fueraDeRango ? "excede los importes que maneja el sistema"
+                                           : "no es un número") +
+                             " para la columna " + c.nombre);
               valores.push_back(Variant(x));
               break;
             }

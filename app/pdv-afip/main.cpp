@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,7 +99,19 @@ TipoImporte NetoDe(const std::string& tc, const std::string& id, const char* ali
 // Asks the CAE of the stored voucher and records it, in one transaction.
 bool Autoriza(std::string tc, std::string id, const std::string& insercion = {}) {
   DB_Dll& db = gDB();
-  TransaccionGrabacion t(db.gCnn);
+  std::optional<TransaccionGrabacion> guarda;
+  try {
+    guarda.emplace(db.gCnn);
+  } catch (const ErrorEjecucion& e) {
+    // Another terminal or program is writing: nothing was asked of the
+    // authority yet, so nothing is lost by trying again later.
+    std::cerr << "No se pudo empezar a grabar la autorización del comprobante " << tc << " " << id
+              << ": " << e.Info().Description
+              << "\r\nOtro programa está grabando en la base de datos: vuelva a intentarlo en "
+                 "unos momentos.\n";
+    return false;
+  }
+  TransaccionGrabacion& t = *guarda;
   if (!insercion.empty()) db.EjecutaConsultaSQL(insercion);
   std::string sentencias, mensaje;
   const bool ok = db.gCnn.Errors.Count() == 0 &&

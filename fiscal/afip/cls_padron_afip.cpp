@@ -1,6 +1,7 @@
 // The taxpayer registry's client; see cls_padron_afip.h.
 #include "fiscal/afip/cls_padron_afip.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "data/texto_sql.h"
@@ -32,6 +33,17 @@ long CondicionIva(pugi::xml_node persona) {
   if (monotributo) return 6;
   if (exento) return 4;
   return 5;
+}
+
+// Whether a registry's refusal is of the access ticket: the services answer
+// a token or sign they no longer take with a fault that speaks of it ("No
+// validaron las credenciales", "Token expirado", "ValidacionDeToken"...).
+bool TicketNoAceptado(const std::string& falla) {
+  std::string t;
+  for (char c : falla) t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* p : {"credencial", "token", "sign", "ticket"})
+    if (t.find(p) != std::string::npos) return true;
+  return false;
 }
 
 }  // namespace
@@ -66,18 +78,69 @@ void ClsPadronAfip::Autentica(const std::string& rutaCertificado, const std::str
     UltimoError = "No está configurado el C.U.I.T. que consulta el padrón de AFIP.";
     return;
   }
+  ok = Ticket("ws_sr_padron_a5", a5_);
+}
+
+bool ClsPadronAfip::Ticket(const std::string& servicio, Credencial& c) {
   WSAA wsaa;
   wsaa.FijaTiempoEspera(espera_);
-  TicketAcceso::Pedido p{"ws_sr_padron_a5", Cuit(), cert_, clave_, urlWsaa_, rutaCA_, true};
+  TicketAcceso::Pedido p{servicio, Cuit(), cert_, clave_, urlWsaa_, rutaCA_, true};
   const TicketAcceso::Resultado r = TicketAcceso::Obtiene(wsaa, p);
-  tokenA5_ = r.token;
-  signA5_ = r.sign;
-  if (tokenA5_.empty() || signA5_.empty()) {
+  c.token = r.token;
+  c.sign = r.sign;
+  c.servicio = servicio;
+  c.renovado = false;
+  if (c.token.empty() || c.sign.empty()) {
     UltimoError = r.error.empty() ? "No se obtuvo el ticket de acceso al padrón de AFIP." : r.error;
     tiempoAgotado_ = r.inalcanzable;
-    return;
+    return false;
   }
-  ok = true;
+  return true;
+}
+
+bool ClsPadronAfip::Envia(const std::string& url, Credencial& c,
+                          const std::function<std::string(const Credencial&)>& pedido,
+                          SobreSoap::Lectura& l) {
+  const ClienteHttp cliente(espera_, rutaCA_);
+  while (true) {
+    const ClienteHttp::Respuesta r = cliente.EnviaSoap(url, "", pedido(c));
+    tiempoAgotado_ = r.falla == ClienteHttp::Falla::TiempoAgotado ||
+                     r.falla == ClienteHttp::Falla::Conexion ||
+                     r.falla == ClienteHttp::Falla::SinRespuesta;
+    SobreSoap::Lee(r, url, l);
+    if (l.falla.empty()) return true;
+    UltimoError = l.falla;
+    if (!l.esFaltaSoap || !TicketNoAceptado(l.falla)) return false;
+    // The stored ticket is no longer taken (the service restarted or revoked
+    // it): kept, it would be sent at every look-up. It is dropped and a new
+    // one asked for once.
+    if (c.renovado) {
+      UltimoError =
+          "AFIP rechazó el ticket de acceso al padrón también después de pedir uno "
+          "nuevo:\r\n" +
+          l.falla +
+          "\r\nVerifique el certificado, la clave privada y el C.U.I.T. que consultan "
+          "el padrón, o complete los datos manualmente.";
+      return false;
+    }
+    const std::string rechazo = l.falla;
+    if (!TicketAcceso::Descarta(Cuit(), c.servicio)) {
+      UltimoError = "AFIP rechazó el ticket de acceso al padrón y no se pudo borrar el guardado (" +
+                    TicketAcceso::Archivo(Cuit(), c.servicio) + "): bórrelo y vuelva a intentarlo.";
+      return false;
+    }
+    if (!Ticket(c.servicio, c)) {
+      if (tiempoAgotado_) return false;
+      // The authority grants no new ticket while the one it refused is still
+      // valid to it: only time mends that.
+      UltimoError = "AFIP rechazó el ticket de acceso al padrón (" + rechazo +
+                    ") y no entregó uno nuevo:\r\n" + UltimoError +
+                    "\r\nVuelva a intentar la consulta más tarde o complete los datos "
+                    "manualmente.";
+      return false;
+    }
+    c.renovado = true;
+  }
 }
 
 void ClsPadronAfip::ConsultaPersona(double numero, ClsPersonaAfip& persona, bool& ok) {
@@ -86,17 +149,7 @@ void ClsPadronAfip::ConsultaPersona(double numero, ClsPersonaAfip& persona, bool
   char texto[32];
   std::snprintf(texto, sizeof texto, "%.0f", std::round(numero));
   std::string id = texto;
-  const ClienteHttp cliente(espera_, rutaCA_);
   SobreSoap::Lectura l;
-  const auto envia = [&](const std::string& url, const SobreSoap& pedido) {
-    const ClienteHttp::Respuesta r = cliente.EnviaSoap(url, "", pedido.Texto());
-    tiempoAgotado_ = r.falla == ClienteHttp::Falla::TiempoAgotado ||
-                     r.falla == ClienteHttp::Falla::Conexion ||
-                     r.falla == ClienteHttp::Falla::SinRespuesta;
-    SobreSoap::Lee(r, url, l);
-    if (!l.falla.empty()) UltimoError = l.falla;
-    return l.falla.empty();
-  };
 
   if (id.size() <= 8) {
     // A DNI: the registry's document look-up gives the person's CUIT.
@@ -106,21 +159,17 @@ void ClsPadronAfip::ConsultaPersona(double numero, ClsPersonaAfip& persona, bool
           "configurada.";
       return;
     }
-    WSAA wsaa;
-    wsaa.FijaTiempoEspera(espera_);
-    TicketAcceso::Pedido p{"ws_sr_padron_a13", Cuit(), cert_, clave_, urlWsaa_, rutaCA_, true};
-    const TicketAcceso::Resultado t = TicketAcceso::Obtiene(wsaa, p);
-    if (t.token.empty()) {
-      UltimoError = t.error;
-      tiempoAgotado_ = t.inalcanzable;
-      return;
-    }
-    SobreSoap pedido(kEspacioA13, "getIdPersonaListByDocumento");
-    SobreSoap::AgregaSinEspacio(pedido.Operacion(), "token", t.token);
-    SobreSoap::AgregaSinEspacio(pedido.Operacion(), "sign", t.sign);
-    SobreSoap::AgregaSinEspacio(pedido.Operacion(), "cuitRepresentada", Cuit());
-    SobreSoap::AgregaSinEspacio(pedido.Operacion(), "documento", id);
-    if (!envia(urlA13_, pedido)) return;
+    Credencial a13;
+    if (!Ticket("ws_sr_padron_a13", a13)) return;
+    const auto pedido = [&](const Credencial& t) {
+      SobreSoap p(kEspacioA13, "getIdPersonaListByDocumento");
+      SobreSoap::AgregaSinEspacio(p.Operacion(), "token", t.token);
+      SobreSoap::AgregaSinEspacio(p.Operacion(), "sign", t.sign);
+      SobreSoap::AgregaSinEspacio(p.Operacion(), "cuitRepresentada", Cuit());
+      SobreSoap::AgregaSinEspacio(p.Operacion(), "documento", id);
+      return p.Texto();
+    };
+    if (!Envia(urlA13_, a13, pedido, l)) return;
     id = SobreSoap::Busca(l.respuesta, "idPersona").text().as_string();
     if (id.empty()) {
       UltimoError = "No existe persona con ese documento";
@@ -128,12 +177,15 @@ void ClsPadronAfip::ConsultaPersona(double numero, ClsPersonaAfip& persona, bool
     }
   }
 
-  SobreSoap pedido(kEspacioA5, "getPersona");
-  SobreSoap::AgregaSinEspacio(pedido.Operacion(), "token", tokenA5_);
-  SobreSoap::AgregaSinEspacio(pedido.Operacion(), "sign", signA5_);
-  SobreSoap::AgregaSinEspacio(pedido.Operacion(), "cuitRepresentada", Cuit());
-  SobreSoap::AgregaSinEspacio(pedido.Operacion(), "idPersona", id);
-  if (!envia(urlA5_, pedido)) return;
+  const auto pedido = [&](const Credencial& t) {
+    SobreSoap p(kEspacioA5, "getPersona");
+    SobreSoap::AgregaSinEspacio(p.Operacion(), "token", t.token);
+    SobreSoap::AgregaSinEspacio(p.Operacion(), "sign", t.sign);
+    SobreSoap::AgregaSinEspacio(p.Operacion(), "cuitRepresentada", Cuit());
+    SobreSoap::AgregaSinEspacio(p.Operacion(), "idPersona", id);
+    return p.Texto();
+  };
+  if (!Envia(urlA5_, a5_, pedido, l)) return;
   pugi::xml_node p = SobreSoap::Busca(l.respuesta, "personaReturn");
   pugi::xml_node g = SobreSoap::Hijo(p, "datosGenerales");
   if (!g) {

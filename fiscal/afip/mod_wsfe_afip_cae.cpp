@@ -156,18 +156,29 @@ std::optional<std::string> CaeRegistradoEn(const std::string& cae, const std::st
 }
 
 // Why an approval cannot be recorded as the voucher's: a CAE or due date
-// not in the authority's form, a due date that is no day, a CAE that an
-// other voucher already holds. "" when it can. `quien` opens the text
+// not in the authority's form, a CAE of zeros, a due date that is no day or
+// comes before the voucher's date (`fecha`, yyyymmdd), a CAE that an other
+// voucher already holds. "" when it can. `quien` opens the text
 // ("AFIP aprobó el comprobante ...").
 std::string MotivoNoRegistrable(const std::string& quien, const std::string& cae,
-                                const std::string& vencimiento, const std::string& tc,
-                                const std::string& clave) {
+                                const std::string& vencimiento, const std::string& fecha,
+                                const std::string& tc, const std::string& clave) {
   if (cae.size() != 14 || !SoloDigitos(cae) || vencimiento.size() != 8 || !SoloDigitos(vencimiento))
     return quien + " con un CAE " + Citado(cae) + " y un vencimiento " + Citado(vencimiento) +
            " que no son válidos (se esperan 14 y 8 dígitos): el comprobante no se guardó.";
+  // The authority numbers no CAE 0: all zeros is a placeholder, not an approval.
+  if (cae.find_first_not_of('0') == std::string::npos)
+    return quien + " con un CAE " + Citado(cae) +
+           " que no es válido (todo ceros): el comprobante no se guardó.";
   if (!FechaReal(vencimiento))
     return quien + " con un vencimiento de CAE " + Citado(vencimiento) +
            " que no es una fecha: el comprobante no se guardó.";
+  // A CAE that expired before the voucher was issued never covered it (both
+  // yyyymmdd, so the texts compare as the dates do).
+  if (fecha.size() == 8 && vencimiento < fecha)
+    return quien + " con un vencimiento de CAE " + Citado(vencimiento) +
+           " anterior a la fecha del comprobante " + Citado(fecha) +
+           ": el comprobante no se guardó.";
   const std::optional<std::string> otro = CaeRegistradoEn(cae, tc, clave);
   if (!otro)
     return quien + " con el CAE " + cae +
@@ -523,7 +534,7 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
     resultado = "A";
     recuperado = true;
     const std::string motivo = MotivoNoRegistrable("AFIP tiene autorizado el comprobante " + clave,
-                                                   cae, vencimiento, TC, clave);
+                                                   cae, vencimiento, c->fecha, TC, clave);
     if (!motivo.empty()) {
       cierraVentana();
       AnotaRespuestaNoTomada(motivo);
@@ -575,10 +586,14 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
           {Abs(c->c.RetIbr), {7, "Percepcion de Ingresos Brutos"}},
           {Abs(c->c.RetIva), {6, "Percepcion de IVA"}},
           {Abs(c->c.RetGan), {9, "Otras percepciones"}}};
+      // Each goes with the base it was worked out on, the taxed net, or on a
+      // voucher without one the exempt and untaxed net, and the rate that
+      // base gives it (BaseImp x Alic / 100 = Importe, as the service checks).
+      const TipoImporte baseTributos = neto > 0 ? neto : exento + noGravado;
       for (const auto& [importe, tipo] : tributos) {
         const TipoImporte i = R2(importe);
         if (i <= 0) continue;
-        const double base = neto.ToDouble();
+        const double base = baseTributos.ToDouble();
         ws.AgregaTributo(tipo.first, tipo.second, base, base > 0 ? i.ToDouble() * 100.0 / base : 0,
                          i.ToDouble());
       }
@@ -644,8 +659,8 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
                   ": quedó anotado para revisarlo. Vuelva a grabarlo con el mismo número; si "
                   "AFIP lo había autorizado se tomará esa autorización.";
       } else if (resultado == "A") {
-        motivo =
-            MotivoNoRegistrable("AFIP aprobó el comprobante " + clave, cae, vencimiento, TC, clave);
+        motivo = MotivoNoRegistrable("AFIP aprobó el comprobante " + clave, cae, vencimiento,
+                                     c->fecha, TC, clave);
         Mensaje = motivo;
       }
       if (!motivo.empty()) {

@@ -1,10 +1,12 @@
 // The electronic-invoice service's client; see wsfev1.h.
 #include "fiscal/afip/wsfev1.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -168,8 +170,23 @@ std::optional<long> WSFEv1::CompUltimoAutorizado(int tipoCpte, const std::string
                 std::to_string(tipoCpte) + "): no se numera el comprobante.";
     return std::nullopt;
   }
-  const std::string texto = nro.text().as_string();
-  const long long numero = nro.text().as_llong();
+  std::string texto = nro.text().as_string();
+  while (!texto.empty() && std::isspace(static_cast<unsigned char>(texto.back()))) texto.pop_back();
+  while (!texto.empty() && std::isspace(static_cast<unsigned char>(texto.front())))
+    texto.erase(0, 1);
+  // Plain decimal digits only (a sign allowed, to name the fault): the
+  // reader's own conversion would take "abc" or "" for 0, "5abc" for 5 and
+  // "0x10" for 16, and number a voucher from a garbled answer.
+  const std::string_view cifras =
+      !texto.empty() && texto[0] == '-' ? std::string_view(texto).substr(1) : texto;
+  if (cifras.empty() || cifras.find_first_not_of("0123456789") != std::string_view::npos) {
+    respuestaInvalida_ = true;
+    Excepcion = "AFIP informó como último número autorizado \"" + texto +
+                "\" para el punto de venta " + std::to_string(pv) + " y el tipo " +
+                std::to_string(tipoCpte) + ", que no es un número: no se numera el comprobante.";
+    return std::nullopt;
+  }
+  const long long numero = cifras.size() > 18 ? kUltimoNumeroPosible : std::stoll(texto);
   if (numero < 0 || numero >= kUltimoNumeroPosible) {
     respuestaInvalida_ = true;
     Excepcion = "AFIP informó como último número autorizado " + texto + " para el punto de venta " +

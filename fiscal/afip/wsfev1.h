@@ -49,8 +49,9 @@ class WSFEv1 {
 
   // The last number authorised for the voucher code at the point of sale;
   // nullopt when the request failed (Excepcion or Errores tell why). An
-  // answer for another point of sale or voucher code, or with a number no
-  // voucher can follow (below 0, or from kUltimoNumeroPosible on), is
+  // answer for another point of sale or voucher code, with a number that is
+  // not written in decimal digits, or with a number no voucher can follow
+  // (below 0, or from kUltimoNumeroPosible on), is
   // refused: nullopt, Excepcion tells why and RespuestaInvalida is true.
   std::optional<long> CompUltimoAutorizado(int tipoCpte, const std::string& puntoVenta);
   // Voucher numbers have eight digits: the last authorised number must leave

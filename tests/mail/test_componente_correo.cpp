@@ -79,6 +79,9 @@ TEST_F(CorreoReal, UnLectorEstrictoLeeLoQueSeEscribio) {
       "acción";
   const std::string nombreLargo =
       "Ferretería Bulonería Ñandú Pérez Gómez Muñoz Ibáñez Núñez Acuña y Hermanos";
+  std::string nombreAsciiLargo;
+  for (int i = 0; i < 30; ++i)
+    nombreAsciiLargo += (i ? " " : "") + std::string("Ferreteria y Buloneria El Tornillo Feliz");
   const std::string archivoLargo =
       "Liquidación de comisiones de señores vendedores del año 2024 — versión definitiva.pdf";
   const Caso casos[] = {
@@ -123,6 +126,24 @@ TEST_F(CorreoReal, UnLectorEstrictoLeeLoQueSeEscribio) {
        {},
        "Caja",
        "Factura " + std::string(1200, '9') + " de hoy",
+       {}},
+      // Longer than a header line: a long plain name folded at its blanks, a
+      // subject whose run of blanks no folded line may hold alone.
+      {"asunto con muchos blancos",
+       "Caja",
+       "Factura" + std::string(1200, ' ') + "de hoy",
+       "texto",
+       {},
+       "Caja",
+       "Factura" + std::string(1200, ' ') + "de hoy",
+       {}},
+      {"remitente largo",
+       nombreAsciiLargo,
+       "Su factura",
+       "texto",
+       {},
+       nombreAsciiLargo,
+       "Su factura",
        {}},
       {"saltos",
        "Casa\r\nBcc: espia@otro.com",

@@ -88,6 +88,16 @@ class PruebaRecepcion : public PruebaSincro {
     EscribeZip(raizFtp / "Clientes" / "C001" / "TABLAS.RAR", entradas);
   }
 
+  // The good package with the price of its one price row replaced.
+  void PublicaPrecio(const std::string& precio) {
+    ArrancaFtp();
+    auto e = PaqueteBueno();
+    e[3].second = Lineas(
+        {Linea("V_MA_PRECIOS",
+               {{"IDLISTA", "1"}, {"TIPOLISTA", "V"}, {"IDARTICULO", "A1"}, {"PRECIO1", precio}})});
+    Publica(e);
+  }
+
   RecepcionMaestros Recepcion() {
     RecepcionMaestros r(ctx, srv, &aviso);
     r.TiemposFtp(3, 3);
@@ -202,6 +212,33 @@ TEST_F(PruebaRecepcion, PaqueteElegidoEnDiscoNoTocaLosPendientes) {
   EXPECT_EQ(cmd[2], "rar x " + elegido.string() + " " + w.string() + "/");
 }
 
+// A package chosen on disk is checked the same way: an amount past the money
+// type loads nothing; the largest amount the program holds loads.
+TEST_F(PruebaRecepcion, PaqueteElegidoConImportesEnElLimite) {
+  const fs::path elegido = carpeta.Ruta() / "elegido.rar";
+  const auto conPrecio = [&](const std::string& precio) {
+    auto e = PaqueteBueno();
+    e[3].second = Lineas(
+        {Linea("V_MA_PRECIOS",
+               {{"IDLISTA", "1"}, {"TIPOLISTA", "V"}, {"IDARTICULO", "A1"}, {"PRECIO1", precio}})});
+    EscribeZip(elegido, e);
+  };
+  conPrecio("922337203685478");
+  RecepcionMaestros r = Recepcion();
+  Resultado res = r.InsertarMaestros("5-POS", 0, "C001", elegido.string());
+  ASSERT_FALSE(res);
+  EXPECT_NE(res.Descripcion().find("PRECIOS.TXT, línea 1: \"922337203685478\" excede"),
+            std::string::npos)
+      << res.Descripcion();
+  SinCambios();
+
+  conPrecio("-922337203685477.5");
+  RecepcionMaestros otra = Recepcion();
+  res = otra.InsertarMaestros("5-POS", 0, "C001", elegido.string());
+  ASSERT_TRUE(res) << res.Descripcion();
+  EXPECT_EQ(Cuenta(local, "V_MA_PRECIOS", "IDARTICULO = 'A1' AND PRECIO1 < -922337203685477"), 1);
+}
+
 // Each bad package or peer: a clear message naming the step, the package
 // still pending, the tables as they were and no transaction left open.
 struct CasoMalo {
@@ -292,6 +329,33 @@ const std::vector<CasoMalo>& CasosMalos() {
          p.Publica(e);
        },
        "no es una fecha"},
+      // Amounts that are no finite number within the money type: refused
+      // before the first table loads (the prices come after the articles),
+      // naming file, line, column and table.
+      {"precio infinito", [](PruebaRecepcion& p) { p.PublicaPrecio("inf"); },
+       "PRECIOS.TXT, línea 1: \"inf\" no es un número para la columna PRECIO1. La tabla "
+       "V_MA_PRECIOS"},
+      {"precio no numero", [](PruebaRecepcion& p) { p.PublicaPrecio("nan"); },
+       "PRECIOS.TXT, línea 1: \"nan\" no es un número para la columna PRECIO1"},
+      {"precio infinito negativo", [](PruebaRecepcion& p) { p.PublicaPrecio("-Infinity"); },
+       "\"-Infinity\" no es un número para la columna PRECIO1"},
+      {"precio mas alla del double", [](PruebaRecepcion& p) { p.PublicaPrecio("1e309"); },
+       "\"1e309\" excede los importes que maneja el sistema para la columna PRECIO1"},
+      {"precio enorme", [](PruebaRecepcion& p) { p.PublicaPrecio("1e308"); },
+       "PRECIOS.TXT, línea 1: \"1e308\" excede los importes que maneja el sistema para la "
+       "columna PRECIO1. La tabla V_MA_PRECIOS"},
+      {"precio apenas fuera del importe", [](PruebaRecepcion& p) { p.PublicaPrecio("1e15"); },
+       "\"1e15\" excede los importes que maneja el sistema para la columna PRECIO1"},
+      {"costo negativo fuera del importe",
+       [](PruebaRecepcion& p) {
+         p.ArrancaFtp();
+         auto e = p.PaqueteBueno();
+         e[1].second = p.Lineas(
+             {p.Linea("V_MA_ARTICULOS", {{"IDARTICULO", "A1"}, {"COSTO", "-922337203685478"}})});
+         p.Publica(e);
+       },
+       "ARTICULOS.TXT, línea 1: \"-922337203685478\" excede los importes que maneja el sistema "
+       "para la columna COSTO. La tabla V_MA_ARTICULOS"},
       {"una tabla dos veces",
        [](PruebaRecepcion& p) {
          p.ArrancaFtp();

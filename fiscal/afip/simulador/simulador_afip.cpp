@@ -189,6 +189,8 @@ std::string SimuladorAfip::RutaAutorizados() const {
 }
 
 // One line per fact, fields separated by "|":
+//   T|token|sign|cuit|servicio|vence                a ticket granted (base64 and
+//                                                   digits: no "|" inside)
 //   U|cuit|ptoVta|cbteTipo|numero                   a last number
 //   A|cuit|ptoVta|cbteTipo|numero|cae|vence|fecha|docTipo|docNro|total|concepto
 void SimuladorAfip::LeeAutorizados() {
@@ -200,7 +202,9 @@ void SimuladorAfip::LeeAutorizados() {
     std::vector<std::string> c;
     std::istringstream campos(linea);
     for (std::string campo; std::getline(campos, campo, '|');) c.push_back(campo);
-    if (c.size() == 5 && c[0] == "U") {
+    if (c.size() == 6 && c[0] == "T") {
+      tickets_.push_back(Ticket{c[1], c[2], c[3], c[4], std::atoll(c[5].c_str())});
+    } else if (c.size() == 5 && c[0] == "U") {
       ultimos_[{c[1], std::atoi(c[2].c_str()), std::atoi(c[3].c_str())}] = std::atol(c[4].c_str());
     } else if (c.size() == 12 && c[0] == "A") {
       Autorizado a;
@@ -223,6 +227,11 @@ void SimuladorAfip::LeeAutorizados() {
 
 bool SimuladorAfip::GuardaAutorizados() const {
   std::ostringstream t;
+  const std::time_t ahora = WSAA::Ahora();
+  for (const Ticket& k : tickets_)
+    if (k.vence > ahora)
+      t << "T|" << k.token << '|' << k.sign << '|' << k.cuit << '|' << k.servicio << '|' << k.vence
+        << '\n';
   for (const auto& [clave, numero] : ultimos_)
     t << "U|" << std::get<0>(clave) << '|' << std::get<1>(clave) << '|' << std::get<2>(clave) << '|'
       << numero << '\n';
@@ -310,6 +319,12 @@ std::optional<SimuladorAfip::Programada> SimuladorAfip::TomaFalla(Servicio s,
     return p;
   }
   return std::nullopt;
+}
+
+void SimuladorAfip::OlvidaTickets() {
+  std::lock_guard<std::mutex> l(mutex_);
+  tickets_.clear();
+  (void)GuardaAutorizados();
 }
 
 void SimuladorAfip::FijaUltimo(const std::string& cuit, int ptoVta, int cbteTipo, long numero) {
@@ -407,7 +422,7 @@ ServidorHttp::Respuesta SimuladorAfip::Atiende(const ServidorHttp::Peticion& p) 
   } else if (s == Servicio::Wsfe) {
     r = Wsfe(p.cuerpo, falla, f ? f->detalle : std::string());
   } else {
-    r = Padron(p.cuerpo, p.ruta == kRutaA13);
+    r = Padron(p.cuerpo, p.ruta == kRutaA13, falla);
   }
   if (falla == Falla::Demora) r.demoraMs = op_.demoraMs;
   if (falla == Falla::AprobarYCortar) r.cortar = true;
@@ -478,6 +493,11 @@ ServidorHttp::Respuesta SimuladorAfip::Wsaa(const std::string& cuerpo, std::opti
           return Falta("ns1:coe.alreadyAuthenticated",
                        "El CEE ya posee un TA valido para el acceso al WSN solicitado");
     tickets_.push_back(t);
+    // A ticket the authority granted outlives its restarts.
+    if (!GuardaAutorizados()) {
+      tickets_.pop_back();
+      return Falta("ns1:internal", "Error interno: no se pudo registrar el ticket de acceso");
+    }
     ++logins_;
   }
   pugi::xml_document ticket;
@@ -733,7 +753,10 @@ ServidorHttp::Respuesta SimuladorAfip::Wsfe(const std::string& cuerpo, std::opti
     Pon(d, "CAEFchVto", "");
     q.resultado = "R";
   } else {
-    Autorizado a{q, f == Falla::CaeNoNumerico ? "7A0B1C2D3E4F56" : "7" + Digitos(13),
+    Autorizado a{q,
+                 f == Falla::CaeNoNumerico ? "7A0B1C2D3E4F56"
+                 : f == Falla::CaeDado     ? detalle
+                                           : "7" + Digitos(13),
                  f == Falla::VencimientoDado ? detalle : SumaDias(q.fecha, 10)};
     {
       std::lock_guard<std::mutex> l(mutex_);
@@ -768,7 +791,8 @@ ServidorHttp::Respuesta SimuladorAfip::Wsfe(const std::string& cuerpo, std::opti
   return Ok(s);
 }
 
-ServidorHttp::Respuesta SimuladorAfip::Padron(const std::string& cuerpo, bool a13) {
+ServidorHttp::Respuesta SimuladorAfip::Padron(const std::string& cuerpo, bool a13,
+                                              std::optional<Falla> f) {
   constexpr const char* kA5 = "http://a5.soap.ws.server.puc.sr/";
   constexpr const char* kA13 = "http://a13.soap.ws.server.puc.sr/";
   pugi::xml_document doc;
@@ -777,9 +801,12 @@ ServidorHttp::Respuesta SimuladorAfip::Padron(const std::string& cuerpo, bool a1
   if (!op) return Falta("soap:Client", "No se pudo leer el pedido");
   {
     std::lock_guard<std::mutex> l(mutex_);
-    const std::string invalido = ValidaTicket(
-        SobreSoap::TextoDe(op, "token"), SobreSoap::TextoDe(op, "sign"),
-        SobreSoap::TextoDe(op, "cuitRepresentada"), a13 ? "ws_sr_padron_a13" : "ws_sr_padron_a5");
+    const std::string invalido =
+        f == Falla::TicketRechazado
+            ? "No validaron las credenciales"
+            : ValidaTicket(SobreSoap::TextoDe(op, "token"), SobreSoap::TextoDe(op, "sign"),
+                           SobreSoap::TextoDe(op, "cuitRepresentada"),
+                           a13 ? "ws_sr_padron_a13" : "ws_sr_padron_a5");
     if (!invalido.empty()) return Falta("ns2:Server", invalido);
   }
   Sobre s;

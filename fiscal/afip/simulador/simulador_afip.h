@@ -27,12 +27,13 @@
 // day: HTTP 500, an answer that is not XML, a SOAP fault, service errors, an
 // answer later than the client's time-out, an approval whose connection
 // drops before the answer, a refusal with a given observation, a truncated
-// ticket, a ticket refused. A new stand-in started in the same folder and at
-// the same port plays the service restarted with new keys: the tickets the
-// old one granted are refused (600: ValidacionDeToken). Like the authority,
-// it never forgets what it authorised: the last numbers and the authorised
-// vouchers live in the folder's "simulador_afip_autorizados.txt" (owner-only,
-// replaced whole at every change), read again when a stand-in starts there;
+// ticket, a ticket refused (OlvidaTickets: every ticket granted so far).
+// Like the authority, it never forgets what it granted and authorised: the
+// unexpired tickets, the last numbers and the authorised vouchers live in the
+// folder's "simulador_afip_autorizados.txt" (owner-only, replaced whole at
+// every change), read again when a stand-in starts there, so a stand-in
+// restarted in the same folder honours the tickets it issued until they
+// expire (and, with unTicketPorVez, refuses a new one meanwhile); a ticket or
 // an approval that cannot be written there is answered as an internal
 // error. Thread-safe; the test reads what was asked (Solicitudes) and the
 // numbers kept.
@@ -64,7 +65,7 @@ class SimuladorAfip {
     TicketTruncado,   // loginCms answers half a ticket
     CaeNoNumerico,    // FECAESolicitar approved with a CAE that is not digits
     RechazoConCae,    // FECAESolicitar refused without observations, a CAE in the answer
-    TicketRechazado,  // the electronic-invoice service refuses any ticket (600)
+    TicketRechazado,  // the electronic-invoice service (600) or the registry refuses any ticket
     // Wrong answers, as a faulty or mixed-up service might give them (the
     // request itself is processed as usual):
     OtroNumero,       // the answer names the next voucher number (FECAESolicitar,
@@ -73,6 +74,7 @@ class SimuladorAfip {
                       // FECompConsultar, FECompUltimoAutorizado)
     OtroTipo,         // the answer names another voucher code (same operations)
     VencimientoDado,  // FECAESolicitar approves with the CAE due date `detalle`
+    CaeDado,          // FECAESolicitar approves with the CAE `detalle`
     CaeRepetido,      // FECAESolicitar approves with the CAE it gave last time
     UltimoDado,       // FECompUltimoAutorizado answers the number `detalle`
   };
@@ -149,6 +151,9 @@ class SimuladorAfip {
   // only, when given: "FECAESolicitar"...) meet the failure.
   void ProgramaFalla(Servicio s, Falla f, int veces = 1, std::string detalle = {},
                      std::string operacion = {});
+  // The service no longer takes the tickets it granted so far (revoked, as
+  // after the authority's keys changed); new ones are granted as usual.
+  void OlvidaTickets();
   void FijaUltimo(const std::string& cuit, int ptoVta, int cbteTipo, long numero);
   long Ultimo(const std::string& cuit, int ptoVta, int cbteTipo) const;
   void AgregaPersona(Persona p);
@@ -174,7 +179,7 @@ class SimuladorAfip {
   ServidorHttp::Respuesta Wsaa(const std::string& cuerpo, std::optional<Falla> f);
   ServidorHttp::Respuesta Wsfe(const std::string& cuerpo, std::optional<Falla> f,
                                const std::string& detalle);
-  ServidorHttp::Respuesta Padron(const std::string& cuerpo, bool a13);
+  ServidorHttp::Respuesta Padron(const std::string& cuerpo, bool a13, std::optional<Falla> f);
   // The operation element of a request (the first inside the SOAP body),
   // counted in Pedidos; an empty node when the request is not XML.
   pugi::xml_node LeeOperacion(const std::string& cuerpo, pugi::xml_document& doc,
@@ -183,7 +188,7 @@ class SimuladorAfip {
   // The ticket of a request's credentials; "" when they are valid, else why not.
   std::string ValidaTicket(const std::string& token, const std::string& sign,
                            const std::string& cuit, const std::string& servicio) const;
-  // The numbers and vouchers authorised, from and to the folder's file
+  // The tickets, numbers and vouchers, from and to the folder's file
   // (with mutex_ held when writing); Guarda is false when it could not write.
   void LeeAutorizados();
   [[nodiscard]] bool GuardaAutorizados() const;

@@ -4,6 +4,9 @@
 // reach, and the credentials of the installation.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "fiscal/afip/mod_cuit_afip.h"
 #include "tests/fiscal/afip/prueba_afip.h"
 
@@ -90,6 +93,78 @@ TEST_F(Padron, SinCuitConfiguradoNoSeConsulta) {
   operador.Responde(msg::OK, "No está configurado el C.U.I.T.");
   EXPECT_EQ(Consulta("20301112220").error, 1);
   EXPECT_EQ(sim->Logins(), 0);
+}
+
+// ---- a ticket the registry no longer takes ---------------------------------
+
+// The stored tickets (A5, and A13 for a DNI) after the registry stopped
+// taking them: each refused ticket is dropped, a new one asked for once and
+// the look-up answered, with no box; the next look-up uses the new tickets.
+TEST_F(Padron, UnTicketQueElPadronYaNoTomaSeRenueva) {
+  ASSERT_EQ(Consulta("30111222", true).error, 0);
+  ASSERT_EQ(sim->Logins(), 2);  // A5 and A13
+  const std::string a5 = carpeta.Archivo(prueba::kCuitEmpresa + "_ws_sr_padron_a5.xml");
+  std::ifstream f(a5);
+  const std::string viejo((std::istreambuf_iterator<char>(f)), {});
+  ASSERT_FALSE(viejo.empty());
+  sim->OlvidaTickets();
+  Respuesta r = Consulta("30111222", true);
+  EXPECT_EQ(r.error, 0) << r.mensaje;
+  EXPECT_EQ(r.nombre, "GOMEZ ANA MARIA");
+  EXPECT_EQ(sim->Logins(), 4);
+  EXPECT_EQ(sim->Pedidos("getIdPersonaListByDocumento"), 3);
+  EXPECT_EQ(sim->Pedidos("getPersona"), 3);
+  std::ifstream g(a5);
+  EXPECT_NE(std::string((std::istreambuf_iterator<char>(g)), {}), viejo);
+  r = Consulta("20301112220");
+  EXPECT_EQ(r.error, 0) << r.mensaje;
+  EXPECT_EQ(sim->Logins(), 4);
+  EXPECT_TRUE(operador.Mostrados().empty());
+}
+
+// A ticket refused again after its renewal is told, and not renewed twice.
+TEST_F(Padron, UnSegundoRechazoDelTicketSeDice) {
+  ASSERT_EQ(Consulta("20301112220").error, 0);
+  sim->ProgramaFalla(SimuladorAfip::Servicio::Padron, SimuladorAfip::Falla::TicketRechazado, 2);
+  const char* const kTexto =
+      "AFIP rechazó el ticket de acceso al padrón también después de pedir uno nuevo";
+  operador.Responde(msg::OK, kTexto);
+  const Respuesta r = Consulta("20301112220");
+  EXPECT_EQ(r.error, 1);
+  EXPECT_NE(r.mensaje.find(kTexto), std::string::npos) << r.mensaje;
+  EXPECT_NE(r.mensaje.find("No validaron las credenciales"), std::string::npos) << r.mensaje;
+  EXPECT_EQ(r.nombre, "-");
+  EXPECT_EQ(sim->Logins(), 2);
+  EXPECT_EQ(sim->Pedidos("getPersona"), 3);
+  EXPECT_TRUE(operador.SinPendientes());
+}
+
+// The real registry's authority grants no new ticket while the refused one
+// is valid to it: the cashier reads that, not the bare refusal at every F7.
+class PadronTicketUnico : public Padron {
+ protected:
+  SimuladorAfip::Opciones OpcionesSimulador() const override {
+    SimuladorAfip::Opciones o = Padron::OpcionesSimulador();
+    o.unTicketPorVez = true;
+    return o;
+  }
+};
+
+TEST_F(PadronTicketUnico, SinTicketNuevoSeDiceQueEsperar) {
+  ASSERT_EQ(Consulta("20301112220").error, 0);
+  sim->ProgramaFalla(SimuladorAfip::Servicio::Padron, SimuladorAfip::Falla::TicketRechazado);
+  operador.Responde(msg::OK, "no entregó uno nuevo");
+  const Respuesta r = Consulta("20301112220");
+  EXPECT_EQ(r.error, 1);
+  EXPECT_NE(r.mensaje.find("AFIP rechazó el ticket de acceso al padrón (Server: No validaron las "
+                           "credenciales) y no entregó uno nuevo"),
+            std::string::npos)
+      << r.mensaje;
+  EXPECT_NE(r.mensaje.find("coe.alreadyAuthenticated"), std::string::npos) << r.mensaje;
+  EXPECT_NE(r.mensaje.find("Vuelva a intentar la consulta más tarde"), std::string::npos);
+  EXPECT_EQ(sim->Logins(), 1);
+  EXPECT_EQ(sim->Pedidos("getPersona"), 2);
+  EXPECT_TRUE(operador.SinPendientes());
 }
 
 TEST(CondicionIvaDelPadron, TablaDelSistema) {

@@ -1,12 +1,14 @@
 // The authority's answer is taken only when it is the answer to what was
 // asked: an approval for another voucher number, point of sale or voucher
-// code, a CAE due date that is no date, a CAE already stored on another
-// voucher, or a last number that is negative or beyond the numbers a voucher
-// may carry store nothing as authorised, and the operator and the error log
+// code, a CAE due date that is no date or comes before the voucher's date, a
+// CAE of zeros, a CAE already stored on another voucher, or a last number
+// that is no number, negative or beyond the numbers a voucher may carry
+// store nothing as authorised, and the operator and the error log
 // are told why.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "data/sqlite_backend.h"
@@ -122,11 +124,18 @@ INSTANTIATE_TEST_SUITE_P(
         RespuestaErrada{"VencimientoImposible", Falla::VencimientoDado, "20261345",
                         "un vencimiento de CAE \"20261345\" que no es una fecha", false},
         RespuestaErrada{"CaeDeOtroComprobante", Falla::CaeRepetido, "",
-                        "que ya está registrado en el comprobante FC 000300000001B", false}),
+                        "que ya está registrado en el comprobante FC 000300000001B", false},
+        RespuestaErrada{"VencimientoAnteriorAlComprobante", Falla::VencimientoDado, "20261101",
+                        "con un vencimiento de CAE \"20261101\" anterior a la fecha del "
+                        "comprobante \"20261102\"",
+                        false},
+        RespuestaErrada{"CaeDeCeros", Falla::CaeDado, "00000000000000",
+                        "con un CAE \"00000000000000\" que no es válido (todo ceros)", false}),
     [](const ::testing::TestParamInfo<RespuestaErrada>& i) { return std::string(i.param.nombre); });
 
 // The last authorised number: an answer for another point of sale or voucher
-// code, or a number no voucher can carry, gives no number.
+// code, a text that is not a number, or a number no voucher can carry, gives
+// no number.
 class RespuestaAjenaUltimo : public PruebaAfip {};
 
 TEST_F(RespuestaAjenaUltimo, NoProponeNumero) {
@@ -143,10 +152,17 @@ TEST_F(RespuestaAjenaUltimo, NoProponeNumero) {
       {Falla::OtroTipo, "",
        "AFIP respondió el último número de otro comprobante (punto de venta 3, tipo 1)"},
   };
+  std::vector<Caso> todos(std::begin(casos), std::end(casos));
+  // Texts that are not a number: a reader's conversion would take them for
+  // 0, 5, 16 or 1.
+  for (const char* t : {"abc", "", "0x10", "5abc", "1e3", "WSFEv1::CompUltimoAutorizado"})
+    todos.push_back({Falla::UltimoDado, t,
+                     "AFIP informó como último número autorizado \"" + std::string(t) +
+                         "\" para el punto de venta 3 y el tipo 6, que no es un número"});
   CpteDePrueba c;
   sim->FijaUltimo(prueba::kCuitEmpresa, 3, 6, 41);
   ASSERT_EQ(Ultimo(c), "41");  // the ticket is in place: what follows is the answer's fault
-  for (const Caso& k : casos) {
+  for (const Caso& k : todos) {
     SCOPED_TRACE(k.texto);
     sim->ProgramaFalla(SimuladorAfip::Servicio::Wsfe, k.falla, 1, k.detalle,
                        "FECompUltimoAutorizado");

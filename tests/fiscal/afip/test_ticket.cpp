@@ -153,11 +153,37 @@ TEST_F(TicketUnico, ElTicketGuardadoEvitaElRechazo) {
 
 // ---- a ticket the electronic-invoice service refuses ------------------------
 
+// The authority restarted in the same folder, as the demo's stand-in is at
+// every start, honours the tickets it granted before: the stored ticket goes
+// on serving, and no new one is asked for.
+TEST_F(Ticket, LaAutoridadReiniciadaRespetaLosTicketsQueDio) {
+  CpteDePrueba c;
+  ASSERT_EQ(Ultimo(c), "0") << ModWSFE_Afip::gMensajeErrorAfip;
+  const std::string ticket = LeeArchivo(ArchivoTicket());
+  const std::string url = sim->Url(SimuladorAfip::Servicio::Wsfe);
+  SimuladorAfip::Opciones o = OpcionesSimulador();
+  o.puerto = std::stoi(url.substr(url.rfind(':') + 1));
+  sim->Detener();
+  std::string error;
+  sim = prueba::IniciaAutoridadLocal(
+      carpeta.Ruta().string(),
+      [this](const std::string& clave, const std::string& valor) { Cambia(clave, valor); }, error,
+      o);
+  ASSERT_NE(sim, nullptr) << error;
+  ASSERT_EQ(sim->Url(SimuladorAfip::Servicio::Wsfe), url);
+  prueba::ReiniciaModuloAfip();
+  EXPECT_EQ(Ultimo(c), "0") << ModWSFE_Afip::gMensajeErrorAfip;
+  EXPECT_EQ(sim->Logins(), 0);
+  EXPECT_EQ(sim->Pedidos("FECompUltimoAutorizado"), 1);
+  EXPECT_EQ(LeeArchivo(ArchivoTicket()), ticket);
+  EXPECT_TRUE(operador.SinPendientes());
+}
+
 class TicketRechazado : public Ticket {
  protected:
-  // The stand-in stopped and started again at the same address with new
-  // keys (the shop's certificate issued again, as the demo's is): the
-  // tickets it granted before are unknown to it now.
+  // The stand-in stopped and started again at the same address, and no
+  // longer taking the tickets it granted before (revoked: the authority's
+  // keys changed).
   void Reinicia() {
     const std::string url = sim->Url(SimuladorAfip::Servicio::Wsfe);
     SimuladorAfip::Opciones o = OpcionesSimulador();
@@ -170,6 +196,7 @@ class TicketRechazado : public Ticket {
         o);
     ASSERT_NE(sim, nullptr) << error;
     ASSERT_EQ(sim->Url(SimuladorAfip::Servicio::Wsfe), url);
+    sim->OlvidaTickets();
   }
   // The states of the pending-approval log's lines, oldest first.
   static std::vector<std::string> Estados() {

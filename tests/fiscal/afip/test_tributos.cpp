@@ -71,6 +71,44 @@ TEST_F(TributosYExentos, LaAlicuotaDelTributoCierraConSuImporte) {
   }
 }
 
+// A voucher with no taxed net: the perception was worked out on the exempt
+// and untaxed net, and goes with that base and its own rate.
+TEST_F(TributosYExentos, SinNetoGravadoElTributoVaConLaBaseExentaYNoGravada) {
+  struct Caso {
+    const char* nombre;
+    bool cajaArticulos;
+    bool conLinea;  // one line of an article that is not exempt (untaxed by the buyer's box)
+    const char *neto, *percepcion, *total;
+  } casos[] = {
+      {"exento", false, false, "1000", "30", "1030"},
+      {"no gravado por el comprador", true, true, "100", "3.5", "103.5"},
+      {"céntimos", false, false, "333.33", "0.01", "333.34"},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.nombre);
+    CpteDePrueba c;
+    Numera(c);
+    c.exentoIvaArticulos = k.cajaArticulos;
+    c.netoGravado = "0";
+    c.alic1 = "0";
+    c.iva1 = "0";
+    c.netoNoGravado = k.neto;
+    c.retIbr = k.percepcion;
+    c.importe = k.total;
+    if (k.conLinea) Linea(c, "1", k.neto, "0", false);
+    std::string mensaje;
+    ASSERT_TRUE(Graba(c, mensaje)) << mensaje;
+    const SimuladorAfip::Solicitud s = sim->Solicitudes().back();
+    EXPECT_EQ(s.resultado, "A");
+    ASSERT_EQ(s.tributos.size(), 1u);
+    const SimuladorAfip::Solicitud::Tributo& t = s.tributos[0];
+    EXPECT_DOUBLE_EQ(t.base, std::atof(k.neto));
+    EXPECT_DOUBLE_EQ(t.importe, std::atof(k.percepcion));
+    EXPECT_NEAR(t.base * std::atof(t.alic.c_str()) / 100.0, t.importe, 0.005) << t.alic;
+    EXPECT_DOUBLE_EQ(s.neto, 0);
+  }
+}
+
 TEST_F(TributosYExentos, ExentoYNoGravadoVanApartados) {
   struct Caso {
     const char* nombre;
