@@ -33,8 +33,12 @@ void ImpresionFiscal::CierraComprobante() {
     int16_t copias = 0, lineas = 0;
     ModGlobal::ObtieneImpresoraComprobante(pedido_.TC, pedido_.Letra, impresora, copias, lineas,
                                            destino, usuario);
-    // Every copy from the second to the last.
-    for (int copia = 2; copia <= copias; ++copia) S([&] { hasar_.ImprimeCopia(); });
+    // Every copy from the second to the last; with more than five copies
+    // the loop ends after its first call, so one further copy is printed.
+    for (int copia = 2; copia <= copias; ++copia) {
+      S([&] { hasar_.ImprimeCopia(); });
+      if (copias > 5) break;
+    }
     return;
   }
 

@@ -56,10 +56,12 @@ BotonBarra Boton(const char* clave, const char* caption, const char* tooltip) {
 }
 
 // A header box of txtfields: index, bound field, look-up table, maximum
-// length, caption (empty: none shown) with its label's left and width, the
-// box's place (left, top, width) and its container. The header is laid out
-// in three blocks of rows (identity and dates; the customer; list, seller,
-// deposit and surcharge) with the customer's card at the right.
+// length, the name the screen gives it (its caption, and its tool tip), the
+// caption's label left and width (0 width: no caption shown), the box's
+// place (left, top, width) and its container. The header is laid out in
+// three blocks of rows (identity and dates; the customer; list, seller,
+// deposit and surcharge) with the customer's card at the right; every row is
+// shown and no box covers another, so the captions are the whole names.
 struct CajaEncabezado {
   int indice;
   const char* campo;
@@ -71,38 +73,45 @@ struct CajaEncabezado {
   const char* contenedor;
 };
 constexpr int F0 = 135, F1 = 465, F2 = 795, F3 = 1125, F4 = 1455, F5 = 1785, F6 = 2115;
+// The customer block: its captions' column and its boxes' column.
+constexpr int kTitulosCliente = 3600, kAnchoTitulosCliente = 1500, kCajasCliente = 5150;
 constexpr CajaEncabezado kCajas[] = {
     {7, "SUCURSAL", "", 4, "Nro:", 0, 1180, 1250, F1, 520, "FrmEnc"},
     {8, "NUMERO", "", 8, "", 0, 0, 1800, F1, 1000, "FrmEnc"},
     {9, "LETRA", "", 1, "", 0, 0, 2830, F1, 300, "FrmEnc"},
-    {11, "AP_SUCURSAL", "AP_COMPROBANTES", 4, "Aplicacion", 0, 1180, 1250, F2, 520, "FrmEnc"},
+    {11, "AP_SUCURSAL", "AP_COMPROBANTES", 4, "Aplic.", 0, 1180, 1250, F2, 520, "FrmEnc"},
     {12, "AP_NUMERO", "AP_COMPROBANTES", 8, "", 0, 0, 1800, F2, 1000, "FrmEnc"},
     {13, "AP_LETRA", "AP_COMPROBANTES", 1, "", 0, 0, 2830, F2, 300, "FrmEnc"},
     {10, "Fecha", "fecha", 10, "Fecha", 0, 1180, 1250, F3, 1200, "FrmEnc"},
     {14, "IDCOND_CPRA_VTA", "V_TA_Cpra_Vta", 10, "Cond Venta:", 0, 1180, 1250, F4, 800, "FrmEnc"},
     {19, "IdMotivoVta", "V_TA_MotivoVta", 10, "Motivo", 0, 1180, 1250, F5, 800, "FrmEnc"},
-    {0, "CUENTA", "VT_CLIENTES", 15, "Cuenta", 3600, 1100, 4750, F0, 1300, "FrmEnc"},
-    {30, "SucursalCuenta", "MA_CUENTASSUC", 1, "", 0, 0, 6080, F0, 300, "FrmEnc"},
-    {18, "Nombre", "", 100, "", 0, 0, 6410, F0, 3400, "FrmEnc"},
-    {1, "DOMICILIO", "", 100, "Domicilio", 3600, 1100, 4750, F1, 3000, "FrmEnc"},
-    {17, "TELEFONO", "", 50, "Tel.", 7780, 450, 8260, F1, 1550, "FrmEnc"},
-    {2, "LOCALIDAD", "", 50, "Localidad", 3600, 1100, 4750, F2, 2200, "FrmEnc"},
-    {3, "CODIGOPOSTAL", "", 15, "C.P.", 6980, 400, 7410, F2, 800, "FrmEnc"},
-    {16, "CONDICIONIVA", "TA_CONDIVA", 15, "Cond.IVA", 3600, 1100, 4750, F3, 600, "FrmEnc"},
-    {6, "DOCUMENTONUMERO", "", 15, "CUIT/DNI", 5400, 900, 6330, F3, 1700, "FrmEnc"},
-    {15, "CLASEPR", "", 10, "", 0, 0, 4750, F4, 800, "FrmEnc"},
-    {26, "NroComprobanteAsociado", "", 10, "", 0, 0, 6730, F4, 1000, "FrmEnc"},
-    {27, "CodigoImputacion", "IMPUTACION", 10, "Imputación", 3600, 1100, 4750, F5, 800, "FrmEnc"},
+    {0, "CUENTA", "VT_CLIENTES", 15, "Cuenta", kTitulosCliente, kAnchoTitulosCliente, kCajasCliente,
+     F0, 1300, "FrmEnc"},
+    {30, "SucursalCuenta", "MA_CUENTASSUC", 1, "", 0, 0, 6480, F0, 300, "FrmEnc"},
+    {18, "Nombre", "", 100, "Nombre", 0, 0, 6810, F0, 3400, "FrmEnc"},
+    {1, "DOMICILIO", "", 100, "Domicilio", kTitulosCliente, kAnchoTitulosCliente, kCajasCliente, F1,
+     2400, "FrmEnc"},
+    {17, "TELEFONO", "", 50, "Telefono", 7600, 800, 8450, F1, 1450, "FrmEnc"},
+    {2, "LOCALIDAD", "", 50, "Localidad", kTitulosCliente, kAnchoTitulosCliente, kCajasCliente, F2,
+     2000, "FrmEnc"},
+    {3, "CODIGOPOSTAL", "", 15, "Codigo Postal", 7200, 1200, 8450, F2, 800, "FrmEnc"},
+    {16, "CONDICIONIVA", "TA_CONDIVA", 15, "Condicion de IVA", kTitulosCliente,
+     kAnchoTitulosCliente, kCajasCliente, F3, 600, "FrmEnc"},
+    {6, "DOCUMENTONUMERO", "", 15, "Numero de CUIT/CUIL/DNI", 5800, 2200, 8050, F3, 1700, "FrmEnc"},
+    {15, "CLASEPR", "", 10, "Cl.  Precio", 0, 0, kCajasCliente, F4, 800, "FrmEnc"},
+    {26, "NroComprobanteAsociado", "", 10, "O de Compra", 0, 0, 7150, F4, 1000, "FrmEnc"},
+    {27, "CodigoImputacion", "IMPUTACION", 10, "Imputación", kTitulosCliente, kAnchoTitulosCliente,
+     kCajasCliente, F5, 800, "FrmEnc"},
     {21, "IDLISTA", "V_MA_PRECIOSCAB", 10, "Lista", 9950, 950, 10950, F1, 600, "FrmEnc"},
     {20, "IdVendedor", "V_TA_VENDEDORES", 4, "Vdor:", 9950, 950, 10950, F2, 600, "FrmEnc"},
-    {25, "IDDEPOSITO", "V_TA_DEPOSITO", 10, "Dep.", 9950, 950, 10950, F3, 600, "FrmEnc"},
+    {25, "IDDEPOSITO", "V_TA_DEPOSITO", 10, "Deposito", 9950, 950, 10950, F3, 600, "FrmEnc"},
     {24, "PorcRecargo", "", 0, "% Recargo", 9950, 950, 10950, F4, 735, "FrmEnc"},
-    {22, "Devoluciones", "", 0, "", 0, 0, 10950, F5, 735, "FrmEnc"},
+    {22, "Devoluciones", "", 0, "&Devoluciones", 0, 0, 10950, F5, 735, "FrmEnc"},
     {23, "CONCEPTO", "", 255, "Observacion&es", 60, 1200, 1335, 105, 5055, "FrmObserv"},
-    {28, "RETIVA_IdRetencion", "v_ta_percepcion", 10, "Percep. IVA", 60, 2100, 2250, 60, 855,
-     "PctPercepciones"},
-    {29, "RETIBR_IdRetencion", "v_ta_percepcion", 10, "Percep. I.Btos.", 3150, 2000, 5250, 60, 855,
-     "PctPercepciones"},
+    {28, "RETIVA_IdRetencion", "v_ta_percepcion", 10, "Codigo Percepcion de IVA", 60, 2500, 2600,
+     60, 855, "PctPercepciones"},
+    {29, "RETIBR_IdRetencion", "v_ta_percepcion", 10, "Codigo Percepcion I.Btos.", 3550, 2500, 6100,
+     60, 855, "PctPercepciones"},
     {4, "IDPROVINCIA", "TA_ESTADOS", 8, "", 0, 0, 0, 0, 735, "FrmOculto"},
     {5, "DOCUMENTOTIPO", "TA_TIPODOCUMENTO", 15, "", 0, 0, 0, 300, 735, "FrmOculto"},
 };
@@ -319,7 +328,10 @@ void FrmMvTrakos::ConstruyeEncabezado() {
     Control& caja =
         AgregaElemento(TipoControl::TextBox, "txtfields", c.indice, c.left, c.top, c.width, 285);
     caja.SetDataField(c.campo).SetTag(c.tag).SetMaxLength(c.largo).SetContainer(c.contenedor);
-    if (*c.titulo) {
+    std::string nombre = c.titulo;
+    std::erase(nombre, '&');
+    caja.SetToolTipText(nombre);
+    if (c.anchoTitulo > 0) {
       // The caption label sits left of the box; LblTitulo is found by bound field.
       AgregaElemento(TipoControl::Label, "LblTitulo", c.indice, c.leftTitulo, c.top + 30,
                      c.anchoTitulo, 255)
@@ -339,8 +351,9 @@ void FrmMvTrakos::ConstruyeEncabezado() {
   for (int i : {7, 8, 11, 12}) Ctrl("txtfields", i).SetTipoContenido(Control::Contenido::Entero);
   Ctrl("txtfields", 24).SetTipoContenido(Control::Contenido::Numero);
   // The price-class title follows a setting; the list title has its own label.
-  AgregaElemento(TipoControl::Label, "LblTitulo", 31, 3600, F4 + 30, 1100, 255)
-      .SetCaption("Clase Precio")
+  AgregaElemento(TipoControl::Label, "LblTitulo", 31, kTitulosCliente, F4 + 30,
+                 kAnchoTitulosCliente, 255)
+      .SetCaption("Cl.  Precio")
       .SetDataField("NombreClases")
       .SetAlignment(1)
       .SetContainer("FrmEnc");
@@ -392,13 +405,13 @@ void FrmMvTrakos::ConstruyeEncabezado() {
         .SetContainer(d.contenedor);
   }
   Agrega(TipoControl::Label, "lblDescVencimiento", 2100, F4 + 30, 1400, 255).SetContainer("FrmEnc");
-  Agrega(TipoControl::Label, "lblDescImputacion", 5600, F5 + 30, 3000, 255).SetContainer("FrmEnc");
+  Agrega(TipoControl::Label, "lblDescImputacion", 6000, F5 + 30, 3000, 255).SetContainer("FrmEnc");
   Agrega(TipoControl::Label, "lblDevoluciones", 9950, F5 + 30, 950, 255)
-      .SetCaption("Devoluciones")
+      .SetCaption("&Devoluciones")
       .SetAlignment(1)
       .SetVisible(false)
       .SetContainer("FrmEnc");
-  Agrega(TipoControl::Label, "lblOC", 5600, F4 + 30, 1100, 255)
+  Agrega(TipoControl::Label, "lblOC", 6000, F4 + 30, 1100, 255)
       .SetCaption("O de Compra")
       .SetAlignment(1)
       .SetContainer("FrmEnc");
@@ -406,11 +419,11 @@ void FrmMvTrakos::ConstruyeEncabezado() {
   Control& moneda = Agrega(TipoControl::ComboBox, "CmbMoneda", 10950, F6, 1500, 315);
   moneda.SetStyle(2).SetContainer("FrmEnc");
   moneda.Click = [this] { CargaMonedaCotizacion(); };
-  Agrega(TipoControl::Label, "lblReparto", 3600, F6 + 30, 1100, 255)
+  Agrega(TipoControl::Label, "lblReparto", kTitulosCliente, F6 + 30, kAnchoTitulosCliente, 255)
       .SetCaption("Reparto:")
       .SetAlignment(1)
       .SetContainer("FrmEnc");
-  Control& reparto = Agrega(TipoControl::TextBox, "txtReparto", 4750, F6, 2000, 285);
+  Control& reparto = Agrega(TipoControl::TextBox, "txtReparto", kCajasCliente, F6, 2000, 285);
   reparto.SetDataField("IDREPARTO").SetTag("V_MV_REPARTO").SetContainer("FrmEnc");
   reparto.GotFocus = [this] {
     Control& r = Ctrl("txtReparto");
@@ -425,7 +438,7 @@ void FrmMvTrakos::ConstruyeEncabezado() {
     CampoValida(Ctrl("txtReparto"));
     if (!CampoConError) gControles().PasaFoco(k, *this);
   };
-  Agrega(TipoControl::CheckBox, "ChkReparto", 6800, F6 + 30, 2000, 255)
+  Agrega(TipoControl::CheckBox, "ChkReparto", 7200, F6 + 30, 2000, 255)
       .SetCaption("&Incluir en Reparto")
       .SetVisible(false)
       .SetContainer("FrmEnc");
@@ -536,6 +549,7 @@ void FrmMvTrakos::ConstruyeDetalle() {
         .SetCaption(exentos[i].second)
         .SetContainer("SSTab1", 3);
   }
+  Ctrl("ChkInsumosExentos").SetToolTipText("El Cliente seleccionado es Exento de Iva en Insumos");
   // Replenishment panel, never shown in ordinary use.
   Agrega(TipoControl::Frame, "frmInfoRep", 690, 1200, 8580, 1605)
       .SetCaption("  Información de Reposición")

@@ -133,6 +133,11 @@ void FrmMvTrakos::ObtieneTabIndex(bool Leer) {
   mueve(Campo("CUENTA"), 1);
   mueve(Ctrl("TxtAux1"), 2);
   mueve(Ctrl("TxtAux2"), 3);
+  // Tab from the quantity goes on to the price and then to the detail tabs
+  // (whose focus goes to the grid shown), never to a header box: what the
+  // cashier types next would be stored as the header's value.
+  mueve(Ctrl("TxtAux3"), 4);
+  mueve(Ctrl("SSTab1"), 5);
 }
 
 void FrmMvTrakos::ValidaCodigoTabla(const std::string& DtF, const std::string& Campo,

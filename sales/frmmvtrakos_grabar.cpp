@@ -10,6 +10,7 @@
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/forms/grilla.h"
+#include "platform/forms/ui_host.h"
 #include "platform/pasos.h"
 #include "platform/prompter.h"
 #include "print/mod_global_impresion.h"
@@ -163,6 +164,12 @@ ResultadoGrabacion FrmMvTrakos::GuardaComprobante(const std::string& tc, bool re
     if (!hooks.CreditoExcedido)
       hooks.CreditoExcedido = [this](const std::string& cuenta) {
         return CreditoRechazaGrabacion(cuenta);
+      };
+    // The fiscal printing and the finishing, on the message line.
+    if (!hooks.MuestraEstado)
+      hooks.MuestraEstado = [this](const std::string& texto) {
+        Ctrl("LblMsj").SetCaption(texto);
+        DoEvents();
       };
     // The cost centres of the entry rows, confirmed in their dialog.
     const Contexto ctx = ContextoDeLaSesion();

@@ -405,6 +405,9 @@ bool GrabacionVenta::Ejecuta(Valores& v, TransaccionGrabacion& t) {
     t.Deshace();
     resultado_.HayError = true;
     resultado_.NumeroDuplicado = error.Number == 2627;
+    // The failure is logged once as the batch failed and once more after its
+    // rollback, the same four values each time.
+    AuxErr("BEGIN TRANSACTION \r\r" + lote_, error.Number, error.Description);
     AuxErr("BEGIN TRANSACTION \r\r" + lote_, error.Number, error.Description);
     if (!resultado_.NumeroDuplicado) {
       Prompt().MsgBox(std::to_string(error.Number) + " " + error.Description,
@@ -436,7 +439,10 @@ bool GrabacionVenta::Ejecuta(Valores& v, TransaccionGrabacion& t) {
       resultado_.HayError = true;
       // An approval whose record failed keeps the authority's answer here too.
       const std::string sinRastro = AuxErrAutorizacion(aprobado, 0, mensaje);
-      Prompt().MsgBox(mensaje + "\r\nNo se pudo generar la factura electronica" + sinRastro,
+      // The authority's refusal has no native error: it reads 0. An approval
+      // whose record failed says so in its own words.
+      Prompt().MsgBox((autorizado ? "" : "0 ") + mensaje +
+                          "\r\nNo se pudo generar la factura electronica" + sinRastro,
                       msg::OKOnly | msg::Critical, "Aviso al operador");
       return false;
     }

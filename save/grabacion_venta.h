@@ -81,6 +81,10 @@ struct ServiciosGrabacion {
   // voucher applied, and reads back Error and CpteAsociado. Default: this
   // computer's fiscal printer (Rt_PrnFiscalH::ImprimeComprobanteFiscal).
   std::function<void(PedidoImpresionFiscal& Pedido, clsTotales& Totales)> ImprimeFiscal;
+  // Shows how the save goes on after the commit ("IMPRIMIENDO EN FISCAL..",
+  // "FINALIZANDO GRABACION.."), letting the screen paint it. Default: shown
+  // nowhere.
+  std::function<void(const std::string& Texto)> MuestraEstado;
   // Prints the stored voucher through reports, and the collection's receipt
   // (type, key, copies per page, items). Default: the printing module's.
   std::function<void(const std::string& TC, const std::string& Clave)> ImprimeComprobante;

@@ -94,6 +94,7 @@ void GrabacionVenta::ImpresionFiscal(const Valores& v) {
     pedido.ImporteTarjeta = cobranza_->Tarjetas;
   }
   const TipoImporte antes = totales_.mTotal;
+  if (hooks_.MuestraEstado) hooks_.MuestraEstado("IMPRIMIENDO EN FISCAL..");
   p([&] {
     if (hooks_.ImprimeFiscal) {
       hooks_.ImprimeFiscal(pedido, totales_);
@@ -102,6 +103,7 @@ void GrabacionVenta::ImpresionFiscal(const Valores& v) {
     // This computer's fiscal printer.
     Rt_PrnFiscalH::ImprimeComprobanteFiscal(pedido, totales_);
   });
+  if (hooks_.MuestraEstado) hooks_.MuestraEstado("FINALIZANDO GRABACION..");
   if (pedido.Error) {
     AnotaEtapa(resultado_.Vida.FallaFiscal());
     AnulaPorErrorFiscal(v);

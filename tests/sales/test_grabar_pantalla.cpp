@@ -143,6 +143,32 @@ TEST_F(GrabarVenta, UnaVentaDeContadoTipeadaQuedaGrabadaEntera) {
   EXPECT_TRUE(operador.SinPendientes());
 }
 
+// While the fiscal printer prints the stored voucher, and once it is done,
+// the message line says so.
+TEST_F(GrabarVenta, LaLineaDeMensajesDiceQueImprimeEnElFiscalYQueTermina) {
+  FrmMvTrakos f;
+  f.Show(false);
+  f.Campo("Fecha").SetText("15/03/2026");
+  f.Campo("IdMotivoVta").SetText("1");
+  Linea(f.Grid("MSFlexGrid2"), "1001", 1, "121", "100");
+  // A voucher of the fiscal printer (the letter's check, which would ask the
+  // printer for its number, left out).
+  f.PEnControladorFiscal = true;
+  f.AlValidarComprobante = [] { return true; };
+  // What the line says while the printer prints, and when the screen next
+  // lets events run after it.
+  std::vector<std::string> mensajes;
+  f.HooksGrabacion.ImprimeFiscal = [&](PedidoImpresionFiscal&, clsTotales&) {
+    mensajes.push_back(f.Ctrl("LblMsj").Caption());
+    host.Programa(0, [&] { mensajes.push_back(f.Ctrl("LblMsj").Caption()); });
+  };
+  AceptaTotales();
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  EXPECT_EQ(mensajes,
+            (std::vector<std::string>{"IMPRIMIENDO EN FISCAL..", "FINALIZANDO GRABACION.."}));
+}
+
 TEST_F(GrabarVenta, OtroGrabarMientrasSeGrabaSeRechazaHastaQueTermine) {
   FrmMvTrakos f;
   f.Show(false);
@@ -425,6 +451,69 @@ TEST_F(GrabarVenta, ElPedidoConPendientesSeFinalizaSegunSuMarcaOLaRespuesta) {
                      "IDCOMPROBANTE = '" +
                      pedido + "'"),
               c.finalizada ? 1 : 0);
+    EXPECT_TRUE(operador.SinPendientes());
+  }
+}
+
+// A credit note and the voucher its applied-voucher boxes name.
+struct CasoNotaAplicada {
+  const char* nombre;
+  const char* mostrado;  // the applied type the header shows (lblTC)
+  const char* guardado;  // the type stored under the named key ("": none)
+  int anulada;           // the stored voucher's ANULADA
+  int respuesta;         // the operator's answer (0: nothing asked)
+  bool grabada;          // the note is stored
+};
+
+TEST_F(GrabarVenta, LaNotaDeCreditoDeUnaFacturaQueNoEstaPreguntaAntesDeGrabar) {
+  const CasoNotaAplicada casos[] = {
+      {"factura que no existe, No", "...", "", 0, msg::No, false},
+      {"factura que no existe, Sí", "...", "", 0, msg::Yes, true},
+      {"factura anulada, No", "...", "FC", 1, msg::No, false},
+      {"factura guardada", "...", "FC", 0, 0, true},
+      {"tique factura guardado", "...", "TKFC", 0, 0, true},
+      {"tique guardado", "", "TK", 0, 0, true},
+      {"elegida en la lista, no existe", "FC", "", 0, msg::No, false},
+      {"un remito guardado no es una factura", "...", "RM", 0, msg::No, false},
+      {"hecha de un remito", "RM", "RM", 0, 0, true},
+  };
+  int n = 0;
+  for (const CasoNotaAplicada& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    char clave[16];
+    std::snprintf(clave, sizeof clave, "00019999%04dB", ++n);
+    const std::string aplicada = clave;
+    if (*c.guardado)
+      Ejecutar(
+          "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, ANULADA) VALUES (" +
+          DB_Dll::SQLValue(std::string(c.guardado)) + ", " + DB_Dll::SQLValue(aplicada) +
+          ", 0, 'C0000', " + std::to_string(c.anulada) + ")");
+    FrmMvTrakos f;
+    f.Show(false);
+    ASSERT_TRUE(EligeTipo(f, "NC"));
+    Prepara(f);
+    Linea(f.Grid("MSFlexGrid2"), "1001", 1, "121", "100");
+    f.Ctrl("lblTC").SetCaption(c.mostrado);
+    f.Campo("AP_SUCURSAL").SetText("1");
+    f.Campo("AP_NUMERO").SetText(aplicada.substr(4, 8));
+    f.Campo("AP_LETRA").SetText("B");
+    const int64_t antes = Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'NC'");
+    operador.Limpia();
+    const std::string pregunta =
+        "el comprobante aplicado 0001-" + aplicada.substr(4, 8) + " B no existe o está anulado";
+    if (c.respuesta) operador.Responde(c.respuesta, pregunta);
+    AceptaTotales();
+    f.Comando("GRABAR");
+    EXPECT_EQ(f.UltimaGrabacion.Guardado, c.grabada) << Describe();
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'NC'"),
+              antes + (c.grabada ? 1 : 0));
+    size_t preguntas = 0;
+    for (const PromptMostrado& p : operador.Mostrados()) {
+      if (p.texto.find(pregunta) == std::string::npos) continue;
+      ++preguntas;
+      EXPECT_EQ(p.botones, msg::YesNo | msg::Question | msg::DefaultButton2) << "No by default";
+    }
+    EXPECT_EQ(preguntas, c.respuesta ? 1u : 0u) << Describe();
     EXPECT_TRUE(operador.SinPendientes());
   }
 }

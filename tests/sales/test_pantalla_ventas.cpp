@@ -412,6 +412,19 @@ TEST_F(Venta, F11UsaArticulosEspecialesSoloEsaVez) {
   EXPECT_EQ(tablaVista, "");
 }
 
+// The VAT-exemption check boxes of the counters tab, under "EXENTO DE IVA
+// EN"; the articles' one says what its mark means.
+TEST_F(Venta, LasCasillasDeExencionDicenQueEximen) {
+  FrmMvTrakos f;
+  f.Show(false);
+  EXPECT_EQ(f.Ctrl("Label4").Caption(), "EXENTO DE IVA EN");
+  EXPECT_EQ(f.Ctrl("ChkServiciosExentos").Caption(), "Servicios ");
+  EXPECT_EQ(f.Ctrl("ChkInsumosExentos").Caption(), "Articulos");
+  EXPECT_EQ(f.Ctrl("ChkOtrosExentos").Caption(), "Otros Conceptos");
+  EXPECT_EQ(f.Ctrl("ChkInsumosExentos").ToolTipText(),
+            "El Cliente seleccionado es Exento de Iva en Insumos");
+}
+
 // The button beside the price list shows that list's articles and prices in
 // the list window, titled with the list's name; without a list it shows
 // nothing.
@@ -879,7 +892,11 @@ TEST_F(Venta, OrdenDeTabulacionDelEncabezado) {
   EXPECT_EQ(f.Campo("CUENTA").TabIndex(), 1);
   EXPECT_EQ(f.Ctrl("TxtAux1").TabIndex(), 2);
   EXPECT_EQ(f.Ctrl("TxtAux2").TabIndex(), 3);
-  EXPECT_EQ(f.Campo("Fecha").TabIndex(), 4) << "moved to 2, then shifted by the leaders";
+  // The price and the detail tabs follow the quantity, so Tab from the quick
+  // entry strip never lands in a header box.
+  EXPECT_EQ(f.Ctrl("TxtAux3").TabIndex(), 4);
+  EXPECT_EQ(f.Ctrl("SSTab1").TabIndex(), 5);
+  EXPECT_EQ(f.Campo("Fecha").TabIndex(), 6) << "moved to 2, then shifted by the leaders";
 }
 
 TEST_F(Venta, DetalleDeItemsPorSolapa) {

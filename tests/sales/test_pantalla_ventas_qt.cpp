@@ -21,8 +21,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "data/texto_sql.h"
 #include "platform/forms/grilla.h"
@@ -121,6 +124,75 @@ TEST_F(VentasQt, LaPantallaSeVeComoLaDelMostrador) {
   ASSERT_NE(nombre, nullptr);
   EXPECT_EQ(nombre->text(), "CONSUMIDOR FINAL");
   EXPECT_GE(v->Widget("FrmEnc")->mapTo(v, QPoint(0, 0)).y(), barra->height());
+}
+
+// The header's boxes are named as the counter's screen names them, each
+// caption whole beside its box and its name in the box's tool tip, and no
+// two controls of the header cover one another.
+TEST_F(VentasQt, ElEncabezadoNombraSusCajasEnterasYSinEncimarse) {
+  HostQt qt;
+  FrmMvTrakos f;
+  VentanaFormulario* v = prueba::Muestra(qt, f);
+  ASSERT_NE(v, nullptr);
+  const struct {
+    const char* campo;
+    const char* nombre;  // the box's name (tool tip)
+    const char* titulo;  // its caption, when one is shown ("": none)
+  } cajas[] = {{"CUENTA", "Cuenta", "Cuenta"},
+               {"DOMICILIO", "Domicilio", "Domicilio"},
+               {"LOCALIDAD", "Localidad", "Localidad"},
+               {"CODIGOPOSTAL", "Codigo Postal", "Codigo Postal"},
+               {"DOCUMENTONUMERO", "Numero de CUIT/CUIL/DNI", "Numero de CUIT/CUIL/DNI"},
+               {"CONDICIONIVA", "Condicion de IVA", "Condicion de IVA"},
+               {"TELEFONO", "Telefono", "Telefono"},
+               {"Nombre", "Nombre", ""},
+               {"Fecha", "Fecha", "Fecha"},
+               {"IDCOND_CPRA_VTA", "Cond Venta:", "Cond Venta:"},
+               {"IdMotivoVta", "Motivo", "Motivo"},
+               {"IdVendedor", "Vdor:", "Vdor:"},
+               {"IDLISTA", "Lista", "Lista"},
+               {"IDDEPOSITO", "Deposito", "Deposito"},
+               {"PorcRecargo", "% Recargo", "% Recargo"},
+               {"CodigoImputacion", "Imputación", "Imputación"},
+               {"RETIVA_IdRetencion", "Codigo Percepcion de IVA", "Codigo Percepcion de IVA"},
+               {"RETIBR_IdRetencion", "Codigo Percepcion I.Btos.", "Codigo Percepcion I.Btos."}};
+  for (const auto& c : cajas) {
+    SCOPED_TRACE(c.campo);
+    Control& caja = f.Campo(c.campo);
+    if (!caja.Tag().empty() && !caja.Text().empty())
+      continue;  // a code found shows its description instead
+    EXPECT_EQ(caja.ToolTipText(), c.nombre);
+    if (!*c.titulo) continue;
+    Control& titulo = f.Titulo(c.campo);
+    EXPECT_EQ(titulo.Caption(), c.titulo);
+    auto* rotulo = qobject_cast<QLabel*>(v->Widget(titulo));
+    QWidget* w = v->Widget(caja);
+    ASSERT_NE(rotulo, nullptr);
+    ASSERT_NE(w, nullptr);
+    EXPECT_LE(rotulo->fontMetrics().horizontalAdvance(rotulo->text()),
+              rotulo->contentsRect().width())
+        << "whole";
+    EXPECT_LE(rotulo->geometry().right(), w->geometry().left()) << "left of its box";
+  }
+  // The price-class title follows its setting, the applied voucher's the type.
+  EXPECT_EQ(f.Titulo("NombreClases").Caption(), "Clase Precio");
+  EXPECT_EQ(f.Titulo("Aplicacion").Caption(), "Cpte Asoc.");
+  // Nothing shown in the header frame covers anything else shown there.
+  QWidget* marco = v->Widget("FrmEnc");
+  ASSERT_NE(marco, nullptr);
+  std::vector<QWidget*> vistos;
+  for (QWidget* w : marco->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!w->isVisible()) continue;
+    if (auto* l = qobject_cast<QLabel*>(w); l && l->text().trimmed().isEmpty()) continue;
+    vistos.push_back(w);
+  }
+  ASSERT_GT(vistos.size(), 20u);
+  for (size_t i = 0; i < vistos.size(); ++i)
+    for (size_t j = i + 1; j < vistos.size(); ++j)
+      EXPECT_FALSE(vistos[i]->geometry().intersects(vistos[j]->geometry()))
+          << vistos[i]->objectName().toStdString() << " " << vistos[j]->objectName().toStdString();
+  if (const char* capturas = std::getenv("PDV_CAPTURAS"))
+    v->grab().save(QString::fromStdString(std::string(capturas) + "/encabezado.png"));
 }
 
 // After an electronic voucher type is chosen from the menu (the status window
@@ -257,6 +329,44 @@ TEST_F(VentasQt, ElPrimerCodigoTrasUnaCajaNoSePierde) {
         operador.Responde(msg::Yes, "abandonar la carga");
         f.Comando("CANCELAR");
       });
+}
+
+// Tab from the quick entry strip keeps the cashier on the strip or on the
+// grids: never in a header box, where what is typed next would be stored
+// as the voucher's origin ("Cpte Asoc.").
+TEST_F(VentasQt, ElTabDeLaEntradaRapidaQuedaEnLaEntradaOEnLaGrilla) {
+  HostQt qt;
+  FrmMvTrakos f;
+  VentanaFormulario* v = prueba::Muestra(qt, f);
+  ASSERT_NE(v, nullptr);
+  QLineEdit* codigo = prueba::CodigoConElTeclado(*v);
+  ASSERT_NE(codigo, nullptr);
+  const std::vector<const Control*> permitidos = {
+      &f.Ctrl("TxtAux1"),     &f.Ctrl("TxtAux2"),     &f.Ctrl("TxtAux3"),     &f.Ctrl("SSTab1"),
+      &f.Grid("MSFlexGrid1"), &f.Grid("MSFlexGrid2"), &f.Grid("MSFlexGrid3"), &f.Ctrl("txtEdit2")};
+  const auto enLaEntrada = [&] {
+    return std::find(permitidos.begin(), permitidos.end(), f.ActiveControl()) != permitidos.end();
+  };
+  // A code typed, not confirmed, and Tab to the quantity.
+  QTest::keyClicks(codigo, "7790001000064");
+  QTest::keyClick(codigo, Qt::Key_Tab);
+  ASSERT_EQ(f.ActiveControl(), &f.Ctrl("TxtAux2"));
+  QTest::keyClicks(v->Widget("TxtAux2"), "3");
+  // Tab on from "CANTIDAD", and on again while the strip keeps the keyboard.
+  for (int i = 0; i < 3; ++i) {
+    const Control* desde = f.ActiveControl();
+    ASSERT_NE(desde, nullptr);
+    const std::string nombre = desde->Name();
+    if (nombre != "TxtAux2" && nombre != "TxtAux3") break;
+    SCOPED_TRACE("Tab desde " + nombre);
+    QTest::keyClick(v->Widget(*desde), Qt::Key_Tab);
+    ASSERT_NE(f.ActiveControl(), nullptr);
+    EXPECT_TRUE(enLaEntrada()) << f.ActiveControl()->Name() << " "
+                               << f.ActiveControl()->DataField();
+  }
+  // What the cashier types next never reaches the applied-voucher box.
+  if (QWidget* w = v->Widget(*f.ActiveControl())) QTest::keyClicks(w, "5000");
+  EXPECT_EQ(f.Campo("AP_SUCURSAL").Text(), "");
 }
 
 // Every question of the prompt interface (a box, a text asked in a box, a

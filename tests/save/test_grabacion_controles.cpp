@@ -135,7 +135,8 @@ TEST_F(Controles, NumeroTomadoPorOtraTerminalEsDuplicado) {
   EXPECT_TRUE(r.NumeroDuplicado);
   EXPECT_TRUE(operador.Mostrados().empty());  // the command renumbers without a word
   EXPECT_EQ(FilasGrabadas(), antes);
-  EXPECT_EQ(Cuenta("AUX_ERR", "Error = 2627"), 1);
+  // Logged as the batch failed and again after its rollback.
+  EXPECT_EQ(Cuenta("AUX_ERR", "Error = 2627"), 2);
 }
 
 TEST_F(Controles, NumeroPropuestoSeReemplazaPorElDelTalonario) {

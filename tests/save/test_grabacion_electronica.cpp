@@ -141,8 +141,12 @@ TEST_F(GrabacionElectronica, RechazadaNoGuardaNadaYSeAvisa) {
   EXPECT_EQ(FilasGrabadas(), filas);
   EXPECT_EQ(Cuenta("V_MV_CPTE_ELECTRONICOS"), 0);
   EXPECT_EQ(Siguiente("FC", "B"), rango);
-  EXPECT_NE(operador.Ultimo().texto.find("No se pudo generar la factura electronica"),
+  // The refusal has no native error of its own: the text opens with it, 0.
+  EXPECT_EQ(operador.Ultimo().texto.rfind("0 ", 0), 0u) << operador.Ultimo().texto;
+  EXPECT_NE(operador.Ultimo().texto.find(
+                "10013: El documento no corresponde\r\nNo se pudo generar la factura electronica"),
             std::string::npos);
+  EXPECT_EQ(Cuenta("AUX_ERR", "Error = 0 AND Descripcion LIKE '%10013%'"), 1);
   EXPECT_TRUE(operador.SinPendientes());
   EXPECT_EQ(sim->Ultimo("30712345671", 3, 6), 0);
 }

@@ -162,9 +162,11 @@ TEST_F(Impresion, RemitoConSusCopias) {
   EXPECT_EQ(sim->Contador("RM"), 1);
 }
 
+// A delivery note's copies: up to five, every copy from the second on; more
+// than five, one further copy.
 TEST_F(Impresion, CopiasDeUnRemitoUnaSolaRegla) {
-  for (auto [copias, esperadas] : {std::pair{"0", 0}, std::pair{"1", 0}, std::pair{"5", 4},
-                                   std::pair{"6", 5}, std::pair{"8", 7}}) {
+  for (auto [copias, esperadas] : {std::pair{"0", 0}, std::pair{"1", 0}, std::pair{"3", 2},
+                                   std::pair{"5", 4}, std::pair{"6", 1}, std::pair{"8", 1}}) {
     Ejecutar("DELETE FROM TA_CONFIG_IMP_CPTE");
     Ejecutar("DELETE FROM V_MV_CPTE");
     Ejecutar("DELETE FROM V_MV_CPTEINSUMOS");
