@@ -59,9 +59,8 @@ class PendientesFacturados : public CargaPrueba {
   }
   // Saves the screen's voucher, its totals accepted as they stand.
   void Graba(FrmMvTrakos& f) {
-    host.AlMostrarModal("FrmMvTrakosTotales", [](Formulario& p) {
-      dynamic_cast<FrmMvTrakosTotales&>(p).PulsaAceptar();
-    });
+    host.AlMostrarModal("FrmMvTrakosTotales",
+                        [](Formulario& p) { dynamic_cast<FrmMvTrakosTotales&>(p).PulsaAceptar(); });
     f.Comando("GRABAR");
     ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
   }
@@ -80,9 +79,8 @@ class PendientesFacturados : public CargaPrueba {
   // What is still open of a voucher, as the receipt prints it.
   double Saldo(const std::string& tc, const std::string& clave) {
     return Valor("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = " + L(tc) +
-                 " AND SUCURSAL_ORIGEN = " + L(clave.substr(0, 4)) +
-                 " AND NUMERO_ORIGEN = " + L(clave.substr(4, 8)) +
-                 " AND LETRA_ORIGEN = " + L(clave.substr(12, 1)))
+                 " AND SUCURSAL_ORIGEN = " + L(clave.substr(0, 4)) + " AND NUMERO_ORIGEN = " +
+                 L(clave.substr(4, 8)) + " AND LETRA_ORIGEN = " + L(clave.substr(12, 1)))
         .ComoDoble();
   }
   std::string Describe() const {
@@ -113,8 +111,7 @@ TEST_F(PendientesFacturados, UnRemitoOUnPresupuestoFacturadoEnteroSaleDeSuLista)
     Pulsa(f, c.tecla, c.clave);
     ASSERT_TRUE(Listado(c.clave)) << pedidos.at(0).first << " " << pedidos.at(0).second;
     Graba(f);
-    EXPECT_EQ(Describe().find("quedará con artículos pendientes"), std::string::npos)
-        << Describe();
+    EXPECT_EQ(Describe().find("quedará con artículos pendientes"), std::string::npos) << Describe();
     EXPECT_FALSE(Listado(c.clave));
     EXPECT_NE(Valor("SELECT FINALIZADA FROM V_MV_CPTE WHERE TC = " + L(c.tc) +
                     " AND IDCOMPROBANTE = " + L(c.clave))
@@ -142,7 +139,8 @@ TEST_F(PendientesFacturados, UnPresupuestoFacturadoEnParteQuedaComoElOperadorEli
     ASSERT_EQ(Recorta(g.TextMatrix(1, ColArticulos::IdArticulo)), "1001");
     g.SetTextMatrix(1, ColArticulos::Cantidad, "1");
     g.SetTextMatrix(1, ColArticulos::CantidadStock, "1");
-    operador.Responde(c.respuesta, "El presupuesto " + clave + " quedará con artículos pendientes.");
+    operador.Responde(c.respuesta,
+                      "El presupuesto " + clave + " quedará con artículos pendientes.");
     Graba(f);
     EXPECT_TRUE(operador.SinPendientes()) << Describe();
     EXPECT_EQ(Listado(clave), c.listado);

@@ -17,12 +17,12 @@ namespace {
 
 struct CasoNota {
   const char* nombre;
-  int lineasFactura;   // the invoice's article lines (see VentaContado)
-  double pagoFactura;  // cash paid at the invoice's sale; its total when < 0
-  int lineasNota;      // the note's lines, the invoice's first ones
-  double devuelto;     // cash paid back with the note; its total when < 0
-  double aFactura;     // what the note must apply to the invoice
-  double aDevolucion;  // what it must apply to its refund (no row when 0)
+  int lineasFactura;    // the invoice's article lines (see VentaContado)
+  double pagoFactura;   // cash paid at the invoice's sale; its total when < 0
+  int lineasNota;       // the note's lines, the invoice's first ones
+  double devuelto;      // cash paid back with the note; its total when < 0
+  double aFactura;      // what the note must apply to the invoice
+  double aDevolucion;   // what it must apply to its refund (no row when 0)
   double saldoFactura;  // what stays open of the invoice, with its VAT
 };
 

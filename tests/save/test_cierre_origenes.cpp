@@ -17,7 +17,7 @@ namespace {
 
 struct CasoOrigen {
   const char* nombre;
-  const char* tipo;  // the invoice's origin label ("RMS": two delivery notes)
+  const char* tipo;   // the invoice's origin label ("RMS": two delivery notes)
   const char* vista;  // the pending list of the origin
 };
 
@@ -28,17 +28,20 @@ const CasoOrigen kOrigenes[] = {
     {"Presupuesto", "PR", "V_PR_PENDIENTES"},
 };
 
-class CierreDeOrigenes : public PruebaGrabacion,
-                         public ::testing::WithParamInterface<CasoOrigen> {
+class CierreDeOrigenes : public PruebaGrabacion, public ::testing::WithParamInterface<CasoOrigen> {
  protected:
   // A voucher of the registered customer C0001, letter A, on account, with
   // the demo lines of VentaContado.
   std::unique_ptr<VentaPrueba> DelCliente(const std::string& tc, int lineas) {
     auto v = VentaContado(lineas, false, tc);
-    const char* campos[][2] = {{"CUENTA", "C0001"},        {"NOMBRE", "KIOSCO EL PROGRESO"},
-                               {"DOMICILIO", "PELLEGRINI 4066"}, {"LOCALIDAD", "CORRIENTES"},
-                               {"DOCUMENTOTIPO", "80"},     {"DOCUMENTONUMERO", "30364256589"},
-                               {"CONDICIONIVA", "1"},       {"IDCOND_CPRA_VTA", "2"},
+    const char* campos[][2] = {{"CUENTA", "C0001"},
+                               {"NOMBRE", "KIOSCO EL PROGRESO"},
+                               {"DOMICILIO", "PELLEGRINI 4066"},
+                               {"LOCALIDAD", "CORRIENTES"},
+                               {"DOCUMENTOTIPO", "80"},
+                               {"DOCUMENTONUMERO", "30364256589"},
+                               {"CONDICIONIVA", "1"},
+                               {"IDCOND_CPRA_VTA", "2"},
                                {"LETRA", "A"}};
     for (const auto& c : campos) v->estado.FijaCampo(c[0], c[1]);
     return v;
@@ -64,9 +67,8 @@ class CierreDeOrigenes : public PruebaGrabacion,
   }
   double Saldo(const std::string& tc, const std::string& clave) {
     return Valor("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = " + Q(tc) +
-                 " AND SUCURSAL_ORIGEN = " + Q(clave.substr(0, 4)) +
-                 " AND NUMERO_ORIGEN = " + Q(clave.substr(4, 8)) +
-                 " AND LETRA_ORIGEN = " + Q(clave.substr(12, 1)))
+                 " AND SUCURSAL_ORIGEN = " + Q(clave.substr(0, 4)) + " AND NUMERO_ORIGEN = " +
+                 Q(clave.substr(4, 8)) + " AND LETRA_ORIGEN = " + Q(clave.substr(12, 1)))
         .ComoDoble();
   }
   static std::string Q(const std::string& t) { return DB_Dll::SQLValue(t); }
