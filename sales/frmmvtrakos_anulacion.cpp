@@ -12,6 +12,7 @@
 #include "platform/rutas.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/frmmvtrakos_p.h"
+#include "save/escritores_venta.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
 
@@ -59,6 +60,8 @@ std::string FrmMvTrakos::ScriptAnulacion(std::string_view TC, std::string_view s
   const std::string porPartes = " WHERE TC = " + V(TC) + " AND SUCURSAL = " + V(sucursal) +
                                 " AND NUMERO = " + V(Numero) + " AND LETRA = " + V(letra);
   script += "DELETE V_MV_STOCK" + porId + cr;
+  // The origins the voucher finished are pending again.
+  script += EscritoresVenta::SqlReabreOrigenes(TC, id) + cr;
   script += "DELETE V_MV_CPTEINSUMOS" + porId + cr;
   script += "DELETE V_MV_CPTETAREAS" + porId + cr;
   script += "DELETE V_MV_CPTE_OBSERV" + porId + " AND TIPO_OBS = 'OC'" + cr;

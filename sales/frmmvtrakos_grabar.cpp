@@ -241,13 +241,16 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
     SalidaComunGrabar();
     return true;
   }
-  // Invoicing an order that keeps lines pending: finalise it with this voucher?
+  // Invoicing an order (or a quotation) that keeps lines pending: finalise it
+  // with this voucher?
   CierraPedido = false;
-  if (Es(Ctrl("lblTC").Caption(), {"NP"}) && DifiereRestoPorAplicar) {
+  const bool presupuesto =
+      Es(Ctrl("lblTC").Caption(), {"PR"}) && Es(FNTC(), {"FC", "FP", "TK", "TKFC"});
+  if ((Es(Ctrl("lblTC").Caption(), {"NP"}) || presupuesto) && DifiereRestoPorAplicar) {
     const std::string claveAplicada =
         Recorta(TextoCampo("AP_SUCURSAL") + TextoCampo("AP_NUMERO") + TextoCampo("AP_LETRA"));
     Pasos pp("Kivbar1_click", ReportadorDB());
-    pp([&] { PreguntaCierrePedido(claveAplicada); });
+    pp([&] { PreguntaCierrePedido(claveAplicada, presupuesto); });
     if (!pp) {
       SalidaComunGrabar();
       return true;

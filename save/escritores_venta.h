@@ -127,6 +127,12 @@ class EscritoresVenta {
   // finalised), run after its own in the same transaction. True when the
   // whole annulment was stored; otherwise nothing of it was (the script
   // runner told the operator and recorded it).
+  // The statement that makes pending again every origin a stored voucher
+  // finished: the delivery notes, order or quotation it applies (all the
+  // notes of an invoice of several) and the origin its header names (a
+  // delivery note a credit note returned). Run before the voucher's
+  // applications and header go.
+  static std::string SqlReabreOrigenes(std::string_view TC, std::string_view SucNroLetra);
   [[nodiscard]] bool AnulaComprobanteGrabado(std::string_view TC, std::string_view SucNroLetra,
                                              bool RevierteSaldos,
                                              const std::vector<std::string>& ConElComprobante = {});

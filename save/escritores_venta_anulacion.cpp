@@ -72,6 +72,23 @@ std::string EscritoresVenta::SqlAnulaAsiento(std::string_view Nombre, TipoImport
          Q(nombre) + ", DETALLE = " + Q(detalle) + std::string(Donde);
 }
 
+std::string EscritoresVenta::SqlReabreOrigenes(std::string_view TC, std::string_view SucNroLetra) {
+  const std::string id(SucNroLetra);
+  const std::string t = Q(Ajusta(TC, 4)), k = Q(id);
+  const auto parte = [&](size_t desde, size_t largo) {
+    return Q(id.size() > desde ? id.substr(desde, largo) : std::string());
+  };
+  return "UPDATE V_MV_CPTE SET FINALIZADA = 0, FECHAFINALIZACION = NULL WHERE TC IN ('RM', 'NP', "
+         "'PR') AND COALESCE(FINALIZADA, 0) <> 0 AND (EXISTS (SELECT 1 FROM MV_APLICACION a "
+         "WHERE a.TC = " +
+         t + " AND a.SUCURSAL = " + parte(0, 4) + " AND a.NUMERO = " + parte(4, 8) +
+         " AND a.LETRA = " + parte(12, 1) +
+         " AND a.TCO_ORIGEN = V_MV_CPTE.TC AND a.IDCOMPROBANTE_ORIGEN = V_MV_CPTE.IDCOMPROBANTE) "
+         "OR EXISTS (SELECT 1 FROM V_MV_CPTE h WHERE h.TC = " +
+         t + " AND h.IDCOMPROBANTE = " + k +
+         " AND h.TCORIGEN = V_MV_CPTE.TC AND h.COMPROBANTEORIGEN = V_MV_CPTE.IDCOMPROBANTE))";
+}
+
 bool EscritoresVenta::AnulaComprobanteGrabado(std::string_view TC, std::string_view SucNroLetra,
                                               bool RevierteSaldos,
                                               const std::vector<std::string>& ConElComprobante) {
@@ -118,6 +135,7 @@ bool EscritoresVenta::AnulaComprobanteGrabado(std::string_view TC, std::string_v
     if (totales_.mTotalCobrado != TipoImporte(0)) Acumula(s, C, Sv, totales_.mTotalCobrado);
   }
 
+  Agrega(s, SqlReabreOrigenes(TC, id));
   Agrega(s, "DELETE MV_APLICACION" + clave);
   Agrega(s, "DELETE MV_APLICACION WHERE TCO_ORIGEN = " + T4 + " AND SUCURSAL_ORIGEN = " + S +
                 " AND NUMERO_ORIGEN = " + N_ + " AND LETRA_ORIGEN = " + L + " ");

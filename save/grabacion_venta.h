@@ -48,6 +48,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -180,9 +181,13 @@ class GrabacionVenta {
   void AccionComprobante(const Valores& v);                  // lineas.cpp
   void MovimientoStock(const Valores& v);                    // lineas.cpp
   void Aplicaciones(const Valores& v);                       // lineas.cpp
+  static std::string CierraOrigenTomado(
+      const std::string& tipo, const std::string& clave,
+      std::initializer_list<const char*> tomadoPor);  // lineas.cpp
   // The amount a voucher made from an invoice may apply to it.
-  TipoImporte TopeAplicacionFactura(const Valores& v, TipoImporte importe) const;  // lineas.cpp
-  void BonosYNotasPendientes(const Valores& v);                                    // lineas.cpp
+  TipoImporte TopeAplicacionFactura(const Valores& v, TipoImporte importe,
+                                    bool enNeto) const;  // lineas.cpp
+  void BonosYNotasPendientes(const Valores& v);          // lineas.cpp
   AsientoVenta ComponeAsientoVenta(const Valores& v, std::vector<std::string>& lista,
                                    Numerador* numerador, int32_t numeroFijo,
                                    bool reconstruye);  // asiento.cpp

@@ -42,20 +42,42 @@ std::string CodigoONulo(std::string_view codigo, int ancho) {
 
 TipoImporte Monto(std::string_view texto) { return gUtil().TextoAMoneda(texto); }
 
+// Whether an application row took its amount from the origin's net (its
+// lines without VAT) rather than from its total: a voucher made from a
+// delivery note, an order, a quotation or a work order applies its net, and
+// so does a credit note applied to its invoice; the rows of an invoice of
+// several delivery notes (their keys kept among its observations) carry each
+// note's total. The view VE_SALDOAPLICACION reads the rows by the same rule.
+const char* const kAplicaEnNeto =
+    "CASE WHEN (UPPER(TRIM(a.TCO_ORIGEN)) IN ('RM', 'NP', 'PR', 'OT') AND NOT EXISTS (SELECT 1 "
+    "FROM V_MV_CPTE_OBSERV o WHERE o.TC = a.TC AND o.IdComprobante = a.IDCOMPROBANTE AND "
+    "o.IdTipoBono IS NULL AND INSTR(o.Observacion, a.IDCOMPROBANTE_ORIGEN) > 0)) OR "
+    "(UPPER(TRIM(a.TC)) IN ('NC', 'NCFP') AND UPPER(TRIM(a.TCO_ORIGEN)) = 'FC') THEN 1 ELSE 0 "
+    "END";
+
 // What is still open of a stored voucher: its total less every amount applied
-// to it (its collection, receipts, earlier notes), never below 0; nothing
-// when the voucher is not stored.
-std::optional<TipoImporte> SaldoAbierto(std::string_view tc, const std::string& clave) {
+// to it (its collection, receipts, earlier notes, the vouchers made from it),
+// never below 0; nothing when the voucher is not stored. A row written from
+// the origin's net takes the same share of its total as of its net. `enNeto`
+// gives what is open as a share of the origin's net, for a row written so.
+std::optional<TipoImporte> SaldoAbierto(std::string_view tc, const std::string& clave,
+                                        bool enNeto) {
   const FuenteFilas filas = FilasDeConexion(gDB().gCnn);
   const auto cpte = LectorComprobantes(filas).Busca(tc, clave, 0);
   if (!cpte) return std::nullopt;
-  TipoImporte saldo = cpte->Importe < 0 ? -cpte->Importe : cpte->Importe;
-  for (const FilaDatos& r : filas("SELECT IMPORTE FROM MV_APLICACION WHERE TCO_ORIGEN = " +
-                                  Q(Ajusta(tc, 4)) + " AND IDCOMPROBANTE_ORIGEN = " + Q(clave))) {
-    const TipoImporte aplicado = TipoImporte::FromDouble(r["IMPORTE"].ComoDoble());
-    saldo -= aplicado < 0 ? -aplicado : aplicado;
+  const auto abs = [](TipoImporte x) { return x < 0 ? -x : x; };
+  const TipoImporte total = abs(cpte->Importe), neto = abs(cpte->ImporteSinIva);
+  // The origin's total for each unit of its net (1 when it has no net).
+  const double factor = neto.EsCero() ? 1.0 : total.ToDouble() / neto.ToDouble();
+  TipoImporte saldo = total;
+  for (const FilaDatos& r : filas(std::string("SELECT a.IMPORTE, ") + kAplicaEnNeto +
+                                  " AS ENNETO FROM MV_APLICACION a WHERE a.TCO_ORIGEN = " +
+                                  Q(Ajusta(tc, 4)) + " AND a.IDCOMPROBANTE_ORIGEN = " + Q(clave))) {
+    const TipoImporte aplicado = abs(TipoImporte::FromDouble(r["IMPORTE"].ComoDoble()));
+    saldo -= r["ENNETO"].ComoDoble() != 0 ? aplicado * factor : aplicado;
   }
-  return saldo < 0 ? TipoImporte() : saldo;
+  if (saldo < 0) return TipoImporte();
+  return enNeto && factor > 0 ? saldo / factor : saldo;
 }
 
 }  // namespace
@@ -305,13 +327,23 @@ void GrabacionVenta::MovimientoStock(const Valores& v) {
 // it. A credit note refunded in cash gives its credit to the refund first
 // (its collection applies the note with what was paid back, as the cash left
 // the till), so only what the refund left of the note settles the invoice.
+// A credit note applies its net: what is left of it and what is open of the
+// invoice are taken in net too, each by its own voucher's share of VAT.
 // The row is written even at 0: it still ties the note to its invoice.
-TipoImporte GrabacionVenta::TopeAplicacionFactura(const Valores& v, TipoImporte importe) const {
+TipoImporte GrabacionVenta::TopeAplicacionFactura(const Valores& v, TipoImporte importe,
+                                                  bool enNeto) const {
   if (Es(v.tcPantalla, {"NC", "NCFP"})) {
     const TipoImporte total = totales_.mTotal < 0 ? -totales_.mTotal : totales_.mTotal;
-    importe = std::min(importe, total - AplicadoPorCobranza());
+    TipoImporte libre = total - AplicadoPorCobranza();
+    if (enNeto && !total.EsCero()) {
+      TipoImporte neto =
+          totales_.mServiciosSinIVA + totales_.mRepuestosSinIVA + totales_.mOtrosSinIVA;
+      if (neto < 0) neto = -neto;
+      libre = libre * (neto.ToDouble() / total.ToDouble());
+    }
+    importe = std::min(importe, libre);
   }
-  if (const std::optional<TipoImporte> saldo = SaldoAbierto("FC", v.claveAplicada))
+  if (const std::optional<TipoImporte> saldo = SaldoAbierto("FC", v.claveAplicada, enNeto))
     importe = std::min(importe, *saldo);
   return importe < 0 ? TipoImporte() : importe;
 }
@@ -327,8 +359,9 @@ void GrabacionVenta::Aplicaciones(const Valores& v) {
     const bool total = Iguales(lbl, "FC") && !Iguales(estado_.TipoComprobante, "NC");
     TipoImporte importe = total ? totales_.mTotal : neto;
     if (Iguales(lbl, "FC")) {
-      importe = TopeAplicacionFactura(v, importe);
-    } else if (const std::optional<TipoImporte> saldo = SaldoAbierto(lbl, v.claveAplicada)) {
+      importe = TopeAplicacionFactura(v, importe, !total);
+    } else if (const std::optional<TipoImporte> saldo =
+                   SaldoAbierto(lbl, v.claveAplicada, !total)) {
       // A delivery note given articles its order never held, or an invoice
       // of part of a voucher already applied, never applies to its origin
       // more than is still open of it.
@@ -391,32 +424,58 @@ void GrabacionVenta::Aplicaciones(const Valores& v) {
                        Q(v.claveAplicada) + " AND TC = " + Q(origen));
   }
 
-  // An order this voucher takes the last of is finished: otherwise it would
+  // An origin this voucher takes the last of is finished: otherwise it would
   // stay on the pending list and load again into a voucher with nothing to
-  // take. Decided inside the batch, after this voucher's lines, from what
-  // every voucher not annulled took of each of its articles (read by the
-  // order's key, never over all the vouchers made from orders); an order that
-  // keeps anything pending, or holds no article lines to measure, is left as
-  // the operator chose.
-  if (Es(origen, {"NP"}) && !v.claveAplicada.empty() && !sinAplicado &&
-      Es(tc, {"FC", "TKFC", "TK", "FP", "RM"})) {
-    const std::string pedido = Q(v.claveAplicada);
-    Agrega(lista_,
-           "UPDATE V_MV_CPTE SET FINALIZADA = 1, FECHAFINALIZACION = " +
-               DB_Dll::SQLValue(Variant(ModGlobal::FechaHoraServidor())) +
-               " WHERE TC = 'NP' AND IDCOMPROBANTE = " + pedido +
-               " AND COALESCE(FINALIZADA, 0) = 0 AND EXISTS (SELECT 1 FROM V_MV_CPTEINSUMOS o "
-               "WHERE o.TC = 'NP' AND o.IdComprobante = " +
-               pedido +
-               ") AND NOT EXISTS (SELECT i.IdArticulo FROM V_MV_CPTEINSUMOS i LEFT JOIN (SELECT "
-               "t.IdArticulo AS Articulo, SUM(t.Cantidad) AS Tomado FROM V_MV_CPTE c JOIN "
-               "V_MV_CPTEINSUMOS t ON t.TC = c.TC AND t.IdComprobante = c.IDCOMPROBANTE AND "
-               "t.IdComplemento = c.IDCOMPLEMENTO WHERE c.TCORIGEN = 'NP' AND "
-               "c.COMPROBANTEORIGEN = " +
-               pedido +
-               " AND COALESCE(c.ANULADA, 0) = 0 GROUP BY t.IdArticulo) x ON x.Articulo = "
-               "i.IdArticulo WHERE i.TC = 'NP' AND i.IdComprobante = " +
-               pedido +
-               " GROUP BY i.IdArticulo, x.Tomado HAVING SUM(i.Cantidad) > COALESCE(x.Tomado, 0))");
+  // take (or, a quotation, with all of it again).
+  const bool factura = Es(tc, {"FC", "TKFC", "TK", "FP"});
+  if (sinAplicado || v.claveAplicada.empty()) return;
+  if (Es(origen, {"NP"}) && (factura || Es(tc, {"RM"}))) {
+    Agrega(lista_, CierraOrigenTomado("NP", v.claveAplicada, {}));
+  } else if (Es(origen, {"RM", "PR"}) && factura) {
+    Agrega(lista_, CierraOrigenTomado(origen, v.claveAplicada, {"FC", "TKFC", "TK", "FP"}));
+  } else if (Es(origen, {"RMS"}) && factura) {
+    // The delivery notes loaded together are taken whole (their lines come
+    // in as they stand and cannot be changed): every one listed is finished.
+    for (int f = 1; f < otros_.Rows(); ++f) {
+      if (!Iguales(Recorta(otros_.TextMatrix(f, O::IdTipoBono)), "RMS")) continue;
+      const std::string& lista = otros_.TextMatrix(f, O::Detalle);
+      for (size_t i = 0; i + 13 <= lista.size(); i += 14)
+        Agrega(lista_, "UPDATE V_MV_CPTE SET FINALIZADA = 1, FECHAFINALIZACION = " +
+                           DB_Dll::SQLValue(Variant(ModGlobal::FechaHoraServidor())) +
+                           " WHERE TC = 'RM' AND IDCOMPROBANTE = " + Q(lista.substr(i, 13)) +
+                           " AND COALESCE(FINALIZADA, 0) = 0");
+    }
   }
+}
+
+// The statement that finishes an origin (an order, a delivery note, a
+// quotation) once every article of it is taken: decided inside the batch,
+// after this voucher's lines, from what the vouchers not annulled made from
+// it took of each of its articles (read by the origin's key, never over all
+// the vouchers made from origins; `tomadoPor` the types that count, every
+// type when empty). A line of goods taken back (negative) counts by its size.
+// An origin that keeps anything pending, or holds no article lines to
+// measure, is left as the operator chose.
+std::string GrabacionVenta::CierraOrigenTomado(const std::string& tipo, const std::string& clave,
+                                               std::initializer_list<const char*> tomadoPor) {
+  const std::string t = Q(Ajusta(tipo, 4)), k = Q(clave);
+  std::string tipos;
+  for (const char* p : tomadoPor) tipos += (tipos.empty() ? "" : ", ") + Q(p);
+  const std::string filtroTipos = tipos.empty() ? "" : " AND c.TC IN (" + tipos + ")";
+  return "UPDATE V_MV_CPTE SET FINALIZADA = 1, FECHAFINALIZACION = " +
+         DB_Dll::SQLValue(Variant(ModGlobal::FechaHoraServidor())) + " WHERE TC = " + t +
+         " AND IDCOMPROBANTE = " + k +
+         " AND COALESCE(FINALIZADA, 0) = 0 AND EXISTS (SELECT 1 FROM V_MV_CPTEINSUMOS o "
+         "WHERE o.TC = " +
+         t + " AND o.IdComprobante = " + k +
+         ") AND NOT EXISTS (SELECT i.IdArticulo FROM V_MV_CPTEINSUMOS i LEFT JOIN (SELECT "
+         "t.IdArticulo AS Articulo, SUM(t.Cantidad) AS Tomado FROM V_MV_CPTE c JOIN "
+         "V_MV_CPTEINSUMOS t ON t.TC = c.TC AND t.IdComprobante = c.IDCOMPROBANTE AND "
+         "t.IdComplemento = c.IDCOMPLEMENTO WHERE c.TCORIGEN = " +
+         t + " AND c.COMPROBANTEORIGEN = " + k + filtroTipos +
+         " AND COALESCE(c.ANULADA, 0) = 0 GROUP BY t.IdArticulo) x ON x.Articulo = "
+         "i.IdArticulo WHERE i.TC = " +
+         t + " AND i.IdComprobante = " + k +
+         " GROUP BY i.IdArticulo, x.Tomado HAVING ABS(SUM(i.Cantidad)) > ABS(COALESCE(x.Tomado, "
+         "0)))";
 }

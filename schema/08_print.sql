@@ -90,15 +90,35 @@ CREATE INDEX IX_TA_CONFIG_IMP_CPTE_TIPO ON TA_CONFIG_IMP_CPTE (TC, LETRA, USUARI
 -- The open balance of each stored voucher, as the receipt prints it beside
 -- the amount it applies: the voucher's total less every amount applied to
 -- it (MV_APLICACION rows whose origin it is), one row per voucher; annulled
--- vouchers are left out.
+-- vouchers are left out. The balance is in the voucher's total with taxes,
+-- but not every row is: a voucher made from a delivery note, an order, a
+-- quotation or a work order applies its net (its lines without VAT), and so
+-- does a credit note applied to its invoice. Such a row takes from the origin
+-- the same share of its total as it takes of its net. The rows of an invoice
+-- of several delivery notes (the notes' keys kept among its observations)
+-- carry each note's total, and so do receipts and a ticket or invoice applied
+-- to an invoice. The save caps what it applies by the same rule.
 CREATE VIEW VE_SALDOAPLICACION AS
 SELECT v.TC AS TCO_ORIGEN,
        SUBSTR(v.IDCOMPROBANTE, 1, 4) AS SUCURSAL_ORIGEN,
        SUBSTR(v.IDCOMPROBANTE, 5, 8) AS NUMERO_ORIGEN,
        SUBSTR(v.IDCOMPROBANTE, 13, 1) AS LETRA_ORIGEN,
+       v.IDCOMPROBANTE AS IDCOMPROBANTE_ORIGEN,
        v.CUENTA AS CUENTA,
-       v.IMPORTE - COALESCE((SELECT SUM(a.IMPORTE) FROM MV_APLICACION a
-                              WHERE a.TCO_ORIGEN = v.TC
-                                AND a.IDCOMPROBANTE_ORIGEN = v.IDCOMPROBANTE), 0) AS SALDO
+       ROUND(v.IMPORTE - COALESCE((
+         SELECT SUM(CASE
+                      WHEN COALESCE(v.Importe_S_IVA, 0) <> 0
+                       AND ((UPPER(TRIM(a.TCO_ORIGEN)) IN ('RM', 'NP', 'PR', 'OT')
+                             AND NOT EXISTS (SELECT 1 FROM V_MV_CPTE_OBSERV o
+                                              WHERE o.TC = a.TC AND o.IdComprobante = a.IDCOMPROBANTE
+                                                AND o.IdTipoBono IS NULL
+                                                AND INSTR(o.Observacion, a.IDCOMPROBANTE_ORIGEN) > 0))
+                         OR (UPPER(TRIM(a.TC)) IN ('NC', 'NCFP') AND UPPER(TRIM(a.TCO_ORIGEN)) = 'FC'))
+                      THEN a.IMPORTE * v.IMPORTE / v.Importe_S_IVA
+                      ELSE a.IMPORTE
+                    END)
+           FROM MV_APLICACION a
+          WHERE a.TCO_ORIGEN = v.TC
+            AND a.IDCOMPROBANTE_ORIGEN = v.IDCOMPROBANTE), 0), 2) AS SALDO
   FROM V_MV_CPTE v
  WHERE v.IDCOMPLEMENTO = 0 AND COALESCE(v.ANULADA, 0) = 0;

@@ -716,6 +716,28 @@ TEST_F(Anulacion, QuitaTambienLaCobranzaDelComprobante) {
         << tabla;
 }
 
+// The delivery notes a removed ticket had finished (two chosen together) are
+// pending again; another finished note stays as it was.
+TEST_F(Anulacion, LosRemitosQueElComprobanteFinalizoVuelvenAPendientes) {
+  for (const char* remito : {"000100000201R", "000100000202R", "000100000203R"})
+    Ejecutar(std::string("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FINALIZADA) "
+                         "VALUES ('RM', '") +
+             remito + "', 0, 1)");
+  for (const char* numero : {"00000201", "00000202"})
+    Ejecutar(
+        std::string("INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, "
+                    "SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE) VALUES ('C0002', "
+                    "'TK', '0001', '00000123', 'B', 'RM', '0001', '") +
+        numero + "', 'R', 100)");
+  FrmMvTrakos f;
+  f.Show(false);
+  EXPECT_TRUE(f.AnulacionCompleta("TK", "0001", "00000123", "B"));
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'RM' AND FINALIZADA = 0"), 2);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '000100000203R' AND "
+                   "FINALIZADA <> 0"),
+            1);
+}
+
 TEST_F(Anulacion, UnaAnulacionRevertidaEsUnFracaso) {
   Ejecutar("DROP TABLE V_MV_RESERVAS");
   FrmMvTrakos f;

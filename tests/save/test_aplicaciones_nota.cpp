@@ -17,12 +17,13 @@ namespace {
 
 struct CasoNota {
   const char* nombre;
-  int lineasFactura;   // the invoice's article lines (see VentaContado)
-  double pagoFactura;  // cash paid at the invoice's sale; its total when < 0
-  int lineasNota;      // the note's lines, the invoice's first ones
-  double devuelto;     // cash paid back with the note; its total when < 0
-  double aFactura;     // what the note must apply to the invoice
-  double aDevolucion;  // what it must apply to its refund (no row when 0)
+  int lineasFactura;    // the invoice's article lines (see VentaContado)
+  double pagoFactura;   // cash paid at the invoice's sale; its total when < 0
+  int lineasNota;       // the note's lines, the invoice's first ones
+  double devuelto;      // cash paid back with the note; its total when < 0
+  double aFactura;      // what the note must apply to the invoice
+  double aDevolucion;   // what it must apply to its refund (no row when 0)
+  double saldoFactura;  // what stays open of the invoice, with its VAT
 };
 
 // Invoice of 2 lines: net 305, total 369,05; of 3 lines: net 614, total
@@ -30,19 +31,24 @@ struct CasoNota {
 // 369,05.
 const CasoNota kCasos[] = {
     // On account: the note applies its net to the invoice (its VAT is no part
-    // of what it applies); no refund.
-    {"NotaEnCuentaCorriente", 2, 0, 1, 0, 101, 0},
+    // of what it applies); no refund. The invoice is credited the note's
+    // whole 122,21.
+    {"NotaEnCuentaCorriente", 2, 0, 1, 0, 101, 0, 246.84},
     // Refunded whole: the credit went back in cash, the invoice stays open.
-    {"NotaDevueltaEnEfectivo", 2, 0, 1, -1, 0, 122.21},
-    // Half refunded: the rest of the note, up to its net, settles the invoice.
-    {"NotaDevueltaEnParte", 2, 0, 1, 50, 72.21, 50},
+    {"NotaDevueltaEnEfectivo", 2, 0, 1, -1, 0, 122.21, 369.05},
+    // Half refunded: the rest of the note (72,21 of its 122,21) settles the
+    // invoice, applied as the same share of its net.
+    {"NotaDevueltaEnParte", 2, 0, 1, 50, 59.68, 50, 296.84},
     // The invoice was paid in cash: nothing of it is open to apply.
-    {"NotaDeFacturaPagada", 2, -1, 1, 0, 0, 0},
-    {"NotaDeFacturaPagadaDevuelta", 2, -1, 1, -1, 0, 122.21},
-    // Paid 300 of 369,05: only the 69,05 still open is left to settle.
-    {"NotaDeFacturaPagadaEnParte", 2, 300, 1, 0, 69.05, 0},
+    {"NotaDeFacturaPagada", 2, -1, 1, 0, 0, 0, 0},
+    {"NotaDeFacturaPagadaDevuelta", 2, -1, 1, -1, 0, 122.21, 0},
+    // Paid 300 of 369,05: only the 69,05 still open is left to settle (its
+    // net share, 57,07).
+    {"NotaDeFacturaPagadaEnParte", 2, 300, 1, 0, 57.065, 0, 0},
     // A note for part of the invoice's lines.
-    {"NotaParcial", 3, 0, 2, 0, 305, 0},
+    {"NotaParcial", 3, 0, 2, 0, 305, 0, 373.89},
+    // A note for the whole invoice leaves nothing of it open.
+    {"NotaDeTodaLaFactura", 2, 0, 2, 0, 305, 0, 0},
 };
 
 class VentasDelCliente : public PruebaGrabacion {
@@ -111,6 +117,14 @@ TEST_P(AplicacionesDeNota, NuncaSuperaElTotalDeLaNotaNiDeLaFactura) {
   // The link to the invoice is kept even when nothing of it is left to apply.
   EXPECT_NEAR(Aplicado(nota.Clave(), "FC"), c.aFactura, 0.005);
   EXPECT_NEAR(Aplicado(nota.Clave(), "CBCT"), c.aDevolucion == 0 ? -1 : c.aDevolucion, 0.005);
+  // What stays open of the invoice, as its receipt prints it.
+  const std::string k = factura.Clave();
+  EXPECT_NEAR(Valor("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = 'FC' AND "
+                    "SUCURSAL_ORIGEN = '" +
+                    k.substr(0, 4) + "' AND NUMERO_ORIGEN = '" + k.substr(4, 8) +
+                    "' AND LETRA_ORIGEN = '" + k.substr(12, 1) + "'")
+                  .ComoDoble(),
+              c.saldoFactura, 0.005);
 
   const CifrasContables cifras = ChequeosContables(cnn).Todos();
   EXPECT_EQ(cifras.Fallas(), 0) << cifras.Tabla();

@@ -342,5 +342,25 @@ TEST_F(Controles, LineaExentaSinIva) {
   }
 }
 
+// A line taken from many lots keeps its whole lists: cut, the quantities
+// would pair with the wrong lots when the voucher is read back.
+TEST_F(Controles, ListasDeLotesSeGuardanEnteras) {
+  auto v = VentaContado(2);  // its second line: 2 units
+  const std::string lotes = "|LOTE-0001-DEL-PROVEEDOR-DE-VINOS|LOTE-0002-DEL-PROVEEDOR-DE-VINOS|";
+  ASSERT_GT(lotes.size(), 50u);
+  v->articulos.SetTextMatrix(2, A::IdArticulo, Articulo("9001"));
+  v->articulos.SetTextMatrix(2, A::PideLote, "1");
+  v->articulos.SetTextMatrix(2, A::NroLote, lotes);
+  v->articulos.SetTextMatrix(2, A::NroSerie, "|1|1|");
+  operador.FallaSiInesperado(false);
+  ASSERT_TRUE(Graba(*v).Guardado);
+  EXPECT_EQ(
+      Valor("SELECT Nro_Lote FROM V_MV_CPTEINSUMOS WHERE TRIM(IdArticulo) = '9001'").ComoTexto(),
+      lotes);
+  EXPECT_EQ(
+      Valor("SELECT Nro_Serie FROM V_MV_CPTEINSUMOS WHERE TRIM(IdArticulo) = '9001'").ComoTexto(),
+      "|1|1|");
+}
+
 }  // namespace
 }  // namespace prueba

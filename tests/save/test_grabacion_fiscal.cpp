@@ -86,6 +86,28 @@ TEST_F(GrabacionFiscal, ElComprobanteGrabadoSeImprimeEnElControlador) {
   EXPECT_TRUE(operador.SinPendientes());
 }
 
+// A number whose entry is already stored (a range shared by mistake) stops
+// the save on a fiscal terminal too: no second entry, nothing stored and
+// nothing printed; the operator is told which voucher is there.
+TEST_F(GrabacionFiscal, UnAsientoYaGuardadoDetieneLaGrabacion) {
+  Ejecutar(
+      "INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, [NUMERO ASIENTO], CUENTA, "
+      "[DEBE-HABER], IMPORTE) VALUES ('FC', '0001', '00000001', 'B', 1, 901, '1101', 'D', 1)");
+  const long long asientos = Columna("SELECT COUNT(*) FROM MV_ASIENTOS");
+  const long long comprobantes = Columna("SELECT COUNT(*) FROM V_MV_CPTE");
+  auto v = Venta();
+  v->totales.mImprimirRecibo = false;
+  v->estado.NumeroFijo = true;  // 0001-00000001, as the header holds it
+  operador.Responde(msg::OK, "El comprobante ya ha Sido Cargado. Asiento ");
+  const ResultadoGrabacion r = Graba(*v);
+  EXPECT_FALSE(r.Guardado);
+  EXPECT_TRUE(r.HayError);
+  EXPECT_TRUE(operador.SinPendientes());
+  EXPECT_EQ(Columna("SELECT COUNT(*) FROM MV_ASIENTOS"), asientos);
+  EXPECT_EQ(Columna("SELECT COUNT(*) FROM V_MV_CPTE"), comprobantes);
+  EXPECT_TRUE(sim->Documentos().empty());
+}
+
 TEST_F(GrabacionFiscal, LoQueElControladorNoImprimeSeAnulaSinRecibo) {
   auto v = Venta();
   sim->RechazaEn("AbreComprobanteFiscal", 1);

@@ -1,0 +1,151 @@
+// What an invoice leaves pending of the demo's vouchers of ALMACEN DON TITO
+// (C0002), pressed on the sales screen with the load toolbar and stored by
+// the real save: a delivery note or a quotation invoiced whole leaves the
+// list its button shows (the picker's own query with the filter the button
+// gave) and has nothing open; a quotation invoiced in part stays listed or
+// not as the operator answers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/schema_builder.h"
+#include "data/texto_sql.h"
+#include "loaders/carga_ventas.h"
+#include "loaders/consulta_cptes.h"
+#include "payment/frmmvtrakostotales.h"
+#include "platform/forms/tipos_formulario.h"
+#include "tests/loaders/carga_prueba.h"
+#include "voucher/cls_totales.h"
+#include "voucher/columnas_grilla.h"
+
+namespace prueba {
+namespace {
+
+class PendientesFacturados : public CargaPrueba {
+ protected:
+  void SetUp() override {
+    CargaPrueba::SetUp();
+    std::string error;
+    ASSERT_TRUE(SchemaBuilder().AplicarTerminal(archivo, error)) << error;
+    clsTotales::FijaFabricaPantallaPorDefecto(FrmMvTrakosTotales::Fabrica());
+    el.Comprobante = [this](const std::string& tipo, const std::string& filtro,
+                            std::string& respuesta, std::string& complemento) {
+      pedidos.emplace_back(tipo, filtro);
+      respuesta = elegido;
+      complemento = "0";
+    };
+  }
+  void TearDown() override {
+    clsTotales::FijaFabricaPantallaPorDefecto({});
+    CargaPrueba::TearDown();
+  }
+
+  // An invoice screen whose load button `tecla` brings the demo's `clave`.
+  void Pulsa(FrmMvTrakos& f, int tecla, const std::string& clave) {
+    ConectaCargaComprobantes(
+        f, [] { return ContextoDeLaSesion(); }, srv, el);
+    f.Show(false);
+    ASSERT_TRUE(EligeTipo(f, "FC"));
+    f.Campo("Fecha").SetText("15/03/2026");
+    f.Campo("IdMotivoVta").SetText("1");
+    // The customer whose pending vouchers the button lists.
+    f.Campo("CUENTA").SetText("C0002");
+    elegido = clave;
+    int k = tecla;
+    f.Form_KeyDown(k, 0);
+    ASSERT_EQ(pedidos.size(), 1u) << Describe();
+    ASSERT_TRUE(f.Kivbar1.Listo) << Describe();
+  }
+  // Saves the screen's voucher, its totals accepted as they stand.
+  void Graba(FrmMvTrakos& f) {
+    host.AlMostrarModal("FrmMvTrakosTotales",
+                        [](Formulario& p) { dynamic_cast<FrmMvTrakosTotales&>(p).PulsaAceptar(); });
+    f.Comando("GRABAR");
+    ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  }
+  // Whether the list of the button pressed holds `clave` now.
+  bool Listado(const std::string& clave) {
+    std::string filtro = pedidos.at(0).second;
+    const std::string sql = SentenciaConsultaCptes(ResuelveVista(pedidos.at(0).first), filtro, "",
+                                                   AjustesConsultaCptes::Leidos());
+    Recordset rs;
+    gDB().AbrirRecordset(sql, rs);
+    bool esta = false;
+    for (; rs.State() == ad::StateOpen && !rs.Eof(); rs.MoveNext())
+      esta = esta || Recorta(rs("IDCOMPROBANTE").Value().ComoTexto()) == clave;
+    return esta;
+  }
+  // What is still open of a voucher, as the receipt prints it.
+  double Saldo(const std::string& tc, const std::string& clave) {
+    return Valor("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = " + L(tc) +
+                 " AND SUCURSAL_ORIGEN = " + L(clave.substr(0, 4)) + " AND NUMERO_ORIGEN = " +
+                 L(clave.substr(4, 8)) + " AND LETRA_ORIGEN = " + L(clave.substr(12, 1)))
+        .ComoDoble();
+  }
+  std::string Describe() const {
+    std::string r;
+    for (const PromptMostrado& p : operador.Mostrados()) r += PrompterGuion::Describe(p) + "\n";
+    return r;
+  }
+
+  ElectoresCarga el;
+  std::string elegido;
+  std::vector<std::pair<std::string, std::string>> pedidos;
+};
+
+// F8 with the delivery note of 10/03/26, F12 with the quotation: each
+// invoiced as it loads, then no longer on its list, and nothing of it open.
+TEST_F(PendientesFacturados, UnRemitoOUnPresupuestoFacturadoEnteroSaleDeSuLista) {
+  struct Caso {
+    int tecla;
+    const char* tc;
+    const char* clave;
+  };
+  const Caso casos[] = {{tecla::F8, "RM", "000100000201R"}, {tecla::F12, "PR", "000100000101X"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.clave);
+    pedidos.clear();
+    operador.Limpia();
+    FrmMvTrakos f;
+    Pulsa(f, c.tecla, c.clave);
+    ASSERT_TRUE(Listado(c.clave)) << pedidos.at(0).first << " " << pedidos.at(0).second;
+    Graba(f);
+    EXPECT_EQ(Describe().find("quedará con artículos pendientes"), std::string::npos) << Describe();
+    EXPECT_FALSE(Listado(c.clave));
+    EXPECT_NE(Valor("SELECT FINALIZADA FROM V_MV_CPTE WHERE TC = " + L(c.tc) +
+                    " AND IDCOMPROBANTE = " + L(c.clave))
+                  .ComoEntero(),
+              0);
+    EXPECT_NEAR(Saldo(c.tc, c.clave), 0, 0.005);
+  }
+}
+
+// A quotation invoiced in part: the save asks whether to finish it, as for
+// an order; "No" keeps it on the list, "Sí" takes it off.
+TEST_F(PendientesFacturados, UnPresupuestoFacturadoEnParteQuedaComoElOperadorElige) {
+  const std::string clave = "000100000101X";
+  struct Caso {
+    int respuesta;
+    bool listado;
+  };
+  for (const Caso& c : {Caso{msg::No, true}, Caso{msg::Yes, false}}) {
+    SCOPED_TRACE(c.listado);
+    pedidos.clear();
+    operador.Limpia();
+    FrmMvTrakos f;
+    Pulsa(f, tecla::F12, clave);
+    Grilla& g = f.Grid("MSFlexGrid2");
+    ASSERT_EQ(Recorta(g.TextMatrix(1, ColArticulos::IdArticulo)), "1001");
+    g.SetTextMatrix(1, ColArticulos::Cantidad, "1");
+    g.SetTextMatrix(1, ColArticulos::CantidadStock, "1");
+    operador.Responde(c.respuesta,
+                      "El presupuesto " + clave + " quedará con artículos pendientes.");
+    Graba(f);
+    EXPECT_TRUE(operador.SinPendientes()) << Describe();
+    EXPECT_EQ(Listado(clave), c.listado);
+  }
+}
+
+}  // namespace
+}  // namespace prueba

@@ -1,0 +1,171 @@
+// The vouchers an invoice is made from, as the real save leaves them on the
+// demo database: an origin whose lines the invoice takes whole is finished in
+// the invoice's own batch and leaves its pending list; what is applied to it
+// is read on the side it was written on, so nothing of it stays open; and
+// annulling the invoice makes every origin it finished pending again.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "save/escritores_venta.h"
+#include "tests/save/grabacion_prueba.h"
+#include "voucher/columnas_grilla.h"
+
+namespace prueba {
+namespace {
+
+struct CasoOrigen {
+  const char* nombre;
+  const char* tipo;   // the invoice's origin label ("RMS": two delivery notes)
+  const char* vista;  // the pending list of the origin
+};
+
+const CasoOrigen kOrigenes[] = {
+    {"Remito", "RM", "V_RemitosPendientes"},
+    {"VariosRemitos", "RMS", "V_RemitosPendientes"},
+    {"Pedido", "NP", "V_MV_CPTE"},
+    {"Presupuesto", "PR", "V_PR_PENDIENTES"},
+};
+
+class CierreDeOrigenes : public PruebaGrabacion, public ::testing::WithParamInterface<CasoOrigen> {
+ protected:
+  // A voucher of the registered customer C0001, letter A, on account, with
+  // the demo lines of VentaContado.
+  std::unique_ptr<VentaPrueba> DelCliente(const std::string& tc, int lineas) {
+    auto v = VentaContado(lineas, false, tc);
+    const char* campos[][2] = {{"CUENTA", "C0001"},
+                               {"NOMBRE", "KIOSCO EL PROGRESO"},
+                               {"DOMICILIO", "PELLEGRINI 4066"},
+                               {"LOCALIDAD", "CORRIENTES"},
+                               {"DOCUMENTOTIPO", "80"},
+                               {"DOCUMENTONUMERO", "30364256589"},
+                               {"CONDICIONIVA", "1"},
+                               {"IDCOND_CPRA_VTA", "2"},
+                               {"LETRA", "A"}};
+    for (const auto& c : campos) v->estado.FijaCampo(c[0], c[1]);
+    return v;
+  }
+  std::string Origen(const std::string& tc) {
+    operador.FallaSiInesperado(false);
+    auto o = DelCliente(tc, 2);
+    if (tc == "PR" || tc == "NP") o->estado.FijaCampo("LETRA", "X");
+    const ResultadoGrabacion r = Graba(*o);
+    EXPECT_TRUE(r.Guardado) << tc;
+    operador.FallaSiInesperado(true);
+    return r.Clave();
+  }
+  bool Finalizado(const std::string& tc, const std::string& clave) {
+    return Valor("SELECT COALESCE(FINALIZADA, 0) FROM V_MV_CPTE WHERE TC = " + Q(tc) +
+                 " AND IDCOMPROBANTE = " + Q(clave))
+               .ComoEntero() != 0;
+  }
+  bool Listado(const std::string& vista, const std::string& tc, const std::string& clave) {
+    std::string donde = "TC = " + Q(tc) + " AND IDCOMPROBANTE = " + Q(clave);
+    if (vista == "V_MV_CPTE") donde += " AND FINALIZADA = 0 AND COALESCE(ANULADA, 0) = 0";
+    return Cuenta(vista, donde) > 0;
+  }
+  double Saldo(const std::string& tc, const std::string& clave) {
+    return Valor("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = " + Q(tc) +
+                 " AND SUCURSAL_ORIGEN = " + Q(clave.substr(0, 4)) + " AND NUMERO_ORIGEN = " +
+                 Q(clave.substr(4, 8)) + " AND LETRA_ORIGEN = " + Q(clave.substr(12, 1)))
+        .ComoDoble();
+  }
+  static std::string Q(const std::string& t) { return DB_Dll::SQLValue(t); }
+};
+
+// The invoice takes its origins' two lines whole; annulled, the origins are
+// pending again and open by their whole amount.
+TEST_P(CierreDeOrigenes, LaFacturaCierraSusOrigenesYSuAnulacionLosReabre) {
+  const CasoOrigen& c = GetParam();
+  const bool varios = std::string(c.tipo) == "RMS";
+  const std::string tc = varios ? "RM" : c.tipo;
+  std::vector<std::string> origenes{Origen(tc)};
+  if (varios) origenes.push_back(Origen(tc));
+  for (const std::string& k : origenes) ASSERT_TRUE(Listado(c.vista, tc, k)) << k;
+
+  auto f = DelCliente("FC", 2);
+  f->estado.lblTC = c.tipo;
+  f->estado.FijaCampo("AP_Sucursal", origenes[0].substr(0, 4));
+  f->estado.FijaCampo("AP_Numero", origenes[0].substr(4, 8));
+  f->estado.FijaCampo("AP_Letra", origenes[0].substr(12, 1));
+  if (varios) {
+    // Two notes of the same lines: the invoice takes them at once (the
+    // selective load leaves the keys and each note's total in the other
+    // concepts).
+    const std::string total = f->totales.mTotal.Texto();
+    for (int i = 1; i < f->articulos.Rows(); ++i) {
+      const std::string& q = f->articulos.TextMatrix(i, ColArticulos::Cantidad);
+      if (q.empty()) continue;
+      const std::string doble = std::to_string(2 * std::stoi(q));
+      f->articulos.SetTextMatrix(i, ColArticulos::Cantidad, doble);
+      f->articulos.SetTextMatrix(i, ColArticulos::CantidadStock, doble);
+    }
+    clsTotales& t = f->totales;
+    t.mRepuestosSinIVA = t.mRepuestosSinIVA * 2.0;
+    t.mNetoGravado = t.mNetoGravado1CDto = t.mRepuestosSinIVA;
+    t.mImporteIVA = t.mImporteIVA * 2.0;
+    t.mTotal = t.mTotalDebitos = t.mTotal * 2.0;
+    f->otros.AgregaLinea({{ColOtrosConceptos::Detalle, origenes[0] + "," + origenes[1]},
+                          {ColOtrosConceptos::ImporteSinIva, "0"},
+                          {ColOtrosConceptos::Importe, "0"},
+                          {ColOtrosConceptos::IdTipoBono, "RMS"},
+                          {ColOtrosConceptos::IdBono, total + ";" + total}});
+  }
+  operador.FallaSiInesperado(false);
+  const ResultadoGrabacion factura = Graba(*f);
+  ASSERT_TRUE(factura.Guardado);
+  for (const std::string& k : origenes) {
+    SCOPED_TRACE(k);
+    EXPECT_TRUE(Finalizado(tc, k));
+    EXPECT_FALSE(Listado(c.vista, tc, k));
+    EXPECT_NEAR(Saldo(tc, k), 0, 0.005);
+  }
+
+  EscritoresVenta w(f->estado, f->totales);
+  ASSERT_TRUE(w.AnulaComprobanteGrabado("FC", factura.Clave(), false));
+  for (const std::string& k : origenes) {
+    SCOPED_TRACE(k);
+    EXPECT_FALSE(Finalizado(tc, k));
+    EXPECT_TRUE(Listado(c.vista, tc, k));
+    EXPECT_NEAR(Saldo(tc, k), 369.05, 0.005);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Origenes, CierreDeOrigenes, ::testing::ValuesIn(kOrigenes),
+                         [](const ::testing::TestParamInfo<CasoOrigen>& i) {
+                           return std::string(i.param.nombre);
+                         });
+
+// An order invoiced whole in two invoices of one line each: each applies
+// its net, and together they leave nothing of the order open; an invoice
+// of part of the order leaves open exactly the part not invoiced.
+TEST_F(CierreDeOrigenes, UnPedidoFacturadoEnDosPartesNoQuedaAbierto) {
+  const std::string pedido = Origen("NP");  // 1001 x 1 at 101, 1002 x 2 at 102
+  struct Parte {
+    int sinFila;  // the order's line this invoice leaves out
+    double neto;
+    double saldo;  // what stays open of the order afterwards
+  };
+  for (const Parte& p : {Parte{2, 101, 246.84}, Parte{1, 204, 0}}) {
+    SCOPED_TRACE(p.sinFila);
+    auto f = DelCliente("FC", 2);
+    f->articulos.SetTextMatrix(p.sinFila, ColArticulos::Cantidad, "0");
+    f->articulos.SetTextMatrix(p.sinFila, ColArticulos::CantidadStock, "0");
+    clsTotales& t = f->totales;
+    t.mRepuestosSinIVA = t.mNetoGravado = t.mNetoGravado1CDto = TipoImporte::FromDouble(p.neto);
+    t.mImporteIVA = TipoImporte::FromDouble(p.neto * 0.21);
+    t.mTotal = t.mTotalDebitos = t.mRepuestosSinIVA + t.mImporteIVA;
+    f->estado.lblTC = "NP";
+    f->estado.FijaCampo("AP_Sucursal", pedido.substr(0, 4));
+    f->estado.FijaCampo("AP_Numero", pedido.substr(4, 8));
+    f->estado.FijaCampo("AP_Letra", pedido.substr(12, 1));
+    operador.FallaSiInesperado(false);
+    ASSERT_TRUE(Graba(*f).Guardado);
+    EXPECT_NEAR(Saldo("NP", pedido), p.saldo, 0.005);
+    EXPECT_EQ(Finalizado("NP", pedido), p.saldo == 0);
+  }
+}
+
+}  // namespace
+}  // namespace prueba
