@@ -296,8 +296,11 @@ void frmAcceso::Registrar() {
     clave = Ctrl("TxtUserPassword").Text();
   });
   p([&] {
+    // First the suite's own login, named like the database (user, password
+    // and database all the database's name in capitals); then the typed one.
     std::string baseMayusculas = MayusculasUtf8(base), proveedor = "SQLOLEDB";
-    if (ExisteBaseDeDatos(servidor, baseMayusculas, usuario, clave, proveedor)) return;
+    std::string usuarioBase = baseMayusculas, claveBase = baseMayusculas;
+    if (ExisteBaseDeDatos(servidor, baseMayusculas, usuarioBase, claveBase, proveedor)) return;
     // Opened the regular way, on an instance of its own, so the operator sees
     // why it failed and may correct it.
     DB_Dll prueba;

@@ -17,8 +17,10 @@
 // text. Sugerencia() gives the hint of a box; the tool tips stay the boxes'
 // own ("Ingrese el nombre de usuario" ...).
 //
-// Testing a connection opens a connection of its own with the typed user and
-// password; the main connection of the program is never touched.
+// "Registrar" first tries the connection with the database's name, in
+// capitals, as user and password, then (when that fails) opens it the regular
+// way with the typed user and password; both on a connection of its own, so
+// the main connection of the program is never touched.
 #pragma once
 
 #include <string>

@@ -1,9 +1,11 @@
 // The form values file: a form's control values and position kept in the
-// program folder between runs, per operator; see mod_global_formularios.h.
+// temporary folder between runs; see mod_global_formularios.h. The file
+// belongs to the computer's account, not to the signed-in operator.
 //
-// The file is opened without following links and used only when it is a
-// regular file of this account; it is created readable by its owner only,
-// since text boxes may hold customers' data.
+// The temporary folder may be shared by every account of the computer
+// (/tmp), so the file is opened without following links and used only when
+// it is a regular file of this account; it is created readable by its owner
+// only, since text boxes may hold customers' data.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,8 +20,6 @@
 #include "platform/encoding.h"
 #include "platform/forms/formulario.h"
 #include "platform/forms/ui_host.h"
-#include "platform/rutas.h"
-#include "session/globales.h"
 #include "session/mod_global.h"
 #include "session/mod_global_formularios.h"
 #include "session/texto_sesion_p.h"
@@ -169,36 +169,10 @@ void Restaura(Control& c, const std::string& valor) {
 
 }  // namespace
 
-namespace {
-
-// The signed-in operator as a part of a file name: letters, digits, "-" and
-// "_" as they are (in capitals: operator names ignore case), any other byte
-// as "%" and its two hexadecimal digits, so no name reaches another folder
-// and two operators never share a file.
-std::string OperadorEnNombre(std::string_view operador) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string r;
-  for (char c : Recorta(operador)) {
-    const auto b = static_cast<unsigned char>(c);
-    if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || c == '-' || c == '_')
-      r += c;
-    else if (b >= 'a' && b <= 'z')
-      r += static_cast<char>(b - 'a' + 'A');
-    else
-      r += std::string{'%', kHex[b >> 4], kHex[b & 15]};
-  }
-  return r;
-}
-
-}  // namespace
-
 std::string ModGlobalFormularios::ArchivoValoresFormulario(const Formulario& form,
                                                            std::string_view sufijo) {
-  // Beside the program folder's other files (never in a temporary folder that
-  // every program folder of the account shares), one file per operator.
-  const std::string operador = OperadorEnNombre(gUsuarioActual);
-  return UneRuta(CarpetaPrograma(), form.Name() + std::string(sufijo) +
-                                        (operador.empty() ? "" : "@" + operador) + ".PRM");
+  return gUtil().AgregaBarra(gEquipo().CarpetaTemporal()) + form.Name() + std::string(sufijo) +
+         ".PRM";
 }
 
 void ModGlobalFormularios::GuardaValoresFormulario(Formulario& form, std::string_view sufijo) {

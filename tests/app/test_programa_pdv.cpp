@@ -133,9 +133,9 @@ TEST_F(ProgramaPdv, ElOperadorDeDemoLlegaALaPantallaDeVentasYSuSalidaQuedaRegist
   const std::string linea = "@Server=(local);@DbName=" + archivo + ";@Usuario=DEMO;@Password=;";
   Proceso pdv({PDV_PROGRAMA, linea}, Entorno("demo"));
   ASSERT_GT(pdv.pid, 0);
-  // The sales screen's load restores its control values from the program
-  // folder, the operator's own file: once that file exists, the screen is up.
-  const std::string valores = carpeta.Archivo("FrmMvTrakos@DEMO.PRM");
+  // The sales screen's load restores its control values from the account's
+  // temporary folder: once that file exists, the screen is up.
+  const std::string valores = carpeta.Archivo("tmp/FrmMvTrakos.PRM");
   ASSERT_TRUE(Aguarda([&] { return fs::exists(valores); }, 60));
   EXPECT_EQ(Valor("SELECT COUNT(*) FROM Control_Acceso WHERE Usuario = 'DEMO' AND EGRESO IS NULL")
                 .ComoEntero(),
@@ -146,10 +146,10 @@ TEST_F(ProgramaPdv, ElOperadorDeDemoLlegaALaPantallaDeVentasYSuSalidaQuedaRegist
                   "'V_MV_TRAKOS' AND EGRESO IS NOT NULL AND EGRESO >= Ingreso")
                 .ComoEntero(),
             1);
-  // Closing kept the screen's values for the next start; nothing of the
-  // program's is left in the temporary folder.
+  // Closing kept the screen's values for the next start, in the temporary
+  // folder and not in the program folder.
   EXPECT_GT(fs::file_size(valores), 0u);
-  EXPECT_FALSE(fs::exists(carpeta.Archivo("tmp/FrmMvTrakos.PRM")));
+  EXPECT_FALSE(fs::exists(carpeta.Archivo("FrmMvTrakos.PRM")));
 }
 
 // A program folder of its own ($PDV_HOME, here the test's folder) gets at
@@ -161,7 +161,7 @@ TEST_F(ProgramaPdv, LaCarpetaDelProgramaRecibeLosFormulariosDeReportes) {
   const std::string linea = "@Server=(local);@DbName=" + archivo + ";@Usuario=DEMO;@Password=;";
   Proceso pdv({PDV_PROGRAMA, linea}, Entorno("demo"));
   ASSERT_GT(pdv.pid, 0);
-  ASSERT_TRUE(Aguarda([&] { return fs::exists(carpeta.Archivo("FrmMvTrakos@DEMO.PRM")); }, 60));
+  ASSERT_TRUE(Aguarda([&] { return fs::exists(carpeta.Archivo("tmp/FrmMvTrakos.PRM")); }, 60));
   ASSERT_EQ(kill(pdv.pid, SIGTERM), 0);
   EXPECT_EQ(pdv.Espera(30), 0);
   for (const char* nombre :
@@ -185,7 +185,7 @@ TEST_F(ProgramaPdv, UnaClaveEquivocadaNoAbreLaSesion) {
             std::string::npos)
       << Esperas();
   EXPECT_EQ(Valor("SELECT COUNT(*) FROM Control_Acceso").ComoEntero(), 1);
-  EXPECT_FALSE(fs::exists(carpeta.Archivo("FrmMvTrakos@DEMO.PRM")));
+  EXPECT_FALSE(fs::exists(carpeta.Archivo("tmp/FrmMvTrakos.PRM")));
   kill(pdv.pid, SIGTERM);
   EXPECT_EQ(pdv.Espera(30), 1);
   // The session start-up had made ends with its leaving time.
@@ -231,7 +231,7 @@ TEST_F(ProgramaPdv, LaClaveNoQuedaEnLaListaDeProcesos) {
   const std::string linea = "@Server=(local);@DbName=" + archivo + ";@Usuario=DEMO;@Password=demo;";
   Proceso pdv({PDV_PROGRAMA, linea}, Entorno(""));
   ASSERT_GT(pdv.pid, 0);
-  const std::string valores = carpeta.Archivo("FrmMvTrakos@DEMO.PRM");
+  const std::string valores = carpeta.Archivo("tmp/FrmMvTrakos.PRM");
   ASSERT_TRUE(Aguarda([&] { return fs::exists(valores); }, 60));
   std::ifstream f("/proc/" + std::to_string(pdv.pid) + "/cmdline", std::ios::binary);
   const std::string argumentos(std::istreambuf_iterator<char>(f), {});

@@ -8,6 +8,7 @@
 
 #include "data/db_dll.h"
 #include "payment/frmsalidacaja.h"
+#include "platform/cls_sistema.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/forms/host_sin_pantalla.h"
@@ -108,10 +109,9 @@ TEST_F(PantallaVentas, CerrarRegistraLaSalidaYTerminaElPrograma) {
   EXPECT_FALSE(gDB().gOpenFlag);
   // The control values are kept for the next start.
   EXPECT_TRUE(std::filesystem::exists(ModGlobalFormularios::ArchivoValoresFormulario(f, "")));
-  EXPECT_EQ(
-      std::filesystem::path(ModGlobalFormularios::ArchivoValoresFormulario(f, "")).parent_path(),
-      carpeta.Ruta())
-      << "the program folder, never the temporary one";
+  EXPECT_EQ(ModGlobalFormularios::ArchivoValoresFormulario(f, ""),
+            gUtil().AgregaBarra(gEquipo().CarpetaTemporal()) + "FrmMvTrakos.PRM")
+      << "the account's temporary folder";
   EXPECT_TRUE(operador.SinPendientes());
 }
 

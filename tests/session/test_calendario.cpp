@@ -93,6 +93,23 @@ TEST_F(Calendario, UnEjercicioTerminaAlFinalDeSuUltimoDia) {
   EXPECT_TRUE(operador.SinPendientes());
 }
 
+// A fiscal year the database refuses is reported and nothing follows it: no
+// calendar, no end date setting, no word of a year created.
+TEST_F(Calendario, UnEjercicioQueNoSeGrabaNoSeDaPorCreado) {
+  // A table that asks for a column the insert does not fill.
+  Ejecutar("DROP TABLE MV_EJERCICIOS");
+  Ejecutar(
+      "CREATE TABLE MV_EJERCICIOS (PERIODO INT, DESCRIPCION VARCHAR(50), [FECHA DESDE] DATETIME, "
+      "[FECHA HASTA] DATETIME, OBLIGATORIA INT NOT NULL)");
+  operador.Responde(msg::Abort);
+  ModGlobal::Actualizar_Datos(Fecha(2026, 12, 14, 10, 30, 0));
+  EXPECT_TRUE(operador.SinPendientes());
+  EXPECT_NE(operador.Ultimo().titulo.find("Actualizar_Datos"), std::string::npos);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MV_EJERCICIOS"), 0);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MA_CALENDARIO"), 0);
+  EXPECT_EQ(ModGlobal::Cfg("[FECHA HASTA]"), " ");
+}
+
 TEST_F(Calendario, DiasDeCotizacionDeUnPeriodo) {
   int32_t periodo = 3;
   DiasCotizacion::CrearDiasCotizacion(periodo);

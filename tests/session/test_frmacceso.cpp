@@ -104,7 +104,10 @@ TEST_F(Acceso, LaListaLlenaLasCajasYUnDobleClicAcepta) {
   EXPECT_EQ(f.Ctrl("TxtDbName").Text(), "otra");
 }
 
-TEST_F(Acceso, RegistrarPruebaConElUsuarioEscritoYNoTocaLaConexionPrincipal) {
+// The connection is first tried with the database's name, in capitals, as
+// user and password; when that does not open, with the typed user and
+// password, the regular way.
+TEST_F(Acceso, RegistrarPruebaConLaBaseComoUsuarioYLuegoConElEscrito) {
   frmAcceso f;
   f.Carga();
   f.Ctrl("TxtServidor").SetText(" prueba ");
@@ -112,8 +115,8 @@ TEST_F(Acceso, RegistrarPruebaConElUsuarioEscritoYNoTocaLaConexionPrincipal) {
   f.Ctrl("TxtUserId").SetText("operador");
   f.Ctrl("TxtUserPassword").SetText("secreto");
   f.Pulsa(f.Ctrl("CmdRegistrar"));
-  EXPECT_EQ(EstadoPrueba().usuario, "operador");
-  EXPECT_EQ(EstadoPrueba().clave, "secreto");
+  EXPECT_EQ(EstadoPrueba().usuario, MayusculasUtf8(archivo));
+  EXPECT_EQ(EstadoPrueba().clave, MayusculasUtf8(archivo));
   auto registros = LBM_Common::LeeBases(lista);
   ASSERT_EQ(registros.size(), 1u);
   EXPECT_EQ(registros[0][0], MayusculasUtf8(archivo) + " / PRUEBA");
@@ -131,6 +134,18 @@ TEST_F(Acceso, RegistrarPruebaConElUsuarioEscritoYNoTocaLaConexionPrincipal) {
   EXPECT_EQ(op.Ultimo().titulo, "Atencion");
   EXPECT_EQ(op.Ultimo().botones, msg::Information);
   EXPECT_EQ(LBM_Common::LeeBases(lista).size(), 1u);
+
+  // The database's name does not open it: the typed user and password do.
+  EstadoPrueba().aperturasFallidas = 1;
+  f.Ctrl("TxtServidor").SetText("prueba");
+  f.Ctrl("TxtDbName").SetText(archivo + "2");
+  f.Ctrl("TxtUserId").SetText("operador");
+  f.Ctrl("TxtUserPassword").SetText("secreto");
+  std::filesystem::copy_file(archivo, archivo + "2");
+  f.Pulsa(f.Ctrl("CmdRegistrar"));
+  EXPECT_EQ(EstadoPrueba().usuario, "operador");
+  EXPECT_EQ(EstadoPrueba().clave, "secreto");
+  EXPECT_EQ(LBM_Common::LeeBases(lista).size(), 2u);
 }
 
 TEST_F(Acceso, UnaConexionQueNoAbreNoSeRegistra) {

@@ -68,14 +68,13 @@ class Aspecto : public PruebaSesion {
   void SetUp() override {
     PruebaSesion::SetUp();
     // A temporary folder of this test's own (set after the shared template
-    // database was made in the real one): the forms' files never go there.
+    // database was made in the real one): the forms' values files go there.
     std::filesystem::create_directories(carpeta.Archivo("tmp"));
     temporal.emplace("TMPDIR", carpeta.Archivo("tmp"));
     operadorAnterior = gUsuarioActual;
     gUsuarioActual.clear();
   }
   void TearDown() override {
-    EXPECT_TRUE(std::filesystem::is_empty(carpeta.Archivo("tmp")));
     gUsuarioActual = operadorAnterior;
     temporal.reset();
     PruebaSesion::TearDown();
@@ -183,7 +182,7 @@ TEST_F(Aspecto, ArchivoDeValoresIdaYVuelta) {
   f.Ctrl("Txtfields", 3).SetText(largo);
   ModGlobalFormularios::GuardaValoresFormulario(f, "");
   const std::string ruta = ModGlobalFormularios::ArchivoValoresFormulario(f, "");
-  EXPECT_EQ(ruta, carpeta.Ruta().string() + "/FrmPrueba.PRM");
+  EXPECT_EQ(ruta, carpeta.Archivo("tmp/FrmPrueba.PRM"));
 
   // Records of 281 bytes, Windows-1252, one per control kept, then the position.
   const std::string datos = Leer(ruta);
@@ -230,8 +229,8 @@ TEST_F(Aspecto, ArchivoDeValoresBordesYPantalla) {
   FrmPrueba f("FrmNuevo");
   f.Move(-300, 20000, 20000, 500);
   ModGlobalFormularios::RestauraValoresFormulario(f, "");
-  EXPECT_TRUE(fs::exists(carpeta.Archivo("FrmNuevo.PRM")));
-  EXPECT_EQ(fs::file_size(carpeta.Archivo("FrmNuevo.PRM")), 0u);
+  EXPECT_TRUE(fs::exists(carpeta.Archivo("tmp/FrmNuevo.PRM")));
+  EXPECT_EQ(fs::file_size(carpeta.Archivo("tmp/FrmNuevo.PRM")), 0u);
   EXPECT_EQ(f.Left(), 0);
   EXPECT_EQ(f.Top(), 0);
   EXPECT_EQ(f.Width(), 1024 * 15);
@@ -242,7 +241,7 @@ TEST_F(Aspecto, ArchivoDeValoresBordesYPantalla) {
   d.Move(3000, 2000, 5000, 3000);
   ModGlobalFormularios::GuardaValoresFormulario(d, "");
   ModGlobalFormularios::GuardaValoresFormulario(d, "_b");
-  EXPECT_EQ(fs::file_size(carpeta.Archivo("FrmDialogo_b.PRM")), 281u * 7);
+  EXPECT_EQ(fs::file_size(carpeta.Archivo("tmp/FrmDialogo_b.PRM")), 281u * 7);
   d.SetBorderStyle(3);
   d.Move(0, 0, 7000, 3500);
   ModGlobalFormularios::RestauraValoresFormulario(d, "");
@@ -252,43 +251,32 @@ TEST_F(Aspecto, ArchivoDeValoresBordesYPantalla) {
   // A name taken by a link is never written through.
   const std::string ajeno = carpeta.Archivo("ajeno.txt");
   std::ofstream(ajeno) << "intacto";
-  fs::create_symlink(ajeno, carpeta.Archivo("FrmEnlace.PRM"));
+  fs::create_symlink(ajeno, carpeta.Archivo("tmp/FrmEnlace.PRM"));
   FrmPrueba e("FrmEnlace");
   e.Llena();
   ModGlobalFormularios::GuardaValoresFormulario(e, "");
   EXPECT_EQ(Leer(ajeno), "intacto");
 }
 
-// The values file lives in the program folder, one per operator: the place
-// one cashier leaves the window in is not another's, and two program folders
-// of one account never share a file through the temporary folder.
-TEST_F(Aspecto, ArchivoDeValoresPorOperadorEnLaCarpetaDelPrograma) {
-  struct Caso {
-    const char* operador;
-    const char* archivo;
-    int left;
-  };
-  const Caso casos[] = {{"ana", "FrmPrueba@ANA.PRM", 1500},
-                        {"JUAN PEREZ", "FrmPrueba@JUAN%20PEREZ.PRM", 2500},
-                        {"../x", "FrmPrueba@%2E%2E%2FX.PRM", 3500}};
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.operador);
-    gUsuarioActual = c.operador;
-    FrmPrueba f;
-    f.Move(c.left, 900, 6000, 4500);
-    ModGlobalFormularios::GuardaValoresFormulario(f, "");
-    EXPECT_EQ(ModGlobalFormularios::ArchivoValoresFormulario(f, ""), carpeta.Archivo(c.archivo));
-    EXPECT_TRUE(fs::exists(carpeta.Archivo(c.archivo)));
-  }
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.operador);
-    gUsuarioActual = c.operador;
-    FrmPrueba g;
-    g.Move(0, 0, 6000, 4500);
-    ModGlobalFormularios::RestauraValoresFormulario(g, "");
-    EXPECT_EQ(g.Left(), c.left);
-  }
-  EXPECT_FALSE(fs::exists(carpeta.Archivo("FrmPrueba.PRM")));
+// The values file belongs to the computer's account, in its temporary
+// folder, not to the signed-in operator: what one cashier leaves another
+// finds, and nothing of it goes to the program folder.
+TEST_F(Aspecto, ArchivoDeValoresDeLaCuentaEnSuCarpetaTemporal) {
+  gUsuarioActual = "ana";
+  FrmPrueba f;
+  f.Move(1500, 900, 6000, 4500);
+  ModGlobalFormularios::GuardaValoresFormulario(f, "");
+  EXPECT_EQ(ModGlobalFormularios::ArchivoValoresFormulario(f, ""),
+            carpeta.Archivo("tmp/FrmPrueba.PRM"));
+  gUsuarioActual = "JUAN PEREZ";
+  EXPECT_EQ(ModGlobalFormularios::ArchivoValoresFormulario(f, ""),
+            carpeta.Archivo("tmp/FrmPrueba.PRM"));
+  FrmPrueba g;
+  g.Move(0, 0, 6000, 4500);
+  ModGlobalFormularios::RestauraValoresFormulario(g, "");
+  EXPECT_EQ(g.Left(), 1500);
+  for (const auto& e : fs::directory_iterator(carpeta.Ruta()))
+    EXPECT_NE(e.path().extension(), ".PRM") << e.path();
 }
 
 // A stored number beyond what a position holds (a damaged file or row) is an
