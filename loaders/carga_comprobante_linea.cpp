@@ -262,14 +262,12 @@ bool CargaEnCurso::UnidadNegocioYCodigo(const LineaArticuloComprobante& l) {
 void CargaEnCurso::CantidadesLinea(const LineaArticuloComprobante& l) {
   const double q = l.Cantidad;
   Pon(C::SecuenciaOrigen, Recorta(l.Texto("Secuencia")));
-  // A credit note made from a delivery note credits what the note took back:
-  // a returned line (negative on the note) comes in turned, positive; a line
-  // the same note delivered (an exchange) keeps its own sign. Goods on loan
-  // coming back turn every line.
-  const bool devuelta =
-      EsDevolucion ||
-      (a_.TC == "RM" && (a_.CpteDestino == "NC" || a_.CpteDestino == "NCFP") && q < 0);
-  if (devuelta) {
+  // A credit note made from a delivery note credits what the note took back
+  // less what it delivered: every line comes in turned, a returned line
+  // (negative on the note) positive and a line the same note delivered (an
+  // exchange) negative. Goods on loan coming back turn every line as well.
+  if (a_.TC == "RM" && (a_.CpteDestino == "NC" || a_.CpteDestino == "NCFP")) EsDevolucion = true;
+  if (EsDevolucion) {
     CantAplicada = -CantAplicada;
     Pon(C::Cantidad, T(-q - CantAplicada));
   } else {
