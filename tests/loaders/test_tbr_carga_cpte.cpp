@@ -709,10 +709,19 @@ TEST_F(BarraCarga, FusionaLineaIgualSumaYPromediaPorCantidad) {
   Linea(g, "1001", 2, "10", "10");
   Linea(g, "1001", 3, "20", "20");
   Linea(g, "1002", 1, "5", "5");
+  // Each line with one lot, written without bars; the second lot list with
+  // a trailing blank.
+  g.SetTextMatrix(1, A::NroLote, "L1");
+  g.SetTextMatrix(1, A::NroSerie, "2");
+  g.SetTextMatrix(2, A::NroLote, "L2 ");
+  g.SetTextMatrix(2, A::NroSerie, "3");
   EXPECT_EQ(FusionaLineaIgual(f, g, 3), -1);
   EXPECT_EQ(FusionaLineaIgual(f, g, 2), 1);
   EXPECT_EQ(Lineas(g), "1001*5,1002*1");
   EXPECT_DOUBLE_EQ(gUtil().TextoADoble(g.TextMatrix(1, A::Importe_S_IVA)), 16);
+  // The lots and their quantities still pair by position.
+  EXPECT_EQ(g.TextMatrix(1, A::NroLote), "|L1|L2|");
+  EXPECT_EQ(g.TextMatrix(1, A::NroSerie), "|2|3|");
   // Another unit is another line.
   Linea(g, "1002", 1, "5", "5");
   g.SetTextMatrix(3, A::IdUnidad, "CJ");
