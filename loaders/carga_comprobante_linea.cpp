@@ -262,14 +262,12 @@ bool CargaEnCurso::UnidadNegocioYCodigo(const LineaArticuloComprobante& l) {
 void CargaEnCurso::CantidadesLinea(const LineaArticuloComprobante& l) {
   const double q = l.Cantidad;
   Pon(C::SecuenciaOrigen, Recorta(l.Texto("Secuencia")));
-  // A credit note made from a delivery note credits what the note took back:
-  // a returned line (negative on the note) comes in turned, positive; a line
-  // the same note delivered (an exchange) keeps its own sign. Goods on loan
-  // coming back turn every line.
-  const bool devuelta =
-      EsDevolucion ||
-      (a_.TC == "RM" && (a_.CpteDestino == "NC" || a_.CpteDestino == "NCFP") && q < 0);
-  if (devuelta) {
+  // A credit note made from a delivery note credits what the note took back
+  // less what it delivered: every line comes in turned, a returned line
+  // (negative on the note) positive and a line the same note delivered (an
+  // exchange) negative. Goods on loan coming back turn every line as well.
+  if (a_.TC == "RM" && (a_.CpteDestino == "NC" || a_.CpteDestino == "NCFP")) EsDevolucion = true;
+  if (EsDevolucion) {
     CantAplicada = -CantAplicada;
     Pon(C::Cantidad, T(-q - CantAplicada));
   } else {
@@ -532,18 +530,6 @@ bool CargaEnCurso::Medidas(const LineaArticuloComprobante& l) {
 
 // ---- The merge of an equal timber line into the first equal earlier row.
 
-namespace {
-
-// Two "|" lists as one: '|A|' and '|B|' give '|A|B|'.
-std::string UneListas(const std::string& a, const std::string& b) {
-  const std::string x = Recorta(a), y = Recorta(b);
-  if (x.empty()) return y;
-  if (y.empty()) return x;
-  return (x.back() == '|' ? x : x + "|") + (y.front() == '|' ? y.substr(1) : y);
-}
-
-}  // namespace
-
 bool CargaEnCurso::FusionaMadera() {
   const int r = R();
   const int n = art_.Rows() - 2;
@@ -577,10 +563,12 @@ bool CargaEnCurso::FusionaMadera() {
     // the lots and series of both.
     for (int c : {C::Total, C::TotalMostrado, C::CantidadOrigen})
       art_.SetTextMatrix(i, c, T(Variant(Mo(r, c) + Mo(i, c))));
-    art_.SetTextMatrix(i, C::NroLote,
-                       UneListas(art_.TextMatrix(i, C::NroLote), art_.TextMatrix(r, C::NroLote)));
+    art_.SetTextMatrix(
+        i, C::NroLote,
+        ClsCmnCptes::UneSerieLote(art_.TextMatrix(i, C::NroLote), art_.TextMatrix(r, C::NroLote)));
     art_.SetTextMatrix(i, C::NroSerie,
-                       UneListas(art_.TextMatrix(i, C::NroSerie), art_.TextMatrix(r, C::NroSerie)));
+                       ClsCmnCptes::UneSerieLote(art_.TextMatrix(i, C::NroSerie),
+                                                 art_.TextMatrix(r, C::NroSerie)));
     art_.SetRows(art_.Rows() - 1);
     FilaFija fila(art_, i);
     Stock::ActualizaCantidadesEquivalentesFila(fila);

@@ -9,6 +9,7 @@
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/forms/grilla.h"
+#include "platform/pasos.h"
 #include "sales/frmmvtrakos.h"
 
 namespace {
@@ -104,34 +105,41 @@ void ConectaCargaComprobantes(FrmMvTrakos& pantalla, std::function<Contexto()> c
 }
 
 bool AsignarDatos(FrmMvTrakos& f, const std::optional<Comprobante>& cpte, CargaComprobante& carga) {
-  f.SaldoCuentaTexto = "No Obtenido";
-  f.InicializaGrids("");
-  if (!cpte) return false;
+  // Every step under the operation's own trap: a failing one is reported,
+  // then repeated, skipped or the operation left as far as it got.
+  Pasos p("Asignar Datos");
+  p([&] { f.SaldoCuentaTexto = "No Obtenido"; });
+  p([&] { f.InicializaGrids(""); });
+  if (!cpte || !p) return false;
   const Comprobante& c = *cpte;
   const std::string id = c.Clave.IdComprobante();
   const std::string origen = c.Texto("ComprobanteOrigen");
   const auto parte = [](const std::string& k, size_t desde, size_t largo) {
     return k.size() > desde ? k.substr(desde, largo) : std::string();
   };
-  f.Campo("FECHA").SetText(c.Texto("fecha"));
+  p([&] { f.Campo("FECHA").SetText(c.Texto("fecha")); });
   // Every header box from the stored column it is bound to.
-  for (Control* caja : f.Arreglo("txtfields").Elementos()) {
-    const std::string campo = caja->DataField();
-    if (!campo.empty() && c.Fila.Tiene(campo)) caja->SetText(c.Texto(campo));
-  }
-  f.Campo("NOMBRE").SetText(Recorta(c.Texto("Nombre")));
-  f.Campo("SUCURSAL").SetText(parte(id, 0, 4));
-  f.Campo("NUMERO").SetText(parte(id, 4, 8));
-  f.Campo("LETRA").SetText(parte(id, 12, 1));
+  p([&] {
+    for (Control* caja : f.Arreglo("txtfields").Elementos()) {
+      const std::string campo = caja->DataField();
+      if (!campo.empty() && c.Fila.Tiene(campo)) caja->SetText(c.Texto(campo));
+    }
+  });
+  p([&] { f.Campo("NOMBRE").SetText(Recorta(c.Texto("Nombre"))); });
+  p([&] { f.Campo("SUCURSAL").SetText(parte(id, 0, 4)); });
+  p([&] { f.Campo("NUMERO").SetText(parte(id, 4, 8)); });
+  p([&] { f.Campo("LETRA").SetText(parte(id, 12, 1)); });
   // The origin voucher's boxes: this screen keeps it in the applied
   // voucher's ("AP_"), where the save reads it.
   if (!Recorta(origen).empty()) {
     const char* sufijos[] = {"SUCURSAL", "NUMERO", "LETRA"};
     const std::string partes[] = {parte(origen, 0, 4), parte(origen, 4, 8), parte(origen, 12, 1)};
     for (int i = 0; i < 3; ++i) {
-      Control* caja = Caja(f, std::string("PR_") + sufijos[i]);
-      if (caja == nullptr) caja = Caja(f, std::string("AP_") + sufijos[i]);
-      if (caja != nullptr) caja->SetText(partes[i]);
+      p([&] {
+        Control* caja = Caja(f, std::string("PR_") + sufijos[i]);
+        if (caja == nullptr) caja = Caja(f, std::string("AP_") + sufijos[i]);
+        if (caja != nullptr) caja->SetText(partes[i]);
+      });
     }
   }
   ArgumentosCarga a;
@@ -139,5 +147,7 @@ bool AsignarDatos(FrmMvTrakos& f, const std::optional<Comprobante>& cpte, CargaC
   a.SucNroLetra = id;
   a.IdComplemento = std::to_string(c.Clave.Complemento);
   a.MismoComprobante = true;
-  return carga.AsignarDatosComprobante(a, Grillas(f)).has_value();
+  bool cargado = false;
+  p([&] { cargado = carga.AsignarDatosComprobante(a, Grillas(f)).has_value(); });
+  return cargado;
 }

@@ -36,4 +36,6 @@ std::optional<std::vector<std::string>> ConsultaVarios(const std::string& sql,
 // from its key, the origin voucher's when it has one), and its lines, of
 // its own complement, through the loader. Nothing but the grids' layout and
 // the balance mark changes when `cpte` is empty. True when the lines loaded.
+// A failing step is reported under "Asignar Datos": repeated, skipped (the
+// next step runs) or the operation left with the screen as far as it got.
 bool AsignarDatos(FrmMvTrakos& f, const std::optional<Comprobante>& cpte, CargaComprobante& carga);

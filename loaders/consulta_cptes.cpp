@@ -427,21 +427,19 @@ EleccionComprobante EligeFila(const VistaConsulta& vista, const std::vector<Fila
     const auto& s = filas[static_cast<size_t>(fila)].SubItems;
     return n >= 1 && n <= s.size() ? s[n - 1] : std::string();
   };
+  // No selected row: nothing is chosen, also with ticked orders.
+  if (seleccionada < 0 || seleccionada >= static_cast<int>(filas.size())) return e;
   if (Es(t, {"OC"})) {
-    // Every ticked order, whether or not a row is selected.
+    // Every ticked order, else the selected one.
     e.IdComplemento = "0";
     for (const FilaConsulta& f : filas) {
       if (!f.Tildada) continue;
       if (!e.NroComprobante.empty()) e.NroComprobante += ",";
       e.NroComprobante += f.SubItems.size() >= 2 ? f.SubItems[1] : std::string();
     }
-    if (e.NroComprobante.empty() && seleccionada >= 0 &&
-        seleccionada < static_cast<int>(filas.size()))
-      e.NroComprobante = subItem(seleccionada, 2);
-    if (e.NroComprobante.empty()) e.IdComplemento.clear();
+    if (e.NroComprobante.empty()) e.NroComprobante = subItem(seleccionada, 2);
     return e;
   }
-  if (seleccionada < 0 || seleccionada >= static_cast<int>(filas.size())) return e;
   if (vista.Transporte) {
     e.NroComprobante = subItem(seleccionada, 1);
     e.IdComplemento = subItem(seleccionada, 2);

@@ -116,6 +116,7 @@ bool LlenaFilaConsulta(const VistaConsulta& vista, Recordset& rs, const AjustesC
                        const BuscaDato& busca, FilaConsulta& fila);
 
 // What accepting gives with `seleccionada` the selected row (-1 for none).
-// Ticked rows count whether or not a row is selected.
+// With no selected row nothing is chosen, ticked orders or not; with one,
+// the ticked orders, else the selected row.
 EleccionComprobante EligeFila(const VistaConsulta& vista, const std::vector<FilaConsulta>& filas,
                               int seleccionada);

@@ -24,15 +24,6 @@ std::string Dinero(double v) {
 }
 std::string Clave(const std::string& t) { return MayusculasUtf8(Recorta(t)); }
 
-// Two "|"-led lists joined into one list.
-std::string UneListas(const std::string& a, const std::string& b) {
-  if (Recorta(a).empty()) return b;
-  if (Recorta(b).empty()) return a;
-  std::string resto = b;
-  if (!resto.empty() && resto.front() == '|' && !a.empty() && a.back() == '|') resto.erase(0, 1);
-  return a + resto;
-}
-
 }  // namespace
 
 CopiaOrigen::CopiaOrigen(const Contexto& contexto, const Servicios& servicios)
@@ -124,10 +115,12 @@ int FusionaLineaIgual(FrmMvTrakos& f, Grilla& g, int L) {
   g.SetTextMatrix(i, A::Importe, precio);
   g.SetTextMatrix(i, A::Importe_S_IVA, sinIva);
   g.SetTextMatrix(i, A::PrecioConIVA, conIva);
-  g.SetTextMatrix(i, A::NroLote,
-                  UneListas(g.TextMatrix(i, A::NroLote), g.TextMatrix(L, A::NroLote)));
-  g.SetTextMatrix(i, A::NroSerie,
-                  UneListas(g.TextMatrix(i, A::NroSerie), g.TextMatrix(L, A::NroSerie)));
+  g.SetTextMatrix(
+      i, A::NroLote,
+      ClsCmnCptes::UneSerieLote(g.TextMatrix(i, A::NroLote), g.TextMatrix(L, A::NroLote)));
+  g.SetTextMatrix(
+      i, A::NroSerie,
+      ClsCmnCptes::UneSerieLote(g.TextMatrix(i, A::NroSerie), g.TextMatrix(L, A::NroSerie)));
   g.RemoveItem(L);
   // The merged line's totals follow its new quantity and prices.
   const std::string cond = Recorta(f.TextoCampo("CONDICIONIVA"));

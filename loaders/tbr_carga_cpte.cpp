@@ -236,6 +236,12 @@ void TbrCargaCpte::Evento(int Index) {
           "Solamente puede hacer Nota de Credito por Remitos generados por Devolucion (Totales en "
           "negativo)",
           msg::Information, "Aviso al Operador");
+    // What it took back and what it delivered cancel out: nothing to credit.
+    if (importe == TipoImporte() && notaCredito)
+      Refusa(
+          "No puede hacer Nota de Credito por un Remito con total en cero (lo devuelto y lo "
+          "entregado se compensan)",
+          msg::Information, "Aviso al Operador");
     if (importe < TipoImporte()) {
       IdRepartoOrigen = -99;
       bloqueoNegativo = lineasFijas = true;

@@ -209,6 +209,11 @@ class GrabacionVenta {
   void AnulaPorErrorFiscal(const Valores& v);         // despues.cpp
   void Impresion(const Valores& v);                   // despues.cpp
 
+  // A voucher whose lines go both ways (cambio.cpp): false, told, when it
+  // cannot be stored; no stock for a credit note of a delivery note that
+  // already moved it.
+  bool ReglasCambio(Valores& v);
+
   // The values every entry row of this save shares.
   ContextoAsientos ContextoDe(const Valores& v) const;
   // Adds an entry's rows to the rows the checks read.

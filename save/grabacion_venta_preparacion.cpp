@@ -95,6 +95,7 @@ bool GrabacionVenta::Prepara(Valores& v) {
   v.claveAplicada = Recorta(e.Campo("AP_SUCURSAL") + e.Campo("AP_NUMERO") + e.Campo("AP_LETRA"));
 
   ReglasTipo(v);
+  if (!ReglasCambio(v)) return false;
   v.tcOrigen = Ajusta(v.tcOrigen, 4);
 
   // Lines whose quantity is 0 are emptied, so no row is written for them.

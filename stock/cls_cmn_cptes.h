@@ -152,6 +152,12 @@ class ClsCmnCptes {
   // by one empty entry: the size minus one is the number of elements. A last
   // element without its closing bar is taken ('|L1|L2' gives L1, L2, "").
   static std::vector<std::string> DescomponeSerieLote(std::string_view Serie_Lote);
+  // Two lists as one, element by element: the elements of `a`, then those
+  // of `b`, bar-led and closed ('|A|B|' from 'A' and '|B|'); a blank
+  // element keeps its place, a list without elements adds none, and two
+  // empty lists give "". Lines merged into one join their lot list and its
+  // quantity list by this one rule, so positions keep pairing.
+  static std::string UneSerieLote(std::string_view a, std::string_view b);
   // The number of elements (blank ones included); 0 for the empty text.
   static int32_t Cantidad_Series_Lotes(std::string_view Pipes);
   // Element `QuePosicion` (from 1), untrimmed, as it stands between its

@@ -76,6 +76,18 @@ std::vector<std::string> ClsCmnCptes::DescomponeSerieLote(std::string_view Serie
   return r;
 }
 
+std::string ClsCmnCptes::UneSerieLote(std::string_view a, std::string_view b) {
+  std::vector<std::string> e = DescomponeSerieLote(a);
+  e.pop_back();
+  std::vector<std::string> eb = DescomponeSerieLote(b);
+  eb.pop_back();
+  e.insert(e.end(), eb.begin(), eb.end());
+  if (e.empty()) return {};
+  std::string r = "|";
+  for (const std::string& x : e) r += x + "|";
+  return r;
+}
+
 int32_t ClsCmnCptes::Cantidad_Series_Lotes(std::string_view Pipes) {
   if (Pipes.empty()) return 0;
   return static_cast<int32_t>(DescomponeSerieLote(Pipes).size()) - 1;

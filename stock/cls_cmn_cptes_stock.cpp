@@ -18,8 +18,13 @@
 // kilograms and cubic metres of a line are shared among its elements in
 // proportion to their quantities, and keep their fractions.
 //
-// Bad input (a number cell that is no number, a negative quantity, a
-// deposit that does not exist, a unit the article does not know) raises an
+// A line of negative quantity (a delivery note that takes goods back, the
+// delivered line of an exchange on a credit note) moves the other way: its
+// rows carry the quantity times the stock sign, and its lots, series and
+// positions are taken by magnitude in the direction its rows move.
+//
+// Bad input (a number cell that is no number, a negative quantity in a
+// list, a deposit that does not exist, a unit the article does not know) raises an
 // error of the routine: the data layer's box under "ActualizaStock". Any
 // failure not repeated to success sets HayError, so the save does not
 // commit a partial movement.
@@ -115,6 +120,9 @@ class EscritorStock {
 
   bool salir_ = false;  // a row run at once failed: leave
   int16_t signo_ = -1;
+  // The direction of the current line's rows: the stock sign, turned round
+  // for a line of negative quantity.
+  int16_t signoFila_ = -1;
   int pasada_ = 1;
   int pasadas_ = 1;
   bool esOP_ = false;
@@ -248,11 +256,9 @@ void EscritorStock::Preparacion() {
 }
 
 std::vector<Elemento> EscritorStock::Elementos() {
-  const double cantidad = Cantidad(fila_, C::Cantidad);
-  if (cantidad < 0) {
-    throw ErrorEjecucion(errnum::TypeMismatch,
-                         "La cantidad de la línea " + std::to_string(fila_) + " es negativa");
-  }
+  const double conSigno = Cantidad(fila_, C::Cantidad);
+  signoFila_ = static_cast<int16_t>(conSigno < 0 ? -signo_ : signo_);
+  const double cantidad = std::fabs(conSigno);
   for (int col : {C::Bultos, C::PesoKG, C::VolumenM3, C::CantidadStock, C::CantidadEquiv})
     Numero(fila_, col);
   // The line's unit must be the article's or one related to it.
@@ -273,7 +279,7 @@ std::vector<Elemento> EscritorStock::Elementos() {
                                " no corresponde al artículo " + Recorta(TM(C::IdArticulo)));
     }
   }
-  const bool entrada = signo_ > 0;
+  const bool entrada = signoFila_ > 0;
   const bool transferencia = p_.EsTransferencia;
   const std::vector<std::string> L = Lista(TM(C::NroLote));
   const std::vector<std::string> S = Lista(TM(C::NroSerie));
@@ -398,7 +404,11 @@ void EscritorStock::Graba(const std::string& sentencia, bool conAsiento) {
 }
 
 void EscritorStock::EscribeElemento(const Elemento& e, size_t cuantos) {
-  const double cantidadLinea = Cantidad(fila_, C::Cantidad);
+  // A line of negative quantity: its other quantities are taken by
+  // magnitude and move as its rows do.
+  const bool negativa = Cantidad(fila_, C::Cantidad) < 0;
+  const auto magnitud = [&](double v) { return negativa ? std::fabs(v) : v; };
+  const double cantidadLinea = std::fabs(Cantidad(fila_, C::Cantidad));
   // The share of the line's whole quantities that this element carries.
   const double parte = cantidadLinea != 0 && cuantos > 0 ? e.cantidad / cantidadLinea : 1;
   std::vector<CampoSQL> c;
@@ -469,7 +479,7 @@ void EscritorStock::EscribeElemento(const Elemento& e, size_t cuantos) {
   campo("NroSerie", LiteralLote(e.serie));
   campo("IdUnidad", Recorta(TM(C::IdUnidad)).empty() ? "NULL" : Q(Ajusta(TM(C::IdUnidad), 4)));
 
-  const double cantidad = e.cantidad * signo_;
+  const double cantidad = e.cantidad * signoFila_;
   campo("Cantidad", N(cantidad));
 
   // Quantity in the base unit: the line's, shared in proportion.
@@ -496,7 +506,7 @@ void EscritorStock::EscribeElemento(const Elemento& e, size_t cuantos) {
     unidad = TM(C::IdUnidad);
   }
   if (!(enBase && unidadBase.empty())) {
-    campo("CantidadUD", N(TipoImporte::FromDouble(base * parte * signo_)));
+    campo("CantidadUD", N(TipoImporte::FromDouble(magnitud(base) * parte * signoFila_)));
     campo("IdUnidadBase", Q(Ajusta(unidad, 4)));
   }
 
@@ -560,7 +570,7 @@ void EscritorStock::EscribeElemento(const Elemento& e, size_t cuantos) {
   campo("EnComodato", N(ValorNumerico(TM(C::EnComodato))));
   if (!comodato_) comodato_ = ValorNumerico(TM(C::EnComodato)) == 1;
   const auto medida = [&](int col) {
-    return N(TipoImporte::FromDouble(Cantidad(fila_, col) * parte * signo_));
+    return N(TipoImporte::FromDouble(magnitud(Cantidad(fila_, col)) * parte * signoFila_));
   };
   campo("CANT_BL", medida(C::Bultos));
   campo("CANT_KG", medida(C::PesoKG));

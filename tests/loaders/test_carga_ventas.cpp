@@ -365,6 +365,19 @@ TEST_F(CargaEnPantalla, LaRecargaDeUnComprobanteRegistradoLlenaSuEncabezadoYSuCo
   EXPECT_FALSE(AsignarDatos(f, std::nullopt, carga));
   EXPECT_EQ(f.Campo("NOMBRE").Text(), "TIPEADO");
   EXPECT_EQ(f.Grid("MSFlexGrid2").Rows(), 2);
+
+  // A step that fails is reported under the operation's name; skipped, the
+  // operation goes on with the next (the voucher's number and its lines).
+  f.Campo("NOMBRE").SetDataField("NOMBRE_AUSENTE");
+  f.Campo("NUMERO").SetText("");
+  operador.Responde(msg::Ignore, "no existe");
+  ASSERT_TRUE(AsignarDatos(f, cpte, carga)) << Describe();
+  EXPECT_TRUE(operador.SinPendientes()) << Describe();
+  ASSERT_FALSE(operador.Mostrados().empty());
+  EXPECT_NE(operador.Mostrados().back().titulo.find("Asignar Datos"), std::string::npos)
+      << Describe();
+  EXPECT_EQ(f.Campo("NUMERO").Text(), "00000123");
+  EXPECT_EQ(f.Grid("MSFlexGrid2").Rows(), 3);
 }
 
 TEST_F(CargaEnPantalla, EnUnaMadereraLaFacturaDelRemitoGuardadoTraeSusLineasPorElCargador) {

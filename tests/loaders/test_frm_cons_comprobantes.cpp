@@ -96,22 +96,37 @@ TEST_F(Picker, CancelarCerrarOAceptarSinFilaNoEligenNada) {
   EXPECT_FALSE(e.Elegido());
 }
 
-TEST_F(Picker, OrdenesDeCompraTildadasCuentanAunSinFilaSeleccionada) {
+// Purchase orders: every ticked order is chosen, in list order, once a row
+// is selected; with no selected row nothing is chosen, ticked rows or not.
+TEST_F(Picker, OrdenesDeCompraTildadasConUnaFilaSeleccionada) {
   Compra("OC", "000100000063X", {{"APROBADO", "1"}});
   Compra("OC", "000100000064X", {{"APROBADO", "1"}});
-  // The list: 64, 63, 61, 60. The second and fourth ticked, nothing selected.
+  // The list: 64, 63, 61, 60. The second and fourth ticked, the first selected.
   AlAbrir([](FrmConsComprobantes& f) {
     auto& e = f.Ctrl("ListView1").ListItems();
     ASSERT_EQ(e.size(), 4u);
     EXPECT_TRUE(f.Ctrl("ListView1").Checkboxes());
     e[1].Checked = true;
     e[3].Checked = true;
+    Selecciona(f, 0);
     f.Pulsa(f.Ctrl("CmdAceptar"));
   });
   EleccionComprobante e = Consulta("OC");
   EXPECT_EQ(e.NroComprobante, "000100000063X,000100000060X");
   EXPECT_EQ(e.IdComplemento, "0");
   EXPECT_EQ(e.Claves(), (std::vector<std::string>{"000100000063X", "000100000060X"}));
+
+  // The same ticks and no selected row: nothing.
+  AlAbrir([](FrmConsComprobantes& f) {
+    auto& filas = f.Ctrl("ListView1").ListItems();
+    filas[1].Checked = true;
+    filas[3].Checked = true;
+    f.Pulsa(f.Ctrl("CmdAceptar"));
+  });
+  e = Consulta("OC");
+  EXPECT_FALSE(e.Elegido());
+  EXPECT_EQ(e.NroComprobante, "");
+  EXPECT_EQ(e.IdComplemento, "");
 
   // No tick: the selected order alone.
   AlAbrir([](FrmConsComprobantes& f) {

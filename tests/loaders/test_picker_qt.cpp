@@ -94,7 +94,8 @@ TEST_F(PickerQt, ElOperadorTildaOrdenaYEligeConElRaton) {
   EXPECT_EQ(t->topLevelItem(0)->text(2), "000100000060X");
   // The tick stayed with its order.
   EXPECT_EQ(t->topLevelItem(0)->checkState(0), Qt::Checked);
-  // A double click chooses: the ticked order.
+  // A double click (its first click selects the row) chooses: the ticked order.
+  emit t->itemClicked(t->topLevelItem(1), 0);
   emit t->itemDoubleClicked(t->topLevelItem(1), 0);
   EXPECT_EQ(f->NroComprobante, "000100000060X");
 }

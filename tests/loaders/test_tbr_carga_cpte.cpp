@@ -333,31 +333,132 @@ TEST_F(BarraCarga, UnaNotaDeCreditoSaleDeUnRemitoNegativoYUnaFacturaNo) {
 }
 
 // An exchange: the delivery note took back two of 1001 and delivered one of
-// 1003. Its credit note turns only what the note returned: the returned line
-// comes in as the two units credited, the delivered one keeps its own sign.
-TEST_F(BarraCarga, UnaNotaDeCreditoDeUnCambioDaVueltaSoloLoDevuelto) {
-  const std::string remito = Guarda("RM", {{"1001", -2, "121", "100"}, {"1003", 1, "60,5", "50"}});
+// another article. Its credit note credits what the note took back less
+// what it delivered: every line comes in turned (1001 +2, the delivered one
+// -1), the note credits 181,50, and the stock moves the goods back and out
+// unless the delivery note already moved them (DescargaStockRemitos "SI"),
+// for a plain article and for one kept by lot alike.
+TEST_F(BarraCarga, UnaNotaDeCreditoDeUnCambioAcreditaLoDevueltoMenosLoEntregado) {
+  const struct {
+    const char* entregado;
+    const char* lote;
+    const char* descarga;
+  } casos[] = {
+      {"1003", "", "NO"}, {"1003", "", "SI"}, {"9001", "L-100", "NO"}, {"9001", "L-100", "SI"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.entregado) + " DescargaStockRemitos " + c.descarga);
+    Ajuste("DescargaStockRemitos", c.descarga);
+    const std::string remito =
+        Guarda("RM", {{"1001", -2, "121", "100"}, {c.entregado, 1, "60,5", "50"}});
+    const std::string delRemito = "IDCOMPROBANTE = " + L(remito) + " AND TRIM(IdArticulo) = ";
+    if (*c.lote)
+      Ejecutar(
+          "UPDATE V_MV_CPTEINSUMOS SET Nro_Lote = '|L-100|', Nro_Serie = '|1|' WHERE TC = "
+          "'RM' AND " +
+          delRemito + L(c.entregado));
+    const bool movio = std::string(c.descarga) == "SI";
+    // The delivery note that moved stock: the goods came back and left then.
+    if (movio) {
+      Ejecutar(
+          "INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, SECUENCIA, IdDeposito, IDARTICULO, "
+          "IdUnidad, CANTIDAD, NroLote, ANULADO) VALUES ('RM', " +
+          L(remito) + ", 1, '   1', " + L(gUtil().CompletaCodigo("1001", 25)) +
+          ", 'UN', 2, NULL, 0), ('RM', " + L(remito) + ", 2, '   1', " +
+          L(gUtil().CompletaCodigo(c.entregado, 25)) + ", 'UN', -1, " +
+          (*c.lote ? L(c.lote) : std::string("NULL")) + ", 0)");
+    }
+    FrmMvTrakos n;
+    Abre(n, "NC");
+    elegido = remito;
+    Tecla(n, tecla::F8);
+    EXPECT_EQ(Lineas(n.Grid("MSFlexGrid2")), "1001*2," + std::string(c.entregado) + "*-1")
+        << Describe();
+    EXPECT_TRUE(n.DetalleBloqueado);
+    AceptaTotales();
+    n.Comando("GRABAR");
+    ASSERT_TRUE(n.UltimaGrabacion.Guardado) << Describe();
+    const std::string k = L(n.UltimaGrabacion.Clave());
+    const std::string nota = "TC = 'NC' AND IDCOMPROBANTE = " + k;
+    const auto guardada = [&](const char* articulo) {
+      return V("SELECT SUM(Cantidad) FROM V_MV_CPTEINSUMOS WHERE " + nota +
+               " AND TRIM(IdArticulo) = '" + articulo + "'")
+          .ComoDoble();
+    };
+    EXPECT_DOUBLE_EQ(guardada("1001"), 2);
+    EXPECT_DOUBLE_EQ(guardada(c.entregado), -1);
+    EXPECT_NEAR(V("SELECT IMPORTE FROM V_MV_CPTE WHERE " + nota).ComoDoble(), 181.5, 0.005);
+    EXPECT_EQ(V("SELECT TRIM(TCORIGEN) || '|' || COMPROBANTEORIGEN FROM V_MV_CPTE WHERE " + nota)
+                  .ComoTexto(),
+              "RM|" + remito);
+    // The stock rows of the note: 1001 in 2, the delivered article out 1
+    // (from its lot), or nothing when the delivery note moved them.
+    const std::string movido =
+        V("SELECT COALESCE(GROUP_CONCAT(f, ','), '') FROM (SELECT TRIM(IdArticulo) || '/' || "
+          "COALESCE(TRIM(NroLote), '') || '/' || CAST(SUM(CANTIDAD) AS INTEGER) AS f FROM "
+          "V_MV_STOCK WHERE " +
+          nota + " GROUP BY IdArticulo, NroLote ORDER BY TRIM(IdArticulo))")
+            .ComoTexto();
+    EXPECT_EQ(movido,
+              movio ? std::string() : "1001//2," + std::string(c.entregado) + "/" + c.lote + "/-1");
+    // The delivery note is finished by its credit note.
+    EXPECT_NE(V("SELECT FINALIZADA FROM V_MV_CPTE WHERE TC = 'RM' AND IDCOMPROBANTE = " + L(remito))
+                  .ComoEntero(),
+              0);
+  }
+}
+
+// A swap whose nets per VAT rate would come out of different signs cannot
+// go to the authority or the fiscal printer: the credit note is refused
+// before anything is stored, naming the rate. A delivery note that nets to
+// nothing, or that delivered more than it took back, is not credited.
+TEST_F(BarraCarga, UnCambioQueNoSePuedeAcreditarNoGuardaNada) {
+  // Two of 1001 at 121 (net 100 at 21 %) back against one of 1003 at 110,50
+  // (net 100 at 10,5 %): the note's net at 10,5 % would be -100 while it
+  // credits 131,50.
+  Ejecutar("UPDATE V_MA_ARTICULOS SET TasaIVA = 10.5 WHERE TRIM(IDARTICULO) = '1003'");
+  const std::string remito =
+      Guarda("RM", {{"1001", -2, "121", "100"}, {"1003", 1, "110,5", "100"}});
+  Ejecutar("UPDATE V_MV_CPTEINSUMOS SET AlicIVA = 10.5 WHERE TC = 'RM' AND IDCOMPROBANTE = " +
+           L(remito) + " AND TRIM(IdArticulo) = '1003'");
   FrmMvTrakos n;
   Abre(n, "NC");
   elegido = remito;
   Tecla(n, tecla::F8);
-  EXPECT_EQ(Lineas(n.Grid("MSFlexGrid2")), "1001*2,1003*1") << Describe();
+  EXPECT_EQ(Lineas(n.Grid("MSFlexGrid2")), "1001*2,1003*-1") << Describe();
   AceptaTotales();
+  operador.Responde(msg::OK, "el neto de la alícuota 10,5% queda con el signo contrario");
   n.Comando("GRABAR");
-  ASSERT_TRUE(n.UltimaGrabacion.Guardado) << Describe();
-  const std::string k = L(n.UltimaGrabacion.Clave());
-  const auto guardada = [&](const char* articulo) {
-    return V("SELECT SUM(Cantidad) FROM V_MV_CPTEINSUMOS WHERE TC = 'NC' AND IDCOMPROBANTE = " + k +
-             " AND TRIM(IdArticulo) = '" + articulo + "'")
-        .ComoDoble();
+  EXPECT_TRUE(operador.SinPendientes()) << Describe();
+  EXPECT_FALSE(n.UltimaGrabacion.Guardado);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'NC'"), 0);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'NC'"), 0);
+  EXPECT_EQ(V("SELECT FINALIZADA FROM V_MV_CPTE WHERE TC = 'RM' AND IDCOMPROBANTE = " + L(remito))
+                .ComoEntero(),
+            0);
+
+  // Nothing to credit: the load itself refuses, and the screen stays empty.
+  const struct {
+    const char* nombre;
+    double devuelto, entregado;
+    const char* mensaje;
+  } casos[] = {
+      {"lo devuelto y lo entregado se compensan", -1, 2, "Remito con total en cero"},
+      {"entrego mas de lo que devolvio", -1, 3,
+       "Solamente puede hacer Nota de Credito por Remitos generados por Devolucion"},
   };
-  EXPECT_DOUBLE_EQ(guardada("1001"), 2);
-  EXPECT_DOUBLE_EQ(guardada("1003"), 1);
-  EXPECT_EQ(V("SELECT TRIM(TCORIGEN) || '|' || COMPROBANTEORIGEN FROM V_MV_CPTE WHERE TC = 'NC' "
-              "AND IDCOMPROBANTE = " +
-              k)
-                .ComoTexto(),
-            "RM|" + remito);
+  Ejecutar("UPDATE V_MA_ARTICULOS SET TasaIVA = 21 WHERE TRIM(IDARTICULO) = '1003'");
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const std::string r =
+        Guarda("RM", {{"1001", c.devuelto, "121", "100"}, {"1003", c.entregado, "60,5", "50"}});
+    FrmMvTrakos m;
+    Abre(m, "NC");
+    elegido = r;
+    operador.Responde(msg::OK, c.mensaje);
+    Tecla(m, tecla::F8);
+    EXPECT_TRUE(operador.SinPendientes()) << Describe();
+    EXPECT_EQ(Lineas(m.Grid("MSFlexGrid2")), "");
+  }
 }
 
 TEST_F(BarraCarga, DosRemitosConsolidadosSeFacturanJuntosConLoQueCadaUnoAporta) {
@@ -640,10 +741,19 @@ TEST_F(BarraCarga, FusionaLineaIgualSumaYPromediaPorCantidad) {
   Linea(g, "1001", 2, "10", "10");
   Linea(g, "1001", 3, "20", "20");
   Linea(g, "1002", 1, "5", "5");
+  // Each line with one lot, written without bars; the second lot list with
+  // a trailing blank.
+  g.SetTextMatrix(1, A::NroLote, "L1");
+  g.SetTextMatrix(1, A::NroSerie, "2");
+  g.SetTextMatrix(2, A::NroLote, "L2 ");
+  g.SetTextMatrix(2, A::NroSerie, "3");
   EXPECT_EQ(FusionaLineaIgual(f, g, 3), -1);
   EXPECT_EQ(FusionaLineaIgual(f, g, 2), 1);
   EXPECT_EQ(Lineas(g), "1001*5,1002*1");
   EXPECT_DOUBLE_EQ(gUtil().TextoADoble(g.TextMatrix(1, A::Importe_S_IVA)), 16);
+  // The lots and their quantities still pair by position.
+  EXPECT_EQ(g.TextMatrix(1, A::NroLote), "|L1|L2|");
+  EXPECT_EQ(g.TextMatrix(1, A::NroSerie), "|2|3|");
   // Another unit is another line.
   Linea(g, "1002", 1, "5", "5");
   g.SetTextMatrix(3, A::IdUnidad, "CJ");

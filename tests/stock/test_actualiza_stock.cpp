@@ -140,6 +140,73 @@ TEST_F(ActualizaStock, LotesYSeries) {
   EXPECT_EQ(Saldo("1", "   1"), 13);
 }
 
+// A line of negative quantity moves the other way: its rows carry the
+// quantity times the stock sign (a delivery note taking goods back, the
+// delivered line of an exchange on a credit note), and its lots, series and
+// positions are taken by magnitude in the direction its rows move.
+TEST_F(ActualizaStock, UnaLineaNegativaMueveAlReves) {
+  Ejecutar(
+      "INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, LETRAS, ES) VALUES ('NC', "
+      "1, 'NOTA DE CREDITO', 'TRAKOS', 'X', NULL)");
+  const struct {
+    const char* nombre;
+    const char* tc;
+    const char* articulo;
+    const char* cantidad;
+    std::initializer_list<std::pair<int, std::string>> celdas;
+    const char* filas;  // lot/position/quantity of each row, in order
+  } casos[] = {
+      {"remito que recibe", "RM", "1", "-2", {{A::PesoKG, "-1,5"}}, "//2"},
+      {"nota de credito que entrega", "NC", "1", "-1", {}, "//-1"},
+      {"remito que recibe por lotes",
+       "RM",
+       "2",
+       "-3",
+       {{A::PideLote, "1"}, {A::NroLote, "|L1|L2|"}, {A::NroSerie, "|1|2|"}},
+       "L1//1,L2//2"},
+      {"nota de credito que entrega de un lote",
+       "NC",
+       "2",
+       "-1",
+       {{A::PideLote, "1"}, {A::NroLote, "|L1|"}, {A::NroSerie, "|1|"}},
+       "L1//-1"},
+      {"remito que recibe en sus posiciones",
+       "RM",
+       "1",
+       "-3",
+       {{A::Posiciones, "|A-01*1|B-02*2|"}},
+       "/A-01/1,/B-02/2"},
+  };
+  int numero = 80;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const std::string id = "0001000000" + std::to_string(++numero) + "X";
+    const double antes = Saldo(c.articulo, "   1");
+    LineasComprobante g = LineasComprobante::Articulos();
+    Linea(g, c.articulo, c.cantidad, c.celdas);
+    ParametrosStock p = Parametros(c.tc, id);
+    Corre(Escribe(g, p));
+    const std::string fila =
+        "TC = " + DB_Dll::SQLValue(c.tc) + " AND IDCOMPROBANTE = " + DB_Dll::SQLValue(id);
+    const std::string filas =
+        Valor(
+            "SELECT GROUP_CONCAT(f, ',') FROM (SELECT COALESCE(TRIM(NroLote), '') || '/' || "
+            "COALESCE(TRIM(IdPosicion), '') || '/' || CAST(CANTIDAD AS INTEGER) AS f FROM "
+            "V_MV_STOCK WHERE " +
+            fila + " ORDER BY SECUENCIA)")
+            .ComoTexto();
+    EXPECT_EQ(filas, c.filas);
+    // The base quantity moves with the quantity; the kilograms keep their
+    // fraction and move the same way.
+    EXPECT_EQ(Columna("SUM(CantidadUD)", fila).ComoDoble(),
+              Columna("SUM(CANTIDAD)", fila).ComoDoble());
+    if (std::string(c.nombre) == "remito que recibe") {
+      EXPECT_EQ(Columna("CANT_KG", fila).ComoDoble(), 1.5);
+    }
+    EXPECT_EQ(Saldo(c.articulo, "   1") - antes, Columna("SUM(CANTIDAD)", fila).ComoDoble());
+  }
+}
+
 TEST_F(ActualizaStock, ConsumoDeInsumosDeUnaReceta) {
   Articulo("500", "SANDWICH");
   Articulo("600", "HARINA", "KG");
@@ -230,7 +297,7 @@ struct Malo {
 TEST_F(ActualizaStock, EntradaInvalidaDejaLaMarcaDeError) {
   const Malo casos[] = {
       {"cantidad no numerica", A::Cantidad, "tres", "número inválido"},
-      {"cantidad negativa", A::Cantidad, "-2", "es negativa"},
+      {"cantidad negativa en la lista", A::NroSerie, "-2|7", "cantidad válida"},
       {"kilos no numericos", A::PesoKG, "x", "número inválido"},
       {"lista sin su cantidad", A::NroLote, "L1|L2", "cantidad válida"},
       {"lotes que no suman", A::NroSerie, "2|2", "suman"},

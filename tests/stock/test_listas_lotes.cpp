@@ -51,6 +51,29 @@ TEST(ListasLotes, DescomponeYCuenta) {
   EXPECT_EQ(ClsCmnCptes::Cantidad_Series_Lotes("|A||B|"), 3);
 }
 
+// Two lines merged into one join their lists element by element, the lots
+// and their quantity list by the same rule, so a lot keeps the quantity at
+// its position: whatever form each list takes, the join is bar-led and
+// closed, a blank element keeps its place and an empty list adds none.
+TEST(ListasLotes, UneDosListas) {
+  const struct {
+    std::string a, b, unida;
+  } casos[] = {
+      {"", "", ""},
+      {"", "|L2|", "|L2|"},
+      {"L1", "", "|L1|"},
+      {"L1", "L2", "|L1|L2|"},
+      {"|L1|", "|L2|", "|L1|L2|"},
+      {"|L1| ", " |L2|L3", "|L1|L2|L3|"},
+      {"|A||B|", "|C|", "|A||B|C|"},
+      {"|L-100" + m + "S1|", "L-200", "|L-100" + m + "S1|L-200|"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE("'" + c.a + "' + '" + c.b + "'");
+    EXPECT_EQ(ClsCmnCptes::UneSerieLote(c.a, c.b), c.unida);
+  }
+}
+
 TEST(ListasLotes, ExtraeSinRecortar) {
   struct Caso {
     std::string lista;
