@@ -58,7 +58,8 @@ std::vector<CuentasConfiguradas::Faltante> CuentasConfiguradas::Faltantes() cons
       pedidos.push_back({"MedioDePagoContado", m, true});
     for (int i = 0; i < 10; ++i) {
       const std::string clave = "MpMasUtilizados" + std::to_string(i);
-      if (const std::string m = ajuste(clave.c_str()); !m.empty()) pedidos.push_back({clave, m, true});
+      if (const std::string m = ajuste(clave.c_str()); !m.empty())
+        pedidos.push_back({clave, m, true});
     }
 
     for (const Pedido& p : pedidos) {

@@ -230,9 +230,10 @@ TEST_F(VentaCompleta, TicketMixtoConRecargoDeTarjetaCobradoAlCentavo) {
   EXPECT_NEAR(Numero("SELECT IMPORTE FROM V_MV_CPTE" + de("TK", ticket)), 2655.17, 0.00001);
 
   // The receipt that paid it.
-  const std::string aplicaciones = " FROM MV_APLICACION WHERE TCO_ORIGEN = 'TK' AND "
-                                   "IDCOMPROBANTE_ORIGEN = " +
-                                   DB_Dll::SQLValue(ticket);
+  const std::string aplicaciones =
+      " FROM MV_APLICACION WHERE TCO_ORIGEN = 'TK' AND "
+      "IDCOMPROBANTE_ORIGEN = " +
+      DB_Dll::SQLValue(ticket);
   ASSERT_EQ(Cuenta("SELECT COUNT(*)" + aplicaciones), 1);
   const std::string tcRecibo = Texto("SELECT TRIM(TC)" + aplicaciones);
   const std::string recibo = Texto("SELECT IDCOMPROBANTE" + aplicaciones);
@@ -240,11 +241,13 @@ TEST_F(VentaCompleta, TicketMixtoConRecargoDeTarjetaCobradoAlCentavo) {
   EXPECT_NEAR(Numero("SELECT IMPORTE" + aplicaciones), 2655.17, 0.00001) << "applied";
   EXPECT_NEAR(Numero("SELECT IMPORTE FROM V_MV_CPTE" + de("CBCT", recibo)), 2655.17, 0.00001)
       << "the receipt's total";
-  const std::string asiento = " FROM MV_ASIENTOS WHERE TC = 'CBCT' AND SUCURSAL || NUMERO || "
-                              "LETRA = " +
-                              DB_Dll::SQLValue(recibo);
-  EXPECT_NEAR(Numero("SELECT SUM(IMPORTE)" + asiento + " AND CUENTA = 'C0000' AND "
-                                                       "\"DEBE-HABER\" = 'H'"),
+  const std::string asiento =
+      " FROM MV_ASIENTOS WHERE TC = 'CBCT' AND SUCURSAL || NUMERO || "
+      "LETRA = " +
+      DB_Dll::SQLValue(recibo);
+  EXPECT_NEAR(Numero("SELECT SUM(IMPORTE)" + asiento +
+                     " AND CUENTA = 'C0000' AND "
+                     "\"DEBE-HABER\" = 'H'"),
               2655.17, 0.00001)
       << "the customer credited";
   EXPECT_NEAR(Numero("SELECT SUM(IMPORTE)" + asiento + " AND \"DEBE-HABER\" = 'D'"), 2655.17,
