@@ -746,6 +746,13 @@ bool FrmMvTrakosTotales::ValidaAlicuotasNetoGravado() const {
 
 void FrmMvTrakosTotales::PulsaAceptar() {
   mAceptando = true;
+  // A press that does not accept leaves the screen as it was before it:
+  // the totals and the payment lines are worked out again as the operator
+  // goes on (while accepting they are only judged).
+  struct Sigue {
+    bool& aceptando;
+    ~Sigue() { aceptando = false; }
+  } sigue{mAceptando};
   if (!ValidaAlicuotasNetoGravado()) {
     Prompt().MsgBox("Datos no válidos, no puede haber neto gravado sin alícuotas de iva",
                     msg::Information, "Aviso al Usuario");
@@ -780,7 +787,10 @@ void FrmMvTrakosTotales::PulsaAceptar() {
 void FrmMvTrakosTotales::Aceptar() {
   bool error = false;
   ObtieneTotales(error);
-  if (!DatosValidos()) return;
+  if (!DatosValidos()) {
+    mAceptando = false;  // the screen goes on totalling, as before the press
+    return;
+  }
   CargarValores();
   r_.pImprimirRecibo = Ctrl("ChkImprimeCobranza").Value() == 1;
   r_.pAcepto = true;

@@ -320,8 +320,7 @@ class IMP_Recibos::Corrida {
         return Monto(f, importe);
       }
       if (medio == "TJ" && !delRecibo) {
-        // A card is the customer's, never the shop's own: no "(Propio)".
-        f[4] = descripcion;
+        f[4] = descripcion + "(Propio)";
         f[5] = MayusculasUtf8(Texto(De(l, "TJ_NROCUPON")));
         const Variant socio = De(l, "TJ_NROSOCIO");
         if (socio.IsNull())

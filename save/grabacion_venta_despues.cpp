@@ -3,6 +3,8 @@
 // fiscal printer could not print, and the printing of voucher and receipt.
 // The voucher is stored whatever happens here; each step reports its own
 // errors (retry, ignore or leave).
+#include <algorithm>
+
 #include "data/accion_cpte.h"
 #include "data/db_dll.h"
 #include "data/script_transaccion.h"
@@ -93,7 +95,7 @@ void GrabacionVenta::ImpresionFiscal(const Valores& v) {
     pedido.ImporteCheques = cobranza_->Cheques;
     pedido.ImporteTarjeta = cobranza_->Tarjetas;
   }
-  const TipoImporte antes = totales_.mTotal;
+  const TipoImporte antes = totales_.mTotal, aplicadoAntes = AplicadoPorCobranza();
   if (hooks_.MuestraEstado) hooks_.MuestraEstado("IMPRIMIENDO EN FISCAL..");
   p([&] {
     if (hooks_.ImprimeFiscal) {
@@ -132,10 +134,24 @@ void GrabacionVenta::ImpresionFiscal(const Valores& v) {
              "DELETE MV_ASIENTOS" + CondicionAsiento(asientoVenta_->TipoEquivalente, v.clave));
       ComponeAsientoVenta(v, lista, nullptr, asientoVenta_->NroAsiento, true);
     }
+    // The collection follows the printed total only as far as what it
+    // collected reaches: a voucher it settled whole at the stored total is
+    // settled whole at the printed one (the cent goes to the rounding
+    // account); one whose lines already held the printed total (a card
+    // surcharge shown as the printer sums it) is settled as it stands.
+    const TipoImporte cobrado = totales_.mTotalCobrado;
+    const TipoImporte aplicado =
+        cobrado >= antes ? totales_.mTotal : std::min(cobrado, totales_.mTotal);
+    const TipoImporte ajuste = aplicado - aplicadoAntes;
     if (cobranza_ && !diferencia.EsCero()) {
+      Agrega(lista, "UPDATE V_MV_CPTE SET IMPORTE = IMPORTE + " + N(diferencia) +
+                        " WHERE TC = " + Q(Ajusta(cobranza_->Tipo, 4)) +
+                        " AND IDCOMPROBANTE = " + Q(cobranza_->Clave));
+    }
+    if (cobranza_ && !ajuste.EsCero()) {
       const std::string k = cobranza_->Clave;
       const std::string sobre = " AND CUENTA = " + Q(v.cuenta);
-      Agrega(lista, "UPDATE MV_ASIENTOS SET IMPORTE = importe + " + N(diferencia) +
+      Agrega(lista, "UPDATE MV_ASIENTOS SET IMPORTE = importe + " + N(ajuste) +
                         CondicionAsiento(cobranza_->TipoEquivalente, k) + sobre);
       AsientoGrabacion a(contexto_, totales_);
       a.TC = cobranza_->TipoEquivalente;
@@ -150,15 +166,15 @@ void GrabacionVenta::ImpresionFiscal(const Valores& v) {
       DatosFilaAsiento redondeo;
       redondeo.Cuenta = Cfg("CompraCuentaRedondeo");
       if (redondeo.Cuenta.empty()) redondeo.Cuenta = Cfg("CuentaDesCuentosOtorgados");
-      redondeo.DebeHaber = diferencia > 0 ? "D" : "H";
-      redondeo.Importe = diferencia < 0 ? -diferencia : diferencia;
+      redondeo.DebeHaber = ajuste > 0 ? "D" : "H";
+      redondeo.Importe = ajuste < 0 ? -ajuste : ajuste;
       redondeo.Moneda = v.codigoMoneda;
       redondeo.Cotizacion = v.cotizacion;
       redondeo.Motivo = v.motivo;
       a.Agrega(lista, redondeo);
       // The application row as the collection wrote it.
       const bool invertida = cobranza_->Tipo == "CBCT" && Es(v.tcPantalla, {"NC"});
-      Agrega(lista, "UPDATE MV_APLICACION SET IMPORTE = importe + " + N(diferencia) +
+      Agrega(lista, "UPDATE MV_APLICACION SET IMPORTE = importe + " + N(ajuste) +
                         (invertida ? " WHERE TCO_ORIGEN = " + Q(cobranza_->Tipo) +
                                          " AND SUCURSAL_ORIGEN = " + Q(k.substr(0, 4)) +
                                          " AND NUMERO_ORIGEN = " + Q(k.substr(4, 8)) +

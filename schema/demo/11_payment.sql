@@ -28,6 +28,11 @@ INSERT INTO TA_TARJETAS (EMISOR, CUENTA, DESCRIPCION) VALUES
 -- booked by default against an expense account enabled for cash and banks.
 INSERT INTO MA_CUENTAS (CODIGO, CODIGOOPCIONAL, DESCRIPCION, TIPOCUENTA, CAJAYBANCO) VALUES
   ('5301', 'GC', 'GASTOS VARIOS DE CAJA', 'G', 1);
+-- The accounts the sale's entries post to by default: the card surcharge
+-- ("CtaRecargo" empty) and the rounding cents ("CompraCuentaRedondeo").
+INSERT INTO MA_CUENTAS (CODIGO, CODIGOOPCIONAL, DESCRIPCION, TIPOCUENTA) VALUES
+  ('43101', '43101', 'RECARGOS POR VENTAS CON TARJETA', 'G'),
+  ('5901', '5901', 'DIFERENCIAS DE REDONDEO', 'G');
 INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX, GRUPO, PoliticaNegocio) VALUES
   ('TPV_TCEGRESO', 'CJ', NULL, 'DATOS', 0),
   ('TPV_CUENTAEGRESO', '5301', NULL, 'DATOS', 0),

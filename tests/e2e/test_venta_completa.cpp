@@ -187,6 +187,76 @@ TEST_F(VentaCompleta, TicketAlConsumidorFinalEnEfectivoConVuelto) {
   EXPECT_TRUE(g.TextMatrix(1, 0).empty());
 }
 
+// A ticket paid 1,000 in cash and the rest by card in three instalments:
+// the card's 10 % on 1,504.70 is 150.47, and the ticket, its receipt, the
+// receipt's entry and its application all say 2,655.17 to the cent (no
+// cent left open on the ticket, none moved to the rounding account).
+TEST_F(VentaCompleta, TicketMixtoConRecargoDeTarjetaCobradoAlCentavo) {
+  HostQt qt;
+  FrmMvTrakos f;
+  VentanaFormulario* v = Abre(qt, f);
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(f.CodigoPantalla(), "TK");
+  Escanea({"7790001000064"});
+  bool cuotas = false;
+  std::string total;
+  Graba(v, [&](VentanaFormulario* t) {
+    Enter();  // the cash means offered
+    Escribe("1000");
+    Enter();
+    AlAbrirDialogo(gVentana, "FrmCuotas", [&] {
+      Escribe("3");
+      Enter();
+      Enter();
+      Enter();
+      cuotas = true;
+    });
+    Escribe("TJ");
+    Enter();
+    prueba::CorreEventos(50);
+    total = t->findChild<QLabel*>("LBLTOTAL")->text().toStdString();
+    Pulsa(Qt::Key_F2);
+  });
+  EXPECT_TRUE(cuotas) << "the instalments were not asked";
+  EXPECT_EQ(total, "Total :   2655,17");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado);
+  const std::string ticket = f.UltimaGrabacion.Clave();
+  const std::string diario = Lee(carpeta.Ruta() / "ControladorFiscalSimulado.txt");
+  EXPECT_NE(diario.find("TOTAL 2655.17"), std::string::npos) << diario;
+  const auto de = [](const char* tc, const std::string& clave) {
+    return std::string(" WHERE TC = ") + DB_Dll::SQLValue(tc) +
+           " AND IDCOMPROBANTE = " + DB_Dll::SQLValue(clave);
+  };
+  EXPECT_NEAR(Numero("SELECT IMPORTE FROM V_MV_CPTE" + de("TK", ticket)), 2655.17, 0.00001);
+
+  // The receipt that paid it.
+  const std::string aplicaciones =
+      " FROM MV_APLICACION WHERE TCO_ORIGEN = 'TK' AND "
+      "IDCOMPROBANTE_ORIGEN = " +
+      DB_Dll::SQLValue(ticket);
+  ASSERT_EQ(Cuenta("SELECT COUNT(*)" + aplicaciones), 1);
+  const std::string tcRecibo = Texto("SELECT TRIM(TC)" + aplicaciones);
+  const std::string recibo = Texto("SELECT IDCOMPROBANTE" + aplicaciones);
+  ASSERT_EQ(tcRecibo, "CBCT");
+  EXPECT_NEAR(Numero("SELECT IMPORTE" + aplicaciones), 2655.17, 0.00001) << "applied";
+  EXPECT_NEAR(Numero("SELECT IMPORTE FROM V_MV_CPTE" + de("CBCT", recibo)), 2655.17, 0.00001)
+      << "the receipt's total";
+  const std::string asiento =
+      " FROM MV_ASIENTOS WHERE TC = 'CBCT' AND SUCURSAL || NUMERO || "
+      "LETRA = " +
+      DB_Dll::SQLValue(recibo);
+  EXPECT_NEAR(Numero("SELECT SUM(IMPORTE)" + asiento +
+                     " AND CUENTA = 'C0000' AND "
+                     "\"DEBE-HABER\" = 'H'"),
+              2655.17, 0.00001)
+      << "the customer credited";
+  EXPECT_NEAR(Numero("SELECT SUM(IMPORTE)" + asiento + " AND \"DEBE-HABER\" = 'D'"), 2655.17,
+              0.00001)
+      << "the payment means";
+  EXPECT_EQ(Cuenta("SELECT COUNT(*)" + asiento + " AND CUENTA = '5901'"), 0)
+      << "a cent on the rounding account";
+}
+
 // A cash invoice B (Ctrl+F) to the final consumer, paid exactly in cash and
 // printed by the demo's fiscal printer, which gives its number: the printed
 // invoice says what the rows say (8,179.60 with VAT, net 6,760.00, VAT

@@ -313,6 +313,21 @@ TEST_F(PantallaPagos, LineaNegativaDuplicadaImpideAceptar) {
   EXPECT_EQ(aperturasCajon, 0);
 }
 
+// A line whose means was erased keeps its amount in the total collected:
+// acceptance refuses it by its row instead of storing a receipt without it.
+TEST_F(PantallaPagos, LineaConImporteSinMedioImpideAceptar) {
+  FrmMvTrakosTotales& f = Venta("100");
+  Paga("EF", "60");
+  Paga("EF", "40");
+  f.MSFlexGrid2().SetTextMatrix(2, MP_Cuenta, "");
+  operador.Responde(msg::OK,
+                    "La línea 2 tiene un importe de 40,00 sin su medio de pago: escriba el código "
+                    "del medio de pago o borre la línea.");
+  Tecla(tecla::F2);
+  EXPECT_FALSE(f.Registro().pAcepto);
+  EXPECT_EQ(aperturasCajon, 0);
+}
+
 TEST_F(PantallaPagos, RetencionesQuedanEnElRegistro) {
   FrmMvTrakosTotales& f = Venta("100");
   f.Ctrl("TxtAux1").SetText("");

@@ -368,6 +368,81 @@ TEST_F(PagoQt, UnImporteSinSuCodigoSeAvisaUnaSolaVez) {
   EXPECT_EQ(LineasCobradas(), (std::vector<std::string>{"EF 363"}));
 }
 
+// After the box "Falta el medio de pago" the screen works as before it: a
+// line typed next is shown as an amount and totalled, the shortfall
+// follows, the card asks its instalments, and F2 stores what was paid.
+TEST_F(PagoQt, TrasFaltaElMedioDePagoLaPantallaSigueTotalizando) {
+  bool revisado = false, cuotas = false;
+  operador.FallaSiInesperado(false);
+  operador.Responde(msg::OK, "Falta el medio de pago");
+  Cobra([&](VentanaFormulario* v) {
+    auto* codigo = v->findChild<QLineEdit*>("TxtAux1");
+    auto* importe = v->findChild<QLineEdit*>("TxtAux2");
+    auto* vuelto = v->findChild<QLabel*>("lblVuelto");
+    QTableWidget* grilla = v->findChild<QTableWidget*>("MSFlexGrid2");
+    ASSERT_TRUE(codigo && importe && vuelto && grilla);
+    auto celda = [&](int fila, int col) {
+      const QTableWidgetItem* i = fila < grilla->rowCount() ? grilla->item(fila, col) : nullptr;
+      return i ? i->text().toStdString() : std::string();
+    };
+    // The offered code erased, the amount left: F2 tells the missing means.
+    Pulsa(Qt::Key_End);
+    Pulsa(Qt::Key_Backspace, Qt::NoModifier, "\b");
+    Pulsa(Qt::Key_Backspace, Qt::NoModifier, "\b");
+    Espera(20);
+    Pulsa(Qt::Key_F2);
+    Espera(20);
+    ASSERT_EQ(operador.Mostrados().size(), 1u);
+    ASSERT_TRUE(v->isVisible());
+
+    // Cash for part of it, as before the box.
+    Escribe("EF");
+    Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
+    ASSERT_EQ(Enfocado(), importe);
+    v->Modelo()->Ctrl("TxtAux2").SetSelStart(0).SetSelLength(100);
+    Escribe("100");
+    Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(celda(1, MP_Importe), "100,00");
+    EXPECT_EQ(vuelto->text(), "Faltante: 263,00");
+    EXPECT_EQ(v->Modelo()->Ctrl("TxtTot_Cobrado").Text(), "100,00");
+
+    // The card for the rest asks its instalments: 10 % on the 263 due. The
+    // keys go to the dialog's own box (the code box may keep Qt's focus
+    // under the offscreen platform).
+    AlAbrirDialogo(gVentana, "FrmCuotas", [&] {
+      const auto tecla = [](int t, const QString& texto) {
+        QWidget* w = gVentana->Widget(*gVentana->Modelo()->ActiveControl());
+        ASSERT_NE(w, nullptr);
+        QKeyEvent abajo(QEvent::KeyPress, t, Qt::NoModifier, texto);
+        QApplication::sendEvent(w, &abajo);
+        QKeyEvent arriba(QEvent::KeyRelease, t, Qt::NoModifier, texto);
+        QApplication::sendEvent(w, &arriba);
+      };
+      tecla(Qt::Key_3, "3");
+      tecla(Qt::Key_Return, "\r");
+      tecla(Qt::Key_F2, {});
+      cuotas = true;
+    });
+    Escribe("TJ");
+    Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
+    Espera(100);
+    EXPECT_EQ(celda(2, MP_Importe), "289,30");
+    EXPECT_EQ(vuelto->text(), "Su vuelto: 0,00");
+    EXPECT_EQ(v->Modelo()->Ctrl("TxtTot_Cobrado").Text(), "389,30");
+    revisado = true;
+    Pulsa(Qt::Key_F2);
+  });
+  ASSERT_TRUE(revisado);
+  EXPECT_TRUE(cuotas) << "the card's instalments were not asked";
+  EXPECT_EQ(operador.Mostrados().size(), 1u) << operador.Mostrados().back().texto;
+  EXPECT_TRUE(totales->Aceptar);
+  EXPECT_EQ(LineasCobradas(), (std::vector<std::string>{"EF 100", "TJ 289,3"}));
+  const LineasPago lineas = totales->FrmMvVTotales->LineasDePago();
+  ASSERT_GE(lineas.size(), 2u);
+  EXPECT_EQ(lineas[1][Cuotas], "3");
+  EXPECT_EQ(lineas[1].RecargoTarjeta(), Imp("26,3"));
+}
+
 // The till count in its window: the cash account's bills on tab
 // "Cantidad", pieces typed at the keyboard with Enter moving on, the total
 // following, and F2 storing the count and handing back the cash. With

@@ -185,6 +185,26 @@ TEST_F(Emisores, ElDialogoProponeConfirmaYGuardaElEnlace) {
   }
 }
 
+// A stripe too short to name its issuer: the account chosen is handed back,
+// but no link with an empty issuer is stored (it would head every card).
+TEST_F(Emisores, SinEmisorNoSeGuardaNingunEnlace) {
+  const auto vacios = [this] {
+    return Valor("SELECT COUNT(*) FROM TA_TARJETAS WHERE TRIM(COALESCE(EMISOR, '')) = ''")
+        .ComoEntero();
+  };
+  FrmTarjeta f(ctx, srv);
+  f.codtarjeta = "%B45";
+  f.Show();
+  f.Ctrl("TxtAux1").SetText("TJ");
+  f.Pulsa(f.Ctrl("CmdAceptar"));
+  EXPECT_TRUE(f.pAceptar);
+  EXPECT_EQ(f.CodigoOpcional, "TJ");
+  EXPECT_EQ(vacios(), 0);
+  const Resultado r = Rt_Tarjetas::RegistraEmisor("  ", "1103");
+  EXPECT_FALSE(r);
+  EXPECT_EQ(vacios(), 0);
+}
+
 // ---- the exchange with the central server -------------------------------------------
 
 class IntercambioCentral : public Emisores {

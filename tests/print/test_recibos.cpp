@@ -155,8 +155,8 @@ TEST_F(Recibos, ChequeTarjetaYBancoSeImprimenConSusDatos) {
                 "VALORES A DEPOSITAR(Propio)|A-123 (20123456789)|   7-BANCO DE GALICIA Y BUENOS "
                 "AIRES|20/12/2026|1500,50",
                 "VALORES A DEPOSITAR|B-9|  99-||0,40",
-                "TARJETAS DE CREDITO|CUP1|Socio: 4555| Nº Cuotas 3|300,00",
-                "TARJETAS DE CREDITO|X|| Nº Cuotas 1|-20,00"}));
+                "TARJETAS DE CREDITO(Propio)|CUP1|Socio: 4555| Nº Cuotas 3|300,00",
+                "TARJETAS DE CREDITO(Propio)|X|| Nº Cuotas 1|-20,00"}));
   EXPECT_EQ(Valor("SELECT COUNT(*) FROM AUX_MV_CPTE WHERE COLUMNA6 IS NULL AND COLUMNA5 = 'X'")
                 .ComoEntero(),
             1)

@@ -289,6 +289,12 @@ TEST_F(Escritores, LineaDeRedondeoEnElLadoMenor) {
   EscritoresVenta::CalculaAjusteRedondeo(TipoImporte(2), TipoImporte(1), cuenta, importe, lado,
                                          false);
   EXPECT_EQ(cuenta, "5901");
+  // Blanks around the setting's value: the row goes to the account the
+  // chart holds, not to one named with blanks.
+  Ejecutar("UPDATE TA_CONFIGURACION SET VALOR = '  5901   ' WHERE CLAVE = 'CompraCuentaRedondeo'");
+  EscritoresVenta::CalculaAjusteRedondeo(TipoImporte(2), TipoImporte(1), cuenta, importe, lado,
+                                         false);
+  EXPECT_EQ(cuenta, "5901");
 }
 
 }  // namespace

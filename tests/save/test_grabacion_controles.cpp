@@ -260,6 +260,14 @@ TEST_F(Controles, LineasDePagoIncompletas) {
        "Los Campos Nº de Socio, Nº de Cupón, Cantidad de Cuotas y Autorización son Obligatorios"},
       {"DebitoSinBanco", Linea({{P::MP_Cuenta, "DB"}, {P::MP_Importe, "122,21"}}),
        "No se ha informado el Codigo de Banco, corrijalo y vuelva a grabar"},
+      // A due date that is no date is never stored as some other date.
+      {"ChequeConVencimientoQueNoEsFecha",
+       Linea({{P::MP_Cuenta, "CH"},
+              {P::MP_Banco, "1"},
+              {P::MP_Comprobante, "12"},
+              {P::MP_Vencimiento, "31/02/2026"},
+              {P::MP_Importe, "122,21"}}),
+       "El vencimiento del cheque 12 no es una fecha: 31/02/2026"},
   };
   for (const CasoPago& c : casos) {
     SCOPED_TRACE(c.nombre);

@@ -403,6 +403,17 @@ TEST_F(GrabacionFiscal, ElCentavoDelControladorAjustaLoGuardado) {
   EXPECT_EQ(lado("FC", r.Clave(), "H"), imp("366,66"));
   ASSERT_FALSE(r.ClaveCobranza.empty());
   EXPECT_EQ(lado(r.TipoCobranza, r.ClaveCobranza, "D"), lado(r.TipoCobranza, r.ClaveCobranza, "H"));
+  // The receipt settles the printed total whole: its header and its
+  // application say 366.66, the cent collected over it on the rounding row.
+  EXPECT_EQ(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = " + DB_Dll::SQLValue(r.TipoCobranza) +
+                  " AND IDCOMPROBANTE = " + DB_Dll::SQLValue(r.ClaveCobranza))
+                .ComoImporte(),
+            imp("366,66"));
+  EXPECT_EQ(Valor("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE TCO_ORIGEN = 'FC' AND "
+                  "IDCOMPROBANTE_ORIGEN = " +
+                  k)
+                .ComoImporte(),
+            imp("366,66"));
   EXPECT_TRUE(operador.SinPendientes());
 }
 
