@@ -223,6 +223,7 @@ TEST_F(Chequeos, LasDescripcionesDeLasCajasCodificadas) {
       "WHERE NOT EXISTS (SELECT 1 FROM TA_CONDIVA WHERE CODIGO = '   1')");
   operador.Responde(msg::OK, "Codigo Inexistente, Tabla TA_ESTADOS");
   f->CampoConError = false;
+  const std::string nombreVendedor = f->Campo("IdVendedor").ToolTipText();
   f->VerRelacion();
   EXPECT_TRUE(f->CampoConError);
   EXPECT_EQ(operador.Ultimo().titulo, "Aviso al operador...");
@@ -238,7 +239,8 @@ TEST_F(Chequeos, LasDescripcionesDeLasCajasCodificadas) {
   EXPECT_EQ(descripcion("IdLista"), "...");
   EXPECT_EQ(descripcion("IdMotivoVta"), "...");
   EXPECT_NE(descripcion("CONDICIONIVA"), "");
-  EXPECT_EQ(f->Campo("IdVendedor").ToolTipText(), "") << "the description goes to its label only";
+  EXPECT_EQ(f->Campo("IdVendedor").ToolTipText(), nombreVendedor)
+      << "the description goes to its label only; the box keeps its own name";
   EXPECT_TRUE(operador.SinPendientes());
 
   // A sales list typed for an invoice on behalf of a supplier is not a list of its kind.
