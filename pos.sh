@@ -23,7 +23,9 @@
 #   ./pos.sh fuzz    build the libFuzzer targets with clang and run each for a while
 #   ./pos.sh sanitize [all]  build the lower folders' tests (platform, data, session, lookup,
 #                    voucher; with "all" every folder's) with the address and
-#                    undefined-behaviour sanitizers and run them: a memory fault fails
+#                    undefined-behaviour sanitizers and run them: a memory fault fails;
+#                    first the one-definition check of the terminal's libraries
+#                    (build-odr/): two different types of one name fail
 #   ./pos.sh -h | --help  this text
 #
 # BUILD_DIR (default build/) and JOBS (default: all cores) can be set in the environment.
@@ -235,6 +237,15 @@ PY
     # and runs every folder's tests (about twice the build, and the save's
     # multi-process tests take minutes under the sanitizers).
     install_missing
+    # First the one-definition check (PDV_ODR, GCC): every library the
+    # terminal links compiled once more, unoptimized and to the link-time
+    # optimizer's code only (no machine code), and joined through the
+    # optimizer, which compares their types: two different types of one name
+    # in two folders fail here. The check itself makes no machine code.
+    ODR_DIR=${ODR_DIR:-$ROOT/build-odr}
+    cmake -S "$ROOT" -B "$ODR_DIR" -G Ninja -DPDV_ODR=ON -DPDV_SANITIZE=OFF -DPDV_WERROR=ON \
+      -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 >/dev/null
+    cmake --build "$ODR_DIR" -j "$JOBS" --target comprueba_odr
     SAN_DIR=${SAN_DIR:-$ROOT/build-sanitize}
     cmake -S "$ROOT" -B "$SAN_DIR" -G Ninja -DPDV_SANITIZE=ON -DPDV_WERROR=ON \
       -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 >/dev/null

@@ -167,3 +167,49 @@ function(pdv_test folder)
                          PROPERTIES ${propiedades})
   endif()
 endfunction()
+
+# pdv_comprueba_odr(<program>): the target comprueba_odr (PDV_ODR builds).
+# Every object of every static library of ours that <program> links, whole,
+# goes through GCC's link-time optimizer into one relocatable object that
+# keeps the optimizer's code (-r -flinker-output=rel: no machine code is
+# made, so the check costs a read of the code, not a second build); the
+# optimizer compares the types of all the objects and -Werror=odr fails the
+# target on two different types of one name.
+function(pdv_comprueba_odr programa)
+  set(vistas "")
+  set(pendientes ${programa})
+  while(pendientes)
+    list(POP_FRONT pendientes t)
+    foreach(propiedad LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(libs ${t} ${propiedad})
+      if(NOT libs)
+        continue()
+      endif()
+      foreach(l IN LISTS libs)
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" l "${l}")
+        if(l MATCHES "^pdv_" AND TARGET ${l} AND NOT l IN_LIST vistas)
+          get_target_property(tipo ${l} TYPE)
+          if(tipo STREQUAL "STATIC_LIBRARY")
+            list(APPEND vistas ${l})
+            list(APPEND pendientes ${l})
+          endif()
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+  set(archivos "")
+  foreach(l IN LISTS vistas)
+    list(APPEND archivos $<TARGET_FILE:${l}>)
+  endforeach()
+  set(salida ${CMAKE_BINARY_DIR}/odr/${programa}_odr.o)
+  add_custom_command(
+    OUTPUT ${salida}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/odr
+    COMMAND ${CMAKE_CXX_COMPILER} -r -flto=auto -flinker-output=rel -Werror=odr
+            -Werror=lto-type-mismatch -o ${salida} -Wl,--whole-archive ${archivos}
+            -Wl,--no-whole-archive
+    DEPENDS ${vistas}
+    COMMENT "Comprobando que los tipos de ${programa} tengan una sola definición"
+    VERBATIM)
+  add_custom_target(comprueba_odr DEPENDS ${salida})
+endfunction()

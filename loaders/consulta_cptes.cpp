@@ -300,7 +300,7 @@ int ComparaClaves(std::string_view a, std::string_view b) {
                                    static_cast<int>(b.size()));
 }
 
-std::vector<ColumnaConsulta> ColumnasConsulta(const VistaConsulta& vista) {
+std::vector<ColumnaConsultaCptes> ColumnasConsulta(const VistaConsulta& vista) {
   const std::string& t = vista.TC;
   if (vista.Transporte)
     return {{"ID", 5}, {"COMPROBANTE", 15}, {"COMPLEMENTO", 6}, {"FECHA", 20}, {"CUENTA", 13}};
@@ -340,9 +340,9 @@ int ObtieneIndiceImagen(std::string_view texto) {
 }
 
 bool LlenaFilaConsulta(const VistaConsulta& vista, Recordset& rs, const AjustesConsultaCptes& a,
-                       const BuscaDato& busca, FilaConsulta& fila) {
+                       const BuscaDato& busca, FilaConsultaCptes& fila) {
   const std::string& t = vista.TC;
-  fila = FilaConsulta{};
+  fila = FilaConsultaCptes{};
   auto& sub = fila.SubItems;
   const auto imagenAnulada = [&](std::string_view tag) {
     return ObtieneIndiceImagen(Marca(rs, "Anulada") ? std::string_view("Anulado") : tag);
@@ -419,8 +419,8 @@ bool LlenaFilaConsulta(const VistaConsulta& vista, Recordset& rs, const AjustesC
   return true;
 }
 
-EleccionComprobante EligeFila(const VistaConsulta& vista, const std::vector<FilaConsulta>& filas,
-                              int seleccionada) {
+EleccionComprobante EligeFila(const VistaConsulta& vista,
+                              const std::vector<FilaConsultaCptes>& filas, int seleccionada) {
   EleccionComprobante e;
   const std::string& t = vista.TC;
   const auto subItem = [&](int fila, size_t n) {
@@ -432,7 +432,7 @@ EleccionComprobante EligeFila(const VistaConsulta& vista, const std::vector<Fila
   if (Es(t, {"OC"})) {
     // Every ticked order, else the selected one.
     e.IdComplemento = "0";
-    for (const FilaConsulta& f : filas) {
+    for (const FilaConsultaCptes& f : filas) {
       if (!f.Tildada) continue;
       if (!e.NroComprobante.empty()) e.NroComprobante += ",";
       e.NroComprobante += f.SubItems.size() >= 2 ? f.SubItems[1] : std::string();

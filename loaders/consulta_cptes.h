@@ -84,11 +84,11 @@ std::string SentenciaPrimeras(std::string_view sentencia, long filas);
 int ComparaClaves(std::string_view a, std::string_view b);
 
 // A column of the list: its header and its width in letters X.
-struct ColumnaConsulta {
+struct ColumnaConsultaCptes {
   std::string Titulo;
   int Equis;
 };
-std::vector<ColumnaConsulta> ColumnasConsulta(const VistaConsulta& vista);
+std::vector<ColumnaConsultaCptes> ColumnasConsulta(const VistaConsulta& vista);
 
 // The twelve picture tags in their order (index 1 to 12).
 const std::vector<std::string>& EtiquetasImagen();
@@ -97,7 +97,7 @@ const std::vector<std::string>& EtiquetasImagen();
 int ObtieneIndiceImagen(std::string_view texto);
 
 // One row of the list.
-struct FilaConsulta {
+struct FilaConsultaCptes {
   std::string Texto;
   std::vector<std::string> SubItems;  // SubItems[0] is sub-item 1
   int Imagen = 0;                     // 0: no picture
@@ -113,10 +113,10 @@ using BuscaDato = std::function<std::string(std::string_view tabla, std::string_
 // The row the current result row gives; false when the row is left out (an
 // order not prepared while orders must be prepared to be invoiced).
 bool LlenaFilaConsulta(const VistaConsulta& vista, Recordset& rs, const AjustesConsultaCptes& a,
-                       const BuscaDato& busca, FilaConsulta& fila);
+                       const BuscaDato& busca, FilaConsultaCptes& fila);
 
 // What accepting gives with `seleccionada` the selected row (-1 for none).
 // With no selected row nothing is chosen, ticked orders or not; with one,
 // the ticked orders, else the selected row.
-EleccionComprobante EligeFila(const VistaConsulta& vista, const std::vector<FilaConsulta>& filas,
-                              int seleccionada);
+EleccionComprobante EligeFila(const VistaConsulta& vista,
+                              const std::vector<FilaConsultaCptes>& filas, int seleccionada);

@@ -119,7 +119,7 @@ void FrmConsComprobantes::SeleccionaAyuda(Control& caja) {
 void FrmConsComprobantes::Encolumnar() {
   Control& lista = Ctrl("ListView1");
   lista.ColumnHeaders().clear();
-  for (const ColumnaConsulta& c : ColumnasConsulta(vista_))
+  for (const ColumnaConsultaCptes& c : ColumnasConsulta(vista_))
     lista.ColumnHeaders().push_back(
         {c.Titulo, c.Equis * kAnchoEquis, static_cast<int>(lista.ColumnHeaders().size()) + 1});
   lista.Refresh();
@@ -222,7 +222,7 @@ bool FrmConsComprobantes::LeeHasta(Pasos& p, long hasta) {
     };
     auto ultima = std::chrono::steady_clock::now();
     p([&] {
-      FilaConsulta f;
+      FilaConsultaCptes f;
       for (; vigente() && !rs.Eof(); rs.MoveNext()) {
         ++fila;
         const std::string clave =
@@ -270,10 +270,10 @@ bool FrmConsComprobantes::LeeHasta(Pasos& p, long hasta) {
   return elementos.size() > antes;
 }
 
-std::vector<FilaConsulta> FrmConsComprobantes::Filas() {
-  std::vector<FilaConsulta> filas;
+std::vector<FilaConsultaCptes> FrmConsComprobantes::Filas() {
+  std::vector<FilaConsultaCptes> filas;
   for (const ElementoLista& e : Ctrl("ListView1").ListItems()) {
-    FilaConsulta f;
+    FilaConsultaCptes f;
     f.Texto = e.Text;
     f.SubItems = e.SubItems;
     f.Tildada = e.Checked;

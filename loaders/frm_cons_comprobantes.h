@@ -50,7 +50,7 @@ class FrmConsComprobantes : public Formulario {
   // Lays out the columns of the view's type.
   void Encolumnar();
   // What the list holds as rows (for the choice and for tests).
-  std::vector<FilaConsulta> Filas();
+  std::vector<FilaConsultaCptes> Filas();
   const VistaConsulta& Vista() const { return vista_; }
   // The statement of the last query.
   const std::string& UltimaSentencia() const { return sentencia_; }

@@ -319,36 +319,32 @@ void FrmMvTrakos::RevalidaCodigosArticulos(const std::string& procedencia) {
 }
 
 void FrmMvTrakos::MnuCliEventual_Click() {
-  if (Servicios.ClienteEventual) {
-    Servicios.ClienteEventual(*this);
-  } else {
-    FrmCliEventual f;
-    f.esCliente = true;
-    const std::pair<const char*, const char*> ida[] = {{"Nombre", "CONTACTO"},
-                                                       {"Domicilio", "CALLE"},
-                                                       {"Localidad", "LOCALIDAD"},
-                                                       {"DOCUMENTOTIPO", "DOCUMENTOTIPO"},
-                                                       {"DOCUMENTONUMERO", "NUMERO_DOCUMENTO"},
-                                                       {"IDPROVINCIA", "PROVINCIA"}};
-    for (const auto& [encabezado, caja] : ida) f.Caja(caja).SetText(TextoCampo(encabezado));
-    f.Caja("IVA").SetText("1");
-    // The taxpayer registry is asked only for a number the header holds (a
-    // CUIT typed in the account box): an empty box is nothing to look up.
-    if (!Recorta(TextoCampo("DOCUMENTONUMERO")).empty()) f.CmdValidaCuit_Click();
-    f.Show(true);
-    if (f.Aceptar) {
-      const std::pair<const char*, const char*> vuelta[] = {{"CONTACTO", "Nombre"},
-                                                            {"CALLE", "Domicilio"},
-                                                            {"LOCALIDAD", "Localidad"},
-                                                            {"IVA", "CONDICIONIVA"},
-                                                            {"NUMERO_DOCUMENTO", "DOCUMENTONUMERO"},
-                                                            {"DOCUMENTOTIPO", "DOCUMENTOTIPO"},
-                                                            {"PROVINCIA", "IDPROVINCIA"}};
-      const std::map<std::string, std::string> datos = f.DatosParaEncabezado();
-      for (const auto& [caja, encabezado] : vuelta) {
-        auto it = datos.find(caja);
-        if (it != datos.end()) Campo(encabezado).SetText(it->second);
-      }
+  FrmCliEventual f;
+  f.esCliente = true;
+  const std::pair<const char*, const char*> ida[] = {{"Nombre", "CONTACTO"},
+                                                     {"Domicilio", "CALLE"},
+                                                     {"Localidad", "LOCALIDAD"},
+                                                     {"DOCUMENTOTIPO", "DOCUMENTOTIPO"},
+                                                     {"DOCUMENTONUMERO", "NUMERO_DOCUMENTO"},
+                                                     {"IDPROVINCIA", "PROVINCIA"}};
+  for (const auto& [encabezado, caja] : ida) f.Caja(caja).SetText(TextoCampo(encabezado));
+  f.Caja("IVA").SetText("1");
+  // The taxpayer registry is asked only for a number the header holds (a
+  // CUIT typed in the account box): an empty box is nothing to look up.
+  if (!Recorta(TextoCampo("DOCUMENTONUMERO")).empty()) f.CmdValidaCuit_Click();
+  f.Show(true);
+  if (f.Aceptar) {
+    const std::pair<const char*, const char*> vuelta[] = {{"CONTACTO", "Nombre"},
+                                                          {"CALLE", "Domicilio"},
+                                                          {"LOCALIDAD", "Localidad"},
+                                                          {"IVA", "CONDICIONIVA"},
+                                                          {"NUMERO_DOCUMENTO", "DOCUMENTONUMERO"},
+                                                          {"DOCUMENTOTIPO", "DOCUMENTOTIPO"},
+                                                          {"PROVINCIA", "IDPROVINCIA"}};
+    const std::map<std::string, std::string> datos = f.DatosParaEncabezado();
+    for (const auto& [caja, encabezado] : vuelta) {
+      auto it = datos.find(caja);
+      if (it != datos.end()) Campo(encabezado).SetText(it->second);
     }
   }
   const std::string sucursal = TextoCampo("SUCURSAL"), numero = TextoCampo("NUMERO"),

@@ -95,11 +95,8 @@ void FrmMvTrakos::AsignarNumeroComprobante(bool Reasignar) {
       if (Recorta(PuntoVentaAfip).empty()) PuntoVentaAfip = PuntoVentaElectronico;
     });
     p([&] {
-      const std::string ultimo =
-          Servicios.UltimoNumeroAutorizado
-              ? Servicios.UltimoNumeroAutorizado(tc, PuntoVentaAfip, letra, gUnidadNegocio)
-              : ModWSFE_Afip::UltimoNumeroAutorizado(tc, PuntoVentaAfip, letra, gUnidadNegocio,
-                                                     esFacturaCreditoElectronica);
+      const std::string ultimo = ModWSFE_Afip::UltimoNumeroAutorizado(
+          tc, PuntoVentaAfip, letra, gUnidadNegocio, esFacturaCreditoElectronica);
       NumeroAfip = Recorta(ultimo).empty()
                        ? std::string()
                        : std::to_string(static_cast<long>(gUtil().TextoALargo(ultimo)) + 1);

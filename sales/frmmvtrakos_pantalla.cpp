@@ -209,9 +209,7 @@ void FrmMvTrakos::FichaArticulo(bool mostrar) {
       ServiciosSesion->articulos->MuestraFicha(true, Left() + Width() + 20, 0, Height());
     else
       ServiciosSesion->articulos->MuestraFicha(false, 0, 0, 0);
-    return;
   }
-  if (Servicios.DatosImagen) Servicios.DatosImagen(*this, mostrar);
 }
 
 void FrmMvTrakos::CargaFichaArticulo(const std::string& codigo) {

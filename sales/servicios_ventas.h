@@ -1,7 +1,6 @@
 // ServiciosVentas: what the sales screen asks of modules that are wired to
-// it from outside (the fiscal printer, the tax authority's electronic
-// invoicing, the card issuers on the central server, the counter commands,
-// the loads from pending and stored vouchers, the occasional customer).
+// it from outside (the fiscal printer, the card issuers on the central
+// server, the counter commands, the loads from pending and stored vouchers).
 //
 // Each member is a function the screen calls; an empty one means "not
 // configured here", with the behaviour written beside it, so the screen
@@ -42,14 +41,6 @@ struct ServiciosVentas {
   std::function<bool(const std::string& tc, const std::string& letra, std::string& mensaje)>
       ComprobanteFiscalSoportado;
 
-  // ---- Electronic invoicing.
-  // The last number the tax authority authorised for the type, point of
-  // sale, letter and business unit: "0" when none was obtained, "" for a
-  // type and letter without an electronic code. Empty: "" (no number known).
-  std::function<std::string(const std::string& tc, const std::string& puntoVenta,
-                            const std::string& letra, const std::string& unidadNegocio)>
-      UltimoNumeroAutorizado;
-
   // ---- Card issuers on the central server. Empty: nothing is moved.
   std::function<void()> DescargaTarjetasEmisores;
   std::function<void()> SubeTarjetasEmisores;
@@ -86,9 +77,4 @@ struct ServiciosVentas {
   // is chosen.
   std::function<EleccionComprobante(const std::string& tc, const std::string& filtro)>
       ConsultaComprobante;
-  // The occasional-customer form: fills the header boxes it takes back and
-  // returns whether the operator accepted. Empty: nothing is taken.
-  std::function<bool(FrmMvTrakos&)> ClienteEventual;
-  // The picture sheet beside the screen ("Info imagenes"). Empty: nothing.
-  std::function<void(FrmMvTrakos&, bool mostrar)> DatosImagen;
 };

@@ -1,14 +1,19 @@
 // Contexto and Servicios: what new code takes in its constructor instead of
 // reaching for globals.
 //
-// `Contexto` holds the facts of the signed-in session (connection, user,
-// till, business unit, operating date, program folder); `Servicios` holds
-// the named services the program installs (prompts, report engine, fiscal
-// printer, the central server's connection...). Both are filled once in
-// main, after the sign-in, and passed by reference to every class of the
-// newer subsystems (till, cash movements, synchronisation, articles, mail,
-// devices). Older code keeps reading the same objects through today's
-// accessors (gDB(), gCaja, Prompt()), so both ways see one session.
+// `Contexto` holds the facts of the signed-in session (the connection, the
+// central server's and the statistics database's connections, user, till,
+// business unit, operating date, program folder, and the settings read at
+// sign-in that the voucher loads use); `Servicios` holds the named services
+// the program installs (every operator prompt, the report engine, the mail
+// of a stored voucher, the article upkeep and data sheet). Main fills one
+// `Servicios` once, before the sign-in, and gives the newer subsystems
+// (till, cash movements, synchronisation, articles, mail, devices, the
+// voucher loads) that set by reference and a routine that gathers the
+// `Contexto` from the session when they need it (ContextoDeLaSesion, since
+// the session's facts exist only after the sign-in). Older code keeps
+// reading the same objects through today's accessors (gDB(), gCaja,
+// Prompt()), so both ways see one session.
 //
 // A service that a class needs and main did not install is an error of the
 // program, never a silent default: `Servicios::Requiere` throws
@@ -32,7 +37,9 @@ class ServicioCorreo;
 
 struct Contexto {
   DB_Dll* db = nullptr;         // the main connection (gDB() in the program)
-  DB_Dll* dbCentral = nullptr;  // the company's central server; nullptr when not configured
+  // The company's central server's connection, opened on demand by
+  // ConectaCentral (session/conexion_central.h); nullptr: no central server.
+  DB_Dll* dbCentral = nullptr;
   DB_Dll* dbEstadisticas =
       nullptr;                  // the statistics database (FTP settings); nullptr: the main one
   std::string usuario;          // signed-in user (gUsuarioActual)

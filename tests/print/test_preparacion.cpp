@@ -126,6 +126,22 @@ TEST_F(Preparacion, LasLetrasAYMImprimenLosPreciosSinIvaYLosApostrofesQuedan) {
   }
 }
 
+// An apostrophe in a line's values (the description, the unit, the article
+// code) is kept and written doubled by the quoting routine: the line is
+// printed as it was stored, never dropped by an INSERT the apostrophe broke
+// nor shown with its description's apostrophes taken out.
+TEST_F(Preparacion, LosApostrofesDeUnaLineaSeConservan) {
+  Comprobante("FC", "000100000009B", "24.2");
+  Linea("FC", "000100000009B", "A'1", "Llave 3/8' de O'Brien", "2", "12.1", {{"IdUnidad", "P'Z"}});
+  Linea("FC", "000100000009B", "A2", "Tuerca", "1", "5");
+  ASSERT_TRUE(Prepara("FC", "000100000009B"));
+  EXPECT_EQ(Filas("Columna1, Columna2, Columna3, Columna16", "Tipo = 'IN'"),
+            (std::vector<std::string>{"A'1|Llave 3/8' de O'Brien|P'Z|" +
+                                          std::string("Llave 3/8' de O'Brien") +
+                                          std::string(50 - 21, ' '),
+                                      "A2|Tuerca|UN|Tuerca" + std::string(44, ' ')}));
+}
+
 struct CasoProforma {
   const char* tc;
   const char* ajuste;

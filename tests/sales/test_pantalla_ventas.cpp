@@ -23,12 +23,15 @@
 #include "sales/frmmvtrakos.h"
 #include "session/frminputcontrasenia.h"
 #include "session/globales.h"
+#include "tests/fiscal/afip/autoridad_local.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
 #include "voucher/columnas_grilla.h"
 
 namespace {
 
+using prueba::IniciaAutoridadLocal;
 using prueba::LanzadorQueAnota;
+using prueba::ReiniciaModuloAfip;
 // The screen's own suite (the frame's tests use the fixture under its own name).
 class Venta : public prueba::PantallaVentas {};
 
@@ -287,11 +290,16 @@ TEST_F(Venta, ComprobantesElectronicosYSuPuntoDeVenta) {
   Ajuste("USAFCELECTRONICA", "SI");
   Ajuste("PV_eFactura", "2");
   Ajuste("PV_eFacturaCredito", "5");
+  // The tax authority's stand-in knows 123 as the last invoice A of point
+  // of sale 2 only.
+  ReiniciaModuloAfip();
+  std::string error;
+  std::unique_ptr<SimuladorAfip> sim = IniciaAutoridadLocal(
+      carpeta.Ruta().string(), [this](const std::string& k, const std::string& v) { Ajuste(k, v); },
+      error);
+  ASSERT_NE(sim, nullptr) << error;
+  sim->FijaUltimo("30712345671", 2, 1, 123);
   FrmMvTrakos f;
-  f.Servicios.UltimoNumeroAutorizado = [](const std::string& tc, const std::string& pv,
-                                          const std::string&, const std::string&) {
-    return tc == "FC" && pv == "0002" ? std::string("123") : std::string();
-  };
   f.Show(false);
   EXPECT_EQ(f.PuntoVentaElectronico, "0002");
   Control& tc = f.Ctrl("CmbTC");
@@ -320,6 +328,8 @@ TEST_F(Venta, ComprobantesElectronicosYSuPuntoDeVenta) {
            DB_Dll::SQLValue(gUnidadNegocio));
   tc.SetListIndex(f.ObtieneIndexTC("EFC"));
   EXPECT_EQ(Campo(f, "SUCURSAL").Text(), "3");
+  sim->Detener();
+  ReiniciaModuloAfip();
 }
 
 TEST_F(Venta, FacturacionElectronicaSinPuntoDeVentaTerminaElPrograma) {

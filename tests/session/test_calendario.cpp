@@ -110,6 +110,38 @@ TEST_F(Calendario, UnEjercicioQueNoSeGrabaNoSeDaPorCreado) {
   EXPECT_EQ(ModGlobal::Cfg("[FECHA HASTA]"), " ");
 }
 
+// Years missing after a long stop are created one per start, each named
+// after the year it starts in, not after the day the program happens to
+// start (two periods would otherwise share one name).
+TEST_F(Calendario, LosEjerciciosQueFaltanLlevanElAnioEnQueEmpiezan) {
+  Ejecutar(
+      "INSERT INTO MV_EJERCICIOS (PERIODO, DESCRIPCION, [FECHA DESDE], [FECHA HASTA]) VALUES "
+      "(7, 'EJERCICIO 2025', '2025-07-01 00:00:00', '2026-06-30 00:00:00')");
+  for (int vez = 0; vez < 2; ++vez) {
+    EsperaAvisoDeEjercicio();
+    ModGlobal::Actualizar_Datos(Fecha(2028, 3, 1, 9, 0, 0));
+  }
+  EXPECT_TRUE(operador.SinPendientes());
+  Recordset rs = Ejecutar(
+      "SELECT PERIODO, DESCRIPCION, [FECHA DESDE], [FECHA HASTA] FROM MV_EJERCICIOS "
+      "WHERE PERIODO > 7 ORDER BY PERIODO");
+  const struct {
+    int periodo;
+    const char* descripcion;
+    Fecha desde, hasta;
+  } esperados[] = {{8, "EJERCICIO 2026", Fecha(2026, 7, 1), Fecha(2027, 6, 30)},
+                   {9, "EJERCICIO 2027", Fecha(2027, 7, 1), Fecha(2028, 6, 30)}};
+  for (const auto& e : esperados) {
+    ASSERT_FALSE(rs.Eof()) << e.periodo;
+    EXPECT_EQ(rs("PERIODO").Value().ComoEntero(), e.periodo);
+    EXPECT_EQ(rs("DESCRIPCION").Value().ComoTexto(), e.descripcion);
+    EXPECT_EQ(rs("FECHA DESDE").Value().ComoFecha(), e.desde);
+    EXPECT_EQ(rs("FECHA HASTA").Value().ComoFecha(), e.hasta);
+    rs.MoveNext();
+  }
+  EXPECT_TRUE(rs.Eof());
+}
+
 TEST_F(Calendario, DiasDeCotizacionDeUnPeriodo) {
   int32_t periodo = 3;
   DiasCotizacion::CrearDiasCotizacion(periodo);

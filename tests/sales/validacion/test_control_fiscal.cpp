@@ -12,6 +12,7 @@
 
 #include "platform/prompter.h"
 #include "sales/frmmvtrakos.h"
+#include "tests/fiscal/afip/autoridad_local.h"
 #include "tests/sales/validacion/validacion_prueba.h"
 
 namespace {
@@ -140,12 +141,15 @@ TEST_F(ControlFiscal, UnaImpresoraSinNumeroNiFecha) {
 TEST_F(ControlFiscal, UnaFacturaElectronicaNoVaALaImpresoraFiscal) {
   Ajusta("USAFCELECTRONICA", "SI");
   Ajusta("PV_eFactura", "2");
+  prueba::ReiniciaModuloAfip();
+  std::string error;
+  std::unique_ptr<SimuladorAfip> sim = prueba::IniciaAutoridadLocal(
+      carpeta.Ruta().string(), [this](const std::string& k, const std::string& v) { Ajusta(k, v); },
+      error);
+  ASSERT_NE(sim, nullptr) << error;
   f.reset();
   f = std::make_unique<FrmMvTrakos>();
   impresora.Instala(*f);
-  f->Servicios.UltimoNumeroAutorizado = [](const std::string&, const std::string&,
-                                           const std::string&,
-                                           const std::string&) { return std::string("7"); };
   f->Show(false);
   impresora.llamadas = 0;
   for (const char* cuenta : {"C0001", "C0000"}) {
@@ -159,6 +163,8 @@ TEST_F(ControlFiscal, UnaFacturaElectronicaNoVaALaImpresoraFiscal) {
   EXPECT_TRUE(Letra("FC", "C0001", "A")) << Mostrado();
   EXPECT_TRUE(f->PEnControladorFiscal);
   EXPECT_GT(impresora.llamadas, 0);
+  sim->Detener();
+  prueba::ReiniciaModuloAfip();
 }
 
 // A type and letter the printer's model cannot print is refused by the

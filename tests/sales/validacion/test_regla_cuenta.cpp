@@ -11,6 +11,7 @@
 #include "platform/forms/grilla.h"
 #include "platform/prompter.h"
 #include "sales/frmmvtrakos.h"
+#include "tests/fiscal/afip/autoridad_local.h"
 #include "tests/sales/validacion/validacion_prueba.h"
 #include "voucher/columnas_grilla.h"
 
@@ -115,20 +116,35 @@ TEST_F(ReglaCuenta, UnaCuentaDesconocida) {
   EXPECT_TRUE(operador.SinPendientes());
   EXPECT_GT(Valor("SELECT COUNT(*) FROM MA_CUENTAS").ComoEntero(), 20);
   // While typing, it becomes the final consumer with the typed document, and
-  // the occasional-customer form takes the customer's data.
+  // the occasional-customer form opens with what the taxpayer registry (the
+  // tax authority's local stand-in) knows of that number (what the header
+  // takes back from the form: Venta.ElClienteEventualSinDocumento...).
   f->Revalidando = false;
+  prueba::ReiniciaModuloAfip();
+  std::string error;
+  std::unique_ptr<SimuladorAfip> sim = prueba::IniciaAutoridadLocal(
+      carpeta.Ruta().string(), [this](const std::string& k, const std::string& v) { Ajusta(k, v); },
+      error);
+  ASSERT_NE(sim, nullptr) << error;
   int formularios = 0;
-  f->Servicios.ClienteEventual = [&](FrmMvTrakos& p) {
+  host.AlMostrarModal("FrmCliEventual", [&](Formulario& p) {
     ++formularios;
-    EXPECT_EQ(p.TextoCampo("DOCUMENTONUMERO"), "20123456786");
-    p.Campo("Nombre").SetText("CLIENTE DE PASO");
-    p.Campo("CONDICIONIVA").SetText("3");
-    return true;
-  };
-  EXPECT_TRUE(Valida("CUENTA", "20123456786")) << Mostrado();
+    for (Control* c : p.Controles()) {
+      if (IgualesSinCaso(c->DataField(), "NUMERO_DOCUMENTO")) {
+        EXPECT_EQ(c->Text(), "20301112220");
+      }
+      if (IgualesSinCaso(c->DataField(), "CONTACTO")) {
+        EXPECT_EQ(c->Text(), "GOMEZ ANA MARIA");
+      }
+    }
+    p.Pulsa(p.Ctrl("CmdCancelar"));
+  });
+  EXPECT_TRUE(Valida("CUENTA", "20301112220")) << Mostrado();
   EXPECT_EQ(formularios, 1);
   EXPECT_EQ(Texto("CUENTA"), "C0000");
-  EXPECT_EQ(Texto("Nombre"), "CLIENTE DE PASO");
+  EXPECT_EQ(Texto("DOCUMENTONUMERO"), "20301112220");
+  sim->Detener();
+  prueba::ReiniciaModuloAfip();
 }
 
 TEST_F(ReglaCuenta, UnaCuentaDelPlanConDatosAdicionales) {
