@@ -8,6 +8,8 @@
 #include <string>
 
 #include "platform/cls_utiles.h"
+#include "platform/forms/control.h"
+#include "platform/variant.h"
 #include "session/globales.h"
 #include "tests/sales/validacion/validacion_prueba.h"
 #include "voucher/columnas_grilla.h"
@@ -139,6 +141,22 @@ TEST_F(ArticuloSuspendido, SoloUnaMarcaPuestaRechazaElArticulo) {
     EXPECT_EQ(ValidaArticulo(1, A::IdArticulo, "IDARTICULO", "1001"), !c.rechazado) << Mostrado();
     EXPECT_TRUE(operador.SinPendientes()) << Mostrado();
   }
+}
+
+// The deposit of a line: the article's stock in it goes into the line, and
+// the status bar shows the line and that stock at once.
+class DepositoLinea : public prueba::Validacion {};
+
+TEST_F(DepositoLinea, ElStockDelDepositoSeVeEnLaBarraDeEstado) {
+  ASSERT_TRUE(ValidaArticulo(1, A::IdArticulo, "IDARTICULO", "1001")) << Mostrado();
+  Control& estado = f->Ctrl("StatB");
+  for (PanelEstado& p : estado.Panels()) p.Text.clear();
+  ASSERT_TRUE(ValidaArticulo(1, A::IdDeposito, "IdDepositoArt", "1", "V_TA_DEPOSITO"))
+      << Mostrado();
+  EXPECT_EQ(estado.Panels()[3].Text, "1001 - " + Celda(1, A::Descripcion));
+  const std::string stock = Variant(gUtil().TextoADoble(Celda(1, A::StockDisponible))).ComoTexto();
+  EXPECT_EQ(estado.Panels()[4].Key, "Stock");
+  EXPECT_EQ(estado.Panels()[4].Text, "Stock: " + stock);
 }
 
 // A negative quantity: without the right the whole line is given up; with
