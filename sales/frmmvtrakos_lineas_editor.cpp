@@ -79,7 +79,12 @@ void FrmMvTrakos::ConectaEdicionLineas() {
       PreparaEditor(g, e);
       if (!Revalidando && !(i == 1 && ValidacionSilenciosa)) DetalleLinea(i, true);
     };
-    g.Click = [this, &g, &e] { PreparaEditor(g, e); };
+    g.Click = [this, &g, &e, i] {
+      PreparaEditor(g, e);
+      // The articles grid shows the line's article in the data sheet.
+      if (i == 1 && !Recorta(g.TextMatrix(g.Row(), A::IdArticulo)).empty())
+        CargaFichaArticulo(g.TextMatrix(g.Row(), A::IdArticulo));
+    };
     g.KeyDown = [this, &g, &e, i](int& k, int) {
       if (i == 2) {
         MsflexKey(g, k);
