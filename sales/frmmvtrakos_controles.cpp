@@ -374,7 +374,7 @@ void FrmMvTrakos::ConstruyeEncabezado() {
       .SetContainer("FrmEnc");
   Ctrl("CmdLista").Click = [this] { MuestraListaPrecios(); };
   Agrega(TipoControl::CommandButton, "cmdRecalComision", 11580, F4, 735, 285)
-      .SetCaption("Comisión")
+      .SetCaption("Recalcular")
       .SetVisible(false)
       .SetContainer("FrmEnc");
   // "Recalcular": the consignment commission, through the screen's services.

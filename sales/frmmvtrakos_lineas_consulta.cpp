@@ -110,20 +110,20 @@ void FrmMvTrakos::CmdConsultar() {
   } else if (EsTabla(tabla, "AP_COMPROBANTES")) {
     // The customer's invoices in the voucher picker; the key chosen is the
     // point of sale (4), the number (8) and the letter (1), and the box is
-    // confirmed as with Enter. A cancelled picker changes nothing. The picker
-    // lists invoices only, so the associated type is the invoice's: without it
-    // the voucher would be stored against a key with no type.
+    // confirmed as with Enter. Nothing chosen leaves the three boxes empty,
+    // and the box is confirmed all the same. The picker lists invoices only,
+    // so the associated type is the invoice's: without it the voucher would
+    // be stored against a key with no type.
     if (!Servicios.ConsultaComprobante) return;
     static constexpr const char* kTipoAsociado = "FC";
     const EleccionComprobante e = Servicios.ConsultaComprobante(
         kTipoAsociado, " CUENTA = " + DB_Dll::SQLValue(Recorta(cuenta)));
-    if (!e.Elegido()) return;
     std::string clave = e.NroComprobante;
     clave.resize(13, ' ');
     Campo("AP_SUCURSAL").SetText(Recorta(clave.substr(0, 4)));
     Campo("AP_NUMERO").SetText(Recorta(clave.substr(4, 8)));
     Campo("AP_LETRA").SetText(Recorta(clave.substr(12, 1)));
-    Ctrl("lblTC").SetCaption(kTipoAsociado);
+    if (e.Elegido()) Ctrl("lblTC").SetCaption(kTipoAsociado);
     int enter = tecla::Enter;
     if (IgualesSinCaso(activo.Name(), "txtfields")) txtfields_KeyDown(activo.Index(), enter, 0);
     return;

@@ -3,7 +3,6 @@
 // line and to the next line within the voucher's line limit, the line keys
 // (Delete, Insert, End) and the equivalent quantity of an articles line.
 #include <string>
-#include <vector>
 
 #include "data/db_dll.h"
 #include "lookup/mod_global_consultas.h"
@@ -80,7 +79,12 @@ void FrmMvTrakos::ConectaEdicionLineas() {
       PreparaEditor(g, e);
       if (!Revalidando && !(i == 1 && ValidacionSilenciosa)) DetalleLinea(i, true);
     };
-    g.Click = [this, &g, &e] { PreparaEditor(g, e); };
+    g.Click = [this, &g, &e, i] {
+      PreparaEditor(g, e);
+      // The articles grid shows the line's article in the data sheet.
+      if (i == 1 && !Recorta(g.TextMatrix(g.Row(), A::IdArticulo)).empty())
+        CargaFichaArticulo(g.TextMatrix(g.Row(), A::IdArticulo));
+    };
     g.KeyDown = [this, &g, &e, i](int& k, int) {
       if (i == 2) {
         MsflexKey(g, k);
@@ -257,18 +261,9 @@ void FrmMvTrakos::MsflexGridEdt(Grilla& g, Control& editor, int& KeyAscii) {
 
 void FrmMvTrakos::EditorKeyDown(Grilla& g, Control& editor, int& KeyCode) {
   if (!gControles().EsTeclaConfirma(KeyCode)) return;
-  // Escape validates too, but gives the line back as it was: the typed value
-  // is not committed, not even by what the rule wrote into the line.
-  std::vector<std::string> fila;
-  const int r = g.Row();
-  if (KeyCode == tecla::Escape)
-    for (int c = 0; c < g.Cols(); ++c) fila.push_back(g.TextMatrix(r, c));
+  // Escape validates too: what the rule wrote into the line stays, only the
+  // editor's own text is not copied into the cell when it closes.
   CampoValida(editor);
-  if (KeyCode == tecla::Escape) {
-    for (int c = 0; c < static_cast<int>(fila.size()) && c < g.Cols(); ++c)
-      if (g.TextMatrix(r, c) != fila[c]) g.SetTextMatrix(r, c, fila[c]);
-    CampoConError = false;
-  }
   editor.SetCausesValidation(false);
   if (CampoConError) return;
   EditKeyCode(g, editor, KeyCode, 0);

@@ -68,7 +68,6 @@ void ValidacionCampo::ArticuloEncontrado() {
   unidadCompra_ = CampoOpcional(rs, "ud_cpra");
   g.SetTextMatrix(f, CA::IdArticulo, codigoArticulo_);
   texto_.SetText(codigoArticulo_);
-  f_.CargaFichaArticulo(codigoArticulo_);
   if (!f_.ValidaArticuloEnLista(codigoArticulo_, f_.CampoConError, mensaje_)) RechazaConMensaje();
   if (cantidadCodigo_ != 0) f_.EspecialPDV(cantidadCodigo_);
   if (!importeCodigo_.EsCero()) {
@@ -274,6 +273,8 @@ void ValidacionCampo::ColaArticulo() {
   const int f = g.Row();
   auto celda = [&](int c) { return g.TextMatrix(f, c); };
   GrillasVenta& grillas = f_.Grillas();
+  // The data sheet shows the article taken; a re-check of the voucher leaves it alone.
+  if (!f_.Revalidando) f_.CargaFichaArticulo(codigoArticulo_);
   if (!f_.Revalidando && grillas.Maderera && articuloHallado_ &&
       !Recorta(codigoArticulo_).empty()) {
     const std::string pide = Recorta(CampoOpcional(*rsArticulo_, "pidemedidas"));

@@ -24,6 +24,7 @@
 #include "platform/prompter.h"
 #include "platform/regional.h"
 #include "sales/frmmvtrakos.h"
+#include "sales/grids/cls_cmn_cptes_grillas.h"
 #include "sales/grillas_venta.h"
 #include "sales/validation/validacion_campo.h"
 #include "sales/validation/validacion_campo_p.h"
@@ -394,6 +395,7 @@ void ValidacionCampo::ReglaDepositoLinea() {
                            : Stock::ControlStock(valor_, g.TextMatrix(f, CA::IdArticulo),
                                                  Recorta(g.TextMatrix(f, CA::UnidadBaseArticulo)));
   g.SetTextMatrix(f, CA::StockDisponible, TextoNumero(stock));
+  f_.CmnCptes().MuestraDetalleArticulos(g, f_.Ctrl("StatB"), 4);
 }
 
 void ValidacionCampo::ReglaListaLinea() {

@@ -55,6 +55,7 @@ TEST_F(Comision, LasFilasDeLaLiquidacionSiguenElNetoYElPorcentaje) {
     EXPECT_EQ(o.TextMatrix(4, O::IdBono), "0");
   }
   EXPECT_TRUE(f.Ctrl("cmdRecalComision").Visible());
+  EXPECT_EQ(f.Ctrl("cmdRecalComision").Caption(), "Recalcular");
 
   // A fourth row of another concept is not overwritten.
   o.SetTextMatrix(4, O::Detalle, "FLETE");

@@ -335,9 +335,10 @@ TEST_F(Picker, LaFacturaAplicadaSeEligeEnElPicker) {
   f.CmdConsultar();
   EXPECT_EQ(listadas, (std::vector<std::string>{"000100000040A"}))
       << "only the customer's invoices";
-  EXPECT_EQ(sucursal.Text(), "0009");
-  EXPECT_EQ(Campo(f, "AP_NUMERO").Text(), "00000001");
-  EXPECT_EQ(Campo(f, "AP_LETRA").Text(), "B");
+  // Nothing chosen: the three boxes are left empty; the type stays as it was.
+  EXPECT_EQ(sucursal.Text(), "");
+  EXPECT_EQ(Campo(f, "AP_NUMERO").Text(), "");
+  EXPECT_EQ(Campo(f, "AP_LETRA").Text(), "");
   EXPECT_EQ(f.Ctrl("lblTC").Caption(), "...");
 
   // A customer code with an apostrophe is a value of the condition.

@@ -21,6 +21,7 @@
 #include "session/globales.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
 #include "voucher/columnas_grilla.h"
+#include "voucher/eleccion_comprobante.h"
 
 namespace {
 
@@ -104,6 +105,39 @@ TEST_F(Consulta, UnCampoDelEncabezadoTomaLoElegidoYSeValida) {
     ventanas = 0;
     EXPECT_EQ(caja.Text(), c.elegido) << Todas();
     EXPECT_FALSE(f.CampoConError) << "confirmed as if Enter had been pressed";
+  }
+}
+
+// The applied voucher's picker: the key chosen fills point of sale, number
+// and letter and the box is confirmed as with Enter; nothing chosen leaves
+// the three boxes empty and the box is confirmed all the same.
+TEST_F(Consulta, ElComprobanteAplicadoSeEligeEnElSelector) {
+  FrmMvTrakos& f = Pantalla();
+  std::string elegido = "000100000123B";
+  f.Servicios.ConsultaComprobante = [&](const std::string& tc, const std::string&) {
+    EXPECT_EQ(tc, "FC");
+    return EleccionComprobante{elegido, "", ""};
+  };
+  Control& numero = Campo(f, "AP_NUMERO");
+  // The applied voucher's boxes as a credit note shows them.
+  for (const char* c : {"AP_SUCURSAL", "AP_NUMERO", "AP_LETRA"}) {
+    Campo(f, c).SetVisible(true);
+    Campo(f, c).SetEnabled(true);
+  }
+  for (const char* valor : {"000100000123B", ""}) {
+    SCOPED_TRACE(valor);
+    elegido = valor;
+    Campo(f, "AP_SUCURSAL").SetText("0002");
+    numero.SetText("00000077");
+    Campo(f, "AP_LETRA").SetText("A");
+    f.SetFocus(numero);
+    ASSERT_EQ(f.ControlActivo, &numero);
+    f.CmdConsultar();
+    const bool vacio = elegido.empty();
+    EXPECT_EQ(Campo(f, "AP_SUCURSAL").Text(), vacio ? "" : "0001");
+    EXPECT_EQ(numero.Text(), vacio ? "" : "00000123");
+    EXPECT_EQ(Campo(f, "AP_LETRA").Text(), vacio ? "" : "B");
+    EXPECT_NE(f.ActiveControl(), &numero) << "confirmed: the focus moved on";
   }
 }
 

@@ -220,10 +220,20 @@ TEST_F(EditorGrilla, EscapeCierraSinCopiarYLasTeclasDeLinea) {
   Linea(f, "1002", "4690");
   Grilla& g = f.Grid("MSFlexGrid2");
   ASSERT_EQ(g.Rows(), 4);
-  TecleaEnCelda(f, 1, A::Cantidad, "9");
+  // Escape validates the value as Enter does, then closes the editor
+  // without copying its text: what the quantity's rule wrote stays in the
+  // line, and a refused value keeps the editor open with its message.
+  TecleaEnCelda(f, 1, A::Cantidad, "dos");
+  operador.Responde(msg::OK, "Debe ingresar un valor numerico");
+  f.PulsaTecla(tecla::Escape);
+  EXPECT_TRUE(operador.SinPendientes()) << Mostrado(operador);
+  EXPECT_TRUE(f.Ctrl("txtEdit2").Visible());
+  EXPECT_EQ(f.Ctrl("txtEdit2").Text(), "dos");
+  EXPECT_EQ(gUtil().TextoAMoneda(Celda(f, 1, A::Cantidad)).ToDouble(), 1.0);
+  f.Ctrl("txtEdit2").SetText("9");
   f.PulsaTecla(tecla::Escape);
   EXPECT_FALSE(f.Ctrl("txtEdit2").Visible());
-  EXPECT_EQ(gUtil().TextoAMoneda(Celda(f, 1, A::Cantidad)).ToDouble(), 1.0);
+  EXPECT_EQ(gUtil().TextoAMoneda(Celda(f, 1, A::Cantidad)).ToDouble(), 9.0);
   // Delete removes the current line; on the only line it blanks it.
   f.SetFocus(g);
   g.SetRow(1);

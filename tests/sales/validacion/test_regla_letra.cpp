@@ -5,6 +5,7 @@
 // entry without voucher, and the modification of stored delivery notes and
 // orders.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 
@@ -121,6 +122,31 @@ TEST_F(ReglaLetra, ConImpresoraFiscalUnGuardadoSeOfreceAnular) {
   EXPECT_TRUE(Valida("LETRA", "A")) << Mostrado();
   EXPECT_EQ(Guardados("000100000005A"), 0);
   EXPECT_TRUE(operador.SinPendientes()) << Mostrado();
+}
+
+// A removal the database refuses (rolled back) removes nothing: the stored
+// voucher stands, so its number is refused as loaded, never taken as free.
+TEST_F(ReglaLetra, UnaAnulacionQueFallaNoLiberaElNumero) {
+  Guardado("FC", "000100000005A", "0");
+  Comprobante("FC", "00000005");
+  f->PEnControladorFiscal = true;
+  // A trigger is no statement of the program's dialect: the engine takes it itself.
+  sqlite3* bd = nullptr;
+  ASSERT_EQ(sqlite3_open(archivo.c_str(), &bd), SQLITE_OK);
+  sqlite3_busy_timeout(bd, 5000);
+  EXPECT_EQ(sqlite3_exec(bd,
+                         "CREATE TRIGGER NoSeBorra BEFORE DELETE ON V_MV_CPTE BEGIN SELECT "
+                         "RAISE(ABORT, 'borrado no permitido'); END",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(bd);
+  sqlite3_close(bd);
+  operador.Responde(msg::Yes, "ya se encuentra registrado");
+  operador.Responde(msg::OK, "borrado no permitido");
+  operador.Responde(msg::OK, "El Comprobante ya fue Cargado!, si está utilizando un Controlador");
+  EXPECT_FALSE(Valida("LETRA", "A")) << Mostrado();
+  EXPECT_TRUE(operador.SinPendientes()) << Mostrado();
+  EXPECT_EQ(Guardados("000100000005A"), 1);
 }
 
 TEST_F(ReglaLetra, UnAsientoConClienteSinComprobante) {

@@ -6,9 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/cls_utiles.h"
+#include "platform/forms/control.h"
+#include "platform/variant.h"
+#include "session/contexto.h"
 #include "session/globales.h"
+#include "session/servicio_articulos.h"
 #include "tests/sales/validacion/validacion_prueba.h"
 #include "voucher/columnas_grilla.h"
 
@@ -139,6 +144,62 @@ TEST_F(ArticuloSuspendido, SoloUnaMarcaPuestaRechazaElArticulo) {
     EXPECT_EQ(ValidaArticulo(1, A::IdArticulo, "IDARTICULO", "1001"), !c.rechazado) << Mostrado();
     EXPECT_TRUE(operador.SinPendientes()) << Mostrado();
   }
+}
+
+// The deposit of a line: the article's stock in it goes into the line, and
+// the status bar shows the line and that stock at once.
+class DepositoLinea : public prueba::Validacion {};
+
+TEST_F(DepositoLinea, ElStockDelDepositoSeVeEnLaBarraDeEstado) {
+  ASSERT_TRUE(ValidaArticulo(1, A::IdArticulo, "IDARTICULO", "1001")) << Mostrado();
+  Control& estado = f->Ctrl("StatB");
+  for (PanelEstado& p : estado.Panels()) p.Text.clear();
+  ASSERT_TRUE(ValidaArticulo(1, A::IdDeposito, "IdDepositoArt", "1", "V_TA_DEPOSITO"))
+      << Mostrado();
+  EXPECT_EQ(estado.Panels()[3].Text, "1001 - " + Celda(1, A::Descripcion));
+  const std::string stock = Variant(gUtil().TextoADoble(Celda(1, A::StockDisponible))).ComoTexto();
+  EXPECT_EQ(estado.Panels()[4].Key, "Stock");
+  EXPECT_EQ(estado.Panels()[4].Text, "Stock: " + stock);
+}
+
+// The article data sheet beside the screen ("Info imagenes"): loaded with the
+// article once its code is through every check (never with one refused),
+// not while the voucher is re-checked, and with the line's code when the
+// articles grid is clicked.
+class FichaArticulo : public prueba::Validacion {
+ protected:
+  struct Ficha : ServicioArticulos {
+    std::vector<std::string> cargados;
+    bool AltaArticulo(const std::string&, std::string&) override { return false; }
+    void MuestraFicha(bool, int, int, int) override {}
+    void InicializaFicha() override {}
+    void CargaFicha(const std::string& codigo) override { cargados.push_back(codigo); }
+  } ficha;
+  Servicios servicios;
+};
+
+TEST_F(FichaArticulo, SeCargaConElArticuloAceptadoYAlTocarLaLinea) {
+  servicios.articulos = &ficha;
+  f->ServiciosSesion = &servicios;
+  f->Ctrl("chkDatosImg").SetValue(1);
+  Ejecutar("UPDATE V_MA_ARTICULOS SET SUSPENDIDO = 1 WHERE TRIM(IDARTICULO) = '1002'");
+  operador.Responde(msg::OK, "Informado se encuentra suspendido");
+  EXPECT_FALSE(ValidaArticulo(1, A::IdArticulo, "IDARTICULO", "1002"));
+  EXPECT_TRUE(operador.SinPendientes()) << Mostrado();
+  EXPECT_TRUE(ficha.cargados.empty()) << ficha.cargados.front();
+  ASSERT_TRUE(ValidaArticulo(1, A::IdArticulo, "IDARTICULO", "1001")) << Mostrado();
+  ASSERT_EQ(ficha.cargados.size(), 1u);
+  EXPECT_EQ(ficha.cargados[0], "1001");
+  f->Revalidando = true;
+  EXPECT_TRUE(ValidaArticulo(1, A::IdArticulo, "IDARTICULO", "1001")) << Mostrado();
+  f->Revalidando = false;
+  EXPECT_EQ(ficha.cargados.size(), 1u);
+  Grilla& g = Articulos();
+  g.SetRow(1);
+  g.Click();
+  ASSERT_EQ(ficha.cargados.size(), 2u);
+  EXPECT_EQ(ficha.cargados[1], Celda(1, A::IdArticulo));
+  f->ServiciosSesion = nullptr;
 }
 
 // A negative quantity: without the right the whole line is given up; with
