@@ -112,8 +112,8 @@ TEST_F(Venta, LargoDeLasDescripcionesDelInicio) {
     const char* valor;
     int esperado;
   };
-  for (const Caso& c : {Caso{"", 100}, Caso{"0", 100}, Caso{"abc", 100}, Caso{"-5", 100},
-                        Caso{"40", 40}}) {
+  for (const Caso& c :
+       {Caso{"", 100}, Caso{"0", 100}, Caso{"abc", 100}, Caso{"-5", 100}, Caso{"40", 40}}) {
     SCOPED_TRACE(c.valor);
     Ajuste("LenDescripcion", c.valor);
     FrmMvTrakos f;
