@@ -92,9 +92,10 @@ void FrmMvTrakos::ConfiguraPuntoDeVenta() {
   std::string punto;
   p([&] { punto = CfgRecortado("TPV_SUCURSAL"); });
   if (punto.empty()) {
-    // First set-up. Only a positive whole number is a point of sale: any
-    // other answer stores nothing and the question comes back at the next
-    // opening (the clean-up must never run for a point that reads as 0).
+    // First set-up. Only a positive whole number is a point of sale: a
+    // cancelled question stores the empty point, any other answer stores
+    // nothing, and the question comes back at the next opening (the
+    // clean-up must never run for a point that reads as 0).
     std::string respuesta;
     p([&] {
       respuesta = Recorta(
@@ -102,7 +103,9 @@ void FrmMvTrakos::ConfiguraPuntoDeVenta() {
     });
     const bool valido = EsEntero(respuesta) && respuesta.size() <= 4 && std::stol(respuesta) > 0;
     if (!valido) {
-      if (!respuesta.empty()) {
+      if (respuesta.empty()) {
+        p([&] { ModGlobal::GrabaCfg("TPV_SUCURSAL", Variant(""), "", false, "DATOS", true); });
+      } else {
         p([&] {
           Prompt().MsgBox(
               "El punto de venta debe ser un número entre 1 y 9999. No se guardó "
@@ -110,25 +113,26 @@ void FrmMvTrakos::ConfiguraPuntoDeVenta() {
               msg::Exclamation, "Configuración de Punto de Venta");
         });
       }
-      return;
+    } else {
+      punto = Ceros(std::stol(respuesta), 4);
+      p([&] { ModGlobal::GrabaCfg("TPV_SUCURSAL", Variant(punto), "", false, "DATOS", true); });
+      p([&] {
+        if (!PEnControladorFiscal || !Servicios.ObtieneNumeroFiscalHasar) return;
+        std::string delImpresor = punto, numero;
+        Servicios.ObtieneNumeroFiscalHasar(FNTC(), "A", delImpresor, numero);
+        // The printer's point replaces the typed one only when it is a point.
+        if (EsEntero(delImpresor) && std::stol(Recorta(delImpresor)) > 0) {
+          punto = Ceros(std::stol(Recorta(delImpresor)), 4);
+          ModGlobal::GrabaCfg("TPV_SUCURSAL", Variant(punto), "", false, "DATOS", true);
+        }
+      });
+      // The point's code follows the point just stored (the save writes it).
+      p([&] { LeeCodigoTPV(); });
+      const long n = std::stol(punto);
+      p([&] { EliminaTiposOtrosPuntos(punto, n); });
+      p([&] { AgregaTiposPorDefecto(n); });
     }
-    punto = Ceros(std::stol(respuesta), 4);
-    p([&] { ModGlobal::GrabaCfg("TPV_SUCURSAL", Variant(punto), "", false, "DATOS", true); });
-    p([&] {
-      if (!PEnControladorFiscal || !Servicios.ObtieneNumeroFiscalHasar) return;
-      std::string delImpresor = punto, numero;
-      Servicios.ObtieneNumeroFiscalHasar(FNTC(), "A", delImpresor, numero);
-      // The printer's point replaces the typed one only when it is a point.
-      if (EsEntero(delImpresor) && std::stol(Recorta(delImpresor)) > 0) {
-        punto = Ceros(std::stol(Recorta(delImpresor)), 4);
-        ModGlobal::GrabaCfg("TPV_SUCURSAL", Variant(punto), "", false, "DATOS", true);
-      }
-    });
-    // The point's code follows the point just stored (the save writes it).
-    p([&] { LeeCodigoTPV(); });
-    const long n = std::stol(punto);
-    p([&] { EliminaTiposOtrosPuntos(punto, n); });
-    p([&] { AgregaTiposPorDefecto(n); });
+    if (!p) return;
   }
   p([&] { Campo("sucursal").SetText(EsEntero(punto) ? Ceros(std::stol(punto), 4) : punto); });
   p([&] {

@@ -327,9 +327,10 @@ void FrmMvTrakos::DetalleOn(bool Off) {
   } else {
     MuestraSolapas(SolapaServiciosVisible, SolapaArticulosVisible, SolapaOConceptosVisible);
   }
-  Campo("PorcRecargo").SetEnabled(PuedeRecargar && Off);
-  Campo("CLASEPR").SetEnabled(gModificaCPrecioV && Off);
-  Campo("IDLISTA").SetEnabled(PuedeModificarLista && Off);
+  // These three follow the rights alone, with the body open or closed.
+  Campo("PorcRecargo").SetEnabled(PuedeRecargar);
+  Campo("CLASEPR").SetEnabled(gModificaCPrecioV);
+  Campo("IDLISTA").SetEnabled(PuedeModificarLista);
   Campo("SUCURSAL").SetEnabled(false);
 }
 

@@ -107,6 +107,24 @@ TEST_F(Venta, ArrancaListaParaVenderAlConsumidorFinal) {
   EXPECT_TRUE(operador.Mostrados().empty()) << Mostrado(operador);
 }
 
+// The description length the start-up keeps: a value that is no usable
+// length (none, 0, not a number, negative) is 100, since a negative one
+// would make every description cut fail.
+TEST_F(Venta, LargoDeLasDescripcionesDelInicio) {
+  struct Caso {
+    const char* valor;
+    int esperado;
+  };
+  for (const Caso& c :
+       {Caso{"", 100}, Caso{"0", 100}, Caso{"abc", 100}, Caso{"-5", 100}, Caso{"40", 40}}) {
+    SCOPED_TRACE(c.valor);
+    Ajuste("LenDescripcion", c.valor);
+    FrmMvTrakos f;
+    f.Show(false);
+    EXPECT_EQ(gLenDescripcion, c.esperado);
+  }
+}
+
 TEST_F(Venta, ElegirUnTipoCierraElCuerpoYLoPreparaConSusColumnas) {
   FrmMvTrakos f;
   f.Show(false);
@@ -118,6 +136,18 @@ TEST_F(Venta, ElegirUnTipoCierraElCuerpoYLoPreparaConSusColumnas) {
   EXPECT_FALSE(f.Ctrl("FrmDetalle").Enabled());
   EXPECT_FALSE(f.Kivbar1.Propiedad(1));
   EXPECT_TRUE(f.Kivbar1.Propiedad(2));
+  // With the body closed the surcharge, price class and price list follow
+  // the operator's rights alone, as the point of sale stays shut.
+  for (const bool derecho : {true, false}) {
+    SCOPED_TRACE(derecho);
+    f.PuedeRecargar = f.PuedeModificarLista = gModificaCPrecioV = derecho;
+    f.DetalleOn(false);
+    EXPECT_EQ(Campo(f, "PorcRecargo").Enabled(), derecho);
+    EXPECT_EQ(Campo(f, "CLASEPR").Enabled(), derecho);
+    EXPECT_EQ(Campo(f, "IDLISTA").Enabled(), derecho);
+    EXPECT_FALSE(Campo(f, "SUCURSAL").Enabled());
+    EXPECT_FALSE(Campo(f, "CUENTA").Enabled());
+  }
 
   Grilla& art = f.Grid("MSFlexGrid2");
   EXPECT_EQ(art.Cols(), 102);
@@ -516,7 +546,14 @@ TEST_F(Venta, PuntoDeVentaDeUnGrupoSoloConUnNumeroPositivo) {
     FrmMvTrakos f;
     f.Show(false);
     EXPECT_TRUE(operador.SinPendientes());
-    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE = 'TPV_SUCURSAL'"), 0);
+    // A cancelled question stores the empty point (asked again next time);
+    // an answer that is no point stores nothing.
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE = 'TPV_SUCURSAL' AND "
+                     "TRIM(COALESCE(VALOR, '')) = ''"),
+              c.avisa ? 0 : 1);
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE = 'TPV_SUCURSAL' AND "
+                     "TRIM(COALESCE(VALOR, '')) <> ''"),
+              0);
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_TA_CPTE"), tipos) << "nothing deleted";
     f.Descarga();
     prueba::CierraSesion();
@@ -745,6 +782,20 @@ TEST_F(Anulacion, LosRemitosQueElComprobanteFinalizoVuelvenAPendientes) {
   EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'RM' AND FINALIZADA = 0"), 2);
   EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '000100000203R' AND "
                    "FINALIZADA <> 0"),
+            1);
+}
+
+// A bond cheque book the removed voucher billed is pending again: left
+// pointing at a voucher that no longer exists it could never be billed.
+TEST_F(Anulacion, ElTalonarioDeBonosQueFacturoVuelveAQuedarPendiente) {
+  Ejecutar(
+      "INSERT INTO V_MV_BONOS (IDTIPOBONO, IDBONO, CUENTA, TC, IDCOMPROBANTE) VALUES "
+      "('01', '0001', 'C0001', 'TK', '000100000123B')");
+  FrmMvTrakos f;
+  f.Show(false);
+  EXPECT_TRUE(f.AnulacionCompleta("TK", "0001", "00000123", "B"));
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_BONOS WHERE TC IS NULL AND IDCOMPROBANTE IS NULL "
+                   "AND IDBONO = '0001'"),
             1);
 }
 

@@ -37,6 +37,12 @@ TEST_F(ImpresionAsiento, SeleccionDelComprobanteOConPeriodoMesYNumero) {
             "{MV_ASIENTOS.NUMERO ASIENTO} = 15");
   EXPECT_EQ(t.Reporte, "Asientos_80mm");
   EXPECT_FALSE(t.Pantalla);
+  // The month and the entry number stand unquoted: only their numbers go in,
+  // so no text around them can widen the selection.
+  t = ast::DatosImpresionAsiento("FC", "0001", "00000123", "A", "3 OR 1=1", "15) OR (1=1", 2024,
+                                 false, false, false);
+  EXPECT_EQ(t.FormulaSeleccion.substr(t.FormulaSeleccion.find(" AND {MV_ASIENTOS.MES")),
+            " AND {MV_ASIENTOS.MES_OPERATIVO} = 3 AND {MV_ASIENTOS.NUMERO ASIENTO} = 15");
   // The cost-centre layout wins over 80 mm.
   t = ast::DatosImpresionAsiento("FC", "0001", "00000123", "A", "3", "15", 0, true, true, true);
   EXPECT_EQ(t.Reporte, "AsientoCCosto");
