@@ -181,6 +181,8 @@ std::unique_ptr<VentaPrueba> Comprobante(const std::string& tc, int lineas, bool
                                {"IDCOND_CPRA_VTA", "2"}};
     for (const auto& c : campos) e.FijaCampo(c[0], c[1]);
     e.FijaCampo("LETRA", tc == "RM" ? "R" : "A");
+    // On account: the due date the screen shows, the condition's 30 days on.
+    e.lblDescVencimiento = dia.AgregaDias(30).TextoFecha();
   }
   return v;
 }
@@ -265,6 +267,7 @@ std::unique_ptr<VentaPrueba> ConLotes(int terminal, long n, const Fecha& dia) {
 std::unique_ptr<VentaPrueba> ContadoACuenta(const Fecha& dia) {
   auto v = Comprobante("FC", 2, true, dia);
   v->estado.FijaCampo("IDCOND_CPRA_VTA", "1");
+  v->estado.lblDescVencimiento = dia.TextoFecha();
   clsTotales& t = v->totales;
   v->pagos.clear();
   v->pagos.push_back(PagoEfectivo(t.mTotal + TipoImporte(10)));
