@@ -462,8 +462,10 @@ TEST(ConductorDia, Terminal) {
             v->articulos.SetTextMatrix(1, A::Cantidad, "-3");
             v->articulos.SetTextMatrix(1, A::CantidadStock, "-3");
             v->articulos.SetTextMatrix(
-                1, A::Total, (TipoImporte(-3) * TipoImporte(101) * TipoImporte::FromRaw(12100)).Texto());
-            FijaTotales(v->totales, TipoImporte(-99), TipoImporte(-99) * TipoImporte::FromRaw(2100));
+                1, A::Total,
+                (TipoImporte(-3) * TipoImporte(101) * TipoImporte::FromRaw(12100)).Texto());
+            FijaTotales(v->totales, TipoImporte(-99),
+                        TipoImporte(-99) * TipoImporte::FromRaw(2100));
           }
           bien = Graba(*v);
           break;

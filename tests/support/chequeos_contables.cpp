@@ -1155,8 +1155,7 @@ CifraChequeo ChequeosContables::Cuentas() {
                  std::set<std::string> plan;
                  for (Filas f(cnn_, "SELECT CODIGO FROM MA_CUENTAS"); f.Hay(); f.Siguiente())
                    plan.insert(f.Nulo("CODIGO") ? kNulo : f.Crudo("CODIGO"));
-                 for (Filas f(cnn_,
-                              "SELECT TC, SUCURSAL, NUMERO, LETRA, CUENTA FROM MV_ASIENTOS");
+                 for (Filas f(cnn_, "SELECT TC, SUCURSAL, NUMERO, LETRA, CUENTA FROM MV_ASIENTOS");
                       f.Hay(); f.Siguiente()) {
                    ++c.revisados;
                    if (f.Nulo("CUENTA")) {
@@ -1186,8 +1185,7 @@ CifraChequeo ChequeosContables::Cerrados() {
                      "COMPLEMENTOORIGEN FROM V_MV_CPTE WHERE COALESCE(ANULADA, 0) = 0 AND "
                      "TCORIGEN IS NOT NULL AND COMPROBANTEORIGEN IS NOT NULL");
              f.Hay(); f.Siguiente()) {
-          const ClaveCpte origen{Codigo(f.Texto("TCORIGEN")),
-                                 Codigo(f.Texto("COMPROBANTEORIGEN")),
+          const ClaveCpte origen{Codigo(f.Texto("TCORIGEN")), Codigo(f.Texto("COMPROBANTEORIGEN")),
                                  f.Entero("COMPLEMENTOORIGEN")};
           const auto l = lineas.find(
               {Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")), f.Entero("IDCOMPLEMENTO")});
@@ -1216,7 +1214,8 @@ CifraChequeo ChequeosContables::Cerrados() {
             enteros.emplace(k, "acreditado entero");
         }
         std::map<ClaveCpte, double> saldos;
-        for (Filas f(cnn_, "SELECT TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, SALDO FROM VE_SALDOAPLICACION");
+        for (Filas f(cnn_,
+                     "SELECT TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, SALDO FROM VE_SALDOAPLICACION");
              f.Hay(); f.Siguiente())
           saldos[{Codigo(f.Texto("TCO_ORIGEN")), Codigo(f.Texto("IDCOMPROBANTE_ORIGEN")), 0}] =
               f.Doble("SALDO");
@@ -1224,8 +1223,8 @@ CifraChequeo ChequeosContables::Cerrados() {
         for (const char* vista : {"V_RemitosPendientes", "V_PR_PENDIENTES"})
           for (Filas f(cnn_, std::string("SELECT TC, IDCOMPROBANTE, IDCOMPLEMENTO FROM ") + vista);
                f.Hay(); f.Siguiente())
-            pendientes.insert(
-                {Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")), f.Entero("IDCOMPLEMENTO")});
+            pendientes.insert({Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")),
+                               f.Entero("IDCOMPLEMENTO")});
         for (const auto& [k, como] : enteros) {
           ++c.revisados;
           const std::string de = Nombre(k) + " (" + como + "): ";
