@@ -12,11 +12,16 @@
 #                    vouchers each on one database while one of them is killed at random
 #                    moments and started again; prints the figures checked at the end
 #   ./pos.sh soak dia  the day mode: four terminals run mixed days (tickets, invoices,
-#                    delivery notes loaded through the loader and invoiced later in two
-#                    parts, credit notes, cash movements, the till opened and counted) for
-#                    SOAK_COMPROBANTES (default 2000) vouchers each,
-#                    SOAK_POR_DIA (default 100) a day, while one of them is killed at random
-#                    and started again; prints the accountant's checks at the end
+#                    sales on the customer's account with their due date, delivery notes
+#                    loaded through the loader and invoiced later in two parts, exchange
+#                    delivery notes credited through the loader, credit notes, cash
+#                    movements, the till opened and counted) for SOAK_COMPROBANTES
+#                    (default 2000) vouchers each, SOAK_POR_DIA (default 100) a day, while
+#                    one of them is killed at random and started again; prints the
+#                    accountant's checks at the end (receipts to the cent, entry accounts
+#                    in the chart, vouchers taken whole closed, exchange credit notes,
+#                    due dates of sales on account, beside numbering, till, stock,
+#                    pending quantities and totals)
 #   ./pos.sh sincro  build, prepare a demo central database and a local FTP folder served on
 #                    127.0.0.1:2121 with a package of master tables, and open the manual
 #                    synchronisation screen on the demo database ("Descargar y Aplicar")

@@ -93,7 +93,11 @@ TEST_F(ChequeosDelDia, UnDiaBienGuardadoNoTieneFallas) {
   EXPECT_EQ(c.Fallas(), 0) << c.Tabla();
   // Every check looked at something of the day.
   for (const CifraChequeo& x : c.chequeos) {
-    if (x.clave == chequeo::kAnulados) continue;
+    // The small day has no annulment, nothing invoiced or credited whole, no
+    // exchange and no sale on account: the cases below plant those.
+    if (x.clave == chequeo::kAnulados || x.clave == chequeo::kCerrados ||
+        x.clave == chequeo::kCanjes || x.clave == chequeo::kCuentaCorriente)
+      continue;
     EXPECT_GT(x.revisados, 0) << x.clave << "\n" << c.Tabla();
   }
   EXPECT_EQ(c.RevisadosDe(chequeo::kCaja), 1);
@@ -167,6 +171,24 @@ INSTANTIATE_TEST_SUITE_P(
                   "('FC', '000200000003B', '0002', '00000003', 'B')",
                   "UPDATE V_TA_CPTE SET B_ULTIMO_NRO = 4 WHERE CODIGO = 'FC' AND TALONARIO = 2"},
                  {{chequeo::kNumeracion, 1}}},
+        // Receipts: one a cent off its ticket (its header, or what it applies).
+        Estropeo{"ReciboUnCentavoDeMas",
+                 {"UPDATE V_MV_CPTE SET IMPORTE = IMPORTE + 0.01 WHERE ID = (SELECT MIN(ID) FROM "
+                  "V_MV_CPTE WHERE TC = 'CBCT')"},
+                 {{chequeo::kRecibos, 1}}},
+        Estropeo{"ReciboQueAplicaUnCentavoDeMenos",
+                 {"UPDATE MV_APLICACION SET IMPORTE = IMPORTE - 0.01 WHERE ID = (SELECT MIN(ID) "
+                  "FROM MV_APLICACION WHERE TC = 'CBCT')"},
+                 {{chequeo::kRecibos, 2}}},
+        // Entry rows on accounts the chart does not hold, or holds spelt otherwise.
+        Estropeo{"AsientoEnCuentaFueraDelPlan",
+                 {"UPDATE MV_ASIENTOS SET CUENTA = '5901' WHERE ROWID = (SELECT MIN(ROWID) FROM "
+                  "MV_ASIENTOS WHERE TC = 'FC' AND CUENTA <> '1101')"},
+                 {{chequeo::kCuentas, 1}}},
+        Estropeo{"AsientoEnCuentaConUnBlancoDeMas",
+                 {"UPDATE MV_ASIENTOS SET CUENTA = CUENTA || ' ' WHERE ROWID = (SELECT MIN(ROWID) "
+                  "FROM MV_ASIENTOS WHERE TC = 'FC' AND CUENTA <> '1101')"},
+                 {{chequeo::kCuentas, 1}}},
         // Entries.
         Estropeo{"AsientoDesbalanceado",
                  {"UPDATE MV_ASIENTOS SET IMPORTE = IMPORTE + 1 WHERE TC = 'FC' AND NUMERO = "
@@ -246,7 +268,8 @@ INSTANTIATE_TEST_SUITE_P(
         Estropeo{"AplicadoDeMas",
                  {"UPDATE MV_APLICACION SET IMPORTE = IMPORTE + 10 WHERE TCO_ORIGEN = 'FC' AND "
                   "IDCOMPROBANTE_ORIGEN = '000100000001B'"},
-                 {{chequeo::kAplicaciones, 2}}},
+                 // The receipt also applies more than it is, and collected more than its ticket.
+                 {{chequeo::kAplicaciones, 2}, {chequeo::kRecibos, 2}}},
         // Receipts: whole or absent.
         Estropeo{"ReciboSinAsiento",
                  {"DELETE FROM MV_ASIENTOS WHERE TC = 'CBCT' AND NUMERO = '00000001'"},
@@ -263,7 +286,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Pending quantities.
         Estropeo{"RemitoConMasQueElPedido",
                  {"UPDATE V_MV_CPTEINSUMOS SET Cantidad = 3 WHERE TC = 'RM'"},
-                 {{chequeo::kPendientes, 1}}},
+                 // The order taken whole stays open and listed.
+                 {{chequeo::kPendientes, 1}, {chequeo::kCerrados, 2}}},
         Estropeo{"PendienteQueNoBaja",
                  {"UPDATE V_MV_CPTEINSUMOS SET CANTIDADAFACTURAR = 2 WHERE TC = 'NP'"},
                  {{chequeo::kPendientes, 1}}},
@@ -292,12 +316,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Totals.
         Estropeo{"TotalQueNoSuma",
                  {"UPDATE V_MV_CPTE SET IMPORTE = IMPORTE + 1 WHERE " + kFc1},
-                 {{chequeo::kTotales, 1}}},
+                 // Its receipt collected the old total.
+                 {{chequeo::kTotales, 1}, {chequeo::kRecibos, 1}}},
         Estropeo{"NetoDistintoDeSusSubtotales",
                  {"UPDATE V_MV_CPTE SET NetoGravado = NetoGravado + 1, IMPORTE = IMPORTE + 1 "
                   "WHERE " +
                   kFc1},
-                 {{chequeo::kTotales, 1}}},
+                 {{chequeo::kTotales, 1}, {chequeo::kRecibos, 1}}},
         Estropeo{"RenglonQueNoSuma",
                  {"UPDATE V_MV_CPTEINSUMOS SET Importe_S_IVA = Importe_S_IVA + 1 WHERE ID = "
                   "(SELECT MIN(ID) FROM V_MV_CPTEINSUMOS WHERE TC = 'FC')"},
@@ -327,6 +352,149 @@ TEST_F(ChequeosDelDia, UnChequeoQueNoSePuedeLeerNoCorrio) {
   EXPECT_EQ(linea(chequeo::kRenglones).find("no corrio"), std::string::npos) << tabla;
   EXPECT_FALSE(linea(chequeo::kRenglones).empty()) << tabla;
 }
+
+}  // namespace
+}  // namespace prueba
+
+namespace prueba {
+namespace {
+
+// A road the small day lacks, planted sound and then spoiled: the check of
+// that road must pass the sound rows and find each fault.
+struct Camino {
+  const char* nombre;
+  CifraChequeo (ChequeosContables::*chequeo)();
+  std::vector<std::string> sano;
+  std::vector<std::string> estropeo;
+  long long fallas;
+};
+
+const std::string kLinea =
+    "INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdArticulo, Cantidad) VALUES ";
+const std::string kCabecera =
+    "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, FECHA, CUENTA, IMPORTE, "
+    "Importe_S_IVA, TCORIGEN, COMPROBANTEORIGEN, IDCOND_CPRA_VTA, FechaEstFin, FINALIZADA) VALUES ";
+
+class CaminosDelDia : public ChequeosDelDia, public ::testing::WithParamInterface<Camino> {};
+
+TEST_P(CaminosDelDia, ElCaminoSanoPasaYSuFallaSeVe) {
+  const std::string a1001 = "'" + Articulo("1001") + "'";
+  const std::string a1003 = "'" + Articulo("1003") + "'";
+  for (std::string s : GetParam().sano) {
+    for (const auto& [marca, art] : {std::pair{"@1001", a1001}, std::pair{"@1003", a1003}})
+      for (size_t p; (p = s.find(marca)) != std::string::npos;) s.replace(p, 5, art);
+    Ejecutar(s);
+  }
+  ChequeosContables chequeos(cnn);
+  const CifraChequeo sano = (chequeos.*GetParam().chequeo)();
+  EXPECT_TRUE(sano.corrio);
+  EXPECT_GT(sano.revisados, 0);
+  EXPECT_EQ(sano.fallas, 0) << (sano.ejemplos.empty() ? "" : sano.ejemplos.front());
+  for (std::string s : GetParam().estropeo) {
+    for (const auto& [marca, art] : {std::pair{"@1001", a1001}, std::pair{"@1003", a1003}})
+      for (size_t p; (p = s.find(marca)) != std::string::npos;) s.replace(p, 5, art);
+    Ejecutar(s);
+  }
+  const CifraChequeo mal = (chequeos.*GetParam().chequeo)();
+  std::string ejemplos;
+  for (const std::string& e : mal.ejemplos) ejemplos += e + "\n";
+  EXPECT_EQ(mal.fallas, GetParam().fallas) << ejemplos;
+}
+
+// A quotation of 2 x 1001 invoiced whole (the invoice's row written net),
+// and a delivery note credited whole by an exchange's credit note.
+const std::vector<std::string> kPresupuestoFacturado = {
+    kCabecera +
+        "('PR', '000100000001X', '0001', '00000001', 'X', '2026-03-15', 'C0001', 242, 200, NULL, "
+        "NULL, NULL, NULL, 1), ('FC', '000100000009B', '0001', '00000009', 'B', '2026-03-15', "
+        "'C0001', 242, 200, 'PR', '000100000001X', NULL, NULL, 0)",
+    kLinea + "('PR', '000100000001X', @1001, 2), ('FC', '000100000009B', @1001, 2)",
+    "INSERT INTO MV_APLICACION (TC, IDCOMPROBANTE, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, IMPORTE) "
+    "VALUES ('FC', '000100000009B', 'PR', '000100000001X', 200)"};
+
+// An exchange: the delivery note took back 2 x 1001 at 121 and delivered
+// 1 x 1003 at 60,50; its credit note credits 181,50.
+const std::vector<std::string> kCanje = {
+    kCabecera +
+        "('RM', '000100000002R', '0001', '00000002', 'R', '2026-03-15', 'C0001', -181.5, -150, "
+        "NULL, NULL, NULL, NULL, 1), ('NC', '000100000001B', '0001', '00000001', 'B', "
+        "'2026-03-15', 'C0001', 181.5, 150, 'RM', '000100000002R', NULL, NULL, 0)",
+    kLinea +
+        "('RM', '000100000002R', @1001, -2), ('RM', '000100000002R', @1003, 1), "
+        "('NC', '000100000001B', @1001, 2), ('NC', '000100000001B', @1003, -1)",
+    // Applied on the note's net side, with its sign.
+    "INSERT INTO MV_APLICACION (TC, IDCOMPROBANTE, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, IMPORTE) "
+    "VALUES ('NC', '000100000001B', 'RM', '000100000002R', -150)"};
+
+// A sale on account of 30 days and its entry's customer row.
+const std::vector<std::string> kCuentaCorriente = {
+    kCabecera +
+        "('FC', '000100000009A', '0001', '00000009', 'A', '2026-03-15 00:00:00', 'C0001', 121, "
+        "100, NULL, NULL, '   2', '2026-04-14 00:00:00', 0)",
+    "INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, \"DEBE-HABER\", "
+    "IMPORTE, \"NUMERO ASIENTO\", FECHA, Vencimiento) VALUES ('FC', '0001', '00000009', 'A', 1, "
+    "'C0001', 'D', 121, 91, '2026-03-15 00:00:00', '2026-04-14 00:00:00')"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CaminosDelDia,
+    ::testing::Values(
+        Camino{"PresupuestoFacturadoQueSigueAbierto",
+               &ChequeosContables::Cerrados,
+               kPresupuestoFacturado,
+               {"UPDATE V_MV_CPTE SET FINALIZADA = 0 WHERE TC = 'PR'"},
+               2},  // not finalised, and listed
+        Camino{"PresupuestoConElIvaAbierto",
+               &ChequeosContables::Cerrados,
+               kPresupuestoFacturado,
+               // The view reading the net row as gross leaves the VAT open.
+               {"DROP VIEW VE_SALDOAPLICACION",
+                "CREATE VIEW VE_SALDOAPLICACION AS SELECT v.TC AS TCO_ORIGEN, v.IDCOMPROBANTE "
+                "AS IDCOMPROBANTE_ORIGEN, v.IMPORTE - COALESCE((SELECT SUM(a.IMPORTE) FROM "
+                "MV_APLICACION a WHERE a.TCO_ORIGEN = v.TC AND a.IDCOMPROBANTE_ORIGEN = "
+                "v.IDCOMPROBANTE), 0) AS SALDO FROM V_MV_CPTE v"},
+               1},
+        Camino{"FacturaAcreditadaEnteraConSaldo",
+               &ChequeosContables::Cerrados,
+               {kCabecera +
+                    "('FC', '000100000009B', '0001', '00000009', 'B', '2026-03-15', 'C0001', "
+                    "242, 200, NULL, NULL, NULL, NULL, 0), ('NC', '000100000001B', '0001', "
+                    "'00000001', 'B', '2026-03-15', 'C0001', 242, 200, NULL, NULL, NULL, NULL, 0)",
+                "INSERT INTO MV_APLICACION (TC, IDCOMPROBANTE, TCO_ORIGEN, "
+                "IDCOMPROBANTE_ORIGEN, IMPORTE) VALUES ('NC', '000100000001B', 'FC', "
+                "'000100000009B', 200)"},
+               {"DROP VIEW VE_SALDOAPLICACION",
+                "CREATE VIEW VE_SALDOAPLICACION AS SELECT v.TC AS TCO_ORIGEN, v.IDCOMPROBANTE "
+                "AS IDCOMPROBANTE_ORIGEN, v.IMPORTE - COALESCE((SELECT SUM(a.IMPORTE) FROM "
+                "MV_APLICACION a WHERE a.TCO_ORIGEN = v.TC AND a.IDCOMPROBANTE_ORIGEN = "
+                "v.IDCOMPROBANTE), 0) AS SALDO FROM V_MV_CPTE v"},
+               1},
+        Camino{"RemitoDevueltoEnteroSinFinalizar",
+               &ChequeosContables::Cerrados,
+               kCanje,
+               {"UPDATE V_MV_CPTE SET FINALIZADA = 0 WHERE TC = 'RM' AND IDCOMPROBANTE = "
+                "'000100000002R'"},
+               2},
+        // The fault of the last round: only the returned lines turned, the
+        // delivered article credited as well.
+        Camino{"CanjeQueAcreditaLoEntregado",
+               &ChequeosContables::Canjes,
+               kCanje,
+               {"UPDATE V_MV_CPTEINSUMOS SET Cantidad = 1 WHERE TC = 'NC' AND Cantidad = -1",
+                "UPDATE V_MV_CPTE SET IMPORTE = 302.5 WHERE TC = 'NC'"},
+               2},
+        Camino{"CuentaCorrienteConVencimientoDelDia",
+               &ChequeosContables::CuentaCorriente,
+               kCuentaCorriente,
+               {"UPDATE V_MV_CPTE SET FechaEstFin = FECHA WHERE IDCOMPROBANTE = '000100000009A'",
+                "UPDATE MV_ASIENTOS SET Vencimiento = FECHA WHERE NUMERO = '00000009'"},
+               2},
+        Camino{"CuentaCorrienteCobradaEnElMostrador",
+               &ChequeosContables::CuentaCorriente,
+               kCuentaCorriente,
+               {"INSERT INTO MV_APLICACION (TC, IDCOMPROBANTE, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, "
+                "IMPORTE) VALUES ('CB', '000100000099X', 'FC', '000100000009A', 121)"},
+               1}),
+    [](const ::testing::TestParamInfo<Camino>& i) { return std::string(i.param.nombre); });
 
 }  // namespace
 }  // namespace prueba

@@ -136,7 +136,19 @@ class Terminal {
         "i.IdComprobante = r.IDCOMPROBANTE) > (SELECT COALESCE(SUM(i.Cantidad), 0) FROM V_MV_CPTE "
         "f JOIN V_MV_CPTEINSUMOS i ON i.TC = f.TC AND i.IdComprobante = f.IDCOMPROBANTE WHERE "
         "f.TC = 'FC' AND f.TCORIGEN = 'RM' AND f.COMPROBANTEORIGEN = r.IDCOMPROBANTE AND "
-        "COALESCE(f.ANULADA, 0) = 0)");
+        "COALESCE(f.ANULADA, 0) = 0) AND NOT EXISTS (SELECT 1 FROM V_MV_CPTEINSUMOS i WHERE "
+        "i.TC = 'RM' AND i.IdComprobante = r.IDCOMPROBANTE AND i.Cantidad < 0)");
+  }
+  // The oldest exchange delivery note of this terminal (goods taken back on a
+  // negative line) that no credit note was made from yet.
+  std::string CanjePendiente() const {
+    return Texto(
+        "SELECT MIN(r.IDCOMPROBANTE) FROM V_MV_CPTE r WHERE r.TC = 'RM' AND r.USUARIO = " +
+        Q(usuario_) +
+        " AND EXISTS (SELECT 1 FROM V_MV_CPTEINSUMOS i WHERE i.TC = 'RM' AND i.IdComprobante = "
+        "r.IDCOMPROBANTE AND i.Cantidad < 0) AND NOT EXISTS (SELECT 1 FROM V_MV_CPTE n WHERE "
+        "n.TC = 'NC' AND n.TCORIGEN = 'RM' AND n.COMPROBANTEORIGEN = r.IDCOMPROBANTE AND "
+        "COALESCE(n.ANULADA, 0) = 0)");
   }
   // Whether an invoice was loaded from delivery note `remito` already.
   static bool Facturado(const std::string& remito) {
@@ -181,6 +193,8 @@ std::unique_ptr<VentaPrueba> Comprobante(const std::string& tc, int lineas, bool
                                {"IDCOND_CPRA_VTA", "2"}};
     for (const auto& c : campos) e.FijaCampo(c[0], c[1]);
     e.FijaCampo("LETRA", tc == "RM" ? "R" : "A");
+    // On account: the due date the screen shows, the condition's 30 days on.
+    e.lblDescVencimiento = dia.AgregaDias(30).TextoFecha();
   }
   return v;
 }
@@ -265,6 +279,7 @@ std::unique_ptr<VentaPrueba> ConLotes(int terminal, long n, const Fecha& dia) {
 std::unique_ptr<VentaPrueba> ContadoACuenta(const Fecha& dia) {
   auto v = Comprobante("FC", 2, true, dia);
   v->estado.FijaCampo("IDCOND_CPRA_VTA", "1");
+  v->estado.lblDescVencimiento = dia.TextoFecha();
   clsTotales& t = v->totales;
   v->pagos.clear();
   v->pagos.push_back(PagoEfectivo(t.mTotal + TipoImporte(10)));
@@ -288,26 +303,29 @@ void Aplicado(VentaPrueba& v, const std::string& tc, const std::string& clave) {
 // over, the note named as the voucher applied. `parcial`: one unit less of
 // each line of more than one is taken, left pending for the next invoice.
 // Nothing when the loader refused the note (it told the operator why).
+// With `destino` "NC" it is the credit note of an exchange note: the loader
+// turns every line (what the note took back comes positive, what it
+// delivered negative), and all of it is taken.
 std::unique_ptr<VentaPrueba> FacturaDeRemito(const Contexto& ctx, const Servicios& srv,
                                              const std::string& remito, bool parcial,
-                                             const Fecha& dia) {
+                                             const Fecha& dia, const std::string& destino = "FC") {
   namespace A = ColArticulos;
   Formulario pantalla("FrmMvTrakos");  // the sales screen's model, without a window
   Grilla& servicios = pantalla.AgregaGrilla("MSFlexGrid1");
   Grilla& articulos = pantalla.AgregaGrilla("MSFlexGrid2");
   Grilla& otros = pantalla.AgregaGrilla("MSFlexGrid3");
   ClsCmnCptesGrillas disposicion;
-  disposicion.InicializaGrids(&servicios, &articulos, &otros, nullptr, nullptr, nullptr, "FC",
+  disposicion.InicializaGrids(&servicios, &articulos, &otros, nullptr, nullptr, nullptr, destino,
                               nullptr);
   ArgumentosCarga a;
   a.TC = "RM";
   a.SucNroLetra = remito;
-  a.CpteDestino = "FC";
+  a.CpteDestino = destino;
   a.LetraDestino = "A";
   CargaComprobante carga(ctx, srv);
   if (!carga.AsignarDatosComprobante(a, {servicios, articulos, otros})) return nullptr;
 
-  auto v = Comprobante("FC", 0, true, dia);
+  auto v = Comprobante(destino, 0, true, dia);
   Aplicado(*v, "RM", remito);
   TipoImporte neto, iva;
   for (int f = 1; f < articulos.Rows(); ++f) {
@@ -315,7 +333,7 @@ std::unique_ptr<VentaPrueba> FacturaDeRemito(const Contexto& ctx, const Servicio
       continue;
     double cantidad = gUtil().TextoADoble(articulos.TextMatrix(f, A::Cantidad));
     if (parcial && cantidad > 1) cantidad -= 1;
-    if (cantidad <= 0) continue;  // nothing of it left to invoice
+    if (destino == "FC" ? cantidad <= 0 : cantidad == 0) continue;  // nothing of it left
     const int fila = v->articulos.AgregaLinea();
     for (int c = 0; c < articulos.Cols() && c < v->articulos.Cols(); ++c)
       v->articulos.SetTextMatrix(fila, c, articulos.TextMatrix(f, c));
@@ -382,6 +400,7 @@ TEST(ConductorDia, Terminal) {
   const int terminales = std::atoi(std::getenv("PDV_DIA_TERMINALES"));
   const long objetivo = std::strtol(std::getenv("PDV_DIA_CANTIDAD"), nullptr, 10);
   const long porDia = std::strtol(std::getenv("PDV_DIA_POR_DIA"), nullptr, 10);
+  const bool canjes = std::getenv("PDV_SOAK_DIA") != nullptr;  // the soak's exchanges
   PrompterGuion operador;
   operador.FallaSiInesperado(false);
   struct Sesion : PruebaSesion {
@@ -434,6 +453,20 @@ TEST(ConductorDia, Terminal) {
       switch (total % kMezcla) {
         case 2: {  // a delivery note to the customer, invoiced later
           auto v = Comprobante("RM", 2, true, dia);
+          // In the soak, every other one an exchange: 3 x 1001 taken back,
+          // 2 x 1002 delivered; the credit note made from it credits the
+          // difference. (CI's short day leaves them out while such a note
+          // credited whole still shows its balance open.)
+          if (canjes && total / kMezcla % 2 == 1) {
+            namespace A = ColArticulos;
+            v->articulos.SetTextMatrix(1, A::Cantidad, "-3");
+            v->articulos.SetTextMatrix(1, A::CantidadStock, "-3");
+            v->articulos.SetTextMatrix(
+                1, A::Total,
+                (TipoImporte(-3) * TipoImporte(101) * TipoImporte::FromRaw(12100)).Texto());
+            FijaTotales(v->totales, TipoImporte(-99),
+                        TipoImporte(-99) * TipoImporte::FromRaw(2100));
+          }
           bien = Graba(*v);
           break;
         }
@@ -460,6 +493,19 @@ TEST(ConductorDia, Terminal) {
           break;
         }
         case 7: {  // a credit note taking one unit back of an invoice on account
+          if (const std::string canje = t.CanjePendiente(); !canje.empty()) {
+            // or the credit note of an exchange, loaded from its delivery note
+            auto v = FacturaDeRemito(ctx, srv, canje, false, dia, "NC");
+            if (!v) {
+              ADD_FAILURE() << "el canje " << canje << " no se cargo: "
+                            << (operador.Mostrados().empty()
+                                    ? std::string()
+                                    : PrompterGuion::Describe(operador.Ultimo()));
+              return;
+            }
+            bien = Graba(*v);
+            break;
+          }
           const std::string factura = t.FacturaSinNota();
           auto v =
               factura.empty() ? Comprobante("TK", 1, false, dia) : Comprobante("NC", 1, true, dia);

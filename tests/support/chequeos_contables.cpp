@@ -77,6 +77,13 @@ class Filas {
     const Variant& v = rs_(c).Value();
     return !v.IsNull() && v.ComoBooleano();
   }
+  // A column as stored, not trimmed: a code compared exactly.
+  std::string Crudo(const char* c) {
+    const Variant& v = rs_(c).Value();
+    return v.IsNull() ? std::string() : v.ComoTexto();
+  }
+  // A date column that is not Null.
+  Fecha DiaDe(const char* c) { return rs_(c).Value().ComoFecha(); }
   // The day of a date column ("dd/mm/yyyy"), "" for Null.
   std::string Dia(const char* c) {
     const Variant& v = rs_(c).Value();
@@ -294,7 +301,9 @@ CifrasContables ChequeosContables::Todos() {
         &ChequeosContables::SaldosGuardados, &ChequeosContables::StockRenglones,
         &ChequeosContables::Anulados, &ChequeosContables::Huerfanos,
         &ChequeosContables::Aplicaciones, &ChequeosContables::Cobranzas,
-        &ChequeosContables::Pendientes, &ChequeosContables::Totales, &ChequeosContables::Renglones})
+        &ChequeosContables::Pendientes, &ChequeosContables::Totales, &ChequeosContables::Renglones,
+        &ChequeosContables::Recibos, &ChequeosContables::Cuentas, &ChequeosContables::Cerrados,
+        &ChequeosContables::Canjes, &ChequeosContables::CuentaCorriente})
     r.chequeos.push_back((this->*chequeo)());
   return r;
 }
@@ -1026,6 +1035,295 @@ CifraChequeo ChequeosContables::Renglones() {
             if (std::abs(f.Doble(p.columna) - p.suma) > tolerancia)
               c.Falla(Nombre(k) + ": subtotal de " + p.nombre + " " + Importe(f.Doble(p.columna)) +
                       ", sus renglones suman " + Importe(p.suma));
+        }
+      });
+}
+
+namespace {
+
+bool EsRecibo(const std::string& tc) { return tc == "CB" || tc == "CBCT" || tc == "CBFP"; }
+
+// A voucher's total and net, to read an application row on its side.
+struct Montos {
+  double importe = 0, neto = 0;
+  bool anulada = false, finalizada = false;
+  std::string fecha, cuenta, condicion, letra;
+};
+
+std::map<ClaveCpte, Montos> MontosCptes(Connection& cnn) {
+  std::map<ClaveCpte, Montos> r;
+  for (Filas f(cnn,
+               "SELECT TC, IDCOMPROBANTE, IDCOMPLEMENTO, IMPORTE, Importe_S_IVA, ANULADA, "
+               "FINALIZADA, FECHA, CUENTA, IDCOND_CPRA_VTA, LETRA FROM V_MV_CPTE");
+       f.Hay(); f.Siguiente()) {
+    Montos m;
+    m.importe = f.Doble("IMPORTE");
+    m.neto = f.Doble("Importe_S_IVA");
+    m.anulada = f.Marca("ANULADA");
+    m.finalizada = f.Marca("FINALIZADA");
+    m.fecha = f.Dia("FECHA");
+    m.cuenta = f.Clave("CUENTA").value_or("");
+    m.condicion = f.Clave("IDCOND_CPRA_VTA").value_or("");
+    m.letra = Codigo(f.Texto("LETRA"));
+    r[{Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")), f.Entero("IDCOMPLEMENTO")}] = m;
+  }
+  return r;
+}
+
+// The credits applied to each voucher, in its gross: a credit note applied to
+// an invoice is written net, so its row counts scaled by the invoice's
+// total over its net.
+std::map<ClaveCpte, double> Creditos(Connection& cnn, const std::map<ClaveCpte, Montos>& cptes) {
+  std::map<ClaveCpte, double> r;
+  for (Filas f(cnn,
+               "SELECT TC, IDCOMPROBANTE, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, IDCOMPLEMENTO_ORIGEN, "
+               "IMPORTE FROM MV_APLICACION WHERE UPPER(TRIM(TC)) IN ('NC', 'NCFP')");
+       f.Hay(); f.Siguiente()) {
+    const ClaveCpte nota{Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")), 0};
+    const auto n = cptes.find(nota);
+    if (n != cptes.end() && n->second.anulada) continue;
+    const ClaveCpte origen{Codigo(f.Texto("TCO_ORIGEN")), Codigo(f.Texto("IDCOMPROBANTE_ORIGEN")),
+                           f.Entero("IDCOMPLEMENTO_ORIGEN")};
+    double importe = std::abs(f.Doble("IMPORTE"));
+    const auto o = cptes.find(origen);
+    if (std::get<0>(origen) == "FC" && o != cptes.end() && o->second.neto != 0)
+      importe *= std::abs(o->second.importe / o->second.neto);
+    r[origen] += importe;
+  }
+  return r;
+}
+
+// The quantities of each voucher's lines, per article.
+std::map<ClaveCpte, std::map<std::string, double>> Lineas(Connection& cnn) {
+  std::map<ClaveCpte, std::map<std::string, double>> r;
+  for (Filas f(cnn,
+               "SELECT TC, IdComprobante, IdComplemento, IdArticulo, Cantidad FROM "
+               "V_MV_CPTEINSUMOS");
+       f.Hay(); f.Siguiente())
+    r[{Codigo(f.Texto("TC")), Codigo(f.Texto("IdComprobante")), f.Entero("IdComplemento")}]
+     [Codigo(f.Texto("IdArticulo"))] += f.Doble("Cantidad");
+  return r;
+}
+
+}  // namespace
+
+CifraChequeo ChequeosContables::Recibos() {
+  return Corre(
+      chequeo::kRecibos, "cada recibo = lo que cobro (comprobante - creditos), al centavo",
+      [&](CifraChequeo& c) {
+        const auto cptes = MontosCptes(cnn_);
+        const auto creditos = Creditos(cnn_, cptes);
+        std::map<ClaveCpte, double> aplica, cobrado;
+        for (Filas f(cnn_,
+                     "SELECT TC, IDCOMPROBANTE, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, "
+                     "IDCOMPLEMENTO_ORIGEN, IMPORTE FROM MV_APLICACION WHERE UPPER(TRIM(TC)) IN "
+                     "('CB', 'CBCT', 'CBFP')");
+             f.Hay(); f.Siguiente()) {
+          const ClaveCpte recibo{Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")), 0};
+          const auto r = cptes.find(recibo);
+          if (r != cptes.end() && r->second.anulada) continue;
+          const double importe = std::abs(f.Doble("IMPORTE"));
+          aplica[recibo] += importe;
+          cobrado[{Codigo(f.Texto("TCO_ORIGEN")), Codigo(f.Texto("IDCOMPROBANTE_ORIGEN")),
+                   f.Entero("IDCOMPLEMENTO_ORIGEN")}] += importe;
+        }
+        for (const auto& [k, m] : cptes) {
+          if (!EsRecibo(std::get<0>(k)) || std::get<2>(k) != 0 || m.anulada) continue;
+          const auto a = aplica.find(k);
+          if (a == aplica.end()) continue;  // it applies nothing: a credit of the customer's
+          ++c.revisados;
+          if (std::abs(std::abs(m.importe) - a->second) > kCentavo)
+            c.Falla(Nombre(k) + ": su importe es " + Importe(m.importe) + ", aplica " +
+                    Importe(a->second));
+        }
+        for (const auto& [k, suma] : cobrado) {
+          const auto o = cptes.find(k);
+          if (o == cptes.end() || o->second.anulada) continue;
+          ++c.revisados;
+          const auto cr = creditos.find(k);
+          const double debe = std::abs(o->second.importe) - (cr == creditos.end() ? 0 : cr->second);
+          if (std::abs(debe - suma) > kCentavo)
+            c.Falla(Nombre(k) + ": los recibos cobraron " + Importe(suma) + ", debia " +
+                    Importe(debe));
+        }
+      });
+}
+
+CifraChequeo ChequeosContables::Cuentas() {
+  return Corre(chequeo::kCuentas, "cada renglon de asiento en una cuenta del plan (MA_CUENTAS)",
+               [&](CifraChequeo& c) {
+                 std::set<std::string> plan;
+                 for (Filas f(cnn_, "SELECT CODIGO FROM MA_CUENTAS"); f.Hay(); f.Siguiente())
+                   plan.insert(f.Nulo("CODIGO") ? kNulo : f.Crudo("CODIGO"));
+                 for (Filas f(cnn_, "SELECT TC, SUCURSAL, NUMERO, LETRA, CUENTA FROM MV_ASIENTOS");
+                      f.Hay(); f.Siguiente()) {
+                   ++c.revisados;
+                   if (f.Nulo("CUENTA")) {
+                     c.Falla(f.Texto("TC") + " " + f.Texto("SUCURSAL") + f.Texto("NUMERO") +
+                             f.Texto("LETRA") + ": renglon sin cuenta");
+                     continue;
+                   }
+                   const std::string cuenta = f.Crudo("CUENTA");
+                   if (!plan.count(cuenta))
+                     c.Falla(f.Texto("TC") + " " + f.Texto("SUCURSAL") + f.Texto("NUMERO") +
+                             f.Texto("LETRA") + ": cuenta '" + cuenta + "', que el plan no tiene");
+                 }
+               });
+}
+
+CifraChequeo ChequeosContables::Cerrados() {
+  return Corre(
+      chequeo::kCerrados, "lo facturado o acreditado entero: sin saldo y fuera de pendientes",
+      [&](CifraChequeo& c) {
+        const auto cptes = MontosCptes(cnn_);
+        const auto lineas = Lineas(cnn_);
+        const auto creditos = Creditos(cnn_, cptes);
+        // What the later vouchers, not annulled, took from each origin, per article.
+        std::map<ClaveCpte, std::map<std::string, double>> tomado;
+        for (Filas f(cnn_,
+                     "SELECT TC, IDCOMPROBANTE, IDCOMPLEMENTO, TCORIGEN, COMPROBANTEORIGEN, "
+                     "COMPLEMENTOORIGEN FROM V_MV_CPTE WHERE COALESCE(ANULADA, 0) = 0 AND "
+                     "TCORIGEN IS NOT NULL AND COMPROBANTEORIGEN IS NOT NULL");
+             f.Hay(); f.Siguiente()) {
+          const ClaveCpte origen{Codigo(f.Texto("TCORIGEN")), Codigo(f.Texto("COMPROBANTEORIGEN")),
+                                 f.Entero("COMPLEMENTOORIGEN")};
+          const auto l = lineas.find(
+              {Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")), f.Entero("IDCOMPLEMENTO")});
+          if (l == lineas.end()) continue;
+          for (const auto& [art, q] : l->second) tomado[origen][art] += std::abs(q);
+        }
+        std::map<ClaveCpte, std::string> enteros;  // closed voucher, how
+        for (const auto& [k, t] : tomado) {
+          const std::string& tc = std::get<0>(k);
+          if (tc != "RM" && tc != "NP" && tc != "PR") continue;
+          const auto o = cptes.find(k);
+          const auto l = lineas.find(k);
+          if (o == cptes.end() || o->second.anulada || l == lineas.end() || l->second.empty())
+            continue;
+          bool entero = true;
+          for (const auto& [art, q] : l->second) {
+            const auto x = t.find(art);
+            if (x == t.end() || x->second + kCantidad < std::abs(q)) entero = false;
+          }
+          if (entero) enteros[k] = "tomado entero";
+        }
+        for (const auto& [k, suma] : creditos) {
+          const auto o = cptes.find(k);
+          if (o == cptes.end() || o->second.anulada || o->second.importe == 0) continue;
+          if (std::abs(std::abs(o->second.importe) - suma) <= kCentavo)
+            enteros.emplace(k, "acreditado entero");
+        }
+        std::map<ClaveCpte, double> saldos;
+        for (Filas f(cnn_,
+                     "SELECT TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, SALDO FROM VE_SALDOAPLICACION");
+             f.Hay(); f.Siguiente())
+          saldos[{Codigo(f.Texto("TCO_ORIGEN")), Codigo(f.Texto("IDCOMPROBANTE_ORIGEN")), 0}] =
+              f.Doble("SALDO");
+        std::set<ClaveCpte> pendientes;
+        for (const char* vista : {"V_RemitosPendientes", "V_PR_PENDIENTES"})
+          for (Filas f(cnn_, std::string("SELECT TC, IDCOMPROBANTE, IDCOMPLEMENTO FROM ") + vista);
+               f.Hay(); f.Siguiente())
+            pendientes.insert({Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")),
+                               f.Entero("IDCOMPLEMENTO")});
+        for (const auto& [k, como] : enteros) {
+          ++c.revisados;
+          const std::string de = Nombre(k) + " (" + como + "): ";
+          const auto s = saldos.find(k);
+          if (s != saldos.end() && std::abs(s->second) > kCentavo)
+            c.Falla(de + "le queda un saldo de " + Importe(s->second));
+          const std::string& tc = std::get<0>(k);
+          if (tc != "RM" && tc != "NP" && tc != "PR") continue;
+          if (!cptes.at(k).finalizada) c.Falla(de + "no esta finalizado");
+          if (pendientes.count(k)) c.Falla(de + "sigue en la lista de pendientes");
+        }
+      });
+}
+
+CifraChequeo ChequeosContables::Canjes() {
+  return Corre(
+      chequeo::kCanjes, "nota de credito de un remito = lo devuelto - lo entregado",
+      [&](CifraChequeo& c) {
+        const auto cptes = MontosCptes(cnn_);
+        const auto lineas = Lineas(cnn_);
+        for (Filas f(cnn_,
+                     "SELECT TC, IDCOMPROBANTE, IDCOMPLEMENTO, TCORIGEN, COMPROBANTEORIGEN, "
+                     "COMPLEMENTOORIGEN FROM V_MV_CPTE WHERE COALESCE(ANULADA, 0) = 0 AND "
+                     "UPPER(TRIM(TC)) IN ('NC', 'NCFP') AND UPPER(TRIM(TCORIGEN)) = 'RM'");
+             f.Hay(); f.Siguiente()) {
+          const ClaveCpte nota{Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")),
+                               f.Entero("IDCOMPLEMENTO")};
+          const ClaveCpte remito{Codigo(f.Texto("TCORIGEN")), Codigo(f.Texto("COMPROBANTEORIGEN")),
+                                 f.Entero("COMPLEMENTOORIGEN")};
+          ++c.revisados;
+          const auto r = cptes.find(remito);
+          if (r == cptes.end()) continue;  // the pending check tells a missing origin
+          const std::string de = Nombre(nota) + " de " + Nombre(remito) + ": ";
+          std::map<std::string, double> esperado, leido;
+          if (const auto l = lineas.find(remito); l != lineas.end())
+            for (const auto& [art, q] : l->second) esperado[art] = -q;
+          if (const auto l = lineas.find(nota); l != lineas.end()) leido = l->second;
+          std::set<std::string> arts;
+          for (const auto& [a, q] : esperado) arts.insert(a);
+          for (const auto& [a, q] : leido) arts.insert(a);
+          for (const std::string& a : arts) {
+            const double e = esperado.count(a) ? esperado.at(a) : 0;
+            const double l = leido.count(a) ? leido.at(a) : 0;
+            if (std::abs(e - l) > kCantidad)
+              c.Falla(de + "articulo '" + a + "' " + Importe(l) + " en lugar de " + Importe(e));
+          }
+          const double remitoImporte = r->second.importe;
+          const double notaImporte = cptes.at(nota).importe;
+          if (remitoImporte != 0 && std::abs(std::abs(notaImporte) + remitoImporte) > kCentavo)
+            c.Falla(de + "acredita " + Importe(notaImporte) + ", el remito neto es " +
+                    Importe(remitoImporte));
+        }
+      });
+}
+
+CifraChequeo ChequeosContables::CuentaCorriente() {
+  return Corre(
+      chequeo::kCuentaCorriente, "venta en cuenta corriente: su vencimiento y ningun recibo",
+      [&](CifraChequeo& c) {
+        std::map<std::string, long long> dias;
+        for (Filas f(cnn_, "SELECT IDCOND_CPRA_VTA, CantidadDias FROM V_TA_Cpra_Vta"); f.Hay();
+             f.Siguiente())
+          dias[f.Clave("IDCOND_CPRA_VTA").value_or("")] = f.Entero("CantidadDias");
+        std::set<ClaveCpte> cobrados;
+        for (Filas f(cnn_,
+                     "SELECT TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, IDCOMPLEMENTO_ORIGEN FROM "
+                     "MV_APLICACION WHERE UPPER(TRIM(TC)) IN ('CB', 'CBCT', 'CBFP')");
+             f.Hay(); f.Siguiente())
+          cobrados.insert({Codigo(f.Texto("TCO_ORIGEN")), Codigo(f.Texto("IDCOMPROBANTE_ORIGEN")),
+                           f.Entero("IDCOMPLEMENTO_ORIGEN")});
+        // The customer's entry row of each voucher and its due date.
+        std::map<std::pair<ClaveCpte, std::string>, std::string> vencimientos;
+        for (Filas f(cnn_,
+                     "SELECT TC, SUCURSAL, NUMERO, LETRA, CUENTA, Vencimiento FROM MV_ASIENTOS");
+             f.Hay(); f.Siguiente())
+          vencimientos[{{Codigo(f.Texto("TC")),
+                         Codigo(f.Texto("SUCURSAL") + f.Texto("NUMERO") + f.Texto("LETRA")), 0},
+                        f.Clave("CUENTA").value_or("")}] = f.Dia("Vencimiento");
+        for (Filas f(cnn_,
+                     "SELECT TC, IDCOMPROBANTE, IDCOND_CPRA_VTA, CUENTA, LETRA, "
+                     "FechaEstFin, FECHA FROM V_MV_CPTE WHERE IDCOMPLEMENTO = 0 "
+                     "AND COALESCE(ANULADA, 0) = 0 AND UPPER(TRIM(TC)) IN ('FC', 'ND')");
+             f.Hay(); f.Siguiente()) {
+          const auto d = dias.find(f.Clave("IDCOND_CPRA_VTA").value_or(""));
+          if (d == dias.end() || d->second <= 0) continue;
+          if (Codigo(f.Texto("LETRA")) == "C") continue;  // cash by itself
+          const ClaveCpte k{Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")), 0};
+          ++c.revisados;
+          const std::string de = Nombre(k) + " (" + std::to_string(d->second) + " dias): ";
+          const std::string debe =
+              f.Nulo("FECHA") ? std::string() : f.DiaDe("FECHA").AgregaDias(d->second).TextoFecha();
+          const std::string guardado = f.Dia("FechaEstFin");
+          if (guardado != debe) c.Falla(de + "FechaEstFin " + guardado + ", vence el " + debe);
+          const auto v = vencimientos.find({k, f.Clave("CUENTA").value_or("")});
+          if (v == vencimientos.end())
+            c.Falla(de + "su asiento no tiene el renglon del cliente");
+          else if (v->second != debe)
+            c.Falla(de + "el asiento vence el " + v->second + ", vence el " + debe);
+          if (cobrados.count(k)) c.Falla(de + "un recibo lo cobro");
         }
       });
 }

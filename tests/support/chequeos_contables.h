@@ -59,6 +59,23 @@
 //   discount or an advance its nets equal its subtotals.
 // - renglones: a voucher's subtotals without VAT equal the sums of its lines
 //   (articles, services, other concepts).
+// - recibos: a receipt equals what it collected, to the cent: its header
+//   equals what it applies, and what the receipts applied to a voucher equals
+//   the voucher less the credits applied to it (a credit note's row written
+//   net counts in the voucher's gross).
+// - cuentas: every entry row is on an account the chart (MA_CUENTAS) holds,
+//   its code compared exactly (case and blanks included).
+// - cerrados: a delivery note, order or quotation whose every line later
+//   vouchers took whole, and a voucher credited whole, has no open balance
+//   (VE_SALDOAPLICACION), is finalised and is on no pending list
+//   (V_RemitosPendientes, V_PR_PENDIENTES).
+// - canjes: a credit note made from a delivery note credits exactly what the
+//   note took back less what it delivered: per article its lines are the
+//   note's turned round, and its total is the note's with the sign turned.
+// - cuenta_corriente: a sale on account (a condition with days, on a type
+//   that is not cash by itself) stores as due date the voucher's date plus
+//   the condition's days, in FechaEstFin and in the customer's entry row's
+//   Vencimiento, and no receipt collects it.
 #pragma once
 
 #include <string>
@@ -83,6 +100,11 @@ inline constexpr const char* kCobranzas = "cobranzas";
 inline constexpr const char* kPendientes = "pendientes";
 inline constexpr const char* kTotales = "totales";
 inline constexpr const char* kRenglones = "renglones";
+inline constexpr const char* kRecibos = "recibos";
+inline constexpr const char* kCuentas = "cuentas";
+inline constexpr const char* kCerrados = "cerrados";
+inline constexpr const char* kCanjes = "canjes";
+inline constexpr const char* kCuentaCorriente = "cuenta_corriente";
 }  // namespace chequeo
 
 // The figures of one check.
@@ -140,6 +162,11 @@ class ChequeosContables {
   [[nodiscard]] CifraChequeo Pendientes();
   [[nodiscard]] CifraChequeo Totales();
   [[nodiscard]] CifraChequeo Renglones();
+  [[nodiscard]] CifraChequeo Recibos();
+  [[nodiscard]] CifraChequeo Cuentas();
+  [[nodiscard]] CifraChequeo Cerrados();
+  [[nodiscard]] CifraChequeo Canjes();
+  [[nodiscard]] CifraChequeo CuentaCorriente();
 
  private:
   Connection& cnn_;
