@@ -129,8 +129,9 @@ TEST_F(Maestros, DepositoDelUsuario) {
            "('   6', 'ASOCIADO VACIO')");
   Ejecutar("UPDATE V_TA_UNIDADNEGOCIO SET DEPOSITOSASOCIADOS = '', MOTIVOPARADIFERENCIAS = '   9' "
            "WHERE CODIGO = '   6'");
-  Ejecutar("INSERT INTO V_TA_DEPOSITO (IDDEPOSITO, DESCRIPCION, UNIDADNEGOCIO) VALUES "
-           "('  51', 'A', '   5'), ('  52', 'B', '   5'), ('  53', 'C', '   5'), ('  62', 'D', '   6')");
+  Ejecutar(
+      "INSERT INTO V_TA_DEPOSITO (IDDEPOSITO, DESCRIPCION, UNIDADNEGOCIO) VALUES "
+      "('  51', 'A', '   5'), ('  52', 'B', '   5'), ('  53', 'C', '   5'), ('  62', 'D', '   6')");
   Ejecutar("INSERT INTO TA_USUARIOS (NOMBRE, UNegocio, IdDeposito) VALUES ('norte', '   2', '   1'),"
            "('u52', '   5', '  52'), ('u53', '   5', '  53'), ('nada', '   5', '  99'), ('vacio', '   6', '  61'),"
            "('sinunidad', NULL, '  52')");
