@@ -37,10 +37,11 @@ std::string ModGlobalConsultas::ObtieneDepositoUsuario(std::string_view Usuario,
 
   std::string candidato;
   Recordset rs;
-  // Only a unit whose associated deposit is neither Null nor empty names it.
+  // A unit whose associated deposit is not Null (an empty text too) names
+  // the deposit, the motive and the changes flag; its deposits are not walked.
   if (AbreOFalla("Select * from v_ta_unidadnegocio  with(nolock)  where codigo = " +
                      Q(gUtil().CompletaCodigo(unidad, 4)) +
-                     " and (not depositosasociados is null and depositosasociados <> '')",
+                     " and (not depositosasociados is null or depositosasociados <> '')",
                  rs)) {
     candidato = gUtil().NuloATexto(rs(Diferencia ? "IDDEPOSITODIF" : "DEPOSITOSASOCIADOS").Value());
     Motivo = gUtil().NuloATexto(rs("MOTIVOPARADIFERENCIAS").Value());

@@ -187,11 +187,12 @@ void Lib_FrmCons3::TeclaLista(int& KeyCode, int Shift) {
       break;
   }
   // Letters, digits and the keypad type into the last search box; function
-  // keys and other keys type nothing.
-  const bool tipeable = (KeyCode >= '0' && KeyCode <= '9') || (KeyCode >= 'A' && KeyCode <= 'Z') ||
-                        (KeyCode >= 96 && KeyCode <= 111);
-  if (!tipeable) return;
-  const int caracter = CaracterDeTecla(KeyCode, Shift);
+  // keys and other keys type nothing. A letter or digit key types the
+  // character of its key code whatever the shift state (letters in capitals).
+  const bool letraODigito =
+      (KeyCode >= '0' && KeyCode <= '9') || (KeyCode >= 'A' && KeyCode <= 'Z');
+  if (!letraODigito && !(KeyCode >= 96 && KeyCode <= 111)) return;
+  const int caracter = letraODigito ? KeyCode : CaracterDeTecla(KeyCode, Shift);
   if (caracter == 0) return;
   escribe(caracter);
   KeyCode = 0;

@@ -123,7 +123,13 @@ TEST_F(VentanaLista, TeclasDeLaLista) {
   w.PulsaTecla('Y');
   w.ListView1().SetFocus();
   w.PulsaTecla('E');
-  EXPECT_EQ(w.CmbSearch(0).Text(), "ye");
+  // A letter or digit key types the character of its key code, whatever the
+  // shift state: letters in capitals.
+  EXPECT_EQ(w.CmbSearch(0).Text(), "YE");
+  w.ListView1().SetFocus();
+  w.PulsaTecla('2', tecla::ShiftMask);
+  EXPECT_EQ(w.CmbSearch(0).Text(), "YE2");
+  w.CmbSearch(0).SetText("YE");
   EXPECT_TRUE(w.CmbSearch(0).TieneFoco());
   EXPECT_TRUE(IgualesSinCaso(Seleccionada().substr(0, 2), "YE"));
   // Function keys type nothing; the keypad types its digits.

@@ -129,8 +129,9 @@ TEST_F(Maestros, DepositoDelUsuario) {
            "('   6', 'ASOCIADO VACIO')");
   Ejecutar("UPDATE V_TA_UNIDADNEGOCIO SET DEPOSITOSASOCIADOS = '', MOTIVOPARADIFERENCIAS = '   9' "
            "WHERE CODIGO = '   6'");
-  Ejecutar("INSERT INTO V_TA_DEPOSITO (IDDEPOSITO, DESCRIPCION, UNIDADNEGOCIO) VALUES "
-           "('  51', 'A', '   5'), ('  52', 'B', '   5'), ('  53', 'C', '   5')");
+  Ejecutar(
+      "INSERT INTO V_TA_DEPOSITO (IDDEPOSITO, DESCRIPCION, UNIDADNEGOCIO) VALUES "
+      "('  51', 'A', '   5'), ('  52', 'B', '   5'), ('  53', 'C', '   5'), ('  62', 'D', '   6')");
   Ejecutar("INSERT INTO TA_USUARIOS (NOMBRE, UNegocio, IdDeposito) VALUES ('norte', '   2', '   1'),"
            "('u52', '   5', '  52'), ('u53', '   5', '  53'), ('nada', '   5', '  99'), ('vacio', '   6', '  61'),"
            "('sinunidad', NULL, '  52')");
@@ -155,7 +156,11 @@ TEST_F(Maestros, DepositoDelUsuario) {
       EXPECT_TRUE(modifica);  // MODIFICADIFERENCIAS 0: differences may be changed
     }
     if (std::string(c.usuario) == "vacio") {
-      EXPECT_EQ(motivo, "-");  // an empty associated deposit names none
+      // An associated deposit that is an empty text (not Null) still names
+      // the unit's row: its motive and changes flag, and no deposit of its
+      // own, so the user's deposit stands, not one of the unit's deposits.
+      EXPECT_EQ(motivo, "   9");
+      EXPECT_TRUE(modifica);
     }
   }
   // A user row without business unit takes the setting's.

@@ -296,6 +296,31 @@ TEST(Refresco, PreciosDerivadosDeLaLinea) {
   EXPECT_EQ(b.TextMatrix(l, ColArticulos::PrecioConIVA), "0");
 }
 
+// Back in the base unit, VAT comes out of the price shown at the line's own
+// rate, and not at all from an exempt line's price, which holds none.
+TEST(Refresco, UnidadBaseQuitaElIvaDeLaLineaYNadaAUnaExenta) {
+  FormVentas f;  // letter B
+  Grilla& a = f.g.articulos;
+  int r = Grillas::Linea(a, {{ColArticulos::IdArticulo, "A1001"},
+                             {ColArticulos::Cantidad, "1"},
+                             {ColArticulos::Importe, "110,5"},
+                             {ColArticulos::Exento, "0"},
+                             {ColArticulos::AlicIVA, "10,5"}});
+  a.SetRow(r);
+  f.grillas->RefrescaImportesUnidadBase();
+  EXPECT_EQ(a.TextMatrix(r, ColArticulos::Importe_S_IVA), "100");
+  EXPECT_EQ(a.TextMatrix(r, ColArticulos::PrecioConIVA), "110,5");
+
+  int e = Grillas::Linea(a, {{ColArticulos::IdArticulo, "A1004"},
+                             {ColArticulos::Cantidad, "1"},
+                             {ColArticulos::Importe, "100"},
+                             {ColArticulos::Exento, "-1"},
+                             {ColArticulos::AlicIVA, "21"}});
+  a.SetRow(e);
+  f.grillas->RefrescaImportesUnidadBase();
+  EXPECT_EQ(a.TextMatrix(e, ColArticulos::Importe_S_IVA), "100");
+}
+
 TEST(Refresco, UnidadBaseSinTasaFalla) {
   FormVentas f;
   Grilla& a = f.g.articulos;
