@@ -200,7 +200,7 @@ TEST_F(Fallas, LineaNegativaRechazada) {
 TEST_F(Fallas, FaltaDePapelDuranteLasLineas) {
   // Loaded by the operator: the voucher goes on.
   sim->TrasLlamada("ImprimeItem", 1, [](ImpresoraFiscalSimulada& s) { s.SinPapel(2); });
-  operador.Responde(msg::Retry, "FALTA PAPEL EN IMPRESORA FISCAL");
+  operador.Responde(msg::OK, "FALTA PAPEL EN IMPRESORA FISCAL");
   auto p = Factura();
   Imprime(p);
   EXPECT_FALSE(p.Error);
@@ -220,34 +220,44 @@ TEST_F(Fallas, FaltaDePapelDuranteLasLineas) {
 
 TEST_F(Fallas, FaltaDePapelTrasLosDatosDelComprador) {
   sim->TrasLlamada("DatosComprador", 1, [](ImpresoraFiscalSimulada& s) { s.SinPapel(2); });
-  operador.Responde(msg::Retry, "FALTA PAPEL EN IMPRESORA FISCAL");
+  operador.Responde(msg::OK, "FALTA PAPEL EN IMPRESORA FISCAL");
   auto p = Factura();
   Imprime(p);
   EXPECT_FALSE(p.Error);
+  // Cancelled: the document in progress is cancelled and the buyer-data
+  // message names the paper fault the printer still reports.
   sim->TrasLlamada("DatosComprador", 1, [](ImpresoraFiscalSimulada& s) { s.SinPapel(3); });
   operador.Responde(msg::Cancel, "FALTA PAPEL EN IMPRESORA FISCAL");
+  operador.Responde(msg::OK, "LA IMPRESORA FISCAL A DEVUELTO EL SIGUIENTE ERROR \r\n\r\nFALTA PAPEL");
   p = Factura();
   Imprime(p);
   EXPECT_TRUE(p.Error);
   EXPECT_FALSE(p.Abortado);
+  EXPECT_EQ(operador.Ultimo().titulo, "AVISO AL OPERADOR");
+  EXPECT_EQ(operador.Ultimo().botones, msg::Information);
   EXPECT_EQ(sim->Contador("FB"), 1);
 }
 
-// A printer that keeps reporting paper out: one retry/cancel box per attempt
-// of the operator, never one per status read, and none after the cancel.
+// A printer that keeps reporting paper out: one OK/cancel box per attempt
+// of the operator, never one per status read; after the cancel, the
+// buyer-data message of the fault still set.
 TEST_F(Fallas, SinPapelPersistenteUnaCajaPorIntento) {
   sim->TrasLlamada("DatosComprador", 1, [](ImpresoraFiscalSimulada& s) { s.SinPapel(1000); });
-  operador.Responde(msg::Retry, "FALTA PAPEL EN IMPRESORA FISCAL");
-  operador.Responde(msg::Retry, "FALTA PAPEL EN IMPRESORA FISCAL");
+  operador.Responde(msg::OK, "FALTA PAPEL EN IMPRESORA FISCAL");
+  operador.Responde(msg::OK, "FALTA PAPEL EN IMPRESORA FISCAL");
   operador.Responde(msg::Cancel, "FALTA PAPEL EN IMPRESORA FISCAL");
+  operador.Responde(msg::OK, "LA IMPRESORA FISCAL A DEVUELTO EL SIGUIENTE ERROR");
   auto p = Factura();
   Imprime(p);
   EXPECT_TRUE(p.Error);
-  EXPECT_EQ(operador.Mostrados().size(), 3u);
-  for (const auto& m : operador.Mostrados()) {
-    EXPECT_NE(m.texto.find("FALTA PAPEL EN IMPRESORA FISCAL"), std::string::npos) << m.texto;
-    EXPECT_EQ(m.botones & msg::RetryCancel, msg::RetryCancel);
+  ASSERT_EQ(operador.Mostrados().size(), 4u);
+  for (size_t i = 0; i < 3; ++i) {
+    const auto& m = operador.Mostrados()[i];
+    EXPECT_EQ(m.texto, "FALTA PAPEL EN IMPRESORA FISCAL");
+    EXPECT_EQ(m.botones, msg::OKCancel);
   }
+  EXPECT_EQ(operador.Mostrados()[3].texto,
+            "LA IMPRESORA FISCAL A DEVUELTO EL SIGUIENTE ERROR \r\n\r\nFALTA PAPEL");
 }
 
 TEST_F(Fallas, ImpresoraQueDejaDeResponderEnMedioDelComprobante) {
