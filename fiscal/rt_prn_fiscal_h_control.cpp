@@ -163,8 +163,7 @@ bool Rt_PrnFiscalH::ControlaFaltaPapel(bool FaltaPapel) {
   // One box per attempt of the operator, however many status reads the
   // printer answers with paper out.
   for (;;) {
-    if (Prompt().MsgBox("FALTA PAPEL EN IMPRESORA FISCAL", msg::OKCancel, "Atencion") !=
-        msg::OK) {
+    if (Prompt().MsgBox("FALTA PAPEL EN IMPRESORA FISCAL", msg::OKCancel, "Atencion") != msg::OK) {
       CancelaComprobanteEnCurso();
       return false;
     }

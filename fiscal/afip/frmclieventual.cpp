@@ -411,8 +411,8 @@ void FrmCliEventual::CmdConstancia_Click() {
 
 std::map<std::string, std::string> FrmCliEventual::DatosParaEncabezado() {
   std::map<std::string, std::string> datos;
-  for (const char* campo : {"CONTACTO", "CALLE", "LOCALIDAD", "IVA", "NUMERO_DOCUMENTO",
-                            "DOCUMENTOTIPO", "PROVINCIA"})
+  for (const char* campo :
+       {"CONTACTO", "CALLE", "LOCALIDAD", "IVA", "NUMERO_DOCUMENTO", "DOCUMENTOTIPO", "PROVINCIA"})
     datos[campo] = Caja(campo).Text();
   return datos;
 }

@@ -42,7 +42,8 @@ TEST(FormateaNumeroFiscal, AnchosFijosSinRedondeo) {
 
 TEST(FormateaNumeroFiscal, UnValorQueNoCabeSeRechazaNuncaSeCorta) {
   for (auto [texto, enteros, decimales] :
-       {std::tuple{"123456", 5, 3}, std::tuple{"123456789.5", 1, 8}, std::tuple{"12345678.00", 7, 2}}) {
+       {std::tuple{"123456", 5, 3}, std::tuple{"123456789.5", 1, 8},
+        std::tuple{"12345678.00", 7, 2}}) {
     std::string t = texto;
     try {
       Rt_PrnFiscalH::FormateaNumeroFiscal(t, static_cast<int16_t>(enteros),
