@@ -241,8 +241,6 @@ void ImpresionFiscal::ControlaEstado() {
   S([&] { faltaPapel = hasar_.FaltaPapel(); });
   if (!faltaPapel) return;
   S([&] { imprimeOK_ = Rt_PrnFiscalH::ControlaFaltaPapel(true); });
-  // The operator has answered the paper box: no other box tells it again.
-  papelRespondido_ = !imprimeOK_;
 }
 
 void ImpresionFiscal::AbortaImpresionFiscal() {

@@ -118,7 +118,6 @@ class ImpresionFiscal {
 
   bool preciosFinales_ = false;
   bool imprimeOK_ = false;
-  bool papelRespondido_ = false;  // the operator cancelled at the paper box
   bool documentoCerrado_ = false;
   std::string tipoFiscal_;
   // The vouchers of the run, read through the one voucher reader, and the

@@ -243,7 +243,7 @@ void ImpresionFiscal::MensajesComprador() {
   if (V([&] { return hasar_.ErrorFiscal(); }))
     Prompt().MsgBox("ERROR EN LOS DATOS DEL CLIENTE, VERIFIQUE LOS MISMOS Y VUELVA A INTENTARLO",
                     msg::Information, kAviso);
-  if (!papelRespondido_ && V([&] { return hasar_.FaltaPapel(); }))
+  if (V([&] { return hasar_.FaltaPapel(); }))
     Prompt().MsgBox(std::string(kDevuelto) + "\r\n\r\nFALTA PAPEL", msg::Information, kAviso);
   if (V([&] { return hasar_.ErrorMecanico(); }))
     Prompt().MsgBox(std::string(kDevuelto) + "\r\n\r\nERROR MECANICO", msg::Information, kAviso);
@@ -255,7 +255,7 @@ void ImpresionFiscal::MensajesApertura() {
     Prompt().MsgBox("ERROR AL ABRIR EL COMPROBANTE FISCAL \r\n" + cual + "\r\n" +
                         V([&] { return hasar_.DescripcionError(gErrorImpresoraFiscal); }),
                     msg::Information, kAviso);
-  if (!papelRespondido_ && V([&] { return hasar_.FaltaPapel(); }))
+  if (V([&] { return hasar_.FaltaPapel(); }))
     Prompt().MsgBox(std::string(kDevuelto) + "\r\n\r\nFALTA PAPEL\r\n" + cual, msg::Information,
                     kAviso);
   if (V([&] { return hasar_.ErrorMecanico(); }))

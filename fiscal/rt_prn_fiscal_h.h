@@ -126,9 +126,10 @@ class Rt_PrnFiscalH {
   // ImporteMaxTKFCFis, 5000 when unset or 0) or of any other type (15000).
   static TipoImporte ImporteMaximoTicket(std::string_view TC);
   // `Numero` (trimmed in place) with `Enteros` integer digits (leading zeros)
-  // and `Decimales` decimals (cut, never rounded), "." between them. A number
-  // whose integer part does not fit `Enteros` digits is refused: it throws
-  // ErrorEjecucion(errnum::Overflow), for the caller's error block.
+  // and `Decimales` decimals (cut, never rounded), "." between them. A wider
+  // integer part goes whole while it fits `Decimales` digits; one wider than
+  // both is refused: it throws ErrorEjecucion(errnum::Overflow), for the
+  // caller's error block.
   static std::string FormateaNumeroFiscal(std::string& Numero, int16_t Enteros, int16_t Decimales);
   // `Texto` upper-cased in place; the result keeps only the characters of
   // Windows-1252 codes 32 to 90 (blank, digits, A to Z and the signs between).

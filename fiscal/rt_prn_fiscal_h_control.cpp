@@ -163,9 +163,7 @@ bool Rt_PrnFiscalH::ControlaFaltaPapel(bool FaltaPapel) {
   // One box per attempt of the operator, however many status reads the
   // printer answers with paper out.
   for (;;) {
-    if (Prompt().MsgBox("FALTA PAPEL EN IMPRESORA FISCAL\r\n\r\nColoque papel y pulse "
-                        "Reintentar, o Cancelar para cancelar el comprobante.",
-                        msg::RetryCancel | msg::Exclamation, "Atencion") != msg::Retry) {
+    if (Prompt().MsgBox("FALTA PAPEL EN IMPRESORA FISCAL", msg::OKCancel, "Atencion") != msg::OK) {
       CancelaComprobanteEnCurso();
       return false;
     }

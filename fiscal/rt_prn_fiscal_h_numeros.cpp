@@ -185,13 +185,16 @@ std::string Rt_PrnFiscalH::FormateaNumeroFiscal(std::string& Numero, int16_t Ent
   const size_t primera = entera.find_first_not_of('0');
   entera = primera == std::string::npos ? std::string() : entera.substr(primera);
   const auto ancho = static_cast<size_t>(std::max<int16_t>(Enteros, 0));
-  if (entera.size() > ancho)
+  const auto decimales = static_cast<size_t>(std::max<int16_t>(Decimales, 0));
+  // An integer part wider than its width goes whole while it is no wider
+  // than the decimal width (the internal-tax coefficient's 1 and 8 digits);
+  // past both it is refused, since cutting it would send another number.
+  if (entera.size() > std::max(ancho, decimales))
     throw ErrorEjecucion(errnum::Overflow,
                          "El valor " + Numero + " no cabe en el controlador fiscal (" +
                              std::to_string(Enteros) + " enteros)",
                          "Rt_PrnFiscalH");
-  entera = std::string(ancho - entera.size(), '0') + entera;
-  const auto decimales = static_cast<size_t>(std::max<int16_t>(Decimales, 0));
+  if (entera.size() < ancho) entera = std::string(ancho - entera.size(), '0') + entera;
   if (decimal.size() < decimales)
     decimal += std::string(decimales - decimal.size(), '0');
   else

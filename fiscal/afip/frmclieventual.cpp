@@ -411,10 +411,8 @@ void FrmCliEventual::CmdConstancia_Click() {
 
 std::map<std::string, std::string> FrmCliEventual::DatosParaEncabezado() {
   std::map<std::string, std::string> datos;
-  for (const char* campo : {"CONTACTO", "CALLE", "LOCALIDAD", "IVA", "NUMERO_DOCUMENTO",
-                            "DOCUMENTOTIPO", "PROVINCIA"}) {
-    const std::string valor = Caja(campo).Text();
-    if (!Recorta(valor).empty()) datos[campo] = valor;
-  }
+  for (const char* campo :
+       {"CONTACTO", "CALLE", "LOCALIDAD", "IVA", "NUMERO_DOCUMENTO", "DOCUMENTOTIPO", "PROVINCIA"})
+    datos[campo] = Caja(campo).Text();
   return datos;
 }

@@ -13,8 +13,8 @@
 //   f.Show(true);
 //   if (f.Aceptar) for (auto& [campo, valor] : f.DatosParaEncabezado()) copy valor into campo;
 // DatosParaEncabezado gives the boxes the header takes back (CONTACTO,
-// CALLE, LOCALIDAD, IVA, NUMERO_DOCUMENTO, DOCUMENTOTIPO, PROVINCIA) and
-// leaves out the blank ones, so accepting never writes blanks over the header.
+// CALLE, LOCALIDAD, IVA, NUMERO_DOCUMENTO, DOCUMENTOTIPO, PROVINCIA) as the
+// operator left them, an emptied box included.
 //
 // Keys (seen before the focused box): F2 habitual (only while its button is
 // enabled and visible, as the button itself), F3 occasional, F5 look-up of

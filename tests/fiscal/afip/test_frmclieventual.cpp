@@ -282,15 +282,20 @@ TEST_F(ClienteEventual, ConstanciaSoloConLosDigitos) {
   EXPECT_EQ(lanzador.llamadas.size(), 1u);
 }
 
-TEST_F(ClienteEventual, AlEncabezadoNoVanCajasVacias) {
+// Accepted, the header takes back the seven boxes as the operator left
+// them, an emptied one included; trade name, postal code and mail stay out.
+TEST_F(ClienteEventual, AlEncabezadoVanLasCajasComoQuedaron) {
   f->Caja("CONTACTO").SetText("ALGUIEN");
   f->Caja("CALLE").SetText("  ");
   f->Caja("LOCALIDAD").SetText("");
+  f->Caja("CPOSTAL").SetText("1900");
   const auto datos = f->DatosParaEncabezado();
+  EXPECT_EQ(datos.size(), 7u);
   EXPECT_EQ(datos.at("CONTACTO"), "ALGUIEN");
-  EXPECT_EQ(datos.count("CALLE"), 0u);
-  EXPECT_EQ(datos.count("LOCALIDAD"), 0u);
+  EXPECT_EQ(datos.at("CALLE"), "  ");
+  EXPECT_EQ(datos.at("LOCALIDAD"), "");
   EXPECT_EQ(datos.at("IVA"), "1");
+  EXPECT_EQ(datos.count("CPOSTAL"), 0u);
 }
 
 }  // namespace

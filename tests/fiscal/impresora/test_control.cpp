@@ -105,11 +105,14 @@ TEST_F(Control, FaltaDePapel) {
   EXPECT_FALSE(Rt_PrnFiscalH::ControlaFaltaPapel(false));
   EXPECT_TRUE(operador.Mostrados().empty());
   // Still missing after the first OK: asked again.
+  // The box is the plain one: its text alone, OK and Cancel, no icon.
   sim->SinPapel(1);
-  operador.Responde(msg::Retry, "FALTA PAPEL EN IMPRESORA FISCAL");
-  operador.Responde(msg::Retry, "FALTA PAPEL EN IMPRESORA FISCAL");
+  operador.Responde(msg::OK, "FALTA PAPEL EN IMPRESORA FISCAL");
+  operador.Responde(msg::OK, "FALTA PAPEL EN IMPRESORA FISCAL");
   EXPECT_TRUE(Rt_PrnFiscalH::ControlaFaltaPapel(true));
-  EXPECT_EQ(operador.Ultimo().botones, msg::RetryCancel | msg::Exclamation);
+  EXPECT_EQ(operador.Mostrados().size(), 2u);
+  EXPECT_EQ(operador.Ultimo().texto, "FALTA PAPEL EN IMPRESORA FISCAL");
+  EXPECT_EQ(operador.Ultimo().botones, msg::OKCancel);
   EXPECT_EQ(operador.Ultimo().titulo, "Atencion");
   // Cancel cancels the document in progress.
   sim->AbreComprobanteFiscal('T');

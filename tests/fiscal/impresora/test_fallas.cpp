@@ -200,7 +200,7 @@ TEST_F(Fallas, LineaNegativaRechazada) {
 TEST_F(Fallas, FaltaDePapelDuranteLasLineas) {
   // Loaded by the operator: the voucher goes on.
   sim->TrasLlamada("ImprimeItem", 1, [](ImpresoraFiscalSimulada& s) { s.SinPapel(2); });
-  operador.Responde(msg::Retry, "FALTA PAPEL EN IMPRESORA FISCAL");
+  operador.Responde(msg::OK, "FALTA PAPEL EN IMPRESORA FISCAL");
   auto p = Factura();
   Imprime(p);
   EXPECT_FALSE(p.Error);
@@ -218,36 +218,64 @@ TEST_F(Fallas, FaltaDePapelDuranteLasLineas) {
   EXPECT_EQ(ImporteGuardado(), TipoImporte::FromTexto("385,01"));
 }
 
-TEST_F(Fallas, FaltaDePapelTrasLosDatosDelComprador) {
-  sim->TrasLlamada("DatosComprador", 1, [](ImpresoraFiscalSimulada& s) { s.SinPapel(2); });
-  operador.Responde(msg::Retry, "FALTA PAPEL EN IMPRESORA FISCAL");
-  auto p = Factura();
-  Imprime(p);
-  EXPECT_FALSE(p.Error);
-  sim->TrasLlamada("DatosComprador", 1, [](ImpresoraFiscalSimulada& s) { s.SinPapel(3); });
-  operador.Responde(msg::Cancel, "FALTA PAPEL EN IMPRESORA FISCAL");
-  p = Factura();
-  Imprime(p);
-  EXPECT_TRUE(p.Error);
-  EXPECT_FALSE(p.Abortado);
-  EXPECT_EQ(sim->Contador("FB"), 1);
+// Paper out after the buyer data or after the opening: loaded by the
+// operator, the voucher goes on; cancelled, the document in progress is
+// cancelled and that step's message names the paper fault the printer still
+// reports.
+TEST_F(Fallas, FaltaDePapelTrasLosDatosDelCompradorOLaApertura) {
+  struct Caso {
+    const char *llamada, *aviso;
+  };
+  const Caso casos[] = {
+      {"DatosComprador", "LA IMPRESORA FISCAL A DEVUELTO EL SIGUIENTE ERROR \r\n\r\nFALTA PAPEL"},
+      {"AbreComprobanteFiscal",
+       "LA IMPRESORA FISCAL A DEVUELTO EL SIGUIENTE ERROR \r\n\r\nFALTA PAPEL\r\nTC:FC LETRA:B"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.llamada);
+    Ejecutar("UPDATE V_MV_CPTE SET IMPORTE = 385.01");
+    sim->TrasLlamada(c.llamada, 1, [](ImpresoraFiscalSimulada& s) { s.SinPapel(2); });
+    operador.Responde(msg::OK, "FALTA PAPEL EN IMPRESORA FISCAL");
+    auto p = Factura();
+    Imprime(p);
+    EXPECT_FALSE(p.Error);
+    EXPECT_TRUE(operador.SinPendientes());
+    const long impresos = sim->Contador("FB");
+    sim->TrasLlamada(c.llamada, 1, [](ImpresoraFiscalSimulada& s) { s.SinPapel(3); });
+    operador.Responde(msg::Cancel, "FALTA PAPEL EN IMPRESORA FISCAL");
+    operador.Responde(msg::OK, c.aviso);
+    p = Factura();
+    Imprime(p);
+    EXPECT_TRUE(p.Error);
+    EXPECT_FALSE(p.Abortado);
+    EXPECT_TRUE(operador.SinPendientes());
+    EXPECT_EQ(operador.Ultimo().titulo, "AVISO AL OPERADOR");
+    EXPECT_EQ(operador.Ultimo().botones, msg::Information);
+    EXPECT_EQ(sim->DocumentoAbierto(), nullptr);
+    EXPECT_EQ(sim->Contador("FB"), impresos);
+  }
 }
 
-// A printer that keeps reporting paper out: one retry/cancel box per attempt
-// of the operator, never one per status read, and none after the cancel.
+// A printer that keeps reporting paper out: one OK/cancel box per attempt
+// of the operator, never one per status read; after the cancel, the
+// buyer-data message of the fault still set.
 TEST_F(Fallas, SinPapelPersistenteUnaCajaPorIntento) {
   sim->TrasLlamada("DatosComprador", 1, [](ImpresoraFiscalSimulada& s) { s.SinPapel(1000); });
-  operador.Responde(msg::Retry, "FALTA PAPEL EN IMPRESORA FISCAL");
-  operador.Responde(msg::Retry, "FALTA PAPEL EN IMPRESORA FISCAL");
+  operador.Responde(msg::OK, "FALTA PAPEL EN IMPRESORA FISCAL");
+  operador.Responde(msg::OK, "FALTA PAPEL EN IMPRESORA FISCAL");
   operador.Responde(msg::Cancel, "FALTA PAPEL EN IMPRESORA FISCAL");
+  operador.Responde(msg::OK, "LA IMPRESORA FISCAL A DEVUELTO EL SIGUIENTE ERROR");
   auto p = Factura();
   Imprime(p);
   EXPECT_TRUE(p.Error);
-  EXPECT_EQ(operador.Mostrados().size(), 3u);
-  for (const auto& m : operador.Mostrados()) {
-    EXPECT_NE(m.texto.find("FALTA PAPEL EN IMPRESORA FISCAL"), std::string::npos) << m.texto;
-    EXPECT_EQ(m.botones & msg::RetryCancel, msg::RetryCancel);
+  ASSERT_EQ(operador.Mostrados().size(), 4u);
+  for (size_t i = 0; i < 3; ++i) {
+    const auto& m = operador.Mostrados()[i];
+    EXPECT_EQ(m.texto, "FALTA PAPEL EN IMPRESORA FISCAL");
+    EXPECT_EQ(m.botones, msg::OKCancel);
   }
+  EXPECT_EQ(operador.Mostrados()[3].texto,
+            "LA IMPRESORA FISCAL A DEVUELTO EL SIGUIENTE ERROR \r\n\r\nFALTA PAPEL");
 }
 
 TEST_F(Fallas, ImpresoraQueDejaDeResponderEnMedioDelComprobante) {

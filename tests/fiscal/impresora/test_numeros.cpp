@@ -25,6 +25,8 @@ TEST(FormateaNumeroFiscal, AnchosFijosSinRedondeo) {
       {"", 2, 2, "00.00"},
       {"10000", 5, 3, "10000.000"},  // exactly the width: whole
       {"0.82644628", 1, 8, "0.82644628"},
+      {"12.5", 1, 8, "12.50000000"},  // wider than 1 digit, within 8: whole
+      {"12345678", 1, 8, "12345678.00000000"},
       {"-5", 7, 2, "-0000005.00"},
       {"007", 2, 2, "07.00"},  // leading zeros are no digits of the value
   };
@@ -40,7 +42,8 @@ TEST(FormateaNumeroFiscal, AnchosFijosSinRedondeo) {
 
 TEST(FormateaNumeroFiscal, UnValorQueNoCabeSeRechazaNuncaSeCorta) {
   for (auto [texto, enteros, decimales] :
-       {std::tuple{"123456", 5, 3}, std::tuple{"12.5", 1, 8}, std::tuple{"12345678.00", 7, 2}}) {
+       {std::tuple{"123456", 5, 3}, std::tuple{"123456789.5", 1, 8},
+        std::tuple{"12345678.00", 7, 2}}) {
     std::string t = texto;
     try {
       Rt_PrnFiscalH::FormateaNumeroFiscal(t, static_cast<int16_t>(enteros),
@@ -149,7 +152,7 @@ TEST_F(Numeros, ElPT272NoDaNumerosDeFacturasNiNotasDeCredito) {
 TEST_F(Numeros, FaltaDePapelDuranteElPedido) {
   // Cleared by the operator: the number comes.
   sim->SinPapel(2);
-  operador.Responde(msg::Retry, "FALTA PAPEL EN IMPRESORA FISCAL");
+  operador.Responde(msg::OK, "FALTA PAPEL EN IMPRESORA FISCAL");
   EXPECT_EQ(Pide("FC", "B").numero, "00000001");
   EXPECT_EQ(gErrorImpresoraFiscal, 0);
   // Cancelled: the document in progress is cancelled and there is no number.
