@@ -351,7 +351,8 @@ void GrabacionVenta::ControlesFinales(const Valores& v) {
   Agrega(lista_, mutuales);
 
   // Cost centres of the entry rows, then the bank-reconciliation guard over
-  // the same rows, read as data.
+  // the same rows, read as data. The guard tells its own notice; the abort
+  // box that follows has nothing to add to it.
   if (hooks_.CentrosCosto) {
     const std::optional<std::string> script = hooks_.CentrosCosto(filas_);
     if (!script) throw AbortoGrabacion("Grabación Cancelada por el Usuario");

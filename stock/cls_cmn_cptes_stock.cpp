@@ -740,9 +740,11 @@ void EscritorStock::GrabaConsumoInsumos() {
         if (!ModGlobalConsultas::BuscaArticuloCodigo(codigo, rs)) continue;
       }
       if (codigo != "*" && Stock::ArticuloTieneLotes(codigo, p_.IdDeposito, lotes, cantidad)) {
+        // Every entry of the lot walk is a row, in order: the lots, the
+        // entry left after the last lot (nothing taken) and the rest
+        // without lot.
         for (const RegCodigoCantidad& l : lotes) {
-          // An entry that takes nothing from a lot moves nothing.
-          if (l.Cantidad == 0 || salir_) continue;
+          if (salir_) continue;
           const std::string lote = LimpiaCadenaFija(l.Codigo);
           AgregaFilaConsumo(false, l.Cantidad, insumo, codigo, libre,
                             lote.empty() ? nullptr : &lote);

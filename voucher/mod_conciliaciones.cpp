@@ -257,7 +257,7 @@ bool ModConciliaciones::ValidaLineasNuevas(const std::vector<LineaConciliacion>&
         const std::string cuenta = Recorta(gUtil().NuloATexto(rs("CUENTA").Value()));
         for (const LineaConciliacion& l : Lineas) {
           if (l.Dia.SoloFecha() == dia && IgualesSinCaso(Recorta(l.Cuenta), cuenta)) {
-            Aviso = TextoAviso(l.Cuenta, DeFila(rs));
+            Avisa(l.Cuenta, DeFila(rs));
             return false;
           }
         }

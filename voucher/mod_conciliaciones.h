@@ -35,10 +35,11 @@ struct LineaConciliacion {
 class ModConciliaciones {
  public:
   // The guard over new entry lines given as data (the voucher save keeps its
-  // rows so): false, with the operator's message in `Aviso` and nothing
-  // shown, when a line's account and day fall in a finalised
-  // reconciliation; a look-up that fails refuses too, with its error in
-  // `Aviso`. True, with `Aviso` empty, otherwise.
+  // rows so): false, after the same notice as `ValidaConciliacionFinalizada`
+  // ("Aviso al Usuario") and with `Aviso` empty, when a line's account and
+  // day fall in a finalised reconciliation; a look-up that fails refuses
+  // too, nothing shown, with its error in `Aviso`. True, with `Aviso`
+  // empty, otherwise.
   static bool ValidaLineasNuevas(const std::vector<LineaConciliacion>& Lineas, std::string& Aviso);
 
   // Checks `Sentencias` (one or more statements per element; never changed).

@@ -231,8 +231,17 @@ TEST_F(Controles, ConciliacionFinalizadaRechazaElCheque) {
   cheque[P::MP_Importe] = v->totales.mTotal.Texto();
   cheque[P::AuxMedioDePago] = "CH";
   v->pagos = {cheque};
-  Rechazada(*v, "se encuentra en la Conciliación Nro");
-  EXPECT_NE(operador.Ultimo().texto.find("110701"), std::string::npos);
+  // The guard's own notice, then the save's abort box with nothing to add.
+  operador.Responde(msg::OK, "se encuentra en la Conciliación Nro");
+  Rechazada(*v, "");
+  const std::vector<PromptMostrado>& vistos = operador.Mostrados();
+  ASSERT_EQ(vistos.size(), 2u);
+  EXPECT_NE(vistos[0].texto.find("110701"), std::string::npos);
+  EXPECT_EQ(vistos[0].titulo, "Aviso al Usuario");
+  EXPECT_EQ(vistos[0].botones, msg::OKOnly | msg::Information);
+  EXPECT_EQ(vistos[1].texto, "");
+  EXPECT_EQ(vistos[1].titulo, "Atención!!!");
+  EXPECT_EQ(vistos[1].botones, msg::OKOnly | msg::Critical);
 }
 
 struct CasoPago {

@@ -245,6 +245,37 @@ TEST_F(ActualizaStock, ConsumoDeInsumosDeUnaReceta) {
   EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'PE'").ComoDoble(), 2);
 }
 
+// Lots that do not cover an input: the lot list's entries are moved as they
+// stand, in order: each lot, the entry left after the last one (nothing
+// taken), and the rest without lot.
+TEST_F(ActualizaStock, InsumoConLotesQueNoAlcanzan) {
+  Articulo("500", "SANDWICH");
+  Articulo("700", "JAMON", "KG");
+  Ejecutar(
+      "INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, Cantidad) "
+      "VALUES (" +
+      DB_Dll::SQLValue(Art("500")) + ", " + DB_Dll::SQLValue(Art("700")) + ", 'KG', 1)");
+  Ejecutar(
+      "INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, SECUENCIA, IdDeposito, IDARTICULO, IdUnidad, "
+      "CANTIDAD, NroLote) VALUES ('SI', '000100000001X', 2, '   1', " +
+      DB_Dll::SQLValue(Art("700")) + ", 'KG', 6, 'A'), ('SI', '000100000001X', 3, '   1', " +
+      DB_Dll::SQLValue(Art("700")) + ", 'KG', 3, 'B')");
+  LineasComprobante g = LineasComprobante::Articulos();
+  Linea(g, "500", "10");
+  ParametrosStock p = Parametros("FC", "000100000061A");
+  Corre(Escribe(g, p));
+  const std::string pe = "TC = 'PE' AND IDCOMPROBANTE = '000100000001X'";
+  std::vector<std::string> filas;
+  for (int s = 1; s <= 4; ++s) {
+    const std::string donde = pe + " AND SECUENCIA = " + std::to_string(s);
+    filas.push_back(Columna("COALESCE(TRIM(NroLote), '-')", donde).ComoTexto() + ":" +
+                    Columna("CANTIDAD", donde).ComoTexto());
+  }
+  EXPECT_EQ(filas, (std::vector<std::string>{"A:-6", "B:-3", "-:0", "-:-1"}));
+  EXPECT_EQ(Columna("COUNT(*)", pe).ComoDoble(), 4);
+  EXPECT_EQ(Saldo("700", "   1", "KG"), -1);
+}
+
 TEST_F(ActualizaStock, OrdenDeProduccion) {
   // Seven rows of this order are already stored: the new ones follow from 9.
   Ejecutar(
