@@ -512,8 +512,7 @@ TEST_F(LineasEntrada, LineasSinCantidadYRecargoDeTarjeta) {
   // VAT add up to the 150 charged (123.97 would give 150.00 + 0.0037, and
   // on 150.47 a cent more than the card was charged).
   EXPECT_DOUBLE_EQ(
-      gUtil().TextoAMoneda(o.TextMatrix(1, ColOtrosConceptos::ImporteSinIva)).ToDouble(),
-      123.9669);
+      gUtil().TextoAMoneda(o.TextMatrix(1, ColOtrosConceptos::ImporteSinIva)).ToDouble(), 123.9669);
 }
 
 }  // namespace
