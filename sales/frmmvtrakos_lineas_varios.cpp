@@ -34,9 +34,10 @@ void FrmMvTrakos::AgregoRegargo(TipoImporte& ImporteTJT) {
   o.SetTextMatrix(1, O::Detalle, "Recargo");
   o.SetTextMatrix(1, O::Cuenta, cuenta);
   o.SetTextMatrix(1, O::Importe, ImporteTJT.Texto());
-  o.SetTextMatrix(
-      1, O::ImporteSinIva,
-      ModGlobal::FmtMoneda(sinIva.Texto(), Variant(ModGlobal::Cfg("CantidadDecimales")), false));
+  // The net keeps its four decimals: rounded to two, its VAT would add up to
+  // a cent more or less than the surcharge the card was charged, and the
+  // voucher would store a total other than the one the screen collected.
+  o.SetTextMatrix(1, O::ImporteSinIva, sinIva.Texto());
   bool manual = false;
   t.Totalizar(&Grid("MSFlexGrid1"), &Grid("MSFlexGrid2"), &o, condCliente,
               ast::ObtieneLetraComprobante(condEmpresa, condCliente),

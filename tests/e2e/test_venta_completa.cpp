@@ -257,6 +257,77 @@ TEST_F(VentaCompleta, TicketMixtoConRecargoDeTarjetaCobradoAlCentavo) {
       << "a cent on the rounding account";
 }
 
+// The same mixed payment on a terminal with no fiscal printer, where the
+// screen opens on the cash invoice B printed on the ordinary printer.
+// Nothing prints a total to follow, so the stored invoice must already be
+// what the screen collected: 2,655.17, its surcharge line included, and its
+// receipt, the receipt's entry and its application say the same to the cent.
+TEST_F(VentaCompleta, MixtoConRecargoDeTarjetaSinControladorFiscalCobradoAlCentavo) {
+  fs::remove(carpeta.Ruta() / "Printers.Fis");
+  HostQt qt;
+  FrmMvTrakos f;
+  VentanaFormulario* v = Abre(qt, f);
+  ASSERT_NE(v, nullptr);
+  const std::string tc = "FC";
+  ASSERT_EQ(f.CodigoPantalla(), "FC-C");
+  Escanea({"7790001000064"});
+  std::string total;
+  Graba(v, [&](VentanaFormulario* t) {
+    Enter();  // the cash means offered
+    Escribe("1000");
+    Enter();
+    AlAbrirDialogo(gVentana, "FrmCuotas", [&] {
+      Escribe("3");
+      Enter();
+      Enter();
+      Enter();
+    });
+    Escribe("TJ");
+    Enter();
+    prueba::CorreEventos(50);
+    total = t->findChild<QLabel*>("LBLTOTAL")->text().toStdString();
+    Pulsa(Qt::Key_F2);
+  });
+  EXPECT_EQ(total, "Total :   2655,17");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado);
+  const std::string clave = f.UltimaGrabacion.Clave();
+  const auto de = [](const std::string& tipo, const std::string& k) {
+    return " WHERE TC = " + DB_Dll::SQLValue(tipo) + " AND IDCOMPROBANTE = " + DB_Dll::SQLValue(k);
+  };
+  EXPECT_NEAR(Numero("SELECT IMPORTE FROM V_MV_CPTE" + de(tc, clave)), 2655.17, 0.00001)
+      << "the voucher";
+  // Its lines and its VAT add up to its total; the surcharge line says what
+  // the card was charged.
+  EXPECT_NEAR(Numero("SELECT NetoGravado + ImporteIVA FROM V_MV_CPTE" + de(tc, clave)), 2655.17,
+              0.005);
+  EXPECT_NEAR(Numero("SELECT IMPORTE FROM V_MV_CPTE_OBSERV" + de(tc, clave) +
+                     " AND Tipo_Obs = 'OC' AND TRIM(Observacion) = 'Recargo'"),
+              150.47, 0.00001);
+  const std::string aplicaciones =
+      " FROM MV_APLICACION WHERE TCO_ORIGEN = " + DB_Dll::SQLValue(tc) +
+      " AND IDCOMPROBANTE_ORIGEN = " + DB_Dll::SQLValue(clave);
+  ASSERT_EQ(Cuenta("SELECT COUNT(*)" + aplicaciones), 1);
+  const std::string recibo = Texto("SELECT IDCOMPROBANTE" + aplicaciones);
+  EXPECT_NEAR(Numero("SELECT IMPORTE" + aplicaciones), 2655.17, 0.00001) << "applied";
+  EXPECT_NEAR(Numero("SELECT IMPORTE FROM V_MV_CPTE" + de("CBCT", recibo)), 2655.17, 0.00001)
+      << "the receipt's total";
+  const std::string asiento =
+      " FROM MV_ASIENTOS WHERE TC = 'CBCT' AND SUCURSAL || NUMERO || LETRA = " +
+      DB_Dll::SQLValue(recibo);
+  EXPECT_NEAR(Numero("SELECT SUM(IMPORTE)" + asiento + " AND \"DEBE-HABER\" = 'H'"), 2655.17,
+              0.00001)
+      << "the customer credited";
+  EXPECT_EQ(Cuenta("SELECT COUNT(*)" + asiento + " AND CUENTA = '5901'"), 0)
+      << "a cent on the rounding account";
+  // The voucher's own entry balances.
+  EXPECT_NEAR(Numero("SELECT SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN IMPORTE ELSE -IMPORTE END)"
+                     " FROM MV_ASIENTOS WHERE TC = " +
+                     DB_Dll::SQLValue(tc) +
+                     " AND SUCURSAL || NUMERO || LETRA = " + DB_Dll::SQLValue(clave)),
+              0, 0.005);
+  gVentana = nullptr;
+}
+
 // A cash invoice B (Ctrl+F) to the final consumer, paid exactly in cash and
 // printed by the demo's fiscal printer, which gives its number: the printed
 // invoice says what the rows say (8,179.60 with VAT, net 6,760.00, VAT

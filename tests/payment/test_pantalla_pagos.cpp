@@ -137,6 +137,27 @@ TEST_F(PantallaPagos, TarjetaEnCuotasConRecargoYAceptacion) {
   EXPECT_EQ(lineas[1].RecargoTarjeta(), Imp("4"));
 }
 
+// A second card whose account has no card-data setting (so no instalments
+// are offered) is paid as typed: the surcharge and amount of the first card's
+// instalments are not carried over to it.
+TEST_F(PantallaPagos, LasCuotasDeUnaTarjetaNoPasanALaSiguiente) {
+  Ejecutar(
+      "INSERT INTO MA_CUENTAS (CODIGO, CODIGOOPCIONAL, DESCRIPCION, MEDIODEPAGO) VALUES "
+      "('1107T', 'AMEX', 'AMERICAN EXPRESS', 'TJ')");
+  Venta("100");
+  Paga("EF", "60");
+  EligeCuotas("3");
+  Paga("TJ", "");
+  ASSERT_EQ(Celda(2, Observaciones), "@4");
+  Paga("AMEX", "");
+  ASSERT_EQ(Celda(3, MP_Cuenta), "AMEX");
+  EXPECT_EQ(Celda(3, Observaciones), "") << "no surcharge of the first card";
+  EXPECT_EQ(Celda(3, Cuotas), "");
+  EXPECT_EQ(Texto("TxtImporteRecargo"), "4,00");
+  EXPECT_EQ(host.Mostrados(), std::vector<std::string>{"FrmCuotas (modal)"})
+      << "the instalments were asked for the first card only";
+}
+
 TEST_F(PantallaPagos, DatosDeTarjetaSeLeenDeLaCuentaElegida) {
   // Another account whose code is the card's short code asks for card data;
   // the card chosen (1103, short code TJ) does not.

@@ -518,9 +518,11 @@ TEST_F(LineasEntrada, LineasSinCantidadYRecargoDeTarjeta) {
   EXPECT_DOUBLE_EQ(gUtil().TextoAMoneda(o.TextMatrix(1, ColOtrosConceptos::Importe)).ToDouble(),
                    150.0);
   // The demo's final consumer takes a letter whose amounts hold the VAT:
-  // 150 / 1.21 = 123.966..., two decimals.
+  // 150 / 1.21 = 123.966..., kept to four decimals so that the net and its
+  // VAT add up to the 150 charged (123.97 would give 150.00 + 0.0037, and
+  // on 150.47 a cent more than the card was charged).
   EXPECT_DOUBLE_EQ(
-      gUtil().TextoAMoneda(o.TextMatrix(1, ColOtrosConceptos::ImporteSinIva)).ToDouble(), 123.97);
+      gUtil().TextoAMoneda(o.TextMatrix(1, ColOtrosConceptos::ImporteSinIva)).ToDouble(), 123.9669);
 }
 
 }  // namespace
