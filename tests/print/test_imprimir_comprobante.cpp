@@ -163,8 +163,9 @@ TEST_F(ImprimirComprobante, FormulasDeLaEmpresaConApostrofesYLasDelLlamador) {
   EXPECT_NE(t.find("Tel=[Telefono:4000]"), std::string::npos) << t;
   EXPECT_NE(t.find("IVA=[IVA:RESPONSABLE INSCRIPTO] CUIT=[CUIT:30-1]"), std::string::npos) << t;
   EXPECT_NE(t.find("Encabezado=[ORIGINAL]"), std::string::npos) << t;
-  EXPECT_NE(t.find("Pie=[Su pago:  0,00  ]"), std::string::npos) << "an invoice without receipt\n"
-                                                                 << t;
+  // The amounts as plain numbers: the cash one always, 0 without a receipt.
+  EXPECT_NE(t.find("Pie=[Su pago:  0  ]"), std::string::npos) << "an invoice without receipt\n"
+                                                              << t;
   EXPECT_NE(t.find("Extra=[del llamador]"), std::string::npos) << t;
 }
 
