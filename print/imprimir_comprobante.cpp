@@ -348,7 +348,8 @@ void ModGlobalImpresion::ImprimirComprobante(
       TipoImporte efectivo, tarjeta;
       std::string dEfectivo, dTarjeta;
       ObtieneMediosPagoCpte(TC, IdComprobante, efectivo, tarjeta, dEfectivo, dTarjeta);
-      const auto importe = [](TipoImporte v) { return ModGlobal::FmtMoneda(v.Texto(), 2, true); };
+      // Plain amounts: no thousands separator, only the decimals that are not zero.
+      const auto importe = [](TipoImporte v) { return Variant(v).ComoTexto(); };
       agrega("PieDePagina = 'Su pago: " + dEfectivo + " " + importe(efectivo) + " " + dTarjeta +
              " " + (tarjeta.EsCero() ? std::string() : importe(tarjeta)) + "'");
     });

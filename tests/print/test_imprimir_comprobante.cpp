@@ -163,9 +163,45 @@ TEST_F(ImprimirComprobante, FormulasDeLaEmpresaConApostrofesYLasDelLlamador) {
   EXPECT_NE(t.find("Tel=[Telefono:4000]"), std::string::npos) << t;
   EXPECT_NE(t.find("IVA=[IVA:RESPONSABLE INSCRIPTO] CUIT=[CUIT:30-1]"), std::string::npos) << t;
   EXPECT_NE(t.find("Encabezado=[ORIGINAL]"), std::string::npos) << t;
-  EXPECT_NE(t.find("Pie=[Su pago:  0,00  ]"), std::string::npos) << "an invoice without receipt\n"
-                                                                 << t;
+  // The amounts as plain numbers: the cash one always, 0 without a receipt.
+  EXPECT_NE(t.find("Pie=[Su pago:  0  ]"), std::string::npos) << "an invoice without receipt\n"
+                                                              << t;
   EXPECT_NE(t.find("Extra=[del llamador]"), std::string::npos) << t;
+}
+
+// The payment footer of an invoice paid with cash and card: each amount as a
+// plain number, no thousands separator and only the decimals that are not zero.
+TEST_F(ImprimirComprobante, ElPieDePagoLlevaLosImportesComoNumerosSimples) {
+  Archivo("FC-B.rpt", kFormulas);
+  Configura("FC", "B", "Pantalla");
+  Ejecutar(
+      "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, MEDIODEPAGO) VALUES ('1.1.1', 'Caja', 'EF'), "
+      "('1.1.5', 'Visa', 'TJ')");
+  Fila("MV_APLICACION", {{"TC", "CBCT"},
+                         {"SUCURSAL", "0001"},
+                         {"NUMERO", "00000007"},
+                         {"LETRA", "X"},
+                         {"TCO_ORIGEN", "FC"},
+                         {"SUCURSAL_ORIGEN", "0001"},
+                         {"NUMERO_ORIGEN", "00000001"},
+                         {"LETRA_ORIGEN", "B"}});
+  int secuencia = 0;
+  for (const auto& [cuenta, importe] :
+       {std::pair{"1.1.1", "1234.50"}, std::pair{"1.1.5", "2000.00"}})
+    Fila("MV_ASIENTOS", {{"TC", "CBCT"},
+                         {"SUCURSAL", "0001"},
+                         {"NUMERO", "00000007"},
+                         {"LETRA", "X"},
+                         {"SECUENCIA", ++secuencia},
+                         {"CUENTA", cuenta},
+                         {"DEBE-HABER", "D"},
+                         {"IMPORTE", TipoImporte::FromTexto(importe)}});
+  Comprobante("FC", "000100000001B", "3234.5");
+  Prepara("FC", "000100000001B");
+  Imprime("FC", "000100000001B");
+  ASSERT_EQ(recibidos.size(), 1u);
+  const std::string t = recibidos[0].Texto();
+  EXPECT_NE(t.find("Pie=[Su pago: Caja 1234,5 Visa 2000]"), std::string::npos) << t;
 }
 
 struct CasoDestino {
