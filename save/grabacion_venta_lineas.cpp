@@ -379,6 +379,17 @@ void GrabacionVenta::Aplicaciones(const Valores& v) {
     directa();
   } else if (Es(tc, {"NC"}) && Es(origen, {"FC"})) {
     directa();
+  } else if (Es(tc, {"NC", "NCFP"}) && Es(origen, {"RM"})) {
+    // A credit note made from a delivery note (goods taken back, an exchange)
+    // applies it as an invoice made from one does, with its net; the note's
+    // balance is negative, so the row carries the net negative and a note
+    // credited whole keeps nothing open.
+    if (tc != "..." && !v.claveAplicada.empty()) {
+      TipoImporte importe = neto < 0 ? -neto : neto;
+      if (const std::optional<TipoImporte> saldo = SaldoAbierto("RM", v.claveAplicada, true))
+        importe = std::min(importe, *saldo);
+      Agrega(lista_, Aplicacion(v.cuenta, v.tc, v.clave, "RM", v.claveAplicada, -importe));
+    }
   } else if (Es(tc, {"RM"}) && Es(origen, {"RM"})) {
     if (estado_.DevolucionComodato) directa();
   } else if (Es(origen, {"RMS"})) {

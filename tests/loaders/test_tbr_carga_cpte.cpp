@@ -22,6 +22,8 @@
 #include "platform/forms/tipos_formulario.h"
 #include "platform/qt/aplicacion_qt.h"
 #include "platform/qt/host_qt.h"
+#include "save/escritores_venta.h"
+#include "save/estado_venta.h"
 #include "session/globales.h"
 #include "tests/loaders/carga_prueba.h"
 #include "voucher/cls_totales.h"
@@ -400,10 +402,28 @@ TEST_F(BarraCarga, UnaNotaDeCreditoDeUnCambioAcreditaLoDevueltoMenosLoEntregado)
             .ComoTexto();
     EXPECT_EQ(movido,
               movio ? std::string() : "1001//2," + std::string(c.entregado) + "/" + c.lote + "/-1");
-    // The delivery note is finished by its credit note.
-    EXPECT_NE(V("SELECT FINALIZADA FROM V_MV_CPTE WHERE TC = 'RM' AND IDCOMPROBANTE = " + L(remito))
-                  .ComoEntero(),
-              0);
+    // The delivery note is finished by its credit note, and credited whole
+    // it keeps nothing open: the note applies it with its net, against the
+    // note's negative balance.
+    const std::string delRm = "TC = 'RM' AND IDCOMPROBANTE = " + L(remito);
+    const auto saldoRemito = [&] {
+      return V("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = 'RM' AND "
+               "IDCOMPROBANTE_ORIGEN = " +
+               L(remito))
+          .ComoDoble();
+    };
+    EXPECT_NE(V("SELECT FINALIZADA FROM V_MV_CPTE WHERE " + delRm).ComoEntero(), 0);
+    EXPECT_NEAR(saldoRemito(), 0, 0.005);
+
+    // The credit note annulled: the delivery note is pending again, open by
+    // its whole total.
+    EstadoVenta estado;
+    estado.FijaCampo("Nombre", "CLIENTE DE PRUEBA");
+    clsTotales totales;
+    EscritoresVenta w(estado, totales);
+    ASSERT_TRUE(w.AnulaComprobanteGrabado("NC", n.UltimaGrabacion.Clave(), false));
+    EXPECT_EQ(V("SELECT FINALIZADA FROM V_MV_CPTE WHERE " + delRm).ComoEntero(), 0);
+    EXPECT_NEAR(saldoRemito(), -181.5, 0.005);
   }
 }
 
