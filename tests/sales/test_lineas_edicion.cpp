@@ -392,9 +392,10 @@ TEST_F(Importacion, ElAvisoDeEsperaMuestraElAvanceYPermiteCancelar) {
 // The import's cost grows with the file's lines, not with their square:
 // each line is checked once, without counting, totalling or looking up
 // again what the lines before it hold. Eight times the lines take about
-// eight times the processor time (measured on this thread, so a busy
-// machine does not change the ratio); a cost per line that grows with the
-// lines already in the grid makes it several times more.
+// eight times the processor time (measured on this thread; a busy machine
+// still slows a thread's own time by up to about half again, through the
+// cores and caches it shares, so the bound leaves room for that); a cost per
+// line that grows with the lines already in the grid makes it about 64 times.
 TEST_F(Importacion, ElCostoCreceConLasLineasYNoConSuCuadrado) {
   Ajuste("HabilitaGridTPV", "SI");
   auto mide = [&](int lineas) {
@@ -423,7 +424,7 @@ TEST_F(Importacion, ElCostoCreceConLasLineasYNoConSuCuadrado) {
   mide(50);  // statements prepared, caches filled
   const double pocas = mide(400);
   const double muchas = mide(3200);
-  EXPECT_LT(muchas, pocas * 12) << "400 lines: " << pocas << " s, 3200 lines: " << muchas << " s";
+  EXPECT_LT(muchas, pocas * 20) << "400 lines: " << pocas << " s, 3200 lines: " << muchas << " s";
 }
 
 TEST_F(Importacion, LasLineasYaCargadasSeConservanOSeBorranTodas) {

@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{chequeo::kRecibos, 2}}},
         // Entry rows on accounts the chart does not hold, or holds spelt otherwise.
         Estropeo{"AsientoEnCuentaFueraDelPlan",
-                 {"UPDATE MV_ASIENTOS SET CUENTA = '5901' WHERE ROWID = (SELECT MIN(ROWID) FROM "
+                 {"UPDATE MV_ASIENTOS SET CUENTA = '9909' WHERE ROWID = (SELECT MIN(ROWID) FROM "
                   "MV_ASIENTOS WHERE TC = 'FC' AND CUENTA <> '1101')"},
                  {{chequeo::kCuentas, 1}}},
         Estropeo{"AsientoEnCuentaConUnBlancoDeMas",
