@@ -15,7 +15,7 @@
 #                    partly by card in instalments with its surcharge, invoices, sales on
 #                    the customer's account with their due date, delivery notes loaded
 #                    through the loader and invoiced later in two parts, invoices loaded
-#                    from a quotation (whole) and from an order (in two parts), exchange
+#                    whole from a quotation through the loader, exchange
 #                    delivery notes credited through the loader, credit notes, cash
 #                    movements, the till opened and counted) for SOAK_COMPROBANTES
 #                    (default 2000) vouchers each, SOAK_POR_DIA (default 100) a day, while
