@@ -608,6 +608,8 @@ TEST(ConductorDia, Terminal) {
             if (clave.empty()) {
               auto o = Comprobante(origen, 2, true, dia);
               o->estado.FijaCampo("LETRA", "X");
+              // The save says a quotation has no accounting rule of its own.
+              operador.Responde(msg::OK, "Comprobante inexistente");
               (void)Graba(*o);
               break;
             }
