@@ -11,9 +11,11 @@
 #   ./pos.sh soak    build and run the soak: two terminals sell SOAK_VENTAS (default 1000)
 #                    vouchers each on one database while one of them is killed at random
 #                    moments and started again; prints the figures checked at the end
-#   ./pos.sh soak dia  the day mode: four terminals run mixed days (tickets, invoices,
-#                    sales on the customer's account with their due date, delivery notes
-#                    loaded through the loader and invoiced later in two parts, exchange
+#   ./pos.sh soak dia  the day mode: four terminals run mixed days (tickets, some paid
+#                    partly by card in instalments with its surcharge, invoices, sales on
+#                    the customer's account with their due date, delivery notes loaded
+#                    through the loader and invoiced later in two parts, invoices loaded
+#                    whole from a quotation through the loader, exchange
 #                    delivery notes credited through the loader, credit notes, cash
 #                    movements, the till opened and counted) for SOAK_COMPROBANTES
 #                    (default 2000) vouchers each, SOAK_POR_DIA (default 100) a day, while

@@ -9,7 +9,10 @@
 // The invoices of delivery notes are made as the sales screen's load
 // toolbar makes them: the note loaded through the loader of stored vouchers
 // into the screen's grids (what is still pending of each line), the first
-// invoice of a note taking part of it, the next one the rest.
+// invoice of a note taking part of it, the next one the rest. The soak
+// (not CI's short day) adds invoices loaded the same way from a quotation
+// (taken whole), and tickets paid partly by card in instalments with the
+// card's surcharge.
 // At the end the accountant's checks (tests/support/chequeos_contables.h)
 // must find nothing.
 //
@@ -114,7 +117,15 @@ class Terminal {
     const std::string u = Q(usuario_);
     return kImporteCambio +
            Numero("SELECT SUM(IMPORTE) FROM V_MV_CPTE WHERE USUARIO = " + u +
-                  " AND TC IN ('TK', 'FC') AND CUENTA = 'C0000' AND " + DelDia("FECHA", dia)) +
+                  " AND TC IN ('TK', 'FC') AND CUENTA = 'C0000' AND " + DelDia("FECHA", dia)) -
+           // What the cards paid of them (the soak's tickets with a surcharge).
+           Numero(
+               "SELECT SUM(a.IMPORTE) FROM MV_ASIENTOS a WHERE a.TC = 'CBCT' AND a.CUENTA = "
+               "'1103' AND a.\"DEBE-HABER\" = 'D' AND EXISTS (SELECT 1 FROM MV_APLICACION p "
+               "JOIN V_MV_CPTE k ON k.TC = 'TK' AND k.IDCOMPROBANTE = p.IDCOMPROBANTE_ORIGEN "
+               "WHERE TRIM(p.TC) = 'CBCT' AND TRIM(p.TCO_ORIGEN) = 'TK' AND p.IDCOMPROBANTE = "
+               "a.SUCURSAL || a.NUMERO || a.LETRA AND k.USUARIO = " +
+               u + " AND " + DelDia("k.FECHA", dia) + ")") +
            // The invoices to the customer's account paid in cash: their receipts.
            Numero("SELECT SUM(f.IMPORTE) FROM V_MV_CPTE f WHERE f.USUARIO = " + u +
                   " AND f.TC = 'FC' AND f.CUENTA = 'C0001' AND " + DelDia("f.FECHA", dia) +
@@ -126,18 +137,21 @@ class Terminal {
                u + " AND " + DelDia("FECHA", dia));
   }
 
-  // The oldest delivery note of this terminal with something still to
-  // invoice: its lines hold more than the invoices loaded from it took.
-  std::string RemitoPendiente() const {
+  // The oldest delivery note (or quotation "PR", or order "NP") of this
+  // terminal with something still to invoice: its lines hold more than the
+  // invoices loaded from it took.
+  std::string RemitoPendiente(const std::string& tc = "RM") const {
+    const std::string t = Q(tc);
     return Texto(
-        "SELECT MIN(r.IDCOMPROBANTE) FROM V_MV_CPTE r WHERE r.TC = 'RM' AND r.USUARIO = " +
-        Q(usuario_) +
-        " AND (SELECT SUM(i.Cantidad) FROM V_MV_CPTEINSUMOS i WHERE i.TC = 'RM' AND "
-        "i.IdComprobante = r.IDCOMPROBANTE) > (SELECT COALESCE(SUM(i.Cantidad), 0) FROM V_MV_CPTE "
-        "f JOIN V_MV_CPTEINSUMOS i ON i.TC = f.TC AND i.IdComprobante = f.IDCOMPROBANTE WHERE "
-        "f.TC = 'FC' AND f.TCORIGEN = 'RM' AND f.COMPROBANTEORIGEN = r.IDCOMPROBANTE AND "
-        "COALESCE(f.ANULADA, 0) = 0) AND NOT EXISTS (SELECT 1 FROM V_MV_CPTEINSUMOS i WHERE "
-        "i.TC = 'RM' AND i.IdComprobante = r.IDCOMPROBANTE AND i.Cantidad < 0)");
+        "SELECT MIN(r.IDCOMPROBANTE) FROM V_MV_CPTE r WHERE r.TC = " + t + " AND r.USUARIO = " +
+        Q(usuario_) + " AND (SELECT SUM(i.Cantidad) FROM V_MV_CPTEINSUMOS i WHERE i.TC = " + t +
+        " AND i.IdComprobante = r.IDCOMPROBANTE) > (SELECT COALESCE(SUM(i.Cantidad), 0) FROM "
+        "V_MV_CPTE f JOIN V_MV_CPTEINSUMOS i ON i.TC = f.TC AND i.IdComprobante = f.IDCOMPROBANTE "
+        "WHERE f.TC = 'FC' AND f.TCORIGEN = " +
+        t +
+        " AND f.COMPROBANTEORIGEN = r.IDCOMPROBANTE AND COALESCE(f.ANULADA, 0) = 0) AND NOT "
+        "EXISTS (SELECT 1 FROM V_MV_CPTEINSUMOS i WHERE i.TC = " +
+        t + " AND i.IdComprobante = r.IDCOMPROBANTE AND i.Cantidad < 0)");
   }
   // The oldest exchange delivery note of this terminal (goods taken back on a
   // negative line) that no credit note was made from yet.
@@ -150,12 +164,11 @@ class Terminal {
         "n.TC = 'NC' AND n.TCORIGEN = 'RM' AND n.COMPROBANTEORIGEN = r.IDCOMPROBANTE AND "
         "COALESCE(n.ANULADA, 0) = 0)");
   }
-  // Whether an invoice was loaded from delivery note `remito` already.
-  static bool Facturado(const std::string& remito) {
-    return Numero(
-               "SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC' AND TCORIGEN = 'RM' AND "
-               "COMPROBANTEORIGEN = " +
-               Q(remito)) > 0;
+  // Whether an invoice was loaded from delivery note (or voucher of type
+  // `tc`) `remito` already.
+  static bool Facturado(const std::string& remito, const std::string& tc = "RM") {
+    return Numero("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC' AND TCORIGEN = " + Q(tc) +
+                  " AND COMPROBANTEORIGEN = " + Q(remito)) > 0;
   }
   // The oldest invoice to the customer's account of this terminal without a
   // credit note, holding the article the credit note gives back.
@@ -289,6 +302,49 @@ std::unique_ptr<VentaPrueba> ContadoACuenta(const Fecha& dia) {
   return v;
 }
 
+// A ticket to the final consumer paid 100 in cash and the rest by card in
+// three instalments, as the payment screen leaves it: the card's 10 % on
+// what it pays is its surcharge, an other-concepts line on the surcharge
+// account (VAT included), and the card line carries it ("@" and the
+// surcharge in its remarks) beside the amount it pays. The receipt must say
+// the ticket's total, surcharge and all, to the cent.
+std::unique_ptr<VentaPrueba> ConRecargoDeTarjeta(const Fecha& dia) {
+  namespace O = ColOtrosConceptos;
+  namespace P = columna_pago;
+  auto v = Comprobante("TK", 2, false, dia);
+  clsTotales& t = v->totales;
+  const TipoImporte efectivo(100);
+  const TipoImporte resto = t.mTotal - efectivo;
+  const TipoImporte recargo =
+      TipoImporte::FromDouble(std::round(resto.ToDouble() * 10) / 100);  // 10 %
+  const TipoImporte recargoSinIva =
+      TipoImporte::FromDouble(std::round(recargo.ToDouble() / 1.21 * 100) / 100);
+  v->otros.AgregaLinea({{O::Detalle, "Recargo"},
+                        {O::Cuenta, "43101"},
+                        {O::Importe, recargo.Texto()},
+                        {O::ImporteSinIva, recargoSinIva.Texto()}});
+  t.mOtrosSinIVA = recargoSinIva;
+  t.mNetoGravado += recargoSinIva;
+  t.mNetoGravado1CDto += recargoSinIva;
+  t.mImporteIVAOtros = recargo - recargoSinIva;
+  t.mImporteIVA += recargo - recargoSinIva;
+  t.mTotal += recargo;
+  t.mTotalDebitos = t.mTotal;
+  LineaPago tarjeta;
+  tarjeta[P::MP_Cuenta] = "TJ";
+  tarjeta[P::AuxMedioDePago] = "TJ";
+  tarjeta[P::SocioNro] = "4509";
+  tarjeta[P::CuponNro] = "77";
+  tarjeta[P::Cuotas] = "3";
+  tarjeta[P::Autorizacion] = "A1";
+  tarjeta[P::Observaciones] = "@" + recargo.Texto();
+  tarjeta[P::MP_Importe] = (resto + recargo).Texto();
+  v->pagos = {PagoEfectivo(efectivo), tarjeta};
+  t.mTienePagos = true;
+  t.mTotalCobrado = t.mTotal;
+  return v;
+}
+
 // The voucher this one is loaded from (its type and key).
 void Aplicado(VentaPrueba& v, const std::string& tc, const std::string& clave) {
   v.estado.lblTC = tc;
@@ -303,12 +359,15 @@ void Aplicado(VentaPrueba& v, const std::string& tc, const std::string& clave) {
 // over, the note named as the voucher applied. `parcial`: one unit less of
 // each line of more than one is taken, left pending for the next invoice.
 // Nothing when the loader refused the note (it told the operator why).
+// With `origen` "PR" or "NP" it is the invoice of a quotation or an order,
+// loaded the same way.
 // With `destino` "NC" it is the credit note of an exchange note: the loader
 // turns every line (what the note took back comes positive, what it
 // delivered negative), and all of it is taken.
 std::unique_ptr<VentaPrueba> FacturaDeRemito(const Contexto& ctx, const Servicios& srv,
                                              const std::string& remito, bool parcial,
-                                             const Fecha& dia, const std::string& destino = "FC") {
+                                             const Fecha& dia, const std::string& destino = "FC",
+                                             const std::string& origen = "RM") {
   namespace A = ColArticulos;
   Formulario pantalla("FrmMvTrakos");  // the sales screen's model, without a window
   Grilla& servicios = pantalla.AgregaGrilla("MSFlexGrid1");
@@ -318,7 +377,7 @@ std::unique_ptr<VentaPrueba> FacturaDeRemito(const Contexto& ctx, const Servicio
   disposicion.InicializaGrids(&servicios, &articulos, &otros, nullptr, nullptr, nullptr, destino,
                               nullptr);
   ArgumentosCarga a;
-  a.TC = "RM";
+  a.TC = origen;
   a.SucNroLetra = remito;
   a.CpteDestino = destino;
   a.LetraDestino = "A";
@@ -326,7 +385,7 @@ std::unique_ptr<VentaPrueba> FacturaDeRemito(const Contexto& ctx, const Servicio
   if (!carga.AsignarDatosComprobante(a, {servicios, articulos, otros})) return nullptr;
 
   auto v = Comprobante(destino, 0, true, dia);
-  Aplicado(*v, "RM", remito);
+  Aplicado(*v, origen, remito);
   TipoImporte neto, iva;
   for (int f = 1; f < articulos.Rows(); ++f) {
     if (articulos.TextMatrix(f, A::IdArticulo).find_first_not_of(' ') == std::string::npos)
@@ -525,11 +584,48 @@ TEST(ConductorDia, Terminal) {
         }
         case 0:
         case 6: {
+          // In the soak, every other sixth one a ticket paid partly by card
+          // with its surcharge.
+          if (canjes && total % kMezcla == 6 && total / kMezcla % 2 == 0) {
+            auto v = ConRecargoDeTarjeta(dia);
+            bien = Graba(*v);
+            break;
+          }
           auto v = Comprobante("TK", total % kMezcla == 0 ? 2 : 4, false, dia);
           bien = Graba(*v);
           break;
         }
         default: {
+          // In the soak, every other one an invoice made from a quotation
+          // (taken whole): the one still pending is loaded, or else one is
+          // stored to be loaded next (a quotation is not among the vouchers
+          // counted). (Orders are left out: an order loaded through the
+          // loader here comes with nothing pending, and its invoice with no
+          // lines.)
+          if (canjes && total / kMezcla % 2 == 0) {
+            const std::string origen = "PR";
+            const std::string clave = t.RemitoPendiente(origen);
+            if (clave.empty()) {
+              auto o = Comprobante(origen, 2, true, dia);
+              o->estado.FijaCampo("LETRA", "X");
+              // The save says a quotation has no accounting rule of its own.
+              operador.Responde(msg::OK, "Comprobante inexistente");
+              (void)Graba(*o);
+              break;
+            }
+            auto v = FacturaDeRemito(ctx, srv, clave,
+                                     origen == "NP" && !Terminal::Facturado(clave, origen), dia,
+                                     "FC", origen);
+            if (!v) {
+              ADD_FAILURE() << origen << " " << clave << " no se cargo: "
+                            << (operador.Mostrados().empty()
+                                    ? std::string()
+                                    : PrompterGuion::Describe(operador.Ultimo()));
+              return;
+            }
+            bien = Graba(*v);
+            break;
+          }
           auto v = Comprobante("FC", static_cast<int>(total % 3) + 1, false, dia);
           bien = Graba(*v);
           break;
@@ -722,6 +818,10 @@ class DiaDeCaja : public PruebaGrabacion {
               Cuenta("V_MV_CPTE r",
                      "r.TC = 'RM' AND (SELECT COUNT(*) FROM V_MV_CPTE f WHERE f.TC = 'FC' AND "
                      "f.TCORIGEN = 'RM' AND f.COMPROBANTEORIGEN = r.IDCOMPROBANTE) > 1")},
+             {"cargadas de presupuestos", Cuenta("V_MV_CPTE", "TC = 'FC' AND TCORIGEN = 'PR'")},
+             {"con recargo de tarjeta en cuotas",
+              static_cast<long long>(Numero("SELECT COUNT(DISTINCT NUMERO) FROM MV_ASIENTOS WHERE "
+                                            "TC = 'CBCT' AND TJ_cuotas = 3"))},
              {"remitos", Cuenta("V_MV_CPTE", "TC = 'RM'")},
              {"notas de credito", Cuenta("V_MV_CPTE", "TC = 'NC'")},
              {"recibos", Cuenta("V_MV_CPTE", "TC = 'CBCT'")},
@@ -771,6 +871,12 @@ class DiaDeCaja : public PruebaGrabacion {
          {"NroLote IS NOT NULL", "NroSerie IS NOT NULL", "IdPosicion IS NOT NULL"})
       EXPECT_GT(Cuenta("V_MV_STOCK", std::string("TC = 'FC' AND ") + donde), 0) << donde;
     EXPECT_GT(Cuenta("V_MV_CPTE", "TC = 'CBCT' AND CUENTA = 'C0001'"), 0);
+    // The soak's own roads: invoices loaded from a quotation, and tickets
+    // paid partly by card in instalments with their surcharge.
+    if (std::getenv("PDV_SOAK_DIA") != nullptr) {
+      EXPECT_GT(Cuenta("V_MV_CPTE", "TC = 'FC' AND TCORIGEN = 'PR'"), 0);
+      EXPECT_GT(Cuenta("MV_ASIENTOS", "TC = 'CBCT' AND TJ_cuotas = 3"), 0);
+    }
     EXPECT_EQ(f.cifras.RevisadosDe(chequeo::kCaja),
               static_cast<long long>(f.dias * static_cast<long>(f.guardados.size())));
   }
