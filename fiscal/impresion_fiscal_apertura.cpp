@@ -235,8 +235,7 @@ void ImpresionFiscal::EnviaEncabezado() {
       {13, ""},
       {14, ""},
   };
-  for (const auto& linea : lineas)
-    S([&] { hasar_.LineaEncabezado(linea.first, linea.second); });
+  for (const auto& linea : lineas) S([&] { hasar_.LineaEncabezado(linea.first, linea.second); });
 }
 
 void ImpresionFiscal::MensajesComprador() {

@@ -44,9 +44,9 @@ bool ModGlobalConsultas::BuscaCuentaSucursal(std::string_view Tabla, std::string
   if (AbreOFalla("SELECT * FROM " + tabla + "  with (nolock)  WHERE CODIGO = " + Q(Recorta(Codigo)),
                  Rs, SoloLectura))
     return true;
-  if (!AbreOFalla("SELECT * FROM " + tabla + " with(nolock)   WHERE CODIGOOPCIONAL = " +
-                      Q(Recorta(Codigo)),
-                  Rs, SoloLectura))
+  if (!AbreOFalla(
+          "SELECT * FROM " + tabla + " with(nolock)   WHERE CODIGOOPCIONAL = " + Q(Recorta(Codigo)),
+          Rs, SoloLectura))
     return false;
   Codigo = CodigoDeFila(Rs);
   return true;
@@ -54,7 +54,8 @@ bool ModGlobalConsultas::BuscaCuentaSucursal(std::string_view Tabla, std::string
 
 bool ModGlobalConsultas::BuscaCuentaCodigo(std::string& Codigo, Recordset& Rs, bool SoloLectura,
                                            bool& PorOpcional) {
-  const std::string porCodigo = "SELECT * FROM MA_CUENTAS  with(nolock)  WHERE Codigo =  " + Q(Codigo);
+  const std::string porCodigo =
+      "SELECT * FROM MA_CUENTAS  with(nolock)  WHERE Codigo =  " + Q(Codigo);
   const std::string porOpcional =
       "SELECT * FROM MA_CUENTAS  with(nolock)  WHERE CodigoOpcional =  " + Q(Codigo);
   if (AbreOFalla(PorOpcional ? porOpcional : porCodigo, Rs, SoloLectura)) {
@@ -93,7 +94,8 @@ std::string ModGlobalConsultas::BuscaCuentaPorDocumento(std::string& NroDocument
   return {};
 }
 
-TipoImporte ModGlobalConsultas::ObtieneSaldoCuenta(const Variant& Cuenta, std::string_view Vendedor) {
+TipoImporte ModGlobalConsultas::ObtieneSaldoCuenta(const Variant& Cuenta,
+                                                   std::string_view Vendedor) {
   const std::string cuenta = Cuenta.ComoTexto();
   if (IgualesSinCaso(Recorta(ModGlobal::Cfg("CuentaConsunmidorFinal")), Recorta(cuenta)))
     return TipoImporte();
@@ -106,17 +108,19 @@ TipoImporte ModGlobalConsultas::ObtieneSaldoCuenta(const Variant& Cuenta, std::s
   TipoImporte saldo;
   if (gSaldosDesdeCentral) {
     if (Vendedor.empty())
-      saldo = lee("Select * from ma_cuentas_saldos where Cuenta = " + Q(cuenta) + " and idvendedor = ''",
-                  "Saldo");
+      saldo = lee(
+          "Select * from ma_cuentas_saldos where Cuenta = " + Q(cuenta) + " and idvendedor = ''",
+          "Saldo");
     else
       saldo = lee("Select * from ma_cuentas_saldos where Cuenta = " + Q(cuenta) +
                       " and idvendedor = " + Q(gUtil().CompletaCodigo(Vendedor)),
                   "Saldo");
   } else if (!Vendedor.empty()) {
     const std::string v = Q(gUtil().CompletaCodigo(Vendedor, 4));
-    const TipoImporte debe = lee("Select SUM(SALDO) AS TOTALDEBE from VE_CPTES_IMPAGOS where Cuenta = " +
-                                     Q(cuenta) + " AND IdVendedor = " + v,
-                                 "TOTALDEBE");
+    const TipoImporte debe =
+        lee("Select SUM(SALDO) AS TOTALDEBE from VE_CPTES_IMPAGOS where Cuenta = " + Q(cuenta) +
+                " AND IdVendedor = " + v,
+            "TOTALDEBE");
     const TipoImporte haber =
         lee("Select SUM(SALDO) AS TOTALHABER from VE_CPTES_CREDITOS_PENDIENTES where Cuenta = " +
                 Q(cuenta) + " AND IdVendedor = " + v,
@@ -129,10 +133,12 @@ TipoImporte ModGlobalConsultas::ObtieneSaldoCuenta(const Variant& Cuenta, std::s
   return saldo;
 }
 
-bool ModGlobalConsultas::UsuarioHabilitadoCuenta(std::string_view Usuario, std::string_view Cuenta) {
+bool ModGlobalConsultas::UsuarioHabilitadoCuenta(std::string_view Usuario,
+                                                 std::string_view Cuenta) {
   if (!gBloqueoActivo) return true;
   const std::string grupo = Recorta(
-      gDB().DatosTabla("TA_USUARIOS", Usuario, "GRUPO", "NOMBRE", DB_Dll::kTexto, {}, true, false)
+      gDB()
+          .DatosTabla("TA_USUARIOS", Usuario, "GRUPO", "NOMBRE", DB_Dll::kTexto, {}, true, false)
           .ComoTexto());
   if (grupo.empty()) return true;
   if (gDB().ExisteEnTabla("MA_CUENTAS_USUARIOS", Cuenta, "CUENTA", nullptr, DB_Dll::kTexto,
@@ -152,13 +158,16 @@ std::string ModGlobalConsultas::ConsultaMediosPagoUsuario() {
   // Both lists leave out accounts whose payment kind is Null or empty.
   const std::string sql =
       !restringido
-          ? std::string("Select Descripcion ,CodigoOpcional, Codigo from ma_cuentas where (MedioDePago "
-                        "is not null AND mediodepago <> '')  order by Descripcion, CodigoOpcional ")
-          : "SELECT dbo.MA_CUENTAS.DESCRIPCION, dbo.MA_CUENTAS.CodigoOpcional,dbo.MA_CUENTAS_USUARIOS.Cuenta, "
+          ? std::string(
+                "Select Descripcion ,CodigoOpcional, Codigo from ma_cuentas where (MedioDePago "
+                "is not null AND mediodepago <> '')  order by Descripcion, CodigoOpcional ")
+          : "SELECT dbo.MA_CUENTAS.DESCRIPCION, "
+            "dbo.MA_CUENTAS.CodigoOpcional,dbo.MA_CUENTAS_USUARIOS.Cuenta, "
             "dbo.MA_CUENTAS_USUARIOS.GrupoUser, dbo.MA_CUENTAS.MedioDePago "
             " FROM dbo.MA_CUENTAS_USUARIOS LEFT OUTER JOIN dbo.MA_CUENTAS ON "
             "dbo.MA_CUENTAS_USUARIOS.Cuenta = dbo.MA_CUENTAS.CODIGO"
-            " WHERE  (dbo.MA_CUENTAS.MedioDePago <> N'' AND NOT (dbo.MA_CUENTAS.MedioDePago IS NULL)) "
+            " WHERE  (dbo.MA_CUENTAS.MedioDePago <> N'' AND NOT (dbo.MA_CUENTAS.MedioDePago IS "
+            "NULL)) "
             "AND     (dbo.MA_CUENTAS_USUARIOS.GrupoUser = " +
                 Q(usuario) + ")";
   std::string vacio;
@@ -179,7 +188,8 @@ bool ModGlobalConsultas::ValidaMedioPagoUsuario(std::string& CodigoOpcional) {
                               " and cuenta=" + Q(CodigoOpcional),
                           rs, true);
   if (!puede)
-    puede = !AbreOFalla("select * from ma_cuentas_usuarios where grupouser=" + Q(usuario), rs, true);
+    puede =
+        !AbreOFalla("select * from ma_cuentas_usuarios where grupouser=" + Q(usuario), rs, true);
   gDB().CierraRecordset(rs);
   return puede;
 }

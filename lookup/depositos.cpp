@@ -29,10 +29,10 @@ std::string ModGlobalConsultas::ObtieneDepositoUsuario(std::string_view Usuario,
                                                        bool& ModificaDiferencias) {
   const std::string centro = Recorta(ModGlobal::Cfg("DEPOSITO_CENTRODISTRIBUCION"));
   const std::string defecto = Recorta(ModGlobal::Cfg("DepositoDefault"));
-  const std::string deUsuario = gUtil().NuloATexto(
-      gDB().DatosTabla("TA_USUARIOS", Usuario, "IDDEPOSITO", "NOMBRE", DB_Dll::kTexto, {}, true, false));
-  std::string unidad = gUtil().NuloATexto(
-      gDB().DatosTabla("TA_USUARIOS", Usuario, "UNEGOCIO", "NOMBRE", DB_Dll::kTexto, {}, true, false));
+  const std::string deUsuario = gUtil().NuloATexto(gDB().DatosTabla(
+      "TA_USUARIOS", Usuario, "IDDEPOSITO", "NOMBRE", DB_Dll::kTexto, {}, true, false));
+  std::string unidad = gUtil().NuloATexto(gDB().DatosTabla(
+      "TA_USUARIOS", Usuario, "UNEGOCIO", "NOMBRE", DB_Dll::kTexto, {}, true, false));
   if (Recorta(unidad).empty()) unidad = ModGlobal::Cfg("UNEGOCIO");
 
   std::string candidato;
@@ -66,8 +66,8 @@ std::string ModGlobalConsultas::ObtieneDepositoUsuario(std::string_view Usuario,
       }
       if (IgualesSinCaso(c, defecto)) vistoDefecto = true;
     }
-    if (!IgualesSinCaso(Recorta(candidato), centro) && !IgualesSinCaso(Recorta(candidato), defecto) &&
-        !defecto.empty() && vistoDefecto)
+    if (!IgualesSinCaso(Recorta(candidato), centro) &&
+        !IgualesSinCaso(Recorta(candidato), defecto) && !defecto.empty() && vistoDefecto)
       candidato = defecto;
   }
   return !candidato.empty() ? candidato : deUsuario;
@@ -120,9 +120,9 @@ bool ModGlobalConsultas::PuedeModificarImporte(std::string_view Tarea) {
 void ModGlobalConsultas::ObtieneDatosDespacho(std::string_view Lote, std::string& ControladoPor,
                                               std::string& Origen) {
   Recordset rs;
-  if (AbreOFalla(" select * from stk_despachos where ltrim(rtrim(NroLote)) = " +
-                     Q(Recorta(Lote) + " "),
-                 rs)) {
+  if (AbreOFalla(
+          " select * from stk_despachos where ltrim(rtrim(NroLote)) = " + Q(Recorta(Lote) + " "),
+          rs)) {
     const std::string controlado = Recorta(gUtil().NuloATexto(rs("ControladoPor").Value()));
     if (!controlado.empty()) ControladoPor = controlado;
     if (!Recorta(gUtil().NuloATexto(rs("Descripcion").Value())).empty())

@@ -36,7 +36,7 @@ class ServicioArticulos;
 class ServicioCorreo;
 
 struct Contexto {
-  DB_Dll* db = nullptr;         // the main connection (gDB() in the program)
+  DB_Dll* db = nullptr;  // the main connection (gDB() in the program)
   // The company's central server's connection, opened on demand by
   // ConectaCentral (session/conexion_central.h); nullptr: no central server.
   DB_Dll* dbCentral = nullptr;

@@ -4,9 +4,8 @@
 #include <memory>
 #include <set>
 
-#include "data/transaccion_grabacion.h"
-
 #include "data/texto_sql.h"
+#include "data/transaccion_grabacion.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/error_info.h"
@@ -201,7 +200,8 @@ std::string ClsCmnCptes::ObtieneLoteAutomatico() {
   double mayor = 0;
   Recordset rs;
   if (Abre(rs,
-           "SELECT MAX(NroLote) AS Maximo From v_mv_stock WHERE (SUBSTRING(NroLote, 1, 1) = ' ') ")) {
+           "SELECT MAX(NroLote) AS Maximo From v_mv_stock WHERE (SUBSTRING(NroLote, 1, 1) = ' "
+           "') ")) {
     const std::string maximo = Texto(rs("Maximo").Value());
     if (LoteNumerico(maximo)) {
       mayor = ValorNumerico(Recorta(maximo));
@@ -240,10 +240,10 @@ std::string ClsCmnCptes::ObtieneLoteAutomatico() {
                          "ObtieneLoteAutomatico");
   }
   if (propia && !propia->Confirma()) {
-    throw ErrorEjecucion(propia->Error().Number,
-                         "No se pudo tomar el número de lote automático: " +
-                             propia->Error().Description,
-                         "ObtieneLoteAutomatico");
+    throw ErrorEjecucion(
+        propia->Error().Number,
+        "No se pudo tomar el número de lote automático: " + propia->Error().Description,
+        "ObtieneLoteAutomatico");
   }
   return siguiente;
 }

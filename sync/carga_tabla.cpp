@@ -28,16 +28,17 @@ constexpr std::string_view kSeparador = "+\xA6";
 struct Columna {
   std::string nombre;
   TipoDeclarado::Conversion conversion = TipoDeclarado::Texto;
-  long largo = 0;           // characters of a text column (0: no limit)
+  long largo = 0;  // characters of a text column (0: no limit)
   bool admiteNulos = true;
   bool identidad = false;
-  Variant defecto;          // Empty when the column has no plain default
+  Variant defecto;  // Empty when the column has no plain default
 };
 
 // A plain default ("0", "'1'", "(21)") as a value; Empty otherwise.
 Variant Defecto(std::string d) {
   while (d.size() >= 2 && d.front() == '(' && d.back() == ')') d = d.substr(1, d.size() - 2);
-  if (d.size() >= 2 && d.front() == '\'' && d.back() == '\'') return Variant(d.substr(1, d.size() - 2));
+  if (d.size() >= 2 && d.front() == '\'' && d.back() == '\'')
+    return Variant(d.substr(1, d.size() - 2));
   if (d.empty()) return {};
   char* fin = nullptr;
   const double v = std::strtod(d.c_str(), &fin);
@@ -57,7 +58,8 @@ bool LeeEntero(std::string_view s, long long& v) {
   // "12.0000" as SQL Server writes a whole number of a decimal column
   double d = 0;
   const auto r2 = std::from_chars(s.data(), s.data() + s.size(), d);
-  if (r2.ec == std::errc() && r2.ptr == s.data() + s.size() && d == static_cast<double>(static_cast<long long>(d))) {
+  if (r2.ec == std::errc() && r2.ptr == s.data() + s.size() &&
+      d == static_cast<double>(static_cast<long long>(d))) {
     v = static_cast<long long>(d);
     return true;
   }
@@ -164,7 +166,8 @@ Resultado Procesa(Connection& cnn, const std::string& tablaPedida, const fs::pat
   if (const std::string otra = OtraPagina(contenido); !otra.empty())
     return Resultado::Falla(kRutina, "El archivo " + nombreArchivo + " está escrito en " + otra +
                                          " y no en la página de códigos 1252 de los paquetes: "
-                                         "la tabla " + tablaPedida + " conserva sus filas.");
+                                         "la tabla " +
+                                         tablaPedida + " conserva sus filas.");
 
   const std::string tabla = TablaDestino(cnn, tablaPedida);
   std::vector<InfoColumna> info;
@@ -205,8 +208,8 @@ Resultado Procesa(Connection& cnn, const std::string& tablaPedida, const fs::pat
     try {
       guarda = std::make_unique<TransaccionGrabacion>(cnn);
     } catch (const ErrorEjecucion& e) {
-      return Resultado::Falla(kRutina, "No se pudo empezar la carga de " + tablaPedida + ": " +
-                                           e.Info().Description);
+      return Resultado::Falla(
+          kRutina, "No se pudo empezar la carga de " + tablaPedida + ": " + e.Info().Description);
     }
   }
   const bool sqlite = dynamic_cast<SqliteBackend*>(m) != nullptr;
@@ -224,7 +227,8 @@ Resultado Procesa(Connection& cnn, const std::string& tablaPedida, const fs::pat
   std::string_view resto(contenido);
   auto falla = [&](const std::string& que) {
     return Resultado::Falla(kRutina, nombreArchivo + ", línea " + std::to_string(numero) + ": " +
-                                         que + ". La tabla " + tablaPedida + " conserva sus filas.");
+                                         que + ". La tabla " + tablaPedida +
+                                         " conserva sus filas.");
   };
   while (!resto.empty()) {
     const size_t fin = resto.find('\n');
@@ -237,34 +241,45 @@ Resultado Procesa(Connection& cnn, const std::string& tablaPedida, const fs::pat
     size_t campo = 0, desde = 0;
     while (true) {
       const size_t sep = linea.find(kSeparador, desde);
-      const std::string_view v = linea.substr(desde, sep == std::string_view::npos ? std::string_view::npos : sep - desde);
+      const std::string_view v =
+          linea.substr(desde, sep == std::string_view::npos ? std::string_view::npos : sep - desde);
       if (campo >= columnas.size()) {
         size_t total = campo + 1;
-        for (size_t p = sep; p != std::string_view::npos; p = linea.find(kSeparador, p + 2)) ++total;
+        for (size_t p = sep; p != std::string_view::npos; p = linea.find(kSeparador, p + 2))
+          ++total;
         return falla("trae " + std::to_string(total) + " campos y la tabla tiene " +
                      std::to_string(columnas.size()) + " columnas");
       }
       const Columna& c = columnas[campo];
       if (!c.identidad) {
         if (v.empty()) {
-          if (!c.defecto.IsEmpty()) valores.push_back(c.defecto);
-          else if (c.admiteNulos) valores.push_back(Variant::Nulo());
+          if (!c.defecto.IsEmpty())
+            valores.push_back(c.defecto);
+          else if (c.admiteNulos)
+            valores.push_back(Variant::Nulo());
           else if (c.conversion == TipoDeclarado::Texto || c.conversion == TipoDeclarado::TextoFijo)
             valores.push_back(Variant(std::string()));
-          else return falla("la columna " + c.nombre + " no admite un valor vacío");
+          else
+            return falla("la columna " + c.nombre + " no admite un valor vacío");
         } else {
           switch (c.conversion) {
             case TipoDeclarado::Entero: {
               long long x = 0;
-              if (!LeeEntero(v, x)) return falla("\"" + Cp1252AUtf8(v) + "\" no es un número entero para la columna " + c.nombre);
+              if (!LeeEntero(v, x))
+                return falla("\"" + Cp1252AUtf8(v) + "\" no es un número entero para la columna " +
+                             c.nombre);
               valores.push_back(Variant(x));
               break;
             }
             case TipoDeclarado::Booleano: {
               long long x = 0;
-              if (IgualesSinCaso(v, "true")) x = 1;
-              else if (IgualesSinCaso(v, "false")) x = 0;
-              else if (!LeeEntero(v, x)) return falla("\"" + Cp1252AUtf8(v) + "\" no es un valor de sí o no para la columna " + c.nombre);
+              if (IgualesSinCaso(v, "true"))
+                x = 1;
+              else if (IgualesSinCaso(v, "false"))
+                x = 0;
+              else if (!LeeEntero(v, x))
+                return falla("\"" + Cp1252AUtf8(v) +
+                             "\" no es un valor de sí o no para la columna " + c.nombre);
               valores.push_back(Variant(x != 0 ? 1LL : 0LL));
               break;
             }
@@ -282,7 +297,9 @@ Resultado Procesa(Connection& cnn, const std::string& tablaPedida, const fs::pat
             }
             case TipoDeclarado::FechaHora: {
               PartesFecha p;
-              if (!FechaSql::Leer(v, p)) return falla("\"" + Cp1252AUtf8(v) + "\" no es una fecha para la columna " + c.nombre);
+              if (!FechaSql::Leer(v, p))
+                return falla("\"" + Cp1252AUtf8(v) + "\" no es una fecha para la columna " +
+                             c.nombre);
               valores.push_back(Variant(FechaSql::Iso(p)));
               break;
             }
@@ -305,24 +322,28 @@ Resultado Procesa(Connection& cnn, const std::string& tablaPedida, const fs::pat
                    std::to_string(columnas.size()) + " columnas");
     if (cargar && !m->EjecutarPropio(sql, valores, &n)) {
       std::string detalle = m->Errores().Count() > 0 ? m->Errores()(0).Description : "";
-      return falla("la base no aceptó la fila" + (detalle.empty() ? std::string() : " (" + detalle + ")"));
+      return falla("la base no aceptó la fila" +
+                   (detalle.empty() ? std::string() : " (" + detalle + ")"));
     }
     ++cargadas;
   }
   if (cargar && !guarda->Confirma())
     return Resultado::Falla(kRutina, "No se pudo confirmar la carga de " + tablaPedida + ": " +
-                                         guarda->Error().Description + ". La tabla conserva sus filas.");
+                                         guarda->Error().Description +
+                                         ". La tabla conserva sus filas.");
   if (filasCargadas) *filasCargadas = cargadas;
   return Resultado::Ok();
 }
 
 }  // namespace
 
-Resultado Carga(Connection& cnn, const std::string& tabla, const fs::path& archivo, long long* filas) {
+Resultado Carga(Connection& cnn, const std::string& tabla, const fs::path& archivo,
+                long long* filas) {
   return Procesa(cnn, tabla, archivo, true, filas);
 }
 
-Resultado Comprueba(Connection& cnn, const std::string& tabla, const fs::path& archivo, long long* filas) {
+Resultado Comprueba(Connection& cnn, const std::string& tabla, const fs::path& archivo,
+                    long long* filas) {
   return Procesa(cnn, tabla, archivo, false, filas);
 }
 

@@ -45,7 +45,8 @@ TEST_F(CodigosTabla, CodigosNuevosPorPrefijo) {
   d = "O'Neil, \"el\" bueno";
   const std::string codigo = c.ElCodigo("v_ta_unidad", d);
   EXPECT_EQ(d, "ONeil el bueno");
-  EXPECT_EQ(Valor("SELECT descripcion FROM V_TA_UNIDAD WHERE IdUnidad = '" + codigo + "'"), "ONeil el bueno");
+  EXPECT_EQ(Valor("SELECT descripcion FROM V_TA_UNIDAD WHERE IdUnidad = '" + codigo + "'"),
+            "ONeil el bueno");
   const long long antes = Cuenta("V_TA_RUBROS");
   d = "   ";
   EXPECT_EQ(c.ElCodigo("v_ta_rubros", d), "");
@@ -64,7 +65,8 @@ TEST_F(CodigosTabla, CodigosNuevosPorPrefijo) {
 
 TEST_F(CodigosTabla, LetrasCuandoLosDigitosSeAgotan) {
   for (char dig = '1'; dig <= '9'; ++dig)
-    Ejecuta(std::string("INSERT INTO V_TA_RUBROS (IdRubro, descripcion) VALUES ('") + dig + "999', 'X')");
+    Ejecuta(std::string("INSERT INTO V_TA_RUBROS (IdRubro, descripcion) VALUES ('") + dig +
+            "999', 'X')");
   CodigosArticulo c(db.gCnn);
   std::string d = "NUEVO";
   EXPECT_EQ(c.ElCodigo("v_ta_rubros", d), "A001");
@@ -177,15 +179,19 @@ using SiguienteCodigo = PruebaArticulos;
 TEST_F(SiguienteCodigo, PrimerCodigoCerosYOcupados) {
   ClsUtiles u;
   EXPECT_EQ(GrabacionArticulo::SiguienteCodigo(db.gCnn), u.CompletaCodigo("1", 25));
-  Ejecuta("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('" + u.CompletaCodigo("00099", 25) + "', 'A')");
+  Ejecuta("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('" +
+          u.CompletaCodigo("00099", 25) + "', 'A')");
   EXPECT_EQ(GrabacionArticulo::SiguienteCodigo(db.gCnn), u.CompletaCodigo("00100", 25));
   // A code with a letter e and a left-aligned code take no part.
-  Ejecuta("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('" + u.CompletaCodigo("9e9", 25) + "', 'B')");
+  Ejecuta("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('" +
+          u.CompletaCodigo("9e9", 25) + "', 'B')");
   Ejecuta("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('ZZZ', 'C')");
   EXPECT_EQ(GrabacionArticulo::SiguienteCodigo(db.gCnn), u.CompletaCodigo("00100", 25));
   // A candidate that another article carries as its bar code is passed over,
   // and each candidate sought after it is told as it is tried.
-  Ejecuta("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, codigobarra) VALUES ('X1', 'D', '00100')");
+  Ejecuta(
+      "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, codigobarra) VALUES ('X1', 'D', "
+      "'00100')");
   std::vector<std::string> avisos;
   EXPECT_EQ(GrabacionArticulo::SiguienteCodigo(
                 db.gCnn, [&](const std::string& texto) { avisos.push_back(texto); }),
@@ -223,14 +229,25 @@ TEST_F(Grabacion, CreaArticuloConTodasSusFilas) {
   EXPECT_TRUE(nuevo);
   EXPECT_EQ(codigo, "1");
   const std::string c = "'" + ClsUtiles().CompletaCodigo("1", 25) + "'";
-  EXPECT_EQ(Valor("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c), "YERBA MATE 1 KG");
-  EXPECT_EQ(Valor("SELECT TRIM(codigobarra) FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c), "7791234567890");
+  EXPECT_EQ(Valor("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c),
+            "YERBA MATE 1 KG");
+  EXPECT_EQ(Valor("SELECT TRIM(codigobarra) FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c),
+            "7791234567890");
   EXPECT_EQ(Valor("SELECT TRIM(IDUNIDAD) FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c), "UD");
   EXPECT_EQ(Valor("SELECT descripcion FROM V_TA_UNIDAD WHERE IdUnidad = 'UD'"), "UNIDAD");
-  EXPECT_EQ(Valor("SELECT r.descripcion FROM V_MA_ARTICULOS a JOIN V_TA_RUBROS r ON r.IdRubro = a.idrubro WHERE a.IDARTICULO = " + c), "ALMACEN");
-  EXPECT_EQ(Valor("SELECT t.descripcion FROM V_MA_ARTICULOS a JOIN V_TA_TIPOARTICULO t ON t.IdTipo = a.idTipo WHERE a.IDARTICULO = " + c), "LA HOJA");
-  EXPECT_EQ(Valor("SELECT PRECIO1 FROM VT_MA_PRECIOS_ARTICULOS WHERE IDARTICULO = " + c + " AND IDLISTA = '   1'"), "157,3");
-  EXPECT_EQ(Valor("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c), "IMAGENES/1.png");
+  EXPECT_EQ(Valor("SELECT r.descripcion FROM V_MA_ARTICULOS a JOIN V_TA_RUBROS r ON r.IdRubro = "
+                  "a.idrubro WHERE a.IDARTICULO = " +
+                  c),
+            "ALMACEN");
+  EXPECT_EQ(Valor("SELECT t.descripcion FROM V_MA_ARTICULOS a JOIN V_TA_TIPOARTICULO t ON t.IdTipo "
+                  "= a.idTipo WHERE a.IDARTICULO = " +
+                  c),
+            "LA HOJA");
+  EXPECT_EQ(Valor("SELECT PRECIO1 FROM VT_MA_PRECIOS_ARTICULOS WHERE IDARTICULO = " + c +
+                  " AND IDLISTA = '   1'"),
+            "157,3");
+  EXPECT_EQ(Valor("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c),
+            "IMAGENES/1.png");
   EXPECT_EQ(Valor("SELECT id FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c), "1");
   EXPECT_TRUE(fs::exists(carpeta.Archivo("IMAGENES/1.png")));
   EXPECT_TRUE(fs::exists(carpeta.Archivo("IMAGENES/thumbs4/1.bmp")));
@@ -270,7 +287,9 @@ TEST_F(Grabacion, BalanzaYCodigoAutomaticoAntesDeLaCopia) {
   ASSERT_TRUE(g2.Graba(e, codigo, nuevo));
   EXPECT_EQ(codigo, "2");
   EXPECT_EQ(e.codigo, "00002");
-  EXPECT_EQ(Valor("SELECT TRIM(codigobarra) FROM V_MA_ARTICULOS WHERE DESCRIPCION = 'SALAME POR KILO'"), "00002");
+  EXPECT_EQ(
+      Valor("SELECT TRIM(codigobarra) FROM V_MA_ARTICULOS WHERE DESCRIPCION = 'SALAME POR KILO'"),
+      "00002");
 }
 
 TEST_F(Grabacion, UnaFallaNoDejaNadaGrabado) {
@@ -308,7 +327,11 @@ TEST_F(Grabacion, ValoresTipeadosMalos) {
       {[](DatosArticulo& d) { d.descripcion = "   "; }, "descripcion"},
       {[](DatosArticulo& d) { d.descripcion = std::string(101, 'x'); }, "100 caracteres"},
       {[](DatosArticulo& d) { d.idUnidad = "ZZ"; }, "La unidad de medida ZZ no existe"},
-      {[](DatosArticulo& d) { d.idRubro = "9"; d.descRubro.clear(); }, "El rubro 9 no existe"},
+      {[](DatosArticulo& d) {
+         d.idRubro = "9";
+         d.descRubro.clear();
+       },
+       "El rubro 9 no existe"},
       {[](DatosArticulo& d) { d.descTipo = std::string(60, 'm'); }, "marca"},
       {[](DatosArticulo& d) { d.precio = "1e400"; }, "PRECIO"},
   };
@@ -348,8 +371,10 @@ TEST_F(Grabacion, DosTerminalesNoTomanElMismoCodigo) {
       std::string codigo;
       bool nuevo = false;
       Resultado r = g.Graba(d, codigo, nuevo);
-      if (r) codigos.push_back(codigo);
-      else ADD_FAILURE() << r.Descripcion();
+      if (r)
+        codigos.push_back(codigo);
+      else
+        ADD_FAILURE() << r.Descripcion();
     }
   };
   std::thread a([&] { terminal(ctx, codigos1, "111"); });
@@ -357,7 +382,8 @@ TEST_F(Grabacion, DosTerminalesNoTomanElMismoCodigo) {
   a.join();
   b.join();
   EXPECT_EQ(Cuenta("V_MA_ARTICULOS"), 2 * kPorTerminal);
-  EXPECT_EQ(std::stoll(Valor("SELECT COUNT(DISTINCT IDARTICULO) FROM V_MA_ARTICULOS")), 2 * kPorTerminal);
+  EXPECT_EQ(std::stoll(Valor("SELECT COUNT(DISTINCT IDARTICULO) FROM V_MA_ARTICULOS")),
+            2 * kPorTerminal);
 }
 
 // A figure that falls on a half of its last shown decimal goes to the even

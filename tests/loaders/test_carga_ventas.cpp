@@ -43,20 +43,24 @@ class CargaEnPantalla : public CargaPrueba {
       g.AddItem("");
       fila = g.Rows() - 1;
     }
-    const std::pair<int, std::string> celdas[] = {
-        {A::IdArticulo, codigo},       {A::Descripcion, "ARTICULO " + codigo},
-        {A::IdUnidad, "UN"},           {A::UnidadBaseArticulo, "UN"},
-        {A::IdDeposito, "1"},          {A::Cantidad, std::to_string(cantidad)},
-        {A::CantidadStock, std::to_string(cantidad)},
-        {A::CantidadUD, "1"},          {A::Costo, "50"},
-        {A::Importe, precio},          {A::Importe_S_IVA, neto},
-        {A::AlicIVA, "21"},            {A::Exento, "0"}};
+    const std::pair<int, std::string> celdas[] = {{A::IdArticulo, codigo},
+                                                  {A::Descripcion, "ARTICULO " + codigo},
+                                                  {A::IdUnidad, "UN"},
+                                                  {A::UnidadBaseArticulo, "UN"},
+                                                  {A::IdDeposito, "1"},
+                                                  {A::Cantidad, std::to_string(cantidad)},
+                                                  {A::CantidadStock, std::to_string(cantidad)},
+                                                  {A::CantidadUD, "1"},
+                                                  {A::Costo, "50"},
+                                                  {A::Importe, precio},
+                                                  {A::Importe_S_IVA, neto},
+                                                  {A::AlicIVA, "21"},
+                                                  {A::Exento, "0"}};
     for (const auto& [c, v] : celdas) g.SetTextMatrix(fila, c, v);
   }
   void AceptaTotales() {
-    host.AlMostrarModal("FrmMvTrakosTotales", [](Formulario& p) {
-      dynamic_cast<FrmMvTrakosTotales&>(p).PulsaAceptar();
-    });
+    host.AlMostrarModal("FrmMvTrakosTotales",
+                        [](Formulario& p) { dynamic_cast<FrmMvTrakosTotales&>(p).PulsaAceptar(); });
   }
   static void Prepara(FrmMvTrakos& f) {
     f.Campo("Fecha").SetText("15/03/2026");
@@ -107,8 +111,8 @@ TEST_F(CargaEnPantalla, UnaFacturaGuardadaSeRecargaYVuelveATotalizarSuTotal) {
   bool manual = false;
   const std::string cond = cpte->CondicionIva;
   t.Totalizar(&v.Grid("MSFlexGrid1"), &v.Grid("MSFlexGrid2"), &v.Grid("MSFlexGrid3"), cond,
-              ast::ObtieneLetraComprobante(v.CondicionIvaEmpresa, cond), false, false, false,
-              false, "NOENVIADO", "", true, "", "", manual, "", "", false);
+              ast::ObtieneLetraComprobante(v.CondicionIvaEmpresa, cond), false, false, false, false,
+              "NOENVIADO", "", true, "", "", manual, "", "", false);
   EXPECT_NEAR(t.mTotal.ToDouble(), guardado, 0.005);
 }
 
@@ -124,7 +128,8 @@ TEST_F(CargaEnPantalla, UnaFacturaRecargadaYGuardadaComoNotaDeCreditoDaLasFilasE
   const std::string factura = f.UltimaGrabacion.Clave();
 
   FrmMvTrakos n;
-  ConectaCargaComprobantes(n, [] { return ContextoDeLaSesion(); }, srv);
+  ConectaCargaComprobantes(
+      n, [] { return ContextoDeLaSesion(); }, srv);
   n.Show(false);
   ASSERT_TRUE(EligeTipo(n, "NC"));
   Prepara(n);
@@ -149,13 +154,12 @@ TEST_F(CargaEnPantalla, UnaFacturaRecargadaYGuardadaComoNotaDeCreditoDaLasFilasE
   EXPECT_NEAR(std::abs(importe("NC", nota)), std::abs(importe("FC", factura)), 0.005);
   // The stock the invoice took out comes back, article by article.
   EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM (SELECT IDARTICULO, SUM(CANTIDAD) AS S FROM V_MV_STOCK "
-                   "WHERE (TC = 'FC' AND IDCOMPROBANTE = " + L(factura) +
-                   ") OR (TC = 'NC' AND IDCOMPROBANTE = " + L(nota) +
+                   "WHERE (TC = 'FC' AND IDCOMPROBANTE = " +
+                   L(factura) + ") OR (TC = 'NC' AND IDCOMPROBANTE = " + L(nota) +
                    ") GROUP BY IDARTICULO) WHERE ABS(S) > 0.00001"),
             0);
-  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'NC' AND IDCOMPROBANTE = " +
-                   L(nota)),
-            2);
+  EXPECT_EQ(
+      Cuenta("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'NC' AND IDCOMPROBANTE = " + L(nota)), 2);
 }
 
 // A sale of an article kept by storage position through the entry strip:
@@ -164,9 +168,10 @@ TEST_F(CargaEnPantalla, UnaFacturaRecargadaYGuardadaComoNotaDeCreditoDaLasFilasE
 // the line its positions back.
 TEST_F(CargaEnPantalla, UnaVentaPorPosicionSacaElStockDeCadaPosicionYSeRecargaConEllas) {
   // Two units left on the first position.
-  Ejecutar("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IdDeposito, IdPosicion, IDARTICULO, "
-           "IdUnidad, CANTIDAD) VALUES ('SI', '000100000009X', '   1', 'A-01-01', "
-           "'                     9003', 'UN', -18)");
+  Ejecutar(
+      "INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IdDeposito, IdPosicion, IDARTICULO, "
+      "IdUnidad, CANTIDAD) VALUES ('SI', '000100000009X', '   1', 'A-01-01', "
+      "'                     9003', 'UN', -18)");
   FrmMvTrakos f;
   f.Show(false);
   Prepara(f);
@@ -201,8 +206,8 @@ TEST_F(CargaEnPantalla, UnaVentaPorPosicionSacaElStockDeCadaPosicionYSeRecargaCo
   FrmMvTrakos v;
   v.Show(false);
   CargaComprobante carga(ctx, srv);
-  ASSERT_TRUE(AsignarDatos(v, LectorComprobantes(FilasDeConexion(cnn)).Busca("FC", clave, 0),
-                           carga));
+  ASSERT_TRUE(
+      AsignarDatos(v, LectorComprobantes(FilasDeConexion(cnn)).Busca("FC", clave, 0), carga));
   EXPECT_EQ(v.Grid("MSFlexGrid2").TextMatrix(1, A::Posiciones), "|A-01-01*2|B-02-01*3|");
 }
 
@@ -341,8 +346,10 @@ TEST_F(CargaEnPantalla, ElAnchoDeUnaLineaDeMaderaNoSeGuardaComoPosicion) {
 TEST_F(CargaEnPantalla, LaRecargaDeUnComprobanteRegistradoLlenaSuEncabezadoYSuComplemento) {
   ArticuloMaestro("K1");
   Cabecera("FC", "000200000123A",
-           {{"IDCOMPLEMENTO", "1"}, {"NOMBRE", "'CLIENTE CON BLANCOS   '"},
-            {"FECHA", "'2026-03-15 00:00:00'"}, {"COMPROBANTEORIGEN", "'000300000456R'"},
+           {{"IDCOMPLEMENTO", "1"},
+            {"NOMBRE", "'CLIENTE CON BLANCOS   '"},
+            {"FECHA", "'2026-03-15 00:00:00'"},
+            {"COMPROBANTEORIGEN", "'000300000456R'"},
             {"TCORIGEN", "'RM'"}});
   Articulo("FC", "000200000123A", "K1", 4, 10, 10, {{"IdComplemento", "1"}});
   Articulo("FC", "000200000123A", "K1", 9, 10, 10);  // complement 0: not this voucher's
@@ -384,7 +391,8 @@ TEST_F(CargaEnPantalla, EnUnaMadereraLaFacturaDelRemitoGuardadoTraeSusLineasPorE
   Ajuste("UsaFacturaYRemito", "SI");
   gMaderera = true;
   FrmMvTrakos f;
-  ConectaCargaComprobantes(f, [] { return ContextoDeLaSesion(); }, srv);
+  ConectaCargaComprobantes(
+      f, [] { return ContextoDeLaSesion(); }, srv);
   f.Show(false);
   ASSERT_TRUE(EligeTipo(f, "RM-F"));
   ASSERT_EQ(f.FNTC(), "RM");
@@ -403,7 +411,8 @@ TEST_F(CargaEnPantalla, EnUnaMadereraLaFacturaDelRemitoGuardadoTraeSusLineasPorE
   const std::string k = L(f.UltimaGrabacion.Clave());
   // The invoice carries the delivery note's lines as stored, and points to it.
   EXPECT_EQ(Valor("SELECT TRIM(TCORIGEN) || '|' || COMPROBANTEORIGEN FROM V_MV_CPTE WHERE TC = "
-                  "'FC' AND IDCOMPROBANTE = " + k)
+                  "'FC' AND IDCOMPROBANTE = " +
+                  k)
                 .ComoTexto(),
             "RM|" + remito);
   EXPECT_EQ(Valor("SELECT GROUP_CONCAT(TRIM(IdArticulo) || '*' || CAST(Cantidad AS INT), ',') "
@@ -411,9 +420,9 @@ TEST_F(CargaEnPantalla, EnUnaMadereraLaFacturaDelRemitoGuardadoTraeSusLineasPorE
                   k + " ORDER BY Secuencia)")
                 .ComoTexto(),
             "1001*2,1002*1");
-  EXPECT_NEAR(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + k)
-                  .ComoDoble(),
-              Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'RM'").ComoDoble(), 0.005);
+  EXPECT_NEAR(
+      Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + k).ComoDoble(),
+      Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'RM'").ComoDoble(), 0.005);
   EXPECT_TRUE(operador.SinPendientes());
 }
 
