@@ -252,7 +252,13 @@ class IMP_Recibos::Corrida {
     const auto saldo =
         Primera("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = " + Q(tipo) +
                 " AND SUCURSAL_ORIGEN = " + Q(suc) + " AND NUMERO_ORIGEN = " + Q(num) +
-                " AND LETRA_ORIGEN = " + Q(letra) + " " + condicionCuenta_);
+                " AND LETRA_ORIGEN = " + Q(letra) +
+                // The whole key too, so the voucher is found by its index
+                // instead of walking every voucher of its type.
+                (suc.size() == 4 && num.size() == 8 && letra.size() == 1
+                     ? " AND IDCOMPROBANTE_ORIGEN = " + Q(suc + num + letra)
+                     : std::string()) +
+                " " + condicionCuenta_);
     f[11] = saldo && !De(*saldo, "SALDO").IsNull() ? Moneda(Texto(De(*saldo, "SALDO")))
                                                    : std::string("0");
     f[3] = Moneda(Texto(De(a, "IMPORTE")));
