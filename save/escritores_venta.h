@@ -30,6 +30,7 @@
 //   id, servicios); bool movioSaldos = w.ActualizaAcumulador(lista, tc);
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,12 +57,15 @@ class EscritoresVenta {
   // `AP_SucNroLetra` and `AP_TC` those of the voucher it comes from (blank:
   // none), `Cotiza` the rate of its currency, `DescargaStock` whether it
   // moves stock and `EnComodato` whether the goods are lent. FechaEntrega
-  // comes back as the voucher date when it held no date.
+  // comes back as the voucher date when it held no date. `Importe`, when
+  // given, is the row's amount in place of the voucher's total: the receipt
+  // of a sale stores what was collected, which is less when paid in part.
   void ActualizaDetalleComprobante(std::vector<std::string>& ListaDeSentencias, std::string_view TC,
                                    std::string_view SucNroLetra, std::string_view CondIVA,
                                    std::string_view CondVta, std::string_view AP_SucNroLetra,
                                    std::string_view AP_TC, TipoImporte Cotiza, bool DescargaStock,
-                                   bool EnComodato);
+                                   bool EnComodato,
+                                   std::optional<TipoImporte> Importe = std::nullopt);
   // The trip of a delivery note with transport ("RM"; any other type adds
   // nothing): the statements that take the trip's number, the trip row of
   // MV_VIAJES and the row of MV_APLICACION that ties the delivery note to

@@ -63,7 +63,8 @@ bool EsVentaQueFactura(std::string_view tc) {
 void EscritoresVenta::ActualizaDetalleComprobante(
     std::vector<std::string>& ListaDeSentencias, std::string_view TC, std::string_view SucNroLetra,
     std::string_view CondIVA, std::string_view CondVta, std::string_view AP_SucNroLetra,
-    std::string_view AP_TC, TipoImporte Cotiza, bool DescargaStock, bool EnComodato) {
+    std::string_view AP_TC, TipoImporte Cotiza, bool DescargaStock, bool EnComodato,
+    std::optional<TipoImporte> Importe) {
   const EstadoVenta& e = estado_;
   const clsTotales& t = totales_;
   std::string apTC(AP_TC);
@@ -126,7 +127,7 @@ void EscritoresVenta::ActualizaDetalleComprobante(
   campo("ImporteServicios", N(t.mServiciosSinIVA));
   campo("ImporteInsumos", N(t.mRepuestosSinIVA));
   campo("ImporteOtrosConceptos", N(t.mOtrosSinIVA));
-  campo("Importe", N(t.mTotal));
+  campo("Importe", N(Importe.value_or(t.mTotal)));
   campo("Importe_S_IVA", N(t.mServiciosSinIVA + t.mRepuestosSinIVA + t.mOtrosSinIVA));
   campo("AlicIva", Tasa(t.mAlicIVA));
   campo("ImporteIVA", N(t.mImporteIVA));

@@ -269,11 +269,12 @@ void GrabacionVenta::GuardaFilas(const AsientoGrabacion& a) {
 }
 
 void GrabacionVenta::Cabecera(const Valores& v, std::string_view tc, std::string_view clave,
-                              TipoImporte cotizacion, bool cierraPedido) {
+                              TipoImporte cotizacion, bool cierraPedido,
+                              std::optional<TipoImporte> importe) {
   EscritoresVenta w(estado_, totales_);
   w.ActualizaDetalleComprobante(lista_, tc, clave, v.condIva, v.condVenta, v.claveAplicada,
-                                v.tcOrigen, cotizacion, v.descargaStock,
-                                estado_.DevolucionComodato);
+                                v.tcOrigen, cotizacion, v.descargaStock, estado_.DevolucionComodato,
+                                importe);
   if (!cierraPedido) return;
   if (gMaderera) {
     estado_.ArticulosPendientes = false;

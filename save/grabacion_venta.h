@@ -175,12 +175,13 @@ class GrabacionVenta {
   void TomaNumero(Valores& v);                     // grabacion_venta.cpp
   void Compone(Valores& v, Numerador& numerador);  // grabacion_venta.cpp
   void Cabecera(const Valores& v, std::string_view tc, std::string_view clave,
-                TipoImporte cotizacion, bool cierraPedido);  // grabacion_venta.cpp
-  void LineasArticulos(const Valores& v);                    // lineas.cpp
-  void Observaciones(const Valores& v);                      // lineas.cpp
-  void AccionComprobante(const Valores& v);                  // lineas.cpp
-  void MovimientoStock(const Valores& v);                    // lineas.cpp
-  void Aplicaciones(const Valores& v);                       // lineas.cpp
+                TipoImporte cotizacion, bool cierraPedido,
+                std::optional<TipoImporte> importe = std::nullopt);  // grabacion_venta.cpp
+  void LineasArticulos(const Valores& v);                            // lineas.cpp
+  void Observaciones(const Valores& v);                              // lineas.cpp
+  void AccionComprobante(const Valores& v);                          // lineas.cpp
+  void MovimientoStock(const Valores& v);                            // lineas.cpp
+  void Aplicaciones(const Valores& v);                               // lineas.cpp
   static std::string CierraOrigenTomado(
       const std::string& tipo, const std::string& clave,
       std::initializer_list<const char*> tomadoPor);  // lineas.cpp

@@ -245,10 +245,12 @@ GrabacionVenta::Cobranza GrabacionVenta::ComponeCobranza(const Valores& v, Numer
     Agrega(lista_, save_p::Aplicacion(v.cuenta, v.tcPantalla, v.clave, c.Tipo, c.Clave, aplicado));
   } else {
     // The receipt of the collection lists the voucher it pays.
-    Agrega(lista_, save_p::Aplicacion(v.cuenta, c.Tipo, c.Clave, v.tcPantalla, v.clave, aplicado,
-                                      true));
+    Agrega(lista_,
+           save_p::Aplicacion(v.cuenta, c.Tipo, c.Clave, v.tcPantalla, v.clave, aplicado, true));
   }
-  Cabecera(v, c.Tipo, c.Clave, v.cotizacion, false);
+  // The receipt's amount is what was collected (or paid back), as its entry
+  // and its application say, not the voucher's total it was paid from.
+  Cabecera(v, c.Tipo, c.Clave, v.cotizacion, false, t.mTotalCobrado);
 
   c.NroAsiento = a.NroAsiento;
   c.Secuencia = a.Secuencia;

@@ -129,13 +129,7 @@ TEST_P(AplicacionesDeNota, NuncaSuperaElTotalDeLaNotaNiDeLaFactura) {
               c.saldoFactura, 0.005);
 
   const CifrasContables cifras = ChequeosContables(cnn).Todos();
-  // Known and still open: the receipt of an invoice paid in part carries the
-  // invoice's total in its header while it applies what was collected; the
-  // receipts' check tells it, and only that is let through here.
-  const long long reciboDeUnPagoParcial =
-      c.pagoFactura > 0 ? cifras.FallasDe(chequeo::kRecibos) : 0;
-  EXPECT_EQ(cifras.Fallas() - reciboDeUnPagoParcial, 0) << cifras.Tabla();
-  EXPECT_LE(reciboDeUnPagoParcial, 1) << cifras.Tabla();
+  EXPECT_EQ(cifras.Fallas(), 0) << cifras.Tabla();
   EXPECT_GT(cifras.RevisadosDe(chequeo::kAplicaciones), 0);
 }
 

@@ -1127,6 +1127,18 @@ CifraChequeo ChequeosContables::Recibos() {
           cobrado[{Codigo(f.Texto("TCO_ORIGEN")), Codigo(f.Texto("IDCOMPROBANTE_ORIGEN")),
                    f.Entero("IDCOMPLEMENTO_ORIGEN")}] += importe;
         }
+        // A credit note refunded in cash applies itself to its receipt: that
+        // receipt's amount is what was paid back.
+        for (Filas f(cnn_,
+                     "SELECT TC, IDCOMPROBANTE, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, IMPORTE FROM "
+                     "MV_APLICACION WHERE UPPER(TRIM(TC)) IN ('NC', 'NCFP') AND "
+                     "UPPER(TRIM(TCO_ORIGEN)) IN ('CB', 'CBCT', 'CBFP')");
+             f.Hay(); f.Siguiente()) {
+          const auto n = cptes.find({Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")), 0});
+          if (n != cptes.end() && n->second.anulada) continue;
+          aplica[{Codigo(f.Texto("TCO_ORIGEN")), Codigo(f.Texto("IDCOMPROBANTE_ORIGEN")), 0}] +=
+              std::abs(f.Doble("IMPORTE"));
+        }
         for (const auto& [k, m] : cptes) {
           if (!EsRecibo(std::get<0>(k)) || std::get<2>(k) != 0 || m.anulada) continue;
           const auto a = aplica.find(k);
