@@ -234,6 +234,16 @@ void CargaEnCurso::Cantidades(const LineaArticuloComprobante& l) {
 
 // ---- Business unit, code, description and unit.
 
+// An order line taken in another unit of an article kept in kilograms comes
+// in kilograms, unless the order itself is being modified. Only when a
+// kilogram unit is configured: without one, a line with no base unit stored
+// would match the empty unit and come with no unit and no quantity.
+bool CargaEnCurso::EnKilos(const LineaArticuloComprobante& l) const {
+  const std::string kg = Recorta(d_.ctx_.unidadKG);
+  return !kg.empty() && Es(l.TC, "NP") && IgualesSinCaso(Recorta(l.IdUnidadBase), kg) &&
+         !IgualesSinCaso(Recorta(l.IdUnidad), kg) && !a_.esModificacion;
+}
+
 bool CargaEnCurso::UnidadNegocioYCodigo(const LineaArticuloComprobante& l) {
   MarcaUnidadNegocio = 1;
   articulo_ = &Articulo(l.IdArticulo);
@@ -250,9 +260,7 @@ bool CargaEnCurso::UnidadNegocioYCodigo(const LineaArticuloComprobante& l) {
   }
   Pon(C::IdArticulo, Recorta(l.IdArticulo));
   Pon(C::Descripcion, Recorta(l.Descripcion));
-  const bool kilos = Es(l.TC, "NP") && IgualesSinCaso(l.IdUnidadBase, Recorta(d_.ctx_.unidadKG)) &&
-                     !IgualesSinCaso(l.IdUnidad, Recorta(d_.ctx_.unidadKG)) && !a_.esModificacion;
-  Pon(C::IdUnidad, kilos ? l.IdUnidadBase : l.IdUnidad);
+  Pon(C::IdUnidad, EnKilos(l) ? l.IdUnidadBase : l.IdUnidad);
   Pon(C::UnidadAnterior, l.IdUnidad);
   return true;
 }
@@ -271,12 +279,9 @@ void CargaEnCurso::CantidadesLinea(const LineaArticuloComprobante& l) {
     CantAplicada = -CantAplicada;
     Pon(C::Cantidad, T(-q - CantAplicada));
   } else {
-    const bool kilos = Es(l.TC, "NP") &&
-                       IgualesSinCaso(l.IdUnidadBase, Recorta(d_.ctx_.unidadKG)) &&
-                       !IgualesSinCaso(l.IdUnidad, Recorta(d_.ctx_.unidadKG)) && !a_.esModificacion;
     if (EsVariante(VariantePrograma::EntregaEnComprobante)) {
       Pon(C::Cantidad, T(CantPendiente));
-    } else if (kilos) {
+    } else if (EnKilos(l)) {
       Pon(C::Cantidad, Recorta(l.Texto("CANT_KG")));
       Pon(C::CantidadEquiv, Recorta(l.Texto("CANT_KG")));
     } else {

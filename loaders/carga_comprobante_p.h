@@ -90,6 +90,7 @@ class CargaEnCurso {
                         const std::string& condicion, bool trim);
   void Oculta(int col);
   bool EsVariante(VariantePrograma v) const;
+  bool EnKilos(const LineaArticuloComprobante& l) const;  // an order line shown in kilograms
 
   CargaComprobante& d_;
   ArgumentosCarga& a_;

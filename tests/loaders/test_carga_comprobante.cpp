@@ -185,6 +185,56 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCantidad{"FacturaConsolidadaEntregadaEnParte", "FC", "-1", {7}, 0, 2, {5}}),
     [](const auto& i) { return std::string(i.param.nombre); });
 
+// The unit and quantity of an order line: a line taken in boxes of an
+// article kept in kilograms comes in kilograms (unless the order is being
+// modified); without a kilogram unit configured, a line whose base unit is
+// not stored keeps its own unit and quantity.
+struct CasoUnidad {
+  const char* nombre;
+  const char* unidadKG;  // the configured kilogram unit
+  const char* tc;        // the stored voucher's type
+  const char* base;      // IdUnidadBase of the line ("NULL" for none)
+  bool modificacion;
+  const char* ud;       // column 5
+  double cantidad;      // column 7
+  double equivalente;   // column 10
+};
+
+class UnidadDePedido : public CargaPrueba, public ::testing::WithParamInterface<CasoUnidad> {};
+
+TEST_P(UnidadDePedido, LaLineaVieneEnSuUnidadOEnKilos) {
+  const CasoUnidad& k = GetParam();
+  ctx.unidadKG = k.unidadKG;
+  ArticuloMaestro("K1");
+  const std::string id = "000100000012X";
+  Cabecera(k.tc, id);
+  Articulo(k.tc, id, "K1", 2, 10, 10,
+           {{"IdUnidad", "'CJ'"},
+            {"IdUnidadBase", k.base},
+            {"CANT_KG", "12.5"},
+            {"CantidadUD", "6"}});
+  FrmMvTrakos f;
+  f.Show(false);
+  ArgumentosCarga a = De(k.tc, id);
+  a.esModificacion = k.modificacion;
+  ASSERT_TRUE(Carga(f, a).has_value()) << PrompterGuion::Describe(operador.Ultimo());
+  const Grilla& g = f.Grid("MSFlexGrid2");
+  EXPECT_EQ(g.TextMatrix(1, A::IdUnidad), k.ud);
+  EXPECT_EQ(g.TextMatrix(1, A::UnidadAnterior), "CJ");
+  EXPECT_DOUBLE_EQ(N(g, 1, A::Cantidad), k.cantidad);
+  EXPECT_DOUBLE_EQ(N(g, 1, A::CantidadEquiv), k.equivalente);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabla, UnidadDePedido,
+    ::testing::Values(CasoUnidad{"PedidoEnCajasDeArticuloEnKilos", "KG", "NP", "'KG'", false, "KG",
+                                 12.5, 12.5},
+                      CasoUnidad{"PedidoQueSeModifica", "KG", "NP", "'KG'", true, "CJ", 2, 6},
+                      CasoUnidad{"FacturaEnCajas", "KG", "FC", "'KG'", false, "CJ", 2, 6},
+                      CasoUnidad{"SinUnidadDeKilosNiUnidadBase", "", "NP", "NULL", false, "CJ", 2,
+                                 6}),
+    [](const auto& i) { return std::string(i.param.nombre); });
+
 // Prices by the customer's letter, final prices and conversion.
 struct CasoPrecio {
   const char* nombre;
