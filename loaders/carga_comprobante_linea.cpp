@@ -106,9 +106,7 @@ std::string CargaEnCurso::DatoTabla(const std::string& tabla, const std::string&
 
 std::string CargaEnCurso::Letra(const std::string& condicionCliente) {
   if (!condIva_) condIva_ = ModGlobal::Cfg("CONDIVA");
-  // The letter of the operating date, as for a voucher typed on the screen.
-  const std::optional<Fecha> fecha = Fecha::Lee(Recorta(d_.ctx_.fechaOperativa.ComoTexto()));
-  return ast::ObtieneLetraComprobante(*condIva_, condicionCliente, fecha);
+  return ast::ObtieneLetraComprobante(*condIva_, condicionCliente);
 }
 
 int CargaEnCurso::R() const { return art_.Rows() - 1; }
@@ -185,12 +183,15 @@ void CargaEnCurso::Cantidades(const LineaArticuloComprobante& l) {
   if (!a_.Compras && !DescargaStockRemitos && EntregaParcialRemito &&
       (Es(tc, "RM") || Es(tc, "NP"))) {
     if (consolidado) {
-      if (EsVariante(VariantePrograma::EntregaEnComprobante)) {
-        CantPendiente = pendiente(false);
-        CantAplicada = CantEntregada;
-      } else if (q < 0 && a_.TC == "RM" && pendiente(false) == 0) {
+      // A line of goods taken back on a delivery note keeps its own quantity,
+      // on every variant of the program.
+      const double enVoucher = pendiente(false);
+      if (q < 0 && a_.TC == "RM" && enVoucher == 0) {
         CantAplicada = 0;
         CantPendiente = q;
+      } else if (EsVariante(VariantePrograma::EntregaEnComprobante)) {
+        CantPendiente = enVoucher;
+        CantAplicada = CantEntregada;
       } else {
         CantPendiente = pendiente(true);
         CantAplicada = q - CantPendiente;
@@ -255,7 +256,6 @@ bool CargaEnCurso::UnidadNegocioYCodigo(const LineaArticuloComprobante& l) {
     MarcaUnidadNegocio = 2;
     // A line left out does not count against the line limit.
     if (LineasCargadas > 0) --LineasCargadas;
-    ++lineasDejadas_;
     return false;
   }
   Pon(C::IdArticulo, Recorta(l.IdArticulo));

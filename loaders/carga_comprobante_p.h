@@ -113,7 +113,6 @@ class CargaEnCurso {
   bool PideDepositoEnCptes = false;
   double CantPendiente = 0, CantAplicada = 0, CantEntregada = 0;
   bool fusionada_ = false;
-  int lineasDejadas_ = 0;  // lines of another business unit left out
   const ArticuloCarga* articulo_ = nullptr;
   // Article rows, types, measures and lists read once per load.
   std::unordered_map<std::string, ArticuloCarga> articulos_;

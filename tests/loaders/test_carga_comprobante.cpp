@@ -11,7 +11,9 @@
 
 #include "loaders/carga_comprobante.h"
 #include "lookup/globales_consultas.h"
+#include "platform/fecha.h"
 #include "session/globales.h"
+#include "session/mod_global.h"
 #include "tests/loaders/carga_prueba.h"
 #include "voucher/columnas_grilla.h"
 
@@ -137,6 +139,7 @@ struct CasoCantidad {
   double aplicado;                // applied by a later voucher (view)
   double entregado;               // delivered by stock rows (consolidated)
   std::vector<double> esperadas;  // column 7 of each loaded line
+  VariantePrograma variante = VariantePrograma::Ventas;
 };
 
 class CantidadesPendientes : public CargaPrueba,
@@ -162,7 +165,8 @@ TEST_P(CantidadesPendientes, LaCantidadDeCadaLineaEsLaQueQuedaPendiente) {
                            {"IDCOMPROBANTE_ORIGEN", L(id)}});
   FrmMvTrakos f;
   f.Show(false);
-  ASSERT_TRUE(Carga(f, De(k.tc, id)).has_value()) << PrompterGuion::Describe(operador.Ultimo());
+  ASSERT_TRUE(Carga(f, De(k.tc, id), "FC", k.variante).has_value())
+      << PrompterGuion::Describe(operador.Ultimo());
   const Grilla& g = f.Grid("MSFlexGrid2");
   ASSERT_EQ(g.Rows(), static_cast<int>(k.esperadas.size()) + 2);
   for (size_t i = 0; i < k.esperadas.size(); ++i) {
@@ -182,7 +186,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCantidad{"RemitoConsolidado", "RM", "-1", {10}, 0, 4, {6}},
         CasoCantidad{"ConsolidadoEnDosLineasConservaAmbas", "NP", "-1", {6, 4}, 0, 3, {3, 4}},
         CasoCantidad{"Factura", "FC", "0", {7}, 0, 0, {7}},
-        CasoCantidad{"FacturaConsolidadaEntregadaEnParte", "FC", "-1", {7}, 0, 2, {5}}),
+        CasoCantidad{"FacturaConsolidadaEntregadaEnParte", "FC", "-1", {7}, 0, 2, {5}},
+        CasoCantidad{"RemitoConsolidadoConMercaderiaDevuelta", "RM", "-1", {-3}, 0, 0, {-3}},
+        CasoCantidad{"DevueltaEnLaVarianteDeEntregaEnComprobante", "RM", "-1", {-3}, 0, 0, {-3},
+                     VariantePrograma::EntregaEnComprobante},
+        CasoCantidad{"PedidoEnLaVarianteDeEntregaEnComprobante", "NP", "-1", {5, 5}, 0, 4, {6},
+                     VariantePrograma::EntregaEnComprobante}),
     [](const auto& i) { return std::string(i.param.nombre); });
 
 // The unit and quantity of an order line: a line taken in boxes of an
@@ -367,26 +376,28 @@ INSTANTIATE_TEST_SUITE_P(Tabla, EntradaMala,
                                            CasoMalo{"OtroTipo", "es de tipo FC, no RM"}),
                          [](const auto& i) { return std::string(i.param.nombre); });
 
-TEST_F(Cargador, LaLetraDelPrecioConIvaSigueLaFechaOperativa) {
+TEST_F(Cargador, LaLetraDelPrecioConIvaSigueLaFechaDelServidor) {
   Ajuste("PreciosFinales", "NO");
   ArticuloMaestro("F1");
-  // A customer of condition 5: letter B before July 2021, A from then on.
+  // A customer of condition 5: letter B before July 2021, A from then on,
+  // by the database server's date, whatever the operating date says.
   Cabecera("PR", "000100000005A", {{"CondicionIva", "'5'"}});
   Articulo("PR", "000100000005A", "F1", 1, 121, 100);
-  for (const auto& [fecha, conIva] :
-       {std::pair<const char*, bool>{"30/06/2021", true}, {"01/07/2021", false}}) {
+  ASSERT_FALSE(ModGlobal::FechaHoraServidor() < Fecha(2021, 7, 1));
+  for (const char* fecha : {"30/06/2021", "01/07/2021"}) {
     ctx.fechaOperativa = Variant(fecha);
     FrmMvTrakos f;
     f.Show(false);
     ASSERT_TRUE(Carga(f, De("PR", "000100000005A")).has_value());
-    EXPECT_EQ(f.Grid("MSFlexGrid2").TextMatrix(1, A::PrecioConIVA).empty(), !conIva) << fecha;
+    EXPECT_TRUE(f.Grid("MSFlexGrid2").TextMatrix(1, A::PrecioConIVA).empty()) << fecha;
   }
 }
 
 // A line whose article belongs to another business unit than the user's:
-// a new voucher made from the stored one leaves it out and says so (the
-// next line takes its row); the voucher itself reloaded keeps every line.
-TEST_F(Cargador, UnaLineaDeOtraUnidadDeNegocioSeAvisaYLaRecargaPropiaLaConserva) {
+// a new voucher made from the stored one leaves it out without a message
+// (the next line takes its row); the voucher itself reloaded keeps every
+// line.
+TEST_F(Cargador, UnaLineaDeOtraUnidadDeNegocioSeDejaSinAvisoYLaRecargaPropiaLaConserva) {
   FijaRolPrograma(RolConsultas::VentasHermano);
   gRazonSocialPorUneg = true;
   ArticuloMaestro("U1", {{"idTipo", L(gUnidadNegocio)}});
@@ -396,7 +407,6 @@ TEST_F(Cargador, UnaLineaDeOtraUnidadDeNegocioSeAvisaYLaRecargaPropiaLaConserva)
   Articulo("PR", "000100000044A", "U1", 2, 10, 10);
   FrmMvTrakos f;
   f.Show(false);
-  operador.Responde(msg::OK, "1 línea del comprobante no se cargó");
   const bool nuevo = Carga(f, De("PR", "000100000044A")).has_value();
   const std::string primera = f.Grid("MSFlexGrid2").TextMatrix(1, A::IdArticulo);
   const int filas = f.Grid("MSFlexGrid2").Rows();
