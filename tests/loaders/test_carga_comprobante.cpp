@@ -5,10 +5,12 @@
 // the screen as it was; the repair of orders stored under 9999; timber lines
 // merged.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 #include <vector>
 
+#include "data/sqlite_backend.h"
 #include "loaders/carga_comprobante.h"
 #include "lookup/globales_consultas.h"
 #include "platform/fecha.h"
@@ -454,7 +456,7 @@ TEST_F(Cargador, UnPedidoLargoAFacturarAvisaLasHojasYCargaLoQueAdmiteUna) {
   EXPECT_TRUE(operador.SinPendientes());
 }
 
-TEST_F(Cargador, ElPedidoGuardadoEn9999SeCorrigeEnUnaTransaccionConSuDescuento) {
+TEST_F(Cargador, ElPedidoGuardadoEn9999SeCorrigeConSuDescuento) {
   Ajuste("PreciosFinales", "SI");
   ArticuloMaestro("R1", {{"Impuestos", "5"}});
   ArticuloMaestro("R2");
@@ -480,6 +482,44 @@ TEST_F(Cargador, ElPedidoGuardadoEn9999SeCorrigeEnUnaTransaccionConSuDescuento) 
   // A second load repairs nothing more.
   ASSERT_TRUE(Carga(f, De("NP", "999900000001X")).has_value());
   EXPECT_DOUBLE_EQ(fila(2, "Total"), 242 - 24.2);
+}
+
+// A repair statement that fails is shown with the database's own text; the
+// other lines are repaired all the same and the order is loaded.
+TEST_F(Cargador, UnaCorreccionQueFallaSeMuestraYLasDemasSeHacen) {
+  Ajuste("PreciosFinales", "SI");
+  ArticuloMaestro("R1", {{"Impuestos", "5"}});
+  ArticuloMaestro("R2");
+  Cabecera("NP", "999900000002X", {{"CondicionIva", "'1'"}});
+  Articulo("NP", "999900000002X", "R1", 3, 100, 100, {{"Impuestos", "0"}});
+  Articulo("NP", "999900000002X", "R2", 2, 100, 100);
+  Articulo("NP", "999900000002X", "R2", 1, 100, 100);
+  // The engine itself refuses the second line's price (the program's SQL
+  // layer creates no triggers).
+  auto* motor = dynamic_cast<SqliteBackend*>(gDB().gCnn.Motor());
+  ASSERT_NE(motor, nullptr);
+  ASSERT_EQ(sqlite3_exec(motor->Manejador(),
+                         "CREATE TRIGGER LINEA_TRABADA BEFORE UPDATE OF IMPORTE ON "
+                         "V_MV_CPTEINSUMOS WHEN OLD.Secuencia = 2 BEGIN SELECT RAISE(ABORT, "
+                         "'linea trabada'); END",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  operador.Responde(msg::OK, "linea trabada");
+  FrmMvTrakos f;
+  f.Show(false);
+  ASSERT_TRUE(Carga(f, De("NP", "999900000002X")).has_value())
+      << PrompterGuion::Describe(operador.Ultimo());
+  EXPECT_TRUE(operador.SinPendientes());
+  const auto fila = [&](int sec, const char* col) {
+    return Valor(std::string("SELECT ") + col +
+                 " FROM V_MV_CPTEINSUMOS WHERE Secuencia = " + std::to_string(sec))
+        .ComoDoble();
+  };
+  EXPECT_DOUBLE_EQ(fila(1, "Impuestos"), 5);
+  EXPECT_DOUBLE_EQ(fila(1, "Importe"), 121);
+  EXPECT_DOUBLE_EQ(fila(2, "Importe"), 100) << "its statement failed";
+  EXPECT_DOUBLE_EQ(fila(3, "Importe"), 121) << "the walk went on";
+  EXPECT_EQ(f.Grid("MSFlexGrid2").TextMatrix(3, A::IdArticulo), "R2");
 }
 
 TEST_F(Cargador, LasLineasDeMaderaIgualesSeJuntanSumandoTotalesYLotes) {
