@@ -37,6 +37,8 @@ std::string T(const Variant& v) { return Recorta(gUtil().NuloATexto(v)); }
 std::string T(double d) { return T(Variant(d)); }
 double M(const std::string& texto) { return gUtil().TextoAMoneda(texto).ToDouble(); }
 bool Es(const std::string& a, const char* b) { return IgualesSinCaso(Recorta(a), b); }
+// A type code as the caller passed it, blanks included (" RM" is not "RM").
+bool Tal(const std::string& a, const char* b) { return IgualesSinCaso(a, b); }
 std::string ClaveArticulo(const std::string& articulo) { return MayusculasUtf8(Recorta(articulo)); }
 
 // One row of the grid as a table whose current row is that row, for the
@@ -186,7 +188,7 @@ void CargaEnCurso::Cantidades(const LineaArticuloComprobante& l) {
       // A line of goods taken back on a delivery note keeps its own quantity,
       // on every variant of the program.
       const double enVoucher = pendiente(false);
-      if (q < 0 && a_.TC == "RM" && enVoucher == 0) {
+      if (q < 0 && Tal(a_.TC, "RM") && enVoucher == 0) {
         CantAplicada = 0;
         CantPendiente = q;
       } else if (EsVariante(VariantePrograma::EntregaEnComprobante)) {
@@ -209,7 +211,7 @@ void CargaEnCurso::Cantidades(const LineaArticuloComprobante& l) {
     if (consolidado && !DescargaStockRemitos) {
       CantPendiente = pendiente(true);
       CantAplicada = q - CantPendiente;
-    } else if (consolidado && a_.TC == "PR") {
+    } else if (consolidado && Tal(a_.TC, "PR")) {
       if (l.CantidadPreparada) {
         CantPendiente = std::min(q - *l.CantidadPreparada, q);
         CantAplicada = *l.CantidadPreparada;
@@ -229,7 +231,7 @@ void CargaEnCurso::Cantidades(const LineaArticuloComprobante& l) {
       }
     }
   }
-  if (EsVariante(VariantePrograma::SoloEntrega) && a_.TC == "RM" && a_.CpteDestino == "FC")
+  if (EsVariante(VariantePrograma::SoloEntrega) && Tal(a_.TC, "RM") && Tal(a_.CpteDestino, "FC"))
     CantAplicada = CantidadAplicadaVista(l);
 }
 
@@ -274,7 +276,7 @@ void CargaEnCurso::CantidadesLinea(const LineaArticuloComprobante& l) {
   // less what it delivered: every line comes in turned, a returned line
   // (negative on the note) positive and a line the same note delivered (an
   // exchange) negative. Goods on loan coming back turn every line as well.
-  if (a_.TC == "RM" && (a_.CpteDestino == "NC" || a_.CpteDestino == "NCFP")) EsDevolucion = true;
+  if (Tal(a_.TC, "RM") && (Tal(a_.CpteDestino, "NC") || Tal(a_.CpteDestino, "NCFP"))) EsDevolucion = true;
   if (EsDevolucion) {
     CantAplicada = -CantAplicada;
     Pon(C::Cantidad, T(-q - CantAplicada));
@@ -287,7 +289,7 @@ void CargaEnCurso::CantidadesLinea(const LineaArticuloComprobante& l) {
     } else {
       Pon(C::Cantidad, T(q - CantAplicada));
     }
-    if (M(Celda(C::Cantidad)) < 0 && !(q < 0 && a_.TC == "RM" && CantAplicada == 0))
+    if (M(Celda(C::Cantidad)) < 0 && !(q < 0 && Tal(a_.TC, "RM") && CantAplicada == 0))
       Pon(C::Cantidad, "0");
   }
   Pon(C::IdUnidadBase, l.IdUnidadBase);
@@ -365,7 +367,8 @@ void CargaEnCurso::Equivalencia(const LineaArticuloComprobante& l) {
   const char* e = EsSistemaCompras ? "Equiv_UDBase" : "CantidadUd";
   if (l.Nulo(e))
     Pon(C::CantidadUD, "1");
-  else if (!l.Nulo("IdUnidadBase") && !IgualesSinCaso(l.IdUnidad, l.IdUnidadBase))
+  else if (!l.Nulo("IdUnidad") && !l.Nulo("IdUnidadBase") &&
+           !IgualesSinCaso(l.IdUnidad, l.IdUnidadBase))
     Pon(C::CantidadUD, Recorta(l.Texto(e)));
   Pon(C::UnidadBaseArticulo, l.Nulo("IdUnidadBase") ? Celda(C::IdUnidad) : l.IdUnidadBase);
   if (!l.Nulo("Presentacion")) Pon(C::Presentacion, Recorta(l.Texto("Presentacion")));

@@ -190,6 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCantidad{"Factura", "FC", "0", {7}, 0, 0, {7}},
         CasoCantidad{"FacturaConsolidadaEntregadaEnParte", "FC", "-1", {7}, 0, 2, {5}},
         CasoCantidad{"RemitoConsolidadoConMercaderiaDevuelta", "RM", "-1", {-3}, 0, 0, {-3}},
+        CasoCantidad{"RemitoEnMinusculasConMercaderiaDevuelta", "rm", "-1", {-3}, 0, 0, {-3}},
         CasoCantidad{"DevueltaEnLaVarianteDeEntregaEnComprobante", "RM", "-1", {-3}, 0, 0, {-3},
                      VariantePrograma::EntregaEnComprobante},
         CasoCantidad{"PedidoEnLaVarianteDeEntregaEnComprobante", "NP", "-1", {5, 5}, 0, 4, {6},
@@ -209,6 +210,8 @@ struct CasoUnidad {
   const char* ud;       // column 5
   double cantidad;      // column 7
   double equivalente;   // column 10
+  const char* unidad = "'CJ'";        // IdUnidad of the line
+  const char* coeficiente = nullptr;  // column 8, when checked
 };
 
 class UnidadDePedido : public CargaPrueba, public ::testing::WithParamInterface<CasoUnidad> {};
@@ -220,7 +223,7 @@ TEST_P(UnidadDePedido, LaLineaVieneEnSuUnidadOEnKilos) {
   const std::string id = "000100000012X";
   Cabecera(k.tc, id);
   Articulo(k.tc, id, "K1", 2, 10, 10,
-           {{"IdUnidad", "'CJ'"},
+           {{"IdUnidad", k.unidad},
             {"IdUnidadBase", k.base},
             {"CANT_KG", "12.5"},
             {"CantidadUD", "6"}});
@@ -231,7 +234,12 @@ TEST_P(UnidadDePedido, LaLineaVieneEnSuUnidadOEnKilos) {
   ASSERT_TRUE(Carga(f, a).has_value()) << PrompterGuion::Describe(operador.Ultimo());
   const Grilla& g = f.Grid("MSFlexGrid2");
   EXPECT_EQ(g.TextMatrix(1, A::IdUnidad), k.ud);
-  EXPECT_EQ(g.TextMatrix(1, A::UnidadAnterior), "CJ");
+  if (k.coeficiente) {
+    EXPECT_EQ(g.TextMatrix(1, A::CantidadUD), k.coeficiente);
+  }
+  if (std::string(k.unidad) == "'CJ'") {
+    EXPECT_EQ(g.TextMatrix(1, A::UnidadAnterior), "CJ");
+  }
   EXPECT_DOUBLE_EQ(N(g, 1, A::Cantidad), k.cantidad);
   EXPECT_DOUBLE_EQ(N(g, 1, A::CantidadEquiv), k.equivalente);
 }
@@ -243,7 +251,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoUnidad{"PedidoQueSeModifica", "KG", "NP", "'KG'", true, "CJ", 2, 6},
                       CasoUnidad{"FacturaEnCajas", "KG", "FC", "'KG'", false, "CJ", 2, 6},
                       CasoUnidad{"SinUnidadDeKilosNiUnidadBase", "", "NP", "NULL", false, "CJ", 2,
-                                 6}),
+                                 6},
+                      // A line with no unit of its own keeps the master's
+                      // coefficient.
+                      CasoUnidad{"LineaSinUnidad", "KG", "FC", "'KG'", false, "", 2, 6, "NULL",
+                                 "1"}),
     [](const auto& i) { return std::string(i.param.nombre); });
 
 // Prices by the customer's letter, final prices and conversion.
