@@ -276,7 +276,8 @@ void CargaEnCurso::CantidadesLinea(const LineaArticuloComprobante& l) {
   // less what it delivered: every line comes in turned, a returned line
   // (negative on the note) positive and a line the same note delivered (an
   // exchange) negative. Goods on loan coming back turn every line as well.
-  if (Tal(a_.TC, "RM") && (Tal(a_.CpteDestino, "NC") || Tal(a_.CpteDestino, "NCFP"))) EsDevolucion = true;
+  if (Tal(a_.TC, "RM") && (Tal(a_.CpteDestino, "NC") || Tal(a_.CpteDestino, "NCFP")))
+    EsDevolucion = true;
   if (EsDevolucion) {
     CantAplicada = -CantAplicada;
     Pon(C::Cantidad, T(-q - CantAplicada));

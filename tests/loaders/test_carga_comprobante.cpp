@@ -191,9 +191,21 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCantidad{"FacturaConsolidadaEntregadaEnParte", "FC", "-1", {7}, 0, 2, {5}},
         CasoCantidad{"RemitoConsolidadoConMercaderiaDevuelta", "RM", "-1", {-3}, 0, 0, {-3}},
         CasoCantidad{"RemitoEnMinusculasConMercaderiaDevuelta", "rm", "-1", {-3}, 0, 0, {-3}},
-        CasoCantidad{"DevueltaEnLaVarianteDeEntregaEnComprobante", "RM", "-1", {-3}, 0, 0, {-3},
+        CasoCantidad{"DevueltaEnLaVarianteDeEntregaEnComprobante",
+                     "RM",
+                     "-1",
+                     {-3},
+                     0,
+                     0,
+                     {-3},
                      VariantePrograma::EntregaEnComprobante},
-        CasoCantidad{"PedidoEnLaVarianteDeEntregaEnComprobante", "NP", "-1", {5, 5}, 0, 4, {6},
+        CasoCantidad{"PedidoEnLaVarianteDeEntregaEnComprobante",
+                     "NP",
+                     "-1",
+                     {5, 5},
+                     0,
+                     4,
+                     {6},
                      VariantePrograma::EntregaEnComprobante}),
     [](const auto& i) { return std::string(i.param.nombre); });
 
@@ -207,9 +219,9 @@ struct CasoUnidad {
   const char* tc;        // the stored voucher's type
   const char* base;      // IdUnidadBase of the line ("NULL" for none)
   bool modificacion;
-  const char* ud;       // column 5
-  double cantidad;      // column 7
-  double equivalente;   // column 10
+  const char* ud;                     // column 5
+  double cantidad;                    // column 7
+  double equivalente;                 // column 10
   const char* unidad = "'CJ'";        // IdUnidad of the line
   const char* coeficiente = nullptr;  // column 8, when checked
 };
@@ -222,11 +234,9 @@ TEST_P(UnidadDePedido, LaLineaVieneEnSuUnidadOEnKilos) {
   ArticuloMaestro("K1");
   const std::string id = "000100000012X";
   Cabecera(k.tc, id);
-  Articulo(k.tc, id, "K1", 2, 10, 10,
-           {{"IdUnidad", k.unidad},
-            {"IdUnidadBase", k.base},
-            {"CANT_KG", "12.5"},
-            {"CantidadUD", "6"}});
+  Articulo(
+      k.tc, id, "K1", 2, 10, 10,
+      {{"IdUnidad", k.unidad}, {"IdUnidadBase", k.base}, {"CANT_KG", "12.5"}, {"CantidadUD", "6"}});
   FrmMvTrakos f;
   f.Show(false);
   ArgumentosCarga a = De(k.tc, id);
@@ -246,16 +256,14 @@ TEST_P(UnidadDePedido, LaLineaVieneEnSuUnidadOEnKilos) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tabla, UnidadDePedido,
-    ::testing::Values(CasoUnidad{"PedidoEnCajasDeArticuloEnKilos", "KG", "NP", "'KG'", false, "KG",
-                                 12.5, 12.5},
-                      CasoUnidad{"PedidoQueSeModifica", "KG", "NP", "'KG'", true, "CJ", 2, 6},
-                      CasoUnidad{"FacturaEnCajas", "KG", "FC", "'KG'", false, "CJ", 2, 6},
-                      CasoUnidad{"SinUnidadDeKilosNiUnidadBase", "", "NP", "NULL", false, "CJ", 2,
-                                 6},
-                      // A line with no unit of its own keeps the master's
-                      // coefficient.
-                      CasoUnidad{"LineaSinUnidad", "KG", "FC", "'KG'", false, "", 2, 6, "NULL",
-                                 "1"}),
+    ::testing::Values(
+        CasoUnidad{"PedidoEnCajasDeArticuloEnKilos", "KG", "NP", "'KG'", false, "KG", 12.5, 12.5},
+        CasoUnidad{"PedidoQueSeModifica", "KG", "NP", "'KG'", true, "CJ", 2, 6},
+        CasoUnidad{"FacturaEnCajas", "KG", "FC", "'KG'", false, "CJ", 2, 6},
+        CasoUnidad{"SinUnidadDeKilosNiUnidadBase", "", "NP", "NULL", false, "CJ", 2, 6},
+        // A line with no unit of its own keeps the master's
+        // coefficient.
+        CasoUnidad{"LineaSinUnidad", "KG", "FC", "'KG'", false, "", 2, 6, "NULL", "1"}),
     [](const auto& i) { return std::string(i.param.nombre); });
 
 // Prices by the customer's letter, final prices and conversion.
