@@ -349,13 +349,6 @@ void CargaEnCurso::CargaArticulos() {
                       " líneas del pedido: es lo que admite una hoja.",
                   msg::Information, "Aviso al operador");
   }
-  if (lineasDejadas_ > 0)
-    prompt.MsgBox(std::to_string(lineasDejadas_) +
-                      (lineasDejadas_ == 1 ? " línea del comprobante no se cargó: su artículo "
-                                             "pertenece a otra unidad de negocio."
-                                           : " líneas del comprobante no se cargaron: sus "
-                                             "artículos pertenecen a otra unidad de negocio."),
-                  msg::Information, "Aviso al operador");
 }
 
 // ---- Other concepts (the third block).

@@ -37,6 +37,8 @@ std::string T(const Variant& v) { return Recorta(gUtil().NuloATexto(v)); }
 std::string T(double d) { return T(Variant(d)); }
 double M(const std::string& texto) { return gUtil().TextoAMoneda(texto).ToDouble(); }
 bool Es(const std::string& a, const char* b) { return IgualesSinCaso(Recorta(a), b); }
+// A type code as the caller passed it, blanks included (" RM" is not "RM").
+bool Tal(const std::string& a, const char* b) { return IgualesSinCaso(a, b); }
 std::string ClaveArticulo(const std::string& articulo) { return MayusculasUtf8(Recorta(articulo)); }
 
 // One row of the grid as a table whose current row is that row, for the
@@ -106,9 +108,7 @@ std::string CargaEnCurso::DatoTabla(const std::string& tabla, const std::string&
 
 std::string CargaEnCurso::Letra(const std::string& condicionCliente) {
   if (!condIva_) condIva_ = ModGlobal::Cfg("CONDIVA");
-  // The letter of the operating date, as for a voucher typed on the screen.
-  const std::optional<Fecha> fecha = Fecha::Lee(Recorta(d_.ctx_.fechaOperativa.ComoTexto()));
-  return ast::ObtieneLetraComprobante(*condIva_, condicionCliente, fecha);
+  return ast::ObtieneLetraComprobante(*condIva_, condicionCliente);
 }
 
 int CargaEnCurso::R() const { return art_.Rows() - 1; }
@@ -185,12 +185,15 @@ void CargaEnCurso::Cantidades(const LineaArticuloComprobante& l) {
   if (!a_.Compras && !DescargaStockRemitos && EntregaParcialRemito &&
       (Es(tc, "RM") || Es(tc, "NP"))) {
     if (consolidado) {
-      if (EsVariante(VariantePrograma::EntregaEnComprobante)) {
-        CantPendiente = pendiente(false);
-        CantAplicada = CantEntregada;
-      } else if (q < 0 && a_.TC == "RM" && pendiente(false) == 0) {
+      // A line of goods taken back on a delivery note keeps its own quantity,
+      // on every variant of the program.
+      const double enVoucher = pendiente(false);
+      if (q < 0 && Tal(a_.TC, "RM") && enVoucher == 0) {
         CantAplicada = 0;
         CantPendiente = q;
+      } else if (EsVariante(VariantePrograma::EntregaEnComprobante)) {
+        CantPendiente = enVoucher;
+        CantAplicada = CantEntregada;
       } else {
         CantPendiente = pendiente(true);
         CantAplicada = q - CantPendiente;
@@ -208,7 +211,7 @@ void CargaEnCurso::Cantidades(const LineaArticuloComprobante& l) {
     if (consolidado && !DescargaStockRemitos) {
       CantPendiente = pendiente(true);
       CantAplicada = q - CantPendiente;
-    } else if (consolidado && a_.TC == "PR") {
+    } else if (consolidado && Tal(a_.TC, "PR")) {
       if (l.CantidadPreparada) {
         CantPendiente = std::min(q - *l.CantidadPreparada, q);
         CantAplicada = *l.CantidadPreparada;
@@ -228,11 +231,21 @@ void CargaEnCurso::Cantidades(const LineaArticuloComprobante& l) {
       }
     }
   }
-  if (EsVariante(VariantePrograma::SoloEntrega) && a_.TC == "RM" && a_.CpteDestino == "FC")
+  if (EsVariante(VariantePrograma::SoloEntrega) && Tal(a_.TC, "RM") && Tal(a_.CpteDestino, "FC"))
     CantAplicada = CantidadAplicadaVista(l);
 }
 
 // ---- Business unit, code, description and unit.
+
+// An order line taken in another unit of an article kept in kilograms comes
+// in kilograms, unless the order itself is being modified. Only when a
+// kilogram unit is configured: without one, a line with no base unit stored
+// would match the empty unit and come with no unit and no quantity.
+bool CargaEnCurso::EnKilos(const LineaArticuloComprobante& l) const {
+  const std::string kg = Recorta(d_.ctx_.unidadKG);
+  return !kg.empty() && Es(l.TC, "NP") && IgualesSinCaso(Recorta(l.IdUnidadBase), kg) &&
+         !IgualesSinCaso(Recorta(l.IdUnidad), kg) && !a_.esModificacion;
+}
 
 bool CargaEnCurso::UnidadNegocioYCodigo(const LineaArticuloComprobante& l) {
   MarcaUnidadNegocio = 1;
@@ -245,14 +258,11 @@ bool CargaEnCurso::UnidadNegocioYCodigo(const LineaArticuloComprobante& l) {
     MarcaUnidadNegocio = 2;
     // A line left out does not count against the line limit.
     if (LineasCargadas > 0) --LineasCargadas;
-    ++lineasDejadas_;
     return false;
   }
   Pon(C::IdArticulo, Recorta(l.IdArticulo));
   Pon(C::Descripcion, Recorta(l.Descripcion));
-  const bool kilos = Es(l.TC, "NP") && IgualesSinCaso(l.IdUnidadBase, Recorta(d_.ctx_.unidadKG)) &&
-                     !IgualesSinCaso(l.IdUnidad, Recorta(d_.ctx_.unidadKG)) && !a_.esModificacion;
-  Pon(C::IdUnidad, kilos ? l.IdUnidadBase : l.IdUnidad);
+  Pon(C::IdUnidad, EnKilos(l) ? l.IdUnidadBase : l.IdUnidad);
   Pon(C::UnidadAnterior, l.IdUnidad);
   return true;
 }
@@ -266,23 +276,21 @@ void CargaEnCurso::CantidadesLinea(const LineaArticuloComprobante& l) {
   // less what it delivered: every line comes in turned, a returned line
   // (negative on the note) positive and a line the same note delivered (an
   // exchange) negative. Goods on loan coming back turn every line as well.
-  if (a_.TC == "RM" && (a_.CpteDestino == "NC" || a_.CpteDestino == "NCFP")) EsDevolucion = true;
+  if (Tal(a_.TC, "RM") && (Tal(a_.CpteDestino, "NC") || Tal(a_.CpteDestino, "NCFP")))
+    EsDevolucion = true;
   if (EsDevolucion) {
     CantAplicada = -CantAplicada;
     Pon(C::Cantidad, T(-q - CantAplicada));
   } else {
-    const bool kilos = Es(l.TC, "NP") &&
-                       IgualesSinCaso(l.IdUnidadBase, Recorta(d_.ctx_.unidadKG)) &&
-                       !IgualesSinCaso(l.IdUnidad, Recorta(d_.ctx_.unidadKG)) && !a_.esModificacion;
     if (EsVariante(VariantePrograma::EntregaEnComprobante)) {
       Pon(C::Cantidad, T(CantPendiente));
-    } else if (kilos) {
+    } else if (EnKilos(l)) {
       Pon(C::Cantidad, Recorta(l.Texto("CANT_KG")));
       Pon(C::CantidadEquiv, Recorta(l.Texto("CANT_KG")));
     } else {
       Pon(C::Cantidad, T(q - CantAplicada));
     }
-    if (M(Celda(C::Cantidad)) < 0 && !(q < 0 && a_.TC == "RM" && CantAplicada == 0))
+    if (M(Celda(C::Cantidad)) < 0 && !(q < 0 && Tal(a_.TC, "RM") && CantAplicada == 0))
       Pon(C::Cantidad, "0");
   }
   Pon(C::IdUnidadBase, l.IdUnidadBase);
@@ -360,7 +368,8 @@ void CargaEnCurso::Equivalencia(const LineaArticuloComprobante& l) {
   const char* e = EsSistemaCompras ? "Equiv_UDBase" : "CantidadUd";
   if (l.Nulo(e))
     Pon(C::CantidadUD, "1");
-  else if (!l.Nulo("IdUnidadBase") && !IgualesSinCaso(l.IdUnidad, l.IdUnidadBase))
+  else if (!l.Nulo("IdUnidad") && !l.Nulo("IdUnidadBase") &&
+           !IgualesSinCaso(l.IdUnidad, l.IdUnidadBase))
     Pon(C::CantidadUD, Recorta(l.Texto(e)));
   Pon(C::UnidadBaseArticulo, l.Nulo("IdUnidadBase") ? Celda(C::IdUnidad) : l.IdUnidadBase);
   if (!l.Nulo("Presentacion")) Pon(C::Presentacion, Recorta(l.Texto("Presentacion")));

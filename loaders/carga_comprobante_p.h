@@ -90,6 +90,7 @@ class CargaEnCurso {
                         const std::string& condicion, bool trim);
   void Oculta(int col);
   bool EsVariante(VariantePrograma v) const;
+  bool EnKilos(const LineaArticuloComprobante& l) const;  // an order line shown in kilograms
 
   CargaComprobante& d_;
   ArgumentosCarga& a_;
@@ -112,7 +113,6 @@ class CargaEnCurso {
   bool PideDepositoEnCptes = false;
   double CantPendiente = 0, CantAplicada = 0, CantEntregada = 0;
   bool fusionada_ = false;
-  int lineasDejadas_ = 0;  // lines of another business unit left out
   const ArticuloCarga* articulo_ = nullptr;
   // Article rows, types, measures and lists read once per load.
   std::unordered_map<std::string, ArticuloCarga> articulos_;

@@ -2,16 +2,13 @@
 // loaded: a line without internal taxes whose article has them takes the
 // article's; under final prices, a letter-A line whose price was stored
 // without VAT gets its price with VAT and its total, the line's discount
-// taken off as the save stores totals. All the line updates go in one
-// transaction, on the table the lines were read from: the repair is whole
-// or not done at all, and the load goes on either way.
+// taken off as the save stores totals. Each update runs on its own, on the
+// table the lines were read from; a failing one is shown and the load goes
+// on either way.
 #include <cmath>
 
-#include "data/connection.h"
 #include "data/db_dll.h"
-#include "data/resultado.h"
 #include "data/texto_sql.h"
-#include "data/transaccion_grabacion.h"
 #include "loaders/carga_comprobante_p.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
@@ -27,56 +24,44 @@ std::string Numero(double v) { return DB_Dll::SQLValue(Variant(Redondea4(v)), "@
 }  // namespace
 
 void CargaEnCurso::ReparaPedido() {
-  Resultado r = Resultado::Ok();
-  try {
-    const LectorComprobantes lector(FilasDeConexion(d_.ctx_.Db().gCnn));
-    auto c = lector.LeeUno("SELECT * FROM " + Prefijo + "MV_CPTE  " + WhereCpte + OrdenId);
-    if (!c) return;
-    SeleccionLineas s;
-    s.Prefijo = Prefijo;
-    s.Donde = WhereCpte;
-    lector.LeeLineas(*c, s);
-    if (c->Articulos.empty()) return;
-    const std::string tabla = Prefijo + "MV_CPTEINSUMOS";
-    std::vector<std::string> sentencias;
-    for (const LineaArticuloComprobante& l : c->Articulos) {
-      const ArticuloCarga& a = Articulo(l.IdArticulo);
-      const std::string id = std::to_string(l.Id);
-      if (a.Encontrado && gUtil().TextoAMoneda(a.Texto("Impuestos")) > TipoImporte() &&
-          !l.Nulo("Impuestos") && l.Impuestos == TipoImporte())
-        sentencias.push_back("update " + tabla + " set impuestos = " +
-                             DB_Dll::SQLValue(Variant(a.Texto("Impuestos")), "@") +
-                             " where id = " + id);
-      if (PreciosFinales && !l.Nulo("Exento") && !l.Exento && !l.Nulo("Importe") &&
-          !l.Nulo("Importe_S_IVA") && l.Precio == l.PrecioSinIva &&
-          Letra(c->Texto("CondicionIva")) == "A") {
-        const double alic = l.AlicIva.ToDouble();
-        const double p = Redondea4(l.PrecioSinIva.ToDouble() * (alic / 100 + 1));
-        // The discount as the save takes it off: per unit on the price
-        // without VAT, for the line, with its VAT.
-        const double dtoUnitario = Redondea4(l.PrecioSinIva.ToDouble() * l.PorcDto / 100);
-        const double dtoConIva = Redondea4(Redondea4(dtoUnitario * l.Cantidad) * (alic / 100 + 1));
-        const double t = Redondea4(p * l.Cantidad) - dtoConIva;
-        sentencias.push_back("update " + tabla + " set IMPORTE = " + Numero(p) +
-                             ", TOTAL = " + Numero(t) + " where id = " + id);
-      }
+  DB_Dll& db = d_.ctx_.Db();
+  // Each statement runs on its own: a failing one is shown and the walk
+  // goes on with the next (a later load repairs what is left).
+  const auto corre = [&](const std::string& sql) {
+    if (db.EjecutaConsultaSQL(sql)) return;
+    const std::string error = db.gCnn.Errors.Count() > 0 ? db.gCnn.Errors(0).Description
+                                                         : db.ErrorUltimaEjecucion().Description;
+    d_.srv_.prompt->MsgBox(error, msg::OKOnly);
+  };
+  const LectorComprobantes lector(FilasDeConexion(db.gCnn));
+  auto c = lector.LeeUno("SELECT * FROM " + Prefijo + "MV_CPTE  " + WhereCpte + OrdenId);
+  if (!c) return;
+  SeleccionLineas s;
+  s.Prefijo = Prefijo;
+  s.Donde = WhereCpte;
+  lector.LeeLineas(*c, s);
+  // The lines of the table they were read from (a purchases order's ids
+  // name no sales line).
+  const std::string tabla = Prefijo + "MV_CPTEINSUMOS";
+  for (const LineaArticuloComprobante& l : c->Articulos) {
+    const ArticuloCarga& a = Articulo(l.IdArticulo);
+    const std::string id = std::to_string(l.Id);
+    if (a.Encontrado && gUtil().TextoAMoneda(a.Texto("Impuestos")) > TipoImporte() &&
+        !l.Nulo("Impuestos") && l.Impuestos == TipoImporte())
+      corre("update " + tabla + " set impuestos = " +
+            DB_Dll::SQLValue(Variant(a.Texto("Impuestos")), "@") + " where id = " + id);
+    if (PreciosFinales && !l.Nulo("Exento") && !l.Exento && !l.Nulo("Importe") &&
+        !l.Nulo("Importe_S_IVA") && l.Precio == l.PrecioSinIva &&
+        Letra(c->Texto("CondicionIva")) == "A") {
+      const double alic = l.AlicIva.ToDouble();
+      const double p = Redondea4(l.PrecioSinIva.ToDouble() * (alic / 100 + 1));
+      // The discount as the save takes it off: per unit on the price
+      // without VAT, for the line, with its VAT.
+      const double dtoUnitario = Redondea4(l.PrecioSinIva.ToDouble() * l.PorcDto / 100);
+      const double dtoConIva = Redondea4(Redondea4(dtoUnitario * l.Cantidad) * (alic / 100 + 1));
+      const double t = Redondea4(p * l.Cantidad) - dtoConIva;
+      corre("update " + tabla + " set IMPORTE = " + Numero(p) + ", TOTAL = " + Numero(t) +
+            " where id = " + id);
     }
-    if (sentencias.empty()) return;
-    Connection& cnn = d_.ctx_.Db().gCnn;
-    TransaccionGrabacion t(cnn);
-    for (const std::string& sql : sentencias) {
-      (void)cnn.Execute(sql);
-      if (cnn.Errors.Count() > 0) {
-        r = Resultado::Falla("ReparaPedido", cnn.Errors(0).Description);
-        break;
-      }
-    }
-    if (r.Correcto() && !t.Confirma()) r = Resultado::Falla(t.Error(), "ReparaPedido");
-  } catch (const ErrorEjecucion& e) {
-    r = Resultado::Falla(e.Info(), "ReparaPedido");
   }
-  if (!r.Correcto())
-    d_.srv_.prompt->MsgBox("No se pudieron corregir las líneas del pedido: " + r.Descripcion() +
-                               ". El pedido se carga como está guardado.",
-                           msg::Exclamation, "Aviso al operador");
 }

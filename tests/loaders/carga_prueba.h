@@ -97,9 +97,10 @@ class CargaPrueba : public PantallaVentas {
 
   // Loads into the screen's grids, laid out for `tipo` first.
   std::optional<Comprobante> Carga(FrmMvTrakos& f, ArgumentosCarga a,
-                                   const std::string& tipo = "FC") {
+                                   const std::string& tipo = "FC",
+                                   VariantePrograma variante = VariantePrograma::Ventas) {
     f.InicializaGrids(tipo);
-    CargaComprobante carga(ctx, srv);
+    CargaComprobante carga(ctx, srv, variante);
     ultimo = a;
     auto r = carga.AsignarDatosComprobante(
         ultimo, {f.Grid("MSFlexGrid1"), f.Grid("MSFlexGrid2"), f.Grid("MSFlexGrid3")});

@@ -5,13 +5,17 @@
 // the screen as it was; the repair of orders stored under 9999; timber lines
 // merged.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 #include <vector>
 
+#include "data/sqlite_backend.h"
 #include "loaders/carga_comprobante.h"
 #include "lookup/globales_consultas.h"
+#include "platform/fecha.h"
 #include "session/globales.h"
+#include "session/mod_global.h"
 #include "tests/loaders/carga_prueba.h"
 #include "voucher/columnas_grilla.h"
 
@@ -137,6 +141,7 @@ struct CasoCantidad {
   double aplicado;                // applied by a later voucher (view)
   double entregado;               // delivered by stock rows (consolidated)
   std::vector<double> esperadas;  // column 7 of each loaded line
+  VariantePrograma variante = VariantePrograma::Ventas;
 };
 
 class CantidadesPendientes : public CargaPrueba,
@@ -162,7 +167,8 @@ TEST_P(CantidadesPendientes, LaCantidadDeCadaLineaEsLaQueQuedaPendiente) {
                            {"IDCOMPROBANTE_ORIGEN", L(id)}});
   FrmMvTrakos f;
   f.Show(false);
-  ASSERT_TRUE(Carga(f, De(k.tc, id)).has_value()) << PrompterGuion::Describe(operador.Ultimo());
+  ASSERT_TRUE(Carga(f, De(k.tc, id), "FC", k.variante).has_value())
+      << PrompterGuion::Describe(operador.Ultimo());
   const Grilla& g = f.Grid("MSFlexGrid2");
   ASSERT_EQ(g.Rows(), static_cast<int>(k.esperadas.size()) + 2);
   for (size_t i = 0; i < k.esperadas.size(); ++i) {
@@ -182,7 +188,82 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCantidad{"RemitoConsolidado", "RM", "-1", {10}, 0, 4, {6}},
         CasoCantidad{"ConsolidadoEnDosLineasConservaAmbas", "NP", "-1", {6, 4}, 0, 3, {3, 4}},
         CasoCantidad{"Factura", "FC", "0", {7}, 0, 0, {7}},
-        CasoCantidad{"FacturaConsolidadaEntregadaEnParte", "FC", "-1", {7}, 0, 2, {5}}),
+        CasoCantidad{"FacturaConsolidadaEntregadaEnParte", "FC", "-1", {7}, 0, 2, {5}},
+        CasoCantidad{"RemitoConsolidadoConMercaderiaDevuelta", "RM", "-1", {-3}, 0, 0, {-3}},
+        CasoCantidad{"RemitoEnMinusculasConMercaderiaDevuelta", "rm", "-1", {-3}, 0, 0, {-3}},
+        CasoCantidad{"DevueltaEnLaVarianteDeEntregaEnComprobante",
+                     "RM",
+                     "-1",
+                     {-3},
+                     0,
+                     0,
+                     {-3},
+                     VariantePrograma::EntregaEnComprobante},
+        CasoCantidad{"PedidoEnLaVarianteDeEntregaEnComprobante",
+                     "NP",
+                     "-1",
+                     {5, 5},
+                     0,
+                     4,
+                     {6},
+                     VariantePrograma::EntregaEnComprobante}),
+    [](const auto& i) { return std::string(i.param.nombre); });
+
+// The unit and quantity of an order line: a line taken in boxes of an
+// article kept in kilograms comes in kilograms (unless the order is being
+// modified); without a kilogram unit configured, a line whose base unit is
+// not stored keeps its own unit and quantity.
+struct CasoUnidad {
+  const char* nombre;
+  const char* unidadKG;  // the configured kilogram unit
+  const char* tc;        // the stored voucher's type
+  const char* base;      // IdUnidadBase of the line ("NULL" for none)
+  bool modificacion;
+  const char* ud;                     // column 5
+  double cantidad;                    // column 7
+  double equivalente;                 // column 10
+  const char* unidad = "'CJ'";        // IdUnidad of the line
+  const char* coeficiente = nullptr;  // column 8, when checked
+};
+
+class UnidadDePedido : public CargaPrueba, public ::testing::WithParamInterface<CasoUnidad> {};
+
+TEST_P(UnidadDePedido, LaLineaVieneEnSuUnidadOEnKilos) {
+  const CasoUnidad& k = GetParam();
+  ctx.unidadKG = k.unidadKG;
+  ArticuloMaestro("K1");
+  const std::string id = "000100000012X";
+  Cabecera(k.tc, id);
+  Articulo(
+      k.tc, id, "K1", 2, 10, 10,
+      {{"IdUnidad", k.unidad}, {"IdUnidadBase", k.base}, {"CANT_KG", "12.5"}, {"CantidadUD", "6"}});
+  FrmMvTrakos f;
+  f.Show(false);
+  ArgumentosCarga a = De(k.tc, id);
+  a.esModificacion = k.modificacion;
+  ASSERT_TRUE(Carga(f, a).has_value()) << PrompterGuion::Describe(operador.Ultimo());
+  const Grilla& g = f.Grid("MSFlexGrid2");
+  EXPECT_EQ(g.TextMatrix(1, A::IdUnidad), k.ud);
+  if (k.coeficiente) {
+    EXPECT_EQ(g.TextMatrix(1, A::CantidadUD), k.coeficiente);
+  }
+  if (std::string(k.unidad) == "'CJ'") {
+    EXPECT_EQ(g.TextMatrix(1, A::UnidadAnterior), "CJ");
+  }
+  EXPECT_DOUBLE_EQ(N(g, 1, A::Cantidad), k.cantidad);
+  EXPECT_DOUBLE_EQ(N(g, 1, A::CantidadEquiv), k.equivalente);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabla, UnidadDePedido,
+    ::testing::Values(
+        CasoUnidad{"PedidoEnCajasDeArticuloEnKilos", "KG", "NP", "'KG'", false, "KG", 12.5, 12.5},
+        CasoUnidad{"PedidoQueSeModifica", "KG", "NP", "'KG'", true, "CJ", 2, 6},
+        CasoUnidad{"FacturaEnCajas", "KG", "FC", "'KG'", false, "CJ", 2, 6},
+        CasoUnidad{"SinUnidadDeKilosNiUnidadBase", "", "NP", "NULL", false, "CJ", 2, 6},
+        // A line with no unit of its own keeps the master's
+        // coefficient.
+        CasoUnidad{"LineaSinUnidad", "KG", "FC", "'KG'", false, "", 2, 6, "NULL", "1"}),
     [](const auto& i) { return std::string(i.param.nombre); });
 
 // Prices by the customer's letter, final prices and conversion.
@@ -317,26 +398,28 @@ INSTANTIATE_TEST_SUITE_P(Tabla, EntradaMala,
                                            CasoMalo{"OtroTipo", "es de tipo FC, no RM"}),
                          [](const auto& i) { return std::string(i.param.nombre); });
 
-TEST_F(Cargador, LaLetraDelPrecioConIvaSigueLaFechaOperativa) {
+TEST_F(Cargador, LaLetraDelPrecioConIvaSigueLaFechaDelServidor) {
   Ajuste("PreciosFinales", "NO");
   ArticuloMaestro("F1");
-  // A customer of condition 5: letter B before July 2021, A from then on.
+  // A customer of condition 5: letter B before July 2021, A from then on,
+  // by the database server's date, whatever the operating date says.
   Cabecera("PR", "000100000005A", {{"CondicionIva", "'5'"}});
   Articulo("PR", "000100000005A", "F1", 1, 121, 100);
-  for (const auto& [fecha, conIva] :
-       {std::pair<const char*, bool>{"30/06/2021", true}, {"01/07/2021", false}}) {
+  ASSERT_FALSE(ModGlobal::FechaHoraServidor() < Fecha(2021, 7, 1));
+  for (const char* fecha : {"30/06/2021", "01/07/2021"}) {
     ctx.fechaOperativa = Variant(fecha);
     FrmMvTrakos f;
     f.Show(false);
     ASSERT_TRUE(Carga(f, De("PR", "000100000005A")).has_value());
-    EXPECT_EQ(f.Grid("MSFlexGrid2").TextMatrix(1, A::PrecioConIVA).empty(), !conIva) << fecha;
+    EXPECT_TRUE(f.Grid("MSFlexGrid2").TextMatrix(1, A::PrecioConIVA).empty()) << fecha;
   }
 }
 
 // A line whose article belongs to another business unit than the user's:
-// a new voucher made from the stored one leaves it out and says so (the
-// next line takes its row); the voucher itself reloaded keeps every line.
-TEST_F(Cargador, UnaLineaDeOtraUnidadDeNegocioSeAvisaYLaRecargaPropiaLaConserva) {
+// a new voucher made from the stored one leaves it out without a message
+// (the next line takes its row); the voucher itself reloaded keeps every
+// line.
+TEST_F(Cargador, UnaLineaDeOtraUnidadDeNegocioSeDejaSinAvisoYLaRecargaPropiaLaConserva) {
   FijaRolPrograma(RolConsultas::VentasHermano);
   gRazonSocialPorUneg = true;
   ArticuloMaestro("U1", {{"idTipo", L(gUnidadNegocio)}});
@@ -346,7 +429,6 @@ TEST_F(Cargador, UnaLineaDeOtraUnidadDeNegocioSeAvisaYLaRecargaPropiaLaConserva)
   Articulo("PR", "000100000044A", "U1", 2, 10, 10);
   FrmMvTrakos f;
   f.Show(false);
-  operador.Responde(msg::OK, "1 línea del comprobante no se cargó");
   const bool nuevo = Carga(f, De("PR", "000100000044A")).has_value();
   const std::string primera = f.Grid("MSFlexGrid2").TextMatrix(1, A::IdArticulo);
   const int filas = f.Grid("MSFlexGrid2").Rows();
@@ -394,7 +476,7 @@ TEST_F(Cargador, UnPedidoLargoAFacturarAvisaLasHojasYCargaLoQueAdmiteUna) {
   EXPECT_TRUE(operador.SinPendientes());
 }
 
-TEST_F(Cargador, ElPedidoGuardadoEn9999SeCorrigeEnUnaTransaccionConSuDescuento) {
+TEST_F(Cargador, ElPedidoGuardadoEn9999SeCorrigeConSuDescuento) {
   Ajuste("PreciosFinales", "SI");
   ArticuloMaestro("R1", {{"Impuestos", "5"}});
   ArticuloMaestro("R2");
@@ -420,6 +502,44 @@ TEST_F(Cargador, ElPedidoGuardadoEn9999SeCorrigeEnUnaTransaccionConSuDescuento) 
   // A second load repairs nothing more.
   ASSERT_TRUE(Carga(f, De("NP", "999900000001X")).has_value());
   EXPECT_DOUBLE_EQ(fila(2, "Total"), 242 - 24.2);
+}
+
+// A repair statement that fails is shown with the database's own text; the
+// other lines are repaired all the same and the order is loaded.
+TEST_F(Cargador, UnaCorreccionQueFallaSeMuestraYLasDemasSeHacen) {
+  Ajuste("PreciosFinales", "SI");
+  ArticuloMaestro("R1", {{"Impuestos", "5"}});
+  ArticuloMaestro("R2");
+  Cabecera("NP", "999900000002X", {{"CondicionIva", "'1'"}});
+  Articulo("NP", "999900000002X", "R1", 3, 100, 100, {{"Impuestos", "0"}});
+  Articulo("NP", "999900000002X", "R2", 2, 100, 100);
+  Articulo("NP", "999900000002X", "R2", 1, 100, 100);
+  // The engine itself refuses the second line's price (the program's SQL
+  // layer creates no triggers).
+  auto* motor = dynamic_cast<SqliteBackend*>(gDB().gCnn.Motor());
+  ASSERT_NE(motor, nullptr);
+  ASSERT_EQ(sqlite3_exec(motor->Manejador(),
+                         "CREATE TRIGGER LINEA_TRABADA BEFORE UPDATE OF IMPORTE ON "
+                         "V_MV_CPTEINSUMOS WHEN OLD.Secuencia = 2 BEGIN SELECT RAISE(ABORT, "
+                         "'linea trabada'); END",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  operador.Responde(msg::OK, "linea trabada");
+  FrmMvTrakos f;
+  f.Show(false);
+  ASSERT_TRUE(Carga(f, De("NP", "999900000002X")).has_value())
+      << PrompterGuion::Describe(operador.Ultimo());
+  EXPECT_TRUE(operador.SinPendientes());
+  const auto fila = [&](int sec, const char* col) {
+    return Valor(std::string("SELECT ") + col +
+                 " FROM V_MV_CPTEINSUMOS WHERE Secuencia = " + std::to_string(sec))
+        .ComoDoble();
+  };
+  EXPECT_DOUBLE_EQ(fila(1, "Impuestos"), 5);
+  EXPECT_DOUBLE_EQ(fila(1, "Importe"), 121);
+  EXPECT_DOUBLE_EQ(fila(2, "Importe"), 100) << "its statement failed";
+  EXPECT_DOUBLE_EQ(fila(3, "Importe"), 121) << "the walk went on";
+  EXPECT_EQ(f.Grid("MSFlexGrid2").TextMatrix(3, A::IdArticulo), "R2");
 }
 
 TEST_F(Cargador, LasLineasDeMaderaIgualesSeJuntanSumandoTotalesYLotes) {
