@@ -542,20 +542,27 @@ TEST_F(BarraCarga, UnRemitoQueNoSePuedeCargarNoDejaCargadoNingunoDeLosTildados) 
   EXPECT_TRUE(f.Kivbar1.Listo);
 }
 
-TEST_F(BarraCarga, LasFilasDeClavesDe41RemitosSonUnaLlenaYOtraConUno) {
+// A key-list row is closed once its list passes 549 characters (40 keys),
+// and the list left is written after the last key, whatever it holds.
+TEST_F(BarraCarga, LasFilasDeClavesSeCierranAlPasarLos549Caracteres) {
   const std::string r1 = Guarda("RM", {{"1001", 1, "121", "100"}});
-  FrmMvTrakos f;
-  Abre(f, "FC");
-  f.RemitosConsolidadosDefecto = true;
-  tildados = std::vector<std::string>(41, r1);
-  Tecla(f, tecla::F8);
-  const Grilla& o = f.Grid("MSFlexGrid3");
-  std::vector<std::string> filas;
-  for (int r = 1; r < o.Rows(); ++r)
-    if (o.TextMatrix(r, O::IdTipoBono) == "RMS") filas.push_back(o.TextMatrix(r, O::Detalle));
-  ASSERT_EQ(filas.size(), 2u) << Describe();
-  EXPECT_EQ(filas[0].size(), 40u * 14 - 1);
-  EXPECT_EQ(filas[1], r1);
+  const std::vector<std::pair<size_t, std::string>> casos = {{41, r1}, {40, ""}};
+  for (const auto& [notas, segunda] : casos) {
+    FrmMvTrakos f;
+    Abre(f, "FC");
+    f.RemitosConsolidadosDefecto = true;
+    tildados = std::vector<std::string>(notas, r1);
+    Tecla(f, tecla::F8);
+    const Grilla& o = f.Grid("MSFlexGrid3");
+    std::vector<int> filas;
+    for (int r = 1; r < o.Rows(); ++r)
+      if (o.TextMatrix(r, O::IdTipoBono) == "RMS") filas.push_back(r);
+    ASSERT_EQ(filas.size(), 2u) << notas << "\n" << Describe();
+    EXPECT_EQ(o.TextMatrix(filas[0], O::Detalle).size(), 40u * 14 - 1) << notas;
+    EXPECT_EQ(o.TextMatrix(filas[1], O::Detalle), segunda) << notas;
+    EXPECT_EQ(o.TextMatrix(filas[1], O::ImporteSinIva), "0") << notas;
+    EXPECT_EQ(o.TextMatrix(filas[1], O::Importe), "0") << notas;
+  }
 }
 
 TEST_F(BarraCarga, UnPedidoPreparadoSeFacturaPorLoQueFaltaFacturarDeCadaLinea) {
@@ -1087,6 +1094,104 @@ TEST_F(BarraCarga, LosItemsDeMutualSeFacturanYLaFacturaLosSella) {
                 .ComoEntero(),
             2);
   EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_MUTUALES WHERE FACTURA IS NULL").ComoEntero(), 1);
+}
+
+
+// The condition each button hands to the picker, by what the account box
+// holds (the picker closed without a choice). The delivery-note button looks
+// at the box as it stands: blanks alone count as an account.
+TEST_F(BarraCarga, CadaBotonFiltraLaConsultaPorLaCuentaDelEncabezado) {
+  struct Caso {
+    int tecla;
+    std::string cuenta, filtro;
+  };
+  const std::string comodato = "  (ENCOMODATO = 0 OR ENCOMODATO IS NULL)";
+  const std::string prefijo = ContextoDeLaSesion().tituloClientes;
+  const std::vector<Caso> casos = {
+      {tecla::F8, "C0001", " CUENTA = 'C0001' and " + comodato},
+      {tecla::F8, "", " " + comodato},
+      {tecla::F8, "   ", " CUENTA = '' and " + comodato},
+      {tecla::F8, prefijo, " " + comodato},
+      {tecla::F12, "C0001", " CUENTA = 'C0001'"},
+      {tecla::F12, "   ", ""},
+      {tecla::F9, "   ", " CUENTA <> ''"},
+      {tecla::F9, "C0001", " CUENTA = 'C0001' AND  CUENTA <> ''"},
+  };
+  for (const Caso& c : casos) {
+    FrmMvTrakos f;
+    Abre(f, "FC");
+    f.CuentaCentroDistribucion.clear();
+    f.Campo("CUENTA").SetText(c.cuenta);
+    pedidos.clear();
+    elegido.clear();
+    Tecla(f, c.tecla);
+    ASSERT_EQ(pedidos.size(), 1u) << c.tecla << " [" << c.cuenta << "] " << Describe();
+    EXPECT_EQ(pedidos[0].substr(pedidos[0].find('|') + 1), c.filtro)
+        << c.tecla << " [" << c.cuenta << "]";
+    EXPECT_TRUE(f.Kivbar1.Listo);
+  }
+}
+
+// A chosen voucher that is not stored (gone since the picker listed it, or a
+// key that names none) loads nothing and says nothing.
+TEST_F(BarraCarga, UnComprobanteElegidoQueNoEstaGuardadoNoCargaNadaNiAvisa) {
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  Linea(f.Grid("MSFlexGrid2"), "1003", 5, "60,5", "50");
+  const std::string antes = Lineas(f.Grid("MSFlexGrid2"));
+  for (const std::string& clave : {std::string("000199999999R"), std::string("0001")}) {
+    elegido = clave;
+    Tecla(f, tecla::F8);
+    EXPECT_TRUE(operador.Mostrados().empty()) << clave << "\n" << Describe();
+    EXPECT_EQ(Lineas(f.Grid("MSFlexGrid2")), antes) << clave;
+    EXPECT_TRUE(Recorta(f.TextoCampo("AP_NUMERO")).empty()) << clave;
+    EXPECT_TRUE(f.Kivbar1.Listo);
+  }
+}
+
+// A quotation that a work order took over: answering Yes loads the work
+// order, and the locks stay as earlier loads left them, whatever
+// "ModificaFaturaDeOT" says (they are the work-order button's, not this one's).
+TEST_F(BarraCarga, LaOrdenDeTrabajoDeUnPresupuestoSeCargaSinTocarLosBloqueos) {
+  Ajuste("ModificaFaturaDeOT", "NO");
+  const std::string presupuesto = Guarda("PR", {{"1001", 2, "121", "100"}});
+  const std::string ot = Guarda("OT", {{"1001", 3, "121", "100"}},
+                                {{"TCORIGEN", "'PR'"}, {"COMPROBANTEORIGEN", L(presupuesto)}});
+  for (const bool antes : {true, false}) {
+    FrmMvTrakos f;
+    Abre(f, "FC");
+    f.DetalleBloqueado = f.EncabezadoBloqueado = antes;
+    elegido = presupuesto;
+    operador.Responde(msg::Yes, "está incluido en la Orden de Trabajo ( " + ot + ")");
+    Tecla(f, tecla::F12);
+    EXPECT_TRUE(operador.SinPendientes()) << Describe();
+    EXPECT_EQ(Lineas(f.Grid("MSFlexGrid2")), "1001*3") << Describe();
+    EXPECT_EQ(f.Ctrl("lblTC").Caption(), "OT");
+    EXPECT_EQ(f.DetalleBloqueado, antes);
+    EXPECT_EQ(f.EncabezadoBloqueado, antes);
+  }
+}
+
+// The origin's carrier reaches the invoice as it was stored: its name and
+// its address each in their own column.
+TEST_F(BarraCarga, ElTransporteDelRemitoLlegaALaFacturaConNombreYDomicilio) {
+  const std::string remito =
+      Guarda("RM", {{"1001", 2, "121", "100"}},
+             {{"TRANSPORTE_NOMBRE", "'EXPRESO SUR'"}, {"TRANSPORTE_DOMICILIO", "'RUTA 12 KM 4'"}});
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  elegido = remito;
+  Tecla(f, tecla::F8);
+  ASSERT_EQ(Lineas(f.Grid("MSFlexGrid2")), "1001*2") << Describe();
+  AceptaTotales();
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  const std::string k = L(f.UltimaGrabacion.Clave());
+  EXPECT_EQ(V("SELECT TRIM(TRANSPORTE_NOMBRE) || '|' || TRIM(TRANSPORTE_DOMICILIO) FROM V_MV_CPTE "
+              "WHERE TC = 'FC' AND IDCOMPROBANTE = " +
+              k)
+                .ComoTexto(),
+            "EXPRESO SUR|RUTA 12 KM 4");
 }
 
 }  // namespace
