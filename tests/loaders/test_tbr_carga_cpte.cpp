@@ -1194,5 +1194,23 @@ TEST_F(BarraCarga, ElTransporteDelRemitoLlegaALaFacturaConNombreYDomicilio) {
             "EXPRESO SUR|RUTA 12 KM 4");
 }
 
+// An account box that holds nothing but the customer prefix, in any letter
+// case, counts as unset: the final consumer's account goes in.
+TEST_F(BarraCarga, ElPrefijoDeClientesEnCualquierCajaCuentaComoCuentaSinDar) {
+  Ajuste("CuentaConsunmidorFinal", "C0002");
+  const std::string prefijo = gTituloClientes;
+  gTituloClientes = "CL";
+  const std::pair<std::string, std::string> casos[] = {
+      {"", "C0002"}, {"CL", "C0002"}, {"cl", "C0002"}, {"C0001", "C0001"}};
+  for (const auto& [caja, queda] : casos) {
+    FrmMvTrakos f;
+    Abre(f, "NC");
+    f.Campo("CUENTA").SetText(caja);
+    f.DetalleAplicacion();
+    EXPECT_EQ(f.TextoCampo("CUENTA"), queda) << "[" << caja << "]";
+  }
+  gTituloClientes = prefijo;
+}
+
 }  // namespace
 }  // namespace prueba
