@@ -774,6 +774,8 @@ TEST_F(BarraCarga, FusionaLineaIgualSumaYPromediaPorCantidad) {
   g.SetTextMatrix(1, A::NroSerie, "2");
   g.SetTextMatrix(2, A::NroLote, "L2 ");
   g.SetTextMatrix(2, A::NroSerie, "3");
+  g.SetTextMatrix(1, A::CantidadOrigen, "2");
+  g.SetTextMatrix(2, A::CantidadOrigen, "3");
   EXPECT_EQ(FusionaLineaIgual(f, g, 3), -1);
   EXPECT_EQ(FusionaLineaIgual(f, g, 2), 1);
   EXPECT_EQ(Lineas(g), "1001*5,1002*1");
@@ -781,10 +783,18 @@ TEST_F(BarraCarga, FusionaLineaIgualSumaYPromediaPorCantidad) {
   // The lots and their quantities still pair by position.
   EXPECT_EQ(g.TextMatrix(1, A::NroLote), "|L1|L2|");
   EXPECT_EQ(g.TextMatrix(1, A::NroSerie), "|2|3|");
+  // What is still to apply of each adds up.
+  EXPECT_DOUBLE_EQ(gUtil().TextoADoble(g.TextMatrix(1, A::CantidadOrigen)), 5);
+  EXPECT_DOUBLE_EQ(gUtil().TextoADoble(g.TextMatrix(1, A::CantidadStock)), 5);
   // Another unit is another line.
   Linea(g, "1002", 1, "5", "5");
   g.SetTextMatrix(3, A::IdUnidad, "CJ");
   EXPECT_EQ(FusionaLineaIgual(f, g, 3), -1);
+  // Quantities that cancel out stay two lines.
+  Linea(g, "1004", 2, "5", "5");
+  Linea(g, "1004", -2, "5", "5");
+  EXPECT_EQ(FusionaLineaIgual(f, g, 5), -1);
+  EXPECT_EQ(Lineas(g), "1001*5,1002*1,1002*1,1004*2,1004*-2");
 }
 
 TEST_F(BarraCarga, LaNotaDeCreditoDeBonosTieneUnaFilaPorFechaYCuentaYSellaSoloLoFacturado) {
@@ -1076,9 +1086,14 @@ TEST_F(BarraCarga, LosItemsDeMutualSeFacturanYLaFacturaLosSella) {
       "('C0000', 50, 'M-3', 'OTRA')");
   const std::string id1 = V("SELECT ID FROM V_MV_MUTUALES WHERE IDMUTUAL = 'M-1'").ComoTexto();
   const std::string id2 = V("SELECT ID FROM V_MV_MUTUALES WHERE IDMUTUAL = 'M-2'").ComoTexto();
+  // Listed while pending, billed by another invoice before the load: left out.
+  Ejecutar(
+      "INSERT INTO V_MV_MUTUALES (CUENTA, IMPORTE, IDMUTUAL, OBSERVACIONES, FACTURA) VALUES "
+      "('C0000', 70, 'M-4', 'YA', '000100000077A')");
+  const std::string id4 = V("SELECT ID FROM V_MV_MUTUALES WHERE IDMUTUAL = 'M-4'").ComoTexto();
   FrmMvTrakos f;
   Abre(f, "FC");
-  tildados = std::vector<std::string>{id1, id2};
+  tildados = std::vector<std::string>{id1, id2, id4};
   f.TbrCargaCpte_ButtonClick(6);
   EXPECT_TRUE(f.Kivbar1.Listo);
   const Grilla& o = f.Grid("MSFlexGrid3");
@@ -1094,6 +1109,7 @@ TEST_F(BarraCarga, LosItemsDeMutualSeFacturanYLaFacturaLosSella) {
                 .ComoEntero(),
             2);
   EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_MUTUALES WHERE FACTURA IS NULL").ComoEntero(), 1);
+  EXPECT_EQ(V("SELECT FACTURA FROM V_MV_MUTUALES WHERE ID = " + id4).ComoTexto(), "000100000077A");
 }
 
 
