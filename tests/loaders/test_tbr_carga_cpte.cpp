@@ -1112,7 +1112,6 @@ TEST_F(BarraCarga, LosItemsDeMutualSeFacturanYLaFacturaLosSella) {
   EXPECT_EQ(V("SELECT FACTURA FROM V_MV_MUTUALES WHERE ID = " + id4).ComoTexto(), "000100000077A");
 }
 
-
 // The condition each button hands to the picker, by what the account box
 // holds (the picker closed without a choice). The delivery-note button looks
 // at the box as it stands: blanks alone count as an account.
