@@ -112,7 +112,11 @@ void TbrCargaCpte::Evento(int Index) {
       if (IgualesSinCaso(destino, "NP"))
         Refusa("NO PUEDE GENERAR UN PEDIDO BASADO EN UN REMITO!!!", msg::OKOnly, NombrePrograma());
       tipo = "RM/PENDIENTES";
-      if (cuentaDada) Agrega(filtro, " CUENTA = " + Q(cuenta));
+      // This button looks at the box as it stands: blanks alone are an
+      // account (that no delivery note has).
+      const std::string caja = f_.TextoCampo("CUENTA");
+      if (!caja.empty() && !IgualesSinCaso(caja, ctx_.tituloClientes))
+        Agrega(filtro, " CUENTA = " + Q(cuenta));
       const std::string ctro = Recorta(f_.CuentaCentroDistribucion);
       if (IgualesSinCaso(destino, "FC") && !ctro.empty()) Agrega(filtro, " CUENTA <> " + Q(ctro));
       filtro += (Recorta(filtro).empty() ? " " : " and ") +
@@ -166,9 +170,6 @@ void TbrCargaCpte::Evento(int Index) {
   std::string TC = tipo.substr(0, tipo.find('/'));
   // A cancelled picker changes nothing.
   if (IdComprobante.empty()) Refusa("", msg::OKOnly, "");
-  if (IdComprobante.size() != 13)
-    Refusa("El comprobante elegido (" + IdComprobante + ") no tiene una clave válida.",
-           msg::Critical, "Aviso al Operador!!!");
   complemento = Recorta(complemento);
   std::string IdComplemento = complemento.empty() || !gUtil().EsNumerico(complemento)
                                   ? std::string("0")
@@ -188,9 +189,9 @@ void TbrCargaCpte::Evento(int Index) {
                          " AND TC = " + Q(gUtil().CompletaCodigo(TC = tc, 4)));
   };
   std::optional<Comprobante> cpte = busca(TC, IdComprobante, IdComplemento);
-  if (!cpte)
-    Refusa("El comprobante " + TC + " " + IdComprobante + " ya no existe.", msg::Critical,
-           "Aviso al Operador!!!");
+  // Gone since the picker listed it (or a key that names none): nothing
+  // to load, and nothing to say.
+  if (!cpte) Refusa("", msg::OKOnly, "");
 
   // ---- Checks: nothing of the screen changes before they all pass.
   const auto refusaAnulado = [&](const Comprobante& c) {
@@ -293,8 +294,9 @@ void TbrCargaCpte::Evento(int Index) {
     f_.Campo("AP_LETRA").SetText(Parte(id, 12, 1));
   };
   if (IgualesSinCaso(TC, "OT")) {
-    f_.DetalleBloqueado = f_.EncabezadoBloqueado =
-        CfgEs("ModificaFaturaDeOT", "NO") && !IgualesSinCaso(tipo, "PR/PENDIENTES");
+    // A work order reached from its quotation leaves the locks as they were.
+    if (!IgualesSinCaso(tipo, "PR/PENDIENTES"))
+      f_.DetalleBloqueado = f_.EncabezadoBloqueado = CfgEs("ModificaFaturaDeOT", "NO");
   } else if (IgualesSinCaso(TC, "RM")) {
     const bool l = CfgEs("ModificaFaturaDeRemito", "NO") && !IgualesSinCaso(destino, "RM");
     f_.DetalleBloqueado = f_.EncabezadoBloqueado = l;

@@ -140,7 +140,9 @@ void TbrCargaCpte::CargaRemitosSelectiva(const std::string& Filtro) {
     montos += (montos.empty() ? "" : ";") + importes[i];
     if (lista.size() > 549) escribe();
   }
-  if (!lista.empty()) escribe();
+  // The list left after the last key is written whatever it holds (an
+  // empty one after exactly 40 keys names no note).
+  escribe();
   g.SetRows(g.Rows() + 1);
   f_.DetalleOn(true);
   f_.MuestraTotalComprobante();

@@ -340,7 +340,7 @@ void FrmMvTrakos::DetalleAplicacion() {
   const std::string consumidorFinal = CfgRecortado("CuentaConsunmidorFinal");
   auto cuentaVacia = [&] {
     const std::string t = Recorta(cuenta.Text());
-    return t.empty() || t == Recorta(gTituloClientes);
+    return t.empty() || IgualesSinCaso(t, Recorta(gTituloClientes));
   };
   Control* titulo = nullptr;
   for (Control* l : Arreglo("LblTitulo").Elementos()) {

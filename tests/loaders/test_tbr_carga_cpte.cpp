@@ -542,20 +542,27 @@ TEST_F(BarraCarga, UnRemitoQueNoSePuedeCargarNoDejaCargadoNingunoDeLosTildados) 
   EXPECT_TRUE(f.Kivbar1.Listo);
 }
 
-TEST_F(BarraCarga, LasFilasDeClavesDe41RemitosSonUnaLlenaYOtraConUno) {
+// A key-list row is closed once its list passes 549 characters (40 keys),
+// and the list left is written after the last key, whatever it holds.
+TEST_F(BarraCarga, LasFilasDeClavesSeCierranAlPasarLos549Caracteres) {
   const std::string r1 = Guarda("RM", {{"1001", 1, "121", "100"}});
-  FrmMvTrakos f;
-  Abre(f, "FC");
-  f.RemitosConsolidadosDefecto = true;
-  tildados = std::vector<std::string>(41, r1);
-  Tecla(f, tecla::F8);
-  const Grilla& o = f.Grid("MSFlexGrid3");
-  std::vector<std::string> filas;
-  for (int r = 1; r < o.Rows(); ++r)
-    if (o.TextMatrix(r, O::IdTipoBono) == "RMS") filas.push_back(o.TextMatrix(r, O::Detalle));
-  ASSERT_EQ(filas.size(), 2u) << Describe();
-  EXPECT_EQ(filas[0].size(), 40u * 14 - 1);
-  EXPECT_EQ(filas[1], r1);
+  const std::vector<std::pair<size_t, std::string>> casos = {{41, r1}, {40, ""}};
+  for (const auto& [notas, segunda] : casos) {
+    FrmMvTrakos f;
+    Abre(f, "FC");
+    f.RemitosConsolidadosDefecto = true;
+    tildados = std::vector<std::string>(notas, r1);
+    Tecla(f, tecla::F8);
+    const Grilla& o = f.Grid("MSFlexGrid3");
+    std::vector<int> filas;
+    for (int r = 1; r < o.Rows(); ++r)
+      if (o.TextMatrix(r, O::IdTipoBono) == "RMS") filas.push_back(r);
+    ASSERT_EQ(filas.size(), 2u) << notas << "\n" << Describe();
+    EXPECT_EQ(o.TextMatrix(filas[0], O::Detalle).size(), 40u * 14 - 1) << notas;
+    EXPECT_EQ(o.TextMatrix(filas[1], O::Detalle), segunda) << notas;
+    EXPECT_EQ(o.TextMatrix(filas[1], O::ImporteSinIva), "0") << notas;
+    EXPECT_EQ(o.TextMatrix(filas[1], O::Importe), "0") << notas;
+  }
 }
 
 TEST_F(BarraCarga, UnPedidoPreparadoSeFacturaPorLoQueFaltaFacturarDeCadaLinea) {
@@ -767,6 +774,8 @@ TEST_F(BarraCarga, FusionaLineaIgualSumaYPromediaPorCantidad) {
   g.SetTextMatrix(1, A::NroSerie, "2");
   g.SetTextMatrix(2, A::NroLote, "L2 ");
   g.SetTextMatrix(2, A::NroSerie, "3");
+  g.SetTextMatrix(1, A::CantidadOrigen, "2");
+  g.SetTextMatrix(2, A::CantidadOrigen, "3");
   EXPECT_EQ(FusionaLineaIgual(f, g, 3), -1);
   EXPECT_EQ(FusionaLineaIgual(f, g, 2), 1);
   EXPECT_EQ(Lineas(g), "1001*5,1002*1");
@@ -774,10 +783,18 @@ TEST_F(BarraCarga, FusionaLineaIgualSumaYPromediaPorCantidad) {
   // The lots and their quantities still pair by position.
   EXPECT_EQ(g.TextMatrix(1, A::NroLote), "|L1|L2|");
   EXPECT_EQ(g.TextMatrix(1, A::NroSerie), "|2|3|");
+  // What is still to apply of each adds up.
+  EXPECT_DOUBLE_EQ(gUtil().TextoADoble(g.TextMatrix(1, A::CantidadOrigen)), 5);
+  EXPECT_DOUBLE_EQ(gUtil().TextoADoble(g.TextMatrix(1, A::CantidadStock)), 5);
   // Another unit is another line.
   Linea(g, "1002", 1, "5", "5");
   g.SetTextMatrix(3, A::IdUnidad, "CJ");
   EXPECT_EQ(FusionaLineaIgual(f, g, 3), -1);
+  // Quantities that cancel out stay two lines.
+  Linea(g, "1004", 2, "5", "5");
+  Linea(g, "1004", -2, "5", "5");
+  EXPECT_EQ(FusionaLineaIgual(f, g, 5), -1);
+  EXPECT_EQ(Lineas(g), "1001*5,1002*1,1002*1,1004*2,1004*-2");
 }
 
 TEST_F(BarraCarga, LaNotaDeCreditoDeBonosTieneUnaFilaPorFechaYCuentaYSellaSoloLoFacturado) {
@@ -1069,9 +1086,14 @@ TEST_F(BarraCarga, LosItemsDeMutualSeFacturanYLaFacturaLosSella) {
       "('C0000', 50, 'M-3', 'OTRA')");
   const std::string id1 = V("SELECT ID FROM V_MV_MUTUALES WHERE IDMUTUAL = 'M-1'").ComoTexto();
   const std::string id2 = V("SELECT ID FROM V_MV_MUTUALES WHERE IDMUTUAL = 'M-2'").ComoTexto();
+  // Listed while pending, billed by another invoice before the load: left out.
+  Ejecutar(
+      "INSERT INTO V_MV_MUTUALES (CUENTA, IMPORTE, IDMUTUAL, OBSERVACIONES, FACTURA) VALUES "
+      "('C0000', 70, 'M-4', 'YA', '000100000077A')");
+  const std::string id4 = V("SELECT ID FROM V_MV_MUTUALES WHERE IDMUTUAL = 'M-4'").ComoTexto();
   FrmMvTrakos f;
   Abre(f, "FC");
-  tildados = std::vector<std::string>{id1, id2};
+  tildados = std::vector<std::string>{id1, id2, id4};
   f.TbrCargaCpte_ButtonClick(6);
   EXPECT_TRUE(f.Kivbar1.Listo);
   const Grilla& o = f.Grid("MSFlexGrid3");
@@ -1087,6 +1109,122 @@ TEST_F(BarraCarga, LosItemsDeMutualSeFacturanYLaFacturaLosSella) {
                 .ComoEntero(),
             2);
   EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_MUTUALES WHERE FACTURA IS NULL").ComoEntero(), 1);
+  EXPECT_EQ(V("SELECT FACTURA FROM V_MV_MUTUALES WHERE ID = " + id4).ComoTexto(), "000100000077A");
+}
+
+// The condition each button hands to the picker, by what the account box
+// holds (the picker closed without a choice). The delivery-note button looks
+// at the box as it stands: blanks alone count as an account.
+TEST_F(BarraCarga, CadaBotonFiltraLaConsultaPorLaCuentaDelEncabezado) {
+  struct Caso {
+    int tecla;
+    std::string cuenta, filtro;
+  };
+  const std::string comodato = "  (ENCOMODATO = 0 OR ENCOMODATO IS NULL)";
+  const std::string prefijo = ContextoDeLaSesion().tituloClientes;
+  const std::vector<Caso> casos = {
+      {tecla::F8, "C0001", " CUENTA = 'C0001' and " + comodato},
+      {tecla::F8, "", " " + comodato},
+      {tecla::F8, "   ", " CUENTA = '' and " + comodato},
+      {tecla::F8, prefijo, " " + comodato},
+      {tecla::F12, "C0001", " CUENTA = 'C0001'"},
+      {tecla::F12, "   ", ""},
+      {tecla::F9, "   ", " CUENTA <> ''"},
+      {tecla::F9, "C0001", " CUENTA = 'C0001' AND  CUENTA <> ''"},
+  };
+  for (const Caso& c : casos) {
+    FrmMvTrakos f;
+    Abre(f, "FC");
+    f.CuentaCentroDistribucion.clear();
+    f.Campo("CUENTA").SetText(c.cuenta);
+    pedidos.clear();
+    elegido.clear();
+    Tecla(f, c.tecla);
+    ASSERT_EQ(pedidos.size(), 1u) << c.tecla << " [" << c.cuenta << "] " << Describe();
+    EXPECT_EQ(pedidos[0].substr(pedidos[0].find('|') + 1), c.filtro)
+        << c.tecla << " [" << c.cuenta << "]";
+    EXPECT_TRUE(f.Kivbar1.Listo);
+  }
+}
+
+// A chosen voucher that is not stored (gone since the picker listed it, or a
+// key that names none) loads nothing and says nothing.
+TEST_F(BarraCarga, UnComprobanteElegidoQueNoEstaGuardadoNoCargaNadaNiAvisa) {
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  Linea(f.Grid("MSFlexGrid2"), "1003", 5, "60,5", "50");
+  const std::string antes = Lineas(f.Grid("MSFlexGrid2"));
+  for (const std::string& clave : {std::string("000199999999R"), std::string("0001")}) {
+    elegido = clave;
+    Tecla(f, tecla::F8);
+    EXPECT_TRUE(operador.Mostrados().empty()) << clave << "\n" << Describe();
+    EXPECT_EQ(Lineas(f.Grid("MSFlexGrid2")), antes) << clave;
+    EXPECT_TRUE(Recorta(f.TextoCampo("AP_NUMERO")).empty()) << clave;
+    EXPECT_TRUE(f.Kivbar1.Listo);
+  }
+}
+
+// A quotation that a work order took over: answering Yes loads the work
+// order, and the locks stay as earlier loads left them, whatever
+// "ModificaFaturaDeOT" says (they are the work-order button's, not this one's).
+TEST_F(BarraCarga, LaOrdenDeTrabajoDeUnPresupuestoSeCargaSinTocarLosBloqueos) {
+  Ajuste("ModificaFaturaDeOT", "NO");
+  const std::string presupuesto = Guarda("PR", {{"1001", 2, "121", "100"}});
+  const std::string ot = Guarda("OT", {{"1001", 3, "121", "100"}},
+                                {{"TCORIGEN", "'PR'"}, {"COMPROBANTEORIGEN", L(presupuesto)}});
+  for (const bool antes : {true, false}) {
+    FrmMvTrakos f;
+    Abre(f, "FC");
+    f.DetalleBloqueado = f.EncabezadoBloqueado = antes;
+    elegido = presupuesto;
+    operador.Responde(msg::Yes, "está incluido en la Orden de Trabajo ( " + ot + ")");
+    Tecla(f, tecla::F12);
+    EXPECT_TRUE(operador.SinPendientes()) << Describe();
+    EXPECT_EQ(Lineas(f.Grid("MSFlexGrid2")), "1001*3") << Describe();
+    EXPECT_EQ(f.Ctrl("lblTC").Caption(), "OT");
+    EXPECT_EQ(f.DetalleBloqueado, antes);
+    EXPECT_EQ(f.EncabezadoBloqueado, antes);
+  }
+}
+
+// The origin's carrier reaches the invoice as it was stored: its name and
+// its address each in their own column.
+TEST_F(BarraCarga, ElTransporteDelRemitoLlegaALaFacturaConNombreYDomicilio) {
+  const std::string remito =
+      Guarda("RM", {{"1001", 2, "121", "100"}},
+             {{"TRANSPORTE_NOMBRE", "'EXPRESO SUR'"}, {"TRANSPORTE_DOMICILIO", "'RUTA 12 KM 4'"}});
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  elegido = remito;
+  Tecla(f, tecla::F8);
+  ASSERT_EQ(Lineas(f.Grid("MSFlexGrid2")), "1001*2") << Describe();
+  AceptaTotales();
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  const std::string k = L(f.UltimaGrabacion.Clave());
+  EXPECT_EQ(V("SELECT TRIM(TRANSPORTE_NOMBRE) || '|' || TRIM(TRANSPORTE_DOMICILIO) FROM V_MV_CPTE "
+              "WHERE TC = 'FC' AND IDCOMPROBANTE = " +
+              k)
+                .ComoTexto(),
+            "EXPRESO SUR|RUTA 12 KM 4");
+}
+
+// An account box that holds nothing but the customer prefix, in any letter
+// case, counts as unset: the final consumer's account goes in.
+TEST_F(BarraCarga, ElPrefijoDeClientesEnCualquierCajaCuentaComoCuentaSinDar) {
+  Ajuste("CuentaConsunmidorFinal", "C0002");
+  const std::string prefijo = gTituloClientes;
+  gTituloClientes = "CL";
+  const std::pair<std::string, std::string> casos[] = {
+      {"", "C0002"}, {"CL", "C0002"}, {"cl", "C0002"}, {"C0001", "C0001"}};
+  for (const auto& [caja, queda] : casos) {
+    FrmMvTrakos f;
+    Abre(f, "NC");
+    f.Campo("CUENTA").SetText(caja);
+    f.DetalleAplicacion();
+    EXPECT_EQ(f.TextoCampo("CUENTA"), queda) << "[" << caja << "]";
+  }
+  gTituloClientes = prefijo;
 }
 
 }  // namespace
