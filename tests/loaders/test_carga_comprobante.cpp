@@ -255,6 +255,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  0, 242, 2, 121, 100, 242},
                       CasoPrecio{"FinalesSinListaConDescuento", "4", true, false, 121, 100, 0,
                                  "NULL", 217.8, 218, 2, 121, 121, 218, 10},
+                      // A line of quantity 0 keeps its price: no division by 0.
+                      CasoPrecio{"FinalesCantidadCero", "4", true, false, 100, 100, 0, "NULL", 0,
+                                 0, 0, 100, 100, 0},
                       // With a list, a Null stored Total rewrites nothing.
                       CasoPrecio{"FinalesConListaTotalNulo", "4", true, false, 100, 100, 0, "'1'",
                                  0, 242, 2, 100, 100, 0, 0, "NULL"},
@@ -472,6 +475,7 @@ TEST_F(Cargador, LasLineasDeMaderaIgualesSeJuntanSumandoTotalesYLotes) {
   EXPECT_DOUBLE_EQ(N(g, 1, A::Importe_S_IVA), 11);
   EXPECT_DOUBLE_EQ(N(g, 1, A::Total), 44);
   EXPECT_EQ(g.TextMatrix(1, A::NroLote), "|A|B|");
+  EXPECT_DOUBLE_EQ(N(g, 1, A::CantidadOrigen), 4) << "what is left to apply of both lines";
   EXPECT_EQ(g.TextMatrix(1, A::PideMedidas), "1");
   EXPECT_DOUBLE_EQ(N(g, 2, A::Cantidad), -4);
 }
