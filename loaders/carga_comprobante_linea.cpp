@@ -411,8 +411,7 @@ void CargaEnCurso::PreciosConIva(const LineaArticuloComprobante& l) {
     // A price stored without VAT, under a final total above the line amount:
     // the total and the price come from the final total. A Null total
     // rewrites nothing.
-    if (PreciosFinales && !l.Nulo("Total") && !l.Nulo("TotalFinal") &&
-        l.Precio == l.PrecioSinIva &&
+    if (PreciosFinales && !l.Nulo("Total") && !l.Nulo("TotalFinal") && l.Precio == l.PrecioSinIva &&
         std::abs(l.TotalFinal.ToDouble()) > std::abs(l.Total.ToDouble())) {
       Pon(C::Total, Recorta(l.Texto("TotalFinal")));
       // A line of quantity 0 has no unit price to work out: it keeps its own.

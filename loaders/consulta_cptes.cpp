@@ -115,8 +115,7 @@ AjustesConsultaCptes AjustesConsultaCptes::Leidos() {
 
 std::string CondicionBusqueda(std::string_view nombre, std::string_view numero) {
   std::string busqueda;
-  if (!nombre.empty() && !IgualesSinCaso(nombre, kAyudaNombre))
-    busqueda = Busca("NOMBRE", nombre);
+  if (!nombre.empty() && !IgualesSinCaso(nombre, kAyudaNombre)) busqueda = Busca("NOMBRE", nombre);
   if (!numero.empty() && !IgualesSinCaso(numero, kAyudaNumero))
     busqueda = Busca("IDCOMPROBANTE", numero);
   return busqueda;

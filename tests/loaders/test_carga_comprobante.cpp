@@ -256,8 +256,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoPrecio{"FinalesSinListaConDescuento", "4", true, false, 121, 100, 0,
                                  "NULL", 217.8, 218, 2, 121, 121, 218, 10},
                       // A line of quantity 0 keeps its price: no division by 0.
-                      CasoPrecio{"FinalesCantidadCero", "4", true, false, 100, 100, 0, "NULL", 0,
-                                 0, 0, 100, 100, 0},
+                      CasoPrecio{"FinalesCantidadCero", "4", true, false, 100, 100, 0, "NULL", 0, 0,
+                                 0, 100, 100, 0},
                       // With a list, a Null stored Total rewrites nothing.
                       CasoPrecio{"FinalesConListaTotalNulo", "4", true, false, 100, 100, 0, "'1'",
                                  0, 242, 2, 100, 100, 0, 0, "NULL"},
