@@ -176,13 +176,15 @@ Resultado ActualizaBuchon(DB_Dll& db, const AccionBuchon& a, bool GeneraSentenci
     return Resultado::Falla("ActualizaBuchon",
                             "El número de asiento \"" + a.NroAsiento + "\" no es un número.");
   const char* accion = a.lEsAlta ? "A" : a.lEsModificacion ? "M" : "B";
+  // This computer's clock, to the minute.
+  const Fecha ahora = a.FechaHora ? *a.FechaHora : Fecha::Ahora();
+  const Fecha minuto = ahora.AgregaSegundos(-ahora.Segundo());
   std::vector<CampoSQL> campos{
       {"TC", DB_Dll::SQLValue(CodigoTC(a.TC))},
       {"IdComprobante", DB_Dll::SQLValue(a.SucNroLetra)},
       {"IdComplemento", *complemento},
       {"Tipo_accion", DB_Dll::SQLValue(accion)},
-      {"FECHAHORA",
-       DB_Dll::SQLValue(Variant(a.FechaHora ? *a.FechaHora : FechaHoraServidorSesion()))},
+      {"FECHAHORA", DB_Dll::SQLValue(Variant(minuto))},
       {"Usuario", DB_Dll::SQLValue(UsuarioActualSesion())},
       {"PC", DB_Dll::SQLValue(gEquipo().NombrePC())},
       {"SYSTEMUSER", DB_Dll::SQLValue(NombrePrograma())},

@@ -51,8 +51,9 @@ void RegistraAbmCpte(DB_Dll& db, std::string_view TC, std::string_view IdComprob
 // One audit row of a voucher added, modified or deleted (ActualizaBuchon):
 // the type fitted to 4 characters, the key as given, the complement and the
 // entry number as whole numbers, 'A' when `lEsAlta`, else 'M' when
-// `lEsModificacion`, else 'B', the server's date and time with a four-digit
-// year, the signed-in user, this computer and the program's name.
+// `lEsModificacion`, else 'B', the date and time of this computer's clock
+// to the minute (two actions in one minute carry the same time), the
+// signed-in user, this computer and the program's name.
 struct AccionBuchon {
   std::string TC;
   std::string SucNroLetra;
@@ -60,7 +61,7 @@ struct AccionBuchon {
   bool lEsAlta = false;
   bool lEsModificacion = false;
   std::string NroAsiento;  // "" reads as 0
-  // The time written; none: the server's time now.
+  // The time written (to its minute); none: this computer's clock now.
   std::optional<Fecha> FechaHora;
 };
 

@@ -417,20 +417,29 @@ void CargaEnCurso::PreciosConIva(const LineaArticuloComprobante& l) {
     }
     Pon(C::ListaConIVA, it->second ? "-1" : "0");
     if (Es(a_.TC, "FC") && Es(a_.CpteDestino, "NC")) return;
-    if (PreciosFinales && l.Precio == l.PrecioSinIva &&
-        std::abs(l.TotalFinal.ToDouble()) > std::abs(l.Total.ToDouble()) && cantidad != 0) {
+    // A price stored without VAT, under a final total above the line amount:
+    // the total and the price come from the final total. A Null total
+    // rewrites nothing.
+    if (PreciosFinales && !l.Nulo("Total") && !l.Nulo("TotalFinal") && l.Precio == l.PrecioSinIva &&
+        std::abs(l.TotalFinal.ToDouble()) > std::abs(l.Total.ToDouble())) {
       Pon(C::Total, Recorta(l.Texto("TotalFinal")));
-      Pon(C::Importe, cociente(l.TotalFinal));
+      // A line of quantity 0 has no unit price to work out: it keeps its own.
+      if (cantidad != 0) Pon(C::Importe, cociente(l.TotalFinal));
     }
     return;
   }
   if (!PreciosFinales) return;
   Pon(C::Total, Recorta(l.Texto("TotalFinal")));
   if (cantidad == 0) return;
-  // The price agrees with the final total shown beside it (a discounted
-  // line keeps its price before the discount).
-  if (l.Total > TipoImporte() && l.PorcDto > 0) return;
-  Pon(C::Importe, cociente(l.TotalFinal));
+  // The price of a positive line comes from its stored amount (a discounted
+  // line keeps its price before the discount); of any other, from its final
+  // total.
+  if (l.Total > TipoImporte()) {
+    if (l.PorcDto > 0) return;
+    Pon(C::Importe, cociente(l.Total));
+  } else {
+    Pon(C::Importe, cociente(l.TotalFinal));
+  }
 }
 
 // ---- Lots, series and origin.

@@ -51,12 +51,12 @@ std::string FechaDe(Recordset& rs, std::string_view campo, bool conHora = false)
   return conHora ? f->TextoFechaHora() : f->TextoFechaCorta();
 }
 
-// One box's LIKE condition on `columna`; a text longer than the column
-// cannot be found in it.
-std::string Busca(std::string_view columna, std::string_view texto, int largo) {
-  const std::string t = Recorta(texto);
-  if (Utf8Largo(t) > static_cast<size_t>(largo)) return "AND 1 = 0 ";
-  return "AND " + std::string(columna) + " LIKE " + DB_Dll::PatronContiene(t) + " ";
+// One box's LIKE condition on `columna`: the text as typed, trimmed, between
+// two wildcards (a "%" or "_" typed is a wildcard too); the quoting routine
+// keeps its apostrophes.
+std::string Busca(std::string_view columna, std::string_view texto) {
+  return "AND " + std::string(columna) + " LIKE " +
+         DB_Dll::SQLValue(Variant("%" + Recorta(texto) + "%")) + " ";
 }
 
 std::string Validez(const AjustesConsultaCptes& a) {
@@ -115,10 +115,9 @@ AjustesConsultaCptes AjustesConsultaCptes::Leidos() {
 
 std::string CondicionBusqueda(std::string_view nombre, std::string_view numero) {
   std::string busqueda;
-  if (!nombre.empty() && !IgualesSinCaso(nombre, kAyudaNombre))
-    busqueda = Busca("NOMBRE", nombre, kLargoBusquedaNombre);
+  if (!nombre.empty() && !IgualesSinCaso(nombre, kAyudaNombre)) busqueda = Busca("NOMBRE", nombre);
   if (!numero.empty() && !IgualesSinCaso(numero, kAyudaNumero))
-    busqueda = Busca("IDCOMPROBANTE", numero, kLargoBusquedaNumero);
+    busqueda = Busca("IDCOMPROBANTE", numero);
   return busqueda;
 }
 

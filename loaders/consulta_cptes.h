@@ -4,11 +4,9 @@
 // (frm_cons_comprobantes.h) only shows these and forwards the operator's
 // keys; tests check each decision without a window.
 //
-// Statements are SQL Server text built as the system builds them, except
-// that everything the operator typed reaches them through the data layer's
-// quoting: the search boxes become quoted LIKE patterns with the wildcards
-// written as literals, and a search longer than the column it searches can
-// match nothing, so it becomes a condition that matches nothing.
+// Statements are SQL Server text built as the system builds them; what the
+// operator typed in a search box reaches them through the data layer's
+// quoting, as a LIKE pattern whose own wildcards stay wildcards.
 #pragma once
 
 #include <functional>
@@ -47,9 +45,8 @@ struct AjustesConsultaCptes {
   static AjustesConsultaCptes Leidos();
 };
 
-// The longest texts a search box takes: the widths of NOMBRE and IDCOMPROBANTE.
+// The longest name the name box takes: the width of NOMBRE.
 inline constexpr int kLargoBusquedaNombre = 100;
-inline constexpr int kLargoBusquedaNumero = 13;
 
 // The prompts the search boxes show until the operator types.
 inline constexpr const char* kAyudaNombre = "Buscar por nombre...";

@@ -291,7 +291,6 @@ void GrabacionVenta::AccionComprobante(const Valores& v) {
   a.SucNroLetra = v.clave;
   a.lEsAlta = !modifica;
   a.lEsModificacion = modifica;
-  a.FechaHora = contexto_.Grabacion;
   std::string sentencia;
   if (const Resultado r = ActualizaBuchon(gDB(), a, true, sentencia); !r)
     throw AbortoGrabacion(r.Descripcion());

@@ -141,9 +141,14 @@ TEST_F(Accion, UnFalloNoMolestaAlLlamadorPeroQuedaEnElLog) {
 }
 
 // ActualizaBuchon: the statement handed back for a caller's batch, or run;
-// the server's time with a four-digit year; the action letter of each pair
-// of flags; complement and entry number checked to be whole numbers.
+// this computer's clock to the minute (not the server's); the action letter
+// of each pair of flags; complement and entry number checked to be whole
+// numbers.
 TEST_F(Accion, ActualizaBuchonDevuelveLaSentenciaParaElLote) {
+  Fecha::FijaReloj([] { return Fecha(2026, 12, 14, 9, 7, 41); });
+  struct Restituye {
+    ~Restituye() { Fecha::FijaReloj(nullptr); }
+  } restituye;
   AccionBuchon a;
   a.TC = "  fc ";
   a.SucNroLetra = "0001000000017";
@@ -154,9 +159,14 @@ TEST_F(Accion, ActualizaBuchonDevuelveLaSentenciaParaElLote) {
   EXPECT_EQ(sentencia,
             " INSERT INTO V_MV_CPTEACCIONES (TC,IdComprobante,IdComplemento,Tipo_accion,FECHAHORA,"
             "Usuario,PC,SYSTEMUSER,NUMEROASIENTO) VALUES ('fc','0001000000017',0,'A',"
-            "'14/12/2026 13:53:24','CAJERO','" +
+            "'14/12/2026 09:07:00','CAJERO','" +
                 pc + "','" + NombrePrograma() + "',0)");
   EXPECT_EQ(Filas("V_MV_CPTEACCIONES"), 0);
+  // Two actions in the same minute carry the same time.
+  Fecha::FijaReloj([] { return Fecha(2026, 12, 14, 9, 7, 59); });
+  std::string otra;
+  ASSERT_TRUE(ActualizaBuchon(db, a, true, otra));
+  EXPECT_EQ(otra, sentencia);
 
   struct {
     bool alta, modificacion;
@@ -173,7 +183,8 @@ TEST_F(Accion, ActualizaBuchonDevuelveLaSentenciaParaElLote) {
               c.letra);
   }
   EXPECT_EQ(Valor("SELECT NUMEROASIENTO FROM V_MV_CPTEACCIONES ORDER BY ID DESC").ComoEntero(), 42);
-  EXPECT_EQ(Valor("SELECT FECHAHORA FROM V_MV_CPTEACCIONES ORDER BY ID DESC").ComoFecha(), reloj);
+  EXPECT_EQ(Valor("SELECT FECHAHORA FROM V_MV_CPTEACCIONES ORDER BY ID DESC").ComoFecha(),
+            Fecha(2026, 12, 14, 9, 7, 0));
 }
 
 TEST_F(Accion, ActualizaBuchonRechazaNumerosQueNoLoSonYAvisaSiNoEscribio) {

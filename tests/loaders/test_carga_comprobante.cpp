@@ -278,6 +278,8 @@ struct CasoPrecio {
   double col14;  // unit price shown
   double col27;  // price with VAT (-1: not written)
   double col15;  // line amount
+  double porcDto = 0;
+  const char* totalGuardado = nullptr;  // the stored Total as SQL ("NULL"); else `total`
 };
 
 class Precios : public CargaPrueba, public ::testing::WithParamInterface<CasoPrecio> {};
@@ -291,7 +293,8 @@ TEST_P(Precios, ElPrecioDeLaLineaSigueLaLetraYLosPreciosFinales) {
   Articulo("PR", "000100000090A", "Q1", k.cantidad, k.importe, k.sinIva,
            {{"Impuestos", L(k.impuestos)},
             {"IdLista", k.lista},
-            {"Total", L(k.total)},
+            {"PorcDto", L(k.porcDto)},
+            {"Total", k.totalGuardado ? std::string(k.totalGuardado) : L(k.total)},
             {"TotalFinal", L(k.totalFinal)}});
   FrmMvTrakos f;
   f.Show(false);
@@ -306,7 +309,7 @@ TEST_P(Precios, ElPrecioDeLaLineaSigueLaLetraYLosPreciosFinales) {
     EXPECT_DOUBLE_EQ(N(g, 1, A::PrecioConIVA), k.col27);
   }
   EXPECT_DOUBLE_EQ(N(g, 1, A::Total), k.col15);
-  if (k.finales && !k.convierte) {
+  if (k.finales && !k.convierte && k.total == k.totalFinal) {
     EXPECT_DOUBLE_EQ(N(g, 1, A::Importe) * k.cantidad, N(g, 1, A::Total))
         << "under final prices the price and the total agree";
   }
@@ -324,8 +327,21 @@ INSTANTIATE_TEST_SUITE_P(
                                  "NULL", 121, 121, 1, 121, 116, 121},
                       CasoPrecio{"ConversionDeMoneda", "4", false, true, 2, 2, 0, "NULL", 2, 2, 1,
                                  700, 700, 700},
-                      CasoPrecio{"FinalesSinListaPrecioIgualTotal", "4", true, false, 100, 100, 0,
-                                 "NULL", 200, 242, 2, 121, 100, 242},
+                      // Without a list the unit price comes from the stored Total
+                      // (the final total only when Total is not above 0); a
+                      // discounted line keeps the price before its discount.
+                      CasoPrecio{"FinalesSinListaPrecioDelTotalGuardado", "4", true, false, 100,
+                                 100, 0, "NULL", 200, 242, 2, 100, 100, 242},
+                      CasoPrecio{"FinalesSinListaTotalCero", "4", true, false, 100, 100, 0, "NULL",
+                                 0, 242, 2, 121, 100, 242},
+                      CasoPrecio{"FinalesSinListaConDescuento", "4", true, false, 121, 100, 0,
+                                 "NULL", 217.8, 218, 2, 121, 121, 218, 10},
+                      // A line of quantity 0 keeps its price: no division by 0.
+                      CasoPrecio{"FinalesCantidadCero", "4", true, false, 100, 100, 0, "NULL", 0, 0,
+                                 0, 100, 100, 0},
+                      // With a list, a Null stored Total rewrites nothing.
+                      CasoPrecio{"FinalesConListaTotalNulo", "4", true, false, 100, 100, 0, "'1'",
+                                 0, 242, 2, 100, 100, 0, 0, "NULL"},
                       CasoPrecio{"FinalesConListaSinIva", "4", true, false, 100, 100, 0, "'1'", 200,
                                  242, 2, 121, 100, 242}),
     [](const auto& i) { return std::string(i.param.nombre); });
@@ -579,6 +595,7 @@ TEST_F(Cargador, LasLineasDeMaderaIgualesSeJuntanSumandoTotalesYLotes) {
   EXPECT_DOUBLE_EQ(N(g, 1, A::Importe_S_IVA), 11);
   EXPECT_DOUBLE_EQ(N(g, 1, A::Total), 44);
   EXPECT_EQ(g.TextMatrix(1, A::NroLote), "|A|B|");
+  EXPECT_DOUBLE_EQ(N(g, 1, A::CantidadOrigen), 4) << "what is left to apply of both lines";
   EXPECT_EQ(g.TextMatrix(1, A::PideMedidas), "1");
   EXPECT_DOUBLE_EQ(N(g, 2, A::Cantidad), -4);
 }

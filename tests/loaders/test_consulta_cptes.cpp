@@ -85,7 +85,7 @@ const std::vector<Caso>& Casos() {
        "",
        " SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE, ID,FECHA, Importe, "
        "OBSERVACIONES,FechaHora_Grabacion  FROM V_MV_CPTE with(nolock) WHERE COMPLEMENTARIO = 0 "
-       "AND TC = 'RM'AND NOMBRE LIKE '%d''angelo 50[%]%'  AND   (ENCOMODATO = 1)  AND FINALIZADA "
+       "AND TC = 'RM'AND NOMBRE LIKE '%d''angelo 50%%'  AND   (ENCOMODATO = 1)  AND FINALIZADA "
        "= 0 AND BLOQUEADA = 0 ORDER BY IDCOMPROBANTE DESC",
        {"000100000002R"}},
       {"RemitosPendientesContadoSinFiltro",
@@ -316,7 +316,7 @@ const std::vector<Caso>& Casos() {
        "d'angelo 50%",
        "",
        "SELECT * FROM V_MV_CPTE  with(nolock)  WHERE   TC = 'FC'AND NOMBRE LIKE "
-       "'%d''angelo 50[%]%'  ORDER BY IDCOMPROBANTE DESC, IDCOMPLEMENTO ASC",
+       "'%d''angelo 50%%'  ORDER BY IDCOMPROBANTE DESC, IDCOMPLEMENTO ASC",
        {"000100000041A"}},
       {"ConAmbasCajasSoloCuentaElNumero",
        "FC",
@@ -327,14 +327,25 @@ const std::vector<Caso>& Casos() {
        "SELECT * FROM V_MV_CPTE  with(nolock)  WHERE   TC = 'FC'AND IDCOMPROBANTE LIKE '%0041%'  "
        "ORDER BY IDCOMPROBANTE DESC, IDCOMPLEMENTO ASC",
        {"000100000041A"}},
-      {"UnPorcientoSoloNoEsComodin",
+      // What is typed goes into the pattern as typed (its apostrophes
+      // quoted): a percent sign or an underscore is a wildcard.
+      {"UnPorcientoTipeadoEsComodin",
        "FC",
        "",
        {},
        "%",
        "",
-       "SELECT * FROM V_MV_CPTE  with(nolock)  WHERE   TC = 'FC'AND NOMBRE LIKE '%[%]%'  ORDER "
+       "SELECT * FROM V_MV_CPTE  with(nolock)  WHERE   TC = 'FC'AND NOMBRE LIKE '%%%'  ORDER "
        "BY IDCOMPROBANTE DESC, IDCOMPLEMENTO ASC",
+       {"000100000041A", "000100000040A"}},
+      {"UnGuionBajoTipeadoEsComodin",
+       "FC",
+       "",
+       {},
+       "",
+       "0_41",
+       "SELECT * FROM V_MV_CPTE  with(nolock)  WHERE   TC = 'FC'AND IDCOMPROBANTE LIKE '%0_41%'  "
+       "ORDER BY IDCOMPROBANTE DESC, IDCOMPLEMENTO ASC",
        {"000100000041A"}},
       {"DiezMilLetrasNoEncuentranNada",
        "FC",
@@ -342,8 +353,8 @@ const std::vector<Caso>& Casos() {
        {},
        kLargo,
        "",
-       "SELECT * FROM V_MV_CPTE  with(nolock)  WHERE   TC = 'FC'AND 1 = 0  ORDER BY IDCOMPROBANTE "
-       "DESC, IDCOMPLEMENTO ASC",
+       "SELECT * FROM V_MV_CPTE  with(nolock)  WHERE   TC = 'FC'AND NOMBRE LIKE '%" + kLargo +
+           "%'  ORDER BY IDCOMPROBANTE DESC, IDCOMPLEMENTO ASC",
        {}},
       {"LaAyudaEnMayusculasNoBusca",
        "FC",
