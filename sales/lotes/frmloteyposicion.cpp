@@ -299,7 +299,7 @@ void FrmLoteyPosicion::CmdAceptar_Click() {
     std::string posiciones = "|", lotes = "|";
     for (int f = 1; f < g.Rows(); ++f) {
       const std::string q = Recorta(g.TextMatrix(f, kColCantidad));
-      if (q.empty() || gUtil().TextoADoble(q) == 0) continue;
+      if (q.empty() || q == "0") continue;
       const std::string posicion =
           f == filaDeposito_ ? std::string() : Recorta(g.TextMatrix(f, kColPosicion));
       posiciones += posicion + "*" + q + "|";
@@ -330,7 +330,10 @@ void FrmLoteyPosicion::Mueve(int tecla) {
   } else if (tecla == tecla::Up) {
     if (g.Row() > 1) g.SetRow(g.Row() - 1);
   } else if (tecla == tecla::Down) {
-    if (g.Row() < ultima) g.SetRow(g.Row() + 1);
+    // Down goes to the position column of the next row, which opens no
+    // editor until the operator comes back to CANT.
+    if (g.Row() < ultima) g.SetRow(g.Row() + 1).SetCol(kColPosicion);
+    return;
   }
   g.SetCol(kColCantidad);
 }
