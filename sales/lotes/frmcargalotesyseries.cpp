@@ -1,6 +1,7 @@
 // The series and lots dialog; see frmcargalotesyseries.h.
 #include "sales/lotes/frmcargalotesyseries.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -315,7 +316,9 @@ std::string FrmCargaLotesySeries::MotivoCantidad(const std::string& texto, int f
     return "No Puede Informase Cantidades que no Sean Enteras";
   const bool conStock = !Recorta(g.TextMatrix(fila, kColStock)).empty() &&
                         !(Recorta(g.TextMatrix(fila, kColLote)).empty() && !conSerie);
-  if (conStock && *v > Numero(fila, kColStock) + 0.00005)
+  // A row other lines took beyond its stock has nothing free, and 0 is
+  // always taken from it.
+  if (conStock && *v > std::max(0.0, Numero(fila, kColStock)) + 0.00005)
     return "La Cantidad supera a la cantidad disponible en Stock";
   return {};
 }

@@ -282,7 +282,9 @@ void FrmLoteyPosicion::CmdAceptar_Click() {
   // Every quantity against what its row has, also those the toolbar wrote.
   for (int f = 1; f < g.Rows() && g.Cols() > kColCantidad; ++f) {
     const std::string t = Recorta(g.TextMatrix(f, kColCantidad));
-    if (t.empty()) continue;
+    // Nothing taken from a row is never too much, even from a balance
+    // below zero.
+    if (t.empty() || Regional::LeeDoble(t) == 0.0) continue;
     const std::string motivo = MotivoCantidad(t, f);
     if (motivo.empty()) continue;
     Rechaza(motivo + " (" + Recorta(g.TextMatrix(f, kColPosicion)) + ")");

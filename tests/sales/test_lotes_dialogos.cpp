@@ -401,6 +401,64 @@ TEST_P(DialogosLotes, SalidaSinStockMuestraLosLotesAnterioresEnCero) {
   EXPECT_TRUE(operador.SinPendientes());
 }
 
+// An earlier series of the line shows once, in the series column: in the
+// row of its stock when there is one (with its earlier quantity), else in a
+// row of its own with stock 0. A lot other lines take beyond its stock is
+// shown short and offers nothing to the proposal.
+TEST_P(DialogosLotes, SalidaSeriesAnterioresUnaVezYLoteTomadoDeMasSinPropuesta) {
+  double cantidad = 2;
+  std::string lotes, cantidades;
+  Salidas(
+      kTaladro, cantidad, lotes, cantidades, false, true,
+      [&](FrmCargaLotesySeries& d) {
+        ASSERT_EQ(d.Grid1().Rows(), 6);  // three in stock, TP-0009, the blank row
+        EXPECT_EQ(Celda(d, 1, 1), "TP-0001");
+        EXPECT_EQ(Celda(d, 1, 3), "1");
+        EXPECT_EQ(Celda(d, 4, 0), "");
+        EXPECT_EQ(Celda(d, 4, 1), "TP-0009");
+        EXPECT_EQ(Celda(d, 4, 2), "0");
+        EXPECT_EQ(Celda(d, 4, 3), "1");
+        d.PulsaTecla(tecla::Escape);
+      },
+      "|" + m + "TP-0001|" + m + "TP-0009|", "|1|1|");
+
+  LineasComprobante grilla = LineasComprobante::Articulos();
+  grilla.AgregaLinea({{ColArticulos::IdArticulo, kVino},
+                      {ColArticulos::NroLote, "|L-100" + m + "|"},
+                      {ColArticulos::NroSerie, "|12|"}});
+  host.AlMostrarModal("FrmCargaLotesySeries", [&](Formulario& f) {
+    auto& d = dynamic_cast<FrmCargaLotesySeries&>(f);
+    EXPECT_EQ(Celda(d, 1, 2), "-2");
+    EXPECT_EQ(Celda(d, 1, 3), "0");
+    EXPECT_EQ(Celda(d, 2, 3), "3");
+    d.PulsaTecla(tecla::F2);
+  });
+  cantidad = 3;
+  std::string deposito = "1";
+  PideLotes(ctx, servicios)
+      .PideSerieLote_Salidas(grilla, kVino, "", cantidad, "", "", lotes, cantidades, true, false,
+                             false, deposito, true);
+  EXPECT_EQ(cantidades, "|0|3|0|");
+  EXPECT_TRUE(operador.SinPendientes());
+}
+
+// A quantity too large to be typed one unit per row is refused with a
+// message, and the dialog opens without rows.
+TEST_P(DialogosLotes, EntradaDeMasFilasQueLasPosiblesSeRechaza) {
+  host.AlMostrarModal("FrmCargaLotesySeries", [&](Formulario& f) {
+    auto& d = dynamic_cast<FrmCargaLotesySeries&>(f);
+    EXPECT_EQ(d.Grid1().Rows(), 1);
+    d.PulsaTecla(tecla::Escape);
+  });
+  operador.Responde(msg::OK, "filas que pueden informarse de a una");
+  std::string series, lotes;
+  PideLotes(ctx, servicios)
+      .PideSerieLote(kTaladro, FrmCargaLotesySeries::kFilasMaximas + 1, "", "", series, lotes,
+                     true);
+  EXPECT_EQ(series, "");
+  EXPECT_TRUE(operador.SinPendientes());
+}
+
 // A quantity cell left blank (the toolbar's second button blanks the cells
 // below the current one) goes into the quantity list as "-".
 TEST_P(DialogosLotes, SalidaCantidadEnBlancoVaComoGuion) {
@@ -496,6 +554,27 @@ TEST_P(DialogosLotes, PosicionesAbajoVaALaColumnaCeroYCeroEscritoDeOtroModoSeLis
   ASSERT_EQ(ClsCmnCptes::Cantidad_Series_Lotes(posiciones), 2);
   EXPECT_EQ(ClsCmnCptes::ExtraeSerieLote(posiciones, 1), "A-01-01*3");
   EXPECT_EQ(ClsCmnCptes::ExtraeSerieLote(posiciones, 2), "B-02-01*00");
+  EXPECT_TRUE(operador.SinPendientes());
+}
+
+// A deposit whose balance without a position went below zero offers
+// nothing, and its "0" does not stop the acceptance.
+TEST_P(DialogosLotes, PosicionesDepositoEnNegativoNoImpideAceptar) {
+  Ejecutar(
+      "INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IdDeposito, IDARTICULO, IdUnidad, CANTIDAD) "
+      "VALUES ('SI', '000100000004X', '   1', '                     9003', 'UN', -10)");
+  std::string posiciones, lotes;
+  host.AlMostrarModal("FrmLoteyPosicion", [&](Formulario& f) {
+    auto& d = dynamic_cast<FrmLoteyPosicion&>(f);
+    const int ultima = d.Grid1().Rows() - 1;
+    EXPECT_EQ(Celda(d, ultima, 0), "DEPOSITO    1");
+    EXPECT_EQ(Celda(d, ultima, 3), "-5");
+    EXPECT_EQ(Celda(d, ultima, 4), "0");
+    d.PulsaTecla(tecla::F2);
+  });
+  PideLotes(ctx, servicios)
+      .PidePosicionLote(kCemento, "UN", 3, "   1", "", "", posiciones, lotes, true, false);
+  EXPECT_EQ(posiciones, "|A-01-01*3|");
   EXPECT_TRUE(operador.SinPendientes());
 }
 
