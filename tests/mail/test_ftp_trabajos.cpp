@@ -250,6 +250,9 @@ TEST_F(FtpReal, VentanaFtp) {
     v.Ctrl("chkSinCifrado").SetValue(1);
     op.Responde(msg::OK, "No se pudo conectar");
     v.Pulsa(v.Ctrl("cmdConnect"));
+    // The refusal says only that; the server's words are not shown.
+    EXPECT_EQ(op.Ultimo().texto, "No se pudo conectar");
+    EXPECT_EQ(op.Ultimo().titulo, "Aviso al Operador");
     v.Ctrl("txtPassword").SetText("secreta");
     v.Pulsa(v.Ctrl("cmdConnect"));
     EXPECT_EQ(v.Caption().rfind("Conectado a 127.0.0.1", 0), 0u);
