@@ -234,7 +234,7 @@ void FrmEnviar::VerificaeMail(std::string& cuenta, const std::string& tc, const 
                     .ComoTexto(),
                 kBlancosDeC);
     Ctrl("txtParaWhatsapp").SetText(fax);
-    Ctrl("LblMailWSapp").SetCaption(fax.empty() ? "..." : fax);
+    Ctrl("LblMailWSapp").SetCaption(fax);
   }
   if (ForzarEnvio) {
     Campo("Mensaje").SetText("");

@@ -201,6 +201,9 @@ TEST_F(Correo, UnReciboSaleConSusComprobantesYMediosDePago) {
     std::string cuenta = "C001";
     bool pantalla = false;
     f.VerificaeMail(cuenta, "CBCT", kRecibo, pantalla, false);
+    // The account's WhatsApp number, empty here, in its box and its label.
+    EXPECT_EQ(f.Ctrl("txtParaWhatsapp").Text(), "");
+    EXPECT_EQ(f.Ctrl("LblMailWSapp").Caption(), "");
   }
   ASSERT_EQ(smtp.Mensajes().size(), 1u);
   const std::string n = smtp.Mensajes()[0];
