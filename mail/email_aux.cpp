@@ -8,6 +8,7 @@
 #include "data/recordset.h"
 #include "platform/cls_sistema.h"
 #include "platform/cls_utiles.h"
+#include "platform/encoding.h"
 #include "platform/error_info.h"
 #include "platform/prompter.h"
 #include "platform/texto_comun.h"
@@ -143,6 +144,9 @@ std::string eMailAux::GetStringFile(std::string& valor, bool forzar) {
       r += v[i];
     }
   }
+  // Escapes of a UTF-8 character stay one character; any other escaped
+  // byte is the Windows-1252 character of that code.
+  r = Utf8Reparado(r);
   for (char& c : r)
     if (c == '/') c = '\\';
   valor = r;

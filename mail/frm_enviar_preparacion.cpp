@@ -22,6 +22,7 @@
 #include "platform/rutas.h"
 #include "platform/texto_comun.h"
 #include "print/cls_reportes.h"
+#include "print/imp_recibos.h"
 #include "print/mod_global_impresion.h"
 #include "session/mod_global.h"
 
@@ -130,15 +131,40 @@ std::string FrmEnviar::PreparaAdjunto(std::string& cuenta, const std::string& tc
   std::string tipo = tc;
   const std::string suc = id.substr(0, 4), num = id.size() > 4 ? id.substr(4, 8) : "",
                     letra = id.size() > 12 ? id.substr(12, 1) : "";
-  if (ModGlobalImpresion::ArmaImpresionComprobante(tipo, suc, num, letra, "0", 3)) {
+  const auto enLista = [&](std::initializer_list<const char*> l) {
+    for (const char* t : l)
+      if (IgualesSinCaso(Recorta(tc, kBlancosDeC), t)) return true;
+    return false;
+  };
+  // Receipts print their applied vouchers and payment means (all accounts);
+  // payment vouchers and withholding certificates those of the account.
+  const bool recibo = enLista({"CB", "CBCT", "CBFP"});
+  const bool pago = enLista({"PG", "PGFP", "OPG", "IBR", "IVA", "GAN"});
+  std::vector<std::string> campos(1), formulas(1);
+  std::string seleccion;
+  if (enLista({"FCC", "NCC", "LNCC", "NDC", "LNDC", "RMC", "FPC", "NCCP"}))
+    seleccion = "{C_MV_CPTE.CUENTA}= " + DB_Dll::SQLValue(Variant(Recorta(cuenta, kBlancosDeC)));
+  bool preparado = false;
+  if (recibo || pago) {
+    const auto ajuste = [](const char* clave) {
+      return static_cast<int32_t>(gUtil().TextoALargo(ModGlobal::Cfg(clave)));
+    };
+    const Resultado r = IMP_Recibos(ctx_).GeneraAuxiliarRecibo_PagoCobranza(
+        tc, suc, num, letra, pago ? Recorta(cuenta, kBlancosDeC) : std::string(), formulas,
+        ajuste("CobranzasCopiasPorPagina"), ajuste("CobranzasItems"));
+    if (!r) AnotaFallo(r.Error(), "VerificaeMail", ModGlobal::ArchivoLogErrores());
+    preparado = static_cast<bool>(r);
+  } else {
+    preparado = ModGlobalImpresion::ArmaImpresionComprobante(tipo, suc, num, letra, "0", 3);
+  }
+  if (preparado) {
     rep.AsignaPropiedad("PrintFileName", adjunto);
     rep.AsignaPropiedad("PrintFileType", "PDF");
-    std::vector<std::string> campos(1), formulas(1);
-    std::string seleccion;
     int16_t destino = static_cast<int16_t>(rep.Destino);
     bool contable = false;
     ModGlobalImpresion::ImprimirComprobante(tc, id, "0", tc, campos, seleccion, formulas, destino,
-                                            false, "", "Todos", contable, true);
+                                            false, "", recibo || pago ? "" : "Todos", contable,
+                                            true);
   }
   rep.FinalizaImpresion(30);
   rep.Destino = destinoPrevio;
@@ -208,7 +234,7 @@ void FrmEnviar::VerificaeMail(std::string& cuenta, const std::string& tc, const 
                     .ComoTexto(),
                 kBlancosDeC);
     Ctrl("txtParaWhatsapp").SetText(fax);
-    Ctrl("LblMailWSapp").SetCaption(fax.empty() ? "..." : fax);
+    Ctrl("LblMailWSapp").SetCaption(fax);
   }
   if (ForzarEnvio) {
     Campo("Mensaje").SetText("");

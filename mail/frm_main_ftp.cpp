@@ -174,8 +174,7 @@ void frmMainFTP::cmdConnect_Click() {
   mFTP.PermiteSinCifrado(Ctrl("chkSinCifrado").Value() == 1);
   if (!mFTP.OpenConnection(Ctrl("txtServer").Text(), Ctrl("txtUser").Text(),
                            Ctrl("txtPassword").Text(), "")) {
-    Prompt().MsgBox("No se pudo conectar\r\n" + mFTP.GetLastErrorMessage(), msg::Critical,
-                    "Aviso al Operador");
+    Prompt().MsgBox("No se pudo conectar", msg::Critical, "Aviso al Operador");
     return;
   }
   mFTP.SetFTPDirectory("/");

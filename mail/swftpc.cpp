@@ -122,14 +122,14 @@ bool SWFTPc::Conecta(cFTP& f, TrabajoFtp& t) {
 }
 
 bool SWFTPc::SubeConReintento(cFTP& f, TrabajoFtp& t, const std::string& nombre,
-                              const std::string& titulo) {
+                              const std::string& titulo, bool muestraReintento) {
   const std::string local = t.dirDestino + nombre;
   if (f.FTPUploadFile(local, nombre)) return true;
   Muestra("||FTP Subiendo||", titulo, "** FALLO  " + nombre);
   if (!Conecta(f, t)) return false;
-  Muestra("||FTP Subiendo||", titulo, "** REINTENTANDO  " + nombre);
+  if (muestraReintento) Muestra("||FTP Subiendo||", titulo, "** REINTENTANDO  " + nombre);
   if (!f.FTPUploadFile(local, nombre)) return false;
-  Muestra("||FTP Subiendo||", titulo, "** OK  " + nombre);
+  if (muestraReintento) Muestra("||FTP Subiendo||", titulo, "** OK  " + nombre);
   return true;
 }
 
@@ -189,7 +189,7 @@ bool SWFTPc::EjecutaTrabajo(TrabajoFtp t) {
       t.archivo = n;
       Muestra("||FTP Subiendo||", "Subiendo Información", "Subiendo " + n);
       DejaCorrerEventos();
-      if (!SubeConReintento(f, t, n, "Subiendo ")) fallo = true;
+      if (!SubeConReintento(f, t, n, "Subiendo ", false)) fallo = true;
       DejaCorrerEventos();
     }
   } else if (archivo == "COMANDOSI.TXT") {
@@ -219,7 +219,7 @@ bool SWFTPc::EjecutaTrabajo(TrabajoFtp t) {
           "Subiendo " + std::to_string(i + 1) + " de " + std::to_string(lineas.size());
       Muestra("||FTP Subiendo||", titulo, "Subiendo " + linea);
       DejaCorrerEventos();
-      if (SubeConReintento(f, t, linea, titulo)) ++subidos;
+      if (SubeConReintento(f, t, linea, titulo, true)) ++subidos;
       DejaCorrerEventos();
     }
     fallo = subidos != nombrados;

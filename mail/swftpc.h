@@ -75,8 +75,10 @@ class SWFTPc {
  private:
   bool Conecta(cFTP& f, TrabajoFtp& t);
   void Muestra(const std::string& caption, const std::string& titulo, const std::string& info);
+  // One upload, and after a failure one reconnection and one retry; the
+  // command-file job shows the retry and its success on the notice.
   bool SubeConReintento(cFTP& f, TrabajoFtp& t, const std::string& nombre,
-                        const std::string& titulo);
+                        const std::string& titulo, bool muestraReintento);
   int Pregunta(const std::string& error, const TrabajoFtp& t, const std::string& linea);
 
   Contexto ctx_;

@@ -1,6 +1,7 @@
 // The series and lots dialog; see frmcargalotesyseries.h.
 #include "sales/lotes/frmcargalotesyseries.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -10,7 +11,6 @@
 #include "data/recordset.h"
 #include "data/texto_sql.h"
 #include "platform/cls_utiles.h"
-#include "platform/encoding.h"
 #include "platform/encoding.h"
 #include "platform/forms/grilla.h"
 #include "platform/forms/tipos_formulario.h"
@@ -133,7 +133,7 @@ void FrmCargaLotesySeries::VerificaAnteriores() {
       const size_t barra = resto.find('|');
       if (barra == std::string::npos) break;
       const std::string pieza = resto.substr(0, barra);
-      g.SetTextMatrix(fila, kColEntrada, pieza == "-" ? std::string() : pieza);
+      g.SetTextMatrix(fila, kColEntrada, pieza);
       resto.erase(0, barra + 1);
     }
     return;
@@ -173,7 +173,9 @@ void FrmCargaLotesySeries::VerificaAnteriores() {
     g.SetTextMatrix(fila, kColStock, "0");
     g.SetTextMatrix(fila, kColCantidad, "0");
   }
-  if (hayStock) g.SetRows(g.Rows() + 1);  // the blank row: quantities without a lot
+  // Without stock the earlier lots stay at 0 and nothing is proposed.
+  if (!hayStock) return;
+  g.SetRows(g.Rows() + 1);  // the blank row: quantities without a lot
 
   if (!Recorta(Lotes).empty()) {
     // The line's earlier quantities, each in the row of its lot and series.
@@ -313,7 +315,9 @@ std::string FrmCargaLotesySeries::MotivoCantidad(const std::string& texto, int f
     return "No Puede Informase Cantidades que no Sean Enteras";
   const bool conStock = !Recorta(g.TextMatrix(fila, kColStock)).empty() &&
                         !(Recorta(g.TextMatrix(fila, kColLote)).empty() && !conSerie);
-  if (conStock && *v > Numero(fila, kColStock) + 0.00005)
+  // A row other lines took beyond its stock has nothing free, and 0 is
+  // always taken from it.
+  if (conStock && *v > std::max(0.0, Numero(fila, kColStock)) + 0.00005)
     return "La Cantidad supera a la cantidad disponible en Stock";
   return {};
 }
@@ -341,7 +345,7 @@ void FrmCargaLotesySeries::CmdAceptar_Click() {
     for (int f = 1; f < g.Rows(); ++f) {
       lotes += ClaveFila(g, f) + "|";
       const std::string q = Recorta(g.TextMatrix(f, kColCantidad));
-      cantidades += (q.empty() ? std::string("0") : q) + "|";
+      cantidades += (q.empty() ? std::string("-") : q) + "|";
     }
     Lotes = SinBarras(lotes).empty() ? std::string() : lotes;
     Series = SinBarras(lotes).empty() ? std::string() : cantidades;
@@ -382,9 +386,15 @@ void FrmCargaLotesySeries::Mueve(int tecla) {
   Grilla& g = Grid("MSFlexGrid1");
   const int ultima = g.Rows() - 1;
   const int col = EsConsultaDeSerieLote ? kColCantidad : kColEntrada;
-  if (tecla == tecla::Enter || tecla == tecla::Down) {
+  if (tecla == tecla::Enter) {
+    // The quantity of a series article in stock mode stays where it is.
+    if (EsConsultaDeSerieLote && EsSerie) return;
     if (g.Row() < ultima) g.SetRow(g.Row() + 1);
     g.SetCol(col);
+  } else if (tecla == tecla::Down) {
+    // Down goes to the row's first column (hidden, or the fixed lot column),
+    // which opens no editor; the operator comes back to the editable one.
+    if (g.Row() < ultima) g.SetRow(g.Row() + 1).SetCol(0);
   } else if (tecla == tecla::Up) {
     if (g.Row() > 1) g.SetRow(g.Row() - 1);
     g.SetCol(col);

@@ -282,7 +282,9 @@ void FrmLoteyPosicion::CmdAceptar_Click() {
   // Every quantity against what its row has, also those the toolbar wrote.
   for (int f = 1; f < g.Rows() && g.Cols() > kColCantidad; ++f) {
     const std::string t = Recorta(g.TextMatrix(f, kColCantidad));
-    if (t.empty()) continue;
+    // Nothing taken from a row is never too much, even from a balance
+    // below zero.
+    if (t.empty() || Regional::LeeDoble(t) == 0.0) continue;
     const std::string motivo = MotivoCantidad(t, f);
     if (motivo.empty()) continue;
     Rechaza(motivo + " (" + Recorta(g.TextMatrix(f, kColPosicion)) + ")");
@@ -299,7 +301,7 @@ void FrmLoteyPosicion::CmdAceptar_Click() {
     std::string posiciones = "|", lotes = "|";
     for (int f = 1; f < g.Rows(); ++f) {
       const std::string q = Recorta(g.TextMatrix(f, kColCantidad));
-      if (q.empty() || gUtil().TextoADoble(q) == 0) continue;
+      if (q.empty() || q == "0") continue;
       const std::string posicion =
           f == filaDeposito_ ? std::string() : Recorta(g.TextMatrix(f, kColPosicion));
       posiciones += posicion + "*" + q + "|";
@@ -330,7 +332,10 @@ void FrmLoteyPosicion::Mueve(int tecla) {
   } else if (tecla == tecla::Up) {
     if (g.Row() > 1) g.SetRow(g.Row() - 1);
   } else if (tecla == tecla::Down) {
-    if (g.Row() < ultima) g.SetRow(g.Row() + 1);
+    // Down goes to the position column of the next row, which opens no
+    // editor until the operator comes back to CANT.
+    if (g.Row() < ultima) g.SetRow(g.Row() + 1).SetCol(kColPosicion);
+    return;
   }
   g.SetCol(kColCantidad);
 }

@@ -38,6 +38,9 @@ TEST(EmailAux, NombresDeArchivoDesdeDirecciones) {
   EXPECT_EQ(eMailAux::GetStringFile(v, false), "%41");
   v = "caf%C3%A9/x";
   EXPECT_EQ(eMailAux::GetStringFile(v, false), "café\\x");
+  v = "caf%E9";  // a byte of its own is the code page's character
+  EXPECT_EQ(eMailAux::GetStringFile(v, false), "café");
+  EXPECT_EQ(v, "café");
   v = "100%";  // a lone "%" stays, no error
   EXPECT_EQ(eMailAux::GetStringFile(v, false), "100%");
   EXPECT_EQ(eMailAux::NombreArchivoDeUrl("sin-barra"), "");

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "lookup/lib_frmcons3.h"
 #include "mail/correo_comprobantes.h"
@@ -21,6 +22,7 @@
 #include "platform/lanzador_procesos.h"
 #include "sales/correo_ventas.h"
 #include "sales/frmmvtrakos.h"
+#include "session/globales.h"
 #include "tests/print/impresion_prueba.h"
 
 namespace fs = std::filesystem;
@@ -155,6 +157,61 @@ TEST_F(Correo, UnaFacturaGuardadaSaleDesdeLaPantallaDeVentasConSuPdf) {
                 .rfind("{PDV1}", 0),
             0u);
   EXPECT_EQ(LeeArchivo(ModGlobal::ArchivoLogErrores()).find("secreta"), std::string::npos);
+}
+
+// A receipt is mailed with the rows of a receipt: the voucher it settles
+// and the means it was paid with, and its totals in words.
+TEST_F(Correo, UnReciboSaleConSusComprobantesYMediosDePago) {
+  constexpr const char* kRecibo = "000100000077X";
+  gClavePCUsuario = clave;  // the session's computer and user
+  Comprobante("CBCT", kRecibo, "242", {{"NOMBRE", "KIOSCO EL PROGRESO"}, {"CUENTA", "C001"}});
+  Comprobante("FC", "000100000123B", "242");
+  Fila("MV_APLICACION", {{"CUENTA", "C001"},
+                         {"TC", "CBCT"},
+                         {"SUCURSAL", "0001"},
+                         {"NUMERO", "00000077"},
+                         {"LETRA", "X"},
+                         {"TCO_ORIGEN", "FC"},
+                         {"SUCURSAL_ORIGEN", "0001"},
+                         {"NUMERO_ORIGEN", "00000123"},
+                         {"LETRA_ORIGEN", "B"},
+                         {"IMPORTE", TipoImporte::FromTexto("242")},
+                         {"TC_PRINT", "CBCT"},
+                         {"IDCOMPROBANTE_PRINT", kRecibo}});
+  int secuencia = 0;
+  for (const auto& [cuenta, dh, importe] :
+       {std::tuple{"C001", "H", "242"}, std::tuple{"1101", "D", "242"}})
+    Fila("MV_ASIENTOS", {{"TC", "CBCT"},
+                         {"SUCURSAL", "0001"},
+                         {"NUMERO", "00000077"},
+                         {"LETRA", "X"},
+                         {"SECUENCIA", ++secuencia},
+                         {"CUENTA", cuenta},
+                         {"DEBE-HABER", dh},
+                         {"IMPORTE", TipoImporte::FromTexto(importe)}});
+  Fila("V_MA_EMAIL", {{"EVENTO", "RECIBOS"},
+                      {"CodigoActivador", "CBCT"},
+                      {"Baja", 0},
+                      {"SinConfirmacion", 1},
+                      {"De", "caja@tornillo.com.ar"},
+                      {"Asunto", "Su recibo"}});
+  {
+    FrmEnviar f(ctx, srv);
+    f.segundosEspera = 5;
+    std::string cuenta = "C001";
+    bool pantalla = false;
+    f.VerificaeMail(cuenta, "CBCT", kRecibo, pantalla, false);
+    // The account's WhatsApp number, empty here, in its box and its label.
+    EXPECT_EQ(f.Ctrl("txtParaWhatsapp").Text(), "");
+    EXPECT_EQ(f.Ctrl("LblMailWSapp").Caption(), "");
+  }
+  ASSERT_EQ(smtp.Mensajes().size(), 1u);
+  const std::string n = smtp.Mensajes()[0];
+  ASSERT_EQ(smtp.Adjuntos(n), std::vector<std::string>{"C0011.PDF"});
+  const std::string texto = TextoPdf(smtp.Ruta(n, "adjunto.C0011.PDF").string());
+  for (const char* t : {"RECIBO", "FC-000100000123B", "CAJA EFECTIVO",
+                        "Son: Doscientos Cuarenta Y Dos Pesos Con 00/100"})
+    EXPECT_NE(texto.find(t), std::string::npos) << t << "\n" << texto;
 }
 
 // A ticket whose type has no form in the program folder: the form looked

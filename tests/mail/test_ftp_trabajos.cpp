@@ -238,6 +238,28 @@ TEST_F(FtpReal, TrabajosDelConductor) {
                                   local + ";"));
 }
 
+// A file of a folder upload that fails is shown failed, reconnected and
+// tried once more; the retry is not shown (only the command-file job tells
+// its retries), and the job goes on with the next file.
+TEST_F(FtpReal, SubidaDeCarpetaMuestraLaFallaSinElReintento) {
+  const std::string local = (carpeta.Ruta() / "carpeta").string() + "/";
+  Escribe(carpeta.Ruta() / "carpeta" / "ok.txt", "bien");
+  Escribe(carpeta.Ruta() / "carpeta" / "mal\r\nDELE x.txt", "mal");
+  SWFTPc d(ctx, srv);
+  d.segundosConexion = 5;
+  d.segundosSinDatos = 5;
+  EXPECT_TRUE(d.EjecutaComandoFTP(
+      Comando("DOWNLOAD=NO;ARCHIVO=TODOS;DIRWEB=subidas;DIRDESTINO=" + local + ";")));
+  EXPECT_EQ(LeeArchivo(raiz / "subidas" / "ok.txt"), "bien");
+  bool fallo = false;
+  for (const std::string& a : d.Avisos()) {
+    EXPECT_EQ(a.find("REINTENTANDO"), std::string::npos) << a;
+    EXPECT_EQ(a.find("** OK"), std::string::npos) << a;
+    if (a == "||FTP Subiendo|||Subiendo |** FALLO  mal\r\nDELE x.txt") fallo = true;
+  }
+  EXPECT_TRUE(fallo);
+}
+
 TEST_F(FtpReal, VentanaFtp) {
   Escribe(raiz / "a.txt", "hola");
   fs::create_directories(raiz / "sub");
@@ -250,6 +272,9 @@ TEST_F(FtpReal, VentanaFtp) {
     v.Ctrl("chkSinCifrado").SetValue(1);
     op.Responde(msg::OK, "No se pudo conectar");
     v.Pulsa(v.Ctrl("cmdConnect"));
+    // The refusal says only that; the server's words are not shown.
+    EXPECT_EQ(op.Ultimo().texto, "No se pudo conectar");
+    EXPECT_EQ(op.Ultimo().titulo, "Aviso al Operador");
     v.Ctrl("txtPassword").SetText("secreta");
     v.Pulsa(v.Ctrl("cmdConnect"));
     EXPECT_EQ(v.Caption().rfind("Conectado a 127.0.0.1", 0), 0u);

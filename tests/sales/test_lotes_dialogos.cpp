@@ -262,6 +262,8 @@ TEST_P(DialogosLotes, EntradaFilasPorCantidadYPiezasAnteriores) {
       {3, "|A1|B2", {"A1", "", ""}},
       {3, "A1|B2|", {"A1", "B2", ""}},
       {2, "|A1|B2|C3|", {"A1", "B2"}},
+      // A row the operator left blank came back as "-": it shows as such.
+      {3, "|A1|-|-|", {"A1", "-", "-"}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::to_string(c.cantidad) + " " + c.anteriores);
@@ -371,6 +373,254 @@ TEST_P(DialogosLotes, PosicionesFaltantePermitidoYDistribucionAnterior) {
                         true, false, true);
   EXPECT_EQ(posiciones, "|A-01-01*12,5|*1|");
   EXPECT_TRUE(operador.SinPendientes());
+}
+
+// Stock mode when the deposit holds none of the article: the line's earlier
+// lots are listed with stock 0, no blank row is added, and neither their
+// earlier quantities nor a proposal are placed.
+TEST_P(DialogosLotes, SalidaSinStockMuestraLosLotesAnterioresEnCero) {
+  host.AlMostrarModal("FrmCargaLotesySeries", [&](Formulario& f) {
+    auto& d = dynamic_cast<FrmCargaLotesySeries&>(f);
+    ASSERT_EQ(d.Grid1().Rows(), 3);
+    EXPECT_EQ(Celda(d, 1, 0), "L-100");
+    EXPECT_EQ(Celda(d, 2, 0), "L-900");
+    for (int r = 1; r <= 2; ++r) {
+      EXPECT_EQ(Celda(d, r, 2), "0");
+      EXPECT_EQ(Celda(d, r, 3), "0");
+    }
+    d.PulsaTecla(tecla::Escape);
+  });
+  double cantidad = 3;
+  std::string lotes, cantidades, deposito = "9";
+  PideLotes(ctx, servicios)
+      .PideSerieLote_Salidas(LineasComprobante::Articulos(), kVino, "", cantidad,
+                             "|L-100" + m + "|L-900" + m + "|", "|2|1|", lotes, cantidades, true,
+                             false, false, deposito, true);
+  EXPECT_EQ(lotes, "|L-100" + m + "|L-900" + m + "|");
+  EXPECT_EQ(cantidades, "|2|1|");
+  EXPECT_TRUE(operador.SinPendientes());
+}
+
+// An earlier series of the line shows once, in the series column: in the
+// row of its stock when there is one (with its earlier quantity), else in a
+// row of its own with stock 0. A lot other lines take beyond its stock is
+// shown short and offers nothing to the proposal.
+TEST_P(DialogosLotes, SalidaSeriesAnterioresUnaVezYLoteTomadoDeMasSinPropuesta) {
+  double cantidad = 2;
+  std::string lotes, cantidades;
+  Salidas(
+      kTaladro, cantidad, lotes, cantidades, false, true,
+      [&](FrmCargaLotesySeries& d) {
+        ASSERT_EQ(d.Grid1().Rows(), 6);  // three in stock, TP-0009, the blank row
+        EXPECT_EQ(Celda(d, 1, 1), "TP-0001");
+        EXPECT_EQ(Celda(d, 1, 3), "1");
+        EXPECT_EQ(Celda(d, 4, 0), "");
+        EXPECT_EQ(Celda(d, 4, 1), "TP-0009");
+        EXPECT_EQ(Celda(d, 4, 2), "0");
+        EXPECT_EQ(Celda(d, 4, 3), "1");
+        d.PulsaTecla(tecla::Escape);
+      },
+      "|" + m + "TP-0001|" + m + "TP-0009|", "|1|1|");
+
+  LineasComprobante grilla = LineasComprobante::Articulos();
+  grilla.AgregaLinea({{ColArticulos::IdArticulo, kVino},
+                      {ColArticulos::NroLote, "|L-100" + m + "|"},
+                      {ColArticulos::NroSerie, "|12|"}});
+  host.AlMostrarModal("FrmCargaLotesySeries", [&](Formulario& f) {
+    auto& d = dynamic_cast<FrmCargaLotesySeries&>(f);
+    EXPECT_EQ(Celda(d, 1, 2), "-2");
+    EXPECT_EQ(Celda(d, 1, 3), "0");
+    EXPECT_EQ(Celda(d, 2, 3), "3");
+    d.PulsaTecla(tecla::F2);
+  });
+  cantidad = 3;
+  std::string deposito = "1";
+  PideLotes(ctx, servicios)
+      .PideSerieLote_Salidas(grilla, kVino, "", cantidad, "", "", lotes, cantidades, true, false,
+                             false, deposito, true);
+  EXPECT_EQ(cantidades, "|0|3|0|");
+  EXPECT_TRUE(operador.SinPendientes());
+}
+
+// A quantity too large to be typed one unit per row is refused with a
+// message, and the dialog opens without rows.
+TEST_P(DialogosLotes, EntradaDeMasFilasQueLasPosiblesSeRechaza) {
+  host.AlMostrarModal("FrmCargaLotesySeries", [&](Formulario& f) {
+    auto& d = dynamic_cast<FrmCargaLotesySeries&>(f);
+    EXPECT_EQ(d.Grid1().Rows(), 1);
+    d.PulsaTecla(tecla::Escape);
+  });
+  operador.Responde(msg::OK, "filas que pueden informarse de a una");
+  std::string series, lotes;
+  PideLotes(ctx, servicios)
+      .PideSerieLote(kTaladro, FrmCargaLotesySeries::kFilasMaximas + 1, "", "", series, lotes,
+                     true);
+  EXPECT_EQ(series, "");
+  EXPECT_TRUE(operador.SinPendientes());
+}
+
+// A quantity cell left blank (the toolbar's second button blanks the cells
+// below the current one) goes into the quantity list as "-".
+TEST_P(DialogosLotes, SalidaCantidadEnBlancoVaComoGuion) {
+  double cantidad = 10;
+  std::string lotes, cantidades;
+  Salidas(kVino, cantidad, lotes, cantidades, true, false, [&](FrmCargaLotesySeries& d) {
+    EXPECT_EQ(Celda(d, 1, 3), "10");
+    d.Grid1().SetRow(1);
+    d.Grid1().SetCol(3);
+    d.Toolbar1_ButtonClick(2);
+    EXPECT_EQ(Celda(d, 1, 3), "10");
+    EXPECT_EQ(Celda(d, 2, 3), "");
+    d.PulsaTecla(tecla::F2);
+  });
+  EXPECT_EQ(lotes, "|L-100" + m + "|L-200" + m + "|" + m + "|");
+  EXPECT_EQ(cantidades, "|10|-|-|");
+}
+
+// Where the current cell goes after a quantity or a value is confirmed:
+// Enter moves down the editable column (not for a series article in stock
+// mode, whose cell stays), Up moves up, Down moves down to column 0, where a
+// typed character opens no editor.
+TEST_P(DialogosLotes, TeclasQueConfirmanMuevenLaCeldaSegunElModo) {
+  struct Caso {
+    std::string nombre;
+    bool salida, serie;
+    int fila;
+    int teclaPulsada;
+    int filaFinal, colFinal;
+  };
+  const Caso casos[] = {
+      {"lotes Enter", true, false, 1, tecla::Enter, 2, 3},
+      {"lotes Enter en la ultima", true, false, 3, tecla::Enter, 3, 3},
+      {"series Enter", true, true, 2, tecla::Enter, 2, 3},
+      {"lotes Arriba", true, false, 2, tecla::Up, 1, 3},
+      {"lotes Arriba en la primera", true, false, 1, tecla::Up, 1, 3},
+      {"lotes Abajo", true, false, 1, tecla::Down, 2, 0},
+      {"lotes Abajo en la ultima", true, false, 3, tecla::Down, 3, 3},
+      {"entrada Enter", false, true, 1, tecla::Enter, 2, 1},
+      {"entrada Abajo", false, true, 2, tecla::Down, 3, 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const int col = c.salida ? 3 : 1;
+    auto mueve = [&](FrmCargaLotesySeries& d) {
+      Teclea(d, c.fila, col, c.salida ? "0" : "X" + std::to_string(c.fila));
+      d.PulsaTecla(c.teclaPulsada);
+      EXPECT_FALSE(d.Editor().Abierto());
+      EXPECT_EQ(d.Grid1().Row(), c.filaFinal);
+      EXPECT_EQ(d.Grid1().Col(), c.colFinal);
+      if (c.colFinal == 0) {
+        d.SetFocus(d.Grid1());
+        d.Escribe("7");
+        EXPECT_FALSE(d.Editor().Abierto());
+      }
+      d.PulsaTecla(tecla::Escape);  // cancels
+    };
+    if (c.salida) {
+      double cantidad = 1;
+      std::string lotes, cantidades;
+      Salidas(c.serie ? kTaladro : kVino, cantidad, lotes, cantidades, !c.serie, c.serie, mueve);
+    } else {
+      host.AlMostrarModal("FrmCargaLotesySeries",
+                          [&](Formulario& f) { mueve(dynamic_cast<FrmCargaLotesySeries&>(f)); });
+      std::string series, lotes;
+      PideLotes(ctx, servicios).PideSerieLote(kTaladro, 3, "", "", series, lotes, true);
+    }
+    EXPECT_TRUE(operador.SinPendientes());
+  }
+}
+
+// The position dialog: Down moves to column 0 of the next row, where a typed
+// character opens nothing; a quantity that is not exactly "0" (here "00")
+// is listed even though it is zero.
+TEST_P(DialogosLotes, PosicionesAbajoVaALaColumnaCeroYCeroEscritoDeOtroModoSeLista) {
+  std::string posiciones, lotes;
+  host.AlMostrarModal("FrmLoteyPosicion", [&](Formulario& f) {
+    auto& d = dynamic_cast<FrmLoteyPosicion&>(f);
+    EXPECT_EQ(Celda(d, 1, 4), "3");
+    Teclea(d, 1, 4, "3");
+    d.PulsaTecla(tecla::Down);
+    EXPECT_EQ(d.Grid1().Row(), 2);
+    EXPECT_EQ(d.Grid1().Col(), 0);
+    d.SetFocus(d.Grid1());
+    d.Escribe("5");
+    EXPECT_FALSE(d.Editor().Abierto());
+    Teclea(d, 2, 4, "00");
+    d.PulsaTecla(tecla::Enter);
+    d.PulsaTecla(tecla::F2);
+  });
+  PideLotes(ctx, servicios)
+      .PidePosicionLote(kCemento, "UN", 3, "   1", "", "", posiciones, lotes, true, false);
+  ASSERT_EQ(ClsCmnCptes::Cantidad_Series_Lotes(posiciones), 2);
+  EXPECT_EQ(ClsCmnCptes::ExtraeSerieLote(posiciones, 1), "A-01-01*3");
+  EXPECT_EQ(ClsCmnCptes::ExtraeSerieLote(posiciones, 2), "B-02-01*00");
+  EXPECT_TRUE(operador.SinPendientes());
+}
+
+// A deposit whose balance without a position went below zero offers
+// nothing, and its "0" does not stop the acceptance.
+TEST_P(DialogosLotes, PosicionesDepositoEnNegativoNoImpideAceptar) {
+  Ejecutar(
+      "INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IdDeposito, IDARTICULO, IdUnidad, CANTIDAD) "
+      "VALUES ('SI', '000100000004X', '   1', '                     9003', 'UN', -10)");
+  std::string posiciones, lotes;
+  host.AlMostrarModal("FrmLoteyPosicion", [&](Formulario& f) {
+    auto& d = dynamic_cast<FrmLoteyPosicion&>(f);
+    const int ultima = d.Grid1().Rows() - 1;
+    EXPECT_EQ(Celda(d, ultima, 0), "DEPOSITO    1");
+    EXPECT_EQ(Celda(d, ultima, 3), "-5");
+    EXPECT_EQ(Celda(d, ultima, 4), "0");
+    d.PulsaTecla(tecla::F2);
+  });
+  PideLotes(ctx, servicios)
+      .PidePosicionLote(kCemento, "UN", 3, "   1", "", "", posiciones, lotes, true, false);
+  EXPECT_EQ(posiciones, "|A-01-01*3|");
+  EXPECT_TRUE(operador.SinPendientes());
+}
+
+// The lots and quantities the grid's lines of an article hold, joined: each
+// lot keeps its own quantity, also when a line has lots and no quantities.
+TEST(CuentaLotesEnGrilla, UneLasListasDeLasLineasDelArticuloPorPares) {
+  struct Linea {
+    std::string articulo, lotes, cantidades;
+  };
+  struct Caso {
+    std::string nombre;
+    std::vector<Linea> lineas;
+    int excluida;
+    std::string lotes, cantidades;
+  };
+  const Caso casos[] = {
+      {"dos lineas", {{"9002", "|A|", "|1|"}, {"9002", "|B|", "|2|"}}, -1, "|A|B|", "|1|2|"},
+      {"sin el articulo", {{"9001", "|A|", "|1|"}}, -1, "", ""},
+      {"otro articulo en medio",
+       {{"9002", "|A|", "|1|"}, {"9001", "|Z|", "|9|"}, {"9002", "|B|", "|2|"}},
+       -1,
+       "|A|B|",
+       "|1|2|"},
+      {"una linea sin cantidades",
+       {{"9002", "|A|", ""}, {"9002", "|B|", "|2|"}},
+       -1,
+       "|A|B|",
+       "|0|2|"},
+      {"la linea pedida se deja afuera",
+       {{"9002", "|A|", "|1|"}, {"9002", "|B|", "|2|"}},
+       2,
+       "|A|",
+       "|1|"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    LineasComprobante grilla = LineasComprobante::Articulos();
+    for (const Linea& l : c.lineas)
+      grilla.AgregaLinea({{ColArticulos::IdArticulo, l.articulo},
+                          {ColArticulos::NroLote, l.lotes},
+                          {ColArticulos::NroSerie, l.cantidades}});
+    std::string lotes, cantidades;
+    PideLotes::CuentaLotesEnGrilla(grilla, "9002", lotes, cantidades, c.excluida);
+    EXPECT_EQ(lotes, c.lotes);
+    EXPECT_EQ(cantidades, c.cantidades);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, DialogosLotes, ::testing::Values("C", "es_AR.UTF-8"));
