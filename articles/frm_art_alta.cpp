@@ -448,9 +448,9 @@ void FrmArtAlta::Inicializa() {
   imagenDescargada_ = false;
   Ctrl("PicLogo").SetPicture("");
   pIdLista = a_.programaCompras ? std::string() : a_.listaPrecios;
-  Ctrl("LblLista").SetCaption(a_.programaCompras
-                                  ? std::string("Lista: COMPRA")
-                                  : "Lista: " + pIdLista + " " + NombreLista(pIdLista));
+  Ctrl("LblLista")
+      .SetCaption(a_.programaCompras ? std::string("Lista: COMPRA")
+                                     : "Lista: " + pIdLista + " " + NombreLista(pIdLista));
   Ctrl("lblPreciosIva").SetVisible(a_.maestroConIva || a_.retail);
   if (a_.retail) {
     Campo(kPrecio).SetEnabled(true).SetVisible(true);

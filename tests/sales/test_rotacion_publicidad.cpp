@@ -16,11 +16,12 @@ namespace {
 
 TEST(RotacionPublicidad, QueArchivosSonImagenes) {
   const std::pair<const char*, bool> casos[] = {
-      {"a.jpg", true},    {"A.JPG", true},   {"b.png", true},  {"c.Gif", true},
-      {"d.jpeg", true},   {"dJPEG", true},   {"fotojpg", true}, {"e.jpe", false},
-      {"f.txt", false},   {"g.bmp", false},  {"jp", false},     {"", false},
+      {"a.jpg", true},  {"A.JPG", true},  {"b.png", true},   {"c.Gif", true},
+      {"d.jpeg", true}, {"dJPEG", true},  {"fotojpg", true}, {"e.jpe", false},
+      {"f.txt", false}, {"g.bmp", false}, {"jp", false},     {"", false},
   };
-  for (auto [nombre, imagen] : casos) EXPECT_EQ(RotacionPublicidad::EsImagen(nombre), imagen) << nombre;
+  for (auto [nombre, imagen] : casos)
+    EXPECT_EQ(RotacionPublicidad::EsImagen(nombre), imagen) << nombre;
 }
 
 TEST(RotacionPublicidad, UnaTrasOtraYDeNuevoLaPrimera) {
@@ -31,7 +32,8 @@ TEST(RotacionPublicidad, UnaTrasOtraYDeNuevoLaPrimera) {
   const std::string d = dir.string();
   int proxima = 1;
   std::vector<std::string> vistas;
-  for (int i = 0; i < 5; ++i) vistas.push_back(fs::path(RotacionPublicidad::Siguiente(d, proxima)).filename().string());
+  for (int i = 0; i < 5; ++i)
+    vistas.push_back(fs::path(RotacionPublicidad::Siguiente(d, proxima)).filename().string());
   EXPECT_EQ(vistas, (std::vector<std::string>{"1.jpg", "3.gif", "1.jpg", "3.gif", "1.jpg"}));
   EXPECT_EQ(proxima, 2);
   // A picture removed: a position past the last picture starts again at the first.
