@@ -20,6 +20,7 @@
 #include "platform/prompter.h"
 #include "platform/texto_comun.h"
 #include "session/contexto.h"
+#include "session/mod_global.h"
 #include "session/mod_global_formularios.h"
 
 namespace {
@@ -434,7 +435,9 @@ bool FrmArtAlta::Refusa(const std::string& mensaje) {
 void FrmArtAlta::Inicializa() {
   if (Ctrl("ChkLimpiar").Value() == 0) {
     for (int i = 0; i < 14; ++i) Campo(i).SetText("");
+    Ctrl("lblDesc", 4).SetCaption("...");
   } else {
+    // The entries stay for the next article: the supplier's name with them.
     Campo(0).SetText("");
   }
   if (Cargado() && Campo(kCodigo).PuedeRecibirFoco()) {
@@ -445,19 +448,22 @@ void FrmArtAlta::Inicializa() {
   imagenDescargada_ = false;
   Ctrl("PicLogo").SetPicture("");
   pIdLista = a_.programaCompras ? std::string() : a_.listaPrecios;
-  Ctrl("LblLista").SetCaption(a_.programaCompras ? "Lista: COMPRA" : "Lista: " + pIdLista);
+  Ctrl("LblLista")
+      .SetCaption(a_.programaCompras ? std::string("Lista: COMPRA")
+                                     : "Lista: " + pIdLista + " " + NombreLista(pIdLista));
   Ctrl("lblPreciosIva").SetVisible(a_.maestroConIva || a_.retail);
   if (a_.retail) {
     Campo(kPrecio).SetEnabled(true).SetVisible(true);
     Campo("Utl_P1").SetVisible(true);
   }
-  if (Recorta(Campo("TasaIVA").Text(), kBlancosYFinesDeLinea).empty())
-    Campo("TasaIVA").SetText(a_.piva.Texto());
+  // The rate of the article loaded last stays for the next one; the
+  // general rate only until an article brings its own.
+  if (mTasaIva == 0) mTasaIva = a_.piva;
+  Campo("TasaIVA").SetText(mTasaIva.Texto());
   for (int i = 0; i < 3; ++i) {
     Ctrl("TxtDesc", i).SetText("");
     Ctrl("lblDesc", i).SetCaption("");
   }
-  Ctrl("lblDesc", 4).SetCaption("...");
   Ctrl("ChkFields", 0).SetValue(0);
   Ctrl("ChkFields", 1).SetValue(0);
   Ctrl("LblProceso").SetBackColor(color::Blanco).SetCaption("");
@@ -468,6 +474,18 @@ void FrmArtAlta::Inicializa() {
   mUltimoPrecio = TipoImporte();
 }
 
+std::string FrmArtAlta::NombreLista(const std::string& lista) {
+  if (lista.empty() || ctx_.db == nullptr) return {};
+  try {
+    return ctx_.Db()
+        .DatosTabla("V_MA_PRECIOSCAB", ClsUtiles().CompletaCodigo(lista, 4), "Nombre", "IdLista")
+        .ComoTexto();
+  } catch (const ErrorEjecucion&) {
+    // The list's code is shown without its name.
+    return {};
+  }
+}
+
 void FrmArtAlta::PonerCodigo() {
   Campo("Codigo").SetText(Recorta(CodArtNuevo, kBlancosYFinesDeLinea));
   CodArtNuevo.clear();
@@ -476,7 +494,7 @@ void FrmArtAlta::PonerCodigo() {
 void FrmArtAlta::AsignarFoto(const std::string& imagen) {
   std::string mensaje;
   imagenDescargada_ = false;
-  if (imagen.empty() || !std::filesystem::exists(imagen)) {
+  if (!ModGlobal::PuedeAbrirArchivo(imagen)) {
     Ctrl("imglogo").SetToolTipText("No existe el archivo...");
     imagen_.clear();
     Ctrl("PicLogo").SetPicture("");
@@ -718,7 +736,9 @@ bool FrmArtAlta::AsignarDatos(const std::string& codigo) {
                     " AND IDARTICULO = " + Q(u.CompletaCodigo(CodArtNuevo, 25)));
     if (!rp.Eof()) Campo("Precio").SetText(rp.Fields("p").Value().ComoTexto());
   }
-  if (u.TextoAMoneda(Campo("TasaIVA").Text()) == 0) Campo("TasaIVA").SetText(a_.piva.Texto());
+  const TipoImporte tasa = u.TextoAMoneda(Campo("TasaIVA").Text());
+  mTasaIva = tasa == 0 ? a_.piva : tasa;
+  Campo("TasaIVA").SetText(mTasaIva.Texto());
   mUltimoPrecio = u.TextoAMoneda(Campo("Precio").Text());
   mUltimoCosto = u.TextoAMoneda(Campo("Costo").Text());
   Recalcula("Precio", false);

@@ -90,6 +90,8 @@ class FrmArtAlta : public Formulario {
   bool ValidaRegla(int indice);
   void MuestraImagenEnCaja();
   void Estado(const std::string& texto, long color);
+  // The name of price list `lista` ("" when there is none).
+  std::string NombreLista(const std::string& lista);
   bool Refusa(const std::string& mensaje);
   // A value refused by its box's check: the critical box of the checks.
   bool RefusaCampo(const std::string& mensaje);
@@ -119,6 +121,9 @@ class FrmArtAlta : public Formulario {
   // code checked.
   bool articuloCargado_ = false;
   TipoImporte mUltimoCosto, mUltimoPrecio;
+  // The VAT rate of the article in the form: the general rate, or the rate
+  // of the article loaded last, which the next article starts with.
+  TipoImporte mTasaIva;
   std::string imagen_;             // the picture shown (full path), "" none
   bool imagenDescargada_ = false;  // the box shows a picture downloaded by bar code
   std::string cajaTemporal_;       // the scaled rendering shown in PicLogo

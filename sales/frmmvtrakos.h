@@ -821,5 +821,5 @@ class FrmMvTrakos : public Formulario {
   bool tabLeido_ = false;
   // The scanner port failed: told once, until it is configured again.
   bool escanerAvisado_ = false;
-  int indiceImagen_ = 0;
+  int proximaImagen_ = 1;  // the advertising picture shown next (from 1)
 };

@@ -15,6 +15,7 @@
 #include "platform/rutas.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/frmmvtrakos_p.h"
+#include "sales/rotacion_publicidad.h"
 #include "session/frminputcontrasenia.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
@@ -125,19 +126,9 @@ std::string FrmMvTrakos::CarpetaPublicidad() {
 }
 
 void FrmMvTrakos::ActivaPublicidad() {
-  const std::string carpeta = CarpetaPublicidad();
-  std::vector<std::string> imagenes;
-  std::error_code ec;
-  for (fs::directory_iterator it(carpeta, ec), fin; !ec && it != fin; it.increment(ec)) {
-    std::string ext = Mayusculas(it->path().extension().string());
-    if (ext == ".PNG" || ext == ".JPG" || ext == ".JPEG" || ext == ".GIF")
-      imagenes.push_back(it->path().string());
-  }
-  if (imagenes.empty()) return;  // the picture stays as it is
-  std::sort(imagenes.begin(), imagenes.end());
-  indiceImagen_ %= static_cast<int>(imagenes.size());
-  Ctrl("PicPublicidad").SetPicture(imagenes[static_cast<size_t>(indiceImagen_)]);
-  ++indiceImagen_;
+  const std::string imagen = RotacionPublicidad::Siguiente(CarpetaPublicidad(), proximaImagen_);
+  if (imagen.empty()) return;  // the picture stays as it is
+  Ctrl("PicPublicidad").SetPicture(imagen);
 }
 
 void FrmMvTrakos::RefrescaPublicidad() { ActivaPublicidad(); }

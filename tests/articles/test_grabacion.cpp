@@ -222,6 +222,7 @@ TEST_F(Grabacion, CreaArticuloConTodasSusFilas) {
   DatosArticulo d = Nuevo();
   d.tieneImagen = true;
   d.rutaImagen = Imagen("foto.png", 800, 600);
+  d.tasaIva = "10,5";  // the rate typed, not the table's default
   std::string codigo;
   bool nuevo = false;
   Resultado r = g.Graba(d, codigo, nuevo);
@@ -249,6 +250,7 @@ TEST_F(Grabacion, CreaArticuloConTodasSusFilas) {
   EXPECT_EQ(Valor("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c),
             "IMAGENES/1.png");
   EXPECT_EQ(Valor("SELECT id FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c), "1");
+  EXPECT_EQ(Valor("SELECT TasaIVA FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c), "10,5");
   EXPECT_TRUE(fs::exists(carpeta.Archivo("IMAGENES/1.png")));
   EXPECT_TRUE(fs::exists(carpeta.Archivo("IMAGENES/thumbs4/1.bmp")));
   EXPECT_EQ(d.idArticulo, "1");

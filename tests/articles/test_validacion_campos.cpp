@@ -550,4 +550,68 @@ TEST_F(ValidacionCampos, CodigoDeBarrasQueNoSePuedeBuscarSeRechaza) {
   f.Descarga();
 }
 
+// The form made ready for the next article: the price list shows its code
+// and name (the purchases program shows "Lista: COMPRA" and no list), the
+// VAT rate of the article loaded last stays in its box (the general rate
+// only before any article), and with "Mantener valores al grabar" ticked
+// the supplier's name stays beside the supplier's code that stays.
+TEST_F(ValidacionCampos, InicializaListaTasaYProveedor) {
+  Ejecuta(
+      "INSERT INTO V_MA_PRECIOSCAB (IDLISTA, TIPOLISTA, NOMBRE) VALUES ('   1', 'V', 'GENERAL')");
+  Ejecuta("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, codigobarra, TasaIVA) VALUES ('" +
+          Fijo("1", 25) + "', 'FIDEOS', '" + Fijo("7790001000999", 25) + "', 10.5)");
+  ajustes.listaPrecios = "1";
+  FrmArtAlta f(ctx, srv, ajustes);
+  f.DesdeConsulta = true;
+  f.Show(false);
+  f.Ctrl("ChkBuscarImagen").SetValue(0);
+  EXPECT_EQ(f.Ctrl("LblLista").Caption(), "Lista: 1 GENERAL");
+  EXPECT_EQ(f.pIdLista, "1");
+  EXPECT_EQ(f.Campo("TasaIVA").Text(), "21");
+  Confirma(f, "Codigo", "7790001000999");
+  ASSERT_EQ(f.Campo("IdArticulo").Text(), "1");
+  EXPECT_EQ(f.Campo("TasaIVA").Text(), "10,5");
+  for (int mantener : {0, 1}) {
+    SCOPED_TRACE(mantener ? "manteniendo valores" : "sin mantener valores");
+    f.Ctrl("ChkLimpiar").SetValue(mantener);
+    f.Campo("TasaIVA").SetText("27");
+    f.Ctrl("lblDesc", 4).SetCaption("DISTRIBUIDORA SUR");
+    f.Inicializa();
+    EXPECT_EQ(f.Campo("TasaIVA").Text(), "10,5");
+    EXPECT_EQ(f.Ctrl("lblDesc", 4).Caption(), mantener ? "DISTRIBUIDORA SUR" : "...");
+    EXPECT_EQ(f.Ctrl("LblLista").Caption(), "Lista: 1 GENERAL");
+  }
+  f.Descarga();
+
+  ajustes.programaCompras = true;
+  FrmArtAlta compras(ctx, srv, ajustes);
+  compras.DesdeConsulta = true;
+  compras.Show(false);
+  EXPECT_EQ(compras.Ctrl("LblLista").Caption(), "Lista: COMPRA");
+  EXPECT_EQ(compras.pIdLista, "");
+  compras.Descarga();
+  EXPECT_TRUE(Vistos().empty());
+}
+
+// A picture path that cannot be opened for reading (none, a folder) is no
+// error: the picture is emptied and its tool tip says there is no file.
+TEST_F(ValidacionCampos, FotoQueNoSePuedeAbrir) {
+  FrmArtAlta f(ctx, srv, ajustes);
+  f.DesdeConsulta = true;
+  f.Show(false);
+  const std::string buena = Imagen("buena.png", 40, 30);
+  for (const std::string& ruta :
+       {std::string(), carpeta.Archivo("no_esta.png"), carpeta.Ruta().string()}) {
+    SCOPED_TRACE(ruta);
+    f.AsignarFoto(buena);
+    ASSERT_EQ(f.ImagenActual(), buena);
+    f.AsignarFoto(ruta);
+    EXPECT_EQ(f.Ctrl("imglogo").ToolTipText(), "No existe el archivo...");
+    EXPECT_EQ(f.ImagenActual(), "");
+    EXPECT_TRUE(f.Ctrl("PicLogo").Picture().empty());
+  }
+  EXPECT_TRUE(Vistos().empty());
+  f.Descarga();
+}
+
 }  // namespace
