@@ -78,7 +78,7 @@ void PreparacionImpresion::ArmaInsumos() {
   resumenLotes_.clear();
   const auto lineas = FilasDe(
       "SELECT i.*, a.CodigoArtProveedor AS CODIGOARTPROVEEDOR_ARTICULO FROM V_MV_CPTEINSUMOS i "
-      "LEFT JOIN V_MA_ARTICULOS a ON a.IDARTICULO = i.IdArticulo " +
+      "LEFT JOIN V_MA_ARTICULOS a ON LTRIM(RTRIM(a.IDARTICULO)) = LTRIM(RTRIM(i.IdArticulo)) " +
       gUtil().Reemplaza(filtro_, " WHERE TC = ", " WHERE i.TC = ") + " ORDER BY i.ID");
   if (lineas.empty()) return;
   const std::string t = Recorta(tc_);
