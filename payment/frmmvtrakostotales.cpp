@@ -629,8 +629,6 @@ void FrmMvTrakosTotales::CargaFormulario() {
     mAlicIvaRecAnt = TxtFields(AlicIVARec).Text();
   });
   p([&] { TxtFields(Parcial).SetEnabled(r_.pEsProveedores); });
-  // The cascaded discounts belong to purchases: a sale does not show them.
-  p([&] { Ctrl("FrameDtos").SetVisible(r_.pEsProveedores); });
   p([&] { Ctrl("LBLTOTAL").SetCaption("Total :   " + Fmt(ValorCampo(TOTAL))); });
   p([&] {
     if (r_.pCotizacion <= 1) return;

@@ -77,8 +77,9 @@ void PreparacionImpresion::ArmaInsumos() {
   if (!Recorta(p_.IdTarea).empty()) return;
   resumenLotes_.clear();
   const auto lineas = FilasDe(
-      "SELECT i.*, a.CodigoArtProveedor AS CODIGOARTPROVEEDOR_ARTICULO FROM V_MV_CPTEINSUMOS i "
-      "LEFT JOIN V_MA_ARTICULOS a ON a.IDARTICULO = i.IdArticulo " +
+      "SELECT i.*, (SELECT MIN(a.CodigoArtProveedor) FROM V_MA_ARTICULOS a WHERE "
+      "LTRIM(RTRIM(a.IDARTICULO)) = LTRIM(RTRIM(i.IdArticulo)) COLLATE NOCASE) AS "
+      "CODIGOARTPROVEEDOR_ARTICULO FROM V_MV_CPTEINSUMOS i " +
       gUtil().Reemplaza(filtro_, " WHERE TC = ", " WHERE i.TC = ") + " ORDER BY i.ID");
   if (lineas.empty()) return;
   const std::string t = Recorta(tc_);

@@ -276,7 +276,6 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
     t.mDescuento1 = PorcDescuento2;
     t.mDescuento2 = PorcDescuento3;
     t.mDescuento3 = PorcDescuento4;
-    t.mFechaCpte = TextoCampo("Fecha");
     t.MPorcRecargo = gUtil().TextoAMoneda(TextoCampo("PorcRecargo")).ToDouble();
     if (AlicuotaIvaOrigen > 0 && EsCuentaYOrden) t.gAlicIVA = AlicuotaIvaOrigen;
     if (ContieneSinCaso(Ctrl("CmbTC").Text(), "Factura por Cuenta y Orden") &&

@@ -244,8 +244,8 @@ void CtrolCptesBase::EscribeFilas(std::string& p, const FiltrosCtrolCptes& f) co
     const std::string tc = Campo(rs, "TC"), id = Campo(rs, "IdComprobante");
     const std::string enlace = "<A HREF=\"_TCorigen_" + tc + "_CpteOrigen_" + id + "\">";
     std::string fila = "<TD CLASS=TableRow2>" + Campo(rs, "fecha") + "</TD>";
-    fila += "<TD CLASS=TableRow2><B>" + enlace + tc + "</A></B></TD>";
-    fila += "<TD CLASS=TableRow2><B>" + enlace + id + "</A></B></TD>";
+    fila += "<TD CLASS=TableRow2><B>" + enlace + tc + "</TD></B>";
+    fila += "<TD CLASS=TableRow2><B>" + enlace + id + "</TD></B>";
     fila += "<TD CLASS=TableRow2>" + Campo(rs, "Cuenta") + "</TD>";
     fila += "<TD CLASS=TableRow2>" + Campo(rs, "Nombre") + "</TD>";
     fila += "<TD CLASS=TableRow2 align=right> " + Campo(rs, "Importe") + "</TD>";
@@ -255,7 +255,7 @@ void CtrolCptesBase::EscribeFilas(std::string& p, const FiltrosCtrolCptes& f) co
       const std::string tcTexto = gUtil().NuloATexto(rs("TC").Value());
       const bool cobro = tcTexto == "CB" || tcTexto == "CBCT" || tcTexto == "CBFP";
       fila += " <TD CLASS=TableRow2><B><A HREF=\"ACCION_" + tc + "_CpteOrigen_" + id + "\">" +
-              (cobro ? "Modificar" : "") + "</A></B></TD>";
+              (cobro ? "Modificar" : "") + "</A></TD>";
     }
     if (f.ConDetalle) {
       fila += " ";

@@ -185,7 +185,9 @@ void FrmFiltrosCarga::ArmaFiltroCarga(bool articulos) {
     if (!Recorta(texto, kEspaciosYTabs).empty())
       Condicion(Where, std::string(columna) + " in (" + Textos(texto) + ")");
   }
-  if (SinComodato) Condicion(Where, "(EnComodato = 0 or EnComodato is null)");
+  if (SinComodato)
+    Condicion(Where, Where.empty() ? "EnComodato = 0 or EnComodato is null"
+                                   : "(EnComodato = 0 or EnComodato is null)");
   if (!propuesta_) FiltrosFamilias = false;
 }
 

@@ -120,7 +120,6 @@ class clsTotales {
          MPorcMDescuento5 = 0;
   TipoImporte MImpMDescuento1, MImpMDescuento2, MImpMDescuento3, MImpMDescuento4, MImpMDescuento5;
   bool mOcultarTotales = false;
-  std::string mFechaCpte;
   double gAlicIVA = 0;
   double gAlicIvaRec = 0;
   bool gDevolucionProveedor = false;

@@ -484,8 +484,6 @@ void clsTotales::Totalizar(TablaCeldas* MSFlexGrid1, TablaCeldas* MSFlexGrid2,
     r.pNetoNOGravadoOtrosC = a.noGravadoOtros;
     r.pTotalCobrarComanda = mTotalCobrarComanda > 0 ? mTotalCobrarComanda : TipoImporte();
     r.pCotizacion = mCotizacion;
-    // The voucher's date, against which the screen checks cheque due dates.
-    r.pFechaCpte = mFechaCpte;
     r.pPercepcionIVA = a.percepcionIVA;
     r.pPercepcionIBrutos = a.percepcionIB;
   });

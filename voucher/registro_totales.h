@@ -54,6 +54,8 @@ struct RegistroTotales {
 
   // Identity and context.
   std::string pCondicionIVA;
+  // The date a cheque's due date may not precede; the totals class leaves
+  // it empty, so a cheque already due is taken at the counter.
   std::string pFechaCpte;
   std::string TcCtrol;
   std::string apTC, apCpte;

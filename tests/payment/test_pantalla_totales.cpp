@@ -75,7 +75,8 @@ TEST_F(PantallaTotalesCarga, VentaConSegundaTasaYDescuentosPorSolapa) {
   EXPECT_TRUE(pantalla->Campo("PorcentDescuento2").Visible());
   EXPECT_TRUE(pantalla->Campo("ImporteIVA").Locked());
   EXPECT_FALSE(pantalla->Campo("Parcial").Enabled());
-  EXPECT_FALSE(pantalla->Ctrl("FrameDtos").Visible());
+  EXPECT_TRUE(pantalla->Ctrl("FrameDtos").Visible())
+      << "the cascaded discounts' frame stands on every voucher's totals tab";
   EXPECT_EQ(pantalla->Campo("TOTAL").Text(), "231,50");
   EXPECT_EQ(Leyenda("lbldescArticulos"), "Articulos");
 }

@@ -50,13 +50,12 @@ TEST_F(TotalizarConPantalla, EfectivoYTarjetaAlTecladoQuedanParaGrabar) {
   Articulo("A1001", "121", "100", "2", "21");
   clsTotales t(Ajustes());
   t.FabricaPantalla = FrmMvTrakosTotales::Fabrica();
-  t.mFechaCpte = "15/03/2024";
   EligeCuotas("1");
   host.AlMostrarModal("FrmMvTrakosTotales", [&](Formulario& f) {
     auto& p = static_cast<FrmMvTrakosTotales&>(f);
     EXPECT_EQ(p.Campo("TOTAL").Text(), "242,00");
     EXPECT_EQ(p.Ctrl("lblVuelto").Caption(), "Faltante: 242,00");
-    EXPECT_EQ(p.Registro().pFechaCpte, "15/03/2024");
+    EXPECT_EQ(p.Registro().pFechaCpte, "") << "the totals class hands no voucher date";
     // Cash: the means offered, 100 typed over the amount offered.
     f.PulsaTecla(tecla::Enter);
     f.Escribe("100");

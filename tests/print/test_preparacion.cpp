@@ -99,6 +99,21 @@ TEST_F(Preparacion, LaLineaDeArticuloLlevaSusColumnasYSuArticulo) {
             "Arandela de 10 mm de acero inoxidable para uso mar|21|PROV-77|A1|2");
 }
 
+// The supplier's code of a line's article is found by the code without its
+// blanks and in any case: a numeric code fitted to its column's width, or a
+// code typed in small letters, still finds it.
+TEST_F(Preparacion, ElCodigoDelProveedorSeBuscaPorElCodigoSinBlancos) {
+  Ejecutar(
+      "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, CodigoArtProveedor) VALUES "
+      "('2002', 'x', 'PROV-88'), ('CL3', 'y', 'PROV-99')");
+  Comprobante("FC", "000100000009B", "24.2");
+  Linea("FC", "000100000009B", std::string(21, ' ') + "2002", "Clavo", "1", "12.1");
+  Linea("FC", "000100000009B", "cl3", "Clavija", "1", "12.1");
+  ASSERT_TRUE(Prepara("FC", "000100000009B"));
+  EXPECT_EQ(Filas("Columna1, PieDePagina", "Tipo = 'IN'"),
+            (std::vector<std::string>{"2002|PROV-88", "cl3|PROV-99"}));
+}
+
 // The prices of an article line as each letter prints them: an invoice A
 // or M discriminates the VAT, so its lines show the price and the amount
 // without it (stored with VAT, as the counter stores them, they would not

@@ -15,6 +15,7 @@
 #include "tests/sales/pantalla_ventas_prueba.h"
 #include "voucher/cls_totales.h"
 #include "voucher/columnas_grilla.h"
+#include "voucher/lineas_pago.h"
 
 namespace prueba {
 namespace {
@@ -374,6 +375,28 @@ TEST_F(GrabarVenta, ElTransportistaDelClienteLlenaElLugarDeEntregaCadaVez) {
     EXPECT_FALSE(f.UltimaGrabacion.Guardado);
   }
   EXPECT_EQ(host.AccionesPendientes(), 0u);
+  EXPECT_TRUE(operador.Mostrados().empty()) << Describe();
+}
+
+// The totals screen is handed no voucher date: a cheque whose due date
+// comes before the sale's date (already payable) is taken like any other.
+TEST_F(GrabarVenta, UnChequeYaVencidoSeAceptaEnLosTotales) {
+  FrmMvTrakos f;
+  f.Show(false);
+  Prepara(f);
+  Linea(f.Grid("MSFlexGrid2"), "1001", 1, "121", "100");
+  bool rechazado = true;
+  host.AlMostrarModal("FrmMvTrakosTotales", [&](Formulario& p) {
+    auto& t = dynamic_cast<FrmMvTrakosTotales&>(p);
+    Control& editor = t.Ctrl("txtEdit2");
+    t.TextPropiedades(editor, columna_pago::MP_Vencimiento);
+    editor.SetText("01/03/2026");
+    t.CampoValida(editor);
+    rechazado = t.HayError();
+    p.Hide();
+  });
+  f.Comando("GRABAR");
+  EXPECT_FALSE(rechazado);
   EXPECT_TRUE(operador.Mostrados().empty()) << Describe();
 }
 

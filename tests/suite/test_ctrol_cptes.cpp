@@ -125,6 +125,16 @@ TEST_F(CtrolCptes, LaPaginaMuestraLosValoresComoTextoYSusEnlacesEntreComillas) {
                                "_TCorigen_CB_CpteOrigen_000100000002X",
                                "ACCION_CB_CpteOrigen_000100000002X"}));
   EXPECT_NE(html.find("Modificar</A>"), std::string::npos);
+  // The cells of a voucher's row, each link closed as the page has always closed it.
+  EXPECT_NE(html.find("<TD CLASS=TableRow2><B><A HREF=\"_TCorigen_CB_CpteOrigen_000100000002X\">"
+                      "CB</TD></B><TD CLASS=TableRow2><B><A "
+                      "HREF=\"_TCorigen_CB_CpteOrigen_000100000002X\">000100000002X</TD></B>"),
+            std::string::npos)
+      << html;
+  EXPECT_NE(html.find("<TD CLASS=TableRow2> luis</TD> <TD CLASS=TableRow2><B><A "
+                      "HREF=\"ACCION_CB_CpteOrigen_000100000002X\">Modificar</A></TD></TR>"),
+            std::string::npos)
+      << html;
   EXPECT_EQ(html.find("<JUAN>"), std::string::npos);
   EXPECT_EQ(html.substr(html.size() - 16), "</body></html>\r\n");
 }
