@@ -8,7 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "loaders/carga_comprobante.h"
+#include "platform/cls_utiles.h"
+#include "platform/forms/formulario.h"
+#include "platform/forms/grilla.h"
+#include "platform/texto_comun.h"
+#include "sales/grids/cls_cmn_cptes_grillas.h"
 #include "save/escritores_venta.h"
+#include "session/contexto.h"
 #include "tests/save/grabacion_prueba.h"
 #include "voucher/columnas_grilla.h"
 
@@ -129,6 +136,49 @@ TEST_P(CierreDeOrigenes, LaFacturaCierraSusOrigenesYSuAnulacionLosReabre) {
     EXPECT_FALSE(Finalizado(tc, k));
     EXPECT_TRUE(Listado(c.vista, tc, k));
     EXPECT_NEAR(Saldo(tc, k), 369.05, 0.005);
+  }
+}
+
+// A delivery note, an order or a quotation the save stored, loaded into an
+// invoice as the load toolbar does: nothing of it was invoiced yet, so every
+// line comes with its whole quantity to take, whether or not the shop set up
+// a kilogram unit (the lines here have no base unit).
+TEST_P(CierreDeOrigenes, ElOrigenGrabadoSeCargaConTodoPorFacturar) {
+  const CasoOrigen& c = GetParam();
+  if (std::string(c.tipo) == "RMS") GTEST_SKIP() << "loaded one by one, as a delivery note";
+  const std::string origen = Origen(c.tipo);
+  for (const char* kilogramo : {"", "KG"}) {
+    SCOPED_TRACE(std::string("unidad de kilogramos '") + kilogramo + "'");
+    Formulario pantalla("FrmMvTrakos");
+    Grilla& servicios = pantalla.AgregaGrilla("MSFlexGrid1");
+    Grilla& articulos = pantalla.AgregaGrilla("MSFlexGrid2");
+    Grilla& otros = pantalla.AgregaGrilla("MSFlexGrid3");
+    ClsCmnCptesGrillas disposicion;
+    disposicion.InicializaGrids(&servicios, &articulos, &otros, nullptr, nullptr, nullptr, "FC",
+                                nullptr);
+    ArgumentosCarga a;
+    a.TC = c.tipo;
+    a.SucNroLetra = origen;
+    a.CpteDestino = "FC";
+    a.LetraDestino = "A";
+    Servicios srv;
+    srv.prompt = &operador;
+    Contexto ctx = ContextoDeLaSesion();
+    ctx.unidadKG = kilogramo;
+    CargaComprobante carga(ctx, srv);
+    operador.FallaSiInesperado(false);
+    ASSERT_TRUE(carga.AsignarDatosComprobante(a, {servicios, articulos, otros}));
+    std::vector<std::pair<std::string, double>> cargadas;
+    for (int f = 1; f < articulos.Rows(); ++f) {
+      const std::string articulo =
+          ::Recorta(articulos.TextMatrix(f, ColArticulos::IdArticulo), kEspacios);
+      if (articulo.empty()) continue;
+      cargadas.emplace_back(articulo,
+                            gUtil().TextoADoble(articulos.TextMatrix(f, ColArticulos::Cantidad)));
+    }
+    // VentaContado's two lines: 1001 x 1 and 1002 x 2.
+    const std::vector<std::pair<std::string, double>> esperadas{{"1001", 1}, {"1002", 2}};
+    EXPECT_EQ(cargadas, esperadas);
   }
 }
 

@@ -143,8 +143,11 @@ class Terminal {
   std::string RemitoPendiente(const std::string& tc = "RM") const {
     const std::string t = Q(tc);
     return Texto(
-        "SELECT MIN(r.IDCOMPROBANTE) FROM V_MV_CPTE r WHERE r.TC = " + t + " AND r.USUARIO = " +
-        Q(usuario_) + " AND (SELECT SUM(i.Cantidad) FROM V_MV_CPTEINSUMOS i WHERE i.TC = " + t +
+        "SELECT MIN(r.IDCOMPROBANTE) FROM V_MV_CPTE r WHERE r.TC = " + t +
+        " AND r.USUARIO = " + Q(usuario_) +
+        " AND COALESCE(r.FINALIZADA, 0) = 0 AND COALESCE(r.ANULADA, 0) = 0 AND (SELECT "
+        "SUM(i.Cantidad) FROM V_MV_CPTEINSUMOS i WHERE i.TC = " +
+        t +
         " AND i.IdComprobante = r.IDCOMPROBANTE) > (SELECT COALESCE(SUM(i.Cantidad), 0) FROM "
         "V_MV_CPTE f JOIN V_MV_CPTEINSUMOS i ON i.TC = f.TC AND i.IdComprobante = f.IDCOMPROBANTE "
         "WHERE f.TC = 'FC' AND f.TCORIGEN = " +
@@ -360,14 +363,16 @@ void Aplicado(VentaPrueba& v, const std::string& tc, const std::string& clave) {
 // each line of more than one is taken, left pending for the next invoice.
 // Nothing when the loader refused the note (it told the operator why).
 // With `origen` "PR" or "NP" it is the invoice of a quotation or an order,
-// loaded the same way.
+// loaded the same way. A quotation keeps no count of what was invoiced of it:
+// loaded again it comes whole, and the operator takes only what the first
+// invoice left (`resto`: one unit of each line of more than one).
 // With `destino` "NC" it is the credit note of an exchange note: the loader
 // turns every line (what the note took back comes positive, what it
 // delivered negative), and all of it is taken.
 std::unique_ptr<VentaPrueba> FacturaDeRemito(const Contexto& ctx, const Servicios& srv,
                                              const std::string& remito, bool parcial,
                                              const Fecha& dia, const std::string& destino = "FC",
-                                             const std::string& origen = "RM") {
+                                             const std::string& origen = "RM", bool resto = false) {
   namespace A = ColArticulos;
   Formulario pantalla("FrmMvTrakos");  // the sales screen's model, without a window
   Grilla& servicios = pantalla.AgregaGrilla("MSFlexGrid1");
@@ -392,6 +397,7 @@ std::unique_ptr<VentaPrueba> FacturaDeRemito(const Contexto& ctx, const Servicio
       continue;
     double cantidad = gUtil().TextoADoble(articulos.TextMatrix(f, A::Cantidad));
     if (parcial && cantidad > 1) cantidad -= 1;
+    if (resto) cantidad = cantidad > 1 ? 1 : 0;
     if (destino == "FC" ? cantidad <= 0 : cantidad == 0) continue;  // nothing of it left
     const int fila = v->articulos.AgregaLinea();
     for (int c = 0; c < articulos.Cols() && c < v->articulos.Cols(); ++c)
@@ -597,13 +603,12 @@ TEST(ConductorDia, Terminal) {
         }
         default: {
           // In the soak, every other one an invoice made from a quotation
-          // (taken whole): the one still pending is loaded, or else one is
-          // stored to be loaded next (a quotation is not among the vouchers
-          // counted). (Orders are left out: an order loaded through the
-          // loader here comes with nothing pending, and its invoice with no
-          // lines.)
+          // or, turn about, from an order: the one still pending is loaded
+          // (its first invoice leaves one unit of each line of more than one
+          // for a second), or else one is stored to be loaded next (neither
+          // is among the vouchers counted).
           if (canjes && total / kMezcla % 2 == 0) {
-            const std::string origen = "PR";
+            const std::string origen = total / kMezcla % 4 == 0 ? "PR" : "NP";
             const std::string clave = t.RemitoPendiente(origen);
             if (clave.empty()) {
               auto o = Comprobante(origen, 2, true, dia);
@@ -613,9 +618,9 @@ TEST(ConductorDia, Terminal) {
               (void)Graba(*o);
               break;
             }
-            auto v = FacturaDeRemito(ctx, srv, clave,
-                                     origen == "NP" && !Terminal::Facturado(clave, origen), dia,
-                                     "FC", origen);
+            const bool facturado = Terminal::Facturado(clave, origen);
+            auto v = FacturaDeRemito(ctx, srv, clave, !facturado, dia, "FC", origen,
+                                     origen == "PR" && facturado);
             if (!v) {
               ADD_FAILURE() << origen << " " << clave << " no se cargo: "
                             << (operador.Mostrados().empty()
@@ -819,6 +824,7 @@ class DiaDeCaja : public PruebaGrabacion {
                      "r.TC = 'RM' AND (SELECT COUNT(*) FROM V_MV_CPTE f WHERE f.TC = 'FC' AND "
                      "f.TCORIGEN = 'RM' AND f.COMPROBANTEORIGEN = r.IDCOMPROBANTE) > 1")},
              {"cargadas de presupuestos", Cuenta("V_MV_CPTE", "TC = 'FC' AND TCORIGEN = 'PR'")},
+             {"cargadas de pedidos", Cuenta("V_MV_CPTE", "TC = 'FC' AND TCORIGEN = 'NP'")},
              {"con recargo de tarjeta en cuotas",
               static_cast<long long>(Numero("SELECT COUNT(DISTINCT NUMERO) FROM MV_ASIENTOS WHERE "
                                             "TC = 'CBCT' AND TJ_cuotas = 3"))},
@@ -874,7 +880,17 @@ class DiaDeCaja : public PruebaGrabacion {
     // The soak's own roads: invoices loaded from a quotation, and tickets
     // paid partly by card in instalments with their surcharge.
     if (std::getenv("PDV_SOAK_DIA") != nullptr) {
-      EXPECT_GT(Cuenta("V_MV_CPTE", "TC = 'FC' AND TCORIGEN = 'PR'"), 0);
+      for (const char* origen : {"PR", "NP"}) {
+        EXPECT_GT(Cuenta("V_MV_CPTE", std::string("TC = 'FC' AND TCORIGEN = '") + origen + "'"), 0)
+            << origen;
+        // One of them was invoiced in two parts.
+        EXPECT_GT(Cuenta("V_MV_CPTE r",
+                         std::string("r.TC = '") + origen +
+                             "' AND (SELECT COUNT(*) FROM V_MV_CPTE f WHERE f.TC = 'FC' AND "
+                             "f.TCORIGEN = r.TC AND f.COMPROBANTEORIGEN = r.IDCOMPROBANTE) > 1"),
+                  0)
+            << origen;
+      }
       EXPECT_GT(Cuenta("MV_ASIENTOS", "TC = 'CBCT' AND TJ_cuotas = 3"), 0);
     }
     EXPECT_EQ(f.cifras.RevisadosDe(chequeo::kCaja),
