@@ -391,10 +391,15 @@ TEST_F(DialogosTarjeta, CotizacionImporteEsCantidadPorCotizacion) {
     EXPECT_TRUE(f.Visible() || !f.Cancelar) << tasa;
     EXPECT_TRUE(f.Moneda.empty()) << tasa;
   }
+  // Only the rate is judged: a quantity that is no number counts as none,
+  // and the amount shown (what the line takes) is quantity times rate.
+  f.Ctrl("TxtCantidad").SetText("abc");
   f.Ctrl("TxtCotiz").SetText("-2");
   f.Pulsa(f.Ctrl("CmdOK"));
   EXPECT_EQ(f.Moneda, "1") << "a negative rate is taken: only zero is refused";
   EXPECT_EQ(f.Cotizacion, Imp("-2"));
+  EXPECT_FALSE(f.Visible());
+  EXPECT_EQ(f.Ctrl("TxtImporte").Text(), "0,00");
   EXPECT_TRUE(operador.SinPendientes());
 }
 
