@@ -224,7 +224,9 @@ TEST_F(DialogosTarjeta, ImporteParcialIncluyeSuRecargo) {
                                {"220", "", "20,00"},
                                {"210", "", "19,09"},
                                {"0", "Debe ingresar un valor mayor a cero!!!", "19,09"},
-                               {"219", "", "19,91"}};
+                               {"219", "", "19,91"},
+                               // Back to the whole payment: its whole surcharge again.
+                               {"220", "", "20,00"}};
   FrmCuotas f(ctx, srv);
   f.pCuenta = "9999";
   f.pTotalTjt = Imp("200");
@@ -265,9 +267,11 @@ TEST_F(DialogosTarjeta, CuotasConPercepciones) {
   EXPECT_EQ(f.Campo("IMPORTE").Text(), "215");
 }
 
-TEST_F(DialogosTarjeta, EscapeCancelaYF2Acepta) {
+TEST_F(DialogosTarjeta, EscapeYF2AceptanYSoloElClicCancela) {
   Planes();
-  for (int tecla : {tecla::Escape, tecla::F2}) {
+  // Escape is the accept button's key (its tooltip says so); the button
+  // "[ESC] Cancelar" is reached only by a click.
+  for (int tecla : {tecla::Escape, tecla::F2, 0}) {
     FrmCuotas f(ctx, srv);
     f.pCuenta = "9999";
     f.pTotalTjt = Imp("200");
@@ -275,9 +279,14 @@ TEST_F(DialogosTarjeta, EscapeCancelaYF2Acepta) {
     f.Activate();
     f.Escribe("3");
     f.PulsaTecla(tecla::Enter);
-    f.PulsaTecla(tecla);
-    EXPECT_EQ(f.pAceptar, tecla == tecla::F2);
-    EXPECT_EQ(f.pRecargoTjt, tecla == tecla::F2 ? Imp("10") : Imp("0"));
+    if (tecla != 0)
+      f.PulsaTecla(tecla);
+    else
+      f.Pulsa(f.Ctrl("CmdCancelar"));
+    EXPECT_FALSE(f.Visible()) << tecla;
+    EXPECT_EQ(f.pAceptar, tecla != 0) << tecla;
+    EXPECT_EQ(f.pRecargoTjt, tecla != 0 ? Imp("10") : Imp("0")) << tecla;
+    EXPECT_EQ(f.Ctrl("CmdAceptar").ToolTipText(), "Cancelar");
   }
   // Accepted before any plan: no surcharge and no amount.
   FrmCuotas f(ctx, srv);
