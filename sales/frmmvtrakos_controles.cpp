@@ -298,6 +298,8 @@ void FrmMvTrakos::ConstruyeMenu() {
   Ctrl("MnuComprobante5", 0).Click = [this] {
     ComandoMostrador(Servicios.ConsultaSaldosCaja, "Consulta Saldos de Caja");
   };
+  // The till balance stays for a caller: the menu does not show it.
+  Ctrl("MnuComprobante5", 0).SetVisible(false);
   Ctrl("MnuCierreDiario").Click = [this] {
     ComandoMostrador(Servicios.RecepcionManual, "Recepcion Manual de Precios/Clientes");
   };
