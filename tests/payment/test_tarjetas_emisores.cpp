@@ -165,7 +165,10 @@ TEST_F(Emisores, ElDialogoProponeConfirmaYGuardaElEnlace) {
     // Cancelled: nothing handed back.
     FrmTarjeta f(ctx, srv);
     f.codtarjeta = "%B5399000011112222^GOMEZ/ANA^2401?";
+    // The empty code is checked at load: no account has an empty short code.
+    operador.Responde(msg::OK, "CODIGO INCORRECTO");
     f.Show();
+    EXPECT_TRUE(operador.SinPendientes());
     EXPECT_EQ(f.Ctrl("TxtAux1").Text(), "") << "an unknown issuer proposes nothing";
     f.PulsaTecla(tecla::Escape);
     EXPECT_FALSE(f.pAceptar);
@@ -194,6 +197,7 @@ TEST_F(Emisores, SinEmisorNoSeGuardaNingunEnlace) {
   };
   FrmTarjeta f(ctx, srv);
   f.codtarjeta = "%B45";
+  operador.Responde(msg::OK, "CODIGO INCORRECTO");
   f.Show();
   f.Ctrl("TxtAux1").SetText("TJ");
   f.Pulsa(f.Ctrl("CmdAceptar"));
