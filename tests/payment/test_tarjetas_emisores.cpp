@@ -174,6 +174,17 @@ TEST_F(Emisores, ElDialogoProponeConfirmaYGuardaElEnlace) {
     EXPECT_FALSE(f.pAceptar);
   }
   {
+    // An empty code accepts nothing: no link to no account.
+    FrmTarjeta f(ctx, srv);
+    f.codtarjeta = banda;
+    f.Show();
+    f.Ctrl("TxtAux1").SetText("");
+    f.PulsaTecla(tecla::F2);
+    EXPECT_FALSE(f.pAceptar);
+    EXPECT_TRUE(f.Visible());
+    EXPECT_EQ(Valor("SELECT CUENTA FROM TA_TARJETAS WHERE EMISOR = '4509950'").ComoTexto(), "1107T");
+  }
+  {
     // A link that cannot be stored: said, and the dialog does not accept.
     FallaAlInsertar(archivo);
     FrmTarjeta f(ctx, srv);
