@@ -219,14 +219,14 @@ struct CasoParcial {
 
 TEST_F(DialogosTarjeta, ImporteParcialIncluyeSuRecargo) {
   Planes();
-  const CasoParcial casos[] = {{"221", "Importe Incorrecto, no puede superar el total mas recargos",
-                                "20,00"},
-                               {"220", "", "20,00"},
-                               {"210", "", "19,09"},
-                               {"0", "Debe ingresar un valor mayor a cero!!!", "19,09"},
-                               {"219", "", "19,91"},
-                               // Back to the whole payment: its whole surcharge again.
-                               {"220", "", "20,00"}};
+  const CasoParcial casos[] = {
+      {"221", "Importe Incorrecto, no puede superar el total mas recargos", "20,00"},
+      {"220", "", "20,00"},
+      {"210", "", "19,09"},
+      {"0", "Debe ingresar un valor mayor a cero!!!", "19,09"},
+      {"219", "", "19,91"},
+      // Back to the whole payment: its whole surcharge again.
+      {"220", "", "20,00"}};
   FrmCuotas f(ctx, srv);
   f.pCuenta = "9999";
   f.pTotalTjt = Imp("200");

@@ -182,7 +182,8 @@ TEST_F(Emisores, ElDialogoProponeConfirmaYGuardaElEnlace) {
     f.PulsaTecla(tecla::F2);
     EXPECT_FALSE(f.pAceptar);
     EXPECT_TRUE(f.Visible());
-    EXPECT_EQ(Valor("SELECT CUENTA FROM TA_TARJETAS WHERE EMISOR = '4509950'").ComoTexto(), "1107T");
+    EXPECT_EQ(Valor("SELECT CUENTA FROM TA_TARJETAS WHERE EMISOR = '4509950'").ComoTexto(),
+              "1107T");
   }
   {
     // A link that cannot be stored: said, and the dialog does not accept.

@@ -111,7 +111,8 @@ TEST_F(PesajeEnVentas, UnaLineaPesadaQuedaGrabadaConSuPeso) {
 TEST_F(PesajeEnVentas, AjustesDeBalanzaYLectorEnElMenuDeOperaciones) {
   FrmMvTrakos f;
   f.Show(false);
-  ConectaDispositivos(f, [] { return ContextoDeLaSesion(); }, Servicios{&Prompt(), &reportes});
+  ConectaDispositivos(
+      f, [] { return ContextoDeLaSesion(); }, Servicios{&Prompt(), &reportes});
   const struct {
     const char* nombre;
     const char* caption;
