@@ -183,6 +183,18 @@ TEST_F(ComandosMostradorPrueba, TransferenciaParcialPreguntaYArrancaElPrograma) 
             "@DESDEPDV1|1|14/12/2026");
   EXPECT_EQ(operador.Ultimo().titulo, "Atención");
   EXPECT_TRUE(operador.SinPendientes());
+
+  // A transfer program that does not start is told once, and no transfer is
+  // announced.
+  {
+    LanzadorQueAnota falla(false);
+    operador.Limpia();
+    operador.Responde(msg::Yes, pregunta);
+    operador.Responde(msg::OK, "Opcion no Implementada!");
+    f.PulsaTecla('G', tecla::CtrlMask);
+    EXPECT_TRUE(operador.SinPendientes());
+    EXPECT_EQ(operador.Mostrados().size(), 2u);
+  }
 }
 
 TEST_F(ComandosMostradorPrueba, TransferenciaConClaveSoloConLaClaveCorrecta) {
