@@ -192,6 +192,9 @@ TEST_F(Arqueo, GrabarYVolverPasaALaListaConElImporte) {
   EXPECT_FALSE(f->Visible());
   EXPECT_FALSE(f->Aceptar);
   EXPECT_EQ(Cuenta("V_MV_CIERRECAJA00", "CUENTAMONEDA = '1106'"), 3);
+  // The till's rows carry no guide number, not even "0": a guide so numbered
+  // would take them for its own.
+  EXPECT_EQ(Cuenta("V_MV_CIERRECAJA00", "CUENTAMONEDA = '1106' AND NROGUIACARGA IS NOT NULL"), 0);
 }
 
 TEST_F(Arqueo, PiezasInvalidasNoGuardanNada) {
