@@ -386,6 +386,13 @@ TEST_F(DialogosTarjeta, CotizacionImporteEsCantidadPorCotizacion) {
   EXPECT_EQ(f.Ctrl("TxtImporte").Text(), "1500000,00");
   f.Ctrl("TxtCantidad").SetText("");
   EXPECT_EQ(f.Ctrl("TxtImporte").Text(), "0,00");
+  // A product beyond what an amount holds shows no amount, and the dialog
+  // goes on.
+  f.Ctrl("TxtCantidad").SetText("90000000000");
+  f.Ctrl("TxtCotiz").SetText("90000000000");
+  EXPECT_EQ(f.Ctrl("TxtImporte").Text(), "0,00");
+  f.Ctrl("TxtCotiz").SetText("1,5");
+  f.Ctrl("TxtCantidad").SetText("");
   // Arrow keys do not change the currency.
   f.Ctrl("CmbMoneda").SetFocus();
   f.PulsaTecla(tecla::Down);
