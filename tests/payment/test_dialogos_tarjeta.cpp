@@ -444,6 +444,17 @@ TEST_F(DialogosTarjeta, PideCotizacionFijaLaMonedaYCancelarNoDevuelveNada) {
   EXPECT_EQ(cotizacion, "1150");
   EXPECT_EQ(cantidad, "10");
   EXPECT_EQ(importe, "11500,00");
+
+  // A currency code beyond the currencies configured is told, and nothing is
+  // handed back.
+  moneda = "9";
+  operador.Responde(msg::OK, "La moneda 9 no está configurada en la tabla de monedas");
+  Dialogos().PideCotizacionMoneda(moneda, cotizacion, cantidad, importe, "15/12/2026");
+  EXPECT_TRUE(operador.SinPendientes());
+  EXPECT_EQ(moneda, "9");
+  EXPECT_EQ(cotizacion, "");
+  EXPECT_EQ(cantidad, "");
+  EXPECT_EQ(importe, "");
 }
 
 // The keypad at the right of the currency dialog, pressed as a touch-screen
