@@ -156,10 +156,6 @@ FrmBilletes::FrmBilletes(const Contexto& ctx, const Servicios& srv)
         InformaFallo(r, "La caja del día no se pudo abrir.");
       abrioLaCaja_ = abrioLaCaja_ || creado;
     });
-    // A till count of a day whose till was already open is that day's
-    // closing count: the title says so, as its printed count does.
-    if (!CambioInicial && Recorta(NroGuia).empty())
-      SetCaption(abrioLaCaja_ || IdCierre() == 0 ? "Apertura de Caja" : "Cierre de Caja");
     if (CambioInicial) {
       // The opening change: its denominations with the pieces stored (or
       // proposed), to be typed again; no account list.

@@ -1,5 +1,5 @@
-// FrmBilletes: the till count by bills and coins ("Apertura de Caja"; "Cierre
-// de Caja" when the day's till was already open before this count). Tab
+// FrmBilletes: the till count by bills and coins ("Apertura de Caja", at
+// every showing; AbrioLaCaja tells whether this count opened the day). Tab
 // "Moneda" lists the payment-means accounts that have denominations, with
 // the amount counted of each; tab "Cantidad" shows the denominations of the
 // selected account (up to 24 box pairs) with the pieces counted. "&Grabar y

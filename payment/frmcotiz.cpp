@@ -173,11 +173,6 @@ void FrmCotiz::Acepta() {
     Aviso("La cotización no puede ser un Cero (0)");
     return;
   }
-  const std::string cantidad = Recorta(Ctrl("TxtCantidad").Text());
-  if (!cantidad.empty() && !Numero(cantidad)) {
-    Aviso("El campo cantidad debe ser numérico");
-    return;
-  }
   Moneda = std::to_string(Ctrl("CmbMoneda").ListIndex() + 1);
   Cotizacion = *r;
   Cancelar = false;

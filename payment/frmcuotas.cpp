@@ -63,13 +63,15 @@ FrmCuotas::FrmCuotas(const Contexto& ctx, const Servicios& srv)
         .SetAlignment(1)
         .SetContainer("Frame1");
   }
+  // Escape, like F2, accepts the plan on screen: it is the accept button's
+  // key. Cancelling takes a click on "[ESC] Cancelar".
   Agrega(TipoControl::CommandButton, "CmdAceptar", 5900, 3650, 1800, 420)
       .SetCaption("Aceptar")
-      .SetToolTipText("F2 Aceptar")
+      .SetToolTipText("Cancelar")
+      .SetCancel(true)
       .SetCausesValidation(false);
   Agrega(TipoControl::CommandButton, "CmdCancelar", 7850, 3650, 1800, 420)
       .SetCaption("[ESC] Cancelar")
-      .SetCancel(true)
       .SetCausesValidation(false);
 
   Load = [this] {
@@ -215,6 +217,10 @@ bool FrmCuotas::CampoValida(Control& caja) {
       // Part of the payment: the amount typed holds its own surcharge.
       const TipoImporte parcial = cuotas_tarjeta::RecargoIncluido(a, porcentaje_, Decimales());
       Campo("RECARGO").SetText(ModGlobal::FmtMoneda(parcial.Texto(), Variant(-1)));
+    } else {
+      // The whole payment again after a part: its whole surcharge, not the
+      // part's left in the box.
+      Campo("RECARGO").SetText(ModGlobal::FmtMoneda(r.Texto(), Variant(-1)));
     }
   }
   return !error_;

@@ -5,10 +5,12 @@
 // amount when only part of the payment goes on the card (the surcharge is
 // then the part the amount holds; see payment/cuotas_tarjeta.h).
 //
-// F2 or "Aceptar" accepts with what the boxes hold (no check runs); Escape
-// or "[ESC] Cancelar" cancels, so nothing is surcharged. The caller sets
-// pCuenta, pTotalTjt (and pTotalPer), shows the form modally and reads
-// pAceptar, pRecargoTjt (the surcharge amount), Importe() and Cuotas().
+// F2, Escape or "Aceptar" accepts with what the boxes hold (no check runs);
+// only a click on "[ESC] Cancelar" cancels, so nothing is surcharged. An
+// amount raised back to the whole payment takes the whole surcharge again.
+// The caller sets pCuenta, pTotalTjt (and pTotalPer), shows the form modally
+// and reads pAceptar, pRecargoTjt (the surcharge amount), Importe() and
+// Cuotas().
 #pragma once
 
 #include <string>

@@ -60,8 +60,9 @@ FrmTarjeta::FrmTarjeta(const Contexto& ctx, const Servicios& srv)
     p([&] { Rt_Tarjetas::IdentificaTarjetaPorBanda(banda, emisor_, cuenta_, CodigoOpcional); });
     codigoInicial_ = CodigoOpcional;
     Ctrl("TxtAux1").SetText(CodigoOpcional);
-    // A code proposed is checked at once; an empty box waits for the operator.
-    if (!Recorta(CodigoOpcional).empty()) (void)CampoValida();
+    // The code proposed is checked at once, an empty one too: an account
+    // without a short code is shown, else the operator is told at once.
+    (void)CampoValida();
     p([&] { Centra(); });
   };
   Activate = [this] {

@@ -47,10 +47,21 @@ std::string ComandosMostrador::FechaOperativa() const {
 }
 
 void ComandosMostrador::CobranzaCuentaCorriente() {
-  // The collections program reads the operating date as its field
-  // "@FHOPERATIVA" (carried as the additional parameter, since the line's
-  // values may hold no ";"); the screen goes on whether it started or not.
-  (void)Arranca(ProgramaInstalado(kCobranzas), "@FHOPERATIVA=" + FechaOperativa());
+  // The collections program reads the operating date as a field of its own,
+  // "@FHOPERATIVA", right after an empty additional parameter; the screen
+  // goes on whether it started or not.
+  const DB_Dll& db = ctx_.Db();
+  std::string linea = ModGlobal::ArmaLineaPrograma(db.gServidor, db.gDBName, db.gUsuario, "",
+                                                   gUsuarioActual, gCaja);
+  const std::string adicional = "@ParametroAdicional=;";
+  if (const size_t pos = linea.find(adicional); pos != std::string::npos)
+    linea.insert(pos + adicional.size(),
+                 "@FHOPERATIVA=" + ModGlobal::ValorParaLinea(FechaOperativa()) + ";");
+  const std::string programa = ModGlobal::RutaProgramaHermano(ProgramaInstalado(kCobranzas));
+  if (!ModGlobal::EjecutaConConexion(programa, linea))
+    Servicios::Requiere(srv_.prompt, "prompt")
+        .MsgBox("Opcion no Implementada!\rComuniquese con su proveedor de sistemas", msg::Critical,
+                "Atención");
 }
 
 bool ComandosMostrador::CierreFiscal() {

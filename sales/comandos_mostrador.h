@@ -57,7 +57,8 @@ class ComandosMostrador {
   bool CierreFiscal();
   void TransferenciaParcial();
   void ArqueoDeCaja();
-  // Ctrl+S: this till's balances of the day, in the look-up list.
+  // "Consulta Saldos de Caja", an entry the menu keeps hidden: this till's
+  // balances of the day, in the look-up list.
   void SaldosDeCaja();
 
  private:

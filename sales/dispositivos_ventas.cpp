@@ -84,25 +84,24 @@ void ConectaDispositivos(FrmMvTrakos& pantalla, std::function<Contexto()> contex
     FrmPesaje::LeerBalanza(ctx, servicios, destino);
   };
   pantalla.Ctrl("Mnu_LeerBalanza").SetVisible(true);
-  if (pantalla.Busca("MnuDispositivos")) return;
-  pantalla.Agrega(TipoControl::Menu, "MnuDispositivos").SetCaption("&Dispositivos");
-  pantalla.Agrega(TipoControl::Menu, "Mnu_ConfigBalanza")
-      .SetCaption("Configuracion Balanza")
-      .SetContainer("MnuDispositivos")
-      .Click = [contexto, servicios] {
+  // The scale and reader settings of the "Operaciones" menu.
+  Control& balanza = pantalla.Ctrl("Mnu_ConfigBalanza");
+  balanza.SetVisible(true);
+  balanza.Click = [contexto, servicios] {
     const Contexto ctx = contexto();
     frmProps f(ctx, servicios);
     f.Show(true);
   };
   FrmMvTrakos* p = &pantalla;
-  pantalla.Agrega(TipoControl::Menu, "Mnu_ConfigLector")
-      .SetCaption("Configuracion de Lector de Codigo de Barras")
-      .SetContainer("MnuDispositivos")
-      .Click = [contexto, servicios, p] {
+  Control& lector = pantalla.Ctrl("MnuLectorBarras");
+  lector.SetVisible(true);
+  lector.Click = [contexto, servicios, p] {
     const Contexto ctx = contexto();
     FrmConfigLector f(ctx, servicios, p->MSComm1, p->Ctrl("Timer1"));
     f.Show(true);
   };
+  if (pantalla.Busca("MnuDispositivos")) return;
+  pantalla.Agrega(TipoControl::Menu, "MnuDispositivos").SetCaption("&Dispositivos");
   pantalla.Agrega(TipoControl::Menu, "Mnu_InfoSistema")
       .SetCaption("Información del Sistema")
       .SetContainer("MnuDispositivos")

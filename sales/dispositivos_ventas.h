@@ -1,7 +1,9 @@
 // The devices of the sales screen: the scale's weighing screen behind "Leer
-// Balanza" (F11), and the menu "&Dispositivos" with the scale settings, the
-// bar-code reader settings (applied to the screen's reader port and polling
-// timer) and the system-information window.
+// Balanza" (F11), the scale settings ("Configuracion Balanza") and the
+// bar-code reader settings ("Configuración Lector de Codigo de Barras",
+// applied to the screen's reader port and polling timer) in the
+// "&Operaciones" menu, and the menu "&Dispositivos" with the
+// system-information window.
 //
 // PesajeVentas is what the weighing screen sees of the voucher: a weighed
 // line goes into the articles grid through the grid's own cell editor and

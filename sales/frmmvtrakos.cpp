@@ -201,7 +201,12 @@ void FrmMvTrakos::CambiaUsuario() {
 }
 
 void FrmMvTrakos::PuntoDeVentaEnEspera() {
-  if (!Espera().Bloquea(this)) Kivbar1.Dispara("CERRAR");
+  // "Salir del Sistema" asks to close the screen; a close that is declined
+  // (or refused) leaves the point of sale on hold, never unlocked.
+  while (!Espera().Bloquea(this)) {
+    Kivbar1.Dispara("CERRAR");
+    if (!Cargado()) return;
+  }
 }
 
 void FrmMvTrakos::FormActivate() {

@@ -264,6 +264,8 @@ void FrmMvTrakos::ConstruyeMenu() {
       {"MnuComprobante44", 1, "Cierre X-Z Utilidades del Controlador Fiscal ", "Ctrl+Z"},
       {"MnuComprobante6", -1, "Abrir Cajon", "Ctrl+J"},
       {"Mnu_LeerBalanza", -1, "Leer Balanza", "F11"},
+      {"Mnu_ConfigBalanza", -1, "Configuracion Balanza", ""},
+      {"MnuLectorBarras", -1, "Configuración Lector de Codigo de Barras", ""},
       {"MnuCierreDiario", -1, "Recepcion Manual de Precios/Clientes", "Ctrl+R"},
       {"MnuSeparador", 2, "-", ""},
       {"MnuGrabar", -1, "[F2] Grabar", ""},
@@ -292,12 +294,17 @@ void FrmMvTrakos::ConstruyeMenu() {
     ComandoMostrador(Servicios.LeerBalanza, "Leer Balanza");
   };
   Ctrl("Mnu_LeerBalanza").SetVisible(false);  // shown once a scale is wired
+  // The scale and reader settings, likewise shown once the devices are wired.
+  Ctrl("Mnu_ConfigBalanza").SetVisible(false);
+  Ctrl("MnuLectorBarras").SetVisible(false);
   Ctrl("MnuArqueoCaja").Click = [this] {
     ComandoMostrador(Servicios.ArqueoCaja, "Arqueo de Caja");
   };
   Ctrl("MnuComprobante5", 0).Click = [this] {
     ComandoMostrador(Servicios.ConsultaSaldosCaja, "Consulta Saldos de Caja");
   };
+  // The till balance stays for a caller: the menu does not show it.
+  Ctrl("MnuComprobante5", 0).SetVisible(false);
   Ctrl("MnuCierreDiario").Click = [this] {
     ComandoMostrador(Servicios.RecepcionManual, "Recepcion Manual de Precios/Clientes");
   };

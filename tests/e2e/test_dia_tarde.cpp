@@ -459,7 +459,7 @@ TEST_F(DiaTarde, DeLaVentaConCentrosDeCostoAlCierreFiscal) {
   const std::string tkPrecio = f.UltimaGrabacion.Clave();
   EXPECT_NEAR(Numero("SELECT IMPORTE FROM V_MV_CPTE" + De("TK", tkPrecio)), 2662.00, 0.005);
 
-  // ---- 7. The closing count of the till (Ctrl+K, "Cierre de Caja" on the
+  // ---- 7. The closing count of the till (Ctrl+K, "Apertura de Caja" again, on the
   // cash account's bills and coins): the operator counts 21 bills of 1,000,
   // one of 500, three of 100, one of 10, one coin of 5, one of 1 and one of
   // 0.50: 21,816.50, and has it printed. That is the opening change

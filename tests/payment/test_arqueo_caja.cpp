@@ -148,17 +148,17 @@ TEST_F(Arqueo, ElEfectivoContadoSeGuardaYVuelveAlAceptar) {
   EXPECT_DOUBLE_EQ(g->ImporteBilletes, 1350.0);
 }
 
-// The title says which count the operator is making: the showing that opens
-// the day's till is the opening count, a later one of the same day the
-// closing count (as the printed count says); the opening change keeps its own.
-TEST_F(Arqueo, ElTituloDiceSiEsAperturaOCierre) {
+// The form is "Apertura de Caja" at every showing; only the showing that
+// opens the day's till made the opening count (the printed count says which
+// it was); the opening change keeps its own title.
+TEST_F(Arqueo, ElTituloEsAperturaDeCajaYSoloLaPrimeraAbreLaCaja) {
   const struct {
     bool cambioInicial;
     const char* titulo;
     bool abrio;
   } showings[] = {{false, "Apertura de Caja", true},
-                  {false, "Cierre de Caja", false},
-                  {false, "Cierre de Caja", false},
+                  {false, "Apertura de Caja", false},
+                  {false, "Apertura de Caja", false},
                   {true, "Apertura de Caja - Cambio inicial", false}};
   for (const auto& s : showings) {
     auto f = std::make_unique<FrmBilletes>(ctx, srv);
@@ -192,6 +192,9 @@ TEST_F(Arqueo, GrabarYVolverPasaALaListaConElImporte) {
   EXPECT_FALSE(f->Visible());
   EXPECT_FALSE(f->Aceptar);
   EXPECT_EQ(Cuenta("V_MV_CIERRECAJA00", "CUENTAMONEDA = '1106'"), 3);
+  // The till's rows carry no guide number, not even "0": a guide so numbered
+  // would take them for its own.
+  EXPECT_EQ(Cuenta("V_MV_CIERRECAJA00", "CUENTAMONEDA = '1106' AND NROGUIACARGA IS NOT NULL"), 0);
 }
 
 TEST_F(Arqueo, PiezasInvalidasNoGuardanNada) {

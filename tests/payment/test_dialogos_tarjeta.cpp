@@ -219,12 +219,14 @@ struct CasoParcial {
 
 TEST_F(DialogosTarjeta, ImporteParcialIncluyeSuRecargo) {
   Planes();
-  const CasoParcial casos[] = {{"221", "Importe Incorrecto, no puede superar el total mas recargos",
-                                "20,00"},
-                               {"220", "", "20,00"},
-                               {"210", "", "19,09"},
-                               {"0", "Debe ingresar un valor mayor a cero!!!", "19,09"},
-                               {"219", "", "19,91"}};
+  const CasoParcial casos[] = {
+      {"221", "Importe Incorrecto, no puede superar el total mas recargos", "20,00"},
+      {"220", "", "20,00"},
+      {"210", "", "19,09"},
+      {"0", "Debe ingresar un valor mayor a cero!!!", "19,09"},
+      {"219", "", "19,91"},
+      // Back to the whole payment: its whole surcharge again.
+      {"220", "", "20,00"}};
   FrmCuotas f(ctx, srv);
   f.pCuenta = "9999";
   f.pTotalTjt = Imp("200");
@@ -265,9 +267,11 @@ TEST_F(DialogosTarjeta, CuotasConPercepciones) {
   EXPECT_EQ(f.Campo("IMPORTE").Text(), "215");
 }
 
-TEST_F(DialogosTarjeta, EscapeCancelaYF2Acepta) {
+TEST_F(DialogosTarjeta, EscapeYF2AceptanYSoloElClicCancela) {
   Planes();
-  for (int tecla : {tecla::Escape, tecla::F2}) {
+  // Escape is the accept button's key (its tooltip says so); the button
+  // "[ESC] Cancelar" is reached only by a click.
+  for (int tecla : {tecla::Escape, tecla::F2, 0}) {
     FrmCuotas f(ctx, srv);
     f.pCuenta = "9999";
     f.pTotalTjt = Imp("200");
@@ -275,9 +279,14 @@ TEST_F(DialogosTarjeta, EscapeCancelaYF2Acepta) {
     f.Activate();
     f.Escribe("3");
     f.PulsaTecla(tecla::Enter);
-    f.PulsaTecla(tecla);
-    EXPECT_EQ(f.pAceptar, tecla == tecla::F2);
-    EXPECT_EQ(f.pRecargoTjt, tecla == tecla::F2 ? Imp("10") : Imp("0"));
+    if (tecla != 0)
+      f.PulsaTecla(tecla);
+    else
+      f.Pulsa(f.Ctrl("CmdCancelar"));
+    EXPECT_FALSE(f.Visible()) << tecla;
+    EXPECT_EQ(f.pAceptar, tecla != 0) << tecla;
+    EXPECT_EQ(f.pRecargoTjt, tecla != 0 ? Imp("10") : Imp("0")) << tecla;
+    EXPECT_EQ(f.Ctrl("CmdAceptar").ToolTipText(), "Cancelar");
   }
   // Accepted before any plan: no surcharge and no amount.
   FrmCuotas f(ctx, srv);
@@ -377,6 +386,13 @@ TEST_F(DialogosTarjeta, CotizacionImporteEsCantidadPorCotizacion) {
   EXPECT_EQ(f.Ctrl("TxtImporte").Text(), "1500000,00");
   f.Ctrl("TxtCantidad").SetText("");
   EXPECT_EQ(f.Ctrl("TxtImporte").Text(), "0,00");
+  // A product beyond what an amount holds shows no amount, and the dialog
+  // goes on.
+  f.Ctrl("TxtCantidad").SetText("90000000000");
+  f.Ctrl("TxtCotiz").SetText("90000000000");
+  EXPECT_EQ(f.Ctrl("TxtImporte").Text(), "0,00");
+  f.Ctrl("TxtCotiz").SetText("1,5");
+  f.Ctrl("TxtCantidad").SetText("");
   // Arrow keys do not change the currency.
   f.Ctrl("CmbMoneda").SetFocus();
   f.PulsaTecla(tecla::Down);
@@ -391,10 +407,15 @@ TEST_F(DialogosTarjeta, CotizacionImporteEsCantidadPorCotizacion) {
     EXPECT_TRUE(f.Visible() || !f.Cancelar) << tasa;
     EXPECT_TRUE(f.Moneda.empty()) << tasa;
   }
+  // Only the rate is judged: a quantity that is no number counts as none,
+  // and the amount shown (what the line takes) is quantity times rate.
+  f.Ctrl("TxtCantidad").SetText("abc");
   f.Ctrl("TxtCotiz").SetText("-2");
   f.Pulsa(f.Ctrl("CmdOK"));
   EXPECT_EQ(f.Moneda, "1") << "a negative rate is taken: only zero is refused";
   EXPECT_EQ(f.Cotizacion, Imp("-2"));
+  EXPECT_FALSE(f.Visible());
+  EXPECT_EQ(f.Ctrl("TxtImporte").Text(), "0,00");
   EXPECT_TRUE(operador.SinPendientes());
 }
 
@@ -423,6 +444,17 @@ TEST_F(DialogosTarjeta, PideCotizacionFijaLaMonedaYCancelarNoDevuelveNada) {
   EXPECT_EQ(cotizacion, "1150");
   EXPECT_EQ(cantidad, "10");
   EXPECT_EQ(importe, "11500,00");
+
+  // A currency code beyond the currencies configured is told, and nothing is
+  // handed back.
+  moneda = "9";
+  operador.Responde(msg::OK, "La moneda 9 no está configurada en la tabla de monedas");
+  Dialogos().PideCotizacionMoneda(moneda, cotizacion, cantidad, importe, "15/12/2026");
+  EXPECT_TRUE(operador.SinPendientes());
+  EXPECT_EQ(moneda, "9");
+  EXPECT_EQ(cotizacion, "");
+  EXPECT_EQ(cantidad, "");
+  EXPECT_EQ(importe, "");
 }
 
 // The keypad at the right of the currency dialog, pressed as a touch-screen

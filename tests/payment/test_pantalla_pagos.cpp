@@ -224,7 +224,9 @@ TEST_F(PantallaPagos, TarjetaLeidaAMediasNoEntra) {
   Teclea("%B7012345678");
   Tecla(tecla::Enter);
   // No stored issuer begins with any head of the number read: the operator
-  // is asked for the card, and cancels.
+  // is asked for the card (told at once that the empty code is no account),
+  // and cancels.
+  operador.Responde(msg::OK, "CODIGO INCORRECTO");
   EligeTarjeta("");
   operador.Responde(msg::OK, "Vuelva a informar el medio depago");
   host.Avanza(1000);

@@ -165,10 +165,25 @@ TEST_F(Emisores, ElDialogoProponeConfirmaYGuardaElEnlace) {
     // Cancelled: nothing handed back.
     FrmTarjeta f(ctx, srv);
     f.codtarjeta = "%B5399000011112222^GOMEZ/ANA^2401?";
+    // The empty code is checked at load: no account has an empty short code.
+    operador.Responde(msg::OK, "CODIGO INCORRECTO");
     f.Show();
+    EXPECT_TRUE(operador.SinPendientes());
     EXPECT_EQ(f.Ctrl("TxtAux1").Text(), "") << "an unknown issuer proposes nothing";
     f.PulsaTecla(tecla::Escape);
     EXPECT_FALSE(f.pAceptar);
+  }
+  {
+    // An empty code accepts nothing: no link to no account.
+    FrmTarjeta f(ctx, srv);
+    f.codtarjeta = banda;
+    f.Show();
+    f.Ctrl("TxtAux1").SetText("");
+    f.PulsaTecla(tecla::F2);
+    EXPECT_FALSE(f.pAceptar);
+    EXPECT_TRUE(f.Visible());
+    EXPECT_EQ(Valor("SELECT CUENTA FROM TA_TARJETAS WHERE EMISOR = '4509950'").ComoTexto(),
+              "1107T");
   }
   {
     // A link that cannot be stored: said, and the dialog does not accept.
@@ -194,6 +209,7 @@ TEST_F(Emisores, SinEmisorNoSeGuardaNingunEnlace) {
   };
   FrmTarjeta f(ctx, srv);
   f.codtarjeta = "%B45";
+  operador.Responde(msg::OK, "CODIGO INCORRECTO");
   f.Show();
   f.Ctrl("TxtAux1").SetText("TJ");
   f.Pulsa(f.Ctrl("CmdAceptar"));

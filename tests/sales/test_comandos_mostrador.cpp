@@ -63,6 +63,14 @@ TEST_F(ComandosMostradorPrueba, CobranzaConLaFechaOperativaYSinClaveEnLaLinea) {
   EXPECT_EQ(ll.programa, UneRuta(carpeta.Ruta().string(), "Cobranzas.exe"));
   ASSERT_EQ(ll.argumentos.size(), 1u);
   EXPECT_EQ(Campo(ll.argumentos[0], "@FHOPERATIVA"), "14/12/2026") << ll.argumentos[0];
+  // The operating date is a field of its own after an empty additional
+  // parameter, before the connection's marker.
+  EXPECT_EQ(Campo(ll.argumentos[0], "@ParametroAdicional"), "") << ll.argumentos[0];
+  EXPECT_NE(ll.argumentos[0].find("; @ParametroAdicional=;@FHOPERATIVA=14/12/2026; " +
+                                  std::string(ModGlobal::kMarcaFinConexion) +
+                                  " ; @UsuarioLogeado = DEMO; @Caja="),
+            std::string::npos)
+      << ll.argumentos[0];
   EXPECT_EQ(Campo(ll.argumentos[0], "@UsuarioLogeado"), "DEMO");
   EXPECT_EQ(Campo(ll.argumentos[0], "@Password"), "");
   EXPECT_EQ(ll.argumentos[0].find("demo"), std::string::npos) << "no password on the line";
@@ -175,6 +183,18 @@ TEST_F(ComandosMostradorPrueba, TransferenciaParcialPreguntaYArrancaElPrograma) 
             "@DESDEPDV1|1|14/12/2026");
   EXPECT_EQ(operador.Ultimo().titulo, "Atención");
   EXPECT_TRUE(operador.SinPendientes());
+
+  // A transfer program that does not start is told once, and no transfer is
+  // announced.
+  {
+    LanzadorQueAnota falla(false);
+    operador.Limpia();
+    operador.Responde(msg::Yes, pregunta);
+    operador.Responde(msg::OK, "Opcion no Implementada!");
+    f.PulsaTecla('G', tecla::CtrlMask);
+    EXPECT_TRUE(operador.SinPendientes());
+    EXPECT_EQ(operador.Mostrados().size(), 2u);
+  }
 }
 
 TEST_F(ComandosMostradorPrueba, TransferenciaConClaveSoloConLaClaveCorrecta) {
@@ -245,15 +265,20 @@ TEST_F(ComandosMostradorPrueba, ArqueoDeCajaDesdeElMenuSeGuardaYSeImprime) {
       << "the count that opened the day's till: " << texto;
 }
 
-// Ctrl+S: the till's balances of the day in the look-up list.
-TEST_F(ComandosMostradorPrueba, SaldosDeCajaConCtrlS) {
+// The till's balances of the day: an entry the menu keeps hidden, so Ctrl+S
+// opens nothing; clicked by a caller, it shows the look-up list.
+TEST_F(ComandosMostradorPrueba, SaldosDeCajaEnUnaEntradaOculta) {
   int ventanas = 0;
   host.AlMostrarModal("Lib_FrmCons3", [&](Formulario& v) {
     ++ventanas;
     v.Ctrl("cmdCancelar").Click();
   });
-  EXPECT_EQ(f.Ctrl("MnuComprobante5", 0).Caption(), "Consulta Saldos de Caja");
+  Control& entrada = f.Ctrl("MnuComprobante5", 0);
+  EXPECT_EQ(entrada.Caption(), "Consulta Saldos de Caja");
+  EXPECT_FALSE(entrada.Visible());
   f.PulsaTecla('S', tecla::CtrlMask);
+  EXPECT_EQ(ventanas, 0);
+  entrada.Click();
   EXPECT_EQ(ventanas, 1);
 }
 

@@ -201,6 +201,24 @@ TEST_F(PantallaVentas, EnEsperaHastaLaClaveOSalirDelSistema) {
   EXPECT_TRUE(f.Cargado());
   EXPECT_EQ(salidas, 0);
 
+  // "Salir del Sistema" declined at the question: the point of sale stays on
+  // hold, and only the password (or leaving the program) lifts it.
+  int mostrada = 0;
+  host.AlMostrarModal("FrmTPVEspera", [&](Formulario& p) {
+    ++mostrada;
+    p.Pulsa(p.Ctrl("CmdSalir"));
+  });
+  operador.Responde(msg::No, "abandonar la carga");
+  host.AlMostrarModal("FrmTPVEspera", [&](Formulario& p) {
+    ++mostrada;
+    p.Ctrl("TxtContraseña").SetText("demo");
+    p.Pulsa(p.Ctrl("CmdAceptar"));
+  });
+  f.PulsaTecla('W', tecla::CtrlMask);
+  EXPECT_EQ(mostrada, 2) << "shown again after the No";
+  EXPECT_TRUE(f.Cargado());
+  EXPECT_TRUE(operador.SinPendientes());
+
   host.AlMostrarModal("FrmTPVEspera", [](Formulario& p) { p.Pulsa(p.Ctrl("CmdSalir")); });
   operador.Responde(msg::Yes, "abandonar la carga");
   f.Pulsa(f.Ctrl("Image1", 8));

@@ -106,6 +106,26 @@ TEST_F(PesajeEnVentas, UnaLineaPesadaQuedaGrabadaConSuPeso) {
       1.25);
 }
 
+// The scale and bar-code reader settings are entries of the "Operaciones"
+// menu, beside "Leer Balanza".
+TEST_F(PesajeEnVentas, AjustesDeBalanzaYLectorEnElMenuDeOperaciones) {
+  FrmMvTrakos f;
+  f.Show(false);
+  ConectaDispositivos(
+      f, [] { return ContextoDeLaSesion(); }, Servicios{&Prompt(), &reportes});
+  const struct {
+    const char* nombre;
+    const char* caption;
+  } entradas[] = {{"Mnu_ConfigBalanza", "Configuracion Balanza"},
+                  {"MnuLectorBarras", "Configuración Lector de Codigo de Barras"}};
+  for (const auto& e : entradas) {
+    const Control* m = f.Busca(e.nombre);
+    ASSERT_NE(m, nullptr) << e.nombre;
+    EXPECT_EQ(m->Caption(), e.caption);
+    EXPECT_EQ(m->Container(), "MnuOperaciones") << e.nombre;
+  }
+}
+
 TEST_F(PesajeEnVentas, UnCodigoQueLaPantallaRechazaNoDejaLinea) {
   FrmMvTrakos f;
   f.Show(false);
