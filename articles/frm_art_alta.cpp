@@ -774,7 +774,20 @@ std::string FrmArtAlta::ObtenerDescMaestra(ArticuloMaestro::Estado& estado) {
   }
   Estado("Consultando Base Maestra...", color::Amarillo);
   ClienteWebArticulos cliente(5, 15, a_.claveServicio);
-  const ArticuloMaestro m = ConsultaBaseMaestra(cliente, a_.wsArticulos, Campo(kCodigo).Text());
+  ArticuloMaestro m;
+  for (;;) {
+    m = ConsultaBaseMaestra(cliente, a_.wsArticulos, Campo(kCodigo).Text());
+    if (m.estado != E::SinConexion) break;
+    // The base did not give a usable answer: the error box says why; Retry
+    // asks again, Ignore goes on as a code the base does not know, any other
+    // answer leaves the look-up with the status saying so.
+    Estado("NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS", color::Amarillo);
+    const int respuesta =
+        gUtil().TratamientoError(ErrorInfo{m.numeroError, m.error, {}}, "ObtenerDescMaestra");
+    if (respuesta == msg::Retry) continue;
+    if (respuesta == msg::Ignore) m.estado = E::NoExiste;
+    break;
+  }
   estado = m.estado;
   switch (m.estado) {
     case E::NoConfigurada:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "articles/frm_art_alta.h"
 #include "articles/frm_datos_imagen.h"
@@ -245,16 +246,50 @@ TEST_F(FormArticulos, CamposRechazadosRetienenElFoco) {
   EXPECT_EQ(Cuenta("V_MA_ARTICULOS"), 0);
 }
 
+// A master base that does not answer, or answers what is no article, is an
+// error of the look-up: the error box names it, Retry asks again, Ignore
+// goes on as a code the base does not know, Abort leaves the look-up with
+// the status saying the base could not be reached.
 TEST_F(FormArticulos, BaseMaestraCaidaOLenta) {
-  sim.demoraMs = 6000;
-  FrmArtAlta f(ctx, srv, ajustes);
-  f.DesdeConsulta = true;
-  f.Show(false);
-  f.Ctrl("ChkBuscarImagen").SetValue(0);
-  sim.Detener();
-  Tipea(f, "Codigo", "7790001000029");
-  EXPECT_EQ(f.Ctrl("LblProceso").Caption(), "NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS");
-  EXPECT_EQ(f.Campo("Descripcion").Text(), "");
+  struct CasoCaida {
+    const char* codigo;
+    bool detenida;
+    std::vector<int> respuestas;
+    const char* estado;
+  };
+  const std::string noExiste = "Actualmente el codigo informado no existe en la base maestra";
+  const CasoCaida casos[] = {
+      {"7790001000029", true, {msg::Abort}, "NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS"},
+      {"7790001000029", true, {msg::Retry, msg::Ignore}, noExiste.c_str()},
+      {"roto", false, {msg::Ignore}, noExiste.c_str()},
+      {"roto", false, {msg::Retry, msg::Abort},
+       "NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS"},
+  };
+  for (const CasoCaida& c : casos) {
+    SCOPED_TRACE(std::string(c.codigo) + " " + std::to_string(c.respuestas.size()));
+    SimuladorArticulos base;
+    base.CargaDemo();
+    std::string error;
+    ASSERT_TRUE(base.Inicia(0, error)) << error;
+    ajustes.wsArticulos = base.UrlArticulos();
+    if (c.detenida) base.Detener();
+    FrmArtAlta f(ctx, srv, ajustes);
+    f.DesdeConsulta = true;
+    f.Show(false);
+    f.Ctrl("ChkBuscarImagen").SetValue(0);
+    op.Limpia();
+    for (int r : c.respuestas) op.Responde(r, "Ha ocurrido el Siguiente Error");
+    Tipea(f, "Codigo", c.codigo);
+    EXPECT_TRUE(op.SinPendientes());
+    ASSERT_EQ(op.Mostrados().size(), c.respuestas.size());
+    for (const PromptMostrado& m : op.Mostrados()) {
+      EXPECT_NE(m.titulo.find("ObtenerDescMaestra"), std::string::npos) << m.titulo;
+      EXPECT_EQ(m.botones & 7, msg::AbortRetryIgnore);
+    }
+    EXPECT_EQ(f.Ctrl("LblProceso").Caption(), c.estado);
+    EXPECT_EQ(f.Campo("Descripcion").Text(), "");
+    f.Descarga();
+  }
 }
 
 // The option boxes are the user's: stored when the operator clicks them and
