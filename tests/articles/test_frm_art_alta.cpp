@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "articles/frm_art_alta.h"
@@ -289,6 +290,82 @@ TEST_F(FormArticulos, BaseMaestraCaidaOLenta) {
     EXPECT_EQ(f.Ctrl("LblProceso").Caption(), c.estado);
     EXPECT_EQ(f.Campo("Descripcion").Text(), "");
     f.Descarga();
+  }
+}
+
+// The data sheet at its designed size: the picture 30 % of the height, the
+// buttons 20 twips below it, the grid right under the buttons (45 %), the
+// notes 20 twips under the grid (25 %); the grid's two columns share its
+// width, a half twip rounded to the even one. A blank code after the sheet
+// was blanked leaves the stock card on the article loaded before.
+TEST_F(FormArticulos, FichaDeDatosYVisor) {
+  struct Anota : LanzadorProcesos {
+    bool Lanza(const std::string&, const std::vector<std::string>& argumentos,
+               const std::string&) override {
+      for (const std::string& a : argumentos)
+        if (a.find("@IDARTICULO=") != std::string::npos) llamadas.push_back(a);
+      return true;
+    }
+    std::vector<std::string> llamadas;
+  } lanzador;
+  LanzadorProcesos* antes = gEquipo().FijaLanzador(&lanzador);
+  {
+    FrmDatosImagen ficha(ctx, srv, ajustes.rutaImagenes, 2);
+    ficha.Inicializa(0, 0, 7350);
+    ASSERT_EQ(ficha.Width(), 4485);
+    EXPECT_EQ(ficha.Ctrl("PicImagen").Width(), 4185);
+    EXPECT_EQ(ficha.Ctrl("PicImagen").Height(), 2205);
+    EXPECT_EQ(ficha.Ctrl("cmdFichaStock").Top(), 2225);
+    EXPECT_EQ(ficha.Ctrl("CmdVer").Top(), 2225);
+    Grilla& g = ficha.Grid("MSFlexGrid1");
+    EXPECT_EQ(g.Top(), 2600);
+    EXPECT_EQ(g.Height(), 3307);
+    EXPECT_EQ(g.ColWidth(1), 1892);
+    EXPECT_EQ(g.ColWidth(2), 1992);
+    EXPECT_EQ(ficha.Ctrl("TxtNotas").Top(), 2600 + 3307 + 20);
+    EXPECT_EQ(ficha.Ctrl("TxtNotas").Height(), 1837);
+    ficha.Move(0, 0, 4487, 7350);  // 4187 wide: 2093.5 gives 2094
+    ficha.Inicializa(0, 0, 7350);
+    EXPECT_EQ(g.ColWidth(1), 1894);
+    EXPECT_EQ(g.ColWidth(2), 1994);
+
+    ficha.cargarArticulo("ZZ");
+    ficha.Inicializa(0, 0, 7350);
+    ficha.cargarArticulo("  ");
+    ficha.Ctrl("cmdFichaStock").Click();
+  }
+  gEquipo().FijaLanzador(antes);
+  ASSERT_EQ(lanzador.llamadas.size(), 1u);
+  EXPECT_NE(lanzador.llamadas[0].find("@IDARTICULO=ZZ"), std::string::npos);
+  EXPECT_TRUE(op.Mostrados().empty()) << PrompterGuion::Describe(op.Ultimo());
+
+  // The viewer with a picture that is not there, or is no picture: the
+  // error box; Retry looks again, any other answer opens the window empty
+  // under the path as stored.
+  fs::create_directories(carpeta.Archivo("IMAGENES"));
+  std::ofstream(carpeta.Archivo("IMAGENES/texto.jpg")) << "no es una imagen";
+  struct CasoVisor {
+    const char* ruta;
+    std::vector<int> respuestas;
+  };
+  const CasoVisor casos[] = {
+      {"IMAGENES/falta.png", {msg::Retry, msg::Ignore}},
+      {"IMAGENES/texto.jpg", {msg::Abort}},
+  };
+  for (const CasoVisor& c : casos) {
+    SCOPED_TRACE(c.ruta);
+    op.Limpia();
+    for (int r : c.respuestas) op.Responde(r, "Ha ocurrido el Siguiente Error");
+    FrmImgNew visor(ctx.carpetaPrograma);
+    visor.pImagen = c.ruta;
+    visor.Show(false);
+    EXPECT_TRUE(op.SinPendientes());
+    ASSERT_EQ(op.Mostrados().size(), c.respuestas.size());
+    EXPECT_NE(op.Ultimo().texto.find(c.ruta), std::string::npos) << op.Ultimo().texto;
+    EXPECT_EQ(op.Ultimo().botones & 7, msg::AbortRetryIgnore);
+    EXPECT_EQ(visor.Caption(), c.ruta);
+    EXPECT_TRUE(visor.Ctrl("Picture1").Picture().empty());
+    visor.Descarga();
   }
 }
 
