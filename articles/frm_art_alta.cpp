@@ -367,19 +367,20 @@ void FrmArtAlta::BuscaEnLaWeb() {
 }
 
 void FrmArtAlta::PegaImagen() {
-  // The clipboard's picture is written as a JPEG under TMP_<code> in the
-  // pictures folder; the save then stores it as the article's picture.
-  std::string codigo = Recorta(Campo(0).Text(), kBlancosYFinesDeLinea);
-  if (codigo.empty()) codigo = Recorta(Campo(kCodigo).Text(), kBlancosYFinesDeLinea);
+  // The clipboard's picture is written as a JPEG under TMP_<article code>
+  // in the pictures folder ("TMP_.jpg" for a new article); the save then
+  // stores it as the article's picture.
+  const std::string codigo = Recorta(Campo(0).Text(), kBlancosYFinesDeLinea);
   const ImagenesArticulo imagenes(ctx_.carpetaPrograma, a_.rutaImagenes);
   const std::string ruta =
-      imagenes.Carpeta() + "TMP_" + ImagenesArticulo::NombreArchivo(codigo) + ".jpg";
+      imagenes.Carpeta() + "TMP_" +
+      ImagenesArticulo::QuitaExtensionImagen(ImagenesArticulo::NombreArchivo(codigo)) + ".jpg";
   std::string mensaje;
-  if (!ImagenesArticulo::GuardaImagenPortapapeles(ruta, mensaje)) {
-    Servicios::Requiere(srv_.prompt, "prompt")
-        .MsgBox(mensaje, msg::OKOnly | msg::Critical, "Aviso al operador!!!");
-    return;
-  }
+  // No picture, or one that cannot be written: the error box; Retry tries
+  // again (the operator may copy a picture meanwhile), any other answer
+  // leaves the command.
+  while (!ImagenesArticulo::GuardaImagenPortapapeles(ruta, mensaje))
+    if (gUtil().TratamientoError(ErrorInfo{380, mensaje, {}}) != msg::Retry) return;
   Campo("RutaImagen").SetText(ruta);
   AsignarFoto(ruta);
 }
@@ -397,10 +398,12 @@ Control& FrmArtAlta::Campo(const std::string& dataField) const {
 void FrmArtAlta::AlCargar() {
   if (DesdeConsulta) Ctrl("Label1").SetVisible(false);
   Inicializa();
-  // The defaults for a user who has chosen nothing yet; the Activate puts
-  // back what the user chose.
-  restaurando_ = true;
+  // With the service set up the master base is asked at every opening: the
+  // tick is the user's value from now on (a change counts as a click). The
+  // Activate then puts back what the user has stored.
   Ctrl("ChkBaseMaestra").SetValue(a_.wsArticulos.empty() ? 0 : 1);
+  // The download's default for a user who has chosen nothing yet.
+  restaurando_ = true;
   Ctrl("ChkBuscarImagen").SetValue(a_.wsImagenes.empty() ? 0 : 1);
   restaurando_ = false;
   ClsIni ini;

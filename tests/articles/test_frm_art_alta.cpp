@@ -396,15 +396,30 @@ TEST_F(FormArticulos, OpcionesPorUsuario) {
   EXPECT_EQ(ini.LeeValor(carpeta.Archivo("RM512qt.INI"),
                          ctx.clavePCUsuario + "LimpiarPantallaDeArticulos", "Valor", "x"),
             "1");
+  const std::string guardada =
+      "SELECT VALOR FROM TA_CONFIG_FORM WHERE FORMULARIO = 'FrmArtAlta' AND USUARIO = 'ana' AND "
+      "NOMBRE = 'ChkBaseMaestra'";
   {
     FrmArtAlta f(ctx, srv, ajustes);
     f.Show(false);
-    EXPECT_EQ(f.Ctrl("ChkBaseMaestra").Value(), 0);
+    // With the service set up the master base is asked at every opening,
+    // and that is stored as the user's value.
+    EXPECT_EQ(f.Ctrl("ChkBaseMaestra").Value(), 1);
+    EXPECT_EQ(Valor(guardada), "1");
     EXPECT_EQ(f.Ctrl("ChkOrdenDP").Value(), 1);
     EXPECT_EQ(f.Ctrl("ChkLimpiar").Value(), 1);
     // The option now acts: after the description the focus goes to the price.
     Tipea(f, "Descripcion", "TORNILLO");
     EXPECT_EQ(f.ActiveControl(), &f.Campo("Precio"));
+    f.Descarga();
+  }
+  {
+    // Without the service the user's last value comes back.
+    AjustesArticulo sinServicio = ajustes;
+    sinServicio.wsArticulos.clear();
+    FrmArtAlta f(ctx, srv, sinServicio);
+    f.Show(false);
+    EXPECT_EQ(f.Ctrl("ChkBaseMaestra").Value(), 1);
     f.Descarga();
   }
   // Another user keeps the defaults.
