@@ -999,7 +999,9 @@ void FrmArtAlta::ConsultaCampoActivo() {
     return;
   }
   c.SetText(Recorta(devuelto, kBlancosYFinesDeLinea));
-  CampoValida(mIndiceFoco);
+  // Confirmed as Enter would: checked, and the cursor moves on.
+  int enter = tecla::Enter;
+  if (c.KeyDown) c.KeyDown(enter, 0);
 }
 
 void FrmArtAlta::Teclas(int& keyCode, int shift) {

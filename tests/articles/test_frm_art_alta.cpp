@@ -9,6 +9,8 @@
 #include "articles/frm_art_alta.h"
 #include "articles/frm_datos_imagen.h"
 #include "articles/simulador/simulador_articulos.h"
+#include "lookup/globales_consultas.h"
+#include "lookup/lib_frmcons3.h"
 #include "data/sqlite_backend.h"
 #include "platform/cls_ini.h"
 #include "platform/cls_sistema.h"
@@ -18,6 +20,7 @@
 #include "platform/forms/tipos_formulario.h"
 #include "platform/lanzador_procesos.h"
 #include "prueba_articulos.h"
+#include "session/globales.h"
 #include "support/planes_consulta.h"
 
 namespace fs = std::filesystem;
@@ -241,6 +244,7 @@ TEST_F(FormArticulos, CamposRechazadosRetienenElFoco) {
   f.Campo("Descripcion").SetText(std::string(120, 'd'));
   op.Responde(msg::OK, "100 caracteres");
   f.PulsaTecla(tecla::F2);
+  EXPECT_FALSE(f.pAceptar);  // nothing stored is never told to the caller as stored
   Tipea(f, "Costo", "50");
   Tipea(f, "Utl_P1", "10");
   EXPECT_EQ(f.Campo("Precio").Text(), "55,00");
@@ -367,6 +371,46 @@ TEST_F(FormArticulos, FichaDeDatosYVisor) {
     EXPECT_TRUE(visor.Ctrl("Picture1").Picture().empty());
     visor.Descarga();
   }
+}
+
+// F5 in a code box: the key chosen in the look-up window goes into the box,
+// trimmed, and is confirmed as Enter would (checked, and the cursor moves
+// on); a look-up closed without a choice leaves the box as it was.
+TEST_F(FormArticulos, F5EscribeYConfirmaLaClaveElegida) {
+  Ejecuta("INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('  UN', 'UNIDAD')");
+  // The look-up window reads through the program's main connection.
+  DB_Dll& principal = gDB();
+  principal.gServidor = "(local)";
+  principal.gDBName = db.gDBName;
+  principal.OpenServerADODB(false, ad::UseClient, {}, false, false);
+  ASSERT_TRUE(principal.gOpenFlag);
+  struct Libera {
+    ~Libera() {
+      LiberaConsultas();
+      LiberaDB();
+    }
+  } libera;
+  FrmArtAlta f(ctx, srv, ajustes);
+  f.DesdeConsulta = true;
+  f.Show(false);
+  ASSERT_TRUE(f.Campo("IdUnidad").SetFocus());
+  host.AlMostrarModal("Lib_FrmCons3", [](Formulario& v) {
+    auto& lista = static_cast<Lib_FrmCons3&>(v);
+    lista.Lista().Selecciona(lista.Busqueda(0, "UNIDAD"));
+    lista.Acepta();
+  });
+  f.PulsaTecla(tecla::F5);
+  EXPECT_EQ(f.Campo("IdUnidad").Text(), "UN");
+  EXPECT_EQ(f.Ctrl("TxtDesc", 2).Text(), "UNIDAD");
+  EXPECT_EQ(f.ActiveControl(), &f.Ctrl("TxtDesc", 2));
+
+  ASSERT_TRUE(f.Campo("IdRubro").SetFocus());
+  f.Campo("IdRubro").SetText("X");
+  host.AlMostrarModal("Lib_FrmCons3", [](Formulario& v) { static_cast<Lib_FrmCons3&>(v).Cancela(); });
+  f.PulsaTecla(tecla::F5);
+  EXPECT_EQ(f.Campo("IdRubro").Text(), "X");
+  EXPECT_EQ(f.ActiveControl(), &f.Campo("IdRubro"));
+  EXPECT_TRUE(op.Mostrados().empty()) << PrompterGuion::Describe(op.Ultimo());
 }
 
 // The option boxes are the user's: stored when the operator clicks them and
