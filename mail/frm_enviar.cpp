@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "articles/frm_datos_imagen.h"
 #include "data/db_dll.h"
 #include "data/recordset.h"
 #include "lookup/globales_consultas.h"
@@ -183,9 +184,14 @@ void FrmEnviar::Construye() {
   Ctrl("cmdConsultarContacto").Click = [this] { cmdConsultarContacto_Click(); };
   Ctrl("CmdBuscar").Click = [this] { CmdBuscar_Click(); };
   Ctrl("cmdPegar").Click = [this] { cmdPegar_Click(); };
+  // The picture of the message full size, in the program's own viewer.
   Ctrl("cmdAbrirImg").Click = [this] {
     const std::string ruta = Campo("RutaImagen").Text();
-    if (!Recorta(ruta).empty()) AbrirAdjunto(ruta, true);
+    if (Recorta(ruta).empty()) return;
+    FrmImgNew visor(ctx_.carpetaPrograma.empty() ? CarpetaPrograma() : ctx_.carpetaPrograma);
+    visor.pImagen = ruta;
+    visor.Show(true);
+    visor.Descarga();
   };
   Ctrl("imglogo").DblClick = [this] { Ctrl("cmdAbrirImg").Click(); };
   KeyDown = [this](int& k, int shift) { Teclas(k, shift); };

@@ -418,10 +418,17 @@ void FrmEnviar::cmdPegar_Click() {
   // The clipboard's picture through the one reader the article form uses.
   std::string mensaje;
   AseguraAplicacionGrafica();
-  if (!ImagenesArticulo::GuardaImagenPortapapeles(tmp, mensaje)) {
+  // No picture on the clipboard: "Imagen no válida". A picture that cannot
+  // be kept (too large, the folder not writable): the error box, where Retry
+  // tries again.
+  while (!ImagenesArticulo::GuardaImagenPortapapeles(tmp, mensaje)) {
     espera.SetVisible(false);
-    Prompt().MsgBox("Imagen no válida\r\n" + mensaje, msg::OKOnly | msg::Critical, "Aviso");
-    return;
+    if (mensaje == ImagenesArticulo::kSinImagenPortapapeles) {
+      Prompt().MsgBox("Imagen no válida", msg::OKOnly | msg::Critical, "Aviso");
+      return;
+    }
+    if (gUtil().TratamientoError(ErrorInfo{380, mensaje, {}}) != msg::Retry) return;
+    espera.SetVisible(true);
   }
   Ctrl("PicLogo").SetPicture(tmp);
   Ctrl("imglogo").SetToolTipText(tmp);

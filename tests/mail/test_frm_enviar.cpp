@@ -8,8 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QImage>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "lookup/lib_frmcons3.h"
 #include "mail/correo_comprobantes.h"
@@ -464,6 +466,33 @@ TEST_F(Correo, DestinatariosElegidosYCancelados) {
 // sheet of the classification colours written in the temporary folder, one
 // line per coloured classification between its fixed lines, each ended by
 // CR LF.
+// The picture of the message opens full size in the program's own viewer
+// ("Abrir", or a double click on it); with no picture nothing opens.
+TEST_F(Correo, LaImagenDelMensajeSeVeEnElVisor) {
+  LanzadorGrabado lanzador;
+  gEquipo().FijaLanzador(&lanzador);
+  const std::string foto = carpeta.Archivo("foto.png");
+  QImage(40, 30, QImage::Format_RGB32).save(QString::fromStdString(foto), "PNG");
+  auto f = Abierto("");
+  std::vector<std::string> vistas;
+  auto visor = [&] {
+    host.AlMostrarModal("FrmImgNew", [&](Formulario& v) {
+      vistas.push_back(v.Caption());
+      v.Hide();
+    });
+  };
+  f->Ctrl("cmdAbrirImg").Click();
+  EXPECT_TRUE(vistas.empty());
+  f->Campo("RutaImagen").SetText(foto);
+  visor();
+  f->Ctrl("cmdAbrirImg").Click();
+  visor();
+  f->Ctrl("imglogo").DblClick();
+  EXPECT_EQ(vistas, (std::vector<std::string>{foto, foto}));
+  EXPECT_TRUE(lanzador.llamadas.empty());
+  EXPECT_TRUE(operador.Mostrados().empty()) << PrompterGuion::Describe(operador.Ultimo());
+}
+
 TEST_F(Correo, MailDeUnArchivoConLaHojaDeEstilo) {
   const std::vector<std::string> antes = {
       R"css(/* Control de Diferencias: style sheet */)css",
