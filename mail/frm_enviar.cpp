@@ -237,6 +237,7 @@ void FrmEnviar::CargaCuentaCorreo() {
   mEmailPuerto.clear();
   mEmailDe.clear();
   bool claveDeUsuario = false;
+  std::string puertoDeCuenta;
   if (ctx_.db != nullptr) {
     Recordset rs;
     ctx_.Db().AbrirRecordset("SELECT * FROM TA_USUARIOS WHERE LTRIM(RTRIM(NOMBRE)) = " +
@@ -245,6 +246,15 @@ void FrmEnviar::CargaCuentaCorreo() {
     if (rs.State() == ad::StateOpen && !rs.Eof()) {
       auto t = [&](const char* c) { return Recorta(gUtil().NuloATexto(rs(c).Value())); };
       mEmailServer = t("eMail_Server");
+      // The operator's own account: its kind gives the port, "Gmail" and
+      // "Otro" as written, "Hotmail" trimmed (Hotmail takes mail on 587).
+      const std::string tipo = gUtil().NuloATexto(rs("eMail_Server").Value());
+      if (Igual(tipo, "OTRO"))
+        puertoDeCuenta = "25";
+      else if (Igual(tipo, "Gmail"))
+        puertoDeCuenta = "465";
+      else if (Igual(Recorta(tipo), "Hotmail"))
+        puertoDeCuenta = "587";
       mEmailUsuario = t("email_usuario");
       mEmailPassword = t("email_Password");
       claveDeUsuario = !mEmailPassword.empty();
@@ -264,11 +274,12 @@ void FrmEnviar::CargaCuentaCorreo() {
   mEmailAutenticacion = ModGlobal::Cfg("email_autenticacion");
   siVacio(mEmailNombre, "email_nombre");
   siVacio(mEmailServerOtro, "eMail_OtroServer");
+  mEmailPuerto = puertoDeCuenta;
   siVacio(mEmailPuerto, "email_puerto");
   siVacio(mEmailDe, "eMail_De");
   mSinTls = ModGlobal::TextoABooleano(Ajuste("email_sintls"), false);
 
-  // The port the account configures; the kind's own only when none is.
+  // No port from the operator's account nor configured: the kind's own.
   if (gUtil().TextoALargo(mEmailPuerto) <= 0) {
     if (Igual(mEmailServer, "Gmail"))
       mEmailPuerto = "465";
@@ -351,13 +362,16 @@ void FrmEnviar::cmdExit_Click() {
 }
 
 void FrmEnviar::cmdBrowse_Click() {
-  // A cancelled dialog adds nothing and is no error.
+  // A dialog closed without a choice adds nothing and says so.
   const std::string ruta = Prompt().EligeArchivo(
       "Select File Attachment(s)",
       "All Files (*.*)|*.*|HTML Files (*.htm;*.html;*.shtml)|*.htm;*.html;*.shtml|Images "
       "(*.bmp;*.jpg;*.gif)|*.bmp;*.jpg;*.gif",
       true);
-  if (Recorta(ruta).empty()) return;
+  if (Recorta(ruta).empty()) {
+    Prompt().MsgBox("Se cancelo la seleccion de archivos.", msg::OKOnly | msg::Critical, "Error");
+    return;
+  }
   Control& a = Ctrl("txtAttach");
   a.SetText(Recorta(a.Text()).empty() ? ruta : a.Text() + ";" + ruta);
 }

@@ -408,6 +408,19 @@ TEST_F(Correo, CuentaDeEnvio) {
     f.Carga();
     EXPECT_EQ(f.mEmailPuerto, c.esperado) << c.tipo << " " << c.puerto;
   }
+  // The operator's own account: its kind gives the port ("Gmail" and "Otro"
+  // as written, "Hotmail" trimmed); any other kind takes the configured one.
+  Ajuste("email_puerto", "2526");
+  for (const Caso& c : {Caso{"Gmail", "", "465"}, Caso{"OTRO", "", "25"},
+                        Caso{"Hotmail ", "", "587"}, Caso{" Gmail", "", "2526"},
+                        Caso{"Yahoo", "", "2526"}}) {
+    Ejecutar(std::string("UPDATE TA_USUARIOS SET eMail_Server = '") + c.tipo +
+             "' WHERE NOMBRE = 'DEMO'");
+    FrmEnviar f(ctx, srv);
+    f.Carga();
+    EXPECT_EQ(f.mEmailPuerto, c.esperado) << "[" << c.tipo << "]";
+  }
+  Ejecutar("UPDATE TA_USUARIOS SET eMail_Server = NULL WHERE NOMBRE = 'DEMO'");
   // No account anywhere: nothing is built in, the operator is told.
   Ejecutar("DELETE FROM TA_CONFIGURACION WHERE CLAVE LIKE 'email%'");
   auto f = Abierto("a@cliente.com.ar");
@@ -466,6 +479,25 @@ TEST_F(Correo, DestinatariosElegidosYCancelados) {
 // sheet of the classification colours written in the temporary folder, one
 // line per coloured classification between its fixed lines, each ended by
 // CR LF.
+// "Agregar" adds the chosen file to the attachments after a ";"; closing
+// the dialog without a choice is told under "Error" and adds nothing.
+TEST_F(Correo, AgregarAdjuntos) {
+  auto f = Abierto("a@cliente.com.ar");
+  f->Ctrl("txtAttach").SetText("");
+  operador.RespondeArchivo(carpeta.Archivo("uno.pdf"));
+  f->Ctrl("cmdBrowse").Click();
+  operador.RespondeArchivo(carpeta.Archivo("dos.pdf"));
+  f->Ctrl("cmdBrowse").Click();
+  EXPECT_EQ(f->Ctrl("txtAttach").Text(), carpeta.Archivo("uno.pdf") + ";" + carpeta.Archivo("dos.pdf"));
+  operador.RespondeArchivo("");
+  operador.Responde(msg::OK);
+  f->Ctrl("cmdBrowse").Click();
+  EXPECT_EQ(operador.Ultimo().titulo, "Error");
+  EXPECT_EQ(operador.Ultimo().botones & 0x70, msg::Critical);
+  EXPECT_EQ(f->Ctrl("txtAttach").Text(), carpeta.Archivo("uno.pdf") + ";" + carpeta.Archivo("dos.pdf"));
+  EXPECT_TRUE(operador.SinPendientes());
+}
+
 // The picture of the message opens full size in the program's own viewer
 // ("Abrir", or a double click on it); with no picture nothing opens.
 TEST_F(Correo, LaImagenDelMensajeSeVeEnElVisor) {
