@@ -429,17 +429,19 @@ void FrmEnviar::CmdConsultar_Click() {
   c.Checks = true;
   c.CampoDevuelto = "email";
   c.ConsultaSearch("Select * from vt_e_mail order by razonsocial");
-  // A cancelled or empty look-up leaves the typed addresses as they were.
-  if (!c.Valores.has_value() || c.Valores->empty()) return;
-  gDestinatarios.assign(1, "");
+  // One address chosen goes into the To box; two or more leave "Seleccion
+  // Multiple" there and the mail goes to the chosen list. A look-up that
+  // chose nothing empties the box and keeps the list of the one before.
   std::string para;
-  for (const Variant& v : *c.Valores) {
-    const std::string d = Recorta(v.ComoTexto());
-    if (d.empty()) continue;
-    gDestinatarios.push_back(d);
-    para += (para.empty() ? "" : ";") + d;
+  if (c.Valores.has_value() && !c.Valores->empty()) {
+    gDestinatarios.assign(1, "");
+    for (const Variant& v : *c.Valores) {
+      const std::string d = Recorta(v.ComoTexto());
+      gDestinatarios.push_back(d);
+      para = para.empty() ? d : std::string(kSeleccionMultiple);
+    }
   }
-  if (!para.empty()) Campo("Para").SetText(para);
+  Campo("Para").SetText(para);
 }
 
 void FrmEnviar::cmdConsultarContacto_Click() {
@@ -451,10 +453,9 @@ void FrmEnviar::cmdConsultarContacto_Click() {
       "select nombre_y_apellido,celular,telefono From vt_ma_cuentas_contactos where cuenta=" +
           DB_Dll::SQLValue(Variant(Cuenta)) + " order by nombre_y_apellido ",
       &c.CmpsDevueltos);
-  // A cancelled look-up leaves the typed number as it was.
-  if (!c.Valores.has_value()) return;
+  // A cancelled look-up leaves the box empty.
   std::string numero = c.ValorDevuelto.ComoTexto();
-  if (!c.Valores->empty()) {
+  if (c.Valores.has_value() && !c.Valores->empty()) {
     numero = (*c.Valores)[0].ComoTexto();
     if (Recorta(numero).empty() && c.Valores->size() > 1) numero = (*c.Valores)[1].ComoTexto();
   }
@@ -472,11 +473,9 @@ void FrmEnviar::cmdEnviarWhatsapp_Click() {
     Prompt().MsgBox("Debe informar el mensaje a enviar", msg::Information, "Aviso");
     return;
   }
-  const std::string internacional = eMailAux::NumeroWhatsapp(numero);
-  if (internacional.size() < 8) {
-    Prompt().MsgBox("El número de contacto no es válido: " + numero, msg::Information, "Aviso");
-    return;
-  }
+  // Nothing but separators typed: the bare prefix, as any number is sent.
+  std::string internacional = eMailAux::NumeroWhatsapp(numero);
+  if (internacional.empty()) internacional = "+549";
   const std::string enlace = eMailAux::EnlaceWhatsapp(internacional, texto);
   if (!gEquipo().EjecutaArchivo(0, "open", enlace)) {
     Prompt().MsgBox("No se pudo abrir el navegador para enviar el mensaje.", msg::Critical,

@@ -166,8 +166,15 @@ bool FrmEnviar::EnviarPyMail() {
   comp->ResponderA = de;
   comp->NombreRemitente = mEmailNombre;
 
-  // Recipients: every piece of the To box; empty pieces are left out.
-  const std::vector<std::string> para = Piezas(Campo("Para").Text(), true);
+  // Recipients: every piece of the To box, or the chosen list when the box
+  // says "Seleccion Multiple"; empty pieces are left out.
+  std::vector<std::string> para;
+  if (Igual(Recorta(Campo("Para").Text()), kSeleccionMultiple)) {
+    for (size_t i = 1; i < gDestinatarios.size(); ++i)
+      if (!Recorta(gDestinatarios[i]).empty()) para.push_back(Recorta(gDestinatarios[i]));
+  } else {
+    para = Piezas(Campo("Para").Text(), true);
+  }
   if (para.empty()) {
     FallaPaso("Debe informar al menos un destinatario del correo.", msg::Information);
     return false;

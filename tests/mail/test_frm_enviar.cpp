@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QImage>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -455,30 +456,37 @@ TEST_F(Correo, DestinatariosElegidosYCancelados) {
                         {"Nombre_y_Apellido", "Beto Díaz"},
                         {"email", "beto@delvalle.com.ar"}});
   auto f = Abierto("escrito@a-mano.com.ar");
-  // Cancelled: the typed address stays.
+  auto tilda = [this](int cuantas) {
+    host.AlMostrarModal("Lib_FrmCons3", [cuantas](Formulario& v) {
+      auto& l = static_cast<Lib_FrmCons3&>(v);
+      for (int i = 1; i <= std::min(cuantas, static_cast<int>(l.Lista().Count())); ++i)
+        l.Lista().Item(i).Checked = true;
+      l.Acepta();
+    });
+  };
+  // One ticked: its address.
+  tilda(1);
+  f->PulsaTecla(tecla::F5);
+  EXPECT_EQ(f->Campo("Para").Text(), "ana@delvalle.com.ar");
+  EXPECT_EQ(f->gDestinatarios, (std::vector<std::string>{"", "ana@delvalle.com.ar"}));
+  // Two ticked: "Seleccion Multiple", the mail going to both.
+  tilda(2);
+  f->PulsaTecla(tecla::F5);
+  EXPECT_EQ(f->Campo("Para").Text(), "Seleccion Multiple");
+  EXPECT_EQ(f->gDestinatarios.size(), 3u);
+  // Cancelled: an empty To box, the chosen list kept.
   host.AlMostrarModal("Lib_FrmCons3",
                       [](Formulario& v) { static_cast<Lib_FrmCons3&>(v).Cancela(); });
   f->PulsaTecla(tecla::F5);
-  EXPECT_EQ(f->Campo("Para").Text(), "escrito@a-mano.com.ar");
-  // Two ticked: both addresses, never "Seleccion Multiple".
-  host.AlMostrarModal("Lib_FrmCons3", [](Formulario& v) {
-    auto& l = static_cast<Lib_FrmCons3&>(v);
-    for (int i = 1; i <= l.Lista().Count(); ++i) l.Lista().Item(i).Checked = true;
-    l.Acepta();
-  });
-  f->PulsaTecla(tecla::F5);
-  EXPECT_EQ(f->Campo("Para").Text(), "ana@delvalle.com.ar;beto@delvalle.com.ar");
+  EXPECT_EQ(f->Campo("Para").Text(), "");
   EXPECT_EQ(f->gDestinatarios.size(), 3u);
+  tilda(2);
+  f->PulsaTecla(tecla::F5);
   f->PulsaTecla(tecla::F2);
   ASSERT_EQ(smtp.Mensajes().size(), 1u);
   EXPECT_EQ(smtp.Parte(smtp.Mensajes()[0], "para"), "ana@delvalle.com.ar;beto@delvalle.com.ar");
 }
 
-// The mail of a file's text to an account: the file's lines joined as the
-// message, the account's address, the file as the attachment, and the style
-// sheet of the classification colours written in the temporary folder, one
-// line per coloured classification between its fixed lines, each ended by
-// CR LF.
 // "Agregar" adds the chosen file to the attachments after a ";"; closing
 // the dialog without a choice is told under "Error" and adds nothing.
 TEST_F(Correo, AgregarAdjuntos) {
@@ -525,6 +533,11 @@ TEST_F(Correo, LaImagenDelMensajeSeVeEnElVisor) {
   EXPECT_TRUE(operador.Mostrados().empty()) << PrompterGuion::Describe(operador.Ultimo());
 }
 
+// The mail of a file's text to an account: the file's lines joined as the
+// message, the account's address, the file as the attachment, and the style
+// sheet of the classification colours written in the temporary folder, one
+// line per coloured classification between its fixed lines, each ended by
+// CR LF.
 TEST_F(Correo, MailDeUnArchivoConLaHojaDeEstilo) {
   const std::vector<std::string> antes = {
       R"css(/* Control de Diferencias: style sheet */)css",
@@ -617,6 +630,12 @@ TEST_F(Correo, WhatsappAbreUnEnlaceBienFormadoYQuedaRegistrado) {
   EXPECT_EQ(f->Ctrl("txtMensajeWhatsapp").Text(), "Prueba");
   operador.Responde(msg::Information, "Debe informar el número de contacto");
   f->PulsaTecla(tecla::F2);
+  // A cancelled contact look-up empties the number.
+  f->Ctrl("txtParaWhatsapp").SetText("0351 555-6666");
+  host.AlMostrarModal("Lib_FrmCons3",
+                      [](Formulario& v) { static_cast<Lib_FrmCons3&>(v).Cancela(); });
+  f->PulsaTecla(tecla::F5);
+  EXPECT_EQ(f->Ctrl("txtParaWhatsapp").Text(), "");
   f->Ctrl("txtParaWhatsapp").SetText("011 15-4444-5555");
   f->Ctrl("txtMensajeWhatsapp").SetText("Hola José\r\nSu factura: 50% & más");
   f->PulsaTecla(tecla::F2);
