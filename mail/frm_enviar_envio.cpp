@@ -244,8 +244,12 @@ void FrmEnviar::TrasEnvioCorrecto() {
 }
 
 void FrmEnviar::AvisaFalloCuenta(const std::string& detalle) {
-  TrasFalloEnvio("No se pudo enviar el correo, verifique la configuracion de la cuenta" +
-                 (detalle.empty() ? std::string() : "\r\n" + detalle));
+  // The server's own words go to the error log, for whoever sets the
+  // account up; the operator and the send log get the account's reason.
+  if (!detalle.empty())
+    AnotaFallo(ErrorInfo{-1, detalle, "EnviarPyMail"}, "AvisaFalloCuenta",
+               ModGlobal::ArchivoLogErrores());
+  TrasFalloEnvio("No se pudo enviar el correo, verifique la configuracion de la cuenta");
 }
 
 void FrmEnviar::TrasFalloEnvio(const std::string& razon) {

@@ -320,7 +320,7 @@ TEST_F(Correo, CadaFallaDelEnvioConSuMensaje) {
       {"rechazado", [] {}, "rechazado@cliente.com.ar",
        "El envío del Email falló por las posibles razones:: \r\nNo se pudo enviar el correo, "
        "verifique la configuracion de la cuenta",
-       false, msg::OKOnly, ""},
+       true, msg::OKOnly, ""},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
@@ -345,6 +345,12 @@ TEST_F(Correo, CadaFallaDelEnvioConSuMensaje) {
     const std::vector<std::string> r = Registro();
     ASSERT_EQ(r.size(), 1u);
     EXPECT_NE(r[0].rfind("OK|", 0), 0u) << r[0];
+    if (std::string(c.nombre) == "rechazado") {  // the reason as told, the server's words aside
+      EXPECT_EQ(
+          r[0].rfind("No se pudo enviar el correo, verifique la configuracion de la cuenta|", 0),
+          0u)
+          << r[0];
+    }
   }
   EXPECT_TRUE(smtp.Mensajes().empty());
 }
