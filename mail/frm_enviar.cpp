@@ -537,8 +537,7 @@ Resultado FrmEnviar::RegistrarEnvio(bool HayError, const std::string& TextoError
       AnotaFallo(e, "RegistrarEnvio", ModGlobal::ArchivoLogErrores());
       return Resultado::Falla(e, "RegistrarEnvio");
     }
-    if (ModGlobal::InformaError(e) != msg::Retry)
-      return Resultado::Falla(e, "RegistrarEnvio");
+    if (ModGlobal::InformaError(e) != msg::Retry) return Resultado::Falla(e, "RegistrarEnvio");
   }
 }
 

@@ -9,9 +9,9 @@
 #include "articles/frm_art_alta.h"
 #include "articles/frm_datos_imagen.h"
 #include "articles/simulador/simulador_articulos.h"
+#include "data/sqlite_backend.h"
 #include "lookup/globales_consultas.h"
 #include "lookup/lib_frmcons3.h"
-#include "data/sqlite_backend.h"
 #include "platform/cls_ini.h"
 #include "platform/cls_sistema.h"
 #include "platform/cls_utiles.h"
@@ -267,8 +267,7 @@ TEST_F(FormArticulos, BaseMaestraCaidaOLenta) {
       {"7790001000029", true, {msg::Abort}, "NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS"},
       {"7790001000029", true, {msg::Retry, msg::Ignore}, noExiste.c_str()},
       {"roto", false, {msg::Ignore}, noExiste.c_str()},
-      {"roto", false, {msg::Retry, msg::Abort},
-       "NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS"},
+      {"roto", false, {msg::Retry, msg::Abort}, "NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS"},
   };
   for (const CasoCaida& c : casos) {
     SCOPED_TRACE(std::string(c.codigo) + " " + std::to_string(c.respuestas.size()));
@@ -406,7 +405,8 @@ TEST_F(FormArticulos, F5EscribeYConfirmaLaClaveElegida) {
 
   ASSERT_TRUE(f.Campo("IdRubro").SetFocus());
   f.Campo("IdRubro").SetText("X");
-  host.AlMostrarModal("Lib_FrmCons3", [](Formulario& v) { static_cast<Lib_FrmCons3&>(v).Cancela(); });
+  host.AlMostrarModal("Lib_FrmCons3",
+                      [](Formulario& v) { static_cast<Lib_FrmCons3&>(v).Cancela(); });
   f.PulsaTecla(tecla::F5);
   EXPECT_EQ(f.Campo("IdRubro").Text(), "X");
   EXPECT_EQ(f.ActiveControl(), &f.Campo("IdRubro"));

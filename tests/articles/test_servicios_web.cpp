@@ -51,8 +51,9 @@ TEST_F(ServiciosWeb, BaseMaestra) {
     Estado estado;
   };
   const Caso casos[] = {
-      {"999", Estado::NoExiste},      {"nulo", Estado::NoExiste},      {"roto", Estado::SinConexion},
-      {"error", Estado::SinConexion}, {"cortar", Estado::SinConexion}, {"a/b", Estado::NoExiste},
+      {"999", Estado::NoExiste},       {"nulo", Estado::NoExiste},
+      {"roto", Estado::SinConexion},   {"error", Estado::SinConexion},
+      {"cortar", Estado::SinConexion}, {"a/b", Estado::NoExiste},
       {"", Estado::SinCodigo},
   };
   for (const auto& c : casos) {

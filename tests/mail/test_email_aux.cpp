@@ -31,7 +31,8 @@ TEST(EmailAux, ExportarArchivoReintentaOAbandona) {
   const std::vector<int> respuestas[] = {{msg::Abort}, {msg::Retry, msg::Ignore}};
   for (const std::vector<int>& rs : respuestas) {
     PrompterGuion op;
-    for (int r : rs) op.Responde(r, "Ha ocurrido el siguiente error al intentar exportar el Archivo");
+    for (int r : rs)
+      op.Responde(r, "Ha ocurrido el siguiente error al intentar exportar el Archivo");
     const Resultado r =
         eMailAux::ExportarArchivo(gReportes(), op, reporte, destino, eMailAux::kFormatoPdf);
     EXPECT_FALSE(r);

@@ -418,9 +418,9 @@ TEST_F(Correo, CuentaDeEnvio) {
   // The operator's own account: its kind gives the port ("Gmail" and "Otro"
   // as written, "Hotmail" trimmed); any other kind takes the configured one.
   Ajuste("email_puerto", "2526");
-  for (const Caso& c : {Caso{"Gmail", "", "465"}, Caso{"OTRO", "", "25"},
-                        Caso{"Hotmail ", "", "587"}, Caso{" Gmail", "", "2526"},
-                        Caso{"Yahoo", "", "2526"}}) {
+  for (const Caso& c :
+       {Caso{"Gmail", "", "465"}, Caso{"OTRO", "", "25"}, Caso{"Hotmail ", "", "587"},
+        Caso{" Gmail", "", "2526"}, Caso{"Yahoo", "", "2526"}}) {
     Ejecutar(std::string("UPDATE TA_USUARIOS SET eMail_Server = '") + c.tipo +
              "' WHERE NOMBRE = 'DEMO'");
     FrmEnviar f(ctx, srv);
@@ -502,13 +502,15 @@ TEST_F(Correo, AgregarAdjuntos) {
   f->Ctrl("cmdBrowse").Click();
   operador.RespondeArchivo(carpeta.Archivo("dos.pdf"));
   f->Ctrl("cmdBrowse").Click();
-  EXPECT_EQ(f->Ctrl("txtAttach").Text(), carpeta.Archivo("uno.pdf") + ";" + carpeta.Archivo("dos.pdf"));
+  EXPECT_EQ(f->Ctrl("txtAttach").Text(),
+            carpeta.Archivo("uno.pdf") + ";" + carpeta.Archivo("dos.pdf"));
   operador.RespondeArchivo("");
   operador.Responde(msg::OK);
   f->Ctrl("cmdBrowse").Click();
   EXPECT_EQ(operador.Ultimo().titulo, "Error");
   EXPECT_EQ(operador.Ultimo().botones & 0x70, msg::Critical);
-  EXPECT_EQ(f->Ctrl("txtAttach").Text(), carpeta.Archivo("uno.pdf") + ";" + carpeta.Archivo("dos.pdf"));
+  EXPECT_EQ(f->Ctrl("txtAttach").Text(),
+            carpeta.Archivo("uno.pdf") + ";" + carpeta.Archivo("dos.pdf"));
   EXPECT_TRUE(operador.SinPendientes());
 }
 

@@ -3,8 +3,6 @@
 // window (run under Xvfb with QT_QPA_PLATFORM=xcb to look at them).
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
@@ -19,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "mail/frm_enviar.h"
 #include "mail/frm_main_ftp.h"
