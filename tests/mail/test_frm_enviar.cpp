@@ -493,6 +493,20 @@ TEST_F(Correo, DestinatariosElegidosYCancelados) {
   EXPECT_EQ(smtp.Parte(smtp.Mensajes()[0], "para"), "ana@delvalle.com.ar;beto@delvalle.com.ar");
 }
 
+// A report handed in as the attachment that cannot be exported when the
+// form opens is told and left out: the mail names no PDF that was never made.
+TEST_F(Correo, UnReporteQueNoSeExportaNoQuedaAdjunto) {
+  const std::string reporte = carpeta.Archivo("roto.rpt");
+  std::ofstream(reporte) << "esto no es un formulario";
+  FrmEnviar f(ctx, srv);
+  f.archAdjunto = reporte;
+  operador.Responde(msg::Abort, "al intentar exportar el Archivo");
+  f.Carga();
+  EXPECT_TRUE(operador.SinPendientes());
+  EXPECT_EQ(f.archAdjunto, "");
+  EXPECT_EQ(f.Ctrl("txtAttach").Text(), "");
+}
+
 // "Agregar" adds the chosen file to the attachments after a ";"; closing
 // the dialog without a choice is told under "Error" and adds nothing.
 TEST_F(Correo, AgregarAdjuntos) {
