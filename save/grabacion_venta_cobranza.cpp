@@ -245,8 +245,8 @@ GrabacionVenta::Cobranza GrabacionVenta::ComponeCobranza(const Valores& v, Numer
     Agrega(lista_, save_p::Aplicacion(v.cuenta, v.tcPantalla, v.clave, c.Tipo, c.Clave, aplicado));
   } else {
     // The receipt of the collection lists the voucher it pays.
-    Agrega(lista_, save_p::Aplicacion(v.cuenta, c.Tipo, c.Clave, v.tcPantalla, v.clave, aplicado,
-                                      true));
+    Agrega(lista_,
+           save_p::Aplicacion(v.cuenta, c.Tipo, c.Clave, v.tcPantalla, v.clave, aplicado, true));
   }
   Cabecera(v, c.Tipo, c.Clave, v.cotizacion, false);
 

@@ -11,7 +11,6 @@
 #include "data/texto_sql.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
-#include "platform/encoding.h"
 #include "platform/forms/grilla.h"
 #include "platform/forms/tipos_formulario.h"
 #include "platform/prompter.h"

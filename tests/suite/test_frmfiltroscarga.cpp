@@ -16,9 +16,11 @@ TEST(FiltrosCarga, LaCondicionDeLasCajas) {
   } casos[] = {
       {"", "", "", "", "", "", false, false, false, ""},
       {"   ", "", "", "", "", "", false, false, false, ""},
-      {"", "", "", "", "", "", true, false, false, " where (EnComodato = 0 or EnComodato is null) "},
+      {"", "", "", "", "", "", true, false, false,
+       " where (EnComodato = 0 or EnComodato is null) "},
       {"1, 3", "A", "", "", "", "", true, false, false,
-       " where idfamilia in ('1','3')  and ltrim(IdTipo) in ('A')  and (EnComodato = 0 or EnComodato "
+       " where idfamilia in ('1','3')  and ltrim(IdTipo) in ('A')  and (EnComodato = 0 or "
+       "EnComodato "
        "is null) "},
       {"", "A, B", "", "", "", "", false, false, false, " where ltrim(IdTipo) in ('A',' B') "},
       {"", "", "O'Brien", "", "", "", false, false, false,
