@@ -129,8 +129,10 @@ void FrmDatosImagen::cargarArticulo(const std::string& codigo, bool detener) {
   Ctrl("TxtNotas").SetText("");
   Blanquea();
   try {
+    // A failing stock statement is told; the article's own rows stay.
     ficha_ = FichaArticulo::Carga(ctx_.Db().gCnn, codigo, ctx_.carpetaPrograma, rutaImagenes_,
-                                  decimales_);
+                                  decimales_,
+                                  [](const ErrorInfo& e) { return gUtil().TratamientoError(e); });
   } catch (const ErrorEjecucion&) {
     ficha_ = FichaArticulo();
   }

@@ -372,6 +372,42 @@ TEST_F(FormArticulos, FichaDeDatosYVisor) {
   }
 }
 
+// A stock statement that fails is told in the error box (Retry runs it
+// again); leaving keeps the article's own rows and notes on the sheet.
+TEST_F(FormArticulos, FichaConElStockCaidoMuestraElArticulo) {
+  {
+    FrmArtAlta f(ctx, srv, ajustes);
+    f.DesdeConsulta = true;
+    f.Show(false);
+    f.Ctrl("ChkBuscarImagen").SetValue(0);
+    Tipea(f, "Codigo", "7790001000012");
+    Tipea(f, "Costo", "100");
+    Tipea(f, "Utl_P1", "30");
+    f.PulsaTecla(tecla::F2);
+    ASSERT_EQ(f.CodArtNuevo, "1");
+    f.Descarga();
+  }
+  Ejecuta("DROP TABLE Stk_Stock_UDKG");
+  op.Limpia();
+  op.Responde(msg::Retry, "Ha ocurrido el Siguiente Error");
+  op.Responde(msg::Abort, "Ha ocurrido el Siguiente Error");
+  FrmDatosImagen ficha(ctx, srv, ajustes.rutaImagenes, 2);
+  ficha.Show(false);
+  ficha.cargarArticulo("1");
+  EXPECT_TRUE(op.SinPendientes());
+  EXPECT_EQ(op.Mostrados().size(), 2u);
+  ASSERT_TRUE(ficha.Ficha().encontrado);
+  bool proveedor = false, disponible = false;
+  for (const auto& fila : ficha.Ficha().filas) {
+    proveedor = proveedor || fila.etiqueta == "Cod. Prov.";
+    disponible = disponible || fila.etiqueta == "Stock Disponible";
+  }
+  EXPECT_TRUE(proveedor);
+  EXPECT_FALSE(disponible);
+  EXPECT_EQ(ficha.Ctrl("TxtNotas").Text().rfind("YERBA MATE SUAVE 1 KG\r\n", 0), 0u);
+  ficha.Descarga();
+}
+
 // F5 in a code box: the key chosen in the look-up window goes into the box,
 // trimmed, and is confirmed as Enter would (checked, and the cursor moves
 // on); a look-up closed without a choice leaves the box as it was.
