@@ -526,6 +526,12 @@ TEST_F(Correo, AgregarAdjuntos) {
   EXPECT_EQ(f->Ctrl("txtAttach").Text(),
             carpeta.Archivo("uno.pdf") + ";" + carpeta.Archivo("dos.pdf"));
   EXPECT_TRUE(operador.SinPendientes());
+  // "Abrir" opens the first file of the list with the desktop's program.
+  LanzadorGrabado lanzador;
+  gEquipo().FijaLanzador(&lanzador);
+  f->Ctrl("CmdAbrir").Click();
+  ASSERT_EQ(lanzador.llamadas.size(), 1u);
+  EXPECT_EQ(lanzador.llamadas[0].back(), carpeta.Archivo("uno.pdf"));
 }
 
 // The picture of the message opens full size in the program's own viewer
@@ -669,6 +675,15 @@ TEST_F(Correo, WhatsappAbreUnEnlaceBienFormadoYQuedaRegistrado) {
   const std::vector<std::string> r = Registro();
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0], "OK|0111544445555|||Whatsapp|Enviado Via Whatsapp");
+  // A number of separators only goes out as built: the bare prefix.
+  f->pSalir = false;
+  f->Ctrl("txtParaWhatsapp").SetText("--");
+  f->PulsaTecla(tecla::F2);
+  ASSERT_EQ(lanzador.llamadas.size(), 2u);
+  EXPECT_EQ(
+      lanzador.llamadas[1].back().rfind("https://api.whatsapp.com/send?phone=%2B549&text=", 0), 0u)
+      << lanzador.llamadas[1].back();
+  EXPECT_TRUE(f->pSalir);
 }
 
 }  // namespace

@@ -219,12 +219,12 @@ struct CasoParcial {
 
 TEST_F(DialogosTarjeta, ImporteParcialIncluyeSuRecargo) {
   Planes();
-  const CasoParcial casos[] = {{"221", "Importe Incorrecto, no puede superar el total mas recargos",
-                                "20,00"},
-                               {"220", "", "20,00"},
-                               {"210", "", "19,09"},
-                               {"0", "Debe ingresar un valor mayor a cero!!!", "19,09"},
-                               {"219", "", "19,91"}};
+  const CasoParcial casos[] = {
+      {"221", "Importe Incorrecto, no puede superar el total mas recargos", "20,00"},
+      {"220", "", "20,00"},
+      {"210", "", "19,09"},
+      {"0", "Debe ingresar un valor mayor a cero!!!", "19,09"},
+      {"219", "", "19,91"}};
   FrmCuotas f(ctx, srv);
   f.pCuenta = "9999";
   f.pTotalTjt = Imp("200");
