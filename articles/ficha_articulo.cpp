@@ -9,6 +9,8 @@
 #include "data/recordset.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
+#include "platform/error_info.h"
+#include "platform/prompter.h"
 #include "platform/texto_comun.h"
 #include "platform/tipo_importe.h"
 
@@ -20,7 +22,8 @@ TipoImporte Importe(const Variant& v) { return v.ComoImporte(); }
 
 FichaArticulo FichaArticulo::Carga(Connection& cnn, const std::string& codigo,
                                    const std::string& carpetaPrograma,
-                                   const std::string& rutaImagenes, int decimales) {
+                                   const std::string& rutaImagenes, int decimales,
+                                   const std::function<int(const ErrorInfo&)>& alFallar) {
   FichaArticulo f;
   const std::string k = Recorta(codigo, kBlancosYFinesDeLinea);
   if (k.empty()) return f;
@@ -65,19 +68,40 @@ FichaArticulo FichaArticulo::Carga(Connection& cnn, const std::string& codigo,
   f.miniatura = ImagenesArticulo(carpetaPrograma, rutaImagenes).Carpeta() + "thumbs3/" +
                 ImagenesArticulo::NombreArchivo(k) + ".bmp";
 
+  // The stock rows: a failing statement is told (Retry runs it again);
+  // Ignore goes on without it, any other answer ends the rows here.
+  enum class Paso { Hecho, Saltado, Fin };
+  auto lee = [&](const std::string& sql, Recordset& destino) {
+    for (;;) {
+      try {
+        destino = cnn.Execute(sql);
+        return Paso::Hecho;
+      } catch (const ErrorEjecucion& e) {
+        if (!alFallar) throw;
+        const int r = alFallar(e.Info());
+        if (r == msg::Retry) continue;
+        return r == msg::Ignore ? Paso::Saltado : Paso::Fin;
+      }
+    }
+  };
   // Stock per deposit.
-  Recordset st = cnn.Execute(
-      "SELECT CantidadUd AS STOCK, iddeposito FROM STK_STOCK_UDKG WHERE IDARTICULO = " + c +
-      " ORDER BY iddeposito");
-  if (st.Eof()) return f;
+  Recordset st;
+  if (lee("SELECT CantidadUd AS STOCK, iddeposito FROM STK_STOCK_UDKG WHERE IDARTICULO = " + c +
+              " ORDER BY iddeposito",
+          st) != Paso::Hecho ||
+      st.Eof())
+    return f;
   // Pending purchase orders per deposit, in the article's unit.
   std::map<std::string, TipoImporte> compras;
-  Recordset oc = cnn.Execute(
+  Recordset oc;
+  const Paso pasoCompras = lee(
       "SELECT i.IdDeposito AS dep, SUM(i.Cantidad - COALESCE(i.CantidadRecibida, 0)) AS pendiente "
       "FROM C_MV_CPTEINSUMOS i WHERE i.TC = 'OC' AND i.IDARTICULO = " +
-      c + " AND (i.IdUnidad IS NULL OR LTRIM(RTRIM(i.IdUnidad)) = " + Q(unidad) +
-      ") AND i.Cantidad > COALESCE(i.CantidadRecibida, 0) GROUP BY i.IdDeposito");
-  for (; !oc.Eof(); oc.MoveNext())
+          c + " AND (i.IdUnidad IS NULL OR LTRIM(RTRIM(i.IdUnidad)) = " + Q(unidad) +
+          ") AND i.Cantidad > COALESCE(i.CantidadRecibida, 0) GROUP BY i.IdDeposito",
+      oc);
+  if (pasoCompras == Paso::Fin) return f;
+  for (; pasoCompras == Paso::Hecho && !oc.Eof(); oc.MoveNext())
     compras[Recorta(oc.Fields("dep").Value().ComoTexto(), kBlancosYFinesDeLinea)] =
         Importe(oc.Fields("pendiente").Value());
   int depositos = 0;
@@ -96,12 +120,15 @@ FichaArticulo FichaArticulo::Carga(Connection& cnn, const std::string& codigo,
   }
   if (depositos > 1) f.filas.push_back({"Saldo Total", TextoImporte(total, decimales), false});
   TipoImporte disponible = total;
-  Recordset np = cnn.Execute(
+  Recordset np;
+  const Paso pasoPedidos = lee(
       "SELECT SUM(n.pendiente) AS pendiente FROM VT_V_MV_INSUMOS_NPPENDIENTE n LEFT JOIN V_MV_CPTE "
       "v ON n.TC = v.TC "
       "AND n.IDCOMPROBANTE = v.IDCOMPROBANTE WHERE n.IDARTICULO = " +
-      c + " AND v.FINALIZADA = 0");
-  if (!np.Eof() && !np.Fields("pendiente").Value().IsNull()) {
+          c + " AND v.FINALIZADA = 0",
+      np);
+  if (pasoPedidos == Paso::Fin) return f;
+  if (pasoPedidos == Paso::Hecho && !np.Eof() && !np.Fields("pendiente").Value().IsNull()) {
     const TipoImporte pedidos = Importe(np.Fields("pendiente").Value());
     f.filas.push_back({"Pedidos Pendientes.", pedidos.Texto(), false});
     disponible = total - pedidos;
@@ -110,12 +137,15 @@ FichaArticulo FichaArticulo::Carga(Connection& cnn, const std::string& codigo,
   f.filas.push_back({"Stock Disponible", TextoImporte(disponible, decimales), true});
   std::string fecha;
   if (pendienteCompra != 0) {
-    Recordset fe = cnn.Execute(
-        "SELECT MAX(c.FechaEntrega) AS FECHA FROM C_MV_CPTE c INNER JOIN C_MV_CPTEINSUMOS i ON "
-        "c.TC = i.TC AND "
-        "c.IDCOMPROBANTE = i.IdComprobante WHERE c.TC = 'OC' AND i.IDARTICULO = " +
-        c);
-    if (!fe.Eof() && !fe.Fields("FECHA").Value().IsNull())
+    Recordset fe;
+    const Paso pasoFecha =
+        lee("SELECT MAX(c.FechaEntrega) AS FECHA FROM C_MV_CPTE c INNER JOIN C_MV_CPTEINSUMOS i ON "
+            "c.TC = i.TC AND "
+            "c.IDCOMPROBANTE = i.IdComprobante WHERE c.TC = 'OC' AND i.IDARTICULO = " +
+                c,
+            fe);
+    if (pasoFecha == Paso::Fin) return f;
+    if (pasoFecha == Paso::Hecho && !fe.Eof() && !fe.Fields("FECHA").Value().IsNull())
       fecha = " | " + fe.Fields("FECHA").Value().ComoTexto();
   }
   f.filas.push_back(

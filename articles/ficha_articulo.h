@@ -11,8 +11,11 @@
 // article, each by an index, so the sheet can follow the cursor.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/error_info.h"
 
 class Connection;
 
@@ -29,8 +32,13 @@ struct FichaArticulo {
   std::string imagen;     // the stored picture path (RutaImagen, trimmed)
 
   // Reads the sheet of `codigo`. `carpetaPrograma` and `rutaImagenes` place
-  // the thumbnail; `decimales` formats the quantities.
+  // the thumbnail; `decimales` formats the quantities. A failing statement
+  // of the stock rows goes to `alFallar` (the error box): msg::Retry runs
+  // it again, msg::Ignore goes on without what it would have given, any
+  // other answer ends the stock rows, the rows read so far staying. Without
+  // `alFallar` the failure is thrown.
   static FichaArticulo Carga(Connection& cnn, const std::string& codigo,
                              const std::string& carpetaPrograma, const std::string& rutaImagenes,
-                             int decimales);
+                             int decimales,
+                             const std::function<int(const ErrorInfo&)>& alFallar = {});
 };

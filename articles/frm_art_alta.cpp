@@ -368,19 +368,20 @@ void FrmArtAlta::BuscaEnLaWeb() {
 }
 
 void FrmArtAlta::PegaImagen() {
-  // The clipboard's picture is written as a JPEG under TMP_<code> in the
-  // pictures folder; the save then stores it as the article's picture.
-  std::string codigo = Recorta(Campo(0).Text(), kBlancosYFinesDeLinea);
-  if (codigo.empty()) codigo = Recorta(Campo(kCodigo).Text(), kBlancosYFinesDeLinea);
+  // The clipboard's picture is written as a JPEG under TMP_<article code>
+  // in the pictures folder ("TMP_.jpg" for a new article); the save then
+  // stores it as the article's picture.
+  const std::string codigo = Recorta(Campo(0).Text(), kBlancosYFinesDeLinea);
   const ImagenesArticulo imagenes(ctx_.carpetaPrograma, a_.rutaImagenes);
   const std::string ruta =
-      imagenes.Carpeta() + "TMP_" + ImagenesArticulo::NombreArchivo(codigo) + ".jpg";
+      imagenes.Carpeta() + "TMP_" +
+      ImagenesArticulo::QuitaExtensionImagen(ImagenesArticulo::NombreArchivo(codigo)) + ".jpg";
   std::string mensaje;
-  if (!ImagenesArticulo::GuardaImagenPortapapeles(ruta, mensaje)) {
-    Servicios::Requiere(srv_.prompt, "prompt")
-        .MsgBox(mensaje, msg::OKOnly | msg::Critical, "Aviso al operador!!!");
-    return;
-  }
+  // No picture, or one that cannot be written: the error box; Retry tries
+  // again (the operator may copy a picture meanwhile), any other answer
+  // leaves the command.
+  while (!ImagenesArticulo::GuardaImagenPortapapeles(ruta, mensaje))
+    if (gUtil().TratamientoError(ErrorInfo{380, mensaje, {}}) != msg::Retry) return;
   Campo("RutaImagen").SetText(ruta);
   AsignarFoto(ruta);
 }
@@ -398,10 +399,12 @@ Control& FrmArtAlta::Campo(const std::string& dataField) const {
 void FrmArtAlta::AlCargar() {
   if (DesdeConsulta) Ctrl("Label1").SetVisible(false);
   Inicializa();
-  // The defaults for a user who has chosen nothing yet; the Activate puts
-  // back what the user chose.
-  restaurando_ = true;
+  // With the service set up the master base is asked at every opening: the
+  // tick is the user's value from now on (a change counts as a click). The
+  // Activate then puts back what the user has stored.
   Ctrl("ChkBaseMaestra").SetValue(a_.wsArticulos.empty() ? 0 : 1);
+  // The download's default for a user who has chosen nothing yet.
+  restaurando_ = true;
   Ctrl("ChkBuscarImagen").SetValue(a_.wsImagenes.empty() ? 0 : 1);
   restaurando_ = false;
   ClsIni ini;
@@ -794,7 +797,20 @@ std::string FrmArtAlta::ObtenerDescMaestra(ArticuloMaestro::Estado& estado) {
   }
   Estado("Consultando Base Maestra...", color::Amarillo);
   ClienteWebArticulos cliente(5, 15, a_.claveServicio);
-  const ArticuloMaestro m = ConsultaBaseMaestra(cliente, a_.wsArticulos, Campo(kCodigo).Text());
+  ArticuloMaestro m;
+  for (;;) {
+    m = ConsultaBaseMaestra(cliente, a_.wsArticulos, Campo(kCodigo).Text());
+    if (m.estado != E::SinConexion) break;
+    // The base did not give a usable answer: the error box says why; Retry
+    // asks again, Ignore goes on as a code the base does not know, any other
+    // answer leaves the look-up with the status saying so.
+    Estado("NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS", color::Amarillo);
+    const int respuesta =
+        gUtil().TratamientoError(ErrorInfo{m.numeroError, m.error, {}}, "ObtenerDescMaestra");
+    if (respuesta == msg::Retry) continue;
+    if (respuesta == msg::Ignore) m.estado = E::NoExiste;
+    break;
+  }
   estado = m.estado;
   switch (m.estado) {
     case E::NoConfigurada:
@@ -1003,7 +1019,9 @@ void FrmArtAlta::ConsultaCampoActivo() {
     return;
   }
   c.SetText(Recorta(devuelto, kBlancosYFinesDeLinea));
-  CampoValida(mIndiceFoco);
+  // Confirmed as Enter would: checked, and the cursor moves on.
+  int enter = tecla::Enter;
+  if (c.KeyDown) c.KeyDown(enter, 0);
 }
 
 void FrmArtAlta::Teclas(int& keyCode, int shift) {

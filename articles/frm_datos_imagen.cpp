@@ -1,10 +1,13 @@
 #include "articles/frm_datos_imagen.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "articles/dibujo_imagen.h"
 #include "articles/imagenes_articulo.h"
 #include "data/db_dll.h"
+#include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/forms/grilla.h"
 #include "platform/prompter.h"
@@ -79,8 +82,14 @@ void FrmDatosImagen::Blanquea() {
       g.SetCellBackColor(color::Blanco).SetCellFontBold(false);
     }
   g.SetColWidth(0, 10);
-  g.SetColWidth(1, g.Width() / 2 - 200);
-  g.SetColWidth(2, g.Width() / 2 - 100);
+  AnchoColumnas(g);
+}
+
+void FrmDatosImagen::AnchoColumnas(Grilla& g) {
+  // Half the grid's width, a half twip rounded to the even one.
+  const long mitad = std::lrint(g.Width() / 2.0);
+  g.SetColWidth(1, std::max(0L, mitad - 200));
+  g.SetColWidth(2, std::max(0L, mitad - 100));
 }
 
 void FrmDatosImagen::Inicializa(int left, int top, int alto) {
@@ -93,7 +102,9 @@ void FrmDatosImagen::Inicializa(int left, int top, int alto) {
 }
 
 void FrmDatosImagen::Acomoda() {
-  // The picture takes 30 % of the height, the grid 45 %, the notes 25 %.
+  // The picture takes 30 % of the height, the buttons follow 20 twips below
+  // it, the grid right under them takes 45 % and the notes, 20 twips lower,
+  // 25 %.
   const int ancho = std::max(600, Width() - 300);
   const int alto = Height();
   Ctrl("PicImagen").Move(0, 0, ancho, alto * 30 / 100);
@@ -101,17 +112,16 @@ void FrmDatosImagen::Acomoda() {
   Ctrl("cmdFichaStock").Move(120, botones, 2055, 375);
   Ctrl("CmdVer").Move(2280, botones, 2055, 375);
   Grilla& g = Grid("MSFlexGrid1");
-  g.Move(0, botones + 395, ancho, alto * 45 / 100);
-  g.SetColWidth(1, std::max(0, g.Width() / 2 - 200));
-  g.SetColWidth(2, std::max(0, g.Width() / 2 - 100));
-  Ctrl("TxtNotas").Move(0, botones + 395 + alto * 45 / 100 + 20, ancho, alto * 25 / 100 - 900);
+  const int grilla = botones + Ctrl("cmdFichaStock").Height();
+  g.Move(0, grilla, ancho, alto * 45 / 100);
+  AnchoColumnas(g);
+  Ctrl("TxtNotas").Move(0, grilla + g.Height() + 20, ancho, alto * 25 / 100);
 }
 
 void FrmDatosImagen::cargarArticulo(const std::string& codigo, bool detener) {
   if (detener) return;
   if (IgualesSinCaso(Recorta(codigo, kBlancosYFinesDeLinea),
-                     Recorta(mArticuloActual, kBlancosYFinesDeLinea)) &&
-      !mArticuloActual.empty())
+                     Recorta(mArticuloActual, kBlancosYFinesDeLinea)))
     return;
   mArticuloActual = codigo;
   mArticuloFicha = codigo;
@@ -119,8 +129,10 @@ void FrmDatosImagen::cargarArticulo(const std::string& codigo, bool detener) {
   Ctrl("TxtNotas").SetText("");
   Blanquea();
   try {
+    // A failing stock statement is told; the article's own rows stay.
     ficha_ = FichaArticulo::Carga(ctx_.Db().gCnn, codigo, ctx_.carpetaPrograma, rutaImagenes_,
-                                  decimales_);
+                                  decimales_,
+                                  [](const ErrorInfo& e) { return gUtil().TratamientoError(e); });
   } catch (const ErrorEjecucion&) {
     ficha_ = FichaArticulo();
   }
@@ -165,6 +177,20 @@ FrmImgNew::FrmImgNew(std::string carpetaPrograma)
   Agrega(TipoControl::PictureBox, "Picture1", 0, 0, 7575, 6800).SetBackColor(color::Blanco);
   Load = [this] {
     SetCaption(pImagen);
+    // A picture that cannot be shown is told; Retry looks for it again, any
+    // other answer opens the window without it.
+    for (;;) {
+      const std::string ruta = ImagenesArticulo::RutaAbsoluta(programa_, pImagen);
+      std::string mensaje;
+      ErrorInfo error;
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(ruta, ec))
+        error = ErrorInfo{53, "No se encontro el archivo " + pImagen, {}};
+      else if (!ImagenesArticulo::EsImagenValida(ruta, mensaje))
+        error = ErrorInfo{481, mensaje, {}};
+      if (error.Number == 0) break;
+      if (gUtil().TratamientoError(error) != msg::Retry) break;
+    }
     Redibuja();
   };
   Resize = [this] { Redibuja(); };

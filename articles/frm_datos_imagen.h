@@ -9,6 +9,7 @@
 #include "articles/ficha_articulo.h"
 #include "platform/forms/formulario.h"
 
+class Grilla;
 struct Contexto;
 struct Servicios;
 
@@ -28,6 +29,7 @@ class FrmDatosImagen : public Formulario {
  private:
   void Blanquea();
   void Acomoda();
+  static void AnchoColumnas(Grilla& g);
 
   Contexto& ctx_;
   Servicios& srv_;

@@ -157,7 +157,7 @@ bool ImagenesArticulo::GuardaImagenPortapapeles(const std::string& destino, std:
   auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
   const QImage imagen = app != nullptr ? QGuiApplication::clipboard()->image() : QImage();
   if (imagen.isNull()) {
-    mensaje = "No hay ninguna imagen en el portapapeles.";
+    mensaje = kSinImagenPortapapeles;
     return false;
   }
   if (static_cast<int64_t>(imagen.width()) * imagen.height() > kPixelesMaximos) {

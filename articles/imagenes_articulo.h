@@ -114,7 +114,9 @@ class ImagenesArticulo {
 
   // Writes the clipboard's picture to `destino` (a JPEG). False with
   // `mensaje` set when the clipboard holds no picture (or no clipboard can
-  // be reached), the picture is too large, or the file cannot be written.
+  // be reached: kSinImagenPortapapeles), the picture is too large, or the
+  // file cannot be written.
+  static constexpr const char* kSinImagenPortapapeles = "No hay ninguna imagen en el portapapeles.";
   static bool GuardaImagenPortapapeles(const std::string& destino, std::string& mensaje);
 
   // Whether the file can be read as a picture of an acceptable size; when

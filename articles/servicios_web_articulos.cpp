@@ -88,7 +88,10 @@ ClienteWebArticulos::Respuesta ClienteWebArticulos::Get(const std::string& url) 
   } else if (res != CURLE_OK) {
     r.falla = Falla::Otra;
   }
-  if (r.falla != Falla::Ninguna) r.cuerpo.clear();
+  if (r.falla != Falla::Ninguna) {
+    r.numeroFalla = static_cast<long>(res);
+    r.cuerpo.clear();
+  }
   return r;
 }
 
@@ -106,10 +109,28 @@ ArticuloMaestro ConsultaBaseMaestra(const ClienteWebArticulos& cliente, const st
     return m;
   }
   const auto r = cliente.Get(url + ClienteWebArticulos::CodificaUrl(cod));
-  if (r.falla != ClienteWebArticulos::Falla::Ninguna || (r.estado != 200 && r.estado != 404)) {
+  auto falla = [&m](long numero, std::string texto) {
     m.estado = ArticuloMaestro::Estado::SinConexion;
+    m.numeroError = numero;
+    m.error = std::move(texto);
     return m;
+  };
+  switch (r.falla) {
+    case ClienteWebArticulos::Falla::Ninguna:
+      break;
+    case ClienteWebArticulos::Falla::TiempoAgotado:
+      return falla(r.numeroFalla, "El web service de articulos no respondio a tiempo.");
+    case ClienteWebArticulos::Falla::Conexion:
+      return falla(r.numeroFalla, "No se pudo conectar con el web service de articulos.");
+    case ClienteWebArticulos::Falla::Demasiado:
+      return falla(r.numeroFalla, "La respuesta del web service de articulos es demasiado grande.");
+    case ClienteWebArticulos::Falla::Otra:
+      return falla(r.numeroFalla, "Fallo la consulta al web service de articulos.");
   }
+  // An answer the service marks as an error is no article, whatever its body.
+  if (r.estado != 200 && r.estado != 404)
+    return falla(r.estado, "El web service de articulos respondio con el error HTTP " +
+                               std::to_string(r.estado) + ".");
   m.estado = ArticuloMaestro::Estado::NoExiste;
   if (r.estado != 200) return m;
   std::string texto;
@@ -122,7 +143,7 @@ ArticuloMaestro ConsultaBaseMaestra(const ClienteWebArticulos& cliente, const st
   // A malformed answer is not trusted, even where the lenient reader could
   // make something of it.
   if (!raiz || raiz->tipo() != ValorJson::Tipo::Diccionario || !json.ErroresAnalisis().empty())
-    return m;
+    return falla(0, "Invalid JSON: la respuesta del web service de articulos no es valida.");
   auto lee = [&](const char* clave) {
     const ValorJson& v = raiz->Item(clave);
     return v.tipo() == ValorJson::Tipo::Texto || v.tipo() == ValorJson::Tipo::Decimal
@@ -143,14 +164,13 @@ std::string DescargaImagenCodigo(const ClienteWebArticulos& cliente, const std::
                                  const std::string& codigo, const std::string& archivo) {
   const std::string cod = Recorta(codigo, kBlancosYFinesDeLinea);
   if (cod.empty()) return "para descargar la imagen debe informar el codigo de barras...";
-  for (char c : cod)
-    if (!std::isdigit(static_cast<unsigned char>(c)))
-      return "El codigo de barras " + cod + " no es valido para descargar la imagen.";
   std::string url = Recorta(base, kBlancosYFinesDeLinea);
   if (url.empty())
     return "No esta configurada la direccion de las imagenes de productos (WSImagenes).";
   while (!url.empty() && url.back() == '/') url.pop_back();
-  const auto r = cliente.Get(url + "/UPC/" + cod + ".png");
+  // The code is one name inside /UPC/: encoded, no "/", "?" or ".." in it
+  // reaches another address of the server.
+  const auto r = cliente.Get(url + "/UPC/" + ClienteWebArticulos::CodificaUrl(cod) + ".png");
   if (r.falla == ClienteWebArticulos::Falla::TiempoAgotado ||
       r.falla == ClienteWebArticulos::Falla::Conexion)
     return "No se pudo conectar con el servicio de imagenes.";

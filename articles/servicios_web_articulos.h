@@ -7,10 +7,10 @@
 //
 // Every request has a connect time-out and a total time-out, follows no
 // redirection, speaks only http and https, and reads at most kMaximoCuerpo
-// bytes; a body the JSON reader finds malformed counts as no answer. The code is made safe before it becomes part of a URL: percent-
-// encoded for the master base, and only digits for a picture. An answer that
-// is not 200, a time-out or a refused connection is "not found" or "could
-// not connect", never a description or a picture.
+// bytes; a body the JSON reader finds malformed counts as no answer. The
+// code is percent-encoded before it becomes part of a URL. An answer that is
+// not 200, a time-out or a refused connection is "not found" or "could not
+// connect", never a description or a picture.
 //
 // A key of the service (setting "WSArticulosClave", empty by default) is sent
 // as an "Authorization: Bearer" header; it is never logged nor shown.
@@ -26,6 +26,7 @@ class ClienteWebArticulos {
   struct Respuesta {
     Falla falla = Falla::Ninguna;
     long estado = 0;
+    long numeroFalla = 0;  // libcurl's code of the failure
     std::string cuerpo;
   };
 
@@ -48,10 +49,13 @@ struct ArticuloMaestro {
     NoConfigurada,  // the setting WSArticulos is empty
     SinCodigo,      // no code given
     NoExiste,       // the base does not know the code
-    SinConexion,    // no usable answer (time-out, refused, an error status)
+    SinConexion,    // no usable answer (time-out, refused, an error status, no JSON)
     Encontrado,
   };
   Estado estado = Estado::NoExiste;
+  // SinConexion: what went wrong, in words for the error box.
+  long numeroError = 0;
+  std::string error;
   std::string descripcion, descRubro, descMarca, descFamilia, descUnidad;
 };
 

@@ -88,27 +88,31 @@ Resultado eMailAux::ExportarArchivo(ClsReportes& reportes, Prompter& prompt,
                   "Aviso al Operador!!!");
     return Resultado::Falla("ExportarArchivo", "Formato de exportación no disponible.");
   }
-  const int destinoPrevio = reportes.Destino;
-  reportes.Destino = ClsReportes::DestinoArchivo;
-  reportes.AsignaPropiedad("PrintFileName", destino);
-  reportes.AsignaPropiedad("PrintFileType", "PDF");
-  Resultado r;
-  try {
-    reportes.ImprimeReporte(reporte, {}, "", "");
-  } catch (const ErrorEjecucion& e) {
-    r = Resultado::Falla(e.Info(), "ExportarArchivo");
-  }
-  reportes.FinalizaImpresion(30);
-  reportes.Destino = destinoPrevio;
-  if (r && !fs::is_regular_file(destino, ec))
-    r = Resultado::Falla("ExportarArchivo", "El reporte no generó el archivo " + destino + ".");
-  if (!r) {
+  // A failed export is told; Retry exports again, any other answer gives up
+  // (there is no later step that could make the file).
+  for (;;) {
+    const int destinoPrevio = reportes.Destino;
+    reportes.Destino = ClsReportes::DestinoArchivo;
+    reportes.AsignaPropiedad("PrintFileName", destino);
+    reportes.AsignaPropiedad("PrintFileType", "PDF");
+    Resultado r;
+    try {
+      reportes.ImprimeReporte(reporte, {}, "", "");
+    } catch (const ErrorEjecucion& e) {
+      r = Resultado::Falla(e.Info(), "ExportarArchivo");
+    }
+    reportes.FinalizaImpresion(30);
+    reportes.Destino = destinoPrevio;
+    if (r && !fs::is_regular_file(destino, ec))
+      r = Resultado::Falla("ExportarArchivo", "El reporte no generó el archivo " + destino + ".");
+    if (r) return r;
     fs::remove(destino, ec);
-    prompt.MsgBox("Ha ocurrido el siguiente error al intentar exportar el Archivo " +
-                      std::to_string(r.Error().Number) + " " + r.Descripcion(),
-                  msg::OKOnly | msg::Critical, "ExportarArchivo");
+    const int respuesta =
+        prompt.MsgBox("Ha ocurrido el siguiente error al intentar exportar el Archivo " +
+                          std::to_string(r.Error().Number) + " " + r.Descripcion(),
+                      msg::AbortRetryIgnore | msg::Question, "ExportarArchivo");
+    if (respuesta != msg::Retry) return r;
   }
-  return r;
 }
 
 std::string eMailAux::ArchivoTemporal(const std::string& nombre, std::string& extension) {

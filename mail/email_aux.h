@@ -43,8 +43,9 @@ class eMailAux {
 
   // Exports the report definition `reporte` to the file `destino` through the
   // report engine. Only PDF (31) is written. A missing report is told
-  // ("No se encontró el Reporte: " and the path) and fails; so does any
-  // failure of the engine. On a failure `destino` does not exist afterwards.
+  // ("No se encontró el Reporte: " and the path) and fails; a failure of the
+  // engine is told in the error box (abort, retry, ignore), where Retry
+  // exports again. On a failure `destino` does not exist afterwards.
   static Resultado ExportarArchivo(ClsReportes& reportes, Prompter& prompt,
                                    const std::string& reporte, const std::string& destino,
                                    long formato);

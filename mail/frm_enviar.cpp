@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "articles/frm_datos_imagen.h"
 #include "data/db_dll.h"
 #include "data/recordset.h"
 #include "lookup/globales_consultas.h"
@@ -183,9 +184,14 @@ void FrmEnviar::Construye() {
   Ctrl("cmdConsultarContacto").Click = [this] { cmdConsultarContacto_Click(); };
   Ctrl("CmdBuscar").Click = [this] { CmdBuscar_Click(); };
   Ctrl("cmdPegar").Click = [this] { cmdPegar_Click(); };
+  // The picture of the message full size, in the program's own viewer.
   Ctrl("cmdAbrirImg").Click = [this] {
     const std::string ruta = Campo("RutaImagen").Text();
-    if (!Recorta(ruta).empty()) AbrirAdjunto(ruta, true);
+    if (Recorta(ruta).empty()) return;
+    FrmImgNew visor(ctx_.carpetaPrograma.empty() ? CarpetaPrograma() : ctx_.carpetaPrograma);
+    visor.pImagen = ruta;
+    visor.Show(true);
+    visor.Descarga();
   };
   Ctrl("imglogo").DblClick = [this] { Ctrl("cmdAbrirImg").Click(); };
   KeyDown = [this](int& k, int shift) { Teclas(k, shift); };
@@ -231,6 +237,7 @@ void FrmEnviar::CargaCuentaCorreo() {
   mEmailPuerto.clear();
   mEmailDe.clear();
   bool claveDeUsuario = false;
+  std::string puertoDeCuenta;
   if (ctx_.db != nullptr) {
     Recordset rs;
     ctx_.Db().AbrirRecordset("SELECT * FROM TA_USUARIOS WHERE LTRIM(RTRIM(NOMBRE)) = " +
@@ -239,6 +246,15 @@ void FrmEnviar::CargaCuentaCorreo() {
     if (rs.State() == ad::StateOpen && !rs.Eof()) {
       auto t = [&](const char* c) { return Recorta(gUtil().NuloATexto(rs(c).Value())); };
       mEmailServer = t("eMail_Server");
+      // The operator's own account: its kind gives the port, "Gmail" and
+      // "Otro" as written, "Hotmail" trimmed (Hotmail takes mail on 587).
+      const std::string tipo = gUtil().NuloATexto(rs("eMail_Server").Value());
+      if (Igual(tipo, "OTRO"))
+        puertoDeCuenta = "25";
+      else if (Igual(tipo, "Gmail"))
+        puertoDeCuenta = "465";
+      else if (Igual(Recorta(tipo), "Hotmail"))
+        puertoDeCuenta = "587";
       mEmailUsuario = t("email_usuario");
       mEmailPassword = t("email_Password");
       claveDeUsuario = !mEmailPassword.empty();
@@ -258,11 +274,12 @@ void FrmEnviar::CargaCuentaCorreo() {
   mEmailAutenticacion = ModGlobal::Cfg("email_autenticacion");
   siVacio(mEmailNombre, "email_nombre");
   siVacio(mEmailServerOtro, "eMail_OtroServer");
+  mEmailPuerto = puertoDeCuenta;
   siVacio(mEmailPuerto, "email_puerto");
   siVacio(mEmailDe, "eMail_De");
   mSinTls = ModGlobal::TextoABooleano(Ajuste("email_sintls"), false);
 
-  // The port the account configures; the kind's own only when none is.
+  // No port from the operator's account nor configured: the kind's own.
   if (gUtil().TextoALargo(mEmailPuerto) <= 0) {
     if (Igual(mEmailServer, "Gmail"))
       mEmailPuerto = "465";
@@ -345,13 +362,16 @@ void FrmEnviar::cmdExit_Click() {
 }
 
 void FrmEnviar::cmdBrowse_Click() {
-  // A cancelled dialog adds nothing and is no error.
+  // A dialog closed without a choice adds nothing and says so.
   const std::string ruta = Prompt().EligeArchivo(
       "Select File Attachment(s)",
       "All Files (*.*)|*.*|HTML Files (*.htm;*.html;*.shtml)|*.htm;*.html;*.shtml|Images "
       "(*.bmp;*.jpg;*.gif)|*.bmp;*.jpg;*.gif",
       true);
-  if (Recorta(ruta).empty()) return;
+  if (Recorta(ruta).empty()) {
+    Prompt().MsgBox("Se cancelo la seleccion de archivos.", msg::OKOnly | msg::Critical, "Error");
+    return;
+  }
   Control& a = Ctrl("txtAttach");
   a.SetText(Recorta(a.Text()).empty() ? ruta : a.Text() + ";" + ruta);
 }
@@ -409,17 +429,19 @@ void FrmEnviar::CmdConsultar_Click() {
   c.Checks = true;
   c.CampoDevuelto = "email";
   c.ConsultaSearch("Select * from vt_e_mail order by razonsocial");
-  // A cancelled or empty look-up leaves the typed addresses as they were.
-  if (!c.Valores.has_value() || c.Valores->empty()) return;
-  gDestinatarios.assign(1, "");
+  // One address chosen goes into the To box; two or more leave "Seleccion
+  // Multiple" there and the mail goes to the chosen list. A look-up that
+  // chose nothing empties the box and keeps the list of the one before.
   std::string para;
-  for (const Variant& v : *c.Valores) {
-    const std::string d = Recorta(v.ComoTexto());
-    if (d.empty()) continue;
-    gDestinatarios.push_back(d);
-    para += (para.empty() ? "" : ";") + d;
+  if (c.Valores.has_value() && !c.Valores->empty()) {
+    gDestinatarios.assign(1, "");
+    for (const Variant& v : *c.Valores) {
+      const std::string d = Recorta(v.ComoTexto());
+      gDestinatarios.push_back(d);
+      para = para.empty() ? d : std::string(kSeleccionMultiple);
+    }
   }
-  if (!para.empty()) Campo("Para").SetText(para);
+  Campo("Para").SetText(para);
 }
 
 void FrmEnviar::cmdConsultarContacto_Click() {
@@ -431,10 +453,9 @@ void FrmEnviar::cmdConsultarContacto_Click() {
       "select nombre_y_apellido,celular,telefono From vt_ma_cuentas_contactos where cuenta=" +
           DB_Dll::SQLValue(Variant(Cuenta)) + " order by nombre_y_apellido ",
       &c.CmpsDevueltos);
-  // A cancelled look-up leaves the typed number as it was.
-  if (!c.Valores.has_value()) return;
+  // A cancelled look-up leaves the box empty.
   std::string numero = c.ValorDevuelto.ComoTexto();
-  if (!c.Valores->empty()) {
+  if (c.Valores.has_value() && !c.Valores->empty()) {
     numero = (*c.Valores)[0].ComoTexto();
     if (Recorta(numero).empty() && c.Valores->size() > 1) numero = (*c.Valores)[1].ComoTexto();
   }
@@ -452,11 +473,9 @@ void FrmEnviar::cmdEnviarWhatsapp_Click() {
     Prompt().MsgBox("Debe informar el mensaje a enviar", msg::Information, "Aviso");
     return;
   }
-  const std::string internacional = eMailAux::NumeroWhatsapp(numero);
-  if (internacional.size() < 8) {
-    Prompt().MsgBox("El número de contacto no es válido: " + numero, msg::Information, "Aviso");
-    return;
-  }
+  // Nothing but separators typed: the bare prefix, as any number is sent.
+  std::string internacional = eMailAux::NumeroWhatsapp(numero);
+  if (internacional.empty()) internacional = "+549";
   const std::string enlace = eMailAux::EnlaceWhatsapp(internacional, texto);
   if (!gEquipo().EjecutaArchivo(0, "open", enlace)) {
     Prompt().MsgBox("No se pudo abrir el navegador para enviar el mensaje.", msg::Critical,
@@ -518,8 +537,7 @@ Resultado FrmEnviar::RegistrarEnvio(bool HayError, const std::string& TextoError
       AnotaFallo(e, "RegistrarEnvio", ModGlobal::ArchivoLogErrores());
       return Resultado::Falla(e, "RegistrarEnvio");
     }
-    if (ModGlobal::InformaError(e, kBotonesErrorDefecto, "RegistrarEnvio") != msg::Retry)
-      return Resultado::Falla(e, "RegistrarEnvio");
+    if (ModGlobal::InformaError(e) != msg::Retry) return Resultado::Falla(e, "RegistrarEnvio");
   }
 }
 

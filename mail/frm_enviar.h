@@ -63,6 +63,8 @@ class FrmEnviar : public Formulario {
   // The addresses chosen in the last recipients look-up that chose any,
   // from element 1 (element 0 is never an address).
   std::vector<std::string> gDestinatarios{""};
+  // The To box after a look-up that chose two or more addresses.
+  static constexpr const char* kSeleccionMultiple = "Seleccion Multiple";
   std::string HtmlMensaje;     // the HTML body of the last send
   std::string mLinkDocumento;  // link of the last published document, "" after a failed upload
 

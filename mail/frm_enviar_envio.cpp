@@ -166,8 +166,15 @@ bool FrmEnviar::EnviarPyMail() {
   comp->ResponderA = de;
   comp->NombreRemitente = mEmailNombre;
 
-  // Recipients: every piece of the To box; empty pieces are left out.
-  const std::vector<std::string> para = Piezas(Campo("Para").Text(), true);
+  // Recipients: every piece of the To box, or the chosen list when the box
+  // says "Seleccion Multiple"; empty pieces are left out.
+  std::vector<std::string> para;
+  if (Igual(Recorta(Campo("Para").Text()), kSeleccionMultiple)) {
+    for (size_t i = 1; i < gDestinatarios.size(); ++i)
+      if (!Recorta(gDestinatarios[i]).empty()) para.push_back(Recorta(gDestinatarios[i]));
+  } else {
+    para = Piezas(Campo("Para").Text(), true);
+  }
   if (para.empty()) {
     FallaPaso("Debe informar al menos un destinatario del correo.", msg::Information);
     return false;
@@ -237,8 +244,12 @@ void FrmEnviar::TrasEnvioCorrecto() {
 }
 
 void FrmEnviar::AvisaFalloCuenta(const std::string& detalle) {
-  TrasFalloEnvio("No se pudo enviar el correo, verifique la configuracion de la cuenta" +
-                 (detalle.empty() ? std::string() : "\r\n" + detalle));
+  // The server's own words go to the error log, for whoever sets the
+  // account up; the operator and the send log get the account's reason.
+  if (!detalle.empty())
+    AnotaFallo(ErrorInfo{-1, detalle, "EnviarPyMail"}, "AvisaFalloCuenta",
+               ModGlobal::ArchivoLogErrores());
+  TrasFalloEnvio("No se pudo enviar el correo, verifique la configuracion de la cuenta");
 }
 
 void FrmEnviar::TrasFalloEnvio(const std::string& razon) {
@@ -418,10 +429,17 @@ void FrmEnviar::cmdPegar_Click() {
   // The clipboard's picture through the one reader the article form uses.
   std::string mensaje;
   AseguraAplicacionGrafica();
-  if (!ImagenesArticulo::GuardaImagenPortapapeles(tmp, mensaje)) {
+  // No picture on the clipboard: "Imagen no válida". A picture that cannot
+  // be kept (too large, the folder not writable): the error box, where Retry
+  // tries again.
+  while (!ImagenesArticulo::GuardaImagenPortapapeles(tmp, mensaje)) {
     espera.SetVisible(false);
-    Prompt().MsgBox("Imagen no válida\r\n" + mensaje, msg::OKOnly | msg::Critical, "Aviso");
-    return;
+    if (mensaje == ImagenesArticulo::kSinImagenPortapapeles) {
+      Prompt().MsgBox("Imagen no válida", msg::OKOnly | msg::Critical, "Aviso");
+      return;
+    }
+    if (gUtil().TratamientoError(ErrorInfo{380, mensaje, {}}) != msg::Retry) return;
+    espera.SetVisible(true);
   }
   Ctrl("PicLogo").SetPicture(tmp);
   Ctrl("imglogo").SetToolTipText(tmp);

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "articles/frm_art_alta.h"
 #include "articles/frm_datos_imagen.h"
 #include "articles/simulador/simulador_articulos.h"
 #include "data/sqlite_backend.h"
+#include "lookup/globales_consultas.h"
+#include "lookup/lib_frmcons3.h"
 #include "platform/cls_ini.h"
 #include "platform/cls_sistema.h"
 #include "platform/cls_utiles.h"
@@ -16,6 +20,7 @@
 #include "platform/forms/tipos_formulario.h"
 #include "platform/lanzador_procesos.h"
 #include "prueba_articulos.h"
+#include "session/globales.h"
 #include "support/planes_consulta.h"
 
 namespace fs = std::filesystem;
@@ -239,22 +244,209 @@ TEST_F(FormArticulos, CamposRechazadosRetienenElFoco) {
   f.Campo("Descripcion").SetText(std::string(120, 'd'));
   op.Responde(msg::OK, "100 caracteres");
   f.PulsaTecla(tecla::F2);
+  EXPECT_FALSE(f.pAceptar);  // nothing stored is never told to the caller as stored
   Tipea(f, "Costo", "50");
   Tipea(f, "Utl_P1", "10");
   EXPECT_EQ(f.Campo("Precio").Text(), "55,00");
   EXPECT_EQ(Cuenta("V_MA_ARTICULOS"), 0);
 }
 
+// A master base that does not answer, or answers what is no article, is an
+// error of the look-up: the error box names it, Retry asks again, Ignore
+// goes on as a code the base does not know, Abort leaves the look-up with
+// the status saying the base could not be reached.
 TEST_F(FormArticulos, BaseMaestraCaidaOLenta) {
-  sim.demoraMs = 6000;
+  struct CasoCaida {
+    const char* codigo;
+    bool detenida;
+    std::vector<int> respuestas;
+    const char* estado;
+  };
+  const std::string noExiste = "Actualmente el codigo informado no existe en la base maestra";
+  const CasoCaida casos[] = {
+      {"7790001000029", true, {msg::Abort}, "NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS"},
+      {"7790001000029", true, {msg::Retry, msg::Ignore}, noExiste.c_str()},
+      {"roto", false, {msg::Ignore}, noExiste.c_str()},
+      {"roto", false, {msg::Retry, msg::Abort}, "NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS"},
+  };
+  for (const CasoCaida& c : casos) {
+    SCOPED_TRACE(std::string(c.codigo) + " " + std::to_string(c.respuestas.size()));
+    SimuladorArticulos base;
+    base.CargaDemo();
+    std::string error;
+    ASSERT_TRUE(base.Inicia(0, error)) << error;
+    ajustes.wsArticulos = base.UrlArticulos();
+    if (c.detenida) base.Detener();
+    FrmArtAlta f(ctx, srv, ajustes);
+    f.DesdeConsulta = true;
+    f.Show(false);
+    f.Ctrl("ChkBuscarImagen").SetValue(0);
+    op.Limpia();
+    for (int r : c.respuestas) op.Responde(r, "Ha ocurrido el Siguiente Error");
+    Tipea(f, "Codigo", c.codigo);
+    EXPECT_TRUE(op.SinPendientes());
+    ASSERT_EQ(op.Mostrados().size(), c.respuestas.size());
+    for (const PromptMostrado& m : op.Mostrados()) {
+      EXPECT_NE(m.titulo.find("ObtenerDescMaestra"), std::string::npos) << m.titulo;
+      EXPECT_EQ(m.botones & 7, msg::AbortRetryIgnore);
+    }
+    EXPECT_EQ(f.Ctrl("LblProceso").Caption(), c.estado);
+    EXPECT_EQ(f.Campo("Descripcion").Text(), "");
+    f.Descarga();
+  }
+}
+
+// The data sheet at its designed size: the picture 30 % of the height, the
+// buttons 20 twips below it, the grid right under the buttons (45 %), the
+// notes 20 twips under the grid (25 %); the grid's two columns share its
+// width, a half twip rounded to the even one. A blank code after the sheet
+// was blanked leaves the stock card on the article loaded before.
+TEST_F(FormArticulos, FichaDeDatosYVisor) {
+  struct Anota : LanzadorProcesos {
+    bool Lanza(const std::string&, const std::vector<std::string>& argumentos,
+               const std::string&) override {
+      for (const std::string& a : argumentos)
+        if (a.find("@IDARTICULO=") != std::string::npos) llamadas.push_back(a);
+      return true;
+    }
+    std::vector<std::string> llamadas;
+  } lanzador;
+  LanzadorProcesos* antes = gEquipo().FijaLanzador(&lanzador);
+  {
+    FrmDatosImagen ficha(ctx, srv, ajustes.rutaImagenes, 2);
+    ficha.Inicializa(0, 0, 7350);
+    ASSERT_EQ(ficha.Width(), 4485);
+    EXPECT_EQ(ficha.Ctrl("PicImagen").Width(), 4185);
+    EXPECT_EQ(ficha.Ctrl("PicImagen").Height(), 2205);
+    EXPECT_EQ(ficha.Ctrl("cmdFichaStock").Top(), 2225);
+    EXPECT_EQ(ficha.Ctrl("CmdVer").Top(), 2225);
+    Grilla& g = ficha.Grid("MSFlexGrid1");
+    EXPECT_EQ(g.Top(), 2600);
+    EXPECT_EQ(g.Height(), 3307);
+    EXPECT_EQ(g.ColWidth(1), 1892);
+    EXPECT_EQ(g.ColWidth(2), 1992);
+    EXPECT_EQ(ficha.Ctrl("TxtNotas").Top(), 2600 + 3307 + 20);
+    EXPECT_EQ(ficha.Ctrl("TxtNotas").Height(), 1837);
+    ficha.Move(0, 0, 4487, 7350);  // 4187 wide: 2093.5 gives 2094
+    ficha.Inicializa(0, 0, 7350);
+    EXPECT_EQ(g.ColWidth(1), 1894);
+    EXPECT_EQ(g.ColWidth(2), 1994);
+
+    ficha.cargarArticulo("ZZ");
+    ficha.Inicializa(0, 0, 7350);
+    ficha.cargarArticulo("  ");
+    ficha.Ctrl("cmdFichaStock").Click();
+  }
+  gEquipo().FijaLanzador(antes);
+  ASSERT_EQ(lanzador.llamadas.size(), 1u);
+  EXPECT_NE(lanzador.llamadas[0].find("@IDARTICULO=ZZ"), std::string::npos);
+  EXPECT_TRUE(op.Mostrados().empty()) << PrompterGuion::Describe(op.Ultimo());
+
+  // The viewer with a picture that is not there, or is no picture: the
+  // error box; Retry looks again, any other answer opens the window empty
+  // under the path as stored.
+  fs::create_directories(carpeta.Archivo("IMAGENES"));
+  std::ofstream(carpeta.Archivo("IMAGENES/texto.jpg")) << "no es una imagen";
+  struct CasoVisor {
+    const char* ruta;
+    std::vector<int> respuestas;
+  };
+  const CasoVisor casos[] = {
+      {"IMAGENES/falta.png", {msg::Retry, msg::Ignore}},
+      {"IMAGENES/texto.jpg", {msg::Abort}},
+  };
+  for (const CasoVisor& c : casos) {
+    SCOPED_TRACE(c.ruta);
+    op.Limpia();
+    for (int r : c.respuestas) op.Responde(r, "Ha ocurrido el Siguiente Error");
+    FrmImgNew visor(ctx.carpetaPrograma);
+    visor.pImagen = c.ruta;
+    visor.Show(false);
+    EXPECT_TRUE(op.SinPendientes());
+    ASSERT_EQ(op.Mostrados().size(), c.respuestas.size());
+    EXPECT_NE(op.Ultimo().texto.find(c.ruta), std::string::npos) << op.Ultimo().texto;
+    EXPECT_EQ(op.Ultimo().botones & 7, msg::AbortRetryIgnore);
+    EXPECT_EQ(visor.Caption(), c.ruta);
+    EXPECT_TRUE(visor.Ctrl("Picture1").Picture().empty());
+    visor.Descarga();
+  }
+}
+
+// A stock statement that fails is told in the error box (Retry runs it
+// again); leaving keeps the article's own rows and notes on the sheet.
+TEST_F(FormArticulos, FichaConElStockCaidoMuestraElArticulo) {
+  {
+    FrmArtAlta f(ctx, srv, ajustes);
+    f.DesdeConsulta = true;
+    f.Show(false);
+    f.Ctrl("ChkBuscarImagen").SetValue(0);
+    Tipea(f, "Codigo", "7790001000012");
+    Tipea(f, "Costo", "100");
+    Tipea(f, "Utl_P1", "30");
+    f.PulsaTecla(tecla::F2);
+    ASSERT_EQ(f.CodArtNuevo, "1");
+    f.Descarga();
+  }
+  Ejecuta("DROP TABLE Stk_Stock_UDKG");
+  op.Limpia();
+  op.Responde(msg::Retry, "Ha ocurrido el Siguiente Error");
+  op.Responde(msg::Abort, "Ha ocurrido el Siguiente Error");
+  FrmDatosImagen ficha(ctx, srv, ajustes.rutaImagenes, 2);
+  ficha.Show(false);
+  ficha.cargarArticulo("1");
+  EXPECT_TRUE(op.SinPendientes());
+  EXPECT_EQ(op.Mostrados().size(), 2u);
+  ASSERT_TRUE(ficha.Ficha().encontrado);
+  bool proveedor = false, disponible = false;
+  for (const auto& fila : ficha.Ficha().filas) {
+    proveedor = proveedor || fila.etiqueta == "Cod. Prov.";
+    disponible = disponible || fila.etiqueta == "Stock Disponible";
+  }
+  EXPECT_TRUE(proveedor);
+  EXPECT_FALSE(disponible);
+  EXPECT_EQ(ficha.Ctrl("TxtNotas").Text().rfind("YERBA MATE SUAVE 1 KG\r\n", 0), 0u);
+  ficha.Descarga();
+}
+
+// F5 in a code box: the key chosen in the look-up window goes into the box,
+// trimmed, and is confirmed as Enter would (checked, and the cursor moves
+// on); a look-up closed without a choice leaves the box as it was.
+TEST_F(FormArticulos, F5EscribeYConfirmaLaClaveElegida) {
+  Ejecuta("INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('  UN', 'UNIDAD')");
+  // The look-up window reads through the program's main connection.
+  DB_Dll& principal = gDB();
+  principal.gServidor = "(local)";
+  principal.gDBName = db.gDBName;
+  principal.OpenServerADODB(false, ad::UseClient, {}, false, false);
+  ASSERT_TRUE(principal.gOpenFlag);
+  struct Libera {
+    ~Libera() {
+      LiberaConsultas();
+      LiberaDB();
+    }
+  } libera;
   FrmArtAlta f(ctx, srv, ajustes);
   f.DesdeConsulta = true;
   f.Show(false);
-  f.Ctrl("ChkBuscarImagen").SetValue(0);
-  sim.Detener();
-  Tipea(f, "Codigo", "7790001000029");
-  EXPECT_EQ(f.Ctrl("LblProceso").Caption(), "NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS");
-  EXPECT_EQ(f.Campo("Descripcion").Text(), "");
+  ASSERT_TRUE(f.Campo("IdUnidad").SetFocus());
+  host.AlMostrarModal("Lib_FrmCons3", [](Formulario& v) {
+    auto& lista = static_cast<Lib_FrmCons3&>(v);
+    lista.Lista().Selecciona(lista.Busqueda(0, "UNIDAD"));
+    lista.Acepta();
+  });
+  f.PulsaTecla(tecla::F5);
+  EXPECT_EQ(f.Campo("IdUnidad").Text(), "UN");
+  EXPECT_EQ(f.Ctrl("TxtDesc", 2).Text(), "UNIDAD");
+  EXPECT_EQ(f.ActiveControl(), &f.Ctrl("TxtDesc", 2));
+
+  ASSERT_TRUE(f.Campo("IdRubro").SetFocus());
+  f.Campo("IdRubro").SetText("X");
+  host.AlMostrarModal("Lib_FrmCons3",
+                      [](Formulario& v) { static_cast<Lib_FrmCons3&>(v).Cancela(); });
+  f.PulsaTecla(tecla::F5);
+  EXPECT_EQ(f.Campo("IdRubro").Text(), "X");
+  EXPECT_EQ(f.ActiveControl(), &f.Campo("IdRubro"));
+  EXPECT_TRUE(op.Mostrados().empty()) << PrompterGuion::Describe(op.Ultimo());
 }
 
 // The option boxes are the user's: stored when the operator clicks them and
@@ -284,15 +476,30 @@ TEST_F(FormArticulos, OpcionesPorUsuario) {
   EXPECT_EQ(ini.LeeValor(carpeta.Archivo("RM512qt.INI"),
                          ctx.clavePCUsuario + "LimpiarPantallaDeArticulos", "Valor", "x"),
             "1");
+  const std::string guardada =
+      "SELECT VALOR FROM TA_CONFIG_FORM WHERE FORMULARIO = 'FrmArtAlta' AND USUARIO = 'ana' AND "
+      "NOMBRE = 'ChkBaseMaestra'";
   {
     FrmArtAlta f(ctx, srv, ajustes);
     f.Show(false);
-    EXPECT_EQ(f.Ctrl("ChkBaseMaestra").Value(), 0);
+    // With the service set up the master base is asked at every opening,
+    // and that is stored as the user's value.
+    EXPECT_EQ(f.Ctrl("ChkBaseMaestra").Value(), 1);
+    EXPECT_EQ(Valor(guardada), "1");
     EXPECT_EQ(f.Ctrl("ChkOrdenDP").Value(), 1);
     EXPECT_EQ(f.Ctrl("ChkLimpiar").Value(), 1);
     // The option now acts: after the description the focus goes to the price.
     Tipea(f, "Descripcion", "TORNILLO");
     EXPECT_EQ(f.ActiveControl(), &f.Campo("Precio"));
+    f.Descarga();
+  }
+  {
+    // Without the service the user's last value comes back.
+    AjustesArticulo sinServicio = ajustes;
+    sinServicio.wsArticulos.clear();
+    FrmArtAlta f(ctx, srv, sinServicio);
+    f.Show(false);
+    EXPECT_EQ(f.Ctrl("ChkBaseMaestra").Value(), 1);
     f.Descarga();
   }
   // Another user keeps the defaults.

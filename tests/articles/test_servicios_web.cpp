@@ -51,13 +51,16 @@ TEST_F(ServiciosWeb, BaseMaestra) {
     Estado estado;
   };
   const Caso casos[] = {
-      {"999", Estado::NoExiste},      {"nulo", Estado::NoExiste},      {"roto", Estado::NoExiste},
-      {"error", Estado::SinConexion}, {"cortar", Estado::SinConexion}, {"a/b", Estado::NoExiste},
+      {"999", Estado::NoExiste},       {"nulo", Estado::NoExiste},
+      {"roto", Estado::SinConexion},   {"error", Estado::SinConexion},
+      {"cortar", Estado::SinConexion}, {"a/b", Estado::NoExiste},
       {"", Estado::SinCodigo},
   };
   for (const auto& c : casos) {
     m = ConsultaBaseMaestra(cliente, sim.UrlArticulos(), c.codigo);
     EXPECT_EQ(m.estado, c.estado) << c.codigo;
+    // What went wrong is said in the error box.
+    EXPECT_EQ(m.error.empty(), c.estado != Estado::SinConexion) << c.codigo << ": " << m.error;
     EXPECT_EQ(m.descripcion, c.estado == Estado::Encontrado ? m.descripcion : std::string())
         << c.codigo;
   }
@@ -93,8 +96,12 @@ TEST_F(ServiciosWeb, ImagenPorCodigoDeBarras) {
   };
   const Caso casos[] = {
       {"123", "No se encontro la imagen para el Codigo 123"},
-      {"../etc", "no es valido"},
-      {"12a", "no es valido"},
+      // A code is one name inside /UPC/, whatever it holds: it never
+      // reaches another picture of the server.
+      {"../etc", "No se encontro la imagen para el Codigo ../etc"},
+      {"12a", "No se encontro la imagen para el Codigo 12a"},
+      {"x/../7790001000029", "No se encontro la imagen para el Codigo x/../7790001000029"},
+      {"7790001000029?a=", "No se encontro la imagen para el Codigo 7790001000029?a="},
       {"", "debe informar el codigo de barras"},
   };
   for (const auto& k : casos) {
@@ -106,7 +113,8 @@ TEST_F(ServiciosWeb, ImagenPorCodigoDeBarras) {
   sim.imagenes["555"] = "esto no es png";
   EXPECT_NE(DescargaImagenCodigo(cliente, sim.UrlImagenes(), "555", archivo), "");
   EXPECT_FALSE(fs::exists(archivo));
-  EXPECT_NE(DescargaImagenCodigo(cliente, "", "555", archivo), "");
+  EXPECT_EQ(DescargaImagenCodigo(cliente, " ", "555", archivo),
+            "No esta configurada la direccion de las imagenes de productos (WSImagenes).");
   // A folder that cannot be written, and a server that does not answer, are
   // told as such: the picture was not looked for, or not kept.
   std::ofstream(c.Archivo("archivo")) << "x";

@@ -170,8 +170,11 @@ TEST_F(VentanasArticulos, ImagenDelPortapapeles) {
   VentanaFormulario* v = qt.Ventana(f);
   ASSERT_NE(v, nullptr);
   QApplication::clipboard()->clear();
-  op.Responde(msg::OK, "No hay ninguna imagen en el portapapeles.");
+  // No picture to paste is an error of the command: Retry looks again.
+  op.Responde(msg::Retry, "No hay ninguna imagen en el portapapeles.");
+  op.Responde(msg::Abort, "No hay ninguna imagen en el portapapeles.");
   Clic(v->Widget("cmdPegar"));
+  EXPECT_EQ(op.Ultimo().botones & 7, msg::AbortRetryIgnore);
   EXPECT_EQ(f.Campo("RutaImagen").Text(), "");
 
   QImage foto(640, 480, QImage::Format_RGB32);
@@ -181,7 +184,8 @@ TEST_F(VentanasArticulos, ImagenDelPortapapeles) {
   f.Escribe("7791234500017");
   Clic(v->Widget("cmdPegar"));
   const std::string ruta = f.Campo("RutaImagen").Text();
-  EXPECT_EQ(ruta, carpeta.Archivo("IMAGENES/TMP_7791234500017.jpg"));
+  // Named after the article code, empty for a new article.
+  EXPECT_EQ(ruta, carpeta.Archivo("IMAGENES/TMP_.jpg"));
   QImageReader lector(QString::fromStdString(ruta));
   EXPECT_EQ(lector.format(), "jpeg");
   EXPECT_EQ(lector.size(), QSize(640, 480));

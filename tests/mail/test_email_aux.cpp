@@ -2,7 +2,14 @@
 // addresses, WhatsApp numbers and links.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
 #include "mail/email_aux.h"
+#include "platform/prompter_guion.h"
+#include "print/cls_reportes.h"
+#include "support/carpeta_temporal.h"
 
 namespace {
 
@@ -12,6 +19,32 @@ TEST(EmailAux, CuerpoHtmlEscapaYSaltaLineas) {
   EXPECT_EQ(
       eMailAux::CuerpoHTML("<script>\"x\" & 'y'</script>"),
       "<HTML><BODY>&lt;script&gt;&quot;x&quot; &amp; &#39;y&#39;&lt;/script&gt;</BODY></HTML>");
+}
+
+// A report the engine cannot export: the error box with abort, retry and
+// ignore; Retry exports again, any other answer gives up, with no file.
+TEST(EmailAux, ExportarArchivoReintentaOAbandona) {
+  CarpetaTemporal carpeta("exporta");
+  const std::string reporte = carpeta.Archivo("roto.rpt");
+  std::ofstream(reporte) << "esto no es un formulario";
+  const std::string destino = carpeta.Archivo("salida.pdf");
+  const std::vector<int> respuestas[] = {{msg::Abort}, {msg::Retry, msg::Ignore}};
+  for (const std::vector<int>& rs : respuestas) {
+    PrompterGuion op;
+    for (int r : rs)
+      op.Responde(r, "Ha ocurrido el siguiente error al intentar exportar el Archivo");
+    const Resultado r =
+        eMailAux::ExportarArchivo(gReportes(), op, reporte, destino, eMailAux::kFormatoPdf);
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(op.SinPendientes());
+    ASSERT_EQ(op.Mostrados().size(), rs.size());
+    for (const PromptMostrado& m : op.Mostrados()) {
+      EXPECT_EQ(m.titulo, "ExportarArchivo");
+      EXPECT_EQ(m.botones & 7, msg::AbortRetryIgnore);
+      EXPECT_EQ(m.botones & 0x70, msg::Question);
+    }
+    EXPECT_FALSE(std::filesystem::exists(destino));
+  }
 }
 
 TEST(EmailAux, ColoresYFormatos) {

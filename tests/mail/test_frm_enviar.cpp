@@ -8,9 +8,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QImage>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <tuple>
+#include <vector>
 
 #include "lookup/lib_frmcons3.h"
 #include "mail/correo_comprobantes.h"
@@ -374,7 +377,7 @@ TEST_F(Correo, CadaFallaDelEnvioConSuMensaje) {
       {"rechazado", [] {}, "rechazado@cliente.com.ar",
        "El envío del Email falló por las posibles razones:: \r\nNo se pudo enviar el correo, "
        "verifique la configuracion de la cuenta",
-       false, msg::OKOnly, ""},
+       true, msg::OKOnly, ""},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
@@ -399,6 +402,12 @@ TEST_F(Correo, CadaFallaDelEnvioConSuMensaje) {
     const std::vector<std::string> r = Registro();
     ASSERT_EQ(r.size(), 1u);
     EXPECT_NE(r[0].rfind("OK|", 0), 0u) << r[0];
+    if (std::string(c.nombre) == "rechazado") {  // the reason as told, the server's words aside
+      EXPECT_EQ(
+          r[0].rfind("No se pudo enviar el correo, verifique la configuracion de la cuenta|", 0),
+          0u)
+          << r[0];
+    }
   }
   EXPECT_TRUE(smtp.Mensajes().empty());
 }
@@ -463,6 +472,19 @@ TEST_F(Correo, CuentaDeEnvio) {
     f.Carga();
     EXPECT_EQ(f.mEmailPuerto, c.esperado) << c.tipo << " " << c.puerto;
   }
+  // The operator's own account: its kind gives the port ("Gmail" and "Otro"
+  // as written, "Hotmail" trimmed); any other kind takes the configured one.
+  Ajuste("email_puerto", "2526");
+  for (const Caso& c :
+       {Caso{"Gmail", "", "465"}, Caso{"OTRO", "", "25"}, Caso{"Hotmail ", "", "587"},
+        Caso{" Gmail", "", "2526"}, Caso{"Yahoo", "", "2526"}}) {
+    Ejecutar(std::string("UPDATE TA_USUARIOS SET eMail_Server = '") + c.tipo +
+             "' WHERE NOMBRE = 'DEMO'");
+    FrmEnviar f(ctx, srv);
+    f.Carga();
+    EXPECT_EQ(f.mEmailPuerto, c.esperado) << "[" << c.tipo << "]";
+  }
+  Ejecutar("UPDATE TA_USUARIOS SET eMail_Server = NULL WHERE NOMBRE = 'DEMO'");
   // No account anywhere: nothing is built in, the operator is told.
   Ejecutar("DELETE FROM TA_CONFIGURACION WHERE CLAVE LIKE 'email%'");
   auto f = Abierto("a@cliente.com.ar");
@@ -497,23 +519,103 @@ TEST_F(Correo, DestinatariosElegidosYCancelados) {
                         {"Nombre_y_Apellido", "Beto Díaz"},
                         {"email", "beto@delvalle.com.ar"}});
   auto f = Abierto("escrito@a-mano.com.ar");
-  // Cancelled: the typed address stays.
+  auto tilda = [this](int cuantas) {
+    host.AlMostrarModal("Lib_FrmCons3", [cuantas](Formulario& v) {
+      auto& l = static_cast<Lib_FrmCons3&>(v);
+      for (int i = 1; i <= std::min(cuantas, static_cast<int>(l.Lista().Count())); ++i)
+        l.Lista().Item(i).Checked = true;
+      l.Acepta();
+    });
+  };
+  // One ticked: its address.
+  tilda(1);
+  f->PulsaTecla(tecla::F5);
+  EXPECT_EQ(f->Campo("Para").Text(), "ana@delvalle.com.ar");
+  EXPECT_EQ(f->gDestinatarios, (std::vector<std::string>{"", "ana@delvalle.com.ar"}));
+  // Two ticked: "Seleccion Multiple", the mail going to both.
+  tilda(2);
+  f->PulsaTecla(tecla::F5);
+  EXPECT_EQ(f->Campo("Para").Text(), "Seleccion Multiple");
+  EXPECT_EQ(f->gDestinatarios.size(), 3u);
+  // Cancelled: an empty To box, the chosen list kept.
   host.AlMostrarModal("Lib_FrmCons3",
                       [](Formulario& v) { static_cast<Lib_FrmCons3&>(v).Cancela(); });
   f->PulsaTecla(tecla::F5);
-  EXPECT_EQ(f->Campo("Para").Text(), "escrito@a-mano.com.ar");
-  // Two ticked: both addresses, never "Seleccion Multiple".
-  host.AlMostrarModal("Lib_FrmCons3", [](Formulario& v) {
-    auto& l = static_cast<Lib_FrmCons3&>(v);
-    for (int i = 1; i <= l.Lista().Count(); ++i) l.Lista().Item(i).Checked = true;
-    l.Acepta();
-  });
-  f->PulsaTecla(tecla::F5);
-  EXPECT_EQ(f->Campo("Para").Text(), "ana@delvalle.com.ar;beto@delvalle.com.ar");
+  EXPECT_EQ(f->Campo("Para").Text(), "");
   EXPECT_EQ(f->gDestinatarios.size(), 3u);
+  tilda(2);
+  f->PulsaTecla(tecla::F5);
   f->PulsaTecla(tecla::F2);
   ASSERT_EQ(smtp.Mensajes().size(), 1u);
   EXPECT_EQ(smtp.Parte(smtp.Mensajes()[0], "para"), "ana@delvalle.com.ar;beto@delvalle.com.ar");
+}
+
+// A report handed in as the attachment that cannot be exported when the
+// form opens is told and left out: the mail names no PDF that was never made.
+TEST_F(Correo, UnReporteQueNoSeExportaNoQuedaAdjunto) {
+  const std::string reporte = carpeta.Archivo("roto.rpt");
+  std::ofstream(reporte) << "esto no es un formulario";
+  FrmEnviar f(ctx, srv);
+  f.archAdjunto = reporte;
+  operador.Responde(msg::Abort, "al intentar exportar el Archivo");
+  f.Carga();
+  EXPECT_TRUE(operador.SinPendientes());
+  EXPECT_EQ(f.archAdjunto, "");
+  EXPECT_EQ(f.Ctrl("txtAttach").Text(), "");
+}
+
+// "Agregar" adds the chosen file to the attachments after a ";"; closing
+// the dialog without a choice is told under "Error" and adds nothing.
+TEST_F(Correo, AgregarAdjuntos) {
+  auto f = Abierto("a@cliente.com.ar");
+  f->Ctrl("txtAttach").SetText("");
+  operador.RespondeArchivo(carpeta.Archivo("uno.pdf"));
+  f->Ctrl("cmdBrowse").Click();
+  operador.RespondeArchivo(carpeta.Archivo("dos.pdf"));
+  f->Ctrl("cmdBrowse").Click();
+  EXPECT_EQ(f->Ctrl("txtAttach").Text(),
+            carpeta.Archivo("uno.pdf") + ";" + carpeta.Archivo("dos.pdf"));
+  operador.RespondeArchivo("");
+  operador.Responde(msg::OK);
+  f->Ctrl("cmdBrowse").Click();
+  EXPECT_EQ(operador.Ultimo().titulo, "Error");
+  EXPECT_EQ(operador.Ultimo().botones & 0x70, msg::Critical);
+  EXPECT_EQ(f->Ctrl("txtAttach").Text(),
+            carpeta.Archivo("uno.pdf") + ";" + carpeta.Archivo("dos.pdf"));
+  EXPECT_TRUE(operador.SinPendientes());
+  // "Abrir" opens the first file of the list with the desktop's program.
+  LanzadorGrabado lanzador;
+  gEquipo().FijaLanzador(&lanzador);
+  f->Ctrl("CmdAbrir").Click();
+  ASSERT_EQ(lanzador.llamadas.size(), 1u);
+  EXPECT_EQ(lanzador.llamadas[0].back(), carpeta.Archivo("uno.pdf"));
+}
+
+// The picture of the message opens full size in the program's own viewer
+// ("Abrir", or a double click on it); with no picture nothing opens.
+TEST_F(Correo, LaImagenDelMensajeSeVeEnElVisor) {
+  LanzadorGrabado lanzador;
+  gEquipo().FijaLanzador(&lanzador);
+  const std::string foto = carpeta.Archivo("foto.png");
+  QImage(40, 30, QImage::Format_RGB32).save(QString::fromStdString(foto), "PNG");
+  auto f = Abierto("");
+  std::vector<std::string> vistas;
+  auto visor = [&] {
+    host.AlMostrarModal("FrmImgNew", [&](Formulario& v) {
+      vistas.push_back(v.Caption());
+      v.Hide();
+    });
+  };
+  f->Ctrl("cmdAbrirImg").Click();
+  EXPECT_TRUE(vistas.empty());
+  f->Campo("RutaImagen").SetText(foto);
+  visor();
+  f->Ctrl("cmdAbrirImg").Click();
+  visor();
+  f->Ctrl("imglogo").DblClick();
+  EXPECT_EQ(vistas, (std::vector<std::string>{foto, foto}));
+  EXPECT_TRUE(lanzador.llamadas.empty());
+  EXPECT_TRUE(operador.Mostrados().empty()) << PrompterGuion::Describe(operador.Ultimo());
 }
 
 // The mail of a file's text to an account: the file's lines joined as the
@@ -613,6 +715,12 @@ TEST_F(Correo, WhatsappAbreUnEnlaceBienFormadoYQuedaRegistrado) {
   EXPECT_EQ(f->Ctrl("txtMensajeWhatsapp").Text(), "Prueba");
   operador.Responde(msg::Information, "Debe informar el número de contacto");
   f->PulsaTecla(tecla::F2);
+  // A cancelled contact look-up empties the number.
+  f->Ctrl("txtParaWhatsapp").SetText("0351 555-6666");
+  host.AlMostrarModal("Lib_FrmCons3",
+                      [](Formulario& v) { static_cast<Lib_FrmCons3&>(v).Cancela(); });
+  f->PulsaTecla(tecla::F5);
+  EXPECT_EQ(f->Ctrl("txtParaWhatsapp").Text(), "");
   f->Ctrl("txtParaWhatsapp").SetText("011 15-4444-5555");
   f->Ctrl("txtMensajeWhatsapp").SetText("Hola José\r\nSu factura: 50% & más");
   f->PulsaTecla(tecla::F2);
@@ -624,6 +732,15 @@ TEST_F(Correo, WhatsappAbreUnEnlaceBienFormadoYQuedaRegistrado) {
   const std::vector<std::string> r = Registro();
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0], "OK|0111544445555|||Whatsapp|Enviado Via Whatsapp");
+  // A number of separators only goes out as built: the bare prefix.
+  f->pSalir = false;
+  f->Ctrl("txtParaWhatsapp").SetText("--");
+  f->PulsaTecla(tecla::F2);
+  ASSERT_EQ(lanzador.llamadas.size(), 2u);
+  EXPECT_EQ(
+      lanzador.llamadas[1].back().rfind("https://api.whatsapp.com/send?phone=%2B549&text=", 0), 0u)
+      << lanzador.llamadas[1].back();
+  EXPECT_TRUE(f->pSalir);
 }
 
 }  // namespace

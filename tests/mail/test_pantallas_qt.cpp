@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "mail/frm_enviar.h"
 #include "mail/frm_main_ftp.h"
@@ -113,6 +114,7 @@ TEST_F(PantallasQt, PegarImagenDelPortapapeles) {
   QApplication::clipboard()->clear();
   operador.Responde(msg::OK, "Imagen no válida");
   f.Pulsa(f.Ctrl("cmdPegar"));
+  EXPECT_EQ(operador.Ultimo().texto, "Imagen no válida");
   EXPECT_EQ(operador.Ultimo().botones, msg::OKOnly | msg::Critical);
   EXPECT_EQ(operador.Ultimo().titulo, "Aviso");
   EXPECT_FALSE(f.Ctrl("frmEspera").Visible());
@@ -135,7 +137,10 @@ TEST_F(PantallasQt, PegarImagenDelPortapapeles) {
       "Hola\r\nLink del documento : http://docs.tornillo.com.ar/Clientes/C042/";
   ASSERT_EQ(mensaje.rfind(enlace, 0), 0u) << mensaje;
   const std::string publicado = mensaje.substr(mensaje.rfind('/') + 1);
-  EXPECT_EQ(publicado.rfind("DOCUMENTO_IMAGEN_", 0), 0u) << publicado;
+  // The server's time written whole (yyyymmddhhmmss), so two moments never
+  // give one name.
+  EXPECT_TRUE(std::regex_match(publicado, std::regex("DOCUMENTO_IMAGEN_[0-9]{14}\\.bmp")))
+      << publicado;
   const std::string mes = mensaje.substr(enlace.size(), 6);
   EXPECT_TRUE(std::filesystem::is_regular_file(raiz / "DOC_ONLINE" / "C042" / mes / publicado))
       << mes << "/" << publicado;
