@@ -137,11 +137,10 @@ double UnInicio(bool anio, int vez, double& cpuMs) {
   SesionBench& b = LaBase(anio);
   const fs::path temporal = b.carpeta / ("tmp" + std::to_string(vez));
   fs::create_directories(temporal);
-  // The screen's load restores its control values from the operator's own
-  // file in the program folder, or first writes it: once it exists, the
-  // screen is up. The last run's is taken away first.
-  const fs::path listo = b.carpeta / "FrmMvTrakos@DEMO.PRM";
-  fs::remove(listo);
+  // The screen's load restores its control values from the form's file in
+  // the account's temporary folder (TMPDIR, new for each run), or first
+  // writes it: once it exists, the screen is up.
+  const fs::path listo = temporal / "FrmMvTrakos.PRM";
   std::vector<std::string> entorno;
   for (char** e = environ; *e; ++e) {
     const std::string v = *e;
