@@ -125,9 +125,15 @@ TEST_F(CentrosCosto, LasLineasSeLeenDeLasSentenciasDelAsiento) {
       "INSERT INTO MV_ASIENTOSCCOSTO (CUENTA,IMPORTE) VALUES ('4104',5)",
       "",
       "INSERT INTO MV_ASIENTOS (TC,CUENTA,IMPORTE) VALUES ('FC','6101',7)\r"
-      "INSERT INTO MV_ASIENTOS (TC,CUENTA,IMPORTE) VALUES ('FC','5201',7)"};
+      "INSERT INTO MV_ASIENTOS (TC,CUENTA,IMPORTE) VALUES ('FC','5201',7)",
+      // Several statements in one element (a counter-entry): a line after
+      // the first one is split too.
+      "INSERT INTO MV_ASIENTOS (TC,CUENTA,IMPORTE) VALUES ('FC','5201',7)\r\n"
+      "INSERT INTO MV_ASIENTOS (TC,CUENTA,IMPORTE) VALUES ('NCPE','6101',9)\r\n"};
   ASSERT_TRUE(cc.HayCuentasCC(lista));
-  ASSERT_EQ(cc.Lineas().size(), 2u);
+  ASSERT_EQ(cc.Lineas().size(), 3u);
+  EXPECT_EQ(cc.Lineas()[2].TC, "NCPE");
+  EXPECT_EQ(cc.Lineas()[2].Importe, TipoImporte(9));
   const LineaCCosto& l = cc.Lineas()[0];
   EXPECT_EQ(l.Cuenta, "4104");
   EXPECT_EQ(l.Importe, TipoImporte::FromTexto("121,5"));
@@ -170,6 +176,33 @@ TEST_F(CentrosCosto, DeDondeSaleElReparto) {
       SentenciaCCosto("2026", "5", "D", "VT", "1", "15/03/2026", "6101", "1", "11", "75", "0");
   ASSERT_TRUE(d.CargarCcostos("6101", TipoImporte(400), "", antes));
   EXPECT_EQ(Filas(d), (std::vector<std::string>{"12|25,00|100,00", "11|75,00|300,00"}));
+}
+
+// A script written before, as the split writes it (each line's rows after a
+// line break): every piece between carriage returns that is not blank makes
+// a row numbered by its place in the script; a piece holding only the line
+// feed of an empty line gives a row without a cost centre, which counts for
+// nothing.
+TEST_F(CentrosCosto, UnGuionAnteriorSeCargaPiezaPorPieza) {
+  SplitPropio("6101", {{"11", 100}});
+  const auto fila = [](const char* cc, const char* p) {
+    return SentenciaCCosto("2026", "5", "D", "VT", "1", "15/03/2026", "6101", "1", cc, p, "0");
+  };
+  DistribucionCCosto d(ctx);
+  ASSERT_TRUE(d.CargarCcostos("6101", TipoImporte(400), "",
+                              "\r\n" + fila("12", "25") + "\r\n\r\n" + fila("11", "75") + "\r\n" +
+                                  fila("21", "50") + "\r\n"));
+  std::vector<std::string> filas;
+  for (int f = 1; f < d.Filas().Rows(); ++f)
+    filas.push_back(d.Filas().TextMatrix(f, 0) + "|" + d.Filas().TextMatrix(f, 1) + "|" +
+                    d.Filas().TextMatrix(f, 3));
+  EXPECT_EQ(filas, (std::vector<std::string>{"1|12|25,00", "2||0,00", "3|11|75,00", "4|21|50,00",
+                                             "5||0,00"}));
+  EXPECT_TRUE(d.gHayCCostos);
+  // Without a break before the first row, the numbers start at 0.
+  ASSERT_TRUE(d.CargarCcostos("6101", TipoImporte(400), "", fila("12", "25") + "\r" + fila("11", "75")));
+  EXPECT_EQ(d.Filas().TextMatrix(1, 0), "0");
+  EXPECT_EQ(d.Filas().TextMatrix(2, 0), "1");
 }
 
 // Stored split rows read into an open recordset fill the rows against the
