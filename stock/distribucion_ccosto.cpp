@@ -215,7 +215,9 @@ void DistribucionCCosto::CargarCcostosEdit(Recordset& rs) {
   for (; !rs.Eof(); rs.MoveNext()) {
     const std::string codigo = Recorta(Texto(rs("CCOSTO").Value()), kEspaciosYTabs);
     const TipoImporte porcentaje = Importe(Texto(rs("PORCENTAJE").Value()));
-    const int f = AgregaFila();
+    // Numbered with the grid's current row, which appending does not move.
+    const int f = filas_.AgregaLinea();
+    filas_.SetTextMatrix(f, ColLinea, std::to_string(filas_.Row()));
     filas_.SetTextMatrix(f, ColCCosto, codigo);
     filas_.SetTextMatrix(f, ColDescripcion, DescripcionDe(codigo));
     filas_.SetTextMatrix(f, ColPorcentaje, Moneda(porcentaje));

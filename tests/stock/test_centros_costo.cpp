@@ -236,6 +236,11 @@ TEST_F(CentrosCosto, RepartoDesdeUnRecordsetAbierto) {
   }
   EXPECT_EQ(d.Filas().TextMatrix(1, 2), "CONTABILIDAD");
   EXPECT_EQ(d.Filas().TextMatrix(2, 2), "SISTEMAS");
+  // Each row is numbered with the grid's current row, which appending rows
+  // does not move.
+  EXPECT_EQ(d.Filas().Row(), 1);
+  EXPECT_EQ(d.Filas().TextMatrix(1, 0), "1");
+  EXPECT_EQ(d.Filas().TextMatrix(2, 0), "1");
 }
 
 TEST_F(CentrosCosto, CuandoSePideConfirmacion) {
