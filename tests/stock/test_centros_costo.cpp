@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/recordset.h"
+#include "platform/cls_utiles.h"
 #include "session/contexto.h"
 #include "session/globales.h"
 #include "stock/cls_ccosto.h"
@@ -406,6 +407,12 @@ TEST_F(CentrosCosto, GuionesConMarcasYRepartosGuardados) {
   linea = "4104|250|D|1|15/03/2026|FC|0001|00000009|B|";
   ASSERT_TRUE(cc.HayCuentasCC2(linea, "\r\n" + antes));
   EXPECT_EQ(cc.Lineas()[0].NumeroAsiento, "123");
+  EXPECT_EQ(cc.Lineas()[0].Moneda, "   1");
+  // Only an empty currency field stands for the local currency; a field of
+  // blanks is fitted like any other code.
+  linea = "4104|250|D|  |15/03/2026|FC|0001|00000009|B|";
+  ASSERT_TRUE(cc.HayCuentasCC2(linea, ""));
+  EXPECT_EQ(cc.Lineas()[0].Moneda, gUtil().CompletaCodigo("  ", 4));
   linea = "4104|250|D";
   EXPECT_THROW(cc.HayCuentasCC2(linea, ""), ErrorEjecucion);
 
