@@ -124,7 +124,7 @@ TEST_F(CentrosCosto, LasLineasSeLeenDeLasSentenciasDelAsiento) {
       "UPDATE MV_ASIENTOS SET CUENTA = '4104'",
       "INSERT INTO MV_ASIENTOS (SECUENCIA,CUENTA,IMPORTE) VALUES (1,'4104',10)",
       "INSERT INTO MV_ASIENTOSCCOSTO (CUENTA,IMPORTE) VALUES ('4104',5)",
-      "",
+      "",  // the empty slot the save leaves after a statement
       "INSERT INTO MV_ASIENTOS (TC,CUENTA,IMPORTE) VALUES ('FC','6101',7)\r"
       "INSERT INTO MV_ASIENTOS (TC,CUENTA,IMPORTE) VALUES ('FC','5201',7)",
       // Several statements in one element (a counter-entry): a line after
@@ -201,7 +201,8 @@ TEST_F(CentrosCosto, UnGuionAnteriorSeCargaPiezaPorPieza) {
                                              "5||0,00"}));
   EXPECT_TRUE(d.gHayCCostos);
   // Without a break before the first row, the numbers start at 0.
-  ASSERT_TRUE(d.CargarCcostos("6101", TipoImporte(400), "", fila("12", "25") + "\r" + fila("11", "75")));
+  ASSERT_TRUE(
+      d.CargarCcostos("6101", TipoImporte(400), "", fila("12", "25") + "\r" + fila("11", "75")));
   EXPECT_EQ(d.Filas().TextMatrix(1, 0), "0");
   EXPECT_EQ(d.Filas().TextMatrix(2, 0), "1");
 }
