@@ -169,9 +169,8 @@ bool ClsCCosto::HayCuentasCC2(std::string& LineaVariables, const std::string& CC
   l.Sucursal = Campo(LineaVariables);
   l.Numero = Campo(LineaVariables);
   l.Letra = Campo(LineaVariables);
-  l.Moneda = Recorta(moneda, kBlancosYFinesDeLinea).empty()
-                 ? "   1"
-                 : gUtil().CompletaCodigo(Recorta(moneda, kBlancosYFinesDeLinea), 4);
+  // Only an empty field stands for the local currency.
+  l.Moneda = moneda.empty() ? "   1" : gUtil().CompletaCodigo(moneda, 4);
   l.Periodo = std::to_string(gPeriodo);
   const auto sub = FilasDeConexion(ctx_.Db().gCnn)(
       "SELECT SUBDIARIO FROM MA_SUBDIARIOSCOMPROBANTES WHERE LTRIM(RTRIM(TC)) = " +

@@ -215,7 +215,9 @@ void DistribucionCCosto::CargarCcostosEdit(Recordset& rs) {
   for (; !rs.Eof(); rs.MoveNext()) {
     const std::string codigo = Recorta(Texto(rs("CCOSTO").Value()), kEspaciosYTabs);
     const TipoImporte porcentaje = Importe(Texto(rs("PORCENTAJE").Value()));
-    const int f = AgregaFila();
+    // Numbered with the grid's current row, which appending does not move.
+    const int f = filas_.AgregaLinea();
+    filas_.SetTextMatrix(f, ColLinea, std::to_string(filas_.Row()));
     filas_.SetTextMatrix(f, ColCCosto, codigo);
     filas_.SetTextMatrix(f, ColDescripcion, DescripcionDe(codigo));
     filas_.SetTextMatrix(f, ColPorcentaje, Moneda(porcentaje));
@@ -228,20 +230,26 @@ void DistribucionCCosto::CargarCcostosEdit(Recordset& rs) {
 void DistribucionCCosto::CargaTexto(const std::string& texto) {
   const TipoImporte total = Total();
   std::vector<std::string> columnas, valores;
+  // Every piece between carriage returns that is not blank makes a row,
+  // numbered by its place in the text (from 0). The line feed of an empty
+  // line is such a piece: its row has no cost centre and counts for nothing.
   size_t i = 0;
-  while (i < texto.size()) {
+  for (int indice = 0; i <= texto.size(); ++indice) {
     size_t j = texto.find('\r', i);
     if (j == std::string::npos) j = texto.size();
     const std::string pieza = texto.substr(i, j - i);
     i = j + 1;
-    if (!ListasInsert(pieza, "MV_ASIENTOSCCOSTO", columnas, valores)) continue;
+    if (Recorta(pieza, kEspaciosYTabs).empty()) continue;
     std::string codigo, porcentaje;
-    for (size_t c = 0; c < columnas.size(); ++c) {
-      const std::string v = gUtil().QuitaCaracteres(valores[c], "'");
-      if (IgualesSinCaso(columnas[c], "CCosto")) codigo = Recorta(v, kEspaciosYTabs);
-      if (IgualesSinCaso(columnas[c], "Porcentaje")) porcentaje = Recorta(v, kEspaciosYTabs);
+    if (ListasInsert(pieza, "MV_ASIENTOSCCOSTO", columnas, valores)) {
+      for (size_t c = 0; c < columnas.size(); ++c) {
+        const std::string v = gUtil().QuitaCaracteres(valores[c], "'");
+        if (IgualesSinCaso(columnas[c], "CCosto")) codigo = Recorta(v, kEspaciosYTabs);
+        if (IgualesSinCaso(columnas[c], "Porcentaje")) porcentaje = Recorta(v, kEspaciosYTabs);
+      }
     }
     AgregaDe(codigo, Importe(porcentaje), total);
+    filas_.SetTextMatrix(filas_.Rows() - 1, ColLinea, std::to_string(indice));
   }
 }
 

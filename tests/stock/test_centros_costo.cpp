@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/recordset.h"
+#include "platform/cls_utiles.h"
 #include "session/contexto.h"
 #include "session/globales.h"
 #include "stock/cls_ccosto.h"
@@ -123,11 +124,17 @@ TEST_F(CentrosCosto, LasLineasSeLeenDeLasSentenciasDelAsiento) {
       "UPDATE MV_ASIENTOS SET CUENTA = '4104'",
       "INSERT INTO MV_ASIENTOS (SECUENCIA,CUENTA,IMPORTE) VALUES (1,'4104',10)",
       "INSERT INTO MV_ASIENTOSCCOSTO (CUENTA,IMPORTE) VALUES ('4104',5)",
-      "",
+      "",  // the empty slot the save leaves after a statement
       "INSERT INTO MV_ASIENTOS (TC,CUENTA,IMPORTE) VALUES ('FC','6101',7)\r"
-      "INSERT INTO MV_ASIENTOS (TC,CUENTA,IMPORTE) VALUES ('FC','5201',7)"};
+      "INSERT INTO MV_ASIENTOS (TC,CUENTA,IMPORTE) VALUES ('FC','5201',7)",
+      // Several statements in one element (a counter-entry): a line after
+      // the first one is split too.
+      "INSERT INTO MV_ASIENTOS (TC,CUENTA,IMPORTE) VALUES ('FC','5201',7)\r\n"
+      "INSERT INTO MV_ASIENTOS (TC,CUENTA,IMPORTE) VALUES ('NCPE','6101',9)\r\n"};
   ASSERT_TRUE(cc.HayCuentasCC(lista));
-  ASSERT_EQ(cc.Lineas().size(), 2u);
+  ASSERT_EQ(cc.Lineas().size(), 3u);
+  EXPECT_EQ(cc.Lineas()[2].TC, "NCPE");
+  EXPECT_EQ(cc.Lineas()[2].Importe, TipoImporte(9));
   const LineaCCosto& l = cc.Lineas()[0];
   EXPECT_EQ(l.Cuenta, "4104");
   EXPECT_EQ(l.Importe, TipoImporte::FromTexto("121,5"));
@@ -172,6 +179,34 @@ TEST_F(CentrosCosto, DeDondeSaleElReparto) {
   EXPECT_EQ(Filas(d), (std::vector<std::string>{"12|25,00|100,00", "11|75,00|300,00"}));
 }
 
+// A script written before, as the split writes it (each line's rows after a
+// line break): every piece between carriage returns that is not blank makes
+// a row numbered by its place in the script; a piece holding only the line
+// feed of an empty line gives a row without a cost centre, which counts for
+// nothing.
+TEST_F(CentrosCosto, UnGuionAnteriorSeCargaPiezaPorPieza) {
+  SplitPropio("6101", {{"11", 100}});
+  const auto fila = [](const char* cc, const char* p) {
+    return SentenciaCCosto("2026", "5", "D", "VT", "1", "15/03/2026", "6101", "1", cc, p, "0");
+  };
+  DistribucionCCosto d(ctx);
+  ASSERT_TRUE(d.CargarCcostos("6101", TipoImporte(400), "",
+                              "\r\n" + fila("12", "25") + "\r\n\r\n" + fila("11", "75") + "\r\n" +
+                                  fila("21", "50") + "\r\n"));
+  std::vector<std::string> filas;
+  for (int f = 1; f < d.Filas().Rows(); ++f)
+    filas.push_back(d.Filas().TextMatrix(f, 0) + "|" + d.Filas().TextMatrix(f, 1) + "|" +
+                    d.Filas().TextMatrix(f, 3));
+  EXPECT_EQ(filas, (std::vector<std::string>{"1|12|25,00", "2||0,00", "3|11|75,00", "4|21|50,00",
+                                             "5||0,00"}));
+  EXPECT_TRUE(d.gHayCCostos);
+  // Without a break before the first row, the numbers start at 0.
+  ASSERT_TRUE(
+      d.CargarCcostos("6101", TipoImporte(400), "", fila("12", "25") + "\r" + fila("11", "75")));
+  EXPECT_EQ(d.Filas().TextMatrix(1, 0), "0");
+  EXPECT_EQ(d.Filas().TextMatrix(2, 0), "1");
+}
+
 // Stored split rows read into an open recordset fill the rows against the
 // amount the label shows; the flag of a loaded split and the labels stay,
 // and the recordset is left where the reading ended, open.
@@ -203,6 +238,11 @@ TEST_F(CentrosCosto, RepartoDesdeUnRecordsetAbierto) {
   }
   EXPECT_EQ(d.Filas().TextMatrix(1, 2), "CONTABILIDAD");
   EXPECT_EQ(d.Filas().TextMatrix(2, 2), "SISTEMAS");
+  // Each row is numbered with the grid's current row, which appending rows
+  // does not move.
+  EXPECT_EQ(d.Filas().Row(), 1);
+  EXPECT_EQ(d.Filas().TextMatrix(1, 0), "1");
+  EXPECT_EQ(d.Filas().TextMatrix(2, 0), "1");
 }
 
 TEST_F(CentrosCosto, CuandoSePideConfirmacion) {
@@ -368,6 +408,12 @@ TEST_F(CentrosCosto, GuionesConMarcasYRepartosGuardados) {
   linea = "4104|250|D|1|15/03/2026|FC|0001|00000009|B|";
   ASSERT_TRUE(cc.HayCuentasCC2(linea, "\r\n" + antes));
   EXPECT_EQ(cc.Lineas()[0].NumeroAsiento, "123");
+  EXPECT_EQ(cc.Lineas()[0].Moneda, "   1");
+  // Only an empty currency field stands for the local currency; a field of
+  // blanks is fitted like any other code.
+  linea = "4104|250|D|  |15/03/2026|FC|0001|00000009|B|";
+  ASSERT_TRUE(cc.HayCuentasCC2(linea, ""));
+  EXPECT_EQ(cc.Lineas()[0].Moneda, gUtil().CompletaCodigo("  ", 4));
   linea = "4104|250|D";
   EXPECT_THROW(cc.HayCuentasCC2(linea, ""), ErrorEjecucion);
 
