@@ -62,21 +62,21 @@ class CargaEnCurso {
 
   // ---- Steps of an article line (carga_comprobante_linea.cpp), in order.
   // Each returns false when the line ends there.
-  bool FilaYRepetidos(const LineaArticuloComprobante& l);             // row, repeated articles
-  void Cantidades(const LineaArticuloComprobante& l);                 // pending and applied
-  bool UnidadNegocioYCodigo(const LineaArticuloComprobante& l);       // unit check, code, unit
-  void CantidadesLinea(const LineaArticuloComprobante& l);            // quantities
-  void Precio(const LineaArticuloComprobante& l);                     // unit price, with VAT
-  void Condiciones(const LineaArticuloComprobante& l);                // discount, list, loan, deposit
-  void DatosArticulo(const LineaArticuloComprobante& l);              // master data
-  void Equivalencia(const LineaArticuloComprobante& l);               // coefficient, base unit
-  void Importes(const LineaArticuloComprobante& l);                   // cost and amounts
-  void PreciosConIva(const LineaArticuloComprobante& l);              // VAT-included prices
-  void LotesYSeries(const LineaArticuloComprobante& l);               // lots, series, origin
-  void IvaYTotal(const LineaArticuloComprobante& l);                  // exemption, rate, total
-  bool Medidas(const LineaArticuloComprobante& l);                    // timber; false: merged
-  bool FusionaMadera();                                               // the merge
-  void Cierre(const LineaArticuloComprobante& l);                     // closing steps
+  bool FilaYRepetidos(const LineaArticuloComprobante& l);        // row, repeated articles
+  void Cantidades(const LineaArticuloComprobante& l);            // pending and applied
+  bool UnidadNegocioYCodigo(const LineaArticuloComprobante& l);  // unit check, code, unit
+  void CantidadesLinea(const LineaArticuloComprobante& l);       // quantities
+  void Precio(const LineaArticuloComprobante& l);                // unit price, with VAT
+  void Condiciones(const LineaArticuloComprobante& l);           // discount, list, loan, deposit
+  void DatosArticulo(const LineaArticuloComprobante& l);         // master data
+  void Equivalencia(const LineaArticuloComprobante& l);          // coefficient, base unit
+  void Importes(const LineaArticuloComprobante& l);              // cost and amounts
+  void PreciosConIva(const LineaArticuloComprobante& l);         // VAT-included prices
+  void LotesYSeries(const LineaArticuloComprobante& l);          // lots, series, origin
+  void IvaYTotal(const LineaArticuloComprobante& l);             // exemption, rate, total
+  bool Medidas(const LineaArticuloComprobante& l);               // timber; false: merged
+  bool FusionaMadera();                                          // the merge
+  void Cierre(const LineaArticuloComprobante& l);                // closing steps
 
   // Helpers.
   int R() const;  // the articles grid's last row

@@ -33,11 +33,11 @@ FrmCuotas::FrmCuotas(const Contexto& ctx, const Servicios& srv)
         .SetCaption(kEtiquetas[i])
         .SetAlignment(1)
         .SetFontBold(i >= 2);
-    Control& c = AgregaElemento(TipoControl::TextBox, "TxtFields", i, 4300, top, 1800, 315)
-                     .SetDataField(kCampos[i])
-                     .SetAlignment(1)
-                     .SetTipoContenido(i == 2 ? Control::Contenido::Entero
-                                              : Control::Contenido::Numero);
+    Control& c =
+        AgregaElemento(TipoControl::TextBox, "TxtFields", i, 4300, top, 1800, 315)
+            .SetDataField(kCampos[i])
+            .SetAlignment(1)
+            .SetTipoContenido(i == 2 ? Control::Contenido::Entero : Control::Contenido::Numero);
     if (i != 2 && i != 3) c.SetLocked(true).SetTabStop(false);
   }
   Agrega(TipoControl::Frame, "Frame1", 150, 2300, 9500, 1200);
@@ -136,7 +136,9 @@ Control& FrmCuotas::Campo(const std::string& campo) const {
 
 TipoImporte FrmCuotas::Importe() const { return gUtil().TextoAMoneda(Campo("IMPORTE").Text()); }
 
-int FrmCuotas::Cuotas() const { return cuotas_tarjeta::LeeCuotas(Campo("CUOTAS").Text()).value_or(0); }
+int FrmCuotas::Cuotas() const {
+  return cuotas_tarjeta::LeeCuotas(Campo("CUOTAS").Text()).value_or(0);
+}
 
 int FrmCuotas::Decimales() const {
   const auto d = cuotas_tarjeta::LeeCuotas(gCantidadDecimales);
@@ -158,13 +160,16 @@ void FrmCuotas::CargarCuotas() {
        rs.MoveNext()) {
     const std::string cuotas = gUtil().NuloATexto(rs("DENOMINACION").Value());
     const std::string recargo = gUtil().NuloATexto(rs("RECARGO").Value());
-    planes_.push_back({cuotas_tarjeta::LeeCuotas(cuotas).value_or(0), gUtil().TextoAMoneda(recargo)});
+    planes_.push_back(
+        {cuotas_tarjeta::LeeCuotas(cuotas).value_or(0), gUtil().TextoAMoneda(recargo)});
     const int i = static_cast<int>(planes_.size()) - 1;
-    Ctrl("TxtBilletes", i).SetText(planes_.back().cuotas ? std::to_string(planes_.back().cuotas) : "");
+    Ctrl("TxtBilletes", i)
+        .SetText(planes_.back().cuotas ? std::to_string(planes_.back().cuotas) : "");
     Ctrl("TxtCantidad", i).SetText(recargo.empty() ? "" : planes_.back().recargo.Texto());
   }
   ctx_.Db().CierraRecordset(rs);
-  for (int i = static_cast<int>(planes_.size()); i < static_cast<int>(cuotas_tarjeta::kMaxPlanes); ++i) {
+  for (int i = static_cast<int>(planes_.size()); i < static_cast<int>(cuotas_tarjeta::kMaxPlanes);
+       ++i) {
     Ctrl("TxtBilletes", i).SetText("");
     Ctrl("TxtCantidad", i).SetText("");
   }

@@ -38,14 +38,20 @@ FrmTarjeta::FrmTarjeta(const Contexto& ctx, const Servicios& srv)
       .SetForeColor(color::Blanco)
       .SetBackColor(kRojo);
   Agrega(TipoControl::Label, "Label2", 180, 600, 1200, 255).SetCaption("CODIGO").SetFontBold(true);
-  Agrega(TipoControl::Label, "Label3", 1600, 600, 3000, 255).SetCaption("DETALLE").SetFontBold(true);
-  Agrega(TipoControl::TextBox, "TxtAux1", 180, 880, 1300, 450).SetFontBold(true).SetFontSize(14).SetMaxLength(4);
+  Agrega(TipoControl::Label, "Label3", 1600, 600, 3000, 255)
+      .SetCaption("DETALLE")
+      .SetFontBold(true);
+  Agrega(TipoControl::TextBox, "TxtAux1", 180, 880, 1300, 450)
+      .SetFontBold(true)
+      .SetFontSize(14)
+      .SetMaxLength(4);
   Agrega(TipoControl::Label, "LblDescAux", 1600, 950, 4700, 320).SetFontBold(true);
   Agrega(TipoControl::ListBox, "LstTarjetas", 180, 1500, 6150, 2300)
       .SetToolTipText("Doble clic para seleccionar una tarjeta");
   Agrega(TipoControl::Label, "Label4", 180, 3850, 6150, 255)
       .SetCaption("Haga doble clic sobre la cuenta para seleccionar");
-  Agrega(TipoControl::CommandButton, "CmdAceptar", 2500, 4250, 1850, 450).SetCaption("F2 / Aceptar");
+  Agrega(TipoControl::CommandButton, "CmdAceptar", 2500, 4250, 1850, 450)
+      .SetCaption("F2 / Aceptar");
   Agrega(TipoControl::CommandButton, "cmdCancelar", 4480, 4250, 1850, 450)
       .SetCaption("ESC / Cancelar")
       .SetCancel(true)
@@ -106,8 +112,9 @@ FrmTarjeta::FrmTarjeta(const Contexto& ctx, const Servicios& srv)
 void FrmTarjeta::llenarlist() {
   Recordset rs;
   ctx_.Db().AbrirRecordset(
-      "SELECT CODIGOopcional,DESCRIPCION FROM MA_CUENTAS WHERE MEDIODEPAGO = 'TJ' ORDER BY DESCRIPCION", rs,
-      nullptr, 0, 1);
+      "SELECT CODIGOopcional,DESCRIPCION FROM MA_CUENTAS WHERE MEDIODEPAGO = 'TJ' ORDER BY "
+      "DESCRIPCION",
+      rs, nullptr, 0, 1);
   if (rs.State() == ad::StateOpen && !rs.Eof()) {
     Control& lista = Ctrl("LstTarjetas");
     lista.Clear();
@@ -136,15 +143,17 @@ bool FrmTarjeta::CampoValida() {
   } guarda(validando_);
   Control& caja = Ctrl("TxtAux1");
   Recordset rs;
-  const bool hay = ctx_.Db().ExisteEnTabla("MA_CUENTAS", Recorta(caja.Text()), "CODIGOOPCIONAL", &rs) &&
-                   Igual(Texto(rs("MEDIODEPAGO").Value()), "TJ");
+  const bool hay =
+      ctx_.Db().ExisteEnTabla("MA_CUENTAS", Recorta(caja.Text()), "CODIGOOPCIONAL", &rs) &&
+      Igual(Texto(rs("MEDIODEPAGO").Value()), "TJ");
   if (hay) {
     cuenta_ = Texto(rs("CODIGO").Value());
     Ctrl("LblDescAux").SetCaption(Texto(rs("DESCRIPCION").Value()));
     if (Ctrl("CmdAceptar").PuedeRecibirFoco()) Ctrl("CmdAceptar").SetFocus();
     return true;
   }
-  Servicios::Requiere(srv_.prompt, "prompt").MsgBox("CODIGO INCORRECTO", msg::Information, "ATENCION");
+  Servicios::Requiere(srv_.prompt, "prompt")
+      .MsgBox("CODIGO INCORRECTO", msg::Information, "ATENCION");
   caja.SetText("");
   Ctrl("LblDescAux").SetCaption("");
   return false;
@@ -156,7 +165,8 @@ void FrmTarjeta::Acepta() {
   const bool cambia = !Igual(codigo, Recorta(codigoInicial_));
   if (cambia && !Recorta(emisor_).empty()) {
     if (const Resultado r = Rt_Tarjetas::RegistraEmisor(emisor_, cuenta_); !r) {
-      Servicios::Requiere(srv_.prompt, "prompt").MsgBox("Error en gracion de tarjeta " + r.Descripcion());
+      Servicios::Requiere(srv_.prompt, "prompt")
+          .MsgBox("Error en gracion de tarjeta " + r.Descripcion());
       return;  // the old link stays, and nothing is reported as done
     }
   }

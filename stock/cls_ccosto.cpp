@@ -211,9 +211,9 @@ std::string ClsCCosto::LeeCCosto(const std::string& Periodo, const std::string& 
   lineas_.clear();
   const auto n = [](const std::string& t) { return DB_Dll::SQLValue(Variant(t), "@"); };
   const std::string base = "Select * from MV_ASIENTOSCCOSTO WHERE  PERIODO = " + Q(Periodo) +
-                           " AND  MES_OPERATIVO = " + n(Mes) + " AND  [NUMERO ASIENTO] = " +
-                           n(Asiento) + " AND  CUENTA = " + Q(Cuenta) + " AND  TIPO_REG = " +
-                           Q(TipoReg);
+                           " AND  MES_OPERATIVO = " + n(Mes) +
+                           " AND  [NUMERO ASIENTO] = " + n(Asiento) +
+                           " AND  CUENTA = " + Q(Cuenta) + " AND  TIPO_REG = " + Q(TipoReg);
   const auto lee = FilasDeConexion(ctx_.Db().gCnn);
   auto filas = lee(base + " and Secuencia = " + n(Secuencia) + " ORDER BY ID");
   if (filas.empty() && BuscaSinSecuencia) filas = lee(base + " ORDER BY ID");
@@ -238,8 +238,8 @@ std::string ClsCCosto::LeeCCosto(const std::string& Periodo, const std::string& 
     l.Porcentaje = static_cast<float>(gUtil().TextoAMoneda(t("PORCENTAJE")).ToDouble());
     r += "\r" +
          SentenciaCCosto(l.Periodo, l.NumeroAsiento, l.DebeHaber, l.TipoReg, l.Moneda, l.Fecha,
-                         l.Cuenta, "@@@@8888", l.CCosto, gUtil().TextoAMoneda(t("PORCENTAJE")).Texto(),
-                         l.Importe.Texto()) +
+                         l.Cuenta, "@@@@8888", l.CCosto,
+                         gUtil().TextoAMoneda(t("PORCENTAJE")).Texto(), l.Importe.Texto()) +
          "\r";
     lineas_.push_back(std::move(l));
   }

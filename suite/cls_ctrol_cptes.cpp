@@ -64,8 +64,10 @@ void Linea(std::string& pagina, const std::string& texto) { pagina += texto + "\
 
 // A number text padded with zeros to `ancho` digits; another text unchanged.
 std::string Ceros(const std::string& t, int ancho) {
-  if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos || t.size() > 18) return t;
-  return Regional::Formato(static_cast<int64_t>(std::stoll(t)), std::string(static_cast<size_t>(ancho), '0'));
+  if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos || t.size() > 18)
+    return t;
+  return Regional::Formato(static_cast<int64_t>(std::stoll(t)),
+                           std::string(static_cast<size_t>(ancho), '0'));
 }
 
 std::string Reemplaza(std::string t, char de, char a) {
@@ -98,12 +100,23 @@ std::string CtrolCptesBase::Escapa(const std::string& texto) {
   std::string r;
   for (char c : texto) {
     switch (c) {
-      case '&': r += "&amp;"; break;
-      case '<': r += "&lt;"; break;
-      case '>': r += "&gt;"; break;
-      case '"': r += "&quot;"; break;
-      case '\'': r += "&#39;"; break;
-      default: r += c;
+      case '&':
+        r += "&amp;";
+        break;
+      case '<':
+        r += "&lt;";
+        break;
+      case '>':
+        r += "&gt;";
+        break;
+      case '"':
+        r += "&quot;";
+        break;
+      case '\'':
+        r += "&#39;";
+        break;
+      default:
+        r += c;
     }
   }
   return r;
@@ -119,8 +132,10 @@ std::string CtrolCptesBase::getCabeceraHTML(const std::string& titulo, bool sinB
   std::string c = "<HTML><HEAD>";
   c += "<META NAME=\"\"; GENERATOR; \"\"; CONTENT = \"\"";
   c += Escapa(NombrePrograma()) + "\"\" > ";
-  c += "<META HTTP-EQUIV=\"\"Content-Type\"\"; CONTENT = \"\"; Text / html; Charset = iso - 8859 - 1; \"\" > ";
-  c += "<!-- Generado por Control de Diferencias - " + Regional::Formato(Fecha::Ahora(), "dd-mm-yyyy") + "-->";
+  c += "<META HTTP-EQUIV=\"\"Content-Type\"\"; CONTENT = \"\"; Text / html; Charset = iso - 8859 - "
+       "1; \"\" > ";
+  c += "<!-- Generado por Control de Diferencias - " +
+       Regional::Formato(Fecha::Ahora(), "dd-mm-yyyy") + "-->";
   c += "<TITLE> " + Escapa(titulo) + "</TITLE>";
   c += "<LINK REL =\"stylesheet\" TYPE=\"text/css\" HREF=\"Style_CtrlDIFF.css\" TITLE=\"Style\">";
   c += "</HEAD>";
@@ -143,7 +158,8 @@ std::string CtrolCptesBase::Condicion(const FiltrosCtrolCptes& f) const {
       Agrega(c, "  " + columna + " = " + v(t));
   };
   patron("nombre", f.Nombre);
-  const bool excluido = f.TC == "PG" || f.TC == "OPG" || f.TC == "PGFP" || (completo_ && f.TC == "PE");
+  const bool excluido =
+      f.TC == "PG" || f.TC == "OPG" || f.TC == "PGFP" || (completo_ && f.TC == "PE");
   if (!f.TC.empty() && !excluido) {
     Agrega(c, "  V_MV_CPTE.tc=" + v(f.TC));
   } else {
@@ -168,10 +184,11 @@ std::string CtrolCptesBase::Condicion(const FiltrosCtrolCptes& f) const {
 
 std::string CtrolCptesBase::Sentencia(const FiltrosCtrolCptes& f) const {
   const std::string c = Condicion(f);
-  const std::string extra = completo_ ? "fecha, FechaEstInicio, FechaEstFin, IdVendedor, Transporte,UNEGOCIO," : "fecha,";
+  const std::string extra =
+      completo_ ? "fecha, FechaEstInicio, FechaEstFin, IdVendedor, Transporte,UNEGOCIO," : "fecha,";
   if (!f.ConDetalle) {
-    return "Select " + extra + "TC,IDCOMPROBANTE,cuenta,nombre, importe, USUARIO from V_MV_CPTE " + c +
-           "  GROUP BY " + extra +
+    return "Select " + extra + "TC,IDCOMPROBANTE,cuenta,nombre, importe, USUARIO from V_MV_CPTE " +
+           c + "  GROUP BY " + extra +
            "TC,IDCOMPROBANTE,cuenta,nombre, importe,USUARIO order by "
            "FECHA,tc,idcomprobante,cuenta,nombre,USUARIO desc";
   }
@@ -211,7 +228,8 @@ Resultado CtrolCptesBase::writeHTML(const std::string& archivo, const std::strin
     titulos.push_back("<TD CLASS=TableCaption> Usuario </TD>");
     if (completo_) titulos.push_back("<TD CLASS=TableCaption> Acción </TD>");
     if (f.ConDetalle) {
-      for (const char* t : {"Articulo", "Descripcion", "Unidad", "Cantidad", "Importe", "Total", "Alic.Iva"})
+      for (const char* t :
+           {"Articulo", "Descripcion", "Unidad", "Cantidad", "Importe", "Total", "Alic.Iva"})
         titulos.push_back(std::string("<TD CLASS=TableCaption> ") + t + " </TD>");
     }
     for (const std::string& t : titulos) Linea(p, t);
@@ -259,7 +277,8 @@ void CtrolCptesBase::EscribeFilas(std::string& p, const FiltrosCtrolCptes& f) co
     }
     if (f.ConDetalle) {
       fila += " ";
-      for (const char* c : {"IdArticulo", "Descripcion", "IdUnidad", "Cantidad", "IMPORTE", "Total", "AlicIVA"}) {
+      for (const char* c :
+           {"IdArticulo", "Descripcion", "IdUnidad", "Cantidad", "IMPORTE", "Total", "AlicIVA"}) {
         std::string valor;
         if (std::string(c) == "IMPORTE") {
           valor = Escapa(gUtil().NuloATexto(rs(rs.FieldCount() - 3).Value()));

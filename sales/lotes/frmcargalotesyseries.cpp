@@ -101,9 +101,8 @@ void FrmCargaLotesySeries::InicializaGrid() {
   const double unidades = std::max(0.0, std::nearbyint(Cantidad + 1) - 1);
   if (unidades > kFilasMaximas) {
     g.SetRows(1);
-    Operador().MsgBox("La cantidad " + Regional::TextoDoble(Cantidad) +
-                          " supera las " + std::to_string(kFilasMaximas) +
-                          " filas que pueden informarse de a una",
+    Operador().MsgBox("La cantidad " + Regional::TextoDoble(Cantidad) + " supera las " +
+                          std::to_string(kFilasMaximas) + " filas que pueden informarse de a una",
                       msg::Critical, "Aviso al Operador");
   } else {
     g.SetRows(static_cast<int>(unidades) + 1);
@@ -141,11 +140,10 @@ void FrmCargaLotesySeries::VerificaAnteriores() {
 
   // The stock of the article in the deposit, by lot and series.
   Recordset rs;
-  const std::string sql =
-      "SELECT * FROM STK_SERIES_Y_LOTES WHERE IdArticulo = " +
-      DB_Dll::SQLValue(gUtil().CompletaCodigo(Recorta(Articulo), 25)) +
-      " AND CANTIDAD > 0  AND IDDEPOSITO = " + DB_Dll::SQLValue(Deposito) +
-      " ORDER BY NROLOTE, NROSERIE ";
+  const std::string sql = "SELECT * FROM STK_SERIES_Y_LOTES WHERE IdArticulo = " +
+                          DB_Dll::SQLValue(gUtil().CompletaCodigo(Recorta(Articulo), 25)) +
+                          " AND CANTIDAD > 0  AND IDDEPOSITO = " + DB_Dll::SQLValue(Deposito) +
+                          " ORDER BY NROLOTE, NROSERIE ";
   ctx_.Db().AbrirRecordset(sql, rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
   bool hayStock = false;
   if (rs.State() != ad::StateClosed) {
@@ -155,8 +153,9 @@ void FrmCargaLotesySeries::VerificaAnteriores() {
       g.SetRows(fila + 1);
       g.SetTextMatrix(fila, kColLote, Recorta(gUtil().NuloATexto(rs("NroLote").Value())));
       g.SetTextMatrix(fila, kColSerie, Recorta(gUtil().NuloATexto(rs("NroSerie").Value())));
-      g.SetTextMatrix(fila, kColStock,
-                      Regional::TextoDoble(gUtil().TextoADoble(gUtil().NuloATexto(rs("Cantidad").Value()))));
+      g.SetTextMatrix(
+          fila, kColStock,
+          Regional::TextoDoble(gUtil().TextoADoble(gUtil().NuloATexto(rs("Cantidad").Value()))));
     }
   }
   ctx_.Db().CierraRecordset(rs);
@@ -195,8 +194,7 @@ void FrmCargaLotesySeries::VerificaExistenciasEnGrilla() {
   if (!Recorta(LotesExistentes).empty()) {
     // What the voucher's other lines of the article already take is not free.
     const std::vector<std::string> lotes = ClsCmnCptes::DescomponeSerieLote(LotesExistentes);
-    const std::vector<std::string> cantidades =
-        ClsCmnCptes::DescomponeSerieLote(SeriesExistentes);
+    const std::vector<std::string> cantidades = ClsCmnCptes::DescomponeSerieLote(SeriesExistentes);
     for (size_t i = 0; i + 1 < lotes.size(); ++i) {
       const double x = i < cantidades.size() ? gUtil().TextoADoble(cantidades[i]) : 0;
       const int fila = FilaDeClave(g, lotes[i]);
@@ -306,8 +304,7 @@ bool FrmCargaLotesySeries::CampoValida(Control& editor) {
 std::string FrmCargaLotesySeries::MotivoCantidad(const std::string& texto, int fila,
                                                  bool tecleada) const {
   const Grilla& g = Grid("MSFlexGrid1");
-  const std::optional<double> v =
-      Recorta(texto).empty() ? std::nullopt : Regional::LeeDoble(texto);
+  const std::optional<double> v = Recorta(texto).empty() ? std::nullopt : Regional::LeeDoble(texto);
   if (!v) return "La Cantidad informada no es un número válido";
   if (*v < 0) return "La Cantidad no puede ser Menor a Cero";
   const bool conSerie = !Recorta(g.TextMatrix(fila, kColSerie)).empty();

@@ -24,17 +24,16 @@ using namespace lotes_p;
 
 namespace {
 
-constexpr int kColPosicion = 0, kColLote = 1, kColUnidad = 2, kColDisponible = 3,
-              kColCantidad = 4;
+constexpr int kColPosicion = 0, kColLote = 1, kColUnidad = 2, kColDisponible = 3, kColCantidad = 4;
 
 }  // namespace
 
 FrmLoteyPosicion::FrmLoteyPosicion(const Contexto& ctx, Servicios& servicios)
-    : DialogoLotes("FrmLoteyPosicion", "Posiciones", "&Aceptar",
-                   {"Llenar las demas celdas con el valor de las seleccionadas",
-                    "Blanquear las Celdas a partir de la celda seleccionada",
-                    "Proponer Automaticamente"},
-                   ctx, servicios) {
+    : DialogoLotes(
+          "FrmLoteyPosicion", "Posiciones", "&Aceptar",
+          {"Llenar las demas celdas con el valor de las seleccionadas",
+           "Blanquear las Celdas a partir de la celda seleccionada", "Proponer Automaticamente"},
+          ctx, servicios) {
   Ctrl("Toolbar1").ButtonClick = [this](int i) { Toolbar1_ButtonClick(i); };
   PoliticaEditorCeldas p;
   p.Editable = [](int, int col) { return col == kColCantidad; };
@@ -87,8 +86,8 @@ void FrmLoteyPosicion::InicializaGrid() {
   if (!EsPosicionYLote) g.SetColWidth(kColLote, 0);
 }
 
-bool FrmLoteyPosicion::Convierte(const std::string& unidad, double saldo,
-                                 const std::string& donde, double& convertido) {
+bool FrmLoteyPosicion::Convierte(const std::string& unidad, double saldo, const std::string& donde,
+                                 double& convertido) {
   std::string destino = IUNIDAD;
   const std::string desde = Recorta(unidad);
   if (desde.empty() || IgualesSinCaso(desde, Recorta(destino))) {
@@ -103,8 +102,8 @@ bool FrmLoteyPosicion::Convierte(const std::string& unidad, double saldo,
       coeficiente == 0) {
     convertido = 0;
     Rechaza("El saldo de " + donde + " está en la unidad " + desde +
-            ", que no tiene equivalencia con la unidad " + Recorta(segunda) +
-            " del artículo " + Recorta(Articulo) + ": no se lo ofrece");
+            ", que no tiene equivalencia con la unidad " + Recorta(segunda) + " del artículo " +
+            Recorta(Articulo) + ": no se lo ofrece");
     return false;
   }
   convertido = Stock::CantidadEnUnidadEquivalente(Articulo, destino, saldo, desde);
@@ -116,8 +115,8 @@ void FrmLoteyPosicion::VerificaAnteriores() {
   filaDeposito_ = 0;
   std::vector<std::string> posiciones, cantidades, lotes;
   if (EsConsultaDePosicionLote)
-    ClsCmnCptes::DescomponePosicionCantidadLote(PosicionesAnteriores, LotesAnteriores,
-                                                posiciones, cantidades, lotes);
+    ClsCmnCptes::DescomponePosicionCantidadLote(PosicionesAnteriores, LotesAnteriores, posiciones,
+                                                cantidades, lotes);
   if (!EsPosicion) return;
   const std::string deposito = DB_Dll::SQLValue(gUtil().CompletaCodigo(Recorta(Deposito), 4));
   const std::string articulo = DB_Dll::SQLValue(gUtil().CompletaCodigo(Recorta(Articulo), 25));
@@ -242,8 +241,7 @@ bool FrmLoteyPosicion::ValidaCantidadCantidadPedida() const {
 }
 
 std::string FrmLoteyPosicion::MotivoCantidad(const std::string& texto, int fila) const {
-  const std::optional<double> v =
-      Recorta(texto).empty() ? std::nullopt : Regional::LeeDoble(texto);
+  const std::optional<double> v = Recorta(texto).empty() ? std::nullopt : Regional::LeeDoble(texto);
   if (!v) return "La Cantidad informada no es un número válido";
   if (*v < 0) return "La Cantidad no puede ser Menor a Cero";
   if (*v > Numero(fila, kColDisponible) + 0.00005) return "No hay disponible para esa posicion";

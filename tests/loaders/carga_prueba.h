@@ -54,7 +54,8 @@ class CargaPrueba : public PantallaVentas {
     Ejecutar("INSERT INTO " + tabla + " (" + nombres + ") VALUES (" + valores + ")");
   }
   // A header of V_MV_CPTE with the columns every load reads, and `extra`.
-  void Cabecera(const std::string& tc, const std::string& id, std::initializer_list<Col> extra = {}) {
+  void Cabecera(const std::string& tc, const std::string& id,
+                std::initializer_list<Col> extra = {}) {
     Inserta("V_MV_CPTE", Junta({{"TC", L(tc)},
                                 {"IDCOMPROBANTE", L(id)},
                                 {"IDCOMPLEMENTO", "0"},
@@ -68,23 +69,22 @@ class CargaPrueba : public PantallaVentas {
   // and `extra`.
   void Articulo(const std::string& tc, const std::string& id, const std::string& art, double cant,
                 double precio, double sinIva, std::initializer_list<Col> extra = {}) {
-    Inserta("V_MV_CPTEINSUMOS",
-            Junta({{"TC", L(tc)},
-                   {"IdComprobante", L(id)},
-                   {"IdComplemento", "0"},
-                   {"IdArticulo", L(art)},
-                   {"Descripcion", L("ART " + art)},
-                   {"IdUnidad", "'UN'"},
-                   {"IdUnidadBase", "'UN'"},
-                   {"Cantidad", L(cant)},
-                   {"Importe", L(precio)},
-                   {"Importe_S_IVA", L(sinIva)},
-                   {"Total", L(precio * cant)},
-                   {"TotalFinal", L(precio * cant)},
-                   {"AlicIVA", "21"},
-                   {"Exento", "0"},
-                   {"Secuencia", std::to_string(++secuencia)}},
-                  extra));
+    Inserta("V_MV_CPTEINSUMOS", Junta({{"TC", L(tc)},
+                                       {"IdComprobante", L(id)},
+                                       {"IdComplemento", "0"},
+                                       {"IdArticulo", L(art)},
+                                       {"Descripcion", L("ART " + art)},
+                                       {"IdUnidad", "'UN'"},
+                                       {"IdUnidadBase", "'UN'"},
+                                       {"Cantidad", L(cant)},
+                                       {"Importe", L(precio)},
+                                       {"Importe_S_IVA", L(sinIva)},
+                                       {"Total", L(precio * cant)},
+                                       {"TotalFinal", L(precio * cant)},
+                                       {"AlicIVA", "21"},
+                                       {"Exento", "0"},
+                                       {"Secuencia", std::to_string(++secuencia)}},
+                                      extra));
   }
   void ArticuloMaestro(const std::string& art, std::initializer_list<Col> extra = {}) {
     Inserta("V_MA_ARTICULOS", Junta({{"IDARTICULO", L(art)},
