@@ -162,17 +162,37 @@ EtiquetaBalanza::Resultado EtiquetaBalanza::Decodifica(std::string& Codigo, doub
     s = -1;
   }
   if (c.size() == 12) o = 1;
-  Codigo = Une(c);
-  r.Signo = s;
 
   // 3. Decoding by the mask.
-  if (mascara.empty()) return r;
   const Fila* fila = nullptr;
-  for (const Fila& f : kFilas)
-    if (IgualesSinCaso(mascara, f.mascara)) {
-      fila = &f;
-      break;
+  if (!mascara.empty())
+    for (const Fila& f : kFilas)
+      if (IgualesSinCaso(mascara, f.mascara)) {
+        fila = &f;
+        break;
+      }
+  // The price rows cut only labels of 12 or 13 characters; on any other
+  // length (blanks around the label) the code stays and only the sign applies.
+  const bool conLargo = c.size() == 12 || c.size() == 13;
+  const bool leeCampo = fila && fila->desdeCampo >= 0 && (!fila->soloConLargo || conLargo);
+  std::string campo;
+  if (leeCampo) {
+    size_t desde = o + static_cast<size_t>(fila->desdeCampo);
+    size_t n = static_cast<size_t>(fila->largoCampo);
+    // "CCCCCTTTTTT" reads six amount digits from a 12-character label and
+    // five (after the fixed digit) from a 13-character one.
+    if (std::string_view(fila->mascara) == "CCCCCTTTTTT" && c.size() == 13) {
+      desde = o + 6;
+      n = 5;
     }
+    campo = Medio(c, desde, n);
+    // A weight or amount that is not all digits (a sign, letters, blanks, an
+    // exponent) is no scale label's: the text is left whole, to be looked up
+    // as a code, so a mistyped code never becomes a line of a wrong weight.
+    if (!SoloDigitos(campo)) return Resultado{};
+  }
+  Codigo = Une(c);
+  r.Signo = s;
   if (!fila) return r;
 
   // The sign column of the row: the quantity, and the price where the row says so.
@@ -192,25 +212,13 @@ EtiquetaBalanza::Resultado EtiquetaBalanza::Decodifica(std::string& Codigo, doub
         break;
     }
   };
-  // The price rows cut only labels of 12 or 13 characters; on any other
-  // length (blanks around the label) the code stays and only the sign applies.
-  const bool conLargo = c.size() == 12 || c.size() == 13;
   if (fila->soloConLargo && !conLargo) {
     aplicaSigno();
     return r;
   }
 
   double valor = 0;
-  if (fila->desdeCampo >= 0) {
-    size_t desde = o + static_cast<size_t>(fila->desdeCampo);
-    size_t n = static_cast<size_t>(fila->largoCampo);
-    // "CCCCCTTTTTT" reads six amount digits from a 12-character label and
-    // five (after the fixed digit) from a 13-character one.
-    if (std::string_view(fila->mascara) == "CCCCCTTTTTT" && c.size() == 13) {
-      desde = o + 6;
-      n = 5;
-    }
-    const std::string campo = Medio(c, desde, n);
+  if (leeCampo) {
     const double divisor = fila->milesimos ? 1000.0 : Divisor(decimales);
     valor = gUtil().TextoAMoneda(campo).ToDouble() / divisor;
   }

@@ -9,12 +9,14 @@
 // 12 characters. A 13-digit label must carry its right EAN-13 check digit:
 // a mistyped label is no label, so it is looked up whole and found by no
 // article instead of giving a wrong weight. Twelve digits are what a scanner
-// set to drop the check digit sends, so they carry none to test. The mask then says which characters are the article code and
-// which the field:
+// set to drop the check digit sends, so they carry none to test. The mask
+// then says which characters are the article code and which the field:
 //   C a digit of the code; T of the amount (to the price, divided by the
 //   decimals' divisor); P of a quantity in thousandths; Q of a quantity with
 //   the configured decimals; "0" and "2" fixed digits.
 // A leading minus sign makes the line negative (the sign is handed back).
+// A text whose field, where the mask reads one, is not all digits is no
+// label: it is left whole, to be looked up as a code.
 #pragma once
 
 #include <cstdint>

@@ -183,6 +183,28 @@ TEST_F(CodigoArticulo, DoceCaracteresSeBuscanEnterosAntesDeCortarlos) {
   EXPECT_DOUBLE_EQ(cantidad, 0.3);
 }
 
+// A label whose weight is not all digits is no label: the text is looked up
+// whole and, as no article has it, nothing is found; no weight (a negative
+// one least of all) reaches the line, and no box is shown.
+TEST_F(CodigoArticulo, PesoQueNoSonDigitosNoEsEtiqueta) {
+  gTipoEAN = "0CCCCCQQQQQ";
+  gDecimalesEAN = "0";
+  gUnidadKG = "KG";
+  for (const char* texto : {"X42345-99999", "X42345ABCDE0", "X423451e9990", "042345-00010"}) {
+    SCOPED_TRACE(texto);
+    cantidad = 7;
+    precio = TipoImporte::FromTexto("9.99");
+    EXPECT_FALSE(Busca(texto));
+    EXPECT_EQ(cantidad, 7);
+    EXPECT_EQ(precio, TipoImporte::FromTexto("9.99"));
+  }
+  EXPECT_TRUE(op.Mostrados().empty());
+  // The same article from a label of digits.
+  ASSERT_TRUE(Busca("042345000300"));  // 0, PLU 42345, 30 kg, 0
+  EXPECT_EQ(codigo, Cod("42345"));
+  EXPECT_DOUBLE_EQ(cantidad, 30);
+}
+
 TEST_F(CodigoArticulo, CantidadTipeadaSeConservaSiNoEraEtiqueta) {
   gTipoEAN = "0CCCCCQQQQQ";
   gUnidadKG = "KG";
