@@ -250,9 +250,9 @@ bool CargaEnCurso::EnKilos(const LineaArticuloComprobante& l) const {
 bool CargaEnCurso::UnidadNegocioYCodigo(const LineaArticuloComprobante& l) {
   MarcaUnidadNegocio = 1;
   articulo_ = &Articulo(l.IdArticulo);
-  if (!articulo_->Encontrado)
-    throw RechazoCarga("El artículo " + l.IdArticulo + " (" + l.Descripcion +
-                       ") del comprobante ya no existe. No se carga.");
+  // An article removed from the master since the voucher was stored loads
+  // with the line's own code and description (its master data read empty);
+  // a new voucher made from it is refused by the save's checks.
   if (articulo_->OtraUnidadNegocio && !Es(a_.CpteDestino, "FP") && !Es(a_.CpteDestino, "NCFP") &&
       !a_.MismoComprobante) {
     MarcaUnidadNegocio = 2;
@@ -431,15 +431,12 @@ void CargaEnCurso::PreciosConIva(const LineaArticuloComprobante& l) {
   if (!PreciosFinales) return;
   Pon(C::Total, Recorta(l.Texto("TotalFinal")));
   if (cantidad == 0) return;
-  // The price of a positive line comes from its stored amount (a discounted
-  // line keeps its price before the discount); of any other, from its final
-  // total.
-  if (l.Total > TipoImporte()) {
-    if (l.PorcDto > 0) return;
-    Pon(C::Importe, cociente(l.Total));
-  } else {
-    Pon(C::Importe, cociente(l.TotalFinal));
-  }
+  // The unit price comes from the final total, as the line's total does, so
+  // the two agree and a later change of the line keeps its VAT. A discounted
+  // positive line keeps its price before the discount (the final total is
+  // already discounted, so the discount would count twice).
+  if (l.Total > TipoImporte() && l.PorcDto > 0) return;
+  Pon(C::Importe, cociente(l.TotalFinal));
 }
 
 // ---- Lots, series and origin.

@@ -309,7 +309,10 @@ TEST_P(Precios, ElPrecioDeLaLineaSigueLaLetraYLosPreciosFinales) {
     EXPECT_DOUBLE_EQ(N(g, 1, A::PrecioConIVA), k.col27);
   }
   EXPECT_DOUBLE_EQ(N(g, 1, A::Total), k.col15);
-  if (k.finales && !k.convierte && k.total == k.totalFinal) {
+  // Under final prices the unit price and the total shown agree (VAT in
+  // both), so a later change of the line keeps the VAT; a discounted line
+  // keeps its price before the discount.
+  if (k.finales && !k.convierte && k.porcDto == 0 && !k.totalGuardado) {
     EXPECT_DOUBLE_EQ(N(g, 1, A::Importe) * k.cantidad, N(g, 1, A::Total))
         << "under final prices the price and the total agree";
   }
@@ -327,11 +330,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  "NULL", 121, 121, 1, 121, 116, 121},
                       CasoPrecio{"ConversionDeMoneda", "4", false, true, 2, 2, 0, "NULL", 2, 2, 1,
                                  700, 700, 700},
-                      // Without a list the unit price comes from the stored Total
-                      // (the final total only when Total is not above 0); a
-                      // discounted line keeps the price before its discount.
-                      CasoPrecio{"FinalesSinListaPrecioDelTotalGuardado", "4", true, false, 100,
-                                 100, 0, "NULL", 200, 242, 2, 100, 100, 242},
+                      // Without a list the unit price comes from the final
+                      // total, as with a list; a discounted line keeps the
+                      // price before its discount.
+                      CasoPrecio{"FinalesSinListaPrecioDelTotalFinal", "4", true, false, 100, 100,
+                                 0, "NULL", 200, 242, 2, 121, 100, 242},
                       CasoPrecio{"FinalesSinListaTotalCero", "4", true, false, 100, 100, 0, "NULL",
                                  0, 242, 2, 121, 100, 242},
                       CasoPrecio{"FinalesSinListaConDescuento", "4", true, false, 121, 100, 0,
@@ -361,7 +364,6 @@ TEST_P(EntradaMala, DejaLaPantallaComoEstabaYLoDice) {
   const std::string id = "000100000055B";
   Cabecera("FC", id, {{"Cotizacion", n == "CotizacionCero" ? "0" : "1"}});
   Articulo("FC", id, "B1", 2, 10, 10);
-  if (n == "ArticuloQueYaNoExiste") Articulo("FC", id, "NOESTA", 1, 10, 10);
   if (n == "CantidadNula") Articulo("FC", id, "B1", 1, 10, 10, {{"Cantidad", "NULL"}});
   if (n == "PrecioNulo") Articulo("FC", id, "B1", 1, 10, 10, {{"Importe", "NULL"}});
   if (n == "AlicuotaNula") Articulo("FC", id, "B1", 1, 10, 10, {{"AlicIVA", "NULL"}});
@@ -405,8 +407,7 @@ TEST_P(EntradaMala, DejaLaPantallaComoEstabaYLoDice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabla, EntradaMala,
-                         ::testing::Values(CasoMalo{"ArticuloQueYaNoExiste", "NOESTA"},
-                                           CasoMalo{"CantidadNula", "no tiene cantidad"},
+                         ::testing::Values(CasoMalo{"CantidadNula", "no tiene cantidad"},
                                            CasoMalo{"PrecioNulo", "no tiene precio"},
                                            CasoMalo{"AlicuotaNula", "no tiene alícuota"},
                                            CasoMalo{"CotizacionCero", "no tiene cotización"},
@@ -460,6 +461,36 @@ TEST_F(Cargador, UnaLineaDeOtraUnidadDeNegocioSeDejaSinAvisoYLaRecargaPropiaLaCo
   EXPECT_EQ(f.Grid("MSFlexGrid2").TextMatrix(1, A::IdArticulo), "U2");
   EXPECT_EQ(f.Grid("MSFlexGrid2").TextMatrix(2, A::IdArticulo), "U1");
   EXPECT_TRUE(operador.SinPendientes());
+}
+
+// A line whose article has since been removed from the master loads with
+// its stored code and description, without a word, whether the voucher is
+// shown again, modified or made into a new one (the save's checks are where
+// a new voucher may refuse it).
+TEST_F(Cargador, UnaLineaDeArticuloBorradoSeCargaConSuCodigoYDescripcion) {
+  ArticuloMaestro("B1");
+  const std::string id = "000100000056B";
+  Cabecera("FC", id);
+  Articulo("FC", id, "B1", 2, 10, 10);
+  Articulo("FC", id, "BORRADO", 1, 7, 7, {{"Descripcion", "'  YERBA QUE YA NO SE VENDE '"}});
+  for (const int vez : {0, 1, 2}) {
+    SCOPED_TRACE(vez);
+    FrmMvTrakos f;
+    f.Show(false);
+    ArgumentosCarga a = De("FC", id);
+    a.MismoComprobante = vez == 1;
+    a.esModificacion = vez == 1;
+    if (vez == 2) a.CpteDestino = "NC";
+    ASSERT_TRUE(Carga(f, a).has_value()) << PrompterGuion::Describe(operador.Ultimo());
+    const Grilla& g = f.Grid("MSFlexGrid2");
+    ASSERT_EQ(g.Rows(), 4);
+    EXPECT_EQ(g.TextMatrix(1, A::IdArticulo), "B1");
+    EXPECT_EQ(g.TextMatrix(2, A::IdArticulo), "BORRADO");
+    EXPECT_EQ(g.TextMatrix(2, A::Descripcion), "YERBA QUE YA NO SE VENDE");
+    EXPECT_DOUBLE_EQ(N(g, 2, A::Cantidad), 1);
+  }
+  EXPECT_TRUE(operador.SinPendientes());
+  EXPECT_TRUE(operador.Mostrados().empty());
 }
 
 TEST_F(Cargador, UnComprobanteSinLineasDejaLasGrillasComoEstaban) {
