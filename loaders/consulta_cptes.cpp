@@ -108,7 +108,6 @@ AjustesConsultaCptes AjustesConsultaCptes::Leidos() {
   a.EntregaParcialRemito = ModGlobal::Cfg("EntregaParcialRemito");
   a.VigenciaPresupuestos = ModGlobal::Cfg("VigenciaPresupuestos");
   a.NPSinAprobar = ModGlobal::Cfg("NPSinAprobar");
-  a.FacturaNPPreparadas = ModGlobal::Cfg("FacturaNPPreparadas");
   a.FechaServidor = ModGlobal::FechaHoraServidor();
   return a;
 }
@@ -402,10 +401,9 @@ bool LlenaFilaConsulta(const VistaConsulta& vista, Recordset& rs, const AjustesC
     tag = "Aprobado";
   if (Es(t, {"NP"}) && vista.Pendientes && IgualesSinCaso(Texto(rs, "TC"), "NP")) {
     const bool preparado = !Recorta(Texto(rs, "FechaPreparacion")).empty();
-    // Orders must be prepared before they are invoiced only where the shop
-    // says so; elsewhere an order without a preparation date is listed too.
-    if (!preparado && Si(a.FacturaNPPreparadas)) return false;
-    if (preparado) tag = "Aprobado";
+    // A pending order is listed once it has been prepared.
+    if (!preparado) return false;
+    tag = "Aprobado";
   }
   fila.Imagen = ObtieneIndiceImagen(tag);
   fila.Texto = FechaDe(rs, "FechaHora_Grabacion", true);

@@ -38,7 +38,6 @@ struct AjustesConsultaCptes {
   std::string EntregaParcialRemito;
   std::string VigenciaPresupuestos;
   std::string NPSinAprobar;
-  std::string FacturaNPPreparadas;
   Fecha FechaServidor;
 
   // Read now through ModGlobal::Cfg and the server's clock.

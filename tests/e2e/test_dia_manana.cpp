@@ -496,6 +496,12 @@ void DiaManana::PedidoRemitoYFactura(FrmMvTrakos& f) {
   ASSERT_TRUE(Nuevo(f, "TK " + ticket)) << "the order was not stored";
   hecho = "delivery note";
   pedido = f.UltimaGrabacion.Clave();
+  // The warehouse prepares it (its preparation stamps the date): only a
+  // prepared order is listed among the pending ones.
+  Ejecutar(
+      "UPDATE V_MV_CPTE SET FechaPreparacion = '2026-03-16 10:00:00' WHERE TC = 'NP' AND "
+      "IDCOMPROBANTE = " +
+      DB_Dll::SQLValue(pedido));
 
   // The delivery note: the customer, F9 loads the pending order chosen in
   // the picker; the lots proposed for the wine taken; F2 stores it.

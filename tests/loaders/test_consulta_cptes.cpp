@@ -203,7 +203,7 @@ const std::vector<Caso>& Casos() {
        "Importe,FechaPreparacion,fechahora_grabacion,IdPalm,Observaciones,Fechahora_grabacion,"
        "fechahora_modificacion FROM V_MV_CPTE with(nolock) WHERE TC = 'NP' AND FINALIZADA = 0 and "
        "anulada = 0 ORDER BY IDCOMPROBANTE DESC",
-       {"000100000011X", "000100000010X"}},
+       {"000100000010X"}},
       {"PresupuestosAprobadosVigentesConFiltro",
        "PR/PENDIENTES",
        "CUENTA = 'C0001'",

@@ -42,7 +42,7 @@ TEST_F(Picker, CadaTipoDevuelveSuClaveComplementoOProveedor) {
     const char* proveedor;
   } casos[] = {
       {"OT/PENDIENTES", " (FINALIZADA = 1) AND (IDCOMPLEMENTO = 0)", "000100000030X", "0", ""},
-      {"NP/PENDIENTES", "", "000100000011X", "0", ""},
+      {"NP/PENDIENTES", "", "000100000010X", "0", ""},
       {"RM/PENDIENTES", "  (ENCOMODATO = 1)", "000100000002R", "", ""},
       {"RM/TRANSPORTE", "", "000100000001R", "0", ""},
       {"FCC", "", "000100000070A", "", "PX001"},
@@ -252,15 +252,17 @@ TEST_F(Picker, FilasYDibujosSegunElTipo) {
   EXPECT_EQ(e.SubItems[3], "OBRA");
 }
 
-TEST_F(Picker, PedidosSinPreparacionSeOcultanSoloSiSeFacturanPreparados) {
-  Ajuste("FacturaNPPreparadas", "NO");
-  auto f = Abre("NP/PENDIENTES");
-  EXPECT_EQ(Claves(*f), (std::vector<std::string>{"000100000011X", "000100000010X"}));
-  EXPECT_EQ(f->Ctrl("ListView1").ListItems()[1].Icono, "etiqueta:Aprobado");
-  EXPECT_EQ(f->Ctrl("ListView1").ListItems()[0].Icono, "etiqueta:Generico");
-  Ajuste("FacturaNPPreparadas", "SI");
-  f->Pulsa(f->Ctrl("CmdBuscar"));
-  EXPECT_EQ(Claves(*f), (std::vector<std::string>{"000100000010X"}));
+// An order with no preparation date is never listed among the pending
+// orders, whatever the shop's way of invoicing them; a prepared one is
+// listed as approved.
+TEST_F(Picker, PedidosSinPreparacionNuncaSeListan) {
+  for (const char* valor : {"NO", "SI"}) {
+    SCOPED_TRACE(valor);
+    Ajuste("FacturaNPPreparadas", valor);
+    auto f = Abre("NP/PENDIENTES");
+    EXPECT_EQ(Claves(*f), (std::vector<std::string>{"000100000010X"}));
+    EXPECT_EQ(f->Ctrl("ListView1").ListItems()[0].Icono, "etiqueta:Aprobado");
+  }
 }
 
 TEST_F(Picker, IndiceDeImagen) {
