@@ -19,7 +19,7 @@ void FrmMvTrakos::AsignaIvaDesdeViaje() {
   if (viaje.size() < 13) return;
   const auto Q = [](const std::string& v) { return DB_Dll::SQLValue(v); };
   const FuenteFilas filas = FilasDeConexion(gDB().gCnn);
-  // Every purchase voucher of the trip, in the order it was applied.
+  // The trip's first purchase voucher prices every line it carries.
   const auto compras = filas(
       "SELECT TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, CUENTA FROM MV_APLICACION WHERE TC='VJ' AND "
       "SUCURSAL=" +
@@ -32,19 +32,15 @@ void FrmMvTrakos::AsignaIvaDesdeViaje() {
   for (int r = 1; r < g.Rows(); ++r) {
     const std::string codigo = gUtil().CompletaCodigo(Recorta(g.TextMatrix(r, A::IdArticulo)), 25);
     if (Recorta(codigo).empty()) continue;
-    std::optional<FilaDatos> linea;
-    for (const FilaDatos& c : compras) {
-      auto l = filas("SELECT Importe, Impuestos, AlicIVA FROM C_MV_CPTEINSUMOS WHERE TC=" +
-                     Q(Recorta(gUtil().NuloATexto(c["TCO_ORIGEN"]))) + " AND IDCOMPROBANTE=" +
-                     Q(Recorta(gUtil().NuloATexto(c["IDCOMPROBANTE_ORIGEN"]))) +
-                     " AND CUENTA=" + Q(Recorta(gUtil().NuloATexto(c["CUENTA"]))) +
-                     " AND IDARTICULO=" + Q(codigo) + " ORDER BY ID");
-      if (!l.empty()) {
-        linea = std::move(l.front());
-        break;
-      }
-    }
-    if (!linea) continue;
+    const FilaDatos& c = compras.front();
+    const auto lineas =
+        filas("SELECT Importe, Impuestos, AlicIVA FROM C_MV_CPTEINSUMOS WHERE TC=" +
+              Q(Recorta(gUtil().NuloATexto(c["TCO_ORIGEN"]))) +
+              " AND IDCOMPROBANTE=" + Q(Recorta(gUtil().NuloATexto(c["IDCOMPROBANTE_ORIGEN"]))) +
+              " AND CUENTA=" + Q(Recorta(gUtil().NuloATexto(c["CUENTA"]))) +
+              " AND IDARTICULO=" + Q(codigo) + " ORDER BY ID");
+    if (lineas.empty()) continue;
+    const FilaDatos* linea = &lineas.front();
     g.SetRow(r);
     g.SetTextMatrix(r, A::Importe,
                     gUtil().TextoAMoneda(gUtil().NuloATexto((*linea)["Importe"])).Texto());

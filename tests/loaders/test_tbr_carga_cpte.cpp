@@ -1009,9 +1009,10 @@ TEST_F(BarraCarga, DosRemitosDeRepartoSeFacturanPorLoQueFaltaEntregarYSeAplicanP
       3 * 121 + 2 * 242, 0.01);
 }
 
-TEST_F(BarraCarga, LosPreciosDelViajeSalenDeCadaCompraDelViajeConSuProveedor) {
-  // A trip with two purchase vouchers of two suppliers; a third voucher
-  // under the same key belongs to another supplier and is not the trip's.
+TEST_F(BarraCarga, LosPreciosDelViajeSalenDeSuPrimeraCompraConSuProveedor) {
+  // A trip with two purchase vouchers of two suppliers: the first one
+  // applied prices the lines; a voucher under the first one's key that
+  // belongs to another supplier is not the trip's.
   const auto aplica = [&](const char* tco, const char* clave, const char* proveedor) {
     Ejecutar(std::string("INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, "
                          "TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, "
@@ -1030,8 +1031,8 @@ TEST_F(BarraCarga, LosPreciosDelViajeSalenDeCadaCompraDelViajeConSuProveedor) {
   aplica("RMC", "000200000001A", "P0001");
   aplica("FCC", "000300000002A", "P0002");
   compra("RMC", "000200000001A", "P0001", "1001", 80, 1);
+  compra("RMC", "000200000001A", "P0009", "1003", 5, 0);
   compra("FCC", "000300000002A", "P0002", "1002", 90, 2);
-  compra("FCC", "000300000002A", "P0009", "1003", 5, 0);
 
   FrmMvTrakos f;
   Abre(f, "FC");
@@ -1042,10 +1043,11 @@ TEST_F(BarraCarga, LosPreciosDelViajeSalenDeCadaCompraDelViajeConSuProveedor) {
   f.Ctrl("txtReparto").SetText("000100000009V");
   f.AsignaIvaDesdeViaje();
   EXPECT_DOUBLE_EQ(gUtil().TextoADoble(g.TextMatrix(1, A::Impuestos)), 1) << Describe();
-  EXPECT_DOUBLE_EQ(gUtil().TextoADoble(g.TextMatrix(2, A::Impuestos)), 2);
   EXPECT_NE(gUtil().TextoADoble(g.TextMatrix(1, A::Importe)), 121);
-  EXPECT_NE(gUtil().TextoADoble(g.TextMatrix(2, A::Importe)), 242);
-  // Not bought on the trip: the order's price stays.
+  // Bought on the trip's second purchase, or not on the trip: the order's
+  // price and taxes stay.
+  EXPECT_DOUBLE_EQ(gUtil().TextoADoble(g.TextMatrix(2, A::Importe)), 242);
+  EXPECT_DOUBLE_EQ(gUtil().TextoADoble(g.TextMatrix(2, A::Impuestos)), 0);
   EXPECT_DOUBLE_EQ(gUtil().TextoADoble(g.TextMatrix(3, A::Importe)), 60.5);
 }
 
