@@ -185,22 +185,11 @@ ResultadoGrabacion GrabacionVenta::ActualizarDatos() {
     diferidos.reset();
     const ErrorInfo conexion = ErrorConexion();
     if (conexion.Number == 2627) {
-      // A key another terminal stored meanwhile: who stored it, read before
-      // the rollback, and the offer to take the next number.
-      const auto de = [&](const char* columna) {
-        return Recorta(gUtil().NuloATexto(gDB().DatosTabla("V_MV_CPTEACCIONES", v.clave, columna,
-                                                           "IDCOMPROBANTE", DB_Dll::kTexto,
-                                                           " TC = " + Q(v.tc), true, true)));
-      };
-      const std::string terminal = de("PC"), usuario = de("USUARIO");
+      const std::string quien = QuienGraboLaClave(v);
       t->Deshace();
       restituye();
-      const int r = Prompt().MsgBox("La Terminal: " + terminal + ", Usuario (" + usuario +
-                                        ") Actualizó el comprobante: (" + v.clave +
-                                        ") desea que el sistema Cambie Automaticamente el Número ",
-                                    msg::YesNo | msg::Question, "Aviso al Operador");
       resultado_.HayError = true;
-      resultado_.NumeroDuplicado = r == msg::Yes;
+      resultado_.NumeroDuplicado = PreguntaRenumerar(v, quien);
       return resultado_;
     }
     t->Deshace();
@@ -212,6 +201,26 @@ ResultadoGrabacion GrabacionVenta::ActualizarDatos() {
   t.reset();
   DespuesDelCommit(v);
   return resultado_;
+}
+
+// Who stored the voucher's key (terminal and user, from its action trail),
+// read while the failed transaction is still open, before its rollback.
+std::string GrabacionVenta::QuienGraboLaClave(const Valores& v) const {
+  const auto de = [&](const char* columna) {
+    return Recorta(
+        gUtil().NuloATexto(gDB().DatosTabla("V_MV_CPTEACCIONES", v.clave, columna, "IDCOMPROBANTE",
+                                            DB_Dll::kTexto, " TC = " + Q(v.tc), true, true)));
+  };
+  return "La Terminal: " + de("PC") + ", Usuario (" + de("USUARIO") + ")";
+}
+
+// A key another terminal stored meanwhile, wherever the save met it: the
+// operator is told who stored it and asked whether the number is to change
+// (Yes: the save command takes the next number and saves again).
+bool GrabacionVenta::PreguntaRenumerar(const Valores& v, const std::string& quien) const {
+  return Prompt().MsgBox(quien + " Actualizó el comprobante: (" + v.clave +
+                             ") desea que el sistema Cambie Automaticamente el Número ",
+                         msg::YesNo | msg::Question, "Aviso al Operador") == msg::Yes;
 }
 
 void GrabacionVenta::TomaNumero(Valores& v) {
@@ -406,14 +415,17 @@ bool GrabacionVenta::Ejecuta(Valores& v, TransaccionGrabacion& t) {
   ErrorInfo error = ErrorConexion();
   if (!corrio || db.gCnn.Errors.Count() > 0 || error.Number != 0) {
     if (error.Number == 0) error.Number = -1;
+    const bool duplicada = error.Number == 2627;
+    const std::string quien = duplicada ? QuienGraboLaClave(v) : std::string();
     t.Deshace();
     resultado_.HayError = true;
-    resultado_.NumeroDuplicado = error.Number == 2627;
     // The failure is logged once as the batch failed and once more after its
     // rollback, the same four values each time.
     AuxErr("BEGIN TRANSACTION \r\r" + lote_, error.Number, error.Description);
     AuxErr("BEGIN TRANSACTION \r\r" + lote_, error.Number, error.Description);
-    if (!resultado_.NumeroDuplicado) {
+    if (duplicada) {
+      resultado_.NumeroDuplicado = PreguntaRenumerar(v, quien);
+    } else {
       Prompt().MsgBox(std::to_string(error.Number) + " " + error.Description,
                       msg::OKOnly | msg::Critical, "Aviso al operador");
     }

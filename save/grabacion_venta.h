@@ -205,6 +205,8 @@ class GrabacionVenta {
   TipoImporte AplicadoPorCobranza() const;            // cobranza.cpp
   void ControlesFinales(const Valores& v);            // grabacion_venta.cpp
   bool Ejecuta(Valores& v, TransaccionGrabacion& t);  // grabacion_venta.cpp
+  std::string QuienGraboLaClave(const Valores& v) const;                     // grabacion_venta.cpp
+  bool PreguntaRenumerar(const Valores& v, const std::string& quien) const;  // grabacion_venta.cpp
   void DespuesDelCommit(const Valores& v);            // despues.cpp
   void ImpresionFiscal(const Valores& v);             // despues.cpp
   void AnulaPorErrorFiscal(const Valores& v);         // despues.cpp

@@ -221,7 +221,8 @@ TEST_F(GrabarVenta, UnNumeroTomadoAlGrabarSeReintentaYSeAvisa) {
   f.Campo("Fecha").SetText("15/03/2026");
   f.Campo("IdMotivoVta").SetText("1");
   Linea(f.Grid("MSFlexGrid2"), "1001", 1, "121", "100");
-  // The first batch meets its number taken (2627) and is rolled back.
+  // The first batch meets its number taken (2627) and is rolled back; the
+  // operator is asked and lets the number change.
   int lotes = 0;
   f.HooksGrabacion.AntesDelLote = [&] {
     if (++lotes == 1)
@@ -230,6 +231,7 @@ TEST_F(GrabarVenta, UnNumeroTomadoAlGrabarSeReintentaYSeAvisa) {
           f.Campo("SUCURSAL").Text() + f.Campo("NUMERO").Text() + f.Campo("LETRA").Text() +
           "', 0)");
   };
+  operador.Responde(msg::Yes, "desea que el sistema Cambie Automaticamente el Número ");
   operador.Responde(msg::OK, "El numero asignado es: ");
   AceptaTotales();
   f.Comando("GRABAR");

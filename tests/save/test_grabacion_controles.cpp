@@ -124,19 +124,39 @@ TEST_F(Controles, ReglasDelTipo) {
   }
 }
 
-TEST_F(Controles, NumeroTomadoPorOtraTerminalEsDuplicado) {
-  auto v = VentaContado(1);
-  v->estado.NumeroFijo = true;  // the operator typed 00000001
-  Ejecutar(
-      "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('FC', '000100000001B', 0)");
-  const long long antes = FilasGrabadas();
-  const ResultadoGrabacion r = Graba(*v);
-  EXPECT_TRUE(r.HayError);
-  EXPECT_TRUE(r.NumeroDuplicado);
-  EXPECT_TRUE(operador.Mostrados().empty());  // the command renumbers without a word
-  EXPECT_EQ(FilasGrabadas(), antes);
-  // Logged as the batch failed and again after its rollback.
-  EXPECT_EQ(Cuenta("AUX_ERR", "Error = 2627"), 2);
+// A number another terminal stored meanwhile: the batch meets the duplicate
+// key, nothing is written, and the operator is asked, naming who stored it,
+// whether the number is to change; Yes leaves the renumbering to the save
+// command, No leaves the voucher on the screen with its error.
+TEST_F(Controles, NumeroTomadoPorOtraTerminalPreguntaSiSeRenumera) {
+  for (const int respuesta : {msg::Yes, msg::No}) {
+    SCOPED_TRACE(respuesta);
+    Ejecutar("DELETE FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = '000100000001B'");
+    Ejecutar("DELETE FROM V_MV_CPTEACCIONES");
+    Ejecutar("DELETE FROM AUX_ERR");
+    auto v = VentaContado(1);
+    v->estado.NumeroFijo = true;  // the operator typed 00000001
+    Ejecutar(
+        "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('FC', '000100000001B', "
+        "0)");
+    Ejecutar(
+        "INSERT INTO V_MV_CPTEACCIONES (TC, IdComprobante, Tipo_accion, Usuario, PC) VALUES "
+        "('FC', '000100000001B', 'A', 'MARTA', 'CAJA2')");
+    const long long antes = FilasGrabadas();
+    operador.Responde(respuesta,
+                      "La Terminal: CAJA2, Usuario (MARTA) Actualizó el comprobante: "
+                      "(000100000001B) desea que el sistema Cambie Automaticamente el Número ");
+    const ResultadoGrabacion r = Graba(*v);
+    EXPECT_TRUE(r.HayError);
+    EXPECT_EQ(r.NumeroDuplicado, respuesta == msg::Yes);
+    EXPECT_TRUE(operador.SinPendientes());
+    ASSERT_EQ(operador.Mostrados().size(), 1u);
+    EXPECT_EQ(operador.Mostrados().back().titulo, "Aviso al Operador");
+    EXPECT_EQ(FilasGrabadas(), antes);
+    // Logged as the batch failed and again after its rollback.
+    EXPECT_EQ(Cuenta("AUX_ERR", "Error = 2627"), 2);
+    operador.Limpia();
+  }
 }
 
 TEST_F(Controles, NumeroPropuestoSeReemplazaPorElDelTalonario) {
