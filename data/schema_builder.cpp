@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -405,6 +406,121 @@ bool SchemaBuilder::ColacionPropia(sqlite3* db, std::string& error) {
   return true;
 }
 
+namespace {
+
+// Columns renamed by a schema version, brought over by the update: a file
+// that still has the old name gets the new one (its values kept); a file
+// that has the new one already is left as it is.
+struct ColumnaRenombrada {
+  std::string tabla, antes, ahora;
+};
+
+std::vector<ColumnaRenombrada> ColumnasRenombradas() {
+  std::vector<ColumnaRenombrada> r;
+  // Version 14: a talonario's expiry per letter is LVence (was VenceL).
+  for (const char* tabla : {"V_TA_CPTE", "TA_Comprobantes"})
+    for (const char letra : std::string("ABCERXM"))
+      r.push_back({tabla, std::string("Vence") + letra, std::string(1, letra) + "Vence"});
+  return r;
+}
+
+bool TieneColumna(sqlite3* db, const std::string& tabla, const std::string& columna) {
+  sqlite3_stmt* st = nullptr;
+  bool hay = false;
+  if (sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE",
+                         -1, &st, nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(st, 1, tabla.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, columna.c_str(), -1, SQLITE_TRANSIENT);
+    hay = sqlite3_step(st) == SQLITE_ROW;
+  }
+  sqlite3_finalize(st);
+  return hay;
+}
+
+// `sql` with the identifier `antes` (whole, without regard to case) written
+// as `ahora`.
+std::string ConIdentificador(const std::string& sql, const std::string& antes,
+                             const std::string& ahora) {
+  const auto parte = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
+  };
+  std::string r;
+  size_t i = 0;
+  while (i < sql.size()) {
+    const bool inicio = i == 0 || !parte(sql[i - 1]);
+    if (inicio && i + antes.size() <= sql.size() &&
+        (i + antes.size() == sql.size() || !parte(sql[i + antes.size()])) &&
+        strncasecmp(sql.c_str() + i, antes.c_str(), antes.size()) == 0) {
+      r += ahora;
+      i += antes.size();
+    } else {
+      r += sql[i++];
+    }
+  }
+  return r;
+}
+
+// The rename is made in the table's definition, as ColacionPropia changes
+// the collation: the rows keep their values by position, and the schema
+// holds views over tables another system of the suite keeps (synonyms),
+// which an ALTER TABLE would refuse to check.
+bool RenombraColumnas(sqlite3* db, std::string& error) {
+  std::vector<std::pair<std::string, std::string>> definiciones;  // table, new definition
+  for (const ColumnaRenombrada& c : ColumnasRenombradas()) {
+    if (!TieneColumna(db, c.tabla, c.antes) || TieneColumna(db, c.tabla, c.ahora)) continue;
+    auto it = std::find_if(definiciones.begin(), definiciones.end(),
+                           [&](const auto& d) { return d.first == c.tabla; });
+    if (it == definiciones.end()) {
+      sqlite3_stmt* st = nullptr;
+      std::string sql;
+      if (sqlite3_prepare_v2(db,
+                             "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1 "
+                             "COLLATE NOCASE",
+                             -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, c.tabla.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW)
+          sql = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      }
+      sqlite3_finalize(st);
+      definiciones.push_back({c.tabla, sql});
+      it = definiciones.end() - 1;
+    }
+    it->second = ConIdentificador(it->second, c.antes, c.ahora);
+  }
+  if (definiciones.empty()) return true;
+  int version = 0;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA schema_version", -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW)
+    version = sqlite3_column_int(st, 0);
+  sqlite3_finalize(st);
+  bool ok = sqlite3_exec(db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (ok && sqlite3_prepare_v2(db,
+                               "UPDATE sqlite_master SET sql = ?1 WHERE type = 'table' AND name = "
+                               "?2 COLLATE NOCASE",
+                               -1, &st, nullptr) == SQLITE_OK) {
+    for (const auto& [tabla, sql] : definiciones) {
+      sqlite3_bind_text(st, 1, sql.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(st, 2, tabla.c_str(), -1, SQLITE_TRANSIENT);
+      ok = ok && sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(db) == 1;
+      sqlite3_reset(st);
+    }
+  } else {
+    ok = false;
+  }
+  sqlite3_finalize(st);
+  if (ok)
+    ok = sqlite3_exec(db, ("PRAGMA schema_version = " + std::to_string(version + 1)).c_str(),
+                      nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok)
+    error = std::string("no se pudo cambiar el nombre de las columnas renombradas: ") +
+            sqlite3_errmsg(db);
+  sqlite3_exec(db, "PRAGMA writable_schema = OFF", nullptr, nullptr, nullptr);
+  return ok;
+}
+
+}  // namespace
+
 bool SchemaBuilder::Actualizar(const std::string& archivo, std::string& error) const {
   SqliteBackend b;
   if (!b.Abrir(ParametrosConexion::Leer("Provider=SQLite;Data Source=" + archivo))) {
@@ -416,7 +532,7 @@ bool SchemaBuilder::Actualizar(const std::string& archivo, std::string& error) c
     error = std::string("No se puede escribir en ") + archivo + ": " + sqlite3_errmsg(h);
     return false;
   }
-  bool ok = ColacionPropia(h, error);
+  bool ok = ColacionPropia(h, error) && RenombraColumnas(h, error);
   if (ok) {
     std::string resultado;
     sqlite3_stmt* st = nullptr;

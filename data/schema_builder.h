@@ -72,11 +72,11 @@ class SchemaBuilder {
   // COLLATE PDV_CI_AS, and the indexes are rebuilt with it. Runs inside the
   // caller's transaction. False with a message in `error`.
   static bool ColacionPropia(sqlite3* db, std::string& error);
-  // Brings a file built before the collation had its own name over (in one
-  // transaction): ColacionPropia, the integrity check, and the recorded
-  // version moved to the current one when it was the one before (the
-  // collation is all that version changed). A file already brought over is
-  // left as it is. False with a message in `error` (the file unchanged).
+  // Brings a file of an earlier version over (in one transaction):
+  // ColacionPropia, the columns a version renamed given their new names
+  // (values kept), the integrity check, and the recorded version moved to
+  // the current one when it was the one before. A file already brought over
+  // is left as it is. False with a message in `error` (the file unchanged).
   [[nodiscard]] bool Actualizar(const std::string& archivo, std::string& error) const;
 
  private:

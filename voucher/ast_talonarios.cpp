@@ -5,7 +5,7 @@
 // A talonario is one row of V_TA_CPTE (CODIGO, TALONARIO); for each letter L
 // it holds L_SUC_DEFAULT (point of sale), L_NRO_DESDE and L_NRO_HASTA (the
 // range; 0 to 0 means none set), L_ULTIMO_NRO (the next number to issue) and
-// VenceL (expiry). gTalonarioActual remembers the talonario chosen last, so
+// LVence (expiry). gTalonarioActual remembers the talonario chosen last, so
 // that recording the used number advances that same row.
 #include <algorithm>
 #include <optional>
@@ -129,7 +129,7 @@ bool ast::ValidaRangoTalonario(std::string_view TC, std::string_view Sucursal,
   const std::string control = NumeroSql(*juzgado);
   if (!Recorta(FechaReferencia).empty()) {
     const Fecha referencia = Variant(FechaReferencia).ComoFecha();
-    const std::optional<Fecha> vence = FechaDe(rs("Vence" + L).Value());
+    const std::optional<Fecha> vence = FechaDe(rs(L + "Vence").Value());
     // A range may still be used on its expiry day.
     if (vence && vence->SoloFecha() < referencia.SoloFecha()) {
       Mensaje =
@@ -258,7 +258,7 @@ void ast::ObtieneNroTalonario(std::string_view TC, std::string& Sucursal, std::s
         return;
       }
       if (!Recorta(FechaVence).empty()) {
-        const std::optional<Fecha> vence = FechaDe(rs("Vence" + L).Value());
+        const std::optional<Fecha> vence = FechaDe(rs(L + "Vence").Value());
         if (vence && Variant(FechaVence).ComoFecha() > *vence) return;
       }
       const double sucursalTalonario = NumeroDe(rs(L + "_SUC_DEFAULT").Value());

@@ -4,8 +4,8 @@
 // schema files, and the file safe in the standard sqlite3 shell: refused
 // there without the system's collation, read and written with its extension.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -15,6 +15,7 @@
 
 #include "data/funciones_sqlite.h"
 #include "data/schema_builder.h"
+#include "platform/fecha.h"
 #include "rutas_compilacion.h"
 #include "support/base_prueba.h"
 
@@ -191,6 +192,58 @@ TEST(Esquema, UnArchivoAnteriorSeTraeConUpdate) {
   // A second run finds nothing left to bring over.
   EXPECT_NE(Salida(programa + " --update '" + archivo + "'").find("Base actualizada"),
             std::string::npos);
+}
+
+// A file whose talonarios still name their expiry by the old column names
+// (VenceA ... VenceM) gets them renamed by the update, each expiry kept, so
+// the numbering reads it; a second update finds nothing left to rename.
+TEST(Esquema, LaActualizacionRenombraElVencimientoDeLosTalonarios) {
+  CarpetaTemporal carpeta;
+  const std::string archivo = carpeta.Archivo("talonarios.db");
+  SchemaBuilder esquema;
+  std::string error;
+  ASSERT_TRUE(esquema.Crear(archivo, false, error)) << error;
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(archivo.c_str(), &db), SQLITE_OK);
+    const std::string nombre = "anterior";
+    ASSERT_TRUE(FuncionesSqlite::Registrar(db, &nombre, true));
+    // The former names, written into the definitions as an older build
+    // wrote them.
+    std::string sql = "PRAGMA writable_schema = ON;";
+    for (const char* l : {"A", "B", "C", "E", "R", "X", "M"})
+      sql += std::string("UPDATE sqlite_master SET sql = replace(sql, '") + l +
+             "Vence DATETIME', 'Vence" + l + " DATETIME') WHERE type = 'table';";
+    sql += "PRAGMA schema_version = 1000; PRAGMA writable_schema = OFF;";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    ASSERT_EQ(sqlite3_open(archivo.c_str(), &db), SQLITE_OK);
+    ASSERT_TRUE(FuncionesSqlite::Registrar(db, &nombre, true));
+    sql =
+        "INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, VenceA, VenceM) VALUES ('ZZ', 1, "
+        "'2024-06-30 00:00:00', '2025-01-31 00:00:00');"
+        "INSERT INTO TA_Comprobantes (CODIGO, SISTEMA, TALONARIO, VenceB) VALUES ('ZZ', 'S', 1, "
+        "'2024-07-01 00:00:00');"
+        "UPDATE PDV_ESQUEMA SET VERSION = " +
+        std::to_string(esquema.Version() - 1) + ";";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
+  for (int vez = 0; vez < 2; ++vez) {
+    SCOPED_TRACE(vez);
+    ASSERT_TRUE(esquema.Actualizar(archivo, error)) << error;
+    EXPECT_TRUE(esquema.Vigente(archivo, error)) << error;
+    Connection cnn;
+    cnn.Open(BasePrueba::TextoConexion(archivo));
+    Recordset t = cnn.Execute("SELECT AVence, MVence FROM V_TA_CPTE WHERE CODIGO = 'ZZ'");
+    EXPECT_EQ(t("AVence").Value().ComoFecha().Texto(), Fecha(2024, 6, 30).Texto());
+    EXPECT_EQ(t("MVence").Value().ComoFecha().Texto(), Fecha(2025, 1, 31).Texto());
+    Recordset o = cnn.Execute("SELECT BVence FROM TA_Comprobantes WHERE CODIGO = 'ZZ'");
+    EXPECT_EQ(o("BVence").Value().ComoFecha().Texto(), Fecha(2024, 7, 1).Texto());
+    cnn.Close();
+  }
 }
 
 class EsquemaDePrueba : public ::testing::Test {

@@ -44,7 +44,7 @@ TEST_P(RangoTalonario, ContraElTalonarioDelPuntoDeVenta) {
   Ejecutar("DELETE FROM V_TA_CPTE");
   // Talonario 3 of FC: letter A at point of sale 1, numbers 1 to 500 until
   // 30/06/2024; letter X at point of sale 1, 1 to 99999999.
-  Talonario("FC", 3, "A", 1, 1, 500, 1, {{"VenceA", "2024-06-30 00:00:00"}});
+  Talonario("FC", 3, "A", 1, 1, 500, 1, {{"AVence", "2024-06-30 00:00:00"}});
   Ejecutar("UPDATE V_TA_CPTE SET X_SUC_DEFAULT = 1, X_NRO_DESDE = 1, X_NRO_HASTA = 99999999");
   const CasoRango& c = GetParam();
   std::string letra = c.letra, mensaje = "previo";
