@@ -49,7 +49,7 @@ std::string SentenciaCCosto(const std::string& Periodo, const std::string& Numer
   return "INSERT INTO MV_ASIENTOSCCOSTO (PERIODO,[NUMERO ASIENTO],[DEBE-HABER],Tipo_Reg,Moneda,"
          "Fecha,MES_OPERATIVO,CUENTA,SECUENCIA,CCosto,Porcentaje,Importe) VALUES (" +
          Q(Periodo) + "," + Desnudo(NumeroAsiento) + "," + Q(DH) + "," + Q(TipoReg) + "," +
-         Q(gUtil().CompletaCodigo(Recorta(Moneda, kEspaciosYTabs), 4)) + "," + Q(Fecha) + "," +
+         Q(gUtil().CompletaCodigo(Moneda, 4)) + "," + Q(Fecha) + "," +
          std::to_string(dia ? dia->Mes() : 0) + "," + Q(Cuenta) + "," + Desnudo(Secuencia) + "," +
          Q(Recorta(CCosto, kEspaciosYTabs)) + "," + DB_Dll::SQLValue(Variant(Porcentaje), "@") +
          "," + DB_Dll::SQLValue(Variant(Importe), "@") + ")";
