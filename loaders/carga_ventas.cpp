@@ -129,16 +129,14 @@ bool AsignarDatos(FrmMvTrakos& f, const std::optional<Comprobante>& cpte, CargaC
   p([&] { f.Campo("SUCURSAL").SetText(parte(id, 0, 4)); });
   p([&] { f.Campo("NUMERO").SetText(parte(id, 4, 8)); });
   p([&] { f.Campo("LETRA").SetText(parte(id, 12, 1)); });
-  // The origin voucher's boxes: this screen keeps it in the applied
-  // voucher's ("AP_"), where the save reads it.
+  // The origin voucher in its own boxes ("PR_"); without an origin they keep
+  // what the bulk fill gave them.
   if (!Recorta(origen).empty()) {
-    const char* sufijos[] = {"SUCURSAL", "NUMERO", "LETRA"};
+    const char* campos[] = {"PR_SUCURSAL", "PR_NUMERO", "PR_LETRA"};
     const std::string partes[] = {parte(origen, 0, 4), parte(origen, 4, 8), parte(origen, 12, 1)};
     for (int i = 0; i < 3; ++i) {
       p([&] {
-        Control* caja = Caja(f, std::string("PR_") + sufijos[i]);
-        if (caja == nullptr) caja = Caja(f, std::string("AP_") + sufijos[i]);
-        if (caja != nullptr) caja->SetText(partes[i]);
+        if (Control* caja = Caja(f, campos[i])) caja->SetText(partes[i]);
       });
     }
   }

@@ -114,6 +114,10 @@ constexpr CajaEncabezado kCajas[] = {
      60, 855, "PctPercepciones"},
     {4, "IDPROVINCIA", "TA_ESTADOS", 8, "", 0, 0, 0, 0, 735, "FrmOculto"},
     {5, "DOCUMENTOTIPO", "TA_TIPODOCUMENTO", 15, "", 0, 0, 0, 300, 735, "FrmOculto"},
+    // The origin voucher of a registered voucher put back on the screen.
+    {31, "PR_SUCURSAL", "", 4, "", 0, 0, 0, 600, 735, "FrmOculto"},
+    {32, "PR_NUMERO", "", 8, "", 0, 0, 0, 900, 735, "FrmOculto"},
+    {33, "PR_LETRA", "", 1, "", 0, 0, 0, 1200, 735, "FrmOculto"},
 };
 
 // A picture button of the left bar: its index, designed top, caption and tooltip.

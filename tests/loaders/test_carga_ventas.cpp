@@ -360,9 +360,12 @@ TEST_F(CargaEnPantalla, LaRecargaDeUnComprobanteRegistradoLlenaSuEncabezadoYSuCo
   ASSERT_TRUE(cpte.has_value());
   ASSERT_TRUE(AsignarDatos(f, cpte, carga)) << Describe();
   EXPECT_EQ(f.Campo("NOMBRE").Text(), "CLIENTE CON BLANCOS");
-  EXPECT_EQ(f.Campo("AP_SUCURSAL").Text(), "0003");
-  EXPECT_EQ(f.Campo("AP_NUMERO").Text(), "00000456");
-  EXPECT_EQ(f.Campo("AP_LETRA").Text(), "R");
+  // The origin voucher in its own boxes; the applied voucher's stay empty.
+  EXPECT_EQ(f.Campo("PR_SUCURSAL").Text(), "0003");
+  EXPECT_EQ(f.Campo("PR_NUMERO").Text(), "00000456");
+  EXPECT_EQ(f.Campo("PR_LETRA").Text(), "R");
+  for (const char* campo : {"AP_SUCURSAL", "AP_NUMERO", "AP_LETRA"})
+    EXPECT_EQ(f.Campo(campo).Text(), "") << campo;
   const Grilla& g = f.Grid("MSFlexGrid2");
   ASSERT_EQ(g.Rows(), 3);
   EXPECT_DOUBLE_EQ(N(g, 1, A::Cantidad), 4);
