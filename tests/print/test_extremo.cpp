@@ -313,5 +313,82 @@ TEST_F(Extremo, AlConsumidorFinalLaLeyendaDeTransparenciaConElIvaContenido) {
   EXPECT_EQ(exento.find("Transparencia"), std::string::npos) << exento;
 }
 
+// The lines of an invoice A or M as an accountant reads them, on the plain,
+// the electronic and the roll form: each shows its unit price without VAT
+// and, as its amount, the quantity times that price less the line's
+// discount, to the cent; the amounts add up to the printed net, and the VAT
+// and the total are those stored. The prices stored with VAT never show.
+TEST_F(Extremo, LasLineasDeUnaFacturaASumanElNetoImpreso) {
+  Fila("V_MV_CPTE_ELECTRONICOS", {{"TC", "FC"},
+                                  {"IdComprobante", "000200000081A"},
+                                  {"CAE", "74123456789012"},
+                                  {"VtoCAE", "20240325"},
+                                  {"Fecha_Cpte", "20240315"},
+                                  {"Resultado", "A"}});
+  const struct {
+    const char* tc;
+    const char* id;
+  } casos[] = {{"FC", "000100000081A"},
+               {"FC", "000200000081A"},
+               {"FC", "000100000082M"},
+               {"TK", "000300000083A"}};
+  const struct {
+    const char* descripcion;
+    const char* cantidad;
+    const char* importe;  // stored with VAT
+    double sinIva, alicuota, descuento, total;
+    const char* neto;  // printed amount
+  } lineas[] = {{"Cemento 50 kg", "2", "1252.35", 1035, 21, 0, 2504.70, "2.070,00"},
+                {"Harina 25 kg", "1", "740.35", 670, 10.5, 0, 740.35, "670,00"},
+                {"Clavos por kilo", "3", "40.33", 33.33, 21, 10, 108.90, "89,99"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.id);
+    Comprobante(c.tc, c.id, "3353.94",
+                {{"NOMBRE", "Constructora Del Valle S.A."},
+                 {"DOCUMENTOTIPO", "1"},
+                 {"DOCUMENTONUMERO", "30-70000000-7"},
+                 {"CondicionIva", "   1"},
+                 {"IDCOND_CPRA_VTA", "   1"},
+                 {"NetoGravado", 2829.99},
+                 {"AlicIva", 21},
+                 {"ImporteIVA", 453.60},
+                 {"AlicIva2", 10.5},
+                 {"ImporteIVA2", 70.35}});
+    for (const auto& l : lineas)
+      Linea(c.tc, c.id, "L1", l.descripcion, l.cantidad, l.importe,
+            {{"Importe_S_IVA", l.sinIva},
+             {"AlicIVA", l.alicuota},
+             {"PorcDto", l.descuento},
+             {"Total", l.total}});
+    const std::string texto =
+        TextoPdf(ImprimeAPdf(c.tc, c.id, std::string("lineas_") + c.id + ".pdf"));
+    SCOPED_TRACE(texto);
+    TipoImporte suma;
+    for (const auto& l : lineas) {
+      const auto importe = ImporteDe(texto, l.descripcion);
+      ASSERT_TRUE(importe) << l.descripcion;
+      EXPECT_EQ(*importe, TipoImporte::FromTexto(l.neto)) << l.descripcion;
+      suma += *importe;
+    }
+    for (const char* conIva : {"1.252,35", "2.504,70", "740,35", "40,33", "108,90"})
+      EXPECT_EQ(texto.find(conIva), std::string::npos) << "an amount with VAT: " << conIva;
+    if (std::string(c.tc) == "FC") {
+      EXPECT_NE(texto.find("33,33"), std::string::npos) << "the unit price without VAT";
+    }
+    // ("ción": the PDF draws "fi" as one glyph)
+    EXPECT_NE(texto.find("ción 10 %"), std::string::npos) << "the line's discount";
+    const auto neto = ImporteDe(texto, "Neto Gravado");
+    const auto iva21 = ImporteDe(texto, "IVA 21%");
+    const auto iva105 = ImporteDe(texto, "IVA 10,5%");
+    const auto total = ImporteDe(texto, "TOTAL");
+    ASSERT_TRUE(neto && iva21 && iva105 && total);
+    EXPECT_EQ(suma, *neto);
+    EXPECT_EQ(*neto, TipoImporte::FromTexto("2829,99"));
+    EXPECT_EQ(*iva21, TipoImporte::FromTexto("453,60"));
+    EXPECT_EQ(*iva105, TipoImporte::FromTexto("70,35"));
+    EXPECT_EQ(*total, TipoImporte::FromTexto("3353,94"));
+  }
+}
+
 }  // namespace
 }  // namespace prueba
