@@ -111,18 +111,19 @@ std::string FrmEnviar::PreparaAdjunto(std::string& cuenta, const std::string& tc
   for (char c : Recorta(cuenta, kBlancosDeC)) nombre += (c == '/' || c == '\\') ? '_' : c;
   const std::string adjunto = (fs::path(carpetaTrabajo_) / (nombre + "1." + formato)).string();
 
-  // A type without its form is told by the form's name, and the mail goes
-  // without the voucher: the print run would look for it under other names.
-  if (const std::string falta = FormularioFaltante(ctx_.Db(), tc, id); !falta.empty()) {
-    const std::string texto =
-        "No se encuentra el Formulario " + falta +
-        (porPantalla ? std::string(".") : ": el correo no lleva el comprobante adjunto.");
-    if (MostrarAntes || porPantalla)
-      Prompt().MsgBox(texto, msg::OKOnly | msg::Information, "Atención");
-    else
-      AnotaFallo(ErrorInfo{-1, texto, "VerificaeMail"}, "VerificaeMail",
-                 ModGlobal::ArchivoLogErrores());
-    return "";
+  // A mail sent without confirmation never stops on the print run's
+  // missing-form messages: the missing form goes to the error log and the
+  // mail goes without the voucher. Otherwise the print run tells it.
+  if (!MostrarAntes && !porPantalla) {
+    if (const std::string falta = FormularioFaltante(ctx_.Db(), tc, id); !falta.empty()) {
+      AnotaFallo(
+          ErrorInfo{-1,
+                    "No se encuentra el Formulario " + gUtil().AgregaBarra(CarpetaPrograma()) +
+                        falta + ": el correo no lleva el comprobante adjunto.",
+                    "VerificaeMail"},
+          "VerificaeMail", ModGlobal::ArchivoLogErrores());
+      return "";
+    }
   }
 
   ClsReportes& rep = Servicios::Requiere(srv_.reportes, "reportes");
