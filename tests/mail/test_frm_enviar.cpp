@@ -217,6 +217,58 @@ TEST_F(Correo, UnReciboSaleConSusComprobantesYMediosDePago) {
     EXPECT_NE(texto.find(t), std::string::npos) << t << "\n" << texto;
 }
 
+// The attachment takes the format the setting eMail_formatoadjunto names,
+// its name ending as the setting is written; the report engine's own
+// format (RPT), which is not produced, and an empty setting give the PDF.
+// While the form is shown the work folder also holds the HTML rendering of
+// the voucher, removed when the mail is done.
+TEST_F(Correo, ElAdjuntoSaleEnElFormatoDelAjuste) {
+  const struct {
+    const char* ajuste;
+    const char* archivo;
+    std::string comienzo;
+  } casos[] = {{"", "C0011.PDF", "%PDF"},
+               {"HTML", "C0011.HTML", "<!DOCTYPE html>"},
+               {" htm ", "C0011.htm", "<!DOCTYPE html>"},
+               {"rtf", "C0011.rtf", "{\\rtf1"},
+               {"XLS", "C0011.XLS", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)},
+               {"RPT", "C0011.PDF", "%PDF"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.ajuste);
+    Ajuste("eMail_formatoadjunto", c.ajuste);
+    FrmMvTrakos pantalla;
+    CorreoComprobantes correo([this] { return ctx; }, srv);
+    ConectaCorreo(pantalla, Servicios{&operador, &gReportes(), &correo});
+    pantalla.UltimaGrabacion.Guardado = true;
+    pantalla.UltimaGrabacion.Vida = VidaComprobante(VidaComprobante::Etapa::Grabado);
+    pantalla.UltimaGrabacion.TC = "FC";
+    pantalla.UltimaGrabacion.Sucursal = "0001";
+    pantalla.UltimaGrabacion.Numero = "00000123";
+    pantalla.UltimaGrabacion.Letra = "A";
+    std::string adjunto;
+    bool vista = false;
+    host.AlMostrarModal("FrmEnviar", [&](Formulario& f) {
+      auto& e = dynamic_cast<FrmEnviar&>(f);
+      adjunto = e.Ctrl("txtAttach").Text();
+      vista = fs::is_regular_file(fs::path(adjunto).parent_path() / "C001.htm");
+      e.PulsaTecla(tecla::F2);
+    });
+    host.AlMostrarModal("FrmMsgBox", [](Formulario& f) { f.Hide(); });
+    const size_t antes = smtp.Mensajes().size();
+    pantalla.Ctrl("MnuEnviarMail").Click();
+    EXPECT_EQ(fs::path(adjunto).filename(), c.archivo);
+    EXPECT_TRUE(vista) << "the HTML rendering while the form is shown";
+    EXPECT_FALSE(fs::exists(fs::path(adjunto).parent_path() / "C001.htm"));
+    ASSERT_EQ(smtp.Mensajes().size(), antes + 1);
+    const std::string n = smtp.Mensajes().back();
+    ASSERT_EQ(smtp.Adjuntos(n), std::vector<std::string>{c.archivo});
+    std::ifstream f(smtp.Ruta(n, std::string("adjunto.") + c.archivo), std::ios::binary);
+    std::string cabeza(c.comienzo.size(), '\0');
+    f.read(cabeza.data(), static_cast<std::streamsize>(cabeza.size()));
+    EXPECT_EQ(cabeza, c.comienzo);
+  }
+}
+
 // A ticket whose type has no form in the program folder: the cashier is told
 // as any print of it tells, the form looked for by its full path, the
 // default form taken in its place and that form missing too; then that the
