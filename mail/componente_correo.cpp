@@ -13,6 +13,8 @@
 #include <random>
 #include <string_view>
 
+#include "platform/encoding.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -25,6 +27,16 @@ void IniciaCurl() {
 }
 
 size_t Descarta(char*, size_t tam, size_t n, void*) { return tam * n; }
+
+// The server's last reply line ("451 4.3.0 ..."), kept from libcurl's
+// trace of what came in.
+int GuardaRespuesta(CURL*, curl_infotype tipo, char* datos, size_t largo, void* destino) {
+  if (tipo != CURLINFO_HEADER_IN) return 0;
+  std::string linea(datos, largo);
+  while (!linea.empty() && (linea.back() == '\n' || linea.back() == '\r')) linea.pop_back();
+  if (!linea.empty()) *static_cast<std::string*>(destino) = linea;
+  return 0;
+}
 
 std::string Base64(const std::string& s) {
   static const char* t = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -94,10 +106,11 @@ std::string PalabraCodificada(std::string_view v) {
 }
 
 // `v` as encoded words, the first fitting in `primera` characters. With
-// `cortaEnBlancos` (a display name) a word ends at a blank when it can, and
-// that blank is left to the fold between the words, as a reader of phrases
-// puts one back; elsewhere (unstructured text) the words are cut anywhere
-// and join again with nothing between them.
+// `cortaEnBlancos` (a display name) a word ends just after a blank when it
+// can, the blank inside it: a reader drops the fold between two encoded
+// words, so a blank left to the fold would join the two words of the name.
+// Elsewhere (unstructured text) the words are cut anywhere and join again
+// with nothing between them.
 std::vector<std::string> PalabrasCodificadas(std::string_view v, size_t primera,
                                              bool cortaEnBlancos) {
   std::vector<std::string> r;
@@ -105,16 +118,12 @@ std::vector<std::string> PalabrasCodificadas(std::string_view v, size_t primera,
   while (i < v.size() || r.empty()) {
     const size_t lugar = (r.empty() ? primera : kPalabraMaxima) - kEnvolturaPalabra;
     size_t n = TramoUtf8(v, i, lugar);
-    bool saltaBlanco = false;
-    if (cortaEnBlancos && i + n < v.size()) {
-      const size_t blanco = v.substr(i, n + 1).rfind(' ');
-      if (blanco != std::string_view::npos && blanco > 0) {
-        n = blanco;
-        saltaBlanco = true;
-      }
+    if (cortaEnBlancos && i + n < v.size() && v[i + n] != ' ') {
+      const size_t blanco = v.substr(i, n).rfind(' ');
+      if (blanco != std::string_view::npos && blanco > 0) n = blanco + 1;
     }
     r.push_back(PalabraCodificada(v.substr(i, n)));
-    i += n + (saltaBlanco ? 1 : 0);
+    i += n;
   }
   return r;
 }
@@ -529,12 +538,14 @@ Resultado CorreoSmtp::Enviar() {
   const std::string id =
       std::to_string(azar()) + "." +
       std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
-  cab = Agrega(cab, CabeceraDireccion("From", NombreRemitente, Remitente));
+  // A name or subject whose bytes are not UTF-8 is read in the system's
+  // 8-bit code page, so the words labelled UTF-8 hold UTF-8.
+  cab = Agrega(cab, CabeceraDireccion("From", Utf8Reparado(NombreRemitente), Remitente));
   std::vector<std::string> para;
   for (const std::string& d : destinatarios_) para.push_back(d);
   cab = Agrega(cab, Cabecera("To", para, ","));
   if (DireccionValida(ResponderA)) cab = Agrega(cab, Cabecera("Reply-To", {ResponderA}));
-  cab = Agrega(cab, CabeceraTexto("Subject", Motivo));
+  cab = Agrega(cab, CabeceraTexto("Subject", Utf8Reparado(Motivo)));
   cab = curl_slist_append(cab, ("Date: " + FechaCabecera()).c_str());
   cab = curl_slist_append(
       cab, ("Message-ID: <" + id + "@" + Remitente.substr(Remitente.find('@') + 1) + ">").c_str());
@@ -566,11 +577,22 @@ Resultado CorreoSmtp::Enviar() {
     curl_mime_encoder(p, "base64");
   }
   curl_easy_setopt(h, CURLOPT_MIMEPOST, mime);
+  std::string respuesta;
+  curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, GuardaRespuesta);
+  curl_easy_setopt(h, CURLOPT_DEBUGDATA, &respuesta);
+  curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
   const CURLcode r = curl_easy_perform(h);
+  long codigo = 0;
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &codigo);
   curl_mime_free(mime);
   curl_slist_free_all(cab);
   curl_slist_free_all(rcpt);
-  if (r != CURLE_OK)
-    return Resultado::Falla(kRutina, TextoFalla(r, servidor_, error), NumeroFalla(r));
-  return Resultado::Ok();
+  if (r == CURLE_OK) return Resultado::Ok();
+  // A refusal of the server (a recipient, the message at the end of its
+  // data) is told with the server's own code and words.
+  if (r != CURLE_LOGIN_DENIED && codigo >= 400 && respuesta.rfind(std::to_string(codigo), 0) == 0)
+    return Resultado::Falla(
+        kRutina, "El servidor de correo " + servidor_ + " no aceptó el envío: " + respuesta + ".",
+        NumeroFalla(r));
+  return Resultado::Falla(kRutina, TextoFalla(r, servidor_, error), NumeroFalla(r));
 }

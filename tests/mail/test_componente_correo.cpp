@@ -145,6 +145,27 @@ TEST_F(CorreoReal, UnLectorEstrictoLeeLoQueSeEscribio) {
        nombreAsciiLargo,
        "Su factura",
        {}},
+      // A long name folds between encoded words: each blank of the name
+      // stays in the text a reader decodes.
+      {"nombre largo con acentos",
+       "Distribuidora de Artículos de Limpieza Ñandú y Señora de Pérez e Hijos del Sur",
+       "Su pedido",
+       "texto",
+       {},
+       "Distribuidora de Artículos de Limpieza Ñandú y Señora de Pérez e Hijos del Sur",
+       "Su pedido",
+       {}},
+      // Bytes that are not UTF-8 are read in the 8-bit code page of the
+      // system (Windows-1252).
+      {"ocho bits",
+       "Almac\xe9n Don Jos\xe9 \x96 Se\xf1or",
+       "Se\xf1"
+       "a del pedido \x96 a\xf1o 2024 \x80 100",
+       "texto",
+       {},
+       "Almacén Don José – Señor",
+       "Seña del pedido – año 2024 € 100",
+       {}},
       {"saltos",
        "Casa\r\nBcc: espia@otro.com",
        "Hola\r\nBcc: espia@otro.com",
@@ -215,6 +236,30 @@ TEST_F(CorreoReal, FallasDelServidor) {
   r = c.Enviar();
   EXPECT_FALSE(r);
   EXPECT_NE(r.Descripcion().find("550"), std::string::npos) << r.Descripcion();
+  EXPECT_TRUE(smtp.Mensajes().empty());
+
+  // A message refused at the end of its data: the server's code and words.
+  struct Rechazo {
+    const char* para;
+    const char* codigo;
+    const char* texto;
+  };
+  for (const Rechazo& x :
+       {Rechazo{"demora@cliente.com.ar", "451", "Intente mas tarde"},
+        Rechazo{"spam@cliente.com.ar", "554", "Mensaje rechazado por su contenido"}}) {
+    SCOPED_TRACE(x.para);
+    CorreoSmtp d;
+    ASSERT_TRUE(Conecta(d));
+    ASSERT_TRUE(d.Crear());
+    d.Remitente = "caja@comercio.com.ar";
+    ASSERT_TRUE(d.AgregarDestinatario(x.para));
+    r = d.Enviar();
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.Descripcion().find(std::string(x.codigo) + " "), std::string::npos)
+        << r.Descripcion();
+    EXPECT_NE(r.Descripcion().find(x.texto), std::string::npos) << r.Descripcion();
+    EXPECT_EQ(r.Descripcion().find("Se cortó"), std::string::npos) << r.Descripcion();
+  }
   EXPECT_TRUE(smtp.Mensajes().empty());
 
   // Encryption required against a plain server.
