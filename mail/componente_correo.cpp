@@ -28,13 +28,16 @@ void IniciaCurl() {
 
 size_t Descarta(char*, size_t tam, size_t n, void*) { return tam * n; }
 
-// The server's last reply line ("451 4.3.0 ..."), kept from libcurl's
-// trace of what came in.
+// The server's last refusal ("451 4.3.0 ...", a reply of code 400 or more),
+// kept from libcurl's trace of what came in.
 int GuardaRespuesta(CURL*, curl_infotype tipo, char* datos, size_t largo, void* destino) {
   if (tipo != CURLINFO_HEADER_IN) return 0;
   std::string linea(datos, largo);
   while (!linea.empty() && (linea.back() == '\n' || linea.back() == '\r')) linea.pop_back();
-  if (!linea.empty()) *static_cast<std::string*>(destino) = linea;
+  if (linea.size() >= 4 && (linea[0] == '4' || linea[0] == '5') &&
+      std::isdigit(static_cast<unsigned char>(linea[1])) &&
+      std::isdigit(static_cast<unsigned char>(linea[2])))
+    *static_cast<std::string*>(destino) = linea;
   return 0;
 }
 
@@ -582,15 +585,13 @@ Resultado CorreoSmtp::Enviar() {
   curl_easy_setopt(h, CURLOPT_DEBUGDATA, &respuesta);
   curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
   const CURLcode r = curl_easy_perform(h);
-  long codigo = 0;
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &codigo);
   curl_mime_free(mime);
   curl_slist_free_all(cab);
   curl_slist_free_all(rcpt);
   if (r == CURLE_OK) return Resultado::Ok();
   // A refusal of the server (a recipient, the message at the end of its
   // data) is told with the server's own code and words.
-  if (r != CURLE_LOGIN_DENIED && codigo >= 400 && respuesta.rfind(std::to_string(codigo), 0) == 0)
+  if (r != CURLE_LOGIN_DENIED && !respuesta.empty())
     return Resultado::Falla(
         kRutina, "El servidor de correo " + servidor_ + " no aceptó el envío: " + respuesta + ".",
         NumeroFalla(r));

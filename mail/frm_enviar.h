@@ -131,11 +131,11 @@ class FrmEnviar : public Formulario {
   // Shows `texto` when the form is shown to the operator.
   void Avisa(const std::string& texto, int botones, const std::string& titulo);
   void TrasEnvioCorrecto();
-  // The outcomes of a failed send. Each tells the operator (when the form is
-  // shown; else the error log keeps it), restores the form for another try
-  // and logs the failure with its reason.
-  // The server refused the mail: the reasons box.
-  void TrasFalloEnvio(const std::string& razon);
+  // The outcomes of a failed send. Each tells the operator, restores the
+  // send button and logs the failure with its reason.
+  // The server refused the mail: the reasons box (when the form is shown),
+  // the server's own words (`detalle`) under the reason.
+  void TrasFalloEnvio(const std::string& razon, const std::string& detalle);
   void AvisaFalloCuenta(const std::string& detalle);
   // A step refused before sending: its own message under "Aviso al operador".
   void FallaPaso(const std::string& texto, int icono);

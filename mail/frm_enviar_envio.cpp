@@ -284,16 +284,19 @@ void FrmEnviar::TrasEnvioCorrecto() {
 }
 
 void FrmEnviar::AvisaFalloCuenta(const std::string& detalle) {
-  // The server's own words go to the error log, for whoever sets the
-  // account up; the operator and the send log get the account's reason.
+  // The server's own words (its code and text) follow the account's reason
+  // in the box and go to the error log, for whoever sets the account up;
+  // the send log keeps the account's reason.
   if (!detalle.empty())
     AnotaFallo(ErrorInfo{-1, detalle, "EnviarPyMail"}, "AvisaFalloCuenta",
                ModGlobal::ArchivoLogErrores());
-  TrasFalloEnvio("No se pudo enviar el correo, verifique la configuracion de la cuenta");
+  TrasFalloEnvio("No se pudo enviar el correo, verifique la configuracion de la cuenta", detalle);
 }
 
-void FrmEnviar::TrasFalloEnvio(const std::string& razon) {
-  Avisa("El envío del Email falló por las posibles razones:: \r\n" + razon, msg::OKOnly, "");
+void FrmEnviar::TrasFalloEnvio(const std::string& razon, const std::string& detalle) {
+  Avisa("El envío del Email falló por las posibles razones:: \r\n" + razon +
+            (detalle.empty() ? std::string() : "\r\n" + detalle),
+        msg::OKOnly, "");
   FinFalla(razon);
 }
 

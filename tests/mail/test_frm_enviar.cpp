@@ -382,9 +382,16 @@ TEST_F(Correo, CadaFallaDelEnvioConSuMensaje) {
       {"cuenta", [&] { Ajuste("email_sintls", "NO"); }, "a@cliente.com.ar",
        "Los datos de cuenta no son correctos. Por favor verifique la configuración de su Cuenta",
        true, msg::OKOnly | msg::Critical, "Aviso al Operador"},
+      // A refusal of the server: the reason, then the server's code and words.
       {"rechazado", [] {}, "rechazado@cliente.com.ar",
        "El envío del Email falló por las posibles razones:: \r\nNo se pudo enviar el correo, "
-       "verifique la configuracion de la cuenta",
+       "verifique la configuracion de la cuenta\r\nEl servidor de correo 127.0.0.1 no aceptó el "
+       "envío: 550 5.1.1 Destinatario inexistente.",
+       true, msg::OKOnly, ""},
+      {"demorado", [] {}, "demora@cliente.com.ar",
+       "El envío del Email falló por las posibles razones:: \r\nNo se pudo enviar el correo, "
+       "verifique la configuracion de la cuenta\r\nEl servidor de correo 127.0.0.1 no aceptó el "
+       "envío: 451 4.3.0 Intente mas tarde.",
        true, msg::OKOnly, ""},
   };
   for (const Caso& c : casos) {
@@ -407,11 +414,13 @@ TEST_F(Correo, CadaFallaDelEnvioConSuMensaje) {
     EXPECT_EQ(p.botones, c.botones);
     EXPECT_EQ(p.titulo, c.titulo);
     EXPECT_TRUE(f->Ctrl("cmdSend").Enabled());
-    EXPECT_EQ(f->pSalir, std::string(c.nombre) == "rechazado");
+    const bool rechazo =
+        std::string(c.nombre) == "rechazado" || std::string(c.nombre) == "demorado";
+    EXPECT_EQ(f->pSalir, rechazo);
     const std::vector<std::string> r = Registro();
     ASSERT_EQ(r.size(), 1u);
     EXPECT_NE(r[0].rfind("OK|", 0), 0u) << r[0];
-    if (std::string(c.nombre) == "rechazado") {  // the reason as told, the server's words aside
+    if (rechazo) {  // the reason as told, the server's words aside
       EXPECT_EQ(
           r[0].rfind("No se pudo enviar el correo, verifique la configuracion de la cuenta|", 0),
           0u)
