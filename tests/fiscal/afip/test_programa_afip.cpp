@@ -125,13 +125,18 @@ TEST_F(PruebaAfip, PruebaBajoElBloqueoDeOtroProcesoNombraElBloqueo) {
   const std::string listo = carpeta.Archivo("bloqueo.listo");
   FILE* bloqueo = popen(("python3 -c 'import sqlite3,sys; c=sqlite3.connect(sys.argv[1], "
                          "isolation_level=None); c.execute(\"BEGIN EXCLUSIVE\"); "
-                         "open(sys.argv[2],\"w\").close(); sys.stdin.read()' " +
-                         archivo + " " + listo)
+                         "open(sys.argv[2],\"w\").close(); sys.stdin.read()' \"" +
+                         archivo + "\" \"" + listo + "\"")
                             .c_str(),
                         "w");
   ASSERT_NE(bloqueo, nullptr);
-  while (!std::filesystem::exists(listo))
+  // The holder says when it has the lock (a Python without sqlite3 never does).
+  for (int i = 0; i < 6000 && !std::filesystem::exists(listo); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (!std::filesystem::exists(listo)) {
+    pclose(bloqueo);
+    FAIL() << "the other process never held the lock";
+  }
   int estado = 0;
   {
     ProgramaAfip p({"--base", archivo, "prueba", "1"}, carpeta.Ruta().string(), errores);
