@@ -205,6 +205,54 @@ std::vector<std::string> EntrecomilladoEnPiezas(const std::string& v) {
   return piezas;
 }
 
+// Whether a word may travel as it is in a display name: the characters of
+// an atom only, and short enough for a folded line.
+bool PalabraAtomica(std::string_view w) {
+  if (w.empty() || w.size() > 60 || w.find("=?") != std::string_view::npos) return false;
+  for (char c : w) {
+    const auto u = static_cast<unsigned char>(c);
+    if (!(std::isalnum(u) && u < 0x80) &&
+        std::string_view("!#$%&'*+-/=?^_`{|}~").find(c) == std::string_view::npos)
+      return false;
+  }
+  return true;
+}
+
+// A display name that is not plain ASCII as a phrase: its plain words as
+// they are, each run of the other words (with the blanks between them) as
+// encoded words. Readers differ on the blanks between two encoded words
+// (those that follow RFC 2047 drop them, others keep them), and agree on the
+// blank between an encoded word and a plain one; so two encoded words meet
+// only inside a run too long for one, whose blanks travel inside the words.
+// A name with blanks at its ends or two together goes as encoded words alone.
+std::vector<std::string> FraseCodificada(std::string_view v, size_t primera) {
+  if (v.front() == ' ' || v.back() == ' ' || v.find("  ") != std::string_view::npos)
+    return PalabrasCodificadas(v, primera, /*cortaEnBlancos=*/true);
+  std::vector<std::string> piezas;
+  std::string tramo;  // the run of words that go encoded
+  auto cierraTramo = [&] {
+    if (tramo.empty()) return;
+    for (std::string& p : PalabrasCodificadas(tramo, piezas.empty() ? primera : kPalabraMaxima,
+                                              /*cortaEnBlancos=*/true))
+      piezas.push_back(std::move(p));
+    tramo.clear();
+  };
+  size_t i = 0;
+  while (i <= v.size()) {
+    const size_t fin = std::min(v.find(' ', i), v.size());
+    const std::string_view w = v.substr(i, fin - i);
+    if (PalabraAtomica(w)) {
+      cierraTramo();
+      piezas.emplace_back(w);
+    } else {
+      tramo += (tramo.empty() ? "" : " ") + std::string(w);
+    }
+    i = fin + 1;
+  }
+  cierraTramo();
+  return piezas;
+}
+
 // "Name <address>", the name quoted or encoded, folded as needed: a plain
 // name too long for one line is folded at its blanks inside the quotes (a
 // long word stays whole on its line, within the servers' 998); one with a
@@ -218,7 +266,7 @@ std::vector<std::string> CabeceraDireccion(const std::string& nombre, const std:
   if (AsciiImprimible(v) && !TieneTramoSinPliegue(Entrecomillado(v), kPalabraEnLinea))
     piezas = EntrecomilladoEnPiezas(v);
   else
-    piezas = PalabrasCodificadas(v, kLineaMaxima - nombre.size() - 2, /*cortaEnBlancos=*/true);
+    piezas = FraseCodificada(v, kLineaMaxima - nombre.size() - 2);
   piezas.push_back("<" + direccion + ">");
   return Cabecera(nombre, piezas);
 }

@@ -20,8 +20,9 @@
 // value reaches a header (each becomes a blank); a name or subject that is
 // not plain ASCII, and a subject that could not be folded at its blanks (a
 // run without blanks longer than a line), go as UTF-8 encoded words of at
-// most 75 characters on folded lines of at most 76, each blank of a name
-// inside a word (a reader drops the fold between two encoded words); bytes
+// most 75 characters on folded lines of at most 76 (a name's plain words go
+// as they are between its encoded words, and a blank between two encoded
+// words travels inside one: readers differ on the fold between them); bytes
 // of a name or subject that are not UTF-8 are read in the system's 8-bit
 // code page, Windows-1252; a plain display name is a quoted string; an
 // attachment's file name is quoted when it is plain ASCII, else given as

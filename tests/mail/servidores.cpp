@@ -60,6 +60,7 @@ class Manejador:
         de = m.get("From")
         if de is not None and de.addresses:
             guarda(n, "remitente.nombre", nombre_estricto(m, de.addresses[0].display_name))
+            guarda(n, "remitente.nombre.lector", de.addresses[0].display_name)
             guarda(n, "remitente.direccion", de.addresses[0].addr_spec)
         guarda(n, "defectos", "\n".join(defectos(m)))
         for p in m.walk():

@@ -8,7 +8,8 @@
 //     NNN.eml (as received), NNN.de, NNN.para, NNN.asunto (decoded),
 //     NNN.remitente.nombre and NNN.remitente.direccion (the From header's
 //     display name, encoded words read to the letter of RFC 2047, and
-//     address), NNN.texto, NNN.html, NNN.adjunto.<name>
+//     address), NNN.remitente.nombre.lector (the display name as the phrase
+//     reader of policy "default" shows it), NNN.texto, NNN.html, NNN.adjunto.<name>
 //     per attachment, and NNN.defectos: what a strict reader finds wrong,
 //     one line each (empty when nothing): the parser's defects of every part
 //     and header, a CR or LF inside a decoded header value, an encoded word

@@ -73,6 +73,9 @@ TEST_F(CorreoReal, UnLectorEstrictoLeeLoQueSeEscribio) {
     std::vector<std::string> archivos;
     std::string remitenteLeido, asuntoLeido;
     std::vector<std::string> archivosLeidos;
+    // The reader of policy "default", which keeps the blanks between two
+    // encoded words, reads the name the same (no long run of accented words).
+    bool ambosLectores = false;
   };
   const std::string largo =
       "Factura electrónica B 0001-00001234 de Ferretería El Tornillo — ñandú, pingüino y "
@@ -92,7 +95,8 @@ TEST_F(CorreoReal, UnLectorEstrictoLeeLoQueSeEscribio) {
        {"año 2024.pdf"},
        "Almacén Don José",
        "Su factura — ñandú",
-       {"año 2024.pdf"}},
+       {"año 2024.pdf"},
+       true},
       {"largos",
        nombreLargo,
        largo,
@@ -154,7 +158,8 @@ TEST_F(CorreoReal, UnLectorEstrictoLeeLoQueSeEscribio) {
        {},
        "Distribuidora de Artículos de Limpieza Ñandú y Señora de Pérez e Hijos del Sur",
        "Su pedido",
-       {}},
+       {},
+       true},
       // Bytes that are not UTF-8 are read in the 8-bit code page of the
       // system (Windows-1252).
       {"ocho bits",
@@ -165,7 +170,8 @@ TEST_F(CorreoReal, UnLectorEstrictoLeeLoQueSeEscribio) {
        {},
        "Almacén Don José – Señor",
        "Seña del pedido – año 2024 € 100",
-       {}},
+       {},
+       true},
       {"saltos",
        "Casa\r\nBcc: espia@otro.com",
        "Hola\r\nBcc: espia@otro.com",
@@ -208,6 +214,9 @@ TEST_F(CorreoReal, UnLectorEstrictoLeeLoQueSeEscribio) {
     const std::string n = smtp.Mensajes().back();
     EXPECT_EQ(smtp.Parte(n, "defectos"), "");
     EXPECT_EQ(smtp.Parte(n, "remitente.nombre"), caso.remitenteLeido);
+    if (caso.ambosLectores) {
+      EXPECT_EQ(smtp.Parte(n, "remitente.nombre.lector"), caso.remitenteLeido);
+    }
     EXPECT_EQ(smtp.Parte(n, "remitente.direccion"), "caja@comercio.com.ar");
     EXPECT_EQ(smtp.Parte(n, "asunto"), caso.asuntoLeido);
     EXPECT_EQ(lineas(smtp.Parte(n, "texto")), lineas(caso.texto));
