@@ -187,12 +187,9 @@ bool FrmEnviar::EnviarPyMail() {
 
   comp->Motivo = Campo("Asunto").Text();
   HtmlMensaje = eMailAux::CuerpoHTML(Campo("Mensaje").Text());
-  if (Campo("Mensaje").Visible()) {
+  if (Campo("Mensaje").Visible() || !Igual(Recorta(mEmailServer), "Otro")) {
     comp->MensajeTexto = Campo("Mensaje").Text();
     comp->MensajeHTML = HtmlMensaje;
-  } else if (!Igual(Recorta(mEmailServer), "Otro")) {
-    comp->MensajeTexto = Campo("Mensaje").Text();
-    comp->MensajeHTML = Campo("Mensaje").Text();
   } else {
     // No message typed on the form: the mail carries the link to its
     // document, published on the document server.
