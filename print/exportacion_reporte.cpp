@@ -232,12 +232,11 @@ std::string Rtf(const DocumentoReporte& doc) {
           if (!e.Imagen || e.Imagen->isNull()) break;
           const QSizeF caja(e.Ancho, e.Alto);
           const QSizeF s = QSizeF(e.Imagen->size()).scaled(caja, Qt::KeepAspectRatio);
-          cuerpo += "{" + Marco(e) + "\\qc{\\pict\\pngblip\\picw" +
-                    std::to_string(e.Imagen->width()) + "\\pich" +
-                    std::to_string(e.Imagen->height()) + "\\picwgoal" +
-                    std::to_string(Twips(s.width())) + "\\pichgoal" +
-                    std::to_string(Twips(s.height())) + "\n" +
-                    Png(*e.Imagen).toHex().toStdString() + "}\\par}\n";
+          cuerpo +=
+              "{" + Marco(e) + "\\qc{\\pict\\pngblip\\picw" + std::to_string(e.Imagen->width()) +
+              "\\pich" + std::to_string(e.Imagen->height()) + "\\picwgoal" +
+              std::to_string(Twips(s.width())) + "\\pichgoal" + std::to_string(Twips(s.height())) +
+              "\n" + Png(*e.Imagen).toHex().toStdString() + "}\\par}\n";
           break;
         }
         case ElementoPagina::Clase::Linea:
@@ -245,17 +244,17 @@ std::string Rtf(const DocumentoReporte& doc) {
           const bool linea = e.Tipo == ElementoPagina::Clase::Linea;
           const std::string ancho = std::to_string(Twips(e.Ancho)),
                             alto = std::to_string(Twips(e.Alto));
-          cuerpo += "{\\*\\do\\dobxpage\\dobypage\\dodhgt0" +
-                    std::string(linea ? "\\dpline\\dpptx0\\dppty0\\dpptx" + ancho + "\\dppty" + alto
-                                      : "\\dprect") +
-                    "\\dpx" + std::to_string(Twips(e.X)) + "\\dpy" + std::to_string(Twips(e.Y)) +
-                    "\\dpxsize" + ancho + "\\dpysize" + alto + "\\dplinew" +
-                    std::to_string(std::max(1L, Twips(e.Grosor))) +
-                    (!linea && e.Relleno
-                         ? "\\dpfillfgcr230\\dpfillfgcg230\\dpfillfgcb230\\dpfillbgcr230"
-                           "\\dpfillbgcg230\\dpfillbgcb230\\dpfillpat1"
-                         : "") +
-                    "}\n";
+          cuerpo +=
+              "{\\*\\do\\dobxpage\\dobypage\\dodhgt0" +
+              std::string(linea ? "\\dpline\\dpptx0\\dppty0\\dpptx" + ancho + "\\dppty" + alto
+                                : "\\dprect") +
+              "\\dpx" + std::to_string(Twips(e.X)) + "\\dpy" + std::to_string(Twips(e.Y)) +
+              "\\dpxsize" + ancho + "\\dpysize" + alto + "\\dplinew" +
+              std::to_string(std::max(1L, Twips(e.Grosor))) +
+              (!linea && e.Relleno ? "\\dpfillfgcr230\\dpfillfgcg230\\dpfillfgcb230\\dpfillbgcr230"
+                                     "\\dpfillbgcg230\\dpfillbgcb230\\dpfillpat1"
+                                   : "") +
+              "}\n";
           break;
         }
       }
@@ -379,8 +378,7 @@ std::vector<std::map<int, Celda>> Hoja(const DocumentoReporte& doc, std::vector<
   for (size_t n = 0; n < doc.Paginas.size(); ++n) {
     std::vector<const ElementoPagina*> textos;
     for (const ElementoPagina& e : doc.Paginas[n].Elementos)
-      if (e.Tipo == ElementoPagina::Clase::Texto && !Recorta(e.Texto).empty())
-        textos.push_back(&e);
+      if (e.Tipo == ElementoPagina::Clase::Texto && !Recorta(e.Texto).empty()) textos.push_back(&e);
     std::stable_sort(textos.begin(), textos.end(), [](const auto* a, const auto* b) {
       return a->Y < b->Y || (a->Y == b->Y && a->X < b->X);
     });
@@ -427,12 +425,12 @@ std::string Biff(const DocumentoReporte& doc) {
   // Fonts 0 to 3 and 5 (there is no font 4): plain, and 5 bold.
   for (int f = 0; f < 5; ++f) {
     d.clear();
-    U16(d, 200);                   // 10 points
-    U16(d, 0);                     // attributes
-    U16(d, 0x7FFF);                // automatic colour
-    U16(d, f == 4 ? 700 : 400);    // weight
-    U16(d, 0);                     // super/subscript
-    d += std::string(4, '\0');     // underline, family, charset, reserved
+    U16(d, 200);                 // 10 points
+    U16(d, 0);                   // attributes
+    U16(d, 0x7FFF);              // automatic colour
+    U16(d, f == 4 ? 700 : 400);  // weight
+    U16(d, 0);                   // super/subscript
+    d += std::string(4, '\0');   // underline, family, charset, reserved
     d += CadenaBiff("Arial", true, 255);
     Registro(globales, 0x0031, d);
   }

@@ -492,8 +492,8 @@ TEST_F(Extremo, UnaFacturaSeExportaEnCadaFormatoDelCorreo) {
     EXPECT_NE(crudo.find(palabra), std::string::npos) << palabra;
   // (unrtf writes its text in the Windows-1252 letters of the file, and the
   // pictures it meets into the folder it runs in)
-  const std::string texto = Cp1252AUtf8(SalidaDe("cd '" + carpeta.Ruta().string() +
-                                                 "' && unrtf --text '" + rtf + "' 2>/dev/null"));
+  const std::string texto = Cp1252AUtf8(
+      SalidaDe("cd '" + carpeta.Ruta().string() + "' && unrtf --text '" + rtf + "' 2>/dev/null"));
   enSuOrden(texto);
   EXPECT_NE(texto.find("Neto Gravado\n2.829,99"), std::string::npos) << texto;
 
