@@ -286,6 +286,75 @@ TEST_F(EsquemaDePrueba, LaHuellaSigueALasTablasSinTocarLaVersion) {
   EXPECT_FALSE(std::filesystem::exists(sinRegistro));  // read, never created
 }
 
+// How many entries of that type and name the file's schema holds.
+int Entradas(const std::string& archivo, const std::string& tipo, const std::string& nombre) {
+  sqlite3* db = nullptr;
+  int n = -1;
+  if (sqlite3_open_v2(archivo.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM sqlite_master WHERE type = ?1 AND name = ?2",
+                           -1, &st, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(st, 1, tipo.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(st, 2, nombre.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int(st, 0);
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close_v2(db);
+  return n;
+}
+
+// A database built before columns, a table, an index or a view's new shape
+// were added to the schema (the version unchanged) is brought up to it by
+// the update: what is new is added and the rows stay; the new text columns
+// check their length and compare as every text does; the file then counts
+// as built from the current tables. A column the file cannot take leaves
+// the file as it was.
+TEST_F(EsquemaDePrueba, LaActualizacionAgregaLoNuevoDelEsquema) {
+  Escribir("VERSION", "7\n");
+  Escribir("01_a.sql",
+           "CREATE TABLE A (ID INTEGER PRIMARY KEY, N VARCHAR(3) COLLATE NOCASE);\n"
+           "CREATE VIEW VA AS SELECT ID FROM A;\n");
+  Escribir("demo/01_a.sql", "INSERT INTO A (ID, N) VALUES (1, 'uno');\n");
+  ASSERT_TRUE(Crear(true)) << error;
+  Escribir("01_a.sql",
+           "CREATE TABLE A (ID INTEGER PRIMARY KEY, N VARCHAR(3) COLLATE NOCASE,\n"
+           "  M VARCHAR(4) COLLATE NOCASE DEFAULT 'x', U MONEY DEFAULT 0);\n"
+           "CREATE INDEX IX_A_M ON A (M);\n"
+           "CREATE VIEW VA AS SELECT ID, M FROM A;\n");
+  Escribir("02_b.sql", "CREATE TABLE B (ID INTEGER PRIMARY KEY, T VARCHAR(2) COLLATE NOCASE);\n");
+  const SchemaBuilder esquema(carpeta.Ruta().string());
+  std::string detalle;
+  EXPECT_FALSE(esquema.Vigente(base, detalle));
+  ASSERT_TRUE(esquema.Actualizar(base, error)) << error;
+  EXPECT_TRUE(esquema.Vigente(base, detalle)) << detalle;
+  EXPECT_EQ(Entradas(base, "index", "IX_A_M"), 1);
+  {
+    Connection cnn;
+    cnn.Open(BasePrueba::TextoConexion(base));
+    EXPECT_EQ(cnn.Execute("SELECT N FROM A WHERE ID = 1")(0L).Value().ComoTexto(), "uno");
+    EXPECT_EQ(cnn.Execute("SELECT M FROM VA WHERE ID = 1")(0L).Value().ComoTexto(), "x");
+    cnn.Execute("INSERT INTO A (ID, N, M, U) VALUES (2, 'dos', 'ab', 1.5)");
+    EXPECT_EQ(cnn.Execute("SELECT COUNT(*) FROM A WHERE M = 'AB'")(0L).Value().ComoEntero(), 1);
+    EXPECT_THROW(cnn.Execute("UPDATE A SET M = 'abcde' WHERE ID = 2"), ErrorEjecucion);
+    EXPECT_EQ(cnn.Errors(0).NativeError, 8152);
+    EXPECT_THROW(cnn.Execute("INSERT INTO B (T) VALUES ('abc')"), ErrorEjecucion);
+    EXPECT_EQ(cnn.Errors(0).NativeError, 8152);
+    cnn.Close();
+  }
+  // Nothing left to add: a second run keeps the file as it is.
+  ASSERT_TRUE(esquema.Actualizar(base, error)) << error;
+  EXPECT_TRUE(esquema.Vigente(base, detalle)) << detalle;
+
+  Escribir("02_b.sql",
+           "CREATE TABLE B (ID INTEGER PRIMARY KEY, T VARCHAR(2) COLLATE NOCASE, R INT NOT NULL);\n"
+           "CREATE TABLE C (ID INTEGER PRIMARY KEY);\n");
+  EXPECT_FALSE(esquema.Actualizar(base, error));
+  EXPECT_NE(error.find("B.R"), std::string::npos) << error;
+  EXPECT_FALSE(esquema.Vigente(base, detalle));
+  EXPECT_EQ(Entradas(base, "table", "C"), 0);
+}
+
 #ifdef PDV_BINARY_DIR
 TEST(PdvInitdb, ComprobarDiceSiLaBaseEsDelEsquemaActual) {
   CarpetaTemporal carpeta;
