@@ -4,14 +4,16 @@
 // schema files, and the file safe in the standard sqlite3 shell: refused
 // there without the system's collation, read and written with its extension.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "data/funciones_sqlite.h"
 #include "data/schema_builder.h"
@@ -353,6 +355,76 @@ TEST_F(EsquemaDePrueba, LaActualizacionAgregaLoNuevoDelEsquema) {
   EXPECT_NE(error.find("B.R"), std::string::npos) << error;
   EXPECT_FALSE(esquema.Vigente(base, detalle));
   EXPECT_EQ(Entradas(base, "table", "C"), 0);
+}
+
+// A shop's database built before the price rows kept the margin, the list's
+// name and the article's description, rubro and unit: the update adds those
+// columns to its price rows, which keep their prices, and the prices' view
+// still gives the article's unit.
+TEST(Esquema, LosPreciosDeUnaBaseAnteriorGananSusColumnas) {
+  CarpetaTemporal carpeta;
+  const fs::path anterior = carpeta.Archivo("esquema");
+  fs::create_directories(anterior);
+  const SchemaBuilder actual;
+  for (const std::string& a : actual.Archivos(false)) {
+    std::ifstream f(a, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    std::string t = ss.str();
+    for (const char* columna : {"  NOMBRE              VARCHAR(50) COLLATE NOCASE,\n",
+                                "  UTILIDAD            MONEY DEFAULT 0,\n",
+                                "  DESCRIPCIONARTICULO VARCHAR(100) COLLATE NOCASE,\n",
+                                "  RUBRO               VARCHAR(4) COLLATE NOCASE,\n",
+                                "  Idunidad            VARCHAR(4) COLLATE NOCASE,\n"}) {
+      const size_t i = t.find(columna);
+      if (i != std::string::npos) t.erase(i, std::strlen(columna));
+    }
+    const size_t v = t.find("CREATE VIEW V_MA_PRECIOS AS");
+    if (v != std::string::npos)
+      t.replace(v, t.find(';', v) - v,
+                "CREATE VIEW V_MA_PRECIOS AS SELECT p.*, a.IDUNIDAD AS idunidad FROM "
+                "VT_MA_PRECIOS_ARTICULOS p LEFT JOIN V_MA_ARTICULOS a ON a.IDARTICULO = "
+                "p.IDARTICULO");
+    std::ofstream(anterior / fs::path(a).filename(), std::ios::binary) << t;
+  }
+  std::ofstream(anterior / "VERSION") << actual.Version() << "\n";
+  const std::string archivo = carpeta.Archivo("tienda.db");
+  std::string error;
+  ASSERT_TRUE(SchemaBuilder(anterior.string()).Crear(archivo, false, error)) << error;
+  {
+    Connection cnn;
+    cnn.Open(BasePrueba::TextoConexion(archivo));
+    cnn.Execute(
+        "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD) VALUES ('A1', "
+        "'YERBA', 'KG')");
+    cnn.Execute(
+        "INSERT INTO VT_MA_PRECIOS_ARTICULOS (IDLISTA, TIPOLISTA, IDARTICULO, PRECIO1) "
+        "VALUES ('   1', 'V', 'A1', 150)");
+    EXPECT_THROW(cnn.Execute("SELECT UTILIDAD FROM VT_MA_PRECIOS_ARTICULOS"), ErrorEjecucion);
+    cnn.Close();
+  }
+  EXPECT_FALSE(actual.Vigente(archivo, error));
+  ASSERT_TRUE(actual.Actualizar(archivo, error)) << error;
+  EXPECT_TRUE(actual.Vigente(archivo, error)) << error;
+  Connection cnn;
+  cnn.Open(BasePrueba::TextoConexion(archivo));
+  cnn.Execute(
+      "UPDATE VT_MA_PRECIOS_ARTICULOS SET UTILIDAD = -10, NOMBRE = 'GENERAL', "
+      "DESCRIPCIONARTICULO = 'YERBA', RUBRO = '   2', Idunidad = '  UN' WHERE IDARTICULO = 'A1'");
+  EXPECT_EQ(cnn.Execute("SELECT PRECIO1 FROM V_MA_PRECIOS WHERE IDARTICULO = 'A1'")(0L)
+                .Value()
+                .ComoTexto(),
+            "150");
+  EXPECT_EQ(cnn.Execute("SELECT idunidad FROM V_MA_PRECIOS WHERE IDARTICULO = 'A1'")(0L)
+                .Value()
+                .ComoTexto(),
+            "KG");
+  EXPECT_EQ(cnn.Execute("SELECT UTILIDAD FROM V_MA_PRECIOS WHERE IDARTICULO = 'A1'")(0L)
+                .Value()
+                .ComoTexto(),
+            "-10");
+  EXPECT_THROW(cnn.Execute("UPDATE VT_MA_PRECIOS_ARTICULOS SET RUBRO = '12345'"), ErrorEjecucion);
+  EXPECT_EQ(cnn.Errors(0).NativeError, 8152);
 }
 
 #ifdef PDV_BINARY_DIR
