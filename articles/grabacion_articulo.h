@@ -8,7 +8,7 @@
 // unit. Plain values in (DatosArticulo, the form's boxes), a Resultado out;
 // the form only shows the outcome.
 //
-// Rules kept on purpose (docs/RULES-KEPT-APART.md):
+// Rules that keep the save sound:
 //  - creation and update are each one transaction (TransaccionGrabacion):
 //    the code-table rows, the article row, its scale bar code, the
 //    automatic bar code, the picture record and the price-list row are
