@@ -806,18 +806,11 @@ void FrmMvTrakosTotales::Aceptar() {
     r_.pImprimirRecibo = false;
     r_.mTotalRetGan = r_.mTotalRetIB = r_.mTotalRetIVA = TipoImporte();
     if (solapas_->TabVisible(1)) {
-      const bool yaEnPagos = solapas_->Tab() == 1;
+      // The payment tab is shown for the first two presses; the third
+      // accepts the voucher without payment lines.
       solapas_->SetTab(1);
       ++mIntentosAceptar;
-      if (mIntentosAceptar < 3) {
-        // On the payment tab already, F2 says why it does not accept yet.
-        if (yaEnPagos)
-          Prompt().MsgBox(
-              "No hay ningún medio de pago cargado: escriba el código del medio de pago y su "
-              "importe.",
-              msg::Information, "Aviso al Operador");
-        return;
-      }
+      if (mIntentosAceptar < 3) return;
     }
   }
   Hide();
