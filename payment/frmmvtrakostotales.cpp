@@ -360,6 +360,7 @@ void FrmMvTrakosTotales::ConstruyeSolapaPagos() {
 
   // Events of the strip, the grid and its editor.
   aux1_->GotFocus = [this] {
+    DejaEditorGrilla();
     aux1_->SetBackColor(gColorFondo).SetForeColor(gColorLetra);
     Ctrl("CmdCorrigeTJ").SetVisible(false);
     aux1_->SetSelStart(0).SetSelLength(static_cast<int>(Utf8Largo(Recorta(aux1_->Text()))));
@@ -388,6 +389,7 @@ void FrmMvTrakosTotales::ConstruyeSolapaPagos() {
   aux2_->LostFocus = sinColor(*aux2_);
   editor_->LostFocus = sinColor(*editor_);
   aux2_->GotFocus = [this] {
+    DejaEditorGrilla();
     aux2_->SetBackColor(gColorFondo).SetForeColor(gColorLetra);
     aux2_->SetSelStart(0).SetSelLength(static_cast<int>(Utf8Largo(Recorta(aux2_->Text()))));
     aux1_->SetBackColor(color::Blanco);
@@ -690,6 +692,11 @@ void FrmMvTrakosTotales::CambioSolapa() {
       Ctrl("TxtTot_Debitos").SetText(r_.pTotalCobrarComanda.Texto());
     }
     Foco(*aux1_);
+  });
+  p([&] {
+    // The totals tab changed what the vouchers total (a discount typed
+    // there): the strip's proposal and the shortfall follow.
+    if (solapas_->Tab() == 1 && Caja("TxtTot_Debitos") != debitosPropuestos_) MediosPagoDefault();
   });
   p([&] { gControles().AplicaEstiloFormulario(*this, false); });
   p([&] {
