@@ -5,6 +5,7 @@
 // annulling the invoice makes every origin it finished pending again.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -240,7 +241,8 @@ TEST_F(CierreDeOrigenes, ElRecargoDeTarjetaNoCuentaComoMercaderiaDelOrigen) {
       // The card's 10 % on the goods, VAT included, as the payment screen
       // leaves it on the surcharge account.
       const TipoImporte recargoSinIva = TipoImporte::FromDouble(p.neto / 10);
-      const TipoImporte recargo = TipoImporte::FromDouble(p.neto / 10 * 1.21);
+      const TipoImporte recargo =
+          TipoImporte::FromDouble(std::round(p.neto / 10 * 1.21 * 100) / 100);
       f->otros.AgregaLinea({{O::Detalle, "Recargo"},
                             {O::Cuenta, "43101"},
                             {O::Importe, recargo.Texto()},
