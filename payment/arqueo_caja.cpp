@@ -342,21 +342,14 @@ Resultado ArqueoCaja::GrabaCambio(const std::vector<ParConteo>& pares, bool* gra
   DB_Dll& db = ctx_.Db();
   try {
     TransaccionGrabacion t(db.gCnn);
-    // The day's record is usually there already (the count's own load makes
-    // it): its change rows are replaced by the ones typed now.
-    bool habia = false;
+    // The change opens the day: once the day's record exists (made by this
+    // call or before it), its change is what was stored when it was made.
     if (const auto id = BuscaRegistro(dia)) {
       idCierre_ = *id;
-      habia = true;
-    } else if (Resultado r = CreaRegistro(dia); !r) {
-      return r;
+      return Resultado::Ok();
     }
+    if (Resultado r = CreaRegistro(dia); !r) return r;
     ErrorInfo e;
-    const std::string cambio =
-        " FROM V_MV_CIERRECAJA00 WHERE IdCierre = " + std::to_string(idCierre_) +
-        " AND cuentamoneda = '' AND (NroGuiaCarga IS NULL OR "
-        "NroGuiaCarga = '' OR NroGuiaCarga = '0')";
-    if (habia && !Ejecuta(db, "DELETE" + cambio, e)) return Resultado::Falla(e, "GrabaCambio");
     for (const ParConteo& p : pares) {
       const std::string d = Recorta(p.denominacion);
       if (d.empty()) continue;

@@ -9,7 +9,8 @@
 // Every store is whole or absent, through TransaccionGrabacion: the till
 // record (its closing id taken inside the transaction, so two tills never
 // share one), the removal of an account's earlier count and its new rows;
-// the record and its opening change (stored, or replaced, whenever asked).
+// the record and its opening change (stored only by the call that makes the
+// record).
 // A failure says why in its Resultado and the caller keeps what the
 // operator typed.
 //
@@ -88,9 +89,10 @@ class ArqueoCaja {
   // Load-guide mode: the pairs as the guide's cash count, replacing the
   // guide's earlier rows, in one transaction.
   Resultado GrabaGuia(const std::vector<ParConteo>& pares);
-  // Stores the opening change under the record of UltimaFecha (made when
-  // missing), replacing the change rows it held, in one transaction; sets
-  // the closing id. `grabado` tells whether the rows were written.
+  // The opening change: when the record of UltimaFecha is missing, makes it
+  // and writes the change rows under it, in one transaction; when it exists,
+  // writes nothing. Sets the closing id either way. `grabado` tells whether
+  // the rows were written.
   [[nodiscard]] Resultado GrabaCambio(const std::vector<ParConteo>& pares, bool* grabado = nullptr);
 
   // Operating day of the count: the latest sales day moved over closed days,

@@ -38,7 +38,7 @@ std::optional<Banda> LeeBanda(std::string_view texto) {
   while (sep < r.size() && !EsSeparador(r[sep])) ++sep;
   if (sep >= r.size()) return std::nullopt;  // no separator: the read is not whole
   const std::string_view numero = Recorta(r.substr(0, sep));
-  if (numero.size() < 2 || !SoloDigitos(numero)) return std::nullopt;
+  if (numero.size() < 2) return std::nullopt;
   Banda b;
   b.numero = std::string(numero);
   const std::string_view resto = r.substr(sep + 1);

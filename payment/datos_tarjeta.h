@@ -22,8 +22,10 @@ struct Banda {
   std::string numero;   // the card number
   std::string titular;  // the cardholder's name ("" when the stripe has none)
 };
-// The number and name of a stripe text; nothing when the text is no stripe
-// or its number is not followed by a separator (a read cut short).
+// The number and name of a stripe text: the number is what comes before
+// the first separator, the name what follows it up to the next one. Nothing
+// when the text is no stripe, or fewer than two characters come before a
+// separator (a read cut short).
 std::optional<Banda> LeeBanda(std::string_view texto);
 
 // A card number typed by hand: blanks and dashes between the digit groups

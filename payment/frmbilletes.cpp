@@ -156,17 +156,6 @@ FrmBilletes::FrmBilletes(const Contexto& ctx, const Servicios& srv)
         InformaFallo(r, "La caja del día no se pudo abrir.");
       abrioLaCaja_ = abrioLaCaja_ || creado;
     });
-    if (CambioInicial) {
-      // The opening change: its denominations with the pieces stored (or
-      // proposed), to be typed again; no account list.
-      SetCaption("Apertura de Caja - Cambio inicial");
-      Ctrl("LblEfectivo").SetCaption("CAMBIO");
-      p([&] { CargarCierreCaja(); });
-      for (int i = 0; i < kPares; ++i) Ctrl("TxtCantidad", i).SetEnabled(true);
-      p([&] { Centra(); });
-      Ctrl("SSTab1").SetTab(1);
-      return;
-    }
     p([&] { CargarArqueo(); });
     if (!Ctrl("ListView1").ListItems().empty()) Selecciona(0);
     p([&] { Centra(); });
@@ -422,13 +411,6 @@ void FrmBilletes::GrabarYVolver() {
 }
 
 void FrmBilletes::Acepta() {
-  if (CambioInicial) {
-    if (!GrabaCambio()) return;
-    ImporteBilletes = ArqueoCaja::Total(Pares()).ToDouble();
-    Aceptar = true;
-    Hide();
-    return;
-  }
   const bool hayCuenta = Seleccionado() >= 0;
   if (hayCuenta && !GrabaBilletes(CuentaSeleccionada())) return;
   if (NoEsGuiaCarga) {

@@ -8,8 +8,9 @@
 // cash of the cash account; Escape cancels. The stores, the operating day
 // and its checks are ArqueoCaja's (payment/arqueo_caja.h).
 //
-// Opening change mode (CambioInicial): the change kept in the till is typed
-// and stored.
+// The change kept in the till from one day to the next is the form's
+// interface for its caller: CargarCierreCaja shows it, GrabaCambio stores it
+// when it opens the day's till record.
 //
 // Load-guide mode: with NroGuia set and NoEsGuiaCarga false, the count shown
 // is the guide's and acceptance stores the typed count as the guide's cash.
@@ -36,11 +37,6 @@ class FrmBilletes : public Formulario {
   double ImporteBilletes = 0;
   bool NoEsGuiaCarga = true;
   std::string FechaOperativa;
-  // The opening change mode, set before the form loads: the form shows the
-  // change denominations (CargarCierreCaja, every box editable) and
-  // acceptance stores the typed change with GrabaCambio, replacing the
-  // change the day's record held; ImporteBilletes is then the change's total.
-  bool CambioInicial = false;
 
   void CargarArqueo();
   std::string ObtieneCantidad(TipoImporte denominacion, const std::string& cuenta);
@@ -54,9 +50,10 @@ class FrmBilletes : public Formulario {
   std::string ObtieneCambio(TipoImporte denominacion, const std::string& cuenta);
   std::string ObtieneInicial(TipoImporte denominacion);
   std::string ObtieneCambio2(TipoImporte denominacion);
-  // Stores the typed change under the day's till record (made when
-  // missing), replacing its earlier change; false (and the operator told)
-  // when nothing was stored.
+  // The typed change: when the day's till record is missing, makes it and
+  // stores the change under it; when it exists, stores nothing (its change
+  // is the one stored when it was made). False (and the operator told) when
+  // the store failed.
   [[nodiscard]] bool GrabaCambio();
 
   Fecha UltimaFecha();

@@ -5,6 +5,7 @@
 #include "payment/texto_pago.h"
 #include "platform/cls_controles.h"
 #include "platform/cls_utiles.h"
+#include "platform/encoding.h"
 #include "platform/pasos.h"
 #include "platform/prompter.h"
 #include "session/globales.h"
@@ -24,6 +25,9 @@ const Caja kCajas[] = {{"SOCIO", "Tarjeta Nº", 200},
                        {"AUTORIZACION", "Autorización", 20},
                        {"OBSERVACIONES", "Observaciones", 254}};
 constexpr int kNumCajas = 5;
+// The longest text the card number box keeps as typed, and the length any
+// other text that is no card number is cut to.
+constexpr size_t kLargoCorto = 10;
 constexpr long kCeleste = 0x00FFE0C0;
 
 using texto_pago::Recorta;
@@ -162,14 +166,20 @@ bool FrmDatosTarjeta::RevisaNumero() {
     if (!banda->titular.empty()) Campo("OBSERVACIONES").SetText(banda->titular);
     return true;
   }
+  // A short text stays as typed: a member number, or the card's last digits.
+  if (Utf8Largo(t) <= kLargoCorto) return true;
   // A number masked earlier (the dialog opened again on a line) stays.
   if (datos_tarjeta::EsEnmascarado(t)) return true;
+  // A whole card number stays whole while the dialog is open; it leaves
+  // the dialog masked (TomarDatos).
   std::string numero;
-  if (const std::string mensaje = datos_tarjeta::ValidaNumero(t, numero); !mensaje.empty()) {
-    Aviso(mensaje);
-    return false;
+  if (datos_tarjeta::ValidaNumero(t, numero).empty()) {
+    caja.SetText(numero);
+    return true;
   }
-  caja.SetText(numero);
+  // Anything else: without control characters and quotes, and at most
+  // its first characters.
+  caja.SetText(Utf8Izquierda(gUtil().LimpiaTexto(t), kLargoCorto));
   return true;
 }
 

@@ -3,10 +3,13 @@
 //
 // A card reader types the stripe into the card number box as a keyboard
 // does; confirming it puts the number in the box and the cardholder's name
-// in the remarks, and moves on to the coupon. A number typed by hand is kept
-// whole (13 to 19 digits) while the dialog is open; the caller receives it
-// masked (first six and last four digits), as every stored or printed card
-// number is (payment/datos_tarjeta.h).
+// in the remarks, and moves on to the coupon. A text typed by hand, once
+// confirmed: up to 10 characters it stays as typed (a member number, the
+// card's last digits); a whole card number (13 to 19 digits) is kept whole
+// while the dialog is open and the caller receives it masked (first six and
+// last four digits), as every stored or printed card number is
+// (payment/datos_tarjeta.h); any other text is cleaned of control
+// characters and quotes and cut to its first 10 characters.
 //
 // The caller sets the public values, shows the form modally and reads them
 // back: accepted, the trimmed boxes; cancelled (Escape, "[ESC] &Cancelar" or
@@ -40,7 +43,8 @@ class FrmDatosTarjeta : public Formulario {
 
  private:
   // The card number box judged: a stripe read split into number and name, a
-  // typed number checked. False (after telling the operator) when it is bad.
+  // typed text kept, taken as a card number or cut. False (after telling the
+  // operator) when a stripe cannot be read.
   bool RevisaNumero();
   void Acepta();
   void Aviso(const std::string& texto);

@@ -360,6 +360,7 @@ void FrmMvTrakosTotales::ConstruyeSolapaPagos() {
 
   // Events of the strip, the grid and its editor.
   aux1_->GotFocus = [this] {
+    DejaEditorGrilla();
     aux1_->SetBackColor(gColorFondo).SetForeColor(gColorLetra);
     Ctrl("CmdCorrigeTJ").SetVisible(false);
     aux1_->SetSelStart(0).SetSelLength(static_cast<int>(Utf8Largo(Recorta(aux1_->Text()))));
@@ -388,6 +389,7 @@ void FrmMvTrakosTotales::ConstruyeSolapaPagos() {
   aux2_->LostFocus = sinColor(*aux2_);
   editor_->LostFocus = sinColor(*editor_);
   aux2_->GotFocus = [this] {
+    DejaEditorGrilla();
     aux2_->SetBackColor(gColorFondo).SetForeColor(gColorLetra);
     aux2_->SetSelStart(0).SetSelLength(static_cast<int>(Utf8Largo(Recorta(aux2_->Text()))));
     aux1_->SetBackColor(color::Blanco);
@@ -691,6 +693,11 @@ void FrmMvTrakosTotales::CambioSolapa() {
     }
     Foco(*aux1_);
   });
+  p([&] {
+    // The totals tab changed what the vouchers total (a discount typed
+    // there): the strip's proposal and the shortfall follow.
+    if (solapas_->Tab() == 1 && Caja("TxtTot_Debitos") != debitosPropuestos_) MediosPagoDefault();
+  });
   p([&] { gControles().AplicaEstiloFormulario(*this, false); });
   p([&] {
     for (int i : {campo_total::SubServicios, campo_total::SubArticulos,
@@ -806,18 +813,11 @@ void FrmMvTrakosTotales::Aceptar() {
     r_.pImprimirRecibo = false;
     r_.mTotalRetGan = r_.mTotalRetIB = r_.mTotalRetIVA = TipoImporte();
     if (solapas_->TabVisible(1)) {
-      const bool yaEnPagos = solapas_->Tab() == 1;
+      // The payment tab is shown for the first two presses; the third
+      // accepts the voucher without payment lines.
       solapas_->SetTab(1);
       ++mIntentosAceptar;
-      if (mIntentosAceptar < 3) {
-        // On the payment tab already, F2 says why it does not accept yet.
-        if (yaEnPagos)
-          Prompt().MsgBox(
-              "No hay ningún medio de pago cargado: escriba el código del medio de pago y su "
-              "importe.",
-              msg::Information, "Aviso al Operador");
-        return;
-      }
+      if (mIntentosAceptar < 3) return;
     }
   }
   Hide();

@@ -199,6 +199,10 @@ class FrmMvTrakosTotales : public Formulario, public PantallaTotales {
   void TickLector();
   void ProcesaImporte();
   void SiguienteLinea();
+  // The grid's in-place editor, left open when the operator goes to the
+  // strip, is given up as Escape gives it up: its text never reaches the
+  // cell the strip fills.
+  void DejaEditorGrilla();
 
   // Payment cells.
   bool ValidaCuenta(Control& c, const std::string& texto);
@@ -226,6 +230,9 @@ class FrmMvTrakosTotales : public Formulario, public PantallaTotales {
   bool mAceptando = false;
   int mIntentosAceptar = 0;
   std::string mMedioPagoContado;
+  // The vouchers' total ("TxtTot_Debitos") the strip's proposal and the
+  // shortfall were last worked out for.
+  TipoImporte debitosPropuestos_;
   bool mCobranzaPFSoloEfectivo = false;
   std::string mPorcentDescuentoAnt, mPorcentDescuento1Ant, mPorcentDescuento2Ant,
       mPorcentDescuento3Ant, mAlicIvaAnt, mAlicIvaRecAnt, mAlicIva2Ant, mAlicIva3Ant;

@@ -164,6 +164,7 @@ void FrmMvTrakosTotales::MediosPagoDefault() {
       Ctrl("TxtTot_Debitos").SetText(saldo.Texto());
     }
   });
+  p([&] { debitosPropuestos_ = Caja("TxtTot_Debitos"); });
   bool termina = false;
   p([&] {
     if (saldo == 0 || r_.pEsProveedores || Recorta(mMedioPagoContado).empty()) return;
@@ -256,6 +257,7 @@ void FrmMvTrakosTotales::TxtAux1_KeyPress(int& KeyAscii) {
   }
   if (KeyAscii != tecla::Enter || texto.empty()) return;
   Bandera procesando(procesando_codigo_);
+  DejaEditorGrilla();
   Grilla& g = *grilla_;
   g.SetRow(g.Rows() - 1);
   g.SetCol(MP_Cuenta);
@@ -286,7 +288,12 @@ void FrmMvTrakosTotales::TxtAux2KeyPress(int& KeyAscii) {
   ProcesaImporte();
 }
 
+void FrmMvTrakosTotales::DejaEditorGrilla() {
+  if (editor_->Visible()) editor_->SetVisible(false);
+}
+
 void FrmMvTrakosTotales::ProcesaImporte() {
+  DejaEditorGrilla();
   Grilla& g = *grilla_;
   g.SetRow(g.Rows() - 1);
   g.SetCol(MP_Importe);

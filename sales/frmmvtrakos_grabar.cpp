@@ -15,6 +15,7 @@
 #include "platform/prompter.h"
 #include "print/mod_global_impresion.h"
 #include "sales/checks/regla_control_pago.h"
+#include "sales/checks/regla_nota_aplicada.h"
 #include "sales/checks/regla_venta_contado.h"
 #include "sales/frmconfirmaccosto.h"
 #include "sales/frmmvtrakos.h"
@@ -66,6 +67,20 @@ EstadoVenta FrmMvTrakos::InstantaneaVenta(const std::string& tc) {
   e.TextoTipo = Ctrl("CmbTC").Text();
   e.ChkReparto = Ctrl("ChkReparto").Value();
   e.lblTC = Ctrl("lblTC").Caption();
+  // A credit note whose invoice was typed in the "Aplicacion" boxes is
+  // stored against it as when the picker chose it: applied to the invoice.
+  if (Es(tc, {"NC"})) {
+    ::Servicios srv;
+    srv.prompt = &Prompt();
+    ReglaNotaAplicada::Datos nota;
+    nota.TC = tc;
+    nota.TipoAplicado = e.lblTC;
+    nota.Sucursal = TextoCampo("AP_SUCURSAL");
+    nota.Numero = TextoCampo("AP_NUMERO");
+    nota.Letra = TextoCampo("AP_LETRA");
+    nota.Cuenta = TextoCampo("CUENTA");
+    e.lblTC = ReglaNotaAplicada(ContextoDeLaSesion(), srv).TipoAplicado(nota);
+  }
   // The due date shown beside the sale condition is the one stored.
   e.lblDescVencimiento = Ctrl("lblDescVencimiento").Caption();
   e.ChkServiciosExentos = Ctrl("ChkServiciosExentos").Value() == 1;

@@ -182,6 +182,8 @@ class GrabacionVenta {
   void AccionComprobante(const Valores& v);                          // lineas.cpp
   void MovimientoStock(const Valores& v);                            // lineas.cpp
   void Aplicaciones(const Valores& v);                               // lineas.cpp
+  // The net of the card-surcharge line among the other concepts.
+  TipoImporte RecargoTarjetaSinIva() const;  // lineas.cpp
   static std::string CierraOrigenTomado(
       const std::string& tipo, const std::string& clave,
       std::initializer_list<const char*> tomadoPor);  // lineas.cpp

@@ -339,6 +339,18 @@ std::optional<TipoImporte> GrabacionVenta::SaldoAbierto(std::string_view tc,
   return saldo * (neto.ToDouble() / total.ToDouble());
 }
 
+// The card-surcharge line is the other concept on the surcharge account
+// (`CtaRecargo`, 43101 when none is set): what the card added to the sale.
+TipoImporte GrabacionVenta::RecargoTarjetaSinIva() const {
+  std::string cuenta = Recorta(ModGlobal::Cfg("CtaRecargo"));
+  if (cuenta.empty()) cuenta = "43101";
+  TipoImporte recargo;
+  for (int f = 1; f < otros_.Rows(); ++f)
+    if (Iguales(Recorta(otros_.TextMatrix(f, O::Cuenta)), cuenta))
+      recargo += gUtil().TextoAMoneda(otros_.TextMatrix(f, O::ImporteSinIva));
+  return recargo;
+}
+
 void GrabacionVenta::Aplicaciones(const Valores& v) {
   const std::string tc = Recorta(v.tc), origen = Recorta(v.tcOrigen);
   const std::string lbl = Recorta(estado_.lblTC);
@@ -349,6 +361,11 @@ void GrabacionVenta::Aplicaciones(const Valores& v) {
     if (sinAplicado) return;
     const bool total = Iguales(lbl, "FC") && !Iguales(estado_.TipoComprobante, "NC");
     TipoImporte importe = total ? totales_.mTotal : neto;
+    // What a voucher takes from a delivery note, an order, a quotation or a
+    // work order is goods: a card surcharge is none of them, so it does not
+    // count against the origin (left in, it showed the origin's goods as
+    // taken when they were still to invoice).
+    if (Es(lbl, {"RM", "NP", "PR", "OT"})) importe -= RecargoTarjetaSinIva();
     if (Iguales(lbl, "FC")) {
       importe = TopeAplicacionFactura(v, importe, !total);
     } else if (const std::optional<TipoImporte> saldo =

@@ -3,10 +3,11 @@
 // made during the last days of a year, and the stored procedure
 // qk_CreaCalendario that makes one calendar row per day.
 //
-// Fiscal-year dates are days (midnight): a year runs while today is not
-// after its "FECHA HASTA", so it ends at the end of its last day. A year
-// follows the one before it (from the day after its last day, for one
-// year); the first one starts on the server's date and lasts one year.
+// Fiscal-year dates are days (midnight): a year runs while its "FECHA HASTA"
+// is after the server's date and time, so the next one is made from the
+// midnight that starts its last day. A year follows the one before it (from
+// the day after its last day, for one year); the first one starts on the
+// server's date and lasts one year.
 #include <string>
 
 #include "data/db_dll.h"
@@ -98,8 +99,9 @@ void ModGlobal::Actualizar_Datos(const Fecha& Ahora) {
   bool enCurso = false;
   p([&] {
     Recordset rs;
-    db.AbrirRecordset("Select * from mv_ejercicios where [Fecha hasta] >= " + DB_Dll::SQLValue(hoy),
-                      rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
+    db.AbrirRecordset(
+        "Select * from mv_ejercicios where [Fecha hasta] > " + DB_Dll::SQLValue(Ahora), rs, nullptr,
+        ad::OpenForwardOnly, ad::LockReadOnly);
     if (rs.State() == ad::StateClosed)
       throw ErrorEjecucion(ado::ObjetoCerrado, "No se pudo leer MV_EJERCICIOS", "Actualizar_Datos");
     enCurso = !rs.Eof();

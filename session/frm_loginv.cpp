@@ -39,7 +39,6 @@ Frm_LoginV::Frm_LoginV() : Formulario("Frm_LoginV") {
   Agrega(TipoControl::CommandButton, "CmdCancelar", 3420, 660, 1500, 375)
       .SetCaption("Cancelar")
       .SetContainer("Frame2");
-  Agrega(TipoControl::Timer, "TmrIntentos");
 
   Load = [this] {
     OK = false;
@@ -48,7 +47,6 @@ Frm_LoginV::Frm_LoginV() : Formulario("Frm_LoginV") {
     p([&] { Centra(); });
     p([&] { CargaUsuarios(); });
     p([&] { Ctrl("txtContrasenia").SetText(""); });
-    p([&] { intentos_.Aplica(*this, "TmrIntentos", {"CmdAceptar", "txtContrasenia"}); });
   };
   Activate = [this] {
     if (Ctrl("txtContrasenia").PuedeRecibirFoco()) Ctrl("txtContrasenia").SetFocus();
@@ -56,7 +54,7 @@ Frm_LoginV::Frm_LoginV() : Formulario("Frm_LoginV") {
   Ctrl("txtContrasenia").KeyDown = [this](int& tecla, int) {
     if (tecla != tecla::Enter) return;
     tecla = 0;
-    if (Ctrl("CmdAceptar").Enabled()) CmdAceptar_Click();
+    CmdAceptar_Click();
   };
   Ctrl("CmdAceptar").Click = [this] { CmdAceptar_Click(); };
   Ctrl("CmdCancelar").Click = [this] {
@@ -106,12 +104,9 @@ void Frm_LoginV::CmdAceptar_Click() {
   db.CierraRecordset(rs);
   if (!ok) {
     OK = false;
-    intentos_.RegistraFallo();
     Prompt().MsgBox("Clave Incorrecta", msg::Information, "Atención");
-    intentos_.Aplica(*this, "TmrIntentos", {"CmdAceptar", "txtContrasenia"});
     return;
   }
-  intentos_.RegistraExito();
   Usuario = nombre;
   OK = true;
   Cancelar = false;

@@ -7,16 +7,14 @@
 // that operator the session's current user (gUsuarioActual) and till
 // (gCaja, fitted to four characters) and unloads the form with OK true,
 // Usuario the operator's name and Clave the password trimmed. A wrong one
-// says "Clave Incorrecta" and keeps the form; failed attempts are counted
-// and, after the first few, Aceptar waits longer each time
-// (session/control_intentos.h). Cancelar unloads with OK false and changes
-// nothing.
+// says "Clave Incorrecta" and keeps the form, so the operator can type it
+// again at once or choose another user. Cancelar unloads with OK false and
+// changes nothing.
 #pragma once
 
 #include <string>
 
 #include "platform/forms/formulario.h"
-#include "session/control_intentos.h"
 
 class Frm_LoginV : public Formulario {
  public:
@@ -31,9 +29,4 @@ class Frm_LoginV : public Formulario {
   void CargaUsuarios();
   // The acceptance (the Aceptar button and Enter in the password box).
   void CmdAceptar_Click();
-
-  const ControlIntentos& Intentos() const { return intentos_; }
-
- private:
-  ControlIntentos intentos_;
 };

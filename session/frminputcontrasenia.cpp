@@ -43,7 +43,6 @@ FrmInputContrasenia::FrmInputContrasenia() : Formulario("FrmInputContrasenia") {
   Agrega(TipoControl::CommandButton, "CmdCancelar", 5040, 1050, 1400, 375)
       .SetCaption("&Cancelar")
       .SetCancel(true);
-  Agrega(TipoControl::Timer, "TmrIntentos");
 
   Load = [this] {
     Pasos p = Pasos::SaltandoFallos("Form_Load");
@@ -51,7 +50,6 @@ FrmInputContrasenia::FrmInputContrasenia() : Formulario("FrmInputContrasenia") {
     p([&] { Centra(); });
   };
   Activate = [this] {
-    intentos_.Aplica(*this, "TmrIntentos", {"CmdAceptar"});
     if (Ctrl("txtfields").PuedeRecibirFoco()) Ctrl("txtfields").SetFocus();
   };
   Ctrl("CmdAceptar").Click = [this] {
@@ -75,11 +73,6 @@ std::string FrmInputContrasenia::ClaveIngresada() const {
   return texto_sesion::Recorta(Ctrl("txtfields").Text());
 }
 
-bool FrmInputContrasenia::ClaveCorrecta(std::string_view guardada) {
-  if (ClaveUsuario::CoincideClaveGuardada(ClaveIngresada(), guardada)) {
-    intentos_.RegistraExito();
-    return true;
-  }
-  intentos_.RegistraFallo();
-  return false;
+bool FrmInputContrasenia::ClaveCorrecta(std::string_view guardada) const {
+  return ClaveUsuario::CoincideClaveGuardada(ClaveIngresada(), guardada);
 }

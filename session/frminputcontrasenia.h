@@ -7,17 +7,14 @@
 // asks ClaveCorrecta with its stored key. Aceptar (Enter) and Cancelar
 // (Escape) hide the form, which stays loaded so the typed text stays
 // readable; closing the window counts as Cancelar. While the prompt is open
-// the caller may type a scanned code into "txtfields".
-//
-// Wrong keys are counted: after the first few, Aceptar waits longer each
-// time before it can be pressed again (session/control_intentos.h).
+// the caller may type a scanned code into "txtfields". A wrong key can be
+// typed again at once, as often as needed.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "platform/forms/formulario.h"
-#include "session/control_intentos.h"
 
 class FrmInputContrasenia : public Formulario {
  public:
@@ -29,12 +26,6 @@ class FrmInputContrasenia : public Formulario {
   std::string ClaveIngresada() const;
   // Whether the text typed is the key `guardada` (a setting's value: a stored
   // hash, or plain text compared without regard to case; see
-  // ClaveUsuario::CoincideClaveGuardada). A wrong key is counted and delays
-  // the next Aceptar; a right one starts the count again.
-  bool ClaveCorrecta(std::string_view guardada);
-
-  const ControlIntentos& Intentos() const { return intentos_; }
-
- private:
-  ControlIntentos intentos_;
+  // ClaveUsuario::CoincideClaveGuardada).
+  bool ClaveCorrecta(std::string_view guardada) const;
 };

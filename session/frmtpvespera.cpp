@@ -79,7 +79,6 @@ FrmTPVEspera::FrmTPVEspera() : Formulario("FrmTPVEspera") {
   Agrega(TipoControl::Label, "Label8", 0, 0, kBorde, kAlto).SetBackColor(kVerde);
   Agrega(TipoControl::Label, "Label9", kAncho - kBorde, 0, kBorde, kAlto).SetBackColor(kVerde);
   Agrega(TipoControl::Timer, "Timer1");
-  Agrega(TipoControl::Timer, "TmrIntentos");
 
   VerificaClave = ClaveDelUsuarioActual;
 
@@ -103,7 +102,6 @@ FrmTPVEspera::FrmTPVEspera() : Formulario("FrmTPVEspera") {
     });
   };
   Activate = [this] {
-    intentos_.Aplica(*this, "TmrIntentos", {"CmdAceptar", "TxtContraseña"});
     if (Ctrl("TxtContraseña").PuedeRecibirFoco()) Ctrl("TxtContraseña").SetFocus();
   };
   Ctrl("Timer1").Timer = [this] {
@@ -112,7 +110,7 @@ FrmTPVEspera::FrmTPVEspera() : Formulario("FrmTPVEspera") {
   Ctrl("TxtContraseña").KeyDown = [this](int& tecla, int) {
     if (tecla != tecla::Enter) return;
     tecla = 0;
-    if (Ctrl("CmdAceptar").Enabled()) CmdAceptar_Click();
+    CmdAceptar_Click();
   };
   Ctrl("CmdAceptar").Click = [this] { CmdAceptar_Click(); };
   Ctrl("CmdSalir").Click = [this] {
@@ -146,7 +144,6 @@ bool FrmTPVEspera::Bloquea(const Formulario* pantalla) {
     }
     if (!ModGlobal::TextoABooleano(iAceptar, false)) continue;
     if (VerificaClave && VerificaClave(iPASS)) {
-      intentos_.RegistraExito();
       desbloqueado_ = true;
       Ctrl("TxtContraseña").SetText("");
       iPASS.clear();
@@ -157,7 +154,6 @@ bool FrmTPVEspera::Bloquea(const Formulario* pantalla) {
     // the whole password, not an ending to the wrong one.
     Ctrl("TxtContraseña").SetText("");
     iPASS.clear();
-    intentos_.RegistraFallo();
     Prompt().MsgBox("Contraseña Incorrecta", msg::Critical, "Aviso al Operador");
   }
 }

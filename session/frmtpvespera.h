@@ -9,8 +9,7 @@
 // letter for letter, blanks around the typed text ignored) or the operator
 // chooses "Salir del Sistema". Closing the window in any other way does not
 // unlock it. A wrong password says "Contraseña Incorrecta" and shows the
-// lock screen again with its box empty; failed attempts are counted and,
-// after the first few, Aceptar waits longer each time.
+// lock screen again with its box empty, ready for the next try at once.
 //
 // The form stays loaded across wrong passwords (lock time and clock go on)
 // and is unloaded when the terminal is unlocked; the next lock starts afresh.
@@ -21,7 +20,6 @@
 
 #include "platform/fecha.h"
 #include "platform/forms/formulario.h"
-#include "session/control_intentos.h"
 
 class FrmTPVEspera : public Formulario {
  public:
@@ -49,7 +47,6 @@ class FrmTPVEspera : public Formulario {
   // and other callers may replace it.
   std::function<bool(const std::string& clave)> VerificaClave;
 
-  const ControlIntentos& Intentos() const { return intentos_; }
   // When the lock began, on the UI host's clock.
   long long InicioMs() const { return inicio_; }
   // The elapsed time as the clock shows it.
@@ -59,5 +56,4 @@ class FrmTPVEspera : public Formulario {
   bool desbloqueado_ = false;
   long long inicio_ = 0;
   const Formulario* pantalla_ = nullptr;
-  ControlIntentos intentos_;
 };

@@ -183,8 +183,8 @@ class ModGlobal {
   // A database message is shown to the operator. Runs at every call.
   static void CreaCalendario();
   static void CreaCalendario(const Fecha& Hoy);
-  // Opens the next fiscal year when none is running on the server's date
-  // (start-up's step): the day after the last year's end for one year, or
+  // Opens the next fiscal year when no year ends after the server's date and
+  // time (start-up's step): the day after the last year's end for one year, or
   // the server's date for one year when there is none; described
   // "EJERCICIO <year of its first day>"; with its calendar and Sundays,
   // its exchange-rate days when several currencies are in use, and the

@@ -3,6 +3,7 @@
 #include "session/mod_global_formularios.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "data/db_dll.h"
 #include "platform/cls_ini.h"
@@ -22,6 +23,8 @@ using texto_sesion::Recorta;
 namespace {
 
 std::string gVersion = "0.0.0";
+constexpr const char* kIconoPrograma = "ICONPELVARO";
+constexpr const char* kArchivoIcono = "pelvaro.ico";
 
 }  // namespace
 
@@ -33,6 +36,17 @@ void ModGlobalFormularios::FijaVersionPrograma(int mayor, int menor, int revisio
 
 void ModGlobalFormularios::AplicaIconoYEstilo(Formulario& form) {
   Pasos p = Pasos::SaltandoFallos("AplicaIconoYEstilo");
+  // The program's icon; without it, the icon file of the current folder.
+  p([&] {
+    form.SetIcono(Host().TieneIcono(kIconoPrograma) ? std::string("recurso:") + kIconoPrograma
+                                                    : "");
+  });
+  p([&] {
+    if (!form.Icono().empty()) return;
+    std::error_code e;
+    const std::filesystem::path archivo = std::filesystem::absolute(kArchivoIcono, e);
+    if (!e && std::filesystem::is_regular_file(archivo, e)) form.SetIcono(archivo.string());
+  });
   if (IgualesSinCaso(form.Name(), "FRMMDI")) return;
   for (const char* barra : {"Kivbar1", "TBarRep1", "Util0011"}) {
     p([&] {

@@ -39,10 +39,12 @@ class ModGlobalFormularios {
   static std::string VersionPrograma();
   static void FijaVersionPrograma(int mayor, int menor, int revision);
 
-  // The common look of a form: the style `gFlatToolbars` on its command and
-  // tool bars "Kivbar1", "TBarRep1" and "Util0011" (those it has; not on a
-  // form named "FrmMDI"), then pending window events run once. The window
-  // icon is the application's own.
+  // The common look of a form: the window icon, the program's own icon
+  // "ICONPELVARO" or, when the program does not carry it, the file
+  // "pelvaro.ico" of the current folder when there is one; then the style
+  // `gFlatToolbars` on its command and tool bars "Kivbar1", "TBarRep1" and
+  // "Util0011" (those it has; not on a form named "FrmMDI"), then pending
+  // window events run once.
   static void AplicaIconoYEstilo(Formulario& form);
   // The window skin chosen for this computer's user and database: the key
   // "Styles" of section SeccionSkin() of the settings file (default "4"),

@@ -221,6 +221,12 @@ Formulario& Formulario::SetCaption(const std::string& v) {
   return *this;
 }
 
+Formulario& Formulario::SetIcono(const std::string& v) {
+  icono_ = v;
+  NotificaFormulario();
+  return *this;
+}
+
 Formulario& Formulario::Move(int left, int top, int width, int height) {
   const bool otroTamano = (width >= 0 && width != width_) || (height >= 0 && height != height_);
   left_ = left;

@@ -95,6 +95,10 @@ class Formulario {
   // Properties.
   const std::string& Caption() const { return caption_; }
   Formulario& SetCaption(const std::string& v);
+  // The window's icon: "" for the renderer's own, "recurso:NOMBRE" for an
+  // icon the program carries (UiHost::TieneIcono), else a picture file's path.
+  const std::string& Icono() const { return icono_; }
+  Formulario& SetIcono(const std::string& v);
   int Left() const { return left_; }
   int Top() const { return top_; }
   int Width() const { return width_; }
@@ -210,6 +214,7 @@ class Formulario {
   mutable std::unordered_map<std::string, Control*> porCampo_;
   std::vector<Control*> orden_tab_;
   std::string caption_;
+  std::string icono_;
   int left_ = 0, top_ = 0, width_ = 4800, height_ = 3600;
   bool visible_ = false, enabled_ = true, key_preview_ = false;
   int border_style_ = 2;

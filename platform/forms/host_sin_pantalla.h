@@ -18,6 +18,7 @@
 //   MsgBoxTemporal::MuestraMensajeTemporal(...);
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,6 +60,11 @@ class HostSinPantalla final : public UiHost {
   long long AhoraMs() override { return ahora_; }
   int AnchoPantalla() override { return ancho_; }
   int AltoPantalla() override { return alto_; }
+  // The window icons the program is taken to carry (none unless set).
+  void FijaIconos(std::vector<std::string> nombres) { iconos_ = std::move(nombres); }
+  bool TieneIcono(const std::string& nombre) override {
+    return std::find(iconos_.begin(), iconos_.end(), nombre) != iconos_.end();
+  }
 
  private:
   struct Programada {
@@ -75,6 +81,7 @@ class HostSinPantalla final : public UiHost {
 
   long long ahora_ = 0;
   long long paso_ = 10;
+  std::vector<std::string> iconos_;
   bool fallar_ = true;
   bool instalado_ = false;
   UiHost* anterior_ = nullptr;

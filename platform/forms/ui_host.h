@@ -5,6 +5,8 @@
 // blocks on a missing screen.
 #pragma once
 
+#include <string>
+
 class Formulario;
 
 class UiHost {
@@ -25,6 +27,10 @@ class UiHost {
   // The screen's size in twips.
   virtual int AnchoPantalla() = 0;
   virtual int AltoPantalla() = 0;
+  // Whether the program carries the window icon named `nombre` among its
+  // own pictures (Formulario::SetIcono("recurso:" + nombre) shows it). A
+  // host without a screen carries none.
+  virtual bool TieneIcono(const std::string& nombre) { return false; }
 };
 
 UiHost& Host();

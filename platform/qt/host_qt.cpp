@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include "platform/forms/formulario.h"
+#include "platform/qt/icono_programa.h"
 #include "platform/qt/traza_esperas.h"
 
 HostQt::HostQt() {
@@ -111,6 +112,10 @@ void HostQt::Descarga(Formulario& f) {
 void HostQt::ProcesaEventos() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   DisparaTemporizadoresCargados(AhoraMs());
+}
+
+bool HostQt::TieneIcono(const std::string& nombre) {
+  return !icono_programa::Icono(nombre).isNull();
 }
 
 int HostQt::AnchoPantalla() {

@@ -37,6 +37,7 @@ class HostQt final : public UiHost {
   void FijaReloj(std::function<long long()> reloj) { relojPrueba_ = std::move(reloj); }
   int AnchoPantalla() override;
   int AltoPantalla() override;
+  bool TieneIcono(const std::string& nombre) override;
 
  private:
   // Hiding or unloading the window that had the keyboard gives it back to the

@@ -36,6 +36,7 @@
 
 #include "platform/forms/grilla.h"
 #include "platform/forms/lista_vista.h"
+#include "platform/qt/icono_programa.h"
 
 namespace {
 
@@ -891,6 +892,10 @@ void VentanaFormulario::FormularioCambiado() {
   if (!form_) return;
   Sincronizando guarda(sincronizando_);
   setWindowTitle(Q(form_->Caption()));
+  if (form_->Icono() != icono_) {
+    icono_ = form_->Icono();
+    setWindowIcon(icono_programa::DeFormulario(icono_));
+  }
   Qt::WindowFlags banderas = Qt::Window;
   if (form_->BorderStyle() == 0) banderas |= Qt::FramelessWindowHint;
   if (!form_->ShowInTaskbar()) banderas |= Qt::Tool;

@@ -123,6 +123,8 @@ class VentanaFormulario final : public QWidget, public ObservadorFormulario {
   // The window flags last asked for: Qt adds its default hints to them, so
   // windowFlags() never equals what was asked and cannot tell a change.
   std::optional<Qt::WindowFlags> banderas_pedidas_;
+  // The form's icon the window shows (Formulario::Icono()).
+  std::string icono_;
   QMenuBar* barra_menu_ = nullptr;
   QWidget* lienzo_ = nullptr;
   std::unordered_map<const Control*, QAction*> acciones_;

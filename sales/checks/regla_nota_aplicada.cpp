@@ -36,6 +36,21 @@ bool ReglaNotaAplicada::Existe(const std::vector<std::string>& tipos,
   return false;
 }
 
+std::string ReglaNotaAplicada::TipoAplicado(const Datos& d) const {
+  if (!Igual(d.TC, "NC")) return d.TipoAplicado;
+  if (Limpio(d.TipoAplicado).find_first_not_of('.') != std::string::npos) return d.TipoAplicado;
+  const std::string clave = Limpio(d.Sucursal) + Limpio(d.Numero) + Limpio(d.Letra);
+  const std::string cuenta = Limpio(d.Cuenta);
+  if (clave.empty() || cuenta.empty()) return d.TipoAplicado;
+  const LectorComprobantes lector(FilasDeConexion(ctx_.Db().gCnn));
+  for (const Comprobante& c :
+       lector.Lee("SELECT * FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPLEMENTO = 0 AND "
+                  "IDCOMPROBANTE = " +
+                  DB_Dll::SQLValue(clave) + " AND CUENTA = " + DB_Dll::SQLValue(cuenta)))
+    if (!c.Anulada) return "FC";
+  return d.TipoAplicado;
+}
+
 bool ReglaNotaAplicada::Continua(const Datos& d) const {
   const std::vector<std::string> tipos = TiposBuscados(d);
   if (tipos.empty()) return true;

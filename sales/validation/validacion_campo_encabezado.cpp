@@ -133,11 +133,13 @@ void ValidacionCampo::ReglaVendedor() {
 void ValidacionCampo::ReglaCondicionVenta() {
   AplicaCondicionVenta();
   if (f_.Revalidando) return;
-  // The condition typed decides whether the sale is paid at the counter:
-  // a condition with days of credit goes to the customer's account. A
-  // ticket and a cash invoice stay cash whatever condition they show.
+  // The condition typed decides whether the sale is paid at the counter, as
+  // the answer of the list "CONDICION DE VENTA" does: the last one chosen
+  // holds, so the same sale is never stored two ways. A condition with days
+  // of credit goes to the customer's account, on a cash invoice ("Factura
+  // Contado") too; a ticket stays cash whatever condition it shows.
   const std::string tc = f_.FNTC();
-  if (Igual(tc, "TK") || f_.EsFacturaContado) {
+  if (Igual(tc, "TK")) {
     f_.VentaContado = true;
     return;
   }

@@ -150,20 +150,16 @@ TEST_F(Arqueo, ElEfectivoContadoSeGuardaYVuelveAlAceptar) {
 
 // The form is "Apertura de Caja" at every showing; only the showing that
 // opens the day's till made the opening count (the printed count says which
-// it was); the opening change keeps its own title.
+// it was).
 TEST_F(Arqueo, ElTituloEsAperturaDeCajaYSoloLaPrimeraAbreLaCaja) {
   const struct {
-    bool cambioInicial;
     const char* titulo;
     bool abrio;
-  } showings[] = {{false, "Apertura de Caja", true},
-                  {false, "Apertura de Caja", false},
-                  {false, "Apertura de Caja", false},
-                  {true, "Apertura de Caja - Cambio inicial", false}};
+  } showings[] = {
+      {"Apertura de Caja", true}, {"Apertura de Caja", false}, {"Apertura de Caja", false}};
   for (const auto& s : showings) {
     auto f = std::make_unique<FrmBilletes>(ctx, srv);
     f->FechaOperativa = kDia.TextoFecha();
-    f->CambioInicial = s.cambioInicial;
     f->Show();
     EXPECT_EQ(f->Caption(), s.titulo);
     EXPECT_EQ(f->AbrioLaCaja(), s.abrio) << s.titulo;
@@ -263,71 +259,52 @@ TEST_F(Arqueo, CambioInicialConElRegistroDelDiaYNoDosVeces) {
   EXPECT_EQ(a.ObtieneInicial(TipoImporte(50)), "6");
   EXPECT_EQ(a.ObtieneInicial(TipoImporte(10)), "0") << "blank stored as 0 pieces";
   EXPECT_EQ(a.ObtieneInicial(TipoImporte(5)), "0") << "no such row";
-  // Asked again: the change rows are replaced, under the same record.
+  // Asked again once the record exists: nothing is written, the change
+  // stored when the day's record was made stays.
   f->Ctrl("TxtCantidad", 0).SetText("3");
   ASSERT_TRUE(f->GrabaCambio());
   EXPECT_EQ(f->IdCierre(), id);
   EXPECT_EQ(Cuenta("V_MV_CIERRECAJA"), 1);
   EXPECT_EQ(Cuenta("V_MV_CIERRECAJA00"), 4);
+  EXPECT_EQ(a.ObtieneInicial(TipoImporte(100)), "2");
   // The closing view shows the stored change, read-only.
   f->CargarCierreCaja();
   EXPECT_FALSE(f->Ctrl("TxtCantidad", 0).Enabled());
-  EXPECT_EQ(f->Ctrl("TxtCantidad", 0).Text(), "3");
-  EXPECT_EQ(f->Ctrl("TxtTotal").Text(), "600,00");
+  EXPECT_EQ(f->Ctrl("TxtCantidad", 0).Text(), "2");
+  EXPECT_EQ(f->Ctrl("TxtTotal").Text(), "500,00");
   // A count saved afterwards carries the opening change of its denomination.
   auto g = Abre();
   EXPECT_EQ(g->IdCierre(), id);
 }
 
-// The count's own load makes the day's record before anything is typed: the
-// change typed afterwards is stored all the same, and typed again replaces
-// it, whether asked through the form's procedures or through its opening
-// change mode.
-TEST_F(Arqueo, ElCambioTipeadoSeGuardaAunqueLaCargaHayaAbiertoLaCaja) {
-  const auto cambio = [this](int32_t id, int denominacion) {
-    return Valor(
-               "SELECT CAMBIOINICIAL FROM V_MV_CIERRECAJA00 WHERE CUENTAMONEDA = '' AND "
-               "IDCIERRE = " +
-               std::to_string(id) + " AND DENOMINACION = " + std::to_string(denominacion))
-        .ComoTexto();
-  };
-  {
-    auto f = Abre();  // the load makes the record
-    const int32_t id = f->IdCierre();
-    ASSERT_GT(id, 0);
-    ASSERT_EQ(Cuenta("V_MV_CIERRECAJA"), 1);
-    f->CargarCierreCaja();
-    for (int i = 0; i < 24; ++i) f->Ctrl("TxtCantidad", i).SetEnabled(true);
-    f->Ctrl("TxtCantidad", 0).SetText("2");
-    f->Ctrl("TxtCantidad", 1).SetText("6");
-    ASSERT_TRUE(f->GrabaCambio());
-    EXPECT_EQ(f->IdCierre(), id);
-    EXPECT_EQ(cambio(id, 100), "2");
-    EXPECT_EQ(cambio(id, 50), "6");
-  }
+// Change rows are written only by the call that makes the day's till
+// record: once the count's own load has made it, the change typed afterwards
+// stores nothing and the record keeps what it had.
+TEST_F(Arqueo, ElCambioSoloSeGuardaCuandoAbreElRegistroDelDia) {
   const struct {
     const char* caso;
-    const char* cien;     // pieces of 100 typed
-    const char* importe;  // the change's total handed back
-  } casos[] = {{"typed again", "5", "800"}, {"and again, blank", "", "300"}};
+    bool abiertaPorElConteo;  // the count's load made the record first
+    int filasDeCambio;        // change rows afterwards
+  } casos[] = {{"record made by the change", false, 4}, {"record made by the count", true, 0}};
   for (const auto& c : casos) {
-    auto f = std::make_unique<FrmBilletes>(ctx, srv);
-    f->FechaOperativa = kDia.TextoFecha();
-    f->CambioInicial = true;
-    f->Show();
-    EXPECT_EQ(f->Ctrl("TxtBilletes", 0).Text(), "100") << c.caso;
-    EXPECT_EQ(f->Ctrl("TxtCantidad", 1).Text(), "6") << c.caso << ": the stored change shown";
-    EXPECT_TRUE(f->Ctrl("TxtCantidad", 0).Enabled()) << c.caso;
-    f->Ctrl("TxtCantidad", 0).SetText(c.cien);
-    f->PulsaTecla(tecla::F2);
-    EXPECT_TRUE(f->Aceptar) << c.caso;
-    EXPECT_FALSE(f->Visible()) << c.caso;
-    EXPECT_NEAR(f->ImporteBilletes, std::stod(c.importe), 0.001) << c.caso;
-    EXPECT_EQ(cambio(f->IdCierre(), 100), *c.cien ? c.cien : "0") << c.caso;
-    EXPECT_EQ(cambio(f->IdCierre(), 50), "6") << c.caso;
-    EXPECT_EQ(Cuenta("V_MV_CIERRECAJA"), 1) << c.caso;
-    EXPECT_EQ(Cuenta("V_MV_CIERRECAJA00", "CUENTAMONEDA = ''"), 4)
-        << c.caso << ": replaced, not added";
+    SCOPED_TRACE(c.caso);
+    Ejecutar("DELETE FROM V_MV_CIERRECAJA00");
+    Ejecutar("DELETE FROM V_MV_CIERRECAJA");
+    int32_t id = 0;
+    if (c.abiertaPorElConteo) id = Abre()->IdCierre();
+    FrmBilletes f(ctx, srv);
+    for (int i = 0; i < 24; ++i) f.Ctrl("TxtCantidad", i).SetText("");
+    f.CargarCierreCaja();
+    for (int i = 0; i < 24; ++i) f.Ctrl("TxtCantidad", i).SetEnabled(true);
+    f.Ctrl("TxtCantidad", 0).SetText("2");
+    f.Ctrl("TxtCantidad", 1).SetText("6");
+    ASSERT_TRUE(f.GrabaCambio());
+    EXPECT_GT(f.IdCierre(), 0);
+    if (c.abiertaPorElConteo) {
+      EXPECT_EQ(f.IdCierre(), id);
+    }
+    EXPECT_EQ(Cuenta("V_MV_CIERRECAJA"), 1);
+    EXPECT_EQ(Cuenta("V_MV_CIERRECAJA00", "CUENTAMONEDA = ''"), c.filasDeCambio);
   }
 }
 
@@ -363,14 +340,18 @@ TEST_F(Arqueo, ElArqueoImpresoDiceSiEsAperturaOCierreYCuando) {
     }
     return texto;
   };
+  // The change kept in the till opens the day's record: 4 x 50.
+  int32_t id = 0;
+  {
+    FrmBilletes cambio(ctx, srv);
+    for (int i = 0; i < 24; ++i) cambio.Ctrl("TxtCantidad", i).SetText("");
+    cambio.CargarCierreCaja();
+    cambio.Ctrl("TxtCantidad", 1).SetText("4");
+    ASSERT_TRUE(cambio.GrabaCambio());
+    id = cambio.IdCierre();
+  }
   auto f = Abre();
-  EXPECT_TRUE(f->AbrioLaCaja());
-  const int32_t id = f->IdCierre();
-  f->CargarCierreCaja();
-  for (int i = 0; i < 24; ++i) f->Ctrl("TxtCantidad", i).SetEnabled(true);
-  f->Ctrl("TxtCantidad", 1).SetText("4");  // 4 x 50 of change
-  ASSERT_TRUE(f->GrabaCambio());
-  f = Abre();
+  EXPECT_EQ(f->IdCierre(), id);
   Piezas(*f, 0, "2");  // 2 x 1000
   f->PulsaTecla(tecla::F2);
   ASSERT_TRUE(f->Aceptar);

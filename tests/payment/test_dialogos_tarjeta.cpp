@@ -40,19 +40,16 @@ TEST_P(BandaTabla, NumeroYTitular) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tarjeta, BandaTabla,
-    ::testing::Values(CasoBanda{"%b4509950012345678&PEREZ/JUAN&2512101?", true,
-                                "4509950012345678", "PEREZ/JUAN"},
-                      CasoBanda{"%B4509950012345678&PEREZ/JUAN&", true, "4509950012345678",
-                                "PEREZ/JUAN"},
-                      CasoBanda{"%B5399000011112222^GOMEZ/ANA^2401?", true, "5399000011112222",
-                                "GOMEZ/ANA"},
-                      // No second separator: the rest is data, no name is taken.
-                      CasoBanda{"%B4509950012345678&2512101", true, "4509950012345678", ""},
-                      // A single character before the separator, or none at all.
-                      CasoBanda{"%B4&PEREZ&", false, "", ""},
-                      CasoBanda{"%B4509950012345678", false, "", ""},
-                      CasoBanda{"%B45099A0012&PEREZ&", false, "", ""},
-                      CasoBanda{"4509950012345678", false, "", ""}));
+    ::testing::Values(
+        CasoBanda{"%b4509950012345678&PEREZ/JUAN&2512101?", true, "4509950012345678", "PEREZ/JUAN"},
+        CasoBanda{"%B4509950012345678&PEREZ/JUAN&", true, "4509950012345678", "PEREZ/JUAN"},
+        CasoBanda{"%B5399000011112222^GOMEZ/ANA^2401?", true, "5399000011112222", "GOMEZ/ANA"},
+        // No second separator: the rest is data, no name is taken.
+        CasoBanda{"%B4509950012345678&2512101", true, "4509950012345678", ""},
+        // A single character before the separator, or none at all.
+        CasoBanda{"%B4&PEREZ&", false, "", ""}, CasoBanda{"%B4509950012345678", false, "", ""},
+        CasoBanda{"%B45099A0012&PEREZ&", true, "45099A0012", "PEREZ"},
+        CasoBanda{"4509950012345678", false, "", ""}));
 
 struct CasoNumero {
   const char* texto;
@@ -330,7 +327,45 @@ TEST_F(DialogosTarjeta, DatosTarjetaLeeLaBandaYEntregaElNumeroEnmascarado) {
   EXPECT_EQ(f.Observaciones, "PEREZ/JUAN");
 }
 
-TEST_F(DialogosTarjeta, DatosTarjetaRechazaBandaYNumeroMalos) {
+// What the card number box holds once confirmed, and what the caller
+// receives: a stripe gives its number; a short text (a member number, the
+// last digits) stays as typed; a whole card number stays whole and leaves
+// masked; anything else is cleaned and cut to its first 10 characters.
+TEST_F(DialogosTarjeta, ElNumeroDeTarjetaSegunLoTipeado) {
+  const struct {
+    const char* tipeado;
+    const char* caja;   // the box after Enter
+    const char* socio;  // handed back
+  } casos[] = {
+      {"%b4509950012345678&PEREZ/JUAN&2512101?", "4509950012345678", "450995******5678"},
+      {"778899", "778899", "778899"},
+      {"0012345678", "0012345678", "0012345678"},
+      {"SOCIO-12", "SOCIO-12", "SOCIO-12"},
+      {"4509 9500 1234 5678", "4509950012345678", "450995******5678"},
+      {"6011000990139424123", "6011000990139424123", "601100*********4123"},
+      {"4509A50012345678", "4509A50012", "4509A50012"},
+      {"450995001234", "4509950012", "4509950012"},
+      {"45099500123456789012", "4509950012", "4509950012"},
+      {"SOCIO 'N\"123456", "SOCIO N123", "SOCIO N123"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.tipeado);
+    FrmDatosTarjeta f(ctx, srv);
+    f.Carga();
+    f.Activate();
+    f.Escribe(c.tipeado);
+    f.PulsaTecla(tecla::Enter);
+    EXPECT_EQ(f.Campo("SOCIO").Text(), c.caja);
+    EXPECT_EQ(f.ActiveControl(), &f.Campo("CUPONNRO"));
+    for (const char* campo : {"CUPONNRO", "CUOTAS", "AUTORIZACION"}) f.Campo(campo).SetText("1");
+    f.Pulsa(f.Ctrl("CmdAceptar"));
+    EXPECT_TRUE(f.Acepto);
+    EXPECT_EQ(f.SocioNro, c.socio);
+  }
+  EXPECT_TRUE(operador.Mostrados().empty()) << operador.Mostrados().front().texto;
+}
+
+TEST_F(DialogosTarjeta, DatosTarjetaBandaIlegibleYCamposObligatorios) {
   FrmDatosTarjeta f(ctx, srv);
   f.Carga();
   f.Activate();
@@ -338,14 +373,7 @@ TEST_F(DialogosTarjeta, DatosTarjetaRechazaBandaYNumeroMalos) {
   operador.Responde(msg::OK, "No se pudo leer la banda");
   f.PulsaTecla(tecla::Enter);
   EXPECT_EQ(f.ActiveControl(), &f.Campo("SOCIO"));
-  f.Campo("SOCIO").SetText("");
-  f.Escribe("4509A50012345678");
-  operador.Responde(msg::OK, "sólo puede tener dígitos");
-  f.PulsaTecla(tecla::Enter);
-  EXPECT_EQ(f.ActiveControl(), &f.Campo("SOCIO"));
-  EXPECT_EQ(f.Campo("SOCIO").Text(), "4509A50012345678") << "what was typed stays";
-  // A number typed by hand is never cut: all 16 digits stay.
-  f.Campo("SOCIO").SetText("");
+  EXPECT_EQ(f.Campo("SOCIO").Text(), "");
   f.Escribe("4509 9500 1234 5678");
   f.PulsaTecla(tecla::Enter);
   EXPECT_EQ(f.Campo("SOCIO").Text(), "4509950012345678");

@@ -562,27 +562,34 @@ TEST_F(PantallaPagos, EnterDesdeElMedioDePagoSegunLaClase) {
 
 // ---- accept and cancel ------------------------------------------------------------------
 
-TEST_F(PantallaPagos, AceptarDesdeTotalesSinPagosInsisteDosVeces) {
-  FrmMvTrakosTotales& f = Venta("100");
-  f.Ctrl("TxtAux1").SetText("");
-  f.Ctrl("TxtAux2").SetText("");
-  host.AlMostrarModal("FrmMvTrakosTotales", [&](Formulario&) {
-    for (int intento = 1; intento <= 2; ++intento) {
-      f.SSTab1().SetTab(0);
+// F2 with no payment line, from either tab: the first two presses show the
+// payment tab and count, without a word; the third accepts the voucher
+// without payment lines.
+TEST_F(PantallaPagos, AceptarSinPagosInsisteDosVecesEnSilencio) {
+  for (const int solapa : {0, 1}) {
+    SCOPED_TRACE("F2 pressed on tab " + std::to_string(solapa));
+    FrmMvTrakosTotales& f = Venta("100");
+    f.Ctrl("TxtAux1").SetText("");
+    f.Ctrl("TxtAux2").SetText("");
+    host.AlMostrarModal("FrmMvTrakosTotales", [&](Formulario&) {
+      for (int intento = 1; intento <= 2; ++intento) {
+        f.SSTab1().SetTab(solapa);
+        Tecla(tecla::F2);
+        EXPECT_TRUE(f.Visible());
+        EXPECT_EQ(f.SSTab1().Tab(), 1);
+        EXPECT_EQ(f.IntentosAceptar(), intento);
+      }
+      f.SSTab1().SetTab(solapa);
       Tecla(tecla::F2);
-      EXPECT_TRUE(f.Visible());
-      EXPECT_EQ(f.SSTab1().Tab(), 1);
-      EXPECT_EQ(f.IntentosAceptar(), intento);
-    }
-    f.SSTab1().SetTab(0);
-    Tecla(tecla::F2);
-  });
-  f.MuestraModal();
-  EXPECT_FALSE(f.Visible());
-  EXPECT_TRUE(f.Registro().pAcepto);
-  EXPECT_FALSE(f.Registro().pCargoMediosDePago);
-  EXPECT_FALSE(f.Registro().pImprimirRecibo);
-  EXPECT_EQ(aperturasCajon, 0);
+    });
+    f.MuestraModal();
+    EXPECT_FALSE(f.Visible());
+    EXPECT_TRUE(f.Registro().pAcepto);
+    EXPECT_FALSE(f.Registro().pCargoMediosDePago);
+    EXPECT_FALSE(f.Registro().pImprimirRecibo);
+    EXPECT_EQ(aperturasCajon, 0);
+    EXPECT_TRUE(operador.Mostrados().empty()) << operador.Mostrados().front().texto;
+  }
 }
 
 TEST_F(PantallaPagos, AceptarTomaLoEscritoEnLaTira) {

@@ -90,7 +90,7 @@ class PantallaQt : public prueba::PruebaPagos {
   // The payment screen of a sale of 363 (three articles of 100 plus 21 %),
   // opened by the totals class with Qt; `opera` is the operator's part once
   // the window is up; the totals class stays in `totales` for the checks.
-  void Cobra(const std::function<void(VentanaFormulario*)>& opera) {
+  void Cobra(const std::function<void(VentanaFormulario*)>& opera, double descuento = 0) {
     LineasComprobante servicios = LineasComprobante::Servicios();
     LineasComprobante articulos = LineasComprobante::Articulos();
     LineasComprobante otros = LineasComprobante::OtrosConceptos();
@@ -108,6 +108,7 @@ class PantallaQt : public prueba::PruebaPagos {
     a.CondIvaEmpresa = "1";
     totales = std::make_unique<clsTotales>(a);
     clsTotales& t = *totales;
+    t.mDescuento = descuento;
     t.FabricaPantalla = FrmMvTrakosTotales::Fabrica();
     auto ventana = [&]() -> VentanaFormulario* {
       auto* p = dynamic_cast<FrmMvTrakosTotales*>(t.FrmMvVTotales.get());
@@ -208,8 +209,8 @@ TEST_F(PantallaQt, CobroEnEfectivoYTarjetaConElTeclado) {
 
 // A click on the "Totales" tab and back, a click in the payment code box
 // and Enter, Enter: the amount without a means of payment is refused with a
-// message, no line without its code is made, and F2 always answers (here:
-// the cash line typed next is taken and the screen accepts).
+// message, no line without its code is made, and F2 then takes the cash
+// the strip still offers as the line that pays, and accepts.
 TEST_F(PantallaQt, UnImporteSinMedioDePagoSeRechazaYF2Responde) {
   bool revisado = false;
   Cobra([&](VentanaFormulario* v) {
@@ -245,18 +246,9 @@ TEST_F(PantallaQt, UnImporteSinMedioDePagoSeRechazaYF2Responde) {
     for (const PromptMostrado& m : operador.Mostrados()) dichos += m.texto + "\n";
     EXPECT_NE(QString::fromStdString(dichos).toLower().indexOf("medio de pago"), -1)
         << "the amount without its means was not told: " << lineas;
-    // F2 with nothing paid yet answers: a box says what is missing.
-    const size_t antes = operador.Mostrados().size();
-    Pulsa(Qt::Key_F2);
-    Espera(20);
-    EXPECT_GT(operador.Mostrados().size(), antes) << "F2 said nothing";
+    EXPECT_EQ(v->findChild<QLineEdit*>("TxtAux1")->text(), "EF");
+    EXPECT_EQ(v->findChild<QLineEdit*>("TxtAux2")->text(), "363");
     operador.FallaSiInesperado(true);
-    // The cash line, typed with its code, and F2 accepts.
-    v->Modelo()->SetFocus(v->Modelo()->Ctrl("TxtAux1"));
-    Escribe("EF");
-    Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
-    Escribe("363");
-    Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
     revisado = true;
     Pulsa(Qt::Key_F2);
   });
@@ -269,6 +261,77 @@ TEST_F(PantallaQt, UnImporteSinMedioDePagoSeRechazaYF2Responde) {
   ASSERT_EQ(lineas.size(), 1u);
   EXPECT_EQ(lineas[0][MP_Cuenta], "EF");
   EXPECT_EQ(lineas[0].Importe(), Imp("363"));
+}
+
+// A sale of 363 with a discount of 10 %: 326,70, the discount given with
+// the voucher or typed on the "Totales" tab. Back on the payment tab the
+// screen proposes the amount after the discount; Enter in the empty grid
+// says the means is missing; then a click in "Código", "EF" Enter and 400
+// Enter make the cash line at once, with its change, and F2 accepts.
+TEST_F(PagoQt, TrasLasSolapasYLaGrillaVaciaElEfectivoSeToma) {
+  for (const bool enLaSolapa : {false, true}) {
+    SCOPED_TRACE(enLaSolapa ? "discount typed on the tab" : "discount of the voucher");
+    bool revisado = false;
+    operador.FallaSiInesperado(false);
+    operador.Responde(msg::OK, "Debe informar el Medio de Pago");
+    std::vector<std::string> propuestas;
+    Cobra(
+        [&](VentanaFormulario* v) {
+          auto* pestanas = v->findChild<QTabBar*>("pestanas");
+          auto* codigo = v->findChild<QLineEdit*>("TxtAux1");
+          auto* importe = v->findChild<QLineEdit*>("TxtAux2");
+          auto* vuelto = v->findChild<QLabel*>("lblVuelto");
+          QTableWidget* grilla = v->findChild<QTableWidget*>("MSFlexGrid2");
+          ASSERT_TRUE(pestanas && codigo && importe && vuelto && grilla);
+          Clic(pestanas, pestanas->tabRect(0).center());
+          Espera(20);
+          if (enLaSolapa) {
+            Control& porcentaje =
+                dynamic_cast<FrmMvTrakosTotales&>(*v->Modelo()).Campo("PorcentDescuento");
+            auto* caja = qobject_cast<QLineEdit*>(v->Widget(porcentaje));
+            ASSERT_NE(caja, nullptr);
+            QTest::mouseClick(caja, Qt::LeftButton);
+            Espera(20);
+            porcentaje.SetSelStart(0).SetSelLength(100);
+            Escribe("10");
+          }
+          Clic(pestanas, pestanas->tabRect(1).center());
+          Espera(20);
+          propuestas.push_back(vuelto->text().toStdString() + " | " +
+                               importe->text().toStdString());
+          // Enter in the empty grid opens its editor, Enter again: the
+          // means of payment is missing, and the list of means is shown.
+          ASSERT_EQ(Enfocado(), grilla);
+          Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
+          Espera(20);
+          Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
+          Espera(20);
+          ASSERT_EQ(operador.Mostrados().size(), 1u);
+          QTest::mouseClick(codigo, Qt::LeftButton);
+          Espera(20);
+          ASSERT_EQ(Enfocado(), codigo);
+          v->Modelo()->Ctrl("TxtAux1").SetSelStart(0).SetSelLength(100);
+          Escribe("EF");
+          Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
+          ASSERT_EQ(Enfocado(), importe);
+          v->Modelo()->Ctrl("TxtAux2").SetSelStart(0).SetSelLength(100);
+          Escribe("400");
+          Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
+          Espera(20);
+          for (size_t i = 1; i < operador.Mostrados().size(); ++i)
+            ADD_FAILURE() << "a box after the cash line: " << operador.Mostrados()[i].texto;
+          EXPECT_EQ(vuelto->text().toStdString(), "Su vuelto: 73,30");
+          revisado = true;
+          Pulsa(Qt::Key_F2);
+        },
+        enLaSolapa ? 0 : 10);
+    ASSERT_TRUE(revisado);
+    EXPECT_EQ(propuestas, std::vector<std::string>{"Faltante: 326,70 | 326,7"});
+    EXPECT_TRUE(totales->Aceptar);
+    EXPECT_EQ(totales->mTotal, Imp("326,7"));
+    EXPECT_EQ(LineasCobradas(), (std::vector<std::string>{"EF 400", "EF -73,3"}));
+    operador.Limpia();
+  }
 }
 
 // The pictures of the most used payment means answer the mouse: a click on

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "session/control_intentos.h"
 #include "session/globales.h"
 #include "tests/sales/chequeos_prueba.h"
 #include "voucher/cls_totales.h"
@@ -338,7 +337,6 @@ TEST_F(Credito, ConClaveSoloUnSupervisorQueDaSuClaveDejaPasarElComprobante) {
   Autoriza("CAJERO", "cajero");
   operador.Responde(msg::OK, "CLAVE INCORRECTA");
   EXPECT_FALSE(f->AutorizaLimiteCredito("K1"));
-  host.Avanza(ControlIntentos::kEsperaMaximaMs);  // the wait after repeated failures
   Autoriza("X' OR '1'='1", "demo");
   operador.Responde(msg::OK, "CLAVE INCORRECTA");
   EXPECT_FALSE(f->AutorizaLimiteCredito("K1"));
@@ -348,7 +346,6 @@ TEST_F(Credito, ConClaveSoloUnSupervisorQueDaSuClaveDejaPasarElComprobante) {
   EXPECT_TRUE(Consulta()) << "still refused";
 
   // The administrator's own password: this voucher, up to this balance.
-  host.Avanza(ControlIntentos::kEsperaMaximaMs);
   Autoriza("DEMO", "demo");
   EXPECT_TRUE(f->AutorizaLimiteCredito("K1"));
   EXPECT_EQ(f->UsuarioAutorizaCredito, "DEMO");

@@ -164,13 +164,16 @@ TEST_F(VentaEnCuenta, LaRespuestaDeLaListaPoneSuCondicionYSeGuarda) {
   }
 }
 
-// A ticket and a cash invoice stay cash whatever condition is typed.
-TEST_F(VentaEnCuenta, UnaFacturaContadoSigueDeContadoConCualquierCondicion) {
+// A cash invoice takes the condition typed as an invoice does: days of
+// credit make a sale on account, none a cash sale.
+TEST_F(VentaEnCuenta, LaCondicionTecleadaDecideTambienEnFacturaContado) {
   FrmMvTrakos f;
   f.Show(false);
   ASSERT_TRUE(EligeTipo(f, "FC-C"));
   ASSERT_EQ(f.FNTC(), "FC");
   Teclea(f, "IDCOND_CPRA_VTA", "2");
+  EXPECT_FALSE(f.VentaContado);
+  Teclea(f, "IDCOND_CPRA_VTA", "1");
   EXPECT_TRUE(f.VentaContado);
 }
 

@@ -5,6 +5,7 @@
 // annulling the invoice makes every origin it finished pending again.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,61 @@ TEST_F(CierreDeOrigenes, UnPedidoFacturadoEnDosPartesNoQuedaAbierto) {
     ASSERT_TRUE(Graba(*f).Guardado);
     EXPECT_NEAR(Saldo("NP", pedido), p.saldo, 0.005);
     EXPECT_EQ(Finalizado("NP", pedido), p.saldo == 0);
+  }
+}
+
+// An invoice paid by card in instalments carries the card's surcharge as an
+// other concept: it is no goods of the delivery note, order or quotation the
+// invoice was made from. Each invoice of part of the origin applies the goods
+// it took, and no more, so the first leaves open exactly what it did not take
+// and the invoice of the rest takes it whole.
+TEST_F(CierreDeOrigenes, ElRecargoDeTarjetaNoCuentaComoMercaderiaDelOrigen) {
+  namespace O = ColOtrosConceptos;
+  for (const char* tipo : {"RM", "NP", "PR"}) {
+    SCOPED_TRACE(tipo);
+    const std::string origen = Origen(tipo);  // 1001 x 1 at 101, 1002 x 2 at 102
+    struct Parte {
+      int sinFila;   // the origin's line this invoice leaves out
+      double neto;   // the goods it takes, without VAT
+      double saldo;  // what stays open of the origin afterwards
+    };
+    for (const Parte& p : {Parte{2, 101, 246.84}, Parte{1, 204, 0}}) {
+      SCOPED_TRACE(p.sinFila);
+      auto f = DelCliente("FC", 2);
+      f->articulos.SetTextMatrix(p.sinFila, ColArticulos::Cantidad, "0");
+      f->articulos.SetTextMatrix(p.sinFila, ColArticulos::CantidadStock, "0");
+      // The card's 10 % on the goods, VAT included, as the payment screen
+      // leaves it on the surcharge account.
+      const TipoImporte recargoSinIva = TipoImporte::FromDouble(p.neto / 10);
+      const TipoImporte recargo =
+          TipoImporte::FromDouble(std::round(p.neto / 10 * 1.21 * 100) / 100);
+      f->otros.AgregaLinea({{O::Detalle, "Recargo"},
+                            {O::Cuenta, "43101"},
+                            {O::Importe, recargo.Texto()},
+                            {O::ImporteSinIva, recargoSinIva.Texto()}});
+      clsTotales& t = f->totales;
+      t.mRepuestosSinIVA = TipoImporte::FromDouble(p.neto);
+      t.mOtrosSinIVA = recargoSinIva;
+      t.mNetoGravado = t.mNetoGravado1CDto = t.mRepuestosSinIVA + recargoSinIva;
+      t.mImporteIVAOtros = recargo - recargoSinIva;
+      t.mImporteIVA = TipoImporte::FromDouble(p.neto * 0.21) + t.mImporteIVAOtros;
+      t.mTotal = t.mTotalDebitos = t.mNetoGravado + t.mImporteIVA;
+      f->estado.lblTC = tipo;
+      f->estado.FijaCampo("AP_Sucursal", origen.substr(0, 4));
+      f->estado.FijaCampo("AP_Numero", origen.substr(4, 8));
+      f->estado.FijaCampo("AP_Letra", origen.substr(12, 1));
+      operador.FallaSiInesperado(false);
+      const ResultadoGrabacion r = Graba(*f);
+      ASSERT_TRUE(r.Guardado);
+      EXPECT_NEAR(Valor("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE TRIM(TC) = 'FC' AND "
+                        "IDCOMPROBANTE = " +
+                        Q(r.Clave()) + " AND TRIM(TCO_ORIGEN) = " + Q(tipo))
+                      .ComoDoble(),
+                  p.neto, 0.005)
+          << "the goods taken, without the surcharge";
+      EXPECT_NEAR(Saldo(tipo, origen), p.saldo, 0.005);
+      EXPECT_EQ(Finalizado(tipo, origen), p.saldo == 0);
+    }
   }
 }
 

@@ -63,11 +63,49 @@ TEST_F(Calendario, PrimerEjercicioSobreUnaTablaVacia) {
   EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MV_EJERCICIOS"), 1);
 }
 
-TEST_F(Calendario, UnEjercicioTerminaAlFinalDeSuUltimoDia) {
+// A fiscal year runs while its "FECHA HASTA" (a day, stored at midnight) is
+// after the server's date and time: from that midnight on the next one is
+// made, named after the year it starts in.
+TEST_F(Calendario, UnEjercicioSigueMientrasSuFinEsPosteriorALaHoraDelServidor) {
+  const struct {
+    const char* hasta;        // end of the last year
+    Fecha ahora;              // the server's date and time
+    const char* descripcion;  // of the new year; nullptr when none is made
+    Fecha desde, nuevoHasta;
+  } casos[] = {
+      {"2026-06-30 00:00:00", Fecha(2026, 6, 29, 23, 59, 59), nullptr, {}, {}},
+      {"2026-06-30 00:00:00", Fecha(2026, 6, 30, 0, 0, 0), "EJERCICIO 2026", Fecha(2026, 7, 1),
+       Fecha(2027, 6, 30)},
+      {"2026-06-30 00:00:00", Fecha(2026, 6, 30, 23, 59, 0), "EJERCICIO 2026", Fecha(2026, 7, 1),
+       Fecha(2027, 6, 30)},
+      {"2023-12-31 00:00:00", Fecha(2023, 12, 31, 10, 0, 0), "EJERCICIO 2024", Fecha(2024, 1, 1),
+       Fecha(2024, 12, 31)},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.hasta) + " at " + c.ahora.Texto());
+    Ejecutar("DELETE FROM MV_EJERCICIOS");
+    Ejecutar(
+        "INSERT INTO MV_EJERCICIOS (PERIODO, DESCRIPCION, [FECHA DESDE], [FECHA HASTA]) VALUES "
+        "(7, 'ANTERIOR', '2020-01-01 00:00:00', " +
+        DB_Dll::SQLValue(c.hasta) + ")");
+    if (c.descripcion) EsperaAvisoDeEjercicio();
+    ModGlobal::Actualizar_Datos(c.ahora);
+    EXPECT_TRUE(operador.SinPendientes());
+    Recordset rs = Ejecutar("SELECT * FROM MV_EJERCICIOS WHERE PERIODO = 8");
+    ASSERT_EQ(rs.Eof(), c.descripcion == nullptr);
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MV_EJERCICIOS"), c.descripcion ? 2 : 1);
+    if (!c.descripcion) continue;
+    EXPECT_EQ(rs("DESCRIPCION").Value().ComoTexto(), c.descripcion);
+    EXPECT_EQ(rs("FECHA DESDE").Value().ComoFecha(), c.desde);
+    EXPECT_EQ(rs("FECHA HASTA").Value().ComoFecha(), c.nuevoHasta);
+  }
+}
+
+TEST_F(Calendario, ElEjercicioNuevoTraeCalendarioYCotizaciones) {
   Ejecutar(
       "INSERT INTO MV_EJERCICIOS (PERIODO, DESCRIPCION, [FECHA DESDE], [FECHA HASTA]) VALUES "
       "(7, 'EJERCICIO 2025', '2025-07-01 00:00:00', '2026-06-30 00:00:00')");
-  ModGlobal::Actualizar_Datos(Fecha(2026, 6, 30, 23, 59, 0));
+  ModGlobal::Actualizar_Datos(Fecha(2026, 6, 29, 23, 59, 0));
   EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MV_EJERCICIOS"), 1);
 
   // The next one, opened in July, is named after the year it starts in.

@@ -245,8 +245,8 @@ TEST_F(ConDatosDeDemostracion, LaBaseDeDemostracionArrancaConSusAjustes) {
   EXPECT_EQ(gMaxDto, TipoImporte(15));
   EXPECT_EQ(gColorFondo, 16776960);
   EXPECT_EQ(ModGlobal::Cfg("[FECHA HASTA]"), "31/12/2026");
-  // Its fiscal year runs through the last day of 2026.
-  ModGlobal::Actualizar_Datos(Fecha(2026, 12, 31, 20, 0, 0));
+  // Its fiscal year runs until the last day of 2026 begins.
+  ModGlobal::Actualizar_Datos(Fecha(2026, 12, 30, 20, 0, 0));
   EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_EJERCICIOS").ComoEntero(), 1);
   EXPECT_TRUE(operador.Mostrados().empty());
 }

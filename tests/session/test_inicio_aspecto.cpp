@@ -175,6 +175,38 @@ TEST_F(Aspecto, EstiloDeLasBarras) {
   EXPECT_EQ(otra.Style(), 0);
 }
 
+// The window icon: the program's icon resource; without it, the file
+// "pelvaro.ico" of the current folder when there is one; else the design
+// icon. The main window ("FrmMDI") takes it too.
+TEST_F(Aspecto, IconoDelRecursoOElArchivoDeLaCarpetaActual) {
+  const std::filesystem::path antes = std::filesystem::current_path();
+  std::filesystem::create_directories(carpeta.Archivo("actual"));
+  std::filesystem::current_path(carpeta.Archivo("actual"));
+  const std::string archivo = (std::filesystem::current_path() / "pelvaro.ico").string();
+  const struct {
+    bool recurso;    // the program carries the icon
+    bool enCarpeta;  // "pelvaro.ico" in the current folder
+    std::string icono;
+  } casos[] = {{true, true, "recurso:ICONPELVARO"},
+               {true, false, "recurso:ICONPELVARO"},
+               {false, true, archivo},
+               {false, false, ""}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.recurso ? "resource" : "no resource") +
+                 (c.enCarpeta ? ", file" : ", no file"));
+    host.FijaIconos(c.recurso ? std::vector<std::string>{"ICONPELVARO"}
+                              : std::vector<std::string>{});
+    std::filesystem::remove("pelvaro.ico");
+    if (c.enCarpeta) std::ofstream("pelvaro.ico") << "ico";
+    for (const char* nombre : {"FrmAlgo", "FrmMDI"}) {
+      Formulario f(nombre);
+      ModGlobalFormularios::AplicaIconoYEstilo(f);
+      EXPECT_EQ(f.Icono(), c.icono) << nombre;
+    }
+  }
+  std::filesystem::current_path(antes);
+}
+
 TEST_F(Aspecto, ArchivoDeValoresIdaYVuelta) {
   FrmPrueba f;
   f.Llena();

@@ -1,11 +1,13 @@
 // Operator passwords and the forms that take them: the stored hashes, the
-// count of failed attempts, the sign-in form used while the program runs,
-// the authorisation-key prompt and the lock screen.
+// sign-in form used while the program runs, the authorisation-key prompt and
+// the lock screen, where a wrong password is simply typed again.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 #include "platform/forms/host_sin_pantalla.h"
 #include "session/clave_usuario.h"
-#include "session/control_intentos.h"
 #include "session/frm_loginv.h"
 #include "session/frminputcontrasenia.h"
 #include "session/frmtpvespera.h"
@@ -57,21 +59,6 @@ TEST(ClaveUsuarioHash, ClavesGuardadasEnLaConfiguracion) {
   EXPECT_FALSE(ClaveUsuario::CoincideClaveGuardada("", "  "));
   EXPECT_TRUE(ClaveUsuario::CoincideClaveGuardada("Secreta", Hash("Secreta")));
   EXPECT_FALSE(ClaveUsuario::CoincideClaveGuardada("SECRETA", Hash("Secreta")));
-}
-
-TEST(ClaveUsuarioHash, LosIntentosFallidosEsperanCadaVezMas) {
-  HostSinPantalla host;
-  ControlIntentos intentos;
-  std::vector<long long> esperas;
-  for (int i = 0; i < 9; ++i) {
-    intentos.RegistraFallo();
-    esperas.push_back(intentos.EsperaMs());
-  }
-  EXPECT_EQ(esperas, (std::vector<long long>{0, 0, 1000, 2000, 4000, 8000, 16000, 30000, 30000}));
-  host.Avanza(10000);
-  EXPECT_EQ(intentos.RestanteMs(), 20000);
-  intentos.RegistraExito();
-  EXPECT_EQ(intentos.EsperaMs(), 0);
 }
 
 class LoginClaves : public PruebaSesion {
@@ -136,39 +123,78 @@ TEST_F(LoginClaves, ElFormularioDeIngresoListaLosUsuariosDelSistema) {
   EXPECT_TRUE(op.SinPendientes());
 }
 
-TEST_F(LoginClaves, LosFallosDelIngresoSeCuentanYDemoranElBoton) {
-  Frm_LoginV f;
-  f.Show(false);
-  f.Ctrl("txtContrasenia").SetText("ana-1");
-  for (int i = 0; i < 3; ++i) {
-    operador.Responde(msg::OK, "Clave Incorrecta");
-    f.CmdAceptar_Click();
+// A wrong password costs nothing but its box: at the sign-in form, the
+// authorisation-key prompt and the lock screen the operator may try again at
+// once, as often as needed, and the right password is then taken.
+TEST_F(LoginClaves, UnaClaveErradaSeReintentaSinLimiteNiEspera) {
+  constexpr int kFallos = 6;
+  gUsuarioActual = "ANA";
+  // Each form is given kFallos wrong passwords and then the right one, with
+  // no time passing; `puede` gets, at every try, whether Aceptar and the box
+  // could be used. True when the right password was taken.
+  using Intentos = std::function<bool(std::vector<bool> & puede)>;
+  const auto clave = [](int intento) { return intento < kFallos ? "ana-1" : "Ana-1"; };
+  const struct {
+    const char* forma;
+    const char* aviso;
+    Intentos intenta;
+  } casos[] = {
+      {"Frm_LoginV", "Clave Incorrecta",
+       [&](std::vector<bool>& puede) {
+         Frm_LoginV f;
+         f.Show(false);
+         for (int i = 0; i <= kFallos && f.Cargado(); ++i) {
+           puede.push_back(f.Ctrl("CmdAceptar").Enabled() && f.Ctrl("txtContrasenia").Enabled());
+           f.Ctrl("txtContrasenia").SetText(clave(i));
+           if (f.Ctrl("txtContrasenia").PuedeRecibirFoco()) f.Ctrl("txtContrasenia").SetFocus();
+           f.PulsaTecla(tecla::Enter);
+         }
+         return f.OK;
+       }},
+      {"FrmInputContrasenia", nullptr,
+       [&](std::vector<bool>& puede) {
+         FrmInputContrasenia f;
+         bool correcta = false;
+         for (int i = 0; i <= kFallos && !correcta; ++i) {
+           host.AlMostrarModal("FrmInputContrasenia", [&, i](Formulario& p) {
+             puede.push_back(p.Ctrl("CmdAceptar").Enabled());
+             p.Ctrl("txtfields").SetText(clave(i));
+             p.Pulsa(p.Ctrl("CmdAceptar"));
+           });
+           f.Show(true);
+           correcta = f.iAcepto && f.ClaveCorrecta(Hash("Ana-1"));
+         }
+         return correcta;
+       }},
+      {"FrmTPVEspera", "Contraseña Incorrecta",
+       [&](std::vector<bool>& puede) {
+         FrmTPVEspera f;
+         for (int i = 0; i <= kFallos; ++i) {
+           host.AlMostrarModal("FrmTPVEspera", [&, i](Formulario& p) {
+             puede.push_back(p.Ctrl("CmdAceptar").Enabled() && p.Ctrl("TxtContraseña").Enabled());
+             // A lock screen that cannot take the password is left.
+             if (!puede.back()) {
+               p.Pulsa(p.Ctrl("CmdSalir"));
+               return;
+             }
+             p.Ctrl("TxtContraseña").SetText(clave(i));
+             p.PulsaTecla(tecla::Enter);
+           });
+         }
+         return f.Bloquea(nullptr);
+       }},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.forma);
+    if (c.aviso)
+      for (int i = 0; i < kFallos; ++i) operador.Responde(msg::OK, c.aviso);
+    std::vector<bool> puede;
+    EXPECT_TRUE(c.intenta(puede)) << "the right password after " << kFallos << " wrong ones";
+    EXPECT_EQ(puede, std::vector<bool>(kFallos + 1, true)) << "a try had to wait";
+    EXPECT_TRUE(operador.SinPendientes());
+    EXPECT_EQ(host.AccionesPendientes(), 0u);
   }
-  EXPECT_EQ(f.Intentos().Fallos(), 3);
-  // The third failure costs a second: Aceptar and the box wait for it.
-  EXPECT_FALSE(f.Ctrl("CmdAceptar").Enabled());
-  EXPECT_FALSE(f.Ctrl("txtContrasenia").Enabled());
-  host.Avanza(999);
-  EXPECT_FALSE(f.Ctrl("CmdAceptar").Enabled());
-  host.Avanza(2);
-  EXPECT_TRUE(f.Ctrl("CmdAceptar").Enabled());
-
-  // Cancelling while the wait runs does not end it: the next showing waits too.
-  operador.Responde(msg::OK, "Clave Incorrecta");
-  f.CmdAceptar_Click();
-  const std::string antes = gUsuarioActual;
-  f.Pulsa(f.Ctrl("CmdCancelar"));
-  EXPECT_TRUE(f.Cancelar);
-  EXPECT_FALSE(f.OK);
-  EXPECT_EQ(gUsuarioActual, antes);
-  f.Show(false);
-  EXPECT_FALSE(f.Ctrl("CmdAceptar").Enabled());
-  host.Avanza(2000);
-  f.Ctrl("txtContrasenia").SetText("Ana-1");
-  f.Ctrl("txtContrasenia").SetFocus();
-  f.PulsaTecla(tecla::Enter);
-  EXPECT_TRUE(f.OK);
-  EXPECT_EQ(f.Intentos().Fallos(), 0);
+  EXPECT_EQ(gUsuarioActual, "ANA");
   EXPECT_EQ(gCaja, "   2");
 }
 
@@ -275,24 +301,16 @@ TEST_F(PantallaEspera, ElRelojCuentaDesdeElBloqueo) {
   EXPECT_EQ(FrmTPVEspera::TextoTranscurrido(26LL * 3600 * 1000 + 5000), "26:00:05");
 }
 
-TEST_F(PantallaEspera, LosFallosDemoranYSalirDelSistemaTermina) {
+TEST_F(PantallaEspera, SalirDelSistemaTermina) {
   FrmTPVEspera f;
   for (int i = 0; i < 3; ++i) {
     Escribe("mal");
     operador.Responde(msg::OK, "Contraseña Incorrecta");
   }
-  host.AlMostrarModal("FrmTPVEspera", [](Formulario& p) {
-    // After the third failure Aceptar waits a second.
-    EXPECT_FALSE(p.Ctrl("CmdAceptar").Enabled());
-    p.Ctrl("TxtContraseña").SetText("Ana-1");
-    p.PulsaTecla(tecla::Enter);
-    EXPECT_TRUE(p.Visible());
-    p.Pulsa(p.Ctrl("CmdSalir"));
-  });
+  host.AlMostrarModal("FrmTPVEspera", [](Formulario& p) { p.Pulsa(p.Ctrl("CmdSalir")); });
   EXPECT_FALSE(f.Bloquea(nullptr));
   EXPECT_TRUE(f.iSalir);
   EXPECT_FALSE(f.Cargado());
-  EXPECT_EQ(f.Intentos().Fallos(), 3);
   EXPECT_TRUE(operador.SinPendientes());
 }
 

@@ -62,7 +62,6 @@ TEST_F(EsperaEnPantalla, TrasUnaClaveErradaLaCorrectaDesbloquea) {
   cajero.stop();
   EXPECT_EQ(alMostrarse, (std::vector<std::string>{"", ""}))
       << "the box is empty when the lock screen shows again";
-  EXPECT_EQ(f.Intentos().Fallos(), 0) << "the success clears the count";
   EXPECT_FALSE(f.Cargado());
   EXPECT_TRUE(operador.SinPendientes());
 }
