@@ -172,14 +172,7 @@ std::string TextoRtf(std::string_view utf8) {
       r += ' ';
     } else {
       std::string u8;
-      if (cp < 0x800) {
-        u8 += static_cast<char>(0xC0 | (cp >> 6));
-        u8 += static_cast<char>(0x80 | (cp & 0x3F));
-      } else if (cp < 0x10000) {
-        u8 += static_cast<char>(0xE0 | (cp >> 12));
-        u8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        u8 += static_cast<char>(0x80 | (cp & 0x3F));
-      }
+      if (cp < 0x10000) AgregaUtf8(u8, cp);
       const std::string b = u8.empty() ? std::string() : Utf8ACp1252(u8);
       if (b.size() == 1 && static_cast<unsigned char>(b[0]) >= 0x80) {
         char h[8];
