@@ -18,8 +18,9 @@
 #                    whole from a quotation through the loader, exchange
 #                    delivery notes credited through the loader, credit notes, cash
 #                    movements, the till opened and counted) for SOAK_COMPROBANTES
-#                    (default 2000) vouchers each, SOAK_POR_DIA (default 100) a day, while
-#                    one of them is killed at random and started again; prints the
+#                    (default 2000) vouchers each, SOAK_POR_DIA (default 100) a day; every
+#                    start of a terminal dies at a random write of its next three days
+#                    (inside the commit or right after it) and is started again; prints the
 #                    accountant's checks at the end (receipts to the cent, entry accounts
 #                    in the chart, vouchers taken whole closed, exchange credit notes,
 #                    due dates of sales on account, beside numbering, till, stock,

@@ -5,8 +5,8 @@
 // The block is readable and writable only, never executable. Every copy
 // goes through the kernel (process_vm_readv on this process), so an address
 // range that cannot be read or written makes the copy fail cleanly instead
-// of crashing: nothing is copied and nothing is reported, as the original's
-// range tests did. Counts above the block's size copy nothing.
+// of crashing: nothing is copied and nothing is reported, as the routine's
+// own range tests do. Counts above the block's size copy nothing.
 #pragma once
 
 #include <cstddef>

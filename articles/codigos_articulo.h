@@ -8,7 +8,7 @@
 // table whose every leading character is used up is an error, not an empty
 // code.
 //
-// Sound behaviour where the original went wrong: a blank description gives
+// Where a careless reading would go wrong: a blank description gives
 // the empty code and writes nothing (no row with a blank description); a
 // description longer than the table's column is refused with a message
 // instead of being cut; every value reaches SQL through the quoting routine.

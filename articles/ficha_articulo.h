@@ -6,7 +6,7 @@
 // picture. Plain data, so the sales screen's sheet only shows it and the
 // loading is measured without a screen.
 //
-// A balance that is Null counts as 0 (the original stopped on it). Every
+// A balance that is Null counts as 0 (the sheet does not stop on it). Every
 // value reaches SQL through the quoting routine; a few statements per
 // article, each by an index, so the sheet can follow the cursor.
 #pragma once

@@ -14,7 +14,7 @@
 //
 // A form model on the form runtime; the decisions live in plain classes
 // (GrabacionArticulo, RecalculaPrecio, ConsultaBaseMaestra, ImagenesArticulo).
-// Sound behaviour where the original went wrong:
+// Rules that keep the form sound:
 //  - a field refused by its validation keeps the focus, and F2 validates the
 //    box being edited before it saves; the save checks every value again;
 //  - F2 with an empty description says so and saves nothing;

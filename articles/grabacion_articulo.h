@@ -3,7 +3,7 @@
 // under the next free numeric code. Plain values in (DatosArticulo, the
 // form's boxes), a Resultado out; the form only shows the outcome.
 //
-// Sound behaviour where the original went wrong:
+// Rules that keep the save sound:
 //  - creation and update are each one transaction (TransaccionGrabacion):
 //    the code-table rows, the article row, its scale bar code, the
 //    automatic bar code, the picture record and the price-list row are

@@ -62,7 +62,7 @@ class ImagenesArticulo {
   // and single inner dots kept; every other character (separators, "..",
   // blanks inside, reserved characters) becomes "_". "" for an empty code.
   static std::string NombreArchivo(std::string_view codigo);
-  // The original's stem of a pasted picture's name: a trailing ".jpeg" is
+  // The stem of a pasted picture's name: a trailing ".jpeg" is
   // dropped; a trailing ".bmp", ".jpg", ".png", "jpeg" or ".gif" kept; the
   // other dots become "_".
   static std::string QuitaExtensionImagen(std::string_view texto);

@@ -8,7 +8,7 @@
 // until the next parse. A text that does not begin with an object or an
 // array gives nothing and the error text "Invalid JSON".
 //
-// Sound behaviour where the original went wrong:
+// Rules that keep the reading sound:
 //  - numbers always take "." as the decimal mark and never a thousands
 //    separator, whatever the regional settings ("1.5" is one and a half);
 //  - every parse ends: an invalid literal inside an array ends that array

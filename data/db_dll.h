@@ -69,7 +69,7 @@ class DB_Dll {
   DB_Dll(const DB_Dll&) = delete;
   DB_Dll& operator=(const DB_Dll&) = delete;
 
-  // ---- Data model (public as in the original; nothing is set at creation).
+  // ---- Data model (public, as callers set and read it; nothing is set at creation).
 
   // The file-open dialog through which OpenLocalADODB lets the operator pick
   // a database file: gets the title and the filter, puts the chosen path in

@@ -4,7 +4,7 @@
 //
 // Case folding is ASCII only: the texts searched are SQL keywords, table
 // names and markers ("TRANS", "@Admin_", "MA_CUENTAS"), never accented words,
-// and folding by bytes keeps every position a byte offset into the original.
+// and folding by bytes keeps every position a byte offset into the text given.
 #pragma once
 
 #include <cstddef>
@@ -23,21 +23,20 @@ inline bool ContieneSinCaso(std::string_view texto, std::string_view buscado) {
 // the replacement never rescanned) replaced by `reemplazo` exactly as given.
 std::string ReemplazaSinCaso(std::string_view texto, std::string_view buscado,
                              std::string_view reemplazo);
-// Leading and trailing blanks (spaces only, as the original's Trim) removed.
+// Leading and trailing blanks (spaces only, as Trim removes them) removed.
 std::string Recorta(std::string_view texto);
 // The text in ASCII capitals.
 std::string MayusculasAscii(std::string_view texto);
 
-// The number at the start of a text, as the original's Val read it: blanks,
+// The number at the start of a text, as Val reads it: blanks,
 // tabs and line feeds are skipped wherever they stand; an optional sign,
 // digits, "." as the decimal point and an optional exponent (E or D) are
 // read up to the first character that cannot continue the number; a text
 // that does not begin with a number gives 0.
 double ValorNumerico(std::string_view texto);
-// A number rounded half to even into a 16-bit integer, as the original's
-// CInt; outside -32768..32767 it throws the overflow error
-// (ErrorEjecucion, errnum::Overflow) the original's whole-number variables
-// raise.
+// A number rounded half to even into a 16-bit integer, as CInt rounds;
+// outside -32768..32767 it throws the overflow error
+// (ErrorEjecucion, errnum::Overflow) that a 16-bit whole number raises.
 int16_t EnteroCorto(double valor);
 // That number written for SQL text: plain digits, "." as the decimal point,
 // no blanks ("12", "-3", "1.5"); up to 15 significant digits.

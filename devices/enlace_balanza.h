@@ -41,7 +41,7 @@ class EnlaceBalanza {
     std::string Texto;  // the status line's or the error box's text
   };
 
-  // Opens the port as the settings store says (steps of the original; a
+  // Opens the port as the settings store says (step by step; a
   // failing settings text, port or flow control stops before opening).
   Apertura AbrirComm();
   // Sends ENQ, unless the previous poll is still waiting for its reply (its

@@ -8,7 +8,7 @@
 
 namespace {
 
-// The number at the start of `t` as the original's Val read it: blanks
+// The number at the start of `t` as Val reads it: blanks
 // skipped, an optional sign, digits, a point and digits; 0 when none.
 double Val(const std::string& t, bool& negativo) {
   size_t i = 0;

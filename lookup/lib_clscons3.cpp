@@ -26,7 +26,7 @@ using consultas::Recorta;
 
 namespace {
 
-// The leading number of a text, as the original's Val read it: blanks are
+// The leading number of a text, as Val reads it: blanks are
 // ignored and reading stops at the first character that cannot go on.
 double NumeroInicial(std::string_view s) {
   std::string n;

@@ -19,7 +19,7 @@
 // row; nullopt after a cancel); Cantidades. A look-up that ends on the
 // configuration message ("Debe configurar la consulta para esta tabla")
 // hands back nothing chosen. Failing steps are skipped without a message,
-// as the original did; the window reports its own.
+// so the window alone reports what failed.
 #pragma once
 
 #include <optional>
@@ -42,7 +42,7 @@ class Lib_ClsCons3 {
   Lib_ClsCons3(const Lib_ClsCons3&) = delete;
   Lib_ClsCons3& operator=(const Lib_ClsCons3&) = delete;
 
-  // ---- Public variables, in the original's order.
+  // ---- Public variables, in the order callers know them.
   Variant StkNivel1, StkNivel2, StkNivel3, StkNivel4;  // stock colours of the list
   std::string MuestraStock;                            // "MostrarStockenConsultas"
   std::vector<std::string> CmpsDevueltos;  // names a caller adds and passes (emptied by the search)

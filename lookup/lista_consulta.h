@@ -4,7 +4,7 @@
 // selected row, and sorting by a column. The list window (Lib_FrmCons3)
 // works on this model and shows it on its grid; tests read it directly.
 //
-// Positions follow the original list control: rows are numbered from 1 in
+// Positions follow the list control the callers index: rows are numbered from 1 in
 // list order (Index), columns from 1; sub-item k is column k + 1.
 #pragma once
 

@@ -14,8 +14,7 @@
 // a row supplies goes in through DB_Dll::SQLValue (apostrophes doubled).
 //
 // Errors: members documented as "throws" have no error block of their own
-// and let ErrorEjecucion reach the caller's, as the original let the error
-// reach the calling procedure; a statement the database refuses is first
+// and let ErrorEjecucion reach the caller's error block; a statement the database refuses is first
 // shown by the data layer's own error box. The others say what they do.
 #pragma once
 

@@ -15,7 +15,7 @@
 //    with the empty value.
 //  - The text is UTF-8. A byte order mark is skipped; UTF-16 files (with their
 //    mark) are converted; bytes that are not UTF-8 are read as Windows-1252,
-//    as old files of the original were written. A truncated or binary file
+//    as older settings files were written. A truncated or binary file
 //    reads as far as its lines make sense and never fails.
 //
 // Writing rules (Fija):

@@ -1,5 +1,5 @@
-// ClsControles: the maker's helpers for controls of the form runtime (the
-// original's gControles): finding a control by its bound field, the key
+// ClsControles: the maker's helpers for controls of the form runtime
+// (gControles): finding a control by its bound field, the key
 // handling shared by every data-entry box (confirming keys, moving on,
 // filtering typed characters), filling controls from a row, resetting a form,
 // binding boxes to a table, and the common look of a form.
@@ -42,7 +42,7 @@ class ClsControles {
   // Index of the element of `controles` whose DataField is `campo` (no case,
   // blanks around ignored); -1 when none is.
   int IndiceDataField(std::string_view campo, const ArregloControles& controles) const;
-  // The same with the index out, as the original's callers write it.
+  // The same with the index out, as callers write it.
   void IndiceDataField(std::string_view campo, const ArregloControles& controles,
                        int& indice) const;
 
@@ -89,7 +89,7 @@ class ClsControles {
   ProveedorCampos proveedor_;
 };
 
-// The shared instance (the original's gControles).
+// The shared instance (gControles, as callers name it).
 ClsControles& gControles();
 
 // The same operations as ClsUtiles offers them (gUtil().EsArregloControles...).

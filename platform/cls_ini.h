@@ -30,5 +30,5 @@ class ClsIni {
   static std::string RutaArchivo(std::string_view archivo);
 };
 
-// The shared instance (the original's gIni).
+// The shared instance (gIni, as callers name it).
 ClsIni& gIni();

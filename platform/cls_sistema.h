@@ -1,5 +1,5 @@
 // ClsSistema: the services of the computer that the maker's library gave
-// (the original's gEquipo): computer and user names, the temporary folder,
+// (gEquipo): computer and user names, the temporary folder,
 // opening a file or address with its application, sleeping.
 #pragma once
 
@@ -22,7 +22,7 @@ class ClsSistema {
   // Opens a file or an address with its associated application through
   // "xdg-open", or, when `parametros` are given, runs `archivo` itself as a
   // program with them. Separators "\" of a local path become "/". `ventana`,
-  // `verbo` and `modo` (the original's window, verb and show mode) do not
+  // `verbo` and `modo` (the owner window, verb and show mode) do not
   // change what happens on Linux. Nothing passes through a shell. True when
   // the program was started.
   bool EjecutaArchivo(long ventana, std::string_view verbo, std::string_view archivo,
@@ -39,5 +39,5 @@ class ClsSistema {
   LanzadorProcesos* lanzador_ = nullptr;
 };
 
-// The shared instance (the original's gEquipo).
+// The shared instance (gEquipo, as callers name it).
 ClsSistema& gEquipo();

@@ -1,4 +1,4 @@
-// ClsUtiles: the maker's utility class (the original's gUtil): text and
+// ClsUtiles: the maker's utility class (gUtil): text and
 // number conversions, code fitting, small text helpers, the scrambling of
 // stored credentials and its own error box. Operations that take forms or
 // controls live with the form runtime (platform/forms/).
@@ -138,5 +138,5 @@ class ClsUtiles {
   std::function<void(bool)> manejador_reloj_;
 };
 
-// The shared instance (the original's gUtil).
+// The shared instance (gUtil, as callers name it).
 ClsUtiles& gUtil();

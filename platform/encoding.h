@@ -23,7 +23,7 @@ std::string Utf8ACp1252(std::string_view utf8);
 std::string Cp1252AUtf8(std::string_view cp1252);
 bool EsUtf8Valido(std::string_view texto);
 // Makes any byte string valid UTF-8: valid sequences are kept, each byte of
-// an invalid one is read as Windows-1252 (old files written by the original).
+// an invalid one is read as Windows-1252 (older files written in the 8-bit code page).
 std::string Utf8Reparado(std::string_view bytes);
 // UTF-16 (without its byte order mark) to UTF-8; an unpaired surrogate
 // becomes "?" and an odd last byte is dropped.

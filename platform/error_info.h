@@ -1,4 +1,4 @@
-// The error object of the system: what the original's error blocks read
+// The error object of the system: what the routines' error blocks read
 // (number, description, source) and what the error reporters show and log.
 //
 // Inside a routine a failing step throws ErrorEjecucion; the routine's error
@@ -28,7 +28,7 @@ class ErrorEjecucion : public std::runtime_error {
   ErrorInfo info_;
 };
 
-// Run-time error numbers of the original platform that the system tests for.
+// Run-time error numbers that the system tests for.
 namespace errnum {
 constexpr long Overflow = 6;
 constexpr long TypeMismatch = 13;

@@ -1,16 +1,16 @@
-// Fecha: a date and time of day with second precision (the original's Date).
+// Fecha: a date and time of day with second precision (the system's Date).
 //
-// Held as seconds from 30/12/1899 00:00:00, the day the original's serial
+// Held as seconds from 30/12/1899 00:00:00, the day the stored serial
 // numbers count from, so Serial() and FromSerial() convert exactly (to the
 // second). Years 100 to 9999 are valid; the default value is that day zero
-// (the original's empty date). No time zone: a Fecha is the shop's wall clock.
+// (the empty date). No time zone: a Fecha is the shop's wall clock.
 //
 // Texts, always day-month-year and independent of the process locale:
 //   "dd/mm/yyyy"           TextoFecha()
 //   "dd/mm/yy"             TextoFechaCorta()
 //   "dd/mm/yyyy hh:nn:ss"  TextoFechaHora()
 //   "YYYY-MM-DD HH:MM:SS"  TextoISO(), the database storage form
-//   Texto()                the original's text of a date value: the date alone
+//   Texto()                the text of a date value: the date alone
 //                          at midnight, the time alone on day zero, else both.
 // Lee() reads those forms back (see there); two-digit years are 20yy and an
 // impossible date (31/02/2024) is refused.
@@ -33,7 +33,7 @@ class Fecha {
   // (month 13, 31/02, year outside 100..9999, hour 24...).
   Fecha(int anio, int mes, int dia, int hora = 0, int minuto = 0, int segundo = 0);
 
-  // The original's serial: whole days since 30/12/1899, time as the fraction
+  // The serial number: whole days since 30/12/1899, time as the fraction
   // (for days before it the fraction still adds time: -1,25 is 29/12/1899 06:00).
   static Fecha FromSerial(double serial);  // rounded to the second; Overflow outside the years
   double Serial() const;
@@ -64,7 +64,7 @@ class Fecha {
   int Hora() const;
   int Minuto() const;
   int Segundo() const;
-  // 1 Sunday .. 7 Saturday, as the original's Weekday with its default.
+  // 1 Sunday .. 7 Saturday, as Weekday counts with its default.
   int DiaSemana() const;
   int UltimoDiaMes() const;  // 28..31, of this date's month
   Fecha SoloFecha() const;   // the same day at 00:00:00

@@ -2,7 +2,7 @@
 // input boxes. The program installs the Qt implementation; tests install a
 // scripted one that answers from a queue and records every prompt shown.
 //
-// Buttons, icons and answers keep the original's numbers, because the
+// Buttons, icons and answers keep fixed numbers, because the
 // routines store and compare them: buttons 0 OK, 1 OK/cancel, 2 abort/retry/
 // ignore, 3 yes/no/cancel, 4 yes/no, 5 retry/cancel; icons 16 critical,
 // 32 question, 48 exclamation, 64 information; 256/512 second/third button
@@ -27,7 +27,7 @@ class Prompter {
   virtual int MsgBox(const std::string& texto, int botones = msg::OKOnly,
                      const std::string& titulo = {}) = 0;
   // Shows a modal input box; returns the typed text, or "" when the operator
-  // cancelled (as the original did). `cancelado`, when given, tells the two apart.
+  // cancelled. `cancelado`, when given, tells the two apart.
   virtual std::string InputBox(const std::string& prompt, const std::string& titulo = {},
                                const std::string& defecto = {}, bool* cancelado = nullptr) = 0;
   // Shows the file dialog (to open a file with `abrir`, else to save one) with

@@ -2,13 +2,13 @@
 // fixed to Argentina and never taken from the process locale: decimal comma,
 // thousands point, day-month-year dates, two currency digits.
 //
-// Formatting follows the original's Format masks.
+// Formatting follows the Format masks the system writes.
 //  Numbers: "0" a digit always shown, "#" a digit shown when significant,
 //    "." the decimal separator (written ","), "," between integer placeholders
 //    turns on thousands grouping (written "."), "%" multiplies by 100, "\x"
 //    and "..." are literals, any other character is copied. Up to three
 //    sections "positive;negative;zero". Rounding to the mask's decimals is
-//    half away from zero, as the original's Format did; round first with
+//    half away from zero, as Format rounds; round first with
 //    TipoImporte::Redondea where half to even is wanted. A value that rounds
 //    to zero is written without a sign. Named formats: "General Number",
 //    "Standard", "Fixed", "Currency", "Percent", "Short Date", "Long Date",
@@ -72,7 +72,7 @@ class Regional {
   // give "", a text that reads as a number is formatted as one, else as is.
   static std::string Formato(const Variant& valor, std::string_view mascara);
 
-  // The original's text of a double: up to 15 significant digits, decimal
+  // The text of a double: up to 15 significant digits, decimal
   // comma, exponent form past that ("1E+16", "1E-05").
   static std::string TextoDoble(double valor);
 

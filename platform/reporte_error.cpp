@@ -14,7 +14,7 @@
 
 namespace {
 
-// Trims blanks (spaces only, as the original's Trim did).
+// Trims blanks (spaces only, as Trim does).
 std::string SinBlancos(const std::string& s) {
   size_t a = s.find_first_not_of(' ');
   if (a == std::string::npos) return {};

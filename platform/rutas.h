@@ -1,6 +1,6 @@
 // Paths, the program folder and file names matched without regard to case.
 //
-// Separators: the original wrote "\" between folders, and texts built that way
+// Separators: the system writes "\" between folders, and texts built that way
 // reach us from settings, the database and other programs. On Linux every
 // helper here (and ClsUtiles.AgregaBarra) accepts both "\" and "/" and writes
 // "/"; a backslash is never taken as part of a file name.
@@ -12,7 +12,7 @@
 //  3. else $XDG_DATA_HOME/<program> ($HOME/.local/share/<program> when
 //     XDG_DATA_HOME is not an absolute path), created when missing.
 //
-// File names: the original ran on a file system that ignores case, and the
+// File names: the shops' file systems ignore case, and the
 // system names one file in different ways ("RM512qt.INI", "rm512qt.ini").
 // BuscaSinCaso finds the existing file whose name differs only in case.
 #pragma once

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-// The sets the folders trim with: blanks alone (the original's Trim), blanks
+// The sets the folders trim with: blanks alone (Trim), blanks
 // and tabs (a grid's cell, a settings value), those and line ends (a text box
 // or a file's line), and every character C's isspace takes.
 inline constexpr std::string_view kEspacios = " ";

@@ -1,5 +1,5 @@
 // The money type: exact fixed-point arithmetic on a 64-bit count of
-// ten-thousandths, with overflow reported as the original's run-time error 6.
+// ten-thousandths, with overflow reported as run-time error 6.
 #include "platform/tipo_importe.h"
 
 #include <cmath>

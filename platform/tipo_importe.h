@@ -1,4 +1,4 @@
-// TipoImporte: the money type of the system (the original's Currency).
+// TipoImporte: the money type of the system (Currency).
 //
 // A signed 64-bit count of ten-thousandths of the currency unit: four implied
 // decimals, range -922.337.203.685.477,5808 to 922.337.203.685.477,5807.

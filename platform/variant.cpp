@@ -1,4 +1,4 @@
-// Conversions of the Variant value, following the original's rules.
+// Conversions of the Variant value, following the rules callers rely on.
 #include "platform/variant.h"
 
 #include <cmath>

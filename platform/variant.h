@@ -1,11 +1,11 @@
-// Variant: a value of any kind, as the original's Variant (recordset fields,
+// Variant: a value of any kind (recordset fields,
 // optional arguments, values handed between forms).
 //
 // Kinds: Empty (never set), Null (the database's null), Boolean, Integer
 // (64-bit), Double, Money (TipoImporte), Date (Fecha) and Text (UTF-8).
 // Small and value-semantic; copies are independent.
 //
-// Conversions behave like the original's:
+// Conversions:
 //  - ComoTexto: Null and Empty give ""; numbers in the regional form (decimal
 //    comma, no grouping: 1234,5); Boolean "Verdadero"/"Falso"; dates by
 //    Fecha::Texto(); text as is.
@@ -13,7 +13,7 @@
 //    "Verdadero"/"True" (any case) true, "Falso"/"False"/"" false, a number
 //    text by its value; any other text false.
 //  - ComoEntero, ComoDoble, ComoImporte: Null and Empty 0; Boolean true is -1
-//    (as the original's True); doubles and money round half to even to an
+//    (True); doubles and money round half to even to an
 //    integer; text through the regional number reading (Regional::LeeDoble...).
 //    A text that is not a number throws ErrorEjecucion(errnum::TypeMismatch);
 //    a value outside the target's range throws errnum::Overflow.
@@ -22,7 +22,7 @@
 // Equality (==) is value equality: same kind and value, except that the
 // numeric kinds compare by value across kinds (Integer 1 == Double 1.0 ==
 // Money 1); Null equals Null and Empty equals Empty; text compares byte for
-// byte. It is not the original's three-valued "=" on Null.
+// byte. It is not a three-valued "=" on Null.
 #pragma once
 
 #include <cstdint>

@@ -28,7 +28,7 @@
 // ImprimeReporte replace assigned ones of the same name for that run only;
 // names a definition does not use are ignored.
 //
-// The connection text callers pass (the original's ODBC text) is not used:
+// The connection text callers pass (an ODBC text) is not used:
 // the engine reads through the program's own connection (gDB() unless
 // FijaConexion says otherwise). It is never logged or shown.
 //

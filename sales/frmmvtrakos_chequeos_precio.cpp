@@ -17,7 +17,7 @@ using namespace frmmvtrakos_p;
 
 namespace {
 
-// A number as the original's number-to-text wrote it: a blank in place of
+// A number as the system's number-to-text writes it: a blank in place of
 // the sign of a number that is not negative, "." as the decimal point.
 std::string ConSigno(TipoImporte v) {
   std::string t = v.Texto();

@@ -1,8 +1,8 @@
 // The controls of the sales screen, with their designed places (twips).
 //
 // The header frame shows every one of its rows (the areas below it start
-// lower than the original's designed frame, whose lower rows the entry strip
-// covered); inside it each box keeps its designed place.
+// lower than the designed frame, whose lower rows the entry strip
+// would cover); inside it each box keeps its designed place.
 #include <string>
 
 #include "data/db_dll.h"

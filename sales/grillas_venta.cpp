@@ -54,7 +54,7 @@ double Divisor(double v) {
   return v;
 }
 
-// The direct conversions of a cell text (the original's CCur and CDbl): an
+// The direct conversions of a cell text (CCur and CDbl): an
 // empty text or one that is not a number fails.
 TipoImporte ConvierteImporte(const std::string& texto) {
   if (Recorta(texto, kEspaciosYTabs).empty())

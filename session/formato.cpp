@@ -22,8 +22,8 @@ std::string ModGlobal::FormatoFecha() { return "dd/mm/yy"; }
 std::string ModGlobal::FormatoHora() { return "hh:mm"; }
 
 namespace {
-// A number of decimals as the mask can hold it: beyond the original's
-// 16-bit counts (a setting such as "1e9") the mask cannot be made, which is
+// A number of decimals as the mask can hold it: beyond 16-bit
+// counts (a setting such as "1e9") the mask cannot be made, which is
 // an overflow error of the caller, never a mask of a billion zeros. Any
 // number below 0 already means no decimals.
 int64_t DecimalesDeMascara(double decimales) {

@@ -51,7 +51,7 @@ std::vector<std::string> Palabras(std::string_view linea) {
 }
 
 // Errors the register command passes over: a closed connection and the
-// service errors of the original's server start.
+// service errors of a server start.
 bool ErrorIgnoradoAlRegistrar(long n) {
   return n == 3704 || n == 1056 || n == 440 || n == 20480 || n == -2147023840L;
 }

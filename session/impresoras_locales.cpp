@@ -61,7 +61,7 @@ std::string RutaImpresoras() {
   return BuscaSinCaso(UneRuta(CarpetaPrograma(), kArchivoImpresoras));
 }
 
-// A 16-bit count read as the original's CInt of Val: the leading number
+// A 16-bit count read as CInt of Val: the leading number
 // rounded half to even; an overflow reaches the routine's error block.
 int16_t Cuenta16(const std::string& texto) { return EnteroCorto(texto); }
 

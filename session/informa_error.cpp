@@ -1,6 +1,6 @@
 // The global module's error report: the shared error box of
 // platform/reporte_error.h with the global module's title suffix and log,
-// which is opened (so created) before the box, as the original did.
+// which is opened (so created) before the box.
 #include <cstdlib>
 
 #include "platform/cls_sistema.h"

@@ -15,7 +15,7 @@
 // Errors: members that have an error block of their own report through
 // InformaError (the operator answers retry, ignore or leave, see
 // platform/pasos.h); members documented as "throws" let ErrorEjecucion reach
-// the caller's error block, as the original let the error reach the caller.
+// the caller's error block.
 #pragma once
 
 #include <cstdint>

@@ -15,7 +15,7 @@ std::string Recorta(std::string_view texto) { return ::Recorta(texto); }
 size_t PosicionSinCaso(std::string_view texto, std::string_view buscado, size_t desde) {
   if (desde > texto.size()) return std::string_view::npos;
   // Folding keeps byte lengths (ASCII and two-byte Latin-1 letters), so the
-  // position found in the folded text is the position in the original.
+  // position found in the folded text is the position in the text given.
   const std::string t = MayusculasUtf8(texto);
   const std::string b = MayusculasUtf8(buscado);
   return t.find(b, desde);

@@ -18,7 +18,7 @@
 // last grid row comes first. The entry number and the sequence may be the
 // placeholders "@@@@9999" and "@@@@8888" of a script written before they
 // were known; ActualizaHayCuentasCC2 fills them in. The row counter
-// (the original's session counter) belongs to one call of SCriptCCosto: 0
+// (a session counter) belongs to one call of SCriptCCosto: 0
 // when rows are counted, -1 when not, 0 outside a call.
 //
 // No operation reports errors itself: a failing read throws ErrorEjecucion

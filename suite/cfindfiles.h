@@ -18,7 +18,7 @@
 // Pending events run at every folder, so StopSearch from the client stops
 // the search at the next folder.
 //
-// Attribute words follow the original's bits: 1 read-only (no write right
+// Attribute words follow the callers' bits: 1 read-only (no write right
 // for the owner), 2 hidden (a name that begins with "."), 16 folder, 32
 // archive (a regular file), 1024 a symbolic link. Writing Attributes sets
 // the archive bit into the word (bits, not a sum: 1 stores 33, 32 stays 32).
@@ -48,8 +48,8 @@ class cFindFiles {
   // day; 3-5 their time of day to the minute; 6-8 date and time); the zero
   // date when nothing matches `sPath` or for another option.
   Fecha GetFileDateTime(const std::string& sPath, int32_t lOptionDate);
-  // Free and total bytes of the file system of `sDrive`; the answer is 0 (as
-  // the original's), both stay 0 when it cannot be read.
+  // Free and total bytes of the file system of `sDrive`; the answer is 0,
+  // both stay 0 when it cannot be read.
   TipoImporte GetDiskFreeSpace(const std::string& sDrive, TipoImporte& FreeSpace,
                                TipoImporte& TotalSpace);
   // The path shortened to at most `lMaxChar` characters (NUL counted, at
@@ -75,7 +75,7 @@ class cFindFiles {
   std::string GetFileType(const std::string& sPath);
   // The folder the operator chooses in the folder chooser (through the
   // prompt interface), with `sTitle` above it; "" when cancelled.
-  // `lHwndOwner` is the owner window of the original, not needed here.
+  // `lHwndOwner` is the caller's owner window, not needed here.
   std::string BrowseForFolder(int32_t lHwndOwner, const std::string& sTitle);
   // Draws the icon the desktop shows for `SpathFile` on `lHdc` at `X`, `Y`
   // in a box of `lWidth` x `lHeight`; false when the file does not exist or

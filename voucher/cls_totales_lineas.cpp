@@ -11,7 +11,7 @@
 using namespace totales_p;
 
 namespace {
-// Every line routine reports under the same name.
+// Every line routine reports under the same name, so the log reads as one routine.
 constexpr const char* kRutinaLinea = "TotalizarLineaArticulos";
 }  // namespace
 

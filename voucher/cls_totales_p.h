@@ -25,7 +25,7 @@ Reportador ReportaUtiles();
 inline TipoImporte Moneda(std::string_view t) { return gUtil().TextoAMoneda(t); }
 inline double Doble(std::string_view t) { return gUtil().TextoADoble(t); }
 inline TipoImporte DeDoble(double v) { return TipoImporte::FromDouble(v); }
-// The original's text of a double (up to 15 significant digits).
+// The text of a double (up to 15 significant digits).
 std::string TextoDoble(double v);
 // Minutes of a worked time "h:mm" (or whole hours).
 double MinutosDeHoras(std::string_view texto);

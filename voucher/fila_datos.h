@@ -5,7 +5,7 @@
 // the statement returns no row.
 //
 // A column that the row does not have raises ErrorEjecucion 3265, and reading
-// a column of a missing row raises 3021, as the original's recordset did;
+// a column of a missing row raises 3021, as a recordset does;
 // the routines' error blocks report both.
 #pragma once
 

@@ -29,7 +29,7 @@ FrmStatusPeticionRentas::FrmStatusPeticionRentas()
   SetBorderStyle(3);
   SetShowInTaskbar(false);
   SetBackColor(color::Blanco);
-  // The top band: the authority's name where the original had its picture.
+  // The top band: the authority's name, in place of a picture.
   Agrega(TipoControl::Label, "Image1", 0, 0, 5805, 1500)
       .SetCaption("AFIP - Servicios Web")
       .SetFontSize(18)

@@ -59,7 +59,7 @@ class Dll_Display {
   std::unique_ptr<Lbf_CtrlDisplay> form_;
 };
 
-// The shared notice (the original's gDisplay), created on first use.
+// The shared notice (gDisplay, as callers name it), created on first use.
 Dll_Display& gDisplay();
 // Closes and releases the shared notice (at the end of the run).
 void LiberaDisplay();

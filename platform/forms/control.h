@@ -1,7 +1,7 @@
 // One control of a form model: what a screen reads and writes of a text box,
 // a label, a combo, a button, a timer... Plain C++; a renderer shows it.
 //
-// Properties keep the original platform's names (Text, Caption, ListIndex,
+// Properties keep the names the screens use (Text, Caption, ListIndex,
 // DataField, CausesValidation...) and its behaviour where screens rely on it:
 //   - setting Text of a text box or combo to a new value raises Change;
 //   - setting Value of a check box to a new value raises Click; setting an

@@ -227,7 +227,7 @@ class Formulario {
   std::shared_ptr<bool> vivo_ = std::make_shared<bool>(true);
 };
 
-// The loaded forms, in loading order (the original's Forms collection).
+// The loaded forms, in loading order (the Forms collection).
 std::vector<Formulario*> FormulariosCargados();
 // The form the operator works in: the last one shown or activated that is still visible.
 Formulario* FormularioActivo();

@@ -4,7 +4,7 @@
 // with a selection up to RowSel/ColSel, per-cell colours, column widths and
 // alignments, row heights, and the first visible rows and columns.
 //
-// Behaviour the screens rely on, kept from the original control:
+// Behaviour the screens rely on:
 //   - Text, CellBackColor, CellForeColor, CellFontBold and CellAlignment
 //     read and write the current cell;
 //   - setting Row or Col resets RowSel/ColSel to them and raises LeaveCell,
@@ -83,7 +83,7 @@ class Grilla : public Control, public TablaCeldas {
   Grilla& SetColWidth(int col, int ancho);
   int RowHeight(int fila) const;
   Grilla& SetRowHeight(int fila, int alto);
-  int ColAlignment(int col) const;  // 0 left, 1 right... (the original's flexAlign codes)
+  int ColAlignment(int col) const;  // 0 left, 1 right... (the flexAlign codes)
   Grilla& SetColAlignment(int col, int a);
   long RowData(int fila) const;
   Grilla& SetRowData(int fila, long v);

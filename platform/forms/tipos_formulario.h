@@ -1,5 +1,5 @@
 // Kinds of controls, key codes, shift states and colours of the form runtime.
-// Numbers are the original platform's, because the screens compare and store
+// Numbers are fixed, because the screens compare and store
 // them (key codes in KeyDown, colours in settings, shift masks).
 #pragma once
 
@@ -29,7 +29,7 @@ enum class TipoControl {
   Menu,
 };
 
-// The original platform's type name of a kind ("TextBox", "MSFlexGrid"...).
+// The type name of a kind ("TextBox", "MSFlexGrid"...).
 const char* NombreTipoControl(TipoControl tipo);
 
 // Key codes of KeyDown/KeyUp.
@@ -51,7 +51,7 @@ constexpr int ShiftMask = 1, CtrlMask = 2, AltMask = 4;
 int CaracterDeTecla(int keyCode, int shift);
 int TeclaDeCaracter(int caracter, int* shift);
 
-// Colours as the original stores them: 0x00BBGGRR, or a system colour with the
+// Colours as the screens and settings store them: 0x00BBGGRR, or a system colour with the
 // high bit set (0x80000000 | index).
 namespace color {
 constexpr long Negro = 0x000000, Blanco = 0xFFFFFF, Rojo = 0x0000FF, Verde = 0x00FF00,

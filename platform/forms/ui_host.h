@@ -17,7 +17,7 @@ class UiHost {
   virtual void Oculta(Formulario& f) = 0;
   // The form was unloaded: its window goes.
   virtual void Descarga(Formulario& f) = 0;
-  // Lets pending events run once (the original's DoEvents): repaints,
+  // Lets pending events run once (DoEvents): repaints,
   // clicks, keys and due timers.
   virtual void ProcesaEventos() = 0;
   // Monotonic clock in milliseconds that timers and timed waits use.

@@ -20,7 +20,7 @@ struct Boton {
   const char* texto;
 };
 
-// The buttons of each button set, in the original's order.
+// The buttons of each button set, in their fixed order.
 std::vector<Boton> BotonesDe(int botones) {
   const Boton ok{QMessageBox::Ok, msg::OK, "Aceptar"};
   const Boton cancelar{QMessageBox::Cancel, msg::Cancel, "Cancelar"};

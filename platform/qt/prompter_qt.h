@@ -1,4 +1,4 @@
-// The operator prompts of the program: message boxes with the original's
+// The operator prompts of the program: message boxes with the numbered
 // buttons (captions in Spanish), icon and default button, and input boxes.
 // Needs a QApplication. InstalaInterfazQt installs it together with the Qt
 // UI host.
@@ -8,7 +8,7 @@
 
 class PrompterQt final : public Prompter {
  public:
-  // Title used when a box is given none (the original showed the program's).
+  // Title used when a box is given none: the program's.
   explicit PrompterQt(std::string tituloPrograma = "PDV") : titulo_(std::move(tituloPrograma)) {}
 
   int MsgBox(const std::string& texto, int botones, const std::string& titulo) override;

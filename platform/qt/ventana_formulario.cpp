@@ -42,7 +42,7 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
-// The original's colour (0x00BBGGRR) as a Qt colour; invalid for system colours.
+// A stored colour (0x00BBGGRR) as a Qt colour; invalid for system colours.
 QColor ColorQt(long c) {
   if (color::EsDeSistema(c)) return {};
   return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
@@ -105,7 +105,7 @@ QPixmap Imagen(const std::string& nombre, QSize tam) {
   }
   if (nombre.rfind("etiqueta:", 0) == 0) {
     // A small badge with the tag's text: the pictures of list items are
-    // named by their tag, as the image lists of the original were.
+    // named by their tag, as the screens' image lists name them.
     const QString texto = Q(nombre.substr(9));
     int lado = std::max(16, std::min(tam.width(), tam.height()));
     QPixmap pm(lado, lado);
@@ -130,7 +130,7 @@ QPixmap Imagen(const std::string& nombre, QSize tam) {
   return QPixmap(Q(nombre));
 }
 
-// The original's key code of a Qt key (0 when it has none).
+// The screens' key code of a Qt key (0 when it has none).
 int CodigoTecla(const QKeyEvent* e) {
   const int k = e->key();
   const bool teclado = e->modifiers() & Qt::KeypadModifier;
@@ -813,7 +813,7 @@ void VentanaFormulario::SincronizaCelda(Grilla& g, QTableWidget* t, int fila, in
   item->setFont(f);
   item->setTextAlignment(AlineacionCelda(g.AlineacionCelda(fila, col)));
   // A single fixed row or column is shown as the table's header, which stays
-  // in place while the rows scroll, as the original's fixed cells did.
+  // in place while the rows scroll, as fixed cells do.
   if (fila == 0 && g.FixedRows() == 1) {
     t->setHorizontalHeaderItem(col, new QTableWidgetItem(item->text()));
   }

@@ -70,7 +70,7 @@ class VentanaFormulario final : public QWidget, public ObservadorFormulario {
   void Refresca() override;
   void FormularioDestruido() override;
 
-  // Twips of the original and pixels of the screen.
+  // Twips of the form layouts and pixels of the screen.
   static int Px(int twips) { return twips / 15; }
 
  protected:

@@ -6,7 +6,7 @@
 
 namespace {
 
-// A whole number as the original's number-to-text wrote it: a blank in
+// A whole number as the system's number-to-text writes it: a blank in
 // place of the sign of a number that is not negative.
 std::string ConSigno(long n) { return n < 0 ? std::to_string(n) : " " + std::to_string(n); }
 

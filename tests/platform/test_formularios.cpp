@@ -1,4 +1,4 @@
-// The form runtime driven headless: control events as the original raised
+// The form runtime driven headless: control events as the screens expect
 // them, focus with validate-on-leave, keys with KeyPreview and the Default and
 // Cancel buttons, typing, control arrays, timers on the virtual clock, modal
 // shows answered by a script, and unloading with cancel.

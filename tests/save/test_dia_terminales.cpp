@@ -4,8 +4,10 @@
 // delivery notes to a customer's account invoiced later, credit notes
 // against those invoices, cash taken out and put in), counts its till, and
 // waits for the other tills before the day is closed and the next begins.
-// Meanwhile this process kills one terminal at random moments and starts it
-// again; a terminal started again reads from the file where its day stood.
+// Meanwhile the terminals die at points of their work (a terminal told so
+// kills itself at its n-th write to the file, inside the commit or right
+// after it) and this process starts them again; a terminal started again
+// reads from the file where its day stood.
 // The invoices of delivery notes are made as the sales screen's load
 // toolbar makes them: the note loaded through the loader of stored vouchers
 // into the screen's grids (what is still pending of each line), the first
@@ -113,24 +115,34 @@ class Terminal {
 
   // The cash the drawer holds at the end of `dia`: the change, the cash
   // sales to the final consumer and the cash movements of this terminal.
+  // Each part starts from the day's own vouchers of this terminal and
+  // reaches their receipts and entries by their keys, so the count of a
+  // day costs the same on the first day and on the twentieth.
   double EfectivoDelDia(const Fecha& dia) const {
     const std::string u = Q(usuario_);
+    // The receipts that collected the terminal's vouchers of type `tc` of
+    // the day.
+    const auto recibos = [&](const std::string& tc) {
+      return "SELECT DISTINCT p.SUCURSAL, p.NUMERO, p.LETRA FROM V_MV_CPTE k JOIN MV_APLICACION p "
+             "ON p.TCO_ORIGEN = " +
+             Q(tc) + " AND p.IDCOMPROBANTE_ORIGEN = k.IDCOMPROBANTE AND p.TC = 'CBCT' WHERE k.TC = " +
+             Q(tc) + " AND k.USUARIO = " + u + " AND " +
+             DelDia("k.FECHA", dia);
+    };
     return kImporteCambio +
-           Numero("SELECT SUM(IMPORTE) FROM V_MV_CPTE WHERE USUARIO = " + u +
-                  " AND TC IN ('TK', 'FC') AND CUENTA = 'C0000' AND " + DelDia("FECHA", dia)) -
+           Numero("SELECT SUM(IMPORTE) FROM V_MV_CPTE WHERE TC IN ('TK', 'FC') AND " +
+                  DelDia("FECHA", dia) + " AND USUARIO = " + u + " AND CUENTA = 'C0000'") -
            // What the cards paid of them (the soak's tickets with a surcharge).
-           Numero(
-               "SELECT SUM(a.IMPORTE) FROM MV_ASIENTOS a WHERE a.TC = 'CBCT' AND a.CUENTA = "
-               "'1103' AND a.\"DEBE-HABER\" = 'D' AND EXISTS (SELECT 1 FROM MV_APLICACION p "
-               "JOIN V_MV_CPTE k ON k.TC = 'TK' AND k.IDCOMPROBANTE = p.IDCOMPROBANTE_ORIGEN "
-               "WHERE TRIM(p.TC) = 'CBCT' AND TRIM(p.TCO_ORIGEN) = 'TK' AND p.IDCOMPROBANTE = "
-               "a.SUCURSAL || a.NUMERO || a.LETRA AND k.USUARIO = " +
-               u + " AND " + DelDia("k.FECHA", dia) + ")") +
+           Numero("SELECT SUM(a.IMPORTE) FROM (" + recibos("TK") +
+                  ") r JOIN MV_ASIENTOS a ON a.TC = 'CBCT' AND a.SUCURSAL = r.SUCURSAL AND "
+                  "a.NUMERO = r.NUMERO AND a.LETRA = r.LETRA WHERE a.CUENTA = '1103' AND "
+                  "a.\"DEBE-HABER\" = 'D'") +
            // The invoices to the customer's account paid in cash: their receipts.
-           Numero("SELECT SUM(f.IMPORTE) FROM V_MV_CPTE f WHERE f.USUARIO = " + u +
-                  " AND f.TC = 'FC' AND f.CUENTA = 'C0001' AND " + DelDia("f.FECHA", dia) +
-                  " AND EXISTS (SELECT 1 FROM MV_APLICACION a WHERE TRIM(a.TC) = 'CBCT' AND "
-                  "TRIM(a.TCO_ORIGEN) = 'FC' AND a.IDCOMPROBANTE_ORIGEN = f.IDCOMPROBANTE)") +
+           Numero("SELECT SUM(f.IMPORTE) FROM V_MV_CPTE f WHERE f.TC = 'FC' AND " +
+                  DelDia("f.FECHA", dia) + " AND f.USUARIO = " + u +
+                  " AND f.CUENTA = 'C0001' AND EXISTS (SELECT 1 FROM MV_APLICACION a WHERE "
+                  "a.TCO_ORIGEN = 'FC' AND a.IDCOMPROBANTE_ORIGEN = f.IDCOMPROBANTE AND a.TC = "
+                  "'CBCT')") +
            Numero(
                "SELECT SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN IMPORTE ELSE -IMPORTE END) FROM "
                "MV_ASIENTOS WHERE TC = 'CJ' AND CUENTA = '1101' AND USUARIO_LOGEADO = " +
@@ -474,6 +486,34 @@ TEST(ConductorDia, Terminal) {
   const Terminal t(numero);
   Sesion::AbreBase(gDB(), base, t.Usuario());
   ASSERT_TRUE(gDB().gOpenFlag);
+  // A terminal started with PDV_DIA_MUERE_EN=n dies at its n-th write to the
+  // file: inside that commit (what it was storing must vanish whole) with
+  // PDV_DIA_MUERE_DENTRO=1, else right after the commit.
+  long escriturasHastaMorir = 0;
+  if (const char* n = std::getenv("PDV_DIA_MUERE_EN")) {
+    escriturasHastaMorir = std::strtol(n, nullptr, 10);
+    auto* motor = dynamic_cast<SqliteBackend*>(gDB().gCnn.Motor());
+    ASSERT_NE(motor, nullptr);
+    const char* dentro = std::getenv("PDV_DIA_MUERE_DENTRO");
+    if (dentro != nullptr && std::string(dentro) == "1")
+      sqlite3_commit_hook(
+          motor->Manejador(),
+          [](void* quedan) {
+            if (--*static_cast<long*>(quedan) == 0) raise(SIGKILL);
+            return 0;
+          },
+          &escriturasHastaMorir);
+    else
+      sqlite3_wal_hook(
+          motor->Manejador(),
+          [](void* quedan, sqlite3* h, const char* nombre, int paginas) {
+            if (--*static_cast<long*>(quedan) == 0) raise(SIGKILL);
+            // What the automatic checkpoint this hook replaces did.
+            if (paginas >= 1000) sqlite3_wal_checkpoint(h, nombre);
+            return SQLITE_OK;
+          },
+          &escriturasHastaMorir);
+  }
   PreparaSesionVenta();
   gUsuarioActual = t.Usuario();
   gCaja = std::to_string(numero);
@@ -673,9 +713,14 @@ class DiaDeCaja : public PruebaGrabacion {
              ", 1, 'DEMO')");
   }
 
-  pid_t Arranca(int numero, int terminales, long cantidad, long porDia, const std::string& salida) {
+  pid_t Arranca(int numero, int terminales, long cantidad, long porDia, const std::string& salida,
+                long muereEn, bool muereDentro) {
     const pid_t pid = fork();
     if (pid == 0) {
+      if (muereEn > 0) {
+        setenv("PDV_DIA_MUERE_EN", std::to_string(muereEn).c_str(), 1);
+        setenv("PDV_DIA_MUERE_DENTRO", muereDentro ? "1" : "0", 1);
+      }
       setenv("PDV_DIA_BASE", archivo.c_str(), 1);
       setenv("PDV_DIA_TERMINAL", std::to_string(numero).c_str(), 1);
       setenv("PDV_DIA_TERMINALES", std::to_string(terminales).c_str(), 1);
@@ -752,9 +797,15 @@ class DiaDeCaja : public PruebaGrabacion {
   }
 
   // Runs `terminales` terminals of `cantidad` vouchers each, `porDia` a day,
-  // killing one at random every `pausaMin` to `pausaMax` milliseconds (no
-  // kill when `pausaMax` is 0) until every terminal ended its count.
-  Figuras Corre(int terminales, long cantidad, long porDia, int pausaMin, int pausaMax) {
+  // until every terminal ended its count. A terminal dies at a point of its
+  // work, never at a time: at its n-th write to the file (inside the commit
+  // on odd terminals, right after it on even ones), and is started again.
+  // With `hasta` > 0 every start dies at a write drawn from 1 to `hasta` (a
+  // start that ends its count first just ends); with 0, only the first start
+  // of each terminal dies, at a write drawn from 1 to `cantidad`, which it
+  // always reaches (each voucher is at least one write): one death per
+  // terminal on any machine, fast or slow.
+  Figuras Corre(int terminales, long cantidad, long porDia, long hasta = 0) {
     Figuras f;
     f.guardados.assign(terminales, 0);
     f.muertes.assign(terminales, 0);
@@ -762,43 +813,40 @@ class DiaDeCaja : public PruebaGrabacion {
     const std::string salida = carpeta.Archivo("terminales.txt");
     Abastece(terminales, cantidad);
     const auto inicio = std::chrono::steady_clock::now();
-    std::vector<pid_t> pids(terminales, 0);
-    for (int i = 0; i < terminales; ++i) {
-      pids[i] = Arranca(i + 1, terminales, cantidad, porDia, salida);
-      ++f.arranques[i];
-    }
     std::mt19937 azar(std::random_device{}());
-    std::uniform_int_distribution<int> pausa(pausaMin, std::max(pausaMin, pausaMax));
-    std::uniform_int_distribution<int> cual(0, terminales - 1);
+    std::vector<pid_t> pids(terminales, 0);
+    const auto arranca = [&](int i) {
+      long muereEn = 0;
+      if (hasta > 0)
+        muereEn = std::uniform_int_distribution<long>(1, hasta)(azar);
+      else if (f.arranques[i] == 0)
+        muereEn = std::uniform_int_distribution<long>(1, cantidad)(azar);
+      pids[i] = Arranca(i + 1, terminales, cantidad, porDia, salida, muereEn, i % 2 == 0);
+      ++f.arranques[i];
+    };
+    for (int i = 0; i < terminales; ++i) arranca(i);
     const auto vivas = [&] {
       for (pid_t p : pids)
         if (p > 0) return true;
       return false;
     };
+    // Only a guard against a terminal that hangs: no figure depends on it.
     const auto limite = inicio + std::chrono::hours(3);
     while (vivas() && std::chrono::steady_clock::now() < limite) {
-      const auto hasta = std::chrono::steady_clock::now() + std::chrono::milliseconds(pausa(azar));
-      while (std::chrono::steady_clock::now() < hasta && vivas()) {
-        for (int i = 0; i < terminales; ++i) {
-          int estado = 0;
-          if (pids[i] > 0 && waitpid(pids[i], &estado, WNOHANG) == pids[i]) {
-            EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0)
-                << "terminal " << i + 1 << " (estado " << estado << ")\n"
-                << FallasDeTerminales(salida);
-            pids[i] = 0;  // it ended its days
-          }
+      for (int i = 0; i < terminales; ++i) {
+        int estado = 0;
+        if (pids[i] <= 0 || waitpid(pids[i], &estado, WNOHANG) != pids[i]) continue;
+        if (WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) {
+          ++f.muertes[i];  // it died where it was told to: started again
+          arranca(i);
+          continue;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0)
+            << "terminal " << i + 1 << " (estado " << estado << ")\n"
+            << FallasDeTerminales(salida);
+        pids[i] = 0;  // it ended its days
       }
-      if (pausaMax == 0) continue;
-      const int i = cual(azar);
-      if (pids[i] <= 0) continue;
-      kill(pids[i], SIGKILL);
-      int estado = 0;
-      waitpid(pids[i], &estado, 0);
-      ++f.muertes[i];
-      pids[i] = Arranca(i + 1, terminales, cantidad, porDia, salida);
-      ++f.arranques[i];
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     for (pid_t& p : pids)
       if (p > 0) {  // past the time limit
@@ -900,13 +948,16 @@ class DiaDeCaja : public PruebaGrabacion {
 
 TEST_F(DiaDeCaja, CuatroTerminalesConUnaMatada) {
   const long cantidad = 24;
-  const Figuras f = Corre(4, cantidad, 12, 150, 600);
+  const Figuras f = Corre(4, cantidad, 12);
   Imprime(f, cantidad);
   Verifica(f, cantidad);
   EXPECT_EQ(f.dias, 2);
-  int muertes = 0;
-  for (int m : f.muertes) muertes += m;
-  EXPECT_GT(muertes, 0) << "the day ran without a terminal killed";
+  // Each terminal died once at a write of its first start, two of them
+  // inside a commit and two right after one.
+  for (size_t i = 0; i < f.muertes.size(); ++i) {
+    EXPECT_EQ(f.muertes[i], 1) << "terminal " << i + 1;
+    EXPECT_EQ(f.arranques[i], 2) << "terminal " << i + 1;
+  }
 }
 
 class ResistenciaDia : public DiaDeCaja {};
@@ -918,7 +969,8 @@ TEST_F(ResistenciaDia, CuatroTerminalesDiasMixtos) {
   ASSERT_GT(cantidad, 0);
   const char* porDiaTexto = std::getenv("PDV_SOAK_DIA_POR_DIA");
   const long porDia = porDiaTexto ? std::strtol(porDiaTexto, nullptr, 10) : 100;
-  const Figuras f = Corre(4, cantidad, porDia, 5, 400);
+  // Every start dies somewhere in its next three days' writes.
+  const Figuras f = Corre(4, cantidad, porDia, 3 * porDia);
   Imprime(f, cantidad);
   Verifica(f, cantidad);
 }

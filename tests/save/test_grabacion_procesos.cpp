@@ -109,10 +109,11 @@ class Procesos : public PruebaGrabacion {
     CuentaGrabados(const CuentaGrabados&) = delete;
     CuentaGrabados& operator=(const CuentaGrabados&) = delete;
 
-    // Until the count passes `grabados`, or `limite` passes.
-    void EsperaMasDe(long long grabados, std::chrono::milliseconds limite) {
-      const auto fin = std::chrono::steady_clock::now() + limite;
-      while ((*this)() == grabados && std::chrono::steady_clock::now() < fin) {
+    // Waits until the drivers stored more than `grabados`, or `conductor`
+    // ended (then the caller's checks tell why): no time limit, so a busy
+    // machine only waits longer.
+    void EsperaMasDe(long long grabados, pid_t conductor) {
+      while ((*this)() == grabados && !Terminado(conductor)) {
         if (aviso_ < 0) {
           std::this_thread::sleep_for(std::chrono::microseconds(500));
           continue;
@@ -123,6 +124,13 @@ class Procesos : public PruebaGrabacion {
         while (read(aviso_, eventos, sizeof eventos) > 0) {
         }
       }
+    }
+
+    // Whether `pid` ended (left for the caller to reap).
+    static bool Terminado(pid_t pid) {
+      siginfo_t info{};
+      return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+             info.si_pid == pid;
     }
 
     long long operator()() {
@@ -208,7 +216,7 @@ TEST_F(Procesos, MatadoEnCualquierMomentoNoDejaComprobantesAMedias) {
     const long long grabados = cuenta();
     const pid_t pid = Conductor(0, salida);
     ASSERT_GT(pid, 0);
-    cuenta.EsperaMasDe(grabados, std::chrono::seconds(30));
+    cuenta.EsperaMasDe(grabados, pid);
     std::this_thread::sleep_for(std::chrono::microseconds(espera(azar)));
     kill(pid, SIGKILL);
     int estado = 0;

@@ -165,7 +165,7 @@ TEST_F(ContraAsiento, InvierteCadaLineaConNumeroNuevoYQuedaBalanceado) {
   EXPECT_EQ(lineas[2].DebeHaber, "D");
   EXPECT_TRUE(ast::SumaAsiento(lineas).Balanceado());
   EXPECT_EQ(Cuenta("MV_ASIENTOS", "LETRA = 'C' AND [NUMERO ASIENTO] = 60 AND CONCILIADO = 1"), 3);
-  // The original and its counter-entry cancel out account by account.
+  // The entry and its counter-entry cancel out account by account.
   EXPECT_EQ(Valor("SELECT COUNT(*) FROM (SELECT CUENTA FROM MV_ASIENTOS GROUP BY CUENTA HAVING "
                   "SUM(CASE WHEN [DEBE-HABER] = 'D' THEN IMPORTE ELSE -IMPORTE END) <> 0) x")
                 .ComoEntero(),
