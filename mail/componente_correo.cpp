@@ -13,6 +13,8 @@
 #include <random>
 #include <string_view>
 
+#include "platform/encoding.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -25,6 +27,19 @@ void IniciaCurl() {
 }
 
 size_t Descarta(char*, size_t tam, size_t n, void*) { return tam * n; }
+
+// The server's last refusal ("451 4.3.0 ...", a reply of code 400 or more),
+// kept from libcurl's trace of what came in.
+int GuardaRespuesta(CURL*, curl_infotype tipo, char* datos, size_t largo, void* destino) {
+  if (tipo != CURLINFO_HEADER_IN) return 0;
+  std::string linea(datos, largo);
+  while (!linea.empty() && (linea.back() == '\n' || linea.back() == '\r')) linea.pop_back();
+  if (linea.size() >= 4 && (linea[0] == '4' || linea[0] == '5') &&
+      std::isdigit(static_cast<unsigned char>(linea[1])) &&
+      std::isdigit(static_cast<unsigned char>(linea[2])))
+    *static_cast<std::string*>(destino) = linea;
+  return 0;
+}
 
 std::string Base64(const std::string& s) {
   static const char* t = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -94,10 +109,11 @@ std::string PalabraCodificada(std::string_view v) {
 }
 
 // `v` as encoded words, the first fitting in `primera` characters. With
-// `cortaEnBlancos` (a display name) a word ends at a blank when it can, and
-// that blank is left to the fold between the words, as a reader of phrases
-// puts one back; elsewhere (unstructured text) the words are cut anywhere
-// and join again with nothing between them.
+// `cortaEnBlancos` (a display name) a word ends just after a blank when it
+// can, the blank inside it: a reader drops the fold between two encoded
+// words, so a blank left to the fold would join the two words of the name.
+// Elsewhere (unstructured text) the words are cut anywhere and join again
+// with nothing between them.
 std::vector<std::string> PalabrasCodificadas(std::string_view v, size_t primera,
                                              bool cortaEnBlancos) {
   std::vector<std::string> r;
@@ -105,16 +121,12 @@ std::vector<std::string> PalabrasCodificadas(std::string_view v, size_t primera,
   while (i < v.size() || r.empty()) {
     const size_t lugar = (r.empty() ? primera : kPalabraMaxima) - kEnvolturaPalabra;
     size_t n = TramoUtf8(v, i, lugar);
-    bool saltaBlanco = false;
-    if (cortaEnBlancos && i + n < v.size()) {
-      const size_t blanco = v.substr(i, n + 1).rfind(' ');
-      if (blanco != std::string_view::npos && blanco > 0) {
-        n = blanco;
-        saltaBlanco = true;
-      }
+    if (cortaEnBlancos && i + n < v.size() && v[i + n] != ' ') {
+      const size_t blanco = v.substr(i, n).rfind(' ');
+      if (blanco != std::string_view::npos && blanco > 0) n = blanco + 1;
     }
     r.push_back(PalabraCodificada(v.substr(i, n)));
-    i += n + (saltaBlanco ? 1 : 0);
+    i += n;
   }
   return r;
 }
@@ -193,6 +205,54 @@ std::vector<std::string> EntrecomilladoEnPiezas(const std::string& v) {
   return piezas;
 }
 
+// Whether a word may travel as it is in a display name: the characters of
+// an atom only, and short enough for a folded line.
+bool PalabraAtomica(std::string_view w) {
+  if (w.empty() || w.size() > 60 || w.find("=?") != std::string_view::npos) return false;
+  for (char c : w) {
+    const auto u = static_cast<unsigned char>(c);
+    if (!(std::isalnum(u) && u < 0x80) &&
+        std::string_view("!#$%&'*+-/=?^_`{|}~").find(c) == std::string_view::npos)
+      return false;
+  }
+  return true;
+}
+
+// A display name that is not plain ASCII as a phrase: its plain words as
+// they are, each run of the other words (with the blanks between them) as
+// encoded words. Readers differ on the blanks between two encoded words
+// (those that follow RFC 2047 drop them, others keep them), and agree on the
+// blank between an encoded word and a plain one; so two encoded words meet
+// only inside a run too long for one, whose blanks travel inside the words.
+// A name with blanks at its ends or two together goes as encoded words alone.
+std::vector<std::string> FraseCodificada(std::string_view v, size_t primera) {
+  if (v.front() == ' ' || v.back() == ' ' || v.find("  ") != std::string_view::npos)
+    return PalabrasCodificadas(v, primera, /*cortaEnBlancos=*/true);
+  std::vector<std::string> piezas;
+  std::string tramo;  // the run of words that go encoded
+  auto cierraTramo = [&] {
+    if (tramo.empty()) return;
+    for (std::string& p : PalabrasCodificadas(tramo, piezas.empty() ? primera : kPalabraMaxima,
+                                              /*cortaEnBlancos=*/true))
+      piezas.push_back(std::move(p));
+    tramo.clear();
+  };
+  size_t i = 0;
+  while (i <= v.size()) {
+    const size_t fin = std::min(v.find(' ', i), v.size());
+    const std::string_view w = v.substr(i, fin - i);
+    if (PalabraAtomica(w)) {
+      cierraTramo();
+      piezas.emplace_back(w);
+    } else {
+      tramo += (tramo.empty() ? "" : " ") + std::string(w);
+    }
+    i = fin + 1;
+  }
+  cierraTramo();
+  return piezas;
+}
+
 // "Name <address>", the name quoted or encoded, folded as needed: a plain
 // name too long for one line is folded at its blanks inside the quotes (a
 // long word stays whole on its line, within the servers' 998); one with a
@@ -206,7 +266,7 @@ std::vector<std::string> CabeceraDireccion(const std::string& nombre, const std:
   if (AsciiImprimible(v) && !TieneTramoSinPliegue(Entrecomillado(v), kPalabraEnLinea))
     piezas = EntrecomilladoEnPiezas(v);
   else
-    piezas = PalabrasCodificadas(v, kLineaMaxima - nombre.size() - 2, /*cortaEnBlancos=*/true);
+    piezas = FraseCodificada(v, kLineaMaxima - nombre.size() - 2);
   piezas.push_back("<" + direccion + ">");
   return Cabecera(nombre, piezas);
 }
@@ -529,12 +589,14 @@ Resultado CorreoSmtp::Enviar() {
   const std::string id =
       std::to_string(azar()) + "." +
       std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
-  cab = Agrega(cab, CabeceraDireccion("From", NombreRemitente, Remitente));
+  // A name or subject whose bytes are not UTF-8 is read in the system's
+  // 8-bit code page, so the words labelled UTF-8 hold UTF-8.
+  cab = Agrega(cab, CabeceraDireccion("From", Utf8Reparado(NombreRemitente), Remitente));
   std::vector<std::string> para;
   for (const std::string& d : destinatarios_) para.push_back(d);
   cab = Agrega(cab, Cabecera("To", para, ","));
   if (DireccionValida(ResponderA)) cab = Agrega(cab, Cabecera("Reply-To", {ResponderA}));
-  cab = Agrega(cab, CabeceraTexto("Subject", Motivo));
+  cab = Agrega(cab, CabeceraTexto("Subject", Utf8Reparado(Motivo)));
   cab = curl_slist_append(cab, ("Date: " + FechaCabecera()).c_str());
   cab = curl_slist_append(
       cab, ("Message-ID: <" + id + "@" + Remitente.substr(Remitente.find('@') + 1) + ">").c_str());
@@ -566,11 +628,20 @@ Resultado CorreoSmtp::Enviar() {
     curl_mime_encoder(p, "base64");
   }
   curl_easy_setopt(h, CURLOPT_MIMEPOST, mime);
+  std::string respuesta;
+  curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, GuardaRespuesta);
+  curl_easy_setopt(h, CURLOPT_DEBUGDATA, &respuesta);
+  curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
   const CURLcode r = curl_easy_perform(h);
   curl_mime_free(mime);
   curl_slist_free_all(cab);
   curl_slist_free_all(rcpt);
-  if (r != CURLE_OK)
-    return Resultado::Falla(kRutina, TextoFalla(r, servidor_, error), NumeroFalla(r));
-  return Resultado::Ok();
+  if (r == CURLE_OK) return Resultado::Ok();
+  // A refusal of the server (a recipient, the message at the end of its
+  // data) is told with the server's own code and words.
+  if (r != CURLE_LOGIN_DENIED && !respuesta.empty())
+    return Resultado::Falla(
+        kRutina, "El servidor de correo " + servidor_ + " no aceptó el envío: " + respuesta + ".",
+        NumeroFalla(r));
+  return Resultado::Falla(kRutina, TextoFalla(r, servidor_, error), NumeroFalla(r));
 }

@@ -20,15 +20,20 @@
 // value reaches a header (each becomes a blank); a name or subject that is
 // not plain ASCII, and a subject that could not be folded at its blanks (a
 // run without blanks longer than a line), go as UTF-8 encoded words of at
-// most 75 characters on folded lines of at most 76; a plain display name is a
-// quoted string; an
+// most 75 characters on folded lines of at most 76 (a name's plain words go
+// as they are between its encoded words, and a blank between two encoded
+// words travels inside one: readers differ on the fold between them); bytes
+// of a name or subject that are not UTF-8 are read in the system's 8-bit
+// code page, Windows-1252; a plain display name is a quoted string; an
 // attachment's file name is quoted when it is plain ASCII, else given as
 // UTF-8 in the parameter form of RFC 2231. Text bodies end their lines in
 // CR LF.
 //
 // Failures carry the numbers of the platform's mail objects where the
 // operator's messages tell them apart (ErrorCorreo); any other failure
-// carries libcurl's code.
+// carries libcurl's code. A refusal of the server (a recipient, or the
+// message at the end of its data) is described with the server's own code
+// and words.
 #pragma once
 
 #include <string>

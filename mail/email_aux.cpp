@@ -40,6 +40,23 @@ long eMailAux::CodigoFormato(std::string_view formato) {
   return 0;
 }
 
+std::string eMailAux::NombreFormato(long codigo) {
+  switch (codigo) {
+    case kFormatoPdf:
+      return "PDF";
+    case kFormatoHtml:
+      return "HTML";
+    case kFormatoRtf:
+      return "RTF";
+    case kFormatoXls:
+      return "XLS";
+    case kFormatoRpt:
+      return "RPT";
+    default:
+      return "";
+  }
+}
+
 std::string eMailAux::EscapaHTML(std::string_view texto) { return EscapaHtml(texto); }
 
 std::string eMailAux::CuerpoHTML(std::string_view mensaje) {
@@ -141,16 +158,15 @@ std::string eMailAux::GetStringFile(std::string& valor, bool forzar) {
       if (c == '+') c = ' ';
   std::string r;
   for (size_t i = 0; i < v.size(); ++i) {
+    // Each escape is one byte, read as its character of the system's 8-bit
+    // code page (Windows-1252).
     if (v[i] == '%' && i + 2 < v.size() && Hex(v[i + 1]) >= 0 && Hex(v[i + 2]) >= 0) {
-      r += static_cast<char>(Hex(v[i + 1]) * 16 + Hex(v[i + 2]));
+      r += Cp1252AUtf8(std::string(1, static_cast<char>(Hex(v[i + 1]) * 16 + Hex(v[i + 2]))));
       i += 2;
     } else {
       r += v[i];
     }
   }
-  // Escapes of a UTF-8 character stay one character; any other escaped
-  // byte is the Windows-1252 character of that code.
-  r = Utf8Reparado(r);
   for (char& c : r)
     if (c == '/') c = '\\';
   valor = r;

@@ -31,6 +31,9 @@ class eMailAux {
   // The code of a format text ("PDF", "HTML", "HTM", "RTF", "XLS", "RPT"; any
   // case, blanks trimmed); 0 for any other text.
   static long CodigoFormato(std::string_view formato);
+  // The format text of a code, as the report engine is given it
+  // ("PrintFileType"); "" for an unknown code.
+  static std::string NombreFormato(long codigo);
 
   // The message as an HTML body: "<HTML><BODY>" + the escaped text, each
   // line break as "<BR>", + "</BODY></HTML>".
@@ -57,10 +60,10 @@ class eMailAux {
   static std::string ArchivoTemporal(const std::string& nombre, std::string& extension);
 
   // A percent-escaped address text as a file name: with `forzar`, "+" is a
-  // blank first; "%25" gives "%", "%xx" the byte xx (UTF-8 sequences are
-  // kept whole); "/" becomes "\"; the result has "_" for blanks while
-  // `valor` keeps them. A "%" not followed by two hexadecimal digits stays
-  // as it is.
+  // blank first; "%25" gives "%", "%xx" the Windows-1252 character of the
+  // byte xx, one character for each escape; "/" becomes "\"; the result
+  // has "_" for blanks while `valor` keeps them. A "%" not followed by two
+  // hexadecimal digits stays as it is.
   static std::string GetStringFile(std::string& valor, bool forzar);
   // GetStringFile of the text after the last "/" of an address (forced); ""
   // when there is no "/".

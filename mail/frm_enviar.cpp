@@ -12,11 +12,11 @@
 #include "lookup/globales_consultas.h"
 #include "lookup/lib_clscons3.h"
 #include "mail/email_aux.h"
+#include "mail/stuff3.h"
 #include "mail/texto_envio_p.h"
 #include "mail/vista_html.h"
 #include "platform/cls_sistema.h"
 #include "platform/cls_utiles.h"
-#include "platform/fallo_anotado.h"
 #include "platform/prompter.h"
 #include "platform/rutas.h"
 #include "session/globales.h"
@@ -206,13 +206,20 @@ void FrmEnviar::Construye() {
 
 void FrmEnviar::AlCargar() {
   // A report file handed in as the attachment becomes a PDF in the temporary folder.
+  // One that cannot be exported is told and left out of the mail.
   std::string mayus = archAdjunto;
   for (char& c : mayus) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (mayus.find(".RPT") != std::string::npos) {
     std::string ext = "PDF";
-    const std::string temporal = eMailAux::ArchivoTemporal("", ext);
-    Resultado r = eMailAux::ExportarArchivo(Servicios::Requiere(srv_.reportes, "reportes"),
-                                            Prompt(), archAdjunto, temporal, eMailAux::kFormatoPdf);
+    const std::string temporal = stuff3::ArchivoTemporal("", ext);
+    const Resultado r =
+        stuff3::ExportaReporte(Servicios::Requiere(srv_.reportes, "reportes"), Prompt(),
+                               archAdjunto, temporal, eMailAux::kFormatoPdf);
+    std::error_code ec;
+    if (!r && fs::is_regular_file(archAdjunto, ec))
+      Prompt().MsgBox("No se pudo exportar el reporte " + archAdjunto +
+                          " a PDF; el correo no lo lleva adjunto.\r\n" + r.Descripcion(),
+                      msg::OKOnly | msg::Information, "Aviso al operador");
     archAdjunto = r ? temporal : "";
     Ctrl("txtAttach").SetText(archAdjunto);
   }
@@ -236,7 +243,6 @@ void FrmEnviar::CargaCuentaCorreo() {
   mEmailServerOtro.clear();
   mEmailPuerto.clear();
   mEmailDe.clear();
-  bool claveDeUsuario = false;
   std::string puertoDeCuenta;
   if (ctx_.db != nullptr) {
     Recordset rs;
@@ -257,7 +263,6 @@ void FrmEnviar::CargaCuentaCorreo() {
         puertoDeCuenta = "587";
       mEmailUsuario = t("email_usuario");
       mEmailPassword = t("email_Password");
-      claveDeUsuario = !mEmailPassword.empty();
       mEmailNombre = t("Email_Nombre");
       mEmailServerOtro = t("email_ServerOtro");
       mEmailDe = t("email_de");
@@ -269,7 +274,6 @@ void FrmEnviar::CargaCuentaCorreo() {
   };
   siVacio(mEmailServer, "email_server");
   siVacio(mEmailUsuario, "email_usuario");
-  const bool claveDeAjuste = Recorta(mEmailPassword).empty();
   siVacio(mEmailPassword, "email_password");
   mEmailAutenticacion = ModGlobal::Cfg("email_autenticacion");
   siVacio(mEmailNombre, "email_nombre");
@@ -289,25 +293,16 @@ void FrmEnviar::CargaCuentaCorreo() {
       mEmailPuerto = "25";
   }
 
-  // A password found in the clear is scrambled where it lies.
-  const std::string clara = gUtil().Decodifica(mEmailPassword);
-  if (!mEmailPassword.empty() &&
-      mEmailPassword.rfind(std::string(ClsUtiles::kPrefijoCodificado), 0) != 0) {
-    const std::string codificada = gUtil().Codifica(clara);
-    if (claveDeUsuario) {
-      if (ctx_.db != nullptr)
-        static_cast<void>(ctx_.Db().EjecutaConsultaSQL(
-            "UPDATE TA_USUARIOS SET email_Password = " + DB_Dll::SQLValue(Variant(codificada)) +
-            " WHERE LTRIM(RTRIM(NOMBRE)) = " + DB_Dll::SQLValue(Variant(Recorta(ctx_.usuario)))));
-    } else if (claveDeAjuste) {
-      static_cast<void>(ModGlobal::GrabaCfg("email_password", Variant(codificada)));
-    }
-  }
-  mEmailPassword = clara;
+  // The password may be stored in the clear or scrambled; it is read in
+  // either form and stored back in neither, as the suite's other programs
+  // read it where it lies.
+  mEmailPassword = gUtil().Decodifica(mEmailPassword);
 
   gDestinatarios.assign(1, "");
   MuestraVista();
 }
+
+std::string FrmEnviar::ColorARGB(const std::string& Color) { return eMailAux::ColorHTML(Color); }
 
 void FrmEnviar::MuestraVista() {
   Control& web = Ctrl("WebBrowser1");
@@ -465,7 +460,9 @@ void FrmEnviar::cmdConsultarContacto_Click() {
 void FrmEnviar::cmdEnviarWhatsapp_Click() {
   const std::string numero = Ctrl("txtParaWhatsapp").Text();
   const std::string texto = Ctrl("txtMensajeWhatsapp").Text();
-  if (Recorta(numero).empty()) {
+  // A number made of separators alone is no number either.
+  const std::string internacional = eMailAux::NumeroWhatsapp(numero);
+  if (Recorta(numero).empty() || internacional.empty()) {
     Prompt().MsgBox("Debe informar el número de contacto", msg::Information, "Aviso");
     return;
   }
@@ -473,9 +470,6 @@ void FrmEnviar::cmdEnviarWhatsapp_Click() {
     Prompt().MsgBox("Debe informar el mensaje a enviar", msg::Information, "Aviso");
     return;
   }
-  // Nothing but separators typed: the bare prefix, as any number is sent.
-  std::string internacional = eMailAux::NumeroWhatsapp(numero);
-  if (internacional.empty()) internacional = "+549";
   const std::string enlace = eMailAux::EnlaceWhatsapp(internacional, texto);
   if (!gEquipo().EjecutaArchivo(0, "open", enlace)) {
     Prompt().MsgBox("No se pudo abrir el navegador para enviar el mensaje.", msg::Critical,
@@ -532,11 +526,6 @@ Resultado FrmEnviar::RegistrarEnvio(bool HayError, const std::string& TextoError
         c.Errors.Count() > 0 ? c.Errors.Item(0).Number : -1,
         c.Errors.Count() > 0 ? c.Errors.Item(0).Description : "No se pudo registrar el envío.",
         "RegistrarEnvio"};
-    if (!MostrarAntes) {
-      // Unattended: nobody to ask; the error log keeps it.
-      AnotaFallo(e, "RegistrarEnvio", ModGlobal::ArchivoLogErrores());
-      return Resultado::Falla(e, "RegistrarEnvio");
-    }
     if (ModGlobal::InformaError(e) != msg::Retry) return Resultado::Falla(e, "RegistrarEnvio");
   }
 }

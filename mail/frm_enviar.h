@@ -11,10 +11,12 @@
 // VerificaeMail prepares the mail of a stored voucher: the voucher's PDF
 // through the report engine in a fresh work folder, the sender, recipients,
 // subject and message from the mail template of the voucher type (or the
-// account's addresses for a forced mail), then either sends at once (the
-// template says "without confirmation": nothing is shown and no dialog is
-// waited on; the outcome goes to the send log and, for a failure, to the
-// error log) or shows the form modally until the operator sends or leaves.
+// account's addresses for a forced mail), then either sends at once without
+// showing the form (the template says "without confirmation": the failure's
+// message, or the three-second notice of a sent mail, is still shown) or
+// shows the form modally until the operator sends or leaves. A mail the
+// server refused closes the form (its reason is told and logged); a mail
+// refused before it was sent leaves the form open to be corrected.
 //
 // The sending account: the signed-in user's row of TA_USUARIOS, else the
 // settings "email_server" (kind: Gmail, Hotmail, Otro), "email_usuario",
@@ -25,9 +27,9 @@
 // the account configures is used; the kind's port (Gmail 465, Hotmail 587,
 // Otro 25) only when none is configured. Encryption follows the port
 // (ComponenteCorreo); "email_sintls" = "SI" allows plain SMTP. The password
-// is kept scrambled (ClsUtiles::Codifica); a password found in the clear is
-// scrambled in place the first time it is read; it is never shown, logged or
-// written into a text.
+// is read stored in the clear or scrambled (ClsUtiles::Codifica) and never
+// written back, since the suite's other programs read it where it lies; it
+// is never shown, logged or written into a text.
 //
 // Every attempt leaves one row in the send log V_MA_EMAILMOV (RegistrarEnvio):
 // "OK", or the reason of the failure.
@@ -73,6 +75,9 @@ class FrmEnviar : public Formulario {
 
   // The text box of txtfields bound to `campo` ("De", "Para", "Asunto", "Mensaje", "RutaImagen").
   Control& Campo(const std::string& campo) const;
+
+  // A colour number as an HTML colour (eMailAux::ColorHTML).
+  static std::string ColorARGB(const std::string& Color);
 
   // ---- Set-up, account and message.
   void CargaCuentaCorreo();
@@ -126,17 +131,23 @@ class FrmEnviar : public Formulario {
   // Shows `texto` when the form is shown to the operator.
   void Avisa(const std::string& texto, int botones, const std::string& titulo);
   void TrasEnvioCorrecto();
-  // The outcomes of a failed send. Each tells the operator (when the form is
-  // shown; else the error log keeps it), restores the form for another try
-  // and logs the failure with its reason.
-  // The server refused the mail: the reasons box.
-  void TrasFalloEnvio(const std::string& razon);
+  // The outcomes of a failed send. Each tells the operator, restores the
+  // send button and logs the failure with its reason.
+  // The server refused the mail: the reasons box (when the form is shown),
+  // the server's own words (`detalle`) under the reason.
+  void TrasFalloEnvio(const std::string& razon, const std::string& detalle);
   void AvisaFalloCuenta(const std::string& detalle);
   // A step refused before sending: its own message under "Aviso al operador".
   void FallaPaso(const std::string& texto, int icono);
   // A failure with a message of its own by number (AvisoFallaCorreo).
   void FallaEnvio(const Resultado& r);
   void FinFalla(const std::string& razon);
+  // The closing steps of a send the server answered: the form done, and
+  // hidden when shown to the operator.
+  void CierraEnvio();
+  // Publishes the mail's documents and leaves the link of the first one in
+  // mLinkDocumento.
+  void PublicaAdjuntos();
   void MuestraVista();
   std::string Ajuste(const std::string& clave) const;
   std::string PreparaAdjunto(std::string& Cuenta, const std::string& TC,

@@ -32,12 +32,12 @@ constexpr const char* kAviso = "Aviso al operador";
 
 using envio_p::Igual;
 using envio_p::Recorta;
-// The pieces of a list separated by ";" (or ","), trimmed, empty ones left out.
-std::vector<std::string> Piezas(const std::string& texto, bool conComa) {
+// The pieces of a list separated by ";", trimmed, empty ones left out.
+std::vector<std::string> Piezas(const std::string& texto) {
   std::vector<std::string> r;
   std::string p;
   for (char c : texto + ";") {
-    if (c == ';' || (conComa && c == ',')) {
+    if (c == ';') {
       const std::string t = Recorta(p);
       if (!t.empty()) r.push_back(t);
       p.clear();
@@ -83,11 +83,6 @@ void FrmEnviar::cmdSend_Click() {
       gDisplay().CartelCerrar();
       gUtil().RelojArena(false);
       Ctrl("cmdSend").SetEnabled(true);
-      if (!MostrarAntes) {
-        AnotaFallo(e.Info(), "cmdSend_Click", ModGlobal::ArchivoLogErrores());
-        static_cast<void>(RegistrarEnvio(true, e.Info().Description, "", false));
-        return;
-      }
       const AvisoCorreo aviso = AvisoFallaCorreo(e.Info().Number, e.Info().Description);
       Prompt().MsgBox(aviso.texto, msg::OKOnly | msg::Critical, aviso.titulo);
       if (ModGlobal::InformaError(e.Info()) != msg::Retry) return;
@@ -166,14 +161,14 @@ bool FrmEnviar::EnviarPyMail() {
   comp->ResponderA = de;
   comp->NombreRemitente = mEmailNombre;
 
-  // Recipients: every piece of the To box, or the chosen list when the box
-  // says "Seleccion Multiple"; empty pieces are left out.
+  // Recipients: every piece of the To box (separated by ";"), or the chosen
+  // list when the box says "Seleccion Multiple"; empty pieces are left out.
   std::vector<std::string> para;
   if (Igual(Recorta(Campo("Para").Text()), kSeleccionMultiple)) {
     for (size_t i = 1; i < gDestinatarios.size(); ++i)
       if (!Recorta(gDestinatarios[i]).empty()) para.push_back(Recorta(gDestinatarios[i]));
   } else {
-    para = Piezas(Campo("Para").Text(), true);
+    para = Piezas(Campo("Para").Text());
   }
   if (para.empty()) {
     FallaPaso("Debe informar al menos un destinatario del correo.", msg::Information);
@@ -192,11 +187,19 @@ bool FrmEnviar::EnviarPyMail() {
 
   comp->Motivo = Campo("Asunto").Text();
   HtmlMensaje = eMailAux::CuerpoHTML(Campo("Mensaje").Text());
-  comp->MensajeTexto = Campo("Mensaje").Text();
-  comp->MensajeHTML = HtmlMensaje;
+  if (Campo("Mensaje").Visible() || !Igual(Recorta(mEmailServer), "Otro")) {
+    comp->MensajeTexto = Campo("Mensaje").Text();
+    comp->MensajeHTML = HtmlMensaje;
+  } else {
+    // No message typed on the form: the mail carries the link to its
+    // document, published on the document server.
+    PublicaAdjuntos();
+    comp->MensajeHTML = "Adjunto link con la informacion: " + mLinkDocumento;
+    comp->MensajeTexto = comp->MensajeHTML;
+  }
 
   // Attachments: each piece must be a readable file.
-  for (const std::string& a : Piezas(Ctrl("txtAttach").Text(), false)) {
+  for (const std::string& a : Piezas(Ctrl("txtAttach").Text())) {
     std::error_code ec;
     const std::string motivo = fs::is_directory(a, ec) ? a + " es una carpeta, no un archivo."
                                : comp->Adjuntar(a)     ? std::string()
@@ -207,6 +210,7 @@ bool FrmEnviar::EnviarPyMail() {
           "a intentarlo\r\n" +
               motivo,
           msg::Critical);
+      CierraEnvio();
       return false;
     }
   }
@@ -217,64 +221,96 @@ bool FrmEnviar::EnviarPyMail() {
   if (!r) {
     // The server refused the mail: the account's reasons, unless the failure
     // has a message of its own (no connection, a refused password).
-    if (!TieneAvisoPropio(r.Error().Number))
+    if (!TieneAvisoPropio(r.Error().Number)) {
       AvisaFalloCuenta(r.Descripcion());
-    else
+      CierraEnvio();
+    } else {
       FallaEnvio(r);
+    }
     return false;
   }
   TrasEnvioCorrecto();
+  CierraEnvio();
+  return true;
+}
+
+void FrmEnviar::CierraEnvio() {
   EnvioManual = false;
-  enviar.SetEnabled(true);
+  Ctrl("cmdSend").SetEnabled(true);
   pSalir = true;
   if (MostrarAntes) {
     if (!Recorta(Campo("De").Text()).empty() && Ajuste("email_de").empty())
       static_cast<void>(ModGlobal::GrabaCfg("email_de", Variant(Recorta(Campo("De").Text()))));
     Hide();
   }
-  return true;
+  gUtil().RelojArena(false);
+}
+
+void FrmEnviar::PublicaAdjuntos() {
+  // The second document keeps its own name; the first is named by the date,
+  // and its link is the one the mail carries. A mail with one document
+  // publishes that one, and no link of an earlier upload is left behind.
+  mLinkDocumento.clear();
+  const std::vector<std::string> rutas = Piezas(Ctrl("txtAttach").Text());
+  // The extension of a file's own name: the text after its first ".".
+  auto extension = [](const std::string& ruta) {
+    const std::string nombre = fs::path(ruta).filename().string();
+    const size_t punto = nombre.find('.');
+    return punto == std::string::npos ? std::string() : nombre.substr(punto + 1);
+  };
+  if (rutas.size() >= 2) {
+    std::string base = fs::path(rutas[1]).filename().string();
+    base = base.substr(0, base.find('.'));
+    std::string ext = fs::path(rutas[1]).extension().string();
+    uploadAdjuntoWeb(rutas[1], base, ext, true);
+  }
+  if (!rutas.empty()) {
+    std::string fecha = Sello("%Y%m%d");
+    std::string ext = extension(rutas[0]);
+    uploadAdjuntoWeb(rutas[0], fecha, ext, false);
+  }
 }
 
 void FrmEnviar::TrasEnvioCorrecto() {
   static_cast<void>(RegistrarEnvio(false, "", "", false));
   Ctrl("lstStatus").AddItem("Mensaje enviado a " + Campo("Para").Text());
   Ctrl("lblProgress").SetCaption("");
-  if (gDestinatarios.size() >= 3 || !MostrarAntes) return;
+  // Two or more addresses chosen in the look-up: no notice.
+  if (gDestinatarios.size() >= 3) return;
   MsgBoxTemporal::MuestraMensajeTemporal("Mensaje Enviado correctamente", "Aviso del mail", 3);
 }
 
 void FrmEnviar::AvisaFalloCuenta(const std::string& detalle) {
-  // The server's own words go to the error log, for whoever sets the
-  // account up; the operator and the send log get the account's reason.
+  // The server's own words (its code and text) follow the account's reason
+  // in the box and go to the error log, for whoever sets the account up;
+  // the send log keeps the account's reason.
   if (!detalle.empty())
     AnotaFallo(ErrorInfo{-1, detalle, "EnviarPyMail"}, "AvisaFalloCuenta",
                ModGlobal::ArchivoLogErrores());
-  TrasFalloEnvio("No se pudo enviar el correo, verifique la configuracion de la cuenta");
+  TrasFalloEnvio("No se pudo enviar el correo, verifique la configuracion de la cuenta", detalle);
 }
 
-void FrmEnviar::TrasFalloEnvio(const std::string& razon) {
-  Avisa("El envío del Email falló por las posibles razones:: \r\n" + razon, msg::OKOnly, "");
+void FrmEnviar::TrasFalloEnvio(const std::string& razon, const std::string& detalle) {
+  Avisa("El envío del Email falló por las posibles razones:: \r\n" + razon +
+            (detalle.empty() ? std::string() : "\r\n" + detalle),
+        msg::OKOnly, "");
   FinFalla(razon);
 }
 
 void FrmEnviar::FallaPaso(const std::string& texto, int icono) {
-  Avisa(texto, msg::OKOnly | icono, kAviso);
+  Prompt().MsgBox(texto, msg::OKOnly | icono, kAviso);
   FinFalla(texto);
 }
 
 void FrmEnviar::FallaEnvio(const Resultado& r) {
   const AvisoCorreo aviso = AvisoFallaCorreo(r.Error().Number, r.Descripcion());
-  Avisa(aviso.texto, msg::OKOnly | msg::Critical, aviso.titulo);
+  Prompt().MsgBox(aviso.texto, msg::OKOnly | msg::Critical, aviso.titulo);
   FinFalla(aviso.texto == r.Descripcion() ? aviso.texto : aviso.texto + "\r\n" + r.Descripcion());
 }
 
 void FrmEnviar::FinFalla(const std::string& razon) {
   gUtil().RelojArena(false);
   gDisplay().CartelCerrar();
-  // Unattended: nobody waits on a dialog; the error log and the send log keep it.
-  if (!MostrarAntes)
-    AnotaFallo(ErrorInfo{-1, razon, "EnviarPyMail"}, "EnviarPyMail",
-               ModGlobal::ArchivoLogErrores());
   Ctrl("lblProgress").SetCaption("");
   Ctrl("lstStatus").AddItem("Falló el envío");
   Ctrl("cmdSend").SetEnabled(true);
@@ -378,14 +414,17 @@ void FrmEnviar::uploadAdjuntoWeb(const std::string& archivoOriginal, std::string
 void FrmEnviar::GeneraThumb(std::string& Tmp, const std::string& id) {
   Ctrl("frmEspera").SetVisible(true);
   AseguraAplicacionGrafica();
-  const std::string carpeta = UneRuta(
-      ctx_.carpetaPrograma.empty() ? CarpetaPrograma() : ctx_.carpetaPrograma, "IMAGENES/thumbs5");
+  const std::string imagenes =
+      UneRuta(ctx_.carpetaPrograma.empty() ? CarpetaPrograma() : ctx_.carpetaPrograma, "IMAGENES");
+  const std::string carpeta = UneRuta(imagenes, "thumbs5");
   std::error_code ec;
   fs::create_directories(carpeta, ec);
   const std::string destino = UneRuta(carpeta, id + ".bmp");
+  // The picture's copy, named by the stamp, and its thumbnail beside it.
   QImage img(QString::fromStdString(Tmp));
   bool escrito = false;
-  if (!img.isNull()) {
+  if (!img.isNull() && fs::copy_file(Tmp, UneRuta(imagenes, id + ".jpg"),
+                                     fs::copy_options::overwrite_existing, ec)) {
     if (img.width() > 1100 || img.height() > 950)
       img = img.scaled(1100, 950, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     escrito = img.save(QString::fromStdString(destino), "BMP");
@@ -400,8 +439,8 @@ void FrmEnviar::GeneraThumb(std::string& Tmp, const std::string& id) {
   std::string nombre = "DOCUMENTO_IMAGEN", ext = "bmp";
   uploadAdjuntoWeb(destino, nombre, ext, false);
   Campo("RutaImagen").SetText(destino);
-  // A pasted picture's working copy is no longer needed.
-  fs::remove(UneRuta(fs::path(carpeta).parent_path().string(), "TMP_" + id + ".jpg"), ec);
+  // The working copy is no longer needed.
+  fs::remove(UneRuta(imagenes, "TMP_" + id + ".jpg"), ec);
   Ctrl("frmEspera").SetVisible(false);
 }
 
@@ -412,11 +451,25 @@ void FrmEnviar::CmdBuscar_Click() {
   Campo("RutaImagen").SetText(ruta);
   Ctrl("PicLogo").SetPicture(ruta);
   Ctrl("imglogo").SetToolTipText(ruta);
-  std::string tmp = ruta;
-  GeneraThumb(tmp, SelloServidor());
+  // The picture is kept as a JPEG working copy, from which its copy and
+  // thumbnail are made.
+  const std::string id = SelloServidor();
+  AseguraAplicacionGrafica();
+  std::string tmp = UneRuta(ctx_.carpetaPrograma.empty() ? CarpetaPrograma() : ctx_.carpetaPrograma,
+                            "IMAGENES/TMP_" + id + ".jpg");
+  std::error_code ec;
+  fs::create_directories(fs::path(tmp).parent_path(), ec);
+  const QImage img(QString::fromStdString(ruta));
+  if (img.isNull() || !img.save(QString::fromStdString(tmp), "JPG")) {
+    Prompt().MsgBox("Error al subir la imagen. Intente nuevamente.", msg::Information, "Aviso");
+    return;
+  }
+  Ctrl("PicLogo").SetPicture(tmp);
+  GeneraThumb(tmp, id);
   if (!mLinkDocumento.empty())
     Ctrl("txtMensajeWhatsapp")
         .SetText(Ctrl("txtMensajeWhatsapp").Text() + "\r\nLink del documento : " + mLinkDocumento);
+  Ctrl("PicLogo").SetPicture(ruta);
 }
 
 void FrmEnviar::cmdPegar_Click() {

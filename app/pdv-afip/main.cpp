@@ -14,6 +14,7 @@
 // Messages go to standard error; the exit status is 0 when the command did
 // what it was asked, 1 otherwise.
 #include <QApplication>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -96,6 +97,19 @@ TipoImporte NetoDe(const std::string& tc, const std::string& id, const char* ali
   return neto;
 }
 
+constexpr const char* kOtroGraba =
+    "Otro programa está grabando en la base de datos: vuelva a intentarlo en unos momentos.";
+
+// Whether the engine's error says another program holds the lock (SQLite's
+// busy and locked, a server's lock wait).
+bool EsBloqueo(const ErrorProveedor& e) {
+  std::string d = e.Description;
+  for (char& c : d) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return e.NativeError == 5 || e.NativeError == 6 || e.NativeError == 1222 ||
+         d.find("locked") != std::string::npos || d.find("busy") != std::string::npos ||
+         d.find("bloque") != std::string::npos;
+}
+
 // Asks the CAE of the stored voucher and records it, in one transaction.
 bool Autoriza(std::string tc, std::string id, const std::string& insercion = {}) {
   DB_Dll& db = gDB();
@@ -106,13 +120,23 @@ bool Autoriza(std::string tc, std::string id, const std::string& insercion = {})
     // Another terminal or program is writing: nothing was asked of the
     // authority yet, so nothing is lost by trying again later.
     std::cerr << "No se pudo empezar a grabar la autorización del comprobante " << tc << " " << id
-              << ": " << e.Info().Description
-              << "\r\nOtro programa está grabando en la base de datos: vuelva a intentarlo en "
-                 "unos momentos.\n";
+              << ": " << e.Info().Description << "\r\n"
+              << kOtroGraba << "\n";
     return false;
   }
   TransaccionGrabacion& t = *guarda;
-  if (!insercion.empty()) db.EjecutaConsultaSQL(insercion);
+  // The test invoice is stored first; a refusal is told with its cause, and
+  // a lock by its name (where the engine takes the lock at the first write).
+  if (!insercion.empty() && (!db.EjecutaConsultaSQL(insercion) || db.gCnn.Errors.Count() > 0)) {
+    const bool hayError = db.gCnn.Errors.Count() > 0;
+    const ErrorProveedor e = hayError ? db.gCnn.Errors(0) : ErrorProveedor{};
+    (void)t.Deshace();
+    std::cerr << "No se pudo grabar el comprobante de prueba " << tc << " " << id << ": "
+              << (hayError ? e.Description : db.ErrorUltimaEjecucion().Description);
+    if (hayError && EsBloqueo(e)) std::cerr << "\r\n" << kOtroGraba;
+    std::cerr << "\n";
+    return false;
+  }
   std::string sentencias, mensaje;
   const bool ok = db.gCnn.Errors.Count() == 0 &&
                   ModWSFE_Afip::SolicitaCAE(tc, id, sentencias, mensaje,

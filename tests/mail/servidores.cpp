@@ -9,7 +9,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kScript = R"(
-import sys, os, re, asyncio, itertools, email, email.policy, logging, warnings
+import sys, os, re, asyncio, itertools, email, email.header, email.policy, logging, warnings
 warnings.simplefilter("ignore")
 logging.basicConfig(level=logging.CRITICAL)
 carpeta, usuario, clave, modo = sys.argv[1:5]
@@ -44,6 +44,11 @@ class Manejador:
         if modo == "corta":
             server.transport.close()
             return "421 cortado"
+        for d in envelope.rcpt_tos:
+            if d.lower().startswith("demora@"):
+                return "451 4.3.0 Intente mas tarde"
+            if d.lower().startswith("spam@"):
+                return "554 5.7.1 Mensaje rechazado por su contenido"
         n = "%03d" % next(cuenta)
         m = email.message_from_bytes(envelope.original_content, policy=email.policy.default)
         guarda(n, "eml", envelope.original_content)
@@ -54,7 +59,8 @@ class Manejador:
         guarda(n, "responder", str(m.get("Reply-To", "")))
         de = m.get("From")
         if de is not None and de.addresses:
-            guarda(n, "remitente.nombre", de.addresses[0].display_name)
+            guarda(n, "remitente.nombre", nombre_estricto(m, de.addresses[0].display_name))
+            guarda(n, "remitente.nombre.lector", de.addresses[0].display_name)
             guarda(n, "remitente.direccion", de.addresses[0].addr_spec)
         guarda(n, "defectos", "\n".join(defectos(m)))
         for p in m.walk():
@@ -96,6 +102,18 @@ def defectos(m):
             if re.search(r"=0[AD]", p.get_payload(decode=False), re.I):
                 r.append("parte %d: salto de línea codificado" % i)
     return r
+
+# The From header's display name as a reader that follows RFC 2047 to the
+# letter shows it: the blanks between two encoded words are not part of the
+# text (email.header's decoder; the phrase reader of policy "default" keeps
+# them). A name without encoded words is read by policy "default".
+def nombre_estricto(m, leido):
+    crudo = next((v for k, v in m.raw_items() if k.lower() == "from"), "")
+    if not re.search(r"=\?[^?\s]+\?[bBqQ]\?", crudo):
+        return leido
+    v = re.sub(r"\r?\n[ \t]", " ", crudo)
+    v = re.sub(r"\s*<[^<>]*>\s*$", "", v)
+    return str(email.header.make_header(email.header.decode_header(v)))
 
 def autentica(mecanismo, login, password):
     return login.decode() == usuario and password.decode() == clave

@@ -2,10 +2,14 @@
 // with it:
 //   ServidorSmtp: Debian's python3-aiosmtpd with one user and password
 //     (AUTH over plain text), which refuses any recipient "rechazado@..."
-//     and writes each message it takes into its folder, already taken apart:
+//     and refuses at the end of the data a message to "demora@..." (451) or
+//     "spam@..." (554); it writes each message it takes into its folder,
+//     already taken apart:
 //     NNN.eml (as received), NNN.de, NNN.para, NNN.asunto (decoded),
 //     NNN.remitente.nombre and NNN.remitente.direccion (the From header's
-//     display name and address), NNN.texto, NNN.html, NNN.adjunto.<name>
+//     display name, encoded words read to the letter of RFC 2047, and
+//     address), NNN.remitente.nombre.lector (the display name as the phrase
+//     reader of policy "default" shows it), NNN.texto, NNN.html, NNN.adjunto.<name>
 //     per attachment, and NNN.defectos: what a strict reader finds wrong,
 //     one line each (empty when nothing): the parser's defects of every part
 //     and header, a CR or LF inside a decoded header value, an encoded word

@@ -73,6 +73,9 @@ TEST_F(CorreoReal, UnLectorEstrictoLeeLoQueSeEscribio) {
     std::vector<std::string> archivos;
     std::string remitenteLeido, asuntoLeido;
     std::vector<std::string> archivosLeidos;
+    // The reader of policy "default", which keeps the blanks between two
+    // encoded words, reads the name the same (no long run of accented words).
+    bool ambosLectores = false;
   };
   const std::string largo =
       "Factura electrónica B 0001-00001234 de Ferretería El Tornillo — ñandú, pingüino y "
@@ -92,7 +95,8 @@ TEST_F(CorreoReal, UnLectorEstrictoLeeLoQueSeEscribio) {
        {"año 2024.pdf"},
        "Almacén Don José",
        "Su factura — ñandú",
-       {"año 2024.pdf"}},
+       {"año 2024.pdf"},
+       true},
       {"largos",
        nombreLargo,
        largo,
@@ -145,6 +149,29 @@ TEST_F(CorreoReal, UnLectorEstrictoLeeLoQueSeEscribio) {
        nombreAsciiLargo,
        "Su factura",
        {}},
+      // A long name folds between encoded words: each blank of the name
+      // stays in the text a reader decodes.
+      {"nombre largo con acentos",
+       "Distribuidora de Artículos de Limpieza Ñandú y Señora de Pérez e Hijos del Sur",
+       "Su pedido",
+       "texto",
+       {},
+       "Distribuidora de Artículos de Limpieza Ñandú y Señora de Pérez e Hijos del Sur",
+       "Su pedido",
+       {},
+       true},
+      // Bytes that are not UTF-8 are read in the 8-bit code page of the
+      // system (Windows-1252).
+      {"ocho bits",
+       "Almac\xe9n Don Jos\xe9 \x96 Se\xf1or",
+       "Se\xf1"
+       "a del pedido \x96 a\xf1o 2024 \x80 100",
+       "texto",
+       {},
+       "Almacén Don José – Señor",
+       "Seña del pedido – año 2024 € 100",
+       {},
+       true},
       {"saltos",
        "Casa\r\nBcc: espia@otro.com",
        "Hola\r\nBcc: espia@otro.com",
@@ -187,6 +214,9 @@ TEST_F(CorreoReal, UnLectorEstrictoLeeLoQueSeEscribio) {
     const std::string n = smtp.Mensajes().back();
     EXPECT_EQ(smtp.Parte(n, "defectos"), "");
     EXPECT_EQ(smtp.Parte(n, "remitente.nombre"), caso.remitenteLeido);
+    if (caso.ambosLectores) {
+      EXPECT_EQ(smtp.Parte(n, "remitente.nombre.lector"), caso.remitenteLeido);
+    }
     EXPECT_EQ(smtp.Parte(n, "remitente.direccion"), "caja@comercio.com.ar");
     EXPECT_EQ(smtp.Parte(n, "asunto"), caso.asuntoLeido);
     EXPECT_EQ(lineas(smtp.Parte(n, "texto")), lineas(caso.texto));
@@ -215,6 +245,30 @@ TEST_F(CorreoReal, FallasDelServidor) {
   r = c.Enviar();
   EXPECT_FALSE(r);
   EXPECT_NE(r.Descripcion().find("550"), std::string::npos) << r.Descripcion();
+  EXPECT_TRUE(smtp.Mensajes().empty());
+
+  // A message refused at the end of its data: the server's code and words.
+  struct Rechazo {
+    const char* para;
+    const char* codigo;
+    const char* texto;
+  };
+  for (const Rechazo& x :
+       {Rechazo{"demora@cliente.com.ar", "451", "Intente mas tarde"},
+        Rechazo{"spam@cliente.com.ar", "554", "Mensaje rechazado por su contenido"}}) {
+    SCOPED_TRACE(x.para);
+    CorreoSmtp d;
+    ASSERT_TRUE(Conecta(d));
+    ASSERT_TRUE(d.Crear());
+    d.Remitente = "caja@comercio.com.ar";
+    ASSERT_TRUE(d.AgregarDestinatario(x.para));
+    r = d.Enviar();
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.Descripcion().find(std::string(x.codigo) + " "), std::string::npos)
+        << r.Descripcion();
+    EXPECT_NE(r.Descripcion().find(x.texto), std::string::npos) << r.Descripcion();
+    EXPECT_EQ(r.Descripcion().find("Se cortó"), std::string::npos) << r.Descripcion();
+  }
   EXPECT_TRUE(smtp.Mensajes().empty());
 
   // Encryption required against a plain server.

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "mail/email_aux.h"
+#include "mail/frm_enviar.h"
+#include "mail/stuff3.h"
 #include "platform/prompter_guion.h"
 #include "print/cls_reportes.h"
 #include "support/carpeta_temporal.h"
@@ -47,11 +49,41 @@ TEST(EmailAux, ExportarArchivoReintentaOAbandona) {
   }
 }
 
+// The export of a report without questions: a report that is not there is
+// told by its path; a report the engine cannot export writes nothing and
+// asks nothing.
+TEST(EmailAux, ExportaReporteSinPreguntar) {
+  CarpetaTemporal carpeta("exportasilencio");
+  const std::string destino = carpeta.Archivo("salida.pdf");
+  PrompterGuion op;
+  const std::string falta = carpeta.Archivo("no-esta.rpt");
+  op.Responde(msg::OK, "No se encontró el Reporte: \r\n" + falta);
+  EXPECT_FALSE(stuff3::ExportaReporte(gReportes(), op, falta, destino, eMailAux::kFormatoPdf));
+  EXPECT_TRUE(op.SinPendientes());
+  ASSERT_EQ(op.Mostrados().size(), 1u);
+  EXPECT_EQ(op.Ultimo().texto, "No se encontró el Reporte: \r\n" + falta);
+  EXPECT_EQ(op.Ultimo().titulo, "Aviso al Operador!!!");
+  EXPECT_EQ(op.Ultimo().botones & 0x70, msg::Information);
+
+  const std::string roto = carpeta.Archivo("roto.rpt");
+  std::ofstream(roto) << "esto no es un formulario";
+  EXPECT_FALSE(stuff3::ExportaReporte(gReportes(), op, roto, destino, eMailAux::kFormatoPdf));
+  EXPECT_EQ(op.Mostrados().size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(destino));
+}
+
 TEST(EmailAux, ColoresYFormatos) {
   const std::pair<const char*, const char*> casos[] = {
       {"255", "#FF0000"},      {"65280", "#00FF00"},    {"16711680", "#0000FF"}, {"0", "#000000"},
       {"16777215", "#FFFFFF"}, {"16777216", "#000000"}, {"no", "#000000"}};
-  for (const auto& [n, h] : casos) EXPECT_EQ(eMailAux::ColorHTML(n), h) << n;
+  for (const auto& [n, h] : casos) {
+    EXPECT_EQ(eMailAux::ColorHTML(n), h) << n;
+    EXPECT_EQ(FrmEnviar::ColorARGB(n), h) << n;
+  }
+  // The format names the report engine is given, by code.
+  const std::pair<long, const char*> nombres[] = {{31, "PDF"}, {22, "HTML"}, {15, "RTF"},
+                                                  {25, "XLS"}, {7, "RPT"},   {0, ""}};
+  for (const auto& [c, n] : nombres) EXPECT_EQ(eMailAux::NombreFormato(c), n) << c;
   EXPECT_EQ(eMailAux::CodigoFormato(" pdf "), 31);
   EXPECT_EQ(eMailAux::CodigoFormato("Htm"), 22);
   EXPECT_EQ(eMailAux::CodigoFormato("RTF"), 15);
@@ -69,8 +101,8 @@ TEST(EmailAux, NombresDeArchivoDesdeDirecciones) {
   EXPECT_EQ(v, "a b");
   v = "%2541";
   EXPECT_EQ(eMailAux::GetStringFile(v, false), "%41");
-  v = "caf%C3%A9/x";
-  EXPECT_EQ(eMailAux::GetStringFile(v, false), "café\\x");
+  v = "caf%C3%A9/x";  // each escape is one byte, one character of the code page
+  EXPECT_EQ(eMailAux::GetStringFile(v, false), "cafÃ©\\x");
   v = "caf%E9";  // a byte of its own is the code page's character
   EXPECT_EQ(eMailAux::GetStringFile(v, false), "café");
   EXPECT_EQ(v, "café");

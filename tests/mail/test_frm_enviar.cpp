@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <QImage>
+#include <QImageReader>
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <tuple>
@@ -19,6 +21,7 @@
 #include "mail/correo_comprobantes.h"
 #include "mail/frm_enviar.h"
 #include "mail/servidores.h"
+#include "platform/avisos/frmmsgbox.h"
 #include "platform/cls_sistema.h"
 #include "platform/cls_utiles.h"
 #include "platform/forms/host_sin_pantalla.h"
@@ -27,6 +30,7 @@
 #include "sales/frmmvtrakos.h"
 #include "session/globales.h"
 #include "tests/print/impresion_prueba.h"
+#include "tests/sync/servidor_ftp.h"
 
 namespace fs = std::filesystem;
 
@@ -154,11 +158,8 @@ TEST_F(Correo, UnaFacturaGuardadaSaleDesdeLaPantallaDeVentasConSuPdf) {
   EXPECT_EQ(Registro(), (std::vector<std::string>{
                             "OK|compras@delvalle.com.ar|FC|000100000123A|caja@tornillo.com.ar|FC " +
                             std::string(kId)}));
-  // The password typed in the clear into the settings is now kept scrambled.
-  EXPECT_EQ(Valor("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'email_password'")
-                .ComoTexto()
-                .rfind("{PDV1}", 0),
-            0u);
+  // The password typed in the clear into the settings stays as it was typed.
+  EXPECT_EQ(ModGlobal::Cfg("email_password"), "secreta");
   EXPECT_EQ(LeeArchivo(ModGlobal::ArchivoLogErrores()).find("secreta"), std::string::npos);
 }
 
@@ -281,19 +282,26 @@ TEST_F(Correo, SinComprobanteGrabadoLaPantallaLoDice) {
 }
 
 TEST_F(Correo, FallasDelServidorSeDicenYQuedanEnElRegistro) {
+  // A mail the server refused closes the form; a refusal before anything
+  // was sent leaves it open to be corrected.
   struct Caso {
     const char* nombre;
     std::function<void()> prepara;
     const char* para;
     const char* esperado;
+    bool cierra;
   };
   const Caso casos[] = {
       {"clave", [&] { Ajuste("email_password", "otra"); }, "a@cliente.com.ar",
-       "rechazó el usuario o la contraseña"},
-      {"rechazado", [] {}, "rechazado@cliente.com.ar", "No se pudo enviar el correo, verifique"},
+       "rechazó el usuario o la contraseña", false},
+      {"rechazado", [] {}, "rechazado@cliente.com.ar", "No se pudo enviar el correo, verifique",
+       true},
       {"invalida", [] {}, "a@cliente.com.ar; ;sin-arroba",
-       "La dirección \"sin-arroba\" no es válida"},
-      {"vacia", [] {}, " ; ", "Debe informar al menos un destinatario"},
+       "La dirección \"sin-arroba\" no es válida", false},
+      {"vacia", [] {}, " ; ", "Debe informar al menos un destinatario", false},
+      // Recipients are separated by ";" alone.
+      {"coma", [] {}, "a@cliente.com.ar, b@cliente.com.ar",
+       "La dirección \"a@cliente.com.ar, b@cliente.com.ar\" no es válida", false},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
@@ -303,7 +311,7 @@ TEST_F(Correo, FallasDelServidorSeDicenYQuedanEnElRegistro) {
     operador.Responde(msg::OK, c.esperado);
     f->PulsaTecla(tecla::F2);
     EXPECT_TRUE(f->Ctrl("cmdSend").Enabled());
-    EXPECT_FALSE(f->pSalir);  // the operator's mail stays to be corrected
+    EXPECT_EQ(f->pSalir, c.cierra);
     const std::vector<std::string> r = Registro();
     ASSERT_EQ(r.size(), 1u);
     EXPECT_NE(r[0].find(c.esperado), std::string::npos) << r[0];
@@ -374,9 +382,16 @@ TEST_F(Correo, CadaFallaDelEnvioConSuMensaje) {
       {"cuenta", [&] { Ajuste("email_sintls", "NO"); }, "a@cliente.com.ar",
        "Los datos de cuenta no son correctos. Por favor verifique la configuración de su Cuenta",
        true, msg::OKOnly | msg::Critical, "Aviso al Operador"},
+      // A refusal of the server: the reason, then the server's code and words.
       {"rechazado", [] {}, "rechazado@cliente.com.ar",
        "El envío del Email falló por las posibles razones:: \r\nNo se pudo enviar el correo, "
-       "verifique la configuracion de la cuenta",
+       "verifique la configuracion de la cuenta\r\nEl servidor de correo 127.0.0.1 no aceptó el "
+       "envío: 550 5.1.1 Destinatario inexistente.",
+       true, msg::OKOnly, ""},
+      {"demorado", [] {}, "demora@cliente.com.ar",
+       "El envío del Email falló por las posibles razones:: \r\nNo se pudo enviar el correo, "
+       "verifique la configuracion de la cuenta\r\nEl servidor de correo 127.0.0.1 no aceptó el "
+       "envío: 451 4.3.0 Intente mas tarde.",
        true, msg::OKOnly, ""},
   };
   for (const Caso& c : casos) {
@@ -399,10 +414,13 @@ TEST_F(Correo, CadaFallaDelEnvioConSuMensaje) {
     EXPECT_EQ(p.botones, c.botones);
     EXPECT_EQ(p.titulo, c.titulo);
     EXPECT_TRUE(f->Ctrl("cmdSend").Enabled());
+    const bool rechazo =
+        std::string(c.nombre) == "rechazado" || std::string(c.nombre) == "demorado";
+    EXPECT_EQ(f->pSalir, rechazo);
     const std::vector<std::string> r = Registro();
     ASSERT_EQ(r.size(), 1u);
     EXPECT_NE(r[0].rfind("OK|", 0), 0u) << r[0];
-    if (std::string(c.nombre) == "rechazado") {  // the reason as told, the server's words aside
+    if (rechazo) {  // the reason as told, the server's words aside
       EXPECT_EQ(
           r[0].rfind("No se pudo enviar el correo, verifique la configuracion de la cuenta|", 0),
           0u)
@@ -412,7 +430,9 @@ TEST_F(Correo, CadaFallaDelEnvioConSuMensaje) {
   EXPECT_TRUE(smtp.Mensajes().empty());
 }
 
-TEST_F(Correo, UnEnvioSinConfirmacionNoEsperaNingunDialogo) {
+// A mail sent without confirmation shows the operator its failure and, once
+// sent, the three-second notice; the send log keeps both.
+TEST_F(Correo, UnEnvioSinConfirmacionMuestraSusAvisos) {
   Fila("V_MA_EMAIL", {{"EVENTO", "FACTURAS"},
                       {"CodigoActivador", "EFC"},
                       {"Baja", 0},
@@ -421,8 +441,10 @@ TEST_F(Correo, UnEnvioSinConfirmacionNoEsperaNingunDialogo) {
                       {"Asunto", "Su factura"},
                       {"Mensaje", "Gracias por su compra."}});
   Fila("V_MA_EMAIL", {{"EVENTO", "VIEJA"}, {"CodigoActivador", "FC"}, {"Baja", 1}});
-  // A refused password: nothing is shown, the failure is logged.
+  // A refused password: its message is shown and the failure is logged.
   Ajuste("email_password", "otra");
+  operador.Responde(msg::OK,
+                    "No se ha podido autenticar en el server SMTP con los parametros indicados");
   {
     FrmEnviar f(ctx, srv);
     f.segundosEspera = 5;
@@ -430,14 +452,23 @@ TEST_F(Correo, UnEnvioSinConfirmacionNoEsperaNingunDialogo) {
     bool pantalla = false;
     f.VerificaeMail(cuenta, "fc", kId, pantalla, false);
   }
-  EXPECT_TRUE(operador.Mostrados().empty());
+  EXPECT_TRUE(operador.SinPendientes());
+  ASSERT_EQ(operador.Mostrados().size(), 1u);
+  EXPECT_EQ(operador.Ultimo().titulo, "Aviso al operador");
   ASSERT_EQ(Registro().size(), 1u);
   EXPECT_NE(Registro()[0].find("rechazó el usuario o la contraseña"), std::string::npos);
-  EXPECT_NE(LeeArchivo(ModGlobal::ArchivoLogErrores()).find("el usuario o la contrase"),
-            std::string::npos);
 
-  // With the right password the same template sends at once.
+  // With the right password the same template sends at once, and says so
+  // in the box that closes itself after three seconds.
   Ajuste("email_password", "secreta");
+  // The box waits its seconds on the host's clock: one second into the
+  // wait it is on screen with its text.
+  std::vector<std::tuple<std::string, std::string, int>> avisos;
+  host.Programa(1000, [&] {
+    for (Formulario* m : FormulariosCargados())
+      if (auto* caja = dynamic_cast<FrmMsgBox*>(m); caja != nullptr && caja->Visible())
+        avisos.emplace_back(caja->Mensaje, caja->Titulo, caja->Espera);
+  });
   {
     FrmEnviar f(ctx, srv);
     std::string cuenta = "C001";
@@ -446,7 +477,9 @@ TEST_F(Correo, UnEnvioSinConfirmacionNoEsperaNingunDialogo) {
   }
   ASSERT_EQ(smtp.Mensajes().size(), 1u);
   EXPECT_EQ(smtp.Parte(smtp.Mensajes()[0], "asunto"), std::string("Su factura(fc ") + kId + ")");
-  EXPECT_TRUE(operador.Mostrados().empty());
+  EXPECT_EQ(avisos, (std::vector<std::tuple<std::string, std::string, int>>{
+                        {"Mensaje Enviado correctamente", "Aviso del mail", 3}}));
+  EXPECT_EQ(operador.Mostrados().size(), 1u);
 
   // No active template for the type: nothing is prepared.
   FrmEnviar f(ctx, srv);
@@ -495,18 +528,36 @@ TEST_F(Correo, CuentaDeEnvio) {
                     "(eMail_OtroServer) y el usuario de la cuenta de correo (email_usuario).");
   f->PulsaTecla(tecla::F2);
   EXPECT_TRUE(f->Ctrl("cmdSend").Enabled());
-  // The user's own account, its password in the clear, is scrambled in place.
+  // The password is read in the clear or scrambled, from the user's row or
+  // the setting, and stored back in neither: the suite's other programs
+  // read them as they are.
+  const std::string escondida = gUtil().Codifica("clave-de-ana");
+  for (const std::string& guardada : {std::string("clave-de-ana"), escondida}) {
+    SCOPED_TRACE(guardada);
+    Ejecutar(
+        "UPDATE TA_USUARIOS SET eMail_Server = 'Otro', email_usuario = "
+        "'ana@tornillo.com.ar', email_Password = " +
+        DB_Dll::SQLValue(Variant(guardada)) +
+        ", email_ServerOtro = '127.0.0.1' WHERE NOMBRE = 'DEMO'");
+    FrmEnviar g(ctx, srv);
+    g.Carga();
+    EXPECT_EQ(g.mEmailUsuario, "ana@tornillo.com.ar");
+    EXPECT_EQ(g.mEmailPassword, "clave-de-ana");
+    EXPECT_EQ(Valor("SELECT email_Password FROM TA_USUARIOS WHERE NOMBRE = 'DEMO'").ComoTexto(),
+              guardada);
+  }
   Ejecutar(
-      "UPDATE TA_USUARIOS SET eMail_Server = 'Otro', email_usuario = 'ana@tornillo.com.ar', "
-      "email_Password = 'clave-de-ana', email_ServerOtro = '127.0.0.1' WHERE NOMBRE = 'DEMO'");
-  FrmEnviar g(ctx, srv);
-  g.Carga();
-  EXPECT_EQ(g.mEmailUsuario, "ana@tornillo.com.ar");
-  EXPECT_EQ(g.mEmailPassword, "clave-de-ana");
-  EXPECT_EQ(Valor("SELECT email_Password FROM TA_USUARIOS WHERE NOMBRE = 'DEMO'")
-                .ComoTexto()
-                .rfind("{PDV1}", 0),
-            0u);
+      "UPDATE TA_USUARIOS SET email_usuario = NULL, email_Password = NULL WHERE NOMBRE = "
+      "'DEMO'");
+  for (const std::string& guardada : {std::string("secreta"), gUtil().Codifica("secreta")}) {
+    SCOPED_TRACE(guardada);
+    Ajuste("email_usuario", "caja@tornillo.com.ar");
+    Ajuste("email_password", guardada);
+    FrmEnviar g(ctx, srv);
+    g.Carga();
+    EXPECT_EQ(g.mEmailPassword, "secreta");
+    EXPECT_EQ(ModGlobal::Cfg("email_password"), guardada);
+  }
 }
 
 TEST_F(Correo, DestinatariosElegidosYCancelados) {
@@ -557,7 +608,7 @@ TEST_F(Correo, UnReporteQueNoSeExportaNoQuedaAdjunto) {
   std::ofstream(reporte) << "esto no es un formulario";
   FrmEnviar f(ctx, srv);
   f.archAdjunto = reporte;
-  operador.Responde(msg::Abort, "al intentar exportar el Archivo");
+  operador.Responde(msg::OK, "No se pudo exportar el reporte " + reporte);
   f.Carga();
   EXPECT_TRUE(operador.SinPendientes());
   EXPECT_EQ(f.archAdjunto, "");
@@ -616,6 +667,92 @@ TEST_F(Correo, LaImagenDelMensajeSeVeEnElVisor) {
   EXPECT_EQ(vistas, (std::vector<std::string>{foto, foto}));
   EXPECT_TRUE(lanzador.llamadas.empty());
   EXPECT_TRUE(operador.Mostrados().empty()) << PrompterGuion::Describe(operador.Ultimo());
+}
+
+// A picture picked from a file for the WhatsApp message leaves its copy and
+// its thumbnail (fitted into 1100 x 950) in the program folder's IMAGENES,
+// both named by the same stamp, and no working copy.
+TEST_F(Correo, UnaImagenElegidaDejaSuCopiaYSuMiniatura) {
+  const std::string foto = carpeta.Archivo("foto.png");
+  QImage img(1600, 1200, QImage::Format_RGB32);
+  img.fill(QColor(200, 30, 30));
+  ASSERT_TRUE(img.save(QString::fromStdString(foto), "PNG"));
+  auto f = Abierto("");
+  f->Ctrl("optMetodoEnvio", 1).SetValue(1);
+  operador.RespondeArchivo(foto);
+  operador.Responde(msg::OK, "Debe configurar el codigo de cliente!");
+  f->Ctrl("CmdBuscar").Click();
+  EXPECT_TRUE(operador.SinPendientes());
+  auto archivos = [](const fs::path& d) {
+    std::vector<std::string> r;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(d, ec))
+      if (e.is_regular_file()) r.push_back(e.path().filename().string());
+    return r;
+  };
+  const fs::path imagenes = carpeta.Ruta() / "IMAGENES";
+  const std::vector<std::string> copias = archivos(imagenes);
+  const std::vector<std::string> miniaturas = archivos(imagenes / "thumbs5");
+  ASSERT_EQ(copias.size(), 1u);
+  ASSERT_EQ(miniaturas.size(), 1u);
+  EXPECT_NE(copias[0].rfind("TMP_", 0), 0u) << copias[0];
+  EXPECT_EQ(fs::path(copias[0]).extension(), ".jpg");
+  EXPECT_EQ(fs::path(miniaturas[0]).extension(), ".bmp");
+  EXPECT_EQ(fs::path(copias[0]).stem(), fs::path(miniaturas[0]).stem());
+  QImageReader copia(QString::fromStdString((imagenes / copias[0]).string()));
+  EXPECT_EQ(copia.format(), "jpeg");
+  EXPECT_EQ(copia.size(), QSize(1600, 1200));
+  EXPECT_EQ(
+      QImageReader(QString::fromStdString((imagenes / "thumbs5" / miniaturas[0]).string())).size(),
+      QSize(1100, 825));
+  EXPECT_EQ(f->Campo("RutaImagen").Text(), (imagenes / "thumbs5" / miniaturas[0]).string());
+}
+
+// With the message box hidden, a mail of an account of kind "Otro" carries
+// the link to its document, published on the document server, in place of
+// the message; the documents stay attached.
+TEST_F(Correo, SinMensajeElCorreoLlevaElEnlaceDelDocumento) {
+  const fs::path raiz = carpeta.Ruta() / "documentos";
+  ServidorFtp ftp(raiz, "docs", "clave-docs", ServidorFtp::Modo::Normal, "elradfmw");
+  ASSERT_TRUE(ftp.Activo());
+  Ajuste("FTP_CODIGOCTA", "C042");
+  Ajuste("FTP_DOC_SERVIDOR", ftp.Direccion());
+  Ajuste("FTP_DOC_USUARIO", "docs");
+  Ajuste("FTP_DOC_PASSWORD", "clave-docs");
+  Ajuste("FTP_DOC_WEB", "docs.tornillo.com.ar");
+  Ajuste("FTP_DOC_SINCIFRADO", "SI");
+  const fs::path envio = carpeta.Ruta() / "E-MAILS" / "12.30.05";
+  fs::create_directories(envio);
+  std::ofstream(envio / "C001.pdf") << "%PDF-1.4 factura";
+  std::ofstream(envio / "detalle.html") << "<p>detalle</p>";
+  auto f = Abierto("a@cliente.com.ar");
+  f->Campo("Mensaje").SetVisible(false);
+  f->Ctrl("txtAttach")
+      .SetText((envio / "C001.pdf").string() + ";" + (envio / "detalle.html").string());
+  host.AlMostrarModal("FrmMsgBox", [](Formulario& m) { m.Hide(); });
+  f->PulsaTecla(tecla::F2);
+  ASSERT_EQ(smtp.Mensajes().size(), 1u);
+  const std::string n = smtp.Mensajes()[0];
+  std::string texto = smtp.Parte(n, "texto");
+  while (!texto.empty() && (texto.back() == '\n' || texto.back() == '\r')) texto.pop_back();
+  const std::time_t t = std::time(nullptr);
+  std::tm l{};
+  localtime_r(&t, &l);
+  char mes[16], dia[16];
+  std::strftime(mes, sizeof mes, "%Y%m", &l);
+  std::strftime(dia, sizeof dia, "%Y%m%d", &l);
+  const std::string prefijo =
+      "Adjunto link con la informacion: http://docs.tornillo.com.ar/Clientes/C042/" +
+      std::string(mes) + "/";
+  ASSERT_EQ(texto.rfind(prefijo, 0), 0u) << texto;
+  const std::string publicado = texto.substr(prefijo.size());
+  EXPECT_EQ(publicado.rfind(std::string(dia) + "_", 0), 0u) << publicado;
+  EXPECT_EQ(fs::path(publicado).extension(), ".pdf") << publicado;
+  EXPECT_NE(smtp.Parte(n, "html").find(texto), std::string::npos) << smtp.Parte(n, "html");
+  const fs::path carpetaWeb = raiz / "DOC_ONLINE" / "C042" / mes;
+  EXPECT_EQ(LeeArchivo(carpetaWeb / publicado), "%PDF-1.4 factura");
+  EXPECT_EQ(LeeArchivo(carpetaWeb / "detalle.html"), "<p>detalle</p>");
+  EXPECT_EQ(smtp.Adjuntos(n), (std::vector<std::string>{"C001.pdf", "detalle.html"}));
 }
 
 // The mail of a file's text to an account: the file's lines joined as the
@@ -732,15 +869,20 @@ TEST_F(Correo, WhatsappAbreUnEnlaceBienFormadoYQuedaRegistrado) {
   const std::vector<std::string> r = Registro();
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0], "OK|0111544445555|||Whatsapp|Enviado Via Whatsapp");
-  // A number of separators only goes out as built: the bare prefix.
-  f->pSalir = false;
-  f->Ctrl("txtParaWhatsapp").SetText("--");
-  f->PulsaTecla(tecla::F2);
-  ASSERT_EQ(lanzador.llamadas.size(), 2u);
-  EXPECT_EQ(
-      lanzador.llamadas[1].back().rfind("https://api.whatsapp.com/send?phone=%2B549&text=", 0), 0u)
-      << lanzador.llamadas[1].back();
-  EXPECT_TRUE(f->pSalir);
+  // A number of separators only is no number: refused, nothing opened or logged.
+  for (const char* separadores : {"--", " - / + ", "(.)"}) {
+    SCOPED_TRACE(separadores);
+    f->pSalir = false;
+    f->Ctrl("txtParaWhatsapp").SetText(separadores);
+    operador.Responde(msg::OK, "Debe informar el número de contacto");
+    f->PulsaTecla(tecla::F2);
+    EXPECT_TRUE(operador.SinPendientes());
+    EXPECT_EQ(operador.Ultimo().texto, "Debe informar el número de contacto");
+    EXPECT_EQ(operador.Ultimo().titulo, "Aviso");
+    EXPECT_EQ(lanzador.llamadas.size(), 1u);
+    EXPECT_EQ(Registro().size(), 1u);
+    EXPECT_FALSE(f->pSalir);
+  }
 }
 
 }  // namespace

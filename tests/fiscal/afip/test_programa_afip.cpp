@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -112,6 +113,64 @@ TEST_F(PruebaAfip, AutorizaBajoElBloqueoDeOtroProcesoTerminaConUnMensaje) {
   ASSERT_GT(otra.pid, 0);
   EXPECT_EQ(otra.Espera(120), 0) << Contenido(errores);
   EXPECT_EQ(Filas("V_MV_CPTE_ELECTRONICOS", "LENGTH(CAE) = 14"), 1);
+}
+
+// The test invoice of "prueba" under another process's write lock: the
+// message names the lock, as the authorisation of a stored voucher does,
+// and nothing is stored or asked.
+TEST_F(PruebaAfip, PruebaBajoElBloqueoDeOtroProcesoNombraElBloqueo) {
+  CpteDePrueba c;
+  Inserta(c);
+  const std::string errores = carpeta.Archivo("pdv-afip-prueba.err");
+  const std::string listo = carpeta.Archivo("bloqueo.listo");
+  FILE* bloqueo = popen(("python3 -c 'import sqlite3,sys; c=sqlite3.connect(sys.argv[1], "
+                         "isolation_level=None); c.execute(\"BEGIN EXCLUSIVE\"); "
+                         "open(sys.argv[2],\"w\").close(); sys.stdin.read()' \"" +
+                         archivo + "\" \"" + listo + "\"")
+                            .c_str(),
+                        "w");
+  ASSERT_NE(bloqueo, nullptr);
+  // The holder says when it has the lock (a Python without sqlite3 never does).
+  for (int i = 0; i < 6000 && !std::filesystem::exists(listo); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (!std::filesystem::exists(listo)) {
+    pclose(bloqueo);
+    FAIL() << "the other process never held the lock";
+  }
+  int estado = 0;
+  {
+    ProgramaAfip p({"--base", archivo, "prueba", "1"}, carpeta.Ruta().string(), errores);
+    ASSERT_GT(p.pid, 0);
+    estado = p.Espera(120);
+  }
+  pclose(bloqueo);
+  const std::string texto = Contenido(errores);
+  EXPECT_EQ(estado, 1) << texto;
+  EXPECT_NE(texto.find("Otro programa está grabando en la base de datos"), std::string::npos)
+      << texto;
+  EXPECT_NE(texto.find("vuelva a intentarlo"), std::string::npos) << texto;
+  EXPECT_EQ(Filas("V_MV_CPTE_ELECTRONICOS"), 0);
+  EXPECT_EQ(sim->Pedidos("FECAESolicitar"), 0);
+}
+
+// A test invoice the database refuses (its number is already stored) is
+// told with the database's own reason, and nothing is asked of the
+// authority.
+TEST_F(PruebaAfip, PruebaRechazadaPorLaBaseDiceLaCausa) {
+  CpteDePrueba c;
+  c.puntoVenta = 1;
+  Inserta(c);
+  const std::string errores = carpeta.Archivo("pdv-afip-repetido.err");
+  ProgramaAfip p({"--base", archivo, "prueba", "1"}, carpeta.Ruta().string(), errores);
+  ASSERT_GT(p.pid, 0);
+  const int estado = p.Espera(120);
+  const std::string texto = Contenido(errores);
+  EXPECT_EQ(estado, 1) << texto;
+  EXPECT_NE(texto.find("No se pudo grabar el comprobante de prueba FC " + c.Clave() + ": "),
+            std::string::npos)
+      << texto;
+  EXPECT_EQ(texto.find("Otro programa está grabando"), std::string::npos) << texto;
+  EXPECT_EQ(sim->Pedidos("FECAESolicitar"), 0);
 }
 
 }  // namespace
