@@ -203,7 +203,7 @@ TEST_F(VentasQt, LaSucursalDeLaCuentaSeVeEnElEncabezado) {
   FrmMvTrakos f;
   VentanaFormulario* v = prueba::Muestra(qt, f);
   ASSERT_NE(v, nullptr);
-  ASSERT_TRUE(EligeTipo(f, "FC"));
+  ASSERT_TRUE(EligeTipo(f, "NP"));  // an order: no sale condition to ask
   f.Campo("CUENTA").SetText("C0001");
   f.CampoValida(f.Campo("CUENTA"));
   f.Campo("SucursalCuenta").SetText("1");
