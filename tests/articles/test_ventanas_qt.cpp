@@ -167,8 +167,9 @@ TEST_F(VentanasArticulos, UnArticuloNuevoConLasTeclasDelDia) {
     for (QChar c : texto) envia(c.unicode(), QString(c));
   };
   const auto pulsa = [&](Qt::Key tecla) {
-    envia(tecla, tecla == Qt::Key_Return ? QString("\r") : tecla == Qt::Key_Tab ? QString("\t")
-                                                                                : QString());
+    envia(tecla, tecla == Qt::Key_Return ? QString("\r")
+                 : tecla == Qt::Key_Tab  ? QString("\t")
+                                         : QString());
   };
   tipea("7790001000043");
   pulsa(Qt::Key_Return);

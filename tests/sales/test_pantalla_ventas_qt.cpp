@@ -210,10 +210,9 @@ TEST_F(VentasQt, LaSucursalDeLaCuentaSeVeEnElEncabezado) {
   f.CampoValida(f.Campo("SucursalCuenta"));
   ASSERT_FALSE(f.CampoConError);
   QApplication::processEvents();
-  const std::pair<const char*, const char*> vistas[] = {
-      {"Nombre", "KIOSCO EL PROGRESO - CENTRO"},
-      {"DOMICILIO", "CORDOBA 1250"},
-      {"LOCALIDAD", "ROSARIO"}};
+  const std::pair<const char*, const char*> vistas[] = {{"Nombre", "KIOSCO EL PROGRESO - CENTRO"},
+                                                        {"DOMICILIO", "CORDOBA 1250"},
+                                                        {"LOCALIDAD", "ROSARIO"}};
   for (const auto& [campo, texto] : vistas) {
     auto* caja = qobject_cast<QLineEdit*>(v->Widget(f.Campo(campo)));
     ASSERT_NE(caja, nullptr) << campo;

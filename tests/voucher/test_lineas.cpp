@@ -111,14 +111,14 @@ INSTANTIATE_TEST_SUITE_P(
         // The line amount and the line total shown ("TOTAL") are plain
         // numbers ("36,3"), the price shown carries the money decimals.
         // Letter B: the price shown carries VAT; no discount.
-        CasoArticulo{"B", false, "B", "10", "3", "", "21", "0", "", "", "12,10", "36,3", "36,3", "0",
-                     "", "B"},
+        CasoArticulo{"B", false, "B", "10", "3", "", "21", "0", "", "", "12,10", "36,3", "36,3",
+                     "0", "", "B"},
         // Letter B with a discount: the line discount carries VAT too.
         CasoArticulo{"BDto", false, "B", "100", "2", "10", "21", "0", "", "", "121,00", "217,8",
                      "217,8", "24,2", "", "B"},
         // Letter C is treated as B, and the caller's letter becomes B.
-        CasoArticulo{"C", false, "C", "10", "3", "", "21", "0", "", "", "12,10", "36,3", "36,3", "0",
-                     "", "B"},
+        CasoArticulo{"C", false, "C", "10", "3", "", "21", "0", "", "", "12,10", "36,3", "36,3",
+                     "0", "", "B"},
         // Letter A: prices without VAT; the price with VAT after discount in PrecioConIVA.
         CasoArticulo{"ADto", false, "A", "100", "2", "10", "10", "0", "", "", "100,00", "180",
                      "180", "20", "99", "A"},
