@@ -59,7 +59,7 @@ PACKAGES=(
   libcurl4-openssl-dev libssl-dev libpugixml-dev libqrencode-dev libzint-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libarchive-dev python3-pyftpdlib python3-aiosmtpd
-  poppler-utils zbar-tools xauth xvfb locales-all clang-format
+  poppler-utils zbar-tools python3-xlrd unrtf xauth xvfb locales-all clang-format
 )
 
 install_missing() {

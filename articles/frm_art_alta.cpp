@@ -591,14 +591,14 @@ bool FrmArtAlta::ValidaRegla(int indice) {
       }
       // A picture downloaded for this form stays until it is removed; a
       // stored picture only drawn into the box does not stop the download.
-      if (!imagenDescargada_ && Ctrl("ChkBuscarImagen").Value() != 0 && !texto.empty())
-        DescargarImagen();
+      // Without a bar code the download asks for one.
+      if (!imagenDescargada_ && Ctrl("ChkBuscarImagen").Value() != 0) DescargarImagen();
       return true;
     }
     if (IgualesSinCaso(campo, "Utl_P1")) {
+      // Any margin is taken; only one above zero gives a price.
       auto v = numero("UTILIDAD");
       if (!v) return false;
-      if (*v < 0) return RefusaCampo("La utilidad no puede ser negativa.");
       if (!mGrabando) Recalcula(campo, true);
       return true;
     }
@@ -658,10 +658,8 @@ bool FrmArtAlta::ValidaRegla(int indice) {
       return true;
     }
     if (IgualesSinCaso(campo, "CuentaProveedor")) {
-      if (texto.empty()) {
-        Ctrl("lblDesc", 4).SetCaption("...");
-        return true;
-      }
+      // An empty box names no supplier: the name shown beside it stays.
+      if (texto.empty()) return true;
       // By the account's code, else by its short code.
       Recordset rs;
       for (const char* columna : {"CODIGO", "CODIGOOPCIONAL"}) {
@@ -834,19 +832,25 @@ std::string FrmArtAlta::ObtenerDescMaestra(ArticuloMaestro::Estado& estado) {
     case E::Encontrado:
       break;
   }
-  // The descriptions go to the description boxes; a code is shown only when
-  // the description already has one. New codes are made by the save, in its
-  // transaction.
+  // Rubro, brand and unit become codes of the shop: the code of each
+  // description, created when the table has none (a blank description makes
+  // none). The descriptions also fill their boxes, so the save does not
+  // rename these codes after the descriptions of an article entered before.
   CodigosArticulo codigos(ctx_.Db().gCnn);
   const std::string* descripciones[] = {&m.descRubro, &m.descMarca, &m.descUnidad};
   for (const Relacion& r : kRelaciones) {
     std::string d = ClsUtiles().QuitaCaracteres(
         Recorta(*descripciones[r.desc], kBlancosYFinesDeLinea), "'", "\"", ",");
     std::string codigo;
-    if (!d.empty() && Utf8Largo(d) <= CodigosArticulo::kLargoDescripcion) {
-      Recordset rs = ctx_.Db().gCnn.Execute("SELECT 1 AS x FROM " + std::string(r.tabla) +
-                                            " WHERE descripcion = " + Q(d));
-      if (!rs.Eof()) codigo = codigos.ElCodigo(r.tabla, d);
+    for (;;) {
+      try {
+        codigo = codigos.ElCodigo(r.tabla, d);
+        break;
+      } catch (const ErrorEjecucion& e) {
+        // The error box says why; Retry asks again, any other answer leaves
+        // the code empty for the operator (the save refuses what is wrong).
+        if (gUtil().TratamientoError(e.Info(), "ObtenerDescMaestra") != msg::Retry) break;
+      }
     }
     Campo(r.campo).SetText(Recorta(codigo, kBlancosYFinesDeLinea));
     Ctrl("TxtDesc", r.desc).SetText(d);
@@ -1024,22 +1028,20 @@ void FrmArtAlta::ConsultaCampoActivo() {
   if (c.KeyDown) c.KeyDown(enter, 0);
 }
 
-void FrmArtAlta::Teclas(int& keyCode, int shift) {
+void FrmArtAlta::Teclas(int& keyCode, int /*shift*/) {
+  // The form acts on these keys first; each then reaches the control that
+  // has the focus, as every other key does.
   switch (keyCode) {
     case tecla::F2:
-      keyCode = 0;
       CmdAlta_Click();
       break;
     case tecla::Escape:
-      keyCode = 0;
       CmdCancelar_Click();
       break;
     case tecla::F7:
-      keyCode = 0;
       CmdMaestro_Click();
       break;
     case tecla::F5:
-      keyCode = 0;
       ConsultaCampoActivo();
       break;
     default:

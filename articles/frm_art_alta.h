@@ -12,6 +12,10 @@
 // clipboard's picture as the article's picture; "Google" searches the
 // description on the web.
 //
+// F2, ESC, F7 and F5 act on the form and then reach the focused control.
+// With "Descargar imagen" ticked an empty bar code asks for one in an input
+// box; the master base's rubro, brand and unit become codes at the look-up.
+//
 // A form model on the form runtime; the decisions live in plain classes
 // (GrabacionArticulo, RecalculaPrecio, ConsultaBaseMaestra, ImagenesArticulo).
 // Rules that keep the form sound:
@@ -21,12 +25,11 @@
 //  - after every save, good or not, the price and margin are worked out
 //    again when their boxes change;
 //  - a bar code that is no article empties the article code box, also with
-//    "Mantener valores" clear, so the save makes a new article and never
-//    stores the new bar code over the article shown before;
+//    "Mantener valores" clear, so the form never shows the code of the
+//    article loaded before beside a new one;
 //  - a picture downloaded by bar code is only shown (its working file
 //    TMP_<article code>.jpg is removed at once) and never stored; it does not
 //    overwrite a pasted picture that waits for the save under that name;
-//  - an empty bar code does not ask for one to download a picture;
 //  - a bar code that cannot be looked up is refused (the cursor stays):
 //    taken as found, the save would store it over the article shown before.
 #pragma once

@@ -95,7 +95,6 @@ std::string GrabacionArticulo::Verifica(const DatosArticulo& d) {
              "\" no es un importe valido.";
   }
   ClsUtiles u;
-  if (u.TextoAMoneda(d.utilidad) < 0) return "La utilidad no puede ser negativa.";
   if (u.TextoAMoneda(d.costo) < 0) return "El costo no puede ser negativo.";
   if (u.TextoAMoneda(d.precio) < 0) return "El precio no puede ser negativo.";
   const TipoImporte tasa = u.TextoAMoneda(d.tasaIva);
@@ -174,19 +173,17 @@ Resultado GrabacionArticulo::Graba(DatosArticulo& d, std::string& codigoGrabado,
     if (!error.empty()) return Resultado::Falla(kRutina, error);
     ClsUtiles u;
     Connection& cnn = ctx_.Db().gCnn;
-    // Does the article exist? The one loaded into the form, else by bar
-    // code, else (without a bar code) by description.
+    // Does the article exist? The one with the typed bar code, or, with the
+    // bar-code box empty, the one with the typed description. The article
+    // code box does not decide: a new bar code is a new article.
     std::string existente;
     auto busca = [&](const std::string& condicion) {
       Recordset rs = cnn.Execute("SELECT TOP 1 IDARTICULO FROM V_MA_ARTICULOS WHERE " + condicion);
       if (!rs.Eof()) existente = rs.Fields("IDARTICULO").Value().ComoTexto();
     };
-    if (!Recorta(d.idArticulo, kBlancosYFinesDeLinea).empty())
-      busca("IDARTICULO = " +
-            Q(u.CompletaCodigo(Recorta(d.idArticulo, kBlancosYFinesDeLinea), 25)));
-    if (existente.empty() && !Recorta(d.codigo, kBlancosYFinesDeLinea).empty())
+    if (!Recorta(d.codigo, kBlancosYFinesDeLinea).empty())
       busca("codigobarra = " + Q(u.CompletaCodigo(Recorta(d.codigo, kBlancosYFinesDeLinea), 25)));
-    if (existente.empty() && Recorta(d.codigo, kBlancosYFinesDeLinea).empty())
+    else
       busca("LTRIM(RTRIM(DESCRIPCION)) = " + Q(Recorta(d.descripcion, kBlancosYFinesDeLinea)));
     nuevo = existente.empty();
     bool copiar = false;
@@ -234,9 +231,10 @@ Resultado GrabacionArticulo::GrabaEnTransaccion(DatosArticulo& d, bool existe,
   try {
     TransaccionGrabacion t(cnn);
     CodigosArticulo codigos(cnn);
-    // Codes of rubro, brand and unit: the typed code, or the code of the
-    // typed description (found or created); a typed description renames
-    // the code's row.
+    // Codes of rubro, brand and unit. A new article: the typed code, or the
+    // code of the typed description (found or created); a typed description
+    // renames the typed code's row. An article updated: always the code of
+    // the description (none for a blank one), whatever the code box holds.
     struct Par {
       std::string& codigo;
       std::string& descripcion;
@@ -247,7 +245,7 @@ Resultado GrabacionArticulo::GrabaEnTransaccion(DatosArticulo& d, bool existe,
                   Par{d.idUnidad, d.descUnidad, "v_ta_unidad"}}) {
       std::string desc =
           u.QuitaCaracteres(Recorta(p.descripcion, kBlancosYFinesDeLinea), "'", "\"", ",");
-      std::string cod = Recorta(p.codigo, kBlancosYFinesDeLinea);
+      std::string cod = existe ? std::string() : Recorta(p.codigo, kBlancosYFinesDeLinea);
       if (cod.empty() && !desc.empty()) {
         cod = codigos.ElCodigo(p.tabla, desc);
       } else if (!cod.empty() && !desc.empty()) {
@@ -319,9 +317,8 @@ Resultado GrabacionArticulo::GrabaEnTransaccion(DatosArticulo& d, bool existe,
     if (!existe) {
       Recordset rid = cnn.Execute("SELECT COALESCE(MAX(id), 0) + 1 AS n FROM V_MA_ARTICULOS");
       const std::string id = rid.Fields("n").Value().ComoTexto();
-      const std::string cb = a_.codigoBarraAutomatico
-                                 ? u.CompletaCodigo(id, 25)
-                                 : u.CompletaCodigo(Recorta(d.codigo, kBlancosYFinesDeLinea), 25);
+      // The automatic bar code is given when the article is next stored.
+      const std::string cb = u.CompletaCodigo(Recorta(d.codigo, kBlancosYFinesDeLinea), 25);
       cnn.Execute(
           "INSERT INTO V_MA_ARTICULOS (IdArticulo, id, DesdeTrigger, CodigoBarra, Descripcion, "
           "IdUnidad, UsaSerie, "
@@ -369,21 +366,38 @@ Resultado GrabacionArticulo::GrabaEnTransaccion(DatosArticulo& d, bool existe,
       }
     }
 
-    // The article's row of the configured price list.
+    // The article's row of the configured price list: its prices, margin,
+    // currency, description, rubro and unit; the list's name when the row is
+    // made.
     if (!a_.listaPrecios.empty() && !a_.programaCompras) {
       const std::string lista = u.CompletaCodigo(a_.listaPrecios, 4);
+      const std::string descripcion = Recorta(d.descripcion, kBlancosYFinesDeLinea);
+      const std::string rubro = u.CompletaCodigo(Recorta(d.idRubro, kBlancosYFinesDeLinea), 4);
+      const std::string unidad = u.CompletaCodigo(Recorta(d.idUnidad, kBlancosYFinesDeLinea), 4);
+      constexpr const char* kMonedaLocal = "   1";
       Recordset rp =
           cnn.Execute("SELECT IDARTICULO FROM VT_MA_PRECIOS_ARTICULOS WHERE IDLISTA = " + Q(lista) +
                       " AND TIPOLISTA = 'V' AND IDARTICULO = " + Q(codigoArticulo));
-      if (rp.Eof())
+      if (rp.Eof()) {
+        Recordset cab =
+            cnn.Execute("SELECT NOMBRE FROM V_MA_PRECIOSCAB WHERE IDLISTA = " + Q(lista) +
+                        " AND TIPOLISTA = 'V'");
+        const std::string nombre =
+            cab.Eof() ? std::string() : u.NuloATexto(cab.Fields("NOMBRE").Value());
         cnn.Execute(
-            "INSERT INTO VT_MA_PRECIOS_ARTICULOS (IDLISTA, TIPOLISTA, IDARTICULO, COSTO, PRECIO" +
-            v + ", coniva) VALUES (" + Q(lista) + ", 'V', " + Q(codigoArticulo) + ", " +
-            N(d.costo) + ", " + N(d.precio) + ", 1)");
-      else
-        cnn.Execute("UPDATE VT_MA_PRECIOS_ARTICULOS SET COSTO = " + N(d.costo) + ", PRECIO" + v +
-                    " = " + N(d.precio) + " WHERE IDLISTA = " + Q(lista) +
-                    " AND TIPOLISTA = 'V' AND IDARTICULO = " + Q(codigoArticulo));
+            "INSERT INTO VT_MA_PRECIOS_ARTICULOS (IDLISTA, NOMBRE, IDARTICULO, COSTO, PRECIO" + v +
+            ", UTILIDAD, IDMONEDA, TIPOLISTA, DESCRIPCIONARTICULO, RUBRO, Idunidad, coniva) "
+            "VALUES (" +
+            Q(lista) + ", " + Q(nombre) + ", " + Q(codigoArticulo) + ", " + N(d.costo) + ", " +
+            N(d.precio) + ", " + N(d.utilidad) + ", " + Q(kMonedaLocal) + ", 'V', " +
+            Q(descripcion) + ", " + Q(rubro) + ", " + Q(unidad) + ", 1)");
+      } else {
+        cnn.Execute("UPDATE VT_MA_PRECIOS_ARTICULOS SET PRECIO" + v + " = " + N(d.precio) +
+                    ", IDMONEDA = " + Q(kMonedaLocal) + ", COSTO = " + N(d.costo) +
+                    ", UTILIDAD = " + N(d.utilidad) + ", DESCRIPCIONARTICULO = " + Q(descripcion) +
+                    ", RUBRO = " + Q(rubro) + ", Idunidad = " + Q(unidad) + " WHERE IDLISTA = " +
+                    Q(lista) + " AND TIPOLISTA = 'V' AND IDARTICULO = " + Q(codigoArticulo));
+      }
     }
 
     if (!t.Confirma()) {

@@ -1,7 +1,12 @@
 // The save of the article form: an article that already exists (by its bar
 // code, or without one by its description) is updated; any other is created
-// under the next free numeric code. Plain values in (DatosArticulo, the
-// form's boxes), a Resultado out; the form only shows the outcome.
+// under the next free numeric code. A new article takes the typed rubro,
+// brand and unit codes (or those of the typed descriptions); an article
+// updated takes the codes of the descriptions, and its automatic bar code
+// (setting CodigoBarraAutomatico). The price-list row carries the margin,
+// the currency, the list's name and the article's description, rubro and
+// unit. Plain values in (DatosArticulo, the form's boxes), a Resultado out;
+// the form only shows the outcome.
 //
 // Rules that keep the save sound:
 //  - creation and update are each one transaction (TransaccionGrabacion):
@@ -17,11 +22,11 @@
 //  - the automatic bar code is set before the group copy, so the other
 //    points of sale receive the row as stored here;
 //  - a typed value is checked first: a cost, price or margin that is not a
-//    number, a negative margin, a VAT rate outside 0 to 100, a description
-//    longer than its column, a unit, rubro or brand code that exists
-//    nowhere (with no description to create it) are refused with a message
-//    and nothing is stored; every value reaches SQL through the quoting
-//    routine;
+//    number, a negative cost or price, a VAT rate outside 0 to 100, a
+//    description longer than its column, a unit, rubro or brand code that
+//    exists nowhere (with no description to create it) are refused with a
+//    message and nothing is stored; every value reaches SQL through the
+//    quoting routine;
 //  - the VAT rate typed for a new article is stored with it.
 #pragma once
 

@@ -164,22 +164,20 @@ std::string DescargaImagenCodigo(const ClienteWebArticulos& cliente, const std::
                                  const std::string& codigo, const std::string& archivo) {
   const std::string cod = Recorta(codigo, kBlancosYFinesDeLinea);
   if (cod.empty()) return "para descargar la imagen debe informar el codigo de barras...";
+  // Whatever keeps the picture from arriving (no address, no answer, no
+  // picture, a folder that cannot be written) is told the one way.
+  const std::string noEncontrada = "No se encontro la imagen para el Codigo " + cod;
   std::string url = Recorta(base, kBlancosYFinesDeLinea);
-  if (url.empty())
-    return "No esta configurada la direccion de las imagenes de productos (WSImagenes).";
+  if (url.empty()) return noEncontrada;
   while (!url.empty() && url.back() == '/') url.pop_back();
   // The code is one name inside /UPC/: encoded, no "/", "?" or ".." in it
   // reaches another address of the server.
   const auto r = cliente.Get(url + "/UPC/" + ClienteWebArticulos::CodificaUrl(cod) + ".png");
-  if (r.falla == ClienteWebArticulos::Falla::TiempoAgotado ||
-      r.falla == ClienteWebArticulos::Falla::Conexion)
-    return "No se pudo conectar con el servicio de imagenes.";
-  if (r.falla != ClienteWebArticulos::Falla::Ninguna || r.estado != 200)
-    return "No se encontro la imagen para el Codigo " + cod;
+  if (r.falla != ClienteWebArticulos::Falla::Ninguna || r.estado != 200) return noEncontrada;
   QImage img;
   if (!img.loadFromData(QByteArray(r.cuerpo.data(), static_cast<qsizetype>(r.cuerpo.size()))) ||
       static_cast<int64_t>(img.width()) * img.height() > ImagenesArticulo::kPixelesMaximos)
-    return "No se encontro la imagen para el Codigo " + cod;
+    return noEncontrada;
   const std::string temporal = archivo + ".tmp";
   {
     std::ofstream f(temporal, std::ios::binary | std::ios::trunc);
@@ -187,14 +185,14 @@ std::string DescargaImagenCodigo(const ClienteWebArticulos& cliente, const std::
     if (!f) {
       std::error_code ec;
       std::filesystem::remove(temporal, ec);
-      return "No se pudo guardar la imagen descargada en " + archivo;
+      return noEncontrada;
     }
   }
   std::error_code ec;
   std::filesystem::rename(temporal, archivo, ec);
   if (ec) {
     std::filesystem::remove(temporal, ec);
-    return "No se pudo guardar la imagen descargada en " + archivo;
+    return noEncontrada;
   }
   return {};
 }

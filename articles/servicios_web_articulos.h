@@ -64,6 +64,7 @@ ArticuloMaestro ConsultaBaseMaestra(const ClienteWebArticulos& cliente, const st
                                     const std::string& codigo);
 
 // Downloads the picture of a bar code into `archivo` (written whole or not
-// at all). "" on success, else the operator's message.
+// at all). "" on success, else the operator's message: "No se encontro la
+// imagen para el Codigo <code>" for every download that brings no picture.
 std::string DescargaImagenCodigo(const ClienteWebArticulos& cliente, const std::string& base,
                                  const std::string& codigo, const std::string& archivo);

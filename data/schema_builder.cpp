@@ -159,6 +159,90 @@ void Borrar(const std::string& archivo) {
   for (const char* sufijo : {"", "-wal", "-shm", "-journal"}) fs::remove(archivo + sufijo, ec);
 }
 
+// One entry of a database's schema (table, view, index or trigger).
+struct Entrada {
+  std::string tipo, nombre, sql;
+};
+
+// The entries of `db` that its own statements made, in the order they were
+// made (the engine's and the length checks' are left out).
+std::vector<Entrada> EntradasDe(sqlite3* db) {
+  std::vector<Entrada> r;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db,
+                         "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND "
+                         "name NOT LIKE 'sqlite%' AND name NOT LIKE 'pdv_largo_%' ORDER BY rowid",
+                         -1, &st, nullptr) == SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW)
+      r.push_back({reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                   reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
+                   reinterpret_cast<const char*>(sqlite3_column_text(st, 2))});
+  sqlite3_finalize(st);
+  return r;
+}
+
+const Entrada* Busca(const std::vector<Entrada>& entradas, const std::string& tipo,
+                     const std::string& nombre) {
+  for (const Entrada& e : entradas)
+    if (e.tipo == tipo && sqlite3_stricmp(e.nombre.c_str(), nombre.c_str()) == 0) return &e;
+  return nullptr;
+}
+
+std::string Comillas(const std::string& nombre) {
+  std::string r = "\"";
+  for (char c : nombre) r += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return r + "\"";
+}
+
+// The columns of `tabla` in `db`, each with the column definition that
+// ALTER TABLE ADD COLUMN takes: name, declared type, NOT NULL, default and
+// collation (the system's own for NOCASE). The definition is empty for a
+// column that cannot be added to rows that exist: part of the key, or NOT
+// NULL without a default.
+struct Columna {
+  std::string nombre, definicion;
+};
+std::vector<Columna> ColumnasDe(sqlite3* db, const std::string& tabla) {
+  std::vector<Columna> r;
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db,
+                     "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1)",
+                     -1, &st, nullptr);
+  sqlite3_bind_text(st, 1, tabla.c_str(), -1, SQLITE_TRANSIENT);
+  while (st && sqlite3_step(st) == SQLITE_ROW) {
+    auto texto = [&](int c) {
+      const unsigned char* t = sqlite3_column_text(st, c);
+      return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+    };
+    Columna c{texto(0), {}};
+    const bool noNulo = sqlite3_column_int(st, 2) != 0;
+    const std::string defecto = texto(3);
+    if (sqlite3_column_int(st, 4) == 0 && (!noNulo || !defecto.empty())) {
+      c.definicion = Comillas(c.nombre) + " " + texto(1);
+      if (noNulo) c.definicion += " NOT NULL";
+      if (!defecto.empty()) c.definicion += " DEFAULT " + defecto;
+      const char* colacion = nullptr;
+      sqlite3_table_column_metadata(db, "main", tabla.c_str(), c.nombre.c_str(), nullptr, &colacion,
+                                    nullptr, nullptr, nullptr);
+      if (colacion && sqlite3_stricmp(colacion, "BINARY") != 0)
+        c.definicion +=
+            std::string(" COLLATE ") +
+            (sqlite3_stricmp(colacion, "NOCASE") == 0 ? FuncionesSqlite::kColacion : colacion);
+    }
+    r.push_back(std::move(c));
+  }
+  sqlite3_finalize(st);
+  return r;
+}
+
+bool Ejecutar(sqlite3* db, const std::string& sql, std::string& error) {
+  char* m = nullptr;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &m) == SQLITE_OK) return true;
+  error = (m ? std::string(m) : std::string("error")) + " (" + sql.substr(0, 200) + ")";
+  sqlite3_free(m);
+  return false;
+}
+
 }  // namespace
 
 SchemaBuilder::SchemaBuilder(std::string carpeta)
@@ -438,11 +522,87 @@ bool SchemaBuilder::Actualizar(const std::string& archivo, std::string& error) c
     if (sqlite3_changes(h) > 0)
       sqlite3_exec(h, ("PRAGMA user_version = " + std::to_string(actual)).c_str(), nullptr, nullptr,
                    nullptr);
+    // A file of the current version follows what the schema added since it
+    // was built: the new tables, columns, views, indexes and triggers.
+    Registro r;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, "SELECT VERSION FROM PDV_ESQUEMA", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+      r.version = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    if (r.version == actual) ok = AgregaLoNuevo(b, error);
   }
   ok = ok && sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
   if (!ok) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
   b.Cerrar();
   return ok;
+}
+
+bool SchemaBuilder::AgregaLoNuevo(SqliteBackend& b, std::string& error) const {
+  // The schema as the table files make it today, in memory.
+  sqlite3* mem = nullptr;
+  if (sqlite3_open(":memory:", &mem) != SQLITE_OK) {
+    error = "No se pudo leer el esquema actual.";
+    sqlite3_close(mem);
+    return false;
+  }
+  struct Cierra {
+    sqlite3* db;
+    ~Cierra() { sqlite3_close(db); }
+  } cierra{mem};
+  for (const std::string& a : SqlDe(carpeta_))
+    if (!Correr(mem, a, error)) return false;
+  sqlite3* h = b.Manejador();
+  const std::vector<Entrada> nuevas = EntradasDe(mem);
+  const std::vector<Entrada> actuales = EntradasDe(h);
+  std::vector<std::string> cambiadas;
+  for (const Entrada& e : nuevas) {
+    if (e.tipo != "table") continue;
+    if (!Busca(actuales, "table", e.nombre)) {
+      if (!Ejecutar(h, ConColacionPropia(e.sql), error)) return false;
+      cambiadas.push_back(e.nombre);
+      continue;
+    }
+    const std::vector<Columna> tiene = ColumnasDe(h, e.nombre);
+    for (const Columna& c : ColumnasDe(mem, e.nombre)) {
+      bool esta = false;
+      for (const Columna& t : tiene)
+        esta = esta || sqlite3_stricmp(t.nombre.c_str(), c.nombre.c_str()) == 0;
+      if (esta) continue;
+      if (c.definicion.empty()) {
+        error = "No se puede actualizar la base: la columna " + e.nombre + "." + c.nombre +
+                " no se puede agregar a las filas que ya existen (es de la clave o no admite "
+                "nulos sin un valor por defecto); constrúyala de nuevo.";
+        return false;
+      }
+      if (!Ejecutar(h, "ALTER TABLE " + Comillas(e.nombre) + " ADD COLUMN " + c.definicion, error))
+        return false;
+      if (cambiadas.empty() || cambiadas.back() != e.nombre) cambiadas.push_back(e.nombre);
+    }
+  }
+  // Views, indexes and triggers: made when missing, made again when the
+  // schema defines them otherwise.
+  for (const char* tipo : {"view", "index", "trigger"}) {
+    for (const Entrada& e : nuevas) {
+      if (e.tipo != tipo) continue;
+      const std::string sql = ConColacionPropia(e.sql);
+      const Entrada* hay = Busca(actuales, tipo, e.nombre);
+      if (hay && hay->sql == sql) continue;
+      const std::string quita = std::string("DROP ") +
+                                (e.tipo == "view"    ? "VIEW"
+                                 : e.tipo == "index" ? "INDEX"
+                                                     : "TRIGGER") +
+                                " IF EXISTS " + Comillas(e.nombre);
+      if (!Ejecutar(h, quita, error) || !Ejecutar(h, sql, error)) return false;
+    }
+  }
+  for (const std::string& t : cambiadas) {
+    if (!b.InstalarControlLongitud(t)) {
+      error = "Tabla " + t + ": " + b.Errores()(0).Description;
+      return false;
+    }
+  }
+  return Ejecutar(h, "UPDATE PDV_ESQUEMA SET HUELLA = '" + Huella() + "'", error);
 }
 
 bool SchemaBuilder::Reindexar(const std::string& archivo, std::string& error) {

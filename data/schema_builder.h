@@ -25,6 +25,7 @@
 #include <vector>
 
 struct sqlite3;
+class SqliteBackend;
 
 class SchemaBuilder {
  public:
@@ -75,10 +76,21 @@ class SchemaBuilder {
   // Brings a file built before the collation had its own name over (in one
   // transaction): ColacionPropia, the integrity check, and the recorded
   // version moved to the current one when it was the one before (the
-  // collation is all that version changed). A file already brought over is
-  // left as it is. False with a message in `error` (the file unchanged).
+  // collation is all that version changed). A file of the current version
+  // then gets what the table files added since it was built (tables,
+  // columns, views, indexes, triggers; AgregaLoNuevo) and records the
+  // current fingerprint. A file already brought over is left as it is.
+  // False with a message in `error` (the file unchanged).
   [[nodiscard]] bool Actualizar(const std::string& archivo, std::string& error) const;
 
  private:
+  // Adds to the file open in `b` the tables and columns of the table files
+  // that it lacks (a column with its declared type, default and collation,
+  // and its length check), makes the views, indexes and triggers that are
+  // missing or defined otherwise, and records the current fingerprint. A
+  // column that rows already there cannot take (of the key, or NOT NULL
+  // without a default) is an error. Runs inside the caller's transaction.
+  bool AgregaLoNuevo(SqliteBackend& b, std::string& error) const;
+
   std::string carpeta_;
 };

@@ -430,12 +430,10 @@ AvisoCorreo AvisoFallaCorreo(long numero, const std::string& descripcion) {
           "Aviso al Operador"};
     case ErrorCorreo::kSinConexion:
       return {" No hay conexión a internet. Proceso cancelado.", "Error al enviar correo"};
-    case ErrorCorreo::kFaltanDatos: {
-      // A description that names the missing datum after the usual words is
-      // shown whole; any other gives the usual words alone.
-      const std::string base = "Faltan Datos. Verifique su Configuracion";
-      return {descripcion.rfind(base, 0) == 0 ? descripcion : base, "Error al enviar correo"};
-    }
+    case ErrorCorreo::kFaltanDatos:
+      // The operator reads the usual words; the failure's own description,
+      // which names the missing datum, goes to the send log.
+      return {"Faltan Datos. Verifique su Configuracion", "Error al enviar correo"};
     case ErrorCorreo::kClaveIncorrecta:
       return {"La dirección de correo y/o la contraseña\r\nno son correctas.",
               " No se envió el correo "};

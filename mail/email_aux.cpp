@@ -100,9 +100,14 @@ Resultado eMailAux::ExportarArchivo(ClsReportes& reportes, Prompter& prompt,
                   "Aviso al Operador!!!");
     return Resultado::Falla("ExportarArchivo", "No se encontró el Reporte: " + reporte);
   }
-  if (formato != kFormatoPdf) {
-    prompt.MsgBox("El reporte sólo puede exportarse en formato PDF.", msg::Information,
-                  "Aviso al Operador!!!");
+  const char* tipo = formato == kFormatoPdf    ? "PDF"
+                     : formato == kFormatoHtml ? "HTML"
+                     : formato == kFormatoRtf  ? "RTF"
+                     : formato == kFormatoXls  ? "XLS"
+                                               : nullptr;
+  if (tipo == nullptr) {
+    prompt.MsgBox("El reporte sólo puede exportarse en formato PDF, HTML, RTF o XLS.",
+                  msg::Information, "Aviso al Operador!!!");
     return Resultado::Falla("ExportarArchivo", "Formato de exportación no disponible.");
   }
   // A failed export is told; Retry exports again, any other answer gives up
@@ -111,7 +116,7 @@ Resultado eMailAux::ExportarArchivo(ClsReportes& reportes, Prompter& prompt,
     const int destinoPrevio = reportes.Destino;
     reportes.Destino = ClsReportes::DestinoArchivo;
     reportes.AsignaPropiedad("PrintFileName", destino);
-    reportes.AsignaPropiedad("PrintFileType", "PDF");
+    reportes.AsignaPropiedad("PrintFileType", tipo);
     Resultado r;
     try {
       reportes.ImprimeReporte(reporte, {}, "", "");

@@ -75,6 +75,14 @@ std::string FormularioFaltante(DB_Dll& db, const std::string& tc, const std::str
   return configurado ? std::string() : nombre + ".rpt";
 }
 
+// The name of a preparation's files: the account, a "/" or "\\" in it
+// made "_".
+std::string NombreArchivos(const std::string& cuenta) {
+  std::string nombre;
+  for (char c : Recorta(cuenta, kBlancosDeC)) nombre += (c == '/' || c == '\\') ? '_' : c;
+  return nombre;
+}
+
 }  // namespace
 
 std::string FrmEnviar::CarpetaTrabajoNueva() {
@@ -104,25 +112,30 @@ std::string FrmEnviar::PreparaAdjunto(std::string& cuenta, const std::string& tc
   carpetaTrabajo_ = CarpetaTrabajoNueva();
   if (tc == "@CJA") return "";  // a cash closing has no report of its own here
 
+  // PDF, HTML (or HTM), RTF or XLS, named as the setting writes it; the
+  // report engine's own format (RPT), which is not produced, and any other
+  // text give the PDF.
   std::string formato = Recorta(ModGlobal::Cfg("eMail_formatoadjunto"), kBlancosDeC);
-  if (formato.empty()) formato = "PDF";
-  if (eMailAux::CodigoFormato(formato) != eMailAux::kFormatoPdf) formato = "PDF";
-  std::string nombre;
-  for (char c : Recorta(cuenta, kBlancosDeC)) nombre += (c == '/' || c == '\\') ? '_' : c;
+  const long codigo = eMailAux::CodigoFormato(formato);
+  if (codigo != eMailAux::kFormatoPdf && codigo != eMailAux::kFormatoHtml &&
+      codigo != eMailAux::kFormatoRtf && codigo != eMailAux::kFormatoXls)
+    formato = "PDF";
+  const std::string nombre = NombreArchivos(cuenta);
   const std::string adjunto = (fs::path(carpetaTrabajo_) / (nombre + "1." + formato)).string();
 
-  // A type without its form is told by the form's name, and the mail goes
-  // without the voucher: the print run would look for it under other names.
-  if (const std::string falta = FormularioFaltante(ctx_.Db(), tc, id); !falta.empty()) {
-    const std::string texto =
-        "No se encuentra el Formulario " + falta +
-        (porPantalla ? std::string(".") : ": el correo no lleva el comprobante adjunto.");
-    if (MostrarAntes || porPantalla)
-      Prompt().MsgBox(texto, msg::OKOnly | msg::Information, "Atención");
-    else
-      AnotaFallo(ErrorInfo{-1, texto, "VerificaeMail"}, "VerificaeMail",
-                 ModGlobal::ArchivoLogErrores());
-    return "";
+  // A mail sent without confirmation never stops on the print run's
+  // missing-form messages: the missing form goes to the error log and the
+  // mail goes without the voucher. Otherwise the print run tells it.
+  if (!MostrarAntes && !porPantalla) {
+    if (const std::string falta = FormularioFaltante(ctx_.Db(), tc, id); !falta.empty()) {
+      AnotaFallo(
+          ErrorInfo{-1,
+                    "No se encuentra el Formulario " + gUtil().AgregaBarra(CarpetaPrograma()) +
+                        falta + ": el correo no lleva el comprobante adjunto.",
+                    "VerificaeMail"},
+          "VerificaeMail", ModGlobal::ArchivoLogErrores());
+      return "";
+    }
   }
 
   ClsReportes& rep = Servicios::Requiere(srv_.reportes, "reportes");
@@ -158,13 +171,24 @@ std::string FrmEnviar::PreparaAdjunto(std::string& cuenta, const std::string& tc
     preparado = ModGlobalImpresion::ArmaImpresionComprobante(tipo, suc, num, letra, "0", 3);
   }
   if (preparado) {
-    rep.AsignaPropiedad("PrintFileName", adjunto);
-    rep.AsignaPropiedad("PrintFileType", "PDF");
-    int16_t destino = static_cast<int16_t>(rep.Destino);
-    bool contable = false;
-    ModGlobalImpresion::ImprimirComprobante(tc, id, "0", tc, campos, seleccion, formulas, destino,
-                                            false, "", recibo || pago ? "" : "Todos", contable,
-                                            true);
+    // The attachment in its format, then, once it is there, the HTML
+    // rendering of the voucher beside it for as long as the mail lasts (a
+    // form that is missing is told once).
+    std::error_code hay;
+    const std::pair<std::string, std::string> salidas[] = {
+        {adjunto, formato}, {(fs::path(carpetaTrabajo_) / (nombre + ".htm")).string(), "HTML"}};
+    for (size_t i = 0; i < std::size(salidas); ++i) {
+      if (i > 0 && (porPantalla || !fs::is_regular_file(adjunto, hay))) break;
+      rep.AsignaPropiedad("PrintFileName", salidas[i].first);
+      rep.AsignaPropiedad("PrintFileType", salidas[i].second);
+      int16_t destino = static_cast<int16_t>(rep.Destino);
+      bool contable = false;
+      std::vector<std::string> trabajo = campos;
+      std::string condicion = seleccion;
+      ModGlobalImpresion::ImprimirComprobante(tc, id, "0", tc, trabajo, condicion, formulas,
+                                              destino, false, "", recibo || pago ? "" : "Todos",
+                                              contable, true);
+    }
   }
   rep.FinalizaImpresion(30);
   rep.Destino = destinoPrevio;
@@ -172,8 +196,9 @@ std::string FrmEnviar::PreparaAdjunto(std::string& cuenta, const std::string& tc
   std::error_code ec;
   if (!fs::is_regular_file(adjunto, ec) || fs::file_size(adjunto, ec) == 0) {
     // No attachment path to a file that was not written; say so.
-    const std::string texto = "No se pudo generar el comprobante " + tc + " " + id +
-                              " en PDF; el correo no lleva el comprobante adjunto.";
+    const std::string texto = "No se pudo generar el comprobante " + tc + " " + id + " en " +
+                              MayusculasUtf8(formato) +
+                              "; el correo no lleva el comprobante adjunto.";
     if (MostrarAntes)
       Prompt().MsgBox(texto, msg::Exclamation, "Aviso al operador");
     else
@@ -253,17 +278,21 @@ void FrmEnviar::VerificaeMail(std::string& cuenta, const std::string& tc, const 
     Campo("Mensaje").SetText(plantilla->mensaje);
   }
   CargaMensaje();
+  // The HTML rendering goes when the mail is done.
+  const fs::path vista = fs::path(carpetaTrabajo_) / (NombreArchivos(cuenta) + ".htm");
   if (plantilla->sinConfirmacion) {
     MostrarAntes = false;
     cmdSend_Click();
     Descarga();
-    return;
+  } else {
+    pSalir = false;
+    MostrarAntes = true;
+    MuestraVista();
+    Show(true);
+    Descarga();
   }
-  pSalir = false;
-  MostrarAntes = true;
-  MuestraVista();
-  Show(true);
-  Descarga();
+  std::error_code ec;
+  fs::remove(vista, ec);
 }
 
 void FrmEnviar::EnviarMail_Especial(const std::string& cuenta, const std::string& arch) {

@@ -20,6 +20,7 @@
 #include "platform/rutas.h"
 #include "print/aplicacion_grafica.h"
 #include "print/datos_reporte.h"
+#include "print/exportacion_reporte.h"
 #include "print/impresion_p.h"
 #include "print/maquetador.h"
 #include "print/medidor_texto.h"
@@ -237,15 +238,34 @@ void ClsReportes::ImprimeReporte(const std::string& archivo, const std::vector<s
       break;
     case DestinoArchivo:
     case DestinoCorreo: {
-      if (!tipoSalida_.empty() && tipoSalida_ != "PDF")
-        throw ErrorEjecucion(kErrorImpresora,
-                             "Solo se exportan reportes en PDF, no en " + tipoSalida_);
+      const auto formato = ExportacionReporte::FormatoDe(tipoSalida_);
+      if (!formato)
+        throw ErrorEjecucion(kErrorImpresora, "Los reportes no se exportan en formato " +
+                                                  tipoSalida_ +
+                                                  " (se exportan en PDF, HTML, RTF o XLS)");
       static std::atomic<int> n{0};
+      const char* extension = *formato == ExportacionReporte::Formato::Html  ? ".htm"
+                              : *formato == ExportacionReporte::Formato::Rtf ? ".rtf"
+                              : *formato == ExportacionReporte::Formato::Xls ? ".xls"
+                                                                             : ".pdf";
       ultimoArchivo_ = !Recorta(archivoSalida_).empty()
                            ? NormalizaRuta(Recorta(archivoSalida_))
                            : gEquipo().CarpetaTemporal() + "reporte_" + std::to_string(::getpid()) +
-                                 "_" + std::to_string(++n) + ".pdf";
-      PintorReporte::EscribePdf(doc, ultimoArchivo_);
+                                 "_" + std::to_string(++n) + extension;
+      switch (*formato) {
+        case ExportacionReporte::Formato::Pdf:
+          PintorReporte::EscribePdf(doc, ultimoArchivo_);
+          break;
+        case ExportacionReporte::Formato::Html:
+          ExportacionReporte::EscribeHtml(doc, ultimoArchivo_);
+          break;
+        case ExportacionReporte::Formato::Rtf:
+          ExportacionReporte::EscribeRtf(doc, ultimoArchivo_);
+          break;
+        case ExportacionReporte::Formato::Xls:
+          ExportacionReporte::EscribeXls(doc, ultimoArchivo_);
+          break;
+      }
       break;
     }
     default:

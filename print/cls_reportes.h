@@ -16,9 +16,13 @@
 //                        "PDF:<folder>" writes each print as a new PDF file
 //                        in that folder (relative: in the program folder),
 //                        named by the form's title and the moment.
-//   DestinoArchivo (2), DestinoCorreo (3)  a PDF file: the property
+//   DestinoArchivo (2), DestinoCorreo (3)  a file: the property
 //                        "PrintFileName" (AsignaPropiedad), else a new file in
-//                        the temporary folder (UltimoArchivo() tells which).
+//                        the temporary folder (UltimoArchivo() tells which),
+//                        in the format of "PrintFileType": PDF (also when
+//                        blank), HTML or HTM, RTF, XLS, or their type codes
+//                        31, 22, 15, 25 (ExportacionReporte); any other type,
+//                        the report engine's own RPT among them, is an error.
 // The printer properties stay set between runs, as the print run expects.
 //
 // Formulas: elements "Name = 'value'" ("Name= 'value'" too); the name is
@@ -78,7 +82,7 @@ class ClsReportes {
   // cleared. The number is the caller's kind of run (30 vouchers, 10 entries).
   void FinalizaImpresion(int n);
   // Options of the next runs: "PrintFileName" (the file of DestinoArchivo
-  // and DestinoCorreo), "PrintFileType" ("PDF"; no other kind is written).
+  // and DestinoCorreo), "PrintFileType" ("PDF", "HTML", "HTM", "RTF", "XLS").
   void AsignaPropiedad(const std::string& nombre, const std::string& valor);
 
   // The document the last run laid out, and the file it wrote (file destinations).

@@ -352,6 +352,14 @@ class Lector {
         const std::string nombre = Mayus(n.attribute("nombre").value());
         if (nombre.empty()) Falla(n, "una fórmula necesita nombre");
         d.Formulas[nombre] = n.child_value();
+      } else if (tipo == "calculo") {
+        const std::string nombre = Mayus(n.attribute("nombre").value());
+        if (nombre.empty()) Falla(n, "un cálculo necesita nombre");
+        try {
+          d.Calculos[nombre] = FormulaReporte::AnalizaValor(n.child_value());
+        } catch (const ErrorEjecucion& e) {
+          Falla(n, e.Info().Description);
+        }
       } else if (tipo == "banda") {
         BandaDefinicion b = Banda(n, d);
         if (reemplazadas.insert(b.Tipo).second)

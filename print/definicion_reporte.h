@@ -33,6 +33,11 @@
 // fields "{T.C}" with an optional leading "+" or "-"; the print run's sort
 // fields come first.
 //
+// Computed fields: <calculo nombre="NetoLinea">{T.Cantidad} * {T.Precio}</calculo>
+// is a value of each row (a calculation of FormulaReporte, with + - * /),
+// printed as {@NetoLinea} with its format ({@NetoLinea:importe} rounds it to
+// the cent) and read the same way by conditions.
+//
 // Bands, in any order of the file: encabezado-reporte (once, at the top of
 // the first page), encabezado-pagina (every page), detalle (once per row for
 // each band whose condition "si" holds, in file order), pie-reporte (after
@@ -161,6 +166,9 @@ class DefinicionReporte {
   std::vector<UnionDefinicion> Uniones;
   std::vector<OrdenDefinicion> Orden;
   std::map<std::string, std::string> Formulas;  // upper-case name -> value
+  // Computed fields, upper-case name -> value formula of a row; read as
+  // {@Name} like a formula, whose name they take over.
+  std::map<std::string, FormulaReporte> Calculos;
   std::vector<BandaDefinicion> Bandas;
 
   // The tables the data section names, main table first (as written).

@@ -14,9 +14,22 @@
 #include "print/impresion_p.h"
 
 struct FormulaReporte::Nodo {
-  enum Clase { O, Y, No, Comparacion, Campo, Formula, Texto, Numero, FechaLit, Booleano, EsNulo };
+  enum Clase {
+    O,
+    Y,
+    No,
+    Comparacion,
+    Campo,
+    Formula,
+    Texto,
+    Numero,
+    FechaLit,
+    Booleano,
+    EsNulo,
+    Aritmetica
+  };
   Clase clase = Texto;
-  std::string operador;  // Comparacion: "=", "<>", "<", ">", "<=", ">="
+  std::string operador;  // Comparacion: "=", "<>", "<", ">", "<=", ">="; Aritmetica: + - * /
   std::shared_ptr<const Nodo> a, b;
   Columna columna;    // Campo
   std::string texto;  // Formula (name), Texto
@@ -75,11 +88,15 @@ class Analizador {
  public:
   explicit Analizador(std::string_view t) : t_(t) {}
 
-  PNodo Todo() {
+  PNodo Todo(bool valor = false) {
     PNodo n = O();
     Blancos();
     if (p_ < t_.size()) Falla("sobra texto en la posición " + std::to_string(p_ + 1), t_);
-    if (!EsCondicion(*n)) Falla("un valor suelto donde se espera una condición", t_);
+    if (valor) {
+      if (!EsComparable(*n)) Falla("una condición donde se espera un valor", t_);
+    } else if (!EsCondicion(*n)) {
+      Falla("un valor suelto donde se espera una condición", t_);
+    }
     return n;
   }
 
@@ -126,6 +143,8 @@ class Analizador {
     if (clase == Nodo::Comparacion) {
       if (!EsComparable(*a) || !EsComparable(*b))
         Falla("una comparación entre condiciones", t_);
+    } else if (clase == Nodo::Aritmetica) {
+      if (!EsComparable(*a) || !EsComparable(*b)) Falla("una cuenta con condiciones", t_);
     } else if (clase != Nodo::EsNulo) {
       if (!EsCondicion(*a) || (b && !EsCondicion(*b)))
         Falla("un valor suelto donde se espera una condición", t_);
@@ -159,17 +178,39 @@ class Analizador {
     return Comparacion();
   }
   PNodo Comparacion() {
-    PNodo a = Operando();
+    PNodo a = Suma();
     Blancos();
     static const char* const ops[] = {"<>", "<=", ">=", "=", "<", ">"};
     for (const char* op : ops) {
       const std::string_view o(op);
       if (t_.substr(p_, o.size()) == o) {
         p_ += o.size();
-        return Binario(Nodo::Comparacion, a, Operando(), std::string(o));
+        return Binario(Nodo::Comparacion, a, Suma(), std::string(o));
       }
     }
     return a;
+  }
+  PNodo Suma() {
+    PNodo n = Producto();
+    for (;;) {
+      if (Signo('+'))
+        n = Binario(Nodo::Aritmetica, n, Producto(), "+");
+      else if (Signo('-'))
+        n = Binario(Nodo::Aritmetica, n, Producto(), "-");
+      else
+        return n;
+    }
+  }
+  PNodo Producto() {
+    PNodo n = Operando();
+    for (;;) {
+      if (Signo('*'))
+        n = Binario(Nodo::Aritmetica, n, Operando(), "*");
+      else if (Signo('/'))
+        n = Binario(Nodo::Aritmetica, n, Operando(), "/");
+      else
+        return n;
+    }
   }
   PNodo Operando() {
     Blancos();
@@ -314,6 +355,8 @@ struct EscritorSql {
         return TextoSql(n.fecha.TextoISO());
       case Nodo::Booleano:
         return n.booleano ? "1" : "0";
+      case Nodo::Aritmetica:
+        return "(" + Valor(*n.a) + " " + n.operador + " " + Valor(*n.b) + ")";
       default:
         return "(" + Condicion(n) + ")";
     }
@@ -348,6 +391,30 @@ struct EscritorSql {
 // A value as the evaluation uses it: a text that reads as a number is kept as
 // text; numbers are compared by value when both sides allow it.
 Variant Evalua(const Nodo& n, const FormulaReporte::Contexto& c);
+
+// A value as a figure of a calculation: a number, or a text that reads as one
+// ("3", "1.5", "33,33"); a blank, missing or unreadable value counts as 0,
+// so a line without a discount computes as one with 0.
+double NumeroDeCuenta(const Variant& v) {
+  if (v.IsNull() || v.IsEmpty()) return 0;
+  if (v.Tipo() != Variant::Text) {
+    try {
+      return v.ComoDoble();
+    } catch (const ErrorEjecucion&) {
+      return 0;
+    }
+  }
+  const std::string t = Recorta(v.ComoTexto());
+  if (t.empty()) return 0;
+  char* fin = nullptr;
+  const double d = std::strtod(t.c_str(), &fin);
+  if (fin && *fin == '\0') return d;
+  try {
+    return v.ComoDoble();
+  } catch (const ErrorEjecucion&) {
+    return 0;
+  }
+}
 
 bool Verdad(const Variant& v) {
   if (v.IsNull() || v.IsEmpty()) return false;
@@ -398,6 +465,12 @@ Variant Evalua(const Nodo& n, const FormulaReporte::Contexto& c) {
       return Variant(n.fecha);
     case Nodo::Booleano:
       return Variant(n.booleano);
+    case Nodo::Aritmetica: {
+      const double a = NumeroDeCuenta(Evalua(*n.a, c)), b = NumeroDeCuenta(Evalua(*n.b, c));
+      const char o = n.operador[0];
+      if (o == '/' && b == 0) return Variant();  // a division by zero gives no value
+      return Variant(o == '+' ? a + b : o == '-' ? a - b : o == '*' ? a * b : a / b);
+    }
   }
   return Variant();
 }
@@ -473,6 +546,18 @@ std::string FormulaReporte::ComoSql(
     const std::function<Variant(const std::string&)>& valorFormula) const {
   if (!raiz_) return {};
   return EscritorSql{sqlColumna, valorFormula, texto_}.Condicion(*raiz_);
+}
+
+FormulaReporte FormulaReporte::AnalizaValor(std::string_view texto) {
+  FormulaReporte f;
+  f.texto_ = std::string(texto);
+  if (Recorta(texto).empty()) return f;
+  f.raiz_ = Analizador(f.texto_).Todo(true);
+  return f;
+}
+
+Variant FormulaReporte::Valor(const Contexto& contexto) const {
+  return raiz_ ? Evalua(*raiz_, contexto) : Variant();
 }
 
 bool FormulaReporte::Cumple(const Contexto& contexto) const {

@@ -11,7 +11,9 @@
 //   o          := y ( OR y )*
 //   y          := no ( AND no )*
 //   no         := NOT no | comparacion
-//   comparacion:= operando [ ( = | <> | < | > | <= | >= ) operando ]
+//   comparacion:= suma [ ( = | <> | < | > | <= | >= ) suma ]
+//   suma       := producto ( ( + | - ) producto )*
+//   producto   := operando ( ( * | / ) operando )*
 //   operando   := ( condicion ) | {Tabla.Columna} | {@Formula} | 'texto' | "texto"
 //               | numero | #dd/mm/aaaa# | TRUE | FALSE | ISNULL ( operando )
 // A column name may hold blanks and "-" ({MV_ASIENTOS.NUMERO ASIENTO},
@@ -29,6 +31,11 @@
 // Analiza accepts both writes as SQL and evaluates. Nesting (parentheses,
 // NOT, ISNULL) and the levels of the tree (one per AND or OR term) are
 // bounded; a number must fit a double.
+//
+// A calculation (+ - * /) reads a text as the number it writes ("3",
+// "1.5", "33,33") and a blank or missing value as 0; a division by zero
+// gives no value (Null). A value formula (AnalizaValor) is a calculation,
+// field, formula or literal at its root, for the computed fields of a form.
 //
 // Errors: a text that does not follow the grammar, or a name that the
 // caller does not know, throws ErrorEjecucion with a Spanish message.
@@ -69,6 +76,10 @@ class FormulaReporte {
 
   // Parses `texto`; throws ErrorEjecucion kErrorFormula on a syntax error.
   static FormulaReporte Analiza(std::string_view texto);
+  // Parses a value formula ("{T.Cantidad} * {T.Precio}"); throws as Analiza.
+  static FormulaReporte AnalizaValor(std::string_view texto);
+  // The value of a value formula for the row the context reads.
+  Variant Valor(const Contexto& contexto) const;
   // True for the formula of an empty text (selects everything).
   bool Vacia() const { return raiz_ == nullptr; }
   const std::string& Texto() const { return texto_; }

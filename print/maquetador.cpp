@@ -101,6 +101,8 @@ class Trabajo {
                                         " nombra el campo {" + c.Tabla + "." + c.Nombre +
                                         "}, que sus datos no leen");
     };
+    for (const auto& [nombre, calculo] : a.d->Calculos)
+      for (const auto& c : calculo.Columnas()) comprueba(c);
     for (const BandaDefinicion& b : a.d->Bandas) {
       if (b.Tipo == BandaDefinicion::EncabezadoGrupo || b.Tipo == BandaDefinicion::PieGrupo)
         comprueba(b.Grupo);
@@ -137,12 +139,27 @@ class Trabajo {
     c.Campo = [a, fila](const FormulaReporte::Columna& col) {
       return fila == kSinFila ? Variant() : a.datos->Valor(fila, col);
     };
-    c.Formula = [this](const std::string& nombre) { return Formula(nombre); };
+    c.Formula = [this, a, fila](const std::string& nombre) { return Formula(nombre, a, fila); };
     return c;
   }
 
-  Variant Formula(const std::string& nombre) const {
-    auto it = e_.Formulas.find(Mayus(nombre));
+  // A named value: a computed field of the definition, for the row; else a
+  // formula of the run.
+  Variant Formula(const std::string& nombre, const Ambito& a, size_t fila) const {
+    const std::string clave = Mayus(nombre);
+    if (auto c = a.d->Calculos.find(clave); c != a.d->Calculos.end()) {
+      if (++calculando_ > 16) {
+        --calculando_;
+        throw ErrorEjecucion(20503, "El formulario " + NombreDe(a.d->Archivo) +
+                                        " tiene cálculos que se nombran a sí mismos");
+      }
+      struct Salida {
+        int& n;
+        ~Salida() { --n; }
+      } salida{calculando_};
+      return c->second.Valor(Contexto(a, fila));
+    }
+    auto it = e_.Formulas.find(clave);
     return it == e_.Formulas.end() ? Variant() : Variant(it->second);
   }
 
@@ -162,7 +179,8 @@ class Trabajo {
                                     p.Formato.empty() ? el.Formato : p.Formato);
           break;
         case PiezaPlantilla::Formula:
-          r += Maquetador::Formatea(Formula(p.Texto), p.Formato.empty() ? el.Formato : p.Formato);
+          r += Maquetador::Formatea(Formula(p.Texto, a, fila),
+                                    p.Formato.empty() ? el.Formato : p.Formato);
           break;
         case PiezaPlantilla::Pagina:
           r += std::to_string(pagina_ + 1);
@@ -349,6 +367,7 @@ class Trabajo {
   double altoPiePagina_ = 0;
   double y_ = 0;
   size_t pagina_ = 0;
+  mutable int calculando_ = 0;  // nesting of computed fields being evaluated
   int profundidad_ = 0;
   std::vector<size_t> ultimaDePagina_;
   std::unordered_map<std::string, std::shared_ptr<const QImage>> imagenes_;

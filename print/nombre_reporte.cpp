@@ -107,16 +107,11 @@ std::string ModGlobalImpresion::VerificaArchivoReporte(std::string_view Archivo,
   else if (!EsAbsoluta(archivo))
     archivo = Programa() + NormalizaRuta(archivo);
   if (!ModGlobal::ExisteArchivo(archivo)) {
+    // When the default form is missing too, the print run says so as it
+    // looks for it.
     Prompt().MsgBox("No se encuentra el Archivo " + archivo + " (" + reporte + ")" +
                         " por favor verifique la configuración de Reportes\r\n" +
-                        " Se tomara en su lugar el formulario " + defecto +
-                        // A program folder without its forms: taking the
-                        // default prints nothing either, and the operator
-                        // is told so instead of waiting for a print.
-                        (ModGlobal::ExisteArchivo(defecto)
-                             ? std::string()
-                             : "\r\n Ese formulario tampoco se encuentra en la carpeta del "
-                               "programa: no se imprimirá hasta que esté allí."),
+                        " Se tomara en su lugar el formulario " + defecto,
                     msg::OKOnly | msg::Critical, "Aviso al Operador");
     archivo = defecto;
   }

@@ -115,11 +115,9 @@ void PreparacionImpresion::ArmaInsumos() {
             TipoImporte::FromDouble(total.ComoDoble() + total.ComoDoble() * a / 100);
         f.Texto("Columna5", ModGlobal::FmtMoneda(unitario.Texto(), -1, false))
             .Texto("Columna6", ModGlobal::FmtMoneda(linea.Texto(), -1, false));
-      } else if (IgualesSinCaso(letra_, "A") || IgualesSinCaso(letra_, "M")) {
-        // Letters A and M show prices and amounts without VAT, as their net.
-        f.Texto("Columna5", Importe(sin))
-            .Texto("Columna6", ModGlobal::FmtMoneda(NetoLinea(l).Texto(), -1, false));
       } else {
+        // As stored, for every letter: shops' own forms read these columns.
+        // The forms of the letters that show the VAT apart print Columna7.
         f.Texto("Columna5", Importe(imp)).Texto("Columna6", Importe(total));
       }
       f.Texto("Columna7", Importe(sin));

@@ -188,6 +188,10 @@ class GrabacionVenta {
   // The amount a voucher made from an invoice may apply to it.
   TipoImporte TopeAplicacionFactura(const Valores& v, TipoImporte importe,
                                     bool enNeto) const;  // lineas.cpp
+  // What is still open of a stored voucher (nothing when it is not stored);
+  // `enNeto` gives it as the net of this voucher that would apply it.
+  std::optional<TipoImporte> SaldoAbierto(std::string_view tc, const std::string& clave,
+                                          bool enNeto) const;  // lineas.cpp
   void BonosYNotasPendientes(const Valores& v);          // lineas.cpp
   AsientoVenta ComponeAsientoVenta(const Valores& v, std::vector<std::string>& lista,
                                    Numerador* numerador, int32_t numeroFijo,

@@ -42,44 +42,6 @@ std::string CodigoONulo(std::string_view codigo, int ancho) {
 
 TipoImporte Monto(std::string_view texto) { return gUtil().TextoAMoneda(texto); }
 
-// Whether an application row took its amount from the origin's net (its
-// lines without VAT) rather than from its total: a voucher made from a
-// delivery note, an order, a quotation or a work order applies its net, and
-// so does a credit note applied to its invoice; the rows of an invoice of
-// several delivery notes (their keys kept among its observations) carry each
-// note's total. The view VE_SALDOAPLICACION reads the rows by the same rule.
-const char* const kAplicaEnNeto =
-    "CASE WHEN (UPPER(TRIM(a.TCO_ORIGEN)) IN ('RM', 'NP', 'PR', 'OT') AND NOT EXISTS (SELECT 1 "
-    "FROM V_MV_CPTE_OBSERV o WHERE o.TC = a.TC AND o.IdComprobante = a.IDCOMPROBANTE AND "
-    "o.IdTipoBono IS NULL AND INSTR(o.Observacion, a.IDCOMPROBANTE_ORIGEN) > 0)) OR "
-    "(UPPER(TRIM(a.TC)) IN ('NC', 'NCFP') AND UPPER(TRIM(a.TCO_ORIGEN)) = 'FC') THEN 1 ELSE 0 "
-    "END";
-
-// What is still open of a stored voucher: its total less every amount applied
-// to it (its collection, receipts, earlier notes, the vouchers made from it),
-// never below 0; nothing when the voucher is not stored. A row written from
-// the origin's net takes the same share of its total as of its net. `enNeto`
-// gives what is open as a share of the origin's net, for a row written so.
-std::optional<TipoImporte> SaldoAbierto(std::string_view tc, const std::string& clave,
-                                        bool enNeto) {
-  const FuenteFilas filas = FilasDeConexion(gDB().gCnn);
-  const auto cpte = LectorComprobantes(filas).Busca(tc, clave, 0);
-  if (!cpte) return std::nullopt;
-  const auto abs = [](TipoImporte x) { return x < 0 ? -x : x; };
-  const TipoImporte total = abs(cpte->Importe), neto = abs(cpte->ImporteSinIva);
-  // The origin's total for each unit of its net (1 when it has no net).
-  const double factor = neto.EsCero() ? 1.0 : total.ToDouble() / neto.ToDouble();
-  TipoImporte saldo = total;
-  for (const FilaDatos& r : filas(std::string("SELECT a.IMPORTE, ") + kAplicaEnNeto +
-                                  " AS ENNETO FROM MV_APLICACION a WHERE a.TCO_ORIGEN = " +
-                                  Q(Ajusta(tc, 4)) + " AND a.IDCOMPROBANTE_ORIGEN = " + Q(clave))) {
-    const TipoImporte aplicado = abs(TipoImporte::FromDouble(r["IMPORTE"].ComoDoble()));
-    saldo -= r["ENNETO"].ComoDoble() != 0 ? aplicado * factor : aplicado;
-  }
-  if (saldo < 0) return TipoImporte();
-  return enNeto && factor > 0 ? saldo / factor : saldo;
-}
-
 }  // namespace
 
 void GrabacionVenta::LineasArticulos(const Valores& v) {
@@ -327,7 +289,8 @@ void GrabacionVenta::MovimientoStock(const Valores& v) {
 // (its collection applies the note with what was paid back, as the cash left
 // the till), so only what the refund left of the note settles the invoice.
 // A credit note applies its net: what is left of it and what is open of the
-// invoice are taken in net too, each by its own voucher's share of VAT.
+// invoice are taken in net at the note's own share of VAT, the share its row
+// is read back at.
 // The row is written even at 0: it still ties the note to its invoice.
 TipoImporte GrabacionVenta::TopeAplicacionFactura(const Valores& v, TipoImporte importe,
                                                   bool enNeto) const {
@@ -345,6 +308,35 @@ TipoImporte GrabacionVenta::TopeAplicacionFactura(const Valores& v, TipoImporte 
   if (const std::optional<TipoImporte> saldo = SaldoAbierto("FC", v.claveAplicada, enNeto))
     importe = std::min(importe, *saldo);
   return importe < 0 ? TipoImporte() : importe;
+}
+
+// What is still open of a stored voucher, as VE_SALDOAPLICACION reads it
+// (its total less what was applied to it, a net row at the VAT share of the
+// voucher that applied it), never below 0; its whole total when the view
+// leaves it out (annulled). A row this voucher writes from its net takes
+// from the origin its net at this voucher's own share of VAT, so `enNeto`
+// turns what is open back by that share (1 when it has no net).
+std::optional<TipoImporte> GrabacionVenta::SaldoAbierto(std::string_view tc,
+                                                        const std::string& clave,
+                                                        bool enNeto) const {
+  const FuenteFilas filas = FilasDeConexion(gDB().gCnn);
+  const auto cpte = LectorComprobantes(filas).Busca(tc, clave, 0);
+  if (!cpte) return std::nullopt;
+  const bool negativo = cpte->Importe < 0;
+  TipoImporte saldo = negativo ? -cpte->Importe : cpte->Importe;
+  for (const FilaDatos& r : filas("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = " +
+                                  Q(Ajusta(tc, 4)) + " AND IDCOMPROBANTE_ORIGEN = " + Q(clave))) {
+    const TipoImporte leido = TipoImporte::FromDouble(r["SALDO"].ComoDoble());
+    saldo = negativo ? -leido : leido;
+  }
+  if (saldo < 0) return TipoImporte();
+  if (!enNeto) return saldo;
+  const auto abs = [](TipoImporte x) { return x < 0 ? -x : x; };
+  const TipoImporte total = abs(totales_.mTotal),
+                    neto = abs(totales_.mServiciosSinIVA + totales_.mRepuestosSinIVA +
+                               totales_.mOtrosSinIVA);
+  if (neto.EsCero() || total.EsCero()) return saldo;
+  return saldo * (neto.ToDouble() / total.ToDouble());
 }
 
 void GrabacionVenta::Aplicaciones(const Valores& v) {
@@ -378,17 +370,6 @@ void GrabacionVenta::Aplicaciones(const Valores& v) {
     directa();
   } else if (Es(tc, {"NC"}) && Es(origen, {"FC"})) {
     directa();
-  } else if (Es(tc, {"NC", "NCFP"}) && Es(origen, {"RM"})) {
-    // A credit note made from a delivery note (goods taken back, an exchange)
-    // applies it as an invoice made from one does, with its net; the note's
-    // balance is negative, so the row carries the net negative and a note
-    // credited whole keeps nothing open.
-    if (tc != "..." && !v.claveAplicada.empty()) {
-      TipoImporte importe = neto < 0 ? -neto : neto;
-      if (const std::optional<TipoImporte> saldo = SaldoAbierto("RM", v.claveAplicada, true))
-        importe = std::min(importe, *saldo);
-      Agrega(lista_, Aplicacion(v.cuenta, v.tc, v.clave, "RM", v.claveAplicada, -importe));
-    }
   } else if (Es(tc, {"RM"}) && Es(origen, {"RM"})) {
     if (estado_.DevolucionComodato) directa();
   } else if (Es(origen, {"RMS"})) {
@@ -428,7 +409,9 @@ void GrabacionVenta::Aplicaciones(const Valores& v) {
     Agrega(lista_, Aplicacion(v.cuenta, lbl, v.claveAplicada, v.tc, v.clave, neto));
   }
 
-  // A delivery note returned by a credit note is finished.
+  // A delivery note returned by a credit note is finished; the note writes
+  // no application row (it names the delivery note as its origin, which is
+  // what its annulment and the delivery note's balance read).
   if (Es(tc, {"NC", "NCFP"}) && Es(origen, {"RM"})) {
     Agrega(lista_, "UPDATE V_MV_CPTE SET FINALIZADA = 1  WHERE IDCOMPROBANTE = " +
                        Q(v.claveAplicada) + " AND TC = " + Q(origen));

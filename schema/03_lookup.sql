@@ -315,9 +315,15 @@ CREATE VIEW VT_RubroTipoArtDesc AS
   SELECT a.IDARTICULO, t.DESCRIPCION AS DescrTipo, a.PRECIO1 AS Precio1
   FROM V_MA_ARTICULOS a LEFT JOIN V_TA_TIPOARTICULO t ON t.IDTIPO = a.idTipo;
 
--- Prices by list as the article look-ups join them, with the unit of the row.
+-- Prices by list as the article look-ups join them, with the unit of the
+-- article (the one the price row recorded when the article is not there).
 CREATE VIEW V_MA_PRECIOS AS
-  SELECT p.*, a.IDUNIDAD AS idunidad
+  SELECT p.IDLISTA, p.TIPOLISTA, p.IDARTICULO, p.COSTO, p.PRECIO1, p.PRECIO2, p.PRECIO3,
+         p.PRECIO4, p.PRECIO5, p.PRECIO6, p.PRECIO7, p.PRECIO8, p.PRECIO9, p.PRECIO10,
+         p.idMoneda, p.Exento, p.Impuestos, p.coniva, p.IDARTICULOPROVEEDOR, p.fhofertadesde,
+         p.fhofertahasta, p.cantidadof2, p.cantidadof3, p.FhDtoDesde, p.FhDtoHasta, p.Dto4,
+         p.Dto5, p.Dto6, p.Dto7, p.Dto8, p.Dto9, p.Rec1, p.Rec2, p.Rec3, p.NOMBRE, p.UTILIDAD,
+         p.DESCRIPCIONARTICULO, p.RUBRO, COALESCE(a.IDUNIDAD, p.Idunidad) AS idunidad
   FROM VT_MA_PRECIOS_ARTICULOS p LEFT JOIN V_MA_ARTICULOS a ON a.IDARTICULO = p.IDARTICULO;
 
 -- Voucher types as the table look-ups list them: one row per type (its first

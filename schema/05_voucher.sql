@@ -130,6 +130,15 @@ CREATE TABLE VT_MA_PRECIOS_ARTICULOS (
   Rec1                DECIMAL(9,4) DEFAULT 0,
   Rec2                DECIMAL(9,4) DEFAULT 0,
   Rec3                DECIMAL(9,4) DEFAULT 0,
+  -- Written by the article upkeep with the row: the list's name when the row
+  -- was made, the margin percent, and the article's description, rubro and
+  -- unit as the row was last stored. (A new column here is listed in the
+  -- view V_MA_PRECIOS too.)
+  NOMBRE              VARCHAR(50) COLLATE NOCASE,
+  UTILIDAD            MONEY DEFAULT 0,
+  DESCRIPCIONARTICULO VARCHAR(100) COLLATE NOCASE,
+  RUBRO               VARCHAR(4) COLLATE NOCASE,
+  Idunidad            VARCHAR(4) COLLATE NOCASE,
   PRIMARY KEY (IDLISTA, TIPOLISTA, IDARTICULO)
 );
 

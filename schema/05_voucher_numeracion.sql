@@ -415,6 +415,9 @@ CREATE TABLE MV_APLICACION (
 CREATE INDEX IX_MV_APLICACION_CPTE ON MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA);
 -- What is still open of an origin voucher (the save caps what it applies to it).
 CREATE INDEX IX_MV_APLICACION_ORIGEN ON MV_APLICACION (TCO_ORIGEN, IDCOMPROBANTE_ORIGEN);
+-- What a credit note applied itself (its open balance), and the VAT share of
+-- the voucher an application row comes from.
+CREATE INDEX IX_MV_APLICACION_APLICA ON MV_APLICACION (TC, IDCOMPROBANTE);
 -- The receipt printed at a sale on account reads its applications by the voucher it prints.
 CREATE INDEX IX_MV_APLICACION_PRINT ON MV_APLICACION (TC_PRINT, IDCOMPROBANTE_PRINT);
 CREATE TRIGGER pdv_claves_mv_aplicacion AFTER INSERT ON MV_APLICACION

@@ -92,12 +92,22 @@ CREATE INDEX IX_TA_CONFIG_IMP_CPTE_TIPO ON TA_CONFIG_IMP_CPTE (TC, LETRA, USUARI
 -- it (MV_APLICACION rows whose origin it is), one row per voucher; annulled
 -- vouchers are left out. The balance is in the voucher's total with taxes,
 -- but not every row is: a voucher made from a delivery note, an order, a
--- quotation or a work order applies its net (its lines without VAT), and so
--- does a credit note applied to its invoice. Such a row takes from the origin
--- the same share of its total as it takes of its net. The rows of an invoice
--- of several delivery notes (the notes' keys kept among its observations)
--- carry each note's total, and so do receipts and a ticket or invoice applied
--- to an invoice. The save caps what it applies by the same rule.
+-- quotation or a work order applies its own net (its lines without VAT), and
+-- so does a credit note applied to its invoice. Such a row takes from the
+-- origin the total of what was applied, its net at the VAT share of the
+-- voucher that applies it (that voucher's own total over its own net), since
+-- an origin of two VAT rates does not lose its average share; a row whose
+-- applying voucher is not among the stored vouchers (or has no net) is read
+-- at the origin's own share. The rows of an invoice of several delivery
+-- notes (the notes' keys kept among its observations) carry each note's
+-- total, and so do receipts and a ticket or invoice applied to an invoice.
+-- A credit note is also lowered by what it applied itself: the cash it gave
+-- back (its row to the refund receipt, with VAT) and its rows to invoices
+-- (its net, at its own share); its link to the delivery note it was made
+-- from is no use of its credit. A delivery note is lowered by the credit
+-- notes made from it (their total, towards 0), which write no application
+-- row; a note that wrote one is read by its row instead. The save caps what
+-- it applies by this view.
 CREATE VIEW VE_SALDOAPLICACION AS
 SELECT v.TC AS TCO_ORIGEN,
        SUBSTR(v.IDCOMPROBANTE, 1, 4) AS SUCURSAL_ORIGEN,
@@ -107,18 +117,44 @@ SELECT v.TC AS TCO_ORIGEN,
        v.CUENTA AS CUENTA,
        ROUND(v.IMPORTE - COALESCE((
          SELECT SUM(CASE
-                      WHEN COALESCE(v.Importe_S_IVA, 0) <> 0
-                       AND ((UPPER(TRIM(a.TCO_ORIGEN)) IN ('RM', 'NP', 'PR', 'OT')
-                             AND NOT EXISTS (SELECT 1 FROM V_MV_CPTE_OBSERV o
-                                              WHERE o.TC = a.TC AND o.IdComprobante = a.IDCOMPROBANTE
-                                                AND o.IdTipoBono IS NULL
-                                                AND INSTR(o.Observacion, a.IDCOMPROBANTE_ORIGEN) > 0))
-                         OR (UPPER(TRIM(a.TC)) IN ('NC', 'NCFP') AND UPPER(TRIM(a.TCO_ORIGEN)) = 'FC'))
-                      THEN a.IMPORTE * v.IMPORTE / v.Importe_S_IVA
+                      WHEN (UPPER(TRIM(a.TCO_ORIGEN)) IN ('RM', 'NP', 'PR', 'OT')
+                            AND NOT EXISTS (SELECT 1 FROM V_MV_CPTE_OBSERV o
+                                             WHERE o.TC = a.TC AND o.IdComprobante = a.IDCOMPROBANTE
+                                               AND o.IdTipoBono IS NULL
+                                               AND INSTR(o.Observacion, a.IDCOMPROBANTE_ORIGEN) > 0))
+                        OR (UPPER(TRIM(a.TC)) IN ('NC', 'NCFP') AND UPPER(TRIM(a.TCO_ORIGEN)) = 'FC')
+                      THEN a.IMPORTE * COALESCE(
+                             (SELECT ABS(CAST(p.IMPORTE AS REAL) / p.Importe_S_IVA) FROM V_MV_CPTE p
+                               WHERE p.TC = a.TC AND p.IDCOMPROBANTE = a.IDCOMPROBANTE
+                                 AND p.IDCOMPLEMENTO = 0 AND COALESCE(p.Importe_S_IVA, 0) <> 0),
+                             CASE WHEN COALESCE(v.Importe_S_IVA, 0) <> 0
+                                  THEN CAST(v.IMPORTE AS REAL) / v.Importe_S_IVA END,
+                             1)
                       ELSE a.IMPORTE
                     END)
            FROM MV_APLICACION a
           WHERE a.TCO_ORIGEN = v.TC
-            AND a.IDCOMPROBANTE_ORIGEN = v.IDCOMPROBANTE), 0), 2) AS SALDO
+            AND a.IDCOMPROBANTE_ORIGEN = v.IDCOMPROBANTE), 0)
+       - CASE WHEN UPPER(TRIM(v.TC)) IN ('NC', 'NCFP') THEN COALESCE((
+         SELECT SUM(CASE
+                      WHEN UPPER(TRIM(a.TCO_ORIGEN)) = 'FC' AND COALESCE(v.Importe_S_IVA, 0) <> 0
+                      THEN a.IMPORTE * ABS(CAST(v.IMPORTE AS REAL) / v.Importe_S_IVA)
+                      ELSE a.IMPORTE
+                    END)
+           FROM MV_APLICACION a
+          WHERE a.TC = v.TC
+            AND a.IDCOMPROBANTE = v.IDCOMPROBANTE
+            AND UPPER(TRIM(a.TCO_ORIGEN)) NOT IN ('RM', 'NP', 'PR', 'OT')), 0) ELSE 0 END
+       - CASE WHEN UPPER(TRIM(v.TC)) = 'RM' THEN COALESCE((
+         SELECT SUM(CASE WHEN v.IMPORTE < 0 THEN -ABS(n.IMPORTE) ELSE ABS(n.IMPORTE) END)
+           FROM V_MV_CPTE n
+          WHERE n.TCORIGEN = v.TC
+            AND n.COMPROBANTEORIGEN = v.IDCOMPROBANTE
+            AND UPPER(TRIM(n.TC)) IN ('NC', 'NCFP')
+            AND n.IDCOMPLEMENTO = 0 AND COALESCE(n.ANULADA, 0) = 0
+            AND NOT EXISTS (SELECT 1 FROM MV_APLICACION a
+                             WHERE a.TCO_ORIGEN = v.TC AND a.IDCOMPROBANTE_ORIGEN = v.IDCOMPROBANTE
+                               AND a.TC = n.TC AND a.IDCOMPROBANTE = n.IDCOMPROBANTE)), 0)
+         ELSE 0 END, 2) AS SALDO
   FROM V_MV_CPTE v
  WHERE v.IDCOMPLEMENTO = 0 AND COALESCE(v.ANULADA, 0) = 0;

@@ -184,25 +184,30 @@ bool ast::ValidaPuntoVentaCpte(std::string_view TC, std::string_view Sucursal,
   bool externo = false;
   p([&] { externo = TipoExterno(TC); });
   if (externo) return true;
-  // A type without any talonario cannot be issued anywhere.
+  // A type without any talonario is issued only at point of sale 9900, with
+  // the number it was given; anywhere else it cannot be issued.
   bool configurado = false;
   p([&] { configurado = Db().ExisteEnTabla("V_TA_CPTE", TC, "CODIGO"); });
-  if (!configurado) return false;
+  if (!configurado && !resultado) return false;
 
   const std::string base = "SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = " + Q(TC) +
                            " and a_suc_default =" + NumeroSql(ast_p::Numero(Sucursal));
   Recordset rs;
-  bool fila = false;
-  p([&] { Db().AbrirRecordset(base, rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly); });
-  p([&] { fila = !rs.Eof(); });
+  bool fila = !configurado;
+  if (configurado) {
+    p([&] { Db().AbrirRecordset(base, rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly); });
+    p([&] { fila = !rs.Eof(); });
+  }
   if (fila) {
     resultado = true;
     const std::string letra = Recorta(Letra);
     if (!letra.empty()) {
-      p([&] {
-        const Variant& ultimo = rs(letra + "_ULTIMO_NRO").Value();
-        if (!ultimo.IsNull()) Numero = Ceros(static_cast<int64_t>(NumeroDe(ultimo)), 8);
-      });
+      if (configurado) {
+        p([&] {
+          const Variant& ultimo = rs(letra + "_ULTIMO_NRO").Value();
+          if (!ultimo.IsNull()) Numero = Ceros(static_cast<int64_t>(NumeroDe(ultimo)), 8);
+        });
+      }
       if (VerificaAsientos) {
         bool conAsiento = false;
         p([&] {

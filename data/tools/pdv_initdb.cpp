@@ -8,7 +8,10 @@
 //   pdv-initdb --check <file> [--schema <folder>]   tell whether <file> was built from the
 //                                                   current tables (its recorded fingerprint)
 //   pdv-initdb --update <file> [--schema <folder>]  bring a file built before the collation
-//                                                   had its own name over (PDV_CI_AS)
+//                                                   had its own name over (PDV_CI_AS), and
+//                                                   a file of the current version up to the
+//                                                   tables, columns, views and indexes the
+//                                                   schema added since it was built
 //
 // The schema folder defaults to $PDV_SCHEMA_DIR or the source tree's schema/.
 // Exit status 0 on success, 1 on failure (the reason on standard error), 2 on a

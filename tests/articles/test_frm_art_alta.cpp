@@ -80,8 +80,10 @@ TEST_F(FormArticulos, AltaDesdeBaseMaestraConImagenYCambioDePrecio) {
   // The downloaded picture is shown, not taken as the article's picture.
   EXPECT_TRUE(f.ImagenActual().empty());
   EXPECT_FALSE(f.Ctrl("PicLogo").Picture().empty());
-  // The look-up of the master base created no code rows.
-  EXPECT_EQ(Cuenta("V_TA_RUBROS"), 0);
+  // The look-up of the master base made the rubro, brand and unit codes.
+  EXPECT_EQ(Cuenta("V_TA_RUBROS"), 1);
+  EXPECT_EQ(f.Campo("IdRubro").Text(),
+            Valor("SELECT TRIM(IDRUBRO) FROM V_TA_RUBROS WHERE DESCRIPCION = 'ALMACEN'"));
 
   Tipea(f, "Costo", "100");
   Tipea(f, "Utl_P1", "30");
@@ -202,6 +204,8 @@ TEST_F(FormArticulos, CamposRechazadosRetienenElFoco) {
   FrmArtAlta f(ctx, srv, ajustes);
   f.DesdeConsulta = true;
   f.Show(false);
+  // Leaving the empty bar code would ask for one to download a picture.
+  f.Ctrl("ChkBuscarImagen").SetValue(0);
   op.Responde(msg::OK, "COSTO");
   Tipea(f, "Costo", "abc");
   EXPECT_TRUE(f.HuboError());
@@ -212,8 +216,9 @@ TEST_F(FormArticulos, CamposRechazadosRetienenElFoco) {
   EXPECT_EQ(f.ActiveControl(), &f.Campo("Costo"));
   f.Campo("Costo").SetText("100");
 
-  op.Responde(msg::OK, "utilidad no puede ser negativa");
+  // A margin below zero is taken as typed.
   Tipea(f, "Utl_P1", "-100");
+  EXPECT_FALSE(f.HuboError());
   f.Campo("Utl_P1").SetText("");
   op.Responde(msg::OK, "Alicuota de IVA debe ser");
   Tipea(f, "TasaIVA", "150");
@@ -428,6 +433,7 @@ TEST_F(FormArticulos, F5EscribeYConfirmaLaClaveElegida) {
   FrmArtAlta f(ctx, srv, ajustes);
   f.DesdeConsulta = true;
   f.Show(false);
+  f.Ctrl("ChkBuscarImagen").SetValue(0);
   ASSERT_TRUE(f.Campo("IdUnidad").SetFocus());
   host.AlMostrarModal("Lib_FrmCons3", [](Formulario& v) {
     auto& lista = static_cast<Lib_FrmCons3&>(v);
@@ -459,6 +465,8 @@ TEST_F(FormArticulos, OpcionesPorUsuario) {
     FrmArtAlta f(ctx, srv, ajustes);
     f.DesdeConsulta = true;
     f.Show(false);
+    // Leaving the empty bar code would ask for one to download a picture.
+    f.Ctrl("ChkBuscarImagen").SetValue(0);
     EXPECT_EQ(f.Ctrl("ChkBaseMaestra").Value(), 1);  // the service is set up
     EXPECT_EQ(f.Ctrl("ChkOrdenDP").Value(), 0);
     EXPECT_EQ(f.Ctrl("ChkLimpiar").Value(), 0);  // clear until the settings file says otherwise
@@ -538,6 +546,8 @@ TEST_F(FormArticulos, BusquedaEnLaWeb) {
   FrmArtAlta f(ctx, srv, ajustes);
   f.DesdeConsulta = true;
   f.Show(false);
+  // Leaving the empty bar code would ask for one to download a picture.
+  f.Ctrl("ChkBuscarImagen").SetValue(0);
   f.Pulsa(f.Ctrl("CmdGoogle"));  // no description: nothing opens
   f.Campo("Descripcion").SetText("ACEITE 900 ML?x=1");
   f.Pulsa(f.Ctrl("CmdGoogle"));
@@ -572,6 +582,33 @@ TEST_F(FormArticulos, AltaCargaYCambioNoRecorrenTablasQueCrecen) {
   ASSERT_GT(registro.Sentencias().size(), 5u);
   EXPECT_EQ(registro.RecorridosDeTablasQueCrecen(), "")
       << "statements of the article upkeep that scan a table growing with the shop";
+}
+
+// F2, Escape, F7 and F5 act on the form and then reach the box that has the
+// focus, as every other key does.
+TEST_F(FormArticulos, LasTeclasDelFormularioLleganALaCaja) {
+  FrmArtAlta f(ctx, srv, ajustes);
+  f.DesdeConsulta = true;
+  f.Show(false);
+  f.Ctrl("ChkBuscarImagen").SetValue(0);
+  std::vector<int> llegadas;
+  auto antes = f.Campo("Descripcion").KeyDown;
+  f.Campo("Descripcion").KeyDown = [&llegadas, antes](int& k, int s) {
+    llegadas.push_back(k);
+    if (antes) antes(k, s);
+  };
+  ASSERT_TRUE(f.Campo("Descripcion").SetFocus());
+  f.PulsaTecla(tecla::F5);  // the description has no look-up
+  op.Responde(msg::OK, "descripcion");
+  f.PulsaTecla(tecla::F2);  // nothing to save without a description
+  EXPECT_FALSE(f.pAceptar);
+  op.Responde(msg::OK, "Debe informar el numero de Codigo de Barras");
+  f.PulsaTecla(tecla::F7);  // no bar code to ask the master base for
+  ASSERT_EQ(f.ActiveControl(), &f.Campo("Descripcion"));
+  f.PulsaTecla(tecla::Escape);
+  EXPECT_FALSE(f.Visible());
+  EXPECT_EQ(llegadas, (std::vector<int>{tecla::F5, tecla::F2, tecla::F7, tecla::Escape}));
+  f.Descarga();
 }
 
 }  // namespace

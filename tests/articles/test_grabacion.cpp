@@ -268,7 +268,9 @@ TEST_F(Grabacion, CreaArticuloConTodasSusFilas) {
   EXPECT_EQ(Cuenta("VT_MA_PRECIOS_ARTICULOS"), 1);
 }
 
-TEST_F(Grabacion, BalanzaYCodigoAutomaticoAntesDeLaCopia) {
+// The automatic bar code is given when an article is updated, replacing the
+// bar code it had: a new article keeps its typed or scale bar code.
+TEST_F(Grabacion, BalanzaYCodigoAutomaticoAlActualizar) {
   ajustes.codigoBarraAutomatico = true;
   GrabacionArticulo g(ctx, srv, ajustes);
   DatosArticulo d = Nuevo();
@@ -278,8 +280,27 @@ TEST_F(Grabacion, BalanzaYCodigoAutomaticoAntesDeLaCopia) {
   std::string codigo;
   bool nuevo = false;
   ASSERT_TRUE(g.Graba(d, codigo, nuevo));
-  // The automatic bar code (the row's id) wins over the scale code.
-  EXPECT_EQ(Valor("SELECT TRIM(codigobarra) FROM V_MA_ARTICULOS"), "1");
+  ASSERT_TRUE(nuevo);
+  EXPECT_EQ(d.codigo, "00001");
+  EXPECT_EQ(Valor("SELECT TRIM(codigobarra) FROM V_MA_ARTICULOS"), "00001");
+  DatosArticulo otro = Nuevo();
+  ASSERT_TRUE(g.Graba(otro, codigo, nuevo));
+  ASSERT_TRUE(nuevo);
+  EXPECT_EQ(Valor("SELECT TRIM(codigobarra) FROM V_MA_ARTICULOS WHERE IDARTICULO = '" +
+                  ClsUtiles().CompletaCodigo(codigo, 25) + "'"),
+            "7791234567890");
+  // Stored again: the bar code becomes the row's number.
+  DatosArticulo cambio = Nuevo();
+  cambio.codigo = "00001";
+  cambio.descripcion = "QUESO POR KILO";
+  cambio.pesable = true;
+  ASSERT_TRUE(g.Graba(cambio, codigo, nuevo));
+  EXPECT_FALSE(nuevo);
+  EXPECT_EQ(codigo, "1");
+  EXPECT_EQ(cambio.codigo, "1");
+  EXPECT_EQ(
+      Valor("SELECT TRIM(codigobarra) FROM V_MA_ARTICULOS WHERE DESCRIPCION = 'QUESO POR KILO'"),
+      "1");
   ajustes.codigoBarraAutomatico = false;
   GrabacionArticulo g2(ctx, srv, ajustes);
   DatosArticulo e = Nuevo();
@@ -287,11 +308,142 @@ TEST_F(Grabacion, BalanzaYCodigoAutomaticoAntesDeLaCopia) {
   e.descripcion = "SALAME POR KILO";
   e.pesable = true;
   ASSERT_TRUE(g2.Graba(e, codigo, nuevo));
-  EXPECT_EQ(codigo, "2");
-  EXPECT_EQ(e.codigo, "00002");
+  EXPECT_EQ(codigo, "3");
+  EXPECT_EQ(e.codigo, "00003");
   EXPECT_EQ(
       Valor("SELECT TRIM(codigobarra) FROM V_MA_ARTICULOS WHERE DESCRIPCION = 'SALAME POR KILO'"),
-      "00002");
+      "00003");
+}
+
+// Which article a save updates: the one that carries the typed bar code, or,
+// with the bar-code box empty, the one with the typed description. The code
+// in the article-code box does not choose it: a new bar code is a new
+// article, whatever article the form showed.
+TEST_F(Grabacion, ElArticuloSeBuscaPorCodigoDeBarrasOPorDescripcion) {
+  GrabacionArticulo g(ctx, srv, ajustes);
+  std::string codigo;
+  bool nuevo = false;
+  DatosArticulo yerba = Nuevo();
+  ASSERT_TRUE(g.Graba(yerba, codigo, nuevo));
+  ASSERT_EQ(codigo, "1");
+  DatosArticulo sal = Nuevo();
+  sal.codigo.clear();
+  sal.descripcion = "SAL FINA";
+  ASSERT_TRUE(g.Graba(sal, codigo, nuevo));
+  ASSERT_EQ(codigo, "2");
+  struct CasoBusqueda {
+    const char* idArticulo;  // the article-code box
+    const char* codigo;      // the bar-code box
+    const char* descripcion;
+    bool nuevo;
+    const char* grabado;
+  };
+  const CasoBusqueda casos[] = {
+      {"1", "7790000000001", "YERBA MATE 1 KG", true, "3"},
+      {"1", "", "  SAL FINA ", false, "2"},
+      {"", "7791234567890", "YERBA MATE SUAVE", false, "1"},
+      {"2", "", "ARROZ", true, "4"},
+  };
+  for (const CasoBusqueda& c : casos) {
+    SCOPED_TRACE(std::string(c.idArticulo) + "/" + c.codigo + "/" + c.descripcion);
+    DatosArticulo d = Nuevo();
+    d.idArticulo = c.idArticulo;
+    d.codigo = c.codigo;
+    d.descripcion = c.descripcion;
+    Resultado r = g.Graba(d, codigo, nuevo);
+    ASSERT_TRUE(r) << r.Descripcion();
+    EXPECT_EQ(nuevo, c.nuevo);
+    EXPECT_EQ(codigo, c.grabado);
+  }
+  EXPECT_EQ(Cuenta("V_MA_ARTICULOS"), 4);
+  const std::string uno = "'" + ClsUtiles().CompletaCodigo("1", 25) + "'";
+  EXPECT_EQ(Valor("SELECT TRIM(codigobarra) FROM V_MA_ARTICULOS WHERE IDARTICULO = " + uno),
+            "7791234567890");
+  EXPECT_EQ(Valor("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE IDARTICULO = " + uno),
+            "YERBA MATE SUAVE");
+}
+
+// An article updated takes its rubro, brand and unit codes from the
+// descriptions in the form: the code of that description (found, or new),
+// whatever code the code box held; an empty description leaves no code
+// (the unit "UD"). The rubro named in the box keeps its own description.
+TEST_F(Grabacion, AlActualizarLosCodigosSalenDeLasDescripciones) {
+  Ejecuta("INSERT INTO V_TA_RUBROS (IDRUBRO, DESCRIPCION) VALUES ('   1', 'ALMACEN')");
+  Ejecuta("INSERT INTO V_TA_RUBROS (IDRUBRO, DESCRIPCION) VALUES ('   2', 'LIMPIEZA')");
+  Ejecuta("INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('KG', 'KILO')");
+  GrabacionArticulo g(ctx, srv, ajustes);
+  DatosArticulo d = Nuevo();
+  d.idRubro = "1";
+  d.descRubro = "ALMACEN";
+  d.idUnidad = "KG";
+  d.descUnidad = "KILO";
+  std::string codigo;
+  bool nuevo = false;
+  ASSERT_TRUE(g.Graba(d, codigo, nuevo));
+  ASSERT_TRUE(nuevo);
+  const std::string c = "'" + ClsUtiles().CompletaCodigo(codigo, 25) + "'";
+  ASSERT_EQ(Valor("SELECT idrubro FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c), "   1");
+  ASSERT_NE(Valor("SELECT TRIM(idTipo) FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c), "");
+
+  DatosArticulo cambio = Nuevo();
+  cambio.idRubro = "1";
+  cambio.descRubro = "LIMPIEZA";
+  cambio.idTipo = d.idTipo;
+  cambio.descTipo = "";
+  cambio.idUnidad = "KG";
+  cambio.descUnidad = "";
+  ASSERT_TRUE(g.Graba(cambio, codigo, nuevo));
+  ASSERT_FALSE(nuevo);
+  EXPECT_EQ(Valor("SELECT idrubro FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c), "   2");
+  EXPECT_EQ(Valor("SELECT COALESCE(TRIM(idTipo), '') FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c),
+            "");
+  EXPECT_EQ(Valor("SELECT TRIM(IDUNIDAD) FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c), "UD");
+  EXPECT_EQ(Valor("SELECT DESCRIPCION FROM V_TA_RUBROS WHERE IDRUBRO = '   1'"), "ALMACEN");
+  EXPECT_EQ(Cuenta("V_TA_RUBROS"), 2);
+  EXPECT_EQ(cambio.idRubro, "   2");
+}
+
+// The article's row of the form's price list: made with the list's name,
+// the margin, the currency, and the article's description, rubro and unit;
+// stored again, every one of them but the list's name follows the form (a
+// margin below zero included).
+TEST_F(Grabacion, LaFilaDePrecioLlevaMargenListaYArticulo) {
+  Ejecuta(
+      "INSERT INTO V_MA_PRECIOSCAB (IDLISTA, TIPOLISTA, NOMBRE) VALUES ('   1', 'V', 'GENERAL')");
+  Ejecuta("INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('KG', 'KILO')");
+  ajustes.listaPrecios = "1";
+  GrabacionArticulo g(ctx, srv, ajustes);
+  auto fila = [&] {
+    std::string r;
+    for (const char* columna :
+         {"UTILIDAD", "NOMBRE", "IDMONEDA", "DESCRIPCIONARTICULO", "RUBRO", "Idunidad", "PRECIO1"})
+      r += Valor(std::string("SELECT ") + columna +
+                 " FROM VT_MA_PRECIOS_ARTICULOS WHERE IDLISTA = '   1' AND TIPOLISTA = 'V'") +
+           "|";
+    return r;
+  };
+  ClsUtiles u;
+  DatosArticulo d = Nuevo();
+  std::string codigo;
+  bool nuevo = false;
+  ASSERT_TRUE(g.Graba(d, codigo, nuevo));
+  const std::string rubro = u.CompletaCodigo(d.idRubro, 4);
+  ASSERT_EQ(rubro.size(), 4u);
+  EXPECT_EQ(fila(), "30|GENERAL|   1|YERBA MATE 1 KG|" + rubro + "|" + u.CompletaCodigo("UD", 4) +
+                        "|157,3|");
+
+  Ejecuta("UPDATE V_MA_PRECIOSCAB SET NOMBRE = 'OTRA' WHERE IDLISTA = '   1'");
+  DatosArticulo cambio = Nuevo();
+  cambio.descripcion = "YERBA MATE SUAVE 1 KG";
+  cambio.utilidad = "-10";
+  cambio.precio = "90";
+  cambio.descRubro = "";
+  cambio.descUnidad = "KILO";
+  ASSERT_TRUE(g.Graba(cambio, codigo, nuevo));
+  ASSERT_FALSE(nuevo);
+  EXPECT_EQ(fila(),
+            "-10|GENERAL|   1|YERBA MATE SUAVE 1 KG||" + u.CompletaCodigo("KG", 4) + "|90|");
+  EXPECT_EQ(Cuenta("VT_MA_PRECIOS_ARTICULOS"), 1);
 }
 
 TEST_F(Grabacion, UnaFallaNoDejaNadaGrabado) {
@@ -324,7 +476,6 @@ TEST_F(Grabacion, ValoresTipeadosMalos) {
   };
   const Caso casos[] = {
       {[](DatosArticulo& d) { d.costo = "abc"; }, "COSTO"},
-      {[](DatosArticulo& d) { d.utilidad = "-100"; }, "utilidad no puede ser negativa"},
       {[](DatosArticulo& d) { d.tasaIva = "150"; }, "Alicuota de IVA"},
       {[](DatosArticulo& d) { d.descripcion = "   "; }, "descripcion"},
       {[](DatosArticulo& d) { d.descripcion = std::string(101, 'x'); }, "100 caracteres"},

@@ -113,17 +113,17 @@ TEST_F(ServiciosWeb, ImagenPorCodigoDeBarras) {
   sim.imagenes["555"] = "esto no es png";
   EXPECT_NE(DescargaImagenCodigo(cliente, sim.UrlImagenes(), "555", archivo), "");
   EXPECT_FALSE(fs::exists(archivo));
+  // No address, a folder that cannot be written and a server that does not
+  // answer bring no picture either, and are told the same way.
   EXPECT_EQ(DescargaImagenCodigo(cliente, " ", "555", archivo),
-            "No esta configurada la direccion de las imagenes de productos (WSImagenes).");
-  // A folder that cannot be written, and a server that does not answer, are
-  // told as such: the picture was not looked for, or not kept.
+            "No se encontro la imagen para el Codigo 555");
   std::ofstream(c.Archivo("archivo")) << "x";
   const std::string imposible = c.Archivo("archivo/TMP_.jpg");
   EXPECT_EQ(DescargaImagenCodigo(cliente, sim.UrlImagenes(), "7790001000029", imposible),
-            "No se pudo guardar la imagen descargada en " + imposible);
+            "No se encontro la imagen para el Codigo 7790001000029");
   sim.Detener();
   EXPECT_EQ(DescargaImagenCodigo(cliente, sim.UrlImagenes(), "7790001000029", archivo),
-            "No se pudo conectar con el servicio de imagenes.");
+            "No se encontro la imagen para el Codigo 7790001000029");
   EXPECT_FALSE(fs::exists(archivo));
 }
 

@@ -138,6 +138,7 @@ TEST_F(ValidacionCampos, CodigosDeRubroMarcaYUnidad) {
   FrmArtAlta f(ctx, srv, ajustes);
   f.DesdeConsulta = true;
   f.Show(false);
+  f.Ctrl("ChkBuscarImagen").SetValue(0);
   for (const CasoRelacion& c : casos) {
     SCOPED_TRACE(std::string(c.campo) + " " + c.codigo);
     f.Ctrl("TxtDesc", c.desc).SetText("");
@@ -200,6 +201,8 @@ TEST_F(ValidacionCampos, CuentaDelProveedor) {
       {"P001", "P001", nullptr, "DISTRIBUIDORA NORTE"},
       {"77", "P001", nullptr, "DISTRIBUIDORA NORTE"},
       {"88", "C001", nullptr, "ALMACEN SUR"},
+      // An emptied box names no supplier: the name shown stays.
+      {"", "", nullptr, "ALMACEN SUR"},
       {"99", "1105", "El Codigo Ingresado no Corresponde a un Proveedor ", nullptr},
       {"1110", "1110", "El Codigo Ingresado no Corresponde a un Proveedor ", nullptr},
       {"X404", "X404", "El Codigo Ingresado es inexistente!!!", nullptr},
@@ -207,6 +210,7 @@ TEST_F(ValidacionCampos, CuentaDelProveedor) {
   FrmArtAlta f(ctx, srv, ajustes);
   f.DesdeConsulta = true;
   f.Show(false);
+  f.Ctrl("ChkBuscarImagen").SetValue(0);
   for (const CasoProveedor& c : casos) {
     SCOPED_TRACE(c.tecleado);
     if (c.mensaje) op.Responde(msg::OK, c.mensaje);
@@ -307,11 +311,11 @@ TEST_F(ValidacionCampos, ImportesRechazados) {
       {"Utl_P1", "30%", "Verifique el campo UTILIDAD: \"30%\" no es un importe valido."},
       {"Costo", "-10", "El costo no puede ser negativo."},
       {"Precio", "-10", "El precio no puede ser negativo."},
-      {"Utl_P1", "-10", "La utilidad no puede ser negativa."},
   };
   FrmArtAlta f(ctx, srv, ajustes);
   f.DesdeConsulta = true;
   f.Show(false);
+  f.Ctrl("ChkBuscarImagen").SetValue(0);
   f.Campo("Costo").SetText("100");
   f.Campo("Utl_P1").SetText("30");
   f.Campo("Precio").SetText("130,00");
@@ -509,6 +513,8 @@ TEST_F(ValidacionCampos, DescargaConRelojDeArena) {
   f.DesdeConsulta = true;
   f.Show(false);
   f.Ctrl("ChkBuscarImagen").SetValue(1);
+  // Leaving the empty bar code asks for one: none is given.
+  op.CancelaEntrada("Ingrese el codigo de barras");
   for (const char* codigo : {"7790009999999", "7790001000012"}) {
     SCOPED_TRACE(codigo);
     reloj.clear();
@@ -610,6 +616,155 @@ TEST_F(ValidacionCampos, FotoQueNoSePuedeAbrir) {
     EXPECT_EQ(f.ImagenActual(), "");
     EXPECT_TRUE(f.Ctrl("PicLogo").Picture().empty());
   }
+  EXPECT_TRUE(Vistos().empty());
+  f.Descarga();
+}
+
+// With "Descargar imagen" ticked and no picture in the box, an empty bar
+// code asks for the code in an input box: a code typed there goes, trimmed,
+// into the bar-code box and its picture is shown; a cancelled or blank
+// answer downloads nothing and says a code is needed.
+TEST_F(ValidacionCampos, CodigoDeBarrasVacioPideElCodigoDeLaImagen) {
+  struct CasoVacio {
+    const char* respuesta;  // nullptr: the input box is cancelled
+    const char* caja;       // the bar-code box afterwards (left as typed without a code)
+    const char* mensaje;
+    bool imagen;
+  };
+  const CasoVacio casos[] = {
+      {" 7790001000012 ", "7790001000012", "Imagen descargada con exito...", true},
+      {nullptr, "  ", "para descargar la imagen debe informar el codigo de barras...", false},
+      {"   ", "  ", "para descargar la imagen debe informar el codigo de barras...", false},
+  };
+  for (const CasoVacio& c : casos) {
+    SCOPED_TRACE(c.respuesta ? c.respuesta : "cancelado");
+    FrmArtAlta f(ctx, srv, ajustes);
+    f.DesdeConsulta = true;
+    f.Show(false);
+    f.Ctrl("ChkBuscarImagen").SetValue(1);
+    Vistos();
+    if (c.respuesta)
+      op.RespondeTexto(c.respuesta, "Ingrese el codigo de barras");
+    else
+      op.CancelaEntrada("Ingrese el codigo de barras");
+    Confirma(f, "Codigo", "  ");
+    const auto vistos = Vistos();
+    ASSERT_EQ(vistos.size(), 1u);
+    EXPECT_EQ(vistos[0].texto, "Ingrese el codigo de barras");
+    EXPECT_EQ(vistos[0].titulo, "Codigo de Barra");
+    EXPECT_EQ(vistos[0].defecto, "");
+    EXPECT_FALSE(f.HuboError());
+    EXPECT_EQ(f.Campo("Codigo").Text(), c.caja);
+    EXPECT_EQ(f.Ctrl("lblMensaje").Caption(), c.mensaje);
+    EXPECT_EQ(!f.Ctrl("PicLogo").Picture().empty(), c.imagen);
+    EXPECT_TRUE(ArchivosQueEmpiezan("TMP_").empty());
+    f.Descarga();
+  }
+}
+
+// A margin below zero is taken as typed: no message, and no price is worked
+// out from it (only a margin above zero gives one); the save stores it.
+TEST_F(ValidacionCampos, UtilidadNegativaSeAcepta) {
+  FrmArtAlta f(ctx, srv, ajustes);
+  f.DesdeConsulta = true;
+  f.Show(false);
+  f.Ctrl("ChkBuscarImagen").SetValue(0);
+  Confirma(f, "Descripcion", "FIDEOS");
+  Confirma(f, "Costo", "100");
+  Confirma(f, "Utl_P1", "30");
+  ASSERT_EQ(f.Campo("Precio").Text(), "130,00");
+  Confirma(f, "Utl_P1", "-10");
+  EXPECT_FALSE(f.HuboError());
+  EXPECT_TRUE(Vistos().empty());
+  EXPECT_NE(f.ActiveControl(), &f.Campo("Utl_P1"));
+  EXPECT_EQ(f.Campo("Precio").Text(), "130,00");
+  f.PulsaTecla(tecla::F2);
+  EXPECT_FALSE(f.HuboError());
+  EXPECT_TRUE(f.pAceptar);
+  EXPECT_EQ(Cuenta("V_MA_ARTICULOS"), 1);
+  EXPECT_TRUE(Vistos().empty());
+  f.Descarga();
+}
+
+// A download that brings no picture, whatever the reason (no picture for
+// the code, no address of the pictures' server, a server that does not
+// answer, a pictures folder that cannot be written), says it with the one
+// message, and the box stays empty.
+TEST_F(ValidacionCampos, DescargaFallidaDiceQueNoSeEncontro) {
+  std::ofstream(carpeta.Archivo("archivo")) << "no es una carpeta";
+  struct CasoFalla {
+    const char* nombre;
+    const char* codigo;
+    std::string wsImagenes;
+    std::string rutaImagenes;
+    bool detener;
+  };
+  const CasoFalla casos[] = {
+      {"sin imagen", "7790009999999", simulador.UrlImagenes(), "IMAGENES", false},
+      {"sin direccion", "7790001000012", "", "IMAGENES", false},
+      {"carpeta que no se escribe", "7790001000012", simulador.UrlImagenes(), "archivo", false},
+      {"servidor caido", "7790001000012", simulador.UrlImagenes(), "IMAGENES", true},
+  };
+  for (const CasoFalla& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    if (c.detener) simulador.Detener();
+    AjustesArticulo a = ajustes;
+    a.wsArticulos.clear();  // the master base is not asked
+    a.wsImagenes = c.wsImagenes;
+    a.rutaImagenes = c.rutaImagenes;
+    FrmArtAlta f(ctx, srv, a);
+    f.DesdeConsulta = true;
+    f.Show(false);
+    f.Ctrl("ChkBuscarImagen").SetValue(1);
+    f.Ctrl("ChkBaseMaestra").SetValue(0);
+    Confirma(f, "Codigo", c.codigo);
+    EXPECT_EQ(f.Ctrl("lblMensaje").Caption(),
+              std::string("No se encontro la imagen para el Codigo ") + c.codigo);
+    EXPECT_TRUE(f.Ctrl("PicLogo").Picture().empty());
+    EXPECT_FALSE(f.HuboError());
+    f.Descarga();
+  }
+  EXPECT_TRUE(Vistos().empty());
+}
+
+// The master base's rubro, brand and unit become codes of the shop at the
+// look-up: the code of that description, or a new one; the code boxes show
+// them, and asking again makes no second row.
+TEST_F(ValidacionCampos, LaBaseMaestraDaLosCodigosDeRubroMarcaYUnidad) {
+  Ejecuta("INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('UN', 'UNIDAD')");
+  FrmArtAlta f(ctx, srv, ajustes);
+  f.DesdeConsulta = true;
+  f.Show(false);
+  f.Ctrl("ChkBuscarImagen").SetValue(0);
+  struct CasoMaestra {
+    const char* codigo;
+    const char* marca;
+  };
+  const CasoMaestra casos[] = {
+      {"7790001000012", "LA HOJA"}, {"7790001000029", "CRUJIR"}, {"7790001000012", "LA HOJA"}};
+  for (const CasoMaestra& c : casos) {
+    SCOPED_TRACE(c.codigo);
+    ASSERT_TRUE(f.Campo("Codigo").SetFocus());
+    f.Campo("Codigo").SetText(c.codigo);
+    f.PulsaTecla(tecla::F7);
+    EXPECT_EQ(f.ActiveControl(), &f.Campo("Precio"));
+    const std::string rubro =
+        Valor("SELECT TRIM(IDRUBRO) FROM V_TA_RUBROS WHERE DESCRIPCION = 'ALMACEN'");
+    const std::string marca =
+        Valor(std::string("SELECT TRIM(IDTIPO) FROM V_TA_TIPOARTICULO WHERE DESCRIPCION = '") +
+              c.marca + "'");
+    ASSERT_FALSE(rubro.empty());
+    ASSERT_FALSE(marca.empty());
+    EXPECT_EQ(f.Campo("IdRubro").Text(), rubro);
+    EXPECT_EQ(f.Campo("IdTipo").Text(), marca);
+    EXPECT_EQ(f.Campo("IdUnidad").Text(), "UN");
+    EXPECT_EQ(f.Ctrl("lblDesc", 0).Caption(), "ALMACEN");
+    EXPECT_EQ(f.Ctrl("lblDesc", 1).Caption(), c.marca);
+    EXPECT_EQ(f.Ctrl("lblDesc", 2).Caption(), "UNIDAD");
+  }
+  EXPECT_EQ(Cuenta("V_TA_RUBROS"), 1);
+  EXPECT_EQ(Cuenta("V_TA_TIPOARTICULO"), 2);
+  EXPECT_EQ(Cuenta("V_TA_UNIDAD"), 1);
   EXPECT_TRUE(Vistos().empty());
   f.Descarga();
 }

@@ -4,14 +4,16 @@
 // schema files, and the file safe in the standard sqlite3 shell: refused
 // there without the system's collation, read and written with its extension.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "data/funciones_sqlite.h"
 #include "data/schema_builder.h"
@@ -284,6 +286,145 @@ TEST_F(EsquemaDePrueba, LaHuellaSigueALasTablasSinTocarLaVersion) {
   EXPECT_NE(error.find("no registra"), std::string::npos) << error;
   EXPECT_FALSE(SchemaBuilder::LeerRegistro(sinRegistro, r, error));
   EXPECT_FALSE(std::filesystem::exists(sinRegistro));  // read, never created
+}
+
+// How many entries of that type and name the file's schema holds.
+int Entradas(const std::string& archivo, const std::string& tipo, const std::string& nombre) {
+  sqlite3* db = nullptr;
+  int n = -1;
+  if (sqlite3_open_v2(archivo.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM sqlite_master WHERE type = ?1 AND name = ?2",
+                           -1, &st, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(st, 1, tipo.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(st, 2, nombre.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int(st, 0);
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close_v2(db);
+  return n;
+}
+
+// A database built before columns, a table, an index or a view's new shape
+// were added to the schema (the version unchanged) is brought up to it by
+// the update: what is new is added and the rows stay; the new text columns
+// check their length and compare as every text does; the file then counts
+// as built from the current tables. A column the file cannot take leaves
+// the file as it was.
+TEST_F(EsquemaDePrueba, LaActualizacionAgregaLoNuevoDelEsquema) {
+  Escribir("VERSION", "7\n");
+  Escribir("01_a.sql",
+           "CREATE TABLE A (ID INTEGER PRIMARY KEY, N VARCHAR(3) COLLATE NOCASE);\n"
+           "CREATE VIEW VA AS SELECT ID FROM A;\n");
+  Escribir("demo/01_a.sql", "INSERT INTO A (ID, N) VALUES (1, 'uno');\n");
+  ASSERT_TRUE(Crear(true)) << error;
+  Escribir("01_a.sql",
+           "CREATE TABLE A (ID INTEGER PRIMARY KEY, N VARCHAR(3) COLLATE NOCASE,\n"
+           "  M VARCHAR(4) COLLATE NOCASE DEFAULT 'x', U MONEY DEFAULT 0);\n"
+           "CREATE INDEX IX_A_M ON A (M);\n"
+           "CREATE VIEW VA AS SELECT ID, M FROM A;\n");
+  Escribir("02_b.sql", "CREATE TABLE B (ID INTEGER PRIMARY KEY, T VARCHAR(2) COLLATE NOCASE);\n");
+  const SchemaBuilder esquema(carpeta.Ruta().string());
+  std::string detalle;
+  EXPECT_FALSE(esquema.Vigente(base, detalle));
+  ASSERT_TRUE(esquema.Actualizar(base, error)) << error;
+  EXPECT_TRUE(esquema.Vigente(base, detalle)) << detalle;
+  EXPECT_EQ(Entradas(base, "index", "IX_A_M"), 1);
+  {
+    Connection cnn;
+    cnn.Open(BasePrueba::TextoConexion(base));
+    EXPECT_EQ(cnn.Execute("SELECT N FROM A WHERE ID = 1")(0L).Value().ComoTexto(), "uno");
+    EXPECT_EQ(cnn.Execute("SELECT M FROM VA WHERE ID = 1")(0L).Value().ComoTexto(), "x");
+    cnn.Execute("INSERT INTO A (ID, N, M, U) VALUES (2, 'dos', 'ab', 1.5)");
+    EXPECT_EQ(cnn.Execute("SELECT COUNT(*) FROM A WHERE M = 'AB'")(0L).Value().ComoEntero(), 1);
+    EXPECT_THROW(cnn.Execute("UPDATE A SET M = 'abcde' WHERE ID = 2"), ErrorEjecucion);
+    EXPECT_EQ(cnn.Errors(0).NativeError, 8152);
+    EXPECT_THROW(cnn.Execute("INSERT INTO B (T) VALUES ('abc')"), ErrorEjecucion);
+    EXPECT_EQ(cnn.Errors(0).NativeError, 8152);
+    cnn.Close();
+  }
+  // Nothing left to add: a second run keeps the file as it is.
+  ASSERT_TRUE(esquema.Actualizar(base, error)) << error;
+  EXPECT_TRUE(esquema.Vigente(base, detalle)) << detalle;
+
+  Escribir("02_b.sql",
+           "CREATE TABLE B (ID INTEGER PRIMARY KEY, T VARCHAR(2) COLLATE NOCASE, R INT NOT NULL);\n"
+           "CREATE TABLE C (ID INTEGER PRIMARY KEY);\n");
+  EXPECT_FALSE(esquema.Actualizar(base, error));
+  EXPECT_NE(error.find("B.R"), std::string::npos) << error;
+  EXPECT_FALSE(esquema.Vigente(base, detalle));
+  EXPECT_EQ(Entradas(base, "table", "C"), 0);
+}
+
+// A shop's database built before the price rows kept the margin, the list's
+// name and the article's description, rubro and unit: the update adds those
+// columns to its price rows, which keep their prices, and the prices' view
+// still gives the article's unit.
+TEST(Esquema, LosPreciosDeUnaBaseAnteriorGananSusColumnas) {
+  CarpetaTemporal carpeta;
+  const fs::path anterior = carpeta.Archivo("esquema");
+  fs::create_directories(anterior);
+  const SchemaBuilder actual;
+  for (const std::string& a : actual.Archivos(false)) {
+    std::ifstream f(a, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    std::string t = ss.str();
+    for (const char* columna : {"  NOMBRE              VARCHAR(50) COLLATE NOCASE,\n",
+                                "  UTILIDAD            MONEY DEFAULT 0,\n",
+                                "  DESCRIPCIONARTICULO VARCHAR(100) COLLATE NOCASE,\n",
+                                "  RUBRO               VARCHAR(4) COLLATE NOCASE,\n",
+                                "  Idunidad            VARCHAR(4) COLLATE NOCASE,\n"}) {
+      const size_t i = t.find(columna);
+      if (i != std::string::npos) t.erase(i, std::strlen(columna));
+    }
+    const size_t v = t.find("CREATE VIEW V_MA_PRECIOS AS");
+    if (v != std::string::npos)
+      t.replace(v, t.find(';', v) - v,
+                "CREATE VIEW V_MA_PRECIOS AS SELECT p.*, a.IDUNIDAD AS idunidad FROM "
+                "VT_MA_PRECIOS_ARTICULOS p LEFT JOIN V_MA_ARTICULOS a ON a.IDARTICULO = "
+                "p.IDARTICULO");
+    std::ofstream(anterior / fs::path(a).filename(), std::ios::binary) << t;
+  }
+  std::ofstream(anterior / "VERSION") << actual.Version() << "\n";
+  const std::string archivo = carpeta.Archivo("tienda.db");
+  std::string error;
+  ASSERT_TRUE(SchemaBuilder(anterior.string()).Crear(archivo, false, error)) << error;
+  {
+    Connection cnn;
+    cnn.Open(BasePrueba::TextoConexion(archivo));
+    cnn.Execute(
+        "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD) VALUES ('A1', "
+        "'YERBA', 'KG')");
+    cnn.Execute(
+        "INSERT INTO VT_MA_PRECIOS_ARTICULOS (IDLISTA, TIPOLISTA, IDARTICULO, PRECIO1) "
+        "VALUES ('   1', 'V', 'A1', 150)");
+    EXPECT_THROW(cnn.Execute("SELECT UTILIDAD FROM VT_MA_PRECIOS_ARTICULOS"), ErrorEjecucion);
+    cnn.Close();
+  }
+  EXPECT_FALSE(actual.Vigente(archivo, error));
+  ASSERT_TRUE(actual.Actualizar(archivo, error)) << error;
+  EXPECT_TRUE(actual.Vigente(archivo, error)) << error;
+  Connection cnn;
+  cnn.Open(BasePrueba::TextoConexion(archivo));
+  cnn.Execute(
+      "UPDATE VT_MA_PRECIOS_ARTICULOS SET UTILIDAD = -10, NOMBRE = 'GENERAL', "
+      "DESCRIPCIONARTICULO = 'YERBA', RUBRO = '   2', Idunidad = '  UN' WHERE IDARTICULO = 'A1'");
+  EXPECT_EQ(cnn.Execute("SELECT PRECIO1 FROM V_MA_PRECIOS WHERE IDARTICULO = 'A1'")(0L)
+                .Value()
+                .ComoTexto(),
+            "150");
+  EXPECT_EQ(cnn.Execute("SELECT idunidad FROM V_MA_PRECIOS WHERE IDARTICULO = 'A1'")(0L)
+                .Value()
+                .ComoTexto(),
+            "KG");
+  EXPECT_EQ(cnn.Execute("SELECT UTILIDAD FROM V_MA_PRECIOS WHERE IDARTICULO = 'A1'")(0L)
+                .Value()
+                .ComoTexto(),
+            "-10");
+  EXPECT_THROW(cnn.Execute("UPDATE VT_MA_PRECIOS_ARTICULOS SET RUBRO = '12345'"), ErrorEjecucion);
+  EXPECT_EQ(cnn.Errors(0).NativeError, 8152);
 }
 
 #ifdef PDV_BINARY_DIR

@@ -402,9 +402,9 @@ TEST_F(BarraCarga, UnaNotaDeCreditoDeUnCambioAcreditaLoDevueltoMenosLoEntregado)
             .ComoTexto();
     EXPECT_EQ(movido,
               movio ? std::string() : "1001//2," + std::string(c.entregado) + "/" + c.lote + "/-1");
-    // The delivery note is finished by its credit note, and credited whole
-    // it keeps nothing open: the note applies it with its net, against the
-    // note's negative balance.
+    // The delivery note is finished by its credit note, which writes no
+    // application row: the note names it as its origin, and credited whole
+    // the delivery note keeps nothing open.
     const std::string delRm = "TC = 'RM' AND IDCOMPROBANTE = " + L(remito);
     const auto saldoRemito = [&] {
       return V("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = 'RM' AND "
@@ -413,6 +413,11 @@ TEST_F(BarraCarga, UnaNotaDeCreditoDeUnCambioAcreditaLoDevueltoMenosLoEntregado)
           .ComoDoble();
     };
     EXPECT_NE(V("SELECT FINALIZADA FROM V_MV_CPTE WHERE " + delRm).ComoEntero(), 0);
+    EXPECT_EQ(V("SELECT COUNT(*) FROM MV_APLICACION WHERE TCO_ORIGEN = 'RM' AND "
+                "IDCOMPROBANTE_ORIGEN = " +
+                L(remito))
+                  .ComoEntero(),
+              0);
     EXPECT_NEAR(saldoRemito(), 0, 0.005);
 
     // The credit note annulled: the delivery note is pending again, open by

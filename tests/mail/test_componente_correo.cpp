@@ -339,15 +339,19 @@ TEST(CorreoReglas, MensajePorNumeroDeFalla) {
     EXPECT_EQ(a.texto, c.texto) << c.numero;
     EXPECT_EQ(a.titulo, c.titulo) << c.numero;
   }
-  // Missing data named after the usual words are shown whole.
+  // Missing data: the operator reads the usual words; the failure's own
+  // description (kept in the send log) names what is missing.
   const std::string falta =
       "Faltan Datos. Verifique su Configuracion: falta el servidor de correo.";
-  EXPECT_EQ(AvisoFallaCorreo(ErrorCorreo::kFaltanDatos, falta).texto, falta);
+  EXPECT_EQ(AvisoFallaCorreo(ErrorCorreo::kFaltanDatos, falta).texto,
+            "Faltan Datos. Verifique su Configuracion");
   CorreoSmtp sinServidor;
   const Resultado r =
       sinServidor.Conectar("", "caja@comercio.com.ar", "x", 25, SeguridadSmtp::Ninguna);
   EXPECT_EQ(r.Error().Number, ErrorCorreo::kFaltanDatos);
-  EXPECT_EQ(AvisoFallaCorreo(r.Error().Number, r.Descripcion()).texto, falta);
+  EXPECT_EQ(r.Descripcion(), falta);
+  EXPECT_EQ(AvisoFallaCorreo(r.Error().Number, r.Descripcion()).texto,
+            "Faltan Datos. Verifique su Configuracion");
 }
 
 TEST(CorreoReglas, CifradoPorPuertoYDirecciones) {

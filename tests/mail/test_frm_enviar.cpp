@@ -218,10 +218,63 @@ TEST_F(Correo, UnReciboSaleConSusComprobantesYMediosDePago) {
     EXPECT_NE(texto.find(t), std::string::npos) << t << "\n" << texto;
 }
 
-// A ticket whose type has no form in the program folder: the form looked
-// for is the one its type and letter name, and the cashier is told that
-// name, not the program's folder; the mail still goes, without attachment.
-TEST_F(Correo, UnTicketSinFormularioDiceCualFaltaPorSuNombre) {
+// The attachment takes the format the setting eMail_formatoadjunto names,
+// its name ending as the setting is written; the report engine's own
+// format (RPT), which is not produced, and an empty setting give the PDF.
+// While the form is shown the work folder also holds the HTML rendering of
+// the voucher, removed when the mail is done.
+TEST_F(Correo, ElAdjuntoSaleEnElFormatoDelAjuste) {
+  const struct {
+    const char* ajuste;
+    const char* archivo;
+    std::string comienzo;
+  } casos[] = {{"", "C0011.PDF", "%PDF"},
+               {"HTML", "C0011.HTML", "<!DOCTYPE html>"},
+               {" htm ", "C0011.htm", "<!DOCTYPE html>"},
+               {"rtf", "C0011.rtf", "{\\rtf1"},
+               {"XLS", "C0011.XLS", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)},
+               {"RPT", "C0011.PDF", "%PDF"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.ajuste);
+    Ajuste("eMail_formatoadjunto", c.ajuste);
+    FrmMvTrakos pantalla;
+    CorreoComprobantes correo([this] { return ctx; }, srv);
+    ConectaCorreo(pantalla, Servicios{&operador, &gReportes(), &correo});
+    pantalla.UltimaGrabacion.Guardado = true;
+    pantalla.UltimaGrabacion.Vida = VidaComprobante(VidaComprobante::Etapa::Grabado);
+    pantalla.UltimaGrabacion.TC = "FC";
+    pantalla.UltimaGrabacion.Sucursal = "0001";
+    pantalla.UltimaGrabacion.Numero = "00000123";
+    pantalla.UltimaGrabacion.Letra = "A";
+    std::string adjunto;
+    bool vista = false;
+    host.AlMostrarModal("FrmEnviar", [&](Formulario& f) {
+      auto& e = dynamic_cast<FrmEnviar&>(f);
+      adjunto = e.Ctrl("txtAttach").Text();
+      vista = fs::is_regular_file(fs::path(adjunto).parent_path() / "C001.htm");
+      e.PulsaTecla(tecla::F2);
+    });
+    host.AlMostrarModal("FrmMsgBox", [](Formulario& f) { f.Hide(); });
+    const size_t antes = smtp.Mensajes().size();
+    pantalla.Ctrl("MnuEnviarMail").Click();
+    EXPECT_EQ(fs::path(adjunto).filename(), c.archivo);
+    EXPECT_TRUE(vista) << "the HTML rendering while the form is shown";
+    EXPECT_FALSE(fs::exists(fs::path(adjunto).parent_path() / "C001.htm"));
+    ASSERT_EQ(smtp.Mensajes().size(), antes + 1);
+    const std::string n = smtp.Mensajes().back();
+    ASSERT_EQ(smtp.Adjuntos(n), std::vector<std::string>{c.archivo});
+    std::ifstream f(smtp.Ruta(n, std::string("adjunto.") + c.archivo), std::ios::binary);
+    std::string cabeza(c.comienzo.size(), '\0');
+    f.read(cabeza.data(), static_cast<std::streamsize>(cabeza.size()));
+    EXPECT_EQ(cabeza, c.comienzo);
+  }
+}
+
+// A ticket whose type has no form in the program folder: the cashier is told
+// as any print of it tells, the form looked for by its full path, the
+// default form taken in its place and that form missing too; then that the
+// mail goes without the voucher, which it does.
+TEST_F(Correo, UnTicketSinFormularioLoDiceComoLaImpresionYVaSinAdjunto) {
   constexpr const char* kTique = "000100000124X";
   Comprobante("TK", kTique, "150", {{"NOMBRE", "Consumidor Final"}});
   Linea("TK", kTique, "T-0001", "Tornillo autoperforante 8 x 1", "10", "15");
@@ -234,9 +287,13 @@ TEST_F(Correo, UnTicketSinFormularioDiceCualFaltaPorSuNombre) {
   pantalla.UltimaGrabacion.Sucursal = "0001";
   pantalla.UltimaGrabacion.Numero = "00000124";
   pantalla.UltimaGrabacion.Letra = "X";
-  operador.Responde(msg::OK, "No se encuentra el Formulario TK-X.rpt");
+  const std::string forma = carpeta.Archivo("TK-X.rpt");
+  operador.Responde(msg::OK, "No se encuentra el Archivo");
+  operador.Responde(msg::OK, "No se encuentra el Formulario");
+  operador.Responde(msg::OK, "No se pudo generar el comprobante");
   host.AlMostrarModal("FrmEnviar", [&](Formulario& f) {
     auto& e = dynamic_cast<FrmEnviar&>(f);
+    EXPECT_EQ(e.Ctrl("txtAttach").Text(), "");
     e.Campo("Para").SetText("ana@cliente.com.ar");
     e.PulsaTecla(tecla::F2);
   });
@@ -244,11 +301,14 @@ TEST_F(Correo, UnTicketSinFormularioDiceCualFaltaPorSuNombre) {
   pantalla.Ctrl("MnuEnviarMail").Click();
   std::vector<std::string> textos;
   for (const PromptMostrado& p : operador.Mostrados()) textos.push_back(p.texto);
-  const std::string todo = ::testing::PrintToString(textos);
-  EXPECT_EQ(textos, std::vector<std::string>{
-                        "No se encuentra el Formulario TK-X.rpt: el correo no lleva el "
-                        "comprobante adjunto."});
-  EXPECT_EQ(todo.find(carpeta.Ruta().string()), std::string::npos) << todo;
+  EXPECT_EQ(textos, (std::vector<std::string>{
+                        "No se encuentra el Archivo " + forma +
+                            " (TK-X) por favor verifique la configuración de Reportes\r\n Se "
+                            "tomara en su lugar el formulario " +
+                            forma,
+                        "No se encuentra el Formulario " + forma,
+                        std::string("No se pudo generar el comprobante TK ") + kTique +
+                            " en PDF; el correo no lleva el comprobante adjunto."}));
   ASSERT_EQ(smtp.Mensajes().size(), 1u);
   EXPECT_EQ(smtp.Parte(smtp.Mensajes()[0], "asunto"), std::string("TK ") + kTique);
 }
@@ -373,12 +433,11 @@ TEST_F(Correo, CadaFallaDelEnvioConSuMensaje) {
        "a@cliente.com.ar", " No hay conexión a internet. Proceso cancelado.", true,
        msg::OKOnly | msg::Critical, "Error al enviar correo"},
       {"faltan datos", [&] { Ajuste("email_usuario", ""); }, "a@cliente.com.ar",
-       "Faltan Datos. Verifique su Configuracion: falta el usuario de la cuenta de correo "
-       "(email_usuario).",
-       true, msg::OKOnly | msg::Critical, "Error al enviar correo"},
+       "Faltan Datos. Verifique su Configuracion", true, msg::OKOnly | msg::Critical,
+       "Error al enviar correo"},
       {"falta el servidor", [&] { Ajuste("eMail_OtroServer", ""); }, "a@cliente.com.ar",
-       "Faltan Datos. Verifique su Configuracion: falta el servidor de correo (eMail_OtroServer).",
-       true, msg::OKOnly | msg::Critical, "Error al enviar correo"},
+       "Faltan Datos. Verifique su Configuracion", true, msg::OKOnly | msg::Critical,
+       "Error al enviar correo"},
       {"cuenta", [&] { Ajuste("email_sintls", "NO"); }, "a@cliente.com.ar",
        "Los datos de cuenta no son correctos. Por favor verifique la configuración de su Cuenta",
        true, msg::OKOnly | msg::Critical, "Aviso al Operador"},
@@ -420,6 +479,13 @@ TEST_F(Correo, CadaFallaDelEnvioConSuMensaje) {
     const std::vector<std::string> r = Registro();
     ASSERT_EQ(r.size(), 1u);
     EXPECT_NE(r[0].rfind("OK|", 0), 0u) << r[0];
+    // Missing data: the send log says which setting lacks its value.
+    if (std::string(c.nombre) == "faltan datos") {
+      EXPECT_NE(r[0].find("(email_usuario)"), std::string::npos) << r[0];
+    }
+    if (std::string(c.nombre) == "falta el servidor") {
+      EXPECT_NE(r[0].find("(eMail_OtroServer)"), std::string::npos) << r[0];
+    }
     if (rechazo) {  // the reason as told, the server's words aside
       EXPECT_EQ(
           r[0].rfind("No se pudo enviar el correo, verifique la configuracion de la cuenta|", 0),
@@ -523,10 +589,9 @@ TEST_F(Correo, CuentaDeEnvio) {
   auto f = Abierto("a@cliente.com.ar");
   EXPECT_EQ(f->mEmailUsuario, "");
   EXPECT_EQ(f->mEmailPassword, "");
-  operador.Responde(msg::OK,
-                    "Faltan Datos. Verifique su Configuracion: faltan el servidor de correo "
-                    "(eMail_OtroServer) y el usuario de la cuenta de correo (email_usuario).");
+  operador.Responde(msg::OK, "Faltan Datos. Verifique su Configuracion");
   f->PulsaTecla(tecla::F2);
+  EXPECT_EQ(operador.Ultimo().texto, "Faltan Datos. Verifique su Configuracion");
   EXPECT_TRUE(f->Ctrl("cmdSend").Enabled());
   // The password is read in the clear or scrambled, from the user's row or
   // the setting, and stored back in neither: the suite's other programs

@@ -6,10 +6,14 @@
 #include <QByteArray>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <vector>
 
+#include "platform/encoding.h"
+#include "print/exportacion_reporte.h"
 #include "print/mod_global_impresion.h"
 #include "print/qr_afip.h"
 #include "tests/print/impresion_prueba.h"
@@ -37,13 +41,48 @@ class Extremo : public PruebaImpresion {
     Ajuste("RUTA_FORMULARIOS_EFACTURA", carpeta.Ruta().string());
     Fila("TA_TIPODOCUMENTO", {{"Codigo", "   1"}, {"Descripcion", "CUIT"}});
   }
-  // Prepares and prints one stored voucher to a PDF file; returns its path.
-  std::string ImprimeAPdf(const std::string& tc, const std::string& id, const std::string& nombre) {
+  // Lines of an invoice A or M: prices stored with VAT, one line discounted.
+  struct LineaConIva {
+    const char* descripcion;
+    const char* cantidad;
+    const char* importe;  // stored with VAT
+    double sinIva, alicuota, descuento, total;
+    const char* neto;  // printed amount
+  };
+  static constexpr LineaConIva kLineas[] = {
+      {"Cemento 50 kg", "2", "1252.35", 1035, 21, 0, 2504.70, "2.070,00"},
+      {"Harina 25 kg", "1", "740.35", 670, 10.5, 0, 740.35, "670,00"},
+      {"Clavos por kilo", "3", "40.33", 33.33, 21, 10, 108.90, "89,99"}};
+  // The voucher of those lines: net 2.829,99, VAT 453,60 and 70,35, total 3.353,94.
+  void FacturaConDescuento(const char* tc, const char* id) {
+    Comprobante(tc, id, "3353.94",
+                {{"NOMBRE", "Constructora Del Valle S.A."},
+                 {"DOCUMENTOTIPO", "1"},
+                 {"DOCUMENTONUMERO", "30-70000000-7"},
+                 {"CondicionIva", "   1"},
+                 {"IDCOND_CPRA_VTA", "   1"},
+                 {"NetoGravado", 2829.99},
+                 {"AlicIva", 21},
+                 {"ImporteIVA", 453.60},
+                 {"AlicIva2", 10.5},
+                 {"ImporteIVA2", 70.35}});
+    for (const auto& l : kLineas)
+      Linea(tc, id, "L1", l.descripcion, l.cantidad, l.importe,
+            {{"Importe_S_IVA", l.sinIva},
+             {"AlicIVA", l.alicuota},
+             {"PorcDto", l.descuento},
+             {"Total", l.total}});
+  }
+  // Prepares and prints one stored voucher to a PDF file (or to the file
+  // type given); returns its path.
+  std::string ImprimeAPdf(const std::string& tc, const std::string& id, const std::string& nombre,
+                          const std::string& tipo = {}) {
     std::string t = tc;
     EXPECT_TRUE(ModGlobalImpresion::ArmaImpresionComprobante(t, id.substr(0, 4), id.substr(4, 8),
                                                              id.substr(12, 1), "0", 3));
     const std::string pdf = carpeta.Archivo(nombre);
     gReportes().AsignaPropiedad("PrintFileName", pdf);
+    if (!tipo.empty()) gReportes().AsignaPropiedad("PrintFileType", tipo);
     std::vector<std::string> orden(1), adicionales(1);
     std::string seleccion;
     int16_t destino = ClsReportes::DestinoArchivo;
@@ -311,6 +350,200 @@ TEST_F(Extremo, AlConsumidorFinalLaLeyendaDeTransparenciaConElIvaContenido) {
   EXPECT_EQ(ImporteDe(tique, "IVA Contenido"), TipoImporte::FromTexto("210")) << tique;
   const std::string exento = TextoPdf(ImprimeAPdf("FC", "000100000080B", "b_exento.pdf"));
   EXPECT_EQ(exento.find("Transparencia"), std::string::npos) << exento;
+}
+
+// The lines of an invoice A or M as an accountant reads them, on the plain,
+// the electronic and the roll form: each shows its unit price without VAT
+// and, as its amount, the quantity times that price less the line's
+// discount, to the cent; the amounts add up to the printed net, and the VAT
+// and the total are those stored. The prices stored with VAT never show.
+TEST_F(Extremo, LasLineasDeUnaFacturaASumanElNetoImpreso) {
+  Fila("V_MV_CPTE_ELECTRONICOS", {{"TC", "FC"},
+                                  {"IdComprobante", "000200000081A"},
+                                  {"CAE", "74123456789012"},
+                                  {"VtoCAE", "20240325"},
+                                  {"Fecha_Cpte", "20240315"},
+                                  {"Resultado", "A"}});
+  const struct {
+    const char* tc;
+    const char* id;
+  } casos[] = {{"FC", "000100000081A"},
+               {"FC", "000200000081A"},
+               {"FC", "000100000082M"},
+               {"TK", "000300000083A"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.id);
+    FacturaConDescuento(c.tc, c.id);
+    const std::string texto =
+        TextoPdf(ImprimeAPdf(c.tc, c.id, std::string("lineas_") + c.id + ".pdf"));
+    SCOPED_TRACE(texto);
+    TipoImporte suma;
+    for (const auto& l : kLineas) {
+      const auto importe = ImporteDe(texto, l.descripcion);
+      ASSERT_TRUE(importe) << l.descripcion;
+      EXPECT_EQ(*importe, TipoImporte::FromTexto(l.neto)) << l.descripcion;
+      suma += *importe;
+    }
+    for (const char* conIva : {"1.252,35", "2.504,70", "740,35", "40,33", "108,90"})
+      EXPECT_EQ(texto.find(conIva), std::string::npos) << "an amount with VAT: " << conIva;
+    if (std::string(c.tc) == "FC") {
+      EXPECT_NE(texto.find("33,33"), std::string::npos) << "the unit price without VAT";
+    }
+    // ("ción": the PDF draws "fi" as one glyph)
+    EXPECT_NE(texto.find("ción 10 %"), std::string::npos) << "the line's discount";
+    const auto neto = ImporteDe(texto, "Neto Gravado");
+    const auto iva21 = ImporteDe(texto, "IVA 21%");
+    const auto iva105 = ImporteDe(texto, "IVA 10,5%");
+    const auto total = ImporteDe(texto, "TOTAL");
+    ASSERT_TRUE(neto && iva21 && iva105 && total);
+    EXPECT_EQ(suma, *neto);
+    EXPECT_EQ(*neto, TipoImporte::FromTexto("2829,99"));
+    EXPECT_EQ(*iva21, TipoImporte::FromTexto("453,60"));
+    EXPECT_EQ(*iva105, TipoImporte::FromTexto("70,35"));
+    EXPECT_EQ(*total, TipoImporte::FromTexto("3353,94"));
+  }
+}
+
+// The invoice exported as each attachment format of the mail and read back
+// by a reader of its own: the HTML page parsed by Python's html.parser, the
+// RTF by unrtf, the XLS by xlrd. Each holds the voucher's texts in reading
+// order; the spreadsheet has the amounts as numbers, its lines adding up to
+// the net. The report engine's own format is refused.
+TEST_F(Extremo, UnaFacturaSeExportaEnCadaFormatoDelCorreo) {
+  Fila("V_MV_CPTE_ELECTRONICOS", {{"TC", "FC"},
+                                  {"IdComprobante", "000200000084A"},
+                                  {"CAE", "74123456789012"},
+                                  {"VtoCAE", "20240325"},
+                                  {"Fecha_Cpte", "20240315"},
+                                  {"Resultado", "A"}});
+  FacturaConDescuento("FC", "000200000084A");
+  const std::vector<std::string> enOrden = {"FACTURA",
+                                            "N° 0002-00000084",
+                                            "Constructora Del Valle S.A.",
+                                            "Cemento 50 kg",
+                                            "Harina 25 kg",
+                                            "Clavos por kilo",
+                                            "Neto Gravado",
+                                            "TOTAL",
+                                            "CAE N°: 74123456789012"};
+  const auto enSuOrden = [&](const std::string& texto) {
+    size_t desde = 0;
+    for (const std::string& t : enOrden) {
+      const size_t p = texto.find(t, desde);
+      EXPECT_NE(p, std::string::npos) << t << " (in order)\n" << texto;
+      if (p != std::string::npos) desde = p + t.size();
+    }
+  };
+
+  // HTML, by either name: well formed, one page, the QR picture embedded.
+  for (const char* tipo : {"HTML", "htm", "22"}) {
+    SCOPED_TRACE(tipo);
+    const std::string html = ImprimeAPdf("FC", "000200000084A", "factura.htm", tipo);
+    const std::string leido = SalidaDe(
+        "/usr/bin/python3 -c '"
+        "import sys, html.parser\n"
+        "class L(html.parser.HTMLParser):\n"
+        "  vacios = {\"meta\", \"img\", \"br\", \"line\", \"rect\"}\n"
+        "  def __init__(s):\n"
+        "    super().__init__(); s.abiertos = []; s.textos = []; s.paginas = 0; s.imagenes = 0\n"
+        "  def handle_starttag(s, t, a):\n"
+        "    d = dict(a)\n"
+        "    if t == \"div\" and d.get(\"class\") == \"pagina\": s.paginas += 1\n"
+        "    if t == \"img\" and d.get(\"src\", \"\").startswith(\"data:image/png;base64,\"): "
+        "s.imagenes += 1\n"
+        "    if t not in s.vacios: s.abiertos.append(t)\n"
+        "  def handle_startendtag(s, t, a): pass\n"
+        "  def handle_endtag(s, t):\n"
+        "    if t in s.vacios: return\n"
+        "    assert s.abiertos and s.abiertos.pop() == t, t\n"
+        "  def handle_data(s, d):\n"
+        "    if d.strip() and s.abiertos and s.abiertos[-1] == \"div\": "
+        "s.textos.append(d.strip())\n"
+        "l = L(); l.feed(open(sys.argv[1], encoding=\"utf-8\").read()); l.close()\n"
+        "print(\"ABIERTOS\", len(l.abiertos), \"PAGINAS\", l.paginas, \"IMAGENES\", l.imagenes)\n"
+        "print(\"\\n\".join(l.textos))\n"
+        "' '" +
+        html + "' 2>&1");
+    EXPECT_EQ(leido.rfind("ABIERTOS 0 PAGINAS 1 IMAGENES ", 0), 0u) << leido;
+    EXPECT_EQ(leido.find("IMAGENES 0"), std::string::npos) << "the QR and the authority's logo";
+    enSuOrden(leido);
+    EXPECT_NE(leido.find("Neto Gravado\n2.829,99"), std::string::npos) << leido;
+  }
+
+  // RTF: read back by unrtf; the control words a word processor needs.
+  const std::string rtf = ImprimeAPdf("FC", "000200000084A", "factura.rtf", "RTF");
+  std::ifstream f(rtf, std::ios::binary);
+  const std::string crudo((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(crudo.rfind("{\\rtf1\\ansi\\ansicpg1252", 0), 0u);
+  int llaves = 0;
+  bool nunca = true;
+  for (size_t i = 0; i < crudo.size(); ++i) {
+    if (crudo[i] == '\\') {
+      ++i;
+      continue;
+    }
+    llaves += crudo[i] == '{' ? 1 : crudo[i] == '}' ? -1 : 0;
+    if (llaves < 0) nunca = false;
+  }
+  EXPECT_EQ(llaves, 0);
+  EXPECT_TRUE(nunca);
+  for (const char* palabra :
+       {"\\paperw11906", "\\paperh16838", "\\phpg\\pvpg\\posx", "\\pngblip", "Se\\'f1or(es)"})
+    EXPECT_NE(crudo.find(palabra), std::string::npos) << palabra;
+  // (unrtf writes its text in the Windows-1252 letters of the file, and the
+  // pictures it meets into the folder it runs in)
+  const std::string texto = Cp1252AUtf8(
+      SalidaDe("cd '" + carpeta.Ruta().string() + "' && unrtf --text '" + rtf + "' 2>/dev/null"));
+  enSuOrden(texto);
+  EXPECT_NE(texto.find("Neto Gravado\n2.829,99"), std::string::npos) << texto;
+
+  // XLS: xlrd reads the sheet; amounts are numbers.
+  const std::string xls = ImprimeAPdf("FC", "000200000084A", "factura.xls", "XLS");
+  const std::string hoja = SalidaDe(
+      "/usr/bin/python3 -c '"
+      "import sys, xlrd\n"
+      "h = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+      "for r in range(h.nrows):\n"
+      "  c = [(\"#%.2f\" % v.value) if v.ctype == xlrd.XL_CELL_NUMBER else str(v.value) "
+      "for v in h.row(r) if v.ctype != xlrd.XL_CELL_EMPTY]\n"
+      "  print(\"|\".join(c))\n"
+      "' '" +
+      xls + "' 2>&1");
+  enSuOrden(hoja);
+  const auto fila = [&](const std::string& rotulo) {
+    std::stringstream ss(hoja);
+    for (std::string l; std::getline(ss, l);)
+      if (l.find(rotulo) != std::string::npos) return l;
+    return std::string();
+  };
+  double suma = 0;
+  for (const auto& l : kLineas) {
+    const std::string r = fila(l.descripcion);
+    const size_t numero = r.rfind("|#");
+    ASSERT_NE(numero, std::string::npos) << r << "\n" << hoja;
+    suma += std::stod(r.substr(numero + 2));
+  }
+  EXPECT_NE(fila("Clavos por kilo").find("|#33.33|#89.99"), std::string::npos) << hoja;
+  EXPECT_NE(fila("Neto Gravado").find("#2829.99"), std::string::npos) << hoja;
+  EXPECT_NE(fila("IVA 21%").find("#453.60"), std::string::npos) << hoja;
+  EXPECT_NE(fila("TOTAL").find("#3353.94"), std::string::npos) << hoja;
+  EXPECT_NEAR(suma, 2829.99, 0.001);
+
+  // The report engine's own format is not produced: told, and no file.
+  EXPECT_FALSE(ExportacionReporte::FormatoDe("RPT"));
+  operador.Responde(msg::Ignore, "RPT");
+  std::string t = "FC";
+  ASSERT_TRUE(ModGlobalImpresion::ArmaImpresionComprobante(t, "0002", "00000084", "A", "0", 3));
+  const std::string rpt = carpeta.Archivo("factura.rpt_salida");
+  gReportes().AsignaPropiedad("PrintFileName", rpt);
+  gReportes().AsignaPropiedad("PrintFileType", "RPT");
+  std::vector<std::string> orden(1), adicionales(1);
+  std::string seleccion;
+  int16_t destino = ClsReportes::DestinoArchivo;
+  bool contable = false;
+  ModGlobalImpresion::ImprimirComprobante("FC", "000200000084A", "0", "", orden, seleccion,
+                                          adicionales, destino, false, "", "", contable, true);
+  EXPECT_FALSE(std::filesystem::exists(rpt));
 }
 
 }  // namespace

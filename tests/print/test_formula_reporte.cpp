@@ -168,4 +168,53 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoFila{"{A.FECHA} = #15/03/2024#", true},
                       CasoFila{"{A.FECHA} < #01/01/2024#", false}));
 
+// The computed fields of a form: a calculation over the row's values, texts
+// read as the numbers they write, a blank value as 0; products before sums,
+// parentheses first; a division by zero gives no value.
+struct CasoCuenta {
+  const char* formula;
+  double valor;  // -1: no value (Null)
+};
+
+class CuentaEnFila : public ::testing::TestWithParam<CasoCuenta> {};
+
+TEST_P(CuentaEnFila, DaSuValor) {
+  const std::map<std::string, Variant> fila = {
+      {"CANTIDAD", Variant("3")}, {"PRECIO", Variant("33,33")}, {"DTO", Variant("10")},
+      {"SINDTO", Variant("")},    {"MEDIO", Variant("1.5")},    {"NUMERO", Variant(4.0)}};
+  FormulaReporte::Contexto c;
+  c.Campo = [&](const FormulaReporte::Columna& col) {
+    auto it = fila.find(col.Nombre);
+    return it == fila.end() ? Variant() : it->second;
+  };
+  const Variant v = FormulaReporte::AnalizaValor(GetParam().formula).Valor(c);
+  if (GetParam().valor < 0) {
+    EXPECT_TRUE(v.IsNull() || v.IsEmpty()) << GetParam().formula;
+    return;
+  }
+  ASSERT_TRUE(v.EsNumero()) << GetParam().formula;
+  EXPECT_NEAR(v.ComoDoble(), GetParam().valor, 1e-9) << GetParam().formula;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CuentaEnFila,
+    ::testing::Values(CasoCuenta{"{A.CANTIDAD} * {A.PRECIO} * (100 - {A.DTO}) / 100", 89.991},
+                      CasoCuenta{"{A.CANTIDAD} * {A.PRECIO} * (100 - {A.SINDTO}) / 100", 99.99},
+                      CasoCuenta{"{A.CANTIDAD} * {A.PRECIO} * (100 - {A.NINGUNA}) / 100", 99.99},
+                      CasoCuenta{"{A.MEDIO} * {A.NUMERO}", 6}, CasoCuenta{"2 + 3 * 4", 14},
+                      CasoCuenta{"(2 + 3) * 4", 20}, CasoCuenta{"10 - 4 - 3", 3},
+                      CasoCuenta{"{A.DTO} -1", 9}, CasoCuenta{"{A.NUMERO} / 0", -1}));
+
+// A calculation is a value, never a condition, and a condition is no value.
+TEST(FormulaInvalida, UnaCuentaNoEsUnaCondicion) {
+  for (const char* texto : {"{A.X} + 1", "2 * 3"})
+    EXPECT_THROW(FormulaReporte::Analiza(texto), ErrorEjecucion) << texto;
+  for (const char* texto : {"{A.X} = 1", "({A.X} = 1) + 2", "{A.X} *", "* 2"})
+    EXPECT_THROW(FormulaReporte::AnalizaValor(texto), ErrorEjecucion) << texto;
+  EXPECT_EQ(
+      FormulaReporte::Analiza("{T.A} + 1 > {T.B} * 2")
+          .ComoSql([](const FormulaReporte::Columna& c) { return c.Tabla + "." + c.Nombre; }, {}),
+      "(T.A + 1) > (T.B * 2)");
+}
+
 }  // namespace

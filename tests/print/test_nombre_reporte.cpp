@@ -75,15 +75,17 @@ TEST_F(NombreReporte, UnArchivoSinExtensionYUnaRutaDeWindows) {
   EXPECT_EQ(Nombre("NC-A"), P("NC-A.rpt"));
 }
 
-// A form that is not found names the form taken in its place; when that one
-// is missing too (a program folder without its forms) the operator is told
-// that nothing will print until it is there, never only that it is taken.
-TEST_F(NombreReporte, UnFormularioQueFaltaDiceSiElDeReemplazoTambienFalta) {
+// A form that is not found is told with the form taken in its place, the
+// default form of the report's name, whether or not that one is there (the
+// print then says so when it looks for it). With no form configured and none
+// found, the form looked for is that default form itself.
+TEST_F(NombreReporte, UnFormularioQueFaltaNombraElQueSeTomaEnSuLugar) {
   const struct {
     const char* archivo;    // the form of the report's row
     const char* reemplazo;  // the default form, written when not empty
-    bool tambienFalta;
-  } casos[] = {{"Propia", "NC-B.rpt", false}, {"Propia", "", true}, {"", "", true}};
+    const char* faltante;   // the form the message names as missing
+  } casos[] = {
+      {"Propia", "NC-B.rpt", "Propia.rpt"}, {"Propia", "", "Propia.rpt"}, {"", "", "NC-B.rpt"}};
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.archivo) + "|" + c.reemplazo);
     Ejecutar("DELETE FROM TA_REPORTES");
@@ -92,10 +94,13 @@ TEST_F(NombreReporte, UnFormularioQueFaltaDiceSiElDeReemplazoTambienFalta) {
     if (*c.archivo) Reporte("NC-B", c.archivo);
     operador.Responde(msg::OK, "No se encuentra el Archivo");
     EXPECT_EQ(Nombre("NC-B"), P("NC-B.rpt"));
-    const std::string texto = operador.Ultimo().texto;
-    EXPECT_NE(texto.find("Se tomara en su lugar el formulario " + P("NC-B.rpt")), std::string::npos)
-        << texto;
-    EXPECT_EQ(texto.find("tampoco se encuentra") != std::string::npos, c.tambienFalta) << texto;
+    const PromptMostrado aviso = operador.Ultimo();
+    EXPECT_EQ(aviso.texto, "No se encuentra el Archivo " + P(c.faltante) +
+                               " (NC-B) por favor verifique la configuración de Reportes\r\n"
+                               " Se tomara en su lugar el formulario " +
+                               P("NC-B.rpt"));
+    EXPECT_EQ(aviso.titulo, "Aviso al Operador");
+    EXPECT_EQ(aviso.botones, msg::OKOnly | msg::Critical);
   }
 }
 

@@ -114,30 +114,22 @@ TEST_F(Preparacion, ElCodigoDelProveedorSeBuscaPorElCodigoSinBlancos) {
             (std::vector<std::string>{"2002|PROV-88", "cl3|PROV-99"}));
 }
 
-// The prices of an article line as each letter prints them: an invoice A
-// or M discriminates the VAT, so its lines show the price and the amount
-// without it (stored with VAT, as the counter stores them, they would not
-// add up to the net printed below them); the other letters show them as
-// stored. An apostrophe in the description or the lot is printed as typed.
-TEST_F(Preparacion, LasLetrasAYMImprimenLosPreciosSinIvaYLosApostrofesQuedan) {
-  const struct {
-    const char* id;
-    const char* unitario;  // Columna5
-    const char* total;     // Columna6
-  } casos[] = {{"000100000031A", "100,00", "200,00"},
-               {"000100000032M", "100,00", "200,00"},
-               {"000100000033B", "121,00", "242,00"},
-               {"000100000034C", "121,00", "242,00"}};
-  for (const auto& c : casos) {
-    SCOPED_TRACE(c.id);
-    Comprobante("FC", c.id, "242");
-    Linea("FC", c.id, "A1", "Yerba 'La Tranquera'", "2", "121",
+// The prices of an article line keep what was stored, for every letter:
+// shops' own forms read the unit price and the amount from these columns,
+// and the price without VAT goes beside them for the forms of the letters
+// that show the VAT apart. An apostrophe in the description or the lot is
+// printed as typed.
+TEST_F(Preparacion, LosPreciosDeLaLineaQuedanComoSeGuardaronEnTodasLasLetras) {
+  const char* const ids[] = {"000100000031A", "000100000032M", "000100000033B", "000100000034C"};
+  for (const char* id : ids) {
+    SCOPED_TRACE(id);
+    Comprobante("FC", id, "242");
+    Linea("FC", id, "A1", "Yerba 'La Tranquera'", "2", "121",
           {{"Importe_S_IVA", TipoImporte::FromTexto("100")}, {"Nro_Lote", "L'7|"}});
-    ASSERT_TRUE(Prepara("FC", c.id));
+    ASSERT_TRUE(Prepara("FC", id));
     EXPECT_EQ(Filas("Columna2, Columna5, Columna6, Columna7, RTRIM(Columna8)",
-                    "Tipo = 'IN' AND IDCOMPROBANTE = '" + std::string(c.id) + "'"),
-              (std::vector<std::string>{std::string("Yerba 'La Tranquera'|") + c.unitario + "|" +
-                                        c.total + "|100,00|L'7|"}));
+                    "Tipo = 'IN' AND IDCOMPROBANTE = '" + std::string(id) + "'"),
+              (std::vector<std::string>{"Yerba 'La Tranquera'|121,00|242,00|100,00|L'7|"}));
   }
 }
 

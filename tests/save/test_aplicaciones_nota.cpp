@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "data/sqlite_backend.h"
 #include "support/chequeos_contables.h"
 #include "tests/save/grabacion_prueba.h"
 #include "tests/support/planes_consulta.h"
+#include "voucher/columnas_grilla.h"
 
 namespace prueba {
 namespace {
@@ -24,31 +26,33 @@ struct CasoNota {
   double aFactura;      // what the note must apply to the invoice
   double aDevolucion;   // what it must apply to its refund (no row when 0)
   double saldoFactura;  // what stays open of the invoice, with its VAT
+  double saldoNota;     // what stays open of the note: its credit not yet used
 };
 
 // Invoice of 2 lines: net 305, total 369,05; of 3 lines: net 614, total
 // 742,94. Note of 1 line: net 101, total 122,21; of 2 lines: net 305, total
-// 369,05.
+// 369,05. A note refunded or applied whole keeps nothing open.
 const CasoNota kCasos[] = {
     // On account: the note applies its net to the invoice (its VAT is no part
     // of what it applies); no refund. The invoice is credited the note's
     // whole 122,21.
-    {"NotaEnCuentaCorriente", 2, 0, 1, 0, 101, 0, 246.84},
+    {"NotaEnCuentaCorriente", 2, 0, 1, 0, 101, 0, 246.84, 0},
     // Refunded whole: the credit went back in cash, the invoice stays open.
-    {"NotaDevueltaEnEfectivo", 2, 0, 1, -1, 0, 122.21, 369.05},
+    {"NotaDevueltaEnEfectivo", 2, 0, 1, -1, 0, 122.21, 369.05, 0},
     // Half refunded: the rest of the note (72,21 of its 122,21) settles the
     // invoice, applied as the same share of its net.
-    {"NotaDevueltaEnParte", 2, 0, 1, 50, 59.68, 50, 296.84},
-    // The invoice was paid in cash: nothing of it is open to apply.
-    {"NotaDeFacturaPagada", 2, -1, 1, 0, 0, 0, 0},
-    {"NotaDeFacturaPagadaDevuelta", 2, -1, 1, -1, 0, 122.21, 0},
+    {"NotaDevueltaEnParte", 2, 0, 1, 50, 59.68, 50, 296.84, 0},
+    // The invoice was paid in cash: nothing of it is open to apply, and the
+    // note keeps its whole credit.
+    {"NotaDeFacturaPagada", 2, -1, 1, 0, 0, 0, 0, 122.21},
+    {"NotaDeFacturaPagadaDevuelta", 2, -1, 1, -1, 0, 122.21, 0, 0},
     // Paid 300 of 369,05: only the 69,05 still open is left to settle (its
-    // net share, 57,07).
-    {"NotaDeFacturaPagadaEnParte", 2, 300, 1, 0, 57.065, 0, 0},
+    // net share, 57,07); the note keeps the other 53,16.
+    {"NotaDeFacturaPagadaEnParte", 2, 300, 1, 0, 57.065, 0, 0, 53.16},
     // A note for part of the invoice's lines.
-    {"NotaParcial", 3, 0, 2, 0, 305, 0, 373.89},
+    {"NotaParcial", 3, 0, 2, 0, 305, 0, 373.89, 0},
     // A note for the whole invoice leaves nothing of it open.
-    {"NotaDeTodaLaFactura", 2, 0, 2, 0, 305, 0, 0},
+    {"NotaDeTodaLaFactura", 2, 0, 2, 0, 305, 0, 0, 0},
 };
 
 class VentasDelCliente : public PruebaGrabacion {
@@ -80,6 +84,14 @@ class VentasDelCliente : public PruebaGrabacion {
       if (pago < t.mTotal) operador.Responde(msg::Yes, "La suma de Debitos Supera");
     }
     return v;
+  }
+
+  // What stays open of a stored voucher, as its receipt prints it.
+  double Saldo(const std::string& tc, const std::string& k) {
+    return Valor("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = '" + tc +
+                 "' AND SUCURSAL_ORIGEN = '" + k.substr(0, 4) + "' AND NUMERO_ORIGEN = '" +
+                 k.substr(4, 8) + "' AND LETRA_ORIGEN = '" + k.substr(12, 1) + "'")
+        .ComoDoble();
   }
 };
 
@@ -119,14 +131,9 @@ TEST_P(AplicacionesDeNota, NuncaSuperaElTotalDeLaNotaNiDeLaFactura) {
   // The link to the invoice is kept even when nothing of it is left to apply.
   EXPECT_NEAR(Aplicado(nota.Clave(), "FC"), c.aFactura, 0.005);
   EXPECT_NEAR(Aplicado(nota.Clave(), "CBCT"), c.aDevolucion == 0 ? -1 : c.aDevolucion, 0.005);
-  // What stays open of the invoice, as its receipt prints it.
-  const std::string k = factura.Clave();
-  EXPECT_NEAR(Valor("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = 'FC' AND "
-                    "SUCURSAL_ORIGEN = '" +
-                    k.substr(0, 4) + "' AND NUMERO_ORIGEN = '" + k.substr(4, 8) +
-                    "' AND LETRA_ORIGEN = '" + k.substr(12, 1) + "'")
-                  .ComoDoble(),
-              c.saldoFactura, 0.005);
+  // What stays open of the invoice and of the note, as a receipt prints it.
+  EXPECT_NEAR(Saldo("FC", factura.Clave()), c.saldoFactura, 0.005);
+  EXPECT_NEAR(Saldo("NC", nota.Clave()), c.saldoNota, 0.005);
 
   const CifrasContables cifras = ChequeosContables(cnn).Todos();
   EXPECT_EQ(cifras.Fallas(), 0) << cifras.Tabla();
@@ -137,6 +144,146 @@ INSTANTIATE_TEST_SUITE_P(Casos, AplicacionesDeNota, ::testing::ValuesIn(kCasos),
                          [](const ::testing::TestParamInfo<CasoNota>& i) {
                            return std::string(i.param.nombre);
                          });
+
+// Vouchers of two VAT rates: an invoice or a quotation of 3.410 net (1001 at
+// 2.070 and 21 %, 2 x 1002 at 670 and 10,5 %), 3.985,40 with VAT, credited or
+// invoiced in part (one 1002, 670 net, 740,35 with VAT) or whole. The row
+// keeps the applying voucher's net, and takes from the origin that voucher's
+// own total: the part leaves 3.245,05 open, whatever the origin's average
+// share of VAT. A credit note applied whole keeps nothing open; an invoice's
+// own balance is untouched by what it applies.
+struct CasoDosTasas {
+  const char* nombre;
+  const char* origen;  // the voucher applied
+  const char* aplica;  // the voucher made from it
+  bool entero;         // every line of the origin, or one 1002
+  double neto;         // the row written: the applying voucher's net
+  double saldoOrigen;
+  double saldoAplica;
+};
+
+const CasoDosTasas kDosTasas[] = {
+    {"NotaDeParteDeLaFactura", "FC", "NC", false, 670, 3245.05, 0},
+    {"NotaDeTodaLaFactura", "FC", "NC", true, 3410, 0, 0},
+    {"FacturaDeParteDelPresupuesto", "PR", "FC", false, 670, 3245.05, 740.35},
+    {"FacturaDeTodoElPresupuesto", "PR", "FC", true, 3410, 0, 3985.40},
+};
+
+class DosTasas : public VentasDelCliente, public ::testing::WithParamInterface<CasoDosTasas> {
+ protected:
+  struct Renglon {
+    const char* articulo;
+    int cantidad;
+    double precio;  // without VAT
+    double tasa;    // 21 or 10,5
+  };
+  // A voucher of C0001 with these lines, totalled by rate; on account,
+  // unless `pagado` (less than its total) is paid in cash.
+  std::unique_ptr<VentaPrueba> ConRenglones(const std::string& tc,
+                                            const std::vector<Renglon>& renglones,
+                                            double pagado = 0) {
+    auto v = DelCliente(tc, static_cast<int>(renglones.size()), pagado);
+    const TipoImporte pago = TipoImporte::FromDouble(pagado);
+    const bool avisado = pagado > 0 && pago < v->totales.mTotal;
+    if (tc == "PR") v->estado.FijaCampo("LETRA", "X");
+    TipoImporte neto21, neto105, iva21, iva105;
+    for (size_t i = 0; i < renglones.size(); ++i) {
+      const Renglon& r = renglones[i];
+      const int f = static_cast<int>(i) + 1;
+      const TipoImporte precio = TipoImporte::FromDouble(r.precio);
+      const TipoImporte iva = TipoImporte::FromDouble(r.precio * r.tasa / 100);
+      const TipoImporte q(r.cantidad);
+      v->articulos.SetTextMatrix(f, ColArticulos::IdArticulo, Articulo(r.articulo));
+      v->articulos.SetTextMatrix(f, ColArticulos::Cantidad, std::to_string(r.cantidad));
+      v->articulos.SetTextMatrix(f, ColArticulos::CantidadStock, std::to_string(r.cantidad));
+      v->articulos.SetTextMatrix(f, ColArticulos::Importe_S_IVA, precio.Texto());
+      v->articulos.SetTextMatrix(f, ColArticulos::Importe, (precio + iva).Texto());
+      v->articulos.SetTextMatrix(f, ColArticulos::AlicIVA, r.tasa == 21 ? "21" : "10,5");
+      v->articulos.SetTextMatrix(f, ColArticulos::Total, ((precio + iva) * q).Texto());
+      (r.tasa == 21 ? neto21 : neto105) += precio * q;
+      (r.tasa == 21 ? iva21 : iva105) += iva * q;
+    }
+    clsTotales& t = v->totales;
+    t.mRepuestosSinIVA = t.mNetoGravado = neto21 + neto105;
+    t.mNetoGravado1CDto = neto21;
+    t.mNetoGravado2CDto = neto105;
+    t.mImporteIVA = iva21;
+    t.mAlicIVA2 = "10,5";
+    t.mImporteIVA2 = iva105;
+    t.mTotal = t.mTotalDebitos = neto21 + neto105 + iva21 + iva105;
+    if (pagado > 0 && !avisado && pago < t.mTotal)
+      operador.Responde(msg::Yes, "La suma de Debitos Supera");
+    return v;
+  }
+};
+
+TEST_P(DosTasas, LoAplicadoSeLeeConElIvaDeQuienLoAplica) {
+  const CasoDosTasas& c = GetParam();
+  const std::vector<Renglon> todo = {{"1001", 1, 2070, 21}, {"1002", 2, 670, 10.5}};
+  auto o = ConRenglones(c.origen, todo);
+  ASSERT_NEAR(o->totales.mTotal.ToDouble(), 3985.40, 0.005);
+  operador.FallaSiInesperado(false);  // a quotation's save tells "Comprobante inexistente"
+  const ResultadoGrabacion origen = Graba(*o);
+  ASSERT_TRUE(origen.Guardado);
+  operador.FallaSiInesperado(true);
+
+  auto a = ConRenglones(c.aplica, c.entero ? todo : std::vector<Renglon>{{"1002", 1, 670, 10.5}});
+  a->estado.lblTC = c.origen;
+  a->estado.FijaCampo("AP_Sucursal", origen.Clave().substr(0, 4));
+  a->estado.FijaCampo("AP_Numero", origen.Clave().substr(4, 8));
+  a->estado.FijaCampo("AP_Letra", origen.Clave().substr(12, 1));
+  const ResultadoGrabacion aplica = Graba(*a);
+  ASSERT_TRUE(aplica.Guardado);
+
+  const std::string fila = "TC = '" + std::string(c.aplica) + "' AND IDCOMPROBANTE = '" +
+                           aplica.Clave() + "' AND TCO_ORIGEN = '" + c.origen + "'";
+  ASSERT_EQ(Cuenta("MV_APLICACION", fila), 1);
+  EXPECT_NEAR(Valor("SELECT IMPORTE FROM MV_APLICACION WHERE " + fila).ComoDoble(), c.neto, 0.005);
+  EXPECT_NEAR(Saldo(c.origen, origen.Clave()), c.saldoOrigen, 0.005);
+  EXPECT_NEAR(Saldo(c.aplica, aplica.Clave()), c.saldoAplica, 0.005);
+
+  const CifrasContables cifras = ChequeosContables(cnn).Todos();
+  EXPECT_EQ(cifras.Fallas(), 0) << cifras.Tabla();
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, DosTasas, ::testing::ValuesIn(kDosTasas),
+                         [](const ::testing::TestParamInfo<CasoDosTasas>& i) {
+                           return std::string(i.param.nombre);
+                         });
+
+// An invoice of two rates paid 1.000 in cash at the sale, credited in two
+// notes: the first, for 1001 (2.504,70 at 21 %), leaves 480,70 open; the
+// second, for the two 1002 (1.480,70 at 10,5 %), may apply only that, in its
+// own net at its own share (435,02 of its 1.340), so the invoice closes at 0
+// and the second note keeps 1.000 of its credit.
+TEST_F(DosTasas, UnaSegundaNotaAplicaLoQueQuedaAbiertoASuPropioIva) {
+  const ResultadoGrabacion factura =
+      Graba(*ConRenglones("FC", {{"1001", 1, 2070, 21}, {"1002", 2, 670, 10.5}}, 1000));
+  ASSERT_TRUE(factura.Guardado);
+  const auto nota = [&](const std::vector<Renglon>& renglones) {
+    auto n = ConRenglones("NC", renglones);
+    n->estado.lblTC = "FC";
+    n->estado.FijaCampo("AP_Sucursal", factura.Clave().substr(0, 4));
+    n->estado.FijaCampo("AP_Numero", factura.Clave().substr(4, 8));
+    n->estado.FijaCampo("AP_Letra", factura.Clave().substr(12, 1));
+    return Graba(*n);
+  };
+  const ResultadoGrabacion primera = nota({{"1001", 1, 2070, 21}});
+  ASSERT_TRUE(primera.Guardado);
+  EXPECT_NEAR(Saldo("FC", factura.Clave()), 480.70, 0.005);
+  const ResultadoGrabacion segunda = nota({{"1002", 2, 670, 10.5}});
+  ASSERT_TRUE(segunda.Guardado);
+  EXPECT_NEAR(Valor("SELECT IMPORTE FROM MV_APLICACION WHERE TC = 'NC' AND IDCOMPROBANTE = '" +
+                    segunda.Clave() + "'")
+                  .ComoDoble(),
+              480.70 / 1.105, 0.005);
+  EXPECT_NEAR(Saldo("FC", factura.Clave()), 0, 0.005);
+  EXPECT_NEAR(Saldo("NC", primera.Clave()), 0, 0.005);
+  EXPECT_NEAR(Saldo("NC", segunda.Clave()), 1000, 0.005);
+
+  const CifrasContables cifras = ChequeosContables(cnn).Todos();
+  EXPECT_EQ(cifras.Fallas(), 0) << cifras.Tabla();
+}
 
 // A delivery note loaded from an order and given one more article applies to
 // the order no more than the order's amount: what the order never held is
@@ -189,7 +336,7 @@ TEST_F(VentasDelCliente, LoAbiertoDelOrigenSeLeePorIndice) {
   registro.Detener();
   bool leeAplicaciones = false;
   for (const std::string& s : registro.Sentencias())
-    leeAplicaciones = leeAplicaciones || (s.find("FROM MV_APLICACION") != std::string::npos &&
+    leeAplicaciones = leeAplicaciones || (s.find("FROM VE_SALDOAPLICACION") != std::string::npos &&
                                           s.find("TCO_ORIGEN") != std::string::npos);
   EXPECT_TRUE(leeAplicaciones) << "the note reads what is open of its invoice";
   EXPECT_EQ(registro.RecorridosDeTablasQueCrecen(), "");

@@ -426,6 +426,10 @@ const std::vector<std::string> kCanje = {
     "INSERT INTO MV_APLICACION (TC, IDCOMPROBANTE, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, IMPORTE) "
     "VALUES ('NC', '000100000001B', 'RM', '000100000002R', -150)"};
 
+// The same exchange as the save writes it: the credit note names the
+// delivery note as its origin and writes no application row.
+const std::vector<std::string> kCanjeSinFila = {kCanje[0], kCanje[1]};
+
 // A sale on account of 30 days and its entry's customer row.
 const std::vector<std::string> kCuentaCorriente = {
     kCabecera +
@@ -467,13 +471,24 @@ INSTANTIATE_TEST_SUITE_P(
                 "AS IDCOMPROBANTE_ORIGEN, v.IMPORTE - COALESCE((SELECT SUM(a.IMPORTE) FROM "
                 "MV_APLICACION a WHERE a.TCO_ORIGEN = v.TC AND a.IDCOMPROBANTE_ORIGEN = "
                 "v.IDCOMPROBANTE), 0) AS SALDO FROM V_MV_CPTE v"},
-               1},
+               2},  // the invoice open by the note's VAT, the note by its whole credit
         Camino{"RemitoDevueltoEnteroSinFinalizar",
                &ChequeosContables::Cerrados,
                kCanje,
                {"UPDATE V_MV_CPTE SET FINALIZADA = 0 WHERE TC = 'RM' AND IDCOMPROBANTE = "
                 "'000100000002R'"},
                2},
+        // The balance read from the application rows alone leaves the
+        // delivery note open by what its credit note returned.
+        Camino{"RemitoDevueltoEnteroSinFilaConSaldo",
+               &ChequeosContables::Cerrados,
+               kCanjeSinFila,
+               {"DROP VIEW VE_SALDOAPLICACION",
+                "CREATE VIEW VE_SALDOAPLICACION AS SELECT v.TC AS TCO_ORIGEN, v.IDCOMPROBANTE "
+                "AS IDCOMPROBANTE_ORIGEN, v.IMPORTE - COALESCE((SELECT SUM(a.IMPORTE) FROM "
+                "MV_APLICACION a WHERE a.TCO_ORIGEN = v.TC AND a.IDCOMPROBANTE_ORIGEN = "
+                "v.IDCOMPROBANTE), 0) AS SALDO FROM V_MV_CPTE v"},
+               1},
         // The fault of the last round: only the returned lines turned, the
         // delivered article credited as well.
         Camino{"CanjeQueAcreditaLoEntregado",

@@ -1071,8 +1071,8 @@ std::map<ClaveCpte, Montos> MontosCptes(Connection& cnn) {
 }
 
 // The credits applied to each voucher, in its gross: a credit note applied to
-// an invoice is written net, so its row counts scaled by the invoice's
-// total over its net.
+// an invoice is written with the note's net, so its row counts scaled by the
+// note's own total over its own net.
 std::map<ClaveCpte, double> Creditos(Connection& cnn, const std::map<ClaveCpte, Montos>& cptes) {
   std::map<ClaveCpte, double> r;
   for (Filas f(cnn,
@@ -1085,9 +1085,8 @@ std::map<ClaveCpte, double> Creditos(Connection& cnn, const std::map<ClaveCpte, 
     const ClaveCpte origen{Codigo(f.Texto("TCO_ORIGEN")), Codigo(f.Texto("IDCOMPROBANTE_ORIGEN")),
                            f.Entero("IDCOMPLEMENTO_ORIGEN")};
     double importe = std::abs(f.Doble("IMPORTE"));
-    const auto o = cptes.find(origen);
-    if (std::get<0>(origen) == "FC" && o != cptes.end() && o->second.neto != 0)
-      importe *= std::abs(o->second.importe / o->second.neto);
+    if (std::get<0>(origen) == "FC" && n != cptes.end() && n->second.neto != 0)
+      importe *= std::abs(n->second.importe / n->second.neto);
     r[origen] += importe;
   }
   return r;
@@ -1225,6 +1224,34 @@ CifraChequeo ChequeosContables::Cerrados() {
           if (std::abs(std::abs(o->second.importe) - suma) <= kCentavo)
             enteros.emplace(k, "acreditado entero");
         }
+        // A credit note given back or applied whole: the cash it gave back
+        // (its refund receipt's row, with VAT) and its rows to invoices (its
+        // net, at its own share of VAT); its link to the delivery note it was
+        // made from uses none of its credit.
+        std::map<ClaveCpte, double> usado;
+        for (Filas f(cnn_,
+                     "SELECT TC, IDCOMPROBANTE, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, IMPORTE FROM "
+                     "MV_APLICACION WHERE UPPER(TRIM(TC)) IN ('NC', 'NCFP') OR "
+                     "(UPPER(TRIM(TC)) IN ('CB', 'CBCT', 'CBFP') AND UPPER(TRIM(TCO_ORIGEN)) IN "
+                     "('NC', 'NCFP'))");
+             f.Hay(); f.Siguiente()) {
+          const std::string tc = Codigo(f.Texto("TC")), origen = Codigo(f.Texto("TCO_ORIGEN"));
+          const bool propia = tc == "NC" || tc == "NCFP";
+          if (propia && (origen == "RM" || origen == "NP" || origen == "PR" || origen == "OT"))
+            continue;
+          const ClaveCpte nota =
+              propia ? ClaveCpte{tc, Codigo(f.Texto("IDCOMPROBANTE")), 0}
+                     : ClaveCpte{origen, Codigo(f.Texto("IDCOMPROBANTE_ORIGEN")), 0};
+          const auto n = cptes.find(nota);
+          if (n == cptes.end() || n->second.anulada) continue;
+          double importe = std::abs(f.Doble("IMPORTE"));
+          if (propia && origen == "FC" && n->second.neto != 0)
+            importe *= std::abs(n->second.importe / n->second.neto);
+          usado[nota] += importe;
+        }
+        for (const auto& [k, suma] : usado)
+          if (std::abs(std::abs(cptes.at(k).importe) - suma) <= kCentavo)
+            enteros.emplace(k, "usada entera");
         std::map<ClaveCpte, double> saldos;
         for (Filas f(cnn_,
                      "SELECT TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, SALDO FROM VE_SALDOAPLICACION");

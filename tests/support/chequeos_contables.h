@@ -62,12 +62,13 @@
 // - recibos: a receipt equals what it collected, to the cent: its header
 //   equals what it applies, and what the receipts applied to a voucher equals
 //   the voucher less the credits applied to it (a credit note's row written
-//   net counts in the voucher's gross).
+//   with its net counts at the note's own share of VAT).
 // - cuentas: every entry row is on an account the chart (MA_CUENTAS) holds,
 //   its code compared exactly (case and blanks included).
 // - cerrados: a delivery note, order or quotation whose every line later
-//   vouchers took whole, and a voucher credited whole, has no open balance
-//   (VE_SALDOAPLICACION), is finalised and is on no pending list
+//   vouchers took whole, a voucher credited whole, and a credit note given
+//   back or applied whole, has no open balance (VE_SALDOAPLICACION); such a
+//   delivery note, order or quotation is finalised and is on no pending list
 //   (V_RemitosPendientes, V_PR_PENDIENTES).
 // - canjes: a credit note made from a delivery note credits exactly what the
 //   note took back less what it delivered: per article its lines are the

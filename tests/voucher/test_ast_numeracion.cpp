@@ -204,12 +204,40 @@ TEST_F(Numeracion, PuntoDeVentaDelComprobante) {
   EXPECT_EQ(numero, "sin tocar");
 }
 
-TEST_F(Numeracion, TipoSinConfiguracionNoPasaElControlDelPuntoDeVenta) {
-  std::string numero = "00000001";
-  EXPECT_FALSE(ast::ValidaPuntoVentaCpte("ZZ", "0001", "A", numero, true, ""));
-  EXPECT_FALSE(ast::ValidaPuntoVentaCpte("ZZ", "9900", "A", numero, false, ""));
-  EXPECT_FALSE(ast::ValidaPuntoVentaCpte("ZZ", "0001", "A", numero, false, "1"));
-  EXPECT_EQ(numero, "00000001");
+// A type with no talonario at all passes the check only at point of sale
+// 9900, and there only while no business unit is asked for: the number
+// stays as passed, moved past the numbers that already have an entry.
+TEST_F(Numeracion, TipoSinConfiguracionPasaSoloEnElPuntoDeVenta9900) {
+  LineaDeAsiento("ZZ", "9900", "00000001", "A", 1, "1101", "D", "1", 1);
+  LineaDeAsiento("ZZ", "9900", "00000004", "A", 1, "1101", "D", "1", 2);
+  struct Caso {
+    const char* sucursal;
+    const char* letra;
+    bool verifica;
+    const char* unegocio;
+    bool valido;
+    const char* numero;  // the number afterwards, from "00000001"
+    bool aviso;          // "La unidad de negocio actual es distinta..."
+  };
+  const Caso casos[] = {
+      {"0001", "A", true, "", false, "00000001", false},
+      {"0001", "A", false, "1", false, "00000001", false},
+      {"9900", "A", false, "", true, "00000001", false},
+      {"9900", "", true, "", true, "00000001", false},
+      {"9900", "A", true, "", true, "00000005", false},
+      {"9900", "A", false, "1", false, "00000001", true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.sucursal) + " letra '" + c.letra + "' unidad '" + c.unegocio + "'");
+    if (c.aviso)
+      operador.Responde(msg::OK,
+                        "La unidad de negocio actual es distinta al punto de venta utilizado");
+    std::string numero = "00000001";
+    EXPECT_EQ(ast::ValidaPuntoVentaCpte("ZZ", c.sucursal, c.letra, numero, c.verifica, c.unegocio),
+              c.valido);
+    EXPECT_EQ(numero, c.numero);
+    EXPECT_TRUE(operador.SinPendientes());
+  }
 }
 
 TEST_F(Numeracion, TipoExternoYUnidadDeNegocio) {
