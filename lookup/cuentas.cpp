@@ -36,10 +36,12 @@ std::string CodigoDeFila(Recordset& rs) { return gUtil().NuloATexto(rs("Codigo")
 std::string ColumnaDeSucursal(const std::string& nombre) {
   const std::string n = MayusculasAscii(nombre);
   const std::string c = "c." + nombre;
-  if (n == "RAZON_SOCIAL" || n == "DESCRIPCION") return "COALESCE(s.RAZON_SOCIAL, " + c + ")";
+  if (n == "RAZON_SOCIAL" || n == "DESCRIPCION")
+    return "COALESCE(s.RAZON_SOCIAL, s.NOMBRE, " + c + ")";
+  const std::string calle = "COALESCE(s.CALLE, s.DOMICILIO)";
   if (n == "CALLE" || n == "DOMICILIO" || n == "NUMERO")
-    return "CASE WHEN s.CALLE IS NULL THEN " + c + " ELSE s." +
-           (n == "NUMERO" ? std::string("NUMERO") : std::string("CALLE")) + " END";
+    return "CASE WHEN " + calle + " IS NULL THEN " + c + " ELSE " +
+           (n == "NUMERO" ? std::string("s.NUMERO") : calle) + " END";
   if (n == "BLOQUEO" || n == "DADA_DE_BAJA")
     return "CASE WHEN s." + n + " = 1 THEN 1 ELSE " + c + " END";
   static const char* const propias[] = {"LOCALIDAD",

@@ -152,13 +152,17 @@ CREATE VIEW VT_PROVEEDORES AS
 -- Branches of an account (delivery addresses of a customer). A voucher for
 -- a branch takes the branch's name and address, and every other column the
 -- branch holds, over its account's (an empty column: the account's).
+-- NOMBRE and DOMICILIO are the name and address of rows written before
+-- RAZON_SOCIAL and CALLE, read when those are empty.
 CREATE TABLE MA_CUENTASSUC (
   CODIGO             VARCHAR(20) COLLATE NOCASE NOT NULL,
   SUCURSAL           INT NOT NULL,
+  NOMBRE             VARCHAR(100) COLLATE NOCASE,
+  DOMICILIO          VARCHAR(100) COLLATE NOCASE,
+  LOCALIDAD          VARCHAR(50) COLLATE NOCASE,
   RAZON_SOCIAL       VARCHAR(100) COLLATE NOCASE,   -- the branch's name
   CALLE              VARCHAR(100) COLLATE NOCASE,   -- its street (the address, when alone)
   NUMERO             VARCHAR(10) COLLATE NOCASE,    -- street number of CALLE
-  LOCALIDAD          VARCHAR(150) COLLATE NOCASE,
   CPOSTAL            VARCHAR(8) COLLATE NOCASE,
   PROVINCIA          VARCHAR(4) COLLATE NOCASE,     -- TA_ESTADOS
   TELEFONO           VARCHAR(50) COLLATE NOCASE,
