@@ -1,6 +1,9 @@
 // Account look-ups, balances and rights on accounts of ModGlobalConsultas.
+#include <cctype>
+
 #include "data/db_dll.h"
 #include "data/recordset.h"
+#include "data/texto_sql.h"
 #include "lookup/globales_consultas.h"
 #include "lookup/lib_clscons3.h"
 #include "lookup/mod_global_consultas.h"
@@ -26,21 +29,79 @@ bool AbreOFalla(const std::string& sql, Recordset& rs, bool soloLectura) {
 
 std::string CodigoDeFila(Recordset& rs) { return gUtil().NuloATexto(rs("Codigo").Value()); }
 
+// What a branch of MA_CUENTASSUC (alias s) gives over its account's column
+// of the same name (alias c): its own value where it holds one; its street
+// and number together, when it has a street; blocked or withdrawn when
+// either is.
+std::string ColumnaDeSucursal(const std::string& nombre) {
+  const std::string n = MayusculasAscii(nombre);
+  const std::string c = "c." + nombre;
+  if (n == "RAZON_SOCIAL" || n == "DESCRIPCION")
+    return "COALESCE(s.RAZON_SOCIAL, s.NOMBRE, " + c + ")";
+  const std::string calle = "COALESCE(s.CALLE, s.DOMICILIO)";
+  if (n == "CALLE" || n == "DOMICILIO" || n == "NUMERO")
+    return "CASE WHEN " + calle + " IS NULL THEN " + c + " ELSE " +
+           (n == "NUMERO" ? std::string("s.NUMERO") : calle) + " END";
+  if (n == "BLOQUEO" || n == "DADA_DE_BAJA")
+    return "CASE WHEN s." + n + " = 1 THEN 1 ELSE " + c + " END";
+  static const char* const propias[] = {"LOCALIDAD",
+                                        "CPOSTAL",
+                                        "PROVINCIA",
+                                        "TELEFONO",
+                                        "TIPO_DOCUMENTO",
+                                        "NUMERO_DOCUMENTO",
+                                        "IVA",
+                                        "IDMOTIVOVTA",
+                                        "IDMOTIVOCPRA",
+                                        "IDLISTA",
+                                        "CLASE",
+                                        "IDCOND_CPRA_VTA",
+                                        "OBSERVACIONES",
+                                        "RETIBR_IDRETENCION",
+                                        "RETIVA_IDRETENCION",
+                                        "PROCEDENCIA"};
+  for (const char* propia : propias)
+    if (n == propia) return "COALESCE(s." + n + ", " + c + ")";
+  if (n == "DOCUMENTO_TIPO") return "COALESCE(s.TIPO_DOCUMENTO, " + c + ")";
+  return c;
+}
+
+// A column name the database gave, written for SQL text.
+std::string NombreColumna(const std::string& nombre) {
+  bool simple = !nombre.empty();
+  for (char ch : nombre)
+    simple = simple && (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_');
+  if (simple) return nombre;
+  std::string r = "\"";
+  for (char ch : nombre) r += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+  return r + "\"";
+}
+
 }  // namespace
 
 bool ModGlobalConsultas::BuscaCuentaSucursal(std::string_view Tabla, std::string& Codigo,
                                              Recordset& Rs, bool SoloLectura, int32_t Sucursal) {
   const std::string tabla =
       IgualesSinCaso(Recorta(Tabla), "MA_CUENTASSUC") ? "MA_CUENTAS" : std::string(Tabla);
-  // A branch is found by its own row, but is read with its account's columns:
-  // every caller goes on to read the account's data (blocked, VAT condition,
-  // price list...), which the branch's row alone does not hold.
-  if (Sucursal >= 1)
-    return AbreOFalla("SELECT c.* FROM " + tabla +
+  // A branch is found by its own row and read as its account's row with the
+  // branch's own data over it (name, address, and whatever else the branch
+  // row holds): every caller goes on to read the account's data (blocked,
+  // VAT condition, price list...), which a branch row need not repeat.
+  if (Sucursal >= 1) {
+    Recordset columnas;
+    AbreOFalla("SELECT * FROM " + tabla + " with(nolock) WHERE 1 = 0", columnas, true);
+    std::string lista;
+    for (long i = 0; i < columnas.FieldCount(); ++i) {
+      const std::string nombre = NombreColumna(columnas.Fields(i).Name());
+      lista += (lista.empty() ? "" : ", ") + ColumnaDeSucursal(nombre) + " AS " + nombre;
+    }
+    columnas.Close();
+    return AbreOFalla("SELECT " + lista + " FROM " + tabla +
                           " c  with(nolock)  INNER JOIN ma_cuentassuc s  with(nolock)  ON "
                           "s.CODIGO = c.CODIGO WHERE c.CODIGO = " +
                           Q(Recorta(Codigo)) + " and s.SUCURSAL = " + std::to_string(Sucursal),
                       Rs, SoloLectura);
+  }
   if (AbreOFalla("SELECT * FROM " + tabla + "  with (nolock)  WHERE CODIGO = " + Q(Recorta(Codigo)),
                  Rs, SoloLectura))
     return true;

@@ -109,6 +109,9 @@ class FrmMvTrakos : public Formulario {
   int LimiteFacturasMemoria = 0;
   bool RemitosConsolidadosDefecto = false, RemitosConsolidadosOpcional = false;
   bool UsaImpresorFiscal = false;
+  // The fiscal printer's set-up failed at start-up: the screen works without
+  // it (and asks it nothing) until the program starts again.
+  bool ImpresoraFiscalFallida = false;
   bool CpteDesdeParametros = false;  // opened on a stored voucher of the command line
   bool EsModificacionRemitos = false, EsModificacionPedidos = false;
   bool EsComodato = false, EsDevolucionComodato = false;

@@ -183,6 +183,7 @@ void FrmMvTrakos::FormLoad() {
     const bool fallo = Servicios.AsignarCom && Servicios.AsignarCom();
     if (fallo) {
       UsaImpresorFiscal = false;
+      ImpresoraFiscalFallida = true;
       PEnControladorFiscal = false;
       Prompt().MsgBox(
           "Se detecto un error en la comunicacion con el impresor fiscal, se deshabilitan las "

@@ -329,9 +329,10 @@ void FrmMvTrakos::MnuCliEventual_Click() {
                                                      {"IDPROVINCIA", "PROVINCIA"}};
   for (const auto& [encabezado, caja] : ida) f.Caja(caja).SetText(TextoCampo(encabezado));
   f.Caja("IVA").SetText("1");
-  // The taxpayer registry is asked only for a number the header holds (a
-  // CUIT typed in the account box): an empty box is nothing to look up.
-  if (!Recorta(TextoCampo("DOCUMENTONUMERO")).empty()) f.CmdValidaCuit_Click();
+  // The number the header holds is checked (and looked up in the taxpayer
+  // registry) before the form shows: a header without one shows "El Cuit
+  // Informado no es válido!" and sends nothing.
+  f.CmdValidaCuit_Click();
   f.Show(true);
   if (f.Aceptar) {
     const std::pair<const char*, const char*> vuelta[] = {{"CONTACTO", "Nombre"},

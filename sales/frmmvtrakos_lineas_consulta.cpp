@@ -136,9 +136,11 @@ void FrmMvTrakos::CmdConsultar() {
       resultado = BuscaEnConsulta("CODIGO", VistaCuentas);
     }
   } else if (EsTabla(tabla, "ma_cuentassuc")) {
-    resultado = BuscaEnConsulta("sucursal",
-                                "SELECT SUCURSAL,RAZON_SOCIAL FROM MA_CUENTASSUC WHERE CODIGO = " +
-                                    DB_Dll::SQLValue(cuenta) + " AND DADA_DE_BAJA = 0");
+    resultado =
+        BuscaEnConsulta("sucursal",
+                        "SELECT SUCURSAL,COALESCE(RAZON_SOCIAL, NOMBRE) AS RAZON_SOCIAL FROM "
+                        "MA_CUENTASSUC WHERE CODIGO = " +
+                            DB_Dll::SQLValue(cuenta) + " AND DADA_DE_BAJA = 0");
   } else if (EsTabla(tabla, "V_MA_ARTICULOS") || EsTabla(tabla, "V_MA_ARTICULOSESP")) {
     if (LineasDePendientes) return;
     resultado = ConsultaArticulos(activo, tabla);

@@ -149,13 +149,37 @@ CREATE VIEW VT_PROVEEDORES AS
   FROM MA_CUENTAS c LEFT JOIN MA_CUENTASADIC a ON a.CODIGO = c.CODIGO
   WHERE c.TIPOCUENTA = 'P' OR c.TIPOVISTA = 'PR';
 
--- Branches of an account (delivery addresses of a customer).
+-- Branches of an account (delivery addresses of a customer). A voucher for
+-- a branch takes the branch's name and address, and every other column the
+-- branch holds, over its account's (an empty column: the account's).
+-- NOMBRE and DOMICILIO are the name and address of rows written before
+-- RAZON_SOCIAL and CALLE, read when those are empty.
 CREATE TABLE MA_CUENTASSUC (
-  CODIGO    VARCHAR(20) COLLATE NOCASE NOT NULL,
-  SUCURSAL  INT NOT NULL,
-  NOMBRE    VARCHAR(100) COLLATE NOCASE,
-  DOMICILIO VARCHAR(100) COLLATE NOCASE,
-  LOCALIDAD VARCHAR(50) COLLATE NOCASE,
+  CODIGO             VARCHAR(20) COLLATE NOCASE NOT NULL,
+  SUCURSAL           INT NOT NULL,
+  NOMBRE             VARCHAR(100) COLLATE NOCASE,
+  DOMICILIO          VARCHAR(100) COLLATE NOCASE,
+  LOCALIDAD          VARCHAR(50) COLLATE NOCASE,
+  RAZON_SOCIAL       VARCHAR(100) COLLATE NOCASE,   -- the branch's name
+  CALLE              VARCHAR(100) COLLATE NOCASE,   -- its street (the address, when alone)
+  NUMERO             VARCHAR(10) COLLATE NOCASE,    -- street number of CALLE
+  CPOSTAL            VARCHAR(8) COLLATE NOCASE,
+  PROVINCIA          VARCHAR(4) COLLATE NOCASE,     -- TA_ESTADOS
+  TELEFONO           VARCHAR(50) COLLATE NOCASE,
+  TIPO_DOCUMENTO     VARCHAR(4) COLLATE NOCASE,     -- TA_TIPODOCUMENTO
+  NUMERO_DOCUMENTO   VARCHAR(20) COLLATE NOCASE,
+  IVA                VARCHAR(4) COLLATE NOCASE,     -- VAT condition
+  IDMOTIVOVTA        VARCHAR(4) COLLATE NOCASE,     -- sale motive
+  IdMotivoCpra       VARCHAR(4) COLLATE NOCASE,     -- purchase motive
+  IDLISTA            VARCHAR(4) COLLATE NOCASE,     -- price list
+  CLASE              VARCHAR(4) COLLATE NOCASE,     -- price class
+  IDCOND_CPRA_VTA    VARCHAR(4) COLLATE NOCASE,     -- sale or purchase condition
+  OBSERVACIONES      VARCHAR(255) COLLATE NOCASE,
+  RETIBR_IdRetencion VARCHAR(4) COLLATE NOCASE,     -- gross-income perception
+  RETIVA_IdRetencion VARCHAR(4) COLLATE NOCASE,     -- VAT perception
+  PROCEDENCIA        VARCHAR(4) COLLATE NOCASE,
+  BLOQUEO            BIT DEFAULT 0,
+  DADA_DE_BAJA       BIT DEFAULT 0,                 -- withdrawn: not offered in the look-up
   PRIMARY KEY (CODIGO, SUCURSAL)
 );
 

@@ -168,25 +168,20 @@ void clsTotales::TotalizaLineaArticulos(TablaCeldas& g, int Linea, std::string& 
     TipoImporte total = Moneda(celda(ColArticulos::Total)) +
                         DeDoble(Moneda(celda(ColArticulos::Impuestos)).ToDouble() * cantidad) +
                         DeDoble(Moneda(celda(ColArticulos::ITC)).ToDouble() * cantidad);
-    // The line's rounding is added to the total as shown, and the sum is
-    // shown the same way, with the money decimals ("7514,10", not "7514,1").
+    // The total is rounded as shown, then the line's rounding is added; the
+    // sum is written as a plain number.
+    g.SetTextMatrix(Linea, ColArticulos::TotalMostrado, FmtMoneda(total.Texto(), d));
     const TipoImporte mostrado =
-        Moneda(FmtMoneda(total.Texto(), d)) + Moneda(celda(ColArticulos::RedondeoLinea));
-    g.SetTextMatrix(Linea, ColArticulos::TotalMostrado, FmtMoneda(mostrado.Texto(), d));
-  });
-  p([&] {
-    // The taxes per unit are amounts the grid shows too: with the money
-    // decimals, their value kept.
-    for (int col : {ColArticulos::Impuestos, ColArticulos::ITC})
-      g.SetTextMatrix(Linea, col, ModGlobal::FmtMonedaCelda(celda(col)));
+        Moneda(celda(ColArticulos::TotalMostrado)) + Moneda(celda(ColArticulos::RedondeoLinea));
+    g.SetTextMatrix(Linea, ColArticulos::TotalMostrado, mostrado.Texto());
   });
   p([&] {
     if (!mPreciosFinales) return;
     TipoImporte final_ = Moneda(celda(ColArticulos::Importe)) +
                          Moneda(celda(ColArticulos::Impuestos)) + Moneda(celda(ColArticulos::ITC));
-    // The same decimals as the price shown above: at the counter the
-    // equivalent quantity is the quantity itself, and a rounded line shows
-    // its price with the money decimals however many units it carries.
-    g.SetTextMatrix(Linea, ColArticulos::Importe, FmtMoneda(final_.Texto(), d3()));
+    // The unit price with its taxes: three decimals for a quantity in an
+    // equivalent unit above 1, rounded or not.
+    const bool equivalente = Doble(celda(ColArticulos::CantidadEquiv)) > 1;
+    g.SetTextMatrix(Linea, ColArticulos::Importe, FmtMoneda(final_.Texto(), equivalente ? 3 : d));
   });
 }

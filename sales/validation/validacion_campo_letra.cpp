@@ -218,7 +218,10 @@ void ValidacionCampo::ValidaTipoCpteFiscal() {
     Reloj() { gUtil().RelojArena(true); }
     ~Reloj() { gUtil().RelojArena(false); }
   } reloj;
-  if (f_.Servicios.LeeImpresoraFiscal && f_.Servicios.LeeImpresoraFiscal())
+  // A printer whose set-up failed at start-up stays out of use: the operator
+  // was told then, and each voucher is typed as on a screen without one.
+  if (!f_.ImpresoraFiscalFallida && f_.Servicios.LeeImpresoraFiscal &&
+      f_.Servicios.LeeImpresoraFiscal())
     f_.UsaImpresorFiscal = true;
   const std::string tc = f_.FNTC();
   // A voucher the authority numbers and authorises is never the fiscal

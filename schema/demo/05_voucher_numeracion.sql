@@ -4,13 +4,17 @@
 -- motives, banks and chequebooks, one cheque in portfolio and a finalised
 -- bank reconciliation.
 
--- Chart layout 1, 1, 2, 2 (level ends 1, 2, 4, 6): the bank accounts hang
--- under their titles with the bank id in two digits.
+-- Chart layout 1, 1, 2, 1 (level ends 1, 2, 4, 5): a new customer or
+-- supplier account is drawn five characters wide under its heading account
+-- ("C" and "P" below, the settings TITULOCLIENTES and TITULOPROVEEDORES), so
+-- it follows the demo's C0001... and P0001... in text order too. The bank
+-- accounts hang under their titles (1107, 1108); the chequebooks name each
+-- bank's own accounts.
 INSERT OR IGNORE INTO TA_CONFIGURACION (CLAVE, VALOR, GRUPO, PoliticaNegocio) VALUES
   ('DIGITOS_CAPITULO', '1', 'CONTABILIDAD', 0),
   ('DIGITOS_SUBCAPITULO', '1', 'CONTABILIDAD', 0),
   ('DIGITOS_RUBRO', '2', 'CONTABILIDAD', 0),
-  ('DIGITOS_SUBRUBRO', '2', 'CONTABILIDAD', 0),
+  ('DIGITOS_SUBRUBRO', '1', 'CONTABILIDAD', 0),
   ('DIGITOS_CUENTA', '0', 'CONTABILIDAD', 0),
   ('DIGITOS_SUBCUENTA', '0', 'CONTABILIDAD', 0),
   ('TITULOBANCOS', '1107', 'CONTABILIDAD', 0),
@@ -41,6 +45,10 @@ INSERT OR IGNORE INTO MA_CUENTAS (CODIGO, CODIGOOPCIONAL, DESCRIPCION, TIPOCUENT
   ('1204', 'ROTR', 'OTRAS RETENCIONES SUFRIDAS', 'G', 'RO', NULL, 0),
   ('2106', '2106', 'RETENCIONES A DEPOSITAR', 'G', NULL, NULL, 0),
   ('4103', '4103', 'RECARGOS FINANCIEROS', 'G', NULL, NULL, 0);
+-- The heading accounts of customers and suppliers.
+INSERT OR IGNORE INTO MA_CUENTAS (CODIGO, DESCRIPCION, TIPOCUENTA, TITULO) VALUES
+  ('C', 'CLIENTES', 'G', 1),
+  ('P', 'PROVEEDORES', 'G', 1);
 UPDATE MA_CUENTAS SET TIPOVISTA = 'CL' WHERE TIPOCUENTA = 'C';
 UPDATE MA_CUENTAS SET TIPOVISTA = 'PR' WHERE TIPOCUENTA = 'P';
 UPDATE MA_CUENTAS SET TIPOVISTA = 'BC' WHERE CODIGO = '1105';

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTableWidget>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "platform/qt/host_qt.h"
 #include "platform/qt/ventana_formulario.h"
 #include "prueba_articulos.h"
+#include "tests/support/espera_qt.h"
 
 namespace {
 
@@ -124,6 +126,69 @@ TEST_F(VentanasArticulos, FormularioFichaYVisor) {
   Captura(vv, "visor_imagen");
   visor.Descarga();
   ficha.Descarga();
+  f.Descarga();
+}
+
+// The new article of the day on the demo, key by key on the window: the bar
+// code scanned into its box is filled from the master base and leaves the
+// cursor in "Descripción" with its text selected (what is typed there
+// replaces it); F7 takes it to "Precio de venta", the price typed there is
+// confirmed with Enter, and F2 stores the article.
+TEST_F(VentanasArticulos, UnArticuloNuevoConLasTeclasDelDia) {
+  SimuladorArticulos sim;
+  sim.CargaDemo();
+  std::string error;
+  ASSERT_TRUE(sim.Inicia(0, error)) << error;
+  ajustes.wsArticulos = sim.UrlArticulos();
+  ajustes.wsImagenes = sim.UrlImagenes();
+  ajustes.piva = TipoImporte(21);
+  Ejecuta("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('PIVA', '21')");
+  HostQt qt;
+  FrmArtAlta f(ctx, srv, ajustes);
+  f.DesdeConsulta = true;
+  f.Show(false);
+  VentanaFormulario* v = qt.Ventana(f);
+  ASSERT_NE(v, nullptr);
+  v->activateWindow();
+  ASSERT_TRUE(f.Campo("Codigo").SetFocus());
+  auto* codigo = qobject_cast<QLineEdit*>(v->Widget("txtFields", 8));
+  auto* descripcion = qobject_cast<QLineEdit*>(v->Widget("txtFields", 1));
+  ASSERT_TRUE(codigo && descripcion);
+  ASSERT_TRUE(prueba::HastaQue([&] { return QApplication::focusWidget() == codigo; }));
+  // Keys go where the keyboard is, as the operator's do.
+  const auto envia = [](int tecla, const QString& texto) {
+    QKeyEvent abajo(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
+    QApplication::sendEvent(QApplication::focusWidget(), &abajo);
+    QKeyEvent arriba(QEvent::KeyRelease, tecla, Qt::NoModifier, texto);
+    if (QApplication::focusWidget()) QApplication::sendEvent(QApplication::focusWidget(), &arriba);
+    QApplication::processEvents();
+  };
+  const auto tipea = [&](const QString& texto) {
+    for (QChar c : texto) envia(c.unicode(), QString(c));
+  };
+  const auto pulsa = [&](Qt::Key tecla) {
+    envia(tecla, tecla == Qt::Key_Return ? QString("\r")
+                 : tecla == Qt::Key_Tab  ? QString("\t")
+                                         : QString());
+  };
+  tipea("7790001000043");
+  pulsa(Qt::Key_Return);
+  EXPECT_EQ(descripcion->text(), "JABON EN POLVO 800 G");
+  EXPECT_EQ(QApplication::focusWidget(), descripcion);
+  EXPECT_EQ(descripcion->selectedText(), descripcion->text());
+  // F7 takes the cursor to "Precio de venta": the price, and Enter.
+  pulsa(Qt::Key_F7);
+  auto* precio = qobject_cast<QLineEdit*>(v->Widget("txtFields", 2));
+  ASSERT_EQ(QApplication::focusWidget(), precio);
+  tipea("1300");
+  pulsa(Qt::Key_Return);
+  EXPECT_EQ(f.Campo("Precio").Text(), "1300");
+  EXPECT_EQ(descripcion->text(), "JABON EN POLVO 800 G");
+  Captura(v, "articulo_nuevo_del_dia");
+  pulsa(Qt::Key_F2);
+  ASSERT_FALSE(f.HuboError());
+  EXPECT_EQ(f.Ctrl("LblProceso").Caption().rfind("Se ha grabado correctamente el articulo ", 0), 0u)
+      << f.Ctrl("LblProceso").Caption();
   f.Descarga();
 }
 

@@ -36,10 +36,23 @@ TEST_F(Cuentas, BuscaCuentaSucursalPorCodigoOpcionalYSucursal) {
   EXPECT_EQ(rs("RAZON_SOCIAL").Value().ComoTexto(), "O'HIGGINS SRL");
   c = "C0001";
   EXPECT_TRUE(M::BuscaCuentaSucursal("ma_cuentassuc", c, rs, true, 0));  // read as MA_CUENTAS
-  // A branch the account has: the account's row, with its columns.
+  // A branch the account has: the account's row with the branch's name and
+  // address over it.
   EXPECT_TRUE(M::BuscaCuentaSucursal("VT_CLIENTES", c, rs, true, 2));
-  EXPECT_EQ(rs("RAZON_SOCIAL").Value().ComoTexto(), "KIOSCO EL PROGRESO");
+  EXPECT_EQ(rs("RAZON_SOCIAL").Value().ComoTexto(), "KIOSCO EL PROGRESO - TERMINAL");
+  EXPECT_EQ(rs("Calle").Value().ComoTexto(), "CAFFERATA 702");
+  EXPECT_EQ(rs("Localidad").Value().ComoTexto(), "ROSARIO");
+  EXPECT_EQ(rs("Iva").Value().ComoTexto(), "   1") << "the account's own";
   EXPECT_TRUE(rs.TieneCampo("BLOQUEO"));
+  // A branch row written before the name and street had their own columns
+  // (a database brought up to the schema) keeps showing them.
+  Ejecutar(
+      "INSERT INTO MA_CUENTASSUC (CODIGO, SUCURSAL, NOMBRE, DOMICILIO, LOCALIDAD) VALUES "
+      "('C0001', 5, 'KIOSCO EL PROGRESO - PUERTO', 'COLON 12', 'SANTA FE')");
+  EXPECT_TRUE(M::BuscaCuentaSucursal("VT_CLIENTES", c, rs, true, 5));
+  EXPECT_EQ(rs("RAZON_SOCIAL").Value().ComoTexto(), "KIOSCO EL PROGRESO - PUERTO");
+  EXPECT_EQ(rs("Calle").Value().ComoTexto(), "COLON 12");
+  EXPECT_EQ(rs("Localidad").Value().ComoTexto(), "SANTA FE");
   EXPECT_FALSE(M::BuscaCuentaSucursal("VT_CLIENTES", c, rs, true, 7));
   c = "Y300";  // a branch is looked up by code only
   EXPECT_FALSE(M::BuscaCuentaSucursal("VT_CLIENTES", c, rs, true, 1));

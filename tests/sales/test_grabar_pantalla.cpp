@@ -3,15 +3,23 @@
 // stored whole; the guard against a second save while one runs; the close
 // and cancel commands with the cancel password.
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "data/db_dll.h"
+#include "fiscal/rt_prn_fiscal_h.h"
 #include "payment/frmmvtrakostotales.h"
+#include "platform/cls_ini.h"
+#include "platform/cls_sistema.h"
 #include "platform/forms/grilla.h"
 #include "sales/frmdatosreparto.h"
+#include "sales/servicios_fiscales.h"
 #include "session/globales.h"
+#include "session/reg_impresora_fiscal.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
 #include "voucher/cls_totales.h"
 #include "voucher/columnas_grilla.h"
@@ -720,6 +728,67 @@ TEST_F(GrabarVenta, EnUnaMadereraLaFacturaDelRemitoTraeSusLineasYSinPago) {
       Cuenta("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' AND IDCOMPROBANTE = " + k), 1);
   EXPECT_TRUE(f.UltimaGrabacion.ClaveCobranza.empty()) << "no payment with the linked invoice";
   EXPECT_TRUE(operador.SinPendientes());
+}
+
+// This computer's fiscal printer is a real model on a serial port (a
+// pseudo-terminal here) that does not answer as one: the set-up fails and
+// the operator is told once, at start-up. The screen then works as one
+// without a fiscal printer until the program starts again: no ticket
+// entries, the invoice numbered by its talonario, and no question about the
+// printer at a new voucher, at Escape or at F2.
+TEST_F(GrabarVenta, UnaImpresoraFiscalQueNoRespondeSeAvisaUnaSolaVez) {
+  int maestro = -1, esclavo = -1;
+  char puerto[128];
+  ASSERT_EQ(openpty(&maestro, &esclavo, puerto, nullptr, nullptr), 0);
+  gIni().GrabaValor(ModGlobal::kArchivoIni, "Puertos", "COM1", puerto);
+  RegImpresoraFiscal r = RegImpresoraFiscal::DesdeBytes({});
+  const ClsSistema sistema;
+  r.Clave = sistema.NombrePC() + "|" + sistema.NombreUsuario();
+  r.Modelo = "HASAR SMH/P-715F";
+  r.Puerto = "COM1";
+  std::ofstream(carpeta.Archivo("Printers.Fis"), std::ios::binary) << r.Bytes();
+  // Tickets and invoices go to the fiscal printer, as on the demo terminal.
+  Ejecutar(
+      "INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, impresora, CantCopias, CantLineas, "
+      "DestinoDefault) VALUES ('TK', 'X', '', '1', '0', 'Controlador Fiscal:'), "
+      "('FC', 'A', '', '1', '0', 'Controlador Fiscal:'), "
+      "('FC', 'B', '', '1', '0', 'Controlador Fiscal:')");
+  Rt_PrnFiscalH::LiberaControl();
+  {
+    FrmMvTrakos f;
+    ConectaControladorFiscal(f.Servicios);
+    operador.Responde(msg::Cancel, "no se puede usar");
+    operador.Responde(msg::OK, "Se detecto un error en la comunicacion con el impresor fiscal");
+    f.Show(false);
+    ASSERT_TRUE(operador.SinPendientes()) << Describe();
+    const size_t avisos = operador.Mostrados().size();
+    EXPECT_FALSE(f.UsaImpresorFiscal);
+    EXPECT_FALSE(f.PEnControladorFiscal);
+    EXPECT_EQ(f.CodigoPantalla(), "FC-C");
+    Control& tipos = f.Ctrl("CmbTC");
+    for (int i = 0; i < tipos.ListCount(); ++i)
+      EXPECT_EQ(tipos.List(i).find("TK"), std::string::npos) << tipos.List(i);
+    // A new voucher, Escape, and a sale stored with F2.
+    f.PulsaTecla('F', tecla::CtrlMask);
+    operador.Responde(msg::Yes, "abandonar la carga");
+    f.PulsaTecla(tecla::Escape);
+    f.PulsaTecla('F', tecla::CtrlMask);
+    ASSERT_EQ(f.FNTC(), "FC");
+    EXPECT_FALSE(f.PEnControladorFiscal);
+    EXPECT_EQ(f.Campo("SUCURSAL").Text().size(), 4u) << "the talonario's point of sale";
+    EXPECT_EQ(f.Campo("NUMERO").Text().size(), 8u) << "the talonario's number";
+    Prepara(f);
+    Linea(f.Grid("MSFlexGrid2"), "1001", 1, "121", "100");
+    f.HooksGrabacion.ImprimeComprobante = [](const std::string&, const std::string&) {};
+    AceptaTotales();
+    f.PulsaTecla(tecla::F2);
+    EXPECT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+    EXPECT_EQ(operador.Mostrados().size(), avisos + 1) << Describe();  // the Escape's
+    EXPECT_FALSE(f.PEnControladorFiscal);
+  }
+  Rt_PrnFiscalH::LiberaControl();
+  close(maestro);
+  close(esclavo);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "data/texto_sql.h"
 #include "lookup/globales_consultas.h"
 #include "lookup/lib_frmcons3.h"
 #include "lookup/mod_global_consultas.h"
@@ -106,6 +107,30 @@ TEST_F(Consulta, UnCampoDelEncabezadoTomaLoElegidoYSeValida) {
     EXPECT_EQ(caja.Text(), c.elegido) << Todas();
     EXPECT_FALSE(f.CampoConError) << "confirmed as if Enter had been pressed";
   }
+}
+
+// F3 on the branch box beside "Cuenta" lists the account's branches by name;
+// the branch chosen is confirmed and the header takes its name and address.
+TEST_F(Consulta, LaSucursalDeLaCuentaSeEligePorSuNombre) {
+  Ajuste("UsaSucursalCliente", "SI");
+  FrmMvTrakos& f = Pantalla();
+  ASSERT_TRUE(EligeTipo(f, "FC"));
+  Campo(f, "CUENTA").SetText("C0001");
+  f.CampoValida(Campo(f, "CUENTA"));
+  ASSERT_FALSE(f.CampoConError);
+  Control& sucursal = Campo(f, "SucursalCuenta");
+  ASSERT_TRUE(sucursal.Enabled());
+  f.SetFocus(sucursal);
+  Elige({"KIOSCO EL PROGRESO - CENTRO"});
+  f.CmdConsultar();
+  EXPECT_EQ(ventanas, 1);
+  EXPECT_EQ(filas.size(), 2u) << Todas();
+  EXPECT_EQ(Recorta(sucursal.Text()), "1") << Todas();
+  EXPECT_FALSE(f.CampoConError);
+  EXPECT_EQ(Recorta(Campo(f, "Nombre").Text()), "KIOSCO EL PROGRESO - CENTRO");
+  EXPECT_EQ(Recorta(Campo(f, "DOMICILIO").Text()), "CORDOBA 1250");
+  EXPECT_EQ(Recorta(Campo(f, "LOCALIDAD").Text()), "ROSARIO");
+  EXPECT_TRUE(operador.SinPendientes());
 }
 
 // The applied voucher's picker: the key chosen fills point of sale, number

@@ -163,44 +163,26 @@ TEST_F(Mostrador, LaCantidadAntesDelAsteriscoSeJuzgaComoCantidad) {
   }
 }
 
-// The unit price of a line shows with the screen's money decimals whatever
-// the quantity typed before the code: a cashier reads every price alike.
-TEST_F(Mostrador, ElPrecioDeLaLineaSeVeConLosDecimalesDeLaPantalla) {
+// At the counter (final prices) the unit price of a line shows with the
+// money decimals for one unit or less and with three decimals above it; the
+// line's total is a plain number and the internal taxes stay as read.
+TEST_F(Mostrador, ElPrecioYElTotalDeLaLineaSegunLaCantidad) {
   const struct {
     std::string texto;
-    const char* cantidad;
-  } casos[] = {{kCodigo, "1"},
-               {"3*" + kCodigo, "3"},
-               {"2,5*" + kCodigo, "2,5"},
-               {"12*1001", "12"},
-               {"1001", "1"}};
+    const char *cantidad, *precio, *total;
+  } casos[] = {{kCodigo, "1", "2504,70", "2504,7"},
+               {"3*" + kCodigo, "3", "2504,700", "7514,1"},
+               {"2,5*" + kCodigo, "2,5", "2504,700", "6261,75"},
+               {"10*" + kCodigo, "10", "2504,700", "25047"},
+               {"12*1001", "12", "2504,700", "30056,4"},
+               {"1001", "1", "2504,70", "2504,7"}};
   for (const auto& c : casos) {
     SCOPED_TRACE(c.texto);
     UnaLinea(c.texto, [&](Grilla& g) {
       EXPECT_EQ(g.TextMatrix(1, A::Cantidad), c.cantidad);
-      EXPECT_EQ(g.TextMatrix(1, A::Importe), "2504,70");
-    });
-  }
-}
-
-// The line's total and its internal taxes show with the screen's money
-// decimals as its price does: "7514,10", never "7514,1", so a column of
-// amounts reads alike.
-TEST_F(Mostrador, ElTotalDeLaLineaSeVeConLosDecimalesDeLaPantalla) {
-  const struct {
-    std::string texto;
-    const char* total;
-  } casos[] = {{kCodigo, "2504,70"},
-               {"3*" + kCodigo, "7514,10"},
-               {"2,5*" + kCodigo, "6261,75"},
-               {"10*" + kCodigo, "25047,00"},
-               {"4*1001", "10018,80"}};
-  for (const auto& c : casos) {
-    SCOPED_TRACE(c.texto);
-    UnaLinea(c.texto, [&](Grilla& g) {
-      EXPECT_EQ(g.TextMatrix(1, A::Importe), "2504,70");
+      EXPECT_EQ(g.TextMatrix(1, A::Importe), c.precio);
       EXPECT_EQ(g.TextMatrix(1, A::TotalMostrado), c.total);
-      EXPECT_EQ(g.TextMatrix(1, A::Impuestos), "0,00");
+      EXPECT_EQ(g.TextMatrix(1, A::Impuestos), "0");
     });
   }
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/db_dll.h"
+#include "data/texto_sql.h"
 #include "fiscal/afip/mod_wsfe_afip.h"
 #include "lookup/globales_consultas.h"
 #include "lookup/lib_frmcons3.h"
@@ -211,11 +212,14 @@ TEST_F(Venta, ElNumeroSiguienteDelTalonarioYElYaGuardado) {
   EXPECT_EQ(Campo(f, "NUMERO").Text(), "");
 }
 
-// "Carga Cliente Eventual" with no document in the header: the form opens
-// without asking the taxpayer registry (nothing to ask for, so no error
-// box), and once it closes the header still shows the number the fiscal
-// printer gave.
+// "Carga Cliente Eventual" with no document in the header, document type 1
+// being the CUIT: the form opens saying "El Cuit Informado no es válido!"
+// without asking the taxpayer registry (no error box), its boxes hold the
+// header's data, and once it closes the header still shows the number the
+// fiscal printer gave.
 TEST_F(Venta, ElClienteEventualSinDocumentoNoConsultaYConservaElNumero) {
+  Ejecutar("DELETE FROM TA_TIPODOCUMENTO WHERE Codigo = '   1'");
+  Ejecutar("INSERT INTO TA_TIPODOCUMENTO (Codigo, Descripcion) VALUES ('   1', 'CUIT')");
   FrmMvTrakos f;
   f.Show(false);
   f.Ctrl("CmbTC").SetListIndex(0);
@@ -226,12 +230,19 @@ TEST_F(Venta, ElClienteEventualSinDocumentoNoConsultaYConservaElNumero) {
   f.PEnControladorFiscal = true;
   Campo(f, "NUMERO").SetText("00000007");
   const std::string letra = Campo(f, "LETRA").Text();
+  const std::string nombre = Campo(f, "Nombre").Text();
+  ASSERT_FALSE(Recorta(nombre).empty());
   std::vector<std::string> documentos;
   for (bool acepta : {false, true}) {
     SCOPED_TRACE(acepta ? "accepted" : "cancelled");
     host.AlMostrarModal("FrmCliEventual", [&](Formulario& p) {
-      for (Control* c : p.Controles())
+      EXPECT_EQ(p.Ctrl("LblProceso").Caption(), "El Cuit Informado no es válido!");
+      for (Control* c : p.Controles()) {
         if (IgualesSinCaso(c->DataField(), "NUMERO_DOCUMENTO")) documentos.push_back(c->Text());
+        if (IgualesSinCaso(c->DataField(), "CONTACTO")) {
+          EXPECT_EQ(c->Text(), nombre);
+        }
+      }
       if (acepta) {
         // Accepted as an occasional final consumer: the letter stays.
         for (Control* c : p.Controles()) {
@@ -250,6 +261,61 @@ TEST_F(Venta, ElClienteEventualSinDocumentoNoConsultaYConservaElNumero) {
   }
   EXPECT_EQ(documentos, (std::vector<std::string>{"", ""}));
   EXPECT_EQ(Campo(f, "Nombre").Text(), "CLIENTE DE PASO");
+}
+
+// "Carga Cliente Eventual" (Ctrl+I) on the demo stores accounts under the
+// customers' heading: F3 the generic final-consumer account, once (a CUIT
+// the demo does not know typed), and F2 each habitual customer, every one
+// with the next free code after the demo's customers (codes compared as
+// text, so each draw sees the last one drawn).
+TEST_F(Venta, ElClienteEventualDaDeAltaCuentasConLosCodigosSiguientes) {
+  FrmMvTrakos f;
+  f.Show(false);
+  const std::string ultimo =
+      Valor("SELECT MAX(CODIGO) FROM VT_CLIENTES WHERE CODIGO LIKE 'C%'").ComoTexto();
+  ASSERT_EQ(ultimo.size(), 5u);
+  const int numero = std::stoi(ultimo.substr(1));
+  auto codigo = [](int n) {
+    std::string t = std::to_string(n);
+    return "C" + std::string(4 - t.size(), '0') + t;
+  };
+  struct Caso {
+    int tecla;
+    const char *nombre, *documento;
+    std::string cuenta;  // the account stored, with that name
+  };
+  const Caso casos[] = {{tecla::F3, "CLIENTE DE PASO", "20-34567890-6", codigo(numero + 1)},
+                        {tecla::F2, "PRIMER CLIENTE NUEVO", "20-12345678-6", codigo(numero + 2)},
+                        {tecla::F2, "SEGUNDO CLIENTE NUEVO", "27-23456789-1", codigo(numero + 3)},
+                        {tecla::F3, "OTRO DE PASO", "20-34567890-6", ""}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const int64_t cuentas = Cuenta("SELECT COUNT(*) FROM MA_CUENTAS");
+    Campo(f, "DOCUMENTONUMERO").SetText("");  // nothing for the registry
+    host.AlMostrarModal("FrmCliEventual", [&](Formulario& p) {
+      for (Control* caja : p.Controles()) {
+        if (IgualesSinCaso(caja->DataField(), "CONTACTO")) caja->SetText(c.nombre);
+        if (IgualesSinCaso(caja->DataField(), "NUMERO_DOCUMENTO")) caja->SetText(c.documento);
+        if (IgualesSinCaso(caja->DataField(), "IVA")) caja->SetText("3");
+      }
+      p.PulsaTecla(c.tecla);
+    });
+    f.PulsaTecla('I', tecla::CtrlMask);
+    EXPECT_TRUE(operador.SinPendientes());
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MA_CUENTAS"), cuentas + (c.cuenta.empty() ? 0 : 1));
+    if (c.cuenta.empty()) continue;
+    const std::string nombre = c.tecla == tecla::F3 ? "Consumidor Final" : c.nombre;
+    EXPECT_EQ(
+        Cuenta("SELECT COUNT(*) FROM VT_CLIENTES WHERE CODIGO = " + DB_Dll::SQLValue(c.cuenta) +
+               " AND RAZON_SOCIAL = " + DB_Dll::SQLValue(nombre)),
+        1);
+    EXPECT_EQ(
+        Cuenta("SELECT COUNT(*) FROM MA_CUENTASADIC WHERE CODIGO = " + DB_Dll::SQLValue(c.cuenta)),
+        1);
+  }
+  EXPECT_EQ(
+      Valor("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'CUENTACONSUMIDORFINAL'").ComoTexto(),
+      codigo(numero + 1));
 }
 
 TEST_F(Venta, UnTipoSinFilaSeAvisaYNoSePuedeNumerar) {

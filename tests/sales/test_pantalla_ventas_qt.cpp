@@ -195,6 +195,33 @@ TEST_F(VentasQt, ElEncabezadoNombraSusCajasEnterasYSinEncimarse) {
     v->grab().save(QString::fromStdString(std::string(capturas) + "/encabezado.png"));
 }
 
+// A branch typed beside "Cuenta" shows in the header's boxes on the window:
+// the branch's name, street and town over the account's.
+TEST_F(VentasQt, LaSucursalDeLaCuentaSeVeEnElEncabezado) {
+  Ajuste("UsaSucursalCliente", "SI");
+  HostQt qt;
+  FrmMvTrakos f;
+  VentanaFormulario* v = prueba::Muestra(qt, f);
+  ASSERT_NE(v, nullptr);
+  ASSERT_TRUE(EligeTipo(f, "NP"));  // an order: no sale condition to ask
+  f.Campo("CUENTA").SetText("C0001");
+  f.CampoValida(f.Campo("CUENTA"));
+  f.Campo("SucursalCuenta").SetText("1");
+  f.CampoValida(f.Campo("SucursalCuenta"));
+  ASSERT_FALSE(f.CampoConError);
+  QApplication::processEvents();
+  const std::pair<const char*, const char*> vistas[] = {{"Nombre", "KIOSCO EL PROGRESO - CENTRO"},
+                                                        {"DOMICILIO", "CORDOBA 1250"},
+                                                        {"LOCALIDAD", "ROSARIO"}};
+  for (const auto& [campo, texto] : vistas) {
+    auto* caja = qobject_cast<QLineEdit*>(v->Widget(f.Campo(campo)));
+    ASSERT_NE(caja, nullptr) << campo;
+    EXPECT_EQ(caja->text().trimmed().toStdString(), texto) << campo;
+  }
+  if (const char* capturas = std::getenv("PDV_CAPTURAS"))
+    v->grab().save(QString::fromStdString(std::string(capturas) + "/encabezado_sucursal.png"));
+}
+
 // After an electronic voucher type is chosen from the menu (the status window
 // of the authority's request shown and hidden) and after an electronic
 // voucher is stored, the keys the operator types reach the sales screen: the
@@ -476,12 +503,12 @@ TEST_F(VentasQt, UnaCantidadNegativaDejaLaGrillaComoSeGrabara) {
     std::vector<Fila> filas;           // the lines shown afterwards
     const char* subtotal;
   } casos[] = {
-      {{"2*7790001000064", "-1*7790001000064"}, {{"1", "2504,70"}, {"0", "0,00"}}, "2.504,70"},
+      {{"2*7790001000064", "-1*7790001000064"}, {{"1", "2504,7"}, {"0", "0"}}, "2.504,70"},
       {{"7790001000064", "7790001000064", "-1*7790001000064"},
-       {{"0", "0,00"}, {"1", "2504,70"}, {"0", "0,00"}},
+       {{"0", "0"}, {"1", "2504,7"}, {"0", "0"}},
        "2.504,70"},
       {{"3*7790001000064", "7790001000125", "-2*7790001000064"},
-       {{"1", "2504,70"}, {"1", "5674,90"}, {"0", "0,00"}},
+       {{"1", "2504,7"}, {"1", "5674,9"}, {"0", "0"}},
        "8.179,60"},
   };
   for (const auto& c : casos) {

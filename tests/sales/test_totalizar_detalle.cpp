@@ -120,12 +120,12 @@ TEST(TotalizarDetalleArticulos, PreciosFinalesSumanLosImpuestosUnaVez) {
   f.grillas->TotalizarDetalleArticulos(true, clase, "");
   EXPECT_EQ(a.TextMatrix(1, ColArticulos::Importe_S_IVA), "3000");
   EXPECT_EQ(a.TextMatrix(1, ColArticulos::Importe), "3780,00");
-  EXPECT_EQ(a.TextMatrix(1, ColArticulos::TotalMostrado), "3780,00");
+  EXPECT_EQ(a.TextMatrix(1, ColArticulos::TotalMostrado), "3780");
   EXPECT_EQ(a.TextMatrix(2, ColArticulos::Importe_S_IVA), "1000");
   EXPECT_EQ(a.TextMatrix(2, ColArticulos::Importe), "1125,00");
-  EXPECT_EQ(a.TextMatrix(2, ColArticulos::TotalMostrado), "1125,00");
+  EXPECT_EQ(a.TextMatrix(2, ColArticulos::TotalMostrado), "1125");
   EXPECT_EQ(a.TextMatrix(3, ColArticulos::Importe), "1115,00");
-  EXPECT_EQ(a.TextMatrix(3, ColArticulos::TotalMostrado), "1115,00");
+  EXPECT_EQ(a.TextMatrix(3, ColArticulos::TotalMostrado), "1115");
   // 3780 + 1125 + 1115.
   EXPECT_EQ(f.Total(), "6020,00");
 }

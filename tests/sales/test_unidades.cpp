@@ -125,7 +125,7 @@ TEST(EquivalenciasPreciosFinales, ImpuestosUnaVezYUnidadRechazada) {
   f.grillas->RecalculaUnidadesLinea(false);
   EXPECT_EQ(a.TextMatrix(r, ColArticulos::Importe_S_IVA), "10000");
   EXPECT_EQ(a.TextMatrix(r, ColArticulos::Importe), "12105,00");
-  EXPECT_EQ(a.TextMatrix(r, ColArticulos::TotalMostrado), "12105,00");
+  EXPECT_EQ(a.TextMatrix(r, ColArticulos::TotalMostrado), "12105");
   EXPECT_EQ(f.Total(), "12105,00");
 
   // A unit without equivalence after the price went back from CJ to the base

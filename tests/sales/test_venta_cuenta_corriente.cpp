@@ -177,22 +177,38 @@ TEST_F(VentaEnCuenta, LaCondicionTecleadaDecideTambienEnFacturaContado) {
   EXPECT_TRUE(f.VentaContado);
 }
 
-// A branch the account has is taken with the account's data and the sale is
-// stored; one it does not have is refused by name, and F2 stores nothing.
+// A branch the account has is taken with its own name and address over the
+// account's other data, shown in the header and stored with the sale; one
+// the account does not have is refused by name, and F2 stores nothing.
 TEST_F(VentaEnCuenta, LaSucursalDeLaCuentaSeTomaYUnaInexistenteSeRechaza) {
-  {
+  struct Caso {
+    const char *sucursal, *nombre, *domicilio, *localidad;
+  };
+  const Caso casos[] = {
+      {"1", "KIOSCO EL PROGRESO - CENTRO", "CORDOBA 1250", "ROSARIO"},
+      {"2", "KIOSCO EL PROGRESO - TERMINAL", "CAFFERATA 702", "ROSARIO"},
+      {"", "KIOSCO EL PROGRESO", "PELLEGRINI 4066", "CORRIENTES"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
     FrmMvTrakos f;
     Factura(f, "C0001");
-    Teclea(f, "SucursalCuenta", "2");
+    Teclea(f, "SucursalCuenta", c.sucursal);
     EXPECT_FALSE(f.CampoConError) << Describe();
-    EXPECT_EQ(f.Campo("Nombre").Text(), "KIOSCO EL PROGRESO");
+    EXPECT_EQ(Recorta(f.Campo("Nombre").Text()), c.nombre);
+    EXPECT_EQ(Recorta(f.Campo("DOMICILIO").Text()), c.domicilio);
+    EXPECT_EQ(Recorta(f.Campo("LOCALIDAD").Text()), c.localidad);
+    EXPECT_EQ(Recorta(f.Campo("CONDICIONIVA").Text()), "1") << "the account's own data";
     Linea(f);
     Graba(f);
     ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
-    EXPECT_EQ(Valor("SELECT SucursalCuenta FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " +
-                    DB_Dll::SQLValue(f.UltimaGrabacion.Clave()))
-                  .ComoEntero(),
-              2);
+    const std::string donde = " FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " +
+                              DB_Dll::SQLValue(f.UltimaGrabacion.Clave());
+    EXPECT_EQ(Valor("SELECT COALESCE(SucursalCuenta, 0)" + donde).ComoEntero(),
+              std::atoi(c.sucursal));
+    EXPECT_EQ(Recorta(Valor("SELECT Nombre" + donde).ComoTexto()), c.nombre);
+    EXPECT_EQ(Recorta(Valor("SELECT DOMICILIO" + donde).ComoTexto()), c.domicilio);
+    EXPECT_EQ(Recorta(Valor("SELECT Localidad" + donde).ComoTexto()), c.localidad);
   }
   {
     FrmMvTrakos f;

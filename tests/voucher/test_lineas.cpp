@@ -108,31 +108,31 @@ TEST_P(LineaArticulos, Celdas) {
 INSTANTIATE_TEST_SUITE_P(
     Casos, LineaArticulos,
     ::testing::Values(
-        // The line total shown ("TOTAL") carries the money decimals as the
-        // price shown does; the hidden line amount is a plain number.
+        // The line amount and the line total shown ("TOTAL") are plain
+        // numbers ("36,3"), the price shown carries the money decimals.
         // Letter B: the price shown carries VAT; no discount.
-        CasoArticulo{"B", false, "B", "10", "3", "", "21", "0", "", "", "12,10", "36,3", "36,30",
+        CasoArticulo{"B", false, "B", "10", "3", "", "21", "0", "", "", "12,10", "36,3", "36,3",
                      "0", "", "B"},
         // Letter B with a discount: the line discount carries VAT too.
         CasoArticulo{"BDto", false, "B", "100", "2", "10", "21", "0", "", "", "121,00", "217,8",
-                     "217,80", "24,2", "", "B"},
+                     "217,8", "24,2", "", "B"},
         // Letter C is treated as B, and the caller's letter becomes B.
-        CasoArticulo{"C", false, "C", "10", "3", "", "21", "0", "", "", "12,10", "36,3", "36,30",
+        CasoArticulo{"C", false, "C", "10", "3", "", "21", "0", "", "", "12,10", "36,3", "36,3",
                      "0", "", "B"},
         // Letter A: prices without VAT; the price with VAT after discount in PrecioConIVA.
         CasoArticulo{"ADto", false, "A", "100", "2", "10", "10", "0", "", "", "100,00", "180",
-                     "180,00", "20", "99", "A"},
-        CasoArticulo{"M", false, "M", "50", "1", "", "10,5", "0", "", "", "50,00", "50", "50,00",
-                     "0", "55,25", "M"},
+                     "180", "20", "99", "A"},
+        CasoArticulo{"M", false, "M", "50", "1", "", "10,5", "0", "", "", "50,00", "50", "50", "0",
+                     "55,25", "M"},
         // An exempt line shows its price without VAT even for letter B.
         CasoArticulo{"BExento", false, "B", "100", "1", "", "21", "-1", "", "", "100,00", "100",
-                     "100,00", "0", "", "B"},
+                     "100", "0", "", "B"},
         // Internal taxes and fuel tax go into the line total.
         CasoArticulo{"AImpuestos", false, "A", "100", "2", "", "21", "0", "5", "1,5", "100,00",
-                     "200", "213,00", "0", "121", "A"},
+                     "200", "213", "0", "121", "A"},
         // Final prices: any letter counts as B and the price shown includes the taxes.
         CasoArticulo{"Finales", true, "A", "100", "1", "", "21", "0", "5", "2", "128,00", "121",
-                     "128,00", "0", "", "B"}),
+                     "128", "0", "", "B"}),
     [](const ::testing::TestParamInfo<CasoArticulo>& p) { return std::string(p.param.nombre); });
 
 TEST(LineaArticulosRedondeo, TresDecimalesConCantidadEquivalente) {
@@ -152,15 +152,14 @@ TEST(LineaArticulosRedondeo, TresDecimalesConCantidadEquivalente) {
   EXPECT_EQ(g.articulos.TextMatrix(f, ColArticulos::Importe_S_IVA), "10,1234");
 }
 
-// The internal taxes and the fuel tax per unit are amounts the operator
-// reads in the grid: they show the money decimals at least, and keep any
-// further decimals they carry (they multiply the quantity).
-TEST(LineaArticulosRedondeo, LosImpuestosSeVenConLosDecimalesDeDinero) {
+// The internal taxes and the fuel tax per unit stay as the line holds them
+// (they multiply the quantity); the line's totalling does not write them.
+TEST(LineaArticulosRedondeo, LosImpuestosQuedanComoEstan) {
   clsTotales t(AjustesBase());
   const struct {
     const char* valor;
     const char* mostrado;
-  } casos[] = {{"0", "0,00"}, {"5", "5,00"}, {"1,5", "1,50"}, {"0,1234", "0,1234"}, {"", ""}};
+  } casos[] = {{"0", "0"}, {"5", "5"}, {"1,5", "1,5"}, {"0,1234", "0,1234"}, {"", ""}};
   for (const auto& c : casos) {
     SCOPED_TRACE(c.valor);
     Lineas g;
@@ -176,11 +175,10 @@ TEST(LineaArticulosRedondeo, LosImpuestosSeVenConLosDecimalesDeDinero) {
   }
 }
 
-// At the counter (final prices) the line's equivalent quantity is its
-// quantity when the unit has no equivalence: a rounded line shows its price
-// with the money decimals whatever that quantity; only an unrounded one with
-// an equivalent quantity above 1 keeps three.
-TEST(LineaArticulosRedondeo, PreciosFinalesConLosDecimalesDeDinero) {
+// With final prices the unit price shown, taxes included, takes three
+// decimals when the equivalent quantity is above 1, rounded line or not,
+// and the money decimals otherwise.
+TEST(LineaArticulosRedondeo, PreciosFinalesConTresDecimalesPorEquivalencia) {
   AjustesTotales a = AjustesBase();
   a.Rol = RolPrograma::PuntoDeVenta;
   clsTotales t(a);
@@ -189,8 +187,8 @@ TEST(LineaArticulosRedondeo, PreciosFinalesConLosDecimalesDeDinero) {
     bool redondear;
     const char* importe;
   } casos[] = {{"1", true, "128,00"},
-               {"3", true, "128,00"},
-               {"2,5", true, "128,00"},
+               {"3", true, "128,000"},
+               {"2,5", true, "128,000"},
                {"2,5", false, "128,000"}};
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.equivalente) + (c.redondear ? " redondeada" : ""));

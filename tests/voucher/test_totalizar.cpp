@@ -372,7 +372,7 @@ TEST_F(PreciosFinales, ImpuestoAlCombustibleUnaSolaVez) {
   std::string letra = "A";
   t->TotalizaLineaArticulos(g.articulos, f, letra, "1001", false, Variant(false), false, true);
   ASSERT_EQ(g.articulos.TextMatrix(f, ColArticulos::Importe), "128,00");
-  ASSERT_EQ(g.articulos.TextMatrix(f, ColArticulos::TotalMostrado), "384,00");
+  ASSERT_EQ(g.articulos.TextMatrix(f, ColArticulos::TotalMostrado), "384");
   // The voucher: net 300, VAT 63, internal taxes 15, fuel tax 6; the fuel tax
   // in the price shown is not counted again in the net.
   RegistroTotales& r = Totaliza("", "");

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdlib>
 
 #include "fiscal/afip/frmclieventual.h"
 #include "platform/qt/aplicacion_qt.h"
@@ -31,7 +32,9 @@ TEST_F(PantallasQt, FormularioDeClienteEventual) {
   FrmCliEventual f;
   f.esCliente = true;
   f.Caja("CONTACTO").SetText("GOMEZ ANA MARIA");
-  QString titulo, contacto, aceptar, detalle;
+  // As the sales screen opens it for a header without a document number.
+  f.CmdValidaCuit_Click();
+  QString titulo, contacto, aceptar, detalle, proceso;
   bool visible = false;
   auto cliente = [&]() -> VentanaFormulario* {
     VentanaFormulario* v = qt.Ventana(f);
@@ -43,6 +46,9 @@ TEST_F(PantallasQt, FormularioDeClienteEventual) {
     if (auto* caja = ventana->findChild<QLineEdit*>("txtFields(1)")) contacto = caja->text();
     if (auto* b = ventana->findChild<QPushButton*>("CmdAceptar")) aceptar = b->text();
     if (auto* l = ventana->findChild<QLabel*>("lblDetalle(1)")) detalle = l->text();
+    if (auto* l = ventana->findChild<QLabel*>("LblProceso")) proceso = l->text();
+    if (const char* capturas = std::getenv("PDV_CAPTURAS"))
+      ventana->grab().save(QString::fromStdString(std::string(capturas) + "/cliente_eventual.png"));
     if (auto* c = ventana->findChild<QPushButton*>("CmdCancelar")) c->click();
   });
   f.Show(true);
@@ -51,6 +57,7 @@ TEST_F(PantallasQt, FormularioDeClienteEventual) {
   EXPECT_EQ(contacto, "GOMEZ ANA MARIA");
   EXPECT_TRUE(aceptar.contains("Cliente Habitual"));
   EXPECT_EQ(detalle, "RESPONSABLE INSCRIPTO");
+  EXPECT_EQ(proceso, "El Cuit Informado no es válido!");
   EXPECT_FALSE(f.Aceptar);
 }
 
