@@ -73,8 +73,8 @@ struct PedidoImpresionFiscal {
 
 class Rt_PrnFiscalH {
  public:
-  // The program the routines run in (told by the executable's name): this point of sale, the kitchen-order program under its suffixed
-  // or its base name, or another program of the suite.
+  // The program the routines run in (told by the executable's name): this point of sale, the
+  // kitchen-order program under its suffixed or its base name, or another program of the suite.
   enum class ModoEjecucion { PuntoDeVenta, ComandasSufijo, ComandasBase, Otro };
   static void FijaModoEjecucion(ModoEjecucion modo);
   static ModoEjecucion Modo();

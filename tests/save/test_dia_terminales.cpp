@@ -125,9 +125,9 @@ class Terminal {
     const auto recibos = [&](const std::string& tc) {
       return "SELECT DISTINCT p.SUCURSAL, p.NUMERO, p.LETRA FROM V_MV_CPTE k JOIN MV_APLICACION p "
              "ON p.TCO_ORIGEN = " +
-             Q(tc) + " AND p.IDCOMPROBANTE_ORIGEN = k.IDCOMPROBANTE AND p.TC = 'CBCT' WHERE k.TC = " +
-             Q(tc) + " AND k.USUARIO = " + u + " AND " +
-             DelDia("k.FECHA", dia);
+             Q(tc) +
+             " AND p.IDCOMPROBANTE_ORIGEN = k.IDCOMPROBANTE AND p.TC = 'CBCT' WHERE k.TC = " +
+             Q(tc) + " AND k.USUARIO = " + u + " AND " + DelDia("k.FECHA", dia);
     };
     return kImporteCambio +
            Numero("SELECT SUM(IMPORTE) FROM V_MV_CPTE WHERE TC IN ('TK', 'FC') AND " +
