@@ -57,7 +57,9 @@ bool SoloDigitos(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool Empieza(std::string_view s, std::string_view prefijo) { return s.substr(0, prefijo.size()) == prefijo; }
+bool Empieza(std::string_view s, std::string_view prefijo) {
+  return s.substr(0, prefijo.size()) == prefijo;
+}
 
 enum class Destino { Ninguno, Precio, Cantidad };
 enum class Signo { Ninguno, Ambos, SoloCantidad, Cantidad };
@@ -66,13 +68,13 @@ struct Fila {
   const char* mascara;
   int desdeCodigo;  // offset added to o
   int largoCodigo;
-  int desdeCampo;   // offset added to o; -1: no field
+  int desdeCampo;  // offset added to o; -1: no field
   int largoCampo;
-  bool milesimos;   // divided by 1000 instead of the decimals' divisor
+  bool milesimos;  // divided by 1000 instead of the decimals' divisor
   Destino destino;
   Signo signo;
-  bool soloConLargo;   // reads and cuts only for 12 or 13 characters
-  bool codigoNumerico; // the code is read as a number and written back whole
+  bool soloConLargo;    // reads and cuts only for 12 or 13 characters
+  bool codigoNumerico;  // the code is read as a number and written back whole
 };
 
 // The mask rows, in the order they are compared.
@@ -122,7 +124,8 @@ double EtiquetaBalanza::Divisor(std::string_view decimales) {
 }
 
 EtiquetaBalanza::Resultado EtiquetaBalanza::Decodifica(std::string& Codigo, double& Cantidad,
-                                                       TipoImporte& Precio, std::string_view mascara,
+                                                       TipoImporte& Precio,
+                                                       std::string_view mascara,
                                                        std::string_view decimales) {
   Resultado r;
   std::vector<std::string> c = Caracteres(Codigo);
@@ -135,7 +138,8 @@ EtiquetaBalanza::Resultado EtiquetaBalanza::Decodifica(std::string& Codigo, doub
   bool etiqueta = (largo == 13 && Empieza(Codigo, "2") && numerico) ||
                   (largo == 14 && Empieza(Codigo, "-2") && numerico) ||
                   (largoRecortado == 13 && Empieza(Codigo, "-0") && numerico) ||
-                  (largoRecortado == 13 && Empieza(Codigo, "0") && numerico) || largoRecortado == 12;
+                  (largoRecortado == 13 && Empieza(Codigo, "0") && numerico) ||
+                  largoRecortado == 12;
   if (etiqueta) {
     std::string_view digitos = recortado;
     if (!digitos.empty() && digitos.front() == '-') digitos.remove_prefix(1);
@@ -222,8 +226,8 @@ EtiquetaBalanza::Resultado EtiquetaBalanza::Decodifica(std::string& Codigo, doub
     const double divisor = fila->milesimos ? 1000.0 : Divisor(decimales);
     valor = gUtil().TextoAMoneda(campo).ToDouble() / divisor;
   }
-  std::string codigo = Medio(c, o + static_cast<size_t>(fila->desdeCodigo),
-                             static_cast<size_t>(fila->largoCodigo));
+  std::string codigo =
+      Medio(c, o + static_cast<size_t>(fila->desdeCodigo), static_cast<size_t>(fila->largoCodigo));
   if (fila->codigoNumerico && SoloDigitos(Recorta(codigo))) {
     const std::string_view sin = Recorta(codigo);
     const size_t nz = sin.find_first_not_of('0');

@@ -29,9 +29,9 @@ class EtiquetaBalanza {
  public:
   // The outcome of one decoding.
   struct Resultado {
-    int16_t Signo = 1;         // -1 for a label typed with a leading minus sign
-    bool EsEtiqueta = false;   // the text passed the label test
-    bool Decodificada = false; // a mask row cut the code (and read its field, if any)
+    int16_t Signo = 1;          // -1 for a label typed with a leading minus sign
+    bool EsEtiqueta = false;    // the text passed the label test
+    bool Decodificada = false;  // a mask row cut the code (and read its field, if any)
   };
 
   // Decodes `Codigo` in place with `mascara` (compared whole, without regard

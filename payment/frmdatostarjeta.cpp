@@ -48,7 +48,8 @@ FrmDatosTarjeta::FrmDatosTarjeta(const Contexto& ctx, const Servicios& srv)
     const Caja& c = kCajas[i];
     const bool notas = i == kNumCajas - 1;
     const int top = 600 + i * 420;
-    AgregaElemento(TipoControl::Label, "lblFields", i, 150, top + 30, 1600, 255).SetCaption(c.etiqueta);
+    AgregaElemento(TipoControl::Label, "lblFields", i, 150, top + 30, 1600, 255)
+        .SetCaption(c.etiqueta);
     AgregaElemento(TipoControl::TextBox, "TxtFields", i, 1850, top, notas ? 4100 : 2800,
                    notas ? 900 : 315)
         .SetDataField(c.campo)
@@ -191,11 +192,12 @@ void FrmDatosTarjeta::Acepta() {
   TomarDatos();
   if (SocioNro.empty() || CuponNro.empty() || Cuotas.empty() || Autorizacion.empty()) {
     const int r = Servicios::Requiere(srv_.prompt, "prompt")
-                      .MsgBox("Los Campos Nº de Socio, Nº de Cupón, Cantidad de Cuotas y "
-                              "Autorización son Obligatorios, deberá completarlos antes de "
-                              "iniciar la grabación en caso contrario se abortará la misma. "
-                              "¿Desea completarlos ahora?",
-                              msg::YesNo | msg::Question, "Confirmación");
+                      .MsgBox(
+                          "Los Campos Nº de Socio, Nº de Cupón, Cantidad de Cuotas y "
+                          "Autorización son Obligatorios, deberá completarlos antes de "
+                          "iniciar la grabación en caso contrario se abortará la misma. "
+                          "¿Desea completarlos ahora?",
+                          msg::YesNo | msg::Question, "Confirmación");
     if (r == msg::Yes) return;
   }
   Acepto = true;

@@ -141,8 +141,7 @@ class Analizador {
   }
   PNodo Binario(Nodo::Clase clase, PNodo a, PNodo b, std::string op = {}) const {
     if (clase == Nodo::Comparacion) {
-      if (!EsComparable(*a) || !EsComparable(*b))
-        Falla("una comparación entre condiciones", t_);
+      if (!EsComparable(*a) || !EsComparable(*b)) Falla("una comparación entre condiciones", t_);
     } else if (clase == Nodo::Aritmetica) {
       if (!EsComparable(*a) || !EsComparable(*b)) Falla("una cuenta con condiciones", t_);
     } else if (clase != Nodo::EsNulo) {

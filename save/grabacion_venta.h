@@ -194,7 +194,7 @@ class GrabacionVenta {
   // `enNeto` gives it as the net of this voucher that would apply it.
   std::optional<TipoImporte> SaldoAbierto(std::string_view tc, const std::string& clave,
                                           bool enNeto) const;  // lineas.cpp
-  void BonosYNotasPendientes(const Valores& v);          // lineas.cpp
+  void BonosYNotasPendientes(const Valores& v);                // lineas.cpp
   AsientoVenta ComponeAsientoVenta(const Valores& v, std::vector<std::string>& lista,
                                    Numerador* numerador, int32_t numeroFijo,
                                    bool reconstruye);  // asiento.cpp
@@ -208,15 +208,15 @@ class GrabacionVenta {
   // What the collection voucher applies (or, for a credit note, what the
   // note applies to its refund): the collected amount up to the total; 0
   // without payments.
-  TipoImporte AplicadoPorCobranza() const;            // cobranza.cpp
-  void ControlesFinales(const Valores& v);            // grabacion_venta.cpp
-  bool Ejecuta(Valores& v, TransaccionGrabacion& t);  // grabacion_venta.cpp
+  TipoImporte AplicadoPorCobranza() const;                                   // cobranza.cpp
+  void ControlesFinales(const Valores& v);                                   // grabacion_venta.cpp
+  bool Ejecuta(Valores& v, TransaccionGrabacion& t);                         // grabacion_venta.cpp
   std::string QuienGraboLaClave(const Valores& v) const;                     // grabacion_venta.cpp
   bool PreguntaRenumerar(const Valores& v, const std::string& quien) const;  // grabacion_venta.cpp
-  void DespuesDelCommit(const Valores& v);            // despues.cpp
-  void ImpresionFiscal(const Valores& v);             // despues.cpp
-  void AnulaPorErrorFiscal(const Valores& v);         // despues.cpp
-  void Impresion(const Valores& v);                   // despues.cpp
+  void DespuesDelCommit(const Valores& v);                                   // despues.cpp
+  void ImpresionFiscal(const Valores& v);                                    // despues.cpp
+  void AnulaPorErrorFiscal(const Valores& v);                                // despues.cpp
+  void Impresion(const Valores& v);                                          // despues.cpp
 
   // A voucher whose lines go both ways (cambio.cpp): false, told, when it
   // cannot be stored; no stock for a credit note of a delivery note that

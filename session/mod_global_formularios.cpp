@@ -86,7 +86,8 @@ void ModGlobalFormularios::AplicaSkin(Formulario& form) {
   Pasos p = Pasos::SaltandoFallos("AplicaSkin");
   int numero = 0;  // a number that cannot be read selects the "any other" skin
   p([&] {
-    numero = texto_sesion::EnteroCorto(gIni().LeeValor("rm512qt.ini", SeccionSkin(), "Styles", "4"));
+    numero =
+        texto_sesion::EnteroCorto(gIni().LeeValor("rm512qt.ini", SeccionSkin(), "Styles", "4"));
   });
   std::string ruta, argumento;
   RutaSkin(numero, ruta, argumento);

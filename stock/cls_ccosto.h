@@ -37,11 +37,11 @@
 // cost-centre row).
 struct LineaCCosto {
   std::string Cuenta;
-  std::string CCosto;     // 4 characters (LeeCCosto only)
-  float Porcentaje = 0;   // LeeCCosto only
-  TipoImporte Importe;    // the entry line's amount (the stored row's for LeeCCosto)
+  std::string CCosto;    // 4 characters (LeeCCosto only)
+  float Porcentaje = 0;  // LeeCCosto only
+  TipoImporte Importe;   // the entry line's amount (the stored row's for LeeCCosto)
   std::string Periodo, NumeroAsiento, DebeHaber, TipoReg, Moneda;
-  std::string Fecha;      // the entry line's date as written ("dd/mm/yyyy")
+  std::string Fecha;  // the entry line's date as written ("dd/mm/yyyy")
   std::string TC, Sucursal, Numero, Letra;
   std::string Secuencia;  // within the entry, or "@@@@8888"
 };

@@ -15,13 +15,15 @@ class Cuentas : public PruebaConsultas {
  protected:
   void SetUp() override {
     PruebaConsultas::SetUp();
-    Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, CODIGOOPCIONAL, DESCRIPCION, TIPOCUENTA, NUMERO_DOCUMENTO, MEDIODEPAGO) "
-             "VALUES ('X100', 'O''100', 'O''HIGGINS SRL', 'C', '20000000001', NULL),"
-             "('X200', 'Y200', 'PROVEEDOR PUNTOS', 'P', '20.00000000.1', NULL),"
-             "('X300', 'Y300', 'CLIENTE GUIONES', 'C', '27-00000000-6', NULL),"
-             "('M1', 'MP1', 'EFECTIVO PRUEBA', 'G', NULL, 'EF'),"
-             "('M2', 'MP2', 'SIN MEDIO VACIO', 'G', NULL, ''),"
-             "('M3', 'MP3', 'TARJETA PRUEBA', 'G', NULL, 'TJ')");
+    Ejecutar(
+        "INSERT INTO MA_CUENTAS (CODIGO, CODIGOOPCIONAL, DESCRIPCION, TIPOCUENTA, "
+        "NUMERO_DOCUMENTO, MEDIODEPAGO) "
+        "VALUES ('X100', 'O''100', 'O''HIGGINS SRL', 'C', '20000000001', NULL),"
+        "('X200', 'Y200', 'PROVEEDOR PUNTOS', 'P', '20.00000000.1', NULL),"
+        "('X300', 'Y300', 'CLIENTE GUIONES', 'C', '27-00000000-6', NULL),"
+        "('M1', 'MP1', 'EFECTIVO PRUEBA', 'G', NULL, 'EF'),"
+        "('M2', 'MP2', 'SIN MEDIO VACIO', 'G', NULL, ''),"
+        "('M3', 'MP3', 'TARJETA PRUEBA', 'G', NULL, 'TJ')");
   }
   Recordset rs;
 };
@@ -30,7 +32,7 @@ TEST_F(Cuentas, BuscaCuentaSucursalPorCodigoOpcionalYSucursal) {
   std::string c = "  X100  ";
   ASSERT_TRUE(M::BuscaCuentaSucursal("VT_CLIENTES", c, rs, true, 0));
   EXPECT_EQ(c, "  X100  ");  // found by the code: the caller's text stays
-  c = "O'100";                // an optional code with an apostrophe
+  c = "O'100";               // an optional code with an apostrophe
   ASSERT_TRUE(M::BuscaCuentaSucursal("VT_CLIENTES", c, rs, true, 0));
   EXPECT_EQ(c, "X100");
   EXPECT_EQ(rs("RAZON_SOCIAL").Value().ComoTexto(), "O'HIGGINS SRL");
@@ -100,8 +102,11 @@ TEST_F(Cuentas, SaldosDeLaCentralODeLosComprobantes) {
   EXPECT_EQ(M::ObtieneSaldoCuenta(Variant("C0000"), ""), 0);
   // From the vouchers: total, or unpaid minus pending credits of a seller.
   EXPECT_EQ(M::ObtieneSaldoCuenta(Variant("C0003"), ""), 48000);
-  Ejecutar("INSERT INTO VE_CPTES_IMPAGOS (Cuenta, IdVendedor, SALDO) VALUES ('C0004', '   2', 1000)");
-  Ejecutar("INSERT INTO VE_CPTES_CREDITOS_PENDIENTES (Cuenta, IdVendedor, SALDO) VALUES ('C0004', '   2', 1500)");
+  Ejecutar(
+      "INSERT INTO VE_CPTES_IMPAGOS (Cuenta, IdVendedor, SALDO) VALUES ('C0004', '   2', 1000)");
+  Ejecutar(
+      "INSERT INTO VE_CPTES_CREDITOS_PENDIENTES (Cuenta, IdVendedor, SALDO) VALUES ('C0004', '   "
+      "2', 1500)");
   EXPECT_EQ(M::ObtieneSaldoCuenta(Variant("C0004"), "2"), -500);
   EXPECT_EQ(M::ObtieneSaldoCuenta(Variant("C0004"), "3"), 0);
   // From the running balances of the central server.
@@ -116,8 +121,8 @@ TEST_F(Cuentas, DerechosDeLosUsuariosSobreLasCuentas) {
   gBloqueoActivo = true;
   EXPECT_FALSE(M::UsuarioHabilitadoCuenta("pedro", "1106"));  // only for ADMINISTRACION
   EXPECT_TRUE(M::UsuarioHabilitadoCuenta("pedro", "1101"));
-  EXPECT_TRUE(M::UsuarioHabilitadoCuenta("pedro", "4101"));   // an account without rows
-  EXPECT_TRUE(M::UsuarioHabilitadoCuenta("lucia", "1106"));   // a user without group
+  EXPECT_TRUE(M::UsuarioHabilitadoCuenta("pedro", "4101"));  // an account without rows
+  EXPECT_TRUE(M::UsuarioHabilitadoCuenta("lucia", "1106"));  // a user without group
   EXPECT_TRUE(M::UsuarioHabilitadoCuenta("nadie", "1106"));
 }
 
@@ -135,7 +140,8 @@ TEST_F(Cuentas, MediosDePagoDelUsuario) {
   EXPECT_NE(sql.find("(MedioDePago is not null AND mediodepago <> '')"), std::string::npos);
   EXPECT_EQ(std::count(filas.begin(), filas.end(), "SIN MEDIO VACIO"), 0);
   // A group of its own: only its accounts, and none whose kind is empty.
-  Ejecutar("INSERT INTO MA_CUENTAS_USUARIOS (CUENTA, GRUPOUSER) VALUES ('M1', 'ana'), ('M2', 'ana')");
+  Ejecutar(
+      "INSERT INTO MA_CUENTAS_USUARIOS (CUENTA, GRUPOUSER) VALUES ('M1', 'ana'), ('M2', 'ana')");
   filas.clear();
   EnLaLista([&](Lib_FrmCons3& v) {
     for (int i = 1; i <= v.Lista().Count(); ++i) filas.push_back(v.Lista().Item(i).Text);
