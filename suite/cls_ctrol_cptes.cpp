@@ -96,31 +96,7 @@ void EscribeArchivo(const std::string& ruta, const std::string& utf8) {
 CtrolCptesBase::CtrolCptesBase(const Contexto& ctx, const Servicios& srv, bool completo)
     : ctx_(ctx), srv_(srv), completo_(completo) {}
 
-std::string CtrolCptesBase::Escapa(const std::string& texto) {
-  std::string r;
-  for (char c : texto) {
-    switch (c) {
-      case '&':
-        r += "&amp;";
-        break;
-      case '<':
-        r += "&lt;";
-        break;
-      case '>':
-        r += "&gt;";
-        break;
-      case '"':
-        r += "&quot;";
-        break;
-      case '\'':
-        r += "&#39;";
-        break;
-      default:
-        r += c;
-    }
-  }
-  return r;
-}
+std::string CtrolCptesBase::Escapa(const std::string& texto) { return EscapaHtml(texto); }
 
 void CtrolCptesBase::writeStyleCSS(const std::string& carpeta) const {
   std::string hoja;
