@@ -20,9 +20,9 @@ struct Caso {
   std::string mascara;
   std::string texto;
   std::string decimales;
-  std::string codigo;      // expected code afterwards
-  double cantidad;         // expected quantity (caller passes 7)
-  double precio;           // expected price (caller passes 9.99)
+  std::string codigo;  // expected code afterwards
+  double cantidad;     // expected quantity (caller passes 7)
+  double precio;       // expected price (caller passes 9.99)
   int signo;
   bool decodificada;
 };
@@ -93,10 +93,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Caso>& i) { return std::string(i.param.nombre); });
 
 TEST(DigitoDeControl, Ean) {
-  EXPECT_TRUE(EtiquetaBalanza::DigitoControlValido("4006381333931"));  // an EAN-13 on sale everywhere
+  EXPECT_TRUE(
+      EtiquetaBalanza::DigitoControlValido("4006381333931"));  // an EAN-13 on sale everywhere
   EXPECT_FALSE(EtiquetaBalanza::DigitoControlValido("4006381333932"));
   EXPECT_FALSE(EtiquetaBalanza::DigitoControlValido("400638133393A"));
-  EXPECT_FALSE(EtiquetaBalanza::DigitoControlValido("036000291452"));  // twelve digits carry no test
+  EXPECT_FALSE(
+      EtiquetaBalanza::DigitoControlValido("036000291452"));  // twelve digits carry no test
   EXPECT_FALSE(EtiquetaBalanza::DigitoControlValido("12345"));
 }
 
@@ -107,10 +109,24 @@ namespace {
 // Random texts of every kind through every mask: no exception, and a code
 // that never grows.
 TEST(EtiquetaBalanza, EntradasAlAzarNuncaFallan) {
-  const char* mascaras[] = {"2CCCCCTTTTTT0", "0CCCCCTTTTT", "CCCCCTTTTTT", "CCCC0TTTTTT", "CCCCCCTTTTT",
-                            "CCCCC0PPPPP",   "CCCCC0QQQQQ", "CCCCCCPPPPP", "CCCCCTTTTT",  "CCCCTTTTT",
-                            "CCCCCCQQQQQ",   "00CCCCPPPPP", "00CCCCQQQQQ", "0CCCCCPPPPP", "0CCCCCQQQQQ",
-                            "CCCCCPPPPPP",   "",            "X"};
+  const char* mascaras[] = {"2CCCCCTTTTTT0",
+                            "0CCCCCTTTTT",
+                            "CCCCCTTTTTT",
+                            "CCCC0TTTTTT",
+                            "CCCCCCTTTTT",
+                            "CCCCC0PPPPP",
+                            "CCCCC0QQQQQ",
+                            "CCCCCCPPPPP",
+                            "CCCCCTTTTT",
+                            "CCCCTTTTT",
+                            "CCCCCCQQQQQ",
+                            "00CCCCPPPPP",
+                            "00CCCCQQQQQ",
+                            "0CCCCCPPPPP",
+                            "0CCCCCQQQQQ",
+                            "CCCCCPPPPPP",
+                            "",
+                            "X"};
   const std::string alfabeto = "0123456789-2 *.,'AbÑ\xC3\xA1\xFF";
   unsigned semilla = 12345;
   auto azar = [&] { return semilla = semilla * 1103515245u + 12345u; };
@@ -118,12 +134,14 @@ TEST(EtiquetaBalanza, EntradasAlAzarNuncaFallan) {
     std::string texto;
     const size_t largo = azar() % 16;
     for (size_t k = 0; k < largo; ++k) texto += alfabeto[azar() % alfabeto.size()];
-    if (i % 3 == 0) texto = (i % 2 ? "-" : "") + std::to_string(azar() % 10) + std::to_string(azar()) + "00";
+    if (i % 3 == 0)
+      texto = (i % 2 ? "-" : "") + std::to_string(azar() % 10) + std::to_string(azar()) + "00";
     for (const char* m : mascaras) {
       std::string codigo = texto;
       double cantidad = 0;
       TipoImporte precio;
-      EXPECT_NO_THROW(EtiquetaBalanza::Decodifica(codigo, cantidad, precio, m, std::to_string(azar() % 7)));
+      EXPECT_NO_THROW(
+          EtiquetaBalanza::Decodifica(codigo, cantidad, precio, m, std::to_string(azar() % 7)));
       EXPECT_LE(codigo.size(), texto.size());
     }
   }

@@ -77,8 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoNumero{"4509-9500-1234-5", "4509950012345", "450995***2345"},
                       CasoNumero{"6011000990139424123", "6011000990139424123",
                                  "601100*********4123"},
-                      CasoNumero{"45099500123A5678", "", ""},
-                      CasoNumero{"450995001234", "", ""},
+                      CasoNumero{"45099500123A5678", "", ""}, CasoNumero{"450995001234", "", ""},
                       CasoNumero{"45099500123456789012", "", ""}));
 
 TEST(MascaraTarjeta, LoQueNoEsUnNumeroDeTarjetaQuedaComoEsta) {
@@ -94,8 +93,8 @@ const std::vector<cuotas_tarjeta::Plan> kPlanes = {
     {1, Imp("0")}, {3, Imp("5")}, {6, Imp("10")}, {12, Imp("20")}};
 
 TEST(CuotasTarjeta, EligeElPrimerPlanConAlMenosEsasCuotas) {
-  const std::pair<int, int> casos[] = {{1, 0}, {2, 1}, {3, 1}, {4, 2}, {12, 3}, {13, -1},
-                                       {25, -1}, {0, -1}, {-2, -1}};
+  const std::pair<int, int> casos[] = {{1, 0},   {2, 1},   {3, 1},  {4, 2},  {12, 3},
+                                       {13, -1}, {25, -1}, {0, -1}, {-2, -1}};
   for (auto [cuotas, plan] : casos) {
     const auto i = cuotas_tarjeta::EligePlan(kPlanes, cuotas);
     EXPECT_EQ(i ? static_cast<int>(*i) : -1, plan) << cuotas << " cuotas";
@@ -124,12 +123,10 @@ struct CasoRecargo {
 };
 
 TEST(CuotasTarjeta, RecargoDelPagoEntero) {
-  const CasoRecargo casos[] = {{"200", "0", "10", "20"},
-                               {"200", "50", "10", "15"},
-                               {"163", "0", "10", "16.3"},
-                               {"100.05", "0", "10", "10"},  // 10.005 half to even
-                               {"100.15", "0", "10", "10.02"},
-                               {"200", "0", "0", "0"}};
+  const CasoRecargo casos[] = {
+      {"200", "0", "10", "20"},       {"200", "50", "10", "15"},
+      {"163", "0", "10", "16.3"},     {"100.05", "0", "10", "10"},  // 10.005 half to even
+      {"100.15", "0", "10", "10.02"}, {"200", "0", "0", "0"}};
   for (const CasoRecargo& c : casos)
     EXPECT_EQ(cuotas_tarjeta::RecargoTotal(Imp(c.total), Imp(c.percepciones), Imp(c.porcentaje), 2),
               Imp(c.recargo))
@@ -200,8 +197,9 @@ TEST_F(DialogosTarjeta, CuotasEligePlanYCalculaRecargo) {
   for (const char* malo : {"0", "", "25"}) {
     f.Campo("CUOTAS").SetText("");
     f.Escribe(malo);
-    operador.Responde(msg::OK, std::string(malo) == "25" ? "Cantidad de Cuotas incorrecto"
-                                                         : "Debe ingresar un valor mayor a cero!!!");
+    operador.Responde(msg::OK, std::string(malo) == "25"
+                                   ? "Cantidad de Cuotas incorrecto"
+                                   : "Debe ingresar un valor mayor a cero!!!");
     f.PulsaTecla(tecla::Enter);
     EXPECT_EQ(f.ActiveControl(), &f.Campo("CUOTAS")) << malo;
   }
@@ -495,7 +493,8 @@ TEST_F(DialogosTarjeta, ElTecladoEnPantallaCargaLaCotizacion) {
     auto& d = static_cast<FrmCotiz&>(f);
     UCTecladoNum& t = d.Teclado();
     const auto pulsa = [&](const std::string& teclas) {
-      for (char c : teclas) f.Pulsa(c == '.' ? t.CmbBoton(UCTecladoNum::kPunto) : t.CmbBoton(c - '0'));
+      for (char c : teclas)
+        f.Pulsa(c == '.' ? t.CmbBoton(UCTecladoNum::kPunto) : t.CmbBoton(c - '0'));
     };
     // Quantity (the focus is there at the start): 12.5, then "Supr" and 0.
     EXPECT_EQ(f.ActiveControl(), &f.Ctrl("TxtCantidad"));

@@ -327,15 +327,13 @@ TEST_F(Extremo, AlConsumidorFinalLaLeyendaDeTransparenciaConElIvaContenido) {
                {"ImporteIVA", 434.70},
                {"importeImpuestosInternos", 100}});
   Linea("FC", "000100000078B", "A21", "Cemento portland 50 kg", "2", "1302.35");
-  Comprobante("TK", "000300000079B", "1210", {{"CondicionIva", "   3"},
-                                              {"NetoGravado", 1000},
-                                              {"AlicIva", 21},
-                                              {"ImporteIVA", 210}});
+  Comprobante(
+      "TK", "000300000079B", "1210",
+      {{"CondicionIva", "   3"}, {"NetoGravado", 1000}, {"AlicIva", 21}, {"ImporteIVA", 210}});
   Linea("TK", "000300000079B", "C1", "Café", "1", "1210");
-  Comprobante("FC", "000100000080B", "1210", {{"CondicionIva", "   4"},
-                                              {"NetoGravado", 1000},
-                                              {"AlicIva", 21},
-                                              {"ImporteIVA", 210}});
+  Comprobante(
+      "FC", "000100000080B", "1210",
+      {{"CondicionIva", "   4"}, {"NetoGravado", 1000}, {"AlicIva", 21}, {"ImporteIVA", 210}});
   Linea("FC", "000100000080B", "C1", "Café", "1", "1210");
   const std::string factura = TextoPdf(ImprimeAPdf("FC", "000100000078B", "b_final.pdf"));
   EXPECT_NE(factura.find("Régimen de Transparencia Fiscal al Consumidor (Ley 27.743)"),

@@ -112,9 +112,8 @@ TEST(FormulaInvalida, LoQueNoSePuedeEscribirNiEvaluarSeRechazaAlLeer) {
     }
   }
   // Within the bound: written and evaluated alike.
-  const FormulaReporte f = FormulaReporte::Analiza(repite("(", 150) + "{T.A} = 1" +
-                                                   repite(")", 150) +
-                                                   repite(" AND {T.A} = 1", 150));
+  const FormulaReporte f = FormulaReporte::Analiza(
+      repite("(", 150) + "{T.A} = 1" + repite(")", 150) + repite(" AND {T.A} = 1", 150));
   EXPECT_FALSE(f.ComoSql(Columna, nullptr).empty());
   FormulaReporte::Contexto c;
   c.Campo = [](const FormulaReporte::Columna&) { return Variant(1.0); };
