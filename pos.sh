@@ -4,7 +4,9 @@
 #   ./pos.sh run     install what is missing, build the terminal and its tools (only
 #                    those), create the demo database, start the terminal
 #   ./pos.sh test    install what is missing, build everything, run every test (what
-#                    run built is reused: the same compile lines)
+#                    run built is reused: the same compile lines); the build includes
+#                    the one-definition check of the terminal's libraries: two
+#                    different types of one name fail it
 #   ./pos.sh bench   install what is missing, build the benchmarks, run them
 #   ./pos.sh format [BASE]  check the C++ lines changed since BASE (default: the
 #                    lines the last commit changed) against .clang-format
@@ -31,9 +33,7 @@
 #   ./pos.sh fuzz    build the libFuzzer targets with clang and run each for a while
 #   ./pos.sh sanitize [all]  build the lower folders' tests (platform, data, session, lookup,
 #                    voucher; with "all" every folder's) with the address and
-#                    undefined-behaviour sanitizers and run them: a memory fault fails;
-#                    first the one-definition check of the terminal's libraries
-#                    (build-odr/): two different types of one name fail
+#                    undefined-behaviour sanitizers and run them: a memory fault fails
 #   ./pos.sh -h | --help  this text
 #
 # BUILD_DIR (default build/) and JOBS (default: all cores) can be set in the environment.
@@ -222,7 +222,7 @@ PY
     FUZZ_DIR=${FUZZ_DIR:-$ROOT/build-fuzz}
     # Optimized at -O1, as libFuzzer's own guide builds its targets: the
     # sanitizers' checks stay and the libraries under test compile faster.
-    CC=clang CXX=clang++ cmake -S "$ROOT" -B "$FUZZ_DIR" -G Ninja -DPDV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    CC=clang CXX=clang++ cmake -S "$ROOT" -B "$FUZZ_DIR" -G Ninja -DPDV_FUZZ=ON -DPDV_ODR=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
       -DPDV_DEBUG_INFO="${PDV_DEBUG_INFO:-OFF}" >/dev/null
     cmake --build "$FUZZ_DIR" -j "$JOBS" --target fuzz_all
@@ -245,17 +245,8 @@ PY
     # and runs every folder's tests (about twice the build, and the save's
     # multi-process tests take minutes under the sanitizers).
     install_missing
-    # First the one-definition check (PDV_ODR, GCC): every library the
-    # terminal links compiled once more, unoptimized and to the link-time
-    # optimizer's code only (no machine code), and joined through the
-    # optimizer, which compares their types: two different types of one name
-    # in two folders fail here. The check itself makes no machine code.
-    ODR_DIR=${ODR_DIR:-$ROOT/build-odr}
-    cmake -S "$ROOT" -B "$ODR_DIR" -G Ninja -DPDV_ODR=ON -DPDV_SANITIZE=OFF -DPDV_WERROR=ON \
-      -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 >/dev/null
-    cmake --build "$ODR_DIR" -j "$JOBS" --target comprueba_odr
     SAN_DIR=${SAN_DIR:-$ROOT/build-sanitize}
-    cmake -S "$ROOT" -B "$SAN_DIR" -G Ninja -DPDV_SANITIZE=ON -DPDV_WERROR=ON \
+    cmake -S "$ROOT" -B "$SAN_DIR" -G Ninja -DPDV_SANITIZE=ON -DPDV_ODR=OFF -DPDV_WERROR=ON \
       -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 >/dev/null
     if [ "${1:-}" = all ]; then
       shift
