@@ -37,7 +37,7 @@ CREATE TABLE TA_USUARIOS (
   -- The user's own mail account for the mail form (else the settings).
   eMail_Server         VARCHAR(20) COLLATE NOCASE,    -- kind: Gmail, Hotmail, Otro
   email_usuario        VARCHAR(150) COLLATE NOCASE,
-  email_Password       VARCHAR(255) COLLATE NOCASE,   -- scrambled, never in the clear
+  email_Password       VARCHAR(255) COLLATE NOCASE,   -- the password as the mail server takes it: sent as stored
   Email_Nombre         VARCHAR(100) COLLATE NOCASE,   -- sender's display name
   email_ServerOtro     VARCHAR(150) COLLATE NOCASE,   -- outgoing server of the kind Otro
   email_de             VARCHAR(150) COLLATE NOCASE    -- sender address proposed
