@@ -551,6 +551,46 @@ TEST_F(GrabarVenta, LaNotaDeCreditoDeUnaFacturaQueNoEstaPreguntaAntesDeGrabar) {
   }
 }
 
+// A sale condition that does not exist, typed in "Cond Venta" of a credit
+// note and left, is told; F2 then checks the box again, tells it again and
+// stores nothing. The same note with a condition that exists is stored.
+TEST_F(GrabarVenta, UnaCondicionDeVentaInexistenteNoSeGraba) {
+  for (const char* tecleada : {"21", "1"}) {
+    SCOPED_TRACE(tecleada);
+    const bool existe = std::string(tecleada) == "1";
+    FrmMvTrakos f;
+    f.Show(false);
+    ASSERT_TRUE(EligeTipo(f, "NC"));
+    f.CampoValida(f.Campo("CUENTA"));
+    Prepara(f);
+    Linea(f.Grid("MSFlexGrid2"), "1001", 1, "121", "100");
+    Control& condicion = Campo(f, "IDCOND_CPRA_VTA");
+    operador.Limpia();
+    operador.FallaSiInesperado(false);
+    f.SetFocus(condicion);
+    condicion.SetText("");
+    f.Escribe(tecleada);
+    f.PulsaTecla(tecla::Tab);
+    EXPECT_EQ(condicion.Text(), tecleada);
+    const auto dicho = [&] {
+      int veces = 0;
+      for (const PromptMostrado& p : operador.Mostrados())
+        if (p.texto == "El campo Seleccionado para la Tabla V_TA_Cpra_Vta no existe") ++veces;
+      return veces;
+    };
+    EXPECT_EQ(dicho(), existe ? 0 : 1) << Describe();
+    const int64_t antes = Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'NC'");
+    operador.Limpia();
+    AceptaTotales();
+    f.Comando("GRABAR");
+    EXPECT_EQ(f.UltimaGrabacion.Guardado, existe) << Describe();
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'NC'"), antes + (existe ? 1 : 0));
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE TRIM(IDCOND_CPRA_VTA) = '21'"), 0);
+    EXPECT_EQ(dicho(), existe ? 0 : 1) << Describe();
+    operador.FallaSiInesperado(true);
+  }
+}
+
 TEST_F(GrabarVenta, ElPedidoBloqueadoSeAvisaConSusObservaciones) {
   struct Caso {
     const char* bloqueada;
