@@ -205,12 +205,12 @@ TEST_F(ContraAsiento, LaIdentidadDelOrigenSeCortaComoEsta) {
             std::string::npos)
       << texto;
   ASSERT_TRUE(gDB().EjecutaConsultaSQL(texto)) << texto;
-  EXPECT_EQ(Valor("SELECT ESTADO FROM MV_ASIENTOS WHERE TC = 'FC' AND NUMERO = '0000045'")
-                .ComoEntero(),
-            0);
-  EXPECT_EQ(Valor("SELECT ESTADO FROM MV_ASIENTOS WHERE TC = 'FC' AND NUMERO = '00000045'")
-                .ComoEntero(),
-            1);
+  EXPECT_EQ(
+      Valor("SELECT ESTADO FROM MV_ASIENTOS WHERE TC = 'FC' AND NUMERO = '0000045'").ComoEntero(),
+      0);
+  EXPECT_EQ(
+      Valor("SELECT ESTADO FROM MV_ASIENTOS WHERE TC = 'FC' AND NUMERO = '00000045'").ComoEntero(),
+      1);
   // A number column the entry left empty stays empty on the counter-entry
   // (never an amount of 0 that nobody wrote).
   EXPECT_EQ(Cuenta("MV_ASIENTOS", "LETRA = 'C' AND liva_aliciva IS NULL AND TJ_cuotas IS NULL"), 3);
