@@ -700,7 +700,7 @@ class FrmMvTrakos : public Formulario {
   // Invoicing an order that keeps lines pending: the order is finalised with
   // this voucher (its stored CERRADA mark, or the operator's answer).
   bool CierraPedido = false;
-  void PreguntaCierrePedido(const std::string& claveAplicada, bool presupuesto = false);
+  void PreguntaCierrePedido(const std::string& claveAplicada);
   // The linked voucher of a stored "FC-R"/"RM-F": asked, then the screen
   // turned into the delivery note of the invoice (the invoice of the
   // delivery note with MADERERA), applied to the key really stored. False

@@ -254,16 +254,14 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
     SalidaComunGrabar();
     return true;
   }
-  // Invoicing an order (or a quotation) that keeps lines pending: finalise it
-  // with this voucher?
+  // Invoicing an order that keeps lines pending: finalise it with this
+  // voucher?
   CierraPedido = false;
-  const bool presupuesto =
-      Es(Ctrl("lblTC").Caption(), {"PR"}) && Es(FNTC(), {"FC", "FP", "TK", "TKFC"});
-  if ((Es(Ctrl("lblTC").Caption(), {"NP"}) || presupuesto) && DifiereRestoPorAplicar) {
+  if (Es(Ctrl("lblTC").Caption(), {"NP"}) && DifiereRestoPorAplicar) {
     const std::string claveAplicada =
         Recorta(TextoCampo("AP_SUCURSAL") + TextoCampo("AP_NUMERO") + TextoCampo("AP_LETRA"));
     Pasos pp("Kivbar1_click", ReportadorDB());
-    pp([&] { PreguntaCierrePedido(claveAplicada, presupuesto); });
+    pp([&] { PreguntaCierrePedido(claveAplicada); });
     if (!pp) {
       SalidaComunGrabar();
       return true;
