@@ -186,9 +186,10 @@ class ModGlobal {
   // Opens the next fiscal year when no year ends after the server's date and
   // time (start-up's step): the day after the last year's end for one year, or
   // the server's date for one year when there is none; described
-  // "EJERCICIO <year of its first day>"; with its calendar and Sundays,
+  // "EJERCICIO <year of the server's date>"; with its calendar and Sundays,
   // its exchange-rate days when several currencies are in use, and the
-  // setting "[FECHA HASTA]". Errors: "Actualizar_Datos" (retry, ignore, leave).
+  // setting "[FECHA HASTA]". Errors: "Actualizar_Datos" (retry, ignore, leave);
+  // a year not stored, whatever the answer, is followed by nothing.
   static void Actualizar_Datos();
   static void Actualizar_Datos(const Fecha& Ahora);
 
