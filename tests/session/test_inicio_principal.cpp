@@ -176,7 +176,8 @@ TEST_F(Inicio, SinServidorSePideLaConexion) {
       f.Pulsa(f.Ctrl("bcAceptar"));
     });
     EXPECT_EQ(PrincipalPDV::Main(), acepta);
-    EXPECT_EQ(propuesta, "|Ravozoz|DEMO");
+    // The empty server box shows its hint.
+    EXPECT_EQ(propuesta, "ingrese el nombre del servidor e instancia|Ravozoz|DEMO");
     EXPECT_EQ(mostrada, acepta ? 1 : 0);
     EXPECT_EQ(gDB().gDBName, acepta ? archivo : "Ravozoz");
     EXPECT_EQ(host.AccionesPendientes(), 0u);
