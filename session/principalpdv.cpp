@@ -16,8 +16,6 @@
 #include "platform/prompter.h"
 #include "platform/rutas.h"
 #include "session/clave_usuario.h"
-#include "session/contexto.h"
-#include "session/cuentas_configuradas.h"
 #include "session/frm_login_2.h"
 #include "session/frmfhoperativa.h"
 #include "session/globales.h"
@@ -288,14 +286,6 @@ bool PrincipalPDV::Main() {
   // 16-17. The sales screen.
   gUsuarioActual = gUsuarioConexion.ComoTexto();
   MuestraPantallaVentas();
-  // The accounts the configuration names and the chart lacks: told once, the
-  // start goes on.
-  p([] {
-    Servicios servicios;
-    servicios.prompt = &Prompt();
-    const Contexto ctx = ContextoDeLaSesion();
-    CuentasConfiguradas(ctx, servicios).AvisaFaltantes();
-  });
 
   // 18. Final prices are advised until they are configured.
   if (EsSi(ModGlobal::Cfg("PreciosFinales"))) return true;

@@ -226,26 +226,16 @@ TEST_F(Inicio, ElOperadorSeVerificaContraLaClaveGuardada) {
   }
 }
 
-// An account the configuration names and the chart lacks is told once, in
-// one box, and the start goes on; codes are compared without their blanks.
-TEST_F(Inicio, LasCuentasConfiguradasQueFaltanEnElPlanSeAvisanUnaVez) {
+// Start-up does not look for accounts the configuration names and the chart
+// lacks: with such accounts the start says nothing of them.
+TEST_F(Inicio, ElInicioNoAvisaDeCuentasQueFaltanEnElPlan) {
   Ejecutar("DELETE FROM MA_CUENTAS WHERE CODIGO = '5901'");
-  Ejecutar("UPDATE MA_CUENTAS SET CODIGO = ' 43101 ' WHERE CODIGO = '43101'");
   Ejecutar("UPDATE Ta_CuentasIVA SET CB_RETGAN = '1299'");
-  Ejecutar("UPDATE TA_CONFIGURACION SET VALOR = ' DB ' WHERE CLAVE = 'MPMASUTILIZADOS2'");
   Ejecutar("UPDATE TA_CONFIGURACION SET VALOR = 'QR' WHERE CLAVE = 'MPMASUTILIZADOS4'");
   IngresaEnLogin("DEMO", "demo");
-  operador.Responde(msg::OK, "Las siguientes cuentas de la configuración no existen en el Plan");
   ASSERT_TRUE(PrincipalPDV::Main());
-  EXPECT_TRUE(operador.SinPendientes());
-  ASSERT_EQ(operador.Mostrados().size(), 1u);
-  const std::string& texto = operador.Mostrados()[0].texto;
-  EXPECT_NE(texto.find("\rCompraCuentaRedondeo: 5901\r"), std::string::npos) << texto;
-  EXPECT_NE(texto.find("\rTa_CuentasIVA.CB_RETGAN: 1299\r"), std::string::npos) << texto;
-  EXPECT_NE(texto.find("\rMpMasUtilizados4: QR\r"), std::string::npos) << texto;
-  EXPECT_EQ(texto.find("43101"), std::string::npos) << texto;
-  EXPECT_EQ(texto.find("DB"), std::string::npos) << texto;
-  EXPECT_EQ(mostrada, 1) << "the sales screen shows all the same";
+  EXPECT_TRUE(operador.Mostrados().empty()) << PrompterGuion::Describe(operador.Ultimo());
+  EXPECT_EQ(mostrada, 1);
 }
 
 TEST_F(Inicio, SinPoderVerificarAlOperadorElInicioTermina) {
