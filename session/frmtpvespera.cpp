@@ -21,7 +21,7 @@ constexpr int kAncho = 9360, kAlto = 6540, kBorde = 135;
 bool ClaveDelUsuarioActual(const std::string& clave) {
   std::string almacenada;
   if (!ClaveUsuario::LeeAlmacenada(gDB(), gUsuarioActual, almacenada)) return false;
-  return ClaveUsuario::Verifica(clave, almacenada);
+  return ClaveUsuario::Comprueba(gDB(), gUsuarioActual, clave, almacenada, "FrmTPVEspera");
 }
 
 }  // namespace

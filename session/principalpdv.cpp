@@ -166,14 +166,10 @@ bool PrincipalPDV::VerificaUsuario() {
   }
   db.CierraRecordset(rs);
   if (!leido) return false;
-  if (!ClaveUsuario::Verifica(gPasswordConexion.ComoTexto(), almacenada)) {
-    std::string texto = "El password registrado en la base de datos es incorrecto";
-    if (!Recorta(almacenada).empty() && !ClaveUsuario::EsHash(almacenada))
-      texto +=
-          "\r\n\r\nLa contraseña guardada de este usuario no tiene el formato actual: un "
-          "administrador debe asignarle una nueva (pdv --set-password " +
-          usuario + ").";
-    Prompt().MsgBox(texto, msg::OKOnly, NombrePrograma());
+  if (!ClaveUsuario::Comprueba(db, usuario, gPasswordConexion.ComoTexto(), almacenada,
+                               "VerificaUsuario")) {
+    Prompt().MsgBox("El password registrado en la base de datos es incorrecto", msg::OKOnly,
+                    NombrePrograma());
     return false;
   }
   gUsuarioActual = usuario;
