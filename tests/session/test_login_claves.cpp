@@ -373,7 +373,7 @@ TEST_F(PantallaEspera, SoloLaClaveDelOperadorDesbloquea) {
   FrmTPVEspera f;
   std::vector<std::string> vistos;
   // Closing the window does not unlock; nor does a wrong password, which is
-  // told and leaves the box empty; blanks around the right one are ignored.
+  // told and stays in the box; blanks around the right one are ignored.
   host.AlMostrarModal("FrmTPVEspera", [&](Formulario& p) {
     EXPECT_EQ(p.Left(), 1500);
     EXPECT_EQ(p.Top(), 900);
@@ -390,11 +390,35 @@ TEST_F(PantallaEspera, SoloLaClaveDelOperadorDesbloquea) {
     p.Pulsa(p.Ctrl("CmdAceptar"));
   });
   EXPECT_TRUE(f.Bloquea(&pantalla));
-  EXPECT_EQ(vistos, std::vector<std::string>{""});
+  EXPECT_EQ(vistos, std::vector<std::string>{"ana-1"});
   EXPECT_EQ(operador.Ultimo().titulo, "Aviso al Operador");
   EXPECT_EQ(operador.Ultimo().botones, msg::Critical);
   EXPECT_FALSE(f.Cargado());
   EXPECT_EQ(f.iPASS, "");
+  EXPECT_TRUE(operador.SinPendientes());
+}
+
+// The lock screen shows again with the wrong password still in its box:
+// typed on after it, the right password makes a longer text that is refused
+// too; the box emptied first, the right password unlocks.
+TEST_F(PantallaEspera, LaClaveErradaQuedaEnLaCaja) {
+  FrmTPVEspera f;
+  std::vector<std::string> vistos;
+  const auto escribe = [&](bool vaciaAntes) {
+    host.AlMostrarModal("FrmTPVEspera", [&, vaciaAntes](Formulario& p) {
+      Control& caja = p.Ctrl("TxtContraseña");
+      vistos.push_back(caja.Text());
+      caja.SetText((vaciaAntes ? std::string() : caja.Text()) + "Ana-1");
+      p.PulsaTecla(tecla::Enter);
+    });
+  };
+  Escribe("mal");
+  operador.Responde(msg::OK, "Contraseña Incorrecta");
+  escribe(false);
+  operador.Responde(msg::OK, "Contraseña Incorrecta");
+  escribe(true);
+  EXPECT_TRUE(f.Bloquea(nullptr));
+  EXPECT_EQ(vistos, (std::vector<std::string>{"mal", "malAna-1"}));
   EXPECT_TRUE(operador.SinPendientes());
 }
 
