@@ -122,7 +122,8 @@ ClaveUsuario::Coincidencia ClaveUsuario::Compara(std::string_view clave,
                                                  std::string_view almacenada) {
   const std::string guardada = texto_sesion::Recorta(almacenada);
   if (guardada.empty()) return Coincidencia::Ninguna;
-  if (EsHash(guardada)) return Verifica(clave, guardada) ? Coincidencia::Hash : Coincidencia::Ninguna;
+  if (EsHash(guardada))
+    return Verifica(clave, guardada) ? Coincidencia::Hash : Coincidencia::Ninguna;
   const std::string anterior = gUtil().Decodifica(guardada);
   if (anterior.empty() || !IgualesSinCaso(clave, anterior)) return Coincidencia::Ninguna;
   return Coincidencia::FormaAnterior;
@@ -146,7 +147,8 @@ bool ClaveUsuario::Comprueba(DB_Dll& db, std::string_view usuario, std::string_v
   std::string detalle = texto_sesion::Recorta(error.Description);
   for (std::string_view secreto : {clave, almacenada, std::string_view(nueva)}) {
     const std::string s = texto_sesion::Recorta(secreto);
-    if (!s.empty() && texto_sesion::PosicionSinCaso(detalle, s) != std::string::npos) detalle.clear();
+    if (!s.empty() && texto_sesion::PosicionSinCaso(detalle, s) != std::string::npos)
+      detalle.clear();
   }
   error.Description = "No se pudo guardar la contraseña del usuario " +
                       texto_sesion::Recorta(usuario) + " con el formato actual" +

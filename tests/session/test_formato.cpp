@@ -54,8 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Any other number below 0 (given, or from gCantidadDecimales with
         // -1) puts no decimal zero in the mask and keeps the separator at
         // the end, which only 0 decimals drop.
-        CasoMoneda{"1234,5", -4, false, "", "1234,"},
-        CasoMoneda{"1235,5", -40, true, "", "1.236,"},
+        CasoMoneda{"1234,5", -4, false, "", "1234,"}, CasoMoneda{"1235,5", -40, true, "", "1.236,"},
         CasoMoneda{"1234,5", -1, false, "-3", "1234,"},
         CasoMoneda{"1234,5", -1, false, "-2", "1234"}));
 

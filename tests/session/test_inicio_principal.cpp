@@ -258,8 +258,8 @@ TEST_F(Inicio, UnaClaveGuardadaALaAnteriorEntraYQuedaComoHash) {
         IngresaEnLogin("DEMO", c.tecleada);
         break;
       case Por::Linea:
-        gLineaComandos = "@Server=(local);@DbName=" + archivo +
-                         ";@Usuario=DEMO;@Password=" + c.tecleada + ";";
+        gLineaComandos =
+            "@Server=(local);@DbName=" + archivo + ";@Usuario=DEMO;@Password=" + c.tecleada + ";";
         break;
       case Por::Reinicio:
         gLineaComandos =
@@ -291,10 +291,9 @@ TEST_F(Inicio, UnaClaveAnteriorQueNoSePuedeGuardarDeNuevoQuedaEnElLog) {
   const std::string viejo = gUtil().Codifica("clave-vieja");
   Ejecutar("UPDATE TA_USUARIOS SET Password = " + DB_Dll::SQLValue(viejo) +
            " WHERE NOMBRE = 'DEMO'");
-  prueba::EjecutaEnMotor(
-      archivo,
-      "CREATE TRIGGER usuarios_fijos BEFORE UPDATE OF Password ON TA_USUARIOS "
-      "BEGIN SELECT RAISE(ABORT, 'usuarios de solo lectura'); END");
+  prueba::EjecutaEnMotor(archivo,
+                         "CREATE TRIGGER usuarios_fijos BEFORE UPDATE OF Password ON TA_USUARIOS "
+                         "BEGIN SELECT RAISE(ABORT, 'usuarios de solo lectura'); END");
   IngresaEnLogin("DEMO", "Clave-Vieja");
   ASSERT_TRUE(PrincipalPDV::Main());
   EXPECT_TRUE(operador.Mostrados().empty()) << PrompterGuion::Describe(operador.Ultimo());

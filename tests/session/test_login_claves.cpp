@@ -225,8 +225,8 @@ TEST_F(LoginClaves, UnaClaveGuardadaALaAnteriorSeVerificaYQuedaComoHash) {
   };
   // The same name in another system's users keeps its own row.
   Usuario("ANA", "", "CONTAB", 0, "");
-  const std::string obrien = Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'O''BRIEN'")
-                                 .ComoTexto();
+  const std::string obrien =
+      Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'O''BRIEN'").ComoTexto();
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);
     Ejecutar("UPDATE TA_USUARIOS SET Password = " + DB_Dll::SQLValue(c.guardada) +
@@ -264,10 +264,9 @@ TEST_F(LoginClaves, UnaClaveGuardadaALaAnteriorSeVerificaYQuedaComoHash) {
     } else {
       EXPECT_EQ(ahora, c.guardada);
     }
-    EXPECT_EQ(
-        Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'ANA' AND SISTEMA = 'CONTAB'")
-            .ComoTexto(),
-        c.guardada);
+    EXPECT_EQ(Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'ANA' AND SISTEMA = 'CONTAB'")
+                  .ComoTexto(),
+              c.guardada);
     EXPECT_EQ(Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'O''BRIEN'").ComoTexto(),
               obrien);
   }
