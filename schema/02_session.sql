@@ -17,7 +17,7 @@ CREATE TABLE TA_CONFIGURACION (
 CREATE TABLE TA_USUARIOS (
   ID                   INTEGER PRIMARY KEY AUTOINCREMENT,
   NOMBRE               VARCHAR(50) COLLATE NOCASE NOT NULL,
-  Password             VARCHAR(255) COLLATE NOCASE,  -- salted hash with a version prefix
+  Password             VARCHAR(255) COLLATE NOCASE,  -- salted hash with a version prefix; a row of the old scrambled form is checked by its rule and stored again as a hash at its next sign-in
   SISTEMA              VARCHAR(20) COLLATE NOCASE DEFAULT 'RM512QT',
   ESGRUPO              INT DEFAULT 0,                 -- 0 a user, else a group of users
   GRUPO                VARCHAR(50) COLLATE NOCASE,    -- the user's group (accounts allowed)
