@@ -596,7 +596,9 @@ class FrmMvTrakos : public Formulario {
   void LlenaTiposComprobante();
   // Appends the ticket entries for a fiscal printer.
   void AgregaTiposFiscales();
-  // Chooses the first entry by the start-up's rule.
+  // Chooses the first entry by the start-up's rule. With a fiscal printer
+  // and the type TK that is the entry before the last, so a list holding the
+  // ticket alone is left with no entry chosen (the operator picks one).
   void EligePrimerTipo();
   // Whether the voucher type exists (V_TA_CPTE row with LETRAS).
   static bool ExisteTipoComprobante(std::string_view codigo);
