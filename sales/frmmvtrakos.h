@@ -617,7 +617,8 @@ class FrmMvTrakos : public Formulario {
   // ---- Stored voucher of the command line (frmmvtrakos_parametros.cpp).
   // Reads @TC, @Sucursal, @Numero, @Letra, @Cliente of `linea`.
   void LeeParametrosComprobante(const std::string& linea);
-  // Loads it (start-up step); false and the operator told when it cannot.
+  // Loads it (start-up step); false when the customer is refused or the
+  // voucher is not stored (nothing loaded, no applied voucher named).
   bool CargaComprobanteDeParametros();
   std::string ParamTC, ParamSucursal, ParamNumero, ParamLetra;
 

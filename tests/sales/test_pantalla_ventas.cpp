@@ -679,16 +679,20 @@ TEST_F(Venta, AltaDeTipoPorDefecto) {
             std::string::npos);
 }
 
-TEST_F(Venta, ElComprobanteDeLaLineaDeComandosQueNoExisteSeAvisa) {
+// A stored voucher named on the command line that is not stored: nothing is
+// said, and the new voucher names no applied voucher that does not exist.
+TEST_F(Venta, ElComprobanteDeLaLineaDeComandosQueNoExisteNoSeAplica) {
   gLineaComandos = "pdv @TC=NP|@Sucursal=0001|@Numero=00000042|@Letra=X|@Cliente=C0001|";
-  operador.Responde(msg::OK, "indicado al iniciar el programa no existe");
   FrmMvTrakos f;
   f.Show(false);
-  EXPECT_TRUE(operador.SinPendientes());
+  EXPECT_TRUE(operador.Mostrados().empty()) << Mostrado(operador);
   EXPECT_TRUE(f.CpteDesdeParametros);
   EXPECT_EQ(f.ParamCliente, "C0001");
   EXPECT_TRUE(f.Cargado());
   EXPECT_EQ(f.Ctrl("lblTC").Caption(), "...");
+  EXPECT_EQ(Campo(f, "AP_SUCURSAL").Text() + Campo(f, "AP_NUMERO").Text() +
+                Campo(f, "AP_LETRA").Text(),
+            "");
 }
 
 TEST_F(Venta, ElComprobanteDeLaLineaDeComandosQueExisteSeAplica) {
