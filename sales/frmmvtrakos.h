@@ -198,10 +198,9 @@ class FrmMvTrakos : public Formulario {
   void DatosUsuario();
   // Starts a new copy of the program with gParametrosConexion and
   // " ;@PREVIAINSTANCIA" (the password through its environment), after
-  // closing the open transactions and the fiscal printer's work. False, and
-  // the operator told, when the new copy could not be started: the terminal
-  // then stays open.
-  bool Autollamada();
+  // closing the open transactions and the fiscal printer's work. Every
+  // failing step is passed over with nothing said.
+  void Autollamada();
   // The save command's count of stored vouchers; when it reaches
   // LimiteFacturasMemoria the program restarts (Autollamada, then closing).
   // True when the restart ran.

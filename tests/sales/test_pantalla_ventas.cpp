@@ -897,31 +897,36 @@ TEST_F(Venta, CerrarConUnaTransaccionAbiertaLaRevierte) {
   EXPECT_EQ(salidas, 1);
 }
 
-TEST_F(Venta, UnReinicioQueNoArrancaDejaLaTerminalAbierta) {
+// The restart after LimiteMemFac saved vouchers closes this copy whether
+// the new one started or not, and says nothing; it never sends the card
+// issuers.
+TEST_F(Venta, ElReinicioCierraEstaCopiaAunqueLaNuevaNoArranque) {
   Ajuste("LimiteMemFac", "2");
-  LanzadorQueAnota lanzador(false);
-  FrmMvTrakos f;
-  f.Show(false);
-  EXPECT_EQ(f.LimiteFacturasMemoria, 2);
-  EXPECT_FALSE(f.CuentaComprobanteGrabado());
-  operador.Responde(msg::OK, "No se pudo reiniciar el programa");
-  EXPECT_FALSE(f.CuentaComprobanteGrabado());
-  EXPECT_TRUE(operador.SinPendientes());
-  EXPECT_TRUE(f.Cargado());
-  EXPECT_EQ(salidas, 0);
-  EXPECT_EQ(lanzador.llamadas.size(), 1u);
-  EXPECT_EQ(lanzador.llamadas[0].argumentos[0].find("demo"), std::string::npos)
-      << "no password on the command line";
-
-  // One that starts: the old copy closes without sending the card issuers.
-  LanzadorQueAnota arranca;
-  int subidas = 0;
-  f.Servicios.SubeTarjetasEmisores = [&] { ++subidas; };
-  f.ComprobantesGrabados = 1;
-  EXPECT_TRUE(f.CuentaComprobanteGrabado());
-  EXPECT_FALSE(f.Cargado());
-  EXPECT_EQ(subidas, 0);
-  EXPECT_EQ(salidas, 1);
+  for (const bool arranca : {false, true}) {
+    SCOPED_TRACE(arranca ? "arranca" : "no arranca");
+    LanzadorQueAnota lanzador(arranca);
+    salidas = 0;
+    FrmMvTrakos f;
+    f.Show(false);
+    int subidas = 0;
+    f.Servicios.SubeTarjetasEmisores = [&] { ++subidas; };
+    EXPECT_EQ(f.LimiteFacturasMemoria, 2);
+    EXPECT_FALSE(f.CuentaComprobanteGrabado());
+    EXPECT_TRUE(f.Cargado());
+    EXPECT_TRUE(f.CuentaComprobanteGrabado());
+    EXPECT_TRUE(operador.Mostrados().empty()) << Mostrado(operador);
+    EXPECT_FALSE(f.Cargado());
+    EXPECT_EQ(subidas, 0);
+    EXPECT_EQ(salidas, 1);
+    ASSERT_EQ(lanzador.llamadas.size(), 1u);
+    EXPECT_EQ(lanzador.llamadas[0].argumentos[0].find("demo"), std::string::npos)
+        << "no password on the command line";
+    prueba::CierraSesion();
+    std::string conexion;
+    ASSERT_TRUE(ModGlobal::InicializaSistema(
+        false, PrincipalPDV::LineaConexion("(local)", archivo, "DEMO", "demo"), conexion, 3));
+    PrincipalPDV::ArmaParametrosConexion();
+  }
 }
 
 // The bar-code scanner on a pseudo-terminal: the test writes what the
