@@ -824,7 +824,5 @@ class FrmMvTrakos : public Formulario {
   // Remembered tab positions of the "Sec_" settings (0: not configured).
   std::vector<int> posicionesTab_;
   bool tabLeido_ = false;
-  // The scanner port failed: told once, until it is configured again.
-  bool escanerAvisado_ = false;
   int proximaImagen_ = 1;  // the advertising picture shown next (from 1)
 };

@@ -954,6 +954,8 @@ class Escaner : public Venta {
   int maestro = -1, esclavo = -1;
 };
 
+// What a tick reads is one code, with the blanks and the line end around it
+// removed: a line of its article, typed after what the code box held.
 TEST_F(Escaner, UnCodigoLeidoEsUnaLineaNueva) {
   FrmMvTrakos f;
   f.Show(false);
@@ -971,51 +973,52 @@ TEST_F(Escaner, UnCodigoLeidoEsUnaLineaNueva) {
   // The counts as the new empty row behind the line is entered.
   EXPECT_EQ(f.Ctrl("StatB").Panels()[1].Text, "Items: 1");
 
-  // Two scans in one read are two lines.
-  Envia("7790001000125\r7790001000064\r");
+  // A code split across two ticks is two entries, each confirmed.
+  operador.Responde(msg::OK, "** CODIGO 7790001 INEXISTENTE ***");
+  Envia("7790001");
   f.Timer1_Timer();
+  Envia("000125\r");
+  f.Timer1_Timer();
+  EXPECT_TRUE(operador.SinPendientes()) << Mostrado(operador);
   EXPECT_EQ(g.TextMatrix(2, 0), "1002");
-  EXPECT_EQ(g.TextMatrix(3, 0), "1001");
 
   // While the password prompt waits, the scan is its password.
   f.iIngresarContra = true;
   Envia("CLAVE99\r");
   f.Timer1_Timer();
   EXPECT_EQ(f.InputContrasenia().Ctrl("txtfields").Text(), "CLAVE99");
-  EXPECT_EQ(g.Rows(), 5) << "three lines and the empty row behind them";
-  EXPECT_TRUE(operador.Mostrados().empty());
+  EXPECT_EQ(g.Rows(), 4) << "two lines and the empty row behind them";
 }
 
-TEST_F(Escaner, RuidoYUnLectorQueDesapareceSeAvisanYLaPantallaSigue) {
+// A reading is taken as it comes: two codes in one reading are one entry,
+// characters no code holds stay in it (both refused as no article), and a
+// scanner that stops answering is passed over in silence while the codes
+// are still typed.
+TEST_F(Escaner, LaLecturaEntraEnteraYUnLectorQueCallaNoSeAvisa) {
   FrmMvTrakos f;
   f.Show(false);
   Grilla& g = f.Grid("MSFlexGrid2");
-  Envia(
-      std::string("\x01\x02\xff"
-                  "12\r",
-                  6));
+  Control& caja = f.Ctrl("TxtAux1");
+  operador.Responde(msg::OK, "** CODIGO 7790001000125\r7790001000064 INEXISTENTE ***");
+  Envia("7790001000125\r7790001000064\r\n");
   f.Timer1_Timer();
-  EXPECT_EQ(g.TextMatrix(1, 0), "");
-  EXPECT_EQ(f.Ctrl("sbStatusBar").Panel("MENSAJE").Text,
-            "Lectura del escáner no válida: se descartó");
-
-  operador.Responde(msg::OK, "** CODIGO 999999 INEXISTENTE ***");
-  Envia("999999\r");
+  EXPECT_TRUE(operador.SinPendientes()) << Mostrado(operador);
+  // The refused code stays in the box; the operator empties it.
+  caja.SetText("");
+  operador.Responde(msg::OK, "** CODIGO \x01\x02\xc3\xbf" "12 INEXISTENTE ***");
+  Envia(std::string("\x01\x02\xff" "12\r", 6));
   f.Timer1_Timer();
-  EXPECT_TRUE(operador.SinPendientes());
-  // The notice is told in its box; the line keeps neither the code nor the notice.
-  EXPECT_EQ(g.TextMatrix(1, 0), "");
-  EXPECT_EQ(g.TextMatrix(1, 1), "");
+  EXPECT_TRUE(operador.SinPendientes()) << Mostrado(operador);
+  EXPECT_EQ(g.TextMatrix(1, 0), "") << "no line for either";
 
   close(maestro);
   maestro = -1;
-  operador.Responde(msg::OK, "Se perdió la comunicación con el lector");
   f.Timer1_Timer();
-  f.Timer1_Timer();  // told once
-  EXPECT_TRUE(operador.SinPendientes());
-  EXPECT_FALSE(f.MSComm1.PortOpen());
+  f.Timer1_Timer();
+  EXPECT_EQ(operador.Mostrados().size(), 2u) << Mostrado(operador);
+  EXPECT_TRUE(f.Cargado());
   // Typing goes on.
-  f.Ctrl("TxtAux1").SetText("7790001000064");
+  caja.SetText("7790001000064");
   int enter = tecla::Enter;
   f.TxtAux1_KeyPress(enter);
   EXPECT_EQ(g.TextMatrix(1, 0), "1001");
