@@ -785,6 +785,9 @@ class FrmMvTrakos : public Formulario {
   bool HayLineasCargadas();
   void LeeConfiguracionInicial();
   void AplicaModosInicio();
+  // After the form values are restored: at least the screen's own size
+  // (kAnchoDisenado by kAltoDisenado) fitted to the screen.
+  void TamanoDeInicio();
   void MensajeServidorCentral();
   void RefrescaPublicidad();
   // Shows the detail tabs 0, 1 and 2 as given (tab 3 stays).

@@ -1024,6 +1024,44 @@ TEST_F(Escaner, LaLecturaEntraEnteraYUnLectorQueCallaNoSeAvisa) {
   EXPECT_EQ(g.TextMatrix(1, 0), "1001");
 }
 
+// The size a start on a smaller screen left in the form values file does not
+// shrink the screen on a larger one: it opens at least at its own size
+// fitted to the screen, as on any other start; a larger size kept by the
+// operator stays.
+TEST_F(Venta, UnTamanoGuardadoEnUnaPantallaMasChicaNoAchicaLaVentana) {
+  auto reabre = [&] {
+    prueba::CierraSesion();
+    std::string conexion;
+    ASSERT_TRUE(ModGlobal::InicializaSistema(
+        false, PrincipalPDV::LineaConexion("(local)", archivo, "DEMO", "demo"), conexion, 3));
+  };
+  host.SetPantalla(800 * 15, 800 * 15);
+  {
+    FrmMvTrakos f;
+    f.Show(false);
+    EXPECT_EQ(f.Width(), 12000);
+    EXPECT_EQ(f.Height(), 12000);
+    f.Descarga();
+  }
+  reabre();
+  host.SetPantalla(1280 * 15, 1024 * 15);
+  {
+    FrmMvTrakos f;
+    f.Show(false);
+    EXPECT_EQ(f.Width(), 19200) << "1280 px";
+    EXPECT_EQ(f.Height(), 13800) << "920 px";
+    f.Redimensionado(19200, 15000);  // the operator makes it taller
+    f.Descarga();
+  }
+  reabre();
+  {
+    FrmMvTrakos f;
+    f.Show(false);
+    EXPECT_EQ(f.Width(), 19200);
+    EXPECT_EQ(f.Height(), 15000);
+  }
+}
+
 TEST_F(Venta, DisposicionAlCambiarElTamano) {
   FrmMvTrakos f;
   f.Show(false);
