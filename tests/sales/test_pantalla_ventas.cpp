@@ -690,9 +690,9 @@ TEST_F(Venta, ElComprobanteDeLaLineaDeComandosQueNoExisteNoSeAplica) {
   EXPECT_EQ(f.ParamCliente, "C0001");
   EXPECT_TRUE(f.Cargado());
   EXPECT_EQ(f.Ctrl("lblTC").Caption(), "...");
-  EXPECT_EQ(Campo(f, "AP_SUCURSAL").Text() + Campo(f, "AP_NUMERO").Text() +
-                Campo(f, "AP_LETRA").Text(),
-            "");
+  EXPECT_EQ(
+      Campo(f, "AP_SUCURSAL").Text() + Campo(f, "AP_NUMERO").Text() + Campo(f, "AP_LETRA").Text(),
+      "");
 }
 
 TEST_F(Venta, ElComprobanteDeLaLineaDeComandosQueExisteSeAplica) {
@@ -1005,8 +1005,13 @@ TEST_F(Escaner, LaLecturaEntraEnteraYUnLectorQueCallaNoSeAvisa) {
   EXPECT_TRUE(operador.SinPendientes()) << Mostrado(operador);
   // The refused code stays in the box; the operator empties it.
   caja.SetText("");
-  operador.Responde(msg::OK, "** CODIGO \x01\x02\xc3\xbf" "12 INEXISTENTE ***");
-  Envia(std::string("\x01\x02\xff" "12\r", 6));
+  operador.Responde(msg::OK,
+                    "** CODIGO \x01\x02\xc3\xbf"
+                    "12 INEXISTENTE ***");
+  Envia(
+      std::string("\x01\x02\xff"
+                  "12\r",
+                  6));
   f.Timer1_Timer();
   EXPECT_TRUE(operador.SinPendientes()) << Mostrado(operador);
   EXPECT_EQ(g.TextMatrix(1, 0), "") << "no line for either";

@@ -15,12 +15,12 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QScreen>
 #include <QWindow>
 #include <algorithm>
 #include <cstdlib>
@@ -405,7 +405,8 @@ TEST_F(VentasQt, TrasLasCajasDeLaImpresoraFiscalLaVentanaAbreConSuTamano) {
     auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!caja || caja == anterior || !caja->isVisible() || vistas.size() >= 2) return;
     anterior = caja;
-    vistas.push_back({caja->text().toStdString(), prueba::VentanaVisible("FrmMvTrakos") != nullptr});
+    vistas.push_back(
+        {caja->text().toStdString(), prueba::VentanaVisible("FrmMvTrakos") != nullptr});
     QTest::keyClick(caja, teclas[vistas.size() - 1]);
   });
   responde.start(10);
