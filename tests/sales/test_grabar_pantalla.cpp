@@ -820,5 +820,55 @@ TEST_F(GrabarVenta, UnaImpresoraFiscalQueNoRespondeSeAvisaUnaSolaVez) {
   close(esclavo);
 }
 
+// A terminal with a fiscal printer whose list holds the ticket alone (the
+// orders' list of "ModificacionPedidos" without the type NP): the first
+// choice, the entry before the ticket, is no entry, so no type is chosen.
+// The terminal still starts; a scanned code becomes its line, told that the
+// voucher has no type, and F2 stores nothing until a type is chosen.
+TEST_F(GrabarVenta, ConImpresoraFiscalYSoloElTicketNoQuedaElegidoNingunTipo) {
+  Ajuste("USAFCELECTRONICA", "NO");
+  Ejecutar("DELETE FROM V_TA_CPTE WHERE CODIGO IN ('NP', 'TKFC')");
+  RegImpresoraFiscal r = RegImpresoraFiscal::DesdeBytes({});
+  const ClsSistema sistema;
+  r.Clave = sistema.NombrePC() + "|" + sistema.NombreUsuario();
+  r.Modelo = "SIMULADOR";
+  std::ofstream(carpeta.Archivo("Printers.Fis"), std::ios::binary) << r.Bytes();
+  gParametroAdicional = "ModificacionPedidos";
+  Rt_PrnFiscalH::LiberaControl();
+  {
+    FrmMvTrakos f;
+    ConectaControladorFiscal(f.Servicios);
+    f.Show(false);
+    EXPECT_TRUE(f.Cargado());
+    EXPECT_TRUE(f.UsaImpresorFiscal);
+    Control& tipos = f.Ctrl("CmbTC");
+    ASSERT_EQ(tipos.ListCount(), 1);
+    EXPECT_EQ(tipos.List(0), "Ticket" + std::string(30, ' ') + "TK");
+    EXPECT_EQ(tipos.ListIndex(), -1);
+    EXPECT_EQ(f.CodigoPantalla(), "");
+    EXPECT_TRUE(operador.SinPendientes()) << Describe();
+
+    operador.Responde(msg::OK, "El Tipo de Comprobante informado no existe");
+    f.Ctrl("TxtAux1").SetText("7790001000064");
+    int enter = tecla::Enter;
+    f.TxtAux1_KeyPress(enter);
+    EXPECT_TRUE(operador.SinPendientes()) << Describe();
+    EXPECT_EQ(f.Grid("MSFlexGrid2").TextMatrix(1, A::IdArticulo), "1001");
+
+    const int64_t antes = Cuenta("SELECT COUNT(*) FROM V_MV_CPTE");
+    operador.Responde(msg::OK, "Se debe informar el Campo: SUCURSAL");
+    operador.Responde(msg::OK, "Debe informar el numero del Comprobante");
+    operador.Responde(msg::OK, "Debe informar la Letra del Comprobante");
+    AceptaTotales();
+    f.PulsaTecla(tecla::F2);
+    EXPECT_TRUE(operador.SinPendientes()) << Describe();
+    EXPECT_FALSE(f.UltimaGrabacion.Guardado);
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE"), antes);
+    EXPECT_TRUE(f.Cargado());
+  }
+  gParametroAdicional.clear();
+  Rt_PrnFiscalH::LiberaControl();
+}
+
 }  // namespace
 }  // namespace prueba
