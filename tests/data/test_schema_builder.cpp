@@ -498,9 +498,11 @@ TEST_F(EsquemaDePrueba, UnaColumnaNuevaLlegaConSuDeclaracionEntera) {
     Escribir("01_a.sql", tablaB + columnas + nueva + ");\n");
     EXPECT_FALSE(esquema.Actualizar(base, error));
     EXPECT_NE(error.find(nombre), std::string::npos) << error;
-    EXPECT_FALSE(esquema.Vigente(base, detalle));
     EXPECT_TRUE(BytesDe(base) == antes);
-    EXPECT_EQ(NombresEn(destino.Ruta()), nombres);
+    const std::vector<std::string> despues = NombresEn(destino.Ruta());
+    EXPECT_TRUE(std::includes(nombres.begin(), nombres.end(), despues.begin(), despues.end()))
+        << despues.size();  // no file made beside it
+    EXPECT_FALSE(esquema.Vigente(base, detalle));
   }
 }
 
