@@ -821,7 +821,7 @@ bool SchemaBuilder::Actualizar(const std::string& archivo, std::string& error) c
   // A file built before the collation had its own name keeps its NOCASE
   // indexes in the program's order until they are rebuilt.
   if (FuncionesSqlite::ColacionAnterior(h)) FuncionesSqlite::Registrar(h, &nombre, true);
-  sqlite3_exec(h, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+  sqlite3_exec(h, "PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
   if (sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
     error = std::string("No se puede escribir en ") + archivo + ": " + sqlite3_errmsg(h);
     return false;
@@ -849,7 +849,10 @@ bool SchemaBuilder::Actualizar(const std::string& archivo, std::string& error) c
   // The file, now of the current version, follows what the schema added
   // since it was built: the new tables, columns, views, indexes and triggers.
   if (ok) ok = AgregaLoNuevo(h, error);
-  ok = ok && sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (ok && sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    error = "No se pudo confirmar la actualización de " + archivo + ": " + sqlite3_errmsg(h);
+    ok = false;
+  }
   if (!ok) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
   return ok;
 }
