@@ -569,8 +569,9 @@ Variant DB_Dll::DatosTabla(std::string_view Tabla, std::string_view ValorBuscado
   Recordset rs;
   p([&] { AbrirRecordset(sql, rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true); });
   if (!gOpenFlag) return Variant();
-  // An open that failed was reported by AbrirRecordset itself.
-  if (rs.State() == ad::StateClosed) return Variant(std::string());
+  // An open that failed was reported by AbrirRecordset itself; reading the
+  // recordset it left closed is then this look-up's error, which gives no
+  // value (the empty text only with IgnoraError).
   p([&] {
     resultado = rs.Bof() ? Variant(std::string())
                          : Variant(gUtil().NuloATexto(rs(std::string(CampoDevuelto)).Value()));

@@ -187,8 +187,10 @@ class DB_Dll {
                        const Variant& Tipodato = kTexto, std::string_view Condicion = {},
                        bool SoloLectura = false);
   // Column `CampoDevuelto` of the first matching row as text ("" for no row
-  // or Null); Empty when the connection is not open. `Condicion` is joined
-  // with " AND ". With `IgnoraError` a failure gives "" silently.
+  // or Null); Empty when the connection is not open or the look-up failed (a
+  // statement that would not open: AbrirRecordset's box, then the look-up's).
+  // `Condicion` is joined with " AND ". With `IgnoraError` a failure gives ""
+  // without the look-up's box.
   Variant DatosTabla(std::string_view Tabla, std::string_view ValorBuscado,
                      std::string_view CampoDevuelto, std::string_view Campo = "Codigo",
                      const Variant& Tipodato = kTexto, std::string_view Condicion = {},

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "data/fecha_sql.h"
 #include "data/funciones_sqlite.h"
@@ -195,45 +196,157 @@ std::string Comillas(const std::string& nombre) {
   return r + "\"";
 }
 
-// The columns of `tabla` in `db`, each with the column definition that
-// ALTER TABLE ADD COLUMN takes: name, declared type, NOT NULL, default and
-// collation (the system's own for NOCASE). The definition is empty for a
-// column that cannot be added to rows that exist: part of the key, or NOT
-// NULL without a default.
+// The columns of `tabla` in `db`, each told whether it can be added to rows
+// that exist: not when it is part of the key, or NOT NULL without a default.
 struct Columna {
-  std::string nombre, definicion;
+  std::string nombre;
+  bool agregable = false;
 };
 std::vector<Columna> ColumnasDe(sqlite3* db, const std::string& tabla) {
   std::vector<Columna> r;
   sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db,
-                     "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1)",
-                     -1, &st, nullptr);
+  sqlite3_prepare_v2(db, "SELECT name, \"notnull\", dflt_value, pk FROM pragma_table_info(?1)", -1,
+                     &st, nullptr);
   sqlite3_bind_text(st, 1, tabla.c_str(), -1, SQLITE_TRANSIENT);
   while (st && sqlite3_step(st) == SQLITE_ROW) {
-    auto texto = [&](int c) {
-      const unsigned char* t = sqlite3_column_text(st, c);
-      return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
-    };
-    Columna c{texto(0), {}};
-    const bool noNulo = sqlite3_column_int(st, 2) != 0;
-    const std::string defecto = texto(3);
-    if (sqlite3_column_int(st, 4) == 0 && (!noNulo || !defecto.empty())) {
-      c.definicion = Comillas(c.nombre) + " " + texto(1);
-      if (noNulo) c.definicion += " NOT NULL";
-      if (!defecto.empty()) c.definicion += " DEFAULT " + defecto;
-      const char* colacion = nullptr;
-      sqlite3_table_column_metadata(db, "main", tabla.c_str(), c.nombre.c_str(), nullptr, &colacion,
-                                    nullptr, nullptr, nullptr);
-      if (colacion && sqlite3_stricmp(colacion, "BINARY") != 0)
-        c.definicion +=
-            std::string(" COLLATE ") +
-            (sqlite3_stricmp(colacion, "NOCASE") == 0 ? FuncionesSqlite::kColacion : colacion);
-    }
-    r.push_back(std::move(c));
+    const bool noNulo = sqlite3_column_int(st, 1) != 0;
+    const bool defecto = sqlite3_column_type(st, 2) != SQLITE_NULL;
+    r.push_back({reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                 sqlite3_column_int(st, 3) == 0 && (!noNulo || defecto)});
   }
   sqlite3_finalize(st);
   return r;
+}
+
+// The list of a CREATE TABLE statement as written, its comments left out:
+// each column's whole declaration under its name, and the constraints of
+// the table.
+struct PartesTabla {
+  std::vector<std::pair<std::string, std::string>> columnas;  // name, declaration
+  std::vector<std::string> restricciones;
+};
+
+// The name `texto` begins with (without its quotes), and where it ends.
+std::string PrimerNombre(const std::string& texto, size_t& fin) {
+  fin = 0;
+  if (texto.empty()) return {};
+  const char c = texto[0];
+  if (c == '"' || c == '[' || c == '`') {
+    const char cierre = c == '[' ? ']' : c;
+    std::string r;
+    size_t i = 1;
+    for (; i < texto.size(); ++i) {
+      if (texto[i] == cierre) {
+        if (cierre != ']' && i + 1 < texto.size() && texto[i + 1] == cierre) {
+          r += cierre;
+          ++i;
+          continue;
+        }
+        break;
+      }
+      r += texto[i];
+    }
+    fin = std::min(i + 1, texto.size());
+    return r;
+  }
+  while (fin < texto.size() &&
+         (std::isalnum(static_cast<unsigned char>(texto[fin])) || texto[fin] == '_' ||
+          texto[fin] == '$' || static_cast<unsigned char>(texto[fin]) >= 0x80))
+    ++fin;
+  return texto.substr(0, fin);
+}
+
+PartesTabla PartesDe(const std::string& sql) {
+  std::vector<std::string> partes;
+  std::string actual;
+  int nivel = 0;
+  const size_t n = sql.size();
+  size_t i = 0;
+  while (i < n) {
+    const char c = sql[i];
+    if ((c == '-' && i + 1 < n && sql[i + 1] == '-') ||
+        (c == '/' && i + 1 < n && sql[i + 1] == '*')) {
+      const size_t j = c == '-' ? sql.find('\n', i) : sql.find("*/", i + 2);
+      i = j == std::string::npos ? n : j + (c == '-' ? 0 : 2);
+      if (nivel > 0) actual += ' ';
+      continue;
+    }
+    if (c == '\'' || c == '"' || c == '[' || c == '`') {
+      const char cierre = c == '[' ? ']' : c;
+      size_t j = i + 1;
+      while (j < n && !(sql[j] == cierre && (cierre == ']' || j + 1 >= n || sql[j + 1] != cierre)))
+        j += sql[j] == cierre ? 2 : 1;
+      j = std::min(j + 1, n);
+      if (nivel > 0) actual.append(sql, i, j - i);
+      i = j;
+      continue;
+    }
+    if (c == '(' && ++nivel == 1) {
+      ++i;
+      continue;
+    }
+    if (c == ')' && --nivel == 0) {
+      partes.push_back(actual);
+      break;
+    }
+    if (c == ',' && nivel == 1) {
+      partes.push_back(actual);
+      actual.clear();
+      ++i;
+      continue;
+    }
+    if (nivel > 0) actual += c;
+    ++i;
+  }
+  PartesTabla r;
+  for (std::string& p : partes) {
+    const size_t a = p.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) continue;
+    p = p.substr(a, p.find_last_not_of(" \t\r\n") + 1 - a);
+    size_t fin = 0;
+    const std::string nombre = PrimerNombre(p, fin);
+    bool restriccion = false;
+    if (!nombre.empty() && std::isalpha(static_cast<unsigned char>(p[0])))
+      for (const char* k : {"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "FOREIGN"})
+        restriccion = restriccion || sqlite3_stricmp(nombre.c_str(), k) == 0;
+    if (restriccion) {
+      r.restricciones.push_back(p);
+    } else {
+      r.columnas.emplace_back(nombre, p);
+    }
+  }
+  return r;
+}
+
+// True when `texto` names `columna` (as a name, quoted or not; never inside
+// a quoted text).
+bool Nombra(const std::string& texto, const std::string& columna) {
+  size_t i = 0;
+  while (i < texto.size()) {
+    const char c = texto[i];
+    if (c == '\'') {
+      size_t j = i + 1;
+      while (j < texto.size() &&
+             !(texto[j] == '\'' && (j + 1 >= texto.size() || texto[j + 1] != '\'')))
+        j += texto[j] == '\'' ? 2 : 1;
+      i = j + 1;
+      continue;
+    }
+    if (c == '"' || c == '[' || c == '`' || std::isalpha(static_cast<unsigned char>(c)) ||
+        c == '_' || static_cast<unsigned char>(c) >= 0x80) {
+      size_t fin = 0;
+      const std::string nombre = PrimerNombre(texto.substr(i), fin);
+      if (sqlite3_stricmp(nombre.c_str(), columna.c_str()) == 0) return true;
+      i += std::max<size_t>(fin, 1);
+      continue;
+    }
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      while (i < texto.size() && std::isalnum(static_cast<unsigned char>(texto[i]))) ++i;
+      continue;
+    }
+    ++i;
+  }
+  return false;
 }
 
 bool Ejecutar(sqlite3* db, const std::string& sql, std::string& error) {
@@ -605,18 +718,117 @@ bool RenombraColumnas(sqlite3* db, std::string& error) {
 
 }  // namespace
 
-bool SchemaBuilder::Actualizar(const std::string& archivo, std::string& error) const {
-  SqliteBackend b;
-  if (!b.Abrir(ParametrosConexion::Leer("Provider=SQLite;Data Source=" + archivo))) {
-    error = b.Errores().Vacia() ? "No se puede abrir " + archivo : b.Errores()(0).Description;
+namespace {
+
+// The schema version the file open on `db` records, in `version`, when it is
+// one the update takes: this program's own (`actual`) or the one just before
+// it. False with the reason, in the operator's words, in `error`.
+bool VersionQueSeTrae(sqlite3* db, const std::string& archivo, int actual, int& version,
+                      std::string& error) {
+  sqlite3_stmt* st = nullptr;
+  const int rc = sqlite3_prepare_v2(db, "SELECT VERSION FROM PDV_ESQUEMA", -1, &st, nullptr);
+  const int paso = rc == SQLITE_OK ? sqlite3_step(st) : rc;
+  if (paso == SQLITE_ROW) version = sqlite3_column_int(st, 0);
+  sqlite3_finalize(st);
+  if (paso != SQLITE_ROW) {
+    const int codigo = sqlite3_errcode(db) & 0xFF;
+    if (codigo == SQLITE_NOTADB)
+      error = "El archivo " + archivo + " no es una base de datos: no se actualiza.";
+    else if (paso == SQLITE_DONE || codigo == SQLITE_ERROR)
+      error = "La base " + archivo +
+              " no registra el esquema con que se construyó (no es una base de este programa): "
+              "no se actualiza.";
+    else
+      error = "No se puede leer " + archivo + ": " + sqlite3_errmsg(db);
     return false;
   }
-  sqlite3* h = b.Manejador();
+  if (version > actual) {
+    error = "La base " + archivo + " es de la versión " + std::to_string(version) +
+            " del esquema, más nueva que la de este programa (" + std::to_string(actual) +
+            "): no se actualiza; úsela con un programa de su versión.";
+    return false;
+  }
+  if (version < actual - 1) {
+    error = "La base " + archivo + " es de la versión " + std::to_string(version) +
+            " del esquema; la actualización trae solamente una base de la versión " +
+            std::to_string(actual - 1) + " o " + std::to_string(actual) +
+            ". Constrúyala de nuevo con pdv-initdb y pase a ella sus datos.";
+    return false;
+  }
+  return true;
+}
+
+// Installs the length checks of the table `tabla` of `db` (see
+// SqliteBackend::SqlControlLongitud).
+bool ControlLongitud(sqlite3* db, const std::string& tabla, std::string& error) {
+  std::string nombre;
+  std::vector<std::pair<std::string, std::string>> columnas;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db,
+                         "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 "
+                         "COLLATE NOCASE",
+                         -1, &st, nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(st, 1, tabla.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(st) == SQLITE_ROW)
+      nombre = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  }
+  sqlite3_finalize(st);
+  if (nombre.empty()) return true;
+  if (sqlite3_prepare_v2(db, "SELECT name, type FROM pragma_table_xinfo(?1)", -1, &st, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_bind_text(st, 1, nombre.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      const unsigned char* tipo = sqlite3_column_text(st, 1);
+      columnas.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                            tipo ? reinterpret_cast<const char*>(tipo) : "");
+    }
+  }
+  sqlite3_finalize(st);
+  if (Ejecutar(db, SqliteBackend::SqlControlLongitud(nombre, columnas), error)) return true;
+  error = "Tabla " + nombre + ": " + error;
+  return false;
+}
+
+}  // namespace
+
+bool SchemaBuilder::Actualizar(const std::string& archivo, std::string& error) const {
+  const int actual = Version();
+  // The file is opened as it is: never created, its journal left as it is
+  // (the program's own opening turns it into a write-ahead log), so that a
+  // file refused below stays byte for byte as it was.
+  const std::string nombre = fs::path(archivo).stem().string();
+  sqlite3* h = nullptr;
+  if (sqlite3_open_v2(archivo.c_str(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    error = "No se puede abrir " + archivo + ": el archivo no existe o no se puede abrir.";
+    sqlite3_close_v2(h);
+    return false;
+  }
+  struct Cierra {
+    sqlite3* db;
+    ~Cierra() { sqlite3_close_v2(db); }
+  } cierra{h};
+  // Asked before anything is read: reading a write-ahead-log file that
+  // cannot be written leaves its -wal and -shm files behind.
+  if (sqlite3_db_readonly(h, "main") != 0) {
+    error = "No se pudo actualizar la base de datos porque es de solo lectura.";
+    return false;
+  }
+  sqlite3_busy_timeout(h, 15000);
+  int version = 0;
+  if (!VersionQueSeTrae(h, archivo, actual, version, error)) return false;
+
+  FuncionesSqlite::Registrar(h, &nombre);
+  // A file built before the collation had its own name keeps its NOCASE
+  // indexes in the program's order until they are rebuilt.
+  if (FuncionesSqlite::ColacionAnterior(h)) FuncionesSqlite::Registrar(h, &nombre, true);
+  sqlite3_exec(h, "PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
   if (sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
     error = std::string("No se puede escribir en ") + archivo + ": " + sqlite3_errmsg(h);
     return false;
   }
-  bool ok = ColacionPropia(h, error) && RenombraColumnas(h, error);
+  // Read again under the write lock: another update may have moved it.
+  bool ok = VersionQueSeTrae(h, archivo, actual, version, error) && ColacionPropia(h, error) &&
+            RenombraColumnas(h, error);
   if (ok) {
     std::string resultado;
     sqlite3_stmt* st = nullptr;
@@ -629,32 +841,23 @@ bool SchemaBuilder::Actualizar(const std::string& archivo, std::string& error) c
       ok = false;
     }
   }
-  if (ok) {
-    // The recorded version moves on only from the one just before this one.
-    const int actual = Version();
-    const std::string sql = "UPDATE PDV_ESQUEMA SET VERSION = " + std::to_string(actual) +
-                            " WHERE VERSION = " + std::to_string(actual - 1) + ";";
-    sqlite3_exec(h, sql.c_str(), nullptr, nullptr, nullptr);
-    if (sqlite3_changes(h) > 0)
-      sqlite3_exec(h, ("PRAGMA user_version = " + std::to_string(actual)).c_str(), nullptr, nullptr,
-                   nullptr);
-    // A file of the current version follows what the schema added since it
-    // was built: the new tables, columns, views, indexes and triggers.
-    Registro r;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(h, "SELECT VERSION FROM PDV_ESQUEMA", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-      r.version = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
-    if (r.version == actual) ok = AgregaLoNuevo(b, error);
+  if (ok && version == actual - 1) {
+    const std::string v = std::to_string(actual);
+    ok = Ejecutar(h, "UPDATE PDV_ESQUEMA SET VERSION = " + v + "; PRAGMA user_version = " + v,
+                  error);
   }
-  ok = ok && sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  // The file, now of the current version, follows what the schema added
+  // since it was built: the new tables, columns, views, indexes and triggers.
+  if (ok) ok = AgregaLoNuevo(h, error);
+  if (ok && sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    error = "No se pudo confirmar la actualización de " + archivo + ": " + sqlite3_errmsg(h);
+    ok = false;
+  }
   if (!ok) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
-  b.Cerrar();
   return ok;
 }
 
-bool SchemaBuilder::AgregaLoNuevo(SqliteBackend& b, std::string& error) const {
+bool SchemaBuilder::AgregaLoNuevo(sqlite3* h, std::string& error) const {
   // The schema as the table files make it today, in memory.
   sqlite3* mem = nullptr;
   if (sqlite3_open(":memory:", &mem) != SQLITE_OK) {
@@ -668,7 +871,6 @@ bool SchemaBuilder::AgregaLoNuevo(SqliteBackend& b, std::string& error) const {
   } cierra{mem};
   for (const std::string& a : SqlDe(carpeta_))
     if (!Correr(mem, a, error)) return false;
-  sqlite3* h = b.Manejador();
   const std::vector<Entrada> nuevas = EntradasDe(mem);
   const std::vector<Entrada> actuales = EntradasDe(h);
   std::vector<std::string> cambiadas;
@@ -680,19 +882,41 @@ bool SchemaBuilder::AgregaLoNuevo(SqliteBackend& b, std::string& error) const {
       continue;
     }
     const std::vector<Columna> tiene = ColumnasDe(h, e.nombre);
+    const PartesTabla partes = PartesDe(e.sql);
     for (const Columna& c : ColumnasDe(mem, e.nombre)) {
       bool esta = false;
       for (const Columna& t : tiene)
         esta = esta || sqlite3_stricmp(t.nombre.c_str(), c.nombre.c_str()) == 0;
       if (esta) continue;
-      if (c.definicion.empty()) {
-        error = "No se puede actualizar la base: la columna " + e.nombre + "." + c.nombre +
+      const std::string columna = e.nombre + "." + c.nombre;
+      if (!c.agregable) {
+        error = "No se puede actualizar la base: la columna " + columna +
                 " no se puede agregar a las filas que ya existen (es de la clave o no admite "
                 "nulos sin un valor por defecto); constrúyala de nuevo.";
         return false;
       }
-      if (!Ejecutar(h, "ALTER TABLE " + Comillas(e.nombre) + " ADD COLUMN " + c.definicion, error))
+      // The column comes with its whole declaration (type, default,
+      // collation, checks, reference), or not at all.
+      std::string declaracion;
+      for (const auto& [nombre, texto] : partes.columnas)
+        if (sqlite3_stricmp(nombre.c_str(), c.nombre.c_str()) == 0) declaracion = texto;
+      for (const std::string& r : partes.restricciones) {
+        if (!Nombra(r, c.nombre)) continue;
+        error = "No se puede actualizar la base: la columna " + columna +
+                " está en una restricción de su tabla (" + r +
+                ") que no se puede agregar a una tabla que ya existe; constrúyala de nuevo.";
         return false;
+      }
+      std::string motivo = "no se encontró su declaración";
+      if (declaracion.empty() || !Ejecutar(h,
+                                           "ALTER TABLE " + Comillas(e.nombre) + " ADD COLUMN " +
+                                               ConColacionPropia(declaracion),
+                                           motivo)) {
+        error = "No se puede actualizar la base: la columna " + columna +
+                " no se puede agregar con su declaración entera (" + declaracion + "): " + motivo +
+                "; constrúyala de nuevo.";
+        return false;
+      }
       if (cambiadas.empty() || cambiadas.back() != e.nombre) cambiadas.push_back(e.nombre);
     }
   }
@@ -712,12 +936,8 @@ bool SchemaBuilder::AgregaLoNuevo(SqliteBackend& b, std::string& error) const {
       if (!Ejecutar(h, quita, error) || !Ejecutar(h, sql, error)) return false;
     }
   }
-  for (const std::string& t : cambiadas) {
-    if (!b.InstalarControlLongitud(t)) {
-      error = "Tabla " + t + ": " + b.Errores()(0).Description;
-      return false;
-    }
-  }
+  for (const std::string& t : cambiadas)
+    if (!ControlLongitud(h, t, error)) return false;
   return Ejecutar(h, "UPDATE PDV_ESQUEMA SET HUELLA = '" + Huella() + "'", error);
 }
 

@@ -25,7 +25,6 @@
 #include <vector>
 
 struct sqlite3;
-class SqliteBackend;
 
 class SchemaBuilder {
  public:
@@ -73,24 +72,31 @@ class SchemaBuilder {
   // COLLATE PDV_CI_AS, and the indexes are rebuilt with it. Runs inside the
   // caller's transaction. False with a message in `error`.
   static bool ColacionPropia(sqlite3* db, std::string& error);
-  // Brings a file of an earlier version over (in one transaction):
-  // ColacionPropia, the columns a version renamed given their new names
-  // (values kept), the integrity check, and the recorded version moved to
-  // the current one when it was the one before. A file of the current
-  // version then gets what the table files added since it was built
+  // Brings a file over to the current schema, in one transaction. It takes
+  // a file of this program's own schema version or of the one just before
+  // it, that it can write; it refuses, before anything is written (the file
+  // left byte for byte as it was, no file made beside it), a file that does
+  // not record the schema (PDV_ESQUEMA: an empty file, another program's
+  // database), of any other version (an older one is built again), or that
+  // cannot be written. It then runs ColacionPropia, gives the columns a
+  // version renamed their new names (values kept), checks the file's
+  // integrity, moves a recorded version that was the one before to the
+  // current one, adds what the table files added since the file was built
   // (tables, columns, views, indexes, triggers; AgregaLoNuevo) and records
   // the current fingerprint. A file already brought over is left as it is.
   // False with a message in `error` (the file unchanged).
   [[nodiscard]] bool Actualizar(const std::string& archivo, std::string& error) const;
 
  private:
-  // Adds to the file open in `b` the tables and columns of the table files
-  // that it lacks (a column with its declared type, default and collation,
-  // and its length check), makes the views, indexes and triggers that are
-  // missing or defined otherwise, and records the current fingerprint. A
-  // column that rows already there cannot take (of the key, or NOT NULL
-  // without a default) is an error. Runs inside the caller's transaction.
-  bool AgregaLoNuevo(SqliteBackend& b, std::string& error) const;
+  // Adds to the file open on `h` the tables and columns of the table files
+  // that it lacks (a column with its whole declaration: type, default,
+  // collation, checks and reference; and its length check), makes the
+  // views, indexes and triggers that are missing or defined otherwise, and
+  // records the current fingerprint. A column that cannot be added whole is
+  // an error naming it: of the key, NOT NULL without a default, UNIQUE,
+  // named by a constraint of its table, or refused by the rows already
+  // there. Runs inside the caller's transaction.
+  bool AgregaLoNuevo(sqlite3* h, std::string& error) const;
 
   std::string carpeta_;
 };

@@ -135,7 +135,7 @@ std::string ArmaCondicionValores(std::string_view Columna, std::string_view Oper
                                  const std::vector<std::string>& Valores, std::string_view Conector,
                                  std::string_view Delimitador, const Variant& IncluyeNulos,
                                  bool SaltaBlancos) {
-  if (Valores.empty()) return "1=0";
+  if (Valores.empty()) return "1=1";
   auto comparacion = [&](const std::string& v) {
     std::string literal = Delimitador == "'"
                               ? DB_Dll::SQLValue(Variant(v))

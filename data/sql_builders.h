@@ -72,8 +72,8 @@ void ArmaInsertCampos(std::string& Texto, std::vector<CampoSQL>& Campos, bool Va
 // "col op 'v0' con col op 'v1' ..." (plus "con col is null " with
 // `IncluyeNulos`); element 0 is always used, later blank ones are skipped with
 // `SaltaBlancos`. With the delimiter "'" each value is quoted by SQLValue;
-// other delimiters are put around the value as given. No values gives "1=0",
-// a condition no row meets.
+// other delimiters are put around the value as given. No values gives "1=1",
+// a condition every row meets: a caller with no values builds no condition.
 std::string ArmaCondicionValores(std::string_view Columna, std::string_view Operador,
                                  const std::vector<std::string>& Valores, std::string_view Conector,
                                  std::string_view Delimitador, const Variant& IncluyeNulos,

@@ -949,11 +949,25 @@ bool SqliteBackend::InstalarControlLongitud(std::string_view tabla) {
                std::vector<Variant>{Variant(std::string(tabla))}, nullptr, &tipo) ||
       tipo.filas.empty() || tipo.filas[0][0].ComoTexto() != "table")
     return true;  // views have no triggers of this kind
-  const std::string nombre = tipo.filas[0][1].ComoTexto();
+  std::vector<std::pair<std::string, std::string>> declaradas;
+  for (const auto& c : columnas) declaradas.emplace_back(c.nombre, c.tipoDeclarado);
+  const std::string sql = SqlControlLongitud(tipo.filas[0][1].ComoTexto(), declaradas);
+  char* mensaje = nullptr;
+  const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &mensaje);
+  if (rc != SQLITE_OK) {
+    FallaSqlite(rc, mensaje);
+    sqlite3_free(mensaje);
+    return false;
+  }
+  return true;
+}
+
+std::string SqliteBackend::SqlControlLongitud(
+    const std::string& nombre, const std::vector<std::pair<std::string, std::string>>& columnas) {
   std::string condicion, lista;
-  for (const auto& c : columnas) {
+  for (const auto& [columna, declarado] : columnas) {
     InfoCampo campo;
-    const auto conv = TipoDeclarado::Interpretar(c.tipoDeclarado, campo);
+    const auto conv = TipoDeclarado::Interpretar(declarado, campo);
     if ((conv != TipoDeclarado::Texto && conv != TipoDeclarado::TextoFijo) ||
         campo.DefinedSize >= 2147483647)
       continue;
@@ -962,8 +976,8 @@ bool SqliteBackend::InstalarControlLongitud(std::string_view tabla) {
       lista += ", ";
     }
     condicion +=
-        "length(NEW." + Identificador(c.nombre) + ") > " + std::to_string(campo.DefinedSize);
-    lista += Identificador(c.nombre);
+        "length(NEW." + Identificador(columna) + ") > " + std::to_string(campo.DefinedSize);
+    lista += Identificador(columna);
   }
   const std::string ins = Identificador("pdv_largo_" + nombre + "_ins");
   const std::string upd = Identificador("pdv_largo_" + nombre + "_upd");
@@ -975,14 +989,7 @@ bool SqliteBackend::InstalarControlLongitud(std::string_view tabla) {
     sql += "CREATE TRIGGER " + upd + " BEFORE UPDATE OF " + lista + " ON " + Identificador(nombre) +
            cuerpo;
   }
-  char* mensaje = nullptr;
-  const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &mensaje);
-  if (rc != SQLITE_OK) {
-    FallaSqlite(rc, mensaje);
-    sqlite3_free(mensaje);
-    return false;
-  }
-  return true;
+  return sql;
 }
 
 void SqliteBackend::Nombres::Listar() const {

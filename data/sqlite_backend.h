@@ -29,6 +29,8 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "data/backend.h"
 #include "data/interprete_sql.h"
@@ -65,6 +67,11 @@ class SqliteBackend : public Backend, public EjecutorSql {
   // schema builder runs it for every table, and the backend after each
   // CREATE TABLE or ALTER TABLE ... ADD it runs.
   bool InstalarControlLongitud(std::string_view tabla);
+  // The statements that install them on the table `nombre` (as the schema
+  // names it), given its columns' names and declared types; for a file open
+  // without a backend (the schema builder's update).
+  static std::string SqlControlLongitud(
+      const std::string& nombre, const std::vector<std::pair<std::string, std::string>>& columnas);
 
   // Fault injection, for the tests: defined only in a build with the CMake
   // option PDV_FALLAS_PRUEBA (a program built without it cannot call them).

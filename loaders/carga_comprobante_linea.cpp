@@ -145,6 +145,21 @@ double CargaEnCurso::CantidadAplicadaVista(const LineaArticuloComprobante& l) {
   return gUtil().TextoAMoneda(gUtil().NuloATexto(filas.front()["CantidadAplicada"])).ToDouble();
 }
 
+// What the invoices made from a quotation, not annulled, took of an article:
+// the same measure by which the save finishes the quotation once they took
+// all of it.
+double CargaEnCurso::CantidadFacturadaPresupuesto(const LineaArticuloComprobante& l) {
+  const auto filas = FilasDeConexion(d_.ctx_.Db().gCnn)(
+      "SELECT SUM(t.Cantidad) AS Tomado FROM V_MV_CPTE c JOIN V_MV_CPTEINSUMOS t ON t.TC = c.TC "
+      "AND t.IdComprobante = c.IDCOMPROBANTE AND t.IdComplemento = c.IDCOMPLEMENTO WHERE "
+      "c.TCORIGEN = " +
+      Q(gUtil().CompletaCodigo("PR", 4)) + " AND c.COMPROBANTEORIGEN = " + Q(Clave) +
+      " AND c.TC IN ('FC', 'TKFC', 'TK', 'FP') AND COALESCE(c.ANULADA, 0) = 0 AND t.IdArticulo = " +
+      Q(gUtil().CompletaCodigo(Recorta(l.IdArticulo), 25)));
+  if (filas.empty()) return 0;
+  return gUtil().TextoAMoneda(gUtil().NuloATexto(filas.front()["Tomado"])).ToDouble();
+}
+
 void CargaEnCurso::Cantidades(const LineaArticuloComprobante& l) {
   CantAplicada = 0;
   CantPendiente = 0;
@@ -173,10 +188,11 @@ void CargaEnCurso::Cantidades(const LineaArticuloComprobante& l) {
     it->second.second -= cubierto;
     return q - cubierto;
   };
-  // What later vouchers applied of the article, shared over its lines.
-  const auto aplicada = [&] {
+  // What later vouchers applied of the article (as `leer` reads it), shared
+  // over its lines.
+  const auto aplicada = [&](auto leer) {
     auto it = aplicadas_.find(k);
-    if (it == aplicadas_.end()) it = aplicadas_.emplace(k, CantidadAplicadaVista(l)).first;
+    if (it == aplicadas_.end()) it = aplicadas_.emplace(k, leer()).first;
     const double toma = q > 0 ? std::min(it->second, q) : 0.0;
     it->second -= toma;
     return toma;
@@ -199,7 +215,7 @@ void CargaEnCurso::Cantidades(const LineaArticuloComprobante& l) {
         CantAplicada = q - CantPendiente;
       }
     } else {
-      CantAplicada = aplicada();
+      CantAplicada = aplicada([&] { return CantidadAplicadaVista(l); });
     }
   } else if (!a_.Compras && (Es(tc, "FC") || Es(tc, "FP"))) {
     CantPendiente = q;
@@ -230,6 +246,13 @@ void CargaEnCurso::Cantidades(const LineaArticuloComprobante& l) {
         CantPendiente = q;
       }
     }
+  }
+  // A quotation invoiced in part comes back with what its invoices left of
+  // it: what they took is never loaded to be invoiced again.
+  if (!a_.Compras && Es(tc, "PR")) {
+    const double facturada = aplicada([&] { return CantidadFacturadaPresupuesto(l); });
+    if (facturada > CantAplicada) CantAplicada = facturada;
+    if (CantPendiente > q - facturada) CantPendiente = q - facturada;
   }
   if (EsVariante(VariantePrograma::SoloEntrega) && Tal(a_.TC, "RM") && Tal(a_.CpteDestino, "FC"))
     CantAplicada = CantidadAplicadaVista(l);

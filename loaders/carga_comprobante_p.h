@@ -83,6 +83,7 @@ class CargaEnCurso {
   void Pon(int col, const std::string& texto);
   const std::string& Celda(int col) const;
   double CantidadAplicadaVista(const LineaArticuloComprobante& l);
+  double CantidadFacturadaPresupuesto(const LineaArticuloComprobante& l);
   const ArticuloCarga& Articulo(const std::string& codigo);
   std::string Letra(const std::string& condicionCliente);
   std::string DatoTabla(const std::string& tabla, const std::string& buscado,

@@ -189,7 +189,9 @@ bool ModGlobalConsultas::BuscaArticuloCodigo(std::string& Codigo, Recordset& Rs,
                                              std::string_view CuentaProveedor, std::string& Unidad,
                                              std::string_view Lista, double& Cantidad,
                                              TipoImporte& Precio, std::string& Lote,
-                                             std::string_view TC, int16_t& AvisoUnidadNegocio) {
+                                             std::string_view TC, int16_t& AvisoUnidadNegocio,
+                                             bool* EtiquetaEnCero) {
+  if (EtiquetaEnCero) *EtiquetaEnCero = false;
   // 1. An empty text changes nothing.
   if (Recorta(Codigo).empty()) return false;
   // 2, 3.
@@ -230,6 +232,7 @@ bool ModGlobalConsultas::BuscaArticuloCodigo(std::string& Codigo, Recordset& Rs,
   // when the decoded code is what matched, or when nothing matched.
   int16_t signo = 1;
   bool decodificada = false;
+  bool campoEnCero = false;
   bool encontrado = false;
   {
     std::string decodificado = Codigo;
@@ -257,6 +260,7 @@ bool ModGlobalConsultas::BuscaArticuloCodigo(std::string& Codigo, Recordset& Rs,
       Precio = precioEtiqueta;
       signo = r.Signo;
       decodificada = r.Decodificada;
+      campoEnCero = r.CampoEnCero;
     }
   }
 
@@ -306,7 +310,10 @@ bool ModGlobalConsultas::BuscaArticuloCodigo(std::string& Codigo, Recordset& Rs,
   // The label mask of quantities with decimals counts an article not sold
   // by the kilogram by units: the label's quantity becomes its sign.
   if (decodificada && IgualesSinCaso(gTipoEAN, "0CCCCCQQQQQ") &&
-      !IgualesSinCaso(Recorta(Unidad), Recorta(gUnidadKG)))
+      !IgualesSinCaso(Recorta(Unidad), Recorta(gUnidadKG))) {
     Cantidad = signo;
+    campoEnCero = false;
+  }
+  if (EtiquetaEnCero) *EtiquetaEnCero = campoEnCero;
   return encontrado;
 }

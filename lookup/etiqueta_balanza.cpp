@@ -99,14 +99,6 @@ constexpr std::array<Fila, 16> kFilas{{
 
 }  // namespace
 
-bool EtiquetaBalanza::DigitoControlValido(std::string_view d) {
-  if (!SoloDigitos(d) || d.size() != 13) return false;
-  // Weights 1, 3 alternating from the left.
-  int suma = 0;
-  for (size_t i = 0; i < 12; ++i) suma += (d[i] - '0') * (i % 2 == 0 ? 1 : 3);
-  return (10 - suma % 10) % 10 == d[12] - '0';
-}
-
 double EtiquetaBalanza::Divisor(std::string_view decimales) {
   decimales = Recorta(decimales);
   int n = 0;
@@ -135,17 +127,11 @@ EtiquetaBalanza::Resultado EtiquetaBalanza::Decodifica(std::string& Codigo, doub
 
   // 1. Label test.
   const bool numerico = EsNumerico(Codigo);
-  bool etiqueta = (largo == 13 && Empieza(Codigo, "2") && numerico) ||
-                  (largo == 14 && Empieza(Codigo, "-2") && numerico) ||
-                  (largoRecortado == 13 && Empieza(Codigo, "-0") && numerico) ||
-                  (largoRecortado == 13 && Empieza(Codigo, "0") && numerico) ||
-                  largoRecortado == 12;
-  if (etiqueta) {
-    std::string_view digitos = recortado;
-    if (!digitos.empty() && digitos.front() == '-') digitos.remove_prefix(1);
-    if (SoloDigitos(digitos) && digitos.size() == 13 && !DigitoControlValido(digitos))
-      etiqueta = false;
-  }
+  const bool etiqueta = (largo == 13 && Empieza(Codigo, "2") && numerico) ||
+                        (largo == 14 && Empieza(Codigo, "-2") && numerico) ||
+                        (largoRecortado == 13 && Empieza(Codigo, "-0") && numerico) ||
+                        (largoRecortado == 13 && Empieza(Codigo, "0") && numerico) ||
+                        largoRecortado == 12;
   if (!etiqueta) return r;
   r.EsEtiqueta = true;
 
@@ -235,6 +221,7 @@ EtiquetaBalanza::Resultado EtiquetaBalanza::Decodifica(std::string& Codigo, doub
   }
   Codigo = codigo;
   r.Decodificada = true;
+  r.CampoEnCero = leeCampo && valor == 0;
 
   if (fila->destino == Destino::Precio) Precio = TipoImporte::FromDouble(valor);
   if (fila->destino == Destino::Cantidad) Cantidad = valor;

@@ -4,13 +4,11 @@
 // setting "TIPOEAN", session value gTipoEAN) and the decimals of quantities
 // and amounts (setting "DECIMALESEAN", gDecimalesEAN).
 //
-// A text is a label when it is a 13-digit EAN beginning with "2" (or "-2"
-// for a return), a 13-digit text beginning with "0" (or "-0"), or any text of
-// 12 characters. A 13-digit label must carry its right EAN-13 check digit:
-// a mistyped label is no label, so it is looked up whole and found by no
-// article instead of giving a wrong weight. Twelve digits are what a scanner
-// set to drop the check digit sends, so they carry none to test. The mask
-// then says which characters are the article code and which the field:
+// A text is a label when it is a 13-digit number beginning with "2" (or "-2"
+// for a return), a 13-digit number beginning with "0" (or "-0"), or any text
+// of 12 characters; the last digit of a 13-digit label is taken as it comes,
+// never tested as a check digit. The mask then says which characters are the
+// article code and which the field:
 //   C a digit of the code; T of the amount (to the price, divided by the
 //   decimals' divisor); P of a quantity in thousandths; Q of a quantity with
 //   the configured decimals; "0" and "2" fixed digits.
@@ -32,6 +30,7 @@ class EtiquetaBalanza {
     int16_t Signo = 1;          // -1 for a label typed with a leading minus sign
     bool EsEtiqueta = false;    // the text passed the label test
     bool Decodificada = false;  // a mask row cut the code (and read its field, if any)
+    bool CampoEnCero = false;   // the row read its quantity or amount field, and it was 0
   };
 
   // Decodes `Codigo` in place with `mascara` (compared whole, without regard
@@ -41,8 +40,6 @@ class EtiquetaBalanza {
   static Resultado Decodifica(std::string& Codigo, double& Cantidad, TipoImporte& Precio,
                               std::string_view mascara, std::string_view decimales);
 
-  // True when `digitos` (13 digits) ends in its right EAN-13 check digit.
-  static bool DigitoControlValido(std::string_view digitos);
   // The divisor of amounts and quantities for a decimals text (1 to 10000).
   static double Divisor(std::string_view decimales);
 };

@@ -22,9 +22,6 @@ namespace {
 
 constexpr int kLetrasMaximas = 60;   // the widest column a field gets, in letters
 constexpr int kTwipsPorLetra = 105;  // width of an "X" of the list's font
-// Width of a capital of the header's bold font, wider than the rows' letters:
-// titles are column names in capitals.
-constexpr int kTwipsPorLetraTitulo = 165;
 constexpr const char* kMarcado = "\u2611 ";
 constexpr const char* kSinMarcar = "\u2610 ";
 
@@ -184,13 +181,9 @@ void Lib_FrmCons3::AlCargar() {
     std::string s = sql;
     db.AbrirRecordset(s, mRsConsulta, nullptr, 0, 1, -1, true);
   });
-  // A query the database refused was shown by the data layer: the window
-  // opens empty.
-  if (mRsConsulta.State() != ad::StateOpen) {
-    lista_.QuitaColumnas();
-    MuestraLista();
-    return;
-  }
+  // A query the database refused was shown by the data layer and left the
+  // recordset closed: the steps below go on, each failing one told in the
+  // load's error box, and the window opens with what they could do.
   lista_.CheckBoxes = CheckBoxes;
   p([&] { Encolumnar(); });
   p([&] { Leer(1, 0); });
@@ -235,9 +228,9 @@ void Lib_FrmCons3::Encolumnar() {
     }
     lista_.AgregaColumna(titulo, AnchoTexto(n));
   }
-  // Boxes of an earlier, wider query are hidden.
+  // Boxes of an earlier, wider query are hidden; the first box always stays.
   for (Control* c : Arreglo("CmbSearch").Elementos())
-    if (c->Index() >= mRsConsulta.FieldCount()) c->SetVisible(false);
+    if (c->Index() > 0 && c->Index() >= mRsConsulta.FieldCount()) c->SetVisible(false);
 }
 
 void Lib_FrmCons3::AnchoSegunFilas() {
@@ -247,16 +240,8 @@ void Lib_FrmCons3::AnchoSegunFilas() {
   // millions. A column is never narrower than the widest text it shows,
   // with two letters of margin for the cell's own, up to the widest column a
   // field may get.
-  // A column is never narrower than its title either ("IDCAJAS" over till
-  // codes of four characters), with one capital of margin for the header's.
   auto& columnas = lista_.ColumnHeaders();
   for (size_t c = 0; c < columnas.size(); ++c) {
-    const size_t titulo = Utf8Largo(columnas[c].Text);
-    if (titulo > 0) {
-      const int ancho =
-          static_cast<int>(std::min<size_t>(titulo + 1, kLetrasMaximas)) * kTwipsPorLetraTitulo;
-      if (columnas[c].Width < ancho) columnas[c].Width = ancho;
-    }
     size_t letras = 0;
     for (int i = 1; i <= lista_.Count(); ++i)
       letras = std::max(letras, Utf8Largo(lista_.Celda(i, static_cast<int>(c) + 1)));
@@ -283,7 +268,8 @@ std::string Lib_FrmCons3::NivelStock() {
 
 void Lib_FrmCons3::Leer(long, long) {
   const std::string carpeta = Recorta(ModGlobal::Cfg("RUTAIMAGENES"));
-  if (mRsConsulta.State() != ad::StateOpen || mRsConsulta.Bof()) return;
+  // A closed recordset (a refused query) fails here, in the load's error box.
+  if (mRsConsulta.Bof()) return;
   const bool conImagen = mConImagen && mEsConsultaArticulos;
   const bool colorea = IgualesSinCaso(MuestraStock, "SI") && mEsConsultaArticulos;
   const long campos = mRsConsulta.FieldCount();
@@ -298,7 +284,11 @@ void Lib_FrmCons3::Leer(long, long) {
       if (codigo.empty()) continue;
       const std::string archivo = gUtil().AgregaBarra(CarpetaPrograma()) + carpeta + "thumbs" +
                                   mCarpetaImagen + "\\" + codigo + ".bmp";
-      if (ModGlobal::ExisteArchivo(archivo) && !existeEnImage("ART_" + codigo))
+      // Once the pictures are attached to the list (after the first fill
+      // that loaded any), a reload adds none: an article whose picture was
+      // not loaded then shows no icon.
+      if (ModGlobal::ExisteArchivo(archivo) && !existeEnImage("ART_" + codigo) &&
+          !imagenesAdjuntas_)
         imagenes_["ART_" + codigo] = BuscaSinCaso(archivo);
     }
     const std::string nivel = mEsConsultaArticulos ? Recorta(NivelStock()) : std::string();
@@ -323,6 +313,8 @@ void Lib_FrmCons3::Leer(long, long) {
     }
     mItemActual = lista_.Agrega(std::move(fila));
   }
+  // The picture list is attached to the list once it holds a picture.
+  if (!imagenes_.empty()) imagenesAdjuntas_ = true;
 }
 
 // ---- Showing the model on the grid ---------------------------------------------

@@ -137,6 +137,7 @@ class Lib_FrmCons3 : public Formulario {
 
   ListaConsulta lista_;
   std::map<std::string, std::string> imagenes_;
+  bool imagenesAdjuntas_ = false;  // the pictures are attached: a reload adds none
   Recordset mRsConsulta;
   bool mEsConsultaArticulos = false;
   bool mConImagen = false;

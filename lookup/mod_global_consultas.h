@@ -61,19 +61,22 @@ class ModGlobalConsultas {
   //                     0 tells "Este articulo pertenece a una unidad de negocio
   //                     distinta a la seleccionada" and refuses; 1 becomes 2 and
   //                     accepts; any other value accepts silently
+  //   EtiquetaEnCero    when given: set true when the text was decoded as a
+  //                     scale label whose quantity or amount field read 0 and
+  //                     that field is what Cantidad or Precio hold (the line
+  //                     would take no weight or amount from it), else false
   // Returns true when an article was found and not refused. An empty or
   // blank text returns false at once with every argument untouched. Bad
-  // input (quotes, letters, over-long scans, a label with a wrong check
-  // digit) is simply not found. A statement the database cannot run is not
-  // "not found": after the data layer's box (retry, ignore) it throws
-  // ErrorEjecucion number 0, which the caller's error block takes as leave
-  // without a second box.
+  // input (quotes, letters, over-long scans) is simply not found. A
+  // statement the database cannot run is not "not found": after the data
+  // layer's box (retry, ignore) it throws ErrorEjecucion number 0, which the
+  // caller's error block takes as leave without a second box.
   static bool BuscaArticuloCodigo(std::string& Codigo, Recordset& Rs, bool SoloLectura,
                                   bool& PorCodigoBarra, std::string& Descripcion,
                                   std::string_view CuentaProveedor, std::string& Unidad,
                                   std::string_view Lista, double& Cantidad, TipoImporte& Precio,
                                   std::string& Lote, std::string_view TC,
-                                  int16_t& AvisoUnidadNegocio);
+                                  int16_t& AvisoUnidadNegocio, bool* EtiquetaEnCero = nullptr);
   // The common call: read-only, no bar-code flag, no supplier, no list, no
   // voucher type, business-unit check mode 0.
   static bool BuscaArticuloCodigo(std::string& Codigo, Recordset& Rs);

@@ -383,9 +383,6 @@ void Prepara(CURL* c, const std::string& url, const std::string& usuario, const 
     case SeguridadSmtp::Exigida:
       curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
       break;
-    case SeguridadSmtp::SiSeOfrece:
-      curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
-      break;
     case SeguridadSmtp::Ninguna:
       curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_NONE));
       break;
@@ -401,9 +398,10 @@ void Prepara(CURL* c, const std::string& url, const std::string& usuario, const 
 }  // namespace
 
 SeguridadSmtp SeguridadPorPuerto(long puerto, bool sinCifrado) {
+  // Port 25 too: a server that offers no STARTTLS would take the password in
+  // the clear; only the account's own leave allows that.
   if (sinCifrado) return SeguridadSmtp::Ninguna;
   if (puerto == 465) return SeguridadSmtp::Implicita;
-  if (puerto == 25) return SeguridadSmtp::SiSeOfrece;
   return SeguridadSmtp::Exigida;
 }
 

@@ -8,9 +8,8 @@
 // the plain and the HTML body (UTF-8), then each attachment in base64 under
 // its own file name. Encryption follows the account's port:
 //   465  TLS from the first byte (smtps);
-//   587  STARTTLS, required: a server that does not offer it is refused;
-//   25   STARTTLS when the server offers it;
-//   any other port: STARTTLS required;
+//   any other port (587, 25 ...): STARTTLS, required: a server that does not
+//        offer it is refused before the log-in;
 // and plain SMTP only when the account says so (SeguridadSmtp::Ninguna). The
 // log-in is checked by Conectar itself (a refused password is told there);
 // the user and password go only to the server, never to a log or a text.
@@ -41,7 +40,7 @@
 
 #include "data/resultado.h"
 
-enum class SeguridadSmtp { Implicita, Exigida, SiSeOfrece, Ninguna };
+enum class SeguridadSmtp { Implicita, Exigida, Ninguna };
 
 // The failure numbers that have a message of their own.
 namespace ErrorCorreo {

@@ -262,7 +262,8 @@ void FrmEnviar::CargaCuentaCorreo() {
       else if (Igual(Recorta(tipo), "Hotmail"))
         puertoDeCuenta = "587";
       mEmailUsuario = t("email_usuario");
-      mEmailPassword = t("email_Password");
+      // The password goes to the server as the row holds it.
+      mEmailPassword = gUtil().NuloATexto(rs("email_Password").Value());
       mEmailNombre = t("Email_Nombre");
       mEmailServerOtro = t("email_ServerOtro");
       mEmailDe = t("email_de");
@@ -292,11 +293,6 @@ void FrmEnviar::CargaCuentaCorreo() {
     else
       mEmailPuerto = "25";
   }
-
-  // The password may be stored in the clear or scrambled; it is read in
-  // either form and stored back in neither, as the suite's other programs
-  // read it where it lies.
-  mEmailPassword = gUtil().Decodifica(mEmailPassword);
 
   gDestinatarios.assign(1, "");
   MuestraVista();

@@ -27,9 +27,9 @@
 // the account configures is used; the kind's port (Gmail 465, Hotmail 587,
 // Otro 25) only when none is configured. Encryption follows the port
 // (ComponenteCorreo); "email_sintls" = "SI" allows plain SMTP. The password
-// is read stored in the clear or scrambled (ClsUtiles::Codifica) and never
-// written back, since the suite's other programs read it where it lies; it
-// is never shown, logged or written into a text.
+// goes to the server as it is stored (the user's row as it is, the setting
+// trimmed), with no decoding, and is never written back; it is never shown,
+// logged or written into a text.
 //
 // Every attempt leaves one row in the send log V_MA_EMAILMOV (RegistrarEnvio):
 // "OK", or the reason of the failure.

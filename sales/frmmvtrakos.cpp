@@ -12,7 +12,6 @@
 #include "platform/encoding.h"
 #include "platform/forms/grilla.h"
 #include "platform/pasos.h"
-#include "platform/prompter.h"
 #include "platform/rutas.h"
 #include "sales/frmmvtrakos_p.h"
 #include "sales/grids/cls_cmn_cptes_grillas.h"
@@ -225,7 +224,7 @@ void FrmMvTrakos::FormActivate() {
   });
 }
 
-bool FrmMvTrakos::Autollamada() {
+void FrmMvTrakos::Autollamada() {
   Pasos p = Pasos::SaltandoFallos("Autollamada");
   // Open transactions are closed the safe way: a batch stopped before its
   // own COMMIT is rolled back and logged, never committed half-done.
@@ -233,30 +232,19 @@ bool FrmMvTrakos::Autollamada() {
   p([&] {
     if (Servicios.FinalizaControladorFiscal) Servicios.FinalizaControladorFiscal();
   });
-  bool lanzado = false;
+  // The new copy is not waited for: whether it started or not, this copy
+  // closes next.
   p([&] {
-    lanzado =
-        ModGlobal::EjecutaConConexion(RutaEjecutable(), gParametrosConexion + " ;@PREVIAINSTANCIA");
+    (void)ModGlobal::EjecutaConConexion(RutaEjecutable(),
+                                        gParametrosConexion + " ;@PREVIAINSTANCIA");
   });
-  if (!lanzado) {
-    Prompt().MsgBox(
-        "No se pudo reiniciar el programa; la terminal sigue abierta. Cierre el programa y "
-        "vuelva a abrirlo cuando termine de atender.",
-        msg::Exclamation, "Aviso al operador");
-  }
-  return lanzado;
 }
 
 bool FrmMvTrakos::CuentaComprobanteGrabado() {
   ++ComprobantesGrabados;
   if (LimiteFacturasMemoria <= 0 || ComprobantesGrabados != LimiteFacturasMemoria) return false;
   ReinicioAutomatico = true;
-  if (!Autollamada()) {
-    // The new copy did not start: this one goes on serving.
-    ReinicioAutomatico = false;
-    ComprobantesGrabados = 0;
-    return false;
-  }
+  Autollamada();
   Descarga(modo_descarga::Codigo);
   return true;
 }

@@ -198,10 +198,9 @@ class FrmMvTrakos : public Formulario {
   void DatosUsuario();
   // Starts a new copy of the program with gParametrosConexion and
   // " ;@PREVIAINSTANCIA" (the password through its environment), after
-  // closing the open transactions and the fiscal printer's work. False, and
-  // the operator told, when the new copy could not be started: the terminal
-  // then stays open.
-  bool Autollamada();
+  // closing the open transactions and the fiscal printer's work. Every
+  // failing step is passed over with nothing said.
+  void Autollamada();
   // The save command's count of stored vouchers; when it reaches
   // LimiteFacturasMemoria the program restarts (Autollamada, then closing).
   // True when the restart ran.
@@ -596,7 +595,9 @@ class FrmMvTrakos : public Formulario {
   void LlenaTiposComprobante();
   // Appends the ticket entries for a fiscal printer.
   void AgregaTiposFiscales();
-  // Chooses the first entry by the start-up's rule.
+  // Chooses the first entry by the start-up's rule. With a fiscal printer
+  // and the type TK that is the entry before the last, so a list holding the
+  // ticket alone is left with no entry chosen (the operator picks one).
   void EligePrimerTipo();
   // Whether the voucher type exists (V_TA_CPTE row with LETRAS).
   static bool ExisteTipoComprobante(std::string_view codigo);
@@ -615,7 +616,8 @@ class FrmMvTrakos : public Formulario {
   // ---- Stored voucher of the command line (frmmvtrakos_parametros.cpp).
   // Reads @TC, @Sucursal, @Numero, @Letra, @Cliente of `linea`.
   void LeeParametrosComprobante(const std::string& linea);
-  // Loads it (start-up step); false and the operator told when it cannot.
+  // Loads it (start-up step); false when the customer is refused or the
+  // voucher is not stored (nothing loaded, no applied voucher named).
   bool CargaComprobanteDeParametros();
   std::string ParamTC, ParamSucursal, ParamNumero, ParamLetra;
 
@@ -700,7 +702,7 @@ class FrmMvTrakos : public Formulario {
   // Invoicing an order that keeps lines pending: the order is finalised with
   // this voucher (its stored CERRADA mark, or the operator's answer).
   bool CierraPedido = false;
-  void PreguntaCierrePedido(const std::string& claveAplicada, bool presupuesto = false);
+  void PreguntaCierrePedido(const std::string& claveAplicada);
   // The linked voucher of a stored "FC-R"/"RM-F": asked, then the screen
   // turned into the delivery note of the invoice (the invoice of the
   // delivery note with MADERERA), applied to the key really stored. False
@@ -783,6 +785,9 @@ class FrmMvTrakos : public Formulario {
   bool HayLineasCargadas();
   void LeeConfiguracionInicial();
   void AplicaModosInicio();
+  // After the form values are restored: at least the screen's own size
+  // (kAnchoDisenado by kAltoDisenado) fitted to the screen.
+  void TamanoDeInicio();
   void MensajeServidorCentral();
   void RefrescaPublicidad();
   // Shows the detail tabs 0, 1 and 2 as given (tab 3 stays).
@@ -822,7 +827,5 @@ class FrmMvTrakos : public Formulario {
   // Remembered tab positions of the "Sec_" settings (0: not configured).
   std::vector<int> posicionesTab_;
   bool tabLeido_ = false;
-  // The scanner port failed: told once, until it is configured again.
-  bool escanerAvisado_ = false;
   int proximaImagen_ = 1;  // the advertising picture shown next (from 1)
 };

@@ -12,6 +12,7 @@
 #include "platform/cls_controles.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
+#include "platform/forms/ui_host.h"
 #include "platform/pasos.h"
 #include "platform/prompter.h"
 #include "sales/frmmvtrakos.h"
@@ -243,6 +244,8 @@ void FrmMvTrakos::FormLoad() {
       ModGlobalFormularios::RestauraValoresFormulario(*this, "", "CHKLOTE");
     }
   });
+  // Each restore above placed the window again, as it was saved.
+  p([&] { TamanoDeInicio(); });
   // 30: third group.
   p([&] {
     ControlaMarkUpBase = CfgSi("MarkUpBase");
@@ -286,6 +289,16 @@ void FrmMvTrakos::FormLoad() {
                                              gPasswordCentral);
     if (Conectado && Servicios.DescargaTarjetasEmisores) Servicios.DescargaTarjetasEmisores();
   });
+}
+
+void FrmMvTrakos::TamanoDeInicio() {
+  // The restored size is the one the window had when it last closed, on
+  // whatever screen that was; a smaller screen (another display, a remote
+  // session) left it fitted there, and on a larger screen it would hide the
+  // header's right-hand boxes. The screen opens at least at its own size.
+  const int ancho = std::max(Width(), std::min(kAnchoDisenado, Host().AnchoPantalla()));
+  const int alto = std::max(Height(), std::min(kAltoDisenado, Host().AltoPantalla()));
+  if (ancho != Width() || alto != Height()) Move(Left(), Top(), ancho, alto);
 }
 
 void FrmMvTrakos::MensajeServidorCentral() {

@@ -1,8 +1,7 @@
 // The whole-voucher check before a save (DatosValidos): the header boxes
 // again, lines present, every article line's quantity and discount again,
 // the family mark-up, the customs lines of the lots sold, the printed form's
-// line limit, number and letter, the total, and the invoice a credit note
-// names (ReglaNotaAplicada). Also the small line
+// line limit, number and letter, and the total. Also the small line
 // procedures it shares with the line entry (LotesReales, ValidaFamilia).
 // The closing decisions (line limit, number, letter, total) are the plain
 // rule ReglaComprobanteCompleto; this file gathers its values and shows them.
@@ -18,11 +17,9 @@
 #include "platform/regional.h"
 #include "sales/checks/regla_comprobante_completo.h"
 #include "sales/checks/regla_mark_up.h"
-#include "sales/checks/regla_nota_aplicada.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/frmmvtrakos_p.h"
 #include "sales/grids/cls_cmn_cptes_grillas.h"
-#include "session/contexto.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
 #include "voucher/cls_totales.h"
@@ -203,21 +200,6 @@ bool FrmMvTrakos::DatosValidos() {
       Prompt().MsgBox(a.Texto, a.Icono, a.Titulo);
     CampoConError = d.Rechaza;
     Revalidando = false;
-
-    // A credit note naming an invoice that is not stored (or is annulled)
-    // goes on only when the operator says so.
-    if (!CampoConError) {
-      const Contexto ctx = ContextoDeLaSesion();
-      ::Servicios srv;
-      srv.prompt = &Prompt();
-      ReglaNotaAplicada::Datos nota;
-      nota.TC = tc;
-      nota.TipoAplicado = Ctrl("lblTC").Caption();
-      nota.Sucursal = TextoCampo("AP_SUCURSAL");
-      nota.Numero = TextoCampo("AP_NUMERO");
-      nota.Letra = TextoCampo("AP_LETRA");
-      if (!ReglaNotaAplicada(ctx, srv).Continua(nota)) CampoConError = true;
-    }
     return !CampoConError;
   } catch (const std::exception&) {
     Prompt().MsgBox("Error en DatosValidos", msg::OKOnly);

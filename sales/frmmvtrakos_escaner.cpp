@@ -1,17 +1,14 @@
 // The screen's timer: the serial bar-code scanner's poll and the rotation of
 // the advertising pictures.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <vector>
 
 #include "platform/cls_sistema.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/error_info.h"
-#include "platform/prompter.h"
 #include "platform/rutas.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/frmmvtrakos_p.h"
@@ -25,25 +22,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What a scanner sends split into codes: every line end closes one. False
-// when the text holds bytes no scanner sends for a code (control characters,
-// letters outside plain ASCII): the reading is noise and is dropped whole.
-bool CodigosLeidos(const std::string& texto, std::vector<std::string>& codigos) {
-  std::string actual;
-  for (unsigned char c : texto) {
-    if (c == '\r' || c == '\n') {
-      if (!Recorta(actual).empty()) codigos.push_back(Recorta(actual));
-      actual.clear();
-    } else if (c == '\t') {
-      actual += ' ';
-    } else if (c < 32 || c >= 127) {
-      return false;
-    } else {
-      actual += static_cast<char>(c);
-    }
-  }
-  if (!Recorta(actual).empty()) codigos.push_back(Recorta(actual));
-  return true;
+// What one tick read, without the blanks around it and without the line end
+// (CR or CR LF) a scanner sends after each code: with it the code box would
+// hold it after the code, and no article has such a code.
+std::string SinBlancosNiFinDeLinea(const std::string& texto) {
+  const char* const kQuita = " \r\n";
+  const size_t desde = texto.find_first_not_of(kQuita);
+  if (desde == std::string::npos) return {};
+  return texto.substr(desde, texto.find_last_not_of(kQuita) - desde + 1);
 }
 
 }  // namespace
@@ -54,7 +40,6 @@ void FrmMvTrakos::ConfiguraEscaner() {
   const std::string puerto = CfgRecortado("CfgScannerpuerto_" + pc);
   const std::string settings = CfgRecortado("CfgScannerSettings_" + pc);
   const std::string intervalo = CfgRecortado("CfgScannerTimer_" + pc);
-  escanerAvisado_ = false;
   if (!puerto.empty() && !settings.empty() && !intervalo.empty()) {
     if (MSComm1.PortOpen()) MSComm1.SetPortOpen(false);
     const std::string ruta = PuertoSerie::RutaDePuerto(puerto);
@@ -72,43 +57,24 @@ void FrmMvTrakos::ConfiguraEscaner() {
 }
 
 void FrmMvTrakos::Timer1_Timer() {
-  // A tick never stops the screen: each failure is told (once for a lost
-  // device) and the next tick goes on.
+  // Every step passes over its failure and the tick goes on: a port that
+  // fails is tried again at the next tick.
   std::string leido;
-  if (MSComm1.PortOpen()) {
-    try {
-      leido = MSComm1.Input();
-    } catch (const ErrorEjecucion& e) {
-      if (!escanerAvisado_) {
-        escanerAvisado_ = true;
-        Prompt().MsgBox(
-            "Se perdió la comunicación con el lector de códigos de barras (" +
-                e.Info().Description +
-                "). Verifique la conexión del lector; los códigos se pueden seguir tipeando.",
-            msg::Exclamation, "Aviso al operador");
-      }
-    }
+  try {
+    if (MSComm1.PortOpen()) leido = MSComm1.Input();
+  } catch (...) {
   }
-  std::vector<std::string> codigos;
-  if (!Recorta(leido).empty()) {
-    if (!CodigosLeidos(leido, codigos)) {
-      try {
-        Ctrl("sbStatusBar").SetPanelText("MENSAJE", "Lectura del escáner no válida: se descartó");
-      } catch (...) {
-      }
-      codigos.clear();
-    }
-  }
-  for (const std::string& codigo : codigos) {
+  const std::string codigo = SinBlancosNiFinDeLinea(leido);
+  if (!codigo.empty()) {
     try {
       if (iIngresarContra) {
         InputContrasenia().Ctrl("txtfields").SetText(codigo);
-        continue;
+      } else {
+        Control& caja = Ctrl("TxtAux1");
+        caja.SetText(caja.Text() + codigo);
+        int enter = tecla::Enter;
+        TxtAux1_KeyPress(enter);
       }
-      Control& caja = Ctrl("TxtAux1");
-      caja.SetText(caja.Text() + codigo);
-      int enter = tecla::Enter;
-      TxtAux1_KeyPress(enter);
     } catch (...) {
     }
   }

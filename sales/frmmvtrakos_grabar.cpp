@@ -70,8 +70,6 @@ EstadoVenta FrmMvTrakos::InstantaneaVenta(const std::string& tc) {
   // A credit note whose invoice was typed in the "Aplicacion" boxes is
   // stored against it as when the picker chose it: applied to the invoice.
   if (Es(tc, {"NC"})) {
-    ::Servicios srv;
-    srv.prompt = &Prompt();
     ReglaNotaAplicada::Datos nota;
     nota.TC = tc;
     nota.TipoAplicado = e.lblTC;
@@ -79,7 +77,7 @@ EstadoVenta FrmMvTrakos::InstantaneaVenta(const std::string& tc) {
     nota.Numero = TextoCampo("AP_NUMERO");
     nota.Letra = TextoCampo("AP_LETRA");
     nota.Cuenta = TextoCampo("CUENTA");
-    e.lblTC = ReglaNotaAplicada(ContextoDeLaSesion(), srv).TipoAplicado(nota);
+    e.lblTC = ReglaNotaAplicada(ContextoDeLaSesion()).TipoAplicado(nota);
   }
   // The due date shown beside the sale condition is the one stored.
   e.lblDescVencimiento = Ctrl("lblDescVencimiento").Caption();
@@ -256,16 +254,14 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
     SalidaComunGrabar();
     return true;
   }
-  // Invoicing an order (or a quotation) that keeps lines pending: finalise it
-  // with this voucher?
+  // Invoicing an order that keeps lines pending: finalise it with this
+  // voucher?
   CierraPedido = false;
-  const bool presupuesto =
-      Es(Ctrl("lblTC").Caption(), {"PR"}) && Es(FNTC(), {"FC", "FP", "TK", "TKFC"});
-  if ((Es(Ctrl("lblTC").Caption(), {"NP"}) || presupuesto) && DifiereRestoPorAplicar) {
+  if (Es(Ctrl("lblTC").Caption(), {"NP"}) && DifiereRestoPorAplicar) {
     const std::string claveAplicada =
         Recorta(TextoCampo("AP_SUCURSAL") + TextoCampo("AP_NUMERO") + TextoCampo("AP_LETRA"));
     Pasos pp("Kivbar1_click", ReportadorDB());
-    pp([&] { PreguntaCierrePedido(claveAplicada, presupuesto); });
+    pp([&] { PreguntaCierrePedido(claveAplicada); });
     if (!pp) {
       SalidaComunGrabar();
       return true;

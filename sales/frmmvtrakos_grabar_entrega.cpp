@@ -87,15 +87,7 @@ bool FrmMvTrakos::DatosEntregaGrabar() {
   return true;
 }
 
-void FrmMvTrakos::PreguntaCierrePedido(const std::string& claveAplicada, bool presupuesto) {
-  // A quotation keeps no closed mark of its own: the operator is asked.
-  if (presupuesto) {
-    CierraPedido = Prompt().MsgBox("El presupuesto " + claveAplicada +
-                                       " quedará con artículos pendientes.\r\n¿Desea Finalizar el "
-                                       "Presupuesto?",
-                                   msg::YesNo | msg::Question, "ATENCIÓN") == msg::Yes;
-    return;
-  }
+void FrmMvTrakos::PreguntaCierrePedido(const std::string& claveAplicada) {
   const std::string cerrada =
       Recorta(gDB()
                   .DatosTabla("V_MV_CPTE", "NP", "CERRADA", "TC", DB_Dll::kTexto,

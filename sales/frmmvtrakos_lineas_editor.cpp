@@ -446,15 +446,17 @@ bool FrmMvTrakos::MueveArticulos(Grilla& g) {
       g.SetCol(A::Cantidad);
       return true;
     case A::Cantidad: {
+      // A multiple selection goes on to the next line, and the rest of the
+      // move runs from there.
       if (cero(A::Importe)) {
         unidadYMedida();
-        if (CargaMultiple) return siguiente();
+        if (CargaMultiple && !siguiente()) return false;
       } else if (DescuentoEditable) {
         g.SetCol(A::PorcDto);
-        if (CargaMultiple) return siguiente();
+        if (CargaMultiple && !siguiente()) return false;
       } else if (PrecioEditable) {
         unidadYMedida();
-        if (CargaMultiple) return siguiente();
+        if (CargaMultiple && !siguiente()) return false;
       } else {
         return siguiente();
       }

@@ -6,7 +6,6 @@
 #include "platform/encoding.h"
 #include "platform/forms/grilla.h"
 #include "platform/pasos.h"
-#include "platform/prompter.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/frmmvtrakos_p.h"
 #include "session/globales.h"
@@ -42,14 +41,9 @@ bool FrmMvTrakos::CargaComprobanteDeParametros() {
   const std::optional<Comprobante> guardado = LeeComprobanteGuardado(
       "SELECT * FROM V_MV_CPTE WHERE TC = " + DB_Dll::SQLValue(tc) +
       " AND IDCOMPROBANTE = " + DB_Dll::SQLValue(clave) + " AND IDCOMPLEMENTO = 0");
-  if (!guardado) {
-    Prompt().MsgBox("El comprobante " + tc + " " + ParamSucursal + "-" + ParamNumero + "-" +
-                        ParamLetra +
-                        " indicado al iniciar el programa no existe. Se carga un comprobante "
-                        "nuevo.",
-                    msg::Exclamation, "Aviso al operador");
-    return false;
-  }
+  // A voucher that is not stored loads nothing, and the new voucher does not
+  // name it as its applied voucher (it would apply to nothing).
+  if (!guardado) return false;
   if (Servicios.AsignarDatosComprobante) Servicios.AsignarDatosComprobante(*this, tc, clave);
   AsignaDatosEncabezadoCpte(*guardado);
 

@@ -114,7 +114,7 @@ void FrmMvTrakos::EligePrimerTipo() {
   } else {
     indice = ExisteTipoComprobante("TK") ? tc.ListCount() - 2 : tc.ListCount() - 1;
   }
-  if (indice >= 0 && indice != tc.ListIndex()) tc.SetListIndex(indice);
+  if (indice != tc.ListIndex()) tc.SetListIndex(indice);
 }
 
 std::string FrmMvTrakos::CodigoPantalla() const {

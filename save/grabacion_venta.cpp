@@ -289,14 +289,13 @@ void GrabacionVenta::Cabecera(const Valores& v, std::string_view tc, std::string
     estado_.ArticulosPendientes = false;
     estado_.FinalizaPedido = true;
   }
-  // The order (or quotation) the voucher invoices in part, closed with it as
-  // the operator chose: the statement is part of the batch, so it commits or
-  // rolls back with the voucher.
-  const std::string origen = Recorta(v.tcOrigen);
-  if (Es(origen, {"NP", "PR"}) && estado_.ArticulosPendientes && estado_.FinalizaPedido) {
+  // The order the voucher invoices in part, closed with it as the operator
+  // chose: the statement is part of the batch, so it commits or rolls back
+  // with the voucher.
+  if (Iguales(Recorta(v.tcOrigen), "NP") && estado_.ArticulosPendientes && estado_.FinalizaPedido) {
     Agrega(lista_, "UPDATE V_MV_CPTE SET FINALIZADA = 1, FECHAFINALIZACION = " +
-                       DB_Dll::SQLValue(Variant(ModGlobal::FechaHoraServidor())) + " WHERE TC = " +
-                       Q(Ajusta(origen, 4)) + " AND IDCOMPROBANTE = " + Q(v.claveAplicada));
+                       DB_Dll::SQLValue(Variant(ModGlobal::FechaHoraServidor())) +
+                       " WHERE TC = 'NP' AND IDCOMPROBANTE = " + Q(v.claveAplicada));
   }
 }
 

@@ -386,7 +386,10 @@ void GrabacionVenta::Aplicaciones(const Valores& v) {
   } else if (Es(tc, {"RM"}) && Es(origen, {"NP"})) {
     directa();
   } else if (Es(tc, {"NC"}) && Es(origen, {"FC"})) {
-    directa();
+    // A credit note's own open balance is lowered by what it applies: a row
+    // to a voucher that is not stored (a key typed for nothing, or no type
+    // shown) would take the note's credit for nothing, so it gets none.
+    if (SaldoAbierto(lbl, v.claveAplicada, false)) directa();
   } else if (Es(tc, {"RM"}) && Es(origen, {"RM"})) {
     if (estado_.DevolucionComodato) directa();
   } else if (Es(origen, {"RMS"})) {

@@ -17,7 +17,7 @@ CREATE TABLE TA_CONFIGURACION (
 CREATE TABLE TA_USUARIOS (
   ID                   INTEGER PRIMARY KEY AUTOINCREMENT,
   NOMBRE               VARCHAR(50) COLLATE NOCASE NOT NULL,
-  Password             VARCHAR(255) COLLATE NOCASE,  -- salted hash with a version prefix
+  Password             VARCHAR(255) COLLATE NOCASE,  -- salted hash with a version prefix; a row of the old scrambled form is checked by its rule and stored again as a hash at its next sign-in
   SISTEMA              VARCHAR(20) COLLATE NOCASE DEFAULT 'RM512QT',
   ESGRUPO              INT DEFAULT 0,                 -- 0 a user, else a group of users
   GRUPO                VARCHAR(50) COLLATE NOCASE,    -- the user's group (accounts allowed)
@@ -37,7 +37,7 @@ CREATE TABLE TA_USUARIOS (
   -- The user's own mail account for the mail form (else the settings).
   eMail_Server         VARCHAR(20) COLLATE NOCASE,    -- kind: Gmail, Hotmail, Otro
   email_usuario        VARCHAR(150) COLLATE NOCASE,
-  email_Password       VARCHAR(255) COLLATE NOCASE,   -- scrambled, never in the clear
+  email_Password       VARCHAR(255) COLLATE NOCASE,   -- the password as the mail server takes it: sent as stored
   Email_Nombre         VARCHAR(100) COLLATE NOCASE,   -- sender's display name
   email_ServerOtro     VARCHAR(150) COLLATE NOCASE,   -- outgoing server of the kind Otro
   email_de             VARCHAR(150) COLLATE NOCASE    -- sender address proposed

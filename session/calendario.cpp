@@ -6,8 +6,11 @@
 // Fiscal-year dates are days (midnight): a year runs while its "FECHA HASTA"
 // is after the server's date and time, so the next one is made from the
 // midnight that starts its last day. A year follows the one before it (from
-// the day after its last day, for one year); the first one starts on the
-// server's date and lasts one year.
+// the day after its last day, for one year) and is described by the year of
+// the server's date ("EJERCICIO 2023" for the year from 01/01/2024 made on
+// 31/12/2023); the first one starts on the server's date and lasts one year.
+// A year the database does not store is reported and nothing follows it: no
+// calendar, no end date setting and no word of a year created.
 #include <string>
 
 #include "data/db_dll.h"
@@ -125,18 +128,19 @@ void ModGlobal::Actualizar_Datos(const Fecha& Ahora) {
   p([&] {
     periodo = static_cast<int32_t>(db.BuscaMaximo("MV_EJERCICIOS", "PERIODO").ComoEntero()) + 1;
   });
-  p([&] {
+  const bool grabado = p([&] {
     db.EjecutaConsultaSQL(
         "INSERT INTO MV_EJERCICIOS (PERIODO,DESCRIPCION,[FECHA DESDE],[FECHA HASTA]) VALUES (" +
         std::to_string(periodo) + "," +
-        DB_Dll::SQLValue("EJERCICIO " + std::to_string(desde.Anio())) + "," +
+        DB_Dll::SQLValue("EJERCICIO " + std::to_string(Ahora.Anio())) + "," +
         DB_Dll::SQLValue(desde) + "," + DB_Dll::SQLValue(hasta) + ")");
     if (db.gCnn.Errors.Count() > 0) {
       const ErrorProveedor& e = db.gCnn.Errors(0);
       throw ErrorEjecucion(e.Number, e.Description, e.Source);
     }
   });
-  if (!p) return;
+  // Ignored or not, a year that was not stored was not created.
+  if (!grabado) return;
   EjecutaYAvisa("qk_CreaCalendario " + DB_Dll::SQLValue(desde) + "," + DB_Dll::SQLValue(hasta),
                 true);
   MarcaDomingos(desde.Anio(), false);

@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "data/db_dll.h"
+#include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/error_info.h"
+#include "platform/fallo_anotado.h"
+#include "session/mod_global.h"
 #include "session/texto_sesion_p.h"
 
 namespace {
@@ -113,6 +116,47 @@ bool ClaveUsuario::Verifica(std::string_view clave, std::string_view almacenada)
 bool ClaveUsuario::EsHash(std::string_view almacenada) {
   Partes p;
   return Descompone(texto_sesion::Recorta(almacenada), p);
+}
+
+ClaveUsuario::Coincidencia ClaveUsuario::Compara(std::string_view clave,
+                                                 std::string_view almacenada) {
+  const std::string guardada = texto_sesion::Recorta(almacenada);
+  if (guardada.empty()) return Coincidencia::Ninguna;
+  if (EsHash(guardada))
+    return Verifica(clave, guardada) ? Coincidencia::Hash : Coincidencia::Ninguna;
+  const std::string anterior = gUtil().Decodifica(guardada);
+  if (anterior.empty() || !IgualesSinCaso(clave, anterior)) return Coincidencia::Ninguna;
+  return Coincidencia::FormaAnterior;
+}
+
+bool ClaveUsuario::Comprueba(DB_Dll& db, std::string_view usuario, std::string_view clave,
+                             std::string_view almacenada, std::string_view rutina) {
+  const Coincidencia c = Compara(clave, almacenada);
+  if (c != Coincidencia::FormaAnterior) return c == Coincidencia::Hash;
+  const std::string nueva = Genera(clave);
+  const std::string sql = "UPDATE TA_USUARIOS SET Password = " + DB_Dll::SQLValue(nueva) +
+                          " WHERE NOMBRE = " + DB_Dll::SQLValue(texto_sesion::Recorta(usuario)) +
+                          " AND SISTEMA = 'RM512QT' AND Password = " + DB_Dll::SQLValue(almacenada);
+  if (db.EjecutaConsultaSQL(sql) && db.gCnn.Errors.Count() == 0) return true;
+  ErrorInfo error = db.gCnn.Errors.Count() > 0
+                        ? ErrorInfo{db.gCnn.Errors(0).Number, db.gCnn.Errors(0).Description,
+                                    db.gCnn.Errors(0).Source}
+                        : db.ErrorUltimaEjecucion();
+  // The provider's text may quote the statement's values: it is left out
+  // when it holds the password or either stored value.
+  std::string detalle = texto_sesion::Recorta(error.Description);
+  for (std::string_view secreto : {clave, almacenada, std::string_view(nueva)}) {
+    const std::string s = texto_sesion::Recorta(secreto);
+    if (!s.empty() && texto_sesion::PosicionSinCaso(detalle, s) != std::string::npos)
+      detalle.clear();
+  }
+  error.Description = "No se pudo guardar la contraseña del usuario " +
+                      texto_sesion::Recorta(usuario) + " con el formato actual" +
+                      (detalle.empty() ? std::string() : ": " + detalle);
+  if (error.Number == 0) error.Number = 5;
+  AnotaFallo(error, std::string(rutina), ModGlobal::ArchivoLogErrores());
+  if (db.gCnn.Errors.Count() > 0) db.gCnn.Errors.Clear();
+  return true;
 }
 
 bool ClaveUsuario::CoincideClaveGuardada(std::string_view clave, std::string_view guardada) {

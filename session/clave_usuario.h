@@ -10,11 +10,20 @@
 //
 // Checking: the typed text must be the password exactly (case and blanks
 // included); the comparison of the hashes takes the same time wherever they
-// differ. A stored value that is not of this form (a value of the old
-// reversible scrambling, an empty or Null column) matches no password: an
-// administrator sets a new one (pdv --set-password, GrabaClave).
+// differ.
 //
-// Nothing here logs or shows a password or a hash.
+// The old form: a shop's database may still hold passwords stored the old
+// way, scrambled by the utility library's reversible transform (or in the
+// clear, which the transform gives back unchanged). Such a value is checked
+// as it always was: the transform gives the password back
+// (ClsUtiles::Decodifica), compared with the typed text without regard to
+// case. When it matches, the typed text is stored again as a salted hash
+// (Comprueba), so the old form goes at each operator's next sign-in; a
+// re-store that fails is written to the error log and the sign-in goes on.
+// An empty or Null column, or one whose password is empty, matches nothing:
+// an administrator sets one (pdv --set-password, GrabaClave).
+//
+// Nothing here logs or shows a password, a stored value or a hash.
 #pragma once
 
 #include <string>
@@ -38,6 +47,22 @@ class ClaveUsuario {
   static bool Verifica(std::string_view clave, std::string_view almacenada);
   // True when `almacenada` has the form of a stored value (whatever its password).
   static bool EsHash(std::string_view almacenada);
+
+  // How a typed password matches a stored value of TA_USUARIOS.
+  enum class Coincidencia {
+    Ninguna,        // refused
+    Hash,           // a salted hash of exactly `clave`
+    FormaAnterior,  // an old-form value whose password is `clave` in any case
+  };
+  // `clave` as the caller takes it (trimmed or not) against `almacenada`.
+  [[nodiscard]] static Coincidencia Compara(std::string_view clave, std::string_view almacenada);
+  // Compara, and on an old-form match stores `clave` again as a salted hash
+  // on the rows of this system's users (SISTEMA 'RM512QT') named `usuario`
+  // that still hold `almacenada`; a re-store that fails is written to the
+  // error log under `rutina` (the user named, never a password or stored
+  // value) and changes nothing of the answer. True when `clave` matches.
+  [[nodiscard]] static bool Comprueba(DB_Dll& db, std::string_view usuario, std::string_view clave,
+                                      std::string_view almacenada, std::string_view rutina);
 
   // A key the system keeps in a setting (an authorisation key): when the
   // setting holds a stored value of this form, `clave` must be its password

@@ -25,7 +25,7 @@ namespace {
 // A number of decimals as the mask can hold it: beyond 16-bit
 // counts (a setting such as "1e9") the mask cannot be made, which is
 // an overflow error of the caller, never a mask of a billion zeros. Any
-// number below 0 already means no decimals.
+// number below 0 puts no decimal zero in the mask.
 int64_t DecimalesDeMascara(double decimales) {
   if (!(decimales <= 32767.0))
     throw ErrorEjecucion(errnum::Overflow, "Desbordamiento", "ModGlobal");
@@ -39,14 +39,16 @@ std::string ModGlobal::FmtMoneda(std::string_view Importe, const Variant& Decima
   decimales = DecimalesDeMascara(static_cast<double>(decimales));
   if (decimales == -1) decimales = DecimalesDeMascara(ValorNumerico(gCantidadDecimales));
   if (decimales == 0) decimales = Regional::DigitosMoneda();
-  // -2 asks for no decimals; any other number below 0 cannot make a mask
-  // and is taken the same way.
-  if (decimales < 0) decimales = 0;
+  if (decimales == -2) decimales = 0;
 
+  // Another number below 0 gives a mask with no decimal zero: the amount
+  // shows whole, and the separator the mask ends in stays (only 0 decimals
+  // drop it).
+  const int64_t ceros = decimales < 0 ? 0 : decimales;
   std::string mascara = Miles ? "###,###,###,###0." : "############0.";
-  mascara.append(static_cast<size_t>(decimales), '0');
+  mascara.append(static_cast<size_t>(ceros), '0');
   TipoImporte valor = gUtil().TextoAMoneda(Importe);
-  if (decimales < 4) valor = valor.Redondea(static_cast<int>(decimales));
+  if (ceros < 4) valor = valor.Redondea(static_cast<int>(ceros));
   std::string texto = Regional::Formato(valor, mascara);
   if (decimales == 0 && !texto.empty() && (texto.back() == '.' || texto.back() == ','))
     texto.pop_back();

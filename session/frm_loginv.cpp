@@ -90,18 +90,24 @@ void Frm_LoginV::CmdAceptar_Click() {
   db.AbrirRecordset("SELECT * FROM TA_USUARIOS WHERE NOMBRE = " + DB_Dll::SQLValue(elegido) +
                         " AND SISTEMA = 'RM512QT'",
                     rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
-  bool ok = false;
-  std::string nombre, caja;
+  bool hallado = false;
+  std::string nombre, guardada, caja;
   if (rs.State() != ad::StateClosed && !rs.Eof()) {
     Pasos p = Pasos::SaltandoFallos("CmdAceptar_Click");
-    p([&] {
+    hallado = p([&] {
       nombre = Recorta(gUtil().NuloATexto(rs("Nombre").Value()));
-      ok = ClaveUsuario::Verifica(Ctrl("txtContrasenia").Text(),
-                                  gUtil().NuloATexto(rs("Password").Value()));
+      guardada = gUtil().NuloATexto(rs("Password").Value());
       caja = gUtil().NuloATexto(rs("IDCAJA").Value());
     });
   }
   db.CierraRecordset(rs);
+  // The password as typed, blanks included.
+  bool ok = false;
+  if (hallado)
+    Pasos::SaltandoFallos("CmdAceptar_Click")([&] {
+      ok = ClaveUsuario::Comprueba(db, nombre, Ctrl("txtContrasenia").Text(), guardada,
+                                   "CmdAceptar_Click");
+    });
   if (!ok) {
     OK = false;
     Prompt().MsgBox("Clave Incorrecta", msg::Information, "Atención");

@@ -3,7 +3,9 @@
 // of system "RM512QT" that are not groups) and a password box.
 //
 // Aceptar checks the typed password, exactly as typed, against the chosen
-// operator's stored hash (session/clave_usuario.h). A right password makes
+// operator's stored password (session/clave_usuario.h: a salted hash letter
+// for letter, a password of the old form without regard to case, which is
+// then stored again as a salted hash). A right password makes
 // that operator the session's current user (gUsuarioActual) and till
 // (gCaja, fitted to four characters) and unloads the form with OK true,
 // Usuario the operator's name and Clave the password trimmed. A wrong one

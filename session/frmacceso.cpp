@@ -50,6 +50,9 @@ std::vector<std::string> Palabras(std::string_view linea) {
   return out;
 }
 
+// The text colour of a box showing its hint.
+constexpr long kColorSugerencia = 2;
+
 // Errors the register command passes over: a closed connection and the
 // service errors of a server start.
 bool ErrorIgnoradoAlRegistrar(long n) {
@@ -84,10 +87,10 @@ frmAcceso::frmAcceso() : Formulario("frmAcceso") {
         .SetContainer("fraDatos");
     Agrega(TipoControl::TextBox, c.nombre, 120, top + 240, 3400, 315)
         .SetToolTipText(c.ayuda)
-        .SetPlaceholderText(Sugerencia(c.nombre))
         .SetContainer("fraDatos");
     top += 600;
   }
+  Ctrl("TxtUserId").SetText(" ");
   Ctrl("TxtUserPassword").SetPasswordChar("*");
   Agrega(TipoControl::ComboBox, "CboPlataformaDB", 120, top + 120, 2000, 315)
       .SetStyle(2)
@@ -176,10 +179,12 @@ std::string frmAcceso::RutaLista() {
 }
 
 void frmAcceso::MensajeInicial(Control& Caja) {
-  if (!Recorta(Caja.Text()).empty()) return;
-  Caja.SetText({});
+  const std::string sugerencia = Sugerencia(Caja.Name());
+  if (Caja.Text() != sugerencia && !Recorta(Caja.Text()).empty()) return;
+  Caja.SetText(sugerencia);
+  Caja.SetForeColor(kColorSugerencia);
   Caja.SetSelStart(0);
-  Caja.SetSelLength(0);
+  Caja.SetSelLength(static_cast<int>(Utf8Largo(sugerencia)));
   Caja.Refresh();
 }
 

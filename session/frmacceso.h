@@ -11,11 +11,13 @@
 // "Registrar" tests the typed connection and appends it to the list;
 // "Crear Acceso Directo" puts a launcher of the program on the desktop.
 //
-// Hints: an empty box offers its hint ("ingrese el nombre de la base de
-// datos" ...) as its placeholder (Control::PlaceholderText, shown greyed by
-// the renderer), never as its value: a box accepted empty passes the empty
-// text. Sugerencia() gives the hint of a box; the tool tips stay the boxes'
-// own ("Ingrese el nombre de usuario" ...).
+// Hints: a box that is empty, holds only blanks or holds its hint
+// ("ingrese el nombre de la base de datos" ...) shows the hint as its text,
+// in colour 2, selected, so that typing replaces it (MensajeInicial, at load,
+// when the database, server or password box changes and when the user box
+// takes the focus). The hint is the box's content: a box accepted while it
+// shows its hint passes the hint on. Sugerencia() gives the hint of a box;
+// the tool tips stay the boxes' own ("Ingrese el nombre de usuario" ...).
 //
 // "Registrar" first tries the connection with the database's name, in
 // capitals, as user and password, then (when that fails) opens it the regular
@@ -54,7 +56,8 @@ class frmAcceso : public Formulario {
                          std::string& Clave, std::string& Proveedor);
   // Applies the selected list entry to the boxes.
   void AsignarDatosBase();
-  // A box that holds only blanks is emptied, so its hint shows.
+  // A box that is empty, holds only blanks or holds its hint gets its hint
+  // as its text, in colour 2, selected whole.
   void MensajeInicial(Control& Caja);
 
   // The hint a box offers while it is empty ("" for other controls).

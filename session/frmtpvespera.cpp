@@ -21,7 +21,7 @@ constexpr int kAncho = 9360, kAlto = 6540, kBorde = 135;
 bool ClaveDelUsuarioActual(const std::string& clave) {
   std::string almacenada;
   if (!ClaveUsuario::LeeAlmacenada(gDB(), gUsuarioActual, almacenada)) return false;
-  return ClaveUsuario::Verifica(clave, almacenada);
+  return ClaveUsuario::Comprueba(gDB(), gUsuarioActual, clave, almacenada, "FrmTPVEspera");
 }
 
 }  // namespace
@@ -150,9 +150,8 @@ bool FrmTPVEspera::Bloquea(const Formulario* pantalla) {
       Descarga();
       return true;
     }
-    // The box starts empty for the next try: what the cashier types then is
-    // the whole password, not an ending to the wrong one.
-    Ctrl("TxtContraseña").SetText("");
+    // The form stays loaded: the wrong password stays in its box for the
+    // next try, as do the lock time and the clock.
     iPASS.clear();
     Prompt().MsgBox("Contraseña Incorrecta", msg::Critical, "Aviso al Operador");
   }

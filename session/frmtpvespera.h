@@ -5,14 +5,18 @@
 // 24 hours as well), and takes the password that unlocks it.
 //
 // Bloquea() holds the terminal: it shows the lock screen modally until the
-// signed-in operator's password is typed (checked against the stored hash,
-// letter for letter, blanks around the typed text ignored) or the operator
+// signed-in operator's password is typed (checked against the stored
+// password, session/clave_usuario.h: a salted hash letter for letter, a
+// password of the old form without regard to case, then stored again as a
+// salted hash; blanks around the typed text ignored; an operator with no
+// stored password does not unlock with an empty one) or the operator
 // chooses "Salir del Sistema". Closing the window in any other way does not
 // unlock it. A wrong password says "Contraseña Incorrecta" and shows the
-// lock screen again with its box empty, ready for the next try at once.
+// lock screen again, ready for the next try at once.
 //
-// The form stays loaded across wrong passwords (lock time and clock go on)
-// and is unloaded when the terminal is unlocked; the next lock starts afresh.
+// The form stays loaded across wrong passwords (lock time, clock and the text
+// typed in the box stay) and is unloaded when the terminal is unlocked; the
+// next lock starts afresh.
 #pragma once
 
 #include <functional>

@@ -186,9 +186,10 @@ class ModGlobal {
   // Opens the next fiscal year when no year ends after the server's date and
   // time (start-up's step): the day after the last year's end for one year, or
   // the server's date for one year when there is none; described
-  // "EJERCICIO <year of its first day>"; with its calendar and Sundays,
+  // "EJERCICIO <year of the server's date>"; with its calendar and Sundays,
   // its exchange-rate days when several currencies are in use, and the
-  // setting "[FECHA HASTA]". Errors: "Actualizar_Datos" (retry, ignore, leave).
+  // setting "[FECHA HASTA]". Errors: "Actualizar_Datos" (retry, ignore, leave);
+  // a year not stored, whatever the answer, is followed by nothing.
   static void Actualizar_Datos();
   static void Actualizar_Datos(const Fecha& Ahora);
 
@@ -242,7 +243,9 @@ class ModGlobal {
   // An amount text shown with `Decimales` decimals, rounded half to even:
   //   -3 the text unchanged; -1 the decimals of gCantidadDecimales;
   //   0 (also when -1 gives 0) the regional currency digits (2);
-  //   -2 no decimals and no decimal separator; any other number as given.
+  //   -2 no decimals and no decimal separator; any other number below 0
+  //   (given, or from gCantidadDecimales) no decimals and the decimal
+  //   separator left at the end ("1234,"); any other number as given.
   // `Miles` groups thousands ("1.234,50"). The text is read as an amount
   // (ClsUtiles::TextoAMoneda: not a number reads as 0). Throws
   // ErrorEjecucion when `Decimales` is not a number, and Overflow when it

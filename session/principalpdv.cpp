@@ -16,8 +16,6 @@
 #include "platform/prompter.h"
 #include "platform/rutas.h"
 #include "session/clave_usuario.h"
-#include "session/contexto.h"
-#include "session/cuentas_configuradas.h"
 #include "session/frm_login_2.h"
 #include "session/frmfhoperativa.h"
 #include "session/globales.h"
@@ -168,14 +166,10 @@ bool PrincipalPDV::VerificaUsuario() {
   }
   db.CierraRecordset(rs);
   if (!leido) return false;
-  if (!ClaveUsuario::Verifica(gPasswordConexion.ComoTexto(), almacenada)) {
-    std::string texto = "El password registrado en la base de datos es incorrecto";
-    if (!Recorta(almacenada).empty() && !ClaveUsuario::EsHash(almacenada))
-      texto +=
-          "\r\n\r\nLa contraseña guardada de este usuario no tiene el formato actual: un "
-          "administrador debe asignarle una nueva (pdv --set-password " +
-          usuario + ").";
-    Prompt().MsgBox(texto, msg::OKOnly, NombrePrograma());
+  if (!ClaveUsuario::Comprueba(db, usuario, gPasswordConexion.ComoTexto(), almacenada,
+                               "VerificaUsuario")) {
+    Prompt().MsgBox("El password registrado en la base de datos es incorrecto", msg::OKOnly,
+                    NombrePrograma());
     return false;
   }
   gUsuarioActual = usuario;
@@ -288,14 +282,6 @@ bool PrincipalPDV::Main() {
   // 16-17. The sales screen.
   gUsuarioActual = gUsuarioConexion.ComoTexto();
   MuestraPantallaVentas();
-  // The accounts the configuration names and the chart lacks: told once, the
-  // start goes on.
-  p([] {
-    Servicios servicios;
-    servicios.prompt = &Prompt();
-    const Contexto ctx = ContextoDeLaSesion();
-    CuentasConfiguradas(ctx, servicios).AvisaFaltantes();
-  });
 
   // 18. Final prices are advised until they are configured.
   if (EsSi(ModGlobal::Cfg("PreciosFinales"))) return true;

@@ -22,9 +22,10 @@
 // step, no settings-file write, no advice; the lock of the old copy, which
 // may still be closing, is awaited for a while and not insisted on.
 //
-// The operator must be a row of TA_USUARIOS whose stored password hash
-// matches the password exactly. When the check cannot run (the users query
-// fails) start-up ends too.
+// The operator must be a row of TA_USUARIOS whose stored password matches
+// the password (session/clave_usuario.h: a salted hash exactly, a password
+// of the old form without regard to case, then stored again as a salted
+// hash). When the check cannot run (the users query fails) start-up ends too.
 //
 // Main returns false whenever the program must end (the operator was told,
 // or cancelled the log-in); the caller then ends it. It runs on the user-

@@ -126,10 +126,15 @@ std::string ast::GeneraContraAsiento(std::string_view TC, std::string_view Sucur
 
   // A pending credit note frees the entry line of the voucher it came from.
   if (Iguales(Recorta(tc), "NCPE") && !tcOrigenFila.empty()) {
-    const std::string o = cpteOrigenFila + std::string(13, ' ');
+    // Point of sale, number and letter where they stand in the identity: a
+    // shorter identity gives shorter (or empty) parts.
+    const std::string& o = cpteOrigenFila;
+    const auto parte = [&o](size_t desde, size_t largo) {
+      return desde < o.size() ? o.substr(desde, largo) : std::string();
+    };
     texto += "\r\nUPDATE MV_ASIENTOS SET ESTADO = 0 WHERE CUENTA = " + Q(cuenta) +
-             " AND TC = " + Q(tcOrigenFila) + " AND SUCURSAL = " + Q(o.substr(0, 4)) +
-             " AND NUMERO = " + Q(o.substr(4, 8)) + " AND LETRA = " + Q(o.substr(12, 1)) + " \r\n";
+             " AND TC = " + Q(tcOrigenFila) + " AND SUCURSAL = " + Q(parte(0, 4)) +
+             " AND NUMERO = " + Q(parte(4, 8)) + " AND LETRA = " + Q(parte(12, 1)) + " \r\n";
   }
   if (Aplicacion) {
     Recordset ap;

@@ -7,11 +7,17 @@
 //                                                   collation
 //   pdv-initdb --check <file> [--schema <folder>]   tell whether <file> was built from the
 //                                                   current tables (its recorded fingerprint)
-//   pdv-initdb --update <file> [--schema <folder>]  bring a file built before the collation
-//                                                   had its own name over (PDV_CI_AS), and
-//                                                   a file of the current version up to the
-//                                                   tables, columns, views and indexes the
-//                                                   schema added since it was built
+//   pdv-initdb --update <file> [--schema <folder>]  bring a file of the schema version
+//                                                   before this program's over (renamed
+//                                                   columns, the collation's own name
+//                                                   PDV_CI_AS), and a file of this
+//                                                   program's version up to the tables,
+//                                                   columns, views and indexes the schema
+//                                                   added since it was built; it refuses,
+//                                                   leaving the file as it was, a file of
+//                                                   any other version, a file that is not
+//                                                   this program's database and a file
+//                                                   that cannot be written
 //
 // The schema folder defaults to $PDV_SCHEMA_DIR or the source tree's schema/.
 // Exit status 0 on success, 1 on failure (the reason on standard error), 2 on a
@@ -31,6 +37,10 @@ constexpr const char* kUso =
     "     pdv-initdb --reindex <archivo>\n"
     "     pdv-initdb --check <archivo> [--schema <carpeta>]\n"
     "     pdv-initdb --update <archivo> [--schema <carpeta>]\n"
+    "         trae una base de la versión del esquema anterior a la de este programa, o\n"
+    "         de la misma, a las tablas de hoy; rechaza, sin tocarla, una base de otra\n"
+    "         versión, un archivo que no sea una base de este programa y uno que no se\n"
+    "         pueda escribir\n"
     "     pdv-initdb --help\n";
 
 }  // namespace

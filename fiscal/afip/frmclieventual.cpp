@@ -138,7 +138,7 @@ FrmCliEventual::FrmCliEventual() : Formulario("FrmCliEventual") {
     p([&] { AplicaModo(); });
   };
   Activate = [this] {
-    if (IgualesSinCaso(Recorta(ModGlobal::Cfg("AltaClientesSoloEventuales")), "SI")) {
+    if (AltaHabitualProhibida()) {
       Ctrl("CmdAceptar").SetEnabled(false);
       MuestraProceso("segun configuracion NO PERMITIDO ALTA DE CLIENTE HABITUAL");
     }
@@ -146,12 +146,13 @@ FrmCliEventual::FrmCliEventual() : Formulario("FrmCliEventual") {
   KeyDown = [this](int& tecla, int shift) {
     if (shift != 0) return;
     switch (tecla) {
-      case tecla::F2: {
-        Control& b = Ctrl("CmdAceptar");
-        if (b.Enabled() && b.Visible()) CmdAceptar_Click();
+      case tecla::F2:
+        // The key runs the command whatever its button: the program's name
+        // disables only the button. The setting that forbids habitual
+        // customers, shown in the status line, stops the key as well.
+        if (!AltaHabitualProhibida()) CmdAceptar_Click();
         tecla = 0;
         break;
-      }
       case tecla::F3:
         CmdEventual_Click();
         tecla = 0;
@@ -190,7 +191,7 @@ void FrmCliEventual::AplicaModo() {
     SetCaption("Cliente | Cliente Eventual");
     eventual.SetCaption("[F3] Cliente Eventual");
     aceptar.SetCaption("[F2] Cliente Habitual");
-    if (IgualesSinCaso(Recorta(ModGlobal::Cfg("AltaClientesSoloEventuales")), "SI")) {
+    if (AltaHabitualProhibida()) {
       aceptar.SetEnabled(false);
       MuestraProceso("segun configuracion NO PERMITIDO ALTA DE CLIENTE HABITUAL");
     }
@@ -201,6 +202,10 @@ void FrmCliEventual::AplicaModo() {
   }
   for (const std::string& programa : ProgramasSinAltaHabitual())
     if (IgualesSinCaso(programa, NombrePrograma())) aceptar.SetEnabled(false);
+}
+
+bool FrmCliEventual::AltaHabitualProhibida() {
+  return IgualesSinCaso(Recorta(ModGlobal::Cfg("AltaClientesSoloEventuales")), "SI");
 }
 
 Control& FrmCliEventual::Caja(const std::string& campo) {

@@ -16,9 +16,10 @@
 // CALLE, LOCALIDAD, IVA, NUMERO_DOCUMENTO, DOCUMENTOTIPO, PROVINCIA) as the
 // operator left them, an emptied box included.
 //
-// Keys (seen before the focused box): F2 habitual (only while its button is
-// enabled and visible, as the button itself), F3 occasional, F5 look-up of
-// the current box's table, F7 registry, Esc cancel.
+// Keys (seen before the focused box): F2 habitual (also while its button is
+// disabled by the program's name; not while the setting
+// AltaClientesSoloEventuales is SI), F3 occasional, F5 look-up of the current
+// box's table, F7 registry, Esc cancel.
 #pragma once
 
 #include <map>
@@ -74,6 +75,8 @@ class FrmCliEventual : public Formulario {
   static std::string UrlConstancia(const std::string& numero);
 
  private:
+  // The setting AltaClientesSoloEventuales is SI (any case).
+  static bool AltaHabitualProhibida();
   void AgregaCuenta(bool esProveedor, bool generica);
   void MuestraProceso(const std::string& texto);
   void AplicaModo();

@@ -48,9 +48,19 @@ void ValidacionCampo::ReglaArticulo() {
     bool porCodigoBarra = f_.Ctrl("ChkCodigoBarra").Value() != 0;
     std::string descripcion, lote;
     int16_t aviso = 0;
+    bool etiquetaEnCero = false;
     articuloHallado_ = ModGlobalConsultas::BuscaArticuloCodigo(
         codigoArticulo_, *rsArticulo_, true, porCodigoBarra, descripcion, "", unidadBase_, "",
-        cantidadCodigo_, importeCodigo_, lote, "", aviso);
+        cantidadCodigo_, importeCodigo_, lote, "", aviso, &etiquetaEnCero);
+    // A scale label of no weight (or no amount) carries nothing to sell: the
+    // line would take one unit at the list price, so it is refused and leaves
+    // no line behind.
+    if (articuloHallado_ && etiquetaEnCero) {
+      ModGlobal::LimpiaColumnaGrilla(Articulos(), Articulos().Row(), 1);
+      Rechaza("La etiqueta de balanza " + valor_ + " informa " +
+              (cantidadCodigo_ == 0 ? "una cantidad" : "un importe") +
+              " cero: no se agrega al comprobante");
+    }
     // The grid shows the code as typed in the master, without its padding.
     if (articuloHallado_) codigoArticulo_ = Recorta(codigoArticulo_);
   }

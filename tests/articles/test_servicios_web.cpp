@@ -82,6 +82,23 @@ TEST_F(ServiciosWeb, LentoEsSinConexionDentroDelPlazo) {
             Estado::SinConexion);
 }
 
+// An answer larger than the client reads is no article: the transfer stops
+// at the limit, instead of the whole answer becoming a description.
+TEST_F(ServiciosWeb, RespuestaDemasiadoGrande) {
+  sim.articulos["enorme"] = SimuladorArticulos::CuerpoArticulo(
+      std::string(ClienteWebArticulos::kMaximoCuerpo, 'X'), "ALMACEN", "", "");
+  sim.articulos["justa"] = SimuladorArticulos::CuerpoArticulo(
+      std::string(ClienteWebArticulos::kMaximoCuerpo - 200, 'Y'), "ALMACEN", "", "");
+  const ClienteWebArticulos paciente{5, 120};  // the size, not the time, must stop it
+  auto m = ConsultaBaseMaestra(paciente, sim.UrlArticulos(), "enorme");
+  EXPECT_EQ(m.estado, Estado::SinConexion);
+  EXPECT_EQ(m.error, "La respuesta del web service de articulos es demasiado grande.");
+  EXPECT_EQ(m.descripcion, "");
+  m = ConsultaBaseMaestra(paciente, sim.UrlArticulos(), "justa");
+  EXPECT_EQ(m.estado, Estado::Encontrado);
+  EXPECT_EQ(m.descRubro, "ALMACEN");
+}
+
 TEST_F(ServiciosWeb, ImagenPorCodigoDeBarras) {
   CarpetaTemporal c("descarga");
   const std::string archivo = c.Archivo("TMP_.jpg");

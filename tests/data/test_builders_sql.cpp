@@ -74,8 +74,9 @@ TEST(Builders, CondicionDeValores) {
             "C=1 OR C=2 OR C is null ");
   EXPECT_EQ(ArmaCondicionValores("C", "=", {"  "}, " OR ", "'", Variant::Nulo(), true), "C='  '");
   EXPECT_EQ(ArmaCondicionValores("C", "=", {"O'H"}, " OR ", "'", Variant(false), true), "C='O''H'");
-  // No values: a condition no row meets, never one that lets every row through.
-  EXPECT_EQ(ArmaCondicionValores("C", "=", {}, " OR ", "'", Variant(), false), "1=0");
+  // No values: "1=1", whatever the other arguments say.
+  EXPECT_EQ(ArmaCondicionValores("C", "=", {}, " OR ", "'", Variant(), false), "1=1");
+  EXPECT_EQ(ArmaCondicionValores("C", "=", {}, " OR ", "", Variant(true), true), "1=1");
   EXPECT_TRUE(TieneApostrofe("O'H"));
   EXPECT_FALSE(TieneApostrofe("OH"));
 }

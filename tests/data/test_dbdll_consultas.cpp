@@ -152,6 +152,28 @@ TEST_F(DbDll, DatosTablaDevuelveUnaColumnaComoTexto) {
   EXPECT_TRUE(db.DatosTabla("TA_CONFIGURACION", "DOS", "VALOR", "CLAVE").IsEmpty());
 }
 
+// A statement the database will not open: the opener shows its own error
+// box, then reading the recordset that is not open goes to the look-up's
+// box; abort or ignore give no value (not the empty text of a row not
+// found). With IgnoraError only the opener's box is shown, and the result is
+// the empty text.
+TEST_F(DbDll, DatosTablaTrasUnaAperturaFallida) {
+  for (const int respuesta : {msg::Abort, msg::Ignore}) {
+    SCOPED_TRACE(respuesta);
+    op.Limpia();
+    op.Responde(msg::Ignore, "(");
+    op.Responde(respuesta, "cerrado");
+    EXPECT_TRUE(db.DatosTabla("NO_EXISTE", "DOS", "VALOR", "CLAVE").IsEmpty());
+    EXPECT_TRUE(op.SinPendientes());
+    EXPECT_EQ(op.Ultimo().titulo, "Aviso al Operador");
+    EXPECT_EQ(op.Ultimo().botones, msg::AbortRetryIgnore | msg::Critical);
+  }
+  op.Limpia();
+  op.Responde(msg::Ignore, "(");
+  EXPECT_EQ(db.DatosTabla("NO_EXISTE", "DOS", "VALOR", "CLAVE", 8, {}, true, true), Variant(""));
+  EXPECT_EQ(op.Mostrados().size(), 1u);
+}
+
 TEST_F(DbDll, MaximosYMinimos) {
   Ejecutar(
       "INSERT INTO V_MV_CPTEACCIONES (TC, IdComprobante, Tipo_accion, FECHAHORA, IdComplemento) "

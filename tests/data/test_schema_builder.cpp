@@ -4,16 +4,23 @@
 // schema files, and the file safe in the standard sqlite3 shell: refused
 // there without the system's collation, read and written with its extension.
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sqlite3.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "data/funciones_sqlite.h"
 #include "data/schema_builder.h"
@@ -33,6 +40,46 @@ std::string Salida(const std::string& orden) {
     if (pclose(p) != 0) r += "[falló]";
   }
   return r;
+}
+
+// The bytes of a file, and the names a folder holds.
+std::string BytesDe(const std::string& archivo) {
+  std::ifstream f(archivo, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+std::vector<std::string> NombresEn(const fs::path& carpeta) {
+  std::vector<std::string> r;
+  for (const auto& e : fs::directory_iterator(carpeta)) r.push_back(e.path().filename().string());
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+// Runs `sql` on `archivo` with the program's collation, as a tool of an
+// earlier build would have.
+void CambiaLaBase(const std::string& archivo, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(archivo.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  const std::string nombre = "anterior";
+  ASSERT_TRUE(FuncionesSqlite::Registrar(db, &nombre, true));
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+// A file of the program's schema recording `version`, whose talonarios name
+// their expiry by the names before version 14 (VenceA ... VenceM).
+void ConVersionYNombresViejos(const std::string& archivo, int version) {
+  std::string sql = "PRAGMA writable_schema = ON;";
+  for (const char* l : {"A", "B", "C", "E", "R", "X", "M"})
+    sql += std::string("UPDATE sqlite_master SET sql = replace(sql, '") + l +
+           "Vence DATETIME', 'Vence" + l + " DATETIME') WHERE type = 'table';";
+  sql += "PRAGMA schema_version = 1000; PRAGMA writable_schema = OFF;";
+  CambiaLaBase(archivo, sql);
+  CambiaLaBase(archivo, "UPDATE PDV_ESQUEMA SET VERSION = " + std::to_string(version) +
+                            "; PRAGMA user_version = " + std::to_string(version) + ";");
 }
 
 TEST(Esquema, ElEsquemaDelSistemaSeConstruyeConSuVersion) {
@@ -410,6 +457,55 @@ TEST_F(EsquemaDePrueba, LaActualizacionAgregaLoNuevoDelEsquema) {
   EXPECT_EQ(Entradas(base, "table", "C"), 0);
 }
 
+// A column the schema declares with a CHECK or a REFERENCES comes with it,
+// as in a file built anew, and compares as its declaration says. A column
+// that cannot be added whole (UNIQUE, or named by a constraint of its table)
+// refuses the update naming it, and the file stays as it was.
+TEST_F(EsquemaDePrueba, UnaColumnaNuevaLlegaConSuDeclaracionEntera) {
+  Escribir("VERSION", "7\n");
+  const std::string tablaB = "CREATE TABLE B (ID INTEGER PRIMARY KEY);\n";
+  Escribir("01_a.sql",
+           tablaB + "CREATE TABLE A (ID INTEGER PRIMARY KEY, N VARCHAR(3) COLLATE NOCASE);\n");
+  Escribir("demo/01_a.sql", "INSERT INTO B (ID) VALUES (1);\nINSERT INTO A (ID) VALUES (1);\n");
+  ASSERT_TRUE(Crear(true)) << error;
+  const std::string columnas =
+      "CREATE TABLE A (ID INTEGER PRIMARY KEY, N VARCHAR(3) COLLATE NOCASE,\n"
+      "  P INT DEFAULT 0 CHECK (P >= 0),  -- never below 0, \"a\" 'count'\n"
+      "  R INT REFERENCES B (ID),  -- a B, or none\n"
+      "  E VARCHAR(2) COLLATE NOCASE CHECK (E IN ('SI', 'NO'))";
+  Escribir("01_a.sql", tablaB + columnas + ");\n");
+  const SchemaBuilder esquema(carpeta.Ruta().string());
+  std::string detalle;
+  ASSERT_TRUE(esquema.Actualizar(base, error)) << error;
+  EXPECT_TRUE(esquema.Vigente(base, detalle)) << detalle;
+  {
+    Connection cnn;
+    cnn.Open(BasePrueba::TextoConexion(base));
+    cnn.Execute("UPDATE A SET P = 2, R = 1, E = 'si' WHERE ID = 1");
+    for (const char* sql : {"UPDATE A SET P = -1 WHERE ID = 1", "UPDATE A SET R = 9 WHERE ID = 1",
+                            "UPDATE A SET E = 'NI' WHERE ID = 1"}) {
+      EXPECT_THROW(cnn.Execute(sql), ErrorEjecucion) << sql;
+      EXPECT_EQ(cnn.Errors(0).NativeError, 547) << sql;
+    }
+    cnn.Close();
+  }
+  for (const auto& [nueva, nombre] : std::vector<std::pair<std::string, std::string>>{
+           {",\n  U VARCHAR(5) COLLATE NOCASE UNIQUE", "A.U"},
+           {",\n  Q INT,\n  CHECK (Q IS NULL OR Q > 0)", "A.Q"}}) {
+    SCOPED_TRACE(nombre);
+    const std::string antes = BytesDe(base);
+    const std::vector<std::string> nombres = NombresEn(destino.Ruta());
+    Escribir("01_a.sql", tablaB + columnas + nueva + ");\n");
+    EXPECT_FALSE(esquema.Actualizar(base, error));
+    EXPECT_NE(error.find(nombre), std::string::npos) << error;
+    EXPECT_TRUE(BytesDe(base) == antes);
+    const std::vector<std::string> despues = NombresEn(destino.Ruta());
+    EXPECT_TRUE(std::includes(nombres.begin(), nombres.end(), despues.begin(), despues.end()))
+        << despues.size();  // no file made beside it
+    EXPECT_FALSE(esquema.Vigente(base, detalle));
+  }
+}
+
 // A shop's database built before the price rows kept the margin, the list's
 // name and the article's description, rubro and unit: the update adds those
 // columns to its price rows, which keep their prices, and the prices' view
@@ -481,6 +577,128 @@ TEST(Esquema, LosPreciosDeUnaBaseAnteriorGananSusColumnas) {
 }
 
 #ifdef PDV_BINARY_DIR
+// What a run of pdv-initdb gave: its exit status and what it wrote.
+struct CorridaInitdb {
+  int codigo = -1;
+  std::string salida;
+};
+
+// Runs pdv-initdb with `argumentos`. `sinSaltarPermisos`: the run may not
+// write a file its permissions forbid, also as root (tests run as root, who
+// writes a read-only file all the same): the process gives up the capability
+// that overrides them before the program starts.
+CorridaInitdb CorreInitdb(const std::vector<std::string>& argumentos, bool sinSaltarPermisos) {
+  const std::string programa = std::string(PDV_BINARY_DIR) + "/data/pdv-initdb";
+  CorridaInitdb r;
+  int tubo[2];
+  if (::pipe(tubo) != 0) return r;
+  const pid_t hijo = ::fork();
+  if (hijo == 0) {
+    ::dup2(tubo[1], STDOUT_FILENO);
+    ::dup2(tubo[1], STDERR_FILENO);
+    ::close(tubo[0]);
+    ::close(tubo[1]);
+    if (sinSaltarPermisos && ::geteuid() == 0 &&
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0)
+      ::_exit(125);
+    std::vector<char*> argv{const_cast<char*>(programa.c_str())};
+    for (const std::string& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(programa.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(tubo[1]);
+  char b[512];
+  ssize_t n;
+  while ((n = ::read(tubo[0], b, sizeof b)) > 0) r.salida.append(b, static_cast<size_t>(n));
+  ::close(tubo[0]);
+  int estado = 0;
+  if (hijo > 0 && ::waitpid(hijo, &estado, 0) == hijo && WIFEXITED(estado))
+    r.codigo = WEXITSTATUS(estado);
+  return r;
+}
+
+// --update takes a file of this program's own schema version or of the one
+// just before it, that it can write. Every other file is refused before
+// anything is written: it stays byte for byte as it was, no file appears
+// beside it (no journal, no write-ahead log), and the command fails saying
+// why. An older file's talonarios keep their names and its version; a
+// newer one is not called updated; an empty file or another program's
+// database does not become a database of this program, nor change its
+// journal; a file that cannot be written is told so.
+TEST(PdvInitdb, ActualizarRechazaLoQueNoPuedeTraerSinTocarElArchivo) {
+  const int version = SchemaBuilder().Version();
+  struct Caso {
+    const char* nombre;
+    std::function<void(const CarpetaTemporal&, const std::string&)> prepara;
+    bool soloLectura;
+    std::vector<std::string> dice;
+  };
+  const std::vector<Caso> casos = {
+      {"versión anterior a la anterior",
+       [&](const CarpetaTemporal& c, const std::string& a) {
+         BasePrueba::Copiar(c, false, fs::path(a).filename().string());
+         ConVersionYNombresViejos(a, version - 2);
+       },
+       false,
+       {"versión " + std::to_string(version - 2), "Constrúyala de nuevo"}},
+      {"versión más nueva",
+       [&](const CarpetaTemporal& c, const std::string& a) {
+         BasePrueba::Copiar(c, false, fs::path(a).filename().string());
+         CambiaLaBase(a, "UPDATE PDV_ESQUEMA SET VERSION = " + std::to_string(version + 1) + ";");
+       },
+       false,
+       {"versión " + std::to_string(version + 1), "más nueva", std::to_string(version) + ")"}},
+      {"archivo vacío",
+       [](const CarpetaTemporal&, const std::string& a) { std::ofstream(a, std::ios::binary); },
+       false,
+       {"no registra"}},
+      {"base de otro programa",
+       [](const CarpetaTemporal&, const std::string& a) {
+         std::ofstream(a, std::ios::binary);
+         CambiaLaBase(a,
+                      "CREATE TABLE CLIENTES (ID INTEGER PRIMARY KEY, NOMBRE TEXT);"
+                      "INSERT INTO CLIENTES VALUES (1, 'Ana');");
+       },
+       false,
+       {"no registra"}},
+      {"base de otro programa en WAL",
+       [](const CarpetaTemporal&, const std::string& a) {
+         std::ofstream(a, std::ios::binary);
+         CambiaLaBase(a,
+                      "PRAGMA journal_mode = WAL; CREATE TABLE CLIENTES (ID INTEGER);"
+                      "INSERT INTO CLIENTES VALUES (1);");
+       },
+       false,
+       {"no registra"}},
+      {"solo lectura",
+       [&](const CarpetaTemporal& c, const std::string& a) {
+         BasePrueba::Copiar(c, false, fs::path(a).filename().string());
+         ConVersionYNombresViejos(a, version - 1);
+         ::chmod(a.c_str(), 0444);
+       },
+       true,
+       {"No se pudo actualizar la base de datos porque es de solo lectura."}},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    CarpetaTemporal carpeta;
+    const std::string archivo = carpeta.Archivo("tienda.db");
+    caso.prepara(carpeta, archivo);
+    const std::string antes = BytesDe(archivo);
+    const std::vector<std::string> nombres = NombresEn(carpeta.Ruta());
+    const CorridaInitdb corrida = CorreInitdb({"--update", archivo}, caso.soloLectura);
+    ASSERT_NE(corrida.codigo, 125) << "no se pudo quitar al proceso el permiso de escribir "
+                                      "archivos de solo lectura";
+    EXPECT_EQ(corrida.codigo, 1) << corrida.salida;
+    EXPECT_EQ(corrida.salida.find("Base actualizada"), std::string::npos) << corrida.salida;
+    for (const std::string& d : caso.dice)
+      EXPECT_NE(corrida.salida.find(d), std::string::npos) << corrida.salida;
+    EXPECT_TRUE(BytesDe(archivo) == antes);
+    EXPECT_EQ(NombresEn(carpeta.Ruta()), nombres);
+  }
+}
+
 TEST(PdvInitdb, ComprobarDiceSiLaBaseEsDelEsquemaActual) {
   CarpetaTemporal carpeta;
   const std::string programa = std::string(PDV_BINARY_DIR) + "/data/pdv-initdb";

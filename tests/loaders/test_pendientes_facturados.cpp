@@ -2,10 +2,11 @@
 // (C0002), pressed on the sales screen with the load toolbar and stored by
 // the real save: a delivery note or a quotation invoiced whole leaves the
 // list its button shows (the picker's own query with the filter the button
-// gave) and has nothing open; a quotation invoiced in part stays listed or
-// not as the operator answers.
+// gave) and has nothing open; a quotation invoiced in part stays listed and
+// comes back with what is left of it.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -121,30 +122,38 @@ TEST_F(PendientesFacturados, UnRemitoOUnPresupuestoFacturadoEnteroSaleDeSuLista)
   }
 }
 
-// A quotation invoiced in part: the save asks whether to finish it, as for
-// an order; "No" keeps it on the list, "Sí" takes it off.
-TEST_F(PendientesFacturados, UnPresupuestoFacturadoEnParteQuedaComoElOperadorElige) {
+// A quotation invoiced in part: the save asks nothing about finishing it
+// (the question is an order's), the quotation stays on its list, and F12
+// brings back only what is left of it, never the goods the first invoice
+// took; invoicing the rest takes it off the list with nothing of it open.
+TEST_F(PendientesFacturados, UnPresupuestoFacturadoEnParteVuelveConLoQueFalta) {
   const std::string clave = "000100000101X";
-  struct Caso {
-    int respuesta;
-    bool listado;
-  };
-  for (const Caso& c : {Caso{msg::No, true}, Caso{msg::Yes, false}}) {
-    SCOPED_TRACE(c.listado);
-    pedidos.clear();
-    operador.Limpia();
+  {
     FrmMvTrakos f;
     Pulsa(f, tecla::F12, clave);
     Grilla& g = f.Grid("MSFlexGrid2");
     ASSERT_EQ(Recorta(g.TextMatrix(1, ColArticulos::IdArticulo)), "1001");
     g.SetTextMatrix(1, ColArticulos::Cantidad, "1");
     g.SetTextMatrix(1, ColArticulos::CantidadStock, "1");
-    operador.Responde(c.respuesta,
-                      "El presupuesto " + clave + " quedará con artículos pendientes.");
     Graba(f);
-    EXPECT_TRUE(operador.SinPendientes()) << Describe();
-    EXPECT_EQ(Listado(clave), c.listado);
+    EXPECT_EQ(Describe().find("quedará con artículos pendientes"), std::string::npos) << Describe();
+    ASSERT_TRUE(Listado(clave));
   }
+  pedidos.clear();
+  operador.Limpia();
+  FrmMvTrakos f;
+  Pulsa(f, tecla::F12, clave);
+  Grilla& g = f.Grid("MSFlexGrid2");
+  std::map<std::string, std::string> cantidades;
+  for (int r = 1; r < g.Rows(); ++r)
+    if (!Recorta(g.TextMatrix(r, ColArticulos::IdArticulo)).empty())
+      cantidades[Recorta(g.TextMatrix(r, ColArticulos::IdArticulo))] =
+          Recorta(g.TextMatrix(r, ColArticulos::Cantidad));
+  // The first invoice took 1 of the 3 of 1001 and both of 1071.
+  EXPECT_EQ(cantidades, (std::map<std::string, std::string>{{"1001", "2"}, {"1071", "0"}}));
+  Graba(f);
+  EXPECT_FALSE(Listado(clave));
+  EXPECT_NEAR(Saldo("PR", clave), 0, 0.005);
 }
 
 }  // namespace

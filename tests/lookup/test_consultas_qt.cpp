@@ -7,12 +7,13 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "lookup/lib_frmcons3.h"
 #include "lookup/mod_global_consultas.h"
 #include "platform/cls_utiles.h"
 #include "platform/qt/aplicacion_qt.h"
@@ -106,10 +107,12 @@ TEST_F(ConsultasQt, ClickEnElTituloOrdenaPorLaColumna) {
   EXPECT_NE(primeraTrasUnClick, primeraTrasDos);
 }
 
-// A column is at least as wide as its title, as the header's own font draws
-// it: short codes under a long title ("IDCAJAS" over "   1", "COTIZACION"
-// over "1") and a title longer than its declared size are not cut.
-TEST_F(ConsultasQt, CadaColumnaEsTanAnchaComoSuTitulo) {
+// A column is as wide as the window makes it, its declared size or its
+// widest text with two letters of margin, whatever its title: short codes
+// under a long title ("IDCAJAS" over "   1", "COTIZACION" over "1") keep the
+// codes' width, and the list shows every column at the width the window
+// gave it.
+TEST_F(ConsultasQt, CadaColumnaTieneElAnchoDeSusDatosNoDeSuTitulo) {
   HostQt qt;
   Ejecutar(
       "INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, IdCajas, FECHA, CUENTA, "
@@ -117,33 +120,35 @@ TEST_F(ConsultasQt, CadaColumnaEsTanAnchaComoSuTitulo) {
       "'20261102', CODIGO, 'D', 10 FROM MA_CUENTAS WHERE COALESCE(MEDIODEPAGO, '') <> ''");
   Lib_ClsCons3& c = gConsultas();
   c.CampoDevuelto = "IDCAJAS";
-  std::vector<std::string> cortados;
-  int columnas = 0;
+  std::vector<std::string> distintas;
+  int columnas = 0, anchoCajas = 0, anchoTituloCajas = 0;
   auto lista = [&] { return ListaVisible(qt); };
   prueba::EsperaVentana espera("Lib_FrmCons3", lista, [&](VentanaFormulario* ventana) {
+    auto& w = static_cast<Lib_FrmCons3&>(*FormularioActivo());
     auto* tabla = ventana->findChild<QTableWidget*>("ListView1");
     QHeaderView* cabecera = tabla->horizontalHeader();
-    const QFontMetrics medida(cabecera->font());
-    const int margen =
-        2 * cabecera->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, cabecera);
     columnas = tabla->columnCount();
-    for (int col = 0; col < tabla->columnCount(); ++col) {
-      QTableWidgetItem* titulo = tabla->horizontalHeaderItem(col);
-      if (!titulo || tabla->isColumnHidden(col)) continue;
-      const int necesario = medida.horizontalAdvance(titulo->text()) + margen;
-      if (tabla->columnWidth(col) < necesario)
-        cortados.push_back(titulo->text().toStdString() + " " +
-                           std::to_string(tabla->columnWidth(col)) + " < " +
-                           std::to_string(necesario));
+    const auto& modelo = w.Lista().ColumnHeaders();
+    for (int col = 0; col < tabla->columnCount() && col < static_cast<int>(modelo.size()); ++col) {
+      const int esperado = std::max(modelo[col].Width / 15, cabecera->minimumSectionSize());
+      if (tabla->columnWidth(col) != esperado)
+        distintas.push_back(modelo[col].Text + " " + std::to_string(tabla->columnWidth(col)) +
+                            " != " + std::to_string(esperado));
+      if (modelo[col].Text == "IDCAJAS") {
+        anchoCajas = modelo[col].Width;
+        anchoTituloCajas = w.AnchoTexto(static_cast<int>(modelo[col].Text.size()));
+      }
     }
     ventana->findChild<QPushButton*>("cmdCancelar")->click();
   });
   c.ConsultaSearch(
       "SELECT IDCAJAS, DESCRIPCION, SALDO, MONEDA, COTIZACION, FECHA FROM VT_CONSOLIDADO_CAJA");
   EXPECT_EQ(columnas, 6);
-  std::string todos;
-  for (const std::string& t : cortados) todos += t + "\n";
-  EXPECT_TRUE(cortados.empty()) << todos;
+  std::string todas;
+  for (const std::string& t : distintas) todas += t + "\n";
+  EXPECT_TRUE(distintas.empty()) << todas;
+  EXPECT_GT(anchoCajas, 0);
+  EXPECT_LT(anchoCajas, anchoTituloCajas) << "the codes' width, not the title's";
 }
 
 }  // namespace

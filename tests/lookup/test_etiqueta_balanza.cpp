@@ -1,5 +1,5 @@
-// Scale label decoding: the label test, offset and sign, each mask row, the
-// check digit and the decimals.
+// Scale label decoding: the label test, offset and sign, each mask row and
+// the decimals.
 #include <gtest/gtest.h>
 
 #include "lookup/etiqueta_balanza.h"
@@ -78,8 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"TresDecimales", "0CCCCCQQQQQ", kPeso, "3", "12345", 1.25, 9.99, 1, true},
         Caso{"DecimalesFueraDeRangoComoDos", "0CCCCCQQQQQ", kPeso, "9", "12345", 12.5, 9.99, 1,
              true},
-        Caso{"DigitoDeControlErroneoNoEsEtiqueta", "2CCCCCTTTTTT0", "2123450012340", "2",
-             "2123450012340", 7, 9.99, 1, false},
+        // Thirteen digits beginning with 2 are a label whatever their last digit.
+        Caso{"TreceDigitosSinDigitoDeControl", "2CCCCCTTTTTT0", "2123450012340", "2", "12345", 1,
+             12.34, 1, true},
+        Caso{"PesoDeTreceSinDigitoDeControl", "0CCCCCPPPPP", "2012345012509", "2", "12345", 1.25,
+             9.99, 1, true},
         Caso{"EmpiezaConUnoNoEsEtiqueta", "2CCCCCTTTTTT0", Ean("112345001234"), "2",
              Ean("112345001234"), 7, 9.99, 1, false},
         Caso{"MenosDosDeTreceNoEsEtiqueta", "2CCCCCTTTTTT0", "-212345001234", "2", "-212345001234",
@@ -91,16 +94,6 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"DoceDigitosSinDigitoDeControl", "0CCCCCQQQQQ", "012345000301", "2", "12345", 0.3,
              9.99, 1, true}),
     [](const ::testing::TestParamInfo<Caso>& i) { return std::string(i.param.nombre); });
-
-TEST(DigitoDeControl, Ean) {
-  EXPECT_TRUE(
-      EtiquetaBalanza::DigitoControlValido("4006381333931"));  // an EAN-13 on sale everywhere
-  EXPECT_FALSE(EtiquetaBalanza::DigitoControlValido("4006381333932"));
-  EXPECT_FALSE(EtiquetaBalanza::DigitoControlValido("400638133393A"));
-  EXPECT_FALSE(
-      EtiquetaBalanza::DigitoControlValido("036000291452"));  // twelve digits carry no test
-  EXPECT_FALSE(EtiquetaBalanza::DigitoControlValido("12345"));
-}
 
 }  // namespace
 

@@ -72,6 +72,23 @@ TEST_F(VentanaLista, ColumnasYFilasDeLaConsulta) {
   EXPECT_TRUE(v->Lista().ColumnHeaders().empty());
 }
 
+// A query the database refuses: the data layer tells it, and the load goes
+// on step by step, the fill of the rows failing in turn in the load's own
+// box ("FORM_LOAD"); ignored, the window opens sized, with its first search
+// box and no rows.
+TEST_F(VentanaLista, UnaConsultaRechazadaSigueComoDiceSuManejoDeFallas) {
+  op.Responde(msg::Ignore, "AbrirRecordset");
+  op.Responde(msg::Ignore, "FORM_LOAD");
+  Lib_FrmCons3& w = Abre("SELECT CODIGO FROM TABLA_QUE_NO_ESTA");
+  EXPECT_TRUE(op.SinPendientes());
+  ASSERT_EQ(op.Mostrados().size(), 2u);
+  EXPECT_NE(op.Mostrados()[1].texto.find("cerrado"), std::string::npos) << op.Mostrados()[1].texto;
+  EXPECT_EQ(w.Lista().Count(), 0);
+  EXPECT_TRUE(w.Lista().ColumnHeaders().empty());
+  EXPECT_TRUE(w.CmbSearch(0).Visible());
+  EXPECT_EQ(w.Width(), 360 + 280) << "sized as every load ends";
+}
+
 TEST_F(VentanaLista, BusquedaMientrasSeTeclea) {
   Lib_FrmCons3& w = Abre(kArticulos);
   EXPECT_EQ(w.Busqueda(0, "  "), 1);  // an empty text matches the first row
@@ -292,9 +309,11 @@ TEST_F(VentanaLista, OrdenPorColumnaYColoresDeStock) {
   Ejecutar(
       "CREATE TABLE T_ARTICULOS_STOCK (DESCRIPCION VARCHAR(20) COLLATE NOCASE, PUNTOPEDIDO MONEY, "
       "Stock MONEY)");
+  // F and G come after rows with a reorder point: an empty reorder point or
+  // stock counts 0, so each takes its own level, never the row's before it.
   Ejecutar(
       "INSERT INTO T_ARTICULOS_STOCK VALUES ('A', 0, 5), ('B', 3, 5), ('C', 3, 2), ('D', 3, 3), "
-      "('E', 0, 0)");
+      "('E', 0, 0), ('F', NULL, 2), ('G', 3, NULL)");
   v = std::make_unique<Lib_FrmCons3>();
   v->sql = "SELECT * FROM T_ARTICULOS_STOCK ORDER BY DESCRIPCION";
   v->MuestraStock = "si";
@@ -303,8 +322,9 @@ TEST_F(VentanaLista, OrdenPorColumnaYColoresDeStock) {
   v->StkNivel3 = Variant("333");
   v->StkNivel4 = Variant("444");
   v->Carga();
-  const long esperados[] = {111, 222, 333, 444, 444};
-  for (int i = 1; i <= 5; ++i) {
+  const long esperados[] = {111, 222, 333, 444, 444, 111, 333};
+  EXPECT_TRUE(op.Mostrados().empty());
+  for (int i = 1; i <= 7; ++i) {
     EXPECT_EQ(v->Lista().Item(i).ForeColor, esperados[i - 1]) << i;
     EXPECT_TRUE(v->Lista().Item(i).Bold);
   }
@@ -358,6 +378,21 @@ TEST_F(VentanaLista, MiniaturasDeLosArticulos) {
   }
   EXPECT_TRUE(v->existeEnImage("art_1001"));
   EXPECT_FALSE(v->existeEnImage("ART_1002"));
+
+  // A reload keeps the pictures it has, and loads no new one: the picture of
+  // 1002, put there since, shows on no row until the next look-up.
+  std::ofstream(carpeta.Ruta() / "imagenes" / "thumbs1" / "1002.bmp") << "BM";
+  v->NuevaBusqueda();
+  ASSERT_EQ(l.Count(), 2);
+  for (int i = 1; i <= 2; ++i) {
+    const bool tiene = l.Celda(i, 2).find("1001") != std::string::npos;
+    EXPECT_EQ(l.Item(i).Icono, tiene ? "ART_1001" : "") << i;
+  }
+  EXPECT_FALSE(v->existeEnImage("ART_1002"));
+  // The next look-up is a window of its own: it shows both.
+  Abre(consulta);
+  EXPECT_TRUE(v->existeEnImage("ART_1001"));
+  EXPECT_TRUE(v->existeEnImage("ART_1002"));
 }
 
 TEST_F(VentanaLista, AnchoDeLaVentanaYDesplazamiento) {

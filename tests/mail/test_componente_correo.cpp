@@ -278,6 +278,15 @@ TEST_F(CorreoReal, FallasDelServidor) {
                        SeguridadSmtp::Exigida);
   EXPECT_NE(r.Descripcion().find("no ofrece conexión cifrada"), std::string::npos)
       << r.Descripcion();
+  // So it is on port 25: without the account's leave for plain SMTP, a
+  // server that offers no encryption never receives the password.
+  CorreoSmtp puerto25;
+  puerto25.segundosConexion = 5;
+  r = puerto25.Conectar("127.0.0.1", "caja@comercio.com.ar", "secreta", smtp.Puerto(),
+                        SeguridadPorPuerto(25, false));
+  EXPECT_EQ(r.Error().Number, ErrorCorreo::kCuentaIncorrecta) << r.Descripcion();
+  EXPECT_NE(r.Descripcion().find("no ofrece conexión cifrada"), std::string::npos)
+      << r.Descripcion();
 
   // Bad input is refused before anything is sent.
   EXPECT_FALSE(c.AgregarDestinatario(""));
@@ -357,7 +366,7 @@ TEST(CorreoReglas, MensajePorNumeroDeFalla) {
 TEST(CorreoReglas, CifradoPorPuertoYDirecciones) {
   EXPECT_EQ(SeguridadPorPuerto(465, false), SeguridadSmtp::Implicita);
   EXPECT_EQ(SeguridadPorPuerto(587, false), SeguridadSmtp::Exigida);
-  EXPECT_EQ(SeguridadPorPuerto(25, false), SeguridadSmtp::SiSeOfrece);
+  EXPECT_EQ(SeguridadPorPuerto(25, false), SeguridadSmtp::Exigida);
   EXPECT_EQ(SeguridadPorPuerto(2525, false), SeguridadSmtp::Exigida);
   EXPECT_EQ(SeguridadPorPuerto(465, true), SeguridadSmtp::Ninguna);
   for (const char* bien : {"a@b.com", "ana.perez+fc@cliente.com.ar"})

@@ -593,9 +593,9 @@ TEST_F(Correo, CuentaDeEnvio) {
   f->PulsaTecla(tecla::F2);
   EXPECT_EQ(operador.Ultimo().texto, "Faltan Datos. Verifique su Configuracion");
   EXPECT_TRUE(f->Ctrl("cmdSend").Enabled());
-  // The password is read in the clear or scrambled, from the user's row or
-  // the setting, and stored back in neither: the suite's other programs
-  // read them as they are.
+  // The password is read as it is stored, from the user's row or the
+  // setting (a text of the scrambled form included), and written back to
+  // neither.
   const std::string escondida = gUtil().Codifica("clave-de-ana");
   for (const std::string& guardada : {std::string("clave-de-ana"), escondida}) {
     SCOPED_TRACE(guardada);
@@ -607,7 +607,7 @@ TEST_F(Correo, CuentaDeEnvio) {
     FrmEnviar g(ctx, srv);
     g.Carga();
     EXPECT_EQ(g.mEmailUsuario, "ana@tornillo.com.ar");
-    EXPECT_EQ(g.mEmailPassword, "clave-de-ana");
+    EXPECT_EQ(g.mEmailPassword, guardada);
     EXPECT_EQ(Valor("SELECT email_Password FROM TA_USUARIOS WHERE NOMBRE = 'DEMO'").ComoTexto(),
               guardada);
   }
@@ -620,8 +620,67 @@ TEST_F(Correo, CuentaDeEnvio) {
     Ajuste("email_password", guardada);
     FrmEnviar g(ctx, srv);
     g.Carga();
-    EXPECT_EQ(g.mEmailPassword, "secreta");
+    EXPECT_EQ(g.mEmailPassword, guardada);
     EXPECT_EQ(ModGlobal::Cfg("email_password"), guardada);
+  }
+}
+
+// The server receives the password as the user's row or the setting holds
+// it, with no decoding: a stored text that reads like a scrambled one logs
+// in with that very text, and the mailbox's real password stored scrambled
+// is refused. Neither reaches the error log nor the send log.
+TEST_F(Correo, LaClaveLlegaAlServidorComoEstaGuardada) {
+  const std::string deAna = gUtil().Codifica("clave-de-ana");
+  const std::string secretaEscondida = gUtil().Codifica("secreta");
+  ServidorSmtp deAnaServidor{carpeta.Ruta() / "buzon-ana", "ana@tornillo.com.ar", deAna};
+  ASSERT_TRUE(deAnaServidor.Activo());
+  host.AlMostrarModal("FrmMsgBox", [](Formulario& m) { m.Hide(); });
+  struct Caso {
+    const char* nombre;
+    std::function<void()> prepara;
+    const ServidorSmtp* servidor;
+    bool sale;
+  };
+  const Caso casos[] = {
+      {"fila del usuario",
+       [&] {
+         Ajuste("email_puerto", std::to_string(deAnaServidor.Puerto()));
+         Ejecutar(
+             "UPDATE TA_USUARIOS SET email_usuario = 'ana@tornillo.com.ar', "
+             "email_Password = " +
+             DB_Dll::SQLValue(Variant(deAna)) + " WHERE NOMBRE = 'DEMO'");
+       },
+       &deAnaServidor, true},
+      {"ajuste",
+       [&] {
+         Ejecutar(
+             "UPDATE TA_USUARIOS SET email_usuario = NULL, email_Password = NULL WHERE "
+             "NOMBRE = 'DEMO'");
+         Ajuste("email_puerto", std::to_string(smtp.Puerto()));
+         Ajuste("email_password", secretaEscondida);
+       },
+       &smtp, false},
+  };
+  std::string registro;  // every column of every send log row
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Ejecutar("DELETE FROM V_MA_EMAILMOV");
+    c.prepara();
+    auto f = Abierto("a@cliente.com.ar");
+    if (!c.sale) operador.Responde(msg::OK, "No se ha podido autenticar en el server SMTP");
+    f->PulsaTecla(tecla::F2);
+    EXPECT_TRUE(operador.SinPendientes());
+    EXPECT_EQ(c.servidor->Mensajes().size(), c.sale ? 1u : 0u);
+    const std::vector<std::string> r = Registro();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].rfind("OK|", 0) == 0, c.sale) << r[0];
+    for (Recordset rs = Ejecutar("SELECT * FROM V_MA_EMAILMOV"); !rs.Eof(); rs.MoveNext())
+      for (long k = 0; k < rs.FieldCount(); ++k) registro += rs.Fields(k).Value().ComoTexto() + "|";
+  }
+  const std::string log = LeeArchivo(ModGlobal::ArchivoLogErrores());
+  for (const std::string& secreto : {deAna, secretaEscondida, std::string("secreta")}) {
+    EXPECT_EQ(log.find(secreto), std::string::npos);
+    EXPECT_EQ(registro.find(secreto), std::string::npos);
   }
 }
 

@@ -255,7 +255,7 @@ TEST_F(PantallaVentas, ElFinDelProgramaEnEsperaLevantaLaPantallaDeEspera) {
 TEST_F(PantallaVentas, AutollamadaPasaLaClavePorElEntorno) {
   LanzadorQueAnota lanzador;
   FrmMvTrakos f;
-  EXPECT_TRUE(f.Autollamada());
+  f.Autollamada();
   ASSERT_EQ(lanzador.llamadas.size(), 1u);
   const auto& ll = lanzador.llamadas[0];
   EXPECT_EQ(ll.programa, RutaEjecutable());

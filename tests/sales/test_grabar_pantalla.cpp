@@ -488,27 +488,26 @@ TEST_F(GrabarVenta, ElPedidoConPendientesSeFinalizaSegunSuMarcaOLaRespuesta) {
   }
 }
 
-// A credit note and the voucher its applied-voucher boxes name.
+// A credit note and the voucher its applied-voucher boxes name: whether that
+// voucher is stored, annulled or of another type, F2 asks nothing about it
+// and stores the note; the boxes only took their leading zeros.
 struct CasoNotaAplicada {
   const char* nombre;
   const char* mostrado;  // the applied type the header shows (lblTC)
   const char* guardado;  // the type stored under the named key ("": none)
   int anulada;           // the stored voucher's ANULADA
-  int respuesta;         // the operator's answer (0: nothing asked)
-  bool grabada;          // the note is stored
 };
 
-TEST_F(GrabarVenta, LaNotaDeCreditoDeUnaFacturaQueNoEstaPreguntaAntesDeGrabar) {
+TEST_F(GrabarVenta, LaNotaDeCreditoDeUnaFacturaQueNoEstaSeGrabaSinPreguntar) {
   const CasoNotaAplicada casos[] = {
-      {"factura que no existe, No", "...", "", 0, msg::No, false},
-      {"factura que no existe, Sí", "...", "", 0, msg::Yes, true},
-      {"factura anulada, No", "...", "FC", 1, msg::No, false},
-      {"factura guardada", "...", "FC", 0, 0, true},
-      {"tique factura guardado", "...", "TKFC", 0, 0, true},
-      {"tique guardado", "", "TK", 0, 0, true},
-      {"elegida en la lista, no existe", "FC", "", 0, msg::No, false},
-      {"un remito guardado no es una factura", "...", "RM", 0, msg::No, false},
-      {"hecha de un remito", "RM", "RM", 0, 0, true},
+      {"factura que no existe", "...", "", 0},
+      {"factura anulada", "...", "FC", 1},
+      {"factura guardada", "...", "FC", 0},
+      {"tique factura guardado", "...", "TKFC", 0},
+      {"tique guardado", "", "TK", 0},
+      {"elegida en la lista, no existe", "FC", "", 0},
+      {"un remito guardado no es una factura", "...", "RM", 0},
+      {"hecha de un remito", "RM", "RM", 0},
   };
   int n = 0;
   for (const CasoNotaAplicada& c : casos) {
@@ -532,22 +531,52 @@ TEST_F(GrabarVenta, LaNotaDeCreditoDeUnaFacturaQueNoEstaPreguntaAntesDeGrabar) {
     f.Campo("AP_LETRA").SetText("B");
     const int64_t antes = Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'NC'");
     operador.Limpia();
-    const std::string pregunta =
-        "el comprobante aplicado 0001-" + aplicada.substr(4, 8) + " B no existe o está anulado";
-    if (c.respuesta) operador.Responde(c.respuesta, pregunta);
     AceptaTotales();
     f.Comando("GRABAR");
-    EXPECT_EQ(f.UltimaGrabacion.Guardado, c.grabada) << Describe();
-    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'NC'"),
-              antes + (c.grabada ? 1 : 0));
-    size_t preguntas = 0;
-    for (const PromptMostrado& p : operador.Mostrados()) {
-      if (p.texto.find(pregunta) == std::string::npos) continue;
-      ++preguntas;
-      EXPECT_EQ(p.botones, msg::YesNo | msg::Question | msg::DefaultButton2) << "No by default";
-    }
-    EXPECT_EQ(preguntas, c.respuesta ? 1u : 0u) << Describe();
+    EXPECT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'NC'"), antes + 1);
+    EXPECT_TRUE(operador.Mostrados().empty()) << Describe();
     EXPECT_TRUE(operador.SinPendientes());
+  }
+}
+
+// A sale condition that does not exist, typed in "Cond Venta" of a credit
+// note and left, is told; F2 then checks the box again, tells it again and
+// stores nothing. The same note with a condition that exists is stored.
+TEST_F(GrabarVenta, UnaCondicionDeVentaInexistenteNoSeGraba) {
+  for (const char* tecleada : {"21", "1"}) {
+    SCOPED_TRACE(tecleada);
+    const bool existe = std::string(tecleada) == "1";
+    FrmMvTrakos f;
+    f.Show(false);
+    ASSERT_TRUE(EligeTipo(f, "NC"));
+    f.CampoValida(f.Campo("CUENTA"));
+    Prepara(f);
+    Linea(f.Grid("MSFlexGrid2"), "1001", 1, "121", "100");
+    Control& condicion = Campo(f, "IDCOND_CPRA_VTA");
+    operador.Limpia();
+    operador.FallaSiInesperado(false);
+    f.SetFocus(condicion);
+    condicion.SetText("");
+    f.Escribe(tecleada);
+    f.PulsaTecla(tecla::Tab);
+    EXPECT_EQ(condicion.Text(), tecleada);
+    const auto dicho = [&] {
+      int veces = 0;
+      for (const PromptMostrado& p : operador.Mostrados())
+        if (p.texto == "El campo Seleccionado para la Tabla V_TA_Cpra_Vta no existe") ++veces;
+      return veces;
+    };
+    EXPECT_EQ(dicho(), existe ? 0 : 1) << Describe();
+    const int64_t antes = Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'NC'");
+    operador.Limpia();
+    AceptaTotales();
+    f.Comando("GRABAR");
+    EXPECT_EQ(f.UltimaGrabacion.Guardado, existe) << Describe();
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'NC'"), antes + (existe ? 1 : 0));
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE TRIM(IDCOND_CPRA_VTA) = '21'"), 0);
+    EXPECT_EQ(dicho(), existe ? 0 : 1) << Describe();
+    operador.FallaSiInesperado(true);
   }
 }
 
@@ -789,6 +818,56 @@ TEST_F(GrabarVenta, UnaImpresoraFiscalQueNoRespondeSeAvisaUnaSolaVez) {
   Rt_PrnFiscalH::LiberaControl();
   close(maestro);
   close(esclavo);
+}
+
+// A terminal with a fiscal printer whose list holds the ticket alone (the
+// orders' list of "ModificacionPedidos" without the type NP): the first
+// choice, the entry before the ticket, is no entry, so no type is chosen.
+// The terminal still starts; a scanned code becomes its line, told that the
+// voucher has no type, and F2 stores nothing until a type is chosen.
+TEST_F(GrabarVenta, ConImpresoraFiscalYSoloElTicketNoQuedaElegidoNingunTipo) {
+  Ajuste("USAFCELECTRONICA", "NO");
+  Ejecutar("DELETE FROM V_TA_CPTE WHERE CODIGO IN ('NP', 'TKFC')");
+  RegImpresoraFiscal r = RegImpresoraFiscal::DesdeBytes({});
+  const ClsSistema sistema;
+  r.Clave = sistema.NombrePC() + "|" + sistema.NombreUsuario();
+  r.Modelo = "SIMULADOR";
+  std::ofstream(carpeta.Archivo("Printers.Fis"), std::ios::binary) << r.Bytes();
+  gParametroAdicional = "ModificacionPedidos";
+  Rt_PrnFiscalH::LiberaControl();
+  {
+    FrmMvTrakos f;
+    ConectaControladorFiscal(f.Servicios);
+    f.Show(false);
+    EXPECT_TRUE(f.Cargado());
+    EXPECT_TRUE(f.UsaImpresorFiscal);
+    Control& tipos = f.Ctrl("CmbTC");
+    ASSERT_EQ(tipos.ListCount(), 1);
+    EXPECT_EQ(tipos.List(0), "Ticket" + std::string(30, ' ') + "TK");
+    EXPECT_EQ(tipos.ListIndex(), -1);
+    EXPECT_EQ(f.CodigoPantalla(), "");
+    EXPECT_TRUE(operador.SinPendientes()) << Describe();
+
+    operador.Responde(msg::OK, "El Tipo de Comprobante informado no existe");
+    f.Ctrl("TxtAux1").SetText("7790001000064");
+    int enter = tecla::Enter;
+    f.TxtAux1_KeyPress(enter);
+    EXPECT_TRUE(operador.SinPendientes()) << Describe();
+    EXPECT_EQ(f.Grid("MSFlexGrid2").TextMatrix(1, A::IdArticulo), "1001");
+
+    const int64_t antes = Cuenta("SELECT COUNT(*) FROM V_MV_CPTE");
+    operador.Responde(msg::OK, "Se debe informar el Campo: SUCURSAL");
+    operador.Responde(msg::OK, "Debe informar el numero del Comprobante");
+    operador.Responde(msg::OK, "Debe informar la Letra del Comprobante");
+    AceptaTotales();
+    f.PulsaTecla(tecla::F2);
+    EXPECT_TRUE(operador.SinPendientes()) << Describe();
+    EXPECT_FALSE(f.UltimaGrabacion.Guardado);
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE"), antes);
+    EXPECT_TRUE(f.Cargado());
+  }
+  gParametroAdicional.clear();
+  Rt_PrnFiscalH::LiberaControl();
 }
 
 }  // namespace

@@ -679,16 +679,20 @@ TEST_F(Venta, AltaDeTipoPorDefecto) {
             std::string::npos);
 }
 
-TEST_F(Venta, ElComprobanteDeLaLineaDeComandosQueNoExisteSeAvisa) {
+// A stored voucher named on the command line that is not stored: nothing is
+// said, and the new voucher names no applied voucher that does not exist.
+TEST_F(Venta, ElComprobanteDeLaLineaDeComandosQueNoExisteNoSeAplica) {
   gLineaComandos = "pdv @TC=NP|@Sucursal=0001|@Numero=00000042|@Letra=X|@Cliente=C0001|";
-  operador.Responde(msg::OK, "indicado al iniciar el programa no existe");
   FrmMvTrakos f;
   f.Show(false);
-  EXPECT_TRUE(operador.SinPendientes());
+  EXPECT_TRUE(operador.Mostrados().empty()) << Mostrado(operador);
   EXPECT_TRUE(f.CpteDesdeParametros);
   EXPECT_EQ(f.ParamCliente, "C0001");
   EXPECT_TRUE(f.Cargado());
   EXPECT_EQ(f.Ctrl("lblTC").Caption(), "...");
+  EXPECT_EQ(
+      Campo(f, "AP_SUCURSAL").Text() + Campo(f, "AP_NUMERO").Text() + Campo(f, "AP_LETRA").Text(),
+      "");
 }
 
 TEST_F(Venta, ElComprobanteDeLaLineaDeComandosQueExisteSeAplica) {
@@ -893,31 +897,36 @@ TEST_F(Venta, CerrarConUnaTransaccionAbiertaLaRevierte) {
   EXPECT_EQ(salidas, 1);
 }
 
-TEST_F(Venta, UnReinicioQueNoArrancaDejaLaTerminalAbierta) {
+// The restart after LimiteMemFac saved vouchers closes this copy whether
+// the new one started or not, and says nothing; it never sends the card
+// issuers.
+TEST_F(Venta, ElReinicioCierraEstaCopiaAunqueLaNuevaNoArranque) {
   Ajuste("LimiteMemFac", "2");
-  LanzadorQueAnota lanzador(false);
-  FrmMvTrakos f;
-  f.Show(false);
-  EXPECT_EQ(f.LimiteFacturasMemoria, 2);
-  EXPECT_FALSE(f.CuentaComprobanteGrabado());
-  operador.Responde(msg::OK, "No se pudo reiniciar el programa");
-  EXPECT_FALSE(f.CuentaComprobanteGrabado());
-  EXPECT_TRUE(operador.SinPendientes());
-  EXPECT_TRUE(f.Cargado());
-  EXPECT_EQ(salidas, 0);
-  EXPECT_EQ(lanzador.llamadas.size(), 1u);
-  EXPECT_EQ(lanzador.llamadas[0].argumentos[0].find("demo"), std::string::npos)
-      << "no password on the command line";
-
-  // One that starts: the old copy closes without sending the card issuers.
-  LanzadorQueAnota arranca;
-  int subidas = 0;
-  f.Servicios.SubeTarjetasEmisores = [&] { ++subidas; };
-  f.ComprobantesGrabados = 1;
-  EXPECT_TRUE(f.CuentaComprobanteGrabado());
-  EXPECT_FALSE(f.Cargado());
-  EXPECT_EQ(subidas, 0);
-  EXPECT_EQ(salidas, 1);
+  for (const bool arranca : {false, true}) {
+    SCOPED_TRACE(arranca ? "arranca" : "no arranca");
+    LanzadorQueAnota lanzador(arranca);
+    salidas = 0;
+    FrmMvTrakos f;
+    f.Show(false);
+    int subidas = 0;
+    f.Servicios.SubeTarjetasEmisores = [&] { ++subidas; };
+    EXPECT_EQ(f.LimiteFacturasMemoria, 2);
+    EXPECT_FALSE(f.CuentaComprobanteGrabado());
+    EXPECT_TRUE(f.Cargado());
+    EXPECT_TRUE(f.CuentaComprobanteGrabado());
+    EXPECT_TRUE(operador.Mostrados().empty()) << Mostrado(operador);
+    EXPECT_FALSE(f.Cargado());
+    EXPECT_EQ(subidas, 0);
+    EXPECT_EQ(salidas, 1);
+    ASSERT_EQ(lanzador.llamadas.size(), 1u);
+    EXPECT_EQ(lanzador.llamadas[0].argumentos[0].find("demo"), std::string::npos)
+        << "no password on the command line";
+    prueba::CierraSesion();
+    std::string conexion;
+    ASSERT_TRUE(ModGlobal::InicializaSistema(
+        false, PrincipalPDV::LineaConexion("(local)", archivo, "DEMO", "demo"), conexion, 3));
+    PrincipalPDV::ArmaParametrosConexion();
+  }
 }
 
 // The bar-code scanner on a pseudo-terminal: the test writes what the
@@ -945,6 +954,8 @@ class Escaner : public Venta {
   int maestro = -1, esclavo = -1;
 };
 
+// What a tick reads is one code, with the blanks and the line end around it
+// removed: a line of its article, typed after what the code box held.
 TEST_F(Escaner, UnCodigoLeidoEsUnaLineaNueva) {
   FrmMvTrakos f;
   f.Show(false);
@@ -962,54 +973,98 @@ TEST_F(Escaner, UnCodigoLeidoEsUnaLineaNueva) {
   // The counts as the new empty row behind the line is entered.
   EXPECT_EQ(f.Ctrl("StatB").Panels()[1].Text, "Items: 1");
 
-  // Two scans in one read are two lines.
-  Envia("7790001000125\r7790001000064\r");
+  // A code split across two ticks is two entries, each confirmed.
+  operador.Responde(msg::OK, "** CODIGO 7790001 INEXISTENTE ***");
+  Envia("7790001");
   f.Timer1_Timer();
+  Envia("000125\r");
+  f.Timer1_Timer();
+  EXPECT_TRUE(operador.SinPendientes()) << Mostrado(operador);
   EXPECT_EQ(g.TextMatrix(2, 0), "1002");
-  EXPECT_EQ(g.TextMatrix(3, 0), "1001");
 
   // While the password prompt waits, the scan is its password.
   f.iIngresarContra = true;
   Envia("CLAVE99\r");
   f.Timer1_Timer();
   EXPECT_EQ(f.InputContrasenia().Ctrl("txtfields").Text(), "CLAVE99");
-  EXPECT_EQ(g.Rows(), 5) << "three lines and the empty row behind them";
-  EXPECT_TRUE(operador.Mostrados().empty());
+  EXPECT_EQ(g.Rows(), 4) << "two lines and the empty row behind them";
 }
 
-TEST_F(Escaner, RuidoYUnLectorQueDesapareceSeAvisanYLaPantallaSigue) {
+// A reading is taken as it comes: two codes in one reading are one entry,
+// characters no code holds stay in it (both refused as no article), and a
+// scanner that stops answering is passed over in silence while the codes
+// are still typed.
+TEST_F(Escaner, LaLecturaEntraEnteraYUnLectorQueCallaNoSeAvisa) {
   FrmMvTrakos f;
   f.Show(false);
   Grilla& g = f.Grid("MSFlexGrid2");
+  Control& caja = f.Ctrl("TxtAux1");
+  operador.Responde(msg::OK, "** CODIGO 7790001000125\r7790001000064 INEXISTENTE ***");
+  Envia("7790001000125\r7790001000064\r\n");
+  f.Timer1_Timer();
+  EXPECT_TRUE(operador.SinPendientes()) << Mostrado(operador);
+  // The refused code stays in the box; the operator empties it.
+  caja.SetText("");
+  operador.Responde(msg::OK,
+                    "** CODIGO \x01\x02\xc3\xbf"
+                    "12 INEXISTENTE ***");
   Envia(
       std::string("\x01\x02\xff"
                   "12\r",
                   6));
   f.Timer1_Timer();
-  EXPECT_EQ(g.TextMatrix(1, 0), "");
-  EXPECT_EQ(f.Ctrl("sbStatusBar").Panel("MENSAJE").Text,
-            "Lectura del escáner no válida: se descartó");
-
-  operador.Responde(msg::OK, "** CODIGO 999999 INEXISTENTE ***");
-  Envia("999999\r");
-  f.Timer1_Timer();
-  EXPECT_TRUE(operador.SinPendientes());
-  // The notice is told in its box; the line keeps neither the code nor the notice.
-  EXPECT_EQ(g.TextMatrix(1, 0), "");
-  EXPECT_EQ(g.TextMatrix(1, 1), "");
+  EXPECT_TRUE(operador.SinPendientes()) << Mostrado(operador);
+  EXPECT_EQ(g.TextMatrix(1, 0), "") << "no line for either";
 
   close(maestro);
   maestro = -1;
-  operador.Responde(msg::OK, "Se perdió la comunicación con el lector");
   f.Timer1_Timer();
-  f.Timer1_Timer();  // told once
-  EXPECT_TRUE(operador.SinPendientes());
-  EXPECT_FALSE(f.MSComm1.PortOpen());
+  f.Timer1_Timer();
+  EXPECT_EQ(operador.Mostrados().size(), 2u) << Mostrado(operador);
+  EXPECT_TRUE(f.Cargado());
   // Typing goes on.
-  f.Ctrl("TxtAux1").SetText("7790001000064");
+  caja.SetText("7790001000064");
   int enter = tecla::Enter;
   f.TxtAux1_KeyPress(enter);
   EXPECT_EQ(g.TextMatrix(1, 0), "1001");
+}
+
+// The size a start on a smaller screen left in the form values file does not
+// shrink the screen on a larger one: it opens at least at its own size
+// fitted to the screen, as on any other start; a larger size kept by the
+// operator stays.
+TEST_F(Venta, UnTamanoGuardadoEnUnaPantallaMasChicaNoAchicaLaVentana) {
+  auto reabre = [&] {
+    prueba::CierraSesion();
+    std::string conexion;
+    ASSERT_TRUE(ModGlobal::InicializaSistema(
+        false, PrincipalPDV::LineaConexion("(local)", archivo, "DEMO", "demo"), conexion, 3));
+  };
+  host.SetPantalla(800 * 15, 800 * 15);
+  {
+    FrmMvTrakos f;
+    f.Show(false);
+    EXPECT_EQ(f.Width(), 12000);
+    EXPECT_EQ(f.Height(), 12000);
+    f.Descarga();
+  }
+  reabre();
+  host.SetPantalla(1280 * 15, 1024 * 15);
+  {
+    FrmMvTrakos f;
+    f.Show(false);
+    EXPECT_EQ(f.Width(), 19200) << "1280 px";
+    EXPECT_EQ(f.Height(), 13800) << "920 px";
+    f.Redimensionado(19200, 15000);  // the operator makes it taller
+    f.Descarga();
+  }
+  reabre();
+  {
+    FrmMvTrakos f;
+    f.Show(false);
+    EXPECT_EQ(f.Width(), 19200);
+    EXPECT_EQ(f.Height(), 15000);
+  }
 }
 
 TEST_F(Venta, DisposicionAlCambiarElTamano) {

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -23,11 +24,15 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "data/texto_sql.h"
+#include "fiscal/rt_prn_fiscal_h.h"
+#include "platform/cls_ini.h"
+#include "platform/cls_sistema.h"
 #include "platform/forms/grilla.h"
 #include "platform/qt/aplicacion_qt.h"
 #include "platform/qt/host_qt.h"
@@ -35,7 +40,12 @@
 #include "sales/frmconfirmaccosto.h"
 #include "sales/frmdatosreparto.h"
 #include "sales/frmmvtrakos.h"
+#include "sales/servicios_fiscales.h"
 #include "session/contexto.h"
+#include "session/globales.h"
+#include "session/mod_global.h"
+#include "session/mod_global_formularios.h"
+#include "session/reg_impresora_fiscal.h"
 #include "tests/fiscal/afip/autoridad_local.h"
 #include "tests/sales/pantalla_ventas_qt.h"
 #include "tests/support/espera_ventana.h"
@@ -356,6 +366,75 @@ TEST_F(VentasQt, ElPrimerCodigoTrasUnaCajaNoSePierde) {
         operador.Responde(msg::Yes, "abandonar la carga");
         f.Comando("CANCELAR");
       });
+}
+
+// A fiscal printer on a port with no device: its error box and the notice
+// that the screen goes on without it come before the window, which then
+// opens at its own size fitted to the screen (offscreen's is 800 x 800), as
+// on any other start, and not at the smaller size that a start on a smaller
+// screen left in the form values file.
+TEST_F(VentasQt, TrasLasCajasDeLaImpresoraFiscalLaVentanaAbreConSuTamano) {
+  {
+    FrmMvTrakos previa;
+    previa.Move(0, 0, 600 * 15, 500 * 15);
+    ModGlobalFormularios::GuardaValoresFormulario(previa, "");
+  }
+  gIni().GrabaValor(ModGlobal::kArchivoIni, "Puertos", "COM2", carpeta.Archivo("sin_impresora"));
+  RegImpresoraFiscal r = RegImpresoraFiscal::DesdeBytes({});
+  const ClsSistema sistema;
+  r.Clave = sistema.NombrePC() + "|" + sistema.NombreUsuario();
+  r.Modelo = "HASAR";
+  r.Puerto = "COM2";
+  std::ofstream(carpeta.Archivo("Printers.Fis"), std::ios::binary) << r.Bytes();
+  Rt_PrnFiscalH::LiberaControl();
+
+  HostQt qt;
+  PrompterQt cajas("PDV");
+  Prompter* guion = SetPrompter(&cajas);
+  // Each box answered as the operator did: "Cancelar" (Escape), then
+  // "Aceptar" (Enter); whether the screen's window was up meanwhile.
+  struct Vista {
+    std::string texto;
+    bool conVentana;
+  };
+  std::vector<Vista> vistas;
+  const Qt::Key teclas[] = {Qt::Key_Escape, Qt::Key_Return};
+  QPointer<QWidget> anterior;
+  QTimer responde;
+  QObject::connect(&responde, &QTimer::timeout, [&] {
+    auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!caja || caja == anterior || !caja->isVisible() || vistas.size() >= 2) return;
+    anterior = caja;
+    vistas.push_back(
+        {caja->text().toStdString(), prueba::VentanaVisible("FrmMvTrakos") != nullptr});
+    QTest::keyClick(caja, teclas[vistas.size() - 1]);
+  });
+  responde.start(10);
+  {
+    FrmMvTrakos f;
+    ConectaControladorFiscal(f.Servicios);
+    VentanaFormulario* v = prueba::Muestra(qt, f);
+    responde.stop();
+    SetPrompter(guion);
+    ASSERT_EQ(vistas.size(), 2u);
+    EXPECT_EQ(vistas[0].texto.rfind("Ha ocurrido el Siguiente Error (8010) No se puede abrir el "
+                                    "puerto ",
+                                    0),
+              0u)
+        << vistas[0].texto;
+    EXPECT_EQ(vistas[1].texto,
+              "Se detecto un error en la comunicacion con el impresor fiscal, se deshabilitan "
+              "las opciones del controlador fiscal");
+    EXPECT_FALSE(vistas[0].conVentana);
+    EXPECT_FALSE(vistas[1].conVentana);
+    EXPECT_FALSE(f.UsaImpresorFiscal);
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(HastaQue([&] { return v->isVisible(); }));
+    const QRect pantalla = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(v->width(), std::min(1280, pantalla.width()));
+    EXPECT_EQ(v->height(), std::min(920, pantalla.height()));
+  }
+  Rt_PrnFiscalH::LiberaControl();
 }
 
 // Tab from the quick entry strip keeps the cashier on the strip or on the

@@ -145,6 +145,64 @@ INSTANTIATE_TEST_SUITE_P(Casos, AplicacionesDeNota, ::testing::ValuesIn(kCasos),
                            return std::string(i.param.nombre);
                          });
 
+// A credit note whose "Aplicacion" boxes name a voucher that is not stored
+// (the type shown empty, or "FC" for a key nobody stored) is stored whole and
+// applies nothing to that absent voucher: on the account's condition it keeps
+// its whole credit open, refunded in cash it applies only its refund. The
+// same note naming a stored invoice of its account is applied to it.
+TEST_F(AplicacionesDeNota, UnaNotaQueNombraUnComprobanteQueNoEstaNoLeAplicaNada) {
+  struct Caso {
+    const char* nombre;
+    const char* mostrado;  // the applied type the header shows
+    bool guardada;         // the named key is a stored invoice of C0001
+    double devuelto;       // cash paid back; its total when < 0
+    double aFactura;       // applied to the invoice; -1: no row
+    double saldoNota;
+  };
+  const Caso casos[] = {
+      {"sin tipo, en cuenta corriente", "", false, 0, -1, 122.21},
+      {"FC que no esta, en cuenta corriente", "FC", false, 0, -1, 122.21},
+      {"sin tipo, de contado", "", false, -1, -1, 0},
+      {"FC que no esta, de contado", "FC", false, -1, -1, 0},
+      {"FC guardada, en cuenta corriente", "FC", true, 0, 101, 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    std::string aplicada = "0001999900" + std::to_string(10 + (&c - casos)) + "A";
+    if (c.guardada) {
+      const ResultadoGrabacion factura = Graba(*DelCliente("FC", 2, 0));
+      ASSERT_TRUE(factura.Guardado);
+      aplicada = factura.Clave();
+    }
+    auto n = Nota(aplicada, 1, c.devuelto);
+    n->estado.lblTC = c.mostrado;
+    const ResultadoGrabacion nota = Graba(*n);
+    ASSERT_TRUE(nota.Guardado);
+    EXPECT_TRUE(operador.SinPendientes());
+
+    // Whole: its header, its line and its entry.
+    const std::string k = "TC = 'NC' AND IDCOMPROBANTE = '" + nota.Clave() + "'";
+    EXPECT_EQ(Cuenta("V_MV_CPTE", k), 1);
+    EXPECT_EQ(Cuenta("V_MV_CPTEINSUMOS", k), 1);
+    EXPECT_GT(
+        Cuenta("MV_ASIENTOS", "TC = 'NC' AND SUCURSAL || NUMERO || LETRA = '" + nota.Clave() + "'"),
+        0);
+    // Every row of the note names a voucher that is stored.
+    EXPECT_EQ(Cuenta("MV_APLICACION a",
+                     k + " AND NOT EXISTS (SELECT 1 FROM V_MV_CPTE c WHERE c.TC = a.TCO_ORIGEN "
+                         "AND c.IDCOMPROBANTE = a.IDCOMPROBANTE_ORIGEN)"),
+              0);
+    EXPECT_NEAR(Aplicado(nota.Clave(), "FC"), c.aFactura, 0.005);
+    EXPECT_NEAR(Aplicado(nota.Clave(), "CBCT"), c.devuelto < 0 ? 122.21 : -1, 0.005);
+    EXPECT_NEAR(Saldo("NC", nota.Clave()), c.saldoNota, 0.005);
+
+    // The note keeps the key as typed, which the pending-goods check tells
+    // as an origin that is not stored; no other check finds a fault.
+    const CifrasContables cifras = ChequeosContables(cnn).Todos();
+    EXPECT_EQ(cifras.Fallas() - cifras.FallasDe(chequeo::kPendientes), 0) << cifras.Tabla();
+  }
+}
+
 // Vouchers of two VAT rates: an invoice or a quotation of 3.410 net (1001 at
 // 2.070 and 21 %, 2 x 1002 at 670 and 10,5 %), 3.985,40 with VAT, credited or
 // invoiced in part (one 1002, 670 net, 740,35 with VAT) or whole. The row

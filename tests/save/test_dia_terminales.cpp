@@ -375,16 +375,15 @@ void Aplicado(VentaPrueba& v, const std::string& tc, const std::string& clave) {
 // each line of more than one is taken, left pending for the next invoice.
 // Nothing when the loader refused the note (it told the operator why).
 // With `origen` "PR" or "NP" it is the invoice of a quotation or an order,
-// loaded the same way. A quotation keeps no count of what was invoiced of it:
-// loaded again it comes whole, and the operator takes only what the first
-// invoice left (`resto`: one unit of each line of more than one).
+// loaded the same way (loaded again, each comes with what the first invoice
+// left of it).
 // With `destino` "NC" it is the credit note of an exchange note: the loader
 // turns every line (what the note took back comes positive, what it
 // delivered negative), and all of it is taken.
 std::unique_ptr<VentaPrueba> FacturaDeRemito(const Contexto& ctx, const Servicios& srv,
                                              const std::string& remito, bool parcial,
                                              const Fecha& dia, const std::string& destino = "FC",
-                                             const std::string& origen = "RM", bool resto = false) {
+                                             const std::string& origen = "RM") {
   namespace A = ColArticulos;
   Formulario pantalla("FrmMvTrakos");  // the sales screen's model, without a window
   Grilla& servicios = pantalla.AgregaGrilla("MSFlexGrid1");
@@ -409,7 +408,6 @@ std::unique_ptr<VentaPrueba> FacturaDeRemito(const Contexto& ctx, const Servicio
       continue;
     double cantidad = gUtil().TextoADoble(articulos.TextMatrix(f, A::Cantidad));
     if (parcial && cantidad > 1) cantidad -= 1;
-    if (resto) cantidad = cantidad > 1 ? 1 : 0;
     if (destino == "FC" ? cantidad <= 0 : cantidad == 0) continue;  // nothing of it left
     const int fila = v->articulos.AgregaLinea();
     for (int c = 0; c < articulos.Cols() && c < v->articulos.Cols(); ++c)
@@ -659,8 +657,7 @@ TEST(ConductorDia, Terminal) {
               break;
             }
             const bool facturado = Terminal::Facturado(clave, origen);
-            auto v = FacturaDeRemito(ctx, srv, clave, !facturado, dia, "FC", origen,
-                                     origen == "PR" && facturado);
+            auto v = FacturaDeRemito(ctx, srv, clave, !facturado, dia, "FC", origen);
             if (!v) {
               ADD_FAILURE() << origen << " " << clave << " no se cargo: "
                             << (operador.Mostrados().empty()

@@ -399,5 +399,22 @@ TEST_F(Controles, ListasDeLotesSeGuardanEnteras) {
       "|1|1|");
 }
 
+// A line of an article sold by series, with no lots, stores its series as
+// the line's series number (the lot grouping gives no lot to go by).
+TEST_F(Controles, UnaLineaDeSeriesSinLotesGuardaSusSeries) {
+  auto v = VentaContado(2);  // its second line: 2 units
+  v->articulos.SetTextMatrix(2, A::IdArticulo, Articulo("9001"));
+  v->articulos.SetTextMatrix(2, A::PideSerie, "-1");
+  v->articulos.SetTextMatrix(2, A::NroSerie, "|SN-0001|SN-0002|");
+  operador.FallaSiInesperado(false);
+  ASSERT_TRUE(Graba(*v).Guardado);
+  EXPECT_EQ(
+      Valor("SELECT Nro_Serie FROM V_MV_CPTEINSUMOS WHERE TRIM(IdArticulo) = '9001'").ComoTexto(),
+      "|SN-0001|SN-0002|");
+  EXPECT_EQ(
+      Valor("SELECT Nro_Lote FROM V_MV_CPTEINSUMOS WHERE TRIM(IdArticulo) = '9001'").ComoTexto(),
+      "");
+}
+
 }  // namespace
 }  // namespace prueba

@@ -129,6 +129,39 @@ TEST_F(Fallas, DesdeLaTomaDelNumeroCadaFallaNoDejaNada) {
   FAIL() << "la grabación nunca terminó";
 }
 
+// An order invoiced in part that the operator chose to finish is finished in
+// the invoice's own batch: a refused batch leaves no invoice and the order
+// open, on its list for the next invoice.
+TEST_F(Fallas, ElPedidoElegidoParaCerrarSeCierraSoloConSuFactura) {
+  const std::string pedido = "000200000001X";
+  Ejecutar(
+      "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, FINALIZADA) VALUES "
+      "('NP', '" +
+      pedido + "', 0, 'C0000', 0)");
+  for (const bool falla : {true, false}) {
+    SCOPED_TRACE(falla);
+    auto v = VentaContado(2);
+    v->estado.lblTC = "NP";
+    v->estado.FijaCampo("AP_Sucursal", pedido.substr(0, 4));
+    v->estado.FijaCampo("AP_Numero", pedido.substr(4, 8));
+    v->estado.FijaCampo("AP_Letra", pedido.substr(12, 1));
+    v->estado.ArticulosPendientes = true;
+    v->estado.FinalizaPedido = true;
+    ServiciosGrabacion s;
+    if (falla) s.AntesDelLote = [this] { Motor().FallarSentencia(1, 50000); };
+    operador.Limpia();
+    operador.FallaSiInesperado(false);
+    const ResultadoGrabacion r = Graba(*v, s);
+    Motor().FallarSentencia(0);
+    EXPECT_EQ(r.Guardado, !falla);
+    EXPECT_EQ(Valor("SELECT COALESCE(FINALIZADA, 0) FROM V_MV_CPTE WHERE TC = 'NP' AND "
+                    "IDCOMPROBANTE = '" +
+                    pedido + "'")
+                      .ComoEntero() != 0,
+              !falla);
+  }
+}
+
 // A settings read whose statement fails: the data layer's box alone (no
 // second one for the recordset that did not open), and the setting reads as
 // not read rather than as an empty value.

@@ -1,7 +1,11 @@
 // Fixtures of the session tests: a launcher that records what would be
-// started (and the credential the started program would inherit), and a
-// guard that sets an environment variable for one test.
+// started (and the credential the started program would inherit), a guard
+// that sets an environment variable for one test, and a statement run by the
+// database engine itself.
 #pragma once
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <optional>
@@ -66,5 +70,16 @@ class VariableEntorno {
   std::string nombre_;
   std::optional<std::string> anterior_;
 };
+
+// Runs `sql` with the engine itself on the database file `archivo`: what the
+// program's statement dialect does not take, such as a trigger.
+inline void EjecutaEnMotor(const std::string& archivo, const std::string& sql) {
+  sqlite3* bd = nullptr;
+  ASSERT_EQ(sqlite3_open(archivo.c_str(), &bd), SQLITE_OK);
+  sqlite3_busy_timeout(bd, 5000);
+  EXPECT_EQ(sqlite3_exec(bd, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(bd);
+  sqlite3_close(bd);
+}
 
 }  // namespace prueba

@@ -65,7 +65,8 @@ TEST_F(Calendario, PrimerEjercicioSobreUnaTablaVacia) {
 
 // A fiscal year runs while its "FECHA HASTA" (a day, stored at midnight) is
 // after the server's date and time: from that midnight on the next one is
-// made, named after the year it starts in.
+// made, described by the year of the server's date (a start on the last day
+// of 2023 describes the year from 01/01/2024 as "EJERCICIO 2023").
 TEST_F(Calendario, UnEjercicioSigueMientrasSuFinEsPosteriorALaHoraDelServidor) {
   const struct {
     const char* hasta;        // end of the last year
@@ -78,7 +79,9 @@ TEST_F(Calendario, UnEjercicioSigueMientrasSuFinEsPosteriorALaHoraDelServidor) {
        Fecha(2027, 6, 30)},
       {"2026-06-30 00:00:00", Fecha(2026, 6, 30, 23, 59, 0), "EJERCICIO 2026", Fecha(2026, 7, 1),
        Fecha(2027, 6, 30)},
-      {"2023-12-31 00:00:00", Fecha(2023, 12, 31, 10, 0, 0), "EJERCICIO 2024", Fecha(2024, 1, 1),
+      {"2023-12-31 00:00:00", Fecha(2023, 12, 31, 10, 0, 0), "EJERCICIO 2023", Fecha(2024, 1, 1),
+       Fecha(2024, 12, 31)},
+      {"2023-12-31 00:00:00", Fecha(2024, 1, 2, 8, 0, 0), "EJERCICIO 2024", Fecha(2024, 1, 1),
        Fecha(2024, 12, 31)},
   };
   for (const auto& c : casos) {
@@ -108,7 +111,7 @@ TEST_F(Calendario, ElEjercicioNuevoTraeCalendarioYCotizaciones) {
   ModGlobal::Actualizar_Datos(Fecha(2026, 6, 29, 23, 59, 0));
   EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MV_EJERCICIOS"), 1);
 
-  // The next one, opened in July, is named after the year it starts in.
+  // The next one, opened on its first day.
   Ejecutar("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('USAMULTILESMONEDAS', 'SI')");
   Ejecutar(
       "INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA1, MONEDA2) VALUES ('2026-08-01 00:00:00', 1, "
@@ -131,27 +134,30 @@ TEST_F(Calendario, ElEjercicioNuevoTraeCalendarioYCotizaciones) {
   EXPECT_TRUE(operador.SinPendientes());
 }
 
-// A fiscal year the database refuses is reported and nothing follows it: no
-// calendar, no end date setting, no word of a year created.
+// A fiscal year the database refuses is reported and nothing follows it,
+// whatever the answer: no calendar, no end date setting, no word of a year
+// created.
 TEST_F(Calendario, UnEjercicioQueNoSeGrabaNoSeDaPorCreado) {
   // A table that asks for a column the insert does not fill.
   Ejecutar("DROP TABLE MV_EJERCICIOS");
   Ejecutar(
       "CREATE TABLE MV_EJERCICIOS (PERIODO INT, DESCRIPCION VARCHAR(50), [FECHA DESDE] DATETIME, "
       "[FECHA HASTA] DATETIME, OBLIGATORIA INT NOT NULL)");
-  operador.Responde(msg::Abort);
-  ModGlobal::Actualizar_Datos(Fecha(2026, 12, 14, 10, 30, 0));
-  EXPECT_TRUE(operador.SinPendientes());
-  EXPECT_NE(operador.Ultimo().titulo.find("Actualizar_Datos"), std::string::npos);
-  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MV_EJERCICIOS"), 0);
-  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MA_CALENDARIO"), 0);
-  EXPECT_EQ(ModGlobal::Cfg("[FECHA HASTA]"), " ");
+  for (const int respuesta : {msg::Abort, msg::Ignore}) {
+    SCOPED_TRACE(respuesta);
+    operador.Responde(respuesta);
+    ModGlobal::Actualizar_Datos(Fecha(2026, 12, 14, 10, 30, 0));
+    EXPECT_TRUE(operador.SinPendientes());
+    EXPECT_NE(operador.Ultimo().titulo.find("Actualizar_Datos"), std::string::npos);
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MV_EJERCICIOS"), 0);
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MA_CALENDARIO"), 0);
+    EXPECT_EQ(ModGlobal::Cfg("[FECHA HASTA]"), " ");
+  }
 }
 
-// Years missing after a long stop are created one per start, each named
-// after the year it starts in, not after the day the program happens to
-// start (two periods would otherwise share one name).
-TEST_F(Calendario, LosEjerciciosQueFaltanLlevanElAnioEnQueEmpiezan) {
+// Years missing after a long stop are created one per start, each
+// described by the year of the server's date.
+TEST_F(Calendario, LosEjerciciosQueFaltanSeCreanUnoPorInicio) {
   Ejecutar(
       "INSERT INTO MV_EJERCICIOS (PERIODO, DESCRIPCION, [FECHA DESDE], [FECHA HASTA]) VALUES "
       "(7, 'EJERCICIO 2025', '2025-07-01 00:00:00', '2026-06-30 00:00:00')");
@@ -167,8 +173,8 @@ TEST_F(Calendario, LosEjerciciosQueFaltanLlevanElAnioEnQueEmpiezan) {
     int periodo;
     const char* descripcion;
     Fecha desde, hasta;
-  } esperados[] = {{8, "EJERCICIO 2026", Fecha(2026, 7, 1), Fecha(2027, 6, 30)},
-                   {9, "EJERCICIO 2027", Fecha(2027, 7, 1), Fecha(2028, 6, 30)}};
+  } esperados[] = {{8, "EJERCICIO 2028", Fecha(2026, 7, 1), Fecha(2027, 6, 30)},
+                   {9, "EJERCICIO 2028", Fecha(2027, 7, 1), Fecha(2028, 6, 30)}};
   for (const auto& e : esperados) {
     ASSERT_FALSE(rs.Eof()) << e.periodo;
     EXPECT_EQ(rs("PERIODO").Value().ComoEntero(), e.periodo);

@@ -50,7 +50,13 @@ INSTANTIATE_TEST_SUITE_P(
         // -3: the text as given; a text that is not a number reads as 0.
         CasoMoneda{"abc", -3, false, "", "abc"}, CasoMoneda{"abc", 2, false, "", "0,00"},
         // More decimals than the money type keeps: zeros.
-        CasoMoneda{"1,23456", 6, false, "", "1,234600"}));
+        CasoMoneda{"1,23456", 6, false, "", "1,234600"},
+        // Any other number below 0 (given, or from gCantidadDecimales with
+        // -1) puts no decimal zero in the mask and keeps the separator at
+        // the end, which only 0 decimals drop.
+        CasoMoneda{"1234,5", -4, false, "", "1234,"}, CasoMoneda{"1235,5", -40, true, "", "1.236,"},
+        CasoMoneda{"1234,5", -1, false, "-3", "1234,"},
+        CasoMoneda{"1234,5", -1, false, "-2", "1234"}));
 
 // A number of decimals no mask can hold (a setting "1e9" or "1e400", a
 // caller's 100000) is an overflow error for the caller's error block.
@@ -67,8 +73,8 @@ TEST(Formato, DecimalesFueraDeRangoSonUnDesbordamiento) {
   gCantidadDecimales.clear();
   EXPECT_THROW(ModGlobal::FmtMoneda("1", 100000, false), ErrorEjecucion);
   EXPECT_EQ(ModGlobal::FmtMoneda("1", 8, false), "1,00000000");
-  gCantidadDecimales = "-1e400";  // below 0: no decimals, as any negative number
-  EXPECT_EQ(ModGlobal::FmtMoneda("1234,5", -1, false), "1234");
+  gCantidadDecimales = "-1e400";  // below 0: no decimal zero, the separator kept
+  EXPECT_EQ(ModGlobal::FmtMoneda("1234,5", -1, false), "1234,");
   gCantidadDecimales.clear();
 }
 

@@ -1,6 +1,6 @@
 // The connection dialog and the connection list "BASES.TXT": the lines
 // appended (exact bytes), the list and the values an entry fills in, hints
-// that are placeholders and never values, registering a connection (tested
+// that are the boxes' own text, registering a connection (tested
 // with the typed user and password, on a connection of its own, the main one
 // left open), and the desktop launcher.
 #include <gtest/gtest.h>
@@ -61,26 +61,36 @@ TEST_F(Acceso, CadaRegistroAgregaUnaLinea) {
   EXPECT_EQ(LBM_Common::LeeBases(lista).size(), 2u);
 }
 
-TEST_F(Acceso, SinListaLasCajasQuedanVaciasConSusSugerencias) {
+// An empty box (or one of blanks) shows its hint as its text, in colour 2,
+// selected so that typing replaces it; the password box's hint is empty.
+TEST_F(Acceso, SinListaLasCajasMuestranSusSugerenciasComoTexto) {
   frmAcceso f;
   f.Carga();
   EXPECT_EQ(f.Caption(), "Control de Acceso");
   EXPECT_EQ(f.Ctrl("lstBases").ListCount(), 0);
-  for (const char* caja : {"TxtUserId", "TxtUserPassword", "TxtDbName", "TxtServidor"})
-    EXPECT_EQ(f.Ctrl(caja).Text(), "") << caja;
   EXPECT_EQ(frmAcceso::Sugerencia("TxtUserId"), "Ingrese el usuario");
   EXPECT_EQ(frmAcceso::Sugerencia("TxtDbName"), "ingrese el nombre de la base de datos");
   EXPECT_EQ(frmAcceso::Sugerencia("TxtServidor"), "ingrese el nombre del servidor e instancia");
   EXPECT_EQ(frmAcceso::Sugerencia("TxtUserPassword"), "");
-  // Each box shows its hint as its placeholder and keeps its own tool tip.
-  for (const char* caja : {"TxtUserId", "TxtUserPassword", "TxtDbName", "TxtServidor"})
-    EXPECT_EQ(f.Ctrl(caja).PlaceholderText(), frmAcceso::Sugerencia(caja)) << caja;
+  for (const char* caja : {"TxtUserId", "TxtUserPassword", "TxtDbName", "TxtServidor"}) {
+    SCOPED_TRACE(caja);
+    const Control& c = f.Ctrl(caja);
+    EXPECT_EQ(c.Text(), frmAcceso::Sugerencia(caja));
+    EXPECT_EQ(c.PlaceholderText(), "");
+    EXPECT_EQ(c.SelStart(), 0);
+    EXPECT_EQ(c.SelLength(), static_cast<int>(c.Text().size()));
+    EXPECT_EQ(c.ForeColor(), 2);
+  }
   EXPECT_EQ(f.Ctrl("TxtUserId").ToolTipText(), "Ingrese el nombre de usuario");
   EXPECT_EQ(f.Ctrl("TxtPuerto").Text(), "1433");
   EXPECT_EQ(f.Ctrl("TxtUserPassword").PasswordChar(), "*");
-  // A box of blanks is emptied, never filled with its hint.
-  f.Ctrl("TxtDbName").SetText("   ");
-  EXPECT_EQ(f.Ctrl("TxtDbName").Text(), "");
+  // Emptied, or left with blanks, the database box shows its hint again, selected.
+  for (const char* texto : {"", "   "}) {
+    f.Ctrl("TxtDbName").SetText("pdv");
+    f.Ctrl("TxtDbName").SetText(texto);
+    EXPECT_EQ(f.Ctrl("TxtDbName").Text(), "ingrese el nombre de la base de datos");
+    EXPECT_EQ(f.Ctrl("TxtDbName").SelLength(), 37);
+  }
 }
 
 TEST_F(Acceso, LaListaLlenaLasCajasYUnDobleClicAcepta) {
@@ -186,6 +196,17 @@ TEST_F(Acceso, PideLosDatosDeConexion) {
   });
   EXPECT_FALSE(frmAcceso::Pide(datos));
   EXPECT_EQ(datos.Usuario, "cajero");
+
+  // A box left showing its hint hands the hint back as its value.
+  DatosConexion sinServidor{"pdv", "", "jefe", "secreta", false};
+  host.AlMostrarModal("frmAcceso", [](Formulario& f) {
+    f.Ctrl("TxtDbName").SetText("");
+    f.Pulsa(f.Ctrl("bcAceptar"));
+  });
+  EXPECT_TRUE(frmAcceso::Pide(sinServidor));
+  EXPECT_EQ(sinServidor.Base, "ingrese el nombre de la base de datos");
+  EXPECT_EQ(sinServidor.Servidor, "ingrese el nombre del servidor e instancia");
+  EXPECT_EQ(sinServidor.Usuario, "jefe");
 }
 
 TEST_F(Acceso, ComandosYAccesoDirecto) {

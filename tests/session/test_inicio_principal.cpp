@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/encoding.h"
 #include "platform/rutas.h"
@@ -176,7 +177,8 @@ TEST_F(Inicio, SinServidorSePideLaConexion) {
       f.Pulsa(f.Ctrl("bcAceptar"));
     });
     EXPECT_EQ(PrincipalPDV::Main(), acepta);
-    EXPECT_EQ(propuesta, "|Ravozoz|DEMO");
+    // The empty server box shows its hint.
+    EXPECT_EQ(propuesta, "ingrese el nombre del servidor e instancia|Ravozoz|DEMO");
     EXPECT_EQ(mostrada, acepta ? 1 : 0);
     EXPECT_EQ(gDB().gDBName, acepta ? archivo : "Ravozoz");
     EXPECT_EQ(host.AccionesPendientes(), 0u);
@@ -203,9 +205,9 @@ TEST_F(Inicio, ElOperadorSeVerificaContraLaClaveGuardada) {
        "El password registrado en la base de datos es incorrecto"},
       {"clave vacia guardada", "DEMO", "", "UPDATE TA_USUARIOS SET Password = NULL",
        "El password registrado en la base de datos es incorrecto"},
-      {"codificacion anterior", "DEMO", "demo",
+      {"forma anterior con otra clave", "DEMO", "demos",
        "UPDATE TA_USUARIOS SET Password = '" + viejo + "' WHERE NOMBRE = 'DEMO'",
-       "pdv --set-password DEMO"},
+       "El password registrado en la base de datos es incorrecto"},
       {"nombre con apostrofo", "x' OR '1'='1", "demo", "",
        "El usuario registrado en la base de datos es incorrecto"},
   };
@@ -223,28 +225,100 @@ TEST_F(Inicio, ElOperadorSeVerificaContraLaClaveGuardada) {
     InstanciaUnica::DelPrograma().Libera();
     operador.Limpia();
   }
+  // A refused password of the old form stays as it was.
+  EXPECT_EQ(Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'DEMO'").ComoTexto(), viejo);
 }
 
-// An account the configuration names and the chart lacks is told once, in
-// one box, and the start goes on; codes are compared without their blanks.
-TEST_F(Inicio, LasCuentasConfiguradasQueFaltanEnElPlanSeAvisanUnaVez) {
+// A shop's database whose operators' passwords are still stored the old way
+// (the reversible scrambling, or in the clear): the password is checked as it
+// always was, without regard to case, at the start from the log-in form, from
+// the command line and on a restart; once it matches, what was typed is
+// stored again as a salted hash, and only on this operator's row.
+TEST_F(Inicio, UnaClaveGuardadaALaAnteriorEntraYQuedaComoHash) {
+  enum class Por { Formulario, Linea, Reinicio };
+  const struct {
+    const char* nombre;
+    std::string guardada;
+    const char* tecleada;
+    Por por;
+  } casos[] = {
+      {"codificada, por el formulario", gUtil().Codifica("demo"), "DEMO", Por::Formulario},
+      {"en claro, por el formulario", "Demo", "demo", Por::Formulario},
+      {"codificada, por la linea", gUtil().Codifica("Demo"), "dEMO", Por::Linea},
+      {"codificada, al reiniciar", gUtil().Codifica("demo"), "Demo", Por::Reinicio},
+  };
+  const std::string cajero =
+      Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'CAJERO'").ComoTexto();
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Ejecutar("UPDATE TA_USUARIOS SET Password = " + DB_Dll::SQLValue(c.guardada) +
+             " WHERE NOMBRE = 'DEMO'");
+    switch (c.por) {
+      case Por::Formulario:
+        IngresaEnLogin("DEMO", c.tecleada);
+        break;
+      case Por::Linea:
+        gLineaComandos =
+            "@Server=(local);@DbName=" + archivo + ";@Usuario=DEMO;@Password=" + c.tecleada + ";";
+        break;
+      case Por::Reinicio:
+        gLineaComandos =
+            ModGlobal::ArmaParametrosConexion("(local)", archivo, "DEMO") + " ;@PREVIAINSTANCIA";
+        setenv(ModGlobal::kVariableCredencial, gUtil().Codifica(c.tecleada).c_str(), 1);
+        break;
+    }
+    ASSERT_TRUE(PrincipalPDV::Main());
+    EXPECT_TRUE(operador.Mostrados().empty()) << PrompterGuion::Describe(operador.Ultimo());
+    EXPECT_EQ(gUsuarioActual, "DEMO");
+    const std::string ahora =
+        Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'DEMO'").ComoTexto();
+    EXPECT_TRUE(ClaveUsuario::Verifica(c.tecleada, ahora)) << ahora;
+    EXPECT_EQ(Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'CAJERO'").ComoTexto(),
+              cajero);
+    ModGlobal::FinalizaSistema();
+    InstanciaUnica::DelPrograma().Libera();
+    gLineaComandos.clear();
+  }
+  EXPECT_EQ(mostrada, 4);
+}
+
+// When the password of the old form cannot be stored again, the operator
+// still starts; the failure is written to the error log, without the
+// password or what was stored.
+TEST_F(Inicio, UnaClaveAnteriorQueNoSePuedeGuardarDeNuevoQuedaEnElLog) {
+  prueba::VariableEntorno temp{"temp", "1"};
+  prueba::VariableEntorno tmp{"tmp", carpeta.Ruta().string()};
+  const std::string viejo = gUtil().Codifica("clave-vieja");
+  Ejecutar("UPDATE TA_USUARIOS SET Password = " + DB_Dll::SQLValue(viejo) +
+           " WHERE NOMBRE = 'DEMO'");
+  prueba::EjecutaEnMotor(archivo,
+                         "CREATE TRIGGER usuarios_fijos BEFORE UPDATE OF Password ON TA_USUARIOS "
+                         "BEGIN SELECT RAISE(ABORT, 'usuarios de solo lectura'); END");
+  IngresaEnLogin("DEMO", "Clave-Vieja");
+  ASSERT_TRUE(PrincipalPDV::Main());
+  EXPECT_TRUE(operador.Mostrados().empty()) << PrompterGuion::Describe(operador.Ultimo());
+  EXPECT_EQ(gUsuarioActual, "DEMO");
+  EXPECT_EQ(mostrada, 1);
+  EXPECT_EQ(Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'DEMO'").ComoTexto(), viejo);
+  std::ifstream in(ModGlobal::ArchivoLogErrores(), std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(log.find("Rutina: - VerificaUsuario Mensaje"), std::string::npos) << log;
+  EXPECT_NE(log.find("del usuario DEMO con el formato actual"), std::string::npos) << log;
+  EXPECT_NE(log.find("usuarios de solo lectura"), std::string::npos) << log;
+  for (const std::string& secreto : {std::string("Clave-Vieja"), std::string("clave-vieja"), viejo})
+    EXPECT_EQ(log.find(secreto), std::string::npos) << log;
+}
+
+// Start-up does not look for accounts the configuration names and the chart
+// lacks: with such accounts the start says nothing of them.
+TEST_F(Inicio, ElInicioNoAvisaDeCuentasQueFaltanEnElPlan) {
   Ejecutar("DELETE FROM MA_CUENTAS WHERE CODIGO = '5901'");
-  Ejecutar("UPDATE MA_CUENTAS SET CODIGO = ' 43101 ' WHERE CODIGO = '43101'");
   Ejecutar("UPDATE Ta_CuentasIVA SET CB_RETGAN = '1299'");
-  Ejecutar("UPDATE TA_CONFIGURACION SET VALOR = ' DB ' WHERE CLAVE = 'MPMASUTILIZADOS2'");
   Ejecutar("UPDATE TA_CONFIGURACION SET VALOR = 'QR' WHERE CLAVE = 'MPMASUTILIZADOS4'");
   IngresaEnLogin("DEMO", "demo");
-  operador.Responde(msg::OK, "Las siguientes cuentas de la configuración no existen en el Plan");
   ASSERT_TRUE(PrincipalPDV::Main());
-  EXPECT_TRUE(operador.SinPendientes());
-  ASSERT_EQ(operador.Mostrados().size(), 1u);
-  const std::string& texto = operador.Mostrados()[0].texto;
-  EXPECT_NE(texto.find("\rCompraCuentaRedondeo: 5901\r"), std::string::npos) << texto;
-  EXPECT_NE(texto.find("\rTa_CuentasIVA.CB_RETGAN: 1299\r"), std::string::npos) << texto;
-  EXPECT_NE(texto.find("\rMpMasUtilizados4: QR\r"), std::string::npos) << texto;
-  EXPECT_EQ(texto.find("43101"), std::string::npos) << texto;
-  EXPECT_EQ(texto.find("DB"), std::string::npos) << texto;
-  EXPECT_EQ(mostrada, 1) << "the sales screen shows all the same";
+  EXPECT_TRUE(operador.Mostrados().empty()) << PrompterGuion::Describe(operador.Ultimo());
+  EXPECT_EQ(mostrada, 1);
 }
 
 TEST_F(Inicio, SinPoderVerificarAlOperadorElInicioTermina) {

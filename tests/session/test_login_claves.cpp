@@ -3,9 +3,11 @@
 // the lock screen, where a wrong password is simply typed again.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <vector>
 
+#include "platform/cls_utiles.h"
 #include "platform/forms/host_sin_pantalla.h"
 #include "session/clave_usuario.h"
 #include "session/frm_loginv.h"
@@ -198,6 +200,117 @@ TEST_F(LoginClaves, UnaClaveErradaSeReintentaSinLimiteNiEspera) {
   EXPECT_EQ(gCaja, "   2");
 }
 
+// Passwords stored the old way (the reversible scrambling, or in the clear)
+// are checked as they always were, without regard to case, at "Cambiar
+// usuario" (blanks typed take part) and on the lock screen (blanks around the
+// typed text are not); once one matches, what was typed is stored again as a
+// salted hash on the operator's row of this system, and nowhere else. A user
+// with no stored password is not let in with an empty one.
+TEST_F(LoginClaves, UnaClaveGuardadaALaAnteriorSeVerificaYQuedaComoHash) {
+  const struct {
+    const char* nombre;
+    bool bloqueo;  // on the lock screen, else at "Cambiar usuario"
+    std::string guardada;
+    const char* tecleada;
+    const char* nueva;  // the password then stored as a hash; null when refused
+  } casos[] = {
+      {"cambio, codificada", false, gUtil().Codifica("Ana-1"), "ANA-1", "ANA-1"},
+      {"cambio, en claro", false, "Ana-1", "ana-1", "ana-1"},
+      {"cambio, con un blanco", false, gUtil().Codifica("Ana-1"), " Ana-1", nullptr},
+      {"cambio, otra clave", false, gUtil().Codifica("Ana-1"), "Ana-2", nullptr},
+      {"cambio, sin clave guardada", false, "", "", nullptr},
+      {"bloqueo, codificada", true, gUtil().Codifica("Ana-1"), "  aNA-1 ", "aNA-1"},
+      {"bloqueo, en claro", true, "Ana-1", "ANA-1", "ANA-1"},
+      {"bloqueo, otra clave", true, gUtil().Codifica("Ana-1"), "Ana-12", nullptr},
+  };
+  // The same name in another system's users keeps its own row.
+  Usuario("ANA", "", "CONTAB", 0, "");
+  const std::string obrien =
+      Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'O''BRIEN'").ComoTexto();
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Ejecutar("UPDATE TA_USUARIOS SET Password = " + DB_Dll::SQLValue(c.guardada) +
+             " WHERE NOMBRE = 'ANA'");
+    gUsuarioActual = "ANA";
+    bool entra = false;
+    if (c.bloqueo) {
+      FrmTPVEspera f;
+      host.AlMostrarModal("FrmTPVEspera", [&c](Formulario& p) {
+        p.Ctrl("TxtContraseña").SetText(c.tecleada);
+        p.PulsaTecla(tecla::Enter);
+      });
+      if (!c.nueva) {
+        operador.Responde(msg::OK, "Contraseña Incorrecta");
+        host.AlMostrarModal("FrmTPVEspera", [](Formulario& p) { p.Pulsa(p.Ctrl("CmdSalir")); });
+      }
+      entra = f.Bloquea(nullptr);
+    } else {
+      Frm_LoginV f;
+      f.Carga();
+      f.Ctrl("txtContrasenia").SetText(c.tecleada);
+      if (!c.nueva) operador.Responde(msg::OK, "Clave Incorrecta");
+      f.Pulsa(f.Ctrl("CmdAceptar"));
+      entra = f.OK;
+      if (f.Cargado()) f.Descarga();
+    }
+    EXPECT_EQ(entra, c.nueva != nullptr);
+    EXPECT_TRUE(operador.SinPendientes());
+    EXPECT_EQ(host.AccionesPendientes(), 0u);
+    const std::string ahora =
+        Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'ANA' AND SISTEMA = 'RM512QT'")
+            .ComoTexto();
+    if (c.nueva) {
+      EXPECT_TRUE(ClaveUsuario::Verifica(c.nueva, ahora)) << ahora;
+    } else {
+      EXPECT_EQ(ahora, c.guardada);
+    }
+    EXPECT_EQ(Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'ANA' AND SISTEMA = 'CONTAB'")
+                  .ComoTexto(),
+              c.guardada);
+    EXPECT_EQ(Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'O''BRIEN'").ComoTexto(),
+              obrien);
+  }
+}
+
+// A password of the old form that cannot be stored again still lets the
+// operator in, at "Cambiar usuario" and on the lock screen; the failure is
+// written to the error log, without the password or what was stored.
+TEST_F(LoginClaves, UnaClaveAnteriorQueNoSePuedeGuardarDeNuevoNoImpideEntrar) {
+  prueba::VariableEntorno temp{"temp", "1"};
+  prueba::VariableEntorno tmp{"tmp", carpeta.Ruta().string()};
+  const std::string viejo = gUtil().Codifica("Ana-1");
+  Ejecutar("UPDATE TA_USUARIOS SET Password = " + DB_Dll::SQLValue(viejo) +
+           " WHERE NOMBRE = 'ANA'");
+  prueba::EjecutaEnMotor(archivo,
+                         "CREATE TRIGGER usuarios_fijos BEFORE UPDATE OF Password ON TA_USUARIOS "
+                         "BEGIN SELECT RAISE(ABORT, 'usuarios de solo lectura'); END");
+  gUsuarioActual = "ANA";
+  Frm_LoginV cambio;
+  cambio.Carga();
+  cambio.Ctrl("txtContrasenia").SetText("ana-1");
+  cambio.Pulsa(cambio.Ctrl("CmdAceptar"));
+  EXPECT_TRUE(cambio.OK);
+  EXPECT_EQ(gUsuarioActual, "ANA");
+
+  FrmTPVEspera bloqueo;
+  host.AlMostrarModal("FrmTPVEspera", [](Formulario& p) {
+    p.Ctrl("TxtContraseña").SetText("ANA-1");
+    p.PulsaTecla(tecla::Enter);
+  });
+  EXPECT_TRUE(bloqueo.Bloquea(nullptr));
+  EXPECT_TRUE(operador.Mostrados().empty()) << PrompterGuion::Describe(operador.Ultimo());
+  EXPECT_EQ(Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'ANA'").ComoTexto(), viejo);
+
+  std::ifstream in(ModGlobal::ArchivoLogErrores(), std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(log.find("Rutina: - CmdAceptar_Click Mensaje"), std::string::npos) << log;
+  EXPECT_NE(log.find("Rutina: - FrmTPVEspera Mensaje"), std::string::npos) << log;
+  EXPECT_NE(log.find("del usuario ANA con el formato actual"), std::string::npos) << log;
+  EXPECT_NE(log.find("usuarios de solo lectura"), std::string::npos) << log;
+  for (const std::string& secreto : {std::string("ana-1"), std::string("ANA-1"), viejo})
+    EXPECT_EQ(log.find(secreto), std::string::npos) << log;
+}
+
 TEST_F(LoginClaves, SinUsuariosNoHayQueElegir) {
   Ejecutar("DELETE FROM TA_USUARIOS");
   Frm_LoginV f;
@@ -259,7 +372,7 @@ TEST_F(PantallaEspera, SoloLaClaveDelOperadorDesbloquea) {
   FrmTPVEspera f;
   std::vector<std::string> vistos;
   // Closing the window does not unlock; nor does a wrong password, which is
-  // told and leaves the box empty; blanks around the right one are ignored.
+  // told and stays in the box; blanks around the right one are ignored.
   host.AlMostrarModal("FrmTPVEspera", [&](Formulario& p) {
     EXPECT_EQ(p.Left(), 1500);
     EXPECT_EQ(p.Top(), 900);
@@ -276,11 +389,35 @@ TEST_F(PantallaEspera, SoloLaClaveDelOperadorDesbloquea) {
     p.Pulsa(p.Ctrl("CmdAceptar"));
   });
   EXPECT_TRUE(f.Bloquea(&pantalla));
-  EXPECT_EQ(vistos, std::vector<std::string>{""});
+  EXPECT_EQ(vistos, std::vector<std::string>{"ana-1"});
   EXPECT_EQ(operador.Ultimo().titulo, "Aviso al Operador");
   EXPECT_EQ(operador.Ultimo().botones, msg::Critical);
   EXPECT_FALSE(f.Cargado());
   EXPECT_EQ(f.iPASS, "");
+  EXPECT_TRUE(operador.SinPendientes());
+}
+
+// The lock screen shows again with the wrong password still in its box:
+// typed on after it, the right password makes a longer text that is refused
+// too; the box emptied first, the right password unlocks.
+TEST_F(PantallaEspera, LaClaveErradaQuedaEnLaCaja) {
+  FrmTPVEspera f;
+  std::vector<std::string> vistos;
+  const auto escribe = [&](bool vaciaAntes) {
+    host.AlMostrarModal("FrmTPVEspera", [&, vaciaAntes](Formulario& p) {
+      Control& caja = p.Ctrl("TxtContraseña");
+      vistos.push_back(caja.Text());
+      caja.SetText((vaciaAntes ? std::string() : caja.Text()) + "Ana-1");
+      p.PulsaTecla(tecla::Enter);
+    });
+  };
+  Escribe("mal");
+  operador.Responde(msg::OK, "Contraseña Incorrecta");
+  escribe(false);
+  operador.Responde(msg::OK, "Contraseña Incorrecta");
+  escribe(true);
+  EXPECT_TRUE(f.Bloquea(nullptr));
+  EXPECT_EQ(vistos, (std::vector<std::string>{"mal", "malAna-1"}));
   EXPECT_TRUE(operador.SinPendientes());
 }
 

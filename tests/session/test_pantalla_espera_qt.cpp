@@ -1,6 +1,6 @@
 // The lock screen as the Qt renderer shows it (offscreen), typed on as the
-// cashier types: a wrong password refused, then the right one typed into the
-// same box.
+// cashier types: a wrong password refused and kept in the box, then the right
+// one typed over it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -30,16 +30,17 @@ class EsperaEnPantalla : public prueba::PruebaSesion {
   QApplication& app_ = AplicacionQt();  // before the host, whose timer needs the application
 };
 
-// After "Contraseña Incorrecta" the box is empty again: the right password
-// typed next is the whole text of the box and unlocks.
-TEST_F(EsperaEnPantalla, TrasUnaClaveErradaLaCorrectaDesbloquea) {
+// After "Contraseña Incorrecta" the lock screen shows again with the wrong
+// password in its box; the cashier selects it and types the right one over
+// it, which unlocks.
+TEST_F(EsperaEnPantalla, TrasUnaClaveErradaLaCorrectaEscritaEncimaDesbloquea) {
   HostQt host;
   FrmTPVEspera f;
   std::vector<std::string> alMostrarse;
   int vez = 0;
   // The cashier, each time the lock screen shows: first a wrong password,
-  // then the right one; a third showing means the right one was refused,
-  // and the cashier leaves the system.
+  // then the right one over what the box holds; a third showing means the
+  // right one was refused, and the cashier leaves the system.
   QTimer cajero;
   QObject::connect(&cajero, &QTimer::timeout, [&] {
     VentanaFormulario* v = host.Ventana(f);
@@ -53,15 +54,16 @@ TEST_F(EsperaEnPantalla, TrasUnaClaveErradaLaCorrectaDesbloquea) {
       return;
     }
     caja->setFocus();
+    if (vez == 2) QTest::keyClick(caja, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(caja, vez == 1 ? "ana-1" : "Ana-1");
     QTest::keyClick(caja, Qt::Key_Return);
   });
   cajero.start(20);
   operador.Responde(msg::OK, "Contraseña Incorrecta");
-  EXPECT_TRUE(f.Bloquea(nullptr)) << "the right password after a wrong one unlocks";
+  EXPECT_TRUE(f.Bloquea(nullptr)) << "the right password typed over the wrong one unlocks";
   cajero.stop();
-  EXPECT_EQ(alMostrarse, (std::vector<std::string>{"", ""}))
-      << "the box is empty when the lock screen shows again";
+  EXPECT_EQ(alMostrarse, (std::vector<std::string>{"", "ana-1"}))
+      << "the wrong password stays in the box when the lock screen shows again";
   EXPECT_FALSE(f.Cargado());
   EXPECT_TRUE(operador.SinPendientes());
 }

@@ -191,6 +191,31 @@ TEST_F(ContraAsiento, InvierteCadaLineaConNumeroNuevoYQuedaBalanceado) {
             std::string::npos);
 }
 
+// The origin's identity is cut where its parts stand: an identity shorter
+// than 13 characters gives shorter parts (no blanks added), so the line of
+// its origin is found as it was stored, and nothing else changes.
+TEST_F(ContraAsiento, LaIdentidadDelOrigenSeCortaComoEsta) {
+  Ejecutar("UPDATE MV_ASIENTOS SET CPTE_ORIGEN = '00020000045'");
+  LineaDeAsiento("FC", "0002", "0000045", "", 1, "C0001", "D", "121", 12, {{"ESTADO", 1}});
+  LineaDeAsiento("FC", "0002", "00000045", "B", 1, "C0001", "D", "121", 13, {{"ESTADO", 1}});
+  const std::string texto = ast::GeneraContraAsiento("NCPE", "0001", "00000123", "A", "NCPE", false,
+                                                     "FC", "000300000009A");
+  EXPECT_NE(texto.find("\r\nUPDATE MV_ASIENTOS SET ESTADO = 0 WHERE CUENTA = 'C0001' AND TC = 'FC' "
+                       "AND SUCURSAL = '0002' AND NUMERO = '0000045' AND LETRA = '' \r\n"),
+            std::string::npos)
+      << texto;
+  ASSERT_TRUE(gDB().EjecutaConsultaSQL(texto)) << texto;
+  EXPECT_EQ(
+      Valor("SELECT ESTADO FROM MV_ASIENTOS WHERE TC = 'FC' AND NUMERO = '0000045'").ComoEntero(),
+      0);
+  EXPECT_EQ(
+      Valor("SELECT ESTADO FROM MV_ASIENTOS WHERE TC = 'FC' AND NUMERO = '00000045'").ComoEntero(),
+      1);
+  // A number column the entry left empty stays empty on the counter-entry
+  // (never an amount of 0 that nobody wrote).
+  EXPECT_EQ(Cuenta("MV_ASIENTOS", "LETRA = 'C' AND liva_aliciva IS NULL AND TJ_cuotas IS NULL"), 3);
+}
+
 TEST_F(ContraAsiento, AplicacionMovidaAlContraAsiento) {
   Fila("MV_APLICACION", {{"CUENTA", "C0001"},
                          {"TC", "NCPE"},

@@ -6,6 +6,7 @@
 
 #include "fiscal/afip/frmclieventual.h"
 #include "platform/forms/tipos_formulario.h"
+#include "platform/rutas.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
 #include "tests/fiscal/afip/prueba_afip.h"
@@ -159,7 +160,8 @@ TEST_F(ClienteEventual, ProvinciasDelPadron) {
   EXPECT_EQ(f->CodProvincia("x'"), "");
 }
 
-TEST_F(ClienteEventual, F2ObedeceAlBoton) {
+// The setting that forbids habitual customers stops F2 as it stops the button.
+TEST_F(ClienteEventual, F2NoAgregaSiElAjusteLoProhibe) {
   Configura("AltaClientesSoloEventuales", "si");
   f->Caja("CONTACTO").SetText("NUEVO");
   f->Caja("NUMERO_DOCUMENTO").SetText("20301112220");
@@ -174,6 +176,28 @@ TEST_F(ClienteEventual, F2ObedeceAlBoton) {
   f->PulsaTecla(tecla::F2);
   EXPECT_TRUE(f->Aceptar);
   EXPECT_EQ(f->gCodigo, "1101");
+}
+
+// Run as one of the programs whose button is disabled by their name, F2
+// still adds the habitual account: the key runs the command, whatever the
+// button.
+TEST_F(ClienteEventual, F2AgregaAunqueElNombreDelProgramaDeshabiliteElBoton) {
+  auto& programas = FrmCliEventual::ProgramasSinAltaHabitual();
+  struct Restaura {
+    std::vector<std::string>& lista;
+    std::vector<std::string> antes = lista;
+    ~Restaura() { lista = antes; }
+  } restaura{programas};
+  programas.push_back(NombrePrograma());
+  f->Caja("CONTACTO").SetText("NUEVO");
+  f->Caja("NUMERO_DOCUMENTO").SetText("20301112220");
+  f->Activate();
+  EXPECT_FALSE(f->Ctrl("CmdAceptar").Enabled());
+  EXPECT_EQ(Proceso(), "...");  // disabled without a message
+  f->PulsaTecla(tecla::F2);
+  EXPECT_TRUE(f->Aceptar);
+  EXPECT_EQ(f->gCodigo, "1101");
+  EXPECT_EQ(Valor("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '1101'").ComoTexto(), "NUEVO");
 }
 
 TEST_F(ClienteEventual, ClienteHabitualEnUnaTransaccion) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lookup/globales_consultas.h"
 #include "platform/cls_utiles.h"
 #include "platform/forms/control.h"
 #include "platform/variant.h"
@@ -223,6 +224,69 @@ TEST_F(CantidadNegativa, SinPermisoSeAbandonaLaLineaYConPermisoNoBajaDeCero) {
   EXPECT_TRUE(operador.SinPendientes()) << Mostrado();
   EXPECT_EQ(Celda(1, A::Cantidad), "1") << "the line as it was";
   EXPECT_DOUBLE_EQ(gUtil().TextoAMoneda(Celda(1, A::Total)).ToDouble(), 2504.70);
+}
+
+// A scale label typed or scanned in the code box: one whose weight (or
+// amount) reads zero is refused with its message and leaves no line, so
+// nothing is sold or taken from stock; a label with a weight makes its line.
+class EtiquetaDeBalanza : public prueba::Validacion {
+ protected:
+  void Teclea(const std::string& texto) {
+    f->SetFocus(f->Ctrl("TxtAux1"));
+    f->Ctrl("TxtAux1").SetText("");
+    f->Escribe(texto);
+    f->PulsaTecla(tecla::Enter);
+  }
+  int Lineas() {
+    int n = 0;
+    for (int i = 1; i < Articulos().Rows(); ++i)
+      if (!Celda(i, A::IdArticulo).empty() || !Celda(i, A::Descripcion).empty()) ++n;
+    return n;
+  }
+};
+
+TEST_F(EtiquetaDeBalanza, PesoOImporteCeroNoAgregaLinea) {
+  // The weighed ham 10001 on the general list, as a shop that weighs sells it.
+  Ejecutar(
+      "INSERT INTO VT_MA_PRECIOS_ARTICULOS (IDLISTA, TIPOLISTA, IDARTICULO, COSTO, PRECIO1, "
+      "PRECIO2, PRECIO3, idMoneda, Exento, Impuestos, coniva) SELECT '   1', 'V', IDARTICULO, "
+      "COSTO, PRECIO1, PRECIO2, PRECIO3, '1', 0, 0, 0 FROM V_MA_ARTICULOS WHERE TRIM(IDARTICULO) "
+      "= '10001'");
+  const struct {
+    const char* mascara;
+    const char* texto;
+    const char* rechazo;   // part of the refusal; nullptr: the line is made
+    const char* cantidad;  // the line's quantity when made
+  } casos[] = {
+      {"0CCCCCPPPPP", "010001000000", "etiqueta de balanza 010001000000 informa una cantidad cero",
+       nullptr},
+      {"0CCCCCPPPPP", "2010001000007", "informa una cantidad cero", nullptr},
+      {"0CCCCCQQQQQ", "010001000000", "informa una cantidad cero", nullptr},
+      {"0CCCCCTTTTT", "010001000000", "informa un importe cero", nullptr},
+      {"2CCCCCTTTTTT0", "2100010000000", "informa un importe cero", nullptr},
+      {"0CCCCCPPPPP", "010001012500", nullptr, "1,25"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.mascara) + " " + c.texto);
+    f.reset();
+    f = std::make_unique<FrmMvTrakos>();
+    f->Show(false);
+    gTipoEAN = c.mascara;
+    gUnidadKG = "KG";
+    operador.Limpia();
+    if (c.rechazo) operador.Responde(msg::OK, c.rechazo);
+    Teclea(c.texto);
+    EXPECT_TRUE(operador.SinPendientes()) << Mostrado();
+    if (c.rechazo) {
+      EXPECT_EQ(operador.Mostrados().size(), 1u) << Mostrado();
+      EXPECT_EQ(Lineas(), 0) << Celda(1, A::IdArticulo) << " " << Celda(1, A::Cantidad);
+    } else {
+      EXPECT_TRUE(operador.Mostrados().empty()) << Mostrado();
+      ASSERT_EQ(Lineas(), 1);
+      EXPECT_EQ(Celda(1, A::IdArticulo), "10001");
+      EXPECT_EQ(Celda(1, A::Cantidad), c.cantidad);
+    }
+  }
 }
 
 }  // namespace
