@@ -34,6 +34,7 @@
 #   ./pos.sh sanitize [all]  build the lower folders' tests (platform, data, session, lookup,
 #                    voucher; with "all" every folder's) with the address and
 #                    undefined-behaviour sanitizers and run them: a memory fault fails
+#                    (clang, in build-asan/, the build the fuzz targets share)
 #   ./pos.sh -h | --help  this text
 #
 # BUILD_DIR (default build/) and JOBS (default: all cores) can be set in the environment.
@@ -87,6 +88,18 @@ build() {
   local targets=()
   [ $# -gt 0 ] && targets=(--target "$@")
   cmake --build "$BUILD_DIR" -j "$JOBS" "${targets[@]}"
+}
+
+# The sanitized build (build-asan/) that `sanitize` and `fuzz` share: clang at
+# -O1, as libFuzzer's own guide builds its targets, with the address and
+# undefined-behaviour sanitizers and the fuzzer's coverage counters in every
+# library, so the fuzz targets and the sanitized tests link the same library
+# objects and CI compiles the lower folders once for both.
+configure_sanitized() {
+  SAN_DIR=${SAN_DIR:-$ROOT/build-asan}
+  CC=clang CXX=clang++ cmake -S "$ROOT" -B "$SAN_DIR" -G Ninja -DPDV_SANITIZE=ON -DPDV_FUZZ=ON \
+    -DPDV_ODR=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DPDV_DEBUG_INFO="${PDV_DEBUG_INFO:-OFF}" >/dev/null
 }
 
 uso() {
@@ -219,35 +232,28 @@ PY
     ;;
   fuzz)
     install_missing
-    FUZZ_DIR=${FUZZ_DIR:-$ROOT/build-fuzz}
-    # Optimized at -O1, as libFuzzer's own guide builds its targets: the
-    # sanitizers' checks stay and the libraries under test compile faster.
-    CC=clang CXX=clang++ cmake -S "$ROOT" -B "$FUZZ_DIR" -G Ninja -DPDV_FUZZ=ON -DPDV_ODR=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
-      -DPDV_DEBUG_INFO="${PDV_DEBUG_INFO:-OFF}" >/dev/null
-    cmake --build "$FUZZ_DIR" -j "$JOBS" --target fuzz_all
-    for f in "$FUZZ_DIR"/fuzz/fuzz_*; do
+    configure_sanitized
+    cmake --build "$SAN_DIR" -j "$JOBS" --target fuzz_all
+    for f in "$SAN_DIR"/fuzz/fuzz_*; do
       [ -x "$f" ] || continue
       name=$(basename "$f")
-      mkdir -p "$FUZZ_DIR/corpus/$name"
+      mkdir -p "$SAN_DIR/corpus/$name"
       semillas="$ROOT/fuzz/corpus/${name#fuzz_}"
       # A target without seeds of its own starts from its family's (sql_motor: sql).
       [ -d "$semillas" ] || semillas="$ROOT/fuzz/corpus/$(echo "${name#fuzz_}" | cut -d_ -f1)"
-      "$f" -max_total_time="${FUZZ_SECONDS:-60}" "$FUZZ_DIR/corpus/$name" "$semillas"
+      "$f" -max_total_time="${FUZZ_SECONDS:-60}" "$SAN_DIR/corpus/$name" "$semillas"
     done
     ;;
   sanitize)
-    # The tests again with the address and undefined-behaviour sanitizers,
-    # unoptimized to build fast: a memory fault fails. By default the lower
-    # folders (platform, data layer, session, look-ups, voucher arithmetic)
-    # and the SQL and settings-file fuzz replays, which is what CI can afford
-    # beside the ordinary build on two cores; `./pos.sh sanitize all` builds
-    # and runs every folder's tests (about twice the build, and the save's
-    # multi-process tests take minutes under the sanitizers).
+    # The tests again with the address and undefined-behaviour sanitizers: a
+    # memory fault fails. By default the lower folders (platform, data layer,
+    # session, look-ups, voucher arithmetic) and the SQL and settings-file
+    # fuzz replays, which is what CI can afford beside the ordinary build on
+    # two cores; `./pos.sh sanitize all` builds and runs every folder's tests
+    # (about twice the build, and the save's multi-process tests take minutes
+    # under the sanitizers).
     install_missing
-    SAN_DIR=${SAN_DIR:-$ROOT/build-sanitize}
-    cmake -S "$ROOT" -B "$SAN_DIR" -G Ninja -DPDV_SANITIZE=ON -DPDV_ODR=OFF -DPDV_WERROR=ON \
-      -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 >/dev/null
+    configure_sanitized
     if [ "${1:-}" = all ]; then
       shift
       cmake --build "$SAN_DIR" -j "$JOBS"

@@ -9,11 +9,10 @@ function(pdv_library name)
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_LIBS} PRIVATE pdv_warnings ${A_PRIVATE_LIBS})
-  # The precompiled header, not in GCC's optimized build: there GCC loses,
-  # through a precompiled header, that the standard headers are system
-  # headers, and warns of its own library's inlined code (a string's copy
-  # "out of bounds").
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR CMAKE_BUILD_TYPE STREQUAL "Debug")
+  # The precompiled header in the clang build only: through one, GCC loses
+  # that the standard headers are system headers, and its optimizer warns of
+  # its own library's inlined code (a string's copy "out of bounds").
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     # Position-independent, as the toolkit's users and the loadable SQLite
     # extension must be, so that every library takes the one header.
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
@@ -31,7 +30,7 @@ function(pdv_library name)
 endfunction()
 
 # The precompiled header every library reuses: the standard headers most of
-# the sources take, whose parsing was most of a library file's compile time,
+# the sources take, whose parsing is a large part of a library file's compile time,
 # compiled once with the libraries' own flags.
 function(pdv_library_pch)
   if(TARGET pdv_library_pch)
@@ -92,7 +91,7 @@ set(PDV_TESTS_POR_GRUPO 8)
 # files' own flags (unoptimized, the same warnings) instead of once per
 # program. The fuzz build has no test programs.
 function(pdv_test_pch)
-  if(PDV_FUZZ OR TARGET pdv_test_pch)
+  if((PDV_FUZZ AND NOT PDV_SANITIZE) OR TARGET pdv_test_pch)
     return()
   endif()
   set(fuente ${CMAKE_BINARY_DIR}/generado/pdv_test_pch.cpp)
