@@ -81,7 +81,7 @@ install_missing() {
 # what one built the next reuses; build <target>... builds only those.
 configure() {
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPDV_WERROR=ON \
-    -DPDV_DEBUG_INFO="${PDV_DEBUG_INFO:-OFF}" >/dev/null
+    -DPDV_ODR=ON -DPDV_DEBUG_INFO="${PDV_DEBUG_INFO:-OFF}" >/dev/null
 }
 build() {
   configure
