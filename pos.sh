@@ -4,9 +4,7 @@
 #   ./pos.sh run     install what is missing, build the terminal and its tools (only
 #                    those), create the demo database, start the terminal
 #   ./pos.sh test    install what is missing, build everything, run every test (what
-#                    run built is reused: the same compile lines); the build includes
-#                    the one-definition check of the terminal's libraries: two
-#                    different types of one name fail it
+#                    run built is reused: the same compile lines)
 #   ./pos.sh bench   install what is missing, build the benchmarks, run them
 #   ./pos.sh format [BASE]  check the C++ lines changed since BASE (default: the
 #                    lines the last commit changed) against .clang-format
@@ -34,7 +32,9 @@
 #   ./pos.sh sanitize [all]  build the lower folders' tests (platform, data, session, lookup,
 #                    voucher; with "all" every folder's) with the address and
 #                    undefined-behaviour sanitizers and run them: a memory fault fails
-#                    (clang, in build-asan/, the build the fuzz targets share)
+#                    (clang, in build-asan/, the build the fuzz targets share); first
+#                    the one-definition check of the terminal's libraries
+#                    (build-odr/): two different types of one name fail
 #   ./pos.sh -h | --help  this text
 #
 # BUILD_DIR (default build/) and JOBS (default: all cores) can be set in the environment.
@@ -81,7 +81,7 @@ install_missing() {
 # what one built the next reuses; build <target>... builds only those.
 configure() {
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPDV_WERROR=ON \
-    -DPDV_ODR=ON -DPDV_DEBUG_INFO="${PDV_DEBUG_INFO:-OFF}" >/dev/null
+    -DPDV_DEBUG_INFO="${PDV_DEBUG_INFO:-OFF}" >/dev/null
 }
 build() {
   configure
@@ -98,7 +98,7 @@ build() {
 configure_sanitized() {
   SAN_DIR=${SAN_DIR:-$ROOT/build-asan}
   CC=clang CXX=clang++ cmake -S "$ROOT" -B "$SAN_DIR" -G Ninja -DPDV_SANITIZE=ON -DPDV_FUZZ=ON \
-    -DPDV_ODR=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DPDV_DEBUG_INFO="${PDV_DEBUG_INFO:-OFF}" >/dev/null
 }
 
@@ -253,6 +253,15 @@ PY
     # (about twice the build, and the save's multi-process tests take minutes
     # under the sanitizers).
     install_missing
+    # First the one-definition check (PDV_ODR, GCC): every library the
+    # terminal links compiled once more, unoptimized and to the link-time
+    # optimizer's code only (no machine code), and joined through the
+    # optimizer, which compares their types: two different types of one name
+    # in two folders fail here. The check itself makes no machine code.
+    ODR_DIR=${ODR_DIR:-$ROOT/build-odr}
+    cmake -S "$ROOT" -B "$ODR_DIR" -G Ninja -DPDV_ODR=ON -DPDV_SANITIZE=OFF -DPDV_WERROR=ON \
+      -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 >/dev/null
+    cmake --build "$ODR_DIR" -j "$JOBS" --target comprueba_odr
     configure_sanitized
     if [ "${1:-}" = all ]; then
       shift

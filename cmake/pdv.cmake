@@ -21,12 +21,6 @@ function(pdv_library name)
     # A header the library could not take is an error, not a slower build.
     target_compile_options(${name} PRIVATE -Winvalid-pch)
   endif()
-  # The one-definition check reads the link-time optimizer's code that each
-  # object carries beside its machine code (the programs link the machine
-  # code as ever): the check costs no second compile of the libraries.
-  if(PDV_ODR)
-    target_compile_options(${name} PRIVATE -flto=auto -ffat-lto-objects)
-  endif()
 endfunction()
 
 # The precompiled header every library reuses: the standard headers most of
@@ -203,9 +197,7 @@ function(pdv_test folder)
   endif()
 endfunction()
 
-# pdv_comprueba_odr(<program>): the target comprueba_odr (PDV_ODR builds),
-# part of the whole build (./pos.sh test builds it; ./pos.sh run, which
-# builds only the programs, leaves it out).
+# pdv_comprueba_odr(<program>): the target comprueba_odr (PDV_ODR builds).
 # Every object of every static library of ours that <program> links, whole,
 # goes through GCC's link-time optimizer into one relocatable object that
 # keeps the optimizer's code (-r -flinker-output=rel: no machine code is
@@ -248,5 +240,5 @@ function(pdv_comprueba_odr programa)
     DEPENDS ${vistas}
     COMMENT "Comprobando que los tipos de ${programa} tengan una sola definición"
     VERBATIM)
-  add_custom_target(comprueba_odr ALL DEPENDS ${salida})
+  add_custom_target(comprueba_odr DEPENDS ${salida})
 endfunction()
