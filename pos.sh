@@ -78,10 +78,18 @@ install_missing() {
 }
 
 # Every command configures the build the same way (the same compile lines), so
-# what one built the next reuses; build <target>... builds only those.
+# what one built the next reuses; build <target>... builds only those. The
+# build is clang's: with the libraries' precompiled header it compiles the
+# tree in about two thirds of GCC's time. GCC still compiles every library,
+# with its own warnings, in the one-definition check of `sanitize`. A build
+# folder that another compiler configured is configured again from scratch.
 configure() {
-  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPDV_WERROR=ON \
-    -DPDV_DEBUG_INFO="${PDV_DEBUG_INFO:-OFF}" >/dev/null
+  if [ -f "$BUILD_DIR/CMakeCache.txt" ] &&
+    ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' "$BUILD_DIR/CMakeCache.txt"; then
+    rm -rf "$BUILD_DIR/CMakeCache.txt" "$BUILD_DIR/CMakeFiles"
+  fi
+  CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DPDV_WERROR=ON -DPDV_DEBUG_INFO="${PDV_DEBUG_INFO:-OFF}" >/dev/null
 }
 build() {
   configure
@@ -234,15 +242,40 @@ PY
     install_missing
     configure_sanitized
     cmake --build "$SAN_DIR" -j "$JOBS" --target fuzz_all
-    for f in "$SAN_DIR"/fuzz/fuzz_*; do
-      [ -x "$f" ] || continue
+    # JOBS targets at a time (each fuzzes on one core), each into a log of its
+    # own; a target that fails shows its log's end, and fails the command once
+    # every target has run.
+    mkdir -p "$SAN_DIR/fuzz-registros"
+    fuzzea() {
+      local f=$1 name semillas registro
       name=$(basename "$f")
+      registro="$SAN_DIR/fuzz-registros/$name.log"
       mkdir -p "$SAN_DIR/corpus/$name"
       semillas="$ROOT/fuzz/corpus/${name#fuzz_}"
       # A target without seeds of its own starts from its family's (sql_motor: sql).
       [ -d "$semillas" ] || semillas="$ROOT/fuzz/corpus/$(echo "${name#fuzz_}" | cut -d_ -f1)"
-      "$f" -max_total_time="${FUZZ_SECONDS:-60}" "$SAN_DIR/corpus/$name" "$semillas"
+      if "$f" -max_total_time="${FUZZ_SECONDS:-60}" "$SAN_DIR/corpus/$name" "$semillas" \
+        >"$registro" 2>&1; then
+        echo "$name: $(grep -m1 '^Done ' "$registro" || echo terminado)"
+      else
+        echo "$name: FALLA (registro entero en $registro)"
+        tail -n 80 "$registro"
+        return 1
+      fi
+    }
+    corriendo=()
+    falla=0
+    for f in "$SAN_DIR"/fuzz/fuzz_*; do
+      [ -x "$f" ] || continue
+      if [ ${#corriendo[@]} -ge "$JOBS" ]; then
+        wait "${corriendo[0]}" || falla=1
+        corriendo=("${corriendo[@]:1}")
+      fi
+      fuzzea "$f" &
+      corriendo+=($!)
     done
+    for p in "${corriendo[@]}"; do wait "$p" || falla=1; done
+    [ $falla -eq 0 ]
     ;;
   sanitize)
     # The tests again with the address and undefined-behaviour sanitizers: a

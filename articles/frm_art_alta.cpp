@@ -48,7 +48,7 @@ const Caja kCajas[] = {
     {"CuentaProveedor", "vt_proveedores", 15, "Codigo Proveedor"},
     {"RutaImagen", " ", 150, ""},
 };
-constexpr int kCodigo = 8, kDescripcion = 1, kPrecio = 2, kCosto = 7;
+constexpr int kCodigo = 8, kDescripcion = 1, kPrecio = 2;
 
 std::string Q(const std::string& v) { return DB_Dll::SQLValue(Variant(v), "'"); }
 

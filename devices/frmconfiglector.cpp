@@ -40,11 +40,7 @@ std::string PuertoDeTexto(const std::string& texto) {
 
 FrmConfigLector::FrmConfigLector(const Contexto& ctx, const Servicios& srv, PuertoSerie& puerto,
                                  Control& temporizador)
-    : Formulario("FrmConfigLector"),
-      ctx_(ctx),
-      srv_(srv),
-      puerto_(puerto),
-      temporizador_(temporizador) {
+    : Formulario("FrmConfigLector"), srv_(srv), puerto_(puerto), temporizador_(temporizador) {
   Construye();
   Load = [this] { Abre(); };
 }

@@ -40,7 +40,6 @@ class FrmConfigLector : public Formulario {
   void Abre();
   Prompter& Operador() const;
 
-  const Contexto& ctx_;
   const Servicios& srv_;
   PuertoSerie& puerto_;
   Control& temporizador_;

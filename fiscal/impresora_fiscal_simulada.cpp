@@ -664,7 +664,7 @@ void ImpresoraFiscalSimulada::AbreComprobanteFiscal(long tipo) {
     if (letra == 'A' && (comprador_->responsabilidad != 'I' || comprador_->tipoDocumento != 'C'))
       return Rechaza(kCompradorRequerido);
   }
-  abierto_.emplace();
+  abierto_ = Abierto{};
   abierto_->doc.tipo = "F";
   abierto_->doc.letra = letra;
   abierto_->doc.codigo = tipo;
@@ -687,7 +687,7 @@ void ImpresoraFiscalSimulada::AbreNotaCredito(char letra, long codigo) {
   if (asociado == asociados_.end() ||
       asociado->second.find_first_not_of(" 0-") == std::string::npos)
     return Rechaza(kSinDocumentoAsociado);
-  abierto_.emplace();
+  abierto_ = Abierto{};
   abierto_->doc.tipo = "NC";
   abierto_->doc.letra = letra;
   abierto_->doc.codigo = codigo;
@@ -710,7 +710,7 @@ void ImpresoraFiscalSimulada::AbreDocumentoNoFiscal(long tipo, std::optional<int
   if (tipo != 'r') return Rechaza(kComandoInvalido);
   if (abierto_) return Rechaza(kDocumentoAbierto);
   if (!comprador_) return Rechaza(kCompradorRequerido);
-  abierto_.emplace();
+  abierto_ = Abierto{};
   abierto_->doc.tipo = "RM";
   abierto_->doc.codigo = tipo;
   abierto_->doc.comprador = comprador_->nombre;
@@ -725,7 +725,7 @@ void ImpresoraFiscalSimulada::AbreDocumentoTexto() {
   Entrada e(*this, "AbreDocumentoTexto", "AbreDocumentoTexto", Clase::Orden);
   if (!e.Sigue()) return;
   if (abierto_) return Rechaza(kDocumentoAbierto);
-  abierto_.emplace();
+  abierto_ = Abierto{};
   abierto_->doc.tipo = "TX";
   Imprime("DOCUMENTO NO FISCAL");
 }

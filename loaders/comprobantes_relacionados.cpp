@@ -38,7 +38,7 @@ std::vector<Comprobante> Comprobantes(DB_Dll& db, const std::string& sql, const 
 
 ComprobantesRelacionados::ComprobantesRelacionados(const Contexto& contexto,
                                                    const Servicios& servicios)
-    : ctx_(contexto), srv_(servicios) {}
+    : ctx_(contexto) {}
 
 std::string ComprobantesRelacionados::SentenciaAsociados(std::string_view TC,
                                                          std::string_view SucNroLetra) {

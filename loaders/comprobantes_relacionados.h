@@ -51,5 +51,4 @@ class ComprobantesRelacionados {
 
  private:
   const Contexto& ctx_;
-  const Servicios& srv_;
 };

@@ -38,7 +38,7 @@ void MuestraAgregadas(Control& lista) {
 }  // namespace
 
 FrmConsComprobantes::FrmConsComprobantes(const Contexto& contexto, const Servicios& servicios)
-    : Formulario("FrmConsComprobantes"), ctx_(contexto), srv_(servicios) {
+    : Formulario("FrmConsComprobantes"), ctx_(contexto) {
   Construye();
 }
 

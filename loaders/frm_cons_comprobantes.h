@@ -68,7 +68,6 @@ class FrmConsComprobantes : public Formulario {
   bool LeeHasta(Pasos& p, long hasta);
 
   const Contexto& ctx_;
-  const Servicios& srv_;
   VistaConsulta vista_;
   std::string sentencia_;
   AjustesConsultaCptes ajustes_;

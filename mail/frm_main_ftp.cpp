@@ -43,7 +43,7 @@ frmMainFTP::frmMainFTP(Contexto ctx, Servicios srv)
   SetShowInTaskbar(false);
   Agrega(TipoControl::Frame, "fraConexion", 120, 0, 8655, 2655)
       .SetCaption("Propiedades de Conexion");
-  auto en = [this](Control& c) -> Control& { return c.SetContainer("fraConexion"); };
+  auto en = [](Control& c) -> Control& { return c.SetContainer("fraConexion"); };
   en(Agrega(TipoControl::Label, "Label1", 120, 360, 1000, 255)).SetCaption("Server:");
   en(Agrega(TipoControl::TextBox, "txtServer", 1200, 330, 2295, 315));
   en(Agrega(TipoControl::Label, "Label2", 3720, 360, 800, 255)).SetCaption("Usuario:");

@@ -35,7 +35,7 @@ using texto_pago::Recorta;
 }  // namespace
 
 FrmDatosTarjeta::FrmDatosTarjeta(const Contexto& ctx, const Servicios& srv)
-    : Formulario("FrmDatosTarjeta"), ctx_(ctx), srv_(srv) {
+    : Formulario("FrmDatosTarjeta"), srv_(srv) {
   SetCaption("Datos Tarjeta de Crédito");
   SetBorderStyle(4);
   SetShowInTaskbar(false);

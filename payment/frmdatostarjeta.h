@@ -49,6 +49,5 @@ class FrmDatosTarjeta : public Formulario {
   void Acepta();
   void Aviso(const std::string& texto);
 
-  const Contexto& ctx_;
   const Servicios& srv_;
 };

@@ -143,7 +143,7 @@ Resultado Rt_Tarjetas::RegistraEmisor(std::string_view Prefijo, std::string_view
 
 // ---- the exchange with the central server ---------------------------------------------
 
-IntercambioTarjetas::IntercambioTarjetas(const Contexto& ctx, const Servicios& srv) : ctx_(ctx), srv_(srv) {}
+IntercambioTarjetas::IntercambioTarjetas(const Contexto& ctx, const Servicios& srv) : ctx_(ctx) {}
 
 DB_Dll* IntercambioTarjetas::Central() const {
   return ConectaCentral(ctx_) ? ctx_.dbCentral : nullptr;

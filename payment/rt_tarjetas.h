@@ -65,6 +65,5 @@ class IntercambioTarjetas {
  private:
   DB_Dll* Central() const;
   const Contexto& ctx_;
-  const Servicios& srv_;
   int aplicadas_ = 0;
 };

@@ -114,7 +114,7 @@ void FrmMvTrakos::ConectaEdicionLineas() {
       if (k == tecla::Enter) k = 0;
     };
     e.KeyDown = [this, &g, &e](int& k, int) { EditorKeyDown(g, e, k); };
-    e.LostFocus = [this, &g, &e, i] {
+    e.LostFocus = [&g, &e, i] {
       e.SetBackColor(color::Blanco);
       e.SetForeColor(0);
       if (i == 2 && Recorta(g.TextMatrix(g.Row(), 5)).empty()) g.SetText(e.Text());

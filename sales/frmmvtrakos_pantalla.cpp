@@ -24,9 +24,6 @@ using namespace frmmvtrakos_p;
 
 namespace {
 
-// The width of n capital X in the screen's font (twips).
-constexpr int X(int n) { return n * 120; }
-
 // A column's caption and width.
 void Columna(Grilla& g, int col, const std::string& titulo, int ancho, bool izquierda = false) {
   g.SetTextMatrix(0, col, titulo);
