@@ -5,7 +5,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <cstdlib>
 #include <optional>
@@ -70,16 +69,5 @@ class VariableEntorno {
   std::string nombre_;
   std::optional<std::string> anterior_;
 };
-
-// Runs `sql` with the engine itself on the database file `archivo`: what the
-// program's statement dialect does not take, such as a trigger.
-inline void EjecutaEnMotor(const std::string& archivo, const std::string& sql) {
-  sqlite3* bd = nullptr;
-  ASSERT_EQ(sqlite3_open(archivo.c_str(), &bd), SQLITE_OK);
-  sqlite3_busy_timeout(bd, 5000);
-  EXPECT_EQ(sqlite3_exec(bd, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
-      << sqlite3_errmsg(bd);
-  sqlite3_close(bd);
-}
 
 }  // namespace prueba

@@ -291,9 +291,10 @@ TEST_F(Inicio, UnaClaveAnteriorQueNoSePuedeGuardarDeNuevoQuedaEnElLog) {
   const std::string viejo = gUtil().Codifica("clave-vieja");
   Ejecutar("UPDATE TA_USUARIOS SET Password = " + DB_Dll::SQLValue(viejo) +
            " WHERE NOMBRE = 'DEMO'");
-  prueba::EjecutaEnMotor(archivo,
-                         "CREATE TRIGGER usuarios_fijos BEFORE UPDATE OF Password ON TA_USUARIOS "
-                         "BEGIN SELECT RAISE(ABORT, 'usuarios de solo lectura'); END");
+  BasePrueba::EjecutaEnMotor(
+      archivo,
+      "CREATE TRIGGER usuarios_fijos BEFORE UPDATE OF Password ON TA_USUARIOS "
+      "BEGIN SELECT RAISE(ABORT, 'usuarios de solo lectura'); END");
   IngresaEnLogin("DEMO", "Clave-Vieja");
   ASSERT_TRUE(PrincipalPDV::Main());
   EXPECT_TRUE(operador.Mostrados().empty()) << PrompterGuion::Describe(operador.Ultimo());

@@ -281,9 +281,10 @@ TEST_F(LoginClaves, UnaClaveAnteriorQueNoSePuedeGuardarDeNuevoNoImpideEntrar) {
   const std::string viejo = gUtil().Codifica("Ana-1");
   Ejecutar("UPDATE TA_USUARIOS SET Password = " + DB_Dll::SQLValue(viejo) +
            " WHERE NOMBRE = 'ANA'");
-  prueba::EjecutaEnMotor(archivo,
-                         "CREATE TRIGGER usuarios_fijos BEFORE UPDATE OF Password ON TA_USUARIOS "
-                         "BEGIN SELECT RAISE(ABORT, 'usuarios de solo lectura'); END");
+  BasePrueba::EjecutaEnMotor(
+      archivo,
+      "CREATE TRIGGER usuarios_fijos BEFORE UPDATE OF Password ON TA_USUARIOS "
+      "BEGIN SELECT RAISE(ABORT, 'usuarios de solo lectura'); END");
   gUsuarioActual = "ANA";
   Frm_LoginV cambio;
   cambio.Carga();

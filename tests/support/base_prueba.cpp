@@ -1,6 +1,8 @@
 // Test databases; see base_prueba.h.
 #include "support/base_prueba.h"
 
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <memory>
 
@@ -47,6 +49,15 @@ std::string BasePrueba::Copiar(const CarpetaTemporal& carpeta, bool demo, std::s
 
 std::string BasePrueba::TextoConexion(const std::string& archivo) {
   return "Provider=SQLite;Data Source=" + archivo + ";";
+}
+
+void BasePrueba::EjecutaEnMotor(const std::string& archivo, const std::string& sql) {
+  sqlite3* bd = nullptr;
+  ASSERT_EQ(sqlite3_open(archivo.c_str(), &bd), SQLITE_OK);
+  sqlite3_busy_timeout(bd, 5000);
+  EXPECT_EQ(sqlite3_exec(bd, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(bd);
+  sqlite3_close(bd);
 }
 
 void PruebaConBase::SetUp() {

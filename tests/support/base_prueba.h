@@ -31,6 +31,10 @@ class BasePrueba {
                             std::string_view nombre = "pdv.db");
   // "Provider=SQLite;Data Source=<archivo>".
   static std::string TextoConexion(const std::string& archivo);
+  // Runs `sql` with the engine itself on the database file `archivo`: what the
+  // program's statement dialect does not take, such as a trigger. A failure
+  // fails the test.
+  static void EjecutaEnMotor(const std::string& archivo, const std::string& sql);
 };
 
 class PruebaConBase : public ::testing::Test {

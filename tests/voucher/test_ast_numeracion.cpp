@@ -36,14 +36,7 @@ class Numeracion : public prueba::PruebaAst {
   }
   // A statement run by the engine itself on the database file (what the
   // statement dialect does not take, such as a trigger).
-  void Motor(const std::string& sql) {
-    sqlite3* bd = nullptr;
-    ASSERT_EQ(sqlite3_open(archivo.c_str(), &bd), SQLITE_OK);
-    sqlite3_busy_timeout(bd, 5000);
-    EXPECT_EQ(sqlite3_exec(bd, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(bd);
-    sqlite3_close(bd);
-  }
+  void Motor(const std::string& sql) { BasePrueba::EjecutaEnMotor(archivo, sql); }
   // A stored voucher key in one of the tables keyed by TC and IDCOMPROBANTE.
   void Guardado(const std::string& tabla, const std::string& tc, const std::string& id) {
     Fila(tabla, {{"TC", tc}, {"IDCOMPROBANTE", id}});
