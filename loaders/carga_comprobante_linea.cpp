@@ -147,15 +147,18 @@ double CargaEnCurso::CantidadAplicadaVista(const LineaArticuloComprobante& l) {
 
 // What the invoices made from a quotation, not annulled, took of an article:
 // the same measure by which the save finishes the quotation once they took
-// all of it.
+// all of it. The lines are reached through the quotation's invoices and the
+// article picked among them, never through the article's own index, which
+// holds its lines on every voucher of the shop's history.
 double CargaEnCurso::CantidadFacturadaPresupuesto(const LineaArticuloComprobante& l) {
   const auto filas = FilasDeConexion(d_.ctx_.Db().gCnn)(
-      "SELECT SUM(t.Cantidad) AS Tomado FROM V_MV_CPTE c JOIN V_MV_CPTEINSUMOS t ON t.TC = c.TC "
-      "AND t.IdComprobante = c.IDCOMPROBANTE AND t.IdComplemento = c.IDCOMPLEMENTO WHERE "
-      "c.TCORIGEN = " +
+      "SELECT SUM(CASE WHEN t.IdArticulo = " +
+      Q(gUtil().CompletaCodigo(Recorta(l.IdArticulo), 25)) +
+      " THEN t.Cantidad ELSE 0 END) AS Tomado FROM V_MV_CPTE c JOIN V_MV_CPTEINSUMOS t ON "
+      "t.TC = c.TC AND t.IdComprobante = c.IDCOMPROBANTE AND t.IdComplemento = c.IDCOMPLEMENTO "
+      "WHERE c.TCORIGEN = " +
       Q(gUtil().CompletaCodigo("PR", 4)) + " AND c.COMPROBANTEORIGEN = " + Q(Clave) +
-      " AND c.TC IN ('FC', 'TKFC', 'TK', 'FP') AND COALESCE(c.ANULADA, 0) = 0 AND t.IdArticulo = " +
-      Q(gUtil().CompletaCodigo(Recorta(l.IdArticulo), 25)));
+      " AND c.TC IN ('FC', 'TKFC', 'TK', 'FP') AND COALESCE(c.ANULADA, 0) = 0");
   if (filas.empty()) return 0;
   return gUtil().TextoAMoneda(gUtil().NuloATexto(filas.front()["Tomado"])).ToDouble();
 }

@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "data/schema_builder.h"
+#include "data/sqlite_backend.h"
 #include "data/texto_sql.h"
 #include "loaders/carga_ventas.h"
 #include "loaders/consulta_cptes.h"
 #include "payment/frmmvtrakostotales.h"
 #include "platform/forms/tipos_formulario.h"
+#include "support/planes_consulta.h"
 #include "tests/loaders/carga_prueba.h"
 #include "voucher/cls_totales.h"
 #include "voucher/columnas_grilla.h"
@@ -142,7 +144,19 @@ TEST_F(PendientesFacturados, UnPresupuestoFacturadoEnParteVuelveConLoQueFalta) {
   pedidos.clear();
   operador.Limpia();
   FrmMvTrakos f;
+  auto* motor = dynamic_cast<SqliteBackend*>(gDB().gCnn.Motor());
+  ASSERT_NE(motor, nullptr);
+  RegistroSentencias registro(motor->Manejador());
   Pulsa(f, tecla::F12, clave);
+  // What the quotation's invoices took is read from them, not from every
+  // line its articles have on a year of other vouchers.
+  const std::string historia =
+      "WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 1000) "
+      "INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, IdArticulo, Cantidad) "
+      "SELECT 'FC', printf('0009%08dB', n), 0, a.IdArticulo, 1 FROM k, (SELECT DISTINCT "
+      "IdArticulo FROM V_MV_CPTEINSUMOS WHERE TC = 'PR' AND IdComprobante = " +
+      L(clave) + ") a";
+  EXPECT_EQ(registro.PasosQueCrecenCon(historia, 2000), "");
   Grilla& g = f.Grid("MSFlexGrid2");
   std::map<std::string, std::string> cantidades;
   for (int r = 1; r < g.Rows(); ++r)

@@ -231,6 +231,17 @@ std::string RegistroSentencias::RecorridosDeTablasQueCrecen() const {
 }
 
 std::string RegistroSentencias::PasosQueCrecen(int filas) const {
+  return Compara([&](std::string& error) { return Crecer(h_, filas, error); }, filas / 4,
+                 std::to_string(filas) + " more rows in each growing table");
+}
+
+std::string RegistroSentencias::PasosQueCrecenCon(const std::string& historia, int filas) const {
+  return Compara([&](std::string& error) { return Ejecuta(h_, historia, &error); }, filas / 4,
+                 "the history's " + std::to_string(filas) + " rows");
+}
+
+std::string RegistroSentencias::Compara(const std::function<bool(std::string& error)>& crecer,
+                                        long margen, const std::string& como) const {
   Detener();
   // Trigger statements run, and are counted, within the statement that fires them.
   std::vector<std::pair<std::string, std::string>> medibles;
@@ -243,7 +254,7 @@ std::string RegistroSentencias::PasosQueCrecen(int filas) const {
     medida[i] = Mide(h_, medibles[i].second, antes[i], perdida);
   std::string error;
   if (!perdida && Ejecuta(h_, "SAVEPOINT pdv_crecer", &error)) {
-    if (Crecer(h_, filas, error)) {
+    if (crecer(error)) {
       for (size_t i = 0; i < medibles.size() && !perdida; ++i)
         if (medida[i]) medida[i] = Mide(h_, medibles[i].second, despues[i], perdida);
     }
@@ -254,17 +265,15 @@ std::string RegistroSentencias::PasosQueCrecen(int filas) const {
   if (perdida) return "a measured statement ended the transaction: the steps were not compared\n";
   if (!error.empty()) return "the growing tables could not be grown: " + error + "\n";
   std::string fallas;
-  const long margen = filas / 4;
   for (size_t i = 0; i < medibles.size(); ++i) {
     if (!medida[i]) continue;
     if (despues[i].vm - antes[i].vm <= margen &&
         despues[i].completos - antes[i].completos <= margen)
       continue;
-    fallas +=
-        medibles[i].first + "\n  steps " + std::to_string(antes[i].vm) + " -> " +
-        std::to_string(despues[i].vm) + ", full-scan steps " + std::to_string(antes[i].completos) +
-        " -> " + std::to_string(despues[i].completos) + " with " + std::to_string(filas) +
-        " more rows in each growing table\n  run as: " + medibles[i].second.substr(0, 400) + "\n\n";
+    fallas += medibles[i].first + "\n  steps " + std::to_string(antes[i].vm) + " -> " +
+              std::to_string(despues[i].vm) + ", full-scan steps " +
+              std::to_string(antes[i].completos) + " -> " + std::to_string(despues[i].completos) +
+              " with " + como + "\n  run as: " + medibles[i].second.substr(0, 400) + "\n\n";
   }
   return fallas;
 }

@@ -14,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -42,8 +43,18 @@ class RegistroSentencias {
   // match nothing, with both counts; empty when none grows. The database is
   // left as it was.
   std::string PasosQueCrecen(int filas = 2000) const;
+  // The same measure with the database grown by `historia` instead: the
+  // statements that add `filas` rows of a shop's history which do match what
+  // the measured statements look for (an article's lines on a year of other
+  // vouchers), where rows that match nothing leave the steps of a statement
+  // that reads them all alone.
+  std::string PasosQueCrecenCon(const std::string& historia, int filas) const;
 
  private:
+  // Each collected statement whose steps grow by more than `margen` when
+  // `crecer` has grown the database (`como` says how, in the report).
+  std::string Compara(const std::function<bool(std::string& error)>& crecer, long margen,
+                      const std::string& como) const;
   static int Anota(unsigned tipo, void* contexto, void* p, void*);
   sqlite3* h_;
   mutable bool activo_ = true;
