@@ -135,11 +135,18 @@ bool CargaEnCurso::FilaYRepetidos(const LineaArticuloComprobante& l) {
 
 // ---- Pending and applied quantities.
 
+// What the vouchers made from a delivery note or an order, not annulled, took
+// of an article: the view VT_V_MV_INSUMOS_APLICACION's sum for it, read from
+// the vouchers made from this one (the view groups every voucher that has an
+// origin before it is filtered, which grows with the shop's history).
 double CargaEnCurso::CantidadAplicadaVista(const LineaArticuloComprobante& l) {
   const auto filas = FilasDeConexion(d_.ctx_.Db().gCnn)(
-      "SELECT CantidadAplicada FROM VT_V_MV_INSUMOS_APLICACION WHERE (TCO_ORIGEN = 'RM' or "
-      "TCO_ORIGEN = 'NP') AND IDCOMPROBANTEORIGEN = " +
-      Q(Clave) + " AND IDARTICULO = " + Q(gUtil().CompletaCodigo(l.IdArticulo, 25)));
+      "SELECT SUM(CASE WHEN i.IdArticulo = " + Q(gUtil().CompletaCodigo(l.IdArticulo, 25)) +
+      " THEN i.Cantidad ELSE 0 END) AS CantidadAplicada FROM V_MV_CPTE c JOIN V_MV_CPTEINSUMOS i "
+      "ON i.TC = c.TC AND i.IdComprobante = c.IDCOMPROBANTE AND i.IdComplemento = "
+      "c.IDCOMPLEMENTO WHERE (c.TCORIGEN = 'RM' or c.TCORIGEN = 'NP') AND "
+      "c.COMPROBANTEORIGEN = " +
+      Q(Clave) + " AND COALESCE(c.ANULADA, 0) = 0");
   // Nothing applied: 0.
   if (filas.empty()) return 0;
   return gUtil().TextoAMoneda(gUtil().NuloATexto(filas.front()["CantidadAplicada"])).ToDouble();

@@ -111,7 +111,25 @@ TEST_F(PendientesFacturados, UnRemitoOUnPresupuestoFacturadoEnteroSaleDeSuLista)
     pedidos.clear();
     operador.Limpia();
     FrmMvTrakos f;
+    auto* motor = dynamic_cast<SqliteBackend*>(gDB().gCnn.Motor());
+    ASSERT_NE(motor, nullptr);
+    RegistroSentencias registro(motor->Manejador());
     Pulsa(f, c.tecla, c.clave);
+    // What later vouchers took of it is read from those made from it, not
+    // from a year of invoices made from other vouchers of its kind with the
+    // same articles.
+    const std::string cuenta =
+        "WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 1000) ";
+    const std::string historia =
+        cuenta +
+        "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, TCORIGEN, COMPROBANTEORIGEN) "
+        "SELECT 'FC', printf('0009%08dB', n), 0, " +
+        L(c.tc) + ", printf('0009%08dR', n) FROM k; " + cuenta +
+        "INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, IdArticulo, Cantidad) "
+        "SELECT 'FC', printf('0009%08dB', n), 0, a.IdArticulo, 1 FROM k, (SELECT DISTINCT "
+        "IdArticulo FROM V_MV_CPTEINSUMOS WHERE TC = " +
+        L(c.tc) + " AND IdComprobante = " + L(c.clave) + ") a";
+    EXPECT_EQ(registro.PasosQueCrecenCon(historia, 1000), "");
     ASSERT_TRUE(Listado(c.clave)) << pedidos.at(0).first << " " << pedidos.at(0).second;
     Graba(f);
     EXPECT_EQ(Describe().find("quedará con artículos pendientes"), std::string::npos) << Describe();
@@ -144,19 +162,7 @@ TEST_F(PendientesFacturados, UnPresupuestoFacturadoEnParteVuelveConLoQueFalta) {
   pedidos.clear();
   operador.Limpia();
   FrmMvTrakos f;
-  auto* motor = dynamic_cast<SqliteBackend*>(gDB().gCnn.Motor());
-  ASSERT_NE(motor, nullptr);
-  RegistroSentencias registro(motor->Manejador());
   Pulsa(f, tecla::F12, clave);
-  // What the quotation's invoices took is read from them, not from every
-  // line its articles have on a year of other vouchers.
-  const std::string historia =
-      "WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 1000) "
-      "INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, IdArticulo, Cantidad) "
-      "SELECT 'FC', printf('0009%08dB', n), 0, a.IdArticulo, 1 FROM k, (SELECT DISTINCT "
-      "IdArticulo FROM V_MV_CPTEINSUMOS WHERE TC = 'PR' AND IdComprobante = " +
-      L(clave) + ") a";
-  EXPECT_EQ(registro.PasosQueCrecenCon(historia, 2000), "");
   Grilla& g = f.Grid("MSFlexGrid2");
   std::map<std::string, std::string> cantidades;
   for (int r = 1; r < g.Rows(); ++r)
