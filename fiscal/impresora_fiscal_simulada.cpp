@@ -965,7 +965,7 @@ void ImpresoraFiscalSimulada::CargaEstado() {
       if (coma != std::string::npos && numero(clave.substr(13), alicuota) &&
           numero(texto.substr(0, coma), neto) && numero(texto.substr(coma + 1), iva))
         dia_.porAlicuota[TipoImporte::FromRaw(alicuota)] = {TipoImporte::FromRaw(neto),
-                                                             TipoImporte::FromRaw(iva)};
+                                                            TipoImporte::FromRaw(iva)};
       continue;
     }
     if (!numero(texto, valor)) continue;

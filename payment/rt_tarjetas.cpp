@@ -26,9 +26,9 @@ std::string Q(const std::string& v) { return DB_Dll::SQLValue(Variant(v)); }
 // Runs one statement on `db`; false with the error when it failed.
 bool Ejecuta(DB_Dll& db, const std::string& sql, ErrorInfo& e, const char* rutina) {
   if (db.EjecutaConsultaSQL(sql) && db.gCnn.Errors.Count() == 0) return true;
-  e = db.gCnn.Errors.Count() > 0
-          ? ErrorInfo{db.gCnn.Errors.Item(0).NativeError, db.gCnn.Errors.Item(0).Description, rutina}
-          : db.ErrorUltimaEjecucion();
+  e = db.gCnn.Errors.Count() > 0 ? ErrorInfo{db.gCnn.Errors.Item(0).NativeError,
+                                             db.gCnn.Errors.Item(0).Description, rutina}
+                                 : db.ErrorUltimaEjecucion();
   if (e.Number == 0) e.Number = Resultado::ErrorFallaSinNumero;
   if (e.Source.empty()) e.Source = rutina;
   return false;
@@ -128,10 +128,13 @@ Resultado Rt_Tarjetas::RegistraEmisor(std::string_view Prefijo, std::string_view
   try {
     TransaccionGrabacion t(db.gCnn);
     ErrorInfo e;
-    if (!Ejecuta(db, "DELETE FROM TA_TARJETAS WHERE IDCLIENTE = " + Q(cliente) + " AND EMISOR = " + Q(prefijo), e,
-                 kRutina) ||
-        !Ejecuta(db, "INSERT INTO TA_TARJETAS (IDCLIENTE, CUENTA, EMISOR, BAJA, PENDIENTE) VALUES (" + Q(cliente) +
-                         ", " + Q(Recorta(Cuenta)) + ", " + Q(prefijo) + ", 0, 1)",
+    if (!Ejecuta(db,
+                 "DELETE FROM TA_TARJETAS WHERE IDCLIENTE = " + Q(cliente) +
+                     " AND EMISOR = " + Q(prefijo),
+                 e, kRutina) ||
+        !Ejecuta(db,
+                 "INSERT INTO TA_TARJETAS (IDCLIENTE, CUENTA, EMISOR, BAJA, PENDIENTE) VALUES (" +
+                     Q(cliente) + ", " + Q(Recorta(Cuenta)) + ", " + Q(prefijo) + ", 0, 1)",
                  e, kRutina))
       return Resultado::Falla(e, kRutina);
     if (!t.Confirma()) return Resultado::Falla(t.Error(), kRutina);
@@ -154,11 +157,13 @@ Resultado IntercambioTarjetas::Descarga() {
   aplicadas_ = 0;
   DB_Dll* central = Central();
   if (central == nullptr)
-    return Resultado::Falla(kRutina, "No se pudo conectar con el servidor central: las tarjetas no se actualizaron.");
+    return Resultado::Falla(
+        kRutina, "No se pudo conectar con el servidor central: las tarjetas no se actualizaron.");
   const std::string cliente = Rt_Tarjetas::IdCliente();
   DB_Dll& local = ctx_.Db();
   Recordset rs;
-  central->AbrirRecordset("Select * from TA_TARJETAS where IDCLIENTE = " + Q(cliente), rs, nullptr, 0, 1);
+  central->AbrirRecordset("Select * from TA_TARJETAS where IDCLIENTE = " + Q(cliente), rs, nullptr,
+                          0, 1);
   if (rs.State() != ad::StateOpen)
     return Resultado::Falla(kRutina, "No se pudieron leer las tarjetas del servidor central.");
   Resultado r = Resultado::Ok();
@@ -182,8 +187,8 @@ Resultado IntercambioTarjetas::Descarga() {
       std::string sql;
       if (pendiente) continue;  // changed here and not sent yet: this one wins
       if (!hay && !retirada)
-        sql = "insert into ta_tarjetas (idcliente,cuenta,emisor) values(" + Q(cliente) + ", " + Q(cuenta) + "," +
-              Q(emisor) + ")";
+        sql = "insert into ta_tarjetas (idcliente,cuenta,emisor) values(" + Q(cliente) + ", " +
+              Q(cuenta) + "," + Q(emisor) + ")";
       else if (hay && retirada)
         sql = "DELETE TA_TARJETAS" + clave;
       else if (hay && !Igual(cuentaLocal, cuenta))
@@ -208,8 +213,10 @@ Resultado IntercambioTarjetas::Sube() {
   const std::string cliente = Rt_Tarjetas::IdCliente();
   DB_Dll& local = ctx_.Db();
   Recordset rs;
-  local.AbrirRecordset("Select * from TA_TARJETAS where IDCLIENTE = " + Q(cliente), rs, nullptr, 0, 1);
-  if (rs.State() != ad::StateOpen) return Resultado::Falla(kRutina, "No se pudieron leer las tarjetas locales.");
+  local.AbrirRecordset("Select * from TA_TARJETAS where IDCLIENTE = " + Q(cliente), rs, nullptr, 0,
+                       1);
+  if (rs.State() != ad::StateOpen)
+    return Resultado::Falla(kRutina, "No se pudieron leer las tarjetas locales.");
   if (rs.Eof()) {
     local.CierraRecordset(rs);
     return Resultado::Ok();
@@ -219,7 +226,8 @@ Resultado IntercambioTarjetas::Sube() {
   if (central == nullptr) {
     gDisplay().CartelCerrar();
     local.CierraRecordset(rs);
-    return Resultado::Falla(kRutina, "No se pudo conectar con el servidor central: las tarjetas no se enviaron.");
+    return Resultado::Falla(
+        kRutina, "No se pudo conectar con el servidor central: las tarjetas no se enviaron.");
   }
   Resultado r = Resultado::Ok();
   std::vector<std::string> enviados;
@@ -239,8 +247,8 @@ Resultado IntercambioTarjetas::Sube() {
     central->CierraRecordset(fila);
     std::string sql;
     if (!hay)
-      sql = "insert into ta_tarjetas (idcliente,cuenta,emisor,baja) values(" + Q(cliente) + ", " + Q(cuenta) + "," +
-            Q(emisor) + ",0)";
+      sql = "insert into ta_tarjetas (idcliente,cuenta,emisor,baja) values(" + Q(cliente) + ", " +
+            Q(cuenta) + "," + Q(emisor) + ",0)";
     else if (!igual)
       sql = "UPDATE TA_TARJETAS SET CUENTA = " + Q(cuenta) + ", BAJA = 0" + clave;
     ErrorInfo e;
@@ -255,7 +263,8 @@ Resultado IntercambioTarjetas::Sube() {
   for (const std::string& emisor : enviados) {
     ErrorInfo e;
     if (!Ejecuta(local,
-                 "UPDATE TA_TARJETAS SET PENDIENTE = 0 where IDCLIENTE = " + Q(cliente) + " AND EMISOR = " + Q(emisor),
+                 "UPDATE TA_TARJETAS SET PENDIENTE = 0 where IDCLIENTE = " + Q(cliente) +
+                     " AND EMISOR = " + Q(emisor),
                  e, kRutina) &&
         r)
       r = Resultado::Falla(e, kRutina);
