@@ -135,39 +135,36 @@ bool CargaEnCurso::FilaYRepetidos(const LineaArticuloComprobante& l) {
 
 // ---- Pending and applied quantities.
 
-// What the vouchers made from a delivery note or an order, not annulled, took
-// of an article: the view VT_V_MV_INSUMOS_APLICACION's sum for it, read from
-// the vouchers made from this one (the view groups every voucher that has an
-// origin before it is filtered, which grows with the shop's history).
-double CargaEnCurso::CantidadAplicadaVista(const LineaArticuloComprobante& l) {
+// What the vouchers made from this one took of an article is read through
+// those vouchers, by their origin, and the article picked among their lines:
+// never through the article's own index, which holds its lines on every
+// voucher of the shop's history.
+double CargaEnCurso::TomadoDesdeEste(const std::string& desde, const std::string& articulo) {
   const auto filas = FilasDeConexion(d_.ctx_.Db().gCnn)(
-      "SELECT SUM(CASE WHEN i.IdArticulo = " + Q(gUtil().CompletaCodigo(l.IdArticulo, 25)) +
-      " THEN i.Cantidad ELSE 0 END) AS CantidadAplicada FROM V_MV_CPTE c JOIN V_MV_CPTEINSUMOS i "
-      "ON i.TC = c.TC AND i.IdComprobante = c.IDCOMPROBANTE AND i.IdComplemento = "
-      "c.IDCOMPLEMENTO WHERE (c.TCORIGEN = 'RM' or c.TCORIGEN = 'NP') AND "
-      "c.COMPROBANTEORIGEN = " +
-      Q(Clave) + " AND COALESCE(c.ANULADA, 0) = 0");
-  // Nothing applied: 0.
-  if (filas.empty()) return 0;
-  return gUtil().TextoAMoneda(gUtil().NuloATexto(filas.front()["CantidadAplicada"])).ToDouble();
-}
-
-// What the invoices made from a quotation, not annulled, took of an article:
-// the same measure by which the save finishes the quotation once they took
-// all of it. The lines are reached through the quotation's invoices and the
-// article picked among them, never through the article's own index, which
-// holds its lines on every voucher of the shop's history.
-double CargaEnCurso::CantidadFacturadaPresupuesto(const LineaArticuloComprobante& l) {
-  const auto filas = FilasDeConexion(d_.ctx_.Db().gCnn)(
-      "SELECT SUM(CASE WHEN t.IdArticulo = " +
-      Q(gUtil().CompletaCodigo(Recorta(l.IdArticulo), 25)) +
+      "SELECT SUM(CASE WHEN t.IdArticulo = " + Q(articulo) +
       " THEN t.Cantidad ELSE 0 END) AS Tomado FROM V_MV_CPTE c JOIN V_MV_CPTEINSUMOS t ON "
       "t.TC = c.TC AND t.IdComprobante = c.IDCOMPROBANTE AND t.IdComplemento = c.IDCOMPLEMENTO "
-      "WHERE c.TCORIGEN = " +
-      Q(gUtil().CompletaCodigo("PR", 4)) + " AND c.COMPROBANTEORIGEN = " + Q(Clave) +
-      " AND c.TC IN ('FC', 'TKFC', 'TK', 'FP') AND COALESCE(c.ANULADA, 0) = 0");
+      "WHERE " +
+      desde + " AND c.COMPROBANTEORIGEN = " + Q(Clave) + " AND COALESCE(c.ANULADA, 0) = 0");
+  // Nothing taken: 0.
   if (filas.empty()) return 0;
   return gUtil().TextoAMoneda(gUtil().NuloATexto(filas.front()["Tomado"])).ToDouble();
+}
+
+// What the vouchers made from a delivery note or an order took of an
+// article: the sum the view VT_V_MV_INSUMOS_APLICACION gives, which SQLite
+// would reach by grouping every voucher that has an origin first.
+double CargaEnCurso::CantidadAplicadaVista(const LineaArticuloComprobante& l) {
+  return TomadoDesdeEste("(c.TCORIGEN = 'RM' or c.TCORIGEN = 'NP')",
+                         gUtil().CompletaCodigo(l.IdArticulo, 25));
+}
+
+// What the invoices made from a quotation took of an article: the same
+// measure by which the save finishes the quotation once they took all of it.
+double CargaEnCurso::CantidadFacturadaPresupuesto(const LineaArticuloComprobante& l) {
+  return TomadoDesdeEste("c.TCORIGEN = " + Q(gUtil().CompletaCodigo("PR", 4)) +
+                             " AND c.TC IN ('FC', 'TKFC', 'TK', 'FP')",
+                         gUtil().CompletaCodigo(Recorta(l.IdArticulo), 25));
 }
 
 void CargaEnCurso::Cantidades(const LineaArticuloComprobante& l) {

@@ -84,6 +84,9 @@ class CargaEnCurso {
   const std::string& Celda(int col) const;
   double CantidadAplicadaVista(const LineaArticuloComprobante& l);
   double CantidadFacturadaPresupuesto(const LineaArticuloComprobante& l);
+  // What the vouchers made from this one that `desde` selects (a condition on
+  // their header `c`), not annulled, took of the article coded `articulo`.
+  double TomadoDesdeEste(const std::string& desde, const std::string& articulo);
   const ArticuloCarga& Articulo(const std::string& codigo);
   std::string Letra(const std::string& condicionCliente);
   std::string DatoTabla(const std::string& tabla, const std::string& buscado,
