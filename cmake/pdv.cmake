@@ -9,11 +9,11 @@ function(pdv_library name)
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_LIBS} PRIVATE pdv_warnings ${A_PRIVATE_LIBS})
-  # The precompiled header in the clang build and GCC's unoptimized ones (the
-  # one-definition check): through one, GCC loses that the standard headers
-  # are system headers, and its optimizer warns of its own library's inlined
-  # code (a string's copy "out of bounds").
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR CMAKE_BUILD_TYPE STREQUAL "Debug")
+  # The precompiled header in the clang builds only: through one, GCC loses
+  # that the standard headers are system headers (its optimizer then warns of
+  # its own library's inlined code, a string's copy "out of bounds"), and in
+  # the one-definition check's unoptimized GCC build it saved no time.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     # Position-independent, as the toolkit's users and the loadable SQLite
     # extension must be, so that every library takes the one header.
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
