@@ -49,8 +49,14 @@ void CreaCalendarioProcedimiento(ContextoProcedimiento& c) {
   }
 }
 
-// Runs `sql` straight on the main connection; a database message is shown
-// to the operator and the work goes on.
+void MuestraPrimerError() {
+  DB_Dll& db = gDB();
+  if (db.gCnn.Errors.Count() > 0)
+    Prompt().MsgBox(db.gCnn.Errors(0).Description, msg::OKOnly, NombrePrograma());
+}
+
+// Runs `sql` on the main connection (straight on it when `directo`); a
+// database message is shown to the operator and the work goes on.
 void EjecutaYAvisa(const std::string& sql, bool directo) {
   DB_Dll& db = gDB();
   try {
@@ -62,8 +68,20 @@ void EjecutaYAvisa(const std::string& sql, bool directo) {
   } catch (const ErrorEjecucion&) {
     // The provider's description is in the connection's errors.
   }
-  if (db.gCnn.Errors.Count() > 0)
-    Prompt().MsgBox(db.gCnn.Errors(0).Description, msg::OKOnly, NombrePrograma());
+  MuestraPrimerError();
+}
+
+// Runs `sql` straight on the main connection; a statement the database
+// refuses ends the caller there: its message is shown to the operator (start-up
+// passes over the failure in silence) and the error goes on to the caller.
+void EjecutaOTermina(const std::string& sql) {
+  try {
+    gDB().gCnn.Execute(sql);
+  } catch (const ErrorEjecucion&) {
+    MuestraPrimerError();
+    throw;
+  }
+  MuestraPrimerError();
 }
 
 // Marks the Sundays of `anio` as not working days (day names in Spanish or
@@ -88,7 +106,7 @@ void ModGlobal::CreaCalendario(const Fecha& Hoy) {
   const Fecha finDeAnio(Hoy.Anio(), 12, 31);
   if (finDeAnio.DiferenciaDias(Hoy) > 10) return;
   const std::string anio = std::to_string(Hoy.Anio() + 1);
-  EjecutaYAvisa("qk_CreaCalendario '" + anio + "0101" + "','" + anio + "1231" + "'", true);
+  EjecutaOTermina("qk_CreaCalendario '" + anio + "0101" + "','" + anio + "1231" + "'");
   MarcaDomingos(Hoy.Anio() + 1, true);
 }
 

@@ -180,7 +180,9 @@ class ModGlobal {
   static void RegistraProcedimientos();
   // From 21 December on (10 days or less to the end of the server's year):
   // the next year's calendar with its Sundays marked as not working days.
-  // A database message is shown to the operator. Runs at every call.
+  // A database message is shown to the operator. Runs at every call. A
+  // calendar statement the database refuses ends it there (the Sundays are
+  // not marked) and throws ErrorEjecucion to the caller, after its message.
   static void CreaCalendario();
   static void CreaCalendario(const Fecha& Hoy);
   // Opens the next fiscal year when no year ends after the server's date and
@@ -354,9 +356,10 @@ class ModGlobal {
   static bool PuedeAbrirArchivo(std::string_view Ruta);
   // The same after removing every double quote from the path.
   static bool ExisteArchivo(std::string_view Ruta);
-  // Copies `Origen` onto `Destino` byte for byte (any size). False, with
-  // the target untouched, when the source does not exist; false on any
-  // error (the target may then be partly written).
+  // Copies `Origen` onto `Destino` byte for byte, one piece of at most
+  // 32 KiB in memory at a time. False, with the target untouched, when the
+  // source does not exist; false on any error (the target may then be partly
+  // written), a source of 512 MiB or more among them.
   static bool CopiaArchivo(std::string_view Origen, std::string_view Destino);
   // The one temporary text file of the program. Actions:
   //   1 create: `Extension` gets a leading "." when it lacks one; `Ruta`

@@ -2,6 +2,7 @@
 // new fiscal year.
 #include <gtest/gtest.h>
 
+#include "data/procedimientos.h"
 #include "session/dias_cotizacion.h"
 #include "tests/session/lotes_anotados.h"
 #include "tests/session/sesion_bd.h"
@@ -230,6 +231,24 @@ TEST_F(Calendario, TextosDelCalendarioYDeLosDomingos) {
                 "update MA_CALENDARIO set nolaborable = 1  WHERE DATENAME(dw,  Fecha) in "
                 "('Domingo','Sunday') AND YEAR(FECHA) = 2028"});
   EXPECT_TRUE(operador.SinPendientes());
+}
+
+// A calendar statement the database refuses ends the next year's calendar
+// there: its message is shown, the Sundays are not marked and the error goes
+// on to the caller (start-up passes over it).
+TEST_F(Calendario, ElCalendarioTerminaEnLaSentenciaQueFalla) {
+  LiberaDB();
+  prueba::AbreBaseAnotada(gDB(), archivo, "ana");
+  ASSERT_TRUE(gDB().gOpenFlag);
+  Procedimientos::Registrar("qk_CreaCalendario", [](ContextoProcedimiento& c) {
+    c.Ejecutar("INSERT INTO TABLA_QUE_NO_ESTA (Fecha) VALUES ('2028-01-01')");
+  });
+  operador.Responde(msg::OK, "TABLA_QUE_NO_ESTA");
+  EXPECT_THROW(ModGlobal::CreaCalendario(Fecha(2027, 12, 21, 9, 0, 0)), ErrorEjecucion);
+  EXPECT_TRUE(operador.SinPendientes());
+  EXPECT_EQ(prueba::LotesCon("qk_CreaCalendario").size(), 1u);
+  EXPECT_TRUE(prueba::LotesCon("DATENAME").empty());
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MA_CALENDARIO"), 0);
 }
 
 }  // namespace
