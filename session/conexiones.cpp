@@ -10,6 +10,7 @@
 #include "data/db_dll.h"
 #include "platform/cls_ini.h"
 #include "platform/cls_utiles.h"
+#include "platform/forms/ui_host.h"
 #include "platform/pasos.h"
 #include "platform/regional.h"
 #include "session/globales.h"
@@ -100,6 +101,8 @@ bool ModGlobal::ConectaBaseRemota(std::string& Servidor, std::string& Base, std:
   };
   if (!Recorta(Servidor).empty()) {
     p([&] {
+      // The window repaints while the attempt may wait on the network.
+      DoEvents();
       AbreSinDialogo(db, Recorta(Servidor), Recorta(Base), Recorta(Usuario), Recorta(Password));
     });
     if (!p) return false;
@@ -131,6 +134,7 @@ bool ModGlobal::ConectaBaseRemota(std::string& Servidor, std::string& Base, std:
     }
     p([&] { db.gCnn.CommandTimeout = gTimeOut; });
     p([&] {
+      DoEvents();
       AbreSinDialogo(db, Recorta(valores[0]), Recorta(valores[1]), Recorta(valores[2]),
                      Recorta(valores[3]));
     });

@@ -4,6 +4,7 @@
 
 #include "platform/cls_ini.h"
 #include "platform/cls_utiles.h"
+#include "platform/forms/host_sin_pantalla.h"
 #include "tests/session/sesion_bd.h"
 
 namespace {
@@ -125,6 +126,28 @@ TEST_F(Conexiones, JuegosGuardadosConSusValoresPorDefecto) {
   EXPECT_EQ(gPasswordCentral, "REDIZEVOZUDA");
   EXPECT_EQ(clave("GRSERVER1"), "");
   EXPECT_TRUE(operador.Mostrados().empty());
+}
+
+// The window repaints before each attempt to open the central database: once
+// for given coordinates, once for each stored set tried.
+TEST_F(Conexiones, LosEventosPendientesCorrenAntesDeCadaApertura) {
+  HostSinPantalla host;
+  host.PasoPorEvento(1);
+  const std::string central = BasePrueba::Copiar(carpeta, false, "central.db");
+  bool abiertaAlRepintar = true;
+  host.Programa(1, [&] { abiertaAlRepintar = gDBCentral().gOpenFlag; });
+  const long long antes = host.AhoraMs();
+  std::string s = "(local)", b = central, u = "u", p = "p";
+  EXPECT_TRUE(ModGlobal::ConectaBaseRemota(s, b, u, p));
+  EXPECT_FALSE(abiertaAlRepintar);
+  EXPECT_EQ(host.AhoraMs() - antes, 1);
+
+  CreaEstadisticas();
+  ModGlobal::ConectaBaseEstadisticas();
+  const long long antesJuegos = host.AhoraMs();
+  s = b = u = p = "";
+  EXPECT_FALSE(ModGlobal::ConectaBaseRemota(s, b, u, p));
+  EXPECT_EQ(host.AhoraMs() - antesJuegos, 2);
 }
 
 }  // namespace
