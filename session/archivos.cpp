@@ -100,19 +100,31 @@ bool ModGlobal::ExisteArchivo(std::string_view Ruta) {
 }
 
 bool ModGlobal::CopiaArchivo(std::string_view Origen, std::string_view Destino) {
+  // The first piece is what is left over the whole pieces of 32 KiB; the
+  // rest goes in pieces of 16 KiB, counted by a 16-bit number, so a source
+  // of 512 MiB or more cannot be copied (the target is emptied and holds the
+  // first piece when that is found).
+  constexpr std::streamsize kBloque = 32768;
+  constexpr std::streamsize kPieza = 16384;
+  constexpr long long kMaximoPiezas = 32767;
   if (!ExisteArchivo(Origen)) return false;
   try {
-    std::ifstream entrada(RutaReal(gUtil().QuitaCaracteres(Origen, "\"")), std::ios::binary);
+    std::ifstream entrada(RutaReal(gUtil().QuitaCaracteres(Origen, "\"")),
+                          std::ios::binary | std::ios::ate);
     std::ofstream salida(NormalizaRuta(Destino), std::ios::binary | std::ios::trunc);
     if (!entrada || !salida) return false;
-    // One piece of 16 KiB in memory at a time, whatever the file's size.
-    char pieza[16384];
-    while (entrada) {
-      entrada.read(pieza, sizeof pieza);
-      const std::streamsize leidos = entrada.gcount();
-      if (leidos > 0 && !salida.write(pieza, leidos)) return false;
-    }
-    if (entrada.bad()) return false;
+    const std::streamoff largo = entrada.tellg();
+    if (largo < 0 || !entrada.seekg(0)) return false;
+    char pieza[kBloque];
+    auto copia = [&](std::streamsize bytes) {
+      if (bytes == 0) return true;
+      return entrada.read(pieza, bytes) && entrada.gcount() == bytes && salida.write(pieza, bytes);
+    };
+    if (!copia(largo % kBloque)) return false;
+    const long long piezas = static_cast<long long>(largo / kBloque) * 2;
+    if (piezas > kMaximoPiezas) return false;
+    for (long long i = 0; i < piezas; ++i)
+      if (!copia(kPieza)) return false;
     salida.close();
     return !salida.fail();
   } catch (const std::exception&) {

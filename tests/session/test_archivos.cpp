@@ -61,6 +61,18 @@ TEST_F(Archivos, CopiaByteABytePorTamanio) {
   }
 }
 
+// The count of 16 KiB pieces is a 16-bit number: from 512 MiB on the copy
+// fails once the first piece is written (a sparse file: nothing is read).
+TEST_F(Archivos, UnOrigenDe512MiBNoSeCopia) {
+  const std::string origen = carpeta.Archivo("grande.bin");
+  const std::string destino = carpeta.Archivo("destino.bin");
+  Escribe(origen, "");
+  Escribe(destino, "contenido anterior");
+  std::filesystem::resize_file(origen, 536870912);
+  EXPECT_FALSE(ModGlobal::CopiaArchivo(origen, destino));
+  EXPECT_EQ(std::filesystem::file_size(destino), 0u);
+}
+
 TEST_F(Archivos, CopiaSinOrigenNoTocaElDestino) {
   const std::string destino = carpeta.Archivo("destino.txt");
   Escribe(destino, "queda");
