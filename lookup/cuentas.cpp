@@ -216,7 +216,8 @@ std::string ModGlobalConsultas::ConsultaMediosPagoUsuario() {
       AbreOFalla("select * from ma_cuentas_usuarios where grupouser = " + Q(usuario), rs, true);
   Lib_ClsCons3& c = gConsultas();
   c.CampoDevuelto = "CodigoOpcional";
-  // Both lists leave out accounts whose payment kind is Null or empty.
+  // The whole list leaves out accounts whose payment kind is Null or empty;
+  // the user's own list leaves out only a Null kind.
   const std::string sql =
       !restringido
           ? std::string(
@@ -227,7 +228,7 @@ std::string ModGlobalConsultas::ConsultaMediosPagoUsuario() {
             "dbo.MA_CUENTAS_USUARIOS.GrupoUser, dbo.MA_CUENTAS.MedioDePago "
             " FROM dbo.MA_CUENTAS_USUARIOS LEFT OUTER JOIN dbo.MA_CUENTAS ON "
             "dbo.MA_CUENTAS_USUARIOS.Cuenta = dbo.MA_CUENTAS.CODIGO"
-            " WHERE  (dbo.MA_CUENTAS.MedioDePago <> N'' AND NOT (dbo.MA_CUENTAS.MedioDePago IS "
+            " WHERE  (dbo.MA_CUENTAS.MedioDePago <> N'' OR NOT (dbo.MA_CUENTAS.MedioDePago IS "
             "NULL)) "
             "AND     (dbo.MA_CUENTAS_USUARIOS.GrupoUser = " +
                 Q(usuario) + ")";

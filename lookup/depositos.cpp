@@ -93,8 +93,16 @@ int16_t ModGlobalConsultas::ObtienePeriodoEjercicio(std::string_view FechaTexto)
   int16_t periodo = 0;
   if (AbreOFalla("Select * from MV_EJERCICIOS  with(nolock)  where [FECHA DESDE] <= " + Q(d) +
                      " and [FECHA HASTA] >= " + Q(d),
-                 rs))
-    periodo = static_cast<int16_t>(gUtil().TextoAEntero(rs("Periodo").Value().ComoTexto()));
+                 rs)) {
+    const Variant v = rs("Periodo").Value();
+    if (v.IsNull()) {
+      // A year without its period cannot number anything: the caller's error
+      // handling deals with it.
+      gDB().CierraRecordset(rs);
+      throw ErrorEjecucion(94, "Uso no válido de Null", "ModGlobal");
+    }
+    periodo = static_cast<int16_t>(gUtil().TextoAEntero(v.ComoTexto()));
+  }
   gDB().CierraRecordset(rs);
   return periodo;
 }

@@ -139,7 +139,8 @@ TEST_F(Cuentas, MediosDePagoDelUsuario) {
   EXPECT_EQ(M::ConsultaMediosPagoUsuario(), "MP3");
   EXPECT_NE(sql.find("(MedioDePago is not null AND mediodepago <> '')"), std::string::npos);
   EXPECT_EQ(std::count(filas.begin(), filas.end(), "SIN MEDIO VACIO"), 0);
-  // A group of its own: only its accounts, and none whose kind is empty.
+  // A group of its own: only its accounts, an empty kind among them (only a
+  // Null kind is left out of this list).
   Ejecutar(
       "INSERT INTO MA_CUENTAS_USUARIOS (CUENTA, GRUPOUSER) VALUES ('M1', 'ana'), ('M2', 'ana')");
   filas.clear();
@@ -148,7 +149,8 @@ TEST_F(Cuentas, MediosDePagoDelUsuario) {
     v.Cancela();
   });
   EXPECT_EQ(M::ConsultaMediosPagoUsuario(), "");
-  EXPECT_EQ(filas, std::vector<std::string>{"EFECTIVO PRUEBA"});
+  std::sort(filas.begin(), filas.end());
+  EXPECT_EQ(filas, (std::vector<std::string>{"EFECTIVO PRUEBA", "SIN MEDIO VACIO"}));
 
   std::string opcional = "  MP1 ";
   EXPECT_TRUE(M::ValidaMedioPagoUsuario(opcional));

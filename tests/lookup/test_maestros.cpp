@@ -183,6 +183,11 @@ TEST_F(Maestros, PeriodoTareasYDespachos) {
   EXPECT_EQ(M::ObtienePeriodoEjercicio("01/01/2031"), 2031);
   EXPECT_EQ(M::ObtienePeriodoEjercicio("31/12/2031"), 2031);
   EXPECT_EQ(M::ObtienePeriodoEjercicio("01/01/2032"), 0);
+  // A year stored without its period is an error for the caller, never period 0.
+  Ejecutar(
+      "INSERT INTO MV_EJERCICIOS (PERIODO, DESCRIPCION, [FECHA DESDE], [FECHA HASTA]) VALUES "
+      "(NULL, 'SIN PERIODO', '2033-01-01 00:00:00', '2033-12-31 00:00:00')");
+  EXPECT_THROW(M::ObtienePeriodoEjercicio("15/06/2033"), ErrorEjecucion);
 
   Ejecutar("UPDATE V_TA_TAREAS SET modificavalor = 1 WHERE IDTAREA = '   1'");
   EXPECT_TRUE(M::PuedeModificarImporte(" 1 "));
