@@ -61,5 +61,6 @@ AjustesTotales AjustesDeSesion() {
   a.UsaMultiplesMonedas = gUsaMultiplesMonedas;
   a.UsuarioActual = gUsuarioActual;
   a.Rol = RolDeEjecutable(NombrePrograma());
+  a.Lee = [](const std::string& clave) { return ModGlobal::Cfg(clave); };
   return a;
 }

@@ -6,10 +6,11 @@
 // Settings rules: a missing key reads as one blank; a yes/no key is true only
 // when its value is "SI" (no case); a numeric key reads its number (0 when it
 // is none); the VAT rates are read as amounts, so they keep at most four
-// decimals. The rate keys are kept as texts because the class derives its two
-// working rates from them again at the moments the rules say (creation,
-// Inicializa, ImporteSinIvaSegunLetra); a rate written into the class from
-// outside lasts until then.
+// decimals. The class derives its two working rates again at creation, at
+// every Inicializa and at every ImporteSinIvaSegunLetra, from the settings
+// as they are then ("PIVA", "PIVARec", "CONDIVAEMPRESA" read again through
+// `Lee`, or the texts below when no reader is set); a rate written into the
+// class from outside lasts until then.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,10 @@ struct AjustesTotales {
   std::string CondIvaEmpresa = " ";          // "CONDIVAEMPRESA"
   std::string CtaRecargo = " ";              // card-surcharge account; blank = "43101"
   std::string PuntoVentaRentas = " ";
+  // The settings reader through which the VAT rates are read again (the
+  // session's settings access in AjustesDeSesion); empty, the texts above
+  // stand for the settings.
+  std::function<std::string(const std::string&)> Lee;
 
   // Session values (loaded at start-up by the session).
   std::string UnidadM3, UnidadBL, UnidadKG;  // gUnidadM3, gUnidadBL, gUnidadKG

@@ -122,16 +122,21 @@ std::optional<FilaDatos> clsTotales::LeeFila(const std::string& sentencia) const
 }
 
 void clsTotales::CargaAlicuotasIVA() {
-  gAlicIVA = Moneda(ajustes_.PIVA).ToDouble();
-  gAlicIvaRec = Moneda(ajustes_.PIVARec).ToDouble();
-  double cond = Doble(ajustes_.CondIvaEmpresa);
+  // The settings as they are now: a rate changed while the screen is open
+  // counts from the next voucher's reset or line on.
+  auto ajuste = [&](const char* clave, const std::string& fijado) {
+    return ajustes_.Lee ? ajustes_.Lee(clave) : fijado;
+  };
+  gAlicIVA = Moneda(ajuste("PIVA", ajustes_.PIVA)).ToDouble();
+  gAlicIvaRec = Moneda(ajuste("PIVARec", ajustes_.PIVARec)).ToDouble();
+  double cond = Doble(ajuste("CONDIVAEMPRESA", ajustes_.CondIvaEmpresa));
   if (cond == 5 || cond == 7) {
     gAlicIVA = 0;
     gAlicIvaRec = 0;
     if (ajustes_.Rol != RolPrograma::Compras && !mEsProveedores) return;
   }
-  gAlicIVA = Moneda(ajustes_.PIVA).ToDouble();
-  gAlicIvaRec = Moneda(ajustes_.PIVARec).ToDouble();
+  gAlicIVA = Moneda(ajuste("PIVA", ajustes_.PIVA)).ToDouble();
+  gAlicIvaRec = Moneda(ajuste("PIVARec", ajustes_.PIVARec)).ToDouble();
 }
 
 PantallaTotales& clsTotales::Pantalla() {

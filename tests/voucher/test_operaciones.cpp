@@ -220,6 +220,34 @@ TEST(Inicializa, PoneEnCeroLosTotalesYReleeLasAlicuotas) {
   EXPECT_EQ(t.gAlicIVA, 21);
 }
 
+// The two rates come from the settings as they are at each reset and at each
+// amount without VAT by letter: a rate changed meanwhile counts at once.
+TEST(Inicializa, LasAlicuotasSeLeenDeNuevoDeLaConfiguracion) {
+  std::map<std::string, std::string> tabla{
+      {"PIVA", "21"}, {"PIVARec", "10,5"}, {"CONDIVAEMPRESA", "1"}};
+  AjustesTotales a = AjustesBase();
+  a.Lee = [&](const std::string& clave) {
+    auto it = tabla.find(clave);
+    return it == tabla.end() ? std::string(" ") : it->second;
+  };
+  clsTotales t(a);
+  EXPECT_EQ(t.gAlicIVA, 21);
+  tabla["PIVA"] = "27";
+  tabla["PIVARec"] = "13,5";
+  t.Inicializa();
+  EXPECT_EQ(t.gAlicIVA, 27);
+  EXPECT_EQ(t.gAlicIvaRec, 13.5);
+  tabla["PIVA"] = "10,5";
+  std::string letra = "B";
+  EXPECT_EQ(t.ImporteSinIvaSegunLetra(Imp("110,5"), letra, false, false, 0), Imp("100"));
+  EXPECT_EQ(t.gAlicIVA, 10.5);
+  // A company exempt of VAT (condition 5) sells without rates.
+  tabla["CONDIVAEMPRESA"] = "5";
+  t.Inicializa();
+  EXPECT_EQ(t.gAlicIVA, 0);
+  EXPECT_EQ(t.gAlicIvaRec, 0);
+}
+
 }  // namespace
 
 namespace {
