@@ -527,6 +527,32 @@ TEST_F(BarraCarga, DosRemitosConsolidadosSeFacturanJuntosConLoQueCadaUnoAporta) 
       0.01);
 }
 
+// A delivery note of the list with no amount to apply is a type error of
+// the save, told by its error handling: nothing is stored.
+TEST_F(BarraCarga, UnRemitoSinImporteAAplicarEsUnErrorDeTipoDeLaGrabacion) {
+  const std::string r1 = Guarda("RM", {{"1001", 2, "121", "100"}});
+  const std::string r2 = Guarda("RM", {{"1001", 3, "121", "100"}});
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  f.RemitosConsolidadosDefecto = true;
+  tildados = std::vector<std::string>{r1, r2};
+  Tecla(f, tecla::F8);
+  ASSERT_EQ(f.Ctrl("lblTC").Caption(), "RMS") << Describe();
+  Grilla& o = f.Grid("MSFlexGrid3");
+  for (int r = 1; r < o.Rows(); ++r)
+    if (o.TextMatrix(r, O::IdTipoBono) == "RMS") o.SetTextMatrix(r, O::IdBono, "");
+  Ejecutar("UPDATE V_MV_CPTE SET TC = 'RX' WHERE TC = 'RM' AND IDCOMPROBANTE = " + L(r2));
+  const long facturas = V("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC'").ComoEntero();
+
+  AceptaTotales();
+  operador.Responde(msg::OK, "No coinciden los tipos");
+  f.Comando("GRABAR");
+  EXPECT_TRUE(operador.SinPendientes()) << Describe();
+  EXPECT_FALSE(f.UltimaGrabacion.Guardado);
+  EXPECT_EQ(operador.Mostrados().back().titulo, "Grabacion abortada");
+  EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC'").ComoEntero(), facturas);
+}
+
 TEST_F(BarraCarga, UnRemitoQueNoSePuedeCargarNoDejaCargadoNingunoDeLosTildados) {
   const std::string r1 = Guarda("RM", {{"1001", 2, "121", "100"}});
   FrmMvTrakos f;
