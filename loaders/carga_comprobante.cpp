@@ -108,7 +108,9 @@ Comprobante CargaEnCurso::Ejecuta() {
   LeeAjustes();
   LimiteDeLineas();
   ArmaSelecciones();
-  if (IgualesSinCaso(Clave.substr(0, std::min<size_t>(4, Clave.size())), "9999") &&
+  // The key as handed in: an order stored under point of sale 9999 is repaired.
+  const std::string& clave = a_.SucNroLetra;
+  if (IgualesSinCaso(clave.substr(0, std::min<size_t>(4, clave.size())), "9999") &&
       IgualesSinCaso(Recorta(a_.TC), "NP"))
     ReparaPedido();
   EsSistemaCompras = IgualesSinCaso(

@@ -551,6 +551,29 @@ TEST_F(Cargador, ElPedidoGuardadoEn9999SeCorrigeConSuDescuento) {
   EXPECT_DOUBLE_EQ(fila(2, "Total"), 242 - 24.2);
 }
 
+// The repair looks at the key as it is handed in; an order under 9999 whose
+// header is not there is an error of the load.
+TEST_F(Cargador, LaCorreccionMiraLaClaveTalComoLlegaYSinCabeceraEsUnError) {
+  Ajuste("PreciosFinales", "SI");
+  ArticuloMaestro("R2");
+  Cabecera("NP", "999900000003X", {{"CondicionIva", "'1'"}});
+  Articulo("NP", "999900000003X", "R2", 1, 100, 100);
+  const auto importe = [&] {
+    return Valor("SELECT Importe FROM V_MV_CPTEINSUMOS WHERE IdComprobante = '999900000003X'")
+        .ComoDoble();
+  };
+  FrmMvTrakos f;
+  f.Show(false);
+  ASSERT_TRUE(Carga(f, De("NP", " 999900000003X")).has_value());
+  EXPECT_DOUBLE_EQ(importe(), 100) << "a key that does not begin with 9999";
+  ASSERT_TRUE(Carga(f, De("NP", "999900000003X")).has_value());
+  EXPECT_DOUBLE_EQ(importe(), 121);
+
+  operador.Responde(msg::Abort, "Ha ocurrido el Siguiente Error (3021)");
+  EXPECT_FALSE(Carga(f, De("NP", "999900000004X")).has_value());
+  EXPECT_TRUE(operador.SinPendientes()) << PrompterGuion::Describe(operador.Ultimo());
+}
+
 // A repair statement that fails is shown with the database's own text; the
 // other lines are repaired all the same and the order is loaded.
 TEST_F(Cargador, UnaCorreccionQueFallaSeMuestraYLasDemasSeHacen) {
