@@ -332,14 +332,6 @@ void CargaEnCurso::CargaArticulos() {
   }
   art_.SetRows(art_.Rows() + 1);
   if (ultimaFila > 0) art_.SetRow(ultimaFila);
-  // The amounts the grid shows read as the screen shows amounts, with the
-  // money decimals; their values are kept as stored.
-  for (int r = 1; r < art_.Rows(); ++r) {
-    if (Recorta(art_.TextMatrix(r, ColArticulos::IdArticulo)).empty()) continue;
-    for (int c : {ColArticulos::Importe, ColArticulos::TotalMostrado, ColArticulos::Impuestos,
-                  ColArticulos::ITC})
-      art_.SetTextMatrix(r, c, ModGlobal::FmtMonedaCelda(art_.TextMatrix(r, c)));
-  }
 
   if (limiteAlcanzado) {
     if (d_.NPP_Cliente.empty())
