@@ -20,6 +20,7 @@
 #include "lookup/mod_global_consultas.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
+#include "platform/error_info.h"
 #include "platform/forms/grilla.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
@@ -122,13 +123,10 @@ void CargaEnCurso::Oculta(int col) {
 
 bool CargaEnCurso::FilaYRepetidos(const LineaArticuloComprobante& l) {
   PideDepositoEnCptes = CfgSi("PideDepositoEnCptes");
-  // Bad input stops the load before anything of the line is written.
-  const std::string linea =
-      "La línea " + std::to_string(LineasCargadas) + " del comprobante (" + l.IdArticulo + ")";
-  if (l.Nulo("Cantidad")) throw RechazoCarga(linea + " no tiene cantidad. No se carga.");
-  if (l.Nulo("Importe") || l.Nulo("Importe_S_IVA"))
-    throw RechazoCarga(linea + " no tiene precio. No se carga.");
-  if (l.Nulo("AlicIVA")) throw RechazoCarga(linea + " no tiene alícuota de IVA. No se carga.");
+  // A quantity, price or VAT rate that is Null cannot be worked with: an
+  // error of the load, before anything of the line is written.
+  if (l.Nulo("Cantidad") || l.Nulo("Importe") || l.Nulo("Importe_S_IVA") || l.Nulo("AlicIVA"))
+    throw ErrorEjecucion(94, "Uso no válido de Null");
   if (!Recorta(Celda(C::IdArticulo)).empty()) art_.SetRows(art_.Rows() + 1);
   return true;
 }

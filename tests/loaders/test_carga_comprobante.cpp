@@ -349,10 +349,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  242, 2, 121, 100, 242}),
     [](const auto& i) { return std::string(i.param.nombre); });
 
-// Bad input: a clear message and the screen as it was.
+// Bad input: a clear message and the screen as it was. A line with a Null
+// quantity, price or VAT rate is an error of the load: the error box, and
+// skipping it leaves the screen as it was too.
 struct CasoMalo {
   const char* nombre;
   const char* fragmento;  // of the message shown
+  int respuesta = msg::OK;
 };
 
 class EntradaMala : public CargaPrueba, public ::testing::WithParamInterface<CasoMalo> {};
@@ -393,7 +396,7 @@ TEST_P(EntradaMala, DejaLaPantallaComoEstabaYLoDice) {
     a.CpteDestino = "FC";
     a.LetraDestino = "B";
   }
-  operador.Responde(msg::OK, k.fragmento);
+  operador.Responde(k.respuesta, k.fragmento);
   CargaComprobante carga(ctx, srv);
   EXPECT_FALSE(carga.AsignarDatosComprobante(a, {f.Grid("MSFlexGrid1"), g, f.Grid("MSFlexGrid3")})
                    .has_value());
@@ -407,9 +410,12 @@ TEST_P(EntradaMala, DejaLaPantallaComoEstabaYLoDice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabla, EntradaMala,
-                         ::testing::Values(CasoMalo{"CantidadNula", "no tiene cantidad"},
-                                           CasoMalo{"PrecioNulo", "no tiene precio"},
-                                           CasoMalo{"AlicuotaNula", "no tiene alícuota"},
+                         ::testing::Values(CasoMalo{"CantidadNula", "Uso no válido de Null",
+                                                    msg::Ignore},
+                                           CasoMalo{"PrecioNulo", "Uso no válido de Null",
+                                                    msg::Ignore},
+                                           CasoMalo{"AlicuotaNula", "Uso no válido de Null",
+                                                    msg::Abort},
                                            CasoMalo{"CotizacionCero", "no tiene cotización"},
                                            CasoMalo{"MasLineasQueElFormulario", "admite 1"},
                                            CasoMalo{"OtroTipo", "es de tipo FC, no RM"}),
