@@ -366,6 +366,9 @@ void CargaEnCurso::Condiciones(const LineaArticuloComprobante& l) {
 
 void CargaEnCurso::DatosArticulo(const LineaArticuloComprobante& l) {
   const ArticuloCarga& a = *articulo_;
+  // An article the master no longer holds: none of its cells is written,
+  // not even the former price.
+  if (!a.Encontrado) return;
   const auto bandera = [](bool b) { return std::string(b ? "-1" : "0"); };
   Pon(C::DescripcionTipo, Recorta(DatoTabla("V_TA_TipoArticulo", Recorta(a.Texto("idTipo")),
                                             "Descripcion", "IdTipo", "", true)));

@@ -557,6 +557,29 @@ TEST_F(Cargador, ElPedidoGuardadoEn9999SeCorrigeConSuDescuento) {
   EXPECT_DOUBLE_EQ(fila(2, "Total"), 242 - 24.2);
 }
 
+// An article the master no longer holds is loaded without its master data:
+// the cells taken from the master stay as the fresh row had them, the former
+// price included, while an article still there gets them.
+TEST_F(Cargador, UnArticuloQueYaNoEstaEnElMaestroNoEscribeSusDatosDeMaestro) {
+  ArticuloMaestro("P1", {{"UsaLote", "1"}, {"CodigoBarra", "'779001'"}});
+  Cabecera("FC", "000100000061B");
+  Articulo("FC", "000100000061B", "P1", 1, 12.1, 10);
+  Articulo("FC", "000100000061B", "BORRADO", 2, 12.1, 10);
+  FrmMvTrakos f;
+  f.Show(false);
+  ASSERT_TRUE(Carga(f, De("FC", "000100000061B")).has_value())
+      << PrompterGuion::Describe(operador.Ultimo());
+  const Grilla& g = f.Grid("MSFlexGrid2");
+  ASSERT_EQ(g.TextMatrix(2, A::IdArticulo), "BORRADO");
+  EXPECT_EQ(g.TextMatrix(1, A::PideLote), "-1");
+  EXPECT_EQ(g.TextMatrix(1, A::CodigoBarra), "779001");
+  EXPECT_EQ(g.TextMatrix(1, A::PrecioOld), "10");
+  for (int c : {A::DescripcionTipo, A::PideSerie, A::PideLote, A::Perecedero, A::TipoCoeficiente,
+                A::UsaTalle, A::PideEquivalencia, A::Pesable, A::CodigoBarra, A::CuentaContable,
+                A::CodProveedor, A::PrecioOld})
+    EXPECT_EQ(g.TextMatrix(2, c), "") << "column " << c;
+}
+
 // The repair looks at the key as it is handed in; an order under 9999 whose
 // header is not there is an error of the load.
 TEST_F(Cargador, LaCorreccionMiraLaClaveTalComoLlegaYSinCabeceraEsUnError) {
