@@ -115,7 +115,10 @@ std::string CargaEnCurso::Letra(const std::string& condicionCliente) {
 int CargaEnCurso::R() const { return art_.Rows() - 1; }
 void CargaEnCurso::Pon(int col, const std::string& texto) { art_.SetTextMatrix(R(), col, texto); }
 const std::string& CargaEnCurso::Celda(int col) const { return art_.TextMatrix(R(), col); }
+// Hiding a cell makes it the grid's current cell, its text white (kept).
 void CargaEnCurso::Oculta(int col) {
+  art_.SetCol(col);
+  art_.SetRow(R());
   art_.SetColoresCelda(R(), col, art_.ColorFondoCelda(R(), col), 0xFFFFFF);
 }
 
@@ -400,7 +403,7 @@ void CargaEnCurso::Equivalencia(const LineaArticuloComprobante& l) {
   if (l.Nulo(e))
     Pon(C::CantidadUD, "1");
   else if (!l.Nulo("IdUnidad") && !l.Nulo("IdUnidadBase") &&
-           !IgualesSinCaso(l.IdUnidad, l.IdUnidadBase))
+           !IgualesSinCaso(l.Texto("IdUnidad"), l.Texto("IdUnidadBase")))
     Pon(C::CantidadUD, Recorta(l.Texto(e)));
   Pon(C::UnidadBaseArticulo, l.Nulo("IdUnidadBase") ? Celda(C::IdUnidad) : l.IdUnidadBase);
   if (!l.Nulo("Presentacion")) Pon(C::Presentacion, Recorta(l.Texto("Presentacion")));

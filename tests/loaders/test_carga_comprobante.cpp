@@ -266,6 +266,28 @@ INSTANTIATE_TEST_SUITE_P(
         CasoUnidad{"LineaSinUnidad", "KG", "FC", "'KG'", false, "", 2, 6, "NULL", "1"}),
     [](const auto& i) { return std::string(i.param.nombre); });
 
+// The stored coefficient is taken when the line's units differ as stored
+// (case aside, a blank counting); with equal units the article's "1" stays.
+TEST_F(Cargador, ElCoeficienteSeTomaCuandoLasUnidadesDifierenTalComoEstan) {
+  ArticuloMaestro("K2");
+  const std::pair<const char*, const char*> casos[] = {
+      {"'CJ '", "6"},
+      {"'cj'", "1"},
+  };
+  int n = 0;
+  for (const auto& [base, coeficiente] : casos) {
+    SCOPED_TRACE(base);
+    const std::string id = "00010000007" + std::to_string(n++) + "X";
+    Cabecera("FC", id);
+    Articulo("FC", id, "K2", 2, 10, 10,
+             {{"IdUnidad", "'CJ'"}, {"IdUnidadBase", base}, {"CantidadUD", "6"}});
+    FrmMvTrakos f;
+    f.Show(false);
+    ASSERT_TRUE(Carga(f, De("FC", id)).has_value()) << PrompterGuion::Describe(operador.Ultimo());
+    EXPECT_EQ(f.Grid("MSFlexGrid2").TextMatrix(1, A::CantidadUD), coeficiente);
+  }
+}
+
 // Prices by the customer's letter, final prices and conversion.
 struct CasoPrecio {
   const char* nombre;
