@@ -1,7 +1,6 @@
 // The system-information window and its server facts.
 #include "devices/frminfo2.h"
 
-
 #include "data/connection.h"
 #include "data/db_dll.h"
 #include "data/recordset.h"
