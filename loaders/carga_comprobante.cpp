@@ -256,6 +256,7 @@ void CargaEnCurso::CargaServicios() {
           {ColServicios::Usuario, "Usuario"}})
       g.SetTextMatrix(r, col,
                       T(Variant(static_cast<double>(gUtil().TextoALargo(l.Texto(nombre))))));
+    if (a_.CopiaDeOrigen) continue;
     for (const auto& [col, nombre] :
          {std::pair<int, const char*>{ColServicios::FhPresentacion, "FHPRESENTACION"},
           {ColServicios::FhEmision, "FhEmision"},

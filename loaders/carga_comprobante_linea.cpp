@@ -529,8 +529,10 @@ void CargaEnCurso::IvaYTotal(const LineaArticuloComprobante& l) {
     return M(Celda(C::Total)) + cantidad * M(Celda(C::Impuestos)) + M(Celda(C::ITC)) * cantidad;
   };
   if (!EsSistemaCompras) {
+    // A reloaded line stored with no rate keeps its article's; a copied
+    // line takes the stored one.
     const std::string alic = Recorta(l.Texto("AlicIVA"));
-    if (M(alic) > 0) Pon(C::AlicIVA, alic);
+    if (a_.CopiaDeOrigen || M(alic) > 0) Pon(C::AlicIVA, alic);
     if (PreciosFinales)
       Pon(C::TotalMostrado, T(Variant(gUtil().TextoAMoneda(Celda(C::Total)))));
     else

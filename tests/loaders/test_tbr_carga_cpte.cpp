@@ -218,6 +218,21 @@ TEST_F(BarraCarga, F8FacturaUnRemitoYLaFacturaQuedaAplicadaAlRemito) {
                    3);
 }
 
+// A copied line takes the VAT rate its origin stored, 0 included (a reload
+// keeps the article's rate for a line stored with none).
+TEST_F(BarraCarga, UnaLineaCopiadaTomaLaAlicuotaGuardadaAunqueSeaCero) {
+  const std::string remito = Guarda("RM", {{"1001", 2, "121", "100"}});
+  Ejecutar("UPDATE V_MV_CPTEINSUMOS SET AlicIVA = 0 WHERE IdComprobante = " + L(remito));
+  Ejecutar("UPDATE V_MA_ARTICULOS SET TasaIVA = 10.5 WHERE TRIM(IdArticulo) = '1001'");
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  elegido = remito;
+  Tecla(f, tecla::F8);
+  const Grilla& g = f.Grid("MSFlexGrid2");
+  ASSERT_EQ(Lineas(g), "1001*2") << Describe();
+  EXPECT_EQ(g.TextMatrix(1, A::AlicIVA), "0");
+}
+
 // The delivery note's stored header reaches the screen as stored: its
 // discounts with every decimal the column keeps, and its telephone.
 TEST_F(BarraCarga, LaCabeceraDelRemitoLlegaConSuDescuentoComoEstaGuardado) {
