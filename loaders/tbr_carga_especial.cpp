@@ -336,8 +336,9 @@ void TbrCargaCpte::CargaMutualesAFacturar() {
     g.SetTextMatrix(r, O::IdBono, numero);
     g.SetTextMatrix(r, O::IdTipoBono, "Mutual");
     g.SetTextMatrix(r, O::Cuenta, cuenta);
-    g.SetTextMatrix(r, O::Detalle, "(" + cuenta + ") " + gUtil().NuloATexto(m["IdMutual"]) + " " +
-                                       gUtil().NuloATexto(m["Observaciones"]));
+    g.SetTextMatrix(r, O::Detalle,
+                    "(" + cuenta + ") " + gUtil().NuloATexto(m["IdMutual"]) + " " +
+                        gUtil().NuloATexto(m["Observaciones"]));
     const double bruto = gUtil().TextoADoble(T(m["Importe"]));
     g.SetTextMatrix(r, O::ImporteSinIva, Neto(f_, bruto).Texto());
     g.SetTextMatrix(r, O::Importe, Dinero(TipoImporte::FromDouble(bruto)));

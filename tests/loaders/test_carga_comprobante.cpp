@@ -431,17 +431,15 @@ TEST_P(EntradaMala, DejaLaPantallaComoEstabaYLoDice) {
   EXPECT_TRUE(f.Grid("MSFlexGrid1").TextMatrix(1, S::IdTarea).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Tabla, EntradaMala,
-                         ::testing::Values(CasoMalo{"CantidadNula", "Uso no válido de Null",
-                                                    msg::Ignore},
-                                           CasoMalo{"PrecioNulo", "Uso no válido de Null",
-                                                    msg::Ignore},
-                                           CasoMalo{"AlicuotaNula", "Uso no válido de Null",
-                                                    msg::Abort},
-                                           CasoMalo{"CotizacionCero", "no tiene cotización"},
-                                           CasoMalo{"MasLineasQueElFormulario", "admite 1"},
-                                           CasoMalo{"OtroTipo", "es de tipo FC, no RM"}),
-                         [](const auto& i) { return std::string(i.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(
+    Tabla, EntradaMala,
+    ::testing::Values(CasoMalo{"CantidadNula", "Uso no válido de Null", msg::Ignore},
+                      CasoMalo{"PrecioNulo", "Uso no válido de Null", msg::Ignore},
+                      CasoMalo{"AlicuotaNula", "Uso no válido de Null", msg::Abort},
+                      CasoMalo{"CotizacionCero", "no tiene cotización"},
+                      CasoMalo{"MasLineasQueElFormulario", "admite 1"},
+                      CasoMalo{"OtroTipo", "es de tipo FC, no RM"}),
+    [](const auto& i) { return std::string(i.param.nombre); });
 
 TEST_F(Cargador, LaLetraDelPrecioConIvaSigueLaFechaDelServidor) {
   Ajuste("PreciosFinales", "NO");

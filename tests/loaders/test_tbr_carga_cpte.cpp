@@ -879,12 +879,12 @@ TEST_F(BarraCarga, LaNotaDeCreditoDeBonosTieneUnaFilaPorFechaYCuentaYSellaSoloLo
     const std::string bono = o.TextMatrix(r, O::IdBono);
     filas.push_back(o.TextMatrix(r, O::Cuenta) + bono.substr(bono.find('|')));
     // The row names one bond of its credit account, with that bond's own type.
-    EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_BONOS WHERE IDBONO = " +
-                L(bono.substr(0, bono.find('|'))) + " AND IDTIPOBONO = " +
-                L(o.TextMatrix(r, O::IdTipoBono)) +
-                " AND CUENTACREDITO = " + L(o.TextMatrix(r, O::Cuenta)))
-                  .ComoEntero(),
-              1)
+    EXPECT_EQ(
+        V("SELECT COUNT(*) FROM V_MV_BONOS WHERE IDBONO = " + L(bono.substr(0, bono.find('|'))) +
+          " AND IDTIPOBONO = " + L(o.TextMatrix(r, O::IdTipoBono)) +
+          " AND CUENTACREDITO = " + L(o.TextMatrix(r, O::Cuenta)))
+            .ComoEntero(),
+        1)
         << bono << " " << o.TextMatrix(r, O::IdTipoBono);
   }
   std::string vista;

@@ -60,7 +60,8 @@ TEST(CrearArchivo, CadaLineaDaUnaVueltaAlBucleDeEventos) {
   host.PasoPorEvento(1);
   CarpetaTemporal c;
   const long long antes = host.AhoraMs();
-  ASSERT_TRUE(EscritorArchivo::CrearArchivo(c.Archivo("x.txt"), std::vector<std::string>{"a", "b", "c"}));
+  ASSERT_TRUE(
+      EscritorArchivo::CrearArchivo(c.Archivo("x.txt"), std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(host.AhoraMs() - antes, 3);
 }
 
