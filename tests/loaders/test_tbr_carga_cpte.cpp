@@ -896,6 +896,8 @@ TEST_F(BarraCarga, LaNotaDeCreditoDeBonosTieneUnaFilaPorFechaYCuentaYSellaSoloLo
   EXPECT_EQ(filas[0], "C0002|01/03/2026");
   EXPECT_EQ(filas[1], "C0003|01/03/2026");
 
+  // The save prepares the next credit note: the date still pending is ticked.
+  tildados = std::vector<std::string>{"02/03/2026"};
   AceptaTotales();
   f.Comando("GRABAR");
   ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();

@@ -1,5 +1,7 @@
 #include "sync/sincro_prueba.h"
 
+#include <sqlite3.h>
+
 #include <filesystem>
 
 #include "data/connection.h"
