@@ -33,7 +33,7 @@ void LBM_Common::RegistraBaseEnArchivo(std::string_view Nombre, std::string_view
     linea += (linea.empty() ? "" : ",") + c;
   }
   linea = Utf8ACp1252(linea) + "\r\n";
-  int fd = ::open(ArchivoBases.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  int fd = ::open(ArchivoBases.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   bool escrito =
       fd >= 0 && ::write(fd, linea.data(), linea.size()) == static_cast<ssize_t>(linea.size());
   if (fd >= 0) escrito = ::close(fd) == 0 && escrito;

@@ -8,8 +8,8 @@
 //   3 third connection value (kept, not shown)
 //   4 fourth connection value, scrambled by ClsUtiles::Codifica
 //   5 server ("#" in front for Oracle; "server:port" gives a port)
-// Lines are only ever appended. The file is created readable and writable by
-// its owner alone, since it may hold connection values.
+// Lines are only ever appended. The file holds server and database names
+// only, and is created as any other file of the program folder.
 #pragma once
 
 #include <array>

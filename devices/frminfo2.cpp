@@ -1,8 +1,6 @@
 // The system-information window and its server facts.
 #include "devices/frminfo2.h"
 
-#include <cstdio>
-
 #include "data/connection.h"
 #include "data/db_dll.h"
 #include "data/recordset.h"
@@ -59,21 +57,9 @@ void ZorbCloud::DatosServidorSQL(DB_Dll& db, std::string& SqlVersion, std::strin
 }
 
 void ZorbCloud::TamanioBaseDatos(DB_Dll& db, std::string& Tamanio) {
+  // A server without sp_spaceused (the embedded engine) leaves the size empty.
   Recordset rs;
-  if (PrimeraFila(db, "sp_spaceused", rs)) {
-    Tamanio = Campo(rs, "DATABASE_SIZE");
-    return;
-  }
-  // The embedded engine has no sp_spaceused: the size of its pages.
-  if (PrimeraFila(db,
-                  "SELECT page_count * page_size AS TAMANO FROM pragma_page_count(), "
-                  "pragma_page_size()",
-                  rs)) {
-    const double mb = gUtil().TextoADoble(Campo(rs, "TAMANO")) / (1024.0 * 1024.0);
-    char texto[32];
-    std::snprintf(texto, sizeof texto, "%.2f MB", mb);
-    Tamanio = texto;
-  }
+  if (PrimeraFila(db, "sp_spaceused", rs)) Tamanio = Campo(rs, "DATABASE_SIZE");
 }
 
 FrmInfo2::FrmInfo2(const Contexto& ctx, const Servicios&)

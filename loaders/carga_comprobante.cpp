@@ -108,7 +108,9 @@ Comprobante CargaEnCurso::Ejecuta() {
   LeeAjustes();
   LimiteDeLineas();
   ArmaSelecciones();
-  if (IgualesSinCaso(Clave.substr(0, std::min<size_t>(4, Clave.size())), "9999") &&
+  // The key as handed in: an order stored under point of sale 9999 is repaired.
+  const std::string& clave = a_.SucNroLetra;
+  if (IgualesSinCaso(clave.substr(0, std::min<size_t>(4, clave.size())), "9999") &&
       IgualesSinCaso(Recorta(a_.TC), "NP"))
     ReparaPedido();
   EsSistemaCompras = IgualesSinCaso(
@@ -254,6 +256,7 @@ void CargaEnCurso::CargaServicios() {
           {ColServicios::Usuario, "Usuario"}})
       g.SetTextMatrix(r, col,
                       T(Variant(static_cast<double>(gUtil().TextoALargo(l.Texto(nombre))))));
+    if (a_.CopiaDeOrigen) continue;
     for (const auto& [col, nombre] :
          {std::pair<int, const char*>{ColServicios::FhPresentacion, "FHPRESENTACION"},
           {ColServicios::FhEmision, "FhEmision"},
@@ -330,14 +333,6 @@ void CargaEnCurso::CargaArticulos() {
   }
   art_.SetRows(art_.Rows() + 1);
   if (ultimaFila > 0) art_.SetRow(ultimaFila);
-  // The amounts the grid shows read as the screen shows amounts, with the
-  // money decimals; their values are kept as stored.
-  for (int r = 1; r < art_.Rows(); ++r) {
-    if (Recorta(art_.TextMatrix(r, ColArticulos::IdArticulo)).empty()) continue;
-    for (int c : {ColArticulos::Importe, ColArticulos::TotalMostrado, ColArticulos::Impuestos,
-                  ColArticulos::ITC})
-      art_.SetTextMatrix(r, c, ModGlobal::FmtMonedaCelda(art_.TextMatrix(r, c)));
-  }
 
   if (limiteAlcanzado) {
     if (d_.NPP_Cliente.empty())

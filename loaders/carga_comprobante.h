@@ -65,6 +65,10 @@ struct ArgumentosCarga {
   // The voucher itself is reloaded (shown or modified), not a new one made
   // from it: every line comes back, whatever business unit its article has.
   bool MismoComprobante = false;
+  // A copy of a pending voucher into the one being made (CopiaOrigen): each
+  // line takes the stored VAT rate whatever it is, and the task lines only
+  // their own columns.
+  bool CopiaDeOrigen = false;
 };
 
 struct GrillasCarga {

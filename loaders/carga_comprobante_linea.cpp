@@ -20,6 +20,7 @@
 #include "lookup/mod_global_consultas.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
+#include "platform/error_info.h"
 #include "platform/forms/grilla.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
@@ -114,7 +115,10 @@ std::string CargaEnCurso::Letra(const std::string& condicionCliente) {
 int CargaEnCurso::R() const { return art_.Rows() - 1; }
 void CargaEnCurso::Pon(int col, const std::string& texto) { art_.SetTextMatrix(R(), col, texto); }
 const std::string& CargaEnCurso::Celda(int col) const { return art_.TextMatrix(R(), col); }
+// Hiding a cell makes it the grid's current cell, its text white (kept).
 void CargaEnCurso::Oculta(int col) {
+  art_.SetCol(col);
+  art_.SetRow(R());
   art_.SetColoresCelda(R(), col, art_.ColorFondoCelda(R(), col), 0xFFFFFF);
 }
 
@@ -122,13 +126,10 @@ void CargaEnCurso::Oculta(int col) {
 
 bool CargaEnCurso::FilaYRepetidos(const LineaArticuloComprobante& l) {
   PideDepositoEnCptes = CfgSi("PideDepositoEnCptes");
-  // Bad input stops the load before anything of the line is written.
-  const std::string linea =
-      "La línea " + std::to_string(LineasCargadas) + " del comprobante (" + l.IdArticulo + ")";
-  if (l.Nulo("Cantidad")) throw RechazoCarga(linea + " no tiene cantidad. No se carga.");
-  if (l.Nulo("Importe") || l.Nulo("Importe_S_IVA"))
-    throw RechazoCarga(linea + " no tiene precio. No se carga.");
-  if (l.Nulo("AlicIVA")) throw RechazoCarga(linea + " no tiene alícuota de IVA. No se carga.");
+  // A quantity, price or VAT rate that is Null cannot be worked with: an
+  // error of the load, before anything of the line is written.
+  if (l.Nulo("Cantidad") || l.Nulo("Importe") || l.Nulo("Importe_S_IVA") || l.Nulo("AlicIVA"))
+    throw ErrorEjecucion(94, "Uso no válido de Null");
   if (!Recorta(Celda(C::IdArticulo)).empty()) art_.SetRows(art_.Rows() + 1);
   return true;
 }
@@ -368,6 +369,9 @@ void CargaEnCurso::Condiciones(const LineaArticuloComprobante& l) {
 
 void CargaEnCurso::DatosArticulo(const LineaArticuloComprobante& l) {
   const ArticuloCarga& a = *articulo_;
+  // An article the master no longer holds: none of its cells is written,
+  // not even the former price.
+  if (!a.Encontrado) return;
   const auto bandera = [](bool b) { return std::string(b ? "-1" : "0"); };
   Pon(C::DescripcionTipo, Recorta(DatoTabla("V_TA_TipoArticulo", Recorta(a.Texto("idTipo")),
                                             "Descripcion", "IdTipo", "", true)));
@@ -399,7 +403,7 @@ void CargaEnCurso::Equivalencia(const LineaArticuloComprobante& l) {
   if (l.Nulo(e))
     Pon(C::CantidadUD, "1");
   else if (!l.Nulo("IdUnidad") && !l.Nulo("IdUnidadBase") &&
-           !IgualesSinCaso(l.IdUnidad, l.IdUnidadBase))
+           !IgualesSinCaso(l.Texto("IdUnidad"), l.Texto("IdUnidadBase")))
     Pon(C::CantidadUD, Recorta(l.Texto(e)));
   Pon(C::UnidadBaseArticulo, l.Nulo("IdUnidadBase") ? Celda(C::IdUnidad) : l.IdUnidadBase);
   if (!l.Nulo("Presentacion")) Pon(C::Presentacion, Recorta(l.Texto("Presentacion")));
@@ -525,8 +529,10 @@ void CargaEnCurso::IvaYTotal(const LineaArticuloComprobante& l) {
     return M(Celda(C::Total)) + cantidad * M(Celda(C::Impuestos)) + M(Celda(C::ITC)) * cantidad;
   };
   if (!EsSistemaCompras) {
+    // A reloaded line stored with no rate keeps its article's; a copied
+    // line takes the stored one.
     const std::string alic = Recorta(l.Texto("AlicIVA"));
-    if (M(alic) > 0) Pon(C::AlicIVA, alic);
+    if (a_.CopiaDeOrigen || M(alic) > 0) Pon(C::AlicIVA, alic);
     if (PreciosFinales)
       Pon(C::TotalMostrado, T(Variant(gUtil().TextoAMoneda(Celda(C::Total)))));
     else

@@ -50,6 +50,7 @@ std::optional<CopiaHecha> CopiaOrigen::AsignarDatosPresupuesto(FrmMvTrakos& f, O
   a.ConvertirMoneda = o.ConvertirMoneda;
   a.CpteDestino = o.CpteDestino;
   a.LetraDestino = o.LetraDestino;
+  a.CopiaDeOrigen = true;
   CargaComprobante carga(ctx_, srv_);
   std::optional<Comprobante> c =
       carga.AsignarDatosComprobante(a, {f.Grid("MSFlexGrid1"), art, otros});

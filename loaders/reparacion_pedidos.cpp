@@ -12,6 +12,7 @@
 #include "loaders/carga_comprobante_p.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
+#include "platform/error_info.h"
 #include "platform/prompter.h"
 #include "session/mod_global.h"
 #include "voucher/ast.h"
@@ -35,7 +36,11 @@ void CargaEnCurso::ReparaPedido() {
   };
   const LectorComprobantes lector(FilasDeConexion(db.gCnn));
   auto c = lector.LeeUno("SELECT * FROM " + Prefijo + "MV_CPTE  " + WhereCpte + OrdenId);
-  if (!c) return;
+  // No header: there is no row to read its VAT condition from, an error of
+  // the load.
+  if (!c)
+    throw ErrorEjecucion(3021, "BOF o EOF es True, o el registro actual se eliminó",
+                         "ADODB.Recordset");
   SeleccionLineas s;
   s.Prefijo = Prefijo;
   s.Donde = WhereCpte;

@@ -14,6 +14,7 @@
 #include "platform/encoding.h"
 #include "platform/error_info.h"
 #include "platform/forms/grilla.h"
+#include "platform/pasos.h"
 #include "platform/prompter.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/grids/cls_cmn_cptes_grillas.h"
@@ -309,29 +310,35 @@ void TbrCargaCpte::CargaMutualesAFacturar() {
       el_.Varios("V_MV_MUTUALES", "Id",
                  " (FACTURA IS NULL OR FACTURA='') AND CUENTA=" + Q(f_.TextoCampo("CUENTA")));
   if (!valores || valores->empty()) return;
-  std::vector<long> ids;
+  const char* sinId =
+      "Debe incluir en la configuración de consultas el campo Id para la tabla Mutuales";
+  // An id that is not a number is never written into the statement: nothing
+  // is loaded.
   for (const std::string& v : *valores) {
     const std::string id = Recorta(v);
-    if (id.empty() || !gUtil().EsNumerico(id))
-      throw Rechazo(
-          "Debe incluir en la configuración de consultas el campo Id para la tabla "
-          "Mutuales",
-          msg::Information, "Atención");
-    ids.push_back(gUtil().TextoALargo(id));
+    if (!id.empty() && !gUtil().EsNumerico(id)) throw Rechazo(sinId, msg::Information, "Atención");
   }
   Grilla& g = f_.Grid("MSFlexGrid3");
   const FuenteFilas filas = FilasDeConexion(ctx_.Db().gCnn);
-  for (long id : ids) {
-    const auto item = filas("SELECT * FROM V_MV_MUTUALES WHERE ID=" + std::to_string(id) +
+  for (const std::string& v : *valores) {
+    const std::string id = Recorta(v);
+    if (id.empty()) {
+      // The rows already written stay.
+      prompt.MsgBox(sinId, msg::Information, "Atención");
+      break;
+    }
+    const std::string numero = std::to_string(gUtil().TextoALargo(id));
+    const auto item = filas("SELECT * FROM V_MV_MUTUALES WHERE ID=" + numero +
                             " AND (FACTURA IS NULL OR FACTURA='')");
     if (item.empty()) continue;
     const FilaDatos& m = item.front();
     const int r = FilaNueva(g, O::Cuenta);
-    g.SetTextMatrix(r, O::IdBono, std::to_string(id));
+    g.SetTextMatrix(r, O::IdBono, numero);
     g.SetTextMatrix(r, O::IdTipoBono, "Mutual");
     g.SetTextMatrix(r, O::Cuenta, cuenta);
     g.SetTextMatrix(r, O::Detalle,
-                    "(" + cuenta + ") " + T(m["IdMutual"]) + " " + T(m["Observaciones"]));
+                    "(" + cuenta + ") " + gUtil().NuloATexto(m["IdMutual"]) + " " +
+                        gUtil().NuloATexto(m["Observaciones"]));
     const double bruto = gUtil().TextoADoble(T(m["Importe"]));
     g.SetTextMatrix(r, O::ImporteSinIva, Neto(f_, bruto).Texto());
     g.SetTextMatrix(r, O::Importe, Dinero(TipoImporte::FromDouble(bruto)));
@@ -421,35 +428,58 @@ void CargaNotaCreditoBonos(FrmMvTrakos& f, const Contexto& contexto, const Servi
   }
   Grilla& g = f.Grid("MSFlexGrid3");
   const FuenteFilas filas = FilasDeConexion(contexto.Db().gCnn);
+  // The data layer's error box, without a routine name: retry runs the date
+  // again, ignore skips it (its row stays empty), anything else leaves the
+  // screen as far as it got.
+  Pasos p("");
   for (const std::string& valor : *fechas) {
     const std::string dia = Recorta(valor);
     if (dia.empty()) continue;
-    // One row per credit account with items still pending on that date.
-    const auto cuentas = filas(
-        "SELECT SUM(V_MV_BONOS.UNITARIO) AS IMPORTE, CuentaCredito, MIN(V_MV_BONOS.IDTIPOBONO) AS "
-        "IDTIPOBONO FROM V_MV_BONOS INNER JOIN V_MV_BONOS_DETALLE ON V_MV_BONOS.IDBONO = "
-        "V_MV_BONOS_DETALLE.IDBONO AND V_MV_BONOS.IDTIPOBONO=V_MV_BONOS_DETALLE.IDTIPOBONO WHERE "
-        "(IDNC='' OR IDNC IS NULL) AND FECHARECEPCION=" +
-        Q(dia) + " GROUP BY FECHARECEPCION, CUENTACREDITO ORDER BY CUENTACREDITO");
-    for (const FilaDatos& c : cuentas) {
-      const std::string credito = T(c["CuentaCredito"]);
-      const int r = FilaNueva(g, O::Detalle);
-      g.SetTextMatrix(r, O::Cuenta, credito);
-      g.SetTextMatrix(r, O::Detalle,
-                      "Bonos Recepcionados para la Cuenta " + credito + " en la Fecha: " + dia);
-      const std::string neto = Neto(f, gUtil().TextoADoble(T(c["IMPORTE"]))).Texto();
-      g.SetTextMatrix(r, O::ImporteSinIva, Dinero(gUtil().TextoAMoneda(neto)));
-      // The date after "|": the save stamps the items of this date and account.
-      g.SetTextMatrix(r, O::IdTipoBono, T(c["IDTIPOBONO"]));
-      g.SetTextMatrix(r, O::IdBono, "|" + dia);
-      const bool antes = f.NotaCreditoBonos;
-      f.NotaCreditoBonos = false;
-      ValidaImporte(f, g, r, neto);
-      f.NotaCreditoBonos = antes;
-      f.ControlActivo = nullptr;
-    }
+    p([&] {
+      // One row per credit account with items still pending on that date; a
+      // date settled since it was listed has none.
+      const auto cuentas = filas(
+          "SELECT SUM(V_MV_BONOS.UNITARIO) AS IMPORTE, CuentaCredito FROM V_MV_BONOS INNER JOIN "
+          "V_MV_BONOS_DETALLE ON V_MV_BONOS.IDBONO = V_MV_BONOS_DETALLE.IDBONO AND "
+          "V_MV_BONOS.IDTIPOBONO=V_MV_BONOS_DETALLE.IDTIPOBONO WHERE (IDNC='' OR IDNC IS NULL) AND "
+          "FECHARECEPCION=" +
+          Q(dia) + " GROUP BY FECHARECEPCION, CUENTACREDITO ORDER BY CUENTACREDITO");
+      if (cuentas.empty())
+        throw ErrorEjecucion(3021, "BOF o EOF es True, o el registro actual se eliminó",
+                             "ADODB.Recordset");
+      for (size_t i = 0; i < cuentas.size(); ++i) {
+        const FilaDatos& c = cuentas[i];
+        // The date's row; each further account of the date on a row of its own.
+        if (i > 0) g.SetRows(g.Rows() + 1);
+        const int r = g.Rows() - 1;
+        const std::string credito = T(c["CuentaCredito"]);
+        g.SetTextMatrix(r, O::Cuenta, credito);
+        g.SetTextMatrix(r, O::Detalle,
+                        "Bonos Recepcionados para la Cuenta " + credito + " en la Fecha: " + dia);
+        const std::string neto = Neto(f, gUtil().TextoADoble(T(c["IMPORTE"]))).Texto();
+        g.SetTextMatrix(r, O::ImporteSinIva, Dinero(gUtil().TextoAMoneda(neto)));
+        // A bond of the account and date, with its own type; the date after
+        // "|": the save stamps the items of this date and account.
+        const auto bono = filas(
+            "SELECT V_MV_BONOS.IDBONO,V_MV_BONOS.IDTIPOBONO FROM V_MV_BONOS INNER JOIN "
+            "V_MV_BONOS_DETALLE ON V_MV_BONOS.IDBONO = V_MV_BONOS_DETALLE.IDBONO AND "
+            "V_MV_BONOS.IDTIPOBONO = V_MV_BONOS_DETALLE.IDTIPOBONO AND V_MV_BONOS.CUENTACREDITO=" +
+            Q(credito) + " AND FECHARECEPCION =" + Q(dia) + " AND (IDNC IS NULL OR IDNC='')");
+        if (!bono.empty()) {
+          g.SetTextMatrix(r, O::IdBono, gUtil().NuloATexto(bono.front()["IdBono"]) + "|" + dia);
+          g.SetTextMatrix(r, O::IdTipoBono, gUtil().NuloATexto(bono.front()["IdTipoBono"]));
+        }
+        const bool antes = f.NotaCreditoBonos;
+        f.NotaCreditoBonos = false;
+        ValidaImporte(f, g, r, neto);
+        f.NotaCreditoBonos = antes;
+        f.ControlActivo = nullptr;
+      }
+    });
+    if (!p) return;
+    // The next date's row (a date skipped leaves its own empty).
+    g.SetRows(g.Rows() + 1);
   }
-  g.SetRows(g.Rows() + 1);
   if (g.Rows() > 1) g.SetRow(1);
   f.MuestraTotalComprobante();
 }

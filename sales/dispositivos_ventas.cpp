@@ -2,7 +2,6 @@
 #include "sales/dispositivos_ventas.h"
 
 #include "devices/frmconfiglector.h"
-#include "devices/frminfo2.h"
 #include "devices/frmpesaje.h"
 #include "devices/frmprops.h"
 #include "platform/forms/grilla.h"
@@ -98,16 +97,6 @@ void ConectaDispositivos(FrmMvTrakos& pantalla, std::function<Contexto()> contex
   lector.Click = [contexto, servicios, p] {
     const Contexto ctx = contexto();
     FrmConfigLector f(ctx, servicios, p->MSComm1, p->Ctrl("Timer1"));
-    f.Show(true);
-  };
-  if (pantalla.Busca("MnuDispositivos")) return;
-  pantalla.Agrega(TipoControl::Menu, "MnuDispositivos").SetCaption("&Dispositivos");
-  pantalla.Agrega(TipoControl::Menu, "Mnu_InfoSistema")
-      .SetCaption("Información del Sistema")
-      .SetContainer("MnuDispositivos")
-      .Click = [contexto, servicios] {
-    const Contexto ctx = contexto();
-    FrmInfo2 f(ctx, servicios);
     f.Show(true);
   };
 }

@@ -14,6 +14,7 @@
 #include "platform/cls_sistema.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
+#include "platform/error_info.h"
 #include "platform/regional.h"
 #include "platform/rutas.h"
 #include "save/grabacion_venta.h"
@@ -419,8 +420,9 @@ void GrabacionVenta::Aplicaciones(const Valores& v) {
                                                   DB_Dll::kTexto, "TC = 'RM'", true, false)));
           if (!guardado.empty()) importe = gUtil().TextoAMoneda(guardado);
         }
-        if (!importe)
-          throw AbortoGrabacion("El remito " + remito + " no tiene un importe a aplicar.");
+        // No amount to apply (no such delivery note): a type error, which the
+        // save's error handling tells.
+        if (!importe) throw ErrorEjecucion(errnum::TypeMismatch, "No coinciden los tipos");
         Agrega(lista_, Aplicacion(v.cuenta, v.tc, v.clave, "RM", remito, *importe));
       }
     }

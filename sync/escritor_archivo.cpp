@@ -4,6 +4,7 @@
 
 #include "data/db_dll.h"
 #include "platform/encoding.h"
+#include "platform/forms/ui_host.h"
 
 namespace EscritorArchivo {
 
@@ -15,6 +16,8 @@ Resultado CrearArchivo(const std::string& ruta, const std::string& dato, bool nu
   std::ofstream f(ruta, std::ios::binary | (nuevo ? std::ios::trunc : std::ios::app));
   if (!f) return Resultado::Falla(kRutina, "No se pudo escribir el archivo " + ruta + ".");
   f << Utf8ACp1252(dato) << "\r\n";
+  // The windows go on painting while a file is built, one turn a line.
+  DoEvents();
   f.close();
   if (!f) return Resultado::Falla(kRutina, "No se pudo escribir el archivo " + ruta + ".");
   return Resultado::Ok();
@@ -37,8 +40,11 @@ Resultado DatosVersionSQL(DB_Dll& db, std::string& version, std::string& edicion
       " SERVERPROPERTY ('edition') as edition, "
       " SERVERPROPERTY('MachineName') as MachineName";
   try {
-    Recordset rs = db.gCnn.Execute(sql);
-    if (rs.State() != ad::StateOpen || rs.Bof() || rs.Eof()) return Resultado::Ok();
+    // A statement the server refuses is told by the data layer's box and
+    // leaves the recordset closed: reading it is then the caller's error.
+    Recordset rs;
+    db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
+    if (rs.Bof()) return Resultado::Ok();
     version = rs("productversion").Value().ComoTexto();
     edicion = rs("edition").Value().ComoTexto();
     maquina = rs("MachineName").Value().ComoTexto();

@@ -14,6 +14,7 @@
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/forms/ui_host.h"
+#include "platform/prompter.h"
 #include "session/conexion_central.h"
 #include "session/contexto.h"
 #include "sync/aviso_sincronizacion.h"
@@ -120,7 +121,16 @@ Resultado RecepcionMaestros::Recibe(Variante v, const std::string& ruta, int64_t
   d.base = db.gDBName.empty() ? db.gCnn.DefaultDatabase() : db.gDBName;
   d.base = fs::path(d.base).stem().string();
   std::string version, edicion, maquina;
-  (void)EscritorArchivo::DatosVersionSQL(db, version, edicion, maquina);
+  // A failed question: retry asks again, ignore goes on without a version,
+  // any other answer leaves the reception.
+  for (;;) {
+    const Resultado r = EscritorArchivo::DatosVersionSQL(db, version, edicion, maquina);
+    if (r) break;
+    const int respuesta = gUtil().TratamientoError(r.Error());
+    if (respuesta == msg::Retry) continue;
+    if (respuesta == msg::Ignore) break;
+    return r;
+  }
   if (const std::string vs = ConfiguracionSync::Valor(&db, "VersionSQL");
       !ConfiguracionSync::Recorta(vs).empty())
     version = vs;

@@ -139,9 +139,7 @@ void PideLotes::CuentaLotesEnGrilla(const TablaCeldas& Grilla, const std::string
   CantidadesEnGrid.clear();
   for (int f = 1; f < Grilla.Rows(); ++f) {
     if (f == FilaExcluida) continue;
-    if (!IgualesSinCaso(Recorta(Grilla.TextMatrix(f, ColArticulos::IdArticulo)),
-                        Recorta(Articulo)))
-      continue;
+    if (!IgualesSinCaso(Grilla.TextMatrix(f, ColArticulos::IdArticulo), Articulo)) continue;
     const std::vector<std::string> lotes =
         ClsCmnCptes::DescomponeSerieLote(Grilla.TextMatrix(f, ColArticulos::NroLote));
     const std::vector<std::string> cantidades =

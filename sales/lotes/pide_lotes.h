@@ -51,8 +51,9 @@ class PideLotes {
                         bool PermiteFaltante = false);
 
   // The lots (column 21) and quantities (column 22) of every row of the
-  // article (no case) but `FilaExcluida`, joined into one list each and
-  // kept paired element by element (a lot without its quantity takes 0).
+  // article (the code cell's text as it is, without regard to case) but
+  // `FilaExcluida`, joined into one list each and kept paired element by
+  // element (a lot without its quantity takes 0).
   static void CuentaLotesEnGrilla(const TablaCeldas& Grilla, const std::string& Articulo,
                                   std::string& LotesEnGrid, std::string& CantidadesEnGrid,
                                   int FilaExcluida = -1);

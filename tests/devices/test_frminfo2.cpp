@@ -34,8 +34,8 @@ TEST_F(Info, MuestraLosDatosDelSistemaYNoRegistraSinActividad) {
   EXPECT_NE(info.find("\r\n BASE.......: " + archivo), std::string::npos) << info;
   EXPECT_NE(info.find(" VERSION SQL: "), std::string::npos);
   EXPECT_NE(info.find("SQLite"), std::string::npos) << info;
-  EXPECT_NE(info.find(" TAMAÑO.....:"), std::string::npos);
-  EXPECT_NE(info.find(" MB"), std::string::npos) << info;
+  // The embedded engine is no SQL Server: the size stays empty.
+  EXPECT_NE(info.find("\r\n TAMAÑO.....:\r\n"), std::string::npos) << info;
   EXPECT_NE(info.find(" USUARIO....: DEMO"), std::string::npos);
   f.Aviso("nada", false);
   EXPECT_EQ(f.Ctrl("LstActividad").ListCount(), 0);

@@ -84,10 +84,10 @@ TEST_F(Cargador, UnaFacturaEnOtraMonedaConTareasLotesYConceptosLlenaCadaCelda) {
   EXPECT_DOUBLE_EQ(N(g, 1, A::Impuestos), 10);
   EXPECT_DOUBLE_EQ(N(g, 1, A::Total), 3 * 12.1 * 40);
   EXPECT_DOUBLE_EQ(N(g, 1, A::TotalMostrado), 3 * 12.1 * 40 + 3 * 10);
-  // The amounts the grid shows read with the money decimals.
-  EXPECT_EQ(g.TextMatrix(1, A::Importe), "484,00");
-  EXPECT_EQ(g.TextMatrix(1, A::TotalMostrado), "1482,00");
-  EXPECT_EQ(g.TextMatrix(1, A::Impuestos), "10,00");
+  // The amounts as the plain text of the numbers worked out.
+  EXPECT_EQ(g.TextMatrix(1, A::Importe), "484");
+  EXPECT_EQ(g.TextMatrix(1, A::TotalMostrado), "1482");
+  EXPECT_EQ(g.TextMatrix(1, A::Impuestos), "10");
   EXPECT_EQ(g.TextMatrix(1, A::PorcDto), "5");
   EXPECT_EQ(g.TextMatrix(1, A::IdLista), "1");
   EXPECT_EQ(g.TextMatrix(1, A::ListaConIVA), "") << "no VAT-included step with conversion";
@@ -266,6 +266,28 @@ INSTANTIATE_TEST_SUITE_P(
         CasoUnidad{"LineaSinUnidad", "KG", "FC", "'KG'", false, "", 2, 6, "NULL", "1"}),
     [](const auto& i) { return std::string(i.param.nombre); });
 
+// The stored coefficient is taken when the line's units differ as stored
+// (case aside, a blank counting); with equal units the article's "1" stays.
+TEST_F(Cargador, ElCoeficienteSeTomaCuandoLasUnidadesDifierenTalComoEstan) {
+  ArticuloMaestro("K2");
+  const std::pair<const char*, const char*> casos[] = {
+      {"'CJ '", "6"},
+      {"'cj'", "1"},
+  };
+  int n = 0;
+  for (const auto& [base, coeficiente] : casos) {
+    SCOPED_TRACE(base);
+    const std::string id = "00010000007" + std::to_string(n++) + "X";
+    Cabecera("FC", id);
+    Articulo("FC", id, "K2", 2, 10, 10,
+             {{"IdUnidad", "'CJ'"}, {"IdUnidadBase", base}, {"CantidadUD", "6"}});
+    FrmMvTrakos f;
+    f.Show(false);
+    ASSERT_TRUE(Carga(f, De("FC", id)).has_value()) << PrompterGuion::Describe(operador.Ultimo());
+    EXPECT_EQ(f.Grid("MSFlexGrid2").TextMatrix(1, A::CantidadUD), coeficiente);
+  }
+}
+
 // Prices by the customer's letter, final prices and conversion.
 struct CasoPrecio {
   const char* nombre;
@@ -349,10 +371,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  242, 2, 121, 100, 242}),
     [](const auto& i) { return std::string(i.param.nombre); });
 
-// Bad input: a clear message and the screen as it was.
+// Bad input: a clear message and the screen as it was. A line with a Null
+// quantity, price or VAT rate is an error of the load: the error box, and
+// skipping it leaves the screen as it was too.
 struct CasoMalo {
   const char* nombre;
   const char* fragmento;  // of the message shown
+  int respuesta = msg::OK;
 };
 
 class EntradaMala : public CargaPrueba, public ::testing::WithParamInterface<CasoMalo> {};
@@ -393,7 +418,7 @@ TEST_P(EntradaMala, DejaLaPantallaComoEstabaYLoDice) {
     a.CpteDestino = "FC";
     a.LetraDestino = "B";
   }
-  operador.Responde(msg::OK, k.fragmento);
+  operador.Responde(k.respuesta, k.fragmento);
   CargaComprobante carga(ctx, srv);
   EXPECT_FALSE(carga.AsignarDatosComprobante(a, {f.Grid("MSFlexGrid1"), g, f.Grid("MSFlexGrid3")})
                    .has_value());
@@ -406,14 +431,15 @@ TEST_P(EntradaMala, DejaLaPantallaComoEstabaYLoDice) {
   EXPECT_TRUE(f.Grid("MSFlexGrid1").TextMatrix(1, S::IdTarea).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Tabla, EntradaMala,
-                         ::testing::Values(CasoMalo{"CantidadNula", "no tiene cantidad"},
-                                           CasoMalo{"PrecioNulo", "no tiene precio"},
-                                           CasoMalo{"AlicuotaNula", "no tiene alícuota"},
-                                           CasoMalo{"CotizacionCero", "no tiene cotización"},
-                                           CasoMalo{"MasLineasQueElFormulario", "admite 1"},
-                                           CasoMalo{"OtroTipo", "es de tipo FC, no RM"}),
-                         [](const auto& i) { return std::string(i.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(
+    Tabla, EntradaMala,
+    ::testing::Values(CasoMalo{"CantidadNula", "Uso no válido de Null", msg::Ignore},
+                      CasoMalo{"PrecioNulo", "Uso no válido de Null", msg::Ignore},
+                      CasoMalo{"AlicuotaNula", "Uso no válido de Null", msg::Abort},
+                      CasoMalo{"CotizacionCero", "no tiene cotización"},
+                      CasoMalo{"MasLineasQueElFormulario", "admite 1"},
+                      CasoMalo{"OtroTipo", "es de tipo FC, no RM"}),
+    [](const auto& i) { return std::string(i.param.nombre); });
 
 TEST_F(Cargador, LaLetraDelPrecioConIvaSigueLaFechaDelServidor) {
   Ajuste("PreciosFinales", "NO");
@@ -549,6 +575,52 @@ TEST_F(Cargador, ElPedidoGuardadoEn9999SeCorrigeConSuDescuento) {
   // A second load repairs nothing more.
   ASSERT_TRUE(Carga(f, De("NP", "999900000001X")).has_value());
   EXPECT_DOUBLE_EQ(fila(2, "Total"), 242 - 24.2);
+}
+
+// An article the master no longer holds is loaded without its master data:
+// the cells taken from the master stay as the fresh row had them, the former
+// price included, while an article still there gets them.
+TEST_F(Cargador, UnArticuloQueYaNoEstaEnElMaestroNoEscribeSusDatosDeMaestro) {
+  ArticuloMaestro("P1", {{"UsaLote", "1"}, {"CodigoBarra", "'779001'"}});
+  Cabecera("FC", "000100000061B");
+  Articulo("FC", "000100000061B", "P1", 1, 12.1, 10);
+  Articulo("FC", "000100000061B", "BORRADO", 2, 12.1, 10);
+  FrmMvTrakos f;
+  f.Show(false);
+  ASSERT_TRUE(Carga(f, De("FC", "000100000061B")).has_value())
+      << PrompterGuion::Describe(operador.Ultimo());
+  const Grilla& g = f.Grid("MSFlexGrid2");
+  ASSERT_EQ(g.TextMatrix(2, A::IdArticulo), "BORRADO");
+  EXPECT_EQ(g.TextMatrix(1, A::PideLote), "-1");
+  EXPECT_EQ(g.TextMatrix(1, A::CodigoBarra), "779001");
+  EXPECT_EQ(g.TextMatrix(1, A::PrecioOld), "10");
+  for (int c : {A::DescripcionTipo, A::PideSerie, A::PideLote, A::Perecedero, A::TipoCoeficiente,
+                A::UsaTalle, A::PideEquivalencia, A::Pesable, A::CodigoBarra, A::CuentaContable,
+                A::CodProveedor, A::PrecioOld})
+    EXPECT_EQ(g.TextMatrix(2, c), "") << "column " << c;
+}
+
+// The repair looks at the key as it is handed in; an order under 9999 whose
+// header is not there is an error of the load.
+TEST_F(Cargador, LaCorreccionMiraLaClaveTalComoLlegaYSinCabeceraEsUnError) {
+  Ajuste("PreciosFinales", "SI");
+  ArticuloMaestro("R2");
+  Cabecera("NP", "999900000003X", {{"CondicionIva", "'1'"}});
+  Articulo("NP", "999900000003X", "R2", 1, 100, 100);
+  const auto importe = [&] {
+    return Valor("SELECT Importe FROM V_MV_CPTEINSUMOS WHERE IdComprobante = '999900000003X'")
+        .ComoDoble();
+  };
+  FrmMvTrakos f;
+  f.Show(false);
+  ASSERT_TRUE(Carga(f, De("NP", " 999900000003X")).has_value());
+  EXPECT_DOUBLE_EQ(importe(), 100) << "a key that does not begin with 9999";
+  ASSERT_TRUE(Carga(f, De("NP", "999900000003X")).has_value());
+  EXPECT_DOUBLE_EQ(importe(), 121);
+
+  operador.Responde(msg::Abort, "Ha ocurrido el Siguiente Error (3021)");
+  EXPECT_FALSE(Carga(f, De("NP", "999900000004X")).has_value());
+  EXPECT_TRUE(operador.SinPendientes()) << PrompterGuion::Describe(operador.Ultimo());
 }
 
 // A repair statement that fails is shown with the database's own text; the

@@ -218,6 +218,21 @@ TEST_F(BarraCarga, F8FacturaUnRemitoYLaFacturaQuedaAplicadaAlRemito) {
                    3);
 }
 
+// A copied line takes the VAT rate its origin stored, 0 included (a reload
+// keeps the article's rate for a line stored with none).
+TEST_F(BarraCarga, UnaLineaCopiadaTomaLaAlicuotaGuardadaAunqueSeaCero) {
+  const std::string remito = Guarda("RM", {{"1001", 2, "121", "100"}});
+  Ejecutar("UPDATE V_MV_CPTEINSUMOS SET AlicIVA = 0 WHERE IdComprobante = " + L(remito));
+  Ejecutar("UPDATE V_MA_ARTICULOS SET TasaIVA = 10.5 WHERE TRIM(IdArticulo) = '1001'");
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  elegido = remito;
+  Tecla(f, tecla::F8);
+  const Grilla& g = f.Grid("MSFlexGrid2");
+  ASSERT_EQ(Lineas(g), "1001*2") << Describe();
+  EXPECT_EQ(g.TextMatrix(1, A::AlicIVA), "0");
+}
+
 // The delivery note's stored header reaches the screen as stored: its
 // discounts with every decimal the column keeps, and its telephone.
 TEST_F(BarraCarga, LaCabeceraDelRemitoLlegaConSuDescuentoComoEstaGuardado) {
@@ -527,6 +542,32 @@ TEST_F(BarraCarga, DosRemitosConsolidadosSeFacturanJuntosConLoQueCadaUnoAporta) 
       0.01);
 }
 
+// A delivery note of the list with no amount to apply is a type error of
+// the save, told by its error handling: nothing is stored.
+TEST_F(BarraCarga, UnRemitoSinImporteAAplicarEsUnErrorDeTipoDeLaGrabacion) {
+  const std::string r1 = Guarda("RM", {{"1001", 2, "121", "100"}});
+  const std::string r2 = Guarda("RM", {{"1001", 3, "121", "100"}});
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  f.RemitosConsolidadosDefecto = true;
+  tildados = std::vector<std::string>{r1, r2};
+  Tecla(f, tecla::F8);
+  ASSERT_EQ(f.Ctrl("lblTC").Caption(), "RMS") << Describe();
+  Grilla& o = f.Grid("MSFlexGrid3");
+  for (int r = 1; r < o.Rows(); ++r)
+    if (o.TextMatrix(r, O::IdTipoBono) == "RMS") o.SetTextMatrix(r, O::IdBono, "");
+  Ejecutar("UPDATE V_MV_CPTE SET TC = 'RX' WHERE TC = 'RM' AND IDCOMPROBANTE = " + L(r2));
+  const long facturas = V("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC'").ComoEntero();
+
+  AceptaTotales();
+  operador.Responde(msg::OK, "No coinciden los tipos");
+  f.Comando("GRABAR");
+  EXPECT_TRUE(operador.SinPendientes()) << Describe();
+  EXPECT_FALSE(f.UltimaGrabacion.Guardado);
+  EXPECT_EQ(operador.Mostrados().back().titulo, "Grabacion abortada");
+  EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC'").ComoEntero(), facturas);
+}
+
 TEST_F(BarraCarga, UnRemitoQueNoSePuedeCargarNoDejaCargadoNingunoDeLosTildados) {
   const std::string r1 = Guarda("RM", {{"1001", 2, "121", "100"}});
   FrmMvTrakos f;
@@ -807,12 +848,14 @@ TEST_F(BarraCarga, LaNotaDeCreditoDeBonosTieneUnaFilaPorFechaYCuentaYSellaSoloLo
   Ejecutar(
       "INSERT INTO V_MV_BONOS (IDTIPOBONO, IDBONO, CUENTA, UNITARIO, CUENTACREDITO, DESDE, "
       "HASTA, TOTAL) VALUES ('   1', '10', 'C0001', 121, 'C0002', 1, 10, 1210), ('   1', "
-      "'11', 'C0001', 242, 'C0003', 11, 20, 2420)");
-  const auto item = [&](const char* bono, const char* dia) {
+      "'11', 'C0001', 242, 'C0003', 11, 20, 2420), ('   2', '12', 'C0001', 121, 'C0002', 21, "
+      "30, 1210)");
+  const auto item = [&](const char* bono, const char* dia, const char* tipo = "   1") {
     Ejecutar(std::string("INSERT INTO V_MV_BONOS_DETALLE (IDTIPOBONO, IDBONO, IMPORTE, "
-                         "FECHARECEPCION) VALUES ('   1', '") +
-             bono + "', 0, '" + dia + "')");
+                         "FECHARECEPCION) VALUES ('") +
+             tipo + "', '" + bono + "', 0, '" + dia + "')");
   };
+  item("12", "2026-03-01 00:00:00", "   2");
   item("10", "2026-03-01 00:00:00");
   item("10", "2026-03-01 00:00:00");
   item("11", "2026-03-01 00:00:00");
@@ -831,24 +874,36 @@ TEST_F(BarraCarga, LaNotaDeCreditoDeBonosTieneUnaFilaPorFechaYCuentaYSellaSoloLo
   EXPECT_EQ(f.FNTC(), "NC");
   const Grilla& o = f.Grid("MSFlexGrid3");
   std::vector<std::string> filas;
-  for (int r = 1; r < o.Rows(); ++r)
-    if (!o.TextMatrix(r, O::Detalle).empty())
-      filas.push_back(o.TextMatrix(r, O::Cuenta) + "|" + o.TextMatrix(r, O::IdBono));
+  for (int r = 1; r < o.Rows(); ++r) {
+    if (o.TextMatrix(r, O::Detalle).empty()) continue;
+    const std::string bono = o.TextMatrix(r, O::IdBono);
+    filas.push_back(o.TextMatrix(r, O::Cuenta) + bono.substr(bono.find('|')));
+    // The row names one bond of its credit account, with that bond's own type.
+    EXPECT_EQ(
+        V("SELECT COUNT(*) FROM V_MV_BONOS WHERE IDBONO = " + L(bono.substr(0, bono.find('|'))) +
+          " AND IDTIPOBONO = " + L(o.TextMatrix(r, O::IdTipoBono)) +
+          " AND CUENTACREDITO = " + L(o.TextMatrix(r, O::Cuenta)))
+            .ComoEntero(),
+        1)
+        << bono << " " << o.TextMatrix(r, O::IdTipoBono);
+  }
   std::string vista;
   for (int r = 0; r < o.Rows(); ++r) {
     for (int c = 0; c < o.Cols(); ++c) vista += o.TextMatrix(r, c) + "|";
     vista += "\n";
   }
   ASSERT_EQ(filas.size(), 2u) << Describe() << vista;
-  EXPECT_EQ(filas[0], "C0002||01/03/2026");
-  EXPECT_EQ(filas[1], "C0003||01/03/2026");
+  EXPECT_EQ(filas[0], "C0002|01/03/2026");
+  EXPECT_EQ(filas[1], "C0003|01/03/2026");
 
+  // The save prepares the next credit note: the date still pending is ticked.
+  tildados = std::vector<std::string>{"02/03/2026"};
   AceptaTotales();
   f.Comando("GRABAR");
   ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
   const std::string nota = f.UltimaGrabacion.Clave();
   EXPECT_EQ(f.UltimaGrabacion.TC, "NC");
-  EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_BONOS_DETALLE WHERE IDNC = " + L(nota)).ComoEntero(), 3);
+  EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_BONOS_DETALLE WHERE IDNC = " + L(nota)).ComoEntero(), 4);
   EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_BONOS_DETALLE WHERE IDNC IS NULL AND FECHARECEPCION = "
               "'02/03/2026'")
                 .ComoEntero(),
@@ -857,6 +912,47 @@ TEST_F(BarraCarga, LaNotaDeCreditoDeBonosTieneUnaFilaPorFechaYCuentaYSellaSoloLo
       V("SELECT COUNT(*) FROM V_MV_CPTE_OBSERV WHERE TC = 'NC' AND IDCOMPROBANTE = " + L(nota))
           .ComoEntero(),
       2);
+}
+
+// A reception date settled by another credit note after it was listed is
+// an error of the load: ignored, its row stays empty and the next date goes
+// on; any other answer leaves the grid as far as it got.
+TEST_F(BarraCarga, UnaFechaDeBonosYaSaldadaEsUnErrorDeLaCarga) {
+  Ejecutar(
+      "INSERT INTO V_MV_BONOS (IDTIPOBONO, IDBONO, CUENTA, UNITARIO, CUENTACREDITO, DESDE, "
+      "HASTA, TOTAL) VALUES ('   1', '10', 'C0001', 121, 'C0002', 1, 10, 1210)");
+  for (const char* dia : {"2026-03-01 00:00:00", "2026-03-03 00:00:00"})
+    Ejecutar(std::string("INSERT INTO V_MV_BONOS_DETALLE (IDTIPOBONO, IDBONO, IMPORTE, "
+                         "FECHARECEPCION) VALUES ('   1', '10', 0, '") +
+             dia + "')");
+  Ejecutar(
+      "INSERT INTO V_MV_BONOS_DETALLE (IDTIPOBONO, IDBONO, IMPORTE, FECHARECEPCION, IDNC) "
+      "VALUES ('   1', '10', 0, '2026-03-02 00:00:00', '000100000001A')");
+  struct Caso {
+    int respuesta;
+    std::vector<std::string> detalles;  // column 0 of rows 1 on
+  };
+  const std::string uno = "Bonos Recepcionados para la Cuenta C0002 en la Fecha: 01/03/2026";
+  const std::string tres = "Bonos Recepcionados para la Cuenta C0002 en la Fecha: 03/03/2026";
+  const Caso casos[] = {
+      {msg::Ignore, {uno, "", tres, ""}},
+      {msg::Abort, {uno, ""}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.respuesta);
+    tildados = std::vector<std::string>{"01/03/2026", "02/03/2026", "03/03/2026"};
+    operador.Responde(c.respuesta, "Ha ocurrido el Siguiente Error (3021)");
+    FrmMvTrakos f;
+    ConectaCargaComprobantes(
+        f, [] { return ContextoDeLaSesion(); }, srv, el);
+    f.Show(false);
+    f.Servicios.CargaNotaCreditoBonos(f);
+    EXPECT_TRUE(operador.SinPendientes()) << Describe();
+    const Grilla& o = f.Grid("MSFlexGrid3");
+    std::vector<std::string> detalles;
+    for (int r = 1; r < o.Rows(); ++r) detalles.push_back(o.TextMatrix(r, O::Detalle));
+    EXPECT_EQ(detalles, c.detalles) << Describe();
+  }
 }
 
 TEST_F(BarraCarga, LasChequerasDeBonosSeFacturanUnaVezYLasAnuladasSeRechazan) {
@@ -1089,7 +1185,7 @@ TEST_F(BarraCarga, LosItemsDeMutualSeFacturanYLaFacturaLosSella) {
   Ajuste("CuentaMutuales", "C0002");
   Ejecutar(
       "INSERT INTO V_MV_MUTUALES (CUENTA, IMPORTE, IDMUTUAL, OBSERVACIONES) VALUES "
-      "('C0000', 121, 'M-1', 'ORDEN 1'), ('C0000', 242, 'M-2', NULL), "
+      "('C0000', 121, 'M-1', ' ORDEN 1 '), ('C0000', 242, 'M-2', NULL), "
       "('C0000', 50, 'M-3', 'OTRA')");
   const std::string id1 = V("SELECT ID FROM V_MV_MUTUALES WHERE IDMUTUAL = 'M-1'").ComoTexto();
   const std::string id2 = V("SELECT ID FROM V_MV_MUTUALES WHERE IDMUTUAL = 'M-2'").ComoTexto();
@@ -1108,7 +1204,9 @@ TEST_F(BarraCarga, LosItemsDeMutualSeFacturanYLaFacturaLosSella) {
   for (int r = 1; r < o.Rows(); ++r)
     if (o.TextMatrix(r, O::IdTipoBono) == "Mutual") filas.push_back(o.TextMatrix(r, O::Detalle));
   ASSERT_EQ(filas.size(), 2u) << Describe();
-  EXPECT_EQ(filas[0], "(C0002) M-1 ORDEN 1");
+  // The item's texts as stored.
+  EXPECT_EQ(filas[0], "(C0002) M-1  ORDEN 1 ");
+  EXPECT_EQ(filas[1], "(C0002) M-2 ");
   AceptaTotales();
   f.Comando("GRABAR");
   ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
@@ -1117,6 +1215,40 @@ TEST_F(BarraCarga, LosItemsDeMutualSeFacturanYLaFacturaLosSella) {
             2);
   EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_MUTUALES WHERE FACTURA IS NULL").ComoEntero(), 1);
   EXPECT_EQ(V("SELECT FACTURA FROM V_MV_MUTUALES WHERE ID = " + id4).ComoTexto(), "000100000077A");
+}
+
+// A ticked item without its id (the look-up's configuration lacks the
+// column) stops the load where it stands; an id that is not a number loads
+// nothing.
+TEST_F(BarraCarga, UnItemDeMutualSinIdDetieneLaCarga) {
+  Ajuste("CuentaMutuales", "C0002");
+  Ejecutar(
+      "INSERT INTO V_MV_MUTUALES (CUENTA, IMPORTE, IDMUTUAL, OBSERVACIONES) VALUES "
+      "('C0000', 121, 'M-1', 'A'), ('C0000', 242, 'M-2', 'B')");
+  const std::string id1 = V("SELECT ID FROM V_MV_MUTUALES WHERE IDMUTUAL = 'M-1'").ComoTexto();
+  const std::string id2 = V("SELECT ID FROM V_MV_MUTUALES WHERE IDMUTUAL = 'M-2'").ComoTexto();
+  struct Caso {
+    std::vector<std::string> tildados;
+    std::vector<std::string> filas;
+  };
+  const Caso casos[] = {
+      {{id1, " ", id2}, {"(C0002) M-1 A"}},
+      {{id1, id2 + " OR 1=1"}, {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.tildados.back());
+    FrmMvTrakos f;
+    Abre(f, "FC");
+    tildados = c.tildados;
+    operador.Responde(msg::OK, "Debe incluir en la configuración de consultas el campo Id");
+    f.TbrCargaCpte_ButtonClick(6);
+    EXPECT_TRUE(operador.SinPendientes()) << Describe();
+    const Grilla& o = f.Grid("MSFlexGrid3");
+    std::vector<std::string> filas;
+    for (int r = 1; r < o.Rows(); ++r)
+      if (o.TextMatrix(r, O::IdTipoBono) == "Mutual") filas.push_back(o.TextMatrix(r, O::Detalle));
+    EXPECT_EQ(filas, c.filas) << Describe();
+  }
 }
 
 // The condition each button hands to the picker, by what the account box

@@ -45,9 +45,12 @@ TEST_F(Acceso, CadaRegistroAgregaUnaLinea) {
   const std::string cuarto = linea.substr(18, linea.size() - 11 - 18);
   EXPECT_NE(cuarto, "pdv");  // scrambled
   EXPECT_EQ(gUtil().Decodifica(cuarto), "pdv");
+  // Created as any other file of the folder: only the process's mask applies.
   struct stat st {};
   ASSERT_EQ(::stat(lista.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const mode_t mascara = ::umask(0);
+  ::umask(mascara);
+  EXPECT_EQ(st.st_mode & 0777, 0666u & ~mascara);
 
   LBM_Common::RegistraBaseEnArchivo("ORA", "XE", "", "", "orasrv", "sufijo", true);
   EXPECT_EQ(Contenido().substr(linea.size(), 9), "ORA,XE,,,");

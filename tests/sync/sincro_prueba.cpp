@@ -1,8 +1,11 @@
 #include "sync/sincro_prueba.h"
 
+#include <sqlite3.h>
+
 #include <filesystem>
 
 #include "data/connection.h"
+#include "data/sqlite_backend.h"
 #include "platform/encoding.h"
 #include "sync/carga_tabla.h"
 #include "sync/procedimientos_central.h"
@@ -56,6 +59,18 @@ void PruebaSincro::Configura(DB_Dll& db, const std::string& clave, const std::st
   Ejecuta(db, "DELETE FROM TA_CONFIGURACION WHERE CLAVE = " + DB_Dll::SQLValue(clave));
   Ejecuta(db, "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES (" + DB_Dll::SQLValue(clave) + ", " +
                   DB_Dll::SQLValue(valor) + ")");
+}
+
+void PruebaSincro::SinPropiedadesDeServidor(DB_Dll& db) {
+  auto* motor = dynamic_cast<SqliteBackend*>(db.gCnn.Motor());
+  ASSERT_NE(motor, nullptr);
+  ASSERT_EQ(sqlite3_create_function(
+                motor->Manejador(), "serverproperty", 1, SQLITE_UTF8, nullptr,
+                [](sqlite3_context* c, int, sqlite3_value**) {
+                  sqlite3_result_error(c, "propiedad desconocida", -1);
+                },
+                nullptr, nullptr),
+            SQLITE_OK);
 }
 
 std::string PruebaSincro::Linea(const std::string& tabla, const std::map<std::string, std::string>& valores) {

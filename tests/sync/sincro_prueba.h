@@ -44,6 +44,9 @@ class PruebaSincro : public ::testing::Test {
   static std::string Valor(DB_Dll& db, const std::string& sql);
   static long long Cuenta(DB_Dll& db, const std::string& tabla, const std::string& donde = {});
   static void Configura(DB_Dll& db, const std::string& clave, const std::string& valor);
+  // Makes the engine behind `db` refuse SERVERPROPERTY, as a server without
+  // those properties does, with the text "propiedad desconocida".
+  static void SinPropiedadesDeServidor(DB_Dll& db);
 
   // One line of a table file: every column of `tabla` in order, the given
   // values by column name (any case), the others empty; Windows-1252 bytes.

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/forms/host_sin_pantalla.h"
 #include "sync/archivos_recepcion.h"
 #include "sync/control_transmision.h"
 #include "sync/escritor_archivo.h"
@@ -51,6 +52,17 @@ TEST(CrearArchivo, UnaLineaPorLlamadaEnLaPaginaDeCodigosDeLosPaquetes) {
   ASSERT_TRUE(EscritorArchivo::CrearArchivo(nuevo, "solo", false));
   EXPECT_EQ(Lee(nuevo), "solo\r\n");
   EXPECT_FALSE(EscritorArchivo::CrearArchivo(c.Archivo("no/existe/y.txt"), "x", true));
+}
+
+// The windows go on while a file is built: one event-loop turn each line.
+TEST(CrearArchivo, CadaLineaDaUnaVueltaAlBucleDeEventos) {
+  HostSinPantalla host;
+  host.PasoPorEvento(1);
+  CarpetaTemporal c;
+  const long long antes = host.AhoraMs();
+  ASSERT_TRUE(
+      EscritorArchivo::CrearArchivo(c.Archivo("x.txt"), std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(host.AhoraMs() - antes, 3);
 }
 
 TEST(ArchivosRecepcion, SelloHerramientaYCarpetas) {
@@ -143,6 +155,18 @@ TEST_F(PruebaControl, PuntoDeVentaDesconocidoEnElCentralEsUnaFalla) {
   const Resultado r = Registra(codigo, tabla, etiqueta);
   EXPECT_FALSE(r);
   EXPECT_NE(r.Descripcion().find("no tiene el punto de venta 9"), std::string::npos);
+}
+
+// A version question the server refuses: the data layer's box first, then
+// the failure comes back to the caller and the texts keep what they held.
+TEST_F(PruebaControl, UnaVersionQueElServidorRechazaVuelveComoFalla) {
+  SinPropiedadesDeServidor(local);
+  std::string v = "x", e = "y", m = "z";
+  op.Responde(msg::Ignore, "propiedad desconocida");
+  const Resultado r = EscritorArchivo::DatosVersionSQL(local, v, e, m);
+  EXPECT_FALSE(r);
+  EXPECT_TRUE(op.SinPendientes());
+  EXPECT_EQ(v + e + m, "xyz");
 }
 
 TEST_F(PruebaControl, VersionDelServidor) {

@@ -212,6 +212,30 @@ TEST_F(PruebaRecepcion, PaqueteElegidoEnDiscoNoTocaLosPendientes) {
   EXPECT_EQ(cmd[2], "rar x " + elegido.string() + " " + w.string() + "/");
 }
 
+// A version question the server refuses is told by the data layer's box and
+// then by the reception's: leaving changes nothing, going on receives the
+// package without a version.
+TEST_F(PruebaRecepcion, UnaVersionRechazadaSeInformaYSeSaleOSeSigue) {
+  const fs::path elegido = carpeta.Ruta() / "elegido.rar";
+  EscribeZip(elegido, PaqueteBueno());
+  SinPropiedadesDeServidor(local);
+  for (const int respuesta : {msg::Abort, msg::Ignore}) {
+    SCOPED_TRACE(respuesta);
+    op.Responde(msg::Ignore, "propiedad desconocida");
+    op.Responde(respuesta, "objeto está cerrado");
+    RecepcionMaestros r = Recepcion();
+    const Resultado res = r.InsertarMaestros("5-POS", 0, "C001", elegido.string());
+    EXPECT_TRUE(op.SinPendientes());
+    if (respuesta == msg::Abort) {
+      EXPECT_FALSE(res);
+      SinCambios();
+    } else {
+      ASSERT_TRUE(res) << res.Descripcion();
+      EXPECT_EQ(Cuenta(local, "V_MA_ARTICULOS"), 2);
+    }
+  }
+}
+
 // A package chosen on disk is checked the same way: an amount past the money
 // type loads nothing; the largest amount the program holds loads.
 TEST_F(PruebaRecepcion, PaqueteElegidoConImportesEnElLimite) {
