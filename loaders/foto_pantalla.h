@@ -42,7 +42,7 @@ class FotoPantalla {
   bool chkRepartoHabilitado_;
   int moneda_;
   bool monedaHabilitada_;
-  bool detalleBloqueado_, encabezadoBloqueado_, lineasFijas_, remitoEnReparto_,
+  bool detalleBloqueado_, detalleBloqueadoPorAjuste_, encabezadoBloqueado_, lineasFijas_, remitoEnReparto_,
       remitosSeleccionados_, facturandoRemitos_, facturandoPreparados_, lineasDePendientes_;
   std::string unidadNegocioDestino_, transporte_, idFCAnticipo_, importeFCAnticipo_;
   double alicuotaNCPE_;
