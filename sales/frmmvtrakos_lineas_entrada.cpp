@@ -27,8 +27,9 @@ namespace {
 // label of 12 digits, which carries its weight or amount as one of 13 does.
 bool EsCodigoDeBarras(std::string_view codigo) {
   const std::string c = Recorta(codigo);
-  const bool doceCifras =
-      c.size() == 12 && std::all_of(c.begin(), c.end(), [](char d) { return d >= '0' && d <= '9'; });
+  const bool doceCifras = c.size() == 12 && std::all_of(c.begin(), c.end(), [](char d) {
+                            return d >= '0' && d <= '9';
+                          });
   return doceCifras || c.size() == 13 || (c.size() == 14 && c.front() == '-');
 }
 

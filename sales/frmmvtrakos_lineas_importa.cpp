@@ -154,9 +154,10 @@ void FrmMvTrakos::Importar() {
   const bool leido = p([&] {
     std::ifstream archivo(dlg.NombreArchivo, std::ios::binary);
     if (!archivo)
-      throw ErrorEjecucion(errnum::FileNotFound, "No se pudo abrir el archivo " + dlg.NombreArchivo, "Especial");
-    lineas = Lineas(std::string{std::istreambuf_iterator<char>(archivo),
-                                std::istreambuf_iterator<char>()});
+      throw ErrorEjecucion(errnum::FileNotFound, "No se pudo abrir el archivo " + dlg.NombreArchivo,
+                           "Especial");
+    lineas = Lineas(
+        std::string{std::istreambuf_iterator<char>(archivo), std::istreambuf_iterator<char>()});
   });
   if (!leido) {
     gUtil().RelojArena(false);

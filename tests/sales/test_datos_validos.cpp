@@ -276,8 +276,9 @@ TEST_F(Chequeos, ElOrigenDeLotesSeComparaComoEstaGuardado) {
     SCOPED_TRACE(std::string("\"") + valor + "\"");
     Ajuste("IMPRIMEORIGENLOTE", valor);
     Abre("FC");
-    Linea("                     1001", "3",
-          {{ColArticulos::NroLote, ("|L2" + marca + "|").c_str()}, {ColArticulos::NroSerie, "|3|"}});
+    Linea(
+        "                     1001", "3",
+        {{ColArticulos::NroLote, ("|L2" + marca + "|").c_str()}, {ColArticulos::NroSerie, "|3|"}});
     EXPECT_TRUE(f->DatosValidos()) << Mostrado();
     Grilla& otros = f->Grid("MSFlexGrid3");
     size_t detalle = 0;

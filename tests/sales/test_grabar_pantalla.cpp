@@ -161,9 +161,9 @@ TEST_F(GrabarVenta, UnaEtiquetaDeImporteSeGuardaPorLoQueCompra) {
       "PRECIO2, PRECIO3, idMoneda, Exento, Impuestos, coniva) SELECT '   1', 'V', IDARTICULO, "
       "COSTO, 1324.17, 1324.17, 1324.17, '1', 0, 0, 0 FROM V_MA_ARTICULOS WHERE TRIM(IDARTICULO) "
       "= '10001'");
-  for (const auto& [mascara, etiqueta] : {std::pair<const char*, const char*>{"0CCCCCTTTTT",
-                                                                              "010001801120"},
-                                          {"2CCCCCTTTTTT0", "2100010801120"}}) {
+  for (const auto& [mascara, etiqueta] :
+       {std::pair<const char*, const char*>{"0CCCCCTTTTT", "010001801120"},
+        {"2CCCCCTTTTTT0", "2100010801120"}}) {
     SCOPED_TRACE(etiqueta);
     Ajuste("TIPOEAN", mascara);
     FrmMvTrakos f;
@@ -178,8 +178,8 @@ TEST_F(GrabarVenta, UnaEtiquetaDeImporteSeGuardaPorLoQueCompra) {
     AceptaTotales();
     f.Comando("GRABAR");
     ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
-    const std::string de = " WHERE TC = 'FC' AND IDCOMPROBANTE = " +
-                           DB_Dll::SQLValue(f.UltimaGrabacion.Clave());
+    const std::string de =
+        " WHERE TC = 'FC' AND IDCOMPROBANTE = " + DB_Dll::SQLValue(f.UltimaGrabacion.Clave());
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS" + de), 1);
     EXPECT_DOUBLE_EQ(Numero("SELECT Cantidad FROM V_MV_CPTEINSUMOS" + de), 1);
     EXPECT_DOUBLE_EQ(Numero("SELECT Importe FROM V_MV_CPTEINSUMOS" + de), 801.12);

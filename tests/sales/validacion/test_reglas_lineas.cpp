@@ -337,8 +337,7 @@ TEST_F(EtiquetaDeBalanza, ImporteDeLaEtiquetaDaCantidadYPrecio) {
                  "INSERT INTO VT_MA_PRECIOS_ARTICULOS (IDLISTA, TIPOLISTA, IDARTICULO, COSTO, "
                  "PRECIO1, PRECIO2, PRECIO3, idMoneda, Exento, Impuestos, coniva) SELECT '   1', "
                  "'V', IDARTICULO, COSTO, 1602.25, 1602.25, 1602.25, '1', 0, 0, ") +
-             (c.listaConIva ? "1" : "0") +
-             " FROM V_MA_ARTICULOS WHERE TRIM(IDARTICULO) = '10001'");
+             (c.listaConIva ? "1" : "0") + " FROM V_MA_ARTICULOS WHERE TRIM(IDARTICULO) = '10001'");
     f.reset();
     f = std::make_unique<FrmMvTrakos>();
     f->Show(false);
