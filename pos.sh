@@ -9,8 +9,9 @@
 #   ./pos.sh format [BASE]  check the C++ lines changed since BASE (default: the
 #                    lines the last commit changed) against .clang-format
 #   ./pos.sh soak    build and run the soak: two terminals sell SOAK_VENTAS (default 1000)
-#                    vouchers each on one database while one of them is killed at random
-#                    moments and started again; prints the figures checked at the end
+#                    vouchers each on one database; every start of a terminal dies at a
+#                    random write of its next twenty (inside the commit or right after it)
+#                    and is started again; prints the figures checked at the end
 #   ./pos.sh soak dia  the day mode: four terminals run mixed days (tickets, some paid
 #                    partly by card in instalments with its surcharge, invoices, sales on
 #                    the customer's account with their due date, delivery notes loaded

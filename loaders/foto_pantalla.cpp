@@ -34,6 +34,7 @@ FotoPantalla::FotoPantalla(FrmMvTrakos& f)
   moneda_ = f.Ctrl("CmbMoneda").ListIndex();
   monedaHabilitada_ = f.Ctrl("CmbMoneda").Enabled();
   detalleBloqueado_ = f.DetalleBloqueado;
+  detalleBloqueadoPorAjuste_ = f.DetalleBloqueadoPorAjuste;
   encabezadoBloqueado_ = f.EncabezadoBloqueado;
   lineasFijas_ = f.LineasFijas;
   remitoEnReparto_ = f.RemitoEnReparto;
@@ -67,6 +68,7 @@ void FotoPantalla::Restaura() {
   if (moneda.ListIndex() != moneda_) moneda.SetListIndex(moneda_);
   moneda.SetEnabled(monedaHabilitada_);
   f_.DetalleBloqueado = detalleBloqueado_;
+  f_.DetalleBloqueadoPorAjuste = detalleBloqueadoPorAjuste_;
   f_.EncabezadoBloqueado = encabezadoBloqueado_;
   f_.LineasFijas = lineasFijas_;
   f_.RemitoEnReparto = remitoEnReparto_;

@@ -42,8 +42,9 @@ class FotoPantalla {
   bool chkRepartoHabilitado_;
   int moneda_;
   bool monedaHabilitada_;
-  bool detalleBloqueado_, encabezadoBloqueado_, lineasFijas_, remitoEnReparto_,
-      remitosSeleccionados_, facturandoRemitos_, facturandoPreparados_, lineasDePendientes_;
+  bool detalleBloqueado_, detalleBloqueadoPorAjuste_, encabezadoBloqueado_, lineasFijas_,
+      remitoEnReparto_, remitosSeleccionados_, facturandoRemitos_, facturandoPreparados_,
+      lineasDePendientes_;
   std::string unidadNegocioDestino_, transporte_, idFCAnticipo_, importeFCAnticipo_;
   double alicuotaNCPE_;
   int tab_;

@@ -296,10 +296,11 @@ void TbrCargaCpte::Evento(int Index) {
   if (IgualesSinCaso(TC, "OT")) {
     // A work order reached from its quotation leaves the locks as they were.
     if (!IgualesSinCaso(tipo, "PR/PENDIENTES"))
-      f_.DetalleBloqueado = f_.EncabezadoBloqueado = CfgEs("ModificaFaturaDeOT", "NO");
+      f_.DetalleBloqueado = f_.EncabezadoBloqueado = f_.DetalleBloqueadoPorAjuste =
+          CfgEs("ModificaFaturaDeOT", "NO");
   } else if (IgualesSinCaso(TC, "RM")) {
     const bool l = CfgEs("ModificaFaturaDeRemito", "NO") && !IgualesSinCaso(destino, "RM");
-    f_.DetalleBloqueado = f_.EncabezadoBloqueado = l;
+    f_.DetalleBloqueado = f_.EncabezadoBloqueado = f_.DetalleBloqueadoPorAjuste = l;
     aplicado(IdComprobante);
     if (RepartoPorRemito() && !IgualesSinCaso(destino, "RM")) {
       f_.RemitoEnReparto = true;
@@ -312,7 +313,7 @@ void TbrCargaCpte::Evento(int Index) {
     }
     if (bloqueoNegativo) f_.DetalleBloqueado = true;
   } else if (IgualesSinCaso(TC, "NP")) {
-    f_.DetalleBloqueado = CfgEs("ModificaFaturaDeRemito", "NO");
+    f_.DetalleBloqueado = f_.DetalleBloqueadoPorAjuste = CfgEs("ModificaFaturaDeRemito", "NO");
     f_.EncabezadoBloqueado = false;
     f_.FacturaPedidosPreparados = preparadas;
     if (preparadas && !IgualesSinCaso(destino, "NP")) f_.FacturandoPedidosPreparados = true;

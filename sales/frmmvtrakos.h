@@ -134,6 +134,10 @@ class FrmMvTrakos : public Formulario {
   bool CuentaEsProveedor = false;
   double AlicuotaIvaOrigen = 0;
   bool DetalleBloqueado = false, CargadoDesdePedido = false, EncabezadoBloqueado = false;
+  // The detail is locked because a setting says a loaded voucher's lines
+  // may not change ("ModificaFaturaDeOT", "ModificaFaturaDeRemito" at "NO"):
+  // then no cell of it opens.
+  bool DetalleBloqueadoPorAjuste = false;
   // The article lines taken over from a pending voucher may not be removed.
   bool LineasFijas = false;
   bool PedidoBloqueadoMarkUp = false;

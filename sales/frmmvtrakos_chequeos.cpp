@@ -43,7 +43,7 @@ bool FrmMvTrakos::DatosValidos() {
     DB_Dll& db = gDB();
     CampoConError = false;
     PedidoBloqueadoMarkUp = false;
-    const bool origenLotes = IgualesSinCaso(Recorta(ModGlobal::Cfg("IMPRIMEORIGENLOTE")), "SI");
+    const bool origenLotes = IgualesSinCaso(ModGlobal::Cfg("IMPRIMEORIGENLOTE"), "SI");
     const std::string tc = FNTC();
 
     // Every header box again, as the operator left them; the province is
@@ -88,17 +88,6 @@ bool FrmMvTrakos::DatosValidos() {
         const TipoImporte cantidad =
             gUtil().TextoAMoneda(articulos.TextMatrix(i, ColArticulos::Cantidad));
         if (cantidad == 0) continue;
-
-        // An article deleted since it was typed is never stored.
-        const std::string codigo = Recorta(articulos.TextMatrix(i, ColArticulos::IdArticulo));
-        if (codigo[0] != '*' &&
-            !db.ExisteEnTabla("V_MA_ARTICULOS", gUtil().CompletaCodigo(codigo, 25), "IDARTICULO")) {
-          Prompt().MsgBox(
-              NombreLinea(articulos, i) + "El Artículo no existe en el maestro de Artículos",
-              msg::Information, "Aviso al Operador!");
-          CampoConError = true;
-          break;
-        }
 
         editor.SetText(cantidad.Texto());
         CmnCptes().TextPropiedades(editor, ColArticulos::Cantidad);

@@ -58,6 +58,7 @@ void FrmMvTrakos::Inicializa() {
     CuentaEsProveedor = false;
     AlicuotaIvaOrigen = 0;
     DetalleBloqueado = CargadoDesdePedido = EncabezadoBloqueado = false;
+    DetalleBloqueadoPorAjuste = false;
     LineasFijas = FacturandoRemitos = FacturandoPedidosPreparados = false;
   });
   // 11: per-voucher settings.

@@ -71,7 +71,8 @@ void FrmMvTrakos::ConectaEdicionLineas() {
       ConfirmaEditor(g, e);
     };
     g.LeaveCell = [this, &g, &e, i] {
-      if (!Revalidando && !(i == 1 && ValidacionSilenciosa)) DetalleLinea(i, false);
+      // Leaving an other-concepts cell always shows its line's detail.
+      if ((i == 2 || !Revalidando) && !(i == 1 && ValidacionSilenciosa)) DetalleLinea(i, false);
       ConfirmaEditor(g, e);
     };
     g.EnterCell = [this, &g, &e, i] {
@@ -187,8 +188,9 @@ void FrmMvTrakos::MuestraTotalComprobante() {
 
 bool FrmMvTrakos::CeldaEditable(Grilla& g) {
   if (!GrillaTPVHabilitada || NotaCreditoBonos) return false;
-  // A voucher loaded with its detail locked keeps the lines as they came.
-  if (DetalleBloqueado && !EsDevolucionComodato) return false;
+  // A voucher loaded with a setting that says its lines may not change keeps
+  // them as they came; any other lock opens the cells the rules below allow.
+  if (DetalleBloqueadoPorAjuste && !EsDevolucionComodato) return false;
   const int f = g.Row(), c = g.Col();
   auto celda = [&](int col) { return Recorta(g.TextMatrix(f, col)); };
   const bool articulos = EsGrilla(g, "MSFlexGrid2");

@@ -3,6 +3,7 @@
 // quantity and its price, each validated by the same field rules as the
 // articles grid's editor and written into the grid's last row, which is
 // committed by appending an empty row behind it.
+#include <algorithm>
 #include <string>
 
 #include "platform/cls_utiles.h"
@@ -22,10 +23,14 @@ namespace A = ColArticulos;
 
 namespace {
 
-// A scanned code: 13 characters, or 14 beginning with "-".
+// A scanned code: 13 characters, or 14 beginning with "-"; and a scale
+// label of 12 digits, which carries its weight or amount as one of 13 does.
 bool EsCodigoDeBarras(std::string_view codigo) {
   const std::string c = Recorta(codigo);
-  return c.size() == 13 || (c.size() == 14 && c.front() == '-');
+  const bool doceCifras = c.size() == 12 && std::all_of(c.begin(), c.end(), [](char d) {
+                            return d >= '0' && d <= '9';
+                          });
+  return doceCifras || c.size() == 13 || (c.size() == 14 && c.front() == '-');
 }
 
 // A refused code stays in its box, selected, so the next code typed or

@@ -8,15 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/avisos/dll_display.h"
 #include "platform/cls_dialogo_archivo.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/error_info.h"
 #include "platform/forms/grilla.h"
+#include "platform/pasos.h"
 #include "platform/prompter.h"
 #include "platform/tipo_importe.h"
-#include "platform/variant.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/frmmvtrakos_p.h"
 #include "sales/grids/cls_cmn_cptes_grillas.h"
@@ -102,9 +101,6 @@ bool EsCantidad(const std::string& t) {
 // The longest code an articles line takes.
 constexpr size_t kLargoCodigo = 35;
 
-// Every how many lines the notice is repainted and its cancel button read.
-constexpr int kPasoAviso = 25;
-
 }  // namespace
 
 ClsDialogoArchivo& FrmMvTrakos::DialogoArchivo() {
@@ -125,12 +121,6 @@ void FrmMvTrakos::Importar() {
   dlg.OpcionApertura = true;
   dlg.MuestraAbrir();
   if (dlg.NombreArchivo.empty()) return;
-  std::ifstream archivo(dlg.NombreArchivo, std::ios::binary);
-  if (!archivo) {
-    Prompt().MsgBox("No se pudo abrir el archivo " + dlg.NombreArchivo, msg::Critical,
-                    "Aviso al operador");
-    return;
-  }
 
   Grilla& g = Grid("MSFlexGrid2");
   Control& editor = Ctrl("txtEdit2");
@@ -151,112 +141,119 @@ void FrmMvTrakos::Importar() {
   // The first imported line goes into an empty last row.
   if (!Recorta(g.TextMatrix(g.Rows() - 1, A::IdArticulo)).empty()) g.SetRows(g.Rows() + 1);
 
+  // The error block of the import: a value that does not convert is passed
+  // over; any other failure is told under "Especial" and the operator
+  // retries it, goes on, or leaves the import.
+  Pasos p("Especial", [](const ErrorInfo& e, int botones, const std::string& rutina) {
+    gUtil().RelojArena(false);
+    if (e.Number == errnum::TypeMismatch) return static_cast<int>(msg::Ignore);
+    return gUtil().TratamientoError(e, rutina, botones);
+  });
   gUtil().RelojArena(true);
-  std::vector<std::string> rechazos;
-  const std::string contenido{std::istreambuf_iterator<char>(archivo),
-                              std::istreambuf_iterator<char>()};
-  std::vector<std::string> lineas = Lineas(contenido);
-  const std::string total = std::to_string(lineas.size());
-  // The please-wait notice tells the line in hand and lets the operator stop:
-  // the lines imported so far stay, the rest of the file is not read.
-  gDisplay().CartelInicio("Importando artículos", true);
+  std::vector<std::string> lineas;
+  const bool leido = p([&] {
+    std::ifstream archivo(dlg.NombreArchivo, std::ios::binary);
+    if (!archivo)
+      throw ErrorEjecucion(errnum::FileNotFound, "No se pudo abrir el archivo " + dlg.NombreArchivo,
+                           "Especial");
+    lineas = Lineas(
+        std::string{std::istreambuf_iterator<char>(archivo), std::istreambuf_iterator<char>()});
+  });
+  if (!leido) {
+    gUtil().RelojArena(false);
+    return;
+  }
   // The voucher's total is worked out once at the end, not after every line.
   struct FinImportacion {
     FrmMvTrakos& f;
     ~FinImportacion() {
-      gDisplay().CartelCerrar();
       f.ImportandoLineas = false;
+      f.ValidacionSilenciosa = false;
     }
   } fin{*this};
   ImportandoLineas = true;
   limiteLineasImportacion_.reset();
-  bool cancelado = false;
+  std::vector<std::string> rechazos;
   int numero = 0;
   for (std::string& linea : lineas) {
     ++numero;
-    if (numero == 1 || numero % kPasoAviso == 0) {
-      gDisplay().CartelMostrar(cancelado, Variant("Importando artículos"),
-                               Variant("Línea " + std::to_string(numero) + " de " + total),
-                               Variant::Nulo());
-      if (cancelado) break;
-    }
-    // A file written in the shops' old code page reads the same.
-    if (!EsUtf8Valido(linea)) linea = Cp1252AUtf8(linea);
-    const std::vector<std::string> campos = PartePorTabs(linea);
-    if (campos.size() < 3) continue;
-    bool control = false;
-    for (const std::string& c : campos) control = control || TieneControl(c);
-    if (control) {
-      rechazos.push_back("línea " + std::to_string(numero) +
-                         ": tiene un carácter de control dentro de un campo");
-      continue;
-    }
-    const std::string codigo = Recorta(gUtil().LimpiaTexto(campos[0]));
-    const std::string descripcion = Recorta(gUtil().LimpiaTexto(campos[1]));
-    const std::string textoCantidad = Recorta(gUtil().LimpiaTexto(campos[2]));
-    if (codigo.empty()) continue;
-    if (Utf8Largo(codigo) > kLargoCodigo) {
-      rechazos.push_back("línea " + std::to_string(numero) + ": código demasiado largo");
-      continue;
-    }
-    TipoImporte cantidad;
-    if (!EsCantidad(textoCantidad)) {
-      rechazos.push_back("línea " + std::to_string(numero) + ": cantidad no válida " +
-                         Cita(textoCantidad));
-      continue;
-    }
-    try {
-      cantidad = gUtil().TextoAMoneda(textoCantidad);
-    } catch (const ErrorEjecucion&) {
-      rechazos.push_back("línea " + std::to_string(numero) + ": cantidad no válida " +
-                         Cita(textoCantidad));
-      continue;
-    }
-    const int fila = g.Rows() - 1;
-    g.SetRow(fila);
-    g.SetTextMatrix(fila, A::IdArticulo, codigo);
-    g.SetTextMatrix(fila, A::Descripcion, descripcion);
-    g.SetTextMatrix(fila, A::Cantidad, TextoPlano(cantidad));
-    g.SetCol(A::IdArticulo);
-    int espacio = tecla::Space;
-    MsflexGridEdt(g, editor, espacio);
-    editor.SetText(codigo);
-    CmnCptes().TextPropiedades(editor, A::IdArticulo);
-    int enter = tecla::Enter;
-    ValidacionSilenciosa = true;
-    txtEdit2_KeyDown(enter, 0);
-    ValidacionSilenciosa = false;
-    if (CampoConError) {
-      rechazos.push_back("línea " + std::to_string(numero) + ": código " + Cita(codigo) +
-                         " rechazado");
-      // The refused line does not take the next one's place.
-      if (g.Rows() - 1 == fila) g.SetRows(g.Rows() + 1);
-      continue;
-    }
-    g.SetRow(fila);
-    g.SetCol(A::Cantidad);
-    MsflexGridEdt(g, editor, espacio);
-    editor.SetText(cantidad.EsCero() ? std::string("1") : Recorta(TextoPlano(cantidad)));
-    CmnCptes().TextPropiedades(editor, A::Cantidad);
-    enter = tecla::Enter;
-    ValidacionSilenciosa = true;
-    txtEdit2_KeyDown(enter, 0);
-    ValidacionSilenciosa = false;
-    if (CampoConError)
-      rechazos.push_back("línea " + std::to_string(numero) + ": cantidad de " + Cita(codigo) +
-                         " rechazada");
-    if (!Recorta(g.TextMatrix(g.Rows() - 1, A::IdArticulo)).empty()) g.SetRows(g.Rows() + 1);
+    p([&] {
+      // A file written in the shops' old code page reads the same.
+      if (!EsUtf8Valido(linea)) linea = Cp1252AUtf8(linea);
+      const std::vector<std::string> campos = PartePorTabs(linea);
+      if (campos.size() < 3) return;
+      bool control = false;
+      for (const std::string& c : campos) control = control || TieneControl(c);
+      if (control) {
+        rechazos.push_back("línea " + std::to_string(numero) +
+                           ": tiene un carácter de control dentro de un campo");
+        return;
+      }
+      const std::string codigo = Recorta(gUtil().LimpiaTexto(campos[0]));
+      const std::string descripcion = Recorta(gUtil().LimpiaTexto(campos[1]));
+      const std::string textoCantidad = Recorta(gUtil().LimpiaTexto(campos[2]));
+      if (codigo.empty()) return;
+      if (Utf8Largo(codigo) > kLargoCodigo) {
+        rechazos.push_back("línea " + std::to_string(numero) + ": código demasiado largo");
+        return;
+      }
+      TipoImporte cantidad;
+      if (!EsCantidad(textoCantidad)) {
+        rechazos.push_back("línea " + std::to_string(numero) + ": cantidad no válida " +
+                           Cita(textoCantidad));
+        return;
+      }
+      try {
+        cantidad = gUtil().TextoAMoneda(textoCantidad);
+      } catch (const ErrorEjecucion&) {
+        rechazos.push_back("línea " + std::to_string(numero) + ": cantidad no válida " +
+                           Cita(textoCantidad));
+        return;
+      }
+      // The line goes into the last row; a refused code's row takes the next line.
+      const int fila = g.Rows() - 1;
+      g.SetRow(fila);
+      g.SetTextMatrix(fila, A::IdArticulo, codigo);
+      g.SetTextMatrix(fila, A::Descripcion, descripcion);
+      g.SetTextMatrix(fila, A::Cantidad, TextoPlano(cantidad));
+      g.SetCol(A::IdArticulo);
+      int espacio = tecla::Space;
+      MsflexGridEdt(g, editor, espacio);
+      editor.SetText(codigo);
+      CmnCptes().TextPropiedades(editor, A::IdArticulo);
+      int enter = tecla::Enter;
+      ValidacionSilenciosa = true;
+      txtEdit2_KeyDown(enter, 0);
+      ValidacionSilenciosa = false;
+      if (CampoConError) {
+        rechazos.push_back("línea " + std::to_string(numero) + ": código " + Cita(codigo) +
+                           " rechazado");
+        return;
+      }
+      g.SetRow(fila);
+      g.SetCol(A::Cantidad);
+      MsflexGridEdt(g, editor, espacio);
+      editor.SetText(cantidad.EsCero() ? std::string("1") : Recorta(TextoPlano(cantidad)));
+      CmnCptes().TextPropiedades(editor, A::Cantidad);
+      enter = tecla::Enter;
+      ValidacionSilenciosa = true;
+      txtEdit2_KeyDown(enter, 0);
+      ValidacionSilenciosa = false;
+      if (CampoConError)
+        rechazos.push_back("línea " + std::to_string(numero) + ": cantidad de " + Cita(codigo) +
+                           " rechazada");
+      if (!Recorta(g.TextMatrix(g.Rows() - 1, A::IdArticulo)).empty()) g.SetRows(g.Rows() + 1);
+    });
+    if (!p) break;
   }
-  gDisplay().CartelCerrar();
   ImportandoLineas = false;
   limiteLineasImportacion_.reset();
   MuestraTotalComprobante();
   DetalleLinea(1, true);
   gUtil().RelojArena(false);
+  // Left after a failure: the import ends there, without its closing box.
+  if (p.Abandonada()) return;
   std::string aviso = "Proceso Completado!";
-  if (cancelado)
-    aviso = "Importación cancelada en la línea " + std::to_string(numero) + " de " + total +
-            ": las líneas anteriores quedaron cargadas.";
   if (!rechazos.empty()) {
     aviso += "\r\n\r\nLíneas no importadas: " + std::to_string(rechazos.size());
     const size_t muestra = std::min<size_t>(rechazos.size(), 20);

@@ -230,7 +230,10 @@ void ValidacionCampo::ColocaPrecio() {
       if (precioConIva_.EsCero() && Variant(Recorta(celda(CA::Exento))).ComoBooleano())
         precioConIva_ = precioLista_;
       if (precioConIva_ <= TipoImporte(0)) {
+        // No price with VAT to divide by (a list without VAT): the amount is
+        // the line's unit price, and the line's amounts follow from it.
         g.SetTextMatrix(f, CA::Importe, importeCodigo_.Texto());
+        RecalculaImportesLinea();
       } else {
         const double cantidad =
             Doble(Formatea(TextoNumero(importeCodigo_.ToDouble() / precioConIva_.ToDouble())));

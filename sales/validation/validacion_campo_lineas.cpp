@@ -20,6 +20,7 @@
 #include "data/texto_sql.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
+#include "platform/error_info.h"
 #include "platform/forms/grilla.h"
 #include "platform/prompter.h"
 #include "platform/regional.h"
@@ -466,6 +467,10 @@ void ValidacionCampo::ReglaTarea() {
     g.SetTextMatrix(f, CS::ValorHora, Formatea(Campo(rs, "ValorHora")));
     g.SetTextMatrix(f, CS::CuentaContable, Campo(rs, "CuentaContable"));
     if (Recorta(g.TextMatrix(f, CS::HorasEstimadas)).empty()) {
+      // A task with no estimated time has no hours to propose: the check
+      // fails as any failing step does, told and refused.
+      if (rs("HorasEstimadas").Value().IsNull())
+        throw ErrorEjecucion(94, "Uso no válido de Null", "CampoValida");
       int32_t horas = 0, resto = 0;
       g.SetTextMatrix(
           f, CS::HorasEstimadas,

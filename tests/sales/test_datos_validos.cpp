@@ -264,6 +264,30 @@ TEST_F(Chequeos, LasLineasDeDespachoDeLosLotesVendidosUnaSolaVez) {
   }
 }
 
+// The setting is "SI" in any case, as stored: with blanks around it, it is
+// some other value and adds no customs line.
+TEST_F(Chequeos, ElOrigenDeLotesSeComparaComoEstaGuardado) {
+  Ejecutar(
+      "INSERT INTO stk_despachos (NroLote, ControladoPor, Descripcion, IdOrigen, fecha) "
+      "VALUES ('L2', '001', 'CHINA', '  1', '2020-02-01 00:00:00')");
+  const std::string marca = "\xC3\xBF";
+  for (const auto& [valor, lineas] :
+       std::vector<std::pair<const char*, size_t>>{{"Si", 1}, {" SI", 0}, {"SI ", 0}}) {
+    SCOPED_TRACE(std::string("\"") + valor + "\"");
+    Ajuste("IMPRIMEORIGENLOTE", valor);
+    Abre("FC");
+    Linea(
+        "                     1001", "3",
+        {{ColArticulos::NroLote, ("|L2" + marca + "|").c_str()}, {ColArticulos::NroSerie, "|3|"}});
+    EXPECT_TRUE(f->DatosValidos()) << Mostrado();
+    Grilla& otros = f->Grid("MSFlexGrid3");
+    size_t detalle = 0;
+    for (int i = 1; i < otros.Rows(); ++i)
+      if (!otros.TextMatrix(i, 0).empty()) ++detalle;
+    EXPECT_EQ(detalle, lineas);
+  }
+}
+
 TEST_F(Chequeos, LaCantidadQueDifiereDeLaPendienteSeRecuerdaParaElGuardado) {
   Abre("FC");
   Linea("                     1001", "2", {{ColArticulos::CantidadOrigen, "2"}});

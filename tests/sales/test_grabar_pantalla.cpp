@@ -152,6 +152,42 @@ TEST_F(GrabarVenta, UnaVentaDeContadoTipeadaQuedaGrabadaEntera) {
   EXPECT_TRUE(operador.SinPendientes());
 }
 
+// A scale label that carries the line's amount is stored at that amount:
+// on the list of the final consumer, whose prices leave VAT out, one unit at
+// the label's 801,12, never at 0,00.
+TEST_F(GrabarVenta, UnaEtiquetaDeImporteSeGuardaPorLoQueCompra) {
+  Ejecutar(
+      "INSERT INTO VT_MA_PRECIOS_ARTICULOS (IDLISTA, TIPOLISTA, IDARTICULO, COSTO, PRECIO1, "
+      "PRECIO2, PRECIO3, idMoneda, Exento, Impuestos, coniva) SELECT '   1', 'V', IDARTICULO, "
+      "COSTO, 1324.17, 1324.17, 1324.17, '1', 0, 0, 0 FROM V_MA_ARTICULOS WHERE TRIM(IDARTICULO) "
+      "= '10001'");
+  for (const auto& [mascara, etiqueta] :
+       {std::pair<const char*, const char*>{"0CCCCCTTTTT", "010001801120"},
+        {"2CCCCCTTTTTT0", "2100010801120"}}) {
+    SCOPED_TRACE(etiqueta);
+    Ajuste("TIPOEAN", mascara);
+    FrmMvTrakos f;
+    f.Show(false);
+    f.Campo("Fecha").SetText("15/03/2026");
+    f.Campo("IdMotivoVta").SetText("1");
+    operador.Limpia();
+    f.SetFocus(f.Ctrl("TxtAux1"));
+    f.Escribe(etiqueta);
+    f.PulsaTecla(tecla::Enter);
+    EXPECT_TRUE(operador.Mostrados().empty()) << Describe();
+    AceptaTotales();
+    f.Comando("GRABAR");
+    ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+    const std::string de =
+        " WHERE TC = 'FC' AND IDCOMPROBANTE = " + DB_Dll::SQLValue(f.UltimaGrabacion.Clave());
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS" + de), 1);
+    EXPECT_DOUBLE_EQ(Numero("SELECT Cantidad FROM V_MV_CPTEINSUMOS" + de), 1);
+    EXPECT_DOUBLE_EQ(Numero("SELECT Importe FROM V_MV_CPTEINSUMOS" + de), 801.12);
+    EXPECT_DOUBLE_EQ(Numero("SELECT Total FROM V_MV_CPTEINSUMOS" + de), 801.12);
+    EXPECT_DOUBLE_EQ(Numero("SELECT IMPORTE FROM V_MV_CPTE" + de), 801.12);
+  }
+}
+
 // While the fiscal printer prints the stored voucher, and once it is done,
 // the message line says so.
 TEST_F(GrabarVenta, LaLineaDeMensajesDiceQueImprimeEnElFiscalYQueTermina) {

@@ -192,6 +192,35 @@ TEST_F(EditorGrilla, SinGrillasHabilitadasNadaSeAbre) {
   EXPECT_EQ(Celda(f, 1, A::IdArticulo), "1001");
 }
 
+// Loaded lines locked by a setting that says they may not change open no
+// cell; lines locked for another reason (a credit note of a returned
+// delivery note, delivery notes chosen together) open the cells their own
+// rules allow.
+TEST_F(EditorGrilla, ElDetalleBloqueadoPorUnAjusteNoAbreSusCeldas) {
+  FrmMvTrakos& f = ConGrillas();
+  Linea(f, "1001", "2070");
+  Grilla& g = f.Grid("MSFlexGrid2");
+  f.DetalleBloqueado = true;
+  const struct {
+    bool porAjuste, seleccionados;
+    int columna;
+    bool abre;
+  } casos[] = {
+      {false, false, A::Cantidad, true}, {false, false, A::IdDeposito, true},
+      {false, true, A::Cantidad, false}, {false, true, A::IdDeposito, true},
+      {true, false, A::Cantidad, false}, {true, false, A::IdDeposito, false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::to_string(c.porAjuste) + std::to_string(c.seleccionados) +
+                 std::to_string(c.columna));
+    f.DetalleBloqueadoPorAjuste = c.porAjuste;
+    f.CargaRemitosSeleccionados = c.seleccionados;
+    g.SetRow(1);
+    g.SetCol(c.columna);
+    EXPECT_EQ(f.CeldaEditable(g), c.abre);
+  }
+}
+
 TEST_F(EditorGrilla, CantidadTecleadaEnLaCeldaYEnterPasaALaLineaSiguiente) {
   FrmMvTrakos& f = ConGrillas();
   Linea(f, "1001", "2070");
@@ -246,6 +275,24 @@ TEST_F(EditorGrilla, EscapeCierraSinCopiarYLasTeclasDeLinea) {
   EXPECT_EQ(g.Rows(), 2);
   EXPECT_EQ(Celda(f, 1, A::IdArticulo), "");
   EXPECT_EQ(f.Ctrl("StatB").Panels()[1].Text, "Items: 0");
+}
+
+// Leaving an other-concepts cell shows the line's concept in the status bar,
+// also while the voucher is checked again before its save (when entering a
+// cell shows nothing).
+TEST_F(EditorGrilla, DejarUnaCeldaDeOtrosConceptosMuestraSuDetalleSiempre) {
+  FrmMvTrakos& f = ConGrillas();
+  Grilla& o = f.Grid("MSFlexGrid3");
+  if (o.Rows() < 3) o.SetRows(3);
+  o.SetTextMatrix(1, ColOtrosConceptos::Detalle, "FLETE");
+  o.SetTextMatrix(2, ColOtrosConceptos::Detalle, "EMBALAJE");
+  o.SetRow(2);
+  f.Revalidando = true;
+  o.SetRow(1);
+  EXPECT_EQ(f.Ctrl("StatB").Panels()[3].Text, "EMBALAJE") << "the line left";
+  o.SetRow(2);
+  EXPECT_EQ(f.Ctrl("StatB").Panels()[3].Text, "FLETE") << "the line left";
+  f.Revalidando = false;
 }
 
 TEST_F(EditorGrilla, InsertarEnElLimiteDeLineasAvisaYNoAgrega) {
@@ -321,6 +368,8 @@ TEST_F(Importacion, LeeElArchivoLineaPorLineaPorElEditor) {
     conocidos += c == "1001" || c == "1002";
   }
   EXPECT_EQ(conocidos, 3) << "1001, 1002 and the line read in the old code page";
+  for (int r = 1; r < g.Rows(); ++r)
+    EXPECT_NE(Celda(f, r, A::IdArticulo), "NOEXISTE") << "the next line takes the refused row";
 }
 
 // Any line ending ends a line, a control character inside a field refuses
@@ -356,37 +405,40 @@ TEST_F(Importacion, FinesDeLineaControlesYCantidadesExactas) {
   EXPECT_EQ(gUtil().TextoAMoneda(Celda(f, 3, A::Cantidad)), TipoImporte(16777217));
 }
 
-// A long file shows its progress on the please-wait notice, whose cancel
-// button stops the import: the lines read so far stay, the rest is left.
-TEST_F(Importacion, ElAvisoDeEsperaMuestraElAvanceYPermiteCancelar) {
+// The whole file is read without a please-wait notice; a file that cannot
+// be opened is told by the import's error block ("Especial"), and leaving
+// there ends the import without its closing box.
+TEST_F(Importacion, LeeTodoElArchivoYUnaFallaSeInformaComoEspecial) {
   Ajuste("HabilitaGridTPV", "SI");
   FrmMvTrakos& f = Pantalla();
   f.Ctrl("ChkCodigoBarra").SetValue(0);
   std::string contenido;
   for (int i = 0; i < 100; ++i) contenido += "1001\tYERBA\t1\n";
-  const std::string ruta = Archivo(contenido);
   operador.Responde(msg::Yes, "Campos: Codigo, Descripcion, Cantidad");
-  operador.RespondeArchivo(ruta);
-  operador.FallaSiInesperado(false);
-  std::string linea;
-  bool conCancelar = false;
-  host.Programa(1, [&] {
-    Lbf_CtrlDisplay* aviso = gDisplay().Cartel();
-    ASSERT_NE(aviso, nullptr);
-    linea = aviso->LblCtrol()(1).Caption();
-    conCancelar = aviso->CmdDisplayCancelar.Visible();
-    aviso->Pulsa(aviso->CmdDisplayCancelar);
-  });
+  operador.RespondeArchivo(Archivo(contenido));
+  operador.Responde(msg::OK, "Proceso Completado!");
+  bool conAviso = false;
+  host.Programa(1, [&] { conAviso = gDisplay().Cartel() != nullptr; });
   f.Importar();
-  EXPECT_EQ(linea, "Línea 1 de 100");
-  EXPECT_TRUE(conCancelar);
-  EXPECT_EQ(gDisplay().Cartel(), nullptr) << "the notice is closed before the closing box";
-  const std::string resumen = operador.Mostrados().back().texto;
-  EXPECT_NE(resumen.find("cancelada en la línea 25 de 100"), std::string::npos) << resumen;
+  EXPECT_TRUE(operador.SinPendientes()) << Mostrado(operador);
+  EXPECT_FALSE(conAviso);
   int tareas = 0, articulos = 0, otros = 0;
   double unidades = 0;
   f.CuentaItems(tareas, articulos, otros, unidades);
-  EXPECT_EQ(articulos, 24);
+  EXPECT_EQ(articulos, 100);
+
+  operador.Limpia();
+  operador.Responde(msg::Yes, "Campos: Codigo, Descripcion, Cantidad");
+  operador.RespondeArchivo((carpeta.Ruta() / "no-esta.txt").string());
+  operador.Responde(msg::Yes, "ya tiene artículos cargados");
+  operador.Responde(msg::Abort, "No se pudo abrir el archivo");
+  f.Importar();
+  EXPECT_TRUE(operador.SinPendientes()) << Mostrado(operador);
+  EXPECT_NE(Mostrado(operador).find("Especial"), std::string::npos) << Mostrado(operador);
+  EXPECT_EQ(Mostrado(operador).find("Proceso Completado!"), std::string::npos)
+      << Mostrado(operador);
+  f.CuentaItems(tareas, articulos, otros, unidades);
+  EXPECT_EQ(articulos, 100) << "nothing changed";
 }
 
 // The import's cost grows with the file's lines, not with their square:

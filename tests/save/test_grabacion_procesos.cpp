@@ -8,8 +8,9 @@
 //
 // Procesos.Resistencia is the soak `./pos.sh soak` runs (skipped unless
 // PDV_SOAK_VENTAS gives the vouchers each terminal sells): two terminals
-// sell on one file while this process kills one of them at random moments
-// and starts it again, then checks and prints what a shop would count.
+// sell on one file, every start of each dying at a write to the file drawn
+// at random (inside the commit or right after it) and started again; then it
+// checks and prints what a shop would count.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -48,6 +49,9 @@ struct SesionConductor : PruebaSesion {
 
 // ---- The driver: saves paid three-line invoices until it has stored
 // PDV_CONDUCTOR_CANTIDAD of them (0: until it is killed), writing each key.
+// Started with PDV_CONDUCTOR_MUERE_EN=n it dies at its n-th write to the
+// file: inside that commit (what it was storing must vanish whole) with
+// PDV_CONDUCTOR_MUERE_DENTRO=1, else right after the commit.
 TEST(ConductorGrabacion, GrabaEnBucle) {
   const char* base = std::getenv("PDV_CONDUCTOR_BASE");
   if (base == nullptr) GTEST_SKIP() << "only as the saving process of the tests below";
@@ -57,6 +61,31 @@ TEST(ConductorGrabacion, GrabaEnBucle) {
   operador.FallaSiInesperado(false);
   SesionConductor::AbreBase(gDB(), base, "conductor");
   ASSERT_TRUE(gDB().gOpenFlag);
+  long escriturasHastaMorir = 0;
+  if (const char* n = std::getenv("PDV_CONDUCTOR_MUERE_EN")) {
+    escriturasHastaMorir = std::strtol(n, nullptr, 10);
+    auto* motor = dynamic_cast<SqliteBackend*>(gDB().gCnn.Motor());
+    ASSERT_NE(motor, nullptr);
+    const char* dentro = std::getenv("PDV_CONDUCTOR_MUERE_DENTRO");
+    if (dentro != nullptr && std::string(dentro) == "1")
+      sqlite3_commit_hook(
+          motor->Manejador(),
+          [](void* quedan) {
+            if (--*static_cast<long*>(quedan) == 0) raise(SIGKILL);
+            return 0;
+          },
+          &escriturasHastaMorir);
+    else
+      sqlite3_wal_hook(
+          motor->Manejador(),
+          [](void* quedan, sqlite3* h, const char* nombre, int paginas) {
+            if (--*static_cast<long*>(quedan) == 0) raise(SIGKILL);
+            // What the automatic checkpoint this hook replaces did.
+            if (paginas >= 1000) sqlite3_wal_checkpoint(h, nombre);
+            return SQLITE_OK;
+          },
+          &escriturasHastaMorir);
+  }
   PreparaSesionVenta();
   // The terminal's operator, so each terminal's vouchers can be counted.
   if (const char* usuario = std::getenv("PDV_CONDUCTOR_USUARIO")) gUsuarioActual = usuario;
@@ -74,9 +103,15 @@ TEST(ConductorGrabacion, GrabaEnBucle) {
 class Procesos : public PruebaGrabacion {
  protected:
   // Starts the driver on this test's database; its output goes to `salida`.
-  pid_t Conductor(long cantidad, const std::string& salida, const std::string& usuario = "DEMO") {
+  // With `muereEn` > 0 it dies at that write (see the driver).
+  pid_t Conductor(long cantidad, const std::string& salida, const std::string& usuario = "DEMO",
+                  long muereEn = 0, bool muereDentro = false) {
     const pid_t pid = fork();
     if (pid == 0) {
+      if (muereEn > 0) {
+        setenv("PDV_CONDUCTOR_MUERE_EN", std::to_string(muereEn).c_str(), 1);
+        setenv("PDV_CONDUCTOR_MUERE_DENTRO", muereDentro ? "1" : "0", 1);
+      }
       setenv("PDV_CONDUCTOR_BASE", archivo.c_str(), 1);
       setenv("PDV_CONDUCTOR_USUARIO", usuario.c_str(), 1);
       setenv("PDV_CONDUCTOR_CANTIDAD", std::to_string(cantidad).c_str(), 1);
@@ -498,40 +533,46 @@ TEST_F(Resistencia, DosTerminalesMatadasAlAzar) {
   auto vendidos = [&](const Terminal& x) {
     return Cuenta("V_MV_CPTE", "TC = 'FC' AND USUARIO = " + DB_Dll::SQLValue(x.usuario));
   };
+  // Every start dies at a point of its work, never at a time: at a write
+  // drawn from its next kEscrituras (inside the commit or right after it,
+  // drawn too), so a fast machine and a slow one kill as often per invoice.
+  // A start that sells what it still had to sell first just ends.
+  constexpr long kEscrituras = 20;
+  std::mt19937 azar(std::random_device{}());
+  std::uniform_int_distribution<long> escritura(1, kEscrituras);
+  std::bernoulli_distribution dentro(0.5);
   // Starts a terminal for what it still has to sell; false when it is done.
   auto arranca = [&](Terminal& x) {
     const long long faltan = cada - vendidos(x);
     x.pid = 0;
     if (faltan <= 0) return false;
-    x.pid = Conductor(faltan, x.salida, x.usuario);
+    x.pid = Conductor(faltan, x.salida, x.usuario, escritura(azar), dentro(azar));
     ++x.arranques;
     return x.pid > 0;
   };
   for (Terminal& x : t) ASSERT_TRUE(arranca(x));
 
-  std::mt19937 azar(std::random_device{}());
-  std::uniform_int_distribution<int> pausa(5, 200);  // milliseconds between kills
-  std::uniform_int_distribution<int> cual(0, 1);
-  while (t[0].pid > 0 || t[1].pid > 0) {
-    const auto hasta = std::chrono::steady_clock::now() + std::chrono::milliseconds(pausa(azar));
-    while (std::chrono::steady_clock::now() < hasta && (t[0].pid > 0 || t[1].pid > 0)) {
-      for (Terminal& x : t) {
-        int estado = 0;
-        if (x.pid > 0 && waitpid(x.pid, &estado, WNOHANG) == x.pid) {
-          ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << x.usuario;
-          arranca(x);  // it ended its count: started again only if some are missing
-        }
+  // Only a guard against a terminal that hangs: no figure depends on it.
+  const auto limite = inicio + std::chrono::hours(3);
+  while ((t[0].pid > 0 || t[1].pid > 0) && std::chrono::steady_clock::now() < limite) {
+    for (Terminal& x : t) {
+      int estado = 0;
+      if (x.pid <= 0 || waitpid(x.pid, &estado, WNOHANG) != x.pid) continue;
+      if (WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) {
+        ++x.muertes;  // it died at its write: started again
+      } else {
+        ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << x.usuario;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      arranca(x);  // started again only if some are missing
     }
-    Terminal& x = t[cual(azar)];
-    if (x.pid <= 0) continue;
-    kill(x.pid, SIGKILL);
-    int estado = 0;
-    waitpid(x.pid, &estado, 0);
-    ++x.muertes;
-    arranca(x);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  for (Terminal& x : t)
+    if (x.pid > 0) {  // past the time limit
+      ADD_FAILURE() << "la terminal " << x.usuario << " no termino a tiempo";
+      kill(x.pid, SIGKILL);
+      waitpid(x.pid, nullptr, 0);
+    }
   const double segundos =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
 

@@ -226,6 +226,28 @@ TEST_F(CantidadNegativa, SinPermisoSeAbandonaLaLineaYConPermisoNoBajaDeCero) {
   EXPECT_DOUBLE_EQ(gUtil().TextoAMoneda(Celda(1, A::Total)).ToDouble(), 2504.70);
 }
 
+// A task line takes its hours from the task when none were typed; a task
+// with no estimated time has none to give, and the code's check fails as a
+// failing check does: the error is shown and the field refused.
+class TareaLinea : public prueba::Validacion {};
+
+TEST_F(TareaLinea, SinHorasEstimadasLaReglaFallaYSeInforma) {
+  Ejecutar(
+      "INSERT INTO V_TA_TAREAS (IDTAREA, DESCRIPCION, ValorHora, TasaIVA, Exento, HorasEstimadas) "
+      "VALUES ('   7', 'Armado', 5000, 21, 0, NULL)");
+  namespace S = ColServicios;
+  // 90 minutes become 01:30.
+  ASSERT_TRUE(ValidaCelda("TxtEdit", "MSFlexGrid1", 1, S::IdTarea, "IdTarea", "2", "v_ta_tareas"))
+      << Mostrado();
+  EXPECT_EQ(f->Grid("MSFlexGrid1").TextMatrix(1, S::HorasEstimadas), "01:30");
+
+  operador.Responde(msg::Abort, "Null");
+  EXPECT_FALSE(ValidaCelda("TxtEdit", "MSFlexGrid1", 2, S::IdTarea, "IdTarea", "7", "v_ta_tareas"));
+  EXPECT_TRUE(operador.SinPendientes()) << Mostrado();
+  EXPECT_NE(Mostrado().find("CAMPO_VALIDA"), std::string::npos) << Mostrado();
+  EXPECT_EQ(f->Grid("MSFlexGrid1").TextMatrix(2, S::HorasEstimadas), "");
+}
+
 // A scale label typed or scanned in the code box: one whose weight (or
 // amount) reads zero is refused with its message and leaves no line, so
 // nothing is sold or taken from stock; a label with a weight makes its line.
@@ -237,6 +259,7 @@ class EtiquetaDeBalanza : public prueba::Validacion {
     f->Escribe(texto);
     f->PulsaTecla(tecla::Enter);
   }
+  static double Numero(const std::string& t) { return gUtil().TextoAMoneda(t).ToDouble(); }
   int Lineas() {
     int n = 0;
     for (int i = 1; i < Articulos().Rows(); ++i)
@@ -286,6 +309,81 @@ TEST_F(EtiquetaDeBalanza, PesoOImporteCeroNoAgregaLinea) {
       EXPECT_EQ(Celda(1, A::IdArticulo), "10001");
       EXPECT_EQ(Celda(1, A::Cantidad), c.cantidad);
     }
+  }
+}
+
+// A label that carries the line's amount makes a line that comes to that
+// amount. On a list whose prices include VAT the quantity is the amount
+// over the price with VAT and the unit price the amount over that quantity:
+// 801,12 of the ham at 1.602,25 the kg is 0,5 kg. On a list without VAT
+// there is no price with VAT to divide by: one unit at the amount. The code
+// box is then ready for the next code. (The stored line: GrabarVenta.)
+TEST_F(EtiquetaDeBalanza, ImporteDeLaEtiquetaDaCantidadYPrecio) {
+  const struct {
+    const char* mascara;
+    const char* texto;
+    bool listaConIva;
+    double cantidad, unitario;
+  } casos[] = {
+      {"0CCCCCTTTTT", "010001801120", true, 0.5, 1602.24},
+      {"2CCCCCTTTTTT0", "2100010801120", true, 0.5, 1602.24},
+      {"0CCCCCTTTTT", "010001801120", false, 1, 801.12},
+      {"2CCCCCTTTTTT0", "2100010801120", false, 1, 801.12},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.mascara) + " " + c.texto + (c.listaConIva ? " con IVA" : ""));
+    Ejecutar("DELETE FROM VT_MA_PRECIOS_ARTICULOS WHERE TRIM(IDARTICULO) = '10001'");
+    Ejecutar(std::string(
+                 "INSERT INTO VT_MA_PRECIOS_ARTICULOS (IDLISTA, TIPOLISTA, IDARTICULO, COSTO, "
+                 "PRECIO1, PRECIO2, PRECIO3, idMoneda, Exento, Impuestos, coniva) SELECT '   1', "
+                 "'V', IDARTICULO, COSTO, 1602.25, 1602.25, 1602.25, '1', 0, 0, ") +
+             (c.listaConIva ? "1" : "0") + " FROM V_MA_ARTICULOS WHERE TRIM(IDARTICULO) = '10001'");
+    f.reset();
+    f = std::make_unique<FrmMvTrakos>();
+    f->Show(false);
+    gTipoEAN = c.mascara;
+    gUnidadKG = "KG";
+    operador.Limpia();
+    Teclea(c.texto);
+    EXPECT_TRUE(operador.Mostrados().empty()) << Mostrado();
+    ASSERT_EQ(Lineas(), 1);
+    EXPECT_EQ(Celda(1, A::IdArticulo), "10001");
+    EXPECT_DOUBLE_EQ(Numero(Celda(1, A::Cantidad)), c.cantidad);
+    EXPECT_DOUBLE_EQ(Numero(Celda(1, A::Importe)), c.unitario);
+    EXPECT_DOUBLE_EQ(Numero(Celda(1, A::Total)), 801.12);
+    EXPECT_EQ(f->ActiveControl(), &f->Ctrl("TxtAux1")) << "ready for the next code";
+  }
+}
+
+// A weight label of 12 digits goes on as one of 13 does: its line is made
+// and the code box is ready for the next code, which makes its own line.
+TEST_F(EtiquetaDeBalanza, EtiquetaDeDoceCifrasDejaListoElCodigo) {
+  Ejecutar(
+      "INSERT INTO VT_MA_PRECIOS_ARTICULOS (IDLISTA, TIPOLISTA, IDARTICULO, COSTO, PRECIO1, "
+      "PRECIO2, PRECIO3, idMoneda, Exento, Impuestos, coniva) SELECT '   1', 'V', IDARTICULO, "
+      "COSTO, PRECIO1, PRECIO2, PRECIO3, '1', 0, 0, 0 FROM V_MA_ARTICULOS WHERE TRIM(IDARTICULO) "
+      "= '10001'");
+  gTipoEAN = "0CCCCCPPPPP";
+  gUnidadKG = "KG";
+  const struct {
+    const char* texto;
+    double kilos;
+  } etiquetas[] = {
+      {"010001012500", 1.25},
+      {"010001005000", 0.5},
+      {"2010001012503", 1.25},
+      {"2010001005001", 0.5},
+  };
+  int linea = 0;
+  for (const auto& e : etiquetas) {
+    SCOPED_TRACE(e.texto);
+    Teclea(e.texto);
+    EXPECT_TRUE(operador.Mostrados().empty()) << Mostrado();
+    ++linea;
+    ASSERT_EQ(Lineas(), linea);
+    EXPECT_EQ(Celda(linea, A::IdArticulo), "10001");
+    EXPECT_DOUBLE_EQ(Numero(Celda(linea, A::Cantidad)), e.kilos);
+    EXPECT_EQ(f->ActiveControl(), &f->Ctrl("TxtAux1"));
   }
 }
 
