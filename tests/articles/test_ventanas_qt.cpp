@@ -143,7 +143,9 @@ TEST_F(VentanasArticulos, ArticuloCargadoConSuProveedor) {
       "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, codigobarra, CuentaProveedor, "
       "idrubro, COSTO, PRECIO1) VALUES ('" +
       std::string(24, ' ') + "1', 'FIDEOS MOSTACHOL 500 G', '" + std::string(12, ' ') +
-      "7790001000999', 'P002', '   7', 800, 1080)");
+      "7790001000999', 'P002', '   7', 800, 1080), ('" + std::string(24, ' ') +
+      "2', 'ARROZ LARGO FINO 1 KG', '" + std::string(12, ' ') +
+      "7790001000888', NULL, NULL, 500, 675)");
   HostQt qt;
   FrmArtAlta f(ctx, srv, ajustes);
   f.DesdeConsulta = true;
@@ -167,6 +169,14 @@ TEST_F(VentanasArticulos, ArticuloCargadoConSuProveedor) {
   EXPECT_EQ(qobject_cast<QLineEdit*>(v->Widget("TxtDesc", 0))->text().toStdString(), "ALMACEN");
   EXPECT_EQ(f.Ctrl("lblDesc", 1).Caption(), "...");
   Captura(v, "articulo_cargado_proveedor");
+  // An article without supplier: "..." beside the empty supplier box.
+  ASSERT_TRUE(f.Campo("Codigo").SetFocus());
+  f.Escribe("7790001000888");
+  f.PulsaTecla(tecla::Enter);
+  QApplication::processEvents();
+  EXPECT_EQ(proveedor->text().toStdString(), "...");
+  EXPECT_EQ(qobject_cast<QLineEdit*>(v->Widget("txtFields", 12))->text().toStdString(), "");
+  Captura(v, "articulo_cargado_sin_proveedor");
   f.Descarga();
 }
 
