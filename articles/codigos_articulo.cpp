@@ -46,6 +46,18 @@ bool SoloDigitos(const std::string& s) {
   return true;
 }
 
+// A highest code read as a number where the next one is counted from it: a
+// code that is no number ends the search with the conversion error.
+long Numero(const std::string& texto, std::string_view tabla) {
+  const std::string n = Recorta(texto, kEspacios);
+  if (!SoloDigitos(n) || n.size() > 9)
+    throw ErrorEjecucion(13,
+                         "No coinciden los tipos: el codigo \"" + texto + "\" de la tabla " +
+                             std::string(tabla) + " no es un numero.",
+                         "ElCodigo");
+  return std::stol(n);
+}
+
 }  // namespace
 
 std::string CodigosArticulo::CodigoNuevo(std::string_view tabla, const std::string& clave) {
@@ -68,9 +80,7 @@ std::string CodigosArticulo::CodigoNuevo(std::string_view tabla, const std::stri
   for (char d = '1'; d <= '9'; ++d) {
     auto h = maximo(d);
     if (!h) return std::string(1, d) + "000";
-    const std::string n = Recorta(*h, kEspacios);
-    if (!SoloDigitos(n) || n.size() > 4) continue;
-    const std::string sig = std::to_string(std::stol(n) + 1);
+    const std::string sig = std::to_string(Numero(*h, tabla) + 1);
     if (sig[0] != d || sig.size() > 4) continue;
     return std::string(1, d) + Tres(std::stol(sig.substr(1)));
   }
@@ -78,9 +88,7 @@ std::string CodigosArticulo::CodigoNuevo(std::string_view tabla, const std::stri
     for (const char* l = letras; *l; ++l) {
       auto h = maximo(*l);
       if (!h) return std::string(1, *l) + "001";
-      const std::string resto = Recorta(h->substr(1), kEspacios);
-      if (!SoloDigitos(resto)) continue;
-      const long sig = std::stol(resto) + 1;
+      const long sig = Numero(h->substr(1), tabla) + 1;
       if (sig < 1000) return std::string(1, *l) + Tres(sig);
     }
   }
@@ -98,12 +106,6 @@ std::string CodigosArticulo::ElCodigo(std::string_view tabla, std::string& descr
   const Tabla* t = BuscaTabla(tabla);
   if (t == nullptr) return {};
   if (Recorta(descripcion, kEspacios).empty()) return {};
-  if (Utf8Largo(descripcion) > kLargoDescripcion)
-    throw ErrorEjecucion(0,
-                         "La descripcion \"" + descripcion + "\" supera los " +
-                             std::to_string(kLargoDescripcion) + " caracteres de la tabla " +
-                             std::string(tabla) + ".",
-                         "ElCodigo");
   Recordset rs = cnn_.Execute("SELECT " + std::string(t->clave) + " AS Codigo FROM " +
                               std::string(tabla) + " WHERE descripcion = " + Q(descripcion));
   if (!rs.Eof()) return rs.Fields("Codigo").Value().ComoTexto();
@@ -112,16 +114,6 @@ std::string CodigosArticulo::ElCodigo(std::string_view tabla, std::string& descr
   cnn_.Execute("INSERT INTO " + std::string(tabla) + " (" + t->clave + ", descripcion) VALUES (" +
                Q(codigo) + ", " + Q(descripcion) + ")");
   return codigo;
-}
-
-void CodigosArticulo::RevisaLargo(std::string_view tabla, const std::string& descripcion,
-                                  size_t largo) {
-  if (Utf8Largo(descripcion) > largo)
-    throw ErrorEjecucion(0,
-                         "La descripcion \"" + descripcion + "\" supera los " +
-                             std::to_string(largo) + " caracteres de la tabla " +
-                             std::string(tabla) + ".",
-                         "ElCodigo");
 }
 
 std::string CodigosArticulo::Familia(std::string_view tabla, std::string& descripcion) {
@@ -139,19 +131,6 @@ std::string CodigosArticulo::Familia(std::string_view tabla, std::string& descri
     }
   }
   const std::string nombre(tabla);
-  // Every level is checked before the first row is written.
-  for (size_t i = 0; i < niveles.size(); ++i) {
-    const std::string elemento = Recorta(niveles[i], kEspacios);
-    if (elemento.empty()) continue;
-    if (2 * (i + 1) > kLargoFamilia)
-      throw ErrorEjecucion(0,
-                           "La familia \"" + elemento + "\" queda en el nivel " +
-                               std::to_string(i + 1) + ", mas hondo que los " +
-                               std::to_string(kLargoFamilia / 2) + " niveles que admite la tabla " +
-                               nombre + ".",
-                           "ElCodigo");
-    RevisaLargo(tabla, elemento, kLargoDescripcion);
-  }
   std::string padre, resultado;
   for (size_t i = 0; i < niveles.size(); ++i) {
     const std::string elemento = Recorta(niveles[i], kEspacios);
@@ -180,8 +159,12 @@ std::string CodigosArticulo::Familia(std::string_view tabla, std::string& descri
     if (alto.empty()) {
       codigo = base.empty() ? std::string(largo - 1, '0') + "1" : base + "01";
     } else {
+      // Below a parent, what follows the parent's code counts as 0 when it
+      // is no number; a first level's highest code must be one.
       const std::string cola = alto.substr(std::min(alto.size(), base.size()));
-      const long n = SoloDigitos(cola) ? std::stol(cola) + 1 : 1;
+      const long n = base.empty()
+                         ? Numero(alto, nombre) + 1
+                         : (SoloDigitos(cola) && cola.size() <= 9 ? std::stol(cola) : 0) + 1;
       const std::string num = std::to_string(n);
       const size_t ancho = largo - base.size();
       if (num.size() > ancho)
@@ -205,21 +188,19 @@ std::string CodigosArticulo::ColorOTalle(const std::string& clase, std::string& 
   const std::string d = Recorta(descripcion, kEspacios);
   if (d.empty()) return {};
   const std::string prefijo = clase + "_ART_";
-  RevisaLargo("TA_CONFIGURACION", d, kLargoClaveConfiguracion - prefijo.size());
   Recordset rs =
       cnn_.Execute("SELECT Descripcion AS Numero FROM TA_CONFIGURACION WHERE VALOR = " + Q(d) +
                    " AND CLAVE LIKE " + Q(prefijo + "%"));
   if (!rs.Eof()) return rs.Fields("Numero").Value().ComoTexto();
   ClsUtiles u;
-  long mayor = 0;
-  // The highest number stored; a row whose number is no number (typed by
-  // hand) takes no part.
-  Recordset todos = cnn_.Execute(
-      "SELECT Descripcion AS Numero FROM TA_CONFIGURACION WHERE CLAVE LIKE " + Q(prefijo + "%"));
-  for (; !todos.Eof(); todos.MoveNext()) {
-    const std::string n = Recorta(todos.Fields("Numero").Value().ComoTexto(), kEspacios);
-    if (SoloDigitos(n) && n.size() < 10) mayor = std::max(mayor, std::stol(n));
-  }
+  // The highest number stored, without its first character (the numbers are
+  // fitted with blanks on the left); one that is no number ends the call.
+  Recordset mx =
+      cnn_.Execute("SELECT MAX(Descripcion) AS Maximo FROM TA_CONFIGURACION WHERE CLAVE LIKE " +
+                   Q(prefijo + "%"));
+  const Variant h = mx.Eof() ? Variant::Nulo() : mx.Fields("Maximo").Value();
+  const std::string alto = h.IsNull() ? std::string() : h.ComoTexto();
+  const long mayor = alto.empty() ? 0 : Numero(alto.substr(1), "TA_CONFIGURACION");
   const std::string numero = u.CompletaCodigo(std::to_string(mayor + 1), 25);
   cnn_.Execute("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor, Descripcion) VALUES ('DATOS', " +
                Q(prefijo + d) + ", " + Q(d) + ", " + Q(numero) + ")");

@@ -6,12 +6,14 @@
 // taken in this order: after the highest blank-led code (" 004"), then the
 // digits 1 to 9 ("1000", "1235" after "1234"), then the letters ("A001"). A
 // table whose every leading character is used up is an error, not an empty
-// code.
+// code; so is a highest code that is no number where the next is counted
+// from it (a digit or letter code, a first family level, the colour and
+// size counter).
 //
 // Where a careless reading would go wrong: a blank description gives
 // the empty code and writes nothing (no row with a blank description); a
-// description longer than the table's column is refused with a message
-// instead of being cut; every value reaches SQL through the quoting routine.
+// description or code longer than its column is refused by the database;
+// every value reaches SQL through the quoting routine.
 // Statements run on the connection given, so a caller holding a transaction
 // gets the new rows inside it.
 #pragma once
@@ -31,8 +33,8 @@ class CodigosArticulo {
   // "v_ta_familias", "Color", "Talle" or "Sexo" (any case); any other name
   // gives "". The description loses its apostrophes, double quotes and
   // commas (the caller's text changes). Throws ErrorEjecucion with the
-  // operator's message for a description too long, a table with no free
-  // code, or a failing statement.
+  // operator's message for a table with no free code, a highest code that
+  // is no number, or a failing statement.
   //
   // Families: the description is a path of levels joined by the character
   // 255 ("ÿ"), first level first; level n has codes of 2n characters, a new
@@ -48,10 +50,6 @@ class CodigosArticulo {
 
   // The separator of the levels of a family path: the character 255.
   static constexpr std::string_view kSeparadorFamilia = "\xC3\xBF";
-  // IDFAMILIA holds 10 characters: five levels.
-  static constexpr size_t kLargoFamilia = 10;
-  // TA_CONFIGURACION.CLAVE holds 100 characters.
-  static constexpr size_t kLargoClaveConfiguracion = 100;
 
   // Whether a code exists in the table (trimmed comparison).
   bool Existe(std::string_view tabla, std::string_view codigo);
@@ -65,7 +63,6 @@ class CodigosArticulo {
   std::string CodigoNuevo(std::string_view tabla, const std::string& clave);
   std::string Familia(std::string_view tabla, std::string& descripcion);
   std::string ColorOTalle(const std::string& clase, std::string& descripcion);
-  static void RevisaLargo(std::string_view tabla, const std::string& descripcion, size_t largo);
 
   Connection& cnn_;
 };

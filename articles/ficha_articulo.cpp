@@ -3,7 +3,6 @@
 #include <map>
 
 #include "articles/imagenes_articulo.h"
-#include "articles/precio_articulo.h"
 #include "data/connection.h"
 #include "data/db_dll.h"
 #include "data/recordset.h"
@@ -13,11 +12,17 @@
 #include "platform/prompter.h"
 #include "platform/texto_comun.h"
 #include "platform/tipo_importe.h"
+#include "session/mod_global.h"
 
 namespace {
 std::string Q(const std::string& v) { return DB_Dll::SQLValue(Variant(v), "'"); }
 // Null and empty balances count as 0.
 TipoImporte Importe(const Variant& v) { return v.ComoImporte(); }
+// A quantity as the sheet shows it: the money format with `decimales` (-1:
+// the configured decimals), without thousands separators.
+std::string Formato(TipoImporte v, int decimales) {
+  return ModGlobal::FmtMoneda(v.Texto(), Variant(decimales), false);
+}
 }  // namespace
 
 FichaArticulo FichaArticulo::Carga(Connection& cnn, const std::string& codigo,
@@ -91,19 +96,24 @@ FichaArticulo FichaArticulo::Carga(Connection& cnn, const std::string& codigo,
           st) != Paso::Hecho ||
       st.Eof())
     return f;
-  // Pending purchase orders per deposit, in the article's unit.
-  std::map<std::string, TipoImporte> compras;
-  Recordset oc;
-  const Paso pasoCompras = lee(
-      "SELECT i.IdDeposito AS dep, SUM(i.Cantidad - COALESCE(i.CantidadRecibida, 0)) AS pendiente "
-      "FROM C_MV_CPTEINSUMOS i WHERE i.TC = 'OC' AND i.IDARTICULO = " +
-          c + " AND (i.IdUnidad IS NULL OR LTRIM(RTRIM(i.IdUnidad)) = " + Q(unidad) +
-          ") AND i.Cantidad > COALESCE(i.CantidadRecibida, 0) GROUP BY i.IdDeposito",
-      oc);
-  if (pasoCompras == Paso::Fin) return f;
-  for (; pasoCompras == Paso::Hecho && !oc.Eof(); oc.MoveNext())
-    compras[Recorta(oc.Fields("dep").Value().ComoTexto(), kBlancosYFinesDeLinea)] =
-        Importe(oc.Fields("pendiente").Value());
+  // Pending purchase orders of one deposit, in the article's unit: the
+  // database's procedure gives them in its purchase unit and in its base
+  // unit; a unit that is neither adds nothing.
+  auto pendienteCompras = [&](const std::string& dep, TipoImporte& pendiente) {
+    pendiente = TipoImporte();
+    Recordset oc;
+    const Paso paso = lee("EXEC DBO.QK_OC_PENDIENTE " + c + "," + Q(u.CompletaCodigo(dep, 4)), oc);
+    if (paso != Paso::Hecho || oc.Eof()) return paso;
+    auto texto = [&](const char* n) {
+      return Recorta(u.NuloATexto(oc.Fields(n).Value()), kBlancosYFinesDeLinea);
+    };
+    if (IgualesSinCaso(texto("IdUnidad"), unidad))
+      pendiente = Importe(oc.Fields("SUMACANTIDAD").Value());
+    else if (IgualesSinCaso(texto("IdUnidadBase"), unidad))
+      pendiente = Importe(oc.Fields("SUMACANTIDADud").Value());
+    if (pendiente < 0) pendiente = TipoImporte();
+    return paso;
+  };
   int depositos = 0;
   TipoImporte total, pendienteCompra;
   for (; !st.Eof(); st.MoveNext()) {
@@ -112,13 +122,14 @@ FichaArticulo FichaArticulo::Carga(Connection& cnn, const std::string& codigo,
         Recorta(st.Fields("iddeposito").Value().ComoTexto(), kBlancosYFinesDeLinea);
     if (saldo != 0) {
       ++depositos;
-      f.filas.push_back({"Saldo Dep. " + dep, TextoImporte(saldo, decimales), false});
+      f.filas.push_back({"Saldo Dep. " + dep, Formato(saldo, decimales), false});
       total = total + saldo;
     }
-    auto it = compras.find(dep);
-    if (it != compras.end() && it->second > 0) pendienteCompra = pendienteCompra + it->second;
+    TipoImporte pendiente;
+    if (pendienteCompras(dep, pendiente) == Paso::Fin) return f;
+    pendienteCompra = pendienteCompra + pendiente;
   }
-  if (depositos > 1) f.filas.push_back({"Saldo Total", TextoImporte(total, decimales), false});
+  if (depositos > 1) f.filas.push_back({"Saldo Total", Formato(total, decimales), false});
   TipoImporte disponible = total;
   Recordset np;
   const Paso pasoPedidos = lee(
@@ -134,21 +145,21 @@ FichaArticulo FichaArticulo::Carga(Connection& cnn, const std::string& codigo,
     disponible = total - pedidos;
   }
   if (disponible < 0) disponible = TipoImporte();
-  f.filas.push_back({"Stock Disponible", TextoImporte(disponible, decimales), true});
+  f.filas.push_back({"Stock Disponible", Formato(disponible, decimales), true});
   std::string fecha;
   if (pendienteCompra != 0) {
     Recordset fe;
     const Paso pasoFecha =
         lee("SELECT MAX(c.FechaEntrega) AS FECHA FROM C_MV_CPTE c INNER JOIN C_MV_CPTEINSUMOS i ON "
             "c.TC = i.TC AND "
-            "c.IDCOMPROBANTE = i.IdComprobante WHERE c.TC = 'OC' AND i.IDARTICULO = " +
+            "c.IDCOMPROBANTE = i.IdComprobante AND c.CUENTA = i.Cuenta WHERE c.TC = 'OC' AND "
+            "i.IDARTICULO = " +
                 c,
             fe);
     if (pasoFecha == Paso::Fin) return f;
     if (pasoFecha == Paso::Hecho && !fe.Eof() && !fe.Fields("FECHA").Value().IsNull())
       fecha = " | " + fe.Fields("FECHA").Value().ComoTexto();
   }
-  f.filas.push_back(
-      {"O.Compra Pendientes", TextoImporte(pendienteCompra, decimales) + fecha, false});
+  f.filas.push_back({"O.Compra Pendientes", Formato(pendienteCompra, decimales) + fecha, false});
   return f;
 }

@@ -2,7 +2,9 @@
 // value rows (presentation, brand, bar code, supplier, location, last cost
 // change, minimum and maximum stock), the stock rows (balance per deposit,
 // total, open customer orders, available stock, pending purchase orders
-// with the latest delivery date), the notes, the thumbnail and the full
+// with the delivery date of the latest purchase order holding the article;
+// the pending quantities come from the database's procedure
+// QK_OC_PENDIENTE), the notes, the thumbnail and the full
 // picture. Plain data, so the sales screen's sheet only shows it and the
 // loading is measured without a screen.
 //
@@ -32,7 +34,8 @@ struct FichaArticulo {
   std::string imagen;     // the stored picture path (RutaImagen, trimmed)
 
   // Reads the sheet of `codigo`. `carpetaPrograma` and `rutaImagenes` place
-  // the thumbnail; `decimales` formats the quantities. A failing statement
+  // the thumbnail; the quantities take the money format with `decimales`
+  // (-1: the configured decimals) and no thousands separators. A failing statement
   // of the stock rows goes to `alFallar` (the error box): msg::Retry runs
   // it again, msg::Ignore goes on without what it would have given, any
   // other answer ends the stock rows, the rows read so far staying. Without

@@ -1,6 +1,7 @@
 #include "articles/frm_art_alta.h"
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "data/db_dll.h"
 #include "data/recordset.h"
 #include "lookup/def_qconsulta.h"
+#include "lookup/mod_global_consultas.h"
 #include "platform/cls_ini.h"
 #include "platform/cls_sistema.h"
 #include "platform/cls_utiles.h"
@@ -49,6 +51,7 @@ const Caja kCajas[] = {
     {"RutaImagen", " ", 150, ""},
 };
 constexpr int kCodigo = 8, kDescripcion = 1, kPrecio = 2;
+constexpr int kEtiquetas = 5;  // lblDesc: rubro, brand, unit, family, supplier
 
 std::string Q(const std::string& v) { return DB_Dll::SQLValue(Variant(v), "'"); }
 
@@ -569,8 +572,11 @@ bool FrmArtAlta::ValidaRegla(int indice) {
           AsignarDatos(rs.Fields("IDARTICULO").Value().ComoTexto());
         } else {
           mArticuloExiste = false;
-          ArticuloMaestro::Estado estado = ArticuloMaestro::Estado::NoExiste;
-          const std::string descripcion = ObtenerDescMaestra(estado);
+          // What the base says of its answer is not looked at here.
+          bool errorMaestra = false;
+          std::string mensajeMaestra;
+          const std::string descripcion =
+              ObtenerDescMaestra(Campo(kCodigo).Text(), errorMaestra, mensajeMaestra);
           // A bar code that is no article is a new article, whatever article
           // the form showed before: the save must not store it over that one.
           Campo("IdArticulo").SetText("");
@@ -581,8 +587,7 @@ bool FrmArtAlta::ValidaRegla(int indice) {
                         msg::OKOnly | msg::Information, "Atenciòn");
           else
             Campo(kDescripcion).SetText(descripcion);
-          for (const Relacion& r : kRelaciones)
-            Ctrl("TxtDesc", r.desc).SetText(Ctrl("lblDesc", r.desc).Caption());
+          CopiaDescripciones();
           articuloCargado_ = false;
         }
       } else {
@@ -675,7 +680,8 @@ bool FrmArtAlta::ValidaRegla(int indice) {
           Recorta(u.NuloATexto(rs.Fields("TIPOVISTA").Value()), kBlancosYFinesDeLinea);
       if (!IgualesSinCaso(tipo, "PR") && !IgualesSinCaso(tipo, "CL"))
         return RefusaCampo("El Codigo Ingresado no Corresponde a un Proveedor ");
-      Ctrl("lblDesc", 4).SetCaption(u.NuloATexto(rs.Fields("DESCRIPCION").Value()));
+      VerRelacion();
+      c.SetText(codigo);
       return true;
     }
     if (IgualesSinCaso(campo, "CodigoArtProveedor")) {
@@ -698,6 +704,52 @@ bool FrmArtAlta::ValidaRegla(int indice) {
   return true;
 }
 
+void FrmArtAlta::VerRelacion() {
+  // Each label shows the description of the code in the box bound to its
+  // field, read from the table the box's Tag names; "..." beside an empty
+  // box, nothing for a code that matches no row.
+  for (int l = 0; l < kEtiquetas; ++l) {
+    Control& etiqueta = Ctrl("lblDesc", l);
+    const std::string campo = Recorta(etiqueta.DataField(), kBlancosYFinesDeLinea);
+    for (int i = 0; i < 14; ++i) {
+      Control& caja = Campo(i);
+      const std::string dato = Recorta(caja.DataField(), kBlancosYFinesDeLinea);
+      const std::string tabla = Recorta(caja.Tag(), kBlancosYFinesDeLinea);
+      if (dato.empty() || tabla.empty() || IgualesSinCaso(tabla, "FECHA") ||
+          !IgualesSinCaso(campo, dato))
+        continue;
+      const std::string texto = Recorta(caja.Text(), kBlancosYFinesDeLinea);
+      if (texto.empty()) {
+        etiqueta.SetCaption("...");
+        continue;
+      }
+      std::string columna = campo;
+      for (const char* unidad :
+           {"UD_CPRA", "UD_STOCK", "UD_TTE", "UMCB1", "UMCB2", "UMCB3", "UMCB4"})
+        if (IgualesSinCaso(campo, unidad)) columna = "IDUNIDAD";
+      for (const char* cuenta :
+           {"CUENTAPROVEEDOR", "CUENTACONTABLE", "CUENTACONTABLEC", "politicaprecios"})
+        if (IgualesSinCaso(campo, cuenta)) columna = "CODIGO";
+      // Suppliers are accounts.
+      const bool proveedor = IgualesSinCaso(tabla, "VT_PROVEEDORES");
+      const std::string valor = ctx_.Db()
+                                    .DatosTabla(proveedor ? "MA_CUENTAS" : tabla, texto,
+                                                proveedor ? "DESCRIPCION" : etiqueta.Tag(), columna)
+                                    .ComoTexto();
+      etiqueta.SetCaption(valor).SetToolTipText(valor);
+    }
+  }
+}
+
+void FrmArtAlta::CopiaDescripciones() {
+  // The "..." beside an empty code is no description: taken as one, the
+  // save would make a rubro, brand or unit of that name for the article.
+  for (const Relacion& r : kRelaciones) {
+    const std::string d = Ctrl("lblDesc", r.desc).Caption();
+    Ctrl("TxtDesc", r.desc).SetText(d == "..." ? std::string() : d);
+  }
+}
+
 bool FrmArtAlta::AsignarDatos(const std::string& codigo) {
   ClsUtiles u;
   Connection& cnn = ctx_.Db().gCnn;
@@ -717,6 +769,7 @@ bool FrmArtAlta::AsignarDatos(const std::string& codigo) {
   Campo("IdUnidad").SetText(col("IDUNIDAD"));
   Campo("IdRubro").SetText(col("idrubro"));
   Campo("IdTipo").SetText(col("idTipo"));
+  Campo("IdFamilia").SetText(col("IdFamilia"));
   Campo("Costo").SetText(col("COSTO"));
   Campo("Codigo").SetText(col("codigobarra"));
   Campo("TasaIVA").SetText(col("TasaIVA"));
@@ -743,12 +796,8 @@ bool FrmArtAlta::AsignarDatos(const std::string& codigo) {
   mUltimoPrecio = u.TextoAMoneda(Campo("Precio").Text());
   mUltimoCosto = u.TextoAMoneda(Campo("Costo").Text());
   Recalcula("Precio", false);
-  CodigosArticulo codigos(cnn);
-  for (const Relacion& r : kRelaciones) {
-    const std::string d = codigos.Descripcion(r.tabla, Campo(r.campo).Text());
-    Ctrl("TxtDesc", r.desc).SetText(d);
-    Ctrl("lblDesc", r.desc).SetCaption(d);
-  }
+  VerRelacion();
+  CopiaDescripciones();
   // The picture, by the article's code: with a stored picture its largest
   // thumbnail; else, or without one, the picture of that name in the
   // pictures folder, whose path then fills the box. The stored path only
@@ -786,18 +835,22 @@ bool FrmArtAlta::AsignarDatos(const std::string& codigo) {
   return true;
 }
 
-std::string FrmArtAlta::ObtenerDescMaestra(ArticuloMaestro::Estado& estado) {
+std::string FrmArtAlta::ObtenerDescMaestra(const std::string& codigo, bool& error,
+                                           std::string& mensaje, ArticuloMaestro::Estado* estado) {
   using E = ArticuloMaestro::Estado;
+  auto cuenta = [estado](E e) {
+    if (estado != nullptr) *estado = e;
+  };
   if (Ctrl("ChkBaseMaestra").Value() == 0) {
-    estado = E::Desactivada;
+    cuenta(E::Desactivada);
     Estado("Consultando Base Maestra DESACTIVADA...", color::Amarillo);
     return {};
   }
   Estado("Consultando Base Maestra...", color::Amarillo);
-  ClienteWebArticulos cliente(5, 15, a_.claveServicio);
+  ClienteWebArticulos cliente(5, 15);
   ArticuloMaestro m;
   for (;;) {
-    m = ConsultaBaseMaestra(cliente, a_.wsArticulos, Campo(kCodigo).Text());
+    m = ConsultaBaseMaestra(cliente, a_.wsArticulos, codigo);
     if (m.estado != E::SinConexion) break;
     // The base did not give a usable answer: the error box says why; Retry
     // asks again, Ignore goes on as a code the base does not know, any other
@@ -809,28 +862,48 @@ std::string FrmArtAlta::ObtenerDescMaestra(ArticuloMaestro::Estado& estado) {
     if (respuesta == msg::Ignore) m.estado = E::NoExiste;
     break;
   }
-  estado = m.estado;
+  cuenta(m.estado);
+  const std::string noExiste = "Actualmente el codigo informado no existe en la base maestra";
   switch (m.estado) {
     case E::NoConfigurada:
       Ctrl("LblProceso")
           .SetCaption(
               "NO ESTA CONFIGURADO EL WEB SERVICE DE ARTICULOS,  Vaya a Utilidades, Configuracion "
               "del Sistema, Solapa Articulos");
+      error = false;
       return {};
     case E::SinCodigo:
+      mensaje = "Debe informar el codigo.";
       Servicios::Requiere(srv_.prompt, "prompt")
           .MsgBox("Debe informar el numero de Codigo de Barras", msg::OKOnly | msg::Critical,
                   "Aviso al Operador");
+      error = true;
       return {};
     case E::SinConexion:
       Estado("NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS", color::Amarillo);
       return {};
     case E::NoExiste:
     case E::Desactivada:
-      Estado("Actualmente el codigo informado no existe en la base maestra", color::Blanco);
+      error = true;
+      mensaje = noExiste;
+      Estado(noExiste, color::Blanco);
       return {};
     case E::Encontrado:
       break;
+  }
+  // A null rubro, brand, family or unit cannot be read: the error box;
+  // Retry reads it again, Ignore goes on without it, any other answer leaves
+  // the look-up with the description read so far.
+  size_t nulo = 0;
+  while (nulo < m.nulos.size()) {
+    const int respuesta = gUtil().TratamientoError(
+        ErrorInfo{94, "Uso no valido de Null (" + m.nulos[nulo] + ")", {}}, "ObtenerDescMaestra");
+    if (respuesta == msg::Retry) continue;
+    if (respuesta != msg::Ignore) {
+      Estado("NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS", color::Amarillo);
+      return m.descripcion;
+    }
+    ++nulo;
   }
   // Rubro, brand and unit become codes of the shop: the code of each
   // description, created when the table has none (a blank description makes
@@ -841,10 +914,10 @@ std::string FrmArtAlta::ObtenerDescMaestra(ArticuloMaestro::Estado& estado) {
   for (const Relacion& r : kRelaciones) {
     std::string d = ClsUtiles().QuitaCaracteres(
         Recorta(*descripciones[r.desc], kBlancosYFinesDeLinea), "'", "\"", ",");
-    std::string codigo;
+    std::string clave;
     for (;;) {
       try {
-        codigo = codigos.ElCodigo(r.tabla, d);
+        clave = codigos.ElCodigo(r.tabla, d);
         break;
       } catch (const ErrorEjecucion& e) {
         // The error box says why; Retry asks again, any other answer leaves
@@ -852,7 +925,7 @@ std::string FrmArtAlta::ObtenerDescMaestra(ArticuloMaestro::Estado& estado) {
         if (gUtil().TratamientoError(e.Info(), "ObtenerDescMaestra") != msg::Retry) break;
       }
     }
-    Campo(r.campo).SetText(Recorta(codigo, kBlancosYFinesDeLinea));
+    Campo(r.campo).SetText(Recorta(clave, kBlancosYFinesDeLinea));
     Ctrl("TxtDesc", r.desc).SetText(d);
     Ctrl("lblDesc", r.desc).SetCaption(d);
   }
@@ -863,8 +936,12 @@ std::string FrmArtAlta::ObtenerDescMaestra(ArticuloMaestro::Estado& estado) {
 void FrmArtAlta::CmdMaestro_Click() {
   using E = ArticuloMaestro::Estado;
   E estado = E::NoExiste;
-  const std::string descripcion = ObtenerDescMaestra(estado);
-  Campo(kDescripcion).SetText(descripcion);
+  bool error = false;
+  std::string mensaje;
+  const std::string descripcion =
+      ObtenerDescMaestra(Campo(kCodigo).Text(), error, mensaje, &estado);
+  Campo(kDescripcion).SetText(error ? std::string() : descripcion);
+  if (error) estado = E::NoExiste;
   switch (estado) {
     case E::Desactivada:
       Estado("Correcto.", color::Amarillo);
@@ -915,7 +992,7 @@ void FrmArtAlta::DescargarImagen() {
   }
   std::error_code ec;
   std::filesystem::create_directories(img.Carpeta(), ec);
-  ClienteWebArticulos cliente(5, 15, a_.claveServicio);
+  ClienteWebArticulos cliente(5, 15);
   std::string error;
   {
     // The hourglass while the form waits for the download.
@@ -947,6 +1024,7 @@ DatosArticulo FrmArtAlta::Datos() const {
   d.idUnidad = Campo("IdUnidad").Text();
   d.idRubro = Campo("IdRubro").Text();
   d.idTipo = Campo("IdTipo").Text();
+  d.idFamilia = Campo("IdFamilia").Text();
   d.costo = Campo("Costo").Text();
   d.codigo = Campo("Codigo").Text();
   d.tasaIva = Campo("TasaIVA").Text();
@@ -986,11 +1064,31 @@ void FrmArtAlta::CmdAlta_Click() {
   std::string codigo;
   bool nuevo = false;
   const std::string temporal = imagen_.find("/TMP_") != std::string::npos ? imagen_ : std::string();
-  Resultado r =
-      g.Graba(d, codigo, nuevo, [this](const std::string& texto) { Estado(texto, color::Blanco); });
+  // A value refused by the checks names its field; a save the database
+  // refuses (nothing of it stored) is told and may be tried again.
+  if (const std::string refusado = g.Verifica(d); !refusado.empty()) {
+    mGrabando = false;
+    Refusa(refusado);
+    return;
+  }
+  Resultado r;
+  for (;;) {
+    DatosArticulo intento = d;
+    r = g.Graba(intento, codigo, nuevo,
+                [this](const std::string& texto) { Estado(texto, color::Blanco); });
+    if (r) {
+      d = intento;
+      break;
+    }
+    if (Servicios::Requiere(srv_.prompt, "prompt")
+            .MsgBox("No se pudo grabar el articulo: " + r.Descripcion(),
+                    msg::RetryCancel | msg::Critical,
+                    "Actualizar Datos - Aviso al operador!!!") != msg::Retry)
+      break;
+  }
   mGrabando = false;
   if (!r) {
-    Refusa(r.Descripcion());
+    mError = true;
     return;
   }
   pAceptar = true;
@@ -1012,18 +1110,67 @@ void FrmArtAlta::CmdCancelar_Click() {
 }
 
 void FrmArtAlta::ConsultaCampoActivo() {
-  Control& c = Campo(mIndiceFoco);
-  std::string tabla = Recorta(c.Tag(), kBlancosYFinesDeLinea);
+  // Each step that fails shows the error box: Retry runs it again, Ignore
+  // goes on with the next step, any other answer leaves the look-up with the
+  // form as it stands.
+  bool seguir = true;
+  auto paso = [&seguir](const std::function<void()>& f) {
+    while (seguir) {
+      try {
+        f();
+        return;
+      } catch (const ErrorEjecucion& e) {
+        const int r = gUtil().TratamientoError(e.Info());
+        if (r == msg::Retry) continue;
+        seguir = r == msg::Ignore;
+      }
+    }
+  };
+  const int indice = mIndiceFoco;
+  Control& c = Campo(indice);
+  // The Tag names the look-up; a Tag of one blank is not empty, and goes to
+  // the table look-up as its name.
+  std::string tabla = c.Tag();
   if (tabla.empty()) return;
-  std::string campos, devuelto, segundo;
-  Def_QConsulta::ConsultaTabla(tabla, campos, devuelto, segundo, true);
-  if (Recorta(devuelto, kBlancosYFinesDeLinea).empty()) return;
-  if (mIndiceFoco == 0 || mIndiceFoco == kCodigo) {
-    AsignarDatos(devuelto);
-    return;
+  std::string valor;
+  if (IgualesSinCaso(Recorta(tabla, kBlancosYFinesDeLinea), "V_MA_ARTICULOS")) {
+    std::string articulos = "V_MA_Articulos", buscado, codigo;
+    paso([&] { ModGlobalConsultas::SubConsultaLike(articulos, buscado, codigo); });
+    if (!seguir) return;
+    valor = codigo;
+    const std::string clave =
+        ClsUtiles().CompletaCodigo(Recorta(codigo, kBlancosYFinesDeLinea), 25);
+    bool existe = false;
+    Recordset rs;
+    if (!Recorta(codigo, kBlancosYFinesDeLinea).empty())
+      paso([&] { existe = ctx_.Db().ExisteEnTabla("V_MA_ARTICULOS", clave, "IDARTICULO", &rs); });
+    if (!seguir) return;
+    if (existe) {
+      // The article fills the whole form, its relations and descriptions
+      // with it; it is not confirmed through the keys.
+      std::string barras;
+      paso([&] { barras = ClsUtiles().NuloATexto(rs.Fields("codigobarra").Value()); });
+      if (!seguir) return;
+      Campo(kCodigo).SetText(barras);
+      paso([&] { AsignarDatos(clave); });
+      if (!seguir) return;
+      if (indice == kCodigo) Campo(kCodigo).SetText(Recorta(barras, kBlancosYFinesDeLinea));
+      return;
+    }
+  } else if (IgualesSinCaso(Recorta(tabla, kBlancosYFinesDeLinea), "FECHA")) {
+    std::string fecha;
+    if (gUtil().PideFecha(fecha)) valor = fecha;
+  } else {
+    std::string campos, segundo;
+    paso([&] { Def_QConsulta::ConsultaTabla(tabla, campos, valor, segundo, true); });
+    if (!seguir) return;
   }
-  c.SetText(Recorta(devuelto, kBlancosYFinesDeLinea));
-  // Confirmed as Enter would: checked, and the cursor moves on.
+  // The value chosen goes into the box and is confirmed as Enter would:
+  // checked, and the cursor moves on.
+  if (Recorta(valor, kBlancosYFinesDeLinea).empty()) return;
+  const std::string marca = Recorta(c.Tag(), kBlancosYFinesDeLinea);
+  if (IgualesSinCaso(marca, "COMPROBANTES")) return;
+  c.SetText(IgualesSinCaso(marca, "FECHA") ? valor : Recorta(valor, kBlancosYFinesDeLinea));
   int enter = tecla::Enter;
   if (c.KeyDown) c.KeyDown(enter, 0);
 }

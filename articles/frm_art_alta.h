@@ -65,13 +65,22 @@ class FrmArtAlta : public Formulario {
   void CmdAlta_Click();
   void CmdCancelar_Click();
   void CmdMaestro_Click();
-  // Asks the master article base for the bar code's description ("" when it
-  // has none); the codes and descriptions of rubro, brand and unit it gives
-  // go into their boxes. `estado` tells what the base answered.
-  std::string ObtenerDescMaestra(ArticuloMaestro::Estado& estado);
+  // Asks the master article base for the description of `codigo` ("" when
+  // it has none); the codes of rubro, brand and unit it gives go into their
+  // boxes and their descriptions into their labels. `error` and `mensaje`
+  // are written only for an empty code ("Debe informar el codigo."), a code
+  // the base does not know (both set) and a service not configured (`error`
+  // false); otherwise they keep what the caller put there. `estado`, when
+  // given, tells what the base answered.
+  std::string ObtenerDescMaestra(const std::string& codigo, bool& error, std::string& mensaje,
+                                 ArticuloMaestro::Estado* estado = nullptr);
   void DescargarImagen();
-  // Fills the form from the article `codigo` (its key); false when it does not exist.
+  // Fills the form from the article `codigo` (its key), with the
+  // descriptions of its codes; false when it does not exist.
   bool AsignarDatos(const std::string& codigo);
+  // Writes beside each code box the description of its code ("..." beside
+  // an empty box): rubro, brand, unit, family and supplier.
+  void VerRelacion();
 
   // Box `indice` of txtFields, and the box bound to a field (any case).
   // The web search address of a description: blanks as "+", the rest
@@ -88,6 +97,8 @@ class FrmArtAlta : public Formulario {
   void Construye();
   void AlCargar();
   void Teclas(int& keyCode, int shift);
+  // The rubro, brand and unit description boxes take their labels.
+  void CopiaDescripciones();
   void ConsultaCampoActivo();
   void Recalcula(const std::string& campo, bool desdeUtilidad);
   bool ValidaRegla(int indice);

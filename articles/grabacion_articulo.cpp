@@ -13,6 +13,7 @@
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/error_info.h"
+#include "platform/prompter.h"
 #include "platform/texto_comun.h"
 #include "session/contexto.h"
 #include "session/mod_global.h"
@@ -31,10 +32,15 @@ std::string N(const std::string& v) {
 bool Si(std::string_view clave) {
   return IgualesSinCaso(Recorta(ModGlobal::Cfg(clave), kBlancosYFinesDeLinea), "SI");
 }
-// A price class as a column suffix: 1 to 8, "1" for anything else.
-std::string Clase(std::string_view texto) {
+// A price class as a column suffix, "1" when the setting is blank: the
+// sales class as the setting holds it, the supplier's class trimmed. A class
+// that names no column fails the save, which then stores nothing.
+std::string ClaseVenta(const std::string& texto) {
+  return Recorta(texto, kBlancosYFinesDeLinea).empty() ? std::string("1") : texto;
+}
+std::string ClaseProveedor(const std::string& texto) {
   const std::string t = Recorta(texto, kBlancosYFinesDeLinea);
-  return (t.size() == 1 && t[0] >= '1' && t[0] <= '8') ? t : std::string("1");
+  return t.empty() ? std::string("1") : t;
 }
 bool SoloDigitos(const std::string& s) {
   if (s.empty()) return false;
@@ -51,8 +57,8 @@ AjustesArticulo AjustesArticulo::Lee() {
   a.retail = Si("RETAIL");
   a.maestroConIva = Si("MaestroArticuloConIva");
   a.codigoBarraAutomatico = Si("CodigoBarraAutomatico");
-  a.clasePrecioVenta = Clase(ModGlobal::Cfg("ClasePrecioVenta"));
-  a.clasePrecioListaProv = Clase(ModGlobal::Cfg("ClasePrecioListaProv"));
+  a.clasePrecioVenta = ClaseVenta(ModGlobal::Cfg("ClasePrecioVenta"));
+  a.clasePrecioListaProv = ClaseProveedor(ModGlobal::Cfg("ClasePrecioListaProv"));
   a.listaPrecios = Recorta(ModGlobal::Cfg("Farn_ListaPR"), kBlancosYFinesDeLinea);
   a.piva = u.TextoAMoneda(ModGlobal::Cfg("PIVA"));
   const std::string dec = Recorta(ModGlobal::Cfg("CantidadDecimales"), kBlancosYFinesDeLinea);
@@ -64,7 +70,6 @@ AjustesArticulo AjustesArticulo::Lee() {
   a.rutaImagenes = Recorta(ModGlobal::Cfg("RutaImagenes"), kBlancosYFinesDeLinea);
   a.wsArticulos = Recorta(ModGlobal::Cfg("WSArticulos"), kBlancosYFinesDeLinea);
   a.wsImagenes = Recorta(ModGlobal::Cfg("WSImagenes"), kBlancosYFinesDeLinea);
-  a.claveServicio = Recorta(ModGlobal::Cfg("WSArticulosClave"), kBlancosYFinesDeLinea);
   return a;
 }
 
@@ -291,16 +296,24 @@ Resultado GrabacionArticulo::GrabaEnTransaccion(DatosArticulo& d, bool existe,
     // short between the commit and the renames finishes them. A picture
     // removed in the form removes the files after the commit.
     bool borrarImagenes = false;
+    bool imagenNoGuardada = false;
     if (d.tieneImagen) {
       if (!Recorta(d.rutaImagen, kBlancosYFinesDeLinea).empty()) {
         std::string guardada, mensaje;
         const std::string origen = ImagenesArticulo::RutaAbsoluta(
             ctx_.carpetaPrograma, Recorta(d.rutaImagen, kBlancosYFinesDeLinea));
         if (!imagenes.GeneraMiniaturas(origen, k, 0, guardada, mensaje, &archivos)) {
+          // The picture is not stored: the operator is told, and the
+          // article is stored with the picture it had.
           archivos.Descarta();
-          return Resultado::Falla(kRutina, mensaje);
+          archivos.rutas.clear();
+          Servicios::Requiere(srv_.prompt, "prompt")
+              .MsgBox(mensaje, msg::OKOnly | msg::Critical, "Aviso al operador!!!");
+          imagenNoGuardada = true;
+          d.rutaImagen.clear();
+        } else {
+          d.rutaImagen = guardada;
         }
-        d.rutaImagen = guardada;
         if (!archivos.rutas.empty())
           cnn.Execute(
               "INSERT INTO MA_ARTICULOS_IMAGEN_PENDIENTE (MARCA, IDARTICULO, FECHA) VALUES (" +
@@ -348,7 +361,9 @@ Resultado GrabacionArticulo::GrabaEnTransaccion(DatosArticulo& d, bool existe,
           ", CuentaProveedor = " + Q(Recorta(d.cuentaProveedor, kBlancosYFinesDeLinea)) +
           ", Exento = " + (d.exento ? "1" : "0") + ", Pesable = " + (d.pesable ? "1" : "0") +
           ", DesdeTrigger = 0";
-      if (d.tieneImagen) sets += ", RutaImagen = " + Q(d.rutaImagen) + ", Imagen = NULL";
+      sets += ", IdFamilia = " + Q(Recorta(d.idFamilia, kBlancosYFinesDeLinea));
+      if (d.tieneImagen && !imagenNoGuardada)
+        sets += ", RutaImagen = " + Q(d.rutaImagen) + ", Imagen = NULL";
       cnn.Execute("UPDATE V_MA_ARTICULOS SET " + sets + " WHERE IDARTICULO = " + Q(codigoArticulo));
       if (a_.codigoBarraAutomatico) {
         Recordset rid =
@@ -392,8 +407,12 @@ Resultado GrabacionArticulo::GrabaEnTransaccion(DatosArticulo& d, bool existe,
             N(d.precio) + ", " + N(d.utilidad) + ", " + Q(kMonedaLocal) + ", 'V', " +
             Q(descripcion) + ", " + Q(rubro) + ", " + Q(unidad) + ", 1)");
       } else {
+        // In retail mode the row also carries the cost as the supplier's
+        // price class.
         cnn.Execute("UPDATE VT_MA_PRECIOS_ARTICULOS SET PRECIO" + v + " = " + N(d.precio) +
                     ", IDMONEDA = " + Q(kMonedaLocal) + ", COSTO = " + N(d.costo) +
+                    (a_.retail ? ", PRECIO" + a_.clasePrecioListaProv + " = " + N(d.costo)
+                               : std::string()) +
                     ", UTILIDAD = " + N(d.utilidad) + ", DESCRIPCIONARTICULO = " + Q(descripcion) +
                     ", RUBRO = " + Q(rubro) + ", Idunidad = " + Q(unidad) + " WHERE IDLISTA = " +
                     Q(lista) + " AND TIPOLISTA = 'V' AND IDARTICULO = " + Q(codigoArticulo));

@@ -27,7 +27,9 @@
 //    exists nowhere (with no description to create it) are refused with a
 //    message and nothing is stored; every value reaches SQL through the
 //    quoting routine;
-//  - the VAT rate typed for a new article is stored with it.
+//  - the VAT rate typed for a new article is stored with it;
+//  - a picture that cannot be stored is told, and the article is stored
+//    with the picture it had (and copied to the group all the same).
 #pragma once
 
 #include <functional>
@@ -46,8 +48,8 @@ struct AjustesArticulo {
   bool maestroConIva = false;              // MaestroArticuloConIva "SI"
   bool codigoBarraAutomatico = false;      // CodigoBarraAutomatico "SI"
   bool programaCompras = false;            // run as the suite's purchases program
-  std::string clasePrecioVenta = "1";      // ClasePrecioVenta ("1" when blank)
-  std::string clasePrecioListaProv = "1";  // ClasePrecioListaProv (retail mode)
+  std::string clasePrecioVenta = "1";      // ClasePrecioVenta as read ("1" when blank)
+  std::string clasePrecioListaProv = "1";  // ClasePrecioListaProv, trimmed (retail mode)
   std::string listaPrecios;                // Farn_ListaPR, trimmed ("" none)
   TipoImporte piva;                        // PIVA
   int decimales = 2;                       // CantidadDecimales
@@ -55,7 +57,6 @@ struct AjustesArticulo {
   std::string rutaImagenes;                // RutaImagenes, trimmed
   std::string wsArticulos;                 // WSArticulos, trimmed: master article base
   std::string wsImagenes;                  // WSImagenes, trimmed: pictures by bar code
-  std::string claveServicio;               // WSArticulosClave: the services' key (never logged)
 
   // Reads them from the settings table of the session's connection.
   static AjustesArticulo Lee();
@@ -63,8 +64,8 @@ struct AjustesArticulo {
 
 // The boxes of the form, as typed.
 struct DatosArticulo {
-  std::string idArticulo, descripcion, precio, idUnidad, idRubro, idTipo, costo, codigo, tasaIva,
-      utilidad, codigoArtProveedor, cuentaProveedor, rutaImagen;
+  std::string idArticulo, descripcion, precio, idUnidad, idRubro, idTipo, idFamilia, costo, codigo,
+      tasaIva, utilidad, codigoArtProveedor, cuentaProveedor, rutaImagen;
   std::string descRubro, descTipo, descUnidad;  // the description boxes
   bool exento = false, pesable = false;
   bool tieneImagen = false;  // the form shows a picture

@@ -29,7 +29,8 @@ FrmDatosImagen& ServicioArticulosPrograma::AseguraFicha() {
   if (!ficha_) {
     ctxFicha_ = contexto_();
     const AjustesArticulo a = AjustesArticulo::Lee();
-    ficha_ = std::make_unique<FrmDatosImagen>(ctxFicha_, srv_, a.rutaImagenes, a.decimales);
+    // The sheet's quantities take the configured money decimals.
+    ficha_ = std::make_unique<FrmDatosImagen>(ctxFicha_, srv_, a.rutaImagenes, -1);
   }
   return *ficha_;
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <utility>
 
 #include "articles/imagenes_articulo.h"
 #include "articles/json.h"
@@ -32,10 +33,8 @@ size_t Acumula(char* datos, size_t tam, size_t n, void* usuario) {
 
 }  // namespace
 
-ClienteWebArticulos::ClienteWebArticulos(double conexion, double total, std::string clave)
-    : conexion_(conexion > 0 ? conexion : 5),
-      total_(total > 0 ? total : 15),
-      clave_(std::move(clave)) {}
+ClienteWebArticulos::ClienteWebArticulos(double conexion, double total)
+    : conexion_(conexion > 0 ? conexion : 5), total_(total > 0 ? total : 15) {}
 
 std::string ClienteWebArticulos::CodificaUrl(const std::string& texto) {
   static const char* hex = "0123456789ABCDEF";
@@ -62,9 +61,6 @@ ClienteWebArticulos::Respuesta ClienteWebArticulos::Get(const std::string& url) 
     return r;
   }
   Acumulador a{&r.cuerpo};
-  curl_slist* cabeceras = nullptr;
-  if (!clave_.empty())
-    cabeceras = curl_slist_append(cabeceras, ("Authorization: Bearer " + clave_).c_str());
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
@@ -73,10 +69,8 @@ ClienteWebArticulos::Respuesta ClienteWebArticulos::Get(const std::string& url) 
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(total_ * 1000));
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Acumula);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &a);
-  if (cabeceras != nullptr) curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabeceras);
   const CURLcode res = curl_easy_perform(c);
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.estado);
-  curl_slist_free_all(cabeceras);
   curl_easy_cleanup(c);
   if (a.excedido) {
     r.falla = Falla::Demasiado;
@@ -127,12 +121,9 @@ ArticuloMaestro ConsultaBaseMaestra(const ClienteWebArticulos& cliente, const st
     case ClienteWebArticulos::Falla::Otra:
       return falla(r.numeroFalla, "Fallo la consulta al web service de articulos.");
   }
-  // An answer the service marks as an error is no article, whatever its body.
-  if (r.estado != 200 && r.estado != 404)
-    return falla(r.estado, "El web service de articulos respondio con el error HTTP " +
-                               std::to_string(r.estado) + ".");
+  // The answer is read whatever its HTTP status: an error page is no JSON
+  // object, and fails as such below.
   m.estado = ArticuloMaestro::Estado::NoExiste;
-  if (r.estado != 200) return m;
   std::string texto;
   texto.reserve(r.cuerpo.size());
   for (char ch : r.cuerpo)
@@ -152,10 +143,13 @@ ArticuloMaestro ConsultaBaseMaestra(const ClienteWebArticulos& cliente, const st
   };
   m.descripcion = lee("descripcion");
   if (Recorta(m.descripcion, kBlancosYFinesDeLinea).empty()) return m;
-  m.descRubro = lee("descRubro");
-  m.descMarca = lee("descMarca");
-  m.descFamilia = lee("descFamilia");
-  m.descUnidad = lee("descUnidad");
+  for (auto [clave, destino] : {std::pair<const char*, std::string*>{"descRubro", &m.descRubro},
+                                {"descMarca", &m.descMarca},
+                                {"descFamilia", &m.descFamilia},
+                                {"descUnidad", &m.descUnidad}}) {
+    *destino = lee(clave);
+    if (raiz->Item(clave).tipo() == ValorJson::Tipo::Nulo) m.nulos.emplace_back(clave);
+  }
   m.estado = ArticuloMaestro::Estado::Encontrado;
   return m;
 }

@@ -6,17 +6,16 @@
 //    "/UPC/", the bar code and ".png".
 //
 // Every request has a connect time-out and a total time-out, follows no
-// redirection, speaks only http and https, and reads at most kMaximoCuerpo
-// bytes; a body the JSON reader finds malformed counts as no answer. The
-// code is percent-encoded before it becomes part of a URL. An answer that is
-// not 200, a time-out or a refused connection is "not found" or "could not
-// connect", never a description or a picture.
-//
-// A key of the service (setting "WSArticulosClave", empty by default) is sent
-// as an "Authorization: Bearer" header; it is never logged nor shown.
+// redirection, speaks only http and https, sets no header of its own and
+// reads at most kMaximoCuerpo bytes. The code is percent-encoded before it
+// becomes part of a URL. The master base's answer is read whatever its HTTP
+// status; a body the JSON reader finds malformed, or that is no object,
+// counts as no answer. A time-out or a refused connection is "could not
+// connect", never a description; a picture comes only with the status 200.
 #pragma once
 
 #include <string>
+#include <vector>
 
 class ClienteWebArticulos {
  public:
@@ -31,7 +30,7 @@ class ClienteWebArticulos {
   };
 
   // Seconds; 0 or less takes the default (5 to connect, 15 in all).
-  ClienteWebArticulos(double conexion = 5, double total = 15, std::string clave = {});
+  ClienteWebArticulos(double conexion = 5, double total = 15);
   Respuesta Get(const std::string& url) const;
 
   // Unreserved characters kept, every other byte as %XX.
@@ -39,7 +38,6 @@ class ClienteWebArticulos {
 
  private:
   double conexion_, total_;
-  std::string clave_;
 };
 
 // The master article base's answer for one code.
@@ -49,7 +47,7 @@ struct ArticuloMaestro {
     NoConfigurada,  // the setting WSArticulos is empty
     SinCodigo,      // no code given
     NoExiste,       // the base does not know the code
-    SinConexion,    // no usable answer (time-out, refused, an error status, no JSON)
+    SinConexion,    // no usable answer (time-out, refused, too large, no JSON object)
     Encontrado,
   };
   Estado estado = Estado::NoExiste;
@@ -57,6 +55,10 @@ struct ArticuloMaestro {
   long numeroError = 0;
   std::string error;
   std::string descripcion, descRubro, descMarca, descFamilia, descUnidad;
+  // Encontrado: the keys among descRubro, descMarca, descFamilia and
+  // descUnidad, in that order, whose value is null (they read as empty, and
+  // reading them is an error for whoever takes them).
+  std::vector<std::string> nulos;
 };
 
 // Asks the base at `base` (the setting's text) for `codigo`.

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/encoding.h"
 #include "platform/error_info.h"
 #include "platform/forms/ui_host.h"
 #include "platform/prompter.h"
@@ -88,10 +89,8 @@ std::optional<Montaje> MontajeDe(const std::string& ruta) {
   return mejor;
 }
 
-std::string Minusculas(std::string t) {
-  for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return t;
-}
+// Every letter in lower case, "Ñ" and "É" as much as "A".
+std::string Minusculas(const std::string& t) { return MinusculasUtf8(t); }
 
 Fecha FechaLocal(time_t t) {
   tm local{};

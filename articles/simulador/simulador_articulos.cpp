@@ -48,6 +48,10 @@ std::string SimuladorArticulos::CuerpoArticulo(const std::string& descripcion, c
 
 bool SimuladorArticulos::Inicia(int puerto, std::string& error) {
   servidor_ = std::make_unique<ServidorHttp>([this](const ServidorHttp::Peticion& p) {
+    {
+      std::lock_guard<std::mutex> l(mutex_);
+      cabeceras_ = p.cabeceras;
+    }
     ServidorHttp::Respuesta r;
     r.tipo = "application/json; charset=utf-8";
     std::string codigo;
@@ -68,7 +72,13 @@ bool SimuladorArticulos::Inicia(int puerto, std::string& error) {
     }
     if (codigo == "error") {
       r.estado = 500;
-      r.cuerpo = "{\"descripcion\": \"NO DEBE LEERSE\"}";
+      r.tipo = "text/html";
+      r.cuerpo = "<html><body><h1>500 Error interno</h1></body></html>";
+      return r;
+    }
+    if (codigo == "errorjson") {
+      r.estado = 500;
+      r.cuerpo = CuerpoArticulo("DESDE UN ERROR", "ALMACEN", "", "");
       return r;
     }
     if (codigo == "roto") {
@@ -103,6 +113,11 @@ bool SimuladorArticulos::Inicia(int puerto, std::string& error) {
 
 void SimuladorArticulos::Detener() {
   if (servidor_) servidor_->Detener();
+}
+
+std::map<std::string, std::string> SimuladorArticulos::UltimasCabeceras() const {
+  std::lock_guard<std::mutex> l(mutex_);
+  return cabeceras_;
 }
 
 int SimuladorArticulos::Puerto() const { return servidor_ ? servidor_->Puerto() : 0; }

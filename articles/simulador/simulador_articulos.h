@@ -2,12 +2,14 @@
 // demo: on 127.0.0.1 it answers the master article base ("/articulos/<code>",
 // JSON) and the product pictures ("/UPC/<code>.png") from tables given in
 // code. Special codes play a failing service: "lento" answers after
-// demoraMs, "error" answers 500, "roto" a malformed body, "cortar" closes
-// the connection without a word.
+// demoraMs, "error" answers 500 with an HTML error page, "errorjson" 500
+// with an article's JSON, "roto" a malformed body, "cortar" closes the
+// connection without a word.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class ServidorHttp;
@@ -29,6 +31,8 @@ class SimuladorArticulos {
   std::string UrlArticulos() const;  // for WSArticulos
   std::string UrlImagenes() const;   // for WSImagenes
   int Puerto() const;
+  // The header names (lower case) of the last request received.
+  std::map<std::string, std::string> UltimasCabeceras() const;
 
   // A small demo catalogue: a few articles and their pictures.
   void CargaDemo();
@@ -38,4 +42,6 @@ class SimuladorArticulos {
 
  private:
   std::unique_ptr<ServidorHttp> servidor_;
+  mutable std::mutex mutex_;
+  std::map<std::string, std::string> cabeceras_;
 };

@@ -6,12 +6,15 @@
 #include <fstream>
 #include <vector>
 
+#include "articles/ficha_articulo.h"
 #include "articles/frm_art_alta.h"
 #include "articles/frm_datos_imagen.h"
 #include "articles/simulador/simulador_articulos.h"
+#include "data/procedimientos.h"
 #include "data/sqlite_backend.h"
 #include "lookup/globales_consultas.h"
 #include "lookup/lib_frmcons3.h"
+#include "lookup/mod_global_consultas.h"
 #include "platform/cls_ini.h"
 #include "platform/cls_sistema.h"
 #include "platform/cls_utiles.h"
@@ -301,6 +304,67 @@ TEST_F(FormArticulos, BaseMaestraCaidaOLenta) {
   }
 }
 
+// What the master-base look-up tells its caller: the description, and the
+// error flag and message only for an empty code, a code the base does not
+// know and a service not configured; a null rubro, brand, family or unit is
+// an error of the look-up (Ignore goes on without it, Abort leaves with the
+// description read and no codes).
+TEST_F(FormArticulos, BaseMaestraBanderaYMensaje) {
+  sim.articulos["rubronulo"] =
+      "[{\"descripcion\": \"CON NULOS\", \"descRubro\": null, \"descMarca\": \"LA HOJA\", "
+      "\"descUnidad\": \"UNIDAD\"}]";
+  struct CasoBandera {
+    const char* codigo;
+    int activa;
+    bool configurada;
+    std::vector<int> respuestas;  // error boxes, then the empty code's box
+    const char* descripcion;
+    bool error;
+    const char* mensaje;
+    bool conMarca;  // the brand code box filled
+  };
+  const std::string noExiste = "Actualmente el codigo informado no existe en la base maestra";
+  const CasoBandera casos[] = {
+      {"7790001000012", 0, true, {}, "", false, "antes", false},
+      {"", 1, false, {}, "", false, "antes", false},
+      {"  ", 1, true, {msg::OK}, "", true, "Debe informar el codigo.", false},
+      {"999", 1, true, {}, "", true, noExiste.c_str(), false},
+      {"7790001000012", 1, true, {}, "YERBA MATE SUAVE 1 KG", false, "antes", true},
+      {"rubronulo", 1, true, {msg::Retry, msg::Ignore}, "CON NULOS", false, "antes", true},
+      {"rubronulo", 1, true, {msg::Abort}, "CON NULOS", false, "antes", false},
+  };
+  for (const CasoBandera& c : casos) {
+    SCOPED_TRACE(std::string(c.codigo) + " " + std::to_string(c.respuestas.size()));
+    AjustesArticulo a = ajustes;
+    if (!c.configurada) a.wsArticulos.clear();
+    FrmArtAlta f(ctx, srv, a);
+    f.DesdeConsulta = true;
+    f.Show(false);
+    f.Ctrl("ChkBuscarImagen").SetValue(0);
+    f.Ctrl("ChkBaseMaestra").SetValue(c.activa);
+    op.Limpia();
+    for (int r : c.respuestas) op.Responde(r, "");
+    // A flag already set shows that a service not configured clears it.
+    bool error = !c.configurada;
+    std::string mensaje = "antes";
+    EXPECT_EQ(f.ObtenerDescMaestra(c.codigo, error, mensaje), c.descripcion);
+    EXPECT_TRUE(op.SinPendientes());
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(mensaje, c.mensaje);
+    EXPECT_EQ(f.Campo("IdTipo").Text().empty(), !c.conMarca);
+    if (!c.respuestas.empty() && c.respuestas[0] != msg::OK) {
+      EXPECT_NE(op.Mostrados()[0].titulo.find("ObtenerDescMaestra"), std::string::npos);
+      EXPECT_NE(op.Mostrados()[0].texto.find("Null"), std::string::npos) << op.Mostrados()[0].texto;
+    }
+    if (!c.respuestas.empty() && c.respuestas[0] == msg::OK) {
+      EXPECT_EQ(op.Ultimo().texto, "Debe informar el numero de Codigo de Barras");
+      EXPECT_EQ(op.Ultimo().titulo, "Aviso al Operador");
+      EXPECT_EQ(op.Ultimo().botones, msg::OKOnly | msg::Critical);
+    }
+    f.Descarga();
+  }
+}
+
 // The data sheet at its designed size: the picture 30 % of the height, the
 // buttons 20 twips below it, the grid right under the buttons (45 %), the
 // notes 20 twips under the grid (25 %); the grid's two columns share its
@@ -413,6 +477,167 @@ TEST_F(FormArticulos, FichaConElStockCaidoMuestraElArticulo) {
   ficha.Descarga();
 }
 
+// The pending purchase orders of the data sheet: the delivery date shown is
+// that of the latest purchase order holding the article, even when another
+// supplier's order has the same number and a later date.
+TEST_F(FormArticulos, FichaFechaDeEntregaDeLaOrdenDelArticulo) {
+  const std::string c = "'" + ClsUtiles().CompletaCodigo("1", 25) + "'";
+  const std::string otro = "'" + ClsUtiles().CompletaCodigo("2", 25) + "'";
+  Ejecuta("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD) VALUES (" + c +
+          ", 'FIDEOS', 'UN'), (" + otro + ", 'ARROZ', 'UN')");
+  Ejecuta("INSERT INTO Stk_Stock_UDKG (IDArticulo, IdDeposito, CantidadUD) VALUES (" + c +
+          ", '   1', 10)");
+  Ejecuta(
+      "INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, FechaEntrega) VALUES "
+      "('OC', '0001000000001', 'P1', '2026-03-10'), ('OC', '0001000000001', 'P2', '2026-05-20')");
+  Ejecuta(
+      "INSERT INTO C_MV_CPTEINSUMOS (TC, IdComprobante, Cuenta, IDARTICULO, IdDeposito, IdUnidad, "
+      "Cantidad, CantidadRecibida) VALUES ('OC', '0001000000001', 'P1', " +
+      c + ", '   1', 'UN', 5, 2), ('OC', '0001000000001', 'P2', " + otro + ", '   1', 'UN', 4, 0)");
+  const std::string fecha = Valor("SELECT FechaEntrega FROM C_MV_CPTE WHERE CUENTA = 'P1'");
+  ASSERT_FALSE(fecha.empty());
+  const FichaArticulo f = FichaArticulo::Carga(db.gCnn, "1", ctx.carpetaPrograma, "IMAGENES", 2);
+  ASSERT_TRUE(f.encontrado);
+  ASSERT_FALSE(f.filas.empty());
+  EXPECT_EQ(f.filas.back().etiqueta, "O.Compra Pendientes");
+  EXPECT_EQ(f.filas.back().valor, "3,00 | " + fecha);
+}
+
+// The purchase orders still pending come from the database's procedure
+// QK_OC_PENDIENTE: per deposit, the quantity in the purchase unit
+// (SUMACANTIDAD) or in the base unit (SUMACANTIDADud), whichever is the
+// article's unit, nothing for a unit that is neither; the quantities take the
+// configured money decimals.
+TEST_F(FormArticulos, FichaPedidosDeCompraPorElProcedimiento) {
+  const std::string c = "'" + ClsUtiles().CompletaCodigo("1", 25) + "'";
+  Ejecuta("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, ud_cpra) VALUES (" + c +
+          ", 'FIDEOS', 'UN', 'CJ')");
+  Ejecuta("INSERT INTO Stk_Stock_UDKG (IDArticulo, IdDeposito, CantidadUD) VALUES (" + c +
+          ", '   1', 10), (" + c + ", '   2', 0)");
+  Ejecuta(
+      "INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, FechaEntrega) VALUES "
+      "('OC', '0001000000001', 'P1', '2026-03-10')");
+  Ejecuta(
+      "INSERT INTO C_MV_CPTEINSUMOS (TC, IdComprobante, Cuenta, IDARTICULO, IdDeposito, IdUnidad, "
+      "Cantidad, CantidadRecibida) VALUES ('OC', '0001000000001', 'P1', " +
+      c + ", '   1', 'CJ', 2, 0), ('OC', '0001000000001', 'P1', " + c +
+      ", '   1', 'UN', 5, 2), ('OC', '0001000000001', 'P1', " + c +
+      ", '   2', NULL, 1, 0), ('OC', '0001000000001', 'P1', " + c + ", '   2', 'UN', 1, 1)");
+  {
+    Recordset rs = db.gCnn.Execute("EXEC DBO.QK_OC_PENDIENTE " + c + ",'   1'");
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.Fields("IdUnidad").Value().ComoTexto(), "CJ");
+    EXPECT_EQ(rs.Fields("IdUnidadBase").Value().ComoTexto(), "UN");
+    EXPECT_EQ(rs.Fields("SUMACANTIDAD").Value().ComoImporte(), TipoImporte(2));
+    EXPECT_EQ(rs.Fields("SUMACANTIDADud").Value().ComoImporte(), TipoImporte(3));
+  }
+  const std::string antes = gCantidadDecimales;
+  auto pendientes = [&] {
+    const FichaArticulo f = FichaArticulo::Carga(db.gCnn, "1", ctx.carpetaPrograma, "IMAGENES", -1);
+    return f.filas.empty() ? std::string() : f.filas.back().etiqueta + " " + f.filas.back().valor;
+  };
+  const std::string fecha = " | " + Valor("SELECT FechaEntrega FROM C_MV_CPTE WHERE CUENTA = 'P1'");
+  gCantidadDecimales = "3";
+  EXPECT_EQ(pendientes(), "O.Compra Pendientes 4,000" + fecha);
+  gCantidadDecimales = "2";
+  EXPECT_EQ(pendientes(), "O.Compra Pendientes 4,00" + fecha);
+
+  // Units as the procedure gives them, against the article's unit "UN".
+  const Procedimiento propio = *Procedimientos::Buscar("QK_OC_PENDIENTE");
+  struct CasoUnidad {
+    const char* unidad;
+    const char* base;
+    const char* esperado;
+  };
+  for (const CasoUnidad& u : {CasoUnidad{"un ", "KG", "O.Compra Pendientes 7,00"},
+                              CasoUnidad{"CJ", " UN", "O.Compra Pendientes 11,00"},
+                              CasoUnidad{"CJ", "KG", "O.Compra Pendientes 0,00"}}) {
+    SCOPED_TRACE(std::string(u.unidad) + "/" + u.base);
+    Procedimientos::Registrar("QK_OC_PENDIENTE", [u](ContextoProcedimiento& p) {
+      ResultadoConsulta r;
+      for (const char* n : {"IdUnidad", "IdUnidadBase", "SUMACANTIDAD", "SUMACANTIDADud"}) {
+        InfoCampo campo;
+        campo.Name = n;
+        r.campos.push_back(campo);
+      }
+      r.filas.push_back({Variant(std::string(u.unidad)), Variant(std::string(u.base)), Variant(3.5),
+                         Variant(5.5)});
+      p.Devolver(std::move(r));
+    });
+    const std::string texto = pendientes();
+    EXPECT_EQ(texto.substr(0, texto.find(" |")), u.esperado);
+  }
+  Procedimientos::Registrar("QK_OC_PENDIENTE", propio);
+  gCantidadDecimales = antes;
+}
+
+// The family of an article comes with it when it is loaded, shows its
+// description beside its box, and is stored again with it (the box as it
+// stands).
+TEST_F(FormArticulos, LaFamiliaDelArticuloCargado) {
+  Ejecuta(
+      "INSERT INTO V_TA_FAMILIAS (IdFamilia, DESCRIPCION) VALUES ('0101', 'GASEOSAS'), "
+      "('02', 'ALMACEN')");
+  const std::string c = "'" + ClsUtiles().CompletaCodigo("1", 25) + "'";
+  Ejecuta(
+      "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, codigobarra, IdFamilia, COSTO, "
+      "PRECIO1) VALUES (" +
+      c + ", 'SODA', '" + ClsUtiles().CompletaCodigo("7790001000777", 25) + "', '0101', 10, 13)");
+  FrmArtAlta f(ctx, srv, ajustes);
+  f.DesdeConsulta = true;
+  f.Show(false);
+  f.Ctrl("ChkBuscarImagen").SetValue(0);
+  f.Ctrl("ChkBaseMaestra").SetValue(0);
+  struct CasoFamilia {
+    const char* caja;  // the family box before the save ("" leaves it as loaded)
+    const char* guardada;
+  };
+  for (const CasoFamilia& k : {CasoFamilia{"", "0101"}, CasoFamilia{"02", "02"}}) {
+    SCOPED_TRACE(k.caja);
+    Tipea(f, "Codigo", "7790001000777");
+    const std::string cargada =
+        Valor("SELECT IdFamilia FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c);
+    EXPECT_EQ(f.Campo("IdFamilia").Text(), cargada);
+    EXPECT_EQ(f.Ctrl("lblDesc", 3).Caption(), cargada == "02" ? "ALMACEN" : "GASEOSAS");
+    if (*k.caja) f.Campo("IdFamilia").SetText(k.caja);
+    Tipea(f, "Precio", "20");
+    f.PulsaTecla(tecla::F2);
+    ASSERT_FALSE(f.HuboError());
+    EXPECT_EQ(Valor("SELECT PRECIO1 FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c), "20");
+    EXPECT_EQ(Valor("SELECT IdFamilia FROM V_MA_ARTICULOS WHERE IDARTICULO = " + c), k.guardada);
+  }
+  EXPECT_TRUE(op.Mostrados().empty()) << PrompterGuion::Describe(op.Ultimo());
+  f.Descarga();
+}
+
+// A save the database refuses is told with what it refused, and may be
+// tried again; nothing of it is stored and the form stays open.
+TEST_F(FormArticulos, GrabacionRechazadaOfreceReintentar) {
+  ajustes.clasePrecioVenta = "9";
+  FrmArtAlta f(ctx, srv, ajustes);
+  f.DesdeConsulta = true;
+  f.Show(false);
+  f.Ctrl("ChkBuscarImagen").SetValue(0);
+  f.Ctrl("ChkBaseMaestra").SetValue(0);
+  Tipea(f, "Codigo", "7790009999999");
+  Tipea(f, "Descripcion", "ALGO NUEVO");
+  Tipea(f, "Costo", "10");
+  op.Limpia();
+  op.Responde(msg::Retry, "No se pudo grabar el articulo");
+  op.Responde(msg::Cancel, "No se pudo grabar el articulo");
+  f.PulsaTecla(tecla::F2);
+  EXPECT_TRUE(op.SinPendientes());
+  ASSERT_EQ(op.Mostrados().size(), 2u);
+  for (const PromptMostrado& m : op.Mostrados()) {
+    EXPECT_EQ(m.botones, msg::RetryCancel | msg::Critical);
+    EXPECT_NE(m.texto.find("PRECIO9"), std::string::npos) << m.texto;
+  }
+  EXPECT_TRUE(f.HuboError());
+  EXPECT_FALSE(f.pAceptar);
+  EXPECT_EQ(Cuenta("V_MA_ARTICULOS"), 0);
+  f.Descarga();
+}
+
 // F5 in a code box: the key chosen in the look-up window goes into the box,
 // trimmed, and is confirmed as Enter would (checked, and the cursor moves
 // on); a look-up closed without a choice leaves the box as it was.
@@ -453,6 +678,85 @@ TEST_F(FormArticulos, F5EscribeYConfirmaLaClaveElegida) {
   EXPECT_EQ(f.Campo("IdRubro").Text(), "X");
   EXPECT_EQ(f.ActiveControl(), &f.Campo("IdRubro"));
   EXPECT_TRUE(op.Mostrados().empty()) << PrompterGuion::Describe(op.Ultimo());
+}
+
+// F5 in the bar-code box opens the article look-up; the chosen article fills
+// the whole form, its supplier's name beside its supplier code whatever
+// supplier was typed before, and "..." beside its empty boxes. F5 in a box
+// whose Tag is one blank hands that blank to the table look-up.
+TEST_F(FormArticulos, F5EnElCodigoDeBarrasCargaElArticuloElegido) {
+  Ejecuta(
+      "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TIPOCUENTA, TIPOVISTA) VALUES "
+      "('P001', 'DISTRIBUIDORA NORTE', 'P', 'PR'), ('P002', 'MAYORISTA OESTE', 'P', 'PR')");
+  Ejecuta("INSERT INTO V_TA_RUBROS (IDRUBRO, DESCRIPCION) VALUES ('   7', 'ALMACEN')");
+  Ejecuta(
+      "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, codigobarra, CuentaProveedor, "
+      "idrubro) VALUES ('" +
+      ClsUtiles().CompletaCodigo("1", 25) + "', 'FIDEOS MOSTACHOL', '" +
+      ClsUtiles().CompletaCodigo("7790001000999", 25) + "', 'P002', '   7')");
+  DB_Dll& principal = gDB();
+  principal.gServidor = "(local)";
+  principal.gDBName = db.gDBName;
+  principal.OpenServerADODB(false, ad::UseClient, {}, false, false);
+  ASSERT_TRUE(principal.gOpenFlag);
+  // The article look-up reads its columns from the mask file.
+  gParametrosConsultas.gConnString = db.gConnString;
+  gParametrosConsultas.gUsarMascarasConsultas = true;
+  gParametrosConsultas.gRutaMascaraConsultas = carpeta.Archivo("consultas.qdl");
+  struct Libera {
+    ~Libera() {
+      LiberaConsultas();
+      LiberaDB();
+      gParametrosConsultas = {};
+    }
+  } libera;
+  ModGlobalConsultas::CreaMascarasConsultas();
+  FrmArtAlta f(ctx, srv, ajustes);
+  f.DesdeConsulta = true;
+  f.Show(false);
+  f.Ctrl("ChkBuscarImagen").SetValue(0);
+  f.Ctrl("ChkBaseMaestra").SetValue(0);
+  Tipea(f, "CuentaProveedor", "P001");
+  ASSERT_EQ(f.Ctrl("lblDesc", 4).Caption(), "DISTRIBUIDORA NORTE");
+  ASSERT_TRUE(f.Campo("Codigo").SetFocus());
+  std::string sql;
+  host.AlMostrarModal("Lib_FrmCons3", [&sql](Formulario& v) {
+    auto& lista = static_cast<Lib_FrmCons3&>(v);
+    sql = lista.sql;
+    lista.Lista().Selecciona(lista.Lista().Count() ? 1 : 0);
+    lista.Acepta();
+  });
+  f.PulsaTecla(tecla::F5);
+  EXPECT_NE(sql.find("VT_MA_ARTICULOS"), std::string::npos) << sql;
+  EXPECT_EQ(f.Campo("IdArticulo").Text(), "1");
+  EXPECT_EQ(f.Campo("Codigo").Text(), "7790001000999");
+  EXPECT_EQ(f.Campo("Descripcion").Text(), "FIDEOS MOSTACHOL");
+  EXPECT_EQ(f.Campo("CuentaProveedor").Text(), "P002");
+  EXPECT_EQ(f.Ctrl("lblDesc", 4).Caption(), "MAYORISTA OESTE");
+  EXPECT_EQ(f.Ctrl("TxtDesc", 0).Text(), "ALMACEN");
+  // Empty brand, unit and family boxes: "..." beside them, nothing in the
+  // description boxes.
+  EXPECT_EQ(f.Ctrl("lblDesc", 1).Caption(), "...");
+  EXPECT_EQ(f.Ctrl("lblDesc", 3).Caption(), "...");
+  EXPECT_EQ(f.Ctrl("TxtDesc", 1).Text(), "");
+  EXPECT_EQ(f.ActiveControl(), &f.Campo("Codigo"));
+
+  sql = "sin abrir";
+  host.AlMostrarModal("Lib_FrmCons3", [&sql](Formulario& v) {
+    sql = static_cast<Lib_FrmCons3&>(v).sql;
+    static_cast<Lib_FrmCons3&>(v).Cancela();
+  });
+  ASSERT_TRUE(f.Campo("CodigoArtProveedor").SetFocus());
+  f.Campo("CodigoArtProveedor").SetText("X-1");
+  op.Limpia();
+  // A table named by one blank is no table: the data layer's error box,
+  // and nothing is written back.
+  op.Responde(msg::Abort, "Sintaxis incorrecta");
+  op.Responde(msg::Abort, "cerrado");
+  f.PulsaTecla(tecla::F5);
+  EXPECT_TRUE(op.SinPendientes());
+  EXPECT_EQ(f.Campo("CodigoArtProveedor").Text(), "X-1");
+  f.Descarga();
 }
 
 // The option boxes are the user's: stored when the operator clicks them and

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "articles/codigos_articulo.h"
@@ -12,6 +13,7 @@
 #include "data/recordset.h"
 #include "platform/cls_utiles.h"
 #include "prueba_articulos.h"
+#include "session/globales.h"
 #include "support/base_prueba.h"
 
 namespace fs = std::filesystem;
@@ -113,13 +115,50 @@ TEST_F(CodigosTabla, FamiliasPorNiveles) {
   }
   EXPECT_EQ(Cuenta("V_TA_FAMILIAS"), 6);
   EXPECT_EQ(Valor("SELECT descripcion FROM V_TA_FAMILIAS WHERE IdFamilia = '010201'"), "CON GAS");
-  // A level with its 99 codes taken, and a path deeper than the column: refused, nothing written.
+  // A level with its 99 codes taken: refused, nothing written. A path deeper
+  // than the column: the database refuses the level whose code does not fit.
   Ejecuta("INSERT INTO V_TA_FAMILIAS (IdFamilia, descripcion) VALUES ('0199', 'ULTIMA')");
   std::string d = "BEBIDAS" + sep + "JUGOS";
   EXPECT_THROW(c.ElCodigo("v_ta_familias", d), ErrorEjecucion);
   d = "A" + sep + "B" + sep + "C" + sep + "D" + sep + "E" + sep + "F";
   EXPECT_THROW(c.ElCodigo("v_ta_familias", d), ErrorEjecucion);
-  EXPECT_EQ(Cuenta("V_TA_FAMILIAS", "descripcion IN ('JUGOS', 'A', 'F')"), 0);
+  EXPECT_EQ(Cuenta("V_TA_FAMILIAS", "descripcion IN ('JUGOS', 'F')"), 0);
+}
+
+// A highest code that is no number, where the next code is counted from it,
+// ends the call with the conversion error and writes nothing.
+TEST_F(CodigosTabla, CodigoMasAltoQueNoEsNumero) {
+  std::string digitos;
+  for (char dig = '1'; dig <= '9'; ++dig)
+    digitos += std::string(digitos.empty() ? "" : ", ") + "('" + dig + "999', 'X')";
+  struct CasoNoNumero {
+    std::string prepara, tabla, cuenta;
+  };
+  const CasoNoNumero casos[] = {
+      {"INSERT INTO V_TA_TIPOARTICULO (IdTipo, descripcion) VALUES ('1X', 'X')",
+       "V_TA_TipoArticulo", "V_TA_TIPOARTICULO"},
+      {"INSERT INTO V_TA_RUBROS (IdRubro, descripcion) VALUES " + digitos + ", ('AB1', 'X')",
+       "v_ta_rubros", "V_TA_RUBROS"},
+      {"INSERT INTO V_TA_FAMILIAS (IdFamilia, descripcion) VALUES ('A1', 'X')", "v_ta_familias",
+       "V_TA_FAMILIAS"},
+      {"INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor, Descripcion) VALUES ('DATOS', "
+       "'TALLE_ART_XX', 'XX', '  X')",
+       "Talle", "TA_CONFIGURACION"},
+  };
+  CodigosArticulo c(db.gCnn);
+  for (const CasoNoNumero& k : casos) {
+    SCOPED_TRACE(k.tabla);
+    Ejecuta(k.prepara);
+    const long long antes = Cuenta(k.cuenta);
+    std::string d = "NUEVO";
+    try {
+      (void)c.ElCodigo(k.tabla, d);
+      ADD_FAILURE() << "a code was made";
+    } catch (const ErrorEjecucion& e) {
+      EXPECT_EQ(e.Info().Number, 13);
+    }
+    EXPECT_EQ(Cuenta(k.cuenta), antes);
+  }
 }
 
 // Colours and sizes as rows of the settings table, each with a counter of
@@ -444,6 +483,106 @@ TEST_F(Grabacion, LaFilaDePrecioLlevaMargenListaYArticulo) {
   EXPECT_EQ(fila(),
             "-10|GENERAL|   1|YERBA MATE SUAVE 1 KG||" + u.CompletaCodigo("KG", 4) + "|90|");
   EXPECT_EQ(Cuenta("VT_MA_PRECIOS_ARTICULOS"), 1);
+}
+
+// Retail mode: the cost goes also to the supplier's price class, in the
+// article row and in the price row the update finds; a row the save makes
+// has no such column.
+TEST_F(Grabacion, ModoRetailLlevaElCostoALaClaseDelProveedor) {
+  ajustes.listaPrecios = "1";
+  ajustes.retail = true;
+  ajustes.clasePrecioListaProv = "3";
+  GrabacionArticulo g(ctx, srv, ajustes);
+  DatosArticulo d = Nuevo();
+  std::string codigo;
+  bool nuevo = false;
+  ASSERT_TRUE(g.Graba(d, codigo, nuevo));
+  const std::string precio3 =
+      "SELECT PRECIO3 FROM VT_MA_PRECIOS_ARTICULOS WHERE IDLISTA = '   1' AND TIPOLISTA = 'V'";
+  EXPECT_EQ(Valor(precio3), "0");
+  EXPECT_EQ(Valor("SELECT PRECIO3 FROM V_MA_ARTICULOS"), "100");
+  DatosArticulo cambio = Nuevo();
+  cambio.costo = "120";
+  ASSERT_TRUE(g.Graba(cambio, codigo, nuevo));
+  ASSERT_FALSE(nuevo);
+  EXPECT_EQ(Valor(precio3), "120");
+  EXPECT_EQ(Valor("SELECT PRECIO3 FROM V_MA_ARTICULOS"), "120");
+}
+
+// A picture that cannot be stored is told; the article is stored all the
+// same, with the picture it had.
+TEST_F(Grabacion, ImagenQueNoSePuedeGuardar) {
+  GrabacionArticulo g(ctx, srv, ajustes);
+  DatosArticulo d = Nuevo();
+  d.tieneImagen = true;
+  d.rutaImagen = Imagen("foto.png", 100, 100);
+  std::string codigo;
+  bool nuevo = false;
+  ASSERT_TRUE(g.Graba(d, codigo, nuevo));
+  const std::string ruta = "SELECT RutaImagen FROM V_MA_ARTICULOS";
+  ASSERT_EQ(Valor(ruta), "IMAGENES/1.png");
+  std::ofstream(carpeta.Archivo("rota.png")) << "esto no es una imagen";
+  DatosArticulo cambio = Nuevo();
+  cambio.precio = "170";
+  cambio.tieneImagen = true;
+  cambio.rutaImagen = carpeta.Archivo("rota.png");
+  op.Responde(msg::OK, "");
+  const Resultado r = g.Graba(cambio, codigo, nuevo);
+  ASSERT_TRUE(r) << r.Descripcion();
+  EXPECT_FALSE(nuevo);
+  ASSERT_EQ(op.Mostrados().size(), 1u);
+  EXPECT_EQ(op.Ultimo().botones, msg::OKOnly | msg::Critical);
+  EXPECT_EQ(Valor("SELECT PRECIO1 FROM V_MA_ARTICULOS"), "170");
+  EXPECT_EQ(Valor(ruta), "IMAGENES/1.png");
+  EXPECT_TRUE(fs::exists(carpeta.Archivo("IMAGENES/1.png")));
+}
+
+// The price classes as the settings hold them: "1" when blank, the sales
+// class as read and the supplier's trimmed, whatever they name; a class that
+// names no column fails the save, which then stores nothing.
+TEST_F(Grabacion, ClasesDePrecioComoLasDiceLaConfiguracion) {
+  DB_Dll& principal = gDB();
+  principal.gServidor = "(local)";
+  principal.gDBName = db.gDBName;
+  principal.OpenServerADODB(false, ad::UseClient, {}, false, false);
+  ASSERT_TRUE(principal.gOpenFlag);
+  struct Libera {
+    ~Libera() { LiberaDB(); }
+  } libera;
+  struct CasoClase {
+    const char* venta;
+    const char* proveedor;
+    const char* leidaVenta;
+    const char* leidaProveedor;
+  };
+  const CasoClase casos[] = {
+      {"", "  ", "1", "1"},
+      {"3", " 4 ", "3", "4"},
+      {"9", "0", "9", "0"},
+      {" 2", "12", " 2", "12"},
+  };
+  for (const CasoClase& c : casos) {
+    SCOPED_TRACE(std::string(c.venta) + "|" + c.proveedor);
+    Ejecuta(
+        "DELETE FROM TA_CONFIGURACION WHERE CLAVE IN ('ClasePrecioVenta', "
+        "'ClasePrecioListaProv')");
+    Ejecuta(
+        std::string("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('ClasePrecioVenta', '") +
+        c.venta + "'), ('ClasePrecioListaProv', '" + c.proveedor + "')");
+    const AjustesArticulo a = AjustesArticulo::Lee();
+    EXPECT_EQ(a.clasePrecioVenta, c.leidaVenta);
+    EXPECT_EQ(a.clasePrecioListaProv, c.leidaProveedor);
+  }
+  ajustes.clasePrecioVenta = "9";
+  GrabacionArticulo g(ctx, srv, ajustes);
+  DatosArticulo d = Nuevo();
+  std::string codigo;
+  bool nuevo = false;
+  const Resultado r = g.Graba(d, codigo, nuevo);
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.Descripcion().find("PRECIO9"), std::string::npos) << r.Descripcion();
+  EXPECT_EQ(Cuenta("V_MA_ARTICULOS"), 0);
+  EXPECT_EQ(Cuenta("V_TA_RUBROS"), 0);
 }
 
 TEST_F(Grabacion, UnaFallaNoDejaNadaGrabado) {

@@ -24,6 +24,9 @@ class ServiciosWeb : public ::testing::Test {
     sim.articulos["a/b"] = SimuladorArticulos::CuerpoArticulo("NO DEBE LLEGAR", "", "", "");
     sim.articulos["sinrubro"] = "{\"descripcion\": \"SOLO DESCRIPCION\"}";
     sim.articulos["nulo"] = "{\"descripcion\": null}";
+    sim.articulos["rubronulo"] =
+        "[{\"descripcion\": \"CON NULOS\", \"descRubro\": null, \"descMarca\": \"M\", "
+        "\"descUnidad\": null}]";
     // Far beyond the client's time-out, so a client that gave up in time is
     // told from one that waited, however busy the machine.
     sim.demoraMs = 10000;
@@ -42,9 +45,27 @@ TEST_F(ServiciosWeb, BaseMaestra) {
   EXPECT_EQ(m.descMarca, "LA HOJA");
   EXPECT_EQ(m.descUnidad, "UNIDAD");
 
+  // The request carries no header of the program's own: no key is sent.
+  EXPECT_EQ(sim.UltimasCabeceras().count("authorization"), 0u);
+
   m = ConsultaBaseMaestra(cliente, sim.UrlArticulos(), "sinrubro");
   EXPECT_EQ(m.estado, Estado::Encontrado);
   EXPECT_EQ(m.descRubro, "");
+  EXPECT_TRUE(m.nulos.empty());
+
+  // The answer is read whatever its HTTP status.
+  m = ConsultaBaseMaestra(cliente, sim.UrlArticulos(), "errorjson");
+  EXPECT_EQ(m.estado, Estado::Encontrado);
+  EXPECT_EQ(m.descripcion, "DESDE UN ERROR");
+  EXPECT_EQ(m.descRubro, "ALMACEN");
+
+  // A null description is no article; a null rubro, brand, family or unit
+  // is told to whoever reads it.
+  m = ConsultaBaseMaestra(cliente, sim.UrlArticulos(), "rubronulo");
+  EXPECT_EQ(m.estado, Estado::Encontrado);
+  EXPECT_EQ(m.descripcion, "CON NULOS");
+  EXPECT_EQ(m.descMarca, "M");
+  EXPECT_EQ(m.nulos, (std::vector<std::string>{"descRubro", "descUnidad"}));
 
   struct Caso {
     const char* codigo;

@@ -235,6 +235,49 @@ TEST_F(ValidacionCampos, CuentaDelProveedor) {
   f.Descarga();
 }
 
+// An article loaded by its bar code shows its own supplier's name beside its
+// supplier code, whatever supplier was typed or kept before; an article
+// without a supplier shows "..." there, as beside every empty code box.
+TEST_F(ValidacionCampos, ElArticuloCargadoMuestraSuProveedor) {
+  Ejecuta(
+      "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TIPOCUENTA, TIPOVISTA) VALUES "
+      "('P001', 'DISTRIBUIDORA NORTE', 'P', 'PR'), ('P002', 'MAYORISTA OESTE', 'P', 'PR')");
+  Ejecuta("INSERT INTO V_TA_RUBROS (IDRUBRO, DESCRIPCION) VALUES ('   7', 'ALMACEN')");
+  Ejecuta(
+      "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, codigobarra, CuentaProveedor, "
+      "idrubro) VALUES ('" +
+      Fijo("1", 25) + "', 'FIDEOS', '" + Fijo("7790001000999", 25) + "', 'P002', '   7'), ('" +
+      Fijo("2", 25) + "', 'ARROZ', '" + Fijo("7790001000888", 25) + "', NULL, NULL)");
+  struct CasoCargado {
+    const char* codigo;
+    const char* proveedor;  // the supplier box afterwards
+    const char* nombre;     // the label beside it
+    const char* rubro;      // the rubro's label and description box
+  };
+  const CasoCargado casos[] = {
+      {"7790001000999", "P002", "MAYORISTA OESTE", "ALMACEN"},
+      {"7790001000888", "", "...", ""},
+      {"7790001000999", "P002", "MAYORISTA OESTE", "ALMACEN"},
+  };
+  FrmArtAlta f(ctx, srv, ajustes);
+  f.DesdeConsulta = true;
+  f.Show(false);
+  f.Ctrl("ChkBuscarImagen").SetValue(0);
+  f.Ctrl("ChkBaseMaestra").SetValue(0);
+  f.Ctrl("ChkLimpiar").SetValue(1);
+  for (const CasoCargado& c : casos) {
+    SCOPED_TRACE(c.codigo);
+    Confirma(f, "CuentaProveedor", "P001");
+    ASSERT_EQ(f.Ctrl("lblDesc", 4).Caption(), "DISTRIBUIDORA NORTE");
+    Confirma(f, "Codigo", c.codigo);
+    EXPECT_EQ(f.Campo("CuentaProveedor").Text(), c.proveedor);
+    EXPECT_EQ(f.Ctrl("lblDesc", 4).Caption(), c.nombre);
+    EXPECT_EQ(f.Ctrl("TxtDesc", 0).Text(), c.rubro);
+  }
+  EXPECT_TRUE(Vistos().empty());
+  f.Descarga();
+}
+
 // A supplier's article code that another article of the same supplier
 // already has: a notice while a new article is entered, and the operator
 // goes on; nothing for another supplier, nor for the article itself.

@@ -129,6 +129,57 @@ TEST_F(VentanasArticulos, FormularioFichaYVisor) {
   f.Descarga();
 }
 
+// An article loaded by its bar code after another supplier was typed: the
+// window shows the loaded article's supplier name beside its supplier code,
+// and "..." beside its empty code boxes.
+TEST_F(VentanasArticulos, ArticuloCargadoConSuProveedor) {
+  ajustes.piva = TipoImporte(21);
+  Ejecuta("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('PIVA', '21')");
+  Ejecuta(
+      "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TIPOCUENTA, TIPOVISTA) VALUES "
+      "('P001', 'DISTRIBUIDORA NORTE', 'P', 'PR'), ('P002', 'MAYORISTA OESTE', 'P', 'PR')");
+  Ejecuta("INSERT INTO V_TA_RUBROS (IDRUBRO, DESCRIPCION) VALUES ('   7', 'ALMACEN')");
+  Ejecuta(
+      "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, codigobarra, CuentaProveedor, "
+      "idrubro, COSTO, PRECIO1) VALUES ('" +
+      std::string(24, ' ') + "1', 'FIDEOS MOSTACHOL 500 G', '" + std::string(12, ' ') +
+      "7790001000999', 'P002', '   7', 800, 1080), ('" + std::string(24, ' ') +
+      "2', 'ARROZ LARGO FINO 1 KG', '" + std::string(12, ' ') +
+      "7790001000888', NULL, NULL, 500, 675)");
+  HostQt qt;
+  FrmArtAlta f(ctx, srv, ajustes);
+  f.DesdeConsulta = true;
+  f.Show(false);
+  f.Ctrl("ChkBuscarImagen").SetValue(0);
+  f.Ctrl("ChkBaseMaestra").SetValue(0);
+  f.Ctrl("ChkLimpiar").SetValue(1);
+  VentanaFormulario* v = qt.Ventana(f);
+  ASSERT_NE(v, nullptr);
+  ASSERT_TRUE(f.Campo("CuentaProveedor").SetFocus());
+  f.Escribe("P001");
+  f.PulsaTecla(tecla::Enter);
+  ASSERT_TRUE(f.Campo("Codigo").SetFocus());
+  f.Escribe("7790001000999");
+  f.PulsaTecla(tecla::Enter);
+  QApplication::processEvents();
+  auto* proveedor = qobject_cast<QLabel*>(v->Widget("lblDesc", 4));
+  ASSERT_NE(proveedor, nullptr);
+  EXPECT_EQ(proveedor->text().toStdString(), "MAYORISTA OESTE");
+  EXPECT_EQ(qobject_cast<QLineEdit*>(v->Widget("txtFields", 12))->text().toStdString(), "P002");
+  EXPECT_EQ(qobject_cast<QLineEdit*>(v->Widget("TxtDesc", 0))->text().toStdString(), "ALMACEN");
+  EXPECT_EQ(f.Ctrl("lblDesc", 1).Caption(), "...");
+  Captura(v, "articulo_cargado_proveedor");
+  // An article without supplier: "..." beside the empty supplier box.
+  ASSERT_TRUE(f.Campo("Codigo").SetFocus());
+  f.Escribe("7790001000888");
+  f.PulsaTecla(tecla::Enter);
+  QApplication::processEvents();
+  EXPECT_EQ(proveedor->text().toStdString(), "...");
+  EXPECT_EQ(qobject_cast<QLineEdit*>(v->Widget("txtFields", 12))->text().toStdString(), "");
+  Captura(v, "articulo_cargado_sin_proveedor");
+  f.Descarga();
+}
+
 // The new article of the day on the demo, key by key on the window: the bar
 // code scanned into its box is filled from the master base and leaves the
 // cursor in "Descripción" with its text selected (what is typed there

@@ -78,6 +78,29 @@ TEST_F(Busqueda, PatronesYNombres) {
   EXPECT_EQ(*f.ColExtensions(), (std::vector<std::string>{"txt", "csv"}));
 }
 
+// Names, the sought name and extensions match in any case for every letter,
+// "Ñ" and "É" as much as "A".
+TEST_F(Busqueda, MayusculasConEnieYAcentos) {
+  Archivo("n/CAÑA DULCE.ÉXT", 3);
+  Archivo("n/otro.txt", 3);
+  struct CasoLetras {
+    const char *patron, *nombre;
+    int opcion;
+  } casos[] = {
+      {"*.éxt;*.csv", "caña dulce", 2},  // extension list, the name equal
+      {"*.*", "aña", 1},                 // the name contained
+      {"*.*", "CAÑA DULCE", 2},
+  };
+  for (const CasoLetras& c : casos) {
+    SCOPED_TRACE(std::string(c.patron) + " " + c.nombre);
+    cFindFiles f(srv);
+    std::string archivo;
+    f.Find(Carpeta("n"), c.patron, c.nombre, c.opcion, archivo);
+    EXPECT_EQ(f.FilesCount(), 1);
+    EXPECT_EQ(archivo, Carpeta("n/CAÑA DULCE.ÉXT"));
+  }
+}
+
 TEST_F(Busqueda, UnaEntradaRechazadaNoCortaLaCarpeta) {
   cFindFiles f(srv);
   std::string archivo;

@@ -103,4 +103,4 @@ SELECT * FROM WHERE
 SELECT * FROM V_MV_CPTE WHERE TC = 'FC
 --- procedimiento_desconocido
 -- error: 2812
-EXEC DBO.QK_OC_PENDIENTE '                     1001','   1'
+EXEC DBO.QK_NO_REGISTRADO '                     1001','   1'
