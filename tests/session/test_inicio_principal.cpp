@@ -110,7 +110,7 @@ TEST_F(Inicio, ElReinicioEntraAunqueLaCopiaAnteriorSigaAbierta) {
 TEST_F(Inicio, UnReinicioConOtraClaveNoEntra) {
   gLineaComandos =
       ModGlobal::ArmaParametrosConexion("(local)", archivo, "DEMO") + " ;@PREVIAINSTANCIA";
-  setenv(ModGlobal::kVariableCredencial, gUtil().Codifica("DEMO").c_str(), 1);
+  setenv(ModGlobal::kVariableCredencial, gUtil().Codifica("demo1").c_str(), 1);
   operador.Responde(msg::OK, "El password registrado en la base de datos es incorrecto");
   EXPECT_FALSE(PrincipalPDV::Main());
   EXPECT_EQ(mostrada, 0);
@@ -300,6 +300,7 @@ TEST_F(Inicio, ElOperadorSeVerificaEnLaFilaDeEsteSistema) {
     EXPECT_TRUE(operador.SinPendientes());
     LiberaDB();
     InstanciaUnica::DelPrograma().Libera();
+    operador.Limpia();
 
     IngresaEnLogin("DEMO", "demo");
     ASSERT_TRUE(PrincipalPDV::Main());
@@ -310,7 +311,6 @@ TEST_F(Inicio, ElOperadorSeVerificaEnLaFilaDeEsteSistema) {
     InstanciaUnica::DelPrograma().Libera();
     EXPECT_EQ(Valor("SELECT Password FROM TA_USUARIOS WHERE ID = " + id).ComoTexto(), vieja);
     Ejecutar("DELETE FROM TA_USUARIOS WHERE ID = " + id);
-    operador.Limpia();
   }
 
   Ejecutar("INSERT INTO TA_USUARIOS (NOMBRE, Password, SISTEMA, IDCAJA, UNegocio) VALUES "

@@ -52,6 +52,32 @@ TEST(ClaveUsuarioHash, LaClaveCoincideSinDistinguirMayusculas) {
     EXPECT_FALSE(ClaveUsuario::Verifica(otra, kHashAnteriorAna)) << otra;
 }
 
+// Each stored form by its own rule; nothing stored is the empty password.
+TEST(ClaveUsuarioHash, CadaFormaGuardadaSeComparaConSuRegla) {
+  using C = ClaveUsuario::Coincidencia;
+  const struct {
+    std::string guardada;
+    const char* tecleada;
+    C esperada;
+  } casos[] = {
+      {Hash("Añejo-1"), "aÑEJO-1", C::Hash},
+      {Hash("Añejo-1"), "Anejo-1", C::Ninguna},
+      {Hash("Añejo-1"), "", C::Ninguna},
+      {kHashAnteriorAna, "Ana-1", C::HashAnterior},
+      {kHashAnteriorAna, "ana-1", C::Ninguna},
+      {gUtil().Codifica("Ana-1"), "ANA-1", C::FormaAnterior},
+      {"Ana-1", "ana-1", C::FormaAnterior},
+      {"Ana-1", "", C::Ninguna},
+      {"", "", C::SinClave},
+      {"  ", "", C::SinClave},
+      {"", " ", C::Ninguna},
+      {"", "x", C::Ninguna},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(ClaveUsuario::Compara(c.tecleada, c.guardada), c.esperada)
+        << c.guardada << " / " << c.tecleada;
+}
+
 TEST(ClaveUsuarioHash, LoQueNoEsUnHashNoCoincideConNada) {
   const std::string buena = Hash("abc");
   const std::string casos[] = {
