@@ -139,7 +139,7 @@ bool FrmMvTrakos::AutorizaLimiteCredito(std::string_view Cuenta) {
   }
   db.CierraRecordset(rs);
   const bool correcta = administrador && ClaveUsuario::Comprueba(db, nombre, clave.ClaveIngresada(),
-                                                                guardada, "AutorizaLimiteCredito");
+                                                                 guardada, "AutorizaLimiteCredito");
   clave.Ctrl("txtfields").SetText("");
   if (!correcta) {
     Prompt().MsgBox("CLAVE INCORRECTA, INTENTELO NUEVAMENTE", msg::Critical, "ATENCION");

@@ -123,9 +123,8 @@ std::string ClaveUsuario::Genera(std::string_view clave, std::string_view sal, i
 bool ClaveUsuario::Verifica(std::string_view clave, std::string_view almacenada) {
   Partes p;
   if (!Descompone(texto_sesion::Recorta(almacenada), p)) return false;
-  const std::vector<unsigned char> calculado =
-      Deriva(p.anterior ? std::string(clave) : EnUnCaso(clave), p.sal.data(), p.sal.size(),
-             p.iteraciones);
+  const std::vector<unsigned char> calculado = Deriva(
+      p.anterior ? std::string(clave) : EnUnCaso(clave), p.sal.data(), p.sal.size(), p.iteraciones);
   return CRYPTO_memcmp(calculado.data(), p.hash.data(), kLargoHash) == 0;
 }
 

@@ -260,8 +260,8 @@ bool PrincipalPDV::Main() {
   // 13. The operator's till.
   p([&] {
     Recordset rs;
-    db.AbrirRecordset(ClaveUsuario::ConsultaUsuario(db.gUsuario), rs, &db.gCnn,
-                      ad::OpenForwardOnly, ad::LockReadOnly);
+    db.AbrirRecordset(ClaveUsuario::ConsultaUsuario(db.gUsuario), rs, &db.gCnn, ad::OpenForwardOnly,
+                      ad::LockReadOnly);
     if (rs.State() != ad::StateClosed && !rs.Eof())
       gCaja = gUtil().NuloATexto(rs("IDCAJA").Value());
     db.CierraRecordset(rs);

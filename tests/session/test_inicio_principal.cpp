@@ -203,7 +203,8 @@ TEST_F(Inicio, ElOperadorSeVerificaContraLaClaveGuardada) {
        "El password registrado en la base de datos es incorrecto"},
       {"clave con blanco dentro", "DEMO", "de mo", "",
        "El password registrado en la base de datos es incorrecto"},
-      {"sin clave guardada y una tecleada", "DEMO", "demo", "UPDATE TA_USUARIOS SET Password = NULL",
+      {"sin clave guardada y una tecleada", "DEMO", "demo",
+       "UPDATE TA_USUARIOS SET Password = NULL",
        "El password registrado en la base de datos es incorrecto"},
       {"forma anterior con otra clave", "DEMO", "demos",
        "UPDATE TA_USUARIOS SET Password = '" + viejo + "' WHERE NOMBRE = 'DEMO'",
@@ -313,9 +314,10 @@ TEST_F(Inicio, ElOperadorSeVerificaEnLaFilaDeEsteSistema) {
     Ejecutar("DELETE FROM TA_USUARIOS WHERE ID = " + id);
   }
 
-  Ejecutar("INSERT INTO TA_USUARIOS (NOMBRE, Password, SISTEMA, IDCAJA, UNegocio) VALUES "
-           "('CONTADOR', " +
-           DB_Dll::SQLValue(vieja) + ", 'CONTAB', '   1', '   1')");
+  Ejecutar(
+      "INSERT INTO TA_USUARIOS (NOMBRE, Password, SISTEMA, IDCAJA, UNegocio) VALUES "
+      "('CONTADOR', " +
+      DB_Dll::SQLValue(vieja) + ", 'CONTAB', '   1', '   1')");
   IngresaEnLogin("CONTADOR", "Vieja");
   ASSERT_TRUE(PrincipalPDV::Main());
   EXPECT_TRUE(operador.Mostrados().empty()) << PrompterGuion::Describe(operador.Ultimo());

@@ -88,7 +88,7 @@ TEST(ClaveUsuarioHash, LoQueNoEsUnHashNoCoincideConNada) {
       "PBKDF2v1$0" + buena.substr(buena.find('$', 9)),
       "PBKDF2v1$99999999999" + buena.substr(buena.find('$', 9)),
       buena.substr(0, buena.size() - 2),  // a cut hash
-      "PBKDF2v9" + buena.substr(8),  // a scheme this program does not know
+      "PBKDF2v9" + buena.substr(8),       // a scheme this program does not know
   };
   for (const std::string& c : casos) {
     EXPECT_FALSE(ClaveUsuario::EsHash(c)) << c;
@@ -311,7 +311,7 @@ TEST_F(LoginClaves, UnaClaveErradaSeReintentaSinLimiteNiEspera) {
 TEST_F(LoginClaves, UnaClaveGuardadaALaAnteriorSeVerificaYQuedaComoHash) {
   const struct {
     const char* nombre;
-    bool bloqueo;  // on the lock screen, else at "Cambiar usuario"
+    bool bloqueo;                         // on the lock screen, else at "Cambiar usuario"
     std::optional<std::string> guardada;  // none: Null
     const char* tecleada;
     bool entra;
@@ -374,8 +374,8 @@ TEST_F(LoginClaves, UnaClaveGuardadaALaAnteriorSeVerificaYQuedaComoHash) {
     if (c.nueva) {
       // Stored in the current form: the password in any case.
       EXPECT_EQ(ahora.ComoTexto().rfind("PBKDF2v2$", 0), 0u) << ahora.ComoTexto();
-      for (const std::string& t : {std::string(c.nueva), MinusculasUtf8(c.nueva),
-                                   MayusculasUtf8(c.nueva)})
+      for (const std::string& t :
+           {std::string(c.nueva), MinusculasUtf8(c.nueva), MayusculasUtf8(c.nueva)})
         EXPECT_TRUE(ClaveUsuario::Verifica(t, ahora.ComoTexto())) << t;
     } else if (c.guardada) {
       EXPECT_EQ(ahora.ComoTexto(), *c.guardada);
