@@ -94,7 +94,7 @@ class ClaveUsuario {
   static long GrabaClave(DB_Dll& db, std::string_view usuario, std::string_view clave);
   // The query of the operator's row: every column of the TA_USUARIOS rows
   // named `usuario` (as given), this system's row first.
-  static std::string ConsultaUsuario(std::string_view usuario);
+  [[nodiscard]] static std::string ConsultaUsuario(std::string_view usuario);
   // Reads the stored value of the operator's row named `usuario` (trimmed;
   // ConsultaUsuario), a Null read as empty. False when there is no such row
   // or the query failed; `almacenada` then is empty.
