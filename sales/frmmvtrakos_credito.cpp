@@ -122,20 +122,24 @@ bool FrmMvTrakos::AutorizaLimiteCredito(std::string_view Cuenta) {
   iIngresarContra = false;
   if (!clave.iAcepto) return false;
 
-  // Only an administrator's password, kept as a hash, authorises; any other
-  // user (or a value that is no hash) counts as a wrong key.
-  std::string guardada;
+  // Only an administrator's own password authorises, checked as at the
+  // sign-in (an earlier form stored again as a hash) on the supervisor's row
+  // of this system, another program's row of the name only when this system
+  // has none; any other user is a wrong key.
+  bool administrador = false;
+  std::string nombre, guardada;
   Recordset rs;
   DB_Dll& db = gDB();
-  db.AbrirRecordset(
-      "SELECT Password, Administrador FROM TA_USUARIOS WHERE NOMBRE = " + DB_Dll::SQLValue(usuario),
-      rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
-  if (rs.State() != ad::StateClosed && !rs.Eof() &&
-      gUtil().TextoALargo(gUtil().NuloATexto(rs("Administrador").Value())) == 1)
+  db.AbrirRecordset(ClaveUsuario::ConsultaUsuario(usuario), rs, nullptr, ad::OpenForwardOnly,
+                    ad::LockReadOnly);
+  if (rs.State() != ad::StateClosed && !rs.Eof()) {
+    administrador = gUtil().TextoALargo(gUtil().NuloATexto(rs("Administrador").Value())) == 1;
+    nombre = Recorta(gUtil().NuloATexto(rs("NOMBRE").Value()));
     guardada = gUtil().NuloATexto(rs("Password").Value());
+  }
   db.CierraRecordset(rs);
-  if (!ClaveUsuario::EsHash(guardada)) guardada.clear();
-  const bool correcta = clave.ClaveCorrecta(guardada);
+  const bool correcta = administrador && ClaveUsuario::Comprueba(db, nombre, clave.ClaveIngresada(),
+                                                                 guardada, "AutorizaLimiteCredito");
   clave.Ctrl("txtfields").SetText("");
   if (!correcta) {
     Prompt().MsgBox("CLAVE INCORRECTA, INTENTELO NUEVAMENTE", msg::Critical, "ATENCION");

@@ -55,14 +55,24 @@ bool DesdeHex(std::string_view texto, std::vector<unsigned char>& out) {
 }
 
 struct Partes {
+  bool anterior = false;  // of the earlier form (the password as typed)
   long iteraciones = 0;
   std::vector<unsigned char> sal, hash;
 };
 
-// Takes a stored value apart; false when it is not of the stored form.
+// Takes a stored value apart; false when it is not a hash of either form.
 bool Descompone(std::string_view almacenada, Partes& p) {
-  if (almacenada.substr(0, ClaveUsuario::kPrefijo.size()) != ClaveUsuario::kPrefijo) return false;
-  std::string_view resto = almacenada.substr(ClaveUsuario::kPrefijo.size());
+  std::string_view resto;
+  if (almacenada.substr(0, ClaveUsuario::kPrefijo.size()) == ClaveUsuario::kPrefijo) {
+    resto = almacenada.substr(ClaveUsuario::kPrefijo.size());
+    p.anterior = false;
+  } else if (almacenada.substr(0, ClaveUsuario::kPrefijoAnterior.size()) ==
+             ClaveUsuario::kPrefijoAnterior) {
+    resto = almacenada.substr(ClaveUsuario::kPrefijoAnterior.size());
+    p.anterior = true;
+  } else {
+    return false;
+  }
   const size_t s1 = resto.find('$');
   if (s1 == std::string_view::npos) return false;
   const size_t s2 = resto.find('$', s1 + 1);
@@ -75,6 +85,10 @@ bool Descompone(std::string_view almacenada, Partes& p) {
   if (!DesdeHex(resto.substr(s2 + 1), p.hash)) return false;
   return p.hash.size() == kLargoHash;
 }
+
+// The text a hash of the current form is taken over: the password in
+// capitals, as the system compares texts without regard to case.
+std::string EnUnCaso(std::string_view clave) { return MayusculasUtf8(clave); }
 
 std::vector<unsigned char> Deriva(std::string_view clave, const unsigned char* sal, size_t largoSal,
                                   long iteraciones) {
@@ -100,7 +114,8 @@ std::string ClaveUsuario::Genera(std::string_view clave, std::string_view sal, i
   if (sal.empty() || iteraciones < 1)
     throw ErrorEjecucion(5, "Llamada a procedimiento o argumento no válidos", "ClaveUsuario");
   const auto* bytesSal = reinterpret_cast<const unsigned char*>(sal.data());
-  const std::vector<unsigned char> hash = Deriva(clave, bytesSal, sal.size(), iteraciones);
+  const std::vector<unsigned char> hash =
+      Deriva(EnUnCaso(clave), bytesSal, sal.size(), iteraciones);
   return std::string(kPrefijo) + std::to_string(iteraciones) + "$" + Hex(bytesSal, sal.size()) +
          "$" + Hex(hash.data(), hash.size());
 }
@@ -108,8 +123,8 @@ std::string ClaveUsuario::Genera(std::string_view clave, std::string_view sal, i
 bool ClaveUsuario::Verifica(std::string_view clave, std::string_view almacenada) {
   Partes p;
   if (!Descompone(texto_sesion::Recorta(almacenada), p)) return false;
-  const std::vector<unsigned char> calculado =
-      Deriva(clave, p.sal.data(), p.sal.size(), p.iteraciones);
+  const std::vector<unsigned char> calculado = Deriva(
+      p.anterior ? std::string(clave) : EnUnCaso(clave), p.sal.data(), p.sal.size(), p.iteraciones);
   return CRYPTO_memcmp(calculado.data(), p.hash.data(), kLargoHash) == 0;
 }
 
@@ -121,18 +136,25 @@ bool ClaveUsuario::EsHash(std::string_view almacenada) {
 ClaveUsuario::Coincidencia ClaveUsuario::Compara(std::string_view clave,
                                                  std::string_view almacenada) {
   const std::string guardada = texto_sesion::Recorta(almacenada);
-  if (guardada.empty()) return Coincidencia::Ninguna;
-  if (EsHash(guardada))
-    return Verifica(clave, guardada) ? Coincidencia::Hash : Coincidencia::Ninguna;
+  // No password stored: the empty password.
+  const auto vacia = [&] { return clave.empty() ? Coincidencia::SinClave : Coincidencia::Ninguna; };
+  if (guardada.empty()) return vacia();
+  Partes p;
+  if (Descompone(guardada, p)) {
+    if (!Verifica(clave, guardada)) return Coincidencia::Ninguna;
+    return p.anterior ? Coincidencia::HashAnterior : Coincidencia::Hash;
+  }
   const std::string anterior = gUtil().Decodifica(guardada);
-  if (anterior.empty() || !IgualesSinCaso(clave, anterior)) return Coincidencia::Ninguna;
+  if (anterior.empty()) return vacia();
+  if (!IgualesSinCaso(clave, anterior)) return Coincidencia::Ninguna;
   return Coincidencia::FormaAnterior;
 }
 
 bool ClaveUsuario::Comprueba(DB_Dll& db, std::string_view usuario, std::string_view clave,
                              std::string_view almacenada, std::string_view rutina) {
   const Coincidencia c = Compara(clave, almacenada);
-  if (c != Coincidencia::FormaAnterior) return c == Coincidencia::Hash;
+  if (c == Coincidencia::Ninguna) return false;
+  if (c != Coincidencia::FormaAnterior && c != Coincidencia::HashAnterior) return true;
   const std::string nueva = Genera(clave);
   const std::string sql = "UPDATE TA_USUARIOS SET Password = " + DB_Dll::SQLValue(nueva) +
                           " WHERE NOMBRE = " + DB_Dll::SQLValue(texto_sesion::Recorta(usuario)) +
@@ -168,18 +190,23 @@ bool ClaveUsuario::CoincideClaveGuardada(std::string_view clave, std::string_vie
 
 long ClaveUsuario::GrabaClave(DB_Dll& db, std::string_view usuario, std::string_view clave) {
   const std::string sql = "UPDATE TA_USUARIOS SET Password = " + DB_Dll::SQLValue(Genera(clave)) +
-                          " WHERE NOMBRE = " + DB_Dll::SQLValue(texto_sesion::Recorta(usuario));
+                          " WHERE NOMBRE = " + DB_Dll::SQLValue(texto_sesion::Recorta(usuario)) +
+                          " AND SISTEMA = 'RM512QT'";
   long afectadas = 0;
   if (!db.EjecutaConsultaSQL(sql, &afectadas) || db.gCnn.Errors.Count() > 0) return -1;
   return afectadas;
 }
 
+std::string ClaveUsuario::ConsultaUsuario(std::string_view usuario) {
+  return "SELECT * FROM TA_USUARIOS WHERE NOMBRE = " + DB_Dll::SQLValue(usuario) +
+         " ORDER BY CASE WHEN SISTEMA = 'RM512QT' THEN 0 ELSE 1 END";
+}
+
 bool ClaveUsuario::LeeAlmacenada(DB_Dll& db, std::string_view usuario, std::string& almacenada) {
   almacenada.clear();
   Recordset rs;
-  db.AbrirRecordset("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = " +
-                        DB_Dll::SQLValue(texto_sesion::Recorta(usuario)),
-                    rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
+  db.AbrirRecordset(ConsultaUsuario(texto_sesion::Recorta(usuario)), rs, nullptr,
+                    ad::OpenForwardOnly, ad::LockReadOnly);
   if (rs.State() == ad::StateClosed || rs.Eof()) {
     db.CierraRecordset(rs);
     return false;

@@ -2,10 +2,10 @@
 // contraseña"): the list of the operators of this system (TA_USUARIOS rows
 // of system "RM512QT" that are not groups) and a password box.
 //
-// Aceptar checks the typed password, exactly as typed, against the chosen
-// operator's stored password (session/clave_usuario.h: a salted hash letter
-// for letter, a password of the old form without regard to case, which is
-// then stored again as a salted hash). A right password makes
+// Aceptar checks the typed password, blanks included, against the chosen
+// operator's stored password (session/clave_usuario.h: without regard to
+// case; an earlier form by its own rule, then stored again as a salted hash;
+// none stored, an empty one). A right password makes
 // that operator the session's current user (gUsuarioActual) and till
 // (gCaja, fitted to four characters) and unloads the form with OK true,
 // Usuario the operator's name and Clave the password trimmed. A wrong one

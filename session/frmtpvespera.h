@@ -6,11 +6,11 @@
 //
 // Bloquea() holds the terminal: it shows the lock screen modally until the
 // signed-in operator's password is typed (checked against the stored
-// password, session/clave_usuario.h: a salted hash letter for letter, a
-// password of the old form without regard to case, then stored again as a
-// salted hash; blanks around the typed text ignored; an operator with no
-// stored password does not unlock with an empty one) or the operator
-// chooses "Salir del Sistema". Closing the window in any other way does not
+// password of the operator's row, session/clave_usuario.h: without regard
+// to case; an earlier form by its own rule, then stored again as a salted
+// hash; blanks around the typed text ignored; an operator with no stored
+// password unlocks with an empty one) or the operator chooses "Salir del
+// Sistema". Closing the window in any other way does not
 // unlock it. A wrong password says "Contraseña Incorrecta" and shows the
 // lock screen again, ready for the next try at once.
 //

@@ -140,8 +140,10 @@ bool PrincipalPDV::VerificaUsuario() {
   DB_Dll& db = gDB();
   const std::string usuario = gUsuarioConexion.ComoTexto();
   Recordset rs;
-  db.AbrirRecordset("SELECT * FROM TA_USUARIOS WHERE NOMBRE = " + DB_Dll::SQLValue(usuario) + " ",
-                    rs, &db.gCnn, ad::OpenForwardOnly, ad::LockReadOnly);
+  // The operator's row of this system; another program's row of the same
+  // name only when this system has none.
+  db.AbrirRecordset(ClaveUsuario::ConsultaUsuario(usuario), rs, &db.gCnn, ad::OpenForwardOnly,
+                    ad::LockReadOnly);
   if (rs.State() == ad::StateClosed) {
     Prompt().MsgBox(
         "No se pudo verificar el usuario en la base de datos.\r\nEl sistema no puede iniciarse.",
@@ -258,9 +260,8 @@ bool PrincipalPDV::Main() {
   // 13. The operator's till.
   p([&] {
     Recordset rs;
-    db.AbrirRecordset(
-        "SELECT * FROM TA_USUARIOS WHERE NOMBRE = " + DB_Dll::SQLValue(db.gUsuario) + " ", rs,
-        &db.gCnn, ad::OpenForwardOnly, ad::LockReadOnly);
+    db.AbrirRecordset(ClaveUsuario::ConsultaUsuario(db.gUsuario), rs, &db.gCnn, ad::OpenForwardOnly,
+                      ad::LockReadOnly);
     if (rs.State() != ad::StateClosed && !rs.Eof())
       gCaja = gUtil().NuloATexto(rs("IDCAJA").Value());
     db.CierraRecordset(rs);

@@ -22,10 +22,12 @@
 // step, no settings-file write, no advice; the lock of the old copy, which
 // may still be closing, is awaited for a while and not insisted on.
 //
-// The operator must be a row of TA_USUARIOS whose stored password matches
-// the password (session/clave_usuario.h: a salted hash exactly, a password
-// of the old form without regard to case, then stored again as a salted
-// hash). When the check cannot run (the users query fails) start-up ends too.
+// The operator must have a row of TA_USUARIOS (this system's row of that
+// name, else the row of that name) whose stored password matches the
+// password (session/clave_usuario.h: without regard to case; an earlier
+// form by its own rule, then stored again as a salted hash; none stored, an
+// empty one). When the check cannot run (the users query fails) start-up
+// ends too.
 //
 // Main returns false whenever the program must end (the operator was told,
 // or cancelled the log-in); the caller then ends it. It runs on the user-
@@ -76,7 +78,8 @@ class PrincipalPDV {
 
   // The command "pdv --set-password USER": reads the new password from
   // standard input (without echo, and twice, when it is a terminal) and
-  // stores its hash for every TA_USUARIOS row of that user, on the database
+  // stores its hash on that user's TA_USUARIOS row of this system (other
+  // programs' rows of the name are left as they are), on the database
   // of `Linea`'s "@Server"/"@DbName" when given, else of the settings file
   // (with its stored database user and password). Messages go to standard
   // error. Returns the exit status: 0 done, 1 refused or failed.

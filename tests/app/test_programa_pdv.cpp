@@ -178,7 +178,7 @@ TEST_F(ProgramaPdv, UnaClaveEquivocadaNoAbreLaSesion) {
   // The refusal is a message box that nobody answers offscreen: the program
   // waits there, with no sales screen, until it is ended.
   const std::string linea = "@Server=(local);@DbName=" + archivo + ";@Usuario=DEMO;@Password=;";
-  Proceso pdv({PDV_PROGRAMA, linea}, Entorno("Demo"));
+  Proceso pdv({PDV_PROGRAMA, linea}, Entorno("demo1"));
   ASSERT_GT(pdv.pid, 0);
   ASSERT_TRUE(EsperaVentana("msgbox"));
   EXPECT_NE(Esperas().find("El password registrado en la base de datos es incorrecto"),

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cls_utiles.h"
 #include "session/globales.h"
 #include "tests/sales/chequeos_prueba.h"
 #include "voucher/cls_totales.h"
@@ -331,7 +332,7 @@ TEST_F(Credito, ConClaveSoloUnSupervisorQueDaSuClaveDejaPasarElComprobante) {
 
   // A wrong password, a user who is no administrator, a name made to break
   // the statement, a cancelled name: no authorisation.
-  Autoriza("DEMO", "DEMO");
+  Autoriza("DEMO", "Demo-1");
   operador.Responde(msg::OK, "CLAVE INCORRECTA");
   EXPECT_FALSE(f->AutorizaLimiteCredito("K1"));
   Autoriza("CAJERO", "cajero");
@@ -359,6 +360,44 @@ TEST_F(Credito, ConClaveSoloUnSupervisorQueDaSuClaveDejaPasarElComprobante) {
   f->Inicializa();
   EXPECT_EQ(f->CuentaCreditoAutorizada, "");
   EXPECT_FALSE(f->LimiteExcedido);
+}
+
+// The supervisor's password is checked as at the sign-in: on the supervisor's
+// row of this system (another program's row of the same name, read first,
+// does not count), in any case; a password still stored the old way
+// authorises and is stored again as a hash, which then takes it in any case.
+TEST_F(Credito, LaClaveDelSupervisorSeVerificaComoAlIngresar) {
+  gPideClaveLimiteCredito = true;
+  const std::string vieja = gUtil().Codifica("Jefe-1");
+  const std::string otra = gUtil().Codifica("Otra-1");
+  Ejecutar("UPDATE TA_USUARIOS SET Password = " + DB_Dll::SQLValue(vieja) +
+           " WHERE NOMBRE = 'DEMO'");
+  Ejecutar(
+      "INSERT INTO TA_USUARIOS (ID, NOMBRE, Password, SISTEMA, Administrador) VALUES (-1, "
+      "'DEMO', " +
+      DB_Dll::SQLValue(otra) + ", 'CONTAB', 1)");
+  const struct {
+    const char* tecleada;
+    bool autoriza;
+  } casos[] = {{"otra-1", false}, {"Jefe-2", false}, {"JEFE-1", true}, {"jefe-1", true}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.tecleada);
+    f->LimiteExcedido = false;
+    f->CuentaCreditoAutorizada.clear();
+    EXPECT_TRUE(Consulta());
+    Autoriza("DEMO", c.tecleada);
+    if (!c.autoriza) operador.Responde(msg::OK, "CLAVE INCORRECTA, INTENTELO NUEVAMENTE");
+    EXPECT_EQ(f->AutorizaLimiteCredito("K1"), c.autoriza);
+    EXPECT_EQ(f->UsuarioAutorizaCredito, c.autoriza ? "DEMO" : "");
+    EXPECT_EQ(host.AccionesPendientes(), 0u);
+    f->UsuarioAutorizaCredito.clear();
+  }
+  EXPECT_TRUE(operador.SinPendientes());
+  EXPECT_EQ(Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'DEMO' AND SISTEMA = 'RM512QT'")
+                .ComoTexto()
+                .rfind("PBKDF2v2$", 0),
+            0u);
+  EXPECT_EQ(Valor("SELECT Password FROM TA_USUARIOS WHERE ID = -1").ComoTexto(), otra);
 }
 
 TEST_F(Credito, LaGrabacionSinAutorizacionSeRechazaTambienConClave) {

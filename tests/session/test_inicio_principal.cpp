@@ -110,7 +110,7 @@ TEST_F(Inicio, ElReinicioEntraAunqueLaCopiaAnteriorSigaAbierta) {
 TEST_F(Inicio, UnReinicioConOtraClaveNoEntra) {
   gLineaComandos =
       ModGlobal::ArmaParametrosConexion("(local)", archivo, "DEMO") + " ;@PREVIAINSTANCIA";
-  setenv(ModGlobal::kVariableCredencial, gUtil().Codifica("DEMO").c_str(), 1);
+  setenv(ModGlobal::kVariableCredencial, gUtil().Codifica("demo1").c_str(), 1);
   operador.Responde(msg::OK, "El password registrado en la base de datos es incorrecto");
   EXPECT_FALSE(PrincipalPDV::Main());
   EXPECT_EQ(mostrada, 0);
@@ -199,11 +199,12 @@ TEST_F(Inicio, ElOperadorSeVerificaContraLaClaveGuardada) {
   const Caso casos[] = {
       {"usuario inexistente", "NADIE", "demo", "",
        "El usuario registrado en la base de datos es incorrecto"},
-      {"otra mayuscula", "DEMO", "Demo", "",
+      {"otra clave", "DEMO", "demo1", "",
        "El password registrado en la base de datos es incorrecto"},
       {"clave con blanco dentro", "DEMO", "de mo", "",
        "El password registrado en la base de datos es incorrecto"},
-      {"clave vacia guardada", "DEMO", "", "UPDATE TA_USUARIOS SET Password = NULL",
+      {"sin clave guardada y una tecleada", "DEMO", "demo",
+       "UPDATE TA_USUARIOS SET Password = NULL",
        "El password registrado en la base de datos es incorrecto"},
       {"forma anterior con otra clave", "DEMO", "demos",
        "UPDATE TA_USUARIOS SET Password = '" + viejo + "' WHERE NOMBRE = 'DEMO'",
@@ -227,6 +228,101 @@ TEST_F(Inicio, ElOperadorSeVerificaContraLaClaveGuardada) {
   }
   // A refused password of the old form stays as it was.
   EXPECT_EQ(Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'DEMO'").ComoTexto(), viejo);
+}
+
+// The password is taken in any case (accented letters and eñes too); a hash
+// stored before passwords were folded to one case is taken letter for letter
+// and stored again in the current form; an operator the shop left without a
+// password goes in with an empty one, and the row stays without one.
+TEST_F(Inicio, ElOperadorEntraSinDistinguirMayusculasYSinClaveGuardada) {
+  const std::string kHashAnteriorDemo =
+      "PBKDF2v1$50$73616c2d64652d707275656261$"
+      "205b9d45db8a936ad42381b670bab89d92c5e8337b5e573973a47ecbc0c1a244";
+  const struct {
+    const char* nombre;
+    std::string guardada;  // SQL value
+    const char* tecleada;
+    const char* otraVez;  // typed at a second start; null: the row is unchanged
+  } casos[] = {
+      {"en mayusculas", DB_Dll::SQLValue(ClaveUsuario::Genera("demo")), "DEMO", nullptr},
+      {"con acentos y enie", DB_Dll::SQLValue(ClaveUsuario::Genera("Añejo-Ñú")), "aÑEJO-ñÚ",
+       nullptr},
+      {"hash anterior, tal cual", DB_Dll::SQLValue(kHashAnteriorDemo), "demo", "DeMo"},
+      {"sin clave guardada", "NULL", "", nullptr},
+      {"clave guardada vacia", "''", "", nullptr},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Ejecutar("UPDATE TA_USUARIOS SET Password = " + c.guardada + " WHERE NOMBRE = 'DEMO'");
+    const Variant antes = Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'DEMO'");
+    IngresaEnLogin("DEMO", c.tecleada);
+    ASSERT_TRUE(PrincipalPDV::Main());
+    EXPECT_TRUE(operador.Mostrados().empty()) << PrompterGuion::Describe(operador.Ultimo());
+    EXPECT_EQ(gUsuarioActual, "DEMO");
+    ModGlobal::FinalizaSistema();
+    InstanciaUnica::DelPrograma().Libera();
+    const Variant ahora = Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'DEMO'");
+    if (c.otraVez) {
+      EXPECT_EQ(ahora.ComoTexto().rfind("PBKDF2v2$", 0), 0u) << ahora.ComoTexto();
+      IngresaEnLogin("DEMO", c.otraVez);
+      ASSERT_TRUE(PrincipalPDV::Main());
+      EXPECT_TRUE(operador.Mostrados().empty()) << PrompterGuion::Describe(operador.Ultimo());
+      ModGlobal::FinalizaSistema();
+      InstanciaUnica::DelPrograma().Libera();
+    } else {
+      EXPECT_EQ(ahora.IsNull(), antes.IsNull());
+      EXPECT_EQ(ahora.ComoTexto(), antes.ComoTexto());
+    }
+  }
+  EXPECT_EQ(mostrada, 6);
+}
+
+// A database shared with other programs holds, for the operator's name, a
+// row of this system and another program's row (read before it or after
+// it): start-up checks this system's row and takes its till and business
+// unit; the other program's old password is refused and its row is left as
+// it was. A name with no row of this system is checked on the row it has.
+TEST_F(Inicio, ElOperadorSeVerificaEnLaFilaDeEsteSistema) {
+  const std::string vieja = gUtil().Codifica("vieja");
+  const struct {
+    const char* nombre;
+    int id;
+    const char* sistema;
+  } otras[] = {{"leida antes", -1, "CONTAB"}, {"leida despues", 1000, "ZGESTION"}};
+  for (const auto& o : otras) {
+    SCOPED_TRACE(o.nombre);
+    const std::string id = std::to_string(o.id);
+    Ejecutar("INSERT INTO TA_USUARIOS (ID, NOMBRE, Password, SISTEMA, IDCAJA, UNegocio) VALUES (" +
+             id + ", 'DEMO', " + DB_Dll::SQLValue(vieja) + ", " + DB_Dll::SQLValue(o.sistema) +
+             ", '   9', '   9')");
+    IngresaEnLogin("DEMO", "VIEJA");
+    operador.Responde(msg::OK, "El password registrado en la base de datos es incorrecto");
+    EXPECT_FALSE(PrincipalPDV::Main());
+    EXPECT_TRUE(operador.SinPendientes());
+    LiberaDB();
+    InstanciaUnica::DelPrograma().Libera();
+    operador.Limpia();
+
+    IngresaEnLogin("DEMO", "demo");
+    ASSERT_TRUE(PrincipalPDV::Main());
+    EXPECT_TRUE(operador.Mostrados().empty()) << PrompterGuion::Describe(operador.Ultimo());
+    EXPECT_EQ(gCaja, "   1");
+    EXPECT_EQ(gUnidadNegocio, "   1");
+    ModGlobal::FinalizaSistema();
+    InstanciaUnica::DelPrograma().Libera();
+    EXPECT_EQ(Valor("SELECT Password FROM TA_USUARIOS WHERE ID = " + id).ComoTexto(), vieja);
+    Ejecutar("DELETE FROM TA_USUARIOS WHERE ID = " + id);
+  }
+
+  Ejecutar(
+      "INSERT INTO TA_USUARIOS (NOMBRE, Password, SISTEMA, IDCAJA, UNegocio) VALUES "
+      "('CONTADOR', " +
+      DB_Dll::SQLValue(vieja) + ", 'CONTAB', '   1', '   1')");
+  IngresaEnLogin("CONTADOR", "Vieja");
+  ASSERT_TRUE(PrincipalPDV::Main());
+  EXPECT_TRUE(operador.Mostrados().empty()) << PrompterGuion::Describe(operador.Ultimo());
+  EXPECT_EQ(gUsuarioActual, "CONTADOR");
+  EXPECT_EQ(Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'CONTADOR'").ComoTexto(), vieja);
 }
 
 // A shop's database whose operators' passwords are still stored the old way

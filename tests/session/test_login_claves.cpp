@@ -5,9 +5,11 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/cls_utiles.h"
+#include "platform/encoding.h"
 #include "platform/forms/host_sin_pantalla.h"
 #include "session/clave_usuario.h"
 #include "session/frm_loginv.h"
@@ -24,17 +26,56 @@ std::string Hash(const std::string& clave) {
   return ClaveUsuario::Genera(clave, "sal-de-prueba", 50);
 }
 
-TEST(ClaveUsuarioHash, SoloLaClaveExactaCoincide) {
-  const std::string guardada = ClaveUsuario::Genera("Clave Uno");
-  EXPECT_EQ(guardada.rfind("PBKDF2v1$100000$", 0), 0u);
+// A hash stored before passwords were folded to one case: "Ana-1", with the
+// tests' salt, checked letter for letter.
+constexpr const char* kHashAnteriorAna =
+    "PBKDF2v1$50$73616c2d64652d707275656261$"
+    "65b84c132144815b43c12871000e4c47156adc252dc53967eb8d3d93836f7706";
+
+TEST(ClaveUsuarioHash, LaClaveCoincideSinDistinguirMayusculas) {
+  const std::string guardada = ClaveUsuario::Genera("Clave Uño á");
+  EXPECT_EQ(guardada.rfind("PBKDF2v2$100000$", 0), 0u);
   EXPECT_TRUE(ClaveUsuario::EsHash(guardada));
-  EXPECT_TRUE(ClaveUsuario::Verifica("Clave Uno", guardada));
-  EXPECT_TRUE(ClaveUsuario::Verifica("Clave Uno", "  " + guardada + " "));  // a padded column
-  for (const char* otra : {"clave uno", "CLAVE UNO", "Clave Uno ", " Clave Uno", "Clave", ""})
+  for (const char* igual : {"Clave Uño á", "clave uño á", "CLAVE UÑO Á", "cLAVE uÑO Á"})
+    EXPECT_TRUE(ClaveUsuario::Verifica(igual, guardada)) << igual;
+  EXPECT_TRUE(ClaveUsuario::Verifica("Clave Uño á", "  " + guardada + " "));  // a padded column
+  for (const char* otra : {"Clave Uno a", "Clave Uño á ", " Clave Uño á", "Clave", ""})
     EXPECT_FALSE(ClaveUsuario::Verifica(otra, guardada)) << otra;
   // A fresh salt each time: one password, two different stored values.
-  EXPECT_NE(ClaveUsuario::Genera("Clave Uno"), guardada);
+  EXPECT_NE(ClaveUsuario::Genera("Clave Uño á"), guardada);
   EXPECT_EQ(Hash("x"), Hash("x"));
+  EXPECT_EQ(Hash("x"), Hash("X"));
+  // A hash stored before is still checked, letter for letter.
+  EXPECT_TRUE(ClaveUsuario::EsHash(kHashAnteriorAna));
+  EXPECT_TRUE(ClaveUsuario::Verifica("Ana-1", kHashAnteriorAna));
+  for (const char* otra : {"ana-1", "ANA-1", "Ana-1 "})
+    EXPECT_FALSE(ClaveUsuario::Verifica(otra, kHashAnteriorAna)) << otra;
+}
+
+// Each stored form by its own rule; nothing stored is the empty password.
+TEST(ClaveUsuarioHash, CadaFormaGuardadaSeComparaConSuRegla) {
+  using C = ClaveUsuario::Coincidencia;
+  const struct {
+    std::string guardada;
+    const char* tecleada;
+    C esperada;
+  } casos[] = {
+      {Hash("Añejo-1"), "aÑEJO-1", C::Hash},
+      {Hash("Añejo-1"), "Anejo-1", C::Ninguna},
+      {Hash("Añejo-1"), "", C::Ninguna},
+      {kHashAnteriorAna, "Ana-1", C::HashAnterior},
+      {kHashAnteriorAna, "ana-1", C::Ninguna},
+      {gUtil().Codifica("Ana-1"), "ANA-1", C::FormaAnterior},
+      {"Ana-1", "ana-1", C::FormaAnterior},
+      {"Ana-1", "", C::Ninguna},
+      {"", "", C::SinClave},
+      {"  ", "", C::SinClave},
+      {"", " ", C::Ninguna},
+      {"", "x", C::Ninguna},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(ClaveUsuario::Compara(c.tecleada, c.guardada), c.esperada)
+        << c.guardada << " / " << c.tecleada;
 }
 
 TEST(ClaveUsuarioHash, LoQueNoEsUnHashNoCoincideConNada) {
@@ -47,7 +88,7 @@ TEST(ClaveUsuarioHash, LoQueNoEsUnHashNoCoincideConNada) {
       "PBKDF2v1$0" + buena.substr(buena.find('$', 9)),
       "PBKDF2v1$99999999999" + buena.substr(buena.find('$', 9)),
       buena.substr(0, buena.size() - 2),  // a cut hash
-      "PBKDF2v2" + buena.substr(8),
+      "PBKDF2v9" + buena.substr(8),       // a scheme this program does not know
   };
   for (const std::string& c : casos) {
     EXPECT_FALSE(ClaveUsuario::EsHash(c)) << c;
@@ -60,7 +101,10 @@ TEST(ClaveUsuarioHash, ClavesGuardadasEnLaConfiguracion) {
   EXPECT_FALSE(ClaveUsuario::CoincideClaveGuardada("otra", "SECRETA"));
   EXPECT_FALSE(ClaveUsuario::CoincideClaveGuardada("", "  "));
   EXPECT_TRUE(ClaveUsuario::CoincideClaveGuardada("Secreta", Hash("Secreta")));
-  EXPECT_FALSE(ClaveUsuario::CoincideClaveGuardada("SECRETA", Hash("Secreta")));
+  EXPECT_TRUE(ClaveUsuario::CoincideClaveGuardada("SECRETA", Hash("Secreta")));
+  EXPECT_FALSE(ClaveUsuario::CoincideClaveGuardada("Secreto", Hash("Secreta")));
+  EXPECT_TRUE(ClaveUsuario::CoincideClaveGuardada("Ana-1", kHashAnteriorAna));
+  EXPECT_FALSE(ClaveUsuario::CoincideClaveGuardada("ANA-1", kHashAnteriorAna));
 }
 
 class LoginClaves : public PruebaSesion {
@@ -93,6 +137,62 @@ TEST_F(LoginClaves, LaClaveSeGrabaYSeLeePorNombreCitado) {
   // Nobody else's password changed.
   EXPECT_TRUE(ClaveUsuario::Verifica(
       "Ana-1", Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'ANA'").ComoTexto()));
+}
+
+// A database shared with other programs holds, for one operator name, this
+// system's row and another program's, read before it or after it: the lock
+// screen checks this system's row (the other program's old password, in any
+// case, does not unlock), and "pdv --set-password" writes this system's row
+// alone. A name with no row of this system is checked on the row it has,
+// and is not written.
+TEST_F(LoginClaves, ConFilasDeOtroProgramaValeLaDeEsteSistema) {
+  const struct {
+    const char* nombre;
+    int id;
+    const char* sistema;
+  } otras[] = {{"leida antes", -1, "CONTAB"}, {"leida despues", 1000, "ZGESTION"}};
+  const std::string vieja = gUtil().Codifica("Vieja-9");
+  for (const auto& o : otras) {
+    SCOPED_TRACE(o.nombre);
+    const std::string id = std::to_string(o.id);
+    Ejecutar("INSERT INTO TA_USUARIOS (ID, NOMBRE, Password, SISTEMA, ESGRUPO, IDCAJA) VALUES (" +
+             id + ", 'ANA', " + DB_Dll::SQLValue(vieja) + ", " + DB_Dll::SQLValue(o.sistema) +
+             ", 0, '9')");
+    gUsuarioActual = "ANA";
+    FrmTPVEspera f;
+    for (const char* tecleada : {"vieja-9", "Vieja-9", "Ana-1"})
+      host.AlMostrarModal("FrmTPVEspera", [tecleada](Formulario& p) {
+        p.Ctrl("TxtContraseña").SetText(tecleada);
+        p.PulsaTecla(tecla::Enter);
+      });
+    operador.Responde(msg::OK, "Contraseña Incorrecta");
+    operador.Responde(msg::OK, "Contraseña Incorrecta");
+    EXPECT_TRUE(f.Bloquea(nullptr));
+    EXPECT_TRUE(operador.SinPendientes());
+    EXPECT_EQ(host.AccionesPendientes(), 0u);
+
+    EXPECT_EQ(ClaveUsuario::GrabaClave(gDB(), "ANA", "Nueva-2"), 1);
+    std::string guardada;
+    ASSERT_TRUE(ClaveUsuario::LeeAlmacenada(gDB(), "ANA", guardada));
+    EXPECT_TRUE(ClaveUsuario::Verifica("Nueva-2", guardada));
+    EXPECT_EQ(Valor("SELECT Password FROM TA_USUARIOS WHERE ID = " + id).ComoTexto(), vieja);
+    Ejecutar("DELETE FROM TA_USUARIOS WHERE ID = " + id);
+    Ejecutar("UPDATE TA_USUARIOS SET Password = " + DB_Dll::SQLValue(Hash("Ana-1")) +
+             " WHERE NOMBRE = 'ANA'");
+  }
+
+  gUsuarioActual = "CONTABLE";
+  FrmTPVEspera f;
+  host.AlMostrarModal("FrmTPVEspera", [](Formulario& p) {
+    p.Ctrl("TxtContraseña").SetText("conta");
+    p.PulsaTecla(tecla::Enter);
+  });
+  EXPECT_TRUE(f.Bloquea(nullptr));
+  const std::string contable =
+      Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'CONTABLE'").ComoTexto();
+  EXPECT_EQ(ClaveUsuario::GrabaClave(gDB(), "CONTABLE", "otra"), 0);
+  EXPECT_EQ(Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'CONTABLE'").ComoTexto(),
+            contable);
 }
 
 TEST_F(LoginClaves, ElFormularioDeIngresoListaLosUsuariosDelSistema) {
@@ -135,7 +235,7 @@ TEST_F(LoginClaves, UnaClaveErradaSeReintentaSinLimiteNiEspera) {
   // no time passing; `puede` gets, at every try, whether Aceptar and the box
   // could be used. True when the right password was taken.
   using Intentos = std::function<bool(std::vector<bool> & puede)>;
-  const auto clave = [](int intento) { return intento < kFallos ? "ana-1" : "Ana-1"; };
+  const auto clave = [](int intento) { return intento < kFallos ? "Ana-2" : "Ana-1"; };
   const struct {
     const char* forma;
     const char* aviso;
@@ -201,36 +301,49 @@ TEST_F(LoginClaves, UnaClaveErradaSeReintentaSinLimiteNiEspera) {
 }
 
 // Passwords stored the old way (the reversible scrambling, or in the clear)
-// are checked as they always were, without regard to case, at "Cambiar
+// are checked as they always were, without regard to case, and hashes stored
+// before passwords were folded to one case letter for letter, at "Cambiar
 // usuario" (blanks typed take part) and on the lock screen (blanks around the
 // typed text are not); once one matches, what was typed is stored again as a
-// salted hash on the operator's row of this system, and nowhere else. A user
-// with no stored password is not let in with an empty one.
+// salted hash that takes it in any case, on the operator's row of this
+// system and nowhere else. An operator with no stored password goes in with
+// an empty one, and the row stays as it was.
 TEST_F(LoginClaves, UnaClaveGuardadaALaAnteriorSeVerificaYQuedaComoHash) {
   const struct {
     const char* nombre;
-    bool bloqueo;  // on the lock screen, else at "Cambiar usuario"
-    std::string guardada;
+    bool bloqueo;                         // on the lock screen, else at "Cambiar usuario"
+    std::optional<std::string> guardada;  // none: Null
     const char* tecleada;
-    const char* nueva;  // the password then stored as a hash; null when refused
+    bool entra;
+    const char* nueva;  // the password then stored as a hash; null: the row unchanged
   } casos[] = {
-      {"cambio, codificada", false, gUtil().Codifica("Ana-1"), "ANA-1", "ANA-1"},
-      {"cambio, en claro", false, "Ana-1", "ana-1", "ana-1"},
-      {"cambio, con un blanco", false, gUtil().Codifica("Ana-1"), " Ana-1", nullptr},
-      {"cambio, otra clave", false, gUtil().Codifica("Ana-1"), "Ana-2", nullptr},
-      {"cambio, sin clave guardada", false, "", "", nullptr},
-      {"bloqueo, codificada", true, gUtil().Codifica("Ana-1"), "  aNA-1 ", "aNA-1"},
-      {"bloqueo, en claro", true, "Ana-1", "ANA-1", "ANA-1"},
-      {"bloqueo, otra clave", true, gUtil().Codifica("Ana-1"), "Ana-12", nullptr},
+      {"cambio, codificada", false, gUtil().Codifica("Ana-1"), "ANA-1", true, "ANA-1"},
+      {"cambio, en claro", false, "Ana-1", "ana-1", true, "ana-1"},
+      {"cambio, hash anterior", false, kHashAnteriorAna, "Ana-1", true, "Ana-1"},
+      {"cambio, hash anterior en otro caso", false, kHashAnteriorAna, "ana-1", false, nullptr},
+      {"cambio, con un blanco", false, gUtil().Codifica("Ana-1"), " Ana-1", false, nullptr},
+      {"cambio, otra clave", false, gUtil().Codifica("Ana-1"), "Ana-2", false, nullptr},
+      {"cambio, sin clave guardada", false, "", "", true, nullptr},
+      {"cambio, clave nula", false, std::nullopt, "", true, nullptr},
+      {"cambio, clave nula y algo tecleado", false, std::nullopt, "x", false, nullptr},
+      {"bloqueo, codificada", true, gUtil().Codifica("Ana-1"), "  aNA-1 ", true, "aNA-1"},
+      {"bloqueo, en claro", true, "Ana-1", "ANA-1", true, "ANA-1"},
+      {"bloqueo, hash anterior", true, kHashAnteriorAna, " Ana-1 ", true, "Ana-1"},
+      {"bloqueo, otra clave", true, gUtil().Codifica("Ana-1"), "Ana-12", false, nullptr},
+      {"bloqueo, clave nula", true, std::nullopt, "", true, nullptr},
   };
   // The same name in another system's users keeps its own row.
   Usuario("ANA", "", "CONTAB", 0, "");
+  const std::string contab =
+      Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'ANA' AND SISTEMA = 'CONTAB'")
+          .ComoTexto();
   const std::string obrien =
       Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'O''BRIEN'").ComoTexto();
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);
-    Ejecutar("UPDATE TA_USUARIOS SET Password = " + DB_Dll::SQLValue(c.guardada) +
-             " WHERE NOMBRE = 'ANA'");
+    Ejecutar("UPDATE TA_USUARIOS SET Password = " +
+             (c.guardada ? DB_Dll::SQLValue(*c.guardada) : std::string("NULL")) +
+             " WHERE NOMBRE = 'ANA' AND SISTEMA = 'RM512QT'");
     gUsuarioActual = "ANA";
     bool entra = false;
     if (c.bloqueo) {
@@ -239,7 +352,7 @@ TEST_F(LoginClaves, UnaClaveGuardadaALaAnteriorSeVerificaYQuedaComoHash) {
         p.Ctrl("TxtContraseña").SetText(c.tecleada);
         p.PulsaTecla(tecla::Enter);
       });
-      if (!c.nueva) {
+      if (!c.entra) {
         operador.Responde(msg::OK, "Contraseña Incorrecta");
         host.AlMostrarModal("FrmTPVEspera", [](Formulario& p) { p.Pulsa(p.Ctrl("CmdSalir")); });
       }
@@ -248,25 +361,30 @@ TEST_F(LoginClaves, UnaClaveGuardadaALaAnteriorSeVerificaYQuedaComoHash) {
       Frm_LoginV f;
       f.Carga();
       f.Ctrl("txtContrasenia").SetText(c.tecleada);
-      if (!c.nueva) operador.Responde(msg::OK, "Clave Incorrecta");
+      if (!c.entra) operador.Responde(msg::OK, "Clave Incorrecta");
       f.Pulsa(f.Ctrl("CmdAceptar"));
       entra = f.OK;
       if (f.Cargado()) f.Descarga();
     }
-    EXPECT_EQ(entra, c.nueva != nullptr);
+    EXPECT_EQ(entra, c.entra);
     EXPECT_TRUE(operador.SinPendientes());
     EXPECT_EQ(host.AccionesPendientes(), 0u);
-    const std::string ahora =
-        Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'ANA' AND SISTEMA = 'RM512QT'")
-            .ComoTexto();
+    const Variant ahora =
+        Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'ANA' AND SISTEMA = 'RM512QT'");
     if (c.nueva) {
-      EXPECT_TRUE(ClaveUsuario::Verifica(c.nueva, ahora)) << ahora;
+      // Stored in the current form: the password in any case.
+      EXPECT_EQ(ahora.ComoTexto().rfind("PBKDF2v2$", 0), 0u) << ahora.ComoTexto();
+      for (const std::string& t :
+           {std::string(c.nueva), MinusculasUtf8(c.nueva), MayusculasUtf8(c.nueva)})
+        EXPECT_TRUE(ClaveUsuario::Verifica(t, ahora.ComoTexto())) << t;
+    } else if (c.guardada) {
+      EXPECT_EQ(ahora.ComoTexto(), *c.guardada);
     } else {
-      EXPECT_EQ(ahora, c.guardada);
+      EXPECT_TRUE(ahora.IsNull());
     }
     EXPECT_EQ(Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'ANA' AND SISTEMA = 'CONTAB'")
                   .ComoTexto(),
-              c.guardada);
+              contab);
     EXPECT_EQ(Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'O''BRIEN'").ComoTexto(),
               obrien);
   }
@@ -336,8 +454,9 @@ TEST_F(LoginClaves, LaClaveDeAutorizacion) {
   EXPECT_FALSE(f.Visible());
   EXPECT_EQ(f.ClaveIngresada(), "clave");
   EXPECT_TRUE(f.ClaveCorrecta("CLAVE"));
-  EXPECT_FALSE(f.ClaveCorrecta(Hash("CLAVE")));
+  EXPECT_TRUE(f.ClaveCorrecta(Hash("CLAVE")));
   EXPECT_TRUE(f.ClaveCorrecta(Hash("clave")));
+  EXPECT_FALSE(f.ClaveCorrecta(Hash("claves")));
 
   // Escape and the window's close box both cancel; the text stays readable.
   host.AlMostrarModal("FrmInputContrasenia", [](Formulario& p) { p.PulsaTecla(tecla::Escape); });
@@ -373,7 +492,8 @@ TEST_F(PantallaEspera, SoloLaClaveDelOperadorDesbloquea) {
   FrmTPVEspera f;
   std::vector<std::string> vistos;
   // Closing the window does not unlock; nor does a wrong password, which is
-  // told and stays in the box; blanks around the right one are ignored.
+  // told and stays in the box; blanks around the right one, and its case, are
+  // ignored.
   host.AlMostrarModal("FrmTPVEspera", [&](Formulario& p) {
     EXPECT_EQ(p.Left(), 1500);
     EXPECT_EQ(p.Top(), 900);
@@ -382,15 +502,15 @@ TEST_F(PantallaEspera, SoloLaClaveDelOperadorDesbloquea) {
     EXPECT_FALSE(p.Descarga(modo_descarga::Cerrado));
     p.Hide();
   });
-  Escribe("ana-1");
+  Escribe("Ana-2");
   operador.Responde(msg::OK, "Contraseña Incorrecta");
   host.AlMostrarModal("FrmTPVEspera", [&](Formulario& p) {
     vistos.push_back(p.Ctrl("TxtContraseña").Text());
-    p.Ctrl("TxtContraseña").SetText("  Ana-1 ");
+    p.Ctrl("TxtContraseña").SetText("  ana-1 ");
     p.Pulsa(p.Ctrl("CmdAceptar"));
   });
   EXPECT_TRUE(f.Bloquea(&pantalla));
-  EXPECT_EQ(vistos, std::vector<std::string>{"ana-1"});
+  EXPECT_EQ(vistos, std::vector<std::string>{"Ana-2"});
   EXPECT_EQ(operador.Ultimo().titulo, "Aviso al Operador");
   EXPECT_EQ(operador.Ultimo().botones, msg::Critical);
   EXPECT_FALSE(f.Cargado());
@@ -452,13 +572,20 @@ TEST_F(PantallaEspera, SalirDelSistemaTermina) {
   EXPECT_TRUE(operador.SinPendientes());
 }
 
-TEST_F(PantallaEspera, UnOperadorSinClaveGuardadaNoDesbloquea) {
+// An operator the shop left without a password unlocks with nothing typed
+// (or only blanks); anything else is refused.
+TEST_F(PantallaEspera, UnOperadorSinClaveGuardadaDesbloqueaSinClave) {
   Ejecutar("UPDATE TA_USUARIOS SET Password = NULL WHERE NOMBRE = 'ANA'");
   FrmTPVEspera f;
-  Escribe("");
+  Escribe("x");
   operador.Responde(msg::OK, "Contraseña Incorrecta");
-  host.AlMostrarModal("FrmTPVEspera", [](Formulario& p) { p.Pulsa(p.Ctrl("CmdSalir")); });
-  EXPECT_FALSE(f.Bloquea(nullptr));
+  host.AlMostrarModal("FrmTPVEspera", [](Formulario& p) {
+    p.Ctrl("TxtContraseña").SetText("  ");
+    p.PulsaTecla(tecla::Enter);
+  });
+  EXPECT_TRUE(f.Bloquea(nullptr));
+  EXPECT_TRUE(operador.SinPendientes());
+  EXPECT_TRUE(Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'ANA'").IsNull());
 }
 
 }  // namespace

@@ -55,14 +55,14 @@ TEST_F(EsperaEnPantalla, TrasUnaClaveErradaLaCorrectaEscritaEncimaDesbloquea) {
     }
     caja->setFocus();
     if (vez == 2) QTest::keyClick(caja, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(caja, vez == 1 ? "ana-1" : "Ana-1");
+    QTest::keyClicks(caja, vez == 1 ? "Ana-2" : "Ana-1");
     QTest::keyClick(caja, Qt::Key_Return);
   });
   cajero.start(20);
   operador.Responde(msg::OK, "Contraseña Incorrecta");
   EXPECT_TRUE(f.Bloquea(nullptr)) << "the right password typed over the wrong one unlocks";
   cajero.stop();
-  EXPECT_EQ(alMostrarse, (std::vector<std::string>{"", "ana-1"}))
+  EXPECT_EQ(alMostrarse, (std::vector<std::string>{"", "Ana-2"}))
       << "the wrong password stays in the box when the lock screen shows again";
   EXPECT_FALSE(f.Cargado());
   EXPECT_TRUE(operador.SinPendientes());
