@@ -95,8 +95,8 @@ void EscritoresVenta::GeneraReservas(std::vector<std::string>& ListaDeSentencias
     // Both yes/no cells are read whatever the others say.
     const bool perecedero = SiNoDe(celda(A::Perecedero), f);
     const bool talle = SiNoDe(celda(A::UsaTalle), f);
-    const bool porLote = celda(A::PideLote) == "1" || perecedero ||
-                         (!Recorta(celda(A::NroLote)).empty() && talle);
+    const bool porLote =
+        celda(A::PideLote) == "1" || perecedero || (!Recorta(celda(A::NroLote)).empty() && talle);
     const std::string articulo = Q(gUtil().CompletaCodigo(celda(A::IdArticulo), 25));
     const std::string unidad = Q(gUtil().CompletaCodigo(celda(A::IdUnidad), 4));
     const std::string cabeza = std::string(kInsert) + " Values( " + D + ", null," + Q(TC) + "," +

@@ -423,14 +423,14 @@ TEST_F(Preparacion, ElQrLlevaLaCotizacionEnviadaALaAutoridad) {
   for (const auto& [id, ctz] : casos) {
     SCOPED_TRACE(id);
     Comprobante("FC", id, "121", {{"Moneda", "2"}});
-    Ejecutar("UPDATE V_MV_CPTE SET Cotizacion = " +
-             std::string(std::string(ctz) == "1" ? "NULL" : ctz) +
-             " WHERE IDCOMPROBANTE = " + DB_Dll::SQLValue(id));
+    Ejecutar(
+        "UPDATE V_MV_CPTE SET Cotizacion = " + std::string(std::string(ctz) == "1" ? "NULL" : ctz) +
+        " WHERE IDCOMPROBANTE = " + DB_Dll::SQLValue(id));
     Fila("V_MV_CPTE_ELECTRONICOS",
          {{"TC", "FC"}, {"IdComprobante", id}, {"CAE", "74123456789012"}});
     ASSERT_TRUE(Prepara("FC", id));
-    Recordset rs = Ejecutar("SELECT QR_AFIP FROM AUX_MV_CPTEQR WHERE IDCOMPROBANTE = " +
-                            DB_Dll::SQLValue(id));
+    Recordset rs =
+        Ejecutar("SELECT QR_AFIP FROM AUX_MV_CPTEQR WHERE IDCOMPROBANTE = " + DB_Dll::SQLValue(id));
     ASSERT_FALSE(rs.Eof());
     const std::string archivo = carpeta.Archivo(std::string(id) + ".png");
     std::ofstream(archivo, std::ios::binary) << rs("QR_AFIP").Value().ComoTexto();

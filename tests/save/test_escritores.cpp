@@ -279,7 +279,7 @@ TEST_F(Reservas, UnaMarcaQueNoEsVerdaderaNiFalsaEsUnError) {
   // The line has a lot list and a quantity of 4: read by lot it reserves
   // 3 of L1; read plainly, 4 without lot.
   const Caso casos[] = {
-      {"0", "0", false, 4}, {"1", "0", false, 3},     {"", "", false, 4},
+      {"0", "0", false, 4}, {"1", "0", false, 3},      {"", "", false, 4},
       {"0", "1", false, 3}, {"tal vez", "0", true, 0}, {"0", "x", true, 0},
   };
   for (const Caso& c : casos) {
