@@ -40,8 +40,11 @@ void Pon(std::string& r, const std::string& texto, size_t ancho) {
   r += b;
 }
 
+// The file's bytes; a missing file is created empty (nothing when it
+// cannot be).
 std::string LeeArchivo(const std::string& ruta) {
-  std::ifstream f(ruta, std::ios::binary);  // never created when missing
+  { std::ofstream crea(ruta, std::ios::binary | std::ios::app); }
+  std::ifstream f(ruta, std::ios::binary);
   if (!f) return {};
   std::stringstream ss;
   ss << f.rdbuf();

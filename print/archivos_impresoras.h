@@ -5,7 +5,8 @@
 //   "Printers.Fis"    RegImpresoraFiscal, 585 bytes: this computer's fiscal printer
 //   "Comanderas.cfg"  RegComandera, 910 bytes: its kitchen printers (several)
 // The program only reads them (a shop writes them with `pdv-impresoras`);
-// reading a missing file never creates one. Flags hold "S" (either case).
+// looking one up when it is missing creates it empty. Flags hold "S" (either
+// case).
 #pragma once
 
 #include <string>

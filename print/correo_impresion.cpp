@@ -33,11 +33,11 @@ bool Marcado(const Variant& v) {
 std::string ModGlobalImpresion::ObtieneMailsCuenta(std::string_view TC, std::string_view Cuenta) {
   const std::string tc = Recorta(TC);
   std::string lista;
-  // Every contact of the account with an address; the voucher type decides
-  // which flag a contact needs (a contact flagged only for work orders still
-  // receives them).
+  // The account's contacts that receive its vouchers by mail (mailPGCB)
+  // and have an address; a work order also asks MAILOT of them, a purchase
+  // order MAILOC.
   Recordset rs;
-  rs.Open("Select * from ma_contactos where CuentaRel = " + Q(Cuenta) +
+  rs.Open("Select * from ma_contactos where mailPGCB = 1 and CuentaRel = " + Q(Cuenta) +
               " and email <> '' ORDER BY idContacto",
           gDB().gCnn);
   for (; !rs.Eof(); rs.MoveNext()) {

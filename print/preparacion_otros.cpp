@@ -1,5 +1,6 @@
 // Other concepts of a prepared voucher ("OC" rows): free lines with an
-// amount (without VAT on a voucher of letter A) and the trip they belong to.
+// amount (without VAT on a voucher of letter A or M, whose forms print the
+// lines without VAT and the VAT apart) and the trip they belong to.
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/regional.h"
@@ -11,7 +12,8 @@ using namespace impresion_p;
 
 void PreparacionImpresion::ArmaOtrosConceptos() {
   if (!Recorta(p_.IdTarea).empty()) return;
-  const bool sinCeros = AjusteSi("IgnoraImportesCeroEnOC");
+  // The setting as stored: "SI " is no "SI".
+  const bool sinCeros = IgualesSinCaso(ModGlobal::Cfg("IgnoraImportesCeroEnOC"), "SI");
   const auto filas =
       FilasDe("SELECT * FROM V_MV_CPTE_Observ " + filtro_ + " AND Tipo_Obs = 'OC'  ORDER BY ID");
   if (filas.empty()) return;

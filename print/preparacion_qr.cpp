@@ -54,22 +54,10 @@ void PreparacionImpresion::ArmaImagenQR() {
     d.Numero = gUtil().TextoALargo(numero_);
     d.Importe = Campo("IMPORTE").ComoImporte();
     if (d.Importe < 0) d.Importe = -d.Importe;
-    // The currency and rate the authority was sent; without a stored rate,
-    // the rate of the voucher's day.
+    // The currency and rate the CAE request sent: the stored rate, 1 when
+    // none is stored.
     const std::string moneda = Recorta(T(Campo("Moneda")));
-    double cotizacion = Campo("Cotizacion").IsNull() ? 0 : Campo("Cotizacion").ComoDoble();
-    if ((moneda == "2" || moneda == "3") && cotizacion <= 0 && !fecha.IsNull() &&
-        !fecha.IsEmpty()) {
-      const Fecha dia = fecha.ComoFecha().SoloFecha();
-      const auto filas = FilasDe(
-          "SELECT * FROM TA_COTIZACION WHERE FECHA_HORA >= " + DB_Dll::SQLValue(Variant(dia), "'") +
-          " AND FECHA_HORA < " + DB_Dll::SQLValue(Variant(dia.AgregaDias(1)), "'") +
-          " ORDER BY ID DESC");
-      if (!filas.empty()) {
-        const Variant v = ValorDe(filas[0], ("MONEDA" + moneda).c_str());
-        if (!v.IsNull() && !v.IsEmpty()) cotizacion = v.ComoDoble();
-      }
-    }
+    const double cotizacion = Campo("Cotizacion").IsNull() ? 0 : Campo("Cotizacion").ComoDoble();
     QrAfip::MonedaAfip(moneda, cotizacion, d.Moneda, d.Cotizacion);
     const std::string tipoDoc = Recorta(T(Campo("DOCUMENTOTIPO")));
     d.TipoDocumento = tipoDoc.empty() ? 0 : ModWSFE_Afip::TipoDocumentoAfip(tipoDoc);

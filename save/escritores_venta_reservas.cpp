@@ -37,6 +37,19 @@ TipoImporte CantidadDe(const std::string& texto, int fila) {
   return *v;
 }
 
+// A yes/no cell of the line, read as true or false; any other text is an
+// error (taking it as yes would reserve by lot a line that has none).
+bool SiNoDe(const std::string& texto, int fila) {
+  const std::string t = MayusculasUtf8(Recorta(texto));
+  for (const char* si : {"TRUE", "VERDADERO", "SI", "S"})
+    if (t == si) return true;
+  for (const char* no : {"FALSE", "FALSO", "NO", "N"})
+    if (t == no) return false;
+  if (const auto v = TipoImporte::TryFromTexto(t); v && !t.empty()) return *v != TipoImporte(0);
+  throw ErrorEjecucion(errnum::TypeMismatch, "La marca de la línea " + std::to_string(fila) +
+                                                 " no es verdadera ni falsa: '" + texto + "'");
+}
+
 }  // namespace
 
 void EscritoresVenta::GeneraReservas(std::vector<std::string>& ListaDeSentencias,
@@ -79,10 +92,11 @@ void EscritoresVenta::GeneraReservas(std::vector<std::string>& ListaDeSentencias
     const auto celda = [&](int c) -> const std::string& { return Articulos.TextMatrix(f, c); };
     if (celda(A::Perecedero).empty()) Articulos.SetTextMatrix(f, A::Perecedero, "0");
     if (celda(A::UsaTalle).empty()) Articulos.SetTextMatrix(f, A::UsaTalle, "0");
-    const bool porLote = celda(A::PideLote) == "1" ||
-                         ModGlobal::TextoABooleano(celda(A::Perecedero), true) ||
-                         (!Recorta(celda(A::NroLote)).empty() &&
-                          ModGlobal::TextoABooleano(celda(A::UsaTalle), true));
+    // Both yes/no cells are read whatever the others say.
+    const bool perecedero = SiNoDe(celda(A::Perecedero), f);
+    const bool talle = SiNoDe(celda(A::UsaTalle), f);
+    const bool porLote =
+        celda(A::PideLote) == "1" || perecedero || (!Recorta(celda(A::NroLote)).empty() && talle);
     const std::string articulo = Q(gUtil().CompletaCodigo(celda(A::IdArticulo), 25));
     const std::string unidad = Q(gUtil().CompletaCodigo(celda(A::IdUnidad), 4));
     const std::string cabeza = std::string(kInsert) + " Values( " + D + ", null," + Q(TC) + "," +
@@ -91,15 +105,17 @@ void EscritoresVenta::GeneraReservas(std::vector<std::string>& ListaDeSentencias
       const std::vector<std::string> lotes = ClsCmnCptes::DescomponeSerieLote(celda(A::NroLote));
       const std::vector<std::string> cantidades =
           ClsCmnCptes::DescomponeSerieLote(celda(A::NroSerie));
-      // Equal lots add up, in the order of their first appearance.
+      // Lots and quantities go pairwise (a lot without a name is a lot too);
+      // equal lots add up, in the order of their first appearance.
       std::vector<std::pair<std::string, TipoImporte>> porNombre;
       for (size_t i = 0; i + 1 < lotes.size(); ++i) {
-        if (lotes[i].empty()) continue;
-        if (i + 1 >= cantidades.size() || cantidades[i].empty()) {
+        const bool sinCantidad = i + 1 >= cantidades.size() || cantidades[i].empty();
+        if (sinCantidad && !lotes[i].empty()) {
           throw ErrorEjecucion(errnum::TypeMismatch, "El lote " + lotes[i] + " de la línea " +
                                                          std::to_string(f) + " no tiene cantidad");
         }
-        const TipoImporte q = CantidadDe(cantidades[i], f);
+        // An empty pair counts 0 of the lot without a name.
+        const TipoImporte q = sinCantidad ? TipoImporte() : CantidadDe(cantidades[i], f);
         const std::string nombre = gUtil().QuitaCaracteres(lotes[i], kMarcaSerie);
         bool hallado = false;
         for (auto& [n, total] : porNombre) {

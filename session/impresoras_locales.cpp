@@ -103,11 +103,13 @@ std::string ModGlobal::LimpiaCadenaFija(const Variant& Valor) {
 }
 
 void ModGlobal::LeeImpresoraFiscal(bool& Encontrado) {
-  // Every failure is passed over: a missing or unreadable file means "no
-  // printer for this computer", and the caller decides what that means. The
-  // file is only read, never created.
+  // Every failure is passed over: an unreadable file means "no printer for
+  // this computer", and the caller decides what that means. A missing file is
+  // created empty, where the shop finds the file to fill in.
   try {
-    std::ifstream archivo(RutaImpresoras(), std::ios::binary);
+    const std::string ruta = RutaImpresoras();
+    { std::ofstream crea(ruta, std::ios::binary | std::ios::app); }
+    std::ifstream archivo(ruta, std::ios::binary);
     if (!archivo) return;
     const std::string contenido((std::istreambuf_iterator<char>(archivo)),
                                 std::istreambuf_iterator<char>());

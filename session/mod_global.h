@@ -386,8 +386,8 @@ class ModGlobal {
   // "Printers.Fis" of the program folder: the first record with that key and
   // a non-empty model goes into gImpresoraFiscal (session/reg_impresora_fiscal.h)
   // and `Encontrado` becomes true; otherwise `Encontrado` keeps the caller's
-  // value (and gImpresoraFiscal holds the last record read). The file is only
-  // read, never created; every failure is passed over.
+  // value (and gImpresoraFiscal holds the last record read). A missing file is
+  // created empty; every failure is passed over.
   static void LeeImpresoraFiscal(bool& Encontrado);
   // The text of a fixed-length field without its padding: every NUL, line
   // feed and character of code 255 removed, then the outer blanks.

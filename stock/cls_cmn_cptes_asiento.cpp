@@ -256,7 +256,8 @@ std::string ClsCmnCptes::GeneraAsientoStock(const TablaCeldas& grid, std::string
     lineas.push_back({cuenta, importe, lado, sec});
   }
 
-  const std::string ahora = DB_Dll::SQLValue(Variant(ModGlobal::FechaHoraServidor()), "'");
+  // When the entry was put together: this computer's date and time.
+  const std::string ahora = DB_Dll::SQLValue(Variant(Fecha::Ahora()), "'");
   const std::string caja = Recorta(gCaja);
   std::string resultado;
   for (const LineaAsientoStock& l : lineas) {

@@ -740,14 +740,13 @@ void EscritorStock::GrabaConsumoInsumos() {
         if (!ModGlobalConsultas::BuscaArticuloCodigo(codigo, rs)) continue;
       }
       if (codigo != "*" && Stock::ArticuloTieneLotes(codigo, p_.IdDeposito, lotes, cantidad)) {
-        // Every entry of the lot walk is a row, in order: the lots, the
-        // entry left after the last lot (nothing taken) and the rest
-        // without lot.
+        // Every entry of the lot walk is a row with its lot number, in
+        // order: the lots, the entry left after the last lot (nothing
+        // taken) and the rest, whose lot number is empty.
         for (const RegCodigoCantidad& l : lotes) {
           if (salir_) continue;
           const std::string lote = LimpiaCadenaFija(l.Codigo);
-          AgregaFilaConsumo(false, l.Cantidad, insumo, codigo, libre,
-                            lote.empty() ? nullptr : &lote);
+          AgregaFilaConsumo(false, l.Cantidad, insumo, codigo, libre, &lote);
         }
       } else {
         AgregaFilaConsumo(false, cantidad, insumo, codigo, libre, nullptr);

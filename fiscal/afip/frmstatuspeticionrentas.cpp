@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "data/texto_sql.h"
-#include "platform/cls_utiles.h"
 #include "platform/forms/ui_host.h"
 #include "platform/pasos.h"
 #include "session/mod_global.h"
@@ -30,7 +29,7 @@ FrmStatusPeticionRentas::FrmStatusPeticionRentas()
   SetShowInTaskbar(false);
   SetBackColor(color::Blanco);
   // The top band: the authority's name, in place of a picture.
-  Agrega(TipoControl::Label, "Image1", 0, 0, 5805, 1500)
+  Agrega(TipoControl::Label, "Image1", -15, -120, 5880, 1725)
       .SetCaption("AFIP - Servicios Web")
       .SetFontSize(18)
       .SetFontBold(true)
@@ -55,9 +54,7 @@ FrmStatusPeticionRentas::FrmStatusPeticionRentas()
     Pasos p = Pasos::SaltandoFallos("Form_Load");
     p([&] { Centra(); });
     p([&] {
-      std::string url = ModGlobal::Cfg("WSFE_URL");
-      url = gUtil().QuitaCaracteres(url, " ");
-      if (EsAmbienteDePrueba(url)) {
+      if (EsAmbienteDePrueba(Recorta(ModGlobal::Cfg("WSFE_URL")))) {
         SetBackColor(color::Rojo);
         LblModo.SetCaption("AMBIENTE DE PRUEBA");
       }

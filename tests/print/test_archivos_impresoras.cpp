@@ -1,5 +1,5 @@
 // The local printer files "Printers.Fis" and "Comanderas.cfg": fixed
-// records found by this computer's and user's key, never created by reading.
+// records found by this computer's and user's key, created empty when missing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -95,19 +95,29 @@ TEST_F(ArchivosImpresoras, LasComanderasPorNombre) {
   }
 }
 
-TEST_F(ArchivosImpresoras, LeerSinArchivoNoCreaNingunoYNoEncuentraNada) {
+TEST_F(ArchivosImpresoras, LeerSinArchivoLoCreaVacioYNoEncuentraNada) {
+  // A read-only program folder: nothing is found (and nothing is said).
+  std::filesystem::permissions(
+      carpeta.Ruta(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   bool encontrada = false;
   ModGlobal::LeeImpresoraFiscal(encontrada);
   ModGlobalImpresion::ExisteComanderaPC(encontrada, "");
   EXPECT_FALSE(encontrada);
-  EXPECT_FALSE(std::filesystem::exists(Ruta("Printers.Fis")));
-  EXPECT_FALSE(std::filesystem::exists(Ruta("Comanderas.cfg")));
-  // A read-only program folder stays untouched too.
-  std::filesystem::permissions(
-      carpeta.Ruta(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  ModGlobal::LeeImpresoraFiscal(encontrada);
-  EXPECT_FALSE(encontrada);
   std::filesystem::permissions(carpeta.Ruta(), std::filesystem::perms::owner_all);
+  // Each look-up leaves its file, empty, in the program folder.
+  ModGlobal::LeeImpresoraFiscal(encontrada);
+  ModGlobalImpresion::ExisteComanderaPC(encontrada, "");
+  EXPECT_FALSE(encontrada);
+  for (const char* nombre : {"Printers.Fis", "Comanderas.cfg"}) {
+    ASSERT_TRUE(std::filesystem::exists(Ruta(nombre))) << nombre;
+    EXPECT_EQ(std::filesystem::file_size(Ruta(nombre)), 0u) << nombre;
+  }
+  // A file already there is read as it is, not emptied.
+  ASSERT_TRUE(EscribeRegistrosImpresoras(Ruta("Comanderas.cfg"),
+                                         {Comandera(clave, "COCINA", "COM1").Bytes()}));
+  ModGlobalImpresion::ExisteComanderaPC(encontrada, "");
+  EXPECT_TRUE(encontrada);
+  EXPECT_EQ(std::filesystem::file_size(Ruta("Comanderas.cfg")), RegComandera::kLargo);
 }
 
 TEST(LimpiaCadenaFija, QuitaNulosMarcasYSaltos) {

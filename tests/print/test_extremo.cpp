@@ -402,6 +402,49 @@ TEST_F(Extremo, LasLineasDeUnaFacturaASumanElNetoImpreso) {
   }
 }
 
+// An other concept of an invoice M (a freight of 100 plus VAT) prints among
+// the net lines without its VAT, as on an invoice A, so the lines still add
+// up to the printed net; on an invoice B it shows its amount with VAT.
+TEST_F(Extremo, ElOtroConceptoDeUnaFacturaMSeImprimeSinIva) {
+  for (const char* id : {"000200000090M", "000200000091A"}) {
+    SCOPED_TRACE(id);
+    Fila("V_MV_CPTE_ELECTRONICOS", {{"TC", "FC"},
+                                    {"IdComprobante", id},
+                                    {"CAE", "74123456789012"},
+                                    {"VtoCAE", "20240325"},
+                                    {"Fecha_Cpte", "20240315"},
+                                    {"Resultado", "A"}});
+    Comprobante("FC", id, "242",
+                {{"NOMBRE", "Constructora Del Valle S.A."},
+                 {"DOCUMENTOTIPO", "1"},
+                 {"DOCUMENTONUMERO", "30-70000000-7"},
+                 {"CondicionIva", "   1"},
+                 {"IDCOND_CPRA_VTA", "   1"},
+                 {"NetoGravado", 200},
+                 {"AlicIva", 21},
+                 {"ImporteIVA", 42}});
+    Linea("FC", id, "A21", "Cemento portland 50 kg", "1", "121",
+          {{"Importe_S_IVA", 100}, {"AlicIVA", 21}});
+    Fila("V_MV_CPTE_OBSERV", {{"TC", "FC"},
+                              {"IdComprobante", id},
+                              {"Tipo_Obs", "OC"},
+                              {"Observacion", "Flete a obra"},
+                              {"Importe", 121},
+                              {"Importe_S_IVA", 100}});
+    const std::string texto =
+        TextoPdf(ImprimeAPdf("FC", id, std::string("concepto_") + id + ".pdf"));
+    SCOPED_TRACE(texto);
+    const auto linea = ImporteDe(texto, "Cemento portland 50 kg");
+    const auto flete = ImporteDe(texto, "Flete a obra");
+    const auto neto = ImporteDe(texto, "Neto Gravado");
+    const auto total = ImporteDe(texto, "TOTAL");
+    ASSERT_TRUE(linea && flete && neto && total);
+    EXPECT_EQ(*flete, TipoImporte(100));
+    EXPECT_EQ(*linea + *flete, *neto);
+    EXPECT_EQ(*total, TipoImporte(242));
+  }
+}
+
 // The invoice exported as each attachment format of the mail and read back
 // by a reader of its own: the HTML page parsed by Python's html.parser, the
 // RTF by unrtf, the XLS by xlrd. Each holds the voucher's texts in reading

@@ -109,16 +109,22 @@ class Correo : public PruebaImpresion {
 
 TEST_F(Correo, DestinatariosSegunElTipoDeComprobante) {
   Contacto("C1", "a@x.com", 1, 0, 0);
-  Contacto("C1", "b@x.com", 0, 1, 0);
+  Contacto("C1", "b@x.com", 0, 1, 0);  // no mailPGCB: receives nothing
   Contacto("C1", "", 1, 1, 1);
+  Contacto("C1", "d@x.com", 1, 1, 0);
   Contacto("C2", "c@x.com", 1, 1, 1);
-  EXPECT_EQ(ModGlobalImpresion::ObtieneMailsCuenta("FC", "C1"), "a@x.com;b@x.com");
-  EXPECT_EQ(ModGlobalImpresion::ObtieneMailsCuenta("CBCT", "C1"), "a@x.com");
-  // A contact flagged only for work orders receives them.
-  EXPECT_EQ(ModGlobalImpresion::ObtieneMailsCuenta("OT", "C1"), "b@x.com");
+  EXPECT_EQ(ModGlobalImpresion::ObtieneMailsCuenta("FC", "C1"), "a@x.com;d@x.com");
+  EXPECT_EQ(ModGlobalImpresion::ObtieneMailsCuenta("CBCT", "C1"), "a@x.com;d@x.com");
+  // A work order also needs MAILOT, a purchase order MAILOC.
+  EXPECT_EQ(ModGlobalImpresion::ObtieneMailsCuenta("OT", "C1"), "d@x.com");
   EXPECT_EQ(ModGlobalImpresion::ObtieneMailsCuenta("OC", "C1"), "");
   Fila("MA_CUENTASADIC", {{"CODIGO", "C1"}, {"MAIL", " compras@x.com; "}});
   EXPECT_EQ(ModGlobalImpresion::ObtieneMailsCuenta("OC", "C1"), "compras@x.com");
+  // A work order whose only contact has mailPGCB but not MAILOT: the
+  // account's own address.
+  Contacto("C3", "e@x.com", 1, 0, 0);
+  Fila("MA_CUENTASADIC", {{"CODIGO", "C3"}, {"MAIL", "cuenta@x.com"}});
+  EXPECT_EQ(ModGlobalImpresion::ObtieneMailsCuenta("OT", "C3"), "cuenta@x.com");
   EXPECT_EQ(ModGlobalImpresion::ObtieneMailsCuenta("FC", "O'Neil"), "")
       << "a quote in an account code";
 }

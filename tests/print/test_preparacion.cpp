@@ -4,6 +4,9 @@
 // AUX_MV_CPTEQR, for this computer's user only.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <fstream>
+
 #include "print/mod_global_impresion.h"
 #include "stock/cls_cmn_cptes.h"
 #include "tests/print/impresion_prueba.h"
@@ -342,6 +345,30 @@ TEST_F(Preparacion, OtrosConceptosSinCerosYViajes) {
   EXPECT_EQ(Cuenta("AUX_MV_CPTE", "Tipo = 'OC' AND Columna12 IS NULL"), 1);
 }
 
+TEST_F(Preparacion, ImportesEnCeroSegunElAjusteTalComoEstaGuardado) {
+  Comprobante("FC", "000100000006B", "0");
+  Fila("V_MV_CPTE_OBSERV", {{"TC", "FC"},
+                            {"IdComprobante", "000100000006B"},
+                            {"Tipo_Obs", "OC"},
+                            {"Observacion", "Flete"},
+                            {"Importe", 0},
+                            {"Importe_S_IVA", 0}});
+  const std::pair<const char*, const char*> casos[] = {
+      {"si", "Flete||"},
+      {"SI ", "Flete|0,00|0,00"},  // a blank after it: not the word
+      {"NO", "Flete|0,00|0,00"},
+      {nullptr, "Flete|0,00|0,00"},  // no setting
+  };
+  for (const auto& [valor, fila] : casos) {
+    SCOPED_TRACE(valor ? valor : "(sin ajuste)");
+    Ejecutar("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'IgnoraImportesCeroEnOC'");
+    if (valor) Ajuste("IgnoraImportesCeroEnOC", valor);
+    ASSERT_TRUE(Prepara("FC", "000100000006B"));
+    EXPECT_EQ(Filas("Columna2, Columna6, Columna7", "Tipo = 'OC'"),
+              (std::vector<std::string>{fila}));
+  }
+}
+
 TEST_F(Preparacion, RemitoMinoristaConLoPendienteDelPedido) {
   Ajuste("RETAIL", "SI ");
   Comprobante("NP", "000100000020X", "0");
@@ -382,6 +409,41 @@ TEST_F(Preparacion, LaFilaDeImagenesEsDeCadaUsuario) {
   EXPECT_EQ(rs("muestra_logo").Value().ComoTexto(), "CE");
   EXPECT_EQ(rs("LOGO_EMPRESA").Value().ComoTexto(), "no es una imagen pero son sus bytes");
   EXPECT_TRUE(rs("QR_AFIP").Value().IsNull()) << "a voucher without a CAE has no QR";
+}
+
+// The QR carries the currency and rate the CAE request sent: the stored
+// rate, or 1 without one (never the rate of the voucher's day).
+TEST_F(Preparacion, ElQrLlevaLaCotizacionEnviadaALaAutoridad) {
+  Ajuste("CUIT", "30-71234567-1");
+  Fila("TA_COTIZACION", {{"FECHA_HORA", "2024-03-15 10:00:00"}, {"MONEDA2", 950}});
+  const std::pair<const char*, const char*> casos[] = {
+      {"000100000015A", "1"},       // no rate stored
+      {"000100000016A", "1012.5"},  // the rate stored
+  };
+  for (const auto& [id, ctz] : casos) {
+    SCOPED_TRACE(id);
+    Comprobante("FC", id, "121", {{"Moneda", "2"}});
+    Ejecutar(
+        "UPDATE V_MV_CPTE SET Cotizacion = " + std::string(std::string(ctz) == "1" ? "NULL" : ctz) +
+        " WHERE IDCOMPROBANTE = " + DB_Dll::SQLValue(id));
+    Fila("V_MV_CPTE_ELECTRONICOS",
+         {{"TC", "FC"}, {"IdComprobante", id}, {"CAE", "74123456789012"}});
+    ASSERT_TRUE(Prepara("FC", id));
+    Recordset rs =
+        Ejecutar("SELECT QR_AFIP FROM AUX_MV_CPTEQR WHERE IDCOMPROBANTE = " + DB_Dll::SQLValue(id));
+    ASSERT_FALSE(rs.Eof());
+    const std::string archivo = carpeta.Archivo(std::string(id) + ".png");
+    std::ofstream(archivo, std::ios::binary) << rs("QR_AFIP").Value().ComoTexto();
+    std::string leido = SalidaDe("zbarimg --quiet --raw '" + archivo + "' 2>/dev/null");
+    const size_t p = leido.find("?p=");
+    ASSERT_NE(p, std::string::npos) << leido;
+    leido = leido.substr(p + 3);
+    while (!leido.empty() && leido.back() == '\n') leido.pop_back();
+    const QByteArray json = QByteArray::fromBase64(QByteArray::fromStdString(leido));
+    EXPECT_NE(json.toStdString().find("\"moneda\":\"DOL\",\"ctz\":" + std::string(ctz) + ","),
+              std::string::npos)
+        << json.toStdString();
+  }
 }
 
 TEST_F(Preparacion, CadaUsuarioVeSoloSusFilas) {

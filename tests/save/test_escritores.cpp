@@ -249,6 +249,62 @@ TEST_F(Reservas, LineasPropiasPorLoteYSinLote) {
                ErrorEjecucion);
 }
 
+TEST_F(Reservas, UnLoteSinNombreEsUnLoteConSuCantidad) {
+  estado.ChkReparto = 1;
+  LineasComprobante g = LineasComprobante::Articulos();
+  g.AgregaLinea({{A::IdArticulo, "B1"},
+                 {A::IdUnidad, "UN"},
+                 {A::Cantidad, "6"},
+                 {A::PideLote, "1"},
+                 {A::NroLote, "A||a|"},
+                 {A::NroSerie, "2|1|3|"}});
+  std::vector<std::string> lista{""};
+  w.GeneraReservas(lista, "FC", "000100000045A", "RM", "000100000003R", g);
+  Corre(lista);
+  // 5 of A, then the 1 of the lot without a name, in the order of the list.
+  EXPECT_EQ(Valor("SELECT GROUP_CONCAT(CANTIDAD || ':' || TRIM(NROLOTE), ' ') FROM (SELECT * FROM "
+                  "V_MV_RESERVAS WHERE TC = 'FC' ORDER BY ID)")
+                .ComoTexto(),
+            "5:A 1:");
+}
+
+TEST_F(Reservas, UnaMarcaQueNoEsVerdaderaNiFalsaEsUnError) {
+  estado.ChkReparto = 1;
+  struct Caso {
+    const char* perecedero;
+    const char* talle;
+    bool error;
+    int reservas;  // rows reserved when there is no error
+  };
+  // The line has a lot list and a quantity of 4: read by lot it reserves
+  // 3 of L1; read plainly, 4 without lot.
+  const Caso casos[] = {
+      {"0", "0", false, 4}, {"1", "0", false, 3},      {"", "", false, 4},
+      {"0", "1", false, 3}, {"tal vez", "0", true, 0}, {"0", "x", true, 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.perecedero) + "/" + c.talle);
+    Ejecutar("DELETE FROM V_MV_RESERVAS");
+    LineasComprobante g = LineasComprobante::Articulos();
+    g.AgregaLinea({{A::IdArticulo, "B1"},
+                   {A::IdUnidad, "UN"},
+                   {A::Cantidad, "4"},
+                   {A::Perecedero, c.perecedero},
+                   {A::UsaTalle, c.talle},
+                   {A::NroLote, "L1|"},
+                   {A::NroSerie, "3|"}});
+    std::vector<std::string> lista{""};
+    if (c.error) {
+      EXPECT_THROW(w.GeneraReservas(lista, "FC", "000100000045A", "RM", "000100000003R", g),
+                   ErrorEjecucion);
+      continue;
+    }
+    w.GeneraReservas(lista, "FC", "000100000045A", "RM", "000100000003R", g);
+    Corre(lista);
+    EXPECT_EQ(Valor("SELECT SUM(CANTIDAD) FROM V_MV_RESERVAS").ComoDoble(), c.reservas);
+  }
+}
+
 struct CasoRedondeo {
   const char* debe;
   const char* haber;

@@ -271,7 +271,9 @@ TEST_F(ActualizaStock, InsumoConLotesQueNoAlcanzan) {
     filas.push_back(Columna("COALESCE(TRIM(NroLote), '-')", donde).ComoTexto() + ":" +
                     Columna("CANTIDAD", donde).ComoTexto());
   }
-  EXPECT_EQ(filas, (std::vector<std::string>{"A:-6", "B:-3", "-:0", "-:-1"}));
+  // The entries of the walk without a lot write an empty lot number (not
+  // Null); the lot-less balance is one and the same.
+  EXPECT_EQ(filas, (std::vector<std::string>{"A:-6", "B:-3", ":0", ":-1"}));
   EXPECT_EQ(Columna("COUNT(*)", pe).ComoDoble(), 4);
   EXPECT_EQ(Saldo("700", "   1", "KG"), -1);
 }

@@ -18,11 +18,17 @@ class AsientoStock : public PruebaStock {
     Ejecutar(
         "INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, Subdiario) VALUES ('RM', 'STK'), "
         "('CMV', 'STK'), ('IR', 'STK')");
+    // This computer's clock.
+    Fecha::FijaReloj([] { return Fecha(2026, 3, 15, 9, 41, 7); });
     Articulo("10", "ARTICULO A", "UN", "10", "X100");
     Articulo("11", "ARTICULO B", "UN", "5", "Y200");
     Articulo("12", "SIN CUENTA", "UN", "5", "");
     Ejecutar("UPDATE V_MA_ARTICULOS SET CuentaContableC = NULL WHERE IDARTICULO = " +
              DB_Dll::SQLValue(Art("12")));
+  }
+  void TearDown() override {
+    Fecha::FijaReloj(nullptr);
+    PruebaStock::TearDown();
   }
   // Composes an entry for the grid and runs it; returns the statements.
   std::string Compone(const LineasComprobante& g, int16_t tipo, std::string tc = "RM",
@@ -62,6 +68,8 @@ TEST_F(AsientoStock, CuentasDeLosArticulosContraElMotivo) {
   EXPECT_EQ(Linea("Y200", "MES_OPERATIVO").ComoDoble(), 3);
   EXPECT_EQ(Linea("Y200", "TIPO_REG").ComoTexto(), "STK");
   EXPECT_EQ(Linea("Y200", "IdCajas").ComoTexto(), "   1");
+  // Written when it was put together, by this computer's clock.
+  EXPECT_EQ(Linea("X100", "FechaHora_Grabacion").ComoFecha(), Fecha(2026, 3, 15, 9, 41, 7));
   // The entry balances.
   EXPECT_EQ(Valor("SELECT SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN IMPORTE ELSE -IMPORTE END) FROM "
                   "MV_ASIENTOS")

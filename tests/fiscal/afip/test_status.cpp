@@ -47,6 +47,22 @@ TEST_F(Ventana, ProduccionPuntosYLineas) {
   EXPECT_EQ(frmStatusPeticionRentas().txtDisplay.Text(), "");
 }
 
+TEST_F(Ventana, LaDireccionSeLeeSinLosBlancosDeSusExtremos) {
+  const std::pair<const char*, const char*> casos[] = {
+      {"   https://wswhomo.afip.gov.ar/wsfev1/service.asmx  ", "AMBIENTE DE PRUEBA"},
+      {"  homo.afip.gov.ar", "MODO PRODUCCION"},  // the mark at its first character
+      // Blanks inside the address stay: they do not join "ho mo" into the mark.
+      {"https://servicios1.afip.gov.ar/ho mo/service.asmx", "MODO PRODUCCION"},
+  };
+  for (const auto& [url, modo] : casos) {
+    Cambia("WSFE_URL", url);
+    FrmStatusPeticionRentas& v = frmStatusPeticionRentas();
+    v.Carga();
+    EXPECT_EQ(v.LblModo.Caption(), modo) << url;
+    v.Descarga();
+  }
+}
+
 TEST_F(Ventana, AmbienteDePruebaEnRojo) {
   FrmStatusPeticionRentas& v = frmStatusPeticionRentas();
   v.Carga();
