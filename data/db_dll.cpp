@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "data/backend.h"
 #include "data/busqueda_sql.h"
@@ -66,6 +67,10 @@ DB_Dll::DB_Dll() {
   SetReportadorPorDefecto([](const ErrorInfo& e, int botones, const std::string& rutina) {
     return ReportaError(e, botones, rutina, kSufijoErrorDatos, RutaLogErrores(), false);
   });
+}
+
+DB_Dll::DB_Dll(std::function<const DB_Dll&()> principal) : DB_Dll() {
+  principal_ = std::move(principal);
 }
 
 DB_Dll::~DB_Dll() = default;
@@ -780,7 +785,9 @@ bool DB_Dll::ExisteTablaDB(std::string_view Tabla) {
 }
 
 bool DB_Dll::ExisteCampoDB(std::string_view Tabla, std::string_view Campo) {
-  if (ContieneSinCaso(gProveedor, "ORACLE")) return true;
+  // The platform is the main connection's, whichever connection asks.
+  const std::string& proveedor = principal_ ? principal_().gProveedor : gProveedor;
+  if (ContieneSinCaso(proveedor, "ORACLE")) return true;
   return BuscaEnEsquema(ad::SchemaColumns, {Variant(gDBName), Variant(), Variant(Tabla), Variant()},
                         "COLUMN_NAME", Campo);
 }

@@ -64,7 +64,13 @@ class DB_Dll {
   // Data-type codes of the look-ups (the platform's variant types).
   static constexpr int kTexto = 8, kFecha = 7, kEntero = 3, kDoble = 5, kSimple = 4;
 
+  // An instance of the main connection of the session, or of one opened
+  // beside no main one (a tool's).
   DB_Dll();
+  // An instance of another connection (the central server, the statistics
+  // database ...): `principal` gives the session's main instance, whose
+  // provider tells ExisteCampoDB whether the system works on Oracle.
+  explicit DB_Dll(std::function<const DB_Dll&()> principal);
   ~DB_Dll();
   DB_Dll(const DB_Dll&) = delete;
   DB_Dll& operator=(const DB_Dll&) = delete;
@@ -250,7 +256,8 @@ class DB_Dll {
                 bool PermiteNulos, const Variant& ValorDefault = {});
   // Whether the catalogue lists the table or view (names trimmed, any case).
   bool ExisteTablaDB(std::string_view Tabla);
-  // Whether the table has the column; always true on an Oracle provider.
+  // Whether the table has the column; always true when the main instance's
+  // provider (this instance's own when it is the main one) names Oracle.
   bool ExisteCampoDB(std::string_view Tabla, std::string_view Campo);
   // Adds the column when the table exists without it and `Agregar`; always true.
   bool VerCampoDB(std::string_view Tabla, std::string_view Campo, bool Agregar = true,
@@ -333,4 +340,5 @@ class DB_Dll {
   Reportador Reporta();
 
   ErrorInfo ultimoError_;
+  std::function<const DB_Dll&()> principal_;  // empty: this is the main instance
 };

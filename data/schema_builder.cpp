@@ -161,6 +161,40 @@ void Borrar(const std::string& archivo) {
   for (const char* sufijo : {"", "-wal", "-shm", "-journal"}) fs::remove(archivo + sufijo, ec);
 }
 
+// Whether a write-ahead log lies beside `archivo`: a terminal has the file
+// open, or ended without closing it and left there frames not yet in the file.
+bool ConRegistro(const std::string& archivo) {
+  std::error_code ec;
+  return fs::exists(archivo + "-wal", ec);
+}
+
+// Whether this process may make and remove files in the folder of `archivo`
+// (the engine keeps a database's journal and write-ahead log beside it).
+bool CarpetaEscribible(const std::string& archivo) {
+  fs::path carpeta = fs::path(archivo).parent_path();
+  if (carpeta.empty()) carpeta = ".";
+  return ::access(carpeta.c_str(), W_OK | X_OK) == 0;
+}
+
+// The URI that opens `archivo` as a file nothing changes while it is read.
+std::string UriInmutable(const std::string& archivo) {
+  std::error_code ec;
+  fs::path ruta = fs::absolute(archivo, ec);
+  if (ec) ruta = archivo;
+  std::string r = "file:";
+  for (const char c : ruta.string()) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) || std::strchr("/._-~", c) != nullptr) {
+      r += c;
+    } else {
+      char h[4];
+      std::snprintf(h, sizeof h, "%%%02X", u);
+      r += h;
+    }
+  }
+  return r + "?immutable=1";
+}
+
 // One entry of a database's schema (table, view, index or trigger).
 struct Entrada {
   std::string tipo, nombre, sql;
@@ -500,17 +534,34 @@ bool SchemaBuilder::AplicarTerminal(const std::string& archivo, std::string& err
 
 bool SchemaBuilder::LeerRegistro(const std::string& archivo, Registro& r, std::string& error) {
   r = {};
+  // Only read. A file with a write-ahead log beside it is read with the log,
+  // which stays as it is. Without one, the engine makes one to read a file
+  // of the program (a write-ahead-log database): where this process may
+  // write the file and its folder, the connection, the last one, folds and
+  // removes it when it closes; elsewhere nobody can make one, so the file
+  // cannot change while it is read and is read as it stands.
+  std::string ruta = archivo;
+  int banderas = SQLITE_OPEN_READONLY;
+  if (!ConRegistro(archivo)) {
+    if (::access(archivo.c_str(), W_OK) == 0 && CarpetaEscribible(archivo)) {
+      banderas = SQLITE_OPEN_READWRITE;
+    } else {
+      ruta = UriInmutable(archivo);
+      banderas |= SQLITE_OPEN_URI;
+    }
+  }
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(archivo.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(ruta.c_str(), &db, banderas, nullptr) != SQLITE_OK) {
     error = "No se puede abrir " + archivo + ": " + sqlite3_errmsg(db);
     sqlite3_close_v2(db);
     return false;
   }
   sqlite3_stmt* st = nullptr;
   bool ok = false;
-  if (sqlite3_prepare_v2(db, "SELECT VERSION, HUELLA, CREADA FROM PDV_ESQUEMA", -1, &st, nullptr) ==
-          SQLITE_OK &&
-      sqlite3_step(st) == SQLITE_ROW) {
+  const int rc =
+      sqlite3_prepare_v2(db, "SELECT VERSION, HUELLA, CREADA FROM PDV_ESQUEMA", -1, &st, nullptr);
+  const int paso = rc == SQLITE_OK ? sqlite3_step(st) : rc;
+  if (paso == SQLITE_ROW) {
     auto texto = [&](int c) {
       const unsigned char* t = sqlite3_column_text(st, c);
       return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
@@ -519,8 +570,12 @@ bool SchemaBuilder::LeerRegistro(const std::string& archivo, Registro& r, std::s
     r.huella = texto(1);
     r.creada = texto(2);
     ok = true;
-  } else {
+  } else if ((sqlite3_errcode(db) & 0xFF) == SQLITE_NOTADB) {
+    error = "El archivo " + archivo + " no es una base de datos.";
+  } else if (paso == SQLITE_DONE || (sqlite3_errcode(db) & 0xFF) == SQLITE_ERROR) {
     error = "La base " + archivo + " no registra el esquema con que se construyó.";
+  } else {
+    error = "No se puede leer " + archivo + ": " + sqlite3_errmsg(db);
   }
   sqlite3_finalize(st);
   sqlite3_close_v2(db);
@@ -797,6 +852,7 @@ bool SchemaBuilder::Actualizar(const std::string& archivo, std::string& error) c
   // (the program's own opening turns it into a write-ahead log), so that a
   // file refused below stays byte for byte as it was.
   const std::string nombre = fs::path(archivo).stem().string();
+  const bool conRegistro = ConRegistro(archivo);
   sqlite3* h = nullptr;
   if (sqlite3_open_v2(archivo.c_str(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     error = "No se puede abrir " + archivo + ": el archivo no existe o no se puede abrir.";
@@ -807,12 +863,23 @@ bool SchemaBuilder::Actualizar(const std::string& archivo, std::string& error) c
     sqlite3* db;
     ~Cierra() { sqlite3_close_v2(db); }
   } cierra{h};
+  // A write-ahead log that was there (a terminal has the file open, or
+  // ended without closing it) is not folded into the file when this
+  // connection closes: a refused file keeps it as it was, for the next
+  // opening of the program.
+  if (conRegistro) sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   // Asked before anything is read: reading a write-ahead-log file that
-  // cannot be written leaves its -wal and -shm files behind.
-  if (sqlite3_db_readonly(h, "main") != 0) {
+  // cannot be written leaves its -wal and -shm files behind, and one whose
+  // folder cannot be written can be neither read nor updated (its journal
+  // lives there).
+  if (sqlite3_db_readonly(h, "main") != 0 || !CarpetaEscribible(archivo)) {
     error = "No se pudo actualizar la base de datos porque es de solo lectura.";
     return false;
   }
+  // The file is this update's alone from its first read, and the log's
+  // index is kept in this process: a -shm beside the file is not touched.
+  // While a terminal has the file open the update waits, and then fails.
+  sqlite3_exec(h, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
   sqlite3_busy_timeout(h, 15000);
   int version = 0;
   if (!VersionQueSeTrae(h, archivo, actual, version, error)) return false;
@@ -854,6 +921,8 @@ bool SchemaBuilder::Actualizar(const std::string& archivo, std::string& error) c
     ok = false;
   }
   if (!ok) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+  // An updated file gets the log folded in when the connection closes.
+  if (ok) sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return ok;
 }
 

@@ -47,8 +47,10 @@ class SchemaBuilder {
     std::string huella;
     std::string creada;  // 'YYYY-MM-DD HH:MM:SS'
   };
-  // Reads the record of `archivo` without changing the file. False with a
-  // message in `error` when it cannot be read or holds no record.
+  // Reads the record of `archivo` without changing the file or a write-ahead
+  // log beside it, and leaves no -wal or -shm beside a file that had none
+  // (also in a folder this process cannot write). False with a message in
+  // `error` when it cannot be read or holds no record.
   static bool LeerRegistro(const std::string& archivo, Registro& r, std::string& error);
   // True when `archivo` was built from this folder's tables (it records
   // Huella()); false with the reason, in the operator's words, in `detalle`.
@@ -74,11 +76,14 @@ class SchemaBuilder {
   static bool ColacionPropia(sqlite3* db, std::string& error);
   // Brings a file over to the current schema, in one transaction. It takes
   // a file of this program's own schema version or of the one just before
-  // it, that it can write; it refuses, before anything is written (the file
-  // left byte for byte as it was, no file made beside it), a file that does
-  // not record the schema (PDV_ESQUEMA: an empty file, another program's
-  // database), of any other version (an older one is built again), or that
-  // cannot be written. It then runs ColacionPropia, gives the columns a
+  // it, that it can write in a folder it can write; it refuses, before
+  // anything is written (the file left byte for byte as it was, and so are
+  // the -wal and -shm that a terminal which ended without closing it left
+  // beside it; no file made beside it), a file that does not record the
+  // schema (PDV_ESQUEMA: an empty file, another program's database), of any
+  // other version (an older one is built again), or that cannot be written.
+  // While a terminal has the file open the update waits for it (15
+  // seconds), then fails. It then runs ColacionPropia, gives the columns a
   // version renamed their new names (values kept), checks the file's
   // integrity, moves a recorded version that was the one before to the
   // current one, adds what the table files added since the file was built

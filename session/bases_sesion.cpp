@@ -18,12 +18,12 @@ DB_Dll& gDB() {
 }
 
 DB_Dll& gDBEstadisticas() {
-  static DB_Dll db;
+  static DB_Dll db(gDB);
   return db;
 }
 
 DB_Dll& gDBCentral() {
-  static DB_Dll db;
+  static DB_Dll db(gDB);
   return db;
 }
 

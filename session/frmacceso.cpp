@@ -23,6 +23,7 @@
 #include "platform/pasos.h"
 #include "platform/prompter.h"
 #include "platform/rutas.h"
+#include "session/globales.h"
 
 extern char** environ;
 
@@ -61,7 +62,9 @@ bool ErrorIgnoradoAlRegistrar(long n) {
 
 }  // namespace
 
-frmAcceso::frmAcceso() : Formulario("frmAcceso") {
+frmAcceso::frmAcceso() : frmAcceso(gDB()) {}
+
+frmAcceso::frmAcceso(DB_Dll& principal) : Formulario("frmAcceso"), principal_(principal) {
   SetCaption("Control de Acceso");
   SetBackColor(color::Blanco);
   SetBorderStyle(3);
@@ -250,12 +253,15 @@ void frmAcceso::AsignarDatosBase() {
 
 bool frmAcceso::ExisteBaseDeDatos(std::string& Servidor, std::string& Base, std::string& Usuario,
                                   std::string& Clave, std::string& Proveedor) {
-  std::string texto = "PROVIDER=" + Proveedor + ";" + "Server=" + Servidor + ";" +
-                      "Database =" + Base + ";" + "UId=" + Usuario + ";" + "Pwd=" + Clave + ";";
+  // Whatever the main connection had open is closed; closing it when the
+  // flag says open but it is not (while it is being opened) fails the test.
   try {
-    Connection prueba;
-    prueba.Open(DB_Dll::TextoConexionMotor(texto), {}, {}, -1);
-    prueba.Close();
+    if (principal_.gOpenFlag) principal_.gCnn.Close();
+    const std::string texto = "PROVIDER=" + Proveedor + ";" + "Server=" + Servidor + ";" +
+                              "Database =" + Base + ";" + "UId=" + Usuario + ";" + "Pwd=" + Clave +
+                              ";";
+    principal_.gCnn.Open(DB_Dll::TextoConexionMotor(texto), {}, {}, -1);
+    principal_.gCnn.Close();
     return true;
   } catch (const ErrorEjecucion&) {
     return false;
@@ -266,15 +272,17 @@ void frmAcceso::Registrar() {
   std::string servidor = Recorta(Ctrl("TxtServidor").Text());
   std::string base = Recorta(Ctrl("TxtDbName").Text());
   // Steps up to the registration; an error the command does not pass over is
-  // shown and the command goes on with the ODBC set-up and the list.
+  // shown and the command goes on with the ODBC set-up, the main connection's
+  // close and the list.
   bool sinRegistrar = false;
-  Pasos p("CmdRegistrar_Click", [&](const ErrorInfo& e, int, const std::string&) {
+  const Reportador trata = [](const ErrorInfo& e, int, const std::string&) {
     if (ErrorIgnoradoAlRegistrar(e.Number)) return static_cast<int>(msg::Ignore);
     Prompt().MsgBox("SQL Server start failed.  \rSQL-DMO error:  " + std::to_string(e.Number) +
                         " " + e.Description,
                     msg::OKOnly, NombrePrograma());
     return 0;
-  });
+  };
+  Pasos p("CmdRegistrar_Click", trata);
   std::string nombre;
   p([&] {
     std::string clave = MayusculasUtf8(servidor);
@@ -300,21 +308,28 @@ void frmAcceso::Registrar() {
     usuario = Ctrl("TxtUserId").Text();
     clave = Ctrl("TxtUserPassword").Text();
   });
+  bool abre = false;
   p([&] {
     // First the suite's own login, named like the database (user, password
     // and database all the database's name in capitals); then the typed one.
     std::string baseMayusculas = MayusculasUtf8(base), proveedor = "SQLOLEDB";
     std::string usuarioBase = baseMayusculas, claveBase = baseMayusculas;
-    if (ExisteBaseDeDatos(servidor, baseMayusculas, usuarioBase, claveBase, proveedor)) return;
-    // Opened the regular way, on an instance of its own, so the operator sees
-    // why it failed and may correct it.
-    DB_Dll prueba;
-    prueba.gServidor = servidor;
-    prueba.gUsuario = usuario;
-    prueba.gUserPassWord = clave;
-    prueba.gDBName = base;
-    prueba.OpenServerADODB(false, ad::UseClient, {}, true, true);
-    if (!prueba.gOpenFlag) {
+    abre = ExisteBaseDeDatos(servidor, baseMayusculas, usuarioBase, claveBase, proveedor);
+  });
+  // Otherwise the main connection is opened the regular way with the typed
+  // values, so the operator sees why it failed and may correct it (closing
+  // it when it is closed already is passed over).
+  p([&] {
+    if (!abre && principal_.gOpenFlag) principal_.gCnn.Close();
+  });
+  p([&] {
+    if (abre) return;
+    principal_.gServidor = servidor;
+    principal_.gUsuario = usuario;
+    principal_.gUserPassWord = clave;
+    principal_.gDBName = base;
+    principal_.OpenServerADODB(false, ad::UseClient, {}, true, true);
+    if (!principal_.gOpenFlag) {
       Prompt().MsgBox("NO SE PUDO CONECTAR AL SERVIDOR " + servidor +
                           " VERIFIQUE EL NOMBRE DE USUARIO Y PASSWORD INGRESADO",
                       msg::Information, "AVISO AL OPERADOR");
@@ -330,6 +345,7 @@ void frmAcceso::Registrar() {
     if (std::filesystem::exists(odbc))
       gEquipo().EjecutaArchivo(0, {}, odbc, {"Server=" + servidor + ";DB=" + base + ";"}, {}, 6);
   });
+  Pasos("CmdRegistrar_Click", trata)([&] { principal_.gCnn.Close(); });
   llenarlist();
 }
 

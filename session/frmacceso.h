@@ -21,8 +21,10 @@
 //
 // "Registrar" first tries the connection with the database's name, in
 // capitals, as user and password, then (when that fails) opens it the regular
-// way with the typed user and password; both on a connection of its own, so
-// the main connection of the program is never touched.
+// way with the typed user and password. Both work on the main connection
+// itself (the dialog is shown while that connection is being opened):
+// whatever it had open is closed, the regular way leaves the typed values in
+// it, and a registration ends with it closed.
 #pragma once
 
 #include <string>
@@ -31,9 +33,14 @@
 #include "data/servicios_sesion.h"
 #include "platform/forms/formulario.h"
 
+class DB_Dll;
+
 class frmAcceso : public Formulario {
  public:
+  // The dialog of the session's main connection (gDB).
   frmAcceso();
+  // The dialog of the main connection `principal`.
+  explicit frmAcceso(DB_Dll& principal);
 
   // True when the dialog was closed with "Aceptar", false with "Cancelar".
   bool Aceptar = false;
@@ -51,7 +58,8 @@ class frmAcceso : public Formulario {
   void llenarlist();
   // Finds the first entry named `Nombre` (trimmed, exact) and keeps its fields.
   void DatosBase(std::string& Nombre);
-  // True when a connection with these values opens (on a connection of its own).
+  // True when a connection with these values opens, tried on the main
+  // connection (closed first when its open flag is set, and closed again).
   bool ExisteBaseDeDatos(std::string& Servidor, std::string& Base, std::string& Usuario,
                          std::string& Clave, std::string& Proveedor);
   // Applies the selected list entry to the boxes.
@@ -75,6 +83,7 @@ class frmAcceso : public Formulario {
   void CrearAccesoDirecto();
 
  private:
+  DB_Dll& principal_;
   std::string servidor_, base_, tercero_, cuarto_;
   std::string puerto_;
 };

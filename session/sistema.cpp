@@ -11,10 +11,6 @@
 // main connection and cleared its open flag). Any failure ends the start:
 // the operator is told and the caller ends the program, which never runs
 // with its settings unloaded.
-#include <filesystem>
-#include <system_error>
-
-#include "data/backend.h"
 #include "data/db_dll.h"
 #include "data/servicios_sesion.h"
 #include "platform/avisos/dll_display.h"
@@ -52,22 +48,6 @@ void CampoEnGlobal(const std::string& linea, const char* campo, std::string& glo
   std::string valor = global;
   if (!ModGlobal::LeeCampoParametro(linea, campo, valor)) valor = defecto;
   global = valor;
-}
-
-// True when the connection values name a file of the embedded engine that
-// does not exist; the operator has then been told which one, and how to make it.
-bool BaseEmbebidaAusente(DB_Dll& db, const std::string& conexion) {
-  const std::string texto = Recorta(conexion).empty() ? db.ArmaConexionServidor() : conexion;
-  const ParametrosConexion motor = ParametrosConexion::Leer(DB_Dll::TextoConexionMotor(texto));
-  std::error_code ec;
-  if (!IgualesSinCaso(motor.proveedor, "SQLite") || motor.origenDatos.empty() ||
-      std::filesystem::exists(motor.origenDatos, ec))
-    return false;
-  Prompt().MsgBox("No se encuentra la base de datos \"" + motor.origenDatos +
-                      "\". Cree la base con pdv-initdb (./pos.sh run crea la base de "
-                      "demostración) o indique otra en la línea de parámetros.",
-                  msg::OKOnly | msg::Exclamation, " Error de Conexion a Base de Datos");
-  return true;
 }
 
 std::string Campo(const std::string& linea, const char* campo) {
@@ -144,13 +124,6 @@ bool ModGlobal::InicializaSistema(bool Bandera, const std::string& Linea, std::s
     });
     if (!p) return false;
     const bool pide = Recorta(usuario).empty() || Recorta(servidor).empty();
-    // Values that point at a file of the embedded engine that is not there:
-    // the server's questions (instance, login) would mislead; the operator
-    // is told which file is missing and how to make it.
-    if (!pide && BaseEmbebidaAusente(db, ConnString)) {
-      cierraCartel();
-      return false;
-    }
     p([&] { db.OpenServerADODB(pide, CursorLocation, ConnString, true, true); });
     // The data layer has told the operator why, or the dialog was cancelled.
     if (!db.gOpenFlag || !p) {

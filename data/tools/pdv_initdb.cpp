@@ -17,7 +17,9 @@
 //                                                   leaving the file as it was, a file of
 //                                                   any other version, a file that is not
 //                                                   this program's database and a file
-//                                                   that cannot be written
+//                                                   that cannot be written or lies in a
+//                                                   folder that cannot be written (its
+//                                                   -wal and -shm left as they were too)
 //
 // The schema folder defaults to $PDV_SCHEMA_DIR or the source tree's schema/.
 // Exit status 0 on success, 1 on failure (the reason on standard error), 2 on a
@@ -40,7 +42,7 @@ constexpr const char* kUso =
     "         trae una base de la versión del esquema anterior a la de este programa, o\n"
     "         de la misma, a las tablas de hoy; rechaza, sin tocarla, una base de otra\n"
     "         versión, un archivo que no sea una base de este programa y uno que no se\n"
-    "         pueda escribir\n"
+    "         pueda escribir o esté en una carpeta que no se pueda escribir\n"
     "     pdv-initdb --help\n";
 
 }  // namespace

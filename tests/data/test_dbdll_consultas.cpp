@@ -291,6 +291,38 @@ TEST_F(DbDll, ElCatalogoYLasColumnasNuevas) {
   EXPECT_TRUE(db.ExisteCampoDB("CUALQUIERA", "COSA"));
 }
 
+// Whether the system works on Oracle is the main connection's provider,
+// whichever connection asks for a column: beside an Oracle main connection
+// every column is there without looking; beside a main connection of
+// another platform an instance looks in its own catalogue, whatever its own
+// provider says.
+TEST_F(DbDll, LasColumnasSeBuscanSegunElProveedorDeLaConexionPrincipal) {
+  struct Caso {
+    const char* nombre;
+    const char* principal;
+    const char* propio;
+    bool existe;  // what a column the table lacks gives
+  };
+  const Caso casos[] = {
+      {"principal en Oracle", "OraOLEDB.Oracle.1", "SQLOLEDB", true},
+      {"principal en SQL Server", "SQLOLEDB", "OraOLEDB.Oracle.1", false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    DB_Dll principal;
+    principal.gProveedor = c.principal;
+    DB_Dll otra([&]() -> const DB_Dll& { return principal; });
+    otra.gServidor = db.gServidor;
+    otra.gDBName = db.gDBName;
+    otra.gUsuario = db.gUsuario;
+    otra.OpenServerADODB(false, ad::UseClient, {}, false, false);
+    ASSERT_TRUE(otra.gOpenFlag);
+    otra.gProveedor = c.propio;
+    EXPECT_EQ(otra.ExisteCampoDB("TA_CONFIGURACION", "NO_EXISTE"), c.existe);
+    EXPECT_TRUE(otra.ExisteCampoDB("TA_CONFIGURACION", "VALORAUX"));
+  }
+}
+
 TEST(DbDllValores, SQLValueDuplicaLosApostrofesYEscribeNumeros) {
   struct {
     Variant valor;

@@ -679,6 +679,14 @@ TEST(PdvInitdb, ActualizarRechazaLoQueNoPuedeTraerSinTocarElArchivo) {
        },
        true,
        {"No se pudo actualizar la base de datos porque es de solo lectura."}},
+      {"carpeta de solo lectura",
+       [&](const CarpetaTemporal& c, const std::string& a) {
+         BasePrueba::Copiar(c, false, fs::path(a).filename().string());
+         ConVersionYNombresViejos(a, version - 1);
+         ::chmod(c.Ruta().c_str(), 0555);
+       },
+       true,
+       {"No se pudo actualizar la base de datos porque es de solo lectura."}},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nombre);
@@ -696,6 +704,87 @@ TEST(PdvInitdb, ActualizarRechazaLoQueNoPuedeTraerSinTocarElArchivo) {
       EXPECT_NE(corrida.salida.find(d), std::string::npos) << corrida.salida;
     EXPECT_TRUE(BytesDe(archivo) == antes);
     EXPECT_EQ(NombresEn(carpeta.Ruta()), nombres);
+    ::chmod(carpeta.Ruta().c_str(), 0755);
+  }
+}
+
+// A terminal that dies in the middle of its work: it opens `archivo` in
+// write-ahead-log mode, runs `sql` and ends without closing, so its -wal
+// keeps the frames (none folded into the file) beside its -shm index.
+void EscribeYMuere(const std::string& archivo, const std::string& sql) {
+  const pid_t hijo = ::fork();
+  if (hijo == 0) {
+    sqlite3* db = nullptr;
+    const std::string nombre = "terminal";
+    const std::string lote = "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; " + sql;
+    const bool ok =
+        sqlite3_open_v2(archivo.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        FuncionesSqlite::Registrar(db, &nombre) &&
+        sqlite3_exec(db, lote.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    ::_exit(ok ? 0 : 1);
+  }
+  int estado = 0;
+  ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+  ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+}
+
+// The file of a terminal that died leaves the last frames in its -wal. An
+// update that refuses the file reads them (the version it names is the one
+// the frames hold) and leaves the file, the -wal and the -shm byte for byte
+// as they were: the next opening of the program folds them in. A check
+// afterwards, which only reads, changes neither the file nor its -wal.
+TEST(PdvInitdb, ActualizarRechazadaDejaElRegistroDeUnTerminalInterrumpido) {
+  const int version = SchemaBuilder().Version();
+  for (const int otra : {version - 2, version + 1}) {
+    SCOPED_TRACE(otra);
+    CarpetaTemporal carpeta;
+    const std::string archivo = BasePrueba::Copiar(carpeta, false, "tienda.db");
+    const std::string v = std::to_string(otra);
+    EscribeYMuere(archivo, "UPDATE PDV_ESQUEMA SET VERSION = " + v +
+                               "; PRAGMA user_version = " + v +
+                               "; INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES "
+                               "('ULTIMA', 'venta');");
+    const std::vector<std::string> nombres{"tienda.db", "tienda.db-shm", "tienda.db-wal"};
+    ASSERT_EQ(NombresEn(carpeta.Ruta()), nombres);
+    const std::string principal = BytesDe(archivo), registro = BytesDe(archivo + "-wal"),
+                      indice = BytesDe(archivo + "-shm");
+    ASSERT_FALSE(registro.empty());
+
+    const CorridaInitdb corrida = CorreInitdb({"--update", archivo}, false);
+    EXPECT_EQ(corrida.codigo, 1) << corrida.salida;
+    EXPECT_NE(corrida.salida.find("versión " + v), std::string::npos) << corrida.salida;
+    EXPECT_EQ(NombresEn(carpeta.Ruta()), nombres);
+    EXPECT_TRUE(BytesDe(archivo) == principal);
+    EXPECT_TRUE(BytesDe(archivo + "-wal") == registro);
+    EXPECT_TRUE(BytesDe(archivo + "-shm") == indice);
+
+    const CorridaInitdb control = CorreInitdb({"--check", archivo}, false);
+    EXPECT_EQ(control.codigo, 3) << control.salida;
+    EXPECT_NE(control.salida.find("versión " + v), std::string::npos) << control.salida;
+    EXPECT_EQ(NombresEn(carpeta.Ruta()), nombres);
+    EXPECT_TRUE(BytesDe(archivo) == principal);
+    EXPECT_TRUE(BytesDe(archivo + "-wal") == registro);
+  }
+}
+
+// --check only reads: a database of the current schema is told current
+// whether or not its folder can be written, and no -wal or -shm is left
+// beside a file that had none.
+TEST(PdvInitdb, ComprobarSoloLeeLaBase) {
+  for (const bool soloLectura : {false, true}) {
+    SCOPED_TRACE(soloLectura ? "carpeta de solo lectura" : "carpeta que se puede escribir");
+    CarpetaTemporal carpeta;
+    const std::string archivo = BasePrueba::Copiar(carpeta, false, "tienda.db");
+    const std::string antes = BytesDe(archivo);
+    ASSERT_EQ(antes.at(18), 2) << "the program's databases use a write-ahead log";
+    if (soloLectura) ::chmod(carpeta.Ruta().c_str(), 0555);
+    const CorridaInitdb corrida = CorreInitdb({"--check", archivo}, soloLectura);
+    ::chmod(carpeta.Ruta().c_str(), 0755);
+    ASSERT_NE(corrida.codigo, 125);
+    EXPECT_EQ(corrida.codigo, 0) << corrida.salida;
+    EXPECT_NE(corrida.salida.find("Base al día"), std::string::npos) << corrida.salida;
+    EXPECT_EQ(NombresEn(carpeta.Ruta()), std::vector<std::string>{"tienda.db"});
+    EXPECT_TRUE(BytesDe(archivo) == antes);
   }
 }
 

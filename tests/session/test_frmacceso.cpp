@@ -1,8 +1,9 @@
 // The connection dialog and the connection list "BASES.TXT": the lines
 // appended (exact bytes), the list and the values an entry fills in, hints
-// that are the boxes' own text, registering a connection (tested
-// with the typed user and password, on a connection of its own, the main one
-// left open), and the desktop launcher.
+// that are the boxes' own text, registering a connection (tested on the
+// main connection, first with the database's name as user and password, then
+// the regular way with the typed ones, and left closed), and the desktop
+// launcher.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -119,9 +120,11 @@ TEST_F(Acceso, LaListaLlenaLasCajasYUnDobleClicAcepta) {
 
 // The connection is first tried with the database's name, in capitals, as
 // user and password; when that does not open, with the typed user and
-// password, the regular way.
+// password, the regular way. Both work on the main connection, which takes
+// the typed values in the regular way, and which a registration leaves
+// closed.
 TEST_F(Acceso, RegistrarPruebaConLaBaseComoUsuarioYLuegoConElEscrito) {
-  frmAcceso f;
+  frmAcceso f(db);
   f.Carga();
   f.Ctrl("TxtServidor").SetText(" prueba ");
   f.Ctrl("TxtDbName").SetText(archivo);
@@ -136,8 +139,8 @@ TEST_F(Acceso, RegistrarPruebaConLaBaseComoUsuarioYLuegoConElEscrito) {
   EXPECT_EQ(registros[0][1], archivo);
   EXPECT_EQ(registros[0][4], "prueba");
   EXPECT_EQ(f.Ctrl("lstBases").ListCount(), 1);
-  EXPECT_EQ(db.gCnn.State(), ad::StateOpen);
-  EXPECT_TRUE(db.ExisteTablaDB("TA_USUARIOS"));
+  EXPECT_EQ(db.gCnn.State(), ad::StateClosed);
+  EXPECT_EQ(db.gUsuario, "sa");  // the test's values are not the connection's
 
   // The same name again: told, nothing written.
   op.Responde(msg::OK, "La conexion que intenta registrar ya existe ");
@@ -149,6 +152,8 @@ TEST_F(Acceso, RegistrarPruebaConLaBaseComoUsuarioYLuegoConElEscrito) {
   EXPECT_EQ(LBM_Common::LeeBases(lista).size(), 1u);
 
   // The database's name does not open it: the typed user and password do.
+  db.OpenServerADODB(false, ad::UseClient, {}, false, false);
+  ASSERT_TRUE(db.gOpenFlag);
   EstadoPrueba().aperturasFallidas = 1;
   f.Ctrl("TxtServidor").SetText("prueba");
   f.Ctrl("TxtDbName").SetText(archivo + "2");
@@ -159,10 +164,15 @@ TEST_F(Acceso, RegistrarPruebaConLaBaseComoUsuarioYLuegoConElEscrito) {
   EXPECT_EQ(EstadoPrueba().usuario, "operador");
   EXPECT_EQ(EstadoPrueba().clave, "secreto");
   EXPECT_EQ(LBM_Common::LeeBases(lista).size(), 2u);
+  EXPECT_EQ(db.gServidor, "prueba");
+  EXPECT_EQ(db.gDBName, archivo + "2");
+  EXPECT_EQ(db.gUsuario, "operador");
+  EXPECT_EQ(db.gUserPassWord, "secreto");
+  EXPECT_EQ(db.gCnn.State(), ad::StateClosed);
 }
 
 TEST_F(Acceso, UnaConexionQueNoAbreNoSeRegistra) {
-  frmAcceso f;
+  frmAcceso f(db);
   f.Carga();
   f.Ctrl("TxtServidor").SetText("PRUEBA");
   f.Ctrl("TxtDbName").SetText("no_existe");
@@ -173,7 +183,9 @@ TEST_F(Acceso, UnaConexionQueNoAbreNoSeRegistra) {
   f.Pulsa(f.Ctrl("CmdRegistrar"));
   EXPECT_EQ(op.Ultimo().titulo, "AVISO AL OPERADOR");
   EXPECT_FALSE(std::filesystem::exists(lista));
-  EXPECT_EQ(db.gCnn.State(), ad::StateOpen);
+  EXPECT_EQ(db.gCnn.State(), ad::StateClosed);
+  EXPECT_FALSE(db.gOpenFlag);
+  EXPECT_EQ(db.gDBName, "no_existe");
 }
 
 // The dialog as the data layer asks for it: the values shown, the ones typed

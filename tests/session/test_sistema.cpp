@@ -134,9 +134,10 @@ TEST_F(Sistema, ServidorOracleArmaSuTextoDeConexion) {
 }
 
 // A parameter line that names an embedded database file that is not there:
-// the operator is told which file is missing and how to make it, once, and
-// start-up ends; the box about server names and instances is for servers.
-TEST_F(Sistema, UnaBaseEmbebidaQueNoExisteSeNombraConSuArchivo) {
+// the connection fails as any other, in the connection error box with its
+// retry question, whose description names the file; declined, start-up ends
+// with the main connection not open, and no file is made in its place.
+TEST_F(Sistema, UnaBaseEmbebidaQueNoExisteFallaComoCualquierConexion) {
   struct Caso {
     const char* nombre;
     std::string base;     // as the line gives it
@@ -150,17 +151,16 @@ TEST_F(Sistema, UnaBaseEmbebidaQueNoExisteSeNombraConSuArchivo) {
     SCOPED_TRACE(c.nombre);
     operador.Limpia();
     LiberaDB();
-    operador.Responde(msg::OK, "No se encuentra la base de datos");
+    operador.Responde(msg::No, "Desea Intentarlo Nuevamente");
     std::string conexion;
     EXPECT_FALSE(ModGlobal::InicializaSistema(
         false, "@Server=(local);@DbName=" + c.base + ";@Usuario=DEMO;@Password=;", conexion, 3));
     EXPECT_TRUE(operador.SinPendientes());
     ASSERT_EQ(operador.Mostrados().size(), 1u) << PrompterGuion::Describe(operador.Ultimo());
+    EXPECT_EQ(operador.Ultimo().titulo, " Error de Conexion a Base de Datos");
+    EXPECT_EQ(operador.Ultimo().botones, msg::YesNo | msg::Critical);
     const std::string texto = operador.Ultimo().texto;
     EXPECT_NE(texto.find("\"" + c.archivo + "\""), std::string::npos) << texto;
-    EXPECT_NE(texto.find("pdv-initdb"), std::string::npos) << texto;
-    EXPECT_NE(texto.find("./pos.sh run"), std::string::npos) << texto;
-    EXPECT_EQ(texto.find("instancia"), std::string::npos) << texto;
     EXPECT_FALSE(gDB().gOpenFlag);
     EXPECT_FALSE(fs::exists(c.archivo)) << "the missing file is not made empty";
   }
