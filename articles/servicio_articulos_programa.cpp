@@ -30,6 +30,9 @@ FrmDatosImagen& ServicioArticulosPrograma::AseguraFicha() {
     ctxFicha_ = contexto_();
     const AjustesArticulo a = AjustesArticulo::Lee();
     ficha_ = std::make_unique<FrmDatosImagen>(ctxFicha_, srv_, a.rutaImagenes, a.decimales);
+    // Loaded at once: the size it was left at comes back first, so its width
+    // is known and the place given to it afterwards stands.
+    ficha_->Carga();
   }
   return *ficha_;
 }
@@ -43,6 +46,8 @@ void ServicioArticulosPrograma::MuestraFicha(bool mostrar, int left, int top, in
   f.Inicializa(left, top, alto);
   f.Show(false);
 }
+
+int ServicioArticulosPrograma::AnchoFicha() { return AseguraFicha().Width(); }
 
 void ServicioArticulosPrograma::InicializaFicha() {
   if (ficha_) ficha_->Inicializa(ficha_->Left(), ficha_->Top(), ficha_->Height());
