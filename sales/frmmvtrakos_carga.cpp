@@ -253,9 +253,9 @@ void FrmMvTrakos::FormLoad() {
     // The setting's number as it stands; no count of saved vouchers gets
     // past what the limit holds.
     const double limite = std::round(Numero(ModGlobal::Cfg("LimiteMemFac")));
-    LimiteFacturasMemoria = static_cast<int>(
-        std::clamp(limite, static_cast<double>(std::numeric_limits<int>::min()),
-                   static_cast<double>(std::numeric_limits<int>::max())));
+    LimiteFacturasMemoria =
+        static_cast<int>(std::clamp(limite, static_cast<double>(std::numeric_limits<int>::min()),
+                                    static_cast<double>(std::numeric_limits<int>::max())));
   });
   // 31: start modes that act on the list.
   p([&] { AplicaModosInicio(); });

@@ -729,8 +729,8 @@ TEST_F(Venta, UnErrorDelPuntoDeVentaVaALaCajaDeErroresDeLaBiblioteca) {
     return true;
   };
   bool primera = true;
-  f.Servicios.ObtieneNumeroFiscalHasar = [&](const std::string&, const std::string&,
-                                             std::string&, std::string&) {
+  f.Servicios.ObtieneNumeroFiscalHasar = [&](const std::string&, const std::string&, std::string&,
+                                             std::string&) {
     if (std::exchange(primera, false)) throw ErrorEjecucion(57, "El impresor no responde");
   };
   operador.RespondeTexto("3", "Ingrese el Punto de Venta: ");
