@@ -31,6 +31,9 @@ FrmDatosImagen& ServicioArticulosPrograma::AseguraFicha() {
     const AjustesArticulo a = AjustesArticulo::Lee();
     // The sheet's quantities take the configured money decimals.
     ficha_ = std::make_unique<FrmDatosImagen>(ctxFicha_, srv_, a.rutaImagenes, -1);
+    // Loaded at once: the size it was left at comes back first, so its width
+    // is known and the place given to it afterwards stands.
+    ficha_->Carga();
   }
   return *ficha_;
 }
@@ -44,6 +47,8 @@ void ServicioArticulosPrograma::MuestraFicha(bool mostrar, int left, int top, in
   f.Inicializa(left, top, alto);
   f.Show(false);
 }
+
+int ServicioArticulosPrograma::AnchoFicha() { return AseguraFicha().Width(); }
 
 void ServicioArticulosPrograma::InicializaFicha() {
   if (ficha_) ficha_->Inicializa(ficha_->Left(), ficha_->Top(), ficha_->Height());

@@ -20,6 +20,7 @@ class ServicioArticulosPrograma : public ServicioArticulos {
 
   bool AltaArticulo(const std::string& codigo, std::string& codigoGrabado) override;
   void MuestraFicha(bool mostrar, int left, int top, int alto) override;
+  int AnchoFicha() override;
   void InicializaFicha() override;
   void CargaFicha(const std::string& codigo) override;
 

@@ -700,11 +700,6 @@ void FrmMvTrakosTotales::CambioSolapa() {
   });
   p([&] { gControles().AplicaEstiloFormulario(*this, false); });
   p([&] {
-    for (int i : {campo_total::SubServicios, campo_total::SubArticulos,
-                  campo_total::SubOtrosConceptos, campo_total::TOTAL})
-      TxtFields(i).SetBackColor(kAmarilloClaro);
-  });
-  p([&] {
     if (solapas_->Tab() == 1) {
       grilla_->SetCol(0);
       Foco(*grilla_);
@@ -723,6 +718,8 @@ void FrmMvTrakosTotales::TeclaFormulario(int& KeyCode, int Shift) {
     } else if (KeyCode == tecla::F2) {
       PulsaAceptar();
     } else if (KeyCode == tecla::Enter && (Shift & tecla::ShiftMask)) {
+      // The next tab, passing over a hidden one: a payment tab hidden for a
+      // voucher that takes no payment is never opened from the keyboard.
       KeyCode = 0;
       enter_consumido_ = true;
       const int n = static_cast<int>(solapas_->Tabs().size());

@@ -181,7 +181,8 @@ class FrmMvTrakos : public Formulario {
   // Lines are imported from a file: the voucher's total is worked out once
   // at the end, not after each line.
   bool ImportandoLineas = false;
-  // Type code and key (point of sale, number, letter) at the last validation.
+  // Type code and key (point of sale, number, letter) of the voucher the last
+  // validation or the last save handled (the event trail names it).
   std::string TipoCpteActual, ClaveCpteActual;
   // A stored order is open for viewing: the account rule proposes no number
   // and the re-check does not renumber it. Cleared by Inicializa.
@@ -261,6 +262,12 @@ class FrmMvTrakos : public Formulario {
   // The statements of the removal, in order (for the trail and tests).
   std::string ScriptAnulacion(std::string_view TC, std::string_view sucursal,
                               std::string_view Numero, std::string_view letra);
+  // The control trails any caller may write: a line of "CtCpteER.xls" with
+  // the screen's voucher, nothing, and a line of "EVENTVSC.LOG" naming the
+  // voucher the last save or field check handled.
+  void ControlCptes(const std::string& Mensaje);
+  void ControlCptes2(const std::string&) {}
+  void RegistraEventosVsC(const std::string& Mensaje);
   // The voucher total as the totals left it (the control trail writes it).
   std::string TotalComprobante = "0";
 
@@ -624,11 +631,6 @@ class FrmMvTrakos : public Formulario {
   // voucher is not stored (nothing loaded, no applied voucher named).
   bool CargaComprobanteDeParametros();
   std::string ParamTC, ParamSucursal, ParamNumero, ParamLetra;
-
-  // ---- Cancellation of a registered voucher (frmmvtrakos_anulacion.cpp).
-  void ControlCptes(const std::string& Mensaje);
-  void ControlCptes2(const std::string&) {}
-  void RegistraEventosVsC(const std::string& Mensaje);
 
   // ---- Scanner and advertising (frmmvtrakos_escaner.cpp).
   // Opens the scanner port of this computer and sets Timer1's interval.

@@ -127,8 +127,7 @@ void FrmMvTrakos::RegistraEventosVsC(const std::string& Mensaje) {
     if (!f) return;
     const Fecha ahora = Fecha::Ahora();
     f << ahora.TextoFechaCorta() << " " << ahora.TextoHora().substr(0, 5) << NombrePrograma()
-      << gUtil().CompletaCodigo(FNTC(), 4) << " " << TextoCampo("SUCURSAL") << TextoCampo("NUMERO")
-      << TextoCampo("LETRA") << Mensaje << "\r\n";
+      << gUtil().CompletaCodigo(TipoCpteActual, 4) << " " << ClaveCpteActual << Mensaje << "\r\n";
   } catch (...) {
   }
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "data/db_dll.h"
 #include "data/recordset.h"
@@ -249,8 +250,12 @@ void FrmMvTrakos::FormLoad() {
   // 30: third group.
   p([&] {
     ControlaMarkUpBase = CfgSi("MarkUpBase");
-    const long limite = std::lround(Numero(ModGlobal::Cfg("LimiteMemFac")));
-    LimiteFacturasMemoria = static_cast<int>(std::clamp<long>(limite, 0, 32767));
+    // The setting's number as it stands; no count of saved vouchers gets
+    // past what the limit holds.
+    const double limite = std::round(Numero(ModGlobal::Cfg("LimiteMemFac")));
+    LimiteFacturasMemoria =
+        static_cast<int>(std::clamp(limite, static_cast<double>(std::numeric_limits<int>::min()),
+                                    static_cast<double>(std::numeric_limits<int>::max())));
   });
   // 31: start modes that act on the list.
   p([&] { AplicaModosInicio(); });

@@ -206,6 +206,9 @@ ResultadoGrabacion FrmMvTrakos::GuardaComprobante(const std::string& tc, bool re
     Campo("NUMERO").SetText(r.Numero);
     Campo("LETRA").SetText(r.Letra);
   }
+  // The voucher this save handled is the one the event trail names.
+  TipoCpteActual = Recorta(tc);
+  ClaveCpteActual = Recorta(TextoCampo("SUCURSAL") + TextoCampo("NUMERO") + TextoCampo("LETRA"));
   bloquea(false);
   Kivbar1.Listo = false;
   return r;

@@ -93,10 +93,10 @@ void FrmMvTrakos::Form_Resize() {
     g2.SetHeight(positivo(tab.Height() - 600 - total.Height() - kTopGrillas));
     Control& info = Ctrl("Frame2");
     info.Move(g2.Left(), g2.Top() + g2.Height(), g2.Width(), info.Height());
-    total.Move(positivo(info.Width() - total.Width() - 100), 60);
+    total.Move(positivo(info.Width() - total.Width() - 100), 120);
     Control& l2 = Ctrl("Label2");
-    l2.Move(positivo(total.Left() - l2.Width() - 50), total.Top() + 120);
-    Ctrl("LblMsj").SetTop(info.Top() + info.Height() + 20);
+    l2.Move(positivo(total.Left() - l2.Width() - 50), total.Top());
+    Ctrl("LblMsj").SetTop(info.Top() + info.Height() + 100);
     Control& perc = Ctrl("PctPercepciones");
     Grilla& g4 = Grid("MSFlexGrid4");
     g4.SetHeight(positivo(tab.Height() - perc.Height() - 1000));
@@ -127,16 +127,9 @@ void FrmMvTrakos::SSTab1_Click() {
     p([&] { Ctrl("lblDetalle").SetCaption(""); });
     if (!Revalidando) {
       p([&] {
-        std::string detalle;
-        const int f = g.Row();
-        if (t == 0) detalle = g.TextMatrix(f, 0) + " - " + g.TextMatrix(f, 1);
-        if (t == 1) {
-          detalle = g.TextMatrix(f, 0) + " - " + g.TextMatrix(f, 1);
-          statb.Panel("Stock").Text = "Stock: " + g.TextMatrix(f, ColArticulos::StockDisponible);
-        }
-        if (t == 2) detalle = Recorta(g.TextMatrix(f, 0));
-        statb.Panels()[3].Text = detalle;
-        statb.Refresh();
+        if (t == 0) CmnCptes().MuestraDetalleTareas(g, statb);
+        if (t == 1) CmnCptes().MuestraDetalleArticulos(g, statb, 4);
+        if (t == 2) CmnCptes().MuestraDetalleOtrosConceptos(g, statb);
       });
     }
   } else {
@@ -152,8 +145,7 @@ void FrmMvTrakos::SSTab1_Click() {
       double unidades = 0;
       const int total = CuentaItems(tareas, articulos, otros, unidades);
       statb.Panels()[1].Text = "Items:  " + std::to_string(total);
-      statb.Panels()[2].Text =
-          "Uds: " + ModGlobal::FmtMoneda(std::to_string(unidades), Variant(-1), false);
+      statb.Panels()[2].Text = "Uds: " + Variant(unidades).ComoTexto();
       statb.Refresh();
     });
   }
@@ -174,9 +166,13 @@ void FrmMvTrakos::SSTab1_GotFocus() {
       SetFocus(g);
     }
   });
-  // The articles grid's cell editor becomes the active field (moving to the
-  // first column prepared it for that column).
-  p([&] { ControlActivo = &Ctrl("txtEdit2"); });
+  // An Enter handed to the articles grid's key handling: its cell editor
+  // becomes the active field and the counters are refreshed.
+  p([&] {
+    Grilla& articulos = Grid("MSFlexGrid2");
+    int tecla = tecla::Enter;
+    if (articulos.KeyDown) articulos.KeyDown(tecla, 0);
+  });
 }
 
 void FrmMvTrakos::StatB_PanelDblClick(int Panel) {
@@ -196,7 +192,26 @@ void FrmMvTrakos::StatB_PanelDblClick(int Panel) {
 void FrmMvTrakos::chkDatosImg_Click() {
   Pasos p = Pasos::SaltandoFallos("chkDatosImg_Click");
   const bool marcado = Ctrl("chkDatosImg").Value() != 0;
-  p([&] { FichaArticulo(marcado); });
+  ServicioArticulos* fichas = ServiciosSesion != nullptr ? ServiciosSesion->articulos : nullptr;
+  if (!marcado) {
+    p([&] { FichaArticulo(false); });
+    return;
+  }
+  // The screen is maximised and its place noted; back in its normal state it
+  // keeps that place, narrowed by the sheet's width, and the sheet stands
+  // at its right, as high as the screen.
+  int left = Left(), top = Top(), ancho = Width(), alto = Height();
+  p([&] {
+    Move(0, 0, Host().AnchoPantalla(), Host().AltoPantalla());
+    left = Left(), top = Top(), ancho = Width(), alto = Height();
+  });
+  p([&] {
+    const int anchoFicha = fichas != nullptr ? fichas->AnchoFicha() : 0;
+    Move(left, top, std::max(0, ancho - anchoFicha + 20), alto);
+  });
+  p([&] {
+    if (fichas != nullptr) fichas->MuestraFicha(true, Left() + Width() + 20, 0, alto);
+  });
 }
 
 void FrmMvTrakos::FichaArticulo(bool mostrar) {

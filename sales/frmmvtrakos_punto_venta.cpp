@@ -22,9 +22,10 @@ namespace {
 
 std::function<void()> gFinInmediato;
 
-// The error box of the set-up: the data layer's, without a routine name.
+// The error box of the set-up (the central connection's included): the
+// utility library's, given the error only.
 int ReportaSinRutina(const ErrorInfo& e, int botones, const std::string&) {
-  return gDB().TratamientoErrores(e, botones, "");
+  return gUtil().TratamientoError(e, {}, botones);
 }
 
 }  // namespace
@@ -209,12 +210,12 @@ void FrmMvTrakos::ConectaServidorCentral() {
     central.gCnn.Close();
     central.gOpenFlag = false;
   }
-  // The connection takes the stored values as they are; the password may be
-  // stored scrambled (the session's form) and is never shown or logged.
+  // The connection takes the stored values as they are (the password
+  // included); the password is never shown or logged.
   central.gServidor = ModGlobal::Cfg("TPV_SERVER");
   central.gDBName = ModGlobal::Cfg("TPV_DBNAME");
   central.gUsuario = ModGlobal::Cfg("TPV_USUARIO");
-  central.gUserPassWord = gUtil().Decodifica(ModGlobal::Cfg("TPV_PASSWORD"));
+  central.gUserPassWord = ModGlobal::Cfg("TPV_PASSWORD");
   central.OpenServerADODB(false, ad::UseClient, "", true, false);
   if (central.gOpenFlag) {
     central.gCnn.DefaultDatabase(central.gDBName);

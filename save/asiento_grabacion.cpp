@@ -93,7 +93,7 @@ bool AsientoGrabacion::Agrega(std::vector<std::string>& lista, const DatosFilaAs
     campo("Vencimiento", vence ? DB_Dll::SQLValue(Variant(vence->SoloFecha())) : "Null");
   } else {
     campo("IdBanco", Q(gUtil().CompletaCodigo(fila.IdBanco, 4)));
-    campo("NroComprobanteBancario", Q(Recorta(fila.NroComprobanteBancario)));
+    campo("NroComprobanteBancario", Q(gUtil().CompletaCodigo(fila.NroComprobanteBancario)));
     campo("Clearing", Entero(fila.Clearing));
     campo("ChPropio", fila.ChPropio ? "1" : "0");
     campo("Vencimiento", DB_Dll::SQLValue(Variant(fila.Vencimiento.SoloFecha())));

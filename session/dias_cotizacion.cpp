@@ -71,7 +71,7 @@ void DiasCotizacion::LlenarHuecosCotizacion(Fecha DiaAnterior, Fecha UltimoDia) 
     }
     if (!p([&] { dia = dia.AgregaDias(1); })) break;
   }
+  // An operator who left after an error leaves the notice as it stands.
   p([&] { gDisplay().CartelCerrar(); });
-  if (p.Abandonada()) gDisplay().CartelCerrar();
   db.CierraRecordset(rs);
 }

@@ -18,6 +18,8 @@ class ServicioArticulos {
   // The article data sheet beside a screen: shown (placed at `left`, `top`,
   // with `alto` twips of height) or hidden; blanked; loaded with an article.
   virtual void MuestraFicha(bool mostrar, int left, int top, int alto) = 0;
+  // The sheet's width in twips (what the screen beside it gives up).
+  virtual int AnchoFicha() { return 0; }
   virtual void InicializaFicha() = 0;
   virtual void CargaFicha(const std::string& codigo) = 0;
 };

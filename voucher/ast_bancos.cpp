@@ -110,7 +110,7 @@ std::string ast::ObtieneIdBancoDeCuenta(const Variant& Cuenta, std::string_view 
   const std::string cuenta = TextoRecortado(Cuenta);
   if (static_cast<int64_t>(Utf8Largo(cuenta)) < ancho) return Texto(Cuenta);
   Recordset rs;
-  ChequerasDeCuenta(rs, cuenta, false);
+  ChequerasDeCuenta(rs, Texto(Cuenta), false);
   const std::string banco = rs.Eof() ? Texto(Cuenta) : Texto(rs("IdBanco").Value());
   Cierra(rs);
   return banco;
@@ -147,7 +147,7 @@ std::string ast::ObtieneCuentaBanco(std::string_view BancoOCuenta, bool Diferido
   if (!rs.Eof()) {
     cuenta = Texto(rs(Diferido ? "CuentaBancoDiferido" : "CuentaBanco").Value());
   } else {
-    cuenta = Recorta(titulo) + banco;
+    cuenta = titulo + banco;
   }
   Cierra(rs);
   return cuenta;

@@ -142,6 +142,20 @@ TEST_F(PantallaVentas, UnPasoQueFallaAlCerrarSeInforma) {
   EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM Control_Acceso WHERE EGRESO IS NULL"), 0);
 }
 
+// Left at the error box, the closing still ends the program: no process
+// stays behind without a window, holding the program folder's single copy.
+TEST_F(PantallaVentas, QuienSaleEnLaCajaDeErrorAlCerrarTerminaElPrograma) {
+  FrmMvTrakos f;
+  f.AlSalir = [] { throw ErrorEjecucion(5, "Fallo al subir tarjetas", "Prueba"); };
+  f.Show(false);
+  operador.Responde(msg::Yes, "abandonar la carga");
+  operador.Responde(msg::Abort, "Fallo al subir tarjetas");
+  f.Comando("CERRAR");
+  EXPECT_TRUE(operador.SinPendientes());
+  EXPECT_FALSE(f.Cargado());
+  EXPECT_EQ(salidas, 1);
+}
+
 TEST_F(PantallaVentas, CambioDeUsuario) {
   FrmMvTrakos f;
   f.Show(false);

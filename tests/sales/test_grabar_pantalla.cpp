@@ -526,24 +526,27 @@ TEST_F(GrabarVenta, ElPedidoConPendientesSeFinalizaSegunSuMarcaOLaRespuesta) {
 
 // A credit note and the voucher its applied-voucher boxes name: whether that
 // voucher is stored, annulled or of another type, F2 asks nothing about it
-// and stores the note; the boxes only took their leading zeros.
+// and stores the note with its origin type (the header's, "FC" when it shows
+// none, "FC" too for a stored invoice of its account); the boxes only took
+// their leading zeros. Only the stored invoice gets an application row.
 struct CasoNotaAplicada {
   const char* nombre;
   const char* mostrado;  // the applied type the header shows (lblTC)
   const char* guardado;  // the type stored under the named key ("": none)
   int anulada;           // the stored voucher's ANULADA
+  const char* origen;    // the note's stored origin type (TCORIGEN)
 };
 
 TEST_F(GrabarVenta, LaNotaDeCreditoDeUnaFacturaQueNoEstaSeGrabaSinPreguntar) {
   const CasoNotaAplicada casos[] = {
-      {"factura que no existe", "...", "", 0},
-      {"factura anulada", "...", "FC", 1},
-      {"factura guardada", "...", "FC", 0},
-      {"tique factura guardado", "...", "TKFC", 0},
-      {"tique guardado", "", "TK", 0},
-      {"elegida en la lista, no existe", "FC", "", 0},
-      {"un remito guardado no es una factura", "...", "RM", 0},
-      {"hecha de un remito", "RM", "RM", 0},
+      {"factura que no existe", "...", "", 0, "..."},
+      {"factura anulada", "...", "FC", 1, "..."},
+      {"factura guardada", "...", "FC", 0, "FC"},
+      {"tique factura guardado", "...", "TKFC", 0, "..."},
+      {"tique guardado", "", "TK", 0, "FC"},
+      {"elegida en la lista, no existe", "FC", "", 0, "FC"},
+      {"un remito guardado no es una factura", "...", "RM", 0, "..."},
+      {"hecha de un remito", "RM", "RM", 0, "RM"},
   };
   int n = 0;
   for (const CasoNotaAplicada& c : casos) {
@@ -571,6 +574,15 @@ TEST_F(GrabarVenta, LaNotaDeCreditoDeUnaFacturaQueNoEstaSeGrabaSinPreguntar) {
     f.Comando("GRABAR");
     EXPECT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'NC'"), antes + 1);
+    const std::string nota = DB_Dll::SQLValue(f.UltimaGrabacion.Clave());
+    EXPECT_EQ(Valor("SELECT TCORIGEN FROM V_MV_CPTE WHERE TC = 'NC' AND IDCOMPROBANTE = " + nota)
+                  .ComoTexto(),
+              c.origen);
+    const bool conAplicacion = std::string(c.guardado) == "FC" && c.anulada == 0;
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'NC' AND SUCURSAL || NUMERO "
+                     "|| LETRA = " +
+                     nota + " AND TCO_ORIGEN = 'FC'"),
+              conAplicacion ? 1 : 0);
     EXPECT_TRUE(operador.Mostrados().empty()) << Describe();
     EXPECT_TRUE(operador.SinPendientes());
   }

@@ -9,8 +9,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/db_dll.h"
@@ -20,7 +23,9 @@
 #include "lookup/lib_frmcons3.h"
 #include "platform/cls_sistema.h"
 #include "platform/cls_utiles.h"
+#include "platform/error_info.h"
 #include "platform/forms/grilla.h"
+#include "platform/rutas.h"
 #include "sales/frmmvtrakos.h"
 #include "session/frminputcontrasenia.h"
 #include "session/globales.h"
@@ -58,16 +63,61 @@ std::vector<std::string> Entradas(Control& c) {
 // line entry's own key handling takes it: its cell editor becomes the
 // active field, prepared for the grid's first column.
 TEST_F(Venta, ElFocoEnLasSolapasPreparaElEditorDeLaGrillaDeArticulos) {
+  Ajuste("HabilitaGridTPV", "SI");
   FrmMvTrakos f;
   f.Show(false);
   Control& editor = f.Ctrl("txtEdit2");
   editor.SetDataField("OTRO");
+  f.Grid("MSFlexGrid2").SetTextMatrix(1, ColArticulos::IdArticulo, "1001");
   Control& solapas = f.Ctrl("SSTab1");
   solapas.SetTab(1);
+  f.Ctrl("StatB").Panels()[1].Text = "";
   solapas.GotFocus();
   EXPECT_EQ(f.ControlActivo, &editor);
   EXPECT_EQ(f.Grid("MSFlexGrid2").Col(), 0);
   EXPECT_TRUE(IgualesSinCaso(editor.DataField(), "IDARTICULO")) << editor.DataField();
+  // The Enter reached the grid's key handling, which counts the lines.
+  EXPECT_EQ(f.Ctrl("StatB").Panels()[1].Text, "Items: 1");
+}
+
+// The event trail names the voucher the field checks handled last (its type
+// fitted to four characters, then its key), not what the header boxes hold
+// while the operator is still typing.
+TEST_F(Venta, ElRastroDeEventosNombraElComprobanteControlado) {
+  FrmMvTrakos f;
+  f.Show(false);
+  const std::string controlado =
+      f.TextoCampo("SUCURSAL") + f.TextoCampo("NUMERO") + f.TextoCampo("LETRA");
+  const std::string tipo = f.FNTC();
+  Campo(f, "NUMERO").SetText("00000099");
+  f.RegistraEventosVsC("FIN");
+  std::ifstream log(RutaEnCarpetaPrograma("EVENTVSC.LOG"), std::ios::binary);
+  std::string linea, ultima;
+  while (std::getline(log, linea)) ultima = linea;
+  const std::string esperado = gUtil().CompletaCodigo(tipo, 4) + " " + controlado + "FIN\r";
+  ASSERT_GE(ultima.size(), esperado.size()) << ultima;
+  EXPECT_EQ(ultima.substr(ultima.size() - esperado.size()), esperado) << ultima;
+}
+
+// Choosing a tab shows its current line in the status bar as the grids'
+// detail routine writes it (code and description trimmed, the stock as a
+// number), and the counters, the units as a plain number.
+TEST_F(Venta, LaSolapaElegidaMuestraSuLineaYSusCuentas) {
+  FrmMvTrakos f;
+  f.Show(false);
+  Grilla& g = f.Grid("MSFlexGrid2");
+  g.SetTextMatrix(1, ColArticulos::IdArticulo, " 1001 ");
+  g.SetTextMatrix(1, ColArticulos::Descripcion, "YERBA MATE 1 KG ");
+  g.SetTextMatrix(1, ColArticulos::StockDisponible, "12,50");
+  g.SetTextMatrix(1, ColArticulos::Cantidad, "2,5");
+  Control& solapas = f.Ctrl("SSTab1");
+  solapas.SetTab(1);
+  solapas.Click();
+  Control& barra = f.Ctrl("StatB");
+  EXPECT_EQ(barra.Panels()[3].Text, "1001 - YERBA MATE 1 KG");
+  EXPECT_EQ(barra.Panel("Stock").Text, "Stock: 12,5");
+  EXPECT_EQ(barra.Panels()[1].Text, "Items:  1");
+  EXPECT_EQ(barra.Panels()[2].Text, "Uds: 2,5");
 }
 
 TEST_F(Venta, ArrancaListaParaVenderAlConsumidorFinal) {
@@ -654,17 +704,46 @@ TEST_F(Venta, ServidorCentralInalcanzableSinMostrarSuClave) {
   Ajuste("TPV_SUCURSAL", "0002");
   Ajuste("TPV_PORINTERNET", "no");
   Ajuste("TPV_USUARIO", "central");
-  Ajuste("TPV_PASSWORD", gUtil().Codifica("secreta"));
+  Ajuste("TPV_PASSWORD", "secreta");
   operador.Responde(msg::OK, "No se pudo conectar al servidor central");
   FrmMvTrakos f;
   f.Show(false);
   EXPECT_TRUE(operador.SinPendientes());
-  EXPECT_EQ(f.ConexionCentral().gUserPassWord, "secreta") << "the scrambled form is read";
+  EXPECT_EQ(f.ConexionCentral().gUserPassWord, "secreta") << "taken as stored";
   for (const PromptMostrado& p : operador.Mostrados())
     EXPECT_EQ(p.texto.find("secreta"), std::string::npos);
   EXPECT_EQ(f.Ctrl("LblMsj").Caption(), "Servidor: NO CONECTADO");
   EXPECT_EQ(f.TPVCodigo, "0002");
   EXPECT_TRUE(gSaldosDesdeCentral);
+}
+
+// A failure of the set-up goes to the utility library's error box, given
+// the error only (no routine, no error log line); leaving it leaves the set-up.
+TEST_F(Venta, UnErrorDelPuntoDeVentaVaALaCajaDeErroresDeLaBiblioteca) {
+  Ajuste("TPV_SERVER", "central.ejemplo");
+  FrmMvTrakos f;
+  // The screen works through the fiscal controller, which fails when the
+  // set-up asks it for its point of sale.
+  f.Servicios.LeeImpresoraFiscal = [&f] {
+    f.PEnControladorFiscal = true;
+    return true;
+  };
+  bool primera = true;
+  f.Servicios.ObtieneNumeroFiscalHasar = [&](const std::string&, const std::string&, std::string&,
+                                             std::string&) {
+    if (std::exchange(primera, false)) throw ErrorEjecucion(57, "El impresor no responde");
+  };
+  operador.RespondeTexto("3", "Ingrese el Punto de Venta: ");
+  operador.Responde(msg::Abort, "Ha ocurrido el Siguiente Error (57) El impresor no responde");
+  f.Show(false);
+  EXPECT_TRUE(operador.SinPendientes()) << Mostrado(operador);
+  const PromptMostrado* caja = nullptr;
+  for (const PromptMostrado& p : operador.Mostrados())
+    if (p.texto.find("(57)") != std::string::npos) caja = &p;
+  ASSERT_NE(caja, nullptr);
+  EXPECT_EQ(caja->titulo, "Aviso al operador!!!");
+  EXPECT_FALSE(std::filesystem::exists(RutaEnCarpetaPrograma("QKERR.LOG")));
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_TA_CPTE WHERE X_SUC_DEFAULT = 3"), 0);
 }
 
 TEST_F(Venta, AltaDeTipoPorDefecto) {
@@ -895,6 +974,22 @@ TEST_F(Venta, CerrarConUnaTransaccionAbiertaLaRevierte) {
   EXPECT_EQ(
       Cuenta("SELECT COUNT(*) FROM AUX_ERR WHERE Proceso = 'ConfirmaTransaccionesPendientes'"), 1);
   EXPECT_EQ(salidas, 1);
+}
+
+// The number of saved vouchers after which the program restarts is the
+// setting's number as it stands (none or not a number: 0, never).
+TEST_F(Venta, ElLimiteDeComprobantesDelInicio) {
+  struct Caso {
+    const char* valor;
+    int esperado;
+  };
+  for (const Caso& c : {Caso{"", 0}, Caso{"abc", 0}, Caso{"3", 3}, Caso{"40000", 40000}}) {
+    SCOPED_TRACE(c.valor);
+    Ajuste("LimiteMemFac", c.valor);
+    FrmMvTrakos f;
+    f.Show(false);
+    EXPECT_EQ(f.LimiteFacturasMemoria, c.esperado);
+  }
 }
 
 // The restart after LimiteMemFac saved vouchers closes this copy whether

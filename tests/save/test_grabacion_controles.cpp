@@ -316,8 +316,8 @@ TEST_F(Controles, PagosConTarjetaDebitoYVuelto) {
              {P::MP_Importe, "50"}}),
       Linea({{P::MP_Cuenta, "DB"},
              {P::MP_Banco, "7"},
-             {P::MP_Serie, "T"},
-             {P::MP_Comprobante, "9"},
+             {P::MP_Serie, " T "},
+             {P::MP_Comprobante, "9 "},
              {P::MP_Vencimiento, "20/03/2026"},
              {P::MP_Importe, "40"}}),
       Linea({{P::MP_Cuenta, "EF"}, {P::MP_Importe, "50"}}),
@@ -330,7 +330,8 @@ TEST_F(Controles, PagosConTarjetaDebitoYVuelto) {
   EXPECT_EQ(
       Valor("SELECT TJ_Autorizo FROM MV_ASIENTOS WHERE " + cobro + "CUENTA = '1103'").ComoTexto(),
       "A1");
-  // The debit carries its own due date and bank voucher.
+  // The debit carries its own due date and bank voucher (series and number
+  // without their blanks, joined by "-").
   EXPECT_EQ(
       Valor("SELECT Vencimiento FROM MV_ASIENTOS WHERE " + cobro + "CUENTA = '1104'").ComoFecha(),
       Fecha(2026, 3, 20));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/procedimientos.h"
+#include "platform/avisos/dll_display.h"
 #include "session/dias_cotizacion.h"
 #include "tests/session/lotes_anotados.h"
 #include "tests/session/sesion_bd.h"
@@ -203,6 +204,22 @@ TEST_F(Calendario, DiasDeCotizacionDeUnPeriodo) {
   DiasCotizacion::LlenarHuecosCotizacion(Fecha(2030, 1, 1), Fecha(2029, 1, 1));
   EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM TA_COTIZACION"), 365);
   EXPECT_TRUE(operador.Mostrados().empty());
+}
+
+// A day the table refuses is reported; an operator who leaves the filling
+// there leaves the please-wait notice as it was, and no later day is added.
+TEST_F(Calendario, QuienSaleTrasUnErrorDejaElCartel) {
+  Ejecutar("DROP TABLE TA_COTIZACION");
+  Ejecutar(
+      "CREATE TABLE TA_COTIZACION (FECHA_HORA DATETIME NOT NULL, MONEDA1 MONEY, MONEDA2 MONEY, "
+      "MONEDA3 MONEY, MONEDA4 MONEY, MONEDA5 MONEY, ORIGEN INT NOT NULL)");
+  operador.Responde(msg::Abort);
+  DiasCotizacion::LlenarHuecosCotizacion(Fecha(2025, 1, 1), Fecha(2025, 1, 10));
+  EXPECT_TRUE(operador.SinPendientes());
+  EXPECT_NE(operador.Ultimo().titulo.find("Llenar Huecos"), std::string::npos);
+  EXPECT_NE(gDisplay().Cartel(), nullptr);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM TA_COTIZACION"), 0);
+  gDisplay().CartelCerrar();
 }
 
 // The calendar statements go out as the fiscal-year creation and the

@@ -73,6 +73,9 @@ TEST_F(Bancos, CuentaDelBancoPorChequeraOArmadaDelTitulo) {
                     "Incoherencia en la configuracion del Total de Digitos del Plan de Cuentas!");
   EXPECT_EQ(ast::ObtieneCuentaBanco("9", false, false), "110779");
   EXPECT_EQ(operador.Ultimo().titulo, "Atención");
+  // The title goes into the account as the settings reader gives it, blanks and all.
+  Ajuste("TituloBancos", "110 ");
+  EXPECT_EQ(ast::ObtieneCuentaBanco("11", false, false), "110 11");
   // Without a title every value is an account.
   SinAjuste("TituloBancos");
   EXPECT_EQ(ast::ObtieneCuentaBanco("1", false, false), "");
@@ -83,6 +86,8 @@ TEST_F(Bancos, BancoDeUnaCuenta) {
   EXPECT_EQ(ast::ObtieneIdBancoDeCuenta("110801", "NOENVIADA", false), "   1");
   EXPECT_EQ(ast::ObtieneIdBancoDeCuenta("119999"), "119999");
   EXPECT_EQ(ast::ObtieneIdBancoDeCuenta("1"), "1");  // shorter than a bank part
+  // The account is looked up as given: one with blanks around it names no chequebook.
+  EXPECT_EQ(ast::ObtieneIdBancoDeCuenta(" 110707 "), " 110707 ");
 }
 
 TEST_F(Bancos, ChequesEnCarteraPorBancoClaveEImporte) {
