@@ -7,6 +7,7 @@
 #include "lookup/def_qconsulta.h"
 #include "lookup/lib_frmcons3tree.h"
 #include "lookup/mod_global_consultas.h"
+#include "platform/forms/arbol_vista.h"
 #include "tests/lookup/prueba_consultas.h"
 
 namespace {
@@ -52,6 +53,7 @@ TEST_F(Arbol, FamiliasYArbolAutomatico) {
 
 TEST_F(Arbol, BusquedaEleccionYCasillas) {
   Lib_FrmCons3Tree& w = Abre("SELECT Codigo, DESCRIPCION FROM Ta_Ccosto ORDER BY Codigo", "Codigo");
+  EXPECT_FALSE(w.TreeV().Checkboxes());  // a single choice shows no boxes
   w.Busca("co");
   EXPECT_EQ(w.Seleccionado(), 0);  // "Consulta..." is examined first
   w.Busca("venta");
@@ -69,8 +71,14 @@ TEST_F(Arbol, BusquedaEleccionYCasillas) {
   EXPECT_EQ(w.Nodos().size(), 3u);
 
   Lib_FrmCons3Tree& c = Abre("SELECT Codigo, DESCRIPCION FROM Ta_Ccosto ORDER BY Codigo", "CODIGO", true);
-  c.Marca(c.IndiceDe("A2"), true);
+  // The tree shows a box on every node; the operator's tick of one passes
+  // to its children.
+  ArbolVista& arbol = c.TreeV();
+  EXPECT_TRUE(arbol.Checkboxes());
+  ASSERT_EQ(arbol.Nodes().size(), c.Nodos().size());
+  arbol.MarcaOperador(c.IndiceDe("A2"), true);
   EXPECT_TRUE(c.Nodos()[static_cast<size_t>(c.IndiceDe("A221"))].Checked);
+  EXPECT_TRUE(arbol.Nodes()[static_cast<size_t>(c.IndiceDe("A221"))].Checked);  // shown ticked
   EXPECT_FALSE(c.Nodos()[static_cast<size_t>(c.IndiceDe("A1"))].Checked);
   c.Acepta();
   ASSERT_TRUE(c.Valores.has_value());
