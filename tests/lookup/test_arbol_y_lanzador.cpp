@@ -233,6 +233,26 @@ TEST_F(PatronesDeBusqueda, PreciosDeLaListaSoloSiLaCondicionLaNombra) {
   EXPECT_TRUE(op.Mostrados().empty());
 }
 
+// The article look-up's yes/no settings mean yes for "SI" in any case, as
+// stored: blanks around it make it something else.
+TEST_F(PatronesDeBusqueda, AjustesDeSiONoComoEstanGuardados) {
+  struct {
+    const char* valor;
+    bool si;
+  } casos[] = {{"SI", true}, {"si", true}, {"SI ", false}, {" SI", false}, {"NO", false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string("[") + c.valor + "]");
+    Configura("UsaConsultaLIKE", c.valor);
+    Configura("ConsultaArticuloConImagen", c.valor);
+    const std::string sql = Patron("V_MA_ARTICULOS", "yerba");
+    EXPECT_EQ(sql.find("LIKE '%yerba%'") != std::string::npos, c.si) << sql;  // contains
+    EXPECT_EQ(sql.find("LIKE 'yerba%'") != std::string::npos, !c.si) << sql;  // begins with
+    EXPECT_EQ(sql.find("RutaImagen") != std::string::npos, c.si) << sql;      // the picture column
+    EXPECT_FALSE(elegido.empty());
+  }
+  EXPECT_TRUE(op.Mostrados().empty());
+}
+
 TEST_F(PatronesDeBusqueda, DestinatarioCortadoEnSusPartes) {
   std::string t = "MA_DESTINATARIOS", valor = "hotel", elegido, sucursal = "-", auxiliar = "-", cliente = "-";
   EnLaLista([](Lib_FrmCons3& v) {
