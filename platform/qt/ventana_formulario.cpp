@@ -1025,9 +1025,13 @@ void VentanaFormulario::FormularioCambiado() {
       setWindowState(windowState() | Qt::WindowMaximized);
     }
   } else {
-    if (windowState() & Qt::WindowMaximized) setWindowState(windowState() & ~Qt::WindowMaximized);
+    // Only a form that was maximised and is normal again takes the window
+    // out of that state; one the operator maximised stays so.
+    if (maximizada_ && (windowState() & Qt::WindowMaximized))
+      setWindowState(windowState() & ~Qt::WindowMaximized);
     setGeometry(lugar);
   }
+  maximizada_ = form_->WindowState() == 2;
   if (form_->BorderStyle() == 1 || form_->BorderStyle() == 3) setFixedSize(size());
   setWindowOpacity(form_->Opacidad() / 255.0);
   setEnabled(form_->Enabled());

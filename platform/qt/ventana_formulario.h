@@ -130,6 +130,8 @@ class VentanaFormulario final : public QWidget, public ObservadorFormulario {
   std::optional<Qt::WindowFlags> banderas_pedidas_;
   // The form's icon the window shows (Formulario::Icono()).
   std::string icono_;
+  // The form was maximised when the window last followed it.
+  bool maximizada_ = false;
   QMenuBar* barra_menu_ = nullptr;
   QWidget* lienzo_ = nullptr;
   std::unordered_map<const Control*, QAction*> acciones_;
