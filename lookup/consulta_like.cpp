@@ -70,13 +70,13 @@ void ModGlobalConsultas::SubConsultaLike(std::string& Tabla, std::string& Valor,
   Pasos p("SubConsultaLike", ModGlobal::InformaError);
   Lib_ClsCons3& c = gConsultas();
   bool conImagen = false;
-  p([&] { conImagen = IgualesSinCaso(Recorta(ModGlobal::Cfg("ConsultaArticuloConImagen")), "SI"); });
+  p([&] { conImagen = IgualesSinCaso(ModGlobal::Cfg("ConsultaArticuloConImagen"), "SI"); });
 
   // Preparation (at most twice: once more after adding a cattle-lot mask).
   std::string limite, condicion, dada;
   bool tropa = false;
   while (p) {
-    p([&] { limite = std::to_string(Lib_ClsCons3::Limite()); });
+    p([&] { limite = Lib_ClsCons3::Limite(); });
     condicion = std::string(Where);
     dada = Tabla;
     if (IgualesSinCaso(Tabla, "STK_MA_ARTICULOS")) Tabla = "V_MA_ARTICULOS";
@@ -156,7 +156,7 @@ void ModGlobalConsultas::SubConsultaLike(std::string& Tabla, std::string& Valor,
       campos = Recorta(gUtil().ReemplazaMarca(campos, "V_MA_ARTICULOS.PRECIO", "V_MA_PRECIOS.PRECIO"));
     }
     bool like = false;
-    p([&] { like = IgualesSinCaso(Recorta(ModGlobal::Cfg("UsaConsultaLIKE")), "SI"); });
+    p([&] { like = IgualesSinCaso(ModGlobal::Cfg("UsaConsultaLIKE"), "SI"); });
     std::string sql;
     if (!texto.empty()) {
       // Joined to the prices, the bare key would name two columns.

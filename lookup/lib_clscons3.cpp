@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 
@@ -81,11 +82,14 @@ void Lib_ClsCons3::TomaParametrosSesion() {
   }
 }
 
-int Lib_ClsCons3::Limite() {
+std::string Lib_ClsCons3::Limite() {
   const double n = NumeroInicial(ModGlobal::Cfg("TopConsArt"));
-  if (n == 0) return 1000;
-  const double r = std::nearbyint(n);
-  return r < 1 || r > 1e9 ? 1000 : static_cast<int>(r);
+  if (n == 0) return "1000";
+  // Written whole in decimal whatever its size (no exponent, no "-0"), so
+  // the statement carries the number the setting holds.
+  char texto[400];
+  std::snprintf(texto, sizeof texto, "%.0f", std::nearbyint(n) + 0.0);
+  return texto;
 }
 
 std::optional<std::string> Lib_ClsCons3::ArmaSentencia(std::string_view sqlEntrada,
@@ -98,7 +102,7 @@ std::optional<std::string> Lib_ClsCons3::ArmaSentencia(std::string_view sqlEntra
   if (Recorta(Where).size() > 1 && (Where.empty() || Where.front() != '('))
     Where = " (" + Where + ") ";
   // 2. The row limit.
-  const std::string limite = std::to_string(Limite());
+  const std::string limite = Limite();
   const bool esSentencia = Contiene(sql, "SELECT");
   bool componerDeColumnas = false;
   if (!esSentencia && gUsarMascarasConsultas) {
@@ -210,7 +214,6 @@ void Lib_ClsCons3::ConsultaSearch(std::string_view sqlEntrada,
   std::optional<std::string> sentencia;
   Pasos p("ConsultaSearch");
   if (!p([&] { sentencia = ArmaSentencia(sqlEntrada, CampoBusqueda, Where, SentenciaOpcional); })) {
-    Titulo.clear();
     ValorDevuelto = std::string();
     Valores.reset();
     return;
@@ -219,7 +222,6 @@ void Lib_ClsCons3::ConsultaSearch(std::string_view sqlEntrada,
     // A mask without a search column: nothing is shown and nothing chosen.
     Prompt().MsgBox("Debe configurar la consulta para esta tabla", msg::Information,
                     "Aviso al operador");
-    Titulo.clear();
     ValorDevuelto = std::string();
     Valores.reset();
     return;
@@ -254,7 +256,6 @@ void Lib_ClsCons3::ConsultaSearch(std::string_view sqlEntrada,
     ventana->CheckBoxes = Checks;
     ventana->UsaCantidades = UsaCantidades;
     ventana->ValoresDefault = std::string(ValoresDefault);
-    if (!Titulo.empty()) ventana->SetCaption(Titulo);
     Valores.reset();
     Cantidades.reset();
     if (CmpsDevueltosArg) ventana->CmpsDevueltos = *CmpsDevueltosArg;
@@ -275,7 +276,6 @@ void Lib_ClsCons3::ConsultaSearch(std::string_view sqlEntrada,
   }
   // 9. End of every look-up that showed a window.
   CampoDevuelto.clear();
-  Titulo.clear();
   if (CmpsDevueltosArg) CmpsDevueltosArg->clear();
 }
 

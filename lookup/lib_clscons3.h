@@ -55,7 +55,6 @@ class Lib_ClsCons3 {
   bool gUsarMascarasConsultas = false;             // bare names go through the mask file first
   bool UsaCantidades = false;  // quantity keys of the list (never reset by the class)
   std::string CampoDevuelto;   // input of one look-up: the column to give back
-  std::string Titulo;          // input of one look-up: the list window's caption ("" its own)
   // The program's services (its article upkeep opens from "Nuevo" of an
   // article look-up); set once by the program, handed to every list window.
   Servicios* ServiciosSesion = nullptr;
@@ -97,9 +96,10 @@ class Lib_ClsCons3 {
   std::string ConsultaDesdeArchivo(const std::string& Titulo, const std::string& QueArchivo,
                                    std::string_view Separador = {});
 
-  // The row limit of compositions ("TopConsArt": leading number, halves to
-  // even, 1000 for 0 or none).
-  static int Limite();
+  // The row limit of compositions, as the statement writes it
+  // ("TopConsArt": its leading number rounded, halves to even; 1000 when
+  // that number is 0 or there is none).
+  static std::string Limite();
 
  private:
   // Shared preparation of the option lists; returns the chosen value.

@@ -64,6 +64,9 @@ Lib_FrmCons3::Lib_FrmCons3() : Formulario("Lib_FrmCons3") {
   Grilla& similares = AgregaGrilla("MSFlexGrid1", 0, 0, 5500, 2000);
   similares.SetContainer("picFields");
   similares.SetVisible(false);
+  // Moves the search boxes and the list together when the columns are
+  // wider than the window (its range is set by CalcularAncho).
+  Agrega(TipoControl::HScrollBar, "HScroll1", 0, 5160, 7215, 255).SetSaltos(480, 480);
   Agrega(TipoControl::Frame, "Frame1", 120, 5400, 7200, 735);
   Agrega(TipoControl::CommandButton, "CmdAceptar", 100, 120, 1455, 495)
       .SetCaption("&Aceptar")
@@ -79,6 +82,8 @@ Lib_FrmCons3::Lib_FrmCons3() : Formulario("Lib_FrmCons3") {
 
   Load = [this] { AlCargar(); };
   Unload = [this](bool& cancelar) { AlDescargar(cancelar); };
+  Resize = [this] { Redimensiona(); };
+  Ctrl("HScroll1").Change = [this] { Desplaza(Ctrl("HScroll1").Value()); };
   KeyDown = [this](int& KeyCode, int) {
     if (KeyCode == tecla::F12 && mEsConsultaArticulos) {
       KeyCode = 0;

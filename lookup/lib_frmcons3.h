@@ -110,7 +110,8 @@ class Lib_FrmCons3 : public Formulario {
   const std::string& SqlOriginal() const { return mSqlOriginal; }
   bool EsConsultaArticulos() const { return mEsConsultaArticulos; }
   int IndiceBusqueda() const { return mIndiceBusqueda; }
-  int MaximoDesplazamiento() const { return desplazamiento_max_; }
+  // The scroll bar's largest value (set by CalcularAncho).
+  int MaximoDesplazamiento();
   // Makes the list show the model again (after changing Lista() directly).
   void MuestraLista();
   // The width, in twips, of a column of `letras` letters of the list's font.
@@ -121,7 +122,10 @@ class Lib_FrmCons3 : public Formulario {
   void AnchoSegunFilas();
   void AlCargar();
   void AlDescargar(bool& cancelar);
+  // The window's layout, run at every change of its size.
   void Redimensiona();
+  // Maximised or normal, by the picture settings.
+  void EstadoVentana();
   void LeeAnchosColumnas();
   void GrabaAnchosColumnas();
   std::string NivelStock();
@@ -145,6 +149,5 @@ class Lib_FrmCons3 : public Formulario {
   std::string mSqlActual, mSqlOriginal, mSqlCola, mTablaConsulta;
   int mIndiceBusqueda = 0;
   int mItemActual = 0;
-  int desplazamiento_max_ = 0;
   bool mostrando_ = false;  // the list is being copied onto the grid
 };

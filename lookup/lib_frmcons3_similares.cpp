@@ -42,9 +42,8 @@ void Lib_FrmCons3::TieneSimilares() {
     const Grilla& lista = const_cast<Lib_FrmCons3*>(this)->ListView1();
     const int alto = lista.RowHeight(0);
     int top = lista.Top() + lista.RowPos(lista_.SelectedItem()) + 3 * alto;
-    const int ancho = lista.Width() - 1800 > 1000 ? lista.Width() - 1800 : 1000;
     if ((lista.Top() + lista.Height()) / 2 < top) top -= g.Height() + 400;
-    g.Move(lista.Left() + 600, top, ancho);
+    g.Move(lista.Left() + 600, top, lista.Width() - 1800);
     g.SetVisible(true);
     CargaArticulosSimilares(codigo);
   }

@@ -6,7 +6,7 @@
 #include "lookup/texto_consultas_p.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
-#include "platform/forms/grilla.h"
+#include "platform/forms/arbol_vista.h"
 #include "platform/pasos.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
@@ -30,11 +30,8 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree() : Formulario("Lib_FrmCons3Tree") {
   SetShowInTaskbar(false);
   Control& caja = AgregaElemento(TipoControl::ComboBox, "CmbSearch", 0, 60, 60, 5700, 315);
   caja.SetToolTipText("F5 realiza nueva busqueda");
-  Grilla& arbol = AgregaGrilla("TreeV", 60, 420, 5700, 3240);
-  arbol.SetFixedRows(0);
-  arbol.SetFixedCols(0);
-  arbol.SetCols(1);
-  arbol.SetColWidth(0, 5600);
+  auto& arbol =
+      static_cast<ArbolVista&>(Agrega(TipoControl::TreeView, "TreeV", 60, 420, 5700, 3240));
   Agrega(TipoControl::CommandButton, "CmdAceptar", 60, 3720, 1455, 375)
       .SetCaption("&Aceptar")
       .SetDefault(true);
@@ -64,30 +61,23 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree() : Formulario("Lib_FrmCons3Tree") {
     }
   };
   arbol.DblClick = [this] { Acepta(); };
-  arbol.RowColChange = [this] { seleccionado_ = TreeV().Row(); };
-  arbol.KeyDown = [this](int& KeyCode, int) {
-    if (KeyCode == tecla::Space && CheckBoxes && seleccionado_ >= 0) {
-      Marca(seleccionado_, !nodos_[static_cast<size_t>(seleccionado_)].Checked);
-      KeyCode = 0;
-    }
+  arbol.NodeClick = [this](int nodo) { seleccionado_ = nodo; };
+  // The operator ticked or cleared a node's box: its children follow.
+  arbol.NodeCheck = [this](int nodo) {
+    if (nodo >= 0 && nodo < static_cast<int>(nodos_.size()))
+      Marca(nodo, TreeV().Nodes()[static_cast<size_t>(nodo)].Checked);
   };
   Ctrl("CmdAceptar").Click = [this] { Acepta(); };
   Ctrl("cmdCancelar").Click = [this] { Cancela(); };
   Ctrl("CmdNueva").Click = [this] { NuevaBusqueda(); };
 }
 
-Grilla& Lib_FrmCons3Tree::TreeV() { return Grid("TreeV"); }
+ArbolVista& Lib_FrmCons3Tree::TreeV() { return static_cast<ArbolVista&>(Ctrl("TreeV")); }
 
 int Lib_FrmCons3Tree::IndiceDe(const std::string& key) const {
   for (size_t i = 0; i < nodos_.size(); ++i)
     if (nodos_[i].Key == key) return static_cast<int>(i);
   return -1;
-}
-
-int Lib_FrmCons3Tree::Nivel(int nodo) const {
-  int n = 0;
-  for (int p = nodos_[static_cast<size_t>(nodo)].Parent; p >= 0; p = nodos_[static_cast<size_t>(p)].Parent) ++n;
-  return n;
 }
 
 void Lib_FrmCons3Tree::Raiz() {
@@ -158,20 +148,24 @@ void Lib_FrmCons3Tree::ArmarTreeVAutomatico() {
 }
 
 void Lib_FrmCons3Tree::Muestra() {
-  Grilla& g = TreeV();
-  g.SetRows(static_cast<int>(nodos_.size()));
+  ArbolVista& t = TreeV();
+  // A node the tree already shows stays open or closed as the operator left it.
+  const std::vector<NodoArbolVista> antes = t.Nodes();
+  std::vector<NodoArbolVista>& nodos = t.Nodes();
+  nodos.clear();
   for (size_t i = 0; i < nodos_.size(); ++i) {
-    std::string texto(static_cast<size_t>(Nivel(static_cast<int>(i))) * 4, ' ');
-    if (CheckBoxes) texto += nodos_[i].Checked ? "\u2611 " : "\u2610 ";
-    g.SetTextMatrix(static_cast<int>(i), 0, texto + nodos_[i].Text);
+    const NodoArbol& n = nodos_[i];
+    const bool abierto = i < antes.size() && antes[i].Key == n.Key ? antes[i].Expanded : n.Expanded;
+    nodos.push_back({n.Key, n.Text, n.Parent, n.Checked, abierto});
   }
-  if (seleccionado_ >= 0 && seleccionado_ < g.Rows()) g.SetRow(seleccionado_);
+  t.SetCheckboxes(CheckBoxes);
+  t.SetSelectedNode(seleccionado_);
 }
 
 void Lib_FrmCons3Tree::Selecciona(int nodo) {
   if (nodo < 0 || nodo >= static_cast<int>(nodos_.size())) return;
   seleccionado_ = nodo;
-  TreeV().SetRow(nodo);
+  TreeV().SetSelectedNode(nodo);
 }
 
 void Lib_FrmCons3Tree::Busca(const std::string& texto) {

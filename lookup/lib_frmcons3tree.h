@@ -11,8 +11,9 @@
 // The look-up class sets sql, CampoDevuelto and CheckBoxes, shows it
 // modally and reads ValorDevuelto (single choice, resolved against
 // V_TA_FAMILIAS, MA_POSICIONES or TA_CCOSTO/MA_CUENTAS by CampoDevuelto)
-// or Valores (the ticked codes). The tree is shown on the grid "TreeV",
-// one row per node, indented by level. Errors of the builds are reported
+// or Valores (the ticked codes). The tree is shown on the tree view
+// "TreeV", whose check boxes the operator ticks (a tick passes to the
+// node's children). Errors of the builds are reported
 // under "FORM_LOAD", "ArmarTreeVAutomatico" and "ArmarTreeVFamilias".
 #pragma once
 
@@ -23,7 +24,7 @@
 #include "platform/forms/formulario.h"
 #include "platform/variant.h"
 
-class Grilla;
+class ArbolVista;
 
 struct NodoArbol {
   std::string Key;   // "A" + code
@@ -66,7 +67,7 @@ class Lib_FrmCons3Tree : public Formulario {
   int Seleccionado() const { return seleccionado_; }
   // Index of the node with this key (-1 when none).
   int IndiceDe(const std::string& key) const;
-  Grilla& TreeV();
+  ArbolVista& TreeV();
 
  private:
   void AlCargar();
@@ -75,7 +76,6 @@ class Lib_FrmCons3Tree : public Formulario {
   // Adds a node under `relativo` (a key); throws 35602 when the key exists.
   void AgregaNodo(const std::string& relativo, const std::string& key, const std::string& texto);
   void Muestra();
-  int Nivel(int nodo) const;
 
   std::vector<NodoArbol> nodos_;
   int seleccionado_ = -1;

@@ -8,6 +8,7 @@
 #include "data/db_dll.h"
 #include "lookup/globales_consultas.h"
 #include "lookup/lib_clscons3.h"
+#include "lookup/lib_frmcons3.h"
 #include "payment/frmsalidacaja.h"
 #include "platform/cls_controles.h"
 #include "platform/cls_ini.h"
@@ -598,11 +599,15 @@ void FrmMvTrakos::MuestraListaPrecios() {
                                  .DatosTabla("V_MA_PRECIOSCAB", lista, "NOMBRE", "IDLISTA",
                                              Variant(DB_Dll::kTexto), " TIPOLISTA = 'V'")
                                  .ComoTexto();
-  Lib_ClsCons3& c = gConsultas();
-  c.Titulo = "Lista de Precios " + nombre;
-  c.ConsultaSearch(
+  // Only shown: the list window on its own, titled with the list.
+  Lib_FrmCons3 ventana;
+  ventana.sql =
       "SELECT P.IDARTICULO, A.DESCRIPCION, A.CUENTAPROVEEDOR, P.COSTO, P.PRECIO1, P.PRECIO2, "
-      "P.PRECIO3, P.PRECIO4, P.PRECIO5 FROM VT_MA_PRECIOS_ARTICULOS P LEFT JOIN V_MA_ARTICULOS A "
+      "P.PRECIO3, P.PRECIO4, P.PRECIO5 FROM VT_MA_PRECIOS_ARTICULOS P LEFT JOIN VT_MA_ARTICULOS A "
       "ON A.IDARTICULO = P.IDARTICULO WHERE P.IDLISTA = " +
-      DB_Dll::SQLValue(lista) + " AND P.TIPOLISTA = 'V'");
+      DB_Dll::SQLValue(lista) + " AND P.TIPOLISTA = 'V'";
+  ventana.OrdenarPorLwv = true;
+  ventana.SetCaption("Lista de Precios " + nombre);
+  ventana.Show(true);
+  ventana.Descarga();
 }

@@ -34,6 +34,7 @@ bool TomaFoco(TipoControl t) {
     case TipoControl::PictureBox:
     case TipoControl::Grid:
     case TipoControl::ListView:
+    case TipoControl::TreeView:
     case TipoControl::TabStrip:
       return true;
     default:
@@ -85,6 +86,10 @@ const char* NombreTipoControl(TipoControl tipo) {
       return "Timer";
     case TipoControl::Menu:
       return "Menu";
+    case TipoControl::HScrollBar:
+      return "HScrollBar";
+    case TipoControl::TreeView:
+      return "TreeView";
   }
   return "";
 }
@@ -93,7 +98,7 @@ Control::Control(Formulario* form, TipoControl tipo, std::string nombre, int ind
     : form_(form), tipo_(tipo), nombre_(std::move(nombre)), indice_(indice) {
   bool blanco = tipo == TipoControl::TextBox || tipo == TipoControl::ComboBox ||
                 tipo == TipoControl::ListBox || tipo == TipoControl::Grid ||
-                tipo == TipoControl::ListView;
+                tipo == TipoControl::ListView || tipo == TipoControl::TreeView;
   back_color_ = blanco ? color::FondoVentana : color::FondoBoton;
   fore_color_ = color::TextoVentana;
   if (tipo == TipoControl::Label || tipo == TipoControl::Frame || tipo == TipoControl::Image ||
@@ -410,6 +415,13 @@ Control& Control::SetValue(int v) {
       value_ = v;
       Notifica();
       return *this;
+    case TipoControl::HScrollBar:
+      if (v < min_ || v > max_) ValorNoValido();
+      if (v == value_) return *this;
+      value_ = v;
+      Notifica();
+      Change();
+      return *this;
     default:
       value_ = v;
       Notifica();
@@ -421,7 +433,18 @@ Control& Control::SetRango(int min, int max) {
   if (min >= max) ValorNoValido();
   min_ = min;
   max_ = max;
+  const int antes = value_;
   value_ = std::clamp(value_, min_, max_);
+  Notifica();
+  // A scroll bar whose value the new range moved tells it.
+  if (tipo_ == TipoControl::HScrollBar && value_ != antes) Change();
+  return *this;
+}
+
+Control& Control::SetSaltos(int pequeno, int grande) {
+  if (pequeno < 1 || grande < 1) ValorNoValido();
+  small_change_ = pequeno;
+  large_change_ = grande;
   Notifica();
   return *this;
 }

@@ -152,12 +152,17 @@ class Control {
   int Style() const { return style_; }  // combo: 0 editable, 2 list only
   Control& SetStyle(int v);
 
-  // Check box (0 unchecked, 1 checked, 2 grey), option button (0/1), progress bar.
+  // Check box (0 unchecked, 1 checked, 2 grey), option button (0/1),
+  // progress bar, scroll bar (raises Change when it changes; 380 outside Min..Max).
   int Value() const { return value_; }
   Control& SetValue(int v);
   int Min() const { return min_; }
   int Max() const { return max_; }
   Control& SetRango(int min, int max);
+  // Scroll bar: what an arrow and a click beside the thumb move it by.
+  int SmallChange() const { return small_change_; }
+  int LargeChange() const { return large_change_; }
+  Control& SetSaltos(int pequeno, int grande);
 
   // Command buttons: Enter presses the Default one, Escape the Cancel one.
   bool Default() const { return default_; }
@@ -306,6 +311,7 @@ class Control {
   int list_index_ = -1;
   int style_ = 0;
   int value_ = 0, min_ = 0, max_ = 100;
+  int small_change_ = 1, large_change_ = 1;
   bool default_ = false, cancel_ = false;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   std::string container_;

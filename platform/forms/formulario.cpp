@@ -6,6 +6,7 @@
 
 #include "platform/encoding.h"
 #include "platform/error_info.h"
+#include "platform/forms/arbol_vista.h"
 #include "platform/forms/grilla.h"
 #include "platform/forms/lista_vista.h"
 #include "platform/forms/texto_p.h"
@@ -149,6 +150,11 @@ Control& Formulario::AgregaElemento(TipoControl tipo, const std::string& nombre,
     l->Move(left, top, width, height);
     return Inserta(std::move(l));
   }
+  if (tipo == TipoControl::TreeView) {
+    auto a = std::make_unique<ArbolVista>(this, nombre, indice);
+    a->Move(left, top, width, height);
+    return Inserta(std::move(a));
+  }
   auto c = std::make_unique<Control>(this, tipo, nombre, indice);
   c->Move(left, top, width, height);
   return Inserta(std::move(c));
@@ -228,6 +234,13 @@ Formulario& Formulario::SetIcono(const std::string& v) {
 }
 
 Formulario& Formulario::Move(int left, int top, int width, int height) {
+  if (window_state_ == 2) {
+    normal_[0] = left;
+    normal_[1] = top;
+    if (width >= 0) normal_[2] = width;
+    if (height >= 0) normal_[3] = height;
+    return *this;
+  }
   const bool otroTamano = (width >= 0 && width != width_) || (height >= 0 && height != height_);
   left_ = left;
   top_ = top;
@@ -235,6 +248,25 @@ Formulario& Formulario::Move(int left, int top, int width, int height) {
   if (height >= 0) height_ = height;
   NotificaFormulario();
   if (otroTamano && cargado_) Resize();
+  return *this;
+}
+
+Formulario& Formulario::SetWindowState(int v) {
+  if (v != 0 && v != 2) throw ErrorEjecucion(380, "El valor de la propiedad no es válido");
+  if (v == window_state_) return *this;
+  if (v == 2) {
+    normal_[0] = left_;
+    normal_[1] = top_;
+    normal_[2] = width_;
+    normal_[3] = height_;
+    Move(0, 0, Host().AnchoPantalla(), Host().AltoPantalla());
+    window_state_ = 2;
+    NotificaFormulario();
+  } else {
+    window_state_ = 0;
+    Move(normal_[0], normal_[1], normal_[2], normal_[3]);
+    NotificaFormulario();
+  }
   return *this;
 }
 

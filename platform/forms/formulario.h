@@ -104,7 +104,12 @@ class Formulario {
   int Width() const { return width_; }
   int Height() const { return height_; }
   // Places the form (twips); a change of size on a loaded form raises Resize.
+  // A maximised form keeps the screen's size: the place and size given
+  // are the ones it returns to when set back to normal.
   Formulario& Move(int left, int top, int width = -1, int height = -1);
+  // 0 normal, 2 maximised (the screen's size). A change of size raises Resize.
+  int WindowState() const { return window_state_; }
+  Formulario& SetWindowState(int v);
   // The operator gave the window a new size (twips): the form takes it,
   // without sending it back to the window, and raises Resize.
   void Redimensionado(int width, int height);
@@ -216,6 +221,8 @@ class Formulario {
   std::string caption_;
   std::string icono_;
   int left_ = 0, top_ = 0, width_ = 4800, height_ = 3600;
+  int window_state_ = 0;
+  int normal_[4] = {0, 0, 4800, 3600};  // place and size when normal, while maximised
   bool visible_ = false, enabled_ = true, key_preview_ = false;
   int border_style_ = 2;
   bool show_in_taskbar_ = true, control_box_ = true;

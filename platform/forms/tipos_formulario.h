@@ -27,6 +27,10 @@ enum class TipoControl {
   // An entry of the form's menu bar: Container names the menu it belongs
   // to ("" for the bar itself), Caption its text, Atajo its shortcut key.
   Menu,
+  // A horizontal scroll bar: Value between Min and Max, moved by
+  // SmallChange and LargeChange; Change when the value changes.
+  HScrollBar,
+  TreeView,  // keyed nodes under their parents (class ArbolVista)
 };
 
 // The type name of a kind ("TextBox", "MSFlexGrid"...).

@@ -31,9 +31,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <cmath>
 #include <utility>
 
+#include "platform/forms/arbol_vista.h"
 #include "platform/forms/grilla.h"
 #include "platform/forms/lista_vista.h"
 #include "platform/qt/icono_programa.h"
@@ -346,6 +348,17 @@ void VentanaFormulario::CreaWidget(Control& c) {
       w = t;
       break;
     }
+    case TipoControl::TreeView: {
+      auto* t = new QTreeWidget(this);
+      t->setHeaderHidden(true);
+      t->setColumnCount(1);
+      w = t;
+      break;
+    }
+    case TipoControl::HScrollBar:
+      w = new QScrollBar(Qt::Horizontal, this);
+      w->setFocusPolicy(Qt::NoFocus);
+      break;
     case TipoControl::Timer:
     case TipoControl::Menu:
       return;
@@ -479,6 +492,37 @@ void VentanaFormulario::Conecta(Control& c, QWidget* w) {
       }
       break;
     }
+    case TipoControl::TreeView: {
+      auto* t = static_cast<QTreeWidget*>(w);
+      auto* a = static_cast<ArbolVista*>(pc);
+      auto indice = [](const QTreeWidgetItem* item) {
+        return item ? item->data(0, Qt::UserRole).toInt() : -1;
+      };
+      // The operator's tick, click, double click and opening go to the model.
+      connect(t, &QTreeWidget::itemChanged, this,
+              [a, indice, operador](QTreeWidgetItem* item, int) {
+                if (operador()) a->MarcaOperador(indice(item), item->checkState(0) == Qt::Checked);
+              });
+      connect(t, &QTreeWidget::currentItemChanged, this,
+              [a, indice, operador](QTreeWidgetItem* item, QTreeWidgetItem*) {
+                if (operador()) a->SeleccionaOperador(indice(item));
+              });
+      connect(t, &QTreeWidget::itemDoubleClicked, this, [a, operador](QTreeWidgetItem*, int) {
+        if (operador()) a->DblClick();
+      });
+      connect(t, &QTreeWidget::itemExpanded, this, [a, indice, operador](QTreeWidgetItem* item) {
+        if (operador()) a->ExpandeOperador(indice(item), true);
+      });
+      connect(t, &QTreeWidget::itemCollapsed, this, [a, indice, operador](QTreeWidgetItem* item) {
+        if (operador()) a->ExpandeOperador(indice(item), false);
+      });
+      break;
+    }
+    case TipoControl::HScrollBar:
+      connect(static_cast<QScrollBar*>(w), &QScrollBar::valueChanged, this, [pc, operador](int v) {
+        if (operador()) pc->SetValue(v);
+      });
+      break;
     default:
       break;
   }
@@ -772,9 +816,68 @@ void VentanaFormulario::Sincroniza(Control& c) {
       }
       break;
     }
+    case TipoControl::TreeView:
+      SincronizaArbol(static_cast<ArbolVista&>(c), static_cast<QTreeWidget*>(w));
+      break;
+    case TipoControl::HScrollBar: {
+      auto* b = static_cast<QScrollBar*>(w);
+      b->setRange(c.Min(), c.Max());
+      b->setSingleStep(c.SmallChange());
+      b->setPageStep(c.LargeChange());
+      b->setValue(c.Value());
+      break;
+    }
     case TipoControl::Timer:
     case TipoControl::Menu:
       break;
+  }
+}
+
+void VentanaFormulario::SincronizaArbol(ArbolVista& a, QTreeWidget* t) {
+  const auto& nodos = a.Nodes();
+  // The items shown, by node: rebuilt only when the nodes are others, so a
+  // tick or a new selection keeps the tree where the operator scrolled it.
+  std::vector<QTreeWidgetItem*> items(nodos.size(), nullptr);
+  int mostrados = 0;
+  bool iguales = true;
+  for (QTreeWidgetItemIterator it(t); *it; ++it, ++mostrados) {
+    const int i = (*it)->data(0, Qt::UserRole).toInt();
+    if (i < 0 || i >= static_cast<int>(nodos.size()) ||
+        (*it)->data(0, Qt::UserRole + 1).toString() != Q(nodos[static_cast<size_t>(i)].Key)) {
+      iguales = false;
+      break;
+    }
+    items[static_cast<size_t>(i)] = *it;
+  }
+  if (!iguales || mostrados != static_cast<int>(nodos.size())) {
+    t->clear();
+    for (size_t i = 0; i < nodos.size(); ++i) {
+      const int p = nodos[i].Parent;
+      QTreeWidgetItem* padre =
+          p >= 0 && p < static_cast<int>(i) ? items[static_cast<size_t>(p)] : nullptr;
+      auto* item = padre ? new QTreeWidgetItem(padre) : new QTreeWidgetItem(t);
+      item->setData(0, Qt::UserRole, static_cast<int>(i));
+      item->setData(0, Qt::UserRole + 1, Q(nodos[i].Key));
+      items[i] = item;
+    }
+  }
+  for (size_t i = 0; i < nodos.size(); ++i) {
+    QTreeWidgetItem* item = items[i];
+    item->setText(0, Q(nodos[i].Text));
+    if (a.Checkboxes()) {
+      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+      item->setCheckState(0, nodos[i].Checked ? Qt::Checked : Qt::Unchecked);
+    } else {
+      item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+      item->setData(0, Qt::CheckStateRole, QVariant());
+    }
+    item->setExpanded(nodos[i].Expanded);
+  }
+  const int s = a.SelectedNode();
+  if (s >= 0 && s < static_cast<int>(items.size())) {
+    if (t->currentItem() != items[static_cast<size_t>(s)])
+      t->setCurrentItem(items[static_cast<size_t>(s)]);
+    t->scrollToItem(items[static_cast<size_t>(s)]);
   }
 }
 
@@ -911,7 +1014,24 @@ void VentanaFormulario::FormularioCambiado() {
   // the old fixed size is lifted before the model's size is applied.
   setMinimumSize(0, 0);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  setGeometry(Px(form_->Left()), Px(form_->Top()), Px(form_->Width()), Px(form_->Height()));
+  const QRect lugar(Px(form_->Left()), Px(form_->Top()), Px(form_->Width()), Px(form_->Height()));
+  if (form_->WindowState() == 2) {
+    // A maximised form has the screen's size already: that size, where no
+    // window manager maximises the window, and the window manager told, so
+    // it gives the window its whole working area (which comes back to the
+    // form as the operator's resize).
+    if (!(windowState() & Qt::WindowMaximized)) {
+      setGeometry(lugar);
+      setWindowState(windowState() | Qt::WindowMaximized);
+    }
+  } else {
+    // Only a form that was maximised and is normal again takes the window
+    // out of that state; one the operator maximised stays so.
+    if (maximizada_ && (windowState() & Qt::WindowMaximized))
+      setWindowState(windowState() & ~Qt::WindowMaximized);
+    setGeometry(lugar);
+  }
+  maximizada_ = form_->WindowState() == 2;
   if (form_->BorderStyle() == 1 || form_->BorderStyle() == 3) setFixedSize(size());
   setWindowOpacity(form_->Opacidad() / 255.0);
   setEnabled(form_->Enabled());

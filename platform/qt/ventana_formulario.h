@@ -18,7 +18,8 @@
 // ComboBox QComboBox, ListBox QListWidget, CheckBox QCheckBox, OptionButton
 // QRadioButton, CommandButton QPushButton, Frame QGroupBox, PictureBox and
 // Image QLabel, TabStrip QTabBar, Toolbar QToolButtons, StatusBar QLabels,
-// ProgressBar QProgressBar, Grid QTableWidget, ListView QTreeWidget. Timers
+// ProgressBar QProgressBar, Grid QTableWidget, ListView QTreeWidget (flat),
+// TreeView QTreeWidget (nested, checkable items), HScrollBar QScrollBar. Timers
 // have no widget (the host runs them).
 //
 // A screen may lay out its widgets by hand afterwards (Widget() gives them).
@@ -37,7 +38,9 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QTableWidget;
+class QTreeWidget;
 class QTreeWidgetItem;
+class ArbolVista;
 
 class VentanaFormulario final : public QWidget, public ObservadorFormulario {
  public:
@@ -93,6 +96,8 @@ class VentanaFormulario final : public QWidget, public ObservadorFormulario {
   // A row of a list view as the tree shows it.
   QTreeWidgetItem* ItemDeLista(const Control& c, const ElementoLista& e);
   void SincronizaCelda(Grilla& g, QTableWidget* t, int fila, int col);
+  // A tree view's nodes as the tree shows them.
+  void SincronizaArbol(ArbolVista& a, QTreeWidget* t);
   bool EfectivamenteVisible(const Control& c) const;
   // A key typed on a widget of control `c`; true when the model took it.
   bool Tecla(Control& c, QKeyEvent* e);
@@ -125,6 +130,8 @@ class VentanaFormulario final : public QWidget, public ObservadorFormulario {
   std::optional<Qt::WindowFlags> banderas_pedidas_;
   // The form's icon the window shows (Formulario::Icono()).
   std::string icono_;
+  // The form was maximised when the window last followed it.
+  bool maximizada_ = false;
   QMenuBar* barra_menu_ = nullptr;
   QWidget* lienzo_ = nullptr;
   std::unordered_map<const Control*, QAction*> acciones_;

@@ -7,6 +7,7 @@
 #include "lookup/def_qconsulta.h"
 #include "lookup/lib_frmcons3tree.h"
 #include "lookup/mod_global_consultas.h"
+#include "platform/forms/arbol_vista.h"
 #include "tests/lookup/prueba_consultas.h"
 
 namespace {
@@ -52,6 +53,7 @@ TEST_F(Arbol, FamiliasYArbolAutomatico) {
 
 TEST_F(Arbol, BusquedaEleccionYCasillas) {
   Lib_FrmCons3Tree& w = Abre("SELECT Codigo, DESCRIPCION FROM Ta_Ccosto ORDER BY Codigo", "Codigo");
+  EXPECT_FALSE(w.TreeV().Checkboxes());  // a single choice shows no boxes
   w.Busca("co");
   EXPECT_EQ(w.Seleccionado(), 0);  // "Consulta..." is examined first
   w.Busca("venta");
@@ -69,8 +71,14 @@ TEST_F(Arbol, BusquedaEleccionYCasillas) {
   EXPECT_EQ(w.Nodos().size(), 3u);
 
   Lib_FrmCons3Tree& c = Abre("SELECT Codigo, DESCRIPCION FROM Ta_Ccosto ORDER BY Codigo", "CODIGO", true);
-  c.Marca(c.IndiceDe("A2"), true);
+  // The tree shows a box on every node; the operator's tick of one passes
+  // to its children.
+  ArbolVista& arbol = c.TreeV();
+  EXPECT_TRUE(arbol.Checkboxes());
+  ASSERT_EQ(arbol.Nodes().size(), c.Nodos().size());
+  arbol.MarcaOperador(c.IndiceDe("A2"), true);
   EXPECT_TRUE(c.Nodos()[static_cast<size_t>(c.IndiceDe("A221"))].Checked);
+  EXPECT_TRUE(arbol.Nodes()[static_cast<size_t>(c.IndiceDe("A221"))].Checked);  // shown ticked
   EXPECT_FALSE(c.Nodos()[static_cast<size_t>(c.IndiceDe("A1"))].Checked);
   c.Acepta();
   ASSERT_TRUE(c.Valores.has_value());
@@ -222,6 +230,26 @@ TEST_F(PatronesDeBusqueda, PreciosDeLaListaSoloSiLaCondicionLaNombra) {
   const std::string porCodigo = Patron("V_MA_ARTICULOS", "1004", true, lista);
   EXPECT_NE(porCodigo.find(",VT_MA_ARTICULOS.PRECIO1 FROM"), std::string::npos) << porCodigo;
   EXPECT_EQ(porCodigo.find("V_MA_PRECIOS.PRECIO"), std::string::npos) << porCodigo;
+  EXPECT_TRUE(op.Mostrados().empty());
+}
+
+// The article look-up's yes/no settings mean yes for "SI" in any case, as
+// stored: blanks around it make it something else.
+TEST_F(PatronesDeBusqueda, AjustesDeSiONoComoEstanGuardados) {
+  struct {
+    const char* valor;
+    bool si;
+  } casos[] = {{"SI", true}, {"si", true}, {"SI ", false}, {" SI", false}, {"NO", false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string("[") + c.valor + "]");
+    Configura("UsaConsultaLIKE", c.valor);
+    Configura("ConsultaArticuloConImagen", c.valor);
+    const std::string sql = Patron("V_MA_ARTICULOS", "yerba");
+    EXPECT_EQ(sql.find("LIKE '%yerba%'") != std::string::npos, c.si) << sql;  // contains
+    EXPECT_EQ(sql.find("LIKE 'yerba%'") != std::string::npos, !c.si) << sql;  // begins with
+    EXPECT_EQ(sql.find("RutaImagen") != std::string::npos, c.si) << sql;      // the picture column
+    EXPECT_FALSE(elegido.empty());
+  }
   EXPECT_TRUE(op.Mostrados().empty());
 }
 

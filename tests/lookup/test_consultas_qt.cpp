@@ -6,14 +6,21 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "lookup/lib_frmcons3.h"
+#include "lookup/lib_frmcons3tree.h"
 #include "lookup/mod_global_consultas.h"
 #include "platform/cls_utiles.h"
 #include "platform/qt/aplicacion_qt.h"
@@ -24,6 +31,25 @@
 namespace {
 
 using prueba::PruebaConsultas;
+
+// A click of the left button on the check box of a tree's item, where the
+// tree's style draws it.
+void ClickEnLaCasilla(QTreeWidget* t, QTreeWidgetItem* item) {
+  QStyleOptionViewItem opcion;
+  opcion.initFrom(t);
+  opcion.rect = t->visualItemRect(item);
+  opcion.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+  opcion.text = item->text(0);
+  const QPointF p =
+      t->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opcion, t).center();
+  const QPointF global = t->viewport()->mapToGlobal(p);
+  QMouseEvent pulsa(QEvent::MouseButtonPress, p, global, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(t->viewport(), &pulsa);
+  QMouseEvent suelta(QEvent::MouseButtonRelease, p, global, Qt::LeftButton, Qt::NoButton,
+                     Qt::NoModifier);
+  QApplication::sendEvent(t->viewport(), &suelta);
+}
 
 class ConsultasQt : public PruebaConsultas {
  protected:
@@ -149,6 +175,97 @@ TEST_F(ConsultasQt, CadaColumnaTieneElAnchoDeSusDatosNoDeSuTitulo) {
   EXPECT_TRUE(distintas.empty()) << todas;
   EXPECT_GT(anchoCajas, 0);
   EXPECT_LT(anchoCajas, anchoTituloCajas) << "the codes' width, not the title's";
+}
+
+// Columns wider than the window: the scroll bar shows, and the operator
+// moving it moves the search boxes and the list together; the operator
+// giving the window another size lays it out again.
+TEST_F(ConsultasQt, LaBarraDesplazaCajasYListaYElTamanoAcomoda) {
+  HostQt qt;
+  Lib_ClsCons3& c = gConsultas();
+  c.CampoDevuelto = "CODIGO";
+  bool barraVisible = false;
+  int desplazado = 1, listaEnContenedor = 0, cajaEnContenedor = 0;
+  int listaAntes = 0, listaDespues = 0;
+  auto lista = [&] { return ListaVisible(qt); };
+  prueba::EsperaVentana espera("Lib_FrmCons3", lista, [&](VentanaFormulario* ventana) {
+    auto& w = static_cast<Lib_FrmCons3&>(*FormularioActivo());
+    for (auto& col : w.Lista().ColumnHeaders()) col.Width = 9000;
+    w.MuestraLista();
+    w.CalcularAncho();
+    QApplication::processEvents();
+    auto* barra = ventana->findChild<QScrollBar*>("HScroll1");
+    QWidget* contenedor = ventana->findChild<QWidget*>("picFields");
+    auto* tabla = ventana->findChild<QTableWidget*>("ListView1");
+    auto* caja = ventana->findChild<QComboBox*>("CmbSearch(1)");
+    if (!barra || !contenedor || !tabla || !caja) {
+      ADD_FAILURE() << "a control is missing";
+      prueba::CierraVentanas();
+      return;
+    }
+    barraVisible = barra->isVisible() && barra->maximum() > 0;
+    const QPoint listaAntesEn = tabla->mapTo(ventana, QPoint(0, 0));
+    const QPoint cajaAntesEn = caja->mapTo(ventana, QPoint(0, 0));
+    barra->setValue(barra->pageStep() * 10);  // as the operator drags it
+    QApplication::processEvents();
+    desplazado = contenedor->x();
+    listaEnContenedor = tabla->mapTo(ventana, QPoint(0, 0)).x() - listaAntesEn.x();
+    cajaEnContenedor = caja->mapTo(ventana, QPoint(0, 0)).x() - cajaAntesEn.x();
+    listaAntes = tabla->width();
+    ventana->resize(ventana->width() + 200, ventana->height() + 100);
+    QApplication::processEvents();
+    listaDespues = tabla->width();
+    ventana->findChild<QPushButton*>("cmdCancelar")->click();
+  });
+  c.ConsultaSearch("SELECT CODIGO, DESCRIPCION, TIPOCUENTA, MEDIODEPAGO FROM MA_CUENTAS");
+  EXPECT_TRUE(barraVisible);
+  EXPECT_EQ(desplazado, -VentanaFormulario::Px(480 * 10));
+  EXPECT_EQ(listaEnContenedor, desplazado);  // the list and the box moved by as much
+  EXPECT_EQ(cajaEnContenedor, desplazado);
+  EXPECT_GT(listaDespues, listaAntes);
+}
+
+// The tree's check boxes are the operator's: ticking one on the tree ticks
+// its children there, and the accept hands back every ticked code.
+TEST_F(ConsultasQt, LasCasillasDelArbolSeMarcanEnElArbol) {
+  HostQt qt;
+  Lib_ClsCons3& c = gConsultas();
+  c.CampoDevuelto = "CODIGO";
+  c.Checks = true;
+  bool marcable = false, hijoMarcado = false, otroMarcado = true;
+  auto arbol = [&]() -> VentanaFormulario* {
+    VentanaFormulario* v = prueba::VentanaVisible("Lib_FrmCons3Tree");
+    return v && v->findChild<QTreeWidget*>("TreeV") ? v : nullptr;
+  };
+  prueba::EsperaVentana espera("Lib_FrmCons3Tree", arbol, [&](VentanaFormulario* ventana) {
+    auto* t = ventana->findChild<QTreeWidget*>("TreeV");
+    auto busca = [&](const QString& codigo) -> QTreeWidgetItem* {
+      for (QTreeWidgetItemIterator it(t); *it; ++it)
+        if ((*it)->text(0).startsWith(codigo + " - ")) return *it;
+      return nullptr;
+    };
+    QTreeWidgetItem* dos = busca("2");
+    if (!dos || !busca("221") || !busca("1")) {
+      ADD_FAILURE() << "nodes missing";
+      prueba::CierraVentanas();
+      return;
+    }
+    marcable = (dos->flags() & Qt::ItemIsUserCheckable) != 0;
+    ClickEnLaCasilla(t, dos);
+    QApplication::processEvents();
+    hijoMarcado = busca("221")->checkState(0) == Qt::Checked;
+    otroMarcado = busca("1")->checkState(0) == Qt::Checked;
+    ventana->findChild<QPushButton*>("CmdAceptar")->click();
+  });
+  std::string campo, donde;
+  c.ConsultaSearch("SELECT Codigo, DESCRIPCION FROM Ta_Ccosto ORDER BY Codigo", nullptr, {}, campo,
+                   donde, {}, true, {});
+  EXPECT_TRUE(marcable);
+  EXPECT_TRUE(hijoMarcado);
+  EXPECT_FALSE(otroMarcado);
+  ASSERT_TRUE(c.Valores.has_value());
+  EXPECT_EQ(*c.Valores,
+            (std::vector<Variant>{Variant("2"), Variant("21"), Variant("22"), Variant("221")}));
 }
 
 }  // namespace

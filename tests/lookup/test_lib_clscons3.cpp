@@ -41,15 +41,31 @@ TEST_F(ClaseConsultas, CondicionDelLlamadorYLimiteDeFilas) {
     Arma("VT_CLIENTES", c.where);
     EXPECT_EQ(ultimoWhere, c.queda) << c.where;
   }
+  // The leading number rounded (halves to even), whatever its size or
+  // sign; 1000 only when there is no number or it is 0.
   struct {
     const char* valor;
-    int limite;
-  } limites[] = {{"", 1000},   {"0", 1000},  {"abc", 1000}, {"250", 250},
-                 {"12.5", 12}, {"13.5", 14}, {" 3 0", 30}};
+    const char* limite;
+  } limites[] = {{"", "1000"},
+                 {"0", "1000"},
+                 {"abc", "1000"},
+                 {"250", "250"},
+                 {"12.5", "12"},
+                 {"13.5", "14"},
+                 {" 3 0", "30"},
+                 {"0.4", "0"},
+                 {"-5", "-5"},
+                 {"-0.4", "0"},
+                 {"2000000000", "2000000000"},
+                 {"12345678901", "12345678901"}};
   for (const auto& l : limites) {
     Configura("TopConsArt", l.valor);
     EXPECT_EQ(Lib_ClsCons3::Limite(), l.limite) << l.valor;
   }
+  Configura("TopConsArt", "-5");
+  EXPECT_EQ(
+      Arma("v_ta_tareas"),
+      "SELECT TOP -5 Descripcion,IdTarea FROM V_TA_Tareas  with(nolock)  ORDER BY Descripcion");
 }
 
 TEST_F(ClaseConsultas, SentenciasDesdeLaMascara) {

@@ -428,6 +428,102 @@ TEST_F(VentanaLista, AnchoDeLaVentanaYDesplazamiento) {
   EXPECT_EQ(cancelar.Left(), w.Ctrl("Frame1").Width() - (cancelar.Width() + 150));
 }
 
+// Picture mode on an article look-up opens the window maximised when the
+// shop asks for it; in the article upkeep program the user's own setting
+// decides. Read at every change of size, so a setting changed meanwhile
+// counts at the next one.
+TEST_F(VentanaLista, VentanaMaximizadaSegunLosAjustesDeImagenes) {
+  host.SetPantalla(15360, 11520);
+  gUsuarioActual = "ana";
+  const std::string articulos = "SELECT DESCRIPCION, IDARTICULO FROM VT_MA_ARTICULOS";
+  const std::string cuentas = "SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS";
+  const bool upkeep = true, pdv = false;
+  struct {
+    bool mantenimiento;
+    const char *imagen, *completa, *propio;
+    const std::string& sql;
+    int estado;
+  } casos[] = {
+      {pdv, "SI", "SI", "", articulos, 2},      {pdv, "si", "si", "", articulos, 2},
+      {pdv, "SI", "NO", "SI", articulos, 0},    {pdv, "NO", "SI", "SI", articulos, 0},
+      {pdv, "SI", "SI", "", cuentas, 0},        {upkeep, "NO", "NO", "SI", articulos, 2},
+      {upkeep, "NO", "SI", "si", cuentas, 2},   {upkeep, "NO", "SI", "NO", articulos, 0},
+      {upkeep, "SI", "NO", "NO", articulos, 0}, {upkeep, "SI", "SI", "NO", articulos, 2},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.mantenimiento ? "upkeep " : "pos ") + c.imagen + " " + c.completa +
+                 " " + c.propio + " " + c.sql);
+    FijaRolPrograma(c.mantenimiento ? RolConsultas::MantenimientoArticulos
+                                    : RolConsultas::PuntoDeVenta);
+    Configura("ConsultaArticuloConImagen", c.imagen);
+    Configura("ConsultaArtPCompleta", c.completa);
+    Configura("ana_ConsultaArticuloConImagenAUX", c.propio);
+    Lib_FrmCons3& w = Abre(c.sql);
+    EXPECT_EQ(w.WindowState(), c.estado);
+  }
+  FijaRolPrograma(RolConsultas::PuntoDeVenta);
+  Configura("ConsultaArticuloConImagen", "SI");
+  Configura("ConsultaArtPCompleta", "SI");
+  Lib_FrmCons3& w = Abre(articulos);
+  ASSERT_EQ(w.WindowState(), 2);
+  Configura("ConsultaArtPCompleta", "NO");
+  w.Redimensionado(w.Width() - 600, w.Height() - 600);
+  EXPECT_EQ(w.WindowState(), 0);
+  Configura("ConsultaArtPCompleta", "Si");
+  w.Redimensionado(w.Width() + 300, w.Height());
+  EXPECT_EQ(w.WindowState(), 2);
+}
+
+// Columns wider than the window: the scroll bar's value moves the box of
+// every column and the list together, as one piece.
+TEST_F(VentanaLista, LaBarraMueveCajasYListaJuntas) {
+  host.SetPantalla(15360, 11520);
+  Lib_FrmCons3& w = Abre("SELECT CODIGO, DESCRIPCION, TIPOCUENTA, MEDIODEPAGO FROM MA_CUENTAS");
+  for (auto& c : w.Lista().ColumnHeaders()) c.Width = 9000;
+  w.CalcularAncho();
+  Control& barra = w.Ctrl("HScroll1");
+  ASSERT_GT(barra.Max(), 9000);
+  std::vector<Control*> juntas{&w.ListView1()};
+  for (int i = 0; i < 4; ++i) juntas.push_back(&w.CmbSearch(i));
+  std::vector<int> lugares;
+  for (Control* c : juntas) {
+    EXPECT_EQ(c->Container(), "picFields") << c->Name();
+    lugares.push_back(c->Left());
+  }
+  for (int valor : {9000, 480, barra.Max(), 0}) {
+    barra.SetValue(valor);
+    EXPECT_EQ(w.Ctrl("picFields").Left(), -valor);
+    for (size_t i = 0; i < juntas.size(); ++i)
+      EXPECT_EQ(juntas[i]->Left(), lugares[i]) << juntas[i]->Name();  // in their places inside it
+  }
+}
+
+// A change of the window's size lays it out again: the list, the scroll
+// bar and the buttons follow the new size.
+TEST_F(VentanaLista, ElCambioDeTamanoVuelveAAcomodarLaVentana) {
+  host.SetPantalla(15360, 11520);
+  Lib_FrmCons3& w = Abre("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS");
+  Grilla& lista = w.ListView1();
+  const Control &barra = w.Ctrl("HScroll1"), &marco = w.Ctrl("Frame1");
+  const int ancho = lista.Width(), alto = lista.Height(), barraAncho = barra.Width(),
+            barraArriba = barra.Top(), marcoArriba = marco.Top(), marcoAncho = marco.Width();
+  struct {
+    int dx, dy;
+  } pasos[] = {{3000, 1500}, {-1000, -500}};
+  int acumX = 0, acumY = 0;
+  for (const auto& p : pasos) {
+    acumX += p.dx;
+    acumY += p.dy;
+    w.Redimensionado(w.Width() + p.dx, w.Height() + p.dy);
+    EXPECT_EQ(lista.Width() - ancho, acumX);
+    EXPECT_EQ(lista.Height() - alto, acumY);
+    EXPECT_EQ(barra.Width() - barraAncho, acumX);
+    EXPECT_EQ(barra.Top() - barraArriba, acumY);
+    EXPECT_EQ(marco.Top() - marcoArriba, acumY);
+    EXPECT_EQ(marco.Width() - marcoAncho, acumX);
+  }
+}
+
 TEST_F(VentanaLista, ArticulosSimilares) {
   const std::string a = gUtil().CompletaCodigo("1001", 25), b = gUtil().CompletaCodigo("1002", 25);
   Ejecutar("DELETE FROM b_articulos_equivalencias");

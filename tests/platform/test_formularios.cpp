@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/error_info.h"
+#include "platform/forms/arbol_vista.h"
 #include "platform/forms/formulario.h"
 #include "platform/forms/host_sin_pantalla.h"
 
@@ -328,6 +329,74 @@ TEST_F(FormulariosTest, ControlesEnPestanasInactivasNoTomanElFoco) {
   f_.SetFocus(en2);
   tab.SetTab(0);  // the focus leaves the hidden tab
   EXPECT_NE(f_.ActiveControl(), &en2);
+}
+
+// A scroll bar tells every change of its value, also one its new range
+// forces; a value outside its range is refused (380).
+TEST_F(FormulariosTest, LaBarraDeDesplazamientoAvisaCadaCambio) {
+  Control& barra = f_.Agrega(TipoControl::HScrollBar, "HScroll1", 0, 0, 3000, 255);
+  barra.SetRango(0, 1000);
+  std::vector<int> vistos;
+  barra.Change = [&] { vistos.push_back(barra.Value()); };
+  barra.SetValue(480);
+  barra.SetValue(480);  // the same value: no change
+  barra.SetRango(0, 300);
+  EXPECT_THROW(barra.SetValue(301), ErrorEjecucion);
+  EXPECT_EQ(vistos, (std::vector<int>{480, 300}));
+}
+
+// A maximised form has the screen's size; a place and size given meanwhile
+// are the ones it takes when it is normal again. Each change of size raises
+// Resize.
+TEST_F(FormulariosTest, LaVentanaMaximizadaVuelveASuTamano) {
+  host_.SetPantalla(15360, 11520);
+  f_.Move(60, 300, 7260, 6255);
+  f_.Carga();
+  int redimensiones = 0;
+  f_.Resize = [&] { ++redimensiones; };
+  f_.SetWindowState(2);
+  EXPECT_EQ(f_.Width(), 15360);
+  EXPECT_EQ(f_.Height(), 11520);
+  f_.Move(60, 300, 8000, 6255);
+  EXPECT_EQ(f_.Width(), 15360);
+  f_.SetWindowState(0);
+  EXPECT_EQ(f_.Width(), 8000);
+  EXPECT_EQ(f_.Left(), 60);
+  EXPECT_EQ(redimensiones, 2);
+  EXPECT_THROW(f_.SetWindowState(1), ErrorEjecucion);
+}
+
+// A tree view's keys: Up and Down go through the nodes in sight (children
+// of open nodes only, after their parent), Right opens and Left closes the
+// selected node, Space ticks it when the tree shows boxes.
+TEST_F(FormulariosTest, ElArbolSeRecorreYMarcaConTeclas) {
+  auto& a = static_cast<ArbolVista&>(f_.Agrega(TipoControl::TreeView, "TreeV", 0, 0, 3000, 3000));
+  a.Nodes() = {{"A", "Raiz", -1, false, true},
+               {"A1", "1", 0, false, false},
+               {"A2", "2", 0, false, false},
+               {"A11", "11", 1, false, false}};
+  std::vector<int> marcados, elegidos;
+  a.NodeCheck = [&](int i) { marcados.push_back(i); };
+  a.NodeClick = [&](int i) { elegidos.push_back(i); };
+  EXPECT_EQ(a.Visibles(), (std::vector<int>{0, 1, 2}));
+  a.AplicaTecla(tecla::Down, 0);  // no selection yet: the first node
+  a.AplicaTecla(tecla::Down, 0);
+  a.AplicaTecla(tecla::Right, 0);
+  EXPECT_EQ(a.Visibles(), (std::vector<int>{0, 1, 3, 2}));
+  a.AplicaTecla(tecla::Down, 0);
+  EXPECT_EQ(a.SelectedNode(), 3);
+  a.AplicaTecla(tecla::Space, 0);  // no boxes: nothing ticked
+  a.SetCheckboxes(true);
+  a.AplicaTecla(tecla::Space, 0);
+  EXPECT_TRUE(a.Nodes()[3].Checked);
+  a.AplicaTecla(tecla::Up, 0);
+  a.AplicaTecla(tecla::Left, 0);
+  EXPECT_EQ(a.Visibles(), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(elegidos, (std::vector<int>{0, 1, 3, 1}));
+  EXPECT_EQ(marcados, (std::vector<int>{3}));
+  // Selecting a node out of sight opens its parents.
+  a.SetSelectedNode(3);
+  EXPECT_TRUE(a.Nodes()[1].Expanded);
 }
 
 }  // namespace
