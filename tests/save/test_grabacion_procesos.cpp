@@ -1,5 +1,5 @@
 // The voucher save across processes on one database file: a process killed
-// at any moment of its saves leaves every stored voucher whole, and two
+// at any point of its saves leaves every stored voucher whole, and two
 // processes saving at once never take one number twice nor lose a voucher.
 //
 // The saving process is this same test program run again with the driver
@@ -13,10 +13,8 @@
 // checks and prints what a shop would count.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
-#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,48 +123,9 @@ class Procesos : public PruebaGrabacion {
 
   // The vouchers the drivers reported stored in `salida`, counted as they
   // append to it: each call reads only the whole lines added since the last.
-  // The wait for a driver's next save sleeps until the file is written
-  // (polling it every half millisecond cost this process as much as the
-  // drivers' own saves).
   class CuentaGrabados {
    public:
-    explicit CuentaGrabados(std::string salida) : salida_(std::move(salida)) {
-      std::ofstream(salida_, std::ios::app).flush();  // there to be watched
-      aviso_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-      if (aviso_ >= 0 && inotify_add_watch(aviso_, salida_.c_str(), IN_MODIFY) < 0) {
-        close(aviso_);
-        aviso_ = -1;
-      }
-    }
-    ~CuentaGrabados() {
-      if (aviso_ >= 0) close(aviso_);
-    }
-    CuentaGrabados(const CuentaGrabados&) = delete;
-    CuentaGrabados& operator=(const CuentaGrabados&) = delete;
-
-    // Waits until the drivers stored more than `grabados`, or `conductor`
-    // ended (then the caller's checks tell why): no time limit, so a busy
-    // machine only waits longer.
-    void EsperaMasDe(long long grabados, pid_t conductor) {
-      while ((*this)() == grabados && !Terminado(conductor)) {
-        if (aviso_ < 0) {
-          std::this_thread::sleep_for(std::chrono::microseconds(500));
-          continue;
-        }
-        pollfd p{aviso_, POLLIN, 0};
-        poll(&p, 1, 50);
-        char eventos[4096];
-        while (read(aviso_, eventos, sizeof eventos) > 0) {
-        }
-      }
-    }
-
-    // Whether `pid` ended (left for the caller to reap).
-    static bool Terminado(pid_t pid) {
-      siginfo_t info{};
-      return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-             info.si_pid == pid;
-    }
+    explicit CuentaGrabados(std::string salida) : salida_(std::move(salida)) {}
 
     long long operator()() {
       std::ifstream in(salida_, std::ios::binary);
@@ -182,7 +141,6 @@ class Procesos : public PruebaGrabacion {
     std::string salida_;
     std::streamoff leido_ = 0;  // whole lines already counted
     long long cuenta_ = 0;
-    int aviso_ = -1;  // inotify on `salida_`
   };
 
   // The file's own integrity check, with the program's collation.
@@ -239,30 +197,47 @@ class Procesos : public PruebaGrabacion {
 };
 
 TEST_F(Procesos, MatadoEnCualquierMomentoNoDejaComprobantesAMedias) {
+  // Each process dies at a point of its work, never at a time: at a write to
+  // the file drawn from its first kEscrituras (the opening's and a few
+  // saves'), inside that commit or right after it, drawn too. So the kill
+  // lands at the same points on a fast machine and a slow one, in the first
+  // save or a later one.
+  constexpr long kEscrituras = 10;
   std::mt19937 azar(20261214);
-  // A save of three lines takes some milliseconds: the kill lands anywhere
-  // in the one after the first stored by each process.
-  std::uniform_int_distribution<int> espera(0, 12000);
+  std::uniform_int_distribution<long> escritura(1, kEscrituras);
+  std::bernoulli_distribution dentro(0.5);
   const std::string salida = carpeta.Archivo("conductor.txt");
-  long long antes = 0;
+  long long antes = 0, informadosAntes = 0;
+  int guardadosSinInformar = 0;
   CuentaGrabados cuenta(salida);
   for (int k = 0; k < 200; ++k) {
-    SCOPED_TRACE("muerte " + std::to_string(k));
-    const long long grabados = cuenta();
-    const pid_t pid = Conductor(0, salida);
+    const long n = escritura(azar);
+    const bool enElCommit = dentro(azar);
+    SCOPED_TRACE("muerte " + std::to_string(k) + " en la escritura " + std::to_string(n) +
+                 (enElCommit ? ", dentro del commit" : ", despues del commit"));
+    const pid_t pid = Conductor(0, salida, "DEMO", n, enElCommit);
     ASSERT_GT(pid, 0);
-    cuenta.EsperaMasDe(grabados, pid);
-    std::this_thread::sleep_for(std::chrono::microseconds(espera(azar)));
-    kill(pid, SIGKILL);
     int estado = 0;
-    waitpid(pid, &estado, 0);
+    ASSERT_EQ(waitpid(pid, &estado, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "it died at its write";
     ASSERT_EQ(Integridad(), "ok");
     ASSERT_EQ(Valor(kSaldosGuardadosDistintos).ComoEntero(), 0);
+    // Every stored invoice is whole and numbered in turn (Verifica); every
+    // one the process reported is stored; the one it was saving when it died
+    // is absent, or stored whole when it died right after its commit.
     const long long ahora = Verifica();
-    ASSERT_GT(ahora, antes);
+    const long long informados = cuenta() - informadosAntes;
+    ASSERT_GE(ahora - antes, informados) << "a reported invoice was lost";
+    ASSERT_LE(ahora - antes, informados + 1);
+    if (ahora - antes > informados) ++guardadosSinInformar;
+    informadosAntes += informados;
     antes = ahora;
     if (HasFailure()) return;
   }
+  // The draws reach past the first save, and some kills came right after an
+  // invoice's commit, before the process could report it.
+  EXPECT_GT(antes, 0);
+  EXPECT_GT(guardadosSinInformar, 0);
 }
 
 TEST_F(Procesos, DosProcesosGrabanSinRepetirNiPerderNumeros) {
