@@ -51,6 +51,7 @@
 #include "stock/cls_cmn_cptes.h"
 #include "support/chequeos_contables.h"
 #include "tests/save/grabacion_prueba.h"
+#include "tests/save/muerte_en_escritura.h"
 #include "voucher/columnas_grilla.h"
 
 namespace prueba {
@@ -490,27 +491,9 @@ TEST(ConductorDia, Terminal) {
   long escriturasHastaMorir = 0;
   if (const char* n = std::getenv("PDV_DIA_MUERE_EN")) {
     escriturasHastaMorir = std::strtol(n, nullptr, 10);
-    auto* motor = dynamic_cast<SqliteBackend*>(gDB().gCnn.Motor());
-    ASSERT_NE(motor, nullptr);
     const char* dentro = std::getenv("PDV_DIA_MUERE_DENTRO");
-    if (dentro != nullptr && std::string(dentro) == "1")
-      sqlite3_commit_hook(
-          motor->Manejador(),
-          [](void* quedan) {
-            if (--*static_cast<long*>(quedan) == 0) raise(SIGKILL);
-            return 0;
-          },
-          &escriturasHastaMorir);
-    else
-      sqlite3_wal_hook(
-          motor->Manejador(),
-          [](void* quedan, sqlite3* h, const char* nombre, int paginas) {
-            if (--*static_cast<long*>(quedan) == 0) raise(SIGKILL);
-            // What the automatic checkpoint this hook replaces did.
-            if (paginas >= 1000) sqlite3_wal_checkpoint(h, nombre);
-            return SQLITE_OK;
-          },
-          &escriturasHastaMorir);
+    ASSERT_TRUE(prueba::MuereEnLaEscritura(gDB(), escriturasHastaMorir,
+                                           dentro != nullptr && std::string(dentro) == "1"));
   }
   PreparaSesionVenta();
   gUsuarioActual = t.Usuario();

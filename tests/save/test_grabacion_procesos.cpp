@@ -35,6 +35,7 @@
 #include "platform/prompter_guion.h"
 #include "session/globales.h"
 #include "tests/save/grabacion_prueba.h"
+#include "tests/save/muerte_en_escritura.h"
 #include "tests/stock/saldos_guardados.h"
 
 namespace prueba {
@@ -62,27 +63,9 @@ TEST(ConductorGrabacion, GrabaEnBucle) {
   long escriturasHastaMorir = 0;
   if (const char* n = std::getenv("PDV_CONDUCTOR_MUERE_EN")) {
     escriturasHastaMorir = std::strtol(n, nullptr, 10);
-    auto* motor = dynamic_cast<SqliteBackend*>(gDB().gCnn.Motor());
-    ASSERT_NE(motor, nullptr);
     const char* dentro = std::getenv("PDV_CONDUCTOR_MUERE_DENTRO");
-    if (dentro != nullptr && std::string(dentro) == "1")
-      sqlite3_commit_hook(
-          motor->Manejador(),
-          [](void* quedan) {
-            if (--*static_cast<long*>(quedan) == 0) raise(SIGKILL);
-            return 0;
-          },
-          &escriturasHastaMorir);
-    else
-      sqlite3_wal_hook(
-          motor->Manejador(),
-          [](void* quedan, sqlite3* h, const char* nombre, int paginas) {
-            if (--*static_cast<long*>(quedan) == 0) raise(SIGKILL);
-            // What the automatic checkpoint this hook replaces did.
-            if (paginas >= 1000) sqlite3_wal_checkpoint(h, nombre);
-            return SQLITE_OK;
-          },
-          &escriturasHastaMorir);
+    ASSERT_TRUE(prueba::MuereEnLaEscritura(gDB(), escriturasHastaMorir,
+                                           dentro != nullptr && std::string(dentro) == "1"));
   }
   PreparaSesionVenta();
   // The terminal's operator, so each terminal's vouchers can be counted.
