@@ -6,12 +6,14 @@
 #include "lookup/globales_consultas.h"
 #include "lookup/lib_clscons3.h"
 
-ServicioArticulosPrograma::ServicioArticulosPrograma(std::function<Contexto()> contexto, Servicios& servicios)
+ServicioArticulosPrograma::ServicioArticulosPrograma(std::function<Contexto()> contexto,
+                                                     Servicios& servicios)
     : contexto_(std::move(contexto)), srv_(servicios) {}
 
 ServicioArticulosPrograma::~ServicioArticulosPrograma() = default;
 
-bool ServicioArticulosPrograma::AltaArticulo(const std::string& codigo, std::string& codigoGrabado) {
+bool ServicioArticulosPrograma::AltaArticulo(const std::string& codigo,
+                                             std::string& codigoGrabado) {
   Contexto ctx = contexto_();
   FrmArtAlta f(ctx, srv_, AjustesArticulo::Lee());
   f.DesdeConsulta = true;

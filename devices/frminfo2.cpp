@@ -17,7 +17,7 @@ struct PasoProgreso {
   long fondo;  // 0x00BBGGRR
 };
 const PasoProgreso kPasos[] = {
-    {"|......", 0xC0FFFF}, {"||.....", 0xC0FFFF}, {"|||....", 0xC0FFC0}, {"||||...", 0xC0FFFF},
+    {"|......", 0xC0FFFF}, {"||.....", 0xC0FFFF}, {"|||....", 0xC0FFC0},  {"||||...", 0xC0FFFF},
     {"|||||..", 0xFFFFC0}, {"||||||.", 0xFFC0C0}, {"||||||| ", 0xC0FFFF},
 };
 
@@ -62,8 +62,7 @@ void ZorbCloud::TamanioBaseDatos(DB_Dll& db, std::string& Tamanio) {
   if (PrimeraFila(db, "sp_spaceused", rs)) Tamanio = Campo(rs, "DATABASE_SIZE");
 }
 
-FrmInfo2::FrmInfo2(const Contexto& ctx, const Servicios&)
-    : Formulario("FrmInfo2"), ctx_(ctx) {
+FrmInfo2::FrmInfo2(const Contexto& ctx, const Servicios&) : Formulario("FrmInfo2"), ctx_(ctx) {
   Construye();
   Load = [this] { Abre(); };
   Unload = [this](bool&) {

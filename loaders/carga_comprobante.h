@@ -52,8 +52,8 @@ struct ArgumentosCarga {
   std::string TC;           // type of the stored voucher ("FC", "RM", "NP" ...)
   std::string SucNroLetra;  // its key: point of sale 4, number 8, letter 1
   std::string IdComplemento = "0";
-  bool Compras = false;     // the purchases tables ("C_"), selected by supplier
-  std::string Proveedor;    // the supplier's account, with Compras
+  bool Compras = false;   // the purchases tables ("C_"), selected by supplier
+  std::string Proveedor;  // the supplier's account, with Compras
   // In: -98 loads the return of goods lent on loan (every line negative).
   // Out: the delivery round of the stored header (sales types).
   int16_t IdRepartoRM = 0;

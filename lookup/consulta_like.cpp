@@ -28,7 +28,7 @@ struct Rama {
   std::string devuelto;   // CampoDevuelto ("" for other tables: the key)
   std::string mascaraDe;  // the table whose mask gives the columns
   std::string cabezaBusqueda, cabezaSimple;
-  std::string mensaje;    // shown when the columns are "*" ("" for none)
+  std::string mensaje;                              // shown when the columns are "*" ("" for none)
   std::string columnasPorDefecto, clavePorDefecto;  // used for "*" columns, empty key
   std::string claveFija;
   bool conDadaDeBaja = false;
@@ -40,32 +40,68 @@ Rama RamaDe(const std::string& tabla) {
   const std::string mensajeProveedores =
       "No hay seleccionados campos personalizados para la consulta de Proveedores";
   if (IgualesSinCaso(tabla, "VT_PROVEEDORES"))
-    return {"CODIGO", "VT_PROVEEDORES", " FROM VT_PROVEEDORES  with(nolock) WHERE ",
-            " FROM VT_PROVEEDORES  with(nolock) ", mensajeProveedores, "", "", "", true};
+    return {"CODIGO",
+            "VT_PROVEEDORES",
+            " FROM VT_PROVEEDORES  with(nolock) WHERE ",
+            " FROM VT_PROVEEDORES  with(nolock) ",
+            mensajeProveedores,
+            "",
+            "",
+            "",
+            true};
   if (IgualesSinCaso(tabla, "MA_CONTACTOS"))
-    return {"idContacto", "MA_CONTACTOS", " FROM MA_CONTACTOS  with(nolock) WHERE ",
+    return {"idContacto",
+            "MA_CONTACTOS",
+            " FROM MA_CONTACTOS  with(nolock) WHERE ",
             " FROM MA_CONTACTOS  with(nolock) ",
-            "No hay seleccionados campos personalizados para la consulta de Articulos", "", "", "", false};
+            "No hay seleccionados campos personalizados para la consulta de Articulos",
+            "",
+            "",
+            "",
+            false};
   if (IgualesSinCaso(tabla, "MA_CUENTAS"))
     return {"CODIGO", tabla, deTabla, simple, mensajeProveedores, "", "", "", false};
   if (IgualesSinCaso(tabla, "VT_MAPINFO_CALLES"))
     return {"STREET", tabla, deTabla, simple, "", " STREET ", " STREET ", "", false};
   if (IgualesSinCaso(tabla, "MAPINFO_LOCALIDADES"))
-    return {"LOCALIDAD", tabla, deTabla, simple, "", " LOCALIDAD,PARTIDO,Cod_postal", " LOCALIDAD ", "", false};
+    return {"LOCALIDAD",   tabla, deTabla, simple, "", " LOCALIDAD,PARTIDO,Cod_postal",
+            " LOCALIDAD ", "",    false};
   if (IgualesSinCaso(tabla, "V_MA_EMAIL"))
-    return {"EVENTO", "V_MA_EMAIL", " FROM V_MA_EMAIL  with(nolock) WHERE ", " FROM V_MA_EMAIL  with(nolock) ",
-            "", "Evento", "Evento", "", false};
+    return {"EVENTO",
+            "V_MA_EMAIL",
+            " FROM V_MA_EMAIL  with(nolock) WHERE ",
+            " FROM V_MA_EMAIL  with(nolock) ",
+            "",
+            "Evento",
+            "Evento",
+            "",
+            false};
   if (IgualesSinCaso(tabla, "V_MV_TROPA"))
-    return {"DTE", "V_MV_TROPA", " FROM " + tabla + "  with(nolock) WHERE ", " FROM " + tabla + "  with(nolock) ",
-            "No hay seleccionados campos personalizados para la consulta de E-MAIL", "", "", "DTe", false};
-  return {"", tabla, " FROM " + tabla + " with(nolock)    WHERE ", " FROM " + tabla + " with(nolock)  ",
-          mensajeProveedores, "", "", "", false};
+    return {"DTE",
+            "V_MV_TROPA",
+            " FROM " + tabla + "  with(nolock) WHERE ",
+            " FROM " + tabla + "  with(nolock) ",
+            "No hay seleccionados campos personalizados para la consulta de E-MAIL",
+            "",
+            "",
+            "DTe",
+            false};
+  return {"",
+          tabla,
+          " FROM " + tabla + " with(nolock)    WHERE ",
+          " FROM " + tabla + " with(nolock)  ",
+          mensajeProveedores,
+          "",
+          "",
+          "",
+          false};
 }
 
 }  // namespace
 
-void ModGlobalConsultas::SubConsultaLike(std::string& Tabla, std::string& Valor, std::string& ValorDevuelto,
-                                         bool PorCodigo, std::string_view Where, std::string* Sucursal,
+void ModGlobalConsultas::SubConsultaLike(std::string& Tabla, std::string& Valor,
+                                         std::string& ValorDevuelto, bool PorCodigo,
+                                         std::string_view Where, std::string* Sucursal,
                                          std::string* Auxiliar, std::string* Cliente) {
   Pasos p("SubConsultaLike", ModGlobal::InformaError);
   Lib_ClsCons3& c = gConsultas();
@@ -111,49 +147,56 @@ void ModGlobalConsultas::SubConsultaLike(std::string& Tabla, std::string& Valor,
   };
 
   if (IgualesSinCaso(Tabla, "VT_CLIENTES") || IgualesSinCaso(Tabla, "VT_CLIENTESvs")) {
-    condicion = Recorta(condicion).empty() ? "Dada_De_Baja = 0" : condicion + " and Dada_De_Baja = 0";
+    condicion =
+        Recorta(condicion).empty() ? "Dada_De_Baja = 0" : condicion + " and Dada_De_Baja = 0";
     c.CampoDevuelto = "CODIGO";
     p([&] { ArmaCamposConsulta("VT_CLIENTES", campos, clave); });
     if (!p) return;
     if (campos != "*") {
       if (!texto.empty())
-        busca("SELECT top " + limite + " " + campos + " FROM " + Tabla + " with(nolock)  WHERE (" + clave +
-                  " LIKE " + Q("%" + texto + "%") + " OR NUMERO_DOCUMENTO LIKE " + Q("%" + texto + "%") + ") " +
-                  FinAnd(condicion),
+        busca("SELECT top " + limite + " " + campos + " FROM " + Tabla + " with(nolock)  WHERE (" +
+                  clave + " LIKE " + Q("%" + texto + "%") + " OR NUMERO_DOCUMENTO LIKE " +
+                  Q("%" + texto + "%") + ") " + FinAnd(condicion),
               false);
       else
-        busca("SELECT top " + limite + " " + campos + " FROM " + Tabla + " with(nolock)  " + FinWhere(condicion),
+        busca("SELECT top " + limite + " " + campos + " FROM " + Tabla + " with(nolock)  " +
+                  FinWhere(condicion),
               false);
       if (!p) return;
       ValorDevuelto = Recorta(c.ValorDevuelto.ComoTexto());
     } else {
-      Prompt().MsgBox("No hay seleccionados campos personalizados para la consulta de Clientes", msg::Critical,
-                      "Aviso al Operador");
+      Prompt().MsgBox("No hay seleccionados campos personalizados para la consulta de Clientes",
+                      msg::Critical, "Aviso al Operador");
       busca("SELECT top " + limite + " " + campos + " FROM VT_CLIENTES  with(nolock) ", false);
       return;
     }
   } else if (IgualesSinCaso(Tabla, "V_MA_ARTICULOS")) {
     if (texto.empty() && gExigeClaveConsultaLike) {
-      Prompt().MsgBox("Atención, por la gran cantidad de Artículos existentes al consultar se debe ingresar al "
-                      "menos parte de la clave...",
-                      msg::Question, "Aviso al Operador");
+      Prompt().MsgBox(
+          "Atención, por la gran cantidad de Artículos existentes al consultar se debe ingresar al "
+          "menos parte de la clave...",
+          msg::Question, "Aviso al Operador");
       return;
     }
     c.CampoDevuelto = "IDARTICULO";
     const bool conLista = Contiene(condicion, "idlista");
-    const std::string union_ =
-        conLista ? " LEFT OUTER JOIN V_MA_Precios ON " + dada + ".IdArticulo = V_MA_Precios.IdArticulo " : "";
+    const std::string union_ = conLista ? " LEFT OUTER JOIN V_MA_Precios ON " + dada +
+                                              ".IdArticulo = V_MA_Precios.IdArticulo "
+                                        : "";
     const bool porCodigo = !texto.empty() && PorCodigo;
     if (porCodigo) condicion = "SUSPENDIDO = 0";
     p([&] { ArmaCamposConsulta(dada, campos, clave); });
     if (!p) return;
     if (conImagen)
-      campos += Contiene(campos, "STK_MA_ARTICULOS") ? ",STK_MA_ARTICULOS.RutaImagen " : ",RutaImagen ";
+      campos +=
+          Contiene(campos, "STK_MA_ARTICULOS") ? ",STK_MA_ARTICULOS.RutaImagen " : ",RutaImagen ";
     // The prices come from the list when the condition (as it now stands: a
     // search by code has replaced it) names one.
     if (Contiene(condicion, "idlista")) {
-      campos = Recorta(gUtil().ReemplazaMarca(campos, "STK_MA_ARTICULOS.PRECIO", "V_MA_PRECIOS.PRECIO"));
-      campos = Recorta(gUtil().ReemplazaMarca(campos, "V_MA_ARTICULOS.PRECIO", "V_MA_PRECIOS.PRECIO"));
+      campos =
+          Recorta(gUtil().ReemplazaMarca(campos, "STK_MA_ARTICULOS.PRECIO", "V_MA_PRECIOS.PRECIO"));
+      campos =
+          Recorta(gUtil().ReemplazaMarca(campos, "V_MA_ARTICULOS.PRECIO", "V_MA_PRECIOS.PRECIO"));
     }
     bool like = false;
     p([&] { like = IgualesSinCaso(ModGlobal::Cfg("UsaConsultaLIKE"), "SI"); });
@@ -164,11 +207,11 @@ void ModGlobalConsultas::SubConsultaLike(std::string& Tabla, std::string& Valor,
       if (!porCodigo && like) Valor = gUtil().Reemplaza(Valor, " ", "%");
       const std::string t = Recorta(Valor);
       if (like)
-        sql = "SELECT top " + limite + " " + campos + " FROM " + dada + " with(nolock)  " + union_ + " WHERE " +
-              clave + " LIKE " + Q("%" + t + "%") + " " + FinAnd(condicion);
+        sql = "SELECT top " + limite + " " + campos + " FROM " + dada + " with(nolock)  " + union_ +
+              " WHERE " + clave + " LIKE " + Q("%" + t + "%") + " " + FinAnd(condicion);
       else
-        sql = "SELECT top " + limite + " " + campos + " FROM " + dada + "  with(nolock) " + union_ + " WHERE " +
-              clave + " LIKE " + Q(t + "%") + " " + FinAnd(condicion);
+        sql = "SELECT top " + limite + " " + campos + " FROM " + dada + "  with(nolock) " + union_ +
+              " WHERE " + clave + " LIKE " + Q(t + "%") + " " + FinAnd(condicion);
     } else {
       sql = "SELECT top " + limite + " " + campos + " FROM " + dada + "  with(nolock) " + union_ +
             (Recorta(condicion).empty() ? "" : " where ") + condicion;
@@ -178,18 +221,23 @@ void ModGlobalConsultas::SubConsultaLike(std::string& Tabla, std::string& Valor,
     ValorDevuelto = Recorta(c.ValorDevuelto.ComoTexto());
   } else if (IgualesSinCaso(Tabla, "MA_DESTINATARIOS")) {
     c.CampoDevuelto = "ID";
-    const std::string cabeza = "SELECT  Nombre, Domicilio, Cliente + Codigo + Sucursal AS Id From ma_destinatarios ";
+    const std::string cabeza =
+        "SELECT  Nombre, Domicilio, Cliente + Codigo + Sucursal AS Id From ma_destinatarios ";
     if (!texto.empty())
-      busca("SELECT  Nombre, Domicilio, Cliente + Codigo + Sucursal AS Id From ma_destinatarios WHERE Nombre LIKE " +
-                Q("%" + texto + "%") + "  " + FinAnd(condicion),
-            true);
+      busca(
+          "SELECT  Nombre, Domicilio, Cliente + Codigo + Sucursal AS Id From ma_destinatarios "
+          "WHERE Nombre LIKE " +
+              Q("%" + texto + "%") + "  " + FinAnd(condicion),
+          true);
     else
       busca(cabeza + FinWhere(condicion), true);
     if (!p) return;
     const std::string id = Recorta(c.ValorDevuelto.ComoTexto());
     ValorDevuelto = id;
     if (!id.empty()) {
-      auto parte = [&](size_t desde, size_t n) { return Recorta(id.size() > desde ? id.substr(desde, n) : ""); };
+      auto parte = [&](size_t desde, size_t n) {
+        return Recorta(id.size() > desde ? id.substr(desde, n) : "");
+      };
       if (Cliente) *Cliente = parte(0, 4);
       ValorDevuelto = parte(4, 16);
       if (Sucursal) *Sucursal = parte(20, 6);
@@ -203,15 +251,16 @@ void ModGlobalConsultas::SubConsultaLike(std::string& Tabla, std::string& Valor,
     if (!p) return;
     if (r.devuelto.empty()) c.CampoDevuelto = clave;
     if (!r.claveFija.empty()) clave = r.claveFija;
-    if (!r.columnasPorDefecto.empty() && (Recorta(campos).empty() || campos == "*")) campos = r.columnasPorDefecto;
+    if (!r.columnasPorDefecto.empty() && (Recorta(campos).empty() || campos == "*"))
+      campos = r.columnasPorDefecto;
     if (!r.clavePorDefecto.empty() && clave.empty()) clave = r.clavePorDefecto;
     if (campos == "*") {
       Prompt().MsgBox(r.mensaje, msg::Critical, "Aviso al Operador");
       return;
     }
     if (!texto.empty())
-      busca("SELECT top " + limite + " " + campos + r.cabezaBusqueda + clave + " LIKE " + Q("%" + texto + "%") +
-                FinAnd(condicion),
+      busca("SELECT top " + limite + " " + campos + r.cabezaBusqueda + clave + " LIKE " +
+                Q("%" + texto + "%") + FinAnd(condicion),
             false);
     else
       busca("SELECT top " + limite + " " + campos + r.cabezaSimple + FinWhere(condicion), false);

@@ -18,9 +18,10 @@ void Lib_FrmCons3::InicializaGridSimilares() {
   static constexpr struct {
     const char* titulo;
     int ancho;
-  } kColumnas[] = {{"", 100},         {"IdArticulo", 1500}, {"Descripción ARTICULOS SIMILARES", 5000},
-                   {"Stock", 1500},   {"Abreviada", 2000},  {"Marca", 3500},
-                   {"Cod.Prov", 3000}};
+  } kColumnas[] = {
+      {"", 100},         {"IdArticulo", 1500}, {"Descripción ARTICULOS SIMILARES", 5000},
+      {"Stock", 1500},   {"Abreviada", 2000},  {"Marca", 3500},
+      {"Cod.Prov", 3000}};
   for (int c = 0; c < 7; ++c) {
     g.SetTextMatrix(0, c, kColumnas[c].titulo);
     g.SetColWidth(c, kColumnas[c].ancho);
@@ -29,12 +30,13 @@ void Lib_FrmCons3::InicializaGridSimilares() {
 
 void Lib_FrmCons3::TieneSimilares() {
   const int k = IndiceColumna("idarticulo");
-  const std::string codigo = k && lista_.SelectedItem() ? lista_.Celda(lista_.SelectedItem(), k) : std::string();
+  const std::string codigo =
+      k && lista_.SelectedItem() ? lista_.Celda(lista_.SelectedItem(), k) : std::string();
   Recordset rs;
-  const bool hay = consultas::Abre(
-      "select idarticulo1 from b_articulos_equivalencias where idarticulo1 = " + consultas::Q(codigo) +
-          " OR  idArticulo2 = " + consultas::Q(codigo),
-      rs);
+  const bool hay =
+      consultas::Abre("select idarticulo1 from b_articulos_equivalencias where idarticulo1 = " +
+                          consultas::Q(codigo) + " OR  idArticulo2 = " + consultas::Q(codigo),
+                      rs);
   Grilla& g = MSFlexGrid1();
   if (!hay) {
     g.SetVisible(false);
@@ -55,21 +57,28 @@ void Lib_FrmCons3::CargaArticulosSimilares(const std::string& IdArticulo) {
   InicializaGridSimilares();
   const std::string codigo = consultas::QCodigo(IdArticulo, 25);
   const std::string sentencia =
-      std::string("SELECT IDARTICULO,DESCRIPCION,DescripAbrev,DescrTipo as Marca,isnull(CANTIDADUD,0) AS "
-                  "CANTIDADUD,CodigoArtProveedor,") +
+      std::string(
+          "SELECT IDARTICULO,DESCRIPCION,DescripAbrev,DescrTipo as Marca,isnull(CANTIDADUD,0) AS "
+          "CANTIDADUD,CodigoArtProveedor,") +
       "Precio1" + " AS PRECIO FROM(" +
       " SELECT TOP 50 m.IDARTICULO, m.DESCRIPCION, m.DescripAbrev, s.CantidadUD, "
       "DescrTipo,m.CodigoArtProveedor, dbo.VT_RubroTipoArtDesc." +
       "Precio1" + " FROM dbo.VT_RubroTipoArtDesc RIGHT OUTER JOIN" +
-      " dbo.V_MA_ARTICULOS AS m ON dbo.VT_RubroTipoArtDesc.IDARTICULO  COLLATE Latin1_General_CI_AI = "
+      " dbo.V_MA_ARTICULOS AS m ON dbo.VT_RubroTipoArtDesc.IDARTICULO  COLLATE "
+      "Latin1_General_CI_AI = "
       "m.IDARTICULO  COLLATE Latin1_General_CI_AI  RIGHT OUTER JOIN" +
       " dbo.b_articulos_equivalencias AS e ON " +
-      " e.IdArticulo1  COLLATE Latin1_General_CI_AI = m.IDARTICULO  COLLATE Latin1_General_CI_AI OR "
-      "e.IdArticulo2  COLLATE Latin1_General_CI_AI = m.IDARTICULO  COLLATE Latin1_General_CI_AI OR" +
-      " e.IdArticulo2  COLLATE Latin1_General_CI_AI = m.IDARTICULO  COLLATE Latin1_General_CI_AI OR "
-      "e.IdArticulo1  COLLATE Latin1_General_CI_AI = m.IDARTICULO  COLLATE Latin1_General_CI_AI LEFT "
+      " e.IdArticulo1  COLLATE Latin1_General_CI_AI = m.IDARTICULO  COLLATE Latin1_General_CI_AI "
+      "OR "
+      "e.IdArticulo2  COLLATE Latin1_General_CI_AI = m.IDARTICULO  COLLATE Latin1_General_CI_AI "
+      "OR" +
+      " e.IdArticulo2  COLLATE Latin1_General_CI_AI = m.IDARTICULO  COLLATE Latin1_General_CI_AI "
+      "OR "
+      "e.IdArticulo1  COLLATE Latin1_General_CI_AI = m.IDARTICULO  COLLATE Latin1_General_CI_AI "
+      "LEFT "
       "OUTER JOIN" +
-      " dbo.Stk_Stock_UDKG AS s ON m.IDARTICULO  COLLATE Latin1_General_CI_AI = s.IDArticulo COLLATE "
+      " dbo.Stk_Stock_UDKG AS s ON m.IDARTICULO  COLLATE Latin1_General_CI_AI = s.IDArticulo "
+      "COLLATE "
       "Latin1_General_CI_AI " +
       " WHERE (e.IdArticulo1 = " + codigo + " OR e.IdArticulo2 = " + codigo + ") " + " " +
       " ) AS A WHERE IDARTICULO <> " + codigo;
@@ -101,6 +110,7 @@ void Lib_FrmCons3::CargaArticulosSimilares(const std::string& IdArticulo) {
 
 void Lib_FrmCons3::EligeSimilar() {
   Grilla& g = MSFlexGrid1();
-  ValorDevuelto = Recorta(g.Row() >= 0 && g.Row() < g.Rows() ? g.TextMatrix(g.Row(), 1) : std::string());
+  ValorDevuelto =
+      Recorta(g.Row() >= 0 && g.Row() < g.Rows() ? g.TextMatrix(g.Row(), 1) : std::string());
   if (!ValorDevuelto.ComoTexto().empty()) Hide();
 }

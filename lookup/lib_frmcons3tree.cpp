@@ -18,8 +18,10 @@ namespace {
 constexpr const char* kConsultaFamilias =
     "SELECT     TOP 100 PERCENT IdFamilia, Descripcion, "
     "(SELECT     TOP 1 idfamilia FROM @Admin_v_ta_familias a  "
-    " Where a.IdFamilia < b.IdFamilia And (Len(LTrim(RTrim(a.IdFamilia))) < Len(LTrim(RTrim(b.IdFamilia)))) "
-    " ORDER BY idfamilia DESC) AS [relative] FROM dbo.V_TA_FAMILIAS b Where IdFamilia<>'' ORDER BY IdFamilia";
+    " Where a.IdFamilia < b.IdFamilia And (Len(LTrim(RTrim(a.IdFamilia))) < "
+    "Len(LTrim(RTrim(b.IdFamilia)))) "
+    " ORDER BY idfamilia DESC) AS [relative] FROM dbo.V_TA_FAMILIAS b Where IdFamilia<>'' ORDER BY "
+    "IdFamilia";
 }  // namespace
 
 Lib_FrmCons3Tree::Lib_FrmCons3Tree() : Formulario("Lib_FrmCons3Tree") {
@@ -38,7 +40,8 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree() : Formulario("Lib_FrmCons3Tree") {
   Agrega(TipoControl::CommandButton, "cmdCancelar", 2200, 3720, 1455, 375)
       .SetCaption("&Cancelar")
       .SetCancel(true);
-  Agrega(TipoControl::CommandButton, "CmdNueva", 4300, 3720, 1455, 375).SetCaption("&Nueva Busqueda");
+  Agrega(TipoControl::CommandButton, "CmdNueva", 4300, 3720, 1455, 375)
+      .SetCaption("&Nueva Busqueda");
 
   Load = [this] { AlCargar(); };
   Unload = [this](bool&) {
@@ -88,7 +91,8 @@ void Lib_FrmCons3Tree::Raiz() {
 
 void Lib_FrmCons3Tree::AgregaNodo(const std::string& relativo, const std::string& key,
                                   const std::string& texto) {
-  if (IndiceDe(key) >= 0) throw ErrorEjecucion(35602, "La clave no es única en la colección", "TreeView");
+  if (IndiceDe(key) >= 0)
+    throw ErrorEjecucion(35602, "La clave no es única en la colección", "TreeView");
   const int padre = IndiceDe(relativo);
   if (padre < 0) throw ErrorEjecucion(35601, "No se encontró el elemento", "TreeView");
   nodos_.push_back({key, texto, padre, false, false});
@@ -131,7 +135,8 @@ void Lib_FrmCons3Tree::ArmarTreeVAutomatico() {
   for (; !rs.Eof(); rs.MoveNext()) {
     p([&] {
       const std::string codigo = gUtil().NuloATexto(rs(0L).Value());
-      const std::string descripcion = rs.FieldCount() > 1 ? gUtil().NuloATexto(rs(1L).Value()) : std::string();
+      const std::string descripcion =
+          rs.FieldCount() > 1 ? gUtil().NuloATexto(rs(1L).Value()) : std::string();
       const std::string key = "A" + codigo;
       int padre = 0;
       for (size_t i = 0; i < nodos_.size(); ++i) {
@@ -173,10 +178,13 @@ void Lib_FrmCons3Tree::Busca(const std::string& texto) {
   for (size_t i = 0; i < nodos_.size(); ++i) {
     const std::string& t = nodos_[i].Text;
     const size_t guion = t.find('-');
-    const std::string codigo = guion == std::string::npos ? std::string() : Recorta(t.substr(0, guion));
-    const std::string descripcion = guion == std::string::npos ? Recorta(t) : Recorta(t.substr(guion + 1));
+    const std::string codigo =
+        guion == std::string::npos ? std::string() : Recorta(t.substr(0, guion));
+    const std::string descripcion =
+        guion == std::string::npos ? Recorta(t) : Recorta(t.substr(guion + 1));
     auto empieza = [&](const std::string& s) {
-      return MayusculasUtf8(s).compare(0, buscado.size(), buscado) == 0 && s.size() >= buscado.size();
+      return MayusculasUtf8(s).compare(0, buscado.size(), buscado) == 0 &&
+             s.size() >= buscado.size();
     };
     if (empieza(codigo) || empieza(descripcion)) {
       Selecciona(static_cast<int>(i));
@@ -230,7 +238,8 @@ void Lib_FrmCons3Tree::Marca(int nodo, bool marcado) {
 
 void Lib_FrmCons3Tree::Acepta() {
   Pasos p("CmdAceptar_Click", ModGlobal::InformaError);
-  auto resuelve = [&](const std::string& codigo, const char* tabla, const char* campo, std::string& valor) {
+  auto resuelve = [&](const std::string& codigo, const char* tabla, const char* campo,
+                      std::string& valor) {
     Recordset rs;
     if (!gDB().ExisteEnTabla(tabla, codigo, campo, &rs, DB_Dll::kTexto, {}, true)) return false;
     valor = gUtil().NuloATexto(rs(campo).Value());
@@ -238,10 +247,12 @@ void Lib_FrmCons3Tree::Acepta() {
   };
   if (!CheckBoxes) {
     p([&] {
-      if (seleccionado_ < 0) throw ErrorEjecucion(91, "No hay un elemento seleccionado", "TreeView");
+      if (seleccionado_ < 0)
+        throw ErrorEjecucion(91, "No hay un elemento seleccionado", "TreeView");
     });
     if (!p) return;
-    const std::string codigo = seleccionado_ >= 0 ? nodos_[static_cast<size_t>(seleccionado_)].Codigo() : "";
+    const std::string codigo =
+        seleccionado_ >= 0 ? nodos_[static_cast<size_t>(seleccionado_)].Codigo() : "";
     p([&] {
       std::string valor;
       if (IgualesSinCaso(CampoDevuelto, "IDFAMILIA")) {
@@ -264,7 +275,8 @@ void Lib_FrmCons3Tree::Acepta() {
           Valores->push_back(Variant(Recorta(n.Codigo())));
         } else if (IgualesSinCaso(CampoDevuelto, "IDPOSICION")) {
           std::string valor;
-          if (resuelve(n.Codigo(), "MA_POSICIONES", "IDPOSICION", valor)) Valores->push_back(Variant(valor));
+          if (resuelve(n.Codigo(), "MA_POSICIONES", "IDPOSICION", valor))
+            Valores->push_back(Variant(valor));
         }
       }
     });

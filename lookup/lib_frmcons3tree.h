@@ -54,12 +54,12 @@ class Lib_FrmCons3Tree : public Formulario {
   void ArmarTreeVFamilias();
 
   // ---- What the operator does.
-  void Acepta();                        // CmdAceptar, double click
-  void Cancela();                       // cmdCancelar, Escape
-  void NuevaBusqueda();                 // CmdNueva: rebuilds from the current sql
-  void Busca(const std::string& texto); // typing in the search box
-  void NuevaBusquedaF5();               // F5 in the search box
-  void Marca(int nodo, bool marcado);   // ticks or clears a node (and its children)
+  void Acepta();                         // CmdAceptar, double click
+  void Cancela();                        // cmdCancelar, Escape
+  void NuevaBusqueda();                  // CmdNueva: rebuilds from the current sql
+  void Busca(const std::string& texto);  // typing in the search box
+  void NuevaBusquedaF5();                // F5 in the search box
+  void Marca(int nodo, bool marcado);    // ticks or clears a node (and its children)
   void Selecciona(int nodo);
 
   // ---- Model access.

@@ -39,8 +39,9 @@ std::string Escapa(const std::string& s) {
 SimuladorArticulos::SimuladorArticulos() = default;
 SimuladorArticulos::~SimuladorArticulos() { Detener(); }
 
-std::string SimuladorArticulos::CuerpoArticulo(const std::string& descripcion, const std::string& rubro,
-                                               const std::string& marca, const std::string& unidad) {
+std::string SimuladorArticulos::CuerpoArticulo(const std::string& descripcion,
+                                               const std::string& rubro, const std::string& marca,
+                                               const std::string& unidad) {
   return "[{\"descripcion\": \"" + Escapa(descripcion) + "\", \"descRubro\": \"" + Escapa(rubro) +
          "\", \"descMarca\": \"" + Escapa(marca) + "\", \"descFamilia\": \"\", \"descUnidad\": \"" +
          Escapa(unidad) + "\"}]";
@@ -58,7 +59,8 @@ bool SimuladorArticulos::Inicia(int puerto, std::string& error) {
     bool imagen = false;
     if (p.ruta.rfind("/articulos/", 0) == 0) {
       codigo = p.ruta.substr(11);
-    } else if (p.ruta.rfind("/UPC/", 0) == 0 && p.ruta.size() > 9 && p.ruta.substr(p.ruta.size() - 4) == ".png") {
+    } else if (p.ruta.rfind("/UPC/", 0) == 0 && p.ruta.size() > 9 &&
+               p.ruta.substr(p.ruta.size() - 4) == ".png") {
       codigo = p.ruta.substr(5, p.ruta.size() - 9);
       imagen = true;
     } else {
@@ -124,7 +126,9 @@ int SimuladorArticulos::Puerto() const { return servidor_ ? servidor_->Puerto() 
 std::string SimuladorArticulos::UrlArticulos() const {
   return "http://127.0.0.1:" + std::to_string(Puerto()) + "/articulos/";
 }
-std::string SimuladorArticulos::UrlImagenes() const { return "http://127.0.0.1:" + std::to_string(Puerto()); }
+std::string SimuladorArticulos::UrlImagenes() const {
+  return "http://127.0.0.1:" + std::to_string(Puerto());
+}
 
 void SimuladorArticulos::CargaDemo() {
   struct Demo {
@@ -136,10 +140,14 @@ void SimuladorArticulos::CargaDemo() {
     QColor color;
   };
   const Demo demo[] = {
-      {"7790001000012", "YERBA MATE SUAVE 1 KG", "ALMACEN", "LA HOJA", "UNIDAD", QColor(40, 120, 40)},
-      {"7790001000029", "GALLETITAS DE AGUA 300 G", "ALMACEN", "CRUJIR", "UNIDAD", QColor(160, 110, 40)},
-      {"7790001000036", "ACEITE DE GIRASOL 900 ML", "ALMACEN", "DORADO", "UNIDAD", QColor(200, 160, 20)},
-      {"7790001000043", "JABON EN POLVO 800 G", "LIMPIEZA", "BLANCURA", "UNIDAD", QColor(30, 90, 170)},
+      {"7790001000012", "YERBA MATE SUAVE 1 KG", "ALMACEN", "LA HOJA", "UNIDAD",
+       QColor(40, 120, 40)},
+      {"7790001000029", "GALLETITAS DE AGUA 300 G", "ALMACEN", "CRUJIR", "UNIDAD",
+       QColor(160, 110, 40)},
+      {"7790001000036", "ACEITE DE GIRASOL 900 ML", "ALMACEN", "DORADO", "UNIDAD",
+       QColor(200, 160, 20)},
+      {"7790001000043", "JABON EN POLVO 800 G", "LIMPIEZA", "BLANCURA", "UNIDAD",
+       QColor(30, 90, 170)},
   };
   for (const auto& d : demo) {
     articulos[d.codigo] = CuerpoArticulo(d.descripcion, d.rubro, d.marca, d.unidad);
