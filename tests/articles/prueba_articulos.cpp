@@ -24,6 +24,13 @@ void PruebaArticulos::TearDown() {
   EXPECT_TRUE(op.SinPendientes()) << op.Pendientes() << " respuestas sin usar";
 }
 
+void PruebaArticulos::ProveedoresYRubro() {
+  Ejecuta(
+      "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TIPOCUENTA, TIPOVISTA) VALUES "
+      "('P001', 'DISTRIBUIDORA NORTE', 'P', 'PR'), ('P002', 'MAYORISTA OESTE', 'P', 'PR')");
+  Ejecuta("INSERT INTO V_TA_RUBROS (IDRUBRO, DESCRIPCION) VALUES ('   7', 'ALMACEN')");
+}
+
 void PruebaArticulos::Ejecuta(const std::string& sql) {
   try {
     db.gCnn.Execute(sql);

@@ -21,6 +21,9 @@ class PruebaArticulos : public ::testing::Test {
   void Ejecuta(const std::string& sql);
   std::string Valor(const std::string& sql);
   long long Cuenta(const std::string& tabla, const std::string& donde = {});
+  // Two suppliers (P001 "DISTRIBUIDORA NORTE", P002 "MAYORISTA OESTE") and
+  // the rubro 7 "ALMACEN", for the tests of the labels beside the code boxes.
+  void ProveedoresYRubro();
   // A PNG of w x h pixels in the temporary folder; its path.
   std::string Imagen(const std::string& nombre, int w, int h);
 

@@ -685,10 +685,7 @@ TEST_F(FormArticulos, F5EscribeYConfirmaLaClaveElegida) {
 // supplier was typed before, and "..." beside its empty boxes. F5 in a box
 // whose Tag is one blank hands that blank to the table look-up.
 TEST_F(FormArticulos, F5EnElCodigoDeBarrasCargaElArticuloElegido) {
-  Ejecuta(
-      "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TIPOCUENTA, TIPOVISTA) VALUES "
-      "('P001', 'DISTRIBUIDORA NORTE', 'P', 'PR'), ('P002', 'MAYORISTA OESTE', 'P', 'PR')");
-  Ejecuta("INSERT INTO V_TA_RUBROS (IDRUBRO, DESCRIPCION) VALUES ('   7', 'ALMACEN')");
+  ProveedoresYRubro();
   Ejecuta(
       "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, codigobarra, CuentaProveedor, "
       "idrubro) VALUES ('" +

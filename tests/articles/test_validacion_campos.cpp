@@ -239,10 +239,7 @@ TEST_F(ValidacionCampos, CuentaDelProveedor) {
 // supplier code, whatever supplier was typed or kept before; an article
 // without a supplier shows "..." there, as beside every empty code box.
 TEST_F(ValidacionCampos, ElArticuloCargadoMuestraSuProveedor) {
-  Ejecuta(
-      "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TIPOCUENTA, TIPOVISTA) VALUES "
-      "('P001', 'DISTRIBUIDORA NORTE', 'P', 'PR'), ('P002', 'MAYORISTA OESTE', 'P', 'PR')");
-  Ejecuta("INSERT INTO V_TA_RUBROS (IDRUBRO, DESCRIPCION) VALUES ('   7', 'ALMACEN')");
+  ProveedoresYRubro();
   Ejecuta(
       "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, codigobarra, CuentaProveedor, "
       "idrubro) VALUES ('" +

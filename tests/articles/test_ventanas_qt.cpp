@@ -135,10 +135,7 @@ TEST_F(VentanasArticulos, FormularioFichaYVisor) {
 TEST_F(VentanasArticulos, ArticuloCargadoConSuProveedor) {
   ajustes.piva = TipoImporte(21);
   Ejecuta("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('PIVA', '21')");
-  Ejecuta(
-      "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TIPOCUENTA, TIPOVISTA) VALUES "
-      "('P001', 'DISTRIBUIDORA NORTE', 'P', 'PR'), ('P002', 'MAYORISTA OESTE', 'P', 'PR')");
-  Ejecuta("INSERT INTO V_TA_RUBROS (IDRUBRO, DESCRIPCION) VALUES ('   7', 'ALMACEN')");
+  ProveedoresYRubro();
   Ejecuta(
       "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, codigobarra, CuentaProveedor, "
       "idrubro, COSTO, PRECIO1) VALUES ('" +
