@@ -23,12 +23,12 @@
 //      row for the next entry.
 //
 // Loading is all or nothing for the screen: bad input (the voucher is not
-// there or is of another type, a line names an article that no longer
-// exists, a Null quantity, price or rate, a currency rate of 0 when the
-// amounts are converted, more lines than the printed form allows) is told
-// to the operator in a clear message and the grids are put back as they were
-// before the load. A failing statement goes to the data layer's error box
-// under "AsignarDatosPresupuesto": retry loads again from the start, any
+// there or is of another type, a Null quantity, a Null amount or a currency
+// rate of 0 when the amounts are converted, more lines than the printed form
+// allows) is told to the operator in a clear message and the grids are put
+// back as they were before the load. Without a conversion a line's Null
+// price loads empty and its Null VAT rate leaves the article's own. A failing statement goes to the
+// data layer's error box under "AsignarDatosPresupuesto": retry loads again from the start, any
 // other answer leaves the grids as they were.
 //
 // The program's variants (delivery-only, delivery-on-voucher,

@@ -126,10 +126,15 @@ void CargaEnCurso::Oculta(int col) {
 
 bool CargaEnCurso::FilaYRepetidos(const LineaArticuloComprobante& l) {
   PideDepositoEnCptes = CfgSi("PideDepositoEnCptes");
-  // A quantity, price or VAT rate that is Null cannot be worked with: an
-  // error of the load, before anything of the line is written.
-  if (l.Nulo("Cantidad") || l.Nulo("Importe") || l.Nulo("Importe_S_IVA") || l.Nulo("AlicIVA"))
-    throw ErrorEjecucion(94, "Uso no válido de Null");
+  // A Null quantity cannot be worked with, nor, when the amounts are
+  // converted, a Null amount that is multiplied by the rate: an error of the
+  // load, before anything of the line is written. Otherwise a Null price is
+  // shown empty and a Null rate leaves the article's own.
+  bool nulo = l.Nulo("Cantidad");
+  if (a_.ConvertirMoneda)
+    for (const char* c : {"Importe", "Costo", "Importe_S_IVA", "Impuestos", "Total"})
+      nulo = nulo || l.Nulo(c);
+  if (nulo) throw ErrorEjecucion(94, "Uso no válido de Null");
   if (!Recorta(Celda(C::IdArticulo)).empty()) art_.SetRows(art_.Rows() + 1);
   return true;
 }
@@ -339,7 +344,8 @@ void CargaEnCurso::Precio(const LineaArticuloComprobante& l) {
   const double importe = l.Precio.ToDouble();
   if (a_.ConvertirMoneda)
     Pon(C::Importe, T(importe * cotizacion_));
-  else if (Recorta(cpte_.CondicionIva) == "1" && l.Precio > l.PrecioSinIva && !PreciosFinales)
+  else if (Recorta(cpte_.CondicionIva) == "1" && !l.Nulo("Importe") && !l.Nulo("Importe_S_IVA") &&
+           l.Precio > l.PrecioSinIva && !PreciosFinales)
     Pon(C::Importe, Recorta(l.Texto("Importe_S_IVA")));
   else
     Pon(C::Importe, Recorta(l.Texto("Importe")));
@@ -348,7 +354,9 @@ void CargaEnCurso::Precio(const LineaArticuloComprobante& l) {
   if (a_.ConvertirMoneda)
     Pon(C::PrecioConIVA, T(importe * cotizacion_));
   else if (PreciosFinales)
-    Pon(C::PrecioConIVA, T(Variant(l.Precio - l.Impuestos)));
+    Pon(C::PrecioConIVA, l.Nulo("Importe") || l.Nulo("Impuestos")
+                             ? std::string()
+                             : T(Variant(l.Precio - l.Impuestos)));
   else
     Pon(C::PrecioConIVA, Recorta(l.Texto("Importe")));
 }
@@ -454,7 +462,8 @@ void CargaEnCurso::PreciosConIva(const LineaArticuloComprobante& l) {
     // A price stored without VAT, under a final total above the line amount:
     // the total and the price come from the final total. A Null total
     // rewrites nothing.
-    if (PreciosFinales && !l.Nulo("Total") && !l.Nulo("TotalFinal") && l.Precio == l.PrecioSinIva &&
+    if (PreciosFinales && !l.Nulo("Total") && !l.Nulo("TotalFinal") && !l.Nulo("Importe") &&
+        !l.Nulo("Importe_S_IVA") && l.Precio == l.PrecioSinIva &&
         std::abs(l.TotalFinal.ToDouble()) > std::abs(l.Total.ToDouble())) {
       Pon(C::Total, Recorta(l.Texto("TotalFinal")));
       // A line of quantity 0 has no unit price to work out: it keeps its own.
@@ -530,9 +539,9 @@ void CargaEnCurso::IvaYTotal(const LineaArticuloComprobante& l) {
   };
   if (!EsSistemaCompras) {
     // A reloaded line stored with no rate keeps its article's; a copied
-    // line takes the stored one.
+    // line takes the stored one, unless none was stored (Null).
     const std::string alic = Recorta(l.Texto("AlicIVA"));
-    if (a_.CopiaDeOrigen || M(alic) > 0) Pon(C::AlicIVA, alic);
+    if ((a_.CopiaDeOrigen && !l.Nulo("AlicIVA")) || M(alic) > 0) Pon(C::AlicIVA, alic);
     if (PreciosFinales)
       Pon(C::TotalMostrado, T(Variant(gUtil().TextoAMoneda(Celda(C::Total)))));
     else

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -372,8 +373,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& i) { return std::string(i.param.nombre); });
 
 // Bad input: a clear message and the screen as it was. A line with a Null
-// quantity, price or VAT rate is an error of the load: the error box, and
-// skipping it leaves the screen as it was too.
+// quantity, or with a Null amount when the amounts are converted by the
+// rate, is an error of the load: the error box, and skipping it leaves the
+// screen as it was too.
 struct CasoMalo {
   const char* nombre;
   const char* fragmento;  // of the message shown
@@ -390,8 +392,8 @@ TEST_P(EntradaMala, DejaLaPantallaComoEstabaYLoDice) {
   Cabecera("FC", id, {{"Cotizacion", n == "CotizacionCero" ? "0" : "1"}});
   Articulo("FC", id, "B1", 2, 10, 10);
   if (n == "CantidadNula") Articulo("FC", id, "B1", 1, 10, 10, {{"Cantidad", "NULL"}});
-  if (n == "PrecioNulo") Articulo("FC", id, "B1", 1, 10, 10, {{"Importe", "NULL"}});
-  if (n == "AlicuotaNula") Articulo("FC", id, "B1", 1, 10, 10, {{"AlicIVA", "NULL"}});
+  if (n == "PrecioNuloConvertido") Articulo("FC", id, "B1", 1, 10, 10, {{"Importe", "NULL"}});
+  if (n == "CostoNuloConvertido") Articulo("FC", id, "B1", 1, 10, 10, {{"Costo", "NULL"}});
   if (n == "MasLineasQueElFormulario") {
     Articulo("FC", id, "B1", 1, 10, 10);
     Inserta("TA_CONFIG_IMP_CPTE", {{"TC", "'FC'"}, {"LETRA", "'B'"}, {"CANTLINEAS", "1"}});
@@ -413,7 +415,7 @@ TEST_P(EntradaMala, DejaLaPantallaComoEstabaYLoDice) {
   const int filasAntes = g.Rows(), tareasAntes = f.Grid("MSFlexGrid1").Rows();
 
   ArgumentosCarga a = De(n == "OtroTipo" ? "RM" : "FC", id);
-  a.ConvertirMoneda = n == "CotizacionCero";
+  a.ConvertirMoneda = n == "CotizacionCero" || n.find("Convertido") != std::string::npos;
   if (n == "MasLineasQueElFormulario") {
     a.CpteDestino = "FC";
     a.LetraDestino = "B";
@@ -434,12 +436,73 @@ TEST_P(EntradaMala, DejaLaPantallaComoEstabaYLoDice) {
 INSTANTIATE_TEST_SUITE_P(
     Tabla, EntradaMala,
     ::testing::Values(CasoMalo{"CantidadNula", "Uso no válido de Null", msg::Ignore},
-                      CasoMalo{"PrecioNulo", "Uso no válido de Null", msg::Ignore},
-                      CasoMalo{"AlicuotaNula", "Uso no válido de Null", msg::Abort},
+                      CasoMalo{"PrecioNuloConvertido", "Uso no válido de Null", msg::Ignore},
+                      CasoMalo{"CostoNuloConvertido", "Uso no válido de Null", msg::Abort},
                       CasoMalo{"CotizacionCero", "no tiene cotización"},
                       CasoMalo{"MasLineasQueElFormulario", "admite 1"},
                       CasoMalo{"OtroTipo", "es de tipo FC, no RM"}),
     [](const auto& i) { return std::string(i.param.nombre); });
+
+// A stored line whose price or VAT rate is Null loads without a conversion:
+// a Null price is shown empty, a price compared with a Null one is not
+// taken as carrying VAT, and a Null rate leaves the article's own, on a
+// reload and on a copy of the voucher alike.
+struct CasoNulo {
+  const char* nombre;
+  const char* condicion;  // customer's VAT condition
+  bool finales;           // "PreciosFinales"
+  bool copia;             // a copy into the voucher being made
+  const char* columna;    // the stored column that is Null
+  const char* col14;      // unit price shown
+  const char* col17;      // price without VAT
+  const char* col27;      // price with VAT
+  const char* col33;      // VAT rate
+};
+
+class LineaConNulos : public CargaPrueba, public ::testing::WithParamInterface<CasoNulo> {};
+
+TEST_P(LineaConNulos, SeCargaConLaCeldaVaciaOLaAlicuotaDelArticulo) {
+  const CasoNulo& k = GetParam();
+  Ajuste("PreciosFinales", k.finales ? "SI" : "NO");
+  ArticuloMaestro("N1", {{"TasaIVA", "10.5"}});
+  const std::string id = "000100000056B";
+  Cabecera("FC", id, {{"CondicionIva", L(std::string(k.condicion))}});
+  Articulo("FC", id, "N1", 2, 121, 100,
+           {{"AlicIVA", "21"}, {"IdLista", "'1'"}, {k.columna, "NULL"}});
+  FrmMvTrakos f;
+  f.Show(false);
+  ArgumentosCarga a = De("FC", id);
+  a.CopiaDeOrigen = k.copia;
+  ASSERT_TRUE(Carga(f, a).has_value()) << PrompterGuion::Describe(operador.Ultimo());
+  const Grilla& g = f.Grid("MSFlexGrid2");
+  EXPECT_EQ(g.TextMatrix(1, A::IdArticulo), "N1");
+  EXPECT_EQ(g.TextMatrix(1, A::Cantidad), "2");
+  // An expected "" is an empty cell; any other text, the number it reads.
+  const auto celda = [&](int c, const char* esperado) {
+    if (*esperado == '\0') {
+      EXPECT_EQ(g.TextMatrix(1, c), "") << "column " << c;
+    } else {
+      EXPECT_DOUBLE_EQ(N(g, 1, c), std::strtod(esperado, nullptr)) << "column " << c;
+    }
+  };
+  celda(A::Importe, k.col14);
+  celda(A::Importe_S_IVA, k.col17);
+  celda(A::PrecioConIVA, k.col27);
+  celda(A::AlicIVA, k.col33);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabla, LineaConNulos,
+                         ::testing::Values(CasoNulo{"PrecioNuloLetraB", "4", false, false,
+                                                    "Importe", "", "100", "", "21"},
+                                           CasoNulo{"PrecioNuloConPreciosFinales", "4", true, false,
+                                                    "Importe", "", "100", "", "21"},
+                                           CasoNulo{"PrecioSinIvaNuloInscripto", "1", false, false,
+                                                    "Importe_S_IVA", "121", "", "", "21"},
+                                           CasoNulo{"AlicuotaNulaRecargada", "4", false, false,
+                                                    "AlicIVA", "121", "100", "121", "10.5"},
+                                           CasoNulo{"AlicuotaNulaCopiada", "1", false, true,
+                                                    "AlicIVA", "100", "100", "", "10.5"}),
+                         [](const auto& i) { return std::string(i.param.nombre); });
 
 TEST_F(Cargador, LaLetraDelPrecioConIvaSigueLaFechaDelServidor) {
   Ajuste("PreciosFinales", "NO");
