@@ -2,6 +2,8 @@
 // delivery notes, bond cheque books, pending credit notes, mutual-aid items,
 // advance invoices; and the credit note for received bonds.
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "data/db_dll.h"
 #include "data/recordset.h"
@@ -428,14 +430,28 @@ void CargaNotaCreditoBonos(FrmMvTrakos& f, const Contexto& contexto, const Servi
   }
   Grilla& g = f.Grid("MSFlexGrid3");
   const FuenteFilas filas = FilasDeConexion(contexto.Db().gCnn);
+  // The rows of a date from `desde` on taken off again: the date's own row
+  // left empty, as it was before the date began.
+  const auto deshace = [&g](int desde) {
+    g.SetRows(desde + 1);
+    for (int c = 0; c < g.Cols(); ++c) g.SetTextMatrix(desde, c, "");
+  };
+  // One credit account's row of a date, read before any row is written.
+  struct FilaBono {
+    std::string credito, neto, bono, tipo;
+  };
   // The data layer's error box, without a routine name: retry runs the date
-  // again, ignore skips it (its row stays empty), anything else leaves the
-  // screen as far as it got.
+  // again from its first row, so no account is written twice; ignore skips
+  // the date, whose row stays empty (an account credited without its bond
+  // would never be stamped); anything else leaves the screen as far as the
+  // dates before it got.
   Pasos p("");
   for (const std::string& valor : *fechas) {
     const std::string dia = Recorta(valor);
     if (dia.empty()) continue;
-    p([&] {
+    const int desde = g.Rows() - 1;
+    const bool hecha = p([&] {
+      deshace(desde);
       // One row per credit account with items still pending on that date; a
       // date settled since it was listed has none.
       const auto cuentas = filas(
@@ -447,35 +463,50 @@ void CargaNotaCreditoBonos(FrmMvTrakos& f, const Contexto& contexto, const Servi
       if (cuentas.empty())
         throw ErrorEjecucion(3021, "BOF o EOF es True, o el registro actual se eliminó",
                              "ADODB.Recordset");
-      for (size_t i = 0; i < cuentas.size(); ++i) {
-        const FilaDatos& c = cuentas[i];
-        // The date's row; each further account of the date on a row of its own.
-        if (i > 0) g.SetRows(g.Rows() + 1);
-        const int r = g.Rows() - 1;
-        const std::string credito = T(c["CuentaCredito"]);
-        g.SetTextMatrix(r, O::Cuenta, credito);
-        g.SetTextMatrix(r, O::Detalle,
-                        "Bonos Recepcionados para la Cuenta " + credito + " en la Fecha: " + dia);
-        const std::string neto = Neto(f, gUtil().TextoADoble(T(c["IMPORTE"]))).Texto();
-        g.SetTextMatrix(r, O::ImporteSinIva, Dinero(gUtil().TextoAMoneda(neto)));
+      std::vector<FilaBono> leidas;
+      for (const FilaDatos& c : cuentas) {
+        FilaBono b;
+        b.credito = T(c["CuentaCredito"]);
+        b.neto = Neto(f, gUtil().TextoADoble(T(c["IMPORTE"]))).Texto();
         // A bond of the account and date, with its own type; the date after
         // "|": the save stamps the items of this date and account.
         const auto bono = filas(
             "SELECT V_MV_BONOS.IDBONO,V_MV_BONOS.IDTIPOBONO FROM V_MV_BONOS INNER JOIN "
             "V_MV_BONOS_DETALLE ON V_MV_BONOS.IDBONO = V_MV_BONOS_DETALLE.IDBONO AND "
             "V_MV_BONOS.IDTIPOBONO = V_MV_BONOS_DETALLE.IDTIPOBONO AND V_MV_BONOS.CUENTACREDITO=" +
-            Q(credito) + " AND FECHARECEPCION =" + Q(dia) + " AND (IDNC IS NULL OR IDNC='')");
+            Q(b.credito) + " AND FECHARECEPCION =" + Q(dia) + " AND (IDNC IS NULL OR IDNC='')");
         if (!bono.empty()) {
-          g.SetTextMatrix(r, O::IdBono, gUtil().NuloATexto(bono.front()["IdBono"]) + "|" + dia);
-          g.SetTextMatrix(r, O::IdTipoBono, gUtil().NuloATexto(bono.front()["IdTipoBono"]));
+          b.bono = gUtil().NuloATexto(bono.front()["IdBono"]) + "|" + dia;
+          b.tipo = gUtil().NuloATexto(bono.front()["IdTipoBono"]);
         }
-        const bool antes = f.NotaCreditoBonos;
+        leidas.push_back(std::move(b));
+      }
+      for (size_t i = 0; i < leidas.size(); ++i) {
+        const FilaBono& b = leidas[i];
+        // The date's row; each further account of the date on a row of its own.
+        if (i > 0) g.SetRows(g.Rows() + 1);
+        const int r = g.Rows() - 1;
+        g.SetTextMatrix(r, O::Cuenta, b.credito);
+        g.SetTextMatrix(r, O::Detalle,
+                        "Bonos Recepcionados para la Cuenta " + b.credito + " en la Fecha: " + dia);
+        g.SetTextMatrix(r, O::ImporteSinIva, Dinero(gUtil().TextoAMoneda(b.neto)));
+        g.SetTextMatrix(r, O::IdBono, b.bono);
+        g.SetTextMatrix(r, O::IdTipoBono, b.tipo);
+        // Priced as a typed row (the bond mode keeps the cell closed), the
+        // mode back however the pricing ends.
+        struct ModoBonos {
+          FrmMvTrakos& f;
+          bool antes;
+          ~ModoBonos() {
+            f.NotaCreditoBonos = antes;
+            f.ControlActivo = nullptr;
+          }
+        } modo{f, f.NotaCreditoBonos};
         f.NotaCreditoBonos = false;
-        ValidaImporte(f, g, r, neto);
-        f.NotaCreditoBonos = antes;
-        f.ControlActivo = nullptr;
+        ValidaImporte(f, g, r, b.neto);
       }
     });
+    if (!hecha) deshace(desde);
     if (!p) return;
     // The next date's row (a date skipped leaves its own empty).
     g.SetRows(g.Rows() + 1);

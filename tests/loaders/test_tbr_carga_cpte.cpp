@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/schema_builder.h"
+#include "data/sqlite_backend.h"
 #include "data/texto_sql.h"
 #include "loaders/carga_ventas.h"
 #include "loaders/consulta_cptes.h"
@@ -954,6 +955,65 @@ TEST_F(BarraCarga, UnaFechaDeBonosYaSaldadaEsUnErrorDeLaCarga) {
     EXPECT_EQ(detalles, c.detalles) << Describe();
   }
 }
+
+#ifdef PDV_FALLAS_PRUEBA  // the backend's fault switches (CMake option)
+// A statement of the bond credit note fails, at each statement in turn (the
+// second account's bond query among them, after the first account's row was
+// written). Answered "Reintentar", the date comes out with one row per
+// account, each with its bond; answered "Ignorar", no row is left without
+// its bond: the date is whole or left out.
+TEST_F(BarraCarga, UnaSentenciaQueFallaEnLaNotaDeBonosNoDuplicaNiDejaFilasSinBono) {
+  Ejecutar(
+      "INSERT INTO V_MV_BONOS (IDTIPOBONO, IDBONO, CUENTA, UNITARIO, CUENTACREDITO, DESDE, "
+      "HASTA, TOTAL) VALUES ('   1', '10', 'C0001', 121, 'C0002', 1, 10, 1210), ('   1', "
+      "'11', 'C0001', 242, 'C0003', 11, 20, 2420)");
+  for (const char* bono : {"10", "10", "11"})
+    Ejecutar(std::string("INSERT INTO V_MV_BONOS_DETALLE (IDTIPOBONO, IDBONO, IMPORTE, "
+                         "FECHARECEPCION) VALUES ('   1', '") +
+             bono + "', 0, '2026-03-01 00:00:00')");
+  auto& motor = *dynamic_cast<SqliteBackend*>(gDB().gCnn.Motor());
+  // The fault is armed once the dates are ticked: the n-th statement after.
+  long n = 0;
+  el.Varios = [&](const std::string&, const std::string&,
+                  const std::string&) -> std::optional<std::vector<std::string>> {
+    motor.FallarSentencia(n, 50000);
+    return std::vector<std::string>{"01/03/2026"};
+  };
+  const std::vector<std::string> entera{"C0002|1|10|01/03/2026", "C0003|1|11|01/03/2026"};
+  int fallas = 0;
+  for (const int respuesta : {msg::Retry, msg::Ignore}) {
+    for (n = 1; n <= 40; ++n) {
+      SCOPED_TRACE((respuesta == msg::Retry ? "Reintentar, sentencia " : "Ignorar, sentencia ") +
+                   std::to_string(n));
+      operador.Limpia();
+      operador.Responde(respuesta, "Falla provocada por la prueba");
+      FrmMvTrakos f;
+      ConectaCargaComprobantes(
+          f, [] { return ContextoDeLaSesion(); }, srv, el);
+      f.Show(false);
+      f.Servicios.CargaNotaCreditoBonos(f);
+      motor.FallarSentencia(0);
+      if (operador.SinPendientes()) ++fallas;
+      const Grilla& o = f.Grid("MSFlexGrid3");
+      std::vector<std::string> filas;
+      for (int r = 1; r < o.Rows(); ++r) {
+        if (Recorta(o.TextMatrix(r, O::Detalle)).empty() &&
+            Recorta(o.TextMatrix(r, O::Cuenta)).empty())
+          continue;
+        filas.push_back(o.TextMatrix(r, O::Cuenta) + "|" + Recorta(o.TextMatrix(r, O::IdTipoBono)) +
+                        "|" + o.TextMatrix(r, O::IdBono));
+      }
+      if (respuesta == msg::Retry)
+        EXPECT_EQ(filas, entera) << Describe();
+      else
+        EXPECT_TRUE(filas == entera || filas.empty()) << ::testing::PrintToString(filas);
+    }
+  }
+  operador.Limpia();
+  // The fault reached the load's statements, not only statements after it.
+  EXPECT_GE(fallas, 6);
+}
+#endif
 
 TEST_F(BarraCarga, LasChequerasDeBonosSeFacturanUnaVezYLasAnuladasSeRechazan) {
   Ejecutar(
