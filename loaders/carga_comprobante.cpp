@@ -243,6 +243,12 @@ void CargaEnCurso::CargaServicios() {
     g.SetTextMatrix(r, ColServicios::ImporteSinIVA, importe(l, "ValorHora_S_IVA"));
     g.SetTextMatrix(r, ColServicios::Total, importe(l, "Total"));
     if (a_.Compras) continue;
+    // The task's own exemption and rate, as an article line keeps its own:
+    // the totals and the save read them from these cells, and an exempt task
+    // left without its mark would be billed with VAT. A line stored with no
+    // rate takes the general one.
+    g.SetTextMatrix(r, ColServicios::Exento, l.Exento ? "1" : "0");
+    if (l.AlicIva > TipoImporte()) g.SetTextMatrix(r, ColServicios::TasaIVA, T(l.Texto("AlicIVA")));
     g.SetTextMatrix(r, ColServicios::ObservAdic, l.DescripcionAdicional);
     const std::pair<int, const char*> textos[] = {
         {ColServicios::FechaInicio, "FechaEstInicio"},

@@ -225,6 +225,19 @@ void TbrCargaCpte::Evento(int Index) {
       }
     }
   }
+  // A work order is billed once: whichever way it was reached (its own
+  // button, or its quotation's), one with a voucher made from it that is
+  // not annulled is refused, as its button's list leaves it out.
+  if (IgualesSinCaso(TC, "OT")) {
+    const std::optional<Comprobante> hecho = lector.LeeUno(
+        "SELECT * FROM V_MV_CPTE WHERE TCORIGEN = " + Q(gUtil().CompletaCodigo("OT", 4)) +
+        " AND COMPROBANTEORIGEN = " + Q(IdComprobante) + " AND COALESCE(ANULADA, 0) = 0");
+    if (hecho)
+      Refusa("La Orden de Trabajo " + IdComprobante + " ya fue facturada con " +
+                 Recorta(hecho->Clave.TC) + " " + hecho->Clave.IdComprobante() +
+                 ": no se puede facturar otra vez.",
+             msg::Critical, "Aviso al Operador!!!");
+  }
   int16_t IdRepartoOrigen = 0;
   bool lineasFijas = false, bloqueoNegativo = false;
   if (IgualesSinCaso(TC, "RM")) {

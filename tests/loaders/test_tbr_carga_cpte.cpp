@@ -35,6 +35,7 @@ namespace {
 
 namespace A = ColArticulos;
 namespace O = ColOtrosConceptos;
+namespace S = ColServicios;
 
 class BarraCarga : public CargaPrueba {
  protected:
@@ -1383,6 +1384,94 @@ TEST_F(BarraCarga, LaOrdenDeTrabajoDeUnPresupuestoSeCargaSinTocarLosBloqueos) {
     EXPECT_EQ(f.Ctrl("lblTC").Caption(), "OT");
     EXPECT_EQ(f.DetalleBloqueado, antes);
     EXPECT_EQ(f.EncabezadoBloqueado, antes);
+  }
+}
+
+// A finished work order of two tasks, taxed labour (1 h at 10.000) and the
+// exempt training (1,5 h at 8.000, exempt on the order and in its master),
+// made from a quotation, invoiced with F7 or with its quotation's F12 ("Sí"):
+// the invoice keeps the training exempt (its lines, net, exempt, VAT and
+// total to the cent), and the work order, once invoiced, leaves F7's list
+// and is refused by either road.
+TEST_F(BarraCarga, UnaOrdenDeTrabajoConTareaExentaSeFacturaUnaVezPorF7OPorSuPresupuesto) {
+  struct Camino {
+    const char* nombre;
+    int tecla;
+  };
+  for (const Camino& c : {Camino{"F7", tecla::F7}, Camino{"F12 Si", tecla::F12}}) {
+    SCOPED_TRACE(c.nombre);
+    const std::string presupuesto = Guarda("PR", {});
+    const std::string ot = Guarda("OT", {},
+                                  {{"FINALIZADA", "1"},
+                                   {"TCORIGEN", "'PR'"},
+                                   {"COMPROBANTEORIGEN", L(presupuesto)},
+                                   {"IMPORTE", "24100"},
+                                   {"Importe_S_IVA", "22000"}});
+    Ejecutar(
+        "INSERT INTO V_MV_CPTETAREAS (TC, IdComprobante, IdComplemento, IdTarea, Descripcion, "
+        "Horas, ValorHora, ValorHora_S_IVA, Total, Exento, AlicIVA, Secuencia) VALUES ('OT', " +
+        L(ot) + ", 0, '   1', 'Mano de obra', 60, 10000, 10000, 10000, 0, 21, 1), ('OT', " + L(ot) +
+        ", 0, '   2', 'Capacitación', 90, 8000, 8000, 12000, 1, 21, 2)");
+    // The road's key pressed; `luego` the answer after the work order's question.
+    const auto pulsa = [&](FrmMvTrakos& f, const char* luego) {
+      Abre(f, "FC");
+      elegido = c.tecla == tecla::F7 ? ot : presupuesto;
+      if (c.tecla == tecla::F12) operador.Responde(msg::Yes, "( " + ot + ")");
+      if (*luego) operador.Responde(msg::OK, luego);
+      Tecla(f, c.tecla);
+    };
+    {
+      FrmMvTrakos f;
+      pulsa(f, "");
+      ASSERT_EQ(f.Ctrl("lblTC").Caption(), "OT") << Describe();
+      const Grilla& t = f.Grid("MSFlexGrid1");
+      ASSERT_GE(t.Rows(), 3);
+      EXPECT_EQ(Recorta(t.TextMatrix(2, S::IdTarea)), "2");
+      EXPECT_EQ(t.TextMatrix(2, S::Exento), "1");
+      EXPECT_EQ(t.TextMatrix(1, S::Exento), "0");
+      AceptaTotales();
+      f.Comando("GRABAR");
+      ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+      const std::string k = L(f.UltimaGrabacion.Clave());
+      const auto tarea = [&](const char* id, const char* col) {
+        return V(std::string("SELECT ") + col +
+                 " FROM V_MV_CPTETAREAS WHERE TC = 'FC' AND IdComprobante = " + k +
+                 " AND TRIM(IdTarea) = '" + id + "'")
+            .ComoDoble();
+      };
+      EXPECT_EQ(tarea("1", "Exento"), 0);
+      EXPECT_DOUBLE_EQ(tarea("1", "AlicIVA"), 21);
+      EXPECT_NEAR(tarea("1", "Total"), 10000, 0.005);
+      EXPECT_NE(tarea("2", "Exento"), 0);
+      EXPECT_NEAR(tarea("2", "Total"), 12000, 0.005);
+      const auto cabecera = [&](const char* col) {
+        return V(std::string("SELECT ") + col +
+                 " FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + k)
+            .ComoDoble();
+      };
+      EXPECT_NEAR(cabecera("NetoGravado"), 10000, 0.005);
+      EXPECT_NEAR(cabecera("NetoNoGravado"), 12000, 0.005);
+      EXPECT_NEAR(cabecera("ImporteIVA"), 2100, 0.005);
+      EXPECT_NEAR(cabecera("IMPORTE"), 24100, 0.005);
+    }
+    // Invoiced: F7's own list leaves it out, and neither road loads it again.
+    std::string filtro = " (FINALIZADA = 1) AND (IDCOMPLEMENTO = 0)";
+    Recordset rs;
+    gDB().AbrirRecordset(SentenciaConsultaCptes(ResuelveVista("OT/PENDIENTES"), filtro, "",
+                                                AjustesConsultaCptes::Leidos()),
+                         rs);
+    for (; rs.State() == ad::StateOpen && !rs.Eof(); rs.MoveNext())
+      EXPECT_NE(Recorta(rs("IDCOMPROBANTE").Value().ComoTexto()), ot);
+    gDB().CierraRecordset(rs);
+    FrmMvTrakos g;
+    pulsa(g, "ya fue facturada");
+    EXPECT_TRUE(operador.SinPendientes()) << Describe();
+    EXPECT_TRUE(Recorta(g.Grid("MSFlexGrid1").TextMatrix(1, S::IdTarea)).empty());
+    EXPECT_TRUE(Recorta(g.TextoCampo("AP_NUMERO")).empty());
+    EXPECT_TRUE(g.Kivbar1.Listo);
+    EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC' AND COMPROBANTEORIGEN = " + L(ot))
+                  .ComoEntero(),
+              1);
   }
 }
 
