@@ -124,6 +124,13 @@ Comprobante CargaEnCurso::Ejecuta() {
   CargaServicios();
   CargaArticulos();
   CargaOtrosConceptos();
+  // An invoice whose goods earlier notes credited whole, with nothing else
+  // on it, leaves nothing to credit: no note is made of it.
+  if (NotaDeFactura() && !cpte_.Articulos.empty() && PorAcreditar <= 0 && cpte_.Servicios.empty() &&
+      cpte_.OtrosConceptos.empty())
+    throw RechazoCarga("El comprobante " + Recorta(a_.TC) + " " + Clave +
+                       " ya fue acreditado por completo con notas de crédito anteriores: no "
+                       "queda nada por acreditar.");
   return cpte_;
 }
 

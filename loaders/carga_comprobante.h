@@ -59,9 +59,13 @@ struct ArgumentosCarga {
   int16_t IdRepartoRM = 0;
   bool ConvertirMoneda = false;  // amounts times the stored rate
   std::string WhrTareas;         // extra SQL condition of the task lines (quoted by the caller)
-  std::string CpteDestino;       // type of the voucher being made ("" none)
-  std::string LetraDestino;      // its letter; "A" comes back for an invoice without one
-  bool esModificacion = false;   // the stored voucher is loaded to be modified
+  // Type of the voucher being made ("" none). An invoice or ticket loaded
+  // into a credit note ("NC", "NCFP") brings each article line with what is
+  // still to credit: its quantity less what the notes made from it before
+  // (not annulled) returned; one they credited whole is refused.
+  std::string CpteDestino;
+  std::string LetraDestino;     // its letter; "A" comes back for an invoice without one
+  bool esModificacion = false;  // the stored voucher is loaded to be modified
   // The voucher itself is reloaded (shown or modified), not a new one made
   // from it: every line comes back, whatever business unit its article has.
   bool MismoComprobante = false;

@@ -11,6 +11,7 @@
 // already applied) of the article on the whole voucher is shared over its
 // lines in their order, each line taking at most its own quantity, so that
 // an article ordered on two lines keeps the pending quantity of both.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -173,6 +174,17 @@ double CargaEnCurso::CantidadFacturadaPresupuesto(const LineaArticuloComprobante
                          gUtil().CompletaCodigo(Recorta(l.IdArticulo), 25));
 }
 
+bool CargaEnCurso::NotaDeFactura() const {
+  return !a_.Compras && (Es(a_.CpteDestino, "NC") || Es(a_.CpteDestino, "NCFP")) &&
+         (Es(a_.TC, "FC") || Es(a_.TC, "FP") || Es(a_.TC, "TK") || Es(a_.TC, "TKFC"));
+}
+
+// The notes name the invoice as their origin, by its type and key.
+double CargaEnCurso::CantidadAcreditada(const LineaArticuloComprobante& l) {
+  return TomadoDesdeEste("c.TCORIGEN = " + Q(TcFijo) + " AND c.TC IN ('NC', 'NCFP')",
+                         gUtil().CompletaCodigo(Recorta(l.IdArticulo), 25));
+}
+
 void CargaEnCurso::Cantidades(const LineaArticuloComprobante& l) {
   CantAplicada = 0;
   CantPendiente = 0;
@@ -269,6 +281,12 @@ void CargaEnCurso::Cantidades(const LineaArticuloComprobante& l) {
   }
   if (EsVariante(VariantePrograma::SoloEntrega) && Tal(a_.TC, "RM") && Tal(a_.CpteDestino, "FC"))
     CantAplicada = CantidadAplicadaVista(l);
+  // An invoice credited comes with what is still to credit: what earlier
+  // notes returned of an article is never credited again.
+  if (NotaDeFactura()) {
+    CantAplicada = aplicada([&] { return CantidadAcreditada(l); });
+    PorAcreditar += std::max(q - CantAplicada, 0.0);
+  }
 }
 
 // ---- Business unit, code, description and unit.

@@ -84,6 +84,11 @@ class CargaEnCurso {
   const std::string& Celda(int col) const;
   double CantidadAplicadaVista(const LineaArticuloComprobante& l);
   double CantidadFacturadaPresupuesto(const LineaArticuloComprobante& l);
+  // What the credit notes made from this invoice, not annulled, returned of
+  // the line's article.
+  double CantidadAcreditada(const LineaArticuloComprobante& l);
+  // An invoice (or ticket) loaded into a credit note.
+  bool NotaDeFactura() const;
   // What the vouchers made from this one that `desde` selects (a condition on
   // their header `c`), not annulled, took of the article coded `articulo`.
   double TomadoDesdeEste(const std::string& desde, const std::string& articulo);
@@ -116,6 +121,9 @@ class CargaEnCurso {
   int16_t MarcaUnidadNegocio = 1;
   bool PideDepositoEnCptes = false;
   double CantPendiente = 0, CantAplicada = 0, CantEntregada = 0;
+  // What the article lines of an invoice loaded into a credit note leave to
+  // credit, summed.
+  double PorAcreditar = 0;
   bool fusionada_ = false;
   const ArticuloCarga* articulo_ = nullptr;
   // Article rows, types, measures and lists read once per load.

@@ -3,6 +3,7 @@
 #include "data/texto_sql.h"
 #include "loaders/comision_consignacion.h"
 #include "loaders/consulta_comprobantes.h"
+#include "loaders/copia_origen.h"
 #include "loaders/frm_consulta_bonos.h"
 #include "lookup/globales_consultas.h"
 #include "lookup/lib_clscons3.h"
@@ -89,8 +90,18 @@ void ConectaCargaComprobantes(FrmMvTrakos& pantalla, std::function<Contexto()> c
     a.TC = tc;
     a.SucNroLetra = idComprobante;
     // The screen's own type: the voucher itself is shown or modified.
-    a.MismoComprobante = IgualesSinCaso(Recorta(tc), Recorta(f.FNTC()));
-    return carga.AsignarDatosComprobante(a, Grillas(f)).has_value();
+    const std::string destino = Recorta(f.FNTC());
+    a.MismoComprobante = IgualesSinCaso(Recorta(tc), destino);
+    // An invoice named for a credit note (the command line's) comes with
+    // what is still to credit, each line totalled for that quantity.
+    const std::string origen = Recorta(tc);
+    const bool credito = (IgualesSinCaso(destino, "NC") || IgualesSinCaso(destino, "NCFP")) &&
+                         (IgualesSinCaso(origen, "FC") || IgualesSinCaso(origen, "FP") ||
+                          IgualesSinCaso(origen, "TK") || IgualesSinCaso(origen, "TKFC"));
+    if (credito) a.CpteDestino = destino;
+    if (!carga.AsignarDatosComprobante(a, Grillas(f))) return false;
+    if (credito) (void)TotalizaLineasCopiadas(f, 1);
+    return true;
   };
   pantalla.Servicios.RecalculaComisionConsignacion = [contexto, servicios](FrmMvTrakos& f) {
     const Contexto ctx = contexto();

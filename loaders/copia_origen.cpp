@@ -58,18 +58,7 @@ std::optional<CopiaHecha> CopiaOrigen::AsignarDatosPresupuesto(FrmMvTrakos& f, O
   o.IdRepartoRM = a.IdRepartoRM;
   o.LetraDestino = a.LetraDestino;
 
-  CopiaHecha hecha{std::move(*c), TipoImporte()};
-  // Each copied line totalled for the quantity it carries (what is still
-  // to apply, not what the origin stored).
-  const std::string cond = Recorta(f.TextoCampo("CONDICIONIVA"));
-  const bool exentos = f.Ctrl("ChkInsumosExentos").Value() == 1;
-  for (int r = desdeArt; r < art.Rows(); ++r) {
-    if (Recorta(art.TextMatrix(r, A::IdArticulo)).empty()) continue;
-    std::string letra = ast::ObtieneLetraComprobante(f.CondicionIvaEmpresa, cond);
-    f.Totales().TotalizaLineaArticulos(art, r, letra, art.TextMatrix(r, A::IdArticulo), false,
-                                       Variant(false), exentos, true);
-    hecha.ImporteCopiado += M(art.TextMatrix(r, A::TotalMostrado));
-  }
+  CopiaHecha hecha{std::move(*c), TotalizaLineasCopiadas(f, desdeArt)};
   for (int r = desdeOtros; r < otros.Rows(); ++r)
     hecha.ImporteCopiado += M(otros.TextMatrix(r, ColOtrosConceptos::Importe));
 
@@ -81,6 +70,21 @@ std::optional<CopiaHecha> CopiaOrigen::AsignarDatosPresupuesto(FrmMvTrakos& f, O
   }
   art.SetRow(art.Rows() - 1);
   return hecha;
+}
+
+TipoImporte TotalizaLineasCopiadas(FrmMvTrakos& f, int desde) {
+  Grilla& art = f.Grid("MSFlexGrid2");
+  const std::string cond = Recorta(f.TextoCampo("CONDICIONIVA"));
+  const bool exentos = f.Ctrl("ChkInsumosExentos").Value() == 1;
+  TipoImporte total;
+  for (int r = desde; r < art.Rows(); ++r) {
+    if (Recorta(art.TextMatrix(r, A::IdArticulo)).empty()) continue;
+    std::string letra = ast::ObtieneLetraComprobante(f.CondicionIvaEmpresa, cond);
+    f.Totales().TotalizaLineaArticulos(art, r, letra, art.TextMatrix(r, A::IdArticulo), false,
+                                       Variant(false), exentos, true);
+    total += M(art.TextMatrix(r, A::TotalMostrado));
+  }
+  return total;
 }
 
 int FusionaLineaIgual(FrmMvTrakos& f, Grilla& g, int L) {

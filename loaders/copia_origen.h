@@ -54,6 +54,12 @@ class CopiaOrigen {
   const Servicios& srv_;
 };
 
+// Totals again each article line of the screen from row `desde` on for the
+// quantity it carries (what is still to apply, not what the origin stored),
+// as the line totaliser does for the screen's letter; returns what they come
+// to with taxes.
+[[nodiscard]] TipoImporte TotalizaLineasCopiadas(FrmMvTrakos& f, int desde);
+
 // Merges article row `fila` into the first earlier row (from row 1) of the
 // same article code and unit (no case, no surrounding blanks): quantities,
 // stock quantities and quantities still to apply summed, the unit

@@ -351,6 +351,89 @@ TEST_F(BarraCarga, UnaNotaDeCreditoSaleDeUnRemitoNegativoYUnaFacturaNo) {
   EXPECT_NE(V("SELECT FINALIZADA FROM V_MV_CPTE WHERE TC = 'RM'").ComoEntero(), 0);
 }
 
+// The lines of an invoice loaded into a credit note: what earlier notes
+// (not annulled) returned of each article is not credited again. Through
+// the command line (the stored invoice named for the credit note's screen)
+// a partial note credits what is left and is stored so, to the cent; after
+// it nothing is left, and a second whole note is refused with nothing on
+// the screen. The copy into the voucher being made brings the same.
+TEST_F(BarraCarga, UnaFacturaEnUnaNotaDeCreditoTraeLoQueFaltaAcreditar) {
+  const std::string factura = Guarda("FC", {{"1001", 2, "121", "100"}, {"1002", 3, "242", "200"}});
+  const auto nota = [&](std::vector<std::tuple<std::string, double, std::string, std::string>> l,
+                        const char* anulada) {
+    Guarda("NC", l,
+           {{"TCORIGEN", "'FC'"}, {"COMPROBANTEORIGEN", L(factura)}, {"ANULADA", anulada}});
+  };
+  // A whole note annulled since counts for nothing; one of 1001 credited it.
+  nota({{"1001", 2, "121", "100"}, {"1002", 3, "242", "200"}}, "1");
+  nota({{"1001", 1, "121", "100"}}, "0");
+  // The command line's road: the invoice loaded through the screen's service
+  // into the credit note's screen, its type and key then named as applied.
+  const auto porLineaDeComandos = [&](FrmMvTrakos& f) {
+    const bool cargado = f.Servicios.AsignarDatosComprobante(f, "FC", factura);
+    f.Ctrl("lblTC").SetCaption("FC");
+    f.Campo("AP_SUCURSAL").SetText(factura.substr(0, 4));
+    f.Campo("AP_NUMERO").SetText(factura.substr(4, 8));
+    f.Campo("AP_LETRA").SetText(factura.substr(12));
+    return cargado;
+  };
+  // The copy road: what is left of each line, and its total for that much.
+  {
+    FrmMvTrakos f;
+    Abre(f, "NC");
+    f.InicializaGrids("NC");
+    OrigenCopia o;
+    o.TC = "FC";
+    o.IdComprobante = factura;
+    o.CpteDestino = "NC";
+    const std::optional<CopiaHecha> hecha = CopiaOrigen(ctx, srv).AsignarDatosPresupuesto(f, o);
+    ASSERT_TRUE(hecha.has_value()) << Describe();
+    EXPECT_EQ(Lineas(f.Grid("MSFlexGrid2")), "1001*1,1002*3");
+    EXPECT_NEAR(hecha->ImporteCopiado.ToDouble(), 121 + 3 * 242, 0.005);
+  }
+  {
+    FrmMvTrakos f;
+    Abre(f, "NC");
+    ASSERT_TRUE(porLineaDeComandos(f)) << Describe();
+    const Grilla& g = f.Grid("MSFlexGrid2");
+    EXPECT_EQ(Lineas(g), "1001*1,1002*3") << Describe();
+    EXPECT_NEAR(gUtil().TextoADoble(g.TextMatrix(1, A::CantidadOrigen)), 1, 1e-9);
+    AceptaTotales();
+    f.Comando("GRABAR");
+    ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+    const std::string k = L(f.UltimaGrabacion.Clave());
+    const auto cantidad = [&](const char* articulo) {
+      return V("SELECT SUM(Cantidad) FROM V_MV_CPTEINSUMOS WHERE TC = 'NC' AND IdComprobante = " +
+               k + " AND TRIM(IdArticulo) = '" + articulo + "'")
+          .ComoDoble();
+    };
+    EXPECT_DOUBLE_EQ(cantidad("1001"), 1);
+    EXPECT_DOUBLE_EQ(cantidad("1002"), 3);
+    EXPECT_NEAR(std::abs(V("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'NC' AND IDCOMPROBANTE = " + k)
+                             .ComoDoble()),
+                121 + 3 * 242, 0.005);
+  }
+  // Credited whole: neither road brings anything, and the operator is told.
+  {
+    FrmMvTrakos f;
+    Abre(f, "NC");
+    operador.Responde(msg::OK, "ya fue acreditado por completo");
+    EXPECT_FALSE(porLineaDeComandos(f));
+    EXPECT_TRUE(operador.SinPendientes()) << Describe();
+    EXPECT_EQ(Lineas(f.Grid("MSFlexGrid2")), "");
+
+    f.InicializaGrids("NC");
+    OrigenCopia o;
+    o.TC = "FC";
+    o.IdComprobante = factura;
+    o.CpteDestino = "NC";
+    operador.Responde(msg::OK, "no queda nada por acreditar");
+    EXPECT_FALSE(CopiaOrigen(ctx, srv).AsignarDatosPresupuesto(f, o).has_value());
+    EXPECT_TRUE(operador.SinPendientes()) << Describe();
+    EXPECT_EQ(Lineas(f.Grid("MSFlexGrid2")), "");
+  }
+}
+
 // An exchange: the delivery note took back two of 1001 and delivered one of
 // another article. Its credit note credits what the note took back less
 // what it delivered: every line comes in turned (1001 +2, the delivered one
