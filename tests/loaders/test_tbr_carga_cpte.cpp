@@ -26,6 +26,7 @@
 #include "save/escritores_venta.h"
 #include "save/estado_venta.h"
 #include "session/globales.h"
+#include "support/planes_consulta.h"
 #include "tests/loaders/carga_prueba.h"
 #include "voucher/cls_totales.h"
 #include "voucher/columnas_grilla.h"
@@ -170,6 +171,21 @@ class BarraCarga : public CargaPrueba {
   std::vector<std::string> pedidos;
   std::string cuenta;
 };
+
+// A year of credit notes made from other invoices, each returning one of
+// every article the demo sells.
+std::string HistoriaDeNotas() {
+  const std::string k =
+      "WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 1000) ";
+  return k +
+         "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, TCORIGEN, COMPROBANTEORIGEN, "
+         "ANULADA) SELECT 'NC', printf('0009%08dB', n), 0, 'FC', printf('0009%08dR', n), 0 FROM "
+         "k; " +
+         k +
+         "INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, IdArticulo, Cantidad) "
+         "SELECT 'NC', printf('0009%08dB', n), 0, a.IdArticulo, 1 FROM k, (SELECT DISTINCT "
+         "IdArticulo FROM V_MV_CPTEINSUMOS) a";
+}
 
 // The articles grid as "code*quantity" of its lines.
 std::string Lineas(const Grilla& g) {
@@ -386,10 +402,15 @@ TEST_F(BarraCarga, UnaFacturaEnUnaNotaDeCreditoTraeLoQueFaltaAcreditar) {
     o.TC = "FC";
     o.IdComprobante = factura;
     o.CpteDestino = "NC";
+    RegistroSentencias registro(dynamic_cast<SqliteBackend*>(gDB().gCnn.Motor())->Manejador());
     const std::optional<CopiaHecha> hecha = CopiaOrigen(ctx, srv).AsignarDatosPresupuesto(f, o);
     ASSERT_TRUE(hecha.has_value()) << Describe();
     EXPECT_EQ(Lineas(f.Grid("MSFlexGrid2")), "1001*1,1002*3");
     EXPECT_NEAR(hecha->ImporteCopiado.ToDouble(), 121 + 3 * 242, 0.005);
+    // What earlier notes returned is read through the notes made from this
+    // invoice: a year of notes of other invoices, with the same articles,
+    // adds no steps.
+    EXPECT_EQ(registro.PasosQueCrecenCon(HistoriaDeNotas(), 1000), "");
   }
   {
     FrmMvTrakos f;
@@ -1547,7 +1568,17 @@ TEST_F(BarraCarga, UnaOrdenDeTrabajoConTareaExentaSeFacturaUnaVezPorF7OPorSuPres
       EXPECT_NE(Recorta(rs("IDCOMPROBANTE").Value().ComoTexto()), ot);
     gDB().CierraRecordset(rs);
     FrmMvTrakos g;
+    RegistroSentencias registro(dynamic_cast<SqliteBackend*>(gDB().gCnn.Motor())->Manejador());
     pulsa(g, "ya fue facturada");
+    // Whether it was invoiced is read through the vouchers made from it, not
+    // from a year of vouchers made from other work orders.
+    EXPECT_EQ(registro.PasosQueCrecenCon(
+                  "WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 1000) "
+                  "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, TCORIGEN, "
+                  "COMPROBANTEORIGEN, ANULADA) SELECT 'FC', printf('0009%08dB', n), 0, 'OT', "
+                  "printf('0009%08dX', n), 0 FROM k",
+                  1000),
+              "");
     EXPECT_TRUE(operador.SinPendientes()) << Describe();
     EXPECT_TRUE(Recorta(g.Grid("MSFlexGrid1").TextMatrix(1, S::IdTarea)).empty());
     EXPECT_TRUE(Recorta(g.TextoCampo("AP_NUMERO")).empty());
