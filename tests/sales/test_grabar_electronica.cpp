@@ -250,6 +250,7 @@ TEST_F(GrabarEnMonedas, TrasGrabarEnDolaresElSiguienteVuelveALaMonedaDeInicio) {
   const Guardado dolares = Lee(f);
   EXPECT_EQ(dolares.moneda, "   2");
   EXPECT_DOUBLE_EQ(dolares.importe, 2.32) << "2.070 / 1.075,50 = 1,92 plus VAT";
+  EXPECT_DOUBLE_EQ(dolares.lineas, 2.32);
   EXPECT_TRUE(f.UltimaGrabacion.ClaveCobranza.empty()) << "on account: no receipt";
   EXPECT_DOUBLE_EQ(dolares.cotizacion, 1075.5);
   EXPECT_EQ(dolares.pedido.monId, "DOL");
@@ -282,6 +283,25 @@ TEST_F(GrabarEnMonedas, TrasGrabarEnDolaresElSiguienteVuelveALaMonedaDeInicio) {
              DB_Dll::SQLValue(f.UltimaGrabacion.TipoCobranza) +
              " AND IDCOMPROBANTE = " + DB_Dll::SQLValue(f.UltimaGrabacion.ClaveCobranza)),
       2504.7);
+  EXPECT_TRUE(operador.SinPendientes()) << Describe();
+}
+
+// The start-up currency comes back with every new voucher, after a cancel as
+// after a save, whichever it is.
+TEST_F(GrabarEnMonedas, CadaComprobanteNuevoEmpiezaEnLaMonedaDeInicio) {
+  Ajuste("MonedaTrakos", "2");
+  FrmMvTrakos f;
+  f.Show(false);
+  Control& monedas = f.Ctrl("CmbMoneda");
+  EXPECT_EQ(monedas.ListIndex(), 1);
+  EXPECT_EQ(f.MonedaCpte, "2");
+  monedas.SetListIndex(0);
+  EXPECT_EQ(f.MonedaCpte, "1");
+  operador.Responde(msg::Yes, "abandonar la carga");
+  f.Comando("CANCELAR");
+  EXPECT_EQ(monedas.ListIndex(), 1);
+  EXPECT_EQ(f.MonedaCpte, "2");
+  EXPECT_EQ(f.CotizacionCpte, TipoImporte::FromTexto("1075,5"));
   EXPECT_TRUE(operador.SinPendientes()) << Describe();
 }
 
