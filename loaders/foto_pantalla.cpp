@@ -33,6 +33,8 @@ FotoPantalla::FotoPantalla(FrmMvTrakos& f)
   chkRepartoHabilitado_ = f.Ctrl("ChkReparto").Enabled();
   moneda_ = f.Ctrl("CmbMoneda").ListIndex();
   monedaHabilitada_ = f.Ctrl("CmbMoneda").Enabled();
+  monedaCpte_ = f.MonedaCpte;
+  cotizacionCpte_ = f.CotizacionCpte;
   detalleBloqueado_ = f.DetalleBloqueado;
   detalleBloqueadoPorAjuste_ = f.DetalleBloqueadoPorAjuste;
   encabezadoBloqueado_ = f.EncabezadoBloqueado;
@@ -64,8 +66,13 @@ void FotoPantalla::Restaura() {
   f_.Ctrl("lblTC").SetCaption(lblTC_);
   f_.Ctrl("ChkReparto").SetValue(chkReparto_);
   f_.Ctrl("ChkReparto").SetEnabled(chkRepartoHabilitado_);
+  // The lines come back priced in the currency they had: the box is put
+  // back under it, which prices nothing again.
+  f_.MonedaCpte = monedaCpte_;
+  f_.CotizacionCpte = cotizacionCpte_;
   Control& moneda = f_.Ctrl("CmbMoneda");
   if (moneda.ListIndex() != moneda_) moneda.SetListIndex(moneda_);
+  f_.CotizacionCpte = cotizacionCpte_;
   moneda.SetEnabled(monedaHabilitada_);
   f_.DetalleBloqueado = detalleBloqueado_;
   f_.DetalleBloqueadoPorAjuste = detalleBloqueadoPorAjuste_;

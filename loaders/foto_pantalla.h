@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/tipo_importe.h"
+
 class FrmMvTrakos;
 class Grilla;
 
@@ -42,6 +44,8 @@ class FotoPantalla {
   bool chkRepartoHabilitado_;
   int moneda_;
   bool monedaHabilitada_;
+  std::string monedaCpte_;  // the currency the restored lines are priced in
+  TipoImporte cotizacionCpte_;
   bool detalleBloqueado_, detalleBloqueadoPorAjuste_, encabezadoBloqueado_, lineasFijas_,
       remitoEnReparto_, remitosSeleccionados_, facturandoRemitos_, facturandoPreparados_,
       lineasDePendientes_;

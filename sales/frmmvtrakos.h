@@ -643,7 +643,12 @@ class FrmMvTrakos : public Formulario {
   // ---- Header (frmmvtrakos_encabezado.cpp).
   void ObtieneTabIndex(bool Leer);
   void Blanquea_Encabezado();
+  // Takes the currency the box shows as the voucher's, with its rate; lines
+  // typed in another currency are priced again in this one.
   void CargaMonedaCotizacion();
+  // The box's entry of the start-up currency ("MonedaTrakos"), the first
+  // entry when the setting names none of them.
+  int MonedaInicial();
   void MnuComprobante2_Click(int Index);
   // The article look-up of CmdConsultar by the kind of TBarTipoConsulta; the
   // multiple selection enters one line per ticked article itself.

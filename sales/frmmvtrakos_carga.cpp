@@ -221,9 +221,7 @@ void FrmMvTrakos::FormLoad() {
   p([&] {
     Control& moneda = Ctrl("CmbMoneda");
     ModGlobalConsultas::CargaComboMonedas(moneda);
-    const long m = std::lround(Numero(ModGlobal::Cfg("MonedaTrakos")));
-    if (gUsaMultiplesMonedas && m >= 1 && m <= moneda.ListCount())
-      moneda.SetListIndex(static_cast<int>(m - 1));
+    if (gUsaMultiplesMonedas && moneda.ListCount() > 0) moneda.SetListIndex(MonedaInicial());
   });
   // 24: perceptions strip.
   p([&] { Ctrl("PctPercepciones").SetVisible(CfgSi("AGENTEDERETENCION")); });

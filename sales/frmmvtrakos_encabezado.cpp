@@ -251,8 +251,22 @@ void FrmMvTrakos::CargaMonedaCotizacion() {
   const TipoImporte valor = cotizacion.value_or(TipoImporte::FromRaw(10000));
   combo.SetToolTipText("Imprime equivalencia en la moneda seleccionada, Cotización: " +
                        ModGlobal::FmtMoneda(valor.Texto(), Variant(-1), true));
+  // What the lines were priced in: the local currency until one is chosen.
+  const std::string anterior = Recorta(MonedaCpte).empty() ? "1" : Recorta(MonedaCpte);
   MonedaCpte = codigo;
   CotizacionCpte = valor;
+  // A voucher holds one currency: lines typed in the one before are priced
+  // again in this one, each code taken again as when it was typed, so that a
+  // line priced again and one typed now come to the same price.
+  if (anterior == codigo || Revalidando) return;
+  RevalidaCodigosArticulos("");
+  Ctrl("txtEdit2").SetVisible(false);
+  MuestraTotalComprobante();
+}
+
+int FrmMvTrakos::MonedaInicial() {
+  const long m = std::lround(Numero(ModGlobal::Cfg("MonedaTrakos")));
+  return m >= 1 && m <= Ctrl("CmbMoneda").ListCount() ? static_cast<int>(m - 1) : 0;
 }
 
 void FrmMvTrakos::ValidoSiRecalculaArticulos(bool EsLista) {

@@ -229,6 +229,14 @@ void FrmMvTrakos::Inicializa() {
   p([&] {
     MonedaCpte.clear();
     CotizacionCpte = TipoImporte();
+    // One currency for the voucher: the box goes back to the start-up
+    // currency and the code follows it, so that what the box shows is what
+    // the lines are priced in, what the save stores and what the authority
+    // receives. (At start-up the box is filled later, and then the same.)
+    Control& moneda = Ctrl("CmbMoneda");
+    if (!gUsaMultiplesMonedas || moneda.ListCount() == 0) return;
+    moneda.SetListIndex(MonedaInicial());
+    CargaMonedaCotizacion();
   });
   p([&] { Campo("SucursalCuenta").SetEnabled(CfgSi("UsaSucursalCliente")); });
   p([&] {

@@ -69,6 +69,27 @@ TipoImporte clsTotales::ImporteLista(const std::string& IdLista, int16_t& ClaseP
                            "clsTotales");
     return *tasa;
   };
+  // A price in the article's currency becomes one in the voucher's: into
+  // local currency at the article currency's rate, then out of it at the
+  // voucher currency's. The local currency's rate is 1; a rate of 0 or less
+  // leaves that half of the conversion out.
+  const std::string monedaVoucher = [&] {
+    const std::string m = Recorta(MonedaCpte);
+    return m.empty() || m == "0" ? std::string("1") : m;
+  }();
+  auto convierte = [&](std::string monedaArticulo) {
+    monedaArticulo = Recorta(monedaArticulo);
+    if (monedaArticulo.empty() || monedaArticulo == "0") monedaArticulo = "1";
+    if (monedaArticulo == monedaVoucher) return;
+    // Both rates are read before the price changes: a rate that cannot be
+    // read leaves the price whole, never half converted.
+    const TipoImporte desde = monedaArticulo == "1" ? TipoImporte(1) : cotizacion(monedaArticulo);
+    const TipoImporte hacia = monedaVoucher == "1" ? TipoImporte(1) : cotizacion(monedaVoucher);
+    TipoImporte convertido = precio;
+    if (desde > 0) convertido = convertido * desde;
+    if (hacia > 0) convertido = convertido / hacia.ToDouble();
+    precio = convertido;
+  };
 
   // Preparation.
   p([&] {
@@ -172,9 +193,7 @@ TipoImporte clsTotales::ImporteLista(const std::string& IdLista, int16_t& ClaseP
           precio = Moneda(FmtMoneda(Moneda(gUtil().NuloATexto((*maestro)[columna])).Texto(), -1));
         });
         p([&] {
-          std::string moneda = gUtil().NuloATexto((*maestro)["Moneda"]);
-          if (ajustes_.UsaMultiplesMonedas && Doble(moneda) > 1 && !(Doble(MonedaCpte) > 1))
-            precio = precio * cotizacion(moneda);
+          if (ajustes_.UsaMultiplesMonedas) convierte(gUtil().NuloATexto((*maestro)["Moneda"]));
         });
       }
     }
@@ -182,10 +201,7 @@ TipoImporte clsTotales::ImporteLista(const std::string& IdLista, int16_t& ClaseP
     p([&] { exento = (*fila)["Exento"].ComoBooleano(); });
     p([&] { precio = Moneda(gUtil().NuloATexto((*fila)[columna])); });
     p([&] {
-      if (!ajustes_.UsaMultiplesMonedas) return;
-      if (Doble(MonedaCpte) > 1 || monedaArticulo == Recorta(MonedaCpte)) return;
-      const TipoImporte tasa = cotizacion(monedaArticulo);
-      if (tasa > 0) precio = precio * tasa;
+      if (ajustes_.UsaMultiplesMonedas) convierte(monedaArticulo);
     });
     p([&] {
       if (mPreciosFinales) precio -= Moneda(gUtil().NuloATexto((*fila)["Impuestos"]));

@@ -18,6 +18,7 @@
 #include "loaders/carga_ventas.h"
 #include "loaders/consulta_cptes.h"
 #include "loaders/copia_origen.h"
+#include "loaders/foto_pantalla.h"
 #include "loaders/tbr_carga_cpte.h"
 #include "payment/frmmvtrakostotales.h"
 #include "platform/forms/tipos_formulario.h"
@@ -330,6 +331,32 @@ TEST_F(BarraCarga, UnaEleccionRechazadaDejaLaPantallaComoEstabaYLaBarraEncendida
   Tecla(p, tecla::F8);
   EXPECT_TRUE(operador.SinPendientes()) << Describe();
   EXPECT_TRUE(p.Kivbar1.Listo);
+}
+
+// A load refused after it set the currency box (an order converted to pesos
+// sets it before its copy) puts the screen back with its lines as they were:
+// the box comes back under the lines' own currency and prices nothing again,
+// so a price typed by hand stays.
+TEST_F(BarraCarga, LaPantallaVuelveEnSuMonedaSinPreciarDeNuevoSusLineas) {
+  Ajuste("UsaMultilesMonedas", "SI");
+  gUsaMultiplesMonedas = true;
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  Control& monedas = f.Ctrl("CmbMoneda");
+  monedas.SetListIndex(1);
+  ASSERT_EQ(f.MonedaCpte, "2");
+  Grilla& g = f.Grid("MSFlexGrid2");
+  Linea(g, "1003", 5, "60,5", "50");
+  FotoPantalla foto(f);
+  monedas.SetListIndex(0);
+  ASSERT_NE(g.TextMatrix(1, A::Importe), "60,5") << "priced again in pesos";
+  foto.Restaura();
+  EXPECT_EQ(monedas.ListIndex(), 1);
+  EXPECT_EQ(f.MonedaCpte, "2");
+  EXPECT_EQ(Lineas(g), "1003*5");
+  EXPECT_EQ(g.TextMatrix(1, A::Importe), "60,5");
+  EXPECT_EQ(g.TextMatrix(1, A::Importe_S_IVA), "50");
+  EXPECT_TRUE(operador.SinPendientes()) << Describe();
 }
 
 TEST_F(BarraCarga, UnaNotaDeCreditoSaleDeUnRemitoNegativoYUnaFacturaNo) {

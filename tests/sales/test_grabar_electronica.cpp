@@ -13,6 +13,8 @@
 #include "fiscal/afip/simulador/simulador_afip.h"
 #include "payment/frmmvtrakostotales.h"
 #include "platform/forms/grilla.h"
+#include "platform/forms/tipos_formulario.h"
+#include "session/globales.h"
 #include "tests/fiscal/afip/autoridad_local.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
 #include "voucher/cls_totales.h"
@@ -161,6 +163,189 @@ TEST_F(GrabarElectronica, SinLaAutoridadF2LoDiceYOfreceReintentar) {
   ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
   EXPECT_EQ(f.UltimaGrabacion.Clave().substr(4, 8), "00000001");
   EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE_ELECTRONICOS WHERE LENGTH(CAE) = 14"), 1);
+  EXPECT_TRUE(operador.SinPendientes()) << Describe();
+}
+
+// Vouchers in several currencies (dollar 1.075,50 on 14/12/2026) typed on the
+// screen, priced by the line entry, stored and authorised: the box, the
+// lines, the stored voucher and the authority's request in one currency.
+class GrabarEnMonedas : public GrabarElectronica {
+ protected:
+  void SetUp() override {
+    GrabarElectronica::SetUp();
+    Ajuste("UsaMultilesMonedas", "SI");
+    Ajuste("MonedaTrakos", "1");
+    gUsaMultiplesMonedas = true;
+  }
+  // An electronic invoice to the final consumer dated on the dollar's day,
+  // in the currency of the box's entry `moneda` (0 pesos, 1 dollars; -1
+  // leaves the box as the screen shows it).
+  void Comprobante(FrmMvTrakos& f, int moneda) {
+    ASSERT_TRUE(EligeTipo(f, "EFC"));
+    f.CampoValida(f.Campo("CUENTA"));
+    f.Campo("Fecha").SetText("14/12/2026");
+    Control& monedas = f.Ctrl("CmbMoneda");
+    ASSERT_EQ(monedas.ListCount(), 3);
+    if (moneda >= 0) monedas.SetListIndex(moneda);
+    f.HooksGrabacion.ImprimeComprobante = [](const std::string&, const std::string&) {};
+    host.AlMostrarModal("FrmMvTrakosTotales",
+                        [](Formulario& p) { dynamic_cast<FrmMvTrakosTotales&>(p).PulsaAceptar(); });
+  }
+  // Types an article code in the entry strip and presses Enter, as the
+  // cashier does.
+  static void Teclea(FrmMvTrakos& f, const std::string& codigo) {
+    f.SetFocus(f.Ctrl("TxtAux1"));
+    f.Ctrl("TxtAux1").SetText("");
+    f.Escribe(codigo);
+    f.PulsaTecla(tecla::Enter);
+  }
+  // The unit price (with VAT, a B voucher) of each article line.
+  static std::vector<std::string> Precios(FrmMvTrakos& f) {
+    Grilla& g = f.Grid("MSFlexGrid2");
+    std::vector<std::string> r;
+    for (int i = 1; i < g.Rows(); ++i)
+      if (!g.TextMatrix(i, A::IdArticulo).empty()) r.push_back(g.TextMatrix(i, A::Importe));
+    return r;
+  }
+  std::string Texto(const std::string& sql) { return Valor(sql).ComoTexto(); }
+  double Numero(const std::string& sql) { return Valor(sql).ComoDoble(); }
+  // The stored voucher just saved: its header's currency, rate and total,
+  // its lines' prices, and the request the authority received for it.
+  struct Guardado {
+    std::string moneda;
+    double cotizacion = 0, importe = 0, lineas = 0, asiento = 0;
+    SimuladorAfip::Solicitud pedido;
+  };
+  Guardado Lee(FrmMvTrakos& f) {
+    Guardado g;
+    const std::string k = " WHERE TC = " + DB_Dll::SQLValue(f.UltimaGrabacion.TC) +
+                          " AND IDCOMPROBANTE = " + DB_Dll::SQLValue(f.UltimaGrabacion.Clave());
+    g.moneda = Texto("SELECT MONEDA FROM V_MV_CPTE" + k);
+    g.cotizacion = Numero("SELECT COTIZACION FROM V_MV_CPTE" + k);
+    g.importe = Numero("SELECT IMPORTE FROM V_MV_CPTE" + k);
+    g.lineas = Numero("SELECT SUM(CANTIDAD * IMPORTE) FROM V_MV_CPTEINSUMOS" + k);
+    // The entry is in pesos: its debits are the total at the voucher's rate.
+    g.asiento = Numero(
+        "SELECT SUM(IMPORTE) FROM MV_ASIENTOS WHERE \"DEBE-HABER\" = 'D' AND "
+        "SUCURSAL || NUMERO || LETRA = " +
+        DB_Dll::SQLValue(f.UltimaGrabacion.Clave()));
+    if (!sim->Solicitudes().empty()) g.pedido = sim->Solicitudes().back();
+    return g;
+  }
+};
+
+// After a voucher saved in dollars the next one is in the start-up currency,
+// box and code alike: its peso lines are stored, entered and authorised as
+// pesos, not as dollars at 1.075,50.
+TEST_F(GrabarEnMonedas, TrasGrabarEnDolaresElSiguienteVuelveALaMonedaDeInicio) {
+  FrmMvTrakos f;
+  f.Show(false);
+  EXPECT_EQ(f.Ctrl("CmbMoneda").ListIndex(), 0);
+  EXPECT_EQ(f.MonedaCpte, "1");
+  Comprobante(f, 1);
+  Teclea(f, "1001");
+  operador.Responde(msg::OK, "Los Totales estan expresados en la moneda DÓLARES");
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  const Guardado dolares = Lee(f);
+  EXPECT_EQ(dolares.moneda, "   2");
+  EXPECT_DOUBLE_EQ(dolares.importe, 2.32) << "2.070 / 1.075,50 = 1,92 plus VAT";
+  EXPECT_DOUBLE_EQ(dolares.lineas, 2.32);
+  EXPECT_TRUE(f.UltimaGrabacion.ClaveCobranza.empty()) << "on account: no receipt";
+  EXPECT_DOUBLE_EQ(dolares.cotizacion, 1075.5);
+  EXPECT_EQ(dolares.pedido.monId, "DOL");
+  EXPECT_DOUBLE_EQ(dolares.pedido.monCotiz, 1075.5);
+  EXPECT_DOUBLE_EQ(dolares.pedido.total, dolares.importe);
+
+  // The reset: the box shows pesos again and the voucher is in pesos.
+  EXPECT_EQ(f.Ctrl("CmbMoneda").ListIndex(), 0);
+  EXPECT_EQ(f.MonedaCpte, "1");
+  EXPECT_EQ(f.CotizacionCpte, TipoImporte(1));
+  const std::string primera = f.UltimaGrabacion.Clave();
+  Comprobante(f, -1);
+  Teclea(f, "1001");
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  ASSERT_NE(f.UltimaGrabacion.Clave(), primera);
+  const Guardado pesos = Lee(f);
+  EXPECT_EQ(pesos.moneda, "   1");
+  EXPECT_DOUBLE_EQ(pesos.cotizacion, 1);
+  EXPECT_DOUBLE_EQ(pesos.importe, 2504.7) << "yerba at its peso price";
+  EXPECT_DOUBLE_EQ(pesos.lineas, pesos.importe);
+  EXPECT_EQ(pesos.pedido.monId, "PES");
+  EXPECT_DOUBLE_EQ(pesos.pedido.monCotiz, 1);
+  EXPECT_DOUBLE_EQ(pesos.pedido.total, pesos.importe);
+  EXPECT_DOUBLE_EQ(pesos.asiento, pesos.importe);
+  // A cash sale: its receipt collected the total in pesos.
+  ASSERT_FALSE(f.UltimaGrabacion.ClaveCobranza.empty());
+  EXPECT_DOUBLE_EQ(
+      Numero("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = " +
+             DB_Dll::SQLValue(f.UltimaGrabacion.TipoCobranza) +
+             " AND IDCOMPROBANTE = " + DB_Dll::SQLValue(f.UltimaGrabacion.ClaveCobranza)),
+      2504.7);
+  EXPECT_TRUE(operador.SinPendientes()) << Describe();
+}
+
+// The start-up currency comes back with every new voucher, after a cancel as
+// after a save, whichever it is.
+TEST_F(GrabarEnMonedas, CadaComprobanteNuevoEmpiezaEnLaMonedaDeInicio) {
+  Ajuste("MonedaTrakos", "2");
+  FrmMvTrakos f;
+  f.Show(false);
+  Control& monedas = f.Ctrl("CmbMoneda");
+  EXPECT_EQ(monedas.ListIndex(), 1);
+  EXPECT_EQ(f.MonedaCpte, "2");
+  monedas.SetListIndex(0);
+  EXPECT_EQ(f.MonedaCpte, "1");
+  operador.Responde(msg::Yes, "abandonar la carga");
+  f.Comando("CANCELAR");
+  EXPECT_EQ(monedas.ListIndex(), 1);
+  EXPECT_EQ(f.MonedaCpte, "2");
+  EXPECT_EQ(f.CotizacionCpte, TipoImporte::FromTexto("1075,5"));
+  EXPECT_TRUE(operador.SinPendientes()) << Describe();
+}
+
+// Changing the currency with lines typed prices them again in the new one,
+// both ways; an article priced in pesos typed on a dollar voucher comes in
+// dollars. The voucher holds the same article at one price and is stored,
+// entered and authorised in the currency the box shows.
+TEST_F(GrabarEnMonedas, LasLineasSiguenALaMonedaDelComprobante) {
+  FrmMvTrakos f;
+  f.Show(false);
+  Comprobante(f, 0);
+  Teclea(f, "1001");
+  EXPECT_EQ(Precios(f), std::vector<std::string>{"2504,70"});
+
+  // Yerba at 2.070 net in pesos is 1,92 net in dollars at 1.075,50: 2,32
+  // with VAT, typed or priced again; and back, 2.504,70.
+  Control& monedas = f.Ctrl("CmbMoneda");
+  monedas.SetListIndex(1);
+  EXPECT_EQ(f.MonedaCpte, "2");
+  EXPECT_EQ(Precios(f), std::vector<std::string>{"2,32"}) << "the typed line, in dollars";
+  EXPECT_EQ(f.Ctrl("LblTotal").Caption(), "2,32") << "the total shown, in dollars";
+  EXPECT_FALSE(f.Ctrl("txtEdit2").Visible());
+  monedas.SetListIndex(0);
+  EXPECT_EQ(Precios(f), std::vector<std::string>{"2504,70"}) << "and back in pesos";
+  monedas.SetListIndex(1);
+  Teclea(f, "1001");
+  EXPECT_EQ(Precios(f), (std::vector<std::string>{"2,32", "2,32"}))
+      << "the peso article typed on the dollar voucher, in dollars";
+
+  operador.Responde(msg::OK, "Los Totales estan expresados en la moneda DÓLARES");
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  const Guardado g = Lee(f);
+  EXPECT_EQ(g.moneda, "   2");
+  EXPECT_DOUBLE_EQ(g.cotizacion, 1075.5);
+  EXPECT_DOUBLE_EQ(g.importe, 4.64);
+  EXPECT_DOUBLE_EQ(g.lineas, 4.64);
+  EXPECT_EQ(g.pedido.monId, "DOL");
+  EXPECT_DOUBLE_EQ(g.pedido.monCotiz, 1075.5);
+  EXPECT_DOUBLE_EQ(g.pedido.total, 4.64);
+  // The entry is in pesos at the rate (4,64 x 1.075,50 = 4.990,32, to a
+  // cent of each line's rounding); a foreign-currency sale is on account.
+  EXPECT_NEAR(g.asiento, 4990.32, 0.02);
+  EXPECT_TRUE(f.UltimaGrabacion.ClaveCobranza.empty()) << "on account: no receipt";
   EXPECT_TRUE(operador.SinPendientes()) << Describe();
 }
 

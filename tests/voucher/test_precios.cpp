@@ -196,6 +196,38 @@ TEST_F(Precios, MonedaDelArticulo) {
   EXPECT_EQ(Precio("1", 1, "A3001"), Imp("700000"));
 }
 
+// A price goes from the article's currency into the voucher's, whichever the
+// two are: into pesos at the article currency's rate of the voucher date,
+// then out of them at the voucher currency's (14/12: dollar 1.075,50, euro
+// 1.150). Master and list alike; a rate of 0 leaves that half out.
+TEST_F(Precios, ElPrecioPasaDeLaMonedaDelArticuloALaDelComprobante) {
+  AjustesTotales a = AjustesBase();
+  a.UsaMultiplesMonedas = true;
+  Totales(a);
+  struct Caso {
+    const char* lista;
+    const char* articulo;
+    const char* moneda;  // the voucher's
+    const char* precio;
+  } casos[] = {
+      {"", "A1001", "1", "3630"},      // pesos on pesos
+      {"", "A1001", "2", "3,3752"},    // 3.630 / 1.075,50
+      {"", "A1001", "3", "3,1565"},    // 3.630 / 1.150
+      {"", "A3001", "1", "752850"},    // 700 x 1.075,50
+      {"", "A3001", "2", "700"},       // dollars on dollars
+      {"", "A3001", "3", "654,6522"},  // 700 x 1.075,50 / 1.150
+      {"", "A3001", "", "752850"},     // no currency chosen: pesos
+      {"2", "A1001", "2", "3,0683"},   // list 2 (3.300 without VAT) / 1.075,50
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.lista) + " " + c.articulo + " en moneda " + c.moneda);
+    EXPECT_EQ(Precio(c.lista, 1, c.articulo, "14/12/2026", 0, 0, c.moneda), Imp(c.precio));
+  }
+  // A dollar voucher on a day without a dollar rate keeps the peso price.
+  base.Ejecuta("UPDATE TA_COTIZACION SET MONEDA2 = 0");
+  EXPECT_EQ(Precio("", 1, "A1001", "14/12/2026", 0, 0, "2"), Imp("3630"));
+}
+
 // Rates that cannot be read are an error of ImporteLista, never a rate of 1:
 // going on keeps the price unconverted, leaving gives 0. Both price sources
 // (the article master and the master behind a list without the article).
