@@ -267,7 +267,8 @@ std::string ImpresionFiscal::TextoColumna(const char* nombre) {
 std::string ImpresionFiscal::Modelo() const { return ModeloImpresora(); }
 
 double ImpresionFiscal::FormaImpresora(TipoImporte importe, int16_t decimales) {
-  std::string texto = TextoPunto(importe);
+  // Rounded to the decimals sent: the number text cuts what does not fit.
+  std::string texto = TextoPunto(importe.Redondea(decimales));
   return Moneda(Rt_PrnFiscalH::FormateaNumeroFiscal(texto, 9, decimales)).ToDouble();
 }
 

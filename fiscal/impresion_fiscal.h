@@ -110,6 +110,9 @@ class ImpresionFiscal {
   // The general discount (with `decimales` in the printer's form) and the
   // gross-income perception, the first steps of every closing with amounts.
   void DescuentoYPercepcionIB(int16_t decimales);
+  // The printer's running total against the stored total, before the
+  // payments and the close (see PedidoImpresionFiscal::ToleranciaTotal).
+  void ControlaSubtotal();
   void AjustaImportes();
 
   ImpresoraFiscal& hasar_;
