@@ -175,6 +175,10 @@ void ImpresionFiscal::ImprimeComprobante() {
     S([&] { hasar_.ImprimeTextoFiscal(mesa); });
   }
 
+  itemActual_ = 0;
+  descuentos_.clear();
+  descuentoGeneral_ = pedido_.ImporteDescuento;
+  if (imprimeOK_ && pedido_.ImporteDescuento > 0) PlaneaDescuento();
   if (imprimeOK_) ImprimeTareasFiscal();
   if (imprimeOK_) ImprimeArticulosFiscal();
   if (imprimeOK_) ImprimeObservacionesFiscal();

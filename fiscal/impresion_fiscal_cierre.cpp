@@ -12,10 +12,11 @@
 using namespace fiscal_p;
 
 void ImpresionFiscal::DescuentoYPercepcionIB(int16_t decimales) {
-  if (pedido_.ImporteDescuento > 0)
+  // What the per-item discounts by rate did not carry.
+  if (descuentoGeneral_ > 0)
     S([&] {
-      hasar_.ImprimeDescuentoGeneral(" Descuento ",
-                                     FormaImpresora(pedido_.ImporteDescuento, decimales), true);
+      hasar_.ImprimeDescuentoGeneral(" Descuento ", FormaImpresora(descuentoGeneral_, decimales),
+                                     true);
     });
   const std::string descripcion =
       Recorta(TextoColumna("idProvincia")) == "20" ? "IBtos.SC: " : "Perc.IB: ";

@@ -263,7 +263,108 @@ void ImpresionFiscal::ImprimeItemFiscal() {
     totalImpresora_ = Columna("Importe").ComoImporte();
   else
     totalImpresora_ = Moneda(V([&] { return hasar_.CampoRespuesta(4); }));
-  if (imprimeOK_) return;
+  if (imprimeOK_) {
+    ++itemActual_;
+    DescuentoTrasItem();
+    return;
+  }
   Prompt().MsgBox("Error en Formato registro " + item_.Descripcion, msg::OKOnly);
   AbortaImpresionFiscal();
+}
+
+void ImpresionFiscal::PlaneaDescuento() {
+  const std::string tipo = MayusculasAscii(tipoFiscal_);
+  if (tipo != "G" && tipo != "F" && tipo != "D" && tipo != "T" && tipo != "C") return;
+  const bool sinIva = MayusculasAscii(letra_) == "A";
+  long item = 0;
+  // One item of the document: its rate, what the discount weighs it by
+  // (its net, with VAT where the printer takes prices with VAT), and
+  // whether a per-item discount may follow it.
+  const auto suma = [&](const std::string& alicuota, TipoImporte neto, bool portador) {
+    ++item;
+    DescuentoAlicuota* d = nullptr;
+    for (DescuentoAlicuota& x : descuentos_)
+      if (x.alicuota == alicuota) d = &x;
+    if (!d) {
+      descuentos_.push_back({alicuota, {}, {}, 0});
+      d = &descuentos_.back();
+    }
+    d->peso += sinIva ? neto : neto + neto * (Moneda(alicuota).ToDouble() / 100);
+    if (portador) d->portador = item;
+  };
+  S([&] {
+    descuentos_.clear();
+    Recordset t;
+    gDB().AbrirRecordset("SELECT * FROM V_MV_CPTETAREAS " + condicionLineas_ + " ORDER BY ID ", t,
+                         nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+    for (; t.State() != ad::StateClosed && !t.Eof(); t.MoveNext()) {
+      const Variant minutos = t("Horas").Value();
+      const TipoImporte valor = Moneda(TextoPunto(t("valorHora_S_Iva").Value()));
+      const double horas =
+          minutos.IsNull() || minutos.ComoDoble() <= 0 ? 1 : minutos.ComoDoble() / 60;
+      suma(AlicuotaLinea(t), (valor * horas).Redondea(2), true);
+    }
+    Recordset a;
+    gDB().AbrirRecordset("SELECT * FROM V_MV_CPTEINSUMOS " + condicionLineas_ + " ORDER BY ID", a,
+                         nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+    for (; a.State() != ad::StateClosed && !a.Eof(); a.MoveNext()) {
+      const Variant dto = a("PorcDto").Value();
+      const TipoImporte cantidad = a("Cantidad").Value().ComoImporte();
+      const TipoImporte neto = ConDescuento(a("Importe_S_IVA").Value().ComoImporte(),
+                                            dto.IsNull() ? 0 : dto.ComoDoble());
+      suma(AlicuotaLinea(a), (neto * cantidad).Redondea(2),
+           cantidad > 0 && a("Impuestos").Value().ComoImporte() == 0);
+    }
+    Recordset o;
+    gDB().AbrirRecordset("SELECT * FROM V_MV_CPTE_Observ " + condicionLineas_ +
+                             " AND Tipo_Obs = 'OC' " + " ORDER BY ID",
+                         o, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+    for (; o.State() != ad::StateClosed && !o.Eof(); o.MoveNext()) {
+      const TipoImporte conIva = o("Importe").Value().ComoImporte();
+      const TipoImporte neto = Moneda(TextoPunto(o("Importe_S_IVA").Value()));
+      suma(Formatea(neto == conIva ? "0000" : alicIva_, 2, 2), neto, neto >= 0);
+    }
+  });
+  // Each rate's share of the discount by its weight, in cents; the heaviest
+  // rate takes what the others' rounding leaves, so the shares add up to
+  // the discount.
+  TipoImporte pesoTotal;
+  size_t mayor = 0;
+  for (size_t i = 0; i < descuentos_.size(); ++i) {
+    pesoTotal += descuentos_[i].peso;
+    if (descuentos_[i].peso > descuentos_[mayor].peso) mayor = i;
+  }
+  descuentoGeneral_ = pedido_.ImporteDescuento;
+  if (pesoTotal <= 0) {
+    descuentos_.clear();
+    return;
+  }
+  TipoImporte repartido;
+  for (size_t i = 0; i < descuentos_.size(); ++i) {
+    if (i == mayor) continue;
+    descuentos_[i].importe =
+        TipoImporte::FromDouble(pedido_.ImporteDescuento.ToDouble() *
+                                descuentos_[i].peso.ToDouble() / pesoTotal.ToDouble())
+            .Redondea(2);
+    repartido += descuentos_[i].importe;
+  }
+  descuentos_[mayor].importe = pedido_.ImporteDescuento - repartido;
+  for (DescuentoAlicuota& d : descuentos_) {
+    if (d.portador == 0 || d.importe <= 0) continue;
+    descuentoGeneral_ -= d.importe;
+  }
+}
+
+void ImpresionFiscal::DescuentoTrasItem() {
+  for (const DescuentoAlicuota& d : descuentos_) {
+    if (d.portador != itemActual_ || d.importe <= 0) continue;
+    S([&] { hasar_.ImprimeDescuentoItem(" Descuento ", FormaImpresora(d.importe, 2), true); });
+    ControlaEstado();
+    S([&] { hasar_.ConsultaSubtotal(false); });
+    totalImpresora_ = Moneda(V([&] { return hasar_.CampoRespuesta(4); }));
+    if (!imprimeOK_) {
+      Prompt().MsgBox("Error en Formato registro  Descuento ", msg::OKOnly);
+      AbortaImpresionFiscal();
+    }
+  }
 }

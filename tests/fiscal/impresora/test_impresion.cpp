@@ -85,7 +85,8 @@ TEST_F(Impresion, FacturaBConTareasArticulosYOtrosConceptos) {
                  "ImprimeItem(\"MANO DE OBRA\", 1.5, 100, 21, 0)", "ConsultaSubtotal(False)",
                  "ImprimeItem(\"YERBA 1KG\", 1, 180, 21, 0)", "ConsultaSubtotal(False)",
                  "ImprimeItem(\"FLETE\", 1, 50, 21, 0)", "ConsultaSubtotal(False)",
-                 "ImprimeDescuentoGeneral(\" Descuento \", 5, True)",
+                 // The discount of the one rate, after its last line.
+                 "ImprimeDescuentoItem(\" Descuento \", 5, True)", "ConsultaSubtotal(False)",
                  "ImprimePercepcion(\"IBtos.SC: \", 10)", "ConsultaSubtotal(False)",
                  "ImprimePago(\"Efectivo \", 100)", "ImprimePago(\"Tarjeta \", 50)",
                  "CierraComprobanteFiscal"}));
@@ -142,7 +143,7 @@ TEST_F(Impresion, NotaDeCreditoB) {
                 {"DatosComprador(\"CONSUMIDOR FINAL\", \"00020123456\", 48, 77)",
                  "DocumentoAsociado(1) = \"000100000018B\"", "AbreDocumentoNoFiscal(83)",
                  "ImprimeItem(\"DEVOLUCION YERBA\", 1, 60.5, 21, 0)", "ConsultaSubtotal(False)",
-                 "ImprimeDescuentoGeneral(\" Descuento \", 0.5, True)",
+                 "ImprimeDescuentoItem(\" Descuento \", 0.5, True)", "ConsultaSubtotal(False)",
                  // The note's total against the stored one, before its end.
                  "ConsultaSubtotal(False)", "CierraDocumentoNoFiscal"}));
   Impreso(p);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "tests/fiscal/impresora/fiscal_prueba.h"
 
@@ -70,6 +71,20 @@ class TotalesImpresos : public prueba::PruebaImpresion {
     Articulo(tc, clave, "Gaseosa cola 2,25 l", cantidad, precio, netoUnitario, 21, 0,
              internosUnidad);
     return g;
+  }
+  // The voucher with 10 % off of DescuentoPorAlicuota below.
+  void ConDescuento(const std::string& tc, const std::string& clave, char letra) {
+    Cabecera(tc, clave, 23584.25, letra == 'A' ? prueba::kKiosco : prueba::kConsumidor,
+             {{"NetoGravado", 12672.93},
+              {"NetoNoGravado", 8100.0},
+              {"Importe_S_IVA", 20772.93},
+              {"ImporteIVA", 2661.32},
+              {"importeImpuestosInternos", 150.0},
+              {"PorcDescuento1", 10.0}});
+    Articulo(tc, clave, "Aceite", 1, 12100, 10000);
+    Articulo(tc, clave, "Libro", 1, 9000, 9000, 0, 0, 0, "1");
+    Articulo(tc, clave, "Gaseosa", 1, 2420, 1876.0331, 21, 0, 150);
+    Articulo(tc, clave, "Queso", 0.735, 3630, 3000);
   }
   // The letter A card sale of LoQueVaConDosDecimalesSeRedondeaAlCentavo.
   void ConRecargo(const std::string& clave) {
@@ -282,5 +297,72 @@ TEST_F(TotalesImpresos, LoDescontadoYLoPesadoConservanCuatroDecimales) {
     item = item || o == "ImprimeItem(\"QUESO\", 0.735, 900.409, 21, 0)";
   EXPECT_TRUE(item) << ::testing::PrintToString(ordenes);
 }
+
+// A voucher with 10 % off on the totals tab: four lines (21 %, exempt, one
+// with internal taxes, a weighed one), whose stored discount comes off each
+// rate's net and leaves the internal taxes whole: net at 21 % 14081.03 less
+// 10 % is 12672.93 with 2661.32 of VAT, exempt 9000 less 10 % is 8100, the
+// taxes 150, total 23584.25. The printer's fiscal memory must hold the same
+// net and VAT by rate as the stored voucher, which the VAT book reads.
+struct CasoDescuento {
+  const char* nombre;
+  const char* tc;
+  char letra;
+  const char* descuento;  // as the save passes it: with VAT but on letter A
+};
+
+class DescuentoPorAlicuota : public TotalesImpresos,
+                             public ::testing::WithParamInterface<CasoDescuento> {};
+
+TEST_P(DescuentoPorAlicuota, LaMemoriaFiscalGuardaLoDelLibroDeIva) {
+  const CasoDescuento& c = GetParam();
+  const std::string clave = std::string("000100000080") + c.letra;
+  ConDescuento(c.tc, clave, c.letra);
+  auto p = Pedido(c.tc, clave);
+  p.ImporteDescuento = Monto(c.descuento);
+  p.ImporteEfectivo = Monto("23584,25");
+  const auto ordenes = Imprime(p);
+  EXPECT_FALSE(p.Error);
+  ASSERT_FALSE(sim->Documentos().empty());
+  EXPECT_FALSE(sim->Documentos().back().cancelado);
+  EXPECT_EQ(sim->Documentos().back().total, Monto("23584,25"));
+  EXPECT_TRUE(Muestra("TOTAL 23584.25"));
+  EXPECT_FALSE(Muestra("SU VUELTO"));
+  // No general discount: a per-item discount after the exempt line and after
+  // the weighed one, the last line at 21 % without internal taxes.
+  for (const std::string& o : ordenes)
+    EXPECT_EQ(o.find("ImprimeDescuentoGeneral"), std::string::npos) << o;
+  // Each rate's net and VAT on the printer are the stored ones.
+  std::map<std::string, std::pair<TipoImporte, TipoImporte>> grupos;
+  TipoImporte internos;
+  for (int i = 0; i < 4; ++i) {
+    if (i == 0)
+      sim->ConsultaPrimerIva();
+    else
+      sim->ConsultaSiguienteIva();
+    if (sim->CampoRespuesta(0).empty()) break;
+    grupos[sim->CampoRespuesta(4)] = {Monto(sim->CampoRespuesta(8).c_str()),
+                                      Monto(sim->CampoRespuesta(5).c_str())};
+    internos += Monto(sim->CampoRespuesta(6).c_str());
+  }
+  EXPECT_EQ(grupos["21.00"].first, Monto("12672,93"));
+  EXPECT_EQ(grupos["21.00"].second, Monto("2661,32"));
+  EXPECT_EQ(grupos["0.00"].first, Monto("8100"));
+  EXPECT_EQ(grupos["0.00"].second, Monto("0"));
+  EXPECT_EQ(internos, Monto("150"));
+  // The stored voucher stands as saved.
+  EXPECT_FALSE(p.ImportesAjustados());
+  EXPECT_EQ(Col(c.tc, clave, "IMPORTE"), Monto("23584,25"));
+  EXPECT_EQ(Col(c.tc, clave, "ImporteIVA"), Monto("2661,32"));
+  EXPECT_EQ(Col(c.tc, clave, "NetoNoGravado"), Monto("8100"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, DescuentoPorAlicuota,
+                         ::testing::Values(CasoDescuento{"Ticket", "TK", 'B', "2603,80"},
+                                           CasoDescuento{"FacturaB", "FC", 'B', "2603,80"},
+                                           CasoDescuento{"FacturaA", "FC", 'A', "2308,10"}),
+                         [](const ::testing::TestParamInfo<CasoDescuento>& i) {
+                           return std::string(i.param.nombre);
+                         });
 
 }  // namespace
