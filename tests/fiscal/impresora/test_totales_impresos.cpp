@@ -365,4 +365,70 @@ INSTANTIATE_TEST_SUITE_P(Casos, DescuentoPorAlicuota,
                            return std::string(i.param.nombre);
                          });
 
+// A day of such vouchers: invoices A and B and credit notes A and B with
+// internal taxes, a ticket and an invoice A with a discount, a card sale A
+// with its surcharge, several units of a letter A line that the printer
+// closes a cent away (and the stored voucher follows). The Z closing's
+// figures by rate, its VAT, internal taxes, sales and credit notes are the
+// stored vouchers' to the cent.
+TEST_F(TotalesImpresos, ElCierreZDelDiaEsLoGuardado) {
+  struct Cpte {
+    std::string tc, clave;
+    TipoImporte efectivo, descuento;
+  };
+  std::vector<Cpte> dia;
+  const auto internos = [&](const char* tc, const std::string& clave, double cantidad) {
+    const Guardado3 g = ConInternos(tc, clave, clave.back(), 2420, 150, cantidad);
+    dia.push_back({tc, clave, std::string(tc) == "NC" ? TipoImporte() : g.total, {}});
+  };
+  internos("FC", "000100000101A", 1);
+  internos("FC", "000100000102B", 3);
+  internos("NC", "000100000103A", 1);
+  internos("NC", "000100000104B", 1);
+  internos("FC", "000100000105A", 2);
+  ConDescuento("TK", "000100000106B", 'B');
+  dia.push_back({"TK", "000100000106B", Monto("23584,25"), Monto("2603,80")});
+  ConDescuento("FC", "000100000107A", 'A');
+  dia.push_back({"FC", "000100000107A", Monto("23584,25"), Monto("2308,10")});
+  ConRecargo("000100000108A");
+  dia.push_back({"FC", "000100000108A", Monto("3618,57"), {}});
+  for (const Cpte& c : dia) {
+    auto p = Pedido(c.tc, c.clave);
+    p.ImporteEfectivo = c.efectivo;
+    p.ImporteDescuento = c.descuento;
+    if (c.tc == "NC") p.CpteAsociado = "0001-00000001";
+    Imprime(p);
+    ASSERT_FALSE(p.Error) << c.tc << c.clave;
+    ASSERT_FALSE(sim->Documentos().back().cancelado) << c.tc << c.clave;
+  }
+  const ImpresoraFiscalSimulada::TotalesDia z = sim->Dia();
+  sim->CierreDiario('Z');
+  const auto suma = [&](const std::string& expresion, const std::string& tipos) {
+    return Valor("SELECT SUM(" + expresion + ") FROM V_MV_CPTE WHERE TC IN (" + tipos + ")")
+        .ComoImporte();
+  };
+  const std::string ventas = "'FC', 'TK'", notas = "'NC'";
+  EXPECT_EQ(z.documentos, 6);
+  EXPECT_EQ(z.notasCredito, 2);
+  EXPECT_EQ(z.ventas, suma("IMPORTE", ventas));
+  EXPECT_EQ(z.iva, suma("ImporteIVA", ventas));
+  EXPECT_EQ(z.impuestosInternos, suma("importeImpuestosInternos", ventas));
+  EXPECT_EQ(z.porAlicuota.at(Monto("21")).first, suma("NetoGravado", ventas));
+  EXPECT_EQ(z.porAlicuota.at(Monto("21")).second, suma("ImporteIVA", ventas));
+  EXPECT_EQ(z.porAlicuota.at(Monto("0")).first, suma("NetoNoGravado", ventas));
+  EXPECT_EQ(z.notasCreditoTotal, suma("IMPORTE", notas));
+  EXPECT_EQ(z.notasCreditoIva, suma("ImporteIVA", notas));
+  // The Z as printed.
+  const auto& lineas = sim->Documentos().back().lineas;
+  const auto impreso = [&](const std::string& texto) {
+    for (const std::string& l : lineas)
+      if (l == texto) return true;
+    return false;
+  };
+  EXPECT_TRUE(impreso("TOTAL VENTAS " + Numero2(suma("IMPORTE", ventas))));
+  EXPECT_TRUE(impreso("IMPUESTOS INTERNOS " + Numero2(suma("importeImpuestosInternos", ventas))));
+  EXPECT_TRUE(impreso("TOTAL NOTAS DE CREDITO " + Numero2(suma("IMPORTE", notas)) + " IVA " +
+                      Numero2(suma("ImporteIVA", notas))));
+}
+
 }  // namespace
