@@ -425,16 +425,21 @@ TEST_F(GrabacionFiscal, ElCentavoDelControladorAjustaLoGuardado) {
 // reading both totals.
 class FacturaAConInternos : public GrabacionFiscal {
  protected:
-  // The voucher's totals: net, VAT and total (with the 150 of taxes).
-  std::unique_ptr<VentaPrueba> VentaA(const char* neto, const char* iva, TipoImporte total) {
-    namespace A = ColArticulos;
-    const auto imp = [](const char* t) { return TipoImporte::FromTexto(t); };
+  // An invoice A without lines to the demo's registered customer C0001.
+  static std::unique_ptr<VentaPrueba> VentaInscripto() {
     auto v = VentaContado(0, false);
     const char* campos[][2] = {
         {"CUENTA", "C0001"},   {"NOMBRE", "KIOSCO EL PROGRESO"}, {"DOMICILIO", "PELLEGRINI 4066"},
         {"CONDICIONIVA", "1"}, {"DOCUMENTOTIPO", "80"},          {"DOCUMENTONUMERO", "30364256589"},
         {"LETRA", "A"}};
     for (const auto& c : campos) v->estado.FijaCampo(c[0], c[1]);
+    return v;
+  }
+  // The voucher's totals: net, VAT and total (with the 150 of taxes).
+  std::unique_ptr<VentaPrueba> VentaA(const char* neto, const char* iva, TipoImporte total) {
+    namespace A = ColArticulos;
+    const auto imp = [](const char* t) { return TipoImporte::FromTexto(t); };
+    auto v = VentaInscripto();
     v->articulos.AgregaLinea({{A::IdArticulo, Articulo("1003")},
                               {A::Descripcion, "GASEOSA COLA 2,25 L"},
                               {A::IdUnidad, "UN"},
@@ -530,6 +535,89 @@ TEST_F(FacturaAConInternos, UnTotalQueElControladorNoCobraAnulaElComprobante) {
   EXPECT_NE(mostrado.find("en 2420, pero el comprobante grabado suma 2520"), std::string::npos)
       << mostrado;
   EXPECT_NE(mostrado.find("El comprobante ha sido cancelado"), std::string::npos) << mostrado;
+}
+
+// A cash invoice A paid 5000 in cash and the rest by card with its 10 %
+// surcharge: one line of 4400 net (5324 with VAT), the card pays 324 and
+// 32.40 of surcharge, whose net is kept with four decimals (26.7769). The
+// printer takes the surcharge at 26.78, not cut to 26.77, and charges the
+// 5356.40 collected: no change printed, nothing adjusted, the invoice, its
+// receipt and its application at 5356.40.
+class FacturaAConTarjeta : public FacturaAConInternos {};
+
+TEST_F(FacturaAConTarjeta, ElControladorCobraLoCobrado) {
+  namespace A = ColArticulos;
+  namespace O = ColOtrosConceptos;
+  namespace P = columna_pago;
+  const auto imp = [](const char* t) { return TipoImporte::FromTexto(t); };
+  auto v = VentaInscripto();
+  v->articulos.AgregaLinea({{A::IdArticulo, Articulo("1001")},
+                            {A::Descripcion, "YERBA MATE 1 KG"},
+                            {A::IdUnidad, "UN"},
+                            {A::UnidadBaseArticulo, "UN"},
+                            {A::IdDeposito, "   1"},
+                            {A::Cantidad, "1"},
+                            {A::CantidadStock, "1"},
+                            {A::CantidadUD, "1"},
+                            {A::Costo, "2500"},
+                            {A::Importe, "5324"},
+                            {A::Importe_S_IVA, "4400"},
+                            {A::AlicIVA, "21"},
+                            {A::Exento, "0"},
+                            {A::Total, "5324"}});
+  v->otros.AgregaLinea({{O::Detalle, "Recargo"},
+                        {O::Cuenta, "43101"},
+                        {O::Importe, "32,4"},
+                        {O::ImporteSinIva, "26,7769"}});
+  clsTotales& t = v->totales;
+  t.mRepuestosSinIVA = imp("4400");
+  t.mOtrosSinIVA = imp("26,7769");
+  t.mNetoGravado = t.mNetoGravado1CDto = imp("4426,78");
+  t.mImporteIVA = imp("929,62");  // 21 % of 4426.7769
+  t.mImporteIVAOtros = imp("5,6231");
+  t.mTotal = t.mTotalDebitos = imp("5356,4");
+  LineaPago tarjeta;
+  tarjeta[P::MP_Cuenta] = "TJ";
+  tarjeta[P::AuxMedioDePago] = "TJ";
+  tarjeta[P::SocioNro] = "4509";
+  tarjeta[P::CuponNro] = "77";
+  tarjeta[P::Cuotas] = "3";
+  tarjeta[P::Autorizacion] = "A1";
+  tarjeta[P::Observaciones] = "@32,4";
+  tarjeta[P::MP_Importe] = "356,4";
+  v->pagos = {PagoEfectivo(imp("5000")), tarjeta};
+  t.mTienePagos = true;
+  t.mTotalCobrado = t.mTotal;
+  v->estado.PEnControladorFiscal = true;
+
+  const ResultadoGrabacion r = Graba(*v);
+  ASSERT_TRUE(r.Guardado);
+  EXPECT_FALSE(r.HayError);
+  ASSERT_EQ(sim->Documentos().size(), 1u);
+  const auto& doc = sim->Documentos()[0];
+  EXPECT_FALSE(doc.cancelado);
+  EXPECT_EQ(doc.total, imp("5356,4"));
+  EXPECT_EQ(doc.pagado, imp("5356,4"));
+  for (const std::string& l : doc.lineas) EXPECT_EQ(l.find("SU VUELTO"), std::string::npos) << l;
+  const std::string k = DB_Dll::SQLValue(r.Clave());
+  EXPECT_EQ(
+      Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + k).ComoImporte(),
+      imp("5356,4"));
+  EXPECT_EQ(Columna("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE IdComprobante = " + k +
+                    " AND SYSTEMUSER = 'ajuste x redondeo automatico'"),
+            0);
+  ASSERT_FALSE(r.ClaveCobranza.empty());
+  EXPECT_EQ(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = " + DB_Dll::SQLValue(r.TipoCobranza) +
+                  " AND IDCOMPROBANTE = " + DB_Dll::SQLValue(r.ClaveCobranza))
+                .ComoImporte(),
+            imp("5356,4"));
+  EXPECT_EQ(Valor("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE TCO_ORIGEN = 'FC' AND "
+                  "IDCOMPROBANTE_ORIGEN = " +
+                  k)
+                .ComoImporte(),
+            imp("5356,4"));
+  EXPECT_EQ(Lado(r.TipoCobranza, r.ClaveCobranza, "D"), Lado(r.TipoCobranza, r.ClaveCobranza, "H"));
+  EXPECT_TRUE(operador.SinPendientes());
 }
 
 }  // namespace
