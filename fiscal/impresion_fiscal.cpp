@@ -175,6 +175,10 @@ void ImpresionFiscal::ImprimeComprobante() {
     S([&] { hasar_.ImprimeTextoFiscal(mesa); });
   }
 
+  itemActual_ = 0;
+  descuentos_.clear();
+  descuentoGeneral_ = pedido_.ImporteDescuento;
+  if (imprimeOK_ && pedido_.ImporteDescuento > 0) PlaneaDescuento();
   if (imprimeOK_) ImprimeTareasFiscal();
   if (imprimeOK_) ImprimeArticulosFiscal();
   if (imprimeOK_) ImprimeObservacionesFiscal();
@@ -267,7 +271,8 @@ std::string ImpresionFiscal::TextoColumna(const char* nombre) {
 std::string ImpresionFiscal::Modelo() const { return ModeloImpresora(); }
 
 double ImpresionFiscal::FormaImpresora(TipoImporte importe, int16_t decimales) {
-  std::string texto = TextoPunto(importe);
+  // Rounded to the decimals sent: the number text cuts what does not fit.
+  std::string texto = TextoPunto(importe.Redondea(decimales));
   return Moneda(Rt_PrnFiscalH::FormateaNumeroFiscal(texto, 9, decimales)).ToDouble();
 }
 

@@ -105,11 +105,25 @@ class ImpresionFiscal {
   // The printer form of a task or article line's VAT rate.
   std::string AlicuotaLinea(Recordset& rs) const;
 
+  // The voucher's general discount as the printer must take it for its
+  // fiscal memory to hold the stored nets and VAT by rate: the printer's own
+  // general discount spreads its amount over every rate by the rate's total
+  // with internal taxes, while the stored discount comes off each rate's net
+  // alone. Each rate's share goes as a per-item discount right after the
+  // last item of that rate without internal taxes (the per-item discount
+  // takes the rate and coefficient of the item before it); a rate without
+  // such an item leaves its share to the general discount.
+  void PlaneaDescuento();
+  void DescuentoTrasItem();
+
   // ---- Closing and adjustment (impresion_fiscal_cierre.cpp, impresion_fiscal_ajuste.cpp).
   void CierraComprobante();
   // The general discount (with `decimales` in the printer's form) and the
   // gross-income perception, the first steps of every closing with amounts.
   void DescuentoYPercepcionIB(int16_t decimales);
+  // The printer's running total against the stored total, before the
+  // payments and the close (see PedidoImpresionFiscal::ToleranciaTotal).
+  void ControlaSubtotal();
   void AjustaImportes();
 
   ImpresoraFiscal& hasar_;
@@ -131,4 +145,15 @@ class ImpresionFiscal {
   bool encabezado_ = false;
   TipoImporte totalImpresora_;
   ItemFiscal item_;
+  // Items sent so far on the voucher's document (1 the first), the shares
+  // of the general discount with the item each follows, and what is left to
+  // the general discount.
+  struct DescuentoAlicuota {
+    std::string alicuota;
+    TipoImporte peso, importe;
+    long portador = 0;
+  };
+  long itemActual_ = 0;
+  std::vector<DescuentoAlicuota> descuentos_;
+  TipoImporte descuentoGeneral_;
 };

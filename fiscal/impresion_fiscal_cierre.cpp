@@ -6,20 +6,42 @@
 #include "fiscal/fiscal_p.h"
 #include "fiscal/impresion_fiscal.h"
 #include "fiscal/impresora_fiscal.h"
+#include "platform/prompter.h"
 #include "session/mod_global.h"
 
 using namespace fiscal_p;
 
 void ImpresionFiscal::DescuentoYPercepcionIB(int16_t decimales) {
-  if (pedido_.ImporteDescuento > 0)
+  // What the per-item discounts by rate did not carry.
+  if (descuentoGeneral_ > 0)
     S([&] {
-      hasar_.ImprimeDescuentoGeneral(" Descuento ",
-                                     FormaImpresora(pedido_.ImporteDescuento, decimales), true);
+      hasar_.ImprimeDescuentoGeneral(" Descuento ", FormaImpresora(descuentoGeneral_, decimales),
+                                     true);
     });
   const std::string descripcion =
       Recorta(TextoColumna("idProvincia")) == "20" ? "IBtos.SC: " : "Perc.IB: ";
   if (percepcionIB_ > 0)
     S([&] { hasar_.ImprimePercepcion(descripcion, percepcionIB_.ToDouble()); });
+}
+
+void ImpresionFiscal::ControlaSubtotal() {
+  // An answer without the total, or a voucher stored without one, gives
+  // nothing to compare (the adjustment leaves such a voucher as it is too).
+  const Variant guardado = Columna("Importe");
+  if (guardado.IsNull() || totalImpresora_.EsCero()) return;
+  const TipoImporte total = guardado.ComoImporte();
+  const TipoImporte diferencia = totalImpresora_ - total;
+  if ((diferencia < 0 ? -diferencia : diferencia) <= pedido_.ToleranciaTotal) return;
+  // Closed, the document would charge another amount than the voucher's
+  // entry, receipt and application hold: it is cancelled, and the caller
+  // annuls the voucher as after any failed print.
+  S([&] { hasar_.CancelaComprobante(); });
+  Prompt().MsgBox("El controlador fiscal totaliza el comprobante " + Recorta(pedido_.TC) + " " +
+                      sucursal_ + "-" + numero_ + letra_ + " en " + totalImpresora_.Texto() +
+                      ", pero el comprobante grabado suma " + total.Texto() +
+                      ": se canceló su impresión y el comprobante será anulado.",
+                  msg::OKOnly | msg::Critical, "Aviso al operador");
+  SalidaInmediata();
 }
 
 void ImpresionFiscal::CierraComprobante() {
@@ -46,6 +68,10 @@ void ImpresionFiscal::CierraComprobante() {
     DescuentoYPercepcionIB(2);
     if (percepcionIVA_ > 0)
       S([&] { hasar_.ImprimePercepcionIva("Perc.IVA: ", percepcionIVA_.ToDouble(), 0); });
+    // A credit note refunds what is stored: the printer must credit the same.
+    S([&] { hasar_.ConsultaSubtotal(false); });
+    totalImpresora_ = Moneda(V([&] { return hasar_.CampoRespuesta(4); }));
+    ControlaSubtotal();
     if (ModeloEs({kP715, kPT272})) {
       S([&] { hasar_.EnviaComando(std::string(1, char(129))); });
       LeeEstado();
@@ -55,6 +81,13 @@ void ImpresionFiscal::CierraComprobante() {
     }
     if (!imprimeOK_) AbortaImpresionFiscal();
     pedido_.Error = false;
+    documentoCerrado_ = true;
+    // The cents of the printer's rounding item by item reach the stored note
+    // as they reach an invoice: the day's credit notes on the Z are the
+    // stored ones. A note printed at its stored total keeps the voucher it
+    // refers to as the caller gave it.
+    const Variant guardado = Columna("Importe");
+    if (!guardado.IsNull() && guardado.ComoImporte() != totalImpresora_) AjustaImportes();
     return;
   }
 
@@ -65,6 +98,7 @@ void ImpresionFiscal::CierraComprobante() {
     S([&] { hasar_.ConsultaSubtotal(false); });
     totalImpresora_ = Moneda(V([&] { return hasar_.CampoRespuesta(4); }));
     ControlaEstado();
+    if (imprimeOK_) ControlaSubtotal();
     const std::pair<const char*, TipoImporte> pagos[] = {
         {"Efectivo ", pedido_.ImporteEfectivo},
         {"Cheques ", pedido_.ImporteCheques},

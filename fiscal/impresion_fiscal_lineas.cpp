@@ -1,6 +1,7 @@
 // The lines of a fiscal voucher: task, article and other-concept lines, each
 // turned into the current item and sent by the item step, which checks the
 // printer after it and keeps the printer's running total.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -87,14 +88,14 @@ void ImpresionFiscal::ImprimeTareasFiscal() {
       const TipoImporte minutos = Moneda(TextoPunto(minutosCol));
       if (minutosCol.IsNull() || minutos <= 0) {
         item_.Cantidad = Formatea("1", 5, 3);
-        item_.PrecioUnitario = Formatea(TextoPunto(valor), 7, 2);
+        item_.PrecioUnitario = Formatea(TextoPunto(valor.Redondea(2)), 7, 2);
       } else if (minutos.Raw() % 600 == 0) {
         const int64_t milesimas = minutos.Raw() / 600;
         char texto[40];
         std::snprintf(texto, sizeof texto, "%lld.%03lld", static_cast<long long>(milesimas / 1000),
                       static_cast<long long>(milesimas % 1000));
         item_.Cantidad = Formatea(texto, 5, 3);
-        item_.PrecioUnitario = Formatea(TextoPunto(valor), 7, 2);
+        item_.PrecioUnitario = Formatea(TextoPunto(valor.Redondea(2)), 7, 2);
       } else {
         item_.Cantidad = Formatea("1", 5, 3);
         const TipoImporte total = (valor * (minutos.ToDouble() / 60)).Redondea(2);
@@ -137,14 +138,34 @@ void ImpresionFiscal::ImprimeArticulosFiscal() {
       const Variant dto = rs("PorcDto").Value();
       const double porcentaje = dto.IsNull() ? 0 : dto.ComoDoble();
       const bool conDescuento = porcentaje > 0;
+      // The line's discount lowers its net, never its internal taxes, as the
+      // voucher's totals take it.
+      const TipoImporte internos = rs("Impuestos").Value().ComoImporte();
       const TipoImporte importe = ConDescuento(rs("Importe").Value().ComoImporte(), porcentaje);
       const TipoImporte sinIva =
           ConDescuento(rs("Importe_S_IVA").Value().ComoImporte(), porcentaje);
       const int16_t decimales = conDescuento || !letraA ? 4 : 2;
-      item_.ImporteBase = Formatea(TextoPunto(sinIva), 7, decimales);
-      item_.PrecioUnitario = letraA && preciosFinales_
-                                 ? item_.ImporteBase
-                                 : Formatea(TextoPunto(importe), 7, decimales);
+      // A price sent with two decimals is the stored one to the cent: the
+      // printer's number text cuts what it does not take.
+      const auto precio = [&](TipoImporte x) {
+        return Formatea(TextoPunto(decimales == 2 ? x.Redondea(2) : x), 7, decimales);
+      };
+      item_.ImporteBase = precio(sinIva);
+      if (letraA) {
+        // The printer takes a letter A price without VAT as the net plus its
+        // internal taxes, and works the taxes out of it with the coefficient
+        // net / (net + taxes): the net alone would print the line short.
+        const TipoImporte neto =
+            preciosFinales_ ? Moneda(item_.ImporteBase) : Moneda(precio(importe));
+        item_.PrecioUnitario = precio(neto + internos);
+      } else if (preciosFinales_ && conDescuento && internos > 0) {
+        // A final price holds the unit's internal taxes, which the discount
+        // leaves whole.
+        item_.PrecioUnitario = precio(
+            ConDescuento(rs("Importe").Value().ComoImporte() - internos, porcentaje) + internos);
+      } else {
+        item_.PrecioUnitario = precio(importe);
+      }
     });
     S([&] {
       item_.AlicuotaIVA = AlicuotaLinea(rs);
@@ -173,7 +194,10 @@ void ImpresionFiscal::ImprimeObservacionesFiscal() {
       const TipoImporte conIva = rs("Importe").Value().ComoImporte();
       const TipoImporte neto = Moneda(TextoPunto(rs("Importe_S_IVA").Value()));
       const TipoImporte precio = sinIva ? neto : conIva;
-      item_.PrecioUnitario = Formatea(TextoPunto(precio < 0 ? -precio : precio), 7, 2);
+      // Rounded to the cent: a surcharge's net kept with four decimals
+      // (262.7769) would be cut to 262.77 by the printer's number text.
+      item_.PrecioUnitario =
+          Formatea(TextoPunto((precio < 0 ? -precio : precio).Redondea(2)), 7, 2);
       item_.AlicuotaIVA = neto == conIva ? "0000" : alicIva_;
       item_.Calificador = neto < 0 ? "R" : "M";
       item_.ImpuestosInternos = Formatea("0", 9, 8);
@@ -186,11 +210,17 @@ double ImpresionFiscal::CoeficienteImpuestosInternos() {
   const double internos = Moneda(item_.ImpuestosInternos).ToDouble();
   const double base = Moneda(item_.ImporteBase).ToDouble();
   if (base == 0) throw ErrorEjecucion(11, "Division por cero", "IMPRIMIRCPTEFISCAL");
-  const double p = internos / base * 100;
-  const double k = 1 / (p / 100 + 1);
+  const double k = base / (base + internos);
+  // Eight decimals, as the printer takes it: through a four-decimal amount
+  // the coefficient would lose the cents of the taxes and VAT it prints.
+  const long long ochoDecimales = std::llround(k * 1e8);
   char texto[40];
-  std::snprintf(texto, sizeof texto, "%.10f", k);
-  return Moneda(Formatea(texto, 1, 8)).ToDouble();
+  std::snprintf(texto, sizeof texto, "%lld.%08lld", ochoDecimales / 100000000,
+                ochoDecimales % 100000000);
+  const std::string formado = Formatea(texto, 1, 8);
+  double coeficiente = 0;
+  std::from_chars(formado.data(), formado.data() + formado.size(), coeficiente);
+  return coeficiente;
 }
 
 void ImpresionFiscal::ImprimeItemFiscal() {
@@ -233,7 +263,108 @@ void ImpresionFiscal::ImprimeItemFiscal() {
     totalImpresora_ = Columna("Importe").ComoImporte();
   else
     totalImpresora_ = Moneda(V([&] { return hasar_.CampoRespuesta(4); }));
-  if (imprimeOK_) return;
+  if (imprimeOK_) {
+    ++itemActual_;
+    DescuentoTrasItem();
+    return;
+  }
   Prompt().MsgBox("Error en Formato registro " + item_.Descripcion, msg::OKOnly);
   AbortaImpresionFiscal();
+}
+
+void ImpresionFiscal::PlaneaDescuento() {
+  const std::string tipo = MayusculasAscii(tipoFiscal_);
+  if (tipo != "G" && tipo != "F" && tipo != "D" && tipo != "T" && tipo != "C") return;
+  const bool sinIva = MayusculasAscii(letra_) == "A";
+  long item = 0;
+  // One item of the document: its rate, what the discount weighs it by
+  // (its net, with VAT where the printer takes prices with VAT), and
+  // whether a per-item discount may follow it.
+  const auto suma = [&](const std::string& alicuota, TipoImporte neto, bool portador) {
+    ++item;
+    DescuentoAlicuota* d = nullptr;
+    for (DescuentoAlicuota& x : descuentos_)
+      if (x.alicuota == alicuota) d = &x;
+    if (!d) {
+      descuentos_.push_back({alicuota, {}, {}, 0});
+      d = &descuentos_.back();
+    }
+    d->peso += sinIva ? neto : neto + neto * (Moneda(alicuota).ToDouble() / 100);
+    if (portador) d->portador = item;
+  };
+  S([&] {
+    descuentos_.clear();
+    Recordset t;
+    gDB().AbrirRecordset("SELECT * FROM V_MV_CPTETAREAS " + condicionLineas_ + " ORDER BY ID ", t,
+                         nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+    for (; t.State() != ad::StateClosed && !t.Eof(); t.MoveNext()) {
+      const Variant minutos = t("Horas").Value();
+      const TipoImporte valor = Moneda(TextoPunto(t("valorHora_S_Iva").Value()));
+      const double horas =
+          minutos.IsNull() || minutos.ComoDoble() <= 0 ? 1 : minutos.ComoDoble() / 60;
+      suma(AlicuotaLinea(t), (valor * horas).Redondea(2), true);
+    }
+    Recordset a;
+    gDB().AbrirRecordset("SELECT * FROM V_MV_CPTEINSUMOS " + condicionLineas_ + " ORDER BY ID", a,
+                         nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+    for (; a.State() != ad::StateClosed && !a.Eof(); a.MoveNext()) {
+      const Variant dto = a("PorcDto").Value();
+      const TipoImporte cantidad = a("Cantidad").Value().ComoImporte();
+      const TipoImporte neto = ConDescuento(a("Importe_S_IVA").Value().ComoImporte(),
+                                            dto.IsNull() ? 0 : dto.ComoDoble());
+      suma(AlicuotaLinea(a), (neto * cantidad).Redondea(2),
+           cantidad > 0 && a("Impuestos").Value().ComoImporte() == 0);
+    }
+    Recordset o;
+    gDB().AbrirRecordset("SELECT * FROM V_MV_CPTE_Observ " + condicionLineas_ +
+                             " AND Tipo_Obs = 'OC' " + " ORDER BY ID",
+                         o, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+    for (; o.State() != ad::StateClosed && !o.Eof(); o.MoveNext()) {
+      const TipoImporte conIva = o("Importe").Value().ComoImporte();
+      const TipoImporte neto = Moneda(TextoPunto(o("Importe_S_IVA").Value()));
+      suma(Formatea(neto == conIva ? "0000" : alicIva_, 2, 2), neto, neto >= 0);
+    }
+  });
+  // Each rate's share of the discount by its weight, in cents; the heaviest
+  // rate takes what the others' rounding leaves, so the shares add up to
+  // the discount.
+  TipoImporte pesoTotal;
+  size_t mayor = 0;
+  for (size_t i = 0; i < descuentos_.size(); ++i) {
+    pesoTotal += descuentos_[i].peso;
+    if (descuentos_[i].peso > descuentos_[mayor].peso) mayor = i;
+  }
+  descuentoGeneral_ = pedido_.ImporteDescuento;
+  if (pesoTotal <= 0) {
+    descuentos_.clear();
+    return;
+  }
+  TipoImporte repartido;
+  for (size_t i = 0; i < descuentos_.size(); ++i) {
+    if (i == mayor) continue;
+    descuentos_[i].importe =
+        TipoImporte::FromDouble(pedido_.ImporteDescuento.ToDouble() *
+                                descuentos_[i].peso.ToDouble() / pesoTotal.ToDouble())
+            .Redondea(2);
+    repartido += descuentos_[i].importe;
+  }
+  descuentos_[mayor].importe = pedido_.ImporteDescuento - repartido;
+  for (DescuentoAlicuota& d : descuentos_) {
+    if (d.portador == 0 || d.importe <= 0) continue;
+    descuentoGeneral_ -= d.importe;
+  }
+}
+
+void ImpresionFiscal::DescuentoTrasItem() {
+  for (const DescuentoAlicuota& d : descuentos_) {
+    if (d.portador != itemActual_ || d.importe <= 0) continue;
+    S([&] { hasar_.ImprimeDescuentoItem(" Descuento ", FormaImpresora(d.importe, 2), true); });
+    ControlaEstado();
+    S([&] { hasar_.ConsultaSubtotal(false); });
+    totalImpresora_ = Moneda(V([&] { return hasar_.CampoRespuesta(4); }));
+    if (!imprimeOK_) {
+      Prompt().MsgBox("Error en Formato registro  Descuento ", msg::OKOnly);
+      AbortaImpresionFiscal();
+    }
+  }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,10 +19,15 @@ const char* kFuente = "ImpresoraFiscalSimulada";
 std::string Booleano(bool b) { return b ? "True" : "False"; }
 
 // A number as the transcript shows it: plain digits, "." and up to four decimals.
+// A number as the transcript shows it: up to eight decimals (an internal-tax
+// coefficient has them), without trailing zeros.
 std::string Numero(double d) {
-  std::string t = TipoImporte::FromDouble(d).Texto();
-  std::replace(t.begin(), t.end(), ',', '.');
-  return t;
+  const long long ocho = std::llround(std::fabs(d) * 1e8);
+  std::string t = std::to_string(ocho / 100000000);
+  std::string decimales = std::to_string(100000000 + ocho % 100000000).substr(1);
+  while (!decimales.empty() && decimales.back() == '0') decimales.pop_back();
+  if (!decimales.empty()) t += "." + decimales;
+  return d < 0 && ocho != 0 ? "-" + t : t;
 }
 
 // A text as the transcript shows it: quoted, the field separator as <FS> and

@@ -64,6 +64,12 @@ struct PedidoImpresionFiscal {
   // adjustment, "" when the printer's total equalled the stored one.
   std::string CpteAsociado;
   std::string CpteAsociadoNC;  // the document a credit note refers to, when another
+  // How far the printer's running total may stand from the stored total
+  // before the payments: within it (the cents of the printer's rounding item
+  // by item) the adjustment brings the stored voucher to the printed one;
+  // beyond it the printer would charge another voucher, so its document is
+  // cancelled and the run ends with Error.
+  TipoImporte ToleranciaTotal = TipoImporte::FromRaw(2000);
 
   // Results.
   bool Error = false;     // the printing failed: the voucher is not (wholly) printed

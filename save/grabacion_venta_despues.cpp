@@ -86,6 +86,9 @@ void GrabacionVenta::ImpresionFiscal(const Valores& v) {
     EscritoresVenta w(estado_, totales_);
     pedido.ImporteDescuento = w.fnImpDtoConIVA();
   }
+  // Beyond what the adjustment below takes up, the printer cancels its
+  // document before the payments and the voucher is annulled.
+  pedido.ToleranciaTotal = ToleranciaBalance();
   pedido.CpteAsociado = v.claveAplicada;
   if (Es(tc, {"NC", "NCFP"}) && v.claveAplicada.empty())
     pedido.CpteAsociado = Prompt().InputBox("INGRESE EL NRO FACTURA APLICADA:", "ATENCION");

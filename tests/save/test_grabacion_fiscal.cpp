@@ -417,5 +417,208 @@ TEST_F(GrabacionFiscal, ElCentavoDelControladorAjustaLoGuardado) {
   EXPECT_TRUE(operador.SinPendientes());
 }
 
+// An invoice A to a registered customer of one article at 2420 with 150 of
+// internal taxes, paid 2420 in cash: the printer charges 2420 and gives no
+// change; the header, the sales entry, the receipt and its application stay
+// at 2420. A voucher whose stored total the printer would not charge is
+// cancelled on the printer before the payments and annulled, the operator
+// reading both totals.
+class FacturaAConInternos : public GrabacionFiscal {
+ protected:
+  // An invoice A without lines to the demo's registered customer C0001.
+  static std::unique_ptr<VentaPrueba> VentaInscripto() {
+    auto v = VentaContado(0, false);
+    const char* campos[][2] = {
+        {"CUENTA", "C0001"},   {"NOMBRE", "KIOSCO EL PROGRESO"}, {"DOMICILIO", "PELLEGRINI 4066"},
+        {"CONDICIONIVA", "1"}, {"DOCUMENTOTIPO", "80"},          {"DOCUMENTONUMERO", "30364256589"},
+        {"LETRA", "A"}};
+    for (const auto& c : campos) v->estado.FijaCampo(c[0], c[1]);
+    return v;
+  }
+  // The voucher's totals: net, VAT and total (with the 150 of taxes).
+  std::unique_ptr<VentaPrueba> VentaA(const char* neto, const char* iva, TipoImporte total) {
+    namespace A = ColArticulos;
+    const auto imp = [](const char* t) { return TipoImporte::FromTexto(t); };
+    auto v = VentaInscripto();
+    v->articulos.AgregaLinea({{A::IdArticulo, Articulo("1003")},
+                              {A::Descripcion, "GASEOSA COLA 2,25 L"},
+                              {A::IdUnidad, "UN"},
+                              {A::UnidadBaseArticulo, "UN"},
+                              {A::IdDeposito, "   1"},
+                              {A::Cantidad, "1"},
+                              {A::CantidadStock, "1"},
+                              {A::CantidadUD, "1"},
+                              {A::Costo, "1400"},
+                              {A::Importe, "2420"},
+                              {A::Importe_S_IVA, "1876,0331"},
+                              {A::Impuestos, "150"},
+                              {A::AlicIVA, "21"},
+                              {A::Exento, "0"},
+                              {A::Total, "2420"}});
+    clsTotales& t = v->totales;
+    t.mRepuestosSinIVA = t.mNetoGravado = t.mNetoGravado1CDto = imp(neto);
+    t.mImporteIVA = imp(iva);
+    t.mImpuestoInterno = imp("150");
+    t.mTotal = t.mTotalDebitos = total;
+    v->pagos.push_back(PagoEfectivo(total));
+    t.mTienePagos = true;
+    t.mTotalCobrado = total;
+    v->estado.PEnControladorFiscal = true;
+    return v;
+  }
+  TipoImporte Lado(const std::string& tc, const std::string& clave, const char* dh) {
+    return Valor("SELECT SUM(IMPORTE) FROM MV_ASIENTOS WHERE TC = " + DB_Dll::SQLValue(tc) +
+                 " AND SUCURSAL || NUMERO || LETRA = " + DB_Dll::SQLValue(clave) +
+                 " AND [DEBE-HABER] = '" + dh + "'")
+        .ComoImporte();
+  }
+};
+
+TEST_F(FacturaAConInternos, ElControladorCobraLoGuardado) {
+  const TipoImporte total = TipoImporte::FromTexto("2420");
+  auto v = VentaA("1876,03", "393,97", total);
+  const ResultadoGrabacion r = Graba(*v);
+  ASSERT_TRUE(r.Guardado);
+  EXPECT_FALSE(r.HayError);
+  EXPECT_FALSE(r.Anulado);
+  ASSERT_EQ(sim->Documentos().size(), 1u);
+  const auto& doc = sim->Documentos()[0];
+  EXPECT_FALSE(doc.cancelado);
+  EXPECT_EQ(doc.total, total);
+  for (const std::string& l : doc.lineas) EXPECT_EQ(l.find("SU VUELTO"), std::string::npos) << l;
+  const std::string k = DB_Dll::SQLValue(r.Clave());
+  EXPECT_EQ(
+      Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + k).ComoImporte(),
+      total);
+  EXPECT_EQ(Columna("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE IdComprobante = " + k +
+                    " AND SYSTEMUSER = 'ajuste x redondeo automatico'"),
+            0);
+  EXPECT_EQ(Lado("FC", r.Clave(), "D"), total);
+  EXPECT_EQ(Lado("FC", r.Clave(), "H"), total);
+  ASSERT_FALSE(r.ClaveCobranza.empty());
+  EXPECT_EQ(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = " + DB_Dll::SQLValue(r.TipoCobranza) +
+                  " AND IDCOMPROBANTE = " + DB_Dll::SQLValue(r.ClaveCobranza))
+                .ComoImporte(),
+            total);
+  EXPECT_EQ(Valor("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE TCO_ORIGEN = 'FC' AND "
+                  "IDCOMPROBANTE_ORIGEN = " +
+                  k)
+                .ComoImporte(),
+            total);
+  EXPECT_TRUE(operador.SinPendientes());
+}
+
+TEST_F(FacturaAConInternos, UnTotalQueElControladorNoCobraAnulaElComprobante) {
+  // Totalled at 2520 (1958.68 of net, 411.32 of VAT, 150 of taxes) for a
+  // line the printer charges 2420.
+  auto v = VentaA("1958,68", "411,32", TipoImporte::FromTexto("2520"));
+  operador.FallaSiInesperado(false);
+  const ResultadoGrabacion r = Graba(*v);
+  ASSERT_TRUE(r.Guardado);
+  EXPECT_TRUE(r.HayError);
+  EXPECT_TRUE(r.Anulado);
+  ASSERT_EQ(sim->Documentos().size(), 1u);
+  EXPECT_TRUE(sim->Documentos()[0].cancelado);
+  const std::string k = DB_Dll::SQLValue(r.Clave());
+  EXPECT_NE(Columna("SELECT ANULADA FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + k), 0);
+  EXPECT_EQ(
+      Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + k).ComoImporte(),
+      TipoImporte::FromTexto("2520"))
+      << "not rewritten to what the printer would have charged";
+  EXPECT_EQ(Valor("SELECT SUM(ABS(IMPORTE)) FROM MV_ASIENTOS WHERE TC = 'CBCT' AND SUCURSAL || "
+                  "NUMERO || LETRA = " +
+                  DB_Dll::SQLValue(r.ClaveCobranza))
+                .ComoDoble(),
+            0.0);
+  std::string mostrado;
+  for (const auto& p : operador.Mostrados()) mostrado += p.texto + "\n";
+  EXPECT_NE(mostrado.find("en 2420, pero el comprobante grabado suma 2520"), std::string::npos)
+      << mostrado;
+  EXPECT_NE(mostrado.find("El comprobante ha sido cancelado"), std::string::npos) << mostrado;
+}
+
+// A cash invoice A paid 5000 in cash and the rest by card with its 10 %
+// surcharge: one line of 4400 net (5324 with VAT), the card pays 324 and
+// 32.40 of surcharge, whose net is kept with four decimals (26.7769). The
+// printer takes the surcharge at 26.78, not cut to 26.77, and charges the
+// 5356.40 collected: no change printed, nothing adjusted, the invoice, its
+// receipt and its application at 5356.40.
+class FacturaAConTarjeta : public FacturaAConInternos {};
+
+TEST_F(FacturaAConTarjeta, ElControladorCobraLoCobrado) {
+  namespace A = ColArticulos;
+  namespace O = ColOtrosConceptos;
+  namespace P = columna_pago;
+  const auto imp = [](const char* t) { return TipoImporte::FromTexto(t); };
+  auto v = VentaInscripto();
+  v->articulos.AgregaLinea({{A::IdArticulo, Articulo("1001")},
+                            {A::Descripcion, "YERBA MATE 1 KG"},
+                            {A::IdUnidad, "UN"},
+                            {A::UnidadBaseArticulo, "UN"},
+                            {A::IdDeposito, "   1"},
+                            {A::Cantidad, "1"},
+                            {A::CantidadStock, "1"},
+                            {A::CantidadUD, "1"},
+                            {A::Costo, "2500"},
+                            {A::Importe, "5324"},
+                            {A::Importe_S_IVA, "4400"},
+                            {A::AlicIVA, "21"},
+                            {A::Exento, "0"},
+                            {A::Total, "5324"}});
+  v->otros.AgregaLinea({{O::Detalle, "Recargo"},
+                        {O::Cuenta, "43101"},
+                        {O::Importe, "32,4"},
+                        {O::ImporteSinIva, "26,7769"}});
+  clsTotales& t = v->totales;
+  t.mRepuestosSinIVA = imp("4400");
+  t.mOtrosSinIVA = imp("26,7769");
+  t.mNetoGravado = t.mNetoGravado1CDto = imp("4426,78");
+  t.mImporteIVA = imp("929,62");  // 21 % of 4426.7769
+  t.mImporteIVAOtros = imp("5,6231");
+  t.mTotal = t.mTotalDebitos = imp("5356,4");
+  LineaPago tarjeta;
+  tarjeta[P::MP_Cuenta] = "TJ";
+  tarjeta[P::AuxMedioDePago] = "TJ";
+  tarjeta[P::SocioNro] = "4509";
+  tarjeta[P::CuponNro] = "77";
+  tarjeta[P::Cuotas] = "3";
+  tarjeta[P::Autorizacion] = "A1";
+  tarjeta[P::Observaciones] = "@32,4";
+  tarjeta[P::MP_Importe] = "356,4";
+  v->pagos = {PagoEfectivo(imp("5000")), tarjeta};
+  t.mTienePagos = true;
+  t.mTotalCobrado = t.mTotal;
+  v->estado.PEnControladorFiscal = true;
+
+  const ResultadoGrabacion r = Graba(*v);
+  ASSERT_TRUE(r.Guardado);
+  EXPECT_FALSE(r.HayError);
+  ASSERT_EQ(sim->Documentos().size(), 1u);
+  const auto& doc = sim->Documentos()[0];
+  EXPECT_FALSE(doc.cancelado);
+  EXPECT_EQ(doc.total, imp("5356,4"));
+  EXPECT_EQ(doc.pagado, imp("5356,4"));
+  for (const std::string& l : doc.lineas) EXPECT_EQ(l.find("SU VUELTO"), std::string::npos) << l;
+  const std::string k = DB_Dll::SQLValue(r.Clave());
+  EXPECT_EQ(
+      Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + k).ComoImporte(),
+      imp("5356,4"));
+  EXPECT_EQ(Columna("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE IdComprobante = " + k +
+                    " AND SYSTEMUSER = 'ajuste x redondeo automatico'"),
+            0);
+  ASSERT_FALSE(r.ClaveCobranza.empty());
+  EXPECT_EQ(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = " + DB_Dll::SQLValue(r.TipoCobranza) +
+                  " AND IDCOMPROBANTE = " + DB_Dll::SQLValue(r.ClaveCobranza))
+                .ComoImporte(),
+            imp("5356,4"));
+  EXPECT_EQ(Valor("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE TCO_ORIGEN = 'FC' AND "
+                  "IDCOMPROBANTE_ORIGEN = " +
+                  k)
+                .ComoImporte(),
+            imp("5356,4"));
+  EXPECT_EQ(Lado(r.TipoCobranza, r.ClaveCobranza, "D"), Lado(r.TipoCobranza, r.ClaveCobranza, "H"));
+  EXPECT_TRUE(operador.SinPendientes());
+}
+
 }  // namespace
 }  // namespace prueba

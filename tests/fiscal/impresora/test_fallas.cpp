@@ -60,7 +60,7 @@ const Etapa kEtapas[] = {
     {"ImprimeItem", 2, false},  // the article
     {"ImprimeItem", 3, false},  // the other concept
     {"ConsultaSubtotal", 2, false},
-    {"ImprimeDescuentoGeneral", 1, false},
+    {"ImprimeDescuentoItem", 1, false},
     {"ImprimePercepcion", 1, false},
     {"ImprimePago", 2, false},
     {"CierraComprobanteFiscal", 1, false},

@@ -85,7 +85,8 @@ TEST_F(Impresion, FacturaBConTareasArticulosYOtrosConceptos) {
                  "ImprimeItem(\"MANO DE OBRA\", 1.5, 100, 21, 0)", "ConsultaSubtotal(False)",
                  "ImprimeItem(\"YERBA 1KG\", 1, 180, 21, 0)", "ConsultaSubtotal(False)",
                  "ImprimeItem(\"FLETE\", 1, 50, 21, 0)", "ConsultaSubtotal(False)",
-                 "ImprimeDescuentoGeneral(\" Descuento \", 5, True)",
+                 // The discount of the one rate, after its last line.
+                 "ImprimeDescuentoItem(\" Descuento \", 5, True)", "ConsultaSubtotal(False)",
                  "ImprimePercepcion(\"IBtos.SC: \", 10)", "ConsultaSubtotal(False)",
                  "ImprimePago(\"Efectivo \", 100)", "ImprimePago(\"Tarjeta \", 50)",
                  "CierraComprobanteFiscal"}));
@@ -123,11 +124,12 @@ TEST_F(Impresion, NotaDeCreditoAConSuComprobanteAsociado) {
            "EnviaComando(\"b<FS>KIOSCO EL PROGRESO<FS>30364256589<FS>I<FS>C<FS>PELLEGRINI 4066\")",
            "EnviaComando(\"<128><FS>R<FS>T\")",
            "ImprimeItem(\"DEVOLUCION ALFAJOR\", 1, 100, 21, 0)", "ConsultaSubtotal(False)",
-           "ImprimePercepcionIva(\"Perc.IVA: \", 5, 0)", "EnviaComando(\"<129>\")"}));
+           "ImprimePercepcionIva(\"Perc.IVA: \", 5, 0)", "ConsultaSubtotal(False)",
+           "EnviaComando(\"<129>\")"}));
   Impreso(p);
   EXPECT_EQ(sim->Documentos().back().asociado, "0001-00000017");
   EXPECT_EQ(sim->Contador("NCA"), 1);
-  EXPECT_EQ(p.CpteAsociado, "000100000017A");  // credit notes are never adjusted
+  EXPECT_EQ(p.CpteAsociado, "000100000017A");  // printed at its stored total: not adjusted
 }
 
 TEST_F(Impresion, NotaDeCreditoB) {
@@ -136,13 +138,14 @@ TEST_F(Impresion, NotaDeCreditoB) {
   auto p = Pedido("NC", "000100000021B");
   p.CpteAsociado = "000100000018B";
   p.ImporteDescuento = TipoImporte::FromTexto("0,5");
-  EXPECT_EQ(
-      Imprime(p),
-      Mas(Apertura(false),
-          {"DatosComprador(\"CONSUMIDOR FINAL\", \"00020123456\", 48, 77)",
-           "DocumentoAsociado(1) = \"000100000018B\"", "AbreDocumentoNoFiscal(83)",
-           "ImprimeItem(\"DEVOLUCION YERBA\", 1, 60.5, 21, 0)", "ConsultaSubtotal(False)",
-           "ImprimeDescuentoGeneral(\" Descuento \", 0.5, True)", "CierraDocumentoNoFiscal"}));
+  EXPECT_EQ(Imprime(p),
+            Mas(Apertura(false),
+                {"DatosComprador(\"CONSUMIDOR FINAL\", \"00020123456\", 48, 77)",
+                 "DocumentoAsociado(1) = \"000100000018B\"", "AbreDocumentoNoFiscal(83)",
+                 "ImprimeItem(\"DEVOLUCION YERBA\", 1, 60.5, 21, 0)", "ConsultaSubtotal(False)",
+                 "ImprimeDescuentoItem(\" Descuento \", 0.5, True)", "ConsultaSubtotal(False)",
+                 // The note's total against the stored one, before its end.
+                 "ConsultaSubtotal(False)", "CierraDocumentoNoFiscal"}));
   Impreso(p);
   EXPECT_EQ(sim->Contador("NCB"), 1);
 }
@@ -267,6 +270,10 @@ TEST_F(Impresion, PreciosDeArticulosPorLetraYDescuento) {
       {"B", true, 0, "ImprimeItem(\"VINO\", 1, 121, 21, 0)"},
       {"B", false, 10, "ImprimeItem(\"VINO\", 1, 108.9, 21, 0)"},
   };
+  // The headers hold no total: after the line the printer's total is found
+  // to differ from it and the document is cancelled, with its message; only
+  // the line matters here.
+  operador.FallaSiInesperado(false);
   for (const Caso& c : casos) {
     Rt_PrnFiscalH::FijaModoEjecucion(c.preciosFinales ? Rt_PrnFiscalH::ModoEjecucion::PuntoDeVenta
                                                       : Rt_PrnFiscalH::ModoEjecucion::Otro);

@@ -124,6 +124,31 @@ TEST_F(Simulador, CadaItemRedondeaSuIvaACentavos) {
   EXPECT_EQ(b.CampoRespuesta(4), "");
 }
 
+// As the Hasar takes a line with internal taxes: on letter A the price
+// without VAT is the net plus the taxes, and the taxes come out of it with
+// the coefficient net / (net + taxes); with VAT in the prices (letter B) the
+// price holds net, taxes and the VAT of the net.
+TEST_F(Simulador, ElPrecioDeUnaLineaConImpuestosInternosComoElHasar) {
+  Inscripto();
+  sim.PreciosSinIva(true);
+  sim.AbreComprobanteFiscal('A');
+  sim.ImprimeItem("GASEOSA", 1, 2026.03, 21, 1876.03 / 2026.03);
+  sim.CierraComprobanteFiscal();
+  sim.ConsultaPrimerIva();
+  EXPECT_EQ(Campo(5), "393.97");   // 21 % of the net
+  EXPECT_EQ(Campo(6), "150.00");   // the taxes whole
+  EXPECT_EQ(Campo(8), "1876.03");  // the net
+  EXPECT_EQ(sim.Documentos().back().total.Texto(), "2420");
+  Sim b;
+  b.AbreComprobanteFiscal('T');
+  b.ImprimeItem("GASEOSA", 1, 2420, 21, 1876.0331 / 2026.0331);
+  b.CierraComprobanteFiscal();
+  b.ConsultaPrimerIva();
+  EXPECT_EQ(b.CampoRespuesta(5), "393.97");
+  EXPECT_EQ(b.CampoRespuesta(6), "150.00");
+  EXPECT_EQ(b.CampoRespuesta(8), "1876.03");
+}
+
 TEST_F(Simulador, ImpuestosInternosDescuentosPercepcionesYPagos) {
   sim.AbreComprobanteFiscal('T');
   // 121 with VAT 21 % and a coefficient of 0.8: N = 121 / 1.168 = 103.60;
@@ -296,8 +321,8 @@ TEST_F(Simulador, TiqueConEncabezadoFechaHoraYLeyendaDeTransparencia) {
   const auto& tique = sim.Documentos().back().lineas;
   const std::string texto = Une(tique);
   for (const char* esperado :
-       {"FERRETERIA EL TORNILLO SRL", "CUIT: 30-71234567-1", "Cajero: ANA", "FECHA 15/03/2024 HORA ",
-        "Régimen de Transparencia Fiscal al Consumidor (Ley 27.743)",
+       {"FERRETERIA EL TORNILLO SRL", "CUIT: 30-71234567-1", "Cajero: ANA",
+        "FECHA 15/03/2024 HORA ", "Régimen de Transparencia Fiscal al Consumidor (Ley 27.743)",
         "IVA Contenido $ 38.40",  // 21.00 + 17.40
         "Otros Impuestos Nacionales Indirectos $ 20.72", "TOTAL 242.00"})
     EXPECT_TRUE(Contiene(tique, esperado)) << esperado << "\n" << texto;

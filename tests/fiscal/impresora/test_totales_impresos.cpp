@@ -1,0 +1,434 @@
+// What the fiscal printer charges against what the voucher stored: lines with
+// internal taxes on letters A and B, amounts kept with four decimals, and the
+// check of the printer's running total before the payments. Each case is read
+// on the printer's journal (the document's lines and its VAT groups) and on
+// the stored header row.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "tests/fiscal/impresora/fiscal_prueba.h"
+
+namespace {
+
+using prueba::kConsumidor;
+using prueba::kKiosco;
+
+TipoImporte Monto(const char* t) { return TipoImporte::FromTexto(t); }
+TipoImporte AlCentavo(double d) { return TipoImporte::FromDouble(d).Redondea(2); }
+
+class TotalesImpresos : public prueba::PruebaImpresion {
+ protected:
+  // The VAT groups of the last document the printer closed: net, VAT and
+  // internal taxes summed over the groups.
+  struct Grupos {
+    TipoImporte neto, iva, internos;
+  };
+  Grupos GruposUltimo() {
+    Grupos g;
+    for (int i = 0; i < 4; ++i) {
+      if (i == 0)
+        sim->ConsultaPrimerIva();
+      else
+        sim->ConsultaSiguienteIva();
+      if (sim->CampoRespuesta(0).empty()) break;
+      g.iva += Monto(sim->CampoRespuesta(5).c_str());
+      g.internos += Monto(sim->CampoRespuesta(6).c_str());
+      g.neto += Monto(sim->CampoRespuesta(8).c_str());
+    }
+    return g;
+  }
+  // Whether the last document printed shows `texto` on one of its lines.
+  bool Muestra(const std::string& texto) {
+    for (const std::string& l : sim->Documentos().back().lineas)
+      if (l.find(texto) != std::string::npos) return true;
+    return false;
+  }
+  TipoImporte Col(const std::string& tc, const std::string& clave, const char* columna) {
+    return Guardado(tc, clave, columna).ComoImporte();
+  }
+  // Stores a voucher of `cantidad` units of one article with internal taxes
+  // at a final price, as the save stores it: the unit's price with VAT and
+  // taxes, its net with four decimals and its taxes; the header with the
+  // net, the VAT worked out on the net, and the taxes. Gives its total.
+  struct Guardado3 {
+    TipoImporte neto, iva, internos, total;
+  };
+  Guardado3 ConInternos(const std::string& tc, const std::string& clave, char letra, double precio,
+                        double internosUnidad, double cantidad) {
+    const double netoUnitario = std::round((precio - internosUnidad) / 1.21 * 10000) / 10000;
+    Guardado3 g;
+    g.neto = AlCentavo(netoUnitario * cantidad);
+    g.iva = AlCentavo(netoUnitario * 0.21 * cantidad);
+    g.internos = AlCentavo(internosUnidad * cantidad);
+    g.total = g.neto + g.iva + g.internos;
+    Cabecera(tc, clave, g.total.ToDouble(), letra == 'A' ? prueba::kKiosco : prueba::kConsumidor,
+             {{"NetoGravado", g.neto.ToDouble()},
+              {"Importe_S_IVA", g.neto.ToDouble()},
+              {"ImporteIVA", g.iva.ToDouble()},
+              {"importeImpuestosInternos", g.internos.ToDouble()}});
+    Articulo(tc, clave, "Gaseosa cola 2,25 l", cantidad, precio, netoUnitario, 21, 0,
+             internosUnidad);
+    return g;
+  }
+  // The voucher with 10 % off of DescuentoPorAlicuota below.
+  void ConDescuento(const std::string& tc, const std::string& clave, char letra) {
+    Cabecera(tc, clave, 23584.25, letra == 'A' ? prueba::kKiosco : prueba::kConsumidor,
+             {{"NetoGravado", 12672.93},
+              {"NetoNoGravado", 8100.0},
+              {"Importe_S_IVA", 20772.93},
+              {"ImporteIVA", 2661.32},
+              {"importeImpuestosInternos", 150.0},
+              {"PorcDescuento1", 10.0}});
+    Articulo(tc, clave, "Aceite", 1, 12100, 10000);
+    Articulo(tc, clave, "Libro", 1, 9000, 9000, 0, 0, 0, "1");
+    Articulo(tc, clave, "Gaseosa", 1, 2420, 1876.0331, 21, 0, 150);
+    Articulo(tc, clave, "Queso", 0.735, 3630, 3000);
+  }
+  // The letter A card sale of LoQueVaConDosDecimalesSeRedondeaAlCentavo.
+  void ConRecargo(const std::string& clave) {
+    Cabecera("FC", clave, 3618.57, prueba::kKiosco,
+             {{"NetoGravado", 2990.56}, {"Importe_S_IVA", 2990.56}, {"ImporteIVA", 628.01}});
+    Articulo("FC", clave, "Yerba", 1, 3300.61, 2727.7769);
+    Observacion("FC", clave, "Recargo tarjeta", 317.96, 262.7769);
+  }
+  static std::string Numero2(TipoImporte v) {
+    std::string t = v.Redondea(2).Texto();
+    for (char& c : t)
+      if (c == ',') c = '.';
+    const size_t punto = t.find('.');
+    if (punto == std::string::npos) return t + ".00";
+    return t + std::string(2 - (t.size() - punto - 1), '0');
+  }
+};
+
+// One article with internal taxes, at a final price, as the save stores it:
+// its unit price with VAT and taxes, its net (the price less the taxes, less
+// the VAT) with four decimals and its taxes per unit; the header with the net,
+// the VAT worked out on the net and the taxes.
+// A letter A price goes to the printer with two decimals: several units of a
+// net kept with four may close a cent or two away, which the adjustment
+// takes up (`ajusta`); the taxes stay whole either way.
+struct CasoInternos {
+  const char* nombre;
+  const char* tc;
+  char letra;
+  double precio, internos, cantidad;
+  bool ajusta = false;
+};
+
+class ImpuestosInternos : public TotalesImpresos,
+                          public ::testing::WithParamInterface<CasoInternos> {};
+
+TEST_P(ImpuestosInternos, ElControladorCobraYDesglosaLoGuardado) {
+  const CasoInternos& c = GetParam();
+  const std::string clave = std::string("000100000070") + c.letra;
+  const bool nota = std::string(c.tc) == "NC";
+  const Guardado3 guardado = ConInternos(c.tc, clave, c.letra, c.precio, c.internos, c.cantidad);
+  const TipoImporte neto = guardado.neto, iva = guardado.iva, internos = guardado.internos,
+                    total = guardado.total;
+  auto p = Pedido(c.tc, clave);
+  if (nota)
+    p.CpteAsociado = "0001-00000001";
+  else if (!c.ajusta)
+    p.ImporteEfectivo = total;
+  Imprime(p);
+  EXPECT_FALSE(p.Error);
+  ASSERT_FALSE(sim->Documentos().empty());
+  const auto& doc = sim->Documentos().back();
+  EXPECT_FALSE(doc.cancelado);
+  const Grupos g = GruposUltimo();
+  // The taxes are whole in the printer's memory and, on letter A, on the
+  // paper, whatever the VAT's cents.
+  EXPECT_EQ(g.internos, internos);
+  if (c.letra == 'A') EXPECT_TRUE(Muestra("IMPUESTOS INTERNOS " + Numero2(internos)));
+  if (c.ajusta) {
+    // The stored header takes the printed figures, a cent or two away.
+    EXPECT_TRUE(p.ImportesAjustados());
+    const TipoImporte d = doc.total - total;
+    EXPECT_LE((d < 0 ? -d : d), Monto("0,02"));
+    EXPECT_EQ(Col(c.tc, clave, "IMPORTE"), doc.total);
+    EXPECT_EQ(Col(c.tc, clave, "ImporteIVA"), g.iva);
+    EXPECT_EQ(Col(c.tc, clave, "NetoGravado"), g.neto);
+    EXPECT_EQ(Col(c.tc, clave, "importeImpuestosInternos"), internos);
+    return;
+  }
+  // The journal: the total, the taxes and the VAT the voucher stored; no
+  // change given on a sale paid at its total.
+  EXPECT_EQ(doc.total, total);
+  EXPECT_TRUE(Muestra("TOTAL " + Numero2(total)));
+  EXPECT_FALSE(Muestra("SU VUELTO"));
+  if (c.letra == 'A') EXPECT_TRUE(Muestra("IVA 21.00% " + Numero2(iva)));
+  EXPECT_EQ(g.neto, neto);
+  EXPECT_EQ(g.iva, iva);
+  // Nothing to adjust: the stored header stands as the save wrote it.
+  EXPECT_FALSE(p.ImportesAjustados());
+  EXPECT_EQ(Col(c.tc, clave, "IMPORTE"), total);
+  EXPECT_EQ(Col(c.tc, clave, "ImporteIVA"), iva);
+  EXPECT_EQ(Col(c.tc, clave, "importeImpuestosInternos"), internos);
+  EXPECT_EQ(Cuenta("V_MV_CPTEACCIONES", "IdComprobante = '" + clave + "'"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ImpuestosInternos,
+    ::testing::Values(CasoInternos{"FacturaA", "FC", 'A', 2420, 150, 1},
+                      CasoInternos{"FacturaADosUnidades", "FC", 'A', 2420, 150, 2, true},
+                      CasoInternos{"NotaDeCreditoA", "NC", 'A', 2420, 150, 1},
+                      CasoInternos{"FacturaB", "FC", 'B', 2420, 150, 1},
+                      CasoInternos{"NotaDeCreditoB", "NC", 'B', 2420, 150, 1},
+                      CasoInternos{"FacturaBTresUnidades", "FC", 'B', 2420, 150, 3},
+                      CasoInternos{"FernetA", "FC", 'A', 12100, 1815.5, 1},
+                      CasoInternos{"FernetB", "FC", 'B', 12100, 1815.5, 2},
+                      CasoInternos{"CervezaA", "FC", 'A', 1850.75, 87.35, 4, true},
+                      CasoInternos{"CervezaB", "FC", 'B', 1850.75, 87.35, 4}),
+    [](const ::testing::TestParamInfo<CasoInternos>& i) { return std::string(i.param.nombre); });
+
+// The internal-tax coefficient reaches the printer with eight decimals:
+// 1876.0331 / 2026.0331, never 0.926.
+TEST_F(TotalesImpresos, ElCoeficienteVaConOchoDecimales) {
+  const std::string clave = "000100000071A";
+  Cabecera("FC", clave, 2420, kKiosco);
+  Articulo("FC", clave, "Gaseosa", 1, 2420, 1876.0331, 21, 0, 150);
+  auto p = Pedido("FC", clave);
+  const auto ordenes = Imprime(p);
+  bool enviado = false;
+  for (const std::string& o : ordenes)
+    enviado = enviado || o == "ImprimeItem(\"GASEOSA\", 1, 2026.03, 21, 0.92596358)";
+  EXPECT_TRUE(enviado) << ::testing::PrintToString(ordenes);
+}
+
+// A printer whose running total is not the voucher's, beyond the cents of
+// its rounding by item, does not take the payments: its document is
+// cancelled and the run ends in error, so the save annuls the voucher; the
+// operator reads both totals.
+struct CasoSubtotal {
+  const char* nombre;
+  const char* tc;
+  char letra;
+  double guardado;  // the stored total of a line that prints 2420
+  bool cancela;
+};
+
+class SubtotalDistinto : public TotalesImpresos,
+                         public ::testing::WithParamInterface<CasoSubtotal> {};
+
+TEST_P(SubtotalDistinto, CancelaElDocumentoAntesDeLosPagos) {
+  const CasoSubtotal& c = GetParam();
+  const std::string clave = std::string("000100000072") + c.letra;
+  Cabecera(c.tc, clave, c.guardado, c.letra == 'A' ? kKiosco : kConsumidor);
+  Articulo(c.tc, clave, "Gaseosa", 1, 2420, 1876.0331, 21, 0, 150);
+  auto p = Pedido(c.tc, clave);
+  if (std::string(c.tc) == "NC")
+    p.CpteAsociado = "0001-00000001";
+  else
+    p.ImporteEfectivo = TipoImporte::FromDouble(c.guardado);
+  operador.FallaSiInesperado(false);
+  const auto ordenes = Imprime(p);
+  ASSERT_FALSE(sim->Documentos().empty());
+  EXPECT_EQ(sim->DocumentoAbierto(), nullptr);
+  if (!c.cancela) {
+    EXPECT_FALSE(p.Error);
+    EXPECT_FALSE(sim->Documentos().back().cancelado);
+    EXPECT_EQ(Col(c.tc, clave, "IMPORTE"), Monto("2420")) << "adjusted to the printed total";
+    return;
+  }
+  EXPECT_TRUE(p.Error);
+  EXPECT_TRUE(sim->Documentos().back().cancelado);
+  for (const std::string& o : ordenes) {
+    EXPECT_EQ(o.find("ImprimePago"), std::string::npos) << o;
+    EXPECT_NE(o, "CierraComprobanteFiscal");
+    EXPECT_NE(o, "CierraDocumentoNoFiscal");
+  }
+  // The stored voucher is not rewritten to what the printer would charge.
+  EXPECT_EQ(Col(c.tc, clave, "IMPORTE"), TipoImporte::FromDouble(c.guardado));
+  std::string mostrado;
+  for (const auto& m : operador.Mostrados()) mostrado += m.texto + "\n";
+  EXPECT_NE(mostrado.find("en 2420, pero el comprobante grabado suma " +
+                          TipoImporte::FromDouble(c.guardado).Texto()),
+            std::string::npos)
+      << mostrado;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, SubtotalDistinto,
+    ::testing::Values(CasoSubtotal{"FacturaA", "FC", 'A', 2500, true},
+                      CasoSubtotal{"NotaDeCreditoA", "NC", 'A', 2600.5, true},
+                      CasoSubtotal{"FacturaB", "FC", 'B', 2419, true},
+                      CasoSubtotal{"NotaDeCreditoB", "NC", 'B', 2420.5, true},
+                      CasoSubtotal{"CentavosDeRedondeo", "FC", 'B', 2420.01, false}),
+    [](const ::testing::TestParamInfo<CasoSubtotal>& i) { return std::string(i.param.nombre); });
+
+// Amounts sent with two decimals are the stored ones to the cent: a card
+// surcharge whose net is kept with four decimals (262.7769) and a letter A
+// price of 1876.0351 print 262.78 and 1876.04, not cut to 262.77 and 1876.03,
+// so the printer charges what was collected and gives no change.
+TEST_F(TotalesImpresos, LoQueVaConDosDecimalesSeRedondeaAlCentavo) {
+  const std::string clave = "000100000073A";
+  // 2727.78 of the line and 262.78 of surcharge, each with its 21 % of VAT
+  // (572.83 and 55.18): 3618.57.
+  ConRecargo(clave);
+  auto p = Pedido("FC", clave);
+  p.ImporteEfectivo = Monto("3618,57");
+  const auto ordenes = Imprime(p);
+  bool item = false, recargo = false;
+  for (const std::string& o : ordenes) {
+    item = item || o == "ImprimeItem(\"YERBA\", 1, 2727.78, 21, 0)";
+    recargo = recargo || o == "ImprimeItem(\"RECARGO TARJETA\", 1, 262.78, 21, 0)";
+  }
+  EXPECT_TRUE(item) << ::testing::PrintToString(ordenes);
+  EXPECT_TRUE(recargo) << ::testing::PrintToString(ordenes);
+  EXPECT_FALSE(p.Error);
+  EXPECT_EQ(sim->Documentos().back().total, Monto("3618,57"));
+  EXPECT_FALSE(Muestra("SU VUELTO"));
+  EXPECT_FALSE(p.ImportesAjustados());
+  EXPECT_EQ(Col("FC", clave, "IMPORTE"), Monto("3618,57"));
+}
+
+// A discounted or weighed line keeps its four decimals.
+TEST_F(TotalesImpresos, LoDescontadoYLoPesadoConservanCuatroDecimales) {
+  const std::string clave = "000100000074A";
+  Cabecera("FC", clave, 800.78, kKiosco);
+  Articulo("FC", clave, "Queso", 0.735, 1210.55, 1000.4545, 21, 10);
+  auto p = Pedido("FC", clave);
+  const auto ordenes = Imprime(p);
+  bool item = false;
+  for (const std::string& o : ordenes)
+    item = item || o == "ImprimeItem(\"QUESO\", 0.735, 900.409, 21, 0)";
+  EXPECT_TRUE(item) << ::testing::PrintToString(ordenes);
+}
+
+// A voucher with 10 % off on the totals tab: four lines (21 %, exempt, one
+// with internal taxes, a weighed one), whose stored discount comes off each
+// rate's net and leaves the internal taxes whole: net at 21 % 14081.03 less
+// 10 % is 12672.93 with 2661.32 of VAT, exempt 9000 less 10 % is 8100, the
+// taxes 150, total 23584.25. The printer's fiscal memory must hold the same
+// net and VAT by rate as the stored voucher, which the VAT book reads.
+struct CasoDescuento {
+  const char* nombre;
+  const char* tc;
+  char letra;
+  const char* descuento;  // as the save passes it: with VAT but on letter A
+};
+
+class DescuentoPorAlicuota : public TotalesImpresos,
+                             public ::testing::WithParamInterface<CasoDescuento> {};
+
+TEST_P(DescuentoPorAlicuota, LaMemoriaFiscalGuardaLoDelLibroDeIva) {
+  const CasoDescuento& c = GetParam();
+  const std::string clave = std::string("000100000080") + c.letra;
+  ConDescuento(c.tc, clave, c.letra);
+  auto p = Pedido(c.tc, clave);
+  p.ImporteDescuento = Monto(c.descuento);
+  p.ImporteEfectivo = Monto("23584,25");
+  const auto ordenes = Imprime(p);
+  EXPECT_FALSE(p.Error);
+  ASSERT_FALSE(sim->Documentos().empty());
+  EXPECT_FALSE(sim->Documentos().back().cancelado);
+  EXPECT_EQ(sim->Documentos().back().total, Monto("23584,25"));
+  EXPECT_TRUE(Muestra("TOTAL 23584.25"));
+  EXPECT_FALSE(Muestra("SU VUELTO"));
+  // No general discount: a per-item discount after the exempt line and after
+  // the weighed one, the last line at 21 % without internal taxes.
+  for (const std::string& o : ordenes)
+    EXPECT_EQ(o.find("ImprimeDescuentoGeneral"), std::string::npos) << o;
+  // Each rate's net and VAT on the printer are the stored ones.
+  std::map<std::string, std::pair<TipoImporte, TipoImporte>> grupos;
+  TipoImporte internos;
+  for (int i = 0; i < 4; ++i) {
+    if (i == 0)
+      sim->ConsultaPrimerIva();
+    else
+      sim->ConsultaSiguienteIva();
+    if (sim->CampoRespuesta(0).empty()) break;
+    grupos[sim->CampoRespuesta(4)] = {Monto(sim->CampoRespuesta(8).c_str()),
+                                      Monto(sim->CampoRespuesta(5).c_str())};
+    internos += Monto(sim->CampoRespuesta(6).c_str());
+  }
+  EXPECT_EQ(grupos["21.00"].first, Monto("12672,93"));
+  EXPECT_EQ(grupos["21.00"].second, Monto("2661,32"));
+  EXPECT_EQ(grupos["0.00"].first, Monto("8100"));
+  EXPECT_EQ(grupos["0.00"].second, Monto("0"));
+  EXPECT_EQ(internos, Monto("150"));
+  // The stored voucher stands as saved.
+  EXPECT_FALSE(p.ImportesAjustados());
+  EXPECT_EQ(Col(c.tc, clave, "IMPORTE"), Monto("23584,25"));
+  EXPECT_EQ(Col(c.tc, clave, "ImporteIVA"), Monto("2661,32"));
+  EXPECT_EQ(Col(c.tc, clave, "NetoNoGravado"), Monto("8100"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, DescuentoPorAlicuota,
+                         ::testing::Values(CasoDescuento{"Ticket", "TK", 'B', "2603,80"},
+                                           CasoDescuento{"FacturaB", "FC", 'B', "2603,80"},
+                                           CasoDescuento{"FacturaA", "FC", 'A', "2308,10"}),
+                         [](const ::testing::TestParamInfo<CasoDescuento>& i) {
+                           return std::string(i.param.nombre);
+                         });
+
+// A day of such vouchers: invoices A and B and credit notes A and B with
+// internal taxes, a ticket and an invoice A with a discount, a card sale A
+// with its surcharge, several units of a letter A line that the printer
+// closes a cent away (and the stored voucher follows). The Z closing's
+// figures by rate, its VAT, internal taxes, sales and credit notes are the
+// stored vouchers' to the cent.
+TEST_F(TotalesImpresos, ElCierreZDelDiaEsLoGuardado) {
+  struct Cpte {
+    std::string tc, clave;
+    TipoImporte efectivo, descuento;
+  };
+  std::vector<Cpte> dia;
+  const auto internos = [&](const char* tc, const std::string& clave, double cantidad) {
+    const Guardado3 g = ConInternos(tc, clave, clave.back(), 2420, 150, cantidad);
+    dia.push_back({tc, clave, std::string(tc) == "NC" ? TipoImporte() : g.total, {}});
+  };
+  internos("FC", "000100000101A", 1);
+  internos("FC", "000100000102B", 3);
+  internos("NC", "000100000103A", 1);
+  internos("NC", "000100000104B", 1);
+  internos("FC", "000100000105A", 2);
+  ConDescuento("TK", "000100000106B", 'B');
+  dia.push_back({"TK", "000100000106B", Monto("23584,25"), Monto("2603,80")});
+  ConDescuento("FC", "000100000107A", 'A');
+  dia.push_back({"FC", "000100000107A", Monto("23584,25"), Monto("2308,10")});
+  ConRecargo("000100000108A");
+  dia.push_back({"FC", "000100000108A", Monto("3618,57"), {}});
+  for (const Cpte& c : dia) {
+    auto p = Pedido(c.tc, c.clave);
+    p.ImporteEfectivo = c.efectivo;
+    p.ImporteDescuento = c.descuento;
+    if (c.tc == "NC") p.CpteAsociado = "0001-00000001";
+    Imprime(p);
+    ASSERT_FALSE(p.Error) << c.tc << c.clave;
+    ASSERT_FALSE(sim->Documentos().back().cancelado) << c.tc << c.clave;
+  }
+  const ImpresoraFiscalSimulada::TotalesDia z = sim->Dia();
+  sim->CierreDiario('Z');
+  const auto suma = [&](const std::string& expresion, const std::string& tipos) {
+    return Valor("SELECT SUM(" + expresion + ") FROM V_MV_CPTE WHERE TC IN (" + tipos + ")")
+        .ComoImporte();
+  };
+  const std::string ventas = "'FC', 'TK'", notas = "'NC'";
+  EXPECT_EQ(z.documentos, 6);
+  EXPECT_EQ(z.notasCredito, 2);
+  EXPECT_EQ(z.ventas, suma("IMPORTE", ventas));
+  EXPECT_EQ(z.iva, suma("ImporteIVA", ventas));
+  EXPECT_EQ(z.impuestosInternos, suma("importeImpuestosInternos", ventas));
+  EXPECT_EQ(z.porAlicuota.at(Monto("21")).first, suma("NetoGravado", ventas));
+  EXPECT_EQ(z.porAlicuota.at(Monto("21")).second, suma("ImporteIVA", ventas));
+  EXPECT_EQ(z.porAlicuota.at(Monto("0")).first, suma("NetoNoGravado", ventas));
+  EXPECT_EQ(z.notasCreditoTotal, suma("IMPORTE", notas));
+  EXPECT_EQ(z.notasCreditoIva, suma("ImporteIVA", notas));
+  // The Z as printed.
+  const auto& lineas = sim->Documentos().back().lineas;
+  const auto impreso = [&](const std::string& texto) {
+    for (const std::string& l : lineas)
+      if (l == texto) return true;
+    return false;
+  };
+  EXPECT_TRUE(impreso("TOTAL VENTAS " + Numero2(suma("IMPORTE", ventas))));
+  EXPECT_TRUE(impreso("IMPUESTOS INTERNOS " + Numero2(suma("importeImpuestosInternos", ventas))));
+  EXPECT_TRUE(impreso("TOTAL NOTAS DE CREDITO " + Numero2(suma("IMPORTE", notas)) + " IVA " +
+                      Numero2(suma("ImporteIVA", notas))));
+}
+
+}  // namespace
