@@ -712,6 +712,93 @@ std::string ConIdentificador(const std::string& sql, const std::string& antes,
   return r;
 }
 
+// The declared type of each column of `tabla` in `db`, by name.
+std::vector<std::pair<std::string, std::string>> TiposDe(sqlite3* db, const std::string& tabla) {
+  std::vector<std::pair<std::string, std::string>> r;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT name, type FROM pragma_table_info(?1)", -1, &st, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_bind_text(st, 1, tabla.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      const unsigned char* t = sqlite3_column_text(st, 1);
+      r.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                     t ? reinterpret_cast<const char*>(t) : "");
+    }
+  }
+  sqlite3_finalize(st);
+  return r;
+}
+
+// Whether the text type `ahora` takes longer texts than `antes` (VARCHAR(150)
+// against VARCHAR(400) or TEXT): a column so widened keeps every value it
+// holds, so the update brings it over in its definition.
+bool Ensanchada(const std::string& antes, const std::string& ahora) {
+  InfoCampo a, b;
+  if (TipoDeclarado::Interpretar(antes, a) != TipoDeclarado::Texto ||
+      TipoDeclarado::Interpretar(ahora, b) != TipoDeclarado::Texto)
+    return false;
+  return b.DefinedSize > a.DefinedSize;
+}
+
+// `sql`, a CREATE TABLE, with the type `antes` of the column `columna`
+// written `ahora`; the same text when the declaration is not found.
+std::string ConTipo(const std::string& sql, const std::string& columna, const std::string& antes,
+                    const std::string& ahora) {
+  const auto parte = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' ||
+           static_cast<unsigned char>(c) >= 0x80;
+  };
+  for (size_t i = 0; i + columna.size() <= sql.size(); ++i) {
+    const bool comillas = i > 0 && (sql[i - 1] == '"' || sql[i - 1] == '[' || sql[i - 1] == '`');
+    if ((i > 0 && parte(sql[i - 1])) ||
+        strncasecmp(sql.c_str() + i, columna.c_str(), columna.size()))
+      continue;
+    size_t j = i + columna.size();
+    if (comillas && j < sql.size() && (sql[j] == '"' || sql[j] == ']' || sql[j] == '`')) ++j;
+    if (j < sql.size() && parte(sql[j])) continue;
+    while (j < sql.size() && std::isspace(static_cast<unsigned char>(sql[j]))) ++j;
+    if (j + antes.size() > sql.size() || strncasecmp(sql.c_str() + j, antes.c_str(), antes.size()))
+      continue;
+    if (j + antes.size() < sql.size() && parte(sql[j + antes.size()])) continue;
+    return sql.substr(0, j) + ahora + sql.substr(j + antes.size());
+  }
+  return sql;
+}
+
+// Writes the definitions (table, CREATE TABLE) into the schema in place, as
+// ColacionPropia does: the rows keep their values.
+bool ReescribeTablas(sqlite3* db, const std::vector<std::pair<std::string, std::string>>& defs,
+                     std::string& error) {
+  if (defs.empty()) return true;
+  int version = 0;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA schema_version", -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW)
+    version = sqlite3_column_int(st, 0);
+  sqlite3_finalize(st);
+  bool ok = sqlite3_exec(db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (ok && sqlite3_prepare_v2(db,
+                               "UPDATE sqlite_master SET sql = ?1 WHERE type = 'table' AND name = "
+                               "?2 COLLATE NOCASE",
+                               -1, &st, nullptr) == SQLITE_OK) {
+    for (const auto& [tabla, sql] : defs) {
+      sqlite3_bind_text(st, 1, sql.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(st, 2, tabla.c_str(), -1, SQLITE_TRANSIENT);
+      ok = ok && sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(db) == 1;
+      sqlite3_reset(st);
+    }
+  } else {
+    ok = false;
+  }
+  sqlite3_finalize(st);
+  if (ok)
+    ok = sqlite3_exec(db, ("PRAGMA schema_version = " + std::to_string(version + 1)).c_str(),
+                      nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok) error = std::string("no se pudieron ensanchar las columnas: ") + sqlite3_errmsg(db);
+  sqlite3_exec(db, "PRAGMA writable_schema = OFF", nullptr, nullptr, nullptr);
+  return ok;
+}
+
 // The rename is made in the table's definition, as ColacionPropia changes
 // the collation: the rows keep their values by position, and the schema
 // holds views over tables another system of the suite keeps (synonyms),
@@ -952,6 +1039,33 @@ bool SchemaBuilder::AgregaLoNuevo(sqlite3* h, std::string& error) const {
     }
     const std::vector<Columna> tiene = ColumnasDe(h, e.nombre);
     const PartesTabla partes = PartesDe(e.sql);
+    // A text column the schema now declares wider takes the new width.
+    {
+      const auto antes = TiposDe(h, e.nombre);
+      std::string definicion;
+      for (const auto& [columna, ahora] : TiposDe(mem, e.nombre)) {
+        for (const auto& [nombre, tipo] : antes) {
+          if (sqlite3_stricmp(nombre.c_str(), columna.c_str()) != 0 || !Ensanchada(tipo, ahora))
+            continue;
+          if (definicion.empty()) {
+            for (const Entrada& a : actuales)
+              if (a.tipo == "table" && sqlite3_stricmp(a.nombre.c_str(), e.nombre.c_str()) == 0)
+                definicion = a.sql;
+          }
+          const std::string nueva = ConTipo(definicion, nombre, tipo, ahora);
+          if (nueva == definicion) {
+            error = "No se puede actualizar la base: no se encontró la declaración de la columna " +
+                    e.nombre + "." + nombre + " para ensancharla; constrúyala de nuevo.";
+            return false;
+          }
+          definicion = nueva;
+        }
+      }
+      if (!definicion.empty()) {
+        if (!ReescribeTablas(h, {{e.nombre, definicion}}, error)) return false;
+        cambiadas.push_back(e.nombre);
+      }
+    }
     for (const Columna& c : ColumnasDe(mem, e.nombre)) {
       bool esta = false;
       for (const Columna& t : tiene)

@@ -506,6 +506,22 @@ TEST_F(EsquemaDePrueba, UnaColumnaNuevaLlegaConSuDeclaracionEntera) {
   }
 }
 
+// The system's schema as it was before a change: its table files, each as
+// `cambia` leaves it, written into `destino` with the current version.
+void EsquemaAnterior(const fs::path& destino, const std::function<void(std::string&)>& cambia) {
+  fs::create_directories(destino);
+  const SchemaBuilder actual;
+  for (const std::string& a : actual.Archivos(false)) {
+    std::ifstream f(a, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    std::string t = ss.str();
+    cambia(t);
+    std::ofstream(destino / fs::path(a).filename(), std::ios::binary) << t;
+  }
+  std::ofstream(destino / "VERSION") << actual.Version() << "\n";
+}
+
 // A shop's database built before the price rows kept the margin, the list's
 // name and the article's description, rubro and unit: the update adds those
 // columns to its price rows, which keep their prices, and the prices' view
@@ -513,13 +529,8 @@ TEST_F(EsquemaDePrueba, UnaColumnaNuevaLlegaConSuDeclaracionEntera) {
 TEST(Esquema, LosPreciosDeUnaBaseAnteriorGananSusColumnas) {
   CarpetaTemporal carpeta;
   const fs::path anterior = carpeta.Archivo("esquema");
-  fs::create_directories(anterior);
   const SchemaBuilder actual;
-  for (const std::string& a : actual.Archivos(false)) {
-    std::ifstream f(a, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    std::string t = ss.str();
+  EsquemaAnterior(anterior, [](std::string& t) {
     for (const char* columna : {"  NOMBRE              VARCHAR(50) COLLATE NOCASE,\n",
                                 "  UTILIDAD            MONEY DEFAULT 0,\n",
                                 "  DESCRIPCIONARTICULO VARCHAR(100) COLLATE NOCASE,\n",
@@ -534,9 +545,7 @@ TEST(Esquema, LosPreciosDeUnaBaseAnteriorGananSusColumnas) {
                 "CREATE VIEW V_MA_PRECIOS AS SELECT p.*, a.IDUNIDAD AS idunidad FROM "
                 "VT_MA_PRECIOS_ARTICULOS p LEFT JOIN V_MA_ARTICULOS a ON a.IDARTICULO = "
                 "p.IDARTICULO");
-    std::ofstream(anterior / fs::path(a).filename(), std::ios::binary) << t;
-  }
-  std::ofstream(anterior / "VERSION") << actual.Version() << "\n";
+  });
   const std::string archivo = carpeta.Archivo("tienda.db");
   std::string error;
   ASSERT_TRUE(SchemaBuilder(anterior.string()).Crear(archivo, false, error)) << error;
@@ -574,6 +583,62 @@ TEST(Esquema, LosPreciosDeUnaBaseAnteriorGananSusColumnas) {
             "-10");
   EXPECT_THROW(cnn.Execute("UPDATE VT_MA_PRECIOS_ARTICULOS SET RUBRO = '12345'"), ErrorEjecucion);
   EXPECT_EQ(cnn.Errors(0).NativeError, 8152);
+}
+
+// A file whose send log still has the narrow columns (sender 150, subject
+// 255, trigger code 50, mailbox 150): the update widens them in place, the
+// rows keep their values, and a long text with "ñ" and "é" is then stored
+// whole instead of refused.
+TEST(Esquema, LasColumnasEnsanchadasSeTraenConSusFilas) {
+  CarpetaTemporal carpeta;
+  const fs::path anterior = carpeta.Archivo("esquema");
+  EsquemaAnterior(anterior, [](std::string& t) {
+    for (const auto& [ahora, antes] : std::vector<std::pair<std::string, std::string>>{
+             {"  De              TEXT COLLATE NOCASE,",
+              "  De              VARCHAR(150) COLLATE NOCASE,"},
+             {"  Asunto          TEXT COLLATE NOCASE,",
+              "  Asunto          VARCHAR(255) COLLATE NOCASE,"},
+             {"  CodigoActivador TEXT COLLATE NOCASE,",
+              "  CodigoActivador VARCHAR(50) COLLATE NOCASE,"},
+             {"  CuentaEmail     TEXT COLLATE NOCASE,",
+              "  CuentaEmail     VARCHAR(150) COLLATE NOCASE,"}}) {
+      const size_t i = t.find(ahora);
+      if (i != std::string::npos) t.replace(i, ahora.size(), antes);
+    }
+  });
+  const std::string archivo = carpeta.Archivo("tienda.db");
+  std::string error;
+  ASSERT_TRUE(SchemaBuilder(anterior.string()).Crear(archivo, false, error)) << error;
+  std::string largo = "Facturación ";  // 356 letters, 700 bytes
+  while (largo.size() < 700) largo += "ñé";
+  {
+    Connection cnn;
+    cnn.Open(BasePrueba::TextoConexion(archivo));
+    cnn.Execute("INSERT INTO V_MA_EMAILMOV (De, Asunto) VALUES ('caja@tornillo.com.ar', 'Señas')");
+    EXPECT_THROW(cnn.Execute("INSERT INTO V_MA_EMAILMOV (Asunto) VALUES ('" + largo + "')"),
+                 ErrorEjecucion);
+    cnn.Close();
+  }
+  const SchemaBuilder actual;
+  ASSERT_TRUE(actual.Actualizar(archivo, error)) << error;
+  EXPECT_TRUE(actual.Vigente(archivo, error)) << error;
+  Connection cnn;
+  cnn.Open(BasePrueba::TextoConexion(archivo));
+  EXPECT_EQ(cnn.Execute("SELECT Asunto FROM V_MA_EMAILMOV WHERE De = 'caja@tornillo.com.ar'")(0L)
+                .Value()
+                .ComoTexto(),
+            "Señas");
+  cnn.Execute("INSERT INTO V_MA_EMAILMOV (De, Asunto, CodigoActivador, CuentaEmail) VALUES ('" +
+              largo + "', '" + largo + "', '" + largo + "', '" + largo + "')");
+  Recordset rs = cnn.Execute(
+      "SELECT De, Asunto, CodigoActivador, CuentaEmail FROM V_MA_EMAILMOV WHERE Asunto <> "
+      "'Señas'");
+  for (long c = 0; c < 4; ++c) EXPECT_EQ(rs(c).Value().ComoTexto(), largo) << c;
+  // The other length checks of the table still hold.
+  EXPECT_THROW(cnn.Execute("UPDATE V_MA_EMAILMOV SET Tipo = 'EE' WHERE ID = 2"), ErrorEjecucion);
+  EXPECT_EQ(cnn.Errors(0).NativeError, 8152);
+  cnn.Close();
+  ASSERT_TRUE(actual.Actualizar(archivo, error)) << error;
 }
 
 #ifdef PDV_BINARY_DIR
