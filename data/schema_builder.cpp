@@ -799,6 +799,47 @@ bool ReescribeTablas(sqlite3* db, const std::vector<std::pair<std::string, std::
   return ok;
 }
 
+// The open amounts a file kept as rows of the balance tables, before the
+// balances became views over the stored vouchers: each row whose voucher is
+// not stored becomes the header of an opening voucher of its account, so the
+// account's balance reads the same after the update. A row that names no
+// voucher gets a key of its own (point of sale 0000, its row number, letter
+// S) under the table's kind of voucher; a key that is taken refuses the update.
+bool SaldosComoComprobantes(sqlite3* db, const std::string& tabla, std::string& error) {
+  std::string tipo;
+  if (sqlite3_stricmp(tabla.c_str(), "VE_CPTES_IMPAGOS") == 0)
+    tipo = "FC";
+  else if (sqlite3_stricmp(tabla.c_str(), "VE_CPTES_CREDITOS_PENDIENTES") == 0)
+    tipo = "NC";
+  else
+    return true;
+  for (const char* c : {"ID", "Cuenta", "IdVendedor", "TC", "IdComprobante", "SALDO"})
+    if (!TieneColumna(db, tabla, c)) return true;
+  const std::string t = Comillas(tabla);
+  const std::string tc = "COALESCE(NULLIF(TRIM(t.TC), ''), '" + tipo + "')";
+  const std::string clave =
+      "COALESCE(NULLIF(TRIM(t.IdComprobante), ''), '0000' || printf('%08d', t.ID) || 'S')";
+  const std::string sql =
+      "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, FECHA, "
+      "CUENTA, IdVendedor, IMPORTE, Importe_S_IVA, Cotizacion, Observaciones) "
+      "SELECT tc, clave, 0, SUBSTR(clave, 1, 4), SUBSTR(clave, 5, 8), SUBSTR(clave, 13, 1), "
+      "strftime('%Y-%m-%d 00:00:00', 'now', 'localtime'), cuenta, vendedor, saldo, saldo, 1, "
+      "'SALDO INICIAL' FROM (SELECT " +
+      tc + " AS tc, " + clave +
+      " AS clave, MAX(NULLIF(TRIM(t.IdComprobante), '') IS NOT NULL) AS propia, "
+      "MAX(t.Cuenta) AS cuenta, MAX(t.IdVendedor) AS vendedor, ROUND(SUM(t.SALDO), 2) AS saldo "
+      "FROM " +
+      t +
+      " t WHERE COALESCE(t.SALDO, 0) <> 0 GROUP BY 1, 2) n "
+      "WHERE NOT (n.propia AND EXISTS (SELECT 1 FROM V_MV_CPTE v WHERE v.TC = n.tc "
+      "AND v.IDCOMPROBANTE = n.clave AND v.IDCOMPLEMENTO = 0))";
+  std::string motivo;
+  if (Ejecutar(db, sql, motivo)) return true;
+  error = "No se puede actualizar la base: los saldos de " + tabla +
+          " no se pueden guardar como comprobantes (" + motivo + ").";
+  return false;
+}
+
 // The rename is made in the table's definition, as ColacionPropia changes
 // the collation: the rows keep their values by position, and the schema
 // holds views over tables another system of the suite keeps (synonyms),
@@ -1102,6 +1143,15 @@ bool SchemaBuilder::AgregaLoNuevo(sqlite3* h, std::string& error) const {
       }
       if (cambiadas.empty() || cambiadas.back() != e.nombre) cambiadas.push_back(e.nombre);
     }
+  }
+  // A table the schema now declares as a view (the balances, once kept as
+  // tables) makes way for it, its rows first brought over where the view
+  // reads them from.
+  for (const Entrada& e : nuevas) {
+    if (e.tipo != "view" || !Busca(actuales, "table", e.nombre)) continue;
+    if (!SaldosComoComprobantes(h, e.nombre, error) ||
+        !Ejecutar(h, "DROP TABLE " + Comillas(e.nombre), error))
+      return false;
   }
   // Views, indexes and triggers: made when missing, made again when the
   // schema defines them otherwise.
