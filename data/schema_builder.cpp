@@ -799,6 +799,40 @@ bool ReescribeTablas(sqlite3* db, const std::vector<std::pair<std::string, std::
   return ok;
 }
 
+// An account's total the file kept in Ve_SaldosCta beyond what its rows of
+// open vouchers and credits add up to (a balance loaded by hand as a total
+// alone): the difference becomes an opening voucher of the account, a debt
+// (FC) or a credit (NC), keyed by point of sale 0000, the row's number and
+// letter T. Read before the tables of vouchers are brought over.
+bool TotalesComoComprobantes(sqlite3* db, std::string& error) {
+  for (const auto& [tabla, columnas] :
+       std::vector<std::pair<std::string, std::vector<const char*>>>{
+           {"Ve_SaldosCta", {"Cuenta", "Saldo"}},
+           {"VE_CPTES_IMPAGOS", {"Cuenta", "SALDO"}},
+           {"VE_CPTES_CREDITOS_PENDIENTES", {"Cuenta", "SALDO"}}})
+    for (const char* c : columnas)
+      if (!TieneColumna(db, tabla, c)) return true;
+  const std::string resto =
+      "ROUND(COALESCE(t.Saldo, 0) - COALESCE((SELECT SUM(i.SALDO) FROM VE_CPTES_IMPAGOS i WHERE "
+      "i.Cuenta = t.Cuenta), 0) + COALESCE((SELECT SUM(k.SALDO) FROM "
+      "VE_CPTES_CREDITOS_PENDIENTES k WHERE k.Cuenta = t.Cuenta), 0), 2)";
+  const std::string sql =
+      "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, FECHA, "
+      "CUENTA, IMPORTE, Importe_S_IVA, Cotizacion, Observaciones) "
+      "SELECT CASE WHEN resto > 0 THEN 'FC' ELSE 'NC' END, clave, 0, SUBSTR(clave, 1, 4), "
+      "SUBSTR(clave, 5, 8), 'T', strftime('%Y-%m-%d 00:00:00', 'now', 'localtime'), cuenta, "
+      "ABS(resto), ABS(resto), 1, 'SALDO INICIAL' FROM (SELECT t.Cuenta AS cuenta, '0000' || "
+      "printf('%08d', t.rowid) || 'T' AS clave, " +
+      resto + " AS resto FROM \"Ve_SaldosCta\" t) WHERE resto <> 0";
+  std::string motivo;
+  if (Ejecutar(db, sql, motivo)) return true;
+  error =
+      "No se puede actualizar la base: los saldos de Ve_SaldosCta no se pueden guardar como "
+      "comprobantes (" +
+      motivo + ").";
+  return false;
+}
+
 // The open amounts a file kept as rows of the balance tables, before the
 // balances became views over the stored vouchers: each row whose voucher is
 // not stored becomes the header of an opening voucher of its account, so the
@@ -1147,6 +1181,9 @@ bool SchemaBuilder::AgregaLoNuevo(sqlite3* h, std::string& error) const {
   // A table the schema now declares as a view (the balances, once kept as
   // tables) makes way for it, its rows first brought over where the view
   // reads them from.
+  if (Busca(actuales, "table", "Ve_SaldosCta") && Busca(nuevas, "view", "Ve_SaldosCta") &&
+      !TotalesComoComprobantes(h, error))
+    return false;
   for (const Entrada& e : nuevas) {
     if (e.tipo != "view" || !Busca(actuales, "table", e.nombre)) continue;
     if (!SaldosComoComprobantes(h, e.nombre, error) ||

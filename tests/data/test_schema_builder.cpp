@@ -588,9 +588,9 @@ TEST(Esquema, LosPreciosDeUnaBaseAnteriorGananSusColumnas) {
 // A file built while the balances were tables (filled by hand or by the demo,
 // written by no save): the update turns them into the views over the stored
 // vouchers, each open amount a stored voucher does not give kept as an
-// opening voucher of its account, so every balance reads as before; one whose
-// voucher is stored is read from it, not twice. From then on the balances
-// follow the vouchers stored.
+// opening voucher of its account (and so an account's total beyond its rows),
+// so every balance reads as before; one whose voucher is stored is read from
+// it, not twice. From then on the balances follow the vouchers stored.
 TEST(Esquema, LosSaldosEnTablasPasanAComprobantesYSusVistas) {
   CarpetaTemporal carpeta;
   const fs::path anterior = carpeta.Archivo("esquema");
@@ -628,7 +628,7 @@ TEST(Esquema, LosSaldosEnTablasPasanAComprobantesYSusVistas) {
     cnn.Open(BasePrueba::TextoConexion(archivo));
     cnn.Execute(
         "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TIPOCUENTA) VALUES ('K1', 'UNO', 'C'), "
-        "('K2', 'DOS', 'C')");
+        "('K2', 'DOS', 'C'), ('K3', 'TRES', 'C')");
     // K1: an invoice stored (its row agrees with it), one only in the table,
     // and an amount with no voucher named; K2: a credit only in the table.
     cnn.Execute(
@@ -641,7 +641,10 @@ TEST(Esquema, LosSaldosEnTablasPasanAComprobantesYSusVistas) {
     cnn.Execute(
         "INSERT INTO VE_CPTES_CREDITOS_PENDIENTES (Cuenta, IdVendedor, TC, IdComprobante, SALDO) "
         "VALUES ('K2', '   1', 'NC', '000100000012B', 1200)");
-    cnn.Execute("INSERT INTO Ve_SaldosCta (Cuenta, Saldo) VALUES ('K1', 1500.5), ('K2', -1200)");
+    // K3 owes a total alone, with no voucher behind it.
+    cnn.Execute(
+        "INSERT INTO Ve_SaldosCta (Cuenta, Saldo) VALUES ('K1', 1500.5), ('K2', -1200), ('K3', "
+        "750.25)");
     cnn.Close();
   }
   const SchemaBuilder actual;
@@ -659,6 +662,8 @@ TEST(Esquema, LosSaldosEnTablasPasanAComprobantesYSusVistas) {
   EXPECT_EQ(saldo("SELECT Saldo FROM Ve_SaldosCta WHERE Cuenta = 'K1'"),
             TipoImporte::FromTexto("1500,5"));
   EXPECT_EQ(saldo("SELECT Saldo FROM Ve_SaldosCta WHERE Cuenta = 'K2'"), -1200);
+  EXPECT_EQ(saldo("SELECT Saldo FROM Ve_SaldosCta WHERE Cuenta = 'K3'"),
+            TipoImporte::FromTexto("750,25"));
   EXPECT_EQ(saldo("SELECT SUM(SALDO) FROM VE_CPTES_IMPAGOS WHERE Cuenta = 'K1' AND IdVendedor = "
                   "'   2'"),
             200);
@@ -679,7 +684,7 @@ TEST(Esquema, LosSaldosEnTablasPasanAComprobantesYSusVistas) {
   ASSERT_TRUE(actual.Actualizar(archivo, error)) << error;
   Connection otra;
   otra.Open(BasePrueba::TextoConexion(archivo));
-  EXPECT_EQ(otra.Execute("SELECT COUNT(*) FROM V_MV_CPTE")(0L).Value().ComoEntero(), 5);
+  EXPECT_EQ(otra.Execute("SELECT COUNT(*) FROM V_MV_CPTE")(0L).Value().ComoEntero(), 6);
 }
 
 // A file whose send log still has the narrow columns (sender 150, subject
