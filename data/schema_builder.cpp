@@ -799,6 +799,13 @@ bool ReescribeTablas(sqlite3* db, const std::vector<std::pair<std::string, std::
   return ok;
 }
 
+// The date of an opening voucher the update writes: the day the file was
+// built, before any voucher it stores, so the operating date proposed from
+// the last invoice stored stays where it was.
+constexpr const char* kFechaApertura =
+    "COALESCE((SELECT strftime('%Y-%m-%d 00:00:00', MIN(CREADA)) FROM PDV_ESQUEMA), "
+    "strftime('%Y-%m-%d 00:00:00', 'now', 'localtime'))";
+
 // An account's total the file kept in Ve_SaldosCta beyond what its rows of
 // open vouchers and credits add up to (a balance loaded by hand as a total
 // alone): the difference becomes an opening voucher of the account, a debt
@@ -820,7 +827,9 @@ bool TotalesComoComprobantes(sqlite3* db, std::string& error) {
       "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, FECHA, "
       "CUENTA, IMPORTE, Importe_S_IVA, Cotizacion, Observaciones) "
       "SELECT CASE WHEN resto > 0 THEN 'FC' ELSE 'NC' END, clave, 0, SUBSTR(clave, 1, 4), "
-      "SUBSTR(clave, 5, 8), 'T', strftime('%Y-%m-%d 00:00:00', 'now', 'localtime'), cuenta, "
+      "SUBSTR(clave, 5, 8), 'T', " +
+      std::string(kFechaApertura) +
+      ", cuenta, "
       "ABS(resto), ABS(resto), 1, 'SALDO INICIAL' FROM (SELECT t.Cuenta AS cuenta, '0000' || "
       "printf('%08d', t.rowid) || 'T' AS clave, " +
       resto + " AS resto FROM \"Ve_SaldosCta\" t) WHERE resto <> 0";
@@ -856,8 +865,9 @@ bool SaldosComoComprobantes(sqlite3* db, const std::string& tabla, std::string& 
   const std::string sql =
       "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, FECHA, "
       "CUENTA, IdVendedor, IMPORTE, Importe_S_IVA, Cotizacion, Observaciones) "
-      "SELECT tc, clave, 0, SUBSTR(clave, 1, 4), SUBSTR(clave, 5, 8), SUBSTR(clave, 13, 1), "
-      "strftime('%Y-%m-%d 00:00:00', 'now', 'localtime'), cuenta, vendedor, saldo, saldo, 1, "
+      "SELECT tc, clave, 0, SUBSTR(clave, 1, 4), SUBSTR(clave, 5, 8), SUBSTR(clave, 13, 1), " +
+      std::string(kFechaApertura) +
+      ", cuenta, vendedor, saldo, saldo, 1, "
       "'SALDO INICIAL' FROM (SELECT " +
       tc + " AS tc, " + clave +
       " AS clave, MAX(NULLIF(TRIM(t.IdComprobante), '') IS NOT NULL) AS propia, "
