@@ -712,6 +712,178 @@ std::string ConIdentificador(const std::string& sql, const std::string& antes,
   return r;
 }
 
+// The declared type of each column of `tabla` in `db`, by name.
+std::vector<std::pair<std::string, std::string>> TiposDe(sqlite3* db, const std::string& tabla) {
+  std::vector<std::pair<std::string, std::string>> r;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT name, type FROM pragma_table_info(?1)", -1, &st, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_bind_text(st, 1, tabla.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      const unsigned char* t = sqlite3_column_text(st, 1);
+      r.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                     t ? reinterpret_cast<const char*>(t) : "");
+    }
+  }
+  sqlite3_finalize(st);
+  return r;
+}
+
+// Whether the text type `ahora` takes longer texts than `antes` (VARCHAR(150)
+// against VARCHAR(400) or TEXT): a column so widened keeps every value it
+// holds, so the update brings it over in its definition.
+bool Ensanchada(const std::string& antes, const std::string& ahora) {
+  InfoCampo a, b;
+  if (TipoDeclarado::Interpretar(antes, a) != TipoDeclarado::Texto ||
+      TipoDeclarado::Interpretar(ahora, b) != TipoDeclarado::Texto)
+    return false;
+  return b.DefinedSize > a.DefinedSize;
+}
+
+// `sql`, a CREATE TABLE, with the type `antes` of the column `columna`
+// written `ahora`; the same text when the declaration is not found.
+std::string ConTipo(const std::string& sql, const std::string& columna, const std::string& antes,
+                    const std::string& ahora) {
+  const auto parte = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' ||
+           static_cast<unsigned char>(c) >= 0x80;
+  };
+  for (size_t i = 0; i + columna.size() <= sql.size(); ++i) {
+    const bool comillas = i > 0 && (sql[i - 1] == '"' || sql[i - 1] == '[' || sql[i - 1] == '`');
+    if ((i > 0 && parte(sql[i - 1])) ||
+        strncasecmp(sql.c_str() + i, columna.c_str(), columna.size()))
+      continue;
+    size_t j = i + columna.size();
+    if (comillas && j < sql.size() && (sql[j] == '"' || sql[j] == ']' || sql[j] == '`')) ++j;
+    if (j < sql.size() && parte(sql[j])) continue;
+    while (j < sql.size() && std::isspace(static_cast<unsigned char>(sql[j]))) ++j;
+    if (j + antes.size() > sql.size() || strncasecmp(sql.c_str() + j, antes.c_str(), antes.size()))
+      continue;
+    if (j + antes.size() < sql.size() && parte(sql[j + antes.size()])) continue;
+    return sql.substr(0, j) + ahora + sql.substr(j + antes.size());
+  }
+  return sql;
+}
+
+// Writes the definitions (table, CREATE TABLE) into the schema in place, as
+// ColacionPropia does: the rows keep their values.
+bool ReescribeTablas(sqlite3* db, const std::vector<std::pair<std::string, std::string>>& defs,
+                     std::string& error) {
+  if (defs.empty()) return true;
+  int version = 0;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA schema_version", -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW)
+    version = sqlite3_column_int(st, 0);
+  sqlite3_finalize(st);
+  bool ok = sqlite3_exec(db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (ok && sqlite3_prepare_v2(db,
+                               "UPDATE sqlite_master SET sql = ?1 WHERE type = 'table' AND name = "
+                               "?2 COLLATE NOCASE",
+                               -1, &st, nullptr) == SQLITE_OK) {
+    for (const auto& [tabla, sql] : defs) {
+      sqlite3_bind_text(st, 1, sql.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(st, 2, tabla.c_str(), -1, SQLITE_TRANSIENT);
+      ok = ok && sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(db) == 1;
+      sqlite3_reset(st);
+    }
+  } else {
+    ok = false;
+  }
+  sqlite3_finalize(st);
+  if (ok)
+    ok = sqlite3_exec(db, ("PRAGMA schema_version = " + std::to_string(version + 1)).c_str(),
+                      nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok) error = std::string("no se pudieron ensanchar las columnas: ") + sqlite3_errmsg(db);
+  sqlite3_exec(db, "PRAGMA writable_schema = OFF", nullptr, nullptr, nullptr);
+  return ok;
+}
+
+// The date of an opening voucher the update writes: the day the file was
+// built, before any voucher it stores, so the operating date proposed from
+// the last invoice stored stays where it was.
+constexpr const char* kFechaApertura =
+    "COALESCE((SELECT strftime('%Y-%m-%d 00:00:00', MIN(CREADA)) FROM PDV_ESQUEMA), "
+    "strftime('%Y-%m-%d 00:00:00', 'now', 'localtime'))";
+
+// An account's total the file kept in Ve_SaldosCta beyond what its rows of
+// open vouchers and credits add up to (a balance loaded by hand as a total
+// alone): the difference becomes an opening voucher of the account, a debt
+// (FC) or a credit (NC), keyed by point of sale 0000, the row's number and
+// letter T. Read before the tables of vouchers are brought over.
+bool TotalesComoComprobantes(sqlite3* db, std::string& error) {
+  for (const auto& [tabla, columnas] :
+       std::vector<std::pair<std::string, std::vector<const char*>>>{
+           {"Ve_SaldosCta", {"Cuenta", "Saldo"}},
+           {"VE_CPTES_IMPAGOS", {"Cuenta", "SALDO"}},
+           {"VE_CPTES_CREDITOS_PENDIENTES", {"Cuenta", "SALDO"}}})
+    for (const char* c : columnas)
+      if (!TieneColumna(db, tabla, c)) return true;
+  const std::string resto =
+      "ROUND(COALESCE(t.Saldo, 0) - COALESCE((SELECT SUM(i.SALDO) FROM VE_CPTES_IMPAGOS i WHERE "
+      "i.Cuenta = t.Cuenta), 0) + COALESCE((SELECT SUM(k.SALDO) FROM "
+      "VE_CPTES_CREDITOS_PENDIENTES k WHERE k.Cuenta = t.Cuenta), 0), 2)";
+  const std::string sql =
+      "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, FECHA, "
+      "CUENTA, IMPORTE, Importe_S_IVA, Cotizacion, Observaciones) "
+      "SELECT CASE WHEN resto > 0 THEN 'FC' ELSE 'NC' END, clave, 0, SUBSTR(clave, 1, 4), "
+      "SUBSTR(clave, 5, 8), 'T', " +
+      std::string(kFechaApertura) +
+      ", cuenta, "
+      "ABS(resto), ABS(resto), 1, 'SALDO INICIAL' FROM (SELECT t.Cuenta AS cuenta, '0000' || "
+      "printf('%08d', t.rowid) || 'T' AS clave, " +
+      resto + " AS resto FROM \"Ve_SaldosCta\" t) WHERE resto <> 0";
+  std::string motivo;
+  if (Ejecutar(db, sql, motivo)) return true;
+  error =
+      "No se puede actualizar la base: los saldos de Ve_SaldosCta no se pueden guardar como "
+      "comprobantes (" +
+      motivo + ").";
+  return false;
+}
+
+// The open amounts a file kept as rows of the balance tables, before the
+// balances became views over the stored vouchers: each row whose voucher is
+// not stored becomes the header of an opening voucher of its account, so the
+// account's balance reads the same after the update. A row that names no
+// voucher gets a key of its own (point of sale 0000, its row number, letter
+// S) under the table's kind of voucher; a key that is taken refuses the update.
+bool SaldosComoComprobantes(sqlite3* db, const std::string& tabla, std::string& error) {
+  std::string tipo;
+  if (sqlite3_stricmp(tabla.c_str(), "VE_CPTES_IMPAGOS") == 0)
+    tipo = "FC";
+  else if (sqlite3_stricmp(tabla.c_str(), "VE_CPTES_CREDITOS_PENDIENTES") == 0)
+    tipo = "NC";
+  else
+    return true;
+  for (const char* c : {"ID", "Cuenta", "IdVendedor", "TC", "IdComprobante", "SALDO"})
+    if (!TieneColumna(db, tabla, c)) return true;
+  const std::string t = Comillas(tabla);
+  const std::string tc = "COALESCE(NULLIF(TRIM(t.TC), ''), '" + tipo + "')";
+  const std::string clave =
+      "COALESCE(NULLIF(TRIM(t.IdComprobante), ''), '0000' || printf('%08d', t.ID) || 'S')";
+  const std::string sql =
+      "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, FECHA, "
+      "CUENTA, IdVendedor, IMPORTE, Importe_S_IVA, Cotizacion, Observaciones) "
+      "SELECT tc, clave, 0, SUBSTR(clave, 1, 4), SUBSTR(clave, 5, 8), SUBSTR(clave, 13, 1), " +
+      std::string(kFechaApertura) +
+      ", cuenta, vendedor, saldo, saldo, 1, "
+      "'SALDO INICIAL' FROM (SELECT " +
+      tc + " AS tc, " + clave +
+      " AS clave, MAX(NULLIF(TRIM(t.IdComprobante), '') IS NOT NULL) AS propia, "
+      "MAX(t.Cuenta) AS cuenta, MAX(t.IdVendedor) AS vendedor, ROUND(SUM(t.SALDO), 2) AS saldo "
+      "FROM " +
+      t +
+      " t WHERE COALESCE(t.SALDO, 0) <> 0 GROUP BY 1, 2) n "
+      "WHERE NOT (n.propia AND EXISTS (SELECT 1 FROM V_MV_CPTE v WHERE v.TC = n.tc "
+      "AND v.IDCOMPROBANTE = n.clave AND v.IDCOMPLEMENTO = 0))";
+  std::string motivo;
+  if (Ejecutar(db, sql, motivo)) return true;
+  error = "No se puede actualizar la base: los saldos de " + tabla +
+          " no se pueden guardar como comprobantes (" + motivo + ").";
+  return false;
+}
+
 // The rename is made in the table's definition, as ColacionPropia changes
 // the collation: the rows keep their values by position, and the schema
 // holds views over tables another system of the suite keeps (synonyms),
@@ -952,6 +1124,33 @@ bool SchemaBuilder::AgregaLoNuevo(sqlite3* h, std::string& error) const {
     }
     const std::vector<Columna> tiene = ColumnasDe(h, e.nombre);
     const PartesTabla partes = PartesDe(e.sql);
+    // A text column the schema now declares wider takes the new width.
+    {
+      const auto antes = TiposDe(h, e.nombre);
+      std::string definicion;
+      for (const auto& [columna, ahora] : TiposDe(mem, e.nombre)) {
+        for (const auto& [nombre, tipo] : antes) {
+          if (sqlite3_stricmp(nombre.c_str(), columna.c_str()) != 0 || !Ensanchada(tipo, ahora))
+            continue;
+          if (definicion.empty()) {
+            for (const Entrada& a : actuales)
+              if (a.tipo == "table" && sqlite3_stricmp(a.nombre.c_str(), e.nombre.c_str()) == 0)
+                definicion = a.sql;
+          }
+          const std::string nueva = ConTipo(definicion, nombre, tipo, ahora);
+          if (nueva == definicion) {
+            error = "No se puede actualizar la base: no se encontró la declaración de la columna " +
+                    e.nombre + "." + nombre + " para ensancharla; constrúyala de nuevo.";
+            return false;
+          }
+          definicion = nueva;
+        }
+      }
+      if (!definicion.empty()) {
+        if (!ReescribeTablas(h, {{e.nombre, definicion}}, error)) return false;
+        cambiadas.push_back(e.nombre);
+      }
+    }
     for (const Columna& c : ColumnasDe(mem, e.nombre)) {
       bool esta = false;
       for (const Columna& t : tiene)
@@ -988,6 +1187,18 @@ bool SchemaBuilder::AgregaLoNuevo(sqlite3* h, std::string& error) const {
       }
       if (cambiadas.empty() || cambiadas.back() != e.nombre) cambiadas.push_back(e.nombre);
     }
+  }
+  // A table the schema now declares as a view (the balances, once kept as
+  // tables) makes way for it, its rows first brought over where the view
+  // reads them from.
+  if (Busca(actuales, "table", "Ve_SaldosCta") && Busca(nuevas, "view", "Ve_SaldosCta") &&
+      !TotalesComoComprobantes(h, error))
+    return false;
+  for (const Entrada& e : nuevas) {
+    if (e.tipo != "view" || !Busca(actuales, "table", e.nombre)) continue;
+    if (!SaldosComoComprobantes(h, e.nombre, error) ||
+        !Ejecutar(h, "DROP TABLE " + Comillas(e.nombre), error))
+      return false;
   }
   // Views, indexes and triggers: made when missing, made again when the
   // schema defines them otherwise.

@@ -509,11 +509,10 @@ Resultado FrmEnviar::RegistrarEnvio(bool HayError, const std::string& TextoError
   const std::string sql =
       "INSERT INTO V_MA_EMAILMOV (De, Para, Asunto, Mensaje, Adjunto, CodigoActivador, FechaHora, "
       "Usuario, TC, IdComprobante, Status, Cuenta, CuentaEmail, Tipo) VALUES (" +
-      q(de.substr(0, 150)) + ", " + q(para) + ", " + q(asunto.substr(0, 255)) + ", " + q(mensaje) +
-      ", " + q(adjunto) + ", " + q(CodigoActivador.substr(0, 50)) + ", GETDATE(), " +
-      q(ctx_.usuario) + ", " + q(TC) + ", " + q(IdComprobante) + ", " +
-      q(HayError ? TextoError : "OK") + ", " + q(Cuenta) + ", " + q(cuentaEmail.substr(0, 150)) +
-      ", 'E')";
+      q(de) + ", " + q(para) + ", " + q(asunto) + ", " + q(mensaje) + ", " + q(adjunto) + ", " +
+      q(CodigoActivador) + ", GETDATE(), " + q(ctx_.usuario) + ", " + q(TC) + ", " +
+      q(IdComprobante) + ", " + q(HayError ? TextoError : "OK") + ", " + q(Cuenta) + ", " +
+      q(cuentaEmail) + ", 'E')";
   for (;;) {
     if (ctx_.db == nullptr) return Resultado::Falla("RegistrarEnvio", "No hay conexión.");
     if (ctx_.Db().EjecutaConsultaSQL(sql)) return Resultado::Ok();

@@ -193,30 +193,46 @@ CREATE TABLE MA_CUENTAS_SALDOS (
   PRIMARY KEY (Cuenta, idvendedor)
 );
 
--- Balances from the stored vouchers: one row per account, and the open
--- amount of each unpaid voucher and of each credit not yet applied.
-CREATE TABLE Ve_SaldosCta (
-  Cuenta VARCHAR(20) COLLATE NOCASE PRIMARY KEY,
-  Saldo  MONEY DEFAULT 0
-);
-CREATE TABLE VE_CPTES_IMPAGOS (
-  ID            INTEGER PRIMARY KEY AUTOINCREMENT,
-  Cuenta        VARCHAR(20) COLLATE NOCASE NOT NULL,
-  IdVendedor    VARCHAR(4) COLLATE NOCASE,
-  TC            VARCHAR(4) COLLATE NOCASE,
-  IdComprobante VARCHAR(13) COLLATE NOCASE,
-  SALDO         MONEY DEFAULT 0
-);
-CREATE INDEX IX_VE_CPTES_IMPAGOS ON VE_CPTES_IMPAGOS (Cuenta, IdVendedor);
-CREATE TABLE VE_CPTES_CREDITOS_PENDIENTES (
-  ID            INTEGER PRIMARY KEY AUTOINCREMENT,
-  Cuenta        VARCHAR(20) COLLATE NOCASE NOT NULL,
-  IdVendedor    VARCHAR(4) COLLATE NOCASE,
-  TC            VARCHAR(4) COLLATE NOCASE,
-  IdComprobante VARCHAR(13) COLLATE NOCASE,
-  SALDO         MONEY DEFAULT 0
-);
-CREATE INDEX IX_VE_CPTES_CREDITOS ON VE_CPTES_CREDITOS_PENDIENTES (Cuenta, IdVendedor);
+-- Balances from the stored vouchers, as every save, credit note and receipt
+-- leaves them: the open amount of each voucher (VE_SALDOAPLICACION, its total
+-- less what was applied to it and, a credit, less what it applied) with the
+-- seller of its header, in pesos (a voucher in another currency at the rate
+-- it was stored with, rounded to the cent). Debts are the invoices, debit
+-- notes and tickets (FC, FP, ND, TK, TKFC); credits the credit notes and the
+-- receipts (NC, NCFP, CB, CBCT, CBFP). Quotations, orders, delivery notes and
+-- work orders owe nothing. Read by account (and seller): each reads the
+-- account's own vouchers through their index, never the whole history.
+CREATE VIEW VE_CPTES_IMPAGOS AS
+SELECT v.CUENTA AS Cuenta, v.IdVendedor AS IdVendedor, v.TC AS TC,
+       v.IDCOMPROBANTE AS IdComprobante,
+       ROUND(s.SALDO * CASE WHEN v.Cotizacion > 0 THEN v.Cotizacion ELSE 1 END, 2) AS SALDO
+  FROM V_MV_CPTE v
+  JOIN VE_SALDOAPLICACION s
+    ON s.TCO_ORIGEN = v.TC AND s.IDCOMPROBANTE_ORIGEN = v.IDCOMPROBANTE
+ WHERE v.IDCOMPLEMENTO = 0
+   AND UPPER(TRIM(v.TC)) IN ('FC', 'FP', 'ND', 'TK', 'TKFC')
+   AND s.SALDO > 0;
+CREATE VIEW VE_CPTES_CREDITOS_PENDIENTES AS
+SELECT v.CUENTA AS Cuenta, v.IdVendedor AS IdVendedor, v.TC AS TC,
+       v.IDCOMPROBANTE AS IdComprobante,
+       ROUND(s.SALDO * CASE WHEN v.Cotizacion > 0 THEN v.Cotizacion ELSE 1 END, 2) AS SALDO
+  FROM V_MV_CPTE v
+  JOIN VE_SALDOAPLICACION s
+    ON s.TCO_ORIGEN = v.TC AND s.IDCOMPROBANTE_ORIGEN = v.IDCOMPROBANTE
+ WHERE v.IDCOMPLEMENTO = 0
+   AND UPPER(TRIM(v.TC)) IN ('NC', 'NCFP', 'CB', 'CBCT', 'CBFP')
+   AND s.SALDO > 0;
+-- One row per account: what it owes less its credits. Not a grouping of the
+-- voucher rows: the engine does not carry an account asked for into a
+-- grouping on a case-insensitive column, and would add up every account's
+-- vouchers to give one.
+CREATE VIEW Ve_SaldosCta AS
+SELECT c.CODIGO AS Cuenta,
+       ROUND(COALESCE((SELECT SUM(i.SALDO) FROM VE_CPTES_IMPAGOS i
+                        WHERE i.Cuenta = c.CODIGO), 0)
+             - COALESCE((SELECT SUM(k.SALDO) FROM VE_CPTES_CREDITOS_PENDIENTES k
+                          WHERE k.Cuenta = c.CODIGO), 0), 2) AS Saldo
+  FROM MA_CUENTAS c;
 
 -- Which groups of users may use an account (an account without rows: everybody).
 CREATE TABLE MA_CUENTAS_USUARIOS (

@@ -104,7 +104,9 @@ CREATE INDEX IX_TA_CONFIG_IMP_CPTE_TIPO ON TA_CONFIG_IMP_CPTE (TC, LETRA, USUARI
 -- A credit note is also lowered by what it applied itself: the cash it gave
 -- back (its row to the refund receipt, with VAT) and its rows to invoices
 -- (its net, at its own share); its link to the delivery note it was made
--- from is no use of its credit. A delivery note is lowered by the credit
+-- from is no use of its credit. A receipt is lowered by what it applied (its
+-- rows carry the applied vouchers' totals): what it collected on account and
+-- did not apply is its open credit. A delivery note is lowered by the credit
 -- notes made from it (their total, towards 0), which write no application
 -- row; a note that wrote one is read by its row instead. The save caps what
 -- it applies by this view.
@@ -145,6 +147,11 @@ SELECT v.TC AS TCO_ORIGEN,
           WHERE a.TC = v.TC
             AND a.IDCOMPROBANTE = v.IDCOMPROBANTE
             AND UPPER(TRIM(a.TCO_ORIGEN)) NOT IN ('RM', 'NP', 'PR', 'OT')), 0) ELSE 0 END
+       - CASE WHEN UPPER(TRIM(v.TC)) IN ('CB', 'CBCT', 'CBFP') THEN COALESCE((
+         SELECT SUM(a.IMPORTE)
+           FROM MV_APLICACION a
+          WHERE a.TC = v.TC
+            AND a.IDCOMPROBANTE = v.IDCOMPROBANTE), 0) ELSE 0 END
        - CASE WHEN UPPER(TRIM(v.TC)) = 'RM' THEN COALESCE((
          SELECT SUM(CASE WHEN v.IMPORTE < 0 THEN -ABS(n.IMPORTE) ELSE ABS(n.IMPORTE) END)
            FROM V_MV_CPTE n

@@ -3,15 +3,49 @@
 
 -- The quantity of an origin voucher's article that later vouchers applied:
 -- the article lines of every voucher, not annulled, whose header names that
--- origin (TCORIGEN, COMPROBANTEORIGEN), one row per origin and article.
+-- origin (TCORIGEN, COMPROBANTEORIGEN), one row per origin and article. An
+-- invoice of several delivery notes taken together names only the first as
+-- its origin and keeps every note's key in the list among its observations
+-- (keys of 13 characters, one character apart), and its lines merge the
+-- notes' lines: each listed note counts its own lines, taken whole, not the
+-- invoice's against the first note.
 CREATE VIEW VT_V_MV_INSUMOS_APLICACION AS
-  SELECT c.TCORIGEN AS TCO_ORIGEN, c.COMPROBANTEORIGEN AS IDCOMPROBANTEORIGEN,
-         i.IdArticulo AS IDARTICULO, SUM(i.Cantidad) AS CantidadAplicada
-    FROM V_MV_CPTE c
-    JOIN V_MV_CPTEINSUMOS i
-      ON i.TC = c.TC AND i.IdComprobante = c.IDCOMPROBANTE AND i.IdComplemento = c.IDCOMPLEMENTO
-   WHERE COALESCE(c.ANULADA, 0) = 0 AND c.TCORIGEN IS NOT NULL AND c.COMPROBANTEORIGEN IS NOT NULL
-   GROUP BY c.TCORIGEN, c.COMPROBANTEORIGEN, i.IdArticulo;
+  WITH RECURSIVE
+  listas (TC, IdComprobante, IdComplemento, TCOrigen, resto) AS (
+    SELECT c.TC, c.IDCOMPROBANTE, c.IDCOMPLEMENTO, c.TCORIGEN, o.Observacion
+      FROM V_MV_CPTE c
+      JOIN V_MV_CPTE_OBSERV o
+        ON o.TC = c.TC AND o.IdComprobante = c.IDCOMPROBANTE AND o.IdTipoBono IS NULL
+       AND INSTR(o.Observacion, c.COMPROBANTEORIGEN) > 0
+     WHERE COALESCE(c.ANULADA, 0) = 0 AND UPPER(TRIM(c.TCORIGEN)) = 'RM'
+       AND LENGTH(o.Observacion) > 13
+  ),
+  remitos (TC, IdComprobante, IdComplemento, TCOrigen, clave, resto) AS (
+    SELECT TC, IdComprobante, IdComplemento, TCOrigen, SUBSTR(resto, 1, 13), SUBSTR(resto, 15)
+      FROM listas
+    UNION ALL
+    SELECT TC, IdComprobante, IdComplemento, TCOrigen, SUBSTR(resto, 1, 13), SUBSTR(resto, 15)
+      FROM remitos WHERE LENGTH(resto) >= 13
+  ),
+  aplicado (TCO_ORIGEN, IDCOMPROBANTEORIGEN, IDARTICULO, Cantidad) AS (
+    SELECT c.TCORIGEN, c.COMPROBANTEORIGEN, i.IdArticulo, i.Cantidad
+      FROM V_MV_CPTE c
+      JOIN V_MV_CPTEINSUMOS i
+        ON i.TC = c.TC AND i.IdComprobante = c.IDCOMPROBANTE AND i.IdComplemento = c.IDCOMPLEMENTO
+     WHERE COALESCE(c.ANULADA, 0) = 0 AND c.TCORIGEN IS NOT NULL AND c.COMPROBANTEORIGEN IS NOT NULL
+       AND NOT EXISTS (SELECT 1 FROM listas l
+                        WHERE l.TC = c.TC AND l.IdComprobante = c.IDCOMPROBANTE
+                          AND l.IdComplemento = c.IDCOMPLEMENTO)
+    UNION ALL
+    SELECT k.TCOrigen, r.IDCOMPROBANTE, i.IdArticulo, i.Cantidad
+      FROM (SELECT DISTINCT TC, IdComprobante, IdComplemento, TCOrigen, clave FROM remitos) k
+      JOIN V_MV_CPTE r ON r.TC = 'RM' AND r.IDCOMPROBANTE = k.clave AND r.IDCOMPLEMENTO = 0
+      JOIN V_MV_CPTEINSUMOS i
+        ON i.TC = r.TC AND i.IdComprobante = r.IDCOMPROBANTE AND i.IdComplemento = r.IDCOMPLEMENTO
+  )
+  SELECT TCO_ORIGEN, IDCOMPROBANTEORIGEN, IDARTICULO, SUM(Cantidad) AS CantidadAplicada
+    FROM aplicado
+   GROUP BY TCO_ORIGEN, IDCOMPROBANTEORIGEN, IDARTICULO;
 
 -- What the voucher picker lists as pending. A delivery note is pending while
 -- it is not annulled, finalised, blocked or a complement.

@@ -1,20 +1,22 @@
 -- The mail form's send log: one row per mail sent or failed and per
--- WhatsApp message handed to the browser.
+-- WhatsApp message handed to the browser. The sender, subject, trigger code
+-- and sending mailbox are stored whole, as the boxes and settings hold them
+-- (a text cut to a width could split a letter such as "ñ" in two).
 CREATE TABLE V_MA_EMAILMOV (
   ID              INTEGER PRIMARY KEY AUTOINCREMENT,
-  De              VARCHAR(150) COLLATE NOCASE,
+  De              TEXT COLLATE NOCASE,
   Para            TEXT COLLATE NOCASE,
-  Asunto          VARCHAR(255) COLLATE NOCASE,
+  Asunto          TEXT COLLATE NOCASE,
   Mensaje         TEXT COLLATE NOCASE,
   Adjunto         TEXT COLLATE NOCASE,            -- attachment paths separated by ";"
-  CodigoActivador VARCHAR(50) COLLATE NOCASE,
+  CodigoActivador TEXT COLLATE NOCASE,
   FechaHora       DATETIME,
   Usuario         VARCHAR(50) COLLATE NOCASE,
   TC              VARCHAR(10) COLLATE NOCASE,
   IdComprobante   VARCHAR(20) COLLATE NOCASE,
   Status          TEXT COLLATE NOCASE,            -- "OK", "HTML" or the failure text
   Cuenta          VARCHAR(20) COLLATE NOCASE,
-  CuentaEmail     VARCHAR(150) COLLATE NOCASE,    -- the sending mailbox, or "Whatsapp"
+  CuentaEmail     TEXT COLLATE NOCASE,            -- the sending mailbox, or "Whatsapp"
   Tipo            VARCHAR(1) COLLATE NOCASE,
   contestadopor   VARCHAR(50) COLLATE NOCASE,
   uidl            VARCHAR(100) COLLATE NOCASE

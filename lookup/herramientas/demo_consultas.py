@@ -306,12 +306,8 @@ w("  ('1101', 'CAJEROS'),\n  ('1103', 'CAJEROS'),\n  ('1104', 'CAJEROS'),\n  ('1
 w("")
 w("INSERT INTO MA_CUENTAS_SALDOS (Cuenta, idvendedor, Saldo) VALUES")
 w("  ('C0001', '', 15230.5),\n  ('C0001', '   1', 15230.5),\n  ('C0002', '', -1200);")
-w("INSERT INTO Ve_SaldosCta (Cuenta, Saldo) VALUES ('C0001', 15230.5), ('C0002', -1200), ('C0003', 48000);")
-w("INSERT INTO VE_CPTES_IMPAGOS (Cuenta, IdVendedor, TC, IdComprobante, SALDO) VALUES")
-w("  ('C0001', '   1', 'FC', '000100000123A', 10230.5),\n  ('C0001', '   1', 'FC', '000100000131A', 5000),\n"
-  "  ('C0003', '   2', 'FC', '000100000140B', 48000);")
-w("INSERT INTO VE_CPTES_CREDITOS_PENDIENTES (Cuenta, IdVendedor, TC, IdComprobante, SALDO) VALUES")
-w("  ('C0002', '   1', 'NC', '000100000012B', 1200);")
+# The customers' open balances are stored vouchers of the demo terminal
+# (schema/demo/terminal/03_lookup.sql), which the balance views read.
 w("")
 w("INSERT INTO Ta_CuentasIVA (CFI_IVARI, CFI_IVARI1, CFI_IVARI2, CFI_IVARI3, CFI_IVARI4, CFI_IVARI5, "
   "CFI_RETPERC, CFI_RETIGAN, CFI_RETIBTOS, DFI_IVARI, DFI_IVARNI, DFI_IVAREC, DFI_RETPERC, DFI_RETIBTOS, "

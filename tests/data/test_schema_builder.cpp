@@ -506,6 +506,22 @@ TEST_F(EsquemaDePrueba, UnaColumnaNuevaLlegaConSuDeclaracionEntera) {
   }
 }
 
+// The system's schema as it was before a change: its table files, each as
+// `cambia` leaves it, written into `destino` with the current version.
+void EsquemaAnterior(const fs::path& destino, const std::function<void(std::string&)>& cambia) {
+  fs::create_directories(destino);
+  const SchemaBuilder actual;
+  for (const std::string& a : actual.Archivos(false)) {
+    std::ifstream f(a, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    std::string t = ss.str();
+    cambia(t);
+    std::ofstream(destino / fs::path(a).filename(), std::ios::binary) << t;
+  }
+  std::ofstream(destino / "VERSION") << actual.Version() << "\n";
+}
+
 // A shop's database built before the price rows kept the margin, the list's
 // name and the article's description, rubro and unit: the update adds those
 // columns to its price rows, which keep their prices, and the prices' view
@@ -513,13 +529,8 @@ TEST_F(EsquemaDePrueba, UnaColumnaNuevaLlegaConSuDeclaracionEntera) {
 TEST(Esquema, LosPreciosDeUnaBaseAnteriorGananSusColumnas) {
   CarpetaTemporal carpeta;
   const fs::path anterior = carpeta.Archivo("esquema");
-  fs::create_directories(anterior);
   const SchemaBuilder actual;
-  for (const std::string& a : actual.Archivos(false)) {
-    std::ifstream f(a, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    std::string t = ss.str();
+  EsquemaAnterior(anterior, [](std::string& t) {
     for (const char* columna : {"  NOMBRE              VARCHAR(50) COLLATE NOCASE,\n",
                                 "  UTILIDAD            MONEY DEFAULT 0,\n",
                                 "  DESCRIPCIONARTICULO VARCHAR(100) COLLATE NOCASE,\n",
@@ -534,9 +545,7 @@ TEST(Esquema, LosPreciosDeUnaBaseAnteriorGananSusColumnas) {
                 "CREATE VIEW V_MA_PRECIOS AS SELECT p.*, a.IDUNIDAD AS idunidad FROM "
                 "VT_MA_PRECIOS_ARTICULOS p LEFT JOIN V_MA_ARTICULOS a ON a.IDARTICULO = "
                 "p.IDARTICULO");
-    std::ofstream(anterior / fs::path(a).filename(), std::ios::binary) << t;
-  }
-  std::ofstream(anterior / "VERSION") << actual.Version() << "\n";
+  });
   const std::string archivo = carpeta.Archivo("tienda.db");
   std::string error;
   ASSERT_TRUE(SchemaBuilder(anterior.string()).Crear(archivo, false, error)) << error;
@@ -574,6 +583,164 @@ TEST(Esquema, LosPreciosDeUnaBaseAnteriorGananSusColumnas) {
             "-10");
   EXPECT_THROW(cnn.Execute("UPDATE VT_MA_PRECIOS_ARTICULOS SET RUBRO = '12345'"), ErrorEjecucion);
   EXPECT_EQ(cnn.Errors(0).NativeError, 8152);
+}
+
+// A file built while the balances were tables (filled by hand or by the demo,
+// written by no save): the update turns them into the views over the stored
+// vouchers, each open amount a stored voucher does not give kept as an
+// opening voucher of its account (and so an account's total beyond its rows),
+// so every balance reads as before; one whose voucher is stored is read from
+// it, not twice. From then on the balances follow the vouchers stored.
+TEST(Esquema, LosSaldosEnTablasPasanAComprobantesYSusVistas) {
+  CarpetaTemporal carpeta;
+  const fs::path anterior = carpeta.Archivo("esquema");
+  EsquemaAnterior(anterior, [](std::string& t) {
+    const size_t i = t.find("CREATE VIEW VE_CPTES_IMPAGOS AS");
+    if (i == std::string::npos) return;
+    const std::string fin = "  FROM MA_CUENTAS c;\n";
+    const size_t j = t.find(fin, i);
+    ASSERT_NE(j, std::string::npos);
+    t.replace(i, j + fin.size() - i,
+              "CREATE TABLE Ve_SaldosCta (\n"
+              "  Cuenta VARCHAR(20) COLLATE NOCASE PRIMARY KEY,\n"
+              "  Saldo  MONEY DEFAULT 0\n);\n"
+              "CREATE TABLE VE_CPTES_IMPAGOS (\n"
+              "  ID            INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+              "  Cuenta        VARCHAR(20) COLLATE NOCASE NOT NULL,\n"
+              "  IdVendedor    VARCHAR(4) COLLATE NOCASE,\n"
+              "  TC            VARCHAR(4) COLLATE NOCASE,\n"
+              "  IdComprobante VARCHAR(13) COLLATE NOCASE,\n"
+              "  SALDO         MONEY DEFAULT 0\n);\n"
+              "CREATE INDEX IX_VE_CPTES_IMPAGOS ON VE_CPTES_IMPAGOS (Cuenta, IdVendedor);\n"
+              "CREATE TABLE VE_CPTES_CREDITOS_PENDIENTES (\n"
+              "  ID            INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+              "  Cuenta        VARCHAR(20) COLLATE NOCASE NOT NULL,\n"
+              "  IdVendedor    VARCHAR(4) COLLATE NOCASE,\n"
+              "  TC            VARCHAR(4) COLLATE NOCASE,\n"
+              "  IdComprobante VARCHAR(13) COLLATE NOCASE,\n"
+              "  SALDO         MONEY DEFAULT 0\n);\n");
+  });
+  const std::string archivo = carpeta.Archivo("tienda.db");
+  std::string error;
+  ASSERT_TRUE(SchemaBuilder(anterior.string()).Crear(archivo, false, error)) << error;
+  {
+    Connection cnn;
+    cnn.Open(BasePrueba::TextoConexion(archivo));
+    cnn.Execute(
+        "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TIPOCUENTA) VALUES ('K1', 'UNO', 'C'), "
+        "('K2', 'DOS', 'C'), ('K3', 'TRES', 'C')");
+    // K1: an invoice stored (its row agrees with it), one only in the table,
+    // and an amount with no voucher named; K2: a credit only in the table.
+    cnn.Execute(
+        "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, IdVendedor, IMPORTE, "
+        "Importe_S_IVA) VALUES ('FC', '000100000007A', 0, 'K1', '   1', 300, 300)");
+    cnn.Execute(
+        "INSERT INTO VE_CPTES_IMPAGOS (Cuenta, IdVendedor, TC, IdComprobante, SALDO) VALUES "
+        "('K1', '   1', 'FC', '000100000007A', 300), ('K1', '   1', 'FC', '000100000123A', "
+        "1000.5), ('K1', '   2', NULL, NULL, 200)");
+    cnn.Execute(
+        "INSERT INTO VE_CPTES_CREDITOS_PENDIENTES (Cuenta, IdVendedor, TC, IdComprobante, SALDO) "
+        "VALUES ('K2', '   1', 'NC', '000100000012B', 1200)");
+    // K3 owes a total alone, with no voucher behind it.
+    cnn.Execute(
+        "INSERT INTO Ve_SaldosCta (Cuenta, Saldo) VALUES ('K1', 1500.5), ('K2', -1200), ('K3', "
+        "750.25)");
+    cnn.Close();
+  }
+  const SchemaBuilder actual;
+  ASSERT_TRUE(actual.Actualizar(archivo, error)) << error;
+  EXPECT_TRUE(actual.Vigente(archivo, error)) << error;
+  for (const char* vista : {"Ve_SaldosCta", "VE_CPTES_IMPAGOS", "VE_CPTES_CREDITOS_PENDIENTES"}) {
+    EXPECT_EQ(Entradas(archivo, "view", vista), 1) << vista;
+    EXPECT_EQ(Entradas(archivo, "table", vista), 0) << vista;
+  }
+  Connection cnn;
+  cnn.Open(BasePrueba::TextoConexion(archivo));
+  const auto saldo = [&](const std::string& sql) {
+    return cnn.Execute(sql)(0L).Value().ComoImporte();
+  };
+  EXPECT_EQ(saldo("SELECT Saldo FROM Ve_SaldosCta WHERE Cuenta = 'K1'"),
+            TipoImporte::FromTexto("1500,5"));
+  EXPECT_EQ(saldo("SELECT Saldo FROM Ve_SaldosCta WHERE Cuenta = 'K2'"), -1200);
+  EXPECT_EQ(saldo("SELECT Saldo FROM Ve_SaldosCta WHERE Cuenta = 'K3'"),
+            TipoImporte::FromTexto("750,25"));
+  EXPECT_EQ(saldo("SELECT SUM(SALDO) FROM VE_CPTES_IMPAGOS WHERE Cuenta = 'K1' AND IdVendedor = "
+                  "'   2'"),
+            200);
+  EXPECT_EQ(saldo("SELECT COUNT(*) FROM V_MV_CPTE WHERE CUENTA = 'K1' AND TC = 'FC'"), 3)
+      << "the stored invoice is not stored twice";
+  EXPECT_EQ(cnn.Execute("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE CUENTA = 'K1' AND IdVendedor = "
+                        "'   2'")(0L)
+                .Value()
+                .ComoTexto(),
+            "000000000003S");
+  // The balances now follow the vouchers.
+  cnn.Execute(
+      "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, IdVendedor, IMPORTE, "
+      "Importe_S_IVA) VALUES ('FC', '000100000008A', 0, 'K2', '   1', 1500, 1500)");
+  EXPECT_EQ(saldo("SELECT Saldo FROM Ve_SaldosCta WHERE Cuenta = 'K2'"), 300);
+  cnn.Close();
+  // Nothing left to bring over.
+  ASSERT_TRUE(actual.Actualizar(archivo, error)) << error;
+  Connection otra;
+  otra.Open(BasePrueba::TextoConexion(archivo));
+  EXPECT_EQ(otra.Execute("SELECT COUNT(*) FROM V_MV_CPTE")(0L).Value().ComoEntero(), 6);
+}
+
+// A file whose send log still has the narrow columns (sender 150, subject
+// 255, trigger code 50, mailbox 150): the update widens them in place, the
+// rows keep their values, and a long text with "ñ" and "é" is then stored
+// whole instead of refused.
+TEST(Esquema, LasColumnasEnsanchadasSeTraenConSusFilas) {
+  CarpetaTemporal carpeta;
+  const fs::path anterior = carpeta.Archivo("esquema");
+  EsquemaAnterior(anterior, [](std::string& t) {
+    for (const auto& [ahora, antes] : std::vector<std::pair<std::string, std::string>>{
+             {"  De              TEXT COLLATE NOCASE,",
+              "  De              VARCHAR(150) COLLATE NOCASE,"},
+             {"  Asunto          TEXT COLLATE NOCASE,",
+              "  Asunto          VARCHAR(255) COLLATE NOCASE,"},
+             {"  CodigoActivador TEXT COLLATE NOCASE,",
+              "  CodigoActivador VARCHAR(50) COLLATE NOCASE,"},
+             {"  CuentaEmail     TEXT COLLATE NOCASE,",
+              "  CuentaEmail     VARCHAR(150) COLLATE NOCASE,"}}) {
+      const size_t i = t.find(ahora);
+      if (i != std::string::npos) t.replace(i, ahora.size(), antes);
+    }
+  });
+  const std::string archivo = carpeta.Archivo("tienda.db");
+  std::string error;
+  ASSERT_TRUE(SchemaBuilder(anterior.string()).Crear(archivo, false, error)) << error;
+  std::string largo = "Facturación ";  // 356 letters, 700 bytes
+  while (largo.size() < 700) largo += "ñé";
+  {
+    Connection cnn;
+    cnn.Open(BasePrueba::TextoConexion(archivo));
+    cnn.Execute("INSERT INTO V_MA_EMAILMOV (De, Asunto) VALUES ('caja@tornillo.com.ar', 'Señas')");
+    EXPECT_THROW(cnn.Execute("INSERT INTO V_MA_EMAILMOV (Asunto) VALUES ('" + largo + "')"),
+                 ErrorEjecucion);
+    cnn.Close();
+  }
+  const SchemaBuilder actual;
+  ASSERT_TRUE(actual.Actualizar(archivo, error)) << error;
+  EXPECT_TRUE(actual.Vigente(archivo, error)) << error;
+  Connection cnn;
+  cnn.Open(BasePrueba::TextoConexion(archivo));
+  EXPECT_EQ(cnn.Execute("SELECT Asunto FROM V_MA_EMAILMOV WHERE De = 'caja@tornillo.com.ar'")(0L)
+                .Value()
+                .ComoTexto(),
+            "Señas");
+  cnn.Execute("INSERT INTO V_MA_EMAILMOV (De, Asunto, CodigoActivador, CuentaEmail) VALUES ('" +
+              largo + "', '" + largo + "', '" + largo + "', '" + largo + "')");
+  Recordset rs = cnn.Execute(
+      "SELECT De, Asunto, CodigoActivador, CuentaEmail FROM V_MA_EMAILMOV WHERE Asunto <> "
+      "'Señas'");
+  for (long c = 0; c < 4; ++c) EXPECT_EQ(rs(c).Value().ComoTexto(), largo) << c;
+  // The other length checks of the table still hold.
+  EXPECT_THROW(cnn.Execute("UPDATE V_MA_EMAILMOV SET Tipo = 'EE' WHERE ID = 2"), ErrorEjecucion);
+  EXPECT_EQ(cnn.Errors(0).NativeError, 8152);
+  cnn.Close();
+  ASSERT_TRUE(actual.Actualizar(archivo, error)) << error;
 }
 
 #ifdef PDV_BINARY_DIR

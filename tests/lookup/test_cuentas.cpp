@@ -1,7 +1,9 @@
 // Account look-ups, balances and rights on accounts and payment means.
 #include <gtest/gtest.h>
 
+#include "data/connection.h"
 #include "data/recordset.h"
+#include "data/schema_builder.h"
 #include "lookup/mod_global_consultas.h"
 #include "platform/forms/grilla.h"
 #include "tests/lookup/prueba_consultas.h"
@@ -97,22 +99,130 @@ TEST_F(Cuentas, BuscaCuentaPorDocumentoConYSinSeparadores) {
   }
 }
 
+// A stored voucher's header: type, key, account, seller, total, currency rate.
+std::string Cpte(const std::string& tc, const std::string& clave, const std::string& cuenta,
+                 const std::string& vendedor, const std::string& importe,
+                 const std::string& cotizacion = "1") {
+  return "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, FECHA, "
+         "CUENTA, IdVendedor, IMPORTE, Importe_S_IVA, Cotizacion) VALUES ('" +
+         tc + "', '" + clave + "', 0, '" + clave.substr(0, 4) + "', '" + clave.substr(4, 8) +
+         "', '" + clave.substr(12) + "', '2026-12-15 00:00:00', '" + cuenta + "', '" + vendedor +
+         "', " + importe + ", " + importe + ", " + cotizacion + ")";
+}
+
 TEST_F(Cuentas, SaldosDeLaCentralODeLosComprobantes) {
   Configura("CuentaConsunmidorFinal", " c0000 ");
   EXPECT_EQ(M::ObtieneSaldoCuenta(Variant("C0000"), ""), 0);
   // From the vouchers: total, or unpaid minus pending credits of a seller.
+  Ejecutar(Cpte("FC", "000000000001B", "C0003", "   2", "48000"));
   EXPECT_EQ(M::ObtieneSaldoCuenta(Variant("C0003"), ""), 48000);
-  Ejecutar(
-      "INSERT INTO VE_CPTES_IMPAGOS (Cuenta, IdVendedor, SALDO) VALUES ('C0004', '   2', 1000)");
-  Ejecutar(
-      "INSERT INTO VE_CPTES_CREDITOS_PENDIENTES (Cuenta, IdVendedor, SALDO) VALUES ('C0004', '   "
-      "2', 1500)");
+  Ejecutar(Cpte("FC", "000100000001A", "C0004", "   2", "1000"));
+  Ejecutar(Cpte("NC", "000100000001A", "C0004", "   2", "1500"));
   EXPECT_EQ(M::ObtieneSaldoCuenta(Variant("C0004"), "2"), -500);
   EXPECT_EQ(M::ObtieneSaldoCuenta(Variant("C0004"), "3"), 0);
   // From the running balances of the central server.
   gSaldosDesdeCentral = true;
   EXPECT_EQ(M::ObtieneSaldoCuenta(Variant("C0001"), ""), TipoImporte::FromTexto("15230,5"));
   EXPECT_EQ(M::ObtieneSaldoCuenta(Variant("C0003"), ""), 0);
+}
+
+// The demo terminal's customers open with the balances of their opening
+// vouchers, as the balances read any stored voucher.
+TEST_F(Cuentas, LosSaldosInicialesDelDemoSonComprobantesGuardados) {
+  CarpetaTemporal otra;
+  const std::string base = BasePrueba::Copiar(otra, true);
+  std::string error;
+  ASSERT_TRUE(SchemaBuilder().AplicarTerminal(base, error)) << error;
+  Connection demo;
+  demo.Open(BasePrueba::TextoConexion(base));
+  const auto lee = [&](const std::string& sql) {
+    return demo.Execute(sql)(0L).Value().ComoImporte();
+  };
+  const struct {
+    const char* cuenta;
+    const char* vendedor;
+    const char* saldo;
+  } casos[] = {{"C0001", "", "15230,5"}, {"C0001", "   1", "15230,5"},
+               {"C0002", "", "-1200"},   {"C0002", "   1", "-1200"},
+               {"C0003", "", "48000"},   {"C0003", "   2", "48000"},
+               {"C0003", "   1", "0"},   {"C0005", "", "0"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.cuenta) + " " + c.vendedor);
+    const std::string cuenta = std::string("'") + c.cuenta + "'";
+    const TipoImporte saldo =
+        *c.vendedor == 0
+            ? lee("SELECT Saldo FROM Ve_SaldosCta WHERE Cuenta = " + cuenta)
+            : lee("SELECT COALESCE((SELECT SUM(SALDO) FROM VE_CPTES_IMPAGOS WHERE Cuenta = " +
+                  cuenta + " AND IdVendedor = '" + c.vendedor +
+                  "'), 0) - COALESCE((SELECT SUM(SALDO) FROM VE_CPTES_CREDITOS_PENDIENTES WHERE "
+                  "Cuenta = " +
+                  cuenta + " AND IdVendedor = '" + c.vendedor + "'), 0)");
+    EXPECT_EQ(saldo, TipoImporte::FromTexto(c.saldo));
+  }
+  demo.Close();
+}
+
+// The balances follow the stored vouchers: what an account owes is its
+// invoices, debit notes and tickets still open, less its credit notes and
+// receipts not yet applied, in pesos; quotations, orders, delivery notes and
+// work orders owe nothing; a receipt or a credit note applied to an invoice
+// lowers both and leaves the balance lowered once.
+TEST_F(Cuentas, LosSaldosSiguenALosComprobantesGuardados) {
+  auto saldo = [](const char* vendedor = "") {
+    return M::ObtieneSaldoCuenta(Variant("C0005"), vendedor);
+  };
+  auto aplica = [&](const std::string& tc, const std::string& clave, const std::string& tco,
+                    const std::string& claveOrigen, const std::string& importe) {
+    Ejecutar(
+        "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, "
+        "SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE) VALUES ('C0005', '" +
+        tc + "', '" + clave.substr(0, 4) + "', '" + clave.substr(4, 8) + "', '" + clave.substr(12) +
+        "', '" + tco + "', '" + claveOrigen.substr(0, 4) + "', '" + claveOrigen.substr(4, 8) +
+        "', '" + claveOrigen.substr(12) + "', " + importe + ")");
+  };
+  EXPECT_EQ(saldo(), 0);
+  // What owes nothing.
+  for (const char* tc : {"PR", "NP", "RM", "OT"})
+    Ejecutar(Cpte(tc, "000100000001X", "C0005", "   1", "777"));
+  EXPECT_EQ(saldo(), 0);
+  Ejecutar(Cpte("FC", "000100000001A", "C0005", "   1", "1210"));
+  Ejecutar(Cpte("ND", "000100000001A", "C0005", "   2", "100"));
+  Ejecutar(Cpte("TK", "000100000001B", "C0005", "   1", "50.5"));
+  EXPECT_EQ(saldo(), TipoImporte::FromTexto("1360,5"));
+  EXPECT_EQ(saldo("1"), TipoImporte::FromTexto("1260,5"));
+  EXPECT_EQ(saldo("2"), 100);
+  // An invoice in dollars counts in pesos at its rate.
+  Ejecutar(Cpte("FC", "000100000002A", "C0005", "   1", "10.2", "1075.5"));
+  EXPECT_EQ(saldo(), TipoImporte::FromTexto("12330,6"));  // 1.360,50 + 10.970,10
+  // A credit note not applied is a credit; one applied to an invoice (its
+  // net, read at its share of VAT) lowers the invoice and is used up.
+  Ejecutar(Cpte("NC", "000100000001A", "C0005", "   1", "121"));
+  EXPECT_EQ(saldo(), TipoImporte::FromTexto("12209,6"));
+  Ejecutar(
+      "UPDATE V_MV_CPTE SET Importe_S_IVA = 100 WHERE TC = 'NC' AND IDCOMPROBANTE = "
+      "'000100000001A'");
+  aplica("NC", "000100000001A", "FC", "000100000001A", "100");
+  EXPECT_EQ(saldo(), TipoImporte::FromTexto("12209,6"));
+  EXPECT_EQ(Valor("SELECT SALDO FROM VE_CPTES_IMPAGOS WHERE TC = 'FC' AND IdComprobante = "
+                  "'000100000001A'")
+                .ComoImporte(),
+            1089);
+  EXPECT_EQ(Valor("SELECT COUNT(*) FROM VE_CPTES_CREDITOS_PENDIENTES WHERE Cuenta = 'C0005'")
+                .ComoEntero(),
+            0);
+  // A receipt: what it applied pays the invoice; the rest is a credit.
+  Ejecutar(Cpte("CB", "000100000009X", "C0005", "   1", "1500"));
+  aplica("CB", "000100000009X", "FC", "000100000001A", "1089");
+  EXPECT_EQ(saldo(), TipoImporte::FromTexto("10709,6"));
+  EXPECT_EQ(Valor("SELECT SALDO FROM VE_CPTES_CREDITOS_PENDIENTES WHERE TC = 'CB'").ComoImporte(),
+            411);
+  EXPECT_EQ(Valor("SELECT COUNT(*) FROM VE_CPTES_IMPAGOS WHERE TC = 'FC' AND IdComprobante = "
+                  "'000100000001A'")
+                .ComoEntero(),
+            0);
+  // An annulled voucher no longer counts.
+  Ejecutar("UPDATE V_MV_CPTE SET ANULADA = 1 WHERE TC = 'TK'");
+  EXPECT_EQ(saldo(), TipoImporte::FromTexto("10659,1"));
 }
 
 TEST_F(Cuentas, DerechosDeLosUsuariosSobreLasCuentas) {

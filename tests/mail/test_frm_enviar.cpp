@@ -684,6 +684,34 @@ TEST_F(Correo, LaClaveLlegaAlServidorComoEstaGuardada) {
   }
 }
 
+// The send log keeps the sender, the subject, the trigger code and the
+// sending mailbox whole, however long and whatever letters they hold (each
+// here longer than the box or column that once held it): none is cut, and
+// none inside an "ñ" or an "é".
+TEST_F(Correo, ElRegistroGuardaLosTextosEnteros) {
+  std::string asunto = "Facturación de señas y depósitos: ";
+  while (asunto.size() < 800) asunto += "ñandú é ";
+  std::string de = "Administración ";
+  while (de.size() < 500) de += "ñé";
+  de += " <caja@tornillo.com.ar>";
+  std::string codigo = "AVISO";
+  while (codigo.size() < 200) codigo += "Ñé";
+  std::string buzon = "cajañ";
+  while (buzon.size() < 500) buzon += "é";
+  buzon += "@tornillo.com.ar";
+  Ajuste("email_usuario", buzon);
+  auto f = Abierto("a@cliente.com.ar");
+  f->Campo("De").SetText(de);
+  f->Campo("Asunto").SetText(asunto);
+  ASSERT_TRUE(f->RegistrarEnvio(false, "", codigo, false).Correcto());
+  Recordset rs = Ejecutar("SELECT De, Asunto, CodigoActivador, CuentaEmail FROM V_MA_EMAILMOV");
+  ASSERT_FALSE(rs.Eof());
+  EXPECT_EQ(rs("De").Value().ComoTexto(), de);
+  EXPECT_EQ(rs("Asunto").Value().ComoTexto(), asunto);
+  EXPECT_EQ(rs("CodigoActivador").Value().ComoTexto(), codigo);
+  EXPECT_EQ(rs("CuentaEmail").Value().ComoTexto(), buzon);
+}
+
 TEST_F(Correo, DestinatariosElegidosYCancelados) {
   Fila("MA_CONTACTOS", {{"Cuenta", "C001"},
                         {"CuentaRel", "C001"},

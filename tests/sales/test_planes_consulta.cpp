@@ -10,6 +10,7 @@
 #include <string>
 
 #include "data/sqlite_backend.h"
+#include "lookup/lib_frmcons3.h"
 #include "payment/frmmvtrakostotales.h"
 #include "platform/forms/grilla.h"
 #include "session/globales.h"
@@ -99,6 +100,39 @@ TEST_F(PlanesDeConsulta, LaDistribucionEnCentrosDeCostoTampoco) {
   ASSERT_GT(Valor("SELECT COUNT(*) FROM MV_ASIENTOSCCOSTO").ComoEntero(), 0);
   EXPECT_EQ(registro.RecorridosDeTablasQueCrecen(), "")
       << "statements of the cost-centre split that scan a table growing with the shop";
+}
+
+// A sale on account to a customer with a credit limit reads the customer's
+// balance from the stored vouchers: through the account's own vouchers, by
+// index, never the whole history.
+TEST_F(PlanesDeConsulta, ElSaldoDelLimiteDeCreditoTampoco) {
+  sqlite3* h = Manejador();
+  ASSERT_NE(h, nullptr);
+  FrmMvTrakos f;
+  f.Show(false);
+  f.Campo("Fecha").SetText("15/03/2026");
+  f.HooksGrabacion.ImprimeComprobante = [](const std::string&, const std::string&) {};
+  host.AlMostrarModal("Lib_FrmCons3", [](Formulario& p) {
+    auto& lista = static_cast<Lib_FrmCons3&>(p);
+    lista.Lista().Selecciona(2);  // "CUENTA CORRIENTE"
+    lista.Acepta();
+  });
+  RegistroSentencias registro(h);
+  f.Campo("CUENTA").SetText("C0001");
+  f.CampoValida(f.Campo("CUENTA"));
+  f.Campo("IdMotivoVta").SetText("1");
+  f.Ctrl("TxtAux1").SetText("7790001000064");
+  int enter = tecla::Enter;
+  f.TxtAux1_KeyPress(enter);
+  f.Comando("GRABAR");
+  registro.Detener();
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado);
+  bool saldo = false;
+  for (const std::string& s : registro.Sentencias())
+    saldo = saldo || s.find("Ve_SaldosCta") != std::string::npos;
+  ASSERT_TRUE(saldo) << "the credit limit read no balance";
+  EXPECT_EQ(registro.RecorridosDeTablasQueCrecen(), "")
+      << "statements of a sale on account that scan a table growing with the shop";
 }
 
 }  // namespace

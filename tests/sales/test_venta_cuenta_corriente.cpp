@@ -60,16 +60,18 @@ class VentaEnCuenta : public PantallaVentas {
     f.Campo(campo).SetText(valor);
     f.CampoValida(f.Campo(campo));
   }
-  // One article line of 121 (100 net) as the line entry leaves it.
-  static void Linea(FrmMvTrakos& f) {
+  // One article line of 121 (100 net), or of the amount given with its net,
+  // as the line entry leaves it.
+  static void Linea(FrmMvTrakos& f, const std::string& importe = "121",
+                    const std::string& neto = "100") {
     Grilla& g = f.Grid("MSFlexGrid2");
     const std::pair<int, std::string> celdas[] = {
-        {CA::IdArticulo, "1001"},   {CA::Descripcion, "ARTICULO 1001"},
-        {CA::IdUnidad, "UN"},       {CA::UnidadBaseArticulo, "UN"},
-        {CA::IdDeposito, "1"},      {CA::Cantidad, "1"},
-        {CA::CantidadStock, "1"},   {CA::CantidadUD, "1"},
-        {CA::Costo, "50"},          {CA::Importe, "121"},
-        {CA::Importe_S_IVA, "100"}, {CA::AlicIVA, "21"},
+        {CA::IdArticulo, "1001"},  {CA::Descripcion, "ARTICULO 1001"},
+        {CA::IdUnidad, "UN"},      {CA::UnidadBaseArticulo, "UN"},
+        {CA::IdDeposito, "1"},     {CA::Cantidad, "1"},
+        {CA::CantidadStock, "1"},  {CA::CantidadUD, "1"},
+        {CA::Costo, "50"},         {CA::Importe, importe},
+        {CA::Importe_S_IVA, neto}, {CA::AlicIVA, "21"},
         {CA::Exento, "0"}};
     for (const auto& [c, v] : celdas) g.SetTextMatrix(1, c, v);
   }
@@ -222,6 +224,82 @@ TEST_F(VentaEnCuenta, LaSucursalDeLaCuentaSeTomaYUnaInexistenteSeRechaza) {
     EXPECT_FALSE(f.UltimaGrabacion.Guardado);
     EXPECT_TRUE(operador.SinPendientes()) << Describe();
   }
+}
+
+// The customer's balance follows what is stored: C0001 (limit 200.000,
+// owing nothing on the test database) buys 150.282,00 on account and owes
+// that much; a credit note and a receipt stored for it lower it; a second
+// sale of 150.282,00 would take it over its limit and is refused, nothing
+// stored.
+TEST_F(VentaEnCuenta, ElSaldoSigueALoGuardadoYElLimiteFrenaLaSegundaVenta) {
+  const auto saldo = [&] {
+    return Valor("SELECT Saldo FROM Ve_SaldosCta WHERE Cuenta = 'C0001'").ComoImporte();
+  };
+  const auto facturas = [&] {
+    return Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC' AND CUENTA = 'C0001'")
+        .ComoEntero();
+  };
+  ASSERT_EQ(saldo(), 0);
+  std::string venta;
+  {
+    FrmMvTrakos f;
+    Responde(Respuesta::CuentaCorriente);
+    Factura(f, "C0001");
+    Linea(f, "150282", "124200");
+    Graba(f);
+    ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+    venta = f.UltimaGrabacion.Clave();
+  }
+  EXPECT_EQ(saldo(), TipoImporte::FromTexto("150282")) << "raised by the sale's total";
+  {
+    // A credit note of 121 for the customer, on account (no cash given
+    // back), not applied: a credit.
+    FrmMvTrakos f;
+    Responde(Respuesta::CuentaCorriente);
+    f.Show(false);
+    ASSERT_TRUE(EligeTipo(f, "NC"));
+    f.Campo("Fecha").SetText("15/03/2026");
+    f.Campo("CUENTA").SetText("C0001");
+    f.CampoValida(f.Campo("CUENTA"));
+    f.Campo("IdMotivoVta").SetText("1");
+    Teclea(f, "IDCOND_CPRA_VTA", "2");
+    Linea(f);
+    Graba(f);
+    ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  }
+  EXPECT_EQ(saldo(), TipoImporte::FromTexto("150161")) << "lowered by the credit note";
+  // A receipt of 10.000,00 the customer paid against the sale, stored as the
+  // shop's receipts store it (this terminal makes none on account).
+  Ejecutar(
+      "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, FECHA, "
+      "CUENTA, IdVendedor, IMPORTE, Importe_S_IVA, Cotizacion) VALUES ('CB', '000100000050X', 0, "
+      "'0001', '00000050', 'X', '2026-03-16 00:00:00', 'C0001', '   1', 10000, 10000, 1)");
+  Ejecutar(
+      "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, "
+      "SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE) VALUES ('C0001', 'CB', '0001', "
+      "'00000050', 'X', 'FC', " +
+      DB_Dll::SQLValue(venta.substr(0, 4)) + ", " + DB_Dll::SQLValue(venta.substr(4, 8)) + ", " +
+      DB_Dll::SQLValue(venta.substr(12)) + ", 10000)");
+  EXPECT_EQ(saldo(), TipoImporte::FromTexto("140161")) << "lowered by the receipt";
+
+  const long antes = facturas();
+  FrmMvTrakos f;
+  Responde(Respuesta::CuentaCorriente);
+  Factura(f, "C0001");
+  Linea(f, "150282", "124200");
+  // The screen's check of the whole voucher and the save's each tell the
+  // operator the limit and the balance; the save refuses the voucher.
+  const std::string excedido =
+      "Credito Excedido, Limite establecido: 200000\r Saldo Actual: 140161\rComprobante "
+      "Actual:150282";
+  operador.Responde(msg::OK, excedido);
+  operador.Responde(msg::OK, excedido);
+  operador.Responde(msg::OK, "No puede Grabar el comprobante con el Credito Excedido!");
+  Graba(f);
+  EXPECT_FALSE(f.UltimaGrabacion.Guardado);
+  EXPECT_TRUE(operador.SinPendientes()) << Describe();
+  EXPECT_EQ(facturas(), antes) << "nothing stored";
+  EXPECT_EQ(saldo(), TipoImporte::FromTexto("140161"));
 }
 
 }  // namespace

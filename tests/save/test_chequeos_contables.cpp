@@ -439,6 +439,31 @@ const std::vector<std::string> kCuentaCorriente = {
     "IMPORTE, \"NUMERO ASIENTO\", FECHA, Vencimiento) VALUES ('FC', '0001', '00000009', 'A', 1, "
     "'C0001', 'D', 121, 91, '2026-03-15 00:00:00', '2026-04-14 00:00:00')"};
 
+// A quotation taken whole into an order stays open: nothing applies an order
+// to its quotation, which the picker still offers with its whole amount and
+// the invoices made from it close. The check takes it as open, not as a
+// voucher that should be closed; invoiced whole from the order's side it
+// would still be open, and the order closed by its invoice is checked.
+TEST_F(ChequeosDelDia, UnPresupuestoPasadoEnteroAUnPedidoSigueAbierto) {
+  const std::string a1001 = "'" + Articulo("1001") + "'";
+  Ejecutar(kCabecera +
+           "('PR', '000100000001X', '0001', '00000001', 'X', '2026-03-15', 'C0001', 242, 200, "
+           "NULL, NULL, NULL, NULL, 0), ('NP', '000100000002X', '0001', '00000002', 'X', "
+           "'2026-03-15', 'C0001', 242, 200, 'PR', '000100000001X', NULL, NULL, 1), ('FC', "
+           "'000100000009B', '0001', '00000009', 'B', '2026-03-15', 'C0001', 242, 200, 'NP', "
+           "'000100000002X', NULL, NULL, 0)");
+  Ejecutar(kLinea + "('PR', '000100000001X', " + a1001 + ", 2), ('NP', '000100000002X', " + a1001 +
+           ", 2), ('FC', '000100000009B', " + a1001 + ", 2)");
+  Ejecutar(
+      "INSERT INTO MV_APLICACION (TC, IDCOMPROBANTE, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, IMPORTE) "
+      "VALUES ('FC', '000100000009B', 'NP', '000100000002X', 200)");
+  ChequeosContables chequeos(cnn);
+  const CifraChequeo c = chequeos.Cerrados();
+  EXPECT_TRUE(c.corrio);
+  EXPECT_EQ(c.revisados, 1) << "the order its invoice took whole";
+  EXPECT_EQ(c.fallas, 0) << (c.ejemplos.empty() ? "" : c.ejemplos.front());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Casos, CaminosDelDia,
     ::testing::Values(

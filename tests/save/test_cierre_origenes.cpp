@@ -54,9 +54,9 @@ class CierreDeOrigenes : public PruebaGrabacion, public ::testing::WithParamInte
     for (const auto& c : campos) v->estado.FijaCampo(c[0], c[1]);
     return v;
   }
-  std::string Origen(const std::string& tc) {
+  std::string Origen(const std::string& tc, int lineas = 2) {
     operador.FallaSiInesperado(false);
-    auto o = DelCliente(tc, 2);
+    auto o = DelCliente(tc, lineas);
     if (tc == "PR" || tc == "NP") o->estado.FijaCampo("LETRA", "X");
     const ResultadoGrabacion r = Graba(*o);
     EXPECT_TRUE(r.Guardado) << tc;
@@ -138,6 +138,48 @@ TEST_P(CierreDeOrigenes, LaFacturaCierraSusOrigenesYSuAnulacionLosReabre) {
     EXPECT_TRUE(Listado(c.vista, tc, k));
     EXPECT_NEAR(Saldo(tc, k), 369.05, 0.005);
   }
+}
+
+// Two delivery notes invoiced together: the invoice names the first as its
+// origin and merges their lines (1001 of both, 1002 of the second alone).
+// The applied quantities count each note's own lines against that note, not
+// the invoice's lines against the first.
+TEST_F(CierreDeOrigenes, DosRemitosFacturadosJuntosCuentanCadaUnoSusLineas) {
+  const std::string primero = Origen("RM", 1);  // 1 x 1001
+  const std::string segundo = Origen("RM", 2);  // 1 x 1001, 2 x 1002
+  auto f = DelCliente("FC", 2);
+  f->articulos.SetTextMatrix(1, ColArticulos::Cantidad, "2");
+  f->articulos.SetTextMatrix(1, ColArticulos::CantidadStock, "2");
+  {
+    // The totals with the second unit of the first line (101 + 21 % VAT).
+    const TipoImporte neto(101), iva = TipoImporte(101) * TipoImporte::FromRaw(2100);
+    clsTotales& t = f->totales;
+    t.mRepuestosSinIVA += neto;
+    t.mNetoGravado = t.mNetoGravado1CDto = t.mRepuestosSinIVA;
+    t.mImporteIVA += iva;
+    t.mTotal = t.mTotalDebitos = t.mTotal + neto + iva;
+  }
+  f->estado.lblTC = "RMS";
+  f->estado.FijaCampo("AP_Sucursal", primero.substr(0, 4));
+  f->estado.FijaCampo("AP_Numero", primero.substr(4, 8));
+  f->estado.FijaCampo("AP_Letra", primero.substr(12, 1));
+  f->otros.AgregaLinea({{ColOtrosConceptos::Detalle, primero + "," + segundo},
+                        {ColOtrosConceptos::ImporteSinIva, "0"},
+                        {ColOtrosConceptos::Importe, "0"},
+                        {ColOtrosConceptos::IdTipoBono, "RMS"}});
+  operador.FallaSiInesperado(false);
+  ASSERT_TRUE(Graba(*f).Guardado);
+  const auto aplicado = [&](const std::string& remito, const std::string& articulo) {
+    return Valor(
+               "SELECT COALESCE(SUM(CantidadAplicada), 0) FROM VT_V_MV_INSUMOS_APLICACION "
+               "WHERE TRIM(TCO_ORIGEN) = 'RM' AND IDCOMPROBANTEORIGEN = " +
+               Q(remito) + " AND TRIM(IDARTICULO) = " + Q(articulo))
+        .ComoDoble();
+  };
+  EXPECT_DOUBLE_EQ(aplicado(primero, "1001"), 1);
+  EXPECT_DOUBLE_EQ(aplicado(primero, "1002"), 0) << "an article the first note never held";
+  EXPECT_DOUBLE_EQ(aplicado(segundo, "1001"), 1);
+  EXPECT_DOUBLE_EQ(aplicado(segundo, "1002"), 2);
 }
 
 // A delivery note, an order or a quotation the save stored, loaded into an

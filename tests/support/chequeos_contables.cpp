@@ -1189,7 +1189,10 @@ CifraChequeo ChequeosContables::Cerrados() {
         const auto cptes = MontosCptes(cnn_);
         const auto lineas = Lineas(cnn_);
         const auto creditos = Creditos(cnn_, cptes);
-        // What the later vouchers, not annulled, took from each origin, per article.
+        // What the later vouchers, not annulled, took from each origin, per
+        // article. A quotation is closed only by the invoices made from it:
+        // an order that took it whole leaves it open (nothing applies an
+        // order to its quotation), so the order's lines do not count.
         std::map<ClaveCpte, std::map<std::string, double>> tomado;
         for (Filas f(cnn_,
                      "SELECT TC, IDCOMPROBANTE, IDCOMPLEMENTO, TCORIGEN, COMPROBANTEORIGEN, "
@@ -1198,6 +1201,9 @@ CifraChequeo ChequeosContables::Cerrados() {
              f.Hay(); f.Siguiente()) {
           const ClaveCpte origen{Codigo(f.Texto("TCORIGEN")), Codigo(f.Texto("COMPROBANTEORIGEN")),
                                  f.Entero("COMPLEMENTOORIGEN")};
+          const std::string tc = Codigo(f.Texto("TC"));
+          if (std::get<0>(origen) == "PR" && tc != "FC" && tc != "TKFC" && tc != "TK" && tc != "FP")
+            continue;
           const auto l = lineas.find(
               {Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")), f.Entero("IDCOMPLEMENTO")});
           if (l == lineas.end()) continue;

@@ -65,8 +65,9 @@
 //   with its net counts at the note's own share of VAT).
 // - cuentas: every entry row is on an account the chart (MA_CUENTAS) holds,
 //   its code compared exactly (case and blanks included).
-// - cerrados: a delivery note, order or quotation whose every line later
-//   vouchers took whole, a voucher credited whole, and a credit note given
+// - cerrados: a delivery note or order whose every line later vouchers took
+//   whole, a quotation whose every line the invoices made from it took whole
+//   (an order taken from it closes nothing), a voucher credited whole, and a credit note given
 //   back or applied whole, has no open balance (VE_SALDOAPLICACION); such a
 //   delivery note, order or quotation is finalised and is on no pending list
 //   (V_RemitosPendientes, V_PR_PENDIENTES).
