@@ -227,21 +227,40 @@ void ValidacionCampo::ColocaPrecio() {
       g.SetTextMatrix(f, CA::ListaConIVA, tieneIva_ ? "-1" : "0");
     } else {
       // A label that carried an amount: quantity and unit price from it.
-      if (precioConIva_.EsCero() && Variant(Recorta(celda(CA::Exento))).ComoBooleano())
-        precioConIva_ = precioLista_;
+      const bool exento = Variant(Recorta(celda(CA::Exento))).ComoBooleano();
+      if (precioConIva_.EsCero() && exento) precioConIva_ = precioLista_;
+      // A list whose prices leave VAT out gives no price with VAT, yet the
+      // scale printed the amount with it: the price with VAT is the list's
+      // net price with the line's rate, as the line's recomputation works it
+      // out, so the amount divides into the weight it was weighed at (never
+      // one unit at the amount, which would take a kilogram from stock).
+      const double tasa = Doble(Recorta(celda(CA::AlicIVA))) == 0
+                              ? f_.AlicuotaIVA
+                              : Doble(Recorta(celda(CA::AlicIVA)));
+      if (precioConIva_.EsCero() && precioLista_ > TipoImporte(0))
+        precioConIva_ = Importe(Formatea(f_.Totales().ImporteConIva(precioLista_, tasa).Texto()));
       if (precioConIva_ <= TipoImporte(0)) {
-        // No price with VAT to divide by (a list without VAT): the amount is
-        // the line's unit price, and the line's amounts follow from it.
+        // No price to divide by (the line's list gives the article none): the
+        // amount is the line's unit price, and the line's amounts follow from it.
         g.SetTextMatrix(f, CA::Importe, importeCodigo_.Texto());
         RecalculaImportesLinea();
       } else {
         const double cantidad =
             Doble(Formatea(TextoNumero(importeCodigo_.ToDouble() / precioConIva_.ToDouble())));
-        if (cantidad == 0)
+        if (cantidad == 0) {
+          ModGlobal::LimpiaColumnaGrilla(g, f, 1);
           Rechaza("El importe leído (" + importeCodigo_.Texto() +
                   ") no alcanza para una cantidad del artículo a su precio (" +
                   precioConIva_.Texto() + "): la cantidad resulta cero");
-        const TipoImporte unitario = importeCodigo_ / cantidad;
+        }
+        TipoImporte unitario = importeCodigo_ / cantidad;
+        // A voucher whose lines are priced without VAT (letter A) takes the
+        // unit price without it, so the line with its VAT comes to the
+        // label's amount rather than to the amount plus VAT.
+        // (Prices final to the consumer price every letter as a B.)
+        const std::string letra = LetraPorCondiciones();
+        if (!exento && !Igual(letra, "B") && !Igual(letra, "C") && !f_.Totales().PreciosFinales())
+          unitario = f_.Totales().ImporteSinAlicIva(unitario, tasa);
         Control& cajaCantidad = f_.Ctrl("TxtAux2");
         cajaCantidad.SetText(TextoNumero(cantidad));
         g.SetTextMatrix(f, CA::Importe, unitario.Texto());

@@ -6,11 +6,15 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/db_dll.h"
+#include "fiscal/impresora_fiscal_simulada.h"
 #include "fiscal/rt_prn_fiscal_h.h"
 #include "payment/frmmvtrakostotales.h"
 #include "platform/cls_ini.h"
@@ -37,6 +41,12 @@ class GrabarVenta : public PantallaVentas {
     clsTotales::FijaFabricaPantallaPorDefecto(FrmMvTrakosTotales::Fabrica());
   }
   void TearDown() override {
+    if (conImpresoraSimulada_) {
+      Rt_PrnFiscalH::LiberaControl();
+      Rt_PrnFiscalH::FijaFabricaControl(nullptr);
+      gImpresoraFiscal = RegImpresoraFiscal::DesdeBytes({});
+      gErrorImpresoraFiscal = 0;
+    }
     clsTotales::FijaFabricaPantallaPorDefecto({});
     gClaveCancelacion.clear();
     PantallaVentas::TearDown();
@@ -76,12 +86,33 @@ class GrabarVenta : public PantallaVentas {
     });
   }
   double Numero(const std::string& sql) { return Valor(sql).ComoDoble(); }
+  // The fiscal printer simulator as this computer's printer, for the rest of
+  // the test: what a voucher stored on the fiscal printer prints goes to it.
+  std::shared_ptr<ImpresoraFiscalSimulada> ImpresoraSimulada() {
+    auto sim = std::make_shared<ImpresoraFiscalSimulada>();
+    sim->FijaFecha(Fecha(2026, 3, 15));
+    Rt_PrnFiscalH::FijaFabricaControl([sim] { return sim; });
+    RegImpresoraFiscal r = RegImpresoraFiscal::DesdeBytes({});
+    const ClsSistema sistema;
+    r.Clave = sistema.NombrePC() + "|" + sistema.NombreUsuario();
+    r.Modelo = "HASAR SMH/P-615F";
+    r.Puerto = "COM1";
+    std::ofstream(carpeta.Archivo("Printers.Fis"), std::ios::binary) << r.Bytes();
+    bool hay = false;
+    ModGlobal::LeeImpresoraFiscal(hay);
+    EXPECT_TRUE(hay);
+    conImpresoraSimulada_ = true;
+    return sim;
+  }
   // What the operator was shown, one prompt a line.
   std::string Describe() const {
     std::string r;
     for (const PromptMostrado& p : operador.Mostrados()) r += PrompterGuion::Describe(p) + "\n";
     return r;
   }
+
+ private:
+  bool conImpresoraSimulada_ = false;
 };
 
 TEST_F(GrabarVenta, UnaVentaDeContadoTipeadaQuedaGrabadaEntera) {
@@ -152,39 +183,101 @@ TEST_F(GrabarVenta, UnaVentaDeContadoTipeadaQuedaGrabadaEntera) {
   EXPECT_TRUE(operador.SinPendientes());
 }
 
-// A scale label that carries the line's amount is stored at that amount:
-// on the list of the final consumer, whose prices leave VAT out, one unit at
-// the label's 801,12, never at 0,00.
+// A scale label that carries the line's amount is sold, stored, taken from
+// stock and printed at the weight it was weighed at: 702,41 of the ham at
+// 14.048,10 the kg with VAT is 0,05 kg at 14.048,20, on a list whose prices
+// include VAT and on the demo's list, whose prices leave it out (11.610 the
+// kg, 14.048,10 with its 21 %), never one kilogram at 702,41. On a letter A
+// invoice (7.024,05, half a kilogram) the line is priced without VAT
+// (14.048,10 over 1,21) where its lines are priced net, and with VAT where
+// prices are final, as the demo has them; either way the line with its VAT
+// comes to the label's amount, and the printer is given 11.610 the kg.
 TEST_F(GrabarVenta, UnaEtiquetaDeImporteSeGuardaPorLoQueCompra) {
-  Ejecutar(
-      "INSERT INTO VT_MA_PRECIOS_ARTICULOS (IDLISTA, TIPOLISTA, IDARTICULO, COSTO, PRECIO1, "
-      "PRECIO2, PRECIO3, idMoneda, Exento, Impuestos, coniva) SELECT '   1', 'V', IDARTICULO, "
-      "COSTO, 1324.17, 1324.17, 1324.17, '1', 0, 0, 0 FROM V_MA_ARTICULOS WHERE TRIM(IDARTICULO) "
-      "= '10001'");
-  for (const auto& [mascara, etiqueta] :
-       {std::pair<const char*, const char*>{"0CCCCCTTTTT", "010001801120"},
-        {"2CCCCCTTTTTT0", "2100010801120"}}) {
-    SCOPED_TRACE(etiqueta);
-    Ajuste("TIPOEAN", mascara);
+  const struct {
+    const char* mascara;
+    const char* etiqueta;
+    bool listaConIva;
+    const char* cuenta;  // "": the final consumer (letter B)
+    const char* letra;
+    bool preciosFinales;
+    double cantidad, unitario;  // the line's, shown and stored
+    const char* importe;        // the voucher's, stored and printed
+    const char* ticket;         // the fiscal ticket's line
+  } casos[] = {
+      {"0CCCCCTTTTT", "010001702410", true, "", "B", true, 0.05, 14048.20, "702,41",
+       "0.05 x 14048.2 (21.00)"},
+      {"2CCCCCTTTTTT0", "2100010702410", true, "", "B", true, 0.05, 14048.20, "702,41",
+       "0.05 x 14048.2 (21.00)"},
+      {"0CCCCCTTTTT", "010001702410", false, "", "B", true, 0.05, 14048.20, "702,41",
+       "0.05 x 14048.2 (21.00)"},
+      {"2CCCCCTTTTTT0", "2100010702410", false, "", "B", true, 0.05, 14048.20, "702,41",
+       "0.05 x 14048.2 (21.00)"},
+      {"2CCCCCTTTTTT0", "2100017024050", false, "C0001", "A", true, 0.5, 14048.10, "7024,05",
+       "0.5 x 11610 (21.00)"},
+      {"2CCCCCTTTTTT0", "2100017024050", false, "C0001", "A", false, 0.5, 11610, "7024,05",
+       "0.5 x 11610 (21.00)"},
+      {"2CCCCCTTTTTT0", "2100017024050", true, "C0001", "A", false, 0.5, 11610, "7024,05",
+       "0.5 x 11610 (21.00)"},
+  };
+  std::shared_ptr<ImpresoraFiscalSimulada> fiscal = ImpresoraSimulada();
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.etiqueta) + (c.listaConIva ? " con IVA " : " sin IVA ") + c.letra +
+                 (c.preciosFinales ? " precios finales" : ""));
+    Ejecutar("DELETE FROM VT_MA_PRECIOS_ARTICULOS WHERE TRIM(IDARTICULO) = '10001'");
+    Ejecutar(std::string(
+                 "INSERT INTO VT_MA_PRECIOS_ARTICULOS (IDLISTA, TIPOLISTA, IDARTICULO, COSTO, "
+                 "PRECIO1, PRECIO2, PRECIO3, idMoneda, Exento, Impuestos, coniva) SELECT '   1', "
+                 "'V', IDARTICULO, COSTO, ") +
+             (c.listaConIva ? "14048.10, 14048.10, 14048.10, '1', 0, 0, 1"
+                            : "11610, 11610, 11610, '1', 0, 0, 0") +
+             " FROM V_MA_ARTICULOS WHERE TRIM(IDARTICULO) = '10001'");
+    Ajuste("TIPOEAN", c.mascara);
+    Ajuste("PreciosFinales", c.preciosFinales ? "SI" : "NO");
     FrmMvTrakos f;
     f.Show(false);
     f.Campo("Fecha").SetText("15/03/2026");
+    if (*c.cuenta) {
+      f.Campo("CUENTA").SetText(c.cuenta);
+      f.CampoValida(f.Campo("CUENTA"));
+    }
     f.Campo("IdMotivoVta").SetText("1");
+    ASSERT_EQ(f.Campo("LETRA").Text(), c.letra);
     operador.Limpia();
     f.SetFocus(f.Ctrl("TxtAux1"));
-    f.Escribe(etiqueta);
+    f.Escribe(c.etiqueta);
     f.PulsaTecla(tecla::Enter);
     EXPECT_TRUE(operador.Mostrados().empty()) << Describe();
+    // The screen's line.
+    Grilla& g = f.Grid("MSFlexGrid2");
+    EXPECT_EQ(g.TextMatrix(1, A::IdArticulo), "10001");
+    EXPECT_DOUBLE_EQ(TipoImporte::FromTexto(g.TextMatrix(1, A::Cantidad)).ToDouble(), c.cantidad);
+    EXPECT_DOUBLE_EQ(TipoImporte::FromTexto(g.TextMatrix(1, A::Importe)).ToDouble(), c.unitario);
+    // Stored on the fiscal printer, which prints it.
+    f.PEnControladorFiscal = true;
+    f.AlValidarComprobante = [] { return true; };
     AceptaTotales();
     f.Comando("GRABAR");
     ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
     const std::string de =
         " WHERE TC = 'FC' AND IDCOMPROBANTE = " + DB_Dll::SQLValue(f.UltimaGrabacion.Clave());
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS" + de), 1);
-    EXPECT_DOUBLE_EQ(Numero("SELECT Cantidad FROM V_MV_CPTEINSUMOS" + de), 1);
-    EXPECT_DOUBLE_EQ(Numero("SELECT Importe FROM V_MV_CPTEINSUMOS" + de), 801.12);
-    EXPECT_DOUBLE_EQ(Numero("SELECT Total FROM V_MV_CPTEINSUMOS" + de), 801.12);
-    EXPECT_DOUBLE_EQ(Numero("SELECT IMPORTE FROM V_MV_CPTE" + de), 801.12);
+    EXPECT_DOUBLE_EQ(Numero("SELECT Cantidad FROM V_MV_CPTEINSUMOS" + de), c.cantidad);
+    EXPECT_DOUBLE_EQ(Numero("SELECT Importe FROM V_MV_CPTEINSUMOS" + de), c.unitario);
+    EXPECT_EQ(Valor("SELECT IMPORTE FROM V_MV_CPTE" + de).ComoImporte(),
+              TipoImporte::FromTexto(c.importe));
+    // The stock gives out what was weighed.
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_STOCK" + de), 1);
+    EXPECT_DOUBLE_EQ(Numero("SELECT Cantidad FROM V_MV_STOCK" + de), -c.cantidad);
+    // The fiscal ticket's line: the weight at the unit price, the label's
+    // amount in all.
+    ASSERT_FALSE(fiscal->Documentos().empty());
+    const ImpresoraFiscalSimulada::Documento& d = fiscal->Documentos().back();
+    EXPECT_FALSE(d.cancelado);
+    std::string papel;
+    for (const std::string& l : d.lineas) papel += l + "\n";
+    EXPECT_NE(papel.find(std::string("\n") + c.ticket + "\nJAMON COCIDO X KG "), std::string::npos)
+        << papel;
+    EXPECT_EQ(d.total, TipoImporte::FromTexto(c.importe)) << papel;
   }
 }
 
