@@ -4,6 +4,7 @@
 // amount divided into quantity and unit price), the line re-totalled, a code
 // that finds nothing or is empty, and the common tail (measures, units, the
 // copy from an earlier line of the article, the action trail).
+#include <cmath>
 #include <string>
 
 #include "data/accion_cpte.h"
@@ -23,6 +24,7 @@
 #include "stock/stock.h"
 #include "voucher/cls_totales.h"
 #include "voucher/columnas_grilla.h"
+#include "voucher/comprobante.h"
 
 using namespace validacion_p;
 namespace CA = ColArticulos;
@@ -111,6 +113,14 @@ void ValidacionCampo::ArticuloEncontrado() {
     gDB().CierraRecordset(pedido);
     if (!sigue) Rechaza("");
   }
+  // A credit note that names a stored invoice takes back what the invoice
+  // sold: an article it does not hold is no line of the note.
+  vendido_ = VendidoEnFactura(codigoArticulo_);
+  if (vendido_ && !vendido_->enFactura) {
+    if (!f_.Revalidando) ModGlobal::LimpiaColumnaGrilla(g, f, 1);
+    Rechaza("El Artículo " + codigoArticulo_ + " no figura en la Factura " + vendido_->factura +
+            " a la que se aplica la Nota de Crédito: no se puede devolver");
+  }
   const bool cantidadCero = Importe(celda(CA::Cantidad)).EsCero();
   // An article without the mark counts as not suspended.
   const std::string suspendido = Recorta(CampoOpcional(rs, "Suspendido"));
@@ -168,6 +178,13 @@ void ValidacionCampo::ArticuloEncontrado() {
                             ") " + Recorta(celda(CA::Presentacion))));
   f_.AsignaRSArtic(rs);
   if (Recorta(celda(CA::Cantidad)).empty()) g.SetTextMatrix(f, CA::Cantidad, "1");
+  if (vendido_) {
+    const std::string exceso = ExcesoSobreLoVendido(*vendido_, f, Plano(celda(CA::Cantidad)));
+    if (!exceso.empty()) {
+      ModGlobal::LimpiaColumnaGrilla(g, f, 1);
+      Rechaza(exceso);
+    }
+  }
   g.SetTextMatrix(f, CA::CantidadStock, celda(CA::Cantidad));
   // The unit's equivalence.
   {
@@ -217,6 +234,22 @@ void ValidacionCampo::ColocaPrecio() {
   auto celda = [&](int c) { return g.TextMatrix(f, c); };
   if (articuloHallado_ && !f_.Revalidando) {
     if (importeCodigo_ <= TipoImporte(0)) {
+      if (vendido_ && vendido_->enFactura) {
+        // A credit note credits the article at what its invoice charged for
+        // it (its price with the sale's surcharge, its discount, its rate),
+        // never at today's list.
+        precioLista_ = vendido_->precioSinIva;
+        precioConIva_ = vendido_->precio;
+        const std::string letra = LetraPorCondiciones();
+        if (!Igual(letra, "B") && !Igual(letra, "C") && !f_.Totales().PreciosFinales())
+          precioConIva_ = vendido_->exento ? vendido_->precioSinIva
+                                           : f_.Totales().ImporteConIva(vendido_->precioSinIva,
+                                                                        vendido_->alicuota);
+        tieneIva_ = true;
+        if (vendido_->alicuota > 0)
+          g.SetTextMatrix(f, CA::AlicIVA, TextoNumero(vendido_->alicuota));
+        g.SetTextMatrix(f, CA::PorcDto, TextoNumero(vendido_->porcDto));
+      }
       const int decimales = Doble(celda(CA::CantidadEquiv)) > 1 ? 4 : -1;
       precioLista_ = Importe(ModGlobal::FmtMoneda(precioLista_.Texto(), Variant(decimales), false));
       precioConIva_ =
@@ -352,4 +385,61 @@ void ValidacionCampo::ColaArticulo() {
   grillas.CalculaCantidadMedidas(false);
   std::string nota = f_.Totales().mTotal.Texto();
   RegistraAccionCpte(gDB(), f_.TipoCpteActual, f_.ClaveCpteActual, nota, false, false);
+}
+
+std::optional<ValidacionCampo::VentaFacturada> ValidacionCampo::VendidoEnFactura(
+    const std::string& articulo) {
+  if (!EsUno(Recorta(f_.FNTC()), {"NC", "NCFP"})) return std::nullopt;
+  const std::string clave = Recorta(claveAplicada_);
+  if (clave.empty()) return std::nullopt;
+  const LectorComprobantes lector(FilasDeSesion());
+  const std::optional<Comprobante> factura =
+      lector.Busca("FC", clave, 0, LectorComprobantes::Lineas);
+  if (!factura || factura->Anulada) return std::nullopt;
+  VentaFacturada v;
+  v.factura = clave;
+  const std::string codigo = Recorta(articulo);
+  for (const LineaArticuloComprobante& l : factura->Articulos) {
+    if (!Igual(Recorta(l.IdArticulo), codigo)) continue;
+    if (!v.enFactura) {
+      v.enFactura = true;
+      v.precio = l.Precio;
+      v.precioSinIva = l.PrecioSinIva;
+      v.porcDto = l.PorcDto;
+      v.alicuota = l.AlicIva.ToDouble();
+      v.exento = l.Exento;
+    }
+    v.vendido += std::fabs(l.Cantidad);
+  }
+  if (!v.enFactura) return v;
+  // What the invoice's earlier credit notes took back of it (this note
+  // itself left out, should it be stored already under its number).
+  for (Comprobante& nota :
+       lector.Lee("SELECT * FROM V_MV_CPTE WHERE TCORIGEN = 'FC' AND COMPROBANTEORIGEN = " +
+                  DB_Dll::SQLValue(clave) + " AND TC IN ('NC', 'NCFP')")) {
+    if (nota.Anulada) continue;
+    if (Igual(nota.Clave.TC, f_.TipoCpteActual) &&
+        Igual(nota.Clave.IdComprobante(), f_.ClaveCpteActual))
+      continue;
+    lector.LeeLineas(nota);
+    for (const LineaArticuloComprobante& l : nota.Articulos)
+      if (Igual(Recorta(l.IdArticulo), codigo)) v.devuelto += std::fabs(l.Cantidad);
+  }
+  return v;
+}
+
+std::string ValidacionCampo::ExcesoSobreLoVendido(const VentaFacturada& v, int fila,
+                                                  double cantidad) {
+  if (!v.enFactura) return {};
+  Grilla& g = Articulos();
+  double enNota = std::fabs(cantidad);
+  for (int i = 1; i < g.Rows(); ++i)
+    if (i != fila && Igual(Recorta(g.TextMatrix(i, CA::IdArticulo)),
+                           Recorta(g.TextMatrix(fila, CA::IdArticulo))))
+      enNota += std::fabs(Plano(g.TextMatrix(i, CA::Cantidad)));
+  if (enNota <= v.vendido - v.devuelto + 1e-9) return {};
+  return "La Nota de Crédito devuelve más de lo vendido del Artículo " +
+         Recorta(g.TextMatrix(fila, CA::IdArticulo)) + " en la Factura " + v.factura +
+         ": vendido " + TextoNumero(v.vendido) + ", devuelto antes " + TextoNumero(v.devuelto) +
+         ", en esta nota " + TextoNumero(enNota);
 }

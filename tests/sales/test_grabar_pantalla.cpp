@@ -652,6 +652,13 @@ TEST_F(GrabarVenta, LaNotaDeCreditoDeUnaFacturaQueNoEstaSeGrabaSinPreguntar) {
           "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, ANULADA) VALUES (" +
           DB_Dll::SQLValue(std::string(c.guardado)) + ", " + DB_Dll::SQLValue(aplicada) +
           ", 0, 'C0000', " + std::to_string(c.anulada) + ")");
+    // What the note takes back was sold on the voucher it names.
+    if (*c.guardado)
+      Ejecutar(
+          "INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdArticulo, Cantidad, Importe, "
+          "Importe_S_IVA, AlicIVA) VALUES (" +
+          DB_Dll::SQLValue(std::string(c.guardado)) + ", " + DB_Dll::SQLValue(aplicada) +
+          ", '1001', 1, 121, 100, 21)");
     FrmMvTrakos f;
     f.Show(false);
     ASSERT_TRUE(EligeTipo(f, "NC"));
@@ -1009,6 +1016,107 @@ TEST_F(GrabarVenta, ConImpresoraFiscalYSoloElTicketNoQuedaElegidoNingunTipo) {
   }
   gParametroAdicional.clear();
   Rt_PrnFiscalH::LiberaControl();
+}
+
+// A credit note that names a stored invoice in its "Aplicacion" boxes takes
+// each article back at what the invoice charged for it: the price with the
+// sale's 10 % surcharge (2.755,17 and 6.242,39 where today's list says
+// 2.504,70 and 5.674,90) and the line's 10 % off, whatever the list and the
+// note's own condition say. An article the invoice does not hold, and more
+// than it sold less what an earlier note took back, are refused at the line
+// and leave no line: the note credits what was charged, 8.722,04.
+TEST_F(GrabarVenta, LaNotaDeCreditoDeUnaFacturaDevuelveAlPrecioVendido) {
+  const std::string factura = "000100000077B";
+  Ejecutar(
+      "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, NOMBRE, IMPORTE, ANULADA) "
+      "VALUES ('FC', '" +
+      factura + "', 0, 'C0000', 'CONSUMIDOR FINAL', 11201.70, 0)");
+  const struct {
+    const char* articulo;
+    double cantidad, importe, sinIva, porcDto;
+  } vendidas[] = {{"1001", 2, 2755.17, 2277.0, 10}, {"1002", 1, 6242.39, 5159.0, 0}};
+  for (const auto& l : vendidas)
+    Ejecutar(
+        "INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, IdArticulo, "
+        "Descripcion, IdUnidad, Cantidad, PorcDto, Importe, Importe_S_IVA, Exento, AlicIVA) "
+        "VALUES ('FC', '" +
+        factura + "', 0, " + DB_Dll::SQLValue(std::string(l.articulo)) + ", 'ARTICULO', 'UN', " +
+        std::to_string(l.cantidad) + ", " + std::to_string(l.porcDto) + ", " +
+        std::to_string(l.importe) + ", " + std::to_string(l.sinIva) + ", '0', 21)");
+  // An earlier note took one of the two 1001 back.
+  Ejecutar(
+      "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, IMPORTE, ANULADA, "
+      "TCORIGEN, COMPROBANTEORIGEN) VALUES ('NC', '000100000005B', 0, 'C0000', -2479.65, 0, "
+      "'FC', '" +
+      factura + "')");
+  Ejecutar(
+      "INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, IdArticulo, Cantidad, "
+      "PorcDto, Importe, Importe_S_IVA, Exento, AlicIVA) VALUES ('NC', '000100000005B', 0, "
+      "'1001', 1, 10, 2755.17, 2277, '0', 21)");
+
+  FrmMvTrakos f;
+  f.Show(false);
+  ASSERT_TRUE(EligeTipo(f, "NC"));
+  Prepara(f);
+  f.Campo("AP_SUCURSAL").SetText("0001");
+  f.Campo("AP_NUMERO").SetText("00000077");
+  f.Campo("AP_LETRA").SetText("B");
+  Grilla& g = f.Grid("MSFlexGrid2");
+  auto escanea = [&f](const char* codigo) {
+    f.SetFocus(f.Ctrl("TxtAux1"));
+    f.Ctrl("TxtAux1").SetText("");
+    f.Escribe(codigo);
+    f.PulsaTecla(tecla::Enter);
+  };
+  auto lineas = [&g] {
+    int n = 0;
+    for (int i = 1; i < g.Rows(); ++i)
+      if (!g.TextMatrix(i, A::IdArticulo).empty()) ++n;
+    return n;
+  };
+  operador.Limpia();
+  escanea("1002");
+  escanea("1001");
+  EXPECT_TRUE(operador.Mostrados().empty()) << Describe();
+  ASSERT_EQ(lineas(), 2);
+  const struct {
+    int fila;
+    const char *importe, *porcDto, *total;
+  } enPantalla[] = {{1, "6242,39", "0", "6242,39"}, {2, "2755,17", "10", "2479,65"}};
+  for (const auto& e : enPantalla) {
+    SCOPED_TRACE(g.TextMatrix(e.fila, A::IdArticulo));
+    EXPECT_EQ(TipoImporte::FromTexto(g.TextMatrix(e.fila, A::Importe)),
+              TipoImporte::FromTexto(e.importe));
+    EXPECT_DOUBLE_EQ(TipoImporte::FromTexto(g.TextMatrix(e.fila, A::PorcDto)).ToDouble(),
+                     TipoImporte::FromTexto(e.porcDto).ToDouble());
+    EXPECT_EQ(TipoImporte::FromTexto(g.TextMatrix(e.fila, A::TotalMostrado)),
+              TipoImporte::FromTexto(e.total));
+  }
+  // The second 1001 was taken back by the earlier note; 1003 was never sold.
+  operador.Responde(msg::OK, "devuelve más de lo vendido del Artículo 1001");
+  escanea("1001");
+  operador.Responde(msg::OK, "El Artículo 1003 no figura en la Factura 000100000077B");
+  escanea("1003");
+  EXPECT_TRUE(operador.SinPendientes()) << Describe();
+  EXPECT_EQ(lineas(), 2) << "a refused line leaves nothing behind";
+  EXPECT_DOUBLE_EQ(TipoImporte::FromTexto(g.TextMatrix(2, A::Cantidad)).ToDouble(), 1);
+
+  operador.Limpia();
+  AceptaTotales();
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  const std::string de =
+      " WHERE TC = 'NC' AND IDCOMPROBANTE = " + DB_Dll::SQLValue(f.UltimaGrabacion.Clave());
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS" + de), 2);
+  EXPECT_DOUBLE_EQ(
+      Numero("SELECT Importe FROM V_MV_CPTEINSUMOS" + de + " AND TRIM(IdArticulo) = '1001'"),
+      2755.17);
+  EXPECT_DOUBLE_EQ(
+      Numero("SELECT PorcDto FROM V_MV_CPTEINSUMOS" + de + " AND TRIM(IdArticulo) = '1001'"), 10);
+  EXPECT_DOUBLE_EQ(
+      Numero("SELECT Importe FROM V_MV_CPTEINSUMOS" + de + " AND TRIM(IdArticulo) = '1002'"),
+      6242.39);
+  EXPECT_NEAR(std::fabs(Numero("SELECT IMPORTE FROM V_MV_CPTE" + de)), 8722.04, 0.001);
 }
 
 }  // namespace
