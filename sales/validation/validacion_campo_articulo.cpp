@@ -389,7 +389,7 @@ void ValidacionCampo::ColaArticulo() {
 
 std::optional<ValidacionCampo::VentaFacturada> ValidacionCampo::VendidoEnFactura(
     const std::string& articulo) {
-  if (!EsUno(Recorta(f_.FNTC()), {"NC", "NCFP"})) return std::nullopt;
+  if (!EsUno(f_.TipoCpteActual, {"NC", "NCFP"})) return std::nullopt;
   const std::string clave = Recorta(claveAplicada_);
   if (clave.empty()) return std::nullopt;
   const LectorComprobantes lector(FilasDeSesion());
