@@ -43,6 +43,7 @@
 #include <string>
 
 #include "platform/tipo_importe.h"
+#include "sales/checks/regla_devolucion_factura.h"
 
 class Control;
 class FrmMvTrakos;
@@ -164,25 +165,14 @@ class ValidacionCampo {
   void ArticuloEncontrado();
   void ColocaPrecio();
   void ColaArticulo();
-  // What the stored invoice a credit note names (its key in the applied
-  // boxes) sold of an article: the first line's price with and without VAT,
-  // discount, rate and exemption, the quantity of all its lines, and the
-  // quantity its earlier credit notes took back. Nothing when the voucher is
-  // no credit note or names no stored invoice; `enFactura` false when the
-  // invoice does not hold the article.
-  struct VentaFacturada {
-    bool enFactura = false;
-    std::string factura;  // the invoice's key
-    TipoImporte precio, precioSinIva;
-    double porcDto = 0, alicuota = 0;
-    bool exento = false;
-    double vendido = 0, devuelto = 0;
-  };
-  std::optional<VentaFacturada> VendidoEnFactura(const std::string& articulo);
-  // The refusal of `cantidad` of row `fila`'s article on such a note, with
-  // the note's other lines of the article, beyond what the invoice sold less
-  // what its earlier notes took back; empty when it fits.
-  std::string ExcesoSobreLoVendido(const VentaFacturada& v, int fila, double cantidad);
+  // What the invoice a credit note names sold of an article (nothing when
+  // the voucher is no note of an invoice of its own).
+  std::optional<ReglaDevolucionFactura::Vendido> VendidoEnFactura(const std::string& articulo);
+  // The refusal of `cantidad` on row `fila` of such a note, with the note's
+  // other lines of the article, beyond what may still be taken back; empty
+  // when it fits.
+  std::string ExcesoSobreLoVendido(const ReglaDevolucionFactura::Vendido& v, int fila,
+                                   double cantidad);
 
   FrmMvTrakos& f_;
   Control& texto_;
@@ -209,5 +199,5 @@ class ValidacionCampo {
   TipoImporte importeCodigo_, precioLista_;
   bool tieneIva_ = false;
   // A credit note's line: what its invoice sold of the article.
-  std::optional<VentaFacturada> vendido_;
+  std::optional<ReglaDevolucionFactura::Vendido> vendido_;
 };

@@ -19,12 +19,12 @@
 #include "sales/grillas_venta.h"
 #include "sales/validation/validacion_campo.h"
 #include "sales/validation/validacion_campo_p.h"
+#include "session/contexto.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
 #include "stock/stock.h"
 #include "voucher/cls_totales.h"
 #include "voucher/columnas_grilla.h"
-#include "voucher/comprobante.h"
 
 using namespace validacion_p;
 namespace CA = ColArticulos;
@@ -118,8 +118,7 @@ void ValidacionCampo::ArticuloEncontrado() {
   vendido_ = VendidoEnFactura(codigoArticulo_);
   if (vendido_ && !vendido_->enFactura) {
     if (!f_.Revalidando) ModGlobal::LimpiaColumnaGrilla(g, f, 1);
-    Rechaza("El Artículo " + codigoArticulo_ + " no figura en la Factura " + vendido_->factura +
-            " a la que se aplica la Nota de Crédito: no se puede devolver");
+    Rechaza(ReglaDevolucionFactura::NoVendido(*vendido_, codigoArticulo_));
   }
   const bool cantidadCero = Importe(celda(CA::Cantidad)).EsCero();
   // An article without the mark counts as not suspended.
@@ -387,59 +386,27 @@ void ValidacionCampo::ColaArticulo() {
   RegistraAccionCpte(gDB(), f_.TipoCpteActual, f_.ClaveCpteActual, nota, false, false);
 }
 
-std::optional<ValidacionCampo::VentaFacturada> ValidacionCampo::VendidoEnFactura(
+std::optional<ReglaDevolucionFactura::Vendido> ValidacionCampo::VendidoEnFactura(
     const std::string& articulo) {
-  if (!EsUno(f_.TipoCpteActual, {"NC", "NCFP"})) return std::nullopt;
-  const std::string clave = Recorta(claveAplicada_);
-  if (clave.empty()) return std::nullopt;
-  const LectorComprobantes lector(FilasDeSesion());
-  const std::optional<Comprobante> factura =
-      lector.Busca("FC", clave, 0, LectorComprobantes::Lineas);
-  if (!factura || factura->Anulada) return std::nullopt;
-  VentaFacturada v;
-  v.factura = clave;
-  const std::string codigo = Recorta(articulo);
-  for (const LineaArticuloComprobante& l : factura->Articulos) {
-    if (!Igual(Recorta(l.IdArticulo), codigo)) continue;
-    if (!v.enFactura) {
-      v.enFactura = true;
-      v.precio = l.Precio;
-      v.precioSinIva = l.PrecioSinIva;
-      v.porcDto = l.PorcDto;
-      v.alicuota = l.AlicIva.ToDouble();
-      v.exento = l.Exento;
-    }
-    v.vendido += std::fabs(l.Cantidad);
-  }
-  if (!v.enFactura) return v;
-  // What the invoice's earlier credit notes took back of it (this note
-  // itself left out, should it be stored already under its number).
-  for (Comprobante& nota :
-       lector.Lee("SELECT * FROM V_MV_CPTE WHERE TCORIGEN = 'FC' AND COMPROBANTEORIGEN = " +
-                  DB_Dll::SQLValue(clave) + " AND TC IN ('NC', 'NCFP')")) {
-    if (nota.Anulada) continue;
-    if (Igual(nota.Clave.TC, f_.TipoCpteActual) &&
-        Igual(nota.Clave.IdComprobante(), f_.ClaveCpteActual))
-      continue;
-    lector.LeeLineas(nota);
-    for (const LineaArticuloComprobante& l : nota.Articulos)
-      if (Igual(Recorta(l.IdArticulo), codigo)) v.devuelto += std::fabs(l.Cantidad);
-  }
-  return v;
+  if (!Igual(f_.TipoCpteActual, "NC")) return std::nullopt;
+  ReglaDevolucionFactura::Nota nota;
+  nota.aplicada.TC = f_.TipoCpteActual;
+  nota.aplicada.TipoAplicado = f_.Ctrl("lblTC").Caption();
+  nota.aplicada.Sucursal = TextoCabecera("AP_SUCURSAL");
+  nota.aplicada.Numero = TextoCabecera("AP_NUMERO");
+  nota.aplicada.Letra = TextoCabecera("AP_LETRA");
+  nota.aplicada.Cuenta = TextoCabecera("CUENTA");
+  nota.clavePropia = f_.ClaveCpteActual;
+  return ReglaDevolucionFactura(ContextoDeLaSesion()).VendidoDe(nota, articulo);
 }
 
-std::string ValidacionCampo::ExcesoSobreLoVendido(const VentaFacturada& v, int fila,
-                                                  double cantidad) {
-  if (!v.enFactura) return {};
+std::string ValidacionCampo::ExcesoSobreLoVendido(const ReglaDevolucionFactura::Vendido& v,
+                                                  int fila, double cantidad) {
   Grilla& g = Articulos();
+  const std::string articulo = g.TextMatrix(fila, CA::IdArticulo);
   double enNota = std::fabs(cantidad);
   for (int i = 1; i < g.Rows(); ++i)
-    if (i != fila && Igual(Recorta(g.TextMatrix(i, CA::IdArticulo)),
-                           Recorta(g.TextMatrix(fila, CA::IdArticulo))))
+    if (i != fila && Igual(Recorta(g.TextMatrix(i, CA::IdArticulo)), Recorta(articulo)))
       enNota += std::fabs(Plano(g.TextMatrix(i, CA::Cantidad)));
-  if (enNota <= v.vendido - v.devuelto + 1e-9) return {};
-  return "La Nota de Crédito devuelve más de lo vendido del Artículo " +
-         Recorta(g.TextMatrix(fila, CA::IdArticulo)) + " en la Factura " + v.factura +
-         ": vendido " + TextoNumero(v.vendido) + ", devuelto antes " + TextoNumero(v.devuelto) +
-         ", en esta nota " + TextoNumero(enNota);
+  return ReglaDevolucionFactura::Exceso(v, articulo, enNota);
 }

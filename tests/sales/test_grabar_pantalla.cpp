@@ -1020,9 +1020,10 @@ TEST_F(GrabarVenta, ConImpresoraFiscalYSoloElTicketNoQuedaElegidoNingunTipo) {
 
 // A credit note that names a stored invoice in its "Aplicacion" boxes takes
 // each article back at what the invoice charged for it: the price with the
-// sale's 10 % surcharge (2.755,17 and 6.242,39 where today's list says
-// 2.504,70 and 5.674,90) and the line's 10 % off, whatever the list and the
-// note's own condition say. An article the invoice does not hold, and more
+// sale's 10 % surcharge (2.755,17 and 6.242,39 where today's list, 20 % up
+// since, says 3.005,64 and 6.809,88) and the line's 10 % off, whatever the
+// list and the note's own condition say, also when the note is given that
+// condition after its lines. An article the invoice does not hold, and more
 // than it sold less what an earlier note took back, are refused at the line
 // and leave no line: the note credits what was charged, 8.722,04.
 TEST_F(GrabarVenta, LaNotaDeCreditoDeUnaFacturaDevuelveAlPrecioVendido) {
@@ -1054,6 +1055,15 @@ TEST_F(GrabarVenta, LaNotaDeCreditoDeUnaFacturaDevuelveAlPrecioVendido) {
       "PorcDto, Importe, Importe_S_IVA, Exento, AlicIVA) VALUES ('NC', '000100000005B', 0, "
       "'1001', 1, 10, 2755.17, 2277, '0', 21)");
 
+  // Today's list, 20 % up since the sale; a cash condition with the sale's
+  // 10 % surcharge.
+  Ejecutar(
+      "UPDATE VT_MA_PRECIOS_ARTICULOS SET PRECIO1 = PRECIO1 * 1.2, PRECIO2 = PRECIO2 * 1.2, "
+      "PRECIO3 = PRECIO3 * 1.2 WHERE TRIM(IDARTICULO) IN ('1001', '1002')");
+  Ejecutar(
+      "INSERT INTO V_TA_Cpra_Vta (IDCOND_CPRA_VTA, DESCRIPCION, DIAS, CONTADO, HABILITADOPARA, "
+      "CantidadDias, PORCRECARGO) VALUES ('   5', 'CONTADO CON RECARGO', 0, 1, NULL, 0, 10)");
+
   FrmMvTrakos f;
   f.Show(false);
   ASSERT_TRUE(EligeTipo(f, "NC"));
@@ -1079,19 +1089,22 @@ TEST_F(GrabarVenta, LaNotaDeCreditoDeUnaFacturaDevuelveAlPrecioVendido) {
   escanea("1001");
   EXPECT_TRUE(operador.Mostrados().empty()) << Describe();
   ASSERT_EQ(lineas(), 2);
-  const struct {
-    int fila;
-    const char *importe, *porcDto, *total;
-  } enPantalla[] = {{1, "6242,39", "0", "6242,39"}, {2, "2755,17", "10", "2479,65"}};
-  for (const auto& e : enPantalla) {
-    SCOPED_TRACE(g.TextMatrix(e.fila, A::IdArticulo));
-    EXPECT_EQ(TipoImporte::FromTexto(g.TextMatrix(e.fila, A::Importe)),
-              TipoImporte::FromTexto(e.importe));
-    EXPECT_DOUBLE_EQ(TipoImporte::FromTexto(g.TextMatrix(e.fila, A::PorcDto)).ToDouble(),
-                     TipoImporte::FromTexto(e.porcDto).ToDouble());
-    EXPECT_EQ(TipoImporte::FromTexto(g.TextMatrix(e.fila, A::TotalMostrado)),
-              TipoImporte::FromTexto(e.total));
-  }
+  auto vendidoEnPantalla = [&g] {
+    const struct {
+      int fila;
+      const char *importe, *porcDto, *total;
+    } enPantalla[] = {{1, "6242,39", "0", "6242,39"}, {2, "2755,17", "10", "2479,65"}};
+    for (const auto& e : enPantalla) {
+      SCOPED_TRACE(g.TextMatrix(e.fila, A::IdArticulo));
+      EXPECT_EQ(TipoImporte::FromTexto(g.TextMatrix(e.fila, A::Importe)),
+                TipoImporte::FromTexto(e.importe));
+      EXPECT_DOUBLE_EQ(TipoImporte::FromTexto(g.TextMatrix(e.fila, A::PorcDto)).ToDouble(),
+                       TipoImporte::FromTexto(e.porcDto).ToDouble());
+      EXPECT_EQ(TipoImporte::FromTexto(g.TextMatrix(e.fila, A::TotalMostrado)),
+                TipoImporte::FromTexto(e.total));
+    }
+  };
+  vendidoEnPantalla();
   // The second 1001 was taken back by the earlier note; 1003 was never sold.
   operador.Responde(msg::OK, "devuelve más de lo vendido del Artículo 1001");
   escanea("1001");
@@ -1100,6 +1113,14 @@ TEST_F(GrabarVenta, LaNotaDeCreditoDeUnaFacturaDevuelveAlPrecioVendido) {
   EXPECT_TRUE(operador.SinPendientes()) << Describe();
   EXPECT_EQ(lineas(), 2) << "a refused line leaves nothing behind";
   EXPECT_DOUBLE_EQ(TipoImporte::FromTexto(g.TextMatrix(2, A::Cantidad)).ToDouble(), 1);
+  // The condition with its surcharge, typed after the lines, prices them
+  // again: still at what was charged.
+  operador.Responde(msg::OK, "recalculará los precios");
+  f.Campo("IDCOND_CPRA_VTA").SetText("5");
+  f.CampoValida(f.Campo("IDCOND_CPRA_VTA"));
+  EXPECT_TRUE(operador.SinPendientes()) << Describe();
+  ASSERT_EQ(lineas(), 2);
+  vendidoEnPantalla();
 
   operador.Limpia();
   AceptaTotales();
