@@ -718,18 +718,13 @@ void FrmMvTrakosTotales::TeclaFormulario(int& KeyCode, int Shift) {
     } else if (KeyCode == tecla::F2) {
       PulsaAceptar();
     } else if (KeyCode == tecla::Enter && (Shift & tecla::ShiftMask)) {
-      // The next tab, passing over a hidden one: a payment tab hidden for a
-      // voucher that takes no payment is never opened from the keyboard.
+      // The tab after the current one, or the first after the last. A
+      // payment tab hidden for a sale that is not paid at the counter opens
+      // too: whatever is typed there, the save keeps no collection for it.
       KeyCode = 0;
       enter_consumido_ = true;
       const int n = static_cast<int>(solapas_->Tabs().size());
-      for (int k = 1; k <= n; ++k) {
-        const int t = (solapas_->Tab() + k) % n;
-        if (solapas_->TabVisible(t)) {
-          solapas_->SetTab(t);
-          break;
-        }
-      }
+      if (n > 0) solapas_->SetTab((solapas_->Tab() + 1) % n);
     }
   } catch (const ErrorEjecucion&) {
     // The screen's keys pass over their errors: the operator goes on.

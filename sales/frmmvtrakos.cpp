@@ -86,6 +86,7 @@ GrillasVenta& FrmMvTrakos::Grillas() {
   grillas_->AlicIvaGeneral = AlicuotaIVA;
   grillas_->TipoLista = PrefijoTablas;
   grillas_->MonedaCpte = Recorta(MonedaCpte).empty() ? "1" : Recorta(MonedaCpte);
+  grillas_->TipoComprobante = TipoCpteActual;
   return *grillas_;
 }
 

@@ -16,6 +16,8 @@
 #include "platform/regional.h"
 #include "platform/texto_comun.h"
 #include "platform/variant.h"
+#include "sales/checks/regla_devolucion_factura.h"
+#include "session/contexto.h"
 #include "session/globales.h"
 #include "stock/cls_cmn_cptes.h"
 #include "voucher/ast.h"
@@ -179,12 +181,33 @@ void GrillasVenta::TotalizarDetalleArticulos(bool Calcular, int16_t& ClasePrecio
     explicit Difiere(bool& v) : f(v) { f = true; }
     ~Difiere() { f = false; }
   } difiere(difiere_total_);
+  // A credit note that names its invoice keeps each article the invoice sold
+  // at what the invoice charged for it: a header change does not price it
+  // from the list again.
+  const bool notaDeCredito = IgualesSinCaso(Recorta(TipoComprobante, kEspaciosYTabs), "NC");
+  ReglaDevolucionFactura::Nota nota;
+  if (notaDeCredito) {
+    nota.aplicada.TC = TipoComprobante;
+    if (const Control* aplicado = form_.Busca("lblTC"))
+      nota.aplicada.TipoAplicado = aplicado->Caption();
+    nota.aplicada.Sucursal = Cabecera("AP_SUCURSAL");
+    nota.aplicada.Numero = Cabecera("AP_NUMERO");
+    nota.aplicada.Letra = Cabecera("AP_LETRA");
+    nota.aplicada.Cuenta = Cabecera("CUENTA");
+    nota.clavePropia = Cabecera("SUCURSAL") + Cabecera("NUMERO") + Cabecera("LETRA");
+  }
+  auto precioDeFactura = [&](const std::string& articulo) {
+    if (!notaDeCredito) return false;
+    const auto v = ReglaDevolucionFactura(ContextoDeLaSesion()).VendidoDe(nota, articulo);
+    return v && v->enFactura;
+  };
   for (int i = 1; i < filas; ++i) {
     g.SetRow(i);
     g.SetCol(0);
     editor.SetText(Recorta(g.TextMatrix(i, ColArticulos::IdArticulo), kEspaciosYTabs));
     PreparaEditor(editor, "IdArticulo", "v_ma_articulos", 35);
-    if (Calcular && !Recorta(editor.Text(), kEspaciosYTabs).empty()) {
+    if (Calcular && !Recorta(editor.Text(), kEspaciosYTabs).empty() &&
+        !precioDeFactura(editor.Text())) {
       ClasePrecio = gUtil().TextoAEntero(Cabecera("ClasePr"));
       std::string lista = gUtil().CompletaCodigo(Cabecera("IdLista"), 4);
       if (Recorta(lista, kEspaciosYTabs).empty())

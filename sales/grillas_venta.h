@@ -41,6 +41,7 @@ class GrillasVenta {
   double AlicIvaGeneral = 0;     // the form's general VAT rate ("PIVA"; 0 for conditions 5, 7)
   std::string TipoLista = "V";   // "C" for an invoice on behalf of a third party
   std::string MonedaCpte = "1";  // the voucher's currency
+  std::string TipoComprobante;   // the voucher's stored type ("FC", "NC"...)
   bool CampoConError = false;    // the form's error flag
   bool Silencioso = false;       // the form's quiet flag
   // Timber trade (session values from "MADERERA" and the "MAD_*" settings;

@@ -39,9 +39,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/tipo_importe.h"
+#include "sales/checks/regla_devolucion_factura.h"
 
 class Control;
 class FrmMvTrakos;
@@ -163,6 +165,14 @@ class ValidacionCampo {
   void ArticuloEncontrado();
   void ColocaPrecio();
   void ColaArticulo();
+  // What the invoice a credit note names sold of an article (nothing when
+  // the voucher is no note of an invoice of its own).
+  std::optional<ReglaDevolucionFactura::Vendido> VendidoEnFactura(const std::string& articulo);
+  // The refusal of `cantidad` on row `fila` of such a note, with the note's
+  // other lines of the article, beyond what may still be taken back; empty
+  // when it fits.
+  std::string ExcesoSobreLoVendido(const ReglaDevolucionFactura::Vendido& v, int fila,
+                                   double cantidad);
 
   FrmMvTrakos& f_;
   Control& texto_;
@@ -188,4 +198,6 @@ class ValidacionCampo {
   double cantidadCodigo_ = 0;
   TipoImporte importeCodigo_, precioLista_;
   bool tieneIva_ = false;
+  // A credit note's line: what its invoice sold of the article.
+  std::optional<ReglaDevolucionFactura::Vendido> vendido_;
 };

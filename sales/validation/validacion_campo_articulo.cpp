@@ -4,6 +4,7 @@
 // amount divided into quantity and unit price), the line re-totalled, a code
 // that finds nothing or is empty, and the common tail (measures, units, the
 // copy from an earlier line of the article, the action trail).
+#include <cmath>
 #include <string>
 
 #include "data/accion_cpte.h"
@@ -18,6 +19,7 @@
 #include "sales/grillas_venta.h"
 #include "sales/validation/validacion_campo.h"
 #include "sales/validation/validacion_campo_p.h"
+#include "session/contexto.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
 #include "stock/stock.h"
@@ -111,6 +113,13 @@ void ValidacionCampo::ArticuloEncontrado() {
     gDB().CierraRecordset(pedido);
     if (!sigue) Rechaza("");
   }
+  // A credit note that names a stored invoice takes back what the invoice
+  // sold: an article it does not hold is no line of the note.
+  vendido_ = VendidoEnFactura(codigoArticulo_);
+  if (vendido_ && !vendido_->enFactura) {
+    if (!f_.Revalidando) ModGlobal::LimpiaColumnaGrilla(g, f, 1);
+    Rechaza(ReglaDevolucionFactura::NoVendido(*vendido_, codigoArticulo_));
+  }
   const bool cantidadCero = Importe(celda(CA::Cantidad)).EsCero();
   // An article without the mark counts as not suspended.
   const std::string suspendido = Recorta(CampoOpcional(rs, "Suspendido"));
@@ -168,6 +177,13 @@ void ValidacionCampo::ArticuloEncontrado() {
                             ") " + Recorta(celda(CA::Presentacion))));
   f_.AsignaRSArtic(rs);
   if (Recorta(celda(CA::Cantidad)).empty()) g.SetTextMatrix(f, CA::Cantidad, "1");
+  if (vendido_) {
+    const std::string exceso = ExcesoSobreLoVendido(*vendido_, f, Plano(celda(CA::Cantidad)));
+    if (!exceso.empty()) {
+      ModGlobal::LimpiaColumnaGrilla(g, f, 1);
+      Rechaza(exceso);
+    }
+  }
   g.SetTextMatrix(f, CA::CantidadStock, celda(CA::Cantidad));
   // The unit's equivalence.
   {
@@ -217,6 +233,22 @@ void ValidacionCampo::ColocaPrecio() {
   auto celda = [&](int c) { return g.TextMatrix(f, c); };
   if (articuloHallado_ && !f_.Revalidando) {
     if (importeCodigo_ <= TipoImporte(0)) {
+      if (vendido_ && vendido_->enFactura) {
+        // A credit note credits the article at what its invoice charged for
+        // it (its price with the sale's surcharge, its discount, its rate),
+        // never at today's list.
+        precioLista_ = vendido_->precioSinIva;
+        precioConIva_ = vendido_->precio;
+        const std::string letra = LetraPorCondiciones();
+        if (!Igual(letra, "B") && !Igual(letra, "C") && !f_.Totales().PreciosFinales())
+          precioConIva_ = vendido_->exento ? vendido_->precioSinIva
+                                           : f_.Totales().ImporteConIva(vendido_->precioSinIva,
+                                                                        vendido_->alicuota);
+        tieneIva_ = true;
+        if (vendido_->alicuota > 0)
+          g.SetTextMatrix(f, CA::AlicIVA, TextoNumero(vendido_->alicuota));
+        g.SetTextMatrix(f, CA::PorcDto, TextoNumero(vendido_->porcDto));
+      }
       const int decimales = Doble(celda(CA::CantidadEquiv)) > 1 ? 4 : -1;
       precioLista_ = Importe(ModGlobal::FmtMoneda(precioLista_.Texto(), Variant(decimales), false));
       precioConIva_ =
@@ -227,21 +259,40 @@ void ValidacionCampo::ColocaPrecio() {
       g.SetTextMatrix(f, CA::ListaConIVA, tieneIva_ ? "-1" : "0");
     } else {
       // A label that carried an amount: quantity and unit price from it.
-      if (precioConIva_.EsCero() && Variant(Recorta(celda(CA::Exento))).ComoBooleano())
-        precioConIva_ = precioLista_;
+      const bool exento = Variant(Recorta(celda(CA::Exento))).ComoBooleano();
+      if (precioConIva_.EsCero() && exento) precioConIva_ = precioLista_;
+      // A list whose prices leave VAT out gives no price with VAT, yet the
+      // scale printed the amount with it: the price with VAT is the list's
+      // net price with the line's rate, as the line's recomputation works it
+      // out, so the amount divides into the weight it was weighed at (never
+      // one unit at the amount, which would take a kilogram from stock).
+      const double tasa = Doble(Recorta(celda(CA::AlicIVA))) == 0
+                              ? f_.AlicuotaIVA
+                              : Doble(Recorta(celda(CA::AlicIVA)));
+      if (precioConIva_.EsCero() && precioLista_ > TipoImporte(0))
+        precioConIva_ = Importe(Formatea(f_.Totales().ImporteConIva(precioLista_, tasa).Texto()));
       if (precioConIva_ <= TipoImporte(0)) {
-        // No price with VAT to divide by (a list without VAT): the amount is
-        // the line's unit price, and the line's amounts follow from it.
+        // No price to divide by (the line's list gives the article none): the
+        // amount is the line's unit price, and the line's amounts follow from it.
         g.SetTextMatrix(f, CA::Importe, importeCodigo_.Texto());
         RecalculaImportesLinea();
       } else {
         const double cantidad =
             Doble(Formatea(TextoNumero(importeCodigo_.ToDouble() / precioConIva_.ToDouble())));
-        if (cantidad == 0)
+        if (cantidad == 0) {
+          ModGlobal::LimpiaColumnaGrilla(g, f, 1);
           Rechaza("El importe leído (" + importeCodigo_.Texto() +
                   ") no alcanza para una cantidad del artículo a su precio (" +
                   precioConIva_.Texto() + "): la cantidad resulta cero");
-        const TipoImporte unitario = importeCodigo_ / cantidad;
+        }
+        TipoImporte unitario = importeCodigo_ / cantidad;
+        // A voucher whose lines are priced without VAT (letter A) takes the
+        // unit price without it, so the line with its VAT comes to the
+        // label's amount rather than to the amount plus VAT.
+        // (Prices final to the consumer price every letter as a B.)
+        const std::string letra = LetraPorCondiciones();
+        if (!exento && !Igual(letra, "B") && !Igual(letra, "C") && !f_.Totales().PreciosFinales())
+          unitario = f_.Totales().ImporteSinAlicIva(unitario, tasa);
         Control& cajaCantidad = f_.Ctrl("TxtAux2");
         cajaCantidad.SetText(TextoNumero(cantidad));
         g.SetTextMatrix(f, CA::Importe, unitario.Texto());
@@ -333,4 +384,29 @@ void ValidacionCampo::ColaArticulo() {
   grillas.CalculaCantidadMedidas(false);
   std::string nota = f_.Totales().mTotal.Texto();
   RegistraAccionCpte(gDB(), f_.TipoCpteActual, f_.ClaveCpteActual, nota, false, false);
+}
+
+std::optional<ReglaDevolucionFactura::Vendido> ValidacionCampo::VendidoEnFactura(
+    const std::string& articulo) {
+  if (!Igual(f_.TipoCpteActual, "NC")) return std::nullopt;
+  ReglaDevolucionFactura::Nota nota;
+  nota.aplicada.TC = f_.TipoCpteActual;
+  nota.aplicada.TipoAplicado = f_.Ctrl("lblTC").Caption();
+  nota.aplicada.Sucursal = TextoCabecera("AP_SUCURSAL");
+  nota.aplicada.Numero = TextoCabecera("AP_NUMERO");
+  nota.aplicada.Letra = TextoCabecera("AP_LETRA");
+  nota.aplicada.Cuenta = TextoCabecera("CUENTA");
+  nota.clavePropia = f_.ClaveCpteActual;
+  return ReglaDevolucionFactura(ContextoDeLaSesion()).VendidoDe(nota, articulo);
+}
+
+std::string ValidacionCampo::ExcesoSobreLoVendido(const ReglaDevolucionFactura::Vendido& v,
+                                                  int fila, double cantidad) {
+  Grilla& g = Articulos();
+  const std::string articulo = g.TextMatrix(fila, CA::IdArticulo);
+  double enNota = std::fabs(cantidad);
+  for (int i = 1; i < g.Rows(); ++i)
+    if (i != fila && Igual(Recorta(g.TextMatrix(i, CA::IdArticulo)), Recorta(articulo)))
+      enNota += std::fabs(Plano(g.TextMatrix(i, CA::Cantidad)));
+  return ReglaDevolucionFactura::Exceso(v, articulo, enNota);
 }

@@ -165,8 +165,14 @@ void ValidacionCampo::ReglaCantidad() {
   }
   if (valor_.size() > 12) Rechaza("Cantidad Incorrecta!");
   // Refused before the grid changes: the line keeps what it had.
-  if (!Recorta(g.TextMatrix(fila, CA::IdArticulo)).empty())
+  if (!Recorta(g.TextMatrix(fila, CA::IdArticulo)).empty()) {
     RevisaImporteLinea(valor_, g.TextMatrix(fila, CA::Importe));
+    // A credit note takes back at most what its invoice sold.
+    if (const auto vendido = VendidoEnFactura(g.TextMatrix(fila, CA::IdArticulo))) {
+      const std::string exceso = ExcesoSobreLoVendido(*vendido, fila, Plano(valor_));
+      if (!exceso.empty()) Rechaza(exceso);
+    }
+  }
   // A negative quantity is netted against the article's other lines.
   CopiaGrilla antes(g, Importe(valor_) < 0);
   try {

@@ -40,7 +40,9 @@ TEST_F(PantallaTotalesCarga, SinMediosDePagoLaFacturaContadoTieneSuLinea) {
   EXPECT_FALSE(pantalla->SSTab1().TabVisible(1));
   EXPECT_EQ(pantalla->SSTab1().Tab(), 0);
   EXPECT_EQ(Texto("TxtAux1"), "EF") << "the cash means is offered all the same";
-  // Shift+Enter passes over the hidden payment tab.
+  // Shift+Enter opens the next tab, hidden or not, and comes back.
+  Tecla(tecla::Enter, tecla::ShiftMask);
+  EXPECT_EQ(pantalla->SSTab1().Tab(), 1);
   Tecla(tecla::Enter, tecla::ShiftMask);
   EXPECT_EQ(pantalla->SSTab1().Tab(), 0);
   // Accepting with the payment tab hidden ends at the first press.

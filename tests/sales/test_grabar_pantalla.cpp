@@ -6,11 +6,15 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/db_dll.h"
+#include "fiscal/impresora_fiscal_simulada.h"
 #include "fiscal/rt_prn_fiscal_h.h"
 #include "payment/frmmvtrakostotales.h"
 #include "platform/cls_ini.h"
@@ -37,6 +41,12 @@ class GrabarVenta : public PantallaVentas {
     clsTotales::FijaFabricaPantallaPorDefecto(FrmMvTrakosTotales::Fabrica());
   }
   void TearDown() override {
+    if (conImpresoraSimulada_) {
+      Rt_PrnFiscalH::LiberaControl();
+      Rt_PrnFiscalH::FijaFabricaControl(nullptr);
+      gImpresoraFiscal = RegImpresoraFiscal::DesdeBytes({});
+      gErrorImpresoraFiscal = 0;
+    }
     clsTotales::FijaFabricaPantallaPorDefecto({});
     gClaveCancelacion.clear();
     PantallaVentas::TearDown();
@@ -76,12 +86,33 @@ class GrabarVenta : public PantallaVentas {
     });
   }
   double Numero(const std::string& sql) { return Valor(sql).ComoDoble(); }
+  // The fiscal printer simulator as this computer's printer, for the rest of
+  // the test: what a voucher stored on the fiscal printer prints goes to it.
+  std::shared_ptr<ImpresoraFiscalSimulada> ImpresoraSimulada() {
+    auto sim = std::make_shared<ImpresoraFiscalSimulada>();
+    sim->FijaFecha(Fecha(2026, 3, 15));
+    Rt_PrnFiscalH::FijaFabricaControl([sim] { return sim; });
+    RegImpresoraFiscal r = RegImpresoraFiscal::DesdeBytes({});
+    const ClsSistema sistema;
+    r.Clave = sistema.NombrePC() + "|" + sistema.NombreUsuario();
+    r.Modelo = "HASAR SMH/P-615F";
+    r.Puerto = "COM1";
+    std::ofstream(carpeta.Archivo("Printers.Fis"), std::ios::binary) << r.Bytes();
+    bool hay = false;
+    ModGlobal::LeeImpresoraFiscal(hay);
+    EXPECT_TRUE(hay);
+    conImpresoraSimulada_ = true;
+    return sim;
+  }
   // What the operator was shown, one prompt a line.
   std::string Describe() const {
     std::string r;
     for (const PromptMostrado& p : operador.Mostrados()) r += PrompterGuion::Describe(p) + "\n";
     return r;
   }
+
+ private:
+  bool conImpresoraSimulada_ = false;
 };
 
 TEST_F(GrabarVenta, UnaVentaDeContadoTipeadaQuedaGrabadaEntera) {
@@ -152,39 +183,101 @@ TEST_F(GrabarVenta, UnaVentaDeContadoTipeadaQuedaGrabadaEntera) {
   EXPECT_TRUE(operador.SinPendientes());
 }
 
-// A scale label that carries the line's amount is stored at that amount:
-// on the list of the final consumer, whose prices leave VAT out, one unit at
-// the label's 801,12, never at 0,00.
+// A scale label that carries the line's amount is sold, stored, taken from
+// stock and printed at the weight it was weighed at: 702,41 of the ham at
+// 14.048,10 the kg with VAT is 0,05 kg at 14.048,20, on a list whose prices
+// include VAT and on the demo's list, whose prices leave it out (11.610 the
+// kg, 14.048,10 with its 21 %), never one kilogram at 702,41. On a letter A
+// invoice (7.024,05, half a kilogram) the line is priced without VAT
+// (14.048,10 over 1,21) where its lines are priced net, and with VAT where
+// prices are final, as the demo has them; either way the line with its VAT
+// comes to the label's amount, and the printer is given 11.610 the kg.
 TEST_F(GrabarVenta, UnaEtiquetaDeImporteSeGuardaPorLoQueCompra) {
-  Ejecutar(
-      "INSERT INTO VT_MA_PRECIOS_ARTICULOS (IDLISTA, TIPOLISTA, IDARTICULO, COSTO, PRECIO1, "
-      "PRECIO2, PRECIO3, idMoneda, Exento, Impuestos, coniva) SELECT '   1', 'V', IDARTICULO, "
-      "COSTO, 1324.17, 1324.17, 1324.17, '1', 0, 0, 0 FROM V_MA_ARTICULOS WHERE TRIM(IDARTICULO) "
-      "= '10001'");
-  for (const auto& [mascara, etiqueta] :
-       {std::pair<const char*, const char*>{"0CCCCCTTTTT", "010001801120"},
-        {"2CCCCCTTTTTT0", "2100010801120"}}) {
-    SCOPED_TRACE(etiqueta);
-    Ajuste("TIPOEAN", mascara);
+  const struct {
+    const char* mascara;
+    const char* etiqueta;
+    bool listaConIva;
+    const char* cuenta;  // "": the final consumer (letter B)
+    const char* letra;
+    bool preciosFinales;
+    double cantidad, unitario;  // the line's, shown and stored
+    const char* importe;        // the voucher's, stored and printed
+    const char* ticket;         // the fiscal ticket's line
+  } casos[] = {
+      {"0CCCCCTTTTT", "010001702410", true, "", "B", true, 0.05, 14048.20, "702,41",
+       "0.05 x 14048.2 (21.00)"},
+      {"2CCCCCTTTTTT0", "2100010702410", true, "", "B", true, 0.05, 14048.20, "702,41",
+       "0.05 x 14048.2 (21.00)"},
+      {"0CCCCCTTTTT", "010001702410", false, "", "B", true, 0.05, 14048.20, "702,41",
+       "0.05 x 14048.2 (21.00)"},
+      {"2CCCCCTTTTTT0", "2100010702410", false, "", "B", true, 0.05, 14048.20, "702,41",
+       "0.05 x 14048.2 (21.00)"},
+      {"2CCCCCTTTTTT0", "2100017024050", false, "C0001", "A", true, 0.5, 14048.10, "7024,05",
+       "0.5 x 11610 (21.00)"},
+      {"2CCCCCTTTTTT0", "2100017024050", false, "C0001", "A", false, 0.5, 11610, "7024,05",
+       "0.5 x 11610 (21.00)"},
+      {"2CCCCCTTTTTT0", "2100017024050", true, "C0001", "A", false, 0.5, 11610, "7024,05",
+       "0.5 x 11610 (21.00)"},
+  };
+  std::shared_ptr<ImpresoraFiscalSimulada> fiscal = ImpresoraSimulada();
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.etiqueta) + (c.listaConIva ? " con IVA " : " sin IVA ") + c.letra +
+                 (c.preciosFinales ? " precios finales" : ""));
+    Ejecutar("DELETE FROM VT_MA_PRECIOS_ARTICULOS WHERE TRIM(IDARTICULO) = '10001'");
+    Ejecutar(std::string(
+                 "INSERT INTO VT_MA_PRECIOS_ARTICULOS (IDLISTA, TIPOLISTA, IDARTICULO, COSTO, "
+                 "PRECIO1, PRECIO2, PRECIO3, idMoneda, Exento, Impuestos, coniva) SELECT '   1', "
+                 "'V', IDARTICULO, COSTO, ") +
+             (c.listaConIva ? "14048.10, 14048.10, 14048.10, '1', 0, 0, 1"
+                            : "11610, 11610, 11610, '1', 0, 0, 0") +
+             " FROM V_MA_ARTICULOS WHERE TRIM(IDARTICULO) = '10001'");
+    Ajuste("TIPOEAN", c.mascara);
+    Ajuste("PreciosFinales", c.preciosFinales ? "SI" : "NO");
     FrmMvTrakos f;
     f.Show(false);
     f.Campo("Fecha").SetText("15/03/2026");
+    if (*c.cuenta) {
+      f.Campo("CUENTA").SetText(c.cuenta);
+      f.CampoValida(f.Campo("CUENTA"));
+    }
     f.Campo("IdMotivoVta").SetText("1");
+    ASSERT_EQ(f.Campo("LETRA").Text(), c.letra);
     operador.Limpia();
     f.SetFocus(f.Ctrl("TxtAux1"));
-    f.Escribe(etiqueta);
+    f.Escribe(c.etiqueta);
     f.PulsaTecla(tecla::Enter);
     EXPECT_TRUE(operador.Mostrados().empty()) << Describe();
+    // The screen's line.
+    Grilla& g = f.Grid("MSFlexGrid2");
+    EXPECT_EQ(g.TextMatrix(1, A::IdArticulo), "10001");
+    EXPECT_DOUBLE_EQ(TipoImporte::FromTexto(g.TextMatrix(1, A::Cantidad)).ToDouble(), c.cantidad);
+    EXPECT_DOUBLE_EQ(TipoImporte::FromTexto(g.TextMatrix(1, A::Importe)).ToDouble(), c.unitario);
+    // Stored on the fiscal printer, which prints it.
+    f.PEnControladorFiscal = true;
+    f.AlValidarComprobante = [] { return true; };
     AceptaTotales();
     f.Comando("GRABAR");
     ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
     const std::string de =
         " WHERE TC = 'FC' AND IDCOMPROBANTE = " + DB_Dll::SQLValue(f.UltimaGrabacion.Clave());
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS" + de), 1);
-    EXPECT_DOUBLE_EQ(Numero("SELECT Cantidad FROM V_MV_CPTEINSUMOS" + de), 1);
-    EXPECT_DOUBLE_EQ(Numero("SELECT Importe FROM V_MV_CPTEINSUMOS" + de), 801.12);
-    EXPECT_DOUBLE_EQ(Numero("SELECT Total FROM V_MV_CPTEINSUMOS" + de), 801.12);
-    EXPECT_DOUBLE_EQ(Numero("SELECT IMPORTE FROM V_MV_CPTE" + de), 801.12);
+    EXPECT_DOUBLE_EQ(Numero("SELECT Cantidad FROM V_MV_CPTEINSUMOS" + de), c.cantidad);
+    EXPECT_DOUBLE_EQ(Numero("SELECT Importe FROM V_MV_CPTEINSUMOS" + de), c.unitario);
+    EXPECT_EQ(Valor("SELECT IMPORTE FROM V_MV_CPTE" + de).ComoImporte(),
+              TipoImporte::FromTexto(c.importe));
+    // The stock gives out what was weighed.
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_STOCK" + de), 1);
+    EXPECT_DOUBLE_EQ(Numero("SELECT Cantidad FROM V_MV_STOCK" + de), -c.cantidad);
+    // The fiscal ticket's line: the weight at the unit price, the label's
+    // amount in all.
+    ASSERT_FALSE(fiscal->Documentos().empty());
+    const ImpresoraFiscalSimulada::Documento& d = fiscal->Documentos().back();
+    EXPECT_FALSE(d.cancelado);
+    std::string papel;
+    for (const std::string& l : d.lineas) papel += l + "\n";
+    EXPECT_NE(papel.find(std::string("\n") + c.ticket + "\nJAMON COCIDO X KG "), std::string::npos)
+        << papel;
+    EXPECT_EQ(d.total, TipoImporte::FromTexto(c.importe)) << papel;
   }
 }
 
@@ -559,6 +652,13 @@ TEST_F(GrabarVenta, LaNotaDeCreditoDeUnaFacturaQueNoEstaSeGrabaSinPreguntar) {
           "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, ANULADA) VALUES (" +
           DB_Dll::SQLValue(std::string(c.guardado)) + ", " + DB_Dll::SQLValue(aplicada) +
           ", 0, 'C0000', " + std::to_string(c.anulada) + ")");
+    // What the note takes back was sold on the voucher it names.
+    if (*c.guardado)
+      Ejecutar(
+          "INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdArticulo, Cantidad, Importe, "
+          "Importe_S_IVA, AlicIVA) VALUES (" +
+          DB_Dll::SQLValue(std::string(c.guardado)) + ", " + DB_Dll::SQLValue(aplicada) +
+          ", '1001', 1, 121, 100, 21)");
     FrmMvTrakos f;
     f.Show(false);
     ASSERT_TRUE(EligeTipo(f, "NC"));
@@ -916,6 +1016,128 @@ TEST_F(GrabarVenta, ConImpresoraFiscalYSoloElTicketNoQuedaElegidoNingunTipo) {
   }
   gParametroAdicional.clear();
   Rt_PrnFiscalH::LiberaControl();
+}
+
+// A credit note that names a stored invoice in its "Aplicacion" boxes takes
+// each article back at what the invoice charged for it: the price with the
+// sale's 10 % surcharge (2.755,17 and 6.242,39 where today's list, 20 % up
+// since, says 3.005,64 and 6.809,88) and the line's 10 % off, whatever the
+// list and the note's own condition say, also when the note is given that
+// condition after its lines. An article the invoice does not hold, and more
+// than it sold less what an earlier note took back, are refused at the line
+// and leave no line: the note credits what was charged, 8.722,04.
+TEST_F(GrabarVenta, LaNotaDeCreditoDeUnaFacturaDevuelveAlPrecioVendido) {
+  const std::string factura = "000100000077B";
+  Ejecutar(
+      "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, NOMBRE, IMPORTE, ANULADA) "
+      "VALUES ('FC', '" +
+      factura + "', 0, 'C0000', 'CONSUMIDOR FINAL', 11201.70, 0)");
+  const struct {
+    const char* articulo;
+    double cantidad, importe, sinIva, porcDto;
+  } vendidas[] = {{"1001", 2, 2755.17, 2277.0, 10}, {"1002", 1, 6242.39, 5159.0, 0}};
+  for (const auto& l : vendidas)
+    Ejecutar(
+        "INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, IdArticulo, "
+        "Descripcion, IdUnidad, Cantidad, PorcDto, Importe, Importe_S_IVA, Exento, AlicIVA) "
+        "VALUES ('FC', '" +
+        factura + "', 0, " + DB_Dll::SQLValue(std::string(l.articulo)) + ", 'ARTICULO', 'UN', " +
+        std::to_string(l.cantidad) + ", " + std::to_string(l.porcDto) + ", " +
+        std::to_string(l.importe) + ", " + std::to_string(l.sinIva) + ", '0', 21)");
+  // An earlier note took one of the two 1001 back.
+  Ejecutar(
+      "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, IMPORTE, ANULADA, "
+      "TCORIGEN, COMPROBANTEORIGEN) VALUES ('NC', '000100000005B', 0, 'C0000', -2479.65, 0, "
+      "'FC', '" +
+      factura + "')");
+  Ejecutar(
+      "INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, IdArticulo, Cantidad, "
+      "PorcDto, Importe, Importe_S_IVA, Exento, AlicIVA) VALUES ('NC', '000100000005B', 0, "
+      "'1001', 1, 10, 2755.17, 2277, '0', 21)");
+
+  // Today's list, 20 % up since the sale; a cash condition with the sale's
+  // 10 % surcharge.
+  Ejecutar(
+      "UPDATE VT_MA_PRECIOS_ARTICULOS SET PRECIO1 = PRECIO1 * 1.2, PRECIO2 = PRECIO2 * 1.2, "
+      "PRECIO3 = PRECIO3 * 1.2 WHERE TRIM(IDARTICULO) IN ('1001', '1002')");
+  Ejecutar(
+      "INSERT INTO V_TA_Cpra_Vta (IDCOND_CPRA_VTA, DESCRIPCION, DIAS, CONTADO, HABILITADOPARA, "
+      "CantidadDias, PORCRECARGO) VALUES ('   5', 'CONTADO CON RECARGO', 0, 1, NULL, 0, 10)");
+
+  FrmMvTrakos f;
+  f.Show(false);
+  ASSERT_TRUE(EligeTipo(f, "NC"));
+  Prepara(f);
+  f.Campo("AP_SUCURSAL").SetText("0001");
+  f.Campo("AP_NUMERO").SetText("00000077");
+  f.Campo("AP_LETRA").SetText("B");
+  Grilla& g = f.Grid("MSFlexGrid2");
+  auto escanea = [&f](const char* codigo) {
+    f.SetFocus(f.Ctrl("TxtAux1"));
+    f.Ctrl("TxtAux1").SetText("");
+    f.Escribe(codigo);
+    f.PulsaTecla(tecla::Enter);
+  };
+  auto lineas = [&g] {
+    int n = 0;
+    for (int i = 1; i < g.Rows(); ++i)
+      if (!g.TextMatrix(i, A::IdArticulo).empty()) ++n;
+    return n;
+  };
+  operador.Limpia();
+  escanea("1002");
+  escanea("1001");
+  EXPECT_TRUE(operador.Mostrados().empty()) << Describe();
+  ASSERT_EQ(lineas(), 2);
+  auto vendidoEnPantalla = [&g] {
+    const struct {
+      int fila;
+      const char *importe, *porcDto, *total;
+    } enPantalla[] = {{1, "6242,39", "0", "6242,39"}, {2, "2755,17", "10", "2479,65"}};
+    for (const auto& e : enPantalla) {
+      SCOPED_TRACE(g.TextMatrix(e.fila, A::IdArticulo));
+      EXPECT_EQ(TipoImporte::FromTexto(g.TextMatrix(e.fila, A::Importe)),
+                TipoImporte::FromTexto(e.importe));
+      EXPECT_DOUBLE_EQ(TipoImporte::FromTexto(g.TextMatrix(e.fila, A::PorcDto)).ToDouble(),
+                       TipoImporte::FromTexto(e.porcDto).ToDouble());
+      EXPECT_EQ(TipoImporte::FromTexto(g.TextMatrix(e.fila, A::TotalMostrado)),
+                TipoImporte::FromTexto(e.total));
+    }
+  };
+  vendidoEnPantalla();
+  // The second 1001 was taken back by the earlier note; 1003 was never sold.
+  operador.Responde(msg::OK, "devuelve más de lo vendido del Artículo 1001");
+  escanea("1001");
+  operador.Responde(msg::OK, "El Artículo 1003 no figura en la Factura 000100000077B");
+  escanea("1003");
+  EXPECT_TRUE(operador.SinPendientes()) << Describe();
+  EXPECT_EQ(lineas(), 2) << "a refused line leaves nothing behind";
+  EXPECT_DOUBLE_EQ(TipoImporte::FromTexto(g.TextMatrix(2, A::Cantidad)).ToDouble(), 1);
+  // The condition with its surcharge, typed after the lines, prices them
+  // again: still at what was charged.
+  operador.Responde(msg::OK, "recalculará los precios");
+  f.Campo("IDCOND_CPRA_VTA").SetText("5");
+  f.CampoValida(f.Campo("IDCOND_CPRA_VTA"));
+  EXPECT_TRUE(operador.SinPendientes()) << Describe();
+  ASSERT_EQ(lineas(), 2);
+  vendidoEnPantalla();
+
+  operador.Limpia();
+  AceptaTotales();
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  const std::string de =
+      " WHERE TC = 'NC' AND IDCOMPROBANTE = " + DB_Dll::SQLValue(f.UltimaGrabacion.Clave());
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS" + de), 2);
+  EXPECT_DOUBLE_EQ(
+      Numero("SELECT Importe FROM V_MV_CPTEINSUMOS" + de + " AND TRIM(IdArticulo) = '1001'"),
+      2755.17);
+  EXPECT_DOUBLE_EQ(
+      Numero("SELECT PorcDto FROM V_MV_CPTEINSUMOS" + de + " AND TRIM(IdArticulo) = '1001'"), 10);
+  EXPECT_DOUBLE_EQ(
+      Numero("SELECT Importe FROM V_MV_CPTEINSUMOS" + de + " AND TRIM(IdArticulo) = '1002'"),
+      6242.39);
+  EXPECT_NEAR(std::fabs(Numero("SELECT IMPORTE FROM V_MV_CPTE" + de)), 8722.04, 0.001);
 }
 
 }  // namespace

@@ -166,6 +166,52 @@ TEST_F(VentaEnCuenta, LaRespuestaDeLaListaPoneSuCondicionYSeGuarda) {
   }
 }
 
+// A sale on the customer's account takes no payment at the counter: its
+// payment tab is hidden. Shift+Enter on the totals screen opens it all the
+// same, and a payment typed there is not kept: the sale is stored on the
+// account without a receipt or an application, and the till takes nothing.
+TEST_F(VentaEnCuenta, UnPagoTecleadoEnLaSolapaOcultaNoSeCobra) {
+  FrmMvTrakos f;
+  Responde(Respuesta::CuentaCorriente);
+  Factura(f, "C0001");
+  ASSERT_FALSE(f.VentaContado);
+  Linea(f);
+  bool oculta = false;
+  int solapa = -1;
+  size_t lineas = 0;
+  host.AlMostrarModal("FrmMvTrakosTotales", [&](Formulario& p) {
+    auto& t = dynamic_cast<FrmMvTrakosTotales&>(p);
+    oculta = !t.SSTab1().TabVisible(1);
+    t.PulsaTecla(tecla::Enter, tecla::ShiftMask);
+    solapa = t.SSTab1().Tab();
+    for (const auto& [caja, texto] :
+         {std::pair<const char*, const char*>{"TxtAux1", "EF"}, {"TxtAux2", "121"}}) {
+      t.SetFocus(t.Ctrl(caja));
+      t.Ctrl(caja).SetSelStart(0).SetSelLength(1000);
+      t.Escribe(texto);
+      t.PulsaTecla(tecla::Enter);
+    }
+    lineas = t.LineasDePago().size();
+    t.PulsaAceptar();
+  });
+  const int64_t antes = Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC <> 'FC'");
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  EXPECT_TRUE(oculta) << "no payment tab for a sale on account";
+  EXPECT_EQ(solapa, 1) << "Shift+Enter opens the next tab";
+  EXPECT_GE(lineas, 1u) << "the payment was typed";
+  const Guardado g = LeeGuardado(f, "C0001");
+  EXPECT_EQ(g.condicion, "2");
+  EXPECT_FALSE(g.cobrado);
+  const std::string k = DB_Dll::SQLValue(f.UltimaGrabacion.Clave());
+  EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_APLICACION WHERE TCO_ORIGEN = 'FC' AND "
+                  "IDCOMPROBANTE_ORIGEN = " +
+                  k)
+                .ComoEntero(),
+            0);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC <> 'FC'"), antes) << "no receipt";
+}
+
 // A cash invoice takes the condition typed as an invoice does: days of
 // credit make a sale on account, none a cash sale.
 TEST_F(VentaEnCuenta, LaCondicionTecleadaDecideTambienEnFacturaContado) {

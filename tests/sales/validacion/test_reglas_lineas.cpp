@@ -287,6 +287,9 @@ TEST_F(EtiquetaDeBalanza, PesoOImporteCeroNoAgregaLinea) {
       {"0CCCCCQQQQQ", "010001000000", "informa una cantidad cero", nullptr},
       {"0CCCCCTTTTT", "010001000000", "informa un importe cero", nullptr},
       {"2CCCCCTTTTTT0", "2100010000000", "informa un importe cero", nullptr},
+      // A cent of the ham at 14.048,10 the kg with VAT (11.610 on this list,
+      // whose prices leave VAT out) weighs no 0,01 kg.
+      {"0CCCCCTTTTT", "010001000010", "no alcanza para una cantidad", nullptr},
       {"0CCCCCPPPPP", "010001012500", nullptr, "1,25"},
   };
   for (const auto& c : casos) {
@@ -313,22 +316,23 @@ TEST_F(EtiquetaDeBalanza, PesoOImporteCeroNoAgregaLinea) {
 }
 
 // A label that carries the line's amount makes a line that comes to that
-// amount. On a list whose prices include VAT the quantity is the amount
-// over the price with VAT and the unit price the amount over that quantity:
-// 801,12 of the ham at 1.602,25 the kg is 0,5 kg. On a list without VAT
-// there is no price with VAT to divide by: one unit at the amount. The code
+// amount: the quantity is the amount over the price with VAT and the unit
+// price the amount over that quantity. 801,12 of the ham at 1.602,25 the kg
+// with VAT is 0,5 kg, on a list whose prices include VAT and on one whose
+// prices leave it out (1.324,17 the kg, 1.602,25 with its 21 %). The code
 // box is then ready for the next code. (The stored line: GrabarVenta.)
 TEST_F(EtiquetaDeBalanza, ImporteDeLaEtiquetaDaCantidadYPrecio) {
   const struct {
     const char* mascara;
     const char* texto;
     bool listaConIva;
+    const char* precio;  // the list's price
     double cantidad, unitario;
   } casos[] = {
-      {"0CCCCCTTTTT", "010001801120", true, 0.5, 1602.24},
-      {"2CCCCCTTTTTT0", "2100010801120", true, 0.5, 1602.24},
-      {"0CCCCCTTTTT", "010001801120", false, 1, 801.12},
-      {"2CCCCCTTTTTT0", "2100010801120", false, 1, 801.12},
+      {"0CCCCCTTTTT", "010001801120", true, "1602.25", 0.5, 1602.24},
+      {"2CCCCCTTTTTT0", "2100010801120", true, "1602.25", 0.5, 1602.24},
+      {"0CCCCCTTTTT", "010001801120", false, "1324.17", 0.5, 1602.24},
+      {"2CCCCCTTTTTT0", "2100010801120", false, "1324.17", 0.5, 1602.24},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.mascara) + " " + c.texto + (c.listaConIva ? " con IVA" : ""));
@@ -336,7 +340,8 @@ TEST_F(EtiquetaDeBalanza, ImporteDeLaEtiquetaDaCantidadYPrecio) {
     Ejecutar(std::string(
                  "INSERT INTO VT_MA_PRECIOS_ARTICULOS (IDLISTA, TIPOLISTA, IDARTICULO, COSTO, "
                  "PRECIO1, PRECIO2, PRECIO3, idMoneda, Exento, Impuestos, coniva) SELECT '   1', "
-                 "'V', IDARTICULO, COSTO, 1602.25, 1602.25, 1602.25, '1', 0, 0, ") +
+                 "'V', IDARTICULO, COSTO, ") +
+             c.precio + ", " + c.precio + ", " + c.precio + ", '1', 0, 0, " +
              (c.listaConIva ? "1" : "0") + " FROM V_MA_ARTICULOS WHERE TRIM(IDARTICULO) = '10001'");
     f.reset();
     f = std::make_unique<FrmMvTrakos>();
