@@ -276,8 +276,9 @@ TEST_F(FormArticulos, BaseMaestraCaidaOLenta) {
   const CasoCaida casos[] = {
       {"7790001000029", true, {msg::Abort}, "NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS"},
       {"7790001000029", true, {msg::Retry, msg::Ignore}, noExiste.c_str()},
-      {"roto", false, {msg::Ignore}, noExiste.c_str()},
-      {"roto", false, {msg::Retry, msg::Abort}, "NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS"},
+      // An HTML error page gives no object at all.
+      {"error", false, {msg::Ignore}, noExiste.c_str()},
+      {"error", false, {msg::Retry, msg::Abort}, "NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS"},
   };
   for (const CasoCaida& c : casos) {
     SCOPED_TRACE(std::string(c.codigo) + " " + std::to_string(c.respuestas.size()));
