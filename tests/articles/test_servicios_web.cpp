@@ -74,9 +74,8 @@ TEST_F(ServiciosWeb, BaseMaestra) {
   // "roto" is malformed, but the reader still makes an object of it (its
   // description "ROTO"): that object is the answer.
   const Caso casos[] = {
-      {"999", Estado::NoExiste},       {"nulo", Estado::NoExiste},
-      {"roto", Estado::Encontrado},    {"error", Estado::SinConexion},
-      {"cortar", Estado::SinConexion}, {"a/b", Estado::NoExiste},
+      {"999", Estado::NoExiste},      {"nulo", Estado::NoExiste},      {"roto", Estado::Encontrado},
+      {"error", Estado::SinConexion}, {"cortar", Estado::SinConexion}, {"a/b", Estado::NoExiste},
       {"", Estado::SinCodigo},
   };
   for (const auto& c : casos) {
