@@ -523,8 +523,8 @@ void FrmArtAlta::MuestraImagenEnCaja() { EscalarImagen(imagen_, Ctrl("PicLogo"),
 void FrmArtAlta::Recalcula(const std::string& campo, bool desdeUtilidad) {
   CifrasPrecio c{Campo("Costo").Text(), Campo("Precio").Text(), Campo("TasaIVA").Text(),
                  Campo("Utl_P1").Text(), Ctrl("ChkFields", 0).Value() != 0};
-  const CambioPrecio r = RecalculaPrecio(campo, desdeUtilidad, c,
-                                         AjustesPrecio{a_.maestroConIva, a_.piva, a_.decimales});
+  const CambioPrecio r =
+      RecalculaPrecio(campo, desdeUtilidad, c, AjustesPrecio{a_.maestroConIva, a_.piva});
   if (r.precio) Campo("Precio").SetText(*r.precio);
   if (r.mPrecio) mUltimoPrecio = *r.mPrecio;
   if (r.utilidad) Campo("Utl_P1").SetText(*r.utilidad);

@@ -61,8 +61,6 @@ AjustesArticulo AjustesArticulo::Lee() {
   a.clasePrecioListaProv = ClaseProveedor(ModGlobal::Cfg("ClasePrecioListaProv"));
   a.listaPrecios = Recorta(ModGlobal::Cfg("Farn_ListaPR"), kBlancosYFinesDeLinea);
   a.piva = u.TextoAMoneda(ModGlobal::Cfg("PIVA"));
-  const std::string dec = Recorta(ModGlobal::Cfg("CantidadDecimales"), kBlancosYFinesDeLinea);
-  a.decimales = SoloDigitos(dec) && dec.size() <= 1 ? std::stoi(dec) : 2;
   int c = 0;
   for (char ch : Recorta(ModGlobal::Cfg("TIPOEAN"), kBlancosYFinesDeLinea))
     if (ch == 'C' || ch == 'c') ++c;

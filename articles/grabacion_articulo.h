@@ -52,7 +52,6 @@ struct AjustesArticulo {
   std::string clasePrecioListaProv = "1";  // ClasePrecioListaProv, trimmed (retail mode)
   std::string listaPrecios;                // Farn_ListaPR, trimmed ("" none)
   TipoImporte piva;                        // PIVA
-  int decimales = 2;                       // CantidadDecimales
   int largoCodigoBalanza = 5;              // letters "C" of TIPOEAN, 5 when none
   std::string rutaImagenes;                // RutaImagenes, trimmed
   std::string wsArticulos;                 // WSArticulos, trimmed: master article base

@@ -1,8 +1,11 @@
 #include "articles/precio_articulo.h"
 
+#include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/error_info.h"
 #include "platform/regional.h"
+#include "platform/variant.h"
+#include "session/mod_global.h"
 
 namespace {
 TipoImporte Lee(const std::string& t) {
@@ -35,7 +38,7 @@ CambioPrecio RecalculaPrecio(std::string campo, bool desdeUtilidad, const Cifras
       if (m <= 0) return r;
       p = c + TipoImporte::FromDouble((c * m).ToDouble() / 100.0);
       if (iva) p = TipoImporte::FromDouble(p.ToDouble() * factor);
-      r.precio = TextoImporte(p, ajustes.decimales);
+      r.precio = ModGlobal::FmtMoneda(p.Texto(), Variant(ajustes.decimales), false);
       r.mPrecio = p;
       return r;
     }
@@ -44,7 +47,7 @@ CambioPrecio RecalculaPrecio(std::string campo, bool desdeUtilidad, const Cifras
     TipoImporte m;
     if (c != 0)
       m = TipoImporte::FromDouble((TipoImporte(100) * p).ToDouble() / c.ToDouble() - 100.0);
-    m = m.Redondea(ajustes.decimales);
+    m = gUtil().TextoAMoneda(ModGlobal::FmtMoneda(m.Texto(), Variant(ajustes.decimales), false));
     r.mUtilidad = m;
     r.utilidad = c < p ? m.Texto() : std::string("0");
   } catch (const ErrorEjecucion&) {

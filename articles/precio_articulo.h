@@ -2,9 +2,10 @@
 // from cost and margin (adding VAT when prices are typed with VAT), or the
 // margin from sales price and cost (taking the VAT out first).
 //
-// Plain values in and out, so the rule is a table of cases. A figure that
-// cannot be worked out (a cost of 0 for the margin, a value out of range) is
-// left as it was.
+// Plain values in and out, so the rule is a table of cases; the price and
+// the margin are rounded as every amount shown (ModGlobal::FmtMoneda). A
+// figure that cannot be worked out (a cost of 0 for the margin, a value out
+// of range) is left as it was.
 #pragma once
 
 #include <optional>
@@ -20,7 +21,11 @@ struct CifrasPrecio {
 struct AjustesPrecio {
   bool maestroConIva = false;  // setting MaestroArticuloConIva "SI"
   TipoImporte piva;            // setting PIVA, when the rate box holds none
-  int decimales = 2;           // decimals shown (CantidadDecimales)
+  // The decimals the price and margin are rounded to, as ModGlobal::FmtMoneda
+  // takes them: -1 the configured decimals of the session (gCantidadDecimales:
+  // "CantidadDecimales", or the sales programs' "CantidadDecimalesTrakos" when
+  // above 0), where 0 means the currency's own two.
+  int decimales = -1;
 };
 
 struct CambioPrecio {

@@ -102,6 +102,15 @@ ArticuloMaestro ConsultaBaseMaestra(const ClienteWebArticulos& cliente, const st
     m.estado = ArticuloMaestro::Estado::SinCodigo;
     return m;
   }
+  // "." and ".." are no name: put after the base's address they would
+  // leave the code's place for the base's own address or its parent (the
+  // client resolves them, and so do servers that decode "%2E" first), and
+  // whatever answers there would be taken as the article. The base holds no
+  // article of such a code; nothing is asked.
+  if (cod == "." || cod == "..") {
+    m.estado = ArticuloMaestro::Estado::NoExiste;
+    return m;
+  }
   const auto r = cliente.Get(url + ClienteWebArticulos::CodificaUrl(cod));
   auto falla = [&m](long numero, std::string texto) {
     m.estado = ArticuloMaestro::Estado::SinConexion;
@@ -131,9 +140,9 @@ ArticuloMaestro ConsultaBaseMaestra(const ClienteWebArticulos& cliente, const st
   if (Recorta(texto, kBlancosYFinesDeLinea).empty()) return m;
   JSON json;
   auto raiz = json.Analiza(texto);
-  // A malformed answer is not trusted, even where the lenient reader could
-  // make something of it.
-  if (!raiz || raiz->tipo() != ValorJson::Tipo::Diccionario || !json.ErroresAnalisis().empty())
+  // Only an answer that gives no object is refused: one the reader makes an
+  // object of, noting what it had to pass over, is read as that object.
+  if (!raiz || raiz->tipo() != ValorJson::Tipo::Diccionario)
     return falla(0, "Invalid JSON: la respuesta del web service de articulos no es valida.");
   auto lee = [&](const char* clave) {
     const ValorJson& v = raiz->Item(clave);

@@ -8,9 +8,11 @@
 // Every request has a connect time-out and a total time-out, follows no
 // redirection, speaks only http and https, sets no header of its own and
 // reads at most kMaximoCuerpo bytes. The code is percent-encoded before it
-// becomes part of a URL. The master base's answer is read whatever its HTTP
-// status; a body the JSON reader finds malformed, or that is no object,
-// counts as no answer. A time-out or a refused connection is "could not
+// becomes part of a URL, and a code "." or ".." is never sent (it would
+// leave its place in the address). The master base's answer is read
+// whatever its HTTP status; a body the JSON reader makes no object of counts
+// as no answer (one it reads as an object while noting parse errors is read
+// as that object). A time-out or a refused connection is "could not
 // connect", never a description; a picture comes only with the status 200.
 #pragma once
 
@@ -61,7 +63,8 @@ struct ArticuloMaestro {
   std::vector<std::string> nulos;
 };
 
-// Asks the base at `base` (the setting's text) for `codigo`.
+// Asks the base at `base` (the setting's text) for `codigo`. A code "." or
+// ".." is one the base does not hold: NoExiste, nothing sent.
 ArticuloMaestro ConsultaBaseMaestra(const ClienteWebArticulos& cliente, const std::string& base,
                                     const std::string& codigo);
 

@@ -7,11 +7,13 @@
 #include <optional>
 
 #include "data/db_dll.h"
+#include "data/errores_ado.h"
 #include "data/recordset.h"
 #include "data/transaccion_grabacion.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/fecha.h"
+#include "platform/pasos.h"
 #include "platform/prompter.h"
 #include "platform/regional.h"
 #include "platform/tipo_importe.h"
@@ -27,6 +29,8 @@ using impresion_p::Recorta;
 namespace {
 
 constexpr const char* kRutina = "GeneraAuxiliarRecibo_PagoCobranza";
+// "Invalid use of Null": a balance that is Null.
+constexpr long kUsoNoValidoDeNulo = 94;
 
 bool Es(std::string_view a, std::string_view b) { return IgualesSinCaso(a, b); }
 
@@ -128,6 +132,8 @@ class IMP_Recibos::Corrida {
     while (guia < nGuia) {
       FilaRecibo f;
       if (ia_ < na) LadoAplicado(f, aplicaciones_[ia_]);
+      // The operator left the run at an error box: nothing is printed.
+      if (!pasos_) throw ErrorEjecucion(pasos_.UltimoError());
       totCpte_ += gUtil().TextoAMoneda(f.Valor(9));
       totAplicado_ += gUtil().TextoAMoneda(f.Valor(3));
       totSaldo_ += gUtil().TextoAMoneda(f.Valor(11));
@@ -214,54 +220,82 @@ class IMP_Recibos::Corrida {
     const std::string tipo = gUtil().CompletaCodigo(Recorta(Texto(tco)), 4);
     const std::string suc = Texto(s), num = Texto(n), letra = Texto(l);
     const std::string clave = suc + num + letra;
+    const std::string nombre = Texto(tco) + "-" + clave;
+    // Its date and total: a voucher found neither among the vouchers nor in
+    // the entries has none to print, and goes to the error box.
+    pasos_([&] {
+      if (!FechaYTotal(f, tipo, Texto(tco), suc, num, letra))
+        throw ErrorEjecucion(ado::BofEof,
+                             "El comprobante aplicado " + nombre +
+                                 " no existe: no está entre los comprobantes ni en los asientos.",
+                             kRutina);
+    });
+    if (!pasos_) return;
+    // Its open balance: "0" when the balance view has no row for it; a Null
+    // balance goes to the error box.
+    pasos_([&] {
+      const auto saldo =
+          Primera("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = " + Q(tipo) +
+                  " AND SUCURSAL_ORIGEN = " + Q(suc) + " AND NUMERO_ORIGEN = " + Q(num) +
+                  " AND LETRA_ORIGEN = " + Q(letra) +
+                  // The whole key too, so the voucher is found by its index
+                  // instead of walking every voucher of its type.
+                  (suc.size() == 4 && num.size() == 8 && letra.size() == 1
+                       ? " AND IDCOMPROBANTE_ORIGEN = " + Q(suc + num + letra)
+                       : std::string()) +
+                  " " + condicionCuenta_);
+      if (!saldo) {
+        f[11] = "0";
+        return;
+      }
+      if (De(*saldo, "SALDO").IsNull())
+        throw ErrorEjecucion(kUsoNoValidoDeNulo,
+                             "El saldo del comprobante aplicado " + nombre + " es nulo.", kRutina);
+      f[11] = Moneda(Texto(De(*saldo, "SALDO")));
+    });
+    if (!pasos_) return;
+    f[3] = Moneda(Texto(De(a, "IMPORTE")));
+  }
+
+  // The date (COLUMNA1) and total (COLUMNA9) of an applied voucher, from its
+  // voucher table or else from its entry; false when neither holds it.
+  bool FechaYTotal(FilaRecibo& f, const std::string& tipo, const std::string& tco,
+                   const std::string& suc, const std::string& num, const std::string& letra) {
+    const std::string clave = suc + num + letra;
     std::optional<Registro> r;
     if (aplicacionesGuian_) {
-      const auto sistema = Primera("SELECT SISTEMA FROM V_TA_CPTE WHERE LTRIM(RTRIM(Codigo)) = " +
-                                   Q(Recorta(Texto(tco))));
+      const auto sistema =
+          Primera("SELECT SISTEMA FROM V_TA_CPTE WHERE LTRIM(RTRIM(Codigo)) = " + Q(Recorta(tco)));
       const bool compras = sistema && Es(Recorta(Texto(De(*sistema, "SISTEMA"))), "COMPRAS");
       const auto c = Voucher(std::string("SELECT FECHA,IMPORTE FROM ") +
                              (compras ? "C_MV_CPTE" : "V_MV_CPTE") + " WHERE TC = " + Q(tipo) +
                              " AND IDCOMPROBANTE = " + Q(clave) + " " + condicionCuenta_);
       if (c) {
         FechaEImporte(f, *c);
-      } else {
-        r = Primera("SELECT FECHA,IMPORTE FROM MV_ASIENTOS WHERE TC = " + Q(tipo) +
-                    " AND SUCURSAL = " + Q(suc) + " AND NUMERO = " + Q(num) +
-                    " AND LETRA = " + Q(letra) + " " + condicionCuenta_);
-        if (r) {
-          f[1] = Texto(De(*r, "FECHA"));
-          f[9] = Moneda(Texto(De(*r, "IMPORTE")));
-        }
+        return true;
       }
-    } else {
-      const auto c = Voucher("SELECT FECHA,IMPORTE FROM V_MV_CPTE WHERE TC = " + Q(tipo) +
-                             " AND IDCOMPROBANTE = " + Q(clave) + " " + condicionCuenta_);
-      if (c) {
-        FechaEImporte(f, *c);
-      } else {
-        r = Primera("SELECT FECHA,CABIMPORTE, FECHASUBDIARIO FROM MV_ASIENTOS WHERE TC = " +
-                    Q(tipo) + " AND SUCURSAL = " + Q(suc) + " AND NUMERO = " + Q(num) +
-                    " AND LETRA = " + Q(letra) + " " + condicionCuenta_);
-        if (r) {
-          const Variant sub = De(*r, "FECHASUBDIARIO");
-          f[1] = Texto(sub.IsNull() ? De(*r, "FECHA") : sub);
-          f[9] = Moneda(Texto(De(*r, "CABIMPORTE")));
-        }
-      }
+      r = Primera("SELECT FECHA,IMPORTE FROM MV_ASIENTOS WHERE TC = " + Q(tipo) +
+                  " AND SUCURSAL = " + Q(suc) + " AND NUMERO = " + Q(num) +
+                  " AND LETRA = " + Q(letra) + " " + condicionCuenta_);
+      if (!r) return false;
+      f[1] = Texto(De(*r, "FECHA"));
+      f[9] = Moneda(Texto(De(*r, "IMPORTE")));
+      return true;
     }
-    const auto saldo =
-        Primera("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = " + Q(tipo) +
-                " AND SUCURSAL_ORIGEN = " + Q(suc) + " AND NUMERO_ORIGEN = " + Q(num) +
-                " AND LETRA_ORIGEN = " + Q(letra) +
-                // The whole key too, so the voucher is found by its index
-                // instead of walking every voucher of its type.
-                (suc.size() == 4 && num.size() == 8 && letra.size() == 1
-                     ? " AND IDCOMPROBANTE_ORIGEN = " + Q(suc + num + letra)
-                     : std::string()) +
-                " " + condicionCuenta_);
-    f[11] = saldo && !De(*saldo, "SALDO").IsNull() ? Moneda(Texto(De(*saldo, "SALDO")))
-                                                   : std::string("0");
-    f[3] = Moneda(Texto(De(a, "IMPORTE")));
+    const auto c = Voucher("SELECT FECHA,IMPORTE FROM V_MV_CPTE WHERE TC = " + Q(tipo) +
+                           " AND IDCOMPROBANTE = " + Q(clave) + " " + condicionCuenta_);
+    if (c) {
+      FechaEImporte(f, *c);
+      return true;
+    }
+    r = Primera("SELECT FECHA,CABIMPORTE, FECHASUBDIARIO FROM MV_ASIENTOS WHERE TC = " + Q(tipo) +
+                " AND SUCURSAL = " + Q(suc) + " AND NUMERO = " + Q(num) +
+                " AND LETRA = " + Q(letra) + " " + condicionCuenta_);
+    if (!r) return false;
+    const Variant sub = De(*r, "FECHASUBDIARIO");
+    f[1] = Texto(sub.IsNull() ? De(*r, "FECHA") : sub);
+    f[9] = Moneda(Texto(De(*r, "CABIMPORTE")));
+    return true;
   }
 
   // The payment means of the current entry line (right side); passes over
@@ -377,6 +411,10 @@ class IMP_Recibos::Corrida {
   std::string tc_, suc_, num_, letra_, cuenta_, clave_, tc4_;
   std::string ladoPago_, condicionCuenta_, cuentaDescuentos_, concepto_;
   bool esCobranza_ = false, incluirCuit_ = false, aplicacionesGuian_ = true;
+  // The run's error block: a failing look-up of an applied voucher is shown
+  // in the error box; retry runs it again, ignore leaves its columns empty,
+  // any other answer ends the run.
+  Pasos pasos_{kRutina, ModGlobal::InformaError};
   std::vector<Registro> aplicaciones_, asientos_;
   size_t ia_ = 0, ie_ = 0;
   TipoImporte totCpte_, totAplicado_, totSaldo_, totMP_;

@@ -16,7 +16,11 @@
 //                     per account and applied voucher; date and total from
 //                     V_MV_CPTE (C_MV_CPTE for a purchases type), else from
 //                     the applied voucher's entry; the balance from the view
-//                     VE_SALDOAPLICACION ("0" without a row);
+//                     VE_SALDOAPLICACION ("0" without a row). An applied
+//                     voucher found nowhere, or a Null balance, is shown in
+//                     the error box of GeneraAuxiliarRecibo_PagoCobranza:
+//                     retry looks again, ignore prints the row without that
+//                     figure, any other answer ends the run (nothing printed);
 //   payment means     the printed voucher's entry lines (MV_ASIENTOS): a
 //                     withholding line ("RI", "RG", "RB", "RO") or a discount
 //                     line feeds its total and prints nothing; a cash, cheque,

@@ -166,14 +166,18 @@ void ModGlobalImpresion::ImprimirComprobante(
     return;
   }
 
-  // Company of the voucher's business unit.
+  // Company of the voucher's business unit, and the currency of its amounts.
+  std::string moneda;
   p([&] {
     if (EnLista(TC, {"OT", "PR", "RM", "FC", "FCE", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK",
                      "TKFC", "CB", "CBFP", "CBCT", "OPG", "PG", "REC"})) {
       const auto c = LectorComprobantes(FilasDeConexion(gDB().gCnn))
-                         .LeeUno("Select UNegocio from v_mv_cpte WHERE TC = " + Q(TC) +
+                         .LeeUno("Select UNegocio, Moneda from v_mv_cpte WHERE TC = " + Q(TC) +
                                  " AND IDCOMPROBANTE = " + Q(IdComprobante));
-      if (c) unegocio = c->Texto("UNegocio");
+      if (c) {
+        unegocio = c->Texto("UNegocio");
+        moneda = c->Moneda;
+      }
     }
     ModGlobalConsultas::ObtieneRazonSocialCuit(unegocio, razonSocial, cuit);
   });
@@ -356,6 +360,12 @@ void ModGlobalImpresion::ImprimirComprobante(
   }
   // The voucher it refers to, for the association line of the forms.
   p([&] { agrega("CpteAsociado = '" + ComprobanteAsociado(TC, IdComprobante) + "'"); });
+  // The sign before the total: "$", or the name of a foreign currency.
+  p([&] {
+    if (!MonedaExtranjera(moneda)) return;
+    const std::string nombre = NombreMoneda(moneda);
+    agrega("Moneda = '" + (nombre.empty() ? "Moneda " + Recorta(moneda) : nombre) + "'");
+  });
   rep.AsignaFormulas(formulas, false);
   if (Destino == -1) {
     if (Es(destinoDefecto, "Pantalla") || Es(destinoDefecto, "Ninguno"))

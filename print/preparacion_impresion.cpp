@@ -242,16 +242,21 @@ void PreparacionImpresion::ValoresComprobante(const Comprobante& c) {
               " AND IDCOMPROBANTE = " + Q(id));
   if (!electronico.empty()) cae_ = Recorta(T(ValorDe(electronico[0], "CAE")));
   esFCE_ = cpte_.FacturaCredito;
-  std::string moneda = cpte_.Moneda;
-  if (moneda.empty()) moneda = "1";
-  std::string palabra = "Pesos";
-  if (gUtil().TextoAMoneda(moneda) > 1) {
-    const auto m =
-        FilasDe("SELECT DESCRIPCION FROM TA_MONEDAS WHERE CODIGO = " + Q(Ajusta4(moneda)));
-    palabra = m.empty() ? std::string() : Recorta(T(ValorDe(m[0], "DESCRIPCION")));
-  }
-  importeLetras_ =
-      ModGlobalImpresion::ImporteEnLetras(Campo("IMPORTE").ComoTexto(), 0, palabra, "Centavos");
+  monedaExtranjera_ = MonedaExtranjera(cpte_.Moneda);
+  nombreMoneda_ = monedaExtranjera_ ? NombreMoneda(cpte_.Moneda) : std::string("Pesos");
+  importeLetras_ = ModGlobalImpresion::ImporteEnLetras(Campo("IMPORTE").ComoTexto(), 0,
+                                                       nombreMoneda_, "Centavos");
+}
+
+bool MonedaExtranjera(const std::string& codigo) {
+  const std::string c = Recorta(codigo);
+  return !c.empty() && gUtil().TextoAMoneda(c) > 1;
+}
+
+std::string NombreMoneda(const std::string& codigo) {
+  const auto m = FilasDe("SELECT DESCRIPCION FROM TA_MONEDAS WHERE LTRIM(RTRIM(CODIGO)) = " +
+                         Q(Recorta(codigo)));
+  return m.empty() ? std::string() : Recorta(T(ValorDe(m[0], "DESCRIPCION")));
 }
 
 bool PreparacionImpresion::Pregunta() {

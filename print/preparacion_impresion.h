@@ -8,7 +8,8 @@
 //   preparacion_pendientes.cpp  pending lines of the order of a retail delivery note
 //   preparacion_otros.cpp       other concepts
 //   preparacion_totales.cpp     net, VAT by rate and taxes (letters A and M), the
-//                               consumer-transparency legend (final consumers)
+//                               consumer-transparency legend (final consumers),
+//                               the currency and rate of a foreign-currency voucher
 //
 // Every statement is SQL text whose values go through DB_Dll::SQLValue.
 // A statement or read that fails is recorded (Fallos) and the work goes on:
@@ -111,6 +112,9 @@ class PreparacionImpresion {
   void EscribeTarea(const std::map<std::string, Variant>& r, bool diario);
   // An article line's amount without VAT (preparacion_totales.cpp).
   static TipoImporte NetoLinea(const std::map<std::string, Variant>& linea);
+  // The currency row of a voucher in a foreign currency:
+  // "Moneda: Dólares - Tipo de cambio: 1.075,50" (preparacion_totales.cpp).
+  static std::string LeyendaMoneda(const std::string& nombre, TipoImporte cotizacion);
   // VAT by rate, highest rate first, adding up to `ivaTotal` (preparacion_totales.cpp).
   std::map<TipoImporte, TipoImporte, std::greater<>> IvaPorAlicuota(TipoImporte netoGravado,
                                                                     TipoImporte ivaTotal);
@@ -128,6 +132,9 @@ class PreparacionImpresion {
   Comprobante cpte_;
   std::string sucursal_, numero_, letra_, idComplemento_, filtro_, cae_, importeLetras_;
   bool esFCE_ = false;
+  // A voucher in a foreign currency: its name, for the totals' currency row.
+  bool monedaExtranjera_ = false;
+  std::string nombreMoneda_;
   std::string tituloSeccion_;
   // The current article line's lot texts and the voucher's lot summary.
   std::string textoLotes_, textoColumnaLote_, textoDespacho_, resumenLotes_;
@@ -136,6 +143,13 @@ class PreparacionImpresion {
 // True (once) when the operator cancelled the printing of this voucher
 // after its preparation failed in part.
 bool PreparacionCancelada(const std::string& tc, const std::string& id);
+
+// A voucher's currency code names a foreign currency (read as a number, above 1).
+bool MonedaExtranjera(const std::string& codigo);
+// The name of a currency in TA_MONEDAS ("Dólares"), its code compared
+// without blanks: a voucher may hold "2" where the table holds "   2", or
+// the other way round. "" when the table has no such currency.
+std::string NombreMoneda(const std::string& codigo);
 
 // Every row of a query as column (upper case) -> value. Throws on failure.
 std::vector<std::map<std::string, Variant>> FilasDe(const std::string& sql);

@@ -12,6 +12,9 @@
 // A voucher to a final consumer (any other letter): the consumer-transparency
 // legend with the VAT contained and the other national indirect taxes
 // contained.
+//
+// Any letter, a voucher in a foreign currency: a last row with the currency
+// and its rate to the peso.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -45,7 +48,8 @@ TipoImporte PreparacionImpresion::NetoLinea(const std::map<std::string, Variant>
   if (precio.EsCero())
     return Centavos(TipoImporte::FromDouble(sinIva.ToDouble() *
                                             ValorDe(l, "Cantidad").ComoImporte().ToDouble()));
-  return Centavos(TipoImporte::FromDouble(total.ToDouble() * sinIva.ToDouble() / precio.ToDouble()));
+  return Centavos(
+      TipoImporte::FromDouble(total.ToDouble() * sinIva.ToDouble() / precio.ToDouble()));
 }
 
 std::map<TipoImporte, TipoImporte, std::greater<>> PreparacionImpresion::IvaPorAlicuota(
@@ -64,7 +68,8 @@ std::map<TipoImporte, TipoImporte, std::greater<>> PreparacionImpresion::IvaPorA
     const auto cabecera = [&](const char* alic, const char* importe) {
       const TipoImporte a = Campo(alic).ComoImporte();
       const TipoImporte i = Campo(importe).ComoImporte();
-      if (a > TipoImporte() && !i.EsCero()) netos[a] += TipoImporte::FromDouble(i.ToDouble() * 100 / a.ToDouble());
+      if (a > TipoImporte() && !i.EsCero())
+        netos[a] += TipoImporte::FromDouble(i.ToDouble() * 100 / a.ToDouble());
     };
     cabecera("AlicIva", "ImporteIVA");
     cabecera("AlicIva2", "ImporteIVA2");
@@ -79,7 +84,8 @@ std::map<TipoImporte, TipoImporte, std::greater<>> PreparacionImpresion::IvaPorA
   const double escala = suma.EsCero() ? 1.0 : netoGravado.ToDouble() / suma.ToDouble();
   TipoImporte repartido;
   for (const auto& [a, n] : netos) {
-    const TipoImporte v = Centavos(TipoImporte::FromDouble(n.ToDouble() * escala * a.ToDouble() / 100));
+    const TipoImporte v =
+        Centavos(TipoImporte::FromDouble(n.ToDouble() * escala * a.ToDouble() / 100));
     iva[a] = v;
     repartido += v;
   }
@@ -96,7 +102,7 @@ void PreparacionImpresion::ArmaTotales() {
   const bool discrimina = IgualesSinCaso(letra_, "A") || IgualesSinCaso(letra_, "M");
   const bool consumidorFinal =
       Recorta(T(Campo("CondicionIva"))) == "3" && !IgualesSinCaso(letra_, "C");
-  if (!discrimina && !consumidorFinal) return;
+  if (!discrimina && !consumidorFinal && !monedaExtranjera_) return;
 
   const auto c = [&](const char* columna) { return Campo(columna).ComoImporte(); };
   const TipoImporte total = c("IMPORTE"), netoGravado = c("NetoGravado"),
@@ -135,14 +141,23 @@ void PreparacionImpresion::ArmaTotales() {
     if (!netoNoGravado.EsCero()) fila("E", "No Gravado / Exento", netoNoGravado);
     for (const auto& [alicuota, importe] : IvaPorAlicuota(netoGravado, ivaTotal))
       fila("I", "IVA " + tasa(alicuota) + "%", importe);
-    if (!ivaRecargo.EsCero())
-      fila("I", "IVA Recargo " + tasa(c("AlicIvaRec")) + "%", ivaRecargo);
+    if (!ivaRecargo.EsCero()) fila("I", "IVA Recargo " + tasa(c("AlicIvaRec")) + "%", ivaRecargo);
     if (!internos.EsCero()) fila("O", "Impuestos Internos", internos);
     if (!percepcionIva.EsCero()) fila("O", "Percepción IVA", percepcionIva);
     if (!percepcionIb.EsCero()) fila("O", "Percepción IIBB", percepcionIb);
-    return;
+  } else if (consumidorFinal) {
+    fila("L", kLeyendaTransparencia, std::nullopt);
+    fila("C", "IVA Contenido", ivaTotal + ivaRecargo);
+    if (!internos.EsCero()) fila("C", "Otros Impuestos Nacionales Indirectos", internos);
   }
-  fila("L", kLeyendaTransparencia, std::nullopt);
-  fila("C", "IVA Contenido", ivaTotal + ivaRecargo);
-  if (!internos.EsCero()) fila("C", "Otros Impuestos Nacionales Indirectos", internos);
+  // A voucher in a foreign currency says which one its amounts are in and
+  // at what rate to the peso it was authorised (the stored rate).
+  if (monedaExtranjera_) fila("L", LeyendaMoneda(nombreMoneda_, c("Cotizacion")), std::nullopt);
+}
+
+std::string PreparacionImpresion::LeyendaMoneda(const std::string& nombre, TipoImporte cotizacion) {
+  std::string t = "Moneda: " + (nombre.empty() ? std::string("extranjera") : nombre);
+  if (cotizacion > TipoImporte())
+    t += " - Tipo de cambio: " + Regional::Formato(cotizacion, "#,##0.00##");
+  return t;
 }

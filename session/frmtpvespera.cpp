@@ -18,9 +18,12 @@ constexpr long kAmarilloPalido = 0x00C0FFFF;
 constexpr long kVerde = 0x00008000;
 constexpr int kAncho = 9360, kAlto = 6540, kBorde = 135;
 
+// An operator the shop left without a password (Null or empty) has nothing
+// to compare: whatever was typed lifts the hold.
 bool ClaveDelUsuarioActual(const std::string& clave) {
   std::string almacenada;
   if (!ClaveUsuario::LeeAlmacenada(gDB(), gUsuarioActual, almacenada)) return false;
+  if (texto_sesion::Recorta(almacenada).empty()) return true;
   return ClaveUsuario::Comprueba(gDB(), gUsuarioActual, clave, almacenada, "FrmTPVEspera");
 }
 

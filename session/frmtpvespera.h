@@ -9,7 +9,8 @@
 // password of the operator's row, session/clave_usuario.h: without regard
 // to case; an earlier form by its own rule, then stored again as a salted
 // hash; blanks around the typed text ignored; an operator with no stored
-// password unlocks with an empty one) or the operator chooses "Salir del
+// password unlocks with whatever is typed, nothing being compared) or the
+// operator chooses "Salir del
 // Sistema". Closing the window in any other way does not
 // unlock it. A wrong password says "Contraseña Incorrecta" and shows the
 // lock screen again, ready for the next try at once.

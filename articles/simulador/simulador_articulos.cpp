@@ -52,6 +52,7 @@ bool SimuladorArticulos::Inicia(int puerto, std::string& error) {
     {
       std::lock_guard<std::mutex> l(mutex_);
       cabeceras_ = p.cabeceras;
+      rutas_.push_back(p.ruta);
     }
     ServidorHttp::Respuesta r;
     r.tipo = "application/json; charset=utf-8";
@@ -63,6 +64,9 @@ bool SimuladorArticulos::Inicia(int puerto, std::string& error) {
                p.ruta.substr(p.ruta.size() - 4) == ".png") {
       codigo = p.ruta.substr(5, p.ruta.size() - 9);
       imagen = true;
+    } else if (!cuerpoOtrasRutas.empty()) {
+      r.cuerpo = cuerpoOtrasRutas;
+      return r;
     } else {
       r.estado = 404;
       return r;
@@ -120,6 +124,11 @@ void SimuladorArticulos::Detener() {
 std::map<std::string, std::string> SimuladorArticulos::UltimasCabeceras() const {
   std::lock_guard<std::mutex> l(mutex_);
   return cabeceras_;
+}
+
+std::vector<std::string> SimuladorArticulos::Rutas() const {
+  std::lock_guard<std::mutex> l(mutex_);
+  return rutas_;
 }
 
 int SimuladorArticulos::Puerto() const { return servidor_ ? servidor_->Puerto() : 0; }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class ServidorHttp;
 
@@ -23,6 +24,9 @@ class SimuladorArticulos {
   std::map<std::string, std::string> articulos;
   std::map<std::string, std::string> imagenes;
   int demoraMs = 3000;  // the delay of the "lento" code
+  // The body answered (status 200) at any other address of the server, as
+  // a server's own index page would be; empty: 404 there.
+  std::string cuerpoOtrasRutas;
 
   // Listens on 127.0.0.1 (port 0: a free one). False with `error` set.
   bool Inicia(int puerto, std::string& error);
@@ -33,6 +37,8 @@ class SimuladorArticulos {
   int Puerto() const;
   // The header names (lower case) of the last request received.
   std::map<std::string, std::string> UltimasCabeceras() const;
+  // The paths of every request received, in order.
+  std::vector<std::string> Rutas() const;
 
   // A small demo catalogue: a few articles and their pictures.
   void CargaDemo();
@@ -44,4 +50,5 @@ class SimuladorArticulos {
   std::unique_ptr<ServidorHttp> servidor_;
   mutable std::mutex mutex_;
   std::map<std::string, std::string> cabeceras_;
+  std::vector<std::string> rutas_;
 };

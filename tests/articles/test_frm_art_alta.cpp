@@ -22,8 +22,10 @@
 #include "platform/forms/host_sin_pantalla.h"
 #include "platform/forms/tipos_formulario.h"
 #include "platform/lanzador_procesos.h"
+#include "platform/rutas.h"
 #include "prueba_articulos.h"
 #include "session/globales.h"
+#include "session/mod_global.h"
 #include "support/planes_consulta.h"
 
 namespace fs = std::filesystem;
@@ -274,8 +276,9 @@ TEST_F(FormArticulos, BaseMaestraCaidaOLenta) {
   const CasoCaida casos[] = {
       {"7790001000029", true, {msg::Abort}, "NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS"},
       {"7790001000029", true, {msg::Retry, msg::Ignore}, noExiste.c_str()},
-      {"roto", false, {msg::Ignore}, noExiste.c_str()},
-      {"roto", false, {msg::Retry, msg::Abort}, "NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS"},
+      // An HTML error page gives no object at all.
+      {"error", false, {msg::Ignore}, noExiste.c_str()},
+      {"error", false, {msg::Retry, msg::Abort}, "NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS"},
   };
   for (const CasoCaida& c : casos) {
     SCOPED_TRACE(std::string(c.codigo) + " " + std::to_string(c.respuestas.size()));
@@ -608,6 +611,76 @@ TEST_F(FormArticulos, LaFamiliaDelArticuloCargado) {
   }
   EXPECT_TRUE(op.Mostrados().empty()) << PrompterGuion::Describe(op.Ultimo());
   f.Descarga();
+}
+
+// The price worked out from cost and margin, and the margin from the price,
+// are rounded to the session's configured decimals: "CantidadDecimales",
+// or the sales programs' "CantidadDecimalesTrakos" when it is above 0; 0
+// means the currency's own two decimals, never whole pesos. The save stores
+// what the box shows.
+TEST_F(FormArticulos, PrecioYMargenConLosDecimalesConfigurados) {
+  DB_Dll& principal = gDB();
+  principal.gServidor = "(local)";
+  principal.gDBName = db.gDBName;
+  principal.OpenServerADODB(false, ad::UseClient, {}, false, false);
+  ASSERT_TRUE(principal.gOpenFlag);
+  const std::string antes = gCantidadDecimales;
+  ModGlobal::ProgramasDeVentas().push_back(NombrePrograma());
+  struct Libera {
+    std::string decimales;
+    ~Libera() {
+      ModGlobal::ProgramasDeVentas().pop_back();
+      gCantidadDecimales = decimales;
+      LiberaDB();
+    }
+  } libera{antes};
+  ajustes.maestroConIva = true;
+  struct Caso {
+    const char* decimales;  // CantidadDecimales
+    const char* trakos;     // CantidadDecimalesTrakos (nullptr: no row)
+    const char* precio;     // cost 100, margin 30, VAT 21
+    const char* guardado;   // PRECIO1 stored
+    const char* margen;     // cost 3, price 4 with VAT 21
+  };
+  const Caso casos[] = {
+      {"0", nullptr, "157,30", "157,3", "10,19"},   {"2", nullptr, "157,30", "157,3", "10,19"},
+      {"3", nullptr, "157,300", "157,3", "10,193"}, {"0", "3", "157,300", "157,3", "10,193"},
+      {"3", "1", "157,3", "157,3", "10,2"},
+  };
+  int n = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.decimales) + "/" + (c.trakos ? c.trakos : "-"));
+    Ejecuta(
+        "DELETE FROM TA_CONFIGURACION WHERE CLAVE IN ('CantidadDecimales', "
+        "'CantidadDecimalesTrakos')");
+    Ejecuta("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('CantidadDecimales', '" +
+            std::string(c.decimales) + "')");
+    if (c.trakos)
+      Ejecuta("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('CantidadDecimalesTrakos', '" +
+              std::string(c.trakos) + "')");
+    ModGlobal::CargaConfiguracion();
+    FrmArtAlta f(ctx, srv, ajustes);
+    f.DesdeConsulta = true;
+    f.Show(false);
+    f.Ctrl("ChkBuscarImagen").SetValue(0);
+    f.Ctrl("ChkBaseMaestra").SetValue(0);
+    const std::string codigo = "779000999990" + std::to_string(++n);
+    Tipea(f, "Codigo", codigo);
+    Tipea(f, "Descripcion", "ARTICULO " + std::to_string(n));
+    Tipea(f, "TasaIVA", "21");
+    Tipea(f, "Costo", "100");
+    Tipea(f, "Utl_P1", "30");
+    EXPECT_EQ(f.Campo("Precio").Text(), c.precio);
+    f.PulsaTecla(tecla::F2);
+    ASSERT_FALSE(f.HuboError());
+    EXPECT_EQ(Valor("SELECT PRECIO1 FROM V_MA_ARTICULOS WHERE DESCRIPCION = 'ARTICULO " +
+                    std::to_string(n) + "'"),
+              c.guardado);
+    Tipea(f, "Costo", "3");
+    Tipea(f, "Precio", "4");
+    EXPECT_EQ(f.Campo("Utl_P1").Text(), c.margen);
+    f.Descarga();
+  }
 }
 
 // A save the database refuses is told with what it refused, and may be

@@ -71,10 +71,11 @@ TEST_F(ServiciosWeb, BaseMaestra) {
     const char* codigo;
     Estado estado;
   };
+  // "roto" is malformed, but the reader still makes an object of it (its
+  // description "ROTO"): that object is the answer.
   const Caso casos[] = {
-      {"999", Estado::NoExiste},       {"nulo", Estado::NoExiste},
-      {"roto", Estado::SinConexion},   {"error", Estado::SinConexion},
-      {"cortar", Estado::SinConexion}, {"a/b", Estado::NoExiste},
+      {"999", Estado::NoExiste},      {"nulo", Estado::NoExiste},      {"roto", Estado::Encontrado},
+      {"error", Estado::SinConexion}, {"cortar", Estado::SinConexion}, {"a/b", Estado::NoExiste},
       {"", Estado::SinCodigo},
   };
   for (const auto& c : casos) {
@@ -87,6 +88,58 @@ TEST_F(ServiciosWeb, BaseMaestra) {
   }
   EXPECT_EQ(ConsultaBaseMaestra(cliente, "   ", "1").estado, Estado::NoConfigurada);
   EXPECT_EQ(ClienteWebArticulos::CodificaUrl("a/b ..?&=%"), "a%2Fb%20..%3F%26%3D%25");
+}
+
+// A code "." or ".." would leave its place in the address (the client
+// resolves dot segments, and many servers do after decoding "%2E"), so the
+// base's own address or the server's root would answer for it: such a code
+// is one the base does not hold, and nothing is asked.
+TEST_F(ServiciosWeb, UnCodigoPuntoOPuntoPuntoNoSaleDeSuLugar) {
+  sim.articulos[""] = SimuladorArticulos::CuerpoArticulo("INDICE DE LA BASE", "", "", "");
+  sim.cuerpoOtrasRutas = SimuladorArticulos::CuerpoArticulo("RAIZ DEL SERVIDOR", "", "", "");
+  for (const char* codigo : {".", "..", " .. "}) {
+    const auto m = ConsultaBaseMaestra(cliente, sim.UrlArticulos(), codigo);
+    EXPECT_EQ(m.estado, Estado::NoExiste) << codigo << ": " << m.descripcion;
+    EXPECT_EQ(m.descripcion, "") << codigo;
+    EXPECT_EQ(m.error, "") << codigo;
+  }
+  EXPECT_TRUE(sim.Rutas().empty()) << sim.Rutas().front();
+  // Dots inside a code are part of it, and are asked for as they are.
+  sim.articulos["..."] = SimuladorArticulos::CuerpoArticulo("TRES PUNTOS", "", "", "");
+  sim.articulos["7.5"] = SimuladorArticulos::CuerpoArticulo("SIETE Y MEDIO", "", "", "");
+  EXPECT_EQ(ConsultaBaseMaestra(cliente, sim.UrlArticulos(), "...").descripcion, "TRES PUNTOS");
+  EXPECT_EQ(ConsultaBaseMaestra(cliente, sim.UrlArticulos(), "7.5").descripcion, "SIETE Y MEDIO");
+  EXPECT_EQ(sim.Rutas(), (std::vector<std::string>{"/articulos/...", "/articulos/7.5"}));
+}
+
+// The answer is refused only when the reader makes no object of it; one it
+// makes an object of while noting parse errors is read as that object.
+TEST_F(ServiciosWeb, UnaRespuestaLeidaComoObjetoConErroresSeTomaComoEseObjeto) {
+  struct Caso {
+    const char* codigo;
+    const char* cuerpo;
+    Estado estado;
+    const char* descripcion;
+  };
+  const Caso casos[] = {
+      {"coma", "{\"descripcion\": \"SIN COMA\" \"descRubro\": \"ALMACEN\"}", Estado::Encontrado,
+       "SIN COMA"},
+      {"comillas", "{descripcion: 'COMILLAS SIMPLES', descRubro: 'ALMACEN',,}", Estado::Encontrado,
+       "COMILLAS SIMPLES"},
+      {"cortado", "{\"descripcion\": \"CORTADO\", \"descRubro\": \"ALM", Estado::Encontrado,
+       "CORTADO"},
+      {"texto", "no es json", Estado::SinConexion, ""},
+      {"html", "<html><body>500</body></html>", Estado::SinConexion, ""},
+      {"numero", "42", Estado::SinConexion, ""},
+  };
+  for (const Caso& c : casos) {
+    sim.articulos[c.codigo] = c.cuerpo;
+    const auto m = ConsultaBaseMaestra(cliente, sim.UrlArticulos(), c.codigo);
+    EXPECT_EQ(m.estado, c.estado) << c.codigo << ": " << m.error;
+    EXPECT_EQ(m.descripcion, c.descripcion) << c.codigo;
+    if (c.estado == Estado::SinConexion)
+      EXPECT_EQ(m.error, "Invalid JSON: la respuesta del web service de articulos no es valida.");
+  }
 }
 
 TEST_F(ServiciosWeb, LentoEsSinConexionDentroDelPlazo) {

@@ -198,6 +198,47 @@ TEST_F(Extremo, UnaFacturaElectronicaLlevaSuCaeYElQrDeLaAutoridad) {
             "\"nroDocRec\":27123456784,\"tipoCodAut\":\"E\",\"codAut\":74123456789012}");
 }
 
+// An electronic invoice in dollars prints in dollars: its total after the
+// currency's name (no "$"), the currency and the rate it was authorised at,
+// and the total in words in dollars; the QR carries the same currency.
+TEST_F(Extremo, UnaFacturaElectronicaEnDolaresDiceSuMonedaYSuCotizacion) {
+  struct Caso {
+    const char* id;
+    const char* importe;
+    const char* total;  // as printed, whole
+    const char* letras;
+  };
+  const Caso casos[] = {
+      {"000200004568B", "8179.6", "Dólares 8.179,60",
+       "ocho mil ciento setenta y nueve Dólares con 60/100"},
+      {"000200004569B", "8179643.82", "Dólares 8.179.643,82",
+       "seiscientos cuarenta y tres Dólares"},  // the words wrap before "con 82/100"
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.id);
+    Comprobante("FC", c.id, c.importe,
+                {{"NOMBRE", "Estudio Ríos S.A."},
+                 {"DOCUMENTOTIPO", "1"},
+                 {"DOCUMENTONUMERO", "30-70000000-7"},
+                 {"CondicionIva", "   4"},
+                 {"Moneda", "2"},
+                 {"Cotizacion", 1075.5}});
+    Linea("FC", c.id, "A1", "Servidor de rack", "1", c.importe);
+    Fila("V_MV_CPTE_ELECTRONICOS", {{"TC", "FC"},
+                                    {"IdComprobante", c.id},
+                                    {"CAE", "74123456789013"},
+                                    {"VtoCAE", "20240325"},
+                                    {"Fecha_Cpte", "20240315"},
+                                    {"Resultado", "A"}});
+    const std::string texto =
+        TextoPdf(ImprimeAPdf("FC", c.id, std::string("dolares_") + c.id + ".pdf"));
+    for (const char* esperado : {"Moneda: Dólares - Tipo de cambio: 1.075,50", c.total, c.letras,
+                                 "CAE N°: 74123456789013"})
+      EXPECT_NE(texto.find(esperado), std::string::npos) << esperado << "\n" << texto;
+    EXPECT_EQ(texto.find("$ "), std::string::npos) << texto;
+  }
+}
+
 TEST_F(Extremo, UnaFacturaLargaSigueEnOtraHojaConSuEncabezadoYElTotalAlFinal) {
   Comprobante("FC", "000100000124B", "6000");
   for (int i = 1; i <= 60; ++i) {

@@ -446,6 +446,55 @@ TEST_F(Preparacion, ElQrLlevaLaCotizacionEnviadaALaAutoridad) {
   }
 }
 
+// A voucher in a foreign currency names it: the currency word of the total
+// in words (the currency's code compared without blanks, as the table holds
+// "2" and a voucher may hold it fitted) and a last totals row with the
+// currency and the stored rate, on every letter. A peso voucher has neither.
+TEST_F(Preparacion, UnComprobanteEnMonedaExtranjeraDiceSuMonedaYSuCotizacion) {
+  struct Caso {
+    const char* id;
+    const char* moneda;
+    double cotizacion;
+    std::vector<std::string> totales;  // Columna1|Columna2|Columna6 of the "TT" rows
+    const char* letras;
+  };
+  const Caso casos[] = {
+      {"000200000031B",
+       "2",
+       1075.5,
+       {"L|Moneda: Dólares - Tipo de cambio: 1.075,50|"},
+       " ocho mil ciento setenta y nueve Dólares con 60/100"},
+      {"000200000032B",
+       "   2",
+       1075.5,
+       {"L|Moneda: Dólares - Tipo de cambio: 1.075,50|"},
+       " ocho mil ciento setenta y nueve Dólares con 60/100"},
+      {"000200000033A",
+       "3",
+       1160.1234,
+       {"N|Neto Gravado|6760,00", "I|IVA 21%|1419,60",
+        "L|Moneda: Euros - Tipo de cambio: 1.160,1234|"},
+       " ocho mil ciento setenta y nueve Euros con 60/100"},
+      {"000200000034B", "1", 1, {}, " ocho mil ciento setenta y nueve Pesos con 60/100"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.id);
+    Comprobante("FC", c.id, "8179.6",
+                {{"Moneda", c.moneda},
+                 {"Cotizacion", c.cotizacion},
+                 {"NetoGravado", 6760},
+                 {"AlicIva", 21},
+                 {"ImporteIVA", 1419.6}});
+    Linea("FC", c.id, "A1", "Servidor", "1", "8179.6",
+          {{"Importe_S_IVA", 6760}, {"Total", 8179.6}});
+    ASSERT_TRUE(Prepara("FC", c.id));
+    EXPECT_EQ(Filas("Columna1, Columna2, Columna6", Mio(c.id) + " AND Tipo = 'TT'"), c.totales);
+    EXPECT_EQ(Cuenta("AUX_MV_CPTE", Mio(c.id) + " AND IMPORTEENLETRAS = " +
+                                        DB_Dll::SQLValue(std::string(c.letras))),
+              Cuenta("AUX_MV_CPTE", Mio(c.id)));
+  }
+}
+
 TEST_F(Preparacion, CadaUsuarioVeSoloSusFilas) {
   Comprobante("FC", "000100000011B", "10");
   Linea("FC", "000100000011B", "A1", "Uno", "1", "10");

@@ -30,10 +30,16 @@ class Recibos : public PruebaImpresion {
     servicios.reportes = &gReportes();
   }
 
-  // An application of the receipt to a voucher of `tco` (key `origen`).
+  // An application of the receipt to a voucher of `tco` (key `origen`),
+  // stored first (of the application's account and amount) unless it is
+  // there already or `guardaOrigen` is false.
   void Aplica(const std::string& origen, const char* importe, const char* tco = "FC",
               const char* tc = "CBCT", const std::string& clave_ = kRecibo,
-              const char* cuenta = "C0001") {
+              const char* cuenta = "C0001", bool guardaOrigen = true) {
+    if (guardaOrigen &&
+        Cuenta("V_MV_CPTE", "TC = " + DB_Dll::SQLValue(std::string(tco)) +
+                                " AND IDCOMPROBANTE = " + DB_Dll::SQLValue(origen)) == 0)
+      Comprobante(tco, origen, importe, {{"CUENTA", cuenta}});
     Fila("MV_APLICACION", {{"CUENTA", cuenta},
                            {"TC", tc},
                            {"SUCURSAL", clave_.substr(0, 4)},
@@ -240,7 +246,9 @@ TEST_F(Recibos, NotasDeCreditoCoaplicadasSeListanDespues) {
                 "FC-000100000001A|500,00|CAJA EFECTIVO||50,00|   1", "FC-000100000002A|50,00||||",
                 "||NC|NC 000100000004A|200,00|   1", "||NC|NC 000100000005A|50,00|   1"}));
   EXPECT_EQ(Formula("Prm_ImporteMP"), "300,00");
-  // An account restricts the co-applied vouchers listed.
+  // An account restricts the co-applied vouchers listed, and the look-ups
+  // of the applied vouchers: the other account's invoice is found nowhere.
+  operador.Responde(msg::Ignore, "FC-000100000001A");
   ASSERT_TRUE(Genera("CBCT", 1, -1, " C0002 "));
   EXPECT_EQ(Mias("COLUMNA6"), (std::vector<std::string>{"", "", "NC 000100000005A"}));
 }
@@ -256,7 +264,8 @@ TEST_F(Recibos, OtrosTiposNoAgreganFilasExtra) {
 TEST_F(Recibos, ComprobanteAplicadoSegunSuOrigen) {
   // A purchases type (system in small letters) reads the purchases table;
   // one found only in the entries shows the entry's figures; one found
-  // nowhere prints with date and amount empty.
+  // nowhere is told in the error box and, ignored, prints with date and
+  // amount empty.
   Ejecutar("UPDATE V_TA_CPTE SET SISTEMA = 'compras' WHERE CODIGO = 'OC'");
   Fila("C_MV_CPTE", {{"TC", "OC"},
                      {"IDCOMPROBANTE", "000100000009X"},
@@ -273,9 +282,10 @@ TEST_F(Recibos, ComprobanteAplicadoSegunSuOrigen) {
                        {"CABIMPORTE", 121}});
   Comprobante("FC", "000100000001A", "1000");
   Aplica("000100000001A", "400");
-  Aplica("000100000009X", "700", "OC");
-  Aplica("000100000003A", "121", "ND");
-  Aplica("000100000008A", "99", "FC");
+  Aplica("000100000009X", "700", "OC", "CBCT", kRecibo, "C0001", false);
+  Aplica("000100000003A", "121", "ND", "CBCT", kRecibo, "C0001", false);
+  Aplica("000100000008A", "99", "FC", "CBCT", kRecibo, "C0001", false);
+  operador.Responde(msg::Ignore, "FC-000100000008A");
   ASSERT_TRUE(Genera());
   EXPECT_EQ(Mias("COLUMNA1,COLUMNA2,COLUMNA9,COLUMNA11"),
             (std::vector<std::string>{"15/03/2024|FC-000100000001A|1000,00|600,00",
@@ -284,8 +294,72 @@ TEST_F(Recibos, ComprobanteAplicadoSegunSuOrigen) {
   // With the entry lines driving, the short look-up reads the entry's
   // sub-journal date and voucher total.
   for (int i = 0; i < 5; ++i) Linea("1101", "D", "1");
+  // The short look-up does not read the purchases table: there the
+  // purchases voucher is found nowhere too.
+  operador.Responde(msg::Ignore, "FC-000100000008A");
+  operador.Responde(msg::Ignore, "OC-000100000009X");
   ASSERT_TRUE(Genera());
   EXPECT_EQ(Mias("COLUMNA1,COLUMNA9")[2], "05/10/2026|121,00");
+}
+
+// An applied voucher that no longer exists anywhere, and one whose balance
+// is Null, never print silently: each is told in the error box of the
+// receipt's preparation, with retry, ignore and leave. Retry looks again;
+// ignore prints the row without the figure it could not read (nothing
+// added to the totals); leave prints nothing and keeps the user's earlier
+// rows.
+TEST_F(Recibos, UnComprobanteAplicadoQueFaltaOUnSaldoNuloVanALaCajaDeError) {
+  Comprobante("FC", "000100000001A", "1000");
+  Comprobante("FC", "000100000002A", "500");
+  Ejecutar("UPDATE V_MV_CPTE SET IMPORTE = NULL WHERE IDCOMPROBANTE = '000100000002A'");
+  ASSERT_TRUE(Valor("SELECT SALDO FROM VE_SALDOAPLICACION WHERE IDCOMPROBANTE_ORIGEN = "
+                    "'000100000002A'")
+                  .IsNull());
+  Aplica("000100000001A", "400");
+  Aplica("000100000002A", "100");
+  Aplica("000100000008A", "99", "FC", "CBCT", kRecibo, "C0001", false);
+  Linea("1101", "D", "599");
+  const char* kNulo = "El saldo del comprobante aplicado FC-000100000002A es nulo";
+  const char* kFalta = "El comprobante aplicado FC-000100000008A no existe";
+  const std::vector<std::string> impresas = {"15/03/2024|FC-000100000001A|400,00|1000,00|600,00",
+                                             "15/03/2024|FC-000100000002A|100,00|0,00|",
+                                             "|FC-000100000008A|99,00||0"};
+  struct Caso {
+    std::vector<std::pair<int, const char*>> cajas;  // each box's answer, in order
+    bool correcto;
+  };
+  const Caso casos[] = {
+      {{{msg::Ignore, kNulo}, {msg::Ignore, kFalta}}, true},
+      {{{msg::Retry, kNulo}, {msg::Ignore, kNulo}, {msg::Retry, kFalta}, {msg::Ignore, kFalta}},
+       true},
+      {{{msg::Abort, kNulo}}, false},
+      {{{msg::Ignore, kNulo}, {msg::Abort, kFalta}}, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.cajas.size());
+    Ejecutar("DELETE FROM AUX_MV_CPTE");
+    Fila("AUX_MV_CPTE", {{"USUARIO", clave}, {"TC", "FC"}, {"IDCOMPROBANTE", "000100000001A"}});
+    operador.Limpia();
+    for (const auto& [respuesta, texto] : c.cajas) operador.Responde(respuesta, texto);
+    const Resultado r = Genera();
+    EXPECT_TRUE(operador.SinPendientes());
+    ASSERT_EQ(operador.Mostrados().size(), c.cajas.size());
+    for (const PromptMostrado& m : operador.Mostrados()) {
+      EXPECT_NE(m.titulo.find("GeneraAuxiliarRecibo_PagoCobranza"), std::string::npos) << m.titulo;
+      EXPECT_EQ(m.botones & 0xF, msg::AbortRetryIgnore);
+    }
+    EXPECT_EQ(static_cast<bool>(r), c.correcto);
+    if (!c.correcto) {
+      EXPECT_EQ(r.Rutina(), "GeneraAuxiliarRecibo_PagoCobranza");
+      EXPECT_EQ(Filas("TC,IDCOMPROBANTE"), std::vector<std::string>{"FC|000100000001A"})
+          << "the earlier rows stay, none of the receipt's";
+      EXPECT_EQ(formulas, std::vector<std::string>{"previa"});
+      continue;
+    }
+    EXPECT_EQ(Mias("COLUMNA1,COLUMNA2,COLUMNA3,COLUMNA9,COLUMNA11"), impresas);
+    EXPECT_EQ(Formula("Prm_ImporteSaldo"), "600,00");
+    EXPECT_EQ(Formula("Prm_ImporteCpte"), "1000,00");
+  }
 }
 
 TEST_F(Recibos, RellenoYCopiasSoloConLasFilasDeEsteUsuario) {

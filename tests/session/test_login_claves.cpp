@@ -572,20 +572,25 @@ TEST_F(PantallaEspera, SalirDelSistemaTermina) {
   EXPECT_TRUE(operador.SinPendientes());
 }
 
-// An operator the shop left without a password unlocks with nothing typed
-// (or only blanks); anything else is refused.
+// An operator the shop left without a password (Null or empty) has nothing
+// to compare on the lock screen: whatever is typed lifts the hold at once,
+// and the row stays as it is.
 TEST_F(PantallaEspera, UnOperadorSinClaveGuardadaDesbloqueaSinClave) {
-  Ejecutar("UPDATE TA_USUARIOS SET Password = NULL WHERE NOMBRE = 'ANA'");
-  FrmTPVEspera f;
-  Escribe("x");
-  operador.Responde(msg::OK, "Contraseña Incorrecta");
-  host.AlMostrarModal("FrmTPVEspera", [](Formulario& p) {
-    p.Ctrl("TxtContraseña").SetText("  ");
-    p.PulsaTecla(tecla::Enter);
-  });
-  EXPECT_TRUE(f.Bloquea(nullptr));
-  EXPECT_TRUE(operador.SinPendientes());
-  EXPECT_TRUE(Valor("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'ANA'").IsNull());
+  for (const char* guardada : {"NULL", "''"}) {
+    for (const char* escrita : {"x", "", "  ", "Ana-1"}) {
+      SCOPED_TRACE(std::string(guardada) + " / '" + escrita + "'");
+      Ejecutar(std::string("UPDATE TA_USUARIOS SET Password = ") + guardada +
+               " WHERE NOMBRE = 'ANA'");
+      FrmTPVEspera f;
+      Escribe(escrita);
+      EXPECT_TRUE(f.Bloquea(nullptr));
+      EXPECT_FALSE(f.Cargado());
+      EXPECT_TRUE(operador.Mostrados().empty()) << PrompterGuion::Describe(operador.Ultimo());
+      EXPECT_EQ(Valor("SELECT COALESCE(Password, 'nulo') FROM TA_USUARIOS WHERE NOMBRE = 'ANA'")
+                    .ComoTexto(),
+                std::string(guardada) == "NULL" ? "nulo" : "");
+    }
+  }
 }
 
 }  // namespace
