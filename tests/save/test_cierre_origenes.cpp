@@ -140,13 +140,22 @@ TEST_P(CierreDeOrigenes, LaFacturaCierraSusOrigenesYSuAnulacionLosReabre) {
   }
 }
 
+// The origins loaded one at a time (delivery notes loaded together are
+// loaded each as a delivery note).
+const CasoOrigen kOrigenesDeCarga[] = {
+    {"Remito", "RM", "V_RemitosPendientes"},
+    {"Pedido", "NP", "V_MV_CPTE"},
+    {"Presupuesto", "PR", "V_PR_PENDIENTES"},
+};
+
+class CargaDeOrigenes : public CierreDeOrigenes {};
+
 // A delivery note, an order or a quotation the save stored, loaded into an
 // invoice as the load toolbar does: nothing of it was invoiced yet, so every
 // line comes with its whole quantity to take, whether or not the shop set up
 // a kilogram unit (the lines here have no base unit).
-TEST_P(CierreDeOrigenes, ElOrigenGrabadoSeCargaConTodoPorFacturar) {
+TEST_P(CargaDeOrigenes, ElOrigenGrabadoSeCargaConTodoPorFacturar) {
   const CasoOrigen& c = GetParam();
-  if (std::string(c.tipo) == "RMS") GTEST_SKIP() << "loaded one by one, as a delivery note";
   const std::string origen = Origen(c.tipo);
   for (const char* kilogramo : {"", "KG"}) {
     SCOPED_TRACE(std::string("unidad de kilogramos '") + kilogramo + "'");
@@ -184,6 +193,10 @@ TEST_P(CierreDeOrigenes, ElOrigenGrabadoSeCargaConTodoPorFacturar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Origenes, CierreDeOrigenes, ::testing::ValuesIn(kOrigenes),
+                         [](const ::testing::TestParamInfo<CasoOrigen>& i) {
+                           return std::string(i.param.nombre);
+                         });
+INSTANTIATE_TEST_SUITE_P(Origenes, CargaDeOrigenes, ::testing::ValuesIn(kOrigenesDeCarga),
                          [](const ::testing::TestParamInfo<CasoOrigen>& i) {
                            return std::string(i.param.nombre);
                          });
