@@ -59,6 +59,7 @@
 #include "platform/tipo_importe.h"
 #include "save/asiento_grabacion.h"
 #include "save/estado_venta.h"
+#include "voucher/lineas_comprobante.h"
 #include "voucher/lineas_pago.h"
 #include "voucher/vida_comprobante.h"
 
@@ -182,6 +183,11 @@ class GrabacionVenta {
   void AccionComprobante(const Valores& v);                          // lineas.cpp
   void MovimientoStock(const Valores& v);                            // lineas.cpp
   void Aplicaciones(const Valores& v);                               // lineas.cpp
+  // The delivery notes an invoice is made from, and its lines less what
+  // their own stock rows already took out (nothing when no line changes).
+  std::vector<std::string> RemitosDeLaFactura(const Valores& v) const;  // lineas.cpp
+  std::optional<LineasComprobante> LineasSinLoMovidoPorRemitos(
+      const Valores& v) const;  // lineas.cpp
   // The net of the card-surcharge line among the other concepts.
   TipoImporte RecargoTarjetaSinIva() const;  // lineas.cpp
   static std::string CierraOrigenTomado(

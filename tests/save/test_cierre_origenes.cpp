@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/sqlite_backend.h"
 #include "loaders/carga_comprobante.h"
 #include "platform/cls_utiles.h"
 #include "platform/forms/formulario.h"
@@ -18,6 +19,7 @@
 #include "save/escritores_venta.h"
 #include "session/contexto.h"
 #include "tests/save/grabacion_prueba.h"
+#include "tests/support/planes_consulta.h"
 #include "voucher/columnas_grilla.h"
 
 namespace prueba {
@@ -283,6 +285,88 @@ TEST_F(CierreDeOrigenes, ElRecargoDeTarjetaNoCuentaComoMercaderiaDelOrigen) {
       EXPECT_NEAR(Saldo(tipo, origen), p.saldo, 0.005);
       EXPECT_EQ(Finalizado(tipo, origen), p.saldo == 0);
     }
+  }
+}
+
+struct CasoDescarga {
+  const char* nombre;
+  int remitos;             // delivery notes the invoice is made from (2: loaded together)
+  const char* alRemito;    // DescargaStockRemitos when the notes are stored
+  const char* alFacturar;  // and when the invoice is
+};
+
+// With "DescargaStockRemitos" at "SI" a delivery note takes its goods out of
+// stock: the invoice made from it (one note, or several loaded together)
+// takes out only what no note took, so every article leaves stock once, the
+// line typed onto the invoice too. A note stored before the setting was
+// turned on moved nothing, and its invoice moves its goods.
+TEST_F(CierreDeOrigenes, LaFacturaDeRemitosSacaCadaArticuloDelStockUnaVez) {
+  namespace A = ColArticulos;
+  const CasoDescarga casos[] = {
+      {"un remito que movió stock", 1, "SI", "SI"},
+      {"dos remitos que movieron stock", 2, "SI", "SI"},
+      {"un remito sin el ajuste", 1, "", ""},
+      {"dos remitos sin el ajuste", 2, "", ""},
+      {"un remito grabado antes del ajuste", 1, "", "SI"},
+      {"dos remitos, uno antes del ajuste", 2, "", "SI"},
+  };
+  const auto ajuste = [&](const char* valor) {
+    Ejecutar("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'DescargaStockRemitos'");
+    if (*valor) Configura("DescargaStockRemitos", valor);
+  };
+  const auto salido = [&](const char* articulo) {
+    return -Valor("SELECT COALESCE(SUM(CANTIDAD), 0) FROM V_MV_STOCK WHERE TRIM(IDARTICULO) = " +
+                  Q(articulo) + " AND COALESCE(ANULADO, 0) = 0")
+                .ComoDoble();
+  };
+  for (const CasoDescarga& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const double antes1001 = salido("1001"), antes1002 = salido("1002"), antes1003 = salido("1003");
+    ajuste(c.alRemito);
+    std::vector<std::string> remitos{Origen("RM")};  // 1001 x 1, 1002 x 2
+    // The second note of "one before the setting" is stored after it.
+    if (c.remitos == 2) {
+      if (*c.alFacturar && !*c.alRemito) ajuste(c.alFacturar);
+      remitos.push_back(Origen("RM"));
+    }
+    ajuste(c.alFacturar);
+
+    // The notes' lines, and a line typed onto the invoice (1003 x 3).
+    auto f = DelCliente("FC", 3);
+    for (int i = 1; i <= 2; ++i) f->articulos.SetTextMatrix(i, A::Auxiliar69, remitos[0]);
+    f->estado.lblTC = c.remitos == 2 ? "RMS" : "RM";
+    f->estado.FijaCampo("AP_Sucursal", remitos[0].substr(0, 4));
+    f->estado.FijaCampo("AP_Numero", remitos[0].substr(4, 8));
+    f->estado.FijaCampo("AP_Letra", remitos[0].substr(12, 1));
+    if (c.remitos == 2) {
+      // The lines of the two notes merged, as the load leaves them.
+      for (int i = 1; i <= 2; ++i) {
+        const std::string doble = std::to_string(2 * i);
+        f->articulos.SetTextMatrix(i, A::Cantidad, doble);
+        f->articulos.SetTextMatrix(i, A::CantidadStock, doble);
+      }
+      clsTotales& t = f->totales;
+      const TipoImporte neto(305), iva = TipoImporte::FromDouble(64.05);
+      t.mRepuestosSinIVA += neto;
+      t.mNetoGravado = t.mNetoGravado1CDto = t.mRepuestosSinIVA;
+      t.mImporteIVA += iva;
+      t.mTotal = t.mTotalDebitos = t.mTotal + neto + iva;
+      f->otros.AgregaLinea({{ColOtrosConceptos::Detalle, remitos[0] + "," + remitos[1]},
+                            {ColOtrosConceptos::ImporteSinIva, "0"},
+                            {ColOtrosConceptos::Importe, "0"},
+                            {ColOtrosConceptos::IdTipoBono, "RMS"},
+                            {ColOtrosConceptos::IdBono, "369,05;369,05"}});
+    }
+    operador.FallaSiInesperado(false);
+    // What the notes moved is read by their keys, not over the shop's stock.
+    RegistroSentencias registro(dynamic_cast<SqliteBackend*>(gDB().gCnn.Motor())->Manejador());
+    const ResultadoGrabacion r = Graba(*f);
+    registro.Detener();
+    ASSERT_TRUE(r.Guardado);
+    if (c.remitos == 2 && *c.alRemito) EXPECT_EQ(registro.RecorridosDeTablasQueCrecen(), "");
+    EXPECT_DOUBLE_EQ(salido("1001") - antes1001, c.remitos);
+    EXPECT_DOUBLE_EQ(salido("1002") - antes1002, 2.0 * c.remitos);
+    EXPECT_DOUBLE_EQ(salido("1003") - antes1003, 3) << "the line typed onto the invoice";
   }
 }
 
