@@ -116,9 +116,13 @@ void GrabacionVenta::LineasArticulos(const Valores& v) {
     AgregaCampoValor("ImporteDto", celda(A::ImporteDto), "@", false);
     AgregaCampoValor("AlicIVA", alic.Texto(), "@", false);
     if (recargo && !exento) AgregaCampoValor("AlicIVARec", celda(A::AlicIVARec), "@", false);
-    // The final line total: (price + its VAT + internal taxes) times the
-    // quantity, plus the line's share of the perceptions.
-    const TipoImporte precio = Monto(celda(A::Importe_S_IVA));
+    // The final line total as sold: (price less the line's discount + its
+    // VAT + internal taxes) times the quantity, plus the line's share of the
+    // perceptions. The discount is taken off the price without VAT, as the
+    // line's total takes it; the internal taxes are not discounted.
+    const TipoImporte lista = Monto(celda(A::Importe_S_IVA));
+    const TipoImporte precio =
+        lista - totales_.ImportePorcentajeDto(lista, gUtil().TextoADoble(celda(A::PorcDto)));
     const TipoImporte tasa = estado_.ChkInsumosExentos ? TipoImporte() : alic;
     const TipoImporte iva = TipoImporte::FromDouble((precio * tasa).ToDouble() / 100);
     const TipoImporte totalFinal =
@@ -374,8 +378,7 @@ TipoImporte GrabacionVenta::TopeAplicacionFactura(const Valores& v, TipoImporte 
     const TipoImporte total = totales_.mTotal < 0 ? -totales_.mTotal : totales_.mTotal;
     TipoImporte libre = total - AplicadoPorCobranza();
     if (enNeto && !total.EsCero()) {
-      TipoImporte neto =
-          totales_.mServiciosSinIVA + totales_.mRepuestosSinIVA + totales_.mOtrosSinIVA;
+      TipoImporte neto = NetoDe(totales_).Neto();
       if (neto < 0) neto = -neto;
       libre = libre * (neto.ToDouble() / total.ToDouble());
     }
@@ -408,9 +411,7 @@ std::optional<TipoImporte> GrabacionVenta::SaldoAbierto(std::string_view tc,
   if (saldo < 0) return TipoImporte();
   if (!enNeto) return saldo;
   const auto abs = [](TipoImporte x) { return x < 0 ? -x : x; };
-  const TipoImporte total = abs(totales_.mTotal),
-                    neto = abs(totales_.mServiciosSinIVA + totales_.mRepuestosSinIVA +
-                               totales_.mOtrosSinIVA);
+  const TipoImporte total = abs(totales_.mTotal), neto = abs(NetoDe(totales_).Neto());
   if (neto.EsCero() || total.EsCero()) return saldo;
   return saldo * (neto.ToDouble() / total.ToDouble());
 }
@@ -430,8 +431,7 @@ TipoImporte GrabacionVenta::RecargoTarjetaSinIva() const {
 void GrabacionVenta::Aplicaciones(const Valores& v) {
   const std::string tc = Recorta(v.tc), origen = Recorta(v.tcOrigen);
   const std::string lbl = Recorta(estado_.lblTC);
-  const TipoImporte neto =
-      totales_.mServiciosSinIVA + totales_.mRepuestosSinIVA + totales_.mOtrosSinIVA;
+  const TipoImporte neto = NetoDe(totales_).Neto();
   const bool sinAplicado = tc == "..." || lbl == "...";
   const auto directa = [&] {
     if (sinAplicado) return;

@@ -48,7 +48,7 @@ const CasoNota kCasos[] = {
     {"NotaDeFacturaPagadaDevuelta", 2, -1, 1, -1, 0, 122.21, 0, 0},
     // Paid 300 of 369,05: only the 69,05 still open is left to settle (its
     // net share, 57,07); the note keeps the other 53,16.
-    {"NotaDeFacturaPagadaEnParte", 2, 300, 1, 0, 57.065, 0, 0, 53.16},
+    {"NotaDeFacturaPagadaEnParte", 2, 300, 1, 0, 57.07, 0, 0, 53.16},
     // A note for part of the invoice's lines.
     {"NotaParcial", 3, 0, 2, 0, 305, 0, 373.89, 0},
     // A note for the whole invoice leaves nothing of it open.
@@ -201,6 +201,106 @@ TEST_F(AplicacionesDeNota, UnaNotaQueNombraUnComprobanteQueNoEstaNoLeAplicaNada)
     const CifrasContables cifras = ChequeosContables(cnn).Todos();
     EXPECT_EQ(cifras.Fallas() - cifras.FallasDe(chequeo::kPendientes), 0) << cifras.Tabla();
   }
+}
+
+// Invoice B of five lines (21 %, 10,5 %, exempt, one with 150 of internal
+// tax, 1,237 kg at 8.765,43 with VAT), whose lines add up to a net of
+// 24.297,8833 while each rate's net is rounded to the cent: 19.225,49 at
+// 21 % (19.225,485), 4.072,40 at 10,5 %, 1.000 exempt. One net for the
+// voucher, 24.297,89: the header's subtotals and net without VAT, the sales
+// row of the entry and the VAT book agree to the cent, the header's net,
+// VAT and taxes make its total, and nothing goes to the rounding account. A
+// whole credit note of it applies that net and closes the invoice to 0,00.
+TEST_F(VentasDelCliente, LaFacturaYSuNotaTomanUnSoloNeto) {
+  namespace A = ColArticulos;
+  struct Renglon {
+    const char* articulo;
+    double cantidad, sinIva;
+    const char* alicuota;
+    double tasa, impuestos;
+  };
+  const Renglon renglones[] = {
+      {"1001", 2, 4132.2314, "21", 21, 0},
+      {"1002", 3, 1357.4661, "10,5", 10.5, 0},
+      {"1003", 1, 1000, "0", 0, 0},
+      {"1004", 1, 2000, "21", 21, 150},
+      {"1005", 1.237, 7244.1570, "21", 21, 0},
+  };
+  const auto comprobante = [&](const std::string& tc) {
+    auto v = VentaContado(5, false, tc);
+    v->estado.FijaCampo("IDCOND_CPRA_VTA", "2");
+    v->estado.lblDescVencimiento = "14/04/2026";
+    for (int f = 1; f <= 5; ++f) {
+      const Renglon& r = renglones[f - 1];
+      const TipoImporte q = TipoImporte::FromDouble(r.cantidad);
+      const TipoImporte sinIva = TipoImporte::FromDouble(r.sinIva);
+      const TipoImporte conIva = TipoImporte::FromDouble(r.sinIva * (1 + r.tasa / 100));
+      v->articulos.SetTextMatrix(f, A::IdArticulo, Articulo(r.articulo));
+      v->articulos.SetTextMatrix(f, A::Cantidad, q.Texto());
+      v->articulos.SetTextMatrix(f, A::CantidadStock, q.Texto());
+      v->articulos.SetTextMatrix(f, A::Importe_S_IVA, sinIva.Texto());
+      v->articulos.SetTextMatrix(f, A::Importe, conIva.Texto());
+      v->articulos.SetTextMatrix(f, A::AlicIVA, r.alicuota);
+      v->articulos.SetTextMatrix(f, A::Exento, r.tasa == 0 ? "1" : "0");
+      v->articulos.SetTextMatrix(f, A::Impuestos, TipoImporte::FromDouble(r.impuestos).Texto());
+      v->articulos.SetTextMatrix(
+          f, A::Total, TipoImporte::FromDouble(r.cantidad * r.sinIva * (1 + r.tasa / 100)).Texto());
+    }
+    clsTotales& t = v->totales;
+    t.mRepuestosSinIVA = TipoImporte::FromTexto("24297,8833");
+    t.mNetoGravado = t.mNetoGravado1CDto = TipoImporte::FromTexto("23297,89");
+    t.mNetoNoGravado = TipoImporte(1000);
+    t.mImporteIVA = TipoImporte::FromTexto("4037,35");
+    t.mAlicIVA = "21";
+    t.mImporteIVA2 = TipoImporte::FromTexto("427,6");
+    t.mAlicIVA2 = "10,5";
+    t.mImpuestoInterno = TipoImporte(150);
+    t.mTotal = t.mTotalDebitos = TipoImporte::FromTexto("28912,84");
+    return v;
+  };
+  const ResultadoGrabacion factura = Graba(*comprobante("FC"));
+  ASSERT_TRUE(factura.Guardado);
+  const std::string k = DB_Dll::SQLValue(factura.Clave());
+  const auto cabecera = [&](const std::string& columnas) {
+    return Valor("SELECT " + columnas + " FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + k)
+        .ComoDoble();
+  };
+  EXPECT_NEAR(cabecera("Importe_S_IVA"), 24297.89, 1e-9);
+  EXPECT_NEAR(cabecera("ImporteServicios + ImporteInsumos + ImporteOtrosConceptos"), 24297.89,
+              1e-9);
+  EXPECT_NEAR(cabecera("NetoGravado + NetoNoGravado"), 24297.89, 1e-9);
+  EXPECT_NEAR(cabecera("Importe_S_IVA + ImporteIVA + ImporteIVA2 + importeImpuestosInternos - "
+                       "Importe"),
+              0, 1e-9);
+  // The entry: the customer, VAT, sales at the voucher's net, internal tax;
+  // no rounding row.
+  const std::string asiento = "TC = 'FC' AND SUCURSAL || NUMERO || LETRA = " + k;
+  EXPECT_EQ(Cuenta("MV_ASIENTOS", asiento), 4);
+  EXPECT_NEAR(
+      Valor("SELECT IMPORTE FROM MV_ASIENTOS WHERE CUENTA = '4101' AND " + asiento).ComoDoble(),
+      24297.89, 1e-9);
+  EXPECT_NEAR(Valor("SELECT SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN IMPORTE ELSE -IMPORTE END) "
+                    "FROM MV_ASIENTOS WHERE " +
+                    asiento)
+                  .ComoDoble(),
+              0, 1e-9);
+  EXPECT_NEAR(Valor("SELECT LIVA_IMPNETOGRAV FROM MV_ASIENTOS WHERE SECUENCIA = 1 AND " + asiento)
+                  .ComoDoble(),
+              23297.89, 1e-9);
+
+  auto nota = comprobante("NC");
+  nota->estado.lblTC = "FC";
+  nota->estado.FijaCampo("AP_Sucursal", factura.Clave().substr(0, 4));
+  nota->estado.FijaCampo("AP_Numero", factura.Clave().substr(4, 8));
+  nota->estado.FijaCampo("AP_Letra", factura.Clave().substr(12, 1));
+  const ResultadoGrabacion n = Graba(*nota);
+  ASSERT_TRUE(n.Guardado);
+  EXPECT_NEAR(Valor("SELECT IMPORTE FROM MV_APLICACION WHERE TC = 'NC' AND IDCOMPROBANTE = " +
+                    DB_Dll::SQLValue(n.Clave()) + " AND TCO_ORIGEN = 'FC'")
+                  .ComoDoble(),
+              24297.89, 1e-9);
+  EXPECT_EQ(Saldo("FC", factura.Clave()), 0);
+  EXPECT_EQ(Saldo("NC", n.Clave()), 0);
 }
 
 // Vouchers of two VAT rates: an invoice or a quotation of 3.410 net (1001 at

@@ -370,5 +370,67 @@ TEST_F(CierreDeOrigenes, LaFacturaDeRemitosSacaCadaArticuloDelStockUnaVez) {
   }
 }
 
+// The ledger to the cent: an invoice of a delivery note with a weighed line,
+// a line with 10 % off and a card surcharge whose nets run to four
+// decimals. Every row of its entry and its application to the note is a
+// figure in cents and the entry balances; the discounted line stores its
+// final total as sold.
+TEST_F(CierreDeOrigenes, ElAsientoYLaAplicacionSonCifrasEnCentavos) {
+  namespace A = ColArticulos;
+  namespace O = ColOtrosConceptos;
+  const std::string remito = Origen("RM");
+  auto f = DelCliente("FC", 2);
+  // 1001 x 1 at 101 with 10 % off (90,90) and 1002 x 1,237 at 102 (126,174).
+  f->articulos.SetTextMatrix(1, A::PorcDto, "10");
+  const std::string peso = TipoImporte::FromDouble(1.237).Texto();
+  f->articulos.SetTextMatrix(2, A::Cantidad, peso);
+  f->articulos.SetTextMatrix(2, A::CantidadStock, peso);
+  const TipoImporte neto = TipoImporte::FromDouble(217.074);
+  const TipoImporte recargoSinIva = TipoImporte::FromDouble(21.7074);
+  f->otros.AgregaLinea({{O::Detalle, "Recargo"},
+                        {O::Cuenta, "43101"},
+                        {O::Importe, TipoImporte::FromDouble(26.27).Texto()},
+                        {O::ImporteSinIva, recargoSinIva.Texto()}});
+  clsTotales& t = f->totales;
+  t.mRepuestosSinIVA = neto;
+  t.mOtrosSinIVA = recargoSinIva;
+  t.mNetoGravado = t.mNetoGravado1CDto = neto + recargoSinIva;
+  t.mTotal = t.mTotalDebitos = TipoImporte::FromDouble(288.93);
+  t.mImporteIVA = t.mTotal - neto - recargoSinIva;  // 50,1486
+  f->estado.lblTC = "RM";
+  f->estado.FijaCampo("AP_Sucursal", remito.substr(0, 4));
+  f->estado.FijaCampo("AP_Numero", remito.substr(4, 8));
+  f->estado.FijaCampo("AP_Letra", remito.substr(12, 1));
+  operador.FallaSiInesperado(false);
+  const ResultadoGrabacion r = Graba(*f);
+  ASSERT_TRUE(r.Guardado);
+  const std::string asiento = "TRIM(TC) = 'FC' AND SUCURSAL || NUMERO || LETRA = " + Q(r.Clave());
+  const std::string enCentavos = " AND ABS(IMPORTE * 100 - ROUND(IMPORTE * 100, 0)) > 0.000001";
+  EXPECT_EQ(Cuenta("MV_ASIENTOS", asiento + enCentavos), 0) << "an entry row with fractions";
+  EXPECT_NEAR(Valor("SELECT SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN IMPORTE ELSE -IMPORTE END) "
+                    "FROM MV_ASIENTOS WHERE " +
+                    asiento)
+                  .ComoDoble(),
+              0, 1e-9);
+  EXPECT_NEAR(
+      Valor("SELECT IMPORTE FROM MV_ASIENTOS WHERE CUENTA = '43101' AND " + asiento).ComoDoble(),
+      21.71, 1e-9);
+  EXPECT_NEAR(
+      Valor("SELECT IMPORTE FROM MV_ASIENTOS WHERE SECUENCIA = 1 AND " + asiento).ComoDoble(),
+      288.93, 1e-9);
+  const std::string aplicacion =
+      "TRIM(TC) = 'FC' AND SUCURSAL || NUMERO || LETRA = " + Q(r.Clave());
+  EXPECT_EQ(Cuenta("MV_APLICACION", aplicacion + enCentavos), 0) << "an application with fractions";
+  EXPECT_NEAR(
+      Valor("SELECT IMPORTE FROM MV_APLICACION WHERE TRIM(TCO_ORIGEN) = 'RM' AND " + aplicacion)
+          .ComoDoble(),
+      217.07, 1e-9);
+  // (101 - 10,10 + 21 % of 90,90) x 1, as sold.
+  EXPECT_NEAR(Valor("SELECT TotalFinal FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' AND IdComprobante = " +
+                    Q(r.Clave()) + " AND Secuencia = 1")
+                  .ComoDoble(),
+              109.989, 1e-9);
+}
+
 }  // namespace
 }  // namespace prueba
