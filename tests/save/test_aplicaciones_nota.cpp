@@ -27,6 +27,7 @@ struct CasoNota {
   double aDevolucion;   // what it must apply to its refund (no row when 0)
   double saldoFactura;  // what stays open of the invoice, with its VAT
   double saldoNota;     // what stays open of the note: its credit not yet used
+  bool avisa = false;   // the note's refund is cut to what exceeds the open invoice
 };
 
 // Invoice of 2 lines: net 305, total 369,05; of 3 lines: net 614, total
@@ -37,11 +38,14 @@ const CasoNota kCasos[] = {
     // of what it applies); no refund. The invoice is credited the note's
     // whole 122,21.
     {"NotaEnCuentaCorriente", 2, 0, 1, 0, 101, 0, 246.84, 0},
-    // Refunded whole: the credit went back in cash, the invoice stays open.
-    {"NotaDevueltaEnEfectivo", 2, 0, 1, -1, 0, 122.21, 369.05, 0},
-    // Half refunded: the rest of the note (72,21 of its 122,21) settles the
-    // invoice, applied as the same share of its net.
-    {"NotaDevueltaEnParte", 2, 0, 1, 50, 59.68, 50, 296.84, 0},
+    // Refunded in cash, whole or in part, while the invoice was never paid:
+    // the note settles the invoice first, so nothing leaves the till and the
+    // invoice is credited the note's whole 122,21, as on account.
+    {"NotaDevueltaEnEfectivo", 2, 0, 1, -1, 101, 0, 246.84, 0, true},
+    {"NotaDevueltaEnParte", 2, 0, 1, 50, 101, 0, 246.84, 0, true},
+    // Refunded whole while 69,05 of the invoice is open: the note settles
+    // those 69,05 (its net share, 57,07) and pays back only the 53,16 beyond.
+    {"NotaDevueltaDeFacturaPagadaEnParte", 2, 300, 1, -1, 57.07, 53.16, 0, 0, true},
     // The invoice was paid in cash: nothing of it is open to apply, and the
     // note keeps its whole credit.
     {"NotaDeFacturaPagada", 2, -1, 1, 0, 0, 0, 0, 122.21},
@@ -124,9 +128,24 @@ TEST_P(AplicacionesDeNota, NuncaSuperaElTotalDeLaNotaNiDeLaFactura) {
   ASSERT_TRUE(factura.Guardado);
 
   auto n = Nota(factura.Clave(), c.lineasNota, c.devuelto);
+  // The refund cut to what the invoice leaves asks nothing about debits.
+  if (c.avisa) operador.Limpia();
+  if (c.avisa)
+    operador.Responde(msg::OK, "La factura FC " + factura.Clave().substr(0, 4) + "-" +
+                                   factura.Clave().substr(4, 8) + " A tiene ");
   const ResultadoGrabacion nota = Graba(*n);
   ASSERT_TRUE(nota.Guardado);
   EXPECT_TRUE(operador.SinPendientes());
+  // The till: the refund's receipt holds what was paid back, and there is
+  // none when nothing was.
+  if (c.aDevolucion == 0) {
+    EXPECT_EQ(nota.ClaveCobranza, "");
+  } else {
+    EXPECT_NEAR(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'CBCT' AND IDCOMPROBANTE = '" +
+                      nota.ClaveCobranza + "'")
+                    .ComoDoble(),
+                c.aDevolucion, 0.005);
+  }
 
   // The link to the invoice is kept even when nothing of it is left to apply.
   EXPECT_NEAR(Aplicado(nota.Clave(), "FC"), c.aFactura, 0.005);
@@ -200,6 +219,73 @@ TEST_F(AplicacionesDeNota, UnaNotaQueNombraUnComprobanteQueNoEstaNoLeAplicaNada)
     // as an origin that is not stored; no other check finds a fault.
     const CifrasContables cifras = ChequeosContables(cnn).Todos();
     EXPECT_EQ(cifras.Fallas() - cifras.FallasDe(chequeo::kPendientes), 0) << cifras.Tabla();
+  }
+}
+
+// A credit note of a stored invoice returns no more of an article than is
+// left to credit (sold less what earlier notes returned), and no article the
+// invoice does not hold: such a note is refused with a message and nothing
+// of it is stored. A note of a price only (an other concept) still passes.
+TEST_F(AplicacionesDeNota, UnaNotaNoDevuelveMasDeLoQueQuedaPorAcreditar) {
+  const ResultadoGrabacion factura = Graba(*DelCliente("FC", 2, 0));  // 1001 x 1, 1002 x 2
+  ASSERT_TRUE(factura.Guardado);
+  const std::string nombre =
+      "FC " + factura.Clave().substr(0, 4) + "-" + factura.Clave().substr(4, 8) + " A";
+  const auto stock = [&] {
+    return Valor(
+               "SELECT SUM(CANTIDAD) FROM V_MV_STOCK WHERE TRIM(IDARTICULO) IN ('1001', '1002', "
+               "'1003')")
+        .ComoDoble();
+  };
+  const auto rechazada = [&](std::unique_ptr<VentaPrueba> n, const std::string& mensaje) {
+    const long long filas = FilasGrabadas();
+    const double antes = stock();
+    operador.Responde(msg::OK, mensaje);
+    const ResultadoGrabacion r = Graba(*n);
+    EXPECT_FALSE(r.Guardado);
+    EXPECT_TRUE(operador.SinPendientes());
+    EXPECT_EQ(FilasGrabadas(), filas);
+    EXPECT_DOUBLE_EQ(stock(), antes);
+  };
+  {
+    SCOPED_TRACE("3 de 1002 de los que se vendieron 2");
+    auto n = Nota(factura.Clave(), 2, 0);
+    n->articulos.SetTextMatrix(2, ColArticulos::Cantidad, "3");
+    n->articulos.SetTextMatrix(2, ColArticulos::CantidadStock, "3");
+    rechazada(std::move(n), "La nota de crédito devuelve 3 del artículo 1002 y de la factura " +
+                                nombre + " quedan 2 por acreditar.");
+  }
+  {
+    SCOPED_TRACE("un artículo que la factura no tiene");
+    auto n = Nota(factura.Clave(), 3, 0);  // 1003 x 3 is not on the invoice
+    rechazada(std::move(n), "El artículo 1003 no está en la factura " + nombre);
+  }
+  // The whole invoice credited; a second whole note finds nothing left.
+  ASSERT_TRUE(Graba(*Nota(factura.Clave(), 2, 0)).Guardado);
+  EXPECT_NEAR(Saldo("FC", factura.Clave()), 0, 0.005);
+  {
+    SCOPED_TRACE("una segunda nota de toda la factura");
+    rechazada(Nota(factura.Clave(), 2, 0),
+              "La nota de crédito devuelve 1 del artículo 1001 y de la factura " + nombre +
+                  " quedan 0 por acreditar.");
+  }
+  EXPECT_NEAR(Saldo("FC", factura.Clave()), 0, 0.005);
+  {
+    SCOPED_TRACE("una nota de un precio, sin artículos");
+    auto n = DelCliente("NC", 0, 0);
+    n->estado.lblTC = "FC";
+    n->estado.FijaCampo("AP_Sucursal", factura.Clave().substr(0, 4));
+    n->estado.FijaCampo("AP_Numero", factura.Clave().substr(4, 8));
+    n->estado.FijaCampo("AP_Letra", factura.Clave().substr(12, 1));
+    n->otros.AgregaLinea({{ColOtrosConceptos::Detalle, "Diferencia de precio"},
+                          {ColOtrosConceptos::ImporteSinIva, "10"},
+                          {ColOtrosConceptos::Importe, "12,1"}});
+    clsTotales& t = n->totales;
+    t.mOtrosSinIVA = t.mNetoGravado = t.mNetoGravado1CDto = TipoImporte(10);
+    t.mImporteIVA = TipoImporte::FromDouble(2.1);
+    t.mTotal = t.mTotalDebitos = TipoImporte::FromDouble(12.1);
+    EXPECT_TRUE(Graba(*n).Guardado);
+    EXPECT_TRUE(operador.SinPendientes());
   }
 }
 
