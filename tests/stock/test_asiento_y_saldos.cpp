@@ -85,6 +85,22 @@ TEST_F(AsientoStock, CuentasDeLosArticulosContraElMotivo) {
             0);
 }
 
+// Costs at four decimals: each account's amount is booked in cents (3 x
+// 3,3333 is 10,00; 1,0049 is 1,00) and the counter line is their sum.
+TEST_F(AsientoStock, CadaImporteEsDeCentavosYElAsientoBalancea) {
+  LineasComprobante g = LineasComprobante::Articulos();
+  PruebaStock::Linea(g, "10", "3", {{A::Costo, "3,3333"}});
+  PruebaStock::Linea(g, "11", "1", {{A::Costo, "1,0049"}});
+  Corre(Compone(g, 1));
+  EXPECT_EQ(Linea("X100", "IMPORTE").ComoDoble(), 10);
+  EXPECT_EQ(Linea("Y200", "IMPORTE").ComoDoble(), 1);
+  EXPECT_EQ(Linea("5301", "IMPORTE").ComoDoble(), 11);
+  EXPECT_EQ(Valor("SELECT SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN IMPORTE ELSE -IMPORTE END) FROM "
+                  "MV_ASIENTOS")
+                .ComoDoble(),
+            0);
+}
+
 TEST_F(AsientoStock, TotalQueNoSuperaCeroNoEscribeAsiento) {
   LineasComprobante g = LineasComprobante::Articulos();
   PruebaStock::Linea(g, "10", "1", {{A::Costo, "0"}});
