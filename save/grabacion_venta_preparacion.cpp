@@ -126,6 +126,13 @@ namespace {
 // A quantity as the operator reads it ("2", "1,237").
 std::string Cantidad(double q) { return TipoImporte::FromDouble(q).Texto(); }
 
+// An invoice as the operator reads it: "FC 0001-00000042 A" (a key of
+// another length as it is).
+std::string NombreFactura(const std::string& clave) {
+  if (clave.size() != 13) return "FC " + clave;
+  return "FC " + clave.substr(0, 4) + "-" + clave.substr(4, 8) + " " + clave.substr(12);
+}
+
 }  // namespace
 
 // A credit note applied to a stored invoice returns no article the invoice
@@ -160,8 +167,7 @@ bool GrabacionVenta::NotaDentroDeLaFactura(const Valores& v) {
     for (const LineaArticuloComprobante& l : n.Articulos)
       if (auto it = quedan.find(Recorta(l.IdArticulo)); it != quedan.end())
         it->second -= std::fabs(l.Cantidad);
-  const std::string nombre = "FC " + v.claveAplicada.substr(0, 4) + "-" +
-                             v.claveAplicada.substr(4, 8) + " " + v.claveAplicada.substr(12);
+  const std::string nombre = NombreFactura(v.claveAplicada);
   for (const auto& [articulo, q] : devuelve) {
     const auto it = quedan.find(articulo);
     std::string mensaje;
@@ -208,8 +214,7 @@ bool GrabacionVenta::DevolucionSobreLoAbierto(const Valores& v) {
   });
   totales_.mTotalCobrado = exceso;
   totales_.mTienePagos = !pagos_.empty();
-  const std::string nombre = "FC " + v.claveAplicada.substr(0, 4) + "-" +
-                             v.claveAplicada.substr(4, 8) + " " + v.claveAplicada.substr(12);
+  const std::string nombre = NombreFactura(v.claveAplicada);
   Prompt().MsgBox("La factura " + nombre + " tiene " + abierto->Texto() +
                       " sin cobrar: la nota de crédito se aplica primero a ella y se devuelven " +
                       exceso.Texto() + " en lugar de " + devuelto.Texto() + ".",
