@@ -155,6 +155,9 @@ bool GrabacionVenta::NotaDentroDeLaFactura(const Valores& v) {
   const std::optional<Comprobante> factura =
       lector.Busca("FC", v.claveAplicada, 0, LectorComprobantes::Lineas);
   if (!factura) return true;  // no stored invoice: nothing of it to credit
+  // An invoice stored without article lines (a header written by another
+  // program) gives nothing to measure the note's articles against.
+  if (factura->Articulos.empty()) return true;
   std::map<std::string, double> quedan;
   for (const LineaArticuloComprobante& l : factura->Articulos)
     quedan[Recorta(l.IdArticulo)] += l.Cantidad;
