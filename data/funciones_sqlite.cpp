@@ -466,7 +466,11 @@ void DateDiff(sqlite3_context* ctx, int, sqlite3_value** v) {
 
 // Never deterministic: a prepared statement reads the clock on every run.
 void GetDate(sqlite3_context* ctx, int, sqlite3_value**) {
-  Resultado(ctx, FechaSql::Iso(FechaSql::Ahora()));
+  const auto* reloj = static_cast<const std::function<Fecha()>*>(sqlite3_user_data(ctx));
+  if (reloj == nullptr || !*reloj) return Resultado(ctx, FechaSql::Iso(FechaSql::Ahora()));
+  const Fecha f = (*reloj)();
+  const PartesFecha p{f.Anio(), f.Mes(), f.Dia(), f.Hora(), f.Minuto(), f.Segundo()};
+  Resultado(ctx, FechaSql::Iso(p));
 }
 void GetUtcDate(sqlite3_context* ctx, int, sqlite3_value**) {
   Resultado(ctx, FechaSql::Iso(FechaSql::AhoraUtc()));
@@ -1131,7 +1135,8 @@ bool FuncionesSqlite::ColacionAnterior(sqlite3* db) {
   return anterior;
 }
 
-bool FuncionesSqlite::Registrar(sqlite3* db, const std::string* nombreBase, bool nocase) {
+bool FuncionesSqlite::Registrar(sqlite3* db, const std::string* nombreBase, bool nocase,
+                                const std::function<Fecha()>* reloj) {
   static const Funcion kFunciones[] = {
       {"like", 2, Like, true},
       {"like", 3, Like, true},
@@ -1194,7 +1199,8 @@ bool FuncionesSqlite::Registrar(sqlite3* db, const std::string* nombreBase, bool
     return false;
   for (const Funcion& f : kFunciones) {
     const int banderas = SQLITE_UTF8 | (f.determinista ? SQLITE_DETERMINISTIC : 0);
-    if (sqlite3_create_function_v2(db, f.nombre, f.argumentos, banderas, nullptr, f.f, nullptr,
+    void* datos = f.f == GetDate ? const_cast<std::function<Fecha()>*>(reloj) : nullptr;
+    if (sqlite3_create_function_v2(db, f.nombre, f.argumentos, banderas, datos, f.f, nullptr,
                                    nullptr, nullptr) != SQLITE_OK)
       return false;
   }

@@ -17,7 +17,8 @@
 // and LOWER fold Latin-1 letters too.
 //
 // Functions: GETDATE, SYSDATETIME, GETUTCDATE, SYSUTCDATETIME (the program's
-// clock, Fecha::Ahora, read on every run of a statement), LEN, DATALENGTH, CHARINDEX, YEAR, MONTH,
+// clock, Fecha::Ahora, or the engine's server clock when it has one, read on
+// every run of a statement), LEN, DATALENGTH, CHARINDEX, YEAR, MONTH,
 // DAY, DATEPART, DATENAME, DATEADD, DATEDIFF (their first argument arrives quoted from the
 // dialect), pdv_convert (CONVERT and CAST), pdv_left, pdv_right, SPACE, REPLICATE, STR, ISNUMERIC,
 // ISDATE, CEILING, FLOOR, ASCII, NEWID, CONCAT, OBJECT_ID, COL_LENGTH, IDENT_CURRENT, DB_NAME,
@@ -26,7 +27,10 @@
 // SQL Server's native number (the message carries "pdv:<number>:").
 #pragma once
 
+#include <functional>
 #include <string>
+
+#include "platform/fecha.h"
 
 struct sqlite3;
 
@@ -38,7 +42,10 @@ class FuncionesSqlite {
   // Registers everything on `db`; `nombreBase` is what DB_NAME() returns;
   // with `nocase` the collation replaces SQLite's NOCASE too (a file of the
   // former kind, see above). False when SQLite refused a registration.
-  static bool Registrar(sqlite3* db, const std::string* nombreBase, bool nocase = false);
+  // GETDATE() and SYSDATETIME() read `reloj` when it holds a clock (the
+  // engine's server clock), else the program's.
+  static bool Registrar(sqlite3* db, const std::string* nombreBase, bool nocase = false,
+                        const std::function<Fecha()>* reloj = nullptr);
   // True when the database open on `db` declares text columns (or indexes,
   // views, triggers) COLLATE NOCASE: a file built before the collation had
   // its own name.

@@ -407,7 +407,7 @@ bool SqliteBackend::Abrir(const ParametrosConexion& p) {
   const std::string espera = p.Valor("Connect Timeout");
   esperaBloqueoMs_ = (espera.empty() ? 15 : std::max(0, std::atoi(espera.c_str()))) * 1000LL;
   sqlite3_busy_handler(db_, EsperaOcupado, this);
-  FuncionesSqlite::Registrar(db_, &nombre_);
+  FuncionesSqlite::Registrar(db_, &nombre_, false, &relojServidor_);
   sqlite3_progress_handler(db_, 4000, ProgresoSqlite, this);
 
   // The first read tells a database from any other file, and a locked one.
@@ -445,7 +445,8 @@ bool SqliteBackend::Abrir(const ParametrosConexion& p) {
   }
   // A file built before the collation had its own name keeps comparing its
   // NOCASE columns the program's way.
-  if (FuncionesSqlite::ColacionAnterior(db_)) FuncionesSqlite::Registrar(db_, &nombre_, true);
+  if (FuncionesSqlite::ColacionAnterior(db_))
+    FuncionesSqlite::Registrar(db_, &nombre_, true, &relojServidor_);
   TiempoEspera(segundos_);
   return true;
 }

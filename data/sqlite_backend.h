@@ -25,6 +25,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,6 +36,7 @@
 #include "data/backend.h"
 #include "data/interprete_sql.h"
 #include "data/memoria_configuracion.h"
+#include "platform/fecha.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -82,6 +84,14 @@ class SqliteBackend : public Backend, public EjecutorSql {
   // native error `nativo` and leaves the transaction open, as a busy or full
   // database does. 0 disables it.
   void FallarConfirmacion(long nativo = 5);
+
+  // The server's clock of this connection: what GETDATE() reads and what the
+  // session takes as the server's date and time. The embedded engine's
+  // server is this computer, so it is the program's clock (Fecha::Ahora)
+  // unless a test gives the engine one of its own, to stand for a server
+  // whose clock differs from the computer's (empty: the program's again).
+  void FijaRelojServidor(std::function<Fecha()> reloj) { relojServidor_ = std::move(reloj); }
+  Fecha AhoraServidor() const { return relojServidor_ ? relojServidor_() : Fecha::Ahora(); }
 
   sqlite3* Manejador() const { return db_; }
   // The settings this connection has read (session/configuracion.cpp).
@@ -134,6 +144,7 @@ class SqliteBackend : public Backend, public EjecutorSql {
   bool ControlSinTurno(const char* sql);
 
   sqlite3* db_ = nullptr;
+  std::function<Fecha()> relojServidor_;  // read by GETDATE() through the connection
   MemoriaConfiguracion configuraciones_;
   std::string ruta_, nombre_;
   InterpreteSql interprete_;

@@ -28,7 +28,13 @@ std::string Tasa(const std::string& texto) { return N(gUtil().TextoAMoneda(texto
 
 }  // namespace
 
-bool AsientoGrabacion::Agrega(std::vector<std::string>& lista, const DatosFilaAsiento& fila) {
+bool AsientoGrabacion::Agrega(std::vector<std::string>& lista, const DatosFilaAsiento& dada) {
+  // Every amount of an entry is a figure in cents: a net kept at four
+  // decimals (a card surcharge's, say) is booked rounded, and the sums the
+  // balance check reads are the sums of what is booked, so the rounding row
+  // that evens them is in cents too.
+  DatosFilaAsiento fila = dada;
+  fila.Importe = Centavos(fila.Importe);
   if (Recorta(fila.Cuenta).empty() || fila.Importe.EsCero()) return false;
   if (Secuencia == std::numeric_limits<int16_t>::max())
     throw ErrorEjecucion(errnum::Overflow, "Desbordamiento: el asiento tiene demasiadas líneas");

@@ -17,18 +17,30 @@ std::string ActualizaCotizacionAsiento(std::string_view tc, std::string_view suc
   const auto q = [](std::string_view v) { return DB_Dll::SQLValue(Variant(std::string(v))); };
   const std::string r = DB_Dll::SQLValue(Variant(cotizacion), "@");
   std::vector<std::string> piezas;
-  piezas.push_back("update mv_asientos set importe = importe * " + r + ", Moneda = " +
+  // Each amount in pesos is a figure in cents.
+  piezas.push_back("update mv_asientos set importe = ROUND(importe * " + r + ", 2), Moneda = " +
                    q(gUtil().CompletaCodigo(moneda, 4)) + ", COTIZACION =  " + r);
-  for (const char* c : {"CabImporte", "LIVA_ImpNetoGrav", "LIVA_ImpNetoNGrav", "LIVA_EXENTO",
-                        "LIVA_ImpIVA", "LIVA_ImpIVARec", "LIVA_Ret_Perc", "LIVA_Ret_IBtos",
-                        "LIVA_Ret_Ganancias", "LIVA_TOTAL", "LIVA_ImpIva2", "LIVA_ImpIva3",
-                        "LIVA_ImpIva4"})
-    piezas.push_back(std::string(",") + c + " = " + c + " * " + r);
-  piezas.push_back(" WHERE (MES_OPERATIVO = " + std::to_string(mes) +
-                   " AND [NUMERO ASIENTO] = " + std::to_string(nroAsiento) +
-                   " AND TIPO_REG = " + q(tipoReg) + " AND PERIODO = " + q(periodo) +
-                   " AND (TC = " + q(tc) + " AND SUCURSAL = " + q(sucursal) +
-                   " AND NUMERO = " + q(numero) + " AND LETRA = " + q(letra) + "))");
+  for (const char* c :
+       {"CabImporte", "LIVA_ImpNetoGrav", "LIVA_ImpNetoNGrav", "LIVA_EXENTO", "LIVA_ImpIVA",
+        "LIVA_ImpIVARec", "LIVA_Ret_Perc", "LIVA_Ret_IBtos", "LIVA_Ret_Ganancias", "LIVA_TOTAL",
+        "LIVA_ImpIva2", "LIVA_ImpIva3", "LIVA_ImpIva4"})
+    piezas.push_back(std::string(",") + c + " = ROUND(" + c + " * " + r + ", 2)");
+  const auto entrada = [&](const std::string& a) {
+    return " WHERE (" + a + "MES_OPERATIVO = " + std::to_string(mes) + " AND " + a +
+           "[NUMERO ASIENTO] = " + std::to_string(nroAsiento) + " AND " + a +
+           "TIPO_REG = " + q(tipoReg) + " AND " + a + "PERIODO = " + q(periodo) + " AND (" + a +
+           "TC = " + q(tc) + " AND " + a + "SUCURSAL = " + q(sucursal) + " AND " + a +
+           "NUMERO = " + q(numero) + " AND " + a + "LETRA = " + q(letra) + "))";
+  };
+  piezas.push_back(entrada(""));
+  // The rows rounded one by one may leave the sides a cent or two apart:
+  // the entry's first row (the account of the customer) takes what evens
+  // them, so the entry still balances.
+  piezas.push_back(
+      "update mv_asientos set importe = importe + (CASE WHEN [DEBE-HABER] = 'D' "
+      "THEN 1 ELSE -1 END) * (SELECT SUM(CASE WHEN x.[DEBE-HABER] = 'H' THEN "
+      "x.importe ELSE -x.importe END) FROM mv_asientos x" +
+      entrada("x.") + ")" + entrada("") + " AND SECUENCIA = 1");
   std::string script;
   for (const std::string& p : piezas) script += "\r" + p;
   return script + "\r";

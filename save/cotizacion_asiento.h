@@ -1,8 +1,10 @@
 // The revaluation of the accounting entry of a voucher typed in a foreign
 // currency: one UPDATE of its rows of MV_ASIENTOS that multiplies every
-// amount of the entry and of its sales-book columns by the rate and records
-// the currency and the rate. The voucher save runs it in its transaction,
-// right after the entry's rows.
+// amount of the entry and of its sales-book columns by the rate, rounded to
+// the cent, and records the currency and the rate; then one UPDATE of the
+// entry's first row (the customer's) by what the rounding left between the
+// two sides, so the entry balances. The voucher save runs it in its
+// transaction, right after the entry's rows (its rounding row included).
 #pragma once
 
 #include <cstdint>

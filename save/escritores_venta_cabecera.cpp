@@ -124,11 +124,13 @@ void EscritoresVenta::ActualizaDetalleComprobante(
     campo("TCOrigen", Q(apTC));
     campo("ComprobanteOrigen", Q(AP_SucNroLetra));
   }
-  campo("ImporteServicios", N(t.mServiciosSinIVA));
-  campo("ImporteInsumos", N(t.mRepuestosSinIVA));
-  campo("ImporteOtrosConceptos", N(t.mOtrosSinIVA));
+  // The net as the entry and the applications take it: the rates' nets.
+  const NetoComprobante neto = NetoDe(t);
+  campo("ImporteServicios", N(neto.Servicios));
+  campo("ImporteInsumos", N(neto.Repuestos));
+  campo("ImporteOtrosConceptos", N(neto.Otros));
   campo("Importe", N(Importe.value_or(t.mTotal)));
-  campo("Importe_S_IVA", N(t.mServiciosSinIVA + t.mRepuestosSinIVA + t.mOtrosSinIVA));
+  campo("Importe_S_IVA", N(neto.Neto()));
   campo("AlicIva", Tasa(t.mAlicIVA));
   campo("ImporteIVA", N(t.mImporteIVA));
   campo("AlicIvaRec", Tasa(t.mAlicIVARec));

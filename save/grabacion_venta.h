@@ -59,6 +59,7 @@
 #include "platform/tipo_importe.h"
 #include "save/asiento_grabacion.h"
 #include "save/estado_venta.h"
+#include "voucher/lineas_comprobante.h"
 #include "voucher/lineas_pago.h"
 #include "voucher/vida_comprobante.h"
 
@@ -169,11 +170,17 @@ class GrabacionVenta {
 
   // Phases (see the top). Each throws AbortoGrabacion (grabacion_venta_p.h)
   // to stop the save with a message, ErrorEjecucion on a run-time error.
-  bool Prepara(Valores& v);                        // preparacion.cpp
-  void ReglasTipo(Valores& v);                     // preparacion.cpp
-  void PreguntaDebitos();                          // cobranza.cpp
-  void TomaNumero(Valores& v);                     // grabacion_venta.cpp
-  void Compone(Valores& v, Numerador& numerador);  // grabacion_venta.cpp
+  bool Prepara(Valores& v);     // preparacion.cpp
+  void ReglasTipo(Valores& v);  // preparacion.cpp
+  // A credit note of a stored invoice: false, told, when it returns an
+  // article the invoice does not hold or more than is left to credit.
+  [[nodiscard]] bool NotaDentroDeLaFactura(const Valores& v);  // preparacion.cpp
+  // A refunded credit note of an invoice still open pays back only what
+  // exceeds that open balance: true when the refund was cut.
+  bool DevolucionSobreLoAbierto(const Valores& v);  // preparacion.cpp
+  void PreguntaDebitos();                           // cobranza.cpp
+  void TomaNumero(Valores& v);                      // grabacion_venta.cpp
+  void Compone(Valores& v, Numerador& numerador);   // grabacion_venta.cpp
   void Cabecera(const Valores& v, std::string_view tc, std::string_view clave,
                 TipoImporte cotizacion, bool cierraPedido,
                 std::optional<TipoImporte> importe = std::nullopt);  // grabacion_venta.cpp
@@ -182,6 +189,11 @@ class GrabacionVenta {
   void AccionComprobante(const Valores& v);                          // lineas.cpp
   void MovimientoStock(const Valores& v);                            // lineas.cpp
   void Aplicaciones(const Valores& v);                               // lineas.cpp
+  // The delivery notes an invoice is made from, and its lines less what
+  // their own stock rows already took out (nothing when no line changes).
+  std::vector<std::string> RemitosDeLaFactura(const Valores& v) const;  // lineas.cpp
+  std::optional<LineasComprobante> LineasSinLoMovidoPorRemitos(
+      const Valores& v) const;  // lineas.cpp
   // The net of the card-surcharge line among the other concepts.
   TipoImporte RecargoTarjetaSinIva() const;  // lineas.cpp
   static std::string CierraOrigenTomado(

@@ -26,6 +26,33 @@ using namespace save_p;
 namespace A = ColArticulos;
 namespace O = ColOtrosConceptos;
 
+namespace save_p {
+
+// The voucher's net (save_p.h).
+NetoComprobante NetoDe(const clsTotales& t) {
+  NetoComprobante n{t.mServiciosSinIVA, t.mRepuestosSinIVA, t.mOtrosSinIVA};
+  const TipoImporte porTasas = Centavos(t.mNetoGravado + t.mNetoNoGravado);
+  const bool descuento = !t.mImporteDescuento.EsCero() || !t.mImporteDescuento1.EsCero() ||
+                         !t.mImporteDescuento2.EsCero() || !t.mImporteDescuento3.EsCero();
+  const TipoImporte diferencia = porTasas - n.Neto();
+  // A difference of rounding only: a few cents at most.
+  if (descuento || porTasas.EsCero() || diferencia.EsCero() ||
+      (diferencia < 0 ? -diferencia : diferencia) > TipoImporte::FromRaw(500))
+    return n;
+  n.Servicios = Centavos(n.Servicios);
+  n.Repuestos = Centavos(n.Repuestos);
+  n.Otros = Centavos(n.Otros);
+  const auto abs = [](TipoImporte x) { return x < 0 ? -x : x; };
+  TipoImporte* mayor = &n.Repuestos;
+  if (abs(n.Servicios) > abs(*mayor)) mayor = &n.Servicios;
+  if (abs(n.Otros) > abs(*mayor)) mayor = &n.Otros;
+  *mayor += porTasas - n.Neto();
+  n.AlCentavo = true;
+  return n;
+}
+
+}  // namespace save_p
+
 namespace {
 
 const char kSinCuentas[] =
@@ -101,8 +128,9 @@ std::vector<std::pair<std::string, TipoImporte>> GrabacionVenta::CuentasVentas(
     }
     return c;
   };
-  const TipoImporte servicios = totales_.mServiciosSinIVA, repuestos = totales_.mRepuestosSinIVA;
-  const TipoImporte todo = servicios + repuestos + totales_.mOtrosSinIVA;
+  const NetoComprobante neto = NetoDe(totales_);
+  const TipoImporte servicios = neto.Servicios, repuestos = neto.Repuestos;
+  const TipoImporte todo = neto.Neto();
   const std::string imputacion =
       estado_.TieneCampo("CodigoImputacion") ? Recorta(estado_.Campo("CodigoImputacion")) : "";
 
@@ -251,7 +279,24 @@ GrabacionVenta::AsientoVenta GrabacionVenta::ComponeAsientoVenta(const Valores& 
     }
     fila.Motivo = v.motivo;
   }
-  const auto ventas = CuentasVentas(v, v.motivo, false);
+  auto ventas = CuentasVentas(v, v.motivo, false);
+  // The sales rows add up to the voucher's net to the cent (each row is
+  // booked in cents): what rounding them one by one leaves goes to the
+  // largest, never to the rounding account.
+  {
+    const TipoImporte objetivo = NetoDe(totales_).Neto();
+    TipoImporte suma;
+    std::pair<std::string, TipoImporte>* mayor = nullptr;
+    const auto abs = [](TipoImporte x) { return x < 0 ? -x : x; };
+    for (auto& item : ventas) {
+      if (Recorta(item.first).empty() || item.second.EsCero()) continue;
+      item.second = Centavos(item.second);
+      suma += item.second;
+      if (!mayor || abs(item.second) > abs(mayor->second)) mayor = &item;
+    }
+    const TipoImporte resto = Centavos(objetivo) - suma;
+    if (mayor && !resto.EsCero() && abs(resto) <= TipoImporte::FromRaw(500)) mayor->second += resto;
+  }
 
   const TipoImporte iva = t.mImporteIVA + t.mImporteIVA2 + t.mImporteIVA3;
   if (condicion == 2 || condicion == 6) {
@@ -307,11 +352,6 @@ GrabacionVenta::AsientoVenta GrabacionVenta::ComponeAsientoVenta(const Valores& 
     if (!cmv.empty()) asientosStock_.push_back(cmv);
     Agrega(lista, cmv);
   }
-  if (estado_.CmbMonedaVisible && estado_.IndiceMoneda > 0)
-    Agrega(lista, ActualizaCotizacionAsiento(a.TC, a.Sucursal, a.Numero, a.Letra, mes,
-                                             a.NroAsiento, a.TipoReg, a.Periodo, v.codigoMoneda,
-                                             v.cotizacion));
-
   // The rounding row takes a difference within the tolerance; a larger one
   // is no rounding and refuses the save below.
   const TipoImporte diferencia = a.Debe - a.Haber;
@@ -329,6 +369,11 @@ GrabacionVenta::AsientoVenta GrabacionVenta::ComponeAsientoVenta(const Valores& 
     throw AbortoGrabacion("Atencion el asiento no Balancea Verifique los datos ingresados!!!!\r" +
                           a.Traza);
   }
+  // A foreign-currency voucher's entry in pesos: every row, the rounding row
+  // too, turned at the rate.
+  if (estado_.CmbMonedaVisible && estado_.IndiceMoneda > 0)
+    Agrega(lista, ActualizaCotizacionAsiento(a.TC, a.Sucursal, a.Numero, a.Letra, mes, a.NroAsiento,
+                                             a.TipoReg, a.Periodo, v.codigoMoneda, v.cotizacion));
   GuardaFilas(a);
   return {a.TC, a.TipoReg, a.NroAsiento};
 }

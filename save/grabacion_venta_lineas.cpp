@@ -5,7 +5,9 @@
 // delivery note.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <vector>
 
 #include "data/accion_cpte.h"
 #include "data/db_dll.h"
@@ -28,6 +30,7 @@
 #include "voucher/cls_totales.h"
 #include "voucher/columnas_grilla.h"
 #include "voucher/comprobante.h"
+#include "voucher/lineas_comprobante.h"
 
 using namespace save_p;
 namespace A = ColArticulos;
@@ -113,9 +116,13 @@ void GrabacionVenta::LineasArticulos(const Valores& v) {
     AgregaCampoValor("ImporteDto", celda(A::ImporteDto), "@", false);
     AgregaCampoValor("AlicIVA", alic.Texto(), "@", false);
     if (recargo && !exento) AgregaCampoValor("AlicIVARec", celda(A::AlicIVARec), "@", false);
-    // The final line total: (price + its VAT + internal taxes) times the
-    // quantity, plus the line's share of the perceptions.
-    const TipoImporte precio = Monto(celda(A::Importe_S_IVA));
+    // The final line total as sold: (price less the line's discount + its
+    // VAT + internal taxes) times the quantity, plus the line's share of the
+    // perceptions. The discount is taken off the price without VAT, as the
+    // line's total takes it; the internal taxes are not discounted.
+    const TipoImporte lista = Monto(celda(A::Importe_S_IVA));
+    const TipoImporte precio =
+        lista - totales_.ImportePorcentajeDto(lista, gUtil().TextoADoble(celda(A::PorcDto)));
     const TipoImporte tasa = estado_.ChkInsumosExentos ? TipoImporte() : alic;
     const TipoImporte iva = TipoImporte::FromDouble((precio * tasa).ToDouble() / 100);
     const TipoImporte totalFinal =
@@ -276,12 +283,84 @@ void GrabacionVenta::MovimientoStock(const Valores& v) {
   p.IdVendedor = estado_.TieneCampo("idvendedor") ? Ajusta(estado_.Campo("idvendedor"), 4) : "";
   p.ArtMoneda = "   1";
   p.ArtCotizacion = TipoImporte(1);
-  stock_->ActualizaStock(articulos_, p);
+  // Goods a delivery note already took out are not taken out again by the
+  // invoice made from it: only what the notes did not move moves here.
+  std::optional<LineasComprobante> sinRemitos = LineasSinLoMovidoPorRemitos(v);
+  stock_->ActualizaStock(sinRemitos ? static_cast<TablaCeldas&>(*sinRemitos) : articulos_, p);
   // A voucher is never stored without its whole stock movement.
   if (p.HayError)
     throw AbortoGrabacion("No se pudo registrar el movimiento de stock del comprobante.");
   if (ContieneSinCaso(p.SqlTemp, "MV_ASIENTOS")) asientosStock_.push_back(p.SqlTemp);
   Agrega(lista_, std::move(p.SqlTemp));
+}
+
+// The delivery notes an invoice is made from: the one it names, or the ones
+// it lists among its other concepts when they were loaded together.
+std::vector<std::string> GrabacionVenta::RemitosDeLaFactura(const Valores& v) const {
+  std::vector<std::string> remitos;
+  const std::string origen = Recorta(v.tcOrigen);
+  if (Iguales(origen, "RM") && !v.claveAplicada.empty()) remitos.push_back(v.claveAplicada);
+  if (!Iguales(origen, "RMS")) return remitos;
+  for (int f = 1; f < otros_.Rows(); ++f) {
+    if (!Iguales(Recorta(otros_.TextMatrix(f, O::IdTipoBono)), "RMS")) continue;
+    const std::string& lista = otros_.TextMatrix(f, O::Detalle);
+    for (size_t i = 0; i + 13 <= lista.size(); i += 14) remitos.push_back(lista.substr(i, 13));
+  }
+  if (remitos.empty() && !v.claveAplicada.empty()) remitos.push_back(v.claveAplicada);
+  return remitos;
+}
+
+// The articles lines of an invoice made from delivery notes, less what those
+// notes already took out of stock by their own stock rows (a note stored
+// while delivery notes moved stock). A line loaded from one of the notes
+// moves only the part of its quantity the notes did not move; a line typed
+// onto the invoice, and a line of a note stored without stock rows, move
+// whole. Nothing when no line changes (the grid moves as it stands).
+std::optional<LineasComprobante> GrabacionVenta::LineasSinLoMovidoPorRemitos(
+    const Valores& v) const {
+  if (!Es(v.tcPantalla, {"FC", "TK", "TKFC", "FP"})) return std::nullopt;
+  const std::vector<std::string> remitos = RemitosDeLaFactura(v);
+  if (remitos.empty()) return std::nullopt;
+  // What the notes took out, by article (their rows out are negative).
+  std::map<std::string, double> movido;
+  const FuenteFilas filas = FilasDeConexion(gDB().gCnn);
+  for (const std::string& r : remitos) {
+    for (const FilaDatos& f :
+         filas("SELECT IDARTICULO, SUM(CANTIDAD) AS CANTIDAD FROM V_MV_STOCK WHERE TC = 'RM' "
+               "AND IDCOMPROBANTE = " +
+               Q(r) + " AND COALESCE(ANULADO, 0) = 0 GROUP BY IDARTICULO"))
+      movido[Recorta(f["IDARTICULO"].ComoTexto())] -= f["CANTIDAD"].ComoDoble();
+  }
+  if (movido.empty()) return std::nullopt;
+  const auto deLosRemitos = [&](const std::string& clave) {
+    return std::find(remitos.begin(), remitos.end(), Recorta(clave)) != remitos.end();
+  };
+  LineasComprobante lineas = LineasComprobante::Copia(articulos_);
+  bool cambio = false;
+  for (int f = 1; f < lineas.Rows(); ++f) {
+    const std::string articulo = Recorta(lineas.TextMatrix(f, A::IdArticulo));
+    if (articulo.empty() || !deLosRemitos(lineas.TextMatrix(f, A::Auxiliar69))) continue;
+    const double q = gUtil().TextoADoble(lineas.TextMatrix(f, A::Cantidad));
+    auto it = movido.find(articulo);
+    if (q <= 0 || it == movido.end() || it->second <= 0) continue;
+    const double tomado = std::min(q, it->second);
+    it->second -= tomado;
+    cambio = true;
+    if (tomado >= q) {
+      lineas.SetTextMatrix(f, A::IdArticulo, "");
+      continue;
+    }
+    // Part of the line: its quantities shrink in proportion.
+    const double parte = (q - tomado) / q;
+    for (int c :
+         {A::Cantidad, A::CantidadStock, A::CantidadEquiv, A::Bultos, A::PesoKG, A::VolumenM3}) {
+      const std::string& t = lineas.TextMatrix(f, c);
+      if (Recorta(t).empty()) continue;
+      lineas.SetTextMatrix(f, c, TipoImporte::FromDouble(gUtil().TextoADoble(t) * parte).Texto());
+    }
+  }
+  if (!cambio) return std::nullopt;
+  return lineas;
 }
 
 // An invoice is never applied beyond its total, nor a credit note beyond its
@@ -299,8 +378,7 @@ TipoImporte GrabacionVenta::TopeAplicacionFactura(const Valores& v, TipoImporte 
     const TipoImporte total = totales_.mTotal < 0 ? -totales_.mTotal : totales_.mTotal;
     TipoImporte libre = total - AplicadoPorCobranza();
     if (enNeto && !total.EsCero()) {
-      TipoImporte neto =
-          totales_.mServiciosSinIVA + totales_.mRepuestosSinIVA + totales_.mOtrosSinIVA;
+      TipoImporte neto = NetoDe(totales_).Neto();
       if (neto < 0) neto = -neto;
       libre = libre * (neto.ToDouble() / total.ToDouble());
     }
@@ -333,9 +411,7 @@ std::optional<TipoImporte> GrabacionVenta::SaldoAbierto(std::string_view tc,
   if (saldo < 0) return TipoImporte();
   if (!enNeto) return saldo;
   const auto abs = [](TipoImporte x) { return x < 0 ? -x : x; };
-  const TipoImporte total = abs(totales_.mTotal),
-                    neto = abs(totales_.mServiciosSinIVA + totales_.mRepuestosSinIVA +
-                               totales_.mOtrosSinIVA);
+  const TipoImporte total = abs(totales_.mTotal), neto = abs(NetoDe(totales_).Neto());
   if (neto.EsCero() || total.EsCero()) return saldo;
   return saldo * (neto.ToDouble() / total.ToDouble());
 }
@@ -355,8 +431,7 @@ TipoImporte GrabacionVenta::RecargoTarjetaSinIva() const {
 void GrabacionVenta::Aplicaciones(const Valores& v) {
   const std::string tc = Recorta(v.tc), origen = Recorta(v.tcOrigen);
   const std::string lbl = Recorta(estado_.lblTC);
-  const TipoImporte neto =
-      totales_.mServiciosSinIVA + totales_.mRepuestosSinIVA + totales_.mOtrosSinIVA;
+  const TipoImporte neto = NetoDe(totales_).Neto();
   const bool sinAplicado = tc == "..." || lbl == "...";
   const auto directa = [&] {
     if (sinAplicado) return;

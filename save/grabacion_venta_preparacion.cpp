@@ -2,6 +2,11 @@
 // checks before a save, the header values with currency and fiscal period,
 // the voucher-type rules, the lines of quantity 0 and the question about
 // debits above what was collected. Nothing is written here.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
 #include "data/db_dll.h"
 #include "data/texto_sql.h"
 #include "lookup/mod_global_consultas.h"
@@ -15,6 +20,7 @@
 #include "session/globales.h"
 #include "voucher/cls_totales.h"
 #include "voucher/columnas_grilla.h"
+#include "voucher/comprobante.h"
 
 using namespace save_p;
 namespace A = ColArticulos;
@@ -97,6 +103,8 @@ bool GrabacionVenta::Prepara(Valores& v) {
   ReglasTipo(v);
   if (!ReglasCambio(v)) return false;
   v.tcOrigen = Ajusta(v.tcOrigen, 4);
+  if (!NotaDentroDeLaFactura(v)) return false;
+  const bool devolucionRecortada = DevolucionSobreLoAbierto(v);
 
   // Lines whose quantity is 0 are emptied, so no row is written for them.
   for (int f = 1; f < articulos_.Rows(); ++f) {
@@ -107,7 +115,113 @@ bool GrabacionVenta::Prepara(Valores& v) {
       articulos_.SetTextMatrix(f, c, "");
   }
 
-  if (totales_.mTienePagos) PreguntaDebitos();
+  // A refund already cut to what the invoice leaves is no debit left
+  // uncollected.
+  if (totales_.mTienePagos && !devolucionRecortada) PreguntaDebitos();
+  return true;
+}
+
+namespace {
+
+// A quantity as the operator reads it ("2", "1,237").
+std::string Cantidad(double q) { return TipoImporte::FromDouble(q).Texto(); }
+
+// An invoice as the operator reads it: "FC 0001-00000042 A" (a key of
+// another length as it is).
+std::string NombreFactura(const std::string& clave) {
+  if (clave.size() != 13) return "FC " + clave;
+  return "FC " + clave.substr(0, 4) + "-" + clave.substr(4, 8) + " " + clave.substr(12);
+}
+
+}  // namespace
+
+// A credit note applied to a stored invoice returns no article the invoice
+// does not hold, and no more of one than is left to credit: what the invoice
+// sold less what earlier notes of it (not annulled) returned. A note of
+// other concepts only, or of a price (no article line), passes.
+bool GrabacionVenta::NotaDentroDeLaFactura(const Valores& v) {
+  if (!Es(v.tcPantalla, {"NC", "NCFP"}) || !Iguales(Recorta(v.tcOrigen), "FC") ||
+      v.claveAplicada.empty())
+    return true;
+  std::map<std::string, double> devuelve;
+  for (int f = 1; f < articulos_.Rows(); ++f) {
+    const std::string articulo = Recorta(articulos_.TextMatrix(f, A::IdArticulo));
+    if (articulo.empty() || articulo == "*") continue;
+    const double q = gUtil().TextoADoble(articulos_.TextMatrix(f, A::Cantidad));
+    if (q > 0) devuelve[articulo] += q;
+  }
+  if (devuelve.empty()) return true;
+  const LectorComprobantes lector(FilasDeConexion(gDB().gCnn));
+  const std::optional<Comprobante> factura =
+      lector.Busca("FC", v.claveAplicada, 0, LectorComprobantes::Lineas);
+  if (!factura) return true;  // no stored invoice: nothing of it to credit
+  // An invoice stored without article lines (a header written by another
+  // program) gives nothing to measure the note's articles against.
+  if (factura->Articulos.empty()) return true;
+  std::map<std::string, double> quedan;
+  for (const LineaArticuloComprobante& l : factura->Articulos)
+    quedan[Recorta(l.IdArticulo)] += l.Cantidad;
+  const std::vector<Comprobante> notas =
+      lector.Lee("SELECT * FROM V_MV_CPTE WHERE TCORIGEN = 'FC' AND COMPROBANTEORIGEN = " +
+                     Q(v.claveAplicada) +
+                     " AND TC IN ('NC', 'NCFP') AND IDCOMPLEMENTO = 0 AND COALESCE(ANULADA, 0) = 0",
+                 LectorComprobantes::Lineas);
+  for (const Comprobante& n : notas)
+    for (const LineaArticuloComprobante& l : n.Articulos)
+      if (auto it = quedan.find(Recorta(l.IdArticulo)); it != quedan.end())
+        it->second -= std::fabs(l.Cantidad);
+  const std::string nombre = NombreFactura(v.claveAplicada);
+  for (const auto& [articulo, q] : devuelve) {
+    const auto it = quedan.find(articulo);
+    std::string mensaje;
+    if (it == quedan.end()) {
+      mensaje = "El artículo " + articulo + " no está en la factura " + nombre +
+                ": la nota de crédito no puede devolverlo.";
+    } else if (q > std::max(it->second, 0.0) + 1e-9) {
+      mensaje = "La nota de crédito devuelve " + Cantidad(q) + " del artículo " + articulo +
+                " y de la factura " + nombre + " quedan " + Cantidad(std::max(it->second, 0.0)) +
+                " por acreditar.";
+    }
+    if (mensaje.empty()) continue;
+    Prompt().MsgBox(mensaje + "\r\nLa nota de crédito no se grabó.", msg::OKOnly | msg::Exclamation,
+                    "Aviso al Operador!");
+    return false;
+  }
+  return true;
+}
+
+// A credit note refunded from the till that names an invoice still open (on
+// account, never paid, or paid in part) settles that invoice first: only
+// what the note exceeds its open balance by is paid back, the payment lines
+// cut from the last one up, and the operator is told.
+bool GrabacionVenta::DevolucionSobreLoAbierto(const Valores& v) {
+  if (!Es(v.tcPantalla, {"NC", "NCFP"}) || !Iguales(Recorta(v.tcOrigen), "FC") ||
+      v.claveAplicada.empty() || !ConPagos())
+    return false;
+  const std::optional<TipoImporte> abierto = SaldoAbierto("FC", v.claveAplicada, false);
+  if (!abierto || *abierto <= TipoImporte()) return false;
+  const TipoImporte total = totales_.mTotal < 0 ? -totales_.mTotal : totales_.mTotal;
+  const TipoImporte exceso = total > *abierto ? total - *abierto : TipoImporte();
+  const TipoImporte devuelto = totales_.mTotalCobrado;
+  if (devuelto <= exceso) return false;
+  TipoImporte sobra = devuelto - exceso;
+  for (auto it = pagos_.rbegin(); it != pagos_.rend() && sobra > TipoImporte(); ++it) {
+    const TipoImporte importe = gUtil().TextoAMoneda((*it)[columna_pago::MP_Importe]);
+    if (importe <= TipoImporte()) continue;
+    const TipoImporte corta = std::min(importe, sobra);
+    (*it)[columna_pago::MP_Importe] = (importe - corta).Texto();
+    sobra -= corta;
+  }
+  std::erase_if(pagos_, [](const LineaPago& l) {
+    return gUtil().TextoAMoneda(l[columna_pago::MP_Importe]).EsCero();
+  });
+  totales_.mTotalCobrado = exceso;
+  totales_.mTienePagos = !pagos_.empty();
+  const std::string nombre = NombreFactura(v.claveAplicada);
+  Prompt().MsgBox("La factura " + nombre + " tiene " + abierto->Texto() +
+                      " sin cobrar: la nota de crédito se aplica primero a ella y se devuelven " +
+                      exceso.Texto() + " en lugar de " + devuelto.Texto() + ".",
+                  msg::OKOnly | msg::Information, "Aviso al Operador!");
   return true;
 }
 

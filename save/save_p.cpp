@@ -54,9 +54,16 @@ bool SaldosDesdeCentral() { return gSaldosDesdeCentral; }
 
 // One row of MV_APLICACION: the applying voucher and the applied one, each a
 // type and a 13-character key.
+TipoImporte Centavos(TipoImporte importe) {
+  constexpr int64_t kCentavo = TipoImporte::kEscala / 100;
+  const int64_t r = importe.Raw();
+  const int64_t m = ((r < 0 ? -r : r) + kCentavo / 2) / kCentavo * kCentavo;
+  return TipoImporte::FromRaw(r < 0 ? -m : m);
+}
+
 std::string Aplicacion(std::string_view cuenta, std::string_view tc, std::string_view clave,
-                       std::string_view tcOrigen, std::string_view claveOrigen,
-                       TipoImporte importe, bool seImprimeConElRecibo) {
+                       std::string_view tcOrigen, std::string_view claveOrigen, TipoImporte importe,
+                       bool seImprimeConElRecibo) {
   const std::string c(clave), o(claveOrigen);
   const auto parte = [](const std::string& k, size_t desde, size_t largo) {
     return Q(k.size() > desde ? k.substr(desde, largo) : std::string());
@@ -71,7 +78,8 @@ std::string Aplicacion(std::string_view cuenta, std::string_view tc, std::string
       {"SUCURSAL_ORIGEN", parte(o, 0, 4)},
       {"NUMERO_ORIGEN", parte(o, 4, 8)},
       {"LETRA_ORIGEN", parte(o, 12, 1)},
-      {"IMPORTE", N(importe)},
+      // An application is a figure in cents, as the entries it settles.
+      {"IMPORTE", N(Centavos(importe))},
   };
   if (seImprimeConElRecibo) {
     campos.push_back({"TC_PRINT", Q(gUtil().CompletaCodigo(Recorta(tc), 4))});

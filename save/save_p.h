@@ -10,6 +10,8 @@
 
 #include "platform/tipo_importe.h"
 
+class clsTotales;
+
 namespace save_p {
 
 // Stores `sentencia` in the list's last entry and grows the list by one.
@@ -33,12 +35,33 @@ bool EnTransaccion();
 // the look-ups).
 bool SaldosDesdeCentral();
 
+// An amount rounded to the cent, half away from zero (the figure an entry
+// row or an application stores).
+TipoImporte Centavos(TipoImporte importe);
+
+// The voucher's net without VAT, one figure for the header (its three
+// subtotals and `Importe_S_IVA`), the sales rows of its entry and what it
+// applies. The lines' subtotals are kept at four decimals while each VAT
+// rate's net (`NetoGravado`, `NetoNoGravado`), which the VAT book and the
+// authority receive, is rounded to the cent, so the two may differ by the
+// rounding: the subtotals are then taken to the cent and the largest takes
+// that difference, so they add up to the rates' nets and the total is their
+// net, VAT and taxes. With a discount on the totals (the rates' nets are
+// after it, the subtotals before) or no rates' nets, the subtotals as they
+// are.
+struct NetoComprobante {
+  TipoImporte Servicios, Repuestos, Otros;
+  bool AlCentavo = false;  // taken to the rates' nets
+  TipoImporte Neto() const { return Servicios + Repuestos + Otros; }
+};
+NetoComprobante NetoDe(const clsTotales& totales);
+
 // The INSERT of one MV_APLICACION row: the applying voucher (type, 13-character
 // key) applies the other one with `importe`. With `seImprimeConElRecibo` the
 // row carries the applying voucher as its print key (TC_PRINT,
 // IDCOMPROBANTE_PRINT), so that voucher's receipt lists what it paid.
 std::string Aplicacion(std::string_view cuenta, std::string_view tc, std::string_view clave,
-                       std::string_view tcOrigen, std::string_view claveOrigen,
-                       TipoImporte importe, bool seImprimeConElRecibo = false);
+                       std::string_view tcOrigen, std::string_view claveOrigen, TipoImporte importe,
+                       bool seImprimeConElRecibo = false);
 
 }  // namespace save_p

@@ -13,10 +13,10 @@ Fecha ModGlobal::FechaHoraServidor() {
   Pasos p = PasosAnotados("FechaHoraServidor", ArchivoLogErrores());
   std::optional<Fecha> resultado;
   const bool conectado = gDB().gOpenFlag && gDB().gCnn.State() != ad::StateClosed;
-  // The embedded file's server is this computer: getDate() there reads the
-  // same clock, without a statement.
-  if (conectado && dynamic_cast<SqliteBackend*>(gDB().gCnn.Motor()) != nullptr)
-    return Fecha::FromSegundos(Fecha::Ahora().Segundos());
+  // The embedded file's server is this computer: the engine's server clock
+  // (the one getDate() reads there), without a statement.
+  if (const auto* motor = conectado ? dynamic_cast<SqliteBackend*>(gDB().gCnn.Motor()) : nullptr)
+    return Fecha::FromSegundos(motor->AhoraServidor().Segundos());
   if (conectado) {
     Recordset rs;
     p([&] {

@@ -210,7 +210,11 @@ std::string ClsCmnCptes::GeneraAsientoStock(const TablaCeldas& grid, std::string
         for (const auto& [art, cta] : cuentaDe)
           if (Iguales(Recorta(art), Recorta(a.first)) && Iguales(cta, cuenta)) suma += a.second;
       }
-      cuentas.emplace_back(cuenta, suma);
+      // Every amount of the entry is a figure in cents; the counter line is
+      // their sum, so the entry balances.
+      const int64_t centavo = TipoImporte::kEscala / 100, r = suma.Raw();
+      const int64_t m = ((r < 0 ? -r : r) + centavo / 2) / centavo * centavo;
+      cuentas.emplace_back(cuenta, TipoImporte::FromRaw(r < 0 ? -m : m));
     }
   }
   Db().CierraRecordset(rs);

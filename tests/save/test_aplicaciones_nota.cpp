@@ -27,6 +27,7 @@ struct CasoNota {
   double aDevolucion;   // what it must apply to its refund (no row when 0)
   double saldoFactura;  // what stays open of the invoice, with its VAT
   double saldoNota;     // what stays open of the note: its credit not yet used
+  bool avisa = false;   // the note's refund is cut to what exceeds the open invoice
 };
 
 // Invoice of 2 lines: net 305, total 369,05; of 3 lines: net 614, total
@@ -37,18 +38,21 @@ const CasoNota kCasos[] = {
     // of what it applies); no refund. The invoice is credited the note's
     // whole 122,21.
     {"NotaEnCuentaCorriente", 2, 0, 1, 0, 101, 0, 246.84, 0},
-    // Refunded whole: the credit went back in cash, the invoice stays open.
-    {"NotaDevueltaEnEfectivo", 2, 0, 1, -1, 0, 122.21, 369.05, 0},
-    // Half refunded: the rest of the note (72,21 of its 122,21) settles the
-    // invoice, applied as the same share of its net.
-    {"NotaDevueltaEnParte", 2, 0, 1, 50, 59.68, 50, 296.84, 0},
+    // Refunded in cash, whole or in part, while the invoice was never paid:
+    // the note settles the invoice first, so nothing leaves the till and the
+    // invoice is credited the note's whole 122,21, as on account.
+    {"NotaDevueltaEnEfectivo", 2, 0, 1, -1, 101, 0, 246.84, 0, true},
+    {"NotaDevueltaEnParte", 2, 0, 1, 50, 101, 0, 246.84, 0, true},
+    // Refunded whole while 69,05 of the invoice is open: the note settles
+    // those 69,05 (its net share, 57,07) and pays back only the 53,16 beyond.
+    {"NotaDevueltaDeFacturaPagadaEnParte", 2, 300, 1, -1, 57.07, 53.16, 0, 0, true},
     // The invoice was paid in cash: nothing of it is open to apply, and the
     // note keeps its whole credit.
     {"NotaDeFacturaPagada", 2, -1, 1, 0, 0, 0, 0, 122.21},
     {"NotaDeFacturaPagadaDevuelta", 2, -1, 1, -1, 0, 122.21, 0, 0},
     // Paid 300 of 369,05: only the 69,05 still open is left to settle (its
     // net share, 57,07); the note keeps the other 53,16.
-    {"NotaDeFacturaPagadaEnParte", 2, 300, 1, 0, 57.065, 0, 0, 53.16},
+    {"NotaDeFacturaPagadaEnParte", 2, 300, 1, 0, 57.07, 0, 0, 53.16},
     // A note for part of the invoice's lines.
     {"NotaParcial", 3, 0, 2, 0, 305, 0, 373.89, 0},
     // A note for the whole invoice leaves nothing of it open.
@@ -124,9 +128,24 @@ TEST_P(AplicacionesDeNota, NuncaSuperaElTotalDeLaNotaNiDeLaFactura) {
   ASSERT_TRUE(factura.Guardado);
 
   auto n = Nota(factura.Clave(), c.lineasNota, c.devuelto);
+  // The refund cut to what the invoice leaves asks nothing about debits.
+  if (c.avisa) operador.Limpia();
+  if (c.avisa)
+    operador.Responde(msg::OK, "La factura FC " + factura.Clave().substr(0, 4) + "-" +
+                                   factura.Clave().substr(4, 8) + " A tiene ");
   const ResultadoGrabacion nota = Graba(*n);
   ASSERT_TRUE(nota.Guardado);
   EXPECT_TRUE(operador.SinPendientes());
+  // The till: the refund's receipt holds what was paid back, and there is
+  // none when nothing was.
+  if (c.aDevolucion == 0) {
+    EXPECT_EQ(nota.ClaveCobranza, "");
+  } else {
+    EXPECT_NEAR(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'CBCT' AND IDCOMPROBANTE = '" +
+                      nota.ClaveCobranza + "'")
+                    .ComoDoble(),
+                c.aDevolucion, 0.005);
+  }
 
   // The link to the invoice is kept even when nothing of it is left to apply.
   EXPECT_NEAR(Aplicado(nota.Clave(), "FC"), c.aFactura, 0.005);
@@ -201,6 +220,173 @@ TEST_F(AplicacionesDeNota, UnaNotaQueNombraUnComprobanteQueNoEstaNoLeAplicaNada)
     const CifrasContables cifras = ChequeosContables(cnn).Todos();
     EXPECT_EQ(cifras.Fallas() - cifras.FallasDe(chequeo::kPendientes), 0) << cifras.Tabla();
   }
+}
+
+// A credit note of a stored invoice returns no more of an article than is
+// left to credit (sold less what earlier notes returned), and no article the
+// invoice does not hold: such a note is refused with a message and nothing
+// of it is stored. A note of a price only (an other concept) still passes.
+TEST_F(AplicacionesDeNota, UnaNotaNoDevuelveMasDeLoQueQuedaPorAcreditar) {
+  const ResultadoGrabacion factura = Graba(*DelCliente("FC", 2, 0));  // 1001 x 1, 1002 x 2
+  ASSERT_TRUE(factura.Guardado);
+  const std::string nombre =
+      "FC " + factura.Clave().substr(0, 4) + "-" + factura.Clave().substr(4, 8) + " A";
+  const auto stock = [&] {
+    return Valor(
+               "SELECT SUM(CANTIDAD) FROM V_MV_STOCK WHERE TRIM(IDARTICULO) IN ('1001', '1002', "
+               "'1003')")
+        .ComoDoble();
+  };
+  const auto rechazada = [&](std::unique_ptr<VentaPrueba> n, const std::string& mensaje) {
+    const long long filas = FilasGrabadas();
+    const double antes = stock();
+    operador.Responde(msg::OK, mensaje);
+    const ResultadoGrabacion r = Graba(*n);
+    EXPECT_FALSE(r.Guardado);
+    EXPECT_TRUE(operador.SinPendientes());
+    EXPECT_EQ(FilasGrabadas(), filas);
+    EXPECT_DOUBLE_EQ(stock(), antes);
+  };
+  {
+    SCOPED_TRACE("3 de 1002 de los que se vendieron 2");
+    auto n = Nota(factura.Clave(), 2, 0);
+    n->articulos.SetTextMatrix(2, ColArticulos::Cantidad, "3");
+    n->articulos.SetTextMatrix(2, ColArticulos::CantidadStock, "3");
+    rechazada(std::move(n), "La nota de crédito devuelve 3 del artículo 1002 y de la factura " +
+                                nombre + " quedan 2 por acreditar.");
+  }
+  {
+    SCOPED_TRACE("un artículo que la factura no tiene");
+    auto n = Nota(factura.Clave(), 3, 0);  // 1003 x 3 is not on the invoice
+    rechazada(std::move(n), "El artículo 1003 no está en la factura " + nombre);
+  }
+  // The whole invoice credited; a second whole note finds nothing left.
+  ASSERT_TRUE(Graba(*Nota(factura.Clave(), 2, 0)).Guardado);
+  EXPECT_NEAR(Saldo("FC", factura.Clave()), 0, 0.005);
+  {
+    SCOPED_TRACE("una segunda nota de toda la factura");
+    rechazada(Nota(factura.Clave(), 2, 0),
+              "La nota de crédito devuelve 1 del artículo 1001 y de la factura " + nombre +
+                  " quedan 0 por acreditar.");
+  }
+  EXPECT_NEAR(Saldo("FC", factura.Clave()), 0, 0.005);
+  {
+    SCOPED_TRACE("una nota de un precio, sin artículos");
+    auto n = DelCliente("NC", 0, 0);
+    n->estado.lblTC = "FC";
+    n->estado.FijaCampo("AP_Sucursal", factura.Clave().substr(0, 4));
+    n->estado.FijaCampo("AP_Numero", factura.Clave().substr(4, 8));
+    n->estado.FijaCampo("AP_Letra", factura.Clave().substr(12, 1));
+    n->otros.AgregaLinea({{ColOtrosConceptos::Detalle, "Diferencia de precio"},
+                          {ColOtrosConceptos::ImporteSinIva, "10"},
+                          {ColOtrosConceptos::Importe, "12,1"}});
+    clsTotales& t = n->totales;
+    t.mOtrosSinIVA = t.mNetoGravado = t.mNetoGravado1CDto = TipoImporte(10);
+    t.mImporteIVA = TipoImporte::FromDouble(2.1);
+    t.mTotal = t.mTotalDebitos = TipoImporte::FromDouble(12.1);
+    EXPECT_TRUE(Graba(*n).Guardado);
+    EXPECT_TRUE(operador.SinPendientes());
+  }
+}
+
+// Invoice B of five lines (21 %, 10,5 %, exempt, one with 150 of internal
+// tax, 1,237 kg at 8.765,43 with VAT), whose lines add up to a net of
+// 24.297,8833 while each rate's net is rounded to the cent: 19.225,49 at
+// 21 % (19.225,485), 4.072,40 at 10,5 %, 1.000 exempt. One net for the
+// voucher, 24.297,89: the header's subtotals and net without VAT, the sales
+// row of the entry and the VAT book agree to the cent, the header's net,
+// VAT and taxes make its total, and nothing goes to the rounding account. A
+// whole credit note of it applies that net and closes the invoice to 0,00.
+TEST_F(VentasDelCliente, LaFacturaYSuNotaTomanUnSoloNeto) {
+  namespace A = ColArticulos;
+  struct Renglon {
+    const char* articulo;
+    double cantidad, sinIva;
+    const char* alicuota;
+    double tasa, impuestos;
+  };
+  const Renglon renglones[] = {
+      {"1001", 2, 4132.2314, "21", 21, 0},
+      {"1002", 3, 1357.4661, "10,5", 10.5, 0},
+      {"1003", 1, 1000, "0", 0, 0},
+      {"1004", 1, 2000, "21", 21, 150},
+      {"1005", 1.237, 7244.1570, "21", 21, 0},
+  };
+  const auto comprobante = [&](const std::string& tc) {
+    auto v = VentaContado(5, false, tc);
+    v->estado.FijaCampo("IDCOND_CPRA_VTA", "2");
+    v->estado.lblDescVencimiento = "14/04/2026";
+    for (int f = 1; f <= 5; ++f) {
+      const Renglon& r = renglones[f - 1];
+      const TipoImporte q = TipoImporte::FromDouble(r.cantidad);
+      const TipoImporte sinIva = TipoImporte::FromDouble(r.sinIva);
+      const TipoImporte conIva = TipoImporte::FromDouble(r.sinIva * (1 + r.tasa / 100));
+      v->articulos.SetTextMatrix(f, A::IdArticulo, Articulo(r.articulo));
+      v->articulos.SetTextMatrix(f, A::Cantidad, q.Texto());
+      v->articulos.SetTextMatrix(f, A::CantidadStock, q.Texto());
+      v->articulos.SetTextMatrix(f, A::Importe_S_IVA, sinIva.Texto());
+      v->articulos.SetTextMatrix(f, A::Importe, conIva.Texto());
+      v->articulos.SetTextMatrix(f, A::AlicIVA, r.alicuota);
+      v->articulos.SetTextMatrix(f, A::Exento, r.tasa == 0 ? "1" : "0");
+      v->articulos.SetTextMatrix(f, A::Impuestos, TipoImporte::FromDouble(r.impuestos).Texto());
+      v->articulos.SetTextMatrix(
+          f, A::Total, TipoImporte::FromDouble(r.cantidad * r.sinIva * (1 + r.tasa / 100)).Texto());
+    }
+    clsTotales& t = v->totales;
+    t.mRepuestosSinIVA = TipoImporte::FromTexto("24297,8833");
+    t.mNetoGravado = t.mNetoGravado1CDto = TipoImporte::FromTexto("23297,89");
+    t.mNetoNoGravado = TipoImporte(1000);
+    t.mImporteIVA = TipoImporte::FromTexto("4037,35");
+    t.mAlicIVA = "21";
+    t.mImporteIVA2 = TipoImporte::FromTexto("427,6");
+    t.mAlicIVA2 = "10,5";
+    t.mImpuestoInterno = TipoImporte(150);
+    t.mTotal = t.mTotalDebitos = TipoImporte::FromTexto("28912,84");
+    return v;
+  };
+  const ResultadoGrabacion factura = Graba(*comprobante("FC"));
+  ASSERT_TRUE(factura.Guardado);
+  const std::string k = DB_Dll::SQLValue(factura.Clave());
+  const auto cabecera = [&](const std::string& columnas) {
+    return Valor("SELECT " + columnas + " FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + k)
+        .ComoDoble();
+  };
+  EXPECT_NEAR(cabecera("Importe_S_IVA"), 24297.89, 1e-9);
+  EXPECT_NEAR(cabecera("ImporteServicios + ImporteInsumos + ImporteOtrosConceptos"), 24297.89,
+              1e-9);
+  EXPECT_NEAR(cabecera("NetoGravado + NetoNoGravado"), 24297.89, 1e-9);
+  EXPECT_NEAR(cabecera("Importe_S_IVA + ImporteIVA + ImporteIVA2 + importeImpuestosInternos - "
+                       "Importe"),
+              0, 1e-9);
+  // The entry: the customer, VAT, sales at the voucher's net, internal tax;
+  // no rounding row.
+  const std::string asiento = "TC = 'FC' AND SUCURSAL || NUMERO || LETRA = " + k;
+  EXPECT_EQ(Cuenta("MV_ASIENTOS", asiento), 4);
+  EXPECT_NEAR(
+      Valor("SELECT IMPORTE FROM MV_ASIENTOS WHERE CUENTA = '4101' AND " + asiento).ComoDoble(),
+      24297.89, 1e-9);
+  EXPECT_NEAR(Valor("SELECT SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN IMPORTE ELSE -IMPORTE END) "
+                    "FROM MV_ASIENTOS WHERE " +
+                    asiento)
+                  .ComoDoble(),
+              0, 1e-9);
+  EXPECT_NEAR(Valor("SELECT LIVA_IMPNETOGRAV FROM MV_ASIENTOS WHERE SECUENCIA = 1 AND " + asiento)
+                  .ComoDoble(),
+              23297.89, 1e-9);
+
+  auto nota = comprobante("NC");
+  nota->estado.lblTC = "FC";
+  nota->estado.FijaCampo("AP_Sucursal", factura.Clave().substr(0, 4));
+  nota->estado.FijaCampo("AP_Numero", factura.Clave().substr(4, 8));
+  nota->estado.FijaCampo("AP_Letra", factura.Clave().substr(12, 1));
+  const ResultadoGrabacion n = Graba(*nota);
+  ASSERT_TRUE(n.Guardado);
+  EXPECT_NEAR(Valor("SELECT IMPORTE FROM MV_APLICACION WHERE TC = 'NC' AND IDCOMPROBANTE = " +
+                    DB_Dll::SQLValue(n.Clave()) + " AND TCO_ORIGEN = 'FC'")
+                  .ComoDoble(),
+              24297.89, 1e-9);
+  EXPECT_EQ(Saldo("FC", factura.Clave()), 0);
+  EXPECT_EQ(Saldo("NC", n.Clave()), 0);
 }
 
 // Vouchers of two VAT rates: an invoice or a quotation of 3.410 net (1001 at

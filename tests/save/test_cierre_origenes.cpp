@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/sqlite_backend.h"
 #include "loaders/carga_comprobante.h"
 #include "platform/cls_utiles.h"
 #include "platform/forms/formulario.h"
@@ -18,6 +19,7 @@
 #include "save/escritores_venta.h"
 #include "session/contexto.h"
 #include "tests/save/grabacion_prueba.h"
+#include "tests/support/planes_consulta.h"
 #include "voucher/columnas_grilla.h"
 
 namespace prueba {
@@ -182,13 +184,22 @@ TEST_F(CierreDeOrigenes, DosRemitosFacturadosJuntosCuentanCadaUnoSusLineas) {
   EXPECT_DOUBLE_EQ(aplicado(segundo, "1002"), 2);
 }
 
+// The origins loaded one at a time (delivery notes loaded together are
+// loaded each as a delivery note).
+const CasoOrigen kOrigenesDeCarga[] = {
+    {"Remito", "RM", "V_RemitosPendientes"},
+    {"Pedido", "NP", "V_MV_CPTE"},
+    {"Presupuesto", "PR", "V_PR_PENDIENTES"},
+};
+
+class CargaDeOrigenes : public CierreDeOrigenes {};
+
 // A delivery note, an order or a quotation the save stored, loaded into an
 // invoice as the load toolbar does: nothing of it was invoiced yet, so every
 // line comes with its whole quantity to take, whether or not the shop set up
 // a kilogram unit (the lines here have no base unit).
-TEST_P(CierreDeOrigenes, ElOrigenGrabadoSeCargaConTodoPorFacturar) {
+TEST_P(CargaDeOrigenes, ElOrigenGrabadoSeCargaConTodoPorFacturar) {
   const CasoOrigen& c = GetParam();
-  if (std::string(c.tipo) == "RMS") GTEST_SKIP() << "loaded one by one, as a delivery note";
   const std::string origen = Origen(c.tipo);
   for (const char* kilogramo : {"", "KG"}) {
     SCOPED_TRACE(std::string("unidad de kilogramos '") + kilogramo + "'");
@@ -226,6 +237,10 @@ TEST_P(CierreDeOrigenes, ElOrigenGrabadoSeCargaConTodoPorFacturar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Origenes, CierreDeOrigenes, ::testing::ValuesIn(kOrigenes),
+                         [](const ::testing::TestParamInfo<CasoOrigen>& i) {
+                           return std::string(i.param.nombre);
+                         });
+INSTANTIATE_TEST_SUITE_P(Origenes, CargaDeOrigenes, ::testing::ValuesIn(kOrigenesDeCarga),
                          [](const ::testing::TestParamInfo<CasoOrigen>& i) {
                            return std::string(i.param.nombre);
                          });
@@ -313,6 +328,150 @@ TEST_F(CierreDeOrigenes, ElRecargoDeTarjetaNoCuentaComoMercaderiaDelOrigen) {
       EXPECT_EQ(Finalizado(tipo, origen), p.saldo == 0);
     }
   }
+}
+
+struct CasoDescarga {
+  const char* nombre;
+  int remitos;             // delivery notes the invoice is made from (2: loaded together)
+  const char* alRemito;    // DescargaStockRemitos when the notes are stored
+  const char* alFacturar;  // and when the invoice is
+};
+
+// With "DescargaStockRemitos" at "SI" a delivery note takes its goods out of
+// stock: the invoice made from it (one note, or several loaded together)
+// takes out only what no note took, so every article leaves stock once, the
+// line typed onto the invoice too. A note stored before the setting was
+// turned on moved nothing, and its invoice moves its goods.
+TEST_F(CierreDeOrigenes, LaFacturaDeRemitosSacaCadaArticuloDelStockUnaVez) {
+  namespace A = ColArticulos;
+  const CasoDescarga casos[] = {
+      {"un remito que movió stock", 1, "SI", "SI"},
+      {"dos remitos que movieron stock", 2, "SI", "SI"},
+      {"un remito sin el ajuste", 1, "", ""},
+      {"dos remitos sin el ajuste", 2, "", ""},
+      {"un remito grabado antes del ajuste", 1, "", "SI"},
+      {"dos remitos, uno antes del ajuste", 2, "", "SI"},
+  };
+  const auto ajuste = [&](const char* valor) {
+    Ejecutar("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'DescargaStockRemitos'");
+    if (*valor) Configura("DescargaStockRemitos", valor);
+  };
+  const auto salido = [&](const char* articulo) {
+    return -Valor("SELECT COALESCE(SUM(CANTIDAD), 0) FROM V_MV_STOCK WHERE TRIM(IDARTICULO) = " +
+                  Q(articulo) + " AND COALESCE(ANULADO, 0) = 0")
+                .ComoDoble();
+  };
+  for (const CasoDescarga& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const double antes1001 = salido("1001"), antes1002 = salido("1002"), antes1003 = salido("1003");
+    ajuste(c.alRemito);
+    std::vector<std::string> remitos{Origen("RM")};  // 1001 x 1, 1002 x 2
+    // The second note of "one before the setting" is stored after it.
+    if (c.remitos == 2) {
+      if (*c.alFacturar && !*c.alRemito) ajuste(c.alFacturar);
+      remitos.push_back(Origen("RM"));
+    }
+    ajuste(c.alFacturar);
+
+    // The notes' lines, and a line typed onto the invoice (1003 x 3).
+    auto f = DelCliente("FC", 3);
+    for (int i = 1; i <= 2; ++i) f->articulos.SetTextMatrix(i, A::Auxiliar69, remitos[0]);
+    f->estado.lblTC = c.remitos == 2 ? "RMS" : "RM";
+    f->estado.FijaCampo("AP_Sucursal", remitos[0].substr(0, 4));
+    f->estado.FijaCampo("AP_Numero", remitos[0].substr(4, 8));
+    f->estado.FijaCampo("AP_Letra", remitos[0].substr(12, 1));
+    if (c.remitos == 2) {
+      // The lines of the two notes merged, as the load leaves them.
+      for (int i = 1; i <= 2; ++i) {
+        const std::string doble = std::to_string(2 * i);
+        f->articulos.SetTextMatrix(i, A::Cantidad, doble);
+        f->articulos.SetTextMatrix(i, A::CantidadStock, doble);
+      }
+      clsTotales& t = f->totales;
+      const TipoImporte neto(305), iva = TipoImporte::FromDouble(64.05);
+      t.mRepuestosSinIVA += neto;
+      t.mNetoGravado = t.mNetoGravado1CDto = t.mRepuestosSinIVA;
+      t.mImporteIVA += iva;
+      t.mTotal = t.mTotalDebitos = t.mTotal + neto + iva;
+      f->otros.AgregaLinea({{ColOtrosConceptos::Detalle, remitos[0] + "," + remitos[1]},
+                            {ColOtrosConceptos::ImporteSinIva, "0"},
+                            {ColOtrosConceptos::Importe, "0"},
+                            {ColOtrosConceptos::IdTipoBono, "RMS"},
+                            {ColOtrosConceptos::IdBono, "369,05;369,05"}});
+    }
+    operador.FallaSiInesperado(false);
+    // What the notes moved is read by their keys, not over the shop's stock.
+    RegistroSentencias registro(dynamic_cast<SqliteBackend*>(gDB().gCnn.Motor())->Manejador());
+    const ResultadoGrabacion r = Graba(*f);
+    registro.Detener();
+    ASSERT_TRUE(r.Guardado);
+    if (c.remitos == 2 && *c.alRemito) EXPECT_EQ(registro.RecorridosDeTablasQueCrecen(), "");
+    EXPECT_DOUBLE_EQ(salido("1001") - antes1001, c.remitos);
+    EXPECT_DOUBLE_EQ(salido("1002") - antes1002, 2.0 * c.remitos);
+    EXPECT_DOUBLE_EQ(salido("1003") - antes1003, 3) << "the line typed onto the invoice";
+  }
+}
+
+// The ledger to the cent: an invoice of a delivery note with a weighed line,
+// a line with 10 % off and a card surcharge whose nets run to four
+// decimals. Every row of its entry and its application to the note is a
+// figure in cents and the entry balances; the discounted line stores its
+// final total as sold.
+TEST_F(CierreDeOrigenes, ElAsientoYLaAplicacionSonCifrasEnCentavos) {
+  namespace A = ColArticulos;
+  namespace O = ColOtrosConceptos;
+  const std::string remito = Origen("RM");
+  auto f = DelCliente("FC", 2);
+  // 1001 x 1 at 101 with 10 % off (90,90) and 1002 x 1,237 at 102 (126,174).
+  f->articulos.SetTextMatrix(1, A::PorcDto, "10");
+  const std::string peso = TipoImporte::FromDouble(1.237).Texto();
+  f->articulos.SetTextMatrix(2, A::Cantidad, peso);
+  f->articulos.SetTextMatrix(2, A::CantidadStock, peso);
+  const TipoImporte neto = TipoImporte::FromDouble(217.074);
+  const TipoImporte recargoSinIva = TipoImporte::FromDouble(21.7074);
+  f->otros.AgregaLinea({{O::Detalle, "Recargo"},
+                        {O::Cuenta, "43101"},
+                        {O::Importe, TipoImporte::FromDouble(26.27).Texto()},
+                        {O::ImporteSinIva, recargoSinIva.Texto()}});
+  clsTotales& t = f->totales;
+  t.mRepuestosSinIVA = neto;
+  t.mOtrosSinIVA = recargoSinIva;
+  t.mNetoGravado = t.mNetoGravado1CDto = neto + recargoSinIva;
+  t.mTotal = t.mTotalDebitos = TipoImporte::FromDouble(288.93);
+  t.mImporteIVA = t.mTotal - neto - recargoSinIva;  // 50,1486
+  f->estado.lblTC = "RM";
+  f->estado.FijaCampo("AP_Sucursal", remito.substr(0, 4));
+  f->estado.FijaCampo("AP_Numero", remito.substr(4, 8));
+  f->estado.FijaCampo("AP_Letra", remito.substr(12, 1));
+  operador.FallaSiInesperado(false);
+  const ResultadoGrabacion r = Graba(*f);
+  ASSERT_TRUE(r.Guardado);
+  const std::string asiento = "TRIM(TC) = 'FC' AND SUCURSAL || NUMERO || LETRA = " + Q(r.Clave());
+  const std::string enCentavos = " AND ABS(IMPORTE * 100 - ROUND(IMPORTE * 100, 0)) > 0.000001";
+  EXPECT_EQ(Cuenta("MV_ASIENTOS", asiento + enCentavos), 0) << "an entry row with fractions";
+  EXPECT_NEAR(Valor("SELECT SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN IMPORTE ELSE -IMPORTE END) "
+                    "FROM MV_ASIENTOS WHERE " +
+                    asiento)
+                  .ComoDoble(),
+              0, 1e-9);
+  EXPECT_NEAR(
+      Valor("SELECT IMPORTE FROM MV_ASIENTOS WHERE CUENTA = '43101' AND " + asiento).ComoDoble(),
+      21.71, 1e-9);
+  EXPECT_NEAR(
+      Valor("SELECT IMPORTE FROM MV_ASIENTOS WHERE SECUENCIA = 1 AND " + asiento).ComoDoble(),
+      288.93, 1e-9);
+  const std::string aplicacion =
+      "TRIM(TC) = 'FC' AND SUCURSAL || NUMERO || LETRA = " + Q(r.Clave());
+  EXPECT_EQ(Cuenta("MV_APLICACION", aplicacion + enCentavos), 0) << "an application with fractions";
+  EXPECT_NEAR(
+      Valor("SELECT IMPORTE FROM MV_APLICACION WHERE TRIM(TCO_ORIGEN) = 'RM' AND " + aplicacion)
+          .ComoDoble(),
+      217.07, 1e-9);
+  // (101 - 10,10 + 21 % of 90,90) x 1, as sold.
+  EXPECT_NEAR(Valor("SELECT TotalFinal FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' AND IdComprobante = " +
+                    Q(r.Clave()) + " AND Secuencia = 1")
+                  .ComoDoble(),
+              109.989, 1e-9);
 }
 
 }  // namespace

@@ -13,9 +13,9 @@ namespace prueba {
 namespace {
 
 constexpr const char* kImportes[] = {
-    "IMPORTE",         "CABIMPORTE",     "LIVA_TOTAL",    "LIVA_IMPNETOGRAV", "LIVA_IMPNETONGRAV",
-    "LIVA_IMPIVA",     "LIVA_IMPIVAREC", "LIVA_IMPIVA2",  "LIVA_IMPIVA3",     "LIVA_IMPIVA4",
-    "LIVA_EXENTO",     "LIVA_RET_GANANCIAS", "LIVA_RET_IBTOS", "LIVA_RET_PERC"};
+    "IMPORTE",     "CABIMPORTE",         "LIVA_TOTAL",     "LIVA_IMPNETOGRAV", "LIVA_IMPNETONGRAV",
+    "LIVA_IMPIVA", "LIVA_IMPIVAREC",     "LIVA_IMPIVA2",   "LIVA_IMPIVA3",     "LIVA_IMPIVA4",
+    "LIVA_EXENTO", "LIVA_RET_GANANCIAS", "LIVA_RET_IBTOS", "LIVA_RET_PERC"};
 
 std::string Script(const char* moneda, const char* cotizacion = "1250,5") {
   return ActualizaCotizacionAsiento("FC", "0001", "00000042", "B", 3, 17, "VT", "2026", moneda,
@@ -23,21 +23,22 @@ std::string Script(const char* moneda, const char* cotizacion = "1250,5") {
 }
 
 TEST(CotizacionAsiento, LaMonedaLocalNoSeRevaluaYLaOtraTieneSusPiezas) {
-  for (const char* local : {"1", "0", "", "   1"}) EXPECT_EQ(Script(local), "") << "'" << local << "'";
+  for (const char* local : {"1", "0", "", "   1"})
+    EXPECT_EQ(Script(local), "") << "'" << local << "'";
   const std::string s = Script("2");
-  EXPECT_EQ(s.rfind("\rupdate mv_asientos set importe = importe * 1250.5, Moneda = '   2', "
-                    "COTIZACION =  1250.5\r,CabImporte = CabImporte * 1250.5\r",
+  EXPECT_EQ(s.rfind("\rupdate mv_asientos set importe = ROUND(importe * 1250.5, 2), Moneda = "
+                    "'   2', COTIZACION =  1250.5\r,CabImporte = ROUND(CabImporte * 1250.5, 2)\r",
                     0),
             0u)
       << s;
-  EXPECT_EQ(std::count(s.begin(), s.end(), '\r'), 16);
+  EXPECT_EQ(std::count(s.begin(), s.end(), '\r'), 17);
   EXPECT_EQ(s.back(), '\r');
   EXPECT_NE(s.find("\r WHERE (MES_OPERATIVO = 3 AND [NUMERO ASIENTO] = 17 AND TIPO_REG = 'VT' "
                    "AND PERIODO = '2026' AND (TC = 'FC' AND SUCURSAL = '0001' AND NUMERO = "
                    "'00000042' AND LETRA = 'B'))\r"),
             std::string::npos)
       << s;
-  EXPECT_NE(Script("3", "0,1").find("importe * 0.1,"), std::string::npos);
+  EXPECT_NE(Script("3", "0,1").find("importe * 0.1, 2)"), std::string::npos);
 }
 
 class CotizacionAsientoEnLaBase : public PruebaSesion {};
@@ -48,28 +49,57 @@ TEST_F(CotizacionAsientoEnLaBase, CadaImporteDelAsientoSeMultiplica) {
     columnas += std::string(",") + c;
     valores += ",2";
   }
-  const std::string clave =
-      "'FC','0001','00000042','B',3,17,'VT','2026'";
+  const std::string clave = "'FC','0001','00000042','B',3,17,'VT','2026'";
   for (const char* nro : {"17", "18"})  // 18: another entry, left alone
-    Ejecutar("INSERT INTO MV_ASIENTOS (TC,SUCURSAL,NUMERO,LETRA,MES_OPERATIVO,\"NUMERO ASIENTO\","
-             "TIPO_REG,PERIODO" + columnas + ") VALUES (" +
-             std::string(clave).replace(clave.find(",17,"), 4, std::string(",") + nro + ",") +
-             valores + ")");
+    Ejecutar(
+        "INSERT INTO MV_ASIENTOS (TC,SUCURSAL,NUMERO,LETRA,MES_OPERATIVO,\"NUMERO ASIENTO\","
+        "TIPO_REG,PERIODO" +
+        columnas + ") VALUES (" +
+        std::string(clave).replace(clave.find(",17,"), 4, std::string(",") + nro + ",") + valores +
+        ")");
   ASSERT_TRUE(gDB().EjecutaConsultaSQL(Script("2")));
   ASSERT_EQ(gDB().gCnn.Errors.Count(), 0);
   for (const char* c : kImportes) {
-    EXPECT_NEAR(Valor(std::string("SELECT ") + c + " FROM MV_ASIENTOS WHERE \"NUMERO ASIENTO\" = 17")
-                    .ComoDoble(),
-                2501.0, 1e-6)
+    EXPECT_NEAR(
+        Valor(std::string("SELECT ") + c + " FROM MV_ASIENTOS WHERE \"NUMERO ASIENTO\" = 17")
+            .ComoDoble(),
+        2501.0, 1e-6)
         << c;
-    EXPECT_NEAR(Valor(std::string("SELECT ") + c + " FROM MV_ASIENTOS WHERE \"NUMERO ASIENTO\" = 18")
-                    .ComoDoble(),
-                2.0, 1e-6)
+    EXPECT_NEAR(
+        Valor(std::string("SELECT ") + c + " FROM MV_ASIENTOS WHERE \"NUMERO ASIENTO\" = 18")
+            .ComoDoble(),
+        2.0, 1e-6)
         << c;
   }
-  EXPECT_EQ(Valor("SELECT MONEDA FROM MV_ASIENTOS WHERE \"NUMERO ASIENTO\" = 17").ComoTexto(), "   2");
+  EXPECT_EQ(Valor("SELECT MONEDA FROM MV_ASIENTOS WHERE \"NUMERO ASIENTO\" = 17").ComoTexto(),
+            "   2");
   EXPECT_NEAR(Valor("SELECT COTIZACION FROM MV_ASIENTOS WHERE \"NUMERO ASIENTO\" = 17").ComoDoble(),
               1250.5, 1e-6);
+}
+
+// Amounts in cents times a rate with decimals: each row in pesos is rounded
+// to the cent, and the customer's row takes what the rounding left between
+// the sides, so the entry still balances (1,00 at 0,3333 is 0,3333).
+TEST_F(CotizacionAsientoEnLaBase, CadaImporteEnPesosEsDeCentavosYElAsientoBalancea) {
+  const char* filas[][3] = {{"1", "D", "3"}, {"2", "H", "1"}, {"3", "H", "1"}, {"4", "H", "1"}};
+  for (const auto& f : filas)
+    Ejecutar(std::string("INSERT INTO MV_ASIENTOS (TC,SUCURSAL,NUMERO,LETRA,MES_OPERATIVO,"
+                         "\"NUMERO ASIENTO\",TIPO_REG,PERIODO,SECUENCIA,\"DEBE-HABER\",IMPORTE) "
+                         "VALUES ('FC','0001','00000042','B',3,17,'VT','2026',") +
+             f[0] + ",'" + f[1] + "'," + f[2] + ")");
+  ASSERT_TRUE(gDB().EjecutaConsultaSQL(Script("2", "0,3333")));
+  ASSERT_EQ(gDB().gCnn.Errors.Count(), 0);
+  EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_ASIENTOS WHERE ABS(IMPORTE * 100 - ROUND(IMPORTE * "
+                  "100, 0)) > 0.000001")
+                .ComoDoble(),
+            0)
+      << "an amount with fractions of a cent";
+  EXPECT_NEAR(Valor("SELECT IMPORTE FROM MV_ASIENTOS WHERE SECUENCIA = 2").ComoDoble(), 0.33, 1e-9);
+  EXPECT_NEAR(Valor("SELECT IMPORTE FROM MV_ASIENTOS WHERE SECUENCIA = 1").ComoDoble(), 0.99, 1e-9);
+  EXPECT_NEAR(Valor("SELECT SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN IMPORTE ELSE -IMPORTE END) "
+                    "FROM MV_ASIENTOS")
+                  .ComoDoble(),
+              0, 1e-9);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "data/db_dll.h"
 #include "platform/prompter.h"
+#include "session/globales.h"
 #include "tests/save/grabacion_prueba.h"
 #include "voucher/columnas_grilla.h"
 
@@ -104,6 +105,35 @@ TEST_F(Grabacion, FacturaPagadaLeidaFilaPorFila) {
             1);
   EXPECT_EQ(Siguiente("FC", "B"), 2);
   EXPECT_EQ(gDB().gCnn.NivelTransaccion(), 0);
+}
+
+// A sale in dollars at the demo's 1.075,50: its entry in pesos is rounded
+// to the cent row by row (122,21 dollars are 131.436,855 pesos, booked
+// 131.436,86) and still balances.
+TEST_F(Grabacion, UnaVentaEnDolaresAsientaPesosEnCentavos) {
+  gUsaMultiplesMonedas = true;
+  auto v = VentaContado(1, false);
+  v->estado.FijaCampo("FECHA", "15/12/2026");
+  v->estado.lblDescVencimiento = "15/12/2026";
+  v->estado.CmbMonedaVisible = true;
+  v->estado.IndiceMoneda = 1;
+  const ResultadoGrabacion r = Graba(*v);
+  gUsaMultiplesMonedas = false;
+  ASSERT_TRUE(r.Guardado);
+  const std::string asiento =
+      "TC = 'FC' AND SUCURSAL || NUMERO || LETRA = " + DB_Dll::SQLValue(r.Clave());
+  EXPECT_EQ(Cuenta("MV_ASIENTOS",
+                   asiento + " AND ABS(IMPORTE * 100 - ROUND(IMPORTE * 100, 0)) > 0.000001"),
+            0)
+      << "an amount in pesos with fractions of a cent";
+  EXPECT_NEAR(
+      Valor("SELECT IMPORTE FROM MV_ASIENTOS WHERE CUENTA = 'C0000' AND " + asiento).ComoDoble(),
+      131436.86, 1e-9);
+  EXPECT_NEAR(Valor("SELECT SUM(CASE WHEN [DEBE-HABER] = 'D' THEN IMPORTE ELSE -IMPORTE END) FROM "
+                    "MV_ASIENTOS WHERE " +
+                    asiento)
+                  .ComoDoble(),
+              0, 1e-9);
 }
 
 // The action row travels in the save's batch: stamped with the save's

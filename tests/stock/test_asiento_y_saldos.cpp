@@ -2,7 +2,9 @@
 // and the stock balance queries of the voucher services.
 #include <gtest/gtest.h>
 
+#include "data/sqlite_backend.h"
 #include "platform/prompter.h"
+#include "session/mod_global.h"
 #include "tests/stock/stock_prueba.h"
 
 namespace prueba {
@@ -18,8 +20,10 @@ class AsientoStock : public PruebaStock {
     Ejecutar(
         "INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, Subdiario) VALUES ('RM', 'STK'), "
         "('CMV', 'STK'), ('IR', 'STK')");
-    // This computer's clock.
+    // This computer's clock, and a database server whose clock differs from
+    // it (the embedded engine's would read the computer's).
     Fecha::FijaReloj([] { return Fecha(2026, 3, 15, 9, 41, 7); });
+    Motor().FijaRelojServidor([] { return Fecha(2026, 3, 16, 22, 5, 30); });
     Articulo("10", "ARTICULO A", "UN", "10", "X100");
     Articulo("11", "ARTICULO B", "UN", "5", "Y200");
     Articulo("12", "SIN CUENTA", "UN", "5", "");
@@ -27,9 +31,11 @@ class AsientoStock : public PruebaStock {
              DB_Dll::SQLValue(Art("12")));
   }
   void TearDown() override {
+    Motor().FijaRelojServidor(nullptr);
     Fecha::FijaReloj(nullptr);
     PruebaStock::TearDown();
   }
+  static SqliteBackend& Motor() { return *dynamic_cast<SqliteBackend*>(gDB().gCnn.Motor()); }
   // Composes an entry for the grid and runs it; returns the statements.
   std::string Compone(const LineasComprobante& g, int16_t tipo, std::string tc = "RM",
                       int16_t* secuencia = nullptr, std::string nombre = "MSFlexGrid2") {
@@ -68,9 +74,27 @@ TEST_F(AsientoStock, CuentasDeLosArticulosContraElMotivo) {
   EXPECT_EQ(Linea("Y200", "MES_OPERATIVO").ComoDoble(), 3);
   EXPECT_EQ(Linea("Y200", "TIPO_REG").ComoTexto(), "STK");
   EXPECT_EQ(Linea("Y200", "IdCajas").ComoTexto(), "   1");
-  // Written when it was put together, by this computer's clock.
+  // Written when it was put together, by this computer's clock, not the
+  // server's.
+  ASSERT_EQ(ModGlobal::FechaHoraServidor(), Fecha(2026, 3, 16, 22, 5, 30));
   EXPECT_EQ(Linea("X100", "FechaHora_Grabacion").ComoFecha(), Fecha(2026, 3, 15, 9, 41, 7));
   // The entry balances.
+  EXPECT_EQ(Valor("SELECT SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN IMPORTE ELSE -IMPORTE END) FROM "
+                  "MV_ASIENTOS")
+                .ComoDoble(),
+            0);
+}
+
+// Costs at four decimals: each account's amount is booked in cents (3 x
+// 3,3333 is 10,00; 1,0049 is 1,00) and the counter line is their sum.
+TEST_F(AsientoStock, CadaImporteEsDeCentavosYElAsientoBalancea) {
+  LineasComprobante g = LineasComprobante::Articulos();
+  PruebaStock::Linea(g, "10", "3", {{A::Costo, "3,3333"}});
+  PruebaStock::Linea(g, "11", "1", {{A::Costo, "1,0049"}});
+  Corre(Compone(g, 1));
+  EXPECT_EQ(Linea("X100", "IMPORTE").ComoDoble(), 10);
+  EXPECT_EQ(Linea("Y200", "IMPORTE").ComoDoble(), 1);
+  EXPECT_EQ(Linea("5301", "IMPORTE").ComoDoble(), 11);
   EXPECT_EQ(Valor("SELECT SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN IMPORTE ELSE -IMPORTE END) FROM "
                   "MV_ASIENTOS")
                 .ComoDoble(),
