@@ -1,8 +1,8 @@
 #include "articles/cstring_builder.h"
 
-#include <cctype>
 #include <cstring>
 
+#include "platform/encoding.h"
 #include "platform/error_info.h"
 
 namespace {
@@ -72,18 +72,16 @@ void cStringBuilder::Remove(int32_t iIndex, int32_t lLen) {
 }
 
 int32_t cStringBuilder::Find(std::string_view sToFind, int32_t lStartIndex, int compare) const {
-  const std::string_view texto = Vista();
+  // A text comparison folds every letter, ñ and the accented ones too; the
+  // folding keeps each character's length in bytes, so positions stay the text's.
+  const std::string textoSinCaso = compare == 0 ? std::string() : MinusculasUtf8(Vista());
+  const std::string buscadoSinCaso = compare == 0 ? std::string() : MinusculasUtf8(sToFind);
+  const std::string_view texto = compare == 0 ? Vista() : std::string_view(textoSinCaso);
+  if (compare != 0) sToFind = buscadoSinCaso;
   const size_t desde = lStartIndex <= 0 ? 0 : static_cast<size_t>(lStartIndex - 1);
   if (sToFind.empty() || sToFind.size() > texto.size()) return 0;
-  for (size_t i = desde; i + sToFind.size() <= texto.size(); ++i) {
-    bool igual = true;
-    for (size_t k = 0; k < sToFind.size() && igual; ++k) {
-      const auto a = static_cast<unsigned char>(texto[i + k]);
-      const auto b = static_cast<unsigned char>(sToFind[k]);
-      igual = compare == 0 ? a == b : std::tolower(a) == std::tolower(b);
-    }
-    if (igual) return static_cast<int32_t>(i + 1);
-  }
+  for (size_t i = desde; i + sToFind.size() <= texto.size(); ++i)
+    if (texto.compare(i, sToFind.size(), sToFind) == 0) return static_cast<int32_t>(i + 1);
   return 0;
 }
 

@@ -3,7 +3,6 @@
 #include "devices/frmpesaje.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "data/db_dll.h"
@@ -17,6 +16,7 @@
 #include "platform/avisos/msgboxtemporal.h"
 #include "platform/cls_controles.h"
 #include "platform/cls_utiles.h"
+#include "platform/encoding.h"
 #include "platform/fecha.h"
 #include "platform/forms/grilla.h"
 #include "platform/forms/ui_host.h"
@@ -34,15 +34,7 @@ constexpr const char* kArticulosPesables =
 constexpr int kIntervaloPuertoMs = 50;
 constexpr long kVerdeBalanza = 0x00FF00;
 
-bool IgualSinCaso(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
+bool IgualSinCaso(const std::string& a, const std::string& b) { return IgualesSinCaso(a, b); }
 
 // The last `n` characters of a UTF-8 text.
 std::string UltimosCaracteres(const std::string& t, size_t n) {

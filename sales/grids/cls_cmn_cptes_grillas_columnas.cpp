@@ -49,15 +49,7 @@ void Prepara(Grilla& g, int filas, int cols) {
 }
 
 // Each word's first letter upper case, the rest lower case.
-std::string TipoOracion(std::string_view t) {
-  std::string r = MinusculasUtf8(t);
-  bool inicio = true;
-  for (char& c : r) {
-    if (inicio && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    inicio = c == ' ';
-  }
-  return r;
-}
+std::string TipoOracion(std::string_view t) { return NombrePropioUtf8(t); }
 
 // The system of a voucher type: "Trakos" when the type has no row.
 std::string SistemaDelTipo(std::string_view tc) {

@@ -285,4 +285,24 @@ TEST(TextBuffer, CasosDelBuffer) {
   EXPECT_EQ(f.toString(), "hola");
 }
 
+// A text comparison finds a word whatever the case of each of its letters,
+// ñ and accented ones too; a binary one only as written. Positions count bytes.
+TEST(TextBuffer, BusquedaDeTextoSinCasoEnTodasLasLetras) {
+  const struct {
+    const char* texto;
+    const char* buscado;
+    int compare;
+    int32_t posicion;
+  } casos[] = {{"NOTA DE CRÉDITO", "Crédito", 1, 9}, {"nota de crédito", "CRÉDITO", 1, 9},
+               {"Ñandú y ñandú", "ÑANDÚ", 1, 1},     {"Ñandú y ñandú", "ñandú", 0, 11},
+               {"Ñandú y ñandú", "ÑANDÚ", 0, 0},     {"el ñandú", "ÑANDÚ", 1, 4},
+               {"CRÉDITO", "credito", 1, 0}};
+  for (const auto& c : casos) {
+    cStringBuilder b;
+    b.TheString(c.texto);
+    EXPECT_EQ(b.Find(c.buscado, 0, c.compare), c.posicion) << c.texto << " / " << c.buscado;
+    EXPECT_EQ(b.toString(), c.texto) << "the text is not changed by the search";
+  }
+}
+
 }  // namespace

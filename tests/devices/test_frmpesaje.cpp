@@ -14,9 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "data/db_dll.h"
 #include "devices/etiquetas_pesaje.h"
 #include "devices/frmpesaje.h"
 #include "devices/trama_balanza.h"
+#include "platform/cls_utiles.h"
 #include "platform/forms/grilla.h"
 #include "platform/regional.h"
 #include "session/mod_global.h"
@@ -228,6 +230,33 @@ TEST_F(Pesaje, SinArticuloPesableOSinPesoNoSeAgregaNada) {
   f->TxtKilos().SetText("0,5");
   f->Pulsa(f->Ctrl("CmdAgregar"));
   EXPECT_EQ(venta.lineas.size(), 1u);
+}
+
+// The code in the box is the validated one whatever the case of its letters,
+// ñ and accented ones too, as the article look-up finds it; a code that
+// differs in a letter is not added.
+TEST_F(Pesaje, ElCodigoValidadoSeReconoceSinCasoEnTodasLasLetras) {
+  Ejecutar("UPDATE V_MA_ARTICULOS SET IDARTICULO = " +
+           DB_Dll::SQLValue(gUtil().CompletaCodigo("ñandú", 25)) +
+           " WHERE IDARTICULO = " + DB_Dll::SQLValue(gUtil().CompletaCodigo("10002", 25)));
+  Abre();
+  f->Ctrl("ChkImprimir").SetValue(0);
+  const struct {
+    const char* validado;
+    const char* agregado;
+    size_t lineas;
+  } casos[] = {{"ñandú", "ÑANDÚ", 1}, {"ÑANDÚ", "ñandÚ", 1}, {"ñandú", "nandu", 0}};
+  for (const auto& c : casos) {
+    venta.lineas.clear();
+    f->TxtCodigo().SetText(c.validado);
+    f->CampoValida(f->TxtCodigo());
+    ASSERT_FALSE(f->ErrorValidacion) << c.validado;
+    EXPECT_EQ(f->Ctrl("lblCategoria").Caption(), "JAMON CRUDO X KG");
+    f->TxtCodigo().SetText(c.agregado);  // changed without a new validation
+    f->TxtKilos().SetText("0,5");
+    f->Pulsa(f->Ctrl("CmdAgregar"));
+    EXPECT_EQ(venta.lineas.size(), c.lineas) << c.validado << " / " << c.agregado;
+  }
 }
 
 TEST_F(Pesaje, LecturasRechazadasDejanSinPesoYLoDicen) {

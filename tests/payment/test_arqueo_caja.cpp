@@ -193,6 +193,33 @@ TEST_F(Arqueo, GrabarYVolverPasaALaListaConElImporte) {
   EXPECT_EQ(Cuenta("V_MV_CIERRECAJA00", "CUENTAMONEDA = '1106' AND NROGUIACARGA IS NOT NULL"), 0);
 }
 
+// Consecutive accounts whose descriptions differ only in case make one item
+// of the list, whatever the letters (ñ and accented ones too); the item shows
+// the first account.
+TEST_F(Arqueo, LaListaJuntaLasDescripcionesQueSoloDifierenEnMayusculas) {
+  const struct {
+    const char* primera;
+    const char* segunda;
+    size_t items;
+  } casos[] = {{"Crédito", "CRÉDITO", 1}, {"Ñandú", "ñandú", 1}, {"Crédito", "Ñandú", 2}};
+  for (const auto& c : casos) {
+    Ejecutar("DELETE FROM TA_MONEDAS_BILLETE WHERE CUENTA IN ('1191', '1192')");
+    Ejecutar("DELETE FROM MA_CUENTAS WHERE CODIGO IN ('1191', '1192')");
+    Ejecutar(std::string("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1191', '") +
+             c.primera + "'), ('1192', '" + c.segunda + "')");
+    Ejecutar(
+        "INSERT INTO TA_MONEDAS_BILLETE (CUENTA, DENOMINACION) VALUES ('1191', 10), ('1192', 10)");
+    auto f = Abre();
+    size_t items = 0;
+    for (const auto& i : f->Ctrl("ListView1").ListItems())
+      if (i.Text == "1191" || i.Text == "1192") {
+        ++items;
+        if (items == 1) EXPECT_EQ(i.Text, "1191") << c.primera;
+      }
+    EXPECT_EQ(items, c.items) << c.primera << " / " << c.segunda;
+  }
+}
+
 TEST_F(Arqueo, PiezasInvalidasNoGuardanNada) {
   for (const char* malo : {"dos", "-1"}) {
     auto f = Abre();

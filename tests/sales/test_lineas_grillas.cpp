@@ -119,6 +119,18 @@ TEST_F(LineasGrillas, ColumnasDeArticulosSegunElTipoYLosAjustes) {
        nullptr,
        {},
        {{A::IdArticulo, "Producto Vario"}}},
+      {"nombre propio con eñe y acentos",
+       "FC",
+       {{"NombreArticulos", "ÑANDÚ DE CRÉDITO"}},
+       nullptr,
+       {},
+       {{A::IdArticulo, "Ñandú De Crédito"}}},
+      {"nombre propio que empieza con letra acentuada",
+       "FC",
+       {{"NombreArticulos", "élite ñandú"}},
+       nullptr,
+       {},
+       {{A::IdArticulo, "Élite Ñandú"}}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);

@@ -189,6 +189,31 @@ TEST(EliminaRecargoTjt, VaciaLasFilasDeLaCuentaDeRecargo) {
   sinGrilla.EliminaRecargoTjt();  // no grid: nothing happens, nothing is reported
 }
 
+// The surcharge account is found without regard to case on every letter, as
+// the stored accounts are looked up: an accented or ñ account too.
+TEST(EliminaRecargoTjt, LaCuentaSeComparaSinCasoEnTodasLasLetras) {
+  const struct {
+    const char* ajuste;
+    const char* fila;
+    bool vaciada;
+  } casos[] = {{"CRÉDITO", "crédito", true},
+               {"Ñandú", "ÑANDÚ", true},
+               {"ñandú", "Ñandú", true},
+               {"CRÉDITO", "CREDITO", false},
+               {"Ñandú", "Nandu", false}};
+  for (const auto& c : casos) {
+    prueba::Lineas g;
+    AjustesTotales a = AjustesBase();
+    a.CtaRecargo = c.ajuste;
+    clsTotales t(a);
+    t.GrillaOtrosConceptos = &g.otros;
+    g.Otro("Recargo", "50", c.fila);
+    t.EliminaRecargoTjt();
+    EXPECT_EQ(g.otros.TextMatrix(1, ColOtrosConceptos::ImporteSinIva), c.vaciada ? "" : "50")
+        << c.ajuste << " / " << c.fila;
+  }
+}
+
 TEST(FmtMoneda, DecimalesDelArgumento) {
   clsTotales t(AjustesBase());
   gCantidadDecimales = "3";
