@@ -447,6 +447,8 @@ TEST_F(BarraCarga, UnaFacturaEnUnaNotaDeCreditoTraeLoQueFaltaAcreditar) {
     EXPECT_EQ(Lineas(g), "1001*1,1002*3") << Describe();
     EXPECT_NEAR(gUtil().TextoADoble(g.TextMatrix(1, A::CantidadOrigen)), 1, 1e-9);
     AceptaTotales();
+    // The invoice was stored without its payment: the note settles it first.
+    operador.Responde(msg::OK, "se aplica primero a ella");
     f.Comando("GRABAR");
     ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
     const std::string k = L(f.UltimaGrabacion.Clave());

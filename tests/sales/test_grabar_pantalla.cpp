@@ -1124,6 +1124,8 @@ TEST_F(GrabarVenta, LaNotaDeCreditoDeUnaFacturaDevuelveAlPrecioVendido) {
 
   operador.Limpia();
   AceptaTotales();
+  // The invoice was stored without its payment: the note settles it first.
+  operador.Responde(msg::OK, "se aplica primero a ella");
   f.Comando("GRABAR");
   ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
   const std::string de =
