@@ -55,8 +55,8 @@ AjustesArticulo AjustesArticulo::Lee() {
   AjustesArticulo a;
   ClsUtiles u;
   a.retail = Si("RETAIL");
-  a.maestroConIva = Si("MaestroArticuloConIva");
-  a.codigoBarraAutomatico = Si("CodigoBarraAutomatico");
+  a.maestroConIva = IgualesSinCaso(ModGlobal::Cfg("MaestroArticuloConIva"), "SI");
+  a.codigoBarraAutomatico = IgualesSinCaso(ModGlobal::Cfg("CodigoBarraAutomatico"), "SI");
   a.clasePrecioVenta = ClaseVenta(ModGlobal::Cfg("ClasePrecioVenta"));
   a.clasePrecioListaProv = ClaseProveedor(ModGlobal::Cfg("ClasePrecioListaProv"));
   a.listaPrecios = Recorta(ModGlobal::Cfg("Farn_ListaPR"), kBlancosYFinesDeLinea);

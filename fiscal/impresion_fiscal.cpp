@@ -109,7 +109,7 @@ void ImpresionFiscal::Corre() {
                     modo == Rt_PrnFiscalH::ModoEjecucion::ComandasSufijo;
   if (!preciosFinales_) {
     std::string aux;
-    preciosFinales_ = IgualesSinCaso(Recorta(ModGlobal::Cfg("preciosfinales", aux)), "SI");
+    preciosFinales_ = IgualesSinCaso(ModGlobal::Cfg("preciosfinales", aux), "SI");
   }
   totalImpresora_ = TipoImporte();
   gErrorImpresoraFiscal = 0;
@@ -162,7 +162,7 @@ void ImpresionFiscal::ImprimeComprobante() {
   });
   {
     std::string aux;
-    encabezado_ = IgualesSinCaso(Recorta(ModGlobal::Cfg("PFHeaderTrailer", aux)), "SI");
+    encabezado_ = IgualesSinCaso(ModGlobal::Cfg("PFHeaderTrailer", aux), "SI");
   }
 
   IniciaComprobanteFiscal();

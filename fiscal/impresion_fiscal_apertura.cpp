@@ -223,7 +223,7 @@ void ImpresionFiscal::EnviaEncabezado() {
       V([&] { return Busca("V_TA_Cpra_Vta", condicion, "DESCRIPCION", "IDCond_Cpra_Vta"); }), 20);
   std::string zona;
   std::string aux;
-  if (IgualesSinCaso(Recorta(ModGlobal::Cfg("PFZona", aux)), "SI"))
+  if (IgualesSinCaso(ModGlobal::Cfg("PFZona", aux), "SI"))
     zona = Recorta(V([&] { return Busca("ma_cuentasadic", cuenta, "ZONA", "CODIGO"); }));
   const std::pair<long, std::string> lineas[] = {
       {3, linea3},

@@ -99,7 +99,7 @@ CargaEnCurso::CargaEnCurso(CargaComprobante& dueno, ArgumentosCarga& a, GrillasC
     : d_(dueno), a_(a), g_(g), art_(g.Articulos) {}
 
 bool CargaEnCurso::CfgSi(const char* clave) const {
-  return IgualesSinCaso(Recorta(ModGlobal::Cfg(clave)), "SI");
+  return IgualesSinCaso(ModGlobal::Cfg(clave), "SI");
 }
 
 bool CargaEnCurso::EsVariante(VariantePrograma v) const { return d_.variante_ == v; }

@@ -67,7 +67,7 @@ std::string Validez(const AjustesConsultaCptes& a) {
   return " and fecha >= " + DB_Dll::SQLValue(Variant(desde)) + " ";
 }
 
-bool Si(const std::string& valor) { return IgualesSinCaso(Recorta(valor), "SI"); }
+bool Si(const std::string& valor) { return IgualesSinCaso(valor, "SI"); }
 
 }  // namespace
 

@@ -33,7 +33,7 @@ namespace {
 std::string Q(const std::string& v) { return DB_Dll::SQLValue(v); }
 std::string T(const Variant& v) { return Recorta(gUtil().NuloATexto(v)); }
 bool CfgEs(const char* clave, const char* valor) {
-  return IgualesSinCaso(Recorta(ModGlobal::Cfg(clave)), valor);
+  return IgualesSinCaso(ModGlobal::Cfg(clave), valor);
 }
 std::string Parte(const std::string& k, size_t desde, size_t largo) {
   return k.size() > desde ? k.substr(desde, largo) : std::string();
@@ -103,7 +103,7 @@ void TbrCargaCpte::Evento(int Index) {
       break;
     case 2:
       tipo = "OT/PENDIENTES";
-      filtro = CfgEs("RequiereAprobacionLiquidacion", "SI")
+      filtro = IgualesSinCaso(Recorta(ModGlobal::Cfg("RequiereAprobacionLiquidacion")), "SI")
                    ? " (FINALIZADA = 1) AND (IDCOMPLEMENTO = 0) AND (APROBADO = 1)"
                    : " (FINALIZADA = 1) AND (IDCOMPLEMENTO = 0)";
       if (cuentaDada) Agrega(filtro, " CUENTA = " + Q(cuenta));

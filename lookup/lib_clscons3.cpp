@@ -67,7 +67,7 @@ Lib_ClsCons3::Lib_ClsCons3() {
     const std::string v = Ajuste(("Stk_Nivel" + std::to_string(i + 1)).c_str());
     *niveles[i] = v.empty() ? Variant(0) : Variant(v);
   }
-  usaConsultaLike_ = IgualesSinCaso(Ajuste("UsaConsultaLike"), "SI");
+  usaConsultaLike_ = IgualesSinCaso(ModGlobal::Cfg("UsaConsultaLike"), "SI");
   Valores.emplace();
   TomaParametrosSesion();
 }

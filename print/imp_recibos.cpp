@@ -107,7 +107,7 @@ class IMP_Recibos::Corrida {
   // Reads and walks; the rows of copy 1 in `filas`. False when the voucher
   // has neither applications nor entry lines.
   bool Arma(std::vector<FilaRecibo>& filas) {
-    incluirCuit_ = Es(Recorta(ModGlobal::Cfg("IncluirCuitLibrador")), "SI");
+    incluirCuit_ = Es(ModGlobal::Cfg("IncluirCuitLibrador"), "SI");
     std::string iva, ib, gan;
     ast::CuentasRetencionesCobroPago(iva, ib, gan, cuentaDescuentos_, esCobranza_);
     aplicaciones_ = Lee(
@@ -328,7 +328,7 @@ class IMP_Recibos::Corrida {
       const TipoImporte importe =
           Es(Recorta(Texto(De(l, "DEBE-HABER"))), ladoPago_) ? bruto : -bruto;
       if (medio == "RO") {
-        if (Es(Recorta(ModGlobal::Cfg("CTA_RET_OTRA_" + cuenta)), "SU"))
+        if (Es(ModGlobal::Cfg("CTA_RET_OTRA_" + cuenta), "SU"))
           retSuss_ += importe;
         else
           retOtras_ += importe;

@@ -483,7 +483,8 @@ void ModGlobalImpresion::ImprimirComprobante(
         } else if (EnLista(reporteSolicitado,
                            {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS", "STK5CLIENTE"})) {
           rep.ImprimeReporte(Reporte, CamposOrden, FormulaSeleccion, conexion);
-        } else if ((Es(tc, "OPG") || Es(tc, "PG")) && AjusteSi("ImpresionPagosConSubReporte")) {
+        } else if ((Es(tc, "OPG") || Es(tc, "PG")) &&
+                   Es(ModGlobal::Cfg("ImpresionPagosConSubReporte"), "SI")) {
           rep.ImprimeReporte(archivo, CamposOrden, FormulaSeleccion, conexion, "", "", "", "", "",
                              "OPGSR");
         } else if (Es(tc, "OPG") || Es(tc, "PG")) {

@@ -18,6 +18,7 @@
 #include "save/grabacion_venta_p.h"
 #include "save/save_p.h"
 #include "session/globales.h"
+#include "session/mod_global.h"
 #include "voucher/cls_totales.h"
 #include "voucher/columnas_grilla.h"
 #include "voucher/comprobante.h"
@@ -243,7 +244,7 @@ void GrabacionVenta::ReglasTipo(Valores& v) {
   const std::string& t = v.tcPantalla;
   if (Es(t, {"RM"})) {
     v.registraLibro = false;
-    v.descargaStock = Iguales(Cfg("DescargaStockRemitos"), "SI");
+    v.descargaStock = Iguales(ModGlobal::Cfg("DescargaStockRemitos"), "SI");
   } else if (Es(t, {"FC", "TK", "TKFC"})) {
     v.tcOrigen = lbl;
     v.registraAsiento = true;

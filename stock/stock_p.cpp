@@ -20,7 +20,7 @@ Reportador ReportaDatos() {
 
 std::string Cfg(std::string_view clave) { return Recorta(ModGlobal::Cfg(clave)); }
 
-bool CfgSi(std::string_view clave) { return IgualesSinCaso(Cfg(clave), "SI"); }
+bool CfgSi(std::string_view clave) { return IgualesSinCaso(ModGlobal::Cfg(clave), "SI"); }
 
 bool Iguales(std::string_view a, std::string_view b) { return IgualesSinCaso(a, b); }
 

@@ -205,7 +205,7 @@ void FrmCliEventual::AplicaModo() {
 }
 
 bool FrmCliEventual::AltaHabitualProhibida() {
-  return IgualesSinCaso(Recorta(ModGlobal::Cfg("AltaClientesSoloEventuales")), "SI");
+  return IgualesSinCaso(ModGlobal::Cfg("AltaClientesSoloEventuales"), "SI");
 }
 
 Control& FrmCliEventual::Caja(const std::string& campo) {

@@ -23,7 +23,7 @@ struct Credenciales {
 Credenciales LeeCredenciales() {
   Credenciales c;
   if (EstadisticasAbiertas()) c.cuit = Recorta(ModGlobal::CfgQK("CuitSistemas"));
-  if (IgualesSinCaso(Recorta(ModGlobal::Cfg("UsaFCElectronica")), "SI")) {
+  if (IgualesSinCaso(ModGlobal::Cfg("UsaFCElectronica"), "SI")) {
     Recordset rs;
     gDB().AbrirRecordset("SELECT TOP 1 * FROM V_TA_UNIDADNEGOCIO WHERE USAEFC=1", rs, nullptr,
                          ad::OpenForwardOnly, ad::LockReadOnly);

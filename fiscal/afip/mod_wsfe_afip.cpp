@@ -246,7 +246,7 @@ bool ModWSFE_Afip::ObtieneTokenFirma(std::string_view Cuit) {
     pedido.clave = gRutaClavePrivada;
     pedido.urlWsaa = gUrlWSAA;
     pedido.rutaCA = gRutaCertificadoCA;
-    pedido.reutiliza = !IgualesSinCaso(Setting("NoReutilizarTicketAcceso"), "SI");
+    pedido.reutiliza = !IgualesSinCaso(ModGlobal::Cfg("NoReutilizarTicketAcceso"), "SI");
     const TicketAcceso::Resultado t = TicketAcceso::Obtiene(*gWSAA, pedido);
     gToken = t.token;
     gFirma = t.sign;

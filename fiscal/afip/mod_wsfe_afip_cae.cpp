@@ -245,7 +245,7 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
   // 1. Concept: products, or services when the installation says so.
   int concepto = 1;
   p([&] {
-    if (!IgualesSinCaso(Recorta(ModGlobal::Cfg("NOUSASERVICIOS")), "SI") &&
+    if (!IgualesSinCaso(ModGlobal::Cfg("NOUSASERVICIOS"), "SI") &&
         !Recorta(ModGlobal::Cfg("SAT_Servidor")).empty())
       concepto = 2;
   });

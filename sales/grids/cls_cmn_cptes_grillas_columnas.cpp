@@ -149,8 +149,8 @@ void ClsCmnCptesGrillas::LayoutArticulos(Grilla& g, const std::string& tc,
   Prepara(g, 2, A::NumeroColumnas);
 
   // Code, description and price list.
-  const std::string nombre = Recorta(ModGlobal::Cfg("NombreArticulos"));
-  Columna(g, A::IdArticulo, nombre.empty() ? "Código" : TipoOracion(nombre), AnchoX(15));
+  const std::string nombre = ModGlobal::Cfg("NombreArticulos");
+  Columna(g, A::IdArticulo, Recorta(nombre).empty() ? "Código" : TipoOracion(nombre), AnchoX(15));
   g.SetColAlignment(A::IdArticulo, kIzquierda);
   Columna(g, A::Descripcion, "Descripción", AnchoX(stock ? 39 : 29));
   g.SetColAlignment(A::Descripcion, kIzquierda);

@@ -49,8 +49,7 @@ FrmCargaLotesySeries::FrmCargaLotesySeries(const Contexto& ctx, Servicios& servi
   p.Valida = [this](Control& e) { return CampoValida(e); };
   p.Mueve = [this](int tecla) { Mueve(tecla); };
   Edicion(std::move(p));
-  FormatoSerieAsterisco =
-      IgualesSinCaso(Recorta(ModGlobal::Cfg("ART_FormatoSerieAsterisco")), "SI");
+  FormatoSerieAsterisco = IgualesSinCaso(ModGlobal::Cfg("ART_FormatoSerieAsterisco"), "SI");
 }
 
 double FrmCargaLotesySeries::Numero(int fila, int col) const {

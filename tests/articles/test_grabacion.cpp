@@ -15,11 +15,14 @@
 #include "prueba_articulos.h"
 #include "session/globales.h"
 #include "support/base_prueba.h"
+#include "support/valores_ajuste.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using prueba::kValoresSi;
+using prueba::ValorGuardado;
 using CodigosTabla = PruebaArticulos;
 
 TEST_F(CodigosTabla, CodigosNuevosPorPrefijo) {
@@ -583,6 +586,29 @@ TEST_F(Grabacion, ClasesDePrecioComoLasDiceLaConfiguracion) {
   EXPECT_NE(r.Descripcion().find("PRECIO9"), std::string::npos) << r.Descripcion();
   EXPECT_EQ(Cuenta("V_MA_ARTICULOS"), 0);
   EXPECT_EQ(Cuenta("V_TA_RUBROS"), 0);
+}
+
+TEST_F(Grabacion, LosAjustesSiSeLeenComoEstanGuardados) {
+  DB_Dll& principal = gDB();
+  principal.gServidor = "(local)";
+  principal.gDBName = db.gDBName;
+  principal.OpenServerADODB(false, ad::UseClient, {}, false, false);
+  ASSERT_TRUE(principal.gOpenFlag);
+  struct Libera {
+    ~Libera() { LiberaDB(); }
+  } libera;
+  for (const ValorGuardado& c : kValoresSi) {
+    SCOPED_TRACE(std::string("'") + c.valor + "'");
+    Ejecuta(
+        "DELETE FROM TA_CONFIGURACION WHERE CLAVE IN ('MaestroArticuloConIva', "
+        "'CodigoBarraAutomatico')");
+    Ejecuta(std::string("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES "
+                        "('MaestroArticuloConIva', '") +
+            c.valor + "'), ('CodigoBarraAutomatico', '" + c.valor + "')");
+    const AjustesArticulo a = AjustesArticulo::Lee();
+    EXPECT_EQ(a.maestroConIva, c.si);
+    EXPECT_EQ(a.codigoBarraAutomatico, c.si);
+  }
 }
 
 TEST_F(Grabacion, UnaFallaNoDejaNadaGrabado) {

@@ -77,6 +77,27 @@ const std::vector<Caso>& Casos() {
        "AND TC = 'RM' AND   (ENCOMODATO = 0 OR ENCOMODATO IS NULL)  AND FINALIZADA = 0 AND "
        "BLOQUEADA = 0 ORDER BY IDCOMPROBANTE DESC",
        {"000100000004R", "000100000001R"}},
+      // The settings as stored: a blank around SI makes another value.
+      {"RemitosPendientesContadoConBlancoConFiltro",
+       "RM/PENDIENTES",
+       "  (ENCOMODATO = 0 OR ENCOMODATO IS NULL)",
+       {{"UsaRemitoContado", "SI "}},
+       "",
+       "",
+       " SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE, ID,FECHA, Importe, "
+       "OBSERVACIONES,FechaHora_Grabacion  FROM V_MV_CPTE with(nolock) WHERE COMPLEMENTARIO = 0 "
+       "AND TC = 'RM' AND   (ENCOMODATO = 0 OR ENCOMODATO IS NULL)  AND FINALIZADA = 0 AND "
+       "BLOQUEADA = 0 ORDER BY IDCOMPROBANTE DESC",
+       {"000100000004R", "000100000001R"}},
+      {"RemitosPendientesEntregaParcialConBlancoSinFiltro",
+       "RM/PENDIENTES",
+       "",
+       {{"UsaRemitoContado", "SI"}, {"EntregaParcialRemito", " SI"}},
+       "",
+       "",
+       " SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE, ID,FECHA, Importe FROM "
+       "V_RemitosPendientes with(nolock) WHERE TC = 'RM' ORDER BY IDCOMPROBANTE DESC",
+       {"000100000002R", "000100000001R"}},
       {"RemitosPendientesPorNombre",
        "rm/pendientes",
        "  (ENCOMODATO = 1)",

@@ -29,6 +29,7 @@
 #include "session/globales.h"
 #include "support/planes_consulta.h"
 #include "tests/loaders/carga_prueba.h"
+#include "tests/support/valores_ajuste.h"
 #include "voucher/cls_totales.h"
 #include "voucher/columnas_grilla.h"
 
@@ -1373,6 +1374,21 @@ TEST_F(BarraCarga, UnRemitoQueNoSeModificaBloqueaElDetalleYSinAjusteSeEdita) {
   h.SetRow(1);
   h.SetCol(A::Cantidad);
   EXPECT_TRUE(e.CeldaEditable(h)) << Describe();
+}
+
+// The setting is read as stored: a blank around NO makes another value.
+TEST_F(BarraCarga, ElAjusteQueBloqueaElRemitoSeLeeComoEstaGuardado) {
+  const std::string remito = Guarda("RM", {{"1001", 2, "121", "100"}});
+  Ajuste("HabilitaGridTPV", "SI");
+  for (const ValorGuardado& c : kValoresNo) {
+    SCOPED_TRACE(std::string("'") + c.valor + "'");
+    Ajuste("ModificaFaturaDeRemito", c.valor);
+    FrmMvTrakos f;
+    Abre(f, "FC");
+    elegido = remito;
+    Tecla(f, tecla::F8);
+    EXPECT_EQ(f.DetalleBloqueado, c.si) << Describe();
+  }
 }
 
 TEST_F(BarraCarga, LosItemsDeMutualSeFacturanYLaFacturaLosSella) {

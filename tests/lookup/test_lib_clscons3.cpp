@@ -9,6 +9,7 @@
 #include "lookup/mod_global_consultas.h"
 #include "platform/cls_utiles.h"
 #include "tests/lookup/prueba_consultas.h"
+#include "tests/support/valores_ajuste.h"
 
 namespace {
 
@@ -167,6 +168,23 @@ TEST_F(ClaseConsultas, LaVentanaDevuelveLaFilaElegida) {
   c.ConsultaSearch("V_MA_ARTICULOS");
   EXPECT_EQ(c.ValorDevuelto.ComoTexto(), "");
   EXPECT_FALSE(c.Valores.has_value());
+}
+
+// The pattern search setting is read as stored, once, when the object is
+// made: a blank around SI makes another value.
+TEST_F(ClaseConsultas, LaBusquedaPorPatronSeLeeComoEstaGuardada) {
+  for (const prueba::ValorGuardado& c : prueba::kValoresSi) {
+    SCOPED_TRACE(std::string("'") + c.valor + "'");
+    Configura("UsaConsultaLike", c.valor);
+    Lib_ClsCons3 consultas;
+    bool like = !c.si;
+    EnLaLista([&](Lib_FrmCons3& v) {
+      like = v.CfgUsaConsultaLIKE;
+      v.Cancela();
+    });
+    consultas.ConsultaSearch("V_MA_ARTICULOS");
+    EXPECT_EQ(like, c.si);
+  }
 }
 
 TEST_F(ClaseConsultas, ElMensajeDeConfiguracionNoDevuelveLaEleccionAnterior) {

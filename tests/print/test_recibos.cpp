@@ -14,6 +14,7 @@
 #include "session/globales.h"
 #include "tests/print/impresion_prueba.h"
 #include "tests/support/planes_consulta.h"
+#include "tests/support/valores_ajuste.h"
 
 namespace prueba {
 namespace {
@@ -191,6 +192,18 @@ TEST_F(Recibos, SinCuitDelLibradorElNumeroVaSolo) {
   Linea("1102", "D", "10", {{"NROCOMPROBANTEBANCARIO", "a-1"}, {"TJ_OBSERVACIONES", "20-1"}});
   ASSERT_TRUE(Genera());
   EXPECT_EQ(Mias("COLUMNA5"), std::vector<std::string>{"A-1"});
+}
+
+// The setting is read as stored: a blank around SI makes another value.
+TEST_F(Recibos, LosAjustesDelReciboSeLeenComoEstanGuardados) {
+  for (const ValorGuardado& c : kValoresSi) {
+    SCOPED_TRACE(std::string("'") + c.valor + "'");
+    Ejecutar("DELETE FROM MV_ASIENTOS");
+    Ajuste("IncluirCuitLibrador", c.valor);
+    Linea("1102", "D", "10", {{"NROCOMPROBANTEBANCARIO", "a-1"}, {"TJ_OBSERVACIONES", "20-1"}});
+    ASSERT_TRUE(Genera());
+    EXPECT_EQ(Mias("COLUMNA5"), std::vector<std::string>{c.si ? "A-1 (201)" : "A-1"});
+  }
 }
 
 TEST_F(Recibos, RetencionesYDescuentosVanASusTotales) {

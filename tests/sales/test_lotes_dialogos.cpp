@@ -21,6 +21,7 @@
 #include "session/contexto.h"
 #include "stock/cls_cmn_cptes.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
+#include "tests/support/valores_ajuste.h"
 #include "voucher/lineas_comprobante.h"
 
 namespace prueba {
@@ -206,6 +207,27 @@ TEST_P(DialogosLotes, SalidaDeSeriesYLoQueTomanOtrasLineas) {
   std::string otrosLotes, otrasCantidades;
   PideLotes::CuentaLotesEnGrilla(grilla, kTaladro, otrosLotes, otrasCantidades);
   EXPECT_EQ(otrosLotes, "|" + m + "TP-0001|");
+}
+
+// The setting is read as stored: with a blank around SI a series without
+// its quantity is taken as it is.
+TEST_P(DialogosLotes, ElFormatoConAsteriscoSeLeeComoEstaGuardado) {
+  for (const ValorGuardado& c : kValoresSi) {
+    SCOPED_TRACE(std::string("'") + c.valor + "'");
+    Ajuste("ART_FormatoSerieAsterisco", c.valor);
+    std::string series, lotes;
+    host.AlMostrarModal("FrmCargaLotesySeries", [&](Formulario& f) {
+      auto& d = dynamic_cast<FrmCargaLotesySeries&>(f);
+      Teclea(d, 1, 1, "A1");
+      d.PulsaTecla(tecla::Enter);
+      if (c.si) operador.Responde(msg::OK, "debe informar NRODESERIE * CANTIDAD");
+      d.PulsaTecla(tecla::F2);
+      if (c.si) d.PulsaTecla(tecla::Escape);
+    });
+    PideLotes(ctx, servicios).PideSerieLote(kTaladro, 1, "", "", series, lotes, true);
+    if (!c.si) EXPECT_EQ(series, "|A1|");
+    EXPECT_TRUE(operador.SinPendientes());
+  }
 }
 
 TEST_P(DialogosLotes, EntradaDeSeriesUnaPorUnidadYValoresAnteriores) {

@@ -106,8 +106,15 @@ struct CasoTipo {
 
 TEST_F(Controles, ReglasDelTipo) {
   const CasoTipo casos[] = {
-      {"RM", "R", "", false, false}, {"RM", "R", "si", true, false}, {"NP", "X", "", false, false},
-      {"FC", "B", "", true, true},   {"NC", "B", "", true, true},
+      {"RM", "R", "", false, false},
+      {"RM", "R", "si", true, false},
+      {"RM", "R", "SI", true, false},
+      // The setting as stored: a blank around SI makes another value.
+      {"RM", "R", "SI ", false, false},
+      {"RM", "R", " SI", false, false},
+      {"NP", "X", "", false, false},
+      {"FC", "B", "", true, true},
+      {"NC", "B", "", true, true},
   };
   for (const CasoTipo& c : casos) {
     SCOPED_TRACE(std::string(c.tc) + " " + c.descargaRemitos);

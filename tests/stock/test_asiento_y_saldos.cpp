@@ -6,6 +6,7 @@
 #include "platform/prompter.h"
 #include "session/mod_global.h"
 #include "tests/stock/stock_prueba.h"
+#include "tests/support/valores_ajuste.h"
 
 namespace prueba {
 namespace {
@@ -127,6 +128,17 @@ TEST_F(AsientoStock, TiposQueNoLlevanAsiento) {
   EXPECT_EQ(Compone(g, 99, "RM"), "");
   Ejecutar("UPDATE TA_CONFIGURACION SET VALOR = 'NO' WHERE CLAVE = 'AsientosXStock'");
   EXPECT_EQ(Compone(g, 1, "RM"), "");
+}
+
+TEST_F(AsientoStock, ElAjusteSeLeeComoEstaGuardado) {
+  LineasComprobante g = LineasComprobante::Articulos();
+  PruebaStock::Linea(g, "10", "1");
+  for (const ValorGuardado& c : kValoresSi) {
+    SCOPED_TRACE(std::string("AsientosXStock '") + c.valor + "'");
+    Ejecutar("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'AsientosXStock'");
+    Configura("AsientosXStock", c.valor);
+    EXPECT_EQ(!Compone(g, 1, "RM").empty(), c.si);
+  }
 }
 
 TEST_F(AsientoStock, CostoDeMercaderiaVendida) {

@@ -11,10 +11,13 @@
 #include "session/mod_global.h"
 #include "tests/fiscal/afip/prueba_afip.h"
 #include "tests/session/sesion_prueba.h"
+#include "tests/support/valores_ajuste.h"
 
 namespace {
 
 using prueba::PruebaAfip;
+using prueba::kValoresSi;
+using prueba::ValorGuardado;
 
 class ClienteEventual : public PruebaAfip {
  protected:
@@ -158,6 +161,17 @@ TEST_F(ClienteEventual, ProvinciasDelPadron) {
   EXPECT_EQ(f->CodProvincia("15"), "");
   EXPECT_EQ(f->CodProvincia("7"), "");  // Mendoza, 12, is not in this table
   EXPECT_EQ(f->CodProvincia("x'"), "");
+}
+
+// The setting is read as stored: a blank around SI makes another value.
+TEST_F(ClienteEventual, ElAjusteQueProhibeElAltaSeLeeComoEstaGuardado) {
+  for (const ValorGuardado& c : kValoresSi) {
+    SCOPED_TRACE(std::string("'") + c.valor + "'");
+    Cambia("AltaClientesSoloEventuales", c.valor);
+    f->Ctrl("CmdAceptar").SetEnabled(true);
+    f->Activate();
+    EXPECT_EQ(f->Ctrl("CmdAceptar").Enabled(), !c.si);
+  }
 }
 
 // The setting that forbids habitual customers stops F2 as it stops the button.

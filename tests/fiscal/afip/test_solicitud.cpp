@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "tests/fiscal/afip/prueba_afip.h"
+#include "tests/support/valores_ajuste.h"
 
 namespace {
 
@@ -421,6 +422,16 @@ TEST_F(FormaDelPedido, FacturaDeCreditoYServicios) {
   prod.numero = std::stol(Ultimo(prod)) + 1;
   ASSERT_TRUE(Graba(prod, mensaje)) << mensaje;
   EXPECT_EQ(sim->Solicitudes().back().concepto, 1);
+  // The setting as stored: a blank around SI makes another value.
+  for (const prueba::ValorGuardado& c : prueba::kValoresSi) {
+    SCOPED_TRACE(std::string("'") + c.valor + "'");
+    Cambia("NOUSASERVICIOS", c.valor);
+    CpteDePrueba otro;
+    otro.fechaEstFin = "2026-11-20";
+    otro.numero = std::stol(Ultimo(otro)) + 1;
+    ASSERT_TRUE(Graba(otro, mensaje)) << mensaje;
+    EXPECT_EQ(sim->Solicitudes().back().concepto, c.si ? 1 : 2);
+  }
 }
 
 }  // namespace

@@ -3,12 +3,17 @@
 // stores.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/fiscal/impresora/fiscal_prueba.h"
+#include "tests/support/valores_ajuste.h"
 
 namespace {
 
 using prueba::kConsumidor;
 using prueba::kKiosco;
+using prueba::kValoresSi;
+using prueba::ValorGuardado;
 using V = std::vector<std::string>;
 
 class Impresion : public prueba::PruebaImpresion {
@@ -220,6 +225,28 @@ TEST_F(Impresion, EncabezadoYPieConLosDatosDeLaVenta) {
   Rt_PrnFiscalH::FijaModoEjecucion(Rt_PrnFiscalH::ModoEjecucion::Otro);
   p = Pedido("TK", "000100000016X");
   EXPECT_EQ(Imprime(p)[4], "LineaEncabezado(3) = \"Cuenta: C0000\"");
+}
+
+// Both settings are read as stored: a blank around SI makes another value.
+TEST_F(Impresion, EncabezadoYZonaSeLeenComoEstanGuardados) {
+  Fila("MA_CUENTASADIC", {{"Codigo", "C0000"}, {"ZONA", "CENTRO"}});
+  int numero = 30;
+  for (const ValorGuardado& c : kValoresSi) {
+    SCOPED_TRACE(std::string("'") + c.valor + "'");
+    Ajuste("PFHeaderTrailer", c.valor);
+    Ajuste("PFZona", c.valor);
+    const std::string clave = "0001000000" + std::to_string(numero++) + "X";
+    Cabecera("TK", clave, 150, kConsumidor);
+    Articulo("TK", clave, "Coca Cola 500", 1, 150, 123.9669);
+    auto p = Pedido("TK", clave);
+    const V ordenes = Imprime(p);
+    const auto hay = [&](const std::string& orden) {
+      return std::find(ordenes.begin(), ordenes.end(), orden) != ordenes.end();
+    };
+    EXPECT_EQ(hay("LineaEncabezado(3) = \"Cajero: ana\""), c.si);
+    EXPECT_EQ(hay("LineaEncabezado(12) = \"CENTRO\""), c.si);
+    Impreso(p);
+  }
 }
 
 TEST_F(Impresion, DescripcionesYUnidades) {
