@@ -15,8 +15,8 @@
 
 namespace {
 
-using prueba::PruebaAfip;
 using prueba::kValoresSi;
+using prueba::PruebaAfip;
 using prueba::ValorGuardado;
 
 class ClienteEventual : public PruebaAfip {
