@@ -49,7 +49,7 @@ TEST_F(Props, LoGuardadoSeMuestraYSeVuelveAGuardarIgual) {
   struct Caso {
     const char* settings;
     const char* puerto;
-    const char *velocidad, *paridad, *datos, *parada, *combo;
+    const char* velocidad, *paridad, *datos, *parada, *combo;
     const char* guardado;
   } casos[] = {
       {"19200,e,7,2", "16", "19200", "Even", "7", "2", "COM16", "19200,E,7,2"},
@@ -129,15 +129,13 @@ TEST_F(Props, SoloElAdministradorDelaBaseGrabaLimitesCanastoYSegundos) {
   f->Ctrl("TxtSegundos").SetText("5");
   f->Ctrl("TxtTol_DifKG").SetText("10");
   f->CajaLimite("FAM1").SetText("0101");
-  operador.Responde(msg::OK,
-                    "Las configuraciones de Peso y limites se graba solo como administrador ");
+  operador.Responde(msg::OK, "Las configuraciones de Peso y limites se graba solo como administrador ");
   f->Pulsa(f->Ctrl("cmdOK"));
   EXPECT_TRUE(operador.SinPendientes());
   EXPECT_EQ(ajustes_balanza::Lee("Settings"), "19200,N,8,1");
   EXPECT_EQ(ajustes_balanza::Lee("USABALANZA"), "SI");
   EXPECT_EQ(ajustes_balanza::Lee("USABALANZASEGUNDOS", "(nada)"), "(nada)");
-  EXPECT_EQ(Valor("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE LIKE '%DIFKG%'").ComoEntero(),
-            0);
+  EXPECT_EQ(Valor("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE LIKE '%DIFKG%'").ComoEntero(), 0);
 
   // The same with the data layer's check saying administrator.
   gDB().gEsAdmin = true;
@@ -152,13 +150,10 @@ TEST_F(Props, SoloElAdministradorDelaBaseGrabaLimitesCanastoYSegundos) {
   EXPECT_EQ(ajustes_balanza::Lee("USABALANZASEGUNDOS"), "abc");
   EXPECT_EQ(ajustes_balanza::Lee("PIDECANASTO"), "SI");
   EXPECT_EQ(ajustes_balanza::Lee("PESOCANASTO"), "250");
-  EXPECT_EQ(Valor("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TXTTOL_DIFKG'").ComoTexto(),
-            "10");
-  EXPECT_EQ(Valor("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'DIFKG_FAM 1'").ComoTexto(),
-            "0101");
+  EXPECT_EQ(Valor("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TXTTOL_DIFKG'").ComoTexto(), "10");
+  EXPECT_EQ(Valor("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'DIFKG_FAM 1'").ComoTexto(), "0101");
   EXPECT_EQ(Valor("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'DIFKG 1'").ComoTexto(), "5");
-  EXPECT_EQ(Valor("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'DIFKG_FAM 2'").ComoTexto(),
-            "");
+  EXPECT_EQ(Valor("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'DIFKG_FAM 2'").ComoTexto(), "");
   // Shown again at the next opening, the family with its description.
   Abre();
   EXPECT_EQ(f->CajaLimite("FAM1").Text(), "0101");

@@ -124,8 +124,8 @@ TEST_F(ReglasEncabezado, ElAjusteQueNoValidaLaFechaSeLeeComoEstaGuardado) {
 TEST_F(ReglasEncabezado, UnaConsultaFallidaRechazaLaFecha) {
   // SQLite's own statements: the views that read the table are left as they are.
   ASSERT_TRUE(cnn.Motor()->EjecutarPropio("PRAGMA legacy_alter_table = ON", {}, nullptr));
-  ASSERT_TRUE(cnn.Motor()->EjecutarPropio("ALTER TABLE MV_ASIENTOS RENAME TO MV_ASIENTOS_FUERA", {},
-                                          nullptr));
+  ASSERT_TRUE(cnn.Motor()->EjecutarPropio("ALTER TABLE MV_ASIENTOS RENAME TO MV_ASIENTOS_FUERA",
+                                          {}, nullptr));
   Tipo("FC");
   f->Campo("SUCURSAL").SetText("0001");
   operador.FallaSiInesperado(false);
@@ -133,8 +133,8 @@ TEST_F(ReglasEncabezado, UnaConsultaFallidaRechazaLaFecha) {
   EXPECT_NE(Mostrado().find("No se pudo verificar la fecha del comprobante anterior"),
             std::string::npos)
       << Mostrado();
-  ASSERT_TRUE(cnn.Motor()->EjecutarPropio("ALTER TABLE MV_ASIENTOS_FUERA RENAME TO MV_ASIENTOS", {},
-                                          nullptr));
+  ASSERT_TRUE(cnn.Motor()->EjecutarPropio("ALTER TABLE MV_ASIENTOS_FUERA RENAME TO MV_ASIENTOS",
+                                          {}, nullptr));
 }
 
 TEST_F(ReglasEncabezado, PuntoDeVentaYNumero) {
