@@ -59,7 +59,7 @@ AjustesArticulo AjustesArticulo::Lee() {
   a.codigoBarraAutomatico = IgualesSinCaso(ModGlobal::Cfg("CodigoBarraAutomatico"), "SI");
   a.clasePrecioVenta = ClaseVenta(ModGlobal::Cfg("ClasePrecioVenta"));
   a.clasePrecioListaProv = ClaseProveedor(ModGlobal::Cfg("ClasePrecioListaProv"));
-  a.listaPrecios = Recorta(ModGlobal::Cfg("Farn_ListaPR"), kBlancosYFinesDeLinea);
+  a.listaPrecios = ModGlobal::Cfg("Farn_ListaPR");
   a.piva = u.TextoAMoneda(ModGlobal::Cfg("PIVA"));
   int c = 0;
   for (char ch : Recorta(ModGlobal::Cfg("TIPOEAN"), kBlancosYFinesDeLinea))
@@ -382,7 +382,7 @@ Resultado GrabacionArticulo::GrabaEnTransaccion(DatosArticulo& d, bool existe,
     // The article's row of the configured price list: its prices, margin,
     // currency, description, rubro and unit; the list's name when the row is
     // made.
-    if (!a_.listaPrecios.empty() && !a_.programaCompras) {
+    if (!Recorta(a_.listaPrecios, kBlancosYFinesDeLinea).empty() && !a_.programaCompras) {
       const std::string lista = u.CompletaCodigo(a_.listaPrecios, 4);
       const std::string descripcion = Recorta(d.descripcion, kBlancosYFinesDeLinea);
       const std::string rubro = u.CompletaCodigo(Recorta(d.idRubro, kBlancosYFinesDeLinea), 4);

@@ -50,7 +50,7 @@ struct AjustesArticulo {
   bool programaCompras = false;            // run as the suite's purchases program
   std::string clasePrecioVenta = "1";      // ClasePrecioVenta as read ("1" when blank)
   std::string clasePrecioListaProv = "1";  // ClasePrecioListaProv, trimmed (retail mode)
-  std::string listaPrecios;                // Farn_ListaPR, trimmed ("" none)
+  std::string listaPrecios;                // Farn_ListaPR as stored (" " when missing)
   TipoImporte piva;                        // PIVA
   int largoCodigoBalanza = 5;              // letters "C" of TIPOEAN, 5 when none
   std::string rutaImagenes;                // RutaImagenes, trimmed

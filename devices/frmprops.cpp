@@ -218,13 +218,13 @@ void frmProps::Abre() {
   Ctrl("TxtSegundos").SetText(std::to_string(ajustes_balanza::SegundosLectura()));
   const auto canasto = Regional::LeeEntero(ajustes_balanza::Lee("PESOCANASTO", "0"));
   Ctrl("TxtCanasto").SetText(std::to_string(canasto.value_or(0)));
-  Ctrl("TxtTol_DifKG").SetText(Recorta(ModGlobal::Cfg("TxtTol_DifKG"), kEspaciosYTabs));
+  Ctrl("TxtTol_DifKG").SetText(ModGlobal::Cfg("TxtTol_DifKG"));
   for (int n = 1; n <= 6; ++n) {
     Control& fam = CajaLimite("FAM" + std::to_string(n));
-    fam.SetText(Recorta(ModGlobal::Cfg("DifKG_FAM " + std::to_string(n)), kEspaciosYTabs));
+    fam.SetText(ModGlobal::Cfg("DifKG_FAM " + std::to_string(n)));
     CampoValida(fam);
     CajaLimite("Tol_DifKG" + std::to_string(n))
-        .SetText(Recorta(ModGlobal::Cfg("DifKG " + std::to_string(n)), kEspaciosYTabs));
+        .SetText(ModGlobal::Cfg("DifKG " + std::to_string(n)));
   }
   if (!ctx_.Db().gEsAdmin) {
     Operador().MsgBox("Estos cambios solo puede ser realizado por un usuario Administrador",

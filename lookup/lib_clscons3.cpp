@@ -54,9 +54,6 @@ double NumeroInicial(std::string_view s) {
   }
 }
 
-// Settings of the object: a missing key reads as blank.
-std::string Ajuste(const char* clave) { return Recorta(ModGlobal::Cfg(clave)); }
-
 }  // namespace
 
 Lib_ClsCons3::Lib_ClsCons3() {
@@ -64,7 +61,7 @@ Lib_ClsCons3::Lib_ClsCons3() {
   if (Recorta(MuestraStock).empty()) MuestraStock.clear();
   Variant* niveles[] = {&StkNivel1, &StkNivel2, &StkNivel3, &StkNivel4};
   for (int i = 0; i < 4; ++i) {
-    const std::string v = Ajuste(("Stk_Nivel" + std::to_string(i + 1)).c_str());
+    const std::string v = ModGlobal::Cfg("Stk_Nivel" + std::to_string(i + 1));
     *niveles[i] = v.empty() ? Variant(0) : Variant(v);
   }
   usaConsultaLike_ = IgualesSinCaso(ModGlobal::Cfg("UsaConsultaLike"), "SI");

@@ -70,8 +70,8 @@ void ValidacionCampo::ReglaCuenta() {
         const std::string guardado = Recorta(Campo(rs, "CODIGO"));
         if (!guardado.empty()) codigo = guardado;
         f_.CuentaEsProveedor = !codigo.empty() && codigo[0] == '2' &&
-                               !Igual(codigo, ModGlobal::Cfg("BONOSCuentaADebitar")) &&
-                               !Igual(codigo, ModGlobal::Cfg("BONOSCuentaAAcreditar"));
+                               !IgualesSinCaso(codigo, ModGlobal::Cfg("BONOSCuentaADebitar")) &&
+                               !IgualesSinCaso(codigo, ModGlobal::Cfg("BONOSCuentaAAcreditar"));
         FijaCabecera("CUENTA", codigo);
         if (ModGlobal::TextoABooleano(Campo(rs, "BLOQUEO"), true))
           Rechaza("La cuenta " + valor_ + " se encuentra BLOQUEADA.");
@@ -108,7 +108,8 @@ void ValidacionCampo::ReglaCuenta() {
     for (int i = 0; i < 3; ++i)
       if (exentos[i] == 1) f_.Ctrl(cajasExentas[i]).SetValue(1);
     if (!f_.Revalidando) {
-      Cabecera("CUENTA").SetEnabled(Igual(ModGlobal::Cfg("ModificaCuentaEnFacturador"), "SI"));
+      Cabecera("CUENTA").SetEnabled(
+          IgualesSinCaso(ModGlobal::Cfg("ModificaCuentaEnFacturador"), "SI"));
       if (!f_.PedidoExistente) f_.AsignarNumeroComprobante(false);
       // An invoice's customer with advance invoices not yet applied.
       if (f_.Servicios.ConsultaFCAnticipos && !f_.ValidacionSilenciosa && f_.IdFCAnticipo.empty())

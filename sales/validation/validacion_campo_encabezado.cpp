@@ -43,7 +43,7 @@ void ValidacionCampo::ReglaFecha() {
     Rechaza("La Fecha Ingresada no esta dentro del Rango Posible");
   const std::string tc = f_.FNTC();
   if (!EsUno(tc, {"FC", "NC", "ND", "TK", "TKFC"}) ||
-      Igual(ModGlobal::Cfg("NOVALIDARFECHAFACTURA"), "SI"))
+      IgualesSinCaso(ModGlobal::Cfg("NOVALIDARFECHAFACTURA"), "SI"))
     return;
   // Invoices, tickets and notes of one point of sale keep their dates in order.
   const std::string sucursal =

@@ -611,6 +611,34 @@ TEST_F(Grabacion, LosAjustesSiSeLeenComoEstanGuardados) {
   }
 }
 
+// The price list is the setting as stored (a missing key reads as one
+// blank, shown so in the list's label); a list blank after trimming writes
+// no price row.
+TEST_F(Grabacion, LaListaDePreciosSeLeeComoEstaGuardada) {
+  DB_Dll& principal = gDB();
+  principal.gServidor = "(local)";
+  principal.gDBName = db.gDBName;
+  principal.OpenServerADODB(false, ad::UseClient, {}, false, false);
+  ASSERT_TRUE(principal.gOpenFlag);
+  struct Libera {
+    ~Libera() { LiberaDB(); }
+  } libera;
+  Ejecuta("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'Farn_ListaPR'");
+  EXPECT_EQ(AjustesArticulo::Lee().listaPrecios, " ");
+  Ejecuta("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('Farn_ListaPR', '1 ')");
+  EXPECT_EQ(AjustesArticulo::Lee().listaPrecios, "1 ");
+
+  ajustes.listaPrecios = " ";
+  GrabacionArticulo g(ctx, srv, ajustes);
+  DatosArticulo d = Nuevo();
+  std::string codigo;
+  bool nuevo = false;
+  Resultado r = g.Graba(d, codigo, nuevo);
+  ASSERT_TRUE(r) << r.Descripcion();
+  EXPECT_EQ(Cuenta("V_MA_ARTICULOS"), 1);
+  EXPECT_EQ(Cuenta("V_MA_PRECIOS"), 0) << "a blank list writes no price row";
+}
+
 TEST_F(Grabacion, UnaFallaNoDejaNadaGrabado) {
   // A list code longer than its column: the price row, the last statement
   // of the save, is refused by the database.

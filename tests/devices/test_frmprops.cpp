@@ -104,6 +104,22 @@ TEST_F(Props, SegundosFueraDeRangoSeMuestranComoUno) {
   }
 }
 
+// The limit boxes show the settings as stored (a missing key reads as one
+// blank); the family code is validated trimmed, so a blank one is no error.
+TEST_F(Props, LosLimitesSeMuestranComoEstanGuardados) {
+  Ajuste("TxtTol_DifKG", " 10");
+  Ajuste("DifKG 1", "5 ");
+  Ajuste("DifKG_FAM 1", "");
+  Abre();
+  EXPECT_EQ(Texto("TxtTol_DifKG"), " 10");
+  EXPECT_EQ(f->CajaLimite("Tol_DifKG1").Text(), "5 ");
+  EXPECT_EQ(f->CajaLimite("FAM1").Text(), "");
+  EXPECT_EQ(f->CajaLimite("Tol_DifKG2").Text(), " ");
+  EXPECT_EQ(f->CajaLimite("FAM2").Text(), " ");
+  EXPECT_FALSE(f->ErrorValidacion);
+  EXPECT_TRUE(operador.SinPendientes());
+}
+
 TEST_F(Props, SoloElAdministradorDelaBaseGrabaLimitesCanastoYSegundos) {
   gDB().gEsAdmin = false;
   operador.Responde(msg::OK, "Estos cambios solo puede ser realizado por un usuario Administrador");

@@ -187,6 +187,28 @@ TEST_F(ClaseConsultas, LaBusquedaPorPatronSeLeeComoEstaGuardada) {
   }
 }
 
+// The stock colours go to the list window as stored: a missing key reads
+// as one blank, only an empty value becomes 0.
+TEST_F(ClaseConsultas, LosColoresDeStockSeLeenComoEstanGuardados) {
+  const struct {
+    const char* guardado;  // nullptr: no row
+    Variant nivel;
+  } casos[] = {{nullptr, Variant(" ")},
+               {"", Variant(0)},
+               {"255", Variant("255")},
+               {" 255 ", Variant(" 255 ")}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.guardado ? std::string("'") + c.guardado + "'" : std::string("sin fila"));
+    if (c.guardado)
+      Configura("Stk_Nivel1", c.guardado);
+    else
+      Ejecutar("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'Stk_Nivel1'");
+    Lib_ClsCons3 consultas;
+    EXPECT_EQ(consultas.StkNivel1.ComoTexto(), c.nivel.ComoTexto());
+    EXPECT_EQ(consultas.StkNivel1.EsNumero(), c.nivel.EsNumero());
+  }
+}
+
 TEST_F(ClaseConsultas, ElMensajeDeConfiguracionNoDevuelveLaEleccionAnterior) {
   Lib_ClsCons3& c = gConsultas();
   c.CampoDevuelto = "CODIGO";

@@ -13,6 +13,7 @@
 #include "sales/frmmvtrakos.h"
 #include "tests/fiscal/afip/autoridad_local.h"
 #include "tests/sales/validacion/validacion_prueba.h"
+#include "tests/support/valores_ajuste.h"
 #include "voucher/columnas_grilla.h"
 
 namespace {
@@ -159,6 +160,45 @@ TEST_F(ReglaCuenta, UnaCuentaDelPlanConDatosAdicionales) {
   EXPECT_FALSE(f->CuentaEsProveedor) << "the bonds' account never";
   EXPECT_TRUE(Valida("CUENTA", "4110"));
   EXPECT_FALSE(f->CuentaEsProveedor);
+}
+
+// The bonds' accounts are compared with the code as stored: a blank after
+// the stored account names another code, so that account stays a supplier.
+TEST_F(ReglaCuenta, LasCuentasDeBonosSeComparanComoEstanGuardadas) {
+  Ejecutar(
+      "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TIPOCUENTA, IVA, TIPO_DOCUMENTO) VALUES "
+      "('2110', 'BONOS A DEBITAR', 'G', '   1', '  96'), ('2120', 'BONOS A ACREDITAR', 'G', '   "
+      "1', "
+      "'  96')");
+  Ejecutar("INSERT INTO MA_CUENTASADIC (CODIGO) VALUES ('2110'), ('2120')");
+  const struct {
+    const char* clave;
+    const char* cuenta;
+    const char* guardado;
+    bool proveedor;
+  } casos[] = {{"BONOSCuentaADebitar", "2110", "2110", false},
+               {"BONOSCuentaADebitar", "2110", "2110 ", true},
+               {"BONOSCuentaADebitar", "2110", " 2110", true},
+               {"BONOSCuentaAAcreditar", "2120", "2120", false},
+               {"BONOSCuentaAAcreditar", "2120", "2120 ", true}};
+  for (const auto& c : casos) {
+    Ajusta("BONOSCuentaADebitar", "");
+    Ajusta("BONOSCuentaAAcreditar", "");
+    Ajusta(c.clave, c.guardado);
+    EXPECT_TRUE(Valida("CUENTA", c.cuenta)) << Mostrado();
+    EXPECT_EQ(f->CuentaEsProveedor, c.proveedor) << c.clave << " '" << c.guardado << "'";
+  }
+}
+
+// Whether the account box stays open after the account is accepted: the
+// setting as stored, in any case of letters.
+TEST_F(ReglaCuenta, ElAjusteQueDejaCambiarLaCuentaSeLeeComoEstaGuardado) {
+  for (const prueba::ValorGuardado& v : prueba::kValoresSi) {
+    Ajusta("ModificaCuentaEnFacturador", v.valor);
+    f->Campo("CUENTA").SetEnabled(true);
+    EXPECT_TRUE(Valida("CUENTA", "C0001")) << Mostrado();
+    EXPECT_EQ(f->Campo("CUENTA").Enabled(), v.si) << "'" << v.valor << "'";
+  }
 }
 
 TEST_F(ReglaCuenta, UnTicketAUnClienteQueNoEsConsumidorFinalEsTicketFactura) {

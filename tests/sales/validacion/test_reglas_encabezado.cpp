@@ -17,6 +17,7 @@
 #include "sales/frmmvtrakos.h"
 #include "session/globales.h"
 #include "tests/sales/validacion/validacion_prueba.h"
+#include "tests/support/valores_ajuste.h"
 #include "voucher/columnas_grilla.h"
 
 namespace {
@@ -101,6 +102,22 @@ TEST_F(ReglasEncabezado, LasFacturasDeUnPuntoDeVentaGuardanElOrdenDeSusFechas) {
   EXPECT_FALSE(Valida("FECHA", "12/12/2026"));
   Ajusta("NOVALIDARFECHAFACTURA", "SI");
   EXPECT_TRUE(Valida("FECHA", "12/12/2026"));
+}
+
+// The switch that lets an invoice go back in date is read as stored, in any
+// case of letters: a blank around the word leaves the check on.
+TEST_F(ReglasEncabezado, ElAjusteQueNoValidaLaFechaSeLeeComoEstaGuardado) {
+  Ejecutar(
+      "INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, IMPORTE, FECHA) VALUES "
+      "('FC', '0001', '00000009', 'A', 100, '2026-12-10 00:00:00')");
+  Tipo("FC");
+  for (const prueba::ValorGuardado& v : prueba::kValoresSi) {
+    f->Campo("SUCURSAL").SetText("0001");
+    Ajusta("NOVALIDARFECHAFACTURA", v.valor);
+    if (!v.si) operador.Responde(msg::OK, "(10/12/2026)");
+    EXPECT_EQ(Valida("FECHA", "09/12/2026"), v.si) << "'" << v.valor << "'";
+    EXPECT_TRUE(operador.SinPendientes()) << "'" << v.valor << "'";
+  }
 }
 
 // The look-up of the previous voucher's date fails: the date is refused.
