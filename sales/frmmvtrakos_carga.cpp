@@ -273,7 +273,7 @@ void FrmMvTrakos::FormLoad() {
   p([&] { Ctrl("FrmCB").SetVisible(true); });
   p([&] { gSaldosDesdeCentral = LeeCodigoTPV(); });
   p([&] { ConfiguraPuntoDeVenta(); });
-  p([&] { MensajeServidorCentral(); });
+  p([&] { MensajeServidorCentral(true); });
   // 37: the scanner.
   p([&] { ConfiguraEscaner(); });
   // 38: the operating date.
@@ -306,12 +306,13 @@ void FrmMvTrakos::TamanoDeInicio() {
   if (ancho != Width() || alto != Height()) Move(Left(), Top(), ancho, alto);
 }
 
-void FrmMvTrakos::MensajeServidorCentral() {
+void FrmMvTrakos::MensajeServidorCentral(bool marcaConectada) {
   DB_Dll& central = ConexionCentral();
   if (central.gOpenFlag) {
     Ctrl("LblMsj").SetCaption("Servidor: " + central.gServidor + " Db: " + central.gDBName);
-    central.EjecutaConsultaSQL("UPDATE V_TA_TPV SET CONECTADO = 1 WHERE SERVER = " +
-                               DB_Dll::SQLValue(central.gServidor));
+    if (marcaConectada)
+      central.EjecutaConsultaSQL("UPDATE V_TA_TPV SET CONECTADO = 1 WHERE SERVER = " +
+                                 DB_Dll::SQLValue(central.gServidor));
   } else {
     Ctrl("LblMsj").SetCaption("Servidor: NO CONECTADO");
   }

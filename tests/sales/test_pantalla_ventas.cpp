@@ -699,6 +699,28 @@ TEST_F(Venta, PuntoDeVentaDeUnGrupoSoloConUnNumeroPositivo) {
       -1);
 }
 
+// With the central server's connection open, a new voucher shows the
+// server's label only: the terminal is marked connected at start-up, not
+// at every voucher.
+TEST_F(Venta, UnComprobanteNuevoNoMarcaLaTerminalConectada) {
+  FrmMvTrakos f;
+  f.Show(false);
+  DB_Dll& central = f.ConexionCentral();
+  central.gProveedor = DB_Dll::pSQLOLEDB();
+  central.gServidor = "";
+  central.gDBName = archivo;
+  central.gUsuario = "central";
+  central.gUserPassWord = "clave";
+  central.OpenServerADODB(false, ad::UseClient, {}, true, false);
+  ASSERT_TRUE(central.gOpenFlag);
+  Ejecutar("UPDATE V_TA_TPV SET SERVER = '', CONECTADO = 0");
+  f.Inicializa();
+  EXPECT_EQ(f.Ctrl("LblMsj").Caption(), "Servidor:  Db: " + archivo);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_TA_TPV WHERE CONECTADO = 1"), 0);
+  central.gCnn.Close();
+  central.gOpenFlag = false;
+}
+
 TEST_F(Venta, ServidorCentralInalcanzableSinMostrarSuClave) {
   Ajuste("TPV_SERVER", "127.0.0.1");
   Ajuste("TPV_SUCURSAL", "0002");
