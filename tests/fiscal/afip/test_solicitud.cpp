@@ -162,6 +162,16 @@ TEST_F(FormaDelPedido, TablaDeCasos) {
          EXPECT_DOUBLE_EQ(s.monCotiz, 210.5);
          EXPECT_EQ(s.canMisMonExt, "N");
        }},
+      {"dolares a cotizacion 0: enviada con 0, y rechazada",
+       [](CpteDePrueba& c) {
+         c.moneda = "2";
+         c.cotizacion = "0";
+       },
+       [](const Solicitud& s) {
+         EXPECT_EQ(s.monId, "DOL");
+         EXPECT_DOUBLE_EQ(s.monCotiz, 0);
+       },
+       false},
       {"otra moneda: pesos",
        [](CpteDePrueba& c) {
          c.moneda = "9";
@@ -272,6 +282,22 @@ TEST_F(FormaDelPedido, TablaDeCasos) {
       EXPECT_NE(mensaje.find(s.back().observaciones[0]), std::string::npos) << mensaje;
     }
   }
+}
+
+// A foreign-currency voucher whose rate was never written: a run-time error
+// in the error box, and nothing is asked of the authority.
+TEST_F(FormaDelPedido, CotizacionNulaEsErrorDeEjecucion) {
+  CpteDePrueba c;
+  c.moneda = "2";
+  c.cotizacion = "";
+  c.numero = std::stol(Ultimo(c)) + 1;
+  const size_t antes = sim->Solicitudes().size();
+  operador.Responde(msg::Abort);
+  std::string mensaje;
+  EXPECT_FALSE(Graba(c, mensaje));
+  EXPECT_TRUE(operador.SinPendientes());
+  EXPECT_NE(operador.Ultimo().texto.find("Null"), std::string::npos) << operador.Ultimo().texto;
+  EXPECT_EQ(sim->Solicitudes().size(), antes);
 }
 
 // A note whose associated voucher was typed in the screen's boxes is stored
@@ -388,15 +414,17 @@ TEST_F(FormaDelPedido, FacturaDeCreditoYServicios) {
   ASSERT_EQ(sim->Solicitudes().back().asociados.size(), 1u);
   EXPECT_EQ(sim->Solicitudes().back().asociados[0].tipo, 206);
 
-  // An account with neither CBU nor alias, and no CBU of the shop: no
-  // optional datum at all rather than an empty alias.
+  // An account with neither CBU nor alias, and no CBU of the shop: the
+  // alias is sent, empty.
   CpteDePrueba sinCbu = fce;
   sinCbu.cuenta = "C0003";
   sinCbu.numero = std::stol(Ultimo(sinCbu)) + 1;
   Graba(sinCbu, mensaje);
   s = sim->Solicitudes().back();
   EXPECT_EQ(s.cbteTipo, 201);
-  EXPECT_TRUE(s.opcionales.empty());
+  ASSERT_EQ(s.opcionales.size(), 1u);
+  EXPECT_EQ(s.opcionales[0].first, 2102);
+  EXPECT_EQ(s.opcionales[0].second, "");
 
   // Services: the voucher's date is the service period and its due date is sent.
   Configura("SAT_Servidor", "servidor");
