@@ -13,6 +13,7 @@
 #include "fiscal/afip/cae_pendientes.h"
 #include "fiscal/afip/frmstatuspeticionrentas.h"
 #include "fiscal/afip/mod_wsfe_afip.h"
+#include "platform/avisos/msgboxtemporal.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/fallo_anotado.h"
@@ -688,12 +689,14 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
                     : respuesta;
         error += "\r\ncbu " + cbu;
         Mensaje = error;
+        MsgBoxTemporal::MuestraMensajeTemporal(error, "Aviso al operador", 10);
         cae.clear();
         vencimiento.clear();
         (void)anota("RECHAZADO");
       }
     } else {
       error = ws.ErrorDesc();
+      MsgBoxTemporal::MuestraMensajeTemporal(error, "Aviso al operador", 10);
       Mensaje =
           renovado && !ws.Incierto() && TicketRechazado(ws) ? TicketRechazadoOtraVez(ws) : error;
       if (ws.Incierto()) {

@@ -4,8 +4,10 @@
 // VAT condition, credit invoices, services and other taxes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
+#include "platform/avisos/frmmsgbox.h"
 #include "tests/fiscal/afip/prueba_afip.h"
 
 namespace {
@@ -274,13 +276,41 @@ TEST_F(FormaDelPedido, TablaDeCasos) {
     c.numero = std::stol(u) + 1;
     std::string mensaje;
     const size_t antes = sim->Solicitudes().size();
+    // A refusal is shown in the timed box before the save reports it.
+    struct Caja {
+      std::string mensaje, titulo;
+      int espera;
+    };
+    std::vector<Caja> cajas;
+    std::function<void()> mira = [&] {
+      for (Formulario* f : FormulariosCargados())
+        if (const auto* caja = dynamic_cast<FrmMsgBox*>(f)) {
+          cajas.push_back({caja->Mensaje, caja->Titulo, caja->Espera});
+          return;
+        }
+      host.Programa(1000, mira);
+    };
+    if (!k.aprobado) host.Programa(1000, mira);
+    const auto modales = [&] {
+      return std::count(host.Mostrados().begin(), host.Mostrados().end(), "FrmMsgBox (modal)");
+    };
+    const auto modalesAntes = modales();
     EXPECT_EQ(Graba(c, mensaje), k.aprobado) << mensaje;
     const std::vector<Solicitud> s = sim->Solicitudes();
     ASSERT_EQ(s.size(), antes + 1);
     k.comprueba(s.back());
     if (!k.aprobado) {
       EXPECT_NE(mensaje.find(s.back().observaciones[0]), std::string::npos) << mensaje;
+      // The authority's text always ends with the CBU line (the shop's here).
+      const size_t linea = mensaje.rfind("\r\ncbu ");
+      ASSERT_NE(linea, std::string::npos) << mensaje;
+      EXPECT_EQ(mensaje.find("\r\n", linea + 2), std::string::npos) << mensaje;
+      ASSERT_EQ(cajas.size(), 1u);
+      EXPECT_EQ(cajas[0].mensaje, mensaje);
+      EXPECT_EQ(cajas[0].titulo, "Aviso al operador");
+      EXPECT_EQ(cajas[0].espera, 10);
     }
+    EXPECT_EQ(modales() - modalesAntes, k.aprobado ? 0 : 1);
   }
 }
 
