@@ -26,11 +26,7 @@ using namespace frmmvtrakos_p;
 
 namespace frmmvtrakos_p {
 
-std::string Mayusculas(std::string_view t) {
-  std::string r(t);
-  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
-}
+std::string Mayusculas(std::string_view t) { return MayusculasUtf8(t); }
 
 double Numero(std::string_view t) {
   std::string s = Recorta(t);

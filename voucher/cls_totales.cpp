@@ -8,6 +8,7 @@
 
 #include "data/recordset.h"
 #include "lookup/mod_global_consultas.h"
+#include "platform/encoding.h"
 #include "platform/regional.h"
 #include "platform/tabla_celdas.h"
 #include "platform/texto_comun.h"
@@ -24,11 +25,7 @@ namespace totales_p {
 
 std::string Recorta(std::string_view s) { return ::Recorta(s, kEspaciosYTabs); }
 
-std::string Mayus(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
-}
+std::string Mayus(std::string_view s) { return MayusculasUtf8(s); }
 
 bool IgualSinCaso(std::string_view a, std::string_view b) { return Mayus(a) == Mayus(b); }
 

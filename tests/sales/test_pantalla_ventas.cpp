@@ -27,6 +27,7 @@
 #include "platform/forms/grilla.h"
 #include "platform/rutas.h"
 #include "sales/frmmvtrakos.h"
+#include "sales/frmmvtrakos_p.h"
 #include "session/frminputcontrasenia.h"
 #include "session/globales.h"
 #include "tests/fiscal/afip/autoridad_local.h"
@@ -174,6 +175,21 @@ TEST_F(Venta, LargoDeLasDescripcionesDelInicio) {
     f.Show(false);
     EXPECT_EQ(gLenDescripcion, c.esperado);
   }
+}
+
+// The type's name in capitals on every letter, accented ones and ñ too.
+TEST_F(Venta, ElTituloLlevaElTipoEnMayusculas) {
+  FrmMvTrakos f;
+  f.Show(false);
+  Control& tc = f.Ctrl("CmbTC");
+  int nota = -1;
+  for (int i = 0; i < tc.ListCount(); ++i)
+    if (tc.List(i).size() > 4 && Recorta(tc.List(i).substr(tc.List(i).size() - 4)) == "NC")
+      nota = i;
+  ASSERT_GE(nota, 0);
+  tc.SetListIndex(nota);
+  EXPECT_EQ(f.Caption(), "Carga de Comprobantes" + std::string(25, ' ') + "NOTA DE CRÉDITO");
+  EXPECT_EQ(frmmvtrakos_p::Mayusculas("Ñandú"), "ÑANDÚ");
 }
 
 TEST_F(Venta, ElegirUnTipoCierraElCuerpoYLoPreparaConSusColumnas) {

@@ -211,6 +211,20 @@ TEST(EliminaRecargoTjt, LaCuentaEsElAjusteComoEsta) {
   }
 }
 
+// An account compared without regard to case on every letter.
+TEST(EliminaRecargoTjt, CuentaConEnesYAcentos) {
+  prueba::Lineas g;
+  AjustesTotales a = AjustesBase();
+  a.CtaRecargo = "Ñandú";
+  clsTotales t(a);
+  t.GrillaOtrosConceptos = &g.otros;
+  g.Otro("Recargo", "50", "ÑANDÚ");
+  g.Otro("Crédito", "20", "CRÉDITO");
+  t.EliminaRecargoTjt();
+  EXPECT_EQ(g.otros.TextMatrix(1, ColOtrosConceptos::ImporteSinIva), "");
+  EXPECT_EQ(g.otros.TextMatrix(2, ColOtrosConceptos::ImporteSinIva), "20");
+}
+
 TEST(FmtMoneda, DecimalesDelArgumento) {
   clsTotales t(AjustesBase());
   gCantidadDecimales = "3";
