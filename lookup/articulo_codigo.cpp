@@ -238,8 +238,20 @@ bool ModGlobalConsultas::BuscaArticuloCodigo(std::string& Codigo, Recordset& Rs,
     std::string decodificado = Codigo;
     double cantidadEtiqueta = Cantidad;
     TipoImporte precioEtiqueta = Precio;
-    const EtiquetaBalanza::Resultado r = EtiquetaBalanza::Decodifica(
-        decodificado, cantidadEtiqueta, precioEtiqueta, gTipoEAN, gDecimalesEAN);
+    EtiquetaBalanza::Resultado r;
+    try {
+      r = EtiquetaBalanza::Decodifica(decodificado, cantidadEtiqueta, precioEtiqueta, gTipoEAN,
+                                      gDecimalesEAN);
+    } catch (const ErrorEjecucion&) {
+      // A label that fails to decode goes up to the caller, unless the whole
+      // text is a main bar code, which is looked up before any decoding.
+      if (!PorCodigoBarra) throw;
+      const std::vector<Candidato> entero{
+          {&kPorBarra, gUtil().CompletaCodigo(Codigo, 25), Origen::Entero}};
+      if (BuscaCandidatos(entero, Rs, SoloLectura, Unidad, Probable::Primero) < 0) throw;
+      decodificado = Codigo;
+      encontrado = true;
+    }
     std::vector<Candidato> candidatos;
     if (PorCodigoBarra)
       candidatos.push_back({&kPorBarra, gUtil().CompletaCodigo(Codigo, 25), Origen::Entero});
@@ -251,8 +263,10 @@ bool ModGlobalConsultas::BuscaArticuloCodigo(std::string& Codigo, Recordset& Rs,
     // statement is the likely answer. A label scanned with the flag on is
     // most likely its article's key, the last of its candidates.
     const bool etiquetaConBarra = PorCodigoBarra && decodificado != Codigo;
-    const int elegido = BuscaCandidatos(candidatos, Rs, SoloLectura, Unidad,
-                                        etiquetaConBarra ? Probable::Ultimo : Probable::Primero);
+    const int elegido =
+        encontrado ? 0
+                   : BuscaCandidatos(candidatos, Rs, SoloLectura, Unidad,
+                                     etiquetaConBarra ? Probable::Ultimo : Probable::Primero);
     encontrado = elegido >= 0;
     if (!encontrado || candidatos[static_cast<size_t>(elegido)].origen == Origen::Decodificado) {
       Codigo = decodificado;

@@ -9,6 +9,7 @@
 
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
+#include "platform/error_info.h"
 
 namespace {
 
@@ -181,6 +182,14 @@ EtiquetaBalanza::Resultado EtiquetaBalanza::Decodifica(std::string& Codigo, doub
     // as a code, so a mistyped code never becomes a line of a wrong weight.
     if (!SoloDigitos(campo)) return Resultado{};
   }
+  // The code part of "CCCCCCQQQQQ" is read as a number: one that is not is
+  // a type error, which goes up to the caller's error handling and makes no
+  // line. It is raised before any argument changes.
+  if (fila && fila->codigoNumerico &&
+      !EsNumerico(Medio(c, o + static_cast<size_t>(fila->desdeCodigo),
+                        static_cast<size_t>(fila->largoCodigo))))
+    throw ErrorEjecucion(errnum::TypeMismatch, "No coinciden los tipos",
+                         "DecodificaEtiquetaBalanza");
   Codigo = Une(c);
   r.Signo = s;
   if (!fila) return r;
@@ -214,10 +223,13 @@ EtiquetaBalanza::Resultado EtiquetaBalanza::Decodifica(std::string& Codigo, doub
   }
   std::string codigo =
       Medio(c, o + static_cast<size_t>(fila->desdeCodigo), static_cast<size_t>(fila->largoCodigo));
-  if (fila->codigoNumerico && SoloDigitos(Recorta(codigo))) {
-    const std::string_view sin = Recorta(codigo);
+  if (fila->codigoNumerico) {
+    std::string_view sin = Recorta(codigo);
+    const bool negativo = sin.front() == '-';
+    if (negativo) sin.remove_prefix(1);
     const size_t nz = sin.find_first_not_of('0');
-    codigo = nz == std::string_view::npos ? "0" : std::string(sin.substr(nz));
+    codigo =
+        nz == std::string_view::npos ? "0" : (negativo ? "-" : "") + std::string(sin.substr(nz));
   }
   Codigo = codigo;
   r.Decodificada = true;

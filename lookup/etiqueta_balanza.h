@@ -14,7 +14,9 @@
 //   the configured decimals; "0" and "2" fixed digits.
 // A leading minus sign makes the line negative (the sign is handed back).
 // A text whose field, where the mask reads one, is not all digits is no
-// label: it is left whole, to be looked up as a code.
+// label: it is left whole, to be looked up as a code. Under "CCCCCCQQQQQ"
+// the code part is a number (written back without its leading zeros); one
+// that is not is a type error.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +38,9 @@ class EtiquetaBalanza {
   // Decodes `Codigo` in place with `mascara` (compared whole, without regard
   // to case; an empty or unknown mask decodes nothing) and `decimales` (the
   // leading number of the text; outside 0 to 4 it counts as 2). Values that
-  // the mask's row does not name keep what the caller passed. Never throws.
+  // the mask's row does not name keep what the caller passed. Throws the
+  // type error (ErrorEjecucion, TypeMismatch) when the mask "CCCCCCQQQQQ"
+  // finds a code part that is no number; the arguments are then unchanged.
   static Resultado Decodifica(std::string& Codigo, double& Cantidad, TipoImporte& Precio,
                               std::string_view mascara, std::string_view decimales);
 

@@ -144,13 +144,14 @@ void Lib_FrmCons3::AlCargar() {
     std::string aux;
     const std::string valor = ModGlobal::Cfg("ConsultaArticuloConImagen", aux);
     mCarpetaImagen = aux;
-    mConImagen = IgualesSinCaso(Recorta(valor), "SI");
+    // "SI" as stored, in any case, as the pattern look-up and the layout read it.
+    mConImagen = IgualesSinCaso(valor, "SI");
   });
   if (Recorta(mCarpetaImagen).empty()) mCarpetaImagen = "0";
   if (rol == RolConsultas::MantenimientoArticulos && !mConImagen) {
     p([&] {
-      mConImagen = IgualesSinCaso(
-          Recorta(ModGlobal::Cfg(gUsuarioActual + "_ConsultaArticuloConImagenAUX")), "SI");
+      mConImagen =
+          IgualesSinCaso(ModGlobal::Cfg(gUsuarioActual + "_ConsultaArticuloConImagenAUX"), "SI");
     });
     mCarpetaImagen = "2";
   }

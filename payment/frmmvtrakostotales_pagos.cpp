@@ -100,14 +100,10 @@ void FrmMvTrakosTotales::ObtieneTotales(bool& lerror) {
   const ResumenPagos resumen =
       ResumenPagos::De(lineas, Caja("TxtTot_Debitos"), Caja("TxtTot_Descuentos"),
                        [this](TipoImporte v) { return calculo_.Mostrado(v); });
-  for (size_t i = 0; i < lineas.size(); ++i) {
-    const int f = static_cast<int>(i) + 1;
-    // A row without a means of payment and without an amount is no line:
-    // a "0,00" written into it would show a line that pays nothing.
-    if (Recorta(grilla_->TextMatrix(f, MP_Cuenta)).empty() && lineas[i].Importe().EsCero())
-      continue;
-    grilla_->SetTextMatrix(f, MP_Importe, Fmt(lineas[i].Importe()));
-  }
+  // Every row is rewritten, an empty one as "0,00": a row without a means of
+  // payment stays no line for the duplicate check, the acceptance and the save.
+  for (size_t i = 0; i < lineas.size(); ++i)
+    grilla_->SetTextMatrix(static_cast<int>(i) + 1, MP_Importe, Fmt(lineas[i].Importe()));
   Ctrl("TxtTot_Cobrado").SetText(Fmt(resumen.cobrado));
   Ctrl("TxtTot_Creditos").SetText(Fmt(TipoImporte()));
   Ctrl("TxtImporteRecargo").SetText(Fmt(resumen.recargo));

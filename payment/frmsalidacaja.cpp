@@ -97,7 +97,9 @@ FrmSalidaCaja::FrmSalidaCaja(const Contexto& ctx, const Servicios& srv)
     }
   }
   // The voucher type's description stands after its number.
-  Agrega(TipoControl::Label, "lblTC", 4700, 330, 3900, 255).SetCaption("...").SetContainer("Frame1");
+  Agrega(TipoControl::Label, "lblTC", 4700, 330, 3900, 255)
+      .SetCaption("...")
+      .SetContainer("Frame1");
   Agrega(TipoControl::CheckBox, "ChkImprimir", 120, 4500, 4000, 300)
       .SetCaption("&Imprimir comprobante Testigo ")
       .SetDataField("FARN_ImprimirSalidaCaja");
@@ -154,8 +156,10 @@ FrmSalidaCaja::FrmSalidaCaja(const Contexto& ctx, const Servicios& srv)
   };
   KeyDown = [this](int& k, int shift) {
     if (shift != 0) return;
-    const char* accion = k == tecla::F2 ? "GRABAR" : k == tecla::F5 ? "CONSULTAR"
-                                                   : k == tecla::Escape ? "SALIR" : nullptr;
+    const char* accion = k == tecla::F2       ? "GRABAR"
+                         : k == tecla::F5     ? "CONSULTAR"
+                         : k == tecla::Escape ? "SALIR"
+                                              : nullptr;
     if (!accion) return;
     k = 0;
     EjecutaAccion(accion);
@@ -235,13 +239,15 @@ void FrmSalidaCaja::Inicializa(bool& /*MantenerPrimerosCampos*/) {
     if (Recorta(TC_DEFAULT).empty()) return;
     Campo("TC").SetText(TC_DEFAULT);
     AsignaNumeracion();
-    Ctrl("lblTC").SetCaption(Texto(ctx_.Db().DatosTabla("V_TA_CPTE", TC_DEFAULT, "DESCRIPCION", "CODIGO")));
+    Ctrl("lblTC").SetCaption(
+        Texto(ctx_.Db().DatosTabla("V_TA_CPTE", TC_DEFAULT, "DESCRIPCION", "CODIGO")));
   });
   p([&] {
     if (Recorta(CUENTA_DEFAULT).empty()) return;
     Campo("Cuenta").SetText(CUENTA_DEFAULT);
-    Ctrl("lblcuenta").SetCaption(
-        Texto(ctx_.Db().DatosTabla("MA_CUENTAS", CUENTA_DEFAULT, "DESCRIPCION", "CODIGO")));
+    Ctrl("lblcuenta")
+        .SetCaption(
+            Texto(ctx_.Db().DatosTabla("MA_CUENTAS", CUENTA_DEFAULT, "DESCRIPCION", "CODIGO")));
   });
   p([&] {
     Control& f = Campo("Fecha");
@@ -304,8 +310,10 @@ void FrmSalidaCaja::AsignaNumeracion() {
   const std::string tc = Recorta(Campo("TC").Text());
   // Without the check that frees a number whose entry is not stored yet: a
   // movement another terminal is saving at this moment keeps its number.
-  if (!tc.empty()) ast::Obtener_Nro_Comprobante(tc, suc, nro, letra, editable, false, "", unidad, false);
-  for (const char* c : {"SUCURSAL", "NUMERO", "LETRA"}) Campo(c).SetEnabled(!tc.empty() && editable);
+  if (!tc.empty())
+    ast::Obtener_Nro_Comprobante(tc, suc, nro, letra, editable, false, "", unidad, false);
+  for (const char* c : {"SUCURSAL", "NUMERO", "LETRA"})
+    Campo(c).SetEnabled(!tc.empty() && editable);
   Campo("SUCURSAL").SetText(suc);
   Campo("NUMERO").SetText(nro);
   Campo("LETRA").SetText(letra);
@@ -476,6 +484,10 @@ bool FrmSalidaCaja::GrabaMovimiento() {
   error_ = true;
   if (g.NumeroDuplicado()) {
     duplicado_ = true;
+    return false;
+  }
+  if (g.FaltanCuentas()) {
+    Aviso(r.Descripcion(), msg::Critical, "Atención");
     return false;
   }
   // What was typed stays on the screen: nothing was stored.

@@ -113,8 +113,10 @@ Resultado GrabacionMovimientoCaja::Graba(const MovimientoCaja& m) {
   sucursal_.clear();
   numero_.clear();
   letra_.clear();
-  if (Recorta(m.cuenta).empty() || Recorta(m.cuentaContra).empty())
-    return Resultado::Falla(kRutina, "Imposible realizar el asiento.\rFaltan configurar las cuentas.");
+  faltanCuentas_ = Recorta(m.cuenta).empty() || Recorta(m.cuentaContra).empty();
+  if (faltanCuentas_)
+    return Resultado::Falla(kRutina,
+                            "Imposible realizar el asiento.\rFaltan configurar las cuentas.");
   DB_Dll& db = ctx_.Db();
   std::unique_ptr<TransaccionGrabacion> t;
   try {
@@ -147,8 +149,8 @@ Resultado GrabacionMovimientoCaja::Graba(const MovimientoCaja& m) {
     mov.numero = Ceros(mov.numero, 8);
     std::vector<std::string> lista = Sentencias(mov, nro, periodo, mes, tipoReg);
     std::string tc = mov.tc, letra = mov.letra, registro;
-    const std::string sistema = Recorta(
-        gUtil().NuloATexto(db.DatosTabla("V_TA_CPTE", m.tc, "SISTEMA", "CODIGO")));
+    const std::string sistema =
+        Recorta(gUtil().NuloATexto(db.DatosTabla("V_TA_CPTE", m.tc, "SISTEMA", "CODIGO")));
     const TipoImporte siguiente = gUtil().TextoAMoneda(mov.numero) + TipoImporte(1);
     ast::SQLActualizaTalonario(tc, sistema, mov.sucursal, siguiente.Redondea(0).Texto(), letra,
                                true, registro, true, false);

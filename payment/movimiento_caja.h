@@ -35,9 +35,9 @@ struct MovimientoCaja {
   std::string cuentaContra;  // contra account
   TipoImporte importe;       // with its sign
   std::string concepto;
-  bool ingreso = false;      // "INGRESOS"; otherwise a withdrawal
-  std::string unegocio;      // business unit code
-  std::string recepcion;     // trip voucher applied to (13 characters), or empty
+  bool ingreso = false;   // "INGRESOS"; otherwise a withdrawal
+  std::string unegocio;   // business unit code
+  std::string recepcion;  // trip voucher applied to (13 characters), or empty
   // The number above was typed by the operator: stored as it is. Otherwise
   // the save takes the next free number itself (point of sale, number and
   // letter above are only the proposal shown).
@@ -53,6 +53,8 @@ class GrabacionMovimientoCaja {
 
   // After a failed Graba: the number was already taken.
   bool NumeroDuplicado() const { return duplicado_; }
+  // The last save stopped before anything ran: an account of the entry was blank.
+  bool FaltanCuentas() const { return faltanCuentas_; }
   // After a successful Graba: the entry number it took.
   int32_t NroAsiento() const { return nroAsiento_; }
   // After a successful Graba: point of sale, number and letter stored.
@@ -70,6 +72,7 @@ class GrabacionMovimientoCaja {
  private:
   const Contexto& ctx_;
   bool duplicado_ = false;
+  bool faltanCuentas_ = false;
   int32_t nroAsiento_ = 0;
   std::string sucursal_, numero_, letra_;
 };

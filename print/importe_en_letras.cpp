@@ -114,12 +114,15 @@ std::string ModGlobalImpresion::NumeroEnLetras(std::string_view Texto) {
 }
 
 std::string ModGlobalImpresion::ImporteEnLetras(std::string_view Texto, int Longitud,
-                                                std::string_view Moneda,
+                                                std::optional<std::string_view> Moneda,
                                                 std::string_view Centavos) {
-  std::string_view m = Moneda;
-  while (!m.empty() && m.front() == ' ') m.remove_prefix(1);
-  while (!m.empty() && m.back() == ' ') m.remove_suffix(1);
-  const std::string moneda = m.empty() ? std::string(" ") : " " + std::string(m) + " ";
+  std::string moneda = " ";
+  if (Moneda) {
+    std::string_view m = *Moneda;
+    while (!m.empty() && m.front() == ' ') m.remove_prefix(1);
+    while (!m.empty() && m.back() == ' ') m.remove_suffix(1);
+    moneda = " " + std::string(m) + " ";
+  }
   const char separador = Regional::SeparadorDecimal();
   std::string texto = gUtil().QuitaCaracteres(Texto, " ");
   const auto ajusta = [&](std::string r) {

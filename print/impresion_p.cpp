@@ -15,6 +15,10 @@ std::string Ajuste(std::string_view clave) { return Recorta(ModGlobal::Cfg(clave
 
 bool AjusteSi(std::string_view clave) { return IgualesSinCaso(Ajuste(clave), "SI"); }
 
+bool AjusteSiComoEsta(std::string_view clave) {
+  return IgualesSinCaso(ModGlobal::Cfg(clave), "SI");
+}
+
 std::string Entero(std::string_view texto) {
   const std::string t = Recorta(texto);
   if (t.empty() || t.size() > 18) return {};

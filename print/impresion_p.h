@@ -13,6 +13,9 @@ namespace impresion_p {
 std::string Recorta(std::string_view s);
 // A yes/no setting: its value trimmed equals "SI" without regard to case.
 bool AjusteSi(std::string_view clave);
+// A yes/no setting read as stored: its value, not trimmed, equals "SI"
+// without regard to case ("SI " and " SI" are no).
+bool AjusteSiComoEsta(std::string_view clave);
 // The value of a setting, trimmed.
 std::string Ajuste(std::string_view clave);
 // A text literal through the quoting routine ('...' with apostrophes doubled).

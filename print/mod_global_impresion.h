@@ -32,6 +32,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,8 +49,11 @@ class ModGlobalImpresion {
   // decimals (cut, not rounded) as a fraction of 100 when they are not
   // "00"; a text without decimals ends in " con 00/100". `Longitud` above 0
   // lays the words out in a text of that width. `Centavos` is not used.
+  // The currency word, when given, goes between two blanks, trimmed: given
+  // empty (a currency with no row) it leaves the two blanks; not given, one.
   static std::string ImporteEnLetras(std::string_view Texto, int Longitud = 0,
-                                     std::string_view Moneda = {}, std::string_view Centavos = {});
+                                     std::optional<std::string_view> Moneda = std::nullopt,
+                                     std::string_view Centavos = {});
   // The words of the whole number a text holds ("cero" for a text that is
   // not a number or below 1; "menos ..." for a negative number).
   static std::string NumeroEnLetras(std::string_view Texto);

@@ -282,7 +282,9 @@ bool PreparacionImpresion::Pregunta() {
 
 bool PreparacionImpresion::Ejecuta() {
   claveUsuario_ = ModGlobalImpresion::ClavePCUsuario();
-  noMostrarImportesOT_ = AjusteSi("NoMostrarImportesEnOT");
+  // Read as the sales screen reads it, so the print hides the hours exactly
+  // when the screen hides them.
+  noMostrarImportesOT_ = AjusteSiComoEsta("NoMostrarImportesEnOT");
   const std::string tipo = Recorta(p_.TC);
   const bool todo = IgualesSinCaso(tipo, "Todo") && !Recorta(p_.ListaId).empty();
   const auto posicionLogo = [](const std::string& t) {
@@ -330,7 +332,7 @@ bool PreparacionImpresion::Ejecuta() {
     Paso("ArmaImagenQR", &PreparacionImpresion::ArmaImagenQR);
     Paso("ArmaTareas", &PreparacionImpresion::ArmaTareas);
     Paso("ArmaInsumos", &PreparacionImpresion::ArmaInsumos);
-    if (tc_ == "RM" && AjusteSi("RETAIL"))
+    if (tc_ == "RM" && AjusteSiComoEsta("RETAIL"))
       Paso("ArmaInsumosPedidoPendientes", &PreparacionImpresion::ArmaInsumosPedidoPendientes);
     Paso("ArmaOtrosConceptos", &PreparacionImpresion::ArmaOtrosConceptos);
     Paso("ArmaTotales", &PreparacionImpresion::ArmaTotales);

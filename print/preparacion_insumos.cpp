@@ -87,7 +87,7 @@ void PreparacionImpresion::ArmaInsumos() {
                        ? "Insumos - Materiales a Utilizar - Productos"
                        : "Insumos - Materiales Utilizados - Productos";
   ArmaTituloSeccion();
-  const bool robaIva = AjusteSi("RobaIvaProforma");
+  const bool robaIva = AjusteSiComoEsta("RobaIvaProforma");
   const bool condicion1 = Recorta(T(Campo("CondicionIva"))) == "1";
   for (const auto& l : lineas) {
     Intenta([&] {

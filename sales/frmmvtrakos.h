@@ -799,7 +799,9 @@ class FrmMvTrakos : public Formulario {
   // After the form values are restored: at least the screen's own size
   // (kAnchoDisenado by kAltoDisenado) fitted to the screen.
   void TamanoDeInicio();
-  void MensajeServidorCentral();
+  // The central server's label; at start-up (`marcaConectada`) the terminal
+  // is also marked connected on the central server.
+  void MensajeServidorCentral(bool marcaConectada);
   void RefrescaPublicidad();
   // Shows the detail tabs 0, 1 and 2 as given (tab 3 stays).
   void MuestraSolapas(bool servicios, bool articulos, bool otros);

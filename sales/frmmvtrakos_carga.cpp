@@ -26,11 +26,7 @@ using namespace frmmvtrakos_p;
 
 namespace frmmvtrakos_p {
 
-std::string Mayusculas(std::string_view t) {
-  std::string r(t);
-  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
-}
+std::string Mayusculas(std::string_view t) { return MayusculasUtf8(t); }
 
 double Numero(std::string_view t) {
   std::string s = Recorta(t);
@@ -271,7 +267,7 @@ void FrmMvTrakos::FormLoad() {
   p([&] { Ctrl("FrmCB").SetVisible(true); });
   p([&] { gSaldosDesdeCentral = LeeCodigoTPV(); });
   p([&] { ConfiguraPuntoDeVenta(); });
-  p([&] { MensajeServidorCentral(); });
+  p([&] { MensajeServidorCentral(true); });
   // 37: the scanner.
   p([&] { ConfiguraEscaner(); });
   // 38: the operating date.
@@ -304,12 +300,13 @@ void FrmMvTrakos::TamanoDeInicio() {
   if (ancho != Width() || alto != Height()) Move(Left(), Top(), ancho, alto);
 }
 
-void FrmMvTrakos::MensajeServidorCentral() {
+void FrmMvTrakos::MensajeServidorCentral(bool marcaConectada) {
   DB_Dll& central = ConexionCentral();
   if (central.gOpenFlag) {
     Ctrl("LblMsj").SetCaption("Servidor: " + central.gServidor + " Db: " + central.gDBName);
-    central.EjecutaConsultaSQL("UPDATE V_TA_TPV SET CONECTADO = 1 WHERE SERVER = " +
-                               DB_Dll::SQLValue(central.gServidor));
+    if (marcaConectada)
+      central.EjecutaConsultaSQL("UPDATE V_TA_TPV SET CONECTADO = 1 WHERE SERVER = " +
+                                 DB_Dll::SQLValue(central.gServidor));
   } else {
     Ctrl("LblMsj").SetCaption("Servidor: NO CONECTADO");
   }

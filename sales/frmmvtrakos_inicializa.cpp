@@ -35,7 +35,7 @@ void FrmMvTrakos::Inicializa() {
     PedidoExistente = LineasDePendientes = LimiteExcedido = false;
   });
   // 4-5
-  p([&] { MensajeServidorCentral(); });
+  p([&] { MensajeServidorCentral(false); });
   p([&] {
     const Control& tc = Ctrl("CmbTC");
     const std::string e = tc.ListIndex() >= 0 ? tc.List(tc.ListIndex()) : "";

@@ -22,8 +22,9 @@ namespace A = ColArticulos;
 namespace O = ColOtrosConceptos;
 
 void FrmMvTrakos::AgregoRegargo(TipoImporte& ImporteTJT) {
-  std::string cuenta = Recorta(ModGlobal::Cfg("CtaRecargo"));
-  if (cuenta.empty()) cuenta = "43101";
+  // The account as the setting reads, not trimmed ("43101" when blank).
+  std::string cuenta = ModGlobal::Cfg("CtaRecargo");
+  if (Recorta(cuenta).empty()) cuenta = "43101";
   const std::string condEmpresa = ModGlobal::Cfg("CONDIVA");
   const std::string condCliente = Recorta(TextoCampo("CONDICIONIVA"));
   if (!(ImporteTJT > TipoImporte(0))) return;

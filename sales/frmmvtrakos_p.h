@@ -28,7 +28,7 @@ inline constexpr int kReservaAlto = kTopDetalle + 1200;
 
 // Trimmed of blanks at both ends, as the data layer's Recorta.
 inline std::string Recorta(std::string_view t) { return ::Recorta(t, kEspacios); }
-// Upper case (ASCII letters).
+// Upper case on every letter, ñ and accented ones included.
 std::string Mayusculas(std::string_view t);
 // The number value of a text as the screen reads settings ("12,5", "3"): 0
 // when it is not a number.

@@ -419,8 +419,10 @@ std::optional<TipoImporte> GrabacionVenta::SaldoAbierto(std::string_view tc,
 // The card-surcharge line is the other concept on the surcharge account
 // (`CtaRecargo`, 43101 when none is set): what the card added to the sale.
 TipoImporte GrabacionVenta::RecargoTarjetaSinIva() const {
-  std::string cuenta = Recorta(ModGlobal::Cfg("CtaRecargo"));
-  if (cuenta.empty()) cuenta = "43101";
+  // Read as the totals read it, not trimmed: the save counts as surcharge
+  // the lines the totals counted.
+  std::string cuenta = ModGlobal::Cfg("CtaRecargo");
+  if (Recorta(cuenta).empty()) cuenta = "43101";
   TipoImporte recargo;
   for (int f = 1; f < otros_.Rows(); ++f)
     if (Iguales(Recorta(otros_.TextMatrix(f, O::Cuenta)), cuenta))

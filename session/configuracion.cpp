@@ -69,9 +69,10 @@ std::string LeeConfiguracion(DB_Dll& db, std::string_view Clave, std::string& Va
       sql = MayusculasUtf8(sql);
   });
   p([&] { db.AbrirRecordset(sql, rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true); });
-  // A recordset that did not open was told by the data layer already: the
-  // setting reads as not read, without a second box for the closed recordset.
-  if (rs.State() == ad::StateClosed) return {};
+  // A recordset that did not open was told by the data layer already; the
+  // read of the closed recordset then fails in this reader's own box, where
+  // ignore goes on (an empty value; "THEME" still becomes "1") and any other
+  // answer leaves with an empty value.
   const bool leyo = p([&] {
     if (rs.Eof()) {
       valor = " ";

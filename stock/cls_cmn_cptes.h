@@ -145,7 +145,9 @@ class ClsCmnCptes {
 
   // The 1-based position of an element in a "|" list (compared trimmed and
   // without regard to case); the count plus one when it is not there; 0 for
-  // a list without "|". A last element without its closing "|" counts.
+  // a list without "|". Reaching a last element without its closing "|" is
+  // an error reported under "Cuenta_Series_Lotes": ignore passes over the
+  // element (not found), any other answer gives 0.
   static int32_t Busca_Lotes_Series(std::string_view PipeSeriesLotes,
                                     std::string_view QueSerieLote);
   // The elements of a list, trimmed and in order (blank ones kept), followed

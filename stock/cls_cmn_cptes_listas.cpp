@@ -9,6 +9,7 @@
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/error_info.h"
+#include "platform/pasos.h"
 #include "platform/regional.h"
 #include "platform/variant.h"
 #include "stock/cls_cmn_cptes.h"
@@ -177,10 +178,19 @@ int32_t ClsCmnCptes::Busca_Lotes_Series(std::string_view PipeSeriesLotes,
   if (!resto.empty() && resto.front() == '|') resto.erase(0, 1);
   if (resto.find('|') == std::string::npos) return 0;
   const std::string buscado = Recorta(QueSerieLote);
+  Pasos p("Cuenta_Series_Lotes", ReportaDatos());
   int32_t contador = 1;
   while (true) {
     const size_t barra = resto.find('|');
-    if (Iguales(Recorta(resto.substr(0, barra)), buscado)) break;
+    // A last element without its closing "|" cannot be cut: the error is
+    // reported; ignore passes over it (not found), any other answer gives 0.
+    const bool cortado = p([&] {
+      if (barra == std::string::npos)
+        throw ErrorEjecucion(5, "Llamada a procedimiento o argumento no válidos",
+                             "Cuenta_Series_Lotes");
+    });
+    if (p.Abandonada()) return 0;
+    if (cortado && Iguales(Recorta(resto.substr(0, barra)), buscado)) break;
     ++contador;
     if (barra == std::string::npos) break;
     resto.erase(0, barra + 1);

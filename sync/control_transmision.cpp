@@ -13,6 +13,7 @@
 #include "data/fecha_sql.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
+#include "platform/forms/ui_host.h"
 #include "platform/prompter.h"
 #include "session/contexto.h"
 #include "sync/aviso_sincronizacion.h"
@@ -23,14 +24,21 @@ namespace {
 
 std::string TextoInicio(int e) {
   switch (e) {
-    case ENOENT: return "Archivo no encontrado";
-    case ENOTDIR: return "Carpeta no existe";
+    case ENOENT:
+      return "Archivo no encontrado";
+    case ENOTDIR:
+      return "Carpeta no existe";
     case EACCES:
-    case EPERM: return "Acceso denegado";
-    case ENOMEM: return "Sin memoria";
-    case ENOEXEC: return "Invalid EXE file or error in EXE image";
-    case ETXTBSY: return "A sharing violation occurred";
-    default: return "Error desconocido";
+    case EPERM:
+      return "Acceso denegado";
+    case ENOMEM:
+      return "Sin memoria";
+    case ENOEXEC:
+      return "Invalid EXE file or error in EXE image";
+    case ETXTBSY:
+      return "A sharing violation occurred";
+    default:
+      return "Error desconocido";
   }
 }
 
@@ -105,7 +113,8 @@ Resultado ControlTransmision::EjecutaYEspera(const std::string& programa,
   const int salida = WEXITSTATUS(estado);
   if (codigo) *codigo = salida;
   if (salida != 0) {
-    mensajeError = "El programa " + programa + " terminó con el código " + std::to_string(salida) + ".";
+    mensajeError =
+        "El programa " + programa + " terminó con el código " + std::to_string(salida) + ".";
     return Resultado::Falla(kRutina, mensajeError, salida);
   }
   return Resultado::Ok();
@@ -126,10 +135,12 @@ Resultado ControlTransmision::RegistraControlTransmision(
     long long registros = 0;
     {
       Recordset rs = db.gCnn.Execute("SELECT COUNT(*) As Registros FROM " + nombreTabla);
-      if (rs.State() == ad::StateOpen && !rs.Eof()) registros = rs("Registros").Value().ComoEntero();
+      if (rs.State() == ad::StateOpen && !rs.Eof())
+        registros = rs("Registros").Value().ComoEntero();
     }
     std::string costo;
-    if (IgualesSinCaso(nombreTabla, "V_MA_PRECIOS") || IgualesSinCaso(nombreTabla, "V_MA_ARTICULOS")) {
+    if (IgualesSinCaso(nombreTabla, "V_MA_PRECIOS") ||
+        IgualesSinCaso(nombreTabla, "V_MA_ARTICULOS")) {
       Recordset rs = db.gCnn.Execute("SELECT SUM(COSTO) AS COSTO FROM " + nombreTabla);
       if (rs.State() == ad::StateOpen && !rs.Eof() && !rs("COSTO").Value().IsNull())
         costo = DB_Dll::SQLValue(rs("COSTO").Value(), "@");
@@ -145,18 +156,22 @@ Resultado ControlTransmision::RegistraControlTransmision(
     }
     codigoTPV = gUtil().CompletaCodigo(codigoTPV, 4);
     const std::string tpv = ConfiguracionSync::Recorta(codigoTPV);
+    // The event loop runs once here, once after the point of sale is read
+    // and once before the central count is read, so the notice is painted.
+    DoEvents();
 
     std::string sucursal, unegocio;
     {
-      Recordset rs = central.gCnn.Execute("SELECT * FROM V_TA_TPV WHERE IDCLIENTE = " +
-                                          DB_Dll::SQLValue(codCliente) + " AND LTRIM(CODIGO) = " +
-                                          DB_Dll::SQLValue(tpv));
+      Recordset rs = central.gCnn.Execute(
+          "SELECT * FROM V_TA_TPV WHERE IDCLIENTE = " + DB_Dll::SQLValue(codCliente) +
+          " AND LTRIM(CODIGO) = " + DB_Dll::SQLValue(tpv));
       if (rs.State() != ad::StateOpen || rs.Eof())
         return Resultado::Falla(kRutina, "El servidor central no tiene el punto de venta " + tpv +
                                              " del cliente " + codCliente + ".");
       sucursal = ConfiguracionSync::Recorta(rs("sucursal").Value().ComoTexto());
       unegocio = gUtil().CompletaCodigo(rs("UNegocio").Value().ComoTexto());
     }
+    DoEvents();
     const PartesFecha ahora = FechaSql::Ahora();
     const std::string importe = costo.empty() ? "" : costo;
     const std::string clave = codCliente + "-" + std::to_string(nroSincro);
@@ -164,42 +179,53 @@ Resultado ControlTransmision::RegistraControlTransmision(
     std::string sql = "exec sp_ActualizaControlTransmision " + q(modo) + "," + q(clave) + "," +
                       q(FechaHoraIso(ahora)) + "," + q(codigoTPV) + ",";
     if (enviando)
-      sql += "0,0," + (importe.empty() ? std::string("0") : importe) + "," + std::to_string(registros);
+      sql +=
+          "0,0," + (importe.empty() ? std::string("0") : importe) + "," + std::to_string(registros);
     else
-      sql += (importe.empty() ? std::string("1") : importe) + "," + std::to_string(registros) + ",0,0";
+      sql +=
+          (importe.empty() ? std::string("1") : importe) + "," + std::to_string(registros) + ",0,0";
     sql += "," + q(sucursal) + "," + q(etiqueta) + "," + q(unegocio) + "," + q(nombreTabla) + "," +
            std::to_string(nroTransmision);
     if (!central.EjecutaConsultaSQL(sql) || central.gCnn.Errors.Count() > 0) {
-      const std::string d = central.gCnn.Errors.Count() > 0 ? central.gCnn.Errors(0).Description
-                                                           : central.ErrorUltimaEjecucion().Description;
-      return Resultado::Falla(kRutina, "El servidor central no registró la transmisión de " +
-                                           etiqueta + ": " + d);
+      const std::string d = central.gCnn.Errors.Count() > 0
+                                ? central.gCnn.Errors(0).Description
+                                : central.ErrorUltimaEjecucion().Description;
+      return Resultado::Falla(
+          kRutina, "El servidor central no registró la transmisión de " + etiqueta + ": " + d);
     }
     if (grabaLocal) {
-      std::vector<Variant> v = {Variant(FechaSql::Iso(PartesFecha{ahora.anio, ahora.mes, ahora.dia})),
-                                Variant(etiqueta), Variant(sucursal), Variant(codigoTPV),
-                                Variant(unegocio), Variant(nombreTabla),
-                                Variant(static_cast<long long>(nroTransmision)), Variant(codigoTPV),
-                                Variant(registros),
-                                Variant(importe.empty() ? 0.0 : std::stod(importe))};
+      std::vector<Variant> v = {
+          Variant(FechaSql::Iso(PartesFecha{ahora.anio, ahora.mes, ahora.dia})),
+          Variant(etiqueta),
+          Variant(sucursal),
+          Variant(codigoTPV),
+          Variant(unegocio),
+          Variant(nombreTabla),
+          Variant(static_cast<long long>(nroTransmision)),
+          Variant(codigoTPV),
+          Variant(registros),
+          Variant(importe.empty() ? 0.0 : std::stod(importe))};
       long long n = 0;
       if (!db.gCnn.Motor()->EjecutarPropio(
               "INSERT INTO MV_TRANSMISIONESCTROL (Fecha, Codigo, Sucursal, TPV, ImporteTPV, "
               "RegistrosTPV, Unegocio, Tipo, Tabla, Transmision, PDV_ORG, Registros, Importe) "
               "VALUES (?, ?, ?, ?, 0, 0, ?, 'E', ?, ?, ?, ?, ?)",
               v, &n))
-        return Resultado::Falla(kRutina, "No se pudo grabar el control local de la transmisión de " +
-                                             etiqueta + ".");
+        return Resultado::Falla(
+            kRutina, "No se pudo grabar el control local de la transmisión de " + etiqueta + ".");
     }
+    DoEvents();
     {
       char hoy[16];
       std::snprintf(hoy, sizeof hoy, "%04d-%02d-%02d", ahora.anio, ahora.mes, ahora.dia);
       Recordset rs = central.gCnn.Execute(
           "SELECT * FROM MV_TRANSMISIONESCTROL WHERE IDCLIENTE = " + q(codCliente) +
-          " AND LTRIM(TPV) = " + q(tpv) + " AND CODIGO = " + q(etiqueta) + " AND FECHA = " +
-          q(hoy) + " AND SUCURSAL = " + q(sucursal) + " AND Idsincro = " + std::to_string(nroSincro));
+          " AND LTRIM(TPV) = " + q(tpv) + " AND CODIGO = " + q(etiqueta) +
+          " AND FECHA = " + q(hoy) + " AND SUCURSAL = " + q(sucursal) +
+          " AND Idsincro = " + std::to_string(nroSincro));
       if (rs.State() == ad::StateOpen && !rs.Eof() && aviso_) {
-        const long long centralCuenta = rs("Registros").Value().IsNull() ? 0 : rs("Registros").Value().ComoEntero();
+        const long long centralCuenta =
+            rs("Registros").Value().IsNull() ? 0 : rs("Registros").Value().ComoEntero();
         aviso_->ActualizarInfo(indiceAviso, etiqueta, "", registros < centralCuenta ? "3" : "2");
       }
     }

@@ -6,15 +6,13 @@
 #include <utility>
 
 #include "platform/cls_utiles.h"
+#include "platform/encoding.h"
 #include "platform/rutas.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
 
 namespace {
-std::string Mayusculas(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+std::string Mayusculas(const std::string& s) { return MayusculasUtf8(s); }
 }  // namespace
 
 AjustesTotales CargaAjustesTotales(const std::function<std::string(const std::string&)>& cfg) {

@@ -121,7 +121,7 @@ std::string ast::ObtieneCuentaBanco(std::string_view BancoOCuenta, bool Diferido
   const std::string valor = Recorta(BancoOCuenta);
   Recordset rs;
   if (EsCuenta || Utf8Largo(valor) > Utf8Largo(Recorta(titulo))) {
-    ChequerasDeCuenta(rs, valor, true);
+    ChequerasDeCuenta(rs, std::string(BancoOCuenta), true);
     const std::string cuenta = rs.Eof() ? std::string() : std::string(BancoOCuenta);
     Cierra(rs);
     return cuenta;

@@ -269,10 +269,15 @@ TipoImporte clsTotales::ImporteProporcionalPercep(TablaCeldas* MSFlexGrid1,
   return DeDoble(s.ToDouble() / static_cast<double>(n));
 }
 
+std::string clsTotales::CuentaRecargo() const {
+  std::string cuenta = ajustes_.Lee ? ajustes_.Lee("CtaRecargo") : ajustes_.CtaRecargo;
+  if (Recorta(cuenta).empty()) cuenta = "43101";
+  return cuenta;
+}
+
 void clsTotales::EliminaRecargoTjt() {
   Pasos p = Pasos::SaltandoFallos("EliminaRecargoTjt");
-  std::string cuenta = ajustes_.CtaRecargo;
-  if (Recorta(cuenta).empty()) cuenta = "43101";
+  const std::string cuenta = CuentaRecargo();
   TablaCeldas* g = GrillaOtrosConceptos;
   int filas = 0, cols = 0;
   p([&] {

@@ -211,6 +211,9 @@ class clsTotales {
   bool PreciosFinales() const { return mPreciosFinales; }
 
  private:
+  // The card-surcharge account as the setting reads now, not trimmed;
+  // "43101" when it is blank.
+  std::string CuentaRecargo() const;
   // The stand-in made for want of a factory, while the class holds it.
   std::weak_ptr<PantallaTotales> pantallaProvisional_;
   struct Acumulados;

@@ -181,12 +181,13 @@ void clsTotales::PasadaArticulos(TablaCeldas& g, const std::string& letra, bool 
 
 void clsTotales::PasadaOtrosConceptos(TablaCeldas& g, bool exentoTodo, Acumulados& a, Pasos& p) {
   a.recargoTarjeta = TipoImporte();
-  std::string cuentaRecargo = ajustes_.CtaRecargo;
-  if (Recorta(cuentaRecargo).empty()) cuentaRecargo = "43101";
+  // The account as the setting reads, not trimmed: a line is the card
+  // surcharge here exactly when the surcharge removal would clear it.
+  const std::string cuentaRecargo = CuentaRecargo();
   for (int i = 1; i < g.Rows() && p; ++i) {
     p([&] {
       auto celda = [&](int col) -> const std::string& { return g.TextMatrix(i, col); };
-      if (IgualSinCaso(Recorta(celda(ColOtrosConceptos::Cuenta)), Recorta(cuentaRecargo)))
+      if (IgualSinCaso(Recorta(celda(ColOtrosConceptos::Cuenta)), cuentaRecargo))
         a.recargoTarjeta += Moneda(celda(ColOtrosConceptos::ImporteSinIva));
       if (Recorta(celda(ColOtrosConceptos::Detalle)).empty()) return;
       std::string clase = Mayus(Recorta(celda(ColOtrosConceptos::IdTipoBono)));

@@ -141,6 +141,7 @@ Comprobante ComprobanteDeFila(const FilaDatos& f) {
   c.FechaGrabacion = Fch(f, "FechaHora_Grabacion");
   c.Moneda = Txt(f, "Moneda");
   c.Cotizacion = Imp(f, "Cotizacion");
+  c.CotizacionNula = Valor(f, "Cotizacion").IsNull();
   c.TcOrigen = Txt(f, "TCORIGEN");
   c.ComprobanteOrigen = Txt(f, "COMPROBANTEORIGEN");
   c.Importe = Imp(f, "IMPORTE");

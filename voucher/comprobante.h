@@ -131,6 +131,7 @@ struct Comprobante {
   // Currency ("" when not stored: the local money) and its rate.
   std::string Moneda;
   TipoImporte Cotizacion;
+  bool CotizacionNula = false;  // the rate column holds Null
 
   // The voucher it comes from.
   std::string TcOrigen, ComprobanteOrigen;

@@ -13,6 +13,7 @@
 #include "fiscal/afip/cae_pendientes.h"
 #include "fiscal/afip/frmstatuspeticionrentas.h"
 #include "fiscal/afip/mod_wsfe_afip.h"
+#include "platform/avisos/msgboxtemporal.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/fallo_anotado.h"
@@ -445,8 +446,15 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
   TipoImporte cotizacion = TipoImporte(1);
   if (c->c.Moneda == "2" || c->c.Moneda == "3") {
     moneda = c->c.Moneda == "2" ? "DOL" : "060";
-    // The stored rate whole: the printed QR carries the same figure.
-    cotizacion = c->c.Cotizacion > 0 ? c->c.Cotizacion : TipoImporte(1);
+    // The stored rate whole (the printed QR carries the same figure), 0
+    // included: the authority refuses it, and the save fails with its
+    // answer, rather than declaring the voucher's currency at one peso. A
+    // rate never written is a run-time error.
+    p([&] {
+      if (c->c.CotizacionNula) throw ErrorEjecucion(94, "Uso no válido de Null");
+      cotizacion = c->c.Cotizacion;
+    });
+    if (abandonado) return false;
   }
 
   CaePendientes pendientes(ArchivoPendientes());
@@ -570,7 +578,7 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
       if (EsFacturaCredito) {
         if (!cbu.empty()) {
           ws.AgregaOpcional(2101, cbu);
-        } else if (!alias.empty()) {
+        } else {
           ws.AgregaOpcional(2102, alias);
         }
       }
@@ -679,14 +687,16 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
                           Citado(resultado) +
                           (cae.empty() ? std::string() : ", CAE " + Citado(cae)) + ")."
                     : respuesta;
-        if (!cbu.empty()) error += "\r\ncbu " + cbu;
+        error += "\r\ncbu " + cbu;
         Mensaje = error;
+        MsgBoxTemporal::MuestraMensajeTemporal(error, "Aviso al operador", 10);
         cae.clear();
         vencimiento.clear();
         (void)anota("RECHAZADO");
       }
     } else {
       error = ws.ErrorDesc();
+      MsgBoxTemporal::MuestraMensajeTemporal(error, "Aviso al operador", 10);
       Mensaje =
           renovado && !ws.Incierto() && TicketRechazado(ws) ? TicketRechazadoOtraVez(ws) : error;
       if (ws.Incierto()) {

@@ -317,9 +317,10 @@ bool WSFEv1::Autorizar(int puntoVenta, int tipoCpte) {
   if (!f.vtoPago.empty()) SobreSoap::Agrega(det, "FchVtoPago", f.vtoPago);
   const std::string moneda = f.moneda.empty() ? "PES" : f.moneda;
   SobreSoap::Agrega(det, "MonId", moneda);
-  // The rate as stored, with the six decimals the service takes.
+  // The rate as given, with the six decimals the service takes (a rate of
+  // 0 goes as 0: the service refuses it for a currency other than pesos).
   char cot[64];
-  std::snprintf(cot, sizeof cot, "%.6f", f.cotizacion > 0 ? f.cotizacion : 1.0);
+  std::snprintf(cot, sizeof cot, "%.6f", f.cotizacion);
   SobreSoap::Agrega(det, "MonCotiz", cot);
   if (moneda != "PES") SobreSoap::Agrega(det, "CanMisMonExt", mismaMoneda_ ? "S" : "N");
   if (condicionIva_ > 0)

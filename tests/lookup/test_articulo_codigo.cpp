@@ -206,6 +206,25 @@ TEST_F(CodigoArticulo, PesoQueNoSonDigitosNoEsEtiqueta) {
   EXPECT_DOUBLE_EQ(cantidad, 30);
 }
 
+// A label of quantities whose code part is no number fails with the type
+// error, which the caller reports; nothing is looked up as if it were found.
+TEST_F(CodigoArticulo, CodigoDeEtiquetaQueNoEsNumeroEsErrorDeTipo) {
+  gTipoEAN = "CCCCCCQQQQQ";
+  gDecimalesEAN = "2";
+  Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD) VALUES ('" +
+           Cod("ABCDEF") + "', 'ARTICULO LETRAS', 'KG')");
+  try {
+    Busca("ABCDEF00500X");
+    ADD_FAILURE() << "halló " << codigo << " con " << cantidad;
+  } catch (const ErrorEjecucion& e) {
+    EXPECT_EQ(e.Info().Number, errnum::TypeMismatch);
+  }
+  // A code part of digits is written back as a whole number.
+  ASSERT_TRUE(Busca("00034500250X"));
+  EXPECT_EQ(codigo, Cod("345"));
+  EXPECT_DOUBLE_EQ(cantidad, 2.5);
+}
+
 TEST_F(CodigoArticulo, CantidadTipeadaSeConservaSiNoEraEtiqueta) {
   gTipoEAN = "0CCCCCQQQQQ";
   gUnidadKG = "KG";

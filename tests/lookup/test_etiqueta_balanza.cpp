@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lookup/etiqueta_balanza.h"
+#include "platform/error_info.h"
 
 namespace {
 
@@ -72,6 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
              12.34, 1, true},
         Caso{"CodigoNumericoSinCeros", "CCCCCCQQQQQ", Ean("200123400500"), "2", "1234", 5, 9.99, 1,
              true},
+        // The code part is read as a number and written back whole, sign included.
+        Caso{"CodigoNumericoNegativo", "CCCCCCQQQQQ", "-0123400500X", "2", "-1234", 5, 9.99, 1,
+             true},
         Caso{"SoloCodigoConCero", "CCCCC0QQQQQ", kPeso, "2", "01234", 7, 9.99, 1, true},
         Caso{"CodigoYCampoFijoIgnorado", "CCCC0TTTTTT", kPrecio, "2", "1234", 1, 9.99, 1, true},
         Caso{"PesoDeCinco", "CCCCC0PPPPP", Ean("212345001250"), "2", "12345", 1.25, 9.99, 1, true},
@@ -99,8 +103,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// Random texts of every kind through every mask: no exception, and a code
-// that never grows.
+// Under "CCCCCCQQQQQ" the code part is a number: one that is not is a type
+// error, so no article (and no line) comes of the label.
+TEST(EtiquetaBalanza, CodigoQueNoEsNumeroEsErrorDeTipo) {
+  for (const char* texto : {"ABCDEF00500X", "12A45600500X"}) {
+    SCOPED_TRACE(texto);
+    std::string codigo = texto;
+    double cantidad = 7;
+    TipoImporte precio;
+    try {
+      (void)EtiquetaBalanza::Decodifica(codigo, cantidad, precio, "CCCCCCQQQQQ", "2");
+      ADD_FAILURE() << "decodificó " << codigo;
+    } catch (const ErrorEjecucion& e) {
+      EXPECT_EQ(e.Info().Number, errnum::TypeMismatch);
+    }
+    EXPECT_EQ(codigo, texto);
+    EXPECT_EQ(cantidad, 7);
+  }
+}
+
+// Random texts of every kind through every mask: no exception but the type
+// error of a code part that is no number, and a code that never grows.
 TEST(EtiquetaBalanza, EntradasAlAzarNuncaFallan) {
   const char* mascaras[] = {"2CCCCCTTTTTT0",
                             "0CCCCCTTTTT",
@@ -133,8 +156,12 @@ TEST(EtiquetaBalanza, EntradasAlAzarNuncaFallan) {
       std::string codigo = texto;
       double cantidad = 0;
       TipoImporte precio;
-      EXPECT_NO_THROW(
-          EtiquetaBalanza::Decodifica(codigo, cantidad, precio, m, std::to_string(azar() % 7)));
+      try {
+        (void)EtiquetaBalanza::Decodifica(codigo, cantidad, precio, m, std::to_string(azar() % 7));
+      } catch (const ErrorEjecucion& e) {
+        EXPECT_EQ(std::string(m), "CCCCCCQQQQQ");
+        EXPECT_EQ(e.Info().Number, errnum::TypeMismatch);
+      }
       EXPECT_LE(codigo.size(), texto.size());
     }
   }

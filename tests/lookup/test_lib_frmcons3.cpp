@@ -474,6 +474,30 @@ TEST_F(VentanaLista, VentanaMaximizadaSegunLosAjustesDeImagenes) {
   EXPECT_EQ(w.WindowState(), 2);
 }
 
+// Picture mode is on for "SI" as stored, in any case, in the window's load
+// as in its layout: blanks around it make it off, for the shop's setting and
+// for the user's own in the article upkeep program.
+TEST_F(VentanaLista, ImagenesSegunElAjusteComoEsta) {
+  host.SetPantalla(15360, 11520);
+  gUsuarioActual = "ana";
+  const std::string articulos = "SELECT DESCRIPCION, IDARTICULO FROM VT_MA_ARTICULOS";
+  Configura("ConsultaArtPCompleta", "SI");
+  const std::pair<const char*, bool> casos[] = {
+      {"SI", true}, {"si", true}, {"SI ", false}, {" SI", false}, {"NO", false}};
+  for (const auto& [valor, si] : casos) {
+    SCOPED_TRACE(std::string("[") + valor + "]");
+    FijaRolPrograma(RolConsultas::PuntoDeVenta);
+    Configura("ConsultaArticuloConImagen", valor);
+    Configura("ana_ConsultaArticuloConImagenAUX", "NO");
+    EXPECT_EQ(Abre(articulos).WindowState(), si ? 2 : 0);
+    FijaRolPrograma(RolConsultas::MantenimientoArticulos);
+    Configura("ConsultaArticuloConImagen", "NO");
+    Configura("ana_ConsultaArticuloConImagenAUX", valor);
+    EXPECT_EQ(Abre(articulos).WindowState(), si ? 2 : 0);
+  }
+  FijaRolPrograma(RolConsultas::PuntoDeVenta);
+}
+
 // Columns wider than the window: the scroll bar's value moves the box of
 // every column and the list together, as one piece.
 TEST_F(VentanaLista, LaBarraMueveCajasYListaJuntas) {

@@ -227,6 +227,25 @@ TEST_F(MovimientosCaja, GrabacionFallidaConservaLoEscritoYLoDice) {
   EXPECT_EQ(Cuenta("V_MV_CTROL_CPTE", "TC = 'CJ'"), 0);
 }
 
+// An account whose key is blank (found by its short code) leaves the entry
+// without an account: the save stops with its own message and title.
+TEST_F(MovimientosCaja, CuentaSinCodigoNoHaceAsiento) {
+  Ejecutar(
+      "INSERT INTO MA_CUENTAS (CODIGO, CODIGOOPCIONAL, DESCRIPCION, MEDIODEPAGO) VALUES "
+      "('   ', 'ZZ', 'CUENTA SIN CLAVE', 'EF')");
+  auto f = Abre("ZZ");
+  Escribe(*f, "Importe", "10");
+  operador.Responde(msg::OK, "Faltan configurar las cuentas.");
+  f->PulsaTecla(tecla::F2);
+  EXPECT_TRUE(operador.SinPendientes());
+  EXPECT_EQ(operador.Ultimo().texto,
+            "Imposible realizar el asiento.\rFaltan configurar las cuentas.");
+  EXPECT_EQ(operador.Ultimo().titulo, "Atención");
+  EXPECT_EQ(operador.Ultimo().botones, msg::Critical);
+  EXPECT_EQ(f->Grabados(), 0);
+  EXPECT_EQ(Cuenta("MV_ASIENTOS", "TC = 'CJ'"), 0);
+}
+
 TEST_F(MovimientosCaja, NumeroTomadoPorOtraTerminalPasaAlSiguiente) {
   auto f = Abre();
   const std::string numero = f->Campo("NUMERO").Text();

@@ -73,6 +73,14 @@ TEST_P(EfectivoTabla, VueltoOFaltante) {
     EXPECT_EQ(f.MSFlexGrid2().ColorTextoCelda(2, MP_Importe), color::Blanco);
     EXPECT_EQ(f.Ctrl("lblVuelto").BackColor(), color::Rojo);
   }
+  // Every row is rewritten by the totals: the empty last one shows 0,00
+  // and, without a means of payment, is no line.
+  bool error = false;
+  f.ObtieneTotales(error);
+  EXPECT_FALSE(error);
+  EXPECT_EQ(Celda(c.filas - 1, MP_Cuenta), "");
+  EXPECT_EQ(Celda(c.filas - 1, MP_Importe), "0,00");
+  EXPECT_EQ(Leyenda("lblVuelto"), c.leyenda);
   // The strip is ready for the next line.
   EXPECT_EQ(Texto("TxtAux1"), "");
   EXPECT_EQ(Texto("TxtAux2"), "");

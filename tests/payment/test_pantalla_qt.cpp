@@ -237,7 +237,9 @@ TEST_F(PantallaQt, UnImporteSinMedioDePagoSeRechazaYF2Responde) {
       const QTableWidgetItem* importe = grilla->item(f, MP_Importe);
       lineas += "[" + (cuenta ? cuenta->text().toStdString() : "") + "|" +
                 (importe ? importe->text().toStdString() : "") + "]";
-      if (!importe || importe->text().trimmed().isEmpty()) continue;
+      // A row without a means shows 0,00 (every row is rewritten): only an
+      // amount other than zero needs its means.
+      if (!importe || importe->text().trimmed().isEmpty() || importe->text() == "0,00") continue;
       EXPECT_TRUE(cuenta && !cuenta->text().trimmed().isEmpty())
           << "row " << f << ": an amount of " << importe->text().toStdString()
           << " without its means of payment";

@@ -65,10 +65,19 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoImporte{"1200,00", "Pesos", "mil doscientos Pesos"},
                       CasoImporte{"1200", "Pesos", "mil doscientos Pesos con 00/100"},
                       CasoImporte{"", "Pesos", "cero Pesos con 00/100"},
-                      CasoImporte{"35,10", "", "treinta y cinco con 10/100"},
+                      // A currency word given empty (a currency with no row)
+                      // leaves its two blanks.
+                      CasoImporte{"35,10", "", "treinta y cinco  con 10/100"},
+                      CasoImporte{"35", "", "treinta y cinco con 00/100"},
                       CasoImporte{"1 500 000,25", " Dólares ",
                                   "un millón quinientos mil Dólares con 25/100"},
                       CasoImporte{"-12,30", "Pesos", "menos doce Pesos con 30/100"}));
+
+TEST(ImporteEnLetrasSinMoneda, UnBlancoAntesDeLaFraccion) {
+  EXPECT_EQ(ModGlobalImpresion::ImporteEnLetras("35,10"), "treinta y cinco con 10/100");
+  EXPECT_EQ(ModGlobalImpresion::ImporteEnLetras("35,10", 0, std::nullopt, "Centavos"),
+            "treinta y cinco con 10/100");
+}
 
 TEST(ImporteEnLetrasAncho, LasPalabrasOcupanElAnchoPedido) {
   EXPECT_EQ(ModGlobalImpresion::ImporteEnLetras("5,25", 20, "Pesos"), "cinco Pesos con 25/1");

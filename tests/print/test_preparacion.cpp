@@ -181,7 +181,11 @@ TEST_P(Proforma, ElIvaSeSumaSoloDondeCorresponde) {
 INSTANTIATE_TEST_SUITE_P(
     Casos, Proforma,
     ::testing::Values(CasoProforma{"FP", "SI", "1", "100", "100", "121,00", "242,00"},
-                      CasoProforma{"FP", " si ", "1", "100", "100", "121,00", "242,00"},
+                      // The setting as stored, any case: blanks around it make it no.
+                      CasoProforma{"FP", "si", "1", "100", "100", "121,00", "242,00"},
+                      CasoProforma{"FP", " si ", "1", "100", "100", "100,00", "200,00"},
+                      CasoProforma{"FP", "SI ", "1", "100", "100", "100,00", "200,00"},
+                      CasoProforma{"FP", " SI", "1", "100", "100", "100,00", "200,00"},
                       CasoProforma{"NCFP", "SI", "   1", "100", "100", "121,00", "242,00"},
                       CasoProforma{"FP", "SI", "1", "121", "100", "121,00", "200,00"},
                       CasoProforma{"FC", "SI", "1", "100", "100", "100,00", "200,00"},
@@ -278,7 +282,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoHoras{"FC", ":", "NO", Variant::Nulo(), "00:00"},
                       CasoHoras{"FC", ".", "NO", Variant(90), "1.50"},
                       CasoHoras{"OT", ":", "SI", Variant(90), "      "},
-                      CasoHoras{"OT", ":", "SI        ", Variant(90), "      "},
+                      // As the sales screen reads it: "si" hides, blanks after it do not.
+                      CasoHoras{"OT", ":", "si", Variant(90), "      "},
+                      CasoHoras{"OT", ":", "SI        ", Variant(90), "01:30"},
+                      CasoHoras{"OT", ":", " SI", Variant(90), "01:30"},
                       CasoHoras{"FC", ":", "SI", Variant(90), "01:30"}));
 
 TEST_F(Preparacion, ElTextoAdicionalDeUnaTareaVaConSuPropiaLinea) {
@@ -369,6 +376,27 @@ TEST_F(Preparacion, ImportesEnCeroSegunElAjusteTalComoEstaGuardado) {
   }
 }
 
+// The pending lines of the order go with a delivery note only when RETAIL
+// reads "SI" as stored, in any case.
+TEST_F(Preparacion, RemitoMinoristaSegunElAjusteComoEsta) {
+  Comprobante("NP", "000100000020X", "0");
+  Linea("NP", "000100000020X", "A1", "Mesa", "3", "100", {{"Cantidadpreparada", 3}});
+  Linea("NP", "000100000020X", "A2", "Silla", "2.5", "40", {{"Cantidadpreparada", 1}});
+  Comprobante("RM", "000100000021R", "0",
+              {{"TCORIGEN", "NP"}, {"COMPROBANTEORIGEN", "000100000020X"}});
+  Linea("RM", "000100000021R", "A1", "Mesa", "3", "100");
+  const std::pair<const char*, bool> casos[] = {
+      {"SI", true}, {"si", true}, {"SI ", false}, {" SI", false}, {"NO", false}};
+  for (const auto& [valor, pendientes] : casos) {
+    SCOPED_TRACE(valor);
+    Ajuste("RETAIL", valor);
+    ASSERT_TRUE(Prepara("RM", "000100000021R"));
+    EXPECT_EQ(
+        Filas("Columna1", Mio("000100000021R") + " AND Tipo = 'IN' AND Columna1 = 'A2'").size(),
+        pendientes ? 1u : 0u);
+  }
+}
+
 TEST_F(Preparacion, RemitoMinoristaConLoPendienteDelPedido) {
   Ajuste("RETAIL", "SI ");
   Comprobante("NP", "000100000020X", "0");
@@ -381,11 +409,10 @@ TEST_F(Preparacion, RemitoMinoristaConLoPendienteDelPedido) {
   EXPECT_EQ(
       Filas("Tipo, Seccion, Columna1, Columna4, CANTIDAD_ORIGEN, TC, IdComprobante",
             Mio("000100000021R") + " AND (Tipo = 'IN' OR Tipo = 'M')"),
+      // "SI " is not "SI" as stored: no pending lines of the order.
       (std::vector<std::string>{
           "M|Insumos - Materiales Utilizados - Productos||||RM|000100000021R",
-          "IN||A1|3|0|RM|000100000021R",
-          "M|Insumos - Materiales Utilizados - Productos (Sin Preparación)||||RM|000100000021R",
-          "IN||A2|0|2,5|RM|000100000021R"}));
+          "IN||A1|3|0|RM|000100000021R"}));
 }
 
 TEST_F(Preparacion, LaFilaDeImagenesEsDeCadaUsuario) {

@@ -27,6 +27,7 @@
 #include "platform/forms/grilla.h"
 #include "platform/rutas.h"
 #include "sales/frmmvtrakos.h"
+#include "sales/frmmvtrakos_p.h"
 #include "session/frminputcontrasenia.h"
 #include "session/globales.h"
 #include "tests/fiscal/afip/autoridad_local.h"
@@ -174,6 +175,21 @@ TEST_F(Venta, LargoDeLasDescripcionesDelInicio) {
     f.Show(false);
     EXPECT_EQ(gLenDescripcion, c.esperado);
   }
+}
+
+// The type's name in capitals on every letter, accented ones and ñ too.
+TEST_F(Venta, ElTituloLlevaElTipoEnMayusculas) {
+  FrmMvTrakos f;
+  f.Show(false);
+  Control& tc = f.Ctrl("CmbTC");
+  int nota = -1;
+  for (int i = 0; i < tc.ListCount(); ++i)
+    if (tc.List(i).size() > 4 && Recorta(tc.List(i).substr(tc.List(i).size() - 4)) == "NC")
+      nota = i;
+  ASSERT_GE(nota, 0);
+  tc.SetListIndex(nota);
+  EXPECT_EQ(f.Caption(), "Carga de Comprobantes" + std::string(25, ' ') + "NOTA DE CRÉDITO");
+  EXPECT_EQ(frmmvtrakos_p::Mayusculas("Ñandú"), "ÑANDÚ");
 }
 
 TEST_F(Venta, ElegirUnTipoCierraElCuerpoYLoPreparaConSusColumnas) {
@@ -697,6 +713,28 @@ TEST_F(Venta, PuntoDeVentaDeUnGrupoSoloConUnNumeroPositivo) {
   EXPECT_EQ(
       Valor("SELECT signo FROM V_TA_CPTE WHERE CODIGO = 'NC' AND X_SUC_DEFAULT = 3").ComoEntero(),
       -1);
+}
+
+// With the central server's connection open, a new voucher shows the
+// server's label only: the terminal is marked connected at start-up, not
+// at every voucher.
+TEST_F(Venta, UnComprobanteNuevoNoMarcaLaTerminalConectada) {
+  FrmMvTrakos f;
+  f.Show(false);
+  DB_Dll& central = f.ConexionCentral();
+  central.gProveedor = DB_Dll::pSQLOLEDB();
+  central.gServidor = "";
+  central.gDBName = archivo;
+  central.gUsuario = "central";
+  central.gUserPassWord = "clave";
+  central.OpenServerADODB(false, ad::UseClient, {}, true, false);
+  ASSERT_TRUE(central.gOpenFlag);
+  Ejecutar("UPDATE V_TA_TPV SET SERVER = '', CONECTADO = 0");
+  f.Inicializa();
+  EXPECT_EQ(f.Ctrl("LblMsj").Caption(), "Servidor:  Db: " + archivo);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_TA_TPV WHERE CONECTADO = 1"), 0);
+  central.gCnn.Close();
+  central.gOpenFlag = false;
 }
 
 TEST_F(Venta, ServidorCentralInalcanzableSinMostrarSuClave) {

@@ -143,9 +143,12 @@ TEST_F(GrabacionElectronica, RechazadaNoGuardaNadaYSeAvisa) {
   EXPECT_EQ(Siguiente("FC", "B"), rango);
   // The refusal has no native error of its own: the text opens with it, 0.
   EXPECT_EQ(operador.Ultimo().texto.rfind("0 ", 0), 0u) << operador.Ultimo().texto;
-  EXPECT_NE(operador.Ultimo().texto.find(
-                "10013: El documento no corresponde\r\nNo se pudo generar la factura electronica"),
-            std::string::npos);
+  // The authority's text ends with the CBU line, then the save's sentence.
+  const std::string& texto = operador.Ultimo().texto;
+  const size_t cbu = texto.find("10013: El documento no corresponde\r\ncbu ");
+  ASSERT_NE(cbu, std::string::npos) << texto;
+  EXPECT_NE(texto.find("\r\nNo se pudo generar la factura electronica", cbu), std::string::npos)
+      << texto;
   EXPECT_EQ(Cuenta("AUX_ERR", "Error = 0 AND Descripcion LIKE '%10013%'"), 1);
   EXPECT_TRUE(operador.SinPendientes());
   EXPECT_EQ(sim->Ultimo("30712345671", 3, 6), 0);

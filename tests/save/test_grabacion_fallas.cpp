@@ -162,10 +162,10 @@ TEST_F(Fallas, ElPedidoElegidoParaCerrarSeCierraSoloConSuFactura) {
   }
 }
 
-// A settings read whose statement fails: the data layer's box alone (no
-// second one for the recordset that did not open), and the setting reads as
-// not read rather than as an empty value.
-TEST_F(Fallas, UnaLecturaDeConfiguracionQueFallaEsUnSoloAviso) {
+// A settings read whose statement fails: the data layer's box, then the
+// reader's own box for the recordset that did not open, and the setting
+// reads as not read rather than as an empty value.
+TEST_F(Fallas, UnaLecturaDeConfiguracionQueFallaPasaPorSuPropiaCaja) {
   operador.Limpia();
   operador.FallaSiInesperado(false);
   Motor().FallarSentencia(1, 50000);
@@ -174,8 +174,9 @@ TEST_F(Fallas, UnaLecturaDeConfiguracionQueFallaEsUnSoloAviso) {
   Motor().FallarSentencia(0);
   EXPECT_FALSE(leida);
   EXPECT_EQ(valor, "");
-  ASSERT_EQ(operador.Mostrados().size(), 1u) << Textos(operador);
-  EXPECT_NE(operador.Ultimo().texto.find("Falla provocada"), std::string::npos);
+  ASSERT_EQ(operador.Mostrados().size(), 2u) << Textos(operador);
+  EXPECT_NE(operador.Mostrados()[0].texto.find("Falla provocada"), std::string::npos);
+  EXPECT_NE(operador.Ultimo().titulo.find("Cfg"), std::string::npos) << operador.Ultimo().titulo;
 }
 
 }  // namespace

@@ -37,6 +37,36 @@ TEST_F(Configuracion, ConLaConexionCerradaNoConsulta) {
   EXPECT_EQ(aux, "intacto");
 }
 
+// A read whose statement does not open: the data layer's box, then the
+// reader's own box. Ignore goes on (an empty value, "1" for "THEME"); any
+// other answer leaves with an empty value, for "THEME" too.
+TEST_F(Configuracion, UnaLecturaFallidaPasaPorSuPropiaCaja) {
+  struct Caso {
+    const char* clave;
+    int respuesta;
+    const char* esperado;
+  };
+  const Caso casos[] = {
+      {"PRECIOSFINALES", msg::Ignore, ""},
+      {"THEME", msg::Ignore, "1"},
+      {"PRECIOSFINALES", msg::Abort, ""},
+      {"THEME", msg::Abort, ""},
+  };
+  gTablaConfiguracion = "TA_NO_EXISTE";
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.clave) + " " + std::to_string(c.respuesta));
+    const size_t antes = operador.Mostrados().size();
+    operador.Responde(msg::Abort);
+    operador.Responde(c.respuesta);
+    EXPECT_EQ(ModGlobal::Cfg(c.clave), c.esperado);
+    EXPECT_TRUE(operador.SinPendientes());
+    ASSERT_EQ(operador.Mostrados().size(), antes + 2);
+    EXPECT_NE(operador.Mostrados()[antes].titulo.find("AbrirRecordset"), std::string::npos)
+        << operador.Mostrados()[antes].titulo;
+    EXPECT_NE(operador.Ultimo().titulo.find("Cfg"), std::string::npos) << operador.Ultimo().titulo;
+  }
+}
+
 TEST_F(Configuracion, GrabarCreaYReemplaza) {
   EXPECT_TRUE(ModGlobal::GrabaCfg(" precios finales ", "  SI  ", "", false, "DATOS", true));
   EXPECT_EQ(Valor("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'PRECIOS FINALES'").ComoTexto(),

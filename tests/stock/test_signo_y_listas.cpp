@@ -110,9 +110,21 @@ TEST(ListasLotes, ElementosCuentasYPosiciones) {
   EXPECT_EQ(ClsCmnCptes::Busca_Lotes_Series("|A|B|", "A"), 1);
   EXPECT_EQ(ClsCmnCptes::Busca_Lotes_Series("", "A"), 0);
   EXPECT_EQ(ClsCmnCptes::Busca_Lotes_Series("A", "A"), 0);
-  // A last element without its closing bar still counts.
-  EXPECT_EQ(ClsCmnCptes::Busca_Lotes_Series("A|B", "B"), 2);
-  EXPECT_EQ(ClsCmnCptes::Busca_Lotes_Series("A|B", "Z"), 3);
+  // An element found before the unclosed last one needs no cut of it.
+  EXPECT_EQ(ClsCmnCptes::Busca_Lotes_Series("A|B", "a"), 1);
+}
+
+// Reaching a last element without its closing bar is an error in the
+// routine's box: ignore passes over it (not found), leaving gives 0.
+TEST_F(Signo, ListaSinBarraFinalEsError) {
+  operador.Responde(msg::Ignore);
+  EXPECT_EQ(ClsCmnCptes::Busca_Lotes_Series("A|B", "B"), 3);
+  operador.Responde(msg::Abort);
+  EXPECT_EQ(ClsCmnCptes::Busca_Lotes_Series("A|B", "Z"), 0);
+  EXPECT_TRUE(operador.SinPendientes());
+  ASSERT_EQ(operador.Mostrados().size(), 2u);
+  EXPECT_NE(operador.Ultimo().titulo.find("Cuenta_Series_Lotes"), std::string::npos)
+      << operador.Ultimo().titulo;
 }
 
 TEST_F(Signo, LoteAutomaticoSiguienteAlMayorNumerico) {

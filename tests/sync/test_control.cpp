@@ -25,12 +25,13 @@ std::string Lee(const fs::path& p) {
 TEST(EjecutaYEspera, DevuelveElCodigoYUnProgramaQueFallaEsUnaFalla) {
   std::string mensaje;
   int codigo = -1, vueltas = 0;
-  EXPECT_TRUE(ControlTransmision::EjecutaYEspera("/bin/sh", {"-c", "sleep 0.1; exit 0"}, mensaje, &codigo,
-                                                 [&] { ++vueltas; }));
+  EXPECT_TRUE(ControlTransmision::EjecutaYEspera("/bin/sh", {"-c", "sleep 0.1; exit 0"}, mensaje,
+                                                 &codigo, [&] { ++vueltas; }));
   EXPECT_EQ(codigo, 0);
   EXPECT_GT(vueltas, 0);
   EXPECT_LT(vueltas, 50);  // it sleeps between polls
-  const Resultado r = ControlTransmision::EjecutaYEspera("/bin/sh", {"-c", "exit 3"}, mensaje, &codigo);
+  const Resultado r =
+      ControlTransmision::EjecutaYEspera("/bin/sh", {"-c", "exit 3"}, mensaje, &codigo);
   EXPECT_FALSE(r);
   EXPECT_EQ(codigo, 3);
   EXPECT_NE(mensaje.find("código 3"), std::string::npos);
@@ -74,7 +75,8 @@ TEST(ArchivosRecepcion, SelloHerramientaYCarpetas) {
   EXPECT_EQ(ArchivosRecepcion::ConBarra("/a/b"), "/a/b/");
   const auto claves = ArchivosRecepcion::SentenciasClavesForaneas();
   ASSERT_EQ(claves.size(), 16u);
-  EXPECT_EQ(claves[15], "ALTER TABLE MV_ASIENTOS DROP CONSTRAINT FK_MV_ASIENTOS_V_TA_UnidadNegocio");
+  EXPECT_EQ(claves[15],
+            "ALTER TABLE MV_ASIENTOS DROP CONSTRAINT FK_MV_ASIENTOS_V_TA_UnidadNegocio");
 }
 
 TEST(PaqueteTablas, NombresQueNoSalenDeLaCarpeta) {
@@ -89,7 +91,8 @@ TEST(PaqueteTablas, NombresQueNoSalenDeLaCarpeta) {
                {"/etc/passwd", ""},
                {"C:\\Windows\\x", ""},
                {"", ""}};
-  for (const auto& c : casos) EXPECT_EQ(PaqueteTablas::NombreSeguro(c.entrada), c.seguro) << c.entrada;
+  for (const auto& c : casos)
+    EXPECT_EQ(PaqueteTablas::NombreSeguro(c.entrada), c.seguro) << c.entrada;
 }
 
 class PruebaControl : public PruebaSincro {
@@ -97,15 +100,17 @@ class PruebaControl : public PruebaSincro {
   void SetUp() override {
     PruebaSincro::SetUp();
     Configura(local, "TPV_SERVER", "CENTRAL");
-    Ejecuta(central, "INSERT INTO V_TA_TPV (CODIGO, DESCRIPCION, IDCLIENTE, SUCURSAL, UNegocio) "
-                     "VALUES ('   1', 'Caja 1', 'C001', '5', '1')");
+    Ejecuta(central,
+            "INSERT INTO V_TA_TPV (CODIGO, DESCRIPCION, IDCLIENTE, SUCURSAL, UNegocio) "
+            "VALUES ('   1', 'Caja 1', 'C001', '5', '1')");
     Ejecuta(local, "INSERT INTO V_TA_RUBROS (IDRUBRO) VALUES ('R1')");
     Ejecuta(local, "INSERT INTO V_TA_RUBROS (IDRUBRO) VALUES ('R2')");
   }
-  Resultado Registra(std::string& codigo, std::string& tabla, std::string& etiqueta, bool conectado = true,
-                     bool local_ = false) {
+  Resultado Registra(std::string& codigo, std::string& tabla, std::string& etiqueta,
+                     bool conectado = true, bool local_ = false) {
     ControlTransmision c(ctx, srv, &aviso);
-    return c.RegistraControlTransmision("C001", codigo, tabla, etiqueta, 0, local_, conectado, 0, true, 0);
+    return c.RegistraControlTransmision("C001", codigo, tabla, etiqueta, 0, local_, conectado, 0,
+                                        true, 0);
   }
 };
 
@@ -142,12 +147,31 @@ TEST_F(PruebaControl, SinConexionNoHaceNadaYElControlLocalEsOpcional) {
   EXPECT_EQ(tabla, "V_TA_RUBROS");
   EXPECT_TRUE(aviso.lineas.empty());
   ASSERT_TRUE(Registra(codigo, tabla, etiqueta, true, true));
-  EXPECT_EQ(Cuenta(local, "MV_TRANSMISIONESCTROL", "Codigo = 'Rubros' AND Registros = 2 AND Tabla = 'Maestros'"), 1);
+  EXPECT_EQ(Cuenta(local, "MV_TRANSMISIONESCTROL",
+                   "Codigo = 'Rubros' AND Registros = 2 AND Tabla = 'Maestros'"),
+            1);
   // As the sender (no central server above this installation).
   Configura(local, "TPV_SERVER", "");
   tabla = "V_TA_RUBROS";
   ASSERT_TRUE(Registra(codigo, tabla, etiqueta));
   EXPECT_EQ(aviso.titulo, "Enviando Información");
+}
+
+// The notice is painted as the record goes: the event loop runs once after
+// the code is fitted, once after the point of sale is read and once before
+// the central count is read; an unknown point of sale stops after the first.
+TEST_F(PruebaControl, ElAvisoSePintaTresVeces) {
+  HostSinPantalla host;
+  host.PasoPorEvento(1);
+  std::string codigo = "1", tabla = "V_TA_RUBROS", etiqueta = "E";
+  long long antes = host.AhoraMs();
+  ASSERT_TRUE(Registra(codigo, tabla, etiqueta));
+  EXPECT_EQ(host.AhoraMs() - antes, 3);
+  codigo = "9";
+  tabla = "V_TA_RUBROS";
+  antes = host.AhoraMs();
+  EXPECT_FALSE(Registra(codigo, tabla, etiqueta));
+  EXPECT_EQ(host.AhoraMs() - antes, 1);
 }
 
 TEST_F(PruebaControl, PuntoDeVentaDesconocidoEnElCentralEsUnaFalla) {

@@ -67,6 +67,10 @@ TEST_F(Bancos, CuentaDelBancoPorChequeraOArmadaDelTitulo) {
   // Given an account: itself when a chequebook names it, else nothing.
   EXPECT_EQ(ast::ObtieneCuentaBanco("110807", false, true), "110807");
   EXPECT_EQ(ast::ObtieneCuentaBanco("110799", false, false), "");
+  // The account is looked up as given: a blank before it names no
+  // chequebook; blanks after it compare as the database compares texts.
+  EXPECT_EQ(ast::ObtieneCuentaBanco(" 110807", false, true), "");
+  EXPECT_EQ(ast::ObtieneCuentaBanco("110807 ", false, true), "110807 ");
   // A title that ends no level is told; the id then goes unpadded.
   Ajuste("TituloBancos", "11077");
   operador.Responde(msg::OK,

@@ -214,6 +214,42 @@ TEST(EliminaRecargoTjt, LaCuentaSeComparaSinCasoEnTodasLasLetras) {
   }
 }
 
+// The surcharge account is the setting as it reads when the lines are
+// cleared, not trimmed: "43101 " names no line of account 43101 (and the
+// totals pass, which reads it the same way, counts none as surcharge).
+TEST(EliminaRecargoTjt, LaCuentaEsElAjusteComoEsta) {
+  const std::pair<const char*, bool> casos[] = {
+      {"43101", true}, {"", true}, {"  ", true}, {"43101 ", false}, {" 43101", false}};
+  for (const auto& [valor, vacia] : casos) {
+    SCOPED_TRACE(std::string("[") + valor + "]");
+    prueba::Lineas g;
+    AjustesTotales a = AjustesBase();
+    a.CtaRecargo = "OTRA";  // read when the object was made: not what counts
+    std::string ajuste = "OTRA";
+    a.Lee = [&](const std::string& clave) { return clave == "CtaRecargo" ? ajuste : ""; };
+    clsTotales t(a);
+    t.GrillaOtrosConceptos = &g.otros;
+    g.Otro("Recargo", "50", "43101");
+    ajuste = valor;
+    t.EliminaRecargoTjt();
+    EXPECT_EQ(g.otros.TextMatrix(1, ColOtrosConceptos::ImporteSinIva).empty(), vacia);
+  }
+}
+
+// An account compared without regard to case on every letter.
+TEST(EliminaRecargoTjt, CuentaConEnesYAcentos) {
+  prueba::Lineas g;
+  AjustesTotales a = AjustesBase();
+  a.CtaRecargo = "Ñandú";
+  clsTotales t(a);
+  t.GrillaOtrosConceptos = &g.otros;
+  g.Otro("Recargo", "50", "ÑANDÚ");
+  g.Otro("Crédito", "20", "CRÉDITO");
+  t.EliminaRecargoTjt();
+  EXPECT_EQ(g.otros.TextMatrix(1, ColOtrosConceptos::ImporteSinIva), "");
+  EXPECT_EQ(g.otros.TextMatrix(2, ColOtrosConceptos::ImporteSinIva), "20");
+}
+
 TEST(FmtMoneda, DecimalesDelArgumento) {
   clsTotales t(AjustesBase());
   gCantidadDecimales = "3";

@@ -714,6 +714,8 @@ ServidorHttp::Respuesta SimuladorAfip::Wsfe(const std::string& cuerpo, std::opti
     obs.push_back({"10048",
                    "El campo ImpTotal debe ser igual a la suma de ImpTotConc + ImpNeto + ImpOpEx "
                    "+ ImpTrib + ImpIVA."});
+  if (q.monId != "PES" && q.monCotiz <= 0)
+    obs.push_back({"10119", "Si MonId es distinta de PES, MonCotiz debe ser mayor a 0."});
   if ((q.concepto == 2 || q.concepto == 3) &&
       (q.servDesde.empty() || q.servHasta.empty() || q.vtoPago.empty()))
     obs.push_back({"10036",

@@ -4,8 +4,10 @@
 // VAT condition, credit invoices, services and other taxes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
+#include "platform/avisos/frmmsgbox.h"
 #include "tests/fiscal/afip/prueba_afip.h"
 #include "tests/support/valores_ajuste.h"
 
@@ -163,6 +165,16 @@ TEST_F(FormaDelPedido, TablaDeCasos) {
          EXPECT_DOUBLE_EQ(s.monCotiz, 210.5);
          EXPECT_EQ(s.canMisMonExt, "N");
        }},
+      {"dolares a cotizacion 0: enviada con 0, y rechazada",
+       [](CpteDePrueba& c) {
+         c.moneda = "2";
+         c.cotizacion = "0";
+       },
+       [](const Solicitud& s) {
+         EXPECT_EQ(s.monId, "DOL");
+         EXPECT_DOUBLE_EQ(s.monCotiz, 0);
+       },
+       false},
       {"otra moneda: pesos",
        [](CpteDePrueba& c) {
          c.moneda = "9";
@@ -265,14 +277,58 @@ TEST_F(FormaDelPedido, TablaDeCasos) {
     c.numero = std::stol(u) + 1;
     std::string mensaje;
     const size_t antes = sim->Solicitudes().size();
+    // A refusal is shown in the timed box before the save reports it.
+    struct Caja {
+      std::string mensaje, titulo;
+      int espera;
+    };
+    std::vector<Caja> cajas;
+    std::function<void()> mira = [&] {
+      for (Formulario* f : FormulariosCargados())
+        if (const auto* caja = dynamic_cast<FrmMsgBox*>(f)) {
+          cajas.push_back({caja->Mensaje, caja->Titulo, caja->Espera});
+          return;
+        }
+      host.Programa(1000, mira);
+    };
+    if (!k.aprobado) host.Programa(1000, mira);
+    const auto modales = [&] {
+      return std::count(host.Mostrados().begin(), host.Mostrados().end(), "FrmMsgBox (modal)");
+    };
+    const auto modalesAntes = modales();
     EXPECT_EQ(Graba(c, mensaje), k.aprobado) << mensaje;
     const std::vector<Solicitud> s = sim->Solicitudes();
     ASSERT_EQ(s.size(), antes + 1);
     k.comprueba(s.back());
     if (!k.aprobado) {
       EXPECT_NE(mensaje.find(s.back().observaciones[0]), std::string::npos) << mensaje;
+      // The authority's text always ends with the CBU line (the shop's here).
+      const size_t linea = mensaje.rfind("\r\ncbu ");
+      ASSERT_NE(linea, std::string::npos) << mensaje;
+      EXPECT_EQ(mensaje.find("\r\n", linea + 2), std::string::npos) << mensaje;
+      ASSERT_EQ(cajas.size(), 1u);
+      EXPECT_EQ(cajas[0].mensaje, mensaje);
+      EXPECT_EQ(cajas[0].titulo, "Aviso al operador");
+      EXPECT_EQ(cajas[0].espera, 10);
     }
+    EXPECT_EQ(modales() - modalesAntes, k.aprobado ? 0 : 1);
   }
+}
+
+// A foreign-currency voucher whose rate was never written: a run-time error
+// in the error box, and nothing is asked of the authority.
+TEST_F(FormaDelPedido, CotizacionNulaEsErrorDeEjecucion) {
+  CpteDePrueba c;
+  c.moneda = "2";
+  c.cotizacion = "";
+  c.numero = std::stol(Ultimo(c)) + 1;
+  const size_t antes = sim->Solicitudes().size();
+  operador.Responde(msg::Abort);
+  std::string mensaje;
+  EXPECT_FALSE(Graba(c, mensaje));
+  EXPECT_TRUE(operador.SinPendientes());
+  EXPECT_NE(operador.Ultimo().texto.find("Null"), std::string::npos) << operador.Ultimo().texto;
+  EXPECT_EQ(sim->Solicitudes().size(), antes);
 }
 
 // A note whose associated voucher was typed in the screen's boxes is stored
@@ -389,15 +445,17 @@ TEST_F(FormaDelPedido, FacturaDeCreditoYServicios) {
   ASSERT_EQ(sim->Solicitudes().back().asociados.size(), 1u);
   EXPECT_EQ(sim->Solicitudes().back().asociados[0].tipo, 206);
 
-  // An account with neither CBU nor alias, and no CBU of the shop: no
-  // optional datum at all rather than an empty alias.
+  // An account with neither CBU nor alias, and no CBU of the shop: the
+  // alias is sent, empty.
   CpteDePrueba sinCbu = fce;
   sinCbu.cuenta = "C0003";
   sinCbu.numero = std::stol(Ultimo(sinCbu)) + 1;
   Graba(sinCbu, mensaje);
   s = sim->Solicitudes().back();
   EXPECT_EQ(s.cbteTipo, 201);
-  EXPECT_TRUE(s.opcionales.empty());
+  ASSERT_EQ(s.opcionales.size(), 1u);
+  EXPECT_EQ(s.opcionales[0].first, 2102);
+  EXPECT_EQ(s.opcionales[0].second, "");
 
   // Services: the voucher's date is the service period and its due date is sent.
   Configura("SAT_Servidor", "servidor");
