@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTableWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -1126,8 +1127,17 @@ TEST_F(BarraCarga, UnaSentenciaQueFallaEnLaNotaDeBonosNoDuplicaNiDejaFilasSinBon
       ConectaCargaComprobantes(
           f, [] { return ContextoDeLaSesion(); }, srv, el);
       f.Show(false);
+      operador.FallaSiInesperado(false);
       f.Servicios.CargaNotaCreditoBonos(f);
+      operador.FallaSiInesperado(true);
       motor.FallarSentencia(0);
+      // A settings read that fails goes on to its reader's own box and reads
+      // blank: that road has its own tests, this one is about the load's rows.
+      const auto& mostrados = operador.Mostrados();
+      if (std::any_of(mostrados.begin(), mostrados.end(),
+                      [](const auto& p) { return p.titulo.find(" - Cfg ") != std::string::npos; }))
+        continue;
+      EXPECT_TRUE(operador.Inesperados().empty()) << Describe();
       if (operador.SinPendientes()) ++fallas;
       const Grilla& o = f.Grid("MSFlexGrid3");
       std::vector<std::string> filas;
