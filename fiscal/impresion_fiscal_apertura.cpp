@@ -97,9 +97,11 @@ void ImpresionFiscal::IniciaComprobanteFiscal() {
       Utf8Izquierda(TextoColumna("Domicilio"), static_cast<size_t>(std::max(largo, 0L)));
   std::string asociado = pedido_.CpteAsociado;
 
-  // The control's settings for this voucher.
+  // The control's settings for this voucher. The port is the record's field
+  // as the file holds it (read again for this print): its number follows the
+  // third character, so a blank before "COM" leaves none and warns.
   if (Recorta(gImpresoraFiscal.Puerto).empty()) gImpresoraFiscal.Puerto = "COM1";
-  const long puerto = V([&] { return NumeroDePuerto(Recorta(gImpresoraFiscal.Puerto), false); });
+  const long puerto = V([&] { return NumeroDePuerto(gImpresoraFiscal.Puerto, false); });
   S([&] { hasar_.Puerto(puerto); });
   const std::string clave = cpte_->Clave.IdComprobante();
   const bool sinIva = !clave.empty() && (clave.back() == 'A' || clave.back() == 'a');

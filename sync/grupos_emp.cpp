@@ -347,10 +347,10 @@ Resultado ModGruposEmp::ReplicaEnEmpresasGrupo(std::string& tabla, int operacion
   if (TablaReplicable(db, tabla)) {
     Destino g;
     g.tipos = ConfiguracionSync::Valor(&db, "GRP_Tipos");
-    g.servidor = ConfiguracionSync::Recorta(ConfiguracionSync::Valor(&db, "GRP_Server"));
+    g.servidor = ConfiguracionSync::Valor(&db, "GRP_Server");
     if (const size_t p = g.servidor.find(':'); p != std::string::npos) g.servidor.erase(p);
-    g.base = ConfiguracionSync::Recorta(ConfiguracionSync::Valor(&db, "GRP_Base"));
-    g.usuario = ConfiguracionSync::Recorta(ConfiguracionSync::Valor(&db, "GRP_User"));
+    g.base = ConfiguracionSync::Valor(&db, "GRP_Base");
+    g.usuario = ConfiguracionSync::Valor(&db, "GRP_User");
     g.clave = gUtil().Decodifica(ConfiguracionSync::Valor(&db, "GRP_Password"));
     g.descripcion = "servidor del grupo " + g.servidor;
     if (!CopiaEnDestino(g, tabla, operacion, valores, condicion)) todo = false;

@@ -83,6 +83,24 @@ TEST_F(PruebaGrupo, ExcepcionesYServidorDelGrupo) {
   EXPECT_EQ(Cuenta(pos3, "V_MA_ARTICULOS"), 0);
 }
 
+// The group server's name, database and user are read as stored (its
+// messages name them so); the connection drops the blanks around them, so
+// the rows arrive however they were typed.
+TEST_F(PruebaGrupo, ElServidorDelGrupoSeLeeComoEstaGuardado) {
+  Ejecuta(local, "DELETE FROM V_TA_TPV WHERE CODIGO = '   3'");
+  Configura(local, "GRP_Deshabilitado", "0");
+  Configura(local, "GRP_Tablas", "V_MA_ARTICULOS|");
+  Configura(local, "GRP_Tipos", "111");
+  Configura(local, "GRP_Server", "(local) ");
+  Configura(local, "GRP_Base", " " + pos3.gDBName + " ");
+  Configura(local, "GRP_User", "sa ");
+  ASSERT_TRUE(Copia(2));
+  EXPECT_EQ(Cuenta(pos3, "V_MA_ARTICULOS"), 1);
+  Ejecuta(local, "UPDATE V_MA_ARTICULOS SET COSTO = 99");
+  ASSERT_TRUE(Copia(2));
+  EXPECT_EQ(Valor(pos3, "SELECT COSTO FROM V_MA_ARTICULOS"), "99");
+}
+
 TEST_F(PruebaGrupo, SinClaveNiCondicionNoSeCopiaNada) {
   const Resultado r = Copia(3, "");
   EXPECT_FALSE(r);

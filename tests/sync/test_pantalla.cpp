@@ -98,6 +98,23 @@ TEST_F(PruebaPantalla, DescargarYAplicarRecibeCadaPaqueteYLaCuentaBaja) {
   EXPECT_EQ(f.LblPendientes.Caption(), "Actualizaciones pendientes 2");
 }
 
+// The customer code and the branch are taken without the blanks around them,
+// so the pending list finds the packages the central server keeps under the
+// bare code and route, however the settings were typed.
+TEST_F(PruebaPantalla, ElCodigoYLaSucursalConBlancosHallanSusPaquetes) {
+  Pendiente(8);
+  const std::pair<const char*, const char*> casos[] = {
+      {"C001", "5"}, {"C001 ", "5"}, {" C001", "5"}, {"C001", "5 "}, {"C001", " 5"}};
+  for (const auto& [codigo, sucursal] : casos) {
+    SCOPED_TRACE(std::string("'") + codigo + "' '" + sucursal + "'");
+    Configura(local, "FTP_CODIGOCTA", codigo);
+    Configura(local, "TPV_SUCURSAL", sucursal);
+    FrmSincroPDV f(ctx, srv);
+    f.Carga();
+    EXPECT_EQ(f.LblPendientes.Caption(), "Actualizaciones pendientes 1");
+  }
+}
+
 // A terminal whose statistics database did not open keeps the FTP keys on
 // its own database: the screen still finds its customer's pending package
 // there and receives it.

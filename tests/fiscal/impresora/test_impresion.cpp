@@ -249,6 +249,41 @@ TEST_F(Impresion, EncabezadoYZonaSeLeenComoEstanGuardados) {
   }
 }
 
+// The port is taken from the record as the file holds it, padding and all:
+// the number is what follows its third character, so a blank in front of
+// "COM" leaves no number and the print warns and goes to COM1.
+TEST_F(Impresion, ElPuertoSeLeeDelRegistroComoEstaGuardado) {
+  struct Caso {
+    const char* puerto;
+    const char* orden;
+    bool aviso;
+  };
+  const Caso casos[] = {
+      {"COM2", "Puerto = 2", false},
+      {"COM2 ", "Puerto = 2", false},
+      {" COM2", "Puerto = 1", true},
+      {"", "Puerto = 1", false},
+  };
+  int numero = 40;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string("'") + c.puerto + "'");
+    Impresora("HASAR SMH/P-615F", c.puerto);
+    const std::string clave = "0001000000" + std::to_string(numero++) + "X";
+    Cabecera("TK", clave, 150, kConsumidor);
+    Articulo("TK", clave, "Coca Cola 500", 1, 150, 123.9669);
+    auto p = Pedido("TK", clave);
+    operador.Limpia();
+    if (c.aviso)
+      operador.Responde(
+          msg::OK, "ATENCIóN! No se encuentra configurado el COM, se intentará utilizar el COM1");
+    const V ordenes = Imprime(p);
+    ASSERT_FALSE(ordenes.empty());
+    EXPECT_EQ(ordenes[0], c.orden);
+    EXPECT_EQ(operador.Mostrados().size(), c.aviso ? 1u : 0u);
+    Impreso(p);
+  }
+}
+
 TEST_F(Impresion, DescripcionesYUnidades) {
   // Width 21 unless the record says otherwise; long descriptions up to 50
   // when the record allows them; the code and the unit before the text.
