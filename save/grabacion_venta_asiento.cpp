@@ -288,11 +288,11 @@ GrabacionVenta::AsientoVenta GrabacionVenta::ComponeAsientoVenta(const Valores& 
     TipoImporte suma;
     std::pair<std::string, TipoImporte>* mayor = nullptr;
     const auto abs = [](TipoImporte x) { return x < 0 ? -x : x; };
-    for (auto& item : ventas) {
-      if (Recorta(item.first).empty() || item.second.EsCero()) continue;
-      item.second = Centavos(item.second);
-      suma += item.second;
-      if (!mayor || abs(item.second) > abs(mayor->second)) mayor = &item;
+    for (auto& venta : ventas) {
+      if (Recorta(venta.first).empty() || venta.second.EsCero()) continue;
+      venta.second = Centavos(venta.second);
+      suma += venta.second;
+      if (!mayor || abs(venta.second) > abs(mayor->second)) mayor = &venta;
     }
     const TipoImporte resto = Centavos(objetivo) - suma;
     if (mayor && !resto.EsCero() && abs(resto) <= TipoImporte::FromRaw(500)) mayor->second += resto;
