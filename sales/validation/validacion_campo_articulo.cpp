@@ -63,9 +63,9 @@ void ValidacionCampo::ReglaArticulo() {
               (cantidadCodigo_ == 0 ? "una cantidad" : "un importe") +
               " cero: no se agrega al comprobante");
     }
-    // The grid shows the code as typed in the master, without its padding.
-    if (articuloHallado_) codigoArticulo_ = Recorta(codigoArticulo_);
   }
+  // From here on the code is the look-up's: the stored key, blanks and all,
+  // which the line's cell and the code box show as they are.
   if (articuloHallado_) ArticuloEncontrado();
   ColocaPrecio();
 }

@@ -151,7 +151,7 @@ TEST_F(VentaCompleta, TicketAlConsumidorFinalEnEfectivoConVuelto) {
   const std::string etiqueta = Ean("201000100500");
   Escanea({"7790001000064", "7790001000125", "7790001000200", etiqueta.c_str()});
   Grilla& g = f.Grid("MSFlexGrid2");
-  EXPECT_EQ(g.TextMatrix(4, 0), "10001");
+  EXPECT_EQ(g.TextMatrix(4, 0), CodigoGuardado("10001"));
   EXPECT_DOUBLE_EQ(gUtil().TextoAMoneda(g.TextMatrix(4, ColArticulos::Cantidad)).ToDouble(), 0.5);
 
   std::string leyenda;
@@ -815,7 +815,7 @@ TEST_F(VentaElectronica, UnRechazoNoGuardaNada) {
   EXPECT_TRUE(dicho) << "the operator is told the authority's reason";
   EXPECT_FALSE(fs::exists(carpeta.Ruta() / "impresiones"));
   // The voucher stays on the screen, to be corrected or saved again.
-  EXPECT_EQ(f.Grid("MSFlexGrid2").TextMatrix(2, 0), "1002");
+  EXPECT_EQ(f.Grid("MSFlexGrid2").TextMatrix(2, 0), CodigoGuardado("1002"));
 }
 
 }  // namespace

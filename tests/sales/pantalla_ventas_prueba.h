@@ -12,6 +12,7 @@
 #include <string>
 
 #include "data/db_dll.h"
+#include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/forms/host_sin_pantalla.h"
 #include "platform/prompter_guion.h"
@@ -50,6 +51,11 @@ class PantallaVentas : public PruebaConBase {
     temporal.reset();
   }
   int64_t Cuenta(const std::string& sql) { return Valor(sql).ComoEntero(); }
+  // An article's code as the master stores it and the code rule leaves it in
+  // the line: a numeric code right-aligned to the column with its blanks.
+  static std::string CodigoGuardado(std::string_view codigo) {
+    return gUtil().CompletaCodigo(codigo, 25);
+  }
   // The sign-in form, when it shows, chooses `usuario` and types `clave`.
   void AlIngresar(std::string usuario, std::string clave) {
     host.AlMostrarModal("Frm_LoginV", [usuario, clave](Formulario& p) {

@@ -155,7 +155,7 @@ TEST_F(CentrosCostoPantalla, CancelarElDialogoNoGuardaNada) {
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MV_ASIENTOS"), asientos);
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MV_ASIENTOSCCOSTO"), 0);
     EXPECT_TRUE(operador.SinPendientes());
-    EXPECT_EQ(f.Grid("MSFlexGrid2").TextMatrix(1, A::IdArticulo), "1001");
+    EXPECT_EQ(f.Grid("MSFlexGrid2").TextMatrix(1, A::IdArticulo), CodigoGuardado("1001"));
   }
 }
 

@@ -249,7 +249,7 @@ TEST_F(GrabarVenta, UnaEtiquetaDeImporteSeGuardaPorLoQueCompra) {
     EXPECT_TRUE(operador.Mostrados().empty()) << Describe();
     // The screen's line.
     Grilla& g = f.Grid("MSFlexGrid2");
-    EXPECT_EQ(g.TextMatrix(1, A::IdArticulo), "10001");
+    EXPECT_EQ(g.TextMatrix(1, A::IdArticulo), CodigoGuardado("10001"));
     EXPECT_DOUBLE_EQ(TipoImporte::FromTexto(g.TextMatrix(1, A::Cantidad)).ToDouble(), c.cantidad);
     EXPECT_DOUBLE_EQ(TipoImporte::FromTexto(g.TextMatrix(1, A::Importe)).ToDouble(), c.unitario);
     // Stored on the fiscal printer, which prints it.
@@ -1001,7 +1001,7 @@ TEST_F(GrabarVenta, ConImpresoraFiscalYSoloElTicketNoQuedaElegidoNingunTipo) {
     int enter = tecla::Enter;
     f.TxtAux1_KeyPress(enter);
     EXPECT_TRUE(operador.SinPendientes()) << Describe();
-    EXPECT_EQ(f.Grid("MSFlexGrid2").TextMatrix(1, A::IdArticulo), "1001");
+    EXPECT_EQ(f.Grid("MSFlexGrid2").TextMatrix(1, A::IdArticulo), CodigoGuardado("1001"));
 
     const int64_t antes = Cuenta("SELECT COUNT(*) FROM V_MV_CPTE");
     operador.Responde(msg::OK, "Se debe informar el Campo: SUCURSAL");

@@ -202,7 +202,7 @@ TEST_F(Consulta, ElArticuloElegidoQuedaEnElCodigoParaConfirmarlo) {
   EXPECT_EQ(f.Ctrl("LblDescAux").Caption(), "");
   EXPECT_EQ(Celda(1, A::IdArticulo), "") << "the operator confirms it";
   f.PulsaTecla(tecla::Enter);
-  EXPECT_EQ(Celda(1, A::IdArticulo), "1002");
+  EXPECT_EQ(Celda(1, A::IdArticulo), CodigoGuardado("1002"));
 }
 
 TEST_F(Consulta, SeleccionMultipleUnaLineaPorArticuloMarcado) {
@@ -221,7 +221,8 @@ TEST_F(Consulta, SeleccionMultipleUnaLineaPorArticuloMarcado) {
   // One line each, in the list's order, with one unit.
   std::vector<std::string> codigos = {Celda(1, A::IdArticulo), Celda(2, A::IdArticulo)};
   std::sort(codigos.begin(), codigos.end());
-  EXPECT_EQ(codigos, (std::vector<std::string>{"1001", "1003"})) << Todas();
+  EXPECT_EQ(codigos, (std::vector<std::string>{CodigoGuardado("1001"), CodigoGuardado("1003")}))
+      << Todas();
   for (int r = 1; r <= 2; ++r)
     EXPECT_DOUBLE_EQ(gUtil().TextoAMoneda(Celda(r, A::Cantidad)).ToDouble(), 1.0);
   EXPECT_EQ(Celda(3, A::IdArticulo), "");

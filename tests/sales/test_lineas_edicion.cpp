@@ -84,7 +84,7 @@ TEST_F(LineasEntrada, UnCodigoTecleadoEsUnaUnidadYDejaLaFilaSiguienteLista) {
   ASSERT_EQ(f.ActiveControl(), &f.Ctrl("TxtAux1"));
   Teclea(f, "1001");
   Grilla& g = f.Grid("MSFlexGrid2");
-  EXPECT_EQ(Celda(f, 1, A::IdArticulo), "1001");
+  EXPECT_EQ(Celda(f, 1, A::IdArticulo), CodigoGuardado("1001"));
   EXPECT_EQ(Celda(f, 1, A::Descripcion), "YERBA MATE SUAVE 500 G");
   EXPECT_EQ(gUtil().TextoAMoneda(Celda(f, 1, A::Cantidad)).ToDouble(), 1.0);
   EXPECT_EQ(g.Rows(), 3) << "an empty row behind the committed line";
@@ -102,8 +102,8 @@ TEST_F(LineasEntrada, CodigoDeBarrasYCantidadAntesDelAsterisco) {
   FrmMvTrakos& f = Pantalla();
   Teclea(f, "7790001000064");
   Teclea(f, "3*1002");
-  EXPECT_EQ(Celda(f, 1, A::IdArticulo), "1001");
-  EXPECT_EQ(Celda(f, 2, A::IdArticulo), "1002");
+  EXPECT_EQ(Celda(f, 1, A::IdArticulo), CodigoGuardado("1001"));
+  EXPECT_EQ(Celda(f, 2, A::IdArticulo), CodigoGuardado("1002"));
   EXPECT_EQ(gUtil().TextoAMoneda(Celda(f, 2, A::Cantidad)).ToDouble(), 3.0);
   EXPECT_EQ(f.Grid("MSFlexGrid2").Rows(), 4);
   EXPECT_EQ(f.TextoCampo("IDLISTA"), "1");
@@ -355,9 +355,9 @@ TEST_F(Importacion, LeeElArchivoLineaPorLineaPorElEditor) {
   EXPECT_NE(resumen.find("Líneas no importadas: 3"), std::string::npos) << resumen;
   EXPECT_NE(resumen.find("NOEXISTE"), std::string::npos) << resumen;
   EXPECT_NE(resumen.find("demasiado largo"), std::string::npos) << resumen;
-  EXPECT_EQ(Celda(f, 1, A::IdArticulo), "1001");
+  EXPECT_EQ(Celda(f, 1, A::IdArticulo), CodigoGuardado("1001"));
   EXPECT_DOUBLE_EQ(gUtil().TextoAMoneda(Celda(f, 1, A::Cantidad)).ToDouble(), 2.5);
-  EXPECT_EQ(Celda(f, 2, A::IdArticulo), "1002");
+  EXPECT_EQ(Celda(f, 2, A::IdArticulo), CodigoGuardado("1002"));
   EXPECT_DOUBLE_EQ(gUtil().TextoAMoneda(Celda(f, 2, A::Cantidad)).ToDouble(), 1.0)
       << "a quantity of 0 imports one";
   EXPECT_NE(resumen.find("cantidad no válida \"mucho\""), std::string::npos) << resumen;
@@ -365,7 +365,7 @@ TEST_F(Importacion, LeeElArchivoLineaPorLineaPorElEditor) {
   Grilla& g = f.Grid("MSFlexGrid2");
   for (int r = 1; r < g.Rows(); ++r) {
     const std::string c = Celda(f, r, A::IdArticulo);
-    conocidos += c == "1001" || c == "1002";
+    conocidos += c == CodigoGuardado("1001") || c == CodigoGuardado("1002");
   }
   EXPECT_EQ(conocidos, 3) << "1001, 1002 and the line read in the old code page";
   for (int r = 1; r < g.Rows(); ++r)
@@ -397,11 +397,11 @@ TEST_F(Importacion, FinesDeLineaControlesYCantidadesExactas) {
   EXPECT_NE(resumen.find("línea 5: cantidad no válida \"xxxxxxxxxx"), std::string::npos)
       << resumen.substr(0, 500);
   EXPECT_LT(resumen.size(), 1000u);
-  EXPECT_EQ(Celda(f, 1, A::IdArticulo), "1001");
+  EXPECT_EQ(Celda(f, 1, A::IdArticulo), CodigoGuardado("1001"));
   EXPECT_EQ(gUtil().TextoAMoneda(Celda(f, 1, A::Cantidad)), TipoImporte(1));
-  EXPECT_EQ(Celda(f, 2, A::IdArticulo), "1002");
+  EXPECT_EQ(Celda(f, 2, A::IdArticulo), CodigoGuardado("1002"));
   EXPECT_EQ(gUtil().TextoAMoneda(Celda(f, 2, A::Cantidad)), TipoImporte::FromTexto("0,1"));
-  EXPECT_EQ(Celda(f, 3, A::IdArticulo), "1002");
+  EXPECT_EQ(Celda(f, 3, A::IdArticulo), CodigoGuardado("1002"));
   EXPECT_EQ(gUtil().TextoAMoneda(Celda(f, 3, A::Cantidad)), TipoImporte(16777217));
 }
 
@@ -499,7 +499,7 @@ TEST_F(Importacion, LasLineasYaCargadasSeConservanOSeBorranTodas) {
   f.Importar();
   ASSERT_TRUE(operador.SinPendientes()) << Mostrado(operador);
   EXPECT_EQ(Celda(f, 3, A::IdArticulo), "1001");
-  EXPECT_EQ(Celda(f, 4, A::IdArticulo), "1002");
+  EXPECT_EQ(Celda(f, 4, A::IdArticulo), CodigoGuardado("1002"));
   EXPECT_DOUBLE_EQ(gUtil().TextoAMoneda(Celda(f, 4, A::Cantidad)).ToDouble(), 4.0);
   // Cleared: only the file's line.
   operador.Responde(msg::Yes, "Campos");
@@ -508,7 +508,7 @@ TEST_F(Importacion, LasLineasYaCargadasSeConservanOSeBorranTodas) {
   operador.Responde(msg::OK, "Proceso Completado!");
   f.Importar();
   ASSERT_TRUE(operador.SinPendientes()) << Mostrado(operador);
-  EXPECT_EQ(Celda(f, 1, A::IdArticulo), "1002");
+  EXPECT_EQ(Celda(f, 1, A::IdArticulo), CodigoGuardado("1002"));
   int tareas = 0, articulos = 0, otros = 0;
   double unidades = 0;
   f.CuentaItems(tareas, articulos, otros, unidades);

@@ -153,7 +153,7 @@ TEST_F(Mostrador, LaCantidadAntesDelAsteriscoSeJuzgaComoCantidad) {
     } else {
       EXPECT_TRUE(operador.Mostrados().empty()) << Mostrado();
       ASSERT_EQ(Lineas(f), 1);
-      EXPECT_EQ(g.TextMatrix(1, A::IdArticulo), "1001");
+      EXPECT_EQ(g.TextMatrix(1, A::IdArticulo), CodigoGuardado("1001"));
       EXPECT_EQ(g.TextMatrix(1, A::Cantidad), c.cantidad);
       operador.Responde(msg::Yes, "abandonar la carga");
       f.Comando("CANCELAR");

@@ -1100,7 +1100,7 @@ TEST_F(Escaner, UnCodigoLeidoEsUnaLineaNueva) {
 
   Envia(" 7790001000064\r\n");
   f.Timer1_Timer();
-  EXPECT_EQ(g.TextMatrix(1, 0), "1001");
+  EXPECT_EQ(g.TextMatrix(1, 0), CodigoGuardado("1001"));
   EXPECT_EQ(g.TextMatrix(1, 1), "YERBA MATE SUAVE 500 G");
   EXPECT_EQ(f.Ctrl("TxtAux1").Text(), "");
   // The counts as the new empty row behind the line is entered.
@@ -1113,7 +1113,7 @@ TEST_F(Escaner, UnCodigoLeidoEsUnaLineaNueva) {
   Envia("000125\r");
   f.Timer1_Timer();
   EXPECT_TRUE(operador.SinPendientes()) << Mostrado(operador);
-  EXPECT_EQ(g.TextMatrix(2, 0), "1002");
+  EXPECT_EQ(g.TextMatrix(2, 0), CodigoGuardado("1002"));
 
   // While the password prompt waits, the scan is its password.
   f.iIngresarContra = true;
@@ -1159,7 +1159,7 @@ TEST_F(Escaner, LaLecturaEntraEnteraYUnLectorQueCallaNoSeAvisa) {
   caja.SetText("7790001000064");
   int enter = tecla::Enter;
   f.TxtAux1_KeyPress(enter);
-  EXPECT_EQ(g.TextMatrix(1, 0), "1001");
+  EXPECT_EQ(g.TextMatrix(1, 0), CodigoGuardado("1001"));
 }
 
 // The size a start on a smaller screen left in the form values file does not

@@ -346,7 +346,7 @@ void EscaneaTrasLaPregunta(VentanaFormulario& v, QLineEdit* codigo) {
   auto* grilla = qobject_cast<QTableWidget*>(v.Widget("MSFlexGrid2"));
   ASSERT_NE(grilla, nullptr);
   ASSERT_NE(grilla->item(1, 0), nullptr);
-  EXPECT_EQ(grilla->item(1, 0)->text(), "1001");
+  EXPECT_EQ(grilla->item(1, 0)->text(), QString::fromStdString(gUtil().CompletaCodigo("1001", 25)));
 }
 
 // A box shown over the screen (the tax authority's service unreachable, say)
@@ -634,7 +634,7 @@ TEST_F(VentasQt, LasTeclasDeLosWidgetsLleganALosComandos) {
   auto* grilla = qobject_cast<QTableWidget*>(v->Widget("MSFlexGrid2"));
   ASSERT_NE(grilla, nullptr);
   ASSERT_NE(grilla->item(1, 0), nullptr);
-  EXPECT_EQ(grilla->item(1, 0)->text(), "1001");
+  EXPECT_EQ(grilla->item(1, 0)->text(), QString::fromStdString(CodigoGuardado("1001")));
   EXPECT_EQ(grilla->item(1, 1)->text(), "YERBA MATE SUAVE 500 G");
 }
 

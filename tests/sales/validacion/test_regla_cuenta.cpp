@@ -261,7 +261,7 @@ TEST_F(ReglaCuenta, CambiarDeClienteYAceptarRecalculaLasLineas) {
   EXPECT_TRUE(operador.SinPendientes()) << Mostrado();
   EXPECT_EQ(Texto("CUENTA"), "C0002");
   EXPECT_EQ(importe(), TipoImporte(2178)) << "the wholesale list's 1800 with its VAT";
-  EXPECT_EQ(Celda(1, ColArticulos::IdArticulo), "1001");
+  EXPECT_EQ(Celda(1, ColArticulos::IdArticulo), CodigoGuardado("1001"));
   EXPECT_EQ(gUtil().TextoAMoneda(Celda(1, ColArticulos::Cantidad)), TipoImporte(2))
       << "the quantity typed stays";
   EXPECT_EQ(total(), TipoImporte(4356));

@@ -59,7 +59,7 @@ TEST_P(ReglasLinea, UnValorTecleadoEnLaLinea) {
   else
     EXPECT_EQ(Celda(1, c.columna), c.celda);
   EXPECT_DOUBLE_EQ(Numero(Celda(1, c.control)), c.valor);
-  EXPECT_EQ(Celda(1, A::IdArticulo), "1001") << "the line stays";
+  EXPECT_EQ(Celda(1, A::IdArticulo), CodigoGuardado("1001")) << "the line stays";
 }
 
 constexpr const char* kNumerico = "Debe ingresar un valor numerico";
@@ -130,6 +130,31 @@ INSTANTIATE_TEST_SUITE_P(Unidad, ReglasLinea, ::testing::ValuesIn(kUnidades));
 
 // The article's suspended mark: set, the article is refused; cleared, or
 // never written (an empty mark), it is sold.
+// The line's code is the article's key as the look-up found it, blanks and
+// all, whether the operator typed the code, typed it with blanks around it or
+// scanned the article's bar code: the cell and the code box hold the stored
+// key, the same text a line read back from the database starts from.
+class CodigoDeLinea : public prueba::Validacion {};
+
+TEST_F(CodigoDeLinea, ElCodigoQuedaComoLoResolvioLaBusqueda) {
+  const std::string guardado =
+      Valor("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE TRIM(IDARTICULO) = '1001'").ComoTexto();
+  ASSERT_EQ(guardado, CodigoGuardado("1001")) << "the demo stores numeric codes right-aligned";
+  const struct {
+    const char* texto;
+    bool codigoBarra;
+  } casos[] = {{"1001", false}, {"  1001 ", false}, {"7790001000064", true}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.texto);
+    operador.Limpia();
+    f->Ctrl("ChkCodigoBarra").SetValue(c.codigoBarra ? 1 : 0);
+    ASSERT_TRUE(ValidaArticulo(1, A::IdArticulo, "IDARTICULO", c.texto)) << Mostrado();
+    EXPECT_EQ(Celda(1, A::IdArticulo), guardado);
+    EXPECT_EQ(f->Ctrl("txtEdit2").Text(), guardado);
+    EXPECT_EQ(Celda(1, A::Descripcion), "YERBA MATE SUAVE 500 G");
+  }
+}
+
 class ArticuloSuspendido : public prueba::Validacion {};
 
 TEST_F(ArticuloSuspendido, SoloUnaMarcaPuestaRechazaElArticulo) {
@@ -190,7 +215,7 @@ TEST_F(FichaArticulo, SeCargaConElArticuloAceptadoYAlTocarLaLinea) {
   EXPECT_TRUE(ficha.cargados.empty()) << ficha.cargados.front();
   ASSERT_TRUE(ValidaArticulo(1, A::IdArticulo, "IDARTICULO", "1001")) << Mostrado();
   ASSERT_EQ(ficha.cargados.size(), 1u);
-  EXPECT_EQ(ficha.cargados[0], "1001");
+  EXPECT_EQ(ficha.cargados[0], CodigoGuardado("1001"));
   f->Revalidando = true;
   EXPECT_TRUE(ValidaArticulo(1, A::IdArticulo, "IDARTICULO", "1001")) << Mostrado();
   f->Revalidando = false;
@@ -309,7 +334,7 @@ TEST_F(EtiquetaDeBalanza, PesoOImporteCeroNoAgregaLinea) {
     } else {
       EXPECT_TRUE(operador.Mostrados().empty()) << Mostrado();
       ASSERT_EQ(Lineas(), 1);
-      EXPECT_EQ(Celda(1, A::IdArticulo), "10001");
+      EXPECT_EQ(Celda(1, A::IdArticulo), CodigoGuardado("10001"));
       EXPECT_EQ(Celda(1, A::Cantidad), c.cantidad);
     }
   }
@@ -352,7 +377,7 @@ TEST_F(EtiquetaDeBalanza, ImporteDeLaEtiquetaDaCantidadYPrecio) {
     Teclea(c.texto);
     EXPECT_TRUE(operador.Mostrados().empty()) << Mostrado();
     ASSERT_EQ(Lineas(), 1);
-    EXPECT_EQ(Celda(1, A::IdArticulo), "10001");
+    EXPECT_EQ(Celda(1, A::IdArticulo), CodigoGuardado("10001"));
     EXPECT_DOUBLE_EQ(Numero(Celda(1, A::Cantidad)), c.cantidad);
     EXPECT_DOUBLE_EQ(Numero(Celda(1, A::Importe)), c.unitario);
     EXPECT_DOUBLE_EQ(Numero(Celda(1, A::Total)), 801.12);
@@ -386,7 +411,7 @@ TEST_F(EtiquetaDeBalanza, EtiquetaDeDoceCifrasDejaListoElCodigo) {
     EXPECT_TRUE(operador.Mostrados().empty()) << Mostrado();
     ++linea;
     ASSERT_EQ(Lineas(), linea);
-    EXPECT_EQ(Celda(linea, A::IdArticulo), "10001");
+    EXPECT_EQ(Celda(linea, A::IdArticulo), CodigoGuardado("10001"));
     EXPECT_DOUBLE_EQ(Numero(Celda(linea, A::Cantidad)), e.kilos);
     EXPECT_EQ(f->ActiveControl(), &f->Ctrl("TxtAux1"));
   }

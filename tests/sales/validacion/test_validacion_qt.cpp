@@ -146,7 +146,7 @@ TEST_F(ValidacionQt, UnEncabezadoYTresLineasTecleados) {
   for (int r = 1; r <= 3; ++r) {
     SCOPED_TRACE(r);
     const Linea& l = lineas[r - 1];
-    EXPECT_EQ(texto(r, 0), l.codigo);
+    EXPECT_EQ(texto(r, 0), QString::fromStdString(CodigoGuardado(l.codigo)));
     EXPECT_DOUBLE_EQ(Importe(texto(r, ColArticulos::Cantidad)), l.cantidad);
     EXPECT_DOUBLE_EQ(Importe(texto(r, ColArticulos::Importe)), l.precio);
     EXPECT_DOUBLE_EQ(Importe(texto(r, ColArticulos::TotalMostrado)), l.total);
