@@ -314,7 +314,13 @@ bool CargaEnCurso::UnidadNegocioYCodigo(const LineaArticuloComprobante& l) {
     if (LineasCargadas > 0) --LineasCargadas;
     return false;
   }
-  Pon(C::IdArticulo, Recorta(l.IdArticulo));
+  // The code cell holds the key as the article look-up resolved it, as a
+  // typed or scanned line holds it, so that the readers of the cell that
+  // compare it as it is (the lot prompt among them) take a loaded line and a
+  // typed one of the same article alike. An article no longer in the master
+  // keeps the line's own code.
+  const std::string resuelto = articulo_->Encontrado ? articulo_->Texto("IdArticulo") : "";
+  Pon(C::IdArticulo, Recorta(resuelto).empty() ? Recorta(l.IdArticulo) : resuelto);
   Pon(C::Descripcion, Recorta(l.Descripcion));
   Pon(C::IdUnidad, EnKilos(l) ? l.IdUnidadBase : l.IdUnidad);
   Pon(C::UnidadAnterior, l.IdUnidad);

@@ -103,7 +103,8 @@ TEST_F(CargaEnPantalla, UnaFacturaGuardadaSeRecargaYVuelveATotalizarSuTotal) {
   EXPECT_EQ(v.Campo("CUENTA").Text(), cpte->Cuenta);
   const Grilla& r = v.Grid("MSFlexGrid2");
   ASSERT_EQ(r.Rows(), 5);
-  EXPECT_EQ(r.TextMatrix(3, A::IdArticulo), "1003");
+  // The code as the article look-up resolved it, as a typed line holds it.
+  EXPECT_EQ(r.TextMatrix(3, A::IdArticulo), gUtil().CompletaCodigo("1003", 25));
   EXPECT_DOUBLE_EQ(N(r, 3, A::Cantidad), 3);
 
   // Re-totalled as the save totals it: the stored total to the cent.

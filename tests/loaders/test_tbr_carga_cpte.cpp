@@ -1272,9 +1272,9 @@ TEST_F(BarraCarga, EnLaVentanaF8CargaElRemitoYLaGrillaLoMuestra) {
   auto* grilla = qobject_cast<QTableWidget*>(v->Widget("MSFlexGrid2"));
   ASSERT_NE(grilla, nullptr);
   ASSERT_NE(grilla->item(1, 0), nullptr) << Describe();
-  EXPECT_EQ(grilla->item(1, 0)->text(), "1001");
+  EXPECT_EQ(grilla->item(1, 0)->text().trimmed(), "1001");
   ASSERT_NE(grilla->item(2, 0), nullptr);
-  EXPECT_EQ(grilla->item(2, 0)->text(), "1002");
+  EXPECT_EQ(grilla->item(2, 0)->text().trimmed(), "1002");
   EXPECT_TRUE(f.Kivbar1.Listo);
   if (const char* captura = std::getenv("PDV_CAPTURA_CARGA")) v->grab().save(captura);
 }
