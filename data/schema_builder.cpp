@@ -768,7 +768,8 @@ std::string ConTipo(const std::string& sql, const std::string& columna, const st
 // Writes the definitions (table, CREATE TABLE) into the schema in place, as
 // ColacionPropia does: the rows keep their values.
 bool ReescribeTablas(sqlite3* db, const std::vector<std::pair<std::string, std::string>>& defs,
-                     std::string& error) {
+                     std::string& error,
+                     const char* fallo = "no se pudieron ensanchar las columnas: ") {
   if (defs.empty()) return true;
   int version = 0;
   sqlite3_stmt* st = nullptr;
@@ -794,7 +795,7 @@ bool ReescribeTablas(sqlite3* db, const std::vector<std::pair<std::string, std::
   if (ok)
     ok = sqlite3_exec(db, ("PRAGMA schema_version = " + std::to_string(version + 1)).c_str(),
                       nullptr, nullptr, nullptr) == SQLITE_OK;
-  if (!ok) error = std::string("no se pudieron ensanchar las columnas: ") + sqlite3_errmsg(db);
+  if (!ok) error = std::string(fallo) + sqlite3_errmsg(db);
   sqlite3_exec(db, "PRAGMA writable_schema = OFF", nullptr, nullptr, nullptr);
   return ok;
 }
@@ -911,36 +912,8 @@ bool RenombraColumnas(sqlite3* db, std::string& error) {
     }
     it->second = ConIdentificador(it->second, c.antes, c.ahora);
   }
-  if (definiciones.empty()) return true;
-  int version = 0;
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, "PRAGMA schema_version", -1, &st, nullptr) == SQLITE_OK &&
-      sqlite3_step(st) == SQLITE_ROW)
-    version = sqlite3_column_int(st, 0);
-  sqlite3_finalize(st);
-  bool ok = sqlite3_exec(db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr) == SQLITE_OK;
-  if (ok && sqlite3_prepare_v2(db,
-                               "UPDATE sqlite_master SET sql = ?1 WHERE type = 'table' AND name = "
-                               "?2 COLLATE NOCASE",
-                               -1, &st, nullptr) == SQLITE_OK) {
-    for (const auto& [tabla, sql] : definiciones) {
-      sqlite3_bind_text(st, 1, sql.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(st, 2, tabla.c_str(), -1, SQLITE_TRANSIENT);
-      ok = ok && sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(db) == 1;
-      sqlite3_reset(st);
-    }
-  } else {
-    ok = false;
-  }
-  sqlite3_finalize(st);
-  if (ok)
-    ok = sqlite3_exec(db, ("PRAGMA schema_version = " + std::to_string(version + 1)).c_str(),
-                      nullptr, nullptr, nullptr) == SQLITE_OK;
-  if (!ok)
-    error = std::string("no se pudo cambiar el nombre de las columnas renombradas: ") +
-            sqlite3_errmsg(db);
-  sqlite3_exec(db, "PRAGMA writable_schema = OFF", nullptr, nullptr, nullptr);
-  return ok;
+  return ReescribeTablas(db, definiciones, error,
+                         "no se pudo cambiar el nombre de las columnas renombradas: ");
 }
 
 }  // namespace
