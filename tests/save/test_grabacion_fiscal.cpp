@@ -24,6 +24,29 @@
 namespace prueba {
 namespace {
 
+// One unit of an article taxed at 21 % on the voucher: `importe` with VAT,
+// `sinIva` without, `impuestos` of internal tax (none when null).
+void UnaUnidad(VentaPrueba& v, const std::string& codigo, const std::string& descripcion,
+               const char* costo, const char* importe, const char* sinIva,
+               const char* impuestos = nullptr) {
+  namespace A = ColArticulos;
+  const int fila = v.articulos.AgregaLinea({{A::IdArticulo, codigo},
+                                            {A::Descripcion, descripcion},
+                                            {A::IdUnidad, "UN"},
+                                            {A::UnidadBaseArticulo, "UN"},
+                                            {A::IdDeposito, "   1"},
+                                            {A::Cantidad, "1"},
+                                            {A::CantidadStock, "1"},
+                                            {A::CantidadUD, "1"},
+                                            {A::Costo, costo},
+                                            {A::Importe, importe},
+                                            {A::Importe_S_IVA, sinIva},
+                                            {A::AlicIVA, "21"},
+                                            {A::Exento, "0"},
+                                            {A::Total, importe}});
+  if (impuestos) v.articulos.SetTextMatrix(fila, A::Impuestos, impuestos);
+}
+
 class GrabacionFiscal : public PruebaGrabacion {
  protected:
   void SetUp() override {
@@ -351,20 +374,7 @@ TEST_F(GrabacionFiscal, ElCentavoDelControladorAjustaLoGuardado) {
   const auto imp = [](const char* t) { return TipoImporte::FromTexto(t); };
   auto v = VentaContado(0, false);
   for (const char* codigo : {"1001", "1002", "1003"})
-    v->articulos.AgregaLinea({{A::IdArticulo, Articulo(codigo)},
-                              {A::Descripcion, std::string("ARTICULO ") + codigo},
-                              {A::IdUnidad, "UN"},
-                              {A::UnidadBaseArticulo, "UN"},
-                              {A::IdDeposito, "   1"},
-                              {A::Cantidad, "1"},
-                              {A::CantidadStock, "1"},
-                              {A::CantidadUD, "1"},
-                              {A::Costo, "50"},
-                              {A::Importe, "122,22"},
-                              {A::Importe_S_IVA, "101,01"},
-                              {A::AlicIVA, "21"},
-                              {A::Exento, "0"},
-                              {A::Total, "122,22"}});
+    UnaUnidad(*v, Articulo(codigo), std::string("ARTICULO ") + codigo, "50", "122,22", "101,01");
   clsTotales& t = v->totales;
   t.mRepuestosSinIVA = t.mNetoGravado = t.mNetoGravado1CDto = imp("303,03");
   t.mImporteIVA = imp("63,64");
@@ -440,21 +450,7 @@ class FacturaAConInternos : public GrabacionFiscal {
     namespace A = ColArticulos;
     const auto imp = [](const char* t) { return TipoImporte::FromTexto(t); };
     auto v = VentaInscripto();
-    v->articulos.AgregaLinea({{A::IdArticulo, Articulo("1003")},
-                              {A::Descripcion, "GASEOSA COLA 2,25 L"},
-                              {A::IdUnidad, "UN"},
-                              {A::UnidadBaseArticulo, "UN"},
-                              {A::IdDeposito, "   1"},
-                              {A::Cantidad, "1"},
-                              {A::CantidadStock, "1"},
-                              {A::CantidadUD, "1"},
-                              {A::Costo, "1400"},
-                              {A::Importe, "2420"},
-                              {A::Importe_S_IVA, "1876,0331"},
-                              {A::Impuestos, "150"},
-                              {A::AlicIVA, "21"},
-                              {A::Exento, "0"},
-                              {A::Total, "2420"}});
+    UnaUnidad(*v, Articulo("1003"), "GASEOSA COLA 2,25 L", "1400", "2420", "1876,0331", "150");
     clsTotales& t = v->totales;
     t.mRepuestosSinIVA = t.mNetoGravado = t.mNetoGravado1CDto = imp(neto);
     t.mImporteIVA = imp(iva);
@@ -551,20 +547,7 @@ TEST_F(FacturaAConTarjeta, ElControladorCobraLoCobrado) {
   namespace P = columna_pago;
   const auto imp = [](const char* t) { return TipoImporte::FromTexto(t); };
   auto v = VentaInscripto();
-  v->articulos.AgregaLinea({{A::IdArticulo, Articulo("1001")},
-                            {A::Descripcion, "YERBA MATE 1 KG"},
-                            {A::IdUnidad, "UN"},
-                            {A::UnidadBaseArticulo, "UN"},
-                            {A::IdDeposito, "   1"},
-                            {A::Cantidad, "1"},
-                            {A::CantidadStock, "1"},
-                            {A::CantidadUD, "1"},
-                            {A::Costo, "2500"},
-                            {A::Importe, "5324"},
-                            {A::Importe_S_IVA, "4400"},
-                            {A::AlicIVA, "21"},
-                            {A::Exento, "0"},
-                            {A::Total, "5324"}});
+  UnaUnidad(*v, Articulo("1001"), "YERBA MATE 1 KG", "2500", "5324", "4400");
   v->otros.AgregaLinea({{O::Detalle, "Recargo"},
                         {O::Cuenta, "43101"},
                         {O::Importe, "32,4"},
