@@ -53,7 +53,7 @@ class FormulariosTest : public ::testing::Test {
   FrmPrueba f_;
 };
 
-TEST_F(FormulariosTest, CambiosDePropiedadLevantanLosEventosDelOriginal) {
+TEST_F(FormulariosTest, CambiosDePropiedadLevantanSusEventos) {
   f_.Ctrl("txtCodigo").SetText("12");
   f_.Ctrl("txtCodigo").SetText("12");  // same text: no second Change
   f_.Ctrl("chkActivo").SetValue(1);

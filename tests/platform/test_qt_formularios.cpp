@@ -299,7 +299,7 @@ TEST_F(QtFormulariosTest, CerrarLaVentanaPreguntaAlModelo) {
 
 // ---- the Qt prompts --------------------------------------------------------
 
-TEST_F(QtFormulariosTest, CajaDeErrorConLosBotonesDelOriginal) {
+TEST_F(QtFormulariosTest, CajaDeErrorConAnularReintentarYOmitir) {
   PrompterQt p;
   QStringList textos;
   QString porDefecto, titulo;
