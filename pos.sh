@@ -52,6 +52,10 @@ JOBS=${JOBS:-$(nproc)}
 # another clone.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(dirname "$ROOT")}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+# A miss compiles at once: the key comes from the header list the compiler
+# writes anyway (-MD), not from a preprocessor run of its own, which on a cold
+# cache costs about a seventh of the build. A hit is found as before.
+export CCACHE_DEPEND=${CCACHE_DEPEND:-1}
 
 PACKAGES=(
   cmake ninja-build g++ clang pkg-config ccache
