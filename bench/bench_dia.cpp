@@ -92,6 +92,9 @@ std::string EnPantalla(Clase clase, const std::string& tipo, bool cliente,
                        double& cpu) {
   SesionBench& s = *g_sesion;
   s.operador.Limpia();
+  // The credit note refunds at the till an invoice sold on account: it
+  // settles the invoice first, and the operator is told so.
+  if (tipo == "NC") s.operador.Responde(msg::OK, "se aplica primero a ella");
   const double t0 = CpuMs();
   FrmMvTrakos f;
   f.Show(false);

@@ -44,8 +44,9 @@ void CargaComprobantes(sqlite3* db) {
   if (sqlite3_prepare_v2(db,
                          "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, NOMBRE, "
                          "FECHA, FechaHora_Grabacion, IMPORTE, FINALIZADA, Anticipo, EnComodato, "
-                         "Observaciones) VALUES (?, ?, 0, ?, ?, '2026-11-20 00:00:00', "
-                         "'2026-11-20 10:00:00', 1210, ?, ?, 0, 'OBS')",
+                         "Observaciones, FechaPreparacion) VALUES (?, ?, 0, ?, ?, "
+                         "'2026-11-20 00:00:00', '2026-11-20 10:00:00', 1210, ?, ?, 0, 'OBS', "
+                         "'2026-11-20 09:00:00')",
                          -1, &st, nullptr) != SQLITE_OK)
     SesionBench::Falla(sqlite3_errmsg(db));
   for (int i = 0; i < kComprobantes; ++i) {
@@ -177,7 +178,8 @@ void AnticiposDeUnCliente(benchmark::State& state) {
 void FacturasDeUnCliente(benchmark::State& state) {
   Abre(state, "facturas de un cliente", "FC", " CUENTA = 'B0021'");
 }
-// Every pending order of the shop (a third of the 20,000 orders are finalised).
+// Every pending order of the shop (a third of the 20,000 orders are finalised;
+// an order is listed once prepared, and every order here is).
 void TodosLosPedidosPendientes(benchmark::State& state) {
   Abre(state, "todos los pedidos pendientes", "NP/PENDIENTES", "");
 }
