@@ -121,6 +121,14 @@ void Recorre(std::string_view s, V valido, I invalido) {
 
 template <typename F>
 std::string Transforma(std::string_view s, F f) {
+  // Plain ASCII text (codes, accounts, most names) needs no decoding: each
+  // byte is its own character, and an ASCII letter's other case is ASCII.
+  if (std::all_of(s.begin(), s.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(f(static_cast<unsigned char>(c)));
+    return out;
+  }
   std::string out;
   out.reserve(s.size());
   Recorre(
