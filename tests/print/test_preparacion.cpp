@@ -410,9 +410,8 @@ TEST_F(Preparacion, RemitoMinoristaConLoPendienteDelPedido) {
       Filas("Tipo, Seccion, Columna1, Columna4, CANTIDAD_ORIGEN, TC, IdComprobante",
             Mio("000100000021R") + " AND (Tipo = 'IN' OR Tipo = 'M')"),
       // "SI " is not "SI" as stored: no pending lines of the order.
-      (std::vector<std::string>{
-          "M|Insumos - Materiales Utilizados - Productos||||RM|000100000021R",
-          "IN||A1|3|0|RM|000100000021R"}));
+      (std::vector<std::string>{"M|Insumos - Materiales Utilizados - Productos||||RM|000100000021R",
+                                "IN||A1|3|0|RM|000100000021R"}));
 }
 
 TEST_F(Preparacion, LaFilaDeImagenesEsDeCadaUsuario) {
