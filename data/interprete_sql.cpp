@@ -414,6 +414,7 @@ class Compilador {
     }
     if (es("INSERT") || es("UPDATE") || es("DELETE") || es("WITH") || es("MERGE")) {
       const size_t fin = FinSentencia(i, hasta);
+      if ((es("INSERT") || es("UPDATE")) && ColumnaRepetida(i, fin)) return false;
       n.tipo = NodoSql::Sentencia;
       d_.Traducir(i, fin, n.sql);
       i = fin;
@@ -505,6 +506,75 @@ class Compilador {
     // as SQL Server takes it; anywhere else the word is a syntax error.
     if (i != primera_) return Error(i);
     return Llamada(i, i, hasta, n);
+  }
+
+  // A column assigned twice in one UPDATE's SET list or in one INSERT's
+  // column list. The engine would take the statement and keep one of the two
+  // values; the server refuses it, so it is refused here before anything of
+  // the batch runs: a statement that fails there must not store a guess here.
+  // Names are compared without regard to case, brackets, quotes or the table
+  // that qualifies them.
+  bool ColumnaRepetida(size_t i, size_t fin) {
+    std::vector<std::string> vistas;
+    auto repetida = [&](size_t k) {
+      const std::string nombre = NombreCalificado(k);
+      if (nombre.empty()) return false;
+      const std::string clave = Minusculas(nombre);
+      for (const std::string& v : vistas)
+        if (v == clave) {
+          error_ = ErrorNativo(264, "The column name '" + nombre +
+                                        "' is specified more than once in the SET clause or "
+                                        "column list of an INSERT. A column cannot be assigned "
+                                        "more than one value in the same clause.");
+          return true;
+        }
+      vistas.push_back(clave);
+      return false;
+    };
+    size_t k = i + 1;
+    if (Es(i, "INSERT")) {
+      if (Es(k, "INTO")) ++k;
+      if (NombreCalificado(k).empty()) return false;
+      if (Es(k, "WITH") && Sim(k + 1, '(')) k = d_.Cierre(k + 1, fin) + 1;
+      if (!Sim(k, '(') || Es(k + 1, "SELECT")) return false;
+      const size_t cierre = d_.Cierre(k, fin);
+      for (const auto& [a, b] : Items(k + 1, std::min(cierre, fin)))
+        if (repetida(a)) return true;
+      return false;
+    }
+    // UPDATE: the list runs from the first SET at depth 0 to the clause after it.
+    int prof = 0;
+    for (; k < fin; ++k) {
+      if (Sim(k, '('))
+        ++prof;
+      else if (Sim(k, ')'))
+        --prof;
+      else if (prof == 0 && Es(k, "SET"))
+        break;
+    }
+    if (k >= fin) return false;
+    size_t finLista = k + 1;
+    for (prof = 0; finLista < fin; ++finLista) {
+      if (Sim(finLista, '('))
+        ++prof;
+      else if (Sim(finLista, ')'))
+        --prof;
+      else if (prof == 0 && (Es(finLista, "FROM") || Es(finLista, "WHERE") ||
+                             Es(finLista, "OUTPUT") || Es(finLista, "OPTION")))
+        break;
+    }
+    for (const auto& [a, b] : Items(k + 1, finLista)) {
+      size_t c = a;
+      // @v = column = value assigns the column too; @v = value only the variable.
+      if (c < b && toks_[c].t.tipo == TipoToken::Variable) {
+        if (!Sim(c + 1, '=')) continue;
+        c += 2;
+        size_t tras = c;
+        if (NombreCalificado(tras).empty() || tras >= b || !Sim(tras, '=')) continue;
+      }
+      if (repetida(c)) return true;
+    }
+    return false;
   }
 
   // Items of a comma-separated list in [a, b) at depth 0.

@@ -167,6 +167,71 @@ TEST_F(Interprete, UnLoteSeLeeEnteroAntesDeCorrerYLoQueNoPuedeCorrerSeRechaza) {
   }
 }
 
+// A column given two values in one statement is refused as the server
+// refuses it, whatever its spelling, and nothing of the batch runs; a
+// statement that names each column once runs, however often a column is read.
+TEST_F(Interprete, UnaColumnaAsignadaDosVecesSeRechazaSinCorrerNadaDelLote) {
+  Ejecutar("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('K', 'v0')");
+  const std::string antes = "INSERT INTO TA_CONFIGURACION (CLAVE) VALUES ('ANTES') ";
+  struct Caso {
+    std::string sentencia;
+    const char* columna;  // nullptr: accepted
+  };
+  const Caso casos[] = {
+      {"UPDATE TA_CONFIGURACION SET VALOR = '1', VALOR = '2' WHERE CLAVE = 'K'", "VALOR"},
+      {"INSERT INTO TA_CONFIGURACION (VALOR, VALOR, CLAVE) VALUES ('1', '2', 'N')", "VALOR"},
+      {"UPDATE TA_CONFIGURACION SET VALOR = '1', valor = '2' WHERE CLAVE = 'K'", "valor"},
+      {"UPDATE TA_CONFIGURACION SET [Valor] = '1', VALORAUX = 'x', VALOR = '2'", "VALOR"},
+      {"UPDATE TA_CONFIGURACION SET TA_CONFIGURACION.VALOR = '1', [VALOR] = '2'", "VALOR"},
+      {"UPDATE c SET c.VALOR = '1', dbo.c.\"Valor\" = '2' FROM TA_CONFIGURACION c", "Valor"},
+      {"INSERT TA_CONFIGURACION (CLAVE, VALOR, [clave]) SELECT 'a', 'b', 'c'", "clave"},
+      {"INSERT INTO dbo.TA_CONFIGURACION (TA_CONFIGURACION.CLAVE, CLAVE) VALUES ('a', 'b')",
+       "CLAVE"},
+      {"IF 1 = 0 UPDATE TA_CONFIGURACION SET VALOR = '1', VALOR = '2'", "VALOR"},
+      {"DECLARE @v VARCHAR(10) UPDATE TA_CONFIGURACION SET @v = VALOR = '1', VALOR = '2'", "VALOR"},
+      {"UPDATE TA_CONFIGURACION SET VALOR = 'k', VALORAUX = VALOR WHERE CLAVE = 'K'", nullptr},
+      {"UPDATE TA_CONFIGURACION SET VALOR = (SELECT MAX(VALOR) FROM TA_CONFIGURACION WHERE "
+       "VALOR = 'k' OR VALOR = 'v0'), GRUPO = 'g' WHERE VALOR = 'k'",
+       nullptr},
+      {"UPDATE TA_CONFIGURACION SET VALOR = CASE WHEN VALOR = 'k' THEN 'x' ELSE VALOR END, "
+       "VALORAUX = COALESCE(VALORAUX, 'a,b') WHERE CLAVE = 'K'",
+       nullptr},
+      {"UPDATE TA_CONFIGURACION SET VALOR = 'y', VALORAUX = VALOR + VALOR WHERE CLAVE = 'K'",
+       nullptr},
+      {"INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX) VALUES ('N', 'a', 'VALOR')", nullptr},
+      {"INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) SELECT CLAVE + '2', CLAVE FROM "
+       "TA_CONFIGURACION WHERE CLAVE = 'K'",
+       nullptr},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.sentencia);
+    const std::string valor =
+        Valor("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'K'").ComoTexto();
+    if (c.columna == nullptr) {
+      EXPECT_NO_THROW(cnn.Execute(antes + c.sentencia));
+      EXPECT_EQ(Valor("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE = 'ANTES'").ComoEntero(),
+                1);
+      Ejecutar("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'ANTES'");
+      continue;
+    }
+    EXPECT_THROW(cnn.Execute(antes + c.sentencia), ErrorEjecucion);
+    ASSERT_GT(cnn.Errors.Count(), 0);
+    EXPECT_EQ(cnn.Errors(0).NativeError, 264);
+    EXPECT_EQ(cnn.Errors(0).Description,
+              std::string("The column name '") + c.columna +
+                  "' is specified more than once in the SET clause or column list of an "
+                  "INSERT. A column cannot be assigned more than one value in the same clause.");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE IN ('ANTES', 'N', 'a', "
+                    "'c')")
+                  .ComoEntero(),
+              0)
+        << "nothing of the batch ran";
+    EXPECT_EQ(Valor("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'K'").ComoTexto(), valor);
+  }
+  EXPECT_EQ(Valor("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'K'").ComoTexto(), "y");
+  EXPECT_EQ(Valor("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'K2'").ComoTexto(), "K");
+}
+
 TEST_F(Interprete, ElPrimerResultadoEsElRecordsetYSeSumanLasFilasAfectadas) {
   long afectados = 0;
   Recordset rs = Ejecutar(
