@@ -29,9 +29,6 @@ std::string N(const std::string& v) {
       Variant(Recorta(v, kBlancosYFinesDeLinea).empty() ? "0" : Recorta(v, kBlancosYFinesDeLinea)),
       "@");
 }
-bool Si(std::string_view clave) {
-  return IgualesSinCaso(Recorta(ModGlobal::Cfg(clave), kBlancosYFinesDeLinea), "SI");
-}
 // A price class as a column suffix, "1" when the setting is blank: the
 // sales class as the setting holds it, the supplier's class trimmed. A class
 // that names no column fails the save, which then stores nothing.
@@ -54,7 +51,7 @@ bool SoloDigitos(const std::string& s) {
 AjustesArticulo AjustesArticulo::Lee() {
   AjustesArticulo a;
   ClsUtiles u;
-  a.retail = Si("RETAIL");
+  a.retail = IgualesSinCaso(ModGlobal::Cfg("RETAIL"), "SI");
   a.maestroConIva = IgualesSinCaso(ModGlobal::Cfg("MaestroArticuloConIva"), "SI");
   a.codigoBarraAutomatico = IgualesSinCaso(ModGlobal::Cfg("CodigoBarraAutomatico"), "SI");
   a.clasePrecioVenta = ClaseVenta(ModGlobal::Cfg("ClasePrecioVenta"));

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
+#include <vector>
 
 #include "articles/codigos_articulo.h"
 #include "articles/grabacion_articulo.h"
@@ -512,6 +514,58 @@ TEST_F(Grabacion, ModoRetailLlevaElCostoALaClaseDelProveedor) {
   EXPECT_EQ(Valor("SELECT PRECIO3 FROM V_MA_ARTICULOS"), "120");
 }
 
+// Retail mode with the supplier's class the same as the sales class (both
+// blank read "1"): the statements would give that one column both the price
+// and the cost. The database refuses them, the save is told so and changes
+// nothing: the article keeps its price and cost, its price row too, and a new
+// article is not stored.
+TEST_F(Grabacion, ModoRetailConLaMismaClaseNoGrabaNada) {
+  ajustes.listaPrecios = "1";
+  {
+    GrabacionArticulo g(ctx, srv, ajustes);
+    DatosArticulo d = Nuevo();
+    std::string codigo;
+    bool nuevo = false;
+    ASSERT_TRUE(g.Graba(d, codigo, nuevo));
+  }
+  ajustes.retail = true;
+  ajustes.clasePrecioVenta = "1";
+  ajustes.clasePrecioListaProv = "1";
+  GrabacionArticulo g(ctx, srv, ajustes);
+  // Price and cost of the article row and of its price row.
+  auto precios = [&] {
+    return Valor("SELECT PRECIO1 FROM V_MA_ARTICULOS") + "|" +
+           Valor("SELECT COSTO FROM V_MA_ARTICULOS") + "|" +
+           Valor("SELECT PRECIO1 FROM VT_MA_PRECIOS_ARTICULOS WHERE IDLISTA = '   1'") + "|" +
+           Valor("SELECT COSTO FROM VT_MA_PRECIOS_ARTICULOS WHERE IDLISTA = '   1'");
+  };
+  ASSERT_EQ(precios(), "157,3|100|157,3|100");
+  struct Caso {
+    const char* codigo;
+    const char* descripcion;
+  };
+  const Caso casos[] = {{"7791234567890", "YERBA MATE 1 KG"}, {"7790000000011", "AZUCAR 1 KG"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.codigo);
+    DatosArticulo d = Nuevo();
+    d.codigo = c.codigo;
+    d.descripcion = c.descripcion;
+    d.precio = "170";
+    d.costo = "120";
+    std::string codigo;
+    bool nuevo = false;
+    const Resultado r = g.Graba(d, codigo, nuevo);
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.Descripcion().find("The column name 'PRECIO1' is specified more than once"),
+              std::string::npos)
+        << r.Descripcion();
+    EXPECT_EQ(codigo, "");
+    EXPECT_EQ(Cuenta("V_MA_ARTICULOS"), 1);
+    EXPECT_EQ(Cuenta("VT_MA_PRECIOS_ARTICULOS"), 1);
+    EXPECT_EQ(precios(), "157,3|100|157,3|100");
+  }
+}
+
 // A picture that cannot be stored is told; the article is stored all the
 // same, with the picture it had.
 TEST_F(Grabacion, ImagenQueNoSePuedeGuardar) {
@@ -597,17 +651,22 @@ TEST_F(Grabacion, LosAjustesSiSeLeenComoEstanGuardados) {
   struct Libera {
     ~Libera() { LiberaDB(); }
   } libera;
-  for (const ValorGuardado& c : kValoresSi) {
+  std::vector<ValorGuardado> valores(std::begin(kValoresSi), std::end(kValoresSi));
+  valores.push_back({"SI\t", false});
+  valores.push_back({"sI\r\n", false});
+  for (const ValorGuardado& c : valores) {
     SCOPED_TRACE(std::string("'") + c.valor + "'");
     Ejecuta(
         "DELETE FROM TA_CONFIGURACION WHERE CLAVE IN ('MaestroArticuloConIva', "
-        "'CodigoBarraAutomatico')");
+        "'CodigoBarraAutomatico', 'RETAIL')");
     Ejecuta(std::string("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES "
                         "('MaestroArticuloConIva', '") +
-            c.valor + "'), ('CodigoBarraAutomatico', '" + c.valor + "')");
+            c.valor + "'), ('CodigoBarraAutomatico', '" + c.valor + "'), ('RETAIL', '" + c.valor +
+            "')");
     const AjustesArticulo a = AjustesArticulo::Lee();
     EXPECT_EQ(a.maestroConIva, c.si);
     EXPECT_EQ(a.codigoBarraAutomatico, c.si);
+    EXPECT_EQ(a.retail, c.si);
   }
 }
 
