@@ -83,6 +83,9 @@ void clsTotales::TotalizaLineaArticulos(TablaCeldas& g, int Linea, std::string& 
   const int d = Redondear ? -1 : -3;
   // Three decimals for a quantity in an equivalent unit when not rounding.
   auto d3 = [&] {
+    // A scale label's price keeps its four decimals: the weight at it is
+    // the label's amount.
+    if (g.TextMatrix(Linea, ColArticulos::PrecioDeEtiqueta) == "1") return -3;
     return (Doble(g.TextMatrix(Linea, ColArticulos::CantidadEquiv)) > 1 && !Redondear) ? 3 : d;
   };
   auto celda = [&](int col) -> const std::string& { return g.TextMatrix(Linea, col); };
@@ -182,6 +185,10 @@ void clsTotales::TotalizaLineaArticulos(TablaCeldas& g, int Linea, std::string& 
     // The unit price with its taxes: three decimals for a quantity in an
     // equivalent unit above 1, rounded or not.
     const bool equivalente = Doble(celda(ColArticulos::CantidadEquiv)) > 1;
-    g.SetTextMatrix(Linea, ColArticulos::Importe, FmtMoneda(final_.Texto(), equivalente ? 3 : d));
+    const bool etiqueta = celda(ColArticulos::PrecioDeEtiqueta) == "1";
+    g.SetTextMatrix(Linea, ColArticulos::Importe,
+                    FmtMoneda(final_.Texto(), etiqueta      ? -3
+                                              : equivalente ? 3
+                                                            : d));
   });
 }
