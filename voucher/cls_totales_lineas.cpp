@@ -109,10 +109,11 @@ void clsTotales::TotalizaLineaArticulos(TablaCeldas& g, int Linea, std::string& 
   double cantidad = 0;
   bool exento = false;
   p([&] { precioSinIva = Moneda(celda(ColArticulos::Importe_S_IVA)); });
+  // The discount is the line's own: a caller totalling lines one after
+  // another (a copy, a fold, a load) need not make each the current row.
   p([&] {
-    dtoUnitario =
-        ImportePorcentajeDto(precioSinIva, Doble(g.TextMatrix(g.Row(), ColArticulos::PorcDto)));
-    if (!TotalFinal) g.SetTextMatrix(g.Row(), ColArticulos::ImporteDto, dtoUnitario.Texto());
+    dtoUnitario = ImportePorcentajeDto(precioSinIva, Doble(celda(ColArticulos::PorcDto)));
+    if (!TotalFinal) g.SetTextMatrix(Linea, ColArticulos::ImporteDto, dtoUnitario.Texto());
   });
   p([&] { cantidad = Doble(celda(ColArticulos::Cantidad)); });
   p([&] { exento = Doble(celda(ColArticulos::Exento)) != 0; });

@@ -679,6 +679,59 @@ TEST_F(BarraCarga, DosRemitosConsolidadosSeFacturanJuntosConLoQueCadaUnoAporta) 
       0.01);
 }
 
+// A delivery note with a discounted line, invoiced whole by F8 (picked
+// alone, or ticked among the consolidated ones): every copied line is
+// totalled with its own discount, so the line shown, the invoice, its
+// application and the note's open amount agree, and the note closes to 0.
+TEST_F(BarraCarga, UnRemitoConDescuentoEnUnaLineaSeFacturaYQuedaCerrado) {
+  const struct {
+    const char* nombre;
+    bool consolidados;
+  } casos[] = {{"elegido", false}, {"consolidados", true}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Ajuste("FacRMConsDefault", c.consolidados ? "SI" : "NO");
+    // 2 x 1001 at 121 with 5 % off (229,90) and 1 x 1002 at 242: 471,90.
+    const std::string remito = Guarda("RM", {{"1001", 2, "121", "100"}, {"1002", 1, "242", "200"}},
+                                      {{"IMPORTE", "471.9"}, {"Importe_S_IVA", "390"}});
+    Ejecutar(
+        "UPDATE V_MV_CPTEINSUMOS SET PorcDto = 5, ImporteDto = 10, Total = 229.9, TotalFinal = "
+        "229.9 WHERE TC = 'RM' AND IDCOMPROBANTE = " +
+        L(remito) + " AND TRIM(IdArticulo) = '1001'");
+    FrmMvTrakos f;
+    Abre(f, "FC");
+    if (c.consolidados) {
+      f.RemitosConsolidadosDefecto = true;
+      tildados = std::vector<std::string>{remito};
+    } else {
+      elegido = remito;
+    }
+    Tecla(f, tecla::F8);
+    const Grilla& g = f.Grid("MSFlexGrid2");
+    ASSERT_EQ(Lineas(g), "1001*2,1002*1") << Describe();
+    // The discounted line shows its total after its discount.
+    EXPECT_NEAR(gUtil().TextoADoble(g.TextMatrix(1, A::TotalMostrado)), 229.9, 0.005);
+    EXPECT_NEAR(gUtil().TextoADoble(g.TextMatrix(2, A::TotalMostrado)), 242, 0.005);
+    AceptaTotales();
+    f.Comando("GRABAR");
+    ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+    const std::string k = L(f.UltimaGrabacion.Clave());
+    EXPECT_NEAR(
+        V("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + k).ComoDoble(),
+        471.9, 0.005);
+    // The note is applied once and, invoiced whole, keeps nothing open.
+    EXPECT_EQ(V("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'FC' AND IDCOMPROBANTE = " + k +
+                " AND IDCOMPROBANTE_ORIGEN = " + L(remito))
+                  .ComoEntero(),
+              1);
+    EXPECT_NEAR(V("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = 'RM' AND "
+                  "IDCOMPROBANTE_ORIGEN = " +
+                  L(remito))
+                    .ComoDoble(),
+                0, 0.005);
+  }
+}
+
 // A delivery note of the list with no amount to apply is a type error of
 // the save, told by its error handling: nothing is stored.
 TEST_F(BarraCarga, UnRemitoSinImporteAAplicarEsUnErrorDeTipoDeLaGrabacion) {
