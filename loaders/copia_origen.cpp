@@ -90,10 +90,18 @@ TipoImporte TotalizaLineasCopiadas(FrmMvTrakos& f, int desde) {
 int FusionaLineaIgual(FrmMvTrakos& f, Grilla& g, int L) {
   const std::string codigo = Clave(g.TextMatrix(L, A::IdArticulo));
   const std::string unidad = Clave(g.TextMatrix(L, A::IdUnidad));
+  // Only lines sold alike fold: one article at two prices (a list rise
+  // between two notes) or with another discount keeps each line at its own
+  // price, so the lines add up to what each note is applied with.
+  const auto mismoPrecio = [&](int i) {
+    for (int col : {A::Importe_S_IVA, A::PorcDto, A::DtoLinea1, A::DtoLinea2, A::DtoLinea3})
+      if (M(g.TextMatrix(i, col)) != M(g.TextMatrix(L, col))) return false;
+    return true;
+  };
   int i = 1;
   for (; i < L; ++i)
     if (Clave(g.TextMatrix(i, A::IdArticulo)) == codigo &&
-        Clave(g.TextMatrix(i, A::IdUnidad)) == unidad)
+        Clave(g.TextMatrix(i, A::IdUnidad)) == unidad && mismoPrecio(i))
       break;
   if (i >= L) return -1;
   const double qi = M(g.TextMatrix(i, A::Cantidad)).ToDouble();

@@ -277,6 +277,12 @@ Resultado ArqueoCaja::GrabaBilletes(const std::string& cuenta,
     }
     ErrorInfo e;
     const std::string c = Recorta(cuenta);
+    // The change kept in the till is local money: an account in another
+    // currency (its MONEDA above 1) carries none of its pieces, even where
+    // a denomination is the same number.
+    const std::string moneda =
+        PrimerCampo("SELECT MONEDA FROM MA_CUENTAS WHERE CODIGO = " + Q(c), "MONEDA");
+    const bool local = Regional::LeeEntero(Recorta(moneda)).value_or(1) <= 1;
     if (!Ejecuta(db,
                  "DELETE FROM V_MV_CIERRECAJA00 where CUENTAMONEDA=" + Q(c) +
                      " AND IDCIERRE=" + std::to_string(idCierre_),
@@ -294,7 +300,7 @@ Resultado ArqueoCaja::GrabaBilletes(const std::string& cuenta,
                                        {"cantidad", N(q)},
                                        {"Valor", N(gUtil().TextoAMoneda(q) * den)},
                                        {"CambioFinal", N(ObtieneCambio2(pares, den))},
-                                       {"CambioInicial", N(ObtieneInicial(den))},
+                                       {"CambioInicial", local ? N(ObtieneInicial(den)) : "0"},
                                        {"NroGuiaCarga", "NULL"}});
       if (!Ejecuta(db, sql, e)) return Resultado::Falla(e, "GrabaBilletes");
     }

@@ -1,6 +1,8 @@
 // The printed till count; see impresion_arqueo.h.
 #include "payment/impresion_arqueo.h"
 
+#include <map>
+
 #include "data/db_dll.h"
 #include "data/recordset.h"
 #include "platform/cls_utiles.h"
@@ -25,24 +27,39 @@ std::string Formula(const std::string& nombre, std::string valor) {
 ImpresionArqueo::ImpresionArqueo(const Contexto& ctx, const Servicios& srv)
     : ctx_(ctx), srv_(srv) {}
 
-TipoImporte ImpresionArqueo::Total(int32_t idCierre) {
+std::vector<ImpresionArqueo::TotalMoneda> ImpresionArqueo::Totales(int32_t idCierre) {
   DB_Dll& db = ctx_.Db();
   Recordset rs;
+  // An account's currency is its MONEDA above 1; any other is local money.
   db.AbrirRecordset(
-      "SELECT Denominacion, cantidad, Cotizacion FROM V_MV_CIERRECAJA00 WHERE IdCierre = " +
-          std::to_string(idCierre) + " AND NOT (cuentamoneda IS NULL OR cuentamoneda = '')",
+      "SELECT CASE WHEN COALESCE(m.MONEDA, 1) > 1 THEN m.MONEDA ELSE 1 END AS Moneda, "
+      "c.Denominacion, c.cantidad FROM V_MV_CIERRECAJA00 c LEFT JOIN MA_CUENTAS m ON m.CODIGO = "
+      "c.cuentamoneda WHERE c.IdCierre = " +
+          std::to_string(idCierre) + " AND NOT (c.cuentamoneda IS NULL OR c.cuentamoneda = '')",
       rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
-  TipoImporte total;
+  std::map<int, TipoImporte> porMoneda;
   for (; rs.State() == ad::StateOpen && !rs.Eof(); rs.MoveNext()) {
+    const int moneda = static_cast<int>(rs("Moneda").Value().ComoEntero());
     const TipoImporte denominacion = rs("Denominacion").Value().ComoImporte();
     const double piezas = rs("cantidad").Value().IsNull() ? 0 : rs("cantidad").Value().ComoDoble();
-    const Variant cotizacion = rs("Cotizacion").Value();
-    const double tasa =
-        cotizacion.IsNull() || cotizacion.ComoDoble() == 0 ? 1 : cotizacion.ComoDoble();
-    total += TipoImporte::FromDouble(denominacion.ToDouble() * piezas * tasa);
+    porMoneda[moneda] += TipoImporte::FromDouble(denominacion.ToDouble() * piezas);
   }
   db.CierraRecordset(rs);
-  return total;
+  std::vector<TotalMoneda> totales;
+  for (const auto& [moneda, total] : porMoneda) {
+    std::string nombre = Recorta(
+        db.DatosTabla("TA_MONEDAS", std::to_string(moneda), "DESCRIPCION", "CODIGO").ComoTexto(),
+        kEspacios);
+    if (nombre.empty()) nombre = "moneda " + std::to_string(moneda);
+    totales.push_back({moneda, nombre, total});
+  }
+  return totales;
+}
+
+TipoImporte ImpresionArqueo::Total(int32_t idCierre) {
+  for (const TotalMoneda& t : Totales(idCierre))
+    if (t.moneda == 1) return t.total;
+  return TipoImporte();
 }
 
 Resultado ImpresionArqueo::Imprime(int32_t idCierre, const std::string& fechaOperativa,
@@ -83,8 +100,25 @@ Resultado ImpresionArqueo::Imprime(int32_t idCierre, const std::string& fechaOpe
                                   "({V_MV_CIERRECAJA00.cuentamoneda} = '' AND "
                                   "{V_MV_CIERRECAJA00.CambioInicial} > 0))";
     // More formulas than a run's own five: the rest for this run only.
+    // One total per currency: local money under "Total contado", each other
+    // currency in its own money on the line below it.
+    const std::vector<TotalMoneda> totales = Totales(idCierre);
+    std::string local =
+        Recorta(db.DatosTabla("TA_MONEDAS", "1", "DESCRIPCION", "CODIGO").ComoTexto(), kEspacios);
+    TipoImporte totalLocal;
+    std::string otras;
+    for (const TotalMoneda& t : totales) {
+      if (t.moneda == 1) {
+        totalLocal = t.total;
+        local = t.descripcion;
+        continue;
+      }
+      otras += (otras.empty() ? "" : "   ") + std::string("Total contado en ") + t.descripcion +
+               ": " + ModGlobal::FmtMoneda(t.total.Texto(), Variant(2), true);
+    }
     reportes.AsignaFormulas({Formula("Conteo", apertura ? "Apertura de caja" : "Cierre de caja"),
-                             Formula("Momento", momento)});
+                             Formula("Momento", momento), Formula("MonedaLocal", local),
+                             Formula("OtrasMonedas", otras)});
     struct Limpia {
       ClsReportes& r;
       ~Limpia() { r.AsignaFormulas({}); }
@@ -92,7 +126,7 @@ Resultado ImpresionArqueo::Imprime(int32_t idCierre, const std::string& fechaOpe
     reportes.ImprimeReporte(UneRuta(ctx_.carpetaPrograma, kReporte), {""}, seleccion, {},
                             Formula("Caja", caja + (descripcion.empty() ? "" : " " + descripcion)),
                             Formula("Fecha", fechaOperativa), Formula("Usuario", ctx_.usuario),
-                            Formula("Total", Total(idCierre).Texto()));
+                            Formula("Total", totalLocal.Texto()));
     reportes.FinalizaImpresion(10);
   } catch (const ErrorEjecucion& e) {
     return Resultado::Falla(e.Info(), kRutina);

@@ -2,7 +2,8 @@
 // count, the pieces counted under the till record (every account, and the
 // change kept in the till) are printed through the report engine on the form
 // "ArqueoCaja.rpt" of the program folder, with the till, the operating day,
-// the user and the counted total in local money. The print says which count
+// the user and the counted total of each currency (local money first; a
+// foreign currency's pieces are never valued into another's total). The print says which count
 // it is and when: the opening count (the one that opened the day's record)
 // with the time the record was opened, or a closing count with that time
 // and the time it was counted.
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "data/resultado.h"
 #include "platform/tipo_importe.h"
@@ -28,8 +30,18 @@ class ImpresionArqueo {
 
   ImpresionArqueo(const Contexto& ctx, const Servicios& srv);
 
-  // The counted total of record `idCierre`: pieces times denomination times
-  // rate, over the rows of an account (the change rows are not counted).
+  // What was counted of one currency: its code (1 is local money), its name
+  // and the pieces times denomination of the accounts in it.
+  struct TotalMoneda {
+    int moneda = 1;
+    std::string descripcion;
+    TipoImporte total;
+  };
+  // The counted totals of record `idCierre`, one per currency counted,
+  // local money first, then by currency code; the change rows are not
+  // counted. No total adds pieces of another currency.
+  std::vector<TotalMoneda> Totales(int32_t idCierre);
+  // The counted total of record `idCierre` in local money alone.
   TipoImporte Total(int32_t idCierre);
   // Prints count `conteo` of record `idCierre` counted on `fechaOperativa`
   // ("DD/MM/YYYY"). Nothing counted prints nothing. A failure says why and

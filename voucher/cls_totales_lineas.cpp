@@ -83,6 +83,9 @@ void clsTotales::TotalizaLineaArticulos(TablaCeldas& g, int Linea, std::string& 
   const int d = Redondear ? -1 : -3;
   // Three decimals for a quantity in an equivalent unit when not rounding.
   auto d3 = [&] {
+    // A scale label's price keeps its four decimals: the weight at it is
+    // the label's amount.
+    if (g.TextMatrix(Linea, ColArticulos::PrecioDeEtiqueta) == "1") return -3;
     return (Doble(g.TextMatrix(Linea, ColArticulos::CantidadEquiv)) > 1 && !Redondear) ? 3 : d;
   };
   auto celda = [&](int col) -> const std::string& { return g.TextMatrix(Linea, col); };
@@ -106,10 +109,11 @@ void clsTotales::TotalizaLineaArticulos(TablaCeldas& g, int Linea, std::string& 
   double cantidad = 0;
   bool exento = false;
   p([&] { precioSinIva = Moneda(celda(ColArticulos::Importe_S_IVA)); });
+  // The discount is the line's own: a caller totalling lines one after
+  // another (a copy, a fold, a load) need not make each the current row.
   p([&] {
-    dtoUnitario =
-        ImportePorcentajeDto(precioSinIva, Doble(g.TextMatrix(g.Row(), ColArticulos::PorcDto)));
-    if (!TotalFinal) g.SetTextMatrix(g.Row(), ColArticulos::ImporteDto, dtoUnitario.Texto());
+    dtoUnitario = ImportePorcentajeDto(precioSinIva, Doble(celda(ColArticulos::PorcDto)));
+    if (!TotalFinal) g.SetTextMatrix(Linea, ColArticulos::ImporteDto, dtoUnitario.Texto());
   });
   p([&] { cantidad = Doble(celda(ColArticulos::Cantidad)); });
   p([&] { exento = Doble(celda(ColArticulos::Exento)) != 0; });
@@ -182,6 +186,10 @@ void clsTotales::TotalizaLineaArticulos(TablaCeldas& g, int Linea, std::string& 
     // The unit price with its taxes: three decimals for a quantity in an
     // equivalent unit above 1, rounded or not.
     const bool equivalente = Doble(celda(ColArticulos::CantidadEquiv)) > 1;
-    g.SetTextMatrix(Linea, ColArticulos::Importe, FmtMoneda(final_.Texto(), equivalente ? 3 : d));
+    const bool etiqueta = celda(ColArticulos::PrecioDeEtiqueta) == "1";
+    g.SetTextMatrix(Linea, ColArticulos::Importe,
+                    FmtMoneda(final_.Texto(), etiqueta      ? -3
+                                              : equivalente ? 3
+                                                            : d));
   });
 }

@@ -115,7 +115,10 @@ inline constexpr int UsaTalle = 61;   // flag: tracked by size
 inline constexpr int VolumenM3 = 62;  // volume of the line, summed by the totals
 inline constexpr int Bultos = 63;     // packages ("Bl/Pq"), summed by the totals
 inline constexpr int PesoKG = 64;     // weight of the line, summed by the totals
-inline constexpr int Auxiliar65 = 65;
+// "1": the unit price is a scale label's amount over the weight it was
+// weighed at, kept to four decimals so that weight at that price is the
+// label's amount; any other price is rounded to the money's decimals.
+inline constexpr int PrecioDeEtiqueta = 65;
 inline constexpr int Auxiliar66 = 66;
 inline constexpr int UnidadAnterior = 67;     // the unit the price was last expressed in
 inline constexpr int InsumosPorcentaje = 68;  // inputs by percentage

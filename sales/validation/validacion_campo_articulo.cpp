@@ -232,6 +232,7 @@ void ValidacionCampo::ColocaPrecio() {
   const int f = g.Row();
   auto celda = [&](int c) { return g.TextMatrix(f, c); };
   if (articuloHallado_ && !f_.Revalidando) {
+    g.SetTextMatrix(f, CA::PrecioDeEtiqueta, "");
     if (importeCodigo_ <= TipoImporte(0)) {
       if (vendido_ && vendido_->enFactura) {
         // A credit note credits the article at what its invoice charged for
@@ -277,15 +278,22 @@ void ValidacionCampo::ColocaPrecio() {
         g.SetTextMatrix(f, CA::Importe, importeCodigo_.Texto());
         RecalculaImportesLinea();
       } else {
+        // The weight to the gram (the three decimals of a weighed quantity,
+        // as the printer takes it): the money's two decimals would sell
+        // 36 g as 40 g and take that from stock.
         const double cantidad =
-            Doble(Formatea(TextoNumero(importeCodigo_.ToDouble() / precioConIva_.ToDouble())));
+            std::nearbyint(importeCodigo_.ToDouble() / precioConIva_.ToDouble() * 1000) / 1000;
         if (cantidad == 0) {
           ModGlobal::LimpiaColumnaGrilla(g, f, 1);
           Rechaza("El importe leído (" + importeCodigo_.Texto() +
                   ") no alcanza para una cantidad del artículo a su precio (" +
                   precioConIva_.Texto() + "): la cantidad resulta cero");
         }
+        // The unit price is the amount over that weight, to four decimals,
+        // so the line comes to the label's amount (500,00 over 0,036 kg is
+        // 13.888,8889 the kg).
         TipoImporte unitario = importeCodigo_ / cantidad;
+        g.SetTextMatrix(f, CA::PrecioDeEtiqueta, "1");
         // A voucher whose lines are priced without VAT (letter A) takes the
         // unit price without it, so the line with its VAT comes to the
         // label's amount rather than to the amount plus VAT.
@@ -293,6 +301,10 @@ void ValidacionCampo::ColocaPrecio() {
         const std::string letra = LetraPorCondiciones();
         if (!exento && !Igual(letra, "B") && !Igual(letra, "C") && !f_.Totales().PreciosFinales())
           unitario = f_.Totales().ImporteSinAlicIva(unitario, tasa);
+        else
+          // The amount over the weight is a price with VAT, as the label's
+          // amount is: the line shows it as it is, not worked back from its net.
+          g.SetTextMatrix(f, CA::ListaConIVA, "-1");
         Control& cajaCantidad = f_.Ctrl("TxtAux2");
         cajaCantidad.SetText(TextoNumero(cantidad));
         g.SetTextMatrix(f, CA::Importe, unitario.Texto());

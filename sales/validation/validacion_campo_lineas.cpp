@@ -250,7 +250,9 @@ void ValidacionCampo::RecalculaImportesLinea() {
   const bool clienteExento = f_.Ctrl("ChkInsumosExentos").Value() == 1;
   if (Doble(Recorta(celda(CA::AlicIVA))) == 0)
     g.SetTextMatrix(f, CA::AlicIVA, TextoNumero(f_.AlicuotaIVA));
-  g.SetTextMatrix(f, CA::Importe, Formatea(celda(CA::Importe)));
+  if (Igual(campo_, "ArtImporte")) g.SetTextMatrix(f, CA::PrecioDeEtiqueta, "");
+  if (celda(CA::PrecioDeEtiqueta) != "1")
+    g.SetTextMatrix(f, CA::Importe, Formatea(celda(CA::Importe)));
   const bool exento = Variant(Recorta(celda(CA::Exento))).ComoBooleano();
   if (Igual(campo_, "ArtImporte")) {
     // A typed price includes the line's internal taxes.

@@ -679,6 +679,97 @@ TEST_F(BarraCarga, DosRemitosConsolidadosSeFacturanJuntosConLoQueCadaUnoAporta) 
       0.01);
 }
 
+// A delivery note with a discounted line, invoiced whole by F8 (picked
+// alone, or ticked among the consolidated ones): every copied line is
+// totalled with its own discount, so the line shown, the invoice, its
+// application and the note's open amount agree, and the note closes to 0.
+TEST_F(BarraCarga, UnRemitoConDescuentoEnUnaLineaSeFacturaYQuedaCerrado) {
+  const struct {
+    const char* nombre;
+    bool consolidados;
+  } casos[] = {{"elegido", false}, {"consolidados", true}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Ajuste("FacRMConsDefault", c.consolidados ? "SI" : "NO");
+    // 2 x 1001 at 121 with 5 % off (229,90) and 1 x 1002 at 242: 471,90.
+    const std::string remito = Guarda("RM", {{"1001", 2, "121", "100"}, {"1002", 1, "242", "200"}},
+                                      {{"IMPORTE", "471.9"}, {"Importe_S_IVA", "390"}});
+    Ejecutar(
+        "UPDATE V_MV_CPTEINSUMOS SET PorcDto = 5, ImporteDto = 10, Total = 229.9, TotalFinal = "
+        "229.9 WHERE TC = 'RM' AND IDCOMPROBANTE = " +
+        L(remito) + " AND TRIM(IdArticulo) = '1001'");
+    FrmMvTrakos f;
+    Abre(f, "FC");
+    if (c.consolidados) {
+      f.RemitosConsolidadosDefecto = true;
+      tildados = std::vector<std::string>{remito};
+    } else {
+      elegido = remito;
+    }
+    Tecla(f, tecla::F8);
+    const Grilla& g = f.Grid("MSFlexGrid2");
+    ASSERT_EQ(Lineas(g), "1001*2,1002*1") << Describe();
+    // The discounted line shows its total after its discount.
+    EXPECT_NEAR(gUtil().TextoADoble(g.TextMatrix(1, A::TotalMostrado)), 229.9, 0.005);
+    EXPECT_NEAR(gUtil().TextoADoble(g.TextMatrix(2, A::TotalMostrado)), 242, 0.005);
+    AceptaTotales();
+    f.Comando("GRABAR");
+    ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+    const std::string k = L(f.UltimaGrabacion.Clave());
+    EXPECT_NEAR(
+        V("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + k).ComoDoble(),
+        471.9, 0.005);
+    // The note is applied once and, invoiced whole, keeps nothing open.
+    EXPECT_EQ(V("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'FC' AND IDCOMPROBANTE = " + k +
+                " AND IDCOMPROBANTE_ORIGEN = " + L(remito))
+                  .ComoEntero(),
+              1);
+    EXPECT_NEAR(V("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = 'RM' AND "
+                  "IDCOMPROBANTE_ORIGEN = " +
+                  L(remito))
+                    .ComoDoble(),
+                0, 0.005);
+  }
+}
+
+// Two delivery notes of one article at two prices (a list rise between
+// them) invoiced together keep a line each at its own price: the invoice is
+// what the notes add up to, and each note is applied with its own total.
+TEST_F(BarraCarga, DosRemitosDeUnArticuloADosPreciosNoSeJuntanEnUnaLinea) {
+  Ajuste("FacRMConsDefault", "SI");
+  const std::string r1 = Guarda("RM", {{"1001", 2, "121", "100"}});
+  const std::string r2 = Guarda("RM", {{"1001", 1, "145.2", "120"}});
+  FrmMvTrakos f;
+  Abre(f, "FC");
+  f.RemitosConsolidadosDefecto = true;
+  tildados = std::vector<std::string>{r1, r2};
+  Tecla(f, tecla::F8);
+  const Grilla& g = f.Grid("MSFlexGrid2");
+  ASSERT_EQ(Lineas(g), "1001*2,1001*1") << Describe();
+  EXPECT_DOUBLE_EQ(gUtil().TextoADoble(g.TextMatrix(1, A::Importe_S_IVA)), 100);
+  EXPECT_DOUBLE_EQ(gUtil().TextoADoble(g.TextMatrix(2, A::Importe_S_IVA)), 120);
+  AceptaTotales();
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  const std::string k = L(f.UltimaGrabacion.Clave());
+  EXPECT_NEAR(
+      V("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + k).ComoDoble(),
+      387.2, 0.005);
+  EXPECT_NEAR(
+      V("SELECT Importe_S_IVA FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + k).ComoDoble(),
+      320, 0.005);
+  EXPECT_NEAR(V("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE TC = 'FC' AND IDCOMPROBANTE = " + k)
+                  .ComoDoble(),
+              387.2, 0.005);
+  for (const std::string& r : {r1, r2})
+    EXPECT_NEAR(V("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = 'RM' AND "
+                  "IDCOMPROBANTE_ORIGEN = " +
+                  L(r))
+                    .ComoDoble(),
+                0, 0.005)
+        << r;
+}
+
 // A delivery note of the list with no amount to apply is a type error of
 // the save, told by its error handling: nothing is stored.
 TEST_F(BarraCarga, UnRemitoSinImporteAAplicarEsUnErrorDeTipoDeLaGrabacion) {
@@ -949,7 +1040,7 @@ TEST_F(BarraCarga, FusionaLineaIgualSumaYPromediaPorCantidad) {
   Abre(f, "FC");
   Grilla& g = f.Grid("MSFlexGrid2");
   Linea(g, "1001", 2, "10", "10");
-  Linea(g, "1001", 3, "20", "20");
+  Linea(g, "1001", 3, "10", "10");
   Linea(g, "1002", 1, "5", "5");
   // Each line with one lot, written without bars; the second lot list with
   // a trailing blank.
@@ -962,7 +1053,7 @@ TEST_F(BarraCarga, FusionaLineaIgualSumaYPromediaPorCantidad) {
   EXPECT_EQ(FusionaLineaIgual(f, g, 3), -1);
   EXPECT_EQ(FusionaLineaIgual(f, g, 2), 1);
   EXPECT_EQ(Lineas(g), "1001*5,1002*1");
-  EXPECT_DOUBLE_EQ(gUtil().TextoADoble(g.TextMatrix(1, A::Importe_S_IVA)), 16);
+  EXPECT_DOUBLE_EQ(gUtil().TextoADoble(g.TextMatrix(1, A::Importe_S_IVA)), 10);
   // The lots and their quantities still pair by position.
   EXPECT_EQ(g.TextMatrix(1, A::NroLote), "|L1|L2|");
   EXPECT_EQ(g.TextMatrix(1, A::NroSerie), "|2|3|");
@@ -978,6 +1069,27 @@ TEST_F(BarraCarga, FusionaLineaIgualSumaYPromediaPorCantidad) {
   Linea(g, "1004", -2, "5", "5");
   EXPECT_EQ(FusionaLineaIgual(f, g, 5), -1);
   EXPECT_EQ(Lineas(g), "1001*5,1002*1,1002*1,1004*2,1004*-2");
+  // One article sold otherwise stays a line of its own: at another price,
+  // with another discount; sold alike it folds into the line sold alike.
+  const struct {
+    const char* nombre;
+    const char* precio;
+    const char* dto;
+    int fila;  // the line it folds into, -1 none
+  } casos[] = {
+      {"otro precio", "12", "", -1}, {"otro descuento", "10", "5", -1}, {"igual", "10", "", 1}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Linea(g, "1001", 1, c.precio, c.precio);
+    const int ultima = g.Rows() - 1;
+    g.SetTextMatrix(ultima, A::PorcDto, c.dto);
+    const int filas = g.Rows();
+    EXPECT_EQ(FusionaLineaIgual(f, g, ultima), c.fila);
+    if (c.fila < 0) g.RemoveItem(ultima);
+    EXPECT_EQ(g.Rows(), filas - 1);
+  }
+  EXPECT_EQ(Lineas(g), "1001*6,1002*1,1002*1,1004*2,1004*-2");
+  EXPECT_DOUBLE_EQ(gUtil().TextoADoble(g.TextMatrix(1, A::Importe_S_IVA)), 10);
 }
 
 TEST_F(BarraCarga, LaNotaDeCreditoDeBonosTieneUnaFilaPorFechaYCuentaYSellaSoloLoFacturado) {

@@ -409,6 +409,89 @@ TEST_F(Arqueo, ElArqueoImpresoDiceSiEsAperturaOCierreYCuando) {
   EXPECT_NE(cierre.find("3.000,00"), std::string::npos) << cierre;
 }
 
+// Pesos and dollars counted in one till: each currency has its own total,
+// in its own money, and none reads another's pieces; the peso change kept
+// in the till stays on the peso rows, never on a dollar denomination of the
+// same number.
+TEST_F(Arqueo, ElArqueoImpresoTotalizaCadaMonedaPorSeparado) {
+  std::filesystem::copy_file(
+      std::filesystem::path(PDV_SOURCE_DIR) / "payment/reportes" / ImpresionArqueo::kReporte,
+      carpeta.Ruta() / ImpresionArqueo::kReporte);
+  const std::filesystem::path salida = carpeta.Ruta() / "impresiones";
+  Configura(ImpresionArqueo::kAjusteImpresora, "PDF:" + salida.string());
+  ClsReportes reportes;
+  Servicios conReportes = srv;
+  conReportes.reportes = &reportes;
+  // The change opens the day's record: 4 x 50 pesos.
+  int32_t id = 0;
+  {
+    FrmBilletes cambio(ctx, srv);
+    for (int i = 0; i < 24; ++i) cambio.Ctrl("TxtCantidad", i).SetText("");
+    cambio.CargarCierreCaja();
+    cambio.Ctrl("TxtCantidad", 1).SetText("4");
+    ASSERT_TRUE(cambio.GrabaCambio());
+    id = cambio.IdCierre();
+  }
+  // 20 dollars (one bill of 20), then 3.090 pesos (3 x 1000, 1 x 50, 2 x 20).
+  auto f = Abre();
+  const auto& items = f->Ctrl("ListView1").ListItems();
+  size_t dolares = items.size();
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i].Text == "1106") dolares = i;
+  ASSERT_LT(dolares, items.size());
+  f->Selecciona(static_cast<int>(dolares));
+  f->Ctrl("SSTab1").SetTab(0);
+  f->Ctrl("SSTab1").SetTab(1);
+  ASSERT_EQ(f->Ctrl("TxtBilletes", 2).Text(), "20");
+  Piezas(*f, 2, "1");
+  f->Pulsa(f->Ctrl("Command1"));
+  f->Selecciona(0);
+  f->Ctrl("SSTab1").SetTab(0);
+  f->Ctrl("SSTab1").SetTab(1);
+  ASSERT_EQ(f->Ctrl("LblEfectivo").Caption(), "CAJA EFECTIVO");
+  Piezas(*f, 0, "3");
+  Piezas(*f, 4, "1");
+  Piezas(*f, 5, "2");
+  f->PulsaTecla(tecla::F2);
+  ASSERT_TRUE(f->Aceptar);
+  ASSERT_EQ(f->IdCierre(), id);
+  // The change's pieces: on the peso row of 50, on no dollar row.
+  const std::string de = "IDCIERRE = " + std::to_string(id) + " AND DENOMINACION = 50";
+  EXPECT_DOUBLE_EQ(Valor("SELECT CambioInicial FROM V_MV_CIERRECAJA00 WHERE " + de +
+                         " AND CUENTAMONEDA = '1101'")
+                       .ComoDoble(),
+                   4);
+  EXPECT_DOUBLE_EQ(Valor("SELECT COALESCE(SUM(CambioInicial), 0) FROM V_MV_CIERRECAJA00 WHERE "
+                         "CUENTAMONEDA = '1106'")
+                       .ComoDoble(),
+                   0);
+  // One total per currency.
+  ImpresionArqueo impresion(ctx, conReportes);
+  const std::vector<ImpresionArqueo::TotalMoneda> totales = impresion.Totales(id);
+  ASSERT_EQ(totales.size(), 2u);
+  EXPECT_EQ(totales[0].moneda, 1);
+  EXPECT_EQ(totales[0].total, TipoImporte(3090));
+  EXPECT_EQ(totales[1].moneda, 2);
+  EXPECT_EQ(totales[1].descripcion, "Dólares");
+  EXPECT_EQ(totales[1].total, TipoImporte(20));
+  EXPECT_EQ(impresion.Total(id), TipoImporte(3090));
+  // Printed so.
+  ASSERT_TRUE(impresion.Imprime(id, kDia.TextoFecha(), ConteoCaja::Cierre));
+  std::string pdf, texto;
+  if (std::filesystem::is_directory(salida))
+    for (const auto& e : std::filesystem::directory_iterator(salida)) pdf = e.path().string();
+  ASSERT_FALSE(pdf.empty()) << "nothing printed";
+  if (FILE* p = popen(("pdftotext -layout '" + pdf + "' - 2>/dev/null").c_str(), "r")) {
+    char b[4096];
+    for (size_t n; (n = fread(b, 1, sizeof b, p)) > 0;) texto.append(b, n);
+    pclose(p);
+  }
+  EXPECT_NE(texto.find("Total contado en Pesos"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("3.090,00"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("Total contado en Dólares: 20,00"), std::string::npos) << texto;
+  EXPECT_EQ(texto.find("3.110,00"), std::string::npos) << texto;
+}
+
 TEST_F(Arqueo, UnCambioQueFallaNoDejaNiRegistroNiFilas) {
   {
     SqliteBackend b;

@@ -184,8 +184,10 @@ TEST_F(GrabarVenta, UnaVentaDeContadoTipeadaQuedaGrabadaEntera) {
 }
 
 // A scale label that carries the line's amount is sold, stored, taken from
-// stock and printed at the weight it was weighed at: 702,41 of the ham at
-// 14.048,10 the kg with VAT is 0,05 kg at 14.048,20, on a list whose prices
+// stock and printed at the weight it was weighed at, to the gram, with the
+// amount over that weight as its unit price to four decimals: 500,00 of the
+// ham at 14.048,10 the kg with VAT is 0,036 kg at 13.888,8889 (never 0,04 kg
+// at 12.500), and 702,41 is 0,05 kg at 14.048,20, on a list whose prices
 // include VAT and on the demo's list, whose prices leave it out (11.610 the
 // kg, 14.048,10 with its 21 %), never one kilogram at 702,41. On a letter A
 // invoice (7.024,05, half a kilogram) the line is priced without VAT
@@ -202,10 +204,16 @@ TEST_F(GrabarVenta, UnaEtiquetaDeImporteSeGuardaPorLoQueCompra) {
     bool preciosFinales;
     double cantidad, unitario;  // the line's, shown and stored
     const char* importe;        // the voucher's, stored and printed
-    const char* ticket;         // the fiscal ticket's line
+    const char* ticket;         // the fiscal ticket's line (nullptr: not looked at)
   } casos[] = {
       {"0CCCCCTTTTT", "010001702410", true, "", "B", true, 0.05, 14048.20, "702,41",
        "0.05 x 14048.2 (21.00)"},
+      {"0CCCCCTTTTT", "010001500000", true, "", "B", true, 0.036, 13888.8889, "500",
+       "0.036 x 13888.8889 (21.00)"},
+      {"2CCCCCTTTTTT0", "2100010500000", false, "", "B", true, 0.036, 13888.8889, "500",
+       "0.036 x 13888.8889 (21.00)"},
+      {"2CCCCCTTTTTT0", "2100010500000", false, "C0001", "A", false, 0.036, 11478.4206, "500",
+       nullptr},
       {"2CCCCCTTTTTT0", "2100010702410", true, "", "B", true, 0.05, 14048.20, "702,41",
        "0.05 x 14048.2 (21.00)"},
       {"0CCCCCTTTTT", "010001702410", false, "", "B", true, 0.05, 14048.20, "702,41",
@@ -275,8 +283,10 @@ TEST_F(GrabarVenta, UnaEtiquetaDeImporteSeGuardaPorLoQueCompra) {
     EXPECT_FALSE(d.cancelado);
     std::string papel;
     for (const std::string& l : d.lineas) papel += l + "\n";
-    EXPECT_NE(papel.find(std::string("\n") + c.ticket + "\nJAMON COCIDO X KG "), std::string::npos)
-        << papel;
+    if (c.ticket)
+      EXPECT_NE(papel.find(std::string("\n") + c.ticket + "\nJAMON COCIDO X KG "),
+                std::string::npos)
+          << papel;
     EXPECT_EQ(d.total, TipoImporte::FromTexto(c.importe)) << papel;
   }
 }
