@@ -35,9 +35,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <random>
 #include <set>
 #include <sstream>
@@ -151,6 +153,9 @@ struct Caso {
   std::string nombre;
 };
 
+// Shown by name where a test names its parameter.
+void PrintTo(const Caso& c, std::ostream* os) { *os << c.nombre; }
+
 // ---- the shop's answers for each combination ---------------------------------
 
 // The customer: a registered customer takes letter A; letter B goes to the
@@ -201,12 +206,20 @@ constexpr const char* kFallaNotaPrecio =
     "impuesto interno, moneda, lotes)";
 constexpr const char* kFallaCentavosImpresora =
     "falla conocida: centavos entre el controlador fiscal, la pantalla y los libros";
-// Found by the matrix and named by no issue: a general discount on a voucher
-// in dollars leaves the entry unbalanced, or a cent of a dollar between the
-// customer's row and the total at its rate.
-constexpr const char* kFallaDescuentoEnDolares =
-    "falla conocida: descuento general en dolares (asiento sin balancear o un centavo de dolar "
-    "fuera del total)";
+// Found by the matrix and named by no issue: a voucher in dollars is booked
+// in pesos off its total at its rate (a cent, or a rounding row of a cent of
+// a dollar), its lines part from its subtotal, or its entry does not balance
+// and it cannot be saved (several units, several lines, a general discount;
+// one unit of one article alone holds).
+constexpr const char* kFallaDolaresEnPesos =
+    "falla conocida: comprobante en dolares (el asiento en pesos no da el total a su cotizacion, "
+    "los renglones no dan el subtotal, o no balancea)";
+// Found by the matrix and named by no issue: an electronic invoice paid by
+// card in instalments over a discounted line sends VAT bases that do not add
+// up to its net (the surcharge left out), and the request is not sent.
+constexpr const char* kFallaRecargoSinBase =
+    "falla conocida: recargo de tarjeta sobre un renglon con descuento en la factura electronica "
+    "(las bases de IVA no suman el neto, no se pide el CAE)";
 // Found by the matrix and named by no issue: an invoice in dollars on the
 // fiscal printer prints its dollars as pesos, and its nets part from its
 // subtotals by cents.
@@ -224,10 +237,20 @@ const char* FallaConocida(const Caso& c) {
   if (tiene(Renglon::Importe)) return kFallaEtiquetaImporte;
   if (c.letra == Letra::A && c.destino == Destino::Fiscal && tiene(Renglon::Internos))
     return kFallaUnidadesLetraA;
-  if (c.destino == Destino::Fiscal && general && tiene(Renglon::DosTasas))
-    return kFallaCentavosImpresora;
-  if (c.moneda == Moneda::Dolares && general) return kFallaDescuentoEnDolares;
   if (c.moneda == Moneda::Dolares && c.destino == Destino::Fiscal) return kFallaDolaresImpresos;
+  if (c.moneda == Moneda::Dolares) return kFallaDolaresEnPesos;
+  // The cents: seen with a general discount over two rates or on a weighed
+  // line, and with a card's surcharge on the fiscal printer over a line
+  // discount or an exempt line (a cent depends on the amounts: these are the
+  // combinations where it showed). And the card's surcharge over a line
+  // discount, which the authority's request leaves out of the VAT bases.
+  if (general && tiene(Renglon::DosTasas)) return kFallaCentavosImpresora;
+  if (general && tiene(Renglon::Peso)) return kFallaCentavosImpresora;
+  if (c.destino == Destino::Electronico && c.pago == Pago::Tarjeta && c.dto == Dto::Linea)
+    return kFallaRecargoSinBase;
+  if (c.destino == Destino::Fiscal && c.pago == Pago::Tarjeta &&
+      (c.dto == Dto::Linea || tiene(Renglon::Exento)))
+    return kFallaCentavosImpresora;
   return nullptr;
 }
 
@@ -394,6 +417,85 @@ bool ParImposible(const std::string& a, const std::string& b) {
   return es("M=Dolares", "P=Tarjeta");
 }
 
+// The values of a case, one list per factor (its kinds of line in one).
+std::vector<std::vector<std::string>> Valores(const Caso& c) {
+  std::vector<std::vector<std::string>> v = {{std::string("L=") + Nombre(c.letra)},
+                                             {std::string("M=") + Nombre(c.moneda)},
+                                             {std::string("D=") + Nombre(c.dto)},
+                                             {std::string("P=") + Nombre(c.pago)},
+                                             {},
+                                             {std::string("X=") + Nombre(c.destino)}};
+  for (Renglon r : c.renglones) v[4].push_back(std::string("R=") + Nombre(r));
+  return v;
+}
+using Pares = std::set<std::pair<std::string, std::string>>;
+Pares ParesDe(const Caso& c) {
+  Pares r;
+  const auto v = Valores(c);
+  for (size_t i = 0; i < v.size(); ++i)
+    for (size_t j = i + 1; j < v.size(); ++j)
+      for (const auto& a : v[i])
+        for (const auto& b : v[j]) r.insert({a, b});
+  return r;
+}
+
+// While known faults keep rows of the table from running, rows added so that
+// every pair a voucher can hold today runs in some row: chosen greedily
+// among the vouchers of one or two kinds of line that no mark or rule stops.
+// Once the marks are cleared no row is added.
+std::vector<Caso> Suplemento() {
+  Pares corren;
+  for (const Caso& c : Tabla())
+    if (!c.falla && !c.rechazo) {
+      const Pares p = ParesDe(c);
+      corren.insert(p.begin(), p.end());
+    }
+  std::vector<Caso> candidatos;
+  for (int l = 0; l < 2; ++l)
+    for (int m = 0; m < 2; ++m)
+      for (int d = 0; d < 4; ++d)
+        for (int p = 0; p < 3; ++p)
+          for (int x = 0; x < 2; ++x)
+            for (size_t i = 0; i < std::size(kRenglones); ++i)
+              for (size_t j = i; j < std::size(kRenglones); ++j) {
+                Caso c;
+                c.letra = static_cast<L>(l);
+                c.moneda = static_cast<M>(m);
+                c.dto = static_cast<D>(d);
+                c.pago = static_cast<P>(p);
+                c.destino = static_cast<X>(x);
+                c.renglones = {kRenglones[i]};
+                if (j != i) c.renglones.push_back(kRenglones[j]);
+                if (c.renglones.size() == 2 && c.renglones[0] == R::Peso &&
+                    c.renglones[1] == R::Importe)
+                  continue;
+                if (c.moneda == M::Dolares && c.pago == P::Tarjeta) continue;
+                c = Completa(c);
+                if (!c.falla && !c.rechazo) candidatos.push_back(c);
+              }
+  Pares faltan;
+  for (const Caso& c : candidatos)
+    for (const auto& par : ParesDe(c))
+      if (!corren.count(par)) faltan.insert(par);
+  std::vector<Caso> r;
+  while (!faltan.empty()) {
+    size_t mejor = 0, cuantos = 0;
+    for (size_t k = 0; k < candidatos.size(); ++k) {
+      size_t n = 0;
+      for (const auto& par : ParesDe(candidatos[k])) n += faltan.count(par);
+      if (n > cuantos) {
+        cuantos = n;
+        mejor = k;
+      }
+    }
+    Caso c = candidatos[mejor];
+    for (const auto& par : ParesDe(c)) faltan.erase(par);
+    c.nombre = "Hoy_" + c.nombre;
+    r.push_back(c);
+  }
+  return r;
+}
+
 // The soak's vouchers: `n` valid combinations drawn with a fixed seed.
 std::vector<Caso> Sorteo(int n) {
   std::mt19937 azar(20261217);
@@ -423,6 +525,8 @@ std::vector<Caso> Sorteo(int n) {
 
 std::vector<Caso> Casos() {
   std::vector<Caso> r = Tabla();
+  const std::vector<Caso> hoy = Suplemento();
+  r.insert(r.end(), hoy.begin(), hoy.end());
   if (const char* n = std::getenv("MATRIZ_VOUCHERS")) {
     const std::vector<Caso> s = Sorteo(std::max(0, std::atoi(n)));
     r.insert(r.end(), s.begin(), s.end());
@@ -829,7 +933,9 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
 
 // Every pair of values of two factors is in some row, but the impossible ones.
 TEST(MatrizDineroTabla, LaTablaCubreCadaPar) {
-  std::set<std::pair<std::string, std::string>> cubiertos;
+  // Every pair in some row; and, said apart, the pairs that only rows marked
+  // with a known fault hold today (they run once the fault is mended).
+  std::set<std::pair<std::string, std::string>> cubiertos, corren;
   std::vector<std::vector<std::string>> factores = {
       {"L=A", "L=B"},
       {"M=Pesos", "M=Dolares"},
@@ -849,14 +955,22 @@ TEST(MatrizDineroTabla, LaTablaCubreCadaPar) {
     for (size_t i = 0; i < v.size(); ++i)
       for (size_t j = i + 1; j < v.size(); ++j)
         for (const auto& a : v[i])
-          for (const auto& b : v[j]) cubiertos.insert({a, b});
+          for (const auto& b : v[j]) {
+            cubiertos.insert({a, b});
+            if (!c.falla && !c.rechazo) corren.insert({a, b});
+          }
   }
+  std::string soloMarcados;
   for (size_t i = 0; i < factores.size(); ++i)
     for (size_t j = i + 1; j < factores.size(); ++j)
       for (const auto& a : factores[i])
         for (const auto& b : factores[j])
-          if (!ParImposible(a, b))
+          if (!ParImposible(a, b)) {
             EXPECT_TRUE(cubiertos.count({a, b})) << a << " with " << b << " is in no row";
+            if (cubiertos.count({a, b}) && !corren.count({a, b})) soloMarcados += " " + a + "+" + b;
+          }
+  if (!soloMarcados.empty())
+    std::printf("Pairs held only by rows marked with a known fault:%s\n", soloMarcados.c_str());
 }
 
 TEST_P(MatrizDinero, VentaYSusNotas) {
