@@ -82,13 +82,14 @@ enum class Moneda { Pesos, Dolares };
 enum class Dto { Ninguno, Linea, General, Ambos };
 enum class Pago { Efectivo, Tarjeta, Cuenta };
 // The kinds of line: 1, 3, 20 and 100 units; a scale label by weight and by
-// amount; an exempt article; an article with internal taxes; two VAT rates.
-enum class Renglon { U1, U3, U20, U100, Peso, Importe, Exento, Internos, DosTasas };
+// amount; an exempt article; an article with internal taxes; two VAT rates;
+// an article kept by lot.
+enum class Renglon { U1, U3, U20, U100, Peso, Importe, Exento, Internos, DosTasas, Lote };
 enum class Destino { Fiscal, Electronico };
 
-constexpr Renglon kRenglones[] = {Renglon::U1,     Renglon::U3,       Renglon::U20,
-                                  Renglon::U100,   Renglon::Peso,     Renglon::Importe,
-                                  Renglon::Exento, Renglon::Internos, Renglon::DosTasas};
+constexpr Renglon kRenglones[] = {
+    Renglon::U1,      Renglon::U3,     Renglon::U20,      Renglon::U100,     Renglon::Peso,
+    Renglon::Importe, Renglon::Exento, Renglon::Internos, Renglon::DosTasas, Renglon::Lote};
 
 const char* Nombre(Letra v) { return v == Letra::A ? "A" : "B"; }
 const char* Nombre(Moneda v) { return v == Moneda::Pesos ? "Pesos" : "Dolares"; }
@@ -132,6 +133,8 @@ const char* Nombre(Renglon v) {
       return "Exento";
     case Renglon::Internos:
       return "Internos";
+    case Renglon::Lote:
+      return "Lote";
     default:
       return "DosTasas";
   }
@@ -240,12 +243,14 @@ const char* FallaConocida(const Caso& c) {
   if (c.moneda == Moneda::Dolares && c.destino == Destino::Fiscal) return kFallaDolaresImpresos;
   if (c.moneda == Moneda::Dolares) return kFallaDolaresEnPesos;
   // The cents: seen with a general discount over two rates or on a weighed
-  // line, and with a card's surcharge on the fiscal printer over a line
-  // discount or an exempt line (a cent depends on the amounts: these are the
-  // combinations where it showed). And the card's surcharge over a line
-  // discount, which the authority's request leaves out of the VAT bases.
+  // line (or, on the fiscal printer, on two bottles of the lot wine), and with a card's surcharge
+  // on the fiscal printer over a line discount or an exempt line (a cent depends on the amounts:
+  // these are the combinations where it showed). And the card's surcharge over a line discount,
+  // which the authority's request leaves out of the VAT bases.
   if (general && tiene(Renglon::DosTasas)) return kFallaCentavosImpresora;
   if (general && tiene(Renglon::Peso)) return kFallaCentavosImpresora;
+  if (c.destino == Destino::Fiscal && general && tiene(Renglon::Lote))
+    return kFallaCentavosImpresora;
   if (c.destino == Destino::Electronico && c.pago == Pago::Tarjeta && c.dto == Dto::Linea)
     return kFallaRecargoSinBase;
   if (c.destino == Destino::Fiscal && c.pago == Pago::Tarjeta &&
@@ -261,7 +266,8 @@ const char* FallaConocidaNotas(const Caso& c) {
   const auto tiene = [&](Renglon r) {
     return std::find(c.renglones.begin(), c.renglones.end(), r) != c.renglones.end();
   };
-  if (general || tiene(Renglon::Internos) || c.moneda == Moneda::Dolares || c.pago == Pago::Tarjeta)
+  if (general || tiene(Renglon::Internos) || tiene(Renglon::Lote) || c.moneda == Moneda::Dolares ||
+      c.pago == Pago::Tarjeta)
     return kFallaNotaPrecio;
   return nullptr;
 }
@@ -297,6 +303,8 @@ std::vector<Linea> LineasDe(Renglon r) {
       return {{"A1004", "1", "A1004"}};
     case Renglon::Internos:
       return {{"A1003", "2", "A1003"}};
+    case Renglon::Lote:  // the wine kept by lot: 10 in L-100, 5 in L-200
+      return {{"7799001000014", "2", "9001"}};
     default:
       return {{"A1002", "1", "A1002"}, {"7790001000545", "1", "1004"}};
   }
@@ -330,6 +338,9 @@ double TotalAproximadoPesos(const Caso& c) {
         break;
       case Renglon::Internos:
         t += 2 * 2420;
+        break;
+      case Renglon::Lote:
+        t += 2 * 4840;
         break;
       default:
         t += 1105 + 2347.40;
@@ -376,20 +387,24 @@ std::vector<Caso> Tabla() {
     return c;
   };
   const std::vector<Caso> filas = {
-      Fila(L::A, M::Pesos, D::Ninguno, P::Efectivo, {R::U1, R::U3, R::U20}, X::Fiscal),
-      Fila(L::B, M::Pesos, D::Ninguno, P::Cuenta, {R::U100, R::Peso, R::Exento}, X::Electronico),
+      Fila(L::A, M::Pesos, D::Ninguno, P::Efectivo, {R::U1, R::U3, R::U20, R::Lote}, X::Fiscal),
+      Fila(L::B, M::Pesos, D::Ninguno, P::Cuenta, {R::U100, R::Peso, R::Exento, R::Lote},
+           X::Electronico),
       Fila(L::A, M::Dolares, D::Ninguno, P::Cuenta, {R::Importe, R::Internos, R::DosTasas},
            X::Fiscal),
       Fila(L::B, M::Pesos, D::Linea, P::Tarjeta, {R::U1, R::U100, R::Importe}, X::Electronico),
       Fila(L::A, M::Pesos, D::Linea, P::Tarjeta, {R::U3, R::Peso, R::Internos}, X::Fiscal),
-      Fila(L::B, M::Dolares, D::Linea, P::Cuenta, {R::U20, R::Exento, R::DosTasas}, X::Fiscal),
+      Fila(L::B, M::Dolares, D::Linea, P::Cuenta, {R::U20, R::Exento, R::DosTasas, R::Lote},
+           X::Fiscal),
       Fila(L::B, M::Pesos, D::General, P::Efectivo, {R::U1, R::Peso, R::DosTasas}, X::Fiscal),
       Fila(L::A, M::Dolares, D::General, P::Efectivo, {R::U3, R::Exento, R::Importe},
            X::Electronico),
-      Fila(L::A, M::Pesos, D::General, P::Cuenta, {R::U20, R::U100, R::Internos}, X::Electronico),
+      Fila(L::A, M::Pesos, D::General, P::Cuenta, {R::U20, R::U100, R::Internos, R::Lote},
+           X::Electronico),
       Fila(L::B, M::Dolares, D::Ambos, P::Cuenta, {R::U1, R::U3, R::Peso}, X::Electronico),
       Fila(L::A, M::Pesos, D::Ambos, P::Tarjeta, {R::U20, R::U100, R::Importe}, X::Fiscal),
-      Fila(L::B, M::Pesos, D::Ambos, P::Tarjeta, {R::Exento, R::Internos, R::DosTasas}, X::Fiscal),
+      Fila(L::B, M::Pesos, D::Ambos, P::Tarjeta, {R::Exento, R::Internos, R::DosTasas, R::Lote},
+           X::Fiscal),
       Fila(L::B, M::Pesos, D::Ninguno, P::Tarjeta, {R::Internos, R::DosTasas}, X::Electronico),
       Fila(L::A, M::Pesos, D::Linea, P::Efectivo, {R::U100, R::Internos}, X::Electronico),
       Fila(L::A, M::Dolares, D::General, P::Cuenta, {R::U100, R::U1}, X::Fiscal),
@@ -653,9 +668,11 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
         "FROM MV_ASIENTOS WHERE CUENTA = " +
         DB_Dll::SQLValue(cuenta));
   }
-  double Stock(const std::string& articulo) {
-    return Numero("SELECT COALESCE(SUM(CANTIDAD), 0) FROM V_MV_STOCK WHERE TRIM(IDARTICULO) = " +
-                  DB_Dll::SQLValue(articulo));
+  double Stock(const std::string& articulo, const std::string& lote = {}) {
+    return Numero(
+        "SELECT COALESCE(SUM(CANTIDAD), 0) FROM V_MV_STOCK WHERE TRIM(IDARTICULO) = " +
+        DB_Dll::SQLValue(articulo) +
+        (lote.empty() ? std::string() : " AND TRIM(NroLote) = " + DB_Dll::SQLValue(lote)));
   }
   double Abierto(const std::string& tc, const std::string& clave) {
     return Numero("SELECT COALESCE(SUM(SALDO), 0) FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = " +
@@ -719,7 +736,11 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
       lista.Acepta();
     });
   }
-  static void Escanea(FrmMvTrakos& f, const Linea& l) {
+  void Escanea(FrmMvTrakos& f, const Linea& l) {
+    // An article kept by lot: its dialog proposes the lots and F2 takes the
+    // proposal (the lots in stock for a sale, the invoice's for a note).
+    if (l.articulo == "9001")
+      host.AlMostrarModal("FrmCargaLotesySeries", [](Formulario& d) { d.PulsaTecla(tecla::F2); });
     f.SetFocus(f.Ctrl("TxtAux2"));
     f.Ctrl("TxtAux2").SetText(l.cantidad.empty() ? "1" : l.cantidad);
     f.SetFocus(f.Ctrl("TxtAux1"));
@@ -982,7 +1003,11 @@ TEST_P(MatrizDinero, VentaYSusNotas) {
   const std::string tc = TipoDe(c);
   std::map<std::string, double> stockAntes;
   for (Renglon r : c.renglones)
-    for (const Linea& l : LineasDe(r)) stockAntes[l.articulo] = Stock(l.articulo);
+    for (const Linea& l : LineasDe(r)) {
+      stockAntes[l.articulo] = Stock(l.articulo);
+      for (const char* lote : {"L-100", "L-200"})
+        if (l.articulo == "9001") stockAntes[l.articulo + "|" + lote] = Stock(l.articulo, lote);
+    }
   const double vistaAntes = SaldoVista(cuenta), mayorAntes = SaldoMayor(cuenta);
   const std::string diarioAntes = Diario();
   const size_t pedidosAntes = afip->Solicitudes().size();
@@ -1152,8 +1177,14 @@ void MatrizDinero::Notas(const Caso& c, const std::string& tcFactura, const std:
   for (const auto& [tasa, importe] : ivaFactura)
     EXPECT_NEAR(ivaNotas[tasa], std::abs(importe), 0.005) << "VAT credited at " << tasa;
   EXPECT_NEAR(Abierto(tcFactura, factura), 0, 0.005) << "the invoice's open amount";
-  for (const auto& [articulo, antes] : stockAntes)
-    EXPECT_NEAR(Stock(articulo), antes, 1e-9) << "stock of " << articulo;
+  // Stock, and stock per lot ("article|lot"), back as before the sale.
+  for (const auto& [clave, antes] : stockAntes) {
+    const size_t barra = clave.find('|');
+    EXPECT_NEAR(barra == std::string::npos ? Stock(clave)
+                                           : Stock(clave.substr(0, barra), clave.substr(barra + 1)),
+                antes, 1e-9)
+        << "stock of " << clave;
+  }
   ChequeosDeLaBase();
 }
 
