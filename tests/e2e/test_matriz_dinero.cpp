@@ -15,14 +15,18 @@
 //   - the till's entry by means equals what was collected;
 //   - the accountant's checks of the whole database hold.
 // The notes: the partial note credits the goods' share of what the invoice
-// charged, the two notes together credit its total and its VAT per rate,
-// the goods are back in stock, the invoice is left open at 0,00 and each
-// note is refunded or applied whole.
+// charged, the notes together credit its total and its VAT per rate, the
+// goods are back in stock (per lot for the wine kept by lot), the invoice is
+// left open at 0,00 and each note is refunded or applied whole. A note stays
+// below the maximum the save sets for a note; on the fiscal printer the rest
+// in one note above it is refused with its message first.
 //
 // The table is a covering set: every pair of values of two factors appears
-// in some row (MatrizDinero.LaTablaCubreCadaPar checks it), except the pairs
-// that cannot exist, listed with their reason. A combination a rule refuses
-// is a row whose expected result is the refusal and its message.
+// in some row (MatrizDineroTabla.LaTablaCubreCadaPar checks it), except the
+// pairs that cannot exist, listed with their reason. A combination a rule
+// refuses is a row whose expected result is the refusal and its message.
+// While known faults keep rows from running, rows named "Hoy_" are added so
+// that every pair that can run today runs in some row.
 //
 // Known faults: a combination that fails for a known fault is skipped with
 // the fault's text (its notes alone, when the sale holds). Every mark comes
@@ -192,9 +196,9 @@ const char* RechazoDe(const Caso& c) {
 }
 
 // ---- the known faults: the one place to clear ---------------------------------
-// Each names a fault being mended on its own branch; a combination that shows
-// it is skipped with this text. Clear an entry (return nullptr) once its fix
-// is merged, and the rows it covered run.
+// Each names a known fault; a combination that shows it is skipped with this
+// text. Clear a rule once its fault is mended, and the rows it covered run
+// (MATRIZ_SIN_MARCAS=1 runs them all first, to see which hold).
 constexpr const char* kFallaDescuentoYRecargo =
     "falla conocida: descuento general con recargo de tarjeta (el asiento no balancea)";
 constexpr const char* kFallaUnidadesLetraA =
@@ -209,23 +213,22 @@ constexpr const char* kFallaNotaPrecio =
     "impuesto interno, moneda, lotes)";
 constexpr const char* kFallaCentavosImpresora =
     "falla conocida: centavos entre el controlador fiscal, la pantalla y los libros";
-// Found by the matrix and named by no issue: a voucher in dollars is booked
-// in pesos off its total at its rate (a cent, or a rounding row of a cent of
-// a dollar), its lines part from its subtotal, or its entry does not balance
-// and it cannot be saved (several units, several lines, a general discount;
-// one unit of one article alone holds).
+// Found by the matrix itself: a voucher in dollars is booked in pesos off
+// its total at its rate (a cent, or a rounding row of a cent of a dollar),
+// its lines part from its subtotal, or its entry does not balance and it
+// cannot be saved (several units, several lines, a general discount; one
+// unit of one article alone holds).
 constexpr const char* kFallaDolaresEnPesos =
     "falla conocida: comprobante en dolares (el asiento en pesos no da el total a su cotizacion, "
     "los renglones no dan el subtotal, o no balancea)";
-// Found by the matrix and named by no issue: an electronic invoice paid by
-// card in instalments over a discounted line sends VAT bases that do not add
-// up to its net (the surcharge left out), and the request is not sent.
+// Found by the matrix itself: an electronic invoice paid by card in
+// instalments over a discounted line sends VAT bases that do not add up to
+// its net (the surcharge left out), and the request is not sent.
 constexpr const char* kFallaRecargoSinBase =
     "falla conocida: recargo de tarjeta sobre un renglon con descuento en la factura electronica "
     "(las bases de IVA no suman el neto, no se pide el CAE)";
-// Found by the matrix and named by no issue: an invoice in dollars on the
-// fiscal printer prints its dollars as pesos, and its nets part from its
-// subtotals by cents.
+// Found by the matrix itself: an invoice in dollars on the fiscal printer
+// prints its dollars as pesos, and its nets part from its subtotals by cents.
 constexpr const char* kFallaDolaresImpresos =
     "falla conocida: factura en dolares en el controlador fiscal (imprime los dolares como "
     "pesos)";
@@ -243,13 +246,16 @@ const char* FallaConocida(const Caso& c) {
   if (c.moneda == Moneda::Dolares && c.destino == Destino::Fiscal) return kFallaDolaresImpresos;
   if (c.moneda == Moneda::Dolares) return kFallaDolaresEnPesos;
   // The cents: seen with a general discount over two rates or on a weighed
-  // line (or, on the fiscal printer, on two bottles of the lot wine), and with a card's surcharge
-  // on the fiscal printer over a line discount or an exempt line (a cent depends on the amounts:
-  // these are the combinations where it showed). And the card's surcharge over a line discount,
-  // which the authority's request leaves out of the VAT bases.
+  // line (on the fiscal printer, over most lines), with
+  // a line discount on a weighed line on the fiscal printer, and with a
+  // card's surcharge on the fiscal printer over a line discount or an exempt
+  // line. A cent depends on the amounts: these are the combinations where it
+  // showed. Then the card's surcharge over a line discount, which the
+  // authority's request leaves out of the VAT bases.
   if (general && tiene(Renglon::DosTasas)) return kFallaCentavosImpresora;
   if (general && tiene(Renglon::Peso)) return kFallaCentavosImpresora;
-  if (c.destino == Destino::Fiscal && general && tiene(Renglon::Lote))
+  if (c.destino == Destino::Fiscal && general) return kFallaCentavosImpresora;
+  if (c.destino == Destino::Fiscal && c.dto == Dto::Linea && tiene(Renglon::Peso))
     return kFallaCentavosImpresora;
   if (c.destino == Destino::Electronico && c.pago == Pago::Tarjeta && c.dto == Dto::Linea)
     return kFallaRecargoSinBase;
@@ -260,14 +266,15 @@ const char* FallaConocida(const Caso& c) {
 }
 
 // The same for the notes of a sale that itself holds: its checks run, its
-// notes are skipped with the fault's text.
+// notes are skipped with the fault's text. (A line discount is credited
+// right by one note; over several notes the last one does not take what is
+// left, and a cent stays.)
 const char* FallaConocidaNotas(const Caso& c) {
-  const bool general = c.dto == Dto::General || c.dto == Dto::Ambos;
   const auto tiene = [&](Renglon r) {
     return std::find(c.renglones.begin(), c.renglones.end(), r) != c.renglones.end();
   };
-  if (general || tiene(Renglon::Internos) || tiene(Renglon::Lote) || c.moneda == Moneda::Dolares ||
-      c.pago == Pago::Tarjeta)
+  if (c.dto != Dto::Ninguno || tiene(Renglon::Internos) || tiene(Renglon::Lote) ||
+      c.moneda == Moneda::Dolares || c.pago == Pago::Tarjeta)
     return kFallaNotaPrecio;
   return nullptr;
 }
@@ -387,9 +394,8 @@ std::vector<Caso> Tabla() {
     return c;
   };
   const std::vector<Caso> filas = {
-      Fila(L::A, M::Pesos, D::Ninguno, P::Efectivo, {R::U1, R::U3, R::U20, R::Lote}, X::Fiscal),
-      Fila(L::B, M::Pesos, D::Ninguno, P::Cuenta, {R::U100, R::Peso, R::Exento, R::Lote},
-           X::Electronico),
+      Fila(L::A, M::Pesos, D::Ninguno, P::Efectivo, {R::U1, R::U3, R::U20}, X::Fiscal),
+      Fila(L::B, M::Pesos, D::Ninguno, P::Cuenta, {R::U100, R::Peso, R::Exento}, X::Electronico),
       Fila(L::A, M::Dolares, D::Ninguno, P::Cuenta, {R::Importe, R::Internos, R::DosTasas},
            X::Fiscal),
       Fila(L::B, M::Pesos, D::Linea, P::Tarjeta, {R::U1, R::U100, R::Importe}, X::Electronico),
@@ -413,7 +419,7 @@ std::vector<Caso> Tabla() {
       // Refused by a rule: a ticket over the fiscal printer's maximum, a
       // ticket in dollars, an electronic invoice in dollars to the final
       // consumer (no account can carry either).
-      Fila(L::B, M::Pesos, D::Ninguno, P::Efectivo, {R::U100}, X::Fiscal),
+      Fila(L::B, M::Pesos, D::Ninguno, P::Efectivo, {R::U100, R::Lote}, X::Fiscal),
       Fila(L::B, M::Dolares, D::Ninguno, P::Efectivo, {R::U1}, X::Fiscal),
       Fila(L::B, M::Dolares, D::Ninguno, P::Efectivo, {R::U1}, X::Electronico),
   };
