@@ -1,0 +1,1201 @@
+// The money matrix: the combinations a counter meets, each sold through the
+// real sales and totals screens on a copy of the demo database, printed by
+// the fiscal printer simulator or authorised by the tax authority's local
+// stand-in, then credited through the screens by a note naming it, first in
+// part and then for the rest. After every voucher the same checks, as an
+// accountant reads the stored rows:
+//   - what was collected = the stored total = the printed total = the total
+//     sent to the authority = the customer's row in the entry (a voucher in
+//     dollars compared in pesos at its own rate);
+//   - net + VAT + internal taxes = the total;
+//   - each rate's VAT = the lines' = the printer's = the authority's;
+//   - no entry row on the rounding account;
+//   - the change of the customer's balance view = the change of the
+//     customer's ledger account;
+//   - the till's entry by means equals what was collected;
+//   - the accountant's checks of the whole database hold.
+// The notes: the partial note credits the goods' share of what the invoice
+// charged, the notes together credit its total and its VAT per rate, the
+// goods are back in stock (per lot for the wine kept by lot), the invoice is
+// left open at 0,00 and each note is refunded or applied whole. A note stays
+// below the maximum the save sets for a note; on the fiscal printer the rest
+// in one note above it is refused with its message first.
+//
+// The table is a covering set: every pair of values of two factors appears
+// in some row (MatrizDineroTabla.LaTablaCubreCadaPar checks it), except the
+// pairs that cannot exist, listed with their reason. A combination a rule
+// refuses is a row whose expected result is the refusal and its message.
+// While known faults keep rows from running, rows named "Hoy_" are added so
+// that every pair that can run today runs in some row.
+//
+// Known faults: a combination that fails for a known fault is skipped with
+// the fault's text (its notes alone, when the sale holds). Every mark comes
+// from FallaConocida and FallaConocidaNotas below, the one place to clear
+// once a fault is mended; MATRIZ_SIN_MARCAS=1 runs the marked rows anyway.
+//
+// Size: the table runs in CI; MATRIZ_VOUCHERS=<n> adds n vouchers drawn from
+// the valid combinations (a fixed seed), for the soak.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bench/codigos_barra.h"
+#include "data/db_dll.h"
+#include "data/schema_builder.h"
+#include "fiscal/afip/simulador/simulador_afip.h"
+#include "lookup/lib_frmcons3.h"
+#include "payment/frmmvtrakostotales.h"
+#include "platform/cls_utiles.h"
+#include "platform/forms/grilla.h"
+#include "sales/frmmvtrakos.h"
+#include "sales/servicios_fiscales.h"
+#include "session/globales.h"
+#include "session/mod_global.h"
+#include "session/reg_impresora_fiscal.h"
+#include "support/chequeos_contables.h"
+#include "tests/e2e/teclado_e2e.h"
+#include "tests/fiscal/afip/autoridad_local.h"
+#include "tests/sales/pantalla_ventas_prueba.h"
+#include "voucher/cls_totales.h"
+#include "voucher/columnas_grilla.h"
+#include "voucher/lineas_pago.h"
+
+// Named apart: the folder's test files are compiled together.
+namespace matriz_dinero {
+namespace {
+
+namespace fs = std::filesystem;
+namespace A = ColArticulos;
+
+// ---- the factors ------------------------------------------------------------
+
+enum class Letra { A, B };
+enum class Moneda { Pesos, Dolares };
+enum class Dto { Ninguno, Linea, General, Ambos };
+enum class Pago { Efectivo, Tarjeta, Cuenta };
+// The kinds of line: 1, 3, 20 and 100 units; a scale label by weight and by
+// amount; an exempt article; an article with internal taxes; two VAT rates;
+// an article kept by lot.
+enum class Renglon { U1, U3, U20, U100, Peso, Importe, Exento, Internos, DosTasas, Lote };
+enum class Destino { Fiscal, Electronico };
+
+constexpr Renglon kRenglones[] = {
+    Renglon::U1,      Renglon::U3,     Renglon::U20,      Renglon::U100,     Renglon::Peso,
+    Renglon::Importe, Renglon::Exento, Renglon::Internos, Renglon::DosTasas, Renglon::Lote};
+
+const char* Nombre(Letra v) { return v == Letra::A ? "A" : "B"; }
+const char* Nombre(Moneda v) { return v == Moneda::Pesos ? "Pesos" : "Dolares"; }
+const char* Nombre(Dto v) {
+  switch (v) {
+    case Dto::Ninguno:
+      return "SinDto";
+    case Dto::Linea:
+      return "DtoLinea";
+    case Dto::General:
+      return "DtoGeneral";
+    default:
+      return "DtoAmbos";
+  }
+}
+const char* Nombre(Pago v) {
+  switch (v) {
+    case Pago::Efectivo:
+      return "Efectivo";
+    case Pago::Tarjeta:
+      return "Tarjeta";
+    default:
+      return "Cuenta";
+  }
+}
+const char* Nombre(Renglon v) {
+  switch (v) {
+    case Renglon::U1:
+      return "U1";
+    case Renglon::U3:
+      return "U3";
+    case Renglon::U20:
+      return "U20";
+    case Renglon::U100:
+      return "U100";
+    case Renglon::Peso:
+      return "Peso";
+    case Renglon::Importe:
+      return "Importe";
+    case Renglon::Exento:
+      return "Exento";
+    case Renglon::Internos:
+      return "Internos";
+    case Renglon::Lote:
+      return "Lote";
+    default:
+      return "DosTasas";
+  }
+}
+const char* Nombre(Destino v) { return v == Destino::Fiscal ? "Fiscal" : "Electronico"; }
+
+// One voucher of the matrix.
+struct Caso {
+  Letra letra = Letra::A;
+  Moneda moneda = Moneda::Pesos;
+  Dto dto = Dto::Ninguno;
+  Pago pago = Pago::Efectivo;
+  std::vector<Renglon> renglones;
+  Destino destino = Destino::Fiscal;
+  // Filled from the rules below: the refusal a rule gives the combination
+  // (part of its message), and the known fault it shows.
+  const char* rechazo = nullptr;
+  const char* falla = nullptr;
+  std::string nombre;
+};
+
+// Shown by name where a test names its parameter.
+void PrintTo(const Caso& c, std::ostream* os) { *os << c.nombre; }
+
+// ---- the shop's answers for each combination ---------------------------------
+
+// The customer: a registered customer takes letter A; letter B goes to the
+// final consumer, or, on account, to a registered final consumer (the
+// anonymous final consumer's account carries no debt).
+const char* CuentaDe(const Caso& c) {
+  if (c.letra == Letra::A) return "C0001";
+  return c.pago == Pago::Cuenta ? "C0015" : "C0000";
+}
+bool ConsumidorFinal(const Caso& c) { return std::string(CuentaDe(c)) == "C0000"; }
+// The voucher type chosen: on the fiscal printer a ticket for the final
+// consumer, a cash invoice or an invoice on account for the others; the
+// electronic invoice otherwise.
+std::string TipoDe(const Caso& c) {
+  if (c.destino == Destino::Electronico) return "EFC";
+  if (ConsumidorFinal(c)) return "TK";
+  return c.pago == Pago::Cuenta ? "FC" : "FC-C";
+}
+
+// The refusals a rule gives, and the message each shows (part of it).
+constexpr const char* kRechazoMaximo = "El total del comprobante supera el maximo permitido";
+constexpr const char* kRechazoMoneda = "lares";  // the currency's name: "Dólares"/"DÓLARES"
+
+// 100 units of the 1 kg yerba on a ticket pass the fiscal printer's maximum
+// for a ticket (500.000,00 in the demo terminal).
+double TotalAproximadoPesos(const Caso& c);
+const char* RechazoDe(const Caso& c) {
+  if (c.moneda == Moneda::Dolares && ConsumidorFinal(c)) return kRechazoMoneda;
+  if (TipoDe(c) == "TK" && TotalAproximadoPesos(c) > 500000) return kRechazoMaximo;
+  return nullptr;
+}
+
+// ---- the known faults: the one place to clear ---------------------------------
+// Each names a known fault; a combination that shows it is skipped with this
+// text. Clear a rule once its fault is mended, and the rows it covered run
+// (MATRIZ_SIN_MARCAS=1 runs them all first, to see which hold).
+constexpr const char* kFallaDescuentoYRecargo =
+    "falla conocida: descuento general con recargo de tarjeta (el asiento no balancea)";
+constexpr const char* kFallaUnidadesLetraA =
+    "falla conocida: letra A con varias unidades en el controlador fiscal (precio con dos "
+    "decimales)";
+constexpr const char* kFallaEtiquetaImporte =
+    "falla conocida: etiqueta de balanza por importe (cantidad al centesimo)";
+constexpr const char* kFallaMonedaSinCuenta =
+    "falla conocida: comprobante en dolares que ninguna cuenta puede llevar";
+constexpr const char* kFallaNotaPrecio =
+    "falla conocida: precio de la nota (descuento general, recargo de tarjeta, varias lineas, "
+    "impuesto interno, moneda, lotes)";
+constexpr const char* kFallaCentavosImpresora =
+    "falla conocida: centavos entre el controlador fiscal, la pantalla y los libros";
+// Found by the matrix itself: a voucher in dollars is booked in pesos off
+// its total at its rate (a cent, or a rounding row of a cent of a dollar),
+// its lines part from its subtotal, or its entry does not balance and it
+// cannot be saved (several units, several lines, a general discount; one
+// unit of one article alone holds).
+constexpr const char* kFallaDolaresEnPesos =
+    "falla conocida: comprobante en dolares (el asiento en pesos no da el total a su cotizacion, "
+    "los renglones no dan el subtotal, o no balancea)";
+// Found by the matrix itself: an electronic invoice paid by card in
+// instalments over a discounted line sends VAT bases that do not add up to
+// its net (the surcharge left out), and the request is not sent.
+constexpr const char* kFallaRecargoSinBase =
+    "falla conocida: recargo de tarjeta sobre un renglon con descuento en la factura electronica "
+    "(las bases de IVA no suman el neto, no se pide el CAE)";
+// Found by the matrix itself: an invoice in dollars on the fiscal printer
+// prints its dollars as pesos, and its nets part from its subtotals by cents.
+constexpr const char* kFallaDolaresImpresos =
+    "falla conocida: factura en dolares en el controlador fiscal (imprime los dolares como "
+    "pesos)";
+
+const char* FallaConocida(const Caso& c) {
+  const bool general = c.dto == Dto::General || c.dto == Dto::Ambos;
+  const auto tiene = [&](Renglon r) {
+    return std::find(c.renglones.begin(), c.renglones.end(), r) != c.renglones.end();
+  };
+  if (c.moneda == Moneda::Dolares && ConsumidorFinal(c)) return kFallaMonedaSinCuenta;
+  if (general && c.pago == Pago::Tarjeta) return kFallaDescuentoYRecargo;
+  if (tiene(Renglon::Importe)) return kFallaEtiquetaImporte;
+  if (c.letra == Letra::A && c.destino == Destino::Fiscal && tiene(Renglon::Internos))
+    return kFallaUnidadesLetraA;
+  if (c.moneda == Moneda::Dolares && c.destino == Destino::Fiscal) return kFallaDolaresImpresos;
+  if (c.moneda == Moneda::Dolares) return kFallaDolaresEnPesos;
+  // The cents: seen with a general discount over two rates or on a weighed
+  // line (on the fiscal printer, over most lines), with
+  // a line discount on a weighed line on the fiscal printer, and with a
+  // card's surcharge on the fiscal printer over a line discount or an exempt
+  // line. A cent depends on the amounts: these are the combinations where it
+  // showed. Then the card's surcharge over a line discount, which the
+  // authority's request leaves out of the VAT bases.
+  if (general && tiene(Renglon::DosTasas)) return kFallaCentavosImpresora;
+  if (general && tiene(Renglon::Peso)) return kFallaCentavosImpresora;
+  if (c.destino == Destino::Fiscal && general) return kFallaCentavosImpresora;
+  if (c.destino == Destino::Fiscal && c.dto == Dto::Linea && tiene(Renglon::Peso))
+    return kFallaCentavosImpresora;
+  if (c.destino == Destino::Electronico && c.pago == Pago::Tarjeta && c.dto == Dto::Linea)
+    return kFallaRecargoSinBase;
+  if (c.destino == Destino::Fiscal && c.pago == Pago::Tarjeta &&
+      (c.dto == Dto::Linea || tiene(Renglon::Exento)))
+    return kFallaCentavosImpresora;
+  return nullptr;
+}
+
+// The same for the notes of a sale that itself holds: its checks run, its
+// notes are skipped with the fault's text. (A line discount is credited
+// right by one note; over several notes the last one does not take what is
+// left, and a cent stays.)
+const char* FallaConocidaNotas(const Caso& c) {
+  const auto tiene = [&](Renglon r) {
+    return std::find(c.renglones.begin(), c.renglones.end(), r) != c.renglones.end();
+  };
+  if (c.dto != Dto::Ninguno || tiene(Renglon::Internos) || tiene(Renglon::Lote) ||
+      c.moneda == Moneda::Dolares || c.pago == Pago::Tarjeta)
+    return kFallaNotaPrecio;
+  return nullptr;
+}
+
+// ---- the lines of each kind ----------------------------------------------------
+
+struct Linea {
+  std::string codigo;    // what is scanned or typed
+  std::string cantidad;  // the quantity typed before it ("" for a label)
+  std::string articulo;  // the article it sells
+};
+
+// The scale labels: ham (article 10001, 11.610,00 net the kg) of 0,735 kg,
+// and of 500,00 by amount.
+const std::string kEtiquetaPeso = Ean("201000100735");
+const std::string kEtiquetaImporte = Ean("201000150000");
+
+std::vector<Linea> LineasDe(Renglon r) {
+  switch (r) {
+    case Renglon::U1:
+      return {{"7790001000064", "1", "1001"}};
+    case Renglon::U3:
+      return {{"7790001000125", "3", "1002"}};
+    case Renglon::U20:
+      return {{"7790001000200", "20", "1003"}};
+    case Renglon::U100:
+      return {{"7790001000125", "100", "1002"}};
+    case Renglon::Peso:
+      return {{kEtiquetaPeso, "", "10001"}};
+    case Renglon::Importe:
+      return {{kEtiquetaImporte, "", "10001"}};
+    case Renglon::Exento:
+      return {{"A1004", "1", "A1004"}};
+    case Renglon::Internos:
+      return {{"A1003", "2", "A1003"}};
+    case Renglon::Lote:  // the wine kept by lot: 10 in L-100, 5 in L-200
+      return {{"7799001000014", "2", "9001"}};
+    default:
+      return {{"A1002", "1", "A1002"}, {"7790001000545", "1", "1004"}};
+  }
+}
+
+// A total in pesos close enough to tell the fiscal printer's maximum.
+double TotalAproximadoPesos(const Caso& c) {
+  double t = 0;
+  for (Renglon r : c.renglones) {
+    switch (r) {
+      case Renglon::U1:
+        t += 2504.70;
+        break;
+      case Renglon::U3:
+        t += 3 * 5674.90;
+        break;
+      case Renglon::U20:
+        t += 20 * 7792.40;
+        break;
+      case Renglon::U100:
+        t += 100 * 5674.90;
+        break;
+      case Renglon::Peso:
+        t += 0.735 * 14048.10;
+        break;
+      case Renglon::Importe:
+        t += 500;
+        break;
+      case Renglon::Exento:
+        t += 9000;
+        break;
+      case Renglon::Internos:
+        t += 2 * 2420;
+        break;
+      case Renglon::Lote:
+        t += 2 * 4840;
+        break;
+      default:
+        t += 1105 + 2347.40;
+    }
+  }
+  return t;
+}
+
+std::string NombreDe(const Caso& c) {
+  std::string n = std::string(Nombre(c.letra)) + "_" + Nombre(c.moneda) + "_" + Nombre(c.dto) +
+                  "_" + Nombre(c.pago) + "_" + Nombre(c.destino);
+  for (Renglon r : c.renglones) n += std::string("_") + Nombre(r);
+  return n;
+}
+
+Caso Completa(Caso c) {
+  c.rechazo = RechazoDe(c);
+  c.falla = FallaConocida(c);
+  c.nombre = NombreDe(c);
+  return c;
+}
+
+// ---- the table -------------------------------------------------------------------
+
+using L = Letra;
+using M = Moneda;
+using D = Dto;
+using P = Pago;
+using R = Renglon;
+using X = Destino;
+
+// Hand-listed so that every pair of values of two factors is in a row; the
+// lines of a row are several kinds at once (a scale label by weight and one
+// by amount never together: a shop's scale prints one kind).
+std::vector<Caso> Tabla() {
+  const auto Fila = [](L l, M m, D d, P p, std::vector<R> r, X x) {
+    Caso c;
+    c.letra = l;
+    c.moneda = m;
+    c.dto = d;
+    c.pago = p;
+    c.renglones = std::move(r);
+    c.destino = x;
+    return c;
+  };
+  const std::vector<Caso> filas = {
+      Fila(L::A, M::Pesos, D::Ninguno, P::Efectivo, {R::U1, R::U3, R::U20}, X::Fiscal),
+      Fila(L::B, M::Pesos, D::Ninguno, P::Cuenta, {R::U100, R::Peso, R::Exento}, X::Electronico),
+      Fila(L::A, M::Dolares, D::Ninguno, P::Cuenta, {R::Importe, R::Internos, R::DosTasas},
+           X::Fiscal),
+      Fila(L::B, M::Pesos, D::Linea, P::Tarjeta, {R::U1, R::U100, R::Importe}, X::Electronico),
+      Fila(L::A, M::Pesos, D::Linea, P::Tarjeta, {R::U3, R::Peso, R::Internos}, X::Fiscal),
+      Fila(L::B, M::Dolares, D::Linea, P::Cuenta, {R::U20, R::Exento, R::DosTasas, R::Lote},
+           X::Fiscal),
+      Fila(L::B, M::Pesos, D::General, P::Efectivo, {R::U1, R::Peso, R::DosTasas}, X::Fiscal),
+      Fila(L::A, M::Dolares, D::General, P::Efectivo, {R::U3, R::Exento, R::Importe},
+           X::Electronico),
+      Fila(L::A, M::Pesos, D::General, P::Cuenta, {R::U20, R::U100, R::Internos, R::Lote},
+           X::Electronico),
+      Fila(L::B, M::Dolares, D::Ambos, P::Cuenta, {R::U1, R::U3, R::Peso}, X::Electronico),
+      Fila(L::A, M::Pesos, D::Ambos, P::Tarjeta, {R::U20, R::U100, R::Importe}, X::Fiscal),
+      Fila(L::B, M::Pesos, D::Ambos, P::Tarjeta, {R::Exento, R::Internos, R::DosTasas, R::Lote},
+           X::Fiscal),
+      Fila(L::B, M::Pesos, D::Ninguno, P::Tarjeta, {R::Internos, R::DosTasas}, X::Electronico),
+      Fila(L::A, M::Pesos, D::Linea, P::Efectivo, {R::U100, R::Internos}, X::Electronico),
+      Fila(L::A, M::Dolares, D::General, P::Cuenta, {R::U100, R::U1}, X::Fiscal),
+      Fila(L::B, M::Pesos, D::General, P::Tarjeta, {R::U3, R::DosTasas}, X::Fiscal),
+      Fila(L::A, M::Pesos, D::Ambos, P::Efectivo, {R::U1, R::Exento}, X::Electronico),
+      // Refused by a rule: a ticket over the fiscal printer's maximum, a
+      // ticket in dollars, an electronic invoice in dollars to the final
+      // consumer (no account can carry either).
+      Fila(L::B, M::Pesos, D::Ninguno, P::Efectivo, {R::U100, R::Lote}, X::Fiscal),
+      Fila(L::B, M::Dolares, D::Ninguno, P::Efectivo, {R::U1}, X::Fiscal),
+      Fila(L::B, M::Dolares, D::Ninguno, P::Efectivo, {R::U1}, X::Electronico),
+  };
+  std::vector<Caso> r;
+  for (const Caso& c : filas) r.push_back(Completa(c));
+  return r;
+}
+
+// The pairs that cannot exist, with their reason: a voucher in another
+// currency is never collected at the counter (it goes to the customer's
+// account), so no card pays one.
+bool ParImposible(const std::string& a, const std::string& b) {
+  const auto es = [&](const char* x, const char* y) {
+    return (a == x && b == y) || (a == y && b == x);
+  };
+  return es("M=Dolares", "P=Tarjeta");
+}
+
+// The values of a case, one list per factor (its kinds of line in one).
+std::vector<std::vector<std::string>> Valores(const Caso& c) {
+  std::vector<std::vector<std::string>> v = {{std::string("L=") + Nombre(c.letra)},
+                                             {std::string("M=") + Nombre(c.moneda)},
+                                             {std::string("D=") + Nombre(c.dto)},
+                                             {std::string("P=") + Nombre(c.pago)},
+                                             {},
+                                             {std::string("X=") + Nombre(c.destino)}};
+  for (Renglon r : c.renglones) v[4].push_back(std::string("R=") + Nombre(r));
+  return v;
+}
+using Pares = std::set<std::pair<std::string, std::string>>;
+Pares ParesDe(const Caso& c) {
+  Pares r;
+  const auto v = Valores(c);
+  for (size_t i = 0; i < v.size(); ++i)
+    for (size_t j = i + 1; j < v.size(); ++j)
+      for (const auto& a : v[i])
+        for (const auto& b : v[j]) r.insert({a, b});
+  return r;
+}
+
+// While known faults keep rows of the table from running, rows added so that
+// every pair a voucher can hold today runs in some row: chosen greedily
+// among the vouchers of one or two kinds of line that no mark or rule stops.
+// Once the marks are cleared no row is added.
+std::vector<Caso> Suplemento() {
+  Pares corren;
+  for (const Caso& c : Tabla())
+    if (!c.falla && !c.rechazo) {
+      const Pares p = ParesDe(c);
+      corren.insert(p.begin(), p.end());
+    }
+  std::vector<Caso> candidatos;
+  for (int l = 0; l < 2; ++l)
+    for (int m = 0; m < 2; ++m)
+      for (int d = 0; d < 4; ++d)
+        for (int p = 0; p < 3; ++p)
+          for (int x = 0; x < 2; ++x)
+            for (size_t i = 0; i < std::size(kRenglones); ++i)
+              for (size_t j = i; j < std::size(kRenglones); ++j) {
+                Caso c;
+                c.letra = static_cast<L>(l);
+                c.moneda = static_cast<M>(m);
+                c.dto = static_cast<D>(d);
+                c.pago = static_cast<P>(p);
+                c.destino = static_cast<X>(x);
+                c.renglones = {kRenglones[i]};
+                if (j != i) c.renglones.push_back(kRenglones[j]);
+                if (c.renglones.size() == 2 && c.renglones[0] == R::Peso &&
+                    c.renglones[1] == R::Importe)
+                  continue;
+                if (c.moneda == M::Dolares && c.pago == P::Tarjeta) continue;
+                c = Completa(c);
+                if (!c.falla && !c.rechazo) candidatos.push_back(c);
+              }
+  Pares faltan;
+  for (const Caso& c : candidatos)
+    for (const auto& par : ParesDe(c))
+      if (!corren.count(par)) faltan.insert(par);
+  std::vector<Caso> r;
+  while (!faltan.empty()) {
+    size_t mejor = 0, cuantos = 0;
+    for (size_t k = 0; k < candidatos.size(); ++k) {
+      size_t n = 0;
+      for (const auto& par : ParesDe(candidatos[k])) n += faltan.count(par);
+      if (n > cuantos) {
+        cuantos = n;
+        mejor = k;
+      }
+    }
+    Caso c = candidatos[mejor];
+    for (const auto& par : ParesDe(c)) faltan.erase(par);
+    c.nombre = "Hoy_" + c.nombre;
+    r.push_back(c);
+  }
+  return r;
+}
+
+// The soak's vouchers: `n` valid combinations drawn with a fixed seed.
+std::vector<Caso> Sorteo(int n) {
+  std::mt19937 azar(20261217);
+  std::vector<Caso> r;
+  while (static_cast<int>(r.size()) < n) {
+    Caso c;
+    c.letra = static_cast<L>(azar() % 2);
+    c.moneda = static_cast<M>(azar() % 2);
+    c.dto = static_cast<D>(azar() % 4);
+    c.pago = static_cast<P>(azar() % 3);
+    c.destino = static_cast<X>(azar() % 2);
+    if (c.moneda == M::Dolares && c.pago == P::Tarjeta) continue;
+    const int lineas = 1 + static_cast<int>(azar() % 3);
+    const bool etiquetaImporte = azar() % 2;
+    for (int i = 0; i < lineas; ++i) {
+      R k = kRenglones[azar() % std::size(kRenglones)];
+      if (k == R::Peso || k == R::Importe) k = etiquetaImporte ? R::Importe : R::Peso;
+      if (std::find(c.renglones.begin(), c.renglones.end(), k) == c.renglones.end())
+        c.renglones.push_back(k);
+    }
+    Caso h = Completa(c);
+    h.nombre = "Soak" + std::to_string(r.size()) + "_" + h.nombre;
+    r.push_back(h);
+  }
+  return r;
+}
+
+std::vector<Caso> Casos() {
+  std::vector<Caso> r = Tabla();
+  const std::vector<Caso> hoy = Suplemento();
+  r.insert(r.end(), hoy.begin(), hoy.end());
+  if (const char* n = std::getenv("MATRIZ_VOUCHERS")) {
+    const std::vector<Caso> s = Sorteo(std::max(0, std::atoi(n)));
+    r.insert(r.end(), s.begin(), s.end());
+  }
+  return r;
+}
+
+// ---- reading the stored rows -------------------------------------------------------
+
+double Centavos(double v) { return std::round(v * 100) / 100; }
+
+std::string SinBlancos(std::string t) {
+  t.erase(0, t.find_first_not_of(' '));
+  t.erase(t.find_last_not_of(' ') + 1);
+  return t;
+}
+
+// The rates of the fiscal printer's journal ("IVA 21.00% 1419.60").
+std::map<double, double> IvaImpreso(const std::string& doc) {
+  std::map<double, double> r;
+  std::istringstream in(doc);
+  std::string l;
+  while (std::getline(in, l)) {
+    if (l.rfind("IVA ", 0) != 0) continue;
+    const size_t pct = l.find('%');
+    if (pct == std::string::npos) continue;
+    r[Centavos(std::stod(l.substr(4, pct - 4)))] += std::stod(l.substr(pct + 1));
+  }
+  return r;
+}
+
+// The last "TOTAL x" of a journal's part; -1 when there is none.
+double TotalImpreso(const std::string& doc) {
+  double t = -1;
+  std::istringstream in(doc);
+  std::string l;
+  while (std::getline(in, l))
+    if (l.rfind("TOTAL ", 0) == 0) t = std::stod(l.substr(6));
+  return t;
+}
+
+class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamInterface<Caso> {
+ protected:
+  void SetUp() override {
+    PantallaVentas::SetUp();
+    std::string error;
+    ASSERT_TRUE(SchemaBuilder().AplicarTerminal(archivo, error)) << error;
+    gFechaOperativa = Variant(ModGlobal::FechaHoraServidor().TextoFecha());
+    clsTotales::FijaFabricaPantallaPorDefecto(FrmMvTrakosTotales::Fabrica());
+    prueba::e2e::CarpetaDeDemostracion(carpeta.Ruta(), {"print"});
+    // The shop: registered customers at the counter, several currencies,
+    // a discount per line, two customers with room on their accounts, and
+    // the exempt book in the general list.
+    Ajuste("ModificaCuentaEnFacturador", "SI");
+    Ajuste("UsaMultilesMonedas", "SI");
+    Ajuste("MonedaTrakos", "1");
+    Ajuste("V_DescuentoPorArticulos", "SI");
+    Ajuste("TrakosModificaDescuento", "SI");
+    Ajuste("MaxDto", "20");
+    gMaxDto = TipoImporte(20);
+    gUsaMultiplesMonedas = true;
+    Ejecutar("UPDATE MA_CUENTAS SET LIMITE_CREDITO = 100000000 WHERE CODIGO IN ('C0001', 'C0015')");
+    Ejecutar("UPDATE MA_CUENTAS SET IVA = '   3' WHERE CODIGO = 'C0015'");
+    Ejecutar(
+        "INSERT INTO VT_MA_PRECIOS_ARTICULOS (IDLISTA, TIPOLISTA, IDARTICULO, COSTO, PRECIO1, "
+        "PRECIO2, PRECIO9, PRECIO10, cantidadof2, cantidadof3, idMoneda, coniva, Exento) VALUES "
+        "('   1', 'V', 'A1004', 5000, 9000, 8500, 0, 0, 0, 0, '1', 1, 1)");
+    const Caso& c = GetParam();
+    const bool porImporte =
+        std::find(c.renglones.begin(), c.renglones.end(), R::Importe) != c.renglones.end();
+    Ajuste("TIPOEAN", porImporte ? "0CCCCCTTTTT" : "0CCCCCPPPPP");
+    prueba::ReiniciaModuloAfip();
+    afip = prueba::IniciaAutoridadLocal(
+        carpeta.Ruta().string(),
+        [this](const std::string& clave, const std::string& valor) { Ajuste(clave, valor); },
+        error);
+    ASSERT_NE(afip, nullptr) << error;
+    operador.FallaSiInesperado(false);
+  }
+  void TearDown() override {
+    if (afip) afip->Detener();
+    prueba::ReiniciaModuloAfip();
+    clsTotales::FijaFabricaPantallaPorDefecto({});
+    gImpresoraFiscal = RegImpresoraFiscal::DesdeBytes({});
+    gUsaMultiplesMonedas = false;
+    PantallaVentas::TearDown();
+  }
+
+  double Numero(const std::string& sql) { return Valor(sql).ComoDoble(); }
+  std::string Texto(const std::string& sql) { return Valor(sql).ComoTexto(); }
+  static std::string De(const std::string& tc, const std::string& clave) {
+    return " WHERE TC = " + DB_Dll::SQLValue(tc) +
+           " AND IDCOMPROBANTE = " + DB_Dll::SQLValue(clave) + " AND IDCOMPLEMENTO = 0";
+  }
+  static std::string Asiento(const std::string& tc, const std::string& clave) {
+    return " FROM MV_ASIENTOS WHERE TC = " + DB_Dll::SQLValue(tc) +
+           " AND SUCURSAL || NUMERO || LETRA = " + DB_Dll::SQLValue(clave);
+  }
+  std::string Diario() {
+    return prueba::e2e::Lee(carpeta.Ruta() / "ControladorFiscalSimulado.txt");
+  }
+  std::string Mostrado() {
+    std::string r;
+    for (const PromptMostrado& p : operador.Mostrados()) r += PrompterGuion::Describe(p) + "\n";
+    return r;
+  }
+  bool SeMostro(const std::string& fragmento) {
+    for (const PromptMostrado& p : operador.Mostrados()) {
+      std::string t = p.texto;
+      std::string f = fragmento;
+      std::transform(t.begin(), t.end(), t.begin(), ::tolower);
+      std::transform(f.begin(), f.end(), f.begin(), ::tolower);
+      if (t.find(f) != std::string::npos) return true;
+    }
+    return false;
+  }
+  // The customer's balance view and ledger account (debit less credit).
+  double SaldoVista(const std::string& cuenta) {
+    return Numero("SELECT Saldo FROM Ve_SaldosCta WHERE Cuenta = " + DB_Dll::SQLValue(cuenta));
+  }
+  double SaldoMayor(const std::string& cuenta) {
+    return Numero(
+        "SELECT COALESCE(SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN IMPORTE ELSE -IMPORTE END), 0) "
+        "FROM MV_ASIENTOS WHERE CUENTA = " +
+        DB_Dll::SQLValue(cuenta));
+  }
+  double Stock(const std::string& articulo, const std::string& lote = {}) {
+    return Numero(
+        "SELECT COALESCE(SUM(CANTIDAD), 0) FROM V_MV_STOCK WHERE TRIM(IDARTICULO) = " +
+        DB_Dll::SQLValue(articulo) +
+        (lote.empty() ? std::string() : " AND TRIM(NroLote) = " + DB_Dll::SQLValue(lote)));
+  }
+  double Abierto(const std::string& tc, const std::string& clave) {
+    return Numero("SELECT COALESCE(SUM(SALDO), 0) FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = " +
+                  DB_Dll::SQLValue(tc) + " AND IDCOMPROBANTE_ORIGEN = " + DB_Dll::SQLValue(clave));
+  }
+  // The header's VAT per rate.
+  std::map<double, double> IvaCabecera(const std::string& tc, const std::string& clave) {
+    std::map<double, double> r;
+    for (const char* n : {"", "2", "3"}) {
+      const std::string s = std::string("SELECT COALESCE(AlicIva") + n +
+                            ", 0), COALESCE(ImporteIVA" + n + ", 0) FROM V_MV_CPTE" + De(tc, clave);
+      Recordset rs = Ejecutar(s);
+      if (rs.Eof()) continue;
+      const double tasa = rs(0).Value().ComoDoble(), iva = rs(1).Value().ComoDoble();
+      if (iva != 0) r[Centavos(tasa)] += iva;
+    }
+    return r;
+  }
+
+  // The sales screen on a new voucher of the case's type, customer and
+  // currency, its lines typed, a line discount on the first line when asked.
+  void Prepara(FrmMvTrakos& f, const Caso& c, const std::string& tc) {
+    ConectaControladorFiscal(f.Servicios);
+    f.Show(false);
+    EligeTipoComoElOperador(f, tc);
+    Condicion(c.pago == P::Cuenta ? 2 : 1);
+    f.Campo("CUENTA").SetText(CuentaDe(c));
+    f.CampoValida(f.Campo("CUENTA"));
+    if (tc != "TK")  // a ticket is stored under the printer's letter X
+      ASSERT_EQ(f.Campo("LETRA").Text(), Nombre(c.letra)) << "the letter of " << CuentaDe(c);
+    if (c.moneda == M::Dolares) {
+      Control& monedas = f.Ctrl("CmbMoneda");
+      ASSERT_GE(monedas.ListCount(), 2);
+      monedas.SetListIndex(1);
+    }
+  }
+  // The type chosen as the operator chooses it: the menu's entry where it
+  // has one, else the type list and then what the menu does: the account
+  // confirmed and the entry strip ready.
+  static void EligeTipoComoElOperador(FrmMvTrakos& f, const std::string& tc) {
+    static const char* const kMenu[] = {"TK", "TKFC", "FP", "NC", "FC-C", "EFC"};
+    for (int i = 0; i < 6; ++i)
+      if (tc == kMenu[i]) {
+        f.Pulsa(f.Ctrl("MnuComprobante1", i));
+        ASSERT_EQ(f.CodigoPantalla(), tc);
+        return;
+      }
+    ASSERT_TRUE(EligeTipo(f, tc)) << tc;
+    ASSERT_EQ(f.CodigoPantalla(), tc);
+    Control& cuenta = f.Campo("CUENTA");
+    if (cuenta.Enabled()) f.SetFocus(cuenta);
+    f.CampoValida(cuenta);
+    f.SetFocus(f.Ctrl("TxtAux1"));
+  }
+  // The sale condition list, when it shows, answered with entry `n`
+  // (1 cash, 2 on account).
+  void Condicion(int n) {
+    host.AlMostrarModal("Lib_FrmCons3", [n](Formulario& p) {
+      auto& lista = static_cast<Lib_FrmCons3&>(p);
+      lista.Lista().Selecciona(n);
+      lista.Acepta();
+    });
+  }
+  void Escanea(FrmMvTrakos& f, const Linea& l) {
+    // An article kept by lot: its dialog proposes the lots and F2 takes the
+    // proposal (the lots in stock for a sale, the invoice's for a note).
+    if (l.articulo == "9001")
+      host.AlMostrarModal("FrmCargaLotesySeries", [](Formulario& d) { d.PulsaTecla(tecla::F2); });
+    f.SetFocus(f.Ctrl("TxtAux2"));
+    f.Ctrl("TxtAux2").SetText(l.cantidad.empty() ? "1" : l.cantidad);
+    f.SetFocus(f.Ctrl("TxtAux1"));
+    f.Ctrl("TxtAux1").SetText("");
+    f.Escribe(l.codigo);
+    f.PulsaTecla(tecla::Enter);
+  }
+  // The line discount typed in the first line's cell, validated as leaving
+  // the cell does.
+  void DescuentoLinea(FrmMvTrakos& f, const std::string& porcentaje) {
+    Grilla& g = f.Grid("MSFlexGrid2");
+    g.SetRow(1);
+    g.SetCol(A::PorcDto);
+    Control& e = f.Ctrl("txtEdit2");
+    e.SetDataField("PorcDtoArticulo");
+    e.SetTag("");
+    e.SetText(porcentaje);
+    f.CampoValida(e);
+  }
+
+  // What the totals screen showed and collected.
+  struct Cobro {
+    bool mostrada = false;
+    LineasPago lineas;
+  };
+  // F2 on the sales screen; on the totals screen the general discount typed
+  // on its totals tab, then the payment (cash offered and accepted, or the
+  // card in three instalments), F2.
+  Cobro Graba(FrmMvTrakos& f, const Caso& c, bool nota) {
+    Cobro cobro;
+    const bool general = !nota && (c.dto == D::General || c.dto == D::Ambos);
+    const P pago = nota ? (c.pago == P::Cuenta ? P::Cuenta : P::Efectivo) : c.pago;
+    host.AlMostrarModal("FrmMvTrakosTotales", [&, general, pago](Formulario& p) {
+      auto& t = dynamic_cast<FrmMvTrakosTotales&>(p);
+      cobro.mostrada = true;
+      if (general) {
+        t.SSTab1().SetTab(0);
+        t.SetFocus(t.Campo("PorcentDescuento"));
+        t.Escribe("10");
+        t.PulsaTecla(tecla::Enter);
+      }
+      if (pago != P::Cuenta && t.SSTab1().TabVisible(1)) {
+        t.SSTab1().SetTab(1);
+        t.SetFocus(t.Ctrl("TxtAux1"));
+        t.Ctrl("TxtAux1").SetSelStart(0).SetSelLength(1000);
+        if (pago == P::Tarjeta) {
+          host.AlMostrarModal("FrmCuotas", [](Formulario& q) {
+            q.Escribe("3");
+            q.PulsaTecla(tecla::Enter);
+            q.PulsaTecla(tecla::F2);
+          });
+          t.Escribe("TJ");
+          t.PulsaTecla(tecla::Enter);
+        } else {
+          t.Escribe("EF");
+          t.PulsaTecla(tecla::Enter);
+          t.PulsaTecla(tecla::Enter);  // the amount offered, the whole total
+        }
+      }
+      t.PulsaTecla(tecla::F2);
+      cobro.lineas = t.LineasDePago();
+    });
+    f.Comando("GRABAR");
+    return cobro;
+  }
+
+  // The checks every stored voucher passes (see the top of the file).
+  void Verifica(FrmMvTrakos& f, const Caso& c, const Cobro& cobro, const std::string& diarioAntes,
+                size_t pedidosAntes, double vistaAntes, double mayorAntes) {
+    const std::string tc = f.UltimaGrabacion.TC;
+    const std::string clave = f.UltimaGrabacion.Clave();
+    SCOPED_TRACE(tc + " " + clave);
+    const std::string cuenta = CuentaDe(c);
+    const std::string de = De(tc, clave);
+    const double total = Numero("SELECT IMPORTE FROM V_MV_CPTE" + de);
+    const double cotizacion =
+        std::max(1.0, Numero("SELECT COALESCE(COTIZACION, 1) FROM V_MV_CPTE" + de));
+    const double totalPesos = Centavos(total * cotizacion);
+    const bool esNota = tc == "NC";
+    // The customer's row in the entry.
+    const double filaCliente =
+        Numero("SELECT COALESCE(SUM(IMPORTE), 0)" + Asiento(tc, clave) +
+               " AND CUENTA = " + DB_Dll::SQLValue(cuenta) +
+               " AND \"DEBE-HABER\" = " + DB_Dll::SQLValue(esNota ? "H" : "D"));
+    EXPECT_NEAR(filaCliente, std::abs(totalPesos), 0.005) << "the customer's row in the entry";
+    // Net + VAT + taxes = total.
+    EXPECT_NEAR(Numero("SELECT COALESCE(NetoGravado, 0) + COALESCE(NetoNoGravado, 0) + "
+                       "COALESCE(ImporteIVA, 0) + COALESCE(ImporteIVA2, 0) + "
+                       "COALESCE(ImporteIVA3, 0) + COALESCE(importeImpuestosInternos, 0) FROM "
+                       "V_MV_CPTE" +
+                       de),
+                total, 0.005)
+        << "net + VAT + taxes";
+    const std::map<double, double> iva = IvaCabecera(tc, clave);
+    // The printed total, and the printer's VAT per rate where it prints it.
+    if (c.destino == X::Fiscal) {
+      const std::string diario = Diario();
+      EXPECT_NE(diario, diarioAntes) << "nothing was printed";
+      // The last document of the journal (each begins with its date line).
+      const size_t fecha = diario.rfind("FECHA ");
+      const std::string doc = diario.substr(fecha == std::string::npos ? 0 : fecha);
+      EXPECT_EQ(doc.find("CANCELADO"), std::string::npos) << doc;
+      // The printer charges pesos: a voucher in dollars at its rate.
+      EXPECT_NEAR(TotalImpreso(doc), std::abs(totalPesos), 0.005) << "the printed total\n" << doc;
+      const std::map<double, double> impreso = IvaImpreso(doc);
+      for (const auto& [tasa, importe] : impreso)
+        EXPECT_NEAR(importe, Centavos(std::abs(iva.count(tasa) ? iva.at(tasa) : 0) * cotizacion),
+                    0.005)
+            << "the printer's VAT at " << tasa << "\n"
+            << doc;
+    } else {
+      // What the authority received.
+      const auto pedidos = afip->Solicitudes();
+      ASSERT_GT(pedidos.size(), pedidosAntes) << "nothing was sent to the authority";
+      const auto& p = pedidos.back();
+      EXPECT_NEAR(p.total, std::abs(total), 0.005) << "the total sent to the authority";
+      std::map<double, double> enviada;
+      for (const auto& a : p.alicuotas) {
+        const double tasa = a.id == 5 ? 21 : a.id == 4 ? 10.5 : a.id == 6 ? 27 : 0;
+        if (a.importe != 0) enviada[tasa] += a.importe;
+      }
+      for (const auto& [tasa, importe] : iva)
+        EXPECT_NEAR(enviada[tasa], std::abs(importe), 0.005) << "the authority's VAT at " << tasa;
+    }
+    // The lines' VAT per rate, where no general discount or surcharge is
+    // shared over them.
+    const bool repartido =
+        Numero("SELECT COALESCE(PorcDescuento1, 0) FROM V_MV_CPTE" + de) != 0 ||
+        Cuenta("SELECT COUNT(*) FROM V_MV_CPTE_OBSERV" + de + " AND Tipo_Obs = 'OC'") > 0;
+    if (!repartido) {
+      std::map<double, double> lineas;
+      Recordset rs = Ejecutar(
+          "SELECT AlicIVA, SUM(Importe_S_IVA * Cantidad * (1 - COALESCE(PorcDto, 0) / 100.0) * "
+          "AlicIVA / 100.0), COUNT(*) FROM V_MV_CPTEINSUMOS" +
+          de + " AND COALESCE(Exento, 0) = 0 GROUP BY AlicIVA");
+      std::map<double, double> cuantas;
+      for (; !rs.Eof(); rs.MoveNext()) {
+        if (rs(1).Value().ComoDoble() == 0) continue;
+        lineas[Centavos(rs(0).Value().ComoDoble())] += rs(1).Value().ComoDoble();
+        cuantas[Centavos(rs(0).Value().ComoDoble())] += rs(2).Value().ComoDoble();
+      }
+      // Each line's VAT is taken to the cent: half a cent a line at most.
+      for (const auto& [tasa, importe] : iva)
+        EXPECT_NEAR(std::abs(lineas[tasa]), std::abs(importe), 0.005 * std::max(1.0, cuantas[tasa]))
+            << "the lines' VAT at " << tasa;
+    }
+    // No difference on the rounding account, on the voucher or its receipt.
+    // A voucher in dollars is booked in pesos row by row at its rate: the
+    // rate's cent may go to the rounding account, nothing more.
+    const double redondeo = Numero(
+        "SELECT COALESCE(SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN IMPORTE ELSE -IMPORTE END), 0)" +
+        Asiento(tc, clave) + " AND CUENTA = '5901'");
+    if (c.moneda == M::Pesos)
+      EXPECT_EQ(Cuenta("SELECT COUNT(*)" + Asiento(tc, clave) + " AND CUENTA = '5901'"), 0)
+          << "the rounding account";
+    else
+      EXPECT_LE(std::abs(redondeo), 0.02) << "the rounding account";
+    // What was collected: the payment lines, the receipt, the till's entry.
+    TipoImporte cobrado;
+    std::map<std::string, double> porMedio;
+    for (const LineaPago& l : cobro.lineas) {
+      if (l.Vacia()) continue;
+      cobrado += l.Importe();
+      porMedio[SinBlancos(l[columna_pago::MP_Cuenta])] += l.Importe().ToDouble();
+    }
+    const std::string recibo = f.UltimaGrabacion.ClaveCobranza;
+    const bool cobra = !esNota && c.pago != P::Cuenta && c.moneda == M::Pesos;
+    if (cobra) {
+      EXPECT_NEAR(cobrado.ToDouble(), total, 0.005) << "collected";
+      ASSERT_FALSE(recibo.empty()) << "no receipt";
+      const std::string tr = f.UltimaGrabacion.TipoCobranza;
+      EXPECT_NEAR(Numero("SELECT IMPORTE FROM V_MV_CPTE" + De(tr, recibo)), total, 0.005)
+          << "the receipt";
+      EXPECT_EQ(Cuenta("SELECT COUNT(*)" + Asiento(tr, recibo) + " AND CUENTA = '5901'"), 0)
+          << "the rounding account on the receipt";
+      for (const auto& [medio, importe] : porMedio) {
+        const std::string cuentaMedio =
+            Texto("SELECT CODIGO FROM MA_CUENTAS WHERE TRIM(CODIGOOPCIONAL) = " +
+                  DB_Dll::SQLValue(medio) + " AND COALESCE(MEDIODEPAGO, '') <> ''");
+        EXPECT_NEAR(Numero("SELECT COALESCE(SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN IMPORTE ELSE "
+                           "-IMPORTE END), 0)" +
+                           Asiento(tr, recibo) + " AND CUENTA = " + DB_Dll::SQLValue(cuentaMedio)),
+                    importe, 0.005)
+            << "the till's " << medio << " (" << cuentaMedio << ")";
+      }
+    } else if (!esNota) {
+      EXPECT_TRUE(recibo.empty()) << "a voucher on account is not collected at the counter";
+      EXPECT_NEAR(Abierto(tc, clave), total, 0.005) << "left open on the account";
+    }
+    // The customer's balance view moves as the ledger account.
+    EXPECT_NEAR(SaldoVista(cuenta) - vistaAntes, SaldoMayor(cuenta) - mayorAntes, 0.005)
+        << "the balance view against the ledger";
+  }
+  void ChequeosDeLaBase() {
+    ChequeosContables chequeos(cnn);
+    const CifrasContables cifras = chequeos.Todos();
+    // The tickets the fiscal printer numbers are stored under its numbers
+    // and leave the ticket's talonario as it was: an open question the
+    // shop's day leaves standing too, so the talonarios are not read here.
+    EXPECT_EQ(cifras.Fallas() - std::max(0LL, cifras.FallasDe(chequeo::kTalonarios)), 0)
+        << cifras.Tabla();
+  }
+
+  bool Nota(const Caso& c, const std::string& factura, const std::vector<Linea>& lineas,
+            FrmMvTrakos& nc, Cobro& devolucion);
+  void Notas(const Caso& c, const std::string& tcFactura, const std::string& factura,
+             const std::map<std::string, double>& stockAntes);
+
+  std::unique_ptr<SimuladorAfip> afip;
+};
+
+// Every pair of values of two factors is in some row, but the impossible ones.
+TEST(MatrizDineroTabla, LaTablaCubreCadaPar) {
+  // Every pair in some row; and, said apart, the pairs that only rows marked
+  // with a known fault hold today (they run once the fault is mended).
+  std::set<std::pair<std::string, std::string>> cubiertos, corren;
+  std::vector<std::vector<std::string>> factores = {
+      {"L=A", "L=B"},
+      {"M=Pesos", "M=Dolares"},
+      {"D=SinDto", "D=DtoLinea", "D=DtoGeneral", "D=DtoAmbos"},
+      {"P=Efectivo", "P=Tarjeta", "P=Cuenta"},
+      {},
+      {"X=Fiscal", "X=Electronico"}};
+  for (Renglon r : kRenglones) factores[4].push_back(std::string("R=") + Nombre(r));
+  for (const Caso& c : Tabla()) {
+    std::vector<std::vector<std::string>> v = {{std::string("L=") + Nombre(c.letra)},
+                                               {std::string("M=") + Nombre(c.moneda)},
+                                               {std::string("D=") + Nombre(c.dto)},
+                                               {std::string("P=") + Nombre(c.pago)},
+                                               {},
+                                               {std::string("X=") + Nombre(c.destino)}};
+    for (Renglon r : c.renglones) v[4].push_back(std::string("R=") + Nombre(r));
+    for (size_t i = 0; i < v.size(); ++i)
+      for (size_t j = i + 1; j < v.size(); ++j)
+        for (const auto& a : v[i])
+          for (const auto& b : v[j]) {
+            cubiertos.insert({a, b});
+            if (!c.falla && !c.rechazo) corren.insert({a, b});
+          }
+  }
+  std::string soloMarcados;
+  for (size_t i = 0; i < factores.size(); ++i)
+    for (size_t j = i + 1; j < factores.size(); ++j)
+      for (const auto& a : factores[i])
+        for (const auto& b : factores[j])
+          if (!ParImposible(a, b)) {
+            EXPECT_TRUE(cubiertos.count({a, b})) << a << " with " << b << " is in no row";
+            if (cubiertos.count({a, b}) && !corren.count({a, b})) soloMarcados += " " + a + "+" + b;
+          }
+  if (!soloMarcados.empty())
+    std::printf("Pairs held only by rows marked with a known fault:%s\n", soloMarcados.c_str());
+}
+
+TEST_P(MatrizDinero, VentaYSusNotas) {
+  const Caso& c = GetParam();
+  // MATRIZ_SIN_MARCAS=1 runs the marked rows too, to see a fault mended.
+  const bool marcas = std::getenv("MATRIZ_SIN_MARCAS") == nullptr;
+  if (c.falla && marcas) GTEST_SKIP() << c.falla;
+  const std::string cuenta = CuentaDe(c);
+  const std::string tc = TipoDe(c);
+  std::map<std::string, double> stockAntes;
+  for (Renglon r : c.renglones)
+    for (const Linea& l : LineasDe(r)) {
+      stockAntes[l.articulo] = Stock(l.articulo);
+      for (const char* lote : {"L-100", "L-200"})
+        if (l.articulo == "9001") stockAntes[l.articulo + "|" + lote] = Stock(l.articulo, lote);
+    }
+  const double vistaAntes = SaldoVista(cuenta), mayorAntes = SaldoMayor(cuenta);
+  const std::string diarioAntes = Diario();
+  const size_t pedidosAntes = afip->Solicitudes().size();
+  const long long cabecerasAntes = Cuenta("SELECT COUNT(*) FROM V_MV_CPTE");
+
+  FrmMvTrakos f;
+  Prepara(f, c, tc);
+  if (HasFatalFailure()) return;
+  for (Renglon r : c.renglones)
+    for (const Linea& l : LineasDe(r)) Escanea(f, l);
+  if (c.dto == D::Linea || c.dto == D::Ambos) DescuentoLinea(f, "5");
+  const Cobro cobro = Graba(f, c, false);
+
+  if (c.rechazo) {
+    EXPECT_FALSE(f.UltimaGrabacion.Guardado && !f.UltimaGrabacion.HayError)
+        << "refused by a rule, yet stored\n"
+        << Mostrado();
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE"), cabecerasAntes) << "nothing is stored";
+    EXPECT_TRUE(SeMostro(c.rechazo)) << "the refusal's message\n" << Mostrado();
+    return;
+  }
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado && !f.UltimaGrabacion.HayError) << Mostrado();
+  const std::string factura = f.UltimaGrabacion.Clave();
+  const std::string tcFactura = f.UltimaGrabacion.TC;
+  Verifica(f, c, cobro, diarioAntes, pedidosAntes, vistaAntes, mayorAntes);
+  ChequeosDeLaBase();
+  if (tc == "TK") return;  // a ticket is no invoice a note names
+
+  // ---- the notes: one unit of the first line (or its label), then the rest.
+  if (const char* falla = FallaConocidaNotas(c); falla && marcas) GTEST_SKIP() << falla;
+  Notas(c, tcFactura, factura, stockAntes);
+}
+
+// A note of `lineas` naming the invoice, saved through the screens; false
+// when it was not stored.
+bool MatrizDinero::Nota(const Caso& c, const std::string& factura, const std::vector<Linea>& lineas,
+                        FrmMvTrakos& nc, Cobro& devolucion) {
+  ConectaControladorFiscal(nc.Servicios);
+  nc.Show(false);
+  EligeTipoComoElOperador(nc, c.destino == X::Fiscal ? "NC" : "ENC");
+  Condicion(c.pago == P::Cuenta ? 2 : 1);
+  nc.Campo("CUENTA").SetText(CuentaDe(c));
+  nc.CampoValida(nc.Campo("CUENTA"));
+  for (const auto& [campo, valor] :
+       {std::pair<const char*, std::string>{"AP_Sucursal", factura.substr(0, 4)},
+        {"AP_Numero", factura.substr(4, 8)},
+        {"AP_Letra", factura.substr(12)}}) {
+    nc.Campo(campo).SetText(valor);
+    nc.CampoValida(nc.Campo(campo));
+  }
+  for (const Linea& l : lineas) Escanea(nc, l);
+  devolucion = Graba(nc, c, true);
+  return nc.UltimaGrabacion.Guardado && !nc.UltimaGrabacion.HayError;
+}
+
+void MatrizDinero::Notas(const Caso& c, const std::string& tcFactura, const std::string& factura,
+                         const std::map<std::string, double>& stockAntes) {
+  const std::string cuenta = CuentaDe(c);
+  const std::string deFactura = De(tcFactura, factura);
+  const double totalFactura = std::abs(Numero("SELECT IMPORTE FROM V_MV_CPTE" + deFactura));
+  const std::map<double, double> ivaFactura = IvaCabecera(tcFactura, factura);
+  // What the invoice charged for each unit of each line: its share of the
+  // lines, of the total (general discount and surcharge shared alike).
+  std::vector<Linea> todas;
+  for (Renglon r : c.renglones)
+    for (const Linea& l : LineasDe(r)) todas.push_back(l);
+  std::vector<double> porUnidad, deLinea;
+  {
+    Recordset rs = Ejecutar("SELECT Total, Cantidad FROM V_MV_CPTEINSUMOS" + deFactura +
+                            " ORDER BY Secuencia");
+    for (; !rs.Eof(); rs.MoveNext()) {
+      deLinea.push_back(rs(0).Value().ComoDoble());
+      porUnidad.push_back(rs(0).Value().ComoDoble() / rs(1).Value().ComoDoble());
+    }
+  }
+  ASSERT_EQ(porUnidad.size(), todas.size()) << "the invoice's lines";
+  // The general discount taken off every line, the card's surcharge put on.
+  const double recargo = Numero("SELECT COALESCE(SUM(Importe), 0) FROM V_MV_CPTE_OBSERV" +
+                                deFactura + " AND Tipo_Obs = 'OC'");
+  const double factor =
+      (1 - Numero("SELECT COALESCE(PorcDescuento1, 0) FROM V_MV_CPTE" + deFactura) / 100) *
+      (recargo != 0 ? totalFactura / (totalFactura - recargo) : 1);
+  // A label's line keeps its weight: it is returned whole, as one unit.
+  const auto valor = [&](size_t i, double unidades) {
+    return (todas[i].cantidad.empty() ? deLinea[i] : porUnidad[i] * unidades) * factor;
+  };
+  // The notes: one unit of the first line, then the rest, in notes below
+  // the maximum for a note.
+  struct Grupo {
+    std::vector<Linea> lineas;
+    double valor = 0;
+  };
+  std::vector<Grupo> notas(1);
+  std::vector<std::pair<size_t, int>> resto;  // line, units left
+  for (size_t i = 0; i < todas.size(); ++i) {
+    const int unidades = todas[i].cantidad.empty() ? 1 : std::stoi(todas[i].cantidad);
+    resto.push_back({i, i == 0 ? unidades - 1 : unidades});
+  }
+  notas[0].lineas.push_back(todas[0]);
+  if (!todas[0].cantidad.empty()) notas[0].lineas[0].cantidad = "1";
+  notas[0].valor = valor(0, 1);
+  // Every note stays below the maximum the save sets for a note.
+  const double tope = 14000;
+  Grupo grupo;
+  for (auto& [i, unidades] : resto) {
+    while (unidades > 0) {
+      int n = unidades;
+      if (!todas[i].cantidad.empty())
+        n = std::max(1, std::min(unidades, static_cast<int>((tope - grupo.valor) / valor(i, 1))));
+      if (!grupo.lineas.empty() && grupo.valor + valor(i, n) > tope) {
+        notas.push_back(grupo);
+        grupo = {};
+        continue;
+      }
+      Linea l = todas[i];
+      if (!l.cantidad.empty()) l.cantidad = std::to_string(n);
+      grupo.lineas.push_back(l);
+      grupo.valor += valor(i, n);
+      unidades -= n;
+    }
+  }
+  if (!grupo.lineas.empty()) notas.push_back(grupo);
+
+  // On the fiscal printer, the whole rest in one note above its maximum is
+  // refused with its message and stores nothing.
+  double valorResto = totalFactura - notas[0].valor;
+  if (c.destino == X::Fiscal && valorResto > 15000) {
+    SCOPED_TRACE("the rest in one note, above the printer's maximum");
+    std::vector<Linea> todo;
+    for (size_t n = 1; n < notas.size(); ++n)
+      todo.insert(todo.end(), notas[n].lineas.begin(), notas[n].lineas.end());
+    const long long cabeceras = Cuenta("SELECT COUNT(*) FROM V_MV_CPTE");
+    FrmMvTrakos nc;
+    Cobro devolucion;
+    EXPECT_FALSE(Nota(c, factura, todo, nc, devolucion)) << Mostrado();
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE"), cabeceras) << "nothing is stored";
+    EXPECT_TRUE(SeMostro(kRechazoMaximo)) << Mostrado();
+  }
+
+  double acreditado = 0;
+  std::map<double, double> ivaNotas;
+  for (size_t n = 0; n < notas.size(); ++n) {
+    SCOPED_TRACE("note " + std::to_string(n + 1) + " of " + std::to_string(notas.size()));
+    const double vista = SaldoVista(cuenta), mayor = SaldoMayor(cuenta);
+    const std::string diario = Diario();
+    const size_t pedidos = afip->Solicitudes().size();
+    FrmMvTrakos nc;
+    Cobro devolucion;
+    ASSERT_TRUE(Nota(c, factura, notas[n].lineas, nc, devolucion)) << Mostrado();
+    const std::string clave = nc.UltimaGrabacion.Clave();
+    const std::string deNota = De(nc.UltimaGrabacion.TC, clave);
+    EXPECT_EQ(Texto("SELECT ComprobanteOrigen FROM V_MV_CPTE" + deNota), factura)
+        << "the note names its invoice";
+    const double totalNota = std::abs(Numero("SELECT IMPORTE FROM V_MV_CPTE" + deNota));
+    // The last note takes what is left; the others their goods' share.
+    const double esperado = n + 1 == notas.size() ? totalFactura - acreditado : notas[n].valor;
+    EXPECT_NEAR(totalNota, esperado, n + 1 == notas.size() ? 0.005 : 0.01) << "the note's total";
+    acreditado += totalNota;
+    for (const auto& [tasa, importe] : IvaCabecera(nc.UltimaGrabacion.TC, clave))
+      ivaNotas[tasa] += std::abs(importe);
+    Verifica(nc, c, devolucion, diario, pedidos, vista, mayor);
+    // Refunded or applied whole: the note keeps nothing open.
+    EXPECT_NEAR(Abierto(nc.UltimaGrabacion.TC, clave), 0, 0.005) << "the note left open";
+  }
+  // The notes credit what the invoice charged, its VAT per rate, and close it.
+  EXPECT_NEAR(acreditado, totalFactura, 0.005) << "credited whole";
+  for (const auto& [tasa, importe] : ivaFactura)
+    EXPECT_NEAR(ivaNotas[tasa], std::abs(importe), 0.005) << "VAT credited at " << tasa;
+  EXPECT_NEAR(Abierto(tcFactura, factura), 0, 0.005) << "the invoice's open amount";
+  // Stock, and stock per lot ("article|lot"), back as before the sale.
+  for (const auto& [clave, antes] : stockAntes) {
+    const size_t barra = clave.find('|');
+    EXPECT_NEAR(barra == std::string::npos ? Stock(clave)
+                                           : Stock(clave.substr(0, barra), clave.substr(barra + 1)),
+                antes, 1e-9)
+        << "stock of " << clave;
+  }
+  ChequeosDeLaBase();
+}
+
+INSTANTIATE_TEST_SUITE_P(Matriz, MatrizDinero, ::testing::ValuesIn(Casos()),
+                         [](const ::testing::TestParamInfo<Caso>& i) { return i.param.nombre; });
+
+}  // namespace
+}  // namespace matriz_dinero
