@@ -800,6 +800,14 @@ TEST_P(SaldosViejos, SeConviertenOSeRechazanConSuMotivo) {
   EXPECT_EQ(lee("SELECT COUNT(*) FROM V_MV_CPTE WHERE Observaciones LIKE 'SALDO INICIAL%' AND "
                 "(TC NOT IN ('ND', 'NC') OR SUCURSAL <> '0000')"),
             0);
+  // With no voucher of its own stored, the accountant finds each balance
+  // in the ledger, the opening vouchers named as entering it without an entry.
+  if (lee("SELECT COUNT(*) FROM V_MV_CPTE WHERE COALESCE(Observaciones, '') NOT LIKE 'SALDO "
+          "INICIAL%'") == 0) {
+    const CifraChequeo mayor = ChequeosContables(cnn).SaldosMayor();
+    EXPECT_EQ(mayor.fallas, 0) << (mayor.ejemplos.empty() ? "" : mayor.ejemplos[0]);
+    EXPECT_FALSE(mayor.nombrados.empty());
+  }
   const CifraChequeo numeros = ChequeosContables(cnn).Numeracion();
   EXPECT_EQ(numeros.fallas, 0) << (numeros.ejemplos.empty() ? "" : numeros.ejemplos[0]);
   if (lee("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = '000100000140B'") ==
