@@ -807,6 +807,12 @@ TEST_P(SaldosViejos, SeConviertenOSeRechazanConSuMotivo) {
     const CifraChequeo mayor = ChequeosContables(cnn).SaldosMayor();
     EXPECT_EQ(mayor.fallas, 0) << (mayor.ejemplos.empty() ? "" : mayor.ejemplos[0]);
     EXPECT_FALSE(mayor.nombrados.empty());
+    // The day the till count and the operating date start from (the last
+    // invoice or ticket stored): none, so the operator's own date holds.
+    EXPECT_TRUE(cnn.Execute("select max(fecha) as Fh from v_mv_cpte where (tc = 'tk' or tc = "
+                            "'tkfc' or tc = 'fp' or tc = 'fc')")(0L)
+                    .Value()
+                    .IsNull());
   }
   const CifraChequeo numeros = ChequeosContables(cnn).Numeracion();
   EXPECT_EQ(numeros.fallas, 0) << (numeros.ejemplos.empty() ? "" : numeros.ejemplos[0]);
