@@ -354,7 +354,9 @@ TEST_F(VentaEnCuenta, ElSaldoSigueALoGuardadoYElLimiteFrenaLaSegundaVenta) {
 // terminal's sale of 30.056,40 is checked again when it is saved, with the
 // balance the other's sale left: refused with the new balance told, nothing
 // stored and no number taken; with the notice-only setting the operator is
-// asked with the new balance and on Yes the sale is stored with its audit row.
+// asked with the new balance and on Yes the sale is stored with its audit row;
+// with the password setting the supervisor is asked for the new balance, and
+// without one the sale is refused.
 TEST_F(VentaEnCuenta, DosTerminalesNoPasanJuntasElLimite) {
   const auto saldo = [&] {
     return Valor("SELECT Saldo FROM Ve_SaldosCta WHERE Cuenta = 'C0001'").ComoImporte();
@@ -376,11 +378,13 @@ TEST_F(VentaEnCuenta, DosTerminalesNoPasanJuntasElLimite) {
   struct Caso {
     const char* nombre;
     bool soloAviso;
+    bool conClave;           // PideClave_LimiteCredito: the supervisor is asked, and cancelled
     const char* numeroOtra;  // the other terminal's invoice
     bool guarda;
   };
-  const Caso casos[] = {{"refused", false, "00090001", false},
-                        {"notice only, answered Yes", true, "00090002", true}};
+  const Caso casos[] = {{"refused", false, false, "00090001", false},
+                        {"notice only, answered Yes", true, false, "00090002", true},
+                        {"supervisor not given", false, true, "00090003", false}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
     Ejecutar(
@@ -408,12 +412,19 @@ TEST_F(VentaEnCuenta, DosTerminalesNoPasanJuntasElLimite) {
     const std::string excedido = "Credito Excedido, Limite establecido: " + limite.Texto() +
                                  "\r Saldo Actual: " + nuevo.Texto() +
                                  "\rComprobante Actual:30056,4";
+    gPideClaveLimiteCredito = c.conClave;
     operador.Responde(msg::OK, excedido);
-    if (c.soloAviso)
-      operador.Responde(msg::Yes, "Credito Excedido!!!!");
-    else
+    if (c.conClave) {
+      operador.CancelaEntrada("usuario que autoriza");
       operador.Responde(msg::OK, "No puede Grabar el comprobante con el Credito Excedido!");
+    } else {
+      if (c.soloAviso)
+        operador.Responde(msg::Yes, "Credito Excedido!!!!");
+      else
+        operador.Responde(msg::OK, "No puede Grabar el comprobante con el Credito Excedido!");
+    }
     Graba(f);
+    gPideClaveLimiteCredito = false;
     EXPECT_TRUE(operador.SinPendientes()) << Describe();
     EXPECT_EQ(f.UltimaGrabacion.Guardado, c.guarda) << Describe();
     EXPECT_EQ(facturas(), antes + (c.guarda ? 1 : 0));
