@@ -807,81 +807,260 @@ constexpr const char* kFechaApertura =
     "COALESCE((SELECT strftime('%Y-%m-%d 00:00:00', MIN(CREADA)) FROM PDV_ESQUEMA), "
     "strftime('%Y-%m-%d 00:00:00', 'now', 'localtime'))";
 
-// An account's total the file kept in Ve_SaldosCta beyond what its rows of
-// open vouchers and credits add up to (a balance loaded by hand as a total
-// alone): the difference becomes an opening voucher of the account, a debt
-// (FC) or a credit (NC), keyed by point of sale 0000, the row's number and
-// letter T. Read before the tables of vouchers are brought over.
-bool TotalesComoComprobantes(sqlite3* db, std::string& error) {
-  for (const auto& [tabla, columnas] :
-       std::vector<std::pair<std::string, std::vector<const char*>>>{
-           {"Ve_SaldosCta", {"Cuenta", "Saldo"}},
-           {"VE_CPTES_IMPAGOS", {"Cuenta", "SALDO"}},
-           {"VE_CPTES_CREDITOS_PENDIENTES", {"Cuenta", "SALDO"}}})
-    for (const char* c : columnas)
-      if (!TieneColumna(db, tabla, c)) return true;
-  const std::string resto =
-      "ROUND(COALESCE(t.Saldo, 0) - COALESCE((SELECT SUM(i.SALDO) FROM VE_CPTES_IMPAGOS i WHERE "
-      "i.Cuenta = t.Cuenta), 0) + COALESCE((SELECT SUM(k.SALDO) FROM "
-      "VE_CPTES_CREDITOS_PENDIENTES k WHERE k.Cuenta = t.Cuenta), 0), 2)";
-  const std::string sql =
-      "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, FECHA, "
-      "CUENTA, IMPORTE, Importe_S_IVA, Cotizacion, Observaciones) "
-      "SELECT CASE WHEN resto > 0 THEN 'FC' ELSE 'NC' END, clave, 0, SUBSTR(clave, 1, 4), "
-      "SUBSTR(clave, 5, 8), 'T', " +
-      std::string(kFechaApertura) +
-      ", cuenta, "
-      "ABS(resto), ABS(resto), 1, 'SALDO INICIAL' FROM (SELECT t.Cuenta AS cuenta, '0000' || "
-      "printf('%08d', t.rowid) || 'T' AS clave, " +
-      resto + " AS resto FROM \"Ve_SaldosCta\" t) WHERE resto <> 0";
-  std::string motivo;
-  if (Ejecutar(db, sql, motivo)) return true;
-  error =
-      "No se puede actualizar la base: los saldos de Ve_SaldosCta no se pueden guardar como "
-      "comprobantes (" +
-      motivo + ").";
-  return false;
+// The rows of a query, each column as text ("" for Null).
+// `parametro`, when given, is bound to ?1.
+bool Filas(sqlite3* db, const std::string& sql, std::vector<std::vector<std::string>>& filas,
+           std::string& error, const std::string* parametro = nullptr) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+    error = std::string(sqlite3_errmsg(db)) + " (" + sql.substr(0, 200) + ")";
+    return false;
+  }
+  if (parametro) sqlite3_bind_text(st, 1, parametro->c_str(), -1, SQLITE_TRANSIENT);
+  int r = SQLITE_ROW;
+  while ((r = sqlite3_step(st)) == SQLITE_ROW) {
+    std::vector<std::string> fila;
+    for (int c = 0; c < sqlite3_column_count(st); ++c) {
+      const unsigned char* t = sqlite3_column_text(st, c);
+      fila.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+    }
+    filas.push_back(std::move(fila));
+  }
+  const bool ok = r == SQLITE_DONE;
+  if (!ok) error = std::string(sqlite3_errmsg(db)) + " (" + sql.substr(0, 200) + ")";
+  sqlite3_finalize(st);
+  return ok;
+}
+
+// An amount as the operator reads it in a message: "1500,50".
+constexpr const char* kImporteTexto = "REPLACE(printf('%.2f', %s), '.', ',')";
+std::string ImporteTexto(const std::string& expresion) {
+  std::string r = kImporteTexto;
+  r.replace(r.find("%s"), 2, expresion);
+  return r;
+}
+
+// Codes compared as the voucher's unique key compares them: without regard
+// to case, trailing blanks ignored.
+std::string ComoClave(const std::string& expresion) {
+  return "UPPER(RTRIM(COALESCE(" + expresion + ", '')))";
+}
+std::string ComoCodigo(const std::string& expresion) {
+  return "UPPER(TRIM(COALESCE(" + expresion + ", '')))";
 }
 
 // The open amounts a file kept as rows of the balance tables, before the
-// balances became views over the stored vouchers: each row whose voucher is
-// not stored becomes the header of an opening voucher of its account, so the
-// account's balance reads the same after the update. A row that names no
-// voucher gets a key of its own (point of sale 0000, its row number, letter
-// S) under the table's kind of voucher; a key that is taken refuses the update.
-bool SaldosComoComprobantes(sqlite3* db, const std::string& tabla, std::string& error) {
-  std::string tipo;
-  if (sqlite3_stricmp(tabla.c_str(), "VE_CPTES_IMPAGOS") == 0)
-    tipo = "FC";
-  else if (sqlite3_stricmp(tabla.c_str(), "VE_CPTES_CREDITOS_PENDIENTES") == 0)
-    tipo = "NC";
-  else
-    return true;
-  for (const char* c : {"ID", "Cuenta", "IdVendedor", "TC", "IdComprobante", "SALDO"})
-    if (!TieneColumna(db, tabla, c)) return true;
-  const std::string t = Comillas(tabla);
-  const std::string tc = "COALESCE(NULLIF(TRIM(t.TC), ''), '" + tipo + "')";
-  const std::string clave =
-      "COALESCE(NULLIF(TRIM(t.IdComprobante), ''), '0000' || printf('%08d', t.ID) || 'S')";
-  const std::string sql =
-      "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, FECHA, "
-      "CUENTA, IdVendedor, IMPORTE, Importe_S_IVA, Cotizacion, Observaciones) "
-      "SELECT tc, clave, 0, SUBSTR(clave, 1, 4), SUBSTR(clave, 5, 8), SUBSTR(clave, 13, 1), " +
-      std::string(kFechaApertura) +
-      ", cuenta, vendedor, saldo, saldo, 1, "
-      "'SALDO INICIAL' FROM (SELECT " +
-      tc + " AS tc, " + clave +
-      " AS clave, MAX(NULLIF(TRIM(t.IdComprobante), '') IS NOT NULL) AS propia, "
-      "MAX(t.Cuenta) AS cuenta, MAX(t.IdVendedor) AS vendedor, ROUND(SUM(t.SALDO), 2) AS saldo "
-      "FROM " +
-      t +
-      " t WHERE COALESCE(t.SALDO, 0) <> 0 GROUP BY 1, 2) n "
-      "WHERE NOT (n.propia AND EXISTS (SELECT 1 FROM V_MV_CPTE v WHERE v.TC = n.tc "
-      "AND v.IDCOMPROBANTE = n.clave AND v.IDCOMPLEMENTO = 0))";
+// balances became views over the stored vouchers, and the totals of
+// Ve_SaldosCta. Each row counts by the sign of its amount, whatever type it
+// names: a positive unpaid row or a negative credit row is a debt, a
+// positive credit row or a negative unpaid row a credit. A row that names a
+// stored voucher of its own account, not annulled (the key compared as the
+// unique key compares), is read from that voucher. Every other row, each
+// seller's share of the rows naming one key taken together, and an
+// account's total beyond what its rows add up to, becomes an opening
+// voucher of its account: a debit note for a debt, a credit note for a
+// credit, dated the day the file was built (so neither the operating date
+// nor the till count follow it), keyed at point of sale 0000, letter S, with
+// a number of its own after the last such voucher of its type, and the key
+// it named kept in its observation ("SALDO INICIAL (FC 000100000123A)").
+// What the file said is kept in temporary tables for ComparaSaldos.
+bool SaldosComoComprobantes(sqlite3* db, bool totales, const std::vector<std::string>& tablas,
+                            std::string& error) {
+  std::string filas;
+  for (const std::string& tabla : tablas) {
+    const bool credito = sqlite3_stricmp(tabla.c_str(), "VE_CPTES_CREDITOS_PENDIENTES") == 0;
+    if (!credito && sqlite3_stricmp(tabla.c_str(), "VE_CPTES_IMPAGOS") != 0) continue;
+    bool completa = true;
+    for (const char* c : {"ID", "Cuenta", "IdVendedor", "TC", "IdComprobante", "SALDO"})
+      completa = completa && TieneColumna(db, tabla, c);
+    if (!completa) continue;
+    filas += std::string(filas.empty() ? "" : " UNION ALL ") + "SELECT '" + tabla +
+             "', ID, Cuenta, IdVendedor, TC, IdComprobante, " + (credito ? "-" : "") +
+             "ROUND(SALDO, 2) FROM " + Comillas(tabla) + " WHERE COALESCE(SALDO, 0) <> 0";
+  }
+  totales = totales && TieneColumna(db, "Ve_SaldosCta", "Cuenta") &&
+            TieneColumna(db, "Ve_SaldosCta", "Saldo");
   std::string motivo;
-  if (Ejecutar(db, sql, motivo)) return true;
-  error = "No se puede actualizar la base: los saldos de " + tabla +
-          " no se pueden guardar como comprobantes (" + motivo + ").";
+  const auto falla = [&] {
+    error =
+        "No se puede actualizar la base: los saldos guardados no se pueden pasar a "
+        "comprobantes (" +
+        motivo + ").";
+    return false;
+  };
+  if (!Ejecutar(db,
+                "DROP TABLE IF EXISTS temp.pdv_saldos_filas; DROP TABLE IF EXISTS "
+                "temp.pdv_saldos_marca; CREATE TEMP TABLE pdv_saldos_filas (tabla TEXT, fila "
+                "INTEGER, cuenta TEXT, vendedor TEXT, tc TEXT, clave TEXT, importe REAL, "
+                "guardado INTEGER); CREATE TEMP TABLE pdv_saldos_marca AS SELECT "
+                "COALESCE(MAX(ID), 0) AS id FROM V_MV_CPTE",
+                motivo))
+    return falla();
+  if (!filas.empty() &&
+      !Ejecutar(db,
+                "INSERT INTO temp.pdv_saldos_filas (tabla, fila, cuenta, vendedor, tc, clave, "
+                "importe) " +
+                    filas,
+                motivo))
+    return falla();
+  // What a row names, when it is a stored voucher of its own account.
+  if (!Ejecutar(db,
+                "UPDATE temp.pdv_saldos_filas SET guardado = (SELECT v.ID FROM V_MV_CPTE v WHERE " +
+                    ComoClave("v.TC") + " = " + ComoClave("pdv_saldos_filas.tc") + " AND " +
+                    ComoClave("v.IDCOMPROBANTE") + " = " + ComoClave("pdv_saldos_filas.clave") +
+                    " AND v.IDCOMPLEMENTO = 0 AND COALESCE(v.ANULADA, 0) = 0 AND " +
+                    ComoCodigo("v.CUENTA") + " = " + ComoCodigo("pdv_saldos_filas.cuenta") +
+                    " ORDER BY v.ID LIMIT 1) WHERE " + ComoClave("clave") + " <> ''",
+                motivo))
+    return falla();
+  // An account's total beyond its rows: a share of its own, with no seller.
+  if (totales &&
+      !Ejecutar(db,
+                "INSERT INTO temp.pdv_saldos_filas (tabla, fila, cuenta, vendedor, tc, clave, "
+                "importe) SELECT 'Ve_SaldosCta', t.rowid, t.Cuenta, NULL, NULL, NULL, "
+                "ROUND(COALESCE(t.Saldo, 0) - COALESCE((SELECT SUM(f.importe) FROM "
+                "temp.pdv_saldos_filas f WHERE " +
+                    ComoCodigo("f.cuenta") + " = " + ComoCodigo("t.Cuenta") +
+                    "), 0), 2) FROM \"Ve_SaldosCta\" t WHERE ROUND(COALESCE(t.Saldo, 0) - "
+                    "COALESCE((SELECT SUM(f.importe) FROM temp.pdv_saldos_filas f WHERE " +
+                    ComoCodigo("f.cuenta") + " = " + ComoCodigo("t.Cuenta") + "), 0), 2) <> 0",
+                motivo))
+    return falla();
+  const std::string nombrada = ComoClave("clave") + " <> ''";
+  const std::string grupo =
+      "SELECT MIN(cuenta) AS cuenta, MIN(vendedor) AS vendedor, ROUND(SUM(importe), 2) AS "
+      "importe, MIN(tabla || printf('%012d', fila)) AS orden, CASE WHEN " +
+      nombrada + " THEN 'SALDO INICIAL (' || MIN(RTRIM(COALESCE(tc, ''))) || ' ' || " +
+      "MIN(RTRIM(clave)) || ')' ELSE 'SALDO INICIAL' END AS observacion FROM " +
+      "temp.pdv_saldos_filas WHERE guardado IS NULL GROUP BY " + ComoCodigo("cuenta") + ", " +
+      ComoCodigo("vendedor") + ", CASE WHEN " + nombrada + " THEN " + ComoClave("clave") +
+      " ELSE tabla || '-' || fila END HAVING ROUND(SUM(importe), 2) <> 0";
+  const std::string numerados =
+      "SELECT g.*, n.tc AS tc, '0000' || printf('%08d', (SELECT COALESCE(MAX(CAST(v.NUMERO AS "
+      "INTEGER)), 0) FROM V_MV_CPTE v WHERE v.TC = n.tc AND v.SUCURSAL = '0000' AND v.LETRA = "
+      "'S') + ROW_NUMBER() OVER (PARTITION BY n.tc ORDER BY g.orden)) || 'S' AS clave FROM (" +
+      grupo +
+      ") g JOIN (SELECT 'ND' AS tc UNION ALL SELECT 'NC') n ON n.tc = CASE WHEN g.importe > 0 "
+      "THEN 'ND' ELSE 'NC' END";
+  if (!Ejecutar(db,
+                "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, "
+                "FECHA, CUENTA, IdVendedor, IMPORTE, Importe_S_IVA, Cotizacion, Observaciones) "
+                "SELECT tc, clave, 0, SUBSTR(clave, 1, 4), SUBSTR(clave, 5, 8), 'S', " +
+                    std::string(kFechaApertura) +
+                    ", cuenta, vendedor, ABS(importe), ABS(importe), 1, observacion FROM (" +
+                    numerados + ")",
+                motivo))
+    return falla();
+  return true;
+}
+
+// After the balances became views: per account and per seller, what the
+// views read equals what the file said before (the total of Ve_SaldosCta,
+// or its rows' sum where the account had none), plus the open amount of the
+// stored vouchers on account that no row named (sales the previous version
+// stored and never counted). A difference refuses the update, naming each
+// account, the two figures and the rows and vouchers behind it.
+bool ComparaSaldos(sqlite3* db, std::string& error) {
+  std::vector<std::vector<std::string>> hay;
+  if (!Filas(db, "SELECT name FROM sqlite_temp_master WHERE name = 'pdv_saldos_filas'", hay, error))
+    return false;
+  if (hay.empty()) return true;
+  const std::string cuentas =
+      "SELECT DISTINCT " + ComoCodigo("cuenta") + " AS cuenta FROM temp.pdv_saldos_filas";
+  // The views' open amounts of the accounts the file had balances of: the
+  // vouchers the update stored or a row named, and those no row named.
+  const std::string abiertos =
+      "SELECT " + ComoCodigo("i.Cuenta") + " AS cuenta, " + ComoCodigo("i.IdVendedor") +
+      " AS vendedor, i.SALDO AS importe, v.ID AS id FROM VE_CPTES_IMPAGOS i JOIN V_MV_CPTE v ON "
+      "v.TC = i.TC AND v.IDCOMPROBANTE = i.IdComprobante AND v.IDCOMPLEMENTO = 0 WHERE " +
+      ComoCodigo("i.Cuenta") + " IN (" + cuentas + ") UNION ALL SELECT " + ComoCodigo("k.Cuenta") +
+      ", " + ComoCodigo("k.IdVendedor") +
+      ", -k.SALDO, v.ID FROM VE_CPTES_CREDITOS_PENDIENTES k JOIN V_MV_CPTE v ON v.TC = k.TC AND "
+      "v.IDCOMPROBANTE = k.IdComprobante AND v.IDCOMPLEMENTO = 0 WHERE " +
+      ComoCodigo("k.Cuenta") + " IN (" + cuentas + ")";
+  const std::string sinNombrar =
+      "a.id <= (SELECT id FROM temp.pdv_saldos_marca) AND a.id NOT IN (SELECT guardado FROM "
+      "temp.pdv_saldos_filas WHERE guardado IS NOT NULL)";
+  const std::string esperado =
+      "SELECT " + ComoCodigo("cuenta") + " AS cuenta, " + ComoCodigo("vendedor") +
+      " AS vendedor, importe FROM temp.pdv_saldos_filas UNION ALL SELECT a.cuenta, a.vendedor, "
+      "a.importe FROM (" +
+      abiertos + ") a WHERE " + sinNombrar;
+  const std::string sql =
+      "WITH e AS (SELECT cuenta, vendedor, ROUND(SUM(importe), 2) AS importe FROM (" + esperado +
+      ") GROUP BY 1, 2), l AS (SELECT cuenta, vendedor, ROUND(SUM(importe), 2) AS importe FROM (" +
+      abiertos +
+      ") GROUP BY 1, 2), p AS (SELECT cuenta, vendedor FROM e UNION SELECT cuenta, vendedor FROM "
+      "l), d AS (SELECT p.cuenta, p.vendedor, COALESCE(e.importe, 0) AS antes, COALESCE(l.importe, "
+      "0) AS ahora FROM p LEFT JOIN e ON e.cuenta = p.cuenta AND e.vendedor = p.vendedor LEFT JOIN "
+      "l ON l.cuenta = p.cuenta AND l.vendedor = p.vendedor), c AS (SELECT cuenta, "
+      "ROUND(SUM(antes), 2) AS antes, (SELECT s.Saldo FROM Ve_SaldosCta s WHERE " +
+      ComoCodigo("s.Cuenta") +
+      " = d.cuenta) AS ahora FROM d GROUP BY cuenta) "
+      "SELECT c.cuenta, 'C', '', " +
+      ImporteTexto("c.antes") + ", " + ImporteTexto("COALESCE(c.ahora, 0)") +
+      ", c.ahora IS NULL FROM c WHERE ABS(c.antes - COALESCE(c.ahora, 0)) >= 0.005 OR "
+      "EXISTS (SELECT 1 FROM d WHERE d.cuenta = c.cuenta AND ABS(d.antes - d.ahora) >= 0.005) "
+      "UNION ALL SELECT d.cuenta, 'V', d.vendedor, " +
+      ImporteTexto("d.antes") + ", " + ImporteTexto("d.ahora") +
+      ", 0 FROM d WHERE ABS(d.antes - d.ahora) >= 0.005 ORDER BY 1, 2, 3";
+  std::vector<std::vector<std::string>> difieren;
+  if (!Filas(db, sql, difieren, error)) return false;
+  if (difieren.empty()) {
+    return Ejecutar(db, "DROP TABLE temp.pdv_saldos_filas; DROP TABLE temp.pdv_saldos_marca",
+                    error);
+  }
+  std::string texto =
+      "No se puede actualizar la base: los saldos de las cuentas no quedan como estaban; la base "
+      "no se modificó.";
+  for (const std::vector<std::string>& d : difieren) {
+    const std::string& cuenta = d[0];
+    if (d[1] == "V") {
+      texto += "\n  vendedor " + (d[2].empty() ? std::string("(ninguno)") : d[2]) + ": antes " +
+               d[3] + ", ahora " + d[4];
+      continue;
+    }
+    texto += "\nCuenta " + cuenta + ": antes " + d[3] + ", ahora " + d[4];
+    if (d[5] == "1") texto += " (la cuenta no está en MA_CUENTAS)";
+    // The rows behind it, and the stored vouchers it reads.
+    std::vector<std::vector<std::string>> detalle;
+    const std::string cuentaSql = "?1";
+    if (!Filas(db,
+               "SELECT f.tabla, f.fila, COALESCE(f.tc, ''), COALESCE(f.clave, ''), " +
+                   ImporteTexto("f.importe") +
+                   ", CASE WHEN f.guardado IS NULL THEN '' ELSE (SELECT " +
+                   ImporteTexto("COALESCE((SELECT SUM(a.SALDO) FROM VE_CPTES_IMPAGOS a WHERE "
+                                "a.TC = v.TC AND a.IdComprobante = v.IDCOMPROBANTE), 0) - "
+                                "COALESCE((SELECT SUM(a.SALDO) FROM "
+                                "VE_CPTES_CREDITOS_PENDIENTES a WHERE a.TC = v.TC AND "
+                                "a.IdComprobante = v.IDCOMPROBANTE), 0)") +
+                   " FROM V_MV_CPTE v WHERE v.ID = f.guardado) END FROM temp.pdv_saldos_filas f "
+                   "WHERE " +
+                   ComoCodigo("f.cuenta") + " = " + cuentaSql + " ORDER BY f.tabla, f.fila",
+               detalle, error, &cuenta))
+      return false;
+    for (const std::vector<std::string>& f : detalle) {
+      texto += "\n  " + (f[0] == "Ve_SaldosCta" ? std::string("total de Ve_SaldosCta")
+                                                : "fila " + f[1] + " de " + f[0]);
+      if (!f[3].empty()) texto += " (" + f[2] + " " + f[3] + ")";
+      texto += ": " + f[4];
+      if (!f[5].empty()) texto += ", el comprobante guardado tiene abierto " + f[5];
+    }
+    detalle.clear();
+    if (!Filas(db,
+               "SELECT v.TC, v.IDCOMPROBANTE, TRIM(COALESCE(v.Moneda, '')), " +
+                   ImporteTexto("v.IMPORTE") + " FROM V_MV_CPTE v WHERE " + ComoCodigo("v.CUENTA") +
+                   " = " + cuentaSql +
+                   " AND v.IDCOMPLEMENTO = 0 AND COALESCE(v.ANULADA, 0) = 0 AND "
+                   "COALESCE(v.Cotizacion, 0) <= 0 AND TRIM(COALESCE(v.Moneda, '')) NOT IN ('', "
+                   "'1')",
+               detalle, error, &cuenta))
+      return false;
+    for (const std::vector<std::string>& f : detalle)
+      texto += "\n  " + f[0] + " " + f[1] + " en la moneda " + f[2] + " (" + f[3] +
+               ") no tiene cotización";
+  }
+  error = texto;
   return false;
 }
 
@@ -1164,15 +1343,16 @@ bool SchemaBuilder::AgregaLoNuevo(sqlite3* h, std::string& error) const {
   // A table the schema now declares as a view (the balances, once kept as
   // tables) makes way for it, its rows first brought over where the view
   // reads them from.
-  if (Busca(actuales, "table", "Ve_SaldosCta") && Busca(nuevas, "view", "Ve_SaldosCta") &&
-      !TotalesComoComprobantes(h, error))
+  std::vector<std::string> tablasSaldo;
+  for (const Entrada& e : nuevas)
+    if (e.tipo == "view" && Busca(actuales, "table", e.nombre)) tablasSaldo.push_back(e.nombre);
+  const bool totalesEnTabla =
+      Busca(actuales, "table", "Ve_SaldosCta") && Busca(nuevas, "view", "Ve_SaldosCta");
+  if ((totalesEnTabla || !tablasSaldo.empty()) &&
+      !SaldosComoComprobantes(h, totalesEnTabla, tablasSaldo, error))
     return false;
-  for (const Entrada& e : nuevas) {
-    if (e.tipo != "view" || !Busca(actuales, "table", e.nombre)) continue;
-    if (!SaldosComoComprobantes(h, e.nombre, error) ||
-        !Ejecutar(h, "DROP TABLE " + Comillas(e.nombre), error))
-      return false;
-  }
+  for (const std::string& tabla : tablasSaldo)
+    if (!Ejecutar(h, "DROP TABLE " + Comillas(tabla), error)) return false;
   // Views, indexes and triggers: made when missing, made again when the
   // schema defines them otherwise.
   for (const char* tipo : {"view", "index", "trigger"}) {
@@ -1191,6 +1371,7 @@ bool SchemaBuilder::AgregaLoNuevo(sqlite3* h, std::string& error) const {
   }
   for (const std::string& t : cambiadas)
     if (!ControlLongitud(h, t, error)) return false;
+  if (!ComparaSaldos(h, error)) return false;
   return Ejecutar(h, "UPDATE PDV_ESQUEMA SET HUELLA = '" + Huella() + "'", error);
 }
 

@@ -466,7 +466,10 @@ class FrmMvTrakos : public Formulario {
   // with the account's own code when it was found by its optional code.
   // With PideClave_LimiteCredito the operator is only told, and the answer
   // is still true unless AutorizaLimiteCredito authorised this voucher.
-  bool CreditoExcedido(std::string& Cuenta);
+  // `Chequeo`, when given, may bring balances read by the save (compared in
+  // place of the kept one and of the seller's read; the overall one is kept
+  // from then on) and receives the limits and balances compared.
+  bool CreditoExcedido(std::string& Cuenta, ChequeoCredito* Chequeo = nullptr);
   bool LimiteExcedido = false;
   // Asks a supervisor (an operator with Administrador) for the name and
   // password that let this voucher go over the credit limit; the password
@@ -476,7 +479,7 @@ class FrmMvTrakos : public Formulario {
   // The save's credit check: the sticky answer cleared, the limit asked
   // again; over it with PideClave_LimiteCredito, only a supervisor's
   // authorisation lets the voucher through. True refuses the save.
-  bool CreditoRechazaGrabacion(std::string Cuenta);
+  bool CreditoRechazaGrabacion(std::string Cuenta, ChequeoCredito* Chequeo = nullptr);
   // The authorisation given for this voucher (cleared by the reset): the
   // account, the projected balance it covers and who gave it.
   std::string CuentaCreditoAutorizada, UsuarioAutorizaCredito;

@@ -34,7 +34,7 @@ std::string PieMensaje(const clsTotales& t) {
 
 }  // namespace
 
-bool FrmMvTrakos::CreditoExcedido(std::string& Cuenta) {
+bool FrmMvTrakos::CreditoExcedido(std::string& Cuenta, ChequeoCredito* Chequeo) {
   if (LimiteExcedido) return true;
   if (EsModificacionRemitos) return false;
   // A cash sale to the final consumer gives no credit: there is no limit to exceed.
@@ -65,14 +65,19 @@ bool FrmMvTrakos::CreditoExcedido(std::string& Cuenta) {
   };
 
   const TipoImporte limite = Limite(rs, "LIMITE_CREDITO");
+  if (Chequeo) Chequeo->Limite = limite;
   if (limite > 0) {
     TipoImporte saldo;
-    if (IgualesSinCaso(SaldoCuentaTexto, "No Obtenido")) {
+    if (Chequeo && Chequeo->SaldoGeneral) {
+      saldo = *Chequeo->SaldoGeneral;
+      SaldoCuentaTexto = saldo.Texto();
+    } else if (IgualesSinCaso(SaldoCuentaTexto, "No Obtenido")) {
       saldo = ModGlobalConsultas::ObtieneSaldoCuenta(Variant(Cuenta), "");
       SaldoCuentaTexto = saldo.Texto();
     } else {
       saldo = gUtil().TextoAMoneda(SaldoCuentaTexto);
     }
+    if (Chequeo) Chequeo->UsadoGeneral = saldo;
     const TipoImporte proyectado = saldo + t.mTotal - t.mTotalCobrado;
     if (proyectado > limite) {
       exceso(proyectado, "Credito Excedido, Limite establecido: " + limite.Texto() +
@@ -88,8 +93,13 @@ bool FrmMvTrakos::CreditoExcedido(std::string& Cuenta) {
       if (IgualesSinCaso(Recorta(gUtil().NuloATexto(rs("idvendedor" + n).Value())), vendedor))
         limiteVendedor = Limite(rs, "Limite_Credito" + n);
     }
+    if (Chequeo) Chequeo->LimiteVendedor = limiteVendedor;
     if (limiteVendedor > 0) {
-      const TipoImporte saldo = ModGlobalConsultas::ObtieneSaldoCuenta(Variant(Cuenta), vendedor);
+      const TipoImporte saldo =
+          Chequeo && Chequeo->SaldoVendedor
+              ? *Chequeo->SaldoVendedor
+              : ModGlobalConsultas::ObtieneSaldoCuenta(Variant(Cuenta), vendedor);
+      if (Chequeo) Chequeo->UsadoVendedor = saldo;
       const TipoImporte proyectado = saldo + t.mTotal - t.mTotalCobrado;
       if (proyectado > limiteVendedor) {
         gDisplay().CartelCerrar();
@@ -152,9 +162,9 @@ bool FrmMvTrakos::AutorizaLimiteCredito(std::string_view Cuenta) {
   return true;
 }
 
-bool FrmMvTrakos::CreditoRechazaGrabacion(std::string Cuenta) {
+bool FrmMvTrakos::CreditoRechazaGrabacion(std::string Cuenta, ChequeoCredito* Chequeo) {
   LimiteExcedido = false;
-  if (!CreditoExcedido(Cuenta)) return false;
+  if (!CreditoExcedido(Cuenta, Chequeo)) return false;
   if (!gPideClaveLimiteCredito) return true;
   return !AutorizaLimiteCredito(Cuenta);
 }

@@ -175,8 +175,8 @@ ResultadoGrabacion FrmMvTrakos::GuardaComprobante(const std::string& tc, bool re
     // The save asks the screen's credit check unless the caller put its own.
     ServiciosGrabacion hooks = HooksGrabacion;
     if (!hooks.CreditoExcedido)
-      hooks.CreditoExcedido = [this](const std::string& cuenta) {
-        return CreditoRechazaGrabacion(cuenta);
+      hooks.CreditoExcedido = [this](const std::string& cuenta, ChequeoCredito& chequeo) {
+        return CreditoRechazaGrabacion(cuenta, &chequeo);
       };
     // The fiscal printing and the finishing, on the message line.
     if (!hooks.MuestraEstado)

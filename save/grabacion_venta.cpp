@@ -145,11 +145,32 @@ ResultadoGrabacion GrabacionVenta::ActualizarDatos() {
 
   stock_ = std::make_unique<ClsCmnCptes>();
   std::unique_ptr<TransaccionGrabacion> t;
-  try {
-    t = std::make_unique<TransaccionGrabacion>(gDB().gCnn);
-  } catch (const ErrorEjecucion& e) {
-    const ErrorInfo error = ErrorConexion().Number != 0 ? ErrorConexion() : e.Info();
-    return falla(std::to_string(error.Number) + " " + error.Description, true);
+  // The customer's balance read again inside the transaction: one that
+  // another terminal's sale took over a limit is rolled back before anything
+  // is written or sent, and checked again with the operator outside it (no
+  // question waits while the transaction holds the file).
+  for (;;) {
+    std::optional<ChequeoCredito> excedido;
+    try {
+      t = std::make_unique<TransaccionGrabacion>(gDB().gCnn);
+      excedido = SaldosExcedidosEnTransaccion(v);
+    } catch (const ErrorEjecucion& e) {
+      if (t) t->Deshace();
+      const ErrorInfo error = ErrorConexion().Number != 0 ? ErrorConexion() : e.Info();
+      return falla(std::to_string(error.Number) + " " + error.Description, true);
+    }
+    if (!excedido) break;
+    t->Deshace();
+    t.reset();
+    try {
+      if (!ChequeaCredito(v, *excedido)) {
+        resultado_.HayError = true;
+        return resultado_;
+      }
+    } catch (const ErrorEjecucion& e) {
+      gDB().TratamientoErrores(e.Info(), 23, "ACTUALIZAR DATOS");
+      return falla({}, false);
+    }
   }
   // From the number taking to the batch, a failing read stops the save and
   // is told once, in the save's own message with the engine's reason: the

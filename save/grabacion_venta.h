@@ -67,13 +67,25 @@ class clsTotales;
 class ClsCmnCptes;
 class TransaccionGrabacion;
 
+// What a credit check compared: in, the balances to compare in place of
+// those the screen keeps or reads (the save's own read inside its
+// transaction); out, the limits in force (0: none) and the balances it
+// compared them with.
+struct ChequeoCredito {
+  std::optional<TipoImporte> SaldoGeneral, SaldoVendedor;  // in
+  TipoImporte Limite, LimiteVendedor;                      // out
+  TipoImporte UsadoGeneral, UsadoVendedor;                 // out
+};
+
 // Services of the folders above the save and of the program; each empty one
 // takes the default named.
 struct ServiciosGrabacion {
   // The screen's credit check of the customer account; true refuses the
   // voucher, also with the password setting (the check asks for the
-  // supervisor's authorisation itself). Default: never exceeded.
-  std::function<bool(const std::string& Cuenta)> CreditoExcedido;
+  // supervisor's authorisation itself). The check tells what it compared in
+  // `Chequeo`, and compares the balances given there when the save read
+  // them again. Default: never exceeded.
+  std::function<bool(const std::string& Cuenta, ChequeoCredito& Chequeo)> CreditoExcedido;
   // The cost-centre distribution of the entry rows: the statements of its
   // MV_ASIENTOSCCOSTO rows ("" when no account is distributed), nothing when
   // the operator cancelled it. Default: no distribution.
@@ -153,6 +165,8 @@ class GrabacionVenta {
     bool descargaStock = true, registraAsiento = false, registraLibro = true;
     bool creditoAuditado =
         false;  // an exceeded credit accepted: its audit row goes with the voucher
+    bool chequeaCredito = false;  // the credit check ran: the save reads the balances again
+    ChequeoCredito credito;       // what the last credit check compared
   };
   // The collection voucher of a paid sale, as its routine leaves it.
   struct Cobranza {
@@ -171,6 +185,14 @@ class GrabacionVenta {
   // Phases (see the top). Each throws AbortoGrabacion (grabacion_venta_p.h)
   // to stop the save with a message, ErrorEjecucion on a run-time error.
   bool Prepara(Valores& v);     // preparacion.cpp
+  // The credit check of the save, with the balances given (none: those the
+  // screen keeps): false, told, when the voucher is refused; an exceeded
+  // limit accepted with the notice only marks the audit row.
+  [[nodiscard]] bool ChequeaCredito(Valores& v, ChequeoCredito chequeo);  // preparacion.cpp
+  // Inside the transaction, before any number is taken: the customer's
+  // balances read again; set when they pass a limit the last check did not
+  // compare them with (another terminal stored a sale meanwhile).
+  std::optional<ChequeoCredito> SaldosExcedidosEnTransaccion(const Valores& v);  // preparacion.cpp
   void ReglasTipo(Valores& v);  // preparacion.cpp
   // A credit note of a stored invoice: false, told, when it returns an
   // article the invoice does not hold or more than is left to credit.

@@ -26,6 +26,10 @@
 using namespace save_p;
 namespace A = ColArticulos;
 
+// The look-ups' setting that balances come from the central server (its
+// header's names clash with the totals' in one unit).
+extern bool gSaldosDesdeCentral;
+
 namespace {
 
 // Whether the delivery note with that key is in a delivery round.
@@ -51,20 +55,9 @@ bool GrabacionVenta::Prepara(Valores& v) {
   // only, lets the operator go on with an audit row stored with it. With the
   // password setting the check itself asks for the supervisor's
   // authorisation: still exceeded, the voucher is refused the same way.
-  if (Es(v.tcPantalla, {"FC", "FP", "RM"}) && hooks_.CreditoExcedido &&
-      hooks_.CreditoExcedido(e.Campo("CUENTA"))) {
-    if (!e.LimiteCreditoSoloAviso) {
-      Prompt().MsgBox("No puede Grabar el comprobante con el Credito Excedido!",
-                      msg::OKOnly | msg::Information, "Aviso al Operador!");
-      return false;
-    }
-    const int r = Prompt().MsgBox(
-        "Credito Excedido!!!!\r\n\r\nEl sistema le permitira continuar, generando un informe para "
-        "su posterior auditoria...\r\n\r\n-Desdea continuar...?",
-        msg::YesNo | msg::Question, "Aviso al Operador!");
-    if (r != msg::Yes) return false;
-    v.creditoAuditado = true;
-  }
+  v.chequeaCredito =
+      Es(v.tcPantalla, {"FC", "FP", "RM"}) && static_cast<bool>(hooks_.CreditoExcedido);
+  if (v.chequeaCredito && !ChequeaCredito(v, {})) return false;
 
   EscritoresVenta w(estado_, totales_);
   std::string mensaje;
@@ -120,6 +113,59 @@ bool GrabacionVenta::Prepara(Valores& v) {
   // uncollected.
   if (totales_.mTienePagos && !devolucionRecortada) PreguntaDebitos();
   return true;
+}
+
+bool GrabacionVenta::ChequeaCredito(Valores& v, ChequeoCredito chequeo) {
+  const bool excedido = hooks_.CreditoExcedido(estado_.Campo("CUENTA"), chequeo);
+  v.credito = chequeo;
+  // The balances given are the ones now answered for, whatever the check kept.
+  if (chequeo.SaldoGeneral) v.credito.UsadoGeneral = *chequeo.SaldoGeneral;
+  if (chequeo.SaldoVendedor) v.credito.UsadoVendedor = *chequeo.SaldoVendedor;
+  if (!excedido) return true;
+  if (!estado_.LimiteCreditoSoloAviso) {
+    Prompt().MsgBox("No puede Grabar el comprobante con el Credito Excedido!",
+                    msg::OKOnly | msg::Information, "Aviso al Operador!");
+    return false;
+  }
+  const int r = Prompt().MsgBox(
+      "Credito Excedido!!!!\r\n\r\nEl sistema le permitira continuar, generando un informe para "
+      "su posterior auditoria...\r\n\r\n-Desdea continuar...?",
+      msg::YesNo | msg::Question, "Aviso al Operador!");
+  if (r != msg::Yes) return false;
+  v.creditoAuditado = true;
+  return true;
+}
+
+// Two terminals may both have checked the customer with the balance of
+// before the other's sale. The read is made after the customer's own row is
+// written, one statement text on every engine: on SQL Server that update
+// takes the row's lock that another terminal's save of the customer waits
+// for; on SQLite the save's transaction already holds the file's write lock.
+// Balances kept by the central server are its own, read as they are.
+std::optional<ChequeoCredito> GrabacionVenta::SaldosExcedidosEnTransaccion(const Valores& v) {
+  if (!v.chequeaCredito || gSaldosDesdeCentral) return std::nullopt;
+  const ChequeoCredito& antes = v.credito;
+  if (antes.Limite <= TipoImporte() && antes.LimiteVendedor <= TipoImporte()) return std::nullopt;
+  const std::string cuenta = Recorta(estado_.Campo("CUENTA"));
+  DB_Dll& db = gDB();
+  if (!db.EjecutaConsultaSQL("UPDATE MA_CUENTAS SET CODIGO = CODIGO WHERE CODIGO = " + Q(cuenta)))
+    throw ErrorEjecucion(db.ErrorUltimaEjecucion());
+  const TipoImporte voucher = totales_.mTotal - totales_.mTotalCobrado;
+  ChequeoCredito ahora;
+  bool pasa = false;
+  if (antes.Limite > TipoImporte()) {
+    ahora.SaldoGeneral = ModGlobalConsultas::ObtieneSaldoCuenta(Variant(cuenta), "");
+    pasa = *ahora.SaldoGeneral > antes.UsadoGeneral && *ahora.SaldoGeneral + voucher > antes.Limite;
+  }
+  const std::string vendedor =
+      estado_.TieneCampo("IdVendedor") ? Recorta(estado_.Campo("IdVendedor")) : std::string();
+  if (antes.LimiteVendedor > TipoImporte() && !vendedor.empty()) {
+    ahora.SaldoVendedor = ModGlobalConsultas::ObtieneSaldoCuenta(Variant(cuenta), vendedor);
+    pasa = pasa || (*ahora.SaldoVendedor > antes.UsadoVendedor &&
+                    *ahora.SaldoVendedor + voucher > antes.LimiteVendedor);
+  }
+  if (!pasa) return std::nullopt;
+  return ahora;
 }
 
 namespace {

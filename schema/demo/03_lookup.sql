@@ -890,10 +890,15 @@ INSERT INTO MA_CUENTAS_USUARIOS (CUENTA, GRUPOUSER) VALUES
   ('1104', 'CAJEROS'),
   ('1106', 'ADMINISTRACION');
 
+-- The same balances the demo terminal's stored vouchers give (its opening
+-- balances and the receipt applied to one), overall and per seller.
 INSERT INTO MA_CUENTAS_SALDOS (Cuenta, idvendedor, Saldo) VALUES
-  ('C0001', '', 15230.5),
-  ('C0001', '   1', 15230.5),
-  ('C0002', '', -1200);
+  ('C0001', '', 10230.5),
+  ('C0001', '   1', 10230.5),
+  ('C0002', '', -1200),
+  ('C0002', '   1', -1200),
+  ('C0003', '', 48000),
+  ('C0003', '   2', 48000);
 
 INSERT INTO Ta_CuentasIVA (CFI_IVARI, CFI_IVARI1, CFI_IVARI2, CFI_IVARI3, CFI_IVARI4, CFI_IVARI5, CFI_RETPERC, CFI_RETIGAN, CFI_RETIBTOS, DFI_IVARI, DFI_IVARNI, DFI_IVAREC, DFI_RETPERC, DFI_RETIBTOS, DFI_IVARM, DFI_IVACF) VALUES
   ('2101', '2102', NULL, NULL, NULL, NULL, '2103', NULL, '2104', '1301', NULL, NULL, NULL, NULL, NULL, NULL);

@@ -124,7 +124,9 @@ INSERT INTO V_TA_CTRL_CHEQUERAS (IdBanco, Serie, Numero_Desde, Numero_Hasta, Cue
   ('   1', 'A', 51, 100, '110701', '110801'),
   ('   7', 'B', 1001, 1500, '110707', '110807');
 
--- Receipt 0001-00000001-X: a customer's cheque of Banco Provincia, still in portfolio.
+-- Receipt 0001-00000001-X: a customer's cheque of Banco Provincia, still in
+-- portfolio, that KIOSCO EL PROGRESO (C0001) paid. The demo terminal's rows
+-- store its header and apply it to the opening debit note it paid.
 INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CabCuenta, CabNombre, CUENTA, "DEBE-HABER",
                          IMPORTE, CABIMPORTE, DETALLE, "NUMERO ASIENTO", FECHA, PERIODO, MES_OPERATIVO,
                          TIPO_REG, IdBanco, NROCOMPROBANTEBANCARIO, Vencimiento) VALUES

@@ -20,6 +20,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "data/funciones_sqlite.h"
@@ -27,6 +28,7 @@
 #include "platform/fecha.h"
 #include "rutas_compilacion.h"
 #include "support/base_prueba.h"
+#include "support/chequeos_contables.h"
 
 namespace fs = std::filesystem;
 
@@ -667,13 +669,14 @@ TEST(Esquema, LosSaldosEnTablasPasanAComprobantesYSusVistas) {
   EXPECT_EQ(saldo("SELECT SUM(SALDO) FROM VE_CPTES_IMPAGOS WHERE Cuenta = 'K1' AND IdVendedor = "
                   "'   2'"),
             200);
-  EXPECT_EQ(saldo("SELECT COUNT(*) FROM V_MV_CPTE WHERE CUENTA = 'K1' AND TC = 'FC'"), 3)
+  EXPECT_EQ(saldo("SELECT COUNT(*) FROM V_MV_CPTE WHERE CUENTA = 'K1' AND TC = 'FC'"), 1)
       << "the stored invoice is not stored twice";
+  EXPECT_EQ(saldo("SELECT COUNT(*) FROM V_MV_CPTE WHERE CUENTA = 'K1' AND TC = 'ND'"), 2);
   EXPECT_EQ(cnn.Execute("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE CUENTA = 'K1' AND IdVendedor = "
                         "'   2'")(0L)
                 .Value()
                 .ComoTexto(),
-            "000000000003S");
+            "000000000002S");
   // The balances now follow the vouchers.
   cnn.Execute(
       "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, IdVendedor, IMPORTE, "
@@ -686,6 +689,213 @@ TEST(Esquema, LosSaldosEnTablasPasanAComprobantesYSusVistas) {
   otra.Open(BasePrueba::TextoConexion(archivo));
   EXPECT_EQ(otra.Execute("SELECT COUNT(*) FROM V_MV_CPTE")(0L).Value().ComoEntero(), 6);
 }
+
+// The schema of the version that kept the balances as tables.
+void SaldosEnTablas(std::string& t) {
+  const size_t i = t.find("CREATE VIEW VE_CPTES_IMPAGOS AS");
+  if (i == std::string::npos) return;
+  const std::string fin = "  FROM MA_CUENTAS c;\n";
+  const size_t j = t.find(fin, i);
+  ASSERT_NE(j, std::string::npos);
+  std::string filas;
+  for (const char* tabla : {"VE_CPTES_IMPAGOS", "VE_CPTES_CREDITOS_PENDIENTES"})
+    filas += std::string("CREATE TABLE ") + tabla +
+             " (\n  ID INTEGER PRIMARY KEY AUTOINCREMENT,\n  Cuenta VARCHAR(20) COLLATE NOCASE NOT "
+             "NULL,\n  IdVendedor VARCHAR(4) COLLATE NOCASE,\n  TC VARCHAR(4) COLLATE NOCASE,\n  "
+             "IdComprobante VARCHAR(13) COLLATE NOCASE,\n  SALDO MONEY DEFAULT 0\n);\n";
+  t.replace(i, j + fin.size() - i,
+            "CREATE TABLE Ve_SaldosCta (\n  Cuenta VARCHAR(20) COLLATE NOCASE PRIMARY KEY,\n  "
+            "Saldo  MONEY DEFAULT 0\n);\n" +
+                filas);
+}
+
+// One shape of an old file's balances: the statements that fill it (its
+// accounts K1 and K2 exist), then the balances read after the update
+// (account, seller or "" for the account's total, amount), or the refusal
+// and the texts it must name.
+struct FormaSaldos {
+  const char* nombre;
+  std::vector<std::string> sentencias;
+  std::vector<std::tuple<const char*, const char*, const char*>> saldos;
+  std::vector<const char*> rechazo;  // empty: the update goes through
+};
+
+std::string Cpte(const char* tc, const char* clave, const char* cuenta, const char* importe,
+                 const char* extra = "") {
+  return std::string(
+             "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, "
+             "LETRA, CUENTA, IdVendedor, IMPORTE, Importe_S_IVA") +
+         (*extra ? ", ANULADA, Moneda, Cotizacion" : "") + ") VALUES ('" + tc + "', '" + clave +
+         "', 0, '" + std::string(clave).substr(0, 4) + "', '" + std::string(clave).substr(4, 8) +
+         "', '" + std::string(clave).substr(12) + "', '" + cuenta + "', '   1', " + importe + ", " +
+         importe + (*extra ? std::string(", ") + extra : std::string()) + ")";
+}
+std::string Fila(const char* tabla, const char* cuenta, const char* vendedor, const char* tc,
+                 const char* clave, const char* saldo) {
+  const auto v = [](const char* x) { return x ? "'" + std::string(x) + "'" : std::string("NULL"); };
+  return std::string("INSERT INTO ") + tabla +
+         " (Cuenta, IdVendedor, TC, IdComprobante, SALDO) VALUES ('" + cuenta + "', " +
+         v(vendedor) + ", " + v(tc) + ", " + v(clave) + ", " + saldo + ")";
+}
+std::string Total(const char* cuenta, const char* saldo) {
+  return std::string("INSERT INTO Ve_SaldosCta (Cuenta, Saldo) VALUES ('") + cuenta + "', " +
+         saldo + ")";
+}
+constexpr const char* kI = "VE_CPTES_IMPAGOS";
+constexpr const char* kC = "VE_CPTES_CREDITOS_PENDIENTES";
+
+class SaldosViejos : public ::testing::TestWithParam<FormaSaldos> {};
+
+TEST_P(SaldosViejos, SeConviertenOSeRechazanConSuMotivo) {
+  const FormaSaldos& f = GetParam();
+  CarpetaTemporal carpeta;
+  const fs::path anterior = carpeta.Archivo("esquema");
+  EsquemaAnterior(anterior, SaldosEnTablas);
+  const std::string archivo = carpeta.Archivo("tienda.db");
+  std::string error;
+  ASSERT_TRUE(SchemaBuilder(anterior.string()).Crear(archivo, false, error)) << error;
+  {
+    Connection cnn;
+    cnn.Open(BasePrueba::TextoConexion(archivo));
+    cnn.Execute(
+        "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TIPOCUENTA) VALUES ('K1', 'UNO', 'C'), "
+        "('K2', 'DOS', 'C')");
+    for (const std::string& s : f.sentencias) cnn.Execute(s);
+    cnn.Close();
+  }
+  const SchemaBuilder actual;
+  const bool actualizada = actual.Actualizar(archivo, error);
+  if (!f.rechazo.empty()) {
+    ASSERT_FALSE(actualizada);
+    for (const char* t : f.rechazo)
+      EXPECT_NE(error.find(t), std::string::npos) << t << "\n" << error;
+    // The file is left as it was: still of the previous version, its tables there.
+    EXPECT_FALSE(actual.Vigente(archivo, error));
+    EXPECT_EQ(Entradas(archivo, "table", "VE_CPTES_IMPAGOS"), 1);
+    return;
+  }
+  ASSERT_TRUE(actualizada) << error;
+  Connection cnn;
+  cnn.Open(BasePrueba::TextoConexion(archivo));
+  const auto lee = [&](const std::string& sql) {
+    return cnn.Execute(sql)(0L).Value().ComoImporte();
+  };
+  for (const auto& [cuenta, vendedor, saldo] : f.saldos) {
+    SCOPED_TRACE(std::string(cuenta) + " " + vendedor);
+    const std::string c = std::string("'") + cuenta + "'";
+    const TipoImporte leido =
+        *vendedor == 0
+            ? lee("SELECT COALESCE((SELECT Saldo FROM Ve_SaldosCta WHERE Cuenta = " + c + "), 0)")
+            : lee("SELECT COALESCE((SELECT SUM(SALDO) FROM VE_CPTES_IMPAGOS WHERE Cuenta = " + c +
+                  " AND IdVendedor = '" + vendedor +
+                  "'), 0) - COALESCE((SELECT SUM(SALDO) FROM VE_CPTES_CREDITOS_PENDIENTES WHERE "
+                  "Cuenta = " +
+                  c + " AND IdVendedor = '" + vendedor + "'), 0)");
+    EXPECT_EQ(leido, TipoImporte::FromTexto(saldo));
+  }
+  // The opening vouchers are debit and credit notes at point of sale 0000,
+  // numbered in runs of their own: no invoice or ticket of the update sets
+  // the operating date, the accountant's numbering holds, and the key an old
+  // row named stays free for the terminal's own voucher.
+  EXPECT_EQ(lee("SELECT COUNT(*) FROM V_MV_CPTE WHERE Observaciones LIKE 'SALDO INICIAL%' AND "
+                "(TC NOT IN ('ND', 'NC') OR SUCURSAL <> '0000')"),
+            0);
+  // With no voucher of its own stored, the accountant finds each balance
+  // in the ledger, the opening vouchers named as entering it without an entry.
+  if (lee("SELECT COUNT(*) FROM V_MV_CPTE WHERE COALESCE(Observaciones, '') NOT LIKE 'SALDO "
+          "INICIAL%'") == 0) {
+    const CifraChequeo mayor = ChequeosContables(cnn).SaldosMayor();
+    EXPECT_EQ(mayor.fallas, 0) << (mayor.ejemplos.empty() ? "" : mayor.ejemplos[0]);
+    EXPECT_FALSE(mayor.nombrados.empty());
+    // The day the till count and the operating date start from (the last
+    // invoice or ticket stored): none, so the operator's own date holds.
+    EXPECT_TRUE(cnn.Execute("select max(fecha) as Fh from v_mv_cpte where (tc = 'tk' or tc = "
+                            "'tkfc' or tc = 'fp' or tc = 'fc')")(0L)
+                    .Value()
+                    .IsNull());
+  }
+  const CifraChequeo numeros = ChequeosContables(cnn).Numeracion();
+  EXPECT_EQ(numeros.fallas, 0) << (numeros.ejemplos.empty() ? "" : numeros.ejemplos[0]);
+  if (lee("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = '000100000140B'") ==
+      0)
+    EXPECT_NO_THROW(cnn.Execute(Cpte("FC", "000100000140B", "K1", "10")));
+  cnn.Close();
+  // A second update changes nothing.
+  const auto cuantos = [&] {
+    Connection otra;
+    otra.Open(BasePrueba::TextoConexion(archivo));
+    const long n = otra.Execute("SELECT COUNT(*) FROM V_MV_CPTE")(0L).Value().ComoEntero();
+    otra.Close();
+    return n;
+  };
+  const long antes = cuantos();
+  ASSERT_TRUE(actual.Actualizar(archivo, error)) << error;
+  EXPECT_EQ(cuantos(), antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formas, SaldosViejos,
+    ::testing::Values(
+        FormaSaldos{"DeudaNegativaEsCredito",
+                    {Fila(kI, "K1", "   1", nullptr, nullptr, "1000"),
+                     Fila(kI, "K1", "   1", nullptr, nullptr, "-250"), Total("K1", "750")},
+                    {{"K1", "", "750"}, {"K1", "   1", "750"}},
+                    {}},
+        FormaSaldos{"DeudaConTipoNC",
+                    {Fila(kI, "K1", "   1", "NC", "000100000140B", "400"), Total("K1", "400")},
+                    {{"K1", "", "400"}},
+                    {}},
+        FormaSaldos{"CreditoConTipoFC",
+                    {Fila(kC, "K1", "   1", "FC", "000100000007A", "-150"), Total("K1", "150")},
+                    {{"K1", "", "150"}},
+                    {}},
+        FormaSaldos{"DeudaConTipoRM",
+                    {Fila(kI, "K1", "   1", "RM", "000100000003R", "300"), Total("K1", "300")},
+                    {{"K1", "", "300"}},
+                    {}},
+        FormaSaldos{"NombraUnComprobanteAnulado",
+                    {Cpte("FC", "000100000140B", "K1", "500", "1, NULL, 1"),
+                     Fila(kI, "K1", "   1", "FC", "000100000140B", "500"), Total("K1", "500")},
+                    {{"K1", "", "500"}},
+                    {}},
+        FormaSaldos{"NombraUnComprobanteDeOtraCuenta",
+                    {Cpte("FC", "000100000140B", "K2", "700"),
+                     Fila(kI, "K1", "   1", "FC", "000100000140B", "500"), Total("K1", "500")},
+                    {{"K1", "", "500"}, {"K2", "", "700"}},
+                    {}},
+        FormaSaldos{"DosVendedoresNombranUnaClave",
+                    {Fila(kI, "K1", "   1", "FC", "000100000140B", "100"),
+                     Fila(kI, "K1", "   2", "FC", "000100000140B", "200"), Total("K1", "300")},
+                    {{"K1", "", "300"}, {"K1", "   1", "100"}, {"K1", "   2", "200"}},
+                    {}},
+        FormaSaldos{"TiposQueDifierenEnMayusculas",
+                    {Fila(kI, "K1", "   1", "FC", "000100000140B", "100"),
+                     Fila(kI, "K1", "   1", "fc", "000100000140b", "50"), Total("K1", "150")},
+                    {{"K1", "", "150"}},
+                    {}},
+        FormaSaldos{"VentasGuardadasQueNingunaFilaNombra",
+                    {Cpte("FC", "000100000007A", "K1", "800"),
+                     Fila(kI, "K1", "   1", nullptr, nullptr, "200"), Total("K1", "200")},
+                    {{"K1", "", "1000"}},
+                    {}},
+        FormaSaldos{
+            "MonedaExtranjeraSinCotizacion",
+            {Cpte("FC", "000100000140B", "K1", "100", "0, '   2', NULL"),
+             Fila(kI, "K1", "   1", "FC", "000100000140B", "107550"), Total("K1", "107550")},
+            {},
+            {"Cuenta K1", "107550,00", "no tiene cotización"}},
+        FormaSaldos{"NombraUnaFacturaConOtroSaldo",
+                    {Cpte("FC", "000100000140B", "K1", "900"),
+                     Fila(kI, "K1", "   1", "FC", "000100000140B", "500"), Total("K1", "500")},
+                    {},
+                    {"Cuenta K1: antes 500,00, ahora 900,00",
+                     "el comprobante guardado tiene "
+                     "abierto 900,00"}},
+        FormaSaldos{"TotalDeUnaCuentaQueNoEsta",
+                    {Total("K9", "100")},
+                    {},
+                    {"Cuenta K9", "no está en MA_CUENTAS"}}),
+    [](const ::testing::TestParamInfo<FormaSaldos>& i) { return std::string(i.param.nombre); });
 
 // A file whose send log still has the narrow columns (sender 150, subject
 // 255, trigger code 50, mailbox 150): the update widens them in place, the

@@ -122,12 +122,17 @@ TEST_F(Cuentas, SaldosDeLaCentralODeLosComprobantes) {
   EXPECT_EQ(M::ObtieneSaldoCuenta(Variant("C0004"), "3"), 0);
   // From the running balances of the central server.
   gSaldosDesdeCentral = true;
-  EXPECT_EQ(M::ObtieneSaldoCuenta(Variant("C0001"), ""), TipoImporte::FromTexto("15230,5"));
-  EXPECT_EQ(M::ObtieneSaldoCuenta(Variant("C0003"), ""), 0);
+  EXPECT_EQ(M::ObtieneSaldoCuenta(Variant("C0001"), ""), TipoImporte::FromTexto("10230,5"));
+  EXPECT_EQ(M::ObtieneSaldoCuenta(Variant("C0001"), "1"), TipoImporte::FromTexto("10230,5"));
+  EXPECT_EQ(M::ObtieneSaldoCuenta(Variant("C0002"), ""), -1200);
+  EXPECT_EQ(M::ObtieneSaldoCuenta(Variant("C0003"), ""), 48000);
+  EXPECT_EQ(M::ObtieneSaldoCuenta(Variant("C0003"), "2"), 48000);
+  EXPECT_EQ(M::ObtieneSaldoCuenta(Variant("C0004"), ""), 0);
 }
 
 // The demo terminal's customers open with the balances of their opening
-// vouchers, as the balances read any stored voucher.
+// vouchers, as the balances read any stored voucher: C0001's second debit
+// note paid by the demo's receipt.
 TEST_F(Cuentas, LosSaldosInicialesDelDemoSonComprobantesGuardados) {
   CarpetaTemporal otra;
   const std::string base = BasePrueba::Copiar(otra, true);
@@ -142,7 +147,7 @@ TEST_F(Cuentas, LosSaldosInicialesDelDemoSonComprobantesGuardados) {
     const char* cuenta;
     const char* vendedor;
     const char* saldo;
-  } casos[] = {{"C0001", "", "15230,5"}, {"C0001", "   1", "15230,5"},
+  } casos[] = {{"C0001", "", "10230,5"}, {"C0001", "   1", "10230,5"},
                {"C0002", "", "-1200"},   {"C0002", "   1", "-1200"},
                {"C0003", "", "48000"},   {"C0003", "   2", "48000"},
                {"C0003", "   1", "0"},   {"C0005", "", "0"}};

@@ -348,5 +348,94 @@ TEST_F(VentaEnCuenta, ElSaldoSigueALoGuardadoYElLimiteFrenaLaSegundaVenta) {
   EXPECT_EQ(saldo(), TipoImporte::FromTexto("140161"));
 }
 
+// Two terminals sell on account to C0001 with 34.487,50 left under its
+// limit, and each checked the customer before the other stored: the other
+// terminal (its own connection to the file) stores 30.056,40 first. This
+// terminal's sale of 30.056,40 is checked again when it is saved, with the
+// balance the other's sale left: refused with the new balance told, nothing
+// stored and no number taken; with the notice-only setting the operator is
+// asked with the new balance and on Yes the sale is stored with its audit row;
+// with the password setting the supervisor is asked for the new balance, and
+// without one the sale is refused.
+TEST_F(VentaEnCuenta, DosTerminalesNoPasanJuntasElLimite) {
+  const auto saldo = [&] {
+    return Valor("SELECT Saldo FROM Ve_SaldosCta WHERE Cuenta = 'C0001'").ComoImporte();
+  };
+  const auto facturas = [&] {
+    return Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC' AND CUENTA = 'C0001'")
+        .ComoEntero();
+  };
+  const auto numeros = [&] {
+    return Valor("SELECT A_ULTIMO_NRO || '/' || B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'FC'")
+        .ComoTexto();
+  };
+  DB_Dll otra;
+  otra.gServidor = "(local)";
+  otra.gDBName = gDB().gDBName;
+  otra.OpenServerADODB(false, ad::UseClient, {}, false, false);
+  ASSERT_TRUE(otra.gOpenFlag);
+
+  struct Caso {
+    const char* nombre;
+    bool soloAviso;
+    bool conClave;           // PideClave_LimiteCredito: the supervisor is asked, and cancelled
+    const char* numeroOtra;  // the other terminal's invoice
+    bool guarda;
+  };
+  const Caso casos[] = {{"refused", false, false, "00090001", false},
+                        {"notice only, answered Yes", true, false, "00090002", true},
+                        {"supervisor not given", false, true, "00090003", false}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Ejecutar(
+        "UPDATE MA_CUENTAS SET LIMITE_CREDITO = (SELECT Saldo FROM Ve_SaldosCta WHERE Cuenta = "
+        "'C0001') + 34487.50 WHERE CODIGO = 'C0001'");
+    const TipoImporte limite =
+        Valor("SELECT LIMITE_CREDITO FROM MA_CUENTAS WHERE CODIGO = 'C0001'").ComoImporte();
+    Ajuste("LimiteCreditoSoloAviso", c.soloAviso ? "SI" : "NO");
+    FrmMvTrakos f;
+    Responde(Respuesta::CuentaCorriente);
+    Factura(f, "C0001");
+    Linea(f, "30056,40", "24840");
+
+    ASSERT_TRUE(otra.EjecutaConsultaSQL(
+        std::string("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, "
+                    "LETRA, FECHA, CUENTA, IdVendedor, IMPORTE, Importe_S_IVA, Cotizacion) VALUES "
+                    "('FC', '0001") +
+        c.numeroOtra + "B', 0, '0001', '" + c.numeroOtra +
+        "', 'B', '2026-03-15 00:00:00', 'C0001', '   1', 30056.40, 24840, 1)"));
+    const TipoImporte nuevo = saldo();
+    const long antes = facturas();
+    const std::string talonario = numeros();
+    const long long auditoria = Cuenta("SELECT COUNT(*) FROM MA_CLAVEPIN");
+
+    const std::string excedido = "Credito Excedido, Limite establecido: " + limite.Texto() +
+                                 "\r Saldo Actual: " + nuevo.Texto() +
+                                 "\rComprobante Actual:30056,4";
+    gPideClaveLimiteCredito = c.conClave;
+    operador.Responde(msg::OK, excedido);
+    if (c.conClave) {
+      operador.CancelaEntrada("usuario que autoriza");
+      operador.Responde(msg::OK, "No puede Grabar el comprobante con el Credito Excedido!");
+    } else {
+      if (c.soloAviso)
+        operador.Responde(msg::Yes, "Credito Excedido!!!!");
+      else
+        operador.Responde(msg::OK, "No puede Grabar el comprobante con el Credito Excedido!");
+    }
+    Graba(f);
+    gPideClaveLimiteCredito = false;
+    EXPECT_TRUE(operador.SinPendientes()) << Describe();
+    EXPECT_EQ(f.UltimaGrabacion.Guardado, c.guarda) << Describe();
+    EXPECT_EQ(facturas(), antes + (c.guarda ? 1 : 0));
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MA_CLAVEPIN"), auditoria + (c.guarda ? 1 : 0));
+    if (!c.guarda) {
+      EXPECT_EQ(numeros(), talonario) << "no number taken";
+      EXPECT_EQ(saldo(), nuevo);
+    }
+    operador.Limpia();
+  }
+}
+
 }  // namespace
 }  // namespace prueba

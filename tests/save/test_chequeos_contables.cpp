@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
         Estropeo{"ReciboUnCentavoDeMas",
                  {"UPDATE V_MV_CPTE SET IMPORTE = IMPORTE + 0.01 WHERE ID = (SELECT MIN(ID) FROM "
                   "V_MV_CPTE WHERE TC = 'CBCT')"},
-                 {{chequeo::kRecibos, 1}}},
+                 {{chequeo::kRecibos, 1}, {chequeo::kSaldosMayor, 1}}},
         Estropeo{"ReciboQueAplicaUnCentavoDeMenos",
                  {"UPDATE MV_APLICACION SET IMPORTE = IMPORTE - 0.01 WHERE ID = (SELECT MIN(ID) "
                   "FROM MV_APLICACION WHERE TC = 'CBCT')"},
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
         Estropeo{"AsientoEnCuentaFueraDelPlan",
                  {"UPDATE MV_ASIENTOS SET CUENTA = '9909' WHERE ROWID = (SELECT MIN(ROWID) FROM "
                   "MV_ASIENTOS WHERE TC = 'FC' AND CUENTA <> '1101')"},
-                 {{chequeo::kCuentas, 1}}},
+                 {{chequeo::kCuentas, 1}, {chequeo::kSaldosMayor, 1}}},
         Estropeo{"AsientoEnCuentaConUnBlancoDeMas",
                  {"UPDATE MV_ASIENTOS SET CUENTA = CUENTA || ' ' WHERE ROWID = (SELECT MIN(ROWID) "
                   "FROM MV_ASIENTOS WHERE TC = 'FC' AND CUENTA <> '1101')"},
@@ -273,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Receipts: whole or absent.
         Estropeo{"ReciboSinAsiento",
                  {"DELETE FROM MV_ASIENTOS WHERE TC = 'CBCT' AND NUMERO = '00000001'"},
-                 {{chequeo::kCobranzas, 1}, {chequeo::kCaja, 1}}},
+                 {{chequeo::kCobranzas, 1}, {chequeo::kCaja, 1}, {chequeo::kSaldosMayor, 1}}},
         Estropeo{"AsientoYAplicacionDeUnReciboQueNoEsta",
                  {"DELETE FROM V_MV_CPTE WHERE TC = 'CBCT' AND NUMERO = '00000003'",
                   "UPDATE V_TA_CPTE SET X_ULTIMO_NRO = 3 WHERE CODIGO = 'CBCT'"},
@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"DELETE FROM V_MV_CPTE WHERE TC = 'CBCT' AND NUMERO = '00000003'",
                   "DELETE FROM MV_ASIENTOS WHERE TC = 'CBCT' AND NUMERO = '00000003'",
                   "UPDATE V_TA_CPTE SET X_ULTIMO_NRO = 3 WHERE CODIGO = 'CBCT'"},
-                 {{chequeo::kCobranzas, 1}, {chequeo::kCaja, 1}}},
+                 {{chequeo::kCobranzas, 1}, {chequeo::kCaja, 1}, {chequeo::kSaldosMayor, 1}}},
         // Pending quantities.
         Estropeo{"RemitoConMasQueElPedido",
                  {"UPDATE V_MV_CPTEINSUMOS SET Cantidad = 3 WHERE TC = 'RM'"},
@@ -317,16 +317,39 @@ INSTANTIATE_TEST_SUITE_P(
         Estropeo{"TotalQueNoSuma",
                  {"UPDATE V_MV_CPTE SET IMPORTE = IMPORTE + 1 WHERE " + kFc1},
                  // Its receipt collected the old total.
-                 {{chequeo::kTotales, 1}, {chequeo::kRecibos, 1}}},
+                 {{chequeo::kTotales, 1}, {chequeo::kRecibos, 1}, {chequeo::kSaldosMayor, 1}}},
         Estropeo{"NetoDistintoDeSusSubtotales",
                  {"UPDATE V_MV_CPTE SET NetoGravado = NetoGravado + 1, IMPORTE = IMPORTE + 1 "
                   "WHERE " +
                   kFc1},
-                 {{chequeo::kTotales, 1}, {chequeo::kRecibos, 1}}},
+                 {{chequeo::kTotales, 1}, {chequeo::kRecibos, 1}, {chequeo::kSaldosMayor, 1}}},
         Estropeo{"RenglonQueNoSuma",
                  {"UPDATE V_MV_CPTEINSUMOS SET Importe_S_IVA = Importe_S_IVA + 1 WHERE ID = "
                   "(SELECT MIN(ID) FROM V_MV_CPTEINSUMOS WHERE TC = 'FC')"},
-                 {{chequeo::kRenglones, 1}}}),
+                 {{chequeo::kRenglones, 1}}},
+        // Balances and the ledger: the customer's debit of an invoice moved to
+        // another customer's account leaves both balances apart from the ledger.
+        Estropeo{"DebitoEnLaCuentaDeOtroCliente",
+                 {"UPDATE MV_ASIENTOS SET CUENTA = 'C0005' WHERE TC = 'FC' AND SUCURSAL || "
+                  "NUMERO || LETRA = '000100000001B' AND CUENTA = 'C0000'"},
+                 {{chequeo::kSaldosMayor, 2}}},
+        // Not a fault: an invoice of two delivery notes taken together names
+        // the first as its origin and lists both; its merged lines (two of the
+        // article) take each note's own line, not both from the first.
+        Estropeo{"FacturaDeDosRemitosJuntos",
+                 {"INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, CUENTA, "
+                  "FINALIZADA) VALUES ('RM', '000000000001R', '0000', '00000001', 'R', 'C0001', "
+                  "1), ('RM', '000000000002R', '0000', '00000002', 'R', 'C0001', 1)",
+                  "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, CUENTA, "
+                  "TCORIGEN, COMPROBANTEORIGEN) VALUES ('FC', '000000000001A', '0000', "
+                  "'00000001', 'A', 'C0001', 'RM', '000000000001R')",
+                  "INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdArticulo, Cantidad) VALUES "
+                  "('RM', '000000000001R', " +
+                      kArt + ", 1), ('RM', '000000000002R', " + kArt +
+                      ", 1), ('FC', '000000000001A', " + kArt + ", 2)",
+                  "INSERT INTO V_MV_CPTE_OBSERV (TC, IdComprobante, Observacion) VALUES ('FC', "
+                  "'000000000001A', '000000000001R 000000000002R')"},
+                 {}}),
     [](const ::testing::TestParamInfo<Estropeo>& i) { return std::string(i.param.nombre); });
 
 // A check whose table cannot be read did not run: the table says so instead

@@ -192,7 +192,7 @@ TEST_F(Controles, ConfirmacionFallidaNoDejaNadaAbierto) {
 
 TEST_F(Controles, CreditoExcedido) {
   ServiciosGrabacion s;
-  s.CreditoExcedido = [](const std::string& cuenta) { return cuenta == "C0000"; };
+  s.CreditoExcedido = [](const std::string& cuenta, ChequeoCredito&) { return cuenta == "C0000"; };
   auto v = VentaContado(1);
   operador.Responde(msg::OK, "No puede Grabar el comprobante con el Credito Excedido!");
   EXPECT_TRUE(Graba(*v, s).HayError);

@@ -286,8 +286,10 @@ std::string CifrasContables::Tabla(bool conEjemplos) const {
   std::snprintf(linea, sizeof linea, "  %-17s %10s %7lld\n", "total", "", Fallas());
   r += linea;
   if (conEjemplos)
-    for (const CifraChequeo& c : chequeos)
+    for (const CifraChequeo& c : chequeos) {
       for (const std::string& e : c.ejemplos) r += "  [" + c.clave + "] " + e + "\n";
+      for (const std::string& e : c.nombrados) r += "  [" + c.clave + "] (no es falla) " + e + "\n";
+    }
   return r;
 }
 
@@ -296,14 +298,16 @@ ChequeosContables::ChequeosContables(Connection& cnn) : cnn_(cnn) {}
 CifrasContables ChequeosContables::Todos() {
   CifrasContables r;
   for (CifraChequeo (ChequeosContables::*chequeo)() :
-       {&ChequeosContables::Numeracion, &ChequeosContables::Talonarios,
-        &ChequeosContables::Asientos, &ChequeosContables::Caja, &ChequeosContables::Stock,
-        &ChequeosContables::SaldosGuardados, &ChequeosContables::StockRenglones,
-        &ChequeosContables::Anulados, &ChequeosContables::Huerfanos,
-        &ChequeosContables::Aplicaciones, &ChequeosContables::Cobranzas,
-        &ChequeosContables::Pendientes, &ChequeosContables::Totales, &ChequeosContables::Renglones,
-        &ChequeosContables::Recibos, &ChequeosContables::Cuentas, &ChequeosContables::Cerrados,
-        &ChequeosContables::Canjes, &ChequeosContables::CuentaCorriente})
+       {&ChequeosContables::Numeracion,      &ChequeosContables::Talonarios,
+        &ChequeosContables::Asientos,        &ChequeosContables::Caja,
+        &ChequeosContables::Stock,           &ChequeosContables::SaldosGuardados,
+        &ChequeosContables::StockRenglones,  &ChequeosContables::Anulados,
+        &ChequeosContables::Huerfanos,       &ChequeosContables::Aplicaciones,
+        &ChequeosContables::Cobranzas,       &ChequeosContables::Pendientes,
+        &ChequeosContables::Totales,         &ChequeosContables::Renglones,
+        &ChequeosContables::Recibos,         &ChequeosContables::Cuentas,
+        &ChequeosContables::Cerrados,        &ChequeosContables::Canjes,
+        &ChequeosContables::CuentaCorriente, &ChequeosContables::SaldosMayor})
     r.chequeos.push_back((this->*chequeo)());
   return r;
 }
@@ -883,10 +887,34 @@ CifraChequeo ChequeosContables::Pendientes() {
         c.Falla(Nombre(k) + " viene de " + Nombre(origen) + ", que no esta guardado");
       }
     }
+    // An invoice of several delivery notes taken together names the first
+    // as its origin and lists every note's key among its observations (keys
+    // of 13 characters, one character apart): each listed note is taken
+    // whole, its own lines, and the invoice's merged lines count against none.
+    std::map<ClaveCpte, std::set<std::string>> notasDe;
+    for (Filas f(cnn_,
+                 "SELECT c.TC, c.IDCOMPROBANTE, c.IDCOMPLEMENTO, o.Observacion FROM V_MV_CPTE c "
+                 "JOIN V_MV_CPTE_OBSERV o ON o.TC = c.TC AND o.IdComprobante = c.IDCOMPROBANTE "
+                 "AND o.IdTipoBono IS NULL AND INSTR(o.Observacion, c.COMPROBANTEORIGEN) > 0 "
+                 "WHERE COALESCE(c.ANULADA, 0) = 0 AND UPPER(TRIM(c.TCORIGEN)) = 'RM' AND "
+                 "LENGTH(o.Observacion) > 13");
+         f.Hay(); f.Siguiente()) {
+      const ClaveCpte k{Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")),
+                        f.Entero("IDCOMPLEMENTO")};
+      const std::string lista = f.Texto("Observacion");
+      for (size_t i = 0; i + 13 <= lista.size(); i += 14)
+        notasDe[k].insert(Codigo(lista.substr(i, 13)));
+    }
     for (const auto& [k, q] : tiene) {
+      if (notasDe.count(k.first)) continue;
       const auto o = origenDe.find(k.first);
       if (o != origenDe.end()) tomado[{o->second, k.second}] += q;
     }
+    for (const auto& [factura, notas] : notasDe)
+      for (const std::string& nota : notas)
+        for (auto it = tiene.lower_bound({{"RM", nota, 0}, std::string()});
+             it != tiene.end() && it->first.first == ClaveCpte{"RM", nota, 0}; ++it)
+          tomado[it->first] += it->second;
     for (Filas f(cnn_,
                  "SELECT TC_ORIGEN, IDCOMPROBANTE_ORIGEN, IDARTICULO, CANTIDAD FROM "
                  "V_MV_STOCK WHERE COALESCE(ANULADO, 0) = 0 AND TC_ORIGEN IS NOT NULL AND "
@@ -1369,6 +1397,82 @@ CifraChequeo ChequeosContables::CuentaCorriente() {
           else if (v->second != debe)
             c.Falla(de + "el asiento vence el " + v->second + ", vence el " + debe);
           if (cobrados.count(k)) c.Falla(de + "un recibo lo cobro");
+        }
+      });
+}
+
+CifraChequeo ChequeosContables::SaldosMayor() {
+  return Corre(
+      chequeo::kSaldosMayor, "saldo de cada cliente = su cuenta en el mayor, al centavo",
+      [&](CifraChequeo& c) {
+        // A type the file stores only as entries (no header of it at all)
+        // has no voucher for the balances to read: its rows are named apart.
+        const std::set<std::string> tipos = TiposConCabecera(Cabeceras(cnn_));
+        std::map<std::string, double> mayor, soloAsiento;
+        std::map<std::string, std::set<std::string>> cualesSoloAsiento;
+        std::set<std::pair<std::string, std::string>> conAsiento;  // type, key
+        for (Filas f(cnn_,
+                     "SELECT TC, SUCURSAL, NUMERO, LETRA, CUENTA, \"DEBE-HABER\" AS DH, IMPORTE "
+                     "FROM MV_ASIENTOS");
+             f.Hay(); f.Siguiente()) {
+          const std::string tc = Codigo(f.Texto("TC"));
+          const std::string clave =
+              Codigo(f.Texto("SUCURSAL") + f.Texto("NUMERO") + f.Texto("LETRA"));
+          conAsiento.insert({tc, clave});
+          const double importe = f.Doble("IMPORTE");
+          const double firmado = Codigo(f.Texto("DH")) == "H" ? -importe : importe;
+          const std::string cuenta = f.Clave("CUENTA").value_or("");
+          if (!tipos.count(tc)) {
+            soloAsiento[cuenta] += firmado;
+            cualesSoloAsiento[cuenta].insert(Nombre({tc, clave, 0}));
+            continue;
+          }
+          mayor[cuenta] += firmado;
+        }
+        // Vouchers that enter the balance with no entry of their own: the
+        // pro-forma ones, and the opening balances an update of an older
+        // file made (observation "SALDO INICIAL").
+        std::set<std::pair<std::string, std::string>> sinAsientoPropio;
+        for (Filas f(cnn_,
+                     "SELECT TC, IDCOMPROBANTE FROM V_MV_CPTE WHERE IDCOMPLEMENTO = 0 AND "
+                     "(UPPER(TRIM(TC)) IN ('FP', 'NCFP') OR UPPER(Observaciones) LIKE "
+                     "'SALDO INICIAL%')");
+             f.Hay(); f.Siguiente())
+          sinAsientoPropio.insert({Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE"))});
+        // The open amounts of those vouchers, per account.
+        std::map<std::string, double> sinAsiento;
+        std::map<std::string, std::vector<std::string>> cuales;
+        for (const auto& [vista, signo] : {std::pair<const char*, double>{"VE_CPTES_IMPAGOS", 1},
+                                           {"VE_CPTES_CREDITOS_PENDIENTES", -1}})
+          for (Filas f(cnn_, std::string("SELECT Cuenta, TC, IdComprobante, SALDO FROM ") + vista);
+               f.Hay(); f.Siguiente()) {
+            const std::string tc = Codigo(f.Texto("TC")), clave = Codigo(f.Texto("IdComprobante"));
+            if (conAsiento.count({tc, clave}) || !sinAsientoPropio.count({tc, clave})) continue;
+            const std::string cuenta = f.Clave("Cuenta").value_or("");
+            sinAsiento[cuenta] += signo * f.Doble("SALDO");
+            cuales[cuenta].push_back(Nombre({tc, clave, 0}) + " " +
+                                     Importe(signo * f.Doble("SALDO")));
+          }
+        for (Filas f(cnn_,
+                     "SELECT c.CODIGO, s.Saldo FROM VT_CLIENTES c JOIN Ve_SaldosCta s ON s.Cuenta "
+                     "= c.CODIGO");
+             f.Hay(); f.Siguiente()) {
+          ++c.revisados;
+          const std::string cuenta = f.Clave("CODIGO").value_or("");
+          const double saldo = f.Doble("Saldo");
+          const double libro = mayor.count(cuenta) ? mayor.at(cuenta) : 0;
+          const double explica = sinAsiento.count(cuenta) ? sinAsiento.at(cuenta) : 0;
+          if (std::abs(saldo - libro - explica) > kCentavo) {
+            c.Falla("cuenta " + cuenta + ": saldo " + Importe(saldo) + ", mayor " + Importe(libro) +
+                    (explica != 0 ? ", sin asiento " + Importe(explica) : std::string()));
+          } else if (explica != 0) {
+            for (const std::string& n : cuales[cuenta])
+              c.nombrados.push_back("cuenta " + cuenta + ": " + n + " entra al saldo sin asiento");
+          }
+          if (soloAsiento.count(cuenta) && std::abs(soloAsiento.at(cuenta)) > kCentavo)
+            for (const std::string& n : cualesSoloAsiento[cuenta])
+              c.nombrados.push_back("cuenta " + cuenta + ": " + n +
+                                    " esta solo en el mayor (su tipo no guarda cabeceras)");
         }
       });
 }

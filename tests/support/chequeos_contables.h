@@ -78,6 +78,13 @@
 //   that is not cash by itself) stores as due date the voucher's date plus
 //   the condition's days, in FechaEstFin and in the customer's entry row's
 //   Vencimiento, and no receipt collects it.
+// - saldos_mayor: each customer's balance as the balance view reads it
+//   (Ve_SaldosCta) equals the customer's account in the ledger (its entry
+//   rows, debit less credit), to the cent. A voucher that enters the balance
+//   without an entry of its own (a pro-forma voucher, an opening balance an
+//   update of an older file made) explains its open amount: it is named as
+//   such, not counted as a difference; so are the entry rows of a type the
+//   file stores only as entries (no header of it at all).
 #pragma once
 
 #include <string>
@@ -107,6 +114,7 @@ inline constexpr const char* kCuentas = "cuentas";
 inline constexpr const char* kCerrados = "cerrados";
 inline constexpr const char* kCanjes = "canjes";
 inline constexpr const char* kCuentaCorriente = "cuenta_corriente";
+inline constexpr const char* kSaldosMayor = "saldos_mayor";
 }  // namespace chequeo
 
 // The figures of one check.
@@ -118,6 +126,8 @@ struct CifraChequeo {
   long long revisados = 0;            // items looked at
   long long fallas = 0;               // faults found
   std::vector<std::string> ejemplos;  // the first faults, described
+  // What the check found right for a reason of its own, named (not faults).
+  std::vector<std::string> nombrados;
   // False when its queries could not be read to the end: its figures are
   // not a result (the table says it did not run) and the failure is a fault.
   bool corrio = true;
@@ -169,6 +179,7 @@ class ChequeosContables {
   [[nodiscard]] CifraChequeo Cerrados();
   [[nodiscard]] CifraChequeo Canjes();
   [[nodiscard]] CifraChequeo CuentaCorriente();
+  [[nodiscard]] CifraChequeo SaldosMayor();
 
  private:
   Connection& cnn_;
