@@ -203,8 +203,10 @@ class GrabacionVenta {
   TipoImporte TopeAplicacionFactura(const Valores& v, TipoImporte importe,
                                     bool enNeto) const;  // lineas.cpp
   // What is still open of a stored voucher (nothing when it is not stored);
-  // `enNeto` gives it as the net of this voucher that would apply it.
-  std::optional<TipoImporte> SaldoAbierto(std::string_view tc, const std::string& clave,
+  // `enNeto` gives it as the net of this voucher that would apply it; all
+  // in this voucher's currency.
+  std::optional<TipoImporte> SaldoAbierto(const Valores& v, std::string_view tc,
+                                          const std::string& clave,
                                           bool enNeto) const;  // lineas.cpp
   void BonosYNotasPendientes(const Valores& v);                // lineas.cpp
   AsientoVenta ComponeAsientoVenta(const Valores& v, std::vector<std::string>& lista,

@@ -199,7 +199,7 @@ bool GrabacionVenta::DevolucionSobreLoAbierto(const Valores& v) {
   if (!Es(v.tcPantalla, {"NC", "NCFP"}) || !Iguales(Recorta(v.tcOrigen), "FC") ||
       v.claveAplicada.empty() || !ConPagos())
     return false;
-  const std::optional<TipoImporte> abierto = SaldoAbierto("FC", v.claveAplicada, false);
+  const std::optional<TipoImporte> abierto = SaldoAbierto(v, "FC", v.claveAplicada, false);
   if (!abierto || *abierto <= TipoImporte()) return false;
   const TipoImporte total = totales_.mTotal < 0 ? -totales_.mTotal : totales_.mTotal;
   const TipoImporte exceso = total > *abierto ? total - *abierto : TipoImporte();
