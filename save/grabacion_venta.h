@@ -175,6 +175,8 @@ class GrabacionVenta {
   // A credit note of a stored invoice: false, told, when it returns an
   // article the invoice does not hold or more than is left to credit.
   [[nodiscard]] bool NotaDentroDeLaFactura(const Valores& v);  // preparacion.cpp
+  // A credit note of a stored invoice takes the invoice's currency and rate.
+  void MonedaDeLaFacturaAplicada(Valores& v);  // preparacion.cpp
   // A refunded credit note of an invoice still open pays back only what
   // exceeds that open balance: true when the refund was cut.
   bool DevolucionSobreLoAbierto(const Valores& v);  // preparacion.cpp
