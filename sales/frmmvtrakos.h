@@ -453,6 +453,9 @@ class FrmMvTrakos : public Formulario {
   // Recordset form reads the row `LrcsTemp` stands on into the value first.
   // Errors: box "AsignaDatosEncabezadoCpte".
   void AsignaDatosEncabezadoCpte(const Comprobante& c);
+  // A credit note naming an invoice in another currency takes it, at its
+  // rate, on every road (the applied-voucher boxes, F3, the save).
+  void TomaMonedaDeLaFactura();
   void AsignaDatosEncabezadoCpte(Recordset& LrcsTemp);
   // The first stored voucher of `sentencia` (the caller's statement over
   // V_MV_CPTE) through the one reader, opened as the screen's own reads are:

@@ -19,10 +19,12 @@
 #include "platform/forms/grilla.h"
 #include "platform/pasos.h"
 #include "platform/prompter.h"
+#include "sales/checks/regla_nota_aplicada.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/frmmvtrakos_p.h"
 #include "sales/grids/cls_cmn_cptes_grillas.h"
 #include "sales/grillas_venta.h"
+#include "session/contexto.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
 #include "voucher/columnas_grilla.h"
@@ -262,6 +264,37 @@ void FrmMvTrakos::CargaMonedaCotizacion() {
   RevalidaCodigosArticulos("");
   Ctrl("txtEdit2").SetVisible(false);
   MuestraTotalComprobante();
+}
+
+// A credit note that names an invoice in another currency is made in that
+// currency at the invoice's rate, on every road (the typed key, F3, the
+// picker, the save): otherwise the note would give back the invoice's
+// dollar prices as pesos. The list is shown on the invoice's currency and
+// locked, as when the invoice is loaded whole.
+void FrmMvTrakos::TomaMonedaDeLaFactura() {
+  if (!gUsaMultiplesMonedas) return;
+  ReglaNotaAplicada::Datos nota;
+  nota.TC = FNTC();
+  nota.TipoAplicado = Ctrl("lblTC").Caption();
+  nota.Sucursal = TextoCampo("AP_SUCURSAL");
+  nota.Numero = TextoCampo("AP_NUMERO");
+  nota.Letra = TextoCampo("AP_LETRA");
+  nota.Cuenta = TextoCampo("CUENTA");
+  const std::optional<ReglaNotaAplicada::Moneda> moneda =
+      ReglaNotaAplicada(ContextoDeLaSesion()).MonedaDeLaFactura(nota);
+  if (!moneda) return;
+  Control& monedas = Ctrl("CmbMoneda");
+  const long indice = std::lround(gUtil().TextoADoble(moneda->Codigo)) - 1;
+  if (indice < 0 || indice >= monedas.ListCount()) return;
+  // The lines already carry the invoice's prices: choosing the entry prices
+  // nothing again, and the note keeps the invoice's rate, not the day's.
+  MonedaCpte = moneda->Codigo;
+  const TipoImporte tasa = moneda->Cotizacion > 0 ? moneda->Cotizacion : CotizacionCpte;
+  if (monedas.ListIndex() != static_cast<int>(indice))
+    monedas.SetListIndex(static_cast<int>(indice));
+  MonedaCpte = moneda->Codigo;
+  CotizacionCpte = tasa;
+  monedas.SetEnabled(false);
 }
 
 int FrmMvTrakos::MonedaInicial() {

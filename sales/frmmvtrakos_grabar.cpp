@@ -228,6 +228,14 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
     return false;
   }
 
+  // Whatever road named the invoice of a credit note, the note is in the
+  // invoice's currency before it is told a cash sale or totalled.
+  pe([&] { TomaMonedaDeLaFactura(); });
+  if (!pe) {
+    Kivbar1.Listo = true;
+    return false;
+  }
+
   ReglaVentaContado::Datos venta;
   venta.Dias = dias;
   venta.TC = tc;

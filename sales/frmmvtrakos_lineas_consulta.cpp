@@ -124,6 +124,7 @@ void FrmMvTrakos::CmdConsultar() {
     Campo("AP_NUMERO").SetText(Recorta(clave.substr(4, 8)));
     Campo("AP_LETRA").SetText(Recorta(clave.substr(12, 1)));
     if (e.Elegido()) Ctrl("lblTC").SetCaption(kTipoAsociado);
+    TomaMonedaDeLaFactura();
     int enter = tecla::Enter;
     if (IgualesSinCaso(activo.Name(), "txtfields")) txtfields_KeyDown(activo.Index(), enter, 0);
     return;

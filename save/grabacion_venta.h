@@ -197,6 +197,8 @@ class GrabacionVenta {
   // A credit note of a stored invoice: false, told, when it returns an
   // article the invoice does not hold or more than is left to credit.
   [[nodiscard]] bool NotaDentroDeLaFactura(const Valores& v);  // preparacion.cpp
+  // A credit note of a stored invoice takes the invoice's currency and rate.
+  void MonedaDeLaFacturaAplicada(Valores& v);  // preparacion.cpp
   // A refunded credit note of an invoice still open pays back only what
   // exceeds that open balance: true when the refund was cut.
   bool DevolucionSobreLoAbierto(const Valores& v);  // preparacion.cpp
@@ -225,8 +227,10 @@ class GrabacionVenta {
   TipoImporte TopeAplicacionFactura(const Valores& v, TipoImporte importe,
                                     bool enNeto) const;  // lineas.cpp
   // What is still open of a stored voucher (nothing when it is not stored);
-  // `enNeto` gives it as the net of this voucher that would apply it.
-  std::optional<TipoImporte> SaldoAbierto(std::string_view tc, const std::string& clave,
+  // `enNeto` gives it as the net of this voucher that would apply it; all
+  // in this voucher's currency.
+  std::optional<TipoImporte> SaldoAbierto(const Valores& v, std::string_view tc,
+                                          const std::string& clave,
                                           bool enNeto) const;  // lineas.cpp
   void BonosYNotasPendientes(const Valores& v);                // lineas.cpp
   AsientoVenta ComponeAsientoVenta(const Valores& v, std::vector<std::string>& lista,

@@ -51,6 +51,14 @@ NetoComprobante NetoDe(const clsTotales& t) {
   return n;
 }
 
+TipoImporte NetoDescontado(const clsTotales& t) {
+  const bool descuento = !t.mImporteDescuento.EsCero() || !t.mImporteDescuento1.EsCero() ||
+                         !t.mImporteDescuento2.EsCero() || !t.mImporteDescuento3.EsCero();
+  const TipoImporte descontado = t.mNetoGravado + t.mNetoNoGravado;
+  if (descuento && !descontado.EsCero()) return descontado;
+  return NetoDe(t).Neto();
+}
+
 }  // namespace save_p
 
 namespace {

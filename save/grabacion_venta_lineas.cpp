@@ -13,6 +13,7 @@
 #include "data/db_dll.h"
 #include "data/sql_builders.h"
 #include "data/texto_sql.h"
+#include "lookup/mod_global_consultas.h"
 #include "platform/cls_sistema.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
@@ -369,8 +370,8 @@ std::optional<LineasComprobante> GrabacionVenta::LineasSinLoMovidoPorRemitos(
 // (its collection applies the note with what was paid back, as the cash left
 // the till), so only what the refund left of the note settles the invoice.
 // A credit note applies its net: what is left of it and what is open of the
-// invoice are taken in net at the note's own share of VAT, the share its row
-// is read back at.
+// invoice are taken in net at the note's own share of VAT (its total over its
+// net after its general discounts), the share its row is read back at.
 // The row is written even at 0: it still ties the note to its invoice.
 TipoImporte GrabacionVenta::TopeAplicacionFactura(const Valores& v, TipoImporte importe,
                                                   bool enNeto) const {
@@ -378,13 +379,13 @@ TipoImporte GrabacionVenta::TopeAplicacionFactura(const Valores& v, TipoImporte 
     const TipoImporte total = totales_.mTotal < 0 ? -totales_.mTotal : totales_.mTotal;
     TipoImporte libre = total - AplicadoPorCobranza();
     if (enNeto && !total.EsCero()) {
-      TipoImporte neto = NetoDe(totales_).Neto();
+      TipoImporte neto = NetoDescontado(totales_);
       if (neto < 0) neto = -neto;
       libre = libre * (neto.ToDouble() / total.ToDouble());
     }
     importe = std::min(importe, libre);
   }
-  if (const std::optional<TipoImporte> saldo = SaldoAbierto("FC", v.claveAplicada, enNeto))
+  if (const std::optional<TipoImporte> saldo = SaldoAbierto(v, "FC", v.claveAplicada, enNeto))
     importe = std::min(importe, *saldo);
   return importe < 0 ? TipoImporte() : importe;
 }
@@ -392,10 +393,15 @@ TipoImporte GrabacionVenta::TopeAplicacionFactura(const Valores& v, TipoImporte 
 // What is still open of a stored voucher, as VE_SALDOAPLICACION reads it
 // (its total less what was applied to it, a net row at the VAT share of the
 // voucher that applied it), never below 0; its whole total when the view
-// leaves it out (annulled). A row this voucher writes from its net takes
-// from the origin its net at this voucher's own share of VAT, so `enNeto`
-// turns what is open back by that share (1 when it has no net).
-std::optional<TipoImporte> GrabacionVenta::SaldoAbierto(std::string_view tc,
+// leaves it out (annulled). The view keeps it in the voucher's own currency
+// and reads this voucher's rows in this voucher's currency, so what is open
+// is first taken into this voucher's currency: at the rate of the stored
+// voucher's currency on this voucher's date (its own stored rate when the day
+// has none), over this voucher's rate. A row this voucher writes from its net
+// takes from the origin its net at this voucher's own share of VAT (its total
+// over its net after its general discounts), so `enNeto` turns what is open
+// back by that share (1 when it has no net).
+std::optional<TipoImporte> GrabacionVenta::SaldoAbierto(const Valores& v, std::string_view tc,
                                                         const std::string& clave,
                                                         bool enNeto) const {
   const FuenteFilas filas = FilasDeConexion(gDB().gCnn);
@@ -409,9 +415,27 @@ std::optional<TipoImporte> GrabacionVenta::SaldoAbierto(std::string_view tc,
     saldo = negativo ? -leido : leido;
   }
   if (saldo < 0) return TipoImporte();
+  const auto moneda = [](const std::string& m) {
+    const std::string t = Recorta(m);
+    return t.empty() ? std::string("1") : t;
+  };
+  const std::string suya = moneda(cpte->Moneda), propia = moneda(v.codigoMoneda);
+  if (suya != propia) {
+    double tasa = 1;
+    if (suya != "1") {
+      std::string codigo = suya, fecha = v.fecha;
+      const std::optional<TipoImporte> delDia =
+          ModGlobalConsultas::ObtieneCotizacionMoneda(codigo, fecha);
+      tasa = delDia && *delDia > 0  ? delDia->ToDouble()
+             : cpte->Cotizacion > 0 ? cpte->Cotizacion.ToDouble()
+                                    : 1;
+    }
+    const double propiaTasa = propia != "1" && v.cotizacion > 0 ? v.cotizacion.ToDouble() : 1;
+    saldo = TipoImporte::FromDouble(saldo.ToDouble() * tasa / propiaTasa);
+  }
   if (!enNeto) return saldo;
   const auto abs = [](TipoImporte x) { return x < 0 ? -x : x; };
-  const TipoImporte total = abs(totales_.mTotal), neto = abs(NetoDe(totales_).Neto());
+  const TipoImporte total = abs(totales_.mTotal), neto = abs(NetoDescontado(totales_));
   if (neto.EsCero() || total.EsCero()) return saldo;
   return saldo * (neto.ToDouble() / total.ToDouble());
 }
@@ -447,7 +471,7 @@ void GrabacionVenta::Aplicaciones(const Valores& v) {
     if (Iguales(lbl, "FC")) {
       importe = TopeAplicacionFactura(v, importe, !total);
     } else if (const std::optional<TipoImporte> saldo =
-                   SaldoAbierto(lbl, v.claveAplicada, !total)) {
+                   SaldoAbierto(v, lbl, v.claveAplicada, !total)) {
       // A delivery note given articles its order never held, or an invoice
       // of part of a voucher already applied, never applies to its origin
       // more than is still open of it.
@@ -467,7 +491,7 @@ void GrabacionVenta::Aplicaciones(const Valores& v) {
     // A credit note's own open balance is lowered by what it applies: a row
     // to a voucher that is not stored (a key typed for nothing, or no type
     // shown) would take the note's credit for nothing, so it gets none.
-    if (SaldoAbierto(lbl, v.claveAplicada, false)) directa();
+    if (SaldoAbierto(v, lbl, v.claveAplicada, false)) directa();
   } else if (Es(tc, {"RM"}) && Es(origen, {"RM"})) {
     if (estado_.DevolucionComodato) directa();
   } else if (Es(origen, {"RMS"})) {

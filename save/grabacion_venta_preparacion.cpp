@@ -97,6 +97,7 @@ bool GrabacionVenta::Prepara(Valores& v) {
   ReglasTipo(v);
   if (!ReglasCambio(v)) return false;
   v.tcOrigen = Ajusta(v.tcOrigen, 4);
+  MonedaDeLaFacturaAplicada(v);
   if (!NotaDentroDeLaFactura(v)) return false;
   const bool devolucionRecortada = DevolucionSobreLoAbierto(v);
 
@@ -237,6 +238,28 @@ bool GrabacionVenta::NotaDentroDeLaFactura(const Valores& v) {
   return true;
 }
 
+// A credit note of a stored invoice gives back what the invoice charged, in
+// the invoice's currency at the invoice's rate, whatever road named it: its
+// ledger, VAT book and application then meet the invoice's in one currency
+// (the rate of the note's own day would credit the customer another amount
+// of pesos than the invoice charged).
+void GrabacionVenta::MonedaDeLaFacturaAplicada(Valores& v) {
+  if (!gUsaMultiplesMonedas || !Es(v.tcPantalla, {"NC", "NCFP"}) ||
+      !Iguales(Recorta(v.tcOrigen), "FC") || v.claveAplicada.empty())
+    return;
+  const auto factura =
+      LectorComprobantes(FilasDeConexion(gDB().gCnn)).Busca("FC", v.claveAplicada, 0);
+  if (!factura || factura->Anulada) return;
+  const std::string moneda = Recorta(factura->Moneda);
+  if (moneda.empty()) return;
+  const long indice = std::lround(gUtil().TextoADoble(moneda)) - 1;
+  if (indice < 0) return;
+  v.codigoMoneda = gUtil().CompletaCodigo(moneda, 4);
+  if (factura->Cotizacion > 0) v.cotizacion = factura->Cotizacion;
+  estado_.CodigoMoneda = v.codigoMoneda;
+  estado_.IndiceMoneda = static_cast<int>(indice);
+}
+
 // A credit note refunded from the till that names an invoice still open (on
 // account, never paid, or paid in part) settles that invoice first: only
 // what the note exceeds its open balance by is paid back, the payment lines
@@ -245,7 +268,7 @@ bool GrabacionVenta::DevolucionSobreLoAbierto(const Valores& v) {
   if (!Es(v.tcPantalla, {"NC", "NCFP"}) || !Iguales(Recorta(v.tcOrigen), "FC") ||
       v.claveAplicada.empty() || !ConPagos())
     return false;
-  const std::optional<TipoImporte> abierto = SaldoAbierto("FC", v.claveAplicada, false);
+  const std::optional<TipoImporte> abierto = SaldoAbierto(v, "FC", v.claveAplicada, false);
   if (!abierto || *abierto <= TipoImporte()) return false;
   const TipoImporte total = totales_.mTotal < 0 ? -totales_.mTotal : totales_.mTotal;
   const TipoImporte exceso = total > *abierto ? total - *abierto : TipoImporte();

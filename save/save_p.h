@@ -55,6 +55,10 @@ struct NetoComprobante {
   TipoImporte Neto() const { return Servicios + Repuestos + Otros; }
 };
 NetoComprobante NetoDe(const clsTotales& totales);
+// The voucher's net after its general discounts, the net its VAT share is
+// taken over (its total over this net): the stored NetoGravado plus
+// NetoNoGravado when a discount was given, its net otherwise.
+TipoImporte NetoDescontado(const clsTotales& totales);
 
 // The INSERT of one MV_APLICACION row: the applying voucher (type, 13-character
 // key) applies the other one with `importe`. With `seImprimeConElRecibo` the

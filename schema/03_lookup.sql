@@ -194,34 +194,32 @@ CREATE TABLE MA_CUENTAS_SALDOS (
 );
 
 -- Balances from the stored vouchers, as every save, credit note and receipt
--- leaves them: the open amount of each voucher (VE_SALDOAPLICACION, its total
+-- leaves them: the open amount of each voucher (VE_SALDO_ABIERTO, its total
 -- less what was applied to it and, a credit, less what it applied) with the
--- seller of its header, in pesos (a voucher in another currency at the rate
--- it was stored with, rounded to the cent). Debts are the invoices, debit
--- notes and tickets (FC, FP, ND, TK, TKFC); credits the credit notes and the
--- receipts (NC, NCFP, CB, CBCT, CBFP). Quotations, orders, delivery notes and
--- work orders owe nothing. Read by account (and seller): each reads the
--- account's own vouchers through their index, never the whole history.
+-- seller of its header, in pesos: a voucher in another currency at the rate
+-- it was stored with, taken into pesos before it is rounded to the cent.
+-- Debts are the invoices, debit notes and tickets (FC, FP, ND, TK, TKFC);
+-- credits the credit notes and the receipts (NC, NCFP, CB, CBCT, CBFP). An
+-- open amount below zero (a voucher paid beyond its total) counts as it is.
+-- Quotations, orders, delivery notes and work orders owe nothing. Read by
+-- account (and seller): each reads, through the index of the settled mark,
+-- the account's vouchers still open, never the whole history.
 CREATE VIEW VE_CPTES_IMPAGOS AS
-SELECT v.CUENTA AS Cuenta, v.IdVendedor AS IdVendedor, v.TC AS TC,
-       v.IDCOMPROBANTE AS IdComprobante,
-       ROUND(s.SALDO * CASE WHEN v.Cotizacion > 0 THEN v.Cotizacion ELSE 1 END, 2) AS SALDO
-  FROM V_MV_CPTE v
-  JOIN VE_SALDOAPLICACION s
-    ON s.TCO_ORIGEN = v.TC AND s.IDCOMPROBANTE_ORIGEN = v.IDCOMPROBANTE
- WHERE v.IDCOMPLEMENTO = 0
-   AND UPPER(TRIM(v.TC)) IN ('FC', 'FP', 'ND', 'TK', 'TKFC')
-   AND s.SALDO > 0;
+SELECT s.CUENTA AS Cuenta, s.IdVendedor AS IdVendedor, s.TC AS TC,
+       s.IDCOMPROBANTE AS IdComprobante,
+       ROUND(s.SALDO_EXACTO * s.COTIZACION, 2) AS SALDO
+  FROM VE_SALDO_ABIERTO s
+ WHERE s.SALDADO = 0
+   AND s.TC IN ('FC', 'FP', 'ND', 'TK', 'TKFC')
+   AND ROUND(s.SALDO_EXACTO * s.COTIZACION, 2) <> 0;
 CREATE VIEW VE_CPTES_CREDITOS_PENDIENTES AS
-SELECT v.CUENTA AS Cuenta, v.IdVendedor AS IdVendedor, v.TC AS TC,
-       v.IDCOMPROBANTE AS IdComprobante,
-       ROUND(s.SALDO * CASE WHEN v.Cotizacion > 0 THEN v.Cotizacion ELSE 1 END, 2) AS SALDO
-  FROM V_MV_CPTE v
-  JOIN VE_SALDOAPLICACION s
-    ON s.TCO_ORIGEN = v.TC AND s.IDCOMPROBANTE_ORIGEN = v.IDCOMPROBANTE
- WHERE v.IDCOMPLEMENTO = 0
-   AND UPPER(TRIM(v.TC)) IN ('NC', 'NCFP', 'CB', 'CBCT', 'CBFP')
-   AND s.SALDO > 0;
+SELECT s.CUENTA AS Cuenta, s.IdVendedor AS IdVendedor, s.TC AS TC,
+       s.IDCOMPROBANTE AS IdComprobante,
+       ROUND(s.SALDO_EXACTO * s.COTIZACION, 2) AS SALDO
+  FROM VE_SALDO_ABIERTO s
+ WHERE s.SALDADO = 0
+   AND s.TC IN ('NC', 'NCFP', 'CB', 'CBCT', 'CBFP')
+   AND ROUND(s.SALDO_EXACTO * s.COTIZACION, 2) <> 0;
 -- One row per account: what it owes less its credits. Not a grouping of the
 -- voucher rows: the engine does not carry an account asked for into a
 -- grouping on a case-insensitive column, and would add up every account's

@@ -175,9 +175,12 @@ CREATE TABLE V_MV_CPTE (
   Comentarios              TEXT COLLATE NOCASE,            -- a quotation's reference
   FechaPreparacion         DATETIME,                       -- an order prepared for delivery
   IdPalm                   VARCHAR(20) COLLATE NOCASE,     -- the hand-held terminal an order came from
-  FechaHora_Modificacion   DATETIME
+  FechaHora_Modificacion   DATETIME,
+  SALDADO                  BIT DEFAULT 0                   -- nothing open: kept by the triggers of schema/09_save.sql
 );
 CREATE UNIQUE INDEX UX_V_MV_CPTE_CLAVE ON V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO);
+-- An account's balance reads only its vouchers not yet settled.
+CREATE INDEX IX_V_MV_CPTE_ABIERTOS ON V_MV_CPTE (CUENTA, SALDADO, TC);
 -- The voucher picker lists one customer's vouchers of a type, newest first:
 -- its first rows are the index's first entries.
 CREATE INDEX IX_V_MV_CPTE_CUENTA ON V_MV_CPTE (CUENTA, TC, IDCOMPROBANTE DESC, IDCOMPLEMENTO);

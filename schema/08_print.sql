@@ -90,17 +90,33 @@ CREATE INDEX IX_TA_CONFIG_IMP_CPTE_TIPO ON TA_CONFIG_IMP_CPTE (TC, LETRA, USUARI
 -- The open balance of each stored voucher, as the receipt prints it beside
 -- the amount it applies: the voucher's total less every amount applied to
 -- it (MV_APLICACION rows whose origin it is), one row per voucher; annulled
--- vouchers are left out. The balance is in the voucher's total with taxes,
--- but not every row is: a voucher made from a delivery note, an order, a
--- quotation or a work order applies its own net (its lines without VAT), and
--- so does a credit note applied to its invoice. Such a row takes from the
--- origin the total of what was applied, its net at the VAT share of the
--- voucher that applies it (that voucher's own total over its own net), since
--- an origin of two VAT rates does not lose its average share; a row whose
--- applying voucher is not among the stored vouchers (or has no net) is read
--- at the origin's own share. The rows of an invoice of several delivery
--- notes (the notes' keys kept among its observations) carry each note's
--- total, and so do receipts and a ticket or invoice applied to an invoice.
+-- vouchers are left out. The balance is in the voucher's own currency.
+--
+-- An application row is in the currency of the voucher that applies it. It
+-- is taken into the currency of the voucher it is applied to: the same
+-- currency not at all; pesos into another currency at that currency's rate
+-- of the applying voucher's date (the last TA_COTIZACION row of that day or
+-- before it; the applied voucher's own stored rate when there is none); a
+-- foreign voucher's amount into pesos at its own stored rate first. So a
+-- receipt in pesos against a dollar invoice pays the dollars its pesos buy
+-- on the day it was made, and the invoice is closed when what was applied,
+-- so converted, reaches its dollars.
+--
+-- Not every row is in the voucher's total with taxes: a voucher made from a
+-- delivery note, an order, a quotation or a work order applies its own net
+-- (its lines without VAT, before its general discount), and so does a
+-- credit note applied to its invoice. Such a row takes from the origin its
+-- net at the VAT share of the voucher that applies it: that voucher's total
+-- over its net after its general discounts (the origin values its goods as
+-- it sold them, without the later discount), not the origin's average share,
+-- since an origin of two VAT rates does not lose its average share; a row
+-- whose applying voucher is not among the stored vouchers (or has no net) is
+-- read at the origin's own share. A delivery note invoiced whole under a
+-- general discount so closes to nothing. The rows of an invoice of several
+-- delivery notes (the notes' keys kept among its observations) carry each
+-- note's total, and so do receipts and a ticket or invoice applied to an
+-- invoice.
+--
 -- A credit note is also lowered by what it applied itself: the cash it gave
 -- back (its row to the refund receipt, with VAT) and its rows to invoices
 -- (its net, at its own share); its link to the delivery note it was made
@@ -110,39 +126,68 @@ CREATE INDEX IX_TA_CONFIG_IMP_CPTE_TIPO ON TA_CONFIG_IMP_CPTE (TC, LETRA, USUARI
 -- notes made from it (their total, towards 0), which write no application
 -- row; a note that wrote one is read by its row instead. The save caps what
 -- it applies by this view.
-CREATE VIEW VE_SALDOAPLICACION AS
-SELECT v.TC AS TCO_ORIGEN,
-       SUBSTR(v.IDCOMPROBANTE, 1, 4) AS SUCURSAL_ORIGEN,
-       SUBSTR(v.IDCOMPROBANTE, 5, 8) AS NUMERO_ORIGEN,
-       SUBSTR(v.IDCOMPROBANTE, 13, 1) AS LETRA_ORIGEN,
-       v.IDCOMPROBANTE AS IDCOMPROBANTE_ORIGEN,
-       v.CUENTA AS CUENTA,
-       ROUND(v.IMPORTE - COALESCE((
-         SELECT SUM(CASE
-                      WHEN (UPPER(TRIM(a.TCO_ORIGEN)) IN ('RM', 'NP', 'PR', 'OT')
-                            AND NOT EXISTS (SELECT 1 FROM V_MV_CPTE_OBSERV o
-                                             WHERE o.TC = a.TC AND o.IdComprobante = a.IDCOMPROBANTE
-                                               AND o.IdTipoBono IS NULL
-                                               AND INSTR(o.Observacion, a.IDCOMPROBANTE_ORIGEN) > 0))
-                        OR (UPPER(TRIM(a.TC)) IN ('NC', 'NCFP') AND UPPER(TRIM(a.TCO_ORIGEN)) = 'FC')
-                      THEN a.IMPORTE * COALESCE(
-                             (SELECT ABS(CAST(p.IMPORTE AS REAL) / p.Importe_S_IVA) FROM V_MV_CPTE p
-                               WHERE p.TC = a.TC AND p.IDCOMPROBANTE = a.IDCOMPROBANTE
-                                 AND p.IDCOMPLEMENTO = 0 AND COALESCE(p.Importe_S_IVA, 0) <> 0),
-                             CASE WHEN COALESCE(v.Importe_S_IVA, 0) <> 0
-                                  THEN CAST(v.IMPORTE AS REAL) / v.Importe_S_IVA END,
-                             1)
-                      ELSE a.IMPORTE
-                    END)
+--
+-- Each stored voucher's VAT share (its total over its net after its general
+-- discounts; Null without a net), its currency ('1' pesos) and the rate that
+-- takes its amounts into pesos (1 for pesos).
+CREATE VIEW VE_CPTE_PARTE_IVA AS
+SELECT ID, TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA,
+       COALESCE(NULLIF(TRIM(Moneda), ''), '1') AS MONEDA,
+       CASE WHEN COALESCE(NULLIF(TRIM(Moneda), ''), '1') <> '1' AND Cotizacion > 0
+            THEN Cotizacion ELSE 1 END AS COTIZACION,
+       CAST(IMPORTE AS REAL)
+       / NULLIF(CASE WHEN (COALESCE(ImpDescuento1, 0) <> 0 OR COALESCE(ImpDescuento2, 0) <> 0
+                           OR COALESCE(ImpDescuento3, 0) <> 0 OR COALESCE(ImpDescuento4, 0) <> 0)
+                          AND COALESCE(NetoGravado, 0) + COALESCE(NetoNoGravado, 0) <> 0
+                     THEN COALESCE(NetoGravado, 0) + COALESCE(NetoNoGravado, 0)
+                     ELSE COALESCE(Importe_S_IVA, 0) END, 0) AS PARTE
+  FROM V_MV_CPTE;
+-- VE_SALDO_ABIERTO holds the open amount unrounded, with the rate that takes
+-- it into pesos and the settled mark, for the balance views.
+CREATE VIEW VE_SALDO_ABIERTO AS
+SELECT v.ID AS ID, v.TC AS TC, v.IDCOMPROBANTE AS IDCOMPROBANTE, v.CUENTA AS CUENTA,
+       v.IdVendedor AS IdVendedor, v.SALDADO AS SALDADO,
+       CASE WHEN v.Cotizacion > 0 THEN v.Cotizacion ELSE 1 END AS COTIZACION,
+       COALESCE(NULLIF(TRIM(v.Moneda), ''), '1') AS MONEDA,
+       v.IMPORTE - COALESCE((
+         SELECT SUM(a.IMPORTE
+                    * CASE
+                        WHEN (UPPER(TRIM(a.TCO_ORIGEN)) IN ('RM', 'NP', 'PR', 'OT')
+                              AND NOT EXISTS (SELECT 1 FROM V_MV_CPTE_OBSERV o
+                                               WHERE o.TC = a.TC AND o.IdComprobante = a.IDCOMPROBANTE
+                                                 AND o.IdTipoBono IS NULL
+                                                 AND INSTR(o.Observacion, a.IDCOMPROBANTE_ORIGEN) > 0))
+                          OR (UPPER(TRIM(a.TC)) IN ('NC', 'NCFP') AND UPPER(TRIM(a.TCO_ORIGEN)) = 'FC')
+                        THEN COALESCE(ABS(p.PARTE),
+                                      (SELECT w.PARTE FROM VE_CPTE_PARTE_IVA w WHERE w.ID = v.ID), 1)
+                        ELSE 1
+                      END
+                    * CASE
+                        WHEN p.ID IS NULL OR p.MONEDA = COALESCE(NULLIF(TRIM(v.Moneda), ''), '1')
+                        THEN 1
+                        ELSE CAST(p.COTIZACION AS REAL)
+                             / CASE WHEN COALESCE(NULLIF(TRIM(v.Moneda), ''), '1') = '1' THEN 1
+                                    ELSE COALESCE(
+                                      NULLIF((SELECT CASE CAST(TRIM(v.Moneda) AS INTEGER)
+                                                       WHEN 2 THEN c.MONEDA2 WHEN 3 THEN c.MONEDA3
+                                                       WHEN 4 THEN c.MONEDA4 WHEN 5 THEN c.MONEDA5 END
+                                                FROM TA_COTIZACION c
+                                               WHERE c.FECHA_HORA < DATE(p.FECHA, '+1 day')
+                                               ORDER BY c.FECHA_HORA DESC, c.id DESC
+                                               LIMIT 1), 0),
+                                      NULLIF(v.Cotizacion, 0), 1) END
+                      END)
            FROM MV_APLICACION a
+           LEFT JOIN VE_CPTE_PARTE_IVA p
+             ON p.TC = a.TC AND p.IDCOMPROBANTE = a.IDCOMPROBANTE AND p.IDCOMPLEMENTO = 0
           WHERE a.TCO_ORIGEN = v.TC
             AND a.IDCOMPROBANTE_ORIGEN = v.IDCOMPROBANTE), 0)
        - CASE WHEN UPPER(TRIM(v.TC)) IN ('NC', 'NCFP') THEN COALESCE((
-         SELECT SUM(CASE
-                      WHEN UPPER(TRIM(a.TCO_ORIGEN)) = 'FC' AND COALESCE(v.Importe_S_IVA, 0) <> 0
-                      THEN a.IMPORTE * ABS(CAST(v.IMPORTE AS REAL) / v.Importe_S_IVA)
-                      ELSE a.IMPORTE
-                    END)
+         SELECT SUM(a.IMPORTE
+                    * CASE WHEN UPPER(TRIM(a.TCO_ORIGEN)) = 'FC'
+                           THEN COALESCE(ABS((SELECT w.PARTE FROM VE_CPTE_PARTE_IVA w
+                                               WHERE w.ID = v.ID)), 1)
+                           ELSE 1 END)
            FROM MV_APLICACION a
           WHERE a.TC = v.TC
             AND a.IDCOMPROBANTE = v.IDCOMPROBANTE
@@ -162,6 +207,15 @@ SELECT v.TC AS TCO_ORIGEN,
             AND NOT EXISTS (SELECT 1 FROM MV_APLICACION a
                              WHERE a.TCO_ORIGEN = v.TC AND a.IDCOMPROBANTE_ORIGEN = v.IDCOMPROBANTE
                                AND a.TC = n.TC AND a.IDCOMPROBANTE = n.IDCOMPROBANTE)), 0)
-         ELSE 0 END, 2) AS SALDO
+         ELSE 0 END AS SALDO_EXACTO
   FROM V_MV_CPTE v
  WHERE v.IDCOMPLEMENTO = 0 AND COALESCE(v.ANULADA, 0) = 0;
+CREATE VIEW VE_SALDOAPLICACION AS
+SELECT s.TC AS TCO_ORIGEN,
+       SUBSTR(s.IDCOMPROBANTE, 1, 4) AS SUCURSAL_ORIGEN,
+       SUBSTR(s.IDCOMPROBANTE, 5, 8) AS NUMERO_ORIGEN,
+       SUBSTR(s.IDCOMPROBANTE, 13, 1) AS LETRA_ORIGEN,
+       s.IDCOMPROBANTE AS IDCOMPROBANTE_ORIGEN,
+       s.CUENTA AS CUENTA,
+       ROUND(s.SALDO_EXACTO, 2) AS SALDO
+  FROM VE_SALDO_ABIERTO s;

@@ -128,6 +128,136 @@ CREATE TABLE V_MV_CPTE_OBSERV (
 );
 CREATE INDEX IX_V_MV_CPTE_OBSERV_CPTE ON V_MV_CPTE_OBSERV (TC, IdComprobante);
 
+-- The settled mark of V_MV_CPTE (SALDADO): 1 when nothing is open of a
+-- voucher in pesos (its open amount, VE_SALDO_ABIERTO, to the cent), so an account's
+-- balance reads only the vouchers still open, whatever its history. Kept by
+-- these triggers for every writer of the file: a voucher's mark is worked
+-- out again when its header, an application row it writes or receives, the
+-- observations that list the delivery notes it applies, or a credit note
+-- made from it changes. A voucher in another currency is never marked: what
+-- a payment in pesos takes off it follows the day's rates, which change
+-- without a voucher changing.
+CREATE TRIGGER pdv_saldado_cpte_alta AFTER INSERT ON V_MV_CPTE
+BEGIN
+  UPDATE V_MV_CPTE SET SALDADO = COALESCE((SELECT CASE WHEN s.MONEDA <> '1' THEN 0
+                                         ELSE ROUND(s.SALDO_EXACTO * s.COTIZACION, 2) = 0 END
+                                FROM VE_SALDO_ABIERTO s WHERE s.ID = V_MV_CPTE.ID), 1)
+   WHERE ID IN (SELECT o.ID FROM V_MV_CPTE o
+                 WHERE o.TC = NEW.TC AND o.IDCOMPROBANTE = NEW.IDCOMPROBANTE AND o.IDCOMPLEMENTO = 0
+                UNION SELECT o.ID FROM MV_APLICACION a
+                  JOIN V_MV_CPTE o ON o.TC = a.TCO_ORIGEN AND o.IDCOMPROBANTE = a.IDCOMPROBANTE_ORIGEN
+                                  AND o.IDCOMPLEMENTO = 0
+                 WHERE a.TC = NEW.TC AND a.IDCOMPROBANTE = NEW.IDCOMPROBANTE
+                UNION SELECT o.ID FROM V_MV_CPTE o
+                 WHERE o.TC = NEW.TCORIGEN AND o.IDCOMPROBANTE = NEW.COMPROBANTEORIGEN
+                   AND o.IDCOMPLEMENTO = 0);
+END;
+CREATE TRIGGER pdv_saldado_cpte_cambio AFTER UPDATE OF TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA,
+  IMPORTE, Importe_S_IVA, NetoGravado, NetoNoGravado, ImpDescuento1, ImpDescuento2, ImpDescuento3,
+  ImpDescuento4, Moneda, Cotizacion, ANULADA, TCORIGEN, COMPROBANTEORIGEN ON V_MV_CPTE
+BEGIN
+  UPDATE V_MV_CPTE SET SALDADO = COALESCE((SELECT CASE WHEN s.MONEDA <> '1' THEN 0
+                                         ELSE ROUND(s.SALDO_EXACTO * s.COTIZACION, 2) = 0 END
+                                FROM VE_SALDO_ABIERTO s WHERE s.ID = V_MV_CPTE.ID), 1)
+   WHERE ID IN (SELECT o.ID FROM V_MV_CPTE o
+                 WHERE o.TC = NEW.TC AND o.IDCOMPROBANTE = NEW.IDCOMPROBANTE AND o.IDCOMPLEMENTO = 0
+                UNION SELECT o.ID FROM MV_APLICACION a
+                  JOIN V_MV_CPTE o ON o.TC = a.TCO_ORIGEN AND o.IDCOMPROBANTE = a.IDCOMPROBANTE_ORIGEN
+                                  AND o.IDCOMPLEMENTO = 0
+                 WHERE a.TC = NEW.TC AND a.IDCOMPROBANTE = NEW.IDCOMPROBANTE
+                UNION SELECT o.ID FROM MV_APLICACION a
+                  JOIN V_MV_CPTE o ON o.TC = a.TCO_ORIGEN AND o.IDCOMPROBANTE = a.IDCOMPROBANTE_ORIGEN
+                                  AND o.IDCOMPLEMENTO = 0
+                 WHERE a.TC = OLD.TC AND a.IDCOMPROBANTE = OLD.IDCOMPROBANTE
+                UNION SELECT o.ID FROM V_MV_CPTE o
+                 WHERE o.TC = NEW.TCORIGEN AND o.IDCOMPROBANTE = NEW.COMPROBANTEORIGEN
+                   AND o.IDCOMPLEMENTO = 0
+                UNION SELECT o.ID FROM V_MV_CPTE o
+                 WHERE o.TC = OLD.TCORIGEN AND o.IDCOMPROBANTE = OLD.COMPROBANTEORIGEN
+                   AND o.IDCOMPLEMENTO = 0);
+END;
+CREATE TRIGGER pdv_saldado_cpte_baja AFTER DELETE ON V_MV_CPTE
+BEGIN
+  UPDATE V_MV_CPTE SET SALDADO = COALESCE((SELECT CASE WHEN s.MONEDA <> '1' THEN 0
+                                         ELSE ROUND(s.SALDO_EXACTO * s.COTIZACION, 2) = 0 END
+                                FROM VE_SALDO_ABIERTO s WHERE s.ID = V_MV_CPTE.ID), 1)
+   WHERE ID IN (SELECT o.ID FROM MV_APLICACION a
+                  JOIN V_MV_CPTE o ON o.TC = a.TCO_ORIGEN AND o.IDCOMPROBANTE = a.IDCOMPROBANTE_ORIGEN
+                                  AND o.IDCOMPLEMENTO = 0
+                 WHERE a.TC = OLD.TC AND a.IDCOMPROBANTE = OLD.IDCOMPROBANTE
+                UNION SELECT o.ID FROM V_MV_CPTE o
+                 WHERE o.TC = OLD.TCORIGEN AND o.IDCOMPROBANTE = OLD.COMPROBANTEORIGEN
+                   AND o.IDCOMPLEMENTO = 0);
+END;
+CREATE TRIGGER pdv_saldado_aplicacion_alta AFTER INSERT ON MV_APLICACION
+BEGIN
+  UPDATE V_MV_CPTE SET SALDADO = COALESCE((SELECT CASE WHEN s.MONEDA <> '1' THEN 0
+                                         ELSE ROUND(s.SALDO_EXACTO * s.COTIZACION, 2) = 0 END
+                                FROM VE_SALDO_ABIERTO s WHERE s.ID = V_MV_CPTE.ID), 1)
+   WHERE ID IN (SELECT o.ID FROM V_MV_CPTE o
+                 WHERE o.TC = NEW.TCO_ORIGEN AND o.IDCOMPROBANTE = COALESCE(NEW.IDCOMPROBANTE_ORIGEN, NEW.SUCURSAL_ORIGEN || NEW.NUMERO_ORIGEN || NEW.LETRA_ORIGEN) AND o.IDCOMPLEMENTO = 0
+                UNION SELECT o.ID FROM V_MV_CPTE o
+                 WHERE o.TC = NEW.TC AND o.IDCOMPROBANTE = COALESCE(NEW.IDCOMPROBANTE, NEW.SUCURSAL || NEW.NUMERO || NEW.LETRA) AND o.IDCOMPLEMENTO = 0);
+END;
+CREATE TRIGGER pdv_saldado_aplicacion_cambio AFTER UPDATE ON MV_APLICACION
+BEGIN
+  UPDATE V_MV_CPTE SET SALDADO = COALESCE((SELECT CASE WHEN s.MONEDA <> '1' THEN 0
+                                         ELSE ROUND(s.SALDO_EXACTO * s.COTIZACION, 2) = 0 END
+                                FROM VE_SALDO_ABIERTO s WHERE s.ID = V_MV_CPTE.ID), 1)
+   WHERE ID IN (SELECT o.ID FROM V_MV_CPTE o
+                 WHERE o.TC = NEW.TCO_ORIGEN AND o.IDCOMPROBANTE = COALESCE(NEW.IDCOMPROBANTE_ORIGEN, NEW.SUCURSAL_ORIGEN || NEW.NUMERO_ORIGEN || NEW.LETRA_ORIGEN) AND o.IDCOMPLEMENTO = 0
+                UNION SELECT o.ID FROM V_MV_CPTE o
+                 WHERE o.TC = NEW.TC AND o.IDCOMPROBANTE = COALESCE(NEW.IDCOMPROBANTE, NEW.SUCURSAL || NEW.NUMERO || NEW.LETRA) AND o.IDCOMPLEMENTO = 0
+                UNION SELECT o.ID FROM V_MV_CPTE o
+                 WHERE o.TC = OLD.TCO_ORIGEN AND o.IDCOMPROBANTE = COALESCE(OLD.IDCOMPROBANTE_ORIGEN, OLD.SUCURSAL_ORIGEN || OLD.NUMERO_ORIGEN || OLD.LETRA_ORIGEN) AND o.IDCOMPLEMENTO = 0
+                UNION SELECT o.ID FROM V_MV_CPTE o
+                 WHERE o.TC = OLD.TC AND o.IDCOMPROBANTE = COALESCE(OLD.IDCOMPROBANTE, OLD.SUCURSAL || OLD.NUMERO || OLD.LETRA) AND o.IDCOMPLEMENTO = 0);
+END;
+CREATE TRIGGER pdv_saldado_aplicacion_baja AFTER DELETE ON MV_APLICACION
+BEGIN
+  UPDATE V_MV_CPTE SET SALDADO = COALESCE((SELECT CASE WHEN s.MONEDA <> '1' THEN 0
+                                         ELSE ROUND(s.SALDO_EXACTO * s.COTIZACION, 2) = 0 END
+                                FROM VE_SALDO_ABIERTO s WHERE s.ID = V_MV_CPTE.ID), 1)
+   WHERE ID IN (SELECT o.ID FROM V_MV_CPTE o
+                 WHERE o.TC = OLD.TCO_ORIGEN AND o.IDCOMPROBANTE = COALESCE(OLD.IDCOMPROBANTE_ORIGEN, OLD.SUCURSAL_ORIGEN || OLD.NUMERO_ORIGEN || OLD.LETRA_ORIGEN) AND o.IDCOMPLEMENTO = 0
+                UNION SELECT o.ID FROM V_MV_CPTE o
+                 WHERE o.TC = OLD.TC AND o.IDCOMPROBANTE = COALESCE(OLD.IDCOMPROBANTE, OLD.SUCURSAL || OLD.NUMERO || OLD.LETRA) AND o.IDCOMPLEMENTO = 0);
+END;
+CREATE TRIGGER pdv_saldado_observacion_alta AFTER INSERT ON V_MV_CPTE_OBSERV
+BEGIN
+  UPDATE V_MV_CPTE SET SALDADO = COALESCE((SELECT CASE WHEN s.MONEDA <> '1' THEN 0
+                                         ELSE ROUND(s.SALDO_EXACTO * s.COTIZACION, 2) = 0 END
+                                FROM VE_SALDO_ABIERTO s WHERE s.ID = V_MV_CPTE.ID), 1)
+   WHERE ID IN (SELECT o.ID FROM MV_APLICACION a
+                  JOIN V_MV_CPTE o ON o.TC = a.TCO_ORIGEN AND o.IDCOMPROBANTE = a.IDCOMPROBANTE_ORIGEN
+                                  AND o.IDCOMPLEMENTO = 0
+                 WHERE a.TC = NEW.TC AND a.IDCOMPROBANTE = NEW.IdComprobante);
+END;
+CREATE TRIGGER pdv_saldado_observacion_cambio AFTER UPDATE ON V_MV_CPTE_OBSERV
+BEGIN
+  UPDATE V_MV_CPTE SET SALDADO = COALESCE((SELECT CASE WHEN s.MONEDA <> '1' THEN 0
+                                         ELSE ROUND(s.SALDO_EXACTO * s.COTIZACION, 2) = 0 END
+                                FROM VE_SALDO_ABIERTO s WHERE s.ID = V_MV_CPTE.ID), 1)
+   WHERE ID IN (SELECT o.ID FROM MV_APLICACION a
+                  JOIN V_MV_CPTE o ON o.TC = a.TCO_ORIGEN AND o.IDCOMPROBANTE = a.IDCOMPROBANTE_ORIGEN
+                                  AND o.IDCOMPLEMENTO = 0
+                 WHERE a.TC = NEW.TC AND a.IDCOMPROBANTE = NEW.IdComprobante
+                UNION SELECT o.ID FROM MV_APLICACION a
+                  JOIN V_MV_CPTE o ON o.TC = a.TCO_ORIGEN AND o.IDCOMPROBANTE = a.IDCOMPROBANTE_ORIGEN
+                                  AND o.IDCOMPLEMENTO = 0
+                 WHERE a.TC = OLD.TC AND a.IDCOMPROBANTE = OLD.IdComprobante);
+END;
+CREATE TRIGGER pdv_saldado_observacion_baja AFTER DELETE ON V_MV_CPTE_OBSERV
+BEGIN
+  UPDATE V_MV_CPTE SET SALDADO = COALESCE((SELECT CASE WHEN s.MONEDA <> '1' THEN 0
+                                         ELSE ROUND(s.SALDO_EXACTO * s.COTIZACION, 2) = 0 END
+                                FROM VE_SALDO_ABIERTO s WHERE s.ID = V_MV_CPTE.ID), 1)
+   WHERE ID IN (SELECT o.ID FROM MV_APLICACION a
+                  JOIN V_MV_CPTE o ON o.TC = a.TCO_ORIGEN AND o.IDCOMPROBANTE = a.IDCOMPROBANTE_ORIGEN
+                                  AND o.IDCOMPLEMENTO = 0
+                 WHERE a.TC = OLD.TC AND a.IDCOMPROBANTE = OLD.IdComprobante);
+END;
+
 -- Drivers of the delivery trips.
 CREATE TABLE MA_CHOFERES (
   CODIGO   VARCHAR(4) COLLATE NOCASE PRIMARY KEY,

@@ -27,3 +27,21 @@ std::string ReglaNotaAplicada::TipoAplicado(const Datos& d) const {
     if (!c.Anulada) return "FC";
   return d.TipoAplicado;
 }
+
+std::optional<ReglaNotaAplicada::Moneda> ReglaNotaAplicada::MonedaDeLaFactura(
+    const Datos& d) const {
+  if (!Igual(d.TC, "NC") && !Igual(d.TC, "NCFP")) return std::nullopt;
+  if (!Igual(TipoAplicado(d), "FC")) return std::nullopt;
+  const std::string clave = Limpio(d.Sucursal) + Limpio(d.Numero) + Limpio(d.Letra);
+  const std::string cuenta = Limpio(d.Cuenta);
+  if (clave.empty() || cuenta.empty()) return std::nullopt;
+  const LectorComprobantes lector(FilasDeConexion(ctx_.Db().gCnn));
+  for (const Comprobante& c :
+       lector.Lee("SELECT * FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPLEMENTO = 0 AND "
+                  "IDCOMPROBANTE = " +
+                  DB_Dll::SQLValue(clave) + " AND CUENTA = " + DB_Dll::SQLValue(cuenta))) {
+    if (c.Anulada || Limpio(c.Moneda).empty()) continue;
+    return Moneda{Limpio(c.Moneda), c.Cotizacion};
+  }
+  return std::nullopt;
+}

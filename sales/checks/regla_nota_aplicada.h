@@ -6,8 +6,10 @@
 // and asks nothing.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "platform/tipo_importe.h"
 #include "session/contexto.h"
 
 class ReglaNotaAplicada {
@@ -25,6 +27,17 @@ class ReglaNotaAplicada {
   // "FC" when the key names a stored, not annulled invoice of the note's own
   // account; otherwise the type the header shows, unchanged.
   [[nodiscard]] std::string TipoAplicado(const Datos& d) const;
+
+  // The currency of the invoice a credit note names, whichever road named it
+  // (the typed key, F3, the picker): a note gives back what the invoice
+  // charged, in the invoice's currency at the invoice's rate. Nothing when
+  // the boxes name no stored, not annulled invoice of the note's account,
+  // or the invoice keeps no currency.
+  struct Moneda {
+    std::string Codigo;  // trimmed: "2"
+    TipoImporte Cotizacion;
+  };
+  [[nodiscard]] std::optional<Moneda> MonedaDeLaFactura(const Datos& d) const;
 
  private:
   const Contexto& ctx_;

@@ -237,6 +237,8 @@ void ValidacionCampo::Despacha() {
       ReglaComprobanteAplicado(4);
     } else if (IgualesSinCaso(nombre, "AP_NUMERO")) {
       ReglaComprobanteAplicado(8);
+    } else if (IgualesSinCaso(nombre, "AP_LETRA")) {
+      ReglaComprobanteAplicado(0);
     } else if (IgualesSinCaso(nombre, "LARGO")) {
       ReglaMedida(ColArticulos::CantidadUD);
     } else if (IgualesSinCaso(nombre, "Espesor")) {
@@ -244,7 +246,7 @@ void ValidacionCampo::Despacha() {
     } else if (IgualesSinCaso(nombre, "Ancho")) {
       ReglaMedida(ColArticulos::Ancho);
     }
-    // The postal code and the applied voucher's letter are taken as typed.
+    // The postal code is taken as typed, and so is the applied voucher's letter.
     return;
   }
 }

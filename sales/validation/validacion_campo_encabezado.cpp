@@ -256,7 +256,8 @@ void ValidacionCampo::ActualizaDepositoLineas() {
 }
 
 void ValidacionCampo::ReglaComprobanteAplicado(int digitos) {
-  if (!valor_.empty()) texto_.SetText(Ceros(valor_, digitos));
+  if (digitos > 0 && !valor_.empty()) texto_.SetText(Ceros(valor_, digitos));
+  f_.TomaMonedaDeLaFactura();
 }
 
 // ---------------------------------------------------------------- price list

@@ -435,4 +435,38 @@ TEST_F(CabeceraGuardada, ElDepositoNuloNoSeMiraYLaMonedaQuedaFija) {
   EXPECT_EQ(f->CotizacionCpte, TipoImporte::FromTexto("1234,5")) << "the stored rate";
 }
 
+// A credit note whose "Aplicacion" boxes name a stored invoice in dollars of
+// its account turns to the invoice's currency and keeps the invoice's rate
+// as the key is typed; a key of another account's invoice changes nothing.
+TEST_F(CabeceraGuardada, LaNotaQueNombraUnaFacturaEnDolaresTomaSuMoneda) {
+  Guarda("NULL", "3");  // FC 0001-00000055 A of C0002 in currency 2 at 1.234,50
+  const struct {
+    const char* cuenta;
+    int indice;
+  } casos[] = {{"C0002", 1}, {"C0001", 0}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.cuenta);
+    Abre("NC", c.cuenta);
+    Control& monedas = f->Ctrl("CmbMoneda");
+    monedas.Clear();
+    for (const char* m : {"PESOS", "DOLARES", "EUROS"}) monedas.AddItem(m);
+    monedas.SetListIndex(0);
+    f->MonedaCpte = "1";
+    f->CotizacionCpte = TipoImporte(1);
+    gUsaMultiplesMonedas = true;
+    for (const auto& [campo, valor] : {std::pair<const char*, const char*>{"AP_SUCURSAL", "1"},
+                                       {"AP_NUMERO", "55"},
+                                       {"AP_LETRA", "A"}}) {
+      f->Campo(campo).SetText(valor);
+      f->CampoValida(f->Campo(campo));
+    }
+    gUsaMultiplesMonedas = false;
+    EXPECT_EQ(monedas.ListIndex(), c.indice);
+    if (c.indice == 0) continue;
+    EXPECT_FALSE(monedas.Enabled());
+    EXPECT_EQ(f->MonedaCpte, "2");
+    EXPECT_EQ(f->CotizacionCpte, TipoImporte::FromTexto("1234,5")) << "the invoice's rate";
+  }
+}
+
 }  // namespace

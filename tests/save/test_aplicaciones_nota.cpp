@@ -289,6 +289,66 @@ TEST_F(AplicacionesDeNota, UnaNotaNoDevuelveMasDeLoQueQuedaPorAcreditar) {
   }
 }
 
+// A credit note of an invoice in dollars (USD 369,05 at the demo's
+// 1.075,50) is stored in dollars at the invoice's rate, whatever currency the
+// screen showed and whatever the rate of the note's own day (1.100): its
+// header, its entry in pesos and its application meet the invoice's in one
+// currency, so the invoice keeps USD 246,84 open (369,05 less the note's
+// 122,21) and the note nothing.
+TEST_F(VentasDelCliente, UnaNotaDeFacturaEnDolaresEsEnDolaresALaTasaDeLaFactura) {
+  Ejecutar(
+      "INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA1, MONEDA2, MONEDA3) VALUES "
+      "('2026-12-16 00:00:00', 1, 1100, 1180)");
+  gUsaMultiplesMonedas = true;
+  const struct {
+    const char* nombre;
+    int indiceMoneda;  // the screen's currency list when the note is saved
+  } casos[] = {{"la pantalla en pesos", 0}, {"la pantalla en dolares", 1}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    auto f = DelCliente("FC", 2, 0);
+    f->estado.FijaCampo("FECHA", "15/12/2026");
+    f->estado.lblDescVencimiento = "14/01/2027";
+    f->estado.CmbMonedaVisible = true;
+    f->estado.IndiceMoneda = 1;
+    const ResultadoGrabacion factura = Graba(*f);
+    ASSERT_TRUE(factura.Guardado);
+
+    auto n = DelCliente("NC", 1, 0);
+    n->estado.lblTC = "FC";
+    n->estado.FijaCampo("AP_Sucursal", factura.Clave().substr(0, 4));
+    n->estado.FijaCampo("AP_Numero", factura.Clave().substr(4, 8));
+    n->estado.FijaCampo("AP_Letra", factura.Clave().substr(12, 1));
+    n->estado.FijaCampo("FECHA", "16/12/2026");
+    n->estado.lblDescVencimiento = "15/01/2027";
+    n->estado.CmbMonedaVisible = true;
+    n->estado.IndiceMoneda = c.indiceMoneda;
+    const ResultadoGrabacion nota = Graba(*n);
+    ASSERT_TRUE(nota.Guardado);
+
+    const std::string k = "TC = 'NC' AND IDCOMPROBANTE = '" + nota.Clave() + "'";
+    EXPECT_EQ(Valor("SELECT TRIM(Moneda) FROM V_MV_CPTE WHERE " + k).ComoTexto(), "2");
+    EXPECT_NEAR(Valor("SELECT Cotizacion FROM V_MV_CPTE WHERE " + k).ComoDoble(), 1075.5, 1e-9);
+    EXPECT_NEAR(Valor("SELECT IMPORTE FROM MV_ASIENTOS WHERE CUENTA = 'C0001' AND TC = 'NC' AND "
+                      "SUCURSAL || NUMERO || LETRA = '" +
+                      nota.Clave() + "'")
+                    .ComoDoble(),
+                131436.86, 0.005)
+        << "USD 122,21 at 1.075,50";
+    EXPECT_NEAR(Valor("SELECT IMPORTE FROM MV_APLICACION WHERE " + k + " AND TCO_ORIGEN = 'FC'")
+                    .ComoDoble(),
+                101, 0.005);
+    EXPECT_NEAR(Saldo("FC", factura.Clave()), 246.84, 0.005);
+    EXPECT_NEAR(Saldo("NC", nota.Clave()), 0, 0.005);
+    EXPECT_NEAR(Valor("SELECT SALDO FROM VE_CPTES_IMPAGOS WHERE TC = 'FC' AND IdComprobante = '" +
+                      factura.Clave() + "'")
+                    .ComoDoble(),
+                265476.42, 0.005)
+        << "USD 246,84 at 1.075,50";
+  }
+  gUsaMultiplesMonedas = false;
+}
+
 // Invoice B of five lines (21 %, 10,5 %, exempt, one with 150 of internal
 // tax, 1,237 kg at 8.765,43 with VAT), whose lines add up to a net of
 // 24.297,8833 while each rate's net is rounded to the cent: 19.225,49 at
