@@ -74,7 +74,7 @@ ReglaLotesFactura::Nombrados ReglaLotesFactura::DeLaLinea(const std::string& lot
   for (size_t i = 0; i < nombres.size(); ++i) {
     const std::string n = Nombre(nombres[i]);
     // Lots typed for goods coming in have no quantity list: one unit each.
-    const double q = qs.empty()        ? 1.0
+    const double q = qs.empty()      ? 1.0
                      : i < qs.size() ? std::fabs(Regional::LeeDoble(qs[i]).value_or(0.0))
                                      : 0.0;
     if (n.empty() || n == "-" || q <= 0) continue;
@@ -148,8 +148,8 @@ std::string ReglaLotesFactura::Rechazo(const Lotes& l, const std::string& articu
     if (q > vendido->libre + 1e-9)
       return "La Nota de Crédito devuelve al Lote/Serie " + n + " del Artículo " +
              Limpio(articulo) + " más de lo vendido en la Factura " + l.factura +
-             ": queda por devolver " + Cantidad(std::max(0.0, vendido->libre)) +
-             ", en esta nota " + Cantidad(q);
+             ": queda por devolver " + Cantidad(std::max(0.0, vendido->libre)) + ", en esta nota " +
+             Cantidad(q);
   }
   return {};
 }

@@ -36,8 +36,7 @@ class ReglaLotesFactura {
   // The lots or series of a line's lists: a lot list paired with its
   // quantities, or one unit per element when it has none (lots typed for
   // goods coming in); a series list alone counts one per unit.
-  [[nodiscard]] static Nombrados DeLaLinea(const std::string& lotes,
-                                           const std::string& cantidades);
+  [[nodiscard]] static Nombrados DeLaLinea(const std::string& lotes, const std::string& cantidades);
   // One element per unit of `cantidad`, the invoice's lots in its order,
   // each up to what is still free of it: "|L-100|L-100|L-200|".
   [[nodiscard]] static std::string Propuesta(const Lotes& l, double cantidad);

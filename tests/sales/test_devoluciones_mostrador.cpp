@@ -96,9 +96,8 @@ class DevolucionMostrador : public PantallaVentas {
   }
   // F2: the totals screen accepted as it comes (cash for the whole total).
   void Graba(FrmMvTrakos& f) {
-    host.AlMostrarModal("FrmMvTrakosTotales", [](Formulario& p) {
-      dynamic_cast<FrmMvTrakosTotales&>(p).PulsaAceptar();
-    });
+    host.AlMostrarModal("FrmMvTrakosTotales",
+                        [](Formulario& p) { dynamic_cast<FrmMvTrakosTotales&>(p).PulsaAceptar(); });
     f.Comando("GRABAR");
   }
   double Numero(const std::string& sql) { return Valor(sql).ComoDoble(); }
@@ -109,8 +108,8 @@ class DevolucionMostrador : public PantallaVentas {
                   " AND TRIM(IDARTICULO) = " + DB_Dll::SQLValue(articulo));
   }
   double Movido(FrmMvTrakos& f, const std::string& articulo, const char* lote = nullptr) {
-    return Numero("SELECT SUM(CANTIDAD) FROM V_MV_STOCK" + De(f) + " AND TRIM(IDARTICULO) = " +
-                  DB_Dll::SQLValue(articulo) +
+    return Numero("SELECT SUM(CANTIDAD) FROM V_MV_STOCK" + De(f) +
+                  " AND TRIM(IDARTICULO) = " + DB_Dll::SQLValue(articulo) +
                   (lote ? " AND TRIM(NroLote) = " + DB_Dll::SQLValue(lote) : std::string()));
   }
   std::string De(FrmMvTrakos& f) {
@@ -138,9 +137,7 @@ TEST_F(DevolucionMostrador, LaDevolucionTecleadaAntesDeLaMercaderiaQuedaEnCadaCa
       {"caja de cantidad", false,
        [](DevolucionMostrador& t, FrmMvTrakos& f) { t.Teclea(f, kDevuelto, "-1"); }},
       {"cantidad antes del asterisco", false,
-       [](DevolucionMostrador& t, FrmMvTrakos& f) {
-         t.Teclea(f, std::string("-1*") + kDevuelto);
-       }},
+       [](DevolucionMostrador& t, FrmMvTrakos& f) { t.Teclea(f, std::string("-1*") + kDevuelto); }},
       {"celda de la grilla", true,
        [](DevolucionMostrador& t, FrmMvTrakos& f) {
          t.Teclea(f, kDevuelto);
@@ -257,6 +254,39 @@ TEST_F(DevolucionMostrador, ElArticuloPorLoteDevueltoPideElLoteQueEntra) {
   EXPECT_DOUBLE_EQ(StockDelLote(""), 0) << "no stock under an empty lot";
 }
 
+// On a credit note a negative line gives goods out: the wine's lots in
+// stock are offered (the outgoing prompt), the line keeps its sign, and the
+// bottle leaves the lot chosen.
+TEST_F(DevolucionMostrador, EnLaNotaDeCreditoLaLineaNegativaSacaDeLosLotesEnStock) {
+  FrmMvTrakos& f = Pantalla();
+  ASSERT_TRUE(EligeTipo(f, "NC"));
+  f.Campo("Fecha").SetText("15/03/2026");
+  f.Campo("IdMotivoVta").SetText("1");
+  f.PuedeCantidadNegativa = true;
+  const double l100 = StockDelLote("L-100");
+  Teclea(f, kDevuelto);
+  bool salida = false;
+  host.AlMostrarModal("FrmCargaLotesySeries", [&](Formulario& p) {
+    auto& d = dynamic_cast<FrmCargaLotesySeries&>(p);
+    salida = d.EsConsultaDeSerieLote;
+    d.PulsaTecla(tecla::F2);  // the proposal: the first lot in stock
+  });
+  Teclea(f, std::string("-1*") + kVino);
+  EXPECT_TRUE(salida) << "the lots in stock are offered";
+  Grilla& g = f.Grid("MSFlexGrid2");
+  EXPECT_EQ(g.Rows(), 4) << "committed";
+  EXPECT_DOUBLE_EQ(Importe(f, 2, A::Cantidad), -1);
+  EXPECT_EQ(g.TextMatrix(2, A::NroLote).rfind("|L-100", 0), 0u) << g.TextMatrix(2, A::NroLote);
+  Graba(f);
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Mostrado();
+  const std::string de =
+      " WHERE TC = 'NC' AND IDCOMPROBANTE = " + DB_Dll::SQLValue(f.UltimaGrabacion.Clave());
+  EXPECT_DOUBLE_EQ(Numero("SELECT SUM(CANTIDAD) FROM V_MV_STOCK" + de +
+                          " AND TRIM(IDARTICULO) = '9001' AND TRIM(NroLote) = 'L-100'"),
+                   -1);
+  EXPECT_DOUBLE_EQ(StockDelLote("L-100"), l100 - 1);
+}
+
 // A credit note naming its invoice (sold at 1.210 each) takes the wine and the drill back into
 // the lots and series the invoice sold them from: 10 from L-100 and 2 from
 // L-200, TP-0001 and TP-0002; an earlier note took one bottle back into
@@ -278,8 +308,8 @@ TEST_F(DevolucionMostrador, LaNotaDeCreditoDevuelveALosLotesDeSuFactura) {
         "Nro_Lote, Nro_Serie) VALUES (" +
         DB_Dll::SQLValue(tc) + ", " + DB_Dll::SQLValue(clave) + ", 0, " +
         DB_Dll::SQLValue(std::string(articulo)) + ", 'ARTICULO', 'UN', " +
-        std::to_string(cantidad) + ", 0, 1210, 1000, '0', 21, " + DB_Dll::SQLValue(lotes) +
-        ", " + DB_Dll::SQLValue(series) + ")");
+        std::to_string(cantidad) + ", 0, 1210, 1000, '0', 21, " + DB_Dll::SQLValue(lotes) + ", " +
+        DB_Dll::SQLValue(series) + ")");
   };
   linea("FC", factura, "9001", 12, "|L-100" + m + "|L-200" + m + "|", "|10|2|");
   linea("FC", factura, "9002", 2, "|" + m + "TP-0001|" + m + "TP-0002|", "|1|1|");
@@ -322,10 +352,20 @@ TEST_F(DevolucionMostrador, LaNotaDeCreditoDevuelveALosLotesDeSuFactura) {
     const char* rechazo;
     const char* guardado;  // the line's list once the proposal is accepted
   } casos[] = {
-      {"lote que la factura no vendió", "9001", "3", {"L-100", "L-100", "L-100"},
-       {"L-999", "L-999", "L-999"}, "L-999", "|L-100|L-100|L-100|"},
-      {"más de lo que queda del lote", "9001", "2", {"L-100", "L-100"}, {"L-200", "L-200"},
-       "L-200", "|L-100|L-100|"},
+      {"lote que la factura no vendió",
+       "9001",
+       "3",
+       {"L-100", "L-100", "L-100"},
+       {"L-999", "L-999", "L-999"},
+       "L-999",
+       "|L-100|L-100|L-100|"},
+      {"más de lo que queda del lote",
+       "9001",
+       "2",
+       {"L-100", "L-100"},
+       {"L-200", "L-200"},
+       "L-200",
+       "|L-100|L-100|"},
       {"serie ya devuelta", "9002", "1", {"TP-0002"}, {"TP-0001"}, "TP-0001", "|TP-0002|"},
   };
   for (const auto& c : casos) {
