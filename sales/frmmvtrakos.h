@@ -63,6 +63,7 @@
 #include "platform/puerto_serie.h"
 #include "platform/tipo_importe.h"
 #include "platform/variant.h"
+#include "sales/checks/regla_lotes_factura.h"
 #include "sales/servicios_ventas.h"
 #include "save/grabacion_venta.h"
 #include "voucher/comprobante.h"
@@ -170,6 +171,10 @@ class FrmMvTrakos : public Formulario {
   // ---- Field validation (CampoValida, sales/validation/validacion_campo.h).
   // The one result callers read: the last validation refused its field.
   bool CampoConError = false;
+  // The last validation refused its field only because the voucher's total
+  // went below zero: the line keeps what was typed, and the entry strip
+  // goes on with it (the save refuses a total still below zero).
+  bool SoloParcialNegativo = false;
   // The box that got the focus last: the entry strip validates it, and the
   // look-up command opens its look-up.
   Control* ControlActivo = nullptr;
@@ -765,10 +770,31 @@ class FrmMvTrakos : public Formulario {
   void ConectaEntradaRapida();
   // The strip's line is complete: an empty row behind it, the code box again.
   void ConfirmaLineaEntrada();
+  // After a strip box's validation: a refusal only for the total below zero
+  // lets the line go on (CampoConError cleared).
+  void SigueConParcialNegativo();
   // Asks the lots, series or sizes of articles line `fila` when its article
-  // is kept by them (frmmvtrakos_lineas_lotes.cpp); true when the operator
-  // changed the line's quantity, given back in `cantidad`.
-  bool PideLotesLinea(int fila, double& cantidad);
+  // is kept by them (frmmvtrakos_lineas_lotes.cpp), in the direction the
+  // line moves: CantidadCambiada when the operator changed the line's
+  // quantity, given back in `cantidad`; Cancelada when the prompt of a
+  // negative line was closed without acceptance (the line is not complete).
+  enum class LotesLinea { SinCambio, CantidadCambiada, Cancelada };
+  [[nodiscard]] LotesLinea PideLotesLinea(int fila, double& cantidad);
+  // A credit note that names its invoice takes goods back only into the
+  // lots or series the invoice sold them from, less what its earlier notes
+  // returned: what the invoice sold of `articulo` (nothing when the note
+  // names no invoice, or the invoice sold it under no lot or series).
+  [[nodiscard]] std::optional<ReglaLotesFactura::Lotes> LotesDeLaFactura(
+      const std::string& articulo);
+  // The refusal, naming the lot, of the lists `lotes`/`series` of line
+  // `fila` with the note's other lines of the article; empty when they fit.
+  [[nodiscard]] std::string LotesFueraDeLaFactura(int fila, const std::string& lotes,
+                                                  const std::string& series,
+                                                  const ReglaLotesFactura::Lotes& vendidos);
+  // The same for every line of the note, as the save checks it.
+  [[nodiscard]] std::string LotesFueraDeLaFactura();
+  // The credit note's applied-voucher data as the header holds them.
+  [[nodiscard]] ReglaDevolucionFactura::Nota NotaDeLaPantalla();
   // The storage positions of an outgoing line of an article kept without
   // lots or series that the deposit holds on positions (the lot and
   // position dialog); they go into its column Posiciones. False: the

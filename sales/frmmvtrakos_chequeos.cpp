@@ -162,6 +162,16 @@ bool FrmMvTrakos::DatosValidos() {
       }
     }
 
+    // A credit note takes goods back only into the lots and series its
+    // invoice sold them from, whichever way its lines came.
+    if (!CampoConError) {
+      const std::string lotes = LotesFueraDeLaFactura();
+      if (!lotes.empty()) {
+        Prompt().MsgBox(lotes, msg::Critical, "Aviso al Operador");
+        CampoConError = true;
+      }
+    }
+
     // The line limit, number, letter and total; the point of sale and the
     // number go back with their leading zeros.
     ReglaComprobanteCompleto::Datos cierre;

@@ -267,6 +267,8 @@ void FrmMvTrakos::EditorKeyDown(Grilla& g, Control& editor, int& KeyCode) {
   // editor's own text is not copied into the cell when it closes.
   CampoValida(editor);
   editor.SetCausesValidation(false);
+  // A return typed before its goods stays and the editor moves on.
+  SigueConParcialNegativo();
   if (CampoConError) return;
   EditKeyCode(g, editor, KeyCode, 0);
 }

@@ -149,6 +149,12 @@ void FrmMvTrakos::TxtAux_GotFocus(int caja) {
   }
 }
 
+void FrmMvTrakos::SigueConParcialNegativo() {
+  // A total below zero was told; the line stays as typed (a return typed
+  // before the goods) and is committed as an accepted one, its lots asked.
+  if (CampoConError && SoloParcialNegativo) CampoConError = false;
+}
+
 void FrmMvTrakos::ConfirmaLineaEntrada() {
   Grilla& g = Grid("MSFlexGrid2");
   g.SetRows(g.Rows() + 1);
@@ -246,19 +252,26 @@ void FrmMvTrakos::TxtAux2_KeyPress(int& KeyAscii) {
     return;
   }
   p([&] { ValidaComoColumna(*this, cantidad, A::Cantidad); });
+  SigueConParcialNegativo();
   if (CampoConError) {
     if (!GrillaTPVHabilitada) p([&] { SetFocus(Ctrl("TxtAux1")); });
     return;
   }
   // An article kept by lots or series: the operator says which.
-  bool cambio = false;
+  LotesLinea lotes = LotesLinea::SinCambio;
   double cantidadLotes = 0;
-  p([&] { cambio = PideLotesLinea(Grid("MSFlexGrid2").Rows() - 1, cantidadLotes); });
-  if (cambio) {
+  p([&] { lotes = PideLotesLinea(Grid("MSFlexGrid2").Rows() - 1, cantidadLotes); });
+  if (lotes == LotesLinea::Cancelada) {
+    // Without its lots the line is not complete: it waits in the quantity box.
+    p([&] { SetFocus(cantidad); });
+    return;
+  }
+  if (lotes == LotesLinea::CantidadCambiada) {
     p([&] {
       cantidad.SetText(Regional::TextoDoble(cantidadLotes));
       ValidaComoColumna(*this, cantidad, A::Cantidad);
     });
+    SigueConParcialNegativo();
     if (CampoConError) return;
   }
   if (gUtil().TextoAMoneda(Ctrl("TxtAux3").Text()).EsCero()) {
@@ -282,6 +295,7 @@ void FrmMvTrakos::TxtAux3_KeyPress(int& KeyAscii) {
   if (texto.size() < 13 && gUtil().TextoAMoneda(texto) > TipoImporte(0))
     g.SetTextMatrix(g.Rows() - 1, A::Importe, precio.Text());
   ValidaComoColumna(*this, precio, A::Importe);
+  SigueConParcialNegativo();
   if (CampoConError) return;
   ConfirmaLineaEntrada();
 }

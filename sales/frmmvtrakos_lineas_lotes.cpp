@@ -1,7 +1,8 @@
 // The lots, series or sizes of an articles line, asked when the quick entry
-// strip commits the line: a voucher that takes stock out offers the lots and
+// strip commits the line: a line that takes stock out offers the lots and
 // series the deposit holds (only when the article's stock there is kept by
 // lot or series), one that brings stock in asks them typed, one per unit.
+// A negative line moves the other way from its voucher.
 // The lists go into the line's columns NroLote and NroSerie, where the save
 // and the stock writer read them.
 #include <string>
@@ -9,8 +10,10 @@
 #include "data/db_dll.h"
 #include "data/recordset.h"
 #include "platform/cls_utiles.h"
+#include "platform/encoding.h"
 #include "platform/forms/grilla.h"
 #include "platform/prompter.h"
+#include "sales/checks/regla_lotes_factura.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/frmmvtrakos_p.h"
 #include "sales/lotes/pide_lotes.h"
@@ -57,20 +60,83 @@ bool HayPosicionesEnStock(const std::string& articulo, const std::string& deposi
                  "HAVING SUM(CANTIDAD) > 0");
 }
 
+// The lots of an article line's lists, as the save groups them.
+ReglaLotesFactura::Nombrados NombradosEnLinea(const Grilla& g, int fila) {
+  std::string lotes, cantidades;
+  ClsCmnCptes::AgrupaLotesLinea(g, lotes, cantidades, fila);
+  return ReglaLotesFactura::DeLaLinea(lotes, cantidades);
+}
+
 }  // namespace
 
-bool FrmMvTrakos::PideLotesLinea(int fila, double& cantidad) {
+ReglaDevolucionFactura::Nota FrmMvTrakos::NotaDeLaPantalla() {
+  ReglaDevolucionFactura::Nota nota;
+  nota.aplicada.TC = Recorta(FNTC());
+  nota.aplicada.TipoAplicado = Ctrl("lblTC").Caption();
+  nota.aplicada.Sucursal = TextoCampo("AP_SUCURSAL");
+  nota.aplicada.Numero = TextoCampo("AP_NUMERO");
+  nota.aplicada.Letra = TextoCampo("AP_LETRA");
+  nota.aplicada.Cuenta = TextoCampo("CUENTA");
+  nota.clavePropia = Recorta(TextoCampo("SUCURSAL")) + Recorta(TextoCampo("NUMERO")) +
+                     Recorta(TextoCampo("LETRA"));
+  return nota;
+}
+
+std::optional<ReglaLotesFactura::Lotes> FrmMvTrakos::LotesDeLaFactura(const std::string& articulo) {
+  if (!IgualesSinCaso(Recorta(FNTC()), "NC")) return std::nullopt;
+  return ReglaLotesFactura(ContextoDeLaSesion()).DeLaFactura(NotaDeLaPantalla(), articulo);
+}
+
+std::string FrmMvTrakos::LotesFueraDeLaFactura(int fila, const std::string& lotes,
+                                               const std::string& series,
+                                               const ReglaLotesFactura::Lotes& vendidos) {
+  Grilla& g = Grid("MSFlexGrid2");
+  const std::string articulo = Recorta(g.TextMatrix(fila, A::IdArticulo));
+  ReglaLotesFactura::Nombrados enNota;
+  for (int i = 1; i < g.Rows(); ++i) {
+    if (i == fila || !IgualesSinCaso(Recorta(g.TextMatrix(i, A::IdArticulo)), articulo)) continue;
+    if (gUtil().TextoADoble(g.TextMatrix(i, A::Cantidad)) <= 0) continue;
+    for (const auto& n : NombradosEnLinea(g, i)) enNota.push_back(n);
+  }
+  for (const auto& n : ReglaLotesFactura::DeLaLinea(lotes, series)) enNota.push_back(n);
+  return ReglaLotesFactura::Rechazo(vendidos, articulo, enNota);
+}
+
+std::string FrmMvTrakos::LotesFueraDeLaFactura() {
+  Grilla& g = Grid("MSFlexGrid2");
+  for (int fila = 1; fila < g.Rows(); ++fila) {
+    const std::string articulo = Recorta(g.TextMatrix(fila, A::IdArticulo));
+    if (articulo.empty() || gUtil().TextoADoble(g.TextMatrix(fila, A::Cantidad)) <= 0) continue;
+    const std::optional<ReglaLotesFactura::Lotes> vendidos = LotesDeLaFactura(articulo);
+    if (!vendidos) continue;
+    std::string lotes, cantidades;
+    ClsCmnCptes::AgrupaLotesLinea(g, lotes, cantidades, fila);
+    const std::string rechazo = LotesFueraDeLaFactura(fila, lotes, cantidades, *vendidos);
+    if (!rechazo.empty()) return rechazo;
+  }
+  return {};
+}
+
+FrmMvTrakos::LotesLinea FrmMvTrakos::PideLotesLinea(int fila, double& cantidad) {
   Grilla& g = Grid("MSFlexGrid2");
   const auto celda = [&](int c) { return Recorta(g.TextMatrix(fila, c)); };
   const auto si = [&](int c) { return celda(c) == "-1" || celda(c) == "1"; };
   const bool lote = si(A::PideLote), serie = si(A::PideSerie), talle = si(A::UsaTalle);
   const std::string articulo = celda(A::IdArticulo);
   cantidad = gUtil().TextoADoble(celda(A::Cantidad));
-  if (articulo.empty() || cantidad <= 0) return false;
-  if (!lote && !serie && !talle) return PidePosicionesLinea(fila);
+  if (articulo.empty() || cantidad == 0) return LotesLinea::SinCambio;
+  // A negative line (a return) moves its goods the other way from the
+  // voucher: its lots are asked in the direction the line moves, for its
+  // size, and every unit must name its lot or series.
+  const bool negativa = cantidad < 0;
+  if (!lote && !serie && !talle)
+    return !negativa && PidePosicionesLinea(fila) ? LotesLinea::CantidadCambiada
+                                                  : LotesLinea::SinCambio;
   ClsCmnCptes stock;
   const int16_t signo = stock.ObtieneSignoComprobante(FNTC(), false);
-  if (signo == 0) return false;
+  if (signo == 0) return LotesLinea::SinCambio;
+  const bool entra = negativa ? signo < 0 : signo > 0;
+  double tamano = negativa ? -cantidad : cantidad;
 
   const Contexto ctx = ContextoDeLaSesion();
   ::Servicios servicios;
@@ -78,23 +144,56 @@ bool FrmMvTrakos::PideLotesLinea(int fila, double& cantidad) {
   PideLotes pide(ctx, servicios);
   const std::string lotes = g.TextMatrix(fila, A::NroLote);
   const std::string series = g.TextMatrix(fila, A::NroSerie);
-  if (signo > 0) {
-    std::string serieNvo, loteNvo;
-    pide.PideSerieLote(articulo, cantidad, series, lotes, serieNvo, loteNvo, serie, lote, talle);
-    g.SetTextMatrix(fila, A::NroLote, loteNvo);
-    g.SetTextMatrix(fila, A::NroSerie, serieNvo);
-    return false;
+  bool aceptado = false;
+  if (entra) {
+    // Goods a credit note takes back come into the lots its invoice sold
+    // them from: those are proposed, and no other is taken.
+    const std::optional<ReglaLotesFactura::Lotes> vendidos =
+        negativa ? std::optional<ReglaLotesFactura::Lotes>() : LotesDeLaFactura(articulo);
+    std::string serieAnt = series, loteAnt = lotes;
+    if (vendidos && Recorta(lotes).empty() && Recorta(series).empty()) {
+      // What the note's other lines of the article already take back.
+      ReglaLotesFactura::Lotes libres = *vendidos;
+      for (int i = 1; i < g.Rows(); ++i) {
+        if (i == fila || !IgualesSinCaso(Recorta(g.TextMatrix(i, A::IdArticulo)), articulo) ||
+            gUtil().TextoADoble(g.TextMatrix(i, A::Cantidad)) <= 0)
+          continue;
+        for (const auto& [n, q] : NombradosEnLinea(g, i))
+          for (ReglaLotesFactura::Lote& l : libres.lotes)
+            if (IgualesSinCaso(l.nombre, n)) l.libre -= q;
+      }
+      (serie && !lote ? serieAnt : loteAnt) = ReglaLotesFactura::Propuesta(libres, tamano);
+    }
+    for (;;) {
+      std::string serieNvo, loteNvo;
+      pide.PideSerieLote(articulo, tamano, serieAnt, loteAnt, serieNvo, loteNvo, serie, lote, talle,
+                         negativa || vendidos, &aceptado);
+      if ((negativa || vendidos) && !aceptado) return LotesLinea::Cancelada;
+      const std::string rechazo =
+          vendidos ? LotesFueraDeLaFactura(fila, loteNvo, serieNvo, *vendidos) : std::string();
+      if (rechazo.empty()) {
+        g.SetTextMatrix(fila, A::NroLote, loteNvo);
+        g.SetTextMatrix(fila, A::NroSerie, serieNvo);
+        return LotesLinea::SinCambio;
+      }
+      Prompt().MsgBox(rechazo, msg::Critical, "Aviso al Operador");
+      serieAnt = serieNvo;
+      loteAnt = loteNvo;
+    }
   }
   std::string deposito = celda(A::IdDeposito);
   if (deposito.empty()) deposito = ModGlobal::Cfg("DepositoDefault");
-  if (!HayLotesEnStock(articulo, deposito)) return false;
-  const double antes = cantidad;
+  if (!HayLotesEnStock(articulo, deposito)) return LotesLinea::SinCambio;
+  const double antes = tamano;
   std::string lotesNvo, cantidadesNvo;
-  pide.PideSerieLote_Salidas(g, articulo, celda(A::Descripcion), cantidad, lotes, series,
-                             lotesNvo, cantidadesNvo, lote, serie, talle, deposito, true, fila);
+  pide.PideSerieLote_Salidas(g, articulo, celda(A::Descripcion), tamano, lotes, series, lotesNvo,
+                             cantidadesNvo, lote, serie, talle, deposito, true, fila, negativa,
+                             &aceptado);
+  if (negativa && !aceptado) return LotesLinea::Cancelada;
   g.SetTextMatrix(fila, A::NroLote, lotesNvo);
   g.SetTextMatrix(fila, A::NroSerie, cantidadesNvo);
-  return cantidad != antes;
+  cantidad = negativa ? -tamano : tamano;
+  return tamano != antes ? LotesLinea::CantidadCambiada : LotesLinea::SinCambio;
 }
 
 bool FrmMvTrakos::PidePosicionesLinea(int fila) {

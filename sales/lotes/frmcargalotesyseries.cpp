@@ -331,6 +331,16 @@ void FrmCargaLotesySeries::CmdAceptar_Click() {
       Rechaza(motivo + " (fila " + std::to_string(f) + ")");
       return;
     }
+    if (TodasNombradas) {
+      for (int f = 1; f < g.Rows(); ++f) {
+        if (Numero(f, kColCantidad) <= 0 || !Recorta(g.TextMatrix(f, kColLote)).empty() ||
+            !Recorta(g.TextMatrix(f, kColSerie)).empty())
+          continue;
+        Rechaza(std::string("Debe informar el ") + (EsSerie ? "Número de Serie" : "Lote") +
+                " de cada unidad (fila " + std::to_string(f) + ")");
+        return;
+      }
+    }
     if (!ValidaCantidadCantidadPedida()) {
       double total = 0;
       SumaFilas(-1, total);
@@ -350,6 +360,9 @@ void FrmCargaLotesySeries::CmdAceptar_Click() {
     for (int f = 1; f < g.Rows(); ++f) {
       const std::string t = Recorta(g.TextMatrix(f, kColEntrada));
       std::string motivo = MotivoValorEntrada(t);
+      if (motivo.empty() && TodasNombradas && t.empty())
+        motivo = std::string("Debe informar el ") + (EsSerie ? "Número de Serie" : "Lote") +
+                 " de cada unidad";
       if (motivo.empty() && EsSerie && FormatoSerieAsterisco && !t.empty() &&
           t.find('*') == std::string::npos) {
         Operador().MsgBox(

@@ -46,6 +46,9 @@ class FrmCargaLotesySeries : public DialogoLotes {
   std::string SeriesAnteriores, LotesAnteriores;
   std::string Lotes, Series;
   std::string LotesExistentes, SeriesExistentes;
+  // Every unit accepted must name its lot or series: an entry row left
+  // empty, or a quantity on the stock grid's blank row, is refused.
+  bool TodasNombradas = false;
   // The entry-mode rows offered at most; a larger quantity is refused by
   // CargaDatos with a message, and the dialog opens without rows.
   static constexpr int kFilasMaximas = 100000;

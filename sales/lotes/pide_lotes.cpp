@@ -24,7 +24,8 @@ PideLotes::PideLotes(const Contexto& ctx, Servicios& servicios)
 void PideLotes::PideSerieLote(const std::string& Articulo, double Cantidad,
                               const std::string& SerieAnt, const std::string& LoteAnt,
                               std::string& SerieNvo, std::string& LoteNvo, bool Serie, bool Lote,
-                              bool Talle) {
+                              bool Talle, bool TodasNombradas, bool* Aceptado) {
+  if (Aceptado) *Aceptado = false;
   if (Cantidad == 0) {
     SerieNvo.clear();
     LoteNvo.clear();
@@ -40,12 +41,14 @@ void PideLotes::PideSerieLote(const std::string& Articulo, double Cantidad,
     d.Articulo = Articulo;
     d.SeriesAnteriores = SerieAnt;
     d.LotesAnteriores = LoteAnt;
+    d.TodasNombradas = TodasNombradas;
     d.CargaDatos();
     d.Ctrl("lblArticulo").SetCaption(Articulo);
   });
   if (!p) return;
   p([&] { d.Show(true); });
   if (!p) return;
+  if (Aceptado) *Aceptado = d.Aceptado();
   SerieNvo = d.Aceptado() ? Recorta(d.Series) : std::string();
   LoteNvo = d.Aceptado() ? Recorta(d.Lotes) : std::string();
   d.Descarga();
@@ -55,9 +58,10 @@ void PideLotes::PideSerieLote_Salidas(const TablaCeldas& Grilla, const std::stri
                                       const std::string& Descripcion, double& Cantidad,
                                       const std::string& SeriesLoteAnt,
                                       const std::string& CantidadANT, std::string& SeriesLoteNvo,
-                                      std::string& CantidadesNvo, bool Lote, bool Serie,
-                                      bool Talle, std::string& Deposito, bool MostrarForm,
-                                      int FilaPropia) {
+                                      std::string& CantidadesNvo, bool Lote, bool Serie, bool Talle,
+                                      std::string& Deposito, bool MostrarForm, int FilaPropia,
+                                      bool TodasNombradas, bool* Aceptado) {
+  if (Aceptado) *Aceptado = false;
   if (Recorta(Deposito).empty()) Deposito = ModGlobal::Cfg("DepositoDefault");
   if (Cantidad == 0) return;
   Pasos p("PideSerieLote_Salidas");
@@ -76,6 +80,7 @@ void PideLotes::PideSerieLote_Salidas(const TablaCeldas& Grilla, const std::stri
     d.CargaDatos();
     d.Ctrl("lblArticulo").SetCaption(Articulo + " - " + Descripcion);
     d.MostrarForm = MostrarForm;
+    d.TodasNombradas = TodasNombradas;
   });
   if (!p) return;
   p([&] {
@@ -87,6 +92,7 @@ void PideLotes::PideSerieLote_Salidas(const TablaCeldas& Grilla, const std::stri
     }
   });
   if (!p) return;
+  if (Aceptado) *Aceptado = d.Aceptado();
   if (d.Aceptado()) {
     SeriesLoteNvo = d.Lotes;
     CantidadesNvo = d.Series;

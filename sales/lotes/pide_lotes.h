@@ -29,18 +29,23 @@ class PideLotes {
 
   void PideSerieLote(const std::string& Articulo, double Cantidad, const std::string& SerieAnt,
                      const std::string& LoteAnt, std::string& SerieNvo, std::string& LoteNvo,
-                     bool Serie = false, bool Lote = false, bool Talle = false);
+                     bool Serie = false, bool Lote = false, bool Talle = false,
+                     bool TodasNombradas = false, bool* Aceptado = nullptr);
 
   // `Deposito` empty: the setting "DepositoDefault", handed back. The lines
   // of the grid that hold the article count as taken, except row
   // `FilaPropia` (the line being asked for, -1 when it is not in the grid),
   // whose own lists come as SeriesLoteAnt and CantidadANT.
+  // `TodasNombradas` (here and in PideSerieLote): every unit must name its
+  // lot or series before the dialog accepts. `Aceptado`, when given, tells
+  // whether the operator accepted the dialog.
   void PideSerieLote_Salidas(const TablaCeldas& Grilla, const std::string& Articulo,
                              const std::string& Descripcion, double& Cantidad,
                              const std::string& SeriesLoteAnt, const std::string& CantidadANT,
                              std::string& SeriesLoteNvo, std::string& CantidadesNvo, bool Lote,
                              bool Serie, bool Talle, std::string& Deposito,
-                             bool MostrarForm = false, int FilaPropia = -1);
+                             bool MostrarForm = false, int FilaPropia = -1,
+                             bool TodasNombradas = false, bool* Aceptado = nullptr);
 
   // `PermiteFaltante`: a sum of the positions below the quantity may be
   // accepted (the operator is asked).

@@ -128,6 +128,7 @@ void ValidacionCampo::Termina() { throw Fin{}; }
 void ValidacionCampo::Ejecuta() {
   for (;;) {
     f_.CampoConError = false;
+    f_.SoloParcialNegativo = false;
     mensaje_.clear();
     ErrorInfo error;
     try {

@@ -137,6 +137,9 @@ class ValidacionCampo {
   // Refuses a quantity whose line amount (quantity by unit price) is out of range.
   void RevisaImporteLinea(const std::string& cantidad, const std::string& precio);
   void MuestraTotalComprobante();
+  // Refuses the field when the voucher's total is below zero, leaving the
+  // grid as the rule left it (SoloParcialNegativo tells the caller so).
+  void RechazaParcialNegativo();
   void RecalculaUnidades(bool largo);
   void ReglaCantidad();
   void ReglaPrecio();

@@ -8,7 +8,9 @@
 // on the screen: the articles grid is put back as it was before the rule
 // wrote into it, so a refused value is never saved (the editor keeps what the
 // operator typed, to be corrected). A discount or tax that is no number is
-// refused as the quantity is.
+// refused as the quantity is. A quantity or price refused only because the
+// voucher's total goes below zero stays as typed (and the lines the netting
+// took from keep what it left): the save refuses such a total.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -140,6 +142,15 @@ void ValidacionCampo::MuestraTotalComprobante() {
   f_.TotalDeLasReglas = f_.Versiones();
 }
 
+void ValidacionCampo::RechazaParcialNegativo() {
+  // A total below zero is told, but what was typed stays: a return typed
+  // before the goods it is netted with is still a return, and the save
+  // refuses a voucher whose total is still below zero.
+  if (f_.Totales().mTotal >= TipoImporte(0)) return;
+  f_.SoloParcialNegativo = true;
+  Rechaza("El parcial no puede ser inferior a cero");
+}
+
 void ValidacionCampo::RecalculaUnidades(bool largo) {
   GrillasVenta& g = f_.Grillas();
   g.CampoConError = false;
@@ -215,12 +226,12 @@ void ValidacionCampo::ReglaCantidad() {
     }
     f_.Grillas().CalculaCantidadMedidas(false);
     MuestraTotalComprobante();
-    if (f_.Totales().mTotal < TipoImporte(0)) Rechaza("El parcial no puede ser inferior a cero");
   } catch (...) {
     antes.Restaura();
     MuestraTotalComprobante();
     throw;
   }
+  RechazaParcialNegativo();
   std::string nota = f_.Totales().mTotal.Texto();
   RegistraAccionCpte(gDB(), f_.TipoCpteActual, f_.ClaveCpteActual, nota, false, false);
 }
@@ -236,10 +247,9 @@ void ValidacionCampo::ReglaPrecio() {
         g.SetTextMatrix(g.Row(), CA::Importe, Formatea(valor_));
         RecalculaImportesLinea();
         MuestraTotalComprobante();
-        if (f_.Totales().mTotal < TipoImporte(0))
-          Rechaza("El parcial no puede ser inferior a cero");
       },
       [&] { MuestraTotalComprobante(); });
+  RechazaParcialNegativo();
 }
 
 void ValidacionCampo::RecalculaImportesLinea() {

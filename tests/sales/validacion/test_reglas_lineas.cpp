@@ -229,7 +229,7 @@ TEST_F(FichaArticulo, SeCargaConElArticuloAceptadoYAlTocarLaLinea) {
 }
 
 // A negative quantity: without the right the whole line is given up; with
-// it the quantity is netted, but the voucher may not go below zero.
+// it the quantity is netted, and a voucher below zero is told.
 class CantidadNegativa : public prueba::Validacion {};
 
 TEST_F(CantidadNegativa, SinPermisoSeAbandonaLaLineaYConPermisoNoBajaDeCero) {
@@ -247,8 +247,11 @@ TEST_F(CantidadNegativa, SinPermisoSeAbandonaLaLineaYConPermisoNoBajaDeCero) {
   operador.Responde(msg::OK, "El parcial no puede ser inferior a cero");
   EXPECT_FALSE(ValidaArticulo(1, A::Cantidad, "CANTIDAD", "-1"));
   EXPECT_TRUE(operador.SinPendientes()) << Mostrado();
-  EXPECT_EQ(Celda(1, A::Cantidad), "1") << "the line as it was";
-  EXPECT_DOUBLE_EQ(gUtil().TextoAMoneda(Celda(1, A::Total)).ToDouble(), 2504.70);
+  // Told, but kept as typed: a return typed before its goods; the save
+  // refuses the voucher while its total stays below zero.
+  EXPECT_TRUE(f->SoloParcialNegativo);
+  EXPECT_EQ(Celda(1, A::Cantidad), "-1") << "the line keeps what was typed";
+  EXPECT_DOUBLE_EQ(gUtil().TextoAMoneda(Celda(1, A::Total)).ToDouble(), -2504.70);
 }
 
 // A task line takes its hours from the task when none were typed; a task

@@ -1,0 +1,50 @@
+// ReglaLotesFactura: the lots and series a credit note that names its
+// invoice may take back of an article. Goods come back into the lots the
+// invoice took them from: each lot (or series) the invoice sold of the
+// article, in the invoice's order, less what its earlier credit notes (not
+// annulled) returned to it. A note that names no invoice is not bound by it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sales/checks/regla_devolucion_factura.h"
+#include "session/contexto.h"
+
+class ReglaLotesFactura {
+ public:
+  // One lot or series and what is still free to take back of it.
+  struct Lote {
+    std::string nombre;
+    double libre = 0;
+  };
+  struct Lotes {
+    std::string factura;  // the invoice's key
+    std::vector<Lote> lotes;
+  };
+  // Lots or series named by a line, each with its quantity.
+  using Nombrados = std::vector<std::pair<std::string, double>>;
+
+  explicit ReglaLotesFactura(const Contexto& ctx) : ctx_(ctx) {}
+
+  // Nothing when the note names no invoice of its own, or the invoice sold
+  // the article under no lot or series.
+  [[nodiscard]] std::optional<Lotes> DeLaFactura(const ReglaDevolucionFactura::Nota& nota,
+                                                 const std::string& articulo) const;
+  // The lots or series of a line's lists: a lot list paired with its
+  // quantities, or one unit per element when it has none (lots typed for
+  // goods coming in); a series list alone counts one per unit.
+  [[nodiscard]] static Nombrados DeLaLinea(const std::string& lotes, const std::string& cantidades);
+  // One element per unit of `cantidad`, the invoice's lots in its order,
+  // each up to what is still free of it: "|L-100|L-100|L-200|".
+  [[nodiscard]] static std::string Propuesta(const Lotes& l, double cantidad);
+  // The refusal of what the note names (all its lines of the article), one
+  // lot or series at a time, naming it; empty when every one fits.
+  [[nodiscard]] static std::string Rechazo(const Lotes& l, const std::string& articulo,
+                                           const Nombrados& enNota);
+
+ private:
+  const Contexto& ctx_;
+};

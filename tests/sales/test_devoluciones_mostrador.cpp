@@ -1,0 +1,429 @@
+// Returns typed at the counter on the demo database, as a shop makes them:
+// a return typed before the goods it is netted with, on each road a line
+// takes (the strip's quantity box, a quantity before "*", the grid's cell),
+// goods typed while the total is still below zero, a return larger than the
+// goods refused at the save, and a returned article kept by lots, whose lot
+// is asked in the direction the line moves. Each voucher is read back from
+// the database: its lines, its total and the stock per lot.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/db_dll.h"
+#include "payment/frmmvtrakostotales.h"
+#include "platform/cls_utiles.h"
+#include "platform/forms/grilla.h"
+#include "platform/tipo_importe.h"
+#include "sales/frmmvtrakos.h"
+#include "sales/lotes/frmcargalotesyseries.h"
+#include "session/globales.h"
+#include "stock/cls_cmn_cptes.h"
+#include "tests/sales/pantalla_ventas_prueba.h"
+#include "voucher/cls_totales.h"
+#include "voucher/columnas_grilla.h"
+
+namespace prueba {
+namespace {
+
+namespace A = ColArticulos;
+
+// Bar codes of the demo's articles: the yerba 1001 (2.504,70 with VAT),
+// 1002 (5.674,90) and the wine 9001, kept by lot.
+constexpr const char* kYerba = "7790001000064";
+constexpr const char* kDevuelto = "7790001000125";
+constexpr const char* kVino = "7799001000014";
+constexpr const char* kParcial = "El parcial no puede ser inferior a cero";
+
+class DevolucionMostrador : public PantallaVentas {
+ public:
+  // The operator types `texto` in the strip's code box and presses Enter,
+  // with `cantidad` (when given) left in the quantity box before.
+  void Teclea(FrmMvTrakos& f, const std::string& texto, const std::string& cantidad = "") {
+    if (!cantidad.empty()) f.Ctrl("TxtAux2").SetText(cantidad);
+    f.SetFocus(f.Ctrl("TxtAux1"));
+    f.Ctrl("TxtAux1").SetText("");
+    f.Escribe(texto);
+    f.PulsaTecla(tecla::Enter);
+  }
+  // The operator on the articles grid's cell, typing `texto` and Enter.
+  void TecleaEnCelda(FrmMvTrakos& f, int fila, int col, const std::string& texto) {
+    Grilla& g = f.Grid("MSFlexGrid2");
+    f.SetFocus(g);
+    g.SetRow(fila);
+    g.SetCol(col);
+    f.Escribe(texto);
+    f.PulsaTecla(tecla::Enter);
+  }
+
+ protected:
+  void SetUp() override {
+    PantallaVentas::SetUp();
+    clsTotales::FijaFabricaPantallaPorDefecto(FrmMvTrakosTotales::Fabrica());
+    // The notices are read back from what was shown.
+    operador.FallaSiInesperado(false);
+  }
+  void TearDown() override {
+    f_.reset();
+    clsTotales::FijaFabricaPantallaPorDefecto({});
+    PantallaVentas::TearDown();
+  }
+  // A cash invoice B to the final consumer, ready for lines.
+  FrmMvTrakos& Pantalla() {
+    f_ = std::make_unique<FrmMvTrakos>();
+    FrmMvTrakos& f = *f_;
+    f.Show(false);
+    f.Campo("Fecha").SetText("15/03/2026");
+    f.Campo("IdMotivoVta").SetText("1");
+    f.PuedeCantidadNegativa = true;
+    return f;
+  }
+  double Importe(FrmMvTrakos& f, int fila, int col) {
+    return gUtil().TextoAMoneda(f.Grid("MSFlexGrid2").TextMatrix(fila, col)).ToDouble();
+  }
+  bool Mostro(const std::string& texto) const {
+    for (const PromptMostrado& p : operador.Mostrados())
+      if (PrompterGuion::Describe(p).find(texto) != std::string::npos) return true;
+    return false;
+  }
+  std::string Mostrado() const {
+    std::string r;
+    for (const PromptMostrado& p : operador.Mostrados()) r += PrompterGuion::Describe(p) + "\n";
+    return r;
+  }
+  // F2: the totals screen accepted as it comes (cash for the whole total).
+  void Graba(FrmMvTrakos& f) {
+    host.AlMostrarModal("FrmMvTrakosTotales",
+                        [](Formulario& p) { dynamic_cast<FrmMvTrakosTotales&>(p).PulsaAceptar(); });
+    f.Comando("GRABAR");
+  }
+  double Numero(const std::string& sql) { return Valor(sql).ComoDoble(); }
+  // What the stored invoice holds of `articulo`: in its lines, in its stock
+  // rows (of lot `lote` when given).
+  double Vendido(FrmMvTrakos& f, const std::string& articulo) {
+    return Numero("SELECT SUM(CANTIDAD) FROM V_MV_CPTEINSUMOS" + De(f) +
+                  " AND TRIM(IDARTICULO) = " + DB_Dll::SQLValue(articulo));
+  }
+  double Movido(FrmMvTrakos& f, const std::string& articulo, const char* lote = nullptr) {
+    return Numero("SELECT SUM(CANTIDAD) FROM V_MV_STOCK" + De(f) +
+                  " AND TRIM(IDARTICULO) = " + DB_Dll::SQLValue(articulo) +
+                  (lote ? " AND TRIM(NroLote) = " + DB_Dll::SQLValue(lote) : std::string()));
+  }
+  std::string De(FrmMvTrakos& f) {
+    return " WHERE TC = 'FC' AND IDCOMPROBANTE = " + DB_Dll::SQLValue(f.UltimaGrabacion.Clave());
+  }
+  double StockDelLote(const char* lote) {
+    return Numero(
+        "SELECT SUM(CANTIDAD) FROM STK_SERIES_Y_LOTES WHERE TRIM(IDARTICULO) = '9001' AND "
+        "TRIM(IFNULL(NroLote, '')) = " +
+        DB_Dll::SQLValue(lote));
+  }
+  std::unique_ptr<FrmMvTrakos> f_;
+};
+
+// One return of 1002 typed before any goods, on each road; then two yerbas
+// typed while the total is still below zero (-665,50) and one more: the
+// invoice is the 1002 given back and the three yerbas sold, 1.839,20, and
+// the 1002 comes back into stock.
+TEST_F(DevolucionMostrador, LaDevolucionTecleadaAntesDeLaMercaderiaQuedaEnCadaCamino) {
+  const struct {
+    const char* camino;
+    bool grillas;
+    std::function<void(DevolucionMostrador&, FrmMvTrakos&)> devuelve;
+  } casos[] = {
+      {"caja de cantidad", false,
+       [](DevolucionMostrador& t, FrmMvTrakos& f) { t.Teclea(f, kDevuelto, "-1"); }},
+      {"cantidad antes del asterisco", false,
+       [](DevolucionMostrador& t, FrmMvTrakos& f) { t.Teclea(f, std::string("-1*") + kDevuelto); }},
+      {"celda de la grilla", true,
+       [](DevolucionMostrador& t, FrmMvTrakos& f) {
+         t.Teclea(f, kDevuelto);
+         t.TecleaEnCelda(f, 1, A::Cantidad, "-1");
+       }},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.camino);
+    Ajuste("HabilitaGridTPV", c.grillas ? "SI" : "NO");
+    FrmMvTrakos& f = Pantalla();
+    operador.Limpia();
+    c.devuelve(*this, f);
+    EXPECT_TRUE(Mostro(kParcial)) << Mostrado();
+    Grilla& g = f.Grid("MSFlexGrid2");
+    EXPECT_EQ(g.TextMatrix(1, A::IdArticulo), CodigoGuardado("1002"));
+    EXPECT_DOUBLE_EQ(Importe(f, 1, A::Cantidad), -1);
+    EXPECT_DOUBLE_EQ(Importe(f, 1, A::Total), -5674.90);
+    // Two yerbas while the total is still below zero: told, and kept at 2.
+    operador.Limpia();
+    Teclea(f, kYerba, "2");
+    EXPECT_TRUE(Mostro(kParcial)) << Mostrado();
+    EXPECT_EQ(g.TextMatrix(2, A::IdArticulo), CodigoGuardado("1001"));
+    EXPECT_DOUBLE_EQ(Importe(f, 2, A::Cantidad), 2);
+    operador.Limpia();
+    Teclea(f, kYerba);
+    EXPECT_FALSE(Mostro(kParcial)) << Mostrado();
+    EXPECT_DOUBLE_EQ(Importe(f, 1, A::Cantidad), -1) << "the return is still there";
+    Graba(f);
+    ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Mostrado();
+    EXPECT_NEAR(Numero("SELECT IMPORTE FROM V_MV_CPTE" + De(f)), 1839.20, 0.005);
+    EXPECT_DOUBLE_EQ(Vendido(f, "1002"), -1);
+    EXPECT_DOUBLE_EQ(Vendido(f, "1001"), 3);
+    EXPECT_DOUBLE_EQ(Movido(f, "1002"), 1) << "the returned article comes back into stock";
+    EXPECT_DOUBLE_EQ(Movido(f, "1001"), -3);
+  }
+}
+
+// A return netted against goods of the same article keeps, when the total
+// goes below zero, what the netting left: the goods line at 0, the return
+// at the rest. A voucher whose total is still below zero at the save is
+// refused and nothing is stored.
+TEST_F(DevolucionMostrador, ElTotalBajoCeroSeRechazaAlGrabarSinGuardarNada) {
+  FrmMvTrakos& f = Pantalla();
+  Teclea(f, kYerba);
+  operador.Limpia();
+  Teclea(f, std::string("-3*") + kYerba);
+  EXPECT_TRUE(Mostro(kParcial)) << Mostrado();
+  EXPECT_DOUBLE_EQ(Importe(f, 1, A::Cantidad), 0) << "taken by the netting";
+  EXPECT_DOUBLE_EQ(Importe(f, 2, A::Cantidad), -2) << "what the netting left";
+  EXPECT_DOUBLE_EQ(Importe(f, 2, A::Total), -5009.40);
+
+  const std::string cuenta = "SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC'";
+  const long long antes = Cuenta(cuenta);
+  const long long stock = Cuenta("SELECT COUNT(*) FROM V_MV_STOCK");
+  operador.Limpia();
+  Graba(f);
+  EXPECT_FALSE(f.UltimaGrabacion.Guardado);
+  EXPECT_TRUE(Mostro("inferior a")) << Mostrado();
+  EXPECT_EQ(Cuenta(cuenta), antes);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_STOCK"), stock);
+}
+
+// A bottle of the wine given back before the goods: its lot is asked as
+// goods coming in, one row per unit, a row left empty is refused, and a
+// prompt closed without acceptance leaves the line waiting in the quantity
+// box. Accepted, the bottle goes back into the lot named.
+TEST_F(DevolucionMostrador, ElArticuloPorLoteDevueltoPideElLoteQueEntra) {
+  FrmMvTrakos& f = Pantalla();
+  const double l100 = StockDelLote("L-100"), l200 = StockDelLote("L-200");
+  int aperturas = 0;
+  host.AlMostrarModal("FrmCargaLotesySeries", [&](Formulario& p) {
+    auto& d = dynamic_cast<FrmCargaLotesySeries&>(p);
+    ++aperturas;
+    EXPECT_FALSE(d.EsConsultaDeSerieLote) << "typed, as goods coming in";
+    EXPECT_EQ(d.Grid1().Rows(), 2) << "one row for the one bottle";
+    d.PulsaTecla(tecla::F2);
+    EXPECT_TRUE(Mostro("Debe informar el Lote de cada unidad (fila 1)")) << Mostrado();
+    d.PulsaTecla(tecla::Escape);  // closed without acceptance
+  });
+  Teclea(f, kVino, "-1");
+  EXPECT_EQ(aperturas, 1);
+  Grilla& g = f.Grid("MSFlexGrid2");
+  EXPECT_EQ(g.Rows(), 2) << "the line is not committed";
+  EXPECT_EQ(f.ActiveControl(), &f.Ctrl("TxtAux2"));
+  EXPECT_EQ(g.TextMatrix(1, A::NroLote), "");
+
+  // Enter in the quantity box asks again; L-200 typed and accepted.
+  host.AlMostrarModal("FrmCargaLotesySeries", [&](Formulario& p) {
+    auto& d = dynamic_cast<FrmCargaLotesySeries&>(p);
+    ++aperturas;
+    Grilla& lotes = d.Grid1();
+    lotes.SetRow(1);
+    lotes.SetCol(1);
+    d.SetFocus(lotes);
+    d.Escribe("L-200");
+    d.PulsaTecla(tecla::Enter);
+    d.PulsaTecla(tecla::F2);
+  });
+  f.SetFocus(f.Ctrl("TxtAux2"));
+  f.PulsaTecla(tecla::Enter);
+  EXPECT_EQ(aperturas, 2);
+  EXPECT_EQ(g.Rows(), 3) << "committed";
+  EXPECT_DOUBLE_EQ(Importe(f, 1, A::Cantidad), -1) << "the line keeps its sign";
+  EXPECT_EQ(g.TextMatrix(1, A::NroLote), "|L-200|");
+
+  Teclea(f, kDevuelto, "3");
+  Graba(f);
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Mostrado();
+  EXPECT_DOUBLE_EQ(Vendido(f, "9001"), -1);
+  EXPECT_DOUBLE_EQ(Movido(f, "9001", "L-200"), 1);
+  EXPECT_DOUBLE_EQ(Movido(f, "9001"), 1) << "all of it under the lot named";
+  EXPECT_DOUBLE_EQ(StockDelLote("L-200"), l200 + 1);
+  EXPECT_DOUBLE_EQ(StockDelLote("L-100"), l100);
+  EXPECT_DOUBLE_EQ(StockDelLote(""), 0) << "no stock under an empty lot";
+}
+
+// On a credit note a negative line gives goods out: the wine's lots in
+// stock are offered (the outgoing prompt), the line keeps its sign, and the
+// bottle leaves the lot chosen.
+TEST_F(DevolucionMostrador, EnLaNotaDeCreditoLaLineaNegativaSacaDeLosLotesEnStock) {
+  FrmMvTrakos& f = Pantalla();
+  ASSERT_TRUE(EligeTipo(f, "NC"));
+  f.Campo("Fecha").SetText("15/03/2026");
+  f.Campo("IdMotivoVta").SetText("1");
+  f.PuedeCantidadNegativa = true;
+  const double l100 = StockDelLote("L-100");
+  Teclea(f, kDevuelto);
+  bool salida = false;
+  host.AlMostrarModal("FrmCargaLotesySeries", [&](Formulario& p) {
+    auto& d = dynamic_cast<FrmCargaLotesySeries&>(p);
+    salida = d.EsConsultaDeSerieLote;
+    d.PulsaTecla(tecla::F2);  // the proposal: the first lot in stock
+  });
+  Teclea(f, std::string("-1*") + kVino);
+  EXPECT_TRUE(salida) << "the lots in stock are offered";
+  Grilla& g = f.Grid("MSFlexGrid2");
+  EXPECT_EQ(g.Rows(), 4) << "committed";
+  EXPECT_DOUBLE_EQ(Importe(f, 2, A::Cantidad), -1);
+  EXPECT_EQ(g.TextMatrix(2, A::NroLote).rfind("|L-100", 0), 0u) << g.TextMatrix(2, A::NroLote);
+  Graba(f);
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Mostrado();
+  const std::string de =
+      " WHERE TC = 'NC' AND IDCOMPROBANTE = " + DB_Dll::SQLValue(f.UltimaGrabacion.Clave());
+  EXPECT_DOUBLE_EQ(Numero("SELECT SUM(CANTIDAD) FROM V_MV_STOCK" + de +
+                          " AND TRIM(IDARTICULO) = '9001' AND TRIM(NroLote) = 'L-100'"),
+                   -1);
+  EXPECT_DOUBLE_EQ(StockDelLote("L-100"), l100 - 1);
+}
+
+// A credit note naming its invoice (sold at 1.210 each) takes the wine and the drill back into
+// the lots and series the invoice sold them from: 10 from L-100 and 2 from
+// L-200, TP-0001 and TP-0002; an earlier note took one bottle back into
+// L-200 and TP-0001. The lot rows are proposed in the invoice's order less
+// what was returned; a lot or series the invoice did not sell, or more than
+// is left of one, is refused naming it, at the line and at the save.
+TEST_F(DevolucionMostrador, LaNotaDeCreditoDevuelveALosLotesDeSuFactura) {
+  const std::string m(kMarcaSerie);
+  const std::string factura = "000100000078B";
+  Ejecutar(
+      "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, NOMBRE, IMPORTE, ANULADA) "
+      "VALUES ('FC', '" +
+      factura + "', 0, 'C0000', 'CONSUMIDOR FINAL', 16940, 0)");
+  const auto linea = [&](const std::string& tc, const std::string& clave, const char* articulo,
+                         double cantidad, const std::string& lotes, const std::string& series) {
+    Ejecutar(
+        "INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, IdArticulo, "
+        "Descripcion, IdUnidad, Cantidad, PorcDto, Importe, Importe_S_IVA, Exento, AlicIVA, "
+        "Nro_Lote, Nro_Serie) VALUES (" +
+        DB_Dll::SQLValue(tc) + ", " + DB_Dll::SQLValue(clave) + ", 0, " +
+        DB_Dll::SQLValue(std::string(articulo)) + ", 'ARTICULO', 'UN', " +
+        std::to_string(cantidad) + ", 0, 1210, 1000, '0', 21, " + DB_Dll::SQLValue(lotes) + ", " +
+        DB_Dll::SQLValue(series) + ")");
+  };
+  linea("FC", factura, "9001", 12, "|L-100" + m + "|L-200" + m + "|", "|10|2|");
+  linea("FC", factura, "9002", 2, "|" + m + "TP-0001|" + m + "TP-0002|", "|1|1|");
+  Ejecutar(
+      "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, IMPORTE, ANULADA, "
+      "TCORIGEN, COMPROBANTEORIGEN) VALUES ('NC', '000100000006B', 0, 'C0000', -1210, 0, 'FC', "
+      "'" +
+      factura + "')");
+  linea("NC", "000100000006B", "9001", 1, "|L-200|", "|1|");
+  linea("NC", "000100000006B", "9002", 1, "", "|TP-0001|");
+
+  FrmMvTrakos& f = Pantalla();
+  ASSERT_TRUE(EligeTipo(f, "NC"));
+  f.Campo("Fecha").SetText("15/03/2026");
+  f.Campo("IdMotivoVta").SetText("1");
+  f.Campo("AP_SUCURSAL").SetText("0001");
+  f.Campo("AP_NUMERO").SetText("00000078");
+  f.Campo("AP_LETRA").SetText("B");
+  Grilla& g = f.Grid("MSFlexGrid2");
+
+  // The operator's rows for each opening of the prompt; each opening
+  // checks what was proposed first.
+  const auto teclea = [](FrmCargaLotesySeries& d, const std::vector<std::string>& filas) {
+    Grilla& lotes = d.Grid1();
+    for (size_t i = 0; i < filas.size(); ++i) {
+      lotes.SetRow(static_cast<int>(i) + 1);
+      lotes.SetCol(1);
+      d.SetFocus(lotes);
+      d.Escribe(filas[i]);
+      d.PulsaTecla(tecla::Enter);
+    }
+    d.PulsaTecla(tecla::F2);
+  };
+  const struct {
+    const char* caso;
+    const char* codigo;
+    const char* cantidad;
+    std::vector<std::string> propuesta;
+    std::vector<std::string> tecleado;  // refused, naming `rechazo`
+    const char* rechazo;
+    const char* guardado;  // the line's list once the proposal is accepted
+  } casos[] = {
+      {"lote que la factura no vendió",
+       "9001",
+       "3",
+       {"L-100", "L-100", "L-100"},
+       {"L-999", "L-999", "L-999"},
+       "L-999",
+       "|L-100|L-100|L-100|"},
+      {"más de lo que queda del lote",
+       "9001",
+       "2",
+       {"L-100", "L-100"},
+       {"L-200", "L-200"},
+       "L-200",
+       "|L-100|L-100|"},
+      {"serie ya devuelta", "9002", "1", {"TP-0002"}, {"TP-0001"}, "TP-0001", "|TP-0002|"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    std::vector<std::string> propuestas;
+    const auto propuesta = [&](FrmCargaLotesySeries& d) {
+      std::string r;
+      for (int i = 1; i < d.Grid1().Rows(); ++i) r += d.Grid1().TextMatrix(i, 1) + ";";
+      return r;
+    };
+    std::string esperada;
+    for (const std::string& p : c.propuesta) esperada += p + ";";
+    host.AlMostrarModal("FrmCargaLotesySeries", [&](Formulario& p) {
+      auto& d = dynamic_cast<FrmCargaLotesySeries&>(p);
+      propuestas.push_back(propuesta(d));
+      teclea(d, c.tecleado);
+    });
+    host.AlMostrarModal("FrmCargaLotesySeries", [&](Formulario& p) {
+      auto& d = dynamic_cast<FrmCargaLotesySeries&>(p);
+      propuestas.push_back(propuesta(d));
+      // The operator's own rows come back to be corrected: the proposal again.
+      teclea(d, c.propuesta);
+    });
+    operador.Limpia();
+    Teclea(f, c.codigo, c.cantidad);
+    EXPECT_TRUE(Mostro(std::string("Lote/Serie ") + c.rechazo)) << Mostrado();
+    ASSERT_EQ(propuestas.size(), 2u);
+    EXPECT_EQ(propuestas[0], esperada);
+    const int fila = g.Rows() - 2;
+    EXPECT_EQ(g.TextMatrix(fila, A::IdArticulo), CodigoGuardado(c.codigo));
+    EXPECT_EQ(g.TextMatrix(fila, std::string(c.codigo) == "9002" ? A::NroSerie : A::NroLote),
+              c.guardado);
+  }
+  // Lots a line holds however it came are checked at the save: two bottles
+  // into L-200, where one is left to return, are refused naming the lot,
+  // and nothing is stored.
+  g.SetTextMatrix(1, A::NroLote, "|L-100|L-200|L-200|");
+  const long long notas = Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'NC'");
+  operador.Limpia();
+  Graba(f);
+  EXPECT_FALSE(f.UltimaGrabacion.Guardado);
+  EXPECT_TRUE(Mostro("Lote/Serie L-200")) << Mostrado();
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'NC'"), notas);
+
+  // As proposed, the note is stored and its bottles go back into L-100.
+  g.SetTextMatrix(1, A::NroLote, "|L-100|L-100|L-100|");
+  operador.Limpia();
+  Graba(f);
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Mostrado();
+  const std::string de =
+      " WHERE TC = 'NC' AND IDCOMPROBANTE = " + DB_Dll::SQLValue(f.UltimaGrabacion.Clave());
+  EXPECT_DOUBLE_EQ(Numero("SELECT SUM(CANTIDAD) FROM V_MV_STOCK" + de +
+                          " AND TRIM(IDARTICULO) = '9001' AND TRIM(NroLote) = 'L-100'"),
+                   5);
+  EXPECT_DOUBLE_EQ(Numero("SELECT SUM(CANTIDAD) FROM V_MV_STOCK" + de +
+                          " AND TRIM(IDARTICULO) = '9002' AND TRIM(NroSerie) = 'TP-0002'"),
+                   1);
+}
+
+}  // namespace
+}  // namespace prueba
