@@ -131,6 +131,7 @@ ResultadoGrabacion GrabacionVenta::ActualizarDatos() {
 
   Valores v;
   try {
+    stock_ = std::make_unique<ClsCmnCptes>();
     if (!Prepara(v)) {
       resultado_.HayError = true;
       return resultado_;
@@ -143,7 +144,6 @@ ResultadoGrabacion GrabacionVenta::ActualizarDatos() {
     return falla({}, false);
   }
 
-  stock_ = std::make_unique<ClsCmnCptes>();
   std::unique_ptr<TransaccionGrabacion> t;
   try {
     t = std::make_unique<TransaccionGrabacion>(gDB().gCnn);
