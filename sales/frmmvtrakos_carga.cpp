@@ -102,8 +102,7 @@ DB_Dll& FrmMvTrakos::ConexionCentral() {
 
 void FrmMvTrakos::LeeConfiguracionInicial() {
   // Rows 1 to 10 of the start-up settings.
-  const long largo = std::lround(Numero(ModGlobal::Cfg("LenDescripcion")));
-  gLenDescripcion = static_cast<int16_t>(largo <= 0 || largo > 32767 ? 100 : largo);
+  gLenDescripcion = ModGlobal::LargoDescripcion();
   gTipoEAN = ModGlobal::Cfg("TIPOEAN");
   gDecimalesEAN = CfgRecortado("DECIMALESEAN");
   if (gDecimalesEAN.empty()) gDecimalesEAN = "2";

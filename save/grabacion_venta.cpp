@@ -131,6 +131,7 @@ ResultadoGrabacion GrabacionVenta::ActualizarDatos() {
 
   Valores v;
   try {
+    stock_ = std::make_unique<ClsCmnCptes>();
     if (!Prepara(v)) {
       resultado_.HayError = true;
       return resultado_;
@@ -143,7 +144,6 @@ ResultadoGrabacion GrabacionVenta::ActualizarDatos() {
     return falla({}, false);
   }
 
-  stock_ = std::make_unique<ClsCmnCptes>();
   std::unique_ptr<TransaccionGrabacion> t;
   // The customer's balance read again inside the transaction: one that
   // another terminal's sale took over a limit is rolled back before anything

@@ -8,6 +8,10 @@
 // changed; elsewhere each read is one query. Each write is one recordset
 // round trip. Keys go into the statements through DB_Dll::SQLValue, so a key
 // with an apostrophe is looked up, never spliced into the SQL text.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 #include "data/db_dll.h"
 #include "data/sqlite_backend.h"
 #include "platform/cls_utiles.h"
@@ -142,6 +146,17 @@ std::string ModGlobal::CfgLeida(std::string_view Clave, bool& Leida) {
 std::string ModGlobal::Cfg(std::string_view Clave) {
   std::string aux;
   return Cfg(Clave, aux);
+}
+
+int16_t ModGlobal::LargoDescripcion() {
+  std::string s = Recorta(Cfg("LenDescripcion"));
+  std::replace(s.begin(), s.end(), ',', '.');
+  if (s.empty()) return 100;
+  char* fin = nullptr;
+  const double v = std::strtod(s.c_str(), &fin);
+  if (fin == nullptr || *fin != '\0' || !std::isfinite(v)) return 100;
+  const double largo = std::round(v);
+  return largo <= 0 || largo > 32767 ? int16_t{100} : static_cast<int16_t>(largo);
 }
 
 std::string ModGlobal::CfgQK(std::string_view Clave, std::string& ValorAux) {

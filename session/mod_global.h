@@ -74,6 +74,11 @@ class ModGlobal {
   // reported under "Cfg" (ignore goes on; any other answer gives "").
   static std::string Cfg(std::string_view Clave, std::string& ValorAux);
   static std::string Cfg(std::string_view Clave);
+  // The longest article description, from the setting "LenDescripcion" (a
+  // number, "," or "." for decimals, rounded): 100 when it is not set, not a
+  // number, 0, negative or above 32 767, the most the length holds. The
+  // sales screen and the voucher lines read it here, so both agree.
+  static int16_t LargoDescripcion();
   // Cfg telling apart a value that could not be read (`Leida` false: the
   // connection closed, the query failed) from a key without a row.
   static std::string CfgLeida(std::string_view Clave, bool& Leida);

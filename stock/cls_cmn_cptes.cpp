@@ -2,6 +2,7 @@
 #include "stock/cls_cmn_cptes.h"
 
 #include "platform/cls_utiles.h"
+#include "session/mod_global.h"
 #include "stock/stock_p.h"
 
 using namespace stock_p;
@@ -9,8 +10,7 @@ using namespace stock_p;
 ClsCmnCptes::ClsCmnCptes() {
   asientosXStock_ = CfgSi("AsientosXStock");
   piva_ = gUtil().TextoAMoneda(Cfg("PIVA")).ToDouble();
-  const int16_t largo = gUtil().TextoAEntero(Cfg("LenDescripcion"));
-  gLenDesc = largo > 0 ? largo : 100;
+  gLenDesc = ModGlobal::LargoDescripcion();
 }
 
 namespace {

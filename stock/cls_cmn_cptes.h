@@ -8,7 +8,8 @@
 //
 // An instance reads at creation the settings "AsientosXStock" (it composes
 // stock entries only when "SI"), "PIVA" (the general VAT rate) and
-// "LenDescripcion" (the longest line description, 100 when 0); they hold for
+// "LenDescripcion" (the longest line description, read as the sales screen
+// reads it: 100 when not set, not a number, negative or above 32 767); they hold for
 // its life. The save makes one instance per voucher.
 //
 // The grid. The writers read and write the articles grid through

@@ -12,10 +12,12 @@
 //
 // A new record of a key (and, for kitchen printers, of a name) replaces the
 // old one; the file is written whole through a temporary file. The program
-// folder is $PDV_HOME or the folder of this program. Exit status 0 when done,
-// 2 for a wrong command line, 1 when the file cannot be written.
+// folder is $PDV_HOME or the folder of this program; the whole path of the
+// file written goes to standard output. Exit status 0 when done, 2 for a
+// wrong command line, 1 when the file cannot be written.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -98,7 +100,14 @@ int main(int argc, char** argv) {
       UneRuta(CarpetaPrograma(), ModGlobalImpresion::kArchivoImpresoraFiscal);
   const std::string comanderas = UneRuta(CarpetaPrograma(), ModGlobalImpresion::kArchivoComanderas);
   const auto escribe = [](const std::string& ruta, const std::vector<std::string>& r) {
-    if (EscribeRegistrosImpresoras(ruta, r)) return 0;
+    if (EscribeRegistrosImpresoras(ruta, r)) {
+      // The file the program reads is the one in its program folder: the
+      // whole path tells where that is ($PDV_HOME or beside this program).
+      std::error_code ec;
+      const std::filesystem::path absoluta = std::filesystem::absolute(ruta, ec);
+      std::printf("Escrito %s\n", (ec ? ruta : absoluta.lexically_normal().string()).c_str());
+      return 0;
+    }
     std::fprintf(stderr, "No se pudo escribir %s\n", ruta.c_str());
     return 1;
   };

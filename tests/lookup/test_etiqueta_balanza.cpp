@@ -2,8 +2,15 @@
 // the decimals.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+
 #include "lookup/etiqueta_balanza.h"
 #include "platform/error_info.h"
+#include "rutas_compilacion.h"
 
 namespace {
 
@@ -165,6 +172,84 @@ TEST(EtiquetaBalanza, EntradasAlAzarNuncaFallan) {
       EXPECT_LE(codigo.size(), texto.size());
     }
   }
+}
+
+// The README's table of scale labels: each worked label, decoded with its
+// mask, reads what the table says, from the digits its pattern marks; a
+// digit marked as not read ("x", or the last one, "k") changes nothing when
+// it changes. Every mask the decoder reads has its row.
+TEST(EtiquetasDelManual, CadaEtiquetaTrabajadaSeLeeComoDiceLaTabla) {
+  std::ifstream f(std::string(PDV_SOURCE_DIR) + "/README.md");
+  ASSERT_TRUE(f.good());
+  const std::regex fila(
+      R"(^\| `([0-9CPQT]+)`[^|]*\| `([2xCPQTk]{13})` \| `([0-9]{13})` \| `([0-9]+)`[^,]*, (.*) \|$)");
+  std::set<std::string> vistas;
+  std::string linea;
+  while (std::getline(f, linea)) {
+    std::smatch m;
+    if (!std::regex_match(linea, m, fila)) continue;
+    const std::string mascara = m[1], patron = m[2], etiqueta = m[3], leido = m[5];
+    SCOPED_TRACE(mascara + " " + etiqueta);
+    vistas.insert(mascara);
+    auto decodifica = [&](std::string texto, double& cantidad, TipoImporte& precio) {
+      cantidad = 1;
+      precio = TipoImporte::FromTexto("9.99");
+      (void)EtiquetaBalanza::Decodifica(texto, cantidad, precio, mascara, "2");
+      return texto;
+    };
+    double cantidad = 0;
+    TipoImporte precio;
+    const std::string codigo = decodifica(etiqueta, cantidad, precio);
+    EXPECT_EQ(codigo, std::string(m[4]));
+    // The code is the digits marked C (under "CCCCCCQQQQQ" without its leading zeros).
+    std::string marcado, campo;
+    char clase = 0;
+    for (size_t i = 0; i < patron.size(); ++i) {
+      if (patron[i] == 'C') marcado += etiqueta[i];
+      if (patron[i] == 'P' || patron[i] == 'Q' || patron[i] == 'T') {
+        campo += etiqueta[i];
+        clase = patron[i];
+      }
+    }
+    if (mascara == "CCCCCCQQQQQ") marcado = std::to_string(std::stoll(marcado));
+    EXPECT_EQ(codigo, marcado);
+    // The field is the digits marked P, Q or T, read as the table says.
+    char texto[64];
+    if (clase == 'P') {
+      EXPECT_DOUBLE_EQ(cantidad, std::stod(campo) / 1000);
+      std::snprintf(texto, sizeof texto, "%.3f kg", cantidad);
+    } else if (clase == 'Q') {
+      EXPECT_DOUBLE_EQ(cantidad, std::stod(campo) / 100);
+      std::snprintf(texto, sizeof texto, "quantity %.2f", cantidad);
+    } else if (clase == 'T') {
+      EXPECT_EQ(precio, TipoImporte::FromDouble(std::stod(campo) / 100));
+      std::snprintf(texto, sizeof texto, "amount %.2f", precio.ToDouble());
+    } else {
+      EXPECT_EQ(cantidad, 1);
+      EXPECT_EQ(precio, TipoImporte::FromTexto("9.99"));
+      std::snprintf(texto, sizeof texto, "nothing more");
+    }
+    std::string esperado = texto;
+    for (char& c : esperado)
+      if (c == '.') c = ',';
+    EXPECT_EQ(leido, esperado);
+    // A digit not read changes nothing.
+    for (size_t i = 0; i < patron.size(); ++i) {
+      if (patron[i] != 'x' && patron[i] != 'k') continue;
+      std::string otra = etiqueta;
+      otra[i] = otra[i] == '7' ? '3' : '7';
+      double otraCantidad = 0;
+      TipoImporte otroPrecio;
+      EXPECT_EQ(decodifica(otra, otraCantidad, otroPrecio), codigo) << otra;
+      EXPECT_DOUBLE_EQ(otraCantidad, cantidad) << otra;
+      EXPECT_EQ(otroPrecio, precio) << otra;
+    }
+  }
+  for (const char* m :
+       {"0CCCCCPPPPP", "00CCCCPPPPP", "CCCCC0PPPPP", "CCCCCCPPPPP", "CCCCCPPPPPP", "0CCCCCQQQQQ",
+        "00CCCCQQQQQ", "CCCCCCQQQQQ", "2CCCCCTTTTTT0", "0CCCCCTTTTT", "CCCCCTTTTTT", "CCCCCCTTTTT",
+        "CCCCCTTTTT", "CCCCTTTTT", "CCCC0TTTTTT", "CCCCC0QQQQQ"})
+    EXPECT_TRUE(vistas.count(m)) << m << " has no worked label";
 }
 
 }  // namespace

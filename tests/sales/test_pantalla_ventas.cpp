@@ -160,20 +160,24 @@ TEST_F(Venta, ArrancaListaParaVenderAlConsumidorFinal) {
 }
 
 // The description length the start-up keeps: a value that is no usable
-// length (none, 0, not a number, negative) is 100, since a negative one
-// would make every description cut fail.
+// length (none, 0, not a number, negative, more than the length holds) is
+// 100, since a negative one would make every description cut fail; the
+// screen opens without a box and with its articles grid whole.
 TEST_F(Venta, LargoDeLasDescripcionesDelInicio) {
   struct Caso {
     const char* valor;
     int esperado;
   };
   for (const Caso& c :
-       {Caso{"", 100}, Caso{"0", 100}, Caso{"abc", 100}, Caso{"-5", 100}, Caso{"40", 40}}) {
+       {Caso{"", 100}, Caso{"0", 100}, Caso{"abc", 100}, Caso{"-5", 100}, Caso{"40", 40},
+        Caso{"40000", 100}, Caso{"32768", 100}, Caso{"32767", 32767}}) {
     SCOPED_TRACE(c.valor);
     Ajuste("LenDescripcion", c.valor);
     FrmMvTrakos f;
     f.Show(false);
     EXPECT_EQ(gLenDescripcion, c.esperado);
+    EXPECT_TRUE(operador.Mostrados().empty()) << Mostrado(operador);
+    EXPECT_EQ(f.Grid("MSFlexGrid2").Cols(), 102);
   }
 }
 

@@ -217,6 +217,84 @@ TEST_F(TecladoCuenta, LaUltimaCondicionElegidaDecideEnFacturaYFacturaContado) {
   }
 }
 
+// The list "CONDICION DE VENTA" answered with keys alone, the cursor in its
+// search box: the first Down takes the cursor to the list, the second moves
+// the highlight from "CONTADO" to "CUENTA CORRIENTE", and Enter takes it: a
+// sale on the customer's account.
+TEST_F(TecladoCuenta, AbajoAbajoEnterEnLaListaEligeCuentaCorriente) {
+  HostQt qt;
+  FrmMvTrakos f;
+  VentanaFormulario* v = Muestra(qt, f);
+  ASSERT_NE(v, nullptr);
+  gVentana = v;
+  Tipo(f, v, "FC-C");
+  std::string enfocadoTrasAbajo, resaltada;
+  {
+    EsperaVentana lista("Lib_FrmCons3", [&](VentanaFormulario* l) {
+      gVentana = l;
+      Pulsa(Qt::Key_Down);
+      if (l->Modelo() && l->Modelo()->ActiveControl())
+        enfocadoTrasAbajo = l->Modelo()->ActiveControl()->Name();
+      Pulsa(Qt::Key_Down);
+      if (auto* tabla = l->findChild<QTableWidget*>("ListView1"))
+        if (tabla->currentItem()) resaltada = tabla->currentItem()->text().toStdString();
+      Enter();
+    });
+    Teclea(f, v, "CUENTA", "C0001");
+    EXPECT_TRUE(lista.Hecha()) << "the list did not show";
+  }
+  gVentana = v;
+  EXPECT_EQ(enfocadoTrasAbajo, "ListView1");
+  EXPECT_NE(resaltada.find("C U E N T A"), std::string::npos) << resaltada;
+  ASSERT_EQ(f.Campo("Nombre").Text(), "KIOSCO EL PROGRESO");
+  EXPECT_EQ(Recorta(f.Campo("IDCOND_CPRA_VTA").Text()), "2");
+  Escanea({"1052"});
+  Graba(v, false);
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  EXPECT_TRUE(f.UltimaGrabacion.ClaveCobranza.empty()) << "no receipt for a sale on account";
+  EXPECT_EQ(Recorta(Valor("SELECT IDCOND_CPRA_VTA FROM V_MV_CPTE WHERE TC = 'FC' AND "
+                          "IDCOMPROBANTE = " +
+                          Q(f.UltimaGrabacion.Clave()))
+                        .ComoTexto()),
+            "2");
+}
+
+// An invoice M typed as the manual says: the letter typed over the one the
+// VAT conditions gave, the number typed, and a click on the code box; the
+// letter box still shows M, and the invoice is stored under M.
+TEST_F(TecladoCuenta, LaFacturaMSeGuardaConLaLetraQueMuestraSuCaja) {
+  Ejecutar(
+      "UPDATE V_TA_CPTE SET Modificanumeracion = 1, LETRAS = 'ABM', M_SUC_DEFAULT = 1, "
+      "M_NRO_DESDE = 1, M_NRO_HASTA = 99999999, M_ULTIMO_NRO = 1 WHERE CODIGO = 'FC'");
+  HostQt qt;
+  FrmMvTrakos f;
+  VentanaFormulario* v = Muestra(qt, f);
+  ASSERT_NE(v, nullptr);
+  gVentana = v;
+  Tipo(f, v, "FC-C");
+  Cliente(f, v, "C0002", "C O N T A D O");
+  ASSERT_EQ(f.Campo("LETRA").Text(), "A");
+  Teclea(f, v, "LETRA", "M");
+  // The number typed, and the code box clicked (no Tab).
+  Control& numero = f.Campo("NUMERO");
+  f.SetFocus(numero);
+  numero.SetText("");
+  gVentana = v;
+  Escribe("1");
+  f.SetFocus(f.Ctrl("TxtAux1"));
+  gVentana = v;
+  EXPECT_EQ(f.Campo("LETRA").Text(), "M");
+  Escanea({"1052"});
+  EXPECT_EQ(f.Campo("LETRA").Text(), "M");
+  Graba(v, true);
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  const std::string k = f.UltimaGrabacion.Clave();
+  EXPECT_EQ(k.substr(12), "M") << k;
+  EXPECT_EQ(
+      Valor("SELECT LETRA FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + Q(k)).ComoTexto(),
+      "M");
+}
+
 // A credit note for goods given back, its invoice typed in the "Aplicacion"
 // boxes as the counter does: applied to the invoice of the note's own
 // account as if the picker had chosen it, so the invoice stays open only for

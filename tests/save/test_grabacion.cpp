@@ -208,6 +208,24 @@ TEST_F(Grabacion, ElReciboPasaLosNumerosGuardadosBajoSuLetra) {
   EXPECT_EQ(tercera.ClaveCobranza, clave(numero + 4));
 }
 
+// A description length beyond what the length holds reads as not set, as
+// the sales screen reads it: the sale is stored whole.
+TEST_F(Grabacion, UnLargoDeDescripcionFueraDeRangoNoImpideGrabar) {
+  for (const char* largo : {"40000", "32768"}) {
+    SCOPED_TRACE(largo);
+    Ejecutar("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'LenDescripcion'");
+    Ejecutar(
+        std::string("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('LenDescripcion', '") +
+        largo + "')");
+    auto v = VentaContado(2);
+    const ResultadoGrabacion r = Graba(*v);
+    ASSERT_TRUE(r.Guardado);
+    EXPECT_FALSE(r.HayError);
+    EXPECT_EQ(Cuenta("V_MV_CPTEINSUMOS", "TC = 'FC' AND IDCOMPROBANTE = '" + r.Clave() + "'"), 2);
+    EXPECT_EQ(Cuenta("V_MV_STOCK", "TC = 'FC' AND IDCOMPROBANTE = '" + r.Clave() + "'"), 2);
+  }
+}
+
 TEST_F(Grabacion, ClienteConApostrofeSeGuardaComoSeEscribio) {
   auto v = VentaContado(1);
   v->estado.FijaCampo("NOMBRE", "D'ANGELO, MARIA");
