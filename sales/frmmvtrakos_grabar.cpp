@@ -248,8 +248,38 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
       Es(venta.CodigoPantalla, {"RM"}) && IgualesSinCaso(ModGlobal::Cfg("UsaRemitoContado"), "SI");
   venta.Modificacion = EsModificacionRemitos || EsModificacionPedidos;
   venta.Moneda = Numero(MonedaCpte);
+  venta.Cuenta = TextoCampo("CUENTA");
+  venta.CuentaConsumidorFinal = Recorta(ModGlobal::Cfg("CuentaConsunmidorFinal"));
   const bool contado = ReglaVentaContado::EsContado(venta);
   Control& moneda = Ctrl("CmbMoneda");
+  // A voucher in another currency is never collected in cash: it is booked
+  // to the customer's account. A ticket or the final consumer has none to
+  // carry it, so it is refused here, before anything is stored; a customer
+  // with an account is told where the voucher goes.
+  if (const ReglaVentaContado::OtraMoneda otra = ReglaVentaContado::EnOtraMoneda(venta);
+      otra != ReglaVentaContado::OtraMoneda::NoAplica) {
+    const std::string nombre = moneda.ListIndex() > 0 && !Recorta(moneda.Text()).empty()
+                                   ? Recorta(moneda.Text())
+                                   : "la moneda " + Recorta(MonedaCpte);
+    if (otra == ReglaVentaContado::OtraMoneda::SinCuenta) {
+      const bool ticket = Es(tc, {"TK"});
+      Prompt().MsgBox(
+          "El comprobante está en " + nombre +
+              ": un comprobante en otra moneda no se cobra de contado, se registra en la cuenta "
+              "corriente del cliente, y " +
+              (ticket ? std::string("un ticket") : std::string("el Consumidor Final")) +
+              " no tiene cuenta corriente que lo lleve. Emítalo en la moneda local, o a un "
+              "cliente con cuenta corriente.",
+          msg::Critical, "Aviso al operador");
+      Kivbar1.Listo = true;
+      return false;
+    }
+    Prompt().MsgBox("El comprobante está en " + nombre +
+                        ": no se cobra de contado, se registra en la cuenta corriente del "
+                        "cliente " +
+                        Recorta(venta.Cuenta) + ".",
+                    msg::Information, "Aviso al operador");
+  }
   if (moneda.Visible() && moneda.ListIndex() > 0 && Es(tc, {"FC", "NC", "NCFP", "ND"})) {
     Prompt().MsgBox(
         "Los Totales estan expresados en la moneda " + moneda.Text() +

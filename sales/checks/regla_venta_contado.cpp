@@ -19,3 +19,17 @@ bool ReglaVentaContado::EsContado(const Datos& d) {
   if (Es(d.TipoMostrado, "RM") && Recorta(d.SucursalAplicada) == "9999") return false;
   return d.Moneda <= 1;
 }
+
+ReglaVentaContado::OtraMoneda ReglaVentaContado::EnOtraMoneda(const Datos& d) {
+  if (d.Moneda <= 1) return OtraMoneda::NoAplica;
+  Datos enLocal = d;
+  enLocal.Moneda = 1;
+  // A ticket is collected in cash always; another voucher only where its
+  // condition and type would make it a cash sale in local money.
+  const bool ticket = Es(d.TC, "TK");
+  if (!ticket && !EsContado(enLocal)) return OtraMoneda::NoAplica;
+  const std::string cuenta = Recorta(d.Cuenta);
+  if (ticket || cuenta.empty() || IgualesSinCaso(cuenta, Recorta(d.CuentaConsumidorFinal)))
+    return OtraMoneda::SinCuenta;
+  return OtraMoneda::ACuenta;
+}

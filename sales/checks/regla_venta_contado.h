@@ -25,7 +25,21 @@ class ReglaVentaContado {
     bool UsaRemitoContado = false;  // setting UsaRemitoContado "SI"
     bool Modificacion = false;      // a stored delivery note or order being changed
     double Moneda = 0;              // the voucher's currency code (above 1: foreign)
+    std::string Cuenta;             // the voucher's account (CUENTA)
+    std::string CuentaConsumidorFinal;  // setting CuentaConsunmidorFinal
   };
 
   static bool EsContado(const Datos& d);
+
+  // What a voucher in another currency, which is never a cash sale, comes
+  // to: a voucher that would be collected in cash is booked to the
+  // customer's account instead, and the operator is told before the save;
+  // a ticket, or a voucher of the final consumer (its account, or none),
+  // has no account to carry it and is refused before anything is stored.
+  enum class OtraMoneda {
+    NoAplica,   // local money, or a voucher not collected in cash anyway
+    ACuenta,    // booked to the customer's account
+    SinCuenta,  // no account can carry it: refused
+  };
+  [[nodiscard]] static OtraMoneda EnOtraMoneda(const Datos& d);
 };

@@ -176,12 +176,23 @@ class GrabarEnMonedas : public GrabarElectronica {
     Ajuste("UsaMultilesMonedas", "SI");
     Ajuste("MonedaTrakos", "1");
     gUsaMultiplesMonedas = true;
+    // A customer of the final consumer's VAT condition with an account of
+    // its own, which can carry a voucher in dollars.
+    for (const std::string tabla : {"MA_CUENTAS", "MA_CUENTASADIC"}) {
+      Ejecutar("CREATE TEMP TABLE copia AS SELECT * FROM " + tabla + " WHERE CODIGO = 'C0000'");
+      Ejecutar("UPDATE copia SET CODIGO = 'C0099'");
+      Ejecutar("INSERT INTO " + tabla + " SELECT * FROM copia");
+      Ejecutar("DROP TABLE copia");
+    }
+    Ejecutar("UPDATE MA_CUENTAS SET DESCRIPCION = 'CLIENTE CON CUENTA' WHERE CODIGO = 'C0099'");
   }
-  // An electronic invoice to the final consumer dated on the dollar's day,
-  // in the currency of the box's entry `moneda` (0 pesos, 1 dollars; -1
-  // leaves the box as the screen shows it).
-  void Comprobante(FrmMvTrakos& f, int moneda) {
+  // An electronic invoice dated on the dollar's day, to `cuenta` (by
+  // default a customer with an account of the final consumer's VAT
+  // condition; "" leaves the final consumer), in the currency of the box's entry `moneda` (0 pesos,
+  // 1 dollars; -1 leaves the box as the screen shows it).
+  void Comprobante(FrmMvTrakos& f, int moneda, const std::string& cuenta = "C0099") {
     ASSERT_TRUE(EligeTipo(f, "EFC"));
+    if (!cuenta.empty()) f.Campo("CUENTA").SetText(cuenta);
     f.CampoValida(f.Campo("CUENTA"));
     f.Campo("Fecha").SetText("14/12/2026");
     Control& monedas = f.Ctrl("CmbMoneda");
@@ -244,6 +255,7 @@ TEST_F(GrabarEnMonedas, TrasGrabarEnDolaresElSiguienteVuelveALaMonedaDeInicio) {
   EXPECT_EQ(f.MonedaCpte, "1");
   Comprobante(f, 1);
   Teclea(f, "1001");
+  operador.Responde(msg::OK, "se registra en la cuenta corriente del cliente C0099");
   operador.Responde(msg::OK, "Los Totales estan expresados en la moneda DÓLARES");
   f.Comando("GRABAR");
   ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
@@ -331,6 +343,7 @@ TEST_F(GrabarEnMonedas, LasLineasSiguenALaMonedaDelComprobante) {
   EXPECT_EQ(Precios(f), (std::vector<std::string>{"2,32", "2,32"}))
       << "the peso article typed on the dollar voucher, in dollars";
 
+  operador.Responde(msg::OK, "se registra en la cuenta corriente del cliente C0099");
   operador.Responde(msg::OK, "Los Totales estan expresados en la moneda DÓLARES");
   f.Comando("GRABAR");
   ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
@@ -347,6 +360,48 @@ TEST_F(GrabarEnMonedas, LasLineasSiguenALaMonedaDelComprobante) {
   EXPECT_NEAR(g.asiento, 4990.32, 0.02);
   EXPECT_TRUE(f.UltimaGrabacion.ClaveCobranza.empty()) << "on account: no receipt";
   EXPECT_TRUE(operador.SinPendientes()) << Describe();
+}
+
+// A voucher in dollars is never collected in cash: it goes to the
+// customer's account (the tests above store a customer's, after telling the
+// operator so). The final consumer has none to carry it: the save is
+// refused at F2, naming the currency, and nothing is stored (no voucher, no
+// debt on the final consumer's account, no request to the authority); the
+// rule's own table holds the ticket.
+TEST_F(GrabarEnMonedas, UnComprobanteEnDolaresSinCuentaQueLoLleveNoSeGuarda) {
+  const struct {
+    const char* nombre;
+    const char* cuenta;  // "": the final consumer the screen proposes
+  } casos[] = {
+      {"el consumidor final que propone la pantalla", ""},
+      {"la cuenta del consumidor final tecleada", "C0000"},
+  };
+  const std::string vouchers = "SELECT COUNT(*) FROM V_MV_CPTE";
+  const std::string deudas = "SELECT COUNT(*) FROM MV_ASIENTOS";
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const double antes = Numero(vouchers), asientos = Numero(deudas);
+    const size_t pedidos = sim->Solicitudes().size();
+    FrmMvTrakos f;
+    f.Show(false);
+    Comprobante(f, 1, c.cuenta);
+    Teclea(f, "1001");
+    ASSERT_EQ(f.MonedaCpte, "2");
+    operador.Responde(msg::OK, std::string("El comprobante está en DÓLARES"));
+    f.Comando("GRABAR");
+    EXPECT_TRUE(operador.SinPendientes()) << Describe();
+    ASSERT_FALSE(operador.Mostrados().empty());
+    const std::string dicho = operador.Mostrados().back().texto;
+    EXPECT_NE(dicho.find("el Consumidor Final no tiene cuenta corriente"), std::string::npos)
+        << dicho;
+    EXPECT_NE(dicho.find("otra moneda no se cobra de contado"), std::string::npos) << dicho;
+    EXPECT_FALSE(f.UltimaGrabacion.Guardado);
+    EXPECT_EQ(Numero(vouchers), antes);
+    EXPECT_EQ(Numero(deudas), asientos);
+    EXPECT_EQ(sim->Solicitudes().size(), pedidos);
+    EXPECT_TRUE(f.Kivbar1.Listo) << "the screen is ready for the operator";
+    operador.Limpia();
+  }
 }
 
 }  // namespace

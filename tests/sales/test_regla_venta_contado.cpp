@@ -79,4 +79,38 @@ TEST(ReglaVentaContado, ContadoSalvoLasExcepciones) {
     EXPECT_EQ(ReglaVentaContado::EsContado(c.datos), c.contado) << c.nombre;
 }
 
+// A voucher in another currency that would be a cash sale goes to the
+// customer's account; a ticket, or the final consumer (its account, or
+// none), has no account to carry it and is refused. Local money, and a
+// voucher not collected in cash anyway, are left alone.
+TEST(ReglaVentaContado, UnComprobanteEnOtraMonedaVaALaCuentaOSeRechaza) {
+  using O = ReglaVentaContado::OtraMoneda;
+  const auto dolares = [](const char* tc, const char* cuenta, int dias = 0) {
+    D d = Factura(dias);
+    d.TC = d.CodigoPantalla = d.TipoMostrado = tc;
+    d.Moneda = 2;
+    d.Cuenta = cuenta;
+    d.CuentaConsumidorFinal = "C0000";
+    return d;
+  };
+  const struct {
+    const char* nombre;
+    D datos;
+    O esperado;
+  } casos[] = {
+      {"factura en pesos", Con([](D& d) { d.Cuenta = "C0000"; }), O::NoAplica},
+      {"factura de contado a un cliente", dolares("FC", "C0014"), O::ACuenta},
+      {"factura de contado al consumidor final", dolares("FC", "C0000"), O::SinCuenta},
+      {"consumidor final con blancos y minúsculas", dolares("FC", " c0000 "), O::SinCuenta},
+      {"factura sin cuenta", dolares("FC", ""), O::SinCuenta},
+      {"ticket", dolares("TK", "C0000"), O::SinCuenta},
+      {"ticket a un día", dolares("TK", "C0000", 1), O::SinCuenta},
+      {"factura a treinta días a un cliente", dolares("FC", "C0014", 30), O::NoAplica},
+      {"pedido del consumidor final", dolares("NP", "C0000"), O::NoAplica},
+      {"remito del consumidor final", dolares("RM", "C0000"), O::NoAplica},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(ReglaVentaContado::EnOtraMoneda(c.datos), c.esperado) << c.nombre;
+}
+
 }  // namespace
