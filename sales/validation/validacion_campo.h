@@ -173,8 +173,9 @@ class ValidacionCampo {
   // when it fits.
   std::string ExcesoSobreLoVendido(const ReglaDevolucionFactura::Vendido& v, int fila,
                                    double cantidad);
-  // The quantity of the note's lines of row `fila`'s article other than it.
-  double OtrasLineasDelArticulo(int fila);
+  // The quantity of the note's lines of row `fila`'s article above it: the
+  // units that take the invoice's lines before it, in their order.
+  double LineasAnterioresDelArticulo(int fila);
   // The invoice line (of `vendido_`) row `fila`'s first unit falls on.
   size_t LineaDeFactura(int fila);
   // Row `fila` (and the line's working prices) at what invoice line `linea`

@@ -146,6 +146,13 @@ void ValidacionCampo::ArticuloEncontrado() {
     std::string condicion = condIvaCliente_;
     f_.ExentoPorLey(fila, procedencia, condicion);
   }
+  // A credit note's line keeps the rate and exemption its invoice line
+  // charged, also when the voucher is checked again to be saved.
+  if (vendido_ && vendido_->enFactura) {
+    const ReglaDevolucionFactura::LineaVendida& l = vendido_->lineas.at(LineaDeFactura(f));
+    if (l.alicuota > 0) g.SetTextMatrix(f, CA::AlicIVA, TextoNumero(l.alicuota));
+    g.SetTextMatrix(f, CA::Exento, l.exento ? "1" : "0");
+  }
   const std::string condicion = Recorta(TextoCabecera("CondicionIva"));
   if (condicion == "2" || condicion == "6") {
     const double tasa = Importe(CampoOpcional(rs, "TasaIVA")).ToDouble();
@@ -396,21 +403,21 @@ std::string ValidacionCampo::ExcesoSobreLoVendido(const ReglaDevolucionFactura::
   return ReglaDevolucionFactura::Exceso(v, articulo, enNota);
 }
 
-double ValidacionCampo::OtrasLineasDelArticulo(int fila) {
+double ValidacionCampo::LineasAnterioresDelArticulo(int fila) {
   Grilla& g = Articulos();
   const std::string articulo = Recorta(g.TextMatrix(fila, CA::IdArticulo));
-  double otras = 0;
-  for (int i = 1; i < g.Rows(); ++i)
-    if (i != fila && Igual(Recorta(g.TextMatrix(i, CA::IdArticulo)), articulo))
-      otras += std::fabs(Plano(g.TextMatrix(i, CA::Cantidad)));
-  return otras;
+  double antes = 0;
+  for (int i = 1; i < fila && i < g.Rows(); ++i)
+    if (Igual(Recorta(g.TextMatrix(i, CA::IdArticulo)), articulo))
+      antes += std::fabs(Plano(g.TextMatrix(i, CA::Cantidad)));
+  return antes;
 }
 
 size_t ValidacionCampo::LineaDeFactura(int fila) {
   Grilla& g = Articulos();
   double cantidad = std::fabs(Plano(g.TextMatrix(fila, CA::Cantidad)));
   if (cantidad == 0) cantidad = 1;
-  const auto tramos = vendido_->Tramos(OtrasLineasDelArticulo(fila), cantidad);
+  const auto tramos = vendido_->Tramos(LineasAnterioresDelArticulo(fila), cantidad);
   return tramos.empty() ? 0 : tramos.front().linea;
 }
 
@@ -453,7 +460,7 @@ void ValidacionCampo::RepartePorLineasDeFactura(int fila) {
   Grilla& g = Articulos();
   const double cantidad = Plano(g.TextMatrix(fila, CA::Cantidad));
   const double signo = cantidad < 0 ? -1 : 1;
-  const auto tramos = vendido_->Tramos(OtrasLineasDelArticulo(fila), std::fabs(cantidad));
+  const auto tramos = vendido_->Tramos(LineasAnterioresDelArticulo(fila), std::fabs(cantidad));
   if (tramos.size() < 2) return;
   const auto ponCantidad = [&](int i, double c) {
     const std::string texto = TextoNumero(signo * c);

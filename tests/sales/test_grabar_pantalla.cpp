@@ -1388,5 +1388,36 @@ TEST_F(NotaDeFactura, ElImpuestoInternoSeDevuelveUnaVez) {
   }
 }
 
+// An article's rate or exemption changed in the master after the invoice
+// does not change what the note credits: each line keeps the invoice line's
+// rate and exemption, at the entry and when the note is checked again to be
+// saved, so a whole note equals the invoice and its VAT.
+TEST_F(NotaDeFactura, LaTasaYLaExencionDeLaFacturaSeMantienen) {
+  const struct {
+    const char* nombre;
+    const char* cambio;  // the master's change after the invoice
+  } casos[] = {
+      {"otra tasa", "UPDATE V_MA_ARTICULOS SET TasaIVA = 10.5 WHERE TRIM(IDARTICULO) = '1001'"},
+      {"ahora exento", "UPDATE V_MA_ARTICULOS SET Exento = 1 WHERE TRIM(IDARTICULO) = '1002'"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    for (const char* cuenta : {"", "C0001"}) {
+      SCOPED_TRACE(cuenta);
+      Ejecutar(
+          "UPDATE V_MA_ARTICULOS SET TasaIVA = 21, Exento = 0 WHERE TRIM(IDARTICULO) IN "
+          "('1001', '1002')");
+      const std::string factura = Factura(cuenta, {"1001", "1002"}, "");
+      ASSERT_FALSE(factura.empty());
+      Ejecutar(c.cambio);
+      operador.Limpia();
+      const std::string nota = Nota(cuenta, factura, {"1001", "1002"});
+      ASSERT_FALSE(nota.empty()) << Describe();
+      for (const char* col : {"IMPORTE", "ImporteIVA", "ImporteIVA2", "NetoGravado"})
+        EXPECT_EQ(Cabecera("NC", nota, col), Cabecera("FC", factura, col)) << col;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace prueba
