@@ -15,6 +15,7 @@
 #include "platform/prompter.h"
 #include "print/mod_global_impresion.h"
 #include "sales/checks/regla_control_pago.h"
+#include "sales/checks/regla_devolucion_factura.h"
 #include "sales/checks/regla_nota_aplicada.h"
 #include "sales/checks/regla_venta_contado.h"
 #include "sales/frmconfirmaccosto.h"
@@ -328,6 +329,26 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
     t.mDescuento1 = PorcDescuento2;
     t.mDescuento2 = PorcDescuento3;
     t.mDescuento3 = PorcDescuento4;
+    // A credit note that names its invoice gives back what the invoice
+    // charged: its general discounts, and no other, which cannot be changed.
+    t.mDescuentosFijos = false;
+    if (Es(tc, {"NC"})) {
+      ReglaDevolucionFactura::Nota nota;
+      nota.aplicada.TC = tc;
+      nota.aplicada.TipoAplicado = Ctrl("lblTC").Caption();
+      nota.aplicada.Sucursal = TextoCampo("AP_SUCURSAL");
+      nota.aplicada.Numero = TextoCampo("AP_NUMERO");
+      nota.aplicada.Letra = TextoCampo("AP_LETRA");
+      nota.aplicada.Cuenta = TextoCampo("CUENTA");
+      nota.clavePropia = ClaveCpteActual;
+      if (const auto d = ReglaDevolucionFactura(ContextoDeLaSesion()).DescuentosDe(nota)) {
+        t.mDescuento = d->porcentaje[0];
+        t.mDescuento1 = d->porcentaje[1];
+        t.mDescuento2 = d->porcentaje[2];
+        t.mDescuento3 = d->porcentaje[3];
+        t.mDescuentosFijos = true;
+      }
+    }
     t.MPorcRecargo = gUtil().TextoAMoneda(TextoCampo("PorcRecargo")).ToDouble();
     if (AlicuotaIvaOrigen > 0 && EsCuentaYOrden) t.gAlicIVA = AlicuotaIvaOrigen;
     if (ContieneSinCaso(Ctrl("CmbTC").Text(), "Factura por Cuenta y Orden") &&

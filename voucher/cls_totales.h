@@ -83,6 +83,9 @@ class clsTotales {
   std::string apTC, apCpte, pTC;
   TipoImporte mTotalCobrarComanda;
   double mDescuento = 0, mDescuento1 = 0, mDescuento2 = 0, mDescuento3 = 0;
+  // The discounts are the voucher's own (a credit note's, from its invoice):
+  // the totals screen shows them and does not let them be typed.
+  bool mDescuentosFijos = false;
   TipoImporte mImporteFCAnticipo;
   TipoImporte mImporteDescuento, mImporteDescuento1, mImporteDescuento2, mImporteDescuento3;
   TipoImporte mNetoNOGravadoInsumos;

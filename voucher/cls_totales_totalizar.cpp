@@ -529,6 +529,12 @@ void clsTotales::Totalizar(TablaCeldas* MSFlexGrid1, TablaCeldas* MSFlexGrid2,
         pantalla->HabilitaCampoTotal(campo, derecho);
     });
     p([&] {
+      if (!mDescuentosFijos) return;
+      for (const char* campo : {"PorcentDescuento", "ImpDescuento", "PorcentDescuento1",
+                                "PorcentDescuento2", "PorcentDescuento3"})
+        pantalla->HabilitaCampoTotal(campo, false);
+    });
+    p([&] {
       if (!mEsProveedores) return;
       std::string tasa = DeDoble(a.tasa[0]).Texto();
       pantalla->Registro().pAlicIVA = tasa;

@@ -1,5 +1,6 @@
 #include "sales/checks/regla_devolucion_factura.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -28,30 +29,68 @@ std::string Cantidad(double c) {
   return s;
 }
 
+// The unit net of an invoice line without its internal taxes. A line with
+// internal taxes may hold them in its stored net: the net is the one of the
+// two (the stored net, or it less the taxes) that, less the line's discount,
+// with its VAT and the taxes once, gives what the line charged for each
+// unit. The note works its VAT on that net alone and counts the taxes apart.
+TipoImporte NetoSinImpuestos(const LineaArticuloComprobante& l,
+                             const ReglaDevolucionFactura::LineaVendida& v) {
+  if (v.impuestos.EsCero() || v.cantidad == 0 || l.TotalFinal.EsCero()) return l.PrecioSinIva;
+  const double cobrado = std::fabs(l.TotalFinal.ToDouble()) / v.cantidad;
+  const auto unidad = [&](TipoImporte neto) {
+    const double conDto = std::round(neto.ToDouble() * (100 - v.porcDto)) / 100;
+    const double iva = v.exento ? 0 : std::round(conDto * v.alicuota) / 100;
+    return conDto + iva + v.impuestos.ToDouble();
+  };
+  const TipoImporte conImpuestos = l.PrecioSinIva, sinImpuestos = l.PrecioSinIva - v.impuestos;
+  return std::fabs(unidad(sinImpuestos) - cobrado) < std::fabs(unidad(conImpuestos) - cobrado)
+             ? sinImpuestos
+             : conImpuestos;
+}
+
 }  // namespace
 
-std::optional<ReglaDevolucionFactura::Vendido> ReglaDevolucionFactura::VendidoDe(
-    const Nota& nota, const std::string& articulo) const {
+std::optional<Comprobante> ReglaDevolucionFactura::FacturaDe(const Nota& nota,
+                                                             bool conLineas) const {
   if (ReglaNotaAplicada(ctx_).TipoAplicado(nota.aplicada) != "FC") return std::nullopt;
   const ReglaNotaAplicada::Datos& d = nota.aplicada;
   const std::string clave = Limpio(d.Sucursal) + Limpio(d.Numero) + Limpio(d.Letra);
   const LectorComprobantes lector(FilasDeConexion(ctx_.Db().gCnn));
-  const std::optional<Comprobante> factura =
-      lector.Busca("FC", clave, 0, LectorComprobantes::Lineas);
+  std::optional<Comprobante> factura =
+      lector.Busca("FC", clave, 0, conLineas ? LectorComprobantes::Lineas : 0U);
   if (!factura || factura->Anulada) return std::nullopt;
+  return factura;
+}
+
+std::optional<ReglaDevolucionFactura::Vendido> ReglaDevolucionFactura::VendidoDe(
+    const Nota& nota, const std::string& articulo) const {
+  const std::optional<Comprobante> factura = FacturaDe(nota, true);
+  if (!factura) return std::nullopt;
+  const std::string clave = factura->Clave.IdComprobante();
+  const LectorComprobantes lector(FilasDeConexion(ctx_.Db().gCnn));
   Vendido v;
   v.factura = clave;
   for (const LineaArticuloComprobante& l : factura->Articulos) {
     if (!MismoArticulo(l.IdArticulo, articulo)) continue;
+    LineaVendida lv;
+    lv.impuestos = l.Impuestos;
+    lv.precio = l.Precio;
+    lv.porcDto = l.PorcDto;
+    lv.alicuota = l.AlicIva.ToDouble();
+    lv.exento = l.Exento;
+    lv.cantidad = std::fabs(l.Cantidad);
+    lv.precioSinIva = NetoSinImpuestos(l, lv);
     if (!v.enFactura) {
       v.enFactura = true;
-      v.precio = l.Precio;
-      v.precioSinIva = l.PrecioSinIva;
-      v.porcDto = l.PorcDto;
-      v.alicuota = l.AlicIva.ToDouble();
-      v.exento = l.Exento;
+      v.precio = lv.precio;
+      v.precioSinIva = lv.precioSinIva;
+      v.porcDto = lv.porcDto;
+      v.alicuota = lv.alicuota;
+      v.exento = lv.exento;
     }
-    v.cantidad += std::fabs(l.Cantidad);
+    v.cantidad += lv.cantidad;
+    v.lineas.push_back(lv);
   }
   if (!v.enFactura) return v;
   for (Comprobante& anterior :
@@ -64,7 +103,53 @@ std::optional<ReglaDevolucionFactura::Vendido> ReglaDevolucionFactura::VendidoDe
     for (const LineaArticuloComprobante& l : anterior.Articulos)
       if (MismoArticulo(l.IdArticulo, articulo)) v.devuelto += std::fabs(l.Cantidad);
   }
+  // What the earlier notes took back is shared over the invoice's lines in
+  // their order, as the load of an invoice into a note shares it.
+  double resto = v.devuelto;
+  for (LineaVendida& l : v.lineas) {
+    l.devuelto = std::min(l.cantidad, resto);
+    resto -= l.devuelto;
+  }
   return v;
+}
+
+std::vector<ReglaDevolucionFactura::Tramo> ReglaDevolucionFactura::Vendido::Tramos(
+    double antes, double cantidad) const {
+  std::vector<Tramo> r;
+  if (lineas.empty()) return r;
+  double saltar = std::fabs(antes), falta = std::fabs(cantidad);
+  for (size_t i = 0; i < lineas.size() && falta > 1e-9; ++i) {
+    double queda = lineas[i].cantidad - lineas[i].devuelto;
+    const double salta = std::min(queda, saltar);
+    queda -= salta;
+    saltar -= salta;
+    if (queda <= 1e-9) continue;
+    const double toma = std::min(queda, falta);
+    r.push_back({i, toma});
+    falta -= toma;
+  }
+  if (falta > 1e-9) {
+    if (!r.empty() && r.back().linea == lineas.size() - 1)
+      r.back().cantidad += falta;
+    else
+      r.push_back({lineas.size() - 1, falta});
+  }
+  return r;
+}
+
+std::optional<ReglaDevolucionFactura::Descuentos> ReglaDevolucionFactura::DescuentosDe(
+    const Nota& nota) const {
+  const std::optional<Comprobante> factura = FacturaDe(nota, false);
+  if (!factura) return std::nullopt;
+  Descuentos d;
+  for (int i = 0; i < 4; ++i) d.porcentaje[i] = factura->PorcDescuento[i];
+  const double importe = std::fabs(factura->Descuento.ToDouble());
+  if (d.porcentaje[0] == 0 && importe > 0) {
+    const double base = std::fabs(factura->NetoGravado.ToDouble()) +
+                        std::fabs(factura->NetoNoGravado.ToDouble()) + importe;
+    if (base > 0) d.porcentaje[0] = 100 * importe / base;
+  }
+  return d;
 }
 
 std::string ReglaDevolucionFactura::Exceso(const Vendido& v, const std::string& articulo,

@@ -8,10 +8,12 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/tipo_importe.h"
 #include "sales/checks/regla_nota_aplicada.h"
 #include "session/contexto.h"
+#include "voucher/comprobante.h"
 
 class ReglaDevolucionFactura {
  public:
@@ -21,10 +23,26 @@ class ReglaDevolucionFactura {
     ReglaNotaAplicada::Datos aplicada;
     std::string clavePropia;
   };
-  // What the invoice sold of one article: the first line's price with and
-  // without VAT (the sale's surcharge in it), discount, rate and exemption;
-  // the quantity of all its lines and what its earlier notes took back.
-  // `enFactura` false when the invoice holds no line of the article.
+  // One invoice line of the article: what it charged for each unit (the
+  // price with and without VAT, the sale's surcharge in it and the internal
+  // taxes out of it; the discount, rate, exemption and internal taxes per
+  // unit), what it sold and what the earlier notes took back of it (their
+  // quantities of the article shared over its lines in the invoice's order).
+  struct LineaVendida {
+    TipoImporte precio, precioSinIva, impuestos;
+    double porcDto = 0, alicuota = 0;
+    bool exento = false;
+    double cantidad = 0, devuelto = 0;
+  };
+  // A piece of a note line: `cantidad` units credited at invoice line `linea`.
+  struct Tramo {
+    size_t linea = 0;
+    double cantidad = 0;
+  };
+  // What the invoice sold of one article: its lines in order, the quantity of
+  // all of them and what its earlier notes took back; the first line's
+  // charges besides. `enFactura` false when the invoice holds no line of the
+  // article.
   struct Vendido {
     bool enFactura = false;
     std::string factura;  // the invoice's key
@@ -32,6 +50,18 @@ class ReglaDevolucionFactura {
     double porcDto = 0, alicuota = 0;
     bool exento = false;
     double cantidad = 0, devuelto = 0;
+    std::vector<LineaVendida> lineas;
+    // The invoice lines that `cantidad` units of the note fall on when the
+    // note's other lines of the article take `antes` units: each line gives
+    // what is left of it after the earlier notes and those units, in order
+    // (what passes the last line stays on it; the quantity check refuses it).
+    [[nodiscard]] std::vector<Tramo> Tramos(double antes, double cantidad) const;
+  };
+  // The general discounts of the invoice (general, on services, on articles,
+  // on other concepts) as percents: an amount discount stored without its
+  // percent is taken as its percent of the net it was taken off.
+  struct Descuentos {
+    double porcentaje[4] = {0, 0, 0, 0};
   };
 
   explicit ReglaDevolucionFactura(const Contexto& ctx) : ctx_(ctx) {}
@@ -39,6 +69,9 @@ class ReglaDevolucionFactura {
   // Nothing when the note names no invoice of its own.
   [[nodiscard]] std::optional<Vendido> VendidoDe(const Nota& nota,
                                                  const std::string& articulo) const;
+  // The invoice's general discounts; nothing when the note names no invoice
+  // of its own.
+  [[nodiscard]] std::optional<Descuentos> DescuentosDe(const Nota& nota) const;
   // The refusal of `enNota` of `articulo` on the note (all its lines of the
   // article) beyond what the invoice sold less what was taken back; empty
   // when it fits.
@@ -48,5 +81,7 @@ class ReglaDevolucionFactura {
   [[nodiscard]] static std::string NoVendido(const Vendido& v, const std::string& articulo);
 
  private:
+  [[nodiscard]] std::optional<Comprobante> FacturaDe(const Nota& nota, bool conLineas) const;
+
   const Contexto& ctx_;
 };

@@ -176,6 +176,19 @@ class ValidacionCampo {
   // when it fits.
   std::string ExcesoSobreLoVendido(const ReglaDevolucionFactura::Vendido& v, int fila,
                                    double cantidad);
+  // The quantity of the note's lines of row `fila`'s article above it: the
+  // units that take the invoice's lines before it, in their order.
+  double LineasAnterioresDelArticulo(int fila);
+  // The invoice line (of `vendido_`) row `fila`'s first unit falls on.
+  size_t LineaDeFactura(int fila);
+  // Row `fila` (and the line's working prices) at what invoice line `linea`
+  // of `vendido_` charged: prices, discount, rate, exemption, internal taxes.
+  void PrecioDeFactura(int fila, size_t linea);
+  // The same, the prices written into the row's price cells.
+  void PonLineaDeFactura(int fila, size_t linea);
+  // Row `fila` cut at the invoice lines its quantity spans: one note line
+  // for each, inserted after it, each at its own invoice line's charges.
+  void RepartePorLineasDeFactura(int fila);
 
   FrmMvTrakos& f_;
   Control& texto_;

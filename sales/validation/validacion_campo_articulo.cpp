@@ -146,6 +146,13 @@ void ValidacionCampo::ArticuloEncontrado() {
     std::string condicion = condIvaCliente_;
     f_.ExentoPorLey(fila, procedencia, condicion);
   }
+  // A credit note's line keeps the rate and exemption its invoice line
+  // charged, also when the voucher is checked again to be saved.
+  if (vendido_ && vendido_->enFactura) {
+    const ReglaDevolucionFactura::LineaVendida& l = vendido_->lineas.at(LineaDeFactura(f));
+    if (l.alicuota > 0) g.SetTextMatrix(f, CA::AlicIVA, TextoNumero(l.alicuota));
+    g.SetTextMatrix(f, CA::Exento, l.exento ? "1" : "0");
+  }
   const std::string condicion = Recorta(TextoCabecera("CondicionIva"));
   if (condicion == "2" || condicion == "6") {
     const double tasa = Importe(CampoOpcional(rs, "TasaIVA")).ToDouble();
@@ -234,22 +241,7 @@ void ValidacionCampo::ColocaPrecio() {
   if (articuloHallado_ && !f_.Revalidando) {
     g.SetTextMatrix(f, CA::PrecioDeEtiqueta, "");
     if (importeCodigo_ <= TipoImporte(0)) {
-      if (vendido_ && vendido_->enFactura) {
-        // A credit note credits the article at what its invoice charged for
-        // it (its price with the sale's surcharge, its discount, its rate),
-        // never at today's list.
-        precioLista_ = vendido_->precioSinIva;
-        precioConIva_ = vendido_->precio;
-        const std::string letra = LetraPorCondiciones();
-        if (!Igual(letra, "B") && !Igual(letra, "C") && !f_.Totales().PreciosFinales())
-          precioConIva_ = vendido_->exento ? vendido_->precioSinIva
-                                           : f_.Totales().ImporteConIva(vendido_->precioSinIva,
-                                                                        vendido_->alicuota);
-        tieneIva_ = true;
-        if (vendido_->alicuota > 0)
-          g.SetTextMatrix(f, CA::AlicIVA, TextoNumero(vendido_->alicuota));
-        g.SetTextMatrix(f, CA::PorcDto, TextoNumero(vendido_->porcDto));
-      }
+      if (vendido_ && vendido_->enFactura) PrecioDeFactura(f, LineaDeFactura(f));
       const int decimales = Doble(celda(CA::CantidadEquiv)) > 1 ? 4 : -1;
       precioLista_ = Importe(ModGlobal::FmtMoneda(precioLista_.Texto(), Variant(decimales), false));
       precioConIva_ =
@@ -421,4 +413,90 @@ std::string ValidacionCampo::ExcesoSobreLoVendido(const ReglaDevolucionFactura::
     if (i != fila && Igual(Recorta(g.TextMatrix(i, CA::IdArticulo)), Recorta(articulo)))
       enNota += std::fabs(Plano(g.TextMatrix(i, CA::Cantidad)));
   return ReglaDevolucionFactura::Exceso(v, articulo, enNota);
+}
+
+double ValidacionCampo::LineasAnterioresDelArticulo(int fila) {
+  Grilla& g = Articulos();
+  const std::string articulo = Recorta(g.TextMatrix(fila, CA::IdArticulo));
+  double antes = 0;
+  for (int i = 1; i < fila && i < g.Rows(); ++i)
+    if (Igual(Recorta(g.TextMatrix(i, CA::IdArticulo)), articulo))
+      antes += std::fabs(Plano(g.TextMatrix(i, CA::Cantidad)));
+  return antes;
+}
+
+size_t ValidacionCampo::LineaDeFactura(int fila) {
+  Grilla& g = Articulos();
+  double cantidad = std::fabs(Plano(g.TextMatrix(fila, CA::Cantidad)));
+  if (cantidad == 0) cantidad = 1;
+  const auto tramos = vendido_->Tramos(LineasAnterioresDelArticulo(fila), cantidad);
+  return tramos.empty() ? 0 : tramos.front().linea;
+}
+
+void ValidacionCampo::PrecioDeFactura(int fila, size_t linea) {
+  // A credit note credits the article at what its invoice line charged for
+  // it (its price with the sale's surcharge, its discount, its rate, its
+  // exemption and its internal taxes apart), never at today's list.
+  Grilla& g = Articulos();
+  const ReglaDevolucionFactura::LineaVendida& l = vendido_->lineas.at(linea);
+  precioLista_ = l.precioSinIva;
+  precioConIva_ = l.precio;
+  const std::string letra = LetraPorCondiciones();
+  if ((!Igual(letra, "B") && !Igual(letra, "C") && !f_.Totales().PreciosFinales()) ||
+      !l.impuestos.EsCero())
+    precioConIva_ =
+        l.exento ? l.precioSinIva : f_.Totales().ImporteConIva(l.precioSinIva, l.alicuota);
+  tieneIva_ = true;
+  if (l.alicuota > 0) g.SetTextMatrix(fila, CA::AlicIVA, TextoNumero(l.alicuota));
+  g.SetTextMatrix(fila, CA::Exento, l.exento ? "1" : "0");
+  g.SetTextMatrix(fila, CA::Impuestos, l.impuestos.Texto());
+  g.SetTextMatrix(fila, CA::PorcDto, TextoNumero(l.porcDto));
+}
+
+void ValidacionCampo::PonLineaDeFactura(int fila, size_t linea) {
+  Grilla& g = Articulos();
+  PrecioDeFactura(fila, linea);
+  const int decimales = Doble(g.TextMatrix(fila, CA::CantidadEquiv)) > 1 ? 4 : -1;
+  precioLista_ = Importe(ModGlobal::FmtMoneda(precioLista_.Texto(), Variant(decimales), false));
+  precioConIva_ = Importe(ModGlobal::FmtMoneda(precioConIva_.Texto(), Variant(decimales), false));
+  g.SetTextMatrix(fila, CA::Importe_S_IVA, precioLista_.Texto());
+  g.SetTextMatrix(fila, CA::PrecioOld, precioLista_.Texto());
+  g.SetTextMatrix(fila, CA::PrecioConIVA, precioConIva_.Texto());
+  g.SetTextMatrix(fila, CA::ListaConIVA, "-1");
+}
+
+void ValidacionCampo::RepartePorLineasDeFactura(int fila) {
+  // A note line whose quantity passes what is left of the invoice line it
+  // is priced at goes on at the invoice's next lines of the article, one
+  // note line each at its own price and discount: never an average.
+  Grilla& g = Articulos();
+  const double cantidad = Plano(g.TextMatrix(fila, CA::Cantidad));
+  const double signo = cantidad < 0 ? -1 : 1;
+  const auto tramos = vendido_->Tramos(LineasAnterioresDelArticulo(fila), std::fabs(cantidad));
+  if (tramos.size() < 2) return;
+  const auto ponCantidad = [&](int i, double c) {
+    const std::string texto = TextoNumero(signo * c);
+    g.SetTextMatrix(i, CA::Cantidad, texto);
+    g.SetTextMatrix(i, CA::CantidadStock, texto);
+    if (Importe(g.TextMatrix(i, CA::CantidadEquiv)) == Importe(TextoNumero(cantidad)))
+      g.SetTextMatrix(i, CA::CantidadEquiv, texto);
+  };
+  const std::string precioSinIva = precioLista_.Texto(), precioConIva = precioConIva_.Texto();
+  std::vector<std::string> celdas(static_cast<size_t>(g.Cols()));
+  for (int c = 0; c < g.Cols(); ++c) celdas[static_cast<size_t>(c)] = g.TextMatrix(fila, c);
+  ponCantidad(fila, tramos.front().cantidad);
+  TotalizaLineaArticulo(fila);
+  int nueva = fila;
+  for (size_t k = 1; k < tramos.size(); ++k) {
+    ++nueva;
+    g.AddItem("", nueva);
+    for (int c = 0; c < g.Cols(); ++c) g.SetTextMatrix(nueva, c, celdas[static_cast<size_t>(c)]);
+    PonLineaDeFactura(nueva, tramos[k].linea);
+    ponCantidad(nueva, tramos[k].cantidad);
+    TotalizaLineaArticulo(nueva);
+    g.SetTextMatrix(nueva, CA::IMPORTE_UD, g.TextMatrix(nueva, CA::Importe));
+  }
+  // The line being entered keeps its own price for what follows.
+  precioLista_ = Importe(precioSinIva);
+  precioConIva_ = Importe(precioConIva);
 }

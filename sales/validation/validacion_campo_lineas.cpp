@@ -179,11 +179,14 @@ void ValidacionCampo::ReglaCantidad() {
   if (!Recorta(g.TextMatrix(fila, CA::IdArticulo)).empty()) {
     RevisaImporteLinea(valor_, g.TextMatrix(fila, CA::Importe));
     // A credit note takes back at most what its invoice sold.
-    if (const auto vendido = VendidoEnFactura(g.TextMatrix(fila, CA::IdArticulo))) {
-      const std::string exceso = ExcesoSobreLoVendido(*vendido, fila, Plano(valor_));
+    vendido_ = VendidoEnFactura(g.TextMatrix(fila, CA::IdArticulo));
+    if (vendido_) {
+      const std::string exceso = ExcesoSobreLoVendido(*vendido_, fila, Plano(valor_));
       if (!exceso.empty()) Rechaza(exceso);
     }
   }
+  // ... and credits each unit at what its invoice line charged.
+  const bool deFactura = vendido_ && vendido_->enFactura && !f_.Revalidando;
   // A negative quantity is netted against the article's other lines.
   CopiaGrilla antes(g, Importe(valor_) < 0);
   try {
@@ -222,7 +225,9 @@ void ValidacionCampo::ReglaCantidad() {
       }
       g.SetTextMatrix(fila, CA::Cantidad, valor_);
       g.SetTextMatrix(fila, CA::CantidadStock, g.TextMatrix(fila, CA::Cantidad));
+      if (deFactura) PonLineaDeFactura(fila, LineaDeFactura(fila));
       TotalizaLineaArticulo();
+      if (deFactura) RepartePorLineasDeFactura(fila);
     }
     f_.Grillas().CalculaCantidadMedidas(false);
     MuestraTotalComprobante();

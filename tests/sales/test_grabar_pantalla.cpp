@@ -1152,5 +1152,282 @@ TEST_F(GrabarVenta, LaNotaDeCreditoDeUnaFacturaDevuelveAlPrecioVendido) {
   EXPECT_NEAR(std::fabs(Numero("SELECT IMPORTE FROM V_MV_CPTE" + de)), 8722.04, 0.001);
 }
 
+// Invoices made on the screen and the credit notes that name them, typed on
+// the screen as a shop types them: what each note credits is read back from
+// the stored rows.
+class NotaDeFactura : public GrabarVenta {
+ protected:
+  // `codigos` scanned (or typed as "<quantity>*<code>") into the strip.
+  static void Escanea(FrmMvTrakos& f, const std::vector<std::string>& codigos) {
+    for (const std::string& codigo : codigos) {
+      f.SetFocus(f.Ctrl("TxtAux1"));
+      f.Ctrl("TxtAux1").SetText("");
+      f.Escribe(codigo);
+      f.PulsaTecla(tecla::Enter);
+    }
+  }
+  // F2 with the totals screen: `descuento` typed in its general discount box
+  // ("" types nothing); what the box showed, and whether it could be typed,
+  // is kept.
+  void Graba(FrmMvTrakos& f, const std::string& descuento = "") {
+    host.AlMostrarModal("FrmMvTrakosTotales", [this, descuento](Formulario& p) {
+      auto& t = dynamic_cast<FrmMvTrakosTotales&>(p);
+      Control& caja = t.Campo("PorcentDescuento");
+      descuentoMostrado = caja.Text();
+      descuentoHabilitado = caja.Enabled();
+      if (!descuento.empty()) {
+        caja.SetText(descuento);
+        t.CampoValida(caja);
+        // The cash line for the total as it now stands.
+        t.InicializaGrids();
+        t.MediosPagoDefault();
+      }
+      t.PulsaAceptar();
+    });
+    f.Comando("GRABAR");
+  }
+  // A cash invoice for `cuenta` ("" the final consumer) of the articles
+  // scanned, with `descuento` % off its totals: its key.
+  std::string Factura(const std::string& cuenta, const std::vector<std::string>& codigos,
+                      const std::string& descuento) {
+    FrmMvTrakos f;
+    f.Show(false);
+    Prepara(f);
+    if (!cuenta.empty()) {
+      f.Campo("CUENTA").SetText(cuenta);
+      f.CampoValida(f.Campo("CUENTA"));
+      f.Campo("IdMotivoVta").SetText("1");
+    }
+    Escanea(f, codigos);
+    Graba(f, descuento);
+    EXPECT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+    return f.UltimaGrabacion.Clave();
+  }
+  // A credit note for `cuenta` that names invoice `factura` in its
+  // "Aplicacion" boxes, of the articles scanned: its key ("" when not stored).
+  std::string Nota(const std::string& cuenta, const std::string& factura,
+                   const std::vector<std::string>& codigos) {
+    FrmMvTrakos f;
+    f.Show(false);
+    EXPECT_TRUE(EligeTipo(f, "NC"));
+    Prepara(f);
+    if (!cuenta.empty()) {
+      f.Campo("CUENTA").SetText(cuenta);
+      f.CampoValida(f.Campo("CUENTA"));
+      f.Campo("IdMotivoVta").SetText("1");
+    }
+    f.Campo("AP_SUCURSAL").SetText(factura.substr(0, 4));
+    f.Campo("AP_NUMERO").SetText(factura.substr(4, 8));
+    f.Campo("AP_LETRA").SetText(factura.substr(12, 1));
+    Escanea(f, codigos);
+    Graba(f);
+    return f.UltimaGrabacion.Guardado ? f.UltimaGrabacion.Clave() : std::string();
+  }
+  // A column of a stored voucher's header, as an amount without its sign.
+  TipoImporte Cabecera(const std::string& tc, const std::string& clave, const std::string& col) {
+    const Variant v = Valor("SELECT " + col + " FROM V_MV_CPTE WHERE TC = " + DB_Dll::SQLValue(tc) +
+                            " AND IDCOMPROBANTE = " + DB_Dll::SQLValue(clave));
+    const TipoImporte t = v.IsNull() ? TipoImporte() : v.ComoImporte();
+    return t < TipoImporte() ? -t : t;
+  }
+  std::string descuentoMostrado;
+  bool descuentoHabilitado = true;
+};
+
+// A note that names an invoice with a general discount gives the discount
+// back: the whole note equals the invoice's total and VAT to the cent, with
+// the invoice's percent in its discount box, which cannot be typed; a note
+// of part of the goods takes the same percent (one 1001 of an invoice of
+// 1001 + 1002 with 10 % off, letter A: 2.254,23, not the 2.504,70 of its
+// line).
+TEST_F(NotaDeFactura, ElDescuentoGeneralDeLaFacturaSeDevuelve) {
+  const struct {
+    const char* nombre;
+    const char* cuenta;
+    std::vector<std::string> factura, nota;
+    const char* descuento;
+    const char* esperado;  // the note's total ("": the invoice's)
+  } casos[] = {
+      {"A entera", "C0001", {"2*1001", "1002"}, {"2*1001", "1002"}, "10", ""},
+      {"A en parte", "C0001", {"1001", "1002"}, {"1001"}, "10", "2254,23"},
+      {"B entera", "", {"1001", "1002", "1002"}, {"1001", "2*1002"}, "5", ""},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const std::string factura = Factura(c.cuenta, c.factura, c.descuento);
+    ASSERT_FALSE(factura.empty());
+    ASSERT_GT(Cabecera("FC", factura, "ImpDescuento1"), TipoImporte());
+    operador.Limpia();
+    const std::string nota = Nota(c.cuenta, factura, c.nota);
+    ASSERT_FALSE(nota.empty()) << Describe();
+    EXPECT_EQ(Cabecera("NC", nota, "PorcDescuento1"), TipoImporte::FromTexto(c.descuento));
+    EXPECT_EQ(TipoImporte::FromTexto(descuentoMostrado), TipoImporte::FromTexto(c.descuento));
+    EXPECT_FALSE(descuentoHabilitado);
+    if (*c.esperado) {
+      EXPECT_EQ(Cabecera("NC", nota, "IMPORTE"), TipoImporte::FromTexto(c.esperado));
+    } else {
+      for (const char* col :
+           {"IMPORTE", "ImporteIVA", "ImporteIVA2", "NetoGravado", "ImpDescuento1"})
+        EXPECT_EQ(Cabecera("NC", nota, col), Cabecera("FC", factura, col)) << col;
+    }
+  }
+}
+
+// An article sold on two lines at two prices (1001 at 2.504,70, and again at
+// 10 % off, 2.254,23, an invoice A of C0001) is credited at the invoice's
+// lines in their order, less what earlier notes took: two units scanned one
+// by one, or as "2*1001", give two note lines, one at each price (4.758,93,
+// never 5.009,40 nor an average); after an earlier note that took one, the
+// one left is the discounted one.
+TEST_F(NotaDeFactura, UnArticuloEnDosLineasSeDevuelveACadaPrecio) {
+  const struct {
+    const char* nombre;
+    bool notaAnterior;
+    std::vector<std::string> nota;
+    const char* descuentos;  // of the note's lines of 1001, in order
+    int lineas;
+    const char* total;
+  } casos[] = {
+      {"de a uno", false, {"1001", "1001"}, "0|10", 2, "4758,93"},
+      {"los dos juntos", false, {"2*1001"}, "0|10", 2, "4758,93"},
+      {"tras otra nota", true, {"1001"}, "10", 1, "2254,23"},
+  };
+  int n = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    char clave[16];
+    std::snprintf(clave, sizeof clave, "00019998%04dA", ++n);
+    const std::string factura = clave;
+    Ejecutar(
+        "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, NOMBRE, IMPORTE, "
+        "ANULADA) VALUES ('FC', " +
+        DB_Dll::SQLValue(factura) + ", 0, 'C0001', 'CLIENTE', 10433.83, 0)");
+    const struct {
+      const char* articulo;
+      double importe, sinIva, porcDto;
+    } lineas[] = {
+        {"1001", 2504.70, 2070, 0}, {"1002", 5674.90, 4690, 0}, {"1001", 2504.70, 2070, 10}};
+    for (const auto& l : lineas)
+      Ejecutar(
+          "INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, IdArticulo, "
+          "Descripcion, IdUnidad, Cantidad, PorcDto, Importe, Importe_S_IVA, Exento, AlicIVA) "
+          "VALUES ('FC', " +
+          DB_Dll::SQLValue(factura) + ", 0, " + DB_Dll::SQLValue(std::string(l.articulo)) +
+          ", 'ARTICULO', 'UN', 1, " + std::to_string(l.porcDto) + ", " + std::to_string(l.importe) +
+          ", " + std::to_string(l.sinIva) + ", '0', 21)");
+    if (c.notaAnterior) {
+      const std::string anterior = "00019997" + factura.substr(8, 4) + "A";
+      Ejecutar(
+          "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, IMPORTE, ANULADA, "
+          "TCORIGEN, COMPROBANTEORIGEN) VALUES ('NC', " +
+          DB_Dll::SQLValue(anterior) + ", 0, 'C0001', -2504.70, 0, 'FC', " +
+          DB_Dll::SQLValue(factura) + ")");
+      Ejecutar(
+          "INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, IdArticulo, Cantidad, "
+          "PorcDto, Importe, Importe_S_IVA, Exento, AlicIVA) VALUES ('NC', " +
+          DB_Dll::SQLValue(anterior) + ", 0, '1001', 1, 0, 2504.70, 2070, '0', 21)");
+    }
+    operador.Limpia();
+    // The invoice was stored without its payment: the note settles it first.
+    operador.Responde(msg::OK, "se aplica primero a ella");
+    const std::string nota = Nota("C0001", factura, c.nota);
+    ASSERT_FALSE(nota.empty()) << Describe();
+    EXPECT_TRUE(operador.SinPendientes()) << Describe();
+    const std::string de =
+        " FROM V_MV_CPTEINSUMOS WHERE TC = 'NC' AND IDCOMPROBANTE = " + DB_Dll::SQLValue(nota) +
+        " AND TRIM(IdArticulo) = '1001'";
+    EXPECT_EQ(Valor("SELECT GROUP_CONCAT(d, '|') FROM (SELECT CAST(PorcDto AS INTEGER) AS d" + de +
+                    " ORDER BY ID)")
+                  .ComoTexto(),
+              c.descuentos);
+    EXPECT_EQ(Cuenta("SELECT COUNT(*)" + de), static_cast<int64_t>(c.lineas));
+    EXPECT_DOUBLE_EQ(Numero("SELECT SUM(ABS(Cantidad))" + de), double(c.lineas));
+    EXPECT_EQ(Cabecera("NC", nota, "IMPORTE"), TipoImporte::FromTexto(c.total));
+  }
+}
+
+// An article with internal taxes (A1003, 150 of tax) is credited at what the
+// invoice charged for it: the net without the tax, its VAT on the net alone
+// and the tax once, apart, whether the list's price holds the tax (2.420 in
+// all) or not (2.570); the note is stored (its entry balances) on letters A
+// and B, and a whole note equals the invoice.
+TEST_F(NotaDeFactura, ElImpuestoInternoSeDevuelveUnaVez) {
+  const struct {
+    const char* nombre;
+    const char* cuenta;
+    std::vector<std::string> nota;
+    bool entera;
+  } casos[] = {
+      {"B en parte", "", {"A1003"}, false},
+      {"B entera", "", {"A1003", "1001"}, true},
+      {"A en parte", "C0001", {"A1003"}, false},
+      {"A entera", "C0001", {"1001", "A1003"}, true},
+  };
+  for (const char* enLista : {"0", "150"}) {
+    Ejecutar(std::string("UPDATE VT_MA_PRECIOS_ARTICULOS SET Impuestos = ") + enLista +
+             " WHERE TRIM(IDARTICULO) = 'A1003'");
+    for (const auto& c : casos) {
+      SCOPED_TRACE(std::string(c.nombre) + ", impuesto en la lista " + enLista);
+      const std::string factura = Factura(c.cuenta, {"A1003", "1001"}, "");
+      ASSERT_FALSE(factura.empty());
+      const TipoImporte cobrado =
+          Valor(
+              "SELECT ROUND(TotalFinal, 2) FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' AND "
+              "IDCOMPROBANTE = " +
+              DB_Dll::SQLValue(factura) + " AND TRIM(IdArticulo) = 'A1003'")
+              .ComoImporte();
+      EXPECT_EQ(cobrado, TipoImporte::FromTexto(*enLista == '0' ? "2570" : "2420"));
+      operador.Limpia();
+      const std::string nota = Nota(c.cuenta, factura, c.nota);
+      ASSERT_FALSE(nota.empty()) << Describe();
+      if (c.entera) {
+        for (const char* col : {"IMPORTE", "ImporteIVA", "NetoGravado", "importeImpuestosInternos"})
+          EXPECT_EQ(Cabecera("NC", nota, col), Cabecera("FC", factura, col)) << col;
+      } else {
+        EXPECT_EQ(Cabecera("NC", nota, "IMPORTE"), cobrado);
+        EXPECT_EQ(Cabecera("NC", nota, "importeImpuestosInternos"), TipoImporte::FromTexto("150"));
+      }
+      const std::string asiento =
+          " FROM MV_ASIENTOS WHERE TC = 'NC' AND SUCURSAL || NUMERO || LETRA = " +
+          DB_Dll::SQLValue(nota);
+      EXPECT_NEAR(
+          Numero("SELECT SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN IMPORTE ELSE -IMPORTE END)" +
+                 asiento),
+          0, 0.005);
+    }
+  }
+}
+
+// An article's rate or exemption changed in the master after the invoice
+// does not change what the note credits: each line keeps the invoice line's
+// rate and exemption, at the entry and when the note is checked again to be
+// saved, so a whole note equals the invoice and its VAT.
+TEST_F(NotaDeFactura, LaTasaYLaExencionDeLaFacturaSeMantienen) {
+  const struct {
+    const char* nombre;
+    const char* cambio;  // the master's change after the invoice
+  } casos[] = {
+      {"otra tasa", "UPDATE V_MA_ARTICULOS SET TasaIVA = 10.5 WHERE TRIM(IDARTICULO) = '1001'"},
+      {"ahora exento", "UPDATE V_MA_ARTICULOS SET Exento = 1 WHERE TRIM(IDARTICULO) = '1002'"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    for (const char* cuenta : {"", "C0001"}) {
+      SCOPED_TRACE(cuenta);
+      Ejecutar(
+          "UPDATE V_MA_ARTICULOS SET TasaIVA = 21, Exento = 0 WHERE TRIM(IDARTICULO) IN "
+          "('1001', '1002')");
+      const std::string factura = Factura(cuenta, {"1001", "1002"}, "");
+      ASSERT_FALSE(factura.empty());
+      Ejecutar(c.cambio);
+      operador.Limpia();
+      const std::string nota = Nota(cuenta, factura, {"1001", "1002"});
+      ASSERT_FALSE(nota.empty()) << Describe();
+      for (const char* col : {"IMPORTE", "ImporteIVA", "ImporteIVA2", "NetoGravado"})
+        EXPECT_EQ(Cabecera("NC", nota, col), Cabecera("FC", factura, col)) << col;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace prueba
