@@ -207,19 +207,19 @@ CREATE TABLE MA_CUENTAS_SALDOS (
 CREATE VIEW VE_CPTES_IMPAGOS AS
 SELECT s.CUENTA AS Cuenta, s.IdVendedor AS IdVendedor, s.TC AS TC,
        s.IDCOMPROBANTE AS IdComprobante,
-       ROUND(s.SALDO_EXACTO * s.COTIZACION, 2) AS SALDO
+       ROUND(CASE WHEN ABS(s.SALDO_EXACTO) < 0.008 THEN 0 ELSE s.SALDO_EXACTO END * s.COTIZACION, 2) AS SALDO
   FROM VE_SALDO_ABIERTO s
  WHERE s.SALDADO = 0
    AND s.TC IN ('FC', 'FP', 'ND', 'TK', 'TKFC')
-   AND ROUND(s.SALDO_EXACTO * s.COTIZACION, 2) <> 0;
+   AND ROUND(CASE WHEN ABS(s.SALDO_EXACTO) < 0.008 THEN 0 ELSE s.SALDO_EXACTO END * s.COTIZACION, 2) <> 0;
 CREATE VIEW VE_CPTES_CREDITOS_PENDIENTES AS
 SELECT s.CUENTA AS Cuenta, s.IdVendedor AS IdVendedor, s.TC AS TC,
        s.IDCOMPROBANTE AS IdComprobante,
-       ROUND(s.SALDO_EXACTO * s.COTIZACION, 2) AS SALDO
+       ROUND(CASE WHEN ABS(s.SALDO_EXACTO) < 0.008 THEN 0 ELSE s.SALDO_EXACTO END * s.COTIZACION, 2) AS SALDO
   FROM VE_SALDO_ABIERTO s
  WHERE s.SALDADO = 0
    AND s.TC IN ('NC', 'NCFP', 'CB', 'CBCT', 'CBFP')
-   AND ROUND(s.SALDO_EXACTO * s.COTIZACION, 2) <> 0;
+   AND ROUND(CASE WHEN ABS(s.SALDO_EXACTO) < 0.008 THEN 0 ELSE s.SALDO_EXACTO END * s.COTIZACION, 2) <> 0;
 -- One row per account: what it owes less its credits. Not a grouping of the
 -- voucher rows: the engine does not carry an account asked for into a
 -- grouping on a case-insensitive column, and would add up every account's

@@ -143,7 +143,11 @@ SELECT ID, TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA,
                      ELSE COALESCE(Importe_S_IVA, 0) END, 0) AS PARTE
   FROM V_MV_CPTE;
 -- VE_SALDO_ABIERTO holds the open amount unrounded, with the rate that takes
--- it into pesos and the settled mark, for the balance views.
+-- it into pesos and the settled mark, for the balance views. What they read
+-- of it is rounded to the cent, and less than a cent is nothing: rows of
+-- whole cents read at a VAT share whose total was itself rounded (an
+-- invoice under a general discount) leave a fraction of a cent behind, which
+-- would show a voucher taken whole as 0,01 open or owed.
 CREATE VIEW VE_SALDO_ABIERTO AS
 SELECT v.ID AS ID, v.TC AS TC, v.IDCOMPROBANTE AS IDCOMPROBANTE, v.CUENTA AS CUENTA,
        v.IdVendedor AS IdVendedor, v.SALDADO AS SALDADO,
@@ -217,5 +221,5 @@ SELECT s.TC AS TCO_ORIGEN,
        SUBSTR(s.IDCOMPROBANTE, 13, 1) AS LETRA_ORIGEN,
        s.IDCOMPROBANTE AS IDCOMPROBANTE_ORIGEN,
        s.CUENTA AS CUENTA,
-       ROUND(s.SALDO_EXACTO, 2) AS SALDO
+       ROUND(CASE WHEN ABS(s.SALDO_EXACTO) < 0.008 THEN 0 ELSE s.SALDO_EXACTO END, 2) AS SALDO
   FROM VE_SALDO_ABIERTO s;

@@ -229,7 +229,8 @@ TEST_P(SaldosAbiertos, LeenLoAplicadoEnLaMonedaYElValorDelOrigen) {
                   "WHERE v.CUENTA = '" +
                   std::string(kCuenta) +
                   "' AND s.MONEDA = '1' AND v.SALDADO <> "
-                  "(ROUND(s.SALDO_EXACTO * s.COTIZACION, 2) = 0)")
+                  "(ROUND(CASE WHEN ABS(s.SALDO_EXACTO) < 0.008 THEN 0 ELSE s.SALDO_EXACTO END * "
+                  "s.COTIZACION, 2) = 0)")
                 .ComoEntero(),
             0);
 }

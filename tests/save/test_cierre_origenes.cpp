@@ -330,6 +330,63 @@ TEST_F(CierreDeOrigenes, ElRecargoDeTarjetaNoCuentaComoMercaderiaDelOrigen) {
   }
 }
 
+// A delivery note (1001 x 1 at 101, 1002 x 2 at 102: net 305, total
+// 369,05) invoiced under a 10 % general discount, whole or line by line: each
+// invoice applies the goods' net before its discount, which the note values
+// at the invoice's VAT share without the discount (its total over its net
+// after it), so what stays open is the note's own value of what is left,
+// and nothing once all of it was invoiced.
+TEST_F(CierreDeOrigenes, UnRemitoFacturadoConDescuentoGeneralQuedaSaldado) {
+  struct Parte {
+    int sinFila;   // the note's line this invoice leaves out (0: none)
+    double neto;   // the goods it takes, before the discount
+    double iva;    // its VAT, on the net after the discount
+    double saldo;  // what stays open of the note afterwards
+  };
+  const struct {
+    const char* nombre;
+    std::vector<Parte> partes;
+  } casos[] = {
+      {"entero", {{0, 305, 57.65, 0}}},
+      {"en dos partes", {{2, 101, 19.09, 246.84}, {1, 204, 38.56, 0}}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const std::string remito = Origen("RM");
+    for (const Parte& p : c.partes) {
+      SCOPED_TRACE(p.neto);
+      auto f = DelCliente("FC", 2);
+      if (p.sinFila) {
+        f->articulos.SetTextMatrix(p.sinFila, ColArticulos::Cantidad, "0");
+        f->articulos.SetTextMatrix(p.sinFila, ColArticulos::CantidadStock, "0");
+      }
+      clsTotales& t = f->totales;
+      t.mRepuestosSinIVA = TipoImporte::FromDouble(p.neto);
+      t.mOtrosSinIVA = TipoImporte();
+      t.mDescuento = 10;
+      t.mImporteDescuento = TipoImporte::FromDouble(p.neto / 10);
+      t.mNetoGravado = t.mNetoGravado1CDto = t.mRepuestosSinIVA - t.mImporteDescuento;
+      t.mImporteIVA = TipoImporte::FromDouble(p.iva);
+      t.mTotal = t.mTotalDebitos = t.mNetoGravado + t.mImporteIVA;
+      f->estado.lblTC = "RM";
+      f->estado.FijaCampo("AP_Sucursal", remito.substr(0, 4));
+      f->estado.FijaCampo("AP_Numero", remito.substr(4, 8));
+      f->estado.FijaCampo("AP_Letra", remito.substr(12, 1));
+      operador.FallaSiInesperado(false);
+      const ResultadoGrabacion r = Graba(*f);
+      ASSERT_TRUE(r.Guardado);
+      EXPECT_NEAR(Valor("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE TRIM(TC) = 'FC' AND "
+                        "IDCOMPROBANTE = " +
+                        Q(r.Clave()) + " AND TRIM(TCO_ORIGEN) = 'RM'")
+                      .ComoDoble(),
+                  p.neto, 0.01)
+          << "the goods' net before the discount";
+      EXPECT_NEAR(Saldo("RM", remito), p.saldo, 0.005);
+      EXPECT_EQ(Finalizado("RM", remito), p.saldo == 0);
+    }
+  }
+}
+
 struct CasoDescarga {
   const char* nombre;
   int remitos;             // delivery notes the invoice is made from (2: loaded together)
