@@ -773,6 +773,9 @@ class FrmMvTrakos : public Formulario {
   // After a strip box's validation: a refusal only for the total below zero
   // lets the line go on (CampoConError cleared).
   void SigueConParcialNegativo();
+  // Row `fila` holds a return of an article kept by lots, series or sizes
+  // that names none yet (its prompt was closed without acceptance).
+  bool EsperaLotes(int fila);
   // Asks the lots, series or sizes of articles line `fila` when its article
   // is kept by them (frmmvtrakos_lineas_lotes.cpp), in the direction the
   // line moves: CantidadCambiada when the operator changed the line's

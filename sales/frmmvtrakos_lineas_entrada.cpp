@@ -149,6 +149,15 @@ void FrmMvTrakos::TxtAux_GotFocus(int caja) {
   }
 }
 
+bool FrmMvTrakos::EsperaLotes(int fila) {
+  Grilla& g = Grid("MSFlexGrid2");
+  const auto celda = [&](int c) { return Recorta(g.TextMatrix(fila, c)); };
+  const auto si = [&](int c) { return celda(c) == "-1" || celda(c) == "1"; };
+  return fila > 0 && !celda(A::IdArticulo).empty() && gUtil().TextoADoble(celda(A::Cantidad)) < 0 &&
+         (si(A::PideLote) || si(A::PideSerie) || si(A::UsaTalle)) && celda(A::NroLote).empty() &&
+         celda(A::NroSerie).empty();
+}
+
 void FrmMvTrakos::SigueConParcialNegativo() {
   // A total below zero was told; the line stays as typed (a return typed
   // before the goods) and is committed as an accepted one, its lots asked.
@@ -189,6 +198,17 @@ void FrmMvTrakos::TxtAux1_KeyPress(int& KeyAscii) {
     });
     CampoConError = true;
     return;
+  }
+  // A return left waiting for its lots (its prompt closed without
+  // acceptance) is asked them again before the next code is taken.
+  if (EsperaLotes(g.Rows() - 1)) {
+    LotesLinea lotes = LotesLinea::SinCambio;
+    double cantidadLotes = 0;
+    p([&] { lotes = PideLotesLinea(g.Rows() - 1, cantidadLotes); });
+    if (lotes == LotesLinea::Cancelada) {
+      p([&] { SetFocus(Ctrl("TxtAux2")); });
+      return;
+    }
   }
   // The code goes into the last row, a new one when that row holds a line.
   p([&] {

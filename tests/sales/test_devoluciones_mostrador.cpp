@@ -224,7 +224,16 @@ TEST_F(DevolucionMostrador, ElArticuloPorLoteDevueltoPideElLoteQueEntra) {
   EXPECT_EQ(f.ActiveControl(), &f.Ctrl("TxtAux2"));
   EXPECT_EQ(g.TextMatrix(1, A::NroLote), "");
 
-  // Enter in the quantity box asks again; L-200 typed and accepted.
+  // Enter in the quantity box asks again, closed again; the next code asks
+  // once more before it is taken: L-200 typed and accepted.
+  host.AlMostrarModal("FrmCargaLotesySeries", [&](Formulario& p) {
+    ++aperturas;
+    p.Hide();
+  });
+  f.SetFocus(f.Ctrl("TxtAux2"));
+  f.PulsaTecla(tecla::Enter);
+  EXPECT_EQ(aperturas, 2);
+  EXPECT_EQ(g.Rows(), 2) << "still not committed";
   host.AlMostrarModal("FrmCargaLotesySeries", [&](Formulario& p) {
     auto& d = dynamic_cast<FrmCargaLotesySeries&>(p);
     ++aperturas;
@@ -236,14 +245,12 @@ TEST_F(DevolucionMostrador, ElArticuloPorLoteDevueltoPideElLoteQueEntra) {
     d.PulsaTecla(tecla::Enter);
     d.PulsaTecla(tecla::F2);
   });
-  f.SetFocus(f.Ctrl("TxtAux2"));
-  f.PulsaTecla(tecla::Enter);
-  EXPECT_EQ(aperturas, 2);
-  EXPECT_EQ(g.Rows(), 3) << "committed";
+  Teclea(f, kDevuelto, "3");
+  EXPECT_EQ(aperturas, 3);
   EXPECT_DOUBLE_EQ(Importe(f, 1, A::Cantidad), -1) << "the line keeps its sign";
   EXPECT_EQ(g.TextMatrix(1, A::NroLote), "|L-200|");
-
-  Teclea(f, kDevuelto, "3");
+  EXPECT_EQ(g.TextMatrix(2, A::IdArticulo), CodigoGuardado("1002")) << "then the code is taken";
+  EXPECT_DOUBLE_EQ(Importe(f, 2, A::Cantidad), 3);
   Graba(f);
   ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Mostrado();
   EXPECT_DOUBLE_EQ(Vendido(f, "9001"), -1);
