@@ -12,6 +12,7 @@
 #include "platform/forms/grilla.h"
 #include "platform/pasos.h"
 #include "sales/frmmvtrakos.h"
+#include "voucher/columnas_grilla.h"
 
 namespace {
 
@@ -100,7 +101,20 @@ void ConectaCargaComprobantes(FrmMvTrakos& pantalla, std::function<Contexto()> c
                           IgualesSinCaso(origen, "TK") || IgualesSinCaso(origen, "TKFC"));
     if (credito) a.CpteDestino = destino;
     if (!carga.AsignarDatosComprobante(a, Grillas(f))) return false;
-    if (credito) (void)TotalizaLineasCopiadas(f, 1);
+    if (credito) {
+      // A line earlier notes credited whole has nothing left to credit.
+      Grilla& art = f.Grid("MSFlexGrid2");
+      for (int r = art.Rows() - 1; r >= 1; --r) {
+        if (Recorta(art.TextMatrix(r, ColArticulos::IdArticulo)).empty() ||
+            !gUtil().TextoAMoneda(art.TextMatrix(r, ColArticulos::Cantidad)).EsCero())
+          continue;
+        if (art.Rows() > 2)
+          art.RemoveItem(r);
+        else
+          for (int c = 0; c < art.Cols(); ++c) art.SetTextMatrix(r, c, "");
+      }
+      (void)TotalizaLineasCopiadas(f, 1);
+    }
     return true;
   };
   pantalla.Servicios.RecalculaComisionConsignacion = [contexto, servicios](FrmMvTrakos& f) {
