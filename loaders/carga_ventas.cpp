@@ -5,6 +5,7 @@
 #include "loaders/consulta_comprobantes.h"
 #include "loaders/copia_origen.h"
 #include "loaders/frm_consulta_bonos.h"
+#include "loaders/precios_nota_factura.h"
 #include "lookup/globales_consultas.h"
 #include "lookup/lib_clscons3.h"
 #include "platform/cls_utiles.h"
@@ -113,6 +114,7 @@ void ConectaCargaComprobantes(FrmMvTrakos& pantalla, std::function<Contexto()> c
         else
           for (int c = 0; c < art.Cols(); ++c) art.SetTextMatrix(r, c, "");
       }
+      PreciosDeFactura(f, ctx, origen, idComprobante);
       (void)TotalizaLineasCopiadas(f, 1);
     }
     return true;

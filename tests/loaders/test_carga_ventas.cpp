@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "data/texto_sql.h"
 #include "loaders/carga_ventas.h"
@@ -172,8 +173,21 @@ TEST_F(CargaEnPantalla, UnaFacturaRecargadaYGuardadaComoNotaDeCreditoDaLasFilasE
 TEST_F(CargaEnPantalla, UnaFacturaMostradaPasaANotaDeCreditoConCtrlN) {
   const struct {
     const char* nombre;
-    bool notaAnterior;  // an earlier note credited the 1002 whole
-  } casos[] = {{"entera", false}, {"tras otra nota", true}};
+    std::vector<std::string> factura;
+    bool notaAnterior;   // an earlier note credited the 1002 whole
+    const char* lineas;  // the note's articles, as loaded
+  } casos[] = {
+      {"entera", {"1001", "1002", "1001"}, false, "1001,1002,1001,"},
+      {"tras otra nota", {"1001", "1002", "1001"}, true, "1001,1001,"},
+      {"dos tasas, exento, impuesto interno",
+       {"1001", "A1002", "A1003", "A1004"},
+       false,
+       "1001,A1002,A1003,A1004,"},
+  };
+  // The exempt book on the list, as a shop sets it.
+  Ejecutar(
+      "INSERT INTO VT_MA_PRECIOS_ARTICULOS (IDLISTA, TIPOLISTA, IDARTICULO, COSTO, PRECIO1, "
+      "idMoneda, coniva) VALUES ('   1', 'V', 'A1004', 5000, 9000, '1', 1)");
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);
     FrmMvTrakos f;
@@ -182,7 +196,7 @@ TEST_F(CargaEnPantalla, UnaFacturaMostradaPasaANotaDeCreditoConCtrlN) {
     f.Campo("CUENTA").SetText("C0001");
     f.CampoValida(f.Campo("CUENTA"));
     Prepara(f);
-    for (const char* codigo : {"1001", "1002", "1001"}) {
+    for (const std::string& codigo : c.factura) {
       f.Ctrl("TxtAux2").SetText("1");
       f.Ctrl("TxtAux1").SetText(codigo);
       int enter = tecla::Enter;
@@ -238,7 +252,7 @@ TEST_F(CargaEnPantalla, UnaFacturaMostradaPasaANotaDeCreditoConCtrlN) {
     for (int r = 1; r < g.Rows(); ++r)
       if (!Recorta(g.TextMatrix(r, A::IdArticulo)).empty())
         articulos += Recorta(g.TextMatrix(r, A::IdArticulo)) + ",";
-    EXPECT_EQ(articulos, c.notaAnterior ? "1001,1001," : "1001,1002,1001,");
+    EXPECT_EQ(articulos, c.lineas);
     Prepara(n);
     AceptaTotales();
     n.Comando("GRABAR");
@@ -255,7 +269,8 @@ TEST_F(CargaEnPantalla, UnaFacturaMostradaPasaANotaDeCreditoConCtrlN) {
     if (c.notaAnterior) {
       EXPECT_NEAR(columna("IMPORTE", nc) + acreditado, columna("IMPORTE", fc), 0.005);
     } else {
-      for (const char* col : {"IMPORTE", "ImporteIVA", "ImporteIVA2", "NetoGravado"})
+      for (const char* col : {"IMPORTE", "ImporteIVA", "ImporteIVA2", "NetoGravado",
+                              "NetoNoGravado", "importeImpuestosInternos"})
         EXPECT_NEAR(columna(col, nc), columna(col, fc), 0.005) << col;
     }
   }
