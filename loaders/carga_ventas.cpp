@@ -5,6 +5,7 @@
 #include "loaders/consulta_comprobantes.h"
 #include "loaders/copia_origen.h"
 #include "loaders/frm_consulta_bonos.h"
+#include "loaders/precios_nota_factura.h"
 #include "lookup/globales_consultas.h"
 #include "lookup/lib_clscons3.h"
 #include "platform/cls_utiles.h"
@@ -12,6 +13,7 @@
 #include "platform/forms/grilla.h"
 #include "platform/pasos.h"
 #include "sales/frmmvtrakos.h"
+#include "voucher/columnas_grilla.h"
 
 namespace {
 
@@ -100,7 +102,21 @@ void ConectaCargaComprobantes(FrmMvTrakos& pantalla, std::function<Contexto()> c
                           IgualesSinCaso(origen, "TK") || IgualesSinCaso(origen, "TKFC"));
     if (credito) a.CpteDestino = destino;
     if (!carga.AsignarDatosComprobante(a, Grillas(f))) return false;
-    if (credito) (void)TotalizaLineasCopiadas(f, 1);
+    if (credito) {
+      // A line earlier notes credited whole has nothing left to credit.
+      Grilla& art = f.Grid("MSFlexGrid2");
+      for (int r = art.Rows() - 1; r >= 1; --r) {
+        if (Recorta(art.TextMatrix(r, ColArticulos::IdArticulo)).empty() ||
+            !gUtil().TextoAMoneda(art.TextMatrix(r, ColArticulos::Cantidad)).EsCero())
+          continue;
+        if (art.Rows() > 2)
+          art.RemoveItem(r);
+        else
+          for (int c = 0; c < art.Cols(); ++c) art.SetTextMatrix(r, c, "");
+      }
+      PreciosDeFactura(f, ctx, origen, idComprobante);
+      (void)TotalizaLineasCopiadas(f, 1);
+    }
     return true;
   };
   pantalla.Servicios.RecalculaComisionConsignacion = [contexto, servicios](FrmMvTrakos& f) {

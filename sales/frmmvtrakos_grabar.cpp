@@ -25,6 +25,7 @@
 #include "session/mod_global.h"
 #include "voucher/ast.h"
 #include "voucher/cls_totales.h"
+#include "voucher/columnas_grilla.h"
 
 using namespace frmmvtrakos_p;
 
@@ -215,6 +216,43 @@ ResultadoGrabacion FrmMvTrakos::GuardaComprobante(const std::string& tc, bool re
   return r;
 }
 
+namespace {
+
+void DevuelveRecargoTarjeta(FrmMvTrakos& pantalla, const ReglaDevolucionFactura::Nota& nota) {
+  // A note gives back the card instalment surcharge its invoice charged, in
+  // proportion to the goods it returns: one other-concept line, as the
+  // payment screen adds it to a sale.
+  Grilla& art = pantalla.Grid("MSFlexGrid2");
+  std::vector<ReglaDevolucionFactura::LineaNota> lineas;
+  for (int f = 1; f < art.Rows(); ++f) {
+    const std::string articulo = Recorta(art.TextMatrix(f, ColArticulos::IdArticulo));
+    if (!articulo.empty())
+      lineas.push_back(
+          {articulo, gUtil().TextoAMoneda(art.TextMatrix(f, ColArticulos::Cantidad)).ToDouble()});
+  }
+  const auto recargo = ReglaDevolucionFactura(ContextoDeLaSesion()).RecargoDe(nota, lineas);
+  if (!recargo) return;
+  std::string cuenta = ModGlobal::Cfg("CtaRecargo");
+  if (Recorta(cuenta).empty()) cuenta = "43101";
+  Grilla& o = pantalla.Grid("MSFlexGrid3");
+  int fila = -1;
+  for (int f = 1; f < o.Rows() && fila < 0; ++f)
+    if (IgualesSinCaso(Recorta(o.TextMatrix(f, ColOtrosConceptos::Detalle)), "Recargo")) fila = f;
+  if (fila < 0 && recargo->importe.EsCero()) return;
+  for (int f = 1; f < o.Rows() && fila < 0; ++f)
+    if (Recorta(o.TextMatrix(f, ColOtrosConceptos::Detalle)).empty()) fila = f;
+  if (fila < 0) {
+    o.AddItem("");
+    fila = o.Rows() - 1;
+  }
+  o.SetTextMatrix(fila, ColOtrosConceptos::Detalle, "Recargo");
+  o.SetTextMatrix(fila, ColOtrosConceptos::Cuenta, cuenta);
+  o.SetTextMatrix(fila, ColOtrosConceptos::Importe, recargo->importe.Texto());
+  o.SetTextMatrix(fila, ColOtrosConceptos::ImporteSinIva, recargo->sinIva.Texto());
+}
+
+}  // namespace
+
 bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
   // The whole command holds the guard: a word raised while it runs is refused.
   Encendido guarda(comandoGrabarEnCurso_);
@@ -348,6 +386,7 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
         t.mDescuento3 = d->porcentaje[3];
         t.mDescuentosFijos = true;
       }
+      DevuelveRecargoTarjeta(*this, nota);
     }
     t.MPorcRecargo = gUtil().TextoAMoneda(TextoCampo("PorcRecargo")).ToDouble();
     if (AlicuotaIvaOrigen > 0 && EsCuentaYOrden) t.gAlicIVA = AlicuotaIvaOrigen;

@@ -222,6 +222,17 @@ void FrmMvTrakos::MnuComprobante1_Click(int Index) {
   Pasos p = Pasos::SaltandoFallos("MnuComprobante1_Click");
   static const char* const kCodigos[] = {"TK", "TKFC", "FP", "NC", "FC-C", "EFC"};
   Control& cuenta = Campo("CUENTA");
+  // A stored invoice shown on the screen and turned into a credit note: the
+  // note keeps its account, names it in its "Aplicacion" boxes and is made
+  // of what is left to credit of it, as a note's screen that names it.
+  const std::string mostrado = Mayusculas(Recorta(Ctrl("lblTC").Caption()));
+  const std::string factura = Recorta(TextoCampo("AP_SUCURSAL")) +
+                              Recorta(TextoCampo("AP_NUMERO")) + Recorta(TextoCampo("AP_LETRA"));
+  const bool deFactura =
+      Index == 3 && CpteDesdeParametros && factura.size() == 13 &&
+      (mostrado == "FC" || mostrado == "TK" || mostrado == "TKFC" || mostrado == "FP") &&
+      IgualesSinCaso(mostrado, Recorta(ParamTC)) && Servicios.AsignarDatosComprobante;
+  const std::string cuentaFactura = deFactura ? TextoCampo("CUENTA") : std::string();
   if (Index >= 0 && Index <= 5) {
     p([&] {
       Control& tc = Ctrl("CmbTC");
@@ -251,8 +262,23 @@ void FrmMvTrakos::MnuComprobante1_Click(int Index) {
         CmdConsultar();
       });
     } else {
+      p([&] {
+        if (deFactura) cuenta.SetText(cuentaFactura);
+      });
       p([&] { CampoValida(cuenta); });
     }
+  }
+  if (deFactura && FNTC() == "NC") {
+    p([&] {
+      InicializaGrids("");
+      Servicios.AsignarDatosComprobante(*this, mostrado, factura);
+    });
+    p([&] {
+      Ctrl("lblTC").SetCaption(mostrado);
+      Campo("AP_SUCURSAL").SetText(factura.substr(0, 4));
+      Campo("AP_NUMERO").SetText(factura.substr(4, 8));
+      Campo("AP_LETRA").SetText(factura.substr(12, 1));
+    });
   }
   p([&] { SetFocus(Ctrl("TxtAux1")); });
 }

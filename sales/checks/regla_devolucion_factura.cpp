@@ -152,6 +152,77 @@ std::optional<ReglaDevolucionFactura::Descuentos> ReglaDevolucionFactura::Descue
   return d;
 }
 
+std::optional<ReglaDevolucionFactura::Recargo> ReglaDevolucionFactura::RecargoDe(
+    const Nota& nota, const std::vector<LineaNota>& lineas) const {
+  const std::optional<Comprobante> factura = FacturaDe(nota, true);
+  if (!factura) return std::nullopt;
+  const auto esRecargo = [](const LineaOtroConceptoComprobante& o) {
+    return IgualesSinCaso(Limpio(o.Descripcion), "Recargo");
+  };
+  const auto abs = [](TipoImporte x) { return x < TipoImporte() ? -x : x; };
+  Recargo total, devuelto;
+  for (const LineaOtroConceptoComprobante& o : factura->OtrosConceptos) {
+    if (!esRecargo(o)) continue;
+    total.importe += abs(o.Importe);
+    total.sinIva += abs(o.ImporteSinIva);
+  }
+  if (total.importe.EsCero()) return std::nullopt;
+  // What the invoice charged for each article, on average over its lines.
+  struct Cobrado {
+    double total = 0, cantidad = 0;
+  };
+  std::vector<std::pair<std::string, Cobrado>> articulos;
+  const auto de = [&](const std::string& articulo) -> Cobrado* {
+    for (auto& [a, c] : articulos)
+      if (MismoArticulo(a, articulo)) return &c;
+    return nullptr;
+  };
+  double mercaderia = 0;
+  for (const LineaArticuloComprobante& l : factura->Articulos) {
+    Cobrado* c = de(l.IdArticulo);
+    if (!c) c = &articulos.emplace_back(l.IdArticulo, Cobrado{}).second;
+    c->total += std::fabs(l.TotalFinal.ToDouble());
+    c->cantidad += std::fabs(l.Cantidad);
+    mercaderia += std::fabs(l.TotalFinal.ToDouble());
+  }
+  const auto valor = [&](const std::string& articulo, double cantidad) {
+    const Cobrado* c = de(articulo);
+    return c && c->cantidad > 0 ? std::fabs(cantidad) * c->total / c->cantidad : 0.0;
+  };
+  double antes = 0;
+  const LectorComprobantes lector(FilasDeConexion(ctx_.Db().gCnn));
+  for (Comprobante& anterior :
+       lector.Lee("SELECT * FROM V_MV_CPTE WHERE TCORIGEN = 'FC' AND COMPROBANTEORIGEN = " +
+                  DB_Dll::SQLValue(factura->Clave.IdComprobante()) + " AND TC = 'NC'")) {
+    if (anterior.Anulada ||
+        IgualesSinCaso(anterior.Clave.IdComprobante(), Limpio(nota.clavePropia)))
+      continue;
+    lector.LeeLineas(anterior);
+    for (const LineaArticuloComprobante& l : anterior.Articulos)
+      antes += valor(l.IdArticulo, l.Cantidad);
+    for (const LineaOtroConceptoComprobante& o : anterior.OtrosConceptos) {
+      if (!esRecargo(o)) continue;
+      devuelto.importe += abs(o.Importe);
+      devuelto.sinIva += abs(o.ImporteSinIva);
+    }
+  }
+  double ahora = 0;
+  for (const LineaNota& l : lineas) ahora += valor(l.articulo, l.cantidad);
+  Recargo r;
+  if (mercaderia <= 0 || ahora <= 0) return r;
+  if (antes + ahora >= mercaderia - 0.005) {
+    r.importe = total.importe - devuelto.importe;
+    r.sinIva = total.sinIva - devuelto.sinIva;
+  } else {
+    const double parte = ahora / mercaderia;
+    r.importe = TipoImporte::FromDouble(std::round(total.importe.ToDouble() * parte * 100) / 100);
+    r.sinIva = TipoImporte::FromDouble(std::round(total.sinIva.ToDouble() * parte * 10000) / 10000);
+  }
+  if (r.importe < TipoImporte()) r.importe = TipoImporte();
+  if (r.sinIva < TipoImporte()) r.sinIva = TipoImporte();
+  return r;
+}
+
 std::string ReglaDevolucionFactura::Exceso(const Vendido& v, const std::string& articulo,
                                            double enNota) {
   if (!v.enFactura || std::fabs(enNota) <= v.cantidad - v.devuelto + 1e-9) return {};

@@ -64,6 +64,17 @@ class ReglaDevolucionFactura {
     double porcentaje[4] = {0, 0, 0, 0};
   };
 
+  // What a note gives back of the invoice's card instalment surcharge (its
+  // "Recargo" other-concept lines), with and without VAT.
+  struct Recargo {
+    TipoImporte importe, sinIva;
+  };
+  // A note line: an article and its quantity.
+  struct LineaNota {
+    std::string articulo;
+    double cantidad = 0;
+  };
+
   explicit ReglaDevolucionFactura(const Contexto& ctx) : ctx_(ctx) {}
 
   // Nothing when the note names no invoice of its own.
@@ -72,6 +83,13 @@ class ReglaDevolucionFactura {
   // The invoice's general discounts; nothing when the note names no invoice
   // of its own.
   [[nodiscard]] std::optional<Descuentos> DescuentosDe(const Nota& nota) const;
+  // The invoice's card surcharge given back by a note of `lineas`: in
+  // proportion to the goods returned (each unit at what the invoice charged
+  // on average for its article); the note that, with the earlier ones,
+  // returns all the goods takes what they left of it. Nothing when the note
+  // names no invoice of its own or the invoice has no surcharge.
+  [[nodiscard]] std::optional<Recargo> RecargoDe(const Nota& nota,
+                                                 const std::vector<LineaNota>& lineas) const;
   // The refusal of `enNota` of `articulo` on the note (all its lines of the
   // article) beyond what the invoice sold less what was taken back; empty
   // when it fits.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "data/texto_sql.h"
 #include "loaders/carga_ventas.h"
@@ -161,6 +162,118 @@ TEST_F(CargaEnPantalla, UnaFacturaRecargadaYGuardadaComoNotaDeCreditoDaLasFilasE
             0);
   EXPECT_EQ(
       Cuenta("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'NC' AND IDCOMPROBANTE = " + L(nota)), 2);
+}
+
+// A stored invoice shown on an invoice screen (from the command line) and
+// turned into a credit note with Ctrl+N: the note keeps the invoice's
+// account and names it in its "Aplicacion" boxes, and its lines come with
+// what is left to credit at what the invoice charged (a line an earlier note
+// credited whole is not brought). A whole note equals the invoice's total
+// and VAT per rate, and closes it to 0,00.
+TEST_F(CargaEnPantalla, UnaFacturaMostradaPasaANotaDeCreditoConCtrlN) {
+  const struct {
+    const char* nombre;
+    std::vector<std::string> factura;
+    bool notaAnterior;   // an earlier note credited the 1002 whole
+    const char* lineas;  // the note's articles, as loaded
+  } casos[] = {
+      {"entera", {"1001", "1002", "1001"}, false, "1001,1002,1001,"},
+      {"tras otra nota", {"1001", "1002", "1001"}, true, "1001,1001,"},
+      {"dos tasas, exento, impuesto interno",
+       {"1001", "A1002", "A1003", "A1004"},
+       false,
+       "1001,A1002,A1003,A1004,"},
+  };
+  // The exempt book on the list, as a shop sets it.
+  Ejecutar(
+      "INSERT INTO VT_MA_PRECIOS_ARTICULOS (IDLISTA, TIPOLISTA, IDARTICULO, COSTO, PRECIO1, "
+      "idMoneda, coniva) VALUES ('   1', 'V', 'A1004', 5000, 9000, '1', 1)");
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    FrmMvTrakos f;
+    f.Show(false);
+    Prepara(f);
+    f.Campo("CUENTA").SetText("C0001");
+    f.CampoValida(f.Campo("CUENTA"));
+    Prepara(f);
+    for (const std::string& codigo : c.factura) {
+      f.Ctrl("TxtAux2").SetText("1");
+      f.Ctrl("TxtAux1").SetText(codigo);
+      int enter = tecla::Enter;
+      f.TxtAux1_KeyPress(enter);
+    }
+    AceptaTotales();
+    f.Comando("GRABAR");
+    ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+    const std::string factura = f.UltimaGrabacion.Clave();
+    const std::string fc = " FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + L(factura);
+    const std::string cuenta = Recorta(Valor("SELECT CUENTA" + fc).ComoTexto());
+    ASSERT_EQ(cuenta, "C0001");
+    double acreditado = 0;  // by the earlier note
+    if (c.notaAnterior) {
+      const std::string anterior = "0001999" + factura.substr(7, 5) + "A";
+      Ejecutar(
+          "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, IMPORTE, ANULADA, "
+          "TCORIGEN, COMPROBANTEORIGEN) SELECT 'NC', " +
+          L(anterior) + ", 0, " + L(cuenta) +
+          ", -Importe, 0, 'FC', IDCOMPROBANTE FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' AND "
+          "IDCOMPROBANTE = " +
+          L(factura) + " AND TRIM(IdArticulo) = '1002'");
+      Ejecutar(
+          "INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, IdArticulo, Cantidad, "
+          "PorcDto, Importe, Importe_S_IVA, Exento, AlicIVA) SELECT 'NC', " +
+          L(anterior) +
+          ", 0, IdArticulo, Cantidad, PorcDto, Importe, Importe_S_IVA, Exento, AlicIVA FROM "
+          "V_MV_CPTEINSUMOS WHERE TC = 'FC' AND IDCOMPROBANTE = " +
+          L(factura) + " AND TRIM(IdArticulo) = '1002'");
+      acreditado = std::fabs(Valor("SELECT Importe * Cantidad FROM V_MV_CPTEINSUMOS WHERE TC = "
+                                   "'FC' AND IDCOMPROBANTE = " +
+                                   L(factura) + " AND TRIM(IdArticulo) = '1002'")
+                                 .ComoDoble());
+    }
+
+    gLineaComandos = "pdv @TC=FC|@Sucursal=" + factura.substr(0, 4) +
+                     "|@Numero=" + factura.substr(4, 8) + "|@Letra=" + factura.substr(12, 1) +
+                     "|@Cliente=" + cuenta + "|";
+    FrmMvTrakos n;
+    ConectaCargaComprobantes(
+        n, [] { return ContextoDeLaSesion(); }, srv);
+    n.Show(false);
+    gLineaComandos.clear();
+    ASSERT_EQ(n.FNTC(), "FC");
+    n.PulsaTecla('N', tecla::CtrlMask);
+    ASSERT_EQ(n.FNTC(), "NC");
+    EXPECT_EQ(Recorta(n.Campo("CUENTA").Text()), cuenta);
+    EXPECT_EQ(
+        n.Campo("AP_SUCURSAL").Text() + n.Campo("AP_NUMERO").Text() + n.Campo("AP_LETRA").Text(),
+        factura);
+    const Grilla& g = n.Grid("MSFlexGrid2");
+    std::string articulos;
+    for (int r = 1; r < g.Rows(); ++r)
+      if (!Recorta(g.TextMatrix(r, A::IdArticulo)).empty())
+        articulos += Recorta(g.TextMatrix(r, A::IdArticulo)) + ",";
+    EXPECT_EQ(articulos, c.lineas);
+    Prepara(n);
+    AceptaTotales();
+    n.Comando("GRABAR");
+    ASSERT_TRUE(n.UltimaGrabacion.Guardado) << Describe();
+    ASSERT_EQ(n.UltimaGrabacion.TC, "NC");
+    const std::string nc =
+        " FROM V_MV_CPTE WHERE TC = 'NC' AND IDCOMPROBANTE = " + L(n.UltimaGrabacion.Clave());
+    EXPECT_EQ(Recorta(Valor("SELECT CUENTA" + nc).ComoTexto()), cuenta);
+    EXPECT_EQ(Valor("SELECT TRIM(TCORIGEN) || '|' || COMPROBANTEORIGEN" + nc).ComoTexto(),
+              "FC|" + factura);
+    const auto columna = [&](const std::string& col, const std::string& de) {
+      return std::fabs(Valor("SELECT " + col + de).ComoDoble());
+    };
+    if (c.notaAnterior) {
+      EXPECT_NEAR(columna("IMPORTE", nc) + acreditado, columna("IMPORTE", fc), 0.005);
+    } else {
+      for (const char* col : {"IMPORTE", "ImporteIVA", "ImporteIVA2", "NetoGravado",
+                              "NetoNoGravado", "importeImpuestosInternos"})
+        EXPECT_NEAR(columna(col, nc), columna(col, fc), 0.005) << col;
+    }
+  }
 }
 
 // A sale of an article kept by storage position through the entry strip:

@@ -1429,5 +1429,85 @@ TEST_F(NotaDeFactura, LaTasaYLaExencionDeLaFacturaSeMantienen) {
   }
 }
 
+// The card instalment surcharge an invoice charged (an invoice A of C0001:
+// 1001 at 2.504,70 and 1002 at 5.674,90, and 817,96 of surcharge) is given
+// back in proportion to the goods a note returns: all of it by a whole
+// note, 250,47 by a note of the 1001, and what is left of it (567,49) by
+// the note that returns the last goods after that one.
+TEST_F(NotaDeFactura, ElRecargoDeTarjetaSeDevuelveEnProporcion) {
+  const struct {
+    const char* nombre;
+    bool notaAnterior;  // an earlier note returned the 1001 and 250,47
+    std::vector<std::string> nota;
+    const char* recargo;
+    const char* mercaderia;
+  } casos[] = {
+      {"entera", false, {"1001", "1002"}, "817,96", "8179,60"},
+      {"en parte", false, {"1001"}, "250,47", "2504,70"},
+      {"la ultima", true, {"1002"}, "567,49", "5674,90"},
+  };
+  int n = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    char clave[16];
+    std::snprintf(clave, sizeof clave, "00019996%04dA", ++n);
+    const std::string factura = clave;
+    Ejecutar(
+        "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, NOMBRE, IMPORTE, "
+        "ANULADA) VALUES ('FC', " +
+        DB_Dll::SQLValue(factura) + ", 0, 'C0001', 'CLIENTE', 8997.56, 0)");
+    const struct {
+      const char* articulo;
+      double importe, sinIva;
+    } lineas[] = {{"1001", 2504.70, 2070}, {"1002", 5674.90, 4690}};
+    for (const auto& l : lineas)
+      Ejecutar(
+          "INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, IdArticulo, "
+          "Descripcion, IdUnidad, Cantidad, PorcDto, Importe, Importe_S_IVA, TotalFinal, Exento, "
+          "AlicIVA) VALUES ('FC', " +
+          DB_Dll::SQLValue(factura) + ", 0, " + DB_Dll::SQLValue(std::string(l.articulo)) +
+          ", 'ARTICULO', 'UN', 1, 0, " + std::to_string(l.importe) + ", " +
+          std::to_string(l.sinIva) + ", " + std::to_string(l.importe) + ", '0', 21)");
+    const auto recargo = [&](const std::string& tc, const std::string& k, const char* importe,
+                             const char* sinIva) {
+      Ejecutar(
+          "INSERT INTO V_MV_CPTE_OBSERV (TC, IdComprobante, IdComplemento, Tipo_Obs, Observacion, "
+          "Importe, Importe_S_IVA) VALUES (" +
+          DB_Dll::SQLValue(tc) + ", " + DB_Dll::SQLValue(k) + ", 0, 'OC', 'Recargo', " + importe +
+          ", " + sinIva + ")");
+    };
+    recargo("FC", factura, "817.96", "676");
+    if (c.notaAnterior) {
+      const std::string anterior = "00019995" + factura.substr(8, 4) + "A";
+      Ejecutar(
+          "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, IMPORTE, ANULADA, "
+          "TCORIGEN, COMPROBANTEORIGEN) VALUES ('NC', " +
+          DB_Dll::SQLValue(anterior) + ", 0, 'C0001', -2755.17, 0, 'FC', " +
+          DB_Dll::SQLValue(factura) + ")");
+      Ejecutar(
+          "INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, IdArticulo, Cantidad, "
+          "PorcDto, Importe, Importe_S_IVA, TotalFinal, Exento, AlicIVA) VALUES ('NC', " +
+          DB_Dll::SQLValue(anterior) + ", 0, '1001', 1, 0, 2504.70, 2070, 2504.70, '0', 21)");
+      recargo("NC", anterior, "250.47", "207");
+    }
+    operador.Limpia();
+    // The invoice was stored without its payment: the note settles it first.
+    operador.Responde(msg::OK, "se aplica primero a ella");
+    const std::string nota = Nota("C0001", factura, c.nota);
+    ASSERT_FALSE(nota.empty()) << Describe();
+    const TipoImporte devuelto =
+        Valor(
+            "SELECT ABS(SUM(Importe)) FROM V_MV_CPTE_OBSERV WHERE TC = 'NC' AND TIPO_OBS = 'OC' "
+            "AND IDCOMPROBANTE = " +
+            DB_Dll::SQLValue(nota))
+            .ComoImporte();
+    EXPECT_EQ(devuelto, TipoImporte::FromTexto(c.recargo));
+    EXPECT_NEAR(
+        Cabecera("NC", nota, "IMPORTE").ToDouble(),
+        (TipoImporte::FromTexto(c.mercaderia) + TipoImporte::FromTexto(c.recargo)).ToDouble(),
+        0.015);
+  }
+}
+
 }  // namespace
 }  // namespace prueba
