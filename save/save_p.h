@@ -54,7 +54,10 @@ struct NetoComprobante {
   bool AlCentavo = false;  // taken to the rates' nets
   TipoImporte Neto() const { return Servicios + Repuestos + Otros; }
 };
-NetoComprobante NetoDe(const clsTotales& totales);
+// `alImpreso`: the rates' nets are the fiscal printer's, to which the voucher
+// was adjusted: the subtotals (before the discounts) follow them, however
+// many cents apart.
+NetoComprobante NetoDe(const clsTotales& totales, bool alImpreso = false);
 
 // The INSERT of one MV_APLICACION row: the applying voucher (type, 13-character
 // key) applies the other one with `importe`. With `seImprimeConElRecibo` the
