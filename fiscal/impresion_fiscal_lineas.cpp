@@ -144,12 +144,11 @@ void ImpresionFiscal::ImprimeArticulosFiscal() {
       const TipoImporte importe = ConDescuento(rs("Importe").Value().ComoImporte(), porcentaje);
       const TipoImporte sinIva =
           ConDescuento(rs("Importe_S_IVA").Value().ComoImporte(), porcentaje);
-      const int16_t decimales = conDescuento || !letraA ? 4 : 2;
-      // A price sent with two decimals is the stored one to the cent: the
-      // printer's number text cuts what it does not take.
-      const auto precio = [&](TipoImporte x) {
-        return Formatea(TextoPunto(decimales == 2 ? x.Redondea(2) : x), 7, decimales);
-      };
+      // Every price goes with the four decimals the line was stored with:
+      // the printer multiplies it by the quantity, and a unit price taken
+      // to the cent would print several units cents away from the stored
+      // line (100 units 0,36 away), which the difference check refuses.
+      const auto precio = [&](TipoImporte x) { return Formatea(TextoPunto(x), 7, 4); };
       item_.ImporteBase = precio(sinIva);
       if (letraA) {
         // The printer takes a letter A price without VAT as the net plus its

@@ -812,6 +812,10 @@ class FrmMvTrakos : public Formulario {
   // The payment screens `totales` makes call AgregoRegargo when accepted
   // with a card surcharge.
   void ConectaRecargoTarjeta(clsTotales& totales);
+  // Takes off the card surcharge line the payment screen added when the
+  // save it was added for stores nothing: the next save collects the
+  // voucher afresh, by whatever means the operator then takes.
+  void QuitaRecargoSinGrabar();
   // The screen's one file dialog (made on first use).
   ClsDialogoArchivo& DialogoArchivo();
   // The article look-up kind chosen in TBarTipoConsulta's menu (entry from 1).
@@ -852,6 +856,8 @@ class FrmMvTrakos : public Formulario {
   std::unique_ptr<FrmInputContrasenia> contrasenia_;
   // The save command runs (its message boxes let other words in).
   bool comandoGrabarEnCurso_ = false;
+  // A card surcharge line was added by the save under way and is not stored yet.
+  bool recargoSinGrabar_ = false;
   std::unique_ptr<clsTotales> totalesComando_;
   std::shared_ptr<FrmDatosReparto> datosReparto_;
   // A bond credit note was stored: the common exit prepares the next one.

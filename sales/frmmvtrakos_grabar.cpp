@@ -256,6 +256,12 @@ void DevuelveRecargoTarjeta(FrmMvTrakos& pantalla, const ReglaDevolucionFactura:
 bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
   // The whole command holds the guard: a word raised while it runs is refused.
   Encendido guarda(comandoGrabarEnCurso_);
+  // However the command ends without storing, a card surcharge it added goes.
+  struct SinRecargo {
+    FrmMvTrakos& f;
+    ~SinRecargo() { f.QuitaRecargoSinGrabar(); }
+  } sinRecargo{*this};
+  recargoSinGrabar_ = false;
   const std::string tc = FNTC();
 
   LugarEntrega = gUtil().AlineaIzquierda(LugarEntrega, 200);
@@ -497,6 +503,7 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
   const bool notaBonos = NotaCreditoBonos;
   if (notaBonos) NotaCreditoBonos = false;  // it ends with the voucher it was prepared for
   UltimaGrabacion = r;
+  recargoSinGrabar_ = false;  // stored with the voucher
 
   // G: the linked delivery note or invoice, applied to the voucher stored.
   if (EsFacturaYRemito && PreparaVinculado(tc, r.Clave())) {

@@ -6,7 +6,9 @@
 
 #include "payment/frmmvtrakostotales.h"
 #include "platform/cls_utiles.h"
+#include "platform/encoding.h"
 #include "platform/forms/grilla.h"
+#include "platform/pasos.h"
 #include "platform/prompter.h"
 #include "platform/tipo_importe.h"
 #include "sales/frmmvtrakos.h"
@@ -39,6 +41,7 @@ void FrmMvTrakos::AgregoRegargo(TipoImporte& ImporteTJT) {
   // a cent more or less than the surcharge the card was charged, and the
   // voucher would store a total other than the one the screen collected.
   o.SetTextMatrix(1, O::ImporteSinIva, sinIva.Texto());
+  recargoSinGrabar_ = true;
   bool manual = false;
   t.Totalizar(&Grid("MSFlexGrid1"), &Grid("MSFlexGrid2"), &o, condCliente,
               ast::ObtieneLetraComprobante(condEmpresa, condCliente),
@@ -57,6 +60,20 @@ void FrmMvTrakos::ConectaRecargoTarjeta(clsTotales& totales) {
       pago->AgregoRegargo = [this](TipoImporte& recargo) { AgregoRegargo(recargo); };
     return pantalla;
   };
+}
+
+void FrmMvTrakos::QuitaRecargoSinGrabar() {
+  if (!recargoSinGrabar_) return;
+  recargoSinGrabar_ = false;
+  Pasos::SaltandoFallos("QuitaRecargoSinGrabar")([&] {
+    std::string cuenta = ModGlobal::Cfg("CtaRecargo");
+    if (Recorta(cuenta).empty()) cuenta = "43101";
+    Grilla& o = Grid("MSFlexGrid3");
+    for (int f = 1; f < o.Rows(); ++f) {
+      if (!IgualesSinCaso(Recorta(o.TextMatrix(f, O::Cuenta)), Recorta(cuenta))) continue;
+      for (int c = 0; c < o.Cols(); ++c) o.SetTextMatrix(f, c, "");
+    }
+  });
 }
 
 void FrmMvTrakos::LimpiarGrid() {

@@ -77,14 +77,15 @@ bool AsientoGrabacion::Agrega(std::vector<std::string>& lista, const DatosFilaAs
     campo("CabCuit", Q(Recorta(c.CabCuit)));
     campo("CabCondIVA", Q(Ajusta(c.CabCondIVA, 4)));
     campo("LIVA_TIPO", c.Compras ? "'Compras'" : "'Trakos'");
-    campo("LIVA_TOTAL", N(tot_.mTotal * s));
-    campo("LIVA_IMPNETOGRAV", N(tot_.mNetoGravado * s));
-    campo("LIVA_IMPNETONGRAV", N(tot_.mNetoNoGravado * s));
-    campo("LIVA_IMPIVA", N(tot_.mImporteIVA * s));
-    campo("LIVA_IMPIVAREC", N(tot_.mImporteIVARec * s));
-    campo("LIVA_IMPIVA2", N(tot_.mImporteIVA2 * s));
-    campo("LIVA_IMPIVA3", N(tot_.mImporteIVA3 * s));
-    campo("LIVA_EXENTO", N(tot_.mImpuestoInterno * s));
+    // The VAT book's columns in cents, whatever the letter.
+    campo("LIVA_TOTAL", N(Centavos(tot_.mTotal) * s));
+    campo("LIVA_IMPNETOGRAV", N(Centavos(tot_.mNetoGravado) * s));
+    campo("LIVA_IMPNETONGRAV", N(Centavos(tot_.mNetoNoGravado) * s));
+    campo("LIVA_IMPIVA", N(Centavos(tot_.mImporteIVA) * s));
+    campo("LIVA_IMPIVAREC", N(Centavos(tot_.mImporteIVARec) * s));
+    campo("LIVA_IMPIVA2", N(Centavos(tot_.mImporteIVA2) * s));
+    campo("LIVA_IMPIVA3", N(Centavos(tot_.mImporteIVA3) * s));
+    campo("LIVA_EXENTO", N(Centavos(tot_.mImpuestoInterno) * s));
     campo("LIVA_RET_GANANCIAS", "0");
     campo("LIVA_RET_IBTOS", N(tot_.mPercepcionIBrutos));
     campo("LIVA_RET_PERC", N(tot_.mPercepcionIVA));

@@ -131,15 +131,17 @@ void EscritoresVenta::ActualizaDetalleComprobante(
   campo("ImporteOtrosConceptos", N(neto.Otros));
   campo("Importe", N(Importe.value_or(t.mTotal)));
   campo("Importe_S_IVA", N(neto.Neto()));
+  // Each rate's VAT and net in cents on every letter, as the VAT book and
+  // the authority take them (the lines keep their four decimals).
   campo("AlicIva", Tasa(t.mAlicIVA));
-  campo("ImporteIVA", N(t.mImporteIVA));
+  campo("ImporteIVA", N(Centavos(t.mImporteIVA)));
   campo("AlicIvaRec", Tasa(t.mAlicIVARec));
-  campo("ImporteIVARec", N(t.mImporteIVARec));
+  campo("ImporteIVARec", N(Centavos(t.mImporteIVARec)));
   campo("AlicIva2", Tasa(t.mAlicIVA2));
-  campo("ImporteIVA2", N(t.mImporteIVA2));
-  campo("importeImpuestosInternos", N(t.mImpuestoInterno));
-  campo("NetoGravado", N(t.mNetoGravado));
-  campo("NetoNoGravado", N(t.mNetoNoGravado));
+  campo("ImporteIVA2", N(Centavos(t.mImporteIVA2)));
+  campo("importeImpuestosInternos", N(Centavos(t.mImpuestoInterno)));
+  campo("NetoGravado", N(Centavos(t.mNetoGravado)));
+  campo("NetoNoGravado", N(Centavos(t.mNetoNoGravado)));
 
   // Columns 43 on: surcharge, discounts, marks, perceptions, currency.
   const auto porcentaje = [](double p) { return N(TipoImporte::FromDouble(p)); };

@@ -108,6 +108,9 @@ void EscritoresVenta::Actualiza_Tareas(std::vector<std::string>& ListaDeSentenci
 
 TipoImporte EscritoresVenta::fnImpDtoConIVA() const {
   const clsTotales& t = totales_;
+  // The other concepts carry their VAT as the printer prints them (a card
+  // surcharge among them, which the discount does not reach).
   return t.mRepuestosSinIVA + t.mServiciosSinIVA + t.mOtrosSinIVA + t.mImporteIVAInsumos +
-         t.mImpuestoInterno - t.mImpuestoITC + t.mPercepcionIVA + t.mPercepcionIBrutos - t.mTotal;
+         t.mImporteIVAOtros + t.mImpuestoInterno - t.mImpuestoITC + t.mPercepcionIVA +
+         t.mPercepcionIBrutos - t.mTotal;
 }

@@ -285,5 +285,8 @@ class GrabacionVenta {
   std::optional<AsientoVenta> asientoVenta_;
   std::optional<Cobranza> cobranza_;
   bool movioSaldos_ = false;
+  // The voucher was adjusted to the fiscal printer's totals: its entry is
+  // rebuilt on the printer's net.
+  bool netoAlImpreso_ = false;
   std::unique_ptr<ClsCmnCptes> stock_;
 };

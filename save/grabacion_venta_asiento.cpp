@@ -29,15 +29,22 @@ namespace O = ColOtrosConceptos;
 namespace save_p {
 
 // The voucher's net (save_p.h).
-NetoComprobante NetoDe(const clsTotales& t) {
+NetoComprobante NetoDe(const clsTotales& t, bool alImpreso) {
   NetoComprobante n{t.mServiciosSinIVA, t.mRepuestosSinIVA, t.mOtrosSinIVA};
-  const TipoImporte porTasas = Centavos(t.mNetoGravado + t.mNetoNoGravado);
+  const TipoImporte descuentos =
+      t.mImporteDescuento + t.mImporteDescuento1 + t.mImporteDescuento2 + t.mImporteDescuento3;
   const bool descuento = !t.mImporteDescuento.EsCero() || !t.mImporteDescuento1.EsCero() ||
                          !t.mImporteDescuento2.EsCero() || !t.mImporteDescuento3.EsCero();
+  // Adjusted to the printer, the subtotals before the discounts are what its
+  // net and the discounts booked add up to.
+  const TipoImporte porTasas = Centavos(t.mNetoGravado + t.mNetoNoGravado) +
+                               (alImpreso && descuento ? Centavos(descuentos) : TipoImporte());
   const TipoImporte diferencia = porTasas - n.Neto();
-  // A difference of rounding only: a few cents at most.
-  if (descuento || porTasas.EsCero() || diferencia.EsCero() ||
-      (diferencia < 0 ? -diferencia : diferencia) > TipoImporte::FromRaw(500))
+  // A difference of rounding only: a few cents at most (the printer's, to
+  // which the voucher was adjusted, stands whatever it is: the adjustment
+  // itself is refused beyond what is tolerated).
+  if ((descuento && !alImpreso) || porTasas.EsCero() || diferencia.EsCero() ||
+      (!alImpreso && (diferencia < 0 ? -diferencia : diferencia) > TipoImporte::FromRaw(500)))
     return n;
   n.Servicios = Centavos(n.Servicios);
   n.Repuestos = Centavos(n.Repuestos);
@@ -136,7 +143,7 @@ std::vector<std::pair<std::string, TipoImporte>> GrabacionVenta::CuentasVentas(
     }
     return c;
   };
-  const NetoComprobante neto = NetoDe(totales_);
+  const NetoComprobante neto = NetoDe(totales_, netoAlImpreso_);
   const TipoImporte servicios = neto.Servicios, repuestos = neto.Repuestos;
   const TipoImporte todo = neto.Neto();
   const std::string imputacion =
@@ -292,7 +299,7 @@ GrabacionVenta::AsientoVenta GrabacionVenta::ComponeAsientoVenta(const Valores& 
   // booked in cents): what rounding them one by one leaves goes to the
   // largest, never to the rounding account.
   {
-    const TipoImporte objetivo = NetoDe(totales_).Neto();
+    const TipoImporte objetivo = NetoDe(totales_, netoAlImpreso_).Neto();
     TipoImporte suma;
     std::pair<std::string, TipoImporte>* mayor = nullptr;
     const auto abs = [](TipoImporte x) { return x < 0 ? -x : x; };
@@ -303,7 +310,8 @@ GrabacionVenta::AsientoVenta GrabacionVenta::ComponeAsientoVenta(const Valores& 
       if (!mayor || abs(venta.second) > abs(mayor->second)) mayor = &venta;
     }
     const TipoImporte resto = Centavos(objetivo) - suma;
-    if (mayor && !resto.EsCero() && abs(resto) <= TipoImporte::FromRaw(500)) mayor->second += resto;
+    if (mayor && !resto.EsCero() && (netoAlImpreso_ || abs(resto) <= TipoImporte::FromRaw(500)))
+      mayor->second += resto;
   }
 
   const TipoImporte iva = t.mImporteIVA + t.mImporteIVA2 + t.mImporteIVA3;

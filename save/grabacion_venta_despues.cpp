@@ -135,6 +135,7 @@ void GrabacionVenta::ImpresionFiscal(const Valores& v) {
     if (asientoVenta_) {
       Agrega(lista,
              "DELETE MV_ASIENTOS" + CondicionAsiento(asientoVenta_->TipoEquivalente, v.clave));
+      netoAlImpreso_ = true;
       ComponeAsientoVenta(v, lista, nullptr, asientoVenta_->NroAsiento, true);
     }
     // The collection follows the printed total only as far as what it
@@ -146,10 +147,20 @@ void GrabacionVenta::ImpresionFiscal(const Valores& v) {
     const TipoImporte aplicado =
         cobrado >= antes ? totales_.mTotal : std::min(cobrado, totales_.mTotal);
     const TipoImporte ajuste = aplicado - aplicadoAntes;
-    if (cobranza_ && !diferencia.EsCero()) {
-      Agrega(lista, "UPDATE V_MV_CPTE SET IMPORTE = IMPORTE + " + N(diferencia) +
-                        " WHERE TC = " + Q(Ajusta(cobranza_->Tipo, 4)) +
-                        " AND IDCOMPROBANTE = " + Q(cobranza_->Clave));
+    if (cobranza_) {
+      // The receipt's header carries the voucher's figures: the printed ones.
+      const NetoComprobante neto = NetoDe(totales_, true);
+      const clsTotales& t = totales_;
+      Agrega(lista,
+             "UPDATE V_MV_CPTE SET IMPORTE = IMPORTE + " + N(diferencia) + ", ImporteServicios = " +
+                 N(neto.Servicios) + ", ImporteInsumos = " + N(neto.Repuestos) +
+                 ", ImporteOtrosConceptos = " + N(neto.Otros) +
+                 ", Importe_S_IVA = " + N(neto.Neto()) + ", NetoGravado = " + N(t.mNetoGravado) +
+                 ", NetoNoGravado = " + N(t.mNetoNoGravado) + ", ImporteIVA = " + N(t.mImporteIVA) +
+                 ", ImporteIVARec = " + N(t.mImporteIVARec) + ", ImporteIVA2 = " +
+                 N(t.mImporteIVA2) + ", importeImpuestosInternos = " + N(t.mImpuestoInterno) +
+                 " WHERE TC = " + Q(Ajusta(cobranza_->Tipo, 4)) +
+                 " AND IDCOMPROBANTE = " + Q(cobranza_->Clave));
     }
     if (cobranza_ && !ajuste.EsCero()) {
       const std::string k = cobranza_->Clave;

@@ -54,7 +54,10 @@ struct NetoComprobante {
   bool AlCentavo = false;  // taken to the rates' nets
   TipoImporte Neto() const { return Servicios + Repuestos + Otros; }
 };
-NetoComprobante NetoDe(const clsTotales& totales);
+// `alImpreso`: the rates' nets are the fiscal printer's, to which the voucher
+// was adjusted: the subtotals (before the discounts) follow them, however
+// many cents apart.
+NetoComprobante NetoDe(const clsTotales& totales, bool alImpreso = false);
 // The voucher's net after its general discounts, the net its VAT share is
 // taken over (its total over this net): the stored NetoGravado plus
 // NetoNoGravado when a discount was given, its net otherwise.

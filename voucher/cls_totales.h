@@ -227,6 +227,10 @@ class clsTotales {
   void PasadaArticulos(TablaCeldas& g, const std::string& letra, bool exento, Acumulados& a,
                        Pasos& p);
   void PasadaOtrosConceptos(TablaCeldas& g, bool exento, Acumulados& a, Pasos& p);
+  // Card re-total: the open screen's figures (`abierto`) plus the surcharge
+  // lines the passes found, into the record `r`.
+  void RecargoSobreLoDescontado(RegistroTotales& r, const RegistroTotales& abierto,
+                                const Acumulados& a);
   void Percepciones(Acumulados& a, const std::string& IDPercIB, const std::string& IdPercIVA,
                     const std::string& sucursal);
   std::optional<FilaDatos> LeeFila(const std::string& sentencia) const;

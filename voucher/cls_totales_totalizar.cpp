@@ -33,6 +33,10 @@ struct clsTotales::Acumulados {
   TipoImporte ivaArticulos, gravadoArticulos, noGravadoArticulos;
   TipoImporte ivaOtros, gravadoOtros, noGravadoOtros;
   TipoImporte redondeoArticulos;
+  // The card surcharge lines' own share: VAT, surcharge VAT, untaxed net
+  // and the rate their VAT went to (0 = none).
+  TipoImporte ivaRecargo, ivaRecRecargo, noGravadoRecargo;
+  double tasaRecargo = 0;
   // Rate slots: rate (single precision, 0 = free), VAT and net.
   float tasa[3] = {0, 0, 0};
   TipoImporte ivaTasa[3], netoTasa[3];
@@ -199,6 +203,7 @@ void clsTotales::PasadaOtrosConceptos(TablaCeldas& g, bool exentoTodo, Acumulado
         a.percepcionIVA += Moneda(celda(ColOtrosConceptos::ImporteSinIva));
         return;
       }
+      const bool recargo = IgualSinCaso(Recorta(celda(ColOtrosConceptos::Cuenta)), cuentaRecargo);
       TipoImporte importe = Moneda(celda(ColOtrosConceptos::ImporteSinIva));
       a.otrosSinIva += importe;
       a.parcial += importe;
@@ -206,6 +211,7 @@ void clsTotales::PasadaOtrosConceptos(TablaCeldas& g, bool exentoTodo, Acumulado
       if (exentoTodo || Recorta(celda(ColOtrosConceptos::Exento)) == "-1") {
         a.netoNoGravado += importe;
         a.noGravadoOtros += importe;
+        if (recargo) a.noGravadoRecargo += importe;
       } else {
         netoLinea = importe;
         a.netoGravado += importe;
@@ -213,14 +219,21 @@ void clsTotales::PasadaOtrosConceptos(TablaCeldas& g, bool exentoTodo, Acumulado
         ivaLinea = DeDoble(ImporteIVA(importe, 0));
         a.iva += ivaLinea;
         a.ivaOtros += ivaLinea;
-        a.ivaRec += ImporteIVAREC(importe, TipoImporte());
+        const TipoImporte recLinea = ImporteIVAREC(importe, TipoImporte());
+        a.ivaRec += recLinea;
         mImporteIVAOtros += ivaLinea;
+        if (recargo) {
+          a.ivaRecargo += ivaLinea;
+          a.ivaRecRecargo += recLinea;
+        }
       }
       double tasa = Doble(celda(ColOtrosConceptos::Exento));
       if (ivaLinea != 0 && tasa != 0) {
         if (!exentoTodo) a.Alicuota(tasa, ivaLinea, netoLinea);
+        if (recargo && !exentoTodo) a.tasaRecargo = tasa;
       } else if (!exentoTodo && ivaLinea != 0) {
         a.Alicuota(gAlicIVA, ivaLinea, netoLinea);
+        if (recargo) a.tasaRecargo = gAlicIVA;
       }
     });
   }
@@ -335,6 +348,52 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
   if (combinadas) netoDesde(mTotal - impuestos - a.percepcionIB - a.percepcionIVA, 1 + t);
 }
 
+void clsTotales::RecargoSobreLoDescontado(RegistroTotales& r, const RegistroTotales& abierto,
+                                          const Acumulados& a) {
+  // The surcharge was worked out on what the open screen collects, after its
+  // discounts: those figures stand, and the surcharge lines are added to them
+  // undiscounted. Worked out again from the grids, the discount would be
+  // lost (the voucher charged at its price before it) or, taken as a
+  // percentage, taken off the surcharge too.
+  const TipoImporte recargoGravado = a.recargoTarjeta - a.noGravadoRecargo;
+  r.pDescuento = abierto.pDescuento;
+  r.pDescuento1 = abierto.pDescuento1;
+  r.pDescuento2 = abierto.pDescuento2;
+  r.pDescuento3 = abierto.pDescuento3;
+  r.pImporteDescuento = abierto.pImporteDescuento;
+  r.pImporteDescuento1 = abierto.pImporteDescuento1;
+  r.pImporteDescuento2 = abierto.pImporteDescuento2;
+  r.pImporteDescuento3 = abierto.pImporteDescuento3;
+  r.pSubtotal = abierto.pSubtotal + a.recargoTarjeta;
+  r.pNetoGravado = abierto.pNetoGravado + recargoGravado;
+  r.pNetoNoGravado = abierto.pNetoNoGravado + a.noGravadoRecargo;
+  TipoImporte* iva[3] = {&r.pImporteIVA, &r.pImporteIVA2, &r.pImporteIVA3};
+  TipoImporte* netos[3] = {&r.pNetoGravado1CDto, &r.pNetoGravado2CDto, &r.pNetoGravado3CDto};
+  const TipoImporte ivaAbierto[3] = {abierto.pImporteIVA, abierto.pImporteIVA2,
+                                     abierto.pImporteIVA3};
+  const TipoImporte netosAbierto[3] = {abierto.pNetoGravado1CDto, abierto.pNetoGravado2CDto,
+                                       abierto.pNetoGravado3CDto};
+  bool puesto = false;
+  for (int k = 0; k < 3; ++k) {
+    *iva[k] = ivaAbierto[k];
+    *netos[k] = netosAbierto[k];
+    if (!puesto && a.tasaRecargo != 0 && a.tasa[k] == static_cast<float>(a.tasaRecargo)) {
+      *iva[k] += a.ivaRecargo;
+      *netos[k] += recargoGravado;
+      puesto = true;
+    }
+  }
+  if (!puesto) r.pImporteIVA += a.ivaRecargo;
+  r.pImporteIVARec = abierto.pImporteIVARec + a.ivaRecRecargo;
+  r.pImpuestoInterno = abierto.pImpuestoInterno;
+  r.pimpuestoITC = abierto.pimpuestoITC;
+  r.pPercepcionIVA = abierto.pPercepcionIVA;
+  r.pPercepcionIBrutos = abierto.pPercepcionIBrutos;
+  r.pTotal = abierto.pTotal + a.recargoTarjeta + a.ivaRecargo + a.ivaRecRecargo;
+  r.pTotalCobrarComanda = r.pTotal;
+  mTotalCobrarComanda = r.pTotal;
+}
+
 void clsTotales::Totalizar(TablaCeldas* MSFlexGrid1, TablaCeldas* MSFlexGrid2,
                            TablaCeldas* MSFlexGrid3, const std::string& CondivaCliente,
                            const std::string& letra, bool ExIvaServicios, bool ExIvaArticulos,
@@ -353,6 +412,9 @@ void clsTotales::Totalizar(TablaCeldas* MSFlexGrid1, TablaCeldas* MSFlexGrid2,
   // The screen is held for the whole call: a card re-total started from it
   // may drop the class's reference while it is still showing.
   std::shared_ptr<PantallaTotales> pantalla;
+  // In card re-total mode: the open screen's record as the operator left it
+  // (the discounts typed there and the totals worked out from them).
+  RegistroTotales abierto;
 
   p([&] {
     mTotalM3 = mTotalBL = mTotalKG = TipoImporte();
@@ -363,6 +425,16 @@ void clsTotales::Totalizar(TablaCeldas* MSFlexGrid1, TablaCeldas* MSFlexGrid2,
     Pantalla();
     pantalla = FrmMvVTotales;
     RegistroTotales& r = pantalla->Registro();
+    if (TotalizaTarjeta) {
+      abierto = r;
+      // The discounts typed on the open screen are the voucher's: they are
+      // read back only at acceptance, and the hand-over would otherwise give
+      // the screen the class's own (none) in their place.
+      mDescuento = abierto.pDescuento;
+      mDescuento1 = abierto.pDescuento1;
+      mDescuento2 = abierto.pDescuento2;
+      mDescuento3 = abierto.pDescuento3;
+    }
     r.apTC = apTC;
     r.apCpte = apCpte;
     r.pCondicionIVA = CondivaCliente;
@@ -558,6 +630,8 @@ void clsTotales::Totalizar(TablaCeldas* MSFlexGrid1, TablaCeldas* MSFlexGrid2,
     });
     p([&] {
       if (TotalizaTarjeta) {
+        // Only a screen that read its boxes back holds figures to keep.
+        if (!abierto.pTotal.EsCero()) RecargoSobreLoDescontado(pantalla->Registro(), abierto, a);
         Aceptar = true;
       } else {
         if (pantalla == pantallaProvisional_.lock())

@@ -427,6 +427,99 @@ TEST_F(GrabacionFiscal, ElCentavoDelControladorAjustaLoGuardado) {
   EXPECT_TRUE(operador.SinPendientes());
 }
 
+// Forty lines of 122.22 with VAT stored at 4,040.50 net and 848.50 of VAT
+// (4,889.00); the printer takes each line at 122.22 and closes at 4,888.80,
+// net 4,040.40 and VAT 848.40, ten cents of net away. The voucher adjusted to
+// it books its sales at the printer's net (nothing on the rounding account),
+// and its receipt's header carries the same net and VAT under the same total.
+TEST_F(GrabacionFiscal, ElAjusteAlControladorLlevaSuNetoAlAsientoYAlRecibo) {
+  const auto imp = [](const char* t) { return TipoImporte::FromTexto(t); };
+  auto v = VentaContado(0, false);
+  for (int i = 0; i < 40; ++i) {
+    const std::string codigo = std::to_string(1001 + i % 3);
+    UnaUnidad(*v, Articulo(codigo), "ARTICULO " + codigo, "50", "122,22", "101,0125");
+  }
+  clsTotales& t = v->totales;
+  t.mRepuestosSinIVA = t.mNetoGravado = t.mNetoGravado1CDto = imp("4040,50");
+  t.mImporteIVA = imp("848,50");
+  t.mTotal = t.mTotalDebitos = imp("4889,00");
+  v->pagos.push_back(PagoEfectivo(t.mTotal));
+  t.mTienePagos = true;
+  t.mTotalCobrado = t.mTotal;
+  v->estado.PEnControladorFiscal = true;
+
+  const ResultadoGrabacion r = Graba(*v);
+  ASSERT_TRUE(r.Guardado);
+  EXPECT_FALSE(r.Anulado);
+  ASSERT_FALSE(r.ClaveCobranza.empty());
+  const auto fila = [&](const std::string& tc, const std::string& clave, const char* columna) {
+    return Valor("SELECT " + std::string(columna) + " FROM V_MV_CPTE WHERE TC = " +
+                 DB_Dll::SQLValue(tc) + " AND IDCOMPROBANTE = " + DB_Dll::SQLValue(clave))
+        .ComoImporte();
+  };
+  for (const auto& [tc, clave] :
+       {std::pair<std::string, std::string>{"FC", r.Clave()}, {r.TipoCobranza, r.ClaveCobranza}}) {
+    SCOPED_TRACE(tc);
+    EXPECT_EQ(fila(tc, clave, "IMPORTE"), imp("4888,80"));
+    EXPECT_EQ(fila(tc, clave, "NetoGravado"), imp("4040,40"));
+    EXPECT_EQ(fila(tc, clave, "ImporteIVA"), imp("848,40"));
+  }
+  // The rebuilt entry: the customer debited the printed total, and nothing
+  // else on that side (a rounding row would stand beside it); sales and VAT
+  // credited the printer's net and VAT.
+  const std::string asiento =
+      " FROM MV_ASIENTOS WHERE TC = 'FC' AND SUCURSAL || NUMERO || LETRA = " +
+      DB_Dll::SQLValue(r.Clave());
+  EXPECT_EQ(Columna("SELECT COUNT(*)" + asiento + " AND [DEBE-HABER] = 'D'"), 1);
+  EXPECT_EQ(Valor("SELECT SUM(IMPORTE)" + asiento + " AND [DEBE-HABER] = 'D'").ComoImporte(),
+            imp("4888,80"));
+  EXPECT_EQ(Valor("SELECT SUM(IMPORTE)" + asiento + " AND [DEBE-HABER] = 'H'").ComoImporte(),
+            imp("4888,80"));
+}
+
+// A voucher whose totals keep four decimals (letter B hands them so): its
+// header's net and VAT of each rate and the VAT book's columns of its entry
+// are stored in cents, and still add up to its total.
+TEST_F(GrabacionFiscal, LaCabeceraYElLibroDeIvaVanEnCentavos) {
+  const auto imp = [](const char* t) { return TipoImporte::FromTexto(t); };
+  auto v = VentaContado(0, false);
+  UnaUnidad(*v, Articulo("1001"), "ARTICULO 1001", "50", "12262,066", "10158,438");
+  clsTotales& t = v->totales;
+  t.mRepuestosSinIVA = t.mNetoGravado = imp("10158,438");
+  t.mAlicIVA = "21";
+  t.mImporteIVA = imp("1423,3456");
+  t.mAlicIVA2 = "10,5";
+  t.mImporteIVA2 = imp("680,2824");
+  t.mTotal = t.mTotalDebitos = imp("12262,07");
+  v->pagos.push_back(PagoEfectivo(t.mTotal));
+  t.mTienePagos = true;
+  t.mTotalCobrado = t.mTotal;
+
+  const ResultadoGrabacion r = Graba(*v);
+  ASSERT_TRUE(r.Guardado);
+  const std::string de = " WHERE TC = 'FC' AND IDCOMPROBANTE = " + DB_Dll::SQLValue(r.Clave());
+  const std::string libro = " FROM MV_ASIENTOS WHERE TC = 'FC' AND SUCURSAL || NUMERO || LETRA = " +
+                            DB_Dll::SQLValue(r.Clave()) + " AND LIVA_TOTAL <> 0";
+  const struct {
+    const char* consulta;
+    const char* esperado;
+  } casos[] = {
+      {"SELECT NetoGravado FROM V_MV_CPTE", "10158,44"},
+      {"SELECT ImporteIVA FROM V_MV_CPTE", "1423,35"},
+      {"SELECT ImporteIVA2 FROM V_MV_CPTE", "680,28"},
+      {"SELECT NetoGravado + NetoNoGravado + ImporteIVA + ImporteIVA2 FROM V_MV_CPTE", "12262,07"},
+      {"SELECT LIVA_IMPNETOGRAV", "10158,44"},
+      {"SELECT LIVA_IMPIVA", "1423,35"},
+      {"SELECT LIVA_IMPIVA2", "680,28"},
+      {"SELECT LIVA_TOTAL", "12262,07"},
+  };
+  for (const auto& c : casos) {
+    const std::string consulta = c.consulta;
+    const std::string sql = consulta + (consulta.find(" FROM ") == std::string::npos ? libro : de);
+    EXPECT_EQ(Valor(sql).ComoImporte(), imp(c.esperado)) << sql;
+  }
+}
+
 // An invoice A to a registered customer of one article at 2420 with 150 of
 // internal taxes, paid 2420 in cash: the printer charges 2420 and gives no
 // change; the header, the sales entry, the receipt and its application stay

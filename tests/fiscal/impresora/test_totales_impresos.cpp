@@ -107,9 +107,11 @@ class TotalesImpresos : public prueba::PruebaImpresion {
 // its unit price with VAT and taxes, its net (the price less the taxes, less
 // the VAT) with four decimals and its taxes per unit; the header with the net,
 // the VAT worked out on the net and the taxes.
-// A letter A price goes to the printer with two decimals: several units of a
-// net kept with four may close a cent or two away, which the adjustment
-// takes up (`ajusta`); the taxes stay whole either way.
+// Every price goes to the printer with the four decimals the line was
+// stored with, so several units of a letter A net close at the stored total
+// and nothing is adjusted; the taxes stay whole either way. (`ajusta`: the
+// printer's figures may part from the stored ones by a cent or two, which
+// the adjustment takes up.)
 struct CasoInternos {
   const char* nombre;
   const char* tc;
@@ -173,14 +175,14 @@ TEST_P(ImpuestosInternos, ElControladorCobraYDesglosaLoGuardado) {
 INSTANTIATE_TEST_SUITE_P(
     Casos, ImpuestosInternos,
     ::testing::Values(CasoInternos{"FacturaA", "FC", 'A', 2420, 150, 1},
-                      CasoInternos{"FacturaADosUnidades", "FC", 'A', 2420, 150, 2, true},
+                      CasoInternos{"FacturaADosUnidades", "FC", 'A', 2420, 150, 2},
                       CasoInternos{"NotaDeCreditoA", "NC", 'A', 2420, 150, 1},
                       CasoInternos{"FacturaB", "FC", 'B', 2420, 150, 1},
                       CasoInternos{"NotaDeCreditoB", "NC", 'B', 2420, 150, 1},
                       CasoInternos{"FacturaBTresUnidades", "FC", 'B', 2420, 150, 3},
                       CasoInternos{"FernetA", "FC", 'A', 12100, 1815.5, 1},
                       CasoInternos{"FernetB", "FC", 'B', 12100, 1815.5, 2},
-                      CasoInternos{"CervezaA", "FC", 'A', 1850.75, 87.35, 4, true},
+                      CasoInternos{"CervezaA", "FC", 'A', 1850.75, 87.35, 4},
                       CasoInternos{"CervezaB", "FC", 'B', 1850.75, 87.35, 4}),
     [](const ::testing::TestParamInfo<CasoInternos>& i) { return std::string(i.param.nombre); });
 
@@ -194,7 +196,7 @@ TEST_F(TotalesImpresos, ElCoeficienteVaConOchoDecimales) {
   const auto ordenes = Imprime(p);
   bool enviado = false;
   for (const std::string& o : ordenes)
-    enviado = enviado || o == "ImprimeItem(\"GASEOSA\", 1, 2026.03, 21, 0.92596358)";
+    enviado = enviado || o == "ImprimeItem(\"GASEOSA\", 1, 2026.0331, 21, 0.9259637)";
   EXPECT_TRUE(enviado) << ::testing::PrintToString(ordenes);
 }
 
@@ -260,9 +262,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CasoSubtotal>& i) { return std::string(i.param.nombre); });
 
 // Amounts sent with two decimals are the stored ones to the cent: a card
-// surcharge whose net is kept with four decimals (262.7769) and a letter A
-// price of 1876.0351 print 262.78 and 1876.04, not cut to 262.77 and 1876.03,
-// so the printer charges what was collected and gives no change.
+// surcharge whose net is kept with four decimals (262.7769) prints 262.78, not
+// cut to 262.77, and the letter A price goes with its four decimals, so the
+// printer charges what was collected and gives no change.
 TEST_F(TotalesImpresos, LoQueVaConDosDecimalesSeRedondeaAlCentavo) {
   const std::string clave = "000100000073A";
   // 2727.78 of the line and 262.78 of surcharge, each with its 21 % of VAT
@@ -273,7 +275,7 @@ TEST_F(TotalesImpresos, LoQueVaConDosDecimalesSeRedondeaAlCentavo) {
   const auto ordenes = Imprime(p);
   bool item = false, recargo = false;
   for (const std::string& o : ordenes) {
-    item = item || o == "ImprimeItem(\"YERBA\", 1, 2727.78, 21, 0)";
+    item = item || o == "ImprimeItem(\"YERBA\", 1, 2727.7769, 21, 0)";
     recargo = recargo || o == "ImprimeItem(\"RECARGO TARJETA\", 1, 262.78, 21, 0)";
   }
   EXPECT_TRUE(item) << ::testing::PrintToString(ordenes);
