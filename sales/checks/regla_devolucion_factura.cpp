@@ -17,18 +17,6 @@ bool MismoArticulo(const std::string& a, const std::string& b) {
   return IgualesSinCaso(Limpio(a), Limpio(b));
 }
 
-// A quantity as the operator reads it: no trailing zeros.
-std::string Cantidad(double c) {
-  char t[32];
-  std::snprintf(t, sizeof t, "%.4f", c);
-  std::string s = t;
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  for (char& ch : s)
-    if (ch == '.') ch = ',';
-  return s;
-}
-
 // The unit net of an invoice line without its internal taxes. A line with
 // internal taxes may hold them in its stored net: the net is the one of the
 // two (the stored net, or it less the taxes) that, less the line's discount,
@@ -227,8 +215,9 @@ std::string ReglaDevolucionFactura::Exceso(const Vendido& v, const std::string& 
                                            double enNota) {
   if (!v.enFactura || std::fabs(enNota) <= v.cantidad - v.devuelto + 1e-9) return {};
   return "La Nota de Crédito devuelve más de lo vendido del Artículo " + Limpio(articulo) +
-         " en la Factura " + v.factura + ": vendido " + Cantidad(v.cantidad) + ", devuelto antes " +
-         Cantidad(v.devuelto) + ", en esta nota " + Cantidad(std::fabs(enNota));
+         " en la Factura " + v.factura + ": vendido " + CantidadLegible(v.cantidad) +
+         ", devuelto antes " + CantidadLegible(v.devuelto) + ", en esta nota " +
+         CantidadLegible(std::fabs(enNota));
 }
 
 std::string ReglaDevolucionFactura::NoVendido(const Vendido& v, const std::string& articulo) {

@@ -36,18 +36,6 @@ std::vector<std::string> Elementos(const std::string& lista) {
   return r;
 }
 
-// A quantity as the operator reads it: no trailing zeros.
-std::string Cantidad(double c) {
-  char t[32];
-  std::snprintf(t, sizeof t, "%.4f", c);
-  std::string s = t;
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  for (char& ch : s)
-    if (ch == '.') ch = ',';
-  return s;
-}
-
 void Suma(std::vector<ReglaLotesFactura::Lote>& lotes, const std::string& nombre, double q) {
   for (ReglaLotesFactura::Lote& l : lotes) {
     if (IgualesSinCaso(l.nombre, nombre)) {
@@ -148,8 +136,8 @@ std::string ReglaLotesFactura::Rechazo(const Lotes& l, const std::string& articu
     if (q > vendido->libre + 1e-9)
       return "La Nota de Crédito devuelve al Lote/Serie " + n + " del Artículo " +
              Limpio(articulo) + " más de lo vendido en la Factura " + l.factura +
-             ": queda por devolver " + Cantidad(std::max(0.0, vendido->libre)) + ", en esta nota " +
-             Cantidad(q);
+             ": queda por devolver " + CantidadLegible(std::max(0.0, vendido->libre)) +
+             ", en esta nota " + CantidadLegible(q);
   }
   return {};
 }

@@ -1,5 +1,7 @@
 #include "sales/checks/regla_nota_aplicada.h"
 
+#include <cstdio>
+
 #include "data/db_dll.h"
 #include "platform/encoding.h"
 #include "platform/texto_comun.h"
@@ -44,4 +46,15 @@ std::optional<ReglaNotaAplicada::Moneda> ReglaNotaAplicada::MonedaDeLaFactura(
     return Moneda{Limpio(c.Moneda), c.Cotizacion};
   }
   return std::nullopt;
+}
+
+std::string CantidadLegible(double cantidad) {
+  char t[32];
+  std::snprintf(t, sizeof t, "%.4f", cantidad);
+  std::string s = t;
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  for (char& ch : s)
+    if (ch == '.') ch = ',';
+  return s;
 }

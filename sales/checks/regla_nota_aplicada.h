@@ -12,6 +12,10 @@
 #include "platform/tipo_importe.h"
 #include "session/contexto.h"
 
+// A quantity as the operator reads it in a note's messages: a decimal comma
+// and no trailing zeros ("2", "0,536").
+[[nodiscard]] std::string CantidadLegible(double cantidad);
+
 class ReglaNotaAplicada {
  public:
   struct Datos {
