@@ -1250,6 +1250,19 @@ bool SchemaBuilder::Actualizar(const std::string& archivo, std::string& error) c
   return ok;
 }
 
+namespace {
+
+// The settled mark of every voucher, by the rule of the triggers of
+// 09_save.sql: a voucher's own row (complement 0) is settled when nothing is
+// open of it in pesos; one in another currency never is.
+constexpr const char* kMarcaSaldado =
+    "UPDATE V_MV_CPTE SET SALDADO = COALESCE((SELECT CASE WHEN s.MONEDA <> '1' THEN 0 "
+    "ELSE ROUND(CASE WHEN ABS(s.SALDO_EXACTO) < 0.008 THEN 0 ELSE s.SALDO_EXACTO END "
+    "* s.COTIZACION, 2) = 0 END FROM VE_SALDO_ABIERTO s WHERE s.ID = V_MV_CPTE.ID), 1) "
+    "WHERE IDCOMPLEMENTO = 0";
+
+}  // namespace
+
 bool SchemaBuilder::AgregaLoNuevo(sqlite3* h, std::string& error) const {
   // The schema as the table files make it today, in memory.
   sqlite3* mem = nullptr;
@@ -1355,6 +1368,7 @@ bool SchemaBuilder::AgregaLoNuevo(sqlite3* h, std::string& error) const {
     if (!Ejecutar(h, "DROP TABLE " + Comillas(tabla), error)) return false;
   // Views, indexes and triggers: made when missing, made again when the
   // schema defines them otherwise.
+  bool marcasNuevas = false;
   for (const char* tipo : {"view", "index", "trigger"}) {
     for (const Entrada& e : nuevas) {
       if (e.tipo != tipo) continue;
@@ -1367,8 +1381,15 @@ bool SchemaBuilder::AgregaLoNuevo(sqlite3* h, std::string& error) const {
                                                      : "TRIGGER") +
                                 " IF EXISTS " + Comillas(e.nombre);
       if (!Ejecutar(h, quita, error) || !Ejecutar(h, sql, error)) return false;
+      if (e.tipo == "trigger" && sqlite3_strnicmp(e.nombre.c_str(), "pdv_saldado", 11) == 0)
+        marcasNuevas = true;
     }
   }
+  // The triggers that keep the settled mark work it out only for the
+  // vouchers that change from now on: a file that did not have them (or had
+  // them otherwise) gets every voucher's mark once, as they would have left
+  // it, so its balances read only the vouchers still open from the start.
+  if (marcasNuevas && !Ejecutar(h, kMarcaSaldado, error)) return false;
   for (const std::string& t : cambiadas)
     if (!ControlLongitud(h, t, error)) return false;
   if (!ComparaSaldos(h, error)) return false;

@@ -64,6 +64,7 @@
 #include "platform/tipo_importe.h"
 #include "platform/variant.h"
 #include "sales/checks/regla_lotes_factura.h"
+#include "sales/checks/regla_nota_aplicada.h"
 #include "sales/servicios_ventas.h"
 #include "save/grabacion_venta.h"
 #include "voucher/comprobante.h"
@@ -461,6 +462,8 @@ class FrmMvTrakos : public Formulario {
   // A credit note naming an invoice in another currency takes it, at its
   // rate, on every road (the applied-voucher boxes, F3, the save).
   void TomaMonedaDeLaFactura();
+  // The currency and rate of the stored invoice a credit note names, if any.
+  [[nodiscard]] std::optional<ReglaNotaAplicada::Moneda> MonedaDeLaFacturaNombrada();
   void AsignaDatosEncabezadoCpte(Recordset& LrcsTemp);
   // The first stored voucher of `sentencia` (the caller's statement over
   // V_MV_CPTE) through the one reader, opened as the screen's own reads are:

@@ -271,8 +271,7 @@ void FrmMvTrakos::CargaMonedaCotizacion() {
 // picker, the save): otherwise the note would give back the invoice's
 // dollar prices as pesos. The list is shown on the invoice's currency and
 // locked, as when the invoice is loaded whole.
-void FrmMvTrakos::TomaMonedaDeLaFactura() {
-  if (!gUsaMultiplesMonedas) return;
+std::optional<ReglaNotaAplicada::Moneda> FrmMvTrakos::MonedaDeLaFacturaNombrada() {
   ReglaNotaAplicada::Datos nota;
   nota.TC = FNTC();
   nota.TipoAplicado = Ctrl("lblTC").Caption();
@@ -280,8 +279,12 @@ void FrmMvTrakos::TomaMonedaDeLaFactura() {
   nota.Numero = TextoCampo("AP_NUMERO");
   nota.Letra = TextoCampo("AP_LETRA");
   nota.Cuenta = TextoCampo("CUENTA");
-  const std::optional<ReglaNotaAplicada::Moneda> moneda =
-      ReglaNotaAplicada(ContextoDeLaSesion()).MonedaDeLaFactura(nota);
+  return ReglaNotaAplicada(ContextoDeLaSesion()).MonedaDeLaFactura(nota);
+}
+
+void FrmMvTrakos::TomaMonedaDeLaFactura() {
+  if (!gUsaMultiplesMonedas) return;
+  const std::optional<ReglaNotaAplicada::Moneda> moneda = MonedaDeLaFacturaNombrada();
   if (!moneda) return;
   Control& monedas = Ctrl("CmbMoneda");
   const long indice = std::lround(gUtil().TextoADoble(moneda->Codigo)) - 1;

@@ -295,6 +295,17 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
   venta.Moneda = Numero(MonedaCpte);
   venta.Cuenta = TextoCampo("CUENTA");
   venta.CuentaConsumidorFinal = Recorta(ModGlobal::Cfg("CuentaConsunmidorFinal"));
+  if (venta.Moneda > 1) {
+    Pasos pm("Kivbar1_click", ReportadorDB());
+    pm([&] {
+      const std::optional<ReglaNotaAplicada::Moneda> deLaFactura = MonedaDeLaFacturaNombrada();
+      venta.NotaDeSuFactura = deLaFactura && Numero(deLaFactura->Codigo) == Numero(MonedaCpte);
+    });
+    if (!pm) {
+      Kivbar1.Listo = true;
+      return false;
+    }
+  }
   const bool contado = ReglaVentaContado::EsContado(venta);
   Control& moneda = Ctrl("CmbMoneda");
   // A voucher in another currency is never collected in cash: it is booked

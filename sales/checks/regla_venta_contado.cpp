@@ -29,7 +29,8 @@ ReglaVentaContado::OtraMoneda ReglaVentaContado::EnOtraMoneda(const Datos& d) {
   const bool ticket = Es(d.TC, "TK");
   if (!ticket && !EsContado(enLocal)) return OtraMoneda::NoAplica;
   const std::string cuenta = Recorta(d.Cuenta);
-  if (ticket || cuenta.empty() || IgualesSinCaso(cuenta, Recorta(d.CuentaConsumidorFinal)))
-    return OtraMoneda::SinCuenta;
+  const bool sinCuenta =
+      ticket || cuenta.empty() || IgualesSinCaso(cuenta, Recorta(d.CuentaConsumidorFinal));
+  if (sinCuenta) return d.NotaDeSuFactura ? OtraMoneda::NoAplica : OtraMoneda::SinCuenta;
   return OtraMoneda::ACuenta;
 }

@@ -27,6 +27,7 @@ class ReglaVentaContado {
     double Moneda = 0;              // the voucher's currency code (above 1: foreign)
     std::string Cuenta;             // the voucher's account (CUENTA)
     std::string CuentaConsumidorFinal;  // setting CuentaConsunmidorFinal
+    bool NotaDeSuFactura = false;       // a credit note naming a stored invoice in its own currency
   };
 
   static bool EsContado(const Datos& d);
@@ -35,7 +36,9 @@ class ReglaVentaContado {
   // to: a voucher that would be collected in cash is booked to the
   // customer's account instead, and the operator is told before the save;
   // a ticket, or a voucher of the final consumer (its account, or none),
-  // has no account to carry it and is refused before anything is stored.
+  // has no account to carry it and is refused before anything is stored;
+  // a credit note of a stored invoice in its own currency is applied to that
+  // invoice, which carries it, whatever the account.
   enum class OtraMoneda {
     NoAplica,   // local money, or a voucher not collected in cash anyway
     ACuenta,    // booked to the customer's account

@@ -690,6 +690,83 @@ TEST(Esquema, LosSaldosEnTablasPasanAComprobantesYSusVistas) {
   EXPECT_EQ(otra.Execute("SELECT COUNT(*) FROM V_MV_CPTE")(0L).Value().ComoEntero(), 6);
 }
 
+// A file built before the vouchers kept their settled mark (no column, no
+// index, no triggers): the update gives every voucher its mark once, as the
+// triggers give it to a voucher that changes, so the balances read only the
+// vouchers still open from the first day; a voucher in another currency is
+// never marked, a complement row is left alone.
+TEST(Esquema, LaActualizacionMarcaLosComprobantesSaldadosComoLosDisparadores) {
+  CarpetaTemporal carpeta;
+  const fs::path anterior = carpeta.Archivo("esquema");
+  EsquemaAnterior(anterior, [](std::string& t) {
+    const auto quita = [&t](const std::string& desde, const std::string& hasta,
+                            const std::string& pone) {
+      for (size_t i; (i = t.find(desde)) != std::string::npos;) {
+        const size_t j = t.find(hasta, i + desde.size());
+        ASSERT_NE(j, std::string::npos) << desde;
+        t.replace(i, j + hasta.size() - i, pone);
+      }
+    };
+    quita(",\n  SALDADO ", "\n", "\n");
+    quita("CREATE INDEX IX_V_MV_CPTE_ABIERTOS", "\n", "");
+    quita("CREATE TRIGGER pdv_saldado_", "\nEND;\n", "");
+    quita("v.SALDADO AS SALDADO", "", "0 AS SALDADO");
+  });
+  const std::string archivo = carpeta.Archivo("tienda.db");
+  std::string error;
+  ASSERT_TRUE(SchemaBuilder(anterior.string()).Crear(archivo, false, error)) << error;
+  {
+    Connection cnn;
+    cnn.Open(BasePrueba::TextoConexion(archivo));
+    EXPECT_THROW(cnn.Execute("SELECT SALDADO FROM V_MV_CPTE"), ErrorEjecucion);
+    cnn.Execute(
+        "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TIPOCUENTA) VALUES ('K1', 'UNO', 'C')");
+    // An invoice paid whole, one paid in part, one in dollars paid whole in
+    // pesos at its rate, a complement row and an annulled invoice.
+    cnn.Execute(
+        "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, IMPORTE, "
+        "Importe_S_IVA, Moneda, Cotizacion, ANULADA) VALUES "
+        "('FC', '000100000001A', 0, 'K1', 100, 100, '   1', 1, 0), "
+        "('CB', '000100000001X', 0, 'K1', 100, 100, '   1', 1, 0), "
+        "('FC', '000100000002A', 0, 'K1', 200, 200, '   1', 1, 0), "
+        "('CB', '000100000002X', 0, 'K1', 50, 50, '   1', 1, 0), "
+        "('FC', '000100000003A', 0, 'K1', 10, 10, '   2', 1000, 0), "
+        "('CB', '000100000003X', 0, 'K1', 10000, 10000, '   1', 1, 0), "
+        "('FC', '000100000004A', 1, 'K1', 70, 70, '   1', 1, 0), "
+        "('FC', '000100000005A', 0, 'K1', 300, 300, '   1', 1, 1)");
+    cnn.Execute(
+        "INSERT INTO MV_APLICACION (TC, IDCOMPROBANTE, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, "
+        "IMPORTE) VALUES ('CB', '000100000001X', 'FC', '000100000001A', 100), ('CB', "
+        "'000100000002X', 'FC', '000100000002A', 50), ('CB', '000100000003X', 'FC', "
+        "'000100000003A', 10000)");
+    cnn.Close();
+  }
+  const SchemaBuilder actual;
+  ASSERT_TRUE(actual.Actualizar(archivo, error)) << error;
+  EXPECT_TRUE(actual.Vigente(archivo, error)) << error;
+  Connection cnn;
+  cnn.Open(BasePrueba::TextoConexion(archivo));
+  const auto marcas = [&] {
+    std::string r;
+    Recordset rs = cnn.Execute(
+        "SELECT TC || ' ' || IDCOMPROBANTE || '/' || IDCOMPLEMENTO || ' ' || SALDADO FROM "
+        "V_MV_CPTE ORDER BY TC, IDCOMPROBANTE, IDCOMPLEMENTO");
+    for (; !rs.Eof(); rs.MoveNext()) r += rs(0L).Value().ComoTexto() + "\n";
+    return r;
+  };
+  const std::string actualizadas = marcas();
+  EXPECT_EQ(actualizadas,
+            "CB 000100000001X/0 1\nCB 000100000002X/0 1\nCB 000100000003X/0 1\n"
+            "FC 000100000001A/0 1\nFC 000100000002A/0 0\nFC 000100000003A/0 0\n"
+            "FC 000100000004A/1 0\nFC 000100000005A/0 1\n");
+  // The triggers, fired on every voucher, give the same marks.
+  cnn.Execute("UPDATE V_MV_CPTE SET IMPORTE = IMPORTE");
+  EXPECT_EQ(marcas(), actualizadas);
+  EXPECT_EQ(
+      cnn.Execute("SELECT Saldo FROM Ve_SaldosCta WHERE Cuenta = 'K1'")(0L).Value().ComoImporte(),
+      TipoImporte(150));
+}
+
 // The schema of the version that kept the balances as tables.
 void SaldosEnTablas(std::string& t) {
   const size_t i = t.find("CREATE VIEW VE_CPTES_IMPAGOS AS");

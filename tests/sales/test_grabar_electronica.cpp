@@ -4,6 +4,7 @@
 // printed once under the key stored whether or not the print switch is down.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -189,9 +190,11 @@ class GrabarEnMonedas : public GrabarElectronica {
   // An electronic invoice dated on the dollar's day, to `cuenta` (by
   // default a customer with an account of the final consumer's VAT
   // condition; "" leaves the final consumer), in the currency of the box's entry `moneda` (0 pesos,
-  // 1 dollars; -1 leaves the box as the screen shows it).
-  void Comprobante(FrmMvTrakos& f, int moneda, const std::string& cuenta = "C0099") {
-    ASSERT_TRUE(EligeTipo(f, "EFC"));
+  // 1 dollars; -1 leaves the box as the screen shows it); `tipo` another
+  // voucher of the screen's type list.
+  void Comprobante(FrmMvTrakos& f, int moneda, const std::string& cuenta = "C0099",
+                   const std::string& tipo = "EFC") {
+    ASSERT_TRUE(EligeTipo(f, tipo));
     if (!cuenta.empty()) f.Campo("CUENTA").SetText(cuenta);
     f.CampoValida(f.Campo("CUENTA"));
     f.Campo("Fecha").SetText("14/12/2026");
@@ -402,6 +405,70 @@ TEST_F(GrabarEnMonedas, UnComprobanteEnDolaresSinCuentaQueLoLleveNoSeGuarda) {
     EXPECT_TRUE(f.Kivbar1.Listo) << "the screen is ready for the operator";
     operador.Limpia();
   }
+}
+
+// A dollar invoice of the final consumer stored before the counter refused
+// them (USD 4,64 of two yerbas at 1.075,50): a credit note naming it is made
+// in dollars and applied to it, never refunded from the till, so the
+// refusal of dollar vouchers that no account can carry lets it through. The
+// note is stored in dollars at the invoice's rate, its application takes
+// USD 2,32 off the invoice and leaves the note nothing open.
+TEST_F(GrabarEnMonedas, UnaNotaDelConsumidorFinalASuFacturaEnDolaresSeAplicaALaFactura) {
+  std::string factura;
+  {
+    FrmMvTrakos f;
+    f.Show(false);
+    Comprobante(f, 1);
+    Teclea(f, "1001");
+    Teclea(f, "1001");
+    operador.Responde(msg::OK, "se registra en la cuenta corriente del cliente C0099");
+    operador.Responde(msg::OK, "Los Totales estan expresados en la moneda DÓLARES");
+    f.Comando("GRABAR");
+    ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+    factura = f.UltimaGrabacion.Clave();
+    ASSERT_DOUBLE_EQ(Lee(f).importe, 4.64);
+  }
+  // The invoice as the final consumer's, ledger and all.
+  for (const char* tabla : {"V_MV_CPTE", "MV_ASIENTOS", "MV_APLICACION"})
+    Ejecutar(std::string("UPDATE ") + tabla + " SET CUENTA = 'C0000' WHERE CUENTA = 'C0099'");
+  const auto saldo = [&](const std::string& tc, const std::string& k) {
+    return Numero("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = " +
+                  DB_Dll::SQLValue(tc) + " AND IDCOMPROBANTE_ORIGEN = " + DB_Dll::SQLValue(k));
+  };
+  ASSERT_DOUBLE_EQ(saldo("FC", factura), 4.64);
+  const double caja = Numero("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC <> 'FC' AND TC <> 'NC'");
+
+  FrmMvTrakos n;
+  n.Show(false);
+  Comprobante(n, 0, "", "ENC");
+  n.Campo("AP_SUCURSAL").SetText(factura.substr(0, 4));
+  n.Campo("AP_NUMERO").SetText(factura.substr(4, 8));
+  n.Campo("AP_LETRA").SetText(factura.substr(12, 1));
+  Teclea(n, "1001");
+  operador.Responde(msg::OK, "Los Totales estan expresados en la moneda DÓLARES");
+  n.Comando("GRABAR");
+  ASSERT_TRUE(n.UltimaGrabacion.Guardado) << Describe();
+  EXPECT_TRUE(operador.SinPendientes()) << Describe();
+  const std::string nota = n.UltimaGrabacion.Clave();
+  const Guardado g = Lee(n);
+  EXPECT_EQ(g.moneda, "   2");
+  EXPECT_DOUBLE_EQ(g.cotizacion, 1075.5);
+  EXPECT_DOUBLE_EQ(std::abs(g.importe), 2.32);
+  EXPECT_EQ(Texto("SELECT TRIM(CUENTA) FROM V_MV_CPTE WHERE TC = 'NC' AND IDCOMPROBANTE = " +
+                  DB_Dll::SQLValue(nota)),
+            "C0000");
+  EXPECT_DOUBLE_EQ(Numero("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'NC' AND "
+                          "SUCURSAL || NUMERO || LETRA = " +
+                          DB_Dll::SQLValue(nota) +
+                          " AND TCO_ORIGEN = 'FC' AND "
+                          "SUCURSAL_ORIGEN || NUMERO_ORIGEN || LETRA_ORIGEN = " +
+                          DB_Dll::SQLValue(factura)),
+                   1);
+  EXPECT_NEAR(saldo("FC", factura), 2.32, 0.005) << "USD 4,64 less the note's 2,32";
+  EXPECT_NEAR(saldo("NC", nota), 0, 0.005);
+  // Nothing paid back: no receipt, no till voucher.
+  EXPECT_TRUE(n.UltimaGrabacion.ClaveCobranza.empty());
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC <> 'FC' AND TC <> 'NC'"), caja);
 }
 
 }  // namespace

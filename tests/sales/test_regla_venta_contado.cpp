@@ -81,7 +81,8 @@ TEST(ReglaVentaContado, ContadoSalvoLasExcepciones) {
 
 // A voucher in another currency that would be a cash sale goes to the
 // customer's account; a ticket, or the final consumer (its account, or
-// none), has no account to carry it and is refused. Local money, and a
+// none), has no account to carry it and is refused, unless it is a credit
+// note applied to a stored invoice in its own currency. Local money, and a
 // voucher not collected in cash anyway, are left alone.
 TEST(ReglaVentaContado, UnComprobanteEnOtraMonedaVaALaCuentaOSeRechaza) {
   using O = ReglaVentaContado::OtraMoneda;
@@ -108,6 +109,21 @@ TEST(ReglaVentaContado, UnComprobanteEnOtraMonedaVaALaCuentaOSeRechaza) {
       {"factura a treinta días a un cliente", dolares("FC", "C0014", 30), O::NoAplica},
       {"pedido del consumidor final", dolares("NP", "C0000"), O::NoAplica},
       {"remito del consumidor final", dolares("RM", "C0000"), O::NoAplica},
+      {"nota del consumidor final sin factura", dolares("NC", "C0000"), O::SinCuenta},
+      {"nota del consumidor final a su factura en dólares",
+       [&] {
+         D d = dolares("NC", "C0000");
+         d.NotaDeSuFactura = true;
+         return d;
+       }(),
+       O::NoAplica},
+      {"nota de un cliente a su factura en dólares",
+       [&] {
+         D d = dolares("NC", "C0014");
+         d.NotaDeSuFactura = true;
+         return d;
+       }(),
+       O::ACuenta},
   };
   for (const auto& c : casos)
     EXPECT_EQ(ReglaVentaContado::EnOtraMoneda(c.datos), c.esperado) << c.nombre;

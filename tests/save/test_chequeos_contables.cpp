@@ -462,6 +462,49 @@ const std::vector<std::string> kCuentaCorriente = {
     "IMPORTE, \"NUMERO ASIENTO\", FECHA, Vencimiento) VALUES ('FC', '0001', '00000009', 'A', 1, "
     "'C0001', 'D', 121, 91, '2026-03-15 00:00:00', '2026-04-14 00:00:00')"};
 
+// A dollar invoice on account (USD 10 at 1.000, 10.000 in the ledger) paid in
+// part by a receipt of 5.500 pesos the next day, when the dollar is at
+// 1.100: the receipt buys USD 5, so the invoice keeps USD 5 open (5.000
+// pesos at its own rate) while the ledger reads 4.500. The 500 apart is the
+// exchange difference between the invoice's rate and the receipt's day.
+const std::vector<std::string> kPagoEnPesosDeFacturaEnDolares = {
+    kCabecera +
+        "('FC', '000100000009A', '0001', '00000009', 'A', '2026-03-15 00:00:00', 'C0001', 10, "
+        "8.26, NULL, NULL, NULL, NULL, 0), ('CBCT', '000100000077X', '0001', '00000077', 'X', "
+        "'2026-03-16 00:00:00', 'C0001', 5500, 5500, NULL, NULL, NULL, NULL, 0)",
+    "UPDATE V_MV_CPTE SET Moneda = '   2', Cotizacion = 1000 WHERE TC = 'FC' AND IDCOMPROBANTE "
+    "= '000100000009A'",
+    "INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA1, MONEDA2, MONEDA3) VALUES "
+    "('2026-03-16 00:00:00', 1, 1100, 1180)",
+    "INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, \"DEBE-HABER\", "
+    "IMPORTE, \"NUMERO ASIENTO\", FECHA) VALUES ('FC', '0001', '00000009', 'A', 1, 'C0001', 'D', "
+    "10000, 91, '2026-03-15 00:00:00'), ('CBCT', '0001', '00000077', 'X', 1, 'C0001', 'H', 5500, "
+    "92, '2026-03-16 00:00:00')",
+    "INSERT INTO MV_APLICACION (TC, IDCOMPROBANTE, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, IMPORTE) "
+    "VALUES ('CBCT', '000100000077X', 'FC', '000100000009A', 5500)"};
+
+// The difference is named with both vouchers and both rates (the demo's
+// receipt of C0001 kept only as an entry is named apart, as ever).
+TEST_F(ChequeosDelDia, LaDiferenciaDeCambioSeNombraConAmbosComprobantes) {
+  for (const std::string& s : kPagoEnPesosDeFacturaEnDolares) Ejecutar(s);
+  ASSERT_DOUBLE_EQ(
+      Valor("SELECT Saldo FROM Ve_SaldosCta WHERE Cuenta = 'C0001'").ComoDoble() -
+          Valor("SELECT SUM(CASE WHEN \"DEBE-HABER\" = 'H' THEN -IMPORTE ELSE IMPORTE END) "
+                "FROM MV_ASIENTOS WHERE CUENTA = 'C0001' AND TC <> 'CB'")
+              .ComoDoble(),
+      500);
+  ChequeosContables chequeos(cnn);
+  const CifraChequeo c = chequeos.SaldosMayor();
+  EXPECT_EQ(c.fallas, 0) << (c.ejemplos.empty() ? "" : c.ejemplos.front());
+  std::string nombrados;
+  for (const std::string& n : c.nombrados) nombrados += n + "\n";
+  EXPECT_NE(nombrados.find("cuenta C0001: diferencia de cambio 500.0000 entre FC 000100000009A "
+                           "(cotizacion 1000.0000) y CBCT 000100000077X (cotizacion del dia "
+                           "1100.0000)"),
+            std::string::npos)
+      << nombrados;
+}
+
 // A quotation taken whole into an order stays open: nothing applies an order
 // to its quotation, which the picker still offers with its whole amount and
 // the invoices made from it close. The check takes it as open, not as a
@@ -551,6 +594,13 @@ INSTANTIATE_TEST_SUITE_P(
                {"UPDATE V_MV_CPTE SET FechaEstFin = FECHA WHERE IDCOMPROBANTE = '000100000009A'",
                 "UPDATE MV_ASIENTOS SET Vencimiento = FECHA WHERE NUMERO = '00000009'"},
                2},
+        // A ledger row of the receipt a hundred short is a fault, beside
+        // the exchange difference.
+        Camino{"PagoEnPesosDeFacturaEnDolaresConElMayorMal",
+               &ChequeosContables::SaldosMayor,
+               kPagoEnPesosDeFacturaEnDolares,
+               {"UPDATE MV_ASIENTOS SET IMPORTE = 5400 WHERE TC = 'CBCT' AND NUMERO = '00000077'"},
+               1},
         Camino{"CuentaCorrienteCobradaEnElMostrador",
                &ChequeosContables::CuentaCorriente,
                kCuentaCorriente,

@@ -1453,6 +1453,50 @@ CifraChequeo ChequeosContables::SaldosMayor() {
             cuales[cuenta].push_back(Nombre({tc, clave, 0}) + " " +
                                      Importe(signo * f.Doble("SALDO")));
           }
+        // A payment in another currency than the voucher it pays (pesos
+        // against a dollar invoice) takes off it what it buys at the rate of
+        // the payment's day, while the ledger keeps both at their own rates:
+        // the balance parts from the ledger by an exchange difference, named
+        // with both vouchers and both rates, not counted as a fault.
+        std::map<std::string, double> cambio;
+        std::map<std::string, std::vector<std::string>> cualesCambio;
+        const std::set<std::string> deudas = {"FC", "FP", "ND", "TK", "TKFC"};
+        const std::set<std::string> creditos = {"NC", "NCFP", "CB", "CBCT", "CBFP"};
+        for (Filas f(cnn_,
+                     "SELECT a.TC, a.IDCOMPROBANTE, a.TCO_ORIGEN, a.IDCOMPROBANTE_ORIGEN, "
+                     "a.IMPORTE, o.CUENTA, COALESCE(NULLIF(TRIM(o.Moneda), ''), '1') AS MO, "
+                     "o.Cotizacion AS CO, COALESCE(NULLIF(TRIM(p.Moneda), ''), '1') AS MP, "
+                     "p.Cotizacion AS CP, (SELECT CASE CAST(TRIM(o.Moneda) AS INTEGER) WHEN 2 "
+                     "THEN c.MONEDA2 WHEN 3 THEN c.MONEDA3 WHEN 4 THEN c.MONEDA4 WHEN 5 THEN "
+                     "c.MONEDA5 END FROM TA_COTIZACION c WHERE c.FECHA_HORA < DATE(p.FECHA, "
+                     "'+1 day') ORDER BY c.FECHA_HORA DESC, c.id DESC LIMIT 1) AS DIA "
+                     "FROM MV_APLICACION a JOIN V_MV_CPTE o ON o.TC = a.TCO_ORIGEN AND "
+                     "o.IDCOMPROBANTE = a.IDCOMPROBANTE_ORIGEN AND o.IDCOMPLEMENTO = 0 AND "
+                     "COALESCE(o.ANULADA, 0) = 0 JOIN V_MV_CPTE p ON p.TC = a.TC AND "
+                     "p.IDCOMPROBANTE = a.IDCOMPROBANTE AND p.IDCOMPLEMENTO = 0");
+             f.Hay(); f.Siguiente()) {
+          const std::string mo = Codigo(f.Texto("MO")), mp = Codigo(f.Texto("MP"));
+          if (mo == mp || mo == "1") continue;
+          const std::string tco = Codigo(f.Texto("TCO_ORIGEN")), tc = Codigo(f.Texto("TC"));
+          // A credit note's row to its invoice is its net: the note is in the
+          // invoice's currency, so it never crosses currencies.
+          if (tco == "FC" && (tc == "NC" || tc == "NCFP")) continue;
+          const double signo = deudas.count(tco) ? 1 : creditos.count(tco) ? -1 : 0;
+          if (signo == 0) continue;
+          const double tasaOrigen = f.Doble("CO") > 0 ? f.Doble("CO") : 1;
+          const double tasaPago = mp != "1" && f.Doble("CP") > 0 ? f.Doble("CP") : 1;
+          const double tasaDia = !f.Nulo("DIA") && f.Doble("DIA") > 0 ? f.Doble("DIA") : tasaOrigen;
+          const double pesos = f.Doble("IMPORTE") * tasaPago;
+          const double diferencia = signo * pesos * (1 - tasaOrigen / tasaDia);
+          if (std::abs(diferencia) < 0.005) continue;
+          const std::string cuenta = f.Clave("CUENTA").value_or("");
+          cambio[cuenta] += diferencia;
+          cualesCambio[cuenta].push_back("diferencia de cambio " + Importe(diferencia) + " entre " +
+                                         Nombre({tco, Codigo(f.Texto("IDCOMPROBANTE_ORIGEN")), 0}) +
+                                         " (cotizacion " + Importe(tasaOrigen) + ") y " +
+                                         Nombre({tc, Codigo(f.Texto("IDCOMPROBANTE")), 0}) +
+                                         " (cotizacion del dia " + Importe(tasaDia) + ")");
+        }
         for (Filas f(cnn_,
                      "SELECT c.CODIGO, s.Saldo FROM VT_CLIENTES c JOIN Ve_SaldosCta s ON s.Cuenta "
                      "= c.CODIGO");
@@ -1462,12 +1506,19 @@ CifraChequeo ChequeosContables::SaldosMayor() {
           const double saldo = f.Doble("Saldo");
           const double libro = mayor.count(cuenta) ? mayor.at(cuenta) : 0;
           const double explica = sinAsiento.count(cuenta) ? sinAsiento.at(cuenta) : 0;
-          if (std::abs(saldo - libro - explica) > kCentavo) {
-            c.Falla("cuenta " + cuenta + ": saldo " + Importe(saldo) + ", mayor " + Importe(libro) +
-                    (explica != 0 ? ", sin asiento " + Importe(explica) : std::string()));
-          } else if (explica != 0) {
-            for (const std::string& n : cuales[cuenta])
-              c.nombrados.push_back("cuenta " + cuenta + ": " + n + " entra al saldo sin asiento");
+          const double deCambio = cambio.count(cuenta) ? cambio.at(cuenta) : 0;
+          if (std::abs(saldo - libro - explica - deCambio) > kCentavo) {
+            c.Falla(
+                "cuenta " + cuenta + ": saldo " + Importe(saldo) + ", mayor " + Importe(libro) +
+                (explica != 0 ? ", sin asiento " + Importe(explica) : std::string()) +
+                (deCambio != 0 ? ", diferencia de cambio " + Importe(deCambio) : std::string()));
+          } else {
+            if (explica != 0)
+              for (const std::string& n : cuales[cuenta])
+                c.nombrados.push_back("cuenta " + cuenta + ": " + n +
+                                      " entra al saldo sin asiento");
+            for (const std::string& n : cualesCambio[cuenta])
+              c.nombrados.push_back("cuenta " + cuenta + ": " + n);
           }
           if (soloAsiento.count(cuenta) && std::abs(soloAsiento.at(cuenta)) > kCentavo)
             for (const std::string& n : cualesSoloAsiento[cuenta])

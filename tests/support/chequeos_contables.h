@@ -84,7 +84,10 @@
 //   without an entry of its own (a pro-forma voucher, an opening balance an
 //   update of an older file made) explains its open amount: it is named as
 //   such, not counted as a difference; so are the entry rows of a type the
-//   file stores only as entries (no header of it at all).
+//   file stores only as entries (no header of it at all), and the exchange
+//   difference of a payment in another currency than the voucher it pays
+//   (pesos at the day's rate against a dollar invoice at its own), named
+//   with both vouchers and both rates.
 #pragma once
 
 #include <string>
