@@ -1252,14 +1252,12 @@ bool SchemaBuilder::Actualizar(const std::string& archivo, std::string& error) c
 
 namespace {
 
-// The settled mark of every voucher, by the rule of the triggers of
-// 09_save.sql: a voucher's own row (complement 0) is settled when nothing is
+// The settled mark of every voucher, as the triggers of 09_save.sql set it
+// (from VE_SALDADO): a voucher's own row (complement 0) is settled when nothing is
 // open of it in pesos; one in another currency never is.
 constexpr const char* kMarcaSaldado =
-    "UPDATE V_MV_CPTE SET SALDADO = COALESCE((SELECT CASE WHEN s.MONEDA <> '1' THEN 0 "
-    "ELSE ROUND(CASE WHEN ABS(s.SALDO_EXACTO) < 0.008 THEN 0 ELSE s.SALDO_EXACTO END "
-    "* s.COTIZACION, 2) = 0 END FROM VE_SALDO_ABIERTO s WHERE s.ID = V_MV_CPTE.ID), 1) "
-    "WHERE IDCOMPLEMENTO = 0";
+    "UPDATE V_MV_CPTE SET SALDADO = COALESCE((SELECT s.SALDADO FROM VE_SALDADO s "
+    "WHERE s.ID = V_MV_CPTE.ID), 1) WHERE IDCOMPLEMENTO = 0";
 
 }  // namespace
 

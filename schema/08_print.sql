@@ -214,6 +214,16 @@ SELECT v.ID AS ID, v.TC AS TC, v.IDCOMPROBANTE AS IDCOMPROBANTE, v.CUENTA AS CUE
          ELSE 0 END AS SALDO_EXACTO
   FROM V_MV_CPTE v
  WHERE v.IDCOMPLEMENTO = 0 AND COALESCE(v.ANULADA, 0) = 0;
+-- VE_SALDADO: the settled mark a voucher should carry (1 when nothing is
+-- open of it in pesos, to the cent; never for a voucher in another currency,
+-- whose open amount follows the day's rates). The triggers of 09_save.sql
+-- and the update of an older file set V_MV_CPTE.SALDADO from it.
+CREATE VIEW VE_SALDADO AS
+SELECT s.ID AS ID,
+       CASE WHEN s.MONEDA <> '1' THEN 0
+            ELSE ROUND(CASE WHEN ABS(s.SALDO_EXACTO) < 0.008 THEN 0 ELSE s.SALDO_EXACTO END
+                       * s.COTIZACION, 2) = 0 END AS SALDADO
+  FROM VE_SALDO_ABIERTO s;
 CREATE VIEW VE_SALDOAPLICACION AS
 SELECT s.TC AS TCO_ORIGEN,
        SUBSTR(s.IDCOMPROBANTE, 1, 4) AS SUCURSAL_ORIGEN,
