@@ -33,6 +33,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/memoria_filas.h"
 #include "platform/tipo_importe.h"
 #include "platform/variant.h"
 #include "voucher/ajustes_totales.h"
@@ -220,12 +221,35 @@ class clsTotales {
   // The stand-in made for want of a factory, while the class holds it.
   std::weak_ptr<PantallaTotales> pantallaProvisional_;
   struct Acumulados;
+  // What one articles line adds to each running total, in the order the
+  // pass adds them (a line whose working out failed halfway holds what it
+  // added up to there, and nothing after).
+  struct LineaArticulos {
+    bool linea = false;  // the row has an article code
+    TipoImporte m3, bultos, kg, iva, ivaRec, redondeo, parcial, interno, itc, ivaInsumos;
+    TipoImporte noGravado, netoGravado, gravado;
+    bool alicuota = false;  // the line's VAT and net go to the slot of `tasa`
+    double tasa = 0;
+    TipoImporte ivaAlicuota, netoAlicuota;
+  };
+  // What besides its cells an articles line's amounts depend on.
+  struct ReglasArticulos {
+    bool exentoTodo = false, letraB = false, tcSinAjuste = false, ivaRecargo = false;
+    bool preciosFinales = false, preciosFinalesNeto = false;
+    double alicIVA = 0, alicIvaRec = 0;
+    bool operator==(const ReglasArticulos&) const = default;
+  };
   void CargaAlicuotasIVA();
   PantallaTotales& Pantalla();
   // The passes run their rows as steps of Totalizar's error block.
   void PasadaServicios(TablaCeldas& g, bool exento, Acumulados& a, Pasos& p);
   void PasadaArticulos(TablaCeldas& g, const std::string& letra, bool exento, Acumulados& a,
                        Pasos& p);
+  // What one articles line adds to the totals, worked out under `r`; the
+  // sums are the line's, none of the voucher's is touched.
+  void CalculaLineaArticulos(const TablaCeldas& g, int i, const ReglasArticulos& r,
+                             LineaArticulos& l);
+  void SumaLineaArticulos(const LineaArticulos& l, Acumulados& a);
   void PasadaOtrosConceptos(TablaCeldas& g, bool exento, Acumulados& a, Pasos& p);
   // Card re-total: the open screen's figures (`abierto`) plus the surcharge
   // lines the passes found, into the record `r`.
@@ -237,6 +261,11 @@ class clsTotales {
 
   AjustesTotales ajustes_;
   ServiciosTotales servicios_;
+  // Every pass totals every line, one line having changed since the last:
+  // what each articles line adds is kept while its cells and the rules it
+  // was worked out under stay (see PasadaArticulos).
+  MemoriaFilas<LineaArticulos> memoriaArticulos_;
+  ReglasArticulos reglasMemoria_;
   int16_t mClasePrecioOferta = 0;
   bool mUsaMultiplesDescuentosCompras = false;
   bool mClase2ConIVA = false;

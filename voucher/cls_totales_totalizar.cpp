@@ -110,69 +110,146 @@ void clsTotales::PasadaServicios(TablaCeldas& g, bool exentoTodo, Acumulados& a,
   }
 }
 
+void clsTotales::CalculaLineaArticulos(const TablaCeldas& g, int i, const ReglasArticulos& r,
+                                       LineaArticulos& l) {
+  auto celda = [&](int col) -> const std::string& { return g.TextMatrix(i, col); };
+  bool exento = Doble(Recorta(celda(ColArticulos::Exento))) != 0 || r.exentoTodo;
+  if (Recorta(celda(ColArticulos::IdArticulo)).empty()) return;
+  l.linea = true;
+  if (!ajustes_.UnidadM3.empty()) l.m3 = Moneda(Recorta(celda(ColArticulos::VolumenM3)));
+  if (!ajustes_.UnidadBL.empty())
+    l.bultos = Moneda(Recorta(celda(ColArticulos::Bultos)));
+  else
+    l.bultos = Moneda(celda(ColArticulos::Cantidad));
+  if (!ajustes_.UnidadKG.empty()) l.kg = Moneda(Recorta(celda(ColArticulos::PesoKG)));
+
+  TipoImporte mostrado = Moneda(celda(ColArticulos::Importe));
+  TipoImporte neto = Moneda(celda(ColArticulos::Importe_S_IVA));
+  double q = Moneda(celda(ColArticulos::Cantidad)).ToDouble();
+  double dto = Doble(celda(ColArticulos::PorcDto));
+  neto = ImporteMenosPorcDto(neto, dto);
+  TipoImporte impuesto = Moneda(celda(ColArticulos::Impuestos));
+  TipoImporte itcUnitario = Moneda(celda(ColArticulos::ITC));
+  // With final prices the price shown holds the internal taxes and the
+  // fuel tax of the unit; both are totalled apart, so neither may stay in
+  // the net worked out of the price shown.
+  if (r.preciosFinales) mostrado -= impuesto + itcUnitario;
+
+  TipoImporte ivaLinea, netoLinea;
+  double tasa = Doble(celda(ColArticulos::AlicIVA));
+  if (!exento) {
+    ivaLinea = DeDoble(ImporteIVA(neto, tasa) * q);
+    l.iva = ivaLinea;
+    l.ivaRec = DeDoble(ImporteIVAREC(neto, DeDoble(tasa / 2)).ToDouble() * q);
+  }
+  TipoImporte ajuste = Moneda(celda(ColArticulos::RedondeoLinea));
+  TipoImporte netoCantidad = DeDoble(neto.ToDouble() * q);
+  l.redondeo = ajuste;
+  l.parcial = netoCantidad + ajuste;
+  l.interno = DeDoble(impuesto.ToDouble() * q);
+  l.itc = DeDoble(itcUnitario.ToDouble() * q);
+  l.ivaInsumos = ivaLinea;
+  if (exento) {
+    l.noGravado = netoCantidad;
+  } else {
+    netoLinea = netoCantidad;
+    // Prices shown with VAT: net and VAT add up to the shown price.
+    if (!r.preciosFinalesNeto && (r.letraB || r.preciosFinales) && !r.tcSinAjuste && !(dto > 0))
+      netoLinea = DeDoble(mostrado.ToDouble() * q) - ivaLinea;
+    l.netoGravado = netoLinea;
+    l.gravado = netoCantidad;
+  }
+  if (ivaLinea != 0 && tasa != 0) {
+    l.alicuota = !exento;
+    l.tasa = tasa;
+  } else if (ivaLinea > 0 && !exento) {
+    l.alicuota = true;
+    l.tasa = r.alicIVA;
+  }
+  l.ivaAlicuota = ivaLinea;
+  l.netoAlicuota = netoLinea;
+}
+
+void clsTotales::SumaLineaArticulos(const LineaArticulos& l, Acumulados& a) {
+  if (!l.linea) return;
+  // In the order the line's amounts are worked out: a sum that leaves the
+  // range stops the line where working it out would have.
+  mTotalM3 += l.m3;
+  mTotalBL += l.bultos;
+  mTotalKG += l.kg;
+  a.iva += l.iva;
+  a.ivaArticulos += l.iva;
+  a.ivaRec += l.ivaRec;
+  a.redondeoArticulos += l.redondeo;
+  a.parcial += l.parcial;
+  a.articulosSinIva += l.parcial;
+  a.impuestoInterno += l.interno;
+  a.itc += l.itc;
+  mImporteIVAInsumos += l.ivaInsumos;
+  a.netoNoGravado += l.noGravado;
+  a.noGravadoArticulos += l.noGravado;
+  a.netoGravado += l.netoGravado;
+  a.gravadoArticulos += l.gravado;
+  if (l.alicuota) a.Alicuota(l.tasa, l.ivaAlicuota, l.netoAlicuota);
+}
+
 void clsTotales::PasadaArticulos(TablaCeldas& g, const std::string& letra, bool exentoTodo,
                                  Acumulados& a, Pasos& p) {
   mTotalBL = mTotalM3 = mTotalKG = TipoImporte();
   a.redondeoArticulos = TipoImporte();
-  const bool letraB = Mayus(Recorta(letra)) == "B";
+  ReglasArticulos r;
+  r.exentoTodo = exentoTodo;
+  r.letraB = Mayus(Recorta(letra)) == "B";
   const std::string tc = Mayus(Recorta(mTc));
-  const bool tcSinAjuste = tc == "FP" || tc == "NCFP" || tc == "NP";
+  r.tcSinAjuste = tc == "FP" || tc == "NCFP" || tc == "NP";
+  r.preciosFinales = mPreciosFinales;
+  r.preciosFinalesNeto = mPreciosFinalesNeto;
+  r.alicIVA = gAlicIVA;
+  r.alicIvaRec = gAlicIvaRec;
+  // The lines kept from the last pass hold only while every rule they were
+  // worked out under still holds.
+  bool memoria = true;
+  try {
+    const std::string cond = Recorta(Pantalla().Registro().pCondicionIVA);
+    r.ivaRecargo = cond == "6" || cond == "2";
+  } catch (...) {
+    memoria = false;
+  }
+  if (!memoria || !(r == reglasMemoria_)) memoriaArticulos_.Olvida();
+  if (memoria) reglasMemoria_ = r;
   for (int i = 1; i < g.Rows() && p; ++i) {
     p([&] {
-      auto celda = [&](int col) -> const std::string& { return g.TextMatrix(i, col); };
-      bool exento = Doble(Recorta(celda(ColArticulos::Exento))) != 0 || exentoTodo;
-      if (Recorta(celda(ColArticulos::IdArticulo)).empty()) return;
-      if (!ajustes_.UnidadM3.empty()) mTotalM3 += Moneda(Recorta(celda(ColArticulos::VolumenM3)));
-      if (!ajustes_.UnidadBL.empty())
-        mTotalBL += Moneda(Recorta(celda(ColArticulos::Bultos)));
-      else
-        mTotalBL += Moneda(celda(ColArticulos::Cantidad));
-      if (!ajustes_.UnidadKG.empty()) mTotalKG += Moneda(Recorta(celda(ColArticulos::PesoKG)));
-
-      TipoImporte mostrado = Moneda(celda(ColArticulos::Importe));
-      TipoImporte neto = Moneda(celda(ColArticulos::Importe_S_IVA));
-      double q = Moneda(celda(ColArticulos::Cantidad)).ToDouble();
-      double dto = Doble(celda(ColArticulos::PorcDto));
-      neto = ImporteMenosPorcDto(neto, dto);
-      TipoImporte impuesto = Moneda(celda(ColArticulos::Impuestos));
-      TipoImporte itcUnitario = Moneda(celda(ColArticulos::ITC));
-      // With final prices the price shown holds the internal taxes and the
-      // fuel tax of the unit; both are totalled apart, so neither may stay in
-      // the net worked out of the price shown.
-      if (mPreciosFinales) mostrado -= impuesto + itcUnitario;
-
-      TipoImporte ivaLinea, netoLinea;
-      double tasa = Doble(celda(ColArticulos::AlicIVA));
-      if (!exento) {
-        ivaLinea = DeDoble(ImporteIVA(neto, tasa) * q);
-        a.iva += ivaLinea;
-        a.ivaArticulos += ivaLinea;
-        a.ivaRec += DeDoble(ImporteIVAREC(neto, DeDoble(tasa / 2)).ToDouble() * q);
+      if (!memoria) {
+        LineaArticulos l;
+        try {
+          CalculaLineaArticulos(g, i, r, l);
+        } catch (...) {
+          SumaLineaArticulos(l, a);
+          throw;
+        }
+        SumaLineaArticulos(l, a);
+        return;
       }
-      TipoImporte ajuste = Moneda(celda(ColArticulos::RedondeoLinea));
-      TipoImporte netoCantidad = DeDoble(neto.ToDouble() * q);
-      a.redondeoArticulos += ajuste;
-      a.parcial += netoCantidad + ajuste;
-      a.articulosSinIva += netoCantidad + ajuste;
-      a.impuestoInterno += DeDoble(impuesto.ToDouble() * q);
-      a.itc += DeDoble(itcUnitario.ToDouble() * q);
-      mImporteIVAInsumos += ivaLinea;
-      if (exento) {
-        a.netoNoGravado += netoCantidad;
-        a.noGravadoArticulos += netoCantidad;
-      } else {
-        netoLinea = netoCantidad;
-        // Prices shown with VAT: net and VAT add up to the shown price.
-        if (!mPreciosFinalesNeto && (letraB || mPreciosFinales) && !tcSinAjuste && !(dto > 0))
-          netoLinea = DeDoble(mostrado.ToDouble() * q) - ivaLinea;
-        a.netoGravado += netoLinea;
-        a.gravadoArticulos += netoCantidad;
+      // A line whose working out fails is not kept: its amounts up to the
+      // failure are added, as the pass adds them, and the failure reported.
+      LineaArticulos parte;
+      const LineaArticulos* l = nullptr;
+      try {
+        l = &memoriaArticulos_.Valor(g, i, [&] {
+          LineaArticulos nueva;
+          try {
+            CalculaLineaArticulos(g, i, r, nueva);
+          } catch (...) {
+            parte = nueva;
+            throw;
+          }
+          return nueva;
+        });
+      } catch (...) {
+        SumaLineaArticulos(parte, a);
+        throw;
       }
-      if (ivaLinea != 0 && tasa != 0) {
-        if (!exento) a.Alicuota(tasa, ivaLinea, netoLinea);
-      } else if (ivaLinea > 0 && !exento) {
-        a.Alicuota(gAlicIVA, ivaLinea, netoLinea);
-      }
+      SumaLineaArticulos(*l, a);
     });
   }
   if (a.redondeoArticulos > 0) {

@@ -5,6 +5,17 @@
 LineasComprobante::LineasComprobante(int columnas) : cols_(columnas) {
   if (columnas < 1) throw ErrorEjecucion(30010, "Valor de columna no válido");
   celdas_.emplace_back(static_cast<size_t>(cols_));
+  Sella(0);
+}
+
+void LineasComprobante::Sella(int desde) {
+  sellos_.resize(celdas_.size());
+  for (size_t f = static_cast<size_t>(desde); f < sellos_.size(); ++f) sellos_[f] = NuevoSello();
+}
+
+unsigned long long LineasComprobante::SelloFila(int fila) const {
+  CompruebaCelda(fila, 0);
+  return sellos_[static_cast<size_t>(fila)];
 }
 
 LineasComprobante LineasComprobante::Copia(const TablaCeldas& origen) {
@@ -13,6 +24,7 @@ LineasComprobante LineasComprobante::Copia(const TablaCeldas& origen) {
                    std::vector<std::string>(static_cast<size_t>(t.cols_)));
   for (int f = 0; f < origen.Rows(); ++f)
     for (int c = 0; c < t.cols_; ++c) t.celdas_[f][c] = origen.TextMatrix(f, c);
+  t.Sella(0);
   t.fila_ = origen.Row();
   return t;
 }
@@ -35,13 +47,16 @@ const std::string& LineasComprobante::TextMatrix(int fila, int col) const {
 
 LineasComprobante& LineasComprobante::SetTextMatrix(int fila, int col, const std::string& texto) {
   CompruebaCelda(fila, col);
+  if (celdas_[fila][col] == texto) return *this;
   celdas_[fila][col] = texto;
+  sellos_[static_cast<size_t>(fila)] = NuevoSello();
   return *this;
 }
 
 int LineasComprobante::AgregaLinea(std::initializer_list<std::pair<int, std::string>> celdas) {
   celdas_.emplace_back(static_cast<size_t>(cols_));
   const int fila = Rows() - 1;
+  Sella(fila);
   for (const auto& [col, texto] : celdas) SetTextMatrix(fila, col, texto);
   return fila;
 }

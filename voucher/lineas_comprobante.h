@@ -39,6 +39,7 @@ class LineasComprobante : public TablaCeldas {
   LineasComprobante& SetRow(int fila);
   const std::string& TextMatrix(int fila, int col) const override;
   LineasComprobante& SetTextMatrix(int fila, int col, const std::string& texto) override;
+  unsigned long long SelloFila(int fila) const override;
 
   // Appends a line with the given cells (column, text); the others stay
   // empty. Returns the line's row.
@@ -46,8 +47,11 @@ class LineasComprobante : public TablaCeldas {
 
  private:
   void CompruebaCelda(int fila, int col) const;
+  // Rows from `desde` on get new stamps (the rows added get theirs).
+  void Sella(int desde);
 
   int cols_;
   int fila_ = 1;
   std::vector<std::vector<std::string>> celdas_;
+  std::vector<unsigned long long> sellos_;  // one a row
 };

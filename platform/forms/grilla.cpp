@@ -18,7 +18,18 @@ Grilla::Grilla(Formulario* form, std::string nombre, int indice)
     : Control(form, TipoControl::Grid, std::move(nombre), indice),
       celdas_(2, std::vector<Celda>(2)),
       columnas_(2),
-      filas_(2) {}
+      filas_(2) {
+  Sella(0, Rows());
+}
+
+void Grilla::Sella(int desde, int hasta) {
+  for (int r = desde; r < hasta; ++r) filas_[static_cast<size_t>(r)].sello = NuevoSello();
+}
+
+unsigned long long Grilla::SelloFila(int fila) const {
+  CompruebaFila(fila);
+  return filas_[static_cast<size_t>(fila)].sello;
+}
 
 void Grilla::CompruebaFila(int r) const {
   if (r < 0 || r >= Rows()) FilaNoValida();
@@ -46,6 +57,7 @@ Grilla& Grilla::SetRows(int n) {
   const int antes = Rows();
   celdas_.resize(n, std::vector<Celda>(cols_));
   filas_.resize(n);
+  Sella(antes, n);
   int ultima = std::max(0, n - 1);
   row_ = std::min(row_, ultima);
   row_sel_ = std::min(row_sel_, ultima);
@@ -59,6 +71,7 @@ Grilla& Grilla::SetCols(int n) {
   if (n == cols_) return *this;
   cols_ = n;
   for (auto& fila : celdas_) fila.resize(n);
+  Sella(0, Rows());
   columnas_.resize(n);
   int ultima = std::max(0, n - 1);
   col_ = std::min(col_, ultima);
@@ -154,6 +167,7 @@ Grilla& Grilla::SetTextMatrix(int fila, int col, const std::string& texto) {
   if (celdas_[fila][col].texto == texto) return *this;
   celdas_[fila][col].texto = texto;
   ++version_;
+  Sella(fila, fila + 1);
   form_->NotificaCelda(*this, fila, col);
   return *this;
 }
@@ -356,6 +370,7 @@ Grilla& Grilla::AddItem(const std::string& celdas, int indice) {
   }
   celdas_.insert(celdas_.begin() + indice, std::move(fila));
   filas_.insert(filas_.begin() + indice, Fila{});
+  Sella(indice, indice + 1);
   Estructura();
   return *this;
 }
@@ -379,6 +394,7 @@ Grilla& Grilla::Clear() {
   for (auto& fila : celdas_) {
     for (auto& celda : fila) celda = Celda{};
   }
+  Sella(0, Rows());
   Estructura();
   return *this;
 }

@@ -58,6 +58,7 @@ class Grilla : public Control, public TablaCeldas {
   // that skips empty rows may keep what it worked out of the cells until it
   // changes.
   unsigned long long Version() const { return version_; }
+  unsigned long long SelloFila(int fila) const override;
   const std::string& Text() const override;
   Grilla& SetText(const std::string& texto) override;
 
@@ -147,6 +148,7 @@ class Grilla : public Control, public TablaCeldas {
   struct Fila {
     int alto = -1;
     long data = 0;
+    unsigned long long sello = 0;  // see TablaCeldas::SelloFila
   };
   // The first column from `desde` in steps of `paso` that is not hidden;
   // `siNinguna` when there is none.
@@ -155,6 +157,8 @@ class Grilla : public Control, public TablaCeldas {
   void CompruebaCol(int c) const;
   void CompruebaCelda(int r, int c) const;
   void CambiaActual(int r, int c);
+  // Gives rows [desde, hasta) new stamps.
+  void Sella(int desde, int hasta);
   void Estructura(bool contenido = true);  // tells the renderer the layout changed
   Celda& Actual();
   const Celda& Actual() const;

@@ -113,28 +113,37 @@ int32_t ClsCmnCptesGrillas::CuentaItems(const TablaCeldas* MSFlexGrid1,
   CantTareas = CantArticulos = CantOtrosConceptos = 0;
   TotUnidades = 0;
   Pasos p("CuentaItems&", ReportadorDB());
-  auto cuenta = [&](const TablaCeldas* g, int32_t& n) {
+  auto fila = [&](int k, const TablaCeldas& g, int f) -> const CuentaFila& {
+    return cuentas_[k].Valor(g, f, [&] {
+      CuentaFila c;
+      c.linea = !Vacia(g, f);
+      if (c.linea && k == 1)
+        c.cantidad = gUtil().TextoAMoneda(Recorta(g.TextMatrix(f, ColArticulos::Cantidad)));
+      return c;
+    });
+  };
+  auto cuenta = [&](int k, const TablaCeldas* g, int32_t& n) {
     if (!g) return;
     p([&] {
       for (int f = 1; f < g->Rows(); ++f) {
-        if (!Vacia(*g, f)) ++n;
+        if (fila(k, *g, f).linea) ++n;
       }
     });
   };
-  cuenta(MSFlexGrid1, CantTareas);
+  cuenta(0, MSFlexGrid1, CantTareas);
   if (MSFlexGrid2) {
     p([&] {
       TipoImporte unidades;
       for (int f = 1; f < MSFlexGrid2->Rows(); ++f) {
-        if (Vacia(*MSFlexGrid2, f)) continue;
+        const CuentaFila& c = fila(1, *MSFlexGrid2, f);
+        if (!c.linea) continue;
         ++CantArticulos;
-        unidades = unidades + gUtil().TextoAMoneda(
-                                  Recorta(MSFlexGrid2->TextMatrix(f, ColArticulos::Cantidad)));
+        unidades = unidades + c.cantidad;
       }
       TotUnidades = unidades.ToDouble();
     });
   }
-  cuenta(MSFlexGrid3, CantOtrosConceptos);
+  cuenta(2, MSFlexGrid3, CantOtrosConceptos);
   if (p.Abandonada()) return 0;
   return CantTareas + CantArticulos + CantOtrosConceptos;
 }

@@ -29,6 +29,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/memoria_filas.h"
+#include "platform/tipo_importe.h"
 #include "stock/cls_cmn_cptes.h"
 
 class Control;
@@ -133,4 +135,12 @@ class ClsCmnCptesGrillas : public ClsCmnCptes {
                        bool sinImportes, bool deposito);
   void LayoutOtrosConceptos(Grilla& g, bool sinImportes);
   void LayoutContadores(Grilla& g);
+
+  // The counts run after every line: what each row counts for is kept while
+  // the row's cells stay, one memory a grid.
+  struct CuentaFila {
+    bool linea = false;
+    TipoImporte cantidad;  // the articles' units
+  };
+  MemoriaFilas<CuentaFila> cuentas_[3];
 };

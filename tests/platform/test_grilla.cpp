@@ -126,6 +126,65 @@ TEST_F(GrillaTest, LaVersionCambiaConLoQueGuardanLasCeldas) {
   }
 }
 
+// A row's stamp tells a reader that keeps what it worked out of each row
+// whether that row changed: it changes with the row's cells and travels with
+// the row when rows are inserted or removed above it; the other rows keep
+// theirs.
+TEST_F(GrillaTest, ElSelloDeUnaFilaCambiaConSusCeldasYViajaConElla) {
+  for (int f = 1; f < g_.Rows(); ++f) g_.SetTextMatrix(f, 0, "L" + std::to_string(f));
+  auto sellos = [&] {
+    std::vector<unsigned long long> v;
+    for (int f = 0; f < g_.Rows(); ++f) v.push_back(g_.SelloFila(f));
+    return v;
+  };
+  const auto inicio = sellos();
+  for (unsigned long long s : inicio) EXPECT_NE(s, 0u);
+
+  g_.SetTextMatrix(2, 3, "12,50");
+  auto ahora = sellos();
+  EXPECT_NE(ahora[2], inicio[2]);
+  EXPECT_EQ(ahora[1], inicio[1]);
+  EXPECT_EQ(ahora[3], inicio[3]);
+
+  const auto antes = sellos();
+  g_.SetTextMatrix(2, 3, "12,50");  // the same text: nothing changed
+  EXPECT_EQ(sellos(), antes);
+
+  g_.AddItem("nueva", 1);  // the rows below move down with their stamps
+  ahora = sellos();
+  ASSERT_EQ(ahora.size(), antes.size() + 1);
+  EXPECT_EQ(ahora[2], antes[1]);
+  EXPECT_EQ(ahora[3], antes[2]);
+  for (unsigned long long s : antes) EXPECT_NE(ahora[1], s);
+
+  g_.RemoveItem(1);  // and back up
+  EXPECT_EQ(sellos(), antes);
+
+  g_.SetRows(6);  // new rows get stamps of their own
+  ahora = sellos();
+  for (unsigned long long s : antes) {
+    EXPECT_NE(ahora[4], s);
+    EXPECT_NE(ahora[5], s);
+  }
+
+  for (const std::function<void()>& todo :
+       std::vector<std::function<void()>>{[&] { g_.Clear(); }, [&] { g_.SetCols(6); }}) {
+    const auto previos = sellos();
+    todo();
+    const auto luego = sellos();
+    for (size_t f = 0; f < luego.size(); ++f) EXPECT_NE(luego[f], previos[f]) << f;
+  }
+
+  // Another grid never gives a stamp this one gave.
+  Grilla& otra = f_.AgregaGrilla("MSFlexGrid2", 0, 0, 6000, 3000);
+  otra.SetRows(4);
+  otra.SetTextMatrix(1, 0, "L1");
+  const auto propios = sellos();
+  for (int f = 0; f < otra.Rows(); ++f)
+    for (unsigned long long s : propios) EXPECT_NE(otra.SelloFila(f), s);
+  EXPECT_EQ(Error([&] { g_.SelloFila(g_.Rows()); }), 30009);
+}
+
 TEST_F(GrillaTest, AchicarLaGrillaAcercaLaCeldaActual) {
   g_.SetRow(3);
   g_.SetCol(4);

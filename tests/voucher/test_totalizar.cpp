@@ -4,6 +4,10 @@
 // out by hand from the totalling rules.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+
 #include "voucher_prueba.h"
 
 using prueba::AjustesBase;
@@ -171,6 +175,86 @@ TEST_F(Pasadas, ServiciosSinTiempoNoLlevanIva) {
   EXPECT_EQ(r.pNetoGravado, Imp("0"));
   EXPECT_EQ(r.pImporteIvaServicios, Imp("0"));
   EXPECT_EQ(r.pImporteIVA, Imp("0"));
+}
+
+// The object a screen keeps totals after every change of a line: each
+// time its totals are those a new object works out of the same lines, under
+// the same letter, customer, exemption and rate, whatever changed since the
+// last time (a line added, edited, cleared, moved or removed; the rules).
+TEST_F(Pasadas, CadaCambioTotalizaComoUnaClaseNueva) {
+  std::string letra = "A", cond = "1";
+  bool exento = false;
+  struct Paso {
+    const char* que;
+    std::function<void()> hace;
+  };
+  LineasComprobante& a = g.articulos;
+  const Paso pasos[] = {
+      {"lineas", [&] { CargaComprobante(g, false); }},
+      {"otra linea", [&] { g.Articulo("1003", "80", "80", "3", "27"); }},
+      {"cantidad", [&] { a.SetTextMatrix(1, ColArticulos::Cantidad, "5"); }},
+      {"tasa", [&] { a.SetTextMatrix(2, ColArticulos::AlicIVA, "21"); }},
+      {"descuento", [&] { a.SetTextMatrix(3, ColArticulos::PorcDto, "10"); }},
+      {"exenta", [&] { a.SetTextMatrix(1, ColArticulos::Exento, "-1"); }},
+      {"redondeo", [&] { a.SetTextMatrix(2, ColArticulos::RedondeoLinea, "0,03"); }},
+      {"sin codigo", [&] { a.SetTextMatrix(2, ColArticulos::IdArticulo, ""); }},
+      {"con codigo", [&] { a.SetTextMatrix(2, ColArticulos::IdArticulo, "1002"); }},
+      {"letra B", [&] { letra = "B"; }},
+      {"precio mostrado", [&] { a.SetTextMatrix(3, ColArticulos::Importe, "99,99"); }},
+      {"cliente 2", [&] { cond = "2"; }},
+      {"todo exento", [&] { exento = true; }},
+      {"no exento", [&] { exento = false; }},
+      {"tasa general", [&] { t.gAlicIVA = 10.5; }},
+      {"tasa de recargo", [&] { t.gAlicIvaRec = 5; }},
+      {"tipo de comprobante", [&] { t.mTc = "NP"; }},
+      {"copia", [&] { a = LineasComprobante::Copia(a); }},
+      {"filas cambiadas",
+       [&] {
+         LineasComprobante otra = LineasComprobante::Articulos();
+         for (int f = a.Rows() - 1; f >= 1; --f) {
+           const int n = otra.AgregaLinea();
+           for (int c = 0; c < a.Cols(); ++c) otra.SetTextMatrix(n, c, a.TextMatrix(f, c));
+         }
+         a = otra;
+       }},
+  };
+  for (const Paso& paso : pasos) {
+    paso.hace();
+    bool manual = false;
+    t.FrmMvVTotales = pantalla;
+    t.Totalizar(&g.servicios, &a, &g.otros, cond, letra, false, exento, false, false, "NOENVIADO",
+                "", false, "", "", manual, "", "", false);
+    const RegistroTotales r = pantalla->Registro();
+    const TipoImporte bultos = t.mTotalBL, insumos = t.mImporteIVAInsumos;
+
+    clsTotales nueva(AjustesBase(), prueba::Servicios(base.cnn));
+    nueva.gAlicIVA = t.gAlicIVA;
+    nueva.gAlicIvaRec = t.gAlicIvaRec;
+    nueva.mTc = t.mTc;
+    auto otraPantalla = std::make_shared<PantallaTotalesSinVentana>();
+    nueva.FrmMvVTotales = otraPantalla;
+    nueva.Totalizar(&g.servicios, &a, &g.otros, cond, letra, false, exento, false, false,
+                    "NOENVIADO", "", false, "", "", manual, "", "", false);
+    const RegistroTotales& e = otraPantalla->Registro();
+    EXPECT_EQ(r.pNetoGravado, e.pNetoGravado) << paso.que;
+    EXPECT_EQ(r.pNetoNoGravado, e.pNetoNoGravado) << paso.que;
+    EXPECT_EQ(r.pParcial, e.pParcial) << paso.que;
+    EXPECT_EQ(r.pRepuestosSinIVA, e.pRepuestosSinIVA) << paso.que;
+    EXPECT_EQ(r.pImporteIVA, e.pImporteIVA) << paso.que;
+    EXPECT_EQ(r.pImporteIVA2, e.pImporteIVA2) << paso.que;
+    EXPECT_EQ(r.pImporteIVA3, e.pImporteIVA3) << paso.que;
+    EXPECT_EQ(r.pAlicIVA, e.pAlicIVA) << paso.que;
+    EXPECT_EQ(r.pAlicIVA2, e.pAlicIVA2) << paso.que;
+    EXPECT_EQ(r.pNetoGravado1, e.pNetoGravado1) << paso.que;
+    EXPECT_EQ(r.pNetoGravado2, e.pNetoGravado2) << paso.que;
+    EXPECT_EQ(r.pImporteIvaInsumos, e.pImporteIvaInsumos) << paso.que;
+    EXPECT_EQ(r.pNetoGravadoInsumos, e.pNetoGravadoInsumos) << paso.que;
+    EXPECT_EQ(r.pImporteIVARec, e.pImporteIVARec) << paso.que;
+    EXPECT_EQ(r.pTotal, e.pTotal) << paso.que;
+    EXPECT_EQ(bultos, nueva.mTotalBL) << paso.que;
+    EXPECT_EQ(insumos, nueva.mImporteIVAInsumos) << paso.que;
+    EXPECT_NE(r.pParcial, TipoImporte()) << paso.que;
+  }
 }
 
 TEST(Redondeo, MedioCentavoAlParEnElTotal) {
