@@ -251,17 +251,18 @@ const char* FallaConocida(const Caso& c) {
 constexpr const char* kFallaNotaEtiquetaImporte =
     "falla conocida: etiqueta de balanza por importe en la nota (no se acredita su importe ni "
     "vuelve su peso al stock)";
-// Letter A with a general discount and a card's surcharge: the note gives
-// back the surcharge's share with the discount taken off it once more.
+// Letter A with a general discount and a card's surcharge: each note
+// credits less than its goods' share (the surcharge given back with the
+// general discount taken off it once more), and the invoice is left open.
 constexpr const char* kFallaNotaRecargoDescontado =
-    "falla conocida: nota de una factura A con descuento general y recargo de tarjeta (devuelve "
-    "el recargo con el descuento aplicado dos veces)";
-// Many notes of one invoice, each rounding its own share of a line discount
-// or of a card's surcharge: the last one does not take what is left, and a
-// few cents stay over or under.
+    "falla conocida: nota de una factura A con descuento general y recargo de tarjeta (acredita "
+    "menos que la parte de sus bienes: el recargo vuelve con el descuento quitado otra vez)";
+// Letter A, many notes of one invoice with a line discount or a card's
+// surcharge: each note rounds its own share, the last one does not take
+// what is left, and a few cents of total and VAT stay over or under.
 constexpr const char* kFallaNotaUltimaResto =
-    "falla conocida: muchas notas de una factura con descuento por renglon o recargo de tarjeta "
-    "(la ultima no toma lo que queda, quedan centavos)";
+    "falla conocida: muchas notas de una factura A con descuento por renglon o recargo de "
+    "tarjeta (la ultima no toma lo que queda: centavos de total e IVA de mas o de menos)";
 
 const char* FallaConocidaNotas(const Caso& c) {
   const bool general = c.dto == Dto::General || c.dto == Dto::Ambos;
@@ -271,7 +272,10 @@ const char* FallaConocidaNotas(const Caso& c) {
   };
   if (tiene(Renglon::Importe)) return kFallaNotaEtiquetaImporte;
   if (c.letra == Letra::A && general && c.pago == Pago::Tarjeta) return kFallaNotaRecargoDescontado;
-  if (tiene(Renglon::U100) && (linea || c.pago == Pago::Tarjeta)) return kFallaNotaUltimaResto;
+  // Many notes: the invoices of 20 or 100 units of an article.
+  if (c.letra == Letra::A && (linea || c.pago == Pago::Tarjeta) &&
+      (tiene(Renglon::U20) || tiene(Renglon::U100)))
+    return kFallaNotaUltimaResto;
   return nullptr;
 }
 
