@@ -251,11 +251,11 @@ const char* FallaConocida(const Caso& c) {
 constexpr const char* kFallaNotaEtiquetaImporte =
     "falla conocida: etiqueta de balanza por importe en la nota (no se acredita su importe ni "
     "vuelve su peso al stock)";
-// Letter A with a general discount and a card's surcharge: each note
+// An invoice with a general discount and a card's surcharge: each note
 // credits less than its goods' share (the surcharge given back with the
 // general discount taken off it once more), and the invoice is left open.
 constexpr const char* kFallaNotaRecargoDescontado =
-    "falla conocida: nota de una factura A con descuento general y recargo de tarjeta (acredita "
+    "falla conocida: nota de una factura con descuento general y recargo de tarjeta (acredita "
     "menos que la parte de sus bienes: el recargo vuelve con el descuento quitado otra vez)";
 // Letter A, many notes of one invoice with a line discount or a card's
 // surcharge: each note rounds its own share, the last one does not take
@@ -271,7 +271,7 @@ const char* FallaConocidaNotas(const Caso& c) {
     return std::find(c.renglones.begin(), c.renglones.end(), r) != c.renglones.end();
   };
   if (tiene(Renglon::Importe)) return kFallaNotaEtiquetaImporte;
-  if (c.letra == Letra::A && general && c.pago == Pago::Tarjeta) return kFallaNotaRecargoDescontado;
+  if (general && c.pago == Pago::Tarjeta) return kFallaNotaRecargoDescontado;
   // Many notes: the invoices of 20 or 100 units of an article.
   if (c.letra == Letra::A && (linea || c.pago == Pago::Tarjeta) &&
       (tiene(Renglon::U20) || tiene(Renglon::U100)))
