@@ -199,83 +199,83 @@ const char* RechazoDe(const Caso& c) {
 // Each names a known fault; a combination that shows it is skipped with this
 // text. Clear a rule once its fault is mended, and the rows it covered run
 // (MATRIZ_SIN_MARCAS=1 runs them all first, to see which hold).
-constexpr const char* kFallaDescuentoYRecargo =
-    "falla conocida: descuento general con recargo de tarjeta (el asiento no balancea)";
-constexpr const char* kFallaUnidadesLetraA =
-    "falla conocida: letra A con varias unidades en el controlador fiscal (precio con dos "
-    "decimales)";
-constexpr const char* kFallaEtiquetaImporte =
-    "falla conocida: etiqueta de balanza por importe (cantidad al centesimo)";
-constexpr const char* kFallaMonedaSinCuenta =
-    "falla conocida: comprobante en dolares que ninguna cuenta puede llevar";
-constexpr const char* kFallaNotaPrecio =
-    "falla conocida: precio de la nota (descuento general, recargo de tarjeta, varias lineas, "
-    "impuesto interno, moneda, lotes)";
-constexpr const char* kFallaCentavosImpresora =
-    "falla conocida: centavos entre el controlador fiscal, la pantalla y los libros";
-// Found by the matrix itself: a voucher in dollars is booked in pesos off
-// its total at its rate (a cent, or a rounding row of a cent of a dollar),
-// its lines part from its subtotal, or its entry does not balance and it
-// cannot be saved (several units, several lines, a general discount; one
-// unit of one article alone holds).
+//
+// Found by the matrix itself: a voucher in dollars is booked in pesos line by
+// line, and what its lines leave apart from its total at its rate (pesos,
+// not a cent) goes to the rounding account, its customer's row a cent off;
+// with a general discount on the fiscal printer its entry does not balance
+// and it cannot be saved.
 constexpr const char* kFallaDolaresEnPesos =
-    "falla conocida: comprobante en dolares (el asiento en pesos no da el total a su cotizacion, "
-    "los renglones no dan el subtotal, o no balancea)";
-// Found by the matrix itself: an electronic invoice paid by card in
-// instalments over a discounted line sends VAT bases that do not add up to
-// its net (the surcharge left out), and the request is not sent.
-constexpr const char* kFallaRecargoSinBase =
-    "falla conocida: recargo de tarjeta sobre un renglon con descuento en la factura electronica "
-    "(las bases de IVA no suman el neto, no se pide el CAE)";
+    "falla conocida: comprobante en dolares (el asiento en pesos lleva pesos a la cuenta de "
+    "redondeo y la fila del cliente no da el total a su cotizacion; con descuento general en el "
+    "controlador fiscal no balancea y no se graba)";
 // Found by the matrix itself: an invoice in dollars on the fiscal printer
-// prints its dollars as pesos, and its nets part from its subtotals by cents.
+// prints its dollars as pesos.
 constexpr const char* kFallaDolaresImpresos =
     "falla conocida: factura en dolares en el controlador fiscal (imprime los dolares como "
     "pesos)";
+// A general discount over a weighed line: its share leaves a cent on the
+// rounding account of the entry (the invoice's and its notes').
+constexpr const char* kFallaRedondeoDescuentoGeneral =
+    "falla conocida: descuento general sobre un renglon pesado (un centavo del reparto va a la "
+    "cuenta de redondeo del asiento)";
+// A card's surcharge over a line discount on the fiscal printer: the
+// totals screen collects a cent more than the stored total, and the
+// receipt books it on the rounding account.
+constexpr const char* kFallaCentavoCobrado =
+    "falla conocida: recargo de tarjeta sobre un renglon con descuento en el controlador fiscal "
+    "(se cobra un centavo mas que el total guardado, y el recibo lo lleva a la cuenta de "
+    "redondeo)";
 
 const char* FallaConocida(const Caso& c) {
   const bool general = c.dto == Dto::General || c.dto == Dto::Ambos;
   const auto tiene = [&](Renglon r) {
     return std::find(c.renglones.begin(), c.renglones.end(), r) != c.renglones.end();
   };
-  if (c.moneda == Moneda::Dolares && ConsumidorFinal(c)) return kFallaMonedaSinCuenta;
-  if (general && c.pago == Pago::Tarjeta) return kFallaDescuentoYRecargo;
-  if (tiene(Renglon::Importe)) return kFallaEtiquetaImporte;
-  if (c.letra == Letra::A && c.destino == Destino::Fiscal && tiene(Renglon::Internos))
-    return kFallaUnidadesLetraA;
-  if (c.moneda == Moneda::Dolares && c.destino == Destino::Fiscal) return kFallaDolaresImpresos;
+  if (c.moneda == Moneda::Dolares && c.destino == Destino::Fiscal && !general)
+    return kFallaDolaresImpresos;
   if (c.moneda == Moneda::Dolares) return kFallaDolaresEnPesos;
-  // The cents: seen with a general discount over two rates or on a weighed
-  // line (on the fiscal printer, over most lines), with
-  // a line discount on a weighed line on the fiscal printer, and with a
-  // card's surcharge on the fiscal printer over a line discount or an exempt
-  // line. A cent depends on the amounts: these are the combinations where it
-  // showed. Then the card's surcharge over a line discount, which the
-  // authority's request leaves out of the VAT bases.
-  if (general && tiene(Renglon::DosTasas)) return kFallaCentavosImpresora;
-  if (general && tiene(Renglon::Peso)) return kFallaCentavosImpresora;
-  if (c.destino == Destino::Fiscal && general) return kFallaCentavosImpresora;
-  if (c.destino == Destino::Fiscal && c.dto == Dto::Linea && tiene(Renglon::Peso))
-    return kFallaCentavosImpresora;
-  if (c.destino == Destino::Electronico && c.pago == Pago::Tarjeta && c.dto == Dto::Linea)
-    return kFallaRecargoSinBase;
-  if (c.destino == Destino::Fiscal && c.pago == Pago::Tarjeta &&
-      (c.dto == Dto::Linea || tiene(Renglon::Exento)))
-    return kFallaCentavosImpresora;
+  // A cent depends on the amounts: these are the combinations where it
+  // showed.
+  if (general && tiene(Renglon::Peso)) return kFallaRedondeoDescuentoGeneral;
+  if (c.destino == Destino::Fiscal && c.pago == Pago::Tarjeta && c.dto == Dto::Linea)
+    return kFallaCentavoCobrado;
   return nullptr;
 }
 
 // The same for the notes of a sale that itself holds: its checks run, its
-// notes are skipped with the fault's text. (A line discount is credited
-// right by one note; over several notes the last one does not take what is
-// left, and a cent stays.)
+// notes are skipped with the fault's text.
+//
+// A scale label by amount scanned on a note naming its invoice is not
+// credited: the note leaves its amount and its weight out.
+constexpr const char* kFallaNotaEtiquetaImporte =
+    "falla conocida: etiqueta de balanza por importe en la nota (no se acredita su importe ni "
+    "vuelve su peso al stock)";
+// An invoice with a general discount and a card's surcharge: each note
+// credits less than its goods' share (the surcharge given back with the
+// general discount taken off it once more), and the invoice is left open.
+constexpr const char* kFallaNotaRecargoDescontado =
+    "falla conocida: nota de una factura con descuento general y recargo de tarjeta (acredita "
+    "menos que la parte de sus bienes: el recargo vuelve con el descuento quitado otra vez)";
+// Letter A, many notes of one invoice with a line discount or a card's
+// surcharge: each note rounds its own share, the last one does not take
+// what is left, and a few cents of total and VAT stay over or under.
+constexpr const char* kFallaNotaUltimaResto =
+    "falla conocida: muchas notas de una factura A con descuento por renglon o recargo de "
+    "tarjeta (la ultima no toma lo que queda: centavos de total e IVA de mas o de menos)";
+
 const char* FallaConocidaNotas(const Caso& c) {
+  const bool general = c.dto == Dto::General || c.dto == Dto::Ambos;
+  const bool linea = c.dto == Dto::Linea || c.dto == Dto::Ambos;
   const auto tiene = [&](Renglon r) {
     return std::find(c.renglones.begin(), c.renglones.end(), r) != c.renglones.end();
   };
-  if (c.dto != Dto::Ninguno || tiene(Renglon::Internos) || tiene(Renglon::Lote) ||
-      c.moneda == Moneda::Dolares || c.pago == Pago::Tarjeta)
-    return kFallaNotaPrecio;
+  if (tiene(Renglon::Importe)) return kFallaNotaEtiquetaImporte;
+  if (general && c.pago == Pago::Tarjeta) return kFallaNotaRecargoDescontado;
+  // Many notes: the invoices of 20 or 100 units of an article.
+  if (c.letra == Letra::A && (linea || c.pago == Pago::Tarjeta) &&
+      (tiene(Renglon::U20) || tiene(Renglon::U100)))
+    return kFallaNotaUltimaResto;
   return nullptr;
 }
 
@@ -365,7 +365,8 @@ std::string NombreDe(const Caso& c) {
 
 Caso Completa(Caso c) {
   c.rechazo = RechazoDe(c);
-  c.falla = FallaConocida(c);
+  // A combination a rule refuses shows its refusal, never a fault.
+  c.falla = c.rechazo ? nullptr : FallaConocida(c);
   c.nombre = NombreDe(c);
   return c;
 }
@@ -1080,25 +1081,29 @@ void MatrizDinero::Notas(const Caso& c, const std::string& tcFactura, const std:
   std::vector<Linea> todas;
   for (Renglon r : c.renglones)
     for (const Linea& l : LineasDe(r)) todas.push_back(l);
-  std::vector<double> porUnidad, deLinea;
+  // A line's total leaves out its internal taxes (a fixed amount a unit,
+  // which the general discount does not touch): they are added apart.
+  std::vector<double> porUnidad, deLinea, internosPorUnidad;
   {
-    Recordset rs = Ejecutar("SELECT Total, Cantidad FROM V_MV_CPTEINSUMOS" + deFactura +
-                            " ORDER BY Secuencia");
+    Recordset rs = Ejecutar("SELECT Total, Cantidad, COALESCE(Impuestos, 0) FROM V_MV_CPTEINSUMOS" +
+                            deFactura + " ORDER BY Secuencia");
     for (; !rs.Eof(); rs.MoveNext()) {
       deLinea.push_back(rs(0).Value().ComoDoble());
       porUnidad.push_back(rs(0).Value().ComoDoble() / rs(1).Value().ComoDoble());
+      internosPorUnidad.push_back(rs(2).Value().ComoDoble());
     }
   }
   ASSERT_EQ(porUnidad.size(), todas.size()) << "the invoice's lines";
   // The general discount taken off every line, the card's surcharge put on.
   const double recargo = Numero("SELECT COALESCE(SUM(Importe), 0) FROM V_MV_CPTE_OBSERV" +
                                 deFactura + " AND Tipo_Obs = 'OC'");
-  const double factor =
-      (1 - Numero("SELECT COALESCE(PorcDescuento1, 0) FROM V_MV_CPTE" + deFactura) / 100) *
-      (recargo != 0 ? totalFactura / (totalFactura - recargo) : 1);
+  const double descuento =
+      1 - Numero("SELECT COALESCE(PorcDescuento1, 0) FROM V_MV_CPTE" + deFactura) / 100;
+  const double conRecargo = recargo != 0 ? totalFactura / (totalFactura - recargo) : 1;
   // A label's line keeps its weight: it is returned whole, as one unit.
   const auto valor = [&](size_t i, double unidades) {
-    return (todas[i].cantidad.empty() ? deLinea[i] : porUnidad[i] * unidades) * factor;
+    const double bienes = todas[i].cantidad.empty() ? deLinea[i] : porUnidad[i] * unidades;
+    return (bienes * descuento + internosPorUnidad[i] * unidades) * conRecargo;
   };
   // The notes: one unit of the first line, then the rest, in notes below
   // the maximum for a note.
