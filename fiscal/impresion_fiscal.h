@@ -104,6 +104,9 @@ class ImpresionFiscal {
   int AnchoDescripcion() const;
   // The printer form of a task or article line's VAT rate.
   std::string AlicuotaLinea(Recordset& rs) const;
+  // The unit price with VAT an article line goes to the printer with on a
+  // letter other than A, with its four decimals.
+  TipoImporte PrecioConIva(Recordset& rs) const;
 
   // The voucher's general discount as the printer must take it for its
   // fiscal memory to hold the stored nets and VAT by rate: the printer's own

@@ -59,6 +59,19 @@ std::string ImpresionFiscal::AlicuotaLinea(Recordset& rs) const {
   return Formatea(alicuota, 2, 2);
 }
 
+TipoImporte ImpresionFiscal::PrecioConIva(Recordset& rs) const {
+  const Variant dto = rs("PorcDto").Value();
+  const double porcentaje = dto.IsNull() ? 0 : dto.ComoDoble();
+  const TipoImporte importe = rs("Importe").Value().ComoImporte();
+  const TipoImporte internos = rs("Impuestos").Value().ComoImporte();
+  // A final price holds the unit's internal taxes, which the discount
+  // leaves whole.
+  if (preciosFinales_ && porcentaje > 0 && internos > 0)
+    return Moneda(
+        Formatea(TextoPunto(ConDescuento(importe - internos, porcentaje) + internos), 7, 4));
+  return Moneda(Formatea(TextoPunto(ConDescuento(importe, porcentaje)), 7, 4));
+}
+
 int ImpresionFiscal::AnchoDescripcion() const {
   const double w = ValorNumerico(gImpresoraFiscal.LargoLineaTexto);
   return w > 1 ? static_cast<int>(w) : 21;
@@ -137,7 +150,6 @@ void ImpresionFiscal::ImprimeArticulosFiscal() {
     S([&] {
       const Variant dto = rs("PorcDto").Value();
       const double porcentaje = dto.IsNull() ? 0 : dto.ComoDoble();
-      const bool conDescuento = porcentaje > 0;
       // The line's discount lowers its net, never its internal taxes, as the
       // voucher's totals take it.
       const TipoImporte internos = rs("Impuestos").Value().ComoImporte();
@@ -157,13 +169,8 @@ void ImpresionFiscal::ImprimeArticulosFiscal() {
         const TipoImporte neto =
             preciosFinales_ ? Moneda(item_.ImporteBase) : Moneda(precio(importe));
         item_.PrecioUnitario = precio(neto + internos);
-      } else if (preciosFinales_ && conDescuento && internos > 0) {
-        // A final price holds the unit's internal taxes, which the discount
-        // leaves whole.
-        item_.PrecioUnitario = precio(
-            ConDescuento(rs("Importe").Value().ComoImporte() - internos, porcentaje) + internos);
       } else {
-        item_.PrecioUnitario = precio(importe);
+        item_.PrecioUnitario = precio(PrecioConIva(rs));
       }
     });
     S([&] {
@@ -276,10 +283,14 @@ void ImpresionFiscal::PlaneaDescuento() {
   if (tipo != "G" && tipo != "F" && tipo != "D" && tipo != "T" && tipo != "C") return;
   const bool sinIva = MayusculasAscii(letra_) == "A";
   long item = 0;
+  // What the printer adds up before the discount, each item as it prints it
+  // (quantity times the price sent, to the cent).
+  TipoImporte impreso;
   // One item of the document: its rate, what the discount weighs it by
-  // (its net, with VAT where the printer takes prices with VAT), and
-  // whether a per-item discount may follow it.
-  const auto suma = [&](const std::string& alicuota, TipoImporte neto, bool portador) {
+  // (its net, with VAT where the printer takes prices with VAT), what the
+  // printer prints for it, and whether a per-item discount may follow it.
+  const auto suma = [&](const std::string& alicuota, TipoImporte neto, TipoImporte conIva,
+                        bool portador) {
     ++item;
     DescuentoAlicuota* d = nullptr;
     for (DescuentoAlicuota& x : descuentos_)
@@ -289,19 +300,22 @@ void ImpresionFiscal::PlaneaDescuento() {
       d = &descuentos_.back();
     }
     d->peso += sinIva ? neto : neto + neto * (Moneda(alicuota).ToDouble() / 100);
+    impreso += conIva;
     if (portador) d->portador = item;
   };
   S([&] {
     descuentos_.clear();
+    impreso = TipoImporte();
     Recordset t;
     gDB().AbrirRecordset("SELECT * FROM V_MV_CPTETAREAS " + condicionLineas_ + " ORDER BY ID ", t,
                          nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
     for (; t.State() != ad::StateClosed && !t.Eof(); t.MoveNext()) {
       const Variant minutos = t("Horas").Value();
       const TipoImporte valor = Moneda(TextoPunto(t("valorHora_S_Iva").Value()));
+      const TipoImporte conIva = Moneda(TextoPunto(t("ValorHora").Value()));
       const double horas =
           minutos.IsNull() || minutos.ComoDoble() <= 0 ? 1 : minutos.ComoDoble() / 60;
-      suma(AlicuotaLinea(t), (valor * horas).Redondea(2), true);
+      suma(AlicuotaLinea(t), (valor * horas).Redondea(2), (conIva * horas).Redondea(2), true);
     }
     Recordset a;
     gDB().AbrirRecordset("SELECT * FROM V_MV_CPTEINSUMOS " + condicionLineas_ + " ORDER BY ID", a,
@@ -312,6 +326,7 @@ void ImpresionFiscal::PlaneaDescuento() {
       const TipoImporte neto = ConDescuento(a("Importe_S_IVA").Value().ComoImporte(),
                                             dto.IsNull() ? 0 : dto.ComoDoble());
       suma(AlicuotaLinea(a), (neto * cantidad).Redondea(2),
+           sinIva ? TipoImporte() : (PrecioConIva(a) * cantidad).Redondea(2),
            cantidad > 0 && a("Impuestos").Value().ComoImporte() == 0);
     }
     Recordset o;
@@ -321,9 +336,25 @@ void ImpresionFiscal::PlaneaDescuento() {
     for (; o.State() != ad::StateClosed && !o.Eof(); o.MoveNext()) {
       const TipoImporte conIva = o("Importe").Value().ComoImporte();
       const TipoImporte neto = Moneda(TextoPunto(o("Importe_S_IVA").Value()));
-      suma(Formatea(neto == conIva ? "0000" : alicIva_, 2, 2), neto, neto >= 0);
+      suma(Formatea(neto == conIva ? "0000" : alicIva_, 2, 2), neto, conIva.Redondea(2), neto >= 0);
     }
   });
+  // Prices with VAT: the discount is what takes the printer's own total
+  // before it to the stored one. The voucher's figure is rebuilt from its
+  // subtotals and VAT by rate, which can stand a cent away from the items
+  // the printer adds up one by one; sent as it is, the printed total would
+  // miss the collected one by that cent.
+  TipoImporte descuento = pedido_.ImporteDescuento;
+  if (!sinIva && pedido_.DescuentoAlTotalGuardado) {
+    const Variant guardado = Columna("Importe");
+    if (!guardado.IsNull()) {
+      const TipoImporte aImprimir =
+          impreso - (guardado.ComoImporte() - percepcionIB_ - percepcionIVA_);
+      const TipoImporte diferencia = aImprimir - descuento;
+      if (aImprimir > 0 && (diferencia < 0 ? -diferencia : diferencia) <= pedido_.ToleranciaTotal)
+        descuento = aImprimir;
+    }
+  }
   // Each rate's share of the discount by its weight, in cents; the heaviest
   // rate takes what the others' rounding leaves, so the shares add up to
   // the discount.
@@ -333,7 +364,7 @@ void ImpresionFiscal::PlaneaDescuento() {
     pesoTotal += descuentos_[i].peso;
     if (descuentos_[i].peso > descuentos_[mayor].peso) mayor = i;
   }
-  descuentoGeneral_ = pedido_.ImporteDescuento;
+  descuentoGeneral_ = descuento;
   if (pesoTotal <= 0) {
     descuentos_.clear();
     return;
@@ -342,12 +373,12 @@ void ImpresionFiscal::PlaneaDescuento() {
   for (size_t i = 0; i < descuentos_.size(); ++i) {
     if (i == mayor) continue;
     descuentos_[i].importe =
-        TipoImporte::FromDouble(pedido_.ImporteDescuento.ToDouble() *
-                                descuentos_[i].peso.ToDouble() / pesoTotal.ToDouble())
+        TipoImporte::FromDouble(descuento.ToDouble() * descuentos_[i].peso.ToDouble() /
+                                pesoTotal.ToDouble())
             .Redondea(2);
     repartido += descuentos_[i].importe;
   }
-  descuentos_[mayor].importe = pedido_.ImporteDescuento - repartido;
+  descuentos_[mayor].importe = descuento - repartido;
   for (DescuentoAlicuota& d : descuentos_) {
     if (d.portador == 0 || d.importe <= 0) continue;
     descuentoGeneral_ -= d.importe;

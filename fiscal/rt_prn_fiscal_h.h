@@ -70,6 +70,11 @@ struct PedidoImpresionFiscal {
   // beyond it the printer would charge another voucher, so its document is
   // cancelled and the run ends with Error.
   TipoImporte ToleranciaTotal = TipoImporte::FromRaw(2000);
+  // The discount is the one the voucher took off to reach its stored total
+  // (prices with VAT): the printer is sent what takes its own total, item by
+  // item to the cent, to the stored one, rather than the figure rebuilt from
+  // the voucher's subtotals, when the two stand within the tolerance above.
+  bool DescuentoAlTotalGuardado = false;
 
   // Results.
   bool Error = false;     // the printing failed: the voucher is not (wholly) printed

@@ -85,6 +85,7 @@ void GrabacionVenta::ImpresionFiscal(const Valores& v) {
   if ((Es(tc, {"TK"}) || Es(letra, {"B"})) && totales_.mImporteDescuento > 0 && !Es(letra, {"A"})) {
     EscritoresVenta w(estado_, totales_);
     pedido.ImporteDescuento = w.fnImpDtoConIVA();
+    pedido.DescuentoAlTotalGuardado = true;
   }
   // Beyond what the adjustment below takes up, the printer cancels its
   // document before the payments and the voucher is annulled.

@@ -15,6 +15,8 @@
 
 #include "data/db_dll.h"
 #include "data/schema_builder.h"
+#include "fiscal/impresora_fiscal_simulada.h"
+#include "fiscal/rt_prn_fiscal_h.h"
 #include "payment/frmmvtrakostotales.h"
 #include "platform/forms/grilla.h"
 #include "platform/qt/aplicacion_qt.h"
@@ -60,6 +62,7 @@ class Mostrador : public prueba::PantallaVentas {
     CarpetaDeDemostracion(carpeta.Ruta(), {"print"});
   }
   void TearDown() override {
+    Rt_PrnFiscalH::FijaFabricaControl(nullptr);
     TerminaEsperaDialogo();
     gVentana = nullptr;
     clsTotales::FijaFabricaPantallaPorDefecto({});
@@ -192,6 +195,64 @@ TEST_F(Mostrador, DescuentoGeneralConTarjetaEnCuotasGuardaLoCobrado) {
     operador.Limpia();
     gVentana = nullptr;
   }
+}
+
+// The same sale whose fiscal print fails at its first item, the operator
+// cancelling: the voucher is annulled and stays on the screen. The card's
+// surcharge line the save added goes with it, so the retry in cash collects
+// the discounted total (7.361,64) and stores neither the surcharge nor the
+// card's amount.
+TEST_F(Mostrador, UnaGrabacionRechazadaQuitaElRecargoYElReintentoEnEfectivoCobraElDescuento) {
+  auto sim = std::make_shared<ImpresoraFiscalSimulada>(
+      (carpeta.Ruta() / "ControladorFiscalSimulado.ini").string());
+  Rt_PrnFiscalH::FijaFabricaControl([sim] { return sim; });
+  HostQt qt;
+  FrmMvTrakos f;
+  VentanaFormulario* v = Abre(qt, f);
+  ASSERT_NE(v, nullptr);
+  Escanea({"7790001000064", "7790001000125"});
+  operador.FallaSiInesperado(false);
+  sim->FallaEn("ImprimeItem", 1, 999, "Falla de prueba");
+  operador.Responde(msg::Cancel, "Falla de prueba");
+  std::string cobrado;
+  Graba(v, [&](VentanaFormulario* t) {
+    DescuentoGeneral(t, "10");
+    TarjetaEnTresCuotas();
+    cobrado = t->findChild<QLabel*>("LBLTOTAL")->text().toStdString();
+    Pulsa(Qt::Key_F2);
+  });
+  ASSERT_EQ(cobrado, "Total :   8097,80");
+  EXPECT_FALSE(f.UltimaGrabacion.Guardado) << "the failed print left the voucher stored";
+  Grilla& otros = f.Grid("MSFlexGrid3");
+  for (int fila = 1; fila < otros.Rows(); ++fila)
+    EXPECT_EQ(otros.TextMatrix(fila, ColOtrosConceptos::Detalle).find("Recargo"), std::string::npos)
+        << "the surcharge stayed on the voucher";
+
+  // The retry, paid in cash with the discount typed again, once the printer
+  // was switched off and on as asked (its open document is lost).
+  Rt_PrnFiscalH::CancelaComprobanteEnCurso();
+  operador.Limpia();
+  operador.FallaSiInesperado(false);
+  gVentana = v;
+  std::string aPagar;
+  Graba(v, [&](VentanaFormulario* t) {
+    DescuentoGeneral(t, "10");
+    aPagar = t->findChild<QLabel*>("LBLTOTAL")->text().toStdString();
+    Enter();
+    Enter();
+    Pulsa(Qt::Key_F2);
+  });
+  EXPECT_EQ(aPagar, "Total :   7361,64");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado);
+  const std::string de =
+      " WHERE TC = 'TK' AND IDCOMPROBANTE = " + DB_Dll::SQLValue(f.UltimaGrabacion.Clave());
+  EXPECT_NEAR(Numero("SELECT IMPORTE FROM V_MV_CPTE" + de), 7361.64, 0.00001) << "stored";
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE_OBSERV" + de + " AND Tipo_Obs = 'OC'"), 0)
+      << "a surcharge stored with the cash sale";
+  ASSERT_FALSE(sim->Documentos().empty());
+  EXPECT_EQ(sim->Documentos().back().total, TipoImporte::FromTexto("7361,64")) << "printed";
+  EXPECT_FALSE(sim->Documentos().back().cancelado);
+  gVentana = nullptr;
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 //
 // The afternoon: a sale to a customer whose sales account is split among
 // cost centres; a cash invoice to a registered customer with the receipt
-// of its collection printed; a cash outflow; an article created in the upkeep form and
+// of its collection printed; a ticket with a general discount paid by card
+// in instalments; a cash outflow; an article created in the upkeep form and
 // sold at once; the master tables received from the central server by FTP
 // and the changed price sold; the closing count of the till and the fiscal
 // closing on the simulator. Then the figures are read back as the shop's
@@ -19,6 +20,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QTabBar>
 #include <QTimer>
 #include <cmath>
 #include <cstdlib>
@@ -61,6 +64,7 @@
 #include "tests/e2e/teclado_e2e.h"
 #include "tests/print/impresion_prueba.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
+#include "tests/support/espera_qt.h"
 #include "tests/support/espera_ventana.h"
 #include "voucher/cls_totales.h"
 #include "voucher/columnas_grilla.h"
@@ -90,6 +94,18 @@ fs::path PdfNuevo(const fs::path& carpeta, const std::vector<fs::path>& antes) {
 }
 
 constexpr const char* kBarraNueva = "7790001000036";  // the article the master base knows
+
+// A click of the left button at `donde` of `w`.
+void ClicEn(QWidget* w, QPoint donde) {
+  const QPointF local(donde), global(w->mapToGlobal(donde));
+  QMouseEvent abajo(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(w, &abajo);
+  QMouseEvent arriba(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                     Qt::NoModifier);
+  QApplication::sendEvent(w, &arriba);
+  prueba::CorreEventos(20);
+}
 
 class DiaTarde : public prueba::PantallaVentas {
  protected:
@@ -342,6 +358,57 @@ TEST_F(DiaTarde, DeLaVentaConCentrosDeCostoAlCierreFiscal) {
              " AND TCO_ORIGEN = 'FC' AND IDCOMPROBANTE_ORIGEN = " + DB_Dll::SQLValue(fcRecibo)),
       5674.90, 0.005);
 
+  // ---- 5. A discounted ticket paid by card (Ctrl+A): the two codes, F2;
+  // on the tab "Totales" 10 typed in "% Dto" and left with Tab (8,179.60
+  // less 10 %: 7,361.64), back on "Carga de Medios de pago" the card "TJ"
+  // in three instalments, whose 10 % surcharge is worked on the discounted
+  // total: 736.16, the card charged 8,097.80. That is what is stored and
+  // printed; nothing of it goes to the till's cash.
+  Pulsa(Qt::Key_A, Qt::ControlModifier);
+  ASSERT_EQ(f.CodigoPantalla(), "TK");
+  f.SetFocus(f.Ctrl("TxtAux1"));
+  Escanea({"7790001000064", "7790001000125"});
+  std::string descontado, conTarjeta;
+  Graba(v, [&](VentanaFormulario* t) {
+    auto* pestanas = t->findChild<QTabBar*>("pestanas");
+    ASSERT_NE(pestanas, nullptr);
+    ClicEn(pestanas, pestanas->tabRect(0).center());
+    auto& totales = dynamic_cast<FrmMvTrakosTotales&>(*t->Modelo());
+    Control& dto = totales.Campo("PorcentDescuento");
+    totales.SetFocus(dto);  // the box clicked
+    dto.SetSelStart(0).SetSelLength(100);
+    Escribe("10");
+    Pulsa(Qt::Key_Tab);
+    ClicEn(pestanas, pestanas->tabRect(1).center());
+    descontado = t->findChild<QLabel*>("LBLTOTAL")->text().toStdString();
+    totales.SetFocus(totales.Ctrl("TxtAux1"));
+    AlAbrirDialogo(gVentana, "FrmCuotas", [] {
+      Escribe("3");
+      Enter();
+      Enter();
+      Enter();
+    });
+    Escribe("TJ");
+    Enter();
+    prueba::CorreEventos(50);
+    conTarjeta = t->findChild<QLabel*>("LBLTOTAL")->text().toStdString();
+    Pulsa(Qt::Key_F2);
+  });
+  TerminaEsperaDialogo();
+  EXPECT_EQ(descontado, "Total :   7361,64");
+  EXPECT_EQ(conTarjeta, "Total :   8097,80");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado);
+  const std::string tkTarjeta = f.UltimaGrabacion.Clave();
+  EXPECT_NEAR(Numero("SELECT IMPORTE FROM V_MV_CPTE" + De("TK", tkTarjeta)), 8097.80, 0.005);
+  {
+    const std::string diario = Lee(carpeta.Ruta() / "ControladorFiscalSimulado.txt");
+    const size_t desde = diario.rfind("TIQUE NRO ");
+    ASSERT_NE(desde, std::string::npos) << diario;
+    const std::string impreso = diario.substr(desde);
+    for (const char* linea : {"RECARGO 736.16", "Tarjeta 8097.80", "TOTAL 8097.80"})
+      EXPECT_NE(impreso.find(linea), std::string::npos) << linea << "\n" << impreso;
+  }
+
   // ---- 6. A cash outflow (Ctrl+P): 1,500.00 paid to the carrier out of the
   // till, booked against the till's expense account.
   {
@@ -547,9 +614,9 @@ TEST_F(DiaTarde, DeLaVentaConCentrosDeCostoAlCierreFiscal) {
         << diario;
   }
   const std::string tickets = " FROM V_MV_CPTE WHERE TC = 'TK'";
-  EXPECT_EQ(Cuenta("SELECT COUNT(*)" + tickets), 2);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*)" + tickets), 3);
   const std::string fiscales = " FROM V_MV_CPTE WHERE TC IN ('TK', 'FC')";
-  EXPECT_EQ(Cuenta("SELECT COUNT(*)" + fiscales), 4);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*)" + fiscales), 5);
   const auto importe = [](double x) {
     char b[32];
     std::snprintf(b, sizeof b, "%.2f", x);
@@ -558,13 +625,17 @@ TEST_F(DiaTarde, DeLaVentaConCentrosDeCostoAlCierreFiscal) {
   const size_t z = diario.find("CIERRE Z NRO 1");
   ASSERT_NE(z, std::string::npos) << diario;
   const std::string cierre = diario.substr(z);
-  EXPECT_NE(cierre.find("DOCUMENTOS FISCALES 4"), std::string::npos) << cierre;
+  EXPECT_NE(cierre.find("DOCUMENTOS FISCALES 5"), std::string::npos) << cierre;
   EXPECT_NE(cierre.find("TOTAL VENTAS " + importe(Numero("SELECT SUM(IMPORTE)" + fiscales))),
             std::string::npos)
       << cierre;
-  // Tickets 4,462.00 and invoices 8,179.60 and 5,674.90.
-  EXPECT_NEAR(Numero("SELECT SUM(IMPORTE)" + tickets), 4462.00, 0.005);
-  EXPECT_NE(cierre.find("TOTAL VENTAS 18316.50"), std::string::npos) << cierre;
+  // Tickets 8,097.80 (by card), 1,800.00 and 2,662.00, and invoices
+  // 8,179.60 and 5,674.90.
+  EXPECT_NEAR(Numero("SELECT SUM(IMPORTE)" + tickets), 12559.80, 0.005);
+  EXPECT_NE(cierre.find("TOTAL VENTAS 26414.30"), std::string::npos) << cierre;
+  // The card's ticket carries 1,405.40 of the day's 4,584.30 of VAT.
+  EXPECT_NEAR(Numero("SELECT ImporteIVA FROM V_MV_CPTE" + De("TK", tkTarjeta)), 1405.40, 0.005);
+  EXPECT_NE(cierre.find("TOTAL IVA 4584.30"), std::string::npos) << cierre;
   EXPECT_NE(cierre.find("TOTAL IVA " + importe(Numero("SELECT SUM(ImporteIVA)" + fiscales))),
             std::string::npos)
       << cierre;

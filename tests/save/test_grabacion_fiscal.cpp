@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/servicios_sesion.h"
 #include "data/sqlite_backend.h"
@@ -26,9 +27,9 @@ namespace {
 
 // One unit of an article taxed at 21 % on the voucher: `importe` with VAT,
 // `sinIva` without, `impuestos` of internal tax (none when null).
-void UnaUnidad(VentaPrueba& v, const std::string& codigo, const std::string& descripcion,
-               const char* costo, const char* importe, const char* sinIva,
-               const char* impuestos = nullptr) {
+int UnaUnidad(VentaPrueba& v, const std::string& codigo, const std::string& descripcion,
+              const char* costo, const char* importe, const char* sinIva,
+              const char* impuestos = nullptr) {
   namespace A = ColArticulos;
   const int fila = v.articulos.AgregaLinea({{A::IdArticulo, codigo},
                                             {A::Descripcion, descripcion},
@@ -45,6 +46,7 @@ void UnaUnidad(VentaPrueba& v, const std::string& codigo, const std::string& des
                                             {A::Exento, "0"},
                                             {A::Total, importe}});
   if (impuestos) v.articulos.SetTextMatrix(fila, A::Impuestos, impuestos);
+  return fila;
 }
 
 class GrabacionFiscal : public PruebaGrabacion {
@@ -517,6 +519,120 @@ TEST_F(GrabacionFiscal, LaCabeceraYElLibroDeIvaVanEnCentavos) {
     const std::string consulta = c.consulta;
     const std::string sql = consulta + (consulta.find(" FROM ") == std::string::npos ? libro : de);
     EXPECT_EQ(Valor(sql).ComoImporte(), imp(c.esperado)) << sql;
+  }
+}
+
+// A 10 % general discount on a letter B voucher over one, two and three
+// rates (21 %, 10,5 % and exempt). The voucher's figure before the discount,
+// rebuilt from its subtotal and each rate's VAT, stands a cent away from
+// what the printer adds up item by item; the discount sent must still take
+// the printer to the stored total, so what was collected is what is stored
+// and printed, with nothing adjusted and nothing on the rounding account.
+struct LineaDescontada {
+  const char* codigo;
+  const char* alicuota;  // "0": exempt
+  const char* importe;   // with VAT
+  const char* sinIva;
+};
+struct CasoDescuentoGeneral {
+  const char* nombre;
+  std::vector<LineaDescontada> lineas;
+  const char *subtotal, *ivaAntes, *descuento, *netoGravado, *netoExento, *iva21, *iva105, *total;
+};
+
+TEST_F(GrabacionFiscal, ElDescuentoGeneralLlevaAlControladorAlTotalCobrado) {
+  namespace A = ColArticulos;
+  const auto imp = [](const char* t) { return TipoImporte::FromTexto(t); };
+  const CasoDescuentoGeneral casos[] = {
+      {"one rate",
+       {{"1001", "21", "832,21", "687,7769"},
+        {"1002", "21", "531,37", "439,1488"},
+        {"1003", "21", "1423,54", "1176,4793"}},
+       "2303,41",
+       "483,72",
+       "230,34",
+       "2073,07",
+       "0",
+       "435,34",
+       "0",
+       "2508,41"},
+      {"two rates",
+       {{"1001", "21", "183,07", "151,2975"},
+        {"1002", "21", "822,53", "679,7769"},
+        {"1003", "10,5", "941,53", "852,0633"}},
+       "1683,14",
+       "264,00",
+       "168,31",
+       "1514,83",
+       "0",
+       "157,07",
+       "80,52",
+       "1752,42"},
+      {"three rates",
+       {{"1001", "21", "837,83", "692,4215"},
+        {"1002", "10,5", "494,37", "447,3937"},
+        {"1003", "0", "1271,48", "1271,48"}},
+       "2411,30",
+       "192,39",
+       "241,13",
+       "1025,83",
+       "1144,34",
+       "130,87",
+       "42,28",
+       "2343,32"},
+  };
+  for (const CasoDescuentoGeneral& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    auto v = VentaContado(0, false);
+    for (const LineaDescontada& l : c.lineas) {
+      const int fila = UnaUnidad(*v, Articulo(l.codigo), std::string("ARTICULO ") + l.codigo, "50",
+                                 l.importe, l.sinIva);
+      v->articulos.SetTextMatrix(fila, A::AlicIVA, l.alicuota);
+      if (std::string(l.alicuota) == "0") v->articulos.SetTextMatrix(fila, A::Exento, l.importe);
+    }
+    clsTotales& t = v->totales;
+    t.mRepuestosSinIVA = imp(c.subtotal);
+    t.mImporteIVAInsumos = imp(c.ivaAntes);
+    t.mDescuento = 10;
+    t.mImporteDescuento = imp(c.descuento);
+    t.mNetoGravado = t.mNetoGravado1CDto = imp(c.netoGravado);
+    t.mNetoNoGravado = imp(c.netoExento);
+    t.mAlicIVA = "21";
+    t.mImporteIVA = imp(c.iva21);
+    if (imp(c.iva105) != TipoImporte(0)) {
+      t.mAlicIVA2 = "10,5";
+      t.mImporteIVA2 = imp(c.iva105);
+    }
+    t.mTotal = t.mTotalDebitos = imp(c.total);
+    v->pagos.push_back(PagoEfectivo(t.mTotal));
+    t.mTienePagos = true;
+    t.mTotalCobrado = t.mTotal;
+    v->estado.PEnControladorFiscal = true;
+
+    const ResultadoGrabacion r = Graba(*v);
+    ASSERT_TRUE(r.Guardado);
+    EXPECT_FALSE(r.HayError);
+    EXPECT_FALSE(r.Anulado);
+    ASSERT_FALSE(sim->Documentos().empty());
+    EXPECT_EQ(sim->Documentos().back().total, imp(c.total)) << "printed";
+    const std::string k = DB_Dll::SQLValue(r.Clave());
+    EXPECT_EQ(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + k)
+                  .ComoImporte(),
+              imp(c.total))
+        << "stored";
+    EXPECT_EQ(Columna("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE IdComprobante = " + k +
+                      " AND SYSTEMUSER = 'ajuste x redondeo automatico'"),
+              0)
+        << "adjusted to the printer";
+    // The receipt settles what was collected whole: no cent left over for
+    // the rounding row.
+    ASSERT_FALSE(r.ClaveCobranza.empty());
+    EXPECT_EQ(Valor("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE TCO_ORIGEN = 'FC' AND "
+                    "IDCOMPROBANTE_ORIGEN = " +
+                    k)
+                  .ComoImporte(),
+              imp(c.total))
+        << "applied";
   }
 }
 
