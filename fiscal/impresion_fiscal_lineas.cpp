@@ -79,8 +79,8 @@ void ImpresionFiscal::ImprimeTareasFiscal() {
     });
     const bool sinIva = V([&] { return hasar_.PreciosSinIva(); });
     S([&] {
-      const TipoImporte valor =
-          Moneda(TextoPunto(sinIva ? rs("valorHora_S_Iva").Value() : rs("ValorHora").Value()));
+      const TipoImporte valor = Pesos(
+          Moneda(TextoPunto(sinIva ? rs("valorHora_S_Iva").Value() : rs("ValorHora").Value())));
       // The printed amount must be the stored one: the hours go as the
       // quantity when they are whole thousandths of an hour, otherwise the
       // line goes as one unit at its whole amount.
@@ -140,10 +140,11 @@ void ImpresionFiscal::ImprimeArticulosFiscal() {
       const bool conDescuento = porcentaje > 0;
       // The line's discount lowers its net, never its internal taxes, as the
       // voucher's totals take it.
-      const TipoImporte internos = rs("Impuestos").Value().ComoImporte();
-      const TipoImporte importe = ConDescuento(rs("Importe").Value().ComoImporte(), porcentaje);
+      const TipoImporte internos = Pesos(rs("Impuestos").Value().ComoImporte());
+      const TipoImporte importe =
+          ConDescuento(Pesos(rs("Importe").Value().ComoImporte()), porcentaje);
       const TipoImporte sinIva =
-          ConDescuento(rs("Importe_S_IVA").Value().ComoImporte(), porcentaje);
+          ConDescuento(Pesos(rs("Importe_S_IVA").Value().ComoImporte()), porcentaje);
       // Every price goes with the four decimals the line was stored with:
       // the printer multiplies it by the quantity, and a unit price taken
       // to the cent would print several units cents away from the stored
@@ -160,8 +161,9 @@ void ImpresionFiscal::ImprimeArticulosFiscal() {
       } else if (preciosFinales_ && conDescuento && internos > 0) {
         // A final price holds the unit's internal taxes, which the discount
         // leaves whole.
-        item_.PrecioUnitario = precio(
-            ConDescuento(rs("Importe").Value().ComoImporte() - internos, porcentaje) + internos);
+        item_.PrecioUnitario =
+            precio(ConDescuento(Pesos(rs("Importe").Value().ComoImporte()) - internos, porcentaje) +
+                   internos);
       } else {
         item_.PrecioUnitario = precio(importe);
       }
@@ -170,7 +172,8 @@ void ImpresionFiscal::ImprimeArticulosFiscal() {
       item_.AlicuotaIVA = AlicuotaLinea(rs);
       // Internal taxes are a working amount, not a printer field: they get
       // room for any amount (the coefficient sent is always below 1).
-      item_.ImpuestosInternos = Formatea(TextoPunto(rs("Impuestos").Value()), 9, 8);
+      item_.ImpuestosInternos =
+          Formatea(TextoPunto(Pesos(rs("Impuestos").Value().ComoImporte())), 9, 8);
     });
     ImprimeItemFiscal();
   }
@@ -190,8 +193,8 @@ void ImpresionFiscal::ImprimeObservacionesFiscal() {
     });
     const bool sinIva = V([&] { return hasar_.PreciosSinIva(); });
     S([&] {
-      const TipoImporte conIva = rs("Importe").Value().ComoImporte();
-      const TipoImporte neto = Moneda(TextoPunto(rs("Importe_S_IVA").Value()));
+      const TipoImporte conIva = Pesos(rs("Importe").Value().ComoImporte());
+      const TipoImporte neto = Pesos(Moneda(TextoPunto(rs("Importe_S_IVA").Value())));
       const TipoImporte precio = sinIva ? neto : conIva;
       // Rounded to the cent: a surcharge's net kept with four decimals
       // (262.7769) would be cut to 262.77 by the printer's number text.
@@ -333,7 +336,8 @@ void ImpresionFiscal::PlaneaDescuento() {
     pesoTotal += descuentos_[i].peso;
     if (descuentos_[i].peso > descuentos_[mayor].peso) mayor = i;
   }
-  descuentoGeneral_ = pedido_.ImporteDescuento;
+  const TipoImporte descuento = Pesos(pedido_.ImporteDescuento).Redondea(2);
+  descuentoGeneral_ = descuento;
   if (pesoTotal <= 0) {
     descuentos_.clear();
     return;
@@ -342,12 +346,12 @@ void ImpresionFiscal::PlaneaDescuento() {
   for (size_t i = 0; i < descuentos_.size(); ++i) {
     if (i == mayor) continue;
     descuentos_[i].importe =
-        TipoImporte::FromDouble(pedido_.ImporteDescuento.ToDouble() *
-                                descuentos_[i].peso.ToDouble() / pesoTotal.ToDouble())
+        TipoImporte::FromDouble(descuento.ToDouble() * descuentos_[i].peso.ToDouble() /
+                                pesoTotal.ToDouble())
             .Redondea(2);
     repartido += descuentos_[i].importe;
   }
-  descuentos_[mayor].importe = pedido_.ImporteDescuento - repartido;
+  descuentos_[mayor].importe = descuento - repartido;
   for (DescuentoAlicuota& d : descuentos_) {
     if (d.portador == 0 || d.importe <= 0) continue;
     descuentoGeneral_ -= d.importe;
