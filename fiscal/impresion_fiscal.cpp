@@ -184,7 +184,8 @@ void ImpresionFiscal::ImprimeComprobante() {
 
   itemActual_ = 0;
   descuentos_.clear();
-  descuentoGeneral_ = Pesos(pedido_.ImporteDescuento).Redondea(2);
+  S([&] { factorLineas_ = FactorLineas(); });
+  descuentoGeneral_ = PesosLinea(pedido_.ImporteDescuento).Redondea(2);
   if (imprimeOK_ && pedido_.ImporteDescuento > 0) PlaneaDescuento();
   if (imprimeOK_) ImprimeTareasFiscal();
   if (imprimeOK_) ImprimeArticulosFiscal();
@@ -285,6 +286,10 @@ double ImpresionFiscal::FormaImpresora(TipoImporte importe, int16_t decimales) {
 
 TipoImporte ImpresionFiscal::Pesos(TipoImporte importe) const {
   return enPesos_ ? importe : importe * cotizacion_;
+}
+
+TipoImporte ImpresionFiscal::PesosLinea(TipoImporte importe) const {
+  return enPesos_ ? importe : importe * factorLineas_;
 }
 
 Variant ImpresionFiscal::TotalGuardado() {

@@ -92,6 +92,9 @@ class ImpresionFiscal {
   TipoImporte Pesos(TipoImporte importe) const;
   // The stored total in pesos (to the cent), or Null when none is stored.
   Variant TotalGuardado();
+  // A line's amount (price, internal taxes, discount) in pesos.
+  TipoImporte PesosLinea(TipoImporte importe) const;
+  double FactorLineas();
 
   // ---- Opening (impresion_fiscal_apertura.cpp).
   void IniciaComprobanteFiscal();
@@ -150,6 +153,7 @@ class ImpresionFiscal {
   // The voucher's rate to pesos: 1 for a voucher in pesos.
   TipoImporte cotizacion_ = TipoImporte::FromDouble(1);
   bool enPesos_ = true;
+  double factorLineas_ = 1;
   bool encabezado_ = false;
   TipoImporte totalImpresora_;
   ItemFiscal item_;
