@@ -139,9 +139,16 @@ void ImpresionFiscal::Corre() {
 }
 
 void ImpresionFiscal::ImprimeComprobante() {
+  {
+    // A currency code of 2 or more is a foreign one, priced at the rate the
+    // voucher was stored with.
+    const long codigo = static_cast<long>(ValorNumerico(cpte_->Moneda));
+    enPesos_ = codigo < 2 || cpte_->CotizacionNula || cpte_->Cotizacion <= 0;
+    cotizacion_ = enPesos_ ? TipoImporte::FromDouble(1) : cpte_->Cotizacion;
+  }
   S([&] {
-    percepcionIB_ = Moneda(TextoPunto(Columna("RETIBR_Importe")));
-    percepcionIVA_ = Moneda(TextoPunto(Columna("RetIVA_importe")));
+    percepcionIB_ = Pesos(Moneda(TextoPunto(Columna("RETIBR_Importe")))).Redondea(2);
+    percepcionIVA_ = Pesos(Moneda(TextoPunto(Columna("RetIVA_importe")))).Redondea(2);
   });
   sucursal_ = cpte_->Clave.Sucursal;
   numero_ = cpte_->Clave.Numero;
@@ -177,7 +184,8 @@ void ImpresionFiscal::ImprimeComprobante() {
 
   itemActual_ = 0;
   descuentos_.clear();
-  descuentoGeneral_ = pedido_.ImporteDescuento;
+  S([&] { factorLineas_ = FactorLineas(); });
+  descuentoGeneral_ = PesosLinea(pedido_.ImporteDescuento).Redondea(2);
   if (imprimeOK_ && pedido_.ImporteDescuento > 0) PlaneaDescuento();
   if (imprimeOK_) ImprimeTareasFiscal();
   if (imprimeOK_) ImprimeArticulosFiscal();
@@ -274,6 +282,20 @@ double ImpresionFiscal::FormaImpresora(TipoImporte importe, int16_t decimales) {
   // Rounded to the decimals sent: the number text cuts what does not fit.
   std::string texto = TextoPunto(importe.Redondea(decimales));
   return Moneda(Rt_PrnFiscalH::FormateaNumeroFiscal(texto, 9, decimales)).ToDouble();
+}
+
+TipoImporte ImpresionFiscal::Pesos(TipoImporte importe) const {
+  return enPesos_ ? importe : importe * cotizacion_;
+}
+
+TipoImporte ImpresionFiscal::PesosLinea(TipoImporte importe) const {
+  return enPesos_ ? importe : importe * factorLineas_;
+}
+
+Variant ImpresionFiscal::TotalGuardado() {
+  const Variant guardado = Columna("Importe");
+  if (guardado.IsNull() || enPesos_) return guardado;
+  return Variant(Pesos(guardado.ComoImporte()).Redondea(2));
 }
 
 void Rt_PrnFiscalH::ImprimeComprobanteFiscal(PedidoImpresionFiscal& Pedido, clsTotales& Totales) {

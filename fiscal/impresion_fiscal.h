@@ -87,6 +87,14 @@ class ImpresionFiscal {
   std::string Modelo() const;
   // An amount in the printer's form: formatted, read back, as a double.
   double FormaImpresora(TipoImporte importe, int16_t decimales);
+  // An amount of the voucher in pesos: the printer charges pesos, and a
+  // voucher in another currency goes at its rate, as its books hold it.
+  TipoImporte Pesos(TipoImporte importe) const;
+  // The stored total in pesos (to the cent), or Null when none is stored.
+  Variant TotalGuardado();
+  // A line's amount (price, internal taxes, discount) in pesos.
+  TipoImporte PesosLinea(TipoImporte importe) const;
+  double FactorLineas();
 
   // ---- Opening (impresion_fiscal_apertura.cpp).
   void IniciaComprobanteFiscal();
@@ -145,6 +153,10 @@ class ImpresionFiscal {
   std::string condicionLineas_;
   std::string alicIva_, alicIvaRec_;
   TipoImporte percepcionIB_, percepcionIVA_;
+  // The voucher's rate to pesos: 1 for a voucher in pesos.
+  TipoImporte cotizacion_ = TipoImporte::FromDouble(1);
+  bool enPesos_ = true;
+  double factorLineas_ = 1;
   bool encabezado_ = false;
   TipoImporte totalImpresora_;
   ItemFiscal item_;

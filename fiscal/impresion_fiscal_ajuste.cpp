@@ -27,8 +27,11 @@ struct Desglose {
 
 void ImpresionFiscal::AjustaImportes() {
   if (totalImpresora_ == 0) return;
-  const Variant guardado = Columna("Importe");
-  if (guardado.IsNull() || guardado.ComoImporte() == totalImpresora_) {
+  const Variant guardado = TotalGuardado();
+  // A voucher in another currency keeps its amounts: its books hold them at
+  // its rate, and the printer's pesos, within the tolerated cents, cannot
+  // be written back into its currency without losing them.
+  if (guardado.IsNull() || guardado.ComoImporte() == totalImpresora_ || !enPesos_) {
     pedido_.CpteAsociado.clear();
     return;
   }

@@ -27,7 +27,7 @@ void ImpresionFiscal::DescuentoYPercepcionIB(int16_t decimales) {
 void ImpresionFiscal::ControlaSubtotal() {
   // An answer without the total, or a voucher stored without one, gives
   // nothing to compare (the adjustment leaves such a voucher as it is too).
-  const Variant guardado = Columna("Importe");
+  const Variant guardado = TotalGuardado();
   if (guardado.IsNull() || totalImpresora_.EsCero()) return;
   const TipoImporte total = guardado.ComoImporte();
   const TipoImporte diferencia = totalImpresora_ - total;
@@ -86,7 +86,7 @@ void ImpresionFiscal::CierraComprobante() {
     // as they reach an invoice: the day's credit notes on the Z are the
     // stored ones. A note printed at its stored total keeps the voucher it
     // refers to as the caller gave it.
-    const Variant guardado = Columna("Importe");
+    const Variant guardado = TotalGuardado();
     if (!guardado.IsNull() && guardado.ComoImporte() != totalImpresora_) AjustaImportes();
     return;
   }
@@ -106,7 +106,7 @@ void ImpresionFiscal::CierraComprobante() {
     };
     for (const auto& pago : pagos)
       if (pago.second > 0 && imprimeOK_)
-        S([&] { hasar_.ImprimePago(pago.first, FormaImpresora(pago.second, 2)); });
+        S([&] { hasar_.ImprimePago(pago.first, FormaImpresora(Pesos(pago.second), 2)); });
     S([&] { hasar_.CierraComprobanteFiscal(); });
     ControlaEstado();
     if (!imprimeOK_) AbortaImpresionFiscal();

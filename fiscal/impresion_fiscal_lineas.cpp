@@ -62,8 +62,8 @@ std::string ImpresionFiscal::AlicuotaLinea(Recordset& rs) const {
 TipoImporte ImpresionFiscal::PrecioConIva(Recordset& rs) const {
   const Variant dto = rs("PorcDto").Value();
   const double porcentaje = dto.IsNull() ? 0 : dto.ComoDoble();
-  const TipoImporte importe = rs("Importe").Value().ComoImporte();
-  const TipoImporte internos = rs("Impuestos").Value().ComoImporte();
+  const TipoImporte importe = PesosLinea(rs("Importe").Value().ComoImporte());
+  const TipoImporte internos = PesosLinea(rs("Impuestos").Value().ComoImporte());
   // A final price holds the unit's internal taxes, which the discount
   // leaves whole.
   if (preciosFinales_ && porcentaje > 0 && internos > 0)
@@ -92,8 +92,8 @@ void ImpresionFiscal::ImprimeTareasFiscal() {
     });
     const bool sinIva = V([&] { return hasar_.PreciosSinIva(); });
     S([&] {
-      const TipoImporte valor =
-          Moneda(TextoPunto(sinIva ? rs("valorHora_S_Iva").Value() : rs("ValorHora").Value()));
+      const TipoImporte valor = PesosLinea(
+          Moneda(TextoPunto(sinIva ? rs("valorHora_S_Iva").Value() : rs("ValorHora").Value())));
       // The printed amount must be the stored one: the hours go as the
       // quantity when they are whole thousandths of an hour, otherwise the
       // line goes as one unit at its whole amount.
@@ -152,10 +152,11 @@ void ImpresionFiscal::ImprimeArticulosFiscal() {
       const double porcentaje = dto.IsNull() ? 0 : dto.ComoDoble();
       // The line's discount lowers its net, never its internal taxes, as the
       // voucher's totals take it.
-      const TipoImporte internos = rs("Impuestos").Value().ComoImporte();
-      const TipoImporte importe = ConDescuento(rs("Importe").Value().ComoImporte(), porcentaje);
+      const TipoImporte internos = PesosLinea(rs("Impuestos").Value().ComoImporte());
+      const TipoImporte importe =
+          ConDescuento(PesosLinea(rs("Importe").Value().ComoImporte()), porcentaje);
       const TipoImporte sinIva =
-          ConDescuento(rs("Importe_S_IVA").Value().ComoImporte(), porcentaje);
+          ConDescuento(PesosLinea(rs("Importe_S_IVA").Value().ComoImporte()), porcentaje);
       // Every price goes with the four decimals the line was stored with:
       // the printer multiplies it by the quantity, and a unit price taken
       // to the cent would print several units cents away from the stored
@@ -177,7 +178,8 @@ void ImpresionFiscal::ImprimeArticulosFiscal() {
       item_.AlicuotaIVA = AlicuotaLinea(rs);
       // Internal taxes are a working amount, not a printer field: they get
       // room for any amount (the coefficient sent is always below 1).
-      item_.ImpuestosInternos = Formatea(TextoPunto(rs("Impuestos").Value()), 9, 8);
+      item_.ImpuestosInternos =
+          Formatea(TextoPunto(PesosLinea(rs("Impuestos").Value().ComoImporte())), 9, 8);
     });
     ImprimeItemFiscal();
   }
@@ -197,8 +199,8 @@ void ImpresionFiscal::ImprimeObservacionesFiscal() {
     });
     const bool sinIva = V([&] { return hasar_.PreciosSinIva(); });
     S([&] {
-      const TipoImporte conIva = rs("Importe").Value().ComoImporte();
-      const TipoImporte neto = Moneda(TextoPunto(rs("Importe_S_IVA").Value()));
+      const TipoImporte conIva = PesosLinea(rs("Importe").Value().ComoImporte());
+      const TipoImporte neto = PesosLinea(Moneda(TextoPunto(rs("Importe_S_IVA").Value())));
       const TipoImporte precio = sinIva ? neto : conIva;
       // Rounded to the cent: a surcharge's net kept with four decimals
       // (262.7769) would be cut to 262.77 by the printer's number text.
@@ -344,8 +346,10 @@ void ImpresionFiscal::PlaneaDescuento() {
   // subtotals and VAT by rate, which can stand a cent away from the items
   // the printer adds up one by one; sent as it is, the printed total would
   // miss the collected one by that cent.
-  TipoImporte descuento = pedido_.ImporteDescuento;
-  if (!sinIva && pedido_.DescuentoAlTotalGuardado) {
+  // A voucher in another currency: its discount at the rate its lines go at.
+  TipoImporte descuento = PesosLinea(pedido_.ImporteDescuento);
+  if (!enPesos_) descuento = descuento.Redondea(2);
+  if (!sinIva && enPesos_ && pedido_.DescuentoAlTotalGuardado) {
     const Variant guardado = Columna("Importe");
     if (!guardado.IsNull()) {
       const TipoImporte aImprimir =
@@ -397,4 +401,67 @@ void ImpresionFiscal::DescuentoTrasItem() {
       AbortaImpresionFiscal();
     }
   }
+}
+
+double ImpresionFiscal::FactorLineas() {
+  // The header's dollars are taken to the cent from lines kept with more
+  // decimals, and its VAT is the dollars' VAT to the cent: at the rate
+  // alone the printer, which works its own VAT on the pesos, would charge
+  // away from the stored total at the rate (USD 1,92 + 0,40 stored printed
+  // 2.498,60 for the 2.495,16 booked). The lines go at the rate times the
+  // stored total over what the printer would charge for the lines in
+  // dollars, so it charges the stored total in pesos, as the books hold it.
+  if (enPesos_) return 1;
+  const bool letraA = MayusculasAscii(letra_) == "A";
+  // What the printer charges for a line: its price with VAT, or on letter A
+  // its net plus the VAT the printer works on it, plus its internal taxes.
+  TipoImporte cobrado, netos;
+  const auto suma = [&](TipoImporte conIva, TipoImporte neto, TipoImporte internos,
+                        const std::string& alicuota) {
+    netos += neto;
+    cobrado += letraA ? neto * (1 + Moneda(alicuota).ToDouble() / 100) + internos : conIva;
+  };
+  Recordset t;
+  gDB().AbrirRecordset("SELECT * FROM V_MV_CPTETAREAS " + condicionLineas_ + " ORDER BY ID ", t,
+                       nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+  for (; t.State() != ad::StateClosed && !t.Eof(); t.MoveNext()) {
+    const Variant minutos = t("Horas").Value();
+    const double horas =
+        minutos.IsNull() || minutos.ComoDoble() <= 0 ? 1 : minutos.ComoDoble() / 60;
+    suma(Moneda(TextoPunto(t("ValorHora").Value())) * horas,
+         Moneda(TextoPunto(t("valorHora_S_Iva").Value())) * horas, TipoImporte(), AlicuotaLinea(t));
+  }
+  Recordset a;
+  gDB().AbrirRecordset("SELECT * FROM V_MV_CPTEINSUMOS " + condicionLineas_ + " ORDER BY ID", a,
+                       nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+  for (; a.State() != ad::StateClosed && !a.Eof(); a.MoveNext()) {
+    const Variant dto = a("PorcDto").Value();
+    const double porcentaje = dto.IsNull() ? 0 : dto.ComoDoble();
+    const TipoImporte cantidad = a("Cantidad").Value().ComoImporte();
+    const TipoImporte internos = a("Impuestos").Value().ComoImporte();
+    suma(cantidad *
+             (ConDescuento(a("Importe").Value().ComoImporte() - internos, porcentaje) + internos),
+         cantidad * ConDescuento(a("Importe_S_IVA").Value().ComoImporte(), porcentaje),
+         cantidad * internos, AlicuotaLinea(a));
+  }
+  Recordset o;
+  gDB().AbrirRecordset("SELECT * FROM V_MV_CPTE_Observ " + condicionLineas_ +
+                           " AND Tipo_Obs = 'OC' " + " ORDER BY ID",
+                       o, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+  for (; o.State() != ad::StateClosed && !o.Eof(); o.MoveNext()) {
+    const TipoImporte conIva = o("Importe").Value().ComoImporte();
+    const TipoImporte neto = Moneda(TextoPunto(o("Importe_S_IVA").Value()));
+    suma(conIva, neto, TipoImporte(), neto == conIva ? "0" : alicIva_);
+  }
+  // The general discount comes off the lines in the same proportion: of
+  // their nets on letter A, of their totals on the others.
+  const TipoImporte base = letraA ? netos : cobrado;
+  const double descontado = base > 0 ? pedido_.ImporteDescuento.ToDouble() / base.ToDouble() : 0;
+  const double lineas = cobrado.ToDouble() * (1 - descontado);
+  const TipoImporte total = Columna("Importe").ComoImporte() -
+                            Moneda(TextoPunto(Columna("RETIBR_Importe"))) -
+                            Moneda(TextoPunto(Columna("RetIVA_importe")));
+  const double tasa = cotizacion_.ToDouble();
+  if (lineas <= 0 || total <= 0) return tasa;
+  return tasa * total.ToDouble() / lineas;
 }

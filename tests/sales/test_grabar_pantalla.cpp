@@ -16,6 +16,7 @@
 #include "data/db_dll.h"
 #include "fiscal/impresora_fiscal_simulada.h"
 #include "fiscal/rt_prn_fiscal_h.h"
+#include "lookup/lib_frmcons3.h"
 #include "payment/frmmvtrakostotales.h"
 #include "platform/cls_ini.h"
 #include "platform/cls_sistema.h"
@@ -1507,6 +1508,120 @@ TEST_F(NotaDeFactura, ElRecargoDeTarjetaSeDevuelveEnProporcion) {
         (TipoImporte::FromTexto(c.mercaderia) + TipoImporte::FromTexto(c.recargo)).ToDouble(),
         0.015);
   }
+}
+
+}  // namespace
+}  // namespace prueba
+
+namespace prueba {
+namespace {
+
+// A dollar invoice on account to a registered customer, printed on the
+// fiscal printer, and a dollar credit note naming it: the printer charges
+// the stored dollars at the voucher's rate (1.075,50 on 14/12/2026), which
+// is what the customer's ledger row holds; nothing is cancelled, annulled
+// or adjusted, and each voucher keeps its dollars.
+class EnDolaresImpreso : public GrabarVenta {
+ protected:
+  void SetUp() override {
+    GrabarVenta::SetUp();
+    Ajuste("UsaMultilesMonedas", "SI");
+    Ajuste("MonedaTrakos", "1");
+    gUsaMultiplesMonedas = true;
+  }
+  void TearDown() override {
+    gUsaMultiplesMonedas = false;
+    GrabarVenta::TearDown();
+  }
+  // A voucher of type `tc` (naming `factura` when not empty) to C0001 on
+  // account, in dollars, of one yerba, stored on the fiscal printer.
+  void Graba(FrmMvTrakos& f, const std::string& tc, const std::string& factura) {
+    // The sale condition list, when it shows: on account.
+    host.AlMostrarModal("Lib_FrmCons3", [](Formulario& p) {
+      auto& lista = static_cast<Lib_FrmCons3&>(p);
+      lista.Lista().Selecciona(2);
+      lista.Acepta();
+    });
+    f.Show(false);
+    ASSERT_TRUE(EligeTipo(f, tc));
+    f.Campo("CUENTA").SetText("C0001");
+    f.CampoValida(f.Campo("CUENTA"));
+    f.Campo("Fecha").SetText("14/12/2026");
+    f.Campo("IdMotivoVta").SetText("1");
+    f.Campo("IDCOND_CPRA_VTA").SetText("2");
+    f.CampoValida(f.Campo("IDCOND_CPRA_VTA"));
+    f.Ctrl("CmbMoneda").SetListIndex(1);
+    if (!factura.empty()) {
+      f.Campo("AP_SUCURSAL").SetText(factura.substr(0, 4));
+      f.Campo("AP_NUMERO").SetText(factura.substr(4, 8));
+      f.Campo("AP_LETRA").SetText(factura.substr(12, 1));
+    }
+    f.SetFocus(f.Ctrl("TxtAux1"));
+    f.Ctrl("TxtAux1").SetText("");
+    f.Escribe("1001");
+    f.PulsaTecla(tecla::Enter);
+    f.PEnControladorFiscal = true;
+    f.AlValidarComprobante = [] { return true; };
+    f.HooksGrabacion.ImprimeComprobante = [](const std::string&, const std::string&) {};
+    AceptaTotales();
+    operador.Responde(msg::OK, "Los Totales estan expresados en la moneda");
+    f.Comando("GRABAR");
+    ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+    EXPECT_FALSE(f.UltimaGrabacion.HayError) << Describe();
+  }
+  // The stored voucher against what the printer closed it with.
+  void Verifica(const FrmMvTrakos& f, const ImpresoraFiscalSimulada& fiscal) {
+    const std::string tc = f.UltimaGrabacion.TC, clave = f.UltimaGrabacion.Clave();
+    SCOPED_TRACE(tc + " " + clave);
+    const std::string de = " FROM V_MV_CPTE WHERE TC = " + DB_Dll::SQLValue(tc) +
+                           " AND IDCOMPROBANTE = " + DB_Dll::SQLValue(clave);
+    EXPECT_EQ(Valor("SELECT MONEDA" + de).ComoTexto(), "   2");
+    EXPECT_DOUBLE_EQ(Numero("SELECT COTIZACION" + de), 1075.5);
+    EXPECT_EQ(Numero("SELECT COALESCE(ANULADA, 0)" + de), 0);
+    const TipoImporte dolares = Valor("SELECT IMPORTE" + de).ComoImporte();
+    const TipoImporte total = dolares < TipoImporte() ? -dolares : dolares;
+    EXPECT_EQ(total, TipoImporte::FromTexto("2,32")) << "1,92 plus VAT, kept in dollars";
+    const TipoImporte pesos = (total * 1075.5).Redondea(2);
+    ASSERT_FALSE(fiscal.Documentos().empty());
+    const ImpresoraFiscalSimulada::Documento& d = fiscal.Documentos().back();
+    std::string papel;
+    for (const std::string& l : d.lineas) papel += l + "\n";
+    EXPECT_FALSE(d.cancelado) << papel;
+    EXPECT_TRUE(f.UltimaGrabacion.ClaveCobranza.empty()) << "on account: no receipt";
+    // The letter A printer works the VAT on the pesos of the net it prints:
+    // USD 1,92 + 0,40 booked as 2.064,96 + 430,20 can print at 21 % as
+    // 2.062,12 + 433,05 at best, a cent from the books' total (no net at
+    // 21 % gives 2.495,16); it is never the dollars as pesos, nor the
+    // 2.498,60 of the net alone at the rate.
+    EXPECT_EQ(pesos, TipoImporte::FromTexto("2495,16"));
+    const TipoImporte diferencia = d.total - pesos;
+    EXPECT_LE(diferencia < TipoImporte() ? -diferencia : diferencia, TipoImporte::FromTexto("0,01"))
+        << papel;
+    // The customer's row of the entry: the stored total at the rate.
+    const bool nota = tc == "NC";
+    EXPECT_EQ(Valor("SELECT SUM(IMPORTE) FROM MV_ASIENTOS WHERE TC = " + DB_Dll::SQLValue(tc) +
+                    " AND SUCURSAL || NUMERO || LETRA = " + DB_Dll::SQLValue(clave) +
+                    " AND CUENTA = 'C0001' AND \"DEBE-HABER\" = " +
+                    DB_Dll::SQLValue(std::string(nota ? "H" : "D")))
+                  .ComoImporte(),
+              pesos);
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE IdComprobante = " +
+                     DB_Dll::SQLValue(clave) + " AND Tipo_accion = 'M'"),
+              0)
+        << "not adjusted";
+  }
+};
+
+TEST_F(EnDolaresImpreso, LaFacturaYSuNotaSeImprimenEnPesosALaCotizacion) {
+  std::shared_ptr<ImpresoraFiscalSimulada> fiscal = ImpresoraSimulada();
+  FrmMvTrakos f;
+  Graba(f, "FC", "");
+  Verifica(f, *fiscal);
+  const std::string factura = f.UltimaGrabacion.Clave();
+  FrmMvTrakos nc;
+  Graba(nc, "NC", factura);
+  Verifica(nc, *fiscal);
+  EXPECT_TRUE(operador.SinPendientes()) << Describe();
 }
 
 }  // namespace

@@ -434,3 +434,65 @@ TEST_F(TotalesImpresos, ElCierreZDelDiaEsLoGuardado) {
 }
 
 }  // namespace
+
+namespace {
+
+// A voucher in dollars goes to the printer in pesos at its rate, as its
+// ledger and VAT book hold it: lines, payment and total are the stored
+// dollars times the rate, and the printed total is the stored total in
+// pesos, so nothing is cancelled or adjusted and the voucher keeps its
+// dollars.
+struct CasoDolares {
+  const char* nombre;
+  const char* tc;
+  char letra;
+  double cantidad;
+  bool efectivo;  // paid in cash at its total
+  const char* totalPesos;
+};
+
+class EnDolares : public TotalesImpresos, public ::testing::WithParamInterface<CasoDolares> {};
+
+TEST_P(EnDolares, ImprimePesosALaCotizacion) {
+  const CasoDolares& c = GetParam();
+  const std::string clave = std::string("000100000090") + c.letra;
+  // USD 2,00 net the unit, 2,42 with VAT, at 1.075,50 pesos the dollar.
+  const TipoImporte neto = AlCentavo(2.00 * c.cantidad), iva = AlCentavo(0.42 * c.cantidad);
+  const TipoImporte total = neto + iva;
+  Cabecera(c.tc, clave, total.ToDouble(), c.letra == 'A' ? kKiosco : kConsumidor,
+           {{"NetoGravado", neto.ToDouble()},
+            {"Importe_S_IVA", neto.ToDouble()},
+            {"ImporteIVA", iva.ToDouble()},
+            {"Moneda", "   2"},
+            {"Cotizacion", 1075.5}});
+  Articulo(c.tc, clave, "Yerba 1kg", c.cantidad, 2.42, 2.00);
+  auto p = Pedido(c.tc, clave);
+  if (std::string(c.tc) == "NC") p.CpteAsociado = "0001-00000001";
+  if (c.efectivo) p.ImporteEfectivo = total;
+  Imprime(p);
+  EXPECT_FALSE(p.Error);
+  ASSERT_FALSE(sim->Documentos().empty());
+  const auto& doc = sim->Documentos().back();
+  EXPECT_FALSE(doc.cancelado);
+  EXPECT_EQ(doc.total, Monto(c.totalPesos));
+  EXPECT_EQ(doc.total, (total * 1075.5).Redondea(2));
+  EXPECT_TRUE(Muestra("TOTAL " + Numero2(Monto(c.totalPesos))));
+  EXPECT_FALSE(Muestra("SU VUELTO"));
+  if (c.letra == 'A') EXPECT_TRUE(Muestra("IVA 21.00% " + Numero2((iva * 1075.5).Redondea(2))));
+  // The voucher keeps its dollars: nothing adjusted.
+  EXPECT_FALSE(p.ImportesAjustados());
+  EXPECT_EQ(Col(c.tc, clave, "IMPORTE"), total);
+  EXPECT_EQ(Col(c.tc, clave, "ImporteIVA"), iva);
+  EXPECT_EQ(Cuenta("V_MV_CPTEACCIONES", "IdComprobante = '" + clave + "'"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, EnDolares,
+    ::testing::Values(CasoDolares{"FacturaA", "FC", 'A', 1, false, "2602,71"},
+                      CasoDolares{"FacturaADosUnidades", "FC", 'A', 2, false, "5205,42"},
+                      CasoDolares{"FacturaBEnEfectivo", "FC", 'B', 3, true, "7808,13"},
+                      CasoDolares{"NotaDeCreditoA", "NC", 'A', 1, false, "2602,71"},
+                      CasoDolares{"NotaDeCreditoB", "NC", 'B', 2, false, "5205,42"}),
+    [](const ::testing::TestParamInfo<CasoDolares>& i) { return std::string(i.param.nombre); });
+
+}  // namespace
