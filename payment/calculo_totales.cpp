@@ -179,7 +179,8 @@ void CalculoTotales::Calcula(RegistroTotales& r, EstadoTotales& e, bool calcular
   // stays unless the caller asks for the computation.
   if (r.pTieneTasaIVADiferencial && !r.pEsProveedores)
     r.pImporteIVA -= Porcentaje(r.pImporteIVA, r.pDescuento);
-  const bool permitido = (!r.pTieneTasaIVADiferencial && !r.pEsProveedores) || calcularIVA;
+  const bool permitido =
+      !r.pIvaFijo && ((!r.pTieneTasaIVADiferencial && !r.pEsProveedores) || calcularIVA);
   auto iva = [&](const std::string& tasa, TipoImporte base) {
     return (base * gUtil().TextoAMoneda(tasa)) / 100.0;
   };

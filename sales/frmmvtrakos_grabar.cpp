@@ -218,10 +218,8 @@ ResultadoGrabacion FrmMvTrakos::GuardaComprobante(const std::string& tc, bool re
 
 namespace {
 
-void DevuelveRecargoTarjeta(FrmMvTrakos& pantalla, const ReglaDevolucionFactura::Nota& nota) {
-  // A note gives back the card instalment surcharge its invoice charged, in
-  // proportion to the goods it returns: one other-concept line, as the
-  // payment screen adds it to a sale.
+// The note's article lines: article and quantity.
+std::vector<ReglaDevolucionFactura::LineaNota> LineasDeLaNota(FrmMvTrakos& pantalla) {
   Grilla& art = pantalla.Grid("MSFlexGrid2");
   std::vector<ReglaDevolucionFactura::LineaNota> lineas;
   for (int f = 1; f < art.Rows(); ++f) {
@@ -230,6 +228,14 @@ void DevuelveRecargoTarjeta(FrmMvTrakos& pantalla, const ReglaDevolucionFactura:
       lineas.push_back(
           {articulo, gUtil().TextoAMoneda(art.TextMatrix(f, ColArticulos::Cantidad)).ToDouble()});
   }
+  return lineas;
+}
+
+void DevuelveRecargoTarjeta(FrmMvTrakos& pantalla, const ReglaDevolucionFactura::Nota& nota) {
+  // A note gives back the card instalment surcharge its invoice charged, in
+  // proportion to the goods it returns: one other-concept line, as the
+  // payment screen adds it to a sale.
+  const std::vector<ReglaDevolucionFactura::LineaNota> lineas = LineasDeLaNota(pantalla);
   const auto recargo = ReglaDevolucionFactura(ContextoDeLaSesion()).RecargoDe(nota, lineas);
   if (!recargo) return;
   std::string cuenta = ModGlobal::Cfg("CtaRecargo");
@@ -387,6 +393,7 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
     // A credit note that names its invoice gives back what the invoice
     // charged: its general discounts, and no other, which cannot be changed.
     t.mDescuentosFijos = false;
+    t.mRestoFactura.reset();
     if (Es(tc, {"NC"})) {
       ReglaDevolucionFactura::Nota nota;
       nota.aplicada.TC = tc;
@@ -404,6 +411,22 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
         t.mDescuentosFijos = true;
       }
       DevuelveRecargoTarjeta(*this, nota);
+      // A letter A note that returns the invoice's last goods, with no
+      // general discount to work on its nets, credits what is left of it.
+      const bool sinDescuento =
+          t.mDescuento == 0 && t.mDescuento1 == 0 && t.mDescuento2 == 0 && t.mDescuento3 == 0;
+      if (sinDescuento && ast::ObtieneLetraComprobante(CondicionIvaEmpresa,
+                                                       Recorta(TextoCampo("CONDICIONIVA"))) == "A")
+        if (const auto resto =
+                ReglaDevolucionFactura(ContextoDeLaSesion()).RestoDe(nota, LineasDeLaNota(*this))) {
+          clsTotales::RestoFactura r;
+          r.total = resto->total;
+          for (int i = 0; i < 3; ++i) {
+            r.tasa[i] = resto->iva[i].Alicuota.ToDouble();
+            r.iva[i] = resto->iva[i].Importe;
+          }
+          t.mRestoFactura = r;
+        }
     }
     t.MPorcRecargo = gUtil().TextoAMoneda(TextoCampo("PorcRecargo")).ToDouble();
     if (AlicuotaIvaOrigen > 0 && EsCuentaYOrden) t.gAlicIVA = AlicuotaIvaOrigen;

@@ -87,6 +87,18 @@ class clsTotales {
   // The discounts are the voucher's own (a credit note's, from its invoice):
   // the totals screen shows them and does not let them be typed.
   bool mDescuentosFijos = false;
+  // What is left to credit of the invoice a credit note names, when the note
+  // returns the invoice's last goods: its total and its VAT per rate. Each
+  // note rounds its own lines, so the last one takes what the earlier notes
+  // left and the invoice closes to nothing: a note of one rate takes its
+  // VAT, and its net the rest of the total, when they differ from its lines'
+  // sums by rounding only. Nothing: the lines' sums stand.
+  struct RestoFactura {
+    TipoImporte total;
+    double tasa[3] = {0, 0, 0};
+    TipoImporte iva[3];
+  };
+  std::optional<RestoFactura> mRestoFactura;
   TipoImporte mImporteFCAnticipo;
   TipoImporte mImporteDescuento, mImporteDescuento1, mImporteDescuento2, mImporteDescuento3;
   TipoImporte mNetoNOGravadoInsumos;

@@ -20,6 +20,9 @@ struct RegistroTotales {
   bool PEnControladorFiscal = false;
   bool pTotalManual = false;
   bool pTieneTasaIVADiferencial = false;
+  // The VAT handed in is the voucher's own (the last credit note of an
+  // invoice takes what is left of its VAT): it is never worked out again.
+  bool pIvaFijo = false;
   bool YaPaso = false;
 
   // Subtotals and discounts.

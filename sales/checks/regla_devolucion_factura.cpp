@@ -211,6 +211,50 @@ std::optional<ReglaDevolucionFactura::Recargo> ReglaDevolucionFactura::RecargoDe
   return r;
 }
 
+std::optional<ReglaDevolucionFactura::Resto> ReglaDevolucionFactura::RestoDe(
+    const Nota& nota, const std::vector<LineaNota>& lineas) const {
+  const std::optional<Comprobante> factura = FacturaDe(nota, true);
+  if (!factura) return std::nullopt;
+  const auto abs = [](TipoImporte x) { return x < TipoImporte() ? -x : x; };
+  // Each article: what the invoice sold less what the notes return.
+  std::vector<std::pair<std::string, double>> falta;
+  const auto de = [&](const std::string& articulo) -> double* {
+    for (auto& [a, c] : falta)
+      if (MismoArticulo(a, articulo)) return &c;
+    return nullptr;
+  };
+  for (const LineaArticuloComprobante& l : factura->Articulos) {
+    double* c = de(l.IdArticulo);
+    if (!c) c = &falta.emplace_back(l.IdArticulo, 0.0).second;
+    *c += std::fabs(l.Cantidad);
+  }
+  if (falta.empty()) return std::nullopt;
+  const auto devuelve = [&](const std::string& articulo, double cantidad) {
+    if (double* c = de(articulo)) *c -= std::fabs(cantidad);
+  };
+  Resto r;
+  r.total = abs(factura->Importe);
+  for (int i = 0; i < 3; ++i) r.iva[i] = {factura->Iva[i].Alicuota, abs(factura->Iva[i].Importe)};
+  const LectorComprobantes lector(FilasDeConexion(ctx_.Db().gCnn));
+  for (Comprobante& anterior :
+       lector.Lee("SELECT * FROM V_MV_CPTE WHERE TCORIGEN = 'FC' AND COMPROBANTEORIGEN = " +
+                  DB_Dll::SQLValue(factura->Clave.IdComprobante()) + " AND TC = 'NC'")) {
+    if (anterior.Anulada ||
+        IgualesSinCaso(anterior.Clave.IdComprobante(), Limpio(nota.clavePropia)))
+      continue;
+    lector.LeeLineas(anterior);
+    for (const LineaArticuloComprobante& l : anterior.Articulos) devuelve(l.IdArticulo, l.Cantidad);
+    r.total -= abs(anterior.Importe);
+    for (const TotalIva& t : anterior.Iva)
+      for (TotalIva& f : r.iva)
+        if (!t.Importe.EsCero() && f.Alicuota == t.Alicuota) f.Importe -= abs(t.Importe);
+  }
+  for (const LineaNota& l : lineas) devuelve(l.articulo, l.cantidad);
+  for (const auto& [articulo, queda] : falta)
+    if (queda > 1e-9) return std::nullopt;
+  return r;
+}
+
 std::string ReglaDevolucionFactura::Exceso(const Vendido& v, const std::string& articulo,
                                            double enNota) {
   if (!v.enFactura || std::fabs(enNota) <= v.cantidad - v.devuelto + 1e-9) return {};

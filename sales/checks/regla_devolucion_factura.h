@@ -90,6 +90,17 @@ class ReglaDevolucionFactura {
   // names no invoice of its own or the invoice has no surcharge.
   [[nodiscard]] std::optional<Recargo> RecargoDe(const Nota& nota,
                                                  const std::vector<LineaNota>& lineas) const;
+  // What is left to credit of the invoice after its earlier notes: its
+  // total and its VAT per rate (the invoice's rates).
+  struct Resto {
+    TipoImporte total;
+    TotalIva iva[3];
+  };
+  // What is left of the invoice, when a note of `lineas` returns, with the
+  // earlier notes, all the goods it sold; nothing when the note names no
+  // invoice of its own or leaves goods of it unreturned.
+  [[nodiscard]] std::optional<Resto> RestoDe(const Nota& nota,
+                                             const std::vector<LineaNota>& lineas) const;
   // The refusal of `enNota` of `articulo` on the note (all its lines of the
   // article) beyond what the invoice sold less what was taken back; empty
   // when it fits.

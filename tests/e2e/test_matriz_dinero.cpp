@@ -257,25 +257,14 @@ constexpr const char* kFallaNotaEtiquetaImporte =
 constexpr const char* kFallaNotaRecargoDescontado =
     "falla conocida: nota de una factura con descuento general y recargo de tarjeta (acredita "
     "menos que la parte de sus bienes: el recargo vuelve con el descuento quitado otra vez)";
-// Letter A, many notes of one invoice with a line discount or a card's
-// surcharge: each note rounds its own share, the last one does not take
-// what is left, and a few cents of total and VAT stay over or under.
-constexpr const char* kFallaNotaUltimaResto =
-    "falla conocida: muchas notas de una factura A con descuento por renglon o recargo de "
-    "tarjeta (la ultima no toma lo que queda: centavos de total e IVA de mas o de menos)";
 
 const char* FallaConocidaNotas(const Caso& c) {
   const bool general = c.dto == Dto::General || c.dto == Dto::Ambos;
-  const bool linea = c.dto == Dto::Linea || c.dto == Dto::Ambos;
   const auto tiene = [&](Renglon r) {
     return std::find(c.renglones.begin(), c.renglones.end(), r) != c.renglones.end();
   };
   if (tiene(Renglon::Importe)) return kFallaNotaEtiquetaImporte;
   if (general && c.pago == Pago::Tarjeta) return kFallaNotaRecargoDescontado;
-  // Many notes: the invoices of 20 or 100 units of an article.
-  if (c.letra == Letra::A && (linea || c.pago == Pago::Tarjeta) &&
-      (tiene(Renglon::U20) || tiene(Renglon::U100)))
-    return kFallaNotaUltimaResto;
   return nullptr;
 }
 

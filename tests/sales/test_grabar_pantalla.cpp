@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1271,6 +1272,68 @@ TEST_F(NotaDeFactura, ElDescuentoGeneralDeLaFacturaSeDevuelve) {
            {"IMPORTE", "ImporteIVA", "ImporteIVA2", "NetoGravado", "ImpDescuento1"})
         EXPECT_EQ(Cabecera("NC", nota, col), Cabecera("FC", factura, col)) << col;
     }
+  }
+}
+
+// An invoice A of C0001 of 20 units of 1001 at 5 % off its line, credited in
+// several notes: each earlier note credits its own units, rounding its VAT
+// (three units: 5.899,50 and 1.238,90), and the one that returns the last
+// units takes what they left, so that the notes credit the invoice's total
+// and VAT to the cent and leave nothing of it open.
+TEST_F(NotaDeFactura, LaUltimaNotaTomaLoQueQuedaDeLaFactura) {
+  const struct {
+    const char* nombre;
+    std::vector<std::vector<std::string>> notas;
+  } casos[] = {
+      {"de a tres",
+       {{"3*1001"}, {"3*1001"}, {"3*1001"}, {"3*1001"}, {"3*1001"}, {"3*1001"}, {"2*1001"}}},
+      {"de a uno y el resto",
+       {{"1001"},
+        {"1001"},
+        {"1001"},
+        {"3*1001"},
+        {"3*1001"},
+        {"3*1001"},
+        {"3*1001"},
+        {"3*1001"},
+        {"2*1001"}}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    FrmMvTrakos f;
+    f.Show(false);
+    Prepara(f);
+    f.Campo("CUENTA").SetText("C0001");
+    f.CampoValida(f.Campo("CUENTA"));
+    f.Campo("IdMotivoVta").SetText("1");
+    Escanea(f, {"20*1001"});
+    Grilla& g = f.Grid("MSFlexGrid2");
+    g.SetRow(1);
+    g.SetCol(A::PorcDto);
+    Control& e = f.Ctrl("txtEdit2");
+    e.SetDataField("PorcDtoArticulo");
+    e.SetTag("");
+    e.SetText("5");
+    f.CampoValida(e);
+    Graba(f);
+    ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+    const std::string factura = f.UltimaGrabacion.Clave();
+    ASSERT_EQ(Cabecera("FC", factura, "NetoGravado"), TipoImporte::FromTexto("39330"));
+    const char* columnas[] = {"IMPORTE", "ImporteIVA", "ImporteIVA2", "NetoGravado"};
+    std::map<std::string, TipoImporte> acreditado;
+    for (size_t n = 0; n < c.notas.size(); ++n) {
+      SCOPED_TRACE("nota " + std::to_string(n + 1));
+      operador.Limpia();
+      const std::string nota = Nota("C0001", factura, c.notas[n]);
+      ASSERT_FALSE(nota.empty()) << Describe();
+      for (const char* col : columnas) acreditado[col] += Cabecera("NC", nota, col);
+      if (c.notas[n].front() == "3*1001" && n + 1 < c.notas.size()) {
+        EXPECT_EQ(Cabecera("NC", nota, "NetoGravado"), TipoImporte::FromTexto("5899,50"));
+        EXPECT_EQ(Cabecera("NC", nota, "ImporteIVA"), TipoImporte::FromTexto("1238,90"));
+      }
+    }
+    for (const char* col : columnas)
+      EXPECT_EQ(acreditado[col], Cabecera("FC", factura, col)) << col;
   }
 }
 
