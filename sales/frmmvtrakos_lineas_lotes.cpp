@@ -40,8 +40,8 @@ bool HayFila(const std::string& sql) {
 
 std::string DelArticulo(const char* tabla, const std::string& articulo,
                         const std::string& deposito) {
-  return std::string("SELECT TOP 1 IdArticulo FROM ") + tabla + " WHERE IdArticulo = " +
-         DB_Dll::SQLValue(gUtil().CompletaCodigo(articulo, 25)) +
+  return std::string("SELECT TOP 1 IdArticulo FROM ") + tabla +
+         " WHERE IdArticulo = " + DB_Dll::SQLValue(gUtil().CompletaCodigo(articulo, 25)) +
          " AND IDDEPOSITO = " + DB_Dll::SQLValue(gUtil().CompletaCodigo(deposito, 4));
 }
 

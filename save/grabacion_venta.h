@@ -184,7 +184,7 @@ class GrabacionVenta {
 
   // Phases (see the top). Each throws AbortoGrabacion (grabacion_venta_p.h)
   // to stop the save with a message, ErrorEjecucion on a run-time error.
-  bool Prepara(Valores& v);     // preparacion.cpp
+  bool Prepara(Valores& v);  // preparacion.cpp
   // The credit check of the save, with the balances given (none: those the
   // screen keeps): false, told, when the voucher is refused; an exceeded
   // limit accepted with the notice only marks the audit row.
@@ -193,7 +193,7 @@ class GrabacionVenta {
   // balances read again; set when they pass a limit the last check did not
   // compare them with (another terminal stored a sale meanwhile).
   std::optional<ChequeoCredito> SaldosExcedidosEnTransaccion(const Valores& v);  // preparacion.cpp
-  void ReglasTipo(Valores& v);  // preparacion.cpp
+  void ReglasTipo(Valores& v);                                                   // preparacion.cpp
   // A credit note of a stored invoice: false, told, when it returns an
   // article the invoice does not hold or more than is left to credit.
   [[nodiscard]] bool NotaDentroDeLaFactura(const Valores& v);  // preparacion.cpp

@@ -21,11 +21,11 @@ class ReglaVentaContado {
     std::string TipoMostrado;      // the type the header shows (lblTC)
     std::string SucursalAplicada;  // the point of sale of the voucher applied (AP_SUCURSAL)
     bool ProformaSinRegistracion = false;
-    bool CuentaYOrden = false;      // a sale on behalf of a third party
-    bool UsaRemitoContado = false;  // setting UsaRemitoContado "SI"
-    bool Modificacion = false;      // a stored delivery note or order being changed
-    double Moneda = 0;              // the voucher's currency code (above 1: foreign)
-    std::string Cuenta;             // the voucher's account (CUENTA)
+    bool CuentaYOrden = false;          // a sale on behalf of a third party
+    bool UsaRemitoContado = false;      // setting UsaRemitoContado "SI"
+    bool Modificacion = false;          // a stored delivery note or order being changed
+    double Moneda = 0;                  // the voucher's currency code (above 1: foreign)
+    std::string Cuenta;                 // the voucher's account (CUENTA)
     std::string CuentaConsumidorFinal;  // setting CuentaConsunmidorFinal
     bool NotaDeSuFactura = false;       // a credit note naming a stored invoice in its own currency
   };

@@ -51,9 +51,8 @@ class PideLotes {
   // accepted (the operator is asked).
   void PidePosicionLote(const std::string& Articulo, const std::string& IdUnidad, double Cantidad,
                         const std::string& Deposito, const std::string& PosicionAnt,
-                        const std::string& LoteAnt, std::string& PosicionNVO,
-                        std::string& LoteNvo, bool Posicion = false, bool Lote = false,
-                        bool PermiteFaltante = false);
+                        const std::string& LoteAnt, std::string& PosicionNVO, std::string& LoteNvo,
+                        bool Posicion = false, bool Lote = false, bool PermiteFaltante = false);
 
   // The lots (column 21) and quantities (column 22) of every row of the
   // article (the code cell's text as it is, without regard to case) but
