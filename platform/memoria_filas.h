@@ -2,9 +2,11 @@
 // kept while the row's stamp (TablaCeldas::SelloFila) stays, so that a pass
 // over every line after one line changed works out that line alone and takes
 // the others as they were. A table that keeps no stamps is worked out again
-// at every pass; another table, or Olvida, starts afresh.
+// at every pass; another table, a table of another lineage at the same
+// address, or Olvida, starts afresh.
 #pragma once
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -18,9 +20,10 @@ class MemoriaFilas {
   // keeps nothing. The reference lasts until the next call.
   template <class F>
   const T& Valor(const TablaCeldas& tabla, int fila, F&& calcula) {
-    if (&tabla != tabla_) {
+    if (&tabla != tabla_ || !tabla.EsDelLinaje(linaje_)) {
       Olvida();
       tabla_ = &tabla;
+      linaje_ = tabla.Linaje();
     }
     const unsigned long long sello = tabla.SelloFila(fila);
     if (sello == 0) {
@@ -39,6 +42,7 @@ class MemoriaFilas {
   }
   void Olvida() {
     tabla_ = nullptr;
+    linaje_.reset();
     filas_.clear();
   }
 
@@ -48,6 +52,7 @@ class MemoriaFilas {
     T valor{};
   };
   const TablaCeldas* tabla_ = nullptr;
+  std::weak_ptr<const char> linaje_;
   std::vector<Fila> filas_;
   T suelto_{};
 };

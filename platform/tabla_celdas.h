@@ -11,7 +11,7 @@
 // A row or column outside the table raises ErrorEjecucion (381 for a cell).
 #pragma once
 
-#include <atomic>
+#include <memory>
 #include <string>
 
 class TablaCeldas {
@@ -29,23 +29,39 @@ class TablaCeldas {
   // when rows are added or removed above it; a copy of the table has its
   // rows' numbers. 0: the table keeps none, and a reader works the row out
   // again each time. A reader that keeps what it worked out of
-  // a row may keep it while the row's number stays (platform/memoria_filas.h).
+  // a row may keep it while the row's number stays and the table is of the
+  // same lineage (platform/memoria_filas.h).
   virtual unsigned long long SelloFila(int fila) const {
     (void)fila;
     return 0;
   }
 
- protected:
-  // A row stamp never given before in this program: every table draws from
-  // one count, so a reader that kept a table's rows and meets another table
-  // where that one was (or the same table after an assignment) finds no
-  // stamp of the old rows.
-  static unsigned long long NuevoSello() {
-    static std::atomic<unsigned long long> ultimo{0};
-    return ++ultimo;
+  // Each table numbers its own rows, so stamps mean something only within
+  // one lineage: a table made, copied or assigned starts a lineage of its
+  // own. A reader holds the lineage weakly; a table made later at the same
+  // address, or this one after an assignment, is never taken for it.
+  std::weak_ptr<const char> Linaje() const { return linaje_; }
+  bool EsDelLinaje(const std::weak_ptr<const char>& linaje) const {
+    return !linaje.owner_before(linaje_) && !linaje_.owner_before(linaje);
   }
 
+ protected:
+  // A stamp this table has not given before: above every row's present
+  // stamp, copies included (a copy continues from the count it was made
+  // with, in its own lineage).
+  unsigned long long NuevoSello() { return ++ultimo_; }
+
   TablaCeldas() = default;
-  TablaCeldas(const TablaCeldas&) = default;
-  TablaCeldas& operator=(const TablaCeldas&) = default;
+  TablaCeldas(const TablaCeldas& otra) : ultimo_(otra.ultimo_) {}
+  TablaCeldas& operator=(const TablaCeldas& otra) {
+    if (this != &otra) {
+      ultimo_ = otra.ultimo_;
+      linaje_ = std::make_shared<const char>('\0');
+    }
+    return *this;
+  }
+
+ private:
+  std::shared_ptr<const char> linaje_ = std::make_shared<const char>('\0');
+  unsigned long long ultimo_ = 0;
 };

@@ -175,13 +175,10 @@ TEST_F(GrillaTest, ElSelloDeUnaFilaCambiaConSusCeldasYViajaConElla) {
     for (size_t f = 0; f < luego.size(); ++f) EXPECT_NE(luego[f], previos[f]) << f;
   }
 
-  // Another grid never gives a stamp this one gave.
+  // Another grid numbers its own rows in a lineage of its own.
   Grilla& otra = f_.AgregaGrilla("MSFlexGrid2", 0, 0, 6000, 3000);
-  otra.SetRows(4);
-  otra.SetTextMatrix(1, 0, "L1");
-  const auto propios = sellos();
-  for (int f = 0; f < otra.Rows(); ++f)
-    for (unsigned long long s : propios) EXPECT_NE(otra.SelloFila(f), s);
+  EXPECT_FALSE(otra.EsDelLinaje(g_.Linaje()));
+  EXPECT_TRUE(g_.EsDelLinaje(g_.Linaje()));
   EXPECT_EQ(Error([&] { g_.SelloFila(g_.Rows()); }), 30009);
 }
 
