@@ -1,6 +1,8 @@
 // The totals screen's computation; see calculo_totales.h.
 #include "payment/calculo_totales.h"
 
+#include <cmath>
+
 #include "platform/cls_utiles.h"
 #include "platform/regional.h"
 #include "session/mod_global.h"
@@ -124,7 +126,11 @@ void CalculoTotales::Calcula(RegistroTotales& r, EstadoTotales& e, bool calcular
     e.RecalculaTodo();
   t.campos[Parcial] = Formateado(r.pParcial);
   t.campos[PorcentDescuento] = Formateado(DeDoble(r.pDescuento));
-  r.pImporteDescuento = Porcentaje(r.pParcial, r.pDescuento);
+  // A credit note's surcharge given back was charged after the invoice's
+  // general discount: the note's (the same) is not taken off it again.
+  const TipoImporte recargoGravado = r.pRecargoGravadoSinDto;
+  const TipoImporte recargoNoGravado = r.pRecargoNoGravadoSinDto;
+  r.pImporteDescuento = Porcentaje(r.pParcial - recargoGravado - recargoNoGravado, r.pDescuento);
   if (r.pDescuento != 0 || r.pImporteFCAnticipo > 0) e.RecalculaTodo();
   t.campos[ImpDescuento] = Formateado(r.pImporteDescuento);
   t.campos[PorcentDescuento1] = Formateado(DeDoble(r.pDescuento1));
@@ -156,9 +162,19 @@ void CalculoTotales::Calcula(RegistroTotales& r, EstadoTotales& e, bool calcular
         if (pct != 0 && netos[k] != 0) netos[k] -= Porcentaje(bases[k], pct);
       }
     }
-    n -= Porcentaje(n, r.pDescuento);
-    for (TipoImporte& neto : netos) {
-      if (neto != 0) neto -= Porcentaje(neto, r.pDescuento);
+    n -= Porcentaje(n - recargoGravado, r.pDescuento);
+    // The surcharge's rate: the first of the voucher's rates it was put at.
+    int tasaDelRecargo = -1;
+    const std::string* tasas[3] = {&r.pAlicIVA, &r.pAlicIVA2, &r.pAlicIVA3};
+    for (int k = 0; k < 3 && tasaDelRecargo < 0 && recargoGravado != 0; ++k)
+      if (r.pTasaRecargo != 0 && netos[k] != 0 &&
+          std::fabs(gUtil().TextoAMoneda(*tasas[k]).ToDouble() - r.pTasaRecargo) < 0.001)
+        tasaDelRecargo = k;
+    for (int k = 0; k < 3; ++k) {
+      TipoImporte& neto = netos[k];
+      if (neto != 0)
+        neto -=
+            Porcentaje(neto - (k == tasaDelRecargo ? recargoGravado : TipoImporte()), r.pDescuento);
     }
     TomaAnticipo(n, anticipo);
   }
@@ -170,7 +186,7 @@ void CalculoTotales::Calcula(RegistroTotales& r, EstadoTotales& e, bool calcular
   // ---- Net not taxed; what the net taxed left of the advance comes off it.
   TipoImporte u = MenosDescuentosPorTipo(r.pNetoNoGravado, r, r.pNetoNOGravadoServicios,
                                          r.pNetoNOGravadoInsumos, r.pNetoNOGravadoOtrosC);
-  u -= Porcentaje(u, r.pDescuento);
+  u -= Porcentaje(u - recargoNoGravado, r.pDescuento);
   TomaAnticipo(u, anticipo);
   t.campos[NetoNoGravado] = Formateado(u);
 
@@ -179,8 +195,7 @@ void CalculoTotales::Calcula(RegistroTotales& r, EstadoTotales& e, bool calcular
   // stays unless the caller asks for the computation.
   if (r.pTieneTasaIVADiferencial && !r.pEsProveedores)
     r.pImporteIVA -= Porcentaje(r.pImporteIVA, r.pDescuento);
-  const bool permitido =
-      !r.pIvaFijo && ((!r.pTieneTasaIVADiferencial && !r.pEsProveedores) || calcularIVA);
+  const bool permitido = (!r.pTieneTasaIVADiferencial && !r.pEsProveedores) || calcularIVA;
   auto iva = [&](const std::string& tasa, TipoImporte base) {
     return (base * gUtil().TextoAMoneda(tasa)) / 100.0;
   };
@@ -207,6 +222,7 @@ void CalculoTotales::Calcula(RegistroTotales& r, EstadoTotales& e, bool calcular
   t.campos[SubServicios] = Formateado(r.pServiciosSinIVA);
   t.campos[SubArticulos] = Formateado(r.pRepuestosSinIVA);
   t.campos[SubOtrosConceptos] = Formateado(r.pOtrosSinIVA);
+  if (r.pRestoFactura.hay && !r.pTotalManual) TomaRestoFactura(r, t);
   r.pTotal = TipoImporte();
   for (int campo : {NetoGravado, NetoNoGravado, ImporteIVA, ImpIVARec, ImpIVA2, ImpIVA3,
                     ImpuestoInt, ITC, PercepIVA, PercepIb})
@@ -216,4 +232,56 @@ void CalculoTotales::Calcula(RegistroTotales& r, EstadoTotales& e, bool calcular
   e.mRecalculaIVA = e.mRecalculaIVARec = e.mRecalculaIVA2 = e.mRecalculaIVA3 = false;
   if (r.pImporteFCAnticipo > 0)
     t.notaAnticipo = "(Incluye Anticipo: " + Formateado(r.pImporteFCAnticipo) + ")  SUBTOTAL: ";
+}
+
+void CalculoTotales::TomaRestoFactura(RegistroTotales& r, TextosTotales& t) const {
+  // The credit note that returns an invoice's last goods credits what the
+  // earlier notes left of the invoice's VAT at each rate and of its total
+  // (each note rounds its own figures, so the invoice closes to nothing):
+  // its VAT per rate is the rest's, and its net takes what the total then
+  // leaves. Only a difference of rounding: beyond the rest's limit the note
+  // is not the invoice's rest (its lines were changed) and its own figures
+  // stand.
+  using namespace campo_total;
+  const RegistroTotales::RestoFactura& resto = r.pRestoFactura;
+  const TipoImporte tope = resto.tope;
+  const auto abs = [](TipoImporte x) { return x < TipoImporte() ? -x : x; };
+  TipoImporte* ivas[3] = {&r.pImporteIVA, &r.pImporteIVA2, &r.pImporteIVA3};
+  const std::string* tasas[3] = {&r.pAlicIVA, &r.pAlicIVA2, &r.pAlicIVA3};
+  const int camposIva[3] = {ImporteIVA, ImpIVA2, ImpIVA3};
+  TipoImporte nuevos[3];
+  for (int k = 0; k < 3; ++k) {
+    nuevos[k] = gUtil().TextoAMoneda(t.campos[camposIva[k]].value_or(""));
+    const double tasa = gUtil().TextoAMoneda(*tasas[k]).ToDouble();
+    if (tasa == 0 || nuevos[k].EsCero()) continue;
+    int j = 0;
+    while (j < 3 && std::fabs(resto.tasa[j] - tasa) > 0.001) ++j;
+    if (j == 3 || abs(resto.iva[j] - nuevos[k]) > tope) return;
+    nuevos[k] = resto.iva[j];
+  }
+  TipoImporte suma = nuevos[0] + nuevos[1] + nuevos[2];
+  for (int campo : {NetoGravado, NetoNoGravado, ImpIVARec, ImpuestoInt, ITC, PercepIVA, PercepIb})
+    suma += gUtil().TextoAMoneda(t.campos[campo].value_or(""));
+  const TipoImporte diferencia = resto.total - suma;
+  if (abs(diferencia) > tope) return;
+  for (int k = 0; k < 3; ++k) {
+    *ivas[k] = nuevos[k];
+    t.campos[camposIva[k]] = Formateado(nuevos[k]);
+  }
+  if (diferencia.EsCero()) return;
+  // The difference goes to the taxed net (and to its rate's net), or to
+  // the net not taxed of a note without one.
+  const TipoImporte gravado = gUtil().TextoAMoneda(t.campos[NetoGravado].value_or(""));
+  if (!gravado.EsCero()) {
+    t.campos[NetoGravado] = Formateado(gravado + diferencia);
+    TipoImporte* netos[3] = {&r.pNetoGravado1CDto, &r.pNetoGravado2CDto, &r.pNetoGravado3CDto};
+    for (TipoImporte* neto : netos)
+      if (!neto->EsCero()) {
+        *neto += diferencia;
+        break;
+      }
+  } else {
+    const TipoImporte noGravado = gUtil().TextoAMoneda(t.campos[NetoNoGravado].value_or(""));
+    t.campos[NetoNoGravado] = Formateado(noGravado + diferencia);
+  }
 }

@@ -76,6 +76,9 @@ class CalculoTotales {
  private:
   void DescuentosMultiples(RegistroTotales& r, EstadoTotales& e, TextosTotales& t) const;
   void DescuentosPorTipo(RegistroTotales& r, const EstadoTotales& e) const;
+  // The last credit note of an invoice: its VAT per rate and total take what
+  // the earlier notes left of the invoice's (see RegistroTotales).
+  void TomaRestoFactura(RegistroTotales& r, TextosTotales& t) const;
 
   Variant decimales_;
 };

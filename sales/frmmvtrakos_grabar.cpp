@@ -411,22 +411,21 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
         t.mDescuentosFijos = true;
       }
       DevuelveRecargoTarjeta(*this, nota);
-      // A letter A note that returns the invoice's last goods, with no
-      // general discount to work on its nets, credits what is left of it.
-      const bool sinDescuento =
-          t.mDescuento == 0 && t.mDescuento1 == 0 && t.mDescuento2 == 0 && t.mDescuento3 == 0;
-      if (sinDescuento && ast::ObtieneLetraComprobante(CondicionIvaEmpresa,
-                                                       Recorta(TextoCampo("CONDICIONIVA"))) == "A")
-        if (const auto resto =
-                ReglaDevolucionFactura(ContextoDeLaSesion()).RestoDe(nota, LineasDeLaNota(*this))) {
-          clsTotales::RestoFactura r;
-          r.total = resto->total;
-          for (int i = 0; i < 3; ++i) {
-            r.tasa[i] = resto->iva[i].Alicuota.ToDouble();
-            r.iva[i] = resto->iva[i].Importe;
-          }
-          t.mRestoFactura = r;
+      // The note that returns the invoice's last goods credits what is left
+      // of it (its total and its VAT per rate, after the general discount).
+      if (const auto resto =
+              ReglaDevolucionFactura(ContextoDeLaSesion()).RestoDe(nota, LineasDeLaNota(*this))) {
+        clsTotales::RestoFactura r;
+        r.total = resto->total;
+        // Each earlier note may have rounded its net and its VAT a cent
+        // either way: beyond that the note is not the invoice's rest.
+        r.tope = TipoImporte::FromDouble(0.1 + 0.02 * resto->anteriores);
+        for (int i = 0; i < 3; ++i) {
+          r.tasa[i] = resto->iva[i].Alicuota.ToDouble();
+          r.iva[i] = resto->iva[i].Importe;
         }
+        t.mRestoFactura = r;
+      }
     }
     t.MPorcRecargo = gUtil().TextoAMoneda(TextoCampo("PorcRecargo")).ToDouble();
     if (AlicuotaIvaOrigen > 0 && EsCuentaYOrden) t.gAlicIVA = AlicuotaIvaOrigen;

@@ -90,13 +90,15 @@ class clsTotales {
   // What is left to credit of the invoice a credit note names, when the note
   // returns the invoice's last goods: its total and its VAT per rate. Each
   // note rounds its own lines, so the last one takes what the earlier notes
-  // left and the invoice closes to nothing: a note of one rate takes its
-  // VAT, and its net the rest of the total, when they differ from its lines'
-  // sums by rounding only. Nothing: the lines' sums stand.
+  // left and the invoice closes to nothing: the totals screen gives the note
+  // the VAT of each of its rates, and its net the rest of the total, after
+  // the general discount, when they differ from its own figures by rounding
+  // only. Nothing: the note's own figures stand.
   struct RestoFactura {
     TipoImporte total;
     double tasa[3] = {0, 0, 0};
     TipoImporte iva[3];
+    TipoImporte tope;  // the largest difference taken as rounding
   };
   std::optional<RestoFactura> mRestoFactura;
   TipoImporte mImporteFCAnticipo;

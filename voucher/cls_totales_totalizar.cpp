@@ -523,45 +523,6 @@ void clsTotales::Totalizar(TablaCeldas* MSFlexGrid1, TablaCeldas* MSFlexGrid2,
   if (MSFlexGrid3 && p) PasadaOtrosConceptos(*MSFlexGrid3, ExIvaOtros, a, p);
   if (!p) return;
 
-  // The last note of an invoice takes what the earlier ones left: its VAT,
-  // and the total through its net. A note of one rate only; a difference of
-  // more than rounding means the note is not the invoice's rest (its lines
-  // were changed): its own sums stand. The VAT so taken is handed to the
-  // totals screen as it is, never worked out again from the net.
-  bool ivaDelResto = false;
-  p([&] {
-    if (!mRestoFactura || a.tasa[1] != 0 || a.tasa[2] != 0) return;
-    const RestoFactura& resto = *mRestoFactura;
-    TipoImporte iva[3];
-    bool cabe = true;
-    const TipoImporte tope = TipoImporte::FromDouble(0.1);
-    const auto abs = [](TipoImporte x) { return x < TipoImporte() ? -x : x; };
-    for (int i = 0; i < 3; ++i) {
-      iva[i] = a.ivaTasa[i];
-      if (a.tasa[i] == 0) continue;
-      int j = 0;
-      while (j < 3 && std::fabs(resto.tasa[j] - a.tasa[i]) > 0.001) ++j;
-      if (j == 3 || abs(resto.iva[j] - a.ivaTasa[i]) > tope) {
-        cabe = false;
-        break;
-      }
-      iva[i] = resto.iva[j];
-    }
-    TipoImporte sumaIva;
-    for (const TipoImporte& x : iva) sumaIva += x;
-    const TipoImporte difIva = sumaIva - (a.ivaTasa[0] + a.ivaTasa[1] + a.ivaTasa[2]);
-    const TipoImporte difNeto = resto.total - (a.iva + difIva + a.ivaRec + a.netoGravado +
-                                               a.netoNoGravado + a.impuestoInterno + a.itc);
-    if (!cabe || a.tasa[0] == 0 || abs(difNeto) > tope) return;
-    for (int i = 0; i < 3; ++i) a.ivaTasa[i] = iva[i];
-    a.iva += difIva;
-    a.ivaArticulos += difIva;
-    a.netoTasa[0] += difNeto;
-    a.netoGravado += difNeto;
-    a.gravadoArticulos += difNeto;
-    a.articulosSinIva += difNeto;
-    ivaDelResto = true;
-  });
   p([&] {
     mTotal = a.iva + a.ivaRec + a.netoGravado + a.netoNoGravado + a.impuestoInterno + a.itc;
   });
@@ -661,7 +622,22 @@ void clsTotales::Totalizar(TablaCeldas* MSFlexGrid1, TablaCeldas* MSFlexGrid2,
     r.pEsProveedores = mEsProveedores;
     r.pEsFacturaContado = mEsFacturaContado;
     r.pTieneTasaIVADiferencial = false;
-    r.pIvaFijo = ivaDelResto;
+    // A credit note that names its invoice: the surcharge it gives back
+    // stays out of its general discount, and the last note takes the rest.
+    r.pRecargoGravadoSinDto =
+        mDescuentosFijos ? a.recargoTarjeta - a.noGravadoRecargo : TipoImporte();
+    r.pRecargoNoGravadoSinDto = mDescuentosFijos ? a.noGravadoRecargo : TipoImporte();
+    r.pTasaRecargo = a.tasaRecargo;
+    r.pRestoFactura = {};
+    if (mRestoFactura) {
+      r.pRestoFactura.hay = true;
+      r.pRestoFactura.total = mRestoFactura->total;
+      r.pRestoFactura.tope = mRestoFactura->tope;
+      for (int i = 0; i < 3; ++i) {
+        r.pRestoFactura.tasa[i] = mRestoFactura->tasa[i];
+        r.pRestoFactura.iva[i] = mRestoFactura->iva[i];
+      }
+    }
     r.pImporteIvaServicios = a.ivaServicios;
     r.pNetoGravadoServicios = a.gravadoServicios;
     r.pNetoNOGravadoServicios = a.noGravadoServicios;

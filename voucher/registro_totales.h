@@ -20,10 +20,26 @@ struct RegistroTotales {
   bool PEnControladorFiscal = false;
   bool pTotalManual = false;
   bool pTieneTasaIVADiferencial = false;
-  // The VAT handed in is the voucher's own (the last credit note of an
-  // invoice takes what is left of its VAT): it is never worked out again.
-  bool pIvaFijo = false;
   bool YaPaso = false;
+
+  // A credit note that names its invoice gives back the card surcharge the
+  // invoice charged on what was left after its general discount: the net of
+  // that surcharge (taxed at `pTasaRecargo`, and not taxed), which the note's
+  // general discount, the invoice's, is not taken off again.
+  TipoImporte pRecargoGravadoSinDto, pRecargoNoGravadoSinDto;
+  double pTasaRecargo = 0;
+  // What is left to credit of the invoice such a note names, when the note
+  // returns its last goods: its total and its VAT per rate (`hay` false:
+  // nothing). The note's VAT per rate and total take it where they differ
+  // from its own figures by rounding only (at most `tope`).
+  struct RestoFactura {
+    bool hay = false;
+    TipoImporte total;
+    double tasa[3] = {0, 0, 0};
+    TipoImporte iva[3];
+    TipoImporte tope;
+  };
+  RestoFactura pRestoFactura;
 
   // Subtotals and discounts.
   TipoImporte pParcial;

@@ -244,6 +244,7 @@ std::optional<ReglaDevolucionFactura::Resto> ReglaDevolucionFactura::RestoDe(
       continue;
     lector.LeeLineas(anterior);
     for (const LineaArticuloComprobante& l : anterior.Articulos) devuelve(l.IdArticulo, l.Cantidad);
+    ++r.anteriores;
     r.total -= abs(anterior.Importe);
     for (const TotalIva& t : anterior.Iva)
       for (TotalIva& f : r.iva)

@@ -95,6 +95,7 @@ class ReglaDevolucionFactura {
   struct Resto {
     TipoImporte total;
     TotalIva iva[3];
+    int anteriores = 0;  // the earlier notes, each of which rounded its own
   };
   // What is left of the invoice, when a note of `lineas` returns, with the
   // earlier notes, all the goods it sold; nothing when the note names no

@@ -184,7 +184,9 @@ void ValidacionCampo::ArticuloEncontrado() {
                             ") " + Recorta(celda(CA::Presentacion))));
   f_.AsignaRSArtic(rs);
   if (Recorta(celda(CA::Cantidad)).empty()) g.SetTextMatrix(f, CA::Cantidad, "1");
-  if (vendido_) {
+  // A scale label by amount has no weight yet: its weight is checked against
+  // what the invoice sold once the amount is divided into it.
+  if (vendido_ && importeCodigo_ <= TipoImporte(0)) {
     const std::string exceso = ExcesoSobreLoVendido(*vendido_, f, Plano(celda(CA::Cantidad)));
     if (!exceso.empty()) {
       ModGlobal::LimpiaColumnaGrilla(g, f, 1);
@@ -251,7 +253,14 @@ void ValidacionCampo::ColocaPrecio() {
       g.SetTextMatrix(f, CA::PrecioConIVA, precioConIva_.Texto());
       g.SetTextMatrix(f, CA::ListaConIVA, tieneIva_ ? "-1" : "0");
     } else {
-      // A label that carried an amount: quantity and unit price from it.
+      // A label that carried an amount: quantity and unit price from it. On a
+      // credit note that names its invoice the amount divides at what the
+      // invoice line charged for the article, so the note gives back the
+      // weight the invoice sold at its price and credits the label's amount.
+      const bool deFactura = vendido_ && vendido_->enFactura;
+      const size_t lineaFactura = deFactura ? LineaDeFactura(f) : 0;
+      if (deFactura) PrecioDeFactura(f, lineaFactura);
+      const TipoImporte netoFactura = precioLista_, conIvaFactura = precioConIva_;
       const bool exento = Variant(Recorta(celda(CA::Exento))).ComoBooleano();
       if (precioConIva_.EsCero() && exento) precioConIva_ = precioLista_;
       // A list whose prices leave VAT out gives no price with VAT, yet the
@@ -291,12 +300,24 @@ void ValidacionCampo::ColocaPrecio() {
         // label's amount rather than to the amount plus VAT.
         // (Prices final to the consumer price every letter as a B.)
         const std::string letra = LetraPorCondiciones();
-        if (!exento && !Igual(letra, "B") && !Igual(letra, "C") && !f_.Totales().PreciosFinales())
+        const bool sinIva =
+            !exento && !Igual(letra, "B") && !Igual(letra, "C") && !f_.Totales().PreciosFinales();
+        if (sinIva)
           unitario = f_.Totales().ImporteSinAlicIva(unitario, tasa);
         else
           // The amount over the weight is a price with VAT, as the label's
           // amount is: the line shows it as it is, not worked back from its net.
           g.SetTextMatrix(f, CA::ListaConIVA, "-1");
+        if (deFactura) {
+          // The note's weight, never more than the invoice sold and earlier
+          // notes left; the line takes the invoice line's price as it stands.
+          const std::string exceso = ExcesoSobreLoVendido(*vendido_, f, cantidad);
+          if (!exceso.empty()) {
+            ModGlobal::LimpiaColumnaGrilla(g, f, 1);
+            Rechaza(exceso);
+          }
+          unitario = sinIva ? netoFactura : conIvaFactura;
+        }
         Control& cajaCantidad = f_.Ctrl("TxtAux2");
         cajaCantidad.SetText(TextoNumero(cantidad));
         g.SetTextMatrix(f, CA::Importe, unitario.Texto());
@@ -456,7 +477,12 @@ void ValidacionCampo::PrecioDeFactura(int fila, size_t linea) {
 void ValidacionCampo::PonLineaDeFactura(int fila, size_t linea) {
   Grilla& g = Articulos();
   PrecioDeFactura(fila, linea);
-  const int decimales = Doble(g.TextMatrix(fila, CA::CantidadEquiv)) > 1 ? 4 : -1;
+  // The invoice line's price as it was stored: a scale label's price per kg
+  // keeps its four decimals (500,00 over 0,036 kg is 13.888,8889).
+  const int decimales = Doble(g.TextMatrix(fila, CA::CantidadEquiv)) > 1 ||
+                                Recorta(g.TextMatrix(fila, CA::PrecioDeEtiqueta)) == "1"
+                            ? 4
+                            : -1;
   precioLista_ = Importe(ModGlobal::FmtMoneda(precioLista_.Texto(), Variant(decimales), false));
   precioConIva_ = Importe(ModGlobal::FmtMoneda(precioConIva_.Texto(), Variant(decimales), false));
   g.SetTextMatrix(fila, CA::Importe_S_IVA, precioLista_.Texto());

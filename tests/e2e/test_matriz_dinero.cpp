@@ -246,25 +246,21 @@ const char* FallaConocida(const Caso& c) {
 // The same for the notes of a sale that itself holds: its checks run, its
 // notes are skipped with the fault's text.
 //
-// A scale label by amount scanned on a note naming its invoice is not
-// credited: the note leaves its amount and its weight out.
-constexpr const char* kFallaNotaEtiquetaImporte =
-    "falla conocida: etiqueta de balanza por importe en la nota (no se acredita su importe ni "
-    "vuelve su peso al stock)";
-// An invoice with a general discount and a card's surcharge: each note
-// credits less than its goods' share (the surcharge given back with the
-// general discount taken off it once more), and the invoice is left open.
-constexpr const char* kFallaNotaRecargoDescontado =
-    "falla conocida: nota de una factura con descuento general y recargo de tarjeta (acredita "
-    "menos que la parte de sus bienes: el recargo vuelve con el descuento quitado otra vez)";
+// On the fiscal printer the stored note takes the printer's totals of its
+// own lines: the note that returns an invoice's last goods cannot take what
+// many earlier notes (an invoice with a general discount and a card's
+// surcharge, credited in some seventy notes) left of it by their rounding,
+// the invoice is left open by those cents, and the refund, worked out on
+// the rest, does not match the stored note.
+constexpr const char* kFallaNotaRestoImpresora =
+    "falla conocida: ultima nota de muchas en el controlador fiscal (el comprobante toma los "
+    "importes de la impresora y no lo que las notas anteriores dejaron de la factura: queda "
+    "abierta por los centavos que redondearon y la devolucion no coincide con la nota)";
 
 const char* FallaConocidaNotas(const Caso& c) {
   const bool general = c.dto == Dto::General || c.dto == Dto::Ambos;
-  const auto tiene = [&](Renglon r) {
-    return std::find(c.renglones.begin(), c.renglones.end(), r) != c.renglones.end();
-  };
-  if (tiene(Renglon::Importe)) return kFallaNotaEtiquetaImporte;
-  if (general && c.pago == Pago::Tarjeta) return kFallaNotaRecargoDescontado;
+  if (c.destino == Destino::Fiscal && general && c.pago == Pago::Tarjeta)
+    return kFallaNotaRestoImpresora;
   return nullptr;
 }
 

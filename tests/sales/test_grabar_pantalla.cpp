@@ -1573,6 +1573,232 @@ TEST_F(NotaDeFactura, ElRecargoDeTarjetaSeDevuelveEnProporcion) {
   }
 }
 
+// A scale label by amount (the ham, article 10001, 500,00: 0,036 kg at
+// 13.888,8889 the kg) scanned on a note that names its invoice gives back the
+// weight the invoice sold, at the invoice line's price: the note credits the
+// label's amount (never one kilogram refused as more than was sold), the same
+// label again is refused as more than the invoice sold, and a note of the
+// rest closes the invoice; on letters A and B.
+TEST_F(NotaDeFactura, LaEtiquetaPorImporteDevuelveSuPesoAlPrecioDeLaFactura) {
+  const std::string etiqueta = "2010001500001";  // 500,00 of article 10001
+  Ejecutar("DELETE FROM VT_MA_PRECIOS_ARTICULOS WHERE TRIM(IDARTICULO) = '10001'");
+  Ejecutar(
+      "INSERT INTO VT_MA_PRECIOS_ARTICULOS (IDLISTA, TIPOLISTA, IDARTICULO, COSTO, PRECIO1, "
+      "PRECIO2, PRECIO3, idMoneda, Exento, Impuestos, coniva) SELECT '   1', 'V', IDARTICULO, "
+      "COSTO, 14048.10, 14048.10, 14048.10, '1', 0, 0, 1 FROM V_MA_ARTICULOS WHERE "
+      "TRIM(IDARTICULO) = '10001'");
+  Ajuste("TIPOEAN", "0CCCCCTTTTT");
+  for (const char* cuenta : {"", "C0001"}) {
+    SCOPED_TRACE(*cuenta ? "A" : "B");
+    const std::string factura = Factura(cuenta, {etiqueta, "1001"}, "");
+    ASSERT_FALSE(factura.empty());
+    const auto linea = [&](const std::string& tc, const std::string& clave, const char* col) {
+      return Numero("SELECT ABS(" + std::string(col) + ") FROM V_MV_CPTEINSUMOS WHERE TC = " +
+                    DB_Dll::SQLValue(tc) + " AND IDCOMPROBANTE = " + DB_Dll::SQLValue(clave) +
+                    " AND TRIM(IdArticulo) = '10001'");
+    };
+    ASSERT_DOUBLE_EQ(linea("FC", factura, "Cantidad"), 0.036);
+    const double stock = Numero(
+        "SELECT COALESCE(SUM(Cantidad), 0) FROM V_MV_CPTEINSUMOS WHERE TRIM(IdArticulo) = "
+        "'10001' AND TC = 'NC'");
+    operador.Limpia();
+    const std::string nota = Nota(cuenta, factura, {etiqueta});
+    ASSERT_FALSE(nota.empty()) << Describe();
+    EXPECT_DOUBLE_EQ(linea("NC", nota, "Cantidad"), 0.036);
+    EXPECT_DOUBLE_EQ(linea("NC", nota, "Importe"), linea("FC", factura, "Importe"));
+    EXPECT_EQ(Cabecera("NC", nota, "IMPORTE"), TipoImporte::FromTexto("500"));
+    EXPECT_NEAR(Numero("SELECT COALESCE(SUM(Cantidad), 0) FROM V_MV_CPTEINSUMOS WHERE "
+                       "TRIM(IdArticulo) = '10001' AND TC = 'NC'") -
+                    stock,
+                0.036, 1e-9)
+        << "the weight given back";
+    {
+      // The same label again: the invoice's weight is all given back.
+      FrmMvTrakos f;
+      f.Show(false);
+      ASSERT_TRUE(EligeTipo(f, "NC"));
+      Prepara(f);
+      if (*cuenta) {
+        f.Campo("CUENTA").SetText(cuenta);
+        f.CampoValida(f.Campo("CUENTA"));
+        f.Campo("IdMotivoVta").SetText("1");
+      }
+      f.Campo("AP_SUCURSAL").SetText(factura.substr(0, 4));
+      f.Campo("AP_NUMERO").SetText(factura.substr(4, 8));
+      f.Campo("AP_LETRA").SetText(factura.substr(12, 1));
+      operador.Limpia();
+      operador.Responde(msg::OK, "devuelve más de lo vendido del Artículo 10001");
+      Escanea(f, {etiqueta});
+      EXPECT_TRUE(operador.SinPendientes()) << Describe();
+      Grilla& g = f.Grid("MSFlexGrid2");
+      for (int i = 1; i < g.Rows(); ++i)
+        EXPECT_TRUE(g.TextMatrix(i, A::IdArticulo).find_first_not_of(" ") == std::string::npos)
+            << "a line was left";
+    }
+    operador.Limpia();
+    const std::string resto = Nota(cuenta, factura, {"1001"});
+    ASSERT_FALSE(resto.empty()) << Describe();
+    EXPECT_EQ(Cabecera("NC", nota, "IMPORTE") + Cabecera("NC", resto, "IMPORTE"),
+              Cabecera("FC", factura, "IMPORTE"));
+  }
+}
+
+// Stored vouchers written as rows, for the notes' tests that need figures a
+// shop cannot type (an earlier note that rounded a cent the other way).
+class NotaDeFacturaGuardada : public NotaDeFactura {
+ protected:
+  struct LineaGuardada {
+    const char* articulo;
+    double cantidad, importe, sinIva, alicuota;
+  };
+  // A header of `tc` `clave` with the columns and values given (the key,
+  // the account and the annulment added), and its article lines.
+  void Guarda(const std::string& tc, const std::string& clave, const std::string& cuenta,
+              const std::string& columnas, const std::string& valores,
+              const std::vector<LineaGuardada>& lineas) {
+    Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, NOMBRE, ANULADA, " +
+             columnas + ") VALUES (" + DB_Dll::SQLValue(tc) + ", " + DB_Dll::SQLValue(clave) +
+             ", 0, " + DB_Dll::SQLValue(cuenta) + ", 'CLIENTE', 0, " + valores + ")");
+    for (const LineaGuardada& l : lineas)
+      Ejecutar(
+          "INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, IdArticulo, "
+          "Descripcion, IdUnidad, Cantidad, PorcDto, Importe, Importe_S_IVA, TotalFinal, Exento, "
+          "AlicIVA) VALUES (" +
+          DB_Dll::SQLValue(tc) + ", " + DB_Dll::SQLValue(clave) + ", 0, " +
+          DB_Dll::SQLValue(std::string(l.articulo)) + ", 'ARTICULO', 'UN', " +
+          std::to_string(l.cantidad) + ", 0, " + std::to_string(l.importe) + ", " +
+          std::to_string(l.sinIva) + ", " + std::to_string(l.importe * l.cantidad) + ", '0', " +
+          std::to_string(l.alicuota) + ")");
+  }
+  // The card instalment surcharge of a stored voucher.
+  void Recargo(const std::string& tc, const std::string& clave, const char* importe,
+               const char* sinIva) {
+    Ejecutar(
+        "INSERT INTO V_MV_CPTE_OBSERV (TC, IdComprobante, IdComplemento, Tipo_Obs, Observacion, "
+        "Importe, Importe_S_IVA) VALUES (" +
+        DB_Dll::SQLValue(tc) + ", " + DB_Dll::SQLValue(clave) + ", 0, 'OC', 'Recargo', " + importe +
+        ", " + sinIva + ")");
+  }
+  // A stored voucher's VAT at `tasa` (whichever of its three rates it is).
+  TipoImporte IvaA(const std::string& tc, const std::string& clave, double tasa) {
+    const struct {
+      const char *alicuota, *importe;
+    } columnas[] = {
+        {"AlicIva", "ImporteIVA"}, {"AlicIva2", "ImporteIVA2"}, {"AlicIva3", "IMPIVA3"}};
+    TipoImporte r;
+    for (const auto& c : columnas)
+      if (std::fabs(Cabecera(tc, clave, c.alicuota).ToDouble() - tasa) < 0.001)
+        r += Cabecera(tc, clave, c.importe);
+    return r;
+  }
+};
+
+// An invoice A of C0001 with 10 % off its totals paid by card in
+// instalments (1001 and 1002: 6.760 net, 676 off, 7.361,64, and 736,16 of
+// surcharge charged on that: 8.097,80). The surcharge was charged after the
+// discount, so a note gives back its share whole, never with the discount
+// taken off it again: a whole note is the invoice's total and VAT; a note of
+// the 1001 its goods' share of the total with the surcharge (2.479,65, not
+// 2.457,11); and the note of the 1002 after that one the rest, so the
+// invoice closes to 0,00.
+TEST_F(NotaDeFacturaGuardada, ElRecargoDeTarjetaNoSeDescuentaOtraVez) {
+  const struct {
+    const char* nombre;
+    bool notaAnterior;  // an earlier note returned the 1001 (2.479,65)
+    std::vector<std::string> nota;
+    const char *total, *iva;
+  } casos[] = {
+      {"entera", false, {"1001", "1002"}, "8097,80", "1405,40"},
+      {"en parte", false, {"1001"}, "2479,65", "430,35"},
+      {"la ultima", true, {"1002"}, "5618,15", "975,05"},
+  };
+  int n = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    char clave[16];
+    std::snprintf(clave, sizeof clave, "00019994%04dA", ++n);
+    const std::string factura = clave;
+    Guarda("FC", factura, "C0001",
+           "IMPORTE, NetoGravado, ImporteIVA, AlicIva, PorcDescuento1, ImpDescuento1",
+           "8097.80, 6692.40, 1405.40, 21, 10, 676",
+           {{"1001", 1, 2504.70, 2070, 21}, {"1002", 1, 5674.90, 4690, 21}});
+    Recargo("FC", factura, "736.16", "608.40");
+    if (c.notaAnterior) {
+      const std::string anterior = "00019993" + factura.substr(8, 4) + "A";
+      Guarda("NC", anterior, "C0001",
+             "IMPORTE, NetoGravado, ImporteIVA, AlicIva, PorcDescuento1, ImpDescuento1, "
+             "TCORIGEN, COMPROBANTEORIGEN",
+             "-2479.65, 2049.30, 430.35, 21, 10, 207, 'FC', " + DB_Dll::SQLValue(factura),
+             {{"1001", 1, 2504.70, 2070, 21}});
+      Recargo("NC", anterior, "225.42", "186.30");
+    }
+    operador.Limpia();
+    // The invoice was stored without its payment: the note settles it first.
+    operador.Responde(msg::OK, "se aplica primero a ella");
+    const std::string nota = Nota("C0001", factura, c.nota);
+    ASSERT_FALSE(nota.empty()) << Describe();
+    EXPECT_EQ(Cabecera("NC", nota, "IMPORTE"), TipoImporte::FromTexto(c.total));
+    EXPECT_EQ(IvaA("NC", nota, 21), TipoImporte::FromTexto(c.iva));
+    EXPECT_EQ(Cabecera("NC", nota, "PorcDescuento1"), TipoImporte::FromTexto("10"));
+  }
+}
+
+// The note that returns an invoice's last goods credits what the earlier
+// notes left of its total and of its VAT at each rate, also with a general
+// discount, with two rates and on letter B, where an earlier note rounded
+// its VAT a cent or two the other way: the notes together then credit the
+// invoice's total and VAT per rate to the cent.
+TEST_F(NotaDeFacturaGuardada, LaUltimaNotaTomaElRestoDeCadaTasa) {
+  const struct {
+    const char *nombre, *cuenta, *letra;
+    std::vector<LineaGuardada> lineas;  // the invoice's
+    const char* factura;                // its IMPORTE, NetoGravado, VAT, discount
+    std::vector<LineaGuardada> devueltas;
+    const char* anterior;  // the earlier note's figures, as the invoice's
+    std::vector<std::string> nota;
+  } casos[] = {
+      {"A, dos tasas y descuento general",
+       "C0001",
+       "A",
+       {{"1001", 2, 2504.70, 2070, 21}, {"A1002", 2, 1105, 1000, 10.5}},
+       "6497.46, 5526, 782.46, 21, 189.00, 10.5, 10, 614",
+       {{"1001", 1, 2504.70, 2070, 21}, {"A1002", 1, 1105, 1000, 10.5}},
+       "-3248.73, 2763, 391.24, 21, 94.49, 10.5, 10, 307",
+       {"1001", "A1002"}},
+      {"B, descuento general",
+       "C0015",
+       "B",
+       {{"1001", 2, 2504.70, 2070, 21}},
+       "4758.93, 3933, 825.93, 21, 0, 0, 5, 207",
+       {{"1001", 1, 2504.70, 2070, 21}},
+       "-2379.48, 1966.50, 412.98, 21, 0, 0, 5, 103.50",
+       {"1001"}},
+  };
+  const std::string columnas =
+      "IMPORTE, NetoGravado, ImporteIVA, AlicIva, ImporteIVA2, AlicIva2, PorcDescuento1, "
+      "ImpDescuento1";
+  int n = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    char clave[16];
+    std::snprintf(clave, sizeof clave, "00019992%04d%s", ++n, c.letra);
+    const std::string factura = clave;
+    Guarda("FC", factura, c.cuenta, columnas, c.factura, c.lineas);
+    const std::string anterior = "00019991" + factura.substr(8, 5);
+    Guarda("NC", anterior, c.cuenta, columnas + ", TCORIGEN, COMPROBANTEORIGEN",
+           std::string(c.anterior) + ", 'FC', " + DB_Dll::SQLValue(factura), c.devueltas);
+    operador.Limpia();
+    operador.Responde(msg::OK, "se aplica primero a ella");
+    const std::string nota = Nota(c.cuenta, factura, c.nota);
+    ASSERT_FALSE(nota.empty()) << Describe();
+    EXPECT_EQ(Cabecera("NC", nota, "IMPORTE") + Cabecera("NC", anterior, "IMPORTE"),
+              Cabecera("FC", factura, "IMPORTE"));
+    for (double tasa : {21.0, 10.5})
+      EXPECT_EQ(IvaA("NC", nota, tasa) + IvaA("NC", anterior, tasa), IvaA("FC", factura, tasa))
+          << "VAT at " << tasa;
+  }
+}
+
 }  // namespace
 }  // namespace prueba
 
