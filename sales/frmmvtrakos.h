@@ -462,6 +462,11 @@ class FrmMvTrakos : public Formulario {
   // A credit note naming an invoice in another currency takes it, at its
   // rate, on every road (the applied-voucher boxes, F3, the save).
   void TomaMonedaDeLaFactura();
+  // Once a credit note names its stored invoice (the applied-voucher boxes
+  // confirmed, typed or chosen in the picker), the lines typed before are
+  // checked against it as a line typed afterwards is: refused ones are told
+  // and taken off, the others take what the invoice charged for them.
+  void LineasALaFactura();
   // The currency and rate of the stored invoice a credit note names, if any.
   [[nodiscard]] std::optional<ReglaNotaAplicada::Moneda> MonedaDeLaFacturaNombrada();
   void AsignaDatosEncabezadoCpte(Recordset& LrcsTemp);

@@ -1392,6 +1392,86 @@ TEST_F(NotaDeFactura, CadaCaminoDeLaFacturaVerificaCadaLinea) {
   }
 }
 
+// Lines typed before the note names its invoice are checked against it as
+// soon as it is named, on each road (its key typed and confirmed with Enter,
+// or chosen in the picker that F3 or the look-up command opens): of an
+// invoice of 1001, 1002 and 1001 again at 10 % off, one 1001 taken back by
+// an earlier note, two 1002 are more than is left and the cement was never
+// sold, both told and taken off; the 1001 takes the line still open (10 %
+// off, 2.254,23) in place of the list's price.
+TEST_F(NotaDeFactura, LasLineasAnterioresSeVerificanAlNombrarLaFactura) {
+  int n = 0;
+  for (const Camino c : {Camino::Tecleada, Camino::F3, Camino::Consulta}) {
+    SCOPED_TRACE(static_cast<int>(c));
+    camino = c;
+    char clave[16];
+    std::snprintf(clave, sizeof clave, "00019992%04dA", ++n);
+    const std::string factura = clave;
+    Ejecutar(
+        "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, NOMBRE, IMPORTE, "
+        "ANULADA) VALUES ('FC', " +
+        DB_Dll::SQLValue(factura) + ", 0, 'C0001', 'CLIENTE', 10433.83, 0)");
+    const struct {
+      const char* articulo;
+      double importe, sinIva, porcDto;
+    } lineas[] = {
+        {"1001", 2504.70, 2070, 0}, {"1002", 5674.90, 4690, 0}, {"1001", 2504.70, 2070, 10}};
+    for (const auto& l : lineas)
+      Ejecutar(
+          "INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, IdArticulo, "
+          "Descripcion, IdUnidad, Cantidad, PorcDto, Importe, Importe_S_IVA, Exento, AlicIVA) "
+          "VALUES ('FC', " +
+          DB_Dll::SQLValue(factura) + ", 0, " + DB_Dll::SQLValue(std::string(l.articulo)) +
+          ", 'ARTICULO', 'UN', 1, " + std::to_string(l.porcDto) + ", " + std::to_string(l.importe) +
+          ", " + std::to_string(l.sinIva) + ", '0', 21)");
+    const std::string anterior = "00019991" + factura.substr(8, 4) + "A";
+    Ejecutar(
+        "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, IMPORTE, ANULADA, "
+        "TCORIGEN, COMPROBANTEORIGEN) VALUES ('NC', " +
+        DB_Dll::SQLValue(anterior) + ", 0, 'C0001', -2504.70, 0, 'FC', " +
+        DB_Dll::SQLValue(factura) + ")");
+    Ejecutar(
+        "INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, IdArticulo, Cantidad, "
+        "PorcDto, Importe, Importe_S_IVA, Exento, AlicIVA) VALUES ('NC', " +
+        DB_Dll::SQLValue(anterior) + ", 0, '1001', 1, 0, 2504.70, 2070, '0', 21)");
+
+    FrmMvTrakos f;
+    f.Show(false);
+    ASSERT_TRUE(EligeTipo(f, "NC"));
+    Prepara(f);
+    f.Campo("CUENTA").SetText("C0001");
+    f.CampoValida(f.Campo("CUENTA"));
+    f.Campo("IdMotivoVta").SetText("1");
+    operador.Limpia();
+    Escanea(f, {"2*1002", "9003", "1001"});
+    Grilla& g = f.Grid("MSFlexGrid2");
+    ASSERT_EQ(g.TextMatrix(3, A::IdArticulo), CodigoGuardado("1001")) << Describe();
+    EXPECT_EQ(gUtil().TextoADoble(g.TextMatrix(3, A::PorcDto)), 0) << "the list's, for now";
+    operador.Responde(msg::OK, "devuelve más de lo vendido del Artículo 1002");
+    operador.Responde(msg::OK, "El Artículo 9003 no figura en la Factura");
+    if (camino == Camino::Tecleada) {
+      f.Campo("AP_SUCURSAL").SetText(factura.substr(0, 4));
+      f.Campo("AP_NUMERO").SetText(factura.substr(4, 8));
+      f.Campo("AP_LETRA").SetText(factura.substr(12, 1));
+      f.SetFocus(f.Campo("AP_LETRA"));
+      f.PulsaTecla(tecla::Enter);
+      f.SetFocus(f.Ctrl("TxtAux1"));  // back to the strip
+    } else {
+      NombraFactura(f, factura);
+    }
+    EXPECT_TRUE(operador.SinPendientes()) << Describe();
+    EXPECT_EQ(g.TextMatrix(1, A::IdArticulo), CodigoGuardado("1001")) << "the others taken off";
+    EXPECT_TRUE(g.TextMatrix(2, A::IdArticulo).find_first_not_of(' ') == std::string::npos);
+    EXPECT_EQ(gUtil().TextoADoble(g.TextMatrix(1, A::PorcDto)), 10) << "the line still open";
+    // The invoice was stored without its payment: the note settles it first.
+    operador.Responde(msg::OK, "se aplica primero a ella");
+    Graba(f);
+    ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+    EXPECT_EQ(Cabecera("NC", f.UltimaGrabacion.Clave(), "IMPORTE"),
+              TipoImporte::FromTexto("2254,23"));
+  }
+}
+
 // An invoice A of C0001 of 20 units of 1001 at 5 % off its line, credited in
 // several notes: each earlier note credits its own units, rounding its VAT
 // (three units: 5.899,50 and 1.238,90), and the one that returns the last
