@@ -462,6 +462,11 @@ class FrmMvTrakos : public Formulario {
   // A credit note naming an invoice in another currency takes it, at its
   // rate, on every road (the applied-voucher boxes, F3, the save).
   void TomaMonedaDeLaFactura();
+  // Once a credit note names its stored invoice (the applied-voucher boxes
+  // confirmed, typed or chosen in the picker), the lines typed before are
+  // checked against it as a line typed afterwards is: refused ones are told
+  // and taken off, the others take what the invoice charged for them.
+  void LineasALaFactura();
   // The currency and rate of the stored invoice a credit note names, if any.
   [[nodiscard]] std::optional<ReglaNotaAplicada::Moneda> MonedaDeLaFacturaNombrada();
   void AsignaDatosEncabezadoCpte(Recordset& LrcsTemp);
@@ -801,11 +806,15 @@ class FrmMvTrakos : public Formulario {
   [[nodiscard]] std::string LotesFueraDeLaFactura();
   // The credit note's applied-voucher data as the header holds them.
   [[nodiscard]] ReglaDevolucionFactura::Nota NotaDeLaPantalla();
-  // The storage positions of an outgoing line of an article kept without
-  // lots or series that the deposit holds on positions (the lot and
-  // position dialog); they go into its column Posiciones. False: the
-  // quantity stays as it was.
-  bool PidePosicionesLinea(int fila);
+  // The storage positions of a line of an article kept without lots or
+  // series on positions, into its column Posiciones: an outgoing line is
+  // spread over the positions that hold it, a negative line coming in (a
+  // return) is placed on the deposit's positions, every unit on one.
+  // Cancelada when a negative line's prompt was closed without acceptance.
+  [[nodiscard]] LotesLinea PidePosicionesLinea(int fila, bool negativa, bool entra);
+  // Row `fila` holds a return of an article kept on storage positions that
+  // names none yet (its prompt was closed without acceptance).
+  bool EsperaPosiciones(int fila);
   void TxtAux_GotFocus(int caja);
   // The confirm keys of a cell editor: validate, then move (Enter, Up,
   // Down, Escape); the next line within the voucher's line limit.

@@ -19,6 +19,7 @@
 #include "platform/forms/grilla.h"
 #include "platform/pasos.h"
 #include "platform/prompter.h"
+#include "sales/checks/regla_devolucion_factura.h"
 #include "sales/checks/regla_nota_aplicada.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/frmmvtrakos_p.h"
@@ -298,6 +299,61 @@ void FrmMvTrakos::TomaMonedaDeLaFactura() {
   MonedaCpte = moneda->Codigo;
   CotizacionCpte = tasa;
   monedas.SetEnabled(false);
+}
+
+// The lines a credit note holds when it names its invoice were typed
+// against no invoice, at the list's price: without this they kept that
+// price and only the save found an article the invoice did not sell, or
+// more of one than is left to credit. Each is checked in the note's order
+// (what the earlier lines of its article keep counts first); a refused one
+// is told and taken off the note, and the others go through their quantity
+// cell's check, which prices them as the invoice charged and cuts a line
+// over the invoice lines it spans. Confirming the boxes again changes
+// nothing: every line already fits. Lines going out (negative) are left as
+// they are.
+void FrmMvTrakos::LineasALaFactura() {
+  if (Revalidando || !IgualesSinCaso(Recorta(FNTC()), "NC")) return;
+  const Contexto ctx = ContextoDeLaSesion();
+  const ReglaDevolucionFactura regla(ctx);
+  const ReglaDevolucionFactura::Nota nota = NotaDeLaPantalla();
+  Grilla& g = Grid("MSFlexGrid2");
+  const auto articulo = [&](int fila) {
+    return Recorta(g.TextMatrix(fila, ColArticulos::IdArticulo));
+  };
+  const auto cantidad = [&](int fila) {
+    return gUtil().TextoADoble(g.TextMatrix(fila, ColArticulos::Cantidad));
+  };
+  for (int fila = 1; fila < g.Rows(); ++fila) {
+    if (articulo(fila).empty() || cantidad(fila) <= 0) continue;
+    const std::optional<ReglaDevolucionFactura::Vendido> v = regla.VendidoDe(nota, articulo(fila));
+    if (!v) return;  // no stored invoice named
+    double antes = 0;
+    for (int i = 1; i < fila; ++i)
+      if (IgualesSinCaso(articulo(i), articulo(fila)) && cantidad(i) > 0) antes += cantidad(i);
+    std::string rechazo = ReglaDevolucionFactura::NoVendido(*v, articulo(fila));
+    if (rechazo.empty())
+      rechazo = ReglaDevolucionFactura::Exceso(*v, articulo(fila), antes + cantidad(fila));
+    if (rechazo.empty()) continue;
+    Prompt().MsgBox(rechazo, msg::Critical, "Aviso al operador");
+    if (g.Rows() > 2) {
+      g.RemoveItem(fila--);
+    } else {
+      ModGlobal::LimpiaColumnaGrilla(g, fila, 0);
+    }
+  }
+  Control& editor = Ctrl("txtEdit2");
+  const bool conError = CampoConError;
+  for (int fila = 1; fila < g.Rows(); ++fila) {
+    if (articulo(fila).empty() || cantidad(fila) <= 0) continue;
+    g.SetRow(fila);
+    g.SetCol(ColArticulos::Cantidad);
+    CmnCptes().TextPropiedades(editor, ColArticulos::Cantidad);
+    editor.SetText(g.TextMatrix(fila, ColArticulos::Cantidad));
+    CampoValida(editor);
+  }
+  editor.SetText("");
+  CampoConError = conError;
+  MuestraTotalComprobante();
 }
 
 int FrmMvTrakos::MonedaInicial() {

@@ -201,7 +201,7 @@ void FrmMvTrakos::TxtAux1_KeyPress(int& KeyAscii) {
   }
   // A return left waiting for its lots (its prompt closed without
   // acceptance) is asked them again before the next code is taken.
-  if (EsperaLotes(g.Rows() - 1)) {
+  if (EsperaLotes(g.Rows() - 1) || EsperaPosiciones(g.Rows() - 1)) {
     LotesLinea lotes = LotesLinea::SinCambio;
     double cantidadLotes = 0;
     p([&] { lotes = PideLotesLinea(g.Rows() - 1, cantidadLotes); });

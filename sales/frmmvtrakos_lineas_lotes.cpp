@@ -4,7 +4,9 @@
 // lot or series), one that brings stock in asks them typed, one per unit.
 // A negative line moves the other way from its voucher.
 // The lists go into the line's columns NroLote and NroSerie, where the save
-// and the stock writer read them.
+// and the stock writer read them. An article kept on storage positions has
+// its line spread over them, into the column Posiciones.
+#include <cmath>
 #include <string>
 
 #include "data/db_dll.h"
@@ -58,6 +60,14 @@ bool HayPosicionesEnStock(const std::string& articulo, const std::string& deposi
   return HayFila(DelArticulo("STK_SERIES_Y_LOTES", articulo, deposito) +
                  " AND IdPosicion IS NOT NULL GROUP BY IdArticulo, IdPosicion "
                  "HAVING SUM(CANTIDAD) > 0");
+}
+
+// Whether the article is kept on storage positions in the deposit: some of
+// its stock there ever moved through a position, whatever is left on them
+// now (a return goes back onto positions even when they stand empty).
+bool PorPosiciones(const std::string& articulo, const std::string& deposito) {
+  return HayFila(DelArticulo("STK_SERIES_Y_LOTES", articulo, deposito) +
+                 " AND IdPosicion IS NOT NULL");
 }
 
 // The lots of an article line's lists, as the save groups them.
@@ -129,13 +139,11 @@ FrmMvTrakos::LotesLinea FrmMvTrakos::PideLotesLinea(int fila, double& cantidad) 
   // voucher: its lots are asked in the direction the line moves, for its
   // size, and every unit must name its lot or series.
   const bool negativa = cantidad < 0;
-  if (!lote && !serie && !talle)
-    return !negativa && PidePosicionesLinea(fila) ? LotesLinea::CantidadCambiada
-                                                  : LotesLinea::SinCambio;
   ClsCmnCptes stock;
   const int16_t signo = stock.ObtieneSignoComprobante(FNTC(), false);
   if (signo == 0) return LotesLinea::SinCambio;
   const bool entra = negativa ? signo < 0 : signo > 0;
+  if (!lote && !serie && !talle) return PidePosicionesLinea(fila, negativa, entra);
   double tamano = negativa ? -cantidad : cantidad;
 
   const Contexto ctx = ContextoDeLaSesion();
@@ -196,23 +204,45 @@ FrmMvTrakos::LotesLinea FrmMvTrakos::PideLotesLinea(int fila, double& cantidad) 
   return tamano != antes ? LotesLinea::CantidadCambiada : LotesLinea::SinCambio;
 }
 
-bool FrmMvTrakos::PidePosicionesLinea(int fila) {
+FrmMvTrakos::LotesLinea FrmMvTrakos::PidePosicionesLinea(int fila, bool negativa, bool entra) {
   Grilla& g = Grid("MSFlexGrid2");
   const auto celda = [&](int c) { return Recorta(g.TextMatrix(fila, c)); };
-  ClsCmnCptes stock;
-  if (stock.ObtieneSignoComprobante(FNTC(), false) >= 0) return false;
+  // Goods a sale's own line brings in are not placed here; a return is.
+  if (entra && !negativa) return LotesLinea::SinCambio;
   std::string deposito = celda(A::IdDeposito);
   if (deposito.empty()) deposito = ModGlobal::Cfg("DepositoDefault");
-  if (!HayPosicionesEnStock(celda(A::IdArticulo), deposito)) return false;
+  const std::string articulo = celda(A::IdArticulo);
+  if (entra ? !PorPosiciones(articulo, deposito) : !HayPosicionesEnStock(articulo, deposito))
+    return LotesLinea::SinCambio;
   const Contexto ctx = ContextoDeLaSesion();
   ::Servicios servicios;
   servicios.prompt = &Prompt();
+  PideLotes pide(ctx, servicios);
+  // A negative line is placed for its size, and every unit on a position.
+  const double tamano = std::fabs(gUtil().TextoADoble(celda(A::Cantidad)));
   std::string posiciones, lotes;
-  PideLotes(ctx, servicios)
-      .PidePosicionLote(celda(A::IdArticulo), celda(A::IdUnidad),
-                        gUtil().TextoADoble(celda(A::Cantidad)), deposito,
-                        g.TextMatrix(fila, A::Posiciones), g.TextMatrix(fila, A::NroLote),
-                        posiciones, lotes, true, false);
+  bool aceptado = false;
+  if (entra)
+    pide.PidePosicionEntrada(articulo, celda(A::IdUnidad), tamano, deposito,
+                             g.TextMatrix(fila, A::Posiciones), posiciones, &aceptado);
+  else
+    pide.PidePosicionLote(articulo, celda(A::IdUnidad), tamano, deposito,
+                          g.TextMatrix(fila, A::Posiciones), g.TextMatrix(fila, A::NroLote),
+                          posiciones, lotes, true, false, false, &aceptado);
+  if (negativa && !aceptado) return LotesLinea::Cancelada;
   g.SetTextMatrix(fila, A::Posiciones, posiciones);
-  return false;
+  return LotesLinea::SinCambio;
+}
+
+bool FrmMvTrakos::EsperaPosiciones(int fila) {
+  Grilla& g = Grid("MSFlexGrid2");
+  const auto celda = [&](int c) { return Recorta(g.TextMatrix(fila, c)); };
+  const auto si = [&](int c) { return celda(c) == "-1" || celda(c) == "1"; };
+  if (fila <= 0 || celda(A::IdArticulo).empty() || !celda(A::Posiciones).empty() ||
+      gUtil().TextoADoble(celda(A::Cantidad)) >= 0 || si(A::PideLote) || si(A::PideSerie) ||
+      si(A::UsaTalle))
+    return false;
+  std::string deposito = celda(A::IdDeposito);
+  if (deposito.empty()) deposito = ModGlobal::Cfg("DepositoDefault");
+  return PorPosiciones(celda(A::IdArticulo), deposito);
 }

@@ -80,10 +80,12 @@ void FrmLoteyPosicion::InicializaGrid() {
   g.SetTextMatrix(0, kColPosicion, "POSICION");
   g.SetTextMatrix(0, kColLote, EsPosicionYLote ? "LOTE" : "");
   g.SetTextMatrix(0, kColUnidad, "UNIDAD");
-  g.SetTextMatrix(0, kColDisponible, "DISPONIBLE");
+  g.SetTextMatrix(0, kColDisponible, EsEntrada ? "" : "DISPONIBLE");
   g.SetTextMatrix(0, kColCantidad, "CANT.");
   g.SetColAlignment(kColPosicion, 3).SetColAlignment(kColLote, 3);
   if (!EsPosicionYLote) g.SetColWidth(kColLote, 0);
+  // Goods coming in take no balance: a position holds what it is given.
+  if (EsEntrada) g.SetColWidth(kColDisponible, 0);
 }
 
 bool FrmLoteyPosicion::Convierte(const std::string& unidad, double saldo, const std::string& donde,
@@ -118,6 +120,41 @@ void FrmLoteyPosicion::VerificaAnteriores() {
     ClsCmnCptes::DescomponePosicionCantidadLote(PosicionesAnteriores, LotesAnteriores, posiciones,
                                                 cantidades, lotes);
   if (!EsPosicion) return;
+  if (EsEntrada) {
+    PosicionesDelDeposito();
+  } else if (!PosicionesConSaldo()) {
+    return;
+  }
+
+  if (!EsConsultaDePosicionLote) {
+    // Goods coming in: the operator says where each unit goes.
+    if (!EsEntrada) ProponeAutomaticamente();
+    return;
+  }
+  // The earlier distribution, each quantity in the row of its position (and lot).
+  for (size_t i = 0; i + 1 < posiciones.size(); ++i) {
+    const std::string& posicion = posiciones[i];
+    const std::string lote = i < lotes.size() ? lotes[i] : std::string();
+    int fila = 0;
+    if (Recorta(posicion).empty()) {
+      fila = filaDeposito_;
+    } else {
+      for (int f = 1; f < g.Rows() && fila == 0; ++f) {
+        if (f == filaDeposito_) continue;
+        if (!IgualesSinCaso(Recorta(g.TextMatrix(f, kColPosicion)), Recorta(posicion))) continue;
+        if (EsPosicionYLote && !IgualesSinCaso(Recorta(g.TextMatrix(f, kColLote)), Recorta(lote)))
+          continue;
+        fila = f;
+      }
+    }
+    if (fila > 0)
+      g.SetTextMatrix(fila, kColCantidad,
+                      Regional::TextoDoble(gUtil().TextoADoble(Recorta(cantidades[i]))));
+  }
+}
+
+bool FrmLoteyPosicion::PosicionesConSaldo() {
+  Grilla& g = Grid1();
   const std::string deposito = DB_Dll::SQLValue(gUtil().CompletaCodigo(Recorta(Deposito), 4));
   const std::string articulo = DB_Dll::SQLValue(gUtil().CompletaCodigo(Recorta(Articulo), 25));
   const std::string columnas =
@@ -136,7 +173,7 @@ void FrmLoteyPosicion::VerificaAnteriores() {
       "ac_saldoslayout.nrolote,ma_posiciones.ordeningreso,ac_saldoslayout.idposicion  ";
   Recordset rs;
   ctx_.Db().AbrirRecordset(sql, rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
-  if (rs.State() == ad::StateClosed) return;
+  if (rs.State() == ad::StateClosed) return false;
   for (; !rs.Eof(); rs.MoveNext()) {
     const std::string posicion = Recorta(gUtil().NuloATexto(rs("idposicion").Value()));
     const std::string lote =
@@ -177,37 +214,32 @@ void FrmLoteyPosicion::VerificaAnteriores() {
     g.SetTextMatrix(filaDeposito_, kColCantidad, "0");
   }
   ctx_.Db().CierraRecordset(rs);
+  return true;
+}
 
-  if (!EsConsultaDePosicionLote) {
-    ProponeAutomaticamente();
-    return;
+void FrmLoteyPosicion::PosicionesDelDeposito() {
+  Grilla& g = Grid1();
+  Recordset rs;
+  ctx_.Db().AbrirRecordset("SELECT IdPosicion FROM MA_POSICIONES WHERE IDDEPOSITO = " +
+                               DB_Dll::SQLValue(gUtil().CompletaCodigo(Recorta(Deposito), 4)) +
+                               " ORDER BY ordeningreso, IdPosicion",
+                           rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+  if (rs.State() == ad::StateClosed) return;
+  for (; !rs.Eof(); rs.MoveNext()) {
+    const int f = g.Rows();
+    g.SetRows(f + 1);
+    g.SetTextMatrix(f, kColPosicion, Recorta(gUtil().NuloATexto(rs("IdPosicion").Value())));
+    g.SetTextMatrix(f, kColUnidad, IUNIDAD);
+    g.SetTextMatrix(f, kColCantidad, "0");
   }
-  // The earlier distribution, each quantity in the row of its position (and lot).
-  for (size_t i = 0; i + 1 < posiciones.size(); ++i) {
-    const std::string& posicion = posiciones[i];
-    const std::string lote = i < lotes.size() ? lotes[i] : std::string();
-    int fila = 0;
-    if (Recorta(posicion).empty()) {
-      fila = filaDeposito_;
-    } else {
-      for (int f = 1; f < g.Rows() && fila == 0; ++f) {
-        if (f == filaDeposito_) continue;
-        if (!IgualesSinCaso(Recorta(g.TextMatrix(f, kColPosicion)), Recorta(posicion))) continue;
-        if (EsPosicionYLote && !IgualesSinCaso(Recorta(g.TextMatrix(f, kColLote)), Recorta(lote)))
-          continue;
-        fila = f;
-      }
-    }
-    if (fila > 0)
-      g.SetTextMatrix(fila, kColCantidad,
-                      Regional::TextoDoble(gUtil().TextoADoble(Recorta(cantidades[i]))));
-  }
+  ctx_.Db().CierraRecordset(rs);
 }
 
 void FrmLoteyPosicion::ProponeAutomaticamente() {
   Grilla& g = Grid1();
   double resto = Cantidad1;
-  if (g.Rows() == 2) {
+  // Goods coming in, asked for a proposal: all of it into the first position.
+  if (g.Rows() == 2 || (EsEntrada && g.Rows() > 1)) {
     g.SetTextMatrix(1, kColCantidad, Regional::TextoDoble(Cantidad1));
     return;
   }
@@ -244,6 +276,7 @@ std::string FrmLoteyPosicion::MotivoCantidad(const std::string& texto, int fila)
   const std::optional<double> v = Recorta(texto).empty() ? std::nullopt : Regional::LeeDoble(texto);
   if (!v) return "La Cantidad informada no es un número válido";
   if (*v < 0) return "La Cantidad no puede ser Menor a Cero";
+  if (EsEntrada) return {};
   if (*v > Numero(fila, kColDisponible) + 0.00005) return "No hay disponible para esa posicion";
   return {};
 }
@@ -286,6 +319,19 @@ void FrmLoteyPosicion::CmdAceptar_Click() {
     const std::string motivo = MotivoCantidad(t, f);
     if (motivo.empty()) continue;
     Rechaza(motivo + " (" + Recorta(g.TextMatrix(f, kColPosicion)) + ")");
+    return;
+  }
+  if (EsEntrada && !ValidaCantidadCantidadPedida()) {
+    // Every unit coming in names its position: none is left over, and no
+    // more is placed than the line brings.
+    double suma = 0;
+    SumaFilas(-1, suma);
+    Rechaza(suma < Cantidad1 ? "Debe informar la Posición de cada unidad: faltan " +
+                                   Regional::TextoDoble(Cantidad1 - suma) + " de " +
+                                   Regional::TextoDoble(Cantidad1)
+                             : "La suma de cantidades informadas (" + Regional::TextoDoble(suma) +
+                                   ") es Mayor a la cantidad de la línea (" +
+                                   Regional::TextoDoble(Cantidad1) + ")");
     return;
   }
   if (!ValidaCantidadCantidadPedida()) {

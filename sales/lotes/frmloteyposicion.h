@@ -20,6 +20,12 @@
 // negative or above the row's DISPONIBLE is refused; the acceptance checks
 // every row again, and a sum below Cantidad1 is accepted (lowering
 // Cantidad1) only when MostrarForm allows a shortfall.
+//
+// With EsEntrada the goods come in (a returned line): every position of the
+// deposit (MA_POSICIONES, in its ordering) is a row, with no deposit row and
+// no balance to cap a quantity, nothing is proposed, and the acceptance
+// takes only a sum equal to Cantidad1: every unit names the position it
+// goes into.
 #pragma once
 
 #include <string>
@@ -39,6 +45,7 @@ class FrmLoteyPosicion : public DialogoLotes {
   bool EsLote = false;
   bool EsPosicionYLote = false;
   bool EsConsultaDePosicionLote = false;
+  bool EsEntrada = false;
   std::string PosicionesAnteriores, LotesAnteriores;
   bool MostrarForm = false;
   std::string Posiciones, Lotes;
@@ -66,6 +73,11 @@ class FrmLoteyPosicion : public DialogoLotes {
   bool Convierte(const std::string& unidad, double saldo, const std::string& donde,
                  double& convertido);
   double Numero(int fila, int col) const;
+  // The outgoing rows: the positions (and lots) holding a balance of the
+  // article, then the deposit row; false when the balances cannot be read.
+  bool PosicionesConSaldo();
+  // The incoming mode's rows: the deposit's positions.
+  void PosicionesDelDeposito();
 
   bool HayErrorCampo = false;
   int filaDeposito_ = 0;

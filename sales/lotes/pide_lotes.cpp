@@ -108,7 +108,8 @@ void PideLotes::PidePosicionLote(const std::string& Articulo, const std::string&
                                  double Cantidad, const std::string& Deposito,
                                  const std::string& PosicionAnt, const std::string& LoteAnt,
                                  std::string& PosicionNVO, std::string& LoteNvo, bool Posicion,
-                                 bool Lote, bool PermiteFaltante) {
+                                 bool Lote, bool PermiteFaltante, bool* Aceptado) {
+  if (Aceptado) *Aceptado = false;
   if (Cantidad == 0) {
     PosicionNVO.clear();
     LoteNvo.clear();
@@ -133,8 +134,38 @@ void PideLotes::PidePosicionLote(const std::string& Articulo, const std::string&
   if (!p) return;
   p([&] { d.Show(true); });
   if (!p) return;
+  if (Aceptado) *Aceptado = d.Aceptado();
   PosicionNVO = d.Aceptado() ? Recorta(d.Posiciones) : std::string();
   LoteNvo = d.Aceptado() ? Recorta(d.Lotes) : std::string();
+  d.Descarga();
+}
+
+void PideLotes::PidePosicionEntrada(const std::string& Articulo, const std::string& IdUnidad,
+                                    double Cantidad, const std::string& Deposito,
+                                    const std::string& PosicionAnt, std::string& PosicionNvo,
+                                    bool* Aceptado) {
+  if (Aceptado) *Aceptado = false;
+  PosicionNvo.clear();
+  if (Cantidad == 0) return;
+  Pasos p("PidePosicionEntrada");
+  FrmLoteyPosicion d(ctx_, servicios_);
+  p([&] {
+    d.Cantidad1 = Cantidad;
+    d.EsEntrada = true;
+    d.EsConsultaDePosicionLote = !PosicionAnt.empty();
+    d.EsPosicion = true;
+    d.IUNIDAD = IdUnidad;
+    d.Articulo = Articulo;
+    d.Deposito = Deposito;
+    d.PosicionesAnteriores = PosicionAnt;
+    d.CargaDatos();
+    d.Ctrl("lblArticulo").SetCaption(Articulo);
+  });
+  if (!p) return;
+  p([&] { d.Show(true); });
+  if (!p) return;
+  if (Aceptado) *Aceptado = d.Aceptado();
+  if (d.Aceptado()) PosicionNvo = Recorta(d.Posiciones);
   d.Descarga();
 }
 

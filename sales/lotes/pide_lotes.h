@@ -8,6 +8,8 @@
 //     mode), shown, or accepted as proposed without showing it;
 //   - PidePosicionLote: the quantity spread over storage positions (and
 //     lots) of a deposit (FrmLoteyPosicion);
+//   - PidePosicionEntrada, for goods coming in: the quantity placed on the
+//     deposit's positions, every unit on one (FrmLoteyPosicion, incoming);
 //   - CuentaLotesEnGrilla: the lots and quantities that the grid's lines of
 //     an article hold, so the outgoing prompt shows what is still free.
 //
@@ -52,7 +54,15 @@ class PideLotes {
   void PidePosicionLote(const std::string& Articulo, const std::string& IdUnidad, double Cantidad,
                         const std::string& Deposito, const std::string& PosicionAnt,
                         const std::string& LoteAnt, std::string& PosicionNVO, std::string& LoteNvo,
-                        bool Posicion = false, bool Lote = false, bool PermiteFaltante = false);
+                        bool Posicion = false, bool Lote = false, bool PermiteFaltante = false,
+                        bool* Aceptado = nullptr);
+
+  // The positions of deposit `Deposito` that `Cantidad` units coming in go
+  // into ('|P01*2|P07*1|'); empty when the dialog was not accepted.
+  void PidePosicionEntrada(const std::string& Articulo, const std::string& IdUnidad,
+                           double Cantidad, const std::string& Deposito,
+                           const std::string& PosicionAnt, std::string& PosicionNvo,
+                           bool* Aceptado = nullptr);
 
   // The lots (column 21) and quantities (column 22) of every row of the
   // article (the code cell's text as it is, without regard to case) but

@@ -258,6 +258,7 @@ void ValidacionCampo::ActualizaDepositoLineas() {
 void ValidacionCampo::ReglaComprobanteAplicado(int digitos) {
   if (digitos > 0 && !valor_.empty()) texto_.SetText(Ceros(valor_, digitos));
   f_.TomaMonedaDeLaFactura();
+  f_.LineasALaFactura();
 }
 
 // ---------------------------------------------------------------- price list

@@ -2,8 +2,9 @@
 // a return typed before the goods it is netted with, on each road a line
 // takes (the strip's quantity box, a quantity before "*", the grid's cell),
 // goods typed while the total is still below zero, a return larger than the
-// goods refused at the save, and a returned article kept by lots, whose lot
-// is asked in the direction the line moves. Each voucher is read back from
+// goods refused at the save, and a returned article kept by lots or on
+// storage positions, whose lot or position is asked in the direction the
+// line moves. Each voucher is read back from
 // the database: its lines, its total and the stock per lot.
 #include <gtest/gtest.h>
 
@@ -20,11 +21,13 @@
 #include "platform/tipo_importe.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/lotes/frmcargalotesyseries.h"
+#include "sales/lotes/frmloteyposicion.h"
 #include "session/globales.h"
 #include "stock/cls_cmn_cptes.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
 #include "voucher/cls_totales.h"
 #include "voucher/columnas_grilla.h"
+#include "voucher/eleccion_comprobante.h"
 
 namespace prueba {
 namespace {
@@ -36,6 +39,9 @@ namespace A = ColArticulos;
 constexpr const char* kYerba = "7790001000064";
 constexpr const char* kDevuelto = "7790001000125";
 constexpr const char* kVino = "7799001000014";
+// The cement 9003, kept on the storage positions A-01-01, A-01-02 and
+// B-02-01 of deposit 1.
+constexpr const char* kCemento = "7799001000038";
 constexpr const char* kParcial = "El parcial no puede ser inferior a cero";
 
 class DevolucionMostrador : public PantallaVentas {
@@ -120,6 +126,45 @@ class DevolucionMostrador : public PantallaVentas {
         "SELECT SUM(CANTIDAD) FROM STK_SERIES_Y_LOTES WHERE TRIM(IDARTICULO) = '9001' AND "
         "TRIM(IFNULL(NroLote, '')) = " +
         DB_Dll::SQLValue(lote));
+  }
+  // How a credit note names its invoice: typed in its "Aplicacion" boxes,
+  // or chosen in the voucher picker that F3 or the look-up command opens.
+  enum class Camino { Tecleada, F3, Consulta };
+  void NombraFactura(FrmMvTrakos& f, const std::string& factura, Camino camino) {
+    if (camino == Camino::Tecleada) {
+      f.Campo("AP_SUCURSAL").SetText(factura.substr(0, 4));
+      f.Campo("AP_NUMERO").SetText(factura.substr(4, 8));
+      f.Campo("AP_LETRA").SetText(factura.substr(12, 1));
+      return;
+    }
+    f.Servicios.ConsultaComprobante = [factura](const std::string& tc, const std::string&) {
+      EXPECT_EQ(tc, "FC");
+      return EleccionComprobante{factura, "", ""};
+    };
+    Control& numero = f.Campo("AP_NUMERO");
+    f.SetFocus(numero);
+    ASSERT_EQ(f.ControlActivo, &numero);
+    if (camino == Camino::F3)
+      f.PulsaTecla(tecla::F3);
+    else
+      f.Comando("CONSULTAR");
+    EXPECT_EQ(f.Campo("AP_SUCURSAL").Text() + numero.Text() + f.Campo("AP_LETRA").Text(), factura);
+  }
+  void DevuelveALosLotesDeSuFactura(Camino camino);
+  // The cement's stock on `posicion` (without a position when null).
+  double StockDePosicion(const char* posicion) {
+    return Numero(std::string("SELECT COALESCE(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE "
+                              "TRIM(IDARTICULO) = '9003' AND IdDeposito = '   1' AND ") +
+                  (posicion ? "IdPosicion = " + DB_Dll::SQLValue(posicion) : "IdPosicion IS NULL"));
+  }
+  // The operator on the position dialog's quantity of row `fila`.
+  static void Coloca(FrmLoteyPosicion& d, int fila, const std::string& cantidad) {
+    Grilla& g = d.Grid1();
+    g.SetRow(fila);
+    g.SetCol(4);
+    d.SetFocus(g);
+    d.Escribe(cantidad);
+    d.PulsaTecla(tecla::Enter);
   }
   std::unique_ptr<FrmMvTrakos> f_;
 };
@@ -299,10 +344,22 @@ TEST_F(DevolucionMostrador, EnLaNotaDeCreditoLaLineaNegativaSacaDeLosLotesEnStoc
 // L-200, TP-0001 and TP-0002; an earlier note took one bottle back into
 // L-200 and TP-0001. The lot rows are proposed in the invoice's order less
 // what was returned; a lot or series the invoice did not sell, or more than
-// is left of one, is refused naming it, at the line and at the save.
+// is left of one, is refused naming it, at the line and at the save. The
+// same whichever road names the invoice: typed in the "Aplicacion" boxes,
+// or chosen in the picker that F3 or the look-up command opens.
 TEST_F(DevolucionMostrador, LaNotaDeCreditoDevuelveALosLotesDeSuFactura) {
+  for (const Camino camino : {Camino::Tecleada, Camino::F3, Camino::Consulta}) {
+    SCOPED_TRACE(static_cast<int>(camino));
+    DevuelveALosLotesDeSuFactura(camino);
+  }
+}
+
+void DevolucionMostrador::DevuelveALosLotesDeSuFactura(Camino camino) {
   const std::string m(kMarcaSerie);
-  const std::string factura = "000100000078B";
+  // One invoice and one earlier note of it per road.
+  const std::string numero = std::to_string(78 + static_cast<int>(camino));
+  const std::string factura = "0001000000" + numero + "B";
+  const std::string anterior = "0001000001" + numero + "B";
   Ejecutar(
       "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, NOMBRE, IMPORTE, ANULADA) "
       "VALUES ('FC', '" +
@@ -322,19 +379,17 @@ TEST_F(DevolucionMostrador, LaNotaDeCreditoDevuelveALosLotesDeSuFactura) {
   linea("FC", factura, "9002", 2, "|" + m + "TP-0001|" + m + "TP-0002|", "|1|1|");
   Ejecutar(
       "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, IMPORTE, ANULADA, "
-      "TCORIGEN, COMPROBANTEORIGEN) VALUES ('NC', '000100000006B', 0, 'C0000', -1210, 0, 'FC', "
-      "'" +
-      factura + "')");
-  linea("NC", "000100000006B", "9001", 1, "|L-200|", "|1|");
-  linea("NC", "000100000006B", "9002", 1, "", "|TP-0001|");
+      "TCORIGEN, COMPROBANTEORIGEN) VALUES ('NC', " +
+      DB_Dll::SQLValue(anterior) + ", 0, 'C0000', -1210, 0, 'FC', " + DB_Dll::SQLValue(factura) +
+      ")");
+  linea("NC", anterior, "9001", 1, "|L-200|", "|1|");
+  linea("NC", anterior, "9002", 1, "", "|TP-0001|");
 
   FrmMvTrakos& f = Pantalla();
   ASSERT_TRUE(EligeTipo(f, "NC"));
   f.Campo("Fecha").SetText("15/03/2026");
   f.Campo("IdMotivoVta").SetText("1");
-  f.Campo("AP_SUCURSAL").SetText("0001");
-  f.Campo("AP_NUMERO").SetText("00000078");
-  f.Campo("AP_LETRA").SetText("B");
+  NombraFactura(f, factura, camino);
   Grilla& g = f.Grid("MSFlexGrid2");
 
   // The operator's rows for each opening of the prompt; each opening
@@ -430,6 +485,122 @@ TEST_F(DevolucionMostrador, LaNotaDeCreditoDevuelveALosLotesDeSuFactura) {
   EXPECT_DOUBLE_EQ(Numero("SELECT SUM(CANTIDAD) FROM V_MV_STOCK" + de +
                           " AND TRIM(IDARTICULO) = '9002' AND TRIM(NroSerie) = 'TP-0002'"),
                    1);
+}
+
+// Two bags of cement, kept on storage positions, given back at the counter:
+// their positions are asked as goods coming in (every position of the
+// deposit, none of the balance without a position, nothing proposed); a unit
+// left without a position is refused, a prompt closed without acceptance
+// leaves the line waiting in the quantity box, and the bags accepted go back
+// onto the positions named.
+TEST_F(DevolucionMostrador, ElArticuloPorPosicionDevueltoPideLaPosicionQueEntra) {
+  FrmMvTrakos& f = Pantalla();
+  const double a1 = StockDePosicion("A-01-01"), a2 = StockDePosicion("A-01-02"),
+               b1 = StockDePosicion("B-02-01"), sin = StockDePosicion(nullptr);
+  int aperturas = 0;
+  host.AlMostrarModal("FrmLoteyPosicion", [&](Formulario& p) {
+    auto& d = dynamic_cast<FrmLoteyPosicion&>(p);
+    ++aperturas;
+    EXPECT_TRUE(d.EsEntrada) << "placed, as goods coming in";
+    Grilla& g = d.Grid1();
+    ASSERT_EQ(g.Rows(), 4) << "the deposit's positions, no row without a position";
+    EXPECT_EQ(g.TextMatrix(1, 0), "A-01-01");
+    EXPECT_EQ(g.TextMatrix(2, 0), "A-01-02");
+    EXPECT_EQ(g.TextMatrix(3, 0), "B-02-01");
+    for (int i = 1; i < g.Rows(); ++i) EXPECT_EQ(g.TextMatrix(i, 4), "0") << "nothing proposed";
+    d.PulsaTecla(tecla::F2);
+    EXPECT_TRUE(Mostro("Debe informar la Posición de cada unidad: faltan 2 de 2")) << Mostrado();
+    Coloca(d, 2, "1");
+    d.PulsaTecla(tecla::F2);
+    EXPECT_TRUE(Mostro("faltan 1 de 2")) << Mostrado();
+    EXPECT_FALSE(d.Aceptado());
+    // Closed without acceptance (a first Escape may only drop an open editor).
+    d.PulsaTecla(tecla::Escape);
+    if (d.Visible()) d.PulsaTecla(tecla::Escape);
+  });
+  Teclea(f, kCemento, "-2");
+  EXPECT_EQ(aperturas, 1);
+  Grilla& g = f.Grid("MSFlexGrid2");
+  EXPECT_EQ(g.Rows(), 2) << "the line is not committed";
+  EXPECT_EQ(f.ActiveControl(), &f.Ctrl("TxtAux2"));
+  EXPECT_EQ(g.TextMatrix(1, A::Posiciones), "");
+
+  // Enter in the quantity box asks again, closed again; the next code asks
+  // once more before it is taken: one bag on A-01-02, one on B-02-01.
+  host.AlMostrarModal("FrmLoteyPosicion", [&](Formulario& p) {
+    ++aperturas;
+    p.Hide();
+  });
+  f.SetFocus(f.Ctrl("TxtAux2"));
+  f.PulsaTecla(tecla::Enter);
+  EXPECT_EQ(aperturas, 2);
+  EXPECT_EQ(g.Rows(), 2) << "still not committed";
+  host.AlMostrarModal("FrmLoteyPosicion", [&](Formulario& p) {
+    auto& d = dynamic_cast<FrmLoteyPosicion&>(p);
+    ++aperturas;
+    Coloca(d, 2, "1");
+    Coloca(d, 3, "1");
+    d.PulsaTecla(tecla::F2);
+  });
+  Teclea(f, kDevuelto, "4");
+  EXPECT_EQ(aperturas, 3);
+  EXPECT_DOUBLE_EQ(Importe(f, 1, A::Cantidad), -2) << "the line keeps its sign";
+  EXPECT_EQ(g.TextMatrix(1, A::Posiciones), "|A-01-02*1|B-02-01*1|");
+  EXPECT_EQ(g.TextMatrix(2, A::IdArticulo), CodigoGuardado("1002")) << "then the code is taken";
+  Graba(f);
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Mostrado();
+  EXPECT_DOUBLE_EQ(Vendido(f, "9003"), -2);
+  EXPECT_EQ(Valor("SELECT GROUP_CONCAT(TRIM(IdPosicion) || '*' || CAST(CANTIDAD AS INT), ',') "
+                  "FROM V_MV_STOCK" +
+                  De(f) + " AND TRIM(IDARTICULO) = '9003'")
+                .ComoTexto(),
+            "A-01-02*1,B-02-01*1");
+  EXPECT_DOUBLE_EQ(StockDePosicion("A-01-02"), a2 + 1);
+  EXPECT_DOUBLE_EQ(StockDePosicion("B-02-01"), b1 + 1);
+  EXPECT_DOUBLE_EQ(StockDePosicion("A-01-01"), a1);
+  EXPECT_DOUBLE_EQ(StockDePosicion(nullptr), sin) << "nothing without a position";
+}
+
+// On a credit note a negative line of the cement gives goods out: the
+// positions that hold it are offered (the outgoing prompt); closed without
+// acceptance the line waits in the quantity box; accepted, the bag leaves
+// the position chosen.
+TEST_F(DevolucionMostrador, EnLaNotaDeCreditoLaLineaNegativaSacaDeLasPosiciones) {
+  FrmMvTrakos& f = Pantalla();
+  ASSERT_TRUE(EligeTipo(f, "NC"));
+  f.Campo("Fecha").SetText("15/03/2026");
+  f.Campo("IdMotivoVta").SetText("1");
+  f.PuedeCantidadNegativa = true;
+  const double a1 = StockDePosicion("A-01-01"), b1 = StockDePosicion("B-02-01");
+  Teclea(f, kDevuelto, "3");
+  int aperturas = 0;
+  host.AlMostrarModal("FrmLoteyPosicion", [&](Formulario& p) {
+    auto& d = dynamic_cast<FrmLoteyPosicion&>(p);
+    ++aperturas;
+    EXPECT_FALSE(d.EsEntrada) << "the positions that hold it are offered";
+    EXPECT_EQ(d.Grid1().TextMatrix(1, 0), "A-01-01");
+    EXPECT_EQ(d.Grid1().TextMatrix(1, 4), "1") << "proposed for the line's size";
+    d.PulsaTecla(tecla::Escape);
+  });
+  Teclea(f, kCemento, "-1");
+  EXPECT_EQ(aperturas, 1);
+  Grilla& g = f.Grid("MSFlexGrid2");
+  EXPECT_EQ(g.Rows(), 3) << "the line is not committed";
+  EXPECT_EQ(f.ActiveControl(), &f.Ctrl("TxtAux2"));
+  host.AlMostrarModal("FrmLoteyPosicion", [&](Formulario& p) {
+    ++aperturas;
+    p.PulsaTecla(tecla::F2);  // the proposal
+  });
+  f.SetFocus(f.Ctrl("TxtAux2"));
+  f.PulsaTecla(tecla::Enter);
+  EXPECT_EQ(aperturas, 2);
+  EXPECT_EQ(g.Rows(), 4) << "committed";
+  EXPECT_DOUBLE_EQ(Importe(f, 2, A::Cantidad), -1);
+  EXPECT_EQ(g.TextMatrix(2, A::Posiciones), "|A-01-01*1|");
+  Graba(f);
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Mostrado();
+  EXPECT_DOUBLE_EQ(StockDePosicion("A-01-01"), a1 - 1);
+  EXPECT_DOUBLE_EQ(StockDePosicion("B-02-01"), b1);
 }
 
 }  // namespace

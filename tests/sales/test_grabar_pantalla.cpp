@@ -29,6 +29,7 @@
 #include "tests/sales/pantalla_ventas_prueba.h"
 #include "voucher/cls_totales.h"
 #include "voucher/columnas_grilla.h"
+#include "voucher/eleccion_comprobante.h"
 #include "voucher/lineas_pago.h"
 
 namespace prueba {
@@ -1218,12 +1219,34 @@ class NotaDeFactura : public GrabarVenta {
       f.CampoValida(f.Campo("CUENTA"));
       f.Campo("IdMotivoVta").SetText("1");
     }
-    f.Campo("AP_SUCURSAL").SetText(factura.substr(0, 4));
-    f.Campo("AP_NUMERO").SetText(factura.substr(4, 8));
-    f.Campo("AP_LETRA").SetText(factura.substr(12, 1));
+    NombraFactura(f, factura);
     Escanea(f, codigos);
     Graba(f);
     return f.UltimaGrabacion.Guardado ? f.UltimaGrabacion.Clave() : std::string();
+  }
+  // How a note names its invoice: its key typed in the "Aplicacion" boxes,
+  // or chosen in the voucher picker that F3 or the look-up command opens.
+  enum class Camino { Tecleada, F3, Consulta };
+  Camino camino = Camino::Tecleada;
+  void NombraFactura(FrmMvTrakos& f, const std::string& factura) {
+    if (camino == Camino::Tecleada) {
+      f.Campo("AP_SUCURSAL").SetText(factura.substr(0, 4));
+      f.Campo("AP_NUMERO").SetText(factura.substr(4, 8));
+      f.Campo("AP_LETRA").SetText(factura.substr(12, 1));
+      return;
+    }
+    f.Servicios.ConsultaComprobante = [factura](const std::string& tc, const std::string&) {
+      EXPECT_EQ(tc, "FC");
+      return EleccionComprobante{factura, "", ""};
+    };
+    Control& numero = f.Campo("AP_NUMERO");
+    f.SetFocus(numero);
+    ASSERT_EQ(f.ControlActivo, &numero);
+    if (camino == Camino::F3)
+      f.PulsaTecla(tecla::F3);
+    else
+      f.Comando("CONSULTAR");
+    EXPECT_EQ(f.Campo("AP_SUCURSAL").Text() + numero.Text() + f.Campo("AP_LETRA").Text(), factura);
   }
   // A column of a stored voucher's header, as an amount without its sign.
   TipoImporte Cabecera(const std::string& tc, const std::string& clave, const std::string& col) {
@@ -1272,6 +1295,180 @@ TEST_F(NotaDeFactura, ElDescuentoGeneralDeLaFacturaSeDevuelve) {
            {"IMPORTE", "ImporteIVA", "ImporteIVA2", "NetoGravado", "ImpDescuento1"})
         EXPECT_EQ(Cabecera("NC", nota, col), Cabecera("FC", factura, col)) << col;
     }
+  }
+}
+
+// Whichever road names the invoice (its key typed in the "Aplicacion" boxes,
+// or chosen in the picker that F3 or the look-up command opens), each line
+// is checked against it as it is typed. An invoice A of 1001 at 2.504,70,
+// 1002, and 1001 again at 10 % off, one 1001 taken back by an earlier note:
+// two 1001 are more than is left and an article it did not sell is no line,
+// both refused at the line; one 1001 comes at the line still open (10 % off,
+// 2.254,23). A whole note of an invoice of A1003 (150 of internal tax) and
+// 1001, whose rate the master changed since, credits what the invoice
+// charged, the tax once.
+TEST_F(NotaDeFactura, CadaCaminoDeLaFacturaVerificaCadaLinea) {
+  int n = 0;
+  for (const Camino c : {Camino::Tecleada, Camino::F3, Camino::Consulta}) {
+    SCOPED_TRACE(static_cast<int>(c));
+    camino = c;
+    char clave[16];
+    std::snprintf(clave, sizeof clave, "00019994%04dA", ++n);
+    const std::string factura = clave;
+    Ejecutar(
+        "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, NOMBRE, IMPORTE, "
+        "ANULADA) VALUES ('FC', " +
+        DB_Dll::SQLValue(factura) + ", 0, 'C0001', 'CLIENTE', 10433.83, 0)");
+    const struct {
+      const char* articulo;
+      double importe, sinIva, porcDto;
+    } lineas[] = {
+        {"1001", 2504.70, 2070, 0}, {"1002", 5674.90, 4690, 0}, {"1001", 2504.70, 2070, 10}};
+    for (const auto& l : lineas)
+      Ejecutar(
+          "INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, IdArticulo, "
+          "Descripcion, IdUnidad, Cantidad, PorcDto, Importe, Importe_S_IVA, Exento, AlicIVA) "
+          "VALUES ('FC', " +
+          DB_Dll::SQLValue(factura) + ", 0, " + DB_Dll::SQLValue(std::string(l.articulo)) +
+          ", 'ARTICULO', 'UN', 1, " + std::to_string(l.porcDto) + ", " + std::to_string(l.importe) +
+          ", " + std::to_string(l.sinIva) + ", '0', 21)");
+    const std::string anterior = "00019993" + factura.substr(8, 4) + "A";
+    Ejecutar(
+        "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, IMPORTE, ANULADA, "
+        "TCORIGEN, COMPROBANTEORIGEN) VALUES ('NC', " +
+        DB_Dll::SQLValue(anterior) + ", 0, 'C0001', -2504.70, 0, 'FC', " +
+        DB_Dll::SQLValue(factura) + ")");
+    Ejecutar(
+        "INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, IdArticulo, Cantidad, "
+        "PorcDto, Importe, Importe_S_IVA, Exento, AlicIVA) VALUES ('NC', " +
+        DB_Dll::SQLValue(anterior) + ", 0, '1001', 1, 0, 2504.70, 2070, '0', 21)");
+
+    FrmMvTrakos f;
+    f.Show(false);
+    ASSERT_TRUE(EligeTipo(f, "NC"));
+    Prepara(f);
+    f.Campo("CUENTA").SetText("C0001");
+    f.CampoValida(f.Campo("CUENTA"));
+    f.Campo("IdMotivoVta").SetText("1");
+    operador.Limpia();
+    NombraFactura(f, factura);
+    Grilla& g = f.Grid("MSFlexGrid2");
+    const auto lineasDeLaNota = [&] {
+      int r = 0;
+      for (int i = 1; i < g.Rows(); ++i)
+        r += g.TextMatrix(i, A::IdArticulo).find_first_not_of(' ') != std::string::npos;
+      return r;
+    };
+    operador.Responde(msg::OK, "devuelve más de lo vendido del Artículo 1001");
+    Escanea(f, {"2*1001"});
+    EXPECT_TRUE(operador.SinPendientes()) << Describe();
+    EXPECT_EQ(lineasDeLaNota(), 0) << "refused at the line";
+    operador.Responde(msg::OK, "no figura en la Factura");
+    Escanea(f, {"9001"});
+    EXPECT_TRUE(operador.SinPendientes()) << Describe();
+    EXPECT_EQ(lineasDeLaNota(), 0);
+    Escanea(f, {"1001"});
+    ASSERT_EQ(lineasDeLaNota(), 1) << Describe();
+    EXPECT_EQ(gUtil().TextoADoble(g.TextMatrix(1, A::PorcDto)), 10) << "the line still open";
+    EXPECT_EQ(gUtil().TextoADoble(g.TextMatrix(1, A::AlicIVA)), 21);
+    // The invoice was stored without its payment: the note settles it first.
+    operador.Responde(msg::OK, "se aplica primero a ella");
+    Graba(f);
+    ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+    EXPECT_EQ(Cabecera("NC", f.UltimaGrabacion.Clave(), "IMPORTE"),
+              TipoImporte::FromTexto("2254,23"));
+
+    Ejecutar("UPDATE V_MA_ARTICULOS SET TasaIVA = 21 WHERE TRIM(IDARTICULO) = '1001'");
+    const std::string otra = Factura("C0001", {"A1003", "1001"}, "");
+    ASSERT_FALSE(otra.empty());
+    Ejecutar("UPDATE V_MA_ARTICULOS SET TasaIVA = 10.5 WHERE TRIM(IDARTICULO) = '1001'");
+    operador.Limpia();
+    const std::string nota = Nota("C0001", otra, {"A1003", "1001"});
+    ASSERT_FALSE(nota.empty()) << Describe();
+    for (const char* col :
+         {"IMPORTE", "ImporteIVA", "ImporteIVA2", "NetoGravado", "importeImpuestosInternos"})
+      EXPECT_EQ(Cabecera("NC", nota, col), Cabecera("FC", otra, col)) << col;
+    Ejecutar("UPDATE V_MA_ARTICULOS SET TasaIVA = 21 WHERE TRIM(IDARTICULO) = '1001'");
+  }
+}
+
+// Lines typed before the note names its invoice are checked against it as
+// soon as it is named, on each road (its key typed and confirmed with Enter,
+// or chosen in the picker that F3 or the look-up command opens): of an
+// invoice of 1001, 1002 and 1001 again at 10 % off, one 1001 taken back by
+// an earlier note, two 1002 are more than is left and the cement was never
+// sold, both told and taken off; the 1001 takes the line still open (10 %
+// off, 2.254,23) in place of the list's price.
+TEST_F(NotaDeFactura, LasLineasAnterioresSeVerificanAlNombrarLaFactura) {
+  int n = 0;
+  for (const Camino c : {Camino::Tecleada, Camino::F3, Camino::Consulta}) {
+    SCOPED_TRACE(static_cast<int>(c));
+    camino = c;
+    char clave[16];
+    std::snprintf(clave, sizeof clave, "00019992%04dA", ++n);
+    const std::string factura = clave;
+    Ejecutar(
+        "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, NOMBRE, IMPORTE, "
+        "ANULADA) VALUES ('FC', " +
+        DB_Dll::SQLValue(factura) + ", 0, 'C0001', 'CLIENTE', 10433.83, 0)");
+    const struct {
+      const char* articulo;
+      double importe, sinIva, porcDto;
+    } lineas[] = {
+        {"1001", 2504.70, 2070, 0}, {"1002", 5674.90, 4690, 0}, {"1001", 2504.70, 2070, 10}};
+    for (const auto& l : lineas)
+      Ejecutar(
+          "INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, IdArticulo, "
+          "Descripcion, IdUnidad, Cantidad, PorcDto, Importe, Importe_S_IVA, Exento, AlicIVA) "
+          "VALUES ('FC', " +
+          DB_Dll::SQLValue(factura) + ", 0, " + DB_Dll::SQLValue(std::string(l.articulo)) +
+          ", 'ARTICULO', 'UN', 1, " + std::to_string(l.porcDto) + ", " + std::to_string(l.importe) +
+          ", " + std::to_string(l.sinIva) + ", '0', 21)");
+    const std::string anterior = "00019991" + factura.substr(8, 4) + "A";
+    Ejecutar(
+        "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, IMPORTE, ANULADA, "
+        "TCORIGEN, COMPROBANTEORIGEN) VALUES ('NC', " +
+        DB_Dll::SQLValue(anterior) + ", 0, 'C0001', -2504.70, 0, 'FC', " +
+        DB_Dll::SQLValue(factura) + ")");
+    Ejecutar(
+        "INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, IdArticulo, Cantidad, "
+        "PorcDto, Importe, Importe_S_IVA, Exento, AlicIVA) VALUES ('NC', " +
+        DB_Dll::SQLValue(anterior) + ", 0, '1001', 1, 0, 2504.70, 2070, '0', 21)");
+
+    FrmMvTrakos f;
+    f.Show(false);
+    ASSERT_TRUE(EligeTipo(f, "NC"));
+    Prepara(f);
+    f.Campo("CUENTA").SetText("C0001");
+    f.CampoValida(f.Campo("CUENTA"));
+    f.Campo("IdMotivoVta").SetText("1");
+    operador.Limpia();
+    Escanea(f, {"2*1002", "9003", "1001"});
+    Grilla& g = f.Grid("MSFlexGrid2");
+    ASSERT_EQ(g.TextMatrix(3, A::IdArticulo), CodigoGuardado("1001")) << Describe();
+    EXPECT_EQ(gUtil().TextoADoble(g.TextMatrix(3, A::PorcDto)), 0) << "the list's, for now";
+    operador.Responde(msg::OK, "devuelve más de lo vendido del Artículo 1002");
+    operador.Responde(msg::OK, "El Artículo 9003 no figura en la Factura");
+    if (camino == Camino::Tecleada) {
+      f.Campo("AP_SUCURSAL").SetText(factura.substr(0, 4));
+      f.Campo("AP_NUMERO").SetText(factura.substr(4, 8));
+      f.Campo("AP_LETRA").SetText(factura.substr(12, 1));
+      f.SetFocus(f.Campo("AP_LETRA"));
+      f.PulsaTecla(tecla::Enter);
+      f.SetFocus(f.Ctrl("TxtAux1"));  // back to the strip
+    } else {
+      NombraFactura(f, factura);
+    }
+    EXPECT_TRUE(operador.SinPendientes()) << Describe();
+    EXPECT_EQ(g.TextMatrix(1, A::IdArticulo), CodigoGuardado("1001")) << "the others taken off";
+    EXPECT_TRUE(g.TextMatrix(2, A::IdArticulo).find_first_not_of(' ') == std::string::npos);
+    EXPECT_EQ(gUtil().TextoADoble(g.TextMatrix(1, A::PorcDto)), 10) << "the line still open";
+    // The invoice was stored without its payment: the note settles it first.
+    operador.Responde(msg::OK, "se aplica primero a ella");
+    Graba(f);
+    ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+    EXPECT_EQ(Cabecera("NC", f.UltimaGrabacion.Clave(), "IMPORTE"),
+              TipoImporte::FromTexto("2254,23"));
   }
 }
 
