@@ -208,15 +208,14 @@ const char* RechazoDe(const Caso& c) {
 // text. Clear a rule once its fault is mended, and the rows it covered run
 // (MATRIZ_SIN_MARCAS=1 runs them all first, to see which hold).
 //
-// Found by the matrix itself: a voucher in dollars prices each unit to the
-// dollar cent, its net and its price with VAT each rounded apart: half a
-// cent a unit between them, so over 20 units the header's subtotal stands
-// dollar cents from its lines' (122,58 against 122,53), and over 100 units
-// its entry does not balance and it is not saved.
+// Found by the matrix itself: a voucher in dollars of many units: the
+// header's figures, worked by the totals screen, stand dollar cents from its
+// lines' (over 20 units a subtotal of 122,58 whose lines add 122,53; over
+// 100 units a net of 394,52 where the sales row less the discount is
+// 394,13), so over 100 units its entry does not balance and it is not saved.
 constexpr const char* kFallaDolaresEnPesos =
-    "falla conocida: comprobante en dolares de muchas unidades (el precio unitario al centavo de "
-    "dolar aparta la cabecera de sus renglones; con 100 unidades el asiento no balancea y no se "
-    "graba)";
+    "falla conocida: comprobante en dolares de muchas unidades (la cabecera se aparta de sus "
+    "renglones en centavos de dolar; con 100 unidades el asiento no balancea y no se graba)";
 // Found by the matrix itself: an invoice on the fiscal printer of letter B
 // on account, or in dollars of letter B or on the cash condition (booked to
 // the account), is stored and printed on the voucher's form, never on the
