@@ -229,14 +229,6 @@ constexpr const char* kFallaSinImprimir =
 constexpr const char* kFallaDolaresImpresos =
     "falla conocida: factura A en dolares en el controlador fiscal (imprime centavos fuera del "
     "total guardado a su cotizacion, y el IVA de cada tasa fuera del de la cabecera)";
-// Found by the matrix itself: in dollars, an article's internal tax and a
-// scale label's amount (both in pesos) are taken as dollars (2 x A1003 carry
-// USD 300 of tax; a label of 500,00 weighs 38,285 kg), and the header's net,
-// worked from the total, may stand dollar cents from the lines' and refuse
-// the save.
-constexpr const char* kFallaDolaresPesosComoDolares =
-    "falla conocida: comprobante en dolares con impuestos internos o etiqueta por importe (el "
-    "impuesto interno y el importe de la etiqueta, en pesos, se toman como dolares)";
 // Found by the matrix itself: a note of an invoice in dollars credits a
 // dollar cent away from its goods' share, and the invoice is left open by
 // that cent.
@@ -264,7 +256,6 @@ const char* FallaConocida(const Caso& c) {
   if (c.moneda == Moneda::Dolares) {
     // The entry of every voucher in dollars is in pesos at its rate, the
     // customer's row its total at the rate: the rows below show other faults.
-    if (tiene(Renglon::Internos) || tiene(Renglon::Importe)) return kFallaDolaresPesosComoDolares;
     if (tiene(Renglon::U20) || tiene(Renglon::U100)) return kFallaDolaresEnPesos;
     if (c.destino == Destino::Electronico) return nullptr;
     if (c.letra == Letra::B || c.pago != Pago::Cuenta) return kFallaSinImprimir;
