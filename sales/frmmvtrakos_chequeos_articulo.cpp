@@ -84,6 +84,24 @@ void FrmMvTrakos::AsignaRSArtic(Recordset& LrcsTemp) {
   const TipoImporte cotizacion =
       gUtil().TextoAMoneda(g.TextMatrix(g.Row(), ColArticulos::Cotizacion));
   pon(ColArticulos::Costo, (cotizacion * gUtil().TextoADoble(costo)).Texto());
+  // The internal tax is a fixed amount a unit in the article's currency: on
+  // a voucher in another it goes into the line in the voucher's, as the
+  // price does (150 pesos of tax are USD 0,1395 at 1.075,50, never USD 150).
+  const std::string monedaVoucher = Recorta(MonedaCpte).empty() ? "1" : Recorta(MonedaCpte);
+  std::string monedaImpuesto = Recorta(monedaArticulo);
+  if (monedaImpuesto.empty() || monedaImpuesto == "0") monedaImpuesto = "1";
+  const TipoImporte impuestos = gUtil().TextoAMoneda(Columna(LrcsTemp, "Impuestos"));
+  if (!impuestos.EsCero() && monedaVoucher != "1" && monedaImpuesto != monedaVoucher &&
+      CotizacionCpte > 0) {
+    std::optional<TipoImporte> desde = TipoImporte(1);
+    if (monedaImpuesto != "1") {
+      std::string fecha = TextoCampo("Fecha");
+      desde = ModGlobalConsultas::ObtieneCotizacionMoneda(monedaImpuesto, fecha);
+    }
+    if (desde && *desde > 0)
+      pon(ColArticulos::Impuestos,
+          (impuestos * *desde / CotizacionCpte.ToDouble()).Redondea(4).Texto());
+  }
   ValidaFamilia();
 }
 

@@ -11,7 +11,7 @@ std::string ActualizaCotizacionAsiento(std::string_view tc, std::string_view suc
                                        std::string_view numero, std::string_view letra, int mes,
                                        int32_t nroAsiento, std::string_view tipoReg,
                                        std::string_view periodo, std::string_view moneda,
-                                       TipoImporte cotizacion) {
+                                       TipoImporte cotizacion, int16_t secuenciaResto) {
   const auto codigo = Regional::LeeEntero(gUtil().QuitaCaracteres(std::string(moneda), " "));
   if (!codigo || *codigo < 2) return {};
   const auto q = [](std::string_view v) { return DB_Dll::SQLValue(Variant(std::string(v))); };
@@ -33,14 +33,14 @@ std::string ActualizaCotizacionAsiento(std::string_view tc, std::string_view suc
            "NUMERO = " + q(numero) + " AND " + a + "LETRA = " + q(letra) + "))";
   };
   piezas.push_back(entrada(""));
-  // The rows rounded one by one may leave the sides a cent or two apart:
-  // the entry's first row (the account of the customer) takes what evens
-  // them, so the entry still balances.
+  // The rows rounded one by one may leave the sides apart: the row named
+  // (the largest sales row) takes what evens them, so the entry balances
+  // and the customer's row stays the total at the rate.
   piezas.push_back(
       "update mv_asientos set importe = importe + (CASE WHEN [DEBE-HABER] = 'D' "
       "THEN 1 ELSE -1 END) * (SELECT SUM(CASE WHEN x.[DEBE-HABER] = 'H' THEN "
       "x.importe ELSE -x.importe END) FROM mv_asientos x" +
-      entrada("x.") + ")" + entrada("") + " AND SECUENCIA = 1");
+      entrada("x.") + ")" + entrada("") + " AND SECUENCIA = " + std::to_string(secuenciaResto));
   std::string script;
   for (const std::string& p : piezas) script += "\r" + p;
   return script + "\r";

@@ -2,9 +2,11 @@
 // currency: one UPDATE of its rows of MV_ASIENTOS that multiplies every
 // amount of the entry and of its sales-book columns by the rate, rounded to
 // the cent, and records the currency and the rate; then one UPDATE of the
-// entry's first row (the customer's) by what the rounding left between the
-// two sides, so the entry balances. The voucher save runs it in its
-// transaction, right after the entry's rows (its rounding row included).
+// row `secuenciaResto` by what the rounding left between the two sides, so
+// the entry balances. The customer's row is never that row: it stays the
+// voucher's total at the rate, to the cent, as its ledger and the printer
+// hold it. The voucher save runs it in its transaction, right after the
+// entry's rows.
 #pragma once
 
 #include <cstdint>
@@ -20,4 +22,4 @@ std::string ActualizaCotizacionAsiento(std::string_view tc, std::string_view suc
                                        std::string_view numero, std::string_view letra, int mes,
                                        int32_t nroAsiento, std::string_view tipoReg,
                                        std::string_view periodo, std::string_view moneda,
-                                       TipoImporte cotizacion);
+                                       TipoImporte cotizacion, int16_t secuenciaResto);

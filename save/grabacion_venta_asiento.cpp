@@ -324,9 +324,18 @@ GrabacionVenta::AsientoVenta GrabacionVenta::ComponeAsientoVenta(const Valores& 
     asienta(ctaIva, ladoContra, iva);
     linea("IVA ", ctaIva, ladoContra, iva);
   }
+  // The largest sales row: in a voucher in another currency it takes what
+  // the entry's rows leave between the sides once in pesos.
+  int16_t secuenciaVentas = 0;
+  TipoImporte mayorVenta;
   for (const auto& [cuenta, importe] : ventas) {
     if (Recorta(cuenta).empty() || importe.EsCero()) continue;
     item(Recorta(cuenta), importe, ladoContra, ladoCliente);
+    const TipoImporte i = importe < 0 ? -importe : importe;
+    if (i > mayorVenta) {
+      mayorVenta = i;
+      secuenciaVentas = a.Secuencia;
+    }
   }
   const struct {
     const char* prefijo;
@@ -369,9 +378,15 @@ GrabacionVenta::AsientoVenta GrabacionVenta::ComponeAsientoVenta(const Valores& 
     Agrega(lista, cmv);
   }
   // The rounding row takes a difference within the tolerance; a larger one
-  // is no rounding and refuses the save below.
+  // is no rounding and refuses the save below. A voucher in another
+  // currency has none: its rows are turned into pesos below, where the
+  // largest sales row takes what they leave between the sides (a cent of
+  // dollars is a rate's worth of pesos, never a rounding).
+  const bool otraMoneda = estado_.CmbMonedaVisible && estado_.IndiceMoneda > 0 &&
+                          ValorNumerico(v.codigoMoneda) >= 2 && secuenciaVentas > 0;
   const TipoImporte diferencia = a.Debe - a.Haber;
-  if (!diferencia.EsCero() && (diferencia < 0 ? -diferencia : diferencia) <= ToleranciaBalance()) {
+  if (!otraMoneda && !diferencia.EsCero() &&
+      (diferencia < 0 ? -diferencia : diferencia) <= ToleranciaBalance()) {
     std::string cuenta, lado;
     TipoImporte importe;
     if (EscritoresVenta::CalculaAjusteRedondeo(a.Debe, a.Haber, cuenta, importe, lado, false)) {
@@ -385,11 +400,12 @@ GrabacionVenta::AsientoVenta GrabacionVenta::ComponeAsientoVenta(const Valores& 
     throw AbortoGrabacion("Atencion el asiento no Balancea Verifique los datos ingresados!!!!\r" +
                           a.Traza);
   }
-  // A foreign-currency voucher's entry in pesos: every row, the rounding row
-  // too, turned at the rate.
+  // A foreign-currency voucher's entry in pesos: every row turned at the
+  // rate, the customer's the total at the rate to the cent.
   if (estado_.CmbMonedaVisible && estado_.IndiceMoneda > 0)
     Agrega(lista, ActualizaCotizacionAsiento(a.TC, a.Sucursal, a.Numero, a.Letra, mes, a.NroAsiento,
-                                             a.TipoReg, a.Periodo, v.codigoMoneda, v.cotizacion));
+                                             a.TipoReg, a.Periodo, v.codigoMoneda, v.cotizacion,
+                                             otraMoneda ? secuenciaVentas : int16_t{1}));
   GuardaFilas(a);
   return {a.TC, a.TipoReg, a.NroAsiento};
 }

@@ -200,11 +200,13 @@ TipoImporte clsTotales::ImporteLista(const std::string& IdLista, int16_t& ClaseP
   } else {
     p([&] { exento = (*fila)["Exento"].ComoBooleano(); });
     p([&] { precio = Moneda(gUtil().NuloATexto((*fila)[columna])); });
-    p([&] {
-      if (ajustes_.UsaMultiplesMonedas) convierte(monedaArticulo);
-    });
+    // A final price carries the internal tax in the article's currency: it
+    // comes off before the price is turned into the voucher's.
     p([&] {
       if (mPreciosFinales) precio -= Moneda(gUtil().NuloATexto((*fila)["Impuestos"]));
+    });
+    p([&] {
+      if (ajustes_.UsaMultiplesMonedas) convierte(monedaArticulo);
     });
     p([&] {
       bool incluyeIva = false;

@@ -64,6 +64,14 @@ void ValidacionCampo::ReglaArticulo() {
               " cero: no se agrega al comprobante");
     }
   }
+  // A scale label's amount is in the local currency, the scale's: on a
+  // voucher in another it is that amount at the voucher's rate, to four
+  // decimals, so the weight is the label's (500,00 pesos are USD 0,4649 at
+  // 1.075,50, never USD 500,00 of ham).
+  const std::string moneda = Recorta(f_.MonedaCpte);
+  if (articuloHallado_ && !importeCodigo_.EsCero() && !moneda.empty() && moneda != "1" &&
+      moneda != "0" && f_.CotizacionCpte > 0)
+    importeCodigo_ = (importeCodigo_ / f_.CotizacionCpte.ToDouble()).Redondea(4);
   // From here on the code is the look-up's: the stored key, blanks and all,
   // which the line's cell and the code box show as they are.
   if (articuloHallado_) ArticuloEncontrado();

@@ -186,6 +186,14 @@ std::string TipoDe(const Caso& c) {
 constexpr const char* kRechazoMaximo = "El total del comprobante supera el maximo permitido";
 constexpr const char* kRechazoMoneda = "lares";  // the currency's name: "Dólares"/"DÓLARES"
 
+// The notices a voucher in dollars shows before its save (part of each).
+constexpr const char* kAvisoCuenta =
+    "El comprobante está en DÓLARES: no se cobra de contado, se registra en la cuenta corriente "
+    "del cliente ";
+constexpr const char* kAvisoTotales =
+    "Los Totales estan expresados en la moneda DÓLARES, recuerde que para su registracion al "
+    "Libro de IVA";
+
 // 100 units of the 1 kg yerba on a ticket pass the fiscal printer's maximum
 // for a ticket (500.000,00 in the demo terminal).
 double TotalAproximadoPesos(const Caso& c);
@@ -200,20 +208,33 @@ const char* RechazoDe(const Caso& c) {
 // text. Clear a rule once its fault is mended, and the rows it covered run
 // (MATRIZ_SIN_MARCAS=1 runs them all first, to see which hold).
 //
-// Found by the matrix itself: a voucher in dollars is booked in pesos line by
-// line, and what its lines leave apart from its total at its rate (pesos,
-// not a cent) goes to the rounding account, its customer's row a cent off;
-// with a general discount on the fiscal printer its entry does not balance
-// and it cannot be saved.
+// Found by the matrix itself: a voucher in dollars of many units: the
+// header's figures, worked by the totals screen, stand dollar cents from its
+// lines' (over 20 units a subtotal of 122,58 whose lines add 122,53; over
+// 100 units a net of 394,52 where the sales row less the discount is
+// 394,13), so over 100 units its entry does not balance and it is not saved.
 constexpr const char* kFallaDolaresEnPesos =
-    "falla conocida: comprobante en dolares (el asiento en pesos lleva pesos a la cuenta de "
-    "redondeo y la fila del cliente no da el total a su cotizacion; con descuento general en el "
-    "controlador fiscal no balancea y no se graba)";
-// Found by the matrix itself: an invoice in dollars on the fiscal printer
-// prints its dollars as pesos.
+    "falla conocida: comprobante en dolares de muchas unidades (la cabecera se aparta de sus "
+    "renglones en centavos de dolar; con 100 unidades el asiento no balancea y no se graba)";
+// Found by the matrix itself: an invoice on the fiscal printer of letter B
+// on account, or in dollars of letter B or on the cash condition (booked to
+// the account), is stored and printed on the voucher's form, never on the
+// printer.
+constexpr const char* kFallaSinImprimir =
+    "falla conocida: factura B en cuenta corriente, o en dolares de contado, en el controlador "
+    "fiscal (se graba sin imprimirse en el controlador)";
+// Found by the matrix itself: an invoice of letter A in dollars on the
+// fiscal printer prints cents away from its stored total at the rate, and
+// each rate's VAT away from the header's.
 constexpr const char* kFallaDolaresImpresos =
-    "falla conocida: factura en dolares en el controlador fiscal (imprime los dolares como "
-    "pesos)";
+    "falla conocida: factura A en dolares en el controlador fiscal (imprime centavos fuera del "
+    "total guardado a su cotizacion, y el IVA de cada tasa fuera del de la cabecera)";
+// Found by the matrix itself: a note of an invoice in dollars credits a
+// dollar cent away from its goods' share, and the invoice is left open by
+// that cent.
+constexpr const char* kFallaNotaDolares =
+    "falla conocida: nota de una factura en dolares (acredita un centavo de dolar distinto de la "
+    "parte de sus bienes y la factura queda abierta por el)";
 // A general discount over a weighed line: its share leaves a cent on the
 // rounding account of the entry (the invoice's and its notes').
 constexpr const char* kFallaRedondeoDescuentoGeneral =
@@ -232,9 +253,16 @@ const char* FallaConocida(const Caso& c) {
   const auto tiene = [&](Renglon r) {
     return std::find(c.renglones.begin(), c.renglones.end(), r) != c.renglones.end();
   };
-  if (c.moneda == Moneda::Dolares && c.destino == Destino::Fiscal && !general)
+  if (c.moneda == Moneda::Dolares) {
+    // The entry of every voucher in dollars is in pesos at its rate, the
+    // customer's row its total at the rate: the rows below show other faults.
+    if (tiene(Renglon::U20) || tiene(Renglon::U100)) return kFallaDolaresEnPesos;
+    if (c.destino == Destino::Electronico) return nullptr;
+    if (c.letra == Letra::B || c.pago != Pago::Cuenta) return kFallaSinImprimir;
     return kFallaDolaresImpresos;
-  if (c.moneda == Moneda::Dolares) return kFallaDolaresEnPesos;
+  }
+  if (c.destino == Destino::Fiscal && c.letra == Letra::B && c.pago == Pago::Cuenta)
+    return kFallaSinImprimir;
   // A cent depends on the amounts: these are the combinations where it
   // showed.
   if (general && tiene(Renglon::Peso)) return kFallaRedondeoDescuentoGeneral;
@@ -257,10 +285,31 @@ constexpr const char* kFallaNotaRestoImpresora =
     "importes de la impresora y no lo que las notas anteriores dejaron de la factura: queda "
     "abierta por los centavos que redondearon y la devolucion no coincide con la nota)";
 
+// Found by the matrix itself: the notes of an invoice on the fiscal printer
+// with a line discount over 20 units: the last note credits a cent more
+// than what is left, and the invoice is left a cent over.
+constexpr const char* kFallaNotaCentavoDescuentoLinea =
+    "falla conocida: notas de una factura con descuento de renglon de muchas unidades en el "
+    "controlador fiscal (acreditan un centavo mas que la factura)";
+// Found by the matrix itself: a note naming an invoice paid by card with a
+// scale label by weight, on the fiscal printer: the printer totals it at
+// another amount (1.042.863,12 for 11.357,89), and the note is annulled.
+constexpr const char* kFallaNotaEtiquetaPesoTarjeta =
+    "falla conocida: nota con etiqueta por peso de una factura pagada con tarjeta en el "
+    "controlador fiscal (el controlador la totaliza en otro importe y se anula)";
+
 const char* FallaConocidaNotas(const Caso& c) {
   const bool general = c.dto == Dto::General || c.dto == Dto::Ambos;
+  const auto tiene = [&](Renglon r) {
+    return std::find(c.renglones.begin(), c.renglones.end(), r) != c.renglones.end();
+  };
   if (c.destino == Destino::Fiscal && general && c.pago == Pago::Tarjeta)
     return kFallaNotaRestoImpresora;
+  if (c.moneda == Moneda::Dolares) return kFallaNotaDolares;
+  if (c.destino == Destino::Fiscal && c.pago == Pago::Tarjeta && tiene(Renglon::Peso))
+    return kFallaNotaEtiquetaPesoTarjeta;
+  if (c.destino == Destino::Fiscal && c.dto == Dto::Linea && tiene(Renglon::U20))
+    return kFallaNotaCentavoDescuentoLinea;
   return nullptr;
 }
 
@@ -765,6 +814,15 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
     Cobro cobro;
     const bool general = !nota && (c.dto == D::General || c.dto == D::Ambos);
     const P pago = nota ? (c.pago == P::Cuenta ? P::Cuenta : P::Efectivo) : c.pago;
+    // A voucher in dollars shows its notices before the save, and the
+    // operator accepts them: one that would be collected at the counter (a
+    // note too, which names no condition) goes to the customer's account,
+    // and its totals are in dollars, booked in pesos at the rate.
+    if (c.moneda == M::Dolares && !c.rechazo) {
+      if (nota || c.pago != P::Cuenta)
+        operador.Responde(msg::OK, std::string(kAvisoCuenta) + CuentaDe(c) + ".");
+      operador.Responde(msg::OK, kAvisoTotales);
+    }
     host.AlMostrarModal("FrmMvTrakosTotales", [&, general, pago](Formulario& p) {
       auto& t = dynamic_cast<FrmMvTrakosTotales&>(p);
       cobro.mostrada = true;
@@ -796,6 +854,8 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
       cobro.lineas = t.LineasDePago();
     });
     f.Comando("GRABAR");
+    EXPECT_TRUE(operador.SinPendientes()) << "a notice of the dollar voucher not shown\n"
+                                          << Mostrado();
     return cobro;
   }
 

@@ -2089,5 +2089,53 @@ TEST_F(EnDolaresImpreso, LaFacturaYSuNotaSeImprimenEnPesosALaCotizacion) {
   EXPECT_TRUE(operador.SinPendientes()) << Describe();
 }
 
+// On a voucher in dollars the figures the article and the scale carry in
+// pesos go into the line in dollars at the rate: the internal tax of the
+// cola (150 pesos a unit) is USD 0,1395 at 1.075,50, never USD 150; a label
+// of 500,00 pesos of ham is USD 0,4649 and weighs 0,036 kg, never 38,285 kg.
+TEST_F(EnDolaresImpreso, ElImpuestoInternoYLaEtiquetaDeImporteVanEnDolares) {
+  Ajuste("TIPOEAN", "0CCCCCTTTTT");
+  Ejecutar(
+      "DELETE FROM VT_MA_PRECIOS_ARTICULOS WHERE TRIM(IDARTICULO) IN ('10001', 'A1003') AND "
+      "IDLISTA = '   1'");
+  Ejecutar(
+      "INSERT INTO VT_MA_PRECIOS_ARTICULOS (IDLISTA, TIPOLISTA, IDARTICULO, COSTO, PRECIO1, "
+      "PRECIO2, PRECIO3, idMoneda, Exento, Impuestos, coniva) SELECT '   1', 'V', IDARTICULO, "
+      "COSTO, 14048.10, 14048.10, 14048.10, '1', 0, 0, 1 FROM V_MA_ARTICULOS WHERE "
+      "TRIM(IDARTICULO) = '10001'");
+  Ejecutar(
+      "INSERT INTO VT_MA_PRECIOS_ARTICULOS (IDLISTA, TIPOLISTA, IDARTICULO, COSTO, PRECIO1, "
+      "PRECIO2, PRECIO3, idMoneda, Exento, Impuestos, coniva) SELECT '   1', 'V', IDARTICULO, "
+      "COSTO, 2420, 2420, 2420, '1', 0, 150, 1 FROM V_MA_ARTICULOS WHERE TRIM(IDARTICULO) = "
+      "'A1003'");
+  Ejecutar("UPDATE V_MA_ARTICULOS SET IMPUESTOS = 150 WHERE TRIM(IDARTICULO) = 'A1003'");
+  host.AlMostrarModal("Lib_FrmCons3", [](Formulario& p) {
+    auto& lista = static_cast<Lib_FrmCons3&>(p);
+    lista.Lista().Selecciona(2);
+    lista.Acepta();
+  });
+  FrmMvTrakos f;
+  f.Show(false);
+  f.Campo("CUENTA").SetText("C0001");
+  f.CampoValida(f.Campo("CUENTA"));
+  f.Campo("Fecha").SetText("14/12/2026");
+  f.Campo("IdMotivoVta").SetText("1");
+  f.Ctrl("CmbMoneda").SetListIndex(1);
+  for (const char* codigo : {"A1003", "010001500000"}) {
+    f.SetFocus(f.Ctrl("TxtAux1"));
+    f.Ctrl("TxtAux1").SetText("");
+    f.Escribe(codigo);
+    f.PulsaTecla(tecla::Enter);
+  }
+  Grilla& g = f.Grid("MSFlexGrid2");
+  const auto numero = [&](int fila, int columna) {
+    return TipoImporte::FromTexto(g.TextMatrix(fila, columna)).ToDouble();
+  };
+  ASSERT_EQ(g.TextMatrix(1, A::IdArticulo), CodigoGuardado("A1003")) << Describe();
+  EXPECT_NEAR(numero(1, A::Impuestos), 0.1395, 1e-9) << "150 pesos at 1.075,50";
+  ASSERT_EQ(g.TextMatrix(2, A::IdArticulo), CodigoGuardado("10001")) << Describe();
+  EXPECT_NEAR(numero(2, A::Cantidad), 0.036, 1e-9) << "the label's weight";
+}
+
 }  // namespace
 }  // namespace prueba

@@ -17,9 +17,9 @@ constexpr const char* kImportes[] = {
     "LIVA_IMPIVA", "LIVA_IMPIVAREC",     "LIVA_IMPIVA2",   "LIVA_IMPIVA3",     "LIVA_IMPIVA4",
     "LIVA_EXENTO", "LIVA_RET_GANANCIAS", "LIVA_RET_IBTOS", "LIVA_RET_PERC"};
 
-std::string Script(const char* moneda, const char* cotizacion = "1250,5") {
+std::string Script(const char* moneda, const char* cotizacion = "1250,5", int16_t resto = 2) {
   return ActualizaCotizacionAsiento("FC", "0001", "00000042", "B", 3, 17, "VT", "2026", moneda,
-                                    TipoImporte::FromTexto(cotizacion));
+                                    TipoImporte::FromTexto(cotizacion), resto);
 }
 
 TEST(CotizacionAsiento, LaMonedaLocalNoSeRevaluaYLaOtraTieneSusPiezas) {
@@ -78,8 +78,9 @@ TEST_F(CotizacionAsientoEnLaBase, CadaImporteDelAsientoSeMultiplica) {
 }
 
 // Amounts in cents times a rate with decimals: each row in pesos is rounded
-// to the cent, and the customer's row takes what the rounding left between
-// the sides, so the entry still balances (1,00 at 0,3333 is 0,3333).
+// to the cent, the customer's row is its total at the rate (3 at 0,3333 is
+// 1,00), and the row named (the largest sales row) takes what the rounding
+// left between the sides, so the entry still balances.
 TEST_F(CotizacionAsientoEnLaBase, CadaImporteEnPesosEsDeCentavosYElAsientoBalancea) {
   const char* filas[][3] = {{"1", "D", "3"}, {"2", "H", "1"}, {"3", "H", "1"}, {"4", "H", "1"}};
   for (const auto& f : filas)
@@ -94,8 +95,9 @@ TEST_F(CotizacionAsientoEnLaBase, CadaImporteEnPesosEsDeCentavosYElAsientoBalanc
                 .ComoDoble(),
             0)
       << "an amount with fractions of a cent";
-  EXPECT_NEAR(Valor("SELECT IMPORTE FROM MV_ASIENTOS WHERE SECUENCIA = 2").ComoDoble(), 0.33, 1e-9);
-  EXPECT_NEAR(Valor("SELECT IMPORTE FROM MV_ASIENTOS WHERE SECUENCIA = 1").ComoDoble(), 0.99, 1e-9);
+  EXPECT_NEAR(Valor("SELECT IMPORTE FROM MV_ASIENTOS WHERE SECUENCIA = 1").ComoDoble(), 1.00, 1e-9);
+  EXPECT_NEAR(Valor("SELECT IMPORTE FROM MV_ASIENTOS WHERE SECUENCIA = 2").ComoDoble(), 0.34, 1e-9);
+  EXPECT_NEAR(Valor("SELECT IMPORTE FROM MV_ASIENTOS WHERE SECUENCIA = 3").ComoDoble(), 0.33, 1e-9);
   EXPECT_NEAR(Valor("SELECT SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN IMPORTE ELSE -IMPORTE END) "
                     "FROM MV_ASIENTOS")
                   .ComoDoble(),

@@ -136,6 +136,49 @@ TEST_F(Grabacion, UnaVentaEnDolaresAsientaPesosEnCentavos) {
               0, 1e-9);
 }
 
+// A sale in dollars whose header's net stands a cent of dollars from its
+// sales row less its discount (the header worked from the total with VAT,
+// the row from the line): 101,00 less 10,10 of discount is 90,90, the header
+// holds 90,91 net and 19,09 VAT, 110,00 in all. A cent of dollars is 10,76
+// pesos at 1.075,50: no rounding. The customer's row is the total at the
+// rate (118.305,00), the VAT its own at the rate, nothing goes to the
+// rounding account, and the sales row takes what makes the entry balance.
+TEST_F(Grabacion, UnaVentaEnDolaresNoLlevaDolaresALaCuentaDeRedondeo) {
+  gUsaMultiplesMonedas = true;
+  auto v = VentaContado(1, false);
+  v->estado.FijaCampo("FECHA", "15/12/2026");
+  v->estado.lblDescVencimiento = "15/12/2026";
+  v->estado.CmbMonedaVisible = true;
+  v->estado.IndiceMoneda = 1;
+  clsTotales& t = v->totales;
+  t.mImporteDescuento = TipoImporte::FromTexto("10,10");
+  t.mNetoGravado = TipoImporte::FromTexto("90,91");
+  t.mNetoGravado1CDto = t.mNetoGravado;
+  t.mImporteIVA = TipoImporte::FromTexto("19,09");
+  t.mTotal = TipoImporte::FromTexto("110");
+  t.mTotalDebitos = t.mTotal;
+  const ResultadoGrabacion r = Graba(*v);
+  gUsaMultiplesMonedas = false;
+  ASSERT_TRUE(r.Guardado);
+  const std::string asiento =
+      "TC = 'FC' AND SUCURSAL || NUMERO || LETRA = " + DB_Dll::SQLValue(r.Clave());
+  const auto importe = [&](const char* cuenta) {
+    return Valor(
+               "SELECT COALESCE(SUM(CASE WHEN [DEBE-HABER] = 'D' THEN IMPORTE ELSE -IMPORTE "
+               "END), 0) FROM MV_ASIENTOS WHERE CUENTA = '" +
+               std::string(cuenta) + "' AND " + asiento)
+        .ComoDoble();
+  };
+  EXPECT_NEAR(importe("C0000"), 118305.00, 1e-9) << "the customer's row: 110,00 at the rate";
+  EXPECT_NEAR(importe("2101"), -19.09 * 1075.5, 0.0051) << "the VAT: 19,09 at the rate";
+  EXPECT_EQ(Cuenta("MV_ASIENTOS", asiento + " AND CUENTA = '5901'"), 0) << "the rounding account";
+  EXPECT_NEAR(Valor("SELECT SUM(CASE WHEN [DEBE-HABER] = 'D' THEN IMPORTE ELSE -IMPORTE END) FROM "
+                    "MV_ASIENTOS WHERE " +
+                    asiento)
+                  .ComoDoble(),
+              0, 1e-9);
+}
+
 // The action row travels in the save's batch: stamped with the save's
 // server time (a four-digit year), and when it cannot be written the voucher
 // is not stored either, and the operator is told.
