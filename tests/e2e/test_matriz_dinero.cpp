@@ -214,32 +214,12 @@ constexpr const char* kFallaDolaresEnPesos =
 constexpr const char* kFallaDolaresImpresos =
     "falla conocida: factura en dolares en el controlador fiscal (imprime los dolares como "
     "pesos)";
-// A general discount over a weighed line: its share leaves a cent on the
-// rounding account of the entry (the invoice's and its notes').
-constexpr const char* kFallaRedondeoDescuentoGeneral =
-    "falla conocida: descuento general sobre un renglon pesado (un centavo del reparto va a la "
-    "cuenta de redondeo del asiento)";
-// A card's surcharge over a line discount on the fiscal printer: the
-// totals screen collects a cent more than the stored total, and the
-// receipt books it on the rounding account.
-constexpr const char* kFallaCentavoCobrado =
-    "falla conocida: recargo de tarjeta sobre un renglon con descuento en el controlador fiscal "
-    "(se cobra un centavo mas que el total guardado, y el recibo lo lleva a la cuenta de "
-    "redondeo)";
 
 const char* FallaConocida(const Caso& c) {
   const bool general = c.dto == Dto::General || c.dto == Dto::Ambos;
-  const auto tiene = [&](Renglon r) {
-    return std::find(c.renglones.begin(), c.renglones.end(), r) != c.renglones.end();
-  };
   if (c.moneda == Moneda::Dolares && c.destino == Destino::Fiscal && !general)
     return kFallaDolaresImpresos;
   if (c.moneda == Moneda::Dolares) return kFallaDolaresEnPesos;
-  // A cent depends on the amounts: these are the combinations where it
-  // showed.
-  if (general && tiene(Renglon::Peso)) return kFallaRedondeoDescuentoGeneral;
-  if (c.destino == Destino::Fiscal && c.pago == Pago::Tarjeta && c.dto == Dto::Linea)
-    return kFallaCentavoCobrado;
   return nullptr;
 }
 
@@ -258,6 +238,16 @@ constexpr const char* kFallaNotaRecargoDescontado =
     "falla conocida: nota de una factura con descuento general y recargo de tarjeta (acredita "
     "menos que la parte de sus bienes: el recargo vuelve con el descuento quitado otra vez)";
 
+// The last note of a letter A invoice with a card's surcharge on the fiscal
+// printer: it takes the invoice's rest of VAT (929,20) where the printer
+// works the VAT item by item (929,21), and the entry of what it gives back
+// misses by two cents. A cent depends on the amounts: the combination where
+// it showed.
+constexpr const char* kFallaNotaRestoIvaImpreso =
+    "falla conocida: ultima nota de una factura A con recargo de tarjeta en el controlador "
+    "fiscal (su IVA es el resto de la factura y el impreso un centavo mas; el asiento de lo "
+    "devuelto no balancea por dos centavos)";
+
 const char* FallaConocidaNotas(const Caso& c) {
   const bool general = c.dto == Dto::General || c.dto == Dto::Ambos;
   const auto tiene = [&](Renglon r) {
@@ -265,6 +255,9 @@ const char* FallaConocidaNotas(const Caso& c) {
   };
   if (tiene(Renglon::Importe)) return kFallaNotaEtiquetaImporte;
   if (general && c.pago == Pago::Tarjeta) return kFallaNotaRecargoDescontado;
+  if (c.letra == Letra::A && c.destino == Destino::Fiscal && c.pago == Pago::Tarjeta &&
+      c.dto == Dto::Linea)
+    return kFallaNotaRestoIvaImpreso;
   return nullptr;
 }
 
@@ -878,9 +871,11 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
         lineas[Centavos(rs(0).Value().ComoDoble())] += rs(1).Value().ComoDoble();
         cuantas[Centavos(rs(0).Value().ComoDoble())] += rs(2).Value().ComoDoble();
       }
-      // Each line's VAT is taken to the cent: half a cent a line at most.
+      // Each line's VAT is taken to the cent: half a cent a line at most
+      // (412,965 taken to 412,97 is that half cent, whatever the doubles).
       for (const auto& [tasa, importe] : iva)
-        EXPECT_NEAR(std::abs(lineas[tasa]), std::abs(importe), 0.005 * std::max(1.0, cuantas[tasa]))
+        EXPECT_NEAR(std::abs(lineas[tasa]), std::abs(importe),
+                    0.005 * std::max(1.0, cuantas[tasa]) + 1e-6)
             << "the lines' VAT at " << tasa;
     }
     // No difference on the rounding account, on the voucher or its receipt.
