@@ -238,15 +238,18 @@ constexpr const char* kFallaNotaRecargoDescontado =
     "falla conocida: nota de una factura con descuento general y recargo de tarjeta (acredita "
     "menos que la parte de sus bienes: el recargo vuelve con el descuento quitado otra vez)";
 
-// The last note of a letter A invoice with a card's surcharge on the fiscal
-// printer: it takes the invoice's rest of VAT (929,20) where the printer
-// works the VAT item by item (929,21), and the entry of what it gives back
-// misses by two cents. A cent depends on the amounts: the combination where
-// it showed.
+// The notes of a letter A invoice with a line discount and a card's
+// surcharge on the fiscal printer: the first (1 unit and its share of the
+// surcharge) is stored 5.930,28 and printed 5.930,27, and the entry of its
+// refund does not balance (its rounding row of 0,01 on the debit side); the
+// last takes the invoice's rest of VAT (929,20) where the printer works it
+// item by item (929,21). A cent depends on the amounts: the combination
+// where it showed.
 constexpr const char* kFallaNotaRestoIvaImpreso =
-    "falla conocida: ultima nota de una factura A con recargo de tarjeta en el controlador "
-    "fiscal (su IVA es el resto de la factura y el impreso un centavo mas; el asiento de lo "
-    "devuelto no balancea por dos centavos)";
+    "falla conocida: notas de una factura A con descuento en el renglon y recargo de tarjeta en "
+    "el controlador fiscal (la primera se imprime un centavo por debajo de lo guardado y el "
+    "asiento de su devolucion no balancea; la ultima toma el resto del IVA de la factura, un "
+    "centavo aparte del impreso)";
 
 const char* FallaConocidaNotas(const Caso& c) {
   const bool general = c.dto == Dto::General || c.dto == Dto::Ambos;
