@@ -187,6 +187,7 @@ void ImpresionFiscal::ImprimeComprobante() {
   S([&] { factorLineas_ = FactorLineas(); });
   descuentoGeneral_ = PesosLinea(pedido_.ImporteDescuento).Redondea(2);
   if (imprimeOK_ && pedido_.ImporteDescuento > 0) PlaneaDescuento();
+  if (imprimeOK_ && pedido_.ImporteDescuento <= 0) PlaneaCentavos();
   if (imprimeOK_) ImprimeTareasFiscal();
   if (imprimeOK_) ImprimeArticulosFiscal();
   if (imprimeOK_) ImprimeObservacionesFiscal();

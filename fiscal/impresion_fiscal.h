@@ -28,6 +28,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -125,6 +126,11 @@ class ImpresionFiscal {
   // takes the rate and coefficient of the item before it); a rate without
   // such an item leaves its share to the general discount.
   void PlaneaDescuento();
+  // On prices with VAT and no general discount: the unit price, at its
+  // fourth decimal, of the one article line that takes the cents between
+  // the printer's items (each to the cent) and the stored total, so that
+  // the printer charges what was stored and collected.
+  void PlaneaCentavos();
   void DescuentoTrasItem();
 
   // ---- Closing and adjustment (impresion_fiscal_cierre.cpp, impresion_fiscal_ajuste.cpp).
@@ -169,6 +175,10 @@ class ImpresionFiscal {
     long portador = 0;
   };
   long itemActual_ = 0;
+  // The article lines (0 the first) sent at another unit price than their
+  // own, and the article line being sent.
+  std::map<long, TipoImporte> preciosAjustados_;
+  long articuloActual_ = 0;
   std::vector<DescuentoAlicuota> descuentos_;
   TipoImporte descuentoGeneral_;
 };

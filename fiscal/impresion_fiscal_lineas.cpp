@@ -1,9 +1,13 @@
 // The lines of a fiscal voucher: task, article and other-concept lines, each
 // turned into the current item and sent by the item step, which checks the
 // printer after it and keeps the printer's running total.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "data/db_dll.h"
 #include "data/texto_sql.h"
@@ -28,6 +32,16 @@ std::string Formatea(std::string texto, int16_t enteros, int16_t decimales) {
 }
 
 bool Bandera(const std::string& campo) { return MayusculasAscii(Recorta(campo)) == "S"; }
+
+// What the printer prints for an item: the quantity times the price, to the
+// cent, half away from zero (the printer works in decimals).
+TipoImporte ImportePorItem(TipoImporte cantidad, TipoImporte precio) {
+  const __int128 producto = static_cast<__int128>(cantidad.Raw()) * precio.Raw();
+  const __int128 escala = TipoImporte::kEscala * 100;  // to hundredths of a ten-thousandth
+  const __int128 a = producto < 0 ? -producto : producto;
+  const int64_t centavos = static_cast<int64_t>((a + escala / 2) / escala);
+  return TipoImporte::FromRaw((producto < 0 ? -centavos : centavos) * 100);
+}
 
 // x less its discount percentage, when the percentage is above 0.
 TipoImporte ConDescuento(TipoImporte x, double porcentaje) {
@@ -130,6 +144,7 @@ void ImpresionFiscal::ImprimeArticulosFiscal() {
                        nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
   if (rs.State() == ad::StateClosed) return;
   const bool letraA = MayusculasAscii(letra_) == "A";
+  articuloActual_ = 0;
   for (; !rs.Eof(); rs.MoveNext()) {
     const size_t w = static_cast<size_t>(AnchoDescripcion());
     S([&] {
@@ -171,9 +186,12 @@ void ImpresionFiscal::ImprimeArticulosFiscal() {
             preciosFinales_ ? Moneda(item_.ImporteBase) : Moneda(precio(importe));
         item_.PrecioUnitario = precio(neto + internos);
       } else {
-        item_.PrecioUnitario = precio(PrecioConIva(rs));
+        const auto ajuste = preciosAjustados_.find(articuloActual_);
+        item_.PrecioUnitario =
+            precio(ajuste != preciosAjustados_.end() ? ajuste->second : PrecioConIva(rs));
       }
     });
+    ++articuloActual_;
     S([&] {
       item_.AlicuotaIVA = AlicuotaLinea(rs);
       // Internal taxes are a working amount, not a printer field: they get
@@ -328,7 +346,7 @@ void ImpresionFiscal::PlaneaDescuento() {
       const TipoImporte neto = ConDescuento(a("Importe_S_IVA").Value().ComoImporte(),
                                             dto.IsNull() ? 0 : dto.ComoDoble());
       suma(AlicuotaLinea(a), (neto * cantidad).Redondea(2),
-           sinIva ? TipoImporte() : (PrecioConIva(a) * cantidad).Redondea(2),
+           sinIva ? TipoImporte() : ImportePorItem(cantidad, PrecioConIva(a)),
            cantidad > 0 && a("Impuestos").Value().ComoImporte() == 0);
     }
     Recordset o;
@@ -387,6 +405,94 @@ void ImpresionFiscal::PlaneaDescuento() {
     if (d.portador == 0 || d.importe <= 0) continue;
     descuentoGeneral_ -= d.importe;
   }
+}
+
+void ImpresionFiscal::PlaneaCentavos() {
+  preciosAjustados_.clear();
+  const std::string tipo = MayusculasAscii(tipoFiscal_);
+  if (tipo != "G" && tipo != "F" && tipo != "D" && tipo != "T" && tipo != "C") return;
+  if (MayusculasAscii(letra_) == "A" || !enPesos_) return;
+  // Prices with VAT: the printer's total is its items, each to the cent,
+  // while the stored total is the rates' net and VAT, each to the cent. A
+  // discounted or weighed line's half cent can part them (3 x 5.391,155 is
+  // 16.173,465: the printer charges 16.173,47 where the rates leave the
+  // voucher at ,46). The cents between them go on the unit price of one
+  // line, at the fourth decimal, so the printer charges the stored total
+  // that was collected.
+  struct Linea {
+    TipoImporte cantidad, precio, impreso;
+  };
+  std::vector<Linea> lineas;
+  TipoImporte impreso;
+  // What the items add up to before the printer takes each to the cent, in
+  // hundred-millionths.
+  __int128 exacto = 0;
+  bool planeable = true;
+  S([&] {
+    Recordset t;
+    gDB().AbrirRecordset("SELECT * FROM V_MV_CPTETAREAS " + condicionLineas_, t, nullptr,
+                         ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+    if (t.State() != ad::StateClosed && !t.Eof()) planeable = false;  // tasks go their own way
+    Recordset a;
+    gDB().AbrirRecordset("SELECT * FROM V_MV_CPTEINSUMOS " + condicionLineas_ + " ORDER BY ID", a,
+                         nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+    for (; a.State() != ad::StateClosed && !a.Eof(); a.MoveNext()) {
+      const TipoImporte cantidad = a("Cantidad").Value().ComoImporte();
+      if (cantidad <= 0) planeable = false;  // a returned line goes as a discount
+      const TipoImporte precio = Moneda(Formatea(TextoPunto(PrecioConIva(a)), 7, 4));
+      lineas.push_back({cantidad, precio, ImportePorItem(cantidad, precio)});
+      impreso += lineas.back().impreso;
+      exacto += static_cast<__int128>(cantidad.Raw()) * precio.Raw();
+    }
+    Recordset o;
+    gDB().AbrirRecordset(
+        "SELECT * FROM V_MV_CPTE_Observ " + condicionLineas_ + " AND Tipo_Obs = 'OC' ", o, nullptr,
+        ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+    for (; o.State() != ad::StateClosed && !o.Eof(); o.MoveNext()) {
+      const TipoImporte conIva = PesosLinea(o("Importe").Value().ComoImporte());
+      const TipoImporte neto = PesosLinea(Moneda(TextoPunto(o("Importe_S_IVA").Value())));
+      const TipoImporte precio = (conIva < 0 ? -conIva : conIva).Redondea(2);
+      impreso += neto < 0 ? -precio : precio;
+      exacto += static_cast<__int128>((neto < 0 ? -precio : precio).Raw()) * TipoImporte::kEscala;
+    }
+  });
+  const Variant guardado = TotalGuardado();
+  if (!planeable || lineas.empty() || guardado.IsNull()) return;
+  const TipoImporte diferencia = guardado.ComoImporte() - percepcionIB_ - percepcionIVA_ - impreso;
+  if (diferencia.EsCero() || (diferencia < 0 ? -diferencia : diferencia) > pedido_.ToleranciaTotal)
+    return;
+  // Only the items' own rounding: the stored total is their exact sum taken
+  // to the cent. A total a cent or more away from it was not worked out on
+  // these lines, and the printer's figures are left to the adjustment.
+  const __int128 guardadoExacto =
+      static_cast<__int128>((guardado.ComoImporte() - percepcionIB_ - percepcionIVA_).Raw()) *
+      TipoImporte::kEscala;
+  const __int128 aparte = guardadoExacto - exacto;
+  const __int128 centavo = static_cast<__int128>(TipoImporte::kEscala) * 100;  // 0,01
+  if (aparte >= centavo || aparte <= -centavo) return;
+  // The line whose price moves least, by ten-thousandths in the direction
+  // of the difference; a line of more than 100 units cannot move by one
+  // cent.
+  std::optional<std::pair<size_t, TipoImporte>> mejor;
+  int64_t menor = 0;
+  const int64_t sentido = diferencia < 0 ? -1 : 1;
+  for (size_t i = 0; i < lineas.size(); ++i) {
+    const Linea& l = lineas[i];
+    if (l.cantidad > 100) continue;
+    const TipoImporte objetivo = l.impreso + diferencia;
+    if (objetivo <= 0) continue;
+    const double pasos = std::fabs(diferencia.ToDouble()) / l.cantidad.ToDouble() * 10000;
+    const int64_t tope = std::min<int64_t>(static_cast<int64_t>(pasos) + 2, 100000);
+    for (int64_t k = 1; k <= tope && (!mejor || k < menor); ++k) {
+      const TipoImporte precio = l.precio + TipoImporte::FromRaw(sentido * k);
+      if (precio <= 0) break;
+      if (ImportePorItem(l.cantidad, precio) != objetivo) continue;
+      mejor = std::make_pair(i, precio);
+      menor = k;
+      break;
+    }
+  }
+  if (mejor) preciosAjustados_[static_cast<long>(mejor->first)] = mejor->second;
 }
 
 void ImpresionFiscal::DescuentoTrasItem() {

@@ -56,7 +56,21 @@ std::string Importe2(TipoImporte v) {
   return raw < 0 ? "-" + t : t;
 }
 
-TipoImporte Centavos(double d) { return TipoImporte::FromDouble(d).Redondea(2); }
+// The printer works in decimals, as its number texts carry them, and rounds
+// every amount to the cent half away from zero, as the fiscal controllers
+// do: binary doubles would take 3 x 935,655 (2.806,965) a cent down.
+//
+// The decimal a number the printer read stands for, in units of 10^-decimales.
+int64_t Decimal(double d, int decimales) { return std::llround(d * std::pow(10.0, decimales)); }
+// num / den to the nearest whole number, half away from zero (den > 0).
+int64_t MitadArriba(__int128 num, __int128 den) {
+  const __int128 q = ((num < 0 ? -num : num) * 2 + den) / (den * 2);
+  return static_cast<int64_t>(num < 0 ? -q : q);
+}
+// An amount of `centavos` cents.
+TipoImporte DeCentavos(int64_t centavos) { return TipoImporte::FromRaw(centavos * 100); }
+// An amount the printer read, to the cent (the printer reads four decimals).
+TipoImporte Centavos(double d) { return DeCentavos(MitadArriba(Decimal(d, 4), 100)); }
 
 // A CUIT: 11 digits whose weighted sum (5 4 3 2 7 6 5 4 3 2 1) is a multiple of 11.
 bool CuitValido(const std::string& numero) {
@@ -260,7 +274,6 @@ void ImpresoraFiscalSimulada::Imprime(const std::string& linea) {
 
 void ImpresoraFiscalSimulada::Acumula(TipoImporte importe, TipoImporte alicuota, double k) {
   if (k <= 0) k = 1;
-  const double r = alicuota.ToDouble() / 100;
   GrupoIva* g = nullptr;
   for (GrupoIva& x : abierto_->grupos)
     if (x.alicuota == alicuota) g = &x;
@@ -269,17 +282,24 @@ void ImpresoraFiscalSimulada::Acumula(TipoImporte importe, TipoImporte alicuota,
     g = &abierto_->grupos.back();
     g->alicuota = alicuota;
   }
+  // In cents, the rate in hundredths of a percent and the coefficient in
+  // hundred-millionths, as the printer takes them.
+  const __int128 importeCentavos = importe.Raw() / 100;
+  const __int128 tasa = alicuota.Raw() / 100;                   // r = tasa / 10^4
+  const __int128 coeficiente = Decimal(k, 8);                   // k = coeficiente / 10^8
+  const __int128 kr = coeficiente * tasa;                       // k r = kr / 10^12
+  const __int128 uno = static_cast<__int128>(1000000000000LL);  // 10^12
   TipoImporte iva, internos, neto, total;
   if (preciosSinIva_) {
-    const double n = importe.ToDouble();
-    iva = Centavos(n * k * r);
-    internos = Centavos(n * (1 - k));
+    iva = DeCentavos(MitadArriba(importeCentavos * kr, uno));
+    internos = DeCentavos(MitadArriba(importeCentavos * (100000000 - coeficiente), 100000000));
     neto = importe - internos;
     total = importe + iva;
   } else {
-    const double n = importe.ToDouble() / (1 + k * r);
-    iva = Centavos(n * k * r);
-    internos = Centavos(n * (1 - k));
+    // The price holds the VAT: net n = importe / (1 + k r).
+    iva = DeCentavos(MitadArriba(importeCentavos * kr, uno + kr));
+    internos =
+        DeCentavos(MitadArriba(importeCentavos * (100000000 - coeficiente) * 10000, uno + kr));
     neto = importe - iva - internos;
     total = importe;
   }
@@ -746,7 +766,10 @@ void ImpresoraFiscalSimulada::ImprimeItem(const std::string& texto, double canti
   if (cantidad <= 0 || precio < 0 || alicuotaIva < 0 || alicuotaIva >= 100 ||
       coeficienteImpuestosInternos < 0 || coeficienteImpuestosInternos > 1)
     return Rechaza(kImporteInvalido);
-  const TipoImporte importe = Centavos(cantidad * precio);
+  // The item's amount: the quantity (three decimals) times the price (four),
+  // to the cent.
+  const TipoImporte importe = DeCentavos(
+      MitadArriba(static_cast<__int128>(Decimal(cantidad, 3)) * Decimal(precio, 4), 100000));
   const TipoImporte alicuota = Centavos(alicuotaIva);
   Acumula(importe, alicuota, coeficienteImpuestosInternos);
   abierto_->ultimoItem = std::make_pair(alicuota, coeficienteImpuestosInternos);
@@ -814,7 +837,8 @@ void ImpresoraFiscalSimulada::ImprimeDescuentoGeneral(const std::string& texto, 
   TipoImporte repartido;
   for (size_t i = 0; i < partes.size(); ++i) {
     if (i == mayor) continue;
-    partes[i] = Centavos(monto.ToDouble() * peso(abierto_->grupos[i]).ToDouble() / base.ToDouble());
+    partes[i] = DeCentavos(MitadArriba(
+        static_cast<__int128>(monto.Raw() / 100) * peso(abierto_->grupos[i]).Raw(), base.Raw()));
     repartido += partes[i];
   }
   partes[mayor] = monto - repartido;

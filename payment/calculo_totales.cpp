@@ -46,7 +46,19 @@ void TomaAnticipo(TipoImporte& neto, TipoImporte& anticipo) {
 CalculoTotales::CalculoTotales(Variant decimales) : decimales_(std::move(decimales)) {}
 
 std::string CalculoTotales::Formateado(TipoImporte importe) const {
-  return ModGlobal::FmtMoneda(importe.Texto(), decimales_, false);
+  // To the decimals shown, half away from zero: the fiscal printer and the
+  // entries round so, and a half cent of VAT (412,965) rounded to even here
+  // would collect a cent less than the printer charges.
+  const std::string texto = ModGlobal::FmtMoneda(importe.Texto(), decimales_, false);
+  const size_t separador = texto.find_last_of(".,");
+  const size_t cifras = separador == std::string::npos ? 0 : texto.size() - separador - 1;
+  if (cifras >= 4) return texto;
+  int64_t unidad = 1;
+  for (size_t i = cifras; i < 4; ++i) unidad *= 10;
+  const int64_t raw = importe.Raw();
+  const int64_t entero = ((raw < 0 ? -raw : raw) + unidad / 2) / unidad * unidad;
+  return ModGlobal::FmtMoneda(TipoImporte::FromRaw(raw < 0 ? -entero : entero).Texto(), decimales_,
+                              false);
 }
 
 TipoImporte CalculoTotales::Mostrado(TipoImporte importe) const {

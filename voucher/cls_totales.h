@@ -229,6 +229,9 @@ class clsTotales {
   bool PreciosFinales() const { return mPreciosFinales; }
 
  private:
+  // The general discount read back from the screen made what the rates'
+  // nets, each to the cent, took off the subtotals (a cent of rounding).
+  void DescuentoDeLosNetos();
   // The card-surcharge account as the setting reads now, not trimmed;
   // "43101" when it is blank.
   std::string CuentaRecargo() const;

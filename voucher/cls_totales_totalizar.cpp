@@ -788,6 +788,7 @@ void clsTotales::Totalizar(TablaCeldas* MSFlexGrid1, TablaCeldas* MSFlexGrid2,
       mServiciosSinIVA = rc(r.pServiciosSinIVA);
       mRepuestosSinIVA = rc(r.pRepuestosSinIVA);
       mOtrosSinIVA = rc(r.pOtrosSinIVA);
+      DescuentoDeLosNetos();
       auto caja = [&](const char* nombre) {
         return Moneda(FmtMoneda(pantalla->TextoCaja(nombre), -1));
       };
@@ -831,4 +832,28 @@ void clsTotales::Totalizar(TablaCeldas* MSFlexGrid1, TablaCeldas* MSFlexGrid2,
       FrmMvVTotales.reset();
     }
   });
+}
+
+void clsTotales::DescuentoDeLosNetos() {
+  // The general discount is a percentage of the subtotal, taken to the cent
+  // on the whole, while each rate's net is discounted and taken to the cent
+  // apart: 10 % of 13.543,35 is 1.354,34, the nets 11.289,02 and 900,00
+  // leave 1.354,33 off. The voucher is charged on its nets, so the discount
+  // stored, booked and sent to the printer is what they took off; otherwise
+  // its entry does not balance by that cent and the rounding account takes
+  // it. The other discounts, and a difference beyond rounding, stand.
+  if (mImporteDescuento.EsCero() || !mImporteDescuento1.EsCero() || !mImporteDescuento2.EsCero() ||
+      !mImporteDescuento3.EsCero())
+    return;
+  const auto centavos = [](TipoImporte v) {
+    const int64_t r = v.Raw(), c = TipoImporte::kEscala / 100;
+    const int64_t m = ((r < 0 ? -r : r) + c / 2) / c * c;
+    return TipoImporte::FromRaw(r < 0 ? -m : m);
+  };
+  const TipoImporte netos = centavos(mNetoGravado) + centavos(mNetoNoGravado);
+  const TipoImporte diferencia =
+      mServiciosSinIVA + mRepuestosSinIVA + mOtrosSinIVA - netos - mImporteDescuento;
+  const TipoImporte tope = TipoImporte::FromRaw(500);  // five cents
+  if (netos.EsCero() || diferencia.EsCero() || diferencia > tope || diferencia < -tope) return;
+  mImporteDescuento += diferencia;
 }

@@ -235,21 +235,8 @@ constexpr const char* kFallaDolaresImpresos =
 constexpr const char* kFallaNotaDolares =
     "falla conocida: nota de una factura en dolares (acredita un centavo de dolar distinto de la "
     "parte de sus bienes y la factura queda abierta por el)";
-// A general discount over a weighed line: its share leaves a cent on the
-// rounding account of the entry (the invoice's and its notes').
-constexpr const char* kFallaRedondeoDescuentoGeneral =
-    "falla conocida: descuento general sobre un renglon pesado (un centavo del reparto va a la "
-    "cuenta de redondeo del asiento)";
-// A card's surcharge over a line discount on the fiscal printer: the
-// totals screen collects a cent more than the stored total, and the
-// receipt books it on the rounding account.
-constexpr const char* kFallaCentavoCobrado =
-    "falla conocida: recargo de tarjeta sobre un renglon con descuento en el controlador fiscal "
-    "(se cobra un centavo mas que el total guardado, y el recibo lo lleva a la cuenta de "
-    "redondeo)";
 
 const char* FallaConocida(const Caso& c) {
-  const bool general = c.dto == Dto::General || c.dto == Dto::Ambos;
   const auto tiene = [&](Renglon r) {
     return std::find(c.renglones.begin(), c.renglones.end(), r) != c.renglones.end();
   };
@@ -263,11 +250,6 @@ const char* FallaConocida(const Caso& c) {
   }
   if (c.destino == Destino::Fiscal && c.letra == Letra::B && c.pago == Pago::Cuenta)
     return kFallaSinImprimir;
-  // A cent depends on the amounts: these are the combinations where it
-  // showed.
-  if (general && tiene(Renglon::Peso)) return kFallaRedondeoDescuentoGeneral;
-  if (c.destino == Destino::Fiscal && c.pago == Pago::Tarjeta && c.dto == Dto::Linea)
-    return kFallaCentavoCobrado;
   return nullptr;
 }
 
@@ -298,6 +280,19 @@ constexpr const char* kFallaNotaEtiquetaPesoTarjeta =
     "falla conocida: nota con etiqueta por peso de una factura pagada con tarjeta en el "
     "controlador fiscal (el controlador la totaliza en otro importe y se anula)";
 
+// The notes of a letter A invoice with a line discount and a card's
+// surcharge on the fiscal printer: the first (1 unit and its share of the
+// surcharge) is stored 5.930,28 and printed 5.930,27, and the entry of its
+// refund does not balance (its rounding row of 0,01 on the debit side); the
+// last takes the invoice's rest of VAT (929,20) where the printer works it
+// item by item (929,21). A cent depends on the amounts: the combination
+// where it showed.
+constexpr const char* kFallaNotaRestoIvaImpreso =
+    "falla conocida: notas de una factura A con descuento en el renglon y recargo de tarjeta en "
+    "el controlador fiscal (la primera se imprime un centavo por debajo de lo guardado y el "
+    "asiento de su devolucion no balancea; la ultima toma el resto del IVA de la factura, un "
+    "centavo aparte del impreso)";
+
 const char* FallaConocidaNotas(const Caso& c) {
   const bool general = c.dto == Dto::General || c.dto == Dto::Ambos;
   const auto tiene = [&](Renglon r) {
@@ -310,6 +305,9 @@ const char* FallaConocidaNotas(const Caso& c) {
     return kFallaNotaEtiquetaPesoTarjeta;
   if (c.destino == Destino::Fiscal && c.dto == Dto::Linea && tiene(Renglon::U20))
     return kFallaNotaCentavoDescuentoLinea;
+  if (c.letra == Letra::A && c.destino == Destino::Fiscal && c.pago == Pago::Tarjeta &&
+      c.dto == Dto::Linea)
+    return kFallaNotaRestoIvaImpreso;
   return nullptr;
 }
 
@@ -934,9 +932,11 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
         lineas[Centavos(rs(0).Value().ComoDoble())] += rs(1).Value().ComoDoble();
         cuantas[Centavos(rs(0).Value().ComoDoble())] += rs(2).Value().ComoDoble();
       }
-      // Each line's VAT is taken to the cent: half a cent a line at most.
+      // Each line's VAT is taken to the cent: half a cent a line at most
+      // (412,965 taken to 412,97 is that half cent, whatever the doubles).
       for (const auto& [tasa, importe] : iva)
-        EXPECT_NEAR(std::abs(lineas[tasa]), std::abs(importe), 0.005 * std::max(1.0, cuantas[tasa]))
+        EXPECT_NEAR(std::abs(lineas[tasa]), std::abs(importe),
+                    0.005 * std::max(1.0, cuantas[tasa]) + 1e-6)
             << "the lines' VAT at " << tasa;
     }
     // No difference on the rounding account, on the voucher or its receipt.

@@ -309,3 +309,25 @@ TEST(CalculoTotales, AnticipoSeNotaEnLaFilaDeLaTerceraTasa) {
 }
 
 }  // namespace
+
+// Half a cent goes up, as the fiscal printer charges it: 21 % of 1.966,50 is
+// 412,965, shown and collected as 412,97 (to even it was 412,96, a cent
+// below the printer's total); a discount of 10 % of 13.543,35 is 1.354,34.
+TEST(CalculoTotales, MedioCentavoHaciaArriba) {
+  gCantidadDecimales = "2";
+  RegistroTotales r;
+  EstadoTotales e;
+  Venta(r, e, "1966,5");
+  TextosTotales t;
+  CalculoTotales().Calcula(r, e, true, t);
+  EXPECT_EQ(*t.campos[campo_total::Indice("ImporteIVA")], "412,97");
+  EXPECT_EQ(*t.campos[campo_total::TOTAL], "2379,47");
+  EXPECT_EQ(r.pTotal, M("2379,47"));
+  RegistroTotales d;
+  EstadoTotales ed;
+  Venta(d, ed, "13543,35");
+  d.pDescuento = 10;
+  CalculoTotales().Calcula(d, ed, true, t);
+  EXPECT_EQ(*t.campos[campo_total::Indice("ImpDescuento")], "1354,34");
+  gCantidadDecimales = " ";
+}

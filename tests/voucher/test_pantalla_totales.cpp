@@ -265,3 +265,41 @@ TEST_F(Intercambio, SinPantallaDeTotalesMostrarlaEsUnError) {
 }
 
 }  // namespace
+
+// The general discount is read back as what the rates' nets, each to the
+// cent, took off the subtotal: 10 % of 13.543,35 is 1.354,34 on the screen,
+// while the nets left (11.289,015 at 21 % and 900 at 10,5 %, 12.189,02 to the
+// cent) took 1.354,33 off, and the voucher is charged on its nets. A
+// discount by kind, or a difference beyond rounding, stands as typed.
+TEST_F(Intercambio, ElDescuentoGeneralEsLoQueLosNetosDescontaron) {
+  struct Caso {
+    const char* letra;
+    const char* descuentoPantalla;
+    const char* descuentoPorTipo;  // on the articles
+    const char* neto;
+    const char* esperado;
+  };
+  const Caso casos[] = {
+      {"B", "1354,34", "0", "12189,015", "1354,33"},
+      {"A", "1354,34", "0", "12189,01", "1354,34"},  // the nets took it all
+      {"B", "1354,34", "0", "12188,00", "1354,34"},  // beyond rounding
+      {"B", "1354,34", "5", "12189,015", "1354,34"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.letra) + " " + c.neto + " " + c.descuentoPorTipo);
+    operador = [&c](PantallaGuion& p) {
+      RegistroTotales& r = p.Registro();
+      r.pServiciosSinIVA = r.pOtrosSinIVA = Imp("0");
+      r.pRepuestosSinIVA = Imp("13543,35");
+      r.pDescuento = 10;
+      r.pImporteDescuento = Imp(c.descuentoPantalla);
+      r.pImporteDescuento2 = Imp(c.descuentoPorTipo);
+      r.pNetoGravado = Imp(c.neto);
+      r.pNetoNoGravado = Imp("0");
+      r.pAcepto = true;
+    };
+    Totaliza(c.letra);
+    ASSERT_TRUE(t->Aceptar);
+    EXPECT_EQ(t->mImporteDescuento, Imp(c.esperado));
+  }
+}

@@ -124,6 +124,57 @@ TEST_F(Simulador, CadaItemRedondeaSuIvaACentavos) {
   EXPECT_EQ(b.CampoRespuesta(4), "");
 }
 
+// The printer works each item in decimals and takes its amount, and its VAT,
+// to the cent half away from zero, as the fiscal controllers do: 3 units of
+// 935,655 are 2.806,965, printed 2.806,97 (binary doubles rounded to even
+// printed 2.806,96, a cent below the screen that collected it).
+TEST_F(Simulador, CadaItemRedondeaAlCentavoLaMitadHaciaArriba) {
+  struct Caso {
+    double cantidad, precio, alicuota;
+    const char* importe;  // the item's amount, and the total of a ticket
+    const char* iva;      // its VAT on letter A (the price without VAT)
+  };
+  const Caso casos[] = {
+      {3, 935.655, 21, "2806.97", "589.46"},        // 2.806,965; VAT 589,4637
+      {1, 0.125, 21, "0.13", "0.03"},               // 0,125; VAT 0,0273
+      {1, 12.5, 21, "12.50", "2.63"},               // VAT 2,625
+      {2, 1.0025, 10.5, "2.01", "0.21"},            // 2,005; VAT 0,21105
+      {0.735, 11610, 21, "8533.35", "1792.00"},     // 8.533,35; VAT 1.792,0035
+      {0.036, 13888.8889, 21, "500.00", "105.00"},  // 500,0000004
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.cantidad) + " x " + std::to_string(c.precio));
+    Sim a;
+    a.DatosComprador("ACME SA", "30712345671", 67, 'I', std::string("CALLE 1"));
+    a.PreciosSinIva(true);
+    a.AbreComprobanteFiscal('A');
+    a.ImprimeItem("ITEM", c.cantidad, c.precio, c.alicuota, 0);
+    a.CierraComprobanteFiscal();
+    a.ConsultaPrimerIva();
+    EXPECT_EQ(a.CampoRespuesta(8), c.importe) << "the net of letter A";
+    EXPECT_EQ(a.CampoRespuesta(5), c.iva) << "the VAT of letter A";
+    Sim b;
+    b.AbreComprobanteFiscal('T');
+    b.ImprimeItem("ITEM", c.cantidad, c.precio, c.alicuota, 0);
+    b.ConsultaSubtotal(false);
+    EXPECT_EQ(b.CampoRespuesta(4), c.importe) << "the ticket's total";
+  }
+  // A discount spread over two rates gives each its share to the cent, half
+  // away from zero: 0,10 over 100 and 300 is 0,025 for the first, 0,03; the
+  // larger takes the rest.
+  Sim t;
+  t.AbreComprobanteFiscal('T');
+  t.ImprimeItem("A", 1, 100, 21, 0);
+  t.ImprimeItem("B", 1, 300, 10.5, 0);
+  t.ImprimeDescuentoGeneral(" Descuento ", 0.10, true);
+  t.ConsultaSubtotal(false);
+  EXPECT_EQ(t.CampoRespuesta(4), "399.90");
+  t.CierraComprobanteFiscal();
+  t.ConsultaPrimerIva();
+  EXPECT_NEAR(std::stod(t.CampoRespuesta(5)) + std::stod(t.CampoRespuesta(8)), 99.97, 0.001)
+      << "the first rate's net and VAT";
+}
+
 // As the Hasar takes a line with internal taxes: on letter A the price
 // without VAT is the net plus the taxes, and the taxes come out of it with
 // the coefficient net / (net + taxes); with VAT in the prices (letter B) the

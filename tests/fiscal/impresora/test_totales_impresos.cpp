@@ -300,6 +300,52 @@ TEST_F(TotalesImpresos, LoDescontadoYLoPesadoConservanCuatroDecimales) {
   EXPECT_TRUE(item) << ::testing::PrintToString(ordenes);
 }
 
+// On prices with VAT the printer charges its items, each to the cent half
+// away from zero, and the voucher was charged on its rates' net and VAT:
+// 3 units of 5.674,90 with 5 % off are 16.173,465, which the printer takes
+// to 16.173,47 where the voucher stored and collected 172.021,46. The cent
+// goes on the unit price of the line that moves least, at its fourth
+// decimal (5.391,1549), so the printer charges the stored total and nothing
+// is adjusted. A stored total a cent or more away from what the lines add
+// up to was not worked out on them: the adjustment to the printer's figures
+// takes it, as before.
+TEST_F(TotalesImpresos, LosCentavosDeLosItemsVanEnElPrecioDeUnaLinea) {
+  struct Caso {
+    const char* nombre;
+    const char* total;    // stored
+    const char* item;     // the discounted line as it goes
+    const char* impreso;  // the printer's total
+    bool ajusta;
+  };
+  const Caso casos[] = {
+      {"UnCentavoMenos", "172021,46", "\"YERBA\", 3, 5391.1549", "172021,46", false},
+      {"ComoLoImprime", "172021,47", "\"YERBA\", 3, 5391.155", "172021,47", false},
+      {"LejosDeLasLineas", "172021,48", "\"YERBA\", 3, 5391.155", "172021,47", true},
+  };
+  int n = 80;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const std::string clave = "0001000000" + std::to_string(n++) + "B";
+    Cabecera("FC", clave, Monto(c.total).ToDouble(), kConsumidor,
+             {{"NetoGravado", 142166.5},
+              {"Importe_S_IVA", 142166.5},
+              {"ImporteIVA", (Monto(c.total) - Monto("142166,5")).ToDouble()}});
+    Articulo("FC", clave, "Yerba", 3, 5674.9, 4690, 21, 5);
+    Articulo("FC", clave, "Aceite", 20, 7792.4, 6440);
+    auto p = Pedido("FC", clave);
+    p.ImporteEfectivo = Monto(c.total);
+    const auto ordenes = Imprime(p);
+    bool item = false;
+    for (const std::string& o : ordenes)
+      item = item || o == std::string("ImprimeItem(") + c.item + ", 21, 0)";
+    EXPECT_TRUE(item) << ::testing::PrintToString(ordenes);
+    EXPECT_FALSE(p.Error);
+    EXPECT_EQ(sim->Documentos().back().total, Monto(c.impreso));
+    EXPECT_EQ(p.ImportesAjustados(), c.ajusta);
+    EXPECT_EQ(Col("FC", clave, "IMPORTE"), Monto(c.impreso));
+  }
+}
+
 // A voucher with 10 % off on the totals tab: four lines (21 %, exempt, one
 // with internal taxes, a weighed one), whose stored discount comes off each
 // rate's net and leaves the internal taxes whole: net at 21 % 14081.03 less
