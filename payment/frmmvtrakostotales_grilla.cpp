@@ -190,8 +190,15 @@ void FrmMvTrakosTotales::EditorKeyDown(int& KeyCode, int Shift) {
   if (!gControles().EsTeclaConfirma(KeyCode)) return;
   CampoValida(*editor_);
   const std::string campo = editor_->DataField();
-  if (!mHayError) EditKeyCode(KeyCode, 0);
-  if (Igual(campo, "MP_IMPORTE")) MediosPagoDefault();
+  const bool valido = !mHayError;
+  const int fila = grilla_->Row();
+  if (valido) EditKeyCode(KeyCode, 0);
+  // A card's account gives its line the amount (with the surcharge of its
+  // instalments) as soon as it is taken: what is still due changes then,
+  // not only when an amount is typed.
+  const bool conImporte =
+      valido && Igual(campo, "MP_CUENTA") && Monto(grilla_->TextMatrix(fila, MP_Importe)) != 0;
+  if (Igual(campo, "MP_IMPORTE") || conImporte) MediosPagoDefault();
   (void)Shift;
 }
 

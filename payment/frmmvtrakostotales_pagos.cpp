@@ -162,6 +162,7 @@ void FrmMvTrakosTotales::MediosPagoDefault() {
   });
   p([&] { debitosPropuestos_ = Caja("TxtTot_Debitos"); });
   bool termina = false;
+  bool propuesto = false;
   p([&] {
     if (saldo == 0 || r_.pEsProveedores || Recorta(mMedioPagoContado).empty()) return;
     Grilla& g = *grilla_;
@@ -188,6 +189,7 @@ void FrmMvTrakosTotales::MediosPagoDefault() {
       // The strip offers the cash means for the whole balance; the operator
       // confirms it with Enter (or the acceptance takes it).
       aux1_->SetText(mMedioPagoContado);
+      propuesto = true;
       if (existe) {
         Ctrl("LblDescAux").SetCaption(Recorta(cuenta("Descripcion").Value().ComoTexto()));
         aux2_->SetText(Recorta(saldo.Texto()));
@@ -216,6 +218,17 @@ void FrmMvTrakosTotales::MediosPagoDefault() {
       bool error = false;
       ObtieneTotales(error);
     }
+  });
+  p([&] {
+    // A cash proposal left in the strip from before the lines changed (or a
+    // card's amount the grid left there without its code) is withdrawn: the
+    // operator is never offered cash for what is paid.
+    if (propuesto || r_.pEsProveedores || Recorta(mMedioPagoContado).empty()) return;
+    const std::string codigo = Recorta(aux1_->Text());
+    if (!codigo.empty() && !Igual(codigo, Recorta(mMedioPagoContado))) return;
+    aux1_->SetText("");
+    aux2_->SetText("");
+    Ctrl("LblDescAux").SetCaption("");
   });
   if (termina) return;
   p([&] {

@@ -375,8 +375,10 @@ bool FrmMvTrakosTotales::ValidaCuenta(Control& c, const std::string& textoInicia
       g.SetTextMatrix(f, AuxMedioDePago, medio);
     }
     if (esTarjeta && Recorta(g.TextMatrix(f, SocioNro)).empty()) {
-      for (int col : {SocioNro, CuponNro, Autorizacion, Observaciones})
-        g.SetTextMatrix(f, col, "1");
+      for (int col : {SocioNro, CuponNro, Autorizacion}) g.SetTextMatrix(f, col, "1");
+      // The surcharge of a card in instalments stays marked on its line.
+      const std::string& obs = g.TextMatrix(f, Observaciones);
+      if (obs.empty() || obs[0] != '@') g.SetTextMatrix(f, Observaciones, "1");
     }
     return true;
   }

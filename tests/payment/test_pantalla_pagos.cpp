@@ -568,6 +568,115 @@ TEST_F(PantallaPagos, EnterDesdeElMedioDePagoSegunLaClase) {
   EXPECT_EQ(g.Col(), MP_Importe) << "a card goes to its amount";
 }
 
+// A card in three instalments (10 % surcharge) on a sale of 8.179,60, with
+// or without a 10 % general discount typed on the tab "Totales", after or
+// without a cash part, entered in the grid (where coming back from the
+// totals tab leaves the cursor) or in the strip. Once the card's line is
+// taken, what is still due counts its surcharge and its amount: a card that
+// covers the rest leaves nothing due and no cash offered.
+struct CasoTarjetaCuotas {
+  const char* nombre;
+  bool enGrilla;          // the lines typed in the grid; else in the strip
+  const char* descuento;  // the general discount, "" none
+  const char* efectivo;   // a cash part paid first, "" none
+  const char* parcial;    // the amount typed in the instalments dialog, "" the offered one
+  const char* tarjeta;    // the card line's amount
+  const char* recargo;    // its surcharge
+  const char* total;      // what the label "Total" shows then
+  const char* leyenda;    // the change or shortfall label
+};
+
+class TarjetaCuotasTabla : public prueba::PruebaPagos,
+                           public ::testing::WithParamInterface<CasoTarjetaCuotas> {
+ protected:
+  // A payment means and its amount confirmed in the grid's current line.
+  void EnLaGrilla(const std::string& codigo, const std::string& importe) {
+    Teclea(codigo);
+    Tecla(tecla::Enter);
+    if (importe.empty()) return;
+    Teclea(importe);
+    Tecla(tecla::Enter);
+  }
+};
+
+TEST_P(TarjetaCuotasTabla, LoQueFaltaCuentaLaTarjetaYSuRecargo) {
+  const CasoTarjetaCuotas& c = GetParam();
+  FrmMvTrakosTotales& f = Venta("8179,6");
+  Grilla& g = f.MSFlexGrid2();
+  if (*c.descuento || c.enGrilla) {
+    f.SSTab1().SetTab(0);
+    f.SetFocus(f.Campo("PorcentDescuento"));
+    if (*c.descuento) {
+      Teclea(c.descuento);
+      Tecla(tecla::Enter);
+    }
+    f.SSTab1().SetTab(1);
+    ASSERT_EQ(f.ActiveControl(), &g) << "back on the payments tab the cursor is in the grid";
+  }
+  if (!c.enGrilla) f.SetFocus(f.Ctrl("TxtAux1"));
+  if (*c.efectivo) {
+    if (c.enGrilla) {
+      EnLaGrilla("EF", c.efectivo);
+    } else {
+      Paga("EF", c.efectivo);
+    }
+  }
+  const std::string parcial = c.parcial;
+  host.AlMostrarModal("FrmCuotas", [parcial](Formulario& d) {
+    d.Escribe("3");
+    d.PulsaTecla(tecla::Enter);
+    if (!parcial.empty()) {
+      d.ActiveControl()->SetSelStart(0).SetSelLength(100);
+      d.Escribe(parcial);
+      d.PulsaTecla(tecla::Enter);
+    }
+    d.PulsaTecla(tecla::F2);
+  });
+  if (c.enGrilla) {
+    EnLaGrilla("TJ", "");
+  } else {
+    Paga("TJ", "");
+  }
+  const int fila = *c.efectivo ? 2 : 1;
+  ASSERT_EQ(Celda(fila, MP_Cuenta), "TJ");
+  EXPECT_EQ(Celda(fila, MP_Importe), c.tarjeta);
+  EXPECT_EQ(Celda(fila, Cuotas), "3");
+  EXPECT_EQ(Texto("TxtImporteRecargo"), c.recargo);
+  EXPECT_EQ(Leyenda("LBLTOTAL"), std::string("Total :   ") + c.total);
+  EXPECT_EQ(Leyenda("lblVuelto"), c.leyenda);
+  // The strip offers no cash for an amount the card paid.
+  EXPECT_EQ(Texto("TxtAux1"), "");
+  EXPECT_EQ(Texto("TxtAux2"), "");
+  EXPECT_EQ(Leyenda("LblDescAux"), "");
+  if (*c.parcial) return;
+  // Accepting stores the lines as they are: no cash line is added.
+  Tecla(tecla::F2);
+  EXPECT_TRUE(f.Registro().pAcepto);
+  const auto lineas = Lineas();
+  ASSERT_EQ(lineas.size(), *c.efectivo ? 2u : 1u);
+  EXPECT_EQ(lineas.back()[MP_Cuenta], "TJ");
+  EXPECT_EQ(lineas.back().Importe(), Imp(c.tarjeta));
+  EXPECT_EQ(lineas.back().RecargoTarjeta(), Imp(c.recargo));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, TarjetaCuotasTabla,
+    ::testing::Values(CasoTarjetaCuotas{"DescuentoEnLaGrilla", true, "10", "", "", "8097,80",
+                                        "736,16", "8097,80", "Su vuelto: 0,00"},
+                      CasoTarjetaCuotas{"SinDescuentoEnLaGrilla", true, "", "", "", "8997,56",
+                                        "817,96", "8997,56", "Su vuelto: 0,00"},
+                      CasoTarjetaCuotas{"EfectivoYTarjetaEnLaGrilla", true, "10", "5000", "",
+                                        "2597,80", "236,16", "7597,80", "Su vuelto: 0,00"},
+                      CasoTarjetaCuotas{"TarjetaParcialEnLaGrilla", true, "10", "", "5500",
+                                        "5500,00", "500,00", "7861,64", "Faltante: 2361,64"},
+                      CasoTarjetaCuotas{"DescuentoEnLaTira", false, "10", "", "", "8097,80",
+                                        "736,16", "8097,80", "Su vuelto: 0,00"},
+                      CasoTarjetaCuotas{"EfectivoYTarjetaEnLaTira", false, "", "5000", "",
+                                        "3497,56", "317,96", "8497,56", "Su vuelto: 0,00"}),
+    [](const ::testing::TestParamInfo<CasoTarjetaCuotas>& p) {
+      return std::string(p.param.nombre);
+    });
+
 // ---- accept and cancel ------------------------------------------------------------------
 
 // F2 with no payment line, from either tab: the first two presses show the
