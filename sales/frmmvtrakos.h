@@ -809,11 +809,14 @@ class FrmMvTrakos : public Formulario {
   // The storage positions of a line of an article kept without lots or
   // series on positions, into its column Posiciones: an outgoing line is
   // spread over the positions that hold it, a negative line coming in (a
-  // return) is placed on the deposit's positions, every unit on one.
-  // Cancelada when a negative line's prompt was closed without acceptance.
+  // return) and a credit note's goods taken back are placed on the
+  // deposit's positions, every unit on one (the note's proposed the
+  // positions its invoice took them from). Cancelada when the prompt of
+  // either, or of a negative line, was closed without acceptance.
   [[nodiscard]] LotesLinea PidePosicionesLinea(int fila, bool negativa, bool entra);
-  // Row `fila` holds a return of an article kept on storage positions that
-  // names none yet (its prompt was closed without acceptance).
+  // Row `fila` holds a return, or a credit note's goods taken back, of an
+  // article kept on storage positions that names none yet (its prompt was
+  // closed without acceptance).
   bool EsperaPosiciones(int fila);
   void TxtAux_GotFocus(int caja);
   // The confirm keys of a cell editor: validate, then move (Enter, Up,

@@ -5,7 +5,8 @@
 // A negative line moves the other way from its voucher.
 // The lists go into the line's columns NroLote and NroSerie, where the save
 // and the stock writer read them. An article kept on storage positions has
-// its line spread over them, into the column Posiciones.
+// its line spread over them, into the column Posiciones; the goods a credit
+// note takes back are placed on them too.
 #include <cmath>
 #include <string>
 
@@ -207,8 +208,10 @@ FrmMvTrakos::LotesLinea FrmMvTrakos::PideLotesLinea(int fila, double& cantidad) 
 FrmMvTrakos::LotesLinea FrmMvTrakos::PidePosicionesLinea(int fila, bool negativa, bool entra) {
   Grilla& g = Grid("MSFlexGrid2");
   const auto celda = [&](int c) { return Recorta(g.TextMatrix(fila, c)); };
-  // Goods a sale's own line brings in are not placed here; a return is.
-  if (entra && !negativa) return LotesLinea::SinCambio;
+  // Goods a sale's own line brings in are not placed here; a return is, and
+  // so are the goods a credit note takes back.
+  const bool devuelta = entra && !negativa && IgualesSinCaso(Recorta(FNTC()), "NC");
+  if (entra && !negativa && !devuelta) return LotesLinea::SinCambio;
   std::string deposito = celda(A::IdDeposito);
   if (deposito.empty()) deposito = ModGlobal::Cfg("DepositoDefault");
   const std::string articulo = celda(A::IdArticulo);
@@ -220,16 +223,35 @@ FrmMvTrakos::LotesLinea FrmMvTrakos::PidePosicionesLinea(int fila, bool negativa
   PideLotes pide(ctx, servicios);
   // A negative line is placed for its size, and every unit on a position.
   const double tamano = std::fabs(gUtil().TextoADoble(celda(A::Cantidad)));
+  std::string anteriores = g.TextMatrix(fila, A::Posiciones);
+  if (devuelta && Recorta(anteriores).empty()) {
+    // Goods a note takes back of its invoice are proposed the positions the
+    // invoice took them from, less what the note's other lines put back.
+    std::optional<ReglaLotesFactura::Lotes> vendidas =
+        ReglaLotesFactura(ctx).PosicionesDeLaFactura(NotaDeLaPantalla(), articulo, deposito);
+    if (vendidas) {
+      for (int i = 1; i < g.Rows(); ++i) {
+        if (i == fila || !IgualesSinCaso(Recorta(g.TextMatrix(i, A::IdArticulo)), articulo) ||
+            gUtil().TextoADoble(g.TextMatrix(i, A::Cantidad)) <= 0)
+          continue;
+        for (const auto& [n, q] :
+             ReglaLotesFactura::DeLaListaDePosiciones(g.TextMatrix(i, A::Posiciones)))
+          for (ReglaLotesFactura::Lote& l : vendidas->lotes)
+            if (IgualesSinCaso(l.nombre, n)) l.libre -= q;
+      }
+      anteriores = ReglaLotesFactura::PropuestaDePosiciones(*vendidas, tamano);
+    }
+  }
   std::string posiciones, lotes;
   bool aceptado = false;
   if (entra)
-    pide.PidePosicionEntrada(articulo, celda(A::IdUnidad), tamano, deposito,
-                             g.TextMatrix(fila, A::Posiciones), posiciones, &aceptado);
+    pide.PidePosicionEntrada(articulo, celda(A::IdUnidad), tamano, deposito, anteriores, posiciones,
+                             &aceptado);
   else
-    pide.PidePosicionLote(articulo, celda(A::IdUnidad), tamano, deposito,
-                          g.TextMatrix(fila, A::Posiciones), g.TextMatrix(fila, A::NroLote),
-                          posiciones, lotes, true, false, false, &aceptado);
-  if (negativa && !aceptado) return LotesLinea::Cancelada;
+    pide.PidePosicionLote(articulo, celda(A::IdUnidad), tamano, deposito, anteriores,
+                          g.TextMatrix(fila, A::NroLote), posiciones, lotes, true, false, false,
+                          &aceptado);
+  if ((negativa || devuelta) && !aceptado) return LotesLinea::Cancelada;
   g.SetTextMatrix(fila, A::Posiciones, posiciones);
   return LotesLinea::SinCambio;
 }
@@ -238,9 +260,11 @@ bool FrmMvTrakos::EsperaPosiciones(int fila) {
   Grilla& g = Grid("MSFlexGrid2");
   const auto celda = [&](int c) { return Recorta(g.TextMatrix(fila, c)); };
   const auto si = [&](int c) { return celda(c) == "-1" || celda(c) == "1"; };
-  if (fila <= 0 || celda(A::IdArticulo).empty() || !celda(A::Posiciones).empty() ||
-      gUtil().TextoADoble(celda(A::Cantidad)) >= 0 || si(A::PideLote) || si(A::PideSerie) ||
-      si(A::UsaTalle))
+  // A return, or goods a credit note takes back.
+  const double cantidad = gUtil().TextoADoble(celda(A::Cantidad));
+  const bool devuelta = cantidad < 0 || (cantidad > 0 && IgualesSinCaso(Recorta(FNTC()), "NC"));
+  if (fila <= 0 || celda(A::IdArticulo).empty() || !celda(A::Posiciones).empty() || !devuelta ||
+      si(A::PideLote) || si(A::PideSerie) || si(A::UsaTalle))
     return false;
   std::string deposito = celda(A::IdDeposito);
   if (deposito.empty()) deposito = ModGlobal::Cfg("DepositoDefault");

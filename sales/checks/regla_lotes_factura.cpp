@@ -71,28 +71,45 @@ ReglaLotesFactura::Nombrados ReglaLotesFactura::DeLaLinea(const std::string& lot
   return r;
 }
 
-std::optional<ReglaLotesFactura::Lotes> ReglaLotesFactura::DeLaFactura(
-    const ReglaDevolucionFactura::Nota& nota, const std::string& articulo) const {
+std::optional<Comprobante> ReglaLotesFactura::Factura(const ReglaDevolucionFactura::Nota& nota,
+                                                      unsigned partes) const {
   if (ReglaNotaAplicada(ctx_).TipoAplicado(nota.aplicada) != "FC") return std::nullopt;
   const ReglaNotaAplicada::Datos& d = nota.aplicada;
   const std::string clave = Limpio(d.Sucursal) + Limpio(d.Numero) + Limpio(d.Letra);
   const LectorComprobantes lector(FilasDeConexion(ctx_.Db().gCnn));
-  const std::optional<Comprobante> factura =
-      lector.Busca("FC", clave, 0, LectorComprobantes::Lineas);
+  std::optional<Comprobante> factura = lector.Busca("FC", clave, 0, partes);
   if (!factura || factura->Anulada) return std::nullopt;
+  return factura;
+}
+
+std::vector<Comprobante> ReglaLotesFactura::NotasAnteriores(
+    const ReglaDevolucionFactura::Nota& nota, const std::string& factura) const {
+  const LectorComprobantes lector(FilasDeConexion(ctx_.Db().gCnn));
+  std::vector<Comprobante> r;
+  for (Comprobante& anterior :
+       lector.Lee("SELECT * FROM V_MV_CPTE WHERE TCORIGEN = 'FC' AND COMPROBANTEORIGEN = " +
+                  DB_Dll::SQLValue(factura) + " AND TC = 'NC'")) {
+    if (anterior.Anulada ||
+        IgualesSinCaso(anterior.Clave.IdComprobante(), Limpio(nota.clavePropia)))
+      continue;
+    r.push_back(std::move(anterior));
+  }
+  return r;
+}
+
+std::optional<ReglaLotesFactura::Lotes> ReglaLotesFactura::DeLaFactura(
+    const ReglaDevolucionFactura::Nota& nota, const std::string& articulo) const {
+  const std::optional<Comprobante> factura = Factura(nota, LectorComprobantes::Lineas);
+  if (!factura) return std::nullopt;
   Lotes r;
-  r.factura = clave;
+  r.factura = factura->Clave.IdComprobante();
   for (const LineaArticuloComprobante& l : factura->Articulos) {
     if (!MismoArticulo(l.IdArticulo, articulo)) continue;
     for (const auto& [n, q] : DeLaLinea(l.NroLote, l.NroSerie)) Suma(r.lotes, n, q);
   }
   if (r.lotes.empty()) return std::nullopt;
-  for (Comprobante& anterior :
-       lector.Lee("SELECT * FROM V_MV_CPTE WHERE TCORIGEN = 'FC' AND COMPROBANTEORIGEN = " +
-                  DB_Dll::SQLValue(clave) + " AND TC = 'NC'")) {
-    if (anterior.Anulada ||
-        IgualesSinCaso(anterior.Clave.IdComprobante(), Limpio(nota.clavePropia)))
-      continue;
+  const LectorComprobantes lector(FilasDeConexion(ctx_.Db().gCnn));
+  for (Comprobante& anterior : NotasAnteriores(nota, r.factura)) {
     lector.LeeLineas(anterior);
     for (const LineaArticuloComprobante& l : anterior.Articulos) {
       if (!MismoArticulo(l.IdArticulo, articulo)) continue;
@@ -102,6 +119,62 @@ std::optional<ReglaLotesFactura::Lotes> ReglaLotesFactura::DeLaFactura(
     }
   }
   return r;
+}
+
+std::optional<ReglaLotesFactura::Lotes> ReglaLotesFactura::PosicionesDeLaFactura(
+    const ReglaDevolucionFactura::Nota& nota, const std::string& articulo,
+    const std::string& deposito) const {
+  const std::optional<Comprobante> factura = Factura(nota, LectorComprobantes::SoloCabecera);
+  if (!factura) return std::nullopt;
+  // What a voucher's stock rows moved of the article on each position of
+  // the deposit (out negative, in positive), in the order it moved them.
+  const FuenteFilas filas = FilasDeConexion(ctx_.Db().gCnn);
+  const auto movido = [&](const char* tc, const std::string& clave) {
+    return filas(
+        "SELECT TRIM(IdPosicion) AS POSICION, SUM(CANTIDAD) AS CANTIDAD FROM V_MV_STOCK "
+        "WHERE TC = " +
+        DB_Dll::SQLValue(tc) + " AND IDCOMPROBANTE = " + DB_Dll::SQLValue(clave) +
+        " AND TRIM(IDARTICULO) = " + DB_Dll::SQLValue(Limpio(articulo)) +
+        " AND TRIM(IdDeposito) = " + DB_Dll::SQLValue(Limpio(deposito)) +
+        " AND COALESCE(ANULADO, 0) = 0 AND NULLIF(TRIM(IdPosicion), '') IS NOT NULL "
+        "GROUP BY TRIM(IdPosicion) ORDER BY MIN(SECUENCIA), MIN(ID)");
+  };
+  Lotes r;
+  r.factura = factura->Clave.IdComprobante();
+  for (const FilaDatos& f : movido("FC", r.factura))
+    if (f["CANTIDAD"].ComoDoble() < 0)
+      Suma(r.lotes, Limpio(f["POSICION"].ComoTexto()), -f["CANTIDAD"].ComoDoble());
+  if (r.lotes.empty()) return std::nullopt;
+  for (const Comprobante& anterior : NotasAnteriores(nota, r.factura))
+    for (const FilaDatos& f : movido("NC", anterior.Clave.IdComprobante()))
+      for (Lote& l : r.lotes)
+        if (IgualesSinCaso(l.nombre, Limpio(f["POSICION"].ComoTexto())))
+          l.libre -= f["CANTIDAD"].ComoDoble();
+  return r;
+}
+
+ReglaLotesFactura::Nombrados ReglaLotesFactura::DeLaListaDePosiciones(
+    const std::string& posiciones) {
+  std::vector<std::string> nombres, cantidades, lotes;
+  ClsCmnCptes::DescomponePosicionCantidadLote(posiciones, "", nombres, cantidades, lotes);
+  Nombrados r;
+  for (size_t i = 0; i + 1 < nombres.size(); ++i) {
+    const double q = Regional::LeeDoble(Limpio(cantidades[i])).value_or(0.0);
+    if (!Limpio(nombres[i]).empty() && q > 0) r.emplace_back(Limpio(nombres[i]), q);
+  }
+  return r;
+}
+
+std::string ReglaLotesFactura::PropuestaDePosiciones(const Lotes& l, double cantidad) {
+  std::string r = "|";
+  double resto = std::fabs(cantidad);
+  for (const Lote& posicion : l.lotes) {
+    const double q = std::min(resto, posicion.libre);
+    if (q <= 1e-9) continue;
+    r += posicion.nombre + "*" + Regional::TextoDoble(q) + "|";
+    resto -= q;
+  }
+  return r == "|" ? std::string() : r;
 }
 
 std::string ReglaLotesFactura::Propuesta(const Lotes& l, double cantidad) {

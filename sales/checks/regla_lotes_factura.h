@@ -3,6 +3,8 @@
 // invoice took them from: each lot (or series) the invoice sold of the
 // article, in the invoice's order, less what its earlier credit notes (not
 // annulled) returned to it. A note that names no invoice is not bound by it.
+// The storage positions the invoice took the goods from are known the same
+// way, from its stock rows, and proposed to the goods the note takes back.
 #pragma once
 
 #include <optional>
@@ -12,6 +14,7 @@
 
 #include "sales/checks/regla_devolucion_factura.h"
 #include "session/contexto.h"
+#include "voucher/comprobante.h"
 
 class ReglaLotesFactura {
  public:
@@ -33,6 +36,20 @@ class ReglaLotesFactura {
   // the article under no lot or series.
   [[nodiscard]] std::optional<Lotes> DeLaFactura(const ReglaDevolucionFactura::Nota& nota,
                                                  const std::string& articulo) const;
+  // The storage positions of deposit `deposito` the invoice took the
+  // article from, as its stock rows keep them, in the invoice's order, each
+  // less what its earlier credit notes (not annulled) put back on it.
+  // Nothing when the note names no invoice of its own, or the invoice's
+  // rows of the article name no position.
+  [[nodiscard]] std::optional<Lotes> PosicionesDeLaFactura(const ReglaDevolucionFactura::Nota& nota,
+                                                           const std::string& articulo,
+                                                           const std::string& deposito) const;
+  // The positions of a position list ("|A-01-01*2|B-02-01*1|"), each with
+  // its quantity.
+  [[nodiscard]] static Nombrados DeLaListaDePosiciones(const std::string& posiciones);
+  // `cantidad` over the positions in their order, each up to what is still
+  // free of it, as a position list; empty when none is free.
+  [[nodiscard]] static std::string PropuestaDePosiciones(const Lotes& l, double cantidad);
   // The lots or series of a line's lists: a lot list paired with its
   // quantities, or one unit per element when it has none (lots typed for
   // goods coming in); a series list alone counts one per unit.
@@ -46,5 +63,12 @@ class ReglaLotesFactura {
                                            const Nombrados& enNota);
 
  private:
+  // The invoice the note names, not annulled; nothing when it names none.
+  [[nodiscard]] std::optional<Comprobante> Factura(const ReglaDevolucionFactura::Nota& nota,
+                                                   unsigned partes) const;
+  // The invoice's earlier credit notes, not annulled, but the note itself.
+  [[nodiscard]] std::vector<Comprobante> NotasAnteriores(const ReglaDevolucionFactura::Nota& nota,
+                                                         const std::string& factura) const;
+
   const Contexto& ctx_;
 };

@@ -4,10 +4,12 @@
 // goods typed while the total is still below zero, a return larger than the
 // goods refused at the save, and a returned article kept by lots or on
 // storage positions, whose lot or position is asked in the direction the
-// line moves. Each voucher is read back from
+// line moves, and a credit note's goods taken back onto positions (those its
+// invoice took them from proposed). Each voucher is read back from
 // the database: its lines, its total and the stock per lot.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -601,6 +603,164 @@ TEST_F(DevolucionMostrador, EnLaNotaDeCreditoLaLineaNegativaSacaDeLasPosiciones)
   ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Mostrado();
   EXPECT_DOUBLE_EQ(StockDePosicion("A-01-01"), a1 - 1);
   EXPECT_DOUBLE_EQ(StockDePosicion("B-02-01"), b1);
+}
+
+// On a credit note the bag of cement a positive line takes back comes into
+// the deposit: they are placed as goods coming in (every position of the
+// deposit, nothing proposed when the note names no invoice); a unit left
+// without a position is refused, a prompt closed without acceptance leaves
+// the line waiting in the quantity box, and the bags accepted go onto the
+// positions named.
+TEST_F(DevolucionMostrador, LaNotaDeCreditoPoneLaMercaderiaDevueltaEnPosiciones) {
+  FrmMvTrakos& f = Pantalla();
+  ASSERT_TRUE(EligeTipo(f, "NC"));
+  f.Campo("Fecha").SetText("15/03/2026");
+  f.Campo("IdMotivoVta").SetText("1");
+  const double a1 = StockDePosicion("A-01-01"), a2 = StockDePosicion("A-01-02"),
+               b1 = StockDePosicion("B-02-01"), sin = StockDePosicion(nullptr);
+  int aperturas = 0;
+  host.AlMostrarModal("FrmLoteyPosicion", [&](Formulario& p) {
+    auto& d = dynamic_cast<FrmLoteyPosicion&>(p);
+    ++aperturas;
+    EXPECT_TRUE(d.EsEntrada) << "placed, as goods coming in";
+    Grilla& g = d.Grid1();
+    ASSERT_EQ(g.Rows(), 4) << "the deposit's positions, no row without a position";
+    for (int i = 1; i < g.Rows(); ++i) EXPECT_EQ(g.TextMatrix(i, 4), "0") << "nothing proposed";
+    d.PulsaTecla(tecla::F2);
+    EXPECT_TRUE(Mostro("Debe informar la Posición de cada unidad: faltan 1 de 1")) << Mostrado();
+    EXPECT_FALSE(d.Aceptado());
+    d.PulsaTecla(tecla::Escape);
+    if (d.Visible()) d.PulsaTecla(tecla::Escape);
+  });
+  Teclea(f, kCemento, "1");
+  EXPECT_EQ(aperturas, 1);
+  Grilla& g = f.Grid("MSFlexGrid2");
+  EXPECT_EQ(g.Rows(), 2) << "the line is not committed";
+  EXPECT_EQ(f.ActiveControl(), &f.Ctrl("TxtAux2"));
+  EXPECT_EQ(g.TextMatrix(1, A::Posiciones), "");
+
+  // The next code asks again before it is taken: the bag on B-02-01.
+  host.AlMostrarModal("FrmLoteyPosicion", [&](Formulario& p) {
+    auto& d = dynamic_cast<FrmLoteyPosicion&>(p);
+    ++aperturas;
+    Coloca(d, 3, "1");
+    d.PulsaTecla(tecla::F2);
+  });
+  Teclea(f, kYerba, "1");
+  EXPECT_EQ(aperturas, 2);
+  EXPECT_DOUBLE_EQ(Importe(f, 1, A::Cantidad), 1);
+  EXPECT_EQ(g.TextMatrix(1, A::Posiciones), "|B-02-01*1|");
+  EXPECT_EQ(g.TextMatrix(2, A::IdArticulo), CodigoGuardado("1001")) << "then the code is taken";
+  Graba(f);
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Mostrado();
+  EXPECT_DOUBLE_EQ(StockDePosicion("A-01-02"), a2);
+  EXPECT_DOUBLE_EQ(StockDePosicion("B-02-01"), b1 + 1);
+  EXPECT_DOUBLE_EQ(StockDePosicion("A-01-01"), a1);
+  EXPECT_DOUBLE_EQ(StockDePosicion(nullptr), sin) << "nothing without a position";
+}
+
+// A credit note naming its invoice takes two bags back: where the invoice's
+// stock rows took the cement from positions (3 from B-02-01, then 2 from
+// A-01-01, 1 from the deposit without a position) and an earlier note put
+// 2 back on B-02-01, those positions are proposed in the invoice's order
+// (1 on B-02-01, 1 on A-01-01); where they name no position, nothing is,
+// and the operator places the bags. Stock per position moves by what was
+// accepted.
+TEST_F(DevolucionMostrador, LaNotaDeCreditoProponeLasPosicionesDeSuFactura) {
+  struct Movimiento {
+    const char* posicion;  // null: the deposit without a position
+    double cantidad;
+  };
+  const struct {
+    const char* caso;
+    const char* numero;
+    std::vector<Movimiento> factura, anterior;
+    std::vector<std::string> propuesta;  // A-01-01, A-01-02, B-02-01
+    std::vector<std::pair<int, std::string>> colocadas;
+    const char* posiciones;
+    std::vector<double> puestas;  // the stock each position gains
+  } casos[] = {
+      {"la factura sacó de posiciones",
+       "90",
+       {{"B-02-01", -3}, {"A-01-01", -2}, {nullptr, -1}},
+       {{"B-02-01", 2}},
+       {"1", "0", "1"},
+       {},
+       "|A-01-01*1|B-02-01*1|",
+       {1, 0, 1}},
+      {"la factura no nombra posiciones",
+       "91",
+       {{nullptr, -6}},
+       {},
+       {"0", "0", "0"},
+       {{2, "2"}},
+       "|A-01-02*2|",
+       {0, 2, 0}},
+  };
+  const std::string cemento = std::string(21, ' ') + "9003";
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    const std::string factura = std::string("0001000000") + c.numero + "B";
+    const std::string anterior = std::string("0001000001") + c.numero + "B";
+    const auto comprobante = [&](const std::string& tc, const std::string& clave,
+                                 const std::vector<Movimiento>& filas) {
+      double cantidad = 0;
+      for (const Movimiento& m : filas) cantidad += m.cantidad;
+      Ejecutar(
+          "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, NOMBRE, IMPORTE, "
+          "ANULADA, TCORIGEN, COMPROBANTEORIGEN) VALUES (" +
+          DB_Dll::SQLValue(tc) + ", " + DB_Dll::SQLValue(clave) +
+          ", 0, 'C0000', 'CONSUMIDOR FINAL', " + std::to_string(-cantidad * 1210) + ", 0, " +
+          (tc == "NC" ? "'FC', " + DB_Dll::SQLValue(factura) : std::string("NULL, NULL")) + ")");
+      Ejecutar(
+          "INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, IdArticulo, "
+          "Descripcion, IdUnidad, Cantidad, PorcDto, Importe, Importe_S_IVA, Exento, AlicIVA) "
+          "VALUES (" +
+          DB_Dll::SQLValue(tc) + ", " + DB_Dll::SQLValue(clave) + ", 0, '9003', 'CEMENTO', 'UN', " +
+          std::to_string(std::abs(cantidad)) + ", 0, 1210, 1000, '0', 21)");
+      int secuencia = 0;
+      for (const Movimiento& m : filas)
+        Ejecutar(
+            "INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IdDeposito, "
+            "IdPosicion, IDARTICULO, IdUnidad, CANTIDAD, CantidadUD, IdUnidadBase, ANULADO) "
+            "VALUES (" +
+            DB_Dll::SQLValue(tc) + ", " + DB_Dll::SQLValue(clave) + ", 0, " +
+            std::to_string(++secuencia) + ", '   1', " +
+            (m.posicion ? DB_Dll::SQLValue(m.posicion) : std::string("NULL")) + ", " +
+            DB_Dll::SQLValue(cemento) + ", 'UN', " + std::to_string(m.cantidad) + ", " +
+            std::to_string(m.cantidad) + ", 'UN', 0)");
+    };
+    comprobante("FC", factura, c.factura);
+    if (!c.anterior.empty()) comprobante("NC", anterior, c.anterior);
+
+    FrmMvTrakos& f = Pantalla();
+    ASSERT_TRUE(EligeTipo(f, "NC"));
+    f.Campo("Fecha").SetText("15/03/2026");
+    f.Campo("IdMotivoVta").SetText("1");
+    NombraFactura(f, factura, Camino::Tecleada);
+    const char* posiciones[] = {"A-01-01", "A-01-02", "B-02-01"};
+    double antes[3];
+    for (int i = 0; i < 3; ++i) antes[i] = StockDePosicion(posiciones[i]);
+    const double sin = StockDePosicion(nullptr);
+    std::vector<std::string> propuesta;
+    host.AlMostrarModal("FrmLoteyPosicion", [&](Formulario& p) {
+      auto& d = dynamic_cast<FrmLoteyPosicion&>(p);
+      EXPECT_TRUE(d.EsEntrada);
+      for (int i = 1; i < d.Grid1().Rows(); ++i) propuesta.push_back(d.Grid1().TextMatrix(i, 4));
+      for (const auto& [fila, cantidad] : c.colocadas) Coloca(d, fila, cantidad);
+      d.PulsaTecla(tecla::F2);
+    });
+    Teclea(f, kCemento, "2");
+    EXPECT_EQ(propuesta, c.propuesta);
+    Grilla& g = f.Grid("MSFlexGrid2");
+    ASSERT_EQ(g.Rows(), 3) << "committed";
+    EXPECT_EQ(g.TextMatrix(1, A::Posiciones), c.posiciones);
+    Graba(f);
+    ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Mostrado();
+    for (int i = 0; i < 3; ++i)
+      EXPECT_DOUBLE_EQ(StockDePosicion(posiciones[i]), antes[i] + c.puestas[i]) << posiciones[i];
+    EXPECT_DOUBLE_EQ(StockDePosicion(nullptr), sin) << "nothing without a position";
+  }
 }
 
 }  // namespace

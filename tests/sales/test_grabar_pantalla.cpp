@@ -23,6 +23,7 @@
 #include "platform/cls_sistema.h"
 #include "platform/forms/grilla.h"
 #include "sales/frmdatosreparto.h"
+#include "sales/lotes/frmloteyposicion.h"
 #include "sales/servicios_fiscales.h"
 #include "session/globales.h"
 #include "session/reg_impresora_fiscal.h"
@@ -1422,6 +1423,16 @@ TEST_F(NotaDeFactura, LasLineasAnterioresSeVerificanAlNombrarLaFactura) {
     f.CampoValida(f.Campo("CUENTA"));
     f.Campo("IdMotivoVta").SetText("1");
     operador.Limpia();
+    // The cement, kept on storage positions, is placed on the first one.
+    host.AlMostrarModal("FrmLoteyPosicion", [](Formulario& p) {
+      auto& d = dynamic_cast<FrmLoteyPosicion&>(p);
+      d.Grid1().SetRow(1);
+      d.Grid1().SetCol(4);
+      d.SetFocus(d.Grid1());
+      d.Escribe("1");
+      d.PulsaTecla(tecla::Enter);
+      d.PulsaTecla(tecla::F2);
+    });
     Escanea(f, {"2*1002", "9003", "1001"});
     Grilla& g = f.Grid("MSFlexGrid2");
     ASSERT_EQ(g.TextMatrix(3, A::IdArticulo), CodigoGuardado("1001")) << Describe();

@@ -4,6 +4,8 @@
 // in its order, and the refusal that names the lot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "sales/checks/regla_lotes_factura.h"
@@ -63,6 +65,32 @@ TEST(ReglaLotesFactura, PropuestaYRechazo) {
     else
       EXPECT_NE(r.find(c.rechazo), std::string::npos) << r;
   }
+}
+
+// The positions an invoice took the goods from, proposed in its order for
+// the quantity a note takes back, each up to what is free of it.
+TEST(ReglaLotesFactura, PropuestaDePosiciones) {
+  ReglaLotesFactura::Lotes vendidas;
+  vendidas.factura = "000100000090B";
+  vendidas.lotes = {{"B-02-01", 1}, {"A-01-01", 2.5}, {"A-01-02", 0}, {"C-01-01", -1}};
+  const struct {
+    double cantidad;
+    const char* propuesta;
+  } casos[] = {{1, "|B-02-01*1|"},
+               {-2, "|B-02-01*1|A-01-01*1|"},
+               {3.5, "|B-02-01*1|A-01-01*2,5|"},
+               {9, "|B-02-01*1|A-01-01*2,5|"},
+               {0, ""}};
+  for (const auto& c : casos) {
+    const std::string p = ReglaLotesFactura::PropuestaDePosiciones(vendidas, c.cantidad);
+    EXPECT_EQ(p, c.propuesta) << c.cantidad;
+    // What a proposal names reads back as the same positions.
+    double suma = 0;
+    for (const auto& [n, q] : ReglaLotesFactura::DeLaListaDePosiciones(p)) suma += q;
+    EXPECT_DOUBLE_EQ(suma, std::min(std::abs(c.cantidad), 3.5)) << c.cantidad;
+  }
+  EXPECT_EQ(Texto(ReglaLotesFactura::DeLaListaDePosiciones("|A-01-01*2| *1|B-02-01*0|")),
+            "A-01-01=2;");
 }
 
 }  // namespace
