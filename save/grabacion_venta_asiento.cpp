@@ -299,7 +299,21 @@ GrabacionVenta::AsientoVenta GrabacionVenta::ComponeAsientoVenta(const Valores& 
   // booked in cents): what rounding them one by one leaves goes to the
   // largest, never to the rounding account.
   {
-    const TipoImporte objetivo = NetoDe(totales_, netoAlImpreso_).Neto();
+    // In another currency a line's net and its price with VAT are each
+    // turned at the rate and rounded apart, so the header's net, worked
+    // from the prices shown, stands a fraction of a cent a unit from the
+    // lines' (many units, many cents): the sales rows book what the header
+    // says was sold, its net after the discounts plus the discounts booked.
+    const bool enOtraMoneda =
+        estado_.CmbMonedaVisible && estado_.IndiceMoneda > 0 && ValorNumerico(v.codigoMoneda) >= 2;
+    const TipoImporte descontado = t.mNetoGravado + t.mNetoNoGravado;
+    const bool porCabecera =
+        enOtraMoneda && !descontado.EsCero() && !netoAlImpreso_ && t.mImporteFCAnticipo.EsCero();
+    const TipoImporte objetivo =
+        porCabecera ? Centavos(descontado) + Centavos(t.mImporteDescuento) +
+                          Centavos(t.mImporteDescuento1) + Centavos(t.mImporteDescuento2) +
+                          Centavos(t.mImporteDescuento3)
+                    : NetoDe(totales_, netoAlImpreso_).Neto();
     TipoImporte suma;
     std::pair<std::string, TipoImporte>* mayor = nullptr;
     const auto abs = [](TipoImporte x) { return x < 0 ? -x : x; };
@@ -310,7 +324,8 @@ GrabacionVenta::AsientoVenta GrabacionVenta::ComponeAsientoVenta(const Valores& 
       if (!mayor || abs(venta.second) > abs(mayor->second)) mayor = &venta;
     }
     const TipoImporte resto = Centavos(objetivo) - suma;
-    if (mayor && !resto.EsCero() && (netoAlImpreso_ || abs(resto) <= TipoImporte::FromRaw(500)))
+    if (mayor && !resto.EsCero() &&
+        (netoAlImpreso_ || porCabecera || abs(resto) <= TipoImporte::FromRaw(500)))
       mayor->second += resto;
   }
 

@@ -208,14 +208,15 @@ const char* RechazoDe(const Caso& c) {
 // text. Clear a rule once its fault is mended, and the rows it covered run
 // (MATRIZ_SIN_MARCAS=1 runs them all first, to see which hold).
 //
-// Found by the matrix itself: a voucher in dollars of many units: the
-// header's figures, worked by the totals screen, stand dollar cents from its
-// lines' (over 20 units a subtotal of 122,58 whose lines add 122,53; over
-// 100 units a net of 394,52 where the sales row less the discount is
-// 394,13), so over 100 units its entry does not balance and it is not saved.
-constexpr const char* kFallaDolaresEnPesos =
-    "falla conocida: comprobante en dolares de muchas unidades (la cabecera se aparta de sus "
-    "renglones en centavos de dolar; con 100 unidades el asiento no balancea y no se graba)";
+// Found by the matrix itself: a voucher in dollars of many units is saved
+// (its entry books the header's net), but the header's figures, worked by
+// the totals screen from the prices with VAT, stand dollar cents from its
+// lines' (over 20 units a VAT of 27,78 whose lines add 27,77; over 100
+// units 91,73 against 91,64); over 100 units the customer's row also
+// stands a cent from the stored total at the rate.
+constexpr const char* kFallaDolaresMuchasUnidades =
+    "falla conocida: comprobante en dolares de muchas unidades (se graba, pero la cabecera se "
+    "aparta de sus renglones en centavos de dolar: subtotal e IVA de cada tasa)";
 // Found by the matrix itself: an invoice on the fiscal printer of letter B
 // on account, or in dollars of letter B or on the cash condition (booked to
 // the account), is stored and printed on the voucher's form, never on the
@@ -243,7 +244,7 @@ const char* FallaConocida(const Caso& c) {
   if (c.moneda == Moneda::Dolares) {
     // The entry of every voucher in dollars is in pesos at its rate, the
     // customer's row its total at the rate: the rows below show other faults.
-    if (tiene(Renglon::U20) || tiene(Renglon::U100)) return kFallaDolaresEnPesos;
+    if (tiene(Renglon::U20) || tiene(Renglon::U100)) return kFallaDolaresMuchasUnidades;
     if (c.destino == Destino::Electronico) return nullptr;
     if (c.letra == Letra::B || c.pago != Pago::Cuenta) return kFallaSinImprimir;
     return kFallaDolaresImpresos;

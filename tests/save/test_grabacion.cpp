@@ -179,6 +179,51 @@ TEST_F(Grabacion, UnaVentaEnDolaresNoLlevaDolaresALaCuentaDeRedondeo) {
               0, 1e-9);
 }
 
+// A sale in dollars of many units: each unit's net and price with VAT are
+// turned at the rate and rounded apart, so the header's net, worked from the
+// prices shown, stands many cents of dollars from the sales row less the
+// discount (101,00 less 10,10 is 90,90; the header holds 91,29 net and
+// 19,17 VAT, 110,46 in all). The entry books what the header says was sold
+// and is saved: sales 101,39, the discount 10,10, the VAT and the customer's
+// total, each at the rate, balanced, nothing on the rounding account.
+TEST_F(Grabacion, UnaVentaEnDolaresDeMuchasUnidadesAsientaLaCabecera) {
+  gUsaMultiplesMonedas = true;
+  auto v = VentaContado(1, false);
+  v->estado.FijaCampo("FECHA", "15/12/2026");
+  v->estado.lblDescVencimiento = "15/12/2026";
+  v->estado.CmbMonedaVisible = true;
+  v->estado.IndiceMoneda = 1;
+  clsTotales& t = v->totales;
+  t.mImporteDescuento = TipoImporte::FromTexto("10,10");
+  t.mNetoGravado = TipoImporte::FromTexto("91,29");
+  t.mNetoGravado1CDto = t.mNetoGravado;
+  t.mImporteIVA = TipoImporte::FromTexto("19,17");
+  t.mTotal = TipoImporte::FromTexto("110,46");
+  t.mTotalDebitos = t.mTotal;
+  const ResultadoGrabacion r = Graba(*v);
+  gUsaMultiplesMonedas = false;
+  ASSERT_TRUE(r.Guardado);
+  const std::string asiento =
+      "TC = 'FC' AND SUCURSAL || NUMERO || LETRA = " + DB_Dll::SQLValue(r.Clave());
+  const auto importe = [&](const char* cuenta) {
+    return Valor(
+               "SELECT COALESCE(SUM(CASE WHEN [DEBE-HABER] = 'D' THEN IMPORTE ELSE -IMPORTE "
+               "END), 0) FROM MV_ASIENTOS WHERE CUENTA = '" +
+               std::string(cuenta) + "' AND " + asiento)
+        .ComoDoble();
+  };
+  EXPECT_NEAR(importe("C0000"), 110.46 * 1075.5, 1e-6) << "the customer's row at the rate";
+  EXPECT_NEAR(importe("2101"), -19.17 * 1075.5, 0.0051) << "the VAT at the rate";
+  EXPECT_NEAR(importe("4102"), 10.10 * 1075.5, 0.0051) << "the discount at the rate";
+  EXPECT_NEAR(importe("4101"), -101.39 * 1075.5, 0.02) << "the sales row: the header's net";
+  EXPECT_EQ(Cuenta("MV_ASIENTOS", asiento + " AND CUENTA = '5901'"), 0) << "the rounding account";
+  EXPECT_NEAR(Valor("SELECT SUM(CASE WHEN [DEBE-HABER] = 'D' THEN IMPORTE ELSE -IMPORTE END) FROM "
+                    "MV_ASIENTOS WHERE " +
+                    asiento)
+                  .ComoDoble(),
+              0, 1e-9);
+}
+
 // The action row travels in the save's batch: stamped with the save's
 // server time (a four-digit year), and when it cannot be written the voucher
 // is not stored either, and the operator is told.
