@@ -31,6 +31,12 @@ std::string Formatea(std::string texto, int16_t enteros, int16_t decimales) {
   return Rt_PrnFiscalH::FormateaNumeroFiscal(texto, enteros, decimales);
 }
 
+// A stored amount as the number it is. Through its text with a point, a net
+// kept with three decimals (853.337) would read as thousands (853337).
+TipoImporte ImporteDe(const Variant& v) {
+  return v.EsNumero() ? v.ComoImporte() : Moneda(TextoPunto(v));
+}
+
 bool Bandera(const std::string& campo) { return MayusculasAscii(Recorta(campo)) == "S"; }
 
 // What the printer prints for an item: the quantity times the price, to the
@@ -106,13 +112,13 @@ void ImpresionFiscal::ImprimeTareasFiscal() {
     });
     const bool sinIva = V([&] { return hasar_.PreciosSinIva(); });
     S([&] {
-      const TipoImporte valor = PesosLinea(
-          Moneda(TextoPunto(sinIva ? rs("valorHora_S_Iva").Value() : rs("ValorHora").Value())));
+      const TipoImporte valor =
+          PesosLinea(ImporteDe(sinIva ? rs("valorHora_S_Iva").Value() : rs("ValorHora").Value()));
       // The printed amount must be the stored one: the hours go as the
       // quantity when they are whole thousandths of an hour, otherwise the
       // line goes as one unit at its whole amount.
       const Variant minutosCol = rs("Horas").Value();
-      const TipoImporte minutos = Moneda(TextoPunto(minutosCol));
+      const TipoImporte minutos = ImporteDe(minutosCol);
       if (minutosCol.IsNull() || minutos <= 0) {
         item_.Cantidad = Formatea("1", 5, 3);
         item_.PrecioUnitario = Formatea(TextoPunto(valor.Redondea(2)), 7, 2);
@@ -218,7 +224,7 @@ void ImpresionFiscal::ImprimeObservacionesFiscal() {
     const bool sinIva = V([&] { return hasar_.PreciosSinIva(); });
     S([&] {
       const TipoImporte conIva = PesosLinea(rs("Importe").Value().ComoImporte());
-      const TipoImporte neto = PesosLinea(Moneda(TextoPunto(rs("Importe_S_IVA").Value())));
+      const TipoImporte neto = PesosLinea(ImporteDe(rs("Importe_S_IVA").Value()));
       const TipoImporte precio = sinIva ? neto : conIva;
       // Rounded to the cent: a surcharge's net kept with four decimals
       // (262.7769) would be cut to 262.77 by the printer's number text.
@@ -331,8 +337,8 @@ void ImpresionFiscal::PlaneaDescuento() {
                          nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
     for (; t.State() != ad::StateClosed && !t.Eof(); t.MoveNext()) {
       const Variant minutos = t("Horas").Value();
-      const TipoImporte valor = Moneda(TextoPunto(t("valorHora_S_Iva").Value()));
-      const TipoImporte conIva = Moneda(TextoPunto(t("ValorHora").Value()));
+      const TipoImporte valor = ImporteDe(t("valorHora_S_Iva").Value());
+      const TipoImporte conIva = ImporteDe(t("ValorHora").Value());
       const double horas =
           minutos.IsNull() || minutos.ComoDoble() <= 0 ? 1 : minutos.ComoDoble() / 60;
       suma(AlicuotaLinea(t), (valor * horas).Redondea(2), (conIva * horas).Redondea(2), true);
@@ -355,7 +361,7 @@ void ImpresionFiscal::PlaneaDescuento() {
                          o, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
     for (; o.State() != ad::StateClosed && !o.Eof(); o.MoveNext()) {
       const TipoImporte conIva = o("Importe").Value().ComoImporte();
-      const TipoImporte neto = Moneda(TextoPunto(o("Importe_S_IVA").Value()));
+      const TipoImporte neto = ImporteDe(o("Importe_S_IVA").Value());
       suma(Formatea(neto == conIva ? "0000" : alicIva_, 2, 2), neto, conIva.Redondea(2), neto >= 0);
     }
   });
@@ -534,8 +540,8 @@ double ImpresionFiscal::FactorLineas() {
     const Variant minutos = t("Horas").Value();
     const double horas =
         minutos.IsNull() || minutos.ComoDoble() <= 0 ? 1 : minutos.ComoDoble() / 60;
-    suma(Moneda(TextoPunto(t("ValorHora").Value())) * horas,
-         Moneda(TextoPunto(t("valorHora_S_Iva").Value())) * horas, TipoImporte(), AlicuotaLinea(t));
+    suma(ImporteDe(t("ValorHora").Value()) * horas, ImporteDe(t("valorHora_S_Iva").Value()) * horas,
+         TipoImporte(), AlicuotaLinea(t));
   }
   Recordset a;
   gDB().AbrirRecordset("SELECT * FROM V_MV_CPTEINSUMOS " + condicionLineas_ + " ORDER BY ID", a,
@@ -556,7 +562,7 @@ double ImpresionFiscal::FactorLineas() {
                        o, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
   for (; o.State() != ad::StateClosed && !o.Eof(); o.MoveNext()) {
     const TipoImporte conIva = o("Importe").Value().ComoImporte();
-    const TipoImporte neto = Moneda(TextoPunto(o("Importe_S_IVA").Value()));
+    const TipoImporte neto = ImporteDe(o("Importe_S_IVA").Value());
     suma(conIva, neto, TipoImporte(), neto == conIva ? "0" : alicIva_);
   }
   // The general discount comes off the lines in the same proportion: of

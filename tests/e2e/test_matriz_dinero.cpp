@@ -217,18 +217,17 @@ const char* RechazoDe(const Caso& c) {
 constexpr const char* kFallaDolaresMuchasUnidades =
     "falla conocida: comprobante en dolares de muchas unidades (se graba, pero la cabecera se "
     "aparta de sus renglones en centavos de dolar: subtotal e IVA de cada tasa)";
-// Found by the matrix itself: an invoice on the fiscal printer of letter B
-// on account, or in dollars of letter B or on the cash condition (booked to
-// the account), is stored and printed on the voucher's form, never on the
-// printer.
-constexpr const char* kFallaSinImprimir =
-    "falla conocida: factura B en cuenta corriente, o en dolares de contado, en el controlador "
-    "fiscal (se graba sin imprimirse en el controlador)";
-// Found by the matrix itself: an invoice of letter A in dollars on the
-// fiscal printer prints cents away from its stored total at the rate, and
+// An invoice of letter B on the fiscal printer, on account or in dollars,
+// goes to the printer like any other: the print settings send the invoice
+// of either letter there, and each run of its own checks that the printer
+// printed it. (Run many in one process, as a single test program with a
+// filter, the cases after the first find an empty journal and read
+// "nothing was printed"; each case runs in its own process under CTest.)
+// Found by the matrix itself: an invoice in dollars on the fiscal printer
+// prints cents away from its stored total at the rate, and on letter A
 // each rate's VAT away from the header's.
 constexpr const char* kFallaDolaresImpresos =
-    "falla conocida: factura A en dolares en el controlador fiscal (imprime centavos fuera del "
+    "falla conocida: factura en dolares en el controlador fiscal (imprime centavos fuera del "
     "total guardado a su cotizacion, y el IVA de cada tasa fuera del de la cabecera)";
 // Found by the matrix itself: a note of an invoice in dollars credits a
 // dollar cent away from its goods' share, and the invoice is left open by
@@ -246,11 +245,8 @@ const char* FallaConocida(const Caso& c) {
     // customer's row its total at the rate: the rows below show other faults.
     if (tiene(Renglon::U20) || tiene(Renglon::U100)) return kFallaDolaresMuchasUnidades;
     if (c.destino == Destino::Electronico) return nullptr;
-    if (c.letra == Letra::B || c.pago != Pago::Cuenta) return kFallaSinImprimir;
     return kFallaDolaresImpresos;
   }
-  if (c.destino == Destino::Fiscal && c.letra == Letra::B && c.pago == Pago::Cuenta)
-    return kFallaSinImprimir;
   return nullptr;
 }
 
@@ -274,12 +270,6 @@ constexpr const char* kFallaNotaRestoImpresora =
 constexpr const char* kFallaNotaCentavoDescuentoLinea =
     "falla conocida: notas de una factura con descuento de renglon de muchas unidades en el "
     "controlador fiscal (acreditan un centavo mas que la factura)";
-// Found by the matrix itself: a note naming an invoice paid by card with a
-// scale label by weight, on the fiscal printer: the printer totals it at
-// another amount (1.042.863,12 for 11.357,89), and the note is annulled.
-constexpr const char* kFallaNotaEtiquetaPesoTarjeta =
-    "falla conocida: nota con etiqueta por peso de una factura pagada con tarjeta en el "
-    "controlador fiscal (el controlador la totaliza en otro importe y se anula)";
 
 // The notes of a letter A invoice with a line discount and a card's
 // surcharge on the fiscal printer: the first (1 unit and its share of the
@@ -302,8 +292,6 @@ const char* FallaConocidaNotas(const Caso& c) {
   if (c.destino == Destino::Fiscal && general && c.pago == Pago::Tarjeta)
     return kFallaNotaRestoImpresora;
   if (c.moneda == Moneda::Dolares) return kFallaNotaDolares;
-  if (c.destino == Destino::Fiscal && c.pago == Pago::Tarjeta && tiene(Renglon::Peso))
-    return kFallaNotaEtiquetaPesoTarjeta;
   if (c.destino == Destino::Fiscal && c.dto == Dto::Linea && tiene(Renglon::U20))
     return kFallaNotaCentavoDescuentoLinea;
   if (c.letra == Letra::A && c.destino == Destino::Fiscal && c.pago == Pago::Tarjeta &&

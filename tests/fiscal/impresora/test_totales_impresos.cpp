@@ -287,6 +287,53 @@ TEST_F(TotalesImpresos, LoQueVaConDosDecimalesSeRedondeaAlCentavo) {
   EXPECT_EQ(Col("FC", clave, "IMPORTE"), Monto("3618,57"));
 }
 
+// A card surcharge whose stored net has three decimals, as a note that gives
+// back the surcharge of a weighed line in proportion stores it (853,337 of
+// 1032,54 with VAT): the net is read as the number it is, never as a text
+// whose point could be taken for a thousands separator, so the letter A
+// surcharge prints at 853.34 and the printer charges the stored total.
+struct CasoRecargoTresDecimales {
+  const char* nombre;
+  const char* tc;
+};
+
+class RecargoTresDecimales : public TotalesImpresos,
+                             public ::testing::WithParamInterface<CasoRecargoTresDecimales> {};
+
+TEST_P(RecargoTresDecimales, ElNetoSeLeeComoNumero) {
+  const CasoRecargoTresDecimales& c = GetParam();
+  const std::string clave = "000100000075A";
+  // 0,735 kg at 14048,10 the kg with VAT (8533,35 net) and the surcharge:
+  // 10325,35 + 1032,54.
+  Cabecera(c.tc, clave, 11357.89, kKiosco,
+           {{"NetoGravado", 9386.69}, {"Importe_S_IVA", 9386.69}, {"ImporteIVA", 1971.20}});
+  Articulo(c.tc, clave, "Jamon", 0.735, 14048.10, 11610);
+  Observacion(c.tc, clave, "Recargo", 1032.54, 853.337);
+  auto p = Pedido(c.tc, clave);
+  if (std::string(c.tc) == "NC")
+    p.CpteAsociado = "0001-00000001";
+  else
+    p.ImporteEfectivo = Monto("11357,89");
+  operador.FallaSiInesperado(false);
+  const auto ordenes = Imprime(p);
+  bool recargo = false;
+  for (const std::string& o : ordenes)
+    recargo = recargo || o == "ImprimeItem(\"RECARGO\", 1, 853.34, 21, 0)";
+  EXPECT_TRUE(recargo) << ::testing::PrintToString(ordenes);
+  EXPECT_FALSE(p.Error);
+  ASSERT_FALSE(sim->Documentos().empty());
+  EXPECT_FALSE(sim->Documentos().back().cancelado);
+  const TipoImporte diferencia = sim->Documentos().back().total - Monto("11357,89");
+  EXPECT_LE(std::abs(diferencia.ToDouble()), 0.01) << sim->Documentos().back().total.Texto();
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, RecargoTresDecimales,
+                         ::testing::Values(CasoRecargoTresDecimales{"FacturaA", "FC"},
+                                           CasoRecargoTresDecimales{"NotaDeCreditoA", "NC"}),
+                         [](const ::testing::TestParamInfo<CasoRecargoTresDecimales>& i) {
+                           return std::string(i.param.nombre);
+                         });
+
 // A discounted or weighed line keeps its four decimals.
 TEST_F(TotalesImpresos, LoDescontadoYLoPesadoConservanCuatroDecimales) {
   const std::string clave = "000100000074A";
