@@ -55,4 +55,8 @@ std::string TextoPunto(const Variant& valor) {
 
 TipoImporte Moneda(std::string_view texto) { return gUtil().TextoAMoneda(texto); }
 
+TipoImporte ImporteDe(const Variant& valor) {
+  return valor.EsNumero() ? valor.ComoImporte() : Moneda(TextoPunto(valor));
+}
+
 }  // namespace fiscal_p

@@ -34,5 +34,8 @@ std::string TextoPunto(const Variant& valor);
 std::string TextoPunto(TipoImporte valor);
 // A number text read as a four-decimal amount (ClsUtiles::TextoAMoneda).
 TipoImporte Moneda(std::string_view texto);
+// A stored amount as the number it is. Through its text with a point, an
+// amount kept with three decimals (853.337) would read as thousands (853337).
+TipoImporte ImporteDe(const Variant& valor);
 
 }  // namespace fiscal_p

@@ -147,8 +147,8 @@ void ImpresionFiscal::ImprimeComprobante() {
     cotizacion_ = enPesos_ ? TipoImporte::FromDouble(1) : cpte_->Cotizacion;
   }
   S([&] {
-    percepcionIB_ = Pesos(Moneda(TextoPunto(Columna("RETIBR_Importe")))).Redondea(2);
-    percepcionIVA_ = Pesos(Moneda(TextoPunto(Columna("RetIVA_importe")))).Redondea(2);
+    percepcionIB_ = Pesos(ImporteDe(Columna("RETIBR_Importe"))).Redondea(2);
+    percepcionIVA_ = Pesos(ImporteDe(Columna("RetIVA_importe"))).Redondea(2);
   });
   sucursal_ = cpte_->Clave.Sucursal;
   numero_ = cpte_->Clave.Numero;

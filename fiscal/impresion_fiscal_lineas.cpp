@@ -31,12 +31,6 @@ std::string Formatea(std::string texto, int16_t enteros, int16_t decimales) {
   return Rt_PrnFiscalH::FormateaNumeroFiscal(texto, enteros, decimales);
 }
 
-// A stored amount as the number it is. Through its text with a point, a net
-// kept with three decimals (853.337) would read as thousands (853337).
-TipoImporte ImporteDe(const Variant& v) {
-  return v.EsNumero() ? v.ComoImporte() : Moneda(TextoPunto(v));
-}
-
 bool Bandera(const std::string& campo) { return MayusculasAscii(Recorta(campo)) == "S"; }
 
 // What the printer prints for an item: the quantity times the price, to the
@@ -571,8 +565,8 @@ double ImpresionFiscal::FactorLineas() {
   const double descontado = base > 0 ? pedido_.ImporteDescuento.ToDouble() / base.ToDouble() : 0;
   const double lineas = cobrado.ToDouble() * (1 - descontado);
   const TipoImporte total = Columna("Importe").ComoImporte() -
-                            Moneda(TextoPunto(Columna("RETIBR_Importe"))) -
-                            Moneda(TextoPunto(Columna("RetIVA_importe")));
+                            ImporteDe(Columna("RETIBR_Importe")) -
+                            ImporteDe(Columna("RetIVA_importe"));
   const double tasa = cotizacion_.ToDouble();
   if (lineas <= 0 || total <= 0) return tasa;
   return tasa * total.ToDouble() / lineas;
