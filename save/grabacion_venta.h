@@ -171,6 +171,7 @@ class GrabacionVenta {
   // The collection voucher of a paid sale, as its routine leaves it.
   struct Cobranza {
     std::string Tipo, Clave, TipoEquivalente, TipoReg;
+    std::string LadoCliente = "H";  // the customer's side in its entry: "D" on a refund
     int32_t NroAsiento = 0;
     int16_t Secuencia = 0;
     TipoImporte Efectivo, Vuelto, Cheques, Tarjetas;

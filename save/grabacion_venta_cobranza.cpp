@@ -125,6 +125,7 @@ GrabacionVenta::Cobranza GrabacionVenta::ComponeCobranza(const Valores& v, Numer
   a.SinColumnasLibro = true;
 
   const std::string ladoCliente = credito ? "D" : "H", ladoPago = credito ? "H" : "D";
+  c.LadoCliente = ladoCliente;
   DatosFilaAsiento cliente;
   cliente.Cuenta = v.cuenta;
   cliente.SucursalCuenta = TextoNumeroSql(ValorNumerico(estado_.Campo("SucursalCuenta")));

@@ -181,7 +181,11 @@ void GrabacionVenta::ImpresionFiscal(const Valores& v) {
       DatosFilaAsiento redondeo;
       redondeo.Cuenta = Cfg("CompraCuentaRedondeo");
       if (redondeo.Cuenta.empty()) redondeo.Cuenta = Cfg("CuentaDesCuentosOtorgados");
-      redondeo.DebeHaber = ajuste > 0 ? "D" : "H";
+      // The customer's row moved by the adjustment on its own side (the
+      // credit of a receipt, the debit of a refund): the rounding row takes
+      // the side that keeps the entry balanced.
+      const bool clienteAlHaber = cobranza_->LadoCliente != "D";
+      redondeo.DebeHaber = (ajuste > 0) == clienteAlHaber ? "D" : "H";
       redondeo.Importe = ajuste < 0 ? -ajuste : ajuste;
       redondeo.Moneda = v.codigoMoneda;
       redondeo.Cotizacion = v.cotizacion;

@@ -254,15 +254,15 @@ const char* FallaConocida(const Caso& c) {
 // notes are skipped with the fault's text.
 //
 // On the fiscal printer the stored note takes the printer's totals of its
-// own lines: the note that returns an invoice's last goods cannot take what
-// many earlier notes (an invoice with a general discount and a card's
-// surcharge, credited in some seventy notes) left of it by their rounding,
-// the invoice is left open by those cents, and the refund, worked out on
-// the rest, does not match the stored note.
+// own lines: the note that returns an invoice's last goods (an invoice with
+// a general discount and a card's surcharge, credited in some seventy notes)
+// works out the rest, 6.113,29, and the printer's adjustment rewrites it to
+// its own item-by-item total, 6.113,15, so the notes credit 0,14 less than
+// the invoice charged, in total and in VAT.
 constexpr const char* kFallaNotaRestoImpresora =
     "falla conocida: ultima nota de muchas en el controlador fiscal (el comprobante toma los "
-    "importes de la impresora y no lo que las notas anteriores dejaron de la factura: queda "
-    "abierta por los centavos que redondearon y la devolucion no coincide con la nota)";
+    "importes de la impresora y no lo que las notas anteriores dejaron de la factura: las "
+    "notas acreditan y devuelven los centavos que redondearon menos que la factura)";
 
 // Found by the matrix itself: the notes of an invoice on the fiscal printer
 // with a line discount over 20 units: the last note credits a cent more
@@ -272,17 +272,13 @@ constexpr const char* kFallaNotaCentavoDescuentoLinea =
     "controlador fiscal (acreditan un centavo mas que la factura)";
 
 // The notes of a letter A invoice with a line discount and a card's
-// surcharge on the fiscal printer: the first (1 unit and its share of the
-// surcharge) is stored 5.930,28 and printed 5.930,27, and the entry of its
-// refund does not balance (its rounding row of 0,01 on the debit side); the
-// last takes the invoice's rest of VAT (929,20) where the printer works it
-// item by item (929,21). A cent depends on the amounts: the combination
-// where it showed.
+// surcharge on the fiscal printer: the last takes the invoice's rest of VAT
+// (929,20) where the printer works it item by item (929,21). A cent depends
+// on the amounts: the combination where it showed.
 constexpr const char* kFallaNotaRestoIvaImpreso =
     "falla conocida: notas de una factura A con descuento en el renglon y recargo de tarjeta en "
-    "el controlador fiscal (la primera se imprime un centavo por debajo de lo guardado y el "
-    "asiento de su devolucion no balancea; la ultima toma el resto del IVA de la factura, un "
-    "centavo aparte del impreso)";
+    "el controlador fiscal (la ultima toma el resto del IVA de la factura, un centavo aparte del "
+    "impreso)";
 
 const char* FallaConocidaNotas(const Caso& c) {
   const bool general = c.dto == Dto::General || c.dto == Dto::Ambos;

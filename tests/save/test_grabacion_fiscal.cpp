@@ -429,6 +429,63 @@ TEST_F(GrabacionFiscal, ElCentavoDelControladorAjustaLoGuardado) {
   EXPECT_TRUE(operador.SinPendientes());
 }
 
+// The same three lines on an invoice paid in cash and on a credit note
+// refunded in cash: the printer closes a cent under the stored total and the
+// collection follows it. The customer's row of a receipt is a credit and that
+// of a refund a debit, so the rounding row stands on the side that keeps each
+// entry balanced.
+class RedondeoDeLaCobranza : public GrabacionFiscal,
+                             public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RedondeoDeLaCobranza, ElAsientoDeLaCobranzaAjustadaBalancea) {
+  const auto imp = [](const char* t) { return TipoImporte::FromTexto(t); };
+  const std::string tc = GetParam();
+  auto v = VentaContado(0, false, tc);
+  for (const char* codigo : {"1001", "1002", "1003"})
+    UnaUnidad(*v, Articulo(codigo), std::string("ARTICULO ") + codigo, "50", "122,22", "101,01");
+  clsTotales& t = v->totales;
+  t.mRepuestosSinIVA = t.mNetoGravado = t.mNetoGravado1CDto = imp("303,03");
+  t.mImporteIVA = imp("63,64");
+  t.mTotal = t.mTotalDebitos = imp("366,67");
+  v->pagos.push_back(PagoEfectivo(t.mTotal));
+  t.mTienePagos = true;
+  t.mTotalCobrado = t.mTotal;
+  v->estado.PEnControladorFiscal = true;
+  if (tc == "NC") operador.RespondeTexto("0001-00000077", "INGRESE EL NRO FACTURA APLICADA:");
+
+  const ResultadoGrabacion r = Graba(*v);
+  ASSERT_TRUE(r.Guardado);
+  EXPECT_FALSE(r.HayError);
+  EXPECT_EQ(t.mTotal, imp("366,66"));
+  ASSERT_EQ(r.TipoCobranza, "CBCT");
+  ASSERT_FALSE(r.ClaveCobranza.empty());
+  const auto lado = [&](const char* dh) {
+    return Valor("SELECT SUM(IMPORTE) FROM MV_ASIENTOS WHERE TC = " +
+                 DB_Dll::SQLValue(r.TipoCobranza) + " AND SUCURSAL || NUMERO || LETRA = " +
+                 DB_Dll::SQLValue(r.ClaveCobranza) + " AND [DEBE-HABER] = '" + dh + "'")
+        .ComoImporte();
+  };
+  // What left or entered the till: the 366.67 collected, on the side of the
+  // means; the voucher's entry, rebuilt at the printed total, balances too.
+  EXPECT_EQ(lado("D"), imp("366,67"));
+  EXPECT_EQ(lado("H"), imp("366,67"));
+  EXPECT_EQ(Valor("SELECT SUM(CASE WHEN [DEBE-HABER] = 'D' THEN IMPORTE ELSE -IMPORTE END) "
+                  "FROM MV_ASIENTOS WHERE TC = " +
+                  DB_Dll::SQLValue(tc) +
+                  " AND SUCURSAL || NUMERO || LETRA = " + DB_Dll::SQLValue(r.Clave()))
+                .ComoImporte(),
+            imp("0"));
+  EXPECT_TRUE(operador.SinPendientes());
+  const CifrasContables cifras = ChequeosContables(cnn).Todos();
+  EXPECT_EQ(cifras.Fallas(), 0) << cifras.Tabla();
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, RedondeoDeLaCobranza, ::testing::Values("FC", "NC"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           return std::string(i.param) == "NC" ? "DevolucionDeNota"
+                                                               : "ReciboDeFactura";
+                         });
+
 // Forty lines of 122.22 with VAT stored at 4,040.50 net and 848.50 of VAT
 // (4,889.00); the printer takes each line at 122.22 and closes at 4,888.80,
 // net 4,040.40 and VAT 848.40, ten cents of net away. The voucher adjusted to
