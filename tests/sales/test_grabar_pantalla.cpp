@@ -1163,9 +1163,10 @@ class NotaDeFactura : public GrabarVenta {
  protected:
   // An invoice A of C0001 stored without its payment: 1001 at 2.504,70, 1002
   // at 5.674,90 and 1001 again at 10 % off, one 1001 already taken back by an
-  // earlier note. Its key begins with `prefijo` and ends in the case's number;
-  // the earlier note's with `prefijoNota`.
-  std::string FacturaConNotaAnterior(const char* prefijo, const char* prefijoNota, int caso) {
+  // earlier note unless `conNota` is false. Its key begins with `prefijo` and
+  // ends in the case's number; the earlier note's with `prefijoNota`.
+  std::string FacturaConNotaAnterior(const char* prefijo, const char* prefijoNota, int caso,
+                                     bool conNota = true) {
     char clave[16];
     std::snprintf(clave, sizeof clave, "%s%04dA", prefijo, caso);
     const std::string factura = clave;
@@ -1186,6 +1187,7 @@ class NotaDeFactura : public GrabarVenta {
           DB_Dll::SQLValue(factura) + ", 0, " + DB_Dll::SQLValue(std::string(l.articulo)) +
           ", 'ARTICULO', 'UN', 1, " + std::to_string(l.porcDto) + ", " + std::to_string(l.importe) +
           ", " + std::to_string(l.sinIva) + ", '0', 21)");
+    if (!conNota) return factura;
     const std::string anterior = std::string(prefijoNota) + factura.substr(8, 4) + "A";
     Ejecutar(
         "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, IMPORTE, ANULADA, "
@@ -1546,38 +1548,7 @@ TEST_F(NotaDeFactura, UnArticuloEnDosLineasSeDevuelveACadaPrecio) {
   int n = 0;
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);
-    char clave[16];
-    std::snprintf(clave, sizeof clave, "00019998%04dA", ++n);
-    const std::string factura = clave;
-    Ejecutar(
-        "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, NOMBRE, IMPORTE, "
-        "ANULADA) VALUES ('FC', " +
-        DB_Dll::SQLValue(factura) + ", 0, 'C0001', 'CLIENTE', 10433.83, 0)");
-    const struct {
-      const char* articulo;
-      double importe, sinIva, porcDto;
-    } lineas[] = {
-        {"1001", 2504.70, 2070, 0}, {"1002", 5674.90, 4690, 0}, {"1001", 2504.70, 2070, 10}};
-    for (const auto& l : lineas)
-      Ejecutar(
-          "INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, IdArticulo, "
-          "Descripcion, IdUnidad, Cantidad, PorcDto, Importe, Importe_S_IVA, Exento, AlicIVA) "
-          "VALUES ('FC', " +
-          DB_Dll::SQLValue(factura) + ", 0, " + DB_Dll::SQLValue(std::string(l.articulo)) +
-          ", 'ARTICULO', 'UN', 1, " + std::to_string(l.porcDto) + ", " + std::to_string(l.importe) +
-          ", " + std::to_string(l.sinIva) + ", '0', 21)");
-    if (c.notaAnterior) {
-      const std::string anterior = "00019997" + factura.substr(8, 4) + "A";
-      Ejecutar(
-          "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, IMPORTE, ANULADA, "
-          "TCORIGEN, COMPROBANTEORIGEN) VALUES ('NC', " +
-          DB_Dll::SQLValue(anterior) + ", 0, 'C0001', -2504.70, 0, 'FC', " +
-          DB_Dll::SQLValue(factura) + ")");
-      Ejecutar(
-          "INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, IdArticulo, Cantidad, "
-          "PorcDto, Importe, Importe_S_IVA, Exento, AlicIVA) VALUES ('NC', " +
-          DB_Dll::SQLValue(anterior) + ", 0, '1001', 1, 0, 2504.70, 2070, '0', 21)");
-    }
+    const std::string factura = FacturaConNotaAnterior("00019998", "00019997", ++n, c.notaAnterior);
     operador.Limpia();
     // The invoice was stored without its payment: the note settles it first.
     operador.Responde(msg::OK, "se aplica primero a ella");
