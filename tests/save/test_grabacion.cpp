@@ -136,92 +136,67 @@ TEST_F(Grabacion, UnaVentaEnDolaresAsientaPesosEnCentavos) {
               0, 1e-9);
 }
 
-// A sale in dollars whose header's net stands a cent of dollars from its
-// sales row less its discount (the header worked from the total with VAT,
-// the row from the line): 101,00 less 10,10 of discount is 90,90, the header
-// holds 90,91 net and 19,09 VAT, 110,00 in all. A cent of dollars is 10,76
-// pesos at 1.075,50: no rounding. The customer's row is the total at the
-// rate (118.305,00), the VAT its own at the rate, nothing goes to the
-// rounding account, and the sales row takes what makes the entry balance.
-TEST_F(Grabacion, UnaVentaEnDolaresNoLlevaDolaresALaCuentaDeRedondeo) {
-  gUsaMultiplesMonedas = true;
-  auto v = VentaContado(1, false);
-  v->estado.FijaCampo("FECHA", "15/12/2026");
-  v->estado.lblDescVencimiento = "15/12/2026";
-  v->estado.CmbMonedaVisible = true;
-  v->estado.IndiceMoneda = 1;
-  clsTotales& t = v->totales;
-  t.mImporteDescuento = TipoImporte::FromTexto("10,10");
-  t.mNetoGravado = TipoImporte::FromTexto("90,91");
-  t.mNetoGravado1CDto = t.mNetoGravado;
-  t.mImporteIVA = TipoImporte::FromTexto("19,09");
-  t.mTotal = TipoImporte::FromTexto("110");
-  t.mTotalDebitos = t.mTotal;
-  const ResultadoGrabacion r = Graba(*v);
-  gUsaMultiplesMonedas = false;
-  ASSERT_TRUE(r.Guardado);
-  const std::string asiento =
-      "TC = 'FC' AND SUCURSAL || NUMERO || LETRA = " + DB_Dll::SQLValue(r.Clave());
-  const auto importe = [&](const char* cuenta) {
-    return Valor(
-               "SELECT COALESCE(SUM(CASE WHEN [DEBE-HABER] = 'D' THEN IMPORTE ELSE -IMPORTE "
-               "END), 0) FROM MV_ASIENTOS WHERE CUENTA = '" +
-               std::string(cuenta) + "' AND " + asiento)
-        .ComoDoble();
+// A sale in dollars whose header's net stands dollar cents from its sales
+// row less its discount (101,00 less 10,10 is 90,90): a cent of dollars is
+// 10,76 pesos at 1.075,50, so no rounding row takes it. With many units each
+// unit's net and price with VAT are turned at the rate and rounded apart,
+// and the header's net, worked from the prices shown, stands many cents of
+// dollars from the row (91,29 net and 19,17 VAT). Either way the customer's
+// row is the total at the rate, the VAT and the discount their own at the
+// rate, the sales row books the header's net (the discount added back),
+// nothing goes to the rounding account and the entry balances.
+TEST_F(Grabacion, UnaVentaEnDolaresAsientaSuCabeceraSinRedondeo) {
+  const struct {
+    const char* nombre;
+    const char* neto;
+    const char* iva;
+    const char* total;
+    double ventas;  // the sales row, in dollars
+  } casos[] = {
+      {"a cent from its row", "90,91", "19,09", "110", 101.01},
+      {"many units", "91,29", "19,17", "110,46", 101.39},
   };
-  EXPECT_NEAR(importe("C0000"), 118305.00, 1e-9) << "the customer's row: 110,00 at the rate";
-  EXPECT_NEAR(importe("2101"), -19.09 * 1075.5, 0.0051) << "the VAT: 19,09 at the rate";
-  EXPECT_EQ(Cuenta("MV_ASIENTOS", asiento + " AND CUENTA = '5901'"), 0) << "the rounding account";
-  EXPECT_NEAR(Valor("SELECT SUM(CASE WHEN [DEBE-HABER] = 'D' THEN IMPORTE ELSE -IMPORTE END) FROM "
-                    "MV_ASIENTOS WHERE " +
-                    asiento)
-                  .ComoDoble(),
-              0, 1e-9);
-}
-
-// A sale in dollars of many units: each unit's net and price with VAT are
-// turned at the rate and rounded apart, so the header's net, worked from the
-// prices shown, stands many cents of dollars from the sales row less the
-// discount (101,00 less 10,10 is 90,90; the header holds 91,29 net and
-// 19,17 VAT, 110,46 in all). The entry books what the header says was sold
-// and is saved: sales 101,39, the discount 10,10, the VAT and the customer's
-// total, each at the rate, balanced, nothing on the rounding account.
-TEST_F(Grabacion, UnaVentaEnDolaresDeMuchasUnidadesAsientaLaCabecera) {
-  gUsaMultiplesMonedas = true;
-  auto v = VentaContado(1, false);
-  v->estado.FijaCampo("FECHA", "15/12/2026");
-  v->estado.lblDescVencimiento = "15/12/2026";
-  v->estado.CmbMonedaVisible = true;
-  v->estado.IndiceMoneda = 1;
-  clsTotales& t = v->totales;
-  t.mImporteDescuento = TipoImporte::FromTexto("10,10");
-  t.mNetoGravado = TipoImporte::FromTexto("91,29");
-  t.mNetoGravado1CDto = t.mNetoGravado;
-  t.mImporteIVA = TipoImporte::FromTexto("19,17");
-  t.mTotal = TipoImporte::FromTexto("110,46");
-  t.mTotalDebitos = t.mTotal;
-  const ResultadoGrabacion r = Graba(*v);
-  gUsaMultiplesMonedas = false;
-  ASSERT_TRUE(r.Guardado);
-  const std::string asiento =
-      "TC = 'FC' AND SUCURSAL || NUMERO || LETRA = " + DB_Dll::SQLValue(r.Clave());
-  const auto importe = [&](const char* cuenta) {
-    return Valor(
-               "SELECT COALESCE(SUM(CASE WHEN [DEBE-HABER] = 'D' THEN IMPORTE ELSE -IMPORTE "
-               "END), 0) FROM MV_ASIENTOS WHERE CUENTA = '" +
-               std::string(cuenta) + "' AND " + asiento)
-        .ComoDoble();
-  };
-  EXPECT_NEAR(importe("C0000"), 110.46 * 1075.5, 1e-6) << "the customer's row at the rate";
-  EXPECT_NEAR(importe("2101"), -19.17 * 1075.5, 0.0051) << "the VAT at the rate";
-  EXPECT_NEAR(importe("4102"), 10.10 * 1075.5, 0.0051) << "the discount at the rate";
-  EXPECT_NEAR(importe("4101"), -101.39 * 1075.5, 0.02) << "the sales row: the header's net";
-  EXPECT_EQ(Cuenta("MV_ASIENTOS", asiento + " AND CUENTA = '5901'"), 0) << "the rounding account";
-  EXPECT_NEAR(Valor("SELECT SUM(CASE WHEN [DEBE-HABER] = 'D' THEN IMPORTE ELSE -IMPORTE END) FROM "
-                    "MV_ASIENTOS WHERE " +
-                    asiento)
-                  .ComoDoble(),
-              0, 1e-9);
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    gUsaMultiplesMonedas = true;
+    auto v = VentaContado(1, false);
+    v->estado.FijaCampo("FECHA", "15/12/2026");
+    v->estado.lblDescVencimiento = "15/12/2026";
+    v->estado.CmbMonedaVisible = true;
+    v->estado.IndiceMoneda = 1;
+    clsTotales& t = v->totales;
+    t.mImporteDescuento = TipoImporte::FromTexto("10,10");
+    t.mNetoGravado = TipoImporte::FromTexto(c.neto);
+    t.mNetoGravado1CDto = t.mNetoGravado;
+    t.mImporteIVA = TipoImporte::FromTexto(c.iva);
+    t.mTotal = TipoImporte::FromTexto(c.total);
+    t.mTotalDebitos = t.mTotal;
+    const ResultadoGrabacion r = Graba(*v);
+    gUsaMultiplesMonedas = false;
+    ASSERT_TRUE(r.Guardado);
+    const std::string asiento =
+        "TC = 'FC' AND SUCURSAL || NUMERO || LETRA = " + DB_Dll::SQLValue(r.Clave());
+    const auto importe = [&](const char* cuenta) {
+      return Valor(
+                 "SELECT COALESCE(SUM(CASE WHEN [DEBE-HABER] = 'D' THEN IMPORTE ELSE -IMPORTE "
+                 "END), 0) FROM MV_ASIENTOS WHERE CUENTA = '" +
+                 std::string(cuenta) + "' AND " + asiento)
+          .ComoDoble();
+    };
+    const double cotizacion = 1075.5;
+    EXPECT_NEAR(importe("C0000"), TipoImporte::FromTexto(c.total).ToDouble() * cotizacion, 1e-6)
+        << "the customer's row: the total at the rate";
+    EXPECT_NEAR(importe("2101"), -TipoImporte::FromTexto(c.iva).ToDouble() * cotizacion, 0.0051)
+        << "the VAT at the rate";
+    EXPECT_NEAR(importe("4102"), 10.10 * cotizacion, 0.0051) << "the discount at the rate";
+    EXPECT_NEAR(importe("4101"), -c.ventas * cotizacion, 0.02) << "the sales row";
+    EXPECT_EQ(Cuenta("MV_ASIENTOS", asiento + " AND CUENTA = '5901'"), 0) << "the rounding account";
+    EXPECT_NEAR(Valor("SELECT SUM(CASE WHEN [DEBE-HABER] = 'D' THEN IMPORTE ELSE -IMPORTE END) "
+                      "FROM MV_ASIENTOS WHERE " +
+                      asiento)
+                    .ComoDoble(),
+                0, 1e-9);
+  }
 }
 
 // The action row travels in the save's batch: stamped with the save's
