@@ -67,7 +67,12 @@ ClsCmnCptesGrillas& FrmMvTrakos::CmnCptes() {
 }
 
 // The checks read the totals the save command totals with: one object.
-clsTotales& FrmMvTrakos::Totales() { return TotalesComando(); }
+clsTotales& FrmMvTrakos::Totales() {
+  // The totals work each line in the voucher's currency, as it stands now.
+  clsTotales& t = TotalesComando();
+  t.MonedaDelComprobante(MonedaCpte);
+  return t;
+}
 GrillasVenta& FrmMvTrakos::Grillas() {
   if (!grillas_) {
     grillas_ = std::make_unique<GrillasVenta>(*this, [this]() -> clsTotales& { return Totales(); });

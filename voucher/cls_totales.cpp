@@ -207,6 +207,11 @@ TipoImporte clsTotales::ImporteConIva(TipoImporte Importe, double Alic) const {
   return Importe + DeDoble(Importe.ToDouble() * Alic / 100);
 }
 
+void clsTotales::MonedaDelComprobante(const std::string& codigo) {
+  const std::string c = Recorta(codigo);
+  enOtraMoneda_ = !c.empty() && c != "0" && c != "1";
+}
+
 TipoImporte clsTotales::ImporteSinAlicIva(TipoImporte Importe, double Alic) const {
   return DeDoble(Importe.ToDouble() / (Alic / 100 + 1));
 }

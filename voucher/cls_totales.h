@@ -227,6 +227,10 @@ class clsTotales {
   // Final prices as the class uses them (the setting overridden by the
   // program's role).
   bool PreciosFinales() const { return mPreciosFinales; }
+  // The voucher's currency ("1", empty or "0" the local one): a line in
+  // another currency whose net to the cent would not give its amount at
+  // the price shown takes that price less its VAT, at four decimals.
+  void MonedaDelComprobante(const std::string& codigo);
 
  private:
   // The general discount read back from the screen made what the rates'
@@ -292,4 +296,5 @@ class clsTotales {
   bool mMaestroArticuloConIVA = false;
   bool mCompraSoloLoDeLista = false;
   bool mCompraImporteListaBruto = false;
+  bool enOtraMoneda_ = false;
 };

@@ -2,6 +2,8 @@
 // the line changed. They decide the unit price shown (with or without VAT by
 // letter and exemptions), the line amount, the discount and the line total
 // with taxes, and write them back into the grid as texts.
+#include <cmath>
+
 #include "platform/tabla_celdas.h"
 #include "session/mod_global.h"
 #include "voucher/cls_totales.h"
@@ -140,6 +142,31 @@ void clsTotales::TotalizaLineaArticulos(TablaCeldas& g, int Linea, std::string& 
       if (!conIva || mPreciosFinalesNeto)
         g.SetTextMatrix(Linea, ColArticulos::Importe_S_IVA,
                         FmtMoneda(celda(ColArticulos::Importe_S_IVA), d3()));
+    });
+    // In another currency the converted net, to the cent, seldom gives a
+    // price with VAT to the cent (the yerba's 4,36 dollars net is 5,2756,
+    // shown 5,28), and 100 units would charge 528,00 on a net of 436,00.
+    // Where the net to the cent does not give the line's amount at the
+    // price shown, the net is that price less its VAT, at four decimals
+    // (4,3636), so the line's net and VAT, the stored line's and the
+    // header's add up to it, and a note of the line credits what it
+    // charged; a net to the cent that gives it stays.
+    p([&] {
+      if (!enOtraMoneda_ || !conIva || mPreciosFinalesNeto || exento || EsExentoDeIvaArticulos ||
+          ajustes_.Maderera)
+        return;
+      const TipoImporte mostrado = Moneda(celda(ColArticulos::Importe));
+      const double unidades = cantidad == 0 ? 1 : std::fabs(cantidad);
+      const TipoImporte alCentavo = Redondea(ImporteSinAlicIva(mostrado, tasa), -1);
+      const TipoImporte lineaAlCentavo =
+          Redondea(DeDoble(ImporteConIva(alCentavo, tasa).ToDouble() * unidades), -1);
+      if (lineaAlCentavo == Redondea(DeDoble(mostrado.ToDouble() * unidades), -1))
+        precioSinIva = alCentavo;
+      else
+        precioSinIva = ImporteSinAlicIva(mostrado, tasa);
+      g.SetTextMatrix(Linea, ColArticulos::Importe_S_IVA, precioSinIva.Texto());
+      dtoUnitario = ImportePorcentajeDto(precioSinIva, Doble(celda(ColArticulos::PorcDto)));
+      g.SetTextMatrix(Linea, ColArticulos::ImporteDto, dtoUnitario.Texto());
     });
   }
 

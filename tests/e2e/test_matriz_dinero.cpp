@@ -208,15 +208,6 @@ const char* RechazoDe(const Caso& c) {
 // text. Clear a rule once its fault is mended, and the rows it covered run
 // (MATRIZ_SIN_MARCAS=1 runs them all first, to see which hold).
 //
-// Found by the matrix itself: a voucher in dollars of many units is saved
-// (its entry books the header's net), but the header's figures, worked by
-// the totals screen from the prices with VAT, stand dollar cents from its
-// lines' (over 20 units a VAT of 27,78 whose lines add 27,77; over 100
-// units 91,73 against 91,64); over 100 units the customer's row also
-// stands a cent from the stored total at the rate.
-constexpr const char* kFallaDolaresMuchasUnidades =
-    "falla conocida: comprobante en dolares de muchas unidades (se graba, pero la cabecera se "
-    "aparta de sus renglones en centavos de dolar: subtotal e IVA de cada tasa)";
 // An invoice of letter B on the fiscal printer, on account or in dollars,
 // goes to the printer like any other: the print settings send the invoice
 // of either letter there, and each run of its own checks that the printer
@@ -229,21 +220,27 @@ constexpr const char* kFallaDolaresMuchasUnidades =
 constexpr const char* kFallaDolaresImpresos =
     "falla conocida: factura en dolares en el controlador fiscal (imprime centavos fuera del "
     "total guardado a su cotizacion, y el IVA de cada tasa fuera del de la cabecera)";
-// Found by the matrix itself: a note of an invoice in dollars credits a
-// dollar cent away from its goods' share, and the invoice is left open by
-// that cent.
-constexpr const char* kFallaNotaDolares =
-    "falla conocida: nota de una factura en dolares (acredita un centavo de dolar distinto de la "
-    "parte de sus bienes y la factura queda abierta por el)";
+// Found by the matrix itself: on letter A the note of one unit of a dollar
+// invoice with a discount stands a dollar cent from its share: with a
+// general discount it credits 4,74 where the invoice charged 5,28 less
+// 10 % (4,752); with a line discount (20 units of 1003 at 5 % off) its
+// header's VAT is 1,19 where its line's is 1,195.
+constexpr const char* kFallaNotaDolaresDescuento =
+    "falla conocida: nota A de una factura en dolares con descuento (un centavo de dolar aparte "
+    "de su parte: 4,74 por 4,752 con descuento general; IVA 1,19 por 1,195 de su renglon con "
+    "descuento de renglon)";
+// Found by the matrix itself: the note of a dollar invoice with internal
+// taxes moves the customer's balance view a peso cent away from the ledger
+// account.
+constexpr const char* kFallaNotaDolaresInternos =
+    "falla conocida: nota de una factura en dolares con impuestos internos (la vista de saldos "
+    "del cliente se aparta un centavo de la cuenta del mayor)";
 
 const char* FallaConocida(const Caso& c) {
-  const auto tiene = [&](Renglon r) {
-    return std::find(c.renglones.begin(), c.renglones.end(), r) != c.renglones.end();
-  };
   if (c.moneda == Moneda::Dolares) {
     // The entry of every voucher in dollars is in pesos at its rate, the
-    // customer's row its total at the rate: the rows below show other faults.
-    if (tiene(Renglon::U20) || tiene(Renglon::U100)) return kFallaDolaresMuchasUnidades;
+    // customer's row its total at the rate, and the header's net and VAT
+    // its lines' of any number of units: the rows below show other faults.
     if (c.destino == Destino::Electronico) return nullptr;
     return kFallaDolaresImpresos;
   }
@@ -287,7 +284,9 @@ const char* FallaConocidaNotas(const Caso& c) {
   };
   if (c.destino == Destino::Fiscal && general && c.pago == Pago::Tarjeta)
     return kFallaNotaRestoImpresora;
-  if (c.moneda == Moneda::Dolares) return kFallaNotaDolares;
+  if (c.moneda == Moneda::Dolares && c.letra == Letra::A && c.dto != Dto::Ninguno)
+    return kFallaNotaDolaresDescuento;
+  if (c.moneda == Moneda::Dolares && tiene(Renglon::Internos)) return kFallaNotaDolaresInternos;
   if (c.destino == Destino::Fiscal && c.dto == Dto::Linea && tiene(Renglon::U20))
     return kFallaNotaCentavoDescuentoLinea;
   if (c.letra == Letra::A && c.destino == Destino::Fiscal && c.pago == Pago::Tarjeta &&

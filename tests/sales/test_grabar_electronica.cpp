@@ -12,6 +12,7 @@
 #include "data/db_dll.h"
 #include "fiscal/afip/mod_wsfe_afip.h"
 #include "fiscal/afip/simulador/simulador_afip.h"
+#include "lookup/lib_frmcons3.h"
 #include "payment/frmmvtrakostotales.h"
 #include "platform/forms/grilla.h"
 #include "platform/forms/tipos_formulario.h"
@@ -469,6 +470,68 @@ TEST_F(GrabarEnMonedas, UnaNotaDelConsumidorFinalASuFacturaEnDolaresSeAplicaALaF
   // Nothing paid back: no receipt, no till voucher.
   EXPECT_TRUE(n.UltimaGrabacion.ClaveCobranza.empty());
   EXPECT_EQ(Numero("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC <> 'FC' AND TC <> 'NC'"), caja);
+}
+
+// A line of 100 units in dollars: the yerba of 5.674,90 with VAT is 5,28 at
+// 1.075,50, whose net is 4,3636 (never 4,36: 100 of them with VAT are
+// 527,56, not 528,00). The stored voucher's net and VAT are its lines' to
+// the cent, and a note of 10 of them naming the invoice credits a tenth of
+// what it charged.
+TEST_F(GrabarEnMonedas, CienUnidadesEnDolaresSumanSusRenglonesYLaNotaAcreditaSuParte) {
+  const auto de = [](const FrmMvTrakos& f) {
+    return " WHERE TC = " + DB_Dll::SQLValue(f.UltimaGrabacion.TC) +
+           " AND IDCOMPROBANTE = " + DB_Dll::SQLValue(f.UltimaGrabacion.Clave());
+  };
+  const auto graba = [&](FrmMvTrakos& f, const std::string& tipo, const std::string& factura) {
+    // The sale condition list, when it shows: on account.
+    host.AlMostrarModal("Lib_FrmCons3", [](Formulario& p) {
+      auto& lista = static_cast<Lib_FrmCons3&>(p);
+      lista.Lista().Selecciona(2);
+      lista.Acepta();
+    });
+    f.Show(false);
+    Comprobante(f, 1, "C0001", tipo);
+    if (!factura.empty()) {
+      f.Campo("AP_SUCURSAL").SetText(factura.substr(0, 4));
+      f.Campo("AP_NUMERO").SetText(factura.substr(4, 8));
+      f.Campo("AP_LETRA").SetText(factura.substr(12, 1));
+    }
+    f.SetFocus(f.Ctrl("TxtAux2"));
+    f.Ctrl("TxtAux2").SetText(factura.empty() ? "100" : "10");
+    Teclea(f, "1002");
+    // A note is made on the cash condition: it goes to the account.
+    if (!factura.empty())
+      operador.Responde(msg::OK, "se registra en la cuenta corriente del cliente C0001");
+    operador.Responde(msg::OK, "Los Totales estan expresados en la moneda");
+    f.Comando("GRABAR");
+    EXPECT_TRUE(operador.SinPendientes()) << Describe();
+    operador.Limpia();
+  };
+  FrmMvTrakos f;
+  graba(f, "EFC", "");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  const std::string factura = f.UltimaGrabacion.Clave();
+  ASSERT_EQ(factura.substr(12, 1), "A");
+  EXPECT_EQ(Texto("SELECT MONEDA FROM V_MV_CPTE" + de(f)), "   2");
+  const double neto = Numero("SELECT NetoGravado FROM V_MV_CPTE" + de(f));
+  const double iva = Numero("SELECT ImporteIVA FROM V_MV_CPTE" + de(f));
+  const double total = Numero("SELECT IMPORTE FROM V_MV_CPTE" + de(f));
+  const double netoLineas =
+      Numero("SELECT SUM(Importe_S_IVA * Cantidad) FROM V_MV_CPTEINSUMOS" + de(f));
+  const double ivaLineas = Numero(
+      "SELECT SUM(Importe_S_IVA * Cantidad * AlicIVA / 100.0) FROM V_MV_CPTEINSUMOS" + de(f));
+  EXPECT_NEAR(total, 528, 0.005) << "100 at 5,28";
+  EXPECT_NEAR(neto, netoLineas, 0.005) << "the header's net against its lines'";
+  EXPECT_NEAR(iva, ivaLineas, 0.005) << "the header's VAT against its lines'";
+  EXPECT_NEAR(neto + iva, total, 0.005);
+
+  FrmMvTrakos n;
+  graba(n, "ENC", factura);
+  ASSERT_TRUE(n.UltimaGrabacion.Guardado) << Describe();
+  EXPECT_EQ(Texto("SELECT MONEDA FROM V_MV_CPTE" + de(n)), "   2");
+  EXPECT_NEAR(std::abs(Numero("SELECT IMPORTE FROM V_MV_CPTE" + de(n))), total / 10, 0.005)
+      << "a tenth of the invoice";
+  EXPECT_NEAR(std::abs(Numero("SELECT NetoGravado FROM V_MV_CPTE" + de(n))), neto / 10, 0.005);
 }
 
 }  // namespace
