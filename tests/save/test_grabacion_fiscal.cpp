@@ -76,6 +76,27 @@ class GrabacionFiscal : public PruebaGrabacion {
     Sesion() = ServiciosSesion{};
     PruebaGrabacion::TearDown();
   }
+  // A sale paid in cash for the fiscal printer of `codigos`, one unit each
+  // at `precio` with VAT and `neto` without, its header worked as the totals
+  // screen left it (`netoTotal`, `iva`, `total`).
+  std::unique_ptr<VentaPrueba> VentaPagadaDeUnidades(const std::vector<std::string>& codigos,
+                                                     const char* precio, const char* neto,
+                                                     const char* netoTotal, const char* iva,
+                                                     const char* total,
+                                                     const std::string& tc = "FC") {
+    auto v = VentaContado(0, false, tc);
+    for (const std::string& codigo : codigos)
+      UnaUnidad(*v, Articulo(codigo), "ARTICULO " + codigo, "50", precio, neto);
+    clsTotales& t = v->totales;
+    t.mRepuestosSinIVA = t.mNetoGravado = t.mNetoGravado1CDto = TipoImporte::FromTexto(netoTotal);
+    t.mImporteIVA = TipoImporte::FromTexto(iva);
+    t.mTotal = t.mTotalDebitos = TipoImporte::FromTexto(total);
+    v->pagos.push_back(PagoEfectivo(t.mTotal));
+    t.mTienePagos = true;
+    t.mTotalCobrado = t.mTotal;
+    v->estado.PEnControladorFiscal = true;
+    return v;
+  }
   // A paid invoice for the fiscal printer, whose receipt is asked for.
   std::unique_ptr<VentaPrueba> Venta() {
     auto v = VentaContado(3);
@@ -374,17 +395,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GrabacionFiscal, ElCentavoDelControladorAjustaLoGuardado) {
   namespace A = ColArticulos;
   const auto imp = [](const char* t) { return TipoImporte::FromTexto(t); };
-  auto v = VentaContado(0, false);
-  for (const char* codigo : {"1001", "1002", "1003"})
-    UnaUnidad(*v, Articulo(codigo), std::string("ARTICULO ") + codigo, "50", "122,22", "101,01");
+  auto v = VentaPagadaDeUnidades({"1001", "1002", "1003"}, "122,22", "101,01", "303,03", "63,64",
+                                 "366,67");
   clsTotales& t = v->totales;
-  t.mRepuestosSinIVA = t.mNetoGravado = t.mNetoGravado1CDto = imp("303,03");
-  t.mImporteIVA = imp("63,64");
-  t.mTotal = t.mTotalDebitos = imp("366,67");
-  v->pagos.push_back(PagoEfectivo(t.mTotal));
-  t.mTienePagos = true;
-  t.mTotalCobrado = t.mTotal;
-  v->estado.PEnControladorFiscal = true;
 
   const ResultadoGrabacion r = Graba(*v);
   ASSERT_TRUE(r.Guardado);
@@ -440,17 +453,9 @@ class RedondeoDeLaCobranza : public GrabacionFiscal,
 TEST_P(RedondeoDeLaCobranza, ElAsientoDeLaCobranzaAjustadaBalancea) {
   const auto imp = [](const char* t) { return TipoImporte::FromTexto(t); };
   const std::string tc = GetParam();
-  auto v = VentaContado(0, false, tc);
-  for (const char* codigo : {"1001", "1002", "1003"})
-    UnaUnidad(*v, Articulo(codigo), std::string("ARTICULO ") + codigo, "50", "122,22", "101,01");
+  auto v = VentaPagadaDeUnidades({"1001", "1002", "1003"}, "122,22", "101,01", "303,03", "63,64",
+                                 "366,67", tc);
   clsTotales& t = v->totales;
-  t.mRepuestosSinIVA = t.mNetoGravado = t.mNetoGravado1CDto = imp("303,03");
-  t.mImporteIVA = imp("63,64");
-  t.mTotal = t.mTotalDebitos = imp("366,67");
-  v->pagos.push_back(PagoEfectivo(t.mTotal));
-  t.mTienePagos = true;
-  t.mTotalCobrado = t.mTotal;
-  v->estado.PEnControladorFiscal = true;
   if (tc == "NC") operador.RespondeTexto("0001-00000077", "INGRESE EL NRO FACTURA APLICADA:");
 
   const ResultadoGrabacion r = Graba(*v);
@@ -493,19 +498,9 @@ INSTANTIATE_TEST_SUITE_P(Casos, RedondeoDeLaCobranza, ::testing::Values("FC", "N
 // and its receipt's header carries the same net and VAT under the same total.
 TEST_F(GrabacionFiscal, ElAjusteAlControladorLlevaSuNetoAlAsientoYAlRecibo) {
   const auto imp = [](const char* t) { return TipoImporte::FromTexto(t); };
-  auto v = VentaContado(0, false);
-  for (int i = 0; i < 40; ++i) {
-    const std::string codigo = std::to_string(1001 + i % 3);
-    UnaUnidad(*v, Articulo(codigo), "ARTICULO " + codigo, "50", "122,22", "101,0125");
-  }
-  clsTotales& t = v->totales;
-  t.mRepuestosSinIVA = t.mNetoGravado = t.mNetoGravado1CDto = imp("4040,50");
-  t.mImporteIVA = imp("848,50");
-  t.mTotal = t.mTotalDebitos = imp("4889,00");
-  v->pagos.push_back(PagoEfectivo(t.mTotal));
-  t.mTienePagos = true;
-  t.mTotalCobrado = t.mTotal;
-  v->estado.PEnControladorFiscal = true;
+  std::vector<std::string> codigos;
+  for (int i = 0; i < 40; ++i) codigos.push_back(std::to_string(1001 + i % 3));
+  auto v = VentaPagadaDeUnidades(codigos, "122,22", "101,0125", "4040,50", "848,50", "4889,00");
 
   const ResultadoGrabacion r = Graba(*v);
   ASSERT_TRUE(r.Guardado);
