@@ -1248,17 +1248,23 @@ class NotaDeFactura : public GrabarVenta {
   }
   // A credit note for `cuenta` that names invoice `factura` in its
   // "Aplicacion" boxes, of the articles scanned: its key ("" when not stored).
-  std::string Nota(const std::string& cuenta, const std::string& factura,
-                   const std::vector<std::string>& codigos) {
-    FrmMvTrakos f;
+  // A credit note opened on `f` for `cuenta` ("" keeps the final consumer),
+  // reason 1; false when the note cannot be chosen.
+  [[nodiscard]] bool AbreNota(FrmMvTrakos& f, const std::string& cuenta) {
     f.Show(false);
-    EXPECT_TRUE(EligeTipo(f, "NC"));
+    if (!EligeTipo(f, "NC")) return false;
     Prepara(f);
     if (!cuenta.empty()) {
       f.Campo("CUENTA").SetText(cuenta);
       f.CampoValida(f.Campo("CUENTA"));
       f.Campo("IdMotivoVta").SetText("1");
     }
+    return true;
+  }
+  std::string Nota(const std::string& cuenta, const std::string& factura,
+                   const std::vector<std::string>& codigos) {
+    FrmMvTrakos f;
+    EXPECT_TRUE(AbreNota(f, cuenta));
     NombraFactura(f, factura);
     Escanea(f, codigos);
     Graba(f);
@@ -1355,12 +1361,7 @@ TEST_F(NotaDeFactura, CadaCaminoDeLaFacturaVerificaCadaLinea) {
     const std::string factura = FacturaConNotaAnterior("00019994", "00019993", ++n);
 
     FrmMvTrakos f;
-    f.Show(false);
-    ASSERT_TRUE(EligeTipo(f, "NC"));
-    Prepara(f);
-    f.Campo("CUENTA").SetText("C0001");
-    f.CampoValida(f.Campo("CUENTA"));
-    f.Campo("IdMotivoVta").SetText("1");
+    ASSERT_TRUE(AbreNota(f, "C0001"));
     operador.Limpia();
     NombraFactura(f, factura);
     Grilla& g = f.Grid("MSFlexGrid2");
@@ -1418,12 +1419,7 @@ TEST_F(NotaDeFactura, LasLineasAnterioresSeVerificanAlNombrarLaFactura) {
     const std::string factura = FacturaConNotaAnterior("00019992", "00019991", ++n);
 
     FrmMvTrakos f;
-    f.Show(false);
-    ASSERT_TRUE(EligeTipo(f, "NC"));
-    Prepara(f);
-    f.Campo("CUENTA").SetText("C0001");
-    f.CampoValida(f.Campo("CUENTA"));
-    f.Campo("IdMotivoVta").SetText("1");
+    ASSERT_TRUE(AbreNota(f, "C0001"));
     operador.Limpia();
     // The cement, kept on storage positions, is placed on the first one.
     host.AlMostrarModal("FrmLoteyPosicion", [](Formulario& p) {
@@ -1773,14 +1769,7 @@ TEST_F(NotaDeFactura, LaEtiquetaPorImporteDevuelveSuPesoAlPrecioDeLaFactura) {
     {
       // The same label again: the invoice's weight is all given back.
       FrmMvTrakos f;
-      f.Show(false);
-      ASSERT_TRUE(EligeTipo(f, "NC"));
-      Prepara(f);
-      if (*cuenta) {
-        f.Campo("CUENTA").SetText(cuenta);
-        f.CampoValida(f.Campo("CUENTA"));
-        f.Campo("IdMotivoVta").SetText("1");
-      }
+      ASSERT_TRUE(AbreNota(f, cuenta));
       f.Campo("AP_SUCURSAL").SetText(factura.substr(0, 4));
       f.Campo("AP_NUMERO").SetText(factura.substr(4, 8));
       f.Campo("AP_LETRA").SetText(factura.substr(12, 1));
