@@ -184,10 +184,15 @@ void ImpresionFiscal::ImprimeComprobante() {
 
   itemActual_ = 0;
   descuentos_.clear();
+  // Each voucher of the run plans its own lines.
+  preciosAjustados_.clear();
+  preciosObservaciones_.clear();
+  ivaDelImpresor_ = false;
   S([&] { factorLineas_ = FactorLineas(); });
   descuentoGeneral_ = PesosLinea(pedido_.ImporteDescuento).Redondea(2);
   if (imprimeOK_ && pedido_.ImporteDescuento > 0) PlaneaDescuento();
   if (imprimeOK_ && pedido_.ImporteDescuento <= 0) PlaneaCentavos();
+  if (imprimeOK_) PlaneaLetraA();
   if (imprimeOK_) ImprimeTareasFiscal();
   if (imprimeOK_) ImprimeArticulosFiscal();
   if (imprimeOK_) ImprimeObservacionesFiscal();

@@ -116,6 +116,11 @@ class ImpresionFiscal {
   // The unit price with VAT an article line goes to the printer with on a
   // letter other than A, with its four decimals.
   TipoImporte PrecioConIva(Recordset& rs) const;
+  // The unit price a letter A article line goes with: its net plus its
+  // internal taxes, with four decimals.
+  TipoImporte PrecioLetraA(Recordset& rs) const;
+  // The internal-tax coefficient base / (base + taxes) with eight decimals.
+  static long long CoeficienteOchoDecimales(TipoImporte base, TipoImporte internos);
 
   // The voucher's general discount as the printer must take it for its
   // fiscal memory to hold the stored nets and VAT by rate: the printer's own
@@ -131,6 +136,11 @@ class ImpresionFiscal {
   // the printer's items (each to the cent) and the stored total, so that
   // the printer charges what was stored and collected.
   void PlaneaCentavos();
+  // On letter A: the printer works each item's VAT to the cent, the stored
+  // voucher each rate's. The amounts of the per-item discounts, and where
+  // needed one line's unit price at its fourth decimal, that make the
+  // printer's VAT of every rate and its total the stored ones.
+  void PlaneaLetraA();
   void DescuentoTrasItem();
 
   // ---- Closing and adjustment (impresion_fiscal_cierre.cpp, impresion_fiscal_ajuste.cpp).
@@ -179,6 +189,13 @@ class ImpresionFiscal {
   // own, and the article line being sent.
   std::map<long, TipoImporte> preciosAjustados_;
   long articuloActual_ = 0;
+  // The same for the other-concept lines (0 the first), sent at another
+  // amount than their own to the cent.
+  std::map<long, TipoImporte> preciosObservaciones_;
+  long observacionActual_ = 0;
+  // The printer's VAT by rate will not be the stored one, whatever its total:
+  // the adjustment takes its breakdown even at the stored total.
+  bool ivaDelImpresor_ = false;
   std::vector<DescuentoAlicuota> descuentos_;
   TipoImporte descuentoGeneral_;
 };

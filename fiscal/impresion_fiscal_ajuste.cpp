@@ -31,7 +31,8 @@ void ImpresionFiscal::AjustaImportes() {
   // A voucher in another currency keeps its amounts: its books hold them at
   // its rate, and the printer's pesos, within the tolerated cents, cannot
   // be written back into its currency without losing them.
-  if (guardado.IsNull() || guardado.ComoImporte() == totalImpresora_ || !enPesos_) {
+  if (guardado.IsNull() || (guardado.ComoImporte() == totalImpresora_ && !ivaDelImpresor_) ||
+      !enPesos_) {
     pedido_.CpteAsociado.clear();
     return;
   }

@@ -87,7 +87,8 @@ void ImpresionFiscal::CierraComprobante() {
     // stored ones. A note printed at its stored total keeps the voucher it
     // refers to as the caller gave it.
     const Variant guardado = TotalGuardado();
-    if (!guardado.IsNull() && guardado.ComoImporte() != totalImpresora_) AjustaImportes();
+    if (!guardado.IsNull() && (guardado.ComoImporte() != totalImpresora_ || ivaDelImpresor_))
+      AjustaImportes();
     return;
   }
 

@@ -14,6 +14,7 @@
 #include "fiscal/fiscal_p.h"
 #include "fiscal/impresion_fiscal.h"
 #include "fiscal/impresora_fiscal.h"
+#include "fiscal/plan_iva_items.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/prompter.h"
@@ -33,15 +34,13 @@ std::string Formatea(std::string texto, int16_t enteros, int16_t decimales) {
 
 bool Bandera(const std::string& campo) { return MayusculasAscii(Recorta(campo)) == "S"; }
 
-// What the printer prints for an item: the quantity times the price, to the
-// cent, half away from zero (the printer works in decimals).
-TipoImporte ImportePorItem(TipoImporte cantidad, TipoImporte precio) {
-  const __int128 producto = static_cast<__int128>(cantidad.Raw()) * precio.Raw();
-  const __int128 escala = TipoImporte::kEscala * 100;  // to hundredths of a ten-thousandth
-  const __int128 a = producto < 0 ? -producto : producto;
-  const int64_t centavos = static_cast<int64_t>((a + escala / 2) / escala);
-  return TipoImporte::FromRaw((producto < 0 ? -centavos : centavos) * 100);
+// The card's surcharge line: it is worked on the discounted total, so no
+// general discount comes off it.
+bool EsRecargo(Recordset& o) {
+  return IgualesSinCaso(Recorta(gUtil().NuloATexto(o("Observacion").Value())), "Recargo");
 }
+
+using plan_iva::ImportePorItem;
 
 // x less its discount percentage, when the percentage is above 0.
 TipoImporte ConDescuento(TipoImporte x, double porcentaje) {
@@ -84,6 +83,21 @@ TipoImporte ImpresionFiscal::PrecioConIva(Recordset& rs) const {
     return Moneda(
         Formatea(TextoPunto(ConDescuento(importe - internos, porcentaje) + internos), 7, 4));
   return Moneda(Formatea(TextoPunto(ConDescuento(importe, porcentaje)), 7, 4));
+}
+
+TipoImporte ImpresionFiscal::PrecioLetraA(Recordset& rs) const {
+  const Variant dto = rs("PorcDto").Value();
+  const double porcentaje = dto.IsNull() ? 0 : dto.ComoDoble();
+  const auto precio = [](TipoImporte x) { return Moneda(Formatea(TextoPunto(x), 7, 4)); };
+  const TipoImporte internos = PesosLinea(rs("Impuestos").Value().ComoImporte());
+  // The printer takes a letter A price without VAT as the net plus its
+  // internal taxes, and works the taxes out of it with the coefficient
+  // net / (net + taxes): the net alone would print the line short.
+  const TipoImporte neto =
+      preciosFinales_
+          ? precio(ConDescuento(PesosLinea(rs("Importe_S_IVA").Value().ComoImporte()), porcentaje))
+          : precio(ConDescuento(PesosLinea(rs("Importe").Value().ComoImporte()), porcentaje));
+  return precio(neto + internos);
 }
 
 int ImpresionFiscal::AnchoDescripcion() const {
@@ -167,9 +181,6 @@ void ImpresionFiscal::ImprimeArticulosFiscal() {
       const double porcentaje = dto.IsNull() ? 0 : dto.ComoDoble();
       // The line's discount lowers its net, never its internal taxes, as the
       // voucher's totals take it.
-      const TipoImporte internos = PesosLinea(rs("Impuestos").Value().ComoImporte());
-      const TipoImporte importe =
-          ConDescuento(PesosLinea(rs("Importe").Value().ComoImporte()), porcentaje);
       const TipoImporte sinIva =
           ConDescuento(PesosLinea(rs("Importe_S_IVA").Value().ComoImporte()), porcentaje);
       // Every price goes with the four decimals the line was stored with:
@@ -178,18 +189,13 @@ void ImpresionFiscal::ImprimeArticulosFiscal() {
       // line (100 units 0,36 away), which the difference check refuses.
       const auto precio = [&](TipoImporte x) { return Formatea(TextoPunto(x), 7, 4); };
       item_.ImporteBase = precio(sinIva);
-      if (letraA) {
-        // The printer takes a letter A price without VAT as the net plus its
-        // internal taxes, and works the taxes out of it with the coefficient
-        // net / (net + taxes): the net alone would print the line short.
-        const TipoImporte neto =
-            preciosFinales_ ? Moneda(item_.ImporteBase) : Moneda(precio(importe));
-        item_.PrecioUnitario = precio(neto + internos);
-      } else {
-        const auto ajuste = preciosAjustados_.find(articuloActual_);
-        item_.PrecioUnitario =
-            precio(ajuste != preciosAjustados_.end() ? ajuste->second : PrecioConIva(rs));
-      }
+      const auto ajuste = preciosAjustados_.find(articuloActual_);
+      if (ajuste != preciosAjustados_.end())
+        item_.PrecioUnitario = precio(ajuste->second);
+      else if (letraA)
+        item_.PrecioUnitario = precio(PrecioLetraA(rs));
+      else
+        item_.PrecioUnitario = precio(PrecioConIva(rs));
     });
     ++articuloActual_;
     S([&] {
@@ -209,6 +215,7 @@ void ImpresionFiscal::ImprimeObservacionesFiscal() {
                            " AND Tipo_Obs = 'OC' " + " ORDER BY ID",
                        rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
   if (rs.State() == ad::StateClosed) return;
+  observacionActual_ = 0;
   for (; !rs.Eof(); rs.MoveNext()) {
     const size_t w = static_cast<size_t>(AnchoDescripcion());
     S([&] {
@@ -222,24 +229,31 @@ void ImpresionFiscal::ImprimeObservacionesFiscal() {
       const TipoImporte precio = sinIva ? neto : conIva;
       // Rounded to the cent: a surcharge's net kept with four decimals
       // (262.7769) would be cut to 262.77 by the printer's number text.
-      item_.PrecioUnitario =
-          Formatea(TextoPunto((precio < 0 ? -precio : precio).Redondea(2)), 7, 2);
+      const auto ajuste = preciosObservaciones_.find(observacionActual_);
+      item_.PrecioUnitario = Formatea(TextoPunto(ajuste != preciosObservaciones_.end()
+                                                     ? ajuste->second
+                                                     : (precio < 0 ? -precio : precio).Redondea(2)),
+                                      7, 2);
       item_.AlicuotaIVA = neto == conIva ? "0000" : alicIva_;
       item_.Calificador = neto < 0 ? "R" : "M";
       item_.ImpuestosInternos = Formatea("0", 9, 8);
     });
+    ++observacionActual_;
     ImprimeItemFiscal();
   }
 }
 
-double ImpresionFiscal::CoeficienteImpuestosInternos() {
-  const double internos = Moneda(item_.ImpuestosInternos).ToDouble();
-  const double base = Moneda(item_.ImporteBase).ToDouble();
-  if (base == 0) throw ErrorEjecucion(11, "Division por cero", "IMPRIMIRCPTEFISCAL");
-  const double k = base / (base + internos);
+long long ImpresionFiscal::CoeficienteOchoDecimales(TipoImporte base, TipoImporte internos) {
+  if (base.EsCero()) throw ErrorEjecucion(11, "Division por cero", "IMPRIMIRCPTEFISCAL");
+  const double b = base.ToDouble();
   // Eight decimals, as the printer takes it: through a four-decimal amount
   // the coefficient would lose the cents of the taxes and VAT it prints.
-  const long long ochoDecimales = std::llround(k * 1e8);
+  return std::llround(b / (b + internos.ToDouble()) * 1e8);
+}
+
+double ImpresionFiscal::CoeficienteImpuestosInternos() {
+  const long long ochoDecimales =
+      CoeficienteOchoDecimales(Moneda(item_.ImporteBase), Moneda(item_.ImpuestosInternos));
   char texto[40];
   std::snprintf(texto, sizeof texto, "%lld.%08lld", ochoDecimales / 100000000,
                 ochoDecimales % 100000000);
@@ -356,7 +370,10 @@ void ImpresionFiscal::PlaneaDescuento() {
     for (; o.State() != ad::StateClosed && !o.Eof(); o.MoveNext()) {
       const TipoImporte conIva = o("Importe").Value().ComoImporte();
       const TipoImporte neto = ImporteDe(o("Importe_S_IVA").Value());
-      suma(Formatea(neto == conIva ? "0000" : alicIva_, 2, 2), neto, conIva.Redondea(2), neto >= 0);
+      // The surcharge is printed, weighs nothing and carries no share.
+      const bool recargo = EsRecargo(o);
+      suma(Formatea(neto == conIva ? "0000" : alicIva_, 2, 2), recargo ? TipoImporte() : neto,
+           conIva.Redondea(2), neto >= 0 && !recargo);
     }
   });
   // Prices with VAT: the discount is what takes the printer's own total
@@ -367,8 +384,8 @@ void ImpresionFiscal::PlaneaDescuento() {
   // A voucher in another currency: its discount at the rate its lines go at.
   TipoImporte descuento = PesosLinea(pedido_.ImporteDescuento);
   if (!enPesos_) descuento = descuento.Redondea(2);
-  if (!sinIva && enPesos_ && pedido_.DescuentoAlTotalGuardado) {
-    const Variant guardado = Columna("Importe");
+  if (!sinIva && pedido_.DescuentoAlTotalGuardado) {
+    const Variant guardado = TotalGuardado();
     if (!guardado.IsNull()) {
       const TipoImporte aImprimir =
           impreso - (guardado.ComoImporte() - percepcionIB_ - percepcionIVA_);
@@ -411,7 +428,7 @@ void ImpresionFiscal::PlaneaCentavos() {
   preciosAjustados_.clear();
   const std::string tipo = MayusculasAscii(tipoFiscal_);
   if (tipo != "G" && tipo != "F" && tipo != "D" && tipo != "T" && tipo != "C") return;
-  if (MayusculasAscii(letra_) == "A" || !enPesos_) return;
+  if (MayusculasAscii(letra_) == "A") return;
   // Prices with VAT: the printer's total is its items, each to the cent,
   // while the stored total is the rates' net and VAT, each to the cent. A
   // discounted or weighed line's half cent can part them (3 x 5.391,155 is
@@ -495,6 +512,134 @@ void ImpresionFiscal::PlaneaCentavos() {
   if (mejor) preciosAjustados_[static_cast<long>(mejor->first)] = mejor->second;
 }
 
+void ImpresionFiscal::PlaneaLetraA() {
+  const std::string tipo = MayusculasAscii(tipoFiscal_);
+  if (tipo != "G" && tipo != "F" && tipo != "D" && tipo != "T" && tipo != "C") return;
+  if (MayusculasAscii(letra_) != "A") return;
+  // What the printer's own general discount spreads over the rates is not
+  // planned here: its shares are the printer's.
+  if (descuentoGeneral_ > 0) return;
+  if (!V([&] { return hasar_.PreciosSinIva(); })) return;
+  // An invoice prints its lines at their prices, and takes the printer's
+  // figures where only an item's price could carry the cent. A credit note
+  // must credit what its invoice left, to the cent: a line of it may move by
+  // a few cents at its fourth decimal. So may a line of a voucher in another
+  // currency, whose pesos are its price at the rate: it keeps its stored
+  // amounts, and the printer must charge its total at the rate.
+  const bool nota = tipo == "C" || !enPesos_;
+  std::vector<plan_iva::Item> items;
+  // Each item's line: an article (its index) or another concept (its index).
+  std::vector<std::pair<bool, long>> origen;
+  bool planeable = true;
+  S([&] {
+    items.clear();
+    origen.clear();
+    planeable = true;
+    Recordset t;
+    gDB().AbrirRecordset("SELECT * FROM V_MV_CPTETAREAS " + condicionLineas_, t, nullptr,
+                         ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+    if (t.State() != ad::StateClosed && !t.Eof()) planeable = false;  // tasks go their own way
+    Recordset a;
+    gDB().AbrirRecordset("SELECT * FROM V_MV_CPTEINSUMOS " + condicionLineas_ + " ORDER BY ID", a,
+                         nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+    long n = 0;
+    for (; a.State() != ad::StateClosed && !a.Eof(); a.MoveNext(), ++n) {
+      const TipoImporte cantidad = a("Cantidad").Value().ComoImporte();
+      // A returned line goes as a discount of the item before it.
+      if (cantidad <= 0) planeable = false;
+      const Variant dto = a("PorcDto").Value();
+      const TipoImporte internos = PesosLinea(a("Impuestos").Value().ComoImporte());
+      const TipoImporte base = Moneda(
+          Formatea(TextoPunto(ConDescuento(PesosLinea(a("Importe_S_IVA").Value().ComoImporte()),
+                                           dto.IsNull() ? 0 : dto.ComoDoble())),
+                   7, 4));
+      plan_iva::Item item;
+      item.alicuota = Moneda(AlicuotaLinea(a));
+      item.cantidad = Moneda(Formatea(TextoPunto(cantidad), 5, 3));
+      item.precio = PrecioLetraA(a);
+      if (internos > 0) item.coeficiente = CoeficienteOchoDecimales(base, internos);
+      item.ajustable = nota && internos.EsCero() && cantidad <= TipoImporte::FromDouble(100);
+      items.push_back(item);
+      origen.emplace_back(true, n);
+    }
+    Recordset o;
+    gDB().AbrirRecordset("SELECT * FROM V_MV_CPTE_Observ " + condicionLineas_ +
+                             " AND Tipo_Obs = 'OC' " + " ORDER BY ID",
+                         o, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+    n = 0;
+    for (; o.State() != ad::StateClosed && !o.Eof(); o.MoveNext(), ++n) {
+      const TipoImporte conIva = PesosLinea(o("Importe").Value().ComoImporte());
+      const TipoImporte neto = PesosLinea(ImporteDe(o("Importe_S_IVA").Value()));
+      if (neto < 0) planeable = false;
+      plan_iva::Item item;
+      item.alicuota = neto == conIva ? TipoImporte() : Moneda(alicIva_);
+      item.cantidad = TipoImporte::FromDouble(1);
+      item.precio = neto.Redondea(2);
+      item.ajustable = nota;
+      items.push_back(item);
+      origen.emplace_back(false, n);
+    }
+  });
+  const Variant guardado = TotalGuardado();
+  if (!planeable || items.empty() || guardado.IsNull()) return;
+  // The per-item discounts, each after its rate's item.
+  std::vector<plan_iva::Descuento> descuentos;
+  std::vector<size_t> deCual;
+  for (size_t j = 0; j < descuentos_.size(); ++j) {
+    if (descuentos_[j].portador == 0 || descuentos_[j].importe <= 0) continue;
+    descuentos.push_back({Moneda(descuentos_[j].alicuota), descuentos_[j].importe.Redondea(2)});
+    deCual.push_back(j);
+  }
+  // The stored VAT of each rate.
+  std::map<TipoImporte, TipoImporte> iva;
+  S([&] {
+    iva.clear();
+    const std::pair<const char*, const char*> tasas[] = {
+        {"AlicIVA", "ImporteIVA"}, {"AlicIva2", "ImporteIVA2"}, {"AlicIva3", "ImporteIVA3"}};
+    for (const auto& [alicuota, importe] : tasas) {
+      const TipoImporte a = ImporteDe(Columna(alicuota));
+      const TipoImporte v = ImporteDe(Columna(importe));
+      if (a > 0 && !v.EsCero()) iva[Moneda(Formatea(TextoPunto(a), 2, 2))] += v;
+    }
+  });
+  const TipoImporte total = guardado.ComoImporte() - percepcionIB_ - percepcionIVA_;
+  // In another currency the stored VAT is each rate's in that currency to
+  // its cent: at the rate it stands pesos away from any VAT the printer can
+  // work on the pesos of the lines. Its total at the rate is what the
+  // customer's account was charged, and what the printer must charge.
+  if (!enPesos_) {
+    const auto plan = plan_iva::Planea(items, descuentos, {}, total, pedido_.ToleranciaTotal, true);
+    if (!plan) return;
+    for (const auto& [i, precio] : plan->precios)
+      (origen[i].first ? preciosAjustados_ : preciosObservaciones_)[origen[i].second] = precio;
+    for (size_t k = 0; k < deCual.size(); ++k) descuentos_[deCual[k]].importe = plan->descuentos[k];
+    return;
+  }
+  auto plan = plan_iva::Planea(items, descuentos, iva, total, pedido_.ToleranciaTotal);
+  // A note whose VAT the printer cannot carry (the VAT its earlier notes
+  // left, which is no rate's VAT of its lines) still credits the rest of its
+  // invoice: the printer's VAT stands, and the note takes it.
+  if (!plan && nota)
+    plan = plan_iva::Planea(items, descuentos, iva, total, pedido_.ToleranciaTotal, true);
+  if (plan) {
+    for (const auto& [i, precio] : plan->precios)
+      (origen[i].first ? preciosAjustados_ : preciosObservaciones_)[origen[i].second] = precio;
+    for (size_t k = 0; k < deCual.size(); ++k) descuentos_[deCual[k]].importe = plan->descuentos[k];
+  }
+  // Printed with another VAT by rate than stored, by the cents of the
+  // printer's rounding, the voucher takes the printer's breakdown even at
+  // its stored total, as it does when the totals part.
+  const plan_iva::Impreso impreso = plan_iva::Simula(items, descuentos, plan ? &*plan : nullptr);
+  bool distinto = false, redondeo = true;
+  for (const auto& [alicuota, v] : impreso.iva) {
+    const auto it = iva.find(alicuota);
+    const TipoImporte d = (it == iva.end() ? TipoImporte() : it->second) - v;
+    distinto = distinto || !d.EsCero();
+    redondeo = redondeo && (d < 0 ? -d : d) <= pedido_.ToleranciaTotal;
+  }
+  ivaDelImpresor_ = distinto && redondeo;
+}
+
 void ImpresionFiscal::DescuentoTrasItem() {
   for (const DescuentoAlicuota& d : descuentos_) {
     if (d.portador != itemActual_ || d.importe <= 0) continue;
@@ -521,7 +666,8 @@ double ImpresionFiscal::FactorLineas() {
   const bool letraA = MayusculasAscii(letra_) == "A";
   // What the printer charges for a line: its price with VAT, or on letter A
   // its net plus the VAT the printer works on it, plus its internal taxes.
-  TipoImporte cobrado, netos;
+  // The card's surcharge apart: the general discount does not come off it.
+  TipoImporte cobrado, netos, recargo;
   const auto suma = [&](TipoImporte conIva, TipoImporte neto, TipoImporte internos,
                         const std::string& alicuota) {
     netos += neto;
@@ -557,13 +703,18 @@ double ImpresionFiscal::FactorLineas() {
   for (; o.State() != ad::StateClosed && !o.Eof(); o.MoveNext()) {
     const TipoImporte conIva = o("Importe").Value().ComoImporte();
     const TipoImporte neto = ImporteDe(o("Importe_S_IVA").Value());
+    if (EsRecargo(o)) {
+      recargo +=
+          letraA ? neto * (1 + (neto == conIva ? 0 : Moneda(alicIva_).ToDouble() / 100)) : conIva;
+      continue;
+    }
     suma(conIva, neto, TipoImporte(), neto == conIva ? "0" : alicIva_);
   }
   // The general discount comes off the lines in the same proportion: of
   // their nets on letter A, of their totals on the others.
   const TipoImporte base = letraA ? netos : cobrado;
   const double descontado = base > 0 ? pedido_.ImporteDescuento.ToDouble() / base.ToDouble() : 0;
-  const double lineas = cobrado.ToDouble() * (1 - descontado);
+  const double lineas = cobrado.ToDouble() * (1 - descontado) + recargo.ToDouble();
   const TipoImporte total = Columna("Importe").ComoImporte() -
                             ImporteDe(Columna("RETIBR_Importe")) -
                             ImporteDe(Columna("RetIVA_importe"));

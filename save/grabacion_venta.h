@@ -254,8 +254,11 @@ class GrabacionVenta {
   bool PreguntaRenumerar(const Valores& v, const std::string& quien) const;  // grabacion_venta.cpp
   void DespuesDelCommit(const Valores& v);                                   // despues.cpp
   void ImpresionFiscal(const Valores& v);                                    // despues.cpp
-  void AnulaPorErrorFiscal(const Valores& v);                                // despues.cpp
-  void Impresion(const Valores& v);                                          // despues.cpp
+  // The application rows of a credit note to invoices, each with what it
+  // credits (its net at the note's share of VAT).
+  std::vector<std::pair<int64_t, TipoImporte>> AcreditadoPorNota(const Valores& v) const;
+  void AnulaPorErrorFiscal(const Valores& v);  // despues.cpp
+  void Impresion(const Valores& v);            // despues.cpp
 
   // A voucher whose lines go both ways (cambio.cpp): false, told, when it
   // cannot be stored; no stock for a credit note of a delivery note that

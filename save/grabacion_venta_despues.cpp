@@ -100,6 +100,11 @@ void GrabacionVenta::ImpresionFiscal(const Valores& v) {
     pedido.ImporteTarjeta = cobranza_->Tarjetas;
   }
   const TipoImporte antes = totales_.mTotal, aplicadoAntes = AplicadoPorCobranza();
+  // A credit note applies its net to its invoice, which credits it at the
+  // note's own share of VAT: an adjustment that moves the note's net or VAT
+  // would move what each application credits. Each keeps what it credited.
+  std::vector<std::pair<int64_t, TipoImporte>> acreditado;
+  if (Es(tc, {"NC", "NCFP"})) p([&] { acreditado = AcreditadoPorNota(v); });
   if (hooks_.MuestraEstado) hooks_.MuestraEstado("IMPRIMIENDO EN FISCAL..");
   p([&] {
     if (hooks_.ImprimeFiscal) {
@@ -139,6 +144,12 @@ void GrabacionVenta::ImpresionFiscal(const Valores& v) {
       netoAlImpreso_ = true;
       ComponeAsientoVenta(v, lista, nullptr, asientoVenta_->NroAsiento, true);
     }
+    const std::string tcNota = gUtil().CompletaCodigo(Recorta(tc), 4);
+    for (const auto& [id, bruto] : acreditado)
+      Agrega(lista, "UPDATE MV_APLICACION SET IMPORTE = ROUND(" + N(bruto) +
+                        " / (SELECT PARTE FROM VE_CPTE_PARTE_IVA WHERE TC = " + Q(tcNota) +
+                        " AND IDCOMPROBANTE = " + Q(v.clave) +
+                        " AND IDCOMPLEMENTO = 0), 2) WHERE ID = " + std::to_string(id));
     // The collection follows the printed total only as far as what it
     // collected reaches: a voucher it settled whole at the stored total is
     // settled whole at the printed one (the cent goes to the rounding
@@ -213,6 +224,29 @@ void GrabacionVenta::ImpresionFiscal(const Valores& v) {
   long nativo = 0;
   std::string script, mensaje;
   GActualizarDatoScript(gDB(), lista, fallo, nativo, false, false, script, mensaje, true);
+}
+
+std::vector<std::pair<int64_t, TipoImporte>> GrabacionVenta::AcreditadoPorNota(
+    const Valores& v) const {
+  std::vector<std::pair<int64_t, TipoImporte>> r;
+  const std::string& k = v.clave;
+  Recordset rs;
+  gDB().AbrirRecordset(
+      "SELECT a.ID AS ID, a.IMPORTE * p.PARTE AS BRUTO FROM MV_APLICACION a JOIN "
+      "VE_CPTE_PARTE_IVA p ON p.TC = a.TC AND p.IDCOMPROBANTE = a.IDCOMPROBANTE AND "
+      "p.IDCOMPLEMENTO = 0 WHERE a.TC = " +
+          Q(gUtil().CompletaCodigo(Recorta(estado_.TipoComprobante), 4)) +
+          " AND a.SUCURSAL = " + Q(k.substr(0, 4)) + " AND a.NUMERO = " + Q(k.substr(4, 8)) +
+          " AND a.LETRA = " + Q(k.substr(12)) + " AND UPPER(TRIM(a.TCO_ORIGEN)) = 'FC'",
+      rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly);
+  if (rs.State() == ad::StateClosed)
+    throw ErrorEjecucion(3021, "MV_APLICACION", "AcreditadoPorNota");
+  for (; !rs.Eof(); rs.MoveNext())
+    if (!rs("BRUTO").Value().IsNull())
+      r.emplace_back(static_cast<int64_t>(rs("ID").Value().ComoDoble()),
+                     TipoImporte::FromDouble(rs("BRUTO").Value().ComoDoble()));
+  gDB().CierraRecordset(rs);
+  return r;
 }
 
 void GrabacionVenta::AnulaPorErrorFiscal(const Valores& v) {

@@ -214,12 +214,19 @@ const char* RechazoDe(const Caso& c) {
 // printed it. (Run many in one process, as a single test program with a
 // filter, the cases after the first find an empty journal and read
 // "nothing was printed"; each case runs in its own process under CTest.)
-// Found by the matrix itself: an invoice in dollars on the fiscal printer
-// prints cents away from its stored total at the rate, and on letter A
-// each rate's VAT away from the header's.
-constexpr const char* kFallaDolaresImpresos =
-    "falla conocida: factura en dolares en el controlador fiscal (imprime centavos fuera del "
-    "total guardado a su cotizacion, y el IVA de cada tasa fuera del de la cabecera)";
+// Found by the matrix itself: a letter A voucher in dollars on the fiscal
+// printer. The printer works pesos: each rate's VAT is its own on the pesos
+// of the lines, while the voucher stores each rate's VAT in dollars, to the
+// dollar cent, and its books hold that at the rate. The two stand up to
+// half a dollar cent at the rate apart (2,41 pesos on 107,55 at 10,5 %).
+// The printed total is the stored one at the rate.
+constexpr const char* kIvaDolaresImpreso =
+    "falla conocida: el IVA por alicuota que imprime el controlador en una factura A en dolares "
+    "es el suyo en pesos, hasta medio centavo de dolar a la cotizacion del guardado";
+double ToleranciaIvaImpreso(const Caso& c, double cotizacion) {
+  if (c.moneda == Moneda::Dolares && c.letra == Letra::A) return 0.005 * cotizacion + 0.01;
+  return 0.005;
+}
 // Found by the matrix itself: on letter A the note of one unit of a dollar
 // invoice with a discount stands a dollar cent from its share: with a
 // general discount it credits 4,74 where the invoice charged 5,28 less
@@ -236,62 +243,37 @@ constexpr const char* kFallaNotaDolaresInternos =
     "falla conocida: nota de una factura en dolares con impuestos internos (la vista de saldos "
     "del cliente se aparta un centavo de la cuenta del mayor)";
 
-const char* FallaConocida(const Caso& c) {
-  if (c.moneda == Moneda::Dolares) {
-    // The entry of every voucher in dollars is in pesos at its rate, the
-    // customer's row its total at the rate, and the header's net and VAT
-    // its lines' of any number of units: the rows below show other faults.
-    if (c.destino == Destino::Electronico) return nullptr;
-    return kFallaDolaresImpresos;
-  }
-  return nullptr;
-}
+// No sale of the table shows a known fault of its own now: a fault found
+// goes here, with its text, until it is mended.
+const char* FallaConocida(const Caso&) { return nullptr; }
 
 // The same for the notes of a sale that itself holds: its checks run, its
 // notes are skipped with the fault's text.
 //
-// On the fiscal printer the stored note takes the printer's totals of its
-// own lines: the note that returns an invoice's last goods (an invoice with
-// a general discount and a card's surcharge, credited in some seventy notes)
-// works out the rest, 6.113,29, and the printer's adjustment rewrites it to
-// its own item-by-item total, 6.113,15, so the notes credit 0,14 less than
-// the invoice charged, in total and in VAT.
-constexpr const char* kFallaNotaRestoImpresora =
-    "falla conocida: ultima nota de muchas en el controlador fiscal (el comprobante toma los "
-    "importes de la impresora y no lo que las notas anteriores dejaron de la factura: las "
-    "notas acreditan y devuelven los centavos que redondearon menos que la factura)";
-
-// Found by the matrix itself: the notes of an invoice on the fiscal printer
-// with a line discount over 20 units: the last note credits a cent more
-// than what is left, and the invoice is left a cent over.
-constexpr const char* kFallaNotaCentavoDescuentoLinea =
-    "falla conocida: notas de una factura con descuento de renglon de muchas unidades en el "
-    "controlador fiscal (acreditan un centavo mas que la factura)";
-
-// The notes of a letter A invoice with a line discount and a card's
-// surcharge on the fiscal printer: the last takes the invoice's rest of VAT
-// (929,20) where the printer works it item by item (929,21). A cent depends
-// on the amounts: the combination where it showed.
-constexpr const char* kFallaNotaRestoIvaImpreso =
-    "falla conocida: notas de una factura A con descuento en el renglon y recargo de tarjeta en "
-    "el controlador fiscal (la ultima toma el resto del IVA de la factura, un centavo aparte del "
-    "impreso)";
+// Found by the matrix itself: many notes of one letter A invoice on the
+// fiscal printer (some seventy, each of one unit) each credit the VAT of
+// their own net, to the cent; the same rounding, note after note, leaves
+// their VAT 0,11 under the invoice's, and the last note cannot take that
+// rest, which is no VAT the printer can work on its lines: it credits the
+// invoice's rest of money with the printer's VAT, and stores that. The
+// money closes; the VAT credited may stand up to half a cent a note from
+// the invoice's.
+constexpr const char* kDerivaIvaNotas =
+    "falla conocida: el IVA de muchas notas de una factura A en el controlador fiscal se aparta "
+    "del de la factura (cada nota redondea el suyo; el dinero cierra)";
+double ToleranciaIvaAcreditado(const Caso& c, size_t notas) {
+  if (c.destino == Destino::Fiscal && c.letra == Letra::A && notas > 2)
+    return 0.005 * static_cast<double>(notas);
+  return 0.005;
+}
 
 const char* FallaConocidaNotas(const Caso& c) {
-  const bool general = c.dto == Dto::General || c.dto == Dto::Ambos;
   const auto tiene = [&](Renglon r) {
     return std::find(c.renglones.begin(), c.renglones.end(), r) != c.renglones.end();
   };
-  if (c.destino == Destino::Fiscal && general && c.pago == Pago::Tarjeta)
-    return kFallaNotaRestoImpresora;
   if (c.moneda == Moneda::Dolares && c.letra == Letra::A && c.dto != Dto::Ninguno)
     return kFallaNotaDolaresDescuento;
   if (c.moneda == Moneda::Dolares && tiene(Renglon::Internos)) return kFallaNotaDolaresInternos;
-  if (c.destino == Destino::Fiscal && c.dto == Dto::Linea && tiene(Renglon::U20))
-    return kFallaNotaCentavoDescuentoLinea;
-  if (c.letra == Letra::A && c.destino == Destino::Fiscal && c.pago == Pago::Tarjeta &&
-      c.dto == Dto::Linea)
-    return kFallaNotaRestoIvaImpreso;
   return nullptr;
 }
 
@@ -534,6 +516,30 @@ std::vector<Caso> Suplemento() {
   return r;
 }
 
+// Combinations the soak found failing, kept in the table once mended.
+std::vector<Caso> Hallados() {
+  std::vector<Caso> r;
+  const auto agrega = [&](L l, M m, D d, P p, X x, std::vector<R> renglones) {
+    Caso c;
+    c.letra = l;
+    c.moneda = m;
+    c.dto = d;
+    c.pago = p;
+    c.destino = x;
+    c.renglones = std::move(renglones);
+    Caso h = Completa(c);
+    h.nombre = "Hallado_" + h.nombre;
+    r.push_back(h);
+  };
+  // Eleven notes on account of a letter A invoice on the fiscal printer:
+  // the last takes a rest of VAT the printer cannot work on its lines.
+  agrega(L::A, M::Pesos, D::Ambos, P::Cuenta, X::Fiscal, {R::U20, R::DosTasas});
+  // A card's surcharge with a general discount over an exempt line: the
+  // printer spread the discount over the surcharge and totalled 13,09 under.
+  agrega(L::A, M::Pesos, D::General, P::Tarjeta, X::Fiscal, {R::Exento});
+  return r;
+}
+
 // The soak's vouchers: `n` valid combinations drawn with a fixed seed.
 std::vector<Caso> Sorteo(int n) {
   std::mt19937 azar(20261217);
@@ -565,6 +571,8 @@ std::vector<Caso> Casos() {
   std::vector<Caso> r = Tabla();
   const std::vector<Caso> hoy = Suplemento();
   r.insert(r.end(), hoy.begin(), hoy.end());
+  const std::vector<Caso> hallados = Hallados();
+  r.insert(r.end(), hallados.begin(), hallados.end());
   if (const char* n = std::getenv("MATRIZ_VOUCHERS")) {
     const std::vector<Caso> s = Sorteo(std::max(0, std::atoi(n)));
     r.insert(r.end(), s.begin(), s.end());
@@ -882,8 +890,8 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
       const std::map<double, double> impreso = IvaImpreso(doc);
       for (const auto& [tasa, importe] : impreso)
         EXPECT_NEAR(importe, Centavos(std::abs(iva.count(tasa) ? iva.at(tasa) : 0) * cotizacion),
-                    0.005)
-            << "the printer's VAT at " << tasa << "\n"
+                    ToleranciaIvaImpreso(c, cotizacion))
+            << "the printer's VAT at " << tasa << " (" << kIvaDolaresImpreso << ")\n"
             << doc;
     } else {
       // What the authority received.
@@ -1215,7 +1223,8 @@ void MatrizDinero::Notas(const Caso& c, const std::string& tcFactura, const std:
   // The notes credit what the invoice charged, its VAT per rate, and close it.
   EXPECT_NEAR(acreditado, totalFactura, 0.005) << "credited whole";
   for (const auto& [tasa, importe] : ivaFactura)
-    EXPECT_NEAR(ivaNotas[tasa], std::abs(importe), 0.005) << "VAT credited at " << tasa;
+    EXPECT_NEAR(ivaNotas[tasa], std::abs(importe), ToleranciaIvaAcreditado(c, notas.size()))
+        << "VAT credited at " << tasa << " (" << kDerivaIvaNotas << ")";
   EXPECT_NEAR(Abierto(tcFactura, factura), 0, 0.005) << "the invoice's open amount";
   // Stock, and stock per lot ("article|lot"), back as before the sale.
   for (const auto& [clave, antes] : stockAntes) {

@@ -589,3 +589,165 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CasoDolares>& i) { return std::string(i.param.nombre); });
 
 }  // namespace
+
+namespace {
+
+// On letter A the printer works the VAT of each item, and of each per-item
+// discount, to the cent; the voucher stores each rate's VAT worked on the
+// rate's net. 670,00 at 10,5 % and 1.500,00 at 21 %, 10 % off: 603,00 with
+// 63,32 of VAT (63,315) and 1.350,00 with 283,50, 2.299,82. Item by item the
+// printer works 70,35 - 7,04 = 63,31 at 10,5 %.
+// - A credit note must credit what it stored, which its invoice's rest was
+//   worked from: one of its lines goes a few cents away at its fourth decimal
+//   and its rate's discount takes the move back, so the printer credits the
+//   stored VAT and total and nothing is adjusted.
+// - An invoice goes at its lines' prices and takes the printer's figures.
+struct CasoIvaPorItem {
+  const char* nombre;
+  const char* tc;
+  const char* impreso;  // the printer's total
+  const char* iva105;   // its VAT at 10,5 %
+  bool ajusta;
+};
+
+class IvaPorItem : public TotalesImpresos, public ::testing::WithParamInterface<CasoIvaPorItem> {
+ protected:
+  std::map<std::string, TipoImporte> IvaImpreso() {
+    std::map<std::string, TipoImporte> r;
+    for (int i = 0; i < 4; ++i) {
+      if (i == 0)
+        sim->ConsultaPrimerIva();
+      else
+        sim->ConsultaSiguienteIva();
+      if (sim->CampoRespuesta(0).empty()) break;
+      r[sim->CampoRespuesta(4)] = Monto(sim->CampoRespuesta(5).c_str());
+    }
+    return r;
+  }
+};
+
+TEST_P(IvaPorItem, LaNotaAcreditaElIvaGuardadoDeCadaAlicuota) {
+  const CasoIvaPorItem& c = GetParam();
+  const std::string clave = "000100000120A";
+  Cabecera(c.tc, clave, 2299.82, kKiosco,
+           {{"NetoGravado", 1953.0},
+            {"Importe_S_IVA", 1953.0},
+            {"ImporteIVA", 283.5},
+            {"AlicIva2", 10.5},
+            {"ImporteIVA2", 63.32},
+            {"PorcDescuento1", 10.0},
+            {"ImpDescuento1", 217.0}});
+  Articulo(c.tc, clave, "Harina", 1, 740.35, 670, 10.5);
+  Articulo(c.tc, clave, "Aceite", 1, 1815, 1500);
+  auto p = Pedido(c.tc, clave);
+  p.ImporteDescuento = Monto("217");
+  if (std::string(c.tc) == "NC")
+    p.CpteAsociado = "0001-00000001";
+  else
+    p.ImporteEfectivo = Monto("2299,82");
+  const auto ordenes = Imprime(p);
+  EXPECT_FALSE(p.Error);
+  ASSERT_FALSE(sim->Documentos().empty());
+  EXPECT_FALSE(sim->Documentos().back().cancelado);
+  EXPECT_EQ(sim->Documentos().back().total, Monto(c.impreso)) << ::testing::PrintToString(ordenes);
+  const auto iva = IvaImpreso();
+  EXPECT_EQ(iva.at("10.50"), Monto(c.iva105));
+  EXPECT_EQ(iva.at("21.00"), Monto("283,5"));
+  EXPECT_EQ(p.ImportesAjustados(), c.ajusta);
+  EXPECT_EQ(Col(c.tc, clave, "IMPORTE"), Monto(c.impreso));
+  // No line's price moves by more than a few cents.
+  for (const std::string& o : ordenes)
+    if (o.rfind("ImprimeItem(\"HARINA\"", 0) == 0)
+      EXPECT_NEAR(std::stod(o.substr(o.find(", 1, ") + 5)), 670, 0.1) << o;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, IvaPorItem,
+    ::testing::Values(CasoIvaPorItem{"NotaDeCredito", "NC", "2299,82", "63,32", false},
+                      CasoIvaPorItem{"Factura", "FC", "2299,81", "63,31", true}),
+    [](const ::testing::TestParamInfo<CasoIvaPorItem>& i) { return std::string(i.param.nombre); });
+
+// The last of many notes of an invoice takes what the earlier ones left:
+// its total, and each rate's VAT, which after many notes can stand cents
+// away from any VAT the printer can work on its lines (210,14 on a line of
+// 1.000,00 at 21 %). The printer credits the stored total with its own VAT,
+// and the note takes the printer's breakdown at the same total: its money
+// is the invoice's rest, its printed and stored VAT one figure.
+TEST_F(TotalesImpresos, UnaNotaConIvaQueNingunaLineaDaTomaElDelControlador) {
+  const std::string clave = "000100000121A";
+  Cabecera("NC", clave, 1210, kKiosco,
+           {{"NetoGravado", 999.86}, {"Importe_S_IVA", 999.86}, {"ImporteIVA", 210.14}});
+  Articulo("NC", clave, "Aceite", 1, 1210, 1000);
+  auto p = Pedido("NC", clave);
+  p.CpteAsociado = "0001-00000001";
+  Imprime(p);
+  EXPECT_FALSE(p.Error);
+  EXPECT_EQ(sim->Documentos().back().total, Monto("1210"));
+  EXPECT_TRUE(p.ImportesAjustados());
+  EXPECT_EQ(Col("NC", clave, "IMPORTE"), Monto("1210"));
+  EXPECT_EQ(Col("NC", clave, "ImporteIVA"), Monto("210"));
+  EXPECT_EQ(Col("NC", clave, "NetoGravado"), Monto("1000"));
+}
+
+// The card's surcharge is worked on the discounted total: the general
+// discount never comes off it. An exempt book of 9.000,00 with 10 % off
+// (8.100,00) and the surcharge of 10 % on it, 669,42 and 140,58 of VAT:
+// 8.910,00. Spread over the surcharge too, the discount had left the
+// printer 13,09 under, and the invoice could not be issued.
+TEST_F(TotalesImpresos, ElDescuentoGeneralNoTocaElRecargoDeTarjeta) {
+  const std::string clave = "000100000123A";
+  Cabecera("FC", clave, 8910, kKiosco,
+           {{"NetoGravado", 669.42},
+            {"NetoNoGravado", 8100.0},
+            {"Importe_S_IVA", 8769.42},
+            {"ImporteIVA", 140.58},
+            {"PorcDescuento1", 10.0},
+            {"ImpDescuento1", 900.0}});
+  Articulo("FC", clave, "Libro", 1, 9000, 9000, 0, 0, 0, "1");
+  Observacion("FC", clave, "Recargo", 810, 669.42);
+  auto p = Pedido("FC", clave);
+  p.ImporteDescuento = Monto("900");
+  p.ImporteEfectivo = Monto("8910");
+  Imprime(p);
+  EXPECT_FALSE(p.Error);
+  ASSERT_FALSE(sim->Documentos().empty());
+  EXPECT_FALSE(sim->Documentos().back().cancelado);
+  EXPECT_EQ(sim->Documentos().back().total, Monto("8910"));
+  const Grupos g = GruposUltimo();
+  EXPECT_EQ(g.neto, Monto("8769,42"));
+  EXPECT_EQ(g.iva, Monto("140,58"));
+  EXPECT_FALSE(p.ImportesAjustados());
+}
+
+// A letter A voucher in dollars: the printer works pesos, each item to the
+// cent; the lines go at the rate and one of them moves at its fourth
+// decimal so the printer charges the stored total at the rate, what the
+// customer's account was charged. USD 0,93 at 10,5 % and 1,80 at 21 %:
+// 2,73 net, VAT 0,10 and 0,38, 3,21 at 1.075,50.
+TEST_F(TotalesImpresos, UnaFacturaAEnDolaresCobraSuTotalALaCotizacion) {
+  for (const char* tc : {"FC", "NC"}) {
+    SCOPED_TRACE(tc);
+    const std::string clave = "000100000122A";
+    Cabecera(tc, clave, 3.21, kKiosco,
+             {{"NetoGravado", 2.73},
+              {"Importe_S_IVA", 2.73},
+              {"ImporteIVA", 0.38},
+              {"AlicIva2", 10.5},
+              {"ImporteIVA2", 0.10},
+              {"Moneda", "   2"},
+              {"Cotizacion", 1075.5}});
+    Articulo(tc, clave, "Harina", 1, 1.0277, 0.93, 10.5);
+    Articulo(tc, clave, "Aceite", 1, 2.178, 1.80);
+    auto p = Pedido(tc, clave);
+    if (std::string(tc) == "NC") p.CpteAsociado = "0001-00000001";
+    Imprime(p);
+    EXPECT_FALSE(p.Error);
+    ASSERT_FALSE(sim->Documentos().empty());
+    EXPECT_FALSE(sim->Documentos().back().cancelado);
+    EXPECT_EQ(sim->Documentos().back().total, (Monto("3,21") * 1075.5).Redondea(2));
+    EXPECT_FALSE(p.ImportesAjustados());
+    EXPECT_EQ(Col(tc, clave, "IMPORTE"), Monto("3,21"));
+  }
+}
+
+}  // namespace
