@@ -113,6 +113,9 @@ class ImpresionFiscal {
   int AnchoDescripcion() const;
   // The printer form of a task or article line's VAT rate.
   std::string AlicuotaLinea(Recordset& rs) const;
+  // The printer form of an other-concept line's rate: none when its amount
+  // holds no VAT, else the voucher's rate its amounts hold.
+  std::string AlicuotaObservacion(TipoImporte conIva, TipoImporte neto);
   // The unit price with VAT an article line goes to the printer with on a
   // letter other than A, with its four decimals.
   TipoImporte PrecioConIva(Recordset& rs) const;

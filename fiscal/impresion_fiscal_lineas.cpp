@@ -72,6 +72,25 @@ std::string ImpresionFiscal::AlicuotaLinea(Recordset& rs) const {
   return Formatea(alicuota, 2, 2);
 }
 
+std::string ImpresionFiscal::AlicuotaObservacion(TipoImporte conIva, TipoImporte neto) {
+  if (neto == conIva || neto.EsCero()) return Formatea("0000", 2, 2);
+  // The rate its amounts hold, taken to the nearest of the voucher's rates:
+  // a surcharge at 21 % on a note whose first rate is 10,5 % is at 21 %.
+  const double propia = (conIva.ToDouble() / neto.ToDouble() - 1) * 100;
+  std::string mejor = alicIva_;
+  double distancia = -1;
+  for (const char* columna : {"AlicIVA", "AlicIva2", "AlicIva3"}) {
+    const TipoImporte a = ImporteDe(Columna(columna));
+    if (a <= 0) continue;
+    const double d = std::fabs(a.ToDouble() - propia);
+    if (distancia < 0 || d < distancia) {
+      distancia = d;
+      mejor = Formatea(TextoPunto(a), 2, 2);
+    }
+  }
+  return mejor;
+}
+
 TipoImporte ImpresionFiscal::PrecioConIva(Recordset& rs) const {
   const Variant dto = rs("PorcDto").Value();
   const double porcentaje = dto.IsNull() ? 0 : dto.ComoDoble();
@@ -234,7 +253,7 @@ void ImpresionFiscal::ImprimeObservacionesFiscal() {
                                                      ? ajuste->second
                                                      : (precio < 0 ? -precio : precio).Redondea(2)),
                                       7, 2);
-      item_.AlicuotaIVA = neto == conIva ? "0000" : alicIva_;
+      item_.AlicuotaIVA = AlicuotaObservacion(conIva, neto);
       item_.Calificador = neto < 0 ? "R" : "M";
       item_.ImpuestosInternos = Formatea("0", 9, 8);
     });
@@ -372,8 +391,8 @@ void ImpresionFiscal::PlaneaDescuento() {
       const TipoImporte neto = ImporteDe(o("Importe_S_IVA").Value());
       // The surcharge is printed, weighs nothing and carries no share.
       const bool recargo = EsRecargo(o);
-      suma(Formatea(neto == conIva ? "0000" : alicIva_, 2, 2), recargo ? TipoImporte() : neto,
-           conIva.Redondea(2), neto >= 0 && !recargo);
+      suma(AlicuotaObservacion(conIva, neto), recargo ? TipoImporte() : neto, conIva.Redondea(2),
+           neto >= 0 && !recargo);
     }
   });
   // Prices with VAT: the discount is what takes the printer's own total
@@ -520,13 +539,12 @@ void ImpresionFiscal::PlaneaLetraA() {
   // planned here: its shares are the printer's.
   if (descuentoGeneral_ > 0) return;
   if (!V([&] { return hasar_.PreciosSinIva(); })) return;
-  // An invoice prints its lines at their prices, and takes the printer's
-  // figures where only an item's price could carry the cent. A credit note
-  // must credit what its invoice left, to the cent: a line of it may move by
-  // a few cents at its fourth decimal. So may a line of a voucher in another
-  // currency, whose pesos are its price at the rate: it keeps its stored
-  // amounts, and the printer must charge its total at the rate.
-  const bool nota = tipo == "C" || !enPesos_;
+  // What was collected, and what a credit note's invoice left, is the
+  // stored voucher: a line may move by a few cents at its fourth decimal, as
+  // the cents of prices with VAT do, so the printer charges it. An invoice
+  // whose stored net is not its lines' (it was not worked out on them) is
+  // left to the printer's figures; a note takes what its invoice left.
+  const bool nota = tipo == "C";
   std::vector<plan_iva::Item> items;
   // Each item's line: an article (its index) or another concept (its index).
   std::vector<std::pair<bool, long>> origen;
@@ -558,7 +576,7 @@ void ImpresionFiscal::PlaneaLetraA() {
       item.cantidad = Moneda(Formatea(TextoPunto(cantidad), 5, 3));
       item.precio = PrecioLetraA(a);
       if (internos > 0) item.coeficiente = CoeficienteOchoDecimales(base, internos);
-      item.ajustable = nota && internos.EsCero() && cantidad <= TipoImporte::FromDouble(100);
+      item.ajustable = internos.EsCero() && cantidad <= TipoImporte::FromDouble(100);
       items.push_back(item);
       origen.emplace_back(true, n);
     }
@@ -572,10 +590,10 @@ void ImpresionFiscal::PlaneaLetraA() {
       const TipoImporte neto = PesosLinea(ImporteDe(o("Importe_S_IVA").Value()));
       if (neto < 0) planeable = false;
       plan_iva::Item item;
-      item.alicuota = neto == conIva ? TipoImporte() : Moneda(alicIva_);
+      item.alicuota = Moneda(AlicuotaObservacion(conIva, neto));
       item.cantidad = TipoImporte::FromDouble(1);
       item.precio = neto.Redondea(2);
-      item.ajustable = nota;
+      item.ajustable = true;
       items.push_back(item);
       origen.emplace_back(false, n);
     }
@@ -615,12 +633,18 @@ void ImpresionFiscal::PlaneaLetraA() {
     for (size_t k = 0; k < deCual.size(); ++k) descuentos_[deCual[k]].importe = plan->descuentos[k];
     return;
   }
-  auto plan = plan_iva::Planea(items, descuentos, iva, total, pedido_.ToleranciaTotal);
+  auto plan =
+      plan_iva::Planea(items, descuentos, iva, total, pedido_.ToleranciaTotal, false, !nota);
   // A note whose VAT the printer cannot carry (the VAT its earlier notes
   // left, which is no rate's VAT of its lines) still credits the rest of its
-  // invoice: the printer's VAT stands, and the note takes it.
-  if (!plan && nota)
-    plan = plan_iva::Planea(items, descuentos, iva, total, pedido_.ToleranciaTotal, true);
+  // invoice when its discount can take the cents: the printer's VAT stands,
+  // and the note takes it. Its lines stay as stored, so its net is still
+  // theirs less the discount.
+  if (!plan && nota) {
+    std::vector<plan_iva::Item> fijos = items;
+    for (plan_iva::Item& i : fijos) i.ajustable = false;
+    plan = plan_iva::Planea(fijos, descuentos, iva, total, pedido_.ToleranciaTotal, true);
+  }
   if (plan) {
     for (const auto& [i, precio] : plan->precios)
       (origen[i].first ? preciosAjustados_ : preciosObservaciones_)[origen[i].second] = precio;
@@ -705,10 +729,10 @@ double ImpresionFiscal::FactorLineas() {
     const TipoImporte neto = ImporteDe(o("Importe_S_IVA").Value());
     if (EsRecargo(o)) {
       recargo +=
-          letraA ? neto * (1 + (neto == conIva ? 0 : Moneda(alicIva_).ToDouble() / 100)) : conIva;
+          letraA ? neto * (1 + Moneda(AlicuotaObservacion(conIva, neto)).ToDouble() / 100) : conIva;
       continue;
     }
-    suma(conIva, neto, TipoImporte(), neto == conIva ? "0" : alicIva_);
+    suma(conIva, neto, TipoImporte(), AlicuotaObservacion(conIva, neto));
   }
   // The general discount comes off the lines in the same proportion: of
   // their nets on letter A, of their totals on the others.

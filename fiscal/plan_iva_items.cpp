@@ -86,7 +86,7 @@ Impreso Simula(std::vector<Item> items, std::vector<Descuento> descuentos, const
 
 std::optional<Plan> Planea(const std::vector<Item>& items, const std::vector<Descuento>& descuentos,
                            const std::map<TipoImporte, TipoImporte>& iva, TipoImporte total,
-                           TipoImporte tolerancia, bool soloTotal) {
+                           TipoImporte tolerancia, bool soloTotal, bool netoFijo) {
   // Each item's and discount's amount and VAT in cents, and what the
   // printer would total and charge as VAT by rate.
   std::vector<int64_t> importe(items.size()), ivaItem(items.size());
@@ -125,7 +125,7 @@ std::optional<Plan> Planea(const std::vector<Item>& items, const std::vector<Des
     sumaIva = 0;
   }
   const int64_t faltaNeto = faltaTotal - sumaIva;
-  if (std::llabs(faltaNeto) > tope) return std::nullopt;
+  if (std::llabs(faltaNeto) > tope || (netoFijo && faltaNeto != 0)) return std::nullopt;
   if (faltaNeto == 0 &&
       std::all_of(faltaIva.begin(), faltaIva.end(), [](const auto& f) { return f.second == 0; }))
     return std::nullopt;

@@ -67,13 +67,16 @@ struct Impreso {
 
 // The plan that makes the printer's VAT of each rate `iva` (by rate) and its
 // total of items and discounts `total`; with `soloTotal`, its total alone,
-// each rate keeping the VAT the printer works. Nothing when what is sent
-// already does, or when no small change does (the differences are then more
-// than the printer's rounding, and are left to the printer's check).
+// each rate keeping the VAT the printer works. With `netoFijo`, only when the
+// net the printer works is the stored one already (the stored figures were
+// worked on these lines, and only the VAT's rounding parts them). Nothing
+// when what is sent already does, or when no small change does (the
+// differences are then more than the printer's rounding, and are left to
+// the printer's check).
 [[nodiscard]] std::optional<Plan> Planea(const std::vector<Item>& items,
                                          const std::vector<Descuento>& descuentos,
                                          const std::map<TipoImporte, TipoImporte>& iva,
                                          TipoImporte total, TipoImporte tolerancia,
-                                         bool soloTotal = false);
+                                         bool soloTotal = false, bool netoFijo = false);
 
 }  // namespace plan_iva

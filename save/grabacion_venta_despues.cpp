@@ -145,11 +145,15 @@ void GrabacionVenta::ImpresionFiscal(const Valores& v) {
       ComponeAsientoVenta(v, lista, nullptr, asientoVenta_->NroAsiento, true);
     }
     const std::string tcNota = gUtil().CompletaCodigo(Recorta(tc), 4);
-    for (const auto& [id, bruto] : acreditado)
+    for (auto [id, bruto] : acreditado) {
+      // An application of the whole note follows the printed total; a part
+      // of it keeps what it credited, as far as the note reaches.
+      bruto = bruto == antes ? totales_.mTotal : std::min(bruto, totales_.mTotal);
       Agrega(lista, "UPDATE MV_APLICACION SET IMPORTE = ROUND(" + N(bruto) +
                         " / (SELECT PARTE FROM VE_CPTE_PARTE_IVA WHERE TC = " + Q(tcNota) +
                         " AND IDCOMPROBANTE = " + Q(v.clave) +
                         " AND IDCOMPLEMENTO = 0), 2) WHERE ID = " + std::to_string(id));
+    }
     // The collection follows the printed total only as far as what it
     // collected reaches: a voucher it settled whole at the stored total is
     // settled whole at the printed one (the cent goes to the rounding

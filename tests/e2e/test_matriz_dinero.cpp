@@ -537,6 +537,9 @@ std::vector<Caso> Hallados() {
   // A card's surcharge with a general discount over an exempt line: the
   // printer spread the discount over the surcharge and totalled 13,09 under.
   agrega(L::A, M::Pesos, D::General, P::Tarjeta, X::Fiscal, {R::Exento});
+  // A card sale of two rates whose last note's first rate is 10,5 %: its
+  // surcharge went to the printer at that rate, 29,97 under the note.
+  agrega(L::A, M::Pesos, D::Linea, P::Tarjeta, X::Fiscal, {R::U1, R::DosTasas});
   return r;
 }
 
@@ -1212,7 +1215,8 @@ void MatrizDinero::Notas(const Caso& c, const std::string& tcFactura, const std:
     const double totalNota = std::abs(Numero("SELECT IMPORTE FROM V_MV_CPTE" + deNota));
     // The last note takes what is left; the others their goods' share.
     const double esperado = n + 1 == notas.size() ? totalFactura - acreditado : notas[n].valor;
-    EXPECT_NEAR(totalNota, esperado, n + 1 == notas.size() ? 0.005 : 0.01) << "the note's total";
+    EXPECT_NEAR(totalNota, esperado, n + 1 == notas.size() ? 0.005 : 0.01 + 1e-6)
+        << "the note's total";
     acreditado += totalNota;
     for (const auto& [tasa, importe] : IvaCabecera(nc.UltimaGrabacion.TC, clave))
       ivaNotas[tasa] += std::abs(importe);

@@ -596,12 +596,11 @@ namespace {
 // discount, to the cent; the voucher stores each rate's VAT worked on the
 // rate's net. 670,00 at 10,5 % and 1.500,00 at 21 %, 10 % off: 603,00 with
 // 63,32 of VAT (63,315) and 1.350,00 with 283,50, 2.299,82. Item by item the
-// printer works 70,35 - 7,04 = 63,31 at 10,5 %.
-// - A credit note must credit what it stored, which its invoice's rest was
-//   worked from: one of its lines goes a few cents away at its fourth decimal
-//   and its rate's discount takes the move back, so the printer credits the
-//   stored VAT and total and nothing is adjusted.
-// - An invoice goes at its lines' prices and takes the printer's figures.
+// printer works 70,35 - 7,04 = 63,31 at 10,5 %. A credit note must credit
+// what it stored, which its invoice's rest was worked from, and an invoice
+// charge what was collected: one line goes a few cents away at its fourth
+// decimal and its rate's discount takes the move back, so the printer
+// charges the stored VAT and total and nothing is adjusted.
 struct CasoIvaPorItem {
   const char* nombre;
   const char* tc;
@@ -626,7 +625,7 @@ class IvaPorItem : public TotalesImpresos, public ::testing::WithParamInterface<
   }
 };
 
-TEST_P(IvaPorItem, LaNotaAcreditaElIvaGuardadoDeCadaAlicuota) {
+TEST_P(IvaPorItem, ElControladorCobraElIvaGuardadoDeCadaAlicuota) {
   const CasoIvaPorItem& c = GetParam();
   const std::string clave = "000100000120A";
   Cabecera(c.tc, clave, 2299.82, kKiosco,
@@ -664,7 +663,7 @@ TEST_P(IvaPorItem, LaNotaAcreditaElIvaGuardadoDeCadaAlicuota) {
 INSTANTIATE_TEST_SUITE_P(
     Casos, IvaPorItem,
     ::testing::Values(CasoIvaPorItem{"NotaDeCredito", "NC", "2299,82", "63,32", false},
-                      CasoIvaPorItem{"Factura", "FC", "2299,81", "63,31", true}),
+                      CasoIvaPorItem{"Factura", "FC", "2299,82", "63,32", false}),
     [](const ::testing::TestParamInfo<CasoIvaPorItem>& i) { return std::string(i.param.nombre); });
 
 // The last of many notes of an invoice takes what the earlier ones left:
@@ -717,6 +716,35 @@ TEST_F(TotalesImpresos, ElDescuentoGeneralNoTocaElRecargoDeTarjeta) {
   EXPECT_EQ(g.neto, Monto("8769,42"));
   EXPECT_EQ(g.iva, Monto("140,58"));
   EXPECT_FALSE(p.ImportesAjustados());
+}
+
+// A surcharge goes at the rate its amounts hold, among the voucher's: a
+// note of flour at 10,5 % (its first rate) and yerba at 21 % gives back a
+// card's surcharge of 285,32 at 21 % (59,92 of VAT). At the voucher's first
+// rate the printer credited 29,97 less, and cancelled the note.
+TEST_F(TotalesImpresos, ElRecargoVaALaAlicuotaDeSusImportes) {
+  const std::string clave = "000100000124A";
+  Cabecera("NC", clave, 3797.64, kKiosco,
+           {{"NetoGravado", 3225.32},
+            {"Importe_S_IVA", 3225.32},
+            {"AlicIva", 10.5},
+            {"ImporteIVA", 105.0},
+            {"AlicIva2", 21.0},
+            {"ImporteIVA2", 467.32}});
+  Articulo("NC", clave, "Harina", 1, 1105, 1000, 10.5);
+  Articulo("NC", clave, "Yerba", 1, 2347.4, 1940);
+  Observacion("NC", clave, "Recargo", 345.24, 285.32);
+  auto p = Pedido("NC", clave);
+  p.CpteAsociado = "0001-00000001";
+  const auto ordenes = Imprime(p);
+  bool recargo = false;
+  for (const std::string& o : ordenes)
+    recargo = recargo || o == "ImprimeItem(\"RECARGO\", 1, 285.32, 21, 0)";
+  EXPECT_TRUE(recargo) << ::testing::PrintToString(ordenes);
+  EXPECT_FALSE(p.Error);
+  ASSERT_FALSE(sim->Documentos().empty());
+  EXPECT_FALSE(sim->Documentos().back().cancelado);
+  EXPECT_EQ(sim->Documentos().back().total, Monto("3797,64"));
 }
 
 // A letter A voucher in dollars: the printer works pesos, each item to the

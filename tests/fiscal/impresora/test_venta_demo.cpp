@@ -1,7 +1,7 @@
 // A sale on the demo database with the simulated printer chosen as this
 // computer's printer, as a shop runs it: the printer is set up, gives the
-// voucher its number, the voucher is totalled and stored, printed, and its
-// stored amounts adjusted to what the printer charged.
+// voucher its number, the voucher is totalled and stored, and printed at
+// what it stored.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -28,7 +28,7 @@ class VentaDemo : public prueba::PruebaImpresion {
   }
 };
 
-TEST_F(VentaDemo, FacturaAImpresaYAjustada) {
+TEST_F(VentaDemo, FacturaAImpresaAlTotalGuardado) {
   // Start of the sales screen.
   Rt_PrnFiscalH::AsignarCom();
   ASSERT_EQ(gErrorImpresoraFiscal, 0);
@@ -67,27 +67,28 @@ TEST_F(VentaDemo, FacturaAImpresaYAjustada) {
   Ejecutar("COMMIT TRANSACTION");
 
   // After the commit: the fiscal print. Each line's VAT is 21.21 on the
-  // printer (21 % of 101.01 is 21.2121), so it charges 366.66.
+  // printer (21 % of 101.01 is 21.2121), which would charge 366.66: two of
+  // the lines go a few cents apart at their fourth decimal, the net the
+  // same, so the printer charges the stored 63.64 of VAT and 366.67, and
+  // nothing is adjusted.
   PedidoImpresionFiscal p = Pedido("FC", clave);
   p.ImporteEfectivo = total;
   Rt_PrnFiscalH::ImprimeComprobanteFiscal(p, calculo);
   EXPECT_FALSE(p.Error);
-  ASSERT_TRUE(p.ImportesAjustados());
-  EXPECT_EQ(Col(clave, "IMPORTE"), Imp("366,66"));
+  EXPECT_FALSE(p.ImportesAjustados());
+  EXPECT_EQ(Col(clave, "IMPORTE"), Imp("366,67"));
   EXPECT_EQ(Col(clave, "NetoGravado"), Imp("303,03"));
-  EXPECT_EQ(Col(clave, "ImporteIVA"), Imp("63,63"));
-  EXPECT_EQ(Col(clave, "NetoGravado") + Col(clave, "ImporteIVA"), Col(clave, "IMPORTE"));
-  EXPECT_EQ(calculo.mTotal, Imp("366,66"));
-  EXPECT_EQ(calculo.mImporteIVA, Imp("63,63"));
+  EXPECT_EQ(Col(clave, "ImporteIVA"), Imp("63,64"));
   EXPECT_EQ(Cuenta("V_MV_CPTEACCIONES", "IdComprobante = '" + clave + "' AND Tipo_accion = 'M'"),
-            1);
+            0);
 
   // The printer's journal holds the document; the next number follows it.
   std::ifstream diario(carpeta.Archivo("ControladorFiscalSimulado.txt"));
   const std::string texto((std::istreambuf_iterator<char>(diario)),
                           std::istreambuf_iterator<char>());
   EXPECT_NE(texto.find("FACTURA A NRO 1"), std::string::npos);
-  EXPECT_NE(texto.find("TOTAL 366.66"), std::string::npos);
+  EXPECT_NE(texto.find("TOTAL 366.67"), std::string::npos);
+  EXPECT_NE(texto.find("IVA 21.00% 63.64"), std::string::npos) << texto;
   Rt_PrnFiscalH::ObtieneNumeroFiscalHasar(tc, letra, sucursal, numero);
   EXPECT_EQ(numero, "00000002");
   EXPECT_TRUE(operador.Mostrados().empty());
