@@ -859,7 +859,16 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
         Numero("SELECT COALESCE(SUM(IMPORTE), 0)" + Asiento(tc, clave) +
                " AND CUENTA = " + DB_Dll::SQLValue(cuenta) +
                " AND \"DEBE-HABER\" = " + DB_Dll::SQLValue(esNota ? "H" : "D"));
-    EXPECT_NEAR(filaCliente, std::abs(totalPesos), 0.005) << "the customer's row in the entry";
+    // In dollars the row is the total at the rate to the cent, either way
+    // of a half cent: a note takes off its invoice's pesos what it takes
+    // off its open amount, so the notes credit the invoice's pesos whole
+    // (USD 6,89 at 1.075,50 are 7.410,195: 7.410,19 beside a rest of
+    // 144.192,29, within an invoice of 151.602,48).
+    if (cotizacion != 1)
+      EXPECT_NEAR(filaCliente, std::abs(total * cotizacion), 0.005 + 1e-6)
+          << "the customer's row in the entry";
+    else
+      EXPECT_NEAR(filaCliente, std::abs(totalPesos), 0.005) << "the customer's row in the entry";
     // Net + VAT + taxes = total.
     EXPECT_NEAR(Numero("SELECT COALESCE(NetoGravado, 0) + COALESCE(NetoNoGravado, 0) + "
                        "COALESCE(ImporteIVA, 0) + COALESCE(ImporteIVA2, 0) + "
