@@ -220,21 +220,6 @@ const char* RechazoDe(const Caso& c) {
 constexpr const char* kFallaDolaresImpresos =
     "falla conocida: factura en dolares en el controlador fiscal (imprime centavos fuera del "
     "total guardado a su cotizacion, y el IVA de cada tasa fuera del de la cabecera)";
-// Found by the matrix itself: on letter A the note of one unit of a dollar
-// invoice with a discount stands a dollar cent from its share: with a
-// general discount it credits 4,74 where the invoice charged 5,28 less
-// 10 % (4,752); with a line discount (20 units of 1003 at 5 % off) its
-// header's VAT is 1,19 where its line's is 1,195.
-constexpr const char* kFallaNotaDolaresDescuento =
-    "falla conocida: nota A de una factura en dolares con descuento (un centavo de dolar aparte "
-    "de su parte: 4,74 por 4,752 con descuento general; IVA 1,19 por 1,195 de su renglon con "
-    "descuento de renglon)";
-// Found by the matrix itself: the note of a dollar invoice with internal
-// taxes moves the customer's balance view a peso cent away from the ledger
-// account.
-constexpr const char* kFallaNotaDolaresInternos =
-    "falla conocida: nota de una factura en dolares con impuestos internos (la vista de saldos "
-    "del cliente se aparta un centavo de la cuenta del mayor)";
 
 const char* FallaConocida(const Caso& c) {
   if (c.moneda == Moneda::Dolares) {
@@ -284,9 +269,6 @@ const char* FallaConocidaNotas(const Caso& c) {
   };
   if (c.destino == Destino::Fiscal && general && c.pago == Pago::Tarjeta)
     return kFallaNotaRestoImpresora;
-  if (c.moneda == Moneda::Dolares && c.letra == Letra::A && c.dto != Dto::Ninguno)
-    return kFallaNotaDolaresDescuento;
-  if (c.moneda == Moneda::Dolares && tiene(Renglon::Internos)) return kFallaNotaDolaresInternos;
   if (c.destino == Destino::Fiscal && c.dto == Dto::Linea && tiene(Renglon::U20))
     return kFallaNotaCentavoDescuentoLinea;
   if (c.letra == Letra::A && c.destino == Destino::Fiscal && c.pago == Pago::Tarjeta &&
