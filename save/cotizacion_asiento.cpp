@@ -48,7 +48,7 @@ std::string ActualizaCotizacionAsiento(std::string_view tc, std::string_view suc
   }
   // The rows rounded one by one may leave the sides apart: the row named
   // (the largest sales row) takes what evens them, so the entry balances
-  // and the customer's row stays the total at the rate.
+  // and the customer's row stays as set above.
   piezas.push_back(
       "update mv_asientos set importe = importe + (CASE WHEN [DEBE-HABER] = 'D' "
       "THEN 1 ELSE -1 END) * (SELECT SUM(CASE WHEN x.[DEBE-HABER] = 'H' THEN "

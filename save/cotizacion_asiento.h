@@ -5,8 +5,8 @@
 // row `secuenciaResto` by what the rounding left between the two sides, so
 // the entry balances. The customer's row is never that row: it stays the
 // voucher's total at the rate, to the cent, as its ledger and the printer
-// hold it. The voucher save runs it in its transaction, right after the
-// entry's rows.
+// hold it (a note applied to its invoice: see NotaAFacturaEnMoneda). The
+// voucher save runs it in its transaction, right after the entry's rows.
 #pragma once
 
 #include <cstdint>

@@ -228,12 +228,12 @@ class GrabacionVenta {
   // The amount a voucher made from an invoice may apply to it.
   TipoImporte TopeAplicacionFactura(const Valores& v, TipoImporte importe,
                                     bool enNeto) const;  // lineas.cpp
-  // What is still open of a stored voucher (nothing when it is not stored);
-  // `enNeto` gives it as the net of this voucher that would apply it; all
-  // in this voucher's currency.
   // The invoice of the same currency and rate a credit note `v` applies to,
   // with its open pesos now; nothing for any other voucher.
   std::optional<NotaAFacturaEnMoneda> NotaAFactura(const Valores& v) const;  // asiento.cpp
+  // What is still open of a stored voucher (nothing when it is not stored);
+  // `enNeto` gives it as the net of this voucher that would apply it; all
+  // in this voucher's currency.
   std::optional<TipoImporte> SaldoAbierto(const Valores& v, std::string_view tc,
                                           const std::string& clave,
                                           bool enNeto) const;  // lineas.cpp
