@@ -11,7 +11,8 @@ std::string ActualizaCotizacionAsiento(std::string_view tc, std::string_view suc
                                        std::string_view numero, std::string_view letra, int mes,
                                        int32_t nroAsiento, std::string_view tipoReg,
                                        std::string_view periodo, std::string_view moneda,
-                                       TipoImporte cotizacion, int16_t secuenciaResto) {
+                                       TipoImporte cotizacion, int16_t secuenciaResto,
+                                       const std::optional<NotaAFacturaEnMoneda>& nota) {
   const auto codigo = Regional::LeeEntero(gUtil().QuitaCaracteres(std::string(moneda), " "));
   if (!codigo || *codigo < 2) return {};
   const auto q = [](std::string_view v) { return DB_Dll::SQLValue(Variant(std::string(v))); };
@@ -33,9 +34,21 @@ std::string ActualizaCotizacionAsiento(std::string_view tc, std::string_view suc
            "NUMERO = " + q(numero) + " AND " + a + "LETRA = " + q(letra) + "))";
   };
   piezas.push_back(entrada(""));
+  if (nota) {
+    // The note's rows to the invoice are written before its entry: the open
+    // amount read here is the one after the note.
+    const std::string toma = DB_Dll::SQLValue(Variant(nota->abiertoAntes), "@") + " - COALESCE((" +
+                             AbiertoEnPesosSql(nota->tcFactura, nota->claveFactura) + "), 0)";
+    piezas.push_back(
+        "update mv_asientos set importe = " + toma + entrada("") +
+        " AND CUENTA = " + q(nota->cuenta) + " AND [DEBE-HABER] = 'H'" +
+        " AND ABS(COALESCE((SELECT n.SALDO_EXACTO FROM VE_SALDO_ABIERTO n WHERE TRIM(n.TC) = " +
+        q(nota->tcNota) + " AND n.IDCOMPROBANTE = " + q(nota->claveNota) +
+        "), 1)) < 0.008 AND ABS(importe - (" + toma + ")) <= 0.011");
+  }
   // The rows rounded one by one may leave the sides apart: the row named
   // (the largest sales row) takes what evens them, so the entry balances
-  // and the customer's row stays the total at the rate.
+  // and the customer's row stays as set above.
   piezas.push_back(
       "update mv_asientos set importe = importe + (CASE WHEN [DEBE-HABER] = 'D' "
       "THEN 1 ELSE -1 END) * (SELECT SUM(CASE WHEN x.[DEBE-HABER] = 'H' THEN "
@@ -44,4 +57,12 @@ std::string ActualizaCotizacionAsiento(std::string_view tc, std::string_view suc
   std::string script;
   for (const std::string& p : piezas) script += "\r" + p;
   return script + "\r";
+}
+
+std::string AbiertoEnPesosSql(std::string_view tc, std::string_view clave) {
+  const auto q = [](std::string_view v) { return DB_Dll::SQLValue(Variant(std::string(v))); };
+  // As VE_CPTES_IMPAGOS and VE_CPTES_CREDITOS_PENDIENTES read it.
+  return "SELECT ROUND(CASE WHEN ABS(s.SALDO_EXACTO) < 0.008 THEN 0 ELSE s.SALDO_EXACTO END * "
+         "s.COTIZACION, 2) FROM VE_SALDO_ABIERTO s WHERE TRIM(s.TC) = " +
+         q(tc) + " AND s.IDCOMPROBANTE = " + q(clave);
 }

@@ -5,15 +5,32 @@
 // row `secuenciaResto` by what the rounding left between the two sides, so
 // the entry balances. The customer's row is never that row: it stays the
 // voucher's total at the rate, to the cent, as its ledger and the printer
-// hold it. The voucher save runs it in its transaction, right after the
-// entry's rows.
+// hold it (a note applied to its invoice: see NotaAFacturaEnMoneda). The
+// voucher save runs it in its transaction, right after the entry's rows.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/tipo_importe.h"
+
+// A credit note in its invoice's currency at the invoice's rate, applied
+// whole to it: its customer's row in pesos is what it takes off the
+// invoice's open amount in pesos as the balance view reads it (that amount
+// read before the note, less the one read after its rows), so the view and
+// the ledger move together and the notes that credit the invoice whole
+// credit its pesos whole. Each at its own rate to the cent, a note of USD
+// 6,89 (7.410,195 pesos) and the USD 134,07 left (144.192,285) would book
+// 151.602,49 against the invoice's 151.602,48. Only a rounding's worth:
+// otherwise the row stays the note's total at the rate.
+struct NotaAFacturaEnMoneda {
+  std::string cuenta;                   // the customer's account
+  std::string tcNota, claveNota;        // the note, as stored
+  std::string tcFactura, claveFactura;  // the invoice it applies to
+  TipoImporte abiertoAntes;             // the invoice's open pesos before the note
+};
 
 // The script: pieces each preceded by a carriage return, and one more at the
 // end. Empty for the local currency (a code below 2). Every value reaches
@@ -22,4 +39,7 @@ std::string ActualizaCotizacionAsiento(std::string_view tc, std::string_view suc
                                        std::string_view numero, std::string_view letra, int mes,
                                        int32_t nroAsiento, std::string_view tipoReg,
                                        std::string_view periodo, std::string_view moneda,
-                                       TipoImporte cotizacion, int16_t secuenciaResto);
+                                       TipoImporte cotizacion, int16_t secuenciaResto,
+                                       const std::optional<NotaAFacturaEnMoneda>& nota = {});
+// The invoice's open amount in pesos as the balance view reads it, in SQL.
+std::string AbiertoEnPesosSql(std::string_view tc, std::string_view clave);

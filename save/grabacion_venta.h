@@ -58,6 +58,7 @@
 #include "platform/tabla_celdas.h"
 #include "platform/tipo_importe.h"
 #include "save/asiento_grabacion.h"
+#include "save/cotizacion_asiento.h"
 #include "save/estado_venta.h"
 #include "voucher/lineas_comprobante.h"
 #include "voucher/lineas_pago.h"
@@ -227,6 +228,9 @@ class GrabacionVenta {
   // The amount a voucher made from an invoice may apply to it.
   TipoImporte TopeAplicacionFactura(const Valores& v, TipoImporte importe,
                                     bool enNeto) const;  // lineas.cpp
+  // The invoice of the same currency and rate a credit note `v` applies to,
+  // with its open pesos now; nothing for any other voucher.
+  std::optional<NotaAFacturaEnMoneda> NotaAFactura(const Valores& v) const;  // asiento.cpp
   // What is still open of a stored voucher (nothing when it is not stored);
   // `enNeto` gives it as the net of this voucher that would apply it; all
   // in this voucher's currency.
@@ -292,5 +296,9 @@ class GrabacionVenta {
   // The voucher was adjusted to the fiscal printer's totals: its entry is
   // rebuilt on the printer's net.
   bool netoAlImpreso_ = false;
+  // A credit note in its invoice's currency at its rate: the invoice and
+  // its open pesos before the note, read once when its entry is first
+  // composed (see cotizacion_asiento.h).
+  std::optional<NotaAFacturaEnMoneda> notaAFactura_;
   std::unique_ptr<ClsCmnCptes> stock_;
 };

@@ -21,6 +21,7 @@
 #include "voucher/ast.h"
 #include "voucher/cls_totales.h"
 #include "voucher/columnas_grilla.h"
+#include "voucher/comprobante.h"
 
 using namespace save_p;
 namespace A = ColArticulos;
@@ -416,11 +417,42 @@ GrabacionVenta::AsientoVenta GrabacionVenta::ComponeAsientoVenta(const Valores& 
                           a.Traza);
   }
   // A foreign-currency voucher's entry in pesos: every row turned at the
-  // rate, the customer's the total at the rate to the cent.
+  // rate, the customer's the total at the rate to the cent (a note of its
+  // invoice's currency what it takes off the invoice's open pesos).
+  if (!reconstruye && otraMoneda) notaAFactura_ = NotaAFactura(v);
   if (estado_.CmbMonedaVisible && estado_.IndiceMoneda > 0)
     Agrega(lista, ActualizaCotizacionAsiento(a.TC, a.Sucursal, a.Numero, a.Letra, mes, a.NroAsiento,
                                              a.TipoReg, a.Periodo, v.codigoMoneda, v.cotizacion,
-                                             otraMoneda ? secuenciaVentas : int16_t{1}));
+                                             otraMoneda ? secuenciaVentas : int16_t{1},
+                                             otraMoneda ? notaAFactura_ : std::nullopt));
   GuardaFilas(a);
   return {a.TC, a.TipoReg, a.NroAsiento};
+}
+
+std::optional<NotaAFacturaEnMoneda> GrabacionVenta::NotaAFactura(const Valores& v) const {
+  if (!Es(v.tc, {"NC"}) || !Es(v.tcOrigen, {"FC"}) || Recorta(v.claveAplicada).empty())
+    return std::nullopt;
+  const auto moneda = [](const std::string& m) {
+    const std::string t = Recorta(m);
+    return t.empty() ? std::string("1") : t;
+  };
+  const FuenteFilas filas = FilasDeConexion(gDB().gCnn);
+  for (const FilaDatos& r :
+       filas("SELECT (" + AbiertoEnPesosSql("FC", Recorta(v.claveAplicada)) +
+             ") AS PESOS, MONEDA, COTIZACION FROM VE_SALDO_ABIERTO WHERE TRIM(TC) = 'FC' AND "
+             "IDCOMPROBANTE = " +
+             Q(Recorta(v.claveAplicada)))) {
+    if (moneda(r["MONEDA"].ComoTexto()) != moneda(v.codigoMoneda) ||
+        std::fabs(r["COTIZACION"].ComoDoble() - v.cotizacion.ToDouble()) > 1e-9)
+      return std::nullopt;
+    NotaAFacturaEnMoneda n;
+    n.cuenta = Recorta(v.cuenta);
+    n.tcNota = Recorta(v.tc);
+    n.claveNota = Recorta(v.clave);
+    n.tcFactura = "FC";
+    n.claveFactura = Recorta(v.claveAplicada);
+    n.abiertoAntes = TipoImporte::FromDouble(r["PESOS"].ComoDoble());
+    return n;
+  }
+  return std::nullopt;
 }

@@ -150,20 +150,26 @@ void clsTotales::TotalizaLineaArticulos(TablaCeldas& g, int Linea, std::string& 
     // price shown, the net is that price less its VAT, at four decimals
     // (4,3636), so the line's net and VAT, the stored line's and the
     // header's add up to it, and a note of the line credits what it
-    // charged; a net to the cent that gives it stays.
+    // charged; a net to the cent that gives it stays. A net the line
+    // already holds at four decimals, that price less its VAT, stays too:
+    // a note's line keeps the net its invoice line charged at (one unit of
+    // the three sold at 4,3636), so the note's share of a discount is the
+    // invoice's, whatever quantity the net to the cent would fit.
     p([&] {
       if (!enOtraMoneda_ || !conIva || mPreciosFinalesNeto || exento || EsExentoDeIvaArticulos ||
           ajustes_.Maderera)
         return;
       const TipoImporte mostrado = Moneda(celda(ColArticulos::Importe));
       const double unidades = cantidad == 0 ? 1 : std::fabs(cantidad);
-      const TipoImporte alCentavo = Redondea(ImporteSinAlicIva(mostrado, tasa), -1);
+      const TipoImporte sinIva = ImporteSinAlicIva(mostrado, tasa);
+      if (precioSinIva == sinIva) return;
+      const TipoImporte alCentavo = Redondea(sinIva, -1);
       const TipoImporte lineaAlCentavo =
           Redondea(DeDoble(ImporteConIva(alCentavo, tasa).ToDouble() * unidades), -1);
       if (lineaAlCentavo == Redondea(DeDoble(mostrado.ToDouble() * unidades), -1))
         precioSinIva = alCentavo;
       else
-        precioSinIva = ImporteSinAlicIva(mostrado, tasa);
+        precioSinIva = sinIva;
       g.SetTextMatrix(Linea, ColArticulos::Importe_S_IVA, precioSinIva.Texto());
       dtoUnitario = ImportePorcentajeDto(precioSinIva, Doble(celda(ColArticulos::PorcDto)));
       g.SetTextMatrix(Linea, ColArticulos::ImporteDto, dtoUnitario.Texto());

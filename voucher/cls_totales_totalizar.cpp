@@ -549,7 +549,17 @@ void clsTotales::Totalizar(TablaCeldas* MSFlexGrid1, TablaCeldas* MSFlexGrid2,
       mTotalCobrarComanda = mTotal;
     });
   }
-  const int d = Mayus(Recorta(letra)) == "B" ? 4 : -1;
+  // Letter B keeps four decimals until the total. So does a credit note
+  // that names an invoice in another currency whose lines are priced with
+  // VAT: its lines keep the invoice lines' nets at four decimals (the
+  // price shown less its VAT), and its few units' net taken to the cent
+  // before the discounts parts from its share by a whole cent (one unit
+  // at 4,3636 less 10 % is 3,9272, not 4,36 less 0,44; 5,9917 less 5 %
+  // has a VAT of 1,1953, not 1,19 on 5,69).
+  const bool cuatroDecimales =
+      Mayus(Recorta(letra)) == "B" ||
+      (mDescuentosFijos && enOtraMoneda_ && mPreciosFinales && !mPreciosFinalesNeto);
+  const int d = cuatroDecimales ? 4 : -1;
   auto rd = [&](TipoImporte v) { return Redondea(v, d); };
   auto rc = [&](TipoImporte v) { return Redondea(v, -1); };
   const bool desdeLibro = mTotal == 0 && mEsProveedores && mEsModificacion;

@@ -186,6 +186,11 @@ class ValidacionCampo {
   void PrecioDeFactura(int fila, size_t linea);
   // The same, the prices written into the row's price cells.
   void PonLineaDeFactura(int fila, size_t linea);
+  // The voucher is in another currency than the local one.
+  bool EnOtraMoneda() const;
+  // The decimals a note line keeps of its invoice line's net (`decimales`
+  // those of the line's other prices).
+  int DecimalesNetoDeFactura(int decimales) const;
   // Row `fila` cut at the invoice lines its quantity spans: one note line
   // for each, inserted after it, each at its own invoice line's charges.
   void RepartePorLineasDeFactura(int fila);

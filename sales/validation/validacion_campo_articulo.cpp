@@ -68,9 +68,7 @@ void ValidacionCampo::ReglaArticulo() {
   // voucher in another it is that amount at the voucher's rate, to four
   // decimals, so the weight is the label's (500,00 pesos are USD 0,4649 at
   // 1.075,50, never USD 500,00 of ham).
-  const std::string moneda = Recorta(f_.MonedaCpte);
-  if (articuloHallado_ && !importeCodigo_.EsCero() && !moneda.empty() && moneda != "1" &&
-      moneda != "0" && f_.CotizacionCpte > 0)
+  if (articuloHallado_ && !importeCodigo_.EsCero() && EnOtraMoneda() && f_.CotizacionCpte > 0)
     importeCodigo_ = (importeCodigo_ / f_.CotizacionCpte.ToDouble()).Redondea(4);
   // From here on the code is the look-up's: the stored key, blanks and all,
   // which the line's cell and the code box show as they are.
@@ -251,9 +249,12 @@ void ValidacionCampo::ColocaPrecio() {
   if (articuloHallado_ && !f_.Revalidando) {
     g.SetTextMatrix(f, CA::PrecioDeEtiqueta, "");
     if (importeCodigo_ <= TipoImporte(0)) {
-      if (vendido_ && vendido_->enFactura) PrecioDeFactura(f, LineaDeFactura(f));
+      const bool deFactura = vendido_ && vendido_->enFactura;
+      if (deFactura) PrecioDeFactura(f, LineaDeFactura(f));
       const int decimales = Doble(celda(CA::CantidadEquiv)) > 1 ? 4 : -1;
-      precioLista_ = Importe(ModGlobal::FmtMoneda(precioLista_.Texto(), Variant(decimales), false));
+      precioLista_ = Importe(ModGlobal::FmtMoneda(
+          precioLista_.Texto(), Variant(deFactura ? DecimalesNetoDeFactura(decimales) : decimales),
+          false));
       precioConIva_ =
           Importe(ModGlobal::FmtMoneda(precioConIva_.Texto(), Variant(decimales), false));
       g.SetTextMatrix(f, CA::Importe_S_IVA, precioLista_.Texto());
@@ -482,6 +483,19 @@ void ValidacionCampo::PrecioDeFactura(int fila, size_t linea) {
   g.SetTextMatrix(fila, CA::PorcDto, TextoNumero(l.porcDto));
 }
 
+bool ValidacionCampo::EnOtraMoneda() const {
+  const std::string moneda = Recorta(f_.MonedaCpte);
+  return !moneda.empty() && moneda != "1" && moneda != "0";
+}
+
+int ValidacionCampo::DecimalesNetoDeFactura(int decimales) const {
+  // A line in another currency may have charged a net at four decimals
+  // (its price with VAT less that VAT): the note's line keeps it, so one
+  // unit of it credits its share of what the invoice charged, discounts
+  // and all, and not a net to the cent a dollar cent away.
+  return EnOtraMoneda() ? 4 : decimales;
+}
+
 void ValidacionCampo::PonLineaDeFactura(int fila, size_t linea) {
   Grilla& g = Articulos();
   PrecioDeFactura(fila, linea);
@@ -491,7 +505,8 @@ void ValidacionCampo::PonLineaDeFactura(int fila, size_t linea) {
                                 Recorta(g.TextMatrix(fila, CA::PrecioDeEtiqueta)) == "1"
                             ? 4
                             : -1;
-  precioLista_ = Importe(ModGlobal::FmtMoneda(precioLista_.Texto(), Variant(decimales), false));
+  precioLista_ = Importe(ModGlobal::FmtMoneda(precioLista_.Texto(),
+                                              Variant(DecimalesNetoDeFactura(decimales)), false));
   precioConIva_ = Importe(ModGlobal::FmtMoneda(precioConIva_.Texto(), Variant(decimales), false));
   g.SetTextMatrix(fila, CA::Importe_S_IVA, precioLista_.Texto());
   g.SetTextMatrix(fila, CA::PrecioOld, precioLista_.Texto());

@@ -214,6 +214,7 @@ const char* RechazoDe(const Caso& c) {
 // printed it. (Run many in one process, as a single test program with a
 // filter, the cases after the first find an empty journal and read
 // "nothing was printed"; each case runs in its own process under CTest.)
+//
 // Found by the matrix itself: a letter A voucher in dollars on the fiscal
 // printer. The printer works pesos: each rate's VAT is its own on the pesos
 // of the lines, while the voucher stores each rate's VAT in dollars, to the
@@ -227,29 +228,11 @@ double ToleranciaIvaImpreso(const Caso& c, double cotizacion) {
   if (c.moneda == Moneda::Dolares && c.letra == Letra::A) return 0.005 * cotizacion + 0.01;
   return 0.005;
 }
-// Found by the matrix itself: on letter A the note of one unit of a dollar
-// invoice with a discount stands a dollar cent from its share: with a
-// general discount it credits 4,74 where the invoice charged 5,28 less
-// 10 % (4,752); with a line discount (20 units of 1003 at 5 % off) its
-// header's VAT is 1,19 where its line's is 1,195.
-constexpr const char* kFallaNotaDolaresDescuento =
-    "falla conocida: nota A de una factura en dolares con descuento (un centavo de dolar aparte "
-    "de su parte: 4,74 por 4,752 con descuento general; IVA 1,19 por 1,195 de su renglon con "
-    "descuento de renglon)";
-// Found by the matrix itself: the note of a dollar invoice with internal
-// taxes moves the customer's balance view a peso cent away from the ledger
-// account.
-constexpr const char* kFallaNotaDolaresInternos =
-    "falla conocida: nota de una factura en dolares con impuestos internos (la vista de saldos "
-    "del cliente se aparta un centavo de la cuenta del mayor)";
 
 // No sale of the table shows a known fault of its own now: a fault found
 // goes here, with its text, until it is mended.
 const char* FallaConocida(const Caso&) { return nullptr; }
 
-// The same for the notes of a sale that itself holds: its checks run, its
-// notes are skipped with the fault's text.
-//
 // Found by the matrix itself: many notes of one letter A invoice on the
 // fiscal printer (some seventy, each of one unit) each credit the VAT of
 // their own net, to the cent; the same rounding, note after note, leaves
@@ -257,7 +240,9 @@ const char* FallaConocida(const Caso&) { return nullptr; }
 // rest, which is no VAT the printer can work on its lines: it credits the
 // invoice's rest of money with the printer's VAT, and stores that. The
 // money closes; the VAT credited may stand up to half a cent a note from
-// the invoice's.
+// the invoice's. (A note without a discount to take those cents is stored
+// at the printer's own total, the same cents from the rest: the soak finds
+// such rows, which the table does not hold.)
 constexpr const char* kDerivaIvaNotas =
     "falla conocida: el IVA de muchas notas de una factura A en el controlador fiscal se aparta "
     "del de la factura (cada nota redondea el suyo; el dinero cierra)";
@@ -267,15 +252,9 @@ double ToleranciaIvaAcreditado(const Caso& c, size_t notas) {
   return 0.005;
 }
 
-const char* FallaConocidaNotas(const Caso& c) {
-  const auto tiene = [&](Renglon r) {
-    return std::find(c.renglones.begin(), c.renglones.end(), r) != c.renglones.end();
-  };
-  if (c.moneda == Moneda::Dolares && c.letra == Letra::A && c.dto != Dto::Ninguno)
-    return kFallaNotaDolaresDescuento;
-  if (c.moneda == Moneda::Dolares && tiene(Renglon::Internos)) return kFallaNotaDolaresInternos;
-  return nullptr;
-}
+// The same for the notes of a sale that itself holds: its checks run, its
+// notes are skipped with the fault's text. None now.
+const char* FallaConocidaNotas(const Caso&) { return nullptr; }
 
 // ---- the lines of each kind ----------------------------------------------------
 
@@ -870,7 +849,16 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
         Numero("SELECT COALESCE(SUM(IMPORTE), 0)" + Asiento(tc, clave) +
                " AND CUENTA = " + DB_Dll::SQLValue(cuenta) +
                " AND \"DEBE-HABER\" = " + DB_Dll::SQLValue(esNota ? "H" : "D"));
-    EXPECT_NEAR(filaCliente, std::abs(totalPesos), 0.005) << "the customer's row in the entry";
+    // In dollars the row is the total at the rate to the cent, either way
+    // of a half cent: a note takes off its invoice's pesos what it takes
+    // off its open amount, so the notes credit the invoice's pesos whole
+    // (USD 6,89 at 1.075,50 are 7.410,195: 7.410,19 beside a rest of
+    // 144.192,29, within an invoice of 151.602,48).
+    if (cotizacion != 1)
+      EXPECT_NEAR(filaCliente, std::abs(total * cotizacion), 0.005 + 1e-6)
+          << "the customer's row in the entry";
+    else
+      EXPECT_NEAR(filaCliente, std::abs(totalPesos), 0.005) << "the customer's row in the entry";
     // Net + VAT + taxes = total.
     EXPECT_NEAR(Numero("SELECT COALESCE(NetoGravado, 0) + COALESCE(NetoNoGravado, 0) + "
                        "COALESCE(ImporteIVA, 0) + COALESCE(ImporteIVA2, 0) + "
@@ -889,7 +877,14 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
       const std::string doc = diario.substr(fecha == std::string::npos ? 0 : fecha);
       EXPECT_EQ(doc.find("CANCELADO"), std::string::npos) << doc;
       // The printer charges pesos: a voucher in dollars at its rate.
-      EXPECT_NEAR(TotalImpreso(doc), std::abs(totalPesos), 0.005) << "the printed total\n" << doc;
+      // In dollars, as the customer's row: the total at the rate to the
+      // cent, either way of a half cent.
+      if (cotizacion != 1)
+        EXPECT_NEAR(TotalImpreso(doc), std::abs(total * cotizacion), 0.005 + 1e-6)
+            << "the printed total\n"
+            << doc;
+      else
+        EXPECT_NEAR(TotalImpreso(doc), std::abs(totalPesos), 0.005) << "the printed total\n" << doc;
       const std::map<double, double> impreso = IvaImpreso(doc);
       for (const auto& [tasa, importe] : impreso)
         EXPECT_NEAR(importe, Centavos(std::abs(iva.count(tasa) ? iva.at(tasa) : 0) * cotizacion),

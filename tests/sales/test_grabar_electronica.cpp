@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -532,6 +533,174 @@ TEST_F(GrabarEnMonedas, CienUnidadesEnDolaresSumanSusRenglonesYLaNotaAcreditaSuP
   EXPECT_NEAR(std::abs(Numero("SELECT IMPORTE FROM V_MV_CPTE" + de(n))), total / 10, 0.005)
       << "a tenth of the invoice";
   EXPECT_NEAR(std::abs(Numero("SELECT NetoGravado FROM V_MV_CPTE" + de(n))), neto / 10, 0.005);
+}
+
+// Invoices in dollars on C0001's account and the notes that name them,
+// typed on the sales screen.
+class NotasEnDolares : public GrabarEnMonedas {
+ protected:
+  static std::string De(const FrmMvTrakos& f) {
+    return " WHERE TC = " + DB_Dll::SQLValue(f.UltimaGrabacion.TC) +
+           " AND IDCOMPROBANTE = " + DB_Dll::SQLValue(f.UltimaGrabacion.Clave());
+  }
+  // `cantidad` of `articulo` with `dtoLinea` % off its line and `dtoGeneral`
+  // % off the totals ("" none), on an invoice (`factura` empty) or on a note
+  // naming the invoice `factura`, which takes the invoice's discounts.
+  void Graba(FrmMvTrakos& f, const std::string& tipo, const std::string& factura,
+             const std::string& articulo, const std::string& cantidad,
+             const std::string& dtoLinea = "", const std::string& dtoGeneral = "") {
+    // The sale condition list, when it shows: on account.
+    host.AlMostrarModal("Lib_FrmCons3", [](Formulario& p) {
+      auto& lista = static_cast<Lib_FrmCons3&>(p);
+      lista.Lista().Selecciona(2);
+      lista.Acepta();
+    });
+    f.Show(false);
+    // As Comprobante, with the totals screen's answer of its own below.
+    ASSERT_TRUE(EligeTipo(f, tipo));
+    f.Campo("CUENTA").SetText("C0001");
+    f.CampoValida(f.Campo("CUENTA"));
+    f.Campo("Fecha").SetText("14/12/2026");
+    f.Ctrl("CmbMoneda").SetListIndex(1);
+    f.HooksGrabacion.ImprimeComprobante = [](const std::string&, const std::string&) {};
+    if (!factura.empty()) {
+      f.Campo("AP_SUCURSAL").SetText(factura.substr(0, 4));
+      f.Campo("AP_NUMERO").SetText(factura.substr(4, 8));
+      f.Campo("AP_LETRA").SetText(factura.substr(12, 1));
+    }
+    f.SetFocus(f.Ctrl("TxtAux2"));
+    f.Ctrl("TxtAux2").SetText(cantidad);
+    Teclea(f, articulo);
+    if (!dtoLinea.empty()) {
+      // Typed in the line's cell, validated as leaving the cell does.
+      Grilla& g = f.Grid("MSFlexGrid2");
+      g.SetRow(1);
+      g.SetCol(A::PorcDto);
+      Control& e = f.Ctrl("txtEdit2");
+      e.SetDataField("PorcDtoArticulo");
+      e.SetTag("");
+      e.SetText(dtoLinea);
+      f.CampoValida(e);
+    }
+    host.AlMostrarModal("FrmMvTrakosTotales", [dtoGeneral](Formulario& p) {
+      auto& t = dynamic_cast<FrmMvTrakosTotales&>(p);
+      if (!dtoGeneral.empty()) {
+        Control& caja = t.Campo("PorcentDescuento");
+        caja.SetText(dtoGeneral);
+        t.CampoValida(caja);
+        t.InicializaGrids();
+        t.MediosPagoDefault();
+      }
+      t.PulsaAceptar();
+    });
+    // A note is made on the cash condition: it goes to the account.
+    if (!factura.empty())
+      operador.Responde(msg::OK, "se registra en la cuenta corriente del cliente C0001");
+    operador.Responde(msg::OK, "Los Totales estan expresados en la moneda");
+    f.Comando("GRABAR");
+    EXPECT_TRUE(operador.SinPendientes()) << Describe();
+    operador.Limpia();
+  }
+  // C0001's balance as the balance view reads it, and its ledger account.
+  double Vista() { return Numero("SELECT Saldo FROM Ve_SaldosCta WHERE Cuenta = 'C0001'"); }
+  double Mayor() {
+    return Numero(
+        "SELECT COALESCE(SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN IMPORTE ELSE -IMPORTE END), 0) "
+        "FROM MV_ASIENTOS WHERE CUENTA = 'C0001'");
+  }
+};
+
+// A note of one unit naming a dollar invoice of letter A with a discount
+// credits that unit's share of what the invoice charged: the line keeps the
+// invoice line's net at four decimals (the yerba's 4,3636, the 1003's
+// 5,9917), and the note's header works its discount and VAT on it, not on
+// a net taken to the cent (4,36 less 10 % credited 4,74 of the 4,752 one
+// unit was charged; 5,99 less 5 % carried a VAT of 1,19 over its line's
+// 1,1953).
+struct DescuentoEnDolares {
+  const char* nombre;
+  const char* articulo;
+  const char* cantidad;    // sold; the note returns one
+  const char* dtoLinea;    // the line's discount, "" none
+  const char* dtoGeneral;  // the general discount, "" none
+};
+
+void PrintTo(const DescuentoEnDolares& c, std::ostream* os) { *os << c.nombre; }
+
+class NotaDeFacturaEnDolares : public NotasEnDolares,
+                               public ::testing::WithParamInterface<DescuentoEnDolares> {};
+
+TEST_P(NotaDeFacturaEnDolares, UnaUnidadAcreditaSuParteDeLoCobrado) {
+  const DescuentoEnDolares& c = GetParam();
+  FrmMvTrakos f;
+  Graba(f, "EFC", "", c.articulo, c.cantidad, c.dtoLinea, c.dtoGeneral);
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  const std::string factura = f.UltimaGrabacion.Clave();
+  ASSERT_EQ(factura.substr(12, 1), "A");
+  const double vendidas = std::stod(c.cantidad);
+  const double total = Numero("SELECT IMPORTE FROM V_MV_CPTE" + De(f));
+  const double neto = Numero("SELECT NetoGravado FROM V_MV_CPTE" + De(f));
+
+  FrmMvTrakos n;
+  Graba(n, "ENC", factura, c.articulo, "1");
+  ASSERT_TRUE(n.UltimaGrabacion.Guardado) << Describe();
+  EXPECT_EQ(Texto("SELECT MONEDA FROM V_MV_CPTE" + De(n)), "   2");
+  EXPECT_NEAR(std::abs(Numero("SELECT IMPORTE FROM V_MV_CPTE" + De(n))), total / vendidas, 0.005)
+      << "one unit's share of the invoice's total";
+  EXPECT_NEAR(std::abs(Numero("SELECT NetoGravado FROM V_MV_CPTE" + De(n))), neto / vendidas, 0.005)
+      << "one unit's share of the invoice's net";
+  EXPECT_NEAR(Numero("SELECT Importe_S_IVA FROM V_MV_CPTEINSUMOS" + De(n)),
+              Numero("SELECT Importe_S_IVA FROM V_MV_CPTEINSUMOS" + De(f)), 1e-9)
+      << "the invoice line's net";
+  if (!*c.dtoGeneral) {
+    // Without a general discount the header's VAT is its line's, to the cent.
+    const double ivaLinea = Numero(
+        "SELECT SUM(Importe_S_IVA * Cantidad * (1 - COALESCE(PorcDto, 0) / 100.0) * AlicIVA / "
+        "100.0) FROM V_MV_CPTEINSUMOS" +
+        De(n));
+    EXPECT_NEAR(std::abs(Numero("SELECT ImporteIVA FROM V_MV_CPTE" + De(n))), std::abs(ivaLinea),
+                0.005)
+        << "the header's VAT against its line's";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Descuentos, NotaDeFacturaEnDolares,
+                         ::testing::Values(DescuentoEnDolares{"General", "1002", "3", "", "10"},
+                                           DescuentoEnDolares{"DeRenglon", "1003", "20", "5", ""}),
+                         [](const ::testing::TestParamInfo<DescuentoEnDolares>& i) {
+                           return i.param.nombre;
+                         });
+
+// Two units of 1003 at USD 7,25 are 15.594,75 pesos at 1.075,50; each unit
+// is 7.797,375. A note of one unit, then one of the other, take off the
+// invoice what its open amount in pesos loses (7.797,37, then 7.797,38): the
+// balance view and the ledger move together, and the customer's account is
+// left where it was before the invoice (each note at its own total to the
+// cent credited 7.797,38 twice, one cent more than the invoice charged, and
+// the first moved the view 7.797,37 and the ledger 7.797,38).
+TEST_F(NotasEnDolares, LasNotasAcreditanLosPesosDeLaFacturaYLaVistaSigueAlMayor) {
+  const double vistaInicial = Vista(), mayorInicial = Mayor();
+  FrmMvTrakos f;
+  Graba(f, "EFC", "", "1003", "2");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  const std::string factura = f.UltimaGrabacion.Clave();
+  ASSERT_NEAR(Numero("SELECT IMPORTE FROM V_MV_CPTE" + De(f)), 14.5, 0.005);
+  EXPECT_NEAR(Mayor() - mayorInicial, 15594.75, 0.005) << "the invoice at its rate";
+  EXPECT_NEAR(Vista() - vistaInicial, 15594.75, 0.005);
+  for (int nota = 1; nota <= 2; ++nota) {
+    SCOPED_TRACE("note " + std::to_string(nota));
+    const double vista = Vista(), mayor = Mayor();
+    FrmMvTrakos n;
+    Graba(n, "ENC", factura, "1003", "1");
+    ASSERT_TRUE(n.UltimaGrabacion.Guardado) << Describe();
+    EXPECT_NEAR(Numero("SELECT IMPORTE FROM V_MV_CPTE" + De(n)), 7.25, 0.005);
+    EXPECT_NEAR(Vista() - vista, Mayor() - mayor, 0.005) << "the balance view against the ledger";
+    EXPECT_NEAR(mayor - Mayor(), 7797.375, 0.005 + 1e-6) << "the note at its rate, to the cent";
+    EXPECT_EQ(Numero("SELECT COUNT(*) FROM MV_ASIENTOS WHERE CUENTA = '5901'"), 0)
+        << "no rounding row";
+  }
+  EXPECT_NEAR(Mayor(), mayorInicial, 0.005) << "the invoice credited whole, in pesos";
+  EXPECT_NEAR(Vista(), vistaInicial, 0.005);
 }
 
 }  // namespace
