@@ -690,12 +690,18 @@ double ImpresionFiscal::FactorLineas() {
   const bool letraA = MayusculasAscii(letra_) == "A";
   // What the printer charges for a line: its price with VAT, or on letter A
   // its net plus the VAT the printer works on it, plus its internal taxes.
-  // The card's surcharge apart: the general discount does not come off it.
-  TipoImporte cobrado, netos, recargo;
-  const auto suma = [&](TipoImporte conIva, TipoImporte neto, TipoImporte internos,
-                        const std::string& alicuota) {
+  // The card's surcharge and the internal taxes apart: the general discount
+  // comes off neither. Worked in full decimals: the printer gets each price
+  // at the rate first, so a dollar price discounted and taken to its fourth
+  // decimal here would stand, over 100 units, pesos away from it.
+  double cobrado = 0, netos = 0, recargo = 0, impuestos = 0;
+  const auto suma = [&](double conIva, double neto, double internos, const std::string& alicuota) {
     netos += neto;
+    impuestos += internos;
     cobrado += letraA ? neto * (1 + Moneda(alicuota).ToDouble() / 100) + internos : conIva;
+  };
+  const auto descontado = [](double x, double porcentaje) {
+    return porcentaje > 0 ? x * (1 - porcentaje / 100) : x;
   };
   Recordset t;
   gDB().AbrirRecordset("SELECT * FROM V_MV_CPTETAREAS " + condicionLineas_ + " ORDER BY ID ", t,
@@ -704,8 +710,8 @@ double ImpresionFiscal::FactorLineas() {
     const Variant minutos = t("Horas").Value();
     const double horas =
         minutos.IsNull() || minutos.ComoDoble() <= 0 ? 1 : minutos.ComoDoble() / 60;
-    suma(ImporteDe(t("ValorHora").Value()) * horas, ImporteDe(t("valorHora_S_Iva").Value()) * horas,
-         TipoImporte(), AlicuotaLinea(t));
+    suma(ImporteDe(t("ValorHora").Value()).ToDouble() * horas,
+         ImporteDe(t("valorHora_S_Iva").Value()).ToDouble() * horas, 0, AlicuotaLinea(t));
   }
   Recordset a;
   gDB().AbrirRecordset("SELECT * FROM V_MV_CPTEINSUMOS " + condicionLineas_ + " ORDER BY ID", a,
@@ -713,11 +719,12 @@ double ImpresionFiscal::FactorLineas() {
   for (; a.State() != ad::StateClosed && !a.Eof(); a.MoveNext()) {
     const Variant dto = a("PorcDto").Value();
     const double porcentaje = dto.IsNull() ? 0 : dto.ComoDoble();
-    const TipoImporte cantidad = a("Cantidad").Value().ComoImporte();
-    const TipoImporte internos = a("Impuestos").Value().ComoImporte();
+    const double cantidad = a("Cantidad").Value().ComoImporte().ToDouble();
+    const double internos = a("Impuestos").Value().ComoImporte().ToDouble();
     suma(cantidad *
-             (ConDescuento(a("Importe").Value().ComoImporte() - internos, porcentaje) + internos),
-         cantidad * ConDescuento(a("Importe_S_IVA").Value().ComoImporte(), porcentaje),
+             (descontado(a("Importe").Value().ComoImporte().ToDouble() - internos, porcentaje) +
+              internos),
+         cantidad * descontado(a("Importe_S_IVA").Value().ComoImporte().ToDouble(), porcentaje),
          cantidad * internos, AlicuotaLinea(a));
   }
   Recordset o;
@@ -727,18 +734,20 @@ double ImpresionFiscal::FactorLineas() {
   for (; o.State() != ad::StateClosed && !o.Eof(); o.MoveNext()) {
     const TipoImporte conIva = o("Importe").Value().ComoImporte();
     const TipoImporte neto = ImporteDe(o("Importe_S_IVA").Value());
+    const std::string alicuota = AlicuotaObservacion(conIva, neto);
     if (EsRecargo(o)) {
       recargo +=
-          letraA ? neto * (1 + Moneda(AlicuotaObservacion(conIva, neto)).ToDouble() / 100) : conIva;
+          letraA ? neto.ToDouble() * (1 + Moneda(alicuota).ToDouble() / 100) : conIva.ToDouble();
       continue;
     }
-    suma(conIva, neto, TipoImporte(), AlicuotaObservacion(conIva, neto));
+    suma(conIva.ToDouble(), neto.ToDouble(), 0, alicuota);
   }
   // The general discount comes off the lines in the same proportion: of
   // their nets on letter A, of their totals on the others.
-  const TipoImporte base = letraA ? netos : cobrado;
-  const double descontado = base > 0 ? pedido_.ImporteDescuento.ToDouble() / base.ToDouble() : 0;
-  const double lineas = cobrado.ToDouble() * (1 - descontado) + recargo.ToDouble();
+  const double sinImpuestos = cobrado - impuestos;
+  const double base = letraA ? netos : sinImpuestos;
+  const double parte = base > 0 ? pedido_.ImporteDescuento.ToDouble() / base : 0;
+  const double lineas = sinImpuestos * (1 - parte) + impuestos + recargo;
   const TipoImporte total = Columna("Importe").ComoImporte() -
                             ImporteDe(Columna("RETIBR_Importe")) -
                             ImporteDe(Columna("RetIVA_importe"));

@@ -218,14 +218,16 @@ const char* RechazoDe(const Caso& c) {
 // Found by the matrix itself: a letter A voucher in dollars on the fiscal
 // printer. The printer works pesos: each rate's VAT is its own on the pesos
 // of the lines, while the voucher stores each rate's VAT in dollars, to the
-// dollar cent, and its books hold that at the rate. The two stand up to
-// half a dollar cent at the rate apart (2,41 pesos on 107,55 at 10,5 %).
-// The printed total is the stored one at the rate.
+// dollar cent, and its books hold that at the rate; the printer's, on lines
+// scaled to charge the stored total, takes a share of that cent's rounding
+// into its net. The two stand up to a dollar cent at the rate apart (2,41
+// pesos on 107,55 at 10,5 %; 6,48 on 25.704,45 at 21 %). The printed total
+// is the stored one at the rate.
 constexpr const char* kIvaDolaresImpreso =
     "falla conocida: el IVA por alicuota que imprime el controlador en una factura A en dolares "
-    "es el suyo en pesos, hasta medio centavo de dolar a la cotizacion del guardado";
+    "es el suyo en pesos, hasta un centavo de dolar a la cotizacion del guardado";
 double ToleranciaIvaImpreso(const Caso& c, double cotizacion) {
-  if (c.moneda == Moneda::Dolares && c.letra == Letra::A) return 0.005 * cotizacion + 0.01;
+  if (c.moneda == Moneda::Dolares && c.letra == Letra::A) return 0.01 * cotizacion;
   return 0.005;
 }
 

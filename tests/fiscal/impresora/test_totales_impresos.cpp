@@ -579,6 +579,29 @@ TEST_P(EnDolares, ImprimePesosALaCotizacion) {
   EXPECT_EQ(Cuenta("V_MV_CPTEACCIONES", "IdComprobante = '" + clave + "'"), 0);
 }
 
+// A hundred units of a dollar line at 5 % off (USD 4,3636 less 5 % is
+// 4,14542 the unit): what the printer charges is worked from the discounted
+// price in full, as the printer gets it at the rate. Taken to its fourth
+// decimal in dollars first (4,1454), it stood 2,41 pesos under the lines,
+// the printer totalled 2,41 over the stored total and the invoice was
+// cancelled and annulled.
+TEST_F(TotalesImpresos, CienUnidadesEnDolaresConDescuentoCobranSuTotal) {
+  const std::string clave = "000100000125A";
+  Cabecera("FC", clave, 501.59, kKiosco,
+           {{"NetoGravado", 414.54},
+            {"Importe_S_IVA", 414.54},
+            {"ImporteIVA", 87.05},
+            {"Moneda", "   2"},
+            {"Cotizacion", 1000.0}});
+  Articulo("FC", clave, "Yerba", 100, 5.28, 4.3636, 21, 5);
+  auto p = Pedido("FC", clave);
+  Imprime(p);
+  EXPECT_FALSE(p.Error);
+  ASSERT_FALSE(sim->Documentos().empty());
+  EXPECT_FALSE(sim->Documentos().back().cancelado);
+  EXPECT_EQ(sim->Documentos().back().total, Monto("501590"));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Casos, EnDolares,
     ::testing::Values(CasoDolares{"FacturaA", "FC", 'A', 1, false, "2602,71"},
