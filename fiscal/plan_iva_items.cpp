@@ -181,6 +181,14 @@ std::optional<Plan> Planea(const std::vector<Item>& items, const std::vector<Des
         // One item alone.
         if ((soloTotal ? e + vi == neto : e == neto && vi == dIva) && posible(i, e))
           propone({{{i, e}}, {}, costo});
+        // Only the total: an item's move and a discount's, each with its VAT.
+        if (soloTotal)
+          for (size_t j : rebajas)
+            for (int64_t d = -kMovimientoItem; d <= kMovimientoItem; ++d) {
+              const int64_t vd = d == 0 ? INT64_MIN : ivaRebajado(j, d);
+              if (vd != INT64_MIN && e + vi - d + vd == neto && posible(i, e))
+                propone({{{i, e}}, {{j, d}}, costo + std::llabs(d)});
+            }
         // An item and a discount that takes its move back.
         for (size_t j : soloTotal ? std::vector<size_t>{} : rebajas) {
           const int64_t d = e - neto;

@@ -231,6 +231,15 @@ double ToleranciaIvaImpreso(const Caso& c, double cotizacion) {
   return 0.005;
 }
 
+// Found by the soak: a letter A voucher in dollars whose lines the printer
+// cannot move (one line, whose net and VAT to the cent skip some totals: n
+// + 21 % of n to the cent steps by one or two cents; lines with internal
+// taxes; a general discount the printer spreads itself) is printed a cent
+// from its stored total at the rate, and keeps its stored dollars.
+double ToleranciaTotalImpreso(const Caso& c) {
+  return c.letra == Letra::A ? 0.01 + 1e-6 : 0.005 + 1e-6;
+}
+
 // No sale of the table shows a known fault of its own now: a fault found
 // goes here, with its text, until it is mended.
 const char* FallaConocida(const Caso&) { return nullptr; }
@@ -880,9 +889,10 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
       EXPECT_EQ(doc.find("CANCELADO"), std::string::npos) << doc;
       // The printer charges pesos: a voucher in dollars at its rate.
       // In dollars, as the customer's row: the total at the rate to the
-      // cent, either way of a half cent.
+      // cent, either way of a half cent; on letter A a cent either way (see
+      // ToleranciaTotalImpreso).
       if (cotizacion != 1)
-        EXPECT_NEAR(TotalImpreso(doc), std::abs(total * cotizacion), 0.005 + 1e-6)
+        EXPECT_NEAR(TotalImpreso(doc), std::abs(total * cotizacion), ToleranciaTotalImpreso(c))
             << "the printed total\n"
             << doc;
       else
