@@ -164,10 +164,20 @@ std::optional<Plan> Planea(const std::vector<Item>& items, const std::vector<Des
         if (ivaRebajado(j, d) == dIva) propone({{}, {{j, d}}, std::llabs(d)});
         continue;
       }
-      // Only the total: the discount that, less its own VAT, takes it.
+      // Only the total: the discount that, less its own VAT, takes it; or
+      // two rates' discounts together, where one alone skips that cent.
       for (int64_t d = -std::llabs(neto) - 3; d <= std::llabs(neto) + 3; ++d) {
         const int64_t vd = ivaRebajado(j, d);
-        if (d != 0 && vd != INT64_MIN && -d + vd == neto) propone({{}, {{j, d}}, std::llabs(d)});
+        if (d == 0 || vd == INT64_MIN) continue;
+        if (-d + vd == neto) propone({{}, {{j, d}}, std::llabs(d)});
+        for (size_t k : rebajas) {
+          if (k <= j) continue;
+          for (int64_t f = -std::llabs(neto) - 3; f <= std::llabs(neto) + 3; ++f) {
+            const int64_t vf = f == 0 ? INT64_MIN : ivaRebajado(k, f);
+            if (vf != INT64_MIN && -d + vd - f + vf == neto)
+              propone({{}, {{j, d}, {k, f}}, std::llabs(d) + std::llabs(f)});
+          }
+        }
       }
     }
     for (size_t i : moviles) {
