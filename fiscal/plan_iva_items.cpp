@@ -13,6 +13,8 @@ constexpr int64_t kCentavo = TipoImporte::kEscala / 100;  // raw units of a cent
 // How many cents an item's amount may move to carry a cent of VAT: at the
 // lowest rate a few cents of net turn its VAT's rounding.
 constexpr int64_t kMovimientoItem = 9;
+// How many lines of a rate are tried two by two.
+constexpr size_t kParesHasta = 16;
 
 int64_t Redondeo(__int128 num, __int128 den) {
   const __int128 q = ((num < 0 ? -num : num) * 2 + den) / (den * 2);
@@ -207,7 +209,10 @@ std::optional<Plan> Planea(const std::vector<Item>& items, const std::vector<Des
             propone({{{i, e}}, {{j, d}}, costo + std::llabs(d)});
         }
         // Two items.
-        for (size_t k : moviles) {
+        // Pairs among the first lines only: a long voucher's search stays
+        // short, and any two lines carry a cent as well as others.
+        for (size_t n = 0; n < moviles.size() && n < kParesHasta; ++n) {
+          const size_t k = moviles[n];
           if (k <= i) continue;
           if (soloTotal) {
             // Only the total: each item's move with its own VAT's.
