@@ -155,7 +155,13 @@ std::optional<ReglaDevolucionFactura::Recargo> ReglaDevolucionFactura::RecargoDe
     total.sinIva += abs(o.ImporteSinIva);
   }
   if (total.importe.EsCero()) return std::nullopt;
-  // What the invoice charged for each article, on average over its lines.
+  // What the invoice charged for each article, on average over its lines:
+  // the surcharge was worked out on what the invoice collected after its
+  // general discounts, which leave the internal taxes whole, so each line
+  // weighs its goods after those discounts plus its taxes.
+  double queda = 1;
+  if (const std::optional<Descuentos> d = DescuentosDe(nota))
+    for (const int i : {2, 0}) queda *= 1 - d->porcentaje[i] / 100;
   struct Cobrado {
     double total = 0, cantidad = 0;
   };
@@ -169,9 +175,11 @@ std::optional<ReglaDevolucionFactura::Recargo> ReglaDevolucionFactura::RecargoDe
   for (const LineaArticuloComprobante& l : factura->Articulos) {
     Cobrado* c = de(l.IdArticulo);
     if (!c) c = &articulos.emplace_back(l.IdArticulo, Cobrado{}).second;
-    c->total += std::fabs(l.TotalFinal.ToDouble());
+    const double impuestos = std::fabs(l.Impuestos.ToDouble() * l.Cantidad);
+    const double cobrado = (std::fabs(l.TotalFinal.ToDouble()) - impuestos) * queda + impuestos;
+    c->total += cobrado;
     c->cantidad += std::fabs(l.Cantidad);
-    mercaderia += std::fabs(l.TotalFinal.ToDouble());
+    mercaderia += cobrado;
   }
   const auto valor = [&](const std::string& articulo, double cantidad) {
     const Cobrado* c = de(articulo);

@@ -712,6 +712,31 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
     return Numero("SELECT COALESCE(SUM(SALDO), 0) FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = " +
                   DB_Dll::SQLValue(tc) + " AND IDCOMPROBANTE_ORIGEN = " + DB_Dll::SQLValue(clave));
   }
+  // The VAT of a voucher's lines per rate, each line's unrounded, and how
+  // many lines hold it (lines with no VAT left out).
+  std::map<double, double> IvaLineas(const std::string& tc, const std::string& clave,
+                                     std::map<double, double>& cuantas) {
+    std::map<double, double> lineas;
+    Recordset rs = Ejecutar(
+        "SELECT AlicIVA, SUM(Importe_S_IVA * Cantidad * (1 - COALESCE(PorcDto, 0) / 100.0) * "
+        "AlicIVA / 100.0), COUNT(*) FROM V_MV_CPTEINSUMOS" +
+        De(tc, clave) + " AND COALESCE(Exento, 0) = 0 GROUP BY AlicIVA");
+    for (; !rs.Eof(); rs.MoveNext()) {
+      if (rs(1).Value().ComoDoble() == 0) continue;
+      lineas[Centavos(rs(0).Value().ComoDoble())] += rs(1).Value().ComoDoble();
+      cuantas[Centavos(rs(0).Value().ComoDoble())] += rs(2).Value().ComoDoble();
+    }
+    return lineas;
+  }
+  // What a voucher's header VAT per rate holds beyond its lines' (its
+  // rounding to the cent), both as positive amounts.
+  std::map<double, double> DerivaIva(const std::string& tc, const std::string& clave) {
+    std::map<double, double> cuantas, r;
+    std::map<double, double> lineas = IvaLineas(tc, clave, cuantas);
+    for (const auto& [tasa, importe] : IvaCabecera(tc, clave))
+      r[tasa] = std::abs(importe) - std::abs(lineas[tasa]);
+    return r;
+  }
   // The header's VAT per rate.
   std::map<double, double> IvaCabecera(const std::string& tc, const std::string& clave) {
     std::map<double, double> r;
@@ -933,21 +958,14 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
         Numero("SELECT COALESCE(PorcDescuento1, 0) FROM V_MV_CPTE" + de) != 0 ||
         Cuenta("SELECT COUNT(*) FROM V_MV_CPTE_OBSERV" + de + " AND Tipo_Obs = 'OC'") > 0;
     if (!repartido) {
-      std::map<double, double> lineas;
-      Recordset rs = Ejecutar(
-          "SELECT AlicIVA, SUM(Importe_S_IVA * Cantidad * (1 - COALESCE(PorcDto, 0) / 100.0) * "
-          "AlicIVA / 100.0), COUNT(*) FROM V_MV_CPTEINSUMOS" +
-          de + " AND COALESCE(Exento, 0) = 0 GROUP BY AlicIVA");
       std::map<double, double> cuantas;
-      for (; !rs.Eof(); rs.MoveNext()) {
-        if (rs(1).Value().ComoDoble() == 0) continue;
-        lineas[Centavos(rs(0).Value().ComoDoble())] += rs(1).Value().ComoDoble();
-        cuantas[Centavos(rs(0).Value().ComoDoble())] += rs(2).Value().ComoDoble();
-      }
+      std::map<double, double> lineas = IvaLineas(tc, clave, cuantas);
       // Each line's VAT is taken to the cent: half a cent a line at most
       // (412,965 taken to 412,97 is that half cent, whatever the doubles).
+      // The note that takes the rest of its invoice holds besides what the
+      // invoice and the earlier notes rounded (see `derivaResto`).
       for (const auto& [tasa, importe] : iva)
-        EXPECT_NEAR(std::abs(lineas[tasa]), std::abs(importe),
+        EXPECT_NEAR(std::abs(lineas[tasa]) + derivaResto[tasa], std::abs(importe),
                     0.005 * std::max(1.0, cuantas[tasa]) + 1e-6)
             << "the lines' VAT at " << tasa;
     }
@@ -1014,6 +1032,15 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
              const std::map<std::string, double>& stockAntes);
 
   std::unique_ptr<SimuladorAfip> afip;
+  // What the voucher being checked holds in its header VAT per rate beyond
+  // its lines': nothing but for the note that takes the rest of its invoice,
+  // which credits what the invoice's VAT left after the earlier notes, so
+  // it takes up the cents the invoice and those notes rounded (an invoice
+  // of 100 units at 5 % off and 3 at list price credited in notes of one or
+  // two: two notes of an odd unit at 935,655 of VAT store 935,66, and the
+  // last of two units at list price, 1.969,80 in its lines, credits
+  // 1.969,79, so the notes credit the invoice's 96.520,20 to the cent).
+  std::map<double, double> derivaResto;
 };
 
 // Every pair of values of two factors is in some row, but the impossible ones.
@@ -1216,7 +1243,7 @@ void MatrizDinero::Notas(const Caso& c, const std::string& tcFactura, const std:
   }
 
   double acreditado = 0;
-  std::map<double, double> ivaNotas;
+  std::map<double, double> ivaNotas, derivaNotas;
   for (size_t n = 0; n < notas.size(); ++n) {
     SCOPED_TRACE("note " + std::to_string(n + 1) + " of " + std::to_string(notas.size()));
     const double vista = SaldoVista(cuenta), mayor = SaldoMayor(cuenta);
@@ -1226,6 +1253,14 @@ void MatrizDinero::Notas(const Caso& c, const std::string& tcFactura, const std:
     Cobro devolucion;
     ASSERT_TRUE(Nota(c, factura, notas[n].lineas, nc, devolucion)) << Mostrado();
     const std::string clave = nc.UltimaGrabacion.Clave();
+    if (n + 1 == notas.size()) {
+      // The rest: the invoice's rounding less what the earlier notes took.
+      derivaResto = DerivaIva(tcFactura, factura);
+      for (const auto& [tasa, deriva] : derivaNotas) derivaResto[tasa] -= deriva;
+    } else {
+      for (const auto& [tasa, deriva] : DerivaIva(nc.UltimaGrabacion.TC, clave))
+        derivaNotas[tasa] += deriva;
+    }
     const std::string deNota = De(nc.UltimaGrabacion.TC, clave);
     EXPECT_EQ(Texto("SELECT ComprobanteOrigen FROM V_MV_CPTE" + deNota), factura)
         << "the note names its invoice";
@@ -1238,6 +1273,7 @@ void MatrizDinero::Notas(const Caso& c, const std::string& tcFactura, const std:
     for (const auto& [tasa, importe] : IvaCabecera(nc.UltimaGrabacion.TC, clave))
       ivaNotas[tasa] += std::abs(importe);
     Verifica(nc, c, devolucion, diario, pedidos, vista, mayor);
+    derivaResto.clear();
     // Refunded or applied whole: the note keeps nothing open.
     EXPECT_NEAR(Abierto(nc.UltimaGrabacion.TC, clave), 0, 0.005) << "the note left open";
   }

@@ -1890,6 +1890,51 @@ TEST_F(NotaDeFacturaGuardada, ElRecargoDeTarjetaNoSeDescuentaOtraVez) {
   }
 }
 
+// An invoice B of C0015 with 10 % off its totals paid by card in
+// instalments: 1001 (2.504,70) and two A1003 (2.570 each, 150 of them
+// internal tax, which the discount leaves whole): 6.910,23 collected and
+// 691,02 of surcharge charged on that. A note gives back the surcharge in
+// proportion to what the invoice charged for its goods after the discount
+// (2.254,23 of the 1001, 2.328,00 of an A1003), not to their prices before
+// it, where the tax weighs more.
+TEST_F(NotaDeFacturaGuardada, ElRecargoDeTarjetaSigueLoCobradoConImpuestoInterno) {
+  const struct {
+    const char* articulo;
+    const char *recargo, *total;
+  } casos[] = {
+      {"1001", "225,42", "2479,65"},
+      {"A1003", "232,80", "2560,80"},
+  };
+  int n = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.articulo);
+    char clave[16];
+    std::snprintf(clave, sizeof clave, "00019990%04dB", ++n);
+    const std::string factura = clave;
+    Guarda("FC", factura, "C0015",
+           "IMPORTE, NetoGravado, ImporteIVA, AlicIva, importeImpuestosInternos, "
+           "PorcDescuento1, ImpDescuento1",
+           "7601.25, 6034.09, 1267.16, 21, 300, 10, 607",
+           {{"1001", 1, 2504.70, 2070, 21}, {"A1003", 2, 2420, 2000, 21}});
+    Ejecutar(
+        "UPDATE V_MV_CPTEINSUMOS SET Importe = 2570, Impuestos = 150, TotalFinal = 5140 WHERE "
+        "TC = 'FC' AND IDCOMPROBANTE = " +
+        DB_Dll::SQLValue(factura) + " AND TRIM(IdArticulo) = 'A1003'");
+    Recargo("FC", factura, "691.02", "571.0909");
+    operador.Limpia();
+    operador.Responde(msg::OK, "se aplica primero a ella");
+    const std::string nota = Nota("C0015", factura, {c.articulo});
+    ASSERT_FALSE(nota.empty()) << Describe();
+    EXPECT_EQ(Valor("SELECT ABS(SUM(Importe)) FROM V_MV_CPTE_OBSERV WHERE TC = 'NC' AND "
+                    "TIPO_OBS = 'OC' AND IDCOMPROBANTE = " +
+                    DB_Dll::SQLValue(nota))
+                  .ComoImporte(),
+              TipoImporte::FromTexto(c.recargo));
+    EXPECT_NEAR(Cabecera("NC", nota, "IMPORTE").ToDouble(),
+                TipoImporte::FromTexto(c.total).ToDouble(), 0.015);
+  }
+}
+
 // The note that returns an invoice's last goods credits what the earlier
 // notes left of its total and of its VAT at each rate, also with a general
 // discount, with two rates and on letter B, where an earlier note rounded

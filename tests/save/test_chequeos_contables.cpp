@@ -142,6 +142,28 @@ TEST_P(ChequeosConFallas, LaFallaSeVeEnSuChequeo) {
 }
 
 const std::string kArt = "'                     1001'";
+
+// An invoice A of 100 units at 4,3636 less 5 % and 20 at 5,9917 (534,37 of
+// goods, its lines 534,376), a note of one of the first and the note of the
+// rest, whose goods' subtotal is `resto`.
+std::vector<std::string> NotasDeUnaFactura(const std::string& resto) {
+  const std::string a = "'                     1002'", b = "'                     1003'";
+  return {
+      "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, CUENTA, "
+      "ImporteInsumos, TCORIGEN, COMPROBANTEORIGEN) VALUES ('FC', '000000000001A', '0000', "
+      "'00000001', 'A', 'C0001', 534.37, NULL, NULL), ('NC', '000000000001A', '0000', "
+      "'00000001', 'A', 'C0001', 4.15, 'FC', '000000000001A'), ('NC', '000000000002A', "
+      "'0000', '00000002', 'A', 'C0001', " +
+          resto + ", 'FC', '000000000001A')",
+      "UPDATE V_MV_CPTE SET NetoGravado = ImporteInsumos, IMPORTE = ImporteInsumos WHERE "
+      "SUCURSAL = '0000' AND TC IN ('FC', 'NC')",
+      "INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdArticulo, Cantidad, Importe_S_IVA, "
+      "PorcDto) VALUES ('FC', '000000000001A', " +
+          a + ", 100, 4.3636, 5), ('FC', '000000000001A', " + b +
+          ", 20, 5.9917, 0), ('NC', '000000000001A', " + a +
+          ", 1, 4.3636, 5), ('NC', '000000000002A', " + a +
+          ", 99, 4.3636, 5), ('NC', '000000000002A', " + b + ", 20, 5.9917, 0)"};
+}
 const std::string kFc1 = "TC = 'FC' AND IDCOMPROBANTE = '000100000001B'";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -327,6 +349,15 @@ INSTANTIATE_TEST_SUITE_P(
                  {"UPDATE V_MV_CPTEINSUMOS SET Importe_S_IVA = Importe_S_IVA + 1 WHERE ID = "
                   "(SELECT MIN(ID) FROM V_MV_CPTEINSUMOS WHERE TC = 'FC')"},
                  {{chequeo::kRenglones, 1}}},
+        // Not a fault: the note that returns an invoice's last goods credits
+        // what the invoice's subtotal left after the earlier note (534,37 less
+        // 4,15 of one unit at 4,14542), not what its own lines add (530,2306).
+        Estropeo{"LaUltimaNotaTomaElRestoDeSuFactura", NotasDeUnaFactura("530.22"), {}},
+        // A fault: the same note a cent short credits less than the invoice
+        // (its customer's balance keeps the cent the ledger never booked).
+        Estropeo{"UnaNotaQueNoCierraSuFactura",
+                 NotasDeUnaFactura("530.21"),
+                 {{chequeo::kRenglones, 1}, {chequeo::kSaldosMayor, 1}}},
         // Balances and the ledger: the customer's debit of an invoice moved to
         // another customer's account leaves both balances apart from the ledger.
         Estropeo{"DebitoEnLaCuentaDeOtroCliente",

@@ -1041,6 +1041,54 @@ CifraChequeo ChequeosContables::Renglones() {
   return Corre(
       chequeo::kRenglones, "subtotales sin IVA = suma de los renglones", [&](CifraChequeo& c) {
         const auto lineas = SumasDeLineas(cnn_);
+        // The credit notes (not annulled) of each invoice, in the order they
+        // were stored, with their goods' subtotal and what their lines add.
+        struct Nota {
+          long long id = 0;
+          ClaveCpte clave;
+          double subtotal = 0, renglones = 0;
+        };
+        std::map<ClaveCpte, std::vector<Nota>> notasDe;
+        for (Filas f(cnn_,
+                     "SELECT ID, TC, IDCOMPROBANTE, IDCOMPLEMENTO, COMPROBANTEORIGEN, "
+                     "ImporteInsumos FROM V_MV_CPTE WHERE COALESCE(ANULADA, 0) = 0 AND "
+                     "UPPER(TRIM(TC)) = 'NC' AND UPPER(TRIM(TCORIGEN)) = 'FC' AND "
+                     "COMPROBANTEORIGEN IS NOT NULL");
+             f.Hay(); f.Siguiente()) {
+          Nota n;
+          n.id = f.Entero("ID");
+          n.clave = {Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")),
+                     f.Entero("IDCOMPLEMENTO")};
+          n.subtotal = f.Doble("ImporteInsumos");
+          const auto l = lineas.find(n.clave);
+          if (l != lineas.end()) n.renglones = l->second.articulos;
+          notasDe[{"FC", Codigo(f.Texto("COMPROBANTEORIGEN")), 0}].push_back(n);
+        }
+        // The note that returns an invoice's last goods credits what the
+        // invoice's subtotal left after the earlier notes, so it holds the
+        // cents the invoice and those notes rounded beyond its own lines:
+        // it is right when the notes together credit the invoice's subtotal
+        // to the cent and their lines add up to the invoice's lines.
+        std::set<ClaveCpte> restos;
+        for (Filas f(cnn_,
+                     "SELECT TC, IDCOMPROBANTE, IDCOMPLEMENTO, ImporteInsumos FROM V_MV_CPTE "
+                     "WHERE COALESCE(ANULADA, 0) = 0 AND UPPER(TRIM(TC)) = 'FC'");
+             f.Hay(); f.Siguiente()) {
+          const ClaveCpte k{Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")), 0};
+          const auto n = notasDe.find(k);
+          const auto l = lineas.find({std::get<0>(k), std::get<1>(k), f.Entero("IDCOMPLEMENTO")});
+          if (n == notasDe.end() || l == lineas.end()) continue;
+          double subtotales = 0, renglones = 0;
+          const Nota* ultima = nullptr;
+          for (const Nota& nota : n->second) {
+            subtotales += nota.subtotal;
+            renglones += nota.renglones;
+            if (!ultima || nota.id > ultima->id) ultima = &nota;
+          }
+          if (std::abs(subtotales - f.Doble("ImporteInsumos")) < 0.005 &&
+              std::abs(renglones - l->second.articulos) < 0.0001 * l->second.lineas + 1e-6)
+            restos.insert(ultima->clave);
+        }
         for (Filas f(cnn_,
                      "SELECT TC, IDCOMPROBANTE, IDCOMPLEMENTO, ImporteServicios, ImporteInsumos, "
                      "ImporteOtrosConceptos FROM V_MV_CPTE");
@@ -1060,7 +1108,8 @@ CifraChequeo ChequeosContables::Renglones() {
                         {"ImporteServicios", "servicios", l->second.servicios},
                         {"ImporteOtrosConceptos", "otros conceptos", l->second.otros}};
           for (const auto& p : partes)
-            if (std::abs(f.Doble(p.columna) - p.suma) > tolerancia)
+            if (std::abs(f.Doble(p.columna) - p.suma) > tolerancia &&
+                !(std::string_view(p.columna) == "ImporteInsumos" && restos.count(k)))
               c.Falla(Nombre(k) + ": subtotal de " + p.nombre + " " + Importe(f.Doble(p.columna)) +
                       ", sus renglones suman " + Importe(p.suma));
         }
