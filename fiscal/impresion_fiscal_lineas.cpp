@@ -389,10 +389,10 @@ void ImpresionFiscal::PlaneaDescuento() {
     for (; o.State() != ad::StateClosed && !o.Eof(); o.MoveNext()) {
       const TipoImporte conIva = o("Importe").Value().ComoImporte();
       const TipoImporte neto = ImporteDe(o("Importe_S_IVA").Value());
-      // The surcharge is printed, weighs nothing and carries no share.
-      const bool recargo = EsRecargo(o);
-      suma(AlicuotaObservacion(conIva, neto), recargo ? TipoImporte() : neto, conIva.Redondea(2),
-           neto >= 0 && !recargo);
+      // The surcharge is printed and weighs nothing; it may carry its rate's
+      // share, as any item without internal taxes.
+      suma(AlicuotaObservacion(conIva, neto), EsRecargo(o) ? TipoImporte() : neto,
+           conIva.Redondea(2), neto >= 0);
     }
   });
   // Prices with VAT: the discount is what takes the printer's own total

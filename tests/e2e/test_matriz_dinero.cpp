@@ -537,6 +537,10 @@ std::vector<Caso> Hallados() {
   // A card sale of two rates whose last note's first rate is 10,5 %: its
   // surcharge went to the printer at that rate, 29,97 under the note.
   agrega(L::A, M::Pesos, D::Linea, P::Tarjeta, X::Fiscal, {R::U1, R::DosTasas});
+  // A general discount whose 21 % share has only the card's surcharge to
+  // follow (the other 21 % line carries internal taxes): the printer spread
+  // it over the exempt line too and totalled 50,56 over.
+  agrega(L::A, M::Pesos, D::General, P::Tarjeta, X::Fiscal, {R::Exento, R::Internos});
   return r;
 }
 
