@@ -127,7 +127,25 @@ std::optional<Plan> Planea(const std::vector<Item>& items, const std::vector<Des
     sumaIva = 0;
   }
   const int64_t faltaNeto = faltaTotal - sumaIva;
-  if (std::llabs(faltaNeto) > tope || (netoFijo && faltaNeto != 0)) return std::nullopt;
+  if (std::llabs(faltaNeto) > tope) return std::nullopt;
+  if (netoFijo) {
+    // The stored net (total less the stored VAT) is the items' exact sum,
+    // less the discounts, taken to the cent rate by rate: less than a cent
+    // a rate away from it. The printer's own rounding of each item may then
+    // be moved; a net a cent or more away was not worked on these lines.
+    __int128 exacto = 0;
+    for (const Item& i : items) exacto += static_cast<__int128>(i.cantidad.Raw()) * i.precio.Raw();
+    for (const Descuento& d : descuentos)
+      exacto -= static_cast<__int128>(Centavos(d.importe)) * kCentavo * TipoImporte::kEscala;
+    int64_t objetivoIva = 0;
+    for (const auto& [alicuota, v] : iva) objetivoIva += Centavos(v);
+    const __int128 guardado =
+        static_cast<__int128>(Centavos(total) - objetivoIva) * kCentavo * TipoImporte::kEscala;
+    const __int128 aparte = guardado > exacto ? guardado - exacto : exacto - guardado;
+    const __int128 centavo = static_cast<__int128>(kCentavo) * TipoImporte::kEscala;
+    if (aparte >= centavo * static_cast<__int128>(std::max<size_t>(impresoIva.size(), 1)))
+      return std::nullopt;
+  }
   if (faltaNeto == 0 &&
       std::all_of(faltaIva.begin(), faltaIva.end(), [](const auto& f) { return f.second == 0; }))
     return std::nullopt;

@@ -68,8 +68,9 @@ struct Impreso {
 // The plan that makes the printer's VAT of each rate `iva` (by rate) and its
 // total of items and discounts `total`; with `soloTotal`, its total alone,
 // each rate keeping the VAT the printer works. With `netoFijo`, only when the
-// net the printer works is the stored one already (the stored figures were
-// worked on these lines, and only the VAT's rounding parts them). Nothing
+// stored net is the items' exact sum less the discounts, taken to the cent
+// (the stored figures were worked on these lines, and only the printer's
+// rounding of each item parts them). Nothing
 // when what is sent already does, or when no small change does (the
 // differences are then more than the printer's rounding, and are left to
 // the printer's check).

@@ -43,6 +43,16 @@ TEST(PlanIva, ElControladorCobraLoGuardadoONadaSePlanea) {
        false,
        true,
        true},
+      // Two lines of 10,005: their exact net, 20,01, is the stored one; the
+      // printer takes each to 10,01. One line moves back the cent.
+      {"ElRedondeoDeCadaItem",
+       {Linea("1", "10,005"), Linea("1", "10,005")},
+       {},
+       {{M("21"), M("4,20")}},
+       "24,21",
+       false,
+       true,
+       true},
       // A stored net a cent over the line's was not worked on it: with the
       // net fixed, nothing.
       {"NetoQueNoEsElDeLaLinea",
