@@ -499,13 +499,15 @@ void ImpresionFiscal::PlaneaCentavos() {
     return;
   // Only the items' own rounding: the stored total is their exact sum taken
   // to the cent. A total a cent or more away from it was not worked out on
-  // these lines, and the printer's figures are left to the adjustment.
+  // these lines, and the printer's figures are left to the adjustment; but a
+  // credit note's is what its invoice left, which the note must credit.
+  const bool nota = tipo == "C";
   const __int128 guardadoExacto =
       static_cast<__int128>((guardado.ComoImporte() - percepcionIB_ - percepcionIVA_).Raw()) *
       TipoImporte::kEscala;
   const __int128 aparte = guardadoExacto - exacto;
   const __int128 centavo = static_cast<__int128>(TipoImporte::kEscala) * 100;  // 0,01
-  if (aparte >= centavo || aparte <= -centavo) return;
+  if (!nota && (aparte >= centavo || aparte <= -centavo)) return;
   // The line whose price moves least, by ten-thousandths in the direction
   // of the difference; a line of more than 100 units cannot move by one
   // cent.

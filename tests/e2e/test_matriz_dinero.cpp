@@ -541,6 +541,10 @@ std::vector<Caso> Hallados() {
   // follow (the other 21 % line carries internal taxes): the printer spread
   // it over the exempt line too and totalled 50,56 over.
   agrega(L::A, M::Pesos, D::General, P::Tarjeta, X::Fiscal, {R::Exento, R::Internos});
+  // Some fifty notes of a letter B invoice on the fiscal printer: the last
+  // takes a rest its lines' exact sum does not give, and was stored at the
+  // printer's own total, leaving the invoice cents open.
+  agrega(L::B, M::Pesos, D::Linea, P::Cuenta, X::Fiscal, {R::U100, R::U20, R::U3});
   return r;
 }
 

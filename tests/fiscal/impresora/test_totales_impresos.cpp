@@ -355,32 +355,39 @@ TEST_F(TotalesImpresos, LoDescontadoYLoPesadoConservanCuatroDecimales) {
 // decimal (5.391,1549), so the printer charges the stored total and nothing
 // is adjusted. A stored total a cent or more away from what the lines add
 // up to was not worked out on them: the adjustment to the printer's figures
-// takes it, as before.
+// takes it, as before; but a credit note's is what its invoice left (the
+// last of many notes takes the cents the others rounded), which it must
+// credit.
 TEST_F(TotalesImpresos, LosCentavosDeLosItemsVanEnElPrecioDeUnaLinea) {
   struct Caso {
     const char* nombre;
+    const char* tc;
     const char* total;    // stored
     const char* item;     // the discounted line as it goes
     const char* impreso;  // the printer's total
     bool ajusta;
   };
   const Caso casos[] = {
-      {"UnCentavoMenos", "172021,46", "\"YERBA\", 3, 5391.1549", "172021,46", false},
-      {"ComoLoImprime", "172021,47", "\"YERBA\", 3, 5391.155", "172021,47", false},
-      {"LejosDeLasLineas", "172021,48", "\"YERBA\", 3, 5391.155", "172021,47", true},
+      {"UnCentavoMenos", "FC", "172021,46", "\"YERBA\", 3, 5391.1549", "172021,46", false},
+      {"ComoLoImprime", "FC", "172021,47", "\"YERBA\", 3, 5391.155", "172021,47", false},
+      {"LejosDeLasLineas", "FC", "172021,48", "\"YERBA\", 3, 5391.155", "172021,47", true},
+      {"LaNotaTomaElResto", "NC", "172021,48", "\"ACEITE\", 20, 7792.4003", "172021,48", false},
   };
   int n = 80;
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
     const std::string clave = "0001000000" + std::to_string(n++) + "B";
-    Cabecera("FC", clave, Monto(c.total).ToDouble(), kConsumidor,
+    Cabecera(c.tc, clave, Monto(c.total).ToDouble(), kConsumidor,
              {{"NetoGravado", 142166.5},
               {"Importe_S_IVA", 142166.5},
               {"ImporteIVA", (Monto(c.total) - Monto("142166,5")).ToDouble()}});
-    Articulo("FC", clave, "Yerba", 3, 5674.9, 4690, 21, 5);
-    Articulo("FC", clave, "Aceite", 20, 7792.4, 6440);
-    auto p = Pedido("FC", clave);
-    p.ImporteEfectivo = Monto(c.total);
+    Articulo(c.tc, clave, "Yerba", 3, 5674.9, 4690, 21, 5);
+    Articulo(c.tc, clave, "Aceite", 20, 7792.4, 6440);
+    auto p = Pedido(c.tc, clave);
+    if (std::string(c.tc) == "NC")
+      p.CpteAsociado = "0001-00000001";
+    else
+      p.ImporteEfectivo = Monto(c.total);
     const auto ordenes = Imprime(p);
     bool item = false;
     for (const std::string& o : ordenes)
@@ -389,7 +396,7 @@ TEST_F(TotalesImpresos, LosCentavosDeLosItemsVanEnElPrecioDeUnaLinea) {
     EXPECT_FALSE(p.Error);
     EXPECT_EQ(sim->Documentos().back().total, Monto(c.impreso));
     EXPECT_EQ(p.ImportesAjustados(), c.ajusta);
-    EXPECT_EQ(Col("FC", clave, "IMPORTE"), Monto(c.impreso));
+    EXPECT_EQ(Col(c.tc, clave, "IMPORTE"), Monto(c.impreso));
   }
 }
 
