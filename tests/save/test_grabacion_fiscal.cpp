@@ -83,10 +83,15 @@ class GrabacionFiscal : public PruebaGrabacion {
                                                      const char* precio, const char* neto,
                                                      const char* netoTotal, const char* iva,
                                                      const char* total,
-                                                     const std::string& tc = "FC") {
+                                                     const std::string& tc = "FC",
+                                                     const char* cantidad = "1") {
+    namespace A = ColArticulos;
     auto v = VentaContado(0, false, tc);
-    for (const std::string& codigo : codigos)
-      UnaUnidad(*v, Articulo(codigo), "ARTICULO " + codigo, "50", precio, neto);
+    for (const std::string& codigo : codigos) {
+      const int fila = UnaUnidad(*v, Articulo(codigo), "ARTICULO " + codigo, "50", precio, neto);
+      for (int columna : {A::Cantidad, A::CantidadStock, A::CantidadUD})
+        v->articulos.SetTextMatrix(fila, columna, cantidad);
+    }
     clsTotales& t = v->totales;
     t.mRepuestosSinIVA = t.mNetoGravado = t.mNetoGravado1CDto = TipoImporte::FromTexto(netoTotal);
     t.mImporteIVA = TipoImporte::FromTexto(iva);
@@ -442,26 +447,36 @@ TEST_F(GrabacionFiscal, ElCentavoDelControladorAjustaLoGuardado) {
   EXPECT_TRUE(operador.SinPendientes());
 }
 
-// The same three lines on an invoice paid in cash and on a credit note
-// refunded in cash: the printer closes a cent under the stored total and the
-// collection follows it. The customer's row of a receipt is a credit and that
-// of a refund a debit, so the rounding row stands on the side that keeps each
+// An invoice paid in cash and a credit note refunded in cash, each of lines
+// the printer closes a cent under the stored total, and the collection
+// follows it: the three lines of 101,01 on the invoice, and on the note 101
+// units of 1,21 stored at 122,22 (a line of more than a hundred units cannot
+// carry the cent). The customer's row of a receipt is a credit and that of
+// a refund a debit, so the rounding row stands on the side that keeps each
 // entry balanced.
+struct CasoRedondeo {
+  const char* nombre;
+  const char* tc;
+  std::vector<std::string> codigos;
+  const char *cantidad, *precio, *neto, *netoTotal, *iva, *total, *impreso;
+};
+
 class RedondeoDeLaCobranza : public GrabacionFiscal,
-                             public ::testing::WithParamInterface<const char*> {};
+                             public ::testing::WithParamInterface<CasoRedondeo> {};
 
 TEST_P(RedondeoDeLaCobranza, ElAsientoDeLaCobranzaAjustadaBalancea) {
   const auto imp = [](const char* t) { return TipoImporte::FromTexto(t); };
-  const std::string tc = GetParam();
-  auto v = VentaPagadaDeUnidades({"1001", "1002", "1003"}, "122,22", "101,01", "303,03", "63,64",
-                                 "366,67", tc);
+  const CasoRedondeo& c = GetParam();
+  const std::string tc = c.tc;
+  auto v = VentaPagadaDeUnidades(c.codigos, c.precio, c.neto, c.netoTotal, c.iva, c.total, tc,
+                                 c.cantidad);
   clsTotales& t = v->totales;
   if (tc == "NC") operador.RespondeTexto("0001-00000077", "INGRESE EL NRO FACTURA APLICADA:");
 
   const ResultadoGrabacion r = Graba(*v);
   ASSERT_TRUE(r.Guardado);
   EXPECT_FALSE(r.HayError);
-  EXPECT_EQ(t.mTotal, imp("366,66"));
+  EXPECT_EQ(t.mTotal, imp(c.impreso));
   ASSERT_EQ(r.TipoCobranza, "CBCT");
   ASSERT_FALSE(r.ClaveCobranza.empty());
   const auto lado = [&](const char* dh) {
@@ -470,10 +485,10 @@ TEST_P(RedondeoDeLaCobranza, ElAsientoDeLaCobranzaAjustadaBalancea) {
                  DB_Dll::SQLValue(r.ClaveCobranza) + " AND [DEBE-HABER] = '" + dh + "'")
         .ComoImporte();
   };
-  // What left or entered the till: the 366.67 collected, on the side of the
+  // What left or entered the till: what was collected, on the side of the
   // means; the voucher's entry, rebuilt at the printed total, balances too.
-  EXPECT_EQ(lado("D"), imp("366,67"));
-  EXPECT_EQ(lado("H"), imp("366,67"));
+  EXPECT_EQ(lado("D"), imp(c.total));
+  EXPECT_EQ(lado("H"), imp(c.total));
   EXPECT_EQ(Valor("SELECT SUM(CASE WHEN [DEBE-HABER] = 'D' THEN IMPORTE ELSE -IMPORTE END) "
                   "FROM MV_ASIENTOS WHERE TC = " +
                   DB_Dll::SQLValue(tc) +
@@ -485,10 +500,29 @@ TEST_P(RedondeoDeLaCobranza, ElAsientoDeLaCobranzaAjustadaBalancea) {
   EXPECT_EQ(cifras.Fallas(), 0) << cifras.Tabla();
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, RedondeoDeLaCobranza, ::testing::Values("FC", "NC"),
-                         [](const ::testing::TestParamInfo<const char*>& i) {
-                           return std::string(i.param) == "NC" ? "DevolucionDeNota"
-                                                               : "ReciboDeFactura";
+INSTANTIATE_TEST_SUITE_P(Casos, RedondeoDeLaCobranza,
+                         ::testing::Values(CasoRedondeo{"ReciboDeFactura",
+                                                        "FC",
+                                                        {"1001", "1002", "1003"},
+                                                        "1",
+                                                        "122,22",
+                                                        "101,01",
+                                                        "303,03",
+                                                        "63,64",
+                                                        "366,67",
+                                                        "366,66"},
+                                           CasoRedondeo{"DevolucionDeNota",
+                                                        "NC",
+                                                        {"1001"},
+                                                        "101",
+                                                        "1,21",
+                                                        "1",
+                                                        "101",
+                                                        "21,22",
+                                                        "122,22",
+                                                        "122,21"}),
+                         [](const ::testing::TestParamInfo<CasoRedondeo>& i) {
+                           return std::string(i.param.nombre);
                          });
 
 // Forty lines of 122.22 with VAT stored at 4,040.50 net and 848.50 of VAT
