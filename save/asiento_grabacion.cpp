@@ -81,10 +81,11 @@ bool AsientoGrabacion::Agrega(std::vector<std::string>& lista, const DatosFilaAs
     campo("LIVA_TOTAL", N(Centavos(tot_.mTotal) * s));
     campo("LIVA_IMPNETOGRAV", N(Centavos(tot_.mNetoGravado) * s));
     campo("LIVA_IMPNETONGRAV", N(Centavos(tot_.mNetoNoGravado) * s));
-    campo("LIVA_IMPIVA", N(Centavos(tot_.mImporteIVA) * s));
+    const IvaEnCentavos iva = IvaDelComprobante(tot_);
+    campo("LIVA_IMPIVA", N(iva.iva * s));
     campo("LIVA_IMPIVAREC", N(Centavos(tot_.mImporteIVARec) * s));
-    campo("LIVA_IMPIVA2", N(Centavos(tot_.mImporteIVA2) * s));
-    campo("LIVA_IMPIVA3", N(Centavos(tot_.mImporteIVA3) * s));
+    campo("LIVA_IMPIVA2", N(iva.iva2 * s));
+    campo("LIVA_IMPIVA3", N(iva.iva3 * s));
     campo("LIVA_EXENTO", N(Centavos(tot_.mImpuestoInterno) * s));
     campo("LIVA_RET_GANANCIAS", "0");
     campo("LIVA_RET_IBTOS", N(tot_.mPercepcionIBrutos));

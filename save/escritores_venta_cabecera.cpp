@@ -133,12 +133,13 @@ void EscritoresVenta::ActualizaDetalleComprobante(
   campo("Importe_S_IVA", N(neto.Neto()));
   // Each rate's VAT and net in cents on every letter, as the VAT book and
   // the authority take them (the lines keep their four decimals).
+  const IvaEnCentavos iva = IvaDelComprobante(t);
   campo("AlicIva", Tasa(t.mAlicIVA));
-  campo("ImporteIVA", N(Centavos(t.mImporteIVA)));
+  campo("ImporteIVA", N(iva.iva));
   campo("AlicIvaRec", Tasa(t.mAlicIVARec));
   campo("ImporteIVARec", N(Centavos(t.mImporteIVARec)));
   campo("AlicIva2", Tasa(t.mAlicIVA2));
-  campo("ImporteIVA2", N(Centavos(t.mImporteIVA2)));
+  campo("ImporteIVA2", N(iva.iva2));
   campo("importeImpuestosInternos", N(Centavos(t.mImpuestoInterno)));
   campo("NetoGravado", N(Centavos(t.mNetoGravado)));
   campo("NetoNoGravado", N(Centavos(t.mNetoNoGravado)));

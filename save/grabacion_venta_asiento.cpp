@@ -29,6 +29,25 @@ namespace O = ColOtrosConceptos;
 
 namespace save_p {
 
+// The voucher's VAT in cents (save_p.h).
+IvaEnCentavos IvaDelComprobante(const clsTotales& t) {
+  IvaEnCentavos r{Centavos(t.mImporteIVA), Centavos(t.mImporteIVA2), Centavos(t.mImporteIVA3)};
+  const TipoImporte exacto = t.mNetoGravado + t.mNetoNoGravado + t.mImporteIVA + t.mImporteIVA2 +
+                             t.mImporteIVA3 + t.mImporteIVARec + t.mImpuestoInterno;
+  const TipoImporte partes = Centavos(t.mNetoGravado) + Centavos(t.mNetoNoGravado) +
+                             Centavos(t.mImporteIVARec) + Centavos(t.mImpuestoInterno) + r.iva +
+                             r.iva2 + r.iva3;
+  const TipoImporte resto = Centavos(exacto) - partes;
+  const auto abs = [](TipoImporte x) { return x < TipoImporte() ? -x : x; };
+  if (resto.EsCero() || abs(resto) > TipoImporte::FromRaw(100)) return r;
+  TipoImporte* mayor = &r.iva;
+  for (TipoImporte* x : {&r.iva2, &r.iva3})
+    if (abs(*x) > abs(*mayor)) mayor = x;
+  if (mayor->EsCero()) return r;
+  *mayor += resto;
+  return r;
+}
+
 // The voucher's net (save_p.h).
 NetoComprobante NetoDe(const clsTotales& t, bool alImpreso) {
   NetoComprobante n{t.mServiciosSinIVA, t.mRepuestosSinIVA, t.mOtrosSinIVA};
@@ -330,7 +349,9 @@ GrabacionVenta::AsientoVenta GrabacionVenta::ComponeAsientoVenta(const Valores& 
       mayor->second += resto;
   }
 
-  const TipoImporte iva = t.mImporteIVA + t.mImporteIVA2 + t.mImporteIVA3;
+  // In cents as the header and the VAT book hold it.
+  const IvaEnCentavos enCentavos = IvaDelComprobante(t);
+  const TipoImporte iva = enCentavos.iva + enCentavos.iva2 + enCentavos.iva3;
   if (condicion == 2 || condicion == 6) {
     asienta(ctaIva, ladoContra, iva);
     linea("IVA ", ctaIva, ladoContra, iva);

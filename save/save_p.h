@@ -39,6 +39,18 @@ bool SaldosDesdeCentral();
 // row or an application stores).
 TipoImporte Centavos(TipoImporte importe);
 
+// The voucher's VAT of each rate in cents, so that with its nets, its
+// surcharge VAT and its internal taxes, each in cents, it adds up to the
+// voucher's exact sum in cents: a net and a VAT that each end in half a
+// cent (5.168,595 and 1.085,405) would otherwise both round up, the header
+// and the VAT book a cent over the total and the entry a cent apart. The
+// cent goes to the largest VAT; a difference beyond one cent is not
+// rounding, and each VAT stays its own.
+struct IvaEnCentavos {
+  TipoImporte iva, iva2, iva3;
+};
+IvaEnCentavos IvaDelComprobante(const clsTotales& t);
+
 // The voucher's net without VAT, one figure for the header (its three
 // subtotals and `Importe_S_IVA`), the sales rows of its entry and what it
 // applies. The lines' subtotals are kept at four decimals while each VAT

@@ -608,6 +608,45 @@ TEST_F(GrabacionFiscal, LaCabeceraYElLibroDeIvaVanEnCentavos) {
   }
 }
 
+// A net and a VAT that each end in half a cent (an exempt book of 9.000, two
+// units with 150 of internal tax each, and a card's surcharge: net
+// 5.168,595, VAT 1.085,405) would both round up: the header and the VAT book
+// a cent over the total of 15.554,00 and the entry a cent apart, on the
+// rounding account. The VAT takes the cent so every part adds up.
+TEST_F(GrabacionFiscal, LaCabeceraSumaSuTotalConElIvaAlCentavo) {
+  const auto imp = [](const char* t) { return TipoImporte::FromTexto(t); };
+  auto v = VentaContado(0, false);
+  UnaUnidad(*v, Articulo("1001"), "ARTICULO 1001", "50", "14140", "14168,595");
+  clsTotales& t = v->totales;
+  t.mRepuestosSinIVA = imp("14168,595");
+  t.mNetoGravado = imp("5168,595");
+  t.mNetoNoGravado = imp("9000");
+  t.mAlicIVA = "21";
+  t.mImporteIVA = imp("1085,405");
+  t.mImpuestoInterno = imp("300");
+  t.mTotal = t.mTotalDebitos = imp("15554");
+  v->pagos.push_back(PagoEfectivo(t.mTotal));
+  t.mTienePagos = true;
+  t.mTotalCobrado = t.mTotal;
+
+  const ResultadoGrabacion r = Graba(*v);
+  ASSERT_TRUE(r.Guardado);
+  const std::string de = " WHERE TC = 'FC' AND IDCOMPROBANTE = " + DB_Dll::SQLValue(r.Clave());
+  const std::string asiento =
+      " FROM MV_ASIENTOS WHERE TC = 'FC' AND SUCURSAL || NUMERO || LETRA = " +
+      DB_Dll::SQLValue(r.Clave());
+  EXPECT_EQ(Valor("SELECT NetoGravado + NetoNoGravado + ImporteIVA + importeImpuestosInternos "
+                  "FROM V_MV_CPTE" +
+                  de)
+                .ComoImporte(),
+            imp("15554"));
+  EXPECT_EQ(Valor("SELECT ImporteIVA FROM V_MV_CPTE" + de).ComoImporte(), imp("1085,40"));
+  EXPECT_EQ(Valor("SELECT LIVA_IMPIVA" + asiento + " AND LIVA_TOTAL <> 0").ComoImporte(),
+            imp("1085,40"));
+  EXPECT_EQ(Valor("SELECT COUNT(*)" + asiento + " AND CUENTA = '5901'").ComoEntero(), 0)
+      << "nothing on the rounding account";
+}
+
 // A 10 % general discount on a letter B voucher over one, two and three
 // rates (21 %, 10,5 % and exempt). The voucher's figure before the discount,
 // rebuilt from its subtotal and each rate's VAT, stands a cent away from
