@@ -2,8 +2,14 @@
 // real sales and totals screens on a copy of the demo database, printed by
 // the fiscal printer simulator or authorised by the tax authority's local
 // stand-in, then credited through the screens by a note naming it, first in
-// part and then for the rest. After every voucher the same checks, as an
-// accountant reads the stored rows:
+// part and then for the rest. Every voucher is compared with what it should
+// charge or credit, worked apart from the program (referencia_dinero.h):
+// the stored total, nets, internal taxes and VAT per rate to the cent (on
+// the fiscal printer, whose figures the voucher keeps, within the cents the
+// printer and the save each take: see Cota), what was collected or
+// refunded to the cent, and the request to the authority field by field.
+// After every voucher besides the same checks, as an accountant reads the
+// stored rows:
 //   - what was collected = the stored total = the printed total = the total
 //     sent to the authority = the customer's row in the entry (a voucher in
 //     dollars compared in pesos at its own rate);
@@ -12,7 +18,11 @@
 //   - no entry row on the rounding account;
 //   - the change of the customer's balance view = the change of the
 //     customer's ledger account;
-//   - the till's entry by means equals what was collected;
+//   - the till's entry by means equals what was collected or refunded;
+//   - the fiscal memory per rate (the printer's VAT queries) = the sales
+//     book per rate, to the cent;
+//   - the stock after the sale and after each note;
+//   - no prompt the row does not expect;
 //   - the accountant's checks of the whole database hold.
 // The notes: the partial note credits the goods' share of what the invoice
 // charged, the notes together credit its total and its VAT per rate, the
@@ -55,6 +65,8 @@
 #include "data/db_dll.h"
 #include "data/schema_builder.h"
 #include "fiscal/afip/simulador/simulador_afip.h"
+#include "fiscal/impresora_fiscal_simulada.h"
+#include "fiscal/rt_prn_fiscal_h.h"
 #include "lookup/lib_frmcons3.h"
 #include "payment/frmmvtrakostotales.h"
 #include "platform/cls_utiles.h"
@@ -65,6 +77,7 @@
 #include "session/mod_global.h"
 #include "session/reg_impresora_fiscal.h"
 #include "support/chequeos_contables.h"
+#include "tests/e2e/referencia_dinero.h"
 #include "tests/e2e/teclado_e2e.h"
 #include "tests/fiscal/afip/autoridad_local.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
@@ -190,6 +203,9 @@ constexpr const char* kRechazoMoneda = "lares";  // the currency's name: "Dólar
 constexpr const char* kAvisoCuenta =
     "El comprobante está en DÓLARES: no se cobra de contado, se registra en la cuenta corriente "
     "del cliente ";
+// The notice that a note of an invoice left unpaid is first applied to it.
+constexpr const char* kAvisoNotaAplicada =
+    "sin cobrar: la nota de crédito se aplica primero a ella";
 constexpr const char* kAvisoTotales =
     "Los Totales estan expresados en la moneda DÓLARES, recuerde que para su registracion al "
     "Libro de IVA";
@@ -356,6 +372,57 @@ std::string NombreDe(const Caso& c) {
                   "_" + Nombre(c.pago) + "_" + Nombre(c.destino);
   for (Renglon r : c.renglones) n += std::string("_") + Nombre(r);
   return n;
+}
+
+// ---- what each voucher should charge ----------------------------------------------
+// Worked apart from the program (tests/e2e/referencia_dinero.h): every
+// stored voucher, what the authority receives and what the printer charges
+// are compared with it, so a fault they all share fails its row.
+namespace ref = referencia_dinero;
+
+// A line as the reference reads it: its article and quantity, a scale
+// label by weight its 0,735 kg, a label by amount the 500,00 it prints.
+ref::Renglon RenglonDe(const Linea& l) {
+  ref::Renglon r;
+  r.articulo = l.articulo;
+  if (l.codigo == kEtiquetaPeso)
+    r.milesimas = 735;
+  else if (l.codigo == kEtiquetaImporte)
+    r.importeEtiqueta = 500 * 10000LL;
+  else
+    r.milesimas = std::stoll(l.cantidad) * 1000;
+  return r;
+}
+// The sale of a case: its lines, the 5 % typed on the first line, the 10 %
+// general discount, the card's plan of three instalments, the dollar's rate.
+ref::Venta VentaDe(const Caso& c) {
+  ref::Venta v;
+  v.letra = c.letra == Letra::A ? 'A' : 'B';
+  v.cotizacion = c.moneda == Moneda::Dolares ? ref::CotizacionDolar() : 0;
+  for (Renglon r : c.renglones)
+    for (const Linea& l : LineasDe(r)) v.renglones.push_back(RenglonDe(l));
+  if (c.dto == Dto::Linea || c.dto == Dto::Ambos) v.renglones[0].porcDto = 5 * 10000;
+  if (c.dto == Dto::General || c.dto == Dto::Ambos) v.porcDescuento = 10 * 10000;
+  if (c.pago == Pago::Tarjeta) v.porcRecargo = ref::RecargoPlan(3);
+  return v;
+}
+double Pesos(ref::Diezmil v) { return static_cast<double>(v) / 10000.0; }
+
+// How far a stored figure may stand from the reference: each amount taken
+// to the cent may move it half a cent. The save takes each rate's net and
+// VAT and the internal taxes to the cent; on the fiscal printer, whose
+// figures the voucher then keeps, the printer takes besides each item,
+// each item's discount, the general discount and, on letter A, each item's
+// VAT to the cent.
+double Cota(const ref::Venta& v, const ref::Importes& e, bool fiscal) {
+  int guardado = 2 * static_cast<int>(e.iva.size()) + (e.internos != 0 ? 1 : 0);
+  int impresora = 0;
+  if (fiscal) {
+    const int items = static_cast<int>(v.renglones.size()) + (e.recargo != 0 ? 1 : 0);
+    impresora = items + (v.porcDescuento != 0 ? 1 : 0) + (v.letra == 'A' ? items : 0);
+    for (const ref::Renglon& r : v.renglones) impresora += r.porcDto != 0 ? 1 : 0;
+  }
+  return 0.005 * (guardado + impresora) + 1e-6;
 }
 
 Caso Completa(Caso c) {
@@ -655,16 +722,25 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
     const bool porImporte =
         std::find(c.renglones.begin(), c.renglones.end(), R::Importe) != c.renglones.end();
     Ajuste("TIPOEAN", porImporte ? "0CCCCCTTTTT" : "0CCCCCPPPPP");
+    // The printer simulator the program opens, held here so that its VAT
+    // queries can be read after each document (its journal as before).
+    simulador = std::make_shared<ImpresoraFiscalSimulada>(
+        (carpeta.Ruta() / "ControladorFiscalSimulado.ini").string());
+    Rt_PrnFiscalH::FijaFabricaControl([s = simulador] { return s; });
     prueba::ReiniciaModuloAfip();
     afip = prueba::IniciaAutoridadLocal(
         carpeta.Ruta().string(),
         [this](const std::string& clave, const std::string& valor) { Ajuste(clave, valor); },
         error);
     ASSERT_NE(afip, nullptr) << error;
+    // A prompt no answer was queued for is answered as the default
+    // prompter would, so the row goes on to show what it did; each voucher
+    // then fails on any its row does not expect (SinAvisosInesperados).
     operador.FallaSiInesperado(false);
   }
   void TearDown() override {
     if (afip) afip->Detener();
+    Rt_PrnFiscalH::FijaFabricaControl(nullptr);
     prueba::ReiniciaModuloAfip();
     clsTotales::FijaFabricaPantallaPorDefecto({});
     gImpresoraFiscal = RegImpresoraFiscal::DesdeBytes({});
@@ -689,6 +765,11 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
     std::string r;
     for (const PromptMostrado& p : operador.Mostrados()) r += PrompterGuion::Describe(p) + "\n";
     return r;
+  }
+  static bool Contiene(std::string t, std::string f) {
+    std::transform(t.begin(), t.end(), t.begin(), ::tolower);
+    std::transform(f.begin(), f.end(), f.begin(), ::tolower);
+    return t.find(f) != std::string::npos;
   }
   bool SeMostro(const std::string& fragmento) {
     for (const PromptMostrado& p : operador.Mostrados()) {
@@ -744,6 +825,91 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
     for (const auto& [tasa, importe] : IvaCabecera(tc, clave))
       r[tasa] = std::abs(importe) - std::abs(lineas[tasa]);
     return r;
+  }
+  // The printer's VAT per rate of the document it closed last, as its VAT
+  // queries give it.
+  std::map<double, double> IvaDelControlador() {
+    std::map<double, double> r;
+    simulador->ConsultaPrimerIva();
+    for (int grupo = 0; grupo < 10; ++grupo) {
+      const std::string tasa = simulador->CampoRespuesta(4);
+      if (tasa.empty()) break;
+      const double importe = std::stod(simulador->CampoRespuesta(5));
+      if (importe != 0) r[Centavos(std::stod(tasa))] += std::abs(importe);
+      simulador->ConsultaSiguienteIva();
+    }
+    return r;
+  }
+  // The sales book's VAT per rate of a voucher (the VAT-book figures its
+  // entry carries), in pesos.
+  std::map<double, double> LibroIva(const std::string& tc, const std::string& clave) {
+    std::map<double, double> r;
+    Recordset rs = Ejecutar(
+        "SELECT COALESCE(liva_aliciva, 0), COALESCE(LIVA_IMPIVA, 0), COALESCE(LIVA_ALICIVA2, 0), "
+        "COALESCE(LIVA_IMPIVA2, 0), COALESCE(LIVA_ALICIVA3, 0), COALESCE(LIVA_IMPIVA3, 0)" +
+        Asiento(tc, clave) + " AND COALESCE(LIVA_TOTAL, 0) <> 0");
+    if (rs.Eof()) return r;
+    for (int i = 0; i < 3; ++i) {
+      const double importe = rs(2 * i + 1).Value().ComoDoble();
+      if (importe != 0) r[Centavos(rs(2 * i).Value().ComoDoble())] += std::abs(importe);
+    }
+    return r;
+  }
+  // The request the authority received, field by field: the voucher's kind
+  // and letter, the currency and its rate, the taxed net, the exempt net
+  // (exempt, never "not taxed"), the internal taxes as a tribute, each
+  // rate's net and VAT, the buyer's document and VAT condition, and for a
+  // note the invoice it names.
+  void VerificaPedido(const SimuladorAfip::Solicitud& p, const Caso& c, bool esNota,
+                      const ref::Importes& e, const std::string& asociado) {
+    SCOPED_TRACE("the request to the authority; the reference: " + e.Describe());
+    const bool a = c.letra == L::A;
+    EXPECT_EQ(p.cbteTipo, esNota ? (a ? 3 : 8) : (a ? 1 : 6)) << "CbteTipo";
+    EXPECT_EQ(p.monId, c.moneda == M::Dolares ? "DOL" : "PES") << "MonId";
+    EXPECT_NEAR(p.monCotiz, c.moneda == M::Dolares ? Pesos(ref::CotizacionDolar()) : 1, 1e-6)
+        << "MonCotiz";
+    EXPECT_NEAR(p.total, Pesos(e.total), 0.005 + 1e-6) << "ImpTotal";
+    EXPECT_NEAR(p.neto, Pesos(e.netoGravado), 0.005 + 1e-6) << "ImpNeto";
+    EXPECT_NEAR(p.opEx, Pesos(e.netoNoGravado), 0.005 + 1e-6) << "ImpOpEx (the exempt lines)";
+    EXPECT_NEAR(p.totConc, 0, 1e-6) << "ImpTotConc (nothing is sold not taxed)";
+    EXPECT_NEAR(p.trib, Pesos(e.internos), 0.005 + 1e-6) << "ImpTrib (the internal taxes)";
+    EXPECT_NEAR(p.iva, Pesos(e.Iva()), 0.005 + 1e-6) << "ImpIVA";
+    std::map<int, std::pair<double, double>> alicuotas;
+    for (const auto& al : p.alicuotas) {
+      const int tasa = al.id == 5 ? 210 : al.id == 4 ? 105 : al.id == 6 ? 270 : 0;
+      alicuotas[tasa].first += al.base;
+      alicuotas[tasa].second += al.importe;
+    }
+    for (const auto& [tasa, importe] : e.iva) {
+      if (importe == 0 && e.neto.at(tasa) == 0) continue;
+      EXPECT_NEAR(alicuotas[tasa].first, Pesos(e.neto.at(tasa)), 0.005 + 1e-6)
+          << "the base at " << tasa / 10.0;
+      EXPECT_NEAR(alicuotas[tasa].second, Pesos(importe), 0.005 + 1e-6)
+          << "the VAT at " << tasa / 10.0;
+    }
+    // The buyer: the registered customer by its CUIT; the registered final
+    // consumer by hers; the anonymous final consumer with no document.
+    const std::string cuenta = CuentaDe(c);
+    if (cuenta == "C0001") {
+      EXPECT_EQ(p.docTipo, 80);
+      EXPECT_EQ(p.docNro, "30364256589");
+      EXPECT_EQ(p.condicionIva, 1) << "a registered customer";
+    } else if (cuenta == "C0015") {
+      EXPECT_EQ(p.docTipo, 80);
+      EXPECT_EQ(p.docNro, "23315324777");
+      EXPECT_EQ(p.condicionIva, 5) << "a final consumer";
+    } else {
+      EXPECT_EQ(p.docTipo, 99);
+      EXPECT_EQ(p.condicionIva, 5) << "a final consumer";
+    }
+    if (asociado.empty()) {
+      EXPECT_TRUE(p.asociados.empty()) << "a sale names no voucher";
+    } else {
+      ASSERT_EQ(p.asociados.size(), 1u) << "the note names its invoice";
+      EXPECT_EQ(p.asociados[0].tipo, a ? 1 : 6);
+      EXPECT_EQ(p.asociados[0].ptoVta, std::stoi(asociado.substr(0, 4)));
+      EXPECT_EQ(p.asociados[0].nro, std::stol(asociado.substr(4, 8)));
+    }
   }
   // The header's VAT per rate.
   std::map<double, double> IvaCabecera(const std::string& tc, const std::string& clave) {
@@ -886,8 +1052,17 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
   }
 
   // The checks every stored voucher passes (see the top of the file).
+  // What a voucher should hold: its reference amounts, the bound of the
+  // cents the printer and the save may move them, and for a note the key
+  // of the voucher it names.
+  struct Esperado {
+    ref::Importes importes;
+    double cota = 0.005;
+    std::string asociado;  // "" for a sale
+  };
   void Verifica(FrmMvTrakos& f, const Caso& c, const Cobro& cobro, const std::string& diarioAntes,
-                size_t pedidosAntes, double vistaAntes, double mayorAntes) {
+                size_t pedidosAntes, double vistaAntes, double mayorAntes,
+                const Esperado& esperado) {
     const std::string tc = f.UltimaGrabacion.TC;
     const std::string clave = f.UltimaGrabacion.Clave();
     SCOPED_TRACE(tc + " " + clave);
@@ -922,6 +1097,34 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
                 total, 0.005)
         << "net + VAT + taxes";
     const std::map<double, double> iva = IvaCabecera(tc, clave);
+    // The stored voucher against what it should charge: to the cent where
+    // the save works it, within the bound where the printer's figures
+    // stand (see Cota).
+    const ref::Importes& e = esperado.importes;
+    const double cota = c.destino == X::Fiscal ? esperado.cota : 0.005 + 1e-6;
+    {
+      SCOPED_TRACE("the reference: " + e.Describe());
+      EXPECT_NEAR(std::abs(total), Pesos(e.total), cota) << "the stored total";
+      EXPECT_NEAR(std::abs(Numero("SELECT COALESCE(NetoGravado, 0) FROM V_MV_CPTE" + de)),
+                  Pesos(e.netoGravado), cota)
+          << "the stored taxed net";
+      EXPECT_NEAR(std::abs(Numero("SELECT COALESCE(NetoNoGravado, 0) FROM V_MV_CPTE" + de)),
+                  Pesos(e.netoNoGravado), cota)
+          << "the stored exempt net";
+      EXPECT_NEAR(
+          std::abs(Numero("SELECT COALESCE(importeImpuestosInternos, 0) FROM V_MV_CPTE" + de)),
+          Pesos(e.internos), 0.005 + 1e-6)
+          << "the stored internal taxes";
+      std::set<int> tasas;
+      for (const auto& [tasa, importe] : iva)
+        tasas.insert(static_cast<int>(std::lround(tasa * 10)));
+      for (const auto& [tasa, importe] : e.iva)
+        if (importe != 0) tasas.insert(tasa);
+      for (int tasa : tasas)
+        EXPECT_NEAR(std::abs(iva.count(tasa / 10.0) ? iva.at(tasa / 10.0) : 0),
+                    Pesos(e.iva.count(tasa) ? e.iva.at(tasa) : 0), cota)
+            << "the stored VAT at " << tasa / 10.0;
+    }
     // The printed total, and the printer's VAT per rate where it prints it.
     if (c.destino == X::Fiscal) {
       const std::string diario = Diario();
@@ -946,6 +1149,19 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
                     ToleranciaIvaImpreso(c, cotizacion))
             << "the printer's VAT at " << tasa << " (" << kIvaDolaresImpreso << ")\n"
             << doc;
+      // The fiscal memory per rate (the printer's VAT queries on the
+      // document just closed, tickets and notes alike) = the sales book per
+      // rate, to the cent; in pesos, a voucher in dollars at its rate.
+      const std::map<double, double> memoria = IvaDelControlador();
+      const std::map<double, double> libro = LibroIva(tc, clave);
+      std::set<double> tasas;
+      for (const auto& [tasa, importe] : memoria) tasas.insert(tasa);
+      for (const auto& [tasa, importe] : libro) tasas.insert(tasa);
+      for (double tasa : tasas)
+        EXPECT_NEAR(memoria.count(tasa) ? memoria.at(tasa) : 0,
+                    libro.count(tasa) ? libro.at(tasa) : 0, 0.005 + 1e-6)
+            << "the fiscal memory against the sales book at " << tasa << "\n"
+            << doc;
     } else {
       // What the authority received.
       const auto pedidos = afip->Solicitudes();
@@ -959,6 +1175,7 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
       }
       for (const auto& [tasa, importe] : iva)
         EXPECT_NEAR(enviada[tasa], std::abs(importe), 0.005) << "the authority's VAT at " << tasa;
+      VerificaPedido(p, c, esNota, e, esperado.asociado);
     }
     // The lines' VAT per rate, where no general discount or surcharge is
     // shared over them.
@@ -983,11 +1200,10 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
     const double redondeo = Numero(
         "SELECT COALESCE(SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN IMPORTE ELSE -IMPORTE END), 0)" +
         Asiento(tc, clave) + " AND CUENTA = '5901'");
-    if (c.moneda == M::Pesos)
-      EXPECT_EQ(Cuenta("SELECT COUNT(*)" + Asiento(tc, clave) + " AND CUENTA = '5901'"), 0)
-          << "the rounding account";
-    else
-      EXPECT_LE(std::abs(redondeo), 0.02) << "the rounding account";
+    // What the printer's figures leave between the voucher and what was
+    // collected goes to the rounding account, within the bound.
+    EXPECT_LE(std::abs(redondeo), c.moneda == M::Pesos ? cota : std::max(0.02, cota))
+        << "the rounding account";
     // What was collected: the payment lines, the receipt, the till's entry.
     TipoImporte cobrado;
     std::map<std::string, double> porMedio;
@@ -997,23 +1213,33 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
       porMedio[SinBlancos(l[columna_pago::MP_Cuenta])] += l.Importe().ToDouble();
     }
     const std::string recibo = f.UltimaGrabacion.ClaveCobranza;
-    const bool cobra = !esNota && c.pago != P::Cuenta && c.moneda == M::Pesos;
+    // A sale collected at the counter, and a note of one refunded there.
+    const bool cobra = c.pago != P::Cuenta && c.moneda == M::Pesos;
     if (cobra) {
-      EXPECT_NEAR(cobrado.ToDouble(), total, 0.005) << "collected";
+      SCOPED_TRACE(esNota ? "the refund" : "the collection");
+      // What the customer paid or got back is what the voucher should
+      // charge or credit, to the cent; the stored voucher within the bound.
+      EXPECT_NEAR(std::abs(cobrado.ToDouble()), Pesos(e.total), 0.005 + 1e-6)
+          << "collected against the reference";
+      EXPECT_NEAR(std::abs(cobrado.ToDouble()), std::abs(total), cota) << "collected";
       ASSERT_FALSE(recibo.empty()) << "no receipt";
       const std::string tr = f.UltimaGrabacion.TipoCobranza;
-      EXPECT_NEAR(Numero("SELECT IMPORTE FROM V_MV_CPTE" + De(tr, recibo)), total, 0.005)
+      EXPECT_NEAR(std::abs(Numero("SELECT IMPORTE FROM V_MV_CPTE" + De(tr, recibo))),
+                  std::abs(cobrado.ToDouble()), 0.005)
           << "the receipt";
-      EXPECT_EQ(Cuenta("SELECT COUNT(*)" + Asiento(tr, recibo) + " AND CUENTA = '5901'"), 0)
-          << "the rounding account on the receipt";
+      const double redondeoRecibo = Numero(
+          "SELECT COALESCE(SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN IMPORTE ELSE -IMPORTE END), 0)" +
+          Asiento(tr, recibo) + " AND CUENTA = '5901'");
+      EXPECT_LE(std::abs(redondeoRecibo), cota) << "the rounding account on the receipt";
       for (const auto& [medio, importe] : porMedio) {
         const std::string cuentaMedio =
             Texto("SELECT CODIGO FROM MA_CUENTAS WHERE TRIM(CODIGOOPCIONAL) = " +
                   DB_Dll::SQLValue(medio) + " AND COALESCE(MEDIODEPAGO, '') <> ''");
+        // The till takes the payment in, and gives the refund out.
         EXPECT_NEAR(Numero("SELECT COALESCE(SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN IMPORTE ELSE "
                            "-IMPORTE END), 0)" +
                            Asiento(tr, recibo) + " AND CUENTA = " + DB_Dll::SQLValue(cuentaMedio)),
-                    importe, 0.005)
+                    esNota ? -std::abs(importe) : std::abs(importe), 0.005)
             << "the till's " << medio << " (" << cuentaMedio << ")";
       }
     } else if (!esNota) {
@@ -1037,9 +1263,51 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
   bool Nota(const Caso& c, const std::string& factura, const std::vector<Linea>& lineas,
             FrmMvTrakos& nc, Cobro& devolucion);
   void Notas(const Caso& c, const std::string& tcFactura, const std::string& factura,
-             const std::map<std::string, double>& stockAntes);
+             const std::map<std::string, double>& stockAntes, const ref::Importes& deLaFactura);
+
+  // Every prompt the operator saw since the last call was one the row
+  // expects: the notices of a voucher in dollars are scripted; a note of an
+  // invoice left unpaid may tell that it is first applied to it.
+  // A refusal a row expects is named in `rechazo`.
+  void SinAvisosInesperados(bool notaDeFacturaImpaga, const char* rechazo = nullptr) {
+    for (const std::string& p : operador.Inesperados())
+      if (!(notaDeFacturaImpaga && p.find(kAvisoNotaAplicada) != std::string::npos) &&
+          !(rechazo && Contiene(p, rechazo)))
+        ADD_FAILURE() << "a prompt no row expects: " << p;
+    operador.Limpia();
+  }
+  // What leaves the stock per article, and per lot of the wine, for the
+  // goods sold less those returned: units and weights as sold, a label by
+  // amount the ham it weighs (its amount at the kg's price with VAT, to the
+  // gram); the wine from its oldest lot first.
+  std::map<std::string, double> Vendido(const std::vector<ref::Renglon>& vendidos,
+                                        const std::vector<ref::Renglon>& devueltos) {
+    std::map<std::string, double> r;
+    const auto cantidad = [](const ref::Renglon& l) {
+      if (l.importeEtiqueta == 0) return static_cast<double>(l.milesimas) / 1000;
+      const ref::Articulo& a = ref::ArticuloDemo(l.articulo);
+      const ref::Diezmil conIva = a.neto + ref::MulDiv(a.neto, a.alicuota, 1000);
+      return static_cast<double>(ref::MulDiv(l.importeEtiqueta, 1000, conIva)) / 1000;
+    };
+    for (const ref::Renglon& l : vendidos) r[l.articulo] += cantidad(l);
+    for (const ref::Renglon& l : devueltos) r[l.articulo] -= cantidad(l);
+    if (r.count("9001")) r["9001|L-100"] = r["9001"];
+    return r;
+  }
+  void VerificaStock(const std::map<std::string, double>& antes,
+                     const std::map<std::string, double>& fuera, const std::string& cuando) {
+    for (const auto& [clave, previo] : antes) {
+      const size_t barra = clave.find('|');
+      const double ahora = barra == std::string::npos
+                               ? Stock(clave)
+                               : Stock(clave.substr(0, barra), clave.substr(barra + 1));
+      EXPECT_NEAR(ahora, previo - (fuera.count(clave) ? fuera.at(clave) : 0), 1e-6)
+          << "stock of " << clave << " " << cuando;
+    }
+  }
 
   std::unique_ptr<SimuladorAfip> afip;
+  std::shared_ptr<ImpresoraFiscalSimulada> simulador;
   // What the voucher being checked holds in its header VAT per rate beyond
   // its lines': nothing but for the note that takes the rest of its invoice,
   // which credits what the invoice's VAT left after the earlier notes, so
@@ -1093,6 +1361,51 @@ TEST(MatrizDineroTabla, LaTablaCubreCadaPar) {
     std::printf("Pairs held only by rows marked with a known fault:%s\n", soloMarcados.c_str());
 }
 
+// The reference itself, on figures worked by hand: a ticket of two rates
+// with 10 % off paid by card in three instalments (3 yerba of 4.690,00, a
+// flour of 1.000,00 at 10,5 % and a yerba of 1.940,00: nets 16.010,00 and
+// 1.000,00 less 10 % are 14.409,00 and 900,00, VAT 3.025,89 and 94,50,
+// goods 18.429,39, surcharge 1.842,94 of which 319,8491 VAT at 21 %); an
+// invoice A by card with 5 % off its first line (3 yerba at 4.455,50,
+// 0,735 kg of ham at 11.610,00, two colas of 2.000,00 net with 150,00 of
+// internal taxes each: net 25.899,85, VAT 5.438,9685, goods 31.638,8185,
+// surcharge 3.163,88 of which 549,1031 VAT); an invoice A in dollars of
+// three yerba (4.690,00 / 1.075,50 = 4,3608 a unit: net 13,0824, VAT
+// 2,7473).
+TEST(MatrizDineroReferencia, CifrasHechasAMano) {
+  const auto caso = [](L l, M m, D d, P p, std::vector<R> r, X x) {
+    Caso c;
+    c.letra = l;
+    c.moneda = m;
+    c.dto = d;
+    c.pago = p;
+    c.renglones = std::move(r);
+    c.destino = x;
+    return c;
+  };
+  struct Fila {
+    Caso c;
+    const char* total;
+    const char* iva21;
+    const char* iva105;
+  };
+  const Fila filas[] = {
+      {caso(L::B, M::Pesos, D::General, P::Tarjeta, {R::U3, R::DosTasas}, X::Fiscal), "20272.33",
+       "3345.74", "94.50"},
+      {caso(L::A, M::Pesos, D::Linea, P::Tarjeta, {R::U3, R::Peso, R::Internos}, X::Fiscal),
+       "34802.70", "5988.07", "0.00"},
+      {caso(L::A, M::Dolares, D::Ninguno, P::Cuenta, {R::U3}, X::Electronico), "15.83", "2.75",
+       "0.00"},
+  };
+  for (const Fila& f : filas) {
+    SCOPED_TRACE(NombreDe(f.c));
+    const ref::Importes e = ref::Calcula(VentaDe(f.c));
+    EXPECT_EQ(ref::Texto(e.total), f.total);
+    EXPECT_EQ(ref::Texto(e.iva.count(210) ? e.iva.at(210) : 0), f.iva21);
+    EXPECT_EQ(ref::Texto(e.iva.count(105) ? e.iva.at(105) : 0), f.iva105);
+  }
+}
+
 TEST_P(MatrizDinero, VentaYSusNotas) {
   const Caso& c = GetParam();
   // MATRIZ_SIN_MARCAS=1 runs the marked rows too, to see a fault mended.
@@ -1126,18 +1439,26 @@ TEST_P(MatrizDinero, VentaYSusNotas) {
         << Mostrado();
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE"), cabecerasAntes) << "nothing is stored";
     EXPECT_TRUE(SeMostro(c.rechazo)) << "the refusal's message\n" << Mostrado();
+    SinAvisosInesperados(false, c.rechazo);
     return;
   }
   ASSERT_TRUE(f.UltimaGrabacion.Guardado && !f.UltimaGrabacion.HayError) << Mostrado();
   const std::string factura = f.UltimaGrabacion.Clave();
   const std::string tcFactura = f.UltimaGrabacion.TC;
-  Verifica(f, c, cobro, diarioAntes, pedidosAntes, vistaAntes, mayorAntes);
+  const ref::Venta venta = VentaDe(c);
+  Esperado esperado;
+  esperado.importes = ref::Calcula(venta);
+  esperado.cota = Cota(venta, esperado.importes, c.destino == X::Fiscal);
+  Verifica(f, c, cobro, diarioAntes, pedidosAntes, vistaAntes, mayorAntes, esperado);
+  SinAvisosInesperados(false);
+  // The goods left the stock (the wine from its oldest lot).
+  VerificaStock(stockAntes, Vendido(venta.renglones, {}), "after the sale");
   ChequeosDeLaBase();
   if (tc == "TK") return;  // a ticket is no invoice a note names
 
   // ---- the notes: one unit of the first line (or its label), then the rest.
   if (const char* falla = FallaConocidaNotas(c); falla && marcas) GTEST_SKIP() << falla;
-  Notas(c, tcFactura, factura, stockAntes);
+  Notas(c, tcFactura, factura, stockAntes, esperado.importes);
 }
 
 // A note of `lineas` naming the invoice, saved through the screens; false
@@ -1163,7 +1484,11 @@ bool MatrizDinero::Nota(const Caso& c, const std::string& factura, const std::ve
 }
 
 void MatrizDinero::Notas(const Caso& c, const std::string& tcFactura, const std::string& factura,
-                         const std::map<std::string, double>& stockAntes) {
+                         const std::map<std::string, double>& stockAntes,
+                         const ref::Importes& deLaFactura) {
+  const ref::Venta venta = VentaDe(c);
+  std::vector<ref::Renglon> vendidos = venta.renglones, devueltos;
+  std::vector<ref::Importes> anteriores;
   const std::string cuenta = CuentaDe(c);
   const std::string deFactura = De(tcFactura, factura);
   const double totalFactura = std::abs(Numero("SELECT IMPORTE FROM V_MV_CPTE" + deFactura));
@@ -1248,6 +1573,7 @@ void MatrizDinero::Notas(const Caso& c, const std::string& tcFactura, const std:
     EXPECT_FALSE(Nota(c, factura, todo, nc, devolucion)) << Mostrado();
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE"), cabeceras) << "nothing is stored";
     EXPECT_TRUE(SeMostro(kRechazoMaximo)) << Mostrado();
+    SinAvisosInesperados(c.pago == P::Cuenta || c.moneda == M::Dolares, kRechazoMaximo);
   }
 
   double acreditado = 0;
@@ -1273,6 +1599,19 @@ void MatrizDinero::Notas(const Caso& c, const std::string& tcFactura, const std:
     EXPECT_EQ(Texto("SELECT ComprobanteOrigen FROM V_MV_CPTE" + deNota), factura)
         << "the note names its invoice";
     const double totalNota = std::abs(Numero("SELECT IMPORTE FROM V_MV_CPTE" + deNota));
+    // What the note should credit: its goods at what the invoice charged
+    // for them; the last one what the earlier ones left of the invoice.
+    std::vector<ref::Renglon> estas;
+    for (const Linea& l : notas[n].lineas) estas.push_back(RenglonDe(l));
+    Esperado referencia;
+    referencia.asociado = factura;
+    referencia.importes = n + 1 == notas.size() ? ref::Resto(deLaFactura, anteriores)
+                                                : ref::CalculaNota(venta, estas);
+    ref::Venta comoVenta = venta;
+    comoVenta.renglones = estas;
+    referencia.cota = Cota(comoVenta, referencia.importes, c.destino == X::Fiscal);
+    anteriores.push_back(referencia.importes);
+    devueltos.insert(devueltos.end(), estas.begin(), estas.end());
     // The last note takes what is left; the others their goods' share.
     const double esperado = n + 1 == notas.size() ? totalFactura - acreditado : notas[n].valor;
     EXPECT_NEAR(totalNota, esperado, n + 1 == notas.size() ? 0.005 : 0.01 + 1e-6)
@@ -1280,10 +1619,14 @@ void MatrizDinero::Notas(const Caso& c, const std::string& tcFactura, const std:
     acreditado += totalNota;
     for (const auto& [tasa, importe] : IvaCabecera(nc.UltimaGrabacion.TC, clave))
       ivaNotas[tasa] += std::abs(importe);
-    Verifica(nc, c, devolucion, diario, pedidos, vista, mayor);
+    Verifica(nc, c, devolucion, diario, pedidos, vista, mayor, referencia);
     derivaResto.clear();
+    SinAvisosInesperados(c.pago == P::Cuenta || c.moneda == M::Dolares);
     // Refunded or applied whole: the note keeps nothing open.
     EXPECT_NEAR(Abierto(nc.UltimaGrabacion.TC, clave), 0, 0.005) << "the note left open";
+    // Its goods are back in stock, note by note.
+    VerificaStock(stockAntes, Vendido(vendidos, devueltos), "after note " + std::to_string(n + 1));
+    ChequeosDeLaBase();
   }
   // The notes credit what the invoice charged, its VAT per rate, and close it.
   EXPECT_NEAR(acreditado, totalFactura, 0.005) << "credited whole";

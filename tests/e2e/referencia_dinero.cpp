@@ -1,0 +1,268 @@
+#include "tests/e2e/referencia_dinero.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace referencia_dinero {
+
+Diezmil Redondea(Diezmil v, Diezmil paso) {
+  const Diezmil m = v < 0 ? -v : v;
+  const Diezmil r = (m + paso / 2) / paso * paso;
+  return v < 0 ? -r : r;
+}
+
+Diezmil MulDiv(Diezmil a, Diezmil b, Diezmil c) {
+  const __int128 p = static_cast<__int128>(a) * b;
+  const bool negativo = (p < 0) != (c < 0);
+  const __int128 m = p < 0 ? -p : p, d = c < 0 ? -c : c;
+  const __int128 q = (2 * m + d) / (2 * d);
+  return static_cast<Diezmil>(negativo ? -q : q);
+}
+
+Diezmil DeTexto(const std::string& t) {
+  bool negativo = false;
+  Diezmil entero = 0, fraccion = 0;
+  int decimales = -1;
+  for (char ch : t) {
+    if (ch == '-') negativo = true;
+    if (ch == '.' || ch == ',') decimales = 0;
+    if (ch < '0' || ch > '9') continue;
+    if (decimales < 0) {
+      entero = entero * 10 + (ch - '0');
+    } else if (decimales < 4) {
+      fraccion = fraccion * 10 + (ch - '0');
+      ++decimales;
+    }
+  }
+  for (int i = decimales < 0 ? 0 : decimales; i < 4; ++i) fraccion *= 10;
+  const Diezmil v = entero * 10000 + fraccion;
+  return negativo ? -v : v;
+}
+
+std::string Texto(Diezmil v) {
+  const Diezmil c = AlCentavo(v) / 100;
+  const Diezmil m = c < 0 ? -c : c;
+  char t[48];
+  std::snprintf(t, sizeof t, "%s%lld.%02lld", c < 0 ? "-" : "", m / 100, m % 100);
+  return t;
+}
+
+namespace {
+
+constexpr Diezmil kUno = 10000;     // 1 in ten-thousandths
+constexpr Diezmil kCien = 1000000;  // 100 % in ten-thousandths of a percent
+
+// The demo's articles (schema/demo: 03_lookup.sql, 05_voucher.sql,
+// 06_stock.sql) at the price the counter takes for them: the general list's
+// price where the list holds the article, else the article's own first
+// price; a list price stored with VAT is the price the customer pays, and
+// its net is what remains of it without the VAT.
+const std::vector<Articulo>& Catalogo() {
+  static const std::vector<Articulo> c = {
+      {"1001", 2070 * kUno, 210, false, 0},
+      {"1002", 4690 * kUno, 210, false, 0},
+      {"1003", 6440 * kUno, 210, false, 0},
+      {"1004", 1940 * kUno, 210, false, 0},
+      {"10001", 11610 * kUno, 210, false, 0},  // the ham, by the kg
+      {"A1002", 1000 * kUno, 105, false, 0},   // the list's price, without VAT
+      // The list's 2.420,00 with VAT, the internal taxes (150,00 a unit)
+      // apart: its net is what remains of the price without its VAT.
+      {"A1003", MulDiv(2420 * kUno, 1000, 1210), 210, false, 150 * kUno},
+      // The book: exempt, 9.000,00 (the matrix's shop lists it in the
+      // general list, with VAT stored and the exemption marked).
+      {"A1004", 9000 * kUno, 0, true, 0},
+      {"9001", 4000 * kUno, 210, false, 0},  // the wine kept by lot
+  };
+  return c;
+}
+
+// The amount of one line in the voucher's currency: a price in pesos at the
+// voucher's rate, to the ten-thousandth (the money type's four decimals).
+Diezmil EnMoneda(Diezmil pesos, Diezmil cotizacion) {
+  return cotizacion == 0 ? pesos : MulDiv(pesos, kUno, cotizacion);
+}
+
+// Each line before the voucher's general discount, to the ten-thousandth:
+// the unit net less the line's discount, times the quantity; its VAT the
+// rate's share of that net; the internal taxes a fixed amount a unit,
+// which no discount touches. A scale label by amount prints what the
+// customer pays for the ham with VAT: its net is that amount without VAT.
+struct Linea {
+  int alicuota = 0;
+  bool exento = false;
+  Diezmil neto = 0, iva = 0, internos = 0;
+};
+Linea DeRenglon(const Renglon& r, Diezmil cotizacion) {
+  const Articulo& a = ArticuloDemo(r.articulo);
+  Linea l;
+  l.alicuota = a.exento ? 0 : a.alicuota;
+  l.exento = a.exento;
+  if (r.importeEtiqueta != 0) {
+    const Diezmil importe = EnMoneda(r.importeEtiqueta, cotizacion);
+    l.neto = MulDiv(importe, 1000, 1000 + l.alicuota);
+    l.iva = importe - l.neto;
+    return l;
+  }
+  const Diezmil unidad = EnMoneda(a.neto, cotizacion);
+  const Diezmil conDto = unidad - MulDiv(unidad, r.porcDto, kCien);
+  l.neto = MulDiv(conDto, r.milesimas, 1000);
+  l.iva = MulDiv(conDto, static_cast<Diezmil>(l.alicuota) * r.milesimas, 1000 * 1000);
+  l.internos = MulDiv(EnMoneda(a.internos, cotizacion), r.milesimas, 1000);
+  return l;
+}
+
+// The goods of some lines, after the voucher's general discount: taken off
+// each rate's net and the untaxed net alike (never off the internal taxes),
+// and each rate's VAT then worked on what its net keeps.
+Exactos Bienes(const std::vector<Renglon>& renglones, Diezmil cotizacion, Diezmil descuento) {
+  Exactos e;
+  std::map<int, Diezmil> neto, iva;
+  for (const Renglon& r : renglones) {
+    const Linea l = DeRenglon(r, cotizacion);
+    e.internos += l.internos;
+    if (l.exento) {
+      e.noGravado += l.neto;
+    } else {
+      neto[l.alicuota] += l.neto;
+      iva[l.alicuota] += l.iva;
+    }
+  }
+  if (descuento != 0) {
+    e.noGravado -= MulDiv(e.noGravado, descuento, kCien);
+    for (auto& [tasa, n] : neto) {
+      n -= MulDiv(n, descuento, kCien);
+      iva[tasa] = MulDiv(n, tasa, 1000);
+    }
+  }
+  e.neto = neto;
+  e.iva = iva;
+  return e;
+}
+
+Diezmil Suma(const Exactos& e) {
+  Diezmil t = e.noGravado + e.internos;
+  for (const auto& [tasa, n] : e.neto) t += n + e.iva.at(tasa);
+  return t;
+}
+
+// The card's surcharge, with its VAT at the general rate (21 %), on what
+// the goods charge after the general discount: taken to the cent as the
+// customer pays it, its net what remains without the VAT.
+void AgregaRecargo(Exactos& e, Diezmil recargo) {
+  const Diezmil neto = MulDiv(recargo, 1000, 1210);
+  e.neto[210] += neto;
+  e.iva[210] += recargo - neto;
+}
+
+// Each figure to the cent: each rate's net and VAT, the untaxed net, the
+// internal taxes; the total is the exact sum to the cent, and where the
+// parts each rounded apart stand a cent from it the largest VAT takes that
+// cent, so the parts add up to the total.
+Importes ACentavos(const Exactos& e, Diezmil recargo) {
+  Importes r;
+  r.recargo = recargo;
+  r.total = AlCentavo(Suma(e));
+  r.netoNoGravado = AlCentavo(e.noGravado);
+  r.internos = AlCentavo(e.internos);
+  Diezmil partes = r.netoNoGravado + r.internos;
+  int mayor = -1;
+  for (const auto& [tasa, n] : e.neto) {
+    r.neto[tasa] = AlCentavo(n);
+    r.iva[tasa] = AlCentavo(e.iva.at(tasa));
+    r.netoGravado += r.neto[tasa];
+    partes += r.neto[tasa] + r.iva[tasa];
+    if (mayor < 0 || (r.iva[tasa] < 0 ? -r.iva[tasa] : r.iva[tasa]) >
+                         (r.iva[mayor] < 0 ? -r.iva[mayor] : r.iva[mayor]))
+      mayor = tasa;
+  }
+  if (mayor >= 0) r.iva[mayor] += r.total - partes;
+  return r;
+}
+
+}  // namespace
+
+const Articulo& ArticuloDemo(const std::string& codigo) {
+  for (const Articulo& a : Catalogo())
+    if (a.codigo == codigo) return a;
+  throw std::invalid_argument("no demo article " + codigo);
+}
+
+// The demo's latest rate (TA_COTIZACION of 2026-12-14): 1.075,50 pesos.
+Diezmil CotizacionDolar() { return DeTexto("1075.5"); }
+
+// The demo's credit card plans (TA_MONEDAS_BILLETE of the card's account):
+// one payment at no surcharge, three instalments at 10 %, six at 20 %.
+Diezmil RecargoPlan(int cuotas) {
+  switch (cuotas) {
+    case 3:
+      return 10 * 10000;
+    case 6:
+      return 20 * 10000;
+    default:
+      return 0;
+  }
+}
+
+Diezmil Importes::Iva() const {
+  Diezmil t = 0;
+  for (const auto& [tasa, i] : iva) t += i;
+  return t;
+}
+
+std::string Importes::Describe() const {
+  std::string d = "total " + Texto(total) + ", neto gravado " + Texto(netoGravado) +
+                  ", no gravado " + Texto(netoNoGravado) + ", internos " + Texto(internos);
+  for (const auto& [tasa, i] : iva)
+    d += ", IVA " + std::to_string(tasa / 10) + "," + std::to_string(tasa % 10) + " % " + Texto(i) +
+         " sobre " + Texto(neto.count(tasa) ? neto.at(tasa) : 0);
+  if (recargo != 0) d += ", recargo " + Texto(recargo);
+  return d;
+}
+
+Importes Calcula(const Venta& v) {
+  Exactos e = Bienes(v.renglones, v.cotizacion, v.porcDescuento);
+  Diezmil recargo = 0;
+  if (v.porcRecargo != 0) {
+    recargo = AlCentavo(MulDiv(Suma(e), v.porcRecargo, kCien));
+    AgregaRecargo(e, recargo);
+  }
+  return ACentavos(e, recargo);
+}
+
+Importes CalculaNota(const Venta& factura, const std::vector<Renglon>& devueltos) {
+  // The returned lines carry the invoice line's discount: a note gives back
+  // what the invoice charged for those goods.
+  std::vector<Renglon> lineas = devueltos;
+  for (Renglon& d : lineas)
+    for (const Renglon& f : factura.renglones)
+      if (f.articulo == d.articulo) d.porcDto = f.porcDto;
+  Exactos e = Bienes(lineas, factura.cotizacion, factura.porcDescuento);
+  Diezmil recargo = 0;
+  if (factura.porcRecargo != 0) {
+    // The surcharge comes back in proportion to the goods: the invoice's,
+    // times what these goods charged over what all its goods charged.
+    const Importes f = Calcula(factura);
+    const Diezmil bienes =
+        Suma(Bienes(factura.renglones, factura.cotizacion, factura.porcDescuento));
+    recargo = AlCentavo(MulDiv(f.recargo, Suma(e), bienes));
+    AgregaRecargo(e, recargo);
+  }
+  return ACentavos(e, recargo);
+}
+
+Importes Resto(const Importes& factura, const std::vector<Importes>& anteriores) {
+  Importes r = factura;
+  for (const Importes& n : anteriores) {
+    r.total -= n.total;
+    r.netoGravado -= n.netoGravado;
+    r.netoNoGravado -= n.netoNoGravado;
+    r.internos -= n.internos;
+    r.recargo -= n.recargo;
+    for (const auto& [tasa, i] : n.iva) r.iva[tasa] -= i;
+    for (const auto& [tasa, x] : n.neto) r.neto[tasa] -= x;
+  }
+  return r;
+}
+
+}  // namespace referencia_dinero
