@@ -1,5 +1,6 @@
 #include "tests/e2e/referencia_dinero.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -83,6 +84,24 @@ Diezmil EnMoneda(Diezmil pesos, Diezmil cotizacion) {
   return cotizacion == 0 ? pesos : MulDiv(pesos, kUno, cotizacion);
 }
 
+// The unit net of an article in the voucher's currency. In pesos, the
+// price as it is. In another currency the price at the rate, its net to the
+// cent (the yerba's 4.690,00 pesos are USD 4,36 at 1.075,50); and where that
+// net with its VAT, times the quantity, does not give the line's amount at
+// the price shown with VAT to the cent (100 at 4,36 are 527,56 with VAT,
+// at 5,28 shown 528,00), the net is that price shown less its VAT, to four
+// decimals (4,3636): the line charges what the price shown says.
+Diezmil NetoEnMoneda(const Articulo& a, Diezmil cotizacion, long long milesimas) {
+  if (cotizacion == 0) return a.neto;
+  const Diezmil neto = AlCentavo(MulDiv(a.neto, kUno, cotizacion));
+  if (a.exento) return neto;
+  const Diezmil conIva = neto + MulDiv(neto, a.alicuota, 1000);
+  const Diezmil mostrado = AlCentavo(conIva);
+  if (AlCentavo(MulDiv(conIva, milesimas, 1000)) == AlCentavo(MulDiv(mostrado, milesimas, 1000)))
+    return neto;
+  return MulDiv(mostrado, 1000, 1000 + a.alicuota);
+}
+
 // Each line before the voucher's general discount, to the ten-thousandth:
 // the unit net less the line's discount, times the quantity; its VAT the
 // rate's share of that net; the internal taxes a fixed amount a unit,
@@ -104,7 +123,7 @@ Linea DeRenglon(const Renglon& r, Diezmil cotizacion) {
     l.iva = importe - l.neto;
     return l;
   }
-  const Diezmil unidad = EnMoneda(a.neto, cotizacion);
+  const Diezmil unidad = NetoEnMoneda(a, cotizacion, r.milesimas);
   const Diezmil conDto = unidad - MulDiv(unidad, r.porcDto, kCien);
   l.neto = MulDiv(conDto, r.milesimas, 1000);
   l.iva = MulDiv(conDto, static_cast<Diezmil>(l.alicuota) * r.milesimas, 1000 * 1000);
@@ -147,8 +166,13 @@ Diezmil Suma(const Exactos& e) {
 }
 
 // The card's surcharge, with its VAT at the general rate (21 %), on what
-// the goods charge after the general discount: taken to the cent as the
-// customer pays it, its net what remains without the VAT.
+// the goods charge after the general discount, its net what remains
+// without the VAT. The totals screen works it as it works its amounts: to
+// the cent on letter A, to four decimals on letter B (and on a ticket),
+// whose amounts it keeps with their VAT.
+Diezmil RecargoDe(Diezmil importe, char letra) {
+  return letra == 'A' ? AlCentavo(importe) : importe;
+}
 void AgregaRecargo(Exactos& e, Diezmil recargo) {
   const Diezmil neto = MulDiv(recargo, 1000, 1210);
   e.neto[210] += neto;
@@ -224,19 +248,42 @@ Importes Calcula(const Venta& v) {
   Exactos e = Bienes(v.renglones, v.cotizacion, v.porcDescuento);
   Diezmil recargo = 0;
   if (v.porcRecargo != 0) {
-    recargo = AlCentavo(MulDiv(Suma(e), v.porcRecargo, kCien));
+    recargo = RecargoDe(MulDiv(Suma(e), v.porcRecargo, kCien), v.letra);
     AgregaRecargo(e, recargo);
   }
   return ACentavos(e, recargo);
 }
 
-Importes CalculaNota(const Venta& factura, const std::vector<Renglon>& devueltos) {
-  // The returned lines carry the invoice line's discount: a note gives back
-  // what the invoice charged for those goods.
-  std::vector<Renglon> lineas = devueltos;
-  for (Renglon& d : lineas)
-    for (const Renglon& f : factura.renglones)
-      if (f.articulo == d.articulo) d.porcDto = f.porcDto;
+Importes CalculaNota(const Venta& factura, const std::vector<Renglon>& devueltos,
+                     const std::vector<Renglon>& antes) {
+  // A note gives back what the invoice charged for those goods: each unit
+  // at the price and discount of the invoice line it comes from, the
+  // invoice's lines of an article taken in their order, past what the
+  // earlier notes took back of them; a scale label comes back whole.
+  std::vector<long long> queda;
+  for (const Renglon& f : factura.renglones) queda.push_back(f.milesimas);
+  const auto toma = [&](const Renglon& d, std::vector<Renglon>* lineas) {
+    if (d.importeEtiqueta != 0) {
+      if (lineas) lineas->push_back(d);
+      return;
+    }
+    long long falta = d.milesimas;
+    for (size_t i = 0; i < factura.renglones.size() && falta > 0; ++i) {
+      const Renglon& f = factura.renglones[i];
+      if (f.articulo != d.articulo || f.importeEtiqueta != 0 || queda[i] == 0) continue;
+      const long long parte = std::min(falta, queda[i]);
+      queda[i] -= parte;
+      falta -= parte;
+      if (lineas) {
+        Renglon r = f;
+        r.milesimas = parte;
+        lineas->push_back(r);
+      }
+    }
+  };
+  for (const Renglon& d : antes) toma(d, nullptr);
+  std::vector<Renglon> lineas;
+  for (const Renglon& d : devueltos) toma(d, &lineas);
   Exactos e = Bienes(lineas, factura.cotizacion, factura.porcDescuento);
   Diezmil recargo = 0;
   if (factura.porcRecargo != 0) {
@@ -245,7 +292,7 @@ Importes CalculaNota(const Venta& factura, const std::vector<Renglon>& devueltos
     const Importes f = Calcula(factura);
     const Diezmil bienes =
         Suma(Bienes(factura.renglones, factura.cotizacion, factura.porcDescuento));
-    recargo = AlCentavo(MulDiv(f.recargo, Suma(e), bienes));
+    recargo = RecargoDe(MulDiv(f.recargo, Suma(e), bienes), factura.letra);
     AgregaRecargo(e, recargo);
   }
   return ACentavos(e, recargo);

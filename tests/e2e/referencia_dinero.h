@@ -87,10 +87,11 @@ struct Exactos {
 [[nodiscard]] Importes Calcula(const Venta& v);
 
 // What a credit note of `devueltos` (lines of the invoice `factura`, the same
-// articles, quantities and labels) credits: the goods at what the invoice
-// charged for them, after its line and general discounts, with their share
-// of the card's surcharge.
-[[nodiscard]] Importes CalculaNota(const Venta& factura, const std::vector<Renglon>& devueltos);
+// articles, quantities and labels) credits, the earlier notes having taken
+// back `antes`: the goods at what the invoice charged for them, after its
+// line and general discounts, with their share of the card's surcharge.
+[[nodiscard]] Importes CalculaNota(const Venta& factura, const std::vector<Renglon>& devueltos,
+                                   const std::vector<Renglon>& antes);
 
 // The last note credits what the invoice left: its total and each rate's VAT
 // less what the earlier notes credited; the nets then what the total leaves.

@@ -397,7 +397,7 @@ ref::Renglon RenglonDe(const Linea& l) {
 // general discount, the card's plan of three instalments, the dollar's rate.
 ref::Venta VentaDe(const Caso& c) {
   ref::Venta v;
-  v.letra = c.letra == Letra::A ? 'A' : 'B';
+  v.letra = c.letra == Letra::A && TipoDe(c) != "TK" ? 'A' : 'B';
   v.cotizacion = c.moneda == Moneda::Dolares ? ref::CotizacionDolar() : 0;
   for (Renglon r : c.renglones)
     for (const Linea& l : LineasDe(r)) v.renglones.push_back(RenglonDe(l));
@@ -409,11 +409,12 @@ ref::Venta VentaDe(const Caso& c) {
 double Pesos(ref::Diezmil v) { return static_cast<double>(v) / 10000.0; }
 
 // How far a stored figure may stand from the reference: each amount taken
-// to the cent may move it half a cent. The save takes each rate's net and
-// VAT and the internal taxes to the cent; on the fiscal printer, whose
-// figures the voucher then keeps, the printer takes besides each item,
-// each item's discount, the general discount and, on letter A, each item's
-// VAT to the cent.
+// to the cent on the way may move it half a cent. The save takes each
+// rate's net and VAT and the internal taxes to the cent (the general
+// discount split over the rates in cents, the largest VAT taking the cent
+// the parts leave); on the fiscal printer, whose figures the voucher then
+// keeps, the printer takes besides each item, each item's discount, the
+// general discount and, on letter A, each item's VAT to the cent.
 double Cota(const ref::Venta& v, const ref::Importes& e, bool fiscal) {
   int guardado = 2 * static_cast<int>(e.iva.size()) + (e.internos != 0 ? 1 : 0);
   int impresora = 0;
@@ -861,31 +862,39 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
   // rate's net and VAT, the buyer's document and VAT condition, and for a
   // note the invoice it names.
   void VerificaPedido(const SimuladorAfip::Solicitud& p, const Caso& c, bool esNota,
-                      const ref::Importes& e, const std::string& asociado) {
+                      const ref::Importes& e, double cota, const std::string& asociado) {
     SCOPED_TRACE("the request to the authority; the reference: " + e.Describe());
     const bool a = c.letra == L::A;
     EXPECT_EQ(p.cbteTipo, esNota ? (a ? 3 : 8) : (a ? 1 : 6)) << "CbteTipo";
     EXPECT_EQ(p.monId, c.moneda == M::Dolares ? "DOL" : "PES") << "MonId";
     EXPECT_NEAR(p.monCotiz, c.moneda == M::Dolares ? Pesos(ref::CotizacionDolar()) : 1, 1e-6)
         << "MonCotiz";
-    EXPECT_NEAR(p.total, Pesos(e.total), 0.005 + 1e-6) << "ImpTotal";
-    EXPECT_NEAR(p.neto, Pesos(e.netoGravado), 0.005 + 1e-6) << "ImpNeto";
-    EXPECT_NEAR(p.opEx, Pesos(e.netoNoGravado), 0.005 + 1e-6) << "ImpOpEx (the exempt lines)";
+    EXPECT_NEAR(p.total, Pesos(e.total), cota) << "ImpTotal";
+    EXPECT_NEAR(p.neto, Pesos(e.netoGravado), cota) << "ImpNeto";
+    EXPECT_NEAR(p.opEx, Pesos(e.netoNoGravado), cota) << "ImpOpEx (the exempt lines)";
     EXPECT_NEAR(p.totConc, 0, 1e-6) << "ImpTotConc (nothing is sold not taxed)";
     EXPECT_NEAR(p.trib, Pesos(e.internos), 0.005 + 1e-6) << "ImpTrib (the internal taxes)";
-    EXPECT_NEAR(p.iva, Pesos(e.Iva()), 0.005 + 1e-6) << "ImpIVA";
+    EXPECT_NEAR(p.iva, Pesos(e.Iva()), cota) << "ImpIVA";
     std::map<int, std::pair<double, double>> alicuotas;
     for (const auto& al : p.alicuotas) {
       const int tasa = al.id == 5 ? 210 : al.id == 4 ? 105 : al.id == 6 ? 270 : 0;
       alicuotas[tasa].first += al.base;
       alicuotas[tasa].second += al.importe;
     }
+    // Each rate's VAT is its rate of its net, to the half cent; the
+    // largest may carry besides the cent the parts leave to the total.
+    int mayor = 0;
+    for (const auto& [tasa, x] : alicuotas)
+      if (!alicuotas.count(mayor) || std::abs(x.second) > std::abs(alicuotas[mayor].second))
+        mayor = tasa;
+    for (const auto& [tasa, x] : alicuotas)
+      EXPECT_NEAR(x.second, x.first * tasa / 1000.0, tasa == mayor ? 0.015 + 1e-6 : 0.005 + 1e-6)
+          << "the VAT sent at " << tasa / 10.0 << " against its base";
     for (const auto& [tasa, importe] : e.iva) {
       if (importe == 0 && e.neto.at(tasa) == 0) continue;
-      EXPECT_NEAR(alicuotas[tasa].first, Pesos(e.neto.at(tasa)), 0.005 + 1e-6)
+      EXPECT_NEAR(alicuotas[tasa].first, Pesos(e.neto.at(tasa)), cota)
           << "the base at " << tasa / 10.0;
-      EXPECT_NEAR(alicuotas[tasa].second, Pesos(importe), 0.005 + 1e-6)
-          << "the VAT at " << tasa / 10.0;
+      EXPECT_NEAR(alicuotas[tasa].second, Pesos(importe), cota) << "the VAT at " << tasa / 10.0;
     }
     // The buyer: the registered customer by its CUIT; the registered final
     // consumer by hers; the anonymous final consumer with no document.
@@ -910,6 +919,28 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
       EXPECT_EQ(p.asociados[0].ptoVta, std::stoi(asociado.substr(0, 4)));
       EXPECT_EQ(p.asociados[0].nro, std::stol(asociado.substr(4, 8)));
     }
+  }
+  // A voucher's stored lines, one a line, for a failure's message.
+  std::string LineasGuardadas(const std::string& tc, const std::string& clave) {
+    std::string r;
+    Recordset rs = Ejecutar(
+        "SELECT TRIM(IDARTICULO), Cantidad, Importe_S_IVA, COALESCE(PorcDto, 0), AlicIVA, Total "
+        "FROM V_MV_CPTEINSUMOS" +
+        De(tc, clave) + " ORDER BY Secuencia");
+    for (; !rs.Eof(); rs.MoveNext()) {
+      for (int i = 0; i < 6; ++i) r += rs(i).Value().ComoTexto() + " ";
+      r += "\n";
+    }
+    Recordset oc = Ejecutar("SELECT Observacion, Importe FROM V_MV_CPTE_OBSERV" + De(tc, clave) +
+                            " AND Tipo_Obs = 'OC'");
+    for (; !oc.Eof(); oc.MoveNext())
+      r += oc(0).Value().ComoTexto() + " " + oc(1).Value().ComoTexto() + "\n";
+    r += "header: " + Texto(
+                          "SELECT 'cot ' || COALESCE(COTIZACION, 1) || ' dto ' || "
+                          "COALESCE(PorcDescuento1, 0) || ' ' || COALESCE(ImpDescuento1, 0) "
+                          "FROM V_MV_CPTE" +
+                          De(tc, clave));
+    return r;
   }
   // The header's VAT per rate.
   std::map<double, double> IvaCabecera(const std::string& tc, const std::string& clave) {
@@ -1101,9 +1132,10 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
     // the save works it, within the bound where the printer's figures
     // stand (see Cota).
     const ref::Importes& e = esperado.importes;
-    const double cota = c.destino == X::Fiscal ? esperado.cota : 0.005 + 1e-6;
+    const double cota = esperado.cota;
     {
-      SCOPED_TRACE("the reference: " + e.Describe());
+      SCOPED_TRACE("the reference: " + e.Describe() + "\nthe stored lines:\n" +
+                   LineasGuardadas(tc, clave));
       EXPECT_NEAR(std::abs(total), Pesos(e.total), cota) << "the stored total";
       EXPECT_NEAR(std::abs(Numero("SELECT COALESCE(NetoGravado, 0) FROM V_MV_CPTE" + de)),
                   Pesos(e.netoGravado), cota)
@@ -1175,7 +1207,7 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
       }
       for (const auto& [tasa, importe] : iva)
         EXPECT_NEAR(enviada[tasa], std::abs(importe), 0.005) << "the authority's VAT at " << tasa;
-      VerificaPedido(p, c, esNota, e, esperado.asociado);
+      VerificaPedido(p, c, esNota, e, cota, esperado.asociado);
     }
     // The lines' VAT per rate, where no general discount or surcharge is
     // shared over them.
@@ -1219,7 +1251,7 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
       SCOPED_TRACE(esNota ? "the refund" : "the collection");
       // What the customer paid or got back is what the voucher should
       // charge or credit, to the cent; the stored voucher within the bound.
-      EXPECT_NEAR(std::abs(cobrado.ToDouble()), Pesos(e.total), 0.005 + 1e-6)
+      EXPECT_NEAR(std::abs(cobrado.ToDouble()), Pesos(e.total), cota)
           << "collected against the reference";
       EXPECT_NEAR(std::abs(cobrado.ToDouble()), std::abs(total), cota) << "collected";
       ASSERT_FALSE(recibo.empty()) << "no receipt";
@@ -1370,8 +1402,9 @@ TEST(MatrizDineroTabla, LaTablaCubreCadaPar) {
 // 0,735 kg of ham at 11.610,00, two colas of 2.000,00 net with 150,00 of
 // internal taxes each: net 25.899,85, VAT 5.438,9685, goods 31.638,8185,
 // surcharge 3.163,88 of which 549,1031 VAT); an invoice A in dollars of
-// three yerba (4.690,00 / 1.075,50 = 4,3608 a unit: net 13,0824, VAT
-// 2,7473).
+// three yerba (4.690,00 / 1.075,50 is USD 4,36 net, 5,2756 with VAT, shown
+// 5,28: three at 5,28 are 15,84, not the 15,83 of 4,36, so the net is
+// 5,28 less its VAT, 4,3636: net 13,0908, VAT 2,7491).
 TEST(MatrizDineroReferencia, CifrasHechasAMano) {
   const auto caso = [](L l, M m, D d, P p, std::vector<R> r, X x) {
     Caso c;
@@ -1394,7 +1427,7 @@ TEST(MatrizDineroReferencia, CifrasHechasAMano) {
        "3345.74", "94.50"},
       {caso(L::A, M::Pesos, D::Linea, P::Tarjeta, {R::U3, R::Peso, R::Internos}, X::Fiscal),
        "34802.70", "5988.07", "0.00"},
-      {caso(L::A, M::Dolares, D::Ninguno, P::Cuenta, {R::U3}, X::Electronico), "15.83", "2.75",
+      {caso(L::A, M::Dolares, D::Ninguno, P::Cuenta, {R::U3}, X::Electronico), "15.84", "2.75",
        "0.00"},
   };
   for (const Fila& f : filas) {
@@ -1489,6 +1522,7 @@ void MatrizDinero::Notas(const Caso& c, const std::string& tcFactura, const std:
   const ref::Venta venta = VentaDe(c);
   std::vector<ref::Renglon> vendidos = venta.renglones, devueltos;
   std::vector<ref::Importes> anteriores;
+  double cotas = Cota(venta, deLaFactura, c.destino == X::Fiscal);
   const std::string cuenta = CuentaDe(c);
   const std::string deFactura = De(tcFactura, factura);
   const double totalFactura = std::abs(Numero("SELECT IMPORTE FROM V_MV_CPTE" + deFactura));
@@ -1605,11 +1639,16 @@ void MatrizDinero::Notas(const Caso& c, const std::string& tcFactura, const std:
     for (const Linea& l : notas[n].lineas) estas.push_back(RenglonDe(l));
     Esperado referencia;
     referencia.asociado = factura;
-    referencia.importes = n + 1 == notas.size() ? ref::Resto(deLaFactura, anteriores)
-                                                : ref::CalculaNota(venta, estas);
+    const bool ultima = n + 1 == notas.size();
+    referencia.importes =
+        ultima ? ref::Resto(deLaFactura, anteriores) : ref::CalculaNota(venta, estas, devueltos);
     ref::Venta comoVenta = venta;
     comoVenta.renglones = estas;
     referencia.cota = Cota(comoVenta, referencia.importes, c.destino == X::Fiscal);
+    // The last note takes what the invoice and the earlier notes, each
+    // within its own bound, left: their bounds add up in it.
+    if (ultima) referencia.cota += cotas;
+    cotas += referencia.cota;
     anteriores.push_back(referencia.importes);
     devueltos.insert(devueltos.end(), estas.begin(), estas.end());
     // The last note takes what is left; the others their goods' share.
