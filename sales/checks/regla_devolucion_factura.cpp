@@ -37,16 +37,37 @@ TipoImporte NetoSinImpuestos(const LineaArticuloComprobante& l,
              : conImpuestos;
 }
 
+// The earlier credit notes of a voucher: those naming an invoice name it as
+// "FC"; a ticket's name its key with the type the note's header showed (the
+// boxes typed, or the ticket chosen), which is never "FC": the fiscal
+// printer numbers tickets and letter B invoices in one run, so no invoice
+// shares a ticket's key.
+std::string NotasAnteriores(const Comprobante& v) {
+  const std::string notas = "SELECT * FROM V_MV_CPTE WHERE TC = 'NC' AND COMPROBANTEORIGEN = " +
+                            DB_Dll::SQLValue(v.Clave.IdComprobante());
+  if (!IgualesSinCaso(v.Clave.TC, "TK")) return notas + " AND TCORIGEN = 'FC'";
+  return notas +
+         " AND COALESCE(TCORIGEN, '') <> 'FC' AND CUENTA = " + DB_Dll::SQLValue(Limpio(v.Cuenta));
+}
+
 }  // namespace
 
 std::optional<Comprobante> ReglaDevolucionFactura::FacturaDe(const Nota& nota,
                                                              bool conLineas) const {
-  if (ReglaNotaAplicada(ctx_).TipoAplicado(nota.aplicada) != "FC") return std::nullopt;
   const ReglaNotaAplicada::Datos& d = nota.aplicada;
   const std::string clave = Limpio(d.Sucursal) + Limpio(d.Numero) + Limpio(d.Letra);
   const LectorComprobantes lector(FilasDeConexion(ctx_.Db().gCnn));
-  std::optional<Comprobante> factura =
-      lector.Busca("FC", clave, 0, conLineas ? LectorComprobantes::Lineas : 0U);
+  const unsigned partes = conLineas ? LectorComprobantes::Lineas : 0U;
+  std::optional<Comprobante> factura;
+  if (ReglaNotaAplicada(ctx_).TipoAplicado(d) == "FC") {
+    factura = lector.Busca("FC", clave, 0, partes);
+  } else if (IgualesSinCaso(Limpio(d.TC), "NC") && !clave.empty() && !Limpio(d.Cuenta).empty()) {
+    // A ticket the boxes name, sold to the note's own account: its goods
+    // come back as an invoice's do, at what it charged and no more than it
+    // sold.
+    factura = lector.Busca("TK", clave, 0, partes);
+    if (factura && !IgualesSinCaso(Limpio(factura->Cuenta), Limpio(d.Cuenta))) factura.reset();
+  }
   if (!factura || factura->Anulada) return std::nullopt;
   return factura;
 }
@@ -81,9 +102,7 @@ std::optional<ReglaDevolucionFactura::Vendido> ReglaDevolucionFactura::VendidoDe
     v.lineas.push_back(lv);
   }
   if (!v.enFactura) return v;
-  for (Comprobante& anterior :
-       lector.Lee("SELECT * FROM V_MV_CPTE WHERE TCORIGEN = 'FC' AND COMPROBANTEORIGEN = " +
-                  DB_Dll::SQLValue(clave) + " AND TC = 'NC'")) {
+  for (Comprobante& anterior : lector.Lee(NotasAnteriores(*factura))) {
     if (anterior.Anulada ||
         IgualesSinCaso(anterior.Clave.IdComprobante(), Limpio(nota.clavePropia)))
       continue;
@@ -187,9 +206,7 @@ std::optional<ReglaDevolucionFactura::Recargo> ReglaDevolucionFactura::RecargoDe
   };
   double antes = 0;
   const LectorComprobantes lector(FilasDeConexion(ctx_.Db().gCnn));
-  for (Comprobante& anterior :
-       lector.Lee("SELECT * FROM V_MV_CPTE WHERE TCORIGEN = 'FC' AND COMPROBANTEORIGEN = " +
-                  DB_Dll::SQLValue(factura->Clave.IdComprobante()) + " AND TC = 'NC'")) {
+  for (Comprobante& anterior : lector.Lee(NotasAnteriores(*factura))) {
     if (anterior.Anulada ||
         IgualesSinCaso(anterior.Clave.IdComprobante(), Limpio(nota.clavePropia)))
       continue;
@@ -244,9 +261,7 @@ std::optional<ReglaDevolucionFactura::Resto> ReglaDevolucionFactura::RestoDe(
   r.total = abs(factura->Importe);
   for (int i = 0; i < 3; ++i) r.iva[i] = {factura->Iva[i].Alicuota, abs(factura->Iva[i].Importe)};
   const LectorComprobantes lector(FilasDeConexion(ctx_.Db().gCnn));
-  for (Comprobante& anterior :
-       lector.Lee("SELECT * FROM V_MV_CPTE WHERE TCORIGEN = 'FC' AND COMPROBANTEORIGEN = " +
-                  DB_Dll::SQLValue(factura->Clave.IdComprobante()) + " AND TC = 'NC'")) {
+  for (Comprobante& anterior : lector.Lee(NotasAnteriores(*factura))) {
     if (anterior.Anulada ||
         IgualesSinCaso(anterior.Clave.IdComprobante(), Limpio(nota.clavePropia)))
       continue;

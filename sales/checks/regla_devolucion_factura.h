@@ -2,8 +2,10 @@
 // names. A note whose applied-voucher boxes name its invoice (as
 // ReglaNotaAplicada decides: a stored, not annulled invoice of the note's
 // own account) credits each article at what that invoice charged for it and
-// at most what it sold, less what its earlier credit notes took back. A note
-// that names no invoice is not bound by it.
+// at most what it sold, less what its earlier credit notes took back. A
+// ticket the boxes name (a stored, not annulled ticket of the note's own
+// account) binds its notes the same way. A note that names neither is not
+// bound by it.
 #pragma once
 
 #include <optional>
