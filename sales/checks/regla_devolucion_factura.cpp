@@ -37,17 +37,11 @@ TipoImporte NetoSinImpuestos(const LineaArticuloComprobante& l,
              : conImpuestos;
 }
 
-// The earlier credit notes of a voucher: those naming an invoice name it as
-// "FC"; a ticket's name its key with the type the note's header showed (the
-// boxes typed, or the ticket chosen), which is never "FC": the fiscal
-// printer numbers tickets and letter B invoices in one run, so no invoice
-// shares a ticket's key.
+// The earlier credit notes of the invoice or ticket `v`: those stored
+// against it.
 std::string NotasAnteriores(const Comprobante& v) {
-  const std::string notas = "SELECT * FROM V_MV_CPTE WHERE TC = 'NC' AND COMPROBANTEORIGEN = " +
-                            DB_Dll::SQLValue(v.Clave.IdComprobante());
-  if (!IgualesSinCaso(v.Clave.TC, "TK")) return notas + " AND TCORIGEN = 'FC'";
-  return notas +
-         " AND COALESCE(TCORIGEN, '') <> 'FC' AND CUENTA = " + DB_Dll::SQLValue(Limpio(v.Cuenta));
+  return "SELECT * FROM V_MV_CPTE WHERE TC = 'NC' AND TCORIGEN = " + DB_Dll::SQLValue(v.Clave.TC) +
+         " AND COMPROBANTEORIGEN = " + DB_Dll::SQLValue(v.Clave.IdComprobante());
 }
 
 }  // namespace
@@ -58,16 +52,11 @@ std::optional<Comprobante> ReglaDevolucionFactura::FacturaDe(const Nota& nota,
   const std::string clave = Limpio(d.Sucursal) + Limpio(d.Numero) + Limpio(d.Letra);
   const LectorComprobantes lector(FilasDeConexion(ctx_.Db().gCnn));
   const unsigned partes = conLineas ? LectorComprobantes::Lineas : 0U;
-  std::optional<Comprobante> factura;
-  if (ReglaNotaAplicada(ctx_).TipoAplicado(d) == "FC") {
-    factura = lector.Busca("FC", clave, 0, partes);
-  } else if (IgualesSinCaso(Limpio(d.TC), "NC") && !clave.empty() && !Limpio(d.Cuenta).empty()) {
-    // A ticket the boxes name, sold to the note's own account: its goods
-    // come back as an invoice's do, at what it charged and no more than it
-    // sold.
-    factura = lector.Busca("TK", clave, 0, partes);
-    if (factura && !IgualesSinCaso(Limpio(factura->Cuenta), Limpio(d.Cuenta))) factura.reset();
-  }
+  // Its invoice, or a ticket of its own account: a ticket's goods come
+  // back as an invoice's do, at what it charged and no more than it sold.
+  const std::string tipo = ReglaNotaAplicada(ctx_).TipoAplicado(d);
+  if (tipo != "FC" && tipo != "TK") return std::nullopt;
+  std::optional<Comprobante> factura = lector.Busca(tipo, clave, 0, partes);
   if (!factura || factura->Anulada) return std::nullopt;
   return factura;
 }

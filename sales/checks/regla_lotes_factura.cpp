@@ -73,11 +73,14 @@ ReglaLotesFactura::Nombrados ReglaLotesFactura::DeLaLinea(const std::string& lot
 
 std::optional<Comprobante> ReglaLotesFactura::Factura(const ReglaDevolucionFactura::Nota& nota,
                                                       unsigned partes) const {
-  if (ReglaNotaAplicada(ctx_).TipoAplicado(nota.aplicada) != "FC") return std::nullopt;
+  // Its invoice, or the ticket of its own account it names: the goods go
+  // back to the lots they left.
+  const std::string tipo = ReglaNotaAplicada(ctx_).TipoAplicado(nota.aplicada);
+  if (tipo != "FC" && tipo != "TK") return std::nullopt;
   const ReglaNotaAplicada::Datos& d = nota.aplicada;
   const std::string clave = Limpio(d.Sucursal) + Limpio(d.Numero) + Limpio(d.Letra);
   const LectorComprobantes lector(FilasDeConexion(ctx_.Db().gCnn));
-  std::optional<Comprobante> factura = lector.Busca("FC", clave, 0, partes);
+  std::optional<Comprobante> factura = lector.Busca(tipo, clave, 0, partes);
   if (!factura || factura->Anulada) return std::nullopt;
   return factura;
 }
@@ -87,7 +90,8 @@ std::vector<Comprobante> ReglaLotesFactura::NotasAnteriores(
   const LectorComprobantes lector(FilasDeConexion(ctx_.Db().gCnn));
   std::vector<Comprobante> r;
   for (Comprobante& anterior :
-       lector.Lee("SELECT * FROM V_MV_CPTE WHERE TCORIGEN = 'FC' AND COMPROBANTEORIGEN = " +
+       lector.Lee("SELECT * FROM V_MV_CPTE WHERE TCORIGEN IN ('FC', 'TK') AND "
+                  "COMPROBANTEORIGEN = " +
                   DB_Dll::SQLValue(factura) + " AND TC = 'NC'")) {
     if (anterior.Anulada ||
         IgualesSinCaso(anterior.Clave.IdComprobante(), Limpio(nota.clavePropia)))

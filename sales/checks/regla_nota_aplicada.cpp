@@ -27,6 +27,13 @@ std::string ReglaNotaAplicada::TipoAplicado(const Datos& d) const {
                   "IDCOMPROBANTE = " +
                   DB_Dll::SQLValue(clave) + " AND CUENTA = " + DB_Dll::SQLValue(cuenta)))
     if (!c.Anulada) return "FC";
+  // A ticket of the note's own account is named as a ticket, so the note is
+  // stored against the voucher it credits.
+  for (const Comprobante& c :
+       lector.Lee("SELECT * FROM V_MV_CPTE WHERE TC = 'TK' AND IDCOMPLEMENTO = 0 AND "
+                  "IDCOMPROBANTE = " +
+                  DB_Dll::SQLValue(clave) + " AND CUENTA = " + DB_Dll::SQLValue(cuenta)))
+    if (!c.Anulada) return "TK";
   return d.TipoAplicado;
 }
 

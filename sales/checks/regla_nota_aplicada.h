@@ -29,7 +29,8 @@ class ReglaNotaAplicada {
 
   // The applied type of a credit note whose key was typed in the boxes:
   // "FC" when the key names a stored, not annulled invoice of the note's own
-  // account; otherwise the type the header shows, unchanged.
+  // account, "TK" when it names such a ticket; otherwise the type the header
+  // shows, unchanged.
   [[nodiscard]] std::string TipoAplicado(const Datos& d) const;
 
   // The currency of the invoice a credit note names, whichever road named it

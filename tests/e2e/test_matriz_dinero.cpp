@@ -1487,7 +1487,6 @@ TEST_P(MatrizDinero, VentaYSusNotas) {
   // The goods left the stock (the wine from its oldest lot).
   VerificaStock(stockAntes, Vendido(venta.renglones, {}), "after the sale");
   ChequeosDeLaBase();
-  if (tc == "TK") return;  // a ticket is no invoice a note names
 
   // ---- the notes: one unit of the first line (or its label), then the rest.
   if (const char* falla = FallaConocidaNotas(c); falla && marcas) GTEST_SKIP() << falla;

@@ -634,7 +634,8 @@ TEST_F(GrabarVenta, ElPedidoConPendientesSeFinalizaSegunSuMarcaOLaRespuesta) {
 // A credit note and the voucher its applied-voucher boxes name: whether that
 // voucher is stored, annulled or of another type, F2 asks nothing about it
 // and stores the note with its origin type (the header's, "FC" when it shows
-// none, "FC" too for a stored invoice of its account); the boxes only took
+// none, "FC" too for a stored invoice of its account, "TK" for a stored
+// ticket of its account); the boxes only took
 // their leading zeros. Only the stored invoice gets an application row.
 struct CasoNotaAplicada {
   const char* nombre;
@@ -650,7 +651,7 @@ TEST_F(GrabarVenta, LaNotaDeCreditoDeUnaFacturaQueNoEstaSeGrabaSinPreguntar) {
       {"factura anulada", "...", "FC", 1, "..."},
       {"factura guardada", "...", "FC", 0, "FC"},
       {"tique factura guardado", "...", "TKFC", 0, "..."},
-      {"tique guardado", "", "TK", 0, "FC"},
+      {"tique guardado", "", "TK", 0, "TK"},
       {"elegida en la lista, no existe", "FC", "", 0, "FC"},
       {"un remito guardado no es una factura", "...", "RM", 0, "..."},
       {"hecha de un remito", "RM", "RM", 0, "RM"},

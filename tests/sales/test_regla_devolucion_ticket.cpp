@@ -12,6 +12,7 @@
 
 #include "data/db_dll.h"
 #include "sales/checks/regla_devolucion_factura.h"
+#include "sales/checks/regla_nota_aplicada.h"
 #include "session/contexto.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
 
@@ -69,11 +70,21 @@ TEST_F(DevolucionDeTicket, LaNotaQueNombraUnTicketDevuelveLoQueElTicketVendio) {
           {"1001", 2, 2504.70, 2070, 0},
           {"A1002", 1, 1105, 1000, 0}});
   Guarda("NC", "000100000007B", "C0000", -2141.52, 10, false, {{"1001", 1, 2379.47, 1966.5, 5}},
-         "...", ticket);
+         "TK", ticket);
   // A ticket of another customer and an annulled one, both of the same
   // articles, bind nothing.
   Guarda("TK", "000100000042B", "C0015", 2504.70, 0, false, {{"1001", 1, 2504.70, 2070, 0}});
   Guarda("TK", "000100000043B", "C0000", 2504.70, 0, true, {{"1001", 1, 2504.70, 2070, 0}});
+
+  // The note is stored against the ticket it names: of its own account, not
+  // annulled.
+  const struct {
+    std::string clave, tipo;
+  } aplicadas[] = {{ticket, "TK"}, {"000100000042B", "..."}, {"000100000043B", "..."}};
+  for (const auto& a : aplicadas)
+    EXPECT_EQ(ReglaNotaAplicada(ContextoDeLaSesion()).TipoAplicado(Nota(a.clave, "C0000").aplicada),
+              a.tipo)
+        << a.clave;
 
   const ReglaDevolucionFactura regla(ContextoDeLaSesion());
   const struct {
