@@ -179,17 +179,26 @@ void AgregaRecargo(Exactos& e, Diezmil recargo) {
   e.iva[210] += recargo - neto;
 }
 
+// What a voucher charges besides its goods' VAT: the surcharge VAT of a
+// buyer not enrolled, and the perceptions.
+struct Otros {
+  Diezmil ivaRecargo = 0, percepcionIva = 0, percepcionIb = 0;
+};
+
 // Each figure to the cent: each rate's net and VAT, the untaxed net, the
 // internal taxes; the total is the exact sum to the cent, and where the
 // parts each rounded apart stand a cent from it the largest VAT takes that
 // cent, so the parts add up to the total.
-Importes ACentavos(const Exactos& e, Diezmil recargo) {
+Importes ACentavos(const Exactos& e, Diezmil recargo, const Otros& o = {}) {
   Importes r;
   r.recargo = recargo;
-  r.total = AlCentavo(Suma(e));
+  r.ivaRecargo = AlCentavo(o.ivaRecargo);
+  r.percepcionIva = AlCentavo(o.percepcionIva);
+  r.percepcionIb = AlCentavo(o.percepcionIb);
+  r.total = AlCentavo(Suma(e) + o.ivaRecargo) + r.percepcionIva + r.percepcionIb;
   r.netoNoGravado = AlCentavo(e.noGravado);
   r.internos = AlCentavo(e.internos);
-  Diezmil partes = r.netoNoGravado + r.internos;
+  Diezmil partes = r.netoNoGravado + r.internos + r.ivaRecargo + r.percepcionIva + r.percepcionIb;
   int mayor = -1;
   for (const auto& [tasa, n] : e.neto) {
     r.neto[tasa] = AlCentavo(n);
@@ -241,17 +250,81 @@ std::string Importes::Describe() const {
     d += ", IVA " + std::to_string(tasa / 10) + "," + std::to_string(tasa % 10) + " % " + Texto(i) +
          " sobre " + Texto(neto.count(tasa) ? neto.at(tasa) : 0);
   if (recargo != 0) d += ", recargo " + Texto(recargo);
+  if (ivaRecargo != 0) d += ", IVA recargo " + Texto(ivaRecargo);
+  if (percepcionIva != 0) d += ", percepcion IVA " + Texto(percepcionIva);
+  if (percepcionIb != 0) d += ", percepcion IIBB " + Texto(percepcionIb);
   return d;
 }
 
+std::optional<Percepcion> PercepcionDemo(const std::string& codigo) {
+  // The demo's perceptions (V_Ta_Percepcion): VAT 3 % from the first peso,
+  // gross income of Buenos Aires 3 % likewise, of the city 2 % once the
+  // taxed net passes 5.000,00.
+  if (codigo == "1" || codigo == "2") return Percepcion{3 * 10000, 0};
+  if (codigo == "3") return Percepcion{2 * 10000, 5000 * kUno};
+  return std::nullopt;
+}
+
+namespace {
+
+// The surcharge VAT a buyer not enrolled (condition 2) or not categorised
+// (6) pays: half of each rate on that rate's net; nothing for the others.
+Diezmil IvaRecargo(const Exactos& e, int condicion) {
+  if (condicion != 2 && condicion != 6) return 0;
+  Diezmil r = 0;
+  for (const auto& [tasa, n] : e.neto) r += MulDiv(n, tasa, 2000);
+  return r;
+}
+
+// The perceptions. Each is its percent of the taxed net and the internal
+// taxes, less the card's surcharge net (no perception is charged on the
+// surcharge), once the taxed net passes the code's minimum; taken to the
+// cent. Under final prices on one rate the price typed holds them: the
+// perceptions are worked first, together, and the net and its VAT from
+// what remains of the price, so the voucher charges what was typed.
+Otros Percepciones(Exactos& e, const Venta& v, Diezmil recargoNeto) {
+  Otros o;
+  Diezmil neto = 0;
+  for (const auto& [tasa, n] : e.neto) neto += n;
+  const auto aplica = [&](const std::string& codigo) -> Diezmil {
+    const std::optional<Percepcion> p = PercepcionDemo(codigo);
+    if (!p || p->porcentaje == 0) return 0;
+    return p->minimo < (neto < 0 ? -neto : neto) ? p->porcentaje : 0;
+  };
+  const Diezmil pIva = aplica(v.percepcionIva), pIb = aplica(v.percepcionIb);
+  if (pIva == 0 && pIb == 0) return o;
+  if (v.preciosFinales && e.neto.size() == 1) {
+    const int tasa = e.neto.begin()->first;
+    const Diezmil precio = e.neto.begin()->second + e.iva.at(tasa) + e.internos;
+    // price = net × (1 + rate + perceptions) + internal taxes × (1 + perceptions)
+    const Diezmil p = pIva + pIb;
+    const Diezmil resto = precio - e.internos - MulDiv(e.internos, p, kCien);
+    const Diezmil n = MulDiv(resto, kCien, kCien + static_cast<Diezmil>(tasa) * 1000 + p);
+    e.neto[tasa] = n;
+    e.iva[tasa] = MulDiv(n, tasa, 1000);
+    o.percepcionIva = MulDiv(n + e.internos, pIva, kCien);
+    o.percepcionIb = MulDiv(n + e.internos, pIb, kCien);
+    return o;
+  }
+  const Diezmil base = neto + e.internos - recargoNeto;
+  o.percepcionIva = MulDiv(base, pIva, kCien);
+  o.percepcionIb = MulDiv(base, pIb, kCien);
+  return o;
+}
+
+}  // namespace
+
 Importes Calcula(const Venta& v) {
   Exactos e = Bienes(v.renglones, v.cotizacion, v.porcDescuento);
-  Diezmil recargo = 0;
+  Diezmil recargo = 0, recargoNeto = 0;
   if (v.porcRecargo != 0) {
     recargo = RecargoDe(MulDiv(Suma(e), v.porcRecargo, kCien), v.letra);
     AgregaRecargo(e, recargo);
+    recargoNeto = MulDiv(recargo, 1000, 1210);
   }
-  return ACentavos(e, recargo);
+  Otros o = Percepciones(e, v, recargoNeto);
+  o.ivaRecargo = IvaRecargo(e, v.condicionIva);
+  return ACentavos(e, recargo, o);
 }
 
 Importes CalculaNota(const Venta& factura, const std::vector<Renglon>& devueltos,
@@ -306,6 +379,9 @@ Importes Resto(const Importes& factura, const std::vector<Importes>& anteriores)
     r.netoNoGravado -= n.netoNoGravado;
     r.internos -= n.internos;
     r.recargo -= n.recargo;
+    r.ivaRecargo -= n.ivaRecargo;
+    r.percepcionIva -= n.percepcionIva;
+    r.percepcionIb -= n.percepcionIb;
     for (const auto& [tasa, i] : n.iva) r.iva[tasa] -= i;
     for (const auto& [tasa, x] : n.neto) r.neto[tasa] -= x;
   }

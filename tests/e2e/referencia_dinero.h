@@ -12,6 +12,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,23 @@ struct Venta {
   std::vector<Renglon> renglones;
   Diezmil porcDescuento = 0;  // the general discount, ten-thousandths of a percent
   Diezmil porcRecargo = 0;    // the card plan's surcharge, likewise
+  // The buyer's VAT condition (TA_CONDIVA): 1 registered, 2 registered
+  // not enrolled, 3 final consumer, 5 small taxpayer, 6 not categorised.
+  int condicionIva = 1;
+  // The perception codes of the voucher (V_Ta_Percepcion), "" for none:
+  // VAT ("1") and gross income ("2", "3").
+  std::string percepcionIva, percepcionIb;
+  // Final prices: the prices typed hold the VAT and the perceptions.
+  bool preciosFinales = false;
 };
+
+// A perception of the demo: its percent (ten-thousandths of a percent) and
+// the taxed net it needs to pass before it applies.
+struct Percepcion {
+  Diezmil porcentaje = 0, minimo = 0;
+};
+// The demo's perception `codigo` ("1", "2", "3"); nothing for "" or unknown.
+[[nodiscard]] std::optional<Percepcion> PercepcionDemo(const std::string& codigo);
 
 // What a voucher charges, in its own currency, to the cent.
 struct Importes {
@@ -71,6 +88,8 @@ struct Importes {
   std::map<int, Diezmil> neto;  // taxed net per rate (tenths of a percent)
   std::map<int, Diezmil> iva;   // VAT per rate
   Diezmil recargo = 0;          // the card's surcharge with its VAT
+  Diezmil ivaRecargo = 0;       // the surcharge VAT of a buyer not enrolled
+  Diezmil percepcionIva = 0, percepcionIb = 0;
   [[nodiscard]] Diezmil Iva() const;
   [[nodiscard]] std::string Describe() const;
 };

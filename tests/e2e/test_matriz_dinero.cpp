@@ -1439,6 +1439,57 @@ TEST(MatrizDineroReferencia, CifrasHechasAMano) {
   }
 }
 
+// The reference's perceptions and buyer's conditions, ready for the rows
+// that will sell them, on figures worked by hand: one yerba of 2.070,00 net
+// (VAT 434,70) or three of 4.690,00 (14.070,00, VAT 2.954,70). The VAT
+// perception (3 %) and Buenos Aires' (3 %) from the first peso, the city's
+// (2 %) once the taxed net passes 5.000,00; the card's surcharge (250,47,
+// 207,00 net) is no perception's base; a buyer not enrolled or not
+// categorised pays half the rate more (217,35 on 2.070,00); under final
+// prices the 2.504,70 typed holds the 3 %: 2.504,70 / 1,24 = 2.019,9194 net,
+// 424,1831 VAT, 60,5976 perception.
+TEST(MatrizDineroReferencia, PercepcionesYCondicionDelComprador) {
+  const auto venta = [](const char* articulo, int unidades, int condicion, const char* iva,
+                        const char* ib, bool finales, bool tarjeta) {
+    ref::Venta v;
+    v.letra = finales || condicion == 5 ? 'B' : 'A';
+    v.renglones = {{articulo, unidades * 1000LL, 0, 0}};
+    v.condicionIva = condicion;
+    v.percepcionIva = iva;
+    v.percepcionIb = ib;
+    v.preciosFinales = finales;
+    if (tarjeta) v.porcRecargo = ref::RecargoPlan(3);
+    return v;
+  };
+  const struct {
+    ref::Venta v;
+    const char *total, *percepcionIva, *percepcionIb, *ivaRecargo;
+  } filas[] = {
+      {venta("1001", 1, 1, "", "", false, false), "2504.70", "0.00", "0.00", "0.00"},
+      {venta("1001", 1, 1, "1", "", false, false), "2566.80", "62.10", "0.00", "0.00"},
+      {venta("1001", 1, 1, "", "3", false, false), "2504.70", "0.00", "0.00", "0.00"},
+      {venta("1002", 3, 1, "", "3", false, false), "17306.10", "0.00", "281.40", "0.00"},
+      {venta("1002", 3, 1, "1", "2", false, false), "17868.90", "422.10", "422.10", "0.00"},
+      {venta("1001", 1, 2, "", "", false, false), "2722.05", "0.00", "0.00", "217.35"},
+      {venta("1001", 1, 6, "", "", false, false), "2722.05", "0.00", "0.00", "217.35"},
+      {venta("1001", 1, 5, "", "", false, false), "2504.70", "0.00", "0.00", "0.00"},
+      {venta("1001", 1, 3, "", "2", true, false), "2504.70", "0.00", "60.60", "0.00"},
+      {venta("1001", 1, 1, "1", "", false, true), "2817.27", "62.10", "0.00", "0.00"},
+  };
+  for (const auto& f : filas) {
+    const ref::Importes e = ref::Calcula(f.v);
+    SCOPED_TRACE(e.Describe());
+    EXPECT_EQ(ref::Texto(e.total), f.total);
+    EXPECT_EQ(ref::Texto(e.percepcionIva), f.percepcionIva);
+    EXPECT_EQ(ref::Texto(e.percepcionIb), f.percepcionIb);
+    EXPECT_EQ(ref::Texto(e.ivaRecargo), f.ivaRecargo);
+  }
+  // Under final prices the net and VAT are what the price leaves.
+  const ref::Importes finales = ref::Calcula(venta("1001", 1, 3, "", "2", true, false));
+  EXPECT_EQ(ref::Texto(finales.neto.at(210)), "2019.92");
+  EXPECT_EQ(ref::Texto(finales.iva.at(210)), "424.18");
+}
+
 TEST_P(MatrizDinero, VentaYSusNotas) {
   const Caso& c = GetParam();
   // MATRIZ_SIN_MARCAS=1 runs the marked rows too, to see a fault mended.
