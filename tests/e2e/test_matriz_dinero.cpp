@@ -841,6 +841,55 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
     }
     return r;
   }
+  // The items the printer took in the document it closed last, against the
+  // stored article lines in their order (the card's surcharge, an
+  // other-concept line, is printed after them).
+  void ItemsComoLineas(const std::string& tc, const std::string& clave, double cotizacion,
+                       const std::string& doc) {
+    std::vector<std::string> ordenes = simulador->Ordenes();
+    size_t desde = 0;
+    bool conIva = false;
+    for (size_t i = 0; i < ordenes.size(); ++i) {
+      if (ordenes[i].rfind("AbreComprobanteFiscal", 0) == 0 ||
+          ordenes[i].rfind("AbreDocumentoNoFiscal", 0) == 0)
+        desde = i;
+      if (ordenes[i].rfind("PreciosSinIva = ", 0) == 0)
+        conIva = ordenes[i].find("False") != std::string::npos;
+    }
+    struct Item {
+      std::string texto;
+      double cantidad = 0, precio = 0;
+    };
+    std::vector<Item> items;
+    for (size_t i = desde; i < ordenes.size(); ++i) {
+      const std::string& o = ordenes[i];
+      if (o.rfind("ImprimeItem(\"", 0) != 0) continue;
+      const size_t fin = o.rfind('"');
+      std::istringstream in(o.substr(fin + 2));
+      Item it;
+      it.texto = o.substr(13, fin - 13);
+      char coma = 0;
+      in >> it.cantidad >> coma >> it.precio;
+      if (it.texto != "RECARGO") items.push_back(it);
+    }
+    Recordset rs = Ejecutar(
+        "SELECT Cantidad, Importe_S_IVA, COALESCE(PorcDto, 0), COALESCE(AlicIVA, 0), "
+        "COALESCE(Exento, 0), COALESCE(Impuestos, 0) FROM V_MV_CPTEINSUMOS" +
+        De(tc, clave) + " ORDER BY Secuencia");
+    size_t n = 0;
+    for (; !rs.Eof(); rs.MoveNext(), ++n) {
+      const double cantidad = std::abs(rs(0).Value().ComoDoble());
+      const double neto = rs(1).Value().ComoDoble() * (1 - rs(2).Value().ComoDoble() / 100);
+      const double tasa = rs(4).Value().ComoDoble() != 0 ? 0 : rs(3).Value().ComoDoble();
+      const double precio = (conIva ? neto * (1 + tasa / 100) : neto) * cotizacion +
+                            rs(5).Value().ComoDoble() * cotizacion;
+      if (n >= items.size()) break;
+      SCOPED_TRACE("printed item " + std::to_string(n + 1) + " " + items[n].texto);
+      EXPECT_NEAR(std::abs(items[n].cantidad), cantidad, 1e-6) << "the printed quantity\n" << doc;
+      EXPECT_NEAR(items[n].precio, precio, 0.005 + 1e-6) << "the printed price\n" << doc;
+    }
+    EXPECT_EQ(items.size(), n) << "printed items = stored lines\n" << doc;
+  }
   // The sales book's VAT per rate of a voucher (the VAT-book figures its
   // entry carries), in pesos.
   std::map<double, double> LibroIva(const std::string& tc, const std::string& clave) {
@@ -1184,6 +1233,11 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
       // The fiscal memory per rate (the printer's VAT queries on the
       // document just closed, tickets and notes alike) = the sales book per
       // rate, to the cent; in pesos, a voucher in dollars at its rate.
+      // The printer received the stored lines: each article line's
+      // quantity and unit price (its net less its discount, with its VAT
+      // where the printer takes prices with VAT, and its internal taxes a
+      // unit), in pesos at the voucher's rate.
+      ItemsComoLineas(tc, clave, cotizacion, doc);
       const std::map<double, double> memoria = IvaDelControlador();
       const std::map<double, double> libro = LibroIva(tc, clave);
       std::set<double> tasas;
