@@ -9,6 +9,19 @@
 // only where the shop's rules take it there: each rate's net and VAT, the
 // untaxed net, the internal taxes, the card's surcharge and the total.
 // Nothing here calls the program's voucher, payment, save or fiscal code.
+//
+// The rules it follows are the shop's, as docs/RULES-KEPT-APART.md keeps
+// them where they depart from the letter: the totals screen rounds its
+// amounts half away from zero; a voucher's VAT in cents takes the cent its
+// parts rounded apart would leave (the largest VAT); a price in another
+// currency is the price at the rate, and a dollar line whose net to the
+// cent does not give what the price shown says takes its net from that
+// price; the card's instalment surcharge is charged on what the general
+// discount left and given back by a note in proportion to its goods; a
+// note naming its invoice credits each unit at the invoice line it comes
+// from, and the note that returns the last goods what the others left;
+// with final prices and perceptions the net, the VAT and the perceptions
+// come out of the typed price together.
 #pragma once
 
 #include <map>
