@@ -118,9 +118,11 @@ Linea DeRenglon(const Renglon& r, Diezmil cotizacion) {
   l.alicuota = a.exento ? 0 : a.alicuota;
   l.exento = a.exento;
   if (r.importeEtiqueta != 0) {
+    // The label's net, less the line's discount like any line's.
     const Diezmil importe = EnMoneda(r.importeEtiqueta, cotizacion);
-    l.neto = MulDiv(importe, 1000, 1000 + l.alicuota);
-    l.iva = importe - l.neto;
+    const Diezmil neto = MulDiv(importe, 1000, 1000 + l.alicuota);
+    l.neto = neto - MulDiv(neto, r.porcDto, kCien);
+    l.iva = r.porcDto == 0 ? importe - neto : MulDiv(l.neto, l.alicuota, 1000);
     return l;
   }
   const Diezmil unidad = NetoEnMoneda(a, cotizacion, r.milesimas);
@@ -337,7 +339,12 @@ Importes CalculaNota(const Venta& factura, const std::vector<Renglon>& devueltos
   for (const Renglon& f : factura.renglones) queda.push_back(f.milesimas);
   const auto toma = [&](const Renglon& d, std::vector<Renglon>* lineas) {
     if (d.importeEtiqueta != 0) {
-      if (lineas) lineas->push_back(d);
+      // A label comes back whole, at its own line's discount.
+      Renglon r = d;
+      for (const Renglon& f : factura.renglones)
+        if (f.articulo == d.articulo && f.importeEtiqueta == d.importeEtiqueta)
+          r.porcDto = f.porcDto;
+      if (lineas) lineas->push_back(r);
       return;
     }
     long long falta = d.milesimas;

@@ -911,7 +911,8 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
   // rate's net and VAT, the buyer's document and VAT condition, and for a
   // note the invoice it names.
   void VerificaPedido(const SimuladorAfip::Solicitud& p, const Caso& c, bool esNota,
-                      const ref::Importes& e, double cota, const std::string& asociado) {
+                      const ref::Importes& e, double cota, const std::string& asociado,
+                      bool resto) {
     SCOPED_TRACE("the request to the authority; the reference: " + e.Describe());
     const bool a = c.letra == L::A;
     EXPECT_EQ(p.cbteTipo, esNota ? (a ? 3 : 8) : (a ? 1 : 6)) << "CbteTipo";
@@ -931,13 +932,16 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
       alicuotas[tasa].second += al.importe;
     }
     // Each rate's VAT is its rate of its net, to the half cent; the
-    // largest may carry besides the cent the parts leave to the total.
+    // largest may carry besides the cent the parts leave to the total. The
+    // note that takes what its invoice left takes its VAT as left, which
+    // the earlier notes' roundings move within their bounds.
     int mayor = 0;
     for (const auto& [tasa, x] : alicuotas)
       if (!alicuotas.count(mayor) || std::abs(x.second) > std::abs(alicuotas[mayor].second))
         mayor = tasa;
     for (const auto& [tasa, x] : alicuotas)
-      EXPECT_NEAR(x.second, x.first * tasa / 1000.0, tasa == mayor ? 0.015 + 1e-6 : 0.005 + 1e-6)
+      EXPECT_NEAR(x.second, x.first * tasa / 1000.0,
+                  std::max(resto ? cota : 0.0, tasa == mayor ? 0.015 + 1e-6 : 0.005 + 1e-6))
           << "the VAT sent at " << tasa / 10.0 << " against its base";
     for (const auto& [tasa, importe] : e.iva) {
       if (importe == 0 && e.neto.at(tasa) == 0) continue;
@@ -1139,6 +1143,7 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
     ref::Importes importes;
     double cota = 0.005;
     std::string asociado;  // "" for a sale
+    bool resto = false;    // the note that takes what its invoice left
   };
   void Verifica(FrmMvTrakos& f, const Caso& c, const Cobro& cobro, const std::string& diarioAntes,
                 size_t pedidosAntes, double vistaAntes, double mayorAntes,
@@ -1261,7 +1266,7 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
       }
       for (const auto& [tasa, importe] : iva)
         EXPECT_NEAR(enviada[tasa], std::abs(importe), 0.005) << "the authority's VAT at " << tasa;
-      VerificaPedido(p, c, esNota, e, cota, esperado.asociado);
+      VerificaPedido(p, c, esNota, e, cota, esperado.asociado, esperado.resto);
     }
     // The lines' VAT per rate, where no general discount or surcharge is
     // shared over them.
@@ -1744,6 +1749,7 @@ void MatrizDinero::Notas(const Caso& c, const std::string& tcFactura, const std:
     Esperado referencia;
     referencia.asociado = factura;
     const bool ultima = n + 1 == notas.size();
+    referencia.resto = ultima;
     referencia.importes =
         ultima ? ref::Resto(deLaFactura, anteriores) : ref::CalculaNota(venta, estas, devueltos);
     ref::Venta comoVenta = venta;
