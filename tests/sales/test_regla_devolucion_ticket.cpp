@@ -3,8 +3,9 @@
 // what the ticket charged (its price, its line's discount, its general
 // discount), at most what it sold less what the earlier notes of the ticket
 // took back, and the note that returns its last goods credits what they left
-// of it. A ticket of another customer, or an annulled one, binds nothing; an
-// invoice of the same key binds the notes that name the invoice only.
+// of it; its goods go back to the lots they left. A ticket of another
+// customer, or an annulled one, binds nothing; an invoice binds the notes
+// that name the invoice only.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "data/db_dll.h"
 #include "sales/checks/regla_devolucion_factura.h"
+#include "sales/checks/regla_lotes_factura.h"
 #include "sales/checks/regla_nota_aplicada.h"
 #include "session/contexto.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
@@ -145,6 +147,36 @@ TEST_F(DevolucionDeTicket, LaNotaDeUnaFacturaSigueAtadaASuFactura) {
   ASSERT_TRUE(v.has_value());
   EXPECT_DOUBLE_EQ(v->cantidad, 2);
   EXPECT_DOUBLE_EQ(v->devuelto, 1);
+}
+
+// The wine a ticket sold from its lots goes back to them: two bottles from
+// L-100 and one from L-200, one of L-100 already returned by an earlier
+// note of the ticket; a ticket of another customer proposes nothing.
+TEST_F(DevolucionDeTicket, LaNotaDeUnTicketDevuelveALosLotesDelTicket) {
+  const std::string ticket = "000100000051X";
+  Guarda("TK", ticket, "C0000", 14520, 0, false, {{"9001", 3, 4840, 4000, 0}});
+  Ejecutar(
+      "UPDATE V_MV_CPTEINSUMOS SET Nro_Lote = '|L-100|L-200|', Nro_Serie = '|2|1|' WHERE TC = "
+      "'TK' AND IdComprobante = " +
+      DB_Dll::SQLValue(ticket));
+  Guarda("NC", "000100000011B", "C0000", -4840, 0, false, {{"9001", 1, 4840, 4000, 0}}, "TK",
+         ticket);
+  Ejecutar(
+      "UPDATE V_MV_CPTEINSUMOS SET Nro_Lote = '|L-100|', Nro_Serie = '|1|' WHERE TC = 'NC' "
+      "AND IdComprobante = '000100000011B'");
+  Guarda("TK", "000100000052X", "C0015", 4840, 0, false, {{"9001", 1, 4840, 4000, 0}});
+  Ejecutar(
+      "UPDATE V_MV_CPTEINSUMOS SET Nro_Lote = '|L-100|', Nro_Serie = '|1|' WHERE TC = 'TK' "
+      "AND IdComprobante = '000100000052X'");
+
+  const ReglaLotesFactura regla(ContextoDeLaSesion());
+  const auto lotes = regla.DeLaFactura(Nota(ticket, "C0000"), "9001");
+  ASSERT_TRUE(lotes.has_value());
+  EXPECT_EQ(lotes->factura, ticket);
+  std::string libres;
+  for (const auto& l : lotes->lotes) libres += l.nombre + "=" + std::to_string(l.libre) + ";";
+  EXPECT_EQ(libres, "L-100=" + std::to_string(1.0) + ";L-200=" + std::to_string(1.0) + ";");
+  EXPECT_FALSE(regla.DeLaFactura(Nota("000100000052X", "C0000"), "9001").has_value());
 }
 
 }  // namespace
