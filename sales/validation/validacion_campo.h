@@ -134,8 +134,10 @@ class ValidacionCampo {
   // The line total of row `fila` of the articles grid (the current row when
   // negative).
   void TotalizaLineaArticulo(int fila = -1);
-  // Refuses a quantity whose line amount (quantity by unit price) is out of range.
-  void RevisaImporteLinea(const std::string& cantidad, const std::string& precio);
+  // Refuses a quantity whose line amount (quantity by unit price) is out of
+  // range, or that takes the voucher's total (the other lines as last
+  // totalled, and row `fila` of the articles grid with this amount) out of it.
+  void RevisaImporteLinea(const std::string& cantidad, const std::string& precio, int fila);
   void MuestraTotalComprobante();
   // Refuses the field when the voucher's total is below zero, leaving the
   // grid as the rule left it (SoloParcialNegativo tells the caller so).

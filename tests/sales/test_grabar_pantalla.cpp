@@ -2155,3 +2155,76 @@ TEST_F(EnDolaresImpreso, ElImpuestoInternoYLaEtiquetaDeImporteVanEnDolares) {
 
 }  // namespace
 }  // namespace prueba
+namespace prueba {
+namespace {
+
+// A quantity whose amounts the voucher cannot carry is refused on the line,
+// said in words, and the line is given up: a line past twelve whole digits,
+// or one that takes the voucher's total there with the lines before it (the
+// totals screen takes no payment beyond that, so it would refuse the very
+// total it proposes and nothing could be stored). What stays is a sale the
+// totals screen takes whole: accepted as proposed, it is stored with the
+// total the lines left, worked here from the demo's price (2.504,70).
+TEST_F(GrabarVenta, UnaCantidadQueElComprobanteNoPuedeLlevarSeRechazaEnLaLinea) {
+  struct Caso {
+    const char* nombre;
+    std::vector<std::string> textos;  // typed in the code box, one after the other
+    const char* aviso;                // what the refusal of the last one says; nullptr: none
+    int lineas;                       // the lines the sale keeps
+    const char* total;                // the total stored
+  };
+  const std::string codigo = "7790001000064";
+  const Caso casos[] = {
+      {"UnaLineaDeMasDeDoceCifras", {"999999999*" + codigo}, "importe de la línea", 0, nullptr},
+      {"TrasOtraLinea", {"2*" + codigo, "999999999*" + codigo}, "importe de la línea", 1, "5009,4"},
+      {"LaSumaDeDosLineas",
+       {"300000000*" + codigo, "200000000*" + codigo},
+       "total del comprobante",
+       1,
+       "751410000000"},
+      {"LaMayorLineaQueCabe", {"399000000*" + codigo}, nullptr, 1, "999375300000"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    operador.Limpia();
+    FrmMvTrakos f;
+    f.Show(false);
+    Prepara(f);
+    f.HooksGrabacion.ImprimeComprobante = [](const std::string&, const std::string&) {};
+    for (size_t i = 0; i < c.textos.size(); ++i) {
+      const bool ultimo = i + 1 == c.textos.size();
+      if (ultimo && c.aviso) operador.Responde(msg::OK, c.aviso);
+      f.SetFocus(f.Ctrl("TxtAux1"));
+      f.Ctrl("TxtAux1").SetText("");
+      f.Escribe(c.textos[i]);
+      f.PulsaTecla(tecla::Enter);
+    }
+    EXPECT_TRUE(operador.SinPendientes()) << Describe();
+    Grilla& g = f.Grid("MSFlexGrid2");
+    int lineas = 0;
+    for (int i = 1; i < g.Rows(); ++i)
+      if (!g.TextMatrix(i, A::IdArticulo).empty()) ++lineas;
+    EXPECT_EQ(lineas, c.lineas);
+    if (c.lineas == 0) {
+      operador.Responde(msg::Yes, "abandonar la carga");
+      f.Comando("CANCELAR");
+      continue;
+    }
+    bool propuesta = false;
+    host.AlMostrarModal("FrmMvTrakosTotales", [&](Formulario& p) {
+      auto& t = dynamic_cast<FrmMvTrakosTotales&>(p);
+      propuesta = t.Ctrl("lblVuelto").Caption().rfind("Faltante: ", 0) == 0;
+      t.PulsaAceptar();
+    });
+    f.Comando("GRABAR");
+    EXPECT_TRUE(propuesta);
+    EXPECT_TRUE(operador.Mostrados().empty() || c.aviso) << Describe();
+    ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+    EXPECT_EQ(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE ID = (SELECT MAX(ID) FROM V_MV_CPTE)")
+                  .ComoImporte(),
+              TipoImporte::FromTexto(c.total));
+  }
+}
+
+}  // namespace
+}  // namespace prueba
