@@ -25,6 +25,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -479,10 +480,28 @@ void AbreSesion(const std::string& parte, bool tienda) {
   if (r.Vacia()) SesionBench::Falla("la grabación de referencia falló");
   // The stored sales are the file's past: written without a disk flush each.
   sqlite3_exec(b.Manejador(), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+  const double cpu = CpuMs();
+  const auto real = std::chrono::steady_clock::now();
   for (int i = 0; i < kComprobantesTienda; ++i) {
     const std::string error = r.Una();
     if (!error.empty()) SesionBench::Falla("no se pudieron guardar las ventas: " + error);
   }
+  // Each copy's collection settles its own invoice: what stays open is what
+  // the demo had open, not the copies.
+  long long abiertos = -1;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(b.Manejador(), "SELECT COUNT(*) FROM V_MV_CPTE WHERE SALDADO = 0", -1, &st,
+                         nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW)
+    abiertos = sqlite3_column_int64(st, 0);
+  sqlite3_finalize(st);
+  std::printf(
+      "[tienda] %d ventas guardadas de nuevo en %.1f s (%.1f s de CPU); comprobantes abiertos en "
+      "el archivo: %lld\n",
+      kComprobantesTienda,
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - real).count(),
+      (CpuMs() - cpu) / 1e3, abiertos);
+  std::fflush(stdout);
 }
 
 // The CPU time of one more application of a collection to an invoice
