@@ -931,6 +931,9 @@ class DiaDeCaja : public PruebaGrabacion {
             << origen;
       }
       EXPECT_GT(Cuenta("MV_ASIENTOS", "TC = 'CBCT' AND TJ_cuotas = 3"), 0);
+      // The write-ahead log was started over while the terminals sold: it
+      // stayed within a few times its limit (32 MB), however long the days.
+      EXPECT_LT(f.registroMaximo, 128LL * 1024 * 1024);
     }
     EXPECT_EQ(f.cifras.RevisadosDe(chequeo::kCaja),
               static_cast<long long>(f.dias * static_cast<long>(f.guardados.size())));
