@@ -19,8 +19,13 @@
 // Everything runs on two files: the demo database, and a shop-sized one
 // built here (200,000 further articles ahead of the demo's in the catalogue,
 // 20,000 stored five-line invoices of the demo's articles, so the sold
-// articles have a long stock history). The screen sale runs on a file of
-// its own, not after the save's benchmarks grew its stock history.
+// articles have a long stock history; each copy's collection applies the
+// copy's own invoice, so the file holds settled sales, not 20,000 open
+// invoices). The screen sale runs on a file of its own, not after the
+// save's benchmarks grew its stock history. On the shop's file it then
+// prints what one more application costs an invoice applied once and the
+// same invoice applied 10,000 times (the settled-mark triggers work its open
+// amount out again over its applications).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
