@@ -13,7 +13,8 @@
 // unit per series of the series list. The quantities of a line's elements
 // must add up to the line's quantity: a list that does not (an element
 // without its quantity, a "|" missing) is bad input, never a movement half
-// written. A transfer writes the same elements twice: out of the source
+// written; a line of an article kept by lots, series or sizes that names
+// none sums 0. A transfer writes the same elements twice: out of the source
 // deposit, then into the destination. Base-unit quantities, packages,
 // kilograms and cubic metres of a line are shared among its elements in
 // proportion to their quantities, and keep their fractions.
@@ -358,6 +359,20 @@ std::vector<Elemento> EscritorStock::Elementos() {
   } else {
     r.push_back({entrada ? loteFijo : std::string(), {}, cantidad, {}});
     deLista = false;
+  }
+  // A line of an article kept by lots, series or sizes names them all: one
+  // that names none (its prompt closed) would move its goods under an empty
+  // lot, so its elements sum 0.
+  const bool porElementos =
+      SiNoCelda(TM(C::PideLote)) || SiNoCelda(TM(C::PideSerie)) || SiNoCelda(TM(C::UsaTalle));
+  if (porElementos) {
+    bool nombra = false;
+    for (const Elemento& e : r)
+      nombra = nombra || !Recorta(e.lote).empty() || !Recorta(e.serie).empty();
+    if (!nombra) {
+      r.clear();
+      deLista = true;
+    }
   }
   if (deLista) {
     double suma = 0;
