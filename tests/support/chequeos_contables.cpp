@@ -1547,16 +1547,22 @@ CifraChequeo ChequeosContables::CuentaCorriente() {
         for (Filas f(cnn_, "SELECT IDCOND_CPRA_VTA, CantidadDias FROM V_TA_Cpra_Vta"); f.Hay();
              f.Siguiente())
           dias[f.Clave("IDCOND_CPRA_VTA").value_or("")] = f.Entero("CantidadDias");
-        // Collected at its sale: the save's own collection voucher of a sale
-        // (CBCT, CBFP) applies to it. A receipt the customer brings later
-        // (CB), in whatever currency, pays the account the sale left.
-        std::set<ClaveCpte> cobrados;
+        // Collected at its sale: a receipt of the sale's own day applies to
+        // it (the save's collection of a sale is dated as the sale). A
+        // receipt the customer brings on a later day, in whatever currency,
+        // pays the account the sale left.
+        const auto cptes = MontosCptes(cnn_);
+        std::map<ClaveCpte, std::set<std::string>> cobrados;
         for (Filas f(cnn_,
-                     "SELECT TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, IDCOMPLEMENTO_ORIGEN FROM "
-                     "MV_APLICACION WHERE UPPER(TRIM(TC)) IN ('CBCT', 'CBFP')");
-             f.Hay(); f.Siguiente())
-          cobrados.insert({Codigo(f.Texto("TCO_ORIGEN")), Codigo(f.Texto("IDCOMPROBANTE_ORIGEN")),
-                           f.Entero("IDCOMPLEMENTO_ORIGEN")});
+                     "SELECT TC, IDCOMPROBANTE, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, "
+                     "IDCOMPLEMENTO_ORIGEN FROM MV_APLICACION WHERE UPPER(TRIM(TC)) IN ('CB', "
+                     "'CBCT', 'CBFP')");
+             f.Hay(); f.Siguiente()) {
+          const auto r = cptes.find({Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")), 0});
+          cobrados[{Codigo(f.Texto("TCO_ORIGEN")), Codigo(f.Texto("IDCOMPROBANTE_ORIGEN")),
+                    f.Entero("IDCOMPLEMENTO_ORIGEN")}]
+              .insert(r == cptes.end() ? std::string() : r->second.fecha);
+        }
         // The customer's entry row of each voucher and its due date.
         std::map<std::pair<ClaveCpte, std::string>, std::string> vencimientos;
         for (Filas f(cnn_,
@@ -1585,7 +1591,12 @@ CifraChequeo ChequeosContables::CuentaCorriente() {
             c.Falla(de + "su asiento no tiene el renglon del cliente");
           else if (v->second != debe)
             c.Falla(de + "el asiento vence el " + v->second + ", vence el " + debe);
-          if (cobrados.count(k)) c.Falla(de + "un recibo lo cobro");
+          if (const auto r = cobrados.find(k); r != cobrados.end()) {
+            // A receipt without a header (no day) counts as of the sale's.
+            const std::string dia = f.Dia("FECHA");
+            if (r->second.count(dia) || r->second.count(std::string()))
+              c.Falla(de + "un recibo lo cobro al venderlo");
+          }
         }
       });
 }

@@ -87,9 +87,9 @@
 // - cuenta_corriente: a sale on account (a condition with days, on a type
 //   that is not cash by itself) stores as due date the voucher's date plus
 //   the condition's days, in FechaEstFin and in the customer's entry row's
-//   Vencimiento, and the save's own collection voucher of a sale (CBCT,
-//   CBFP) does not collect it; a receipt the customer brings later (CB), in
-//   whatever currency, pays it.
+//   Vencimiento, and no receipt of the sale's own day collects it (the
+//   save's collection of a sale bears the sale's date); a receipt the
+//   customer brings on a later day, in whatever currency, pays it.
 // - saldos_mayor: each customer's balance as the balance view reads it
 //   (Ve_SaldosCta) equals the customer's account in the ledger (its entry
 //   rows, debit less credit), to the cent. A voucher that enters the balance
