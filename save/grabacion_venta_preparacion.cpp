@@ -277,7 +277,7 @@ std::string NotaEnOtraMonedaRechazada(DB_Dll& db, const std::string& claveFactur
   std::string nombre = Recorta(gUtil().NuloATexto(db.DatosTabla(
       "TA_MONEDAS", Recorta(moneda), "DESCRIPCION", "CODIGO", DB_Dll::kTexto, {}, true, true)));
   if (nombre.empty()) nombre = "la moneda " + Recorta(moneda);
-  return "La factura " + NombreFactura(Recorta(claveFactura)) + " es en " + nombre +
+  return "La factura " + NombreFactura(Recorta(claveFactura)) + " está en " + nombre +
          " y esta terminal trabaja en una sola moneda: su nota de crédito se hace en una "
          "terminal que use varias monedas.";
 }

@@ -2123,7 +2123,7 @@ TEST_F(EnDolaresImpreso, UnaTerminalDeUnaMonedaNoAcreditaUnaFacturaEnDolares) {
   const size_t impresos = fiscal->Documentos().size();
   const std::string notas = "SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'NC'";
   const long long antes = Cuenta(notas);
-  const std::string rechazo = "es en Dólares y esta terminal trabaja en una sola moneda";
+  const std::string rechazo = "está en Dólares y esta terminal trabaja en una sola moneda";
 
   FrmMvTrakos nc;
   nc.Show(false);
