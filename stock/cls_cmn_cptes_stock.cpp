@@ -332,7 +332,10 @@ std::vector<Elemento> EscritorStock::Elementos() {
       if (Recorta(L[i]).empty()) continue;
       r.push_back({Separa(L[i]).first, {}, cantidadLista(i), {}});
     }
-  } else if (SiNoCelda(TM(C::PideSerie)) && entrada && !transferencia) {
+  } else if (SiNoCelda(TM(C::PideSerie)) &&
+             ((entrada && !transferencia) || (L.empty() && !S.empty()))) {
+    // A series line coming in, or one with no lots at all (its series list
+    // alone says which units move, one each).
     for (size_t i = 0; i < S.size(); ++i) {
       if (Recorta(S[i]).empty()) continue;
       auto [lote, serie] = Separa(S[i]);
@@ -340,7 +343,7 @@ std::vector<Elemento> EscritorStock::Elementos() {
         serie = S[i];
         lote = i < L.size() ? Separa(L[i]).first : std::string();
       }
-      if (Recorta(lote).empty()) lote = loteFijo;
+      if (Recorta(lote).empty() && entrada) lote = loteFijo;
       r.push_back({lote, serie, 1, {}});
     }
   } else if (!L.empty()) {

@@ -842,7 +842,7 @@ TEST_F(DevolucionMostrador, UnaLineaPorLoteSinSusLotesNoSeGraba) {
   Teclea(f, kVino, "3");
   Grilla& g = f.Grid("MSFlexGrid2");
   ASSERT_EQ(g.TextMatrix(1, A::IdArticulo), CodigoGuardado("9001"));
-  EXPECT_EQ(Recorta(g.TextMatrix(1, A::NroLote)), "");
+  EXPECT_EQ(gUtil().QuitaCaracteres(g.TextMatrix(1, A::NroLote), " "), "");
   const std::string facturas = "SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC'";
   const long long antes = Cuenta(facturas);
   const long long stock = Cuenta("SELECT COUNT(*) FROM V_MV_STOCK");

@@ -563,6 +563,7 @@ TEST_F(CierreDeOrigenes, UnPedidoEntregadoConDescuentoDeLineaQuedaCerrado) {
   EXPECT_TRUE(Finalizado("NP", pedido)) << "every unit of the order was delivered";
   EXPECT_NEAR(Saldo("NP", pedido), 0, 0.005) << "finished: nothing open";
   auto factura = conDescuento("FC", "RM", rm.Clave());
+  factura->estado.lblDescVencimiento = "14/04/2026";  // on account, 30 days
   ASSERT_TRUE(Graba(*factura).Guardado);
   EXPECT_TRUE(Finalizado("RM", rm.Clave()));
   EXPECT_NEAR(Saldo("RM", rm.Clave()), 0, 0.005);
