@@ -351,6 +351,37 @@ TEST_F(VentasDelCliente, UnaNotaDeFacturaEnDolaresEsEnDolaresALaTasaDeLaFactura)
   gUsaMultiplesMonedas = false;
 }
 
+// The save itself refuses, on a terminal that keeps one currency, a credit
+// note naming a dollar invoice (whatever road the screen took): told with
+// the invoice's currency, nothing of the note stored, the invoice open by
+// its whole USD 369,05.
+TEST_F(VentasDelCliente, UnaTerminalDeUnaMonedaNoGuardaLaNotaDeUnaFacturaEnDolares) {
+  gUsaMultiplesMonedas = true;
+  auto f = DelCliente("FC", 2, 0);
+  f->estado.FijaCampo("FECHA", "15/12/2026");
+  f->estado.lblDescVencimiento = "14/01/2027";
+  f->estado.CmbMonedaVisible = true;
+  f->estado.IndiceMoneda = 1;
+  const ResultadoGrabacion factura = Graba(*f);
+  ASSERT_TRUE(factura.Guardado);
+  gUsaMultiplesMonedas = false;
+
+  auto n = DelCliente("NC", 1, 0);
+  n->estado.lblTC = "FC";
+  n->estado.FijaCampo("AP_Sucursal", factura.Clave().substr(0, 4));
+  n->estado.FijaCampo("AP_Numero", factura.Clave().substr(4, 8));
+  n->estado.FijaCampo("AP_Letra", factura.Clave().substr(12, 1));
+  n->estado.FijaCampo("FECHA", "16/12/2026");
+  operador.Responde(msg::OK, "La factura FC " + factura.Clave().substr(0, 4) + "-" +
+                                 factura.Clave().substr(4, 8) +
+                                 " A está en Dólares y esta terminal trabaja en una sola moneda");
+  EXPECT_FALSE(Graba(*n).Guardado);
+  EXPECT_TRUE(operador.SinPendientes());
+  EXPECT_EQ(Cuenta("V_MV_CPTE", "TC = 'NC'"), 0);
+  EXPECT_EQ(Cuenta("MV_ASIENTOS", "TC = 'NC'"), 0);
+  EXPECT_NEAR(Saldo("FC", factura.Clave()), 369.05, 0.005);
+}
+
 // With a central server the account's running balance (MA_CUENTAS_SALDOS)
 // is in pesos, as the credit check reads it: a dollar invoice on account of
 // USD 369,05 at 1.075,50 moves it by 396.913,28 (worked by hand: 369,05 x
