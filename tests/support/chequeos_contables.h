@@ -33,7 +33,7 @@
 //   opening change plus what the entries of that till and day moved on the
 //   cash account (the cash sales in, the cash movements and refunds out).
 //   A cash account of another currency (MONEDA above 1) counted in the till
-//   is checked in that currency: its pieces counted against what its entry
+//   is checked in that currency: its bills counted against what its entry
 //   rows moved, each row's pesos at the row's own rate.
 // - stock: the balance per article, unit, deposit, lot and series that the
 //   balance views give equals the sum of the stock rows that count (not
