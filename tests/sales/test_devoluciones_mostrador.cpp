@@ -831,39 +831,63 @@ TEST_F(DevolucionMostrador, ElVinoVendidoYDevueltoEnUnTicketMueveElLoteDeCadaLin
   }
 }
 
-// Three bottles of the wine whose lot prompt the operator closed: the line
-// stays on the ticket without a lot, and F2 refuses it naming the line,
-// since its lots add up to 0, not to its 3 bottles; nothing is stored and
-// no bottle leaves under an empty lot. Its lots named, it is stored.
+// A line of the wine whose lot prompt the operator closed: three bottles
+// sold, or one given back on a ticket of three yerbas. The line stays on the
+// ticket without a lot, and F2 refuses it naming the line, since its lots
+// add up to 0, not to its bottles; nothing is stored and no bottle moves
+// under an empty lot. Its lot named, it is stored and moves that lot.
 TEST_F(DevolucionMostrador, UnaLineaPorLoteSinSusLotesNoSeGraba) {
-  FrmMvTrakos& f = Pantalla();
-  operador.Limpia();
-  host.AlMostrarModal("FrmCargaLotesySeries", [](Formulario& p) { p.Hide(); });
-  Teclea(f, kVino, "3");
-  Grilla& g = f.Grid("MSFlexGrid2");
-  ASSERT_EQ(g.TextMatrix(1, A::IdArticulo), CodigoGuardado("9001"));
-  EXPECT_EQ(gUtil().QuitaCaracteres(g.TextMatrix(1, A::NroLote), " "), "");
-  const std::string facturas = "SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC'";
-  const long long antes = Cuenta(facturas);
-  const long long stock = Cuenta("SELECT COUNT(*) FROM V_MV_STOCK");
-  const double l100 = StockDelLote("L-100");
-  Graba(f);
-  EXPECT_FALSE(f.UltimaGrabacion.Guardado);
-  EXPECT_TRUE(Mostro("Los lotes, series o talles de la línea 1 suman 0 y la línea tiene 3"))
-      << Mostrado();
-  EXPECT_EQ(Cuenta(facturas), antes);
-  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_STOCK"), stock);
-  EXPECT_DOUBLE_EQ(StockDelLote(""), 0);
-  SinFallasContables();
+  const struct {
+    const char* caso;
+    bool conYerba;         // three yerbas typed first
+    const char* cantidad;  // of the wine
+    int fila;              // the wine's line
+    const char* rechazo;
+    const char* lote;  // then named: lot and quantity lists
+    const char* cantidades;
+    const char* movido;  // the lot it moves
+    double enElLote;
+  } casos[] = {
+      {"venta de tres botellas", false, "3", 1,
+       "Los lotes, series o talles de la línea 1 suman 0 y la línea tiene 3", "|L-100|", "|3|",
+       "L-100", -3},
+      {"una botella devuelta", true, "-1", 2,
+       "Los lotes, series o talles de la línea 2 suman 0 y la línea tiene 1", "|L-200|", "",
+       "L-200", 1},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    FrmMvTrakos& f = Pantalla();
+    operador.Limpia();
+    if (c.conYerba) Teclea(f, kYerba, "3");
+    host.AlMostrarModal("FrmCargaLotesySeries", [](Formulario& p) { p.Hide(); });
+    Teclea(f, kVino, c.cantidad);
+    Grilla& g = f.Grid("MSFlexGrid2");
+    ASSERT_EQ(g.TextMatrix(c.fila, A::IdArticulo), CodigoGuardado("9001"));
+    EXPECT_EQ(gUtil().QuitaCaracteres(g.TextMatrix(c.fila, A::NroLote), " "), "");
+    const std::string facturas = "SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC'";
+    const long long antes = Cuenta(facturas);
+    const long long stock = Cuenta("SELECT COUNT(*) FROM V_MV_STOCK");
+    const double lote = StockDelLote(c.movido);
+    operador.Limpia();
+    Graba(f);
+    EXPECT_FALSE(f.UltimaGrabacion.Guardado);
+    EXPECT_TRUE(Mostro(c.rechazo)) << Mostrado();
+    EXPECT_EQ(Cuenta(facturas), antes);
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_STOCK"), stock);
+    EXPECT_DOUBLE_EQ(StockDelLote(""), 0);
+    SinFallasContables();
 
-  g.SetTextMatrix(1, A::NroLote, "|L-100|");
-  g.SetTextMatrix(1, A::NroSerie, "|3|");
-  operador.Limpia();
-  Graba(f);
-  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Mostrado();
-  EXPECT_DOUBLE_EQ(StockDelLote("L-100"), l100 - 3);
-  EXPECT_DOUBLE_EQ(StockDelLote(""), 0);
-  SinFallasContables();
+    g.SetTextMatrix(c.fila, A::NroLote, c.lote);
+    g.SetTextMatrix(c.fila, A::NroSerie, c.cantidades);
+    operador.Limpia();
+    Graba(f);
+    ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Mostrado();
+    EXPECT_DOUBLE_EQ(Movido(f, "9001", c.movido), c.enElLote);
+    EXPECT_DOUBLE_EQ(StockDelLote(c.movido), lote + c.enElLote);
+    EXPECT_DOUBLE_EQ(StockDelLote(""), 0);
+    SinFallasContables();
+  }
 }
 
 }  // namespace
