@@ -2151,6 +2151,18 @@ TEST_F(EnDolaresImpreso, UnaTerminalDeUnaMonedaNoAcreditaUnaFacturaEnDolares) {
             std::string::npos)
       << "the invoice named\n"
       << Describe();
+  // Chosen in the voucher picker that F3 opens on the number box: the same.
+  for (const char* campo : {"AP_SUCURSAL", "AP_NUMERO", "AP_LETRA"}) nc.Campo(campo).SetText("");
+  operador.Limpia();
+  nc.Servicios.ConsultaComprobante = [factura](const std::string&, const std::string&) {
+    return EleccionComprobante{factura, "", ""};
+  };
+  nc.SetFocus(nc.Campo("AP_NUMERO"));
+  nc.PulsaTecla(tecla::F3);
+  EXPECT_EQ(
+      nc.Campo("AP_SUCURSAL").Text() + nc.Campo("AP_NUMERO").Text() + nc.Campo("AP_LETRA").Text(),
+      factura);
+  EXPECT_NE(Describe().find(rechazo), std::string::npos) << "the picker\n" << Describe();
   // F2 with the boxes still naming it: refused before anything is stored.
   operador.Limpia();
   nc.PEnControladorFiscal = true;
