@@ -380,14 +380,17 @@ TEST_F(VentasDelCliente, UnaTerminalDeUnaMonedaNoGuardaLaNotaDeUnaFacturaEnDolar
   EXPECT_EQ(Cuenta("V_MV_CPTE", "TC = 'NC'"), 0);
   EXPECT_EQ(Cuenta("MV_ASIENTOS", "TC = 'NC'"), 0);
   EXPECT_NEAR(Saldo("FC", factura.Clave()), 369.05, 0.005);
+  const CifrasContables cifras = ChequeosContables(cnn).Todos();
+  EXPECT_EQ(cifras.Fallas(), 0) << cifras.Tabla();
 }
 
 // With a central server the account's running balance (MA_CUENTAS_SALDOS)
 // is in pesos, as the credit check reads it: a dollar invoice on account of
 // USD 369,05 at 1.075,50 moves it by 396.913,28 (worked by hand: 369,05 x
-// 1.075,50 = 396.913,2775), never by 369,05; a dollar invoice of USD 122,21
-// paid at once moves it by its pesos and back by what it collected, nothing
-// in all; annulled, the first takes its pesos back off.
+// 1.075,50 = 396.913,2775), never by 369,05; a cash invoice in pesos of
+// 122,21 moves it by its total and back by what it collected, nothing in
+// all (a dollar voucher is never collected at the counter: the screen puts
+// it on the account); annulled, the dollar invoice takes its pesos back off.
 TEST_F(VentasDelCliente, LosSaldosDelServidorCentralSeMuevenEnPesos) {
   gUsaMultiplesMonedas = true;
   FijaSaldosDesdeCentral(true);
@@ -413,9 +416,12 @@ TEST_F(VentasDelCliente, LosSaldosDelServidorCentralSeMuevenEnPesos) {
   EXPECT_NEAR(saldo("") - antes, 396913.28, 0.005);
   EXPECT_NEAR(saldo("3") - antesVendedor, 396913.28, 0.005) << "the seller's row";
 
-  auto contado = enDolares(1, -1);
+  auto contado = DelCliente("FC", 1, -1);
+  contado->estado.FijaCampo("FECHA", "15/12/2026");
   ASSERT_TRUE(Graba(*contado).Guardado);
   EXPECT_NEAR(saldo("") - antes, 396913.28, 0.005) << "collected whole: nothing owed";
+  const CifrasContables cifras = ChequeosContables(cnn).Todos();
+  EXPECT_EQ(cifras.Fallas(), 0) << cifras.Tabla();
 
   EscritoresVenta w(cuenta->estado, cuenta->totales);
   ASSERT_TRUE(w.AnulaComprobanteGrabado("FC", factura.Clave(), true));
