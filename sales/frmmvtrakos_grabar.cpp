@@ -280,7 +280,15 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
   }
 
   // Whatever road named the invoice of a credit note, the note is in the
-  // invoice's currency before it is told a cash sale or totalled.
+  // invoice's currency before it is told a cash sale or totalled; a
+  // terminal that keeps one currency makes no note of a foreign invoice.
+  std::string otraMoneda;
+  pe([&] { otraMoneda = RechazoMonedaDeLaFactura(); });
+  if (pe && !otraMoneda.empty()) {
+    Prompt().MsgBox(otraMoneda, msg::OKOnly | msg::Exclamation, "Aviso al Operador!");
+    Kivbar1.Listo = true;
+    return false;
+  }
   pe([&] { TomaMonedaDeLaFactura(); });
   if (!pe) {
     Kivbar1.Listo = true;

@@ -27,6 +27,7 @@
 #include "sales/servicios_fiscales.h"
 #include "session/globales.h"
 #include "session/reg_impresora_fiscal.h"
+#include "support/chequeos_contables.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
 #include "voucher/cls_totales.h"
 #include "voucher/columnas_grilla.h"
@@ -2103,6 +2104,83 @@ TEST_F(EnDolaresImpreso, LaFacturaYSuNotaSeImprimenEnPesosALaCotizacion) {
   Graba(nc, "NC", factura);
   Verifica(nc, *fiscal);
   EXPECT_TRUE(operador.SinPendientes()) << Describe();
+}
+
+// The same dollar invoice, credited on a terminal that keeps one currency
+// (UsaMultilesMonedas off): the note cannot be made in dollars there, and
+// stored in pesos it would credit USD 2,32 as 2,32 pesos. Naming the
+// invoice in the "Aplicacion" boxes is refused naming its currency, and so
+// is F2 with the boxes filled however; nothing is stored or printed and the
+// invoice stays open by its whole USD 2,32.
+TEST_F(EnDolaresImpreso, UnaTerminalDeUnaMonedaNoAcreditaUnaFacturaEnDolares) {
+  std::shared_ptr<ImpresoraFiscalSimulada> fiscal = ImpresoraSimulada();
+  FrmMvTrakos f;
+  Graba(f, "FC", "");
+  const std::string factura = f.UltimaGrabacion.Clave();
+  ASSERT_EQ(factura.size(), 13u);
+  Ajuste("UsaMultilesMonedas", "NO");
+  gUsaMultiplesMonedas = false;
+  const size_t impresos = fiscal->Documentos().size();
+  const std::string notas = "SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'NC'";
+  const long long antes = Cuenta(notas);
+  const std::string rechazo = "está en Dólares y esta terminal trabaja en una sola moneda";
+
+  FrmMvTrakos nc;
+  nc.Show(false);
+  ASSERT_TRUE(EligeTipo(nc, "NC"));
+  nc.Campo("CUENTA").SetText("C0001");
+  nc.CampoValida(nc.Campo("CUENTA"));
+  nc.Campo("Fecha").SetText("14/12/2026");
+  nc.Campo("IdMotivoVta").SetText("1");
+  nc.SetFocus(nc.Ctrl("TxtAux1"));
+  nc.Ctrl("TxtAux1").SetText("");
+  nc.Escribe("1001");
+  nc.PulsaTecla(tecla::Enter);
+  // Typed and confirmed: refused when the key names the invoice.
+  operador.Limpia();
+  operador.FallaSiInesperado(false);
+  for (const auto& [campo, valor] :
+       {std::pair<const char*, std::string>{"AP_SUCURSAL", factura.substr(0, 4)},
+        {"AP_NUMERO", factura.substr(4, 8)},
+        {"AP_LETRA", factura.substr(12, 1)}}) {
+    nc.Campo(campo).SetText(valor);
+    nc.CampoValida(nc.Campo(campo));
+  }
+  EXPECT_NE(Describe().find(rechazo), std::string::npos) << Describe();
+  EXPECT_NE(Describe().find("FC " + factura.substr(0, 4) + "-" + factura.substr(4, 8)),
+            std::string::npos)
+      << "the invoice named\n"
+      << Describe();
+  // Chosen in the voucher picker that F3 opens on the number box: the same.
+  for (const char* campo : {"AP_SUCURSAL", "AP_NUMERO", "AP_LETRA"}) nc.Campo(campo).SetText("");
+  operador.Limpia();
+  nc.Servicios.ConsultaComprobante = [factura](const std::string&, const std::string&) {
+    return EleccionComprobante{factura, "", ""};
+  };
+  nc.SetFocus(nc.Campo("AP_NUMERO"));
+  nc.PulsaTecla(tecla::F3);
+  EXPECT_EQ(
+      nc.Campo("AP_SUCURSAL").Text() + nc.Campo("AP_NUMERO").Text() + nc.Campo("AP_LETRA").Text(),
+      factura);
+  EXPECT_NE(Describe().find(rechazo), std::string::npos) << "the picker\n" << Describe();
+  // F2 with the boxes still naming it: refused before anything is stored.
+  operador.Limpia();
+  nc.PEnControladorFiscal = true;
+  nc.AlValidarComprobante = [] { return true; };
+  nc.HooksGrabacion.ImprimeComprobante = [](const std::string&, const std::string&) {};
+  AceptaTotales();
+  nc.Comando("GRABAR");
+  EXPECT_FALSE(nc.UltimaGrabacion.Guardado);
+  EXPECT_NE(Describe().find(rechazo), std::string::npos) << Describe();
+  EXPECT_EQ(Cuenta(notas), antes);
+  EXPECT_EQ(fiscal->Documentos().size(), impresos) << "nothing printed";
+  EXPECT_NEAR(Numero("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = 'FC' AND "
+                     "IDCOMPROBANTE_ORIGEN = " +
+                     DB_Dll::SQLValue(factura)),
+              2.32, 0.0001)
+      << "the invoice still open by its dollars";
+  const CifrasContables cifras = ChequeosContables(gDB().gCnn).Todos();
+  EXPECT_EQ(cifras.Fallas(), 0) << cifras.Tabla();
 }
 
 // On a voucher in dollars the figures the article and the scale carry in
