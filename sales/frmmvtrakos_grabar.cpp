@@ -341,6 +341,27 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
                         "cliente " +
                         Recorta(venta.Cuenta) + ".",
                     msg::Information, "Aviso al operador");
+    // Booked to the account, the voucher says so: its sale condition is the
+    // customer's own when it gives days of credit, else the first one on
+    // account, never the cash one the box held (which the form prints).
+    Pasos pc("Kivbar1_click", ReportadorDB());
+    pc([&] {
+      Recordset rs;
+      gDB().AbrirRecordset(
+          "SELECT c.IDCond_Cpra_Vta FROM MA_CUENTASADIC a JOIN V_TA_Cpra_Vta c ON "
+          "c.IDCond_Cpra_Vta = a.idCond_Cpra_Vta WHERE a.CODIGO = " +
+              DB_Dll::SQLValue(Recorta(venta.Cuenta)) + " AND c.CantidadDias > 0",
+          rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+      const std::string propia = rs.State() != ad::StateClosed && !rs.Eof()
+                                     ? Recorta(gUtil().NuloATexto(rs("IDCond_Cpra_Vta").Value()))
+                                     : std::string();
+      gDB().CierraRecordset(rs);
+      PoneCondicionVenta(false, propia);
+    });
+    if (!pc) {
+      Kivbar1.Listo = true;
+      return false;
+    }
   }
   if (moneda.Visible() && moneda.ListIndex() > 0 && Es(tc, {"FC", "NC", "NCFP", "ND"})) {
     Prompt().MsgBox(
