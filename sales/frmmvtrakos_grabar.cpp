@@ -115,9 +115,16 @@ EstadoVenta FrmMvTrakos::InstantaneaVenta(const std::string& tc) {
   e.CpteBloqueado = PedidoBloqueadoMarkUp;
   e.PuntoVentaAfip = PuntoVentaAfip;
   e.NumeroAfip = NumeroAfip;
-  // A number given by the fiscal printer or the authority is the voucher's;
-  // otherwise the number range gives the next free one when it is stored.
-  e.NumeroFijo = PEnControladorFiscal || esElectronica;
+  // A number given by the fiscal printer or the authority is the voucher's,
+  // and so is one the operator typed over the proposal on a type that lets
+  // it be typed (another terminal's voucher under it is asked about, never
+  // renumbered in silence); otherwise the number range gives the next free
+  // one when it is stored.
+  const long tecleado = gUtil().TextoALargo(Recorta(TextoCampo("NUMERO")));
+  const bool numeroTecleado = NumeracionModificable && !EsModificacionRemitos &&
+                              !EsModificacionPedidos && tecleado > 0 &&
+                              tecleado != gUtil().TextoALargo(Recorta(NumeroPropuesto));
+  e.NumeroFijo = PEnControladorFiscal || esElectronica || numeroTecleado;
   return e;
 }
 

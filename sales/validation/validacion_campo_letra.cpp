@@ -224,11 +224,20 @@ void ValidacionCampo::ValidaTipoCpteFiscal() {
       f_.Servicios.LeeImpresoraFiscal())
     f_.UsaImpresorFiscal = true;
   const std::string tc = f_.FNTC();
+  // A voucher that was the fiscal printer's until now (its type or its
+  // customer changed) had its number box blanked for the printer's number:
+  // once it is not the printer's, the range proposes its number again.
+  const bool eraDelControlador = f_.PEnControladorFiscal;
+  const auto sinControlador = [&] {
+    f_.PEnControladorFiscal = false;
+    if (eraDelControlador && Recorta(TextoCabecera("NUMERO")).empty())
+      f_.AsignarNumeroComprobante(false);
+  };
   // A voucher the authority numbers and authorises is never the fiscal
   // printer's, though it shares the print setting of its type and letter.
   if (!EsUno(tc, {"FC", "TK", "TKFC", "RM", "NC", "ND"}) || !f_.UsaImpresorFiscal ||
       f_.esElectronica) {
-    f_.PEnControladorFiscal = false;
+    sinControlador();
     return;
   }
   std::string letra = Igual(tc, "TK") || Igual(tc, "RM") ? Recorta(TextoCabecera("LETRA")) : "A";
@@ -246,7 +255,7 @@ void ValidacionCampo::ValidaTipoCpteFiscal() {
   ModGlobal::ConfiguraImpresionCpte(tc, letra);
   const std::string leyenda = etiqueta.Caption();
   if (!IgualesSinCaso(leyenda.substr(0, 28), "Destino: Controlador Fiscal:")) {
-    f_.PEnControladorFiscal = false;
+    sinControlador();
     return;
   }
   // A type or letter the printer cannot print is refused now, before the
