@@ -5,6 +5,8 @@
 // save (save/grabacion_venta.h) from a snapshot of the screen.
 #include <algorithm>
 
+#include "data/db_dll.h"
+#include "data/recordset.h"
 #include "fiscal/afip/mod_wsfe_afip.h"
 #include "fiscal/rt_prn_fiscal_h.h"
 #include "platform/cls_utiles.h"
@@ -22,6 +24,7 @@
 #include "sales/frmmvtrakos.h"
 #include "sales/frmmvtrakos_p.h"
 #include "session/contexto.h"
+#include "session/globales.h"
 #include "session/mod_global.h"
 #include "voucher/ast.h"
 #include "voucher/cls_totales.h"

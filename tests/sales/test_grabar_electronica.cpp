@@ -317,10 +317,10 @@ TEST_F(GrabarEnMonedas, LaFacturaEnDolaresACuentaGuardaEImprimeSuCondicion) {
   f.Show(false);
   Comprobante(f, 1);
   Teclea(f, "1001");
-  ASSERT_EQ(Texto("SELECT DESCRIPCION FROM V_TA_Cpra_Vta WHERE IDCOND_CPRA_VTA = " +
-                  DB_Dll::SQLValue(f.Campo("IDCOND_CPRA_VTA").Text())),
+  ASSERT_EQ(Texto("SELECT DESCRIPCION FROM V_TA_Cpra_Vta WHERE TRIM(IDCOND_CPRA_VTA) = TRIM(" +
+                  DB_Dll::SQLValue(f.Campo("IDCOND_CPRA_VTA").Text()) + ")"),
             "CONTADO")
-      << "chosen as a cash sale";
+      << "chosen as a cash sale: '" << f.Campo("IDCOND_CPRA_VTA").Text() << "'";
   operador.Responde(msg::OK, "se registra en la cuenta corriente del cliente C0099");
   operador.Responde(msg::OK, "Los Totales estan expresados en la moneda DÓLARES");
   f.Comando("GRABAR");

@@ -25,6 +25,7 @@
 #include "platform/cls_sistema.h"
 #include "platform/qt/host_qt.h"
 #include "sales/frmmvtrakos.h"
+#include "sales/servicios_fiscales.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
 #include "session/reg_impresora_fiscal.h"
@@ -333,11 +334,14 @@ TEST_F(TecladoCuenta, LaFacturaAQueDejaElControladorMuestraYGuardaSuNumero) {
       "UPDATE V_TA_CPTE SET Modificanumeracion = 1, LETRAS = 'ABM', M_SUC_DEFAULT = 1, "
       "M_NRO_DESDE = 1, M_NRO_HASTA = 99999999, M_ULTIMO_NRO = 1 WHERE CODIGO = 'FC'");
   Ejecutar("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 7 WHERE CODIGO = 'FC'");
+  Ejecutar("DELETE FROM TA_CONFIG_IMP_CPTE WHERE TC = 'FC'");
   Ejecutar(
-      "UPDATE TA_CONFIG_IMP_CPTE SET DestinoDefault = 'Impresora' WHERE TC = 'FC' AND LETRA = "
-      "'A'");
+      "INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, impresora, CantCopias, CantLineas, "
+      "DestinoDefault) VALUES ('FC', 'A', 'PDF:impresiones', '1', '0', 'Impresora'), "
+      "('FC', 'B', 'PDF:impresiones', '1', '0', 'Controlador Fiscal:')");
   HostQt qt;
   FrmMvTrakos f;
+  ConectaControladorFiscal(f.Servicios);
   VentanaFormulario* v = Muestra(qt, f);
   ASSERT_NE(v, nullptr);
   gVentana = v;
