@@ -226,11 +226,12 @@ void ValidacionCampo::ValidaTipoCpteFiscal() {
   const std::string tc = f_.FNTC();
   // A voucher that was the fiscal printer's until now (its type or its
   // customer changed) had its number box blanked for the printer's number:
-  // once it is not the printer's, the range proposes its number again.
+  // once it is not the printer's, the range proposes its number again (not
+  // while the save checks the header: a box found empty then is told).
   const bool eraDelControlador = f_.PEnControladorFiscal;
   const auto sinControlador = [&] {
     f_.PEnControladorFiscal = false;
-    if (eraDelControlador && Recorta(TextoCabecera("NUMERO")).empty())
+    if (eraDelControlador && !f_.Revalidando && Recorta(TextoCabecera("NUMERO")).empty())
       f_.AsignarNumeroComprobante(false);
   };
   // A voucher the authority numbers and authorises is never the fiscal
