@@ -173,6 +173,9 @@ class FrmMvTrakos : public Formulario {
   // proposal is the one stored.
   std::string NumeroPropuesto;
   bool NumeracionModificable = false;
+  // The header holds a number the operator typed over the proposal, on a
+  // type that lets it be typed (frmmvtrakos_numero.cpp).
+  [[nodiscard]] bool NumeroTecleado();
 
   // ---- Field validation (CampoValida, sales/validation/validacion_campo.h).
   // The one result callers read: the last validation refused its field.

@@ -123,11 +123,7 @@ EstadoVenta FrmMvTrakos::InstantaneaVenta(const std::string& tc) {
   // it be typed (another terminal's voucher under it is asked about, never
   // renumbered in silence); otherwise the number range gives the next free
   // one when it is stored.
-  const long tecleado = gUtil().TextoALargo(Recorta(TextoCampo("NUMERO")));
-  const bool numeroTecleado = NumeracionModificable && !EsModificacionRemitos &&
-                              !EsModificacionPedidos && tecleado > 0 &&
-                              tecleado != gUtil().TextoALargo(Recorta(NumeroPropuesto));
-  e.NumeroFijo = PEnControladorFiscal || esElectronica || numeroTecleado;
+  e.NumeroFijo = PEnControladorFiscal || esElectronica || NumeroTecleado();
   return e;
 }
 

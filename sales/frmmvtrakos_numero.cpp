@@ -170,3 +170,9 @@ void FrmMvTrakos::AsignarNumeroComprobante(bool Reasignar) {
       Campo("NUMERO").SetText("");
   });
 }
+
+bool FrmMvTrakos::NumeroTecleado() {
+  const long tecleado = gUtil().TextoALargo(Recorta(TextoCampo("NUMERO")));
+  return NumeracionModificable && !EsModificacionRemitos && !EsModificacionPedidos &&
+         tecleado > 0 && tecleado != gUtil().TextoALargo(Recorta(NumeroPropuesto));
+}

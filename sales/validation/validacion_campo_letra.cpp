@@ -119,6 +119,25 @@ void ValidacionCampo::ReglaLetra() {
             "Eliminar (Desde el Menú utilidades) el Comprobante " +
             tipoActual + " " + clave);
       if (f_.Revalidando && !f_.PedidoExistente) {
+        // A number the operator typed is not changed without asking: who
+        // stored it is told, and the number changes only on Yes.
+        if (f_.NumeroTecleado()) {
+          Recordset rastro;
+          db.AbrirRecordset(
+              "SELECT TOP 1 * FROM V_MV_cpteACCIONES with(nolock) WHERE IDCOMPROBANTE = " +
+                  DB_Dll::SQLValue(clave) + " AND TC = " + DB_Dll::SQLValue(tipo) +
+                  " ORDER BY ID DESC",
+              rastro, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+          const bool hay = HayFila(rastro);
+          const std::string pc = hay ? Recorta(Campo(rastro, "Pc")) : std::string();
+          const std::string usuario = hay ? Recorta(Campo(rastro, "Usuario")) : std::string();
+          db.CierraRecordset(rastro);
+          if (Prompt().MsgBox("La Terminal: " + pc + ", Usuario (" + usuario +
+                                  ") Actualizó el comprobante: (" + clave +
+                                  ") desea que el sistema Cambie Automaticamente el Número ",
+                              msg::YesNo | msg::Question, "Aviso al Operador") != msg::Yes)
+            Rechaza("El Comprobante ya fue Cargado!!!");
+        }
         f_.AsignarNumeroComprobante(true);
       } else if (!f_.EsModificacionRemitos && !f_.EsModificacionPedidos) {
         Rechaza("El Comprobante ya fue Cargado!!!");

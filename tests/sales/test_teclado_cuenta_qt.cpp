@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -372,6 +373,44 @@ TEST_F(TecladoCuenta, LaFacturaAQueDejaElControladorMuestraYGuardaSuNumero) {
                    "'000100000007A'"),
             0)
       << "the typed number is not replaced by the range's";
+
+  // A number typed that another terminal stores before F2: the operator is
+  // asked; answered No, nothing is stored and the number stays as typed.
+  Tipo(f, v, "FC-C");
+  Cliente(f, v, "C0002", "C O N T A D O");
+  f.SetFocus(numero);
+  numero.SetText("");
+  gVentana = v;
+  Escribe("6");
+  f.SetFocus(f.Ctrl("TxtAux1"));
+  gVentana = v;
+  Escanea({"1052"});
+  Ejecutar(
+      "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, CUENTA, IMPORTE) VALUES "
+      "('FC', '000100000006A', 0, '2026-03-15 00:00:00', 'C0001', 10)");
+  operador.Limpia();
+  operador.Responde(msg::No, "desea que el sistema Cambie Automaticamente el N");
+  operador.Responde(msg::OK, "El Comprobante ya fue Cargado!!!");
+  // The totals screen, should it show, is closed and counted.
+  bool totales = false;
+  QTimer vigia;
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    if (!VentanaVisible("FrmMvTrakosTotales")) return;
+    totales = true;
+    CierraVentanas();
+  });
+  vigia.start(10);
+  gVentana = v;
+  Pulsa(Qt::Key_F2);
+  gVentana = v;
+  vigia.stop();
+  EXPECT_FALSE(totales) << "refused before the totals screen";
+  EXPECT_TRUE(operador.SinPendientes()) << Describe();
+  EXPECT_EQ(f.Campo("NUMERO").Text(), "00000006") << Describe();
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE LIKE "
+                   "'0001%A'"),
+            2)
+      << "the one stored before and the other terminal's";
 }
 
 // A credit note for goods given back, its invoice typed in the "Aplicacion"
