@@ -255,13 +255,15 @@ TEST_F(PantallaPagos, AtajoDeEfectivo) {
 }
 
 // A ticket of 5.674,90 paid first with USD 5 at 1.075,50 (5.377,50 in
-// pesos, the amount the currency dialog gives the line), then in cash. By
-// either road out of the dialog (Enter, or a click on the code box) the
+// pesos, the amount the currency dialog gives the line; the dollars typed
+// or chosen with their shortcut), then in cash. By either road out of the
+// dialog (Enter, or a click on the code box) the
 // cash line is offered what is still due, 297,40, and takes it: no change,
 // no change line, nothing paid twice.
 struct CaminoDolares {
   const char* nombre;
   bool clicEnElCodigo;  // the operator clicks the code box instead of Enter
+  bool atajo;           // the dollars chosen with their shortcut picture
 };
 
 class PagoEnDolares : public prueba::PruebaPagos,
@@ -274,7 +276,12 @@ TEST_P(PagoEnDolares, ElEfectivoSigueLoQueFaltaEnPesos) {
     d.Ctrl("TxtCantidad").SetText("5");
     d.Pulsa(d.Ctrl("CmdOK"));
   });
-  Paga("US", "");
+  if (GetParam().atajo) {
+    ASSERT_EQ(f.Ctrl("ImgMP", 4).Tag(), "US");
+    f.ImgMP_Click(4);
+  } else {
+    Paga("US", "");
+  }
   EXPECT_EQ(Celda(1, MP_Cuenta), "US");
   EXPECT_EQ(Imp(Celda(1, MP_Importe).c_str()), Imp("5377,50"));
   EXPECT_EQ(Celda(1, Cotizacion), "1075,5");
@@ -299,8 +306,9 @@ TEST_P(PagoEnDolares, ElEfectivoSigueLoQueFaltaEnPesos) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Caminos, PagoEnDolares,
-                         ::testing::Values(CaminoDolares{"Enter", false},
-                                           CaminoDolares{"ClicEnElCodigo", true}),
+                         ::testing::Values(CaminoDolares{"Enter", false, false},
+                                           CaminoDolares{"ClicEnElCodigo", true, false},
+                                           CaminoDolares{"AtajoYClic", true, true}),
                          [](const ::testing::TestParamInfo<CaminoDolares>& p) {
                            return std::string(p.param.nombre);
                          });
