@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -351,6 +352,10 @@ TEST_F(GrabarEnMonedas, LaFacturaEnDolaresACuentaGuardaEImprimeSuCondicion) {
   ModGlobalImpresion::ImprimirComprobante("FC", clave, "0", "", orden, seleccion, adicionales,
                                           destino, false, "", "", contable, true);
   ASSERT_TRUE(std::filesystem::exists(pdf)) << seleccion;
+  // PDV_PRUEBA_PDF=<folder> keeps a copy to look at.
+  if (const char* copia = std::getenv("PDV_PRUEBA_PDF"))
+    std::filesystem::copy_file(pdf, std::filesystem::path(copia) / "condicion_dolares.pdf",
+                               std::filesystem::copy_options::overwrite_existing);
   std::string texto;
   if (FILE* p = popen(("pdftotext -layout '" + pdf + "' - 2>/dev/null").c_str(), "r")) {
     char b[4096];
