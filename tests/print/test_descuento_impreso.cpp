@@ -26,11 +26,11 @@
 namespace prueba {
 namespace {
 
-TipoImporte Pesos(const char* t) { return TipoImporte::FromTexto(t); }
+TipoImporte PesosDeCaso(const char* t) { return TipoImporte::FromTexto(t); }
 
 // The last amount of a pdftotext line, with its sign ("-817,96",
 // "1.234,56"); none when the line ends in no amount.
-std::optional<TipoImporte> UltimoImporte(const std::string& linea) {
+std::optional<TipoImporte> UltimoImporteConSigno(const std::string& linea) {
   std::optional<TipoImporte> ultimo;
   for (size_t i = 0; i < linea.size(); ++i) {
     if (linea[i] < '0' || linea[i] > '9' || (i > 0 && linea[i - 1] >= '0' && linea[i - 1] <= '9') ||
@@ -53,10 +53,10 @@ std::optional<TipoImporte> UltimoImporte(const std::string& linea) {
 }
 
 // The amount of the first line of `texto` that holds `rotulo`.
-std::optional<TipoImporte> Renglon(const std::string& texto, const std::string& rotulo) {
+std::optional<TipoImporte> ImporteDelRenglon(const std::string& texto, const std::string& rotulo) {
   std::stringstream ss(texto);
   for (std::string l; std::getline(ss, l);)
-    if (l.find(rotulo) != std::string::npos) return UltimoImporte(l.substr(l.find(rotulo)));
+    if (l.find(rotulo) != std::string::npos) return UltimoImporteConSigno(l.substr(l.find(rotulo)));
   return std::nullopt;
 }
 
@@ -127,9 +127,9 @@ class DescuentoImpreso : public PruebaImpresion {
     p.Sucursal = id.substr(0, 4);
     p.Numero = id.substr(4, 8);
     p.Letra = id.substr(12, 1);
-    p.ImporteDescuento = Pesos(descuento);
+    p.ImporteDescuento = PesosDeCaso(descuento);
     p.DescuentoAlTotalGuardado = p.Letra != "A";
-    p.ImporteEfectivo = Pesos(total);
+    p.ImporteEfectivo = PesosDeCaso(total);
     clsTotales totales{AjustesTotales{}};
     Rt_PrnFiscalH::ImprimeComprobanteFiscal(p, totales);
     EXPECT_FALSE(p.Error);
@@ -141,7 +141,7 @@ class DescuentoImpreso : public PruebaImpresion {
     }
     const auto& doc = sim->Documentos().back();
     EXPECT_FALSE(doc.cancelado);
-    EXPECT_EQ(doc.total, Pesos(total)) << "the printer's total";
+    EXPECT_EQ(doc.total, PesosDeCaso(total)) << "the printer's total";
     for (const std::string& l : doc.lineas) {
       const size_t d = l.find("Descuento");
       const size_t menos = l.rfind(" -");
@@ -245,14 +245,14 @@ TEST_F(DescuentoImpreso, LasFilasImpresasSumanElTotalYElDescuentoEsElDelControla
                  {"IDCOND_CPRA_VTA", "   1"},
                  {"IdVendedor", "   1"},
                  {"IdDeposito", "   1"},
-                 {"NetoGravado", Pesos(c.netoGravado)},
-                 {"Importe_S_IVA", Pesos(c.netoGravado)},
+                 {"NetoGravado", PesosDeCaso(c.netoGravado)},
+                 {"Importe_S_IVA", PesosDeCaso(c.netoGravado)},
                  {"AlicIva", 21},
-                 {"ImporteIVA", Pesos(c.iva21)},
+                 {"ImporteIVA", PesosDeCaso(c.iva21)},
                  {"AlicIva2", letraA ? 10.5 : 0},
-                 {"ImporteIVA2", Pesos(c.iva105)},
+                 {"ImporteIVA2", PesosDeCaso(c.iva105)},
                  {"PorcDescuento1", 10},
-                 {"ImpDescuento1", Pesos(c.descuentoNeto)}});
+                 {"ImpDescuento1", PesosDeCaso(c.descuentoNeto)}});
     if (letraA) {
       Linea(c.tc, c.id, "1001", "Cemento portland 50 kg", "2", "1252.35",
             {{"Importe_S_IVA", 1035}, {"AlicIVA", 21}, {"Total", 2504.70}});
@@ -264,13 +264,13 @@ TEST_F(DescuentoImpreso, LasFilasImpresasSumanElTotalYElDescuentoEsElDelControla
       Linea(c.tc, c.id, "1003", "Cerámica esmaltada m2", "1", "5674.90",
             {{"Importe_S_IVA", 4690}, {"AlicIVA", 21}});
     }
-    if (Pesos(c.recargo) != TipoImporte())
+    if (PesosDeCaso(c.recargo) != TipoImporte())
       Fila("V_MV_CPTE_OBSERV", {{"TC", c.tc},
                                 {"IdComprobante", c.id},
                                 {"Tipo_Obs", "OC"},
                                 {"Observacion", "Recargo tarjeta"},
-                                {"Importe", Pesos(c.recargo)},
-                                {"Importe_S_IVA", Pesos(c.recargoNeto)}});
+                                {"Importe", PesosDeCaso(c.recargo)},
+                                {"Importe_S_IVA", PesosDeCaso(c.recargoNeto)}});
     if (c.electronica)
       Fila("V_MV_CPTE_ELECTRONICOS", {{"TC", c.tc},
                                       {"IdComprobante", c.id},
@@ -283,27 +283,27 @@ TEST_F(DescuentoImpreso, LasFilasImpresasSumanElTotalYElDescuentoEsElDelControla
     SCOPED_TRACE(texto);
     if (c.electronica) EXPECT_NE(texto.find("CAE N°: 74123456789012"), std::string::npos);
     // The discount row, negative, as worked above.
-    const auto descuento = Renglon(texto, "Descuento 10%");
+    const auto descuento = ImporteDelRenglon(texto, "Descuento 10%");
     ASSERT_TRUE(descuento);
-    EXPECT_EQ(*descuento, Pesos(c.filaDescuento));
+    EXPECT_EQ(*descuento, PesosDeCaso(c.filaDescuento));
     // The printed rows add up to the printed total, which is the stored one.
     TipoImporte suma;
     for (const char* rotulo : c.filas) {
-      const auto v = Renglon(texto, rotulo);
+      const auto v = ImporteDelRenglon(texto, rotulo);
       ASSERT_TRUE(v) << rotulo;
       suma += *v;
     }
     if (letraA) {
       // The lines at their net, less the discount, are the printed net.
-      const auto cemento = Renglon(texto, "Cemento portland 50 kg");
-      const auto harina = Renglon(texto, "Harina 000 25 kg");
+      const auto cemento = ImporteDelRenglon(texto, "Cemento portland 50 kg");
+      const auto harina = ImporteDelRenglon(texto, "Harina 000 25 kg");
       ASSERT_TRUE(cemento && harina);
-      EXPECT_EQ(*cemento + *harina + *descuento, *Renglon(texto, "Neto Gravado"));
+      EXPECT_EQ(*cemento + *harina + *descuento, *ImporteDelRenglon(texto, "Neto Gravado"));
     }
-    const auto total = Renglon(texto, "TOTAL");
+    const auto total = ImporteDelRenglon(texto, "TOTAL");
     ASSERT_TRUE(total);
     EXPECT_EQ(suma, *total);
-    EXPECT_EQ(*total, Pesos(c.importe));
+    EXPECT_EQ(*total, PesosDeCaso(c.importe));
     // The fiscal printer prints the same discount for the same voucher.
     EXPECT_EQ(DescuentoDelControlador(c.tc, c.id, c.alControlador, c.importe),
               TipoImporte() - *descuento);
