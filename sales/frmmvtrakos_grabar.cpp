@@ -342,11 +342,6 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
       Kivbar1.Listo = true;
       return false;
     }
-    Prompt().MsgBox("El comprobante está en " + nombre +
-                        ": no se cobra de contado, se registra en la cuenta corriente del "
-                        "cliente " +
-                        Recorta(venta.Cuenta) + ".",
-                    msg::Information, "Aviso al operador");
     // Booked to the account, the voucher says so: its sale condition is the
     // customer's own when it gives days of credit, else the first one on
     // account, never the cash one the box held (which the form prints).
@@ -368,6 +363,26 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
       Kivbar1.Listo = true;
       return false;
     }
+    // Without a condition on account the voucher would be stored, and
+    // printed, as a cash sale it is not: refused before anything is stored.
+    const long dias = gUtil().TextoALargo(gUtil().NuloATexto(gDB().DatosTabla(
+        "V_TA_Cpra_Vta", TextoCampo("IDCOND_CPRA_VTA"), "CantidadDias", "IdCond_Cpra_Vta")));
+    if (dias < 1) {
+      Prompt().MsgBox("El comprobante está en " + nombre +
+                          ": se registra en la cuenta corriente del cliente " +
+                          Recorta(venta.Cuenta) +
+                          ", y no hay una condición de venta en cuenta corriente que lo lleve. "
+                          "Dé de alta una condición de venta con días de plazo, o emítalo en la "
+                          "moneda local.",
+                      msg::Critical, "Aviso al operador");
+      Kivbar1.Listo = true;
+      return false;
+    }
+    Prompt().MsgBox("El comprobante está en " + nombre +
+                        ": no se cobra de contado, se registra en la cuenta corriente del "
+                        "cliente " +
+                        Recorta(venta.Cuenta) + ".",
+                    msg::Information, "Aviso al operador");
   }
   if (moneda.Visible() && moneda.ListIndex() > 0 && Es(tc, {"FC", "NC", "NCFP", "ND"})) {
     Prompt().MsgBox(

@@ -367,6 +367,25 @@ TEST_F(GrabarEnMonedas, LaFacturaEnDolaresACuentaGuardaEImprimeSuCondicion) {
   EXPECT_TRUE(operador.SinPendientes()) << Describe();
 }
 
+// A shop with no sale condition on account has none to book a dollar
+// invoice under: the save is refused, saying why, and nothing is stored
+// (it would otherwise be stored, and printed, as the cash sale it is not).
+TEST_F(GrabarEnMonedas, SinCondicionEnCuentaCorrienteLaFacturaEnDolaresNoSeGuarda) {
+  Ejecutar("UPDATE V_TA_Cpra_Vta SET CantidadDias = 0, DIAS = 0");
+  const double antes = Numero("SELECT COUNT(*) FROM V_MV_CPTE");
+  FrmMvTrakos f;
+  f.Show(false);
+  Comprobante(f, 1);
+  Teclea(f, "1001");
+  operador.Responde(msg::OK, "no hay una condición de venta en cuenta corriente que lo lleve");
+  f.Comando("GRABAR");
+  EXPECT_TRUE(operador.SinPendientes()) << Describe();
+  EXPECT_FALSE(f.UltimaGrabacion.Guardado);
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM V_MV_CPTE"), antes);
+  EXPECT_EQ(sim->Solicitudes().size(), 0u) << "nothing asked of the authority";
+  EXPECT_TRUE(f.Kivbar1.Listo);
+}
+
 // The start-up currency comes back with every new voucher, after a cancel as
 // after a save, whichever it is.
 TEST_F(GrabarEnMonedas, CadaComprobanteNuevoEmpiezaEnLaMonedaDeInicio) {
