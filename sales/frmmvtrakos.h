@@ -168,6 +168,14 @@ class FrmMvTrakos : public Formulario {
   bool esFacturaCreditoElectronica = false;
   std::string PuntoVentaElectronico;
   std::string PuntoVentaAfip, NumeroAfip;
+  // The number the range proposed in the header, and whether the type lets
+  // the operator type another (ModificaNumeracion): a number typed over the
+  // proposal is the one stored.
+  std::string NumeroPropuesto;
+  bool NumeracionModificable = false;
+  // The header holds a number the operator typed over the proposal, on a
+  // type that lets it be typed (frmmvtrakos_numero.cpp).
+  [[nodiscard]] bool NumeroTecleado();
 
   // ---- Field validation (CampoValida, sales/validation/validacion_campo.h).
   // The one result callers read: the last validation refused its field.

@@ -119,6 +119,25 @@ void ValidacionCampo::ReglaLetra() {
             "Eliminar (Desde el Menú utilidades) el Comprobante " +
             tipoActual + " " + clave);
       if (f_.Revalidando && !f_.PedidoExistente) {
+        // A number the operator typed is not changed without asking: who
+        // stored it is told, and the number changes only on Yes.
+        if (f_.NumeroTecleado()) {
+          Recordset rastro;
+          db.AbrirRecordset(
+              "SELECT TOP 1 * FROM V_MV_cpteACCIONES with(nolock) WHERE IDCOMPROBANTE = " +
+                  DB_Dll::SQLValue(clave) + " AND TC = " + DB_Dll::SQLValue(tipo) +
+                  " ORDER BY ID DESC",
+              rastro, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+          const bool hay = HayFila(rastro);
+          const std::string pc = hay ? Recorta(Campo(rastro, "Pc")) : std::string();
+          const std::string usuario = hay ? Recorta(Campo(rastro, "Usuario")) : std::string();
+          db.CierraRecordset(rastro);
+          if (Prompt().MsgBox("La Terminal: " + pc + ", Usuario (" + usuario +
+                                  ") Actualizó el comprobante: (" + clave +
+                                  ") desea que el sistema Cambie Automaticamente el Número ",
+                              msg::YesNo | msg::Question, "Aviso al Operador") != msg::Yes)
+            Rechaza("El Comprobante ya fue Cargado!!!");
+        }
         f_.AsignarNumeroComprobante(true);
       } else if (!f_.EsModificacionRemitos && !f_.EsModificacionPedidos) {
         Rechaza("El Comprobante ya fue Cargado!!!");
@@ -224,11 +243,21 @@ void ValidacionCampo::ValidaTipoCpteFiscal() {
       f_.Servicios.LeeImpresoraFiscal())
     f_.UsaImpresorFiscal = true;
   const std::string tc = f_.FNTC();
+  // A voucher that was the fiscal printer's until now (its type or its
+  // customer changed) had its number box blanked for the printer's number:
+  // once it is not the printer's, the range proposes its number again (not
+  // while the save checks the header: a box found empty then is told).
+  const bool eraDelControlador = f_.PEnControladorFiscal;
+  const auto sinControlador = [&] {
+    f_.PEnControladorFiscal = false;
+    if (eraDelControlador && !f_.Revalidando && Recorta(TextoCabecera("NUMERO")).empty())
+      f_.AsignarNumeroComprobante(false);
+  };
   // A voucher the authority numbers and authorises is never the fiscal
   // printer's, though it shares the print setting of its type and letter.
   if (!EsUno(tc, {"FC", "TK", "TKFC", "RM", "NC", "ND"}) || !f_.UsaImpresorFiscal ||
       f_.esElectronica) {
-    f_.PEnControladorFiscal = false;
+    sinControlador();
     return;
   }
   std::string letra = Igual(tc, "TK") || Igual(tc, "RM") ? Recorta(TextoCabecera("LETRA")) : "A";
@@ -246,7 +275,7 @@ void ValidacionCampo::ValidaTipoCpteFiscal() {
   ModGlobal::ConfiguraImpresionCpte(tc, letra);
   const std::string leyenda = etiqueta.Caption();
   if (!IgualesSinCaso(leyenda.substr(0, 28), "Destino: Controlador Fiscal:")) {
-    f_.PEnControladorFiscal = false;
+    sinControlador();
     return;
   }
   // A type or letter the printer cannot print is refused now, before the

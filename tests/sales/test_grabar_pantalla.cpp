@@ -188,6 +188,60 @@ TEST_F(GrabarVenta, UnaVentaDeContadoTipeadaQuedaGrabadaEntera) {
   EXPECT_TRUE(operador.SinPendientes());
 }
 
+// A sale of 5.674,90 paid with USD 5 at 1.075,50 (5.377,50 in pesos) and
+// the rest in cash, the operator clicking the code box after the currency
+// dialog instead of pressing Enter in the amount box: cash is offered the
+// 297,40 still due, and the receipt books 297,40 to the cash account and no
+// change (no credit to it); its lines add up to the sale.
+TEST_F(GrabarVenta, TrasPagarEnDolaresElEfectivoCobraLoQueFalta) {
+  FrmMvTrakos f;
+  f.Show(false);
+  f.Campo("Fecha").SetText("15/03/2026");
+  f.Campo("IdMotivoVta").SetText("1");
+  Linea(f.Grid("MSFlexGrid2"), "1003", 1, "5674,9", "4690");
+  f.HooksGrabacion.ImprimeComprobante = [](const std::string&, const std::string&) {};
+  host.AlMostrarModal("FrmCotiz", [](Formulario& d) {
+    d.Ctrl("TxtCotiz").SetText("1075,5");
+    d.Ctrl("TxtCantidad").SetText("5");
+    d.Pulsa(d.Ctrl("CmdOK"));
+  });
+  std::string propuesto, vuelto;
+  host.AlMostrarModal("FrmMvTrakosTotales", [&](Formulario& p) {
+    auto& t = dynamic_cast<FrmMvTrakosTotales&>(p);
+    const auto codigo = [&](const std::string& c) {
+      t.SetFocus(t.Ctrl("TxtAux1"));  // a click on the code box
+      t.Ctrl("TxtAux1").SetSelStart(0).SetSelLength(1000);
+      t.Escribe(c);
+      t.PulsaTecla(tecla::Enter);
+    };
+    codigo("US");
+    codigo("EF");
+    propuesto = t.Ctrl("TxtAux2").Text();
+    t.PulsaTecla(tecla::Enter);
+    vuelto = t.Ctrl("lblVuelto").Caption();
+    t.PulsaAceptar();
+  });
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  EXPECT_EQ(TipoImporte::FromTexto(propuesto), TipoImporte::FromTexto("297,40"));
+  EXPECT_EQ(vuelto, "Su vuelto: 0,00");
+  ASSERT_FALSE(f.UltimaGrabacion.ClaveCobranza.empty());
+  const std::string recibo =
+      " FROM MV_ASIENTOS WHERE TC = " + DB_Dll::SQLValue(f.UltimaGrabacion.TipoCobranza) +
+      " AND SUCURSAL || NUMERO || LETRA = " + DB_Dll::SQLValue(f.UltimaGrabacion.ClaveCobranza);
+  EXPECT_NEAR(
+      Numero("SELECT SUM(IMPORTE)" + recibo + " AND CUENTA = '1101' AND \"DEBE-HABER\" = 'D'"),
+      297.40, 0.005);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*)" + recibo + " AND CUENTA = '1101' AND \"DEBE-HABER\" = 'H'"), 0)
+      << "no change given back";
+  EXPECT_NEAR(
+      Numero("SELECT SUM(IMPORTE)" + recibo + " AND CUENTA = '1106' AND \"DEBE-HABER\" = 'D'"),
+      5377.50, 0.005);
+  EXPECT_NEAR(
+      Numero("SELECT SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN IMPORTE ELSE -IMPORTE END)" + recibo),
+      0, 0.005);
+}
+
 // A scale label that carries the line's amount is sold, stored, taken from
 // stock and printed at the weight it was weighed at, to the gram, with the
 // amount over that weight as its unit price to four decimals: 500,00 of the
