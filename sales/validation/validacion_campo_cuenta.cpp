@@ -119,6 +119,7 @@ void ValidacionCampo::ReglaCuenta() {
   if (Igual(campo_, "CUENTA")) {
     f_.CuentaAnterior = TextoCabecera("CUENTA");
     ValidaTipoCpteFiscal();
+    ExigeCuitLetra();
   }
 }
 

@@ -252,6 +252,32 @@ TEST_F(FormaDelPedido, TablaDeCasos) {
          EXPECT_EQ(s.observaciones[0].substr(0, 5), "10246");
        },
        false},
+      {"factura A a un monotributista sin CUIT: la clase A exige documento 80, error 10013",
+       [](CpteDePrueba& c) {
+         c.letra = "A";
+         c.documentoTipo = "  96";
+         c.documentoNumero = "14152040";
+         c.condicionIva = "   5";
+       },
+       [](const Solicitud& s) {
+         EXPECT_EQ(s.cbteTipo, 1);
+         EXPECT_EQ(s.docTipo, 96);
+         ASSERT_FALSE(s.observaciones.empty());
+         EXPECT_EQ(s.observaciones[0].substr(0, 5), "10013");
+       },
+       false},
+      {"factura A a un monotributista con su CUIT",
+       [](CpteDePrueba& c) {
+         c.letra = "A";
+         c.documentoTipo = "  80";
+         c.documentoNumero = "20-14152040-8";
+         c.condicionIva = "   5";
+       },
+       [](const Solicitud& s) {
+         EXPECT_EQ(s.cbteTipo, 1);
+         EXPECT_EQ(s.docTipo, 80);
+         EXPECT_TRUE(s.observaciones.empty());
+       }},
       {"percepciones e impuestos en el detalle de tributos",
        [](CpteDePrueba& c) {
          c.importe = "131.5";

@@ -1,0 +1,271 @@
+// The buyers' VAT conditions at the counter: the letter each buyer gets and
+// the buyers a legal document cannot name, sold through the sales and totals
+// screens on a copy of the demo database, on the fiscal printer simulator
+// (invoice "FC") and on the tax authority's local stand-in (electronic
+// invoice "EFC"). After each sale: the stored header, the printer's
+// documents and what the authority received.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "data/db_dll.h"
+#include "data/schema_builder.h"
+#include "fiscal/afip/simulador/simulador_afip.h"
+#include "fiscal/impresora_fiscal_simulada.h"
+#include "fiscal/rt_prn_fiscal_h.h"
+#include "lookup/lib_frmcons3.h"
+#include "payment/frmmvtrakostotales.h"
+#include "sales/frmmvtrakos.h"
+#include "sales/servicios_fiscales.h"
+#include "session/globales.h"
+#include "session/mod_global.h"
+#include "session/reg_impresora_fiscal.h"
+#include "tests/e2e/teclado_e2e.h"
+#include "tests/fiscal/afip/autoridad_local.h"
+#include "tests/sales/pantalla_ventas_prueba.h"
+#include "voucher/cls_totales.h"
+
+// Named apart: the folder's test files are compiled together.
+namespace compradores_iva {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The two lines of every sale: articles 1001 and 1002, 2.504,70 and
+// 5.674,90 to the final consumer (8.179,60).
+constexpr const char* kCodigos[] = {"7790001000064", "7790001000125"};
+
+enum class Camino { Impresora, Electronico };
+const char* Nombre(Camino c) { return c == Camino::Impresora ? "printer" : "electronic"; }
+
+class CompradoresIva : public prueba::PantallaVentas {
+ protected:
+  void SetUp() override {
+    PantallaVentas::SetUp();
+    std::string error;
+    ASSERT_TRUE(SchemaBuilder().AplicarTerminal(archivo, error)) << error;
+    gFechaOperativa = Variant(ModGlobal::FechaHoraServidor().TextoFecha());
+    clsTotales::FijaFabricaPantallaPorDefecto(FrmMvTrakosTotales::Fabrica());
+    prueba::e2e::CarpetaDeDemostracion(carpeta.Ruta(), {"print"});
+    impresora = std::make_shared<ImpresoraFiscalSimulada>(
+        (carpeta.Ruta() / "ControladorFiscalSimulado.ini").string());
+    auto sim = impresora;
+    Rt_PrnFiscalH::FijaFabricaControl([sim] { return sim; });
+    Ajuste("ModificaCuentaEnFacturador", "SI");
+    prueba::ReiniciaModuloAfip();
+    afip = prueba::IniciaAutoridadLocal(
+        carpeta.Ruta().string(),
+        [this](const std::string& clave, const std::string& valor) { Ajuste(clave, valor); },
+        error);
+    ASSERT_NE(afip, nullptr) << error;
+    operador.FallaSiInesperado(false);
+  }
+  void TearDown() override {
+    if (afip) afip->Detener();
+    prueba::ReiniciaModuloAfip();
+    Rt_PrnFiscalH::FijaFabricaControl(nullptr);
+    clsTotales::FijaFabricaPantallaPorDefecto({});
+    gImpresoraFiscal = RegImpresoraFiscal::DesdeBytes({});
+    PantallaVentas::TearDown();
+  }
+
+  std::string Mostrado() {
+    std::string r;
+    for (const PromptMostrado& p : operador.Mostrados()) r += PrompterGuion::Describe(p) + "\n";
+    return r;
+  }
+  bool SeMostro(const std::string& fragmento) {
+    for (const PromptMostrado& p : operador.Mostrados())
+      if (p.texto.find(fragmento) != std::string::npos) return true;
+    return false;
+  }
+  size_t DocumentosFiscales() const {
+    return static_cast<size_t>(
+        std::count_if(impresora->Documentos().begin(), impresora->Documentos().end(),
+                      [](const ImpresoraFiscalSimulada::Documento& d) { return d.tipo != "TX"; }));
+  }
+
+  // The sales screen on a new voucher of the road's type for `cuenta`, cash
+  // sale, its two lines scanned. The account's rule may refuse it: then the
+  // lines are still typed, as an operator who did not read the message.
+  void Prepara(FrmMvTrakos& f, Camino camino, const std::string& cuenta) {
+    ConectaControladorFiscal(f.Servicios);
+    f.Show(false);
+    if (camino == Camino::Electronico) {
+      f.Pulsa(f.Ctrl("MnuComprobante1", 5));
+      ASSERT_EQ(f.CodigoPantalla(), "EFC");
+    } else {
+      ASSERT_TRUE(EligeTipo(f, "FC"));
+      ASSERT_EQ(f.CodigoPantalla(), "FC");
+      Control& caja = f.Campo("CUENTA");
+      if (caja.Enabled()) f.SetFocus(caja);
+      f.CampoValida(caja);
+      f.SetFocus(f.Ctrl("TxtAux1"));
+    }
+    host.AlMostrarModal("Lib_FrmCons3", [](Formulario& p) {
+      auto& lista = static_cast<Lib_FrmCons3&>(p);
+      lista.Lista().Selecciona(1);
+      lista.Acepta();
+    });
+    f.Campo("CUENTA").SetText(cuenta);
+    f.CampoValida(f.Campo("CUENTA"));
+    for (const char* codigo : kCodigos) {
+      f.SetFocus(f.Ctrl("TxtAux2"));
+      f.Ctrl("TxtAux2").SetText("1");
+      f.SetFocus(f.Ctrl("TxtAux1"));
+      f.Ctrl("TxtAux1").SetText("");
+      f.Escribe(codigo);
+      f.PulsaTecla(tecla::Enter);
+    }
+  }
+  // F2, the whole total paid in cash on the totals screen, F2.
+  bool Graba(FrmMvTrakos& f) {
+    bool mostrada = false;
+    host.AlMostrarModal("FrmMvTrakosTotales", [&](Formulario& p) {
+      auto& t = dynamic_cast<FrmMvTrakosTotales&>(p);
+      mostrada = true;
+      if (t.SSTab1().TabVisible(1)) {
+        t.SSTab1().SetTab(1);
+        t.SetFocus(t.Ctrl("TxtAux1"));
+        t.Ctrl("TxtAux1").SetSelStart(0).SetSelLength(1000);
+        t.Escribe("EF");
+        t.PulsaTecla(tecla::Enter);
+        t.PulsaTecla(tecla::Enter);
+      }
+      t.PulsaTecla(tecla::F2);
+    });
+    f.Comando("GRABAR");
+    return mostrada;
+  }
+
+  std::shared_ptr<ImpresoraFiscalSimulada> impresora;
+  std::unique_ptr<SimuladorAfip> afip;
+};
+
+// A buyer on the single-tax scheme (condition 5) gets the letter the law
+// gives it since July 2021, A, on both roads: the printer opens an invoice A
+// naming the buyer by the CUIT, the authority receives class A (code 1) with
+// document type 80. A registered buyer keeps its A and the final consumer
+// its B, on both roads alike.
+TEST_F(CompradoresIva, UnCompradorUnaLetraEnLosDosCaminos) {
+  const struct {
+    const char* cuenta;
+    const char* letra;
+    int tipoAfip;  // the authority's voucher code
+  } compradores[] = {
+      {"C0014", "A", 1},  // single-tax, with its CUIT
+      {"C0001", "A", 1},  // registered
+      {"C0000", "B", 6},  // final consumer
+  };
+  for (const auto& c : compradores)
+    for (Camino camino : {Camino::Impresora, Camino::Electronico}) {
+      SCOPED_TRACE(std::string(c.cuenta) + " on the " + Nombre(camino) + " road");
+      operador.Limpia();
+      operador.FallaSiInesperado(false);
+      const size_t documentos = DocumentosFiscales();
+      const size_t pedidos = afip->Solicitudes().size();
+      FrmMvTrakos f;
+      Prepara(f, camino, c.cuenta);
+      if (HasFatalFailure()) return;
+      EXPECT_EQ(Recorta(f.Campo("LETRA").Text()), c.letra) << "the letter on the screen";
+      EXPECT_TRUE(Graba(f)) << Mostrado();
+      ASSERT_TRUE(f.UltimaGrabacion.Guardado && !f.UltimaGrabacion.HayError) << Mostrado();
+      const std::string clave = f.UltimaGrabacion.Clave();
+      EXPECT_EQ(clave.substr(12), c.letra) << "the stored letter";
+      const std::string de = " FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " +
+                             DB_Dll::SQLValue(clave) + " AND IDCOMPLEMENTO = 0";
+      EXPECT_NEAR(Valor("SELECT IMPORTE" + de).ComoDoble(), 8179.60, 0.005) << "stored";
+      if (camino == Camino::Impresora) {
+        ASSERT_EQ(DocumentosFiscales(), documentos + 1) << "one document printed";
+        const ImpresoraFiscalSimulada::Documento& d = impresora->Documentos().back();
+        EXPECT_EQ(std::string(1, d.letra), c.letra) << "the printed letter";
+        EXPECT_FALSE(d.cancelado);
+        EXPECT_EQ(d.total, TipoImporte::FromTexto("8179,60")) << "printed";
+      } else {
+        ASSERT_EQ(afip->Solicitudes().size(), pedidos + 1) << "one request";
+        const SimuladorAfip::Solicitud& p = afip->Solicitudes().back();
+        EXPECT_EQ(p.cbteTipo, c.tipoAfip) << "the class sent";
+        EXPECT_EQ(p.resultado, "A") << "authorised";
+        if (std::string(c.letra) == "A") EXPECT_EQ(p.docTipo, 80) << "named by the CUIT";
+        EXPECT_NEAR(p.total, 8179.60, 0.005) << "declared";
+      }
+    }
+}
+
+// A letter A voucher to a buyer without a CUIT (a single-tax buyer known by
+// a DNI; a registered one whose CUIT lacks its check digit is refused by the
+// account's own rule) is refused when the customer is chosen and again at
+// F2, with a message naming the missing CUIT: no fiscal document is opened,
+// nothing is sent to the authority, nothing is stored.
+TEST_F(CompradoresIva, LetraASinCuitSeRechazaSinGuardarNada) {
+  Ejecutar(
+      "UPDATE MA_CUENTAS SET TIPO_DOCUMENTO = '  96', NUMERO_DOCUMENTO = '14152040' "
+      "WHERE CODIGO = 'C0014'");
+  for (Camino camino : {Camino::Impresora, Camino::Electronico}) {
+    SCOPED_TRACE(Nombre(camino));
+    operador.Limpia();
+    operador.FallaSiInesperado(false);
+    const size_t documentos = DocumentosFiscales();
+    const size_t pedidos = afip->Solicitudes().size();
+    const int64_t cabeceras = Cuenta("SELECT COUNT(*) FROM V_MV_CPTE");
+    FrmMvTrakos f;
+    Prepara(f, camino, "C0014");
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(SeMostro("Falta la CUIT del comprador")) << "when the customer is chosen\n"
+                                                         << Mostrado();
+    operador.Limpia();
+    operador.FallaSiInesperado(false);
+    Graba(f);
+    EXPECT_FALSE(f.UltimaGrabacion.Guardado && !f.UltimaGrabacion.HayError) << Mostrado();
+    EXPECT_TRUE(SeMostro("Falta la CUIT del comprador")) << "at F2\n" << Mostrado();
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE"), cabeceras) << "nothing stored";
+    EXPECT_EQ(DocumentosFiscales(), documentos) << "a fiscal document was opened";
+    EXPECT_EQ(afip->Solicitudes().size(), pedidos) << "a request was sent";
+  }
+}
+
+// A buyer charged the surcharge VAT (not categorised, condition 6, as the
+// demo's C0012; a not-registered one, condition 2, given to a customer)
+// cannot have a fiscal document: neither the printer nor the authority's
+// invoice carries the surcharge. Refused with the buyer's condition named,
+// before anything is printed, sent or stored.
+TEST_F(CompradoresIva, RecargoDeIvaNoVaAlControladorNiAAfip) {
+  Ejecutar("UPDATE MA_CUENTAS SET IVA = '   2' WHERE CODIGO = 'C0013'");
+  const struct {
+    const char* cuenta;
+    const char* condicion;
+  } compradores[] = {
+      {"C0012", "SUJETO NO CATEGORIZADO (condición de IVA 6)"},
+      {"C0013", "RESPONSABLE NO INSCRIPTO (condición de IVA 2)"},
+  };
+  for (const auto& c : compradores)
+    for (Camino camino : {Camino::Impresora, Camino::Electronico}) {
+      SCOPED_TRACE(std::string(c.cuenta) + " on the " + Nombre(camino) + " road");
+      operador.Limpia();
+      operador.FallaSiInesperado(false);
+      const size_t documentos = DocumentosFiscales();
+      const size_t pedidos = afip->Solicitudes().size();
+      const int64_t cabeceras = Cuenta("SELECT COUNT(*) FROM V_MV_CPTE");
+      FrmMvTrakos f;
+      Prepara(f, camino, c.cuenta);
+      if (HasFatalFailure()) return;
+      EXPECT_TRUE(SeMostro(std::string("El comprador es ") + c.condicion))
+          << "when the customer is chosen\n"
+          << Mostrado();
+      operador.Limpia();
+      operador.FallaSiInesperado(false);
+      Graba(f);
+      EXPECT_FALSE(f.UltimaGrabacion.Guardado && !f.UltimaGrabacion.HayError) << Mostrado();
+      EXPECT_TRUE(SeMostro(std::string("El comprador es ") + c.condicion)) << "at F2\n"
+                                                                            << Mostrado();
+      EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE"), cabeceras) << "nothing stored";
+      EXPECT_EQ(DocumentosFiscales(), documentos) << "a fiscal document was opened";
+      EXPECT_EQ(afip->Solicitudes().size(), pedidos) << "a request was sent";
+    }
+}
+
+}  // namespace
+}  // namespace compradores_iva
