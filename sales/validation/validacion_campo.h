@@ -130,8 +130,9 @@ class ValidacionCampo {
   void ValidaTipoCpteFiscal();
   // The buyer as the header names it, for the letter's rule.
   ReglaLetraComprador::Comprador CompradorCabecera();
-  // Refuses a letter A or M voucher to a buyer without a CUIT.
-  void ExigeCuitLetra();
+  // Refuses a letter A or M voucher to a buyer without a CUIT, when it is
+  // `fiscal` (printed by the fiscal printer or authorised by the authority).
+  void ExigeCuitLetra(bool fiscal);
   // Refuses a fiscal document (the printer's, or the authority's when
   // `electronico`) to a buyer charged the surcharge VAT.
   void RechazaRecargoFiscal(bool electronico);

@@ -119,7 +119,6 @@ void ValidacionCampo::ReglaCuenta() {
   if (Igual(campo_, "CUENTA")) {
     f_.CuentaAnterior = TextoCabecera("CUENTA");
     ValidaTipoCpteFiscal();
-    ExigeCuitLetra();
   }
 }
 

@@ -134,7 +134,8 @@ void ValidacionCampo::ReglaLetra() {
   }
   f_.LetraAnterior = valor_;
   if (!f_.Revalidando) ValidaTipoCpteFiscal();
-  ExigeCuitLetra();
+  ExigeCuitLetra(f_.PEnControladorFiscal ||
+                 (f_.esElectronica && EsUno(tipoActual, {"FC", "NC", "ND"})));
 }
 
 // ---------------------------------------------------------------- modification of stored vouchers
@@ -228,7 +229,10 @@ void ValidacionCampo::ValidaTipoCpteFiscal() {
   const std::string tc = f_.FNTC();
   // A voucher the authority numbers and authorises is never the fiscal
   // printer's, though it shares the print setting of its type and letter.
-  if (f_.esElectronica && EsUno(tc, {"FC", "NC", "ND"})) RechazaRecargoFiscal(true);
+  if (f_.esElectronica && EsUno(tc, {"FC", "NC", "ND"})) {
+    RechazaRecargoFiscal(true);
+    ExigeCuitLetra(true);
+  }
   if (!EsUno(tc, {"FC", "TK", "TKFC", "RM", "NC", "ND"}) || !f_.UsaImpresorFiscal ||
       f_.esElectronica) {
     f_.PEnControladorFiscal = false;
@@ -261,7 +265,7 @@ void ValidacionCampo::ValidaTipoCpteFiscal() {
       !f_.Servicios.ComprobanteFiscalSoportado(tc, letra, noSoportado))
     Rechaza(noSoportado.empty() ? "El controlador fiscal no emite este comprobante" : noSoportado);
   RechazaRecargoFiscal(false);
-  ExigeCuitLetra();
+  ExigeCuitLetra(true);
   std::string sucursal, numero;
   for (;;) {
     if (f_.Servicios.ObtieneNumeroFiscalHasar)
@@ -311,7 +315,8 @@ ReglaLetraComprador::Comprador ValidacionCampo::CompradorCabecera() {
   return c;
 }
 
-void ValidacionCampo::ExigeCuitLetra() {
+void ValidacionCampo::ExigeCuitLetra(bool fiscal) {
+  if (!fiscal) return;
   const std::string motivo = ReglaLetraComprador::RechazoSinCuit(
       f_.FNTC(), Recorta(TextoCabecera("LETRA")), CompradorCabecera());
   if (!motivo.empty()) Rechaza(motivo);

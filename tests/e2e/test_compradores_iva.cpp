@@ -170,13 +170,14 @@ TEST_F(CompradoresIva, UnCompradorUnaLetraEnLosDosCaminos) {
       FrmMvTrakos f;
       Prepara(f, camino, c.cuenta);
       if (HasFatalFailure()) return;
-      EXPECT_EQ(Recorta(f.Campo("LETRA").Text()), c.letra) << "the letter on the screen";
+      EXPECT_EQ(f.Campo("LETRA").Text(), c.letra) << "the letter on the screen";
       EXPECT_TRUE(Graba(f)) << Mostrado();
       ASSERT_TRUE(f.UltimaGrabacion.Guardado && !f.UltimaGrabacion.HayError) << Mostrado();
       const std::string clave = f.UltimaGrabacion.Clave();
       EXPECT_EQ(clave.substr(12), c.letra) << "the stored letter";
-      const std::string de = " FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " +
-                             DB_Dll::SQLValue(clave) + " AND IDCOMPLEMENTO = 0";
+      const std::string de =
+          " FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + DB_Dll::SQLValue(clave) +
+          " AND IDCOMPLEMENTO = 0";
       EXPECT_NEAR(Valor("SELECT IMPORTE" + de).ComoDoble(), 8179.60, 0.005) << "stored";
       if (camino == Camino::Impresora) {
         ASSERT_EQ(DocumentosFiscales(), documentos + 1) << "one document printed";
@@ -186,7 +187,7 @@ TEST_F(CompradoresIva, UnCompradorUnaLetraEnLosDosCaminos) {
         EXPECT_EQ(d.total, TipoImporte::FromTexto("8179,60")) << "printed";
       } else {
         ASSERT_EQ(afip->Solicitudes().size(), pedidos + 1) << "one request";
-        const SimuladorAfip::Solicitud& p = afip->Solicitudes().back();
+        const SimuladorAfip::Solicitud p = afip->Solicitudes().back();
         EXPECT_EQ(p.cbteTipo, c.tipoAfip) << "the class sent";
         EXPECT_EQ(p.resultado, "A") << "authorised";
         if (std::string(c.letra) == "A") EXPECT_EQ(p.docTipo, 80) << "named by the CUIT";
@@ -260,7 +261,7 @@ TEST_F(CompradoresIva, RecargoDeIvaNoVaAlControladorNiAAfip) {
       Graba(f);
       EXPECT_FALSE(f.UltimaGrabacion.Guardado && !f.UltimaGrabacion.HayError) << Mostrado();
       EXPECT_TRUE(SeMostro(std::string("El comprador es ") + c.condicion)) << "at F2\n"
-                                                                            << Mostrado();
+                                                                           << Mostrado();
       EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE"), cabeceras) << "nothing stored";
       EXPECT_EQ(DocumentosFiscales(), documentos) << "a fiscal document was opened";
       EXPECT_EQ(afip->Solicitudes().size(), pedidos) << "a request was sent";

@@ -406,6 +406,11 @@ TEST_F(FormaDelPedido, UnaNotaConSuComprobanteTipeadoLoNombra) {
     nc.iva1 = "-21";
     nc.tcOrigen = k.tcOrigen;
     nc.comprobanteOrigen = k.origen;
+    if (k.letra == "A") {  // a note A names a registered buyer by the CUIT
+      nc.documentoTipo = "  80";
+      nc.documentoNumero = "30-71234567-1";
+      nc.condicionIva = "   1";
+    }
     nc.numero = std::stol(Ultimo(nc)) + 1;
     ASSERT_TRUE(Graba(nc, mensaje)) << mensaje;
     const Solicitud s = sim->Solicitudes().back();
