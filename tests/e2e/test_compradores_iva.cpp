@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/db_dll.h"
 #include "data/schema_builder.h"
@@ -91,7 +93,8 @@ class CompradoresIva : public prueba::PantallaVentas {
   // The sales screen on a new voucher of the road's type for `cuenta`, cash
   // sale, its two lines scanned. The account's rule may refuse it: then the
   // lines are still typed, as an operator who did not read the message.
-  void Prepara(FrmMvTrakos& f, Camino camino, const std::string& cuenta) {
+  void Prepara(FrmMvTrakos& f, Camino camino, const std::string& cuenta,
+               const std::vector<const char*>& codigos = {kCodigos[0], kCodigos[1]}) {
     ConectaControladorFiscal(f.Servicios);
     f.Show(false);
     if (camino == Camino::Electronico) {
@@ -112,7 +115,7 @@ class CompradoresIva : public prueba::PantallaVentas {
     });
     f.Campo("CUENTA").SetText(cuenta);
     f.CampoValida(f.Campo("CUENTA"));
-    for (const char* codigo : kCodigos) {
+    for (const char* codigo : codigos) {
       f.SetFocus(f.Ctrl("TxtAux2"));
       f.Ctrl("TxtAux2").SetText("1");
       f.SetFocus(f.Ctrl("TxtAux1"));
@@ -265,6 +268,118 @@ TEST_F(CompradoresIva, RecargoDeIvaNoVaAlControladorNiAAfip) {
       EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE"), cabeceras) << "nothing stored";
       EXPECT_EQ(DocumentosFiscales(), documentos) << "a fiscal document was opened";
       EXPECT_EQ(afip->Solicitudes().size(), pedidos) << "a request was sent";
+    }
+}
+
+// A customer with a perception code, under the demo's final prices: the
+// price the goods are shown at holds the perception. The voucher's total is
+// the goods' final price, the perceptions are worked first and the net and
+// VAT from what they leave, and what is stored is what the printer charged
+// or the authority received. The reference is worked here apart from the
+// code: with p and g the VAT and gross-income rates, the net before
+// rounding is price / (1,21 + p + g), each perception that net by its rate
+// to the cent, the net what the perceptions leave over 1,21 to the cent,
+// and the VAT the rest.
+struct CasoPercepcion {
+  const char* nombre;
+  const char* cuenta;  // C0004 registered (letter A); C0015 made final consumer (B)
+  const char* letra;
+  const char* codIva;  // demo's code 1: VAT 3 %
+  const char* codIb;   // demo's code 2: gross income 3 %
+  bool dosLineas;      // 1001 + 1002 (8.179,60), else 1001 alone (2.504,70)
+};
+
+double Centavos(double x) { return std::round(x * 100) / 100; }
+
+TEST_F(CompradoresIva, PercepcionDentroDelPrecioFinalEnLosDosCaminos) {
+  const CasoPercepcion casos[] = {
+      {"A, VAT, two lines", "C0004", "A", "1", "", true},
+      {"A, gross income, two lines", "C0004", "A", "", "2", true},
+      {"A, both, two lines", "C0004", "A", "1", "2", true},
+      {"A, VAT, one line", "C0004", "A", "1", "", false},
+      {"B, VAT, two lines", "C0015", "B", "1", "", true},
+      {"B, gross income, one line", "C0015", "B", "", "2", false},
+      {"B, both, one line", "C0015", "B", "1", "2", false},
+  };
+  Ejecutar("UPDATE MA_CUENTAS SET IVA = '   3' WHERE CODIGO = 'C0015'");
+  for (const CasoPercepcion& c : casos)
+    for (Camino camino : {Camino::Impresora, Camino::Electronico}) {
+      SCOPED_TRACE(std::string(c.nombre) + " on the " + Nombre(camino) + " road");
+      Ejecutar("UPDATE MA_CUENTASADIC SET RETIVA_IdRetencion = " +
+               DB_Dll::SQLValue(*c.codIva ? std::string("   ") + c.codIva : std::string()) +
+               ", RETIBR_IdRetencion = " +
+               DB_Dll::SQLValue(*c.codIb ? std::string("   ") + c.codIb : std::string()) +
+               " WHERE CODIGO = " + DB_Dll::SQLValue(c.cuenta));
+      const double precio = c.dosLineas ? 8179.60 : 2504.70;
+      const double p = *c.codIva ? 0.03 : 0, g = *c.codIb ? 0.03 : 0;
+      const double base = precio / (1.21 + p + g);
+      const double percIva = Centavos(base * p), percIb = Centavos(base * g);
+      const double neto = Centavos((precio - percIva - percIb) / 1.21);
+      const double iva = Centavos(precio - percIva - percIb - neto);
+
+      operador.Limpia();
+      operador.FallaSiInesperado(false);
+      const size_t documentos = DocumentosFiscales();
+      const size_t pedidos = afip->Solicitudes().size();
+      FrmMvTrakos f;
+      if (c.dosLineas)
+        Prepara(f, camino, c.cuenta);
+      else
+        Prepara(f, camino, c.cuenta, {kCodigos[0]});
+      if (HasFatalFailure()) return;
+      EXPECT_EQ(f.Campo("LETRA").Text(), c.letra);
+      EXPECT_TRUE(Graba(f)) << Mostrado();
+      ASSERT_TRUE(f.UltimaGrabacion.Guardado && !f.UltimaGrabacion.HayError) << Mostrado();
+      const std::string de = " FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " +
+                             DB_Dll::SQLValue(f.UltimaGrabacion.Clave()) + " AND IDCOMPLEMENTO = 0";
+      const double total = Valor("SELECT IMPORTE" + de).ComoDoble();
+      const double netoGuardado = Valor("SELECT NetoGravado" + de).ComoDoble();
+      const double ivaGuardado = Valor("SELECT ImporteIVA" + de).ComoDoble();
+      const double percIvaGuardada = Valor("SELECT COALESCE(RetIVA_importe, 0)" + de).ComoDoble();
+      const double percIbGuardada = Valor("SELECT COALESCE(RETIBR_Importe, 0)" + de).ComoDoble();
+      EXPECT_NEAR(percIvaGuardada, percIva, 0.005) << "the VAT perception";
+      EXPECT_NEAR(percIbGuardada, percIb, 0.005) << "the gross-income perception";
+      EXPECT_NEAR(netoGuardado + ivaGuardado + percIvaGuardada + percIbGuardada, total, 0.005)
+          << "net + VAT + perceptions";
+      if (*c.letra == 'A') {
+        // Letter A takes each rate's VAT from the net in cents (the totals
+        // screen, the printer item by item): 7.981,71 of net and VAT has no
+        // such split (6.596,45 + 1.385,25 or 6.596,46 + 1.385,26), so the
+        // voucher comes within a cent of the price, with the VAT of its net.
+        EXPECT_NEAR(netoGuardado, neto, 0.01 + 1e-6) << "the net";
+        EXPECT_NEAR(ivaGuardado, Centavos(netoGuardado * 0.21), 0.005) << "the VAT of the net";
+        EXPECT_NEAR(total, precio, 0.01 + 1e-6) << "the goods' final price";
+      } else {
+        EXPECT_NEAR(netoGuardado, neto, 0.005) << "the net";
+        EXPECT_NEAR(ivaGuardado, iva, 0.005) << "the VAT";
+        EXPECT_NEAR(total, precio, 0.005) << "the goods' final price";
+      }
+      if (camino == Camino::Impresora) {
+        ASSERT_EQ(DocumentosFiscales(), documentos + 1) << "one document printed";
+        const ImpresoraFiscalSimulada::Documento& d = impresora->Documentos().back();
+        EXPECT_FALSE(d.cancelado);
+        EXPECT_NEAR(d.total.ToDouble(), total, 0.005) << "stored = printed";
+        std::string papel;
+        for (const std::string& l : d.lineas) papel += l + "\n";
+        if (*c.letra == 'A') {
+          // The printer's net and VAT are the stored ones.
+          const auto importe = [&](const std::string& rotulo) {
+            const size_t i = papel.find(rotulo);
+            return i == std::string::npos ? -1.0
+                                          : std::atof(papel.substr(i + rotulo.size(), 20).c_str());
+          };
+          EXPECT_NEAR(importe("NETO GRAVADO 21.00% "), netoGuardado, 0.005) << papel;
+          EXPECT_NEAR(importe("IVA 21.00% "), ivaGuardado, 0.005) << papel;
+        }
+      } else {
+        ASSERT_EQ(afip->Solicitudes().size(), pedidos + 1) << "one request";
+        const SimuladorAfip::Solicitud q = afip->Solicitudes().back();
+        EXPECT_EQ(q.resultado, "A") << "authorised";
+        EXPECT_NEAR(q.total, total, 0.005) << "stored = declared";
+        EXPECT_NEAR(q.neto, netoGuardado, 0.005) << "the net declared";
+        EXPECT_NEAR(q.iva, ivaGuardado, 0.005) << "the VAT declared";
+        EXPECT_NEAR(q.trib, percIvaGuardada + percIbGuardada, 0.005) << "the perceptions declared";
+      }
     }
 }
 
