@@ -124,6 +124,44 @@ class CompradoresIva : public prueba::PantallaVentas {
       f.PulsaTecla(tecla::Enter);
     }
   }
+  // A credit note of the road (printer "NC", electronic "ENC") for
+  // `cuenta`, naming `factura` and taking back `codigos`.
+  void PreparaNota(FrmMvTrakos& nc, Camino camino, const std::string& cuenta,
+                   const std::string& factura, const std::vector<const char*>& codigos) {
+    ConectaControladorFiscal(nc.Servicios);
+    nc.Show(false);
+    const char* tipo = camino == Camino::Impresora ? "NC" : "ENC";
+    ASSERT_TRUE(EligeTipo(nc, tipo));
+    ASSERT_EQ(nc.CodigoPantalla(), tipo);
+    // What the menu does after the type: the account confirmed, the entry
+    // strip ready.
+    Control& caja = nc.Campo("CUENTA");
+    if (caja.Enabled()) nc.SetFocus(caja);
+    nc.CampoValida(caja);
+    nc.SetFocus(nc.Ctrl("TxtAux1"));
+    host.AlMostrarModal("Lib_FrmCons3", [](Formulario& p) {
+      auto& lista = static_cast<Lib_FrmCons3&>(p);
+      lista.Lista().Selecciona(1);
+      lista.Acepta();
+    });
+    nc.Campo("CUENTA").SetText(cuenta);
+    nc.CampoValida(nc.Campo("CUENTA"));
+    for (const auto& [campo, valor] :
+         {std::pair<const char*, std::string>{"AP_Sucursal", factura.substr(0, 4)},
+          {"AP_Numero", factura.substr(4, 8)},
+          {"AP_Letra", factura.substr(12)}}) {
+      nc.Campo(campo).SetText(valor);
+      nc.CampoValida(nc.Campo(campo));
+    }
+    for (const char* codigo : codigos) {
+      nc.SetFocus(nc.Ctrl("TxtAux2"));
+      nc.Ctrl("TxtAux2").SetText("1");
+      nc.SetFocus(nc.Ctrl("TxtAux1"));
+      nc.Ctrl("TxtAux1").SetText("");
+      nc.Escribe(codigo);
+      nc.PulsaTecla(tecla::Enter);
+    }
+  }
   // F2, the whole total paid in cash on the totals screen, F2.
   bool Graba(FrmMvTrakos& f) {
     bool mostrada = false;
@@ -379,6 +417,69 @@ TEST_F(CompradoresIva, PercepcionDentroDelPrecioFinalEnLosDosCaminos) {
         EXPECT_NEAR(q.neto, netoGuardado, 0.005) << "the net declared";
         EXPECT_NEAR(q.iva, ivaGuardado, 0.005) << "the VAT declared";
         EXPECT_NEAR(q.trib, percIvaGuardada + percIbGuardada, 0.005) << "the perceptions declared";
+      }
+    }
+}
+
+// The credit note of an invoice whose final prices held a VAT perception:
+// the note copies the invoice's lines, and credits what the invoice
+// charged, the perception and the total, on the printer and on the
+// authority's stand-in alike.
+TEST_F(CompradoresIva, NotaDeCreditoDeUnaFacturaConPercepcion) {
+  const struct {
+    const char* cuenta;
+    const char* letra;
+  } compradores[] = {{"C0015", "B"}, {"C0004", "A"}};
+  Ejecutar("UPDATE MA_CUENTAS SET IVA = '   3' WHERE CODIGO = 'C0015'");
+  Ejecutar(
+      "UPDATE MA_CUENTASADIC SET RETIVA_IdRetencion = '   1' WHERE CODIGO IN ('C0015', "
+      "'C0004')");
+  for (const auto& c : compradores)
+    for (Camino camino : {Camino::Impresora, Camino::Electronico}) {
+      SCOPED_TRACE(std::string(c.letra) + " on the " + Nombre(camino) + " road");
+      operador.Limpia();
+      operador.FallaSiInesperado(false);
+      FrmMvTrakos f;
+      Prepara(f, camino, c.cuenta);
+      if (HasFatalFailure()) return;
+      EXPECT_TRUE(Graba(f)) << Mostrado();
+      ASSERT_TRUE(f.UltimaGrabacion.Guardado && !f.UltimaGrabacion.HayError) << Mostrado();
+      const std::string factura = f.UltimaGrabacion.Clave();
+      const std::string deFactura =
+          " FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + DB_Dll::SQLValue(factura) +
+          " AND IDCOMPLEMENTO = 0";
+      const double totalFactura = Valor("SELECT IMPORTE" + deFactura).ComoDoble();
+      const double percFactura = Valor("SELECT RetIVA_importe" + deFactura).ComoDoble();
+      EXPECT_NEAR(percFactura, 197.89, 0.005);
+
+      operador.Limpia();
+      operador.FallaSiInesperado(false);
+      const size_t documentos = DocumentosFiscales();
+      const size_t pedidos = afip->Solicitudes().size();
+      FrmMvTrakos nc;
+      PreparaNota(nc, camino, c.cuenta, factura, {kCodigos[0], kCodigos[1]});
+      if (HasFatalFailure()) return;
+      EXPECT_TRUE(Graba(nc)) << Mostrado();
+      ASSERT_TRUE(nc.UltimaGrabacion.Guardado && !nc.UltimaGrabacion.HayError) << Mostrado();
+      const std::string deNota = " FROM V_MV_CPTE WHERE TC = 'NC' AND IDCOMPROBANTE = " +
+                                 DB_Dll::SQLValue(nc.UltimaGrabacion.Clave()) +
+                                 " AND IDCOMPLEMENTO = 0";
+      const double totalNota = std::abs(Valor("SELECT IMPORTE" + deNota).ComoDoble());
+      EXPECT_NEAR(totalNota, totalFactura, 0.005) << "the note credits what was charged";
+      EXPECT_NEAR(std::abs(Valor("SELECT COALESCE(RetIVA_importe, 0)" + deNota).ComoDoble()),
+                  percFactura, 0.005)
+          << "the perception credited";
+      if (camino == Camino::Impresora) {
+        ASSERT_EQ(DocumentosFiscales(), documentos + 1) << "the note printed";
+        const ImpresoraFiscalSimulada::Documento& d = impresora->Documentos().back();
+        EXPECT_EQ(d.tipo, "NC");
+        EXPECT_FALSE(d.cancelado);
+        EXPECT_NEAR(d.total.ToDouble(), totalNota, 0.005) << "stored = printed";
+      } else {
+        ASSERT_EQ(afip->Solicitudes().size(), pedidos + 1) << "one request";
+        const SimuladorAfip::Solicitud q = afip->Solicitudes().back();
+        EXPECT_EQ(q.resultado, "A") << "authorised";
+        EXPECT_NEAR(q.total, totalNota, 0.005) << "stored = declared";
       }
     }
 }
