@@ -155,6 +155,14 @@ TEST_F(ControlFiscal, LaLetraEsLaDeLaCondicionDelComprador) {
     }
     EXPECT_TRUE(operador.SinPendientes()) << Mostrado();
   }
+  // A company that is not registered issues letter C to every buyer.
+  Ejecutar(
+      "INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, DestinoDefault) VALUES "
+      "('FC', 'C', 'Controlador Fiscal: Hasar')");
+  f->CondicionIvaEmpresa = "6";
+  EXPECT_TRUE(Letra("FC", "C0001", "A")) << Mostrado();
+  EXPECT_EQ(impresora.letra, "C");
+  EXPECT_EQ(Texto("LETRA"), "C");
 }
 
 TEST_F(ControlFiscal, ReintentosDespuesDeUnaFalla) {
