@@ -309,9 +309,8 @@ ReglaLetraComprador::Comprador ValidacionCampo::CompradorCabecera() {
   c.documentoTipo = TextoCabecera("DOCUMENTOTIPO");
   c.documentoNumero = TextoCabecera("DOCUMENTONUMERO");
   const std::string codigo = gUtil().CompletaCodigo(Recorta(c.condicionIva), 4);
-  c.nombreCondicion =
-      gUtil().NuloATexto(gDB().DatosTabla("TA_CONDIVA", codigo, "DESCRIPCION", "CODIGO",
-                                          DB_Dll::kTexto, {}, true, false));
+  c.nombreCondicion = gUtil().NuloATexto(gDB().DatosTabla(
+      "TA_CONDIVA", codigo, "DESCRIPCION", "CODIGO", DB_Dll::kTexto, {}, true, false));
   return c;
 }
 
@@ -324,7 +323,6 @@ void ValidacionCampo::ExigeCuitLetra(bool fiscal) {
 
 void ValidacionCampo::RechazaRecargoFiscal(bool electronico) {
   const std::string motivo = ReglaLetraComprador::RechazoRecargo(
-      CompradorCabecera(), gUtil().TextoAMoneda(ModGlobal::Cfg("PIVARec")).ToDouble(),
-      electronico);
+      CompradorCabecera(), gUtil().TextoAMoneda(ModGlobal::Cfg("PIVARec")).ToDouble(), electronico);
   if (!motivo.empty()) Rechaza(motivo);
 }
