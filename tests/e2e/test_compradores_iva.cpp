@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "session/reg_impresora_fiscal.h"
 #include "tests/e2e/teclado_e2e.h"
 #include "tests/fiscal/afip/autoridad_local.h"
+#include "tests/print/impresion_prueba.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
 #include "voucher/cls_totales.h"
 
@@ -329,6 +331,23 @@ struct CasoPercepcion {
 
 double Centavos(double x) { return std::round(x * 100) / 100; }
 
+// An amount as the printed forms show it: "2.019,92".
+std::string Impreso(double x) {
+  const long long centavos = std::llround(std::fabs(x) * 100);
+  std::string entero = std::to_string(centavos / 100);
+  for (int i = static_cast<int>(entero.size()) - 3; i > 0; i -= 3) entero.insert(i, ".");
+  const long long resto = centavos % 100;
+  return (x < 0 ? "-" : "") + entero + "," + (resto < 10 ? "0" : "") + std::to_string(resto);
+}
+
+// The files of the print folder.
+std::set<std::string> Impresiones(const fs::path& carpeta) {
+  std::set<std::string> r;
+  if (fs::is_directory(carpeta))
+    for (const auto& e : fs::directory_iterator(carpeta)) r.insert(e.path().string());
+  return r;
+}
+
 TEST_F(CompradoresIva, PercepcionDentroDelPrecioFinalEnLosDosCaminos) {
   const CasoPercepcion casos[] = {
       {"A, VAT, two lines", "C0004", "A", "1", "", true},
@@ -359,6 +378,7 @@ TEST_F(CompradoresIva, PercepcionDentroDelPrecioFinalEnLosDosCaminos) {
       operador.FallaSiInesperado(false);
       const size_t documentos = DocumentosFiscales();
       const size_t pedidos = afip->Solicitudes().size();
+      const std::set<std::string> impresas = Impresiones(carpeta.Ruta() / "impresiones");
       FrmMvTrakos f;
       if (c.dosLineas)
         Prepara(f, camino, c.cuenta);
@@ -417,6 +437,37 @@ TEST_F(CompradoresIva, PercepcionDentroDelPrecioFinalEnLosDosCaminos) {
         EXPECT_NEAR(q.neto, netoGuardado, 0.005) << "the net declared";
         EXPECT_NEAR(q.iva, ivaGuardado, 0.005) << "the VAT declared";
         EXPECT_NEAR(q.trib, percIvaGuardada + percIbGuardada, 0.005) << "the perceptions declared";
+        // The form: each line at its share, to the cent, of the net (letter
+        // A) or of the total less the perceptions (B), the shares adding up
+        // to it; the demo's lines are 2.070 and 4.690 net, 2.504,70 and
+        // 5.674,90 with VAT.
+        std::string pdf;
+        for (const std::string& a : Impresiones(carpeta.Ruta() / "impresiones"))
+          if (!impresas.count(a)) pdf = a;
+        ASSERT_FALSE(pdf.empty()) << "the form was not printed";
+        const std::string texto = prueba::TextoPdf(pdf);
+        const bool a = *c.letra == 'A';
+        std::vector<double> bases =
+            a ? std::vector<double>{2070, 4690} : std::vector<double>{2504.70, 5674.90};
+        if (!c.dosLineas) bases.pop_back();
+        const double objetivo = a ? netoGuardado : total - percIvaGuardada - percIbGuardada;
+        double suma = 0, repartido = 0;
+        for (double b : bases) suma += b;
+        std::vector<double> partes;
+        for (double b : bases) {
+          partes.push_back(Centavos(b * objetivo / suma));
+          repartido += partes.back();
+        }
+        partes.back() = Centavos(partes.back() + objetivo - repartido);
+        for (double parte : partes)
+          EXPECT_NE(texto.find(Impreso(parte)), std::string::npos)
+              << "the line's share " << Impreso(parte) << "\n"
+              << texto;
+        // (A one-line sale's total is its line's list price with VAT.)
+        if (a || c.dosLineas)
+          EXPECT_EQ(texto.find(a ? "2.070,00" : "2.504,70"), std::string::npos)
+              << "a line at its list price\n"
+              << texto;
       }
     }
 }
