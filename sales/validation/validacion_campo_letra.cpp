@@ -264,7 +264,8 @@ void ValidacionCampo::ValidaTipoCpteFiscal() {
   if (f_.Servicios.ComprobanteFiscalSoportado &&
       !f_.Servicios.ComprobanteFiscalSoportado(tc, letra, noSoportado))
     Rechaza(noSoportado.empty() ? "El controlador fiscal no emite este comprobante" : noSoportado);
-  RechazaRecargoFiscal(false);
+  // A delivery note carries no amounts, and so no surcharge.
+  if (!Igual(tc, "RM")) RechazaRecargoFiscal(false);
   ExigeCuitLetra(true);
   std::string sucursal, numero;
   for (;;) {
