@@ -311,6 +311,49 @@ TEST_F(CompradoresIva, RecargoDeIvaNoVaAlControladorNiAAfip) {
     }
 }
 
+// The same buyer on a voucher that goes to neither the printer nor the
+// authority (a counter without a fiscal printer, an invoice on paper): it
+// is sold, charged the surcharge VAT, 10,5 % of the net (6.760 x 10,5 % =
+// 709,80 beside the VAT of 1.419,60: 8.889,40), and its entry balances, the
+// surcharge on the demo's account of its own (2107), the VAT on the sales
+// VAT (2101), nothing on an asset.
+TEST_F(CompradoresIva, SinDocumentoFiscalElRecargoSeAsientaEnSuCuenta) {
+  fs::remove(carpeta.Ruta() / "Printers.Fis");
+  gImpresoraFiscal = RegImpresoraFiscal::DesdeBytes({});
+  FrmMvTrakos f;
+  Prepara(f, Camino::Impresora, "C0012");
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(Graba(f)) << Mostrado();
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado && !f.UltimaGrabacion.HayError) << Mostrado();
+  EXPECT_EQ(DocumentosFiscales(), 0u) << "nothing goes to the printer";
+  const std::string clave = f.UltimaGrabacion.Clave();
+  const std::string de =
+      " FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + DB_Dll::SQLValue(clave) +
+      " AND IDCOMPLEMENTO = 0";
+  EXPECT_NEAR(Valor("SELECT IMPORTE" + de).ComoDoble(), 8889.40, 0.005);
+  EXPECT_NEAR(Valor("SELECT ImporteIVARec" + de).ComoDoble(), 709.80, 0.005);
+  const std::string asiento =
+      " FROM MV_ASIENTOS WHERE TC = 'FC' AND SUCURSAL || NUMERO || LETRA = " +
+      DB_Dll::SQLValue(clave);
+  EXPECT_NEAR(
+      Valor("SELECT SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN IMPORTE ELSE -IMPORTE END)" + asiento)
+          .ComoDoble(),
+      0, 0.005)
+      << "balanced";
+  EXPECT_NEAR(Valor("SELECT COALESCE(SUM(IMPORTE), 0)" + asiento +
+                    " AND CUENTA = '2107' AND \"DEBE-HABER\" = 'H'")
+                  .ComoDoble(),
+              709.80, 0.005)
+      << "the surcharge VAT";
+  EXPECT_NEAR(Valor("SELECT COALESCE(SUM(IMPORTE), 0)" + asiento +
+                    " AND CUENTA = '2101' AND \"DEBE-HABER\" = 'H'")
+                  .ComoDoble(),
+              1419.60, 0.005)
+      << "the sales VAT";
+  EXPECT_EQ(Cuenta("SELECT COUNT(*)" + asiento + " AND CUENTA LIKE '13%'"), 0)
+      << "VAT on the purchases' VAT credit";
+}
+
 // A customer with a perception code, under the demo's final prices: the
 // price the goods are shown at holds the perception. The voucher's total is
 // the goods' final price, the perceptions are worked first and the net and
