@@ -327,6 +327,7 @@ TEST_F(FormaDelPedido, TablaDeCasos) {
     ASSERT_EQ(s.size(), antes + 1);
     k.comprueba(s.back());
     if (!k.aprobado) {
+      ASSERT_FALSE(s.back().observaciones.empty()) << "approved without an observation";
       EXPECT_NE(mensaje.find(s.back().observaciones[0]), std::string::npos) << mensaje;
       // The authority's text always ends with the CBU line (the shop's here).
       const size_t linea = mensaje.rfind("\r\ncbu ");
