@@ -227,12 +227,13 @@ void ValidacionCampo::ValidaTipoCpteFiscal() {
       f_.Servicios.LeeImpresoraFiscal())
     f_.UsaImpresorFiscal = true;
   const std::string tc = f_.FNTC();
-  // A voucher the authority numbers and authorises is never the fiscal
-  // printer's, though it shares the print setting of its type and letter.
+  // The authority's invoice or note names the buyer as the printer's does.
   if (f_.esElectronica && EsUno(tc, {"FC", "NC", "ND"})) {
     RechazaRecargoFiscal(true);
     ExigeCuitLetra(true);
   }
+  // A voucher the authority numbers and authorises is never the fiscal
+  // printer's, though it shares the print setting of its type and letter.
   if (!EsUno(tc, {"FC", "TK", "TKFC", "RM", "NC", "ND"}) || !f_.UsaImpresorFiscal ||
       f_.esElectronica) {
     f_.PEnControladorFiscal = false;
