@@ -98,6 +98,11 @@ class PreparacionImpresion {
   void ArmaImagenQR();
   void ArmaTareas();
   void ArmaInsumos();
+  // Each article line's share, to the cent, of what the perceptions leave
+  // of a voucher whose final prices held them (see the definition); empty
+  // when its lines are printed as stored.
+  std::vector<double> PartesPercepciones(const std::vector<std::map<std::string, Variant>>& lineas,
+                                         bool discriminaIva);
   void ArmaInsumosPedidoPendientes();
   void ArmaOtrosConceptos();
   void ArmaTotales();

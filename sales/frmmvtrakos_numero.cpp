@@ -10,6 +10,7 @@
 #include "platform/rutas.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/frmmvtrakos_p.h"
+#include "sales/validation/regla_letra_comprador.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
 #include "voucher/ast.h"
@@ -67,8 +68,7 @@ void FrmMvTrakos::AsignarNumeroComprobante(bool Reasignar) {
   // 2-3: type and letter.
   p([&] { tc = FNTC(); });
   p([&] {
-    letra = ast::ObtieneLetraComprobante(CondicionIvaEmpresa, Recorta(TextoCampo("CONDICIONIVA")));
-    if (letra == "B" && gUtil().TextoALargo(Recorta(TextoCampo("CONDICIONIVA"))) == 7) letra = "E";
+    letra = ReglaLetraComprador::Letra(CondicionIvaEmpresa, Recorta(TextoCampo("CONDICIONIVA")));
   });
   p([&] {
     if (tc == "RM" || tc == "NP" || tc == "TK" || tc == "FP") {

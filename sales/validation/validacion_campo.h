@@ -44,6 +44,7 @@
 
 #include "platform/tipo_importe.h"
 #include "sales/checks/regla_devolucion_factura.h"
+#include "sales/validation/regla_letra_comprador.h"
 
 class Control;
 class FrmMvTrakos;
@@ -127,6 +128,14 @@ class ValidacionCampo {
                       const std::string& letra);
   void CargaComprobanteGuardado(const std::string& tc, const std::string& clave);
   void ValidaTipoCpteFiscal();
+  // The buyer as the header names it, for the letter's rule.
+  ReglaLetraComprador::Comprador CompradorCabecera();
+  // Refuses a letter A or M voucher to a buyer without a CUIT, when it is
+  // `fiscal` (printed by the fiscal printer or authorised by the authority).
+  void ExigeCuitLetra(bool fiscal);
+  // Refuses a fiscal document (the printer's, or the authority's when
+  // `electronico`) to a buyer charged the surcharge VAT.
+  void RechazaRecargoFiscal(bool electronico);
 
   // ---- Line rules (validacion_campo_lineas.cpp).
   Grilla& Articulos();

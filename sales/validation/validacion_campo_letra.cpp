@@ -14,6 +14,7 @@
 #include "platform/regional.h"
 #include "platform/rutas.h"
 #include "sales/frmmvtrakos.h"
+#include "sales/validation/regla_letra_comprador.h"
 #include "sales/validation/validacion_campo.h"
 #include "sales/validation/validacion_campo_p.h"
 #include "session/globales.h"
@@ -152,6 +153,8 @@ void ValidacionCampo::ReglaLetra() {
   }
   f_.LetraAnterior = valor_;
   if (!f_.Revalidando) ValidaTipoCpteFiscal();
+  ExigeCuitLetra(f_.PEnControladorFiscal ||
+                 (f_.esElectronica && EsUno(tipoActual, {"FC", "NC", "ND"})));
 }
 
 // ---------------------------------------------------------------- modification of stored vouchers
@@ -253,6 +256,11 @@ void ValidacionCampo::ValidaTipoCpteFiscal() {
     if (eraDelControlador && !f_.Revalidando && Recorta(TextoCabecera("NUMERO")).empty())
       f_.AsignarNumeroComprobante(false);
   };
+  // The authority's invoice or note names the buyer as the printer's does.
+  if (f_.esElectronica && EsUno(tc, {"FC", "NC", "ND"})) {
+    RechazaRecargoFiscal(true);
+    ExigeCuitLetra(true);
+  }
   // A voucher the authority numbers and authorises is never the fiscal
   // printer's, though it shares the print setting of its type and letter.
   if (!EsUno(tc, {"FC", "TK", "TKFC", "RM", "NC", "ND"}) || !f_.UsaImpresorFiscal ||
@@ -260,11 +268,13 @@ void ValidacionCampo::ValidaTipoCpteFiscal() {
     sinControlador();
     return;
   }
-  std::string letra = Igual(tc, "TK") || Igual(tc, "RM") ? Recorta(TextoCabecera("LETRA")) : "A";
+  // Tickets and delivery notes keep their own letters; an invoice or note
+  // takes the buyer's, the same one the authority's invoice would take (a
+  // buyer on the single-tax scheme gets an A, named by the CUIT).
+  std::string letra = Recorta(TextoCabecera("LETRA"));
   if (Igual(tc, "TK") && !EsUno(letra, {"C", "X"})) letra = "X";
-  const double condicion = Plano(TextoCabecera("CONDICIONIVA"));
-  if (!Igual(tc, "TK") && (condicion == 3 || condicion == 4 || condicion == 5)) {
-    if (!Igual(tc, "RM")) letra = "B";
+  if (ReglaLetraComprador::SigueLaRegla(tc)) {
+    letra = ReglaLetraComprador::Letra(f_.CondicionIvaEmpresa, TextoCabecera("CONDICIONIVA"));
     FijaCabecera("LETRA", letra);
   }
   std::string impresora, destino;
@@ -284,6 +294,9 @@ void ValidacionCampo::ValidaTipoCpteFiscal() {
   if (f_.Servicios.ComprobanteFiscalSoportado &&
       !f_.Servicios.ComprobanteFiscalSoportado(tc, letra, noSoportado))
     Rechaza(noSoportado.empty() ? "El controlador fiscal no emite este comprobante" : noSoportado);
+  // A delivery note carries no amounts, and so no surcharge.
+  if (!Igual(tc, "RM")) RechazaRecargoFiscal(false);
+  ExigeCuitLetra(true);
   std::string sucursal, numero;
   for (;;) {
     if (f_.Servicios.ObtieneNumeroFiscalHasar)
@@ -316,4 +329,31 @@ void ValidacionCampo::ValidaTipoCpteFiscal() {
     fecha.SetText(aammdd.substr(4, 2) + "/" + aammdd.substr(2, 2) + "/" + aammdd.substr(0, 2));
   fecha.SetEnabled(false);
   f_.PEnControladorFiscal = true;
+}
+
+// ---------------------------------------------------------------- the buyer of a legal document
+
+ReglaLetraComprador::Comprador ValidacionCampo::CompradorCabecera() {
+  ReglaLetraComprador::Comprador c;
+  c.cuenta = TextoCabecera("CUENTA");
+  c.condicionIva = TextoCabecera("CONDICIONIVA");
+  c.documentoTipo = TextoCabecera("DOCUMENTOTIPO");
+  c.documentoNumero = TextoCabecera("DOCUMENTONUMERO");
+  const std::string codigo = gUtil().CompletaCodigo(Recorta(c.condicionIva), 4);
+  c.nombreCondicion = gUtil().NuloATexto(gDB().DatosTabla(
+      "TA_CONDIVA", codigo, "DESCRIPCION", "CODIGO", DB_Dll::kTexto, {}, true, false));
+  return c;
+}
+
+void ValidacionCampo::ExigeCuitLetra(bool fiscal) {
+  if (!fiscal) return;
+  const std::string motivo = ReglaLetraComprador::RechazoSinCuit(
+      f_.FNTC(), Recorta(TextoCabecera("LETRA")), CompradorCabecera());
+  if (!motivo.empty()) Rechaza(motivo);
+}
+
+void ValidacionCampo::RechazaRecargoFiscal(bool electronico) {
+  const std::string motivo = ReglaLetraComprador::RechazoRecargo(
+      CompradorCabecera(), gUtil().TextoAMoneda(ModGlobal::Cfg("PIVARec")).ToDouble(), electronico);
+  if (!motivo.empty()) Rechaza(motivo);
 }
