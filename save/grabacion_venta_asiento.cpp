@@ -263,9 +263,15 @@ GrabacionVenta::AsientoVenta GrabacionVenta::ComponeAsientoVenta(const Valores& 
       // The entry's number alone does not tell the operator which voucher
       // is already there (a number the authority gave twice, a range
       // shared by mistake): name the voucher too.
-      throw AbortoGrabacion("El comprobante ya ha Sido Cargado. Asiento " + referencia +
-                            "\nComprobante " + Recorta(v.tc) + " " + a.Letra + " " + a.Sucursal +
-                            "-" + a.Numero);
+      // An electronic voucher takes its number from the authority at each
+      // save: another counter stored this one meanwhile, and saving again
+      // takes the number after it, as a talonario's taken number does.
+      throw AbortoGrabacion(
+          "El comprobante ya ha Sido Cargado. Asiento " + referencia + "\nComprobante " +
+          Recorta(v.tc) + " " + a.Letra + " " + a.Sucursal + "-" + a.Numero +
+          (estado_.EsElectronico ? "\nGrabe de nuevo: el comprobante toma el número siguiente "
+                                   "que informe la AFIP."
+                                 : ""));
   }
   a.TipoReg = ast::ObtieneTipoRegCont(a.TC);
   if (Recorta(a.TipoReg).empty()) {
