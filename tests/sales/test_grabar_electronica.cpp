@@ -122,24 +122,26 @@ TEST_F(GrabarElectronica, OtroTipoElectronicoTomaElNumeroDeSuPropiaSerie) {
   EXPECT_TRUE(operador.SinPendientes()) << Describe();
 }
 
-// Two counters typing an electronic invoice on one point of sale at the same
-// time are both offered the authority's next number. The first stores it;
-// the second is told the voucher is already stored and that saving again
-// takes the next number, stays on the screen with nothing stored, and F2
-// again stores it under the number after the first's.
+// Two counters saving an electronic invoice on one point of sale at the
+// same instant: the authority gives both its next number (the second asks
+// before the first's authorisation lands, as the stand-in's last number
+// put back plays it). The first stores it; the second is told the voucher
+// is already stored and that saving again takes the next number, and stays
+// on the screen with nothing stored; F2 again, the authority now answering
+// with the first's number, stores it under the number after it.
 TEST_F(GrabarElectronica, DosMostradoresALaVezElSegundoGrabaDeNuevoConElSiguiente) {
   FrmMvTrakos primero, segundo;
   primero.Show(false);
   Factura(primero);
   segundo.Show(false);
   Factura(segundo);
-  ASSERT_EQ(primero.NumeroAfip, "1");
-  ASSERT_EQ(segundo.NumeroAfip, "1");
   primero.Comando("GRABAR");
   ASSERT_TRUE(primero.UltimaGrabacion.Guardado) << Describe();
   ASSERT_EQ(primero.UltimaGrabacion.Clave().substr(4, 8), "00000001");
+  ASSERT_EQ(sim->Ultimo("30712345671", 2, 6), 1);
 
   const long long cptes = Cuenta("SELECT COUNT(*) FROM V_MV_CPTE");
+  sim->FijaUltimo("30712345671", 2, 6, 0);
   operador.Responde(msg::OK, "ya ha Sido Cargado");
   segundo.Comando("GRABAR");
   EXPECT_FALSE(segundo.UltimaGrabacion.Guardado);
@@ -152,6 +154,10 @@ TEST_F(GrabarElectronica, DosMostradoresALaVezElSegundoGrabaDeNuevoConElSiguient
       << dicho;
   ASSERT_TRUE(operador.SinPendientes()) << dicho;
 
+  sim->FijaUltimo("30712345671", 2, 6, 1);
+  operador.Limpia();
+  host.AlMostrarModal("FrmMvTrakosTotales",
+                      [](Formulario& p) { dynamic_cast<FrmMvTrakosTotales&>(p).PulsaAceptar(); });
   segundo.Comando("GRABAR");
   ASSERT_TRUE(segundo.UltimaGrabacion.Guardado) << Describe();
   EXPECT_EQ(segundo.UltimaGrabacion.Clave().substr(4, 8), "00000002");
@@ -542,16 +548,10 @@ TEST_F(GrabarEnMonedas, CienUnidadesEnDolaresSumanSusRenglonesYLaNotaAcreditaSuP
     if (!factura.empty())
       operador.Responde(msg::OK, "se registra en la cuenta corriente del cliente C0001");
     operador.Responde(msg::OK, "Los Totales estan expresados en la moneda");
-    if (antesDeGrabar) antesDeGrabar(f);
     f.Comando("GRABAR");
     EXPECT_TRUE(operador.SinPendientes()) << Describe();
-    dichos = Describe();
     operador.Limpia();
-  } std::string dichos;  // what the last save told the operator
-  // The vouchers' date, and what the operator does once the lines are typed.
-  std::string fecha = "14/12/2026";
-  std::function<void(FrmMvTrakos&)> antesDeGrabar;
-  ;
+  };
   FrmMvTrakos f;
   graba(f, "EFC", "");
   ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
