@@ -389,8 +389,12 @@ TEST_F(PagoQt, UnClicEnElAtajoTomaSuMedioDePago) {
 // on its line or by the change of tab that hands it the focus: F2 accepts
 // there as the "[F2]  Aceptar" button does.
 TEST_F(PagoQt, F2ConLaGrillaDePagosEnfocadaAcepta) {
-  for (const bool conClic : {true, false}) {
-    SCOPED_TRACE(conClic ? "a click on the line" : "Shift+Enter twice");
+  enum class Foco { Clic, DobleClic, Solapas };
+  for (const Foco foco : {Foco::Clic, Foco::DobleClic, Foco::Solapas}) {
+    const bool conClic = foco != Foco::Solapas;
+    SCOPED_TRACE(foco == Foco::Clic        ? "a click on the line"
+                 : foco == Foco::DobleClic ? "a double click on the line's amount"
+                                           : "Shift+Enter twice");
     bool revisado = false;
     Cobra([&](VentanaFormulario* v) {
       Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
@@ -402,6 +406,11 @@ TEST_F(PagoQt, F2ConLaGrillaDePagosEnfocadaAcepta) {
       if (conClic) {
         ASSERT_NE(grilla->item(1, MP_Cuenta), nullptr);
         Clic(grilla->viewport(), grilla->visualItemRect(grilla->item(1, MP_Cuenta)).center());
+        if (foco == Foco::DobleClic) {
+          QTest::mouseDClick(grilla->viewport(), Qt::LeftButton, {},
+                             grilla->visualItemRect(grilla->item(1, MP_Importe)).center());
+          Espera(20);
+        }
       } else {
         Pulsa(Qt::Key_Return, Qt::ShiftModifier, "\r");
         Pulsa(Qt::Key_Return, Qt::ShiftModifier, "\r");
