@@ -386,8 +386,8 @@ TEST_F(PagoQt, UnClicEnElAtajoTomaSuMedioDePago) {
 }
 
 // The sale paid in cash, then the payment grid given the focus, by a click
-// on its line or by the change of tab that hands it the focus: F2 accepts
-// there as the "[F2]  Aceptar" button does.
+// on its line, a double click on its amount or the change of tab that hands
+// it the focus: F2 accepts there as the "[F2]  Aceptar" button does.
 TEST_F(PagoQt, F2ConLaGrillaDePagosEnfocadaAcepta) {
   enum class Foco { Clic, DobleClic, Solapas };
   for (const Foco foco : {Foco::Clic, Foco::DobleClic, Foco::Solapas}) {
