@@ -38,7 +38,9 @@ bool EsUno(const std::string& t, std::initializer_list<const char*> lista) {
 
 bool ReglaTipoComprobante::PuedeLlevarAplicado(std::string_view tc, std::string_view tipoAplicado) {
   const std::string t = Mayusculas(tc), a = Mayusculas(tipoAplicado);
-  if (EsUno(a, {"FC", "TK", "TKFC", "FP", "ND"})) return EsUno(t, {"NC", "ND", "NCFP"});
+  // A delivery note names the invoice it goes with ("Factura y Remito").
+  if (a == "FC") return EsUno(t, {"NC", "ND", "NCFP", "RM"});
+  if (EsUno(a, {"TK", "TKFC", "FP", "ND"})) return EsUno(t, {"NC", "ND", "NCFP"});
   if (a == "RM") return EsUno(t, {"FC", "TK", "TKFC", "FP", "RM", "NC", "NCFP"});
   if (a == "NP") return EsUno(t, {"FC", "TK", "TKFC", "FP", "RM"});
   if (EsUno(a, {"RMS", "PR", "OT"})) return EsUno(t, {"FC", "TK", "TKFC", "FP"});

@@ -58,7 +58,8 @@ class ReglaTipoComprobante {
   // Whether a voucher of the stored type `tc` can carry an applied voucher
   // of type `tipoAplicado` (the header's lblTC), any case. An invoice, a
   // ticket or a pro forma is what a note corrects: only a credit or debit
-  // note names one. A delivery note, an order, a quotation or a work order
+  // note names one (and a delivery note the invoice it goes with). A
+  // delivery note, an order, a quotation or a work order
   // is what a voucher is loaded from: an invoice kind takes them, a delivery
   // note an order or another delivery note, a credit note a delivery note
   // taken back. A type this rule does not know ("..." or empty: none
