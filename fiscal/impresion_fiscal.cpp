@@ -295,7 +295,7 @@ TipoImporte ImpresionFiscal::Pesos(TipoImporte importe) const {
 }
 
 TipoImporte ImpresionFiscal::PesosLinea(TipoImporte importe) const {
-  return enPesos_ ? importe : importe * factorLineas_;
+  return enPesos_ && factorLineas_ == 1 ? importe : importe * factorLineas_;
 }
 
 Variant ImpresionFiscal::TotalGuardado() {
