@@ -268,6 +268,9 @@ class GrabacionVenta {
   // cannot be stored; no stock for a credit note of a delivery note that
   // already moved it.
   bool ReglasCambio(Valores& v);
+  // On the fiscal printer: false, told, when a returned line has no goods
+  // of its VAT rate on the voucher (cambio.cpp).
+  [[nodiscard]] bool DevolucionesConMercaderia();
 
   // The values every entry row of this save shares.
   ContextoAsientos ContextoDe(const Valores& v) const;
@@ -296,6 +299,9 @@ class GrabacionVenta {
   // The voucher was adjusted to the fiscal printer's totals: its entry is
   // rebuilt on the printer's net.
   bool netoAlImpreso_ = false;
+  // A voucher in another currency the fiscal printer charged in pesos apart
+  // from its amounts at the rate: its entry in pesos is rebuilt on these.
+  std::optional<PedidoImpresionFiscal::Impreso> impresoEnPesos_;
   // A credit note in its invoice's currency at its rate: the invoice and
   // its open pesos before the note, read once when its entry is first
   // composed (see cotizacion_asiento.h).

@@ -121,6 +121,26 @@ void GrabacionVenta::ImpresionFiscal(const Valores& v) {
     return;
   }
   AnotaEtapa(resultado_.Vida.ImprimeFiscal());
+  if (pedido.EnPesos && asientoVenta_) {
+    // A voucher in another currency keeps its header; its entry in pesos is
+    // written again on what the printer charged, in a transaction of its own.
+    impresoEnPesos_ = pedido.EnPesos;
+    std::vector<std::string> lista{""};
+    try {
+      Agrega(lista,
+             "DELETE MV_ASIENTOS" + CondicionAsiento(asientoVenta_->TipoEquivalente, v.clave));
+      ComponeAsientoVenta(v, lista, nullptr, asientoVenta_->NroAsiento, true);
+    } catch (const AbortoGrabacion& a) {
+      Prompt().MsgBox(a.Mensaje() + "\r\nEl asiento no tomó los importes del controlador fiscal.",
+                      msg::OKOnly | msg::Critical, a.Titulo());
+      return;
+    }
+    bool fallo = false;
+    long nativo = 0;
+    std::string script, mensaje;
+    GActualizarDatoScript(gDB(), lista, fallo, nativo, false, false, script, mensaje, true);
+    return;
+  }
   if (!Iguales(pedido.CpteAsociado, "AJUSTARIMPORTES")) return;
   AnotaEtapa(resultado_.Vida.Ajusta());
 
