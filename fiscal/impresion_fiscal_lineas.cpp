@@ -177,57 +177,61 @@ void ImpresionFiscal::ImprimeTareasFiscal() {
 void ImpresionFiscal::OrdenaArticulos() {
   ordenArticulos_.clear();
   devolucionSinMercaderia_.clear();
-  // Each line's rate and whether it returns goods, in the stored order.
-  std::vector<std::pair<std::string, bool>> lineas;
-  std::vector<std::string> descripciones;
+  // Each line's rate, whether it returns goods and whether it carries
+  // internal taxes, in the stored order.
+  struct Linea {
+    std::string alicuota, descripcion;
+    bool devuelve, internos;
+  };
+  std::vector<Linea> lineas;
   S([&] {
     lineas.clear();
-    descripciones.clear();
     Recordset rs;
     gDB().AbrirRecordset("SELECT * FROM V_MV_CPTEINSUMOS " + condicionLineas_ + " ORDER BY ID", rs,
                          nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
-    for (; rs.State() != ad::StateClosed && !rs.Eof(); rs.MoveNext()) {
-      lineas.emplace_back(AlicuotaLinea(rs), rs("Cantidad").Value().ComoImporte() < 0);
-      descripciones.push_back(Recorta(gUtil().NuloATexto(rs("Descripcion").Value())));
-    }
+    for (; rs.State() != ad::StateClosed && !rs.Eof(); rs.MoveNext())
+      lineas.push_back({AlicuotaLinea(rs), Recorta(gUtil().NuloATexto(rs("Descripcion").Value())),
+                        rs("Cantidad").Value().ComoImporte() < 0,
+                        rs("Impuestos").Value().ComoImporte() != 0});
   });
+  const auto linea = [&](long i) -> const Linea& { return lineas[static_cast<size_t>(i)]; };
   // A return goes as a discount of the item before it, which the printer
-  // books at that item's rate: it follows the last goods line of its rate
-  // sent before it (and the returns already there), or waits for the next
-  // goods line of its rate.
+  // books at that item's rate and internal-tax coefficient: it follows the
+  // last goods line of its rate sent before it (one with internal taxes as
+  // it has them, when there is one), after the returns already there, or
+  // waits for the next goods line of its rate.
   std::map<std::string, std::vector<long>> esperan;
   for (size_t i = 0; i < lineas.size(); ++i) {
-    const auto& [alicuota, devuelve] = lineas[i];
-    if (!devuelve) {
+    const Linea& l = lineas[i];
+    if (!l.devuelve) {
       ordenArticulos_.push_back(static_cast<long>(i));
-      auto& e = esperan[alicuota];
+      auto& e = esperan[l.alicuota];
       ordenArticulos_.insert(ordenArticulos_.end(), e.begin(), e.end());
       e.clear();
       continue;
     }
-    size_t despues = ordenArticulos_.size();
-    for (size_t j = ordenArticulos_.size(); j-- > 0;) {
-      const auto& l = lineas[static_cast<size_t>(ordenArticulos_[j])];
-      if (l.first == alicuota && !l.second) {
-        despues = j + 1;
-        break;
+    std::optional<size_t> tras;
+    for (const bool mismosInternos : {true, false}) {
+      for (size_t j = ordenArticulos_.size(); !tras && j-- > 0;) {
+        const Linea& m = linea(ordenArticulos_[j]);
+        if (!m.devuelve && m.alicuota == l.alicuota &&
+            (!mismosInternos || m.internos == l.internos))
+          tras = j;
       }
+      if (tras) break;
     }
-    if (despues == ordenArticulos_.size() &&
-        (ordenArticulos_.empty() ||
-         lineas[static_cast<size_t>(ordenArticulos_.back())].first != alicuota)) {
-      esperan[alicuota].push_back(static_cast<long>(i));
+    if (!tras) {
+      esperan[l.alicuota].push_back(static_cast<long>(i));
       continue;
     }
-    while (despues < ordenArticulos_.size() &&
-           lineas[static_cast<size_t>(ordenArticulos_[despues])].second)
-      ++despues;
+    size_t despues = *tras + 1;
+    while (despues < ordenArticulos_.size() && linea(ordenArticulos_[despues]).devuelve) ++despues;
     ordenArticulos_.insert(ordenArticulos_.begin() + static_cast<std::ptrdiff_t>(despues),
                            static_cast<long>(i));
   }
   for (const auto& [alicuota, e] : esperan)
     if (!e.empty() && devolucionSinMercaderia_.empty())
-      devolucionSinMercaderia_ = descripciones[static_cast<size_t>(e.front())];
+      devolucionSinMercaderia_ = linea(e.front()).descripcion;
 }
 
 void ImpresionFiscal::ImprimeArticulosFiscal() {
