@@ -937,5 +937,155 @@ TEST_F(FacturaAConTarjeta, ElControladorCobraLoCobrado) {
   EXPECT_TRUE(operador.SinPendientes());
 }
 
+// A sale in dollars on the fiscal printer: one unit of USD 1,07 with VAT
+// (0,8843 net), stored at 0,88 net and 0,19 of VAT, at 1.075,50. The
+// printer charges pesos: 1.150,785, taken to 1.150,79, with its own VAT
+// within it (1.150,785 × 21 / 121 = 199,723, so 199,72 on 951,07), where
+// the header's VAT at the rate is 204,35 (0,19 × 1.075,50 = 204,345) on
+// 946,44. The header keeps its dollars; its entry in pesos and its VAT book
+// take what the printer charged, as its VAT queries give it, so the entry
+// writes no rounding row and balances.
+TEST_F(GrabacionFiscal, UnaVentaEnDolaresAsientaLoQueCobroElControlador) {
+  const auto imp = [](const char* t) { return TipoImporte::FromTexto(t); };
+  gUsaMultiplesMonedas = true;
+  auto v = VentaContado(0, false);
+  UnaUnidad(*v, Articulo("1001"), "ARTICULO 1001", "0,5", "1,07", "0,8843");
+  clsTotales& t = v->totales;
+  t.mRepuestosSinIVA = t.mNetoGravado = t.mNetoGravado1CDto = imp("0,88");
+  t.mImporteIVA = imp("0,19");
+  t.mTotal = t.mTotalDebitos = imp("1,07");
+  v->estado.FijaCampo("FECHA", "15/12/2026");
+  v->estado.lblDescVencimiento = "15/12/2026";
+  v->estado.CmbMonedaVisible = true;
+  v->estado.IndiceMoneda = 1;
+  v->estado.PEnControladorFiscal = true;
+  const ResultadoGrabacion r = Graba(*v);
+  gUsaMultiplesMonedas = false;
+  ASSERT_TRUE(r.Guardado);
+  EXPECT_FALSE(r.HayError);
+  ASSERT_EQ(sim->Documentos().size(), 1u);
+  const TipoImporte impreso = sim->Documentos()[0].total;
+  EXPECT_EQ(impreso, imp("1150,79"));
+  // The printer's figures, through its VAT queries.
+  TipoImporte iva, neto;
+  for (int i = 0; i < 4; ++i) {
+    if (i == 0)
+      sim->ConsultaPrimerIva();
+    else
+      sim->ConsultaSiguienteIva();
+    if (sim->CampoRespuesta(0).empty()) break;
+    iva += TipoImporte::FromTexto(sim->CampoRespuesta(5));
+    neto += TipoImporte::FromTexto(sim->CampoRespuesta(8));
+  }
+  EXPECT_EQ(iva, imp("199,72"));
+  EXPECT_EQ(neto, imp("951,07"));
+  EXPECT_EQ(neto + iva, impreso);
+  const std::string k = DB_Dll::SQLValue(r.Clave());
+  EXPECT_EQ(
+      Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + k).ComoImporte(),
+      imp("1,07"));
+  const std::string asiento =
+      " FROM MV_ASIENTOS WHERE TC = 'FC' AND SUCURSAL || NUMERO || LETRA = " + k;
+  const auto fila = [&](const char* cuenta) {
+    return Valor(
+               "SELECT COALESCE(SUM(CASE WHEN [DEBE-HABER] = 'D' THEN IMPORTE ELSE -IMPORTE "
+               "END), 0)" +
+               asiento + " AND CUENTA = '" + cuenta + "'")
+        .ComoImporte();
+  };
+  EXPECT_EQ(fila("C0000"), impreso) << "the customer's row";
+  EXPECT_EQ(fila("2101"), -iva) << "the VAT row";
+  EXPECT_EQ(fila("4101"), -neto) << "the sales row";
+  EXPECT_EQ(Columna("SELECT COUNT(*)" + asiento + " AND CUENTA = '5901'"), 0);
+  EXPECT_EQ(
+      Valor("SELECT SUM(CASE WHEN [DEBE-HABER] = 'D' THEN IMPORTE ELSE -IMPORTE END)" + asiento)
+          .ComoImporte(),
+      TipoImporte());
+  const std::string libro = asiento + " AND LIVA_TIPO IS NOT NULL";
+  EXPECT_EQ(Valor("SELECT LIVA_TOTAL" + libro).ComoImporte(), impreso);
+  EXPECT_EQ(Valor("SELECT LIVA_IMPIVA" + libro).ComoImporte(), iva);
+  EXPECT_EQ(Valor("SELECT LIVA_IMPNETOGRAV" + libro).ComoImporte(), neto);
+}
+
+// A return on a ticket for the fiscal printer goes after goods of its own
+// rate, which the printer books it against. A return typed before its goods
+// (a yerba returned, then 0,5 of ham at 21 %) is stored as typed and printed
+// after the ham: 6.050,00 - 1.815,00 = 4.235,00 with 735,00 of VAT, as
+// stored. A return whose rate has no goods on the ticket (flour at 10,5 %
+// beside ham at 21 %) is refused at the save, the line named, and nothing
+// is stored or printed.
+TEST_F(GrabacionFiscal, CadaDevolucionNecesitaMercaderiaDeSuAlicuota) {
+  namespace A = ColArticulos;
+  const auto imp = [](const char* t) { return TipoImporte::FromTexto(t); };
+  const auto linea = [](VentaPrueba& v, const char* codigo, const char* descripcion,
+                        const char* cantidad, const char* precio, const char* neto,
+                        const char* alicuota) {
+    const TipoImporte total = TipoImporte::FromTexto(precio) * TipoImporte::FromTexto(cantidad);
+    v.articulos.AgregaLinea({{A::IdArticulo, Articulo(codigo)},
+                             {A::Descripcion, descripcion},
+                             {A::IdUnidad, "UN"},
+                             {A::UnidadBaseArticulo, "UN"},
+                             {A::IdDeposito, "   1"},
+                             {A::Cantidad, cantidad},
+                             {A::CantidadStock, cantidad},
+                             {A::CantidadUD, "1"},
+                             {A::Costo, "50"},
+                             {A::Importe, precio},
+                             {A::Importe_S_IVA, neto},
+                             {A::AlicIVA, alicuota},
+                             {A::Exento, "0"},
+                             {A::Total, total.Texto()}});
+  };
+  {
+    SCOPED_TRACE("after its goods");
+    auto v = VentaContado(0, false, "TK");
+    linea(*v, "1002", "YERBA MATE SUAVE 1 KG", "-1", "1815", "1500", "21");
+    linea(*v, "1003", "JAMON COCIDO", "0,5", "12100", "10000", "21");
+    clsTotales& t = v->totales;
+    t.mRepuestosSinIVA = t.mNetoGravado = t.mNetoGravado1CDto = imp("3500");
+    t.mImporteIVA = imp("735");
+    t.mTotal = t.mTotalDebitos = imp("4235");
+    v->pagos.push_back(PagoEfectivo(t.mTotal));
+    t.mTienePagos = true;
+    t.mTotalCobrado = t.mTotal;
+    v->estado.PEnControladorFiscal = true;
+    const ResultadoGrabacion r = Graba(*v);
+    ASSERT_TRUE(r.Guardado);
+    EXPECT_FALSE(r.HayError);
+    ASSERT_EQ(sim->Documentos().size(), 1u);
+    EXPECT_FALSE(sim->Documentos()[0].cancelado);
+    EXPECT_EQ(sim->Documentos()[0].total, imp("4235"));
+    const std::string de =
+        " FROM V_MV_CPTE WHERE TC = 'TK' AND IDCOMPROBANTE = " + DB_Dll::SQLValue(r.Clave());
+    EXPECT_EQ(Valor("SELECT IMPORTE" + de).ComoImporte(), imp("4235"));
+    EXPECT_EQ(Valor("SELECT ImporteIVA" + de).ComoImporte(), imp("735"));
+    sim->ConsultaPrimerIva();
+    EXPECT_EQ(TipoImporte::FromTexto(sim->CampoRespuesta(5)), imp("735"));
+    EXPECT_TRUE(operador.SinPendientes());
+  }
+  {
+    SCOPED_TRACE("no goods of its rate");
+    auto v = VentaContado(0, false, "TK");
+    linea(*v, "1003", "JAMON COCIDO", "0,5", "12100", "10000", "21");
+    linea(*v, "1004", "HARINA 000 1 KG", "-1", "1105", "1000", "10,5");
+    clsTotales& t = v->totales;
+    t.mRepuestosSinIVA = t.mNetoGravado = t.mNetoGravado1CDto = imp("4000");
+    t.mImporteIVA = imp("945");
+    t.mTotal = t.mTotalDebitos = imp("4945");
+    v->pagos.push_back(PagoEfectivo(t.mTotal));
+    t.mTienePagos = true;
+    t.mTotalCobrado = t.mTotal;
+    v->estado.PEnControladorFiscal = true;
+    const size_t antes = sim->Documentos().size();
+    const long long guardados = Columna("SELECT COUNT(*) FROM V_MV_CPTE");
+    operador.Responde(msg::OK, "la devolución de HARINA 000 1 KG no tiene mercadería");
+    const ResultadoGrabacion r = Graba(*v);
+    EXPECT_FALSE(r.Guardado);
+    EXPECT_EQ(sim->Documentos().size(), antes);
+    EXPECT_EQ(Columna("SELECT COUNT(*) FROM V_MV_CPTE"), guardados);
+    EXPECT_TRUE(operador.SinPendientes());
+  }
+}
+
 }  // namespace
 }  // namespace prueba
