@@ -258,6 +258,9 @@ class GrabacionVenta {
   bool PreguntaRenumerar(const Valores& v, const std::string& quien) const;  // grabacion_venta.cpp
   void DespuesDelCommit(const Valores& v);                                   // despues.cpp
   void ImpresionFiscal(const Valores& v);                                    // despues.cpp
+  // The rest a credit note leaves of its invoice within the rounding its
+  // last note was allowed, written off on the rounding account (despues.cpp).
+  void CierraRestoDeLaFactura(const Valores& v);
   // The application rows of a credit note to invoices, each with what it
   // credits (its net at the note's share of VAT).
   std::vector<std::pair<int64_t, TipoImporte>> AcreditadoPorNota(const Valores& v) const;

@@ -8,7 +8,9 @@
 #include "data/accion_cpte.h"
 #include "data/db_dll.h"
 #include "data/script_transaccion.h"
+#include "data/sql_builders.h"
 #include "data/texto_sql.h"
+#include "data/transaccion_grabacion.h"
 #include "fiscal/rt_prn_fiscal_h.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
@@ -26,6 +28,7 @@
 #include "session/mod_global.h"
 #include "voucher/ast.h"
 #include "voucher/cls_totales.h"
+#include "voucher/comprobante.h"
 
 using namespace save_p;
 
@@ -64,12 +67,117 @@ void GrabacionVenta::DespuesDelCommit(const Valores& v) {
   // neither prints it nor, failing, has it annulled. Its life refuses the
   // move, and the refusal goes to the error log.
   if (estado_.PEnControladorFiscal) {
-    if (resultado_.Vida.Permite(VidaComprobante::Paso::ImprimeFiscal))
+    if (resultado_.Vida.Permite(VidaComprobante::Paso::ImprimeFiscal)) {
       ImpresionFiscal(v);
-    else
+      if (!resultado_.HayError) CierraRestoDeLaFactura(v);
+    } else {
       AnotaEtapa(resultado_.Vida.ImprimeFiscal());
+    }
   }
   Impresion(v);
+}
+
+void GrabacionVenta::CierraRestoDeLaFactura(const Valores& v) {
+  // The note that returns an invoice's last goods was typed with what the
+  // invoice had left; the printer credits what its own lines come to, which
+  // can stand cents from that rest. Within the rounding the totals screen
+  // allowed the note, the rest is written off on the rounding account by a
+  // collection voucher of no means of payment applied to the invoice, so the
+  // invoice closes and the note applies nothing past what it holds.
+  if (!Es(v.tc, {"NC"}) || !Es(v.tcOrigen, {"FC"}) || Recorta(v.claveAplicada).empty() ||
+      !totales_.mRestoFactura)
+    return;
+  const std::string factura = Recorta(v.claveAplicada);
+  const FuenteFilas filas = FilasDeConexion(gDB().gCnn);
+  TipoImporte resto;
+  bool enPesos = false;
+  for (const FilaDatos& r :
+       filas("SELECT ROUND(CASE WHEN ABS(SALDO_EXACTO) < 0.008 THEN 0 ELSE SALDO_EXACTO END, 2) "
+             "AS RESTO, MONEDA FROM VE_SALDO_ABIERTO WHERE TRIM(TC) = 'FC' AND IDCOMPROBANTE = " +
+             Q(factura))) {
+    resto = TipoImporte::FromDouble(r["RESTO"].ComoDoble());
+    enPesos = Recorta(r["MONEDA"].ComoTexto()) == "1";
+  }
+  if (!enPesos || resto <= 0 || resto > totales_.mRestoFactura->tope) return;
+
+  const auto avisa = [&](const std::string& por) {
+    Prompt().MsgBox("La factura FC " + factura + " quedó con " + resto.Texto() +
+                        " abiertos después de la nota de crédito " + v.clave +
+                        " y no se pudieron pasar a la cuenta de redondeo (" + por +
+                        "): ajústela a mano.",
+                    msg::OKOnly | msg::Exclamation, "Aviso al operador");
+  };
+  std::string cuentaRedondeo = Cfg("CompraCuentaRedondeo");
+  if (cuentaRedondeo.empty()) cuentaRedondeo = Cfg("CuentaDesCuentosOtorgados");
+  if (Recorta(cuentaRedondeo).empty()) return avisa("no hay cuenta de redondeo");
+  try {
+    TransaccionGrabacion t(gDB().gCnn);
+    const std::string tipo = "CBCT";
+    const std::string letra = v.clave.substr(12);
+    std::string sucursal, numero, tomada = letra;
+    if (!ast::TomaNumeroComprobante(tipo, sucursal, numero, tomada, false, gUnidadNegocio, false))
+      return avisa("no se pudo tomar el número del recibo");
+    const std::string puntoVenta = Ceros(static_cast<int64_t>(ValorNumerico(sucursal)), 4);
+    if (!Iguales(tomada, letra))
+      numero = NumeroLibreBajoLetra(tipo, puntoVenta, numero, tomada, letra);
+    const std::string clave =
+        puntoVenta + Ceros(static_cast<int64_t>(ValorNumerico(numero)), 8) + letra;
+    std::vector<std::string> lista{""};
+    std::vector<CampoSQL> cabecera{
+        {"TC", Q(tipo)},
+        {"IDCOMPROBANTE", Q(clave)},
+        {"IDCOMPLEMENTO", "0"},
+        {"SUCURSAL", Q(clave.substr(0, 4))},
+        {"NUMERO", Q(clave.substr(4, 8))},
+        {"LETRA", Q(clave.substr(12))},
+        {"FECHA", DB_Dll::SQLValue(Variant(contexto_.Dia.SoloFecha()))},
+        {"FechaHora_Grabacion", DB_Dll::SQLValue(Variant(contexto_.Grabacion))},
+        {"CUENTA", Q(v.cuenta)},
+        {"NOMBRE", Q(estado_.Campo("NOMBRE"))},
+        {"USUARIO", Q(contexto_.Usuario)},
+        {"IMPORTE", N(resto)},
+        {"Moneda", Q("   1")},
+        {"Cotizacion", "1"},
+        {"Observaciones",
+         Q("Redondeo del resto de la factura " + factura + " tras la nota " + v.clave)},
+    };
+    std::string alta = "INSERT INTO V_MV_CPTE ";
+    ArmaInsertCampos(alta, cabecera, true);
+    Agrega(lista, alta);
+    AsientoGrabacion a(contexto_, totales_);
+    a.TC = ast::ObtieneTCEquivalente(tipo);
+    a.TipoReg = ast::ObtieneTipoRegCont(a.TC);
+    a.Periodo = std::to_string(gPeriodo);
+    a.Sucursal = clave.substr(0, 4);
+    a.Numero = clave.substr(4, 8);
+    a.Letra = clave.substr(12);
+    a.SinColumnasLibro = true;
+    Numerador numerador(*stock_);
+    a.NroAsiento = numerador.Toma(contexto_.Dia.Mes(), a.Periodo, a.TipoReg);
+    DatosFilaAsiento fila;
+    fila.Motivo = v.motivo;
+    fila.Cuenta = v.cuenta;
+    fila.DebeHaber = "H";
+    fila.Importe = resto;
+    a.Agrega(lista, fila);
+    fila.Cuenta = cuentaRedondeo;
+    fila.DebeHaber = "D";
+    a.Agrega(lista, fila);
+    Agrega(lista, save_p::Aplicacion(v.cuenta, tipo, clave, "FC", factura, resto));
+    std::string lote = "\r\r";
+    for (const std::string& x : lista) lote += "\r" + x;
+    lote += "\r\r";
+    if (!gDB().EjecutaLoteDeTransaccion(lote) || gDB().gCnn.Errors.Count() > 0) {
+      t.Deshace();
+      return avisa("la base de datos no aceptó el recibo");
+    }
+    if (!t.Confirma()) return avisa(t.Error().Description);
+    RegistraAbmCpte(gDB(), tipo, clave, "0", true, false, false, "Redondeo resto factura");
+  } catch (const ErrorEjecucion& e) {
+    return avisa(e.Info().Description);
+  } catch (const AbortoGrabacion& e) {
+    return avisa(e.Mensaje());
+  }
 }
 
 void GrabacionVenta::ImpresionFiscal(const Valores& v) {

@@ -1411,9 +1411,18 @@ CifraChequeo ChequeosContables::CuentaCorriente() {
              f.Siguiente())
           dias[f.Clave("IDCOND_CPRA_VTA").value_or("")] = f.Entero("CantidadDias");
         std::set<ClaveCpte> cobrados;
+        // A receipt whose entry moves nothing but the customer's account and
+        // the rounding account collected nothing: it writes off the cents a
+        // last credit note left of the invoice.
         for (Filas f(cnn_,
-                     "SELECT TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, IDCOMPLEMENTO_ORIGEN FROM "
-                     "MV_APLICACION WHERE UPPER(TRIM(TC)) IN ('CB', 'CBCT', 'CBFP')");
+                     "SELECT a.TCO_ORIGEN, a.IDCOMPROBANTE_ORIGEN, a.IDCOMPLEMENTO_ORIGEN FROM "
+                     "MV_APLICACION a WHERE UPPER(TRIM(a.TC)) IN ('CB', 'CBCT', 'CBFP') AND NOT "
+                     "(EXISTS (SELECT 1 FROM MV_ASIENTOS m WHERE m.SUCURSAL || m.NUMERO || "
+                     "m.LETRA = a.IDCOMPROBANTE AND UPPER(TRIM(m.TC)) = UPPER(TRIM(a.TC))) AND "
+                     "NOT EXISTS (SELECT 1 FROM MV_ASIENTOS m WHERE m.SUCURSAL || m.NUMERO || "
+                     "m.LETRA = a.IDCOMPROBANTE AND UPPER(TRIM(m.TC)) = UPPER(TRIM(a.TC)) AND "
+                     "m.CUENTA <> a.CUENTA AND m.CUENTA NOT IN (SELECT VALOR FROM "
+                     "TA_CONFIGURACION WHERE UPPER(CLAVE) = 'COMPRACUENTAREDONDEO')))");
              f.Hay(); f.Siguiente())
           cobrados.insert({Codigo(f.Texto("TCO_ORIGEN")), Codigo(f.Texto("IDCOMPROBANTE_ORIGEN")),
                            f.Entero("IDCOMPLEMENTO_ORIGEN")});
