@@ -994,8 +994,8 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
           Numero("SELECT COUNT(*) FROM V_MV_CPTETAREAS" + de) +
           Numero("SELECT COUNT(*) FROM V_MV_CPTE_OBSERV" + de + " AND Tipo_Obs = 'OC'");
       const double tasas = std::max(1.0, static_cast<double>(iva.size()));
-      return 0.005 * (items * (clave.back() == 'A' ? 2 : 1) + tasas + 3) +
-             0.005 * (2 * tasas + 3) + 1e-6;
+      return 0.005 * (items * (clave.back() == 'A' ? 2 : 1) + tasas + 3) + 0.005 * (2 * tasas + 3) +
+             1e-6;
     };
     // What was collected: the payment lines, the receipt, the till's entry.
     TipoImporte cobrado;
