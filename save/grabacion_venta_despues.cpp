@@ -83,28 +83,41 @@ void GrabacionVenta::CierraRestoDeLaFactura(const Valores& v) {
   // can stand cents from that rest. Within the rounding the totals screen
   // allowed the note, the rest is written off on the rounding account by a
   // collection voucher of no means of payment applied to the invoice, so the
-  // invoice closes and the note applies nothing past what it holds.
+  // invoice closes; printed over the rest, the note credited the invoice the
+  // rest only, and what it keeps of its own credit is written off the same
+  // way, applied to the note as a refund is.
   if (!Es(v.tc, {"NC"}) || !Es(v.tcOrigen, {"FC"}) || Recorta(v.claveAplicada).empty() ||
       !totales_.mRestoFactura)
     return;
-  const std::string factura = Recorta(v.claveAplicada);
+  const std::string claveFactura = Recorta(v.claveAplicada);
   const FuenteFilas filas = FilasDeConexion(gDB().gCnn);
   TipoImporte resto;
   bool enPesos = false;
   for (const FilaDatos& r :
        filas("SELECT ROUND(CASE WHEN ABS(SALDO_EXACTO) < 0.008 THEN 0 ELSE SALDO_EXACTO END, 2) "
              "AS RESTO, MONEDA FROM VE_SALDO_ABIERTO WHERE TRIM(TC) = 'FC' AND IDCOMPROBANTE = " +
-             Q(factura))) {
+             Q(claveFactura))) {
     resto = TipoImporte::FromDouble(r["RESTO"].ComoDoble());
     enPesos = Recorta(r["MONEDA"].ComoTexto()) == "1";
   }
-  if (!enPesos || resto <= 0 || resto > totales_.mRestoFactura->tope) return;
+  // Printed over the rest, the note keeps that much of its own credit open.
+  TipoImporte sobra;
+  for (const FilaDatos& r :
+       filas("SELECT ROUND(CASE WHEN ABS(SALDO_EXACTO) < 0.008 THEN 0 ELSE SALDO_EXACTO END, 2) "
+             "AS SOBRA FROM VE_SALDO_ABIERTO WHERE TRIM(TC) = 'NC' AND IDCOMPROBANTE = " +
+             Q(v.clave)))
+    sobra = TipoImporte::FromDouble(r["SOBRA"].ComoDoble());
+  const TipoImporte tope = totales_.mRestoFactura->tope;
+  const bool factura = resto > 0 && resto <= tope;
+  const bool nota = resto.EsCero() && sobra > 0 && sobra <= tope;
+  if (!enPesos || (!factura && !nota)) return;
+  if (nota) resto = sobra;
 
   const auto avisa = [&](const std::string& por) {
-    Prompt().MsgBox("La factura FC " + factura + " quedó con " + resto.Texto() +
-                        " abiertos después de la nota de crédito " + v.clave +
+    Prompt().MsgBox("La factura FC " + claveFactura + " y la nota de crédito " + v.clave +
+                        " quedaron con " + resto.Texto() + " abiertos" +
                         " y no se pudieron pasar a la cuenta de redondeo (" + por +
-                        "): ajústela a mano.",
+                        "): ajústelos a mano.",
                     msg::OKOnly | msg::Exclamation, "Aviso al operador");
   };
   std::string cuentaRedondeo = Cfg("CompraCuentaRedondeo");
@@ -139,7 +152,7 @@ void GrabacionVenta::CierraRestoDeLaFactura(const Valores& v) {
         {"Moneda", Q("   1")},
         {"Cotizacion", "1"},
         {"Observaciones",
-         Q("Redondeo del resto de la factura " + factura + " tras la nota " + v.clave)},
+         Q("Redondeo del resto de la factura " + claveFactura + " tras la nota " + v.clave)},
     };
     std::string alta = "INSERT INTO V_MV_CPTE ";
     ArmaInsertCampos(alta, cabecera, true);
@@ -156,14 +169,17 @@ void GrabacionVenta::CierraRestoDeLaFactura(const Valores& v) {
     a.NroAsiento = numerador.Toma(contexto_.Dia.Mes(), a.Periodo, a.TipoReg);
     DatosFilaAsiento fila;
     fila.Motivo = v.motivo;
+    // The invoice's rest: the customer credited, as a receipt credits it;
+    // the note's: debited, as the refund of a note debits it.
     fila.Cuenta = v.cuenta;
-    fila.DebeHaber = "H";
+    fila.DebeHaber = factura ? "H" : "D";
     fila.Importe = resto;
     a.Agrega(lista, fila);
     fila.Cuenta = cuentaRedondeo;
-    fila.DebeHaber = "D";
+    fila.DebeHaber = factura ? "D" : "H";
     a.Agrega(lista, fila);
-    Agrega(lista, save_p::Aplicacion(v.cuenta, tipo, clave, "FC", factura, resto));
+    Agrega(lista, factura ? save_p::Aplicacion(v.cuenta, tipo, clave, "FC", claveFactura, resto)
+                          : save_p::Aplicacion(v.cuenta, "NC", v.clave, tipo, clave, resto));
     std::string lote = "\r\r";
     for (const std::string& x : lista) lote += "\r" + x;
     lote += "\r\r";
@@ -276,7 +292,12 @@ void GrabacionVenta::ImpresionFiscal(const Valores& v) {
     for (auto [id, bruto] : acreditado) {
       // An application of the whole note follows the printed total; a part
       // of it keeps what it credited, as far as the note reaches.
-      bruto = bruto == antes ? totales_.mTotal : std::min(bruto, totales_.mTotal);
+      // The last note of an invoice never credits it past the rest it was
+      // typed with: what it was printed over that rest stays its own credit,
+      // written off below.
+      const TipoImporte entera =
+          totales_.mRestoFactura ? std::min(antes, totales_.mTotal) : totales_.mTotal;
+      bruto = bruto == antes ? entera : std::min(bruto, totales_.mTotal);
       Agrega(lista, "UPDATE MV_APLICACION SET IMPORTE = ROUND(" + N(bruto) +
                         " / (SELECT PARTE FROM VE_CPTE_PARTE_IVA WHERE TC = " + Q(tcNota) +
                         " AND IDCOMPROBANTE = " + Q(v.clave) +

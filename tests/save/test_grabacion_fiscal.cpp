@@ -1088,92 +1088,107 @@ TEST_F(GrabacionFiscal, CadaDevolucionNecesitaMercaderiaDeSuAlicuota) {
 }
 
 // The note that returns an invoice's last goods is typed with what the
-// invoice left (369,06: its VAT stored at 64,06), but the printer credits
-// what the note's lines come to: 305,00 with 21,21 and 42,84 of VAT,
-// 369,05. The note takes the printer's figures, and the cent it leaves of
-// the invoice, within the rounding the note was allowed (0,10), is written
-// off on the rounding account by a receipt of no means of payment applied
-// to the invoice: the invoice closes, the note applies nothing past what it
-// holds, and every entry balances.
+// invoice left, but the printer credits what the note's lines come to: 305,00
+// with 21,21 and 42,84 of VAT, 369,05. The note takes the printer's figures.
+// The invoice stored at 369,06 (VAT 64,06) is left a cent open: written off
+// on the rounding account by a receipt of no means of payment applied to the
+// invoice. Stored at 369,04, the note credits the invoice its 369,04 only and
+// keeps a cent of its own credit: written off by such a receipt applied to
+// the note, as a refund is. Either way invoice and note close, within the
+// rounding the note was allowed (0,10), and every entry balances.
 TEST_F(GrabacionFiscal, ElRestoDeLaUltimaNotaVaALaCuentaDeRedondeo) {
   const auto imp = [](const char* t) { return TipoImporte::FromTexto(t); };
-  const auto delCliente = [&](const std::string& tc) {
-    auto v = VentaContado(2, false, tc);
-    const char* campos[][2] = {{"CUENTA", "C0001"},
-                               {"NOMBRE", "KIOSCO EL PROGRESO"},
-                               {"DOMICILIO", "PELLEGRINI 4066"},
-                               {"LOCALIDAD", "CORRIENTES"},
-                               {"DOCUMENTOTIPO", "80"},
-                               {"DOCUMENTONUMERO", "30364256589"},
-                               {"CONDICIONIVA", "1"},
-                               {"IDCOND_CPRA_VTA", "2"},
-                               {"LETRA", "A"}};
-    for (const auto& c : campos) v->estado.FijaCampo(c[0], c[1]);
-    v->estado.lblDescVencimiento = "14/04/2026";
-    clsTotales& t = v->totales;
-    t.mImporteIVA = imp("64,06");
-    t.mTotal = t.mTotalDebitos = imp("369,06");
-    return v;
+  struct Caso {
+    const char* nombre;
+    const char *total, *iva;
+    const char* tcAplicado;  // what the receipt applies: the invoice or the note
+    const char* ladoCliente;
   };
-  auto f = delCliente("FC");
-  const ResultadoGrabacion factura = Graba(*f);
-  ASSERT_TRUE(factura.Guardado);
-  const std::string kf = factura.Clave();
+  const Caso casos[] = {{"LaFacturaQuedaAbierta", "369,06", "64,06", "FC", "H"},
+                        {"LaNotaQuedaConCredito", "369,04", "64,04", "NC", "D"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const auto delCliente = [&](const std::string& tc) {
+      auto v = VentaContado(2, false, tc);
+      const char* campos[][2] = {{"CUENTA", "C0001"},
+                                 {"NOMBRE", "KIOSCO EL PROGRESO"},
+                                 {"DOMICILIO", "PELLEGRINI 4066"},
+                                 {"LOCALIDAD", "CORRIENTES"},
+                                 {"DOCUMENTOTIPO", "80"},
+                                 {"DOCUMENTONUMERO", "30364256589"},
+                                 {"CONDICIONIVA", "1"},
+                                 {"IDCOND_CPRA_VTA", "2"},
+                                 {"LETRA", "A"}};
+      for (const auto& x : campos) v->estado.FijaCampo(x[0], x[1]);
+      v->estado.lblDescVencimiento = "14/04/2026";
+      clsTotales& t = v->totales;
+      t.mImporteIVA = imp(c.iva);
+      t.mTotal = t.mTotalDebitos = imp(c.total);
+      return v;
+    };
+    auto f = delCliente("FC");
+    const ResultadoGrabacion factura = Graba(*f);
+    ASSERT_TRUE(factura.Guardado);
+    const std::string kf = factura.Clave();
 
-  auto n = delCliente("NC");
-  n->estado.lblTC = "FC";
-  n->estado.FijaCampo("AP_Sucursal", kf.substr(0, 4));
-  n->estado.FijaCampo("AP_Numero", kf.substr(4, 8));
-  n->estado.FijaCampo("AP_Letra", kf.substr(12, 1));
-  n->estado.PEnControladorFiscal = true;
-  clsTotales::RestoFactura resto;
-  resto.total = imp("369,06");
-  resto.tasa[0] = 21;
-  resto.iva[0] = imp("64,06");
-  resto.tope = imp("0,1");
-  n->totales.mRestoFactura = resto;
-  const ResultadoGrabacion nota = Graba(*n);
-  ASSERT_TRUE(nota.Guardado);
-  EXPECT_FALSE(nota.HayError);
-  ASSERT_FALSE(sim->Documentos().empty());
-  EXPECT_EQ(sim->Documentos().back().total, imp("369,05"));
-  const auto saldo = [&](const char* tc, const std::string& k) {
-    return Valor("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = '" + std::string(tc) +
-                 "' AND IDCOMPROBANTE_ORIGEN = " + DB_Dll::SQLValue(k))
-        .ComoImporte();
-  };
-  EXPECT_EQ(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'NC' AND IDCOMPROBANTE = " +
-                  DB_Dll::SQLValue(nota.Clave()))
-                .ComoImporte(),
-            imp("369,05"));
-  EXPECT_EQ(saldo("FC", kf), TipoImporte()) << "the invoice closes";
-  EXPECT_EQ(saldo("NC", nota.Clave()), TipoImporte()) << "the note holds nothing more";
-  // The carrier: a receipt of 0,01 applied to the invoice, booked on the
-  // customer against the rounding account.
-  const std::string recibo =
-      Valor(
-          "SELECT IDCOMPROBANTE FROM MV_APLICACION WHERE TC = 'CBCT' AND TCO_ORIGEN = 'FC' AND "
-          "IDCOMPROBANTE_ORIGEN = " +
-          DB_Dll::SQLValue(kf))
-          .ComoTexto();
-  ASSERT_FALSE(recibo.empty());
-  EXPECT_EQ(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'CBCT' AND IDCOMPROBANTE = " +
-                  DB_Dll::SQLValue(recibo))
-                .ComoImporte(),
-            imp("0,01"));
-  EXPECT_EQ(saldo("CBCT", recibo), TipoImporte());
-  const std::string asiento =
-      " FROM MV_ASIENTOS WHERE TC = 'CBCT' AND SUCURSAL || NUMERO || LETRA = " +
-      DB_Dll::SQLValue(recibo);
-  EXPECT_EQ(Valor("SELECT SUM(IMPORTE)" + asiento + " AND CUENTA = 'C0001' AND [DEBE-HABER] = 'H'")
-                .ComoImporte(),
-            imp("0,01"));
-  EXPECT_EQ(
-      Valor("SELECT SUM(CASE WHEN [DEBE-HABER] = 'D' THEN IMPORTE ELSE -IMPORTE END)" + asiento)
-          .ComoImporte(),
-      TipoImporte());
-  const CifrasContables cifras = ChequeosContables(cnn).Todos();
-  EXPECT_EQ(cifras.Fallas(), 0) << cifras.Tabla();
+    auto n = delCliente("NC");
+    n->estado.lblTC = "FC";
+    n->estado.FijaCampo("AP_Sucursal", kf.substr(0, 4));
+    n->estado.FijaCampo("AP_Numero", kf.substr(4, 8));
+    n->estado.FijaCampo("AP_Letra", kf.substr(12, 1));
+    n->estado.PEnControladorFiscal = true;
+    clsTotales::RestoFactura resto;
+    resto.total = imp(c.total);
+    resto.tasa[0] = 21;
+    resto.iva[0] = imp(c.iva);
+    resto.tope = imp("0,1");
+    n->totales.mRestoFactura = resto;
+    const ResultadoGrabacion nota = Graba(*n);
+    ASSERT_TRUE(nota.Guardado);
+    EXPECT_FALSE(nota.HayError);
+    ASSERT_FALSE(sim->Documentos().empty());
+    EXPECT_EQ(sim->Documentos().back().total, imp("369,05"));
+    const auto saldo = [&](const char* tc, const std::string& k) {
+      return Valor("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = '" + std::string(tc) +
+                   "' AND IDCOMPROBANTE_ORIGEN = " + DB_Dll::SQLValue(k))
+          .ComoImporte();
+    };
+    EXPECT_EQ(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'NC' AND IDCOMPROBANTE = " +
+                    DB_Dll::SQLValue(nota.Clave()))
+                  .ComoImporte(),
+              imp("369,05"));
+    EXPECT_EQ(saldo("FC", kf), TipoImporte()) << "the invoice closes";
+    EXPECT_EQ(saldo("NC", nota.Clave()), TipoImporte()) << "the note holds nothing more";
+    // The carrier: a receipt of 0,01, booked on the customer against the
+    // rounding account.
+    const std::string aplicado = std::string(c.tcAplicado) == "FC" ? kf : nota.Clave();
+    const std::string recibo =
+        Valor(
+            "SELECT CASE WHEN TC = 'CBCT' THEN IDCOMPROBANTE ELSE IDCOMPROBANTE_ORIGEN END "
+            "FROM MV_APLICACION WHERE (TC = 'CBCT' AND TCO_ORIGEN = 'FC' OR TC = 'NC' AND "
+            "TCO_ORIGEN = 'CBCT') AND (IDCOMPROBANTE_ORIGEN = " +
+            DB_Dll::SQLValue(aplicado) + " OR IDCOMPROBANTE = " + DB_Dll::SQLValue(aplicado) + ")")
+            .ComoTexto();
+    ASSERT_FALSE(recibo.empty());
+    EXPECT_EQ(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'CBCT' AND IDCOMPROBANTE = " +
+                    DB_Dll::SQLValue(recibo))
+                  .ComoImporte(),
+              imp("0,01"));
+    EXPECT_EQ(saldo("CBCT", recibo), TipoImporte());
+    const std::string asiento =
+        " FROM MV_ASIENTOS WHERE TC = 'CBCT' AND SUCURSAL || NUMERO || LETRA = " +
+        DB_Dll::SQLValue(recibo);
+    EXPECT_EQ(Valor("SELECT SUM(IMPORTE)" + asiento + " AND CUENTA = 'C0001' AND [DEBE-HABER] = '" +
+                    c.ladoCliente + "'")
+                  .ComoImporte(),
+              imp("0,01"));
+    EXPECT_EQ(
+        Valor("SELECT SUM(CASE WHEN [DEBE-HABER] = 'D' THEN IMPORTE ELSE -IMPORTE END)" + asiento)
+            .ComoImporte(),
+        TipoImporte());
+    const CifrasContables cifras = ChequeosContables(cnn).Todos();
+    EXPECT_EQ(cifras.Fallas(), 0) << cifras.Tabla();
+  }
 }
 
 }  // namespace
