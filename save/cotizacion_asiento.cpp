@@ -46,6 +46,12 @@ std::string ActualizaCotizacionAsiento(std::string_view tc, std::string_view suc
       for (const auto& [columna, importe] : impresos->libro)
         columnas += (columnas.empty() ? "" : ", ") + columna +
                     " = CASE WHEN LIVA_TOTAL < 0 THEN -1 ELSE 1 END * " + n(importe);
+      if (impresos->otrasPartes)
+        columnas +=
+            ", LIVA_ImpNetoGrav = CASE WHEN LIVA_TOTAL < 0 THEN -1 ELSE 1 END * (ABS("
+            "LIVA_TOTAL) - " +
+            n(*impresos->otrasPartes) +
+            " - ABS(COALESCE(LIVA_Ret_Perc, 0)) - ABS(COALESCE(LIVA_Ret_IBtos, 0)))";
       piezas.push_back("update mv_asientos set " + columnas + entrada("") +
                        " AND LIVA_TIPO IS NOT NULL");
     }

@@ -35,14 +35,15 @@ struct NotaAFacturaEnMoneda {
 };
 
 // What the fiscal printer charged in pesos for the voucher, which its entry
-// in pesos takes: the rows named by their sequence (the customer's the
-// printed total, the VAT's the printed VAT) and the sales-book columns, each
-// with the sign the book gives the voucher's type. The largest sales row
-// still takes what evens the sides, so the sales rows hold the printed net
-// and no rounding row is written.
+// in pesos takes: the rows named by their sequence (the VAT's the printed
+// VAT) and the sales-book columns, each with the sign the book gives the
+// voucher's type; the book's taxed net is its total at the rate less
+// `otrasPartes` and the perceptions. The largest sales row still takes what
+// evens the sides, so no rounding row is written.
 struct PesosImpresos {
   std::vector<std::pair<int16_t, TipoImporte>> filas;
   std::vector<std::pair<std::string, TipoImporte>> libro;  // column, unsigned amount
+  std::optional<TipoImporte> otrasPartes;
 };
 
 // The script: pieces each preceded by a carriage return, and one more at the

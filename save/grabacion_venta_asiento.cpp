@@ -309,7 +309,7 @@ GrabacionVenta::AsientoVenta GrabacionVenta::ComponeAsientoVenta(const Valores& 
     return a.Secuencia != antes ? a.Secuencia : int16_t{0};
   };
   linea("Cliente ", v.cuenta, ladoCliente, t.mTotal);
-  const int16_t secuenciaCliente = secuenciaDe([&] { asienta(v.cuenta, ladoCliente, t.mTotal); });
+  asienta(v.cuenta, ladoCliente, t.mTotal);
 
   if (t.mImporteFCAnticipo > 0) {
     const std::string motivoAnticipo = ModGlobal::Cfg("MotivoTrakosAnticipo");
@@ -450,9 +450,11 @@ GrabacionVenta::AsientoVenta GrabacionVenta::ComponeAsientoVenta(const Valores& 
   // invoice's currency what it takes off the invoice's open pesos).
   if (!reconstruye && otraMoneda) notaAFactura_ = NotaAFactura(v);
   // Printed by the fiscal printer in pesos apart from its amounts at the
-  // rate: the customer's row, the VAT and internal taxes rows and the VAT
-  // book take what the printer charged; the largest sales row takes the
-  // rest, the printer's net.
+  // rate: its VAT and internal-tax rows and its VAT book take what the
+  // printer charged; the customer's row stays the total at the rate, as the
+  // balance views read the customer's account, and the largest sales row
+  // (and the book's taxed net) take the rest, the cent the printer's total
+  // may stand from it.
   std::optional<PesosImpresos> impresos;
   if (otraMoneda && impresoEnPesos_) {
     const PedidoImpresionFiscal::Impreso& p = *impresoEnPesos_;
@@ -467,20 +469,15 @@ GrabacionVenta::AsientoVenta GrabacionVenta::ComponeAsientoVenta(const Valores& 
     };
     TipoImporte ivaImpreso;
     for (const TipoImporte x : p.Iva) ivaImpreso += x;
-    const std::pair<int16_t, TipoImporte> filas[] = {{secuenciaCliente, p.Total},
-                                                     {secuenciaIva, ivaImpreso},
+    const std::pair<int16_t, TipoImporte> filas[] = {{secuenciaIva, ivaImpreso},
                                                      {secuenciaIvaRec, p.IvaRecargo},
                                                      {secuenciaInternos, p.Internos}};
     for (const auto& f : filas)
       if (f.first > 0) impresos->filas.push_back(f);
-    impresos->libro = {{"LIVA_TOTAL", p.Total},
-                       {"LIVA_ImpNetoGrav", p.NetoGravado},
-                       {"LIVA_ImpNetoNGrav", p.NetoNoGravado},
-                       {"LIVA_ImpIVA", ivaDe(t.mAlicIVA)},
-                       {"LIVA_ImpIVARec", p.IvaRecargo},
-                       {"LIVA_ImpIva2", ivaDe(t.mAlicIVA2)},
-                       {"LIVA_ImpIva3", ivaDe(t.mAlicIVA3)},
-                       {"LIVA_EXENTO", p.Internos}};
+    impresos->libro = {{"LIVA_ImpNetoNGrav", p.NetoNoGravado}, {"LIVA_ImpIVA", ivaDe(t.mAlicIVA)},
+                       {"LIVA_ImpIVARec", p.IvaRecargo},       {"LIVA_ImpIva2", ivaDe(t.mAlicIVA2)},
+                       {"LIVA_ImpIva3", ivaDe(t.mAlicIVA3)},   {"LIVA_EXENTO", p.Internos}};
+    impresos->otrasPartes = ivaImpreso + p.IvaRecargo + p.Internos + p.NetoNoGravado;
   }
   if (estado_.CmbMonedaVisible && estado_.IndiceMoneda > 0)
     Agrega(lista, ActualizaCotizacionAsiento(

@@ -942,9 +942,11 @@ TEST_F(FacturaAConTarjeta, ElControladorCobraLoCobrado) {
 // printer charges pesos: 1.150,785, taken to 1.150,79, with its own VAT
 // within it (1.150,785 × 21 / 121 = 199,723, so 199,72 on 951,07), where
 // the header's VAT at the rate is 204,35 (0,19 × 1.075,50 = 204,345) on
-// 946,44. The header keeps its dollars; its entry in pesos and its VAT book
-// take what the printer charged, as its VAT queries give it, so the entry
-// writes no rounding row and balances.
+// 946,44. The header keeps its dollars; its entry's VAT row and its VAT book
+// take what the printer charged, as its VAT queries give it; the customer's
+// row stays the total at the rate (1.150,79, the printed total here) and the
+// sales row takes the rest, so the entry writes no rounding row and
+// balances.
 TEST_F(GrabacionFiscal, UnaVentaEnDolaresAsientaLoQueCobroElControlador) {
   const auto imp = [](const char* t) { return TipoImporte::FromTexto(t); };
   gUsaMultiplesMonedas = true;
