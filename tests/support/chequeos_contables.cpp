@@ -1150,6 +1150,24 @@ std::map<ClaveCpte, Montos> MontosCptes(Connection& cnn) {
 // The credits applied to each voucher, in its gross: a credit note applied to
 // an invoice is written with the note's net, so its row counts scaled by the
 // note's own total over its own net.
+// The receipts that collected nothing: their entry moves the customer's
+// account and the rounding account only (they write off the cents a last
+// credit note left of its invoice, or of its own credit).
+std::set<ClaveCpte> RecibosSinMedios(Connection& cnn) {
+  std::set<ClaveCpte> r;
+  for (Filas f(cnn,
+               "SELECT v.TC, v.IDCOMPROBANTE FROM V_MV_CPTE v WHERE UPPER(TRIM(v.TC)) IN ('CB', "
+               "'CBCT', 'CBFP') AND EXISTS (SELECT 1 FROM MV_ASIENTOS m WHERE m.SUCURSAL || "
+               "m.NUMERO || m.LETRA = v.IDCOMPROBANTE AND UPPER(TRIM(m.TC)) = UPPER(TRIM(v.TC))) "
+               "AND NOT EXISTS (SELECT 1 FROM MV_ASIENTOS m WHERE m.SUCURSAL || m.NUMERO || "
+               "m.LETRA = v.IDCOMPROBANTE AND UPPER(TRIM(m.TC)) = UPPER(TRIM(v.TC)) AND m.CUENTA "
+               "<> v.CUENTA AND m.CUENTA NOT IN (SELECT VALOR FROM TA_CONFIGURACION WHERE "
+               "UPPER(CLAVE) = 'COMPRACUENTAREDONDEO'))");
+       f.Hay(); f.Siguiente())
+    r.insert({Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")), 0});
+  return r;
+}
+
 std::map<ClaveCpte, double> Creditos(Connection& cnn, const std::map<ClaveCpte, Montos>& cptes) {
   std::map<ClaveCpte, double> r;
   for (Filas f(cnn,
@@ -1189,6 +1207,7 @@ CifraChequeo ChequeosContables::Recibos() {
       [&](CifraChequeo& c) {
         const auto cptes = MontosCptes(cnn_);
         const auto creditos = Creditos(cnn_, cptes);
+        const std::set<ClaveCpte> sinMedios = RecibosSinMedios(cnn_);
         std::map<ClaveCpte, double> aplica, cobrado;
         for (Filas f(cnn_,
                      "SELECT TC, IDCOMPROBANTE, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, "
@@ -1200,6 +1219,7 @@ CifraChequeo ChequeosContables::Recibos() {
           if (r != cptes.end() && r->second.anulada) continue;
           const double importe = std::abs(f.Doble("IMPORTE"));
           aplica[recibo] += importe;
+          if (sinMedios.count(recibo)) continue;
           cobrado[{Codigo(f.Texto("TCO_ORIGEN")), Codigo(f.Texto("IDCOMPROBANTE_ORIGEN")),
                    f.Entero("IDCOMPLEMENTO_ORIGEN")}] += importe;
         }
@@ -1411,21 +1431,17 @@ CifraChequeo ChequeosContables::CuentaCorriente() {
              f.Siguiente())
           dias[f.Clave("IDCOND_CPRA_VTA").value_or("")] = f.Entero("CantidadDias");
         std::set<ClaveCpte> cobrados;
-        // A receipt whose entry moves nothing but the customer's account and
-        // the rounding account collected nothing: it writes off the cents a
-        // last credit note left of the invoice.
+        // A receipt that collected nothing writes off cents (see
+        // RecibosSinMedios): it is no collection of the sale.
+        const std::set<ClaveCpte> sinMedios = RecibosSinMedios(cnn_);
         for (Filas f(cnn_,
-                     "SELECT a.TCO_ORIGEN, a.IDCOMPROBANTE_ORIGEN, a.IDCOMPLEMENTO_ORIGEN FROM "
-                     "MV_APLICACION a WHERE UPPER(TRIM(a.TC)) IN ('CB', 'CBCT', 'CBFP') AND NOT "
-                     "(EXISTS (SELECT 1 FROM MV_ASIENTOS m WHERE m.SUCURSAL || m.NUMERO || "
-                     "m.LETRA = a.IDCOMPROBANTE AND UPPER(TRIM(m.TC)) = UPPER(TRIM(a.TC))) AND "
-                     "NOT EXISTS (SELECT 1 FROM MV_ASIENTOS m WHERE m.SUCURSAL || m.NUMERO || "
-                     "m.LETRA = a.IDCOMPROBANTE AND UPPER(TRIM(m.TC)) = UPPER(TRIM(a.TC)) AND "
-                     "m.CUENTA <> a.CUENTA AND m.CUENTA NOT IN (SELECT VALOR FROM "
-                     "TA_CONFIGURACION WHERE UPPER(CLAVE) = 'COMPRACUENTAREDONDEO')))");
+                     "SELECT TC, IDCOMPROBANTE, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, "
+                     "IDCOMPLEMENTO_ORIGEN FROM MV_APLICACION WHERE UPPER(TRIM(TC)) IN ('CB', "
+                     "'CBCT', 'CBFP')");
              f.Hay(); f.Siguiente())
-          cobrados.insert({Codigo(f.Texto("TCO_ORIGEN")), Codigo(f.Texto("IDCOMPROBANTE_ORIGEN")),
-                           f.Entero("IDCOMPLEMENTO_ORIGEN")});
+          if (!sinMedios.count({Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")), 0}))
+            cobrados.insert({Codigo(f.Texto("TCO_ORIGEN")), Codigo(f.Texto("IDCOMPROBANTE_ORIGEN")),
+                             f.Entero("IDCOMPLEMENTO_ORIGEN")});
         // The customer's entry row of each voucher and its due date.
         std::map<std::pair<ClaveCpte, std::string>, std::string> vencimientos;
         for (Filas f(cnn_,
