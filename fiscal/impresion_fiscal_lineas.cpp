@@ -195,6 +195,13 @@ void ImpresionFiscal::OrdenaArticulos() {
                         rs("Impuestos").Value().ComoImporte() != 0});
   });
   const auto linea = [&](long i) -> const Linea& { return lineas[static_cast<size_t>(i)]; };
+  // Only a fiscal document takes a return as a discount; a delivery note or
+  // a text document lists the lines as stored.
+  const std::string tipo = MayusculasAscii(tipoFiscal_);
+  if (tipo != "G" && tipo != "F" && tipo != "D" && tipo != "T" && tipo != "C") {
+    for (size_t i = 0; i < lineas.size(); ++i) ordenArticulos_.push_back(static_cast<long>(i));
+    return;
+  }
   // A return goes as a discount of the item before it, which the printer
   // books at that item's rate and internal-tax coefficient: it follows the
   // last goods line of its rate sent before it (one with internal taxes as

@@ -81,7 +81,9 @@ bool GrabacionVenta::ReglasCambio(Valores& v) {
   if (Es(v.tcPantalla, {"NC", "NCFP"}) && Iguales(Recorta(v.tcOrigen), "RM") &&
       !v.claveAplicada.empty() && RemitoMovioStock(v.claveAplicada))
     v.descargaStock = false;
-  if (estado_.PEnControladorFiscal && !DevolucionesConMercaderia()) return false;
+  if (estado_.PEnControladorFiscal && Es(v.tc, {"TK", "FC", "TKFC", "ND", "NC"}) &&
+      !DevolucionesConMercaderia())
+    return false;
   if (!v.registraLibro) return true;
 
   // The net of each VAT rate, from the lines themselves.

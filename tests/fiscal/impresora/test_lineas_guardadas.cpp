@@ -411,4 +411,21 @@ TEST_F(LineasGuardadas, UnaDevolucionSinMercaderiaDeSuAlicuotaNoSeImprime) {
       << mostrado;
 }
 
+// A delivery note takes no discounts: its lines, a returned one among them,
+// go as stored, and nothing is refused for want of goods of a rate.
+TEST_F(LineasGuardadas, UnRemitoListaSusLineasComoSeGuardaron) {
+  const std::string clave = "000100000146R";
+  Cabecera("RM", clave, 0, kConsumidor);
+  Articulo("RM", clave, "Harina", -1, 1105, 1000, 10.5);
+  Articulo("RM", clave, "Jamon", 0.5, 12100, 10000);
+  auto p = Pedido("RM", clave);
+  const auto ordenes = Imprime(p);
+  EXPECT_FALSE(p.Error);
+  std::vector<std::string> items;
+  for (const std::string& o : ordenes)
+    if (o.rfind("ImprimeItemRemito(", 0) == 0) items.push_back(o);
+  EXPECT_EQ(items, (std::vector<std::string>{"ImprimeItemRemito(\"HARINA\", 1)",
+                                             "ImprimeItemRemito(\"JAMON\", 0.5)"}));
+}
+
 }  // namespace
