@@ -30,6 +30,7 @@ struct Desglose {
 }  // namespace
 
 void ImpresionFiscal::AjustaImportes() {
+  pedido_.EnPesos.reset();
   if (totalImpresora_ == 0) return;
   const Variant guardado = TotalGuardado();
   if (guardado.IsNull()) {
