@@ -19,18 +19,25 @@
 // Everything runs on two files: the demo database, and a shop-sized one
 // built here (200,000 further articles ahead of the demo's in the catalogue,
 // 20,000 stored five-line invoices of the demo's articles, so the sold
-// articles have a long stock history). The screen sale runs on a file of
-// its own, not after the save's benchmarks grew its stock history.
+// articles have a long stock history; each copy's collection applies the
+// copy's own invoice, so the file holds settled sales, not 20,000 open
+// invoices). The screen sale runs on a file of its own, not after the
+// save's benchmarks grew its stock history. On the shop's file it then
+// prints what one more application costs an invoice applied once and the
+// same invoice applied 10,000 times (the settled-mark triggers work its open
+// amount out again over its applications).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -164,6 +171,47 @@ struct Filas {
   std::vector<std::vector<std::string>> valores;  // text of each value ("\x01" for NULL)
 };
 
+// How a copy writes one value again.
+enum class Copia { Igual, Nulo, Clave, Numero, Guid };
+
+// What each value of the rows one save wrote becomes in a copy. A voucher's
+// key (13 characters: point of sale, number, letter) and number (8
+// characters) are known by the columns that hold them (IDCOMPROBANTE,
+// NUMERO); every value equal to one of them, in whatever column it stands
+// (the origin an application, a credit note or a printed receipt names, the
+// stock rows' voucher), names that voucher, and takes the copy's number: a
+// copy's collection applies the copy's own invoice, not the first one.
+std::vector<std::vector<std::vector<Copia>>> ComoSeCopian(const std::vector<Filas>& filas) {
+  std::set<std::string> claves, numeros;
+  for (const Filas& f : filas)
+    for (const auto& fila : f.valores)
+      for (size_t c = 0; c < fila.size(); ++c) {
+        if (f.tipos[c] == 2 && fila[c].size() == 13) claves.insert(fila[c]);
+        if (f.tipos[c] == 3 && fila[c].size() == 8) numeros.insert(fila[c]);
+      }
+  std::vector<std::vector<std::vector<Copia>>> r;
+  for (const Filas& f : filas) {
+    auto& tabla = r.emplace_back();
+    for (const auto& fila : f.valores) {
+      auto& como = tabla.emplace_back();
+      for (size_t c = 0; c < fila.size(); ++c) {
+        const int tipo = f.tipos[c];
+        if (tipo == 1 || fila[c] == "\x01")
+          como.push_back(Copia::Nulo);
+        else if (tipo == 4)
+          como.push_back(Copia::Guid);
+        else if (claves.count(fila[c]))
+          como.push_back(Copia::Clave);
+        else if (numeros.count(fila[c]))
+          como.push_back(Copia::Numero);
+        else
+          como.push_back(Copia::Igual);
+      }
+    }
+  }
+  return r;
+}
+
 sqlite3_int64 MaximoRowid(sqlite3* h, const std::string& tabla) {
   sqlite3_stmt* st = nullptr;
   sqlite3_int64 n = 0;
@@ -253,7 +301,8 @@ std::vector<Filas> FilasDeUnaGrabacion(sqlite3* h, const std::function<bool()>& 
 // new voucher number each time, each time in a transaction of its own.
 class Replica {
  public:
-  Replica(sqlite3* h, std::vector<Filas> filas) : h_(h), filas_(std::move(filas)) {
+  Replica(sqlite3* h, std::vector<Filas> filas)
+      : h_(h), filas_(std::move(filas)), como_(ComoSeCopian(filas_)) {
     for (const Filas& f : filas_) {
       std::string cols, marcas;
       for (size_t c = 0; c < f.columnas.size(); ++c) {
@@ -288,24 +337,32 @@ class Replica {
     sqlite3_exec(h_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     for (size_t i = 0; i < filas_.size(); ++i) {
       sqlite3_stmt* st = sentencias_[i];
-      for (const std::vector<std::string>& fila : filas_[i].valores) {
+      for (size_t j = 0; j < filas_[i].valores.size(); ++j) {
+        const std::vector<std::string>& fila = filas_[i].valores[j];
         for (size_t c = 0; c < fila.size(); ++c) {
           const int p = static_cast<int>(c) + 1;
-          const int tipo = filas_[i].tipos[c];
-          if (tipo == 1 || fila[c] == "\x01") {
-            sqlite3_bind_null(st, p);
-          } else if (tipo == 2 && fila[c].size() == 13) {
-            const std::string k = fila[c].substr(0, 4) + nro + fila[c].substr(12);
-            sqlite3_bind_text(st, p, k.c_str(), -1, SQLITE_TRANSIENT);
-          } else if (tipo == 4) {
-            const std::string g = fila[c].size() > nro.size()
-                                      ? fila[c].substr(0, fila[c].size() - nro.size()) + nro
-                                      : nro;
-            sqlite3_bind_text(st, p, g.c_str(), -1, SQLITE_TRANSIENT);
-          } else if (tipo == 3 && fila[c].size() == 8) {
-            sqlite3_bind_text(st, p, nro.c_str(), -1, SQLITE_TRANSIENT);
-          } else {
-            sqlite3_bind_text(st, p, fila[c].c_str(), -1, SQLITE_TRANSIENT);
+          switch (como_[i][j][c]) {
+            case Copia::Nulo:
+              sqlite3_bind_null(st, p);
+              break;
+            case Copia::Clave: {
+              const std::string k = fila[c].substr(0, 4) + nro + fila[c].substr(12);
+              sqlite3_bind_text(st, p, k.c_str(), -1, SQLITE_TRANSIENT);
+              break;
+            }
+            case Copia::Guid: {
+              const std::string g = fila[c].size() > nro.size()
+                                        ? fila[c].substr(0, fila[c].size() - nro.size()) + nro
+                                        : nro;
+              sqlite3_bind_text(st, p, g.c_str(), -1, SQLITE_TRANSIENT);
+              break;
+            }
+            case Copia::Numero:
+              sqlite3_bind_text(st, p, nro.c_str(), -1, SQLITE_TRANSIENT);
+              break;
+            case Copia::Igual:
+              sqlite3_bind_text(st, p, fila[c].c_str(), -1, SQLITE_TRANSIENT);
+              break;
           }
         }
         const bool ok = sqlite3_step(st) == SQLITE_DONE;
@@ -325,6 +382,7 @@ class Replica {
  private:
   sqlite3* h_;
   std::vector<Filas> filas_;
+  std::vector<std::vector<std::vector<Copia>>> como_;  // table, row, column
   std::vector<sqlite3_stmt*> sentencias_;
   bool primera_ = true;
 };
@@ -427,10 +485,118 @@ void AbreSesion(const std::string& parte, bool tienda) {
   if (r.Vacia()) SesionBench::Falla("la grabación de referencia falló");
   // The stored sales are the file's past: written without a disk flush each.
   sqlite3_exec(b.Manejador(), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+  const double cpu = CpuMs();
+  const auto real = std::chrono::steady_clock::now();
   for (int i = 0; i < kComprobantesTienda; ++i) {
     const std::string error = r.Una();
     if (!error.empty()) SesionBench::Falla("no se pudieron guardar las ventas: " + error);
   }
+  // Each copy's collection settles its own invoice: what stays open is what
+  // the demo had open, not the copies.
+  long long abiertos = -1;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(b.Manejador(), "SELECT COUNT(*) FROM V_MV_CPTE WHERE SALDADO = 0", -1, &st,
+                         nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW)
+    abiertos = sqlite3_column_int64(st, 0);
+  sqlite3_finalize(st);
+  std::printf(
+      "[tienda] %d ventas guardadas de nuevo en %.1f s (%.1f s de CPU); comprobantes abiertos en "
+      "el archivo: %lld\n",
+      kComprobantesTienda,
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - real).count(),
+      (CpuMs() - cpu) / 1e3, abiertos);
+  std::fflush(stdout);
+}
+
+// The CPU time of one more application of a collection to an invoice
+// (the row stored and rolled back, the settled-mark triggers with it), the
+// median of `veces`, on the invoice the last stored application applies.
+double CpuUnaAplicacionMas(sqlite3* h, sqlite3_int64 aplicacion, int veces = 21) {
+  std::string columnas;
+  {
+    sqlite3_stmt* info = nullptr;
+    sqlite3_prepare_v2(h, "PRAGMA table_info(MV_APLICACION)", -1, &info, nullptr);
+    while (sqlite3_step(info) == SQLITE_ROW) {
+      const std::string c = reinterpret_cast<const char*>(sqlite3_column_text(info, 1));
+      if (sqlite3_stricmp(c.c_str(), "ID") != 0) columnas += (columnas.empty() ? "" : ", ") + c;
+    }
+    sqlite3_finalize(info);
+  }
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(h,
+                     ("INSERT INTO MV_APLICACION (" + columnas + ") SELECT " + columnas +
+                      " FROM MV_APLICACION WHERE ID = ?1")
+                         .c_str(),
+                     -1, &st, nullptr);
+  sqlite3_bind_int64(st, 1, aplicacion);
+  std::vector<double> cpu;
+  for (int i = 0; i < veces; ++i) {
+    sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    const double t0 = CpuMs();
+    const bool ok = sqlite3_step(st) == SQLITE_DONE;
+    const double t1 = CpuMs();
+    sqlite3_reset(st);
+    sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!ok) SesionBench::Falla(std::string("no se pudo aplicar: ") + sqlite3_errmsg(h));
+    cpu.push_back(t1 - t0);
+  }
+  sqlite3_finalize(st);
+  std::sort(cpu.begin(), cpu.end());
+  return cpu[cpu.size() / 2];
+}
+
+// What one more application costs on an invoice applied once (a sale of the
+// shop's) and on the same invoice once it is applied `kAplicaciones` times:
+// the settled-mark triggers work the invoice's open amount out again over
+// all its applications. The applications in between are stored without
+// those triggers (they are the file's past), which are put back before the
+// second measure.
+void CostoDeAplicar(const std::string& archivo) {
+  constexpr int kAplicaciones = 10000;
+  SqliteBackend b;
+  if (!b.Abrir(ParametrosConexion::Leer("Provider=SQLite;Data Source=" + archivo)))
+    SesionBench::Falla("no abre " + archivo);
+  sqlite3* h = b.Manejador();
+  sqlite3_exec(h, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+  sqlite3_int64 ultima = 0;
+  std::string disparador;
+  {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, "SELECT MAX(ID) FROM MV_APLICACION", -1, &st, nullptr);
+    if (sqlite3_step(st) == SQLITE_ROW) ultima = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_prepare_v2(h,
+                       "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = "
+                       "'pdv_saldado_aplicacion_alta'",
+                       -1, &st, nullptr);
+    if (sqlite3_step(st) == SQLITE_ROW)
+      disparador = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+  }
+  if (ultima == 0 || disparador.empty()) SesionBench::Falla("no hay aplicaciones que medir");
+  const double una = CpuUnaAplicacionMas(h, ultima);
+  const std::string mas =
+      "DROP TRIGGER pdv_saldado_aplicacion_alta; "
+      "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, IDCOMPROBANTE, TCO_ORIGEN, "
+      "SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IDCOMPROBANTE_ORIGEN, IDCOMPLEMENTO_ORIGEN, "
+      "IMPORTE) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+      std::to_string(kAplicaciones - 1) +
+      ") SELECT a.CUENTA, a.TC, a.SUCURSAL, a.NUMERO, a.LETRA, a.IDCOMPROBANTE, a.TCO_ORIGEN, "
+      "a.SUCURSAL_ORIGEN, a.NUMERO_ORIGEN, a.LETRA_ORIGEN, a.IDCOMPROBANTE_ORIGEN, "
+      "a.IDCOMPLEMENTO_ORIGEN, 0.01 FROM MV_APLICACION a, n WHERE a.ID = " +
+      std::to_string(ultima) + "; " + disparador + ";";
+  if (sqlite3_exec(h, ("BEGIN IMMEDIATE; " + mas + " COMMIT;").c_str(), nullptr, nullptr,
+                   nullptr) != SQLITE_OK)
+    SesionBench::Falla(std::string("no se pudieron guardar las aplicaciones: ") +
+                       sqlite3_errmsg(h));
+  const double muchas = CpuUnaAplicacionMas(h, ultima);
+  std::printf(
+      "[tienda] Una aplicación más a una factura: %.3f ms de CPU con una aplicación, %.3f ms con "
+      "%d (%.0f veces; %.2f µs por aplicación que ya tiene)\n",
+      una, muchas, kAplicaciones, una > 0 ? muchas / una : 0.0,
+      (muchas - una) * 1e3 / kAplicaciones);
+  std::fflush(stdout);
 }
 
 // Runs the benchmarks matching `filtro` on a fresh session of one file.
@@ -480,6 +646,7 @@ int main(int argc, char** argv) {
             base, kVentasSeguidas, c.primeras, c.ultimas, c.ultimas / c.primeras);
     }
     std::fflush(stdout);
+    if (tienda) CostoDeAplicar(g_sesion->archivo);
   }
   g_sesion.reset();
   benchmark::Shutdown();

@@ -892,7 +892,7 @@ bool SaldosComoComprobantes(sqlite3* db, bool totales, const std::vector<std::st
                 "DROP TABLE IF EXISTS temp.pdv_saldos_filas; DROP TABLE IF EXISTS "
                 "temp.pdv_saldos_marca; CREATE TEMP TABLE pdv_saldos_filas (tabla TEXT, fila "
                 "INTEGER, cuenta TEXT, vendedor TEXT, tc TEXT, clave TEXT, importe REAL, "
-                "guardado INTEGER); CREATE TEMP TABLE pdv_saldos_marca AS SELECT "
+                "guardado INTEGER, codigo TEXT); CREATE TEMP TABLE pdv_saldos_marca AS SELECT "
                 "COALESCE(MAX(ID), 0) AS id FROM V_MV_CPTE",
                 motivo))
     return falla();
@@ -903,28 +903,39 @@ bool SaldosComoComprobantes(sqlite3* db, bool totales, const std::vector<std::st
                     filas,
                 motivo))
     return falla();
-  // What a row names, when it is a stored voucher of its own account.
+  // Each row's account as rows are grouped and totals matched by it, kept
+  // with the row and indexed: an account's total finds its rows by key.
   if (!Ejecutar(db,
-                "UPDATE temp.pdv_saldos_filas SET guardado = (SELECT v.ID FROM V_MV_CPTE v WHERE " +
-                    ComoClave("v.TC") + " = " + ComoClave("pdv_saldos_filas.tc") + " AND " +
-                    ComoClave("v.IDCOMPROBANTE") + " = " + ComoClave("pdv_saldos_filas.clave") +
-                    " AND v.IDCOMPLEMENTO = 0 AND COALESCE(v.ANULADA, 0) = 0 AND " +
-                    ComoCodigo("v.CUENTA") + " = " + ComoCodigo("pdv_saldos_filas.cuenta") +
-                    " ORDER BY v.ID LIMIT 1) WHERE " + ComoClave("clave") + " <> ''",
+                "UPDATE temp.pdv_saldos_filas SET codigo = " + ComoCodigo("cuenta") +
+                    "; CREATE INDEX temp.pdv_saldos_filas_codigo ON pdv_saldos_filas (codigo)",
+                motivo))
+    return falla();
+  // What a row names, when it is a stored voucher of its own account. The
+  // voucher is sought by its unique key (the columns compared by their own
+  // collation, the key's: case and trailing blanks aside), one search per
+  // row whatever the vouchers stored.
+  if (!Ejecutar(db,
+                "UPDATE temp.pdv_saldos_filas SET guardado = (SELECT v.ID FROM V_MV_CPTE v WHERE "
+                "v.TC = COALESCE(pdv_saldos_filas.tc, '') AND v.IDCOMPROBANTE = "
+                "COALESCE(pdv_saldos_filas.clave, '') AND v.IDCOMPLEMENTO = 0 AND "
+                "COALESCE(v.ANULADA, 0) = 0 AND " +
+                    ComoCodigo("v.CUENTA") + " = pdv_saldos_filas.codigo ORDER BY v.ID LIMIT 1) " +
+                    "WHERE " + ComoClave("clave") + " <> ''",
                 motivo))
     return falla();
   // An account's total beyond its rows: a share of its own, with no seller.
   if (totales &&
-      !Ejecutar(db,
-                "INSERT INTO temp.pdv_saldos_filas (tabla, fila, cuenta, vendedor, tc, clave, "
-                "importe) SELECT 'Ve_SaldosCta', t.rowid, t.Cuenta, NULL, NULL, NULL, "
-                "ROUND(COALESCE(t.Saldo, 0) - COALESCE((SELECT SUM(f.importe) FROM "
-                "temp.pdv_saldos_filas f WHERE " +
-                    ComoCodigo("f.cuenta") + " = " + ComoCodigo("t.Cuenta") +
-                    "), 0), 2) FROM \"Ve_SaldosCta\" t WHERE ROUND(COALESCE(t.Saldo, 0) - "
-                    "COALESCE((SELECT SUM(f.importe) FROM temp.pdv_saldos_filas f WHERE " +
-                    ComoCodigo("f.cuenta") + " = " + ComoCodigo("t.Cuenta") + "), 0), 2) <> 0",
-                motivo))
+      !Ejecutar(
+          db,
+          "INSERT INTO temp.pdv_saldos_filas (tabla, fila, cuenta, vendedor, tc, clave, "
+          "importe, codigo) SELECT 'Ve_SaldosCta', t.rowid, t.Cuenta, NULL, NULL, NULL, "
+          "ROUND(COALESCE(t.Saldo, 0) - COALESCE((SELECT SUM(f.importe) FROM "
+          "temp.pdv_saldos_filas f WHERE f.codigo = " +
+              ComoCodigo("t.Cuenta") + "), 0), 2), " + ComoCodigo("t.Cuenta") +
+              " FROM \"Ve_SaldosCta\" t WHERE ROUND(COALESCE(t.Saldo, 0) - "
+              "COALESCE((SELECT SUM(f.importe) FROM temp.pdv_saldos_filas f WHERE f.codigo = " +
+              ComoCodigo("t.Cuenta") + "), 0), 2) <> 0",
+          motivo))
     return falla();
   const std::string nombrada = ComoClave("clave") + " <> ''";
   const std::string grupo =
@@ -935,20 +946,27 @@ bool SaldosComoComprobantes(sqlite3* db, bool totales, const std::vector<std::st
       "temp.pdv_saldos_filas WHERE guardado IS NULL GROUP BY " + ComoCodigo("cuenta") + ", " +
       ComoCodigo("vendedor") + ", CASE WHEN " + nombrada + " THEN " + ComoClave("clave") +
       " ELSE tabla || '-' || fila END HAVING ROUND(SUM(importe), 2) <> 0";
+  // The last opening number of each type, found once (not once per row).
+  if (!Ejecutar(db,
+                "DROP TABLE IF EXISTS temp.pdv_saldos_numeros; CREATE TEMP TABLE "
+                "pdv_saldos_numeros AS SELECT n.tc AS tc, (SELECT COALESCE(MAX(CAST(v.NUMERO AS "
+                "INTEGER)), 0) FROM V_MV_CPTE v WHERE v.TC = n.tc AND v.SUCURSAL = '0000' AND "
+                "v.LETRA = 'S') AS ultimo FROM (SELECT 'ND' AS tc UNION ALL SELECT 'NC') n",
+                motivo))
+    return falla();
   const std::string numerados =
-      "SELECT g.*, n.tc AS tc, '0000' || printf('%08d', (SELECT COALESCE(MAX(CAST(v.NUMERO AS "
-      "INTEGER)), 0) FROM V_MV_CPTE v WHERE v.TC = n.tc AND v.SUCURSAL = '0000' AND v.LETRA = "
-      "'S') + ROW_NUMBER() OVER (PARTITION BY n.tc ORDER BY g.orden)) || 'S' AS clave FROM (" +
+      "SELECT g.*, n.tc AS tc, '0000' || printf('%08d', n.ultimo + ROW_NUMBER() OVER (PARTITION "
+      "BY n.tc ORDER BY g.orden)) || 'S' AS clave FROM (" +
       grupo +
-      ") g JOIN (SELECT 'ND' AS tc UNION ALL SELECT 'NC') n ON n.tc = CASE WHEN g.importe > 0 "
-      "THEN 'ND' ELSE 'NC' END";
+      ") g JOIN temp.pdv_saldos_numeros n ON n.tc = CASE WHEN g.importe > 0 THEN 'ND' ELSE 'NC' "
+      "END";
   if (!Ejecutar(db,
                 "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, "
                 "FECHA, CUENTA, IdVendedor, IMPORTE, Importe_S_IVA, Cotizacion, Observaciones) "
                 "SELECT tc, clave, 0, SUBSTR(clave, 1, 4), SUBSTR(clave, 5, 8), 'S', " +
                     std::string(kFechaApertura) +
                     ", cuenta, vendedor, ABS(importe), ABS(importe), 1, observacion FROM (" +
-                    numerados + ")",
+                    numerados + "); DROP TABLE temp.pdv_saldos_numeros",
                 motivo))
     return falla();
   return true;
@@ -986,21 +1004,25 @@ bool ComparaSaldos(sqlite3* db, std::string& error) {
       " AS vendedor, importe FROM temp.pdv_saldos_filas UNION ALL SELECT a.cuenta, a.vendedor, "
       "a.importe FROM (" +
       abiertos + ") a WHERE " + sinNombrar;
+  // Every figure is a grouping of rows put together (never a join or a
+  // look-up per account, which would read all the accounts for each).
   const std::string sql =
-      "WITH e AS (SELECT cuenta, vendedor, ROUND(SUM(importe), 2) AS importe FROM (" + esperado +
-      ") GROUP BY 1, 2), l AS (SELECT cuenta, vendedor, ROUND(SUM(importe), 2) AS importe FROM (" +
-      abiertos +
-      ") GROUP BY 1, 2), p AS (SELECT cuenta, vendedor FROM e UNION SELECT cuenta, vendedor FROM "
-      "l), d AS (SELECT p.cuenta, p.vendedor, COALESCE(e.importe, 0) AS antes, COALESCE(l.importe, "
-      "0) AS ahora FROM p LEFT JOIN e ON e.cuenta = p.cuenta AND e.vendedor = p.vendedor LEFT JOIN "
-      "l ON l.cuenta = p.cuenta AND l.vendedor = p.vendedor), c AS (SELECT cuenta, "
-      "ROUND(SUM(antes), 2) AS antes, (SELECT s.Saldo FROM Ve_SaldosCta s WHERE " +
-      ComoCodigo("s.Cuenta") +
-      " = d.cuenta) AS ahora FROM d GROUP BY cuenta) "
+      "WITH d AS (SELECT cuenta, vendedor, ROUND(SUM(antes), 2) AS antes, ROUND(SUM(ahora), 2) AS "
+      "ahora FROM (SELECT cuenta, vendedor, importe AS antes, 0 AS ahora FROM (" +
+      esperado + ") UNION ALL SELECT cuenta, vendedor, 0, importe FROM (" + abiertos +
+      ")) GROUP BY 1, 2), t AS (SELECT cuenta, saldo FROM (SELECT " + ComoCodigo("s.Cuenta") +
+      " AS cuenta, s.Saldo AS saldo FROM Ve_SaldosCta s WHERE " + ComoCodigo("s.Cuenta") + " IN (" +
+      cuentas +
+      ")) GROUP BY cuenta), c AS (SELECT cuenta, ROUND(SUM(antes), 2) AS antes, MAX(difiere) AS "
+      "difiere, MAX(vista) AS vista, SUM(saldo) AS ahora, MAX(propia) AS propia FROM (SELECT "
+      "cuenta, antes, ABS(antes - ahora) >= 0.005 AS difiere, 0 AS vista, 0 AS saldo, 1 AS propia "
+      "FROM d UNION ALL SELECT cuenta, 0, 0, 1, saldo, 0 FROM t) GROUP BY cuenta HAVING "
+      "MAX(propia) = 1) "
       "SELECT c.cuenta, 'C', '', " +
-      ImporteTexto("c.antes") + ", " + ImporteTexto("COALESCE(c.ahora, 0)") +
-      ", c.ahora IS NULL FROM c WHERE ABS(c.antes - COALESCE(c.ahora, 0)) >= 0.005 OR "
-      "EXISTS (SELECT 1 FROM d WHERE d.cuenta = c.cuenta AND ABS(d.antes - d.ahora) >= 0.005) "
+      ImporteTexto("c.antes") + ", " +
+      ImporteTexto("CASE WHEN c.vista = 1 THEN COALESCE(c.ahora, 0) ELSE 0 END") +
+      ", c.vista = 0 FROM c WHERE ABS(c.antes - CASE WHEN c.vista = 1 THEN COALESCE(c.ahora, 0) "
+      "ELSE 0 END) >= 0.005 OR c.difiere "
       "UNION ALL SELECT d.cuenta, 'V', d.vendedor, " +
       ImporteTexto("d.antes") + ", " + ImporteTexto("d.ahora") +
       ", 0 FROM d WHERE ABS(d.antes - d.ahora) >= 0.005 ORDER BY 1, 2, 3";

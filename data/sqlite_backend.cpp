@@ -364,6 +364,57 @@ class TurnoEscritura {
   bool sinTurno_ = false;
 };
 
+// The write-ahead log beside the file. SQLite's own checkpoint after a
+// commit copies to the file only what no reader still needs, and starts the
+// log over only when, at the start of the next write, no reader at all is
+// reading from it: with several terminals that read all the time one of them
+// always is, and the log grows for as long as they sell (gigabytes in a
+// day). So after a commit that leaves the log past its limit (the
+// connection's journal_size_limit, kLimiteRegistro unless a caller set
+// another), the terminal waits a moment for the readers of the moment to
+// end their reads (new ones read from the file) and starts the log over;
+// the next writer writes it from its start, and the file is cut back to the
+// limit. Below the limit, past kMarcosPasivo pages, the commit copies what
+// it can without waiting, as SQLite would. A restart that finds a reader
+// that does not end within kEsperaReinicioMs is tried again only once the
+// log has grown by as much again, so a long report does not hold every
+// sale of the shop back at each commit.
+constexpr long long kLimiteRegistro = 32LL * 1024 * 1024;
+constexpr int kMarcosPasivo = 1000;
+constexpr long long kEsperaReinicioMs = 5000;
+
+int RegistroEscrito(void* p, sqlite3* db, const char* base, int marcos) {
+  auto* b = static_cast<SqliteBackend*>(p);
+  if (marcos < b->proximoReinicio_ && marcos < kMarcosPasivo) return SQLITE_OK;
+  long long limite = kLimiteRegistro;
+  long long pagina = 4096;
+  {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA main.journal_size_limit", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int64(st, 0) > 0)
+      limite = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    if (sqlite3_prepare_v2(db, "PRAGMA main.page_size", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int64(st, 0) > 0)
+      pagina = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+  }
+  // A frame of the log is a page and its 24-byte header.
+  const int enLimite = static_cast<int>(std::max<long long>(1, limite / (pagina + 24)));
+  if (b->proximoReinicio_ == 0) b->proximoReinicio_ = enLimite;
+  if (marcos >= enLimite && marcos >= b->proximoReinicio_) {
+    const long long espera = b->esperaBloqueoMs_;
+    b->esperaBloqueoMs_ = espera >= 0 ? std::min(espera, kEsperaReinicioMs) : kEsperaReinicioMs;
+    const int rc = sqlite3_wal_checkpoint_v2(db, base, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+    b->esperaBloqueoMs_ = espera;
+    b->proximoReinicio_ = rc == SQLITE_OK ? enLimite : marcos + enLimite;
+    return SQLITE_OK;
+  }
+  if (marcos >= std::min(kMarcosPasivo, enLimite))
+    sqlite3_wal_checkpoint_v2(db, base, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  return SQLITE_OK;
+}
+
 int ProgresoSqlite(void* p) {
   auto* b = static_cast<SqliteBackend*>(p);
   return b->conLimite_ && std::chrono::steady_clock::now() > b->limite_ ? 1 : 0;
@@ -420,10 +471,17 @@ bool SqliteBackend::Abrir(const ParametrosConexion& p) {
       "SELECT count(*) FROM sqlite_master;";
   rc = sqlite3_exec(db_, comprobacion, nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK && !sqlite3_db_readonly(db_, "main")) {
-    rc = sqlite3_exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", nullptr,
-                      nullptr, nullptr);
+    rc = sqlite3_exec(db_,
+                      ("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA "
+                       "journal_size_limit = " +
+                       std::to_string(kLimiteRegistro) + ";")
+                          .c_str(),
+                      nullptr, nullptr, nullptr);
     if ((rc & 0xFF) == SQLITE_READONLY)
       rc = SQLITE_OK;  // a read-only folder: keep the journal mode
+    // The log's checkpoints (see RegistroEscrito), in place of SQLite's own.
+    proximoReinicio_ = 0;
+    sqlite3_wal_hook(db_, RegistroEscrito, this);
   }
   if (rc != SQLITE_OK) {
     const int extendido = sqlite3_extended_errcode(db_);

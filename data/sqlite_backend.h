@@ -169,7 +169,11 @@ class SqliteBackend : public Backend, public EjecutorSql {
   long long esperaBloqueoMs_ = 15000;
   std::chrono::steady_clock::time_point inicioEspera_{};
   int turno_ = -1;
+  // The log's size, in frames, past which a commit next tries to start it
+  // over (0: not worked out yet; see RegistroEscrito in the .cpp).
+  int proximoReinicio_ = 0;
 
   friend int ProgresoSqlite(void*);
   friend int EsperaOcupado(void*, int);
+  friend int RegistroEscrito(void*, sqlite3*, const char*, int);
 };

@@ -290,7 +290,7 @@ TipoImporte ImpresionFiscal::PesosAlCentavo(TipoImporte importe) const {
 }
 
 TipoImporte ImpresionFiscal::PesosLinea(TipoImporte importe) const {
-  return enPesos_ ? importe : importe * factorLineas_;
+  return enPesos_ && factorLineas_ == 1 ? importe : importe * factorLineas_;
 }
 
 Variant ImpresionFiscal::TotalGuardado() {

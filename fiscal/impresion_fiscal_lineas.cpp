@@ -555,7 +555,13 @@ double ImpresionFiscal::FactorLineas() {
   // 2.498,60 for the 2.495,16 booked). The lines go at the rate times the
   // stored total over what the printer would charge for the lines in
   // dollars, so it charges the stored total in pesos, as the books hold it.
-  if (enPesos_) return 1;
+  // In pesos the lines go as stored, but under final prices with a
+  // perception: the perception is inside the price, so the lines' prices
+  // hold it, and each goes at its share of the net and VAT worked back out
+  // of the price (the yerba's 2.504,70 with a VAT perception of 3 % is
+  // 2.504,70 / 1,24 = 2.019,92 net), or the printer, adding the perception
+  // to them, would charge it twice.
+  if (enPesos_ && (!preciosFinales_ || (percepcionIB_ + percepcionIVA_).EsCero())) return 1;
   const bool letraA = MayusculasAscii(letra_) == "A";
   // What the printer charges for a line: its price with VAT, or on letter A
   // its net plus the VAT the printer works on it, plus its internal taxes.
@@ -622,5 +628,10 @@ double ImpresionFiscal::FactorLineas() {
                             ImporteDe(Columna("RetIVA_importe"));
   const double tasa = cotizacion_.ToDouble();
   if (lineas <= 0 || total <= 0) return tasa;
+  // Lines that already add up to the stored total less its perceptions (a
+  // voucher whose perceptions were added to its prices) keep their prices:
+  // the cents between them are the cents plan's.
+  if (enPesos_ && std::fabs(total.ToDouble() - lineas) <= pedido_.ToleranciaTotal.ToDouble())
+    return 1;
   return tasa * total.ToDouble() / lineas;
 }

@@ -310,6 +310,10 @@ void ImpresoraFiscalSimulada::Acumula(TipoImporte importe, TipoImporte alicuota,
   abierto_->doc.total += total;
 }
 
+bool ImpresoraFiscalSimulada::RecibeLetraA(const Comprador& c) {
+  return (c.responsabilidad == 'I' || c.responsabilidad == 'M') && c.tipoDocumento == 'C';
+}
+
 bool ImpresoraFiscalSimulada::ValidaComprador(const Comprador& c) {
   static const long kResponsabilidades[] = {'I', 'N', 'C', 'E', 'M', 'T'};
   if (abierto_) {
@@ -687,8 +691,7 @@ void ImpresoraFiscalSimulada::AbreComprobanteFiscal(long tipo) {
   const char letra = clase->letra;
   if (tipo != 'T') {
     if (!comprador_) return Rechaza(kCompradorRequerido);
-    if (letra == 'A' && (comprador_->responsabilidad != 'I' || comprador_->tipoDocumento != 'C'))
-      return Rechaza(kCompradorRequerido);
+    if (letra == 'A' && !RecibeLetraA(*comprador_)) return Rechaza(kCompradorRequerido);
   }
   abierto_ = Abierto{};
   abierto_->doc.tipo = "F";
@@ -707,8 +710,7 @@ void ImpresoraFiscalSimulada::AbreComprobanteFiscal(long tipo) {
 void ImpresoraFiscalSimulada::AbreNotaCredito(char letra, long codigo) {
   if (abierto_) return Rechaza(kDocumentoAbierto);
   if (!comprador_) return Rechaza(kCompradorRequerido);
-  if (letra == 'A' && (comprador_->responsabilidad != 'I' || comprador_->tipoDocumento != 'C'))
-    return Rechaza(kCompradorRequerido);
+  if (letra == 'A' && !RecibeLetraA(*comprador_)) return Rechaza(kCompradorRequerido);
   const auto asociado = asociados_.find(1);
   if (asociado == asociados_.end() ||
       asociado->second.find_first_not_of(" 0-") == std::string::npos)

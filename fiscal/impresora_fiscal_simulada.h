@@ -253,6 +253,9 @@ class ImpresoraFiscalSimulada final : public ImpresoraFiscal {
   void Cierra(const std::string& clave);
   void Cancela();
   bool ValidaComprador(const Comprador& c);
+  // A letter A document is for a registered buyer ('I') or one on the
+  // single-tax scheme ('M'), named by a CUIT.
+  static bool RecibeLetraA(const Comprador& c);
   void AbreNotaCredito(char letra, long codigo);
   void CargaEstado();
   void GuardaEstado() const;

@@ -287,7 +287,24 @@ void FrmMvTrakosTotales::TxtAux1_KeyPress(int& KeyAscii) {
   Foco(*aux2_);
   Ctrl("LblDescAux").SetCaption(g.TextMatrix(f, MP_Descripcion));
   const std::string& obs = g.TextMatrix(f, Observaciones);
-  if (!obs.empty() && obs[0] == '@') ProcesaImporte();
+  if (!obs.empty() && obs[0] == '@') {
+    ProcesaImporte();
+  } else if (!mAceptando && !Recorta(g.TextMatrix(f, Cotizacion)).empty() &&
+             Monto(g.TextMatrix(f, MP_Importe)) > 0) {
+    // The currency dialog gave the line its amount in pesos: the line is
+    // taken at once, as Enter in the amount box takes it, so the strip never
+    // offers that amount again for the next means.
+    ProcesaImporte();
+  } else if (!mAceptando && Recorta(aux2_->Text()).empty()) {
+    // The amount box proposes what is still due, for the operator to
+    // confirm or overwrite.
+    const TipoImporte saldo =
+        Caja("TxtTot_Debitos") + Caja("TxtImporteRecargo") - Caja("TxtTot_Cobrado");
+    if (saldo > 0) {
+      aux2_->SetText(Recorta(saldo.Texto()));
+      aux2_->SetSelStart(0).SetSelLength(static_cast<int>(Utf8Largo(Recorta(aux2_->Text()))));
+    }
+  }
   KeyAscii = 0;
 }
 

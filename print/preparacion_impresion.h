@@ -98,6 +98,11 @@ class PreparacionImpresion {
   void ArmaImagenQR();
   void ArmaTareas();
   void ArmaInsumos();
+  // Each article line's share, to the cent, of what the perceptions leave
+  // of a voucher whose final prices held them (see the definition); empty
+  // when its lines are printed as stored.
+  std::vector<double> PartesPercepciones(const std::vector<std::map<std::string, Variant>>& lineas,
+                                         bool discriminaIva);
   void ArmaInsumosPedidoPendientes();
   void ArmaOtrosConceptos();
   void ArmaTotales();
@@ -118,6 +123,15 @@ class PreparacionImpresion {
   // VAT by rate, highest rate first, adding up to `ivaTotal` (preparacion_totales.cpp).
   std::map<TipoImporte, TipoImporte, std::greater<>> IvaPorAlicuota(TipoImporte netoGravado,
                                                                     TipoImporte ivaTotal);
+  // A discount level of the header (PorcDescuento1..4, ImpDescuento1..4):
+  // its percentage, its stored net and the amount its row prints.
+  struct NivelDescuento {
+    TipoImporte porcentaje, neto, impreso;
+  };
+  [[nodiscard]] std::vector<NivelDescuento> DescuentosGuardados();
+  // What the article, task and other-concept rows print with their VAT,
+  // each to the cent (preparacion_totales.cpp).
+  [[nodiscard]] TipoImporte ImporteImpresoConIva();
 
   Parametros p_;
   std::string tc_;

@@ -6,6 +6,9 @@
 // kitchen stations of an order select by. A dispatch is looked up once, by
 // the line's plain lot, and both its texts come from that row.
 #include <cmath>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
@@ -27,7 +30,58 @@ std::string NumeroSimple(const std::string& texto) {
   return Regional::TextoDoble(gUtil().TextoAMoneda(texto).ToDouble());
 }
 
+// Each line's share, to the cent, of `objetivo` in proportion to `bases`,
+// the cents rounding leaves given to the largest line, so that the shares
+// add up to it.
+std::vector<double> Partes(const std::vector<double>& bases, double objetivo) {
+  double suma = 0;
+  for (double b : bases) suma += b;
+  std::vector<double> partes;
+  if (suma == 0) return partes;
+  double repartido = 0;
+  size_t mayor = 0;
+  for (size_t i = 0; i < bases.size(); ++i) {
+    partes.push_back(std::round(bases[i] * objetivo / suma * 100) / 100);
+    repartido += partes.back();
+    if (std::fabs(bases[i]) > std::fabs(bases[mayor])) mayor = i;
+  }
+  partes[mayor] = std::round((partes[mayor] + objetivo - repartido) * 100) / 100;
+  return partes;
+}
+
+double Numero(const Variant& v) { return gUtil().TextoAMoneda(T(v)).ToDouble(); }
+
 }  // namespace
+
+std::vector<double> PreparacionImpresion::PartesPercepciones(
+    const std::vector<std::map<std::string, Variant>>& lineas, bool discriminaIva) {
+  // Under final prices a perception is inside the prices the lines were
+  // stored at, and the voucher's net and VAT were worked back out of them:
+  // each line shows its share of what the perceptions leave (its net on
+  // the letters that show VAT apart, else its amount with VAT), as the
+  // fiscal printer charges it, so the lines add up to the voucher's net or
+  // to its total less the perceptions. Only for a voucher of article lines
+  // alone, without a general discount; any other keeps its lines as stored.
+  const double percepciones = Numero(Campo("RetIVA_importe")) + Numero(Campo("RETIBR_Importe"));
+  if (percepciones == 0 || Numero(Campo("PorcDescuento1")) != 0) return {};
+  if (!FilasDe("SELECT ID FROM V_MV_CPTETAREAS" + filtro_).empty() ||
+      !FilasDe("SELECT ID FROM V_MV_CPTE_OBSERV" + filtro_ + " AND Tipo_Obs = 'OC'").empty())
+    return {};
+  std::vector<double> bases;
+  double suma = 0;
+  for (const auto& l : lineas) {
+    bases.push_back(discriminaIva
+                        ? Numero(ValorDe(l, "Cantidad")) * Numero(ValorDe(l, "Importe_S_IVA")) *
+                              (1 - Numero(ValorDe(l, "PorcDto")) / 100)
+                        : Numero(ValorDe(l, "Total")));
+    suma += bases.back();
+  }
+  const double objetivo =
+      discriminaIva ? Numero(Campo("NetoGravado")) : Numero(Campo("Importe")) - percepciones;
+  // Lines that already add up to it (perceptions added to the prices) stay.
+  if (suma == 0 || std::fabs(suma - objetivo) <= 0.02) return {};
+  return Partes(bases, objetivo);
+}
 
 void PreparacionImpresion::ArmaTextosLote(const std::map<std::string, Variant>& linea, Fila& fila) {
   const std::string loteGuardado = T(ValorDe(linea, "Nro_Lote"));
@@ -89,7 +143,13 @@ void PreparacionImpresion::ArmaInsumos() {
   ArmaTituloSeccion();
   const bool robaIva = AjusteSiComoEsta("RobaIvaProforma");
   const bool condicion1 = Recorta(T(Campo("CondicionIva"))) == "1";
+  const bool discriminaIva =
+      IgualesSinCaso(Recorta(letra_), "A") || IgualesSinCaso(Recorta(letra_), "M");
+  std::vector<double> partes;
+  Intenta([&] { partes = PartesPercepciones(lineas, discriminaIva); });
+  size_t indice = 0;
   for (const auto& l : lineas) {
+    const size_t esta = indice++;
     Intenta([&] {
       const std::string descripcion = Recorta(T(ValorDe(l, "Descripcion")));
       Fila f = Clave();
@@ -115,12 +175,30 @@ void PreparacionImpresion::ArmaInsumos() {
             TipoImporte::FromDouble(total.ComoDoble() + total.ComoDoble() * a / 100);
         f.Texto("Columna5", ModGlobal::FmtMoneda(unitario.Texto(), -1, false))
             .Texto("Columna6", ModGlobal::FmtMoneda(linea.Texto(), -1, false));
+      } else if (!partes.empty() && !discriminaIva) {
+        // The line's share of what the perceptions leave of its price.
+        const double cantidad = Numero(ValorDe(l, "Cantidad"));
+        const double unitario = cantidad != 0 ? partes[esta] / cantidad : partes[esta];
+        f.Texto("Columna5",
+                ModGlobal::FmtMoneda(TipoImporte::FromDouble(unitario).Texto(), -1, false))
+            .Texto("Columna6",
+                   ModGlobal::FmtMoneda(TipoImporte::FromDouble(partes[esta]).Texto(), -1, false));
       } else {
         // As stored, for every letter: shops' own forms read these columns.
         // The forms of the letters that show the VAT apart print Columna7.
         f.Texto("Columna5", Importe(imp)).Texto("Columna6", Importe(total));
       }
-      f.Texto("Columna7", Importe(sin));
+      if (!partes.empty() && discriminaIva) {
+        // The unit net whose line (quantity by it, less the line's discount)
+        // is the line's share of the voucher's net.
+        const double divisor =
+            Numero(ValorDe(l, "Cantidad")) * (1 - Numero(ValorDe(l, "PorcDto")) / 100);
+        f.Texto(
+            "Columna7",
+            TipoImporte::FromDouble(divisor != 0 ? partes[esta] / divisor : partes[esta]).Texto());
+      } else {
+        f.Texto("Columna7", Importe(sin));
+      }
       ArmaTextosLote(l, f);
       f.Texto("Columna10", T(ValorDe(l, "PorcDto")))
           .Texto("Columna11", T(ValorDe(l, "Impuestos")))

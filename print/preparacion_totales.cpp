@@ -13,6 +13,14 @@
 // legend with the VAT contained and the other national indirect taxes
 // contained.
 //
+// Any letter, a voucher with a general discount: one negative row per
+// discount level stored, so that the printed lines, the other concepts and
+// the discount add up to the total. On letters A and M it goes at its net,
+// as stored, before the net; elsewhere the lines are printed with their VAT
+// and so is the discount, as the fiscal printer prints it: what the printed
+// lines add up to over the voucher's total (less the perceptions the
+// printer adds after it).
+//
 // Any letter, a voucher in a foreign currency: a last row with the currency
 // and its rate to the peso.
 #include <algorithm>
@@ -20,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
@@ -97,12 +106,36 @@ std::map<TipoImporte, TipoImporte, std::greater<>> PreparacionImpresion::IvaPorA
   return iva;
 }
 
+std::vector<PreparacionImpresion::NivelDescuento> PreparacionImpresion::DescuentosGuardados() {
+  std::vector<NivelDescuento> niveles;
+  for (int i = 1; i <= 4; ++i) {
+    const std::string n = std::to_string(i);
+    const TipoImporte importe = Campo(("ImpDescuento" + n).c_str()).ComoImporte();
+    if (importe.EsCero()) continue;
+    niveles.push_back({Campo(("PorcDescuento" + n).c_str()).ComoImporte(), importe, importe});
+  }
+  return niveles;
+}
+
+TipoImporte PreparacionImpresion::ImporteImpresoConIva() {
+  // Each amount as the forms print it: to the cent.
+  TipoImporte impreso;
+  const auto suma = [&](const std::string& sql, const char* columna) {
+    for (const auto& f : FilasDe(sql)) impreso += Centavos(ValorDe(f, columna).ComoImporte());
+  };
+  suma("SELECT Total FROM V_MV_CPTEINSUMOS " + filtro_, "Total");
+  suma("SELECT Total FROM V_MV_CPTETAREAS " + filtro_, "Total");
+  suma("SELECT Importe FROM V_MV_CPTE_Observ " + filtro_ + " AND Tipo_Obs = 'OC'", "Importe");
+  return impreso;
+}
+
 void PreparacionImpresion::ArmaTotales() {
   if (!Recorta(p_.IdTarea).empty()) return;
   const bool discrimina = IgualesSinCaso(letra_, "A") || IgualesSinCaso(letra_, "M");
   const bool consumidorFinal =
       Recorta(T(Campo("CondicionIva"))) == "3" && !IgualesSinCaso(letra_, "C");
-  if (!discrimina && !consumidorFinal && !monedaExtranjera_) return;
+  std::vector<NivelDescuento> descuentos = DescuentosGuardados();
+  if (!discrimina && !consumidorFinal && !monedaExtranjera_ && descuentos.empty()) return;
 
   const auto c = [&](const char* columna) { return Campo(columna).ComoImporte(); };
   const TipoImporte total = c("IMPORTE"), netoGravado = c("NetoGravado"),
@@ -135,6 +168,35 @@ void PreparacionImpresion::ArmaTotales() {
     }
     return t;
   };
+
+  // The discount with its VAT where the lines carry theirs: what the
+  // printed lines exceed the total by, shared among the levels by their
+  // nets (the largest takes the cents the others leave).
+  if (!discrimina && !descuentos.empty()) {
+    const TipoImporte conIva = ImporteImpresoConIva() - (total - percepcionIva - percepcionIb);
+    TipoImporte netos;
+    size_t mayor = 0;
+    for (size_t i = 0; i < descuentos.size(); ++i) {
+      netos += descuentos[i].neto;
+      if (descuentos[i].neto > descuentos[mayor].neto) mayor = i;
+    }
+    // A voucher whose lines do not exceed its total keeps the stored nets.
+    if (conIva > TipoImporte() && !netos.EsCero()) {
+      TipoImporte repartido;
+      for (size_t i = 0; i < descuentos.size(); ++i) {
+        if (i == mayor) continue;
+        descuentos[i].impreso = Centavos(TipoImporte::FromDouble(
+            conIva.ToDouble() * descuentos[i].neto.ToDouble() / netos.ToDouble()));
+        repartido += descuentos[i].impreso;
+      }
+      descuentos[mayor].impreso = conIva - repartido;
+    }
+  }
+  for (const NivelDescuento& d : descuentos) {
+    std::string titulo = "Descuento";
+    if (d.porcentaje > TipoImporte()) titulo += " " + tasa(d.porcentaje) + "%";
+    fila("D", titulo, TipoImporte() - Centavos(d.impreso));
+  }
 
   if (discrimina) {
     fila("N", "Neto Gravado", netoGravado);

@@ -168,6 +168,14 @@ class FrmMvTrakos : public Formulario {
   bool esFacturaCreditoElectronica = false;
   std::string PuntoVentaElectronico;
   std::string PuntoVentaAfip, NumeroAfip;
+  // The number the range proposed in the header, and whether the type lets
+  // the operator type another (ModificaNumeracion): a number typed over the
+  // proposal is the one stored.
+  std::string NumeroPropuesto;
+  bool NumeracionModificable = false;
+  // The header holds a number the operator typed over the proposal, on a
+  // type that lets it be typed (frmmvtrakos_numero.cpp).
+  [[nodiscard]] bool NumeroTecleado();
 
   // ---- Field validation (CampoValida, sales/validation/validacion_campo.h).
   // The one result callers read: the last validation refused its field.
@@ -404,8 +412,14 @@ class FrmMvTrakos : public Formulario {
   // a scale label) into the strip's quantity box and the current line.
   void EspecialPDV(double CantidadEsp);
   // Nets the negative quantity of line `Fila` against the other lines of the
-  // same article, from the top; what cannot be netted stays on the line.
+  // same article, from the top; what cannot be netted stays on the line. A
+  // line of an article kept by lots, series, sizes or storage positions is
+  // not netted: it is a return with its own elements, and each line moves
+  // its own.
   void RestaNegativo(int Fila);
+  // Whether the article of line `fila` is kept by lots, series or sizes (its
+  // flags), or on storage positions in the line's deposit.
+  [[nodiscard]] bool LineaPorElementos(int fila);
 
   // The account row `LrcsTemp` stands on into the header boxes (name,
   // address, VAT condition, document, motive, class, sale condition,
@@ -462,6 +476,10 @@ class FrmMvTrakos : public Formulario {
   // A credit note naming an invoice in another currency takes it, at its
   // rate, on every road (the applied-voucher boxes, F3, the save).
   void TomaMonedaDeLaFactura();
+  // On a terminal that keeps one currency, the refusal of a credit note
+  // naming an invoice in another currency (naming that currency); empty
+  // when the note may be made.
+  [[nodiscard]] std::string RechazoMonedaDeLaFactura();
   // Once a credit note names its stored invoice (the applied-voucher boxes
   // confirmed, typed or chosen in the picker), the lines typed before are
   // checked against it as a line typed afterwards is: refused ones are told
@@ -828,8 +846,9 @@ class FrmMvTrakos : public Formulario {
   // with a card surcharge.
   void ConectaRecargoTarjeta(clsTotales& totales);
   // Takes off the card surcharge line the payment screen added when the
-  // save it was added for stores nothing: the next save collects the
-  // voucher afresh, by whatever means the operator then takes.
+  // save it was added for stores nothing (that row only; the other concepts
+  // on the surcharge account stay): the next save collects the voucher
+  // afresh, by whatever means the operator then takes.
   void QuitaRecargoSinGrabar();
   // The screen's one file dialog (made on first use).
   ClsDialogoArchivo& DialogoArchivo();
@@ -873,6 +892,7 @@ class FrmMvTrakos : public Formulario {
   bool comandoGrabarEnCurso_ = false;
   // A card surcharge line was added by the save under way and is not stored yet.
   bool recargoSinGrabar_ = false;
+  int recargoFila_ = 0;  // the other-concepts row the surcharge went into
   std::unique_ptr<clsTotales> totalesComando_;
   std::shared_ptr<FrmDatosReparto> datosReparto_;
   // A bond credit note was stored: the common exit prepares the next one.

@@ -116,7 +116,8 @@ void FrmMvTrakos::RestaNegativo(int Fila) {
   Grilla& g = Grid("MSFlexGrid2");
   const std::string codigo = Recorta(g.TextMatrix(Fila, ColArticulos::IdArticulo));
   double resto = gUtil().TextoADoble(g.TextMatrix(Fila, ColArticulos::Cantidad));
-  if (resto >= 0) return;
+  // Netting would leave the other line's lots naming more than it keeps.
+  if (resto >= 0 || LineaPorElementos(Fila)) return;
   for (int i = 1; i < g.Rows(); ++i) {
     if (i == Fila || !IgualesSinCaso(Recorta(g.TextMatrix(i, ColArticulos::IdArticulo)), codigo))
       continue;

@@ -25,6 +25,7 @@
 #include "sales/frmmvtrakos_p.h"
 #include "sales/grids/cls_cmn_cptes_grillas.h"
 #include "sales/grillas_venta.h"
+#include "save/grabacion_venta.h"
 #include "session/contexto.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
@@ -281,6 +282,15 @@ std::optional<ReglaNotaAplicada::Moneda> FrmMvTrakos::MonedaDeLaFacturaNombrada(
   nota.Letra = TextoCampo("AP_LETRA");
   nota.Cuenta = TextoCampo("CUENTA");
   return ReglaNotaAplicada(ContextoDeLaSesion()).MonedaDeLaFactura(nota);
+}
+
+std::string FrmMvTrakos::RechazoMonedaDeLaFactura() {
+  if (gUsaMultiplesMonedas) return {};
+  const std::optional<ReglaNotaAplicada::Moneda> moneda = MonedaDeLaFacturaNombrada();
+  if (!moneda) return {};
+  const std::string clave =
+      TextoCampo("AP_SUCURSAL") + TextoCampo("AP_NUMERO") + TextoCampo("AP_LETRA");
+  return NotaEnOtraMonedaRechazada(gDB(), clave, moneda->Codigo, false);
 }
 
 void FrmMvTrakos::TomaMonedaDeLaFactura() {

@@ -5,6 +5,8 @@
 // save (save/grabacion_venta.h) from a snapshot of the screen.
 #include <algorithm>
 
+#include "data/db_dll.h"
+#include "data/recordset.h"
 #include "fiscal/afip/mod_wsfe_afip.h"
 #include "fiscal/rt_prn_fiscal_h.h"
 #include "platform/cls_utiles.h"
@@ -22,6 +24,7 @@
 #include "sales/frmmvtrakos.h"
 #include "sales/frmmvtrakos_p.h"
 #include "session/contexto.h"
+#include "session/globales.h"
 #include "session/mod_global.h"
 #include "voucher/ast.h"
 #include "voucher/cls_totales.h"
@@ -115,9 +118,12 @@ EstadoVenta FrmMvTrakos::InstantaneaVenta(const std::string& tc) {
   e.CpteBloqueado = PedidoBloqueadoMarkUp;
   e.PuntoVentaAfip = PuntoVentaAfip;
   e.NumeroAfip = NumeroAfip;
-  // A number given by the fiscal printer or the authority is the voucher's;
-  // otherwise the number range gives the next free one when it is stored.
-  e.NumeroFijo = PEnControladorFiscal || esElectronica;
+  // A number given by the fiscal printer or the authority is the voucher's,
+  // and so is one the operator typed over the proposal on a type that lets
+  // it be typed (another terminal's voucher under it is asked about, never
+  // renumbered in silence); otherwise the number range gives the next free
+  // one when it is stored.
+  e.NumeroFijo = PEnControladorFiscal || esElectronica || NumeroTecleado();
   return e;
 }
 
@@ -280,7 +286,15 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
   }
 
   // Whatever road named the invoice of a credit note, the note is in the
-  // invoice's currency before it is told a cash sale or totalled.
+  // invoice's currency before it is told a cash sale or totalled; a
+  // terminal that keeps one currency makes no note of a foreign invoice.
+  std::string otraMoneda;
+  pe([&] { otraMoneda = RechazoMonedaDeLaFactura(); });
+  if (pe && !otraMoneda.empty()) {
+    Prompt().MsgBox(otraMoneda, msg::OKOnly | msg::Exclamation, "Aviso al Operador!");
+    Kivbar1.Listo = true;
+    return false;
+  }
   pe([&] { TomaMonedaDeLaFactura(); });
   if (!pe) {
     Kivbar1.Listo = true;
@@ -333,6 +347,42 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
               " no tiene cuenta corriente que lo lleve. Emítalo en la moneda local, o a un "
               "cliente con cuenta corriente.",
           msg::Critical, "Aviso al operador");
+      Kivbar1.Listo = true;
+      return false;
+    }
+    // Booked to the account, the voucher says so: its sale condition is the
+    // customer's own when it gives days of credit, else the first one on
+    // account, never the cash one the box held (which the form prints).
+    Pasos pc("Kivbar1_click", ReportadorDB());
+    pc([&] {
+      Recordset rs;
+      gDB().AbrirRecordset(
+          "SELECT c.IDCond_Cpra_Vta FROM MA_CUENTASADIC a JOIN V_TA_Cpra_Vta c ON "
+          "c.IDCond_Cpra_Vta = a.idCond_Cpra_Vta WHERE a.CODIGO = " +
+              DB_Dll::SQLValue(Recorta(venta.Cuenta)) + " AND c.CantidadDias > 0",
+          rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+      const std::string propia = rs.State() != ad::StateClosed && !rs.Eof()
+                                     ? Recorta(gUtil().NuloATexto(rs("IDCond_Cpra_Vta").Value()))
+                                     : std::string();
+      gDB().CierraRecordset(rs);
+      PoneCondicionVenta(false, propia);
+    });
+    if (!pc) {
+      Kivbar1.Listo = true;
+      return false;
+    }
+    // Without a condition on account the voucher would be stored, and
+    // printed, as a cash sale it is not: refused before anything is stored.
+    const long dias = gUtil().TextoALargo(gUtil().NuloATexto(gDB().DatosTabla(
+        "V_TA_Cpra_Vta", TextoCampo("IDCOND_CPRA_VTA"), "CantidadDias", "IdCond_Cpra_Vta")));
+    if (dias < 1) {
+      Prompt().MsgBox("El comprobante está en " + nombre +
+                          ": se registra en la cuenta corriente del cliente " +
+                          Recorta(venta.Cuenta) +
+                          ", y no hay una condición de venta en cuenta corriente que lo lleve. "
+                          "Dé de alta una condición de venta con días de plazo, o emítalo en la "
+                          "moneda local.",
+                      msg::Critical, "Aviso al operador");
       Kivbar1.Listo = true;
       return false;
     }

@@ -256,6 +256,17 @@ FrmMvTrakos::LotesLinea FrmMvTrakos::PidePosicionesLinea(int fila, bool negativa
   return LotesLinea::SinCambio;
 }
 
+bool FrmMvTrakos::LineaPorElementos(int fila) {
+  Grilla& g = Grid("MSFlexGrid2");
+  const auto celda = [&](int c) { return Recorta(g.TextMatrix(fila, c)); };
+  const auto si = [&](int c) { return celda(c) == "-1" || celda(c) == "1"; };
+  if (celda(A::IdArticulo).empty()) return false;
+  if (si(A::PideLote) || si(A::PideSerie) || si(A::UsaTalle)) return true;
+  std::string deposito = celda(A::IdDeposito);
+  if (deposito.empty()) deposito = ModGlobal::Cfg("DepositoDefault");
+  return PorPosiciones(celda(A::IdArticulo), deposito);
+}
+
 bool FrmMvTrakos::EsperaPosiciones(int fila) {
   Grilla& g = Grid("MSFlexGrid2");
   const auto celda = [&](int c) { return Recorta(g.TextMatrix(fila, c)); };

@@ -34,14 +34,31 @@ void FrmMvTrakos::AgregoRegargo(TipoImporte& ImporteTJT) {
   Grilla& o = Grid("MSFlexGrid3");
   std::string letra = ast::ObtieneLetraComprobante(condEmpresa, condCliente);
   const TipoImporte sinIva = t.ImporteSinIvaSegunLetra(ImporteTJT, letra, false, false, 0);
-  o.SetTextMatrix(1, O::Detalle, "Recargo");
-  o.SetTextMatrix(1, O::Cuenta, cuenta);
-  o.SetTextMatrix(1, O::Importe, ImporteTJT.Texto());
+  // The surcharge takes a row of its own: the "Recargo" row, else the first
+  // empty one, else a new one. A concept the operator typed (a freight)
+  // stays on the voucher, and no exempt mark or bond of another concept is
+  // carried onto the surcharge, which bears the VAT its net was taken at.
+  int fila = -1;
+  for (int f = 1; f < o.Rows() && fila < 0; ++f)
+    if (IgualesSinCaso(Recorta(o.TextMatrix(f, O::Detalle)), "Recargo")) fila = f;
+  for (int f = 1; f < o.Rows() && fila < 0; ++f)
+    if (Recorta(o.TextMatrix(f, O::Detalle)).empty() &&
+        Recorta(o.TextMatrix(f, O::Importe)).empty())
+      fila = f;
+  if (fila < 0) {
+    o.AddItem("");
+    fila = o.Rows() - 1;
+  }
+  o.SetTextMatrix(fila, O::Detalle, "Recargo");
+  o.SetTextMatrix(fila, O::Cuenta, cuenta);
+  o.SetTextMatrix(fila, O::Importe, ImporteTJT.Texto());
   // The net keeps its four decimals: rounded to two, its VAT would add up to
   // a cent more or less than the surcharge the card was charged, and the
   // voucher would store a total other than the one the screen collected.
-  o.SetTextMatrix(1, O::ImporteSinIva, sinIva.Texto());
+  o.SetTextMatrix(fila, O::ImporteSinIva, sinIva.Texto());
+  for (int c : {O::IdTipoBono, O::IdBono, O::Exento}) o.SetTextMatrix(fila, c, "");
   recargoSinGrabar_ = true;
+  recargoFila_ = fila;
   bool manual = false;
   t.Totalizar(&Grid("MSFlexGrid1"), &Grid("MSFlexGrid2"), &o, condCliente,
               ast::ObtieneLetraComprobante(condEmpresa, condCliente),
@@ -65,14 +82,16 @@ void FrmMvTrakos::ConectaRecargoTarjeta(clsTotales& totales) {
 void FrmMvTrakos::QuitaRecargoSinGrabar() {
   if (!recargoSinGrabar_) return;
   recargoSinGrabar_ = false;
+  const int fila = recargoFila_;
+  recargoFila_ = 0;
   Pasos::SaltandoFallos("QuitaRecargoSinGrabar")([&] {
-    std::string cuenta = ModGlobal::Cfg("CtaRecargo");
-    if (Recorta(cuenta).empty()) cuenta = "43101";
     Grilla& o = Grid("MSFlexGrid3");
-    for (int f = 1; f < o.Rows(); ++f) {
-      if (!IgualesSinCaso(Recorta(o.TextMatrix(f, O::Cuenta)), Recorta(cuenta))) continue;
-      for (int c = 0; c < o.Cols(); ++c) o.SetTextMatrix(f, c, "");
-    }
+    // Only the row the surcharge went into: another concept on the same
+    // account is the operator's and stays.
+    if (fila < 1 || fila >= o.Rows() ||
+        !IgualesSinCaso(Recorta(o.TextMatrix(fila, O::Detalle)), "Recargo"))
+      return;
+    for (int c = 0; c < o.Cols(); ++c) o.SetTextMatrix(fila, c, "");
   });
 }
 

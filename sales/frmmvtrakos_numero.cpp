@@ -10,6 +10,7 @@
 #include "platform/rutas.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/frmmvtrakos_p.h"
+#include "sales/validation/regla_letra_comprador.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
 #include "voucher/ast.h"
@@ -67,8 +68,7 @@ void FrmMvTrakos::AsignarNumeroComprobante(bool Reasignar) {
   // 2-3: type and letter.
   p([&] { tc = FNTC(); });
   p([&] {
-    letra = ast::ObtieneLetraComprobante(CondicionIvaEmpresa, Recorta(TextoCampo("CONDICIONIVA")));
-    if (letra == "B" && gUtil().TextoALargo(Recorta(TextoCampo("CONDICIONIVA"))) == 7) letra = "E";
+    letra = ReglaLetraComprador::Letra(CondicionIvaEmpresa, Recorta(TextoCampo("CONDICIONIVA")));
   });
   p([&] {
     if (tc == "RM" || tc == "NP" || tc == "TK" || tc == "FP") {
@@ -120,6 +120,7 @@ void FrmMvTrakos::AsignarNumeroComprobante(bool Reasignar) {
     Campo("SUCURSAL").SetText(Ceros(gUtil().TextoALargo(sucursal), 4));
     Campo("NUMERO").SetText(Ceros(gUtil().TextoALargo(numero), 8));
     Campo("LETRA").SetText(Recorta(letra));
+    NumeroPropuesto = Campo("NUMERO").Text();
   });
   // 7: may the operator change them.
   p([&] {
@@ -132,6 +133,7 @@ void FrmMvTrakos::AsignarNumeroComprobante(bool Reasignar) {
     if (hay) habilita = rs(0).Value().ComoBooleano();
     gDB().CierraRecordset(rs);
     for (const char* c : {"SUCURSAL", "NUMERO", "LETRA"}) Campo(c).SetEnabled(habilita);
+    NumeracionModificable = habilita;
     if (!hay) {
       Prompt().MsgBox("Error Grabe, el comprobante seleccionado es inexistente", msg::OKOnly,
                       NombrePrograma());
@@ -167,4 +169,10 @@ void FrmMvTrakos::AsignarNumeroComprobante(bool Reasignar) {
         PEnControladorFiscal)
       Campo("NUMERO").SetText("");
   });
+}
+
+bool FrmMvTrakos::NumeroTecleado() {
+  const long tecleado = gUtil().TextoALargo(Recorta(TextoCampo("NUMERO")));
+  return NumeracionModificable && !EsModificacionRemitos && !EsModificacionPedidos &&
+         tecleado > 0 && tecleado != gUtil().TextoALargo(Recorta(NumeroPropuesto));
 }

@@ -92,8 +92,15 @@ class EscritoresVenta {
   // With a central server (gSaldosDesdeCentral), the statements that move
   // the running balance of the voucher's account, and of its seller, by the
   // total with the book sign of the type, and down by what was collected.
-  // True when it appended them (the annulment then moves them back).
-  bool ActualizaAcumulador(std::vector<std::string>& ListaDeSentencias, std::string_view TC);
+  // The balances are in pesos (the credit check reads them so): a voucher in
+  // another currency moves them by its amounts at its rate `cotizacion`,
+  // each to the cent. True when it appended them (the annulment then moves
+  // them back).
+  bool ActualizaAcumulador(std::vector<std::string>& ListaDeSentencias, std::string_view TC,
+                           TipoImporte cotizacion = TipoImporte(1));
+  // A voucher's amount in pesos at its rate (1, or none, for pesos), to the
+  // cent, as the running balances take it.
+  [[nodiscard]] static TipoImporte EnPesos(TipoImporte importe, TipoImporte cotizacion);
 
   // ---- Stock reservations (escritores_venta_reservas.cpp).
 

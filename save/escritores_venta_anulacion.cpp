@@ -112,12 +112,16 @@ bool EscritoresVenta::AnulaComprobanteGrabado(std::string_view TC, std::string_v
          "FROM MV_APLICACION WHERE TC = 'VJ' AND TCO_ORIGEN = " +
              T4 + " AND IDCOMPROBANTE = " + Q(id) + ")");
   std::string tcOrigen, cpteOrigen;
-  if (const auto anulado =
-          LectorComprobantes(FilasDeSesion())
-              .LeeUno("SELECT TCORIGEN, COMPROBANTEORIGEN FROM V_MV_CPTE WHERE TC = " + T4 +
-                      " AND IDCOMPROBANTE = " + Q(id))) {
+  TipoImporte cotizacion(1);
+  if (const auto anulado = LectorComprobantes(FilasDeSesion())
+                               .LeeUno("SELECT TCORIGEN, COMPROBANTEORIGEN, MONEDA, COTIZACION "
+                                       "FROM V_MV_CPTE WHERE TC = " +
+                                       T4 + " AND IDCOMPROBANTE = " + Q(id))) {
     tcOrigen = anulado->TcOrigen;
     cpteOrigen = anulado->ComprobanteOrigen;
+    // The balances moved by its pesos: they go back by the same pesos.
+    const std::string moneda = Recorta(anulado->Moneda);
+    if (!moneda.empty() && moneda != "1") cotizacion = anulado->Cotizacion;
   }
   const std::string reservas = " WHERE TC = " + T4 + " AND IDCOMPROBANTE = " + Q(id);
   if (Iguales(tcOrigen, "NP") && !cpteOrigen.empty()) {
@@ -131,8 +135,9 @@ bool EscritoresVenta::AnulaComprobanteGrabado(std::string_view TC, std::string_v
     const std::string Sv = vendedor.empty() ? std::string() : Ajusta(vendedor, 4);
     ClsCmnCptes cmn;
     const int16_t signo = cmn.ObtieneSignoComprobante(TC, true);
-    Acumula(s, C, Sv, -(totales_.mTotal * static_cast<double>(signo)));
-    if (totales_.mTotalCobrado != TipoImporte(0)) Acumula(s, C, Sv, totales_.mTotalCobrado);
+    Acumula(s, C, Sv, -(EnPesos(totales_.mTotal, cotizacion) * static_cast<double>(signo)));
+    if (totales_.mTotalCobrado != TipoImporte(0))
+      Acumula(s, C, Sv, EnPesos(totales_.mTotalCobrado, cotizacion));
   }
 
   Agrega(s, SqlReabreOrigenes(TC, id));

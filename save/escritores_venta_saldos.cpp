@@ -25,16 +25,23 @@ void EscritoresVenta::Acumula(std::vector<std::string>& lista, const std::string
   lista.emplace_back();
 }
 
+TipoImporte EscritoresVenta::EnPesos(TipoImporte importe, TipoImporte cotizacion) {
+  if (!(cotizacion > TipoImporte(0)) || cotizacion == TipoImporte(1)) return importe;
+  return (importe * cotizacion).Redondea(2);
+}
+
 bool EscritoresVenta::ActualizaAcumulador(std::vector<std::string>& ListaDeSentencias,
-                                          std::string_view TC) {
+                                          std::string_view TC, TipoImporte cotizacion) {
   if (!SaldosDesdeCentral()) return false;
   const std::string C = estado_.Campo("cuenta");
   const std::string vendedor = Recorta(estado_.Campo("idvendedor"));
   const std::string S = vendedor.empty() ? std::string() : Ajusta(vendedor, 4);
   ClsCmnCptes cmn;
   const int16_t signo = cmn.ObtieneSignoComprobante(TC, true);
-  Acumula(ListaDeSentencias, C, S, totales_.mTotal * static_cast<double>(signo));
+  // In pesos: a dollar invoice moves the balance by its dollars' pesos.
+  Acumula(ListaDeSentencias, C, S,
+          EnPesos(totales_.mTotal, cotizacion) * static_cast<double>(signo));
   if (totales_.mTotalCobrado != TipoImporte(0))
-    Acumula(ListaDeSentencias, C, S, -totales_.mTotalCobrado);
+    Acumula(ListaDeSentencias, C, S, -EnPesos(totales_.mTotalCobrado, cotizacion));
   return true;
 }

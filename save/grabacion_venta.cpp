@@ -399,7 +399,7 @@ void GrabacionVenta::ControlesFinales(const Valores& v) {
 
   if (v.registraAsiento) {
     EscritoresVenta w(estado_, totales_);
-    movioSaldos_ = w.ActualizaAcumulador(lista_, v.tc);
+    movioSaldos_ = w.ActualizaAcumulador(lista_, v.tc, v.cotizacion);
   }
 }
 

@@ -129,6 +129,16 @@ struct ResultadoGrabacion {
   std::string Clave() const { return Sucursal + Numero + Letra; }
 };
 
+// A credit note of an invoice kept in a currency other than the local one
+// ("1") is refused on a terminal that keeps one currency: it would be
+// stored in pesos at the invoice's foreign figures. The refusal names the
+// invoice (`claveFactura`, its point of sale, number and letter) and its
+// currency (`moneda`, the invoice's currency code, its name read in `db`);
+// empty when the note may be made.
+class DB_Dll;
+[[nodiscard]] std::string NotaEnOtraMonedaRechazada(DB_Dll& db, const std::string& claveFactura,
+                                                    const std::string& moneda, bool variasMonedas);
+
 class GrabacionVenta {
  public:
   GrabacionVenta(EstadoVenta& Estado, clsTotales& Totales, TablaCeldas& Servicios,
@@ -199,8 +209,10 @@ class GrabacionVenta {
   // A credit note of a stored invoice: false, told, when it returns an
   // article the invoice does not hold or more than is left to credit.
   [[nodiscard]] bool NotaDentroDeLaFactura(const Valores& v);  // preparacion.cpp
-  // A credit note of a stored invoice takes the invoice's currency and rate.
-  void MonedaDeLaFacturaAplicada(Valores& v);  // preparacion.cpp
+  // A credit note of a stored invoice takes the invoice's currency and rate;
+  // false, told, when the invoice is in another currency and the terminal
+  // keeps one.
+  [[nodiscard]] bool MonedaDeLaFacturaAplicada(Valores& v);  // preparacion.cpp
   // A refunded credit note of an invoice still open pays back only what
   // exceeds that open balance: true when the refund was cut.
   bool DevolucionSobreLoAbierto(const Valores& v);  // preparacion.cpp

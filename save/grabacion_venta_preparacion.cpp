@@ -97,7 +97,7 @@ bool GrabacionVenta::Prepara(Valores& v) {
   ReglasTipo(v);
   if (!ReglasCambio(v)) return false;
   v.tcOrigen = Ajusta(v.tcOrigen, 4);
-  MonedaDeLaFacturaAplicada(v);
+  if (!MonedaDeLaFacturaAplicada(v)) return false;
   if (!NotaDentroDeLaFactura(v)) return false;
   const bool devolucionRecortada = DevolucionSobreLoAbierto(v);
 
@@ -243,21 +243,43 @@ bool GrabacionVenta::NotaDentroDeLaFactura(const Valores& v) {
 // ledger, VAT book and application then meet the invoice's in one currency
 // (the rate of the note's own day would credit the customer another amount
 // of pesos than the invoice charged).
-void GrabacionVenta::MonedaDeLaFacturaAplicada(Valores& v) {
-  if (!gUsaMultiplesMonedas || !Es(v.tcPantalla, {"NC", "NCFP"}) ||
-      !Iguales(Recorta(v.tcOrigen), "FC") || v.claveAplicada.empty())
-    return;
+bool GrabacionVenta::MonedaDeLaFacturaAplicada(Valores& v) {
+  if (!Es(v.tcPantalla, {"NC", "NCFP"}) || !Iguales(Recorta(v.tcOrigen), "FC") ||
+      v.claveAplicada.empty())
+    return true;
   const auto factura =
       LectorComprobantes(FilasDeConexion(gDB().gCnn)).Busca("FC", v.claveAplicada, 0);
-  if (!factura || factura->Anulada) return;
+  if (!factura || factura->Anulada) return true;
   const std::string moneda = Recorta(factura->Moneda);
-  if (moneda.empty()) return;
+  // Whatever road named the invoice, the note is never stored in pesos at
+  // its dollar figures.
+  const std::string rechazo =
+      NotaEnOtraMonedaRechazada(gDB(), v.claveAplicada, moneda, gUsaMultiplesMonedas);
+  if (!rechazo.empty()) {
+    Prompt().MsgBox(rechazo + "\r\nLa nota de crédito no se grabó.", msg::OKOnly | msg::Exclamation,
+                    "Aviso al Operador!");
+    return false;
+  }
+  if (!gUsaMultiplesMonedas || moneda.empty()) return true;
   const long indice = std::lround(gUtil().TextoADoble(moneda)) - 1;
-  if (indice < 0) return;
+  if (indice < 0) return true;
   v.codigoMoneda = gUtil().CompletaCodigo(moneda, 4);
   if (factura->Cotizacion > 0) v.cotizacion = factura->Cotizacion;
   estado_.CodigoMoneda = v.codigoMoneda;
   estado_.IndiceMoneda = static_cast<int>(indice);
+  return true;
+}
+
+std::string NotaEnOtraMonedaRechazada(DB_Dll& db, const std::string& claveFactura,
+                                      const std::string& moneda, bool variasMonedas) {
+  if (variasMonedas || Recorta(moneda).empty()) return {};
+  if (std::lround(gUtil().TextoADoble(moneda)) <= 1) return {};
+  std::string nombre = Recorta(gUtil().NuloATexto(db.DatosTabla(
+      "TA_MONEDAS", Recorta(moneda), "DESCRIPCION", "CODIGO", DB_Dll::kTexto, {}, true, true)));
+  if (nombre.empty()) nombre = "la moneda " + Recorta(moneda);
+  return "La factura " + NombreFactura(Recorta(claveFactura)) + " está en " + nombre +
+         " y esta terminal trabaja en una sola moneda: su nota de crédito se hace en una "
+         "terminal que use varias monedas.";
 }
 
 // A credit note refunded from the till that names an invoice still open (on

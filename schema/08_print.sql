@@ -224,6 +224,12 @@ SELECT s.ID AS ID,
             ELSE ROUND(CASE WHEN ABS(s.SALDO_EXACTO) < 0.008 THEN 0 ELSE s.SALDO_EXACTO END
                        * s.COTIZACION, 2) = 0 END AS SALDADO
   FROM VE_SALDO_ABIERTO s;
+-- VE_SALDOAPLICACION: what is open of each voucher, to the cent. An order,
+-- delivery note, quotation or work order the save finished (FINALIZADA:
+-- taken whole, or closed as the operator chose) has nothing open, whatever
+-- its application rows add up to: a delivery note made from an order with a
+-- line discount applies the order its own net, which is less than the
+-- order's goods though it took them all.
 CREATE VIEW VE_SALDOAPLICACION AS
 SELECT s.TC AS TCO_ORIGEN,
        SUBSTR(s.IDCOMPROBANTE, 1, 4) AS SUCURSAL_ORIGEN,
@@ -231,5 +237,9 @@ SELECT s.TC AS TCO_ORIGEN,
        SUBSTR(s.IDCOMPROBANTE, 13, 1) AS LETRA_ORIGEN,
        s.IDCOMPROBANTE AS IDCOMPROBANTE_ORIGEN,
        s.CUENTA AS CUENTA,
-       ROUND(CASE WHEN ABS(s.SALDO_EXACTO) < 0.008 THEN 0 ELSE s.SALDO_EXACTO END, 2) AS SALDO
+       ROUND(CASE WHEN ABS(s.SALDO_EXACTO) < 0.008 THEN 0
+                  WHEN UPPER(TRIM(s.TC)) IN ('RM', 'NP', 'PR', 'OT')
+                       AND EXISTS (SELECT 1 FROM V_MV_CPTE f
+                                    WHERE f.ID = s.ID AND COALESCE(f.FINALIZADA, 0) <> 0) THEN 0
+                  ELSE s.SALDO_EXACTO END, 2) AS SALDO
   FROM VE_SALDO_ABIERTO s;

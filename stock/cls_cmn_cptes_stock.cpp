@@ -13,7 +13,8 @@
 // unit per series of the series list. The quantities of a line's elements
 // must add up to the line's quantity: a list that does not (an element
 // without its quantity, a "|" missing) is bad input, never a movement half
-// written. A transfer writes the same elements twice: out of the source
+// written; a line of an article kept by lots, series or sizes that names
+// none sums 0. A transfer writes the same elements twice: out of the source
 // deposit, then into the destination. Base-unit quantities, packages,
 // kilograms and cubic metres of a line are shared among its elements in
 // proportion to their quantities, and keep their fractions.
@@ -331,7 +332,10 @@ std::vector<Elemento> EscritorStock::Elementos() {
       if (Recorta(L[i]).empty()) continue;
       r.push_back({Separa(L[i]).first, {}, cantidadLista(i), {}});
     }
-  } else if (SiNoCelda(TM(C::PideSerie)) && entrada && !transferencia) {
+  } else if (SiNoCelda(TM(C::PideSerie)) &&
+             ((entrada && !transferencia) || (L.empty() && !S.empty()))) {
+    // A series line coming in, or one with no lots at all (its series list
+    // alone says which units move, one each).
     for (size_t i = 0; i < S.size(); ++i) {
       if (Recorta(S[i]).empty()) continue;
       auto [lote, serie] = Separa(S[i]);
@@ -339,7 +343,7 @@ std::vector<Elemento> EscritorStock::Elementos() {
         serie = S[i];
         lote = i < L.size() ? Separa(L[i]).first : std::string();
       }
-      if (Recorta(lote).empty()) lote = loteFijo;
+      if (Recorta(lote).empty() && entrada) lote = loteFijo;
       r.push_back({lote, serie, 1, {}});
     }
   } else if (!L.empty()) {
@@ -358,6 +362,20 @@ std::vector<Elemento> EscritorStock::Elementos() {
   } else {
     r.push_back({entrada ? loteFijo : std::string(), {}, cantidad, {}});
     deLista = false;
+  }
+  // A line of an article kept by lots, series or sizes names them all: one
+  // that names none (its prompt closed) would move its goods under an empty
+  // lot, so its elements sum 0.
+  const bool porElementos =
+      SiNoCelda(TM(C::PideLote)) || SiNoCelda(TM(C::PideSerie)) || SiNoCelda(TM(C::UsaTalle));
+  if (porElementos) {
+    bool nombra = false;
+    for (const Elemento& e : r)
+      nombra = nombra || !Recorta(e.lote).empty() || !Recorta(e.serie).empty();
+    if (!nombra) {
+      r.clear();
+      deLista = true;
+    }
   }
   if (deLista) {
     double suma = 0;

@@ -337,7 +337,9 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
   // The VAT perception share that the final-price back-computation took out
   // of the typed total (0 when it did not run).
   double pFinal = 0;
-  bool combinadas = false;
+  // A perception was taken out of a final price: the net and the VAT are
+  // worked again from what the rounded perceptions leave of it.
+  bool deFinal = false;
 
   // Works the net back from the typed total so that net, VAT, taxes and the
   // perceptions add up to it; `divisor` is 1 + t plus the perception rates.
@@ -369,6 +371,7 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
           TipoImporte neto = netoDesde(f, 1 + p + t);
           a.percepcionIVA = DeDoble((neto + impuestos).ToDouble() * perc / 100);
           pFinal = p;
+          deFinal = true;
         }
       }
     } else {
@@ -402,13 +405,13 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
             TipoImporte neto = netoDesde(f, g + 1 + t + pFinal);
             a.percepcionIB = DeDoble(neto.ToDouble() * tasa.ToDouble() / 100);
             if (pFinal != 0) a.percepcionIVA = DeDoble((neto + impuestos).ToDouble() * pFinal);
-            combinadas = pFinal != 0;
+            deFinal = true;
           } else if (!mPreciosFinalesPerc) {
             TipoImporte f = DeDoble(mTotal.ToDouble() - (g + 1 + pFinal) * impuestos.ToDouble());
             TipoImporte neto = netoDesde(f, g + 1 + t + pFinal);
             a.percepcionIB = DeDoble((neto + impuestos).ToDouble() * tasa.ToDouble() / 100);
             if (pFinal != 0) a.percepcionIVA = DeDoble((neto + impuestos).ToDouble() * pFinal);
-            combinadas = pFinal != 0;
+            deFinal = true;
           }
         }
       }
@@ -419,10 +422,11 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
 
   a.percepcionIB = Redondea(a.percepcionIB, -1);
   a.percepcionIVA = Redondea(a.percepcionIVA, -1);
-  // With both perceptions taken out of a final price, the net and the VAT
-  // take up what rounding the perceptions left, so that the voucher total is
-  // the typed total.
-  if (combinadas) netoDesde(mTotal - impuestos - a.percepcionIB - a.percepcionIVA, 1 + t);
+  // With a perception taken out of a final price, the net and the VAT take
+  // up what rounding the perceptions left, so that the voucher total is the
+  // typed total (8.179,60 with a VAT perception of 3 %: 197,89 + 6.596,45 +
+  // 1.385,26, where each taken to the cent apart gave 8.179,59).
+  if (deFinal) netoDesde(mTotal - impuestos - a.percepcionIB - a.percepcionIVA, 1 + t);
 }
 
 void clsTotales::RecargoSobreLoDescontado(RegistroTotales& r, const RegistroTotales& abierto,

@@ -44,6 +44,7 @@
 
 #include "platform/tipo_importe.h"
 #include "sales/checks/regla_devolucion_factura.h"
+#include "sales/validation/regla_letra_comprador.h"
 
 class Control;
 class FrmMvTrakos;
@@ -127,6 +128,14 @@ class ValidacionCampo {
                       const std::string& letra);
   void CargaComprobanteGuardado(const std::string& tc, const std::string& clave);
   void ValidaTipoCpteFiscal();
+  // The buyer as the header names it, for the letter's rule.
+  ReglaLetraComprador::Comprador CompradorCabecera();
+  // Refuses a letter A or M voucher to a buyer without a CUIT, when it is
+  // `fiscal` (printed by the fiscal printer or authorised by the authority).
+  void ExigeCuitLetra(bool fiscal);
+  // Refuses a fiscal document (the printer's, or the authority's when
+  // `electronico`) to a buyer charged the surcharge VAT.
+  void RechazaRecargoFiscal(bool electronico);
 
   // ---- Line rules (validacion_campo_lineas.cpp).
   Grilla& Articulos();
@@ -134,8 +143,10 @@ class ValidacionCampo {
   // The line total of row `fila` of the articles grid (the current row when
   // negative).
   void TotalizaLineaArticulo(int fila = -1);
-  // Refuses a quantity whose line amount (quantity by unit price) is out of range.
-  void RevisaImporteLinea(const std::string& cantidad, const std::string& precio);
+  // Refuses a quantity whose line amount (quantity by unit price) is out of
+  // range, or that takes the voucher's total (the other lines as last
+  // totalled, and row `fila` of the articles grid with this amount) out of it.
+  void RevisaImporteLinea(const std::string& cantidad, const std::string& precio, int fila);
   void MuestraTotalComprobante();
   // Refuses the field when the voucher's total is below zero, leaving the
   // grid as the rule left it (SoloParcialNegativo tells the caller so).

@@ -257,6 +257,7 @@ void ValidacionCampo::ActualizaDepositoLineas() {
 
 void ValidacionCampo::ReglaComprobanteAplicado(int digitos) {
   if (digitos > 0 && !valor_.empty()) texto_.SetText(Ceros(valor_, digitos));
+  if (const std::string rechazo = f_.RechazoMonedaDeLaFactura(); !rechazo.empty()) Rechaza(rechazo);
   f_.TomaMonedaDeLaFactura();
   f_.LineasALaFactura();
 }

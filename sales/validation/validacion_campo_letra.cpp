@@ -14,6 +14,7 @@
 #include "platform/regional.h"
 #include "platform/rutas.h"
 #include "sales/frmmvtrakos.h"
+#include "sales/validation/regla_letra_comprador.h"
 #include "sales/validation/validacion_campo.h"
 #include "sales/validation/validacion_campo_p.h"
 #include "session/globales.h"
@@ -119,6 +120,25 @@ void ValidacionCampo::ReglaLetra() {
             "Eliminar (Desde el Menú utilidades) el Comprobante " +
             tipoActual + " " + clave);
       if (f_.Revalidando && !f_.PedidoExistente) {
+        // A number the operator typed is not changed without asking: who
+        // stored it is told, and the number changes only on Yes.
+        if (f_.NumeroTecleado()) {
+          Recordset rastro;
+          db.AbrirRecordset(
+              "SELECT TOP 1 * FROM V_MV_cpteACCIONES with(nolock) WHERE IDCOMPROBANTE = " +
+                  DB_Dll::SQLValue(clave) + " AND TC = " + DB_Dll::SQLValue(tipo) +
+                  " ORDER BY ID DESC",
+              rastro, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+          const bool hay = HayFila(rastro);
+          const std::string pc = hay ? Recorta(Campo(rastro, "Pc")) : std::string();
+          const std::string usuario = hay ? Recorta(Campo(rastro, "Usuario")) : std::string();
+          db.CierraRecordset(rastro);
+          if (Prompt().MsgBox("La Terminal: " + pc + ", Usuario (" + usuario +
+                                  ") Actualizó el comprobante: (" + clave +
+                                  ") desea que el sistema Cambie Automaticamente el Número ",
+                              msg::YesNo | msg::Question, "Aviso al Operador") != msg::Yes)
+            Rechaza("El Comprobante ya fue Cargado!!!");
+        }
         f_.AsignarNumeroComprobante(true);
       } else if (!f_.EsModificacionRemitos && !f_.EsModificacionPedidos) {
         Rechaza("El Comprobante ya fue Cargado!!!");
@@ -133,6 +153,8 @@ void ValidacionCampo::ReglaLetra() {
   }
   f_.LetraAnterior = valor_;
   if (!f_.Revalidando) ValidaTipoCpteFiscal();
+  ExigeCuitLetra(f_.PEnControladorFiscal ||
+                 (f_.esElectronica && EsUno(tipoActual, {"FC", "NC", "ND"})));
 }
 
 // ---------------------------------------------------------------- modification of stored vouchers
@@ -224,18 +246,35 @@ void ValidacionCampo::ValidaTipoCpteFiscal() {
       f_.Servicios.LeeImpresoraFiscal())
     f_.UsaImpresorFiscal = true;
   const std::string tc = f_.FNTC();
+  // A voucher that was the fiscal printer's until now (its type or its
+  // customer changed) had its number box blanked for the printer's number:
+  // once it is not the printer's, the range proposes its number again (not
+  // while the save checks the header: a box found empty then is told).
+  const bool eraDelControlador = f_.PEnControladorFiscal;
+  const auto sinControlador = [&] {
+    f_.PEnControladorFiscal = false;
+    if (eraDelControlador && !f_.Revalidando && Recorta(TextoCabecera("NUMERO")).empty())
+      f_.AsignarNumeroComprobante(false);
+  };
+  // The authority's invoice or note names the buyer as the printer's does.
+  if (f_.esElectronica && EsUno(tc, {"FC", "NC", "ND"})) {
+    RechazaRecargoFiscal(true);
+    ExigeCuitLetra(true);
+  }
   // A voucher the authority numbers and authorises is never the fiscal
   // printer's, though it shares the print setting of its type and letter.
   if (!EsUno(tc, {"FC", "TK", "TKFC", "RM", "NC", "ND"}) || !f_.UsaImpresorFiscal ||
       f_.esElectronica) {
-    f_.PEnControladorFiscal = false;
+    sinControlador();
     return;
   }
-  std::string letra = Igual(tc, "TK") || Igual(tc, "RM") ? Recorta(TextoCabecera("LETRA")) : "A";
+  // Tickets and delivery notes keep their own letters; an invoice or note
+  // takes the buyer's, the same one the authority's invoice would take (a
+  // buyer on the single-tax scheme gets an A, named by the CUIT).
+  std::string letra = Recorta(TextoCabecera("LETRA"));
   if (Igual(tc, "TK") && !EsUno(letra, {"C", "X"})) letra = "X";
-  const double condicion = Plano(TextoCabecera("CONDICIONIVA"));
-  if (!Igual(tc, "TK") && (condicion == 3 || condicion == 4 || condicion == 5)) {
-    if (!Igual(tc, "RM")) letra = "B";
+  if (ReglaLetraComprador::SigueLaRegla(tc)) {
+    letra = ReglaLetraComprador::Letra(f_.CondicionIvaEmpresa, TextoCabecera("CONDICIONIVA"));
     FijaCabecera("LETRA", letra);
   }
   std::string impresora, destino;
@@ -246,7 +285,7 @@ void ValidacionCampo::ValidaTipoCpteFiscal() {
   ModGlobal::ConfiguraImpresionCpte(tc, letra);
   const std::string leyenda = etiqueta.Caption();
   if (!IgualesSinCaso(leyenda.substr(0, 28), "Destino: Controlador Fiscal:")) {
-    f_.PEnControladorFiscal = false;
+    sinControlador();
     return;
   }
   // A type or letter the printer cannot print is refused now, before the
@@ -255,6 +294,9 @@ void ValidacionCampo::ValidaTipoCpteFiscal() {
   if (f_.Servicios.ComprobanteFiscalSoportado &&
       !f_.Servicios.ComprobanteFiscalSoportado(tc, letra, noSoportado))
     Rechaza(noSoportado.empty() ? "El controlador fiscal no emite este comprobante" : noSoportado);
+  // A delivery note carries no amounts, and so no surcharge.
+  if (!Igual(tc, "RM")) RechazaRecargoFiscal(false);
+  ExigeCuitLetra(true);
   std::string sucursal, numero;
   for (;;) {
     if (f_.Servicios.ObtieneNumeroFiscalHasar)
@@ -287,4 +329,31 @@ void ValidacionCampo::ValidaTipoCpteFiscal() {
     fecha.SetText(aammdd.substr(4, 2) + "/" + aammdd.substr(2, 2) + "/" + aammdd.substr(0, 2));
   fecha.SetEnabled(false);
   f_.PEnControladorFiscal = true;
+}
+
+// ---------------------------------------------------------------- the buyer of a legal document
+
+ReglaLetraComprador::Comprador ValidacionCampo::CompradorCabecera() {
+  ReglaLetraComprador::Comprador c;
+  c.cuenta = TextoCabecera("CUENTA");
+  c.condicionIva = TextoCabecera("CONDICIONIVA");
+  c.documentoTipo = TextoCabecera("DOCUMENTOTIPO");
+  c.documentoNumero = TextoCabecera("DOCUMENTONUMERO");
+  const std::string codigo = gUtil().CompletaCodigo(Recorta(c.condicionIva), 4);
+  c.nombreCondicion = gUtil().NuloATexto(gDB().DatosTabla(
+      "TA_CONDIVA", codigo, "DESCRIPCION", "CODIGO", DB_Dll::kTexto, {}, true, false));
+  return c;
+}
+
+void ValidacionCampo::ExigeCuitLetra(bool fiscal) {
+  if (!fiscal) return;
+  const std::string motivo = ReglaLetraComprador::RechazoSinCuit(
+      f_.FNTC(), Recorta(TextoCabecera("LETRA")), CompradorCabecera());
+  if (!motivo.empty()) Rechaza(motivo);
+}
+
+void ValidacionCampo::RechazaRecargoFiscal(bool electronico) {
+  const std::string motivo = ReglaLetraComprador::RechazoRecargo(
+      CompradorCabecera(), gUtil().TextoAMoneda(ModGlobal::Cfg("PIVARec")).ToDouble(), electronico);
+  if (!motivo.empty()) Rechaza(motivo);
 }

@@ -44,9 +44,13 @@ namespace CO = ColOtrosConceptos;
 
 namespace {
 
-// Thirteen whole digits: the most the total boxes show and the tax
-// authority takes for an amount.
-constexpr double kMaximoImporteLinea = 1e13;
+// Twelve whole digits: the largest amount the totals screen takes as a
+// payment line (its kImporteMaximo), small enough that no sum of a
+// voucher's amounts leaves the money type's range. A line, or a voucher,
+// past it could not be paid: the totals screen would refuse the very total
+// it proposes, and nothing would be stored.
+constexpr double kMaximoImporte = 1e12;
+constexpr const char* kMaximoImporteTexto = "999.999.999.999,99";
 
 // The cells of the grid's current line (of every line with `todas`, when the
 // rule may write into other lines too), to put them back after a refusal.
@@ -104,15 +108,21 @@ std::string ValidacionCampo::LetraPorCondiciones() {
   return f_.Grillas().ObtieneLetraComprobante(f_.CondicionIvaEmpresa, condIvaCliente_);
 }
 
-void ValidacionCampo::RevisaImporteLinea(const std::string& cantidad, const std::string& precio) {
-  // The line's amount is an amount the voucher can carry, print and report:
-  // a quantity that takes it past thirteen whole digits is refused as such,
-  // before any total is worked out with it.
+void ValidacionCampo::RevisaImporteLinea(const std::string& cantidad, const std::string& precio,
+                                         int fila) {
+  // The line's amount is an amount the voucher can carry, be paid with,
+  // print and report: a quantity that takes it past twelve whole digits is
+  // refused as such, before any total is worked out with it; and so is one
+  // that takes the voucher's total there, with the other lines.
   const double importe = std::fabs(Plano(cantidad) * Plano(precio));
-  if (!std::isfinite(importe) || importe >= kMaximoImporteLinea)
-    Rechaza("La cantidad " + Recorta(cantidad) +
-            " lleva el importe de la línea por encima del máximo (9.999.999.999.999,99): "
-            "revise la cantidad.");
+  if (!std::isfinite(importe) || importe >= kMaximoImporte)
+    Rechaza("La cantidad " + Recorta(cantidad) + " lleva el importe de la línea por encima del " +
+            "máximo (" + kMaximoImporteTexto + "): revise la cantidad.");
+  const double otras = std::fabs(f_.Totales().mTotal.ToDouble()) -
+                       std::fabs(Plano(Articulos().TextMatrix(fila, CA::TotalMostrado)));
+  if (otras + importe >= kMaximoImporte)
+    Rechaza("La cantidad " + Recorta(cantidad) + " lleva el total del comprobante por encima " +
+            "del máximo (" + kMaximoImporteTexto + "): revise la cantidad.");
 }
 
 void ValidacionCampo::TotalizaLineaArticulo(int fila) {
@@ -121,7 +131,7 @@ void ValidacionCampo::TotalizaLineaArticulo(int fila) {
   // The price shown is worked out by the totalling from the list prices: a
   // code just read carries only those, and each bounds the line as well.
   for (int precio : {CA::Importe, CA::PrecioConIVA, CA::Importe_S_IVA})
-    RevisaImporteLinea(g.TextMatrix(fila, CA::Cantidad), g.TextMatrix(fila, precio));
+    RevisaImporteLinea(g.TextMatrix(fila, CA::Cantidad), g.TextMatrix(fila, precio), fila);
   std::string letra = LetraPorCondiciones();
   f_.Totales().TotalizaLineaArticulos(g, fila, letra, g.TextMatrix(fila, CA::IdArticulo), false,
                                       Variant(false), f_.Ctrl("ChkInsumosExentos").Value() == 1,
@@ -177,7 +187,7 @@ void ValidacionCampo::ReglaCantidad() {
   if (valor_.size() > 12) Rechaza("Cantidad Incorrecta!");
   // Refused before the grid changes: the line keeps what it had.
   if (!Recorta(g.TextMatrix(fila, CA::IdArticulo)).empty()) {
-    RevisaImporteLinea(valor_, g.TextMatrix(fila, CA::Importe));
+    RevisaImporteLinea(valor_, g.TextMatrix(fila, CA::Importe), fila);
     // A credit note takes back at most what its invoice sold.
     vendido_ = VendidoEnFactura(g.TextMatrix(fila, CA::IdArticulo));
     if (vendido_) {

@@ -974,6 +974,120 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Cuenta K9", "no está en MA_CUENTAS"}}),
     [](const ::testing::TestParamInfo<FormaSaldos>& i) { return std::string(i.param.nombre); });
 
+// The virtual-machine steps of every statement run on any connection the
+// process opens while a `PasosDelMotor` lives (the update opens its own):
+// the work a statement does, whatever the machine's speed.
+class PasosDelMotor {
+ public:
+  PasosDelMotor() {
+    pasos_ = 0;
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&AlAbrir));
+  }
+  ~PasosDelMotor() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&AlAbrir)); }
+  PasosDelMotor(const PasosDelMotor&) = delete;
+  PasosDelMotor& operator=(const PasosDelMotor&) = delete;
+  static long long Pasos() { return pasos_; }
+
+ private:
+  static int Anota(unsigned tipo, void*, void* p, void*) {
+    if (tipo == SQLITE_TRACE_PROFILE)
+      pasos_ += sqlite3_stmt_status(static_cast<sqlite3_stmt*>(p), SQLITE_STMTSTATUS_VM_STEP, 1);
+    return 0;
+  }
+  static int AlAbrir(sqlite3* db, const char**, const void*) {
+    sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, &PasosDelMotor::Anota, nullptr);
+    return SQLITE_OK;
+  }
+  static inline long long pasos_ = 0;
+};
+
+// The steps the update of an old file takes: `filas` balance rows on
+// filas / 2 accounts (each with its total), half of them naming a stored
+// voucher of the account, half a voucher the file no longer holds; and
+// `otros` further stored vouchers that no row names.
+long long PasosDeLaActualizacion(int filas, int otros) {
+  CarpetaTemporal carpeta;
+  const fs::path anterior = carpeta.Archivo("esquema");
+  EsquemaAnterior(anterior, SaldosEnTablas);
+  const std::string archivo = carpeta.Archivo("tienda.db");
+  std::string error;
+  EXPECT_TRUE(SchemaBuilder(anterior.string()).Crear(archivo, false, error)) << error;
+  const std::string cuentas =
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+      "WHERE i < " +
+      std::to_string(filas / 2) + ") ";
+  const std::string cuenta = "'K' || printf('%05d', i)";
+  CambiaLaBase(
+      archivo,
+      "BEGIN; INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TIPOCUENTA) " + cuentas + "SELECT " +
+          cuenta + ", 'CUENTA ' || i, 'C' FROM n; " +
+          // The vouchers the rows name, and those no row names.
+          "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, "
+          "CUENTA, IdVendedor, IMPORTE, Importe_S_IVA) " +
+          cuentas +
+          "SELECT 'FC', '0002' || printf('%08d', i) || 'A', 0, '0002', printf('%08d', i), "
+          "'A', " +
+          cuenta + ", '   1', 100, 100 FROM n; " +
+          "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, "
+          "CUENTA, IdVendedor, IMPORTE, Importe_S_IVA) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+          "SELECT i + 1 FROM n WHERE i < " +
+          std::to_string(otros) +
+          ") SELECT 'FC', '0001' || printf('%08d', i) || 'B', 0, '0001', printf('%08d', i), 'B', "
+          "'Z0001', '   1', 10, 10 FROM n; " +
+          "INSERT INTO VE_CPTES_IMPAGOS (Cuenta, IdVendedor, TC, IdComprobante, SALDO) " + cuentas +
+          "SELECT " + cuenta +
+          ", '   1', 'fc ', '0002' || printf('%08d', i) || 'a', 100 FROM n "
+          "UNION ALL SELECT " +
+          cuenta +
+          ", '   1', 'fc', '0003' || printf('%08d', i) || 'A', 50 "
+          "FROM n; " +
+          "INSERT INTO Ve_SaldosCta (Cuenta, Saldo) " + cuentas + "SELECT " + cuenta +
+          ", 150 FROM n; COMMIT;");
+  long long r = 0;
+  {
+    const PasosDelMotor pasos;
+    EXPECT_TRUE(SchemaBuilder().Actualizar(archivo, error)) << error;
+    r = PasosDelMotor::Pasos();
+  }
+  // Each named voucher was found (none stored again), each other row became
+  // an opening debit note, and the balances stand as the file said.
+  Connection cnn;
+  cnn.Open(BasePrueba::TextoConexion(archivo));
+  EXPECT_EQ(cnn.Execute("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'ND'")(0L).Value().ComoEntero(),
+            filas / 2);
+  EXPECT_EQ(
+      cnn.Execute("SELECT COUNT(*) FROM Ve_SaldosCta WHERE Cuenta LIKE 'K%' AND Saldo <> 150")(0L)
+          .Value()
+          .ComoEntero(),
+      0);
+  cnn.Close();
+  return r;
+}
+
+// The update of a shop's old file grows with its balance rows plus its
+// vouchers, never with their product: each row finds the voucher it names
+// by the voucher's key (trailing blanks and case aside, as the key
+// compares), and each account's total finds its rows by key. Measured in
+// the engine's steps: the steps that more vouchers add are the same with
+// twice the rows (no rows-times-vouchers term), and the steps that more
+// rows add do not grow with the rows (no rows-times-rows term).
+TEST(Esquema, LaActualizacionDeSaldosCreceConElArchivoNoConSuProducto) {
+  constexpr int kFilas = 60, kOtros = 1500;
+  const long long base = PasosDeLaActualizacion(kFilas, kOtros);
+  const long long masComprobantes = PasosDeLaActualizacion(kFilas, 2 * kOtros);
+  const long long masFilas = PasosDeLaActualizacion(2 * kFilas, kOtros);
+  const long long ambas = PasosDeLaActualizacion(2 * kFilas, 2 * kOtros);
+  const long long tresVeces = PasosDeLaActualizacion(3 * kFilas, kOtros);
+  const long long filasPorComprobantes = (ambas - masFilas) - (masComprobantes - base);
+  const long long filasPorFilas = (tresVeces - masFilas) - (masFilas - base);
+  // A search per row of the 1,500 vouchers more reads each of them at least
+  // once per row more: 60 * 1500 steps; by key it reads none.
+  EXPECT_LT(std::llabs(filasPorComprobantes), kFilas * kOtros / 20)
+      << "pasos: " << base << " " << masComprobantes << " " << masFilas << " " << ambas;
+  EXPECT_LT(std::llabs(filasPorFilas), kFilas * kFilas / 4)
+      << "pasos: " << base << " " << masFilas << " " << tresVeces;
+}
+
 // A file whose send log still has the narrow columns (sender 150, subject
 // 255, trigger code 50, mailbox 150): the update widens them in place, the
 // rows keep their values, and a long text with "ñ" and "é" is then stored

@@ -6,8 +6,12 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "data/procedimientos.h"
 #include "data/sqlite_backend.h"
@@ -387,6 +391,84 @@ TEST(Archivos, UnaConsultaQueExcedeElTiempoSeInterrumpe) {
   EXPECT_THROW(cnn.Execute("DECLARE @i INT SET @i = 0 WHILE 1 = 1 SET @i = @i + 1"),
                ErrorEjecucion);
   EXPECT_EQ(cnn.Errors(0).Number, ado::TiempoAgotado);
+}
+
+// While other terminals read without a pause, the write-ahead log beside the
+// file is started over once it passes its limit (journal_size_limit), and
+// cut back to it: it does not grow with every commit for as long as the
+// shop sells. The readers here read all the time, each read ending, as a
+// terminal's statements do; none of the figures depends on how many reads
+// they make.
+TEST(Archivos, ElRegistroDeEscrituraSeReiniciaMientrasOtrasTerminalesLeen) {
+  constexpr long long kLimite = 1024 * 1024;
+  constexpr int kEscrituras = 600;
+  CarpetaTemporal carpeta;
+  const std::string base = BasePrueba::Copiar(carpeta);
+  const auto abre = [&](SqliteBackend& b) {
+    ASSERT_TRUE(b.Abrir(ParametrosConexion::Leer("Provider=SQLite;Data Source=" + base)));
+  };
+  SqliteBackend escritor;
+  abre(escritor);
+  sqlite3* h = escritor.Manejador();
+  ASSERT_EQ(sqlite3_exec(h,
+                         ("PRAGMA synchronous = OFF; PRAGMA journal_size_limit = " +
+                          std::to_string(kLimite) +
+                          "; CREATE TABLE pdv_prueba_registro (ID INTEGER PRIMARY KEY, V BLOB)")
+                             .c_str(),
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(h);
+  std::atomic<bool> fin{false};
+  std::atomic<int> listos{0};
+  std::atomic<long> lecturas{0};
+  std::vector<std::thread> lectores;
+  for (int i = 0; i < 2; ++i)
+    lectores.emplace_back([&] {
+      SqliteBackend lector;
+      if (!lector.Abrir(ParametrosConexion::Leer("Provider=SQLite;Data Source=" + base))) {
+        ++listos;
+        return;
+      }
+      sqlite3_stmt* st = nullptr;
+      sqlite3_prepare_v2(lector.Manejador(),
+                         "SELECT COUNT(*), SUM(LENGTH(V)) FROM pdv_prueba_registro", -1, &st,
+                         nullptr);
+      ++listos;
+      while (!fin) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+        }
+        sqlite3_reset(st);
+        ++lecturas;
+      }
+      sqlite3_finalize(st);
+    });
+  while (listos < 2) std::this_thread::yield();
+  const std::string registro = base + "-wal";
+  long long maximo = 0;
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(h, "INSERT INTO pdv_prueba_registro (V) VALUES (randomblob(3000))",
+                               -1, &st, nullptr),
+            SQLITE_OK);
+  int fallidas = 0;
+  for (int i = 0; i < kEscrituras; ++i) {
+    if (sqlite3_step(st) != SQLITE_DONE) ++fallidas;
+    sqlite3_reset(st);
+    struct stat datos {};
+    if (::stat(registro.c_str(), &datos) == 0) maximo = std::max<long long>(maximo, datos.st_size);
+  }
+  sqlite3_finalize(st);
+  fin = true;
+  for (std::thread& t : lectores) t.join();
+  EXPECT_EQ(fallidas, 0);
+  EXPECT_GT(lecturas.load(), 0);
+  // Every commit is there, and the log stayed near its limit (a restart
+  // waits for the reads of its moment; SQLite's own checkpoint let it grow
+  // to a thousand pages, 4 MB, before it even tried).
+  Connection cnn;
+  cnn.Open(BasePrueba::TextoConexion(base));
+  EXPECT_EQ(cnn.Execute("SELECT COUNT(*) FROM pdv_prueba_registro")(0L).Value().ComoEntero(),
+            kEscrituras);
+  EXPECT_LE(maximo, 3 * kLimite) << "el registro llego a " << maximo << " bytes";
 }
 
 }  // namespace

@@ -113,7 +113,8 @@ TEST_F(Maestros, AlicuotasYCuentasImpositivas) {
   EXPECT_TRUE(M::EsAlicuotaIvaValida(0.0f));  // PIVADIF2
   EXPECT_TRUE(M::EsAlicuotaIvaValida(10.5f));
   EXPECT_FALSE(M::EsAlicuotaIvaValida(5.0f));
-  EXPECT_EQ(M::ListaCuentasImpositivas(), "'1301','2104','2103','2102','2101','2105','2104','2103','5101','4102'");
+  EXPECT_EQ(M::ListaCuentasImpositivas(),
+            "'2104','2103','2107','2101','1301','1301','1301','2105','2104','2103','5101','4102'");
   EXPECT_EQ(M::ExcluyeCuentasImpositivas(), "not codigo in(" + M::ListaCuentasImpositivas() + ")");
   // Nothing configured: no list, and no condition that would read "in()".
   Ejecutar("DELETE FROM Ta_CuentasIVA");

@@ -254,6 +254,65 @@ TEST_F(PantallaPagos, AtajoDeEfectivo) {
   EXPECT_EQ(f.MSFlexGrid2().Rows(), 2);
 }
 
+// A ticket of 5.674,90 paid first with USD 5 at 1.075,50 (5.377,50 in
+// pesos, the amount the currency dialog gives the line; the dollars typed
+// or chosen with their shortcut), then in cash. By either road out of the
+// dialog (Enter, or a click on the code box) the
+// cash line is offered what is still due, 297,40, and takes it: no change,
+// no change line, nothing paid twice.
+struct CaminoDolares {
+  const char* nombre;
+  bool clicEnElCodigo;  // the operator clicks the code box instead of Enter
+  bool atajo;           // the dollars chosen with their shortcut picture
+};
+
+class PagoEnDolares : public prueba::PruebaPagos,
+                      public ::testing::WithParamInterface<CaminoDolares> {};
+
+TEST_P(PagoEnDolares, ElEfectivoSigueLoQueFaltaEnPesos) {
+  FrmMvTrakosTotales& f = Venta("5674,90");
+  host.AlMostrarModal("FrmCotiz", [](Formulario& d) {
+    d.Ctrl("TxtCotiz").SetText("1075,5");
+    d.Ctrl("TxtCantidad").SetText("5");
+    d.Pulsa(d.Ctrl("CmdOK"));
+  });
+  if (GetParam().atajo) {
+    ASSERT_EQ(f.Ctrl("ImgMP", 4).Tag(), "US");
+    f.ImgMP_Click(4);
+  } else {
+    Paga("US", "");
+  }
+  EXPECT_EQ(Celda(1, MP_Cuenta), "US");
+  EXPECT_EQ(Imp(Celda(1, MP_Importe).c_str()), Imp("5377,50"));
+  EXPECT_EQ(Celda(1, Cotizacion), "1075,5");
+  EXPECT_EQ(Leyenda("lblVuelto"), "Faltante: 297,40");
+  if (GetParam().clicEnElCodigo) {
+    pantalla->SetFocus(f.Ctrl("TxtAux1"));
+    f.Ctrl("TxtAux1").SetSelStart(0).SetSelLength(1000);
+  } else {
+    Tecla(tecla::Enter);
+  }
+  Teclea("EF");
+  Tecla(tecla::Enter);
+  EXPECT_EQ(f.ActiveControl(), &f.Ctrl("TxtAux2"));
+  EXPECT_EQ(Imp(Texto("TxtAux2").c_str()), Imp("297,40")) << "what is still due, proposed";
+  Tecla(tecla::Enter);
+  EXPECT_EQ(Leyenda("lblVuelto"), "Su vuelto: 0,00");
+  const std::vector<LineaPago> lineas = Lineas();
+  ASSERT_EQ(lineas.size(), 2u);
+  EXPECT_EQ(Imp(lineas[0][MP_Importe].c_str()), Imp("5377,50"));
+  EXPECT_EQ(lineas[1][MP_Cuenta], "EF");
+  EXPECT_EQ(Imp(lineas[1][MP_Importe].c_str()), Imp("297,40"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Caminos, PagoEnDolares,
+                         ::testing::Values(CaminoDolares{"Enter", false, false},
+                                           CaminoDolares{"ClicEnElCodigo", true, false},
+                                           CaminoDolares{"AtajoYClic", true, true}),
+                         [](const ::testing::TestParamInfo<CaminoDolares>& p) {
+                           return std::string(p.param.nombre);
+                         });
+
 // ---- bad input -------------------------------------------------------------------
 
 struct CasoMalo {

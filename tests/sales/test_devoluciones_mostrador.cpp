@@ -26,6 +26,7 @@
 #include "sales/lotes/frmloteyposicion.h"
 #include "session/globales.h"
 #include "stock/cls_cmn_cptes.h"
+#include "support/chequeos_contables.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
 #include "voucher/cls_totales.h"
 #include "voucher/columnas_grilla.h"
@@ -167,6 +168,11 @@ class DevolucionMostrador : public PantallaVentas {
     d.SetFocus(g);
     d.Escribe(cantidad);
     d.PulsaTecla(tecla::Enter);
+  }
+  // The accountant's checks on the shop's database after a voucher.
+  void SinFallasContables() {
+    const CifrasContables c = ChequeosContables(gDB().gCnn).Todos();
+    EXPECT_EQ(c.Fallas(), 0) << c.Tabla();
   }
   std::unique_ptr<FrmMvTrakos> f_;
 };
@@ -760,6 +766,127 @@ TEST_F(DevolucionMostrador, LaNotaDeCreditoProponeLasPosicionesDeSuFactura) {
     for (int i = 0; i < 3; ++i)
       EXPECT_DOUBLE_EQ(StockDePosicion(posiciones[i]), antes[i] + c.puestas[i]) << posiciones[i];
     EXPECT_DOUBLE_EQ(StockDePosicion(nullptr), sin) << "nothing without a position";
+  }
+}
+
+// Three bottles of the wine, kept by lot, sold from the lot the outgoing
+// prompt proposes (L-100) and one bottle given back into L-200 on the same
+// ticket, typed in either order: neither line is netted against the other,
+// so each moves its own lot (L-100 -3, L-200 +1) and the ticket charges two
+// bottles, 2 x 4.000 + 21 % = 9.680,00.
+TEST_F(DevolucionMostrador, ElVinoVendidoYDevueltoEnUnTicketMueveElLoteDeCadaLinea) {
+  const struct {
+    const char* caso;
+    bool devolucionPrimero;
+  } casos[] = {{"la venta primero", false}, {"la devolución primero", true}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    FrmMvTrakos& f = Pantalla();
+    operador.Limpia();
+    const double l100 = StockDelLote("L-100"), l200 = StockDelLote("L-200");
+    std::vector<std::string> abiertos;
+    const auto lotes = [&](Formulario& p) {
+      auto& d = dynamic_cast<FrmCargaLotesySeries&>(p);
+      abiertos.push_back(d.EsConsultaDeSerieLote ? "salida" : "entrada");
+      if (!d.EsConsultaDeSerieLote) {
+        Grilla& g = d.Grid1();
+        g.SetRow(1);
+        g.SetCol(1);
+        d.SetFocus(g);
+        d.Escribe("L-200");
+        d.PulsaTecla(tecla::Enter);
+      }
+      d.PulsaTecla(tecla::F2);  // the goods going out: the proposal, the first lot
+    };
+    host.AlMostrarModal("FrmCargaLotesySeries", lotes);
+    host.AlMostrarModal("FrmCargaLotesySeries", lotes);
+    if (c.devolucionPrimero) {
+      Teclea(f, kVino, "-1");
+      Teclea(f, kVino, "3");
+    } else {
+      Teclea(f, kVino, "3");
+      Teclea(f, kVino, "-1");
+    }
+    EXPECT_EQ(abiertos, (c.devolucionPrimero ? std::vector<std::string>{"entrada", "salida"}
+                                             : std::vector<std::string>{"salida", "entrada"}));
+    Grilla& g = f.Grid("MSFlexGrid2");
+    const int venta = c.devolucionPrimero ? 2 : 1, devolucion = c.devolucionPrimero ? 1 : 2;
+    EXPECT_DOUBLE_EQ(Importe(f, venta, A::Cantidad), 3) << "not netted";
+    EXPECT_DOUBLE_EQ(Importe(f, devolucion, A::Cantidad), -1);
+    EXPECT_EQ(g.TextMatrix(devolucion, A::NroLote), "|L-200|");
+    Graba(f);
+    ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Mostrado();
+    EXPECT_NEAR(Numero("SELECT IMPORTE FROM V_MV_CPTE" + De(f)), 2 * 4000 * 1.21, 0.005);
+    const std::string lineas = "SELECT COUNT(*) FROM V_MV_CPTEINSUMOS" + De(f) +
+                               " AND TRIM(IDARTICULO) = '9001' AND CANTIDAD = ";
+    EXPECT_EQ(Cuenta(lineas + "3 AND Nro_Lote LIKE '%L-100%'"), 1);
+    EXPECT_EQ(Cuenta(lineas + "-1 AND Nro_Lote LIKE '%L-200%'"), 1);
+    EXPECT_DOUBLE_EQ(Movido(f, "9001", "L-100"), -3);
+    EXPECT_DOUBLE_EQ(Movido(f, "9001", "L-200"), 1);
+    EXPECT_DOUBLE_EQ(Movido(f, "9001"), -2) << "nothing moved under another lot";
+    EXPECT_DOUBLE_EQ(StockDelLote("L-100"), l100 - 3);
+    EXPECT_DOUBLE_EQ(StockDelLote("L-200"), l200 + 1);
+    EXPECT_DOUBLE_EQ(StockDelLote(""), 0) << "no stock under an empty lot";
+    SinFallasContables();
+  }
+}
+
+// A line of the wine whose lot prompt the operator closed: three bottles
+// sold, or one given back on a ticket of three yerbas. The line stays on the
+// ticket without a lot, and F2 refuses it naming the line, since its lots
+// add up to 0, not to its bottles; nothing is stored and no bottle moves
+// under an empty lot. Its lot named, it is stored and moves that lot.
+TEST_F(DevolucionMostrador, UnaLineaPorLoteSinSusLotesNoSeGraba) {
+  const struct {
+    const char* caso;
+    bool conYerba;         // three yerbas typed first
+    const char* cantidad;  // of the wine
+    int fila;              // the wine's line
+    const char* rechazo;
+    const char* lote;  // then named: lot and quantity lists
+    const char* cantidades;
+    const char* movido;  // the lot it moves
+    double enElLote;
+  } casos[] = {
+      {"venta de tres botellas", false, "3", 1,
+       "Los lotes, series o talles de la línea 1 suman 0 y la línea tiene 3", "|L-100|", "|3|",
+       "L-100", -3},
+      {"una botella devuelta", true, "-1", 2,
+       "Los lotes, series o talles de la línea 2 suman 0 y la línea tiene 1", "|L-200|", "",
+       "L-200", 1},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    FrmMvTrakos& f = Pantalla();
+    operador.Limpia();
+    if (c.conYerba) Teclea(f, kYerba, "3");
+    host.AlMostrarModal("FrmCargaLotesySeries", [](Formulario& p) { p.Hide(); });
+    Teclea(f, kVino, c.cantidad);
+    Grilla& g = f.Grid("MSFlexGrid2");
+    ASSERT_EQ(g.TextMatrix(c.fila, A::IdArticulo), CodigoGuardado("9001"));
+    EXPECT_EQ(gUtil().QuitaCaracteres(g.TextMatrix(c.fila, A::NroLote), " "), "");
+    const std::string facturas = "SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC'";
+    const long long antes = Cuenta(facturas);
+    const long long stock = Cuenta("SELECT COUNT(*) FROM V_MV_STOCK");
+    const double lote = StockDelLote(c.movido);
+    operador.Limpia();
+    Graba(f);
+    EXPECT_FALSE(f.UltimaGrabacion.Guardado);
+    EXPECT_TRUE(Mostro(c.rechazo)) << Mostrado();
+    EXPECT_EQ(Cuenta(facturas), antes);
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_STOCK"), stock);
+    EXPECT_DOUBLE_EQ(StockDelLote(""), 0);
+    SinFallasContables();
+
+    g.SetTextMatrix(c.fila, A::NroLote, c.lote);
+    g.SetTextMatrix(c.fila, A::NroSerie, c.cantidades);
+    operador.Limpia();
+    Graba(f);
+    ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Mostrado();
+    EXPECT_DOUBLE_EQ(Movido(f, "9001", c.movido), c.enElLote);
+    EXPECT_DOUBLE_EQ(StockDelLote(c.movido), lote + c.enElLote);
+    EXPECT_DOUBLE_EQ(StockDelLote(""), 0);
+    SinFallasContables();
   }
 }
 

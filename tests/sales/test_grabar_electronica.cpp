@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -17,6 +20,9 @@
 #include "payment/frmmvtrakostotales.h"
 #include "platform/forms/grilla.h"
 #include "platform/forms/tipos_formulario.h"
+#include "print/cls_reportes.h"
+#include "print/mod_global_impresion.h"
+#include "rutas_compilacion.h"
 #include "session/globales.h"
 #include "tests/fiscal/afip/autoridad_local.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
@@ -301,6 +307,83 @@ TEST_F(GrabarEnMonedas, TrasGrabarEnDolaresElSiguienteVuelveALaMonedaDeInicio) {
              " AND IDCOMPROBANTE = " + DB_Dll::SQLValue(f.UltimaGrabacion.ClaveCobranza)),
       2504.7);
   EXPECT_TRUE(operador.SinPendientes()) << Describe();
+}
+
+// A dollar invoice chosen as a cash sale is booked to the customer's
+// account (it has no condition of its own: the first one on account is
+// taken), and says so: the header stores that condition, and the form
+// printed from the stored voucher shows it, never "CONTADO".
+TEST_F(GrabarEnMonedas, LaFacturaEnDolaresACuentaGuardaEImprimeSuCondicion) {
+  FrmMvTrakos f;
+  f.Show(false);
+  Comprobante(f, 1);
+  Teclea(f, "1001");
+  ASSERT_EQ(Texto("SELECT DESCRIPCION FROM V_TA_Cpra_Vta WHERE TRIM(IDCOND_CPRA_VTA) = TRIM(" +
+                  DB_Dll::SQLValue(f.Campo("IDCOND_CPRA_VTA").Text()) + ")"),
+            "CONTADO")
+      << "chosen as a cash sale: '" << f.Campo("IDCOND_CPRA_VTA").Text() << "'";
+  operador.Responde(msg::OK, "se registra en la cuenta corriente del cliente C0099");
+  operador.Responde(msg::OK, "Los Totales estan expresados en la moneda DÓLARES");
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  const std::string clave = f.UltimaGrabacion.Clave();
+  const std::string k = " WHERE TC = 'FC' AND IDCOMPROBANTE = " + DB_Dll::SQLValue(clave);
+  EXPECT_EQ(Texto("SELECT IDCOND_CPRA_VTA FROM V_MV_CPTE" + k), "   2");
+  EXPECT_TRUE(f.UltimaGrabacion.ClaveCobranza.empty()) << "on account: no receipt";
+
+  // The stored voucher on its form, as a PDF file read back by pdftotext.
+  const std::filesystem::path origen = std::filesystem::path(PDV_SOURCE_DIR) / "print" / "reportes";
+  for (const auto& e : std::filesystem::directory_iterator(origen))
+    std::filesystem::copy_file(e.path(), carpeta.Ruta() / e.path().filename(),
+                               std::filesystem::copy_options::overwrite_existing);
+  Ajuste("copias_efactura", "1");
+  Ajuste("RUTA_FORMULARIOS_EFACTURA", carpeta.Ruta().string());
+  ClsReportes& r = gReportes();
+  r.CarpetaReportes = carpeta.Ruta().string();
+  std::string tc = "FC";
+  ASSERT_TRUE(ModGlobalImpresion::ArmaImpresionComprobante(
+      tc, clave.substr(0, 4), clave.substr(4, 8), clave.substr(12, 1), "0", 3));
+  const std::string pdf = carpeta.Archivo("condicion.pdf");
+  r.AsignaPropiedad("PrintFileName", pdf);
+  std::vector<std::string> orden(1), adicionales(1);
+  std::string seleccion;
+  int16_t destino = ClsReportes::DestinoArchivo;
+  bool contable = false;
+  ModGlobalImpresion::ImprimirComprobante("FC", clave, "0", "", orden, seleccion, adicionales,
+                                          destino, false, "", "", contable, true);
+  ASSERT_TRUE(std::filesystem::exists(pdf)) << seleccion;
+  // PDV_PRUEBA_PDF=<folder> keeps a copy to look at.
+  if (const char* copia = std::getenv("PDV_PRUEBA_PDF"))
+    std::filesystem::copy_file(pdf, std::filesystem::path(copia) / "condicion_dolares.pdf",
+                               std::filesystem::copy_options::overwrite_existing);
+  std::string texto;
+  if (FILE* p = popen(("pdftotext -layout '" + pdf + "' - 2>/dev/null").c_str(), "r")) {
+    char b[4096];
+    for (size_t n; (n = fread(b, 1, sizeof b, p)) > 0;) texto.append(b, n);
+    pclose(p);
+  }
+  EXPECT_NE(texto.find("Condición de venta: CUENTA CORRIENTE 30 DIAS"), std::string::npos) << texto;
+  EXPECT_EQ(texto.find("CONTADO"), std::string::npos) << texto;
+  EXPECT_TRUE(operador.SinPendientes()) << Describe();
+}
+
+// A shop with no sale condition on account has none to book a dollar
+// invoice under: the save is refused, saying why, and nothing is stored
+// (it would otherwise be stored, and printed, as the cash sale it is not).
+TEST_F(GrabarEnMonedas, SinCondicionEnCuentaCorrienteLaFacturaEnDolaresNoSeGuarda) {
+  Ejecutar("UPDATE V_TA_Cpra_Vta SET CantidadDias = 0, DIAS = 0");
+  const double antes = Numero("SELECT COUNT(*) FROM V_MV_CPTE");
+  FrmMvTrakos f;
+  f.Show(false);
+  Comprobante(f, 1);
+  Teclea(f, "1001");
+  operador.Responde(msg::OK, "no hay una condición de venta en cuenta corriente que lo lleve");
+  f.Comando("GRABAR");
+  EXPECT_TRUE(operador.SinPendientes()) << Describe();
+  EXPECT_FALSE(f.UltimaGrabacion.Guardado);
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM V_MV_CPTE"), antes);
+  EXPECT_EQ(sim->Solicitudes().size(), 0u) << "nothing asked of the authority";
+  EXPECT_TRUE(f.Kivbar1.Listo);
 }
 
 // The start-up currency comes back with every new voucher, after a cancel as

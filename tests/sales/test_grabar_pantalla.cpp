@@ -27,6 +27,7 @@
 #include "sales/servicios_fiscales.h"
 #include "session/globales.h"
 #include "session/reg_impresora_fiscal.h"
+#include "support/chequeos_contables.h"
 #include "tests/sales/pantalla_ventas_prueba.h"
 #include "voucher/cls_totales.h"
 #include "voucher/columnas_grilla.h"
@@ -185,6 +186,60 @@ TEST_F(GrabarVenta, UnaVentaDeContadoTipeadaQuedaGrabadaEntera) {
   EXPECT_TRUE(f.Kivbar1.Listo);
   EXPECT_FALSE(f.GrabacionEnCurso);
   EXPECT_TRUE(operador.SinPendientes());
+}
+
+// A sale of 5.674,90 paid with USD 5 at 1.075,50 (5.377,50 in pesos) and
+// the rest in cash, the operator clicking the code box after the currency
+// dialog instead of pressing Enter in the amount box: cash is offered the
+// 297,40 still due, and the receipt books 297,40 to the cash account and no
+// change (no credit to it); its lines add up to the sale.
+TEST_F(GrabarVenta, TrasPagarEnDolaresElEfectivoCobraLoQueFalta) {
+  FrmMvTrakos f;
+  f.Show(false);
+  f.Campo("Fecha").SetText("15/03/2026");
+  f.Campo("IdMotivoVta").SetText("1");
+  Linea(f.Grid("MSFlexGrid2"), "1003", 1, "5674,9", "4690");
+  f.HooksGrabacion.ImprimeComprobante = [](const std::string&, const std::string&) {};
+  host.AlMostrarModal("FrmCotiz", [](Formulario& d) {
+    d.Ctrl("TxtCotiz").SetText("1075,5");
+    d.Ctrl("TxtCantidad").SetText("5");
+    d.Pulsa(d.Ctrl("CmdOK"));
+  });
+  std::string propuesto, vuelto;
+  host.AlMostrarModal("FrmMvTrakosTotales", [&](Formulario& p) {
+    auto& t = dynamic_cast<FrmMvTrakosTotales&>(p);
+    const auto codigo = [&](const std::string& c) {
+      t.SetFocus(t.Ctrl("TxtAux1"));  // a click on the code box
+      t.Ctrl("TxtAux1").SetSelStart(0).SetSelLength(1000);
+      t.Escribe(c);
+      t.PulsaTecla(tecla::Enter);
+    };
+    codigo("US");
+    codigo("EF");
+    propuesto = t.Ctrl("TxtAux2").Text();
+    t.PulsaTecla(tecla::Enter);
+    vuelto = t.Ctrl("lblVuelto").Caption();
+    t.PulsaAceptar();
+  });
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  EXPECT_EQ(TipoImporte::FromTexto(propuesto), TipoImporte::FromTexto("297,40"));
+  EXPECT_EQ(vuelto, "Su vuelto: 0,00");
+  ASSERT_FALSE(f.UltimaGrabacion.ClaveCobranza.empty());
+  const std::string recibo =
+      " FROM MV_ASIENTOS WHERE TC = " + DB_Dll::SQLValue(f.UltimaGrabacion.TipoCobranza) +
+      " AND SUCURSAL || NUMERO || LETRA = " + DB_Dll::SQLValue(f.UltimaGrabacion.ClaveCobranza);
+  EXPECT_NEAR(
+      Numero("SELECT SUM(IMPORTE)" + recibo + " AND CUENTA = '1101' AND \"DEBE-HABER\" = 'D'"),
+      297.40, 0.005);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*)" + recibo + " AND CUENTA = '1101' AND \"DEBE-HABER\" = 'H'"), 0)
+      << "no change given back";
+  EXPECT_NEAR(
+      Numero("SELECT SUM(IMPORTE)" + recibo + " AND CUENTA = '1106' AND \"DEBE-HABER\" = 'D'"),
+      5377.50, 0.005);
+  EXPECT_NEAR(
+      Numero("SELECT SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN IMPORTE ELSE -IMPORTE END)" + recibo),
+      0, 0.005);
 }
 
 // A scale label that carries the line's amount is sold, stored, taken from
@@ -2105,6 +2160,83 @@ TEST_F(EnDolaresImpreso, LaFacturaYSuNotaSeImprimenEnPesosALaCotizacion) {
   EXPECT_TRUE(operador.SinPendientes()) << Describe();
 }
 
+// The same dollar invoice, credited on a terminal that keeps one currency
+// (UsaMultilesMonedas off): the note cannot be made in dollars there, and
+// stored in pesos it would credit USD 2,32 as 2,32 pesos. Naming the
+// invoice in the "Aplicacion" boxes is refused naming its currency, and so
+// is F2 with the boxes filled however; nothing is stored or printed and the
+// invoice stays open by its whole USD 2,32.
+TEST_F(EnDolaresImpreso, UnaTerminalDeUnaMonedaNoAcreditaUnaFacturaEnDolares) {
+  std::shared_ptr<ImpresoraFiscalSimulada> fiscal = ImpresoraSimulada();
+  FrmMvTrakos f;
+  Graba(f, "FC", "");
+  const std::string factura = f.UltimaGrabacion.Clave();
+  ASSERT_EQ(factura.size(), 13u);
+  Ajuste("UsaMultilesMonedas", "NO");
+  gUsaMultiplesMonedas = false;
+  const size_t impresos = fiscal->Documentos().size();
+  const std::string notas = "SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'NC'";
+  const long long antes = Cuenta(notas);
+  const std::string rechazo = "está en Dólares y esta terminal trabaja en una sola moneda";
+
+  FrmMvTrakos nc;
+  nc.Show(false);
+  ASSERT_TRUE(EligeTipo(nc, "NC"));
+  nc.Campo("CUENTA").SetText("C0001");
+  nc.CampoValida(nc.Campo("CUENTA"));
+  nc.Campo("Fecha").SetText("14/12/2026");
+  nc.Campo("IdMotivoVta").SetText("1");
+  nc.SetFocus(nc.Ctrl("TxtAux1"));
+  nc.Ctrl("TxtAux1").SetText("");
+  nc.Escribe("1001");
+  nc.PulsaTecla(tecla::Enter);
+  // Typed and confirmed: refused when the key names the invoice.
+  operador.Limpia();
+  operador.FallaSiInesperado(false);
+  for (const auto& [campo, valor] :
+       {std::pair<const char*, std::string>{"AP_SUCURSAL", factura.substr(0, 4)},
+        {"AP_NUMERO", factura.substr(4, 8)},
+        {"AP_LETRA", factura.substr(12, 1)}}) {
+    nc.Campo(campo).SetText(valor);
+    nc.CampoValida(nc.Campo(campo));
+  }
+  EXPECT_NE(Describe().find(rechazo), std::string::npos) << Describe();
+  EXPECT_NE(Describe().find("FC " + factura.substr(0, 4) + "-" + factura.substr(4, 8)),
+            std::string::npos)
+      << "the invoice named\n"
+      << Describe();
+  // Chosen in the voucher picker that F3 opens on the number box: the same.
+  for (const char* campo : {"AP_SUCURSAL", "AP_NUMERO", "AP_LETRA"}) nc.Campo(campo).SetText("");
+  operador.Limpia();
+  nc.Servicios.ConsultaComprobante = [factura](const std::string&, const std::string&) {
+    return EleccionComprobante{factura, "", ""};
+  };
+  nc.SetFocus(nc.Campo("AP_NUMERO"));
+  nc.PulsaTecla(tecla::F3);
+  EXPECT_EQ(
+      nc.Campo("AP_SUCURSAL").Text() + nc.Campo("AP_NUMERO").Text() + nc.Campo("AP_LETRA").Text(),
+      factura);
+  EXPECT_NE(Describe().find(rechazo), std::string::npos) << "the picker\n" << Describe();
+  // F2 with the boxes still naming it: refused before anything is stored.
+  operador.Limpia();
+  nc.PEnControladorFiscal = true;
+  nc.AlValidarComprobante = [] { return true; };
+  nc.HooksGrabacion.ImprimeComprobante = [](const std::string&, const std::string&) {};
+  AceptaTotales();
+  nc.Comando("GRABAR");
+  EXPECT_FALSE(nc.UltimaGrabacion.Guardado);
+  EXPECT_NE(Describe().find(rechazo), std::string::npos) << Describe();
+  EXPECT_EQ(Cuenta(notas), antes);
+  EXPECT_EQ(fiscal->Documentos().size(), impresos) << "nothing printed";
+  EXPECT_NEAR(Numero("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = 'FC' AND "
+                     "IDCOMPROBANTE_ORIGEN = " +
+                     DB_Dll::SQLValue(factura)),
+              2.32, 0.0001)
+      << "the invoice still open by its dollars";
+  const CifrasContables cifras = ChequeosContables(gDB().gCnn).Todos();
+  EXPECT_EQ(cifras.Fallas(), 0) << cifras.Tabla();
+}
+
 // On a voucher in dollars the figures the article and the scale carry in
 // pesos go into the line in dollars at the rate: the internal tax of the
 // cola (150 pesos a unit) is USD 0,1395 at 1.075,50, never USD 150; a label
@@ -2151,6 +2283,79 @@ TEST_F(EnDolaresImpreso, ElImpuestoInternoYLaEtiquetaDeImporteVanEnDolares) {
   EXPECT_NEAR(numero(1, A::Impuestos), 0.1395, 1e-9) << "150 pesos at 1.075,50";
   ASSERT_EQ(g.TextMatrix(2, A::IdArticulo), CodigoGuardado("10001")) << Describe();
   EXPECT_NEAR(numero(2, A::Cantidad), 0.036, 1e-9) << "the label's weight";
+}
+
+}  // namespace
+}  // namespace prueba
+namespace prueba {
+namespace {
+
+// A quantity whose amounts the voucher cannot carry is refused on the line,
+// said in words, and the line is given up: a line past twelve whole digits,
+// or one that takes the voucher's total there with the lines before it (the
+// totals screen takes no payment beyond that, so it would refuse the very
+// total it proposes and nothing could be stored). What stays is a sale the
+// totals screen takes whole: accepted as proposed, it is stored with the
+// total the lines left, worked here from the demo's price (2.504,70).
+TEST_F(GrabarVenta, UnaCantidadQueElComprobanteNoPuedeLlevarSeRechazaEnLaLinea) {
+  struct Caso {
+    const char* nombre;
+    std::vector<std::string> textos;  // typed in the code box, one after the other
+    const char* aviso;                // what the refusal of the last one says; nullptr: none
+    int lineas;                       // the lines the sale keeps
+    const char* total;                // the total stored
+  };
+  const std::string codigo = "7790001000064";
+  const Caso casos[] = {
+      {"UnaLineaDeMasDeDoceCifras", {"999999999*" + codigo}, "importe de la línea", 0, nullptr},
+      {"TrasOtraLinea", {"2*" + codigo, "999999999*" + codigo}, "importe de la línea", 1, "5009,4"},
+      {"LaSumaDeDosLineas",
+       {"300000000*" + codigo, "200000000*" + codigo},
+       "total del comprobante",
+       1,
+       "751410000000"},
+      {"LaMayorLineaQueCabe", {"399000000*" + codigo}, nullptr, 1, "999375300000"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    operador.Limpia();
+    FrmMvTrakos f;
+    f.Show(false);
+    Prepara(f);
+    f.HooksGrabacion.ImprimeComprobante = [](const std::string&, const std::string&) {};
+    for (size_t i = 0; i < c.textos.size(); ++i) {
+      const bool ultimo = i + 1 == c.textos.size();
+      if (ultimo && c.aviso) operador.Responde(msg::OK, c.aviso);
+      f.SetFocus(f.Ctrl("TxtAux1"));
+      f.Ctrl("TxtAux1").SetText("");
+      f.Escribe(c.textos[i]);
+      f.PulsaTecla(tecla::Enter);
+    }
+    EXPECT_TRUE(operador.SinPendientes()) << Describe();
+    Grilla& g = f.Grid("MSFlexGrid2");
+    int lineas = 0;
+    for (int i = 1; i < g.Rows(); ++i)
+      if (!g.TextMatrix(i, A::IdArticulo).empty()) ++lineas;
+    EXPECT_EQ(lineas, c.lineas);
+    if (c.lineas == 0) {
+      operador.Responde(msg::Yes, "abandonar la carga");
+      f.Comando("CANCELAR");
+      continue;
+    }
+    bool propuesta = false;
+    host.AlMostrarModal("FrmMvTrakosTotales", [&](Formulario& p) {
+      auto& t = dynamic_cast<FrmMvTrakosTotales&>(p);
+      propuesta = t.Ctrl("lblVuelto").Caption().rfind("Faltante: ", 0) == 0;
+      t.PulsaAceptar();
+    });
+    f.Comando("GRABAR");
+    EXPECT_TRUE(propuesta);
+    EXPECT_TRUE(operador.Mostrados().empty() || c.aviso) << Describe();
+    ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+    EXPECT_EQ(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE ID = (SELECT MAX(ID) FROM V_MV_CPTE)")
+                  .ComoImporte(),
+              TipoImporte::FromTexto(c.total));
+  }
 }
 
 }  // namespace

@@ -557,25 +557,36 @@ TEST_F(LineasEntrada, LineasSinCantidadYRecargoDeTarjeta) {
   EXPECT_EQ(Celda(f, 2, A::IdArticulo), "*") << "a free-text line stays";
   EXPECT_EQ(Celda(f, 3, A::IdArticulo), "1002");
 
-  // A surcharge of 0 changes nothing; one of 150 replaces the first concept.
+  // A surcharge of 0 changes nothing; one of 150 takes a row of its own
+  // below the concept typed, which keeps its row, and none of its marks.
   Grilla& o = f.Grid("MSFlexGrid3");
   o.SetTextMatrix(1, ColOtrosConceptos::Detalle, "FLETE");
+  o.SetTextMatrix(1, ColOtrosConceptos::Exento, "-1");
   TipoImporte nada;
   f.AgregoRegargo(nada);
   EXPECT_EQ(o.TextMatrix(1, ColOtrosConceptos::Detalle), "FLETE");
   operador.FallaSiInesperado(false);  // the totals screen may tell what it lacks
   TipoImporte recargo(150);
   f.AgregoRegargo(recargo);
-  EXPECT_EQ(o.TextMatrix(1, ColOtrosConceptos::Detalle), "Recargo");
-  EXPECT_EQ(o.TextMatrix(1, ColOtrosConceptos::Cuenta), "43101");
-  EXPECT_DOUBLE_EQ(gUtil().TextoAMoneda(o.TextMatrix(1, ColOtrosConceptos::Importe)).ToDouble(),
+  EXPECT_EQ(o.TextMatrix(1, ColOtrosConceptos::Detalle), "FLETE");
+  EXPECT_EQ(o.TextMatrix(1, ColOtrosConceptos::Exento), "-1");
+  ASSERT_GE(o.Rows(), 3);
+  EXPECT_EQ(o.TextMatrix(2, ColOtrosConceptos::Detalle), "Recargo");
+  EXPECT_EQ(o.TextMatrix(2, ColOtrosConceptos::Cuenta), "43101");
+  EXPECT_EQ(o.TextMatrix(2, ColOtrosConceptos::Exento), "");
+  EXPECT_DOUBLE_EQ(gUtil().TextoAMoneda(o.TextMatrix(2, ColOtrosConceptos::Importe)).ToDouble(),
                    150.0);
+  // A second surcharge (the payment screen accepted again) takes the same row.
+  f.AgregoRegargo(recargo);
+  EXPECT_EQ(o.TextMatrix(2, ColOtrosConceptos::Detalle), "Recargo");
+  for (int fila = 3; fila < o.Rows(); ++fila)
+    EXPECT_NE(o.TextMatrix(fila, ColOtrosConceptos::Detalle), "Recargo") << fila;
   // The demo's final consumer takes a letter whose amounts hold the VAT:
   // 150 / 1.21 = 123.966..., kept to four decimals so that the net and its
   // VAT add up to the 150 charged (123.97 would give 150.00 + 0.0037, and
   // on 150.47 a cent more than the card was charged).
   EXPECT_DOUBLE_EQ(
-      gUtil().TextoAMoneda(o.TextMatrix(1, ColOtrosConceptos::ImporteSinIva)).ToDouble(), 123.9669);
+      gUtil().TextoAMoneda(o.TextMatrix(2, ColOtrosConceptos::ImporteSinIva)).ToDouble(), 123.9669);
 }
 
 }  // namespace

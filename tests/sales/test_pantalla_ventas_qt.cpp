@@ -537,8 +537,8 @@ TEST_F(VentasQt, ElSubtotalSeVeEntero) {
   } casos[] = {{"7790001000064", 8},
                {"4000*7790001000064", 12},
                {"99999999*7790001000064", 18},
-               // Thirteen whole digits: the longest amount a line may carry.
-               {"3990000000*7790001000064", 20}};
+               // Twelve whole digits: the longest amount a line may carry.
+               {"399000000*7790001000064", 18}};
   for (const auto& c : casos) {
     SCOPED_TRACE(c.texto);
     for (QChar ch : QString(c.texto)) Tecla(v->Widget("TxtAux1"), ch.unicode(), Qt::NoModifier, ch);

@@ -12,15 +12,24 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "data/db_dll.h"
 #include "data/texto_sql.h"
+#include "fiscal/impresora_fiscal_simulada.h"
+#include "fiscal/rt_prn_fiscal_h.h"
 #include "payment/frmmvtrakostotales.h"
+#include "platform/cls_sistema.h"
 #include "platform/qt/host_qt.h"
 #include "sales/frmmvtrakos.h"
+#include "sales/servicios_fiscales.h"
+#include "session/globales.h"
+#include "session/mod_global.h"
+#include "session/reg_impresora_fiscal.h"
 #include "tests/e2e/teclado_e2e.h"
 #include "tests/sales/pantalla_ventas_qt.h"
 #include "tests/support/espera_ventana.h"
@@ -293,6 +302,115 @@ TEST_F(TecladoCuenta, LaFacturaMSeGuardaConLaLetraQueMuestraSuCaja) {
   EXPECT_EQ(
       Valor("SELECT LETRA FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + Q(k)).ComoTexto(),
       "M");
+}
+
+// The settings of an invoice M on a terminal whose fiscal printer prints the
+// final consumer's invoices B (the number typed on invoices, letters A, B
+// and M; invoices A printed on their form): Ctrl+F opens on the final
+// consumer, the printer's voucher; chosen a registered customer, the
+// invoice A is no longer the printer's and its number box shows the
+// range's next number, not an empty box. A number typed over it is the one
+// stored.
+TEST_F(TecladoCuenta, LaFacturaAQueDejaElControladorMuestraYGuardaSuNumero) {
+  auto sim = std::make_shared<ImpresoraFiscalSimulada>();
+  Rt_PrnFiscalH::FijaFabricaControl([sim] { return sim; });
+  struct Libera {
+    ~Libera() {
+      Rt_PrnFiscalH::LiberaControl();
+      Rt_PrnFiscalH::FijaFabricaControl(nullptr);
+      gImpresoraFiscal = RegImpresoraFiscal::DesdeBytes({});
+      gErrorImpresoraFiscal = 0;
+    }
+  } libera;
+  RegImpresoraFiscal r = RegImpresoraFiscal::DesdeBytes({});
+  const ClsSistema sistema;
+  r.Clave = sistema.NombrePC() + "|" + sistema.NombreUsuario();
+  r.Modelo = "HASAR SMH/P-615F";
+  r.Puerto = "COM1";
+  std::ofstream(carpeta.Archivo("Printers.Fis"), std::ios::binary) << r.Bytes();
+  bool hay = false;
+  ModGlobal::LeeImpresoraFiscal(hay);
+  ASSERT_TRUE(hay);
+  Ejecutar(
+      "UPDATE V_TA_CPTE SET Modificanumeracion = 1, LETRAS = 'ABM', M_SUC_DEFAULT = 1, "
+      "M_NRO_DESDE = 1, M_NRO_HASTA = 99999999, M_ULTIMO_NRO = 1 WHERE CODIGO = 'FC'");
+  Ejecutar("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 7 WHERE CODIGO = 'FC'");
+  Ejecutar("DELETE FROM TA_CONFIG_IMP_CPTE WHERE TC = 'FC'");
+  Ejecutar(
+      "INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, impresora, CantCopias, CantLineas, "
+      "DestinoDefault) VALUES ('FC', 'A', 'PDF:impresiones', '1', '0', 'Impresora'), "
+      "('FC', 'B', 'PDF:impresiones', '1', '0', 'Controlador Fiscal:')");
+  HostQt qt;
+  FrmMvTrakos f;
+  ConectaControladorFiscal(f.Servicios);
+  VentanaFormulario* v = Muestra(qt, f);
+  ASSERT_NE(v, nullptr);
+  gVentana = v;
+  Tipo(f, v, "FC-C");
+  ASSERT_TRUE(f.PEnControladorFiscal) << "the final consumer's invoice B is the printer's";
+  Cliente(f, v, "C0002", "C O N T A D O");
+  ASSERT_EQ(f.Campo("LETRA").Text(), "A");
+  EXPECT_FALSE(f.PEnControladorFiscal);
+  EXPECT_EQ(f.Campo("NUMERO").Text(), "00000007") << "the range's next number";
+  EXPECT_TRUE(f.Campo("NUMERO").Enabled());
+
+  // Another number typed, and the code box clicked: stored as typed.
+  Control& numero = f.Campo("NUMERO");
+  f.SetFocus(numero);
+  numero.SetText("");
+  gVentana = v;
+  Escribe("5");
+  f.SetFocus(f.Ctrl("TxtAux1"));
+  gVentana = v;
+  Escanea({"1052"});
+  Graba(v, true);
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  EXPECT_EQ(f.UltimaGrabacion.Clave(), "000100000005A");
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = "
+                   "'000100000005A'"),
+            1);
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = "
+                   "'000100000007A'"),
+            0)
+      << "the typed number is not replaced by the range's";
+
+  // A number typed that another terminal stores before F2: the operator is
+  // asked; answered No, nothing is stored and the number stays as typed.
+  Tipo(f, v, "FC-C");
+  Cliente(f, v, "C0002", "C O N T A D O");
+  f.SetFocus(numero);
+  numero.SetText("");
+  gVentana = v;
+  Escribe("6");
+  f.SetFocus(f.Ctrl("TxtAux1"));
+  gVentana = v;
+  Escanea({"1052"});
+  Ejecutar(
+      "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, CUENTA, IMPORTE) VALUES "
+      "('FC', '000100000006A', 0, '2026-03-15 00:00:00', 'C0001', 10)");
+  operador.Limpia();
+  operador.Responde(msg::No, "desea que el sistema Cambie Automaticamente el N");
+  operador.Responde(msg::OK, "El Comprobante ya fue Cargado!!!");
+  // The totals screen, should it show, is closed and counted.
+  bool totales = false;
+  QTimer vigia;
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    if (!VentanaVisible("FrmMvTrakosTotales")) return;
+    totales = true;
+    CierraVentanas();
+  });
+  vigia.start(10);
+  gVentana = v;
+  Pulsa(Qt::Key_F2);
+  gVentana = v;
+  vigia.stop();
+  EXPECT_FALSE(totales) << "refused before the totals screen";
+  EXPECT_TRUE(operador.SinPendientes()) << Describe();
+  EXPECT_EQ(f.Campo("NUMERO").Text(), "00000006") << Describe();
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE LIKE "
+                   "'0001%A'"),
+            2)
+      << "the one stored before and the other terminal's";
 }
 
 // A credit note for goods given back, its invoice typed in the "Aplicacion"

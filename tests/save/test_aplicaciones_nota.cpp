@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "data/sqlite_backend.h"
+#include "save/escritores_venta.h"
 #include "support/chequeos_contables.h"
 #include "tests/save/grabacion_prueba.h"
 #include "tests/support/planes_consulta.h"
 #include "voucher/columnas_grilla.h"
 
 namespace prueba {
+void FijaSaldosDesdeCentral(bool valor);
 namespace {
 
 struct CasoNota {
@@ -346,6 +348,86 @@ TEST_F(VentasDelCliente, UnaNotaDeFacturaEnDolaresEsEnDolaresALaTasaDeLaFactura)
                 265476.42, 0.005)
         << "USD 246,84 at 1.075,50";
   }
+  gUsaMultiplesMonedas = false;
+}
+
+// The save itself refuses, on a terminal that keeps one currency, a credit
+// note naming a dollar invoice (whatever road the screen took): told with
+// the invoice's currency, nothing of the note stored, the invoice open by
+// its whole USD 369,05.
+TEST_F(VentasDelCliente, UnaTerminalDeUnaMonedaNoGuardaLaNotaDeUnaFacturaEnDolares) {
+  gUsaMultiplesMonedas = true;
+  auto f = DelCliente("FC", 2, 0);
+  f->estado.FijaCampo("FECHA", "15/12/2026");
+  f->estado.lblDescVencimiento = "14/01/2027";
+  f->estado.CmbMonedaVisible = true;
+  f->estado.IndiceMoneda = 1;
+  const ResultadoGrabacion factura = Graba(*f);
+  ASSERT_TRUE(factura.Guardado);
+  gUsaMultiplesMonedas = false;
+
+  auto n = DelCliente("NC", 1, 0);
+  n->estado.lblTC = "FC";
+  n->estado.FijaCampo("AP_Sucursal", factura.Clave().substr(0, 4));
+  n->estado.FijaCampo("AP_Numero", factura.Clave().substr(4, 8));
+  n->estado.FijaCampo("AP_Letra", factura.Clave().substr(12, 1));
+  n->estado.FijaCampo("FECHA", "16/12/2026");
+  operador.Responde(msg::OK, "La factura FC " + factura.Clave().substr(0, 4) + "-" +
+                                 factura.Clave().substr(4, 8) +
+                                 " A está en Dólares y esta terminal trabaja en una sola moneda");
+  EXPECT_FALSE(Graba(*n).Guardado);
+  EXPECT_TRUE(operador.SinPendientes());
+  EXPECT_EQ(Cuenta("V_MV_CPTE", "TC = 'NC'"), 0);
+  EXPECT_EQ(Cuenta("MV_ASIENTOS", "TC = 'NC'"), 0);
+  EXPECT_NEAR(Saldo("FC", factura.Clave()), 369.05, 0.005);
+  const CifrasContables cifras = ChequeosContables(cnn).Todos();
+  EXPECT_EQ(cifras.Fallas(), 0) << cifras.Tabla();
+}
+
+// With a central server the account's running balance (MA_CUENTAS_SALDOS)
+// is in pesos, as the credit check reads it: a dollar invoice on account of
+// USD 369,05 at 1.075,50 moves it by 396.913,28 (worked by hand: 369,05 x
+// 1.075,50 = 396.913,2775), never by 369,05; a cash invoice in pesos of
+// 122,21 moves it by its total and back by what it collected, nothing in
+// all (a dollar voucher is never collected at the counter: the screen puts
+// it on the account); annulled, the dollar invoice takes its pesos back off.
+TEST_F(VentasDelCliente, LosSaldosDelServidorCentralSeMuevenEnPesos) {
+  gUsaMultiplesMonedas = true;
+  FijaSaldosDesdeCentral(true);
+  const auto saldo = [&](const char* vendedor) {
+    return Valor(
+               "SELECT COALESCE(SUM(SALDO), 0) FROM MA_CUENTAS_SALDOS WHERE CUENTA = 'C0001' "
+               "AND TRIM(COALESCE(IDVENDEDOR, '')) = '" +
+               std::string(vendedor) + "'")
+        .ComoDoble();
+  };
+  const double antes = saldo(""), antesVendedor = saldo("3");
+  const auto enDolares = [&](int lineas, double pagado) {
+    auto f = DelCliente("FC", lineas, pagado);
+    f->estado.FijaCampo("FECHA", "15/12/2026");
+    if (pagado == 0) f->estado.lblDescVencimiento = "14/01/2027";
+    f->estado.CmbMonedaVisible = true;
+    f->estado.IndiceMoneda = 1;
+    return f;
+  };
+  auto cuenta = enDolares(2, 0);
+  const ResultadoGrabacion factura = Graba(*cuenta);
+  ASSERT_TRUE(factura.Guardado);
+  EXPECT_NEAR(saldo("") - antes, 396913.28, 0.005);
+  EXPECT_NEAR(saldo("3") - antesVendedor, 396913.28, 0.005) << "the seller's row";
+
+  auto contado = DelCliente("FC", 1, -1);
+  contado->estado.FijaCampo("FECHA", "15/12/2026");
+  ASSERT_TRUE(Graba(*contado).Guardado);
+  EXPECT_NEAR(saldo("") - antes, 396913.28, 0.005) << "collected whole: nothing owed";
+  const CifrasContables cifras = ChequeosContables(cnn).Todos();
+  EXPECT_EQ(cifras.Fallas(), 0) << cifras.Tabla();
+
+  EscritoresVenta w(cuenta->estado, cuenta->totales);
+  ASSERT_TRUE(w.AnulaComprobanteGrabado("FC", factura.Clave(), true));
+  EXPECT_NEAR(saldo("") - antes, 0, 0.005);
+  EXPECT_NEAR(saldo("3") - antesVendedor, 0, 0.005);
+  FijaSaldosDesdeCentral(false);
   gUsaMultiplesMonedas = false;
 }
 

@@ -514,6 +514,37 @@ const std::vector<std::string> kPagoEnPesosDeFacturaEnDolares = {
     "INSERT INTO MV_APLICACION (TC, IDCOMPROBANTE, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, IMPORTE) "
     "VALUES ('CBCT', '000100000077X', 'FC', '000100000009A', 5500)"};
 
+// A dollar invoice on account of 30 days (USD 10 at 1.000) paid whole the
+// next day by a receipt of 11.000 pesos, when the dollar is at 1.100: the
+// receipt buys exactly USD 10. Each check reads each voucher in its own
+// currency, so the receipt's pesos are never compared with the invoice's
+// dollars.
+const std::vector<std::string> kFacturaEnDolaresPagadaEnPesos = {
+    kCabecera +
+        "('FC', '000100000010A', '0001', '00000010', 'A', '2026-03-15 00:00:00', 'C0001', 10, "
+        "8.26, NULL, NULL, '   2', '2026-04-14 00:00:00', 0), ('CBCT', '000100000078X', '0001', "
+        "'00000078', 'X', '2026-03-16 00:00:00', 'C0001', 11000, 11000, NULL, NULL, NULL, NULL, "
+        "0)",
+    "UPDATE V_MV_CPTE SET Moneda = '   2', Cotizacion = 1000 WHERE TC = 'FC' AND IDCOMPROBANTE "
+    "= '000100000010A'",
+    "INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA1, MONEDA2, MONEDA3) VALUES "
+    "('2026-03-16 00:00:00', 1, 1100, 1180)",
+    "INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, \"DEBE-HABER\", "
+    "IMPORTE, \"NUMERO ASIENTO\", FECHA, Vencimiento) VALUES ('FC', '0001', '00000010', 'A', 1, "
+    "'C0001', 'D', 10000, 93, '2026-03-15 00:00:00', '2026-04-14 00:00:00')",
+    "INSERT INTO MV_APLICACION (TC, IDCOMPROBANTE, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, IMPORTE) "
+    "VALUES ('CBCT', '000100000078X', 'FC', '000100000010A', 11000)"};
+
+// A drawer of dollars (the demo's cash account 1106, currency 2) counted at
+// the end of the day: USD 20 in bills of 1, and the entries of the till
+// that day on that account, 21.510 pesos at 1.075,50: USD 20.
+const std::vector<std::string> kCajaEnDolares = {
+    "INSERT INTO V_MV_CIERRECAJA00 (IdCierre, cuentamoneda, Denominacion, cantidad, Valor, "
+    "CambioInicial, CambioFinal, Cotizacion) VALUES (1, '1106', 1, 20, '0', 0, 0, 1075.5)",
+    "INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, \"DEBE-HABER\", "
+    "IMPORTE, \"NUMERO ASIENTO\", FECHA, IdCajas, Moneda, Cotizacion) VALUES ('CJ', '0001', "
+    "'00000005', 'X', 1, '1106', 'D', 21510, 94, '2026-03-15 00:00:00', '   1', '   2', 1075.5)"};
+
 // The difference is named with both vouchers and both rates (the demo's
 // receipt of C0001 kept only as an entry is named apart, as ever).
 TEST_F(ChequeosDelDia, LaDiferenciaDeCambioSeNombraConAmbosComprobantes) {
@@ -637,6 +668,45 @@ INSTANTIATE_TEST_SUITE_P(
                kCuentaCorriente,
                {"INSERT INTO MV_APLICACION (TC, IDCOMPROBANTE, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, "
                 "IMPORTE) VALUES ('CB', '000100000099X', 'FC', '000100000009A', 121)"},
+               1},
+        // A receipt in pesos of a dollar invoice, read in dollars: 13.200
+        // pesos at 1.100 are USD 12 applied to an invoice of USD 10 (and
+        // the receipt applies more than its own 11.000).
+        Camino{"PagoEnPesosQueAplicaDeMas",
+               &ChequeosContables::Aplicaciones,
+               kFacturaEnDolaresPagadaEnPesos,
+               {"UPDATE MV_APLICACION SET IMPORTE = 13200 WHERE TC = 'CBCT' AND IDCOMPROBANTE = "
+                "'000100000078X'"},
+               2},
+        // 10.890 pesos at 1.100 are USD 9,90: the invoice was not paid whole.
+        Camino{"PagoEnPesosQueCobraDeMenos",
+               &ChequeosContables::Recibos,
+               kFacturaEnDolaresPagadaEnPesos,
+               {"UPDATE MV_APLICACION SET IMPORTE = 10890 WHERE TC = 'CBCT' AND IDCOMPROBANTE = "
+                "'000100000078X'",
+                "UPDATE V_MV_CPTE SET IMPORTE = 10890 WHERE TC = 'CBCT' AND IDCOMPROBANTE = "
+                "'000100000078X'"},
+               1},
+        // The same receipt dated the day of the sale: collected at the counter.
+        Camino{"PagoEnPesosElDiaDeLaVentaACuenta",
+               &ChequeosContables::CuentaCorriente,
+               kFacturaEnDolaresPagadaEnPesos,
+               {"UPDATE V_MV_CPTE SET FECHA = '2026-03-15 00:00:00' WHERE TC = 'CBCT' AND "
+                "IDCOMPROBANTE = '000100000078X'"},
+               1},
+        // USD 15 counted where the drawer should hold USD 20.
+        Camino{"CajaDeDolaresCortaCincoDolares",
+               &ChequeosContables::Caja,
+               kCajaEnDolares,
+               {"UPDATE V_MV_CIERRECAJA00 SET cantidad = 15 WHERE cuentamoneda = '1106'"},
+               1},
+        // The wine, kept by lot, with two bottles sold under no lot.
+        Camino{"VinoPorLoteEnNegativoSinLote",
+               &ChequeosContables::Stock,
+               {},
+               {"INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IdDeposito, IDARTICULO, IdUnidad, "
+                "CANTIDAD) VALUES ('FC', '000100000011B', '   1', '                     9001', "
+                "'UN', -2)"},
                1}),
     [](const ::testing::TestParamInfo<Camino>& i) { return std::string(i.param.nombre); });
 

@@ -18,6 +18,7 @@
 #include "sales/grids/cls_cmn_cptes_grillas.h"
 #include "save/escritores_venta.h"
 #include "session/contexto.h"
+#include "support/chequeos_contables.h"
 #include "tests/save/grabacion_prueba.h"
 #include "tests/support/planes_consulta.h"
 #include "voucher/columnas_grilla.h"
@@ -529,6 +530,53 @@ TEST_F(CierreDeOrigenes, ElAsientoYLaAplicacionSonCifrasEnCentavos) {
                     Q(r.Clave()) + " AND Secuencia = 1")
                   .ComoDoble(),
               109.989, 1e-9);
+}
+
+// An order (1001 x 1 at 101, 1002 x 2 at 102: net 305, total 369,05)
+// delivered whole by a delivery note that takes 5 % off its second line
+// (net 101 + 2 x 102 x 0,95 = 294,80, total 356,71), the note invoiced as
+// it stands. The note applies the order its own net, 10,20 less than the
+// order's goods (12,34 with VAT), yet it took every unit: the order is
+// finished, and a finished origin has nothing open, so neither the order
+// nor the note shows a balance and the accountant's checks pass.
+TEST_F(CierreDeOrigenes, UnPedidoEntregadoConDescuentoDeLineaQuedaCerrado) {
+  const std::string pedido = Origen("NP");
+  const auto conDescuento = [&](const std::string& tc, const std::string& origen,
+                                const std::string& clave) {
+    auto v = DelCliente(tc, 2);
+    v->articulos.SetTextMatrix(2, ColArticulos::PorcDto, "5");
+    v->articulos.SetTextMatrix(2, ColArticulos::Total, "234,498");
+    clsTotales& t = v->totales;
+    t.mRepuestosSinIVA = t.mNetoGravado = t.mNetoGravado1CDto = TipoImporte::FromTexto("294,8");
+    t.mImporteIVA = TipoImporte::FromTexto("61,91");
+    t.mTotal = t.mTotalDebitos = TipoImporte::FromTexto("356,71");
+    v->estado.lblTC = origen;
+    v->estado.FijaCampo("AP_Sucursal", clave.substr(0, 4));
+    v->estado.FijaCampo("AP_Numero", clave.substr(4, 8));
+    v->estado.FijaCampo("AP_Letra", clave.substr(12, 1));
+    return v;
+  };
+  operador.FallaSiInesperado(false);
+  auto remito = conDescuento("RM", "NP", pedido);
+  const ResultadoGrabacion rm = Graba(*remito);
+  ASSERT_TRUE(rm.Guardado);
+  EXPECT_TRUE(Finalizado("NP", pedido)) << "every unit of the order was delivered";
+  EXPECT_NEAR(Saldo("NP", pedido), 0, 0.005) << "finished: nothing open";
+  auto factura = conDescuento("FC", "RM", rm.Clave());
+  factura->estado.lblDescVencimiento = "14/04/2026";  // on account, 30 days
+  ASSERT_TRUE(Graba(*factura).Guardado);
+  EXPECT_TRUE(Finalizado("RM", rm.Clave()));
+  EXPECT_NEAR(Saldo("RM", rm.Clave()), 0, 0.005);
+  EXPECT_NEAR(Saldo("NP", pedido), 0, 0.005);
+  // The applications stay as written: the note took its own net.
+  EXPECT_NEAR(Valor("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE TCO_ORIGEN = 'NP' AND "
+                    "IDCOMPROBANTE_ORIGEN = " +
+                    Q(pedido))
+                  .ComoDoble(),
+              294.80, 0.005);
+  const CifrasContables cifras = ChequeosContables(cnn).Todos();
+  EXPECT_EQ(cifras.FallasDe(chequeo::kCerrados), 0) << cifras.Tabla();
+  EXPECT_EQ(cifras.Fallas(), 0) << cifras.Tabla();
 }
 
 }  // namespace

@@ -24,9 +24,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -678,6 +680,9 @@ struct Figuras {
   std::string integridad;
   std::string clases;  // the stored vouchers by kind, printable
   CifrasContables cifras;
+  // The largest size the write-ahead log beside the file was seen at while
+  // the terminals sold (bytes; looked at between the supervisor's rounds).
+  long long registroMaximo = 0;
 };
 
 class DiaDeCaja : public PruebaGrabacion {
@@ -812,7 +817,11 @@ class DiaDeCaja : public PruebaGrabacion {
     };
     // Only a guard against a terminal that hangs: no figure depends on it.
     const auto limite = inicio + std::chrono::hours(3);
+    const std::string registro = archivo + "-wal";
     while (vivas() && std::chrono::steady_clock::now() < limite) {
+      struct stat datos {};
+      if (::stat(registro.c_str(), &datos) == 0)
+        f.registroMaximo = std::max<long long>(f.registroMaximo, datos.st_size);
       for (int i = 0; i < terminales; ++i) {
         int estado = 0;
         if (pids[i] <= 0 || waitpid(pids[i], &estado, WNOHANG) != pids[i]) continue;
@@ -879,8 +888,10 @@ class DiaDeCaja : public PruebaGrabacion {
     for (size_t i = 0; i < f.guardados.size(); ++i)
       std::printf("  terminal CAJA%zu guardo %ld, matada %d veces, arrancada %d veces\n", i + 1,
                   f.guardados[i], f.muertes[i], f.arranques[i]);
-    std::printf("%s  integridad del archivo %s\n%s", f.clases.c_str(), f.integridad.c_str(),
-                f.cifras.Tabla().c_str());
+    std::printf(
+        "%s  integridad del archivo %s\n  registro de escritura (WAL) mas grande: %.1f MB\n%s",
+        f.clases.c_str(), f.integridad.c_str(),
+        static_cast<double>(f.registroMaximo) / (1024.0 * 1024.0), f.cifras.Tabla().c_str());
     std::fflush(stdout);
   }
 
@@ -920,6 +931,9 @@ class DiaDeCaja : public PruebaGrabacion {
             << origen;
       }
       EXPECT_GT(Cuenta("MV_ASIENTOS", "TC = 'CBCT' AND TJ_cuotas = 3"), 0);
+      // The write-ahead log was started over while the terminals sold: it
+      // stayed within a few times its limit (32 MB), however long the days.
+      EXPECT_LT(f.registroMaximo, 128LL * 1024 * 1024);
     }
     EXPECT_EQ(f.cifras.RevisadosDe(chequeo::kCaja),
               static_cast<long long>(f.dias * static_cast<long>(f.guardados.size())));

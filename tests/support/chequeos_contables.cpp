@@ -480,20 +480,32 @@ CifraChequeo ChequeosContables::Caja() {
         for (Filas f(cnn_, "SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'MedioDePagoContado'");
              f.Hay(); f.Siguiente())
           medio = Codigo(Recortado(f.Texto("VALOR")));
+        // The cash of other currencies: the accounts whose MONEDA is above 1,
+        // each counted and checked in its own currency (pesos do not hide a
+        // drawer of dollars short).
         std::string efectivo;
-        for (Filas f(cnn_, "SELECT CODIGO, CODIGOOPCIONAL FROM MA_CUENTAS"); f.Hay(); f.Siguiente())
+        std::map<std::string, long long> monedaDe;
+        for (Filas f(cnn_, "SELECT CODIGO, CODIGOOPCIONAL, MONEDA FROM MA_CUENTAS"); f.Hay();
+             f.Siguiente()) {
           if (!medio.empty() && Codigo(f.Texto("CODIGOOPCIONAL")) == medio)
             efectivo = Codigo(f.Texto("CODIGO"));
+          if (f.Entero("MONEDA") > 1) monedaDe[Codigo(f.Texto("CODIGO"))] = f.Entero("MONEDA");
+        }
         // The till records and what was counted and left as change under each.
         struct Registro {
           std::string caja, dia;
           double cambio = 0, contado = 0;
           bool conteo = false;
+          std::map<std::string, double> extranjero;  // per account, in its currency
         };
         std::map<long long, Registro> registros;
         for (Filas f(cnn_, "SELECT IdCierre, IdCaja, FechaOperativa FROM V_MV_CIERRECAJA"); f.Hay();
-             f.Siguiente())
-          registros[f.Entero("IdCierre")] = {Codigo(f.Texto("IdCaja")), f.Dia("FechaOperativa")};
+             f.Siguiente()) {
+          Registro r;
+          r.caja = Codigo(f.Texto("IdCaja"));
+          r.dia = f.Dia("FechaOperativa");
+          registros[f.Entero("IdCierre")] = std::move(r);
+        }
         for (Filas f(cnn_,
                      "SELECT IdCierre, cuentamoneda, Denominacion, cantidad, CambioInicial, "
                      "Cotizacion, NroGuiaCarga FROM V_MV_CIERRECAJA00");
@@ -509,21 +521,40 @@ CifraChequeo ChequeosContables::Caja() {
             const double cotizacion = f.Nulo("Cotizacion") ? 1.0 : f.Doble("Cotizacion");
             r->second.contado += denominacion * f.Doble("cantidad") * cotizacion;
             r->second.conteo = true;
+          } else if (monedaDe.count(cuenta)) {
+            r->second.extranjero[cuenta] += denominacion * f.Doble("cantidad");
           }
         }
-        // What the entries of each till and day moved on the cash account.
+        // What the entries of each till and day moved on the cash account, in
+        // pesos, and on each cash account of another currency, in that
+        // currency (the row's pesos at the row's own rate).
         std::map<std::pair<std::string, std::string>, double> movido;
-        if (!efectivo.empty())
-          for (Filas f(cnn_,
-                       "SELECT CUENTA, IdCajas, FECHA, \"DEBE-HABER\" AS LADO, IMPORTE FROM "
-                       "MV_ASIENTOS WHERE IdCajas IS NOT NULL");
-               f.Hay(); f.Siguiente()) {
-            if (Codigo(f.Texto("CUENTA")) != efectivo) continue;
-            const double importe = f.Doble("IMPORTE");
-            movido[{Codigo(f.Texto("IdCajas")), f.Dia("FECHA")}] +=
-                Codigo(f.Texto("LADO")) == "D" ? importe : -importe;
+        std::map<std::tuple<std::string, std::string, std::string>, double> movidoExtranjero;
+        for (Filas f(cnn_,
+                     "SELECT CUENTA, IdCajas, FECHA, \"DEBE-HABER\" AS LADO, IMPORTE, Cotizacion "
+                     "FROM MV_ASIENTOS WHERE IdCajas IS NOT NULL");
+             f.Hay(); f.Siguiente()) {
+          const std::string cuenta = Codigo(f.Texto("CUENTA"));
+          const double importe = f.Doble("IMPORTE");
+          const double conSigno = Codigo(f.Texto("LADO")) == "D" ? importe : -importe;
+          if (!efectivo.empty() && cuenta == efectivo) {
+            movido[{Codigo(f.Texto("IdCajas")), f.Dia("FECHA")}] += conSigno;
+          } else if (monedaDe.count(cuenta)) {
+            const double cotizacion = f.Nulo("Cotizacion") ? 0.0 : f.Doble("Cotizacion");
+            movidoExtranjero[{Codigo(f.Texto("IdCajas")), f.Dia("FECHA"), cuenta}] +=
+                cotizacion > 0 ? conSigno / cotizacion : conSigno;
           }
+        }
         for (const auto& [id, r] : registros) {
+          for (const auto& [cuenta, contado] : r.extranjero) {
+            ++c.revisados;
+            const auto m = movidoExtranjero.find({r.caja, r.dia, cuenta});
+            const double esperado = m == movidoExtranjero.end() ? 0 : m->second;
+            if (std::abs(esperado - contado) > kCentavo)
+              c.Falla("caja " + r.caja + " del " + r.dia + " (cierre " + std::to_string(id) +
+                      "), cuenta " + cuenta + " en moneda " + std::to_string(monedaDe[cuenta]) +
+                      ": contado " + Importe(contado) + ", esperado " + Importe(esperado));
+          }
           if (!r.conteo) continue;  // not counted yet
           ++c.revisados;
           const auto m = movido.find({r.caja, r.dia});
@@ -545,12 +576,23 @@ CifraChequeo ChequeosContables::Stock() {
       "stock por articulo, unidad, deposito, lote y serie = suma de sus movimientos",
       [&](CifraChequeo& c) {
         std::map<std::string, std::optional<std::string>> unidades;
-        for (Filas f(cnn_, "SELECT IDARTICULO, IDUNIDAD FROM V_MA_ARTICULOS"); f.Hay();
-             f.Siguiente())
+        // The articles kept by lot, series or size: their goods are under one.
+        std::set<std::string> porElementos;
+        for (Filas f(
+                 cnn_,
+                 "SELECT IDARTICULO, IDUNIDAD, UsaLote, UsaSerie, UsaTalle FROM V_MA_ARTICULOS");
+             f.Hay(); f.Siguiente()) {
           unidades[Codigo(f.Texto("IDARTICULO"))] = f.Clave("IDUNIDAD");
+          if (f.Marca("UsaLote") || f.Marca("UsaSerie") || f.Marca("UsaTalle"))
+            porElementos.insert(f.Clave("IDARTICULO").value_or(""));
+        }
         using Saldos = std::map<std::vector<std::string>, double>;
-        Saldos lotesSeries, layout, porUnidad, porLote, porSerie;
+        Saldos lotesSeries, layout, porUnidad, porLote, porSerie, sinLote;
         for (const FilaStock& s : FilasStock(cnn_)) {
+          const bool nombrado =
+              (s.lote && !Recortado(*s.lote).empty()) || (s.serie && !Recortado(*s.serie).empty());
+          if (!nombrado && s.articulo && porElementos.count(*s.articulo))
+            sinLote[{K(s.articulo), K(s.deposito)}] += s.cantidad;
           lotesSeries[{K(s.articulo), K(s.deposito), K(s.lote), K(s.serie)}] += s.cantidad;
           layout[{K(s.articulo), K(s.deposito), K(s.lote), K(s.unidad)}] += s.cantidad;
           const auto [unidad, cantidad] = EnUnidadDelArticulo(s, unidades);
@@ -588,6 +630,14 @@ CifraChequeo ChequeosContables::Stock() {
           if (saldo < -kCantidad)
             c.Falla("lote en negativo: articulo " + Legible(k[0]) + ", deposito " + Legible(k[1]) +
                     ", lote " + Legible(k[2]) + ": " + Importe(saldo));
+        }
+        // An article kept by lots whose goods under no lot went below zero:
+        // a line moved without its lot (the shelf has the lot it named none of).
+        for (const auto& [k, saldo] : sinLote) {
+          ++c.revisados;
+          if (saldo < -kCantidad)
+            c.Falla("sin lote en negativo: articulo " + Legible(k[0]) + ", deposito " +
+                    Legible(k[1]) + ": " + Importe(saldo));
         }
         for (const auto& [k, saldo] : porSerie) {
           ++c.revisados;
@@ -760,12 +810,94 @@ CifraChequeo ChequeosContables::Huerfanos() {
                });
 }
 
+namespace {
+
+// Each stored voucher's currency (1 pesos), its rate and its day, and the
+// rates of the day: an application row is in the currency of the voucher
+// that applies it, and what it takes off the voucher it applies is read in
+// that voucher's currency: pesos as they are, another currency first into
+// pesos at the applying voucher's own rate; pesos into another currency at
+// that currency's last rate stored on the applying voucher's day or before
+// (the applied voucher's own rate when there is none). So a receipt in
+// pesos of a dollar invoice is compared in dollars, never its pesos with the
+// invoice's dollars.
+class MonedasCptes {
+ public:
+  explicit MonedasCptes(Connection& cnn) {
+    for (Filas f(
+             cnn,
+             "SELECT TC, IDCOMPROBANTE, IDCOMPLEMENTO, Moneda, Cotizacion, FECHA FROM V_MV_CPTE");
+         f.Hay(); f.Siguiente()) {
+      Dato d;
+      const std::string m = f.Texto("Moneda");
+      d.moneda = m.empty() ? 1 : std::max(1LL, NumeroDe(m).value_or(1));
+      d.cotizacion = f.Doble("Cotizacion");
+      if (!f.Nulo("FECHA")) d.dia = f.DiaDe("FECHA").SoloFecha();
+      datos_[{Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")), f.Entero("IDCOMPLEMENTO")}] =
+          d;
+    }
+    for (Filas f(cnn,
+                 "SELECT id, FECHA_HORA, MONEDA2, MONEDA3, MONEDA4, MONEDA5 FROM TA_COTIZACION "
+                 "ORDER BY FECHA_HORA, id");
+         f.Hay(); f.Siguiente()) {
+      if (f.Nulo("FECHA_HORA")) continue;
+      Cotizacion c;
+      c.momento = f.DiaDe("FECHA_HORA");
+      const char* columnas[] = {"MONEDA2", "MONEDA3", "MONEDA4", "MONEDA5"};
+      for (int i = 0; i < 4; ++i) c.tasas[i] = f.Doble(columnas[i]);
+      cotizaciones_.push_back(c);
+    }
+  }
+  // `importe` of an application row of `aplica` to `origen`, in `origen`'s currency.
+  double EnMonedaDelOrigen(double importe, const ClaveCpte& aplica, const ClaveCpte& origen) const {
+    const Dato a = Busca(aplica), o = Busca(origen);
+    if (a.moneda == o.moneda) return importe;
+    const double pesos = a.moneda == 1 ? importe : importe * (a.cotizacion > 0 ? a.cotizacion : 1);
+    if (o.moneda == 1) return pesos;
+    double tasa = 0;
+    if (a.dia && o.moneda <= 5) {
+      const Fecha hasta = a.dia->AgregaDias(1);
+      for (const Cotizacion& c : cotizaciones_)
+        if (c.momento < hasta && c.tasas[o.moneda - 2] > 0) tasa = c.tasas[o.moneda - 2];
+    }
+    if (tasa <= 0) tasa = o.cotizacion > 0 ? o.cotizacion : 1;
+    return pesos / tasa;
+  }
+  // The currency of a voucher (1 pesos) and its name for a message.
+  long long Moneda(const ClaveCpte& k) const { return Busca(k).moneda; }
+
+ private:
+  struct Dato {
+    long long moneda = 1;
+    double cotizacion = 0;
+    std::optional<Fecha> dia;
+  };
+  struct Cotizacion {
+    Fecha momento;
+    double tasas[4] = {0, 0, 0, 0};
+  };
+  Dato Busca(const ClaveCpte& k) const {
+    const auto d = datos_.find(k);
+    return d == datos_.end() ? Dato{} : d->second;
+  }
+  std::map<ClaveCpte, Dato> datos_;
+  std::vector<Cotizacion> cotizaciones_;
+};
+
+std::string EnMoneda(double importe, long long moneda) {
+  return moneda == 1 ? Importe(importe)
+                     : Importe(importe) + " (moneda " + std::to_string(moneda) + ")";
+}
+
+}  // namespace
+
 CifraChequeo ChequeosContables::Aplicaciones() {
   return Corre(
       chequeo::kAplicaciones, "lo aplicado nunca supera el importe del comprobante",
       [&](CifraChequeo& c) {
         const auto cabeceras = Cabeceras(cnn_);
         const auto tipos = TiposConCabecera(cabeceras);
+        const MonedasCptes monedas(cnn_);
         std::map<ClaveCpte, double> aplicadoA, aplicadoPor;
         for (Filas f(cnn_,
                      "SELECT TC, IDCOMPROBANTE, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, "
@@ -777,7 +909,8 @@ CifraChequeo ChequeosContables::Aplicaciones() {
           const ClaveCpte origen{Codigo(f.Texto("TCO_ORIGEN")),
                                  Codigo(f.Texto("IDCOMPROBANTE_ORIGEN")),
                                  f.Entero("IDCOMPLEMENTO_ORIGEN")};
-          aplicadoA[origen] += importe;
+          // Each side in its own voucher's currency.
+          aplicadoA[origen] += monedas.EnMonedaDelOrigen(importe, aplica, origen);
           aplicadoPor[aplica] += importe;
           if (importe > kCentavo && tipos.count(std::get<0>(origen)) && !cabeceras.count(origen))
             c.Falla(Nombre(aplica) + " aplica " + Importe(importe) + " a " + Nombre(origen) +
@@ -788,8 +921,8 @@ CifraChequeo ChequeosContables::Aplicaciones() {
             const auto cab = cabeceras.find(k);
             if (cab == cabeceras.end()) continue;
             if (suma > std::abs(cab->second.importe) + kCentavo)
-              c.Falla(Nombre(k) + ": " + que + " " + Importe(suma) + ", su importe es " +
-                      Importe(cab->second.importe));
+              c.Falla(Nombre(k) + ": " + que + " " + EnMoneda(suma, monedas.Moneda(k)) +
+                      ", su importe es " + EnMoneda(cab->second.importe, monedas.Moneda(k)));
           }
         };
         excede(aplicadoA, "se le aplico");
@@ -1208,6 +1341,7 @@ CifraChequeo ChequeosContables::Recibos() {
         const auto cptes = MontosCptes(cnn_);
         const auto creditos = Creditos(cnn_, cptes);
         const std::set<ClaveCpte> sinMedios = RecibosSinMedios(cnn_);
+        const MonedasCptes monedas(cnn_);
         std::map<ClaveCpte, double> aplica, cobrado;
         for (Filas f(cnn_,
                      "SELECT TC, IDCOMPROBANTE, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, "
@@ -1220,8 +1354,11 @@ CifraChequeo ChequeosContables::Recibos() {
           const double importe = std::abs(f.Doble("IMPORTE"));
           aplica[recibo] += importe;
           if (sinMedios.count(recibo)) continue;
-          cobrado[{Codigo(f.Texto("TCO_ORIGEN")), Codigo(f.Texto("IDCOMPROBANTE_ORIGEN")),
-                   f.Entero("IDCOMPLEMENTO_ORIGEN")}] += importe;
+          // What it collected of the voucher, in that voucher's currency.
+          const ClaveCpte origen{Codigo(f.Texto("TCO_ORIGEN")),
+                                 Codigo(f.Texto("IDCOMPROBANTE_ORIGEN")),
+                                 f.Entero("IDCOMPLEMENTO_ORIGEN")};
+          cobrado[origen] += monedas.EnMonedaDelOrigen(importe, recibo, origen);
         }
         // A credit note refunded in cash applies itself to its receipt: that
         // receipt's amount is what was paid back.
@@ -1251,8 +1388,8 @@ CifraChequeo ChequeosContables::Recibos() {
           const auto cr = creditos.find(k);
           const double debe = std::abs(o->second.importe) - (cr == creditos.end() ? 0 : cr->second);
           if (std::abs(debe - suma) > kCentavo)
-            c.Falla(Nombre(k) + ": los recibos cobraron " + Importe(suma) + ", debia " +
-                    Importe(debe));
+            c.Falla(Nombre(k) + ": los recibos cobraron " + EnMoneda(suma, monedas.Moneda(k)) +
+                    ", debia " + EnMoneda(debe, monedas.Moneda(k)));
         }
       });
 }
@@ -1430,18 +1567,27 @@ CifraChequeo ChequeosContables::CuentaCorriente() {
         for (Filas f(cnn_, "SELECT IDCOND_CPRA_VTA, CantidadDias FROM V_TA_Cpra_Vta"); f.Hay();
              f.Siguiente())
           dias[f.Clave("IDCOND_CPRA_VTA").value_or("")] = f.Entero("CantidadDias");
-        std::set<ClaveCpte> cobrados;
         // A receipt that collected nothing writes off cents (see
         // RecibosSinMedios): it is no collection of the sale.
         const std::set<ClaveCpte> sinMedios = RecibosSinMedios(cnn_);
+        // Collected at its sale: a receipt of the sale's own day applies to
+        // it (the save's collection of a sale is dated as the sale). A
+        // receipt the customer brings on a later day, in whatever currency,
+        // pays the account the sale left.
+        const auto cptes = MontosCptes(cnn_);
+        std::map<ClaveCpte, std::set<std::string>> cobrados;
         for (Filas f(cnn_,
                      "SELECT TC, IDCOMPROBANTE, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, "
                      "IDCOMPLEMENTO_ORIGEN FROM MV_APLICACION WHERE UPPER(TRIM(TC)) IN ('CB', "
                      "'CBCT', 'CBFP')");
-             f.Hay(); f.Siguiente())
-          if (!sinMedios.count({Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")), 0}))
-            cobrados.insert({Codigo(f.Texto("TCO_ORIGEN")), Codigo(f.Texto("IDCOMPROBANTE_ORIGEN")),
-                             f.Entero("IDCOMPLEMENTO_ORIGEN")});
+             f.Hay(); f.Siguiente()) {
+          const ClaveCpte recibo{Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")), 0};
+          if (sinMedios.count(recibo)) continue;
+          const auto r = cptes.find(recibo);
+          cobrados[{Codigo(f.Texto("TCO_ORIGEN")), Codigo(f.Texto("IDCOMPROBANTE_ORIGEN")),
+                    f.Entero("IDCOMPLEMENTO_ORIGEN")}]
+              .insert(r == cptes.end() ? std::string() : r->second.fecha);
+        }
         // The customer's entry row of each voucher and its due date.
         std::map<std::pair<ClaveCpte, std::string>, std::string> vencimientos;
         for (Filas f(cnn_,
@@ -1470,7 +1616,12 @@ CifraChequeo ChequeosContables::CuentaCorriente() {
             c.Falla(de + "su asiento no tiene el renglon del cliente");
           else if (v->second != debe)
             c.Falla(de + "el asiento vence el " + v->second + ", vence el " + debe);
-          if (cobrados.count(k)) c.Falla(de + "un recibo lo cobro");
+          if (const auto r = cobrados.find(k); r != cobrados.end()) {
+            // A receipt without a header (no day) counts as of the sale's.
+            const std::string dia = f.Dia("FECHA");
+            if (r->second.count(dia) || r->second.count(std::string()))
+              c.Falla(de + "un recibo lo cobro al venderlo");
+          }
         }
       });
 }

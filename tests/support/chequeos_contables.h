@@ -32,9 +32,13 @@
 // - caja: each till record with a cash count: the cash counted equals the
 //   opening change plus what the entries of that till and day moved on the
 //   cash account (the cash sales in, the cash movements and refunds out).
+//   A cash account of another currency (MONEDA above 1) counted in the till
+//   is checked in that currency: its bills counted against what its entry
+//   rows moved, each row's pesos at the row's own rate.
 // - stock: the balance per article, unit, deposit, lot and series that the
 //   balance views give equals the sum of the stock rows that count (not
-//   annulled); no lot below zero, no series held more than once.
+//   annulled); no lot below zero, no series held more than once, and no
+//   article kept by lot, series or size below zero under no lot.
 // - saldos_guardados: every kept balance (STK_SALDOS_GUARDADOS) equals the
 //   sum of its movements, both ways.
 // - stock_renglones: a voucher that moved stock moved each of its article
@@ -45,7 +49,12 @@
 // - huerfanos: no article line, and no stock row of a type stored with
 //   headers, without its voucher.
 // - aplicaciones: what was applied to a voucher never exceeds its total, nor
-//   what a voucher applied its own total.
+//   what a voucher applied its own total. Each in the voucher's own
+//   currency: a row (in the currency of the voucher that applies it) is
+//   read into the applied voucher's currency, pesos as they are, another
+//   currency into pesos at the applying voucher's rate, pesos into another
+//   currency at its last rate of the applying voucher's day (the applied
+//   voucher's own rate when there is none).
 // - cobranzas: a receipt (a collection, "CB", "CBCT", "CBFP") is stored whole
 //   or not at all: a receipt's header has its entry (an annulled one may
 //   not), and no entry or application of a receipt is left without its
@@ -62,7 +71,8 @@
 // - recibos: a receipt equals what it collected, to the cent: its header
 //   equals what it applies, and what the receipts applied to a voucher equals
 //   the voucher less the credits applied to it (a credit note's row written
-//   with its net counts at the note's own share of VAT).
+//   with its net counts at the note's own share of VAT), the receipts' rows
+//   read in the voucher's currency as aplicaciones reads them.
 // - cuentas: every entry row is on an account the chart (MA_CUENTAS) holds,
 //   its code compared exactly (case and blanks included).
 // - cerrados: a delivery note or order whose every line later vouchers took
@@ -77,7 +87,9 @@
 // - cuenta_corriente: a sale on account (a condition with days, on a type
 //   that is not cash by itself) stores as due date the voucher's date plus
 //   the condition's days, in FechaEstFin and in the customer's entry row's
-//   Vencimiento, and no receipt collects it.
+//   Vencimiento, and no receipt of the sale's own day collects it (the
+//   save's collection of a sale bears the sale's date); a receipt the
+//   customer brings on a later day, in whatever currency, pays it.
 // - saldos_mayor: each customer's balance as the balance view reads it
 //   (Ve_SaldosCta) equals the customer's account in the ledger (its entry
 //   rows, debit less credit), to the cent. A voucher that enters the balance

@@ -4,6 +4,8 @@
 // payment-means accounts.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/voucher/ast_prueba.h"
 #include "voucher/ast.h"
 
@@ -164,6 +166,41 @@ TEST_F(CuentasIva, LineaDeClienteEnElAsiento) {
 
 // ---- Payment means (the demo chart: EF cash, CH cheques, TJ cards, DB,
 // RIVA/RGAN/RIB withholdings, CHBN an own-cheque bank account).
+
+// The demo's accounts as shipped: whatever the buyer's VAT condition, with
+// the sale's motive or without one, the sales VAT, the surcharge VAT and the
+// perceptions are booked on the demo's liabilities (its chapter 2), never on
+// the purchases' VAT credit (1301) or another asset; the surcharge VAT has an
+// account of its own, apart from the 10,5 % sales VAT (2102).
+class CuentasIvaDemo : public prueba::PruebaAst {};
+
+TEST_F(CuentasIvaDemo, LasVentasNuncaVanAUnaCuentaDeActivo) {
+  auto deVentas = [&](const std::string& cuenta, const std::string& que) {
+    SCOPED_TRACE(que);
+    ASSERT_FALSE(cuenta.empty()) << "no account";
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO = " + DB_Dll::SQLValue(cuenta))
+                  .ComoEntero(),
+              1)
+        << cuenta << " is not in the chart";
+    EXPECT_EQ(cuenta.substr(0, 1), "2") << cuenta << " is not a liability";
+  };
+  for (int16_t cond = 1; cond <= 6; ++cond)
+    for (const char* motivo : {"1", ""}) {
+      SCOPED_TRACE(std::string("condition ") + std::to_string(cond) + " motive '" + motivo + "'");
+      std::string iva, rec, percIva, percIB, impInt, dto, itc;
+      ast::CuentaIVADF(cond, iva, rec, percIva, percIB, impInt, dto, motivo, itc);
+      deVentas(iva, "VAT");
+      deVentas(percIva, "VAT perception");
+      deVentas(percIB, "gross income perception");
+      deVentas(rec, "surcharge VAT");
+      EXPECT_NE(rec, iva) << "the surcharge shares the sales VAT account";
+      EXPECT_NE(rec, "2102") << "the surcharge on the 10,5 % sales VAT account";
+    }
+  // The purchases keep their VAT credit.
+  std::string iva, iva2, impInt, dto, percIva, percIB, percGan, itc;
+  ast::CuentaIVACF(1, iva, iva2, impInt, dto, percIva, percIB, percGan, "", itc);
+  EXPECT_EQ(iva, "1301");
+}
 
 class MediosDePago : public prueba::PruebaAst {};
 

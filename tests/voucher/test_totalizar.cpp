@@ -395,9 +395,11 @@ class PreciosFinales : public ::testing::Test {
 TEST_F(PreciosFinales, IngresosBrutosSobreElNeto) {
   g.Articulo("1001", "1210", "1000", "1", "21");
   RegistroTotales& r = Totaliza("2", "");
-  // Net = 1210 / 1.24; VAT = net x 1.21 - net; perception = net x 3 %.
-  EXPECT_EQ(r.pNetoGravado, Imp("975,8065"));
-  EXPECT_EQ(r.pImporteIVA, Imp("204,9194"));
+  // The perception is 3 % of 1210 / 1.24 = 975.8065, 29.27; the net and
+  // the VAT are worked from what it leaves: 1180.73 / 1.21 = 975.8099, and
+  // 1180.73 less it.
+  EXPECT_EQ(r.pNetoGravado, Imp("975,8099"));
+  EXPECT_EQ(r.pImporteIVA, Imp("204,9201"));
   EXPECT_EQ(r.pPercepcionIBrutos, Imp("29,27"));
   EXPECT_EQ(
       t->ObtieneImporte(nullptr, &g.articulos, nullptr, "1", "B", "2", "", false, false, false),
@@ -423,9 +425,48 @@ TEST_F(PreciosFinales, IvaEIngresosBrutosJuntosDanElPrecioTipeado) {
 TEST_F(PreciosFinales, SoloIva) {
   g.Articulo("1001", "1210", "1000", "1", "21");
   RegistroTotales& r = Totaliza("", "1");
-  // Net = 1210 / 1.24 = 975.8065; perception 3 % of it.
-  EXPECT_EQ(r.pNetoGravado, Imp("975,8065"));
+  // The perception first: 3 % of 1210 / 1.24 = 975.8065 is 29.27; the net
+  // and VAT are what it leaves: 1180.73 / 1.21 = 975.8099 and 204.9201.
   EXPECT_EQ(r.pPercepcionIVA, Imp("29,27"));
+  EXPECT_EQ(r.pNetoGravado, Imp("975,8099"));
+  EXPECT_EQ(r.pImporteIVA, Imp("204,9201"));
+  EXPECT_EQ(r.pNetoGravado + r.pImporteIVA + r.pPercepcionIVA, Imp("1210"));
+}
+
+// One perception code alone, on the demo's yerba and coffee (2.504,70 and
+// 5.674,90 with VAT, 8.179,60): the total is the goods' final price to the
+// cent, the net and the VAT worked from what the rounded perception leaves.
+// Figures worked by hand:
+//   VAT 3 % (code 1): 8179.60 / 1.24 = 6596.4516, perception 197.89;
+//     7981.71 / 1.21 = 6596.4545, VAT 7981.7099 (net x 1.21 to four decimals) less
+//     it, 1385.2554 (6.596,45 + 1.385,26);
+//   gross income 2 % (code 3, on the net alone): 8179.60 / 1.23 =
+//     6650.0813, perception 133.00; 8046.60 / 1.21 = 6650.0826, VAT
+//     8046.5999 less it, 1396.5173 (6.650,08 + 1.396,52).
+// Each taken to the cent apart, the VAT perception's voucher came to
+// 8.179,59.
+TEST_F(PreciosFinales, UnaPercepcionDeIvaDaElPrecioDeLosBienesAlCentavo) {
+  g.Articulo("1001", "2504,70", "2070", "1", "21");
+  g.Articulo("1002", "5674,90", "4690", "1", "21");
+  RegistroTotales& r = Totaliza("", "1");
+  EXPECT_EQ(r.pPercepcionIVA, Imp("197,89"));
+  EXPECT_EQ(r.pNetoGravado, Imp("6596,4545"));
+  EXPECT_EQ(r.pImporteIVA, Imp("1385,2554"));
+  EXPECT_EQ(r.pNetoGravado.Redondea(2) + r.pImporteIVA.Redondea(2) + r.pPercepcionIVA,
+            Imp("8179,60"))
+      << "the stored figures, each to the cent";
+}
+
+TEST_F(PreciosFinales, UnaPercepcionDeIngresosBrutosDaElPrecioDeLosBienesAlCentavo) {
+  g.Articulo("1001", "2504,70", "2070", "1", "21");
+  g.Articulo("1002", "5674,90", "4690", "1", "21");
+  RegistroTotales& r = Totaliza("3", "");
+  EXPECT_EQ(r.pPercepcionIBrutos, Imp("133"));
+  EXPECT_EQ(r.pNetoGravado, Imp("6650,0826"));
+  EXPECT_EQ(r.pImporteIVA, Imp("1396,5173"));
+  EXPECT_EQ(r.pNetoGravado.Redondea(2) + r.pImporteIVA.Redondea(2) + r.pPercepcionIBrutos,
+            Imp("8179,60"))
+      << "the stored figures, each to the cent";
 }
 
 TEST_F(PreciosFinales, VariasTasasNoRecalculanElNeto) {
@@ -440,10 +481,11 @@ TEST_F(PreciosFinales, ImpuestosInternosFueraDelNeto) {
   // Shown price 1360 with internal taxes of 150: shown less taxes is 1210.
   g.Articulo("1003", "1360", "1000", "1", "21", {{ColArticulos::Impuestos, "150"}});
   RegistroTotales& r = Totaliza("2", "");
-  // Variant on the net alone: F = 1360 - 150 = 1210 -> net 975.8065.
+  // Variant on the net alone: F = 1360 - 150 = 1210, 1210 / 1.24 = 975.8065
+  // gives the perception 29.27; the net is what it leaves: 1180.73 / 1.21.
   EXPECT_EQ(r.pImpuestoInterno, Imp("150"));
-  EXPECT_EQ(r.pNetoGravado, Imp("975,8065"));
   EXPECT_EQ(r.pPercepcionIBrutos, Imp("29,27"));
+  EXPECT_EQ(r.pNetoGravado, Imp("975,8099"));
 }
 
 TEST_F(PreciosFinales, ImpuestoAlCombustibleUnaSolaVez) {

@@ -122,6 +122,12 @@ bool EsLetraC(int tipo) {
   return tipo == 11 || tipo == 12 || tipo == 13 || (tipo >= 211 && tipo <= 213);
 }
 
+// Class A (invoices, notes, receipts and sale notes, and the credit
+// invoices) and class M: the classes issued only to a buyer with a CUIT.
+bool EsLetraAoM(int tipo) {
+  return (tipo >= 1 && tipo <= 5) || (tipo >= 201 && tipo <= 203) || (tipo >= 51 && tipo <= 54);
+}
+
 // yyyymmdd plus `dias`.
 std::string SumaDias(const std::string& fecha, int dias) {
   if (fecha.size() != 8) return fecha;
@@ -678,6 +684,9 @@ ServidorHttp::Respuesta SimuladorAfip::Wsfe(const std::string& cuerpo, std::opti
     obs.push_back({"10016",
                    "El numero o fecha del comprobante no se corresponde con el proximo a "
                    "autorizar. Consultar metodo FECompUltimoAutorizado."});
+  if (EsLetraAoM(q.cbteTipo) && q.docTipo != 80)
+    obs.push_back(
+        {"10013", "Para comprobantes clase A y M el campo DocTipo debe ser igual a 80 (CUIT)."});
   if ((q.docTipo == 80 || q.docTipo == 86) && !CuitValido(q.docNro))
     obs.push_back({"10015", "El numero de documento informado no es un CUIT o CUIL valido."});
   double sumaIva = 0, sumaBases = 0, sumaTrib = 0;

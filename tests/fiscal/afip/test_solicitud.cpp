@@ -252,6 +252,32 @@ TEST_F(FormaDelPedido, TablaDeCasos) {
          EXPECT_EQ(s.observaciones[0].substr(0, 5), "10246");
        },
        false},
+      {"factura A a un monotributista sin CUIT: la clase A exige documento 80, error 10013",
+       [](CpteDePrueba& c) {
+         c.letra = "A";
+         c.documentoTipo = "  96";
+         c.documentoNumero = "14152040";
+         c.condicionIva = "   5";
+       },
+       [](const Solicitud& s) {
+         EXPECT_EQ(s.cbteTipo, 1);
+         EXPECT_EQ(s.docTipo, 96);
+         ASSERT_FALSE(s.observaciones.empty());
+         EXPECT_EQ(s.observaciones[0].substr(0, 5), "10013");
+       },
+       false},
+      {"factura A a un monotributista con su CUIT",
+       [](CpteDePrueba& c) {
+         c.letra = "A";
+         c.documentoTipo = "  80";
+         c.documentoNumero = "20-14152040-8";
+         c.condicionIva = "   5";
+       },
+       [](const Solicitud& s) {
+         EXPECT_EQ(s.cbteTipo, 1);
+         EXPECT_EQ(s.docTipo, 80);
+         EXPECT_TRUE(s.observaciones.empty());
+       }},
       {"percepciones e impuestos en el detalle de tributos",
        [](CpteDePrueba& c) {
          c.importe = "131.5";
@@ -301,6 +327,7 @@ TEST_F(FormaDelPedido, TablaDeCasos) {
     ASSERT_EQ(s.size(), antes + 1);
     k.comprueba(s.back());
     if (!k.aprobado) {
+      ASSERT_FALSE(s.back().observaciones.empty()) << "approved without an observation";
       EXPECT_NE(mensaje.find(s.back().observaciones[0]), std::string::npos) << mensaje;
       // The authority's text always ends with the CBU line (the shop's here).
       const size_t linea = mensaje.rfind("\r\ncbu ");
@@ -380,6 +407,11 @@ TEST_F(FormaDelPedido, UnaNotaConSuComprobanteTipeadoLoNombra) {
     nc.iva1 = "-21";
     nc.tcOrigen = k.tcOrigen;
     nc.comprobanteOrigen = k.origen;
+    if (k.letra == "A") {  // a note A names a registered buyer by the CUIT
+      nc.documentoTipo = "  80";
+      nc.documentoNumero = "30-71234567-1";
+      nc.condicionIva = "   1";
+    }
     nc.numero = std::stol(Ultimo(nc)) + 1;
     ASSERT_TRUE(Graba(nc, mensaje)) << mensaje;
     const Solicitud s = sim->Solicitudes().back();

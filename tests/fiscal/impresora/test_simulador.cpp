@@ -72,6 +72,10 @@ TEST_F(Simulador, CompradorYLetraA) {
       {"12345678", 48, 'I', 'A', true, false},      // registered without CUIT
       {"12345678", 48, 'C', '1', true, true},       // invoice B takes any buyer
       {"20123456786", 67, 'M', 'E', true, true},    // debit note B
+      {"20141520408", 67, 'M', '0', true, true},    // single-tax with CUIT: invoice A
+      {"20141520408", 67, 'M', 'D', true, true},    // single-tax with CUIT: debit note A
+      {"14152040", 48, 'M', '0', true, false},      // single-tax without CUIT
+      {"20123456786", 67, 'E', '0', true, false},   // exempt: no letter A
       {"20123456786", 67, 'X', '1', false, false},  // unknown responsibility
   };
   for (const Caso& c : casos) {

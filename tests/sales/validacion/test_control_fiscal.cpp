@@ -65,7 +65,11 @@ class ControlFiscal : public prueba::Validacion {
     Tipo(tc);
     f->PEnControladorFiscal = false;
     f->Campo("CUENTA").SetText(cuenta);
-    f->Campo("CONDICIONIVA").SetText(cuenta == std::string("C0000") ? "3" : "1");
+    const bool consumidor = cuenta == std::string("C0000");
+    f->Campo("CONDICIONIVA").SetText(consumidor ? "3" : "1");
+    // A registered buyer is named by the CUIT.
+    f->Campo("DOCUMENTOTIPO").SetText(consumidor ? "96" : "80");
+    f->Campo("DOCUMENTONUMERO").SetText(consumidor ? "" : "30-36425658-9");
     f->Campo("SUCURSAL").SetText("0001");
     f->Campo("NUMERO").SetText("00000005");
     f->Campo("FECHA").SetText("01/12/2026");
@@ -103,6 +107,62 @@ TEST_F(ControlFiscal, LaLetraQueSeLePide) {
   EXPECT_TRUE(Letra("NP", "C0001", "X")) << Mostrado();
   EXPECT_FALSE(f->PEnControladorFiscal);
   EXPECT_EQ(impresora.llamadas, 0);
+}
+
+// The printer's letter is the buyer's, the one the authority's invoice
+// would carry: a buyer on the single-tax scheme gets an A (named by the
+// CUIT), the final consumer and the exempt buyer a B. Without a CUIT the
+// letter A is refused before the printer is asked for a number; a buyer
+// charged the surcharge VAT is refused with its condition named.
+TEST_F(ControlFiscal, LaLetraEsLaDeLaCondicionDelComprador) {
+  const struct {
+    const char* condicion;
+    const char* tipoDoc;
+    const char* documento;
+    const char* letra;    // the printer's, "" when refused
+    const char* rechazo;  // part of the refusal's text
+  } casos[] = {
+      {"1", "80", "30-36425658-9", "A", ""},
+      {"5", "80", "20-14152040-8", "A", ""},
+      {"3", "96", "30111222", "B", ""},
+      {"4", "80", "30-36425658-9", "B", ""},
+      {"5", "96", "14152040", "", "Falta la CUIT del comprador"},
+      {"1", "80", "30-36425658-0", "", "Falta la CUIT del comprador"},
+      {"6", "80", "20-12533630-3", "", "SUJETO NO CATEGORIZADO (condición de IVA 6)"},
+      {"2", "80", "20-12533630-3", "", "RESPONSABLE NO INSCRIPTO (condición de IVA 2)"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string("condition ") + c.condicion + " document " + c.documento);
+    Tipo("FC");
+    f->PEnControladorFiscal = false;
+    impresora.llamadas = 0;
+    f->Campo("CUENTA").SetText("C0001");
+    f->Campo("CONDICIONIVA").SetText(c.condicion);
+    f->Campo("DOCUMENTOTIPO").SetText(c.tipoDoc);
+    f->Campo("DOCUMENTONUMERO").SetText(c.documento);
+    f->Campo("SUCURSAL").SetText("0001");
+    f->Campo("NUMERO").SetText("00000005");
+    for (const char* k : {"SUCURSAL", "NUMERO", "LETRA", "FECHA"}) f->Campo(k).SetEnabled(true);
+    if (*c.rechazo) operador.Responde(msg::OK, c.rechazo);
+    EXPECT_EQ(Valida("LETRA", "A"), !*c.rechazo) << Mostrado();
+    if (*c.rechazo) {
+      EXPECT_EQ(impresora.llamadas, 0) << "the printer was asked for a number";
+      EXPECT_FALSE(f->PEnControladorFiscal);
+    } else {
+      EXPECT_EQ(impresora.letra, c.letra);
+      EXPECT_EQ(Texto("LETRA"), c.letra);
+      EXPECT_TRUE(f->PEnControladorFiscal);
+    }
+    EXPECT_TRUE(operador.SinPendientes()) << Mostrado();
+  }
+  // A company that is not registered issues letter C to every buyer.
+  Ejecutar(
+      "INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, DestinoDefault) VALUES "
+      "('FC', 'C', 'Controlador Fiscal: Hasar')");
+  f->CondicionIvaEmpresa = "6";
+  EXPECT_TRUE(Letra("FC", "C0001", "A")) << Mostrado();
+  EXPECT_EQ(impresora.letra, "C");
+  EXPECT_EQ(Texto("LETRA"), "C");
 }
 
 TEST_F(ControlFiscal, ReintentosDespuesDeUnaFalla) {
@@ -154,7 +214,8 @@ TEST_F(ControlFiscal, UnaFacturaElectronicaNoVaALaImpresoraFiscal) {
   impresora.llamadas = 0;
   for (const char* cuenta : {"C0001", "C0000"}) {
     SCOPED_TRACE(cuenta);
-    EXPECT_TRUE(Letra("EFC", cuenta, "A")) << Mostrado();
+    // The final consumer's letter is B: an A would need a CUIT.
+    EXPECT_TRUE(Letra("EFC", cuenta, cuenta == std::string("C0000") ? "B" : "A")) << Mostrado();
     EXPECT_TRUE(f->esElectronica);
     EXPECT_FALSE(f->PEnControladorFiscal);
     EXPECT_EQ(impresora.llamadas, 0);
