@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 #include "data/texto_sql.h"
 #include "platform/cls_utiles.h"
@@ -57,6 +58,39 @@ TipoImporte Moneda(std::string_view texto) { return gUtil().TextoAMoneda(texto);
 
 TipoImporte ImporteDe(const Variant& valor) {
   return valor.EsNumero() ? valor.ComoImporte() : Moneda(TextoPunto(valor));
+}
+
+namespace {
+
+// n / d (d > 0) rounded half away from zero.
+__int128 DivideLejos(__int128 n, __int128 d) {
+  const __int128 q = ((n < 0 ? -n : n) * 2 + d) / (d * 2);
+  return n < 0 ? -q : q;
+}
+
+TipoImporte DesdeRaw(__int128 raw) {
+  if (raw > INT64_MAX || raw < INT64_MIN)
+    throw ErrorEjecucion(errnum::Overflow, "Desbordamiento", "TipoImporte");
+  return TipoImporte::FromRaw(static_cast<int64_t>(raw));
+}
+
+__int128 Divisor(int decimales) {
+  __int128 d = 1;
+  for (int i = std::clamp(decimales, 0, 4); i < 4; ++i) d *= 10;
+  return d;
+}
+
+}  // namespace
+
+TipoImporte RedondeaLejos(TipoImporte x, int decimales) {
+  const __int128 d = Divisor(decimales);
+  return DesdeRaw(DivideLejos(x.Raw(), d) * d);
+}
+
+TipoImporte ProductoLejos(TipoImporte a, TipoImporte b, int decimales) {
+  const __int128 d = Divisor(decimales);
+  const __int128 producto = static_cast<__int128>(a.Raw()) * b.Raw();
+  return DesdeRaw(DivideLejos(producto, d * TipoImporte::kEscala) * d);
 }
 
 }  // namespace fiscal_p

@@ -38,4 +38,12 @@ TipoImporte Moneda(std::string_view texto);
 // amount kept with three decimals (853.337) would read as thousands (853337).
 TipoImporte ImporteDe(const Variant& valor);
 
+// `x` rounded to `decimales` decimals (0..4) half away from zero, as the
+// fiscal printer and the entries' SQL ROUND take a cent: 1.150,785 is
+// 1.150,79.
+TipoImporte RedondeaLejos(TipoImporte x, int decimales);
+// `a` times `b` worked in full and rounded once, half away from zero, to
+// `decimales` decimals: a dollar amount at its rate, to the peso cent.
+TipoImporte ProductoLejos(TipoImporte a, TipoImporte b, int decimales);
+
 }  // namespace fiscal_p

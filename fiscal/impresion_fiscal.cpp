@@ -147,8 +147,8 @@ void ImpresionFiscal::ImprimeComprobante() {
     cotizacion_ = enPesos_ ? TipoImporte::FromDouble(1) : cpte_->Cotizacion;
   }
   S([&] {
-    percepcionIB_ = Pesos(ImporteDe(Columna("RETIBR_Importe"))).Redondea(2);
-    percepcionIVA_ = Pesos(ImporteDe(Columna("RetIVA_importe"))).Redondea(2);
+    percepcionIB_ = PesosAlCentavo(ImporteDe(Columna("RETIBR_Importe")));
+    percepcionIVA_ = PesosAlCentavo(ImporteDe(Columna("RetIVA_importe")));
   });
   sucursal_ = cpte_->Clave.Sucursal;
   numero_ = cpte_->Clave.Numero;
@@ -184,15 +184,10 @@ void ImpresionFiscal::ImprimeComprobante() {
 
   itemActual_ = 0;
   descuentos_.clear();
-  // Each voucher of the run plans its own lines.
-  preciosAjustados_.clear();
-  preciosObservaciones_.clear();
-  ivaDelImpresor_ = false;
   S([&] { factorLineas_ = FactorLineas(); });
-  descuentoGeneral_ = PesosLinea(pedido_.ImporteDescuento).Redondea(2);
+  descuentoGeneral_ = RedondeaLejos(PesosLinea(pedido_.ImporteDescuento), 2);
+  if (imprimeOK_) OrdenaArticulos();
   if (imprimeOK_ && pedido_.ImporteDescuento > 0) PlaneaDescuento();
-  if (imprimeOK_ && pedido_.ImporteDescuento <= 0) PlaneaCentavos();
-  if (imprimeOK_) PlaneaLetraA();
   if (imprimeOK_) ImprimeTareasFiscal();
   if (imprimeOK_) ImprimeArticulosFiscal();
   if (imprimeOK_) ImprimeObservacionesFiscal();
@@ -286,12 +281,12 @@ std::string ImpresionFiscal::Modelo() const { return ModeloImpresora(); }
 
 double ImpresionFiscal::FormaImpresora(TipoImporte importe, int16_t decimales) {
   // Rounded to the decimals sent: the number text cuts what does not fit.
-  std::string texto = TextoPunto(importe.Redondea(decimales));
+  std::string texto = TextoPunto(RedondeaLejos(importe, decimales));
   return Moneda(Rt_PrnFiscalH::FormateaNumeroFiscal(texto, 9, decimales)).ToDouble();
 }
 
-TipoImporte ImpresionFiscal::Pesos(TipoImporte importe) const {
-  return enPesos_ ? importe : importe * cotizacion_;
+TipoImporte ImpresionFiscal::PesosAlCentavo(TipoImporte importe) const {
+  return enPesos_ ? RedondeaLejos(importe, 2) : ProductoLejos(importe, cotizacion_, 2);
 }
 
 TipoImporte ImpresionFiscal::PesosLinea(TipoImporte importe) const {
@@ -301,7 +296,7 @@ TipoImporte ImpresionFiscal::PesosLinea(TipoImporte importe) const {
 Variant ImpresionFiscal::TotalGuardado() {
   const Variant guardado = Columna("Importe");
   if (guardado.IsNull() || enPesos_) return guardado;
-  return Variant(Pesos(guardado.ComoImporte()).Redondea(2));
+  return Variant(PesosAlCentavo(guardado.ComoImporte()));
 }
 
 void Rt_PrnFiscalH::ImprimeComprobanteFiscal(PedidoImpresionFiscal& Pedido, clsTotales& Totales) {

@@ -31,6 +31,7 @@
 #include <map>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "data/recordset.h"
@@ -88,13 +89,14 @@ class ImpresionFiscal {
   std::string Modelo() const;
   // An amount in the printer's form: formatted, read back, as a double.
   double FormaImpresora(TipoImporte importe, int16_t decimales);
-  // An amount of the voucher in pesos: the printer charges pesos, and a
-  // voucher in another currency goes at its rate, as its books hold it.
-  TipoImporte Pesos(TipoImporte importe) const;
   // The stored total in pesos (to the cent), or Null when none is stored.
   Variant TotalGuardado();
   // A line's amount (price, internal taxes, discount) in pesos.
   TipoImporte PesosLinea(TipoImporte importe) const;
+  // An amount of the voucher in pesos to the cent, half away from zero: the
+  // printer charges pesos, and a voucher in another currency goes at its
+  // rate, as its books hold it.
+  TipoImporte PesosAlCentavo(TipoImporte importe) const;
   double FactorLineas();
 
   // ---- Opening (impresion_fiscal_apertura.cpp).
@@ -106,6 +108,11 @@ class ImpresionFiscal {
 
   // ---- Lines (impresion_fiscal_lineas.cpp).
   void ImprimeTareasFiscal();
+  // The order the article lines go in: the stored one, each return (which
+  // the printer takes as a discount of the item before it, at that item's
+  // rate) right after the goods of its rate. A return with no goods of its
+  // rate leaves its description in devolucionSinMercaderia_.
+  void OrdenaArticulos();
   void ImprimeArticulosFiscal();
   void ImprimeObservacionesFiscal();
   void ImprimeItemFiscal();
@@ -134,16 +141,6 @@ class ImpresionFiscal {
   // takes the rate and coefficient of the item before it); a rate without
   // such an item leaves its share to the general discount.
   void PlaneaDescuento();
-  // On prices with VAT and no general discount: the unit price, at its
-  // fourth decimal, of the one article line that takes the cents between
-  // the printer's items (each to the cent) and the stored total, so that
-  // the printer charges what was stored and collected.
-  void PlaneaCentavos();
-  // On letter A: the printer works each item's VAT to the cent, the stored
-  // voucher each rate's. The amounts of the per-item discounts, and where
-  // needed one line's unit price at its fourth decimal, that make the
-  // printer's VAT of every rate and its total the stored ones.
-  void PlaneaLetraA();
   void DescuentoTrasItem();
 
   // ---- Closing and adjustment (impresion_fiscal_cierre.cpp, impresion_fiscal_ajuste.cpp).
@@ -154,6 +151,9 @@ class ImpresionFiscal {
   // The printer's running total against the stored total, before the
   // payments and the close (see PedidoImpresionFiscal::ToleranciaTotal).
   void ControlaSubtotal();
+  // The payments in the printer's form: the last one sent moves by what the
+  // printer's total stands from the stored one.
+  void UltimoPagoAlSubtotal(std::pair<const char*, double> (&pagos)[3]);
   void AjustaImportes();
 
   ImpresoraFiscal& hasar_;
@@ -188,17 +188,10 @@ class ImpresionFiscal {
     long portador = 0;
   };
   long itemActual_ = 0;
-  // The article lines (0 the first) sent at another unit price than their
-  // own, and the article line being sent.
-  std::map<long, TipoImporte> preciosAjustados_;
-  long articuloActual_ = 0;
-  // The same for the other-concept lines (0 the first), sent at another
-  // amount than their own to the cent.
-  std::map<long, TipoImporte> preciosObservaciones_;
-  long observacionActual_ = 0;
-  // The printer's VAT by rate will not be the stored one, whatever its total:
-  // the adjustment takes its breakdown even at the stored total.
-  bool ivaDelImpresor_ = false;
+  // The article lines (0 the first, in the stored order) in the order sent,
+  // and the description of a return with no goods of its rate.
+  std::vector<long> ordenArticulos_;
+  std::string devolucionSinMercaderia_;
   std::vector<DescuentoAlicuota> descuentos_;
   TipoImporte descuentoGeneral_;
 };

@@ -1,7 +1,11 @@
 // Adjustment of the stored voucher to the printer's totals: when the total
-// the printer closed the document with differs from the stored one, the
-// printer's VAT breakdown becomes the voucher's figures (totals object,
-// action trail, header row) and the caller gets the marker "AJUSTARIMPORTES".
+// the printer closed the document with, or its VAT of a rate, its nets or its
+// internal taxes, differ from the stored ones, the printer's breakdown
+// becomes the voucher's figures (totals object, action trail, header row)
+// and the caller gets the marker "AJUSTARIMPORTES". A voucher in another
+// currency keeps its header; the printer's pesos go back to the caller.
+#include <map>
+
 #include "data/accion_cpte.h"
 #include "data/db_dll.h"
 #include "data/texto_sql.h"
@@ -26,16 +30,17 @@ struct Desglose {
 }  // namespace
 
 void ImpresionFiscal::AjustaImportes() {
+  pedido_.EnPesos.reset();
   if (totalImpresora_ == 0) return;
   const Variant guardado = TotalGuardado();
-  // A voucher in another currency keeps its amounts: its books hold them at
-  // its rate, and the printer's pesos, within the tolerated cents, cannot
-  // be written back into its currency without losing them.
-  if (guardado.IsNull() || (guardado.ComoImporte() == totalImpresora_ && !ivaDelImpresor_) ||
-      !enPesos_) {
+  if (guardado.IsNull()) {
     pedido_.CpteAsociado.clear();
     return;
   }
+  // The printer's breakdown is read on every document it closed: the VAT
+  // book must hold, rate by rate, what its memory holds, and equal totals
+  // can still part a cent of VAT between two rates, or between an item's
+  // VAT worked on its own and a rate's worked on its net.
   Desglose d;
   for (int i = 0; i < 4; ++i) {
     S([&] {
@@ -57,6 +62,50 @@ void ImpresionFiscal::AjustaImportes() {
     // Surcharge VAT is summed over all groups, like every other part.
     if (n >= 7) d.recargo += campo(7);
     if (n >= 8) (d.alicuota[i] > 0 ? d.netoGravado : d.netoNoGravado) += campo(8);
+  }
+
+  // What the stored voucher holds, in pesos to the cent as its books hold
+  // it, against what the printer charged.
+  const auto pesos = [&](const char* columna) {
+    return PesosAlCentavo(ImporteDe(Columna(columna)));
+  };
+  std::map<TipoImporte, TipoImporte> ivaGuardado, ivaImpreso;
+  const std::pair<const char*, const char*> tasas[] = {
+      {"AlicIVA", "ImporteIVA"}, {"AlicIva2", "ImporteIVA2"}, {"AlicIva3", "ImporteIVA3"}};
+  for (const auto& [alicuota, importe] : tasas) {
+    const TipoImporte a = ImporteDe(Columna(alicuota));
+    const TipoImporte v = pesos(importe);
+    if (a > 0 && !v.EsCero()) ivaGuardado[RedondeaLejos(a, 2)] += v;
+  }
+  for (int i = 0; i < 4; ++i)
+    if (d.alicuota[i] > 0 && !d.iva[i].EsCero())
+      ivaImpreso[RedondeaLejos(d.alicuota[i], 2)] += d.iva[i];
+  const bool igual =
+      guardado.ComoImporte() == totalImpresora_ && ivaGuardado == ivaImpreso &&
+      pesos("NetoGravado") == d.netoGravado && pesos("NetoNoGravado") == d.netoNoGravado &&
+      pesos("importeImpuestosInternos") == d.internos && pesos("ImporteIVARec") == d.recargo;
+  // A voucher in another currency keeps its amounts in its currency: the
+  // printer's pesos cannot be written back into dollars without losing
+  // them. Its entry in pesos takes them instead.
+  if (!enPesos_) {
+    pedido_.CpteAsociado.clear();
+    if (igual) return;
+    PedidoImpresionFiscal::Impreso impreso;
+    impreso.Total = totalImpresora_;
+    impreso.NetoGravado = d.netoGravado;
+    impreso.NetoNoGravado = d.netoNoGravado;
+    impreso.Internos = d.internos;
+    impreso.IvaRecargo = d.recargo;
+    for (int i = 0; i < 3; ++i) {
+      impreso.Alicuota[i] = d.alicuota[i];
+      impreso.Iva[i] = d.iva[i];
+    }
+    pedido_.EnPesos = impreso;
+    return;
+  }
+  if (igual) {
+    pedido_.CpteAsociado.clear();
+    return;
   }
 
   // Marked only once the breakdown is read: a run given up during the queries

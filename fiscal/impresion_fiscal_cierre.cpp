@@ -24,6 +24,28 @@ void ImpresionFiscal::DescuentoYPercepcionIB(int16_t decimales) {
     S([&] { hasar_.ImprimePercepcion(descripcion, percepcionIB_.ToDouble()); });
 }
 
+void ImpresionFiscal::UltimoPagoAlSubtotal(std::pair<const char*, double> (&pagos)[3]) {
+  // The payments hold what was collected for the stored total (and the
+  // change, for cash tendered over it). The printer may close a cent or two
+  // away from that total, within the tolerance: the last payment moves by
+  // that difference, so the printer neither prints a change of a cent nor
+  // waits for one, and the change it prints is the one given. Payments that
+  // fall short of the stored total (a sale on account in part) go as given.
+  const Variant guardado = TotalGuardado();
+  if (guardado.IsNull() || totalImpresora_.EsCero()) return;
+  std::pair<const char*, double>* ultimo = nullptr;
+  TipoImporte suma;
+  for (auto& pago : pagos) {
+    if (pago.second <= 0) continue;
+    suma += TipoImporte::FromDouble(pago.second);
+    ultimo = &pago;
+  }
+  const TipoImporte diferencia = totalImpresora_ - guardado.ComoImporte();
+  if (!ultimo || diferencia.EsCero() || suma < guardado.ComoImporte()) return;
+  const TipoImporte movido = TipoImporte::FromDouble(ultimo->second) + diferencia;
+  if (movido > 0) ultimo->second = FormaImpresora(movido, 2);
+}
+
 void ImpresionFiscal::ControlaSubtotal() {
   // An answer without the total, or a voucher stored without one, gives
   // nothing to compare (the adjustment leaves such a voucher as it is too).
@@ -84,11 +106,11 @@ void ImpresionFiscal::CierraComprobante() {
     documentoCerrado_ = true;
     // The cents of the printer's rounding item by item reach the stored note
     // as they reach an invoice: the day's credit notes on the Z are the
-    // stored ones. A note printed at its stored total keeps the voucher it
-    // refers to as the caller gave it.
-    const Variant guardado = TotalGuardado();
-    if (!guardado.IsNull() && (guardado.ComoImporte() != totalImpresora_ || ivaDelImpresor_))
-      AjustaImportes();
+    // stored ones. A note printed as stored keeps the voucher it refers to
+    // as the caller gave it.
+    const std::string asociado = pedido_.CpteAsociado;
+    AjustaImportes();
+    if (!pedido_.ImportesAjustados()) pedido_.CpteAsociado = asociado;
     return;
   }
 
@@ -100,14 +122,14 @@ void ImpresionFiscal::CierraComprobante() {
     totalImpresora_ = Moneda(V([&] { return hasar_.CampoRespuesta(4); }));
     ControlaEstado();
     if (imprimeOK_) ControlaSubtotal();
-    const std::pair<const char*, TipoImporte> pagos[] = {
-        {"Efectivo ", pedido_.ImporteEfectivo},
-        {"Cheques ", pedido_.ImporteCheques},
-        {"Tarjeta ", pedido_.ImporteTarjeta},
+    std::pair<const char*, double> pagos[] = {
+        {"Efectivo ", FormaImpresora(PesosAlCentavo(pedido_.ImporteEfectivo), 2)},
+        {"Cheques ", FormaImpresora(PesosAlCentavo(pedido_.ImporteCheques), 2)},
+        {"Tarjeta ", FormaImpresora(PesosAlCentavo(pedido_.ImporteTarjeta), 2)},
     };
+    UltimoPagoAlSubtotal(pagos);
     for (const auto& pago : pagos)
-      if (pago.second > 0 && imprimeOK_)
-        S([&] { hasar_.ImprimePago(pago.first, FormaImpresora(Pesos(pago.second), 2)); });
+      if (pago.second > 0 && imprimeOK_) S([&] { hasar_.ImprimePago(pago.first, pago.second); });
     S([&] { hasar_.CierraComprobanteFiscal(); });
     ControlaEstado();
     if (!imprimeOK_) AbortaImpresionFiscal();

@@ -14,7 +14,6 @@
 #include "fiscal/fiscal_p.h"
 #include "fiscal/impresion_fiscal.h"
 #include "fiscal/impresora_fiscal.h"
-#include "fiscal/plan_iva_items.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
 #include "platform/prompter.h"
@@ -40,7 +39,11 @@ bool EsRecargo(Recordset& o) {
   return IgualesSinCaso(Recorta(gUtil().NuloATexto(o("Observacion").Value())), "Recargo");
 }
 
-using plan_iva::ImportePorItem;
+// An item's amount as the printer prints it: quantity times price, to the
+// cent, half away from zero.
+TipoImporte ImportePorItem(TipoImporte cantidad, TipoImporte precio) {
+  return ProductoLejos(cantidad, precio, 2);
+}
 
 // x less its discount percentage, when the percentage is above 0.
 TipoImporte ConDescuento(TipoImporte x, double porcentaje) {
@@ -148,17 +151,17 @@ void ImpresionFiscal::ImprimeTareasFiscal() {
       const TipoImporte minutos = ImporteDe(minutosCol);
       if (minutosCol.IsNull() || minutos <= 0) {
         item_.Cantidad = Formatea("1", 5, 3);
-        item_.PrecioUnitario = Formatea(TextoPunto(valor.Redondea(2)), 7, 2);
+        item_.PrecioUnitario = Formatea(TextoPunto(RedondeaLejos(valor, 2)), 7, 2);
       } else if (minutos.Raw() % 600 == 0) {
         const int64_t milesimas = minutos.Raw() / 600;
         char texto[40];
         std::snprintf(texto, sizeof texto, "%lld.%03lld", static_cast<long long>(milesimas / 1000),
                       static_cast<long long>(milesimas % 1000));
         item_.Cantidad = Formatea(texto, 5, 3);
-        item_.PrecioUnitario = Formatea(TextoPunto(valor.Redondea(2)), 7, 2);
+        item_.PrecioUnitario = Formatea(TextoPunto(RedondeaLejos(valor, 2)), 7, 2);
       } else {
         item_.Cantidad = Formatea("1", 5, 3);
-        const TipoImporte total = (valor * (minutos.ToDouble() / 60)).Redondea(2);
+        const TipoImporte total = RedondeaLejos(valor * (minutos.ToDouble() / 60), 2);
         item_.PrecioUnitario = Formatea(TextoPunto(total), 7, 2);
       }
     });
@@ -171,13 +174,92 @@ void ImpresionFiscal::ImprimeTareasFiscal() {
   }
 }
 
+void ImpresionFiscal::OrdenaArticulos() {
+  ordenArticulos_.clear();
+  devolucionSinMercaderia_.clear();
+  // Each line's rate, whether it returns goods and whether it carries
+  // internal taxes, in the stored order.
+  struct Linea {
+    std::string alicuota, descripcion;
+    bool devuelve, internos;
+  };
+  std::vector<Linea> lineas;
+  S([&] {
+    lineas.clear();
+    Recordset rs;
+    gDB().AbrirRecordset("SELECT * FROM V_MV_CPTEINSUMOS " + condicionLineas_ + " ORDER BY ID", rs,
+                         nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+    for (; rs.State() != ad::StateClosed && !rs.Eof(); rs.MoveNext())
+      lineas.push_back({AlicuotaLinea(rs), Recorta(gUtil().NuloATexto(rs("Descripcion").Value())),
+                        rs("Cantidad").Value().ComoImporte() < 0,
+                        rs("Impuestos").Value().ComoImporte() != 0});
+  });
+  const auto linea = [&](long i) -> const Linea& { return lineas[static_cast<size_t>(i)]; };
+  // Only a fiscal document takes a return as a discount; a delivery note or
+  // a text document lists the lines as stored.
+  const std::string tipo = MayusculasAscii(tipoFiscal_);
+  if (tipo != "G" && tipo != "F" && tipo != "D" && tipo != "T" && tipo != "C") {
+    for (size_t i = 0; i < lineas.size(); ++i) ordenArticulos_.push_back(static_cast<long>(i));
+    return;
+  }
+  // A return goes as a discount of the item before it, which the printer
+  // books at that item's rate and internal-tax coefficient: it follows the
+  // last goods line of its rate sent before it (one with internal taxes as
+  // it has them, when there is one), after the returns already there, or
+  // waits for the next goods line of its rate.
+  std::map<std::string, std::vector<long>> esperan;
+  for (size_t i = 0; i < lineas.size(); ++i) {
+    const Linea& l = lineas[i];
+    if (!l.devuelve) {
+      ordenArticulos_.push_back(static_cast<long>(i));
+      auto& e = esperan[l.alicuota];
+      ordenArticulos_.insert(ordenArticulos_.end(), e.begin(), e.end());
+      e.clear();
+      continue;
+    }
+    std::optional<size_t> tras;
+    for (const bool mismosInternos : {true, false}) {
+      for (size_t j = ordenArticulos_.size(); !tras && j-- > 0;) {
+        const Linea& m = linea(ordenArticulos_[j]);
+        if (!m.devuelve && m.alicuota == l.alicuota &&
+            (!mismosInternos || m.internos == l.internos))
+          tras = j;
+      }
+      if (tras) break;
+    }
+    if (!tras) {
+      esperan[l.alicuota].push_back(static_cast<long>(i));
+      continue;
+    }
+    size_t despues = *tras + 1;
+    while (despues < ordenArticulos_.size() && linea(ordenArticulos_[despues]).devuelve) ++despues;
+    ordenArticulos_.insert(ordenArticulos_.begin() + static_cast<std::ptrdiff_t>(despues),
+                           static_cast<long>(i));
+  }
+  for (const auto& [alicuota, e] : esperan)
+    if (!e.empty() && devolucionSinMercaderia_.empty())
+      devolucionSinMercaderia_ = linea(e.front()).descripcion;
+}
+
 void ImpresionFiscal::ImprimeArticulosFiscal() {
+  if (!devolucionSinMercaderia_.empty()) {
+    // The printer would book the return at another rate's VAT, or refuse it
+    // with the document open: refused before any of it goes.
+    Prompt().MsgBox("No se puede imprimir la devolución de " + devolucionSinMercaderia_ +
+                        ": el comprobante no tiene mercadería de su alícuota de IVA a la que "
+                        "descontarla.",
+                    msg::OKOnly | msg::Critical, "Aviso al operador");
+    S([&] { hasar_.CancelaComprobante(); });
+    SalidaInmediata();
+  }
   Recordset rs;
   gDB().AbrirRecordset("SELECT * FROM V_MV_CPTEINSUMOS " + condicionLineas_ + " ORDER BY ID", rs,
                        nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
   if (rs.State() == ad::StateClosed) return;
   const bool letraA = MayusculasAscii(letra_) == "A";
-  articuloActual_ = 0;
+  // Each line's item, as stored, in the stored order; sent in the order
+  // worked out for the returns.
+  std::vector<ItemFiscal> items;
   for (; !rs.Eof(); rs.MoveNext()) {
     const size_t w = static_cast<size_t>(AnchoDescripcion());
     S([&] {
@@ -202,21 +284,14 @@ void ImpresionFiscal::ImprimeArticulosFiscal() {
       // voucher's totals take it.
       const TipoImporte sinIva =
           ConDescuento(PesosLinea(rs("Importe_S_IVA").Value().ComoImporte()), porcentaje);
-      // Every price goes with the four decimals the line was stored with:
-      // the printer multiplies it by the quantity, and a unit price taken
-      // to the cent would print several units cents away from the stored
-      // line (100 units 0,36 away), which the difference check refuses.
+      // Every price goes as stored, with the four decimals the line was
+      // stored with: the printer multiplies it by the quantity, and a unit
+      // price taken to the cent would print several units cents away from
+      // the stored line (100 units 0,36 away).
       const auto precio = [&](TipoImporte x) { return Formatea(TextoPunto(x), 7, 4); };
       item_.ImporteBase = precio(sinIva);
-      const auto ajuste = preciosAjustados_.find(articuloActual_);
-      if (ajuste != preciosAjustados_.end())
-        item_.PrecioUnitario = precio(ajuste->second);
-      else if (letraA)
-        item_.PrecioUnitario = precio(PrecioLetraA(rs));
-      else
-        item_.PrecioUnitario = precio(PrecioConIva(rs));
+      item_.PrecioUnitario = precio(letraA ? PrecioLetraA(rs) : PrecioConIva(rs));
     });
-    ++articuloActual_;
     S([&] {
       item_.AlicuotaIVA = AlicuotaLinea(rs);
       // Internal taxes are a working amount, not a printer field: they get
@@ -224,6 +299,11 @@ void ImpresionFiscal::ImprimeArticulosFiscal() {
       item_.ImpuestosInternos =
           Formatea(TextoPunto(PesosLinea(rs("Impuestos").Value().ComoImporte())), 9, 8);
     });
+    items.push_back(item_);
+  }
+  for (const long i : ordenArticulos_) {
+    if (i < 0 || static_cast<size_t>(i) >= items.size()) continue;
+    item_ = items[static_cast<size_t>(i)];
     ImprimeItemFiscal();
   }
 }
@@ -234,7 +314,6 @@ void ImpresionFiscal::ImprimeObservacionesFiscal() {
                            " AND Tipo_Obs = 'OC' " + " ORDER BY ID",
                        rs, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
   if (rs.State() == ad::StateClosed) return;
-  observacionActual_ = 0;
   for (; !rs.Eof(); rs.MoveNext()) {
     const size_t w = static_cast<size_t>(AnchoDescripcion());
     S([&] {
@@ -246,18 +325,15 @@ void ImpresionFiscal::ImprimeObservacionesFiscal() {
       const TipoImporte conIva = PesosLinea(rs("Importe").Value().ComoImporte());
       const TipoImporte neto = PesosLinea(ImporteDe(rs("Importe_S_IVA").Value()));
       const TipoImporte precio = sinIva ? neto : conIva;
-      // Rounded to the cent: a surcharge's net kept with four decimals
-      // (262.7769) would be cut to 262.77 by the printer's number text.
-      const auto ajuste = preciosObservaciones_.find(observacionActual_);
-      item_.PrecioUnitario = Formatea(TextoPunto(ajuste != preciosObservaciones_.end()
-                                                     ? ajuste->second
-                                                     : (precio < 0 ? -precio : precio).Redondea(2)),
-                                      7, 2);
+      // Rounded to the cent, half away from zero: a surcharge's net kept
+      // with four decimals (262.7769) would be cut to 262.77 by the
+      // printer's number text.
+      item_.PrecioUnitario =
+          Formatea(TextoPunto(RedondeaLejos(precio < 0 ? -precio : precio, 2)), 7, 2);
       item_.AlicuotaIVA = AlicuotaObservacion(conIva, neto);
       item_.Calificador = neto < 0 ? "R" : "M";
       item_.ImpuestosInternos = Formatea("0", 9, 8);
     });
-    ++observacionActual_;
     ImprimeItemFiscal();
   }
 }
@@ -368,8 +444,17 @@ void ImpresionFiscal::PlaneaDescuento() {
       const TipoImporte conIva = ImporteDe(t("ValorHora").Value());
       const double horas =
           minutos.IsNull() || minutos.ComoDoble() <= 0 ? 1 : minutos.ComoDoble() / 60;
-      suma(AlicuotaLinea(t), (valor * horas).Redondea(2), (conIva * horas).Redondea(2), true);
+      suma(AlicuotaLinea(t), RedondeaLejos(valor * horas, 2),
+           RedondeaLejos(PesosLinea(conIva) * horas, 2), true);
     }
+    // The article lines in the order they go (each return after goods of
+    // its rate), so each rate's share follows the item it is meant to.
+    struct Articulo {
+      std::string alicuota;
+      TipoImporte neto, impreso;
+      bool portador;
+    };
+    std::vector<Articulo> articulos;
     Recordset a;
     gDB().AbrirRecordset("SELECT * FROM V_MV_CPTEINSUMOS " + condicionLineas_ + " ORDER BY ID", a,
                          nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
@@ -378,9 +463,14 @@ void ImpresionFiscal::PlaneaDescuento() {
       const TipoImporte cantidad = a("Cantidad").Value().ComoImporte();
       const TipoImporte neto = ConDescuento(a("Importe_S_IVA").Value().ComoImporte(),
                                             dto.IsNull() ? 0 : dto.ComoDoble());
-      suma(AlicuotaLinea(a), (neto * cantidad).Redondea(2),
-           sinIva ? TipoImporte() : ImportePorItem(cantidad, PrecioConIva(a)),
-           cantidad > 0 && a("Impuestos").Value().ComoImporte() == 0);
+      articulos.push_back({AlicuotaLinea(a), RedondeaLejos(neto * cantidad, 2),
+                           sinIva ? TipoImporte() : ImportePorItem(cantidad, PrecioConIva(a)),
+                           cantidad > 0 && a("Impuestos").Value().ComoImporte() == 0});
+    }
+    for (const long i : ordenArticulos_) {
+      if (i < 0 || static_cast<size_t>(i) >= articulos.size()) continue;
+      const Articulo& l = articulos[static_cast<size_t>(i)];
+      suma(l.alicuota, l.neto, l.impreso, l.portador);
     }
     Recordset o;
     gDB().AbrirRecordset("SELECT * FROM V_MV_CPTE_Observ " + condicionLineas_ +
@@ -392,7 +482,7 @@ void ImpresionFiscal::PlaneaDescuento() {
       // The surcharge is printed and weighs nothing; it may carry its rate's
       // share, as any item without internal taxes.
       suma(AlicuotaObservacion(conIva, neto), EsRecargo(o) ? TipoImporte() : neto,
-           conIva.Redondea(2), neto >= 0);
+           RedondeaLejos(PesosLinea(conIva), 2), neto >= 0);
     }
   });
   // Prices with VAT: the discount is what takes the printer's own total
@@ -402,7 +492,7 @@ void ImpresionFiscal::PlaneaDescuento() {
   // miss the collected one by that cent.
   // A voucher in another currency: its discount at the rate its lines go at.
   TipoImporte descuento = PesosLinea(pedido_.ImporteDescuento);
-  if (!enPesos_) descuento = descuento.Redondea(2);
+  if (!enPesos_) descuento = RedondeaLejos(descuento, 2);
   if (!sinIva && pedido_.DescuentoAlTotalGuardado) {
     const Variant guardado = TotalGuardado();
     if (!guardado.IsNull()) {
@@ -430,10 +520,10 @@ void ImpresionFiscal::PlaneaDescuento() {
   TipoImporte repartido;
   for (size_t i = 0; i < descuentos_.size(); ++i) {
     if (i == mayor) continue;
-    descuentos_[i].importe =
+    descuentos_[i].importe = RedondeaLejos(
         TipoImporte::FromDouble(descuento.ToDouble() * descuentos_[i].peso.ToDouble() /
-                                pesoTotal.ToDouble())
-            .Redondea(2);
+                                pesoTotal.ToDouble()),
+        2);
     repartido += descuentos_[i].importe;
   }
   descuentos_[mayor].importe = descuento - repartido;
@@ -441,229 +531,6 @@ void ImpresionFiscal::PlaneaDescuento() {
     if (d.portador == 0 || d.importe <= 0) continue;
     descuentoGeneral_ -= d.importe;
   }
-}
-
-void ImpresionFiscal::PlaneaCentavos() {
-  preciosAjustados_.clear();
-  const std::string tipo = MayusculasAscii(tipoFiscal_);
-  if (tipo != "G" && tipo != "F" && tipo != "D" && tipo != "T" && tipo != "C") return;
-  if (MayusculasAscii(letra_) == "A") return;
-  // Prices with VAT: the printer's total is its items, each to the cent,
-  // while the stored total is the rates' net and VAT, each to the cent. A
-  // discounted or weighed line's half cent can part them (3 x 5.391,155 is
-  // 16.173,465: the printer charges 16.173,47 where the rates leave the
-  // voucher at ,46). The cents between them go on the unit price of one
-  // line, at the fourth decimal, so the printer charges the stored total
-  // that was collected.
-  struct Linea {
-    TipoImporte cantidad, precio, impreso;
-  };
-  std::vector<Linea> lineas;
-  TipoImporte impreso;
-  // What the items add up to before the printer takes each to the cent, in
-  // hundred-millionths.
-  __int128 exacto = 0;
-  bool planeable = true;
-  S([&] {
-    Recordset t;
-    gDB().AbrirRecordset("SELECT * FROM V_MV_CPTETAREAS " + condicionLineas_, t, nullptr,
-                         ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
-    if (t.State() != ad::StateClosed && !t.Eof()) planeable = false;  // tasks go their own way
-    Recordset a;
-    gDB().AbrirRecordset("SELECT * FROM V_MV_CPTEINSUMOS " + condicionLineas_ + " ORDER BY ID", a,
-                         nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
-    for (; a.State() != ad::StateClosed && !a.Eof(); a.MoveNext()) {
-      const TipoImporte cantidad = a("Cantidad").Value().ComoImporte();
-      if (cantidad <= 0) planeable = false;  // a returned line goes as a discount
-      const TipoImporte precio = Moneda(Formatea(TextoPunto(PrecioConIva(a)), 7, 4));
-      lineas.push_back({cantidad, precio, ImportePorItem(cantidad, precio)});
-      impreso += lineas.back().impreso;
-      exacto += static_cast<__int128>(cantidad.Raw()) * precio.Raw();
-    }
-    Recordset o;
-    gDB().AbrirRecordset(
-        "SELECT * FROM V_MV_CPTE_Observ " + condicionLineas_ + " AND Tipo_Obs = 'OC' ", o, nullptr,
-        ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
-    for (; o.State() != ad::StateClosed && !o.Eof(); o.MoveNext()) {
-      const TipoImporte conIva = PesosLinea(o("Importe").Value().ComoImporte());
-      const TipoImporte neto = PesosLinea(Moneda(TextoPunto(o("Importe_S_IVA").Value())));
-      const TipoImporte precio = (conIva < 0 ? -conIva : conIva).Redondea(2);
-      impreso += neto < 0 ? -precio : precio;
-      exacto += static_cast<__int128>((neto < 0 ? -precio : precio).Raw()) * TipoImporte::kEscala;
-    }
-  });
-  const Variant guardado = TotalGuardado();
-  if (!planeable || lineas.empty() || guardado.IsNull()) return;
-  const TipoImporte diferencia = guardado.ComoImporte() - percepcionIB_ - percepcionIVA_ - impreso;
-  if (diferencia.EsCero() || (diferencia < 0 ? -diferencia : diferencia) > pedido_.ToleranciaTotal)
-    return;
-  // Only the items' own rounding: the stored total is their exact sum taken
-  // to the cent. A total a cent or more away from it was not worked out on
-  // these lines, and the printer's figures are left to the adjustment; but a
-  // credit note's is what its invoice left, which the note must credit.
-  const bool nota = tipo == "C";
-  const __int128 guardadoExacto =
-      static_cast<__int128>((guardado.ComoImporte() - percepcionIB_ - percepcionIVA_).Raw()) *
-      TipoImporte::kEscala;
-  const __int128 aparte = guardadoExacto - exacto;
-  const __int128 centavo = static_cast<__int128>(TipoImporte::kEscala) * 100;  // 0,01
-  if (!nota && (aparte >= centavo || aparte <= -centavo)) return;
-  // The line whose price moves least, by ten-thousandths in the direction
-  // of the difference; a line of more than 100 units cannot move by one
-  // cent.
-  std::optional<std::pair<size_t, TipoImporte>> mejor;
-  int64_t menor = 0;
-  const int64_t sentido = diferencia < 0 ? -1 : 1;
-  for (size_t i = 0; i < lineas.size(); ++i) {
-    const Linea& l = lineas[i];
-    if (l.cantidad > 100) continue;
-    const TipoImporte objetivo = l.impreso + diferencia;
-    if (objetivo <= 0) continue;
-    const double pasos = std::fabs(diferencia.ToDouble()) / l.cantidad.ToDouble() * 10000;
-    const int64_t tope = std::min<int64_t>(static_cast<int64_t>(pasos) + 2, 100000);
-    for (int64_t k = 1; k <= tope && (!mejor || k < menor); ++k) {
-      const TipoImporte precio = l.precio + TipoImporte::FromRaw(sentido * k);
-      if (precio <= 0) break;
-      if (ImportePorItem(l.cantidad, precio) != objetivo) continue;
-      mejor = std::make_pair(i, precio);
-      menor = k;
-      break;
-    }
-  }
-  if (mejor) preciosAjustados_[static_cast<long>(mejor->first)] = mejor->second;
-}
-
-void ImpresionFiscal::PlaneaLetraA() {
-  const std::string tipo = MayusculasAscii(tipoFiscal_);
-  if (tipo != "G" && tipo != "F" && tipo != "D" && tipo != "T" && tipo != "C") return;
-  if (MayusculasAscii(letra_) != "A") return;
-  // What the printer's own general discount spreads over the rates is not
-  // planned here: its shares are the printer's.
-  if (descuentoGeneral_ > 0) return;
-  if (!V([&] { return hasar_.PreciosSinIva(); })) return;
-  // What was collected, and what a credit note's invoice left, is the
-  // stored voucher: a line may move by a few cents at its fourth decimal, as
-  // the cents of prices with VAT do, so the printer charges it. An invoice
-  // whose stored net is not its lines' (it was not worked out on them) is
-  // left to the printer's figures; a note takes what its invoice left.
-  const bool nota = tipo == "C";
-  std::vector<plan_iva::Item> items;
-  // Each item's line: an article (its index) or another concept (its index).
-  std::vector<std::pair<bool, long>> origen;
-  bool planeable = true;
-  S([&] {
-    items.clear();
-    origen.clear();
-    planeable = true;
-    Recordset t;
-    gDB().AbrirRecordset("SELECT * FROM V_MV_CPTETAREAS " + condicionLineas_, t, nullptr,
-                         ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
-    if (t.State() != ad::StateClosed && !t.Eof()) planeable = false;  // tasks go their own way
-    Recordset a;
-    gDB().AbrirRecordset("SELECT * FROM V_MV_CPTEINSUMOS " + condicionLineas_ + " ORDER BY ID", a,
-                         nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
-    long n = 0;
-    for (; a.State() != ad::StateClosed && !a.Eof(); a.MoveNext(), ++n) {
-      const TipoImporte cantidad = a("Cantidad").Value().ComoImporte();
-      // A returned line goes as a discount of the item before it.
-      if (cantidad <= 0) planeable = false;
-      const Variant dto = a("PorcDto").Value();
-      const TipoImporte internos = PesosLinea(a("Impuestos").Value().ComoImporte());
-      const TipoImporte base = Moneda(
-          Formatea(TextoPunto(ConDescuento(PesosLinea(a("Importe_S_IVA").Value().ComoImporte()),
-                                           dto.IsNull() ? 0 : dto.ComoDoble())),
-                   7, 4));
-      plan_iva::Item item;
-      item.alicuota = Moneda(AlicuotaLinea(a));
-      item.cantidad = Moneda(Formatea(TextoPunto(cantidad), 5, 3));
-      item.precio = PrecioLetraA(a);
-      if (internos > 0) item.coeficiente = CoeficienteOchoDecimales(base, internos);
-      item.ajustable = internos.EsCero() && cantidad <= TipoImporte::FromDouble(100);
-      items.push_back(item);
-      origen.emplace_back(true, n);
-    }
-    Recordset o;
-    gDB().AbrirRecordset("SELECT * FROM V_MV_CPTE_Observ " + condicionLineas_ +
-                             " AND Tipo_Obs = 'OC' " + " ORDER BY ID",
-                         o, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
-    n = 0;
-    for (; o.State() != ad::StateClosed && !o.Eof(); o.MoveNext(), ++n) {
-      const TipoImporte conIva = PesosLinea(o("Importe").Value().ComoImporte());
-      const TipoImporte neto = PesosLinea(ImporteDe(o("Importe_S_IVA").Value()));
-      if (neto < 0) planeable = false;
-      plan_iva::Item item;
-      item.alicuota = Moneda(AlicuotaObservacion(conIva, neto));
-      item.cantidad = TipoImporte::FromDouble(1);
-      item.precio = neto.Redondea(2);
-      item.ajustable = true;
-      items.push_back(item);
-      origen.emplace_back(false, n);
-    }
-  });
-  const Variant guardado = TotalGuardado();
-  if (!planeable || items.empty() || guardado.IsNull()) return;
-  // The per-item discounts, each after its rate's item.
-  std::vector<plan_iva::Descuento> descuentos;
-  std::vector<size_t> deCual;
-  for (size_t j = 0; j < descuentos_.size(); ++j) {
-    if (descuentos_[j].portador == 0 || descuentos_[j].importe <= 0) continue;
-    descuentos.push_back({Moneda(descuentos_[j].alicuota), descuentos_[j].importe.Redondea(2)});
-    deCual.push_back(j);
-  }
-  // The stored VAT of each rate.
-  std::map<TipoImporte, TipoImporte> iva;
-  S([&] {
-    iva.clear();
-    const std::pair<const char*, const char*> tasas[] = {
-        {"AlicIVA", "ImporteIVA"}, {"AlicIva2", "ImporteIVA2"}, {"AlicIva3", "ImporteIVA3"}};
-    for (const auto& [alicuota, importe] : tasas) {
-      const TipoImporte a = ImporteDe(Columna(alicuota));
-      const TipoImporte v = ImporteDe(Columna(importe));
-      if (a > 0 && !v.EsCero()) iva[Moneda(Formatea(TextoPunto(a), 2, 2))] += v;
-    }
-  });
-  const TipoImporte total = guardado.ComoImporte() - percepcionIB_ - percepcionIVA_;
-  // In another currency the stored VAT is each rate's in that currency to
-  // its cent: at the rate it stands pesos away from any VAT the printer can
-  // work on the pesos of the lines. Its total at the rate is what the
-  // customer's account was charged, and what the printer must charge.
-  if (!enPesos_) {
-    const auto plan = plan_iva::Planea(items, descuentos, {}, total, pedido_.ToleranciaTotal, true);
-    if (!plan) return;
-    for (const auto& [i, precio] : plan->precios)
-      (origen[i].first ? preciosAjustados_ : preciosObservaciones_)[origen[i].second] = precio;
-    for (size_t k = 0; k < deCual.size(); ++k) descuentos_[deCual[k]].importe = plan->descuentos[k];
-    return;
-  }
-  auto plan =
-      plan_iva::Planea(items, descuentos, iva, total, pedido_.ToleranciaTotal, false, !nota);
-  // A note whose VAT the printer cannot carry (the VAT its earlier notes
-  // left, which is no rate's VAT of its lines) still credits the rest of its
-  // invoice when its discount can take the cents: the printer's VAT stands,
-  // and the note takes it. Its lines stay as stored, so its net is still
-  // theirs less the discount.
-  if (!plan && nota) {
-    std::vector<plan_iva::Item> fijos = items;
-    for (plan_iva::Item& i : fijos) i.ajustable = false;
-    plan = plan_iva::Planea(fijos, descuentos, iva, total, pedido_.ToleranciaTotal, true);
-  }
-  if (plan) {
-    for (const auto& [i, precio] : plan->precios)
-      (origen[i].first ? preciosAjustados_ : preciosObservaciones_)[origen[i].second] = precio;
-    for (size_t k = 0; k < deCual.size(); ++k) descuentos_[deCual[k]].importe = plan->descuentos[k];
-  }
-  // Printed with another VAT by rate than stored, by the cents of the
-  // printer's rounding, the voucher takes the printer's breakdown even at
-  // its stored total, as it does when the totals part.
-  const plan_iva::Impreso impreso = plan_iva::Simula(items, descuentos, plan ? &*plan : nullptr);
-  bool distinto = false, redondeo = true;
-  for (const auto& [alicuota, v] : impreso.iva) {
-    const auto it = iva.find(alicuota);
-    const TipoImporte d = (it == iva.end() ? TipoImporte() : it->second) - v;
-    distinto = distinto || !d.EsCero();
-    redondeo = redondeo && (d < 0 ? -d : d) <= pedido_.ToleranciaTotal;
-  }
-  ivaDelImpresor_ = distinto && redondeo;
 }
 
 void ImpresionFiscal::DescuentoTrasItem() {

@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -80,6 +81,15 @@ struct PedidoImpresionFiscal {
   bool Error = false;     // the printing failed: the voucher is not (wholly) printed
   bool Abortado = false;  // the run was given up after a printer failure
   bool ImportesAjustados() const { return CpteAsociado == "AJUSTARIMPORTES"; }
+  // What the printer charged in pesos for a voucher in another currency,
+  // read after its close when it is not the stored voucher at its rate: the
+  // header keeps its currency, and its entry in pesos takes these figures
+  // (rates and VAT of its first three groups).
+  struct Impreso {
+    TipoImporte Total, NetoGravado, NetoNoGravado, Internos, IvaRecargo;
+    TipoImporte Alicuota[3], Iva[3];
+  };
+  std::optional<Impreso> EnPesos;
 };
 
 class Rt_PrnFiscalH {

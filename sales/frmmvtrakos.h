@@ -241,6 +241,10 @@ class FrmMvTrakos : public Formulario {
   void DetalleOn(bool Off);
   // Fits the header to the voucher type (customer or supplier side, final consumer...).
   void DetalleAplicacion();
+  // After a change of type: an applied voucher the new type cannot carry
+  // (an invoice named by a note that became a ticket) is taken off the
+  // header, and the operator is told which.
+  void QuitaAplicadoQueElTipoNoLleva();
 
   // ---- Reset for a new voucher (frmmvtrakos_inicializa.cpp).
   void Inicializa();
@@ -683,6 +687,8 @@ class FrmMvTrakos : public Formulario {
   // Takes the currency the box shows as the voucher's, with its rate; lines
   // typed in another currency are priced again in this one.
   void CargaMonedaCotizacion();
+  // The currency box's tip: the rate the voucher is priced and stored at.
+  void MuestraCotizacion(TipoImporte valor);
   // The box's entry of the start-up currency ("MonedaTrakos"), the first
   // entry when the setting names none of them.
   int MonedaInicial();

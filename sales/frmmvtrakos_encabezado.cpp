@@ -253,8 +253,7 @@ void FrmMvTrakos::CargaMonedaCotizacion() {
   const std::optional<TipoImporte> cotizacion =
       ModGlobalConsultas::ObtieneCotizacionMoneda(codigo, fecha);
   const TipoImporte valor = cotizacion.value_or(TipoImporte::FromRaw(10000));
-  combo.SetToolTipText("Imprime equivalencia en la moneda seleccionada, Cotización: " +
-                       ModGlobal::FmtMoneda(valor.Texto(), Variant(-1), true));
+  MuestraCotizacion(valor);
   // What the lines were priced in: the local currency until one is chosen.
   const std::string anterior = Recorta(MonedaCpte).empty() ? "1" : Recorta(MonedaCpte);
   MonedaCpte = codigo;
@@ -308,7 +307,16 @@ void FrmMvTrakos::TomaMonedaDeLaFactura() {
     monedas.SetListIndex(static_cast<int>(indice));
   MonedaCpte = moneda->Codigo;
   CotizacionCpte = tasa;
+  // Choosing the entry showed the day's rate: the box tells the rate the
+  // note is stored and sent at.
+  MuestraCotizacion(tasa);
   monedas.SetEnabled(false);
+}
+
+void FrmMvTrakos::MuestraCotizacion(TipoImporte valor) {
+  Ctrl("CmbMoneda")
+      .SetToolTipText("Imprime equivalencia en la moneda seleccionada, Cotización: " +
+                      ModGlobal::FmtMoneda(valor.Texto(), Variant(-1), true));
 }
 
 // The lines a credit note holds when it names its invoice were typed

@@ -10,9 +10,12 @@
 #include "platform/cls_sistema.h"
 #include "platform/encoding.h"
 #include "platform/pasos.h"
+#include "platform/prompter.h"
+#include "sales/checks/regla_nota_aplicada.h"
 #include "sales/checks/regla_tipo_comprobante.h"
 #include "sales/frmmvtrakos.h"
 #include "sales/frmmvtrakos_p.h"
+#include "session/contexto.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
 
@@ -188,6 +191,7 @@ void FrmMvTrakos::CmbTC_Click() {
   Kivbar1.SetPropiedad(5, false);
   DetalleAplicacion();
   const std::string codigo = FNTC();
+  QuitaAplicadoQueElTipoNoLleva();
   // The authority numbers each type, letter and point of sale apart: a
   // number held for the type left behind is no number of this one.
   if (!NumeroAfip.empty()) {
@@ -246,6 +250,7 @@ void FrmMvTrakos::MnuComprobante1_Click(int Index) {
     p([&] { DetalleAplicacion(); });
     std::string codigo;
     p([&] { codigo = FNTC(); });
+    p([&] { QuitaAplicadoQueElTipoNoLleva(); });
     p([&] {
       if (codigo == "TK") cuenta.SetEnabled(false);
     });
@@ -281,6 +286,29 @@ void FrmMvTrakos::MnuComprobante1_Click(int Index) {
     });
   }
   p([&] { SetFocus(Ctrl("TxtAux1")); });
+}
+
+void FrmMvTrakos::QuitaAplicadoQueElTipoNoLleva() {
+  ReglaNotaAplicada::Datos aplicado;
+  aplicado.Sucursal = Recorta(TextoCampo("AP_SUCURSAL"));
+  aplicado.Numero = Recorta(TextoCampo("AP_NUMERO"));
+  aplicado.Letra = Recorta(TextoCampo("AP_LETRA"));
+  if ((aplicado.Sucursal + aplicado.Numero + aplicado.Letra).empty()) return;
+  // A key typed in a note's boxes shows no type: it is an invoice when it
+  // names a stored one of the account, as the note's save reads it.
+  aplicado.TC = "NC";
+  aplicado.TipoAplicado = Recorta(Ctrl("lblTC").Caption());
+  aplicado.Cuenta = TextoCampo("CUENTA");
+  const std::string tipo = ReglaNotaAplicada(ContextoDeLaSesion()).TipoAplicado(aplicado);
+  if (ReglaTipoComprobante::PuedeLlevarAplicado(FNTC(), tipo)) return;
+  for (const char* c : {"AP_SUCURSAL", "AP_NUMERO", "AP_LETRA"}) Campo(c).SetText("");
+  Ctrl("lblTC").SetCaption("...");
+  const Control& lista = Ctrl("CmbTC");
+  const std::string entrada = lista.ListIndex() >= 0 ? lista.List(lista.ListIndex()) : "";
+  Prompt().MsgBox("El comprobante " + Recorta(tipo) + " " + aplicado.Sucursal + "-" +
+                      aplicado.Numero + " " + aplicado.Letra + " no puede quedar asociado a " +
+                      TituloDeEntrada(entrada) + ": se quitó del comprobante.",
+                  msg::Information, "Aviso al Operador");
 }
 
 void FrmMvTrakos::DetalleOn(bool Off) {

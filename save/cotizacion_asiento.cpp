@@ -12,7 +12,8 @@ std::string ActualizaCotizacionAsiento(std::string_view tc, std::string_view suc
                                        int32_t nroAsiento, std::string_view tipoReg,
                                        std::string_view periodo, std::string_view moneda,
                                        TipoImporte cotizacion, int16_t secuenciaResto,
-                                       const std::optional<NotaAFacturaEnMoneda>& nota) {
+                                       const std::optional<NotaAFacturaEnMoneda>& nota,
+                                       const PesosImpresos* impresos) {
   const auto codigo = Regional::LeeEntero(gUtil().QuitaCaracteres(std::string(moneda), " "));
   if (!codigo || *codigo < 2) return {};
   const auto q = [](std::string_view v) { return DB_Dll::SQLValue(Variant(std::string(v))); };
@@ -34,6 +35,27 @@ std::string ActualizaCotizacionAsiento(std::string_view tc, std::string_view suc
            "NUMERO = " + q(numero) + " AND " + a + "LETRA = " + q(letra) + "))";
   };
   piezas.push_back(entrada(""));
+  if (impresos) {
+    const auto n = [](TipoImporte x) { return DB_Dll::SQLValue(Variant(x), "@"); };
+    for (const auto& [secuencia, importe] : impresos->filas)
+      piezas.push_back("update mv_asientos set importe = " + n(importe) + entrada("") +
+                       " AND SECUENCIA = " + std::to_string(secuencia));
+    if (!impresos->libro.empty()) {
+      // The book's sign is the one its total was written with.
+      std::string columnas;
+      for (const auto& [columna, importe] : impresos->libro)
+        columnas += (columnas.empty() ? "" : ", ") + columna +
+                    " = CASE WHEN LIVA_TOTAL < 0 THEN -1 ELSE 1 END * " + n(importe);
+      if (impresos->otrasPartes)
+        columnas +=
+            ", LIVA_ImpNetoGrav = CASE WHEN LIVA_TOTAL < 0 THEN -1 ELSE 1 END * (ABS("
+            "LIVA_TOTAL) - " +
+            n(*impresos->otrasPartes) +
+            " - ABS(COALESCE(LIVA_Ret_Perc, 0)) - ABS(COALESCE(LIVA_Ret_IBtos, 0)))";
+      piezas.push_back("update mv_asientos set " + columnas + entrada("") +
+                       " AND LIVA_TIPO IS NOT NULL");
+    }
+  }
   if (nota) {
     // The note's rows to the invoice are written before its entry: the open
     // amount read here is the one after the note.

@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/tipo_importe.h"
 
@@ -32,6 +34,18 @@ struct NotaAFacturaEnMoneda {
   TipoImporte abiertoAntes;             // the invoice's open pesos before the note
 };
 
+// What the fiscal printer charged in pesos for the voucher, which its entry
+// in pesos takes: the rows named by their sequence (the VAT's the printed
+// VAT) and the sales-book columns, each with the sign the book gives the
+// voucher's type; the book's taxed net is its total at the rate less
+// `otrasPartes` and the perceptions. The largest sales row still takes what
+// evens the sides, so no rounding row is written.
+struct PesosImpresos {
+  std::vector<std::pair<int16_t, TipoImporte>> filas;
+  std::vector<std::pair<std::string, TipoImporte>> libro;  // column, unsigned amount
+  std::optional<TipoImporte> otrasPartes;
+};
+
 // The script: pieces each preceded by a carriage return, and one more at the
 // end. Empty for the local currency (a code below 2). Every value reaches
 // the text through DB_Dll::SQLValue.
@@ -40,6 +54,7 @@ std::string ActualizaCotizacionAsiento(std::string_view tc, std::string_view suc
                                        int32_t nroAsiento, std::string_view tipoReg,
                                        std::string_view periodo, std::string_view moneda,
                                        TipoImporte cotizacion, int16_t secuenciaResto,
-                                       const std::optional<NotaAFacturaEnMoneda>& nota = {});
+                                       const std::optional<NotaAFacturaEnMoneda>& nota = {},
+                                       const PesosImpresos* impresos = nullptr);
 // The invoice's open amount in pesos as the balance view reads it, in SQL.
 std::string AbiertoEnPesosSql(std::string_view tc, std::string_view clave);

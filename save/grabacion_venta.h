@@ -270,6 +270,9 @@ class GrabacionVenta {
   bool PreguntaRenumerar(const Valores& v, const std::string& quien) const;  // grabacion_venta.cpp
   void DespuesDelCommit(const Valores& v);                                   // despues.cpp
   void ImpresionFiscal(const Valores& v);                                    // despues.cpp
+  // The rest a credit note leaves of its invoice within the rounding its
+  // last note was allowed, written off on the rounding account (despues.cpp).
+  void CierraRestoDeLaFactura(const Valores& v);
   // The application rows of a credit note to invoices, each with what it
   // credits (its net at the note's share of VAT).
   std::vector<std::pair<int64_t, TipoImporte>> AcreditadoPorNota(const Valores& v) const;
@@ -280,6 +283,9 @@ class GrabacionVenta {
   // cannot be stored; no stock for a credit note of a delivery note that
   // already moved it.
   bool ReglasCambio(Valores& v);
+  // On the fiscal printer: false, told, when a returned line has no goods
+  // of its VAT rate on the voucher (cambio.cpp).
+  [[nodiscard]] bool DevolucionesConMercaderia();
 
   // The values every entry row of this save shares.
   ContextoAsientos ContextoDe(const Valores& v) const;
@@ -308,6 +314,9 @@ class GrabacionVenta {
   // The voucher was adjusted to the fiscal printer's totals: its entry is
   // rebuilt on the printer's net.
   bool netoAlImpreso_ = false;
+  // A voucher in another currency the fiscal printer charged in pesos apart
+  // from its amounts at the rate: its entry in pesos is rebuilt on these.
+  std::optional<PedidoImpresionFiscal::Impreso> impresoEnPesos_;
   // A credit note in its invoice's currency at its rate: the invoice and
   // its open pesos before the note, read once when its entry is first
   // composed (see cotizacion_asiento.h).

@@ -263,9 +263,15 @@ GrabacionVenta::AsientoVenta GrabacionVenta::ComponeAsientoVenta(const Valores& 
       // The entry's number alone does not tell the operator which voucher
       // is already there (a number the authority gave twice, a range
       // shared by mistake): name the voucher too.
-      throw AbortoGrabacion("El comprobante ya ha Sido Cargado. Asiento " + referencia +
-                            "\nComprobante " + Recorta(v.tc) + " " + a.Letra + " " + a.Sucursal +
-                            "-" + a.Numero);
+      // An electronic voucher takes its number from the authority at each
+      // save: another counter stored this one meanwhile, and saving again
+      // takes the number after it, as a talonario's taken number does.
+      throw AbortoGrabacion(
+          "El comprobante ya ha Sido Cargado. Asiento " + referencia + "\nComprobante " +
+          Recorta(v.tc) + " " + a.Letra + " " + a.Sucursal + "-" + a.Numero +
+          (estado_.EsElectronico ? "\nGrabe de nuevo: el comprobante toma el número siguiente "
+                                   "que informe la AFIP."
+                                 : ""));
   }
   a.TipoReg = ast::ObtieneTipoRegCont(a.TC);
   if (Recorta(a.TipoReg).empty()) {
@@ -302,6 +308,12 @@ GrabacionVenta::AsientoVenta GrabacionVenta::ComponeAsientoVenta(const Valores& 
     asienta(cuenta, l, i);
   };
 
+  // The sequence of the row just written, 0 when none was (a zero amount).
+  const auto secuenciaDe = [&](auto escribe) -> int16_t {
+    const int16_t antes = a.Secuencia;
+    escribe();
+    return a.Secuencia != antes ? a.Secuencia : int16_t{0};
+  };
   linea("Cliente ", v.cuenta, ladoCliente, t.mTotal);
   asienta(v.cuenta, ladoCliente, t.mTotal);
 
@@ -352,13 +364,14 @@ GrabacionVenta::AsientoVenta GrabacionVenta::ComponeAsientoVenta(const Valores& 
   // In cents as the header and the VAT book hold it.
   const IvaEnCentavos enCentavos = IvaDelComprobante(t);
   const TipoImporte iva = enCentavos.iva + enCentavos.iva2 + enCentavos.iva3;
+  int16_t secuenciaIva = 0, secuenciaIvaRec = 0, secuenciaInternos = 0;
   if (condicion == 2 || condicion == 6) {
-    asienta(ctaIva, ladoContra, iva);
+    secuenciaIva = secuenciaDe([&] { asienta(ctaIva, ladoContra, iva); });
     linea("IVA ", ctaIva, ladoContra, iva);
-    asienta(ctaIvaRec, ladoContra, t.mImporteIVARec);
+    secuenciaIvaRec = secuenciaDe([&] { asienta(ctaIvaRec, ladoContra, t.mImporteIVARec); });
     linea("IVAREC ", ctaIvaRec, ladoContra, t.mImporteIVARec);
   } else if (condicion >= 1 && condicion <= 8) {
-    asienta(ctaIva, ladoContra, iva);
+    secuenciaIva = secuenciaDe([&] { asienta(ctaIva, ladoContra, iva); });
     linea("IVA ", ctaIva, ladoContra, iva);
   }
   // The largest sales row: in a voucher in another currency it takes what
@@ -399,7 +412,8 @@ GrabacionVenta::AsientoVenta GrabacionVenta::ComponeAsientoVenta(const Valores& 
   };
   for (const auto& i : impuestos) {
     if (i.importe.EsCero()) continue;
-    asienta(i.cuenta, ladoContra, i.importe);
+    const int16_t s = secuenciaDe([&] { asienta(i.cuenta, ladoContra, i.importe); });
+    if (&i == &impuestos[0]) secuenciaInternos = s;
     linea(i.prefijo, i.cuenta, ladoContra, i.importe);
   }
 
@@ -441,11 +455,41 @@ GrabacionVenta::AsientoVenta GrabacionVenta::ComponeAsientoVenta(const Valores& 
   // rate, the customer's the total at the rate to the cent (a note of its
   // invoice's currency what it takes off the invoice's open pesos).
   if (!reconstruye && otraMoneda) notaAFactura_ = NotaAFactura(v);
+  // Printed by the fiscal printer in pesos apart from its amounts at the
+  // rate: its VAT and internal-tax rows and its VAT book take what the
+  // printer charged; the customer's row stays the total at the rate, as the
+  // balance views read the customer's account, and the largest sales row
+  // (and the book's taxed net) take the rest, the cent the printer's total
+  // may stand from it.
+  std::optional<PesosImpresos> impresos;
+  if (otraMoneda && impresoEnPesos_) {
+    const PedidoImpresionFiscal::Impreso& p = *impresoEnPesos_;
+    impresos.emplace();
+    // The printer's VAT of the rate the header holds in each slot.
+    const auto ivaDe = [&](const std::string& alicuota) {
+      const TipoImporte x = gUtil().TextoAMoneda(alicuota);
+      TipoImporte r;
+      for (int i = 0; i < 3; ++i)
+        if (x > 0 && p.Alicuota[i] == x) r += p.Iva[i];
+      return r;
+    };
+    TipoImporte ivaImpreso;
+    for (const TipoImporte x : p.Iva) ivaImpreso += x;
+    const std::pair<int16_t, TipoImporte> filas[] = {{secuenciaIva, ivaImpreso},
+                                                     {secuenciaIvaRec, p.IvaRecargo},
+                                                     {secuenciaInternos, p.Internos}};
+    for (const auto& f : filas)
+      if (f.first > 0) impresos->filas.push_back(f);
+    impresos->libro = {{"LIVA_ImpNetoNGrav", p.NetoNoGravado}, {"LIVA_ImpIVA", ivaDe(t.mAlicIVA)},
+                       {"LIVA_ImpIVARec", p.IvaRecargo},       {"LIVA_ImpIva2", ivaDe(t.mAlicIVA2)},
+                       {"LIVA_ImpIva3", ivaDe(t.mAlicIVA3)},   {"LIVA_EXENTO", p.Internos}};
+    impresos->otrasPartes = ivaImpreso + p.IvaRecargo + p.Internos + p.NetoNoGravado;
+  }
   if (estado_.CmbMonedaVisible && estado_.IndiceMoneda > 0)
-    Agrega(lista, ActualizaCotizacionAsiento(a.TC, a.Sucursal, a.Numero, a.Letra, mes, a.NroAsiento,
-                                             a.TipoReg, a.Periodo, v.codigoMoneda, v.cotizacion,
-                                             otraMoneda ? secuenciaVentas : int16_t{1},
-                                             otraMoneda ? notaAFactura_ : std::nullopt));
+    Agrega(lista, ActualizaCotizacionAsiento(
+                      a.TC, a.Sucursal, a.Numero, a.Letra, mes, a.NroAsiento, a.TipoReg, a.Periodo,
+                      v.codigoMoneda, v.cotizacion, otraMoneda ? secuenciaVentas : int16_t{1},
+                      otraMoneda ? notaAFactura_ : std::nullopt, impresos ? &*impresos : nullptr));
   GuardaFilas(a);
   return {a.TC, a.TipoReg, a.NroAsiento};
 }

@@ -5,9 +5,13 @@
 //
 // The authority and the fiscal printer take each VAT rate's net with the
 // voucher's own sign: a rate whose lines net the other way is refused before
-// anything is stored, and the operator is told which rate. A credit note made from a delivery note
-// that already moved the goods moves no stock again.
+// anything is stored, and the operator is told which rate. On the fiscal
+// printer each return needs goods of its own rate on the voucher. A credit
+// note made from a delivery note that already moved the goods moves no stock
+// again.
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "data/db_dll.h"
 #include "data/texto_sql.h"
@@ -36,10 +40,50 @@ bool RemitoMovioStock(const std::string& clave) {
 
 }  // namespace
 
+bool GrabacionVenta::DevolucionesConMercaderia() {
+  // The fiscal printer takes a returned line as a discount of the item
+  // before it, at that item's VAT rate: each return goes after goods of its
+  // own rate. A return with none to go after would be refused by the
+  // printer with the document open, or booked at another rate's VAT.
+  std::map<double, bool> mercaderia;  // by rate; -1 the exempt lines
+  std::vector<std::pair<double, std::string>> devoluciones;
+  for (int f = 1; f < articulos_.Rows(); ++f) {
+    const std::string& codigo = articulos_.TextMatrix(f, A::IdArticulo);
+    if (Recorta(codigo).empty() || codigo == "*") continue;
+    const TipoImporte cantidad = gUtil().TextoAMoneda(articulos_.TextMatrix(f, A::Cantidad));
+    double alicuota = gUtil().TextoADoble(articulos_.TextMatrix(f, A::AlicIVA));
+    if (Recorta(articulos_.TextMatrix(f, A::Exento)) == "-1")
+      alicuota = -1;
+    else if (alicuota == 0)
+      alicuota = totales_.gAlicIVA;
+    if (cantidad < TipoImporte())
+      devoluciones.emplace_back(alicuota, Recorta(articulos_.TextMatrix(f, A::Descripcion)));
+    else
+      mercaderia[alicuota] = true;
+  }
+  for (const auto& [alicuota, descripcion] : devoluciones) {
+    if (mercaderia.count(alicuota)) continue;
+    const std::string cual = alicuota < 0
+                                 ? std::string("exenta")
+                                 : "de la alícuota " + Regional::TextoDoble(alicuota) + "%";
+    Prompt().MsgBox("No puede Grabar el comprobante: la devolución de " + descripcion +
+                        " no tiene mercadería " + cual +
+                        " en el comprobante.\r\nEl controlador fiscal descuenta cada devolución "
+                        "del artículo anterior de su alícuota: agregue la mercadería de esa "
+                        "alícuota o emita la devolución en una nota de crédito.",
+                    msg::OKOnly | msg::Exclamation, "Aviso al Operador");
+    return false;
+  }
+  return true;
+}
+
 bool GrabacionVenta::ReglasCambio(Valores& v) {
   if (Es(v.tcPantalla, {"NC", "NCFP"}) && Iguales(Recorta(v.tcOrigen), "RM") &&
       !v.claveAplicada.empty() && RemitoMovioStock(v.claveAplicada))
     v.descargaStock = false;
+  if (estado_.PEnControladorFiscal && Es(v.tc, {"TK", "FC", "TKFC", "ND", "NC"}) &&
+      !DevolucionesConMercaderia())
+    return false;
   if (!v.registraLibro) return true;
 
   // The net of each VAT rate, from the lines themselves.

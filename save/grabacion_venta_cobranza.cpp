@@ -31,9 +31,8 @@ std::string CuentaDeCodigo(const std::string& codigo) {
       "ma_cuentas", codigo, "Codigo", "CodigoOpcional", DB_Dll::kTexto, {}, true, false)));
 }
 
-// A number range of one letter (X) may number receipts stored under the
-// voucher's letter: the numbers already stored under that letter are passed
-// over too, and the range moves past the number taken.
+}  // namespace
+
 std::string NumeroLibreBajoLetra(const std::string& tipo, const std::string& puntoVenta,
                                  const std::string& numero, std::string& letraRango,
                                  const std::string& letra) {
@@ -57,8 +56,6 @@ std::string NumeroLibreBajoLetra(const std::string& tipo, const std::string& pun
                              false, sentencias, false, false);
   return std::to_string(guardado + 1);
 }
-
-}  // namespace
 
 void GrabacionVenta::PreguntaDebitos() {
   const TipoImporte cobrado = totales_.mTotalCobrado, creditos = totales_.mTotalCreditos,

@@ -8,7 +8,9 @@
 #include "data/accion_cpte.h"
 #include "data/db_dll.h"
 #include "data/script_transaccion.h"
+#include "data/sql_builders.h"
 #include "data/texto_sql.h"
+#include "data/transaccion_grabacion.h"
 #include "fiscal/rt_prn_fiscal_h.h"
 #include "platform/cls_utiles.h"
 #include "platform/encoding.h"
@@ -26,6 +28,7 @@
 #include "session/mod_global.h"
 #include "voucher/ast.h"
 #include "voucher/cls_totales.h"
+#include "voucher/comprobante.h"
 
 using namespace save_p;
 
@@ -64,12 +67,133 @@ void GrabacionVenta::DespuesDelCommit(const Valores& v) {
   // neither prints it nor, failing, has it annulled. Its life refuses the
   // move, and the refusal goes to the error log.
   if (estado_.PEnControladorFiscal) {
-    if (resultado_.Vida.Permite(VidaComprobante::Paso::ImprimeFiscal))
+    if (resultado_.Vida.Permite(VidaComprobante::Paso::ImprimeFiscal)) {
       ImpresionFiscal(v);
-    else
+      if (!resultado_.HayError) CierraRestoDeLaFactura(v);
+    } else {
       AnotaEtapa(resultado_.Vida.ImprimeFiscal());
+    }
   }
   Impresion(v);
+}
+
+void GrabacionVenta::CierraRestoDeLaFactura(const Valores& v) {
+  // The note that returns an invoice's last goods was typed with what the
+  // invoice had left; the printer credits what its own lines come to, which
+  // can stand cents from that rest. Within the rounding the totals screen
+  // allowed the note, the rest is written off on the rounding account by a
+  // collection voucher of no means of payment applied to the invoice, so the
+  // invoice closes; printed over the rest, the note credited the invoice the
+  // rest only, and what it keeps of its own credit is written off the same
+  // way, applied to the note as a refund is.
+  if (!Es(v.tc, {"NC"}) || !Es(v.tcOrigen, {"FC"}) || Recorta(v.claveAplicada).empty() ||
+      !totales_.mRestoFactura)
+    return;
+  const std::string claveFactura = Recorta(v.claveAplicada);
+  const FuenteFilas filas = FilasDeConexion(gDB().gCnn);
+  TipoImporte resto;
+  bool enPesos = false;
+  for (const FilaDatos& r :
+       filas("SELECT ROUND(CASE WHEN ABS(SALDO_EXACTO) < 0.008 THEN 0 ELSE SALDO_EXACTO END, 2) "
+             "AS RESTO, MONEDA FROM VE_SALDO_ABIERTO WHERE TRIM(TC) = 'FC' AND IDCOMPROBANTE = " +
+             Q(claveFactura))) {
+    resto = TipoImporte::FromDouble(r["RESTO"].ComoDoble());
+    enPesos = Recorta(r["MONEDA"].ComoTexto()) == "1";
+  }
+  // Printed over the rest, the note keeps that much of its own credit open.
+  TipoImporte sobra;
+  for (const FilaDatos& r :
+       filas("SELECT ROUND(CASE WHEN ABS(SALDO_EXACTO) < 0.008 THEN 0 ELSE SALDO_EXACTO END, 2) "
+             "AS SOBRA FROM VE_SALDO_ABIERTO WHERE TRIM(TC) = 'NC' AND IDCOMPROBANTE = " +
+             Q(v.clave)))
+    sobra = TipoImporte::FromDouble(r["SOBRA"].ComoDoble());
+  const TipoImporte tope = totales_.mRestoFactura->tope;
+  const bool factura = resto > 0 && resto <= tope;
+  const bool nota = resto.EsCero() && sobra > 0 && sobra <= tope;
+  if (!enPesos || (!factura && !nota)) return;
+  if (nota) resto = sobra;
+
+  const auto avisa = [&](const std::string& por) {
+    Prompt().MsgBox("La factura FC " + claveFactura + " y la nota de crédito " + v.clave +
+                        " quedaron con " + resto.Texto() + " abiertos" +
+                        " y no se pudieron pasar a la cuenta de redondeo (" + por +
+                        "): ajústelos a mano.",
+                    msg::OKOnly | msg::Exclamation, "Aviso al operador");
+  };
+  std::string cuentaRedondeo = Cfg("CompraCuentaRedondeo");
+  if (cuentaRedondeo.empty()) cuentaRedondeo = Cfg("CuentaDesCuentosOtorgados");
+  if (Recorta(cuentaRedondeo).empty()) return avisa("no hay cuenta de redondeo");
+  try {
+    TransaccionGrabacion t(gDB().gCnn);
+    const std::string tipo = "CBCT";
+    const std::string letra = v.clave.substr(12);
+    std::string sucursal, numero, tomada = letra;
+    if (!ast::TomaNumeroComprobante(tipo, sucursal, numero, tomada, false, gUnidadNegocio, false))
+      return avisa("no se pudo tomar el número del recibo");
+    const std::string puntoVenta = Ceros(static_cast<int64_t>(ValorNumerico(sucursal)), 4);
+    if (!Iguales(tomada, letra))
+      numero = NumeroLibreBajoLetra(tipo, puntoVenta, numero, tomada, letra);
+    const std::string clave =
+        puntoVenta + Ceros(static_cast<int64_t>(ValorNumerico(numero)), 8) + letra;
+    std::vector<std::string> lista{""};
+    std::vector<CampoSQL> cabecera{
+        {"TC", Q(tipo)},
+        {"IDCOMPROBANTE", Q(clave)},
+        {"IDCOMPLEMENTO", "0"},
+        {"SUCURSAL", Q(clave.substr(0, 4))},
+        {"NUMERO", Q(clave.substr(4, 8))},
+        {"LETRA", Q(clave.substr(12))},
+        {"FECHA", DB_Dll::SQLValue(Variant(contexto_.Dia.SoloFecha()))},
+        {"FechaHora_Grabacion", DB_Dll::SQLValue(Variant(contexto_.Grabacion))},
+        {"CUENTA", Q(v.cuenta)},
+        {"NOMBRE", Q(estado_.Campo("NOMBRE"))},
+        {"USUARIO", Q(contexto_.Usuario)},
+        {"IMPORTE", N(resto)},
+        {"Moneda", Q("   1")},
+        {"Cotizacion", "1"},
+        {"Observaciones",
+         Q("Redondeo del resto de la factura " + claveFactura + " tras la nota " + v.clave)},
+    };
+    std::string alta = "INSERT INTO V_MV_CPTE ";
+    ArmaInsertCampos(alta, cabecera, true);
+    Agrega(lista, alta);
+    AsientoGrabacion a(contexto_, totales_);
+    a.TC = ast::ObtieneTCEquivalente(tipo);
+    a.TipoReg = ast::ObtieneTipoRegCont(a.TC);
+    a.Periodo = std::to_string(gPeriodo);
+    a.Sucursal = clave.substr(0, 4);
+    a.Numero = clave.substr(4, 8);
+    a.Letra = clave.substr(12);
+    a.SinColumnasLibro = true;
+    Numerador numerador(*stock_);
+    a.NroAsiento = numerador.Toma(contexto_.Dia.Mes(), a.Periodo, a.TipoReg);
+    DatosFilaAsiento fila;
+    fila.Motivo = v.motivo;
+    // The invoice's rest: the customer credited, as a receipt credits it;
+    // the note's: debited, as the refund of a note debits it.
+    fila.Cuenta = v.cuenta;
+    fila.DebeHaber = factura ? "H" : "D";
+    fila.Importe = resto;
+    a.Agrega(lista, fila);
+    fila.Cuenta = cuentaRedondeo;
+    fila.DebeHaber = factura ? "D" : "H";
+    a.Agrega(lista, fila);
+    Agrega(lista, factura ? save_p::Aplicacion(v.cuenta, tipo, clave, "FC", claveFactura, resto)
+                          : save_p::Aplicacion(v.cuenta, "NC", v.clave, tipo, clave, resto));
+    std::string lote = "\r\r";
+    for (const std::string& x : lista) lote += "\r" + x;
+    lote += "\r\r";
+    if (!gDB().EjecutaLoteDeTransaccion(lote) || gDB().gCnn.Errors.Count() > 0) {
+      t.Deshace();
+      return avisa("la base de datos no aceptó el recibo");
+    }
+    if (!t.Confirma()) return avisa(t.Error().Description);
+    RegistraAbmCpte(gDB(), tipo, clave, "0", true, false, false, "Redondeo resto factura");
+  } catch (const ErrorEjecucion& e) {
+    return avisa(e.Info().Description);
+  } catch (const AbortoGrabacion& e) {
+    return avisa(e.Mensaje());
+  }
 }
 
 void GrabacionVenta::ImpresionFiscal(const Valores& v) {
@@ -121,6 +245,26 @@ void GrabacionVenta::ImpresionFiscal(const Valores& v) {
     return;
   }
   AnotaEtapa(resultado_.Vida.ImprimeFiscal());
+  if (pedido.EnPesos && asientoVenta_) {
+    // A voucher in another currency keeps its header; its entry in pesos is
+    // written again on what the printer charged, in a transaction of its own.
+    impresoEnPesos_ = pedido.EnPesos;
+    std::vector<std::string> lista{""};
+    try {
+      Agrega(lista,
+             "DELETE MV_ASIENTOS" + CondicionAsiento(asientoVenta_->TipoEquivalente, v.clave));
+      ComponeAsientoVenta(v, lista, nullptr, asientoVenta_->NroAsiento, true);
+    } catch (const AbortoGrabacion& a) {
+      Prompt().MsgBox(a.Mensaje() + "\r\nEl asiento no tomó los importes del controlador fiscal.",
+                      msg::OKOnly | msg::Critical, a.Titulo());
+      return;
+    }
+    bool fallo = false;
+    long nativo = 0;
+    std::string script, mensaje;
+    GActualizarDatoScript(gDB(), lista, fallo, nativo, false, false, script, mensaje, true);
+    return;
+  }
   if (!Iguales(pedido.CpteAsociado, "AJUSTARIMPORTES")) return;
   AnotaEtapa(resultado_.Vida.Ajusta());
 
@@ -148,7 +292,12 @@ void GrabacionVenta::ImpresionFiscal(const Valores& v) {
     for (auto [id, bruto] : acreditado) {
       // An application of the whole note follows the printed total; a part
       // of it keeps what it credited, as far as the note reaches.
-      bruto = bruto == antes ? totales_.mTotal : std::min(bruto, totales_.mTotal);
+      // The last note of an invoice never credits it past the rest it was
+      // typed with: what it was printed over that rest stays its own credit,
+      // written off below.
+      const TipoImporte entera =
+          totales_.mRestoFactura ? std::min(antes, totales_.mTotal) : totales_.mTotal;
+      bruto = bruto == antes ? entera : std::min(bruto, totales_.mTotal);
       Agrega(lista, "UPDATE MV_APLICACION SET IMPORTE = ROUND(" + N(bruto) +
                         " / (SELECT PARTE FROM VE_CPTE_PARTE_IVA WHERE TC = " + Q(tcNota) +
                         " AND IDCOMPROBANTE = " + Q(v.clave) +

@@ -48,3 +48,10 @@ class GrabacionVenta::Numerador {
   ClsCmnCptes& stock_;
   std::map<std::tuple<int, std::string, std::string>, int32_t> ultimos_;
 };
+
+// A number range of one letter (X) may number receipts stored under the
+// voucher's letter: the number proposed, moved past the numbers already
+// stored under `letra` (the range moves past the number taken).
+std::string NumeroLibreBajoLetra(const std::string& tipo, const std::string& puntoVenta,
+                                 const std::string& numero, std::string& letraRango,
+                                 const std::string& letra);

@@ -1,6 +1,8 @@
 #include "sales/checks/regla_tipo_comprobante.h"
 
+#include <algorithm>
 #include <cctype>
+#include <initializer_list>
 #include <limits>
 
 #include "data/texto_sql.h"
@@ -22,7 +24,28 @@ std::string CuatroDigitos(const std::string& pv) {
   return pv[0] == '-' && n != 0 ? "-" + s : s;
 }
 
+std::string Mayusculas(std::string_view t) {
+  std::string r = Recorta(t);
+  for (char& ch : r) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return r;
+}
+
+bool EsUno(const std::string& t, std::initializer_list<const char*> lista) {
+  return std::any_of(lista.begin(), lista.end(), [&](const char* x) { return t == x; });
+}
+
 }  // namespace
+
+bool ReglaTipoComprobante::PuedeLlevarAplicado(std::string_view tc, std::string_view tipoAplicado) {
+  const std::string t = Mayusculas(tc), a = Mayusculas(tipoAplicado);
+  // A delivery note names the invoice it goes with ("Factura y Remito").
+  if (a == "FC") return EsUno(t, {"NC", "ND", "NCFP", "RM"});
+  if (EsUno(a, {"TK", "TKFC", "FP", "ND"})) return EsUno(t, {"NC", "ND", "NCFP"});
+  if (a == "RM") return EsUno(t, {"FC", "TK", "TKFC", "FP", "RM", "NC", "NCFP"});
+  if (a == "NP") return EsUno(t, {"FC", "TK", "TKFC", "FP", "RM"});
+  if (EsUno(a, {"RMS", "PR", "OT"})) return EsUno(t, {"FC", "TK", "TKFC", "FP"});
+  return true;
+}
 
 std::string ReglaTipoComprobante::PuntoVentaElectronico(const AjustesPuntoVenta& a, bool credito) {
   if (a.UnidadUsaEfc && !Recorta(a.UnidadPdv).empty()) return Recorta(a.UnidadPdv);

@@ -54,4 +54,15 @@ class ReglaTipoComprobante {
   // setting, the general one, or for a credit invoice the credit one when
   // set; a whole number from the settings written with four digits.
   static std::string PuntoVentaElectronico(const AjustesPuntoVenta& a, bool credito);
+
+  // Whether a voucher of the stored type `tc` can carry an applied voucher
+  // of type `tipoAplicado` (the header's lblTC), any case. An invoice, a
+  // ticket or a pro forma is what a note corrects: only a credit or debit
+  // note names one (and a delivery note the invoice it goes with). A
+  // delivery note, an order, a quotation or a work order
+  // is what a voucher is loaded from: an invoice kind takes them, a delivery
+  // note an order or another delivery note, a credit note a delivery note
+  // taken back. A type this rule does not know ("..." or empty: none
+  // named) is kept whatever the voucher.
+  [[nodiscard]] static bool PuedeLlevarAplicado(std::string_view tc, std::string_view tipoAplicado);
 };

@@ -597,7 +597,8 @@ std::vector<Caso> Hallados() {
     r.push_back(h);
   };
   // Eleven notes on account of a letter A invoice on the fiscal printer:
-  // the last takes a rest of VAT the printer cannot work on its lines.
+  // the last is typed with a rest of VAT the printer cannot work on its
+  // lines, and is stored at what the printer credits for them.
   agrega(L::A, M::Pesos, D::Ambos, P::Cuenta, X::Fiscal, {R::U20, R::DosTasas});
   // A card's surcharge with a general discount over an exempt line: the
   // printer spread the discount over the surcharge and totalled 13,09 under.
@@ -610,8 +611,8 @@ std::vector<Caso> Hallados() {
   // it over the exempt line too and totalled 50,56 over.
   agrega(L::A, M::Pesos, D::General, P::Tarjeta, X::Fiscal, {R::Exento, R::Internos});
   // Some fifty notes of a letter B invoice on the fiscal printer: the last
-  // takes a rest its lines' exact sum does not give, and was stored at the
-  // printer's own total, leaving the invoice cents open.
+  // is typed with a rest its lines' exact sum does not give, and is stored
+  // at what the printer credits for its lines.
   agrega(L::B, M::Pesos, D::Linea, P::Cuenta, X::Fiscal, {R::U100, R::U20, R::U3});
   return r;
 }
@@ -1285,16 +1286,25 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
                     0.005 * std::max(1.0, cuantas[tasa]) + 1e-6)
             << "the lines' VAT at " << tasa;
     }
-    // No difference on the rounding account, on the voucher or its receipt.
-    // A voucher in dollars is booked in pesos row by row at its rate: the
-    // rate's cent may go to the rounding account, nothing more.
-    const double redondeo = Numero(
-        "SELECT COALESCE(SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN IMPORTE ELSE -IMPORTE END), 0)" +
-        Asiento(tc, clave) + " AND CUENTA = '5901'");
-    // What the printer's figures leave between the voucher and what was
-    // collected goes to the rounding account, within the bound.
-    EXPECT_LE(std::abs(redondeo), c.moneda == M::Pesos ? cota : std::max(0.02, cota))
+    // No rounding row on the voucher's entry: in pesos it holds the stored
+    // (printed) figures, in dollars its rows in pesos take what the printer
+    // charged.
+    EXPECT_EQ(Cuenta("SELECT COUNT(*)" + Asiento(tc, clave) + " AND CUENTA = '5901'"), 0)
         << "the rounding account";
+    // What was collected against what the printer charged: within B, half a
+    // cent for each amount the printer takes to the cent (each item and, on
+    // letter A, its VAT; each rate's share of the discount; the general
+    // discount; the perceptions) and each the save takes to the cent (each
+    // rate's net and VAT, internal taxes, surcharge VAT).
+    const auto cotaImpresa = [&] {
+      const double items =
+          Numero("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS" + de) +
+          Numero("SELECT COUNT(*) FROM V_MV_CPTETAREAS" + de) +
+          Numero("SELECT COUNT(*) FROM V_MV_CPTE_OBSERV" + de + " AND Tipo_Obs = 'OC'");
+      const double tasas = std::max(1.0, static_cast<double>(iva.size()));
+      return 0.005 * (items * (clave.back() == 'A' ? 2 : 1) + tasas + 3) + 0.005 * (2 * tasas + 3) +
+             1e-6;
+    };
     // What was collected: the payment lines, the receipt, the till's entry.
     TipoImporte cobrado;
     std::map<std::string, double> porMedio;
@@ -1309,19 +1319,23 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
     if (cobra) {
       SCOPED_TRACE(esNota ? "the refund" : "the collection");
       // What the customer paid or got back is what the voucher should
-      // charge or credit, to the cent; the stored voucher within the bound.
+      // charge or credit, within the bound.
       EXPECT_NEAR(std::abs(cobrado.ToDouble()), Pesos(e.total), cota)
           << "collected against the reference";
-      EXPECT_NEAR(std::abs(cobrado.ToDouble()), std::abs(total), cota) << "collected";
       ASSERT_FALSE(recibo.empty()) << "no receipt";
       const std::string tr = f.UltimaGrabacion.TipoCobranza;
       EXPECT_NEAR(std::abs(Numero("SELECT IMPORTE FROM V_MV_CPTE" + De(tr, recibo))),
-                  std::abs(cobrado.ToDouble()), 0.005)
-          << "the receipt";
+                  std::abs(total), 0.005)
+          << "the receipt follows the printed total";
+      // The cent between collected and printed is on the rounding account.
       const double redondeoRecibo = Numero(
-          "SELECT COALESCE(SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN IMPORTE ELSE -IMPORTE END), 0)" +
+          "SELECT COALESCE(SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN IMPORTE ELSE -IMPORTE END), "
+          "0)" +
           Asiento(tr, recibo) + " AND CUENTA = '5901'");
-      EXPECT_LE(std::abs(redondeoRecibo), cota) << "the rounding account on the receipt";
+      const double cobradoMenosImpreso = std::abs(cobrado.ToDouble()) - std::abs(total);
+      EXPECT_NEAR(std::abs(cobradoMenosImpreso), std::abs(redondeoRecibo), 0.005)
+          << "collected less printed, on the rounding account of the receipt";
+      EXPECT_LE(std::abs(cobradoMenosImpreso), cotaImpresa()) << "collected against printed";
       for (const auto& [medio, importe] : porMedio) {
         const std::string cuentaMedio =
             Texto("SELECT CODIGO FROM MA_CUENTAS WHERE TRIM(CODIGOOPCIONAL) = " +

@@ -385,6 +385,52 @@ TEST_F(PagoQt, UnClicEnElAtajoTomaSuMedioDePago) {
   EXPECT_EQ(LineasCobradas(), (std::vector<std::string>{"EF 200", "EF 163"}));
 }
 
+// The sale paid in cash, then the payment grid given the focus, by a click
+// on its line, a double click on its amount or the change of tab that hands
+// it the focus: F2 accepts there as the "[F2]  Aceptar" button does.
+TEST_F(PagoQt, F2ConLaGrillaDePagosEnfocadaAcepta) {
+  enum class Foco { Clic, DobleClic, Solapas };
+  for (const Foco foco : {Foco::Clic, Foco::DobleClic, Foco::Solapas}) {
+    const bool conClic = foco != Foco::Solapas;
+    SCOPED_TRACE(foco == Foco::Clic        ? "a click on the line"
+                 : foco == Foco::DobleClic ? "a double click on the line's amount"
+                                           : "Shift+Enter twice");
+    bool revisado = false;
+    Cobra([&](VentanaFormulario* v) {
+      Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
+      Escribe("363");
+      Pulsa(Qt::Key_Return, Qt::NoModifier, "\r");
+      ASSERT_EQ(v->findChild<QLabel*>("lblVuelto")->text(), "Su vuelto: 0,00");
+      QTableWidget* grilla = v->findChild<QTableWidget*>("MSFlexGrid2");
+      ASSERT_NE(grilla, nullptr);
+      if (conClic) {
+        ASSERT_NE(grilla->item(1, MP_Cuenta), nullptr);
+        Clic(grilla->viewport(), grilla->visualItemRect(grilla->item(1, MP_Cuenta)).center());
+        if (foco == Foco::DobleClic) {
+          QTest::mouseDClick(grilla->viewport(), Qt::LeftButton, {},
+                             grilla->visualItemRect(grilla->item(1, MP_Importe)).center());
+          Espera(20);
+        }
+      } else {
+        Pulsa(Qt::Key_Return, Qt::ShiftModifier, "\r");
+        Pulsa(Qt::Key_Return, Qt::ShiftModifier, "\r");
+      }
+      Espera(20);
+      ASSERT_EQ(v->Modelo()->ActiveControl(), &v->Modelo()->Ctrl("MSFlexGrid2"));
+      ASSERT_EQ(Enfocado(), grilla);
+      revisado = true;
+      // As the keyboard gives it: Qt asks the grid first whether it takes
+      // the key for itself (a shortcut override), then sends it.
+      QTest::keyClick(grilla, Qt::Key_F2);
+      Espera(20);
+      EXPECT_FALSE(v->isVisible()) << "F2 left the screen up";
+    });
+    ASSERT_TRUE(revisado);
+    EXPECT_TRUE(totales->Aceptar);
+    EXPECT_EQ(LineasCobradas(), (std::vector<std::string>{"EF 363"}));
+  }
+}
+
 // F2 with an amount left in the strip and its code erased: one box says the
 // means of payment is missing, and what the operator types next goes to
 // the screen (the cash line, then F2 accepts).

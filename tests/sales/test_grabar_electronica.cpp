@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -124,6 +125,49 @@ TEST_F(GrabarElectronica, OtroTipoElectronicoTomaElNumeroDeSuPropiaSerie) {
     f.CampoValida(f.Campo("NUMERO"));
     EXPECT_EQ(f.NumeroAfip, std::string(tipo) == "EFC" ? "2" : "1");
   }
+  EXPECT_TRUE(operador.SinPendientes()) << Describe();
+}
+
+// Two counters saving an electronic invoice on one point of sale at the
+// same instant: the authority gives both its next number (the second asks
+// before the first's authorisation lands, as the stand-in's last number
+// put back plays it). The first stores it; the second is told the voucher
+// is already stored and that saving again takes the next number, and stays
+// on the screen with nothing stored; F2 again, the authority now answering
+// with the first's number, stores it under the number after it.
+TEST_F(GrabarElectronica, DosMostradoresALaVezElSegundoGrabaDeNuevoConElSiguiente) {
+  FrmMvTrakos primero, segundo;
+  primero.Show(false);
+  Factura(primero);
+  segundo.Show(false);
+  Factura(segundo);
+  primero.Comando("GRABAR");
+  ASSERT_TRUE(primero.UltimaGrabacion.Guardado) << Describe();
+  ASSERT_EQ(primero.UltimaGrabacion.Clave().substr(4, 8), "00000001");
+  ASSERT_EQ(sim->Ultimo("30712345671", 2, 6), 1);
+
+  const long long cptes = Cuenta("SELECT COUNT(*) FROM V_MV_CPTE");
+  sim->FijaUltimo("30712345671", 2, 6, 0);
+  operador.Responde(msg::OK, "ya ha Sido Cargado");
+  segundo.Comando("GRABAR");
+  EXPECT_FALSE(segundo.UltimaGrabacion.Guardado);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE"), cptes);
+  const std::string dicho = Describe();
+  EXPECT_NE(dicho.find("El comprobante ya ha Sido Cargado. Asiento "), std::string::npos) << dicho;
+  EXPECT_NE(dicho.find("FC B 0002-00000001\nGrabe de nuevo: el comprobante toma el número "
+                       "siguiente que informe la AFIP."),
+            std::string::npos)
+      << dicho;
+  ASSERT_TRUE(operador.SinPendientes()) << dicho;
+
+  sim->FijaUltimo("30712345671", 2, 6, 1);
+  operador.Limpia();
+  host.AlMostrarModal("FrmMvTrakosTotales",
+                      [](Formulario& p) { dynamic_cast<FrmMvTrakosTotales&>(p).PulsaAceptar(); });
+  segundo.Comando("GRABAR");
+  ASSERT_TRUE(segundo.UltimaGrabacion.Guardado) << Describe();
+  EXPECT_EQ(segundo.UltimaGrabacion.Clave().substr(4, 8), "00000002");
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE_ELECTRONICOS WHERE LENGTH(CAE) = 14"), 2);
   EXPECT_TRUE(operador.SinPendientes()) << Describe();
 }
 
@@ -643,7 +687,7 @@ class NotasEnDolares : public GrabarEnMonedas {
     ASSERT_TRUE(EligeTipo(f, tipo));
     f.Campo("CUENTA").SetText("C0001");
     f.CampoValida(f.Campo("CUENTA"));
-    f.Campo("Fecha").SetText("14/12/2026");
+    f.Campo("Fecha").SetText(fecha);
     f.Ctrl("CmbMoneda").SetListIndex(1);
     f.HooksGrabacion.ImprimeComprobante = [](const std::string&, const std::string&) {};
     if (!factura.empty()) {
@@ -680,10 +724,16 @@ class NotasEnDolares : public GrabarEnMonedas {
     if (!factura.empty())
       operador.Responde(msg::OK, "se registra en la cuenta corriente del cliente C0001");
     operador.Responde(msg::OK, "Los Totales estan expresados en la moneda");
+    if (antesDeGrabar) antesDeGrabar(f);
     f.Comando("GRABAR");
     EXPECT_TRUE(operador.SinPendientes()) << Describe();
+    dichos = Describe();
     operador.Limpia();
   }
+  std::string dichos;  // what the last save told the operator
+  // The vouchers' date, and what the operator does once the lines are typed.
+  std::string fecha = "14/12/2026";
+  std::function<void(FrmMvTrakos&)> antesDeGrabar;
   // C0001's balance as the balance view reads it, and its ledger account.
   double Vista() { return Numero("SELECT Saldo FROM Ve_SaldosCta WHERE Cuenta = 'C0001'"); }
   double Mayor() {
@@ -784,6 +834,38 @@ TEST_F(NotasEnDolares, LasNotasAcreditanLosPesosDeLaFacturaYLaVistaSigueAlMayor)
   }
   EXPECT_NEAR(Mayor(), mayorInicial, 0.005) << "the invoice credited whole, in pesos";
   EXPECT_NEAR(Vista(), vistaInicial, 0.005);
+}
+
+// A note typed the day after its dollar invoice, when the dollar is at
+// 1.120,00, is made at the invoice's 1.075,50: the currency box's tip names
+// that rate once the note names its invoice, and the note is stored at it.
+TEST_F(NotasEnDolares, LaNotaDelDiaSiguienteNombraLaCotizacionDeSuFactura) {
+  Ejecutar(
+      "INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA1, MONEDA2, MONEDA3) VALUES "
+      "('2026-12-15 00:00:00', 1, 1120, 1150)");
+  FrmMvTrakos f;
+  Graba(f, "EFC", "", "1003", "2");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  ASSERT_NEAR(Numero("SELECT COTIZACION FROM V_MV_CPTE" + De(f)), 1075.5, 1e-9);
+  const std::string factura = f.UltimaGrabacion.Clave();
+
+  fecha = "15/12/2026";
+  std::string delDia, nombrada;
+  antesDeGrabar = [&](FrmMvTrakos& n) {
+    delDia = n.Ctrl("CmbMoneda").ToolTipText();
+    // The invoice's letter box left with Tab: the note names its invoice.
+    n.CampoValida(n.Campo("AP_LETRA"));
+    nombrada = n.Ctrl("CmbMoneda").ToolTipText();
+  };
+  FrmMvTrakos n;
+  Graba(n, "ENC", factura, "1003", "1");
+  ASSERT_TRUE(n.UltimaGrabacion.Guardado) << Describe();
+  EXPECT_NE(delDia.find("Cotización: 1.120,00"), std::string::npos) << delDia;
+  EXPECT_NE(nombrada.find("Cotización: 1.075,50"), std::string::npos) << nombrada;
+  // The save's notice of the currency names the rate too.
+  EXPECT_NE(dichos.find("Cotización: 1.075,50"), std::string::npos) << dichos;
+  EXPECT_EQ(dichos.find("1.120,00"), std::string::npos) << dichos;
+  EXPECT_NEAR(Numero("SELECT COTIZACION FROM V_MV_CPTE" + De(n)), 1075.5, 1e-9);
 }
 
 }  // namespace

@@ -1848,6 +1848,92 @@ TEST_F(NotaDeFactura, LaEtiquetaPorImporteDevuelveSuPesoAlPrecioDeLaFactura) {
 
 // Stored vouchers written as rows, for the notes' tests that need figures a
 // shop cannot type (an earlier note that rounded a cent the other way).
+// A credit note naming its invoice, turned into another type before it is
+// saved (the menu's ticket key Ctrl+A, or an entry of the type list): the
+// invoice stays named only by a type that can carry it. A ticket, a ticket
+// invoice or an invoice names no invoice, and the operator is told it was
+// taken off; a debit note keeps the invoice it corrects. On each road the
+// note names its invoice by.
+TEST_F(NotaDeFactura, AlCambiarDeTipoSoloQuedaElAplicadoQueElTipoLleva) {
+  ImpresoraSimulada();
+  const std::string factura = FacturaConNotaAnterior("00010000", "", 1, false);
+  const struct {
+    const char* nombre;
+    const char* codigo;  // the list's entry; nullptr: Ctrl+A
+    const char* tipo;    // the stored type it gives
+    bool quedaAplicado;
+  } casos[] = {
+      // The ticket to a customer of the account's condition is a ticket invoice.
+      {"Ctrl+A", nullptr, "TKFC", false},
+      {"Ticket Factura", "TKFC", "TKFC", false},
+      {"Factura", "FC", "FC", false},
+      {"Nota de Debito", "ND", "ND", true},
+  };
+  const std::string dicho = "El comprobante FC " + factura.substr(0, 4) + "-" +
+                            factura.substr(4, 8) + " " + factura.substr(12, 1) +
+                            " no puede quedar asociado a ";
+  for (const auto& c : casos) {
+    for (const Camino cc : {Camino::Tecleada, Camino::F3}) {
+      SCOPED_TRACE(std::string(c.nombre) + (cc == Camino::F3 ? ", F3" : ", typed"));
+      camino = cc;
+      operador.Limpia();
+      operador.FallaSiInesperado(false);
+      FrmMvTrakos f;
+      ConectaControladorFiscal(f.Servicios);
+      ASSERT_TRUE(AbreNota(f, "C0001"));
+      ASSERT_TRUE(f.UsaImpresorFiscal);
+      NombraFactura(f, factura);
+      Escanea(f, {"1001"});
+      if (c.codigo) {
+        ASSERT_TRUE(EligeTipo(f, c.codigo));
+      } else {
+        f.PulsaTecla('A', tecla::CtrlMask);
+      }
+      ASSERT_EQ(f.FNTC(), c.tipo);
+      const std::string aplicado =
+          f.Campo("AP_SUCURSAL").Text() + f.Campo("AP_NUMERO").Text() + f.Campo("AP_LETRA").Text();
+      if (c.quedaAplicado) {
+        EXPECT_EQ(aplicado, factura);
+        EXPECT_EQ(Describe().find("no puede quedar asociado"), std::string::npos) << Describe();
+      } else {
+        EXPECT_EQ(aplicado, "");
+        EXPECT_EQ(f.Ctrl("lblTC").Caption(), "...");
+        EXPECT_NE(Describe().find(dicho), std::string::npos) << Describe();
+      }
+      operador.FallaSiInesperado(true);
+    }
+  }
+}
+
+// The ticket invoice made of such a note's lines is stored applied to
+// nothing: a sale does not lower the invoice's balance.
+TEST_F(NotaDeFactura, ElTicketFacturaHechoDeUnaNotaNoSeAplicaALaFactura) {
+  ImpresoraSimulada();
+  const std::string factura = FacturaConNotaAnterior("00010000", "", 2, false);
+  camino = Camino::F3;
+  FrmMvTrakos f;
+  ConectaControladorFiscal(f.Servicios);
+  ASSERT_TRUE(AbreNota(f, "C0001"));
+  NombraFactura(f, factura);
+  Escanea(f, {"1001"});
+  operador.FallaSiInesperado(false);
+  ASSERT_TRUE(EligeTipo(f, "TKFC"));
+  f.PEnControladorFiscal = true;
+  f.AlValidarComprobante = [] { return true; };
+  AceptaTotales();
+  f.Comando("GRABAR");
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+  EXPECT_EQ(f.UltimaGrabacion.TC, "TKFC");
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MV_APLICACION WHERE SUCURSAL_ORIGEN || NUMERO_ORIGEN || "
+                   "LETRA_ORIGEN = " +
+                   DB_Dll::SQLValue(factura)),
+            0);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TKFC' AND "
+                   "TRIM(IFNULL(COMPROBANTEORIGEN, '')) = " +
+                   DB_Dll::SQLValue(factura)),
+            0);
+}
+
 class NotaDeFacturaGuardada : public NotaDeFactura {
  protected:
   struct LineaGuardada {

@@ -937,5 +937,261 @@ TEST_F(FacturaAConTarjeta, ElControladorCobraLoCobrado) {
   EXPECT_TRUE(operador.SinPendientes());
 }
 
+// A sale in dollars on the fiscal printer: one unit of USD 1,07 with VAT
+// (0,8843 net), stored at 0,88 net and 0,19 of VAT, at 1.075,50. The
+// printer charges pesos: 1.150,785, taken to 1.150,79, with its own VAT
+// within it (1.150,785 × 21 / 121 = 199,723, so 199,72 on 951,07), where
+// the header's VAT at the rate is 204,35 (0,19 × 1.075,50 = 204,345) on
+// 946,44. The header keeps its dollars; its entry's VAT row and its VAT book
+// take what the printer charged, as its VAT queries give it; the customer's
+// row stays the total at the rate (1.150,79, the printed total here) and the
+// sales row takes the rest, so the entry writes no rounding row and
+// balances.
+TEST_F(GrabacionFiscal, UnaVentaEnDolaresAsientaLoQueCobroElControlador) {
+  const auto imp = [](const char* t) { return TipoImporte::FromTexto(t); };
+  gUsaMultiplesMonedas = true;
+  auto v = VentaContado(0, false);
+  UnaUnidad(*v, Articulo("1001"), "ARTICULO 1001", "0,5", "1,07", "0,8843");
+  clsTotales& t = v->totales;
+  t.mRepuestosSinIVA = t.mNetoGravado = t.mNetoGravado1CDto = imp("0,88");
+  t.mImporteIVA = imp("0,19");
+  t.mTotal = t.mTotalDebitos = imp("1,07");
+  v->estado.FijaCampo("FECHA", "15/12/2026");
+  v->estado.lblDescVencimiento = "15/12/2026";
+  v->estado.CmbMonedaVisible = true;
+  v->estado.IndiceMoneda = 1;
+  v->estado.PEnControladorFiscal = true;
+  const ResultadoGrabacion r = Graba(*v);
+  gUsaMultiplesMonedas = false;
+  ASSERT_TRUE(r.Guardado);
+  EXPECT_FALSE(r.HayError);
+  ASSERT_EQ(sim->Documentos().size(), 1u);
+  const TipoImporte impreso = sim->Documentos()[0].total;
+  EXPECT_EQ(impreso, imp("1150,79"));
+  // The printer's figures, through its VAT queries.
+  TipoImporte iva, neto;
+  for (int i = 0; i < 4; ++i) {
+    if (i == 0)
+      sim->ConsultaPrimerIva();
+    else
+      sim->ConsultaSiguienteIva();
+    if (sim->CampoRespuesta(0).empty()) break;
+    iva += TipoImporte::FromTexto(sim->CampoRespuesta(5));
+    neto += TipoImporte::FromTexto(sim->CampoRespuesta(8));
+  }
+  EXPECT_EQ(iva, imp("199,72"));
+  EXPECT_EQ(neto, imp("951,07"));
+  EXPECT_EQ(neto + iva, impreso);
+  const std::string k = DB_Dll::SQLValue(r.Clave());
+  EXPECT_EQ(
+      Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = " + k).ComoImporte(),
+      imp("1,07"));
+  const std::string asiento =
+      " FROM MV_ASIENTOS WHERE TC = 'FC' AND SUCURSAL || NUMERO || LETRA = " + k;
+  const auto fila = [&](const char* cuenta) {
+    return Valor(
+               "SELECT COALESCE(SUM(CASE WHEN [DEBE-HABER] = 'D' THEN IMPORTE ELSE -IMPORTE "
+               "END), 0)" +
+               asiento + " AND CUENTA = '" + cuenta + "'")
+        .ComoImporte();
+  };
+  EXPECT_EQ(fila("C0000"), impreso) << "the customer's row";
+  EXPECT_EQ(fila("2101"), -iva) << "the VAT row";
+  EXPECT_EQ(fila("4101"), -neto) << "the sales row";
+  EXPECT_EQ(Columna("SELECT COUNT(*)" + asiento + " AND CUENTA = '5901'"), 0);
+  EXPECT_EQ(
+      Valor("SELECT SUM(CASE WHEN [DEBE-HABER] = 'D' THEN IMPORTE ELSE -IMPORTE END)" + asiento)
+          .ComoImporte(),
+      TipoImporte());
+  const std::string libro = asiento + " AND LIVA_TIPO IS NOT NULL";
+  EXPECT_EQ(Valor("SELECT LIVA_TOTAL" + libro).ComoImporte(), impreso);
+  EXPECT_EQ(Valor("SELECT LIVA_IMPIVA" + libro).ComoImporte(), iva);
+  EXPECT_EQ(Valor("SELECT LIVA_IMPNETOGRAV" + libro).ComoImporte(), neto);
+}
+
+// A return on a ticket for the fiscal printer goes after goods of its own
+// rate, which the printer books it against. A return typed before its goods
+// (a yerba returned, then 0,5 of ham at 21 %) is stored as typed and printed
+// after the ham: 6.050,00 - 1.815,00 = 4.235,00 with 735,00 of VAT, as
+// stored. A return whose rate has no goods on the ticket (flour at 10,5 %
+// beside ham at 21 %) is refused at the save, the line named, and nothing
+// is stored or printed.
+TEST_F(GrabacionFiscal, CadaDevolucionNecesitaMercaderiaDeSuAlicuota) {
+  namespace A = ColArticulos;
+  const auto imp = [](const char* t) { return TipoImporte::FromTexto(t); };
+  const auto linea = [](VentaPrueba& v, const char* codigo, const char* descripcion,
+                        const char* cantidad, const char* precio, const char* neto,
+                        const char* alicuota) {
+    const TipoImporte total = TipoImporte::FromTexto(precio) * TipoImporte::FromTexto(cantidad);
+    v.articulos.AgregaLinea({{A::IdArticulo, Articulo(codigo)},
+                             {A::Descripcion, descripcion},
+                             {A::IdUnidad, "UN"},
+                             {A::UnidadBaseArticulo, "UN"},
+                             {A::IdDeposito, "   1"},
+                             {A::Cantidad, cantidad},
+                             {A::CantidadStock, cantidad},
+                             {A::CantidadUD, "1"},
+                             {A::Costo, "50"},
+                             {A::Importe, precio},
+                             {A::Importe_S_IVA, neto},
+                             {A::AlicIVA, alicuota},
+                             {A::Exento, "0"},
+                             {A::Total, total.Texto()}});
+  };
+  {
+    SCOPED_TRACE("after its goods");
+    auto v = VentaContado(0, false, "TK");
+    linea(*v, "1002", "YERBA MATE SUAVE 1 KG", "-1", "1815", "1500", "21");
+    linea(*v, "1003", "JAMON COCIDO", "0,5", "12100", "10000", "21");
+    clsTotales& t = v->totales;
+    t.mRepuestosSinIVA = t.mNetoGravado = t.mNetoGravado1CDto = imp("3500");
+    t.mImporteIVA = imp("735");
+    t.mTotal = t.mTotalDebitos = imp("4235");
+    v->pagos.push_back(PagoEfectivo(t.mTotal));
+    t.mTienePagos = true;
+    t.mTotalCobrado = t.mTotal;
+    v->estado.PEnControladorFiscal = true;
+    const ResultadoGrabacion r = Graba(*v);
+    ASSERT_TRUE(r.Guardado);
+    EXPECT_FALSE(r.HayError);
+    ASSERT_EQ(sim->Documentos().size(), 1u);
+    EXPECT_FALSE(sim->Documentos()[0].cancelado);
+    EXPECT_EQ(sim->Documentos()[0].total, imp("4235"));
+    const std::string de =
+        " FROM V_MV_CPTE WHERE TC = 'TK' AND IDCOMPROBANTE = " + DB_Dll::SQLValue(r.Clave());
+    EXPECT_EQ(Valor("SELECT IMPORTE" + de).ComoImporte(), imp("4235"));
+    EXPECT_EQ(Valor("SELECT ImporteIVA" + de).ComoImporte(), imp("735"));
+    sim->ConsultaPrimerIva();
+    EXPECT_EQ(TipoImporte::FromTexto(sim->CampoRespuesta(5)), imp("735"));
+    EXPECT_TRUE(operador.SinPendientes());
+  }
+  {
+    SCOPED_TRACE("no goods of its rate");
+    auto v = VentaContado(0, false, "TK");
+    linea(*v, "1003", "JAMON COCIDO", "0,5", "12100", "10000", "21");
+    linea(*v, "1004", "HARINA 000 1 KG", "-1", "1105", "1000", "10,5");
+    clsTotales& t = v->totales;
+    t.mRepuestosSinIVA = t.mNetoGravado = t.mNetoGravado1CDto = imp("4000");
+    t.mImporteIVA = imp("945");
+    t.mTotal = t.mTotalDebitos = imp("4945");
+    v->pagos.push_back(PagoEfectivo(t.mTotal));
+    t.mTienePagos = true;
+    t.mTotalCobrado = t.mTotal;
+    v->estado.PEnControladorFiscal = true;
+    const size_t antes = sim->Documentos().size();
+    const long long guardados = Columna("SELECT COUNT(*) FROM V_MV_CPTE");
+    operador.Responde(msg::OK, "la devolución de HARINA 000 1 KG no tiene mercadería");
+    const ResultadoGrabacion r = Graba(*v);
+    EXPECT_FALSE(r.Guardado);
+    EXPECT_EQ(sim->Documentos().size(), antes);
+    EXPECT_EQ(Columna("SELECT COUNT(*) FROM V_MV_CPTE"), guardados);
+    EXPECT_TRUE(operador.SinPendientes());
+  }
+}
+
+// The note that returns an invoice's last goods is typed with what the
+// invoice left, but the printer credits what the note's lines come to: 305,00
+// with 21,21 and 42,84 of VAT, 369,05. The note takes the printer's figures.
+// The invoice stored at 369,06 (VAT 64,06) is left a cent open: written off
+// on the rounding account by a receipt of no means of payment applied to the
+// invoice. Stored at 369,04, the note credits the invoice its 369,04 only and
+// keeps a cent of its own credit: written off by such a receipt applied to
+// the note, as a refund is. Either way invoice and note close, within the
+// rounding the note was allowed (0,10), and every entry balances.
+TEST_F(GrabacionFiscal, ElRestoDeLaUltimaNotaVaALaCuentaDeRedondeo) {
+  const auto imp = [](const char* t) { return TipoImporte::FromTexto(t); };
+  struct Caso {
+    const char* nombre;
+    const char *total, *iva;
+    const char* tcAplicado;  // what the receipt applies: the invoice or the note
+    const char* ladoCliente;
+  };
+  const Caso casos[] = {{"LaFacturaQuedaAbierta", "369,06", "64,06", "FC", "H"},
+                        {"LaNotaQuedaConCredito", "369,04", "64,04", "NC", "D"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const auto delCliente = [&](const std::string& tc) {
+      auto v = VentaContado(2, false, tc);
+      const char* campos[][2] = {{"CUENTA", "C0001"},
+                                 {"NOMBRE", "KIOSCO EL PROGRESO"},
+                                 {"DOMICILIO", "PELLEGRINI 4066"},
+                                 {"LOCALIDAD", "CORRIENTES"},
+                                 {"DOCUMENTOTIPO", "80"},
+                                 {"DOCUMENTONUMERO", "30364256589"},
+                                 {"CONDICIONIVA", "1"},
+                                 {"IDCOND_CPRA_VTA", "2"},
+                                 {"LETRA", "A"}};
+      for (const auto& x : campos) v->estado.FijaCampo(x[0], x[1]);
+      v->estado.lblDescVencimiento = "14/04/2026";
+      clsTotales& t = v->totales;
+      t.mImporteIVA = imp(c.iva);
+      t.mTotal = t.mTotalDebitos = imp(c.total);
+      return v;
+    };
+    auto f = delCliente("FC");
+    const ResultadoGrabacion factura = Graba(*f);
+    ASSERT_TRUE(factura.Guardado);
+    const std::string kf = factura.Clave();
+
+    auto n = delCliente("NC");
+    n->estado.lblTC = "FC";
+    n->estado.FijaCampo("AP_Sucursal", kf.substr(0, 4));
+    n->estado.FijaCampo("AP_Numero", kf.substr(4, 8));
+    n->estado.FijaCampo("AP_Letra", kf.substr(12, 1));
+    n->estado.PEnControladorFiscal = true;
+    clsTotales::RestoFactura resto;
+    resto.total = imp(c.total);
+    resto.tasa[0] = 21;
+    resto.iva[0] = imp(c.iva);
+    resto.tope = imp("0,1");
+    n->totales.mRestoFactura = resto;
+    const ResultadoGrabacion nota = Graba(*n);
+    ASSERT_TRUE(nota.Guardado);
+    EXPECT_FALSE(nota.HayError);
+    ASSERT_FALSE(sim->Documentos().empty());
+    EXPECT_EQ(sim->Documentos().back().total, imp("369,05"));
+    const auto saldo = [&](const char* tc, const std::string& k) {
+      return Valor("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = '" + std::string(tc) +
+                   "' AND IDCOMPROBANTE_ORIGEN = " + DB_Dll::SQLValue(k))
+          .ComoImporte();
+    };
+    EXPECT_EQ(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'NC' AND IDCOMPROBANTE = " +
+                    DB_Dll::SQLValue(nota.Clave()))
+                  .ComoImporte(),
+              imp("369,05"));
+    EXPECT_EQ(saldo("FC", kf), TipoImporte()) << "the invoice closes";
+    EXPECT_EQ(saldo("NC", nota.Clave()), TipoImporte()) << "the note holds nothing more";
+    // The carrier: a receipt of 0,01, booked on the customer against the
+    // rounding account.
+    const std::string aplicado = std::string(c.tcAplicado) == "FC" ? kf : nota.Clave();
+    const std::string recibo =
+        Valor(
+            "SELECT CASE WHEN TC = 'CBCT' THEN IDCOMPROBANTE ELSE IDCOMPROBANTE_ORIGEN END "
+            "FROM MV_APLICACION WHERE (TC = 'CBCT' AND TCO_ORIGEN = 'FC' OR TC = 'NC' AND "
+            "TCO_ORIGEN = 'CBCT') AND (IDCOMPROBANTE_ORIGEN = " +
+            DB_Dll::SQLValue(aplicado) + " OR IDCOMPROBANTE = " + DB_Dll::SQLValue(aplicado) + ")")
+            .ComoTexto();
+    ASSERT_FALSE(recibo.empty());
+    EXPECT_EQ(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'CBCT' AND IDCOMPROBANTE = " +
+                    DB_Dll::SQLValue(recibo))
+                  .ComoImporte(),
+              imp("0,01"));
+    EXPECT_EQ(saldo("CBCT", recibo), TipoImporte());
+    const std::string asiento =
+        " FROM MV_ASIENTOS WHERE TC = 'CBCT' AND SUCURSAL || NUMERO || LETRA = " +
+        DB_Dll::SQLValue(recibo);
+    EXPECT_EQ(Valor("SELECT SUM(IMPORTE)" + asiento + " AND CUENTA = 'C0001' AND [DEBE-HABER] = '" +
+                    c.ladoCliente + "'")
+                  .ComoImporte(),
+              imp("0,01"));
+    EXPECT_EQ(
+        Valor("SELECT SUM(CASE WHEN [DEBE-HABER] = 'D' THEN IMPORTE ELSE -IMPORTE END)" + asiento)
+            .ComoImporte(),
+        TipoImporte());
+    const CifrasContables cifras = ChequeosContables(cnn).Todos();
+    EXPECT_EQ(cifras.Fallas(), 0) << cifras.Tabla();
+  }
+}
+
 }  // namespace
 }  // namespace prueba

@@ -1283,6 +1283,24 @@ std::map<ClaveCpte, Montos> MontosCptes(Connection& cnn) {
 // The credits applied to each voucher, in its gross: a credit note applied to
 // an invoice is written with the note's net, so its row counts scaled by the
 // note's own total over its own net.
+// The receipts that collected nothing: their entry moves the customer's
+// account and the rounding account only (they write off the cents a last
+// credit note left of its invoice, or of its own credit).
+std::set<ClaveCpte> RecibosSinMedios(Connection& cnn) {
+  std::set<ClaveCpte> r;
+  for (Filas f(cnn,
+               "SELECT v.TC, v.IDCOMPROBANTE FROM V_MV_CPTE v WHERE UPPER(TRIM(v.TC)) IN ('CB', "
+               "'CBCT', 'CBFP') AND EXISTS (SELECT 1 FROM MV_ASIENTOS m WHERE m.SUCURSAL || "
+               "m.NUMERO || m.LETRA = v.IDCOMPROBANTE AND UPPER(TRIM(m.TC)) = UPPER(TRIM(v.TC))) "
+               "AND NOT EXISTS (SELECT 1 FROM MV_ASIENTOS m WHERE m.SUCURSAL || m.NUMERO || "
+               "m.LETRA = v.IDCOMPROBANTE AND UPPER(TRIM(m.TC)) = UPPER(TRIM(v.TC)) AND m.CUENTA "
+               "<> v.CUENTA AND m.CUENTA NOT IN (SELECT VALOR FROM TA_CONFIGURACION WHERE "
+               "UPPER(CLAVE) = 'COMPRACUENTAREDONDEO'))");
+       f.Hay(); f.Siguiente())
+    r.insert({Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")), 0});
+  return r;
+}
+
 std::map<ClaveCpte, double> Creditos(Connection& cnn, const std::map<ClaveCpte, Montos>& cptes) {
   std::map<ClaveCpte, double> r;
   for (Filas f(cnn,
@@ -1322,6 +1340,7 @@ CifraChequeo ChequeosContables::Recibos() {
       [&](CifraChequeo& c) {
         const auto cptes = MontosCptes(cnn_);
         const auto creditos = Creditos(cnn_, cptes);
+        const std::set<ClaveCpte> sinMedios = RecibosSinMedios(cnn_);
         const MonedasCptes monedas(cnn_);
         std::map<ClaveCpte, double> aplica, cobrado;
         for (Filas f(cnn_,
@@ -1334,6 +1353,7 @@ CifraChequeo ChequeosContables::Recibos() {
           if (r != cptes.end() && r->second.anulada) continue;
           const double importe = std::abs(f.Doble("IMPORTE"));
           aplica[recibo] += importe;
+          if (sinMedios.count(recibo)) continue;
           // What it collected of the voucher, in that voucher's currency.
           const ClaveCpte origen{Codigo(f.Texto("TCO_ORIGEN")),
                                  Codigo(f.Texto("IDCOMPROBANTE_ORIGEN")),
@@ -1547,6 +1567,9 @@ CifraChequeo ChequeosContables::CuentaCorriente() {
         for (Filas f(cnn_, "SELECT IDCOND_CPRA_VTA, CantidadDias FROM V_TA_Cpra_Vta"); f.Hay();
              f.Siguiente())
           dias[f.Clave("IDCOND_CPRA_VTA").value_or("")] = f.Entero("CantidadDias");
+        // A receipt that collected nothing writes off cents (see
+        // RecibosSinMedios): it is no collection of the sale.
+        const std::set<ClaveCpte> sinMedios = RecibosSinMedios(cnn_);
         // Collected at its sale: a receipt of the sale's own day applies to
         // it (the save's collection of a sale is dated as the sale). A
         // receipt the customer brings on a later day, in whatever currency,
@@ -1558,7 +1581,9 @@ CifraChequeo ChequeosContables::CuentaCorriente() {
                      "IDCOMPLEMENTO_ORIGEN FROM MV_APLICACION WHERE UPPER(TRIM(TC)) IN ('CB', "
                      "'CBCT', 'CBFP')");
              f.Hay(); f.Siguiente()) {
-          const auto r = cptes.find({Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")), 0});
+          const ClaveCpte recibo{Codigo(f.Texto("TC")), Codigo(f.Texto("IDCOMPROBANTE")), 0};
+          if (sinMedios.count(recibo)) continue;
+          const auto r = cptes.find(recibo);
           cobrados[{Codigo(f.Texto("TCO_ORIGEN")), Codigo(f.Texto("IDCOMPROBANTE_ORIGEN")),
                     f.Entero("IDCOMPLEMENTO_ORIGEN")}]
               .insert(r == cptes.end() ? std::string() : r->second.fecha);

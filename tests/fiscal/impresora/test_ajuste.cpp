@@ -65,15 +65,21 @@ TEST_F(Ajuste, ElImpresoraDice999Con99YElComprobanteGuardo1000) {
   EXPECT_TRUE(operador.Mostrados().empty());
 }
 
-TEST_F(Ajuste, TotalesIgualesNoConsultanNiEscriben) {
+// The printer's breakdown is read after every close; at the stored total,
+// nets and VAT nothing is written.
+TEST_F(Ajuste, TotalYDesgloseIgualesNoEscriben) {
   const std::string clave = "000100000051A";
-  Cabecera("FC", clave, 999.99, kKiosco);
+  Cabecera("FC", clave, 999.99, kKiosco, {{"NetoGravado", 826.44}, {"ImporteIVA", 173.55}});
   Articulo("FC", clave, "Heladera", 1, 1000, 826.44);
   auto p = Pedido("FC", clave);
   p.CpteAsociado = "000100000001A";
   const auto ordenes = Imprime(p);
   EXPECT_EQ(p.CpteAsociado, "");
-  EXPECT_EQ(ordenes.back(), "CierraComprobanteFiscal");
+  ASSERT_GE(ordenes.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(ordenes.end() - 5, ordenes.end()),
+            (std::vector<std::string>{"CierraComprobanteFiscal", "ConsultaPrimerIva",
+                                      "ConsultaSiguienteIva", "ConsultaSiguienteIva",
+                                      "ConsultaSiguienteIva"}));
   EXPECT_EQ(Ajustes(clave), 0);
   // A total the printer does not give (an answer without its field 4)
   // leaves everything, the marker included, as it was.

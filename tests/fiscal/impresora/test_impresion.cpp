@@ -27,6 +27,11 @@ class Impresion : public prueba::PruebaImpresion {
     a.insert(a.end(), b.begin(), b.end());
     return a;
   }
+  // The printer's VAT breakdown, read after every document it closes.
+  static V Desglose() {
+    return {"ConsultaPrimerIva", "ConsultaSiguienteIva", "ConsultaSiguienteIva",
+            "ConsultaSiguienteIva"};
+  }
   void Impreso(const PedidoImpresionFiscal& p) {
     EXPECT_FALSE(p.Error);
     EXPECT_FALSE(p.Abortado);
@@ -37,17 +42,20 @@ class Impresion : public prueba::PruebaImpresion {
 };
 
 TEST_F(Impresion, Ticket) {
-  Cabecera("TK", "000100000016X", 300);
+  // 300 with VAT: 52,07 of VAT (300 × 21 / 121 = 52,066) on 247,93.
+  Cabecera("TK", "000100000016X", 300, kConsumidor,
+           {{"NetoGravado", 247.93}, {"ImporteIVA", 52.07}});
   Articulo("TK", "000100000016X", "Coca Cola 500", 2, 150, 123.9669);
   auto p = Pedido("TK", "000100000016X");
   p.ImporteEfectivo = TipoImporte(300);
   EXPECT_EQ(Imprime(p),
-            Mas(Apertura(false),
-                {"AbreComprobanteFiscal(84)", "ImprimeItem(\"COCA COLA 500\", 2, 150, 21, 0)",
-                 "ConsultaSubtotal(False)", "ConsultaSubtotal(False)",
-                 "ImprimePago(\"Efectivo \", 300)", "CierraComprobanteFiscal"}));
+            Mas(Mas(Apertura(false),
+                    {"AbreComprobanteFiscal(84)", "ImprimeItem(\"COCA COLA 500\", 2, 150, 21, 0)",
+                     "ConsultaSubtotal(False)", "ConsultaSubtotal(False)",
+                     "ImprimePago(\"Efectivo \", 300)", "CierraComprobanteFiscal"}),
+                Desglose()));
   Impreso(p);
-  EXPECT_EQ(p.CpteAsociado, "");  // the printer's total is the stored one
+  EXPECT_EQ(p.CpteAsociado, "");  // the printer's total and VAT are the stored ones
   EXPECT_EQ(sim->Documentos().back().total, TipoImporte(300));
   EXPECT_EQ(p.TC, "TK");
   EXPECT_TRUE(operador.Mostrados().empty());
@@ -55,25 +63,32 @@ TEST_F(Impresion, Ticket) {
 
 TEST_F(Impresion, TiqueFacturaAEnModeloDeComandos) {
   Impresora("HASAR SMH/P-715F");
-  Cabecera("TKFC", "000100000017A", 242, kKiosco);
+  Cabecera("TKFC", "000100000017A", 242, kKiosco, {{"NetoGravado", 200.0}, {"ImporteIVA", 42.0}});
   Articulo("TKFC", "000100000017A", "Alfajor", 2, 121, 100);
   auto p = Pedido("TKFC", "000100000017A");
   p.ImporteTarjeta = TipoImporte(242);
   EXPECT_EQ(
       Imprime(p),
-      Mas(Apertura(true),
-          {"EnviaComando(\"b<FS>KIOSCO EL PROGRESO<FS>30364256589<FS>I<FS>C<FS>PELLEGRINI 4066\")",
-           "AbreComprobanteFiscal(65)", "ImprimeItem(\"ALFAJOR\", 2, 100, 21, 0)",
-           "ConsultaSubtotal(False)", "ConsultaSubtotal(False)", "ImprimePago(\"Tarjeta \", 242)",
-           "CierraComprobanteFiscal"}));
+      Mas(Mas(Apertura(true),
+              {"EnviaComando(\"b<FS>KIOSCO EL PROGRESO<FS>30364256589<FS>I<FS>C<FS>PELLEGRINI "
+               "4066\")",
+               "AbreComprobanteFiscal(65)", "ImprimeItem(\"ALFAJOR\", 2, 100, 21, 0)",
+               "ConsultaSubtotal(False)", "ConsultaSubtotal(False)",
+               "ImprimePago(\"Tarjeta \", 242)", "CierraComprobanteFiscal"}),
+          Desglose()));
   Impreso(p);
   EXPECT_EQ(sim->Documentos().back().letra, 'A');
   EXPECT_EQ(sim->Contador("FA"), 1);
 }
 
 TEST_F(Impresion, FacturaBConTareasArticulosYOtrosConceptos) {
+  // VAT within the prices: 26,03 of 150, 31,24 of 180, 8,68 of 50, less
+  // 0,87 of the discount of 5: 65,08 on 309,92.
   Cabecera("FC", "000100000018B", 385, kConsumidor,
-           {{"RETIBR_Importe", 10.0}, {"IDPROVINCIA", " 20"}});
+           {{"RETIBR_Importe", 10.0},
+            {"IDPROVINCIA", " 20"},
+            {"NetoGravado", 309.92},
+            {"ImporteIVA", 65.08}});
   Tarea("FC", "000100000018B", "Mano de obra", 90, 100, 82.6446);
   Articulo("FC", "000100000018B", "Yerba 1kg", 1, 200, 165.2893, 21, 10);
   Observacion("FC", "000100000018B", "Flete", 50, 41.3223);
@@ -94,14 +109,16 @@ TEST_F(Impresion, FacturaBConTareasArticulosYOtrosConceptos) {
                  "ImprimeDescuentoItem(\" Descuento \", 5, True)", "ConsultaSubtotal(False)",
                  "ImprimePercepcion(\"IBtos.SC: \", 10)", "ConsultaSubtotal(False)",
                  "ImprimePago(\"Efectivo \", 100)", "ImprimePago(\"Tarjeta \", 50)",
-                 "CierraComprobanteFiscal"}));
+                 "CierraComprobanteFiscal", "ConsultaPrimerIva", "ConsultaSiguienteIva",
+                 "ConsultaSiguienteIva", "ConsultaSiguienteIva"}));
   Impreso(p);
   EXPECT_EQ(sim->Documentos().back().total, TipoImporte(385));  // 150 + 180 + 50 - 5 + 10
   EXPECT_EQ(p.CpteAsociado, "");
 }
 
 TEST_F(Impresion, NotaDeDebitoA) {
-  Cabecera("ND", "000100000019A", 126, kKiosco, {{"RETIVA_Importe", 5.0}});
+  Cabecera("ND", "000100000019A", 126, kKiosco,
+           {{"RETIVA_Importe", 5.0}, {"NetoGravado", 100.0}, {"ImporteIVA", 21.0}});
   Articulo("ND", "000100000019A", "Intereses", 1, 121, 100);
   auto p = Pedido("ND", "000100000019A");
   EXPECT_EQ(
@@ -110,7 +127,8 @@ TEST_F(Impresion, NotaDeDebitoA) {
           {"DatosComprador(\"KIOSCO EL PROGRESO\", \"30364256589\", 67, 73, \"PELLEGRINI 4066\")",
            "AbreComprobanteFiscal(68)", "ImprimeItem(\"INTERESES\", 1, 100, 21, 0)",
            "ConsultaSubtotal(False)", "ImprimePercepcion(\"Perc.IVA: \", 5)",
-           "ConsultaSubtotal(False)", "CierraComprobanteFiscal"}));
+           "ConsultaSubtotal(False)", "CierraComprobanteFiscal", "ConsultaPrimerIva",
+           "ConsultaSiguienteIva", "ConsultaSiguienteIva", "ConsultaSiguienteIva"}));
   Impreso(p);
 }
 
@@ -118,7 +136,8 @@ TEST_F(Impresion, NotaDeCreditoAConSuComprobanteAsociado) {
   // On the command models the credit note refers to the voucher it applies
   // to, the one the save passes.
   Impresora("HASAR SMH/P-715F");
-  Cabecera("NC", "000100000020A", 126, kKiosco, {{"RETIVA_Importe", 5.0}});
+  Cabecera("NC", "000100000020A", 126, kKiosco,
+           {{"RETIVA_Importe", 5.0}, {"NetoGravado", 100.0}, {"ImporteIVA", 21.0}});
   Articulo("NC", "000100000020A", "Devolucion alfajor", 1, 121, 100);
   auto p = Pedido("NC", "000100000020A");
   p.CpteAsociado = "000100000017A";
@@ -130,15 +149,17 @@ TEST_F(Impresion, NotaDeCreditoAConSuComprobanteAsociado) {
            "EnviaComando(\"<128><FS>R<FS>T\")",
            "ImprimeItem(\"DEVOLUCION ALFAJOR\", 1, 100, 21, 0)", "ConsultaSubtotal(False)",
            "ImprimePercepcionIva(\"Perc.IVA: \", 5, 0)", "ConsultaSubtotal(False)",
-           "EnviaComando(\"<129>\")"}));
+           "EnviaComando(\"<129>\")", "ConsultaPrimerIva", "ConsultaSiguienteIva",
+           "ConsultaSiguienteIva", "ConsultaSiguienteIva"}));
   Impreso(p);
   EXPECT_EQ(sim->Documentos().back().asociado, "0001-00000017");
   EXPECT_EQ(sim->Contador("NCA"), 1);
-  EXPECT_EQ(p.CpteAsociado, "000100000017A");  // printed at its stored total: not adjusted
+  EXPECT_EQ(p.CpteAsociado, "000100000017A");  // printed as stored: not adjusted
 }
 
 TEST_F(Impresion, NotaDeCreditoB) {
-  Cabecera("NC", "000100000021B", 60, kConsumidor);
+  // 10,50 of VAT in 60,50 less 0,09 in the discount of 0,50: 10,41 on 49,59.
+  Cabecera("NC", "000100000021B", 60, kConsumidor, {{"NetoGravado", 49.59}, {"ImporteIVA", 10.41}});
   Articulo("NC", "000100000021B", "Devolucion yerba", 1, 60.5, 50);
   auto p = Pedido("NC", "000100000021B");
   p.CpteAsociado = "000100000018B";
@@ -150,9 +171,11 @@ TEST_F(Impresion, NotaDeCreditoB) {
                  "ImprimeItem(\"DEVOLUCION YERBA\", 1, 60.5, 21, 0)", "ConsultaSubtotal(False)",
                  "ImprimeDescuentoItem(\" Descuento \", 0.5, True)", "ConsultaSubtotal(False)",
                  // The note's total against the stored one, before its end.
-                 "ConsultaSubtotal(False)", "CierraDocumentoNoFiscal"}));
+                 "ConsultaSubtotal(False)", "CierraDocumentoNoFiscal", "ConsultaPrimerIva",
+                 "ConsultaSiguienteIva", "ConsultaSiguienteIva", "ConsultaSiguienteIva"}));
   Impreso(p);
   EXPECT_EQ(sim->Contador("NCB"), 1);
+  EXPECT_EQ(p.CpteAsociado, "000100000018B");
 }
 
 TEST_F(Impresion, RemitoConSusCopias) {
@@ -364,8 +387,10 @@ TEST_F(Impresion, LineasNegativasExentasEImpuestosInternos) {
   const V ordenes = Imprime(p);
   // 96.8 of base and 24.2 of internal taxes: a coefficient of 96.8 / 121 = 0.8.
   EXPECT_EQ(ordenes[5], "ImprimeItem(\"FERNET\", 1, 121, 21, 0.8)");
-  EXPECT_EQ(ordenes[7], "ImprimeItem(\"PAN\", 2, 50, 0, 0)");
-  EXPECT_EQ(ordenes[9], "ImprimeDescuentoItem(\"ENVASE\", 20, True)");
+  // The returned bottles at 21 % go after the goods of their rate, not
+  // after the exempt bread, whose rate the printer would book them at.
+  EXPECT_EQ(ordenes[7], "ImprimeDescuentoItem(\"ENVASE\", 20, True)");
+  EXPECT_EQ(ordenes[9], "ImprimeItem(\"PAN\", 2, 50, 0, 0)");
   EXPECT_EQ(ordenes[11], "ImprimeDescuentoItem(\"BONIFICACION\", 60, True)");
   EXPECT_EQ(ordenes[13], "ImprimeItem(\"SELLADO\", 1, 5, 0, 0)");
   Impreso(p);
@@ -374,7 +399,9 @@ TEST_F(Impresion, LineasNegativasExentasEImpuestosInternos) {
 TEST_F(Impresion, UnaTareaDeHorasQueNoSonMilesimasVaPorSuImporte) {
   // 20 minutes at 100 an hour: 0.333... hours cannot go as a quantity, so
   // the line goes as one unit at 33.33, what the voucher stored.
-  Cabecera("TK", "000100000016X", 33.33);
+  // 5,78 of VAT within 33,33 (33,33 × 21 / 121 = 5,785) on 27,55.
+  Cabecera("TK", "000100000016X", 33.33, kConsumidor,
+           {{"NetoGravado", 27.55}, {"ImporteIVA", 5.78}});
   Tarea("TK", "000100000016X", "Soporte", 20, 100, 82.6446);
   auto p = Pedido("TK", "000100000016X");
   const V ordenes = Imprime(p);

@@ -350,28 +350,22 @@ TEST_F(TotalesImpresos, LoDescontadoYLoPesadoConservanCuatroDecimales) {
 // On prices with VAT the printer charges its items, each to the cent half
 // away from zero, and the voucher was charged on its rates' net and VAT:
 // 3 units of 5.674,90 with 5 % off are 16.173,465, which the printer takes
-// to 16.173,47 where the voucher stored and collected 172.021,46. The cent
-// goes on the unit price of the line that moves least, at its fourth
-// decimal (5.391,1549), so the printer charges the stored total and nothing
-// is adjusted. A stored total a cent or more away from what the lines add
-// up to was not worked out on them: the adjustment to the printer's figures
-// takes it, as before; but a credit note's is what its invoice left (the
-// last of many notes takes the cents the others rounded), which it must
-// credit.
-TEST_F(TotalesImpresos, LosCentavosDeLosItemsVanEnElPrecioDeUnaLinea) {
+// to 16.173,47; with 20 × 7.792,40 it charges 172.021,47 (VAT 2.806,97 and
+// 27.048,00). Every line goes as stored, whatever the stored total: a
+// voucher stored at ,46 or ,48 takes the printer's total and VAT, a credit
+// note too; one stored as the printer charges is left as it is.
+TEST_F(TotalesImpresos, CadaLineaVaComoSeGuardoYElComprobanteTomaLoImpreso) {
   struct Caso {
     const char* nombre;
     const char* tc;
-    const char* total;    // stored
-    const char* item;     // the discounted line as it goes
-    const char* impreso;  // the printer's total
+    const char* total;  // stored
     bool ajusta;
   };
   const Caso casos[] = {
-      {"UnCentavoMenos", "FC", "172021,46", "\"YERBA\", 3, 5391.1549", "172021,46", false},
-      {"ComoLoImprime", "FC", "172021,47", "\"YERBA\", 3, 5391.155", "172021,47", false},
-      {"LejosDeLasLineas", "FC", "172021,48", "\"YERBA\", 3, 5391.155", "172021,47", true},
-      {"LaNotaTomaElResto", "NC", "172021,48", "\"ACEITE\", 20, 7792.4003", "172021,48", false},
+      {"UnCentavoMenos", "FC", "172021,46", true},
+      {"ComoLoImprime", "FC", "172021,47", false},
+      {"UnCentavoMas", "FC", "172021,48", true},
+      {"NotaDeCredito", "NC", "172021,48", true},
   };
   int n = 80;
   for (const Caso& c : casos) {
@@ -389,14 +383,17 @@ TEST_F(TotalesImpresos, LosCentavosDeLosItemsVanEnElPrecioDeUnaLinea) {
     else
       p.ImporteEfectivo = Monto(c.total);
     const auto ordenes = Imprime(p);
-    bool item = false;
+    std::vector<std::string> items;
     for (const std::string& o : ordenes)
-      item = item || o == std::string("ImprimeItem(") + c.item + ", 21, 0)";
-    EXPECT_TRUE(item) << ::testing::PrintToString(ordenes);
+      if (o.rfind("ImprimeItem(", 0) == 0) items.push_back(o);
+    EXPECT_EQ(items, (std::vector<std::string>{"ImprimeItem(\"YERBA\", 3, 5391.155, 21, 0)",
+                                               "ImprimeItem(\"ACEITE\", 20, 7792.4, 21, 0)"}));
     EXPECT_FALSE(p.Error);
-    EXPECT_EQ(sim->Documentos().back().total, Monto(c.impreso));
+    EXPECT_EQ(sim->Documentos().back().total, Monto("172021,47"));
     EXPECT_EQ(p.ImportesAjustados(), c.ajusta);
-    EXPECT_EQ(Col(c.tc, clave, "IMPORTE"), Monto(c.impreso));
+    EXPECT_EQ(Col(c.tc, clave, "IMPORTE"), Monto("172021,47"));
+    EXPECT_EQ(Col(c.tc, clave, "ImporteIVA"), Monto("29854,97"));
+    EXPECT_EQ(Col(c.tc, clave, "NetoGravado"), Monto("142166,5"));
   }
 }
 
@@ -626,11 +623,9 @@ namespace {
 // discount, to the cent; the voucher stores each rate's VAT worked on the
 // rate's net. 670,00 at 10,5 % and 1.500,00 at 21 %, 10 % off: 603,00 with
 // 63,32 of VAT (63,315) and 1.350,00 with 283,50, 2.299,82. Item by item the
-// printer works 70,35 - 7,04 = 63,31 at 10,5 %. A credit note must credit
-// what it stored, which its invoice's rest was worked from, and an invoice
-// charge what was collected: one line goes a few cents away at its fourth
-// decimal and its rate's discount takes the move back, so the printer
-// charges the stored VAT and total and nothing is adjusted.
+// printer works 70,35 - 7,04 = 63,31 at 10,5 %. The lines go as stored,
+// and the invoice or note takes the printer's VAT and total (2.299,81), the
+// fiscal memory's figures.
 struct CasoIvaPorItem {
   const char* nombre;
   const char* tc;
@@ -684,16 +679,16 @@ TEST_P(IvaPorItem, ElControladorCobraElIvaGuardadoDeCadaAlicuota) {
   EXPECT_EQ(iva.at("21.00"), Monto("283,5"));
   EXPECT_EQ(p.ImportesAjustados(), c.ajusta);
   EXPECT_EQ(Col(c.tc, clave, "IMPORTE"), Monto(c.impreso));
-  // No line's price moves by more than a few cents.
+  // No line's price moves.
   for (const std::string& o : ordenes)
     if (o.rfind("ImprimeItem(\"HARINA\"", 0) == 0)
-      EXPECT_NEAR(std::stod(o.substr(o.find(", 1, ") + 5)), 670, 0.1) << o;
+      EXPECT_EQ(o, "ImprimeItem(\"HARINA\", 1, 670, 10.5, 0)");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, IvaPorItem,
-    ::testing::Values(CasoIvaPorItem{"NotaDeCredito", "NC", "2299,82", "63,32", false},
-                      CasoIvaPorItem{"Factura", "FC", "2299,82", "63,32", false}),
+    ::testing::Values(CasoIvaPorItem{"NotaDeCredito", "NC", "2299,81", "63,31", true},
+                      CasoIvaPorItem{"Factura", "FC", "2299,81", "63,31", true}),
     [](const ::testing::TestParamInfo<CasoIvaPorItem>& i) { return std::string(i.param.nombre); });
 
 // The last of many notes of an invoice takes what the earlier ones left:
@@ -778,11 +773,13 @@ TEST_F(TotalesImpresos, ElRecargoVaALaAlicuotaDeSusImportes) {
 }
 
 // A letter A voucher in dollars: the printer works pesos, each item to the
-// cent; the lines go at the rate and one of them moves at its fourth
-// decimal so the printer charges the stored total at the rate, what the
-// customer's account was charged. USD 0,93 at 10,5 % and 1,80 at 21 %:
-// 2,73 net, VAT 0,10 and 0,38, 3,21 at 1.075,50.
-TEST_F(TotalesImpresos, UnaFacturaAEnDolaresCobraSuTotalALaCotizacion) {
+// cent; the lines go at the rate (scaled so that, in full decimals, they
+// come to the stored total at the rate), none moved to chase a cent. USD
+// 0,93 at 10,5 % and 1,80 at 21 %: 2,73 net, VAT 0,10 and 0,38, 3,21, that
+// is 3.452,36 at 1.075,50. The header keeps its dollars; what the printer
+// charged in pesos, total and VAT of each rate as its VAT queries give them,
+// goes back for the entry in pesos.
+TEST_F(TotalesImpresos, UnaFacturaAEnDolaresDevuelveLoQueCobroElControlador) {
   for (const char* tc : {"FC", "NC"}) {
     SCOPED_TRACE(tc);
     const std::string clave = "000100000122A";
@@ -802,9 +799,31 @@ TEST_F(TotalesImpresos, UnaFacturaAEnDolaresCobraSuTotalALaCotizacion) {
     EXPECT_FALSE(p.Error);
     ASSERT_FALSE(sim->Documentos().empty());
     EXPECT_FALSE(sim->Documentos().back().cancelado);
-    EXPECT_EQ(sim->Documentos().back().total, (Monto("3,21") * 1075.5).Redondea(2));
+    const TipoImporte d = sim->Documentos().back().total - Monto("3452,36");
+    EXPECT_LE((d < 0 ? -d : d), Monto("0,01"));
     EXPECT_FALSE(p.ImportesAjustados());
     EXPECT_EQ(Col(tc, clave, "IMPORTE"), Monto("3,21"));
+    EXPECT_EQ(Col(tc, clave, "ImporteIVA"), Monto("0,38"));
+    // At the rate the stored VAT is 107,55 at 10,5 %, which no VAT the
+    // printer works on these pesos reaches: its figures come back.
+    ASSERT_TRUE(p.EnPesos.has_value());
+    EXPECT_EQ(p.EnPesos->Total, sim->Documentos().back().total);
+    std::map<std::string, TipoImporte> iva;
+    for (int i = 0; i < 4; ++i) {
+      if (i == 0)
+        sim->ConsultaPrimerIva();
+      else
+        sim->ConsultaSiguienteIva();
+      if (sim->CampoRespuesta(0).empty()) break;
+      iva[sim->CampoRespuesta(4)] = Monto(sim->CampoRespuesta(5).c_str());
+    }
+    std::map<std::string, TipoImporte> devuelto;
+    for (int i = 0; i < 3; ++i)
+      if (p.EnPesos->Alicuota[i] > 0)
+        devuelto[p.EnPesos->Alicuota[i].Redondea(2).Texto() == "21" ? "21.00" : "10.50"] =
+            p.EnPesos->Iva[i];
+    EXPECT_EQ(devuelto, iva);
+    EXPECT_EQ(p.EnPesos->NetoGravado + iva["21.00"] + iva["10.50"], p.EnPesos->Total);
   }
 }
 

@@ -1,7 +1,7 @@
 // A sale on the demo database with the simulated printer chosen as this
 // computer's printer, as a shop runs it: the printer is set up, gives the
-// voucher its number, the voucher is totalled and stored, and printed at
-// what it stored.
+// voucher its number, the voucher is totalled and stored, printed as stored
+// and left holding what the printer charged.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -28,7 +28,7 @@ class VentaDemo : public prueba::PruebaImpresion {
   }
 };
 
-TEST_F(VentaDemo, FacturaAImpresaAlTotalGuardado) {
+TEST_F(VentaDemo, FacturaAImpresaComoSeGuardoTomaLoImpreso) {
   // Start of the sales screen.
   Rt_PrnFiscalH::AsignarCom();
   ASSERT_EQ(gErrorImpresoraFiscal, 0);
@@ -66,29 +66,31 @@ TEST_F(VentaDemo, FacturaAImpresaAlTotalGuardado) {
     Articulo("FC", clave, d, 1, 101.01, 101.01);
   Ejecutar("COMMIT TRANSACTION");
 
-  // After the commit: the fiscal print. Each line's VAT is 21.21 on the
-  // printer (21 % of 101.01 is 21.2121), which would charge 366.66: two of
-  // the lines go a few cents apart at their fourth decimal, the net the
-  // same, so the printer charges the stored 63.64 of VAT and 366.67, and
-  // nothing is adjusted.
+  // After the commit: the fiscal print. Each line goes as stored; its VAT
+  // is 21.21 on the printer (21 % of 101.01 is 21.2121), which charges
+  // 366.66 with 63.63 of VAT: the stored voucher takes those figures, the
+  // fiscal memory's, and the action trail says so.
   PedidoImpresionFiscal p = Pedido("FC", clave);
   p.ImporteEfectivo = total;
   Rt_PrnFiscalH::ImprimeComprobanteFiscal(p, calculo);
   EXPECT_FALSE(p.Error);
-  EXPECT_FALSE(p.ImportesAjustados());
-  EXPECT_EQ(Col(clave, "IMPORTE"), Imp("366,67"));
+  EXPECT_TRUE(p.ImportesAjustados());
+  EXPECT_EQ(Col(clave, "IMPORTE"), Imp("366,66"));
   EXPECT_EQ(Col(clave, "NetoGravado"), Imp("303,03"));
-  EXPECT_EQ(Col(clave, "ImporteIVA"), Imp("63,64"));
+  EXPECT_EQ(Col(clave, "ImporteIVA"), Imp("63,63"));
+  EXPECT_EQ(calculo.mTotal, Imp("366,66"));
   EXPECT_EQ(Cuenta("V_MV_CPTEACCIONES", "IdComprobante = '" + clave + "' AND Tipo_accion = 'M'"),
-            0);
+            1);
 
-  // The printer's journal holds the document; the next number follows it.
+  // The printer's journal holds the document as stored, with no change
+  // printed for the cent; the next number follows it.
   std::ifstream diario(carpeta.Archivo("ControladorFiscalSimulado.txt"));
   const std::string texto((std::istreambuf_iterator<char>(diario)),
                           std::istreambuf_iterator<char>());
   EXPECT_NE(texto.find("FACTURA A NRO 1"), std::string::npos);
-  EXPECT_NE(texto.find("TOTAL 366.67"), std::string::npos);
-  EXPECT_NE(texto.find("IVA 21.00% 63.64"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("TOTAL 366.66"), std::string::npos);
+  EXPECT_NE(texto.find("IVA 21.00% 63.63"), std::string::npos) << texto;
+  EXPECT_EQ(texto.find("SU VUELTO"), std::string::npos) << texto;
   Rt_PrnFiscalH::ObtieneNumeroFiscalHasar(tc, letra, sucursal, numero);
   EXPECT_EQ(numero, "00000002");
   EXPECT_TRUE(operador.Mostrados().empty());
