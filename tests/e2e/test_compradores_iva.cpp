@@ -451,8 +451,13 @@ TEST_F(CompradoresIva, PercepcionDentroDelPrecioFinalEnLosDosCaminos) {
         EXPECT_NEAR(ivaGuardado, Centavos(netoGuardado * 0.21), 0.005) << "the VAT of the net";
         EXPECT_NEAR(total, precio, 0.01 + 1e-6) << "the goods' final price";
       } else {
-        EXPECT_NEAR(netoGuardado, neto, 0.005) << "the net";
-        EXPECT_NEAR(ivaGuardado, iva, 0.005) << "the VAT";
+        // On the printer the books take its split of net and VAT, which
+        // may part from the reference's by a cent each way (6.596,46 +
+        // 1.385,25); their sum and the total stand.
+        const double centavo = camino == Camino::Impresora ? 0.01 + 1e-6 : 0.005;
+        EXPECT_NEAR(netoGuardado, neto, centavo) << "the net";
+        EXPECT_NEAR(ivaGuardado, iva, centavo) << "the VAT";
+        EXPECT_NEAR(netoGuardado + ivaGuardado, neto + iva, 0.005) << "net + VAT";
         EXPECT_NEAR(total, precio, 0.005) << "the goods' final price";
       }
       if (camino == Camino::Impresora) {
