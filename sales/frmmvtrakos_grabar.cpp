@@ -373,9 +373,9 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
     }
     // Without a condition on account the voucher would be stored, and
     // printed, as a cash sale it is not: refused before anything is stored.
-    const long dias = gUtil().TextoALargo(gUtil().NuloATexto(gDB().DatosTabla(
+    const long diasPlazo = gUtil().TextoALargo(gUtil().NuloATexto(gDB().DatosTabla(
         "V_TA_Cpra_Vta", TextoCampo("IDCOND_CPRA_VTA"), "CantidadDias", "IdCond_Cpra_Vta")));
-    if (dias < 1) {
+    if (diasPlazo < 1) {
       Prompt().MsgBox("El comprobante está en " + nombre +
                           ": se registra en la cuenta corriente del cliente " +
                           Recorta(venta.Cuenta) +
