@@ -283,7 +283,7 @@ constexpr const char* kDerivaIvaNotas =
 double ToleranciaIvaAcreditado(const Caso& c, size_t notas) {
   // Each note on the printer stores the VAT the printer worked on its own
   // lines, each rate's to the cent: half a cent a note, on every letter.
-  if (c.destino == Destino::Fiscal && notas > 1) return 0.005 * static_cast<double>(notas);
+  if (c.destino == Destino::Fiscal && notas > 1) return 0.005 * static_cast<double>(notas) + 1e-6;
   return 0.005;
 }
 
@@ -889,12 +889,13 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
       const double cantidad = std::abs(rs(0).Value().ComoDoble());
       const double neto = rs(1).Value().ComoDoble() * (1 - rs(2).Value().ComoDoble() / 100);
       // With prices with VAT the printer takes the line's stored price with
-      // VAT (its internal taxes inside), less the line's discount; without,
-      // its stored net and the internal taxes apart.
-      const double conIvaGuardado =
-          rs(6).Value().ComoDoble() * (1 - rs(2).Value().ComoDoble() / 100);
-      const double precio = conIva ? conIvaGuardado * cotizacion
-                                   : neto * cotizacion + rs(5).Value().ComoDoble() * cotizacion;
+      // VAT (its internal taxes inside), the line's discount off all but the
+      // internal taxes; without, its stored net and the internal taxes apart.
+      const double descuento = 1 - rs(2).Value().ComoDoble() / 100;
+      const double internos = rs(5).Value().ComoDoble();
+      const double conIvaGuardado = (rs(6).Value().ComoDoble() - internos) * descuento + internos;
+      const double precio =
+          conIva ? conIvaGuardado * cotizacion : neto * cotizacion + internos * cotizacion;
       if (n >= items.size()) break;
       SCOPED_TRACE("printed item " + std::to_string(n + 1) + " " + items[n].texto);
       EXPECT_NEAR(std::abs(items[n].cantidad), cantidad, 1e-6) << "the printed quantity\n" << doc;
