@@ -35,6 +35,30 @@ bool TipoFiscal(const std::string& tc) {
 // printer to this point of sale.
 constexpr const char* kProgramaVentasSuite = "V_MV_TRAKOS";
 
+// The last action kept for a stored voucher: who stored or annulled it, and
+// where and when.
+struct UltimaAccion {
+  bool hay = false;
+  std::string pc, usuario, usuarioSistema, fechaHora;
+};
+UltimaAccion LeeUltimaAccion(DB_Dll& db, const std::string& clave, const std::string& tipo) {
+  Recordset rastro;
+  db.AbrirRecordset("SELECT TOP 1 * FROM V_MV_cpteACCIONES with(nolock) WHERE IDCOMPROBANTE = " +
+                        DB_Dll::SQLValue(clave) + " AND TC = " + DB_Dll::SQLValue(tipo) +
+                        " ORDER BY ID DESC",
+                    rastro, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+  UltimaAccion a;
+  a.hay = HayFila(rastro);
+  if (a.hay) {
+    a.pc = Recorta(Campo(rastro, "Pc"));
+    a.usuario = Recorta(Campo(rastro, "Usuario"));
+    a.usuarioSistema = Recorta(Campo(rastro, "SYSTEMUSER"));
+    a.fechaHora = Recorta(Campo(rastro, "FechaHora"));
+  }
+  db.CierraRecordset(rastro);
+  return a;
+}
+
 }  // namespace
 
 void ValidacionCampo::ReglaLetra() {
@@ -82,19 +106,11 @@ void ValidacionCampo::ReglaLetra() {
         f_.AnulacionCompleta(tipoActual, sucursal, numero, letra);
       } else {
         // The annulment trail is looked up under the voucher's own type.
-        Recordset rastro;
-        // The last action kept for the voucher tells who annulled it.
-        db.AbrirRecordset(
-            "SELECT TOP 1 * FROM V_MV_cpteACCIONES with(nolock) WHERE IDCOMPROBANTE = " +
-                DB_Dll::SQLValue(clave) + " AND TC = " + DB_Dll::SQLValue(tipo) +
-                " ORDER BY ID DESC",
-            rastro, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
+        const UltimaAccion rastro = LeeUltimaAccion(db, clave, tipo);
         std::string texto = "El Comprobante Fue Anulado Previamente ";
-        if (HayFila(rastro))
-          texto += "en la Terminal " + Recorta(Campo(rastro, "Pc")) + " Por el Usuario de Red" +
-                   Recorta(Campo(rastro, "Usuario")) + " (" + Recorta(Campo(rastro, "SYSTEMUSER")) +
-                   ")" + " el " + Recorta(Campo(rastro, "FechaHora"));
-        db.CierraRecordset(rastro);
+        if (rastro.hay)
+          texto += "en la Terminal " + rastro.pc + " Por el Usuario de Red" + rastro.usuario +
+                   " (" + rastro.usuarioSistema + ")" + " el " + rastro.fechaHora;
         Prompt().MsgBox(texto, msg::Critical, "Aviso al operador");
       }
       Termina();
@@ -123,16 +139,9 @@ void ValidacionCampo::ReglaLetra() {
         // A number the operator typed is not changed without asking: who
         // stored it is told, and the number changes only on Yes.
         if (f_.NumeroTecleado()) {
-          Recordset rastro;
-          db.AbrirRecordset(
-              "SELECT TOP 1 * FROM V_MV_cpteACCIONES with(nolock) WHERE IDCOMPROBANTE = " +
-                  DB_Dll::SQLValue(clave) + " AND TC = " + DB_Dll::SQLValue(tipo) +
-                  " ORDER BY ID DESC",
-              rastro, nullptr, ad::OpenForwardOnly, ad::LockReadOnly, -1, true);
-          const bool hay = HayFila(rastro);
-          const std::string pc = hay ? Recorta(Campo(rastro, "Pc")) : std::string();
-          const std::string usuario = hay ? Recorta(Campo(rastro, "Usuario")) : std::string();
-          db.CierraRecordset(rastro);
+          const UltimaAccion rastro = LeeUltimaAccion(db, clave, tipo);
+          const std::string& pc = rastro.pc;
+          const std::string& usuario = rastro.usuario;
           if (Prompt().MsgBox("La Terminal: " + pc + ", Usuario (" + usuario +
                                   ") Actualizó el comprobante: (" + clave +
                                   ") desea que el sistema Cambie Automaticamente el Número ",
