@@ -18,10 +18,12 @@ TEST(Cuit, OnceDigitosConDigitoVerificador) {
   struct {
     const char* numero;
     bool valido;
-  } casos[] = {{"20-00000000-1", true},  {"20/00000000/1", true}, {"20.00000000.1", true},
-               {"20 00000000 1", true},  {"20000000001", true},   {"30-71234567-1", true},
-               {"20-00000000-0", false}, {"", false},             {"2000000000", false},
-               {"200000000012", false},  {"2000000000100", false}, {"20A00000000-1", false},
+  } casos[] = {{"20-00000000-1", true},  {"20/00000000/1", true},
+               {"20.00000000.1", true},  {"20 00000000 1", true},
+               {"20000000001", true},    {"30-71234567-1", true},
+               {"20-00000000-0", false}, {"", false},
+               {"2000000000", false},    {"200000000012", false},
+               {"2000000000100", false}, {"20A00000000-1", false},
                {"20-0000000O-1", false}, {"'; DROP TABLE MA_CUENTAS; --", false}};
   for (const auto& c : casos) EXPECT_EQ(M::CuitValido(c.numero), c.valido) << c.numero;
 }
@@ -45,8 +47,10 @@ TEST_F(Maestros, TiposDeDocumentoYCuit) {
 }
 
 TEST_F(Maestros, RazonSocialYCuitDeLaUnidadDeNegocio) {
-  Ejecutar("INSERT INTO V_TA_UNIDADNEGOCIO (CODIGO, RAZON_SOCIAL, CUIT) VALUES ('   7', 'OTRA SA', NULL),"
-           "('   8', '', '30-70000000-1')");
+  Ejecutar(
+      "INSERT INTO V_TA_UNIDADNEGOCIO (CODIGO, RAZON_SOCIAL, CUIT) VALUES ('   7', 'OTRA SA', "
+      "NULL),"
+      "('   8', '', '30-70000000-1')");
   std::string razon, cuit;
   M::ObtieneRazonSocialCuit("2", razon, cuit);
   EXPECT_EQ(razon, "AUTOSERVICIO LOS ANDES SRL");
@@ -64,17 +68,25 @@ TEST_F(Maestros, RazonSocialYCuitDeLaUnidadDeNegocio) {
 }
 
 TEST_F(Maestros, CotizacionExactaAnteriorOFallida) {
-  Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA1, MONEDA2, MONEDA3, MONEDA4) VALUES "
-           "('2026-12-20 10:30:00', 2, 1100, 1200, NULL)");
+  Ejecutar(
+      "INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA1, MONEDA2, MONEDA3, MONEDA4) VALUES "
+      "('2026-12-20 10:30:00', 2, 1100, 1200, NULL)");
   struct {
     std::string moneda, fecha;
     double tasa;
-  } casos[] = {{"3", "20/12/2026 10:30:00", 1200}, {"1", "20/12/2026 10:30:00", 1},
-               {"7", "20/12/2026 10:30:00", 1},     {"02", "20/12/2026 10:30:00", 1},
-               {"4", "20/12/2026 10:30:00", 0},     {"1", "20/12/2026 11:00:00", 2},
-               {"02", "20/12/2026 11:00:00", 1100}, {"7", "20/12/2026 11:00:00", 0},
-               {" 2 ", "14/12/2026", 1075.5},     {"2", "13/12/2026 23:59:59", 1050},         {"2", "01/01/2020", 1},
-               {"", "20/12/2026", 1},               {"2'--", "20/12/2026 11:00:00", 0}};
+  } casos[] = {{"3", "20/12/2026 10:30:00", 1200},
+               {"1", "20/12/2026 10:30:00", 1},
+               {"7", "20/12/2026 10:30:00", 1},
+               {"02", "20/12/2026 10:30:00", 1},
+               {"4", "20/12/2026 10:30:00", 0},
+               {"1", "20/12/2026 11:00:00", 2},
+               {"02", "20/12/2026 11:00:00", 1100},
+               {"7", "20/12/2026 11:00:00", 0},
+               {" 2 ", "14/12/2026", 1075.5},
+               {"2", "13/12/2026 23:59:59", 1050},
+               {"2", "01/01/2020", 1},
+               {"", "20/12/2026", 1},
+               {"2'--", "20/12/2026 11:00:00", 0}};
   for (auto& c : casos) {
     std::string moneda = c.moneda, fecha = c.fecha;
     const auto tasa = M::ObtieneCotizacionMoneda(moneda, fecha);
@@ -126,32 +138,38 @@ TEST_F(Maestros, AlicuotasYCuentasImpositivas) {
 }
 
 TEST_F(Maestros, DepositoDelUsuario) {
-  Ejecutar("INSERT INTO V_TA_UNIDADNEGOCIO (CODIGO, DESCRIPCION) VALUES ('   5', 'SIN DEPOSITO ASOCIADO'),"
-           "('   6', 'ASOCIADO VACIO')");
-  Ejecutar("UPDATE V_TA_UNIDADNEGOCIO SET DEPOSITOSASOCIADOS = '', MOTIVOPARADIFERENCIAS = '   9' "
-           "WHERE CODIGO = '   6'");
+  Ejecutar(
+      "INSERT INTO V_TA_UNIDADNEGOCIO (CODIGO, DESCRIPCION) VALUES ('   5', 'SIN DEPOSITO "
+      "ASOCIADO'),"
+      "('   6', 'ASOCIADO VACIO')");
+  Ejecutar(
+      "UPDATE V_TA_UNIDADNEGOCIO SET DEPOSITOSASOCIADOS = '', MOTIVOPARADIFERENCIAS = '   9' "
+      "WHERE CODIGO = '   6'");
   Ejecutar(
       "INSERT INTO V_TA_DEPOSITO (IDDEPOSITO, DESCRIPCION, UNIDADNEGOCIO) VALUES "
       "('  51', 'A', '   5'), ('  52', 'B', '   5'), ('  53', 'C', '   5'), ('  62', 'D', '   6')");
-  Ejecutar("INSERT INTO TA_USUARIOS (NOMBRE, UNegocio, IdDeposito) VALUES ('norte', '   2', '   1'),"
-           "('u52', '   5', '  52'), ('u53', '   5', '  53'), ('nada', '   5', '  99'), ('vacio', '   6', '  61'),"
-           "('sinunidad', NULL, '  52')");
+  Ejecutar(
+      "INSERT INTO TA_USUARIOS (NOMBRE, UNegocio, IdDeposito) VALUES ('norte', '   2', '   1'),"
+      "('u52', '   5', '  52'), ('u53', '   5', '  53'), ('nada', '   5', '  99'), ('vacio', '   "
+      "6', '  61'),"
+      "('sinunidad', NULL, '  52')");
   struct {
     const char* usuario;
     const char* defecto;
     const char* centro;
     bool diferencia;
     const char* deposito;
-  } casos[] = {{"norte", "", "", false, "   3"},      {"norte", "", "", true, "   3"},
-               {"u52", "51", "", false, "51"},        {"u52", "53", "", false, "  52"},
-               {"u53", "51", "52", false, "52"},      {"nada", "", "", false, "  53"},
-               {"vacio", "", "", false, "  61"},      {"desconocido", "", "", false, "   2"}};
+  } casos[] = {{"norte", "", "", false, "   3"}, {"norte", "", "", true, "   3"},
+               {"u52", "51", "", false, "51"},   {"u52", "53", "", false, "  52"},
+               {"u53", "51", "52", false, "52"}, {"nada", "", "", false, "  53"},
+               {"vacio", "", "", false, "  61"}, {"desconocido", "", "", false, "   2"}};
   for (const auto& c : casos) {
     Configura("DepositoDefault", c.defecto);
     Configura("DEPOSITO_CENTRODISTRIBUCION", c.centro);
     std::string motivo = "-";
     bool modifica = false;
-    EXPECT_EQ(M::ObtieneDepositoUsuario(c.usuario, c.diferencia, motivo, modifica), c.deposito) << c.usuario;
+    EXPECT_EQ(M::ObtieneDepositoUsuario(c.usuario, c.diferencia, motivo, modifica), c.deposito)
+        << c.usuario;
     if (std::string(c.usuario) == "norte" && !c.diferencia) {
       EXPECT_EQ(motivo, "   2");
       EXPECT_TRUE(modifica);  // MODIFICADIFERENCIAS 0: differences may be changed
@@ -179,8 +197,9 @@ TEST_F(Maestros, DepositoDelUsuario) {
 }
 
 TEST_F(Maestros, PeriodoTareasYDespachos) {
-  Ejecutar("INSERT INTO MV_EJERCICIOS (PERIODO, DESCRIPCION, [FECHA DESDE], [FECHA HASTA]) VALUES "
-           "(2031, 'EJERCICIO 2031', '2031-01-01 00:00:00', '2031-12-31 00:00:00')");
+  Ejecutar(
+      "INSERT INTO MV_EJERCICIOS (PERIODO, DESCRIPCION, [FECHA DESDE], [FECHA HASTA]) VALUES "
+      "(2031, 'EJERCICIO 2031', '2031-01-01 00:00:00', '2031-12-31 00:00:00')");
   EXPECT_EQ(M::ObtienePeriodoEjercicio("01/01/2031"), 2031);
   EXPECT_EQ(M::ObtienePeriodoEjercicio("31/12/2031"), 2031);
   EXPECT_EQ(M::ObtienePeriodoEjercicio("01/01/2032"), 0);
