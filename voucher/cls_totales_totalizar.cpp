@@ -341,11 +341,16 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
   // worked again from what the rounded perceptions leave of it.
   bool deFinal = false;
 
+  // What the voucher sells untaxed (an exempt article) is no part of the
+  // price the perceptions are inside of: it stays as it is, beside the net
+  // worked back.
+  const TipoImporte sinGravar = a.netoNoGravado;
   // Works the net back from the typed total so that net, VAT, taxes and the
   // perceptions add up to it; `divisor` is 1 + t plus the perception rates.
   auto netoDesde = [&](TipoImporte f, double divisor) {
-    TipoImporte neto = DeDoble(f.ToDouble() / divisor);
-    a.articulosSinIva = a.parcial = a.netoGravado = neto;
+    TipoImporte neto = DeDoble((f - sinGravar).ToDouble() / divisor);
+    a.netoGravado = neto;
+    a.articulosSinIva = a.parcial = neto + sinGravar;
     a.iva = a.ivaTasa[0] = DeDoble(neto.ToDouble() * (1 + t)) - neto;
     a.netoTasa[0] = neto;
     return neto;

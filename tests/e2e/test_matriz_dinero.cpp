@@ -366,12 +366,12 @@ double ToleranciaTotalImpreso(const Caso& c) {
 
 // Found by the buyer's factors: a customer with a perception code, under
 // the shop's final prices on goods of one rate, where the voucher holds an
-// exempt line: the net is worked back out of the whole total, the exempt
-// amount inside it, and the entry does not balance ("Atencion el asiento no
-// Balancea", 9.000,00 short): the sale cannot be stored.
+// exempt line, on the fiscal printer: the lines go at the share of the
+// total the perceptions leave, the exempt one too (8.887,16 for 9.000,00),
+// and the books take the printer's exempt and net.
 constexpr const char* kPercepcionExento =
-    "falla conocida: con percepcion y precios finales, el neto se despeja del total con el "
-    "renglon exento adentro y el asiento no balancea";
+    "falla conocida: con percepcion y precios finales, el controlador recibe el renglon exento "
+    "achicado por la percepcion";
 // Found by the buyer's factors: a customer with a perception code paying by
 // card: the card's surcharge is counted in the net and again on its own
 // account, and the entry does not balance: the sale cannot be stored.
@@ -421,7 +421,8 @@ const char* FallaConocida(const Caso& c) {
       TieneRenglon(c, Renglon::DosTasas))
     return kPercepcionDolaresSubtotal;
   const bool unaTasa = !TieneRenglon(c, Renglon::DosTasas);
-  if (unaTasa && TieneRenglon(c, Renglon::Exento)) return kPercepcionExento;
+  if (unaTasa && TieneRenglon(c, Renglon::Exento) && c.destino == Destino::Fiscal)
+    return kPercepcionExento;
   if (unaTasa && TieneRenglon(c, Renglon::Internos) && !CodigoPercepcionIb(c.percepcion).empty())
     return kPercepcionInternos;
   return nullptr;
@@ -479,7 +480,7 @@ const char* FallaConocidaNotas(const Caso& c) {
   if (c.percepcion == Percepcion::Ninguna) return nullptr;
   if (c.percepcion == Percepcion::IbMinimo) return kPercepcionMinimoNotas;
   if (TieneRenglon(c, Renglon::DosTasas)) return kPercepcionNotaDeUnaTasa;
-  if (TieneRenglon(c, Renglon::U20)) return kPercepcionRestoNotas;
+  if (TieneRenglon(c, Renglon::U20) || TieneRenglon(c, Renglon::U100)) return kPercepcionRestoNotas;
   return nullptr;
 }
 

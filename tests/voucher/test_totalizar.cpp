@@ -477,6 +477,21 @@ TEST_F(PreciosFinales, VariasTasasNoRecalculanElNeto) {
   EXPECT_EQ(r.pPercepcionIBrutos, Imp("6"));
 }
 
+// An exempt article beside goods of one rate: the perception is inside the
+// price of the taxed goods alone, the exempt amount stays untaxed as it is.
+// Worked by hand: 1210 / 1.24 = 975.8065, VAT perception 29.27; 1180.73 /
+// 1.21 = 975.8099 net, 204.9201 VAT; the exempt 9000 apart; total 10210.
+TEST_F(PreciosFinales, ElExentoQuedaFueraDelNetoDespejado) {
+  g.Articulo("1001", "1210", "1000", "1", "21");
+  g.Articulo("A1004", "9000", "9000", "1", "21", {{ColArticulos::Exento, "-1"}});
+  RegistroTotales& r = Totaliza("", "1");
+  EXPECT_EQ(r.pPercepcionIVA, Imp("29,27"));
+  EXPECT_EQ(r.pNetoGravado, Imp("975,8099"));
+  EXPECT_EQ(r.pImporteIVA, Imp("204,9201"));
+  EXPECT_EQ(r.pNetoNoGravado, Imp("9000"));
+  EXPECT_EQ(r.pNetoGravado + r.pNetoNoGravado + r.pImporteIVA + r.pPercepcionIVA, Imp("10210"));
+}
+
 TEST_F(PreciosFinales, ImpuestosInternosFueraDelNeto) {
   // Shown price 1360 with internal taxes of 150: shown less taxes is 1210.
   g.Articulo("1003", "1360", "1000", "1", "21", {{ColArticulos::Impuestos, "150"}});
