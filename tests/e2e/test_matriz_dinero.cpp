@@ -1925,13 +1925,16 @@ struct Tecleo {
   bool cierraLotes = false;    // the lot dialog closed without an answer
 };
 
-enum class Recorrido { Ticket, NotaDeFacturaEnDolares, PedidoRemitoFactura };
+enum class Recorrido { Mostrador, NotaDeFacturaEnDolares, PedidoRemitoFactura };
 
 struct Camino {
   std::string nombre;
-  Recorrido recorrido = Recorrido::Ticket;
+  Recorrido recorrido = Recorrido::Mostrador;
+  // At the counter: a ticket to the final consumer (B), or a cash invoice
+  // to the registered customer (A, prices without VAT).
+  Letra letra = Letra::B;
   std::vector<Tecleo> lineas;
-  const char* total = nullptr;    // the ticket's total, worked by hand
+  const char* total = nullptr;    // the voucher's total, worked by hand
   const char* rechazo = nullptr;  // the refusal's message (part of it)
   // The wine's lots the ticket moves: lot, units (a sale below zero).
   std::vector<std::pair<std::string, double>> lotes;
@@ -1978,6 +1981,22 @@ std::vector<Camino> TablaCaminos() {
     Camino c;
     c.nombre = "DevolucionSinMercaderiaDeSuTasa";
     c.lineas = {Jamon(), {"A1002", "A1002", -1000}};
+    c.rechazo = "la devolución de HARINA 000 1 KG no tiene mercadería";
+    r.push_back(c);
+  }
+  // The same on a cash invoice A, whose printer takes prices without VAT:
+  // 14.361,57 - 4.690,00 = 9.671,57 net, 2.031,03 VAT, 11.702,60; and the
+  // flour given back with no goods at 10,5 %.
+  {
+    Camino c;
+    c.nombre = "FacturaA_DevolucionAntesDeLaMercaderia";
+    c.letra = Letra::A;
+    c.lineas = {Devuelve1002(Via::Caja), Jamon()};
+    c.total = "11702.60";
+    r.push_back(c);
+    c.nombre = "FacturaA_DevolucionSinMercaderiaDeSuTasa";
+    c.lineas = {Jamon(), {"A1002", "A1002", -1000}};
+    c.total = nullptr;
     c.rechazo = "la devolución de HARINA 000 1 KG no tiene mercadería";
     r.push_back(c);
   }
@@ -2032,15 +2051,15 @@ class CaminosDinero : public TiendaMatriz, public ::testing::WithParamInterface<
   // The shop of the matrix, its scale labels by weight.
   const Caso& CasoDeLaTienda() const override { return tienda_; }
 
-  // A ticket to the final consumer on the fiscal printer, paid in cash.
-  static Caso CasoTicket() {
+  // A counter voucher of letter `letra` on the fiscal printer, paid in cash.
+  static Caso CasoMostrador(Letra letra) {
     Caso c;
-    c.letra = L::B;
+    c.letra = letra;
     c.pago = P::Efectivo;
     c.destino = X::Fiscal;
     return c;
   }
-  static ref::Venta VentaDelTicket(const std::vector<Tecleo>& lineas, char letra) {
+  static ref::Venta VentaDeMostrador(const std::vector<Tecleo>& lineas, char letra) {
     ref::Venta v;
     v.letra = letra;
     for (const Tecleo& t : lineas) v.renglones.push_back({t.articulo, t.milesimas, 0, 0});
@@ -2112,17 +2131,18 @@ class CaminosDinero : public TiendaMatriz, public ::testing::WithParamInterface<
     EXPECT_EQ(Diario(), antes.diario) << "nothing printed";
   }
 
-  void Ticket(const Camino& camino);
+  void Mostrador(const Camino& camino);
   void NotaDeFacturaEnDolares(const Camino& camino);
   void PedidoRemitoFactura();
 
   Caso tienda_;
 };
 
-// A ticket typed line by line on its roads, paid in cash and saved: checked
-// as the matrix checks a sale, or refused with nothing stored.
-void CaminosDinero::Ticket(const Camino& camino) {
-  const Caso c = CasoTicket();
+// A ticket or a cash invoice typed line by line on its roads, paid in cash
+// and saved: checked as the matrix checks a sale, or refused with nothing
+// stored.
+void CaminosDinero::Mostrador(const Camino& camino) {
+  const Caso c = CasoMostrador(camino.letra);
   const bool celda = std::any_of(camino.lineas.begin(), camino.lineas.end(),
                                  [](const Tecleo& t) { return t.via == Via::Celda; });
   Ajuste("HabilitaGridTPV", celda ? "SI" : "NO");
@@ -2140,11 +2160,11 @@ void CaminosDinero::Ticket(const Camino& camino) {
   const size_t pedidosAntes = afip->Solicitudes().size();
 
   FrmMvTrakos f;
-  Prepara(f, c, "TK");
+  Prepara(f, c, TipoDe(c));
   if (HasFatalFailure()) return;
   for (size_t i = 0; i < camino.lineas.size(); ++i)
     Teclea(f, camino.lineas[i], static_cast<int>(i) + 1);
-  // A return typed first leaves the ticket below zero until its goods.
+  // A return typed first leaves the voucher below zero until its goods.
   const bool bajoCero = camino.lineas.front().milesimas < 0;
   EXPECT_EQ(SeMostro(kParcialNegativo), bajoCero) << Mostrado();
   SinAvisosInesperados(false, kParcialNegativo);
@@ -2172,7 +2192,7 @@ void CaminosDinero::Ticket(const Camino& camino) {
     return;
   }
   ASSERT_TRUE(f.UltimaGrabacion.Guardado && !f.UltimaGrabacion.HayError) << Mostrado();
-  const ref::Venta venta = VentaDelTicket(camino.lineas, 'B');
+  const ref::Venta venta = VentaDeMostrador(camino.lineas, camino.letra == L::A ? 'A' : 'B');
   Esperado esperado;
   esperado.importes = ref::Calcula(venta);
   esperado.cota = Cota(venta, esperado.importes, true);
@@ -2197,7 +2217,7 @@ void CaminosDinero::Ticket(const Camino& camino) {
     rs.MoveNext();
   }
   SinAvisosInesperados(false);
-  VerificaStock(stockAntes, fuera, "after the ticket");
+  VerificaStock(stockAntes, fuera, "after the voucher");
   EXPECT_NEAR(StockSinLote("9001"), 0, 1e-9) << "no bottle under an empty lot";
   ChequeosDeLaBase();
 }
@@ -2394,8 +2414,8 @@ void CaminosDinero::PedidoRemitoFactura() {
 TEST_P(CaminosDinero, CadaCaminoCobraLoQueDebe) {
   const Camino& camino = GetParam();
   switch (camino.recorrido) {
-    case Recorrido::Ticket:
-      Ticket(camino);
+    case Recorrido::Mostrador:
+      Mostrador(camino);
       break;
     case Recorrido::NotaDeFacturaEnDolares:
       NotaDeFacturaEnDolares(camino);
