@@ -1945,7 +1945,7 @@ constexpr const char* kCodigo1001 = "7790001000064";
 constexpr const char* kCodigo1002 = "7790001000125";
 constexpr const char* kCodigoVino = "7799001000014";
 // The ham's label of 1,237 kg: 1,237 x 14.048,10 = 17.377,50 with VAT.
-const std::string kEtiquetaJamon = Ean("201000101237");
+constexpr const char* kEtiquetaJamon = "2010001012375";
 constexpr const char* kParcialNegativo = "El parcial no puede ser inferior a cero";
 constexpr const char* kRechazoUnaMoneda =
     "está en Dólares y esta terminal trabaja en una sola moneda";
@@ -1984,15 +1984,20 @@ std::vector<Camino> TablaCaminos() {
     c.rechazo = "la devolución de HARINA 000 1 KG no tiene mercadería";
     r.push_back(c);
   }
-  // The same on a cash invoice A, whose printer takes prices without VAT:
-  // 14.361,57 - 4.690,00 = 9.671,57 net, 2.031,03 VAT, 11.702,60; and the
-  // flour given back with no goods at 10,5 %.
+  // The same on a cash invoice A, whose printer takes prices without VAT
+  // and prints its VAT per rate: 14.361,57 - 4.690,00 = 9.671,57 net,
+  // 2.031,03 VAT, 11.702,60; after the flour, 1.000,00 net and 105,00 VAT
+  // at 10,5 %, 12.807,60; and the flour given back with no goods at 10,5 %.
   {
     Camino c;
     c.nombre = "FacturaA_DevolucionAntesDeLaMercaderia";
     c.letra = Letra::A;
     c.lineas = {Devuelve1002(Via::Caja), Jamon()};
     c.total = "11702.60";
+    r.push_back(c);
+    c.nombre = "FacturaA_DevolucionTrasMercaderiaDeOtraTasa";
+    c.lineas = {Jamon(), {"A1002", "A1002", 1000}, Devuelve1002(Via::Caja)};
+    c.total = "12807.60";
     r.push_back(c);
     c.nombre = "FacturaA_DevolucionSinMercaderiaDeSuTasa";
     c.lineas = {Jamon(), {"A1002", "A1002", -1000}};
