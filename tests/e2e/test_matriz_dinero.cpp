@@ -2413,6 +2413,13 @@ void CaminosDinero::PedidoRemitoFactura() {
   EXPECT_NEAR(Stock("1002"), stock - 10, 1e-9) << "the ten units leave once, with the invoice";
   EXPECT_NEAR(Abierto(tcRemito, remito), 0, 0.005) << "the delivery note invoiced";
   EXPECT_NEAR(Abierto("NP", pedido), 0, 0.005) << "the order, finished, has nothing open";
+  // The applications stay as the delivery note wrote them: its own net,
+  // 44.555,00, less than the order's goods though it took them all.
+  EXPECT_NEAR(Numero("SELECT COALESCE(SUM(IMPORTE), 0) FROM MV_APLICACION WHERE TCO_ORIGEN = "
+                     "'NP' AND IDCOMPROBANTE_ORIGEN = " +
+                     DB_Dll::SQLValue(pedido)),
+              44555.00, 0.005)
+      << "the order's applications";
   ChequeosDeLaBase();
 }
 
