@@ -873,23 +873,34 @@ std::vector<Caso> Suplemento() {
                   }
                 }
               }
-  Pares faltan;
-  for (const Caso& c : candidatos)
-    for (const auto& par : ParesDe(c))
-      if (!corren.count(par)) faltan.insert(par);
+  // Each candidate's pairs not yet run, as numbers, worked out once: every
+  // test process builds the table when it starts, so the greedy choice must
+  // not work each candidate's pairs again at each pick.
+  std::map<std::pair<std::string, std::string>, int> numero;
+  std::vector<std::vector<int>> suyos(candidatos.size());
+  for (size_t k = 0; k < candidatos.size(); ++k)
+    for (const auto& par : ParesDe(candidatos[k]))
+      if (!corren.count(par))
+        suyos[k].push_back(numero.emplace(par, static_cast<int>(numero.size())).first->second);
+  std::vector<char> abierto(numero.size(), 1);
+  size_t quedan = numero.size();
   std::vector<Caso> r;
-  while (!faltan.empty()) {
+  while (quedan > 0) {
     size_t mejor = 0, cuantos = 0;
     for (size_t k = 0; k < candidatos.size(); ++k) {
       size_t n = 0;
-      for (const auto& par : ParesDe(candidatos[k])) n += faltan.count(par);
+      for (int par : suyos[k]) n += abierto[par];
       if (n > cuantos) {
         cuantos = n;
         mejor = k;
       }
     }
+    for (int par : suyos[mejor])
+      if (abierto[par]) {
+        abierto[par] = 0;
+        --quedan;
+      }
     Caso c = candidatos[mejor];
-    for (const auto& par : ParesDe(c)) faltan.erase(par);
     c.nombre = "Hoy_" + c.nombre;
     r.push_back(c);
   }
