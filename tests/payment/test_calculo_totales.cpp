@@ -70,173 +70,158 @@ TEST_P(CalculoTotalesTabla, CamposYTotal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, CalculoTotalesTabla,
-    ::testing::Values(
-        Caso{"SinDescuentos",
-             [](RegistroTotales& r, EstadoTotales& e) { Venta(r, e, "1000"); },
-             false,
-             true,
-             {{"Parcial", "1000,00"},
-              {"NetoGravado", "1000,00"},
-              {"ImporteIVA", "210,00"},
-              {"AlicIva", "21,00"},
-              {"TOTAL", "1210,00"}},
-             "1210"},
-        Caso{"DescuentoGeneralDiezPorCiento",
-             [](RegistroTotales& r, EstadoTotales& e) {
-               Venta(r, e, "1000");
-               r.pDescuento = 10;
-             },
-             false,
-             false,
-             {{"ImpDescuento", "100,00"},
-              {"SubTOTAL", "900,00"},
-              {"NetoGravado", "900,00"},
-              {"ImporteIVA", "189,00"},
-              {"TOTAL", "1089,00"}},
-             "1089"},
-        Caso{"DescuentoPorTipoYGeneral",
-             // Services 200 and articles 300; 10 % on services takes 20, the
-             // general 5 % is taken on the 480 left (24), and the advance of
-             // 100 comes off the subtotal.
-             [](RegistroTotales& r, EstadoTotales& e) {
-               r.pParcial = M("500");
-               r.pServiciosSinIVA = M("200");
-               r.pRepuestosSinIVA = M("300");
-               r.pDescuento1 = 10;
-               r.pDescuento = 5;
-               r.pImporteFCAnticipo = M("100");
-               r.pAlicIVA = "0";
-               r.pAlicIVARec = "0";
-               e.mParcialOriginal = r.pParcial;
-               e.mServiciosSinIVAOriginal = r.pServiciosSinIVA;
-               e.mRepuestosSinIVAOriginal = r.pRepuestosSinIVA;
-             },
-             false,
-             true,
-             {{"Parcial", "480,00"},
-              {"ImpDescuento1", "20,00"},
-              {"ImpDescuento", "24,00"},
-              {"SubTOTAL", "356,00"}},
-             "0"},
-        Caso{"AnticipoDelNetoGravado",
-             [](RegistroTotales& r, EstadoTotales& e) {
-               Venta(r, e, "1000", "500");
-               r.pAlicIVA = "0";
-               r.pImporteFCAnticipo = M("300");
-             },
-             false,
-             true,
-             {{"NetoGravado", "700,00"}, {"NetoNoGravado", "500,00"}},
-             "1200"},
-        Caso{"AnticipoMayorQueElGravado",
-             [](RegistroTotales& r, EstadoTotales& e) {
-               Venta(r, e, "1000", "800");
-               r.pAlicIVA = "0";
-               r.pImporteFCAnticipo = M("1500");
-             },
-             false,
-             true,
-             {{"NetoGravado", "0,00"}, {"NetoNoGravado", "300,00"}},
-             "300"},
-        Caso{"AnticipoMayorQueAmbosNetos",
-             [](RegistroTotales& r, EstadoTotales& e) {
-               Venta(r, e, "1000", "800");
-               r.pAlicIVA = "0";
-               r.pImporteFCAnticipo = M("2000");
-             },
-             false,
-             true,
-             {{"NetoGravado", "0,00"}, {"NetoNoGravado", "0,00"}},
-             "0"},
-        Caso{"AnticipoSoloDelNoGravado",
-             [](RegistroTotales& r, EstadoTotales& e) {
-               Venta(r, e, "0", "500");
-               r.pImporteFCAnticipo = M("200");
-             },
-             false,
-             true,
-             {{"NetoGravado", "0,00"}, {"NetoNoGravado", "300,00"}},
-             "300"},
-        Caso{"TotalesManualesNoDescuentanElGravado",
-             [](RegistroTotales& r, EstadoTotales& e) {
-               Venta(r, e, "1000", "100");
-               r.pTotalManual = true;
-               r.pDescuento = 10;
-               r.pAlicIVA = "0";
-             },
-             false,
-             true,
-             {{"NetoGravado", "1000,00"}, {"NetoNoGravado", "90,00"}},
-             "1090"},
-        Caso{"TotalSumaLoMostrado",
-             // 100,004 and 0,004 show as 100,00 and 0,00: the total is 100,00.
-             [](RegistroTotales& r, EstadoTotales& e) {
-               Venta(r, e, "100,004");
-               r.pAlicIVA = "0";
-               r.pImpuestoInterno = M("0,004");
-             },
-             false,
-             true,
-             {{"NetoGravado", "100,00"}, {"ImpuestoInt", "0,00"}, {"TOTAL", "100,00"}},
-             "100"},
-        Caso{"CompraSinPedirIVAConservaElRecibido",
-             [](RegistroTotales& r, EstadoTotales& e) {
-               Venta(r, e, "1000");
-               r.pImporteIVA = M("205");
-               e.RecalculaTodo();
-             },
-             true,
-             false,
-             {{"ImporteIVA", "205,00"}},
-             "1205"},
-        Caso{"CompraPidiendoIVALoCalcula",
-             [](RegistroTotales& r, EstadoTotales& e) {
-               Venta(r, e, "1000");
-               r.pImporteIVA = M("205");
-               e.RecalculaTodo();
-             },
-             true,
-             true,
-             {{"ImporteIVA", "210,00"}},
-             "1210"},
-        Caso{"SegundaTasaSobreSuNeto",
-             [](RegistroTotales& r, EstadoTotales& e) {
-               Venta(r, e, "1000");
-               r.pNetoGravado1 = M("600");
-               r.pNetoGravado2 = M("400");
-               r.pAlicIVA2 = "10,5";
-             },
-             false,
-             true,
-             {{"ImporteIVA", "126,00"}, {"ImpIVA2", "42,00"}, {"AlicIVA2", "10,5"}},
-             "1168"},
-        Caso{"NetoGravadoDeSusTasasAlCentavo",
-             // Nets of four decimals, 445,2344 at 21 % and 0,9324 at 10,5 %
-             // (446,1668): the net shown is 445,23 + 0,93, as its rates go
-             // to the VAT book, not 446,17; VAT 93,49922 and 0,097902.
-             // 446,16 + 93,50 + 0,10 = 539,76.
-             [](RegistroTotales& r, EstadoTotales& e) {
-               Venta(r, e, "446,1668");
-               r.pNetoGravado1 = M("445,2344");
-               r.pNetoGravado2 = M("0,9324");
-               r.pAlicIVA2 = "10,5";
-             },
-             false,
-             true,
-             {{"NetoGravado", "446,16"}, {"ImporteIVA", "93,50"}, {"ImpIVA2", "0,10"}},
-             "539,76"},
-        Caso{"PercepcionesEImpuestosSeSuman",
-             [](RegistroTotales& r, EstadoTotales& e) {
-               Venta(r, e, "100");
-               r.pPercepcionIVA = M("3");
-               r.pPercepcionIBrutos = M("2,5");
-               r.pimpuestoITC = M("7");
-               r.pImpuestoInterno = M("1,25");
-             },
-             false,
-             true,
-             {{"PercepIVA", "3,00"}, {"PercepIb", "2,50"}, {"ITC", "7,00"}},
-             "134,75"}),
+    ::testing::Values(Caso{"SinDescuentos",
+                           [](RegistroTotales& r, EstadoTotales& e) { Venta(r, e, "1000"); },
+                           false,
+                           true,
+                           {{"Parcial", "1000,00"},
+                            {"NetoGravado", "1000,00"},
+                            {"ImporteIVA", "210,00"},
+                            {"AlicIva", "21,00"},
+                            {"TOTAL", "1210,00"}},
+                           "1210"},
+                      Caso{"DescuentoGeneralDiezPorCiento",
+                           [](RegistroTotales& r, EstadoTotales& e) {
+                             Venta(r, e, "1000");
+                             r.pDescuento = 10;
+                           },
+                           false,
+                           false,
+                           {{"ImpDescuento", "100,00"},
+                            {"SubTOTAL", "900,00"},
+                            {"NetoGravado", "900,00"},
+                            {"ImporteIVA", "189,00"},
+                            {"TOTAL", "1089,00"}},
+                           "1089"},
+                      Caso{"DescuentoPorTipoYGeneral",
+                           // Services 200 and articles 300; 10 % on services takes 20, the
+                           // general 5 % is taken on the 480 left (24), and the advance of
+                           // 100 comes off the subtotal.
+                           [](RegistroTotales& r, EstadoTotales& e) {
+                             r.pParcial = M("500");
+                             r.pServiciosSinIVA = M("200");
+                             r.pRepuestosSinIVA = M("300");
+                             r.pDescuento1 = 10;
+                             r.pDescuento = 5;
+                             r.pImporteFCAnticipo = M("100");
+                             r.pAlicIVA = "0";
+                             r.pAlicIVARec = "0";
+                             e.mParcialOriginal = r.pParcial;
+                             e.mServiciosSinIVAOriginal = r.pServiciosSinIVA;
+                             e.mRepuestosSinIVAOriginal = r.pRepuestosSinIVA;
+                           },
+                           false,
+                           true,
+                           {{"Parcial", "480,00"},
+                            {"ImpDescuento1", "20,00"},
+                            {"ImpDescuento", "24,00"},
+                            {"SubTOTAL", "356,00"}},
+                           "0"},
+                      Caso{"AnticipoDelNetoGravado",
+                           [](RegistroTotales& r, EstadoTotales& e) {
+                             Venta(r, e, "1000", "500");
+                             r.pAlicIVA = "0";
+                             r.pImporteFCAnticipo = M("300");
+                           },
+                           false,
+                           true,
+                           {{"NetoGravado", "700,00"}, {"NetoNoGravado", "500,00"}},
+                           "1200"},
+                      Caso{"AnticipoMayorQueElGravado",
+                           [](RegistroTotales& r, EstadoTotales& e) {
+                             Venta(r, e, "1000", "800");
+                             r.pAlicIVA = "0";
+                             r.pImporteFCAnticipo = M("1500");
+                           },
+                           false,
+                           true,
+                           {{"NetoGravado", "0,00"}, {"NetoNoGravado", "300,00"}},
+                           "300"},
+                      Caso{"AnticipoMayorQueAmbosNetos",
+                           [](RegistroTotales& r, EstadoTotales& e) {
+                             Venta(r, e, "1000", "800");
+                             r.pAlicIVA = "0";
+                             r.pImporteFCAnticipo = M("2000");
+                           },
+                           false,
+                           true,
+                           {{"NetoGravado", "0,00"}, {"NetoNoGravado", "0,00"}},
+                           "0"},
+                      Caso{"AnticipoSoloDelNoGravado",
+                           [](RegistroTotales& r, EstadoTotales& e) {
+                             Venta(r, e, "0", "500");
+                             r.pImporteFCAnticipo = M("200");
+                           },
+                           false,
+                           true,
+                           {{"NetoGravado", "0,00"}, {"NetoNoGravado", "300,00"}},
+                           "300"},
+                      Caso{"TotalesManualesNoDescuentanElGravado",
+                           [](RegistroTotales& r, EstadoTotales& e) {
+                             Venta(r, e, "1000", "100");
+                             r.pTotalManual = true;
+                             r.pDescuento = 10;
+                             r.pAlicIVA = "0";
+                           },
+                           false,
+                           true,
+                           {{"NetoGravado", "1000,00"}, {"NetoNoGravado", "90,00"}},
+                           "1090"},
+                      Caso{
+                          "TotalSumaLoMostrado",
+                          // 100,004 and 0,004 show as 100,00 and 0,00: the total is 100,00.
+                          [](RegistroTotales& r, EstadoTotales& e) {
+                            Venta(r, e, "100,004");
+                            r.pAlicIVA = "0";
+                            r.pImpuestoInterno = M("0,004");
+                          },
+                          false,
+                          true,
+                          {{"NetoGravado", "100,00"}, {"ImpuestoInt", "0,00"}, {"TOTAL", "100,00"}},
+                          "100"},
+                      Caso{"CompraSinPedirIVAConservaElRecibido",
+                           [](RegistroTotales& r, EstadoTotales& e) {
+                             Venta(r, e, "1000");
+                             r.pImporteIVA = M("205");
+                             e.RecalculaTodo();
+                           },
+                           true,
+                           false,
+                           {{"ImporteIVA", "205,00"}},
+                           "1205"},
+                      Caso{"CompraPidiendoIVALoCalcula",
+                           [](RegistroTotales& r, EstadoTotales& e) {
+                             Venta(r, e, "1000");
+                             r.pImporteIVA = M("205");
+                             e.RecalculaTodo();
+                           },
+                           true,
+                           true,
+                           {{"ImporteIVA", "210,00"}},
+                           "1210"},
+                      Caso{"SegundaTasaSobreSuNeto",
+                           [](RegistroTotales& r, EstadoTotales& e) {
+                             Venta(r, e, "1000");
+                             r.pNetoGravado1 = M("600");
+                             r.pNetoGravado2 = M("400");
+                             r.pAlicIVA2 = "10,5";
+                           },
+                           false,
+                           true,
+                           {{"ImporteIVA", "126,00"}, {"ImpIVA2", "42,00"}, {"AlicIVA2", "10,5"}},
+                           "1168"},
+                      Caso{"PercepcionesEImpuestosSeSuman",
+                           [](RegistroTotales& r, EstadoTotales& e) {
+                             Venta(r, e, "100");
+                             r.pPercepcionIVA = M("3");
+                             r.pPercepcionIBrutos = M("2,5");
+                             r.pimpuestoITC = M("7");
+                             r.pImpuestoInterno = M("1,25");
+                           },
+                           false,
+                           true,
+                           {{"PercepIVA", "3,00"}, {"PercepIb", "2,50"}, {"ITC", "7,00"}},
+                           "134,75"}),
     [](const ::testing::TestParamInfo<Caso>& p) { return std::string(p.param.nombre); });
 
 TEST(CalculoTotales, DescuentosMultiplesDeComprasEnCascada) {
@@ -300,6 +285,26 @@ TEST(CalculoTotales, DosCorridasSeguidasNoDescuentanDosVeces) {
   EXPECT_EQ(r.pTotal, total);
   EXPECT_EQ(t1.campos, t2.campos);
   EXPECT_EQ(r.pParcial, M("980"));
+  gCantidadDecimales = " ";
+}
+
+// Nets of four decimals, 445,2344 at 21 % and 0,9324 at 10,5 % (446,1668):
+// the taxed net shown is 445,23 + 0,93, as its rates go to the VAT book, not
+// 446,17; VAT 93,49922 and 0,097902. 446,16 + 93,50 + 0,10 = 539,76.
+TEST(CalculoTotales, NetoGravadoDeSusTasasAlCentavo) {
+  gCantidadDecimales = "2";
+  RegistroTotales r;
+  EstadoTotales e;
+  Venta(r, e, "446,1668");
+  r.pNetoGravado1 = M("445,2344");
+  r.pNetoGravado2 = M("0,9324");
+  r.pAlicIVA2 = "10,5";
+  TextosTotales t;
+  CalculoTotales().Calcula(r, e, true, t);
+  EXPECT_EQ(t.campos[campo_total::NetoGravado], "446,16");
+  EXPECT_EQ(t.campos[campo_total::ImporteIVA], "93,50");
+  EXPECT_EQ(t.campos[campo_total::ImpIVA2], "0,10");
+  EXPECT_EQ(r.pTotal, M("539,76"));
   gCantidadDecimales = " ";
 }
 
