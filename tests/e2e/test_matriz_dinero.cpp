@@ -67,12 +67,15 @@
 #include "fiscal/afip/simulador/simulador_afip.h"
 #include "fiscal/impresora_fiscal_simulada.h"
 #include "fiscal/rt_prn_fiscal_h.h"
+#include "loaders/carga_ventas.h"
 #include "lookup/lib_frmcons3.h"
 #include "payment/frmmvtrakostotales.h"
 #include "platform/cls_utiles.h"
 #include "platform/forms/grilla.h"
 #include "sales/frmmvtrakos.h"
+#include "sales/lotes/frmcargalotesyseries.h"
 #include "sales/servicios_fiscales.h"
+#include "session/contexto.h"
 #include "session/globales.h"
 #include "session/mod_global.h"
 #include "session/reg_impresora_fiscal.h"
@@ -695,8 +698,12 @@ double TotalImpreso(const std::string& doc) {
   return t;
 }
 
-class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamInterface<Caso> {
+// The shop the matrix sells in, and every check it runs on a voucher: its
+// tables of rows each name the case the shop is set up for.
+class TiendaMatriz : public prueba::PantallaVentas {
  protected:
+  // The case the shop is set up for (its scale labels by weight or amount).
+  virtual const Caso& CasoDeLaTienda() const = 0;
   void SetUp() override {
     PantallaVentas::SetUp();
     std::string error;
@@ -721,7 +728,7 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
         "INSERT INTO VT_MA_PRECIOS_ARTICULOS (IDLISTA, TIPOLISTA, IDARTICULO, COSTO, PRECIO1, "
         "PRECIO2, PRECIO9, PRECIO10, cantidadof2, cantidadof3, idMoneda, coniva, Exento) VALUES "
         "('   1', 'V', 'A1004', 5000, 9000, 8500, 0, 0, 0, 0, '1', 1, 1)");
-    const Caso& c = GetParam();
+    const Caso& c = CasoDeLaTienda();
     const bool porImporte =
         std::find(c.renglones.begin(), c.renglones.end(), R::Importe) != c.renglones.end();
     Ajuste("TIPOEAN", porImporte ? "0CCCCCTTTTT" : "0CCCCCPPPPP");
@@ -845,7 +852,10 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
   }
   // The items the printer took in the document it closed last, against the
   // stored article lines in their order (the card's surcharge, an
-  // other-concept line, is printed after them).
+  // other-concept line, is printed after them). A returned line (a negative
+  // quantity) goes as a discount of the item before it, which the printer
+  // books at that item's rate: each return is printed for its whole amount
+  // right after goods of its own rate, whatever its stored place.
   void ItemsComoLineas(const std::string& tc, const std::string& clave, double cotizacion,
                        const std::string& doc) {
     std::vector<std::string> ordenes = simulador->Ordenes();
@@ -863,15 +873,25 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
       double cantidad = 0, precio = 0;
     };
     std::vector<Item> items;
+    // The returns printed and stored: the rate each is booked at, its amount.
+    std::multiset<std::pair<double, double>> devueltasImpresas, devueltasGuardadas;
+    double tasaAnterior = -1;
     for (size_t i = desde; i < ordenes.size(); ++i) {
       const std::string& o = ordenes[i];
+      if (o.rfind("ImprimeDescuentoItem(\"", 0) == 0) {
+        const size_t fin = o.rfind('"');
+        if (SinBlancos(o.substr(22, fin - 22)) != "Descuento")
+          devueltasImpresas.insert({tasaAnterior, Centavos(std::stod(o.substr(fin + 2)))});
+        continue;
+      }
       if (o.rfind("ImprimeItem(\"", 0) != 0) continue;
       const size_t fin = o.rfind('"');
       std::istringstream in(o.substr(fin + 2));
       Item it;
       it.texto = o.substr(13, fin - 13);
       char coma = 0;
-      in >> it.cantidad >> coma >> it.precio;
+      in >> it.cantidad >> coma >> it.precio >> coma >> tasaAnterior;
+      tasaAnterior = Centavos(tasaAnterior);
       if (it.texto != "RECARGO") items.push_back(it);
     }
     Recordset rs = Ejecutar(
@@ -885,7 +905,7 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
       if (total > 0) holguraFactor = 0.005 * (2 * renglones + 3) / total;
     }
     size_t n = 0;
-    for (; !rs.Eof(); rs.MoveNext(), ++n) {
+    for (; !rs.Eof(); rs.MoveNext()) {
       const double cantidad = std::abs(rs(0).Value().ComoDoble());
       const double neto = rs(1).Value().ComoDoble() * (1 - rs(2).Value().ComoDoble() / 100);
       // With prices with VAT the printer takes the line's stored price with
@@ -896,6 +916,11 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
       const double conIvaGuardado = (rs(6).Value().ComoDoble() - internos) * descuento + internos;
       const double precio =
           conIva ? conIvaGuardado * cotizacion : neto * cotizacion + internos * cotizacion;
+      if (rs(0).Value().ComoDoble() < 0) {
+        const double tasa = rs(4).Value().ComoDoble() != 0 ? 0 : rs(3).Value().ComoDoble();
+        devueltasGuardadas.insert({Centavos(tasa), Centavos(cantidad * precio)});
+        continue;
+      }
       if (n >= items.size()) break;
       SCOPED_TRACE("printed item " + std::to_string(n + 1) + " " + items[n].texto);
       EXPECT_NEAR(std::abs(items[n].cantidad), cantidad, 1e-6) << "the printed quantity\n" << doc;
@@ -907,8 +932,12 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
       EXPECT_NEAR(items[n].precio, precio, 0.005 + std::abs(precio) * factor + 1e-6)
           << "the printed price\n"
           << doc;
+      ++n;
     }
     EXPECT_EQ(items.size(), n) << "printed items = stored lines\n" << doc;
+    EXPECT_EQ(devueltasImpresas, devueltasGuardadas)
+        << "each return printed after goods of its rate, for its stored amount\n"
+        << doc;
   }
   // The sales book's VAT per rate of a voucher (the VAT-book figures its
   // entry carries), in pesos.
@@ -1457,6 +1486,12 @@ class MatrizDinero : public prueba::PantallaVentas, public ::testing::WithParamI
   std::map<double, double> derivaResto;
 };
 
+// The matrix's table: one voucher and its notes a row.
+class MatrizDinero : public TiendaMatriz, public ::testing::WithParamInterface<Caso> {
+ protected:
+  const Caso& CasoDeLaTienda() const override { return GetParam(); }
+};
+
 // Every pair of values of two factors is in some row, but the impossible ones.
 TEST(MatrizDineroTabla, LaTablaCubreCadaPar) {
   // Every pair in some row; and, said apart, the pairs that only rows marked
@@ -1659,7 +1694,7 @@ TEST_P(MatrizDinero, VentaYSusNotas) {
 
 // A note of `lineas` naming the invoice, saved through the screens; false
 // when it was not stored.
-bool MatrizDinero::Nota(const Caso& c, const std::string& factura, const std::vector<Linea>& lineas,
+bool TiendaMatriz::Nota(const Caso& c, const std::string& factura, const std::vector<Linea>& lineas,
                         FrmMvTrakos& nc, Cobro& devolucion) {
   ConectaControladorFiscal(nc.Servicios);
   nc.Show(false);
@@ -1679,7 +1714,7 @@ bool MatrizDinero::Nota(const Caso& c, const std::string& factura, const std::ve
   return nc.UltimaGrabacion.Guardado && !nc.UltimaGrabacion.HayError;
 }
 
-void MatrizDinero::Notas(const Caso& c, const std::string& tcFactura, const std::string& factura,
+void TiendaMatriz::Notas(const Caso& c, const std::string& tcFactura, const std::string& factura,
                          const std::map<std::string, double>& stockAntes,
                          const ref::Importes& deLaFactura) {
   const ref::Venta venta = VentaDe(c);
@@ -1856,6 +1891,562 @@ void MatrizDinero::Notas(const Caso& c, const std::string& tcFactura, const std:
 
 INSTANTIATE_TEST_SUITE_P(Matriz, MatrizDinero, ::testing::ValuesIn(Casos()),
                          [](const ::testing::TestParamInfo<Caso>& i) { return i.param.nombre; });
+
+// ---- the roads where features meet ---------------------------------------------
+// Where two features of the counter meet on one voucher, each road a row:
+//   - a return typed before its goods, on the fiscal printer, on each of the
+//     three roads a quantity takes (the strip's quantity box, the quantity
+//     before "*", the grid's cell), and a return typed after goods of
+//     another rate: the printer takes a return as a discount of the item
+//     before it, at that item's rate, so each goes after goods of its own
+//     rate, the stored order unchanged;
+//   - a return with no goods of its rate on the ticket: refused at F2 naming
+//     the line;
+//   - a note of a dollar invoice on a terminal that keeps one currency:
+//     refused when the invoice is named and again at F2, naming its currency;
+//   - the wine kept by lot sold from L-100 and one bottle returned into L-200
+//     on one ticket, in either order: each line moves its own lot;
+//   - a line of the wine whose lot dialog was closed: refused at the save
+//     with the line named;
+//   - an order delivered whole by a delivery note with 5 % off its line, the
+//     note invoiced: the order finished, nothing open.
+// After every voucher a road stores, the matrix's own checks (Verifica: the
+// reference's total, nets and VAT per rate, the printed total and items,
+// the fiscal memory per rate = the sales book per rate, what was collected,
+// the entry; the stock per lot; no prompt the road does not expect; the
+// accountant's checks). A road a rule refuses stores nothing, prints no
+// fiscal document, moves no stock and shows its message.
+
+// How a line's quantity is typed: in the strip's quantity box, before "*"
+// in the code box, or in the grid's cell once the line is in.
+enum class Via { Caja, Asterisco, Celda };
+
+// A line as the operator types it.
+struct Tecleo {
+  std::string codigo;          // scanned or typed
+  std::string articulo;        // the article it sells
+  long long milesimas = 1000;  // its quantity (a return below zero), a label its weight
+  Via via = Via::Caja;
+  bool etiqueta = false;       // a scale label: its weight is in the code
+  const char* lote = nullptr;  // the lot a returned bottle goes into
+  bool cierraLotes = false;    // the lot dialog closed without an answer
+};
+
+enum class Recorrido { Mostrador, NotaDeFacturaEnDolares, PedidoRemitoFactura };
+
+struct Camino {
+  std::string nombre;
+  Recorrido recorrido = Recorrido::Mostrador;
+  // At the counter: a ticket to the final consumer (B), or a cash invoice
+  // to the registered customer (A, prices without VAT).
+  Letra letra = Letra::B;
+  std::vector<Tecleo> lineas;
+  const char* total = nullptr;    // the voucher's total, worked by hand
+  const char* rechazo = nullptr;  // the refusal's message (part of it)
+  // The wine's lots the ticket moves: lot, units (a sale below zero).
+  std::vector<std::pair<std::string, double>> lotes;
+};
+void PrintTo(const Camino& c, std::ostream* os) { *os << c.nombre; }
+
+constexpr const char* kCodigo1001 = "7790001000064";
+constexpr const char* kCodigo1002 = "7790001000125";
+constexpr const char* kCodigoVino = "7799001000014";
+// The ham's label of 1,237 kg: 1,237 x 14.048,10 = 17.377,50 with VAT.
+constexpr const char* kEtiquetaJamon = "2010001012375";
+constexpr const char* kParcialNegativo = "El parcial no puede ser inferior a cero";
+constexpr const char* kRechazoUnaMoneda =
+    "está en Dólares y esta terminal trabaja en una sola moneda";
+
+Tecleo Devuelve1002(Via via) { return {kCodigo1002, "1002", -1000, via}; }
+Tecleo Jamon() { return {kEtiquetaJamon, "10001", 1237, Via::Caja, true}; }
+
+std::vector<Camino> TablaCaminos() {
+  std::vector<Camino> r;
+  // The return of a 1002 (5.674,90) typed first, then the ham's label
+  // (17.377,50): 11.702,60; VAT at 21 % 3.015,9297 - 984,90 = 2.031,03.
+  for (const auto& [via, nombre] : {std::pair<Via, const char*>{Via::Caja, "CajaDeCantidad"},
+                                    {Via::Asterisco, "CantidadConAsterisco"},
+                                    {Via::Celda, "CeldaDeLaGrilla"}}) {
+    Camino c;
+    c.nombre = std::string("DevolucionAntesDeLaMercaderia_") + nombre;
+    c.lineas = {Devuelve1002(via), Jamon()};
+    c.total = "11702.60";
+    r.push_back(c);
+  }
+  // The return typed after goods of another rate (the flour, 1.105,00 at
+  // 10,5 %): 17.377,50 + 1.105,00 - 5.674,90 = 12.807,60, the return's VAT
+  // taken off the 21 % (2.031,03), the 10,5 % whole (105,00).
+  {
+    Camino c;
+    c.nombre = "DevolucionTrasMercaderiaDeOtraTasa";
+    c.lineas = {Jamon(), {"A1002", "A1002", 1000}, Devuelve1002(Via::Caja)};
+    c.total = "12807.60";
+    r.push_back(c);
+  }
+  // The flour given back on a ticket of ham alone: no goods at 10,5 %.
+  {
+    Camino c;
+    c.nombre = "DevolucionSinMercaderiaDeSuTasa";
+    c.lineas = {Jamon(), {"A1002", "A1002", -1000}};
+    c.rechazo = "la devolución de HARINA 000 1 KG no tiene mercadería";
+    r.push_back(c);
+  }
+  // The same on a cash invoice A, whose printer takes prices without VAT
+  // and prints its VAT per rate: 14.361,57 - 4.690,00 = 9.671,57 net,
+  // 2.031,03 VAT, 11.702,60; after the flour, 1.000,00 net and 105,00 VAT
+  // at 10,5 %, 12.807,60; and the flour given back with no goods at 10,5 %.
+  {
+    Camino c;
+    c.nombre = "FacturaA_DevolucionAntesDeLaMercaderia";
+    c.letra = Letra::A;
+    c.lineas = {Devuelve1002(Via::Caja), Jamon()};
+    c.total = "11702.60";
+    r.push_back(c);
+    c.nombre = "FacturaA_DevolucionTrasMercaderiaDeOtraTasa";
+    c.lineas = {Jamon(), {"A1002", "A1002", 1000}, Devuelve1002(Via::Caja)};
+    c.total = "12807.60";
+    r.push_back(c);
+    c.nombre = "FacturaA_DevolucionSinMercaderiaDeSuTasa";
+    c.lineas = {Jamon(), {"A1002", "A1002", -1000}};
+    c.total = nullptr;
+    c.rechazo = "la devolución de HARINA 000 1 KG no tiene mercadería";
+    r.push_back(c);
+  }
+  // Three bottles from the lot proposed (L-100) and one back into L-200:
+  // two bottles charged, 2 x 4.840,00 = 9.680,00.
+  for (const bool devolucionPrimero : {false, true}) {
+    Camino c;
+    c.nombre = devolucionPrimero ? "VinoPorLote_DevolucionPrimero" : "VinoPorLote_VentaPrimero";
+    const Tecleo venta{kCodigoVino, "9001", 3000};
+    Tecleo devolucion{kCodigoVino, "9001", -1000};
+    devolucion.lote = "L-200";
+    c.lineas = devolucionPrimero ? std::vector<Tecleo>{devolucion, venta}
+                                 : std::vector<Tecleo>{venta, devolucion};
+    c.total = "9680.00";
+    c.lotes = {{"L-100", -3}, {"L-200", 1}};
+    r.push_back(c);
+  }
+  // A line of the wine whose lot dialog was closed: three bottles sold, or
+  // one given back on a ticket of three yerbas.
+  {
+    Camino c;
+    c.nombre = "LoteCerrado_Venta";
+    Tecleo vino{kCodigoVino, "9001", 3000};
+    vino.cierraLotes = true;
+    c.lineas = {vino};
+    c.rechazo = "Los lotes, series o talles de la línea 1 suman 0 y la línea tiene 3";
+    r.push_back(c);
+    c.nombre = "LoteCerrado_Devolucion";
+    vino.milesimas = -1000;
+    c.lineas = {{kCodigo1001, "1001", 3000}, vino};
+    c.rechazo = "Los lotes, series o talles de la línea 2 suman 0 y la línea tiene 1";
+    r.push_back(c);
+  }
+  {
+    Camino c;
+    c.nombre = "NotaDeFacturaEnDolaresEnTerminalDeUnaMoneda";
+    c.recorrido = Recorrido::NotaDeFacturaEnDolares;
+    c.rechazo = kRechazoUnaMoneda;
+    r.push_back(c);
+  }
+  {
+    Camino c;
+    c.nombre = "PedidoEntregadoPorRemitoConDescuentoYFacturado";
+    c.recorrido = Recorrido::PedidoRemitoFactura;
+    r.push_back(c);
+  }
+  return r;
+}
+
+class CaminosDinero : public TiendaMatriz, public ::testing::WithParamInterface<Camino> {
+ protected:
+  // The shop of the matrix, its scale labels by weight.
+  const Caso& CasoDeLaTienda() const override { return tienda_; }
+
+  // A counter voucher of letter `letra` on the fiscal printer, paid in cash.
+  static Caso CasoMostrador(Letra letra) {
+    Caso c;
+    c.letra = letra;
+    c.pago = P::Efectivo;
+    c.destino = X::Fiscal;
+    return c;
+  }
+  static ref::Venta VentaDeMostrador(const std::vector<Tecleo>& lineas, char letra) {
+    ref::Venta v;
+    v.letra = letra;
+    for (const Tecleo& t : lineas) v.renglones.push_back({t.articulo, t.milesimas, 0, 0});
+    return v;
+  }
+  static std::string Cantidad(long long milesimas) { return std::to_string(milesimas / 1000); }
+
+  // The operator types line `t`, the `fila`th of the voucher, on its road;
+  // the wine's lot dialog answered as the line asks.
+  void Teclea(FrmMvTrakos& f, const Tecleo& t, int fila) {
+    if (t.articulo == "9001") {
+      const Tecleo linea = t;
+      host.AlMostrarModal("FrmCargaLotesySeries", [linea](Formulario& p) {
+        if (linea.cierraLotes) return p.Hide();
+        auto& d = dynamic_cast<FrmCargaLotesySeries&>(p);
+        if (linea.lote) {
+          EXPECT_FALSE(d.EsConsultaDeSerieLote) << "a returned bottle comes in";
+          Grilla& g = d.Grid1();
+          g.SetRow(1);
+          g.SetCol(1);
+          d.SetFocus(g);
+          d.Escribe(linea.lote);
+          d.PulsaTecla(tecla::Enter);
+        }
+        d.PulsaTecla(tecla::F2);  // bottles sold: the lots proposed
+      });
+    }
+    const std::string cantidad = t.etiqueta ? "1" : Cantidad(t.milesimas);
+    f.SetFocus(f.Ctrl("TxtAux2"));
+    f.Ctrl("TxtAux2").SetText(t.via == Via::Caja ? cantidad : "1");
+    f.SetFocus(f.Ctrl("TxtAux1"));
+    f.Ctrl("TxtAux1").SetText("");
+    f.Escribe(t.via == Via::Asterisco ? cantidad + "*" + t.codigo : t.codigo);
+    f.PulsaTecla(tecla::Enter);
+    if (t.via == Via::Celda) {
+      Grilla& g = f.Grid("MSFlexGrid2");
+      f.SetFocus(g);
+      g.SetRow(fila);
+      g.SetCol(A::Cantidad);
+      f.Escribe(cantidad);
+      f.PulsaTecla(tecla::Enter);
+    }
+  }
+  // How many prompts shown held `fragmento`.
+  int VecesMostrado(const std::string& fragmento) {
+    int n = 0;
+    for (const PromptMostrado& p : operador.Mostrados())
+      n += Contiene(PrompterGuion::Describe(p), fragmento) ? 1 : 0;
+    return n;
+  }
+  double StockSinLote(const std::string& articulo) {
+    return Numero("SELECT COALESCE(SUM(CANTIDAD), 0) FROM V_MV_STOCK WHERE TRIM(IDARTICULO) = " +
+                  DB_Dll::SQLValue(articulo) + " AND TRIM(COALESCE(NroLote, '')) = ''");
+  }
+  // What a refused road leaves: no voucher, no stock row, no fiscal document.
+  struct Antes {
+    long long cabeceras = 0, stock = 0;
+    size_t documentos = 0;
+    std::string diario;
+  };
+  Antes Fotografia() {
+    return {Cuenta("SELECT COUNT(*) FROM V_MV_CPTE"), Cuenta("SELECT COUNT(*) FROM V_MV_STOCK"),
+            simulador->Documentos().size(), Diario()};
+  }
+  void NadaGuardado(const Antes& antes) {
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE"), antes.cabeceras) << "nothing is stored";
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_STOCK"), antes.stock) << "no stock moved";
+    EXPECT_EQ(simulador->Documentos().size(), antes.documentos) << "no fiscal document";
+    EXPECT_EQ(Diario(), antes.diario) << "nothing printed";
+  }
+
+  void Mostrador(const Camino& camino);
+  void NotaDeFacturaEnDolares(const Camino& camino);
+  void PedidoRemitoFactura();
+
+  Caso tienda_;
+};
+
+// A ticket or a cash invoice typed line by line on its roads, paid in cash
+// and saved: checked as the matrix checks a sale, or refused with nothing
+// stored.
+void CaminosDinero::Mostrador(const Camino& camino) {
+  const Caso c = CasoMostrador(camino.letra);
+  const bool celda = std::any_of(camino.lineas.begin(), camino.lineas.end(),
+                                 [](const Tecleo& t) { return t.via == Via::Celda; });
+  Ajuste("HabilitaGridTPV", celda ? "SI" : "NO");
+  std::map<std::string, double> stockAntes, fuera;
+  for (const Tecleo& t : camino.lineas) {
+    stockAntes[t.articulo] = Stock(t.articulo);
+    fuera[t.articulo] += static_cast<double>(t.milesimas) / 1000;
+  }
+  for (const auto& [lote, unidades] : camino.lotes) {
+    stockAntes["9001|" + lote] = Stock("9001", lote);
+    fuera["9001|" + lote] = -unidades;
+  }
+  const double vistaAntes = SaldoVista(CuentaDe(c)), mayorAntes = SaldoMayor(CuentaDe(c));
+  const Antes antes = Fotografia();
+  const size_t pedidosAntes = afip->Solicitudes().size();
+
+  FrmMvTrakos f;
+  Prepara(f, c, TipoDe(c));
+  if (HasFatalFailure()) return;
+  for (size_t i = 0; i < camino.lineas.size(); ++i)
+    Teclea(f, camino.lineas[i], static_cast<int>(i) + 1);
+  // A return typed first leaves the voucher below zero until its goods.
+  const bool bajoCero = camino.lineas.front().milesimas < 0;
+  EXPECT_EQ(SeMostro(kParcialNegativo), bajoCero) << Mostrado();
+  SinAvisosInesperados(false, kParcialNegativo);
+  Grilla& g = f.Grid("MSFlexGrid2");
+  for (size_t i = 0; i < camino.lineas.size(); ++i) {
+    const Tecleo& t = camino.lineas[i];
+    const int fila = static_cast<int>(i) + 1;
+    EXPECT_EQ(g.TextMatrix(fila, A::IdArticulo), prueba::PantallaVentas::CodigoGuardado(t.articulo))
+        << "line " << fila << " as typed, in its place";
+    if (!t.etiqueta)
+      EXPECT_DOUBLE_EQ(gUtil().TextoAMoneda(g.TextMatrix(fila, A::Cantidad)).ToDouble(),
+                       static_cast<double>(t.milesimas) / 1000)
+          << "line " << fila << " keeps its quantity, not netted";
+  }
+  const Cobro cobro = Graba(f, c, false);
+
+  if (camino.rechazo) {
+    EXPECT_FALSE(f.UltimaGrabacion.Guardado && !f.UltimaGrabacion.HayError) << Mostrado();
+    EXPECT_TRUE(SeMostro(camino.rechazo)) << "the refusal's message\n" << Mostrado();
+    NadaGuardado(antes);
+    EXPECT_NEAR(StockSinLote("9001"), 0, 1e-9) << "no bottle under an empty lot";
+    SinAvisosInesperados(false, camino.rechazo);
+    VerificaStock(stockAntes, {}, "after the refusal");
+    ChequeosDeLaBase();
+    return;
+  }
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado && !f.UltimaGrabacion.HayError) << Mostrado();
+  const ref::Venta venta = VentaDeMostrador(camino.lineas, camino.letra == L::A ? 'A' : 'B');
+  Esperado esperado;
+  esperado.importes = ref::Calcula(venta);
+  esperado.cota = Cota(venta, esperado.importes, true);
+  // The hand's figure and the reference's agree; the stored and printed
+  // total then stand against both.
+  EXPECT_EQ(ref::Texto(esperado.importes.total), camino.total) << esperado.importes.Describe();
+  Verifica(f, c, cobro, antes.diario, pedidosAntes, vistaAntes, mayorAntes, esperado);
+  const std::string de = De(f.UltimaGrabacion.TC, f.UltimaGrabacion.Clave());
+  EXPECT_NEAR(Numero("SELECT IMPORTE FROM V_MV_CPTE" + de), std::stod(camino.total), 0.005)
+      << "the stored total";
+  const std::string diario = Diario();
+  const size_t fecha = diario.rfind("FECHA ");
+  const std::string doc = diario.substr(fecha == std::string::npos ? 0 : fecha);
+  EXPECT_NEAR(TotalImpreso(doc), std::stod(camino.total), 0.005) << "the printed total\n" << doc;
+  // The lines stay stored in the order typed.
+  Recordset rs = Ejecutar("SELECT TRIM(IDARTICULO), Cantidad FROM V_MV_CPTEINSUMOS" + de +
+                          " ORDER BY Secuencia");
+  for (const Tecleo& t : camino.lineas) {
+    ASSERT_FALSE(rs.Eof()) << "a stored line is missing";
+    EXPECT_EQ(rs(0).Value().ComoTexto(), t.articulo) << "stored in the order typed";
+    EXPECT_NEAR(rs(1).Value().ComoDoble(), static_cast<double>(t.milesimas) / 1000, 1e-9);
+    rs.MoveNext();
+  }
+  SinAvisosInesperados(false);
+  VerificaStock(stockAntes, fuera, "after the voucher");
+  EXPECT_NEAR(StockSinLote("9001"), 0, 1e-9) << "no bottle under an empty lot";
+  ChequeosDeLaBase();
+}
+
+// A dollar invoice made where dollars are used, then a note of it on a
+// terminal that keeps one currency: refused when the invoice is named and at
+// F2, naming its currency; the invoice stays open by its dollars.
+void CaminosDinero::NotaDeFacturaEnDolares(const Camino& camino) {
+  Caso c;
+  c.letra = L::A;
+  c.moneda = M::Dolares;
+  c.pago = P::Cuenta;
+  c.destino = X::Fiscal;
+  c.renglones = {R::U1};
+  c = Completa(c);
+  ASSERT_EQ(c.rechazo, nullptr);
+  const std::vector<Linea> lineas = LineasDe(R::U1);
+  const double stock = Stock("1001");
+  const double vistaAntes = SaldoVista(CuentaDe(c)), mayorAntes = SaldoMayor(CuentaDe(c));
+  const std::string diarioAntes = Diario();
+  const size_t pedidosAntes = afip->Solicitudes().size();
+  FrmMvTrakos f;
+  Prepara(f, c, TipoDe(c));
+  if (HasFatalFailure()) return;
+  for (const Linea& l : lineas) Escanea(f, l);
+  const Cobro cobro = Graba(f, c, false);
+  ASSERT_TRUE(f.UltimaGrabacion.Guardado && !f.UltimaGrabacion.HayError) << Mostrado();
+  const std::string factura = f.UltimaGrabacion.Clave();
+  const ref::Venta venta = VentaDe(c);
+  Esperado esperado;
+  esperado.importes = ref::Calcula(venta);
+  esperado.cota = Cota(venta, esperado.importes, true);
+  Verifica(f, c, cobro, diarioAntes, pedidosAntes, vistaAntes, mayorAntes, esperado);
+  SinAvisosInesperados(false);
+  EXPECT_NEAR(Stock("1001"), stock - 1, 1e-9);
+  ChequeosDeLaBase();
+  const double total = Numero("SELECT IMPORTE FROM V_MV_CPTE" + De(f.UltimaGrabacion.TC, factura));
+  EXPECT_NEAR(total, Pesos(esperado.importes.total), esperado.cota) << "the invoice in dollars";
+
+  // The terminal that keeps one currency.
+  Ajuste("UsaMultilesMonedas", "NO");
+  gUsaMultiplesMonedas = false;
+  Caso nota = c;
+  nota.rechazo = camino.rechazo;
+  const Antes antes = Fotografia();
+  FrmMvTrakos nc;
+  Cobro devolucion;
+  EXPECT_FALSE(Nota(nota, factura, lineas, nc, devolucion)) << Mostrado();
+  // Refused when the invoice is named and again at F2, naming it.
+  EXPECT_GE(VecesMostrado(camino.rechazo), 2) << Mostrado();
+  EXPECT_TRUE(SeMostro("FC " + factura.substr(0, 4) + "-" + factura.substr(4, 8)))
+      << "the invoice named\n"
+      << Mostrado();
+  NadaGuardado(antes);
+  EXPECT_NEAR(Abierto(f.UltimaGrabacion.TC, factura), total, 0.005)
+      << "the invoice still open by its dollars";
+  EXPECT_NEAR(Stock("1001"), stock - 1, 1e-9) << "no goods back";
+  SinAvisosInesperados(false, camino.rechazo);
+  ChequeosDeLaBase();
+}
+
+// An order of 10 x 1002 for the registered customer, delivered whole by a
+// delivery note loaded from it (F9) with 5 % off its line, and the note
+// invoiced (F8) on the fiscal printer, paid in cash. The order charges
+// 10 x 5.674,90 = 56.749,00; the note and the invoice 10 x 4.690,00 less
+// 5 % = 44.555,00 net, 9.356,55 VAT, 53.911,55. The order is finished and
+// neither it nor the note shows anything open; the goods leave once.
+void CaminosDinero::PedidoRemitoFactura() {
+  Caso c;
+  c.letra = L::A;
+  c.dto = D::Linea;
+  c.pago = P::Efectivo;
+  c.destino = X::Fiscal;
+  const Caso sinCobro = [&] {
+    Caso s = c;
+    s.dto = D::Ninguno;
+    s.pago = P::Cuenta;
+    return s;
+  }();
+  const std::string cuenta = CuentaDe(c);
+  ASSERT_EQ(cuenta, "C0001");
+  const double stock = Stock("1002");
+  const Linea diez{kCodigo1002, "10", "1002"};
+  ref::Venta pedidoRef;
+  pedidoRef.letra = 'A';
+  pedidoRef.renglones = {{"1002", 10000, 0, 0}};
+  ref::Venta entregado = pedidoRef;
+  entregado.renglones[0].porcDto = 5 * 10000;
+  // The figures by hand agree with the reference's.
+  const ref::Importes pedidoImportes = ref::Calcula(pedidoRef);
+  const ref::Importes entregadoImportes = ref::Calcula(entregado);
+  EXPECT_EQ(ref::Texto(pedidoImportes.total), "56749.00");
+  EXPECT_EQ(ref::Texto(entregadoImportes.total), "53911.55");
+  EXPECT_EQ(ref::Texto(entregadoImportes.iva.at(210)), "9356.55");
+  Servicios servicios;
+  servicios.prompt = &operador;
+  std::string elegido;
+  ElectoresCarga electores;
+  electores.Comprobante = [&elegido](const std::string&, const std::string&, std::string& respuesta,
+                                     std::string& complemento) {
+    respuesta = elegido;
+    complemento = "0";
+  };
+  const auto conCarga = [&](FrmMvTrakos& f) {
+    ConectaCargaComprobantes(
+        f, [] { return ContextoDeLaSesion(); }, servicios, electores);
+  };
+  const auto abre = [&](FrmMvTrakos& f, const char* tc) {
+    conCarga(f);
+    ConectaControladorFiscal(f.Servicios);
+    f.Show(false);
+    ASSERT_TRUE(EligeTipo(f, tc)) << tc;
+    f.Campo("CUENTA").SetText(cuenta);
+    f.CampoValida(f.Campo("CUENTA"));
+    f.SetFocus(f.Ctrl("TxtAux1"));
+  };
+  const auto guardado = [&](FrmMvTrakos& f, const char* que, const ref::Importes& e) {
+    ASSERT_TRUE(f.UltimaGrabacion.Guardado && !f.UltimaGrabacion.HayError) << que << "\n"
+                                                                           << Mostrado();
+    const std::string de = De(f.UltimaGrabacion.TC, f.UltimaGrabacion.Clave());
+    EXPECT_NEAR(std::abs(Numero("SELECT IMPORTE FROM V_MV_CPTE" + de)), Pesos(e.total), 0.005)
+        << que << ": the stored total; " << e.Describe();
+    EXPECT_NEAR(std::abs(Numero("SELECT COALESCE(ImporteIVA, 0) FROM V_MV_CPTE" + de)),
+                Pesos(e.iva.at(210)), 0.005)
+        << que << ": the stored VAT";
+  };
+
+  // The order.
+  FrmMvTrakos np;
+  abre(np, "NP");
+  if (HasFatalFailure()) return;
+  Escanea(np, diez);
+  Graba(np, sinCobro, false);
+  guardado(np, "the order", pedidoImportes);
+  if (HasFatalFailure()) return;
+  const std::string pedido = np.UltimaGrabacion.Clave();
+  SinAvisosInesperados(false);
+  EXPECT_NEAR(Stock("1002"), stock, 1e-9) << "an order moves no goods";
+  ChequeosDeLaBase();
+  // The warehouse prepares it (its preparation stamps the date).
+  Ejecutar(
+      "UPDATE V_MV_CPTE SET FechaPreparacion = '2026-12-14 10:00:00' WHERE TC = 'NP' AND "
+      "IDCOMPROBANTE = " +
+      DB_Dll::SQLValue(pedido));
+
+  // The delivery note: F9 loads the order; 5 % off its line.
+  FrmMvTrakos rm;
+  abre(rm, "RM");
+  if (HasFatalFailure()) return;
+  elegido = pedido;
+  int f9 = tecla::F9;
+  rm.Form_KeyDown(f9, 0);
+  ASSERT_EQ(SinBlancos(rm.Grid("MSFlexGrid2").TextMatrix(1, A::IdArticulo)), "1002") << Mostrado();
+  DescuentoLinea(rm, "5");
+  Graba(rm, sinCobro, false);
+  guardado(rm, "the delivery note", entregadoImportes);
+  if (HasFatalFailure()) return;
+  const std::string remito = rm.UltimaGrabacion.Clave();
+  const std::string tcRemito = rm.UltimaGrabacion.TC;
+  SinAvisosInesperados(false);
+  // The demo's delivery notes leave the goods to their invoice
+  // (DescargaStockRemitos unset): they leave the stock once, with it.
+  EXPECT_NEAR(Stock("1002"), stock, 1e-9) << "the delivery note leaves the stock to its invoice";
+  EXPECT_NE(Numero("SELECT COALESCE(FINALIZADA, 0) FROM V_MV_CPTE" + De("NP", pedido)), 0)
+      << "every unit of the order delivered: the order is finished";
+  EXPECT_NEAR(Abierto("NP", pedido), 0, 0.005) << "the finished order has nothing open";
+  ChequeosDeLaBase();
+
+  // The invoice: F8 loads the delivery note; paid in cash on the printer.
+  const double vistaAntes = SaldoVista(cuenta), mayorAntes = SaldoMayor(cuenta);
+  const std::string diarioAntes = Diario();
+  const size_t pedidosAntes = afip->Solicitudes().size();
+  FrmMvTrakos fc;
+  conCarga(fc);
+  Prepara(fc, c, TipoDe(c));
+  if (HasFatalFailure()) return;
+  elegido = remito;
+  int f8 = tecla::F8;
+  fc.Form_KeyDown(f8, 0);
+  ASSERT_EQ(SinBlancos(fc.Grid("MSFlexGrid2").TextMatrix(1, A::IdArticulo)), "1002") << Mostrado();
+  const Cobro cobro = Graba(fc, c, false);
+  ASSERT_TRUE(fc.UltimaGrabacion.Guardado && !fc.UltimaGrabacion.HayError) << Mostrado();
+  Esperado esperado;
+  esperado.importes = entregadoImportes;
+  esperado.cota = Cota(entregado, entregadoImportes, true);
+  Verifica(fc, c, cobro, diarioAntes, pedidosAntes, vistaAntes, mayorAntes, esperado);
+  SinAvisosInesperados(false);
+  EXPECT_NEAR(Stock("1002"), stock - 10, 1e-9) << "the ten units leave once, with the invoice";
+  EXPECT_NEAR(Abierto(tcRemito, remito), 0, 0.005) << "the delivery note invoiced";
+  EXPECT_NEAR(Abierto("NP", pedido), 0, 0.005) << "the order, finished, has nothing open";
+  // The applications stay as the delivery note wrote them: its own net,
+  // 44.555,00, less than the order's goods though it took them all.
+  EXPECT_NEAR(Numero("SELECT COALESCE(SUM(IMPORTE), 0) FROM MV_APLICACION WHERE TCO_ORIGEN = "
+                     "'NP' AND IDCOMPROBANTE_ORIGEN = " +
+                     DB_Dll::SQLValue(pedido)),
+              44555.00, 0.005)
+      << "the order's applications";
+  ChequeosDeLaBase();
+}
+
+TEST_P(CaminosDinero, CadaCaminoCobraLoQueDebe) {
+  const Camino& camino = GetParam();
+  switch (camino.recorrido) {
+    case Recorrido::Mostrador:
+      Mostrador(camino);
+      break;
+    case Recorrido::NotaDeFacturaEnDolares:
+      NotaDeFacturaEnDolares(camino);
+      break;
+    case Recorrido::PedidoRemitoFactura:
+      PedidoRemitoFactura();
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Caminos, CaminosDinero, ::testing::ValuesIn(TablaCaminos()),
+                         [](const ::testing::TestParamInfo<Camino>& i) { return i.param.nombre; });
 
 }  // namespace
 }  // namespace matriz_dinero
