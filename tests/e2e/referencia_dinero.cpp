@@ -308,14 +308,16 @@ Otros Percepciones(Exactos& e, const Venta& v, Diezmil recargoNeto) {
   if (v.preciosFinales && e.neto.size() == 1) {
     const int tasa = e.neto.begin()->first;
     const Diezmil precio = e.neto.begin()->second + e.iva.at(tasa) + e.internos;
-    // price = net × (1 + rate + perceptions) + internal taxes × (1 + perceptions)
+    // The VAT perception is on the net and the internal taxes, the
+    // gross-income one on the net alone: price = net × (1 + rate +
+    // perceptions) + internal taxes × (1 + VAT perception).
     const Diezmil p = pIva + pIb;
-    const Diezmil resto = precio - e.internos - MulDiv(e.internos, p, kCien);
+    const Diezmil resto = precio - e.internos - MulDiv(e.internos, pIva, kCien);
     const Diezmil n = MulDiv(resto, kCien, kCien + static_cast<Diezmil>(tasa) * 1000 + p);
     e.neto[tasa] = n;
     e.iva[tasa] = MulDiv(n, tasa, 1000);
     o.percepcionIva = MulDiv(n + e.internos, pIva, kCien);
-    o.percepcionIb = MulDiv(n + e.internos, pIb, kCien);
+    o.percepcionIb = MulDiv(n, pIb, kCien);
     return o;
   }
   const Diezmil base = neto + e.internos - recargoNeto;
@@ -375,7 +377,7 @@ Importes CalculaNota(const Venta& factura, const std::vector<Renglon>& devueltos
   std::vector<Renglon> lineas;
   for (const Renglon& d : devueltos) toma(d, &lineas);
   Exactos e = Bienes(lineas, factura.cotizacion, factura.porcDescuento);
-  Diezmil recargo = 0;
+  Diezmil recargo = 0, recargoNeto = 0;
   if (factura.porcRecargo != 0) {
     // The surcharge comes back in proportion to the goods: the invoice's,
     // times what these goods charged over what all its goods charged.
@@ -384,8 +386,12 @@ Importes CalculaNota(const Venta& factura, const std::vector<Renglon>& devueltos
         Suma(Bienes(factura.renglones, factura.cotizacion, factura.porcDescuento));
     recargo = RecargoDe(MulDiv(f.recargo, Suma(e), bienes), factura.letra);
     AgregaRecargo(e, recargo);
+    recargoNeto = MulDiv(recargo, 1000, 1210);
   }
-  return ACentavos(e, recargo);
+  // The note names the invoice's customer: its perceptions are worked on
+  // the goods it gives back as a sale's are.
+  const Otros o = Percepciones(e, factura, recargoNeto);
+  return ACentavos(e, recargo, o);
 }
 
 Importes Resto(const Importes& factura, const std::vector<Importes>& anteriores) {

@@ -13,7 +13,9 @@
 //   - what was collected = the stored total = the printed total = the total
 //     sent to the authority = the customer's row in the entry (a voucher in
 //     dollars compared in pesos at its own rate);
-//   - net + VAT + internal taxes = the total;
+//   - net + VAT + internal taxes + perceptions = the total;
+//   - each perception stored = printed = sent to the authority as its
+//     tribute;
 //   - each rate's VAT = the lines' = the printer's = the authority's;
 //   - no entry row on the rounding account;
 //   - the change of the customer's balance view = the change of the
@@ -34,7 +36,11 @@
 // The table is a covering set: every pair of values of two factors appears
 // in some row (MatrizDineroTabla.LaTablaCubreCadaPar checks it), except the
 // pairs that cannot exist, listed with their reason. A combination a rule
-// refuses is a row whose expected result is the refusal and its message.
+// refuses is a row whose expected result is the refusal and its message
+// (nothing stored, printed or sent): among them the buyers charged the
+// surcharge VAT, whom no fiscal document can name. The buyer's condition
+// settles the letter, and the customer's perception codes, under the demo's
+// final prices, are inside the price where the goods are of one rate.
 // While known faults keep rows from running, rows named "Hoy_" are added so
 // that every pair that can run today runs in some row.
 //
@@ -106,6 +112,14 @@ enum class Pago { Efectivo, Tarjeta, Cuenta };
 // an article kept by lot.
 enum class Renglon { U1, U3, U20, U100, Peso, Importe, Exento, Internos, DosTasas, Lote };
 enum class Destino { Fiscal, Electronico };
+// The buyer's VAT condition (TA_CONDIVA): 1 registered, 5 on the
+// single-tax scheme (with its CUIT), 6 not categorised, 2 not enrolled (the
+// former condition, given to a customer), 3 the final consumer of letter B.
+enum class Condicion { Inscripto, Monotributo, NoCategorizado, NoInscripto, ConsumidorFinal };
+// The customer's perception codes: none, the VAT's (1, 3 %), gross income
+// of Buenos Aires (2, 3 %), of the city (3, 2 % past a taxed net of
+// 5.000,00), or the VAT's and Buenos Aires' together.
+enum class Percepcion { Ninguna, Iva, Ib, IbMinimo, IvaIb };
 
 constexpr Renglon kRenglones[] = {
     Renglon::U1,      Renglon::U3,     Renglon::U20,      Renglon::U100,     Renglon::Peso,
@@ -160,6 +174,65 @@ const char* Nombre(Renglon v) {
   }
 }
 const char* Nombre(Destino v) { return v == Destino::Fiscal ? "Fiscal" : "Electronico"; }
+const char* Nombre(Condicion v) {
+  switch (v) {
+    case Condicion::Inscripto:
+      return "Iva1";
+    case Condicion::Monotributo:
+      return "Iva5";
+    case Condicion::NoCategorizado:
+      return "Iva6";
+    case Condicion::NoInscripto:
+      return "Iva2";
+    default:
+      return "Iva3";
+  }
+}
+const char* Nombre(Percepcion v) {
+  switch (v) {
+    case Percepcion::Ninguna:
+      return "SinPerc";
+    case Percepcion::Iva:
+      return "PercIva";
+    case Percepcion::Ib:
+      return "PercIb";
+    case Percepcion::IbMinimo:
+      return "PercIbMin";
+    default:
+      return "PercIvaIb";
+  }
+}
+// The condition's code as the customer's row holds it, and the letter it
+// gives (one rule for the printer and the authority).
+const char* CodigoCondicion(Condicion v) {
+  switch (v) {
+    case Condicion::Inscripto:
+      return "   1";
+    case Condicion::Monotributo:
+      return "   5";
+    case Condicion::NoCategorizado:
+      return "   6";
+    case Condicion::NoInscripto:
+      return "   2";
+    default:
+      return "   3";
+  }
+}
+Letra LetraDe(Condicion v) {
+  return v == Condicion::ConsumidorFinal || v == Condicion::NoCategorizado ? Letra::B : Letra::A;
+}
+// The condition a row of one letter takes where it names none.
+Condicion CondicionDe(Letra l) {
+  return l == Letra::A ? Condicion::Inscripto : Condicion::ConsumidorFinal;
+}
+// The customer's perception codes ("" for none).
+std::string CodigoPercepcionIva(Percepcion v) {
+  return v == Percepcion::Iva || v == Percepcion::IvaIb ? "1" : "";
+}
+std::string CodigoPercepcionIb(Percepcion v) {
+  if (v == Percepcion::Ib || v == Percepcion::IvaIb) return "2";
+  return v == Percepcion::IbMinimo ? "3" : "";
+}
 
 // One voucher of the matrix.
 struct Caso {
@@ -169,6 +242,8 @@ struct Caso {
   Pago pago = Pago::Efectivo;
   std::vector<Renglon> renglones;
   Destino destino = Destino::Fiscal;
+  Condicion condicion = Condicion::Inscripto;
+  Percepcion percepcion = Percepcion::Ninguna;
   // Filled from the rules below: the refusal a rule gives the combination
   // (part of its message), and the known fault it shows.
   const char* rechazo = nullptr;
@@ -181,12 +256,24 @@ void PrintTo(const Caso& c, std::ostream* os) { *os << c.nombre; }
 
 // ---- the shop's answers for each combination ---------------------------------
 
-// The customer: a registered customer takes letter A; letter B goes to the
-// final consumer, or, on account, to a registered final consumer (the
-// anonymous final consumer's account carries no debt).
+// The customer, of the row's VAT condition: the registered C0001, the
+// single-tax C0014, the not categorised C0012, C0013 made not enrolled;
+// letter B goes to the final consumer, or, on account or with a perception,
+// to a registered final consumer (the anonymous final consumer's account
+// carries no debt, and no perception: a perception names its buyer).
 const char* CuentaDe(const Caso& c) {
-  if (c.letra == Letra::A) return "C0001";
-  return c.pago == Pago::Cuenta ? "C0015" : "C0000";
+  switch (c.condicion) {
+    case Condicion::Inscripto:
+      return "C0001";
+    case Condicion::Monotributo:
+      return "C0014";
+    case Condicion::NoCategorizado:
+      return "C0012";
+    case Condicion::NoInscripto:
+      return "C0013";
+    default:
+      return c.pago == Pago::Cuenta || c.percepcion != Percepcion::Ninguna ? "C0015" : "C0000";
+  }
 }
 bool ConsumidorFinal(const Caso& c) { return std::string(CuentaDe(c)) == "C0000"; }
 // The voucher type chosen: on the fiscal printer a ticket for the final
@@ -201,6 +288,12 @@ std::string TipoDe(const Caso& c) {
 // The refusals a rule gives, and the message each shows (part of it).
 constexpr const char* kRechazoMaximo = "El total del comprobante supera el maximo permitido";
 constexpr const char* kRechazoMoneda = "lares";  // the currency's name: "Dólares"/"DÓLARES"
+// A buyer charged the surcharge VAT gets no fiscal document: refused when
+// the customer is chosen and again at F2, naming the buyer's condition.
+constexpr const char* kRechazoNoCategorizado =
+    "El comprador es SUJETO NO CATEGORIZADO (condición de IVA 6)";
+constexpr const char* kRechazoNoInscripto =
+    "El comprador es RESPONSABLE NO INSCRIPTO (condición de IVA 2)";
 
 // The notices a voucher in dollars shows before its save (part of each).
 constexpr const char* kAvisoCuenta =
@@ -209,6 +302,9 @@ constexpr const char* kAvisoCuenta =
 // The notice that a note of an invoice left unpaid is first applied to it.
 constexpr const char* kAvisoNotaAplicada =
     "sin cobrar: la nota de crédito se aplica primero a ella";
+// The voucher's checks after a refusal on the fiscal printer, which gave
+// the voucher no number.
+constexpr const char* kAvisoSinNumero = "Debe informar el numero del Comprobante!";
 constexpr const char* kAvisoTotales =
     "Los Totales estan expresados en la moneda DÓLARES, recuerde que para su registracion al "
     "Libro de IVA";
@@ -223,7 +319,12 @@ double TotalConDescuentos(const Caso& c) {
   if (c.dto == Dto::General || c.dto == Dto::Ambos) total *= 0.9;
   return total;
 }
+bool RechazaAlComprador(const Caso& c) {
+  return c.condicion == Condicion::NoCategorizado || c.condicion == Condicion::NoInscripto;
+}
 const char* RechazoDe(const Caso& c) {
+  if (c.condicion == Condicion::NoCategorizado) return kRechazoNoCategorizado;
+  if (c.condicion == Condicion::NoInscripto) return kRechazoNoInscripto;
   if (c.moneda == Moneda::Dolares && ConsumidorFinal(c)) return kRechazoMoneda;
   if (TipoDe(c) == "TK" && TotalConDescuentos(c) > 500000) return kRechazoMaximo;
   return nullptr;
@@ -266,9 +367,68 @@ double ToleranciaTotalImpreso(const Caso& c) {
   return c.letra == Letra::A ? 0.01 + 1e-6 : 0.005 + 1e-6;
 }
 
-// No sale of the table shows a known fault of its own now: a fault found
-// goes here, with its text, until it is mended.
-const char* FallaConocida(const Caso&) { return nullptr; }
+// Found by the buyer's factors: a customer with a perception code, under
+// the shop's final prices on goods of one rate, where the voucher holds an
+// exempt line: the net is worked back out of the whole total, the exempt
+// amount inside it, and the entry does not balance ("Atencion el asiento no
+// Balancea", 9.000,00 short): the sale cannot be stored.
+constexpr const char* kPercepcionExento =
+    "falla conocida: con percepcion y precios finales, el neto se despeja del total con el "
+    "renglon exento adentro y el asiento no balancea";
+// Found by the buyer's factors: a customer with a perception code paying by
+// card: the card's surcharge is counted in the net and again on its own
+// account, and the entry does not balance: the sale cannot be stored.
+constexpr const char* kPercepcionRecargo =
+    "falla conocida: con percepcion y recargo de tarjeta el asiento no balancea";
+// Found by the buyer's factors: a gross-income perception under final
+// prices on goods with internal taxes: the internal taxes, a fixed amount
+// a unit, are worked back with the net (293,13 stored for 2 x 150,00), and
+// the header's net parts from its subtotal.
+constexpr const char* kPercepcionInternos =
+    "falla conocida: la percepcion de ingresos brutos con precios finales achica los impuestos "
+    "internos";
+// Found by the table's supplement (no perception): a letter A invoice on
+// the fiscal printer with the line's and the general discount over an
+// exempt line and one with internal taxes: the printer totals 12.404,89
+// against 12.351,00 stored and the voucher is annulled.
+constexpr const char* kDescuentosExentoInternos =
+    "falla conocida: el controlador totaliza distinto una factura A con descuento de linea y "
+    "general sobre un exento y un renglon con impuestos internos";
+// Found by the buyer's factors: a customer with a perception code and the
+// voucher's general discount: the perception is worked on the goods before
+// the discount (406,30 for 365,67 at 3 %), so the buyer is charged a
+// perception on what it did not pay, and the total passes the goods' price.
+constexpr const char* kPercepcionAntesDelDescuento =
+    "falla conocida: la percepcion se calcula sobre los bienes antes del descuento general";
+// Found by the buyer's factors: an invoice in dollars of two rates with
+// both perceptions on top of the prices stores its articles' subtotal a
+// cent from its lines (USD 454,48 over lines of 454,4692).
+constexpr const char* kPercepcionDolaresSubtotal =
+    "falla conocida: el subtotal de articulos de una factura en dolares con las dos percepciones "
+    "se aparta un centavo de sus renglones";
+bool TieneRenglon(const Caso& c, Renglon r) {
+  return std::find(c.renglones.begin(), c.renglones.end(), r) != c.renglones.end();
+}
+const char* FallaConocida(const Caso& c) {
+  if (c.percepcion == Percepcion::Ninguna) {
+    const bool exentoEInternos = c.renglones.size() == 2 && TieneRenglon(c, Renglon::Exento) &&
+                                 TieneRenglon(c, Renglon::Internos);
+    return c.letra == Letra::A && c.destino == Destino::Fiscal && c.dto == Dto::Ambos &&
+                   exentoEInternos
+               ? kDescuentosExentoInternos
+               : nullptr;
+  }
+  if (c.dto == Dto::General || c.dto == Dto::Ambos) return kPercepcionAntesDelDescuento;
+  if (c.pago == Pago::Tarjeta) return kPercepcionRecargo;
+  if (c.moneda == Moneda::Dolares && c.percepcion == Percepcion::IvaIb &&
+      TieneRenglon(c, Renglon::DosTasas))
+    return kPercepcionDolaresSubtotal;
+  const bool unaTasa = !TieneRenglon(c, Renglon::DosTasas);
+  if (unaTasa && TieneRenglon(c, Renglon::Exento)) return kPercepcionExento;
+  if (unaTasa && TieneRenglon(c, Renglon::Internos) && !CodigoPercepcionIb(c.percepcion).empty())
+    return kPercepcionInternos;
+  return nullptr;
+}
 
 // Found by the matrix itself: many notes of one letter A invoice on the
 // fiscal printer (some seventy, each of one unit) each credit the VAT of
@@ -291,8 +451,40 @@ double ToleranciaIvaAcreditado(const Caso& c, size_t notas) {
 }
 
 // The same for the notes of a sale that itself holds: its checks run, its
-// notes are skipped with the fault's text. None now.
-const char* FallaConocidaNotas(const Caso&) { return nullptr; }
+// notes are skipped with the fault's text.
+//
+// Found by the buyer's factors: the notes of an invoice that charged the
+// city's gross-income perception (its minimum a taxed net of 5.000,00):
+// each note below the minimum credits none of it, and the last note takes
+// the invoice's rest of total and VAT with a perception of its own, so the
+// notes credit less perception than the invoice charged (126,71 where
+// 218,90 was left) and more VAT.
+constexpr const char* kPercepcionMinimoNotas =
+    "falla conocida: las notas por debajo del minimo de la percepcion no acreditan la que cobro "
+    "su factura";
+// Found by the buyer's factors: a note of part of an invoice of two rates
+// whose perception went on top of the prices, the note's goods of one rate:
+// the note works the perception back out of their price (and with it the
+// internal taxes), so it credits what the invoice did not charge for them
+// (3.540,60 for goods the invoice charged 3.553,00).
+constexpr const char* kPercepcionNotaDeUnaTasa =
+    "falla conocida: la nota de una factura de dos alicuotas con percepcion despeja la percepcion "
+    "del precio cuando sus bienes son de una alicuota";
+// Found by the buyer's factors: the last of many notes of an invoice with
+// a perception takes the rest of the total and the VAT with a perception
+// of its own: the cents the notes' perceptions rounded go into its net,
+// which parts from its subtotal (6.284,20 for 6.284,18), or onto the
+// rounding account.
+constexpr const char* kPercepcionRestoNotas =
+    "falla conocida: la ultima de muchas notas de una factura con percepcion lleva en su neto "
+    "los centavos de las percepciones";
+const char* FallaConocidaNotas(const Caso& c) {
+  if (c.percepcion == Percepcion::Ninguna) return nullptr;
+  if (c.percepcion == Percepcion::IbMinimo) return kPercepcionMinimoNotas;
+  if (TieneRenglon(c, Renglon::DosTasas)) return kPercepcionNotaDeUnaTasa;
+  if (TieneRenglon(c, Renglon::U20)) return kPercepcionRestoNotas;
+  return nullptr;
+}
 
 // ---- the lines of each kind ----------------------------------------------------
 
@@ -375,6 +567,11 @@ std::string NombreDe(const Caso& c) {
   std::string n = std::string(Nombre(c.letra)) + "_" + Nombre(c.moneda) + "_" + Nombre(c.dto) +
                   "_" + Nombre(c.pago) + "_" + Nombre(c.destino);
   for (Renglon r : c.renglones) n += std::string("_") + Nombre(r);
+  // The buyer where it is not the letter's usual one, the perception where
+  // there is one: the rows of the table before these factors keep their
+  // names.
+  if (c.condicion != CondicionDe(c.letra)) n += std::string("_") + Nombre(c.condicion);
+  if (c.percepcion != Percepcion::Ninguna) n += std::string("_") + Nombre(c.percepcion);
   return n;
 }
 
@@ -408,6 +605,12 @@ ref::Venta VentaDe(const Caso& c) {
   if (c.dto == Dto::Linea || c.dto == Dto::Ambos) v.renglones[0].porcDto = 5 * 10000;
   if (c.dto == Dto::General || c.dto == Dto::Ambos) v.porcDescuento = 10 * 10000;
   if (c.pago == Pago::Tarjeta) v.porcRecargo = ref::RecargoPlan(3);
+  // The buyer's condition and perceptions; the demo's prices are final
+  // (setting "PRECIOSFINALES"), so a perception is inside the price.
+  v.condicionIva = std::atoi(CodigoCondicion(c.condicion));
+  v.percepcionIva = CodigoPercepcionIva(c.percepcion);
+  v.percepcionIb = CodigoPercepcionIb(c.percepcion);
+  v.preciosFinales = true;
   return v;
 }
 double Pesos(ref::Diezmil v) { return static_cast<double>(v) / 10000.0; }
@@ -420,7 +623,10 @@ double Pesos(ref::Diezmil v) { return static_cast<double>(v) / 10000.0; }
 // keeps, the printer takes besides each item, each item's discount, the
 // general discount and, on letter A, each item's VAT to the cent.
 double Cota(const ref::Venta& v, const ref::Importes& e, bool fiscal) {
-  int guardado = 2 * static_cast<int>(e.iva.size()) + (e.internos != 0 ? 1 : 0);
+  // Each perception is taken to the cent too, and under final prices the
+  // net and VAT are what the price leaves after them.
+  int guardado = 2 * static_cast<int>(e.iva.size()) + (e.internos != 0 ? 1 : 0) +
+                 (e.percepcionIva != 0 ? 1 : 0) + (e.percepcionIb != 0 ? 1 : 0);
   int impresora = 0;
   if (fiscal) {
     const int items = static_cast<int>(v.renglones.size()) + (e.recargo != 0 ? 1 : 0);
@@ -449,9 +655,15 @@ using X = Destino;
 
 // Hand-listed so that every pair of values of two factors is in a row; the
 // lines of a row are several kinds at once (a scale label by weight and one
-// by amount never together: a shop's scale prints one kind).
+// by amount never together: a shop's scale prints one kind). A row names
+// its buyer's condition and perception where it has them: a letter A row
+// is the registered buyer's, a letter B row the final consumer's, without
+// perception, unless it says.
+using K = Condicion;
+using Q = Percepcion;
 std::vector<Caso> Tabla() {
-  const auto Fila = [](L l, M m, D d, P p, std::vector<R> r, X x) {
+  const auto Fila = [](L l, M m, D d, P p, std::vector<R> r, X x, K k = K::Inscripto,
+                       Q q = Q::Ninguna) {
     Caso c;
     c.letra = l;
     c.moneda = m;
@@ -459,37 +671,82 @@ std::vector<Caso> Tabla() {
     c.pago = p;
     c.renglones = std::move(r);
     c.destino = x;
+    c.condicion = l == L::B && k == K::Inscripto ? K::ConsumidorFinal : k;
+    c.percepcion = q;
     return c;
   };
   const std::vector<Caso> filas = {
-      Fila(L::A, M::Pesos, D::Ninguno, P::Efectivo, {R::U1, R::U3, R::U20}, X::Fiscal),
-      Fila(L::B, M::Pesos, D::Ninguno, P::Cuenta, {R::U100, R::Peso, R::Exento}, X::Electronico),
+      Fila(L::A, M::Pesos, D::Ninguno, P::Efectivo, {R::U1, R::U3, R::U20}, X::Fiscal,
+           K::Monotributo, Q::Ib),
+      Fila(L::B, M::Pesos, D::Ninguno, P::Cuenta, {R::U100, R::Peso, R::Exento}, X::Electronico,
+           K::ConsumidorFinal, Q::IbMinimo),
       Fila(L::A, M::Dolares, D::Ninguno, P::Cuenta, {R::Importe, R::Internos, R::DosTasas},
-           X::Fiscal),
-      Fila(L::B, M::Pesos, D::Linea, P::Tarjeta, {R::U1, R::U100, R::Importe}, X::Electronico),
-      Fila(L::A, M::Pesos, D::Linea, P::Tarjeta, {R::U3, R::Peso, R::Internos}, X::Fiscal),
+           X::Fiscal, K::Inscripto, Q::Iva),
+      Fila(L::B, M::Pesos, D::Linea, P::Tarjeta, {R::U1, R::U100, R::Importe}, X::Electronico,
+           K::ConsumidorFinal, Q::Ib),
+      Fila(L::A, M::Pesos, D::Linea, P::Tarjeta, {R::U3, R::Peso, R::Internos}, X::Fiscal,
+           K::Inscripto, Q::Iva),
       Fila(L::B, M::Dolares, D::Linea, P::Cuenta, {R::U20, R::Exento, R::DosTasas, R::Lote},
            X::Fiscal),
-      Fila(L::B, M::Pesos, D::General, P::Efectivo, {R::U1, R::Peso, R::DosTasas}, X::Fiscal),
+      Fila(L::B, M::Pesos, D::General, P::Efectivo, {R::U1, R::Peso, R::DosTasas}, X::Fiscal,
+           K::ConsumidorFinal, Q::Iva),
       Fila(L::A, M::Dolares, D::General, P::Efectivo, {R::U3, R::Exento, R::Importe},
            X::Electronico),
       Fila(L::A, M::Pesos, D::General, P::Cuenta, {R::U20, R::U100, R::Internos, R::Lote},
-           X::Electronico),
+           X::Electronico, K::Inscripto, Q::Iva),
       Fila(L::B, M::Dolares, D::Ambos, P::Cuenta, {R::U1, R::U3, R::Peso}, X::Electronico),
-      Fila(L::A, M::Pesos, D::Ambos, P::Tarjeta, {R::U20, R::U100, R::Importe}, X::Fiscal),
+      Fila(L::A, M::Pesos, D::Ambos, P::Tarjeta, {R::U20, R::U100, R::Importe}, X::Fiscal,
+           K::Monotributo, Q::IvaIb),
       Fila(L::B, M::Pesos, D::Ambos, P::Tarjeta, {R::Exento, R::Internos, R::DosTasas, R::Lote},
-           X::Fiscal),
+           X::Fiscal, K::ConsumidorFinal, Q::Ib),
       Fila(L::B, M::Pesos, D::Ninguno, P::Tarjeta, {R::Internos, R::DosTasas}, X::Electronico),
-      Fila(L::A, M::Pesos, D::Linea, P::Efectivo, {R::U100, R::Internos}, X::Electronico),
-      Fila(L::A, M::Dolares, D::General, P::Cuenta, {R::U100, R::U1}, X::Fiscal),
-      Fila(L::B, M::Pesos, D::General, P::Tarjeta, {R::U3, R::DosTasas}, X::Fiscal),
-      Fila(L::A, M::Pesos, D::Ambos, P::Efectivo, {R::U1, R::Exento}, X::Electronico),
+      Fila(L::A, M::Pesos, D::Linea, P::Efectivo, {R::U100, R::Internos}, X::Electronico,
+           K::Monotributo, Q::IbMinimo),
+      Fila(L::A, M::Dolares, D::General, P::Cuenta, {R::U100, R::U1}, X::Fiscal, K::Monotributo),
+      Fila(L::B, M::Pesos, D::General, P::Tarjeta, {R::U3, R::DosTasas}, X::Fiscal,
+           K::ConsumidorFinal, Q::IbMinimo),
+      Fila(L::A, M::Pesos, D::Ambos, P::Efectivo, {R::U1, R::Exento}, X::Electronico,
+           K::Monotributo, Q::Iva),
+      // The buyer's condition and perceptions with the factors before them.
+      Fila(L::B, M::Pesos, D::Ambos, P::Cuenta, {R::DosTasas, R::U20, R::U1}, X::Fiscal,
+           K::ConsumidorFinal, Q::IbMinimo),
+      Fila(L::B, M::Dolares, D::General, P::Cuenta, {R::Peso, R::U1, R::U20, R::Internos},
+           X::Fiscal, K::ConsumidorFinal, Q::IvaIb),
+      Fila(L::A, M::Dolares, D::General, P::Cuenta, {R::Internos, R::U100, R::Peso}, X::Fiscal,
+           K::Inscripto, Q::Ib),
+      Fila(L::A, M::Pesos, D::Linea, P::Efectivo, {R::Importe, R::Internos, R::Exento, R::U3},
+           X::Electronico, K::Inscripto, Q::IvaIb),
+      Fila(L::A, M::Dolares, D::Ambos, P::Cuenta, {R::U1, R::Importe, R::Internos, R::Lote},
+           X::Fiscal, K::Inscripto, Q::IbMinimo),
+      Fila(L::A, M::Dolares, D::Ninguno, P::Efectivo, {R::Lote, R::U100, R::Peso, R::DosTasas},
+           X::Electronico, K::Monotributo, Q::IvaIb),
       // Refused by a rule: a ticket over the fiscal printer's maximum, a
       // ticket in dollars, an electronic invoice in dollars to the final
       // consumer (no account can carry either).
       Fila(L::B, M::Pesos, D::Ninguno, P::Efectivo, {R::U100, R::Lote}, X::Fiscal),
       Fila(L::B, M::Dolares, D::Ninguno, P::Efectivo, {R::U1}, X::Fiscal),
       Fila(L::B, M::Dolares, D::Ninguno, P::Efectivo, {R::U1}, X::Electronico),
+      // Refused by a rule: a buyer charged the surcharge VAT, not
+      // categorised or not enrolled, on either road.
+      Fila(L::B, M::Pesos, D::Ninguno, P::Efectivo, {R::U1, R::U3}, X::Fiscal, K::NoCategorizado),
+      Fila(L::B, M::Dolares, D::Linea, P::Cuenta, {R::U20, R::U100}, X::Electronico,
+           K::NoCategorizado, Q::Iva),
+      Fila(L::B, M::Pesos, D::General, P::Tarjeta, {R::Peso, R::Exento}, X::Fiscal,
+           K::NoCategorizado, Q::Ib),
+      Fila(L::B, M::Pesos, D::Ambos, P::Efectivo, {R::Importe, R::Internos}, X::Electronico,
+           K::NoCategorizado, Q::IbMinimo),
+      Fila(L::B, M::Dolares, D::Ninguno, P::Cuenta, {R::DosTasas, R::Lote}, X::Fiscal,
+           K::NoCategorizado, Q::IvaIb),
+      Fila(L::A, M::Pesos, D::Ninguno, P::Tarjeta, {R::U1, R::Exento}, X::Electronico,
+           K::NoInscripto),
+      Fila(L::A, M::Dolares, D::Linea, P::Efectivo, {R::U3, R::Importe}, X::Fiscal, K::NoInscripto,
+           Q::Iva),
+      Fila(L::A, M::Pesos, D::General, P::Cuenta, {R::U20, R::Internos}, X::Electronico,
+           K::NoInscripto, Q::Ib),
+      Fila(L::A, M::Dolares, D::Ambos, P::Cuenta, {R::U100, R::DosTasas}, X::Fiscal, K::NoInscripto,
+           Q::IbMinimo),
+      Fila(L::A, M::Pesos, D::Ninguno, P::Efectivo, {R::Peso, R::Lote}, X::Fiscal, K::NoInscripto,
+           Q::IvaIb),
   };
   std::vector<Caso> r;
   for (const Caso& c : filas) r.push_back(Completa(c));
@@ -498,12 +755,43 @@ std::vector<Caso> Tabla() {
 
 // The pairs that cannot exist, with their reason: a voucher in another
 // currency is never collected at the counter (it goes to the customer's
-// account), so no card pays one.
+// account), so no card pays one; the letter follows the buyer's condition
+// (A to the registered, the single-tax and the not enrolled, B to the final
+// consumer and the not categorised).
 bool ParImposible(const std::string& a, const std::string& b) {
   const auto es = [&](const char* x, const char* y) {
     return (a == x && b == y) || (a == y && b == x);
   };
-  return es("M=Dolares", "P=Tarjeta");
+  if (es("M=Dolares", "P=Tarjeta")) return true;
+  for (Condicion v : {Condicion::Inscripto, Condicion::Monotributo, Condicion::NoCategorizado,
+                      Condicion::NoInscripto, Condicion::ConsumidorFinal}) {
+    const std::string condicion = std::string("C=") + Nombre(v);
+    const std::string otra =
+        std::string("L=") + Nombre(LetraDe(v) == Letra::A ? Letra::B : Letra::A);
+    if (es(condicion.c_str(), otra.c_str())) return true;
+  }
+  return false;
+}
+
+// Every value of every factor, in the order of Valores.
+std::vector<std::vector<std::string>> Factores() {
+  std::vector<std::vector<std::string>> f = {
+      {"L=A", "L=B"},
+      {"M=Pesos", "M=Dolares"},
+      {"D=SinDto", "D=DtoLinea", "D=DtoGeneral", "D=DtoAmbos"},
+      {"P=Efectivo", "P=Tarjeta", "P=Cuenta"},
+      {},
+      {"X=Fiscal", "X=Electronico"},
+      {},
+      {}};
+  for (Renglon r : kRenglones) f[4].push_back(std::string("R=") + Nombre(r));
+  for (Condicion v : {Condicion::Inscripto, Condicion::Monotributo, Condicion::NoCategorizado,
+                      Condicion::NoInscripto, Condicion::ConsumidorFinal})
+    f[6].push_back(std::string("C=") + Nombre(v));
+  for (Percepcion v : {Percepcion::Ninguna, Percepcion::Iva, Percepcion::Ib, Percepcion::IbMinimo,
+                       Percepcion::IvaIb})
+    f[7].push_back(std::string("Q=") + Nombre(v));
+  return f;
 }
 
 // The values of a case, one list per factor (its kinds of line in one).
@@ -513,7 +801,9 @@ std::vector<std::vector<std::string>> Valores(const Caso& c) {
                                              {std::string("D=") + Nombre(c.dto)},
                                              {std::string("P=") + Nombre(c.pago)},
                                              {},
-                                             {std::string("X=") + Nombre(c.destino)}};
+                                             {std::string("X=") + Nombre(c.destino)},
+                                             {std::string("C=") + Nombre(c.condicion)},
+                                             {std::string("Q=") + Nombre(c.percepcion)}};
   for (Renglon r : c.renglones) v[4].push_back(std::string("R=") + Nombre(r));
   return v;
 }
@@ -539,6 +829,15 @@ std::vector<Caso> Suplemento() {
       const Pares p = ParesDe(c);
       corren.insert(p.begin(), p.end());
     }
+  // Nothing to add while every pair that can exist runs.
+  const auto factores = Factores();
+  bool falta = false;
+  for (size_t i = 0; i < factores.size() && !falta; ++i)
+    for (size_t j = i + 1; j < factores.size() && !falta; ++j)
+      for (const auto& a : factores[i])
+        for (const auto& b : factores[j])
+          if (!ParImposible(a, b) && !corren.count({a, b}) && !corren.count({b, a})) falta = true;
+  if (!falta) return {};
   std::vector<Caso> candidatos;
   for (int l = 0; l < 2; ++l)
     for (int m = 0; m < 2; ++m)
@@ -559,8 +858,19 @@ std::vector<Caso> Suplemento() {
                     c.renglones[1] == R::Importe)
                   continue;
                 if (c.moneda == M::Dolares && c.pago == P::Tarjeta) continue;
-                c = Completa(c);
-                if (!c.falla && !c.rechazo) candidatos.push_back(c);
+                // Each buyer of the letter that a fiscal document can name,
+                // with each perception.
+                for (Condicion k :
+                     {Condicion::Inscripto, Condicion::Monotributo, Condicion::ConsumidorFinal}) {
+                  if (LetraDe(k) != c.letra) continue;
+                  for (int q = 0; q < 5; ++q) {
+                    Caso h = c;
+                    h.condicion = k;
+                    h.percepcion = static_cast<Percepcion>(q);
+                    h = Completa(h);
+                    if (!h.falla && !h.rechazo) candidatos.push_back(h);
+                  }
+                }
               }
   Pares faltan;
   for (const Caso& c : candidatos)
@@ -596,6 +906,7 @@ std::vector<Caso> Hallados() {
     c.pago = p;
     c.destino = x;
     c.renglones = std::move(renglones);
+    c.condicion = CondicionDe(l);
     Caso h = Completa(c);
     h.nombre = "Hallado_" + h.nombre;
     r.push_back(h);
@@ -621,9 +932,12 @@ std::vector<Caso> Hallados() {
   return r;
 }
 
-// The soak's vouchers: `n` valid combinations drawn with a fixed seed.
+// The soak's vouchers: `n` valid combinations drawn with a fixed seed; the
+// buyer's condition and perception drawn apart, so that the other factors
+// of each voucher are those drawn before they were factors.
 std::vector<Caso> Sorteo(int n) {
   std::mt19937 azar(20261217);
+  std::mt19937 comprador(20261218);
   std::vector<Caso> r;
   while (static_cast<int>(r.size()) < n) {
     Caso c;
@@ -641,6 +955,10 @@ std::vector<Caso> Sorteo(int n) {
       if (std::find(c.renglones.begin(), c.renglones.end(), k) == c.renglones.end())
         c.renglones.push_back(k);
     }
+    c.condicion = c.letra == L::B        ? Condicion::ConsumidorFinal
+                  : comprador() % 2 == 0 ? Condicion::Inscripto
+                                         : Condicion::Monotributo;
+    c.percepcion = static_cast<Percepcion>(comprador() % 5);
     Caso h = Completa(c);
     // A ticket near the maximum (a card's surcharge can take it over) is
     // left out: the approximate total cannot tell which side it stands.
@@ -688,6 +1006,17 @@ std::map<double, double> IvaImpreso(const std::string& doc) {
   return r;
 }
 
+// The perceptions of a journal's part by their label ("Perc.IVA: 197.89").
+std::map<std::string, double> PercepcionesImpresas(const std::string& doc) {
+  std::map<std::string, double> r;
+  std::istringstream in(doc);
+  std::string l;
+  while (std::getline(in, l))
+    for (const char* rotulo : {"Perc.IVA:", "Perc.IB:", "IBtos.SC:"})
+      if (l.rfind(rotulo, 0) == 0) r[rotulo] += std::stod(l.substr(std::string(rotulo).size()));
+  return r;
+}
+
 // The last "TOTAL x" of a journal's part; -1 when there is none.
 double TotalImpreso(const std::string& doc) {
   double t = -1;
@@ -729,6 +1058,19 @@ class TiendaMatriz : public prueba::PantallaVentas {
         "PRECIO2, PRECIO9, PRECIO10, cantidadof2, cantidadof3, idMoneda, coniva, Exento) VALUES "
         "('   1', 'V', 'A1004', 5000, 9000, 8500, 0, 0, 0, 0, '1', 1, 1)");
     const Caso& c = CasoDeLaTienda();
+    // The row's buyer: the single-tax customer with room on its account,
+    // a customer made not enrolled, and the customer's perception codes.
+    Ejecutar("UPDATE MA_CUENTAS SET LIMITE_CREDITO = 100000000 WHERE CODIGO = " +
+             DB_Dll::SQLValue(CuentaDe(c)));
+    Ejecutar("UPDATE MA_CUENTAS SET IVA = " + DB_Dll::SQLValue(CodigoCondicion(c.condicion)) +
+             " WHERE CODIGO = " + DB_Dll::SQLValue(CuentaDe(c)));
+    const auto codigo = [](const std::string& v) {
+      return DB_Dll::SQLValue(v.empty() ? v : "   " + v);
+    };
+    Ejecutar("UPDATE MA_CUENTASADIC SET RETIVA_IdRetencion = " +
+             codigo(CodigoPercepcionIva(c.percepcion)) +
+             ", RETIBR_IdRetencion = " + codigo(CodigoPercepcionIb(c.percepcion)) +
+             " WHERE CODIGO = " + DB_Dll::SQLValue(CuentaDe(c)));
     const bool porImporte =
         std::find(c.renglones.begin(), c.renglones.end(), R::Importe) != c.renglones.end();
     Ajuste("TIPOEAN", porImporte ? "0CCCCCTTTTT" : "0CCCCCPPPPP");
@@ -856,8 +1198,11 @@ class TiendaMatriz : public prueba::PantallaVentas {
   // quantity) goes as a discount of the item before it, which the printer
   // books at that item's rate: each return is printed for its whole amount
   // right after goods of its own rate, whatever its stored place.
+  // `dentro` is the share of what the lines charge that the perceptions
+  // leave, where they are inside the final prices (1 where there are none,
+  // or they go on top).
   void ItemsComoLineas(const std::string& tc, const std::string& clave, double cotizacion,
-                       const std::string& doc) {
+                       double dentro, const std::string& doc) {
     std::vector<std::string> ordenes = simulador->Ordenes();
     size_t desde = 0;
     bool conIva = false;
@@ -898,7 +1243,11 @@ class TiendaMatriz : public prueba::PantallaVentas {
         "SELECT Cantidad, Importe_S_IVA, COALESCE(PorcDto, 0), COALESCE(AlicIVA, 0), "
         "COALESCE(Exento, 0), COALESCE(Impuestos, 0), Importe FROM V_MV_CPTEINSUMOS" +
         De(tc, clave) + " ORDER BY Secuencia");
-    double holguraFactor = 0;
+    double holguraFactor = 0, holguraDentro = 0;
+    if (dentro != 1) {
+      const double total = std::abs(Numero("SELECT IMPORTE FROM V_MV_CPTE" + De(tc, clave)));
+      if (total > 0) holguraDentro = 0.02 / total;
+    }
     if (cotizacion != 1) {
       const double total = std::abs(Numero("SELECT IMPORTE FROM V_MV_CPTE" + De(tc, clave)));
       const double renglones = Numero("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS" + De(tc, clave));
@@ -915,7 +1264,8 @@ class TiendaMatriz : public prueba::PantallaVentas {
       const double internos = rs(5).Value().ComoDoble();
       const double conIvaGuardado = (rs(6).Value().ComoDoble() - internos) * descuento + internos;
       const double precio =
-          conIva ? conIvaGuardado * cotizacion : neto * cotizacion + internos * cotizacion;
+          (conIva ? conIvaGuardado * cotizacion : neto * cotizacion + internos * cotizacion) *
+          dentro;
       if (rs(0).Value().ComoDoble() < 0) {
         const double tasa = rs(4).Value().ComoDoble() != 0 ? 0 : rs(3).Value().ComoDoble();
         devueltasGuardadas.insert({Centavos(tasa), Centavos(cantidad * precio)});
@@ -928,7 +1278,10 @@ class TiendaMatriz : public prueba::PantallaVentas {
       // factor, the stored total at the rate over what the lines would charge
       // in full decimals; that factor stands from 1 by no more than the
       // cents the header's figures were each taken to, over the total.
-      const double factor = cotizacion != 1 ? holguraFactor : 0;
+      // A perception inside the final prices sends each line at its share
+      // of what the perceptions leave: that share stands from the
+      // reference's by the cents of the stored total over the total.
+      const double factor = cotizacion != 1 ? holguraFactor : dentro != 1 ? holguraDentro : 0;
       EXPECT_NEAR(items[n].precio, precio, 0.005 + std::abs(precio) * factor + 1e-6)
           << "the printed price\n"
           << doc;
@@ -972,7 +1325,17 @@ class TiendaMatriz : public prueba::PantallaVentas {
     EXPECT_NEAR(p.neto, Pesos(e.netoGravado), cota) << "ImpNeto";
     EXPECT_NEAR(p.opEx, Pesos(e.netoNoGravado), cota) << "ImpOpEx (the exempt lines)";
     EXPECT_NEAR(p.totConc, 0, 1e-6) << "ImpTotConc (nothing is sold not taxed)";
-    EXPECT_NEAR(p.trib, Pesos(e.internos), 0.005 + 1e-6) << "ImpTrib (the internal taxes)";
+    EXPECT_NEAR(p.trib, Pesos(e.internos + e.percepcionIva + e.percepcionIb), 0.005 + 1e-6)
+        << "ImpTrib (the internal taxes and the perceptions)";
+    // Each tribute in detail: internal taxes (4), the VAT perception (6),
+    // gross income (7).
+    std::map<int, double> tributos;
+    for (const auto& t : p.tributos) tributos[t.id] += t.importe;
+    const std::pair<int, ref::Diezmil> esperados[] = {
+        {4, e.internos}, {6, e.percepcionIva}, {7, e.percepcionIb}};
+    for (const auto& [id, importe] : esperados)
+      EXPECT_NEAR(tributos.count(id) ? tributos.at(id) : 0.0, Pesos(importe), 0.005 + 1e-6)
+          << "the tribute " << id;
     EXPECT_NEAR(p.iva, Pesos(e.Iva()), cota) << "ImpIVA";
     std::map<int, std::pair<double, double>> alicuotas;
     for (const auto& al : p.alicuotas) {
@@ -1005,6 +1368,10 @@ class TiendaMatriz : public prueba::PantallaVentas {
       EXPECT_EQ(p.docTipo, 80);
       EXPECT_EQ(p.docNro, "30364256589");
       EXPECT_EQ(p.condicionIva, 1) << "a registered customer";
+    } else if (cuenta == "C0014") {
+      EXPECT_EQ(p.docTipo, 80);
+      EXPECT_EQ(p.docNro, "20141520408");
+      EXPECT_EQ(p.condicionIva, 6) << "a single-tax customer";
     } else if (cuenta == "C0015") {
       EXPECT_EQ(p.docTipo, 80);
       EXPECT_EQ(p.docNro, "23315324777");
@@ -1143,7 +1510,8 @@ class TiendaMatriz : public prueba::PantallaVentas {
     // operator accepts them: one that would be collected at the counter (a
     // note too, which names no condition) goes to the customer's account,
     // and its totals are in dollars, booked in pesos at the rate.
-    if (c.moneda == M::Dolares && !c.rechazo) {
+    // (A buyer refused at the save's checks sees them first too.)
+    if (c.moneda == M::Dolares && (!c.rechazo || RechazaAlComprador(c))) {
       if (nota || c.pago != P::Cuenta)
         operador.Responde(msg::OK, std::string(kAvisoCuenta) + CuentaDe(c) + ".");
       operador.Responde(msg::OK, kAvisoTotales);
@@ -1191,6 +1559,9 @@ class TiendaMatriz : public prueba::PantallaVentas {
   struct Esperado {
     ref::Importes importes;
     double cota = 0.005;
+    // The share of what the lines charge the perceptions leave, where the
+    // final prices hold them (1 where there are none, or they go on top).
+    double dentro = 1;
     std::string asociado;  // "" for a sale
     bool resto = false;    // the note that takes what its invoice left
   };
@@ -1222,14 +1593,19 @@ class TiendaMatriz : public prueba::PantallaVentas {
           << "the customer's row in the entry";
     else
       EXPECT_NEAR(filaCliente, std::abs(totalPesos), 0.005) << "the customer's row in the entry";
-    // Net + VAT + taxes = total.
+    // Net + VAT + taxes + perceptions = total.
     EXPECT_NEAR(Numero("SELECT COALESCE(NetoGravado, 0) + COALESCE(NetoNoGravado, 0) + "
                        "COALESCE(ImporteIVA, 0) + COALESCE(ImporteIVA2, 0) + "
-                       "COALESCE(ImporteIVA3, 0) + COALESCE(importeImpuestosInternos, 0) FROM "
+                       "COALESCE(ImporteIVA3, 0) + COALESCE(importeImpuestosInternos, 0) + "
+                       "COALESCE(RETIVA_Importe, 0) + COALESCE(RETIBR_Importe, 0) FROM "
                        "V_MV_CPTE" +
                        de),
                 total, 0.005)
-        << "net + VAT + taxes";
+        << "net + VAT + taxes + perceptions";
+    const double percepcionIva =
+        std::abs(Numero("SELECT COALESCE(RETIVA_Importe, 0) FROM V_MV_CPTE" + de));
+    const double percepcionIb =
+        std::abs(Numero("SELECT COALESCE(RETIBR_Importe, 0) FROM V_MV_CPTE" + de));
     const std::map<double, double> iva = IvaCabecera(tc, clave);
     // The stored voucher against what it should charge: to the cent where
     // the save works it, within the bound where the printer's figures
@@ -1250,6 +1626,11 @@ class TiendaMatriz : public prueba::PantallaVentas {
           std::abs(Numero("SELECT COALESCE(importeImpuestosInternos, 0) FROM V_MV_CPTE" + de)),
           Pesos(e.internos), 0.005 + 1e-6)
           << "the stored internal taxes";
+      // Each perception is its rate of its base, taken to the cent apart.
+      EXPECT_NEAR(percepcionIva, Pesos(e.percepcionIva), 0.005 + 1e-6)
+          << "the stored VAT perception";
+      EXPECT_NEAR(percepcionIb, Pesos(e.percepcionIb), 0.005 + 1e-6)
+          << "the stored gross-income perception";
       std::set<int> tasas;
       for (const auto& [tasa, importe] : iva)
         tasas.insert(static_cast<int>(std::lround(tasa * 10)));
@@ -1285,6 +1666,17 @@ class TiendaMatriz : public prueba::PantallaVentas {
             << doc;
       else
         EXPECT_NEAR(TotalImpreso(doc), std::abs(totalPesos), 0.005) << "the printed total\n" << doc;
+      // The perceptions the printer printed: the stored ones, in pesos.
+      const std::map<std::string, double> percibido = PercepcionesImpresas(doc);
+      const auto impresa = [&](const char* rotulo) {
+        return percibido.count(rotulo) ? percibido.at(rotulo) : 0.0;
+      };
+      EXPECT_NEAR(impresa("Perc.IVA:"), Centavos(percepcionIva * cotizacion), 0.005 + 1e-6)
+          << "the printed VAT perception\n"
+          << doc;
+      EXPECT_NEAR(impresa("Perc.IB:"), Centavos(percepcionIb * cotizacion), 0.005 + 1e-6)
+          << "the printed gross-income perception\n"
+          << doc;
       const std::map<double, double> impreso = IvaImpreso(doc);
       for (const auto& [tasa, importe] : impreso)
         EXPECT_NEAR(importe, Centavos(std::abs(iva.count(tasa) ? iva.at(tasa) : 0) * cotizacion),
@@ -1298,7 +1690,7 @@ class TiendaMatriz : public prueba::PantallaVentas {
       // quantity and unit price (its net less its discount, with its VAT
       // where the printer takes prices with VAT, and its internal taxes a
       // unit), in pesos at the voucher's rate.
-      ItemsComoLineas(tc, clave, cotizacion, doc);
+      ItemsComoLineas(tc, clave, cotizacion, esperado.dentro, doc);
       const std::map<double, double> memoria = IvaDelControlador();
       const std::map<double, double> libro = LibroIva(tc, clave);
       std::set<double> tasas;
@@ -1326,7 +1718,10 @@ class TiendaMatriz : public prueba::PantallaVentas {
     }
     // The lines' VAT per rate, where no general discount or surcharge is
     // shared over them.
+    // (Nor where the perceptions inside the final prices leave a net below
+    // the lines', which keep their list prices.)
     const bool repartido =
+        esperado.dentro != 1 ||
         Numero("SELECT COALESCE(PorcDescuento1, 0) FROM V_MV_CPTE" + de) != 0 ||
         Cuenta("SELECT COUNT(*) FROM V_MV_CPTE_OBSERV" + de + " AND Tipo_Obs = 'OC'") > 0;
     if (!repartido) {
@@ -1417,9 +1812,20 @@ class TiendaMatriz : public prueba::PantallaVentas {
     EXPECT_NEAR(SaldoVista(cuenta) - vistaAntes, SaldoMayor(cuenta) - mayorAntes, 0.005)
         << "the balance view against the ledger";
   }
+  // Where the row's perceptions are inside its final prices, its
+  // vouchers' header subtotal is what the perceptions leave of the lines,
+  // which keep their list prices (the lines' check is then left to the
+  // items printed and the reference's net).
   void ChequeosDeLaBase() {
     ChequeosContables chequeos(cnn);
     const CifrasContables cifras = chequeos.Todos();
+    if (percepcionesDentro) {
+      EXPECT_EQ(cifras.Fallas() - std::max(0LL, cifras.FallasDe(chequeo::kTalonarios)) -
+                    std::max(0LL, cifras.FallasDe(chequeo::kRenglones)),
+                0)
+          << cifras.Tabla();
+      return;
+    }
     // The tickets the fiscal printer numbers are stored under its numbers
     // and leave the ticket's talonario as it was: an open question the
     // shop's day leaves standing too, so the talonarios are not read here.
@@ -1436,10 +1842,11 @@ class TiendaMatriz : public prueba::PantallaVentas {
   // expects: the notices of a voucher in dollars are scripted; a note of an
   // invoice left unpaid may tell that it is first applied to it.
   // A refusal a row expects is named in `rechazo`.
-  void SinAvisosInesperados(bool notaDeFacturaImpaga, const char* rechazo = nullptr) {
+  void SinAvisosInesperados(bool notaDeFacturaImpaga, const char* rechazo = nullptr,
+                            const char* tambien = nullptr) {
     for (const std::string& p : operador.Inesperados())
       if (!(notaDeFacturaImpaga && p.find(kAvisoNotaAplicada) != std::string::npos) &&
-          !(rechazo && Contiene(p, rechazo)))
+          !(rechazo && Contiene(p, rechazo)) && !(tambien && Contiene(p, tambien)))
         ADD_FAILURE() << "a prompt no row expects: " << p;
     operador.Limpia();
   }
@@ -1484,6 +1891,8 @@ class TiendaMatriz : public prueba::PantallaVentas {
   // last of two units at list price, 1.969,80 in its lines, credits
   // 1.969,79, so the notes credit the invoice's 96.520,20 to the cent).
   std::map<double, double> derivaResto;
+  // The row's perceptions are inside its final prices (see ChequeosDeLaBase).
+  bool percepcionesDentro = false;
 };
 
 // The matrix's table: one voucher and its notes a row.
@@ -1492,33 +1901,37 @@ class MatrizDinero : public TiendaMatriz, public ::testing::WithParamInterface<C
   const Caso& CasoDeLaTienda() const override { return GetParam(); }
 };
 
+// The share of what a voucher's lines charge that its perceptions leave:
+// below 1 where they are inside the final prices, 1 where there are none
+// or they go on top; `sin` is the same voucher without perceptions.
+double Dentro(const ref::Importes& con, const ref::Importes& sin) {
+  const ref::Diezmil percepciones = con.percepcionIva + con.percepcionIb;
+  if (percepciones == 0 || sin.total == 0) return 1;
+  return static_cast<double>(con.total - percepciones) / static_cast<double>(sin.total);
+}
+ref::Venta SinPercepciones(ref::Venta v) {
+  v.percepcionIva.clear();
+  v.percepcionIb.clear();
+  return v;
+}
+
 // Every pair of values of two factors is in some row, but the impossible ones.
 TEST(MatrizDineroTabla, LaTablaCubreCadaPar) {
   // Every pair in some row; and, said apart, the pairs that only rows marked
   // with a known fault hold today (they run once the fault is mended).
   std::set<std::pair<std::string, std::string>> cubiertos, corren;
-  std::vector<std::vector<std::string>> factores = {
-      {"L=A", "L=B"},
-      {"M=Pesos", "M=Dolares"},
-      {"D=SinDto", "D=DtoLinea", "D=DtoGeneral", "D=DtoAmbos"},
-      {"P=Efectivo", "P=Tarjeta", "P=Cuenta"},
-      {},
-      {"X=Fiscal", "X=Electronico"}};
-  for (Renglon r : kRenglones) factores[4].push_back(std::string("R=") + Nombre(r));
+  const std::vector<std::vector<std::string>> factores = Factores();
   for (const Caso& c : Tabla()) {
-    std::vector<std::vector<std::string>> v = {{std::string("L=") + Nombre(c.letra)},
-                                               {std::string("M=") + Nombre(c.moneda)},
-                                               {std::string("D=") + Nombre(c.dto)},
-                                               {std::string("P=") + Nombre(c.pago)},
-                                               {},
-                                               {std::string("X=") + Nombre(c.destino)}};
-    for (Renglon r : c.renglones) v[4].push_back(std::string("R=") + Nombre(r));
+    // The letter follows the buyer's condition.
+    EXPECT_EQ(c.letra, LetraDe(c.condicion)) << c.nombre;
+    const std::vector<std::vector<std::string>> v = Valores(c);
     for (size_t i = 0; i < v.size(); ++i)
       for (size_t j = i + 1; j < v.size(); ++j)
         for (const auto& a : v[i])
           for (const auto& b : v[j]) {
             cubiertos.insert({a, b});
-            if (!c.falla && !c.rechazo) corren.insert({a, b});
+            // A refusal's row runs: its refusal is what it checks.
+            if (!c.falla) corren.insert({a, b});
           }
   }
   std::string soloMarcados;
@@ -1554,6 +1967,7 @@ TEST(MatrizDineroTabla, LaTablaCubreCadaPar) {
 TEST(MatrizDineroReferencia, CifrasHechasAMano) {
   const auto caso = [](L l, M m, D d, P p, std::vector<R> r, X x) {
     Caso c;
+    c.condicion = CondicionDe(l);
     c.letra = l;
     c.moneda = m;
     c.dto = d;
@@ -1670,8 +2084,13 @@ TEST_P(MatrizDinero, VentaYSusNotas) {
         << "refused by a rule, yet stored\n"
         << Mostrado();
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE"), cabecerasAntes) << "nothing is stored";
+    EXPECT_EQ(Diario(), diarioAntes) << "a fiscal document was opened";
+    EXPECT_EQ(afip->Solicitudes().size(), pedidosAntes) << "a request was sent";
     EXPECT_TRUE(SeMostro(c.rechazo)) << "the refusal's message\n" << Mostrado();
-    SinAvisosInesperados(false, c.rechazo);
+    // Refused before the printer gave it a number, the voucher's checks
+    // say besides that it has none.
+    const bool sinNumero = c.destino == X::Fiscal && RechazaAlComprador(c);
+    SinAvisosInesperados(false, c.rechazo, sinNumero ? kAvisoSinNumero : nullptr);
     return;
   }
   ASSERT_TRUE(f.UltimaGrabacion.Guardado && !f.UltimaGrabacion.HayError) << Mostrado();
@@ -1681,6 +2100,8 @@ TEST_P(MatrizDinero, VentaYSusNotas) {
   Esperado esperado;
   esperado.importes = ref::Calcula(venta);
   esperado.cota = Cota(venta, esperado.importes, c.destino == X::Fiscal);
+  esperado.dentro = Dentro(esperado.importes, ref::Calcula(SinPercepciones(venta)));
+  percepcionesDentro = esperado.dentro != 1;
   Verifica(f, c, cobro, diarioAntes, pedidosAntes, vistaAntes, mayorAntes, esperado);
   SinAvisosInesperados(false);
   // The goods left the stock (the wine from its oldest lot).
@@ -1843,6 +2264,14 @@ void TiendaMatriz::Notas(const Caso& c, const std::string& tcFactura, const std:
     referencia.resto = ultima;
     referencia.importes =
         ultima ? ref::Resto(deLaFactura, anteriores) : ref::CalculaNota(venta, estas, devueltos);
+    // A note's perceptions are worked on its own goods, the last one's too:
+    // it takes the rest of its invoice's total and VAT, not of its
+    // perceptions (each note's is its rate of its base, to the cent).
+    if (ultima) {
+      const ref::Importes propias = ref::CalculaNota(venta, estas, devueltos);
+      referencia.importes.percepcionIva = propias.percepcionIva;
+      referencia.importes.percepcionIb = propias.percepcionIb;
+    }
     ref::Venta comoVenta = venta;
     comoVenta.renglones = estas;
     referencia.cota = Cota(comoVenta, referencia.importes, c.destino == X::Fiscal);
@@ -1850,10 +2279,21 @@ void TiendaMatriz::Notas(const Caso& c, const std::string& tcFactura, const std:
     // within its own bound, left: their bounds add up in it.
     if (ultima) referencia.cota += cotas;
     cotas += referencia.cota;
+    // A note to a customer with a perception charges it back on its own
+    // goods: inside their price under final prices on one rate, on top of
+    // it otherwise, which their share of the invoice does not hold.
+    double percepcionesEncima = 0;
+    {
+      const ref::Importes sin = ref::CalculaNota(SinPercepciones(venta), estas, devueltos);
+      const ref::Importes con = ref::CalculaNota(venta, estas, devueltos);
+      referencia.dentro = Dentro(con, sin);
+      if (!ultima) percepcionesEncima = Pesos(con.total - sin.total);
+    }
     anteriores.push_back(referencia.importes);
     devueltos.insert(devueltos.end(), estas.begin(), estas.end());
     // The last note takes what is left; the others their goods' share.
-    const double esperado = n + 1 == notas.size() ? totalFactura - acreditado : notas[n].valor;
+    const double esperado =
+        n + 1 == notas.size() ? totalFactura - acreditado : notas[n].valor + percepcionesEncima;
     // On the fiscal printer the last note is stored at what the printer
     // credited for its lines; the rest of the invoice, within its rounding
     // (0,10 and 0,02 for each earlier note), is written off on the rounding
@@ -2067,6 +2507,7 @@ class CaminosDinero : public TiendaMatriz, public ::testing::WithParamInterface<
   static Caso CasoMostrador(Letra letra) {
     Caso c;
     c.letra = letra;
+    c.condicion = CondicionDe(letra);
     c.pago = P::Efectivo;
     c.destino = X::Fiscal;
     return c;
