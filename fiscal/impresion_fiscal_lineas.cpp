@@ -432,6 +432,11 @@ void ImpresionFiscal::PlaneaDescuento() {
     impreso += conIva;
     if (portador) d->portador = item;
   };
+  // A line's weight is its net to the cent in pesos; in another currency
+  // it keeps its decimals: a dollar cent is ten pesos, and a label of ham of
+  // USD 0,3842 weighed as 0,38 beside a book of 8,37 moved 0,43 pesos of
+  // the discount onto the book, and 0,09 of VAT onto the printed total.
+  const auto peso = [&](TipoImporte neto) { return enPesos_ ? RedondeaLejos(neto, 2) : neto; };
   S([&] {
     descuentos_.clear();
     impreso = TipoImporte();
@@ -444,8 +449,8 @@ void ImpresionFiscal::PlaneaDescuento() {
       const TipoImporte conIva = ImporteDe(t("ValorHora").Value());
       const double horas =
           minutos.IsNull() || minutos.ComoDoble() <= 0 ? 1 : minutos.ComoDoble() / 60;
-      suma(AlicuotaLinea(t), RedondeaLejos(valor * horas, 2),
-           RedondeaLejos(PesosLinea(conIva) * horas, 2), true);
+      suma(AlicuotaLinea(t), peso(valor * horas), RedondeaLejos(PesosLinea(conIva) * horas, 2),
+           true);
     }
     // The article lines in the order they go (each return after goods of
     // its rate), so each rate's share follows the item it is meant to.
@@ -463,7 +468,7 @@ void ImpresionFiscal::PlaneaDescuento() {
       const TipoImporte cantidad = a("Cantidad").Value().ComoImporte();
       const TipoImporte neto = ConDescuento(a("Importe_S_IVA").Value().ComoImporte(),
                                             dto.IsNull() ? 0 : dto.ComoDoble());
-      articulos.push_back({AlicuotaLinea(a), RedondeaLejos(neto * cantidad, 2),
+      articulos.push_back({AlicuotaLinea(a), peso(neto * cantidad),
                            sinIva ? TipoImporte() : ImportePorItem(cantidad, PrecioConIva(a)),
                            cantidad > 0 && a("Impuestos").Value().ComoImporte() == 0});
     }

@@ -190,7 +190,20 @@ void CalculoTotales::Calcula(RegistroTotales& r, EstadoTotales& e, bool calcular
     }
     TomaAnticipo(n, anticipo);
   }
-  t.campos[NetoGravado] = Formateado(n);
+  // Where the rates hold the whole taxed net, it is shown as their nets
+  // each to the cent, as the VAT book and the authority take them: summed
+  // first, nets of four decimals (445,2344 and 0,9324) gave 446,17 over
+  // rates of 445,23 and 0,93, and a total a cent over what the prices
+  // charge.
+  TipoImporte sumaTasas, porTasas;
+  for (const TipoImporte& neto : netos) {
+    sumaTasas += neto;
+    porTasas += Mostrado(neto);
+  }
+  const TipoImporte aparte = n - sumaTasas;
+  const bool enTasas = !sumaTasas.EsCero() && aparte <= TipoImporte::FromRaw(3) &&
+                       aparte >= TipoImporte::FromRaw(-3);
+  t.campos[NetoGravado] = Formateado(enTasas ? porTasas : n);
   r.pNetoGravado1CDto = netos[0];
   r.pNetoGravado2CDto = netos[1];
   r.pNetoGravado3CDto = netos[2];

@@ -558,16 +558,17 @@ void clsTotales::Totalizar(TablaCeldas* MSFlexGrid1, TablaCeldas* MSFlexGrid2,
       mTotalCobrarComanda = mTotal;
     });
   }
-  // Letter B keeps four decimals until the total. So does a credit note
-  // that names an invoice in another currency whose lines are priced with
-  // VAT: its lines keep the invoice lines' nets at four decimals (the
-  // price shown less its VAT), and its few units' net taken to the cent
-  // before the discounts parts from its share by a whole cent (one unit
-  // at 4,3636 less 10 % is 3,9272, not 4,36 less 0,44; 5,9917 less 5 %
-  // has a VAT of 1,1953, not 1,19 on 5,69).
+  // Letter B keeps four decimals until the total. So does a voucher in
+  // another currency whose lines are priced with VAT, an invoice or a note
+  // of one: its lines hold their nets at four decimals (the price shown
+  // less its VAT), and a dollar cent of net taken before the discount and
+  // the VAT is ten pesos on the total. A note's few units' net taken to the
+  // cent parts from its share by a whole cent (one unit at 4,3636 less 10 %
+  // is 3,9272, not 4,36 less 0,44; 5,9917 less 5 % has a VAT of 1,1953, not
+  // 1,19 on 5,69); an invoice of twenty 1003 at 7,25 charged 144,99 (VAT
+  // 25,16 on 119,83) and one of a hundred yerba at 5,28 less 10 % 475,19.
   const bool cuatroDecimales =
-      Mayus(Recorta(letra)) == "B" ||
-      (mDescuentosFijos && enOtraMoneda_ && mPreciosFinales && !mPreciosFinalesNeto);
+      Mayus(Recorta(letra)) == "B" || (enOtraMoneda_ && mPreciosFinales && !mPreciosFinalesNeto);
   const int d = cuatroDecimales ? 4 : -1;
   auto rd = [&](TipoImporte v) { return Redondea(v, d); };
   auto rc = [&](TipoImporte v) { return Redondea(v, -1); };

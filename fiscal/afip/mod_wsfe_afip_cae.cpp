@@ -406,7 +406,15 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
   };
   const TipoImporte milesima = TipoImporte::FromTexto("0.001");
   if (Abs(diferencia()) != milesima) {
-    for (Alicuota& a : alicuotas) a.base = a.neto.Redondea(3);
+    // Each rate's net to the cent, half away from zero, before the rest
+    // goes to one of them: taken to three decimals and then each to two
+    // half to even, nets of four decimals (109,4732 and 0,7951, adding up to
+    // 110,27) both went up (109,48 and 0,80) and the request was refused.
+    const auto alCentavo = [](TipoImporte x) {
+      const int64_t r = x.Raw(), m = r < 0 ? -r : r, c = (m + 50) / 100 * 100;
+      return TipoImporte::FromRaw(r < 0 ? -c : c);
+    };
+    for (Alicuota& a : alicuotas) a.base = alCentavo(a.neto);
     TipoImporte d = diferencia();
     // A taxed net that no rate carries while the voucher's parts still add up
     // to its total is taxed at 0 % (the arithmetic books no slot for it).

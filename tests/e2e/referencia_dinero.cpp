@@ -129,6 +129,16 @@ Linea DeRenglon(const Renglon& r, Diezmil cotizacion) {
   const Diezmil conDto = unidad - MulDiv(unidad, r.porcDto, kCien);
   l.neto = MulDiv(conDto, r.milesimas, 1000);
   l.iva = MulDiv(conDto, static_cast<Diezmil>(l.alicuota) * r.milesimas, 1000 * 1000);
+  // The counter shows prices with VAT: a line of whole units without a
+  // discount of its own charges its price shown, to the cent, times the
+  // quantity, and its net is what that leaves without its VAT. In pesos
+  // the demo's prices with VAT are whole cents and nothing moves; in
+  // dollars the yerba's 4,3636 shows 5,28, and a hundred charge 528,00
+  // with a net of 436,3644 (436,36 at 4,3636 a unit).
+  if (r.porcDto == 0 && !a.exento && r.milesimas % 1000 == 0) {
+    const Diezmil mostrado = AlCentavo(unidad + MulDiv(unidad, l.alicuota, 1000));
+    l.neto = MulDiv(mostrado, r.milesimas, 1000) - l.iva;
+  }
   l.internos = MulDiv(EnMoneda(a.internos, cotizacion), r.milesimas, 1000);
   return l;
 }

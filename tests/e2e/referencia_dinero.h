@@ -16,10 +16,13 @@
 // parts rounded apart would leave (the largest VAT); a price in another
 // currency is the price at the rate, and a dollar line whose net to the
 // cent does not give what the price shown says takes its net from that
-// price; the card's instalment surcharge is charged on what the general
-// discount left and given back by a note in proportion to its goods; a
-// note naming its invoice credits each unit at the invoice line it comes
-// from, and the note that returns the last goods what the others left;
+// price, and a line of whole units without a discount of its own charges
+// its price shown with VAT, to the cent, times its quantity (its net is
+// what that leaves without its VAT); the card's instalment surcharge is
+// charged on what the general discount left and given back by a note in
+// proportion to its goods; a note naming its invoice credits each unit at
+// the invoice line it comes from, and the note that returns the last goods
+// what the others left;
 // with final prices and perceptions the net, the VAT and the perceptions
 // come out of the typed price together.
 #pragma once

@@ -1970,7 +1970,12 @@ TEST(MatrizDineroTabla, LaTablaCubreCadaPar) {
 // surcharge 3.163,88 of which 549,1031 VAT); an invoice A in dollars of
 // three yerba (4.690,00 / 1.075,50 is USD 4,36 net, 5,2756 with VAT, shown
 // 5,28: three at 5,28 are 15,84, not the 15,83 of 4,36, so the net is
-// 5,28 less its VAT, 4,3636: net 13,0908, VAT 2,7491).
+// 5,28 less its VAT, 4,3636: three at 5,28 charge 15,84, VAT 2,7491, net
+// 13,0909); and an invoice A in dollars of a hundred yerba and a label of
+// 500,00 pesos of ham with 10 % off (the yerba's 528,00 less its VAT
+// 91,6356 is a net of 436,3644; the label is USD 0,4649, net 0,3842; the
+// nets 436,7486 less 10 % are 393,07374, VAT 82,54549, 475,62: the 528,4649
+// the prices shown charge less 10 %).
 TEST(MatrizDineroReferencia, CifrasHechasAMano) {
   const auto caso = [](L l, M m, D d, P p, std::vector<R> r, X x) {
     Caso c;
@@ -1996,6 +2001,8 @@ TEST(MatrizDineroReferencia, CifrasHechasAMano) {
        "34802.70", "5988.07", "0.00"},
       {caso(L::A, M::Dolares, D::Ninguno, P::Cuenta, {R::U3}, X::Electronico), "15.84", "2.75",
        "0.00"},
+      {caso(L::A, M::Dolares, D::General, P::Cuenta, {R::Importe, R::U100}, X::Electronico),
+       "475.62", "82.55", "0.00"},
   };
   for (const Fila& f : filas) {
     SCOPED_TRACE(NombreDe(f.c));

@@ -288,6 +288,26 @@ TEST(CalculoTotales, DosCorridasSeguidasNoDescuentanDosVeces) {
   gCantidadDecimales = " ";
 }
 
+// Nets of four decimals, 445,2344 at 21 % and 0,9324 at 10,5 % (446,1668):
+// the taxed net shown is 445,23 + 0,93, as its rates go to the VAT book, not
+// 446,17; VAT 93,49922 and 0,097902. 446,16 + 93,50 + 0,10 = 539,76.
+TEST(CalculoTotales, NetoGravadoDeSusTasasAlCentavo) {
+  gCantidadDecimales = "2";
+  RegistroTotales r;
+  EstadoTotales e;
+  Venta(r, e, "446,1668");
+  r.pNetoGravado1 = M("445,2344");
+  r.pNetoGravado2 = M("0,9324");
+  r.pAlicIVA2 = "10,5";
+  TextosTotales t;
+  CalculoTotales().Calcula(r, e, true, t);
+  EXPECT_EQ(t.campos[campo_total::NetoGravado], "446,16");
+  EXPECT_EQ(t.campos[campo_total::ImporteIVA], "93,50");
+  EXPECT_EQ(t.campos[campo_total::ImpIVA2], "0,10");
+  EXPECT_EQ(r.pTotal, M("539,76"));
+  gCantidadDecimales = " ";
+}
+
 TEST(CalculoTotales, FuncionesDeDescuento) {
   EXPECT_EQ(CalculoTotales::ImportePorcentajeDto(M("0"), 10), M("0"));
   EXPECT_EQ(CalculoTotales::ImportePorcentajeDto(M("100"), 0), M("0"));

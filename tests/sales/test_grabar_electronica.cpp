@@ -804,6 +804,36 @@ INSTANTIATE_TEST_SUITE_P(Descuentos, NotaDeFacturaEnDolares,
                            return i.param.nombre;
                          });
 
+// A dollar invoice of letter A charges what its prices shown say, less its
+// general discount: its nets keep their four decimals until the discount
+// and the VAT are worked out, as a note of it does. Worked by hand at
+// 1.075,50: the 1003 is 7,25 with VAT, its net 7,25 / 1,21 = 5,9917;
+// twenty units charge 145,00, of which VAT 20 x 5,9917 x 21 % = 25,16514
+// and net 145,00 - 25,16514 = 119,83486 (taken to the cent first, 119,83
+// gave a VAT of 25,16 and a total of 144,99). The yerba is 5,28, net
+// 4,3636; a hundred charge 528,00, of which VAT 91,6356 and net 436,3644;
+// less 10 % the net is 392,72796 and its VAT 82,4729: 475,20, what 528,00
+// less 10 % is (taken to the cent first, 436,36 less 10 % gave 475,19).
+TEST_F(NotasEnDolares, LaFacturaACobraLoQueDicenSusPreciosMenosSuDescuento) {
+  const struct {
+    const char *articulo, *cantidad, *dtoGeneral;
+    double total, neto, iva;
+  } casos[] = {
+      {"1003", "20", "", 145.00, 119.83, 25.17},
+      {"1002", "100", "10", 475.20, 392.73, 82.47},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.cantidad) + " x " + c.articulo);
+    FrmMvTrakos f;
+    Graba(f, "EFC", "", c.articulo, c.cantidad, "", c.dtoGeneral);
+    ASSERT_TRUE(f.UltimaGrabacion.Guardado) << Describe();
+    ASSERT_EQ(f.UltimaGrabacion.Clave().substr(12, 1), "A");
+    EXPECT_NEAR(Numero("SELECT IMPORTE FROM V_MV_CPTE" + De(f)), c.total, 0.005);
+    EXPECT_NEAR(Numero("SELECT NetoGravado FROM V_MV_CPTE" + De(f)), c.neto, 0.005);
+    EXPECT_NEAR(Numero("SELECT ImporteIVA FROM V_MV_CPTE" + De(f)), c.iva, 0.005);
+  }
+}
+
 // Two units of 1003 at USD 7,25 are 15.594,75 pesos at 1.075,50; each unit
 // is 7.797,375. A note of one unit, then one of the other, take off the
 // invoice what its open amount in pesos loses (7.797,37, then 7.797,38): the

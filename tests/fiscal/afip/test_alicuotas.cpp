@@ -107,6 +107,45 @@ TEST_F(Alicuotas, CadaTasaYSusMezclasCuadran) {
   }
 }
 
+// A voucher whose rates' nets keep four decimals (letter B, or a dollar
+// invoice A with its discounts): 109,4732 at 21 % and 0,7951 at 10,5 %,
+// a taxed net of 110,27, VAT 22,99 and 0,08, 133,34. Each net to the cent,
+// half away from zero, is 109,47 and 0,80, which add up to the net; taken
+// to three decimals first and then to two half to even they were 109,48
+// and 0,80, and the request was refused.
+TEST_F(Alicuotas, NetosDeCuatroDecimalesSumanElNetoGravado) {
+  CpteDePrueba c;
+  c.importe = "133.34";
+  c.netoGravado = "110.27";
+  c.alic1 = "21";
+  c.iva1 = "22.99";
+  c.alic2 = "10.5";
+  c.iva2 = "0.08";
+  const std::string u = Ultimo(c);
+  ASSERT_FALSE(u.empty()) << ModWSFE_Afip::gMensajeErrorAfip;
+  c.numero = std::stol(u) + 1;
+  std::string tc = c.tc, clave = c.Clave(), sentencias, mensaje;
+  gDB().gCnn.BeginTrans();
+  Inserta(c);
+  const bool ok =
+      ModWSFE_Afip::SolicitaCAE(tc, clave, sentencias, mensaje, TipoImporte::FromTexto("109.4732"),
+                                TipoImporte::FromTexto("0.7951"), TipoImporte(), false, false) &&
+      ModWSFE_Afip::GrabaRegistroElectronico(sentencias, mensaje);
+  if (ok)
+    gDB().gCnn.CommitTrans();
+  else
+    gDB().gCnn.RollbackTrans();
+  ASSERT_TRUE(ok) << mensaje;
+  const Solicitud s = sim->Solicitudes().back();
+  ASSERT_EQ(s.alicuotas.size(), 2u);
+  EXPECT_EQ(s.alicuotas[0].id, 5);
+  EXPECT_EQ(Centavos(s.alicuotas[0].base), 10947);
+  EXPECT_EQ(Centavos(s.alicuotas[0].importe), 2299);
+  EXPECT_EQ(s.alicuotas[1].id, 4);
+  EXPECT_EQ(Centavos(s.alicuotas[1].base), 80);
+  EXPECT_EQ(Centavos(s.alicuotas[1].importe), 8);
+}
+
 TEST_F(Alicuotas, LoQueNoCuadraNoSeEnvia) {
   struct Caso {
     const char* nombre;

@@ -297,6 +297,42 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPagos{"EnParte", 200, 0, {"ImprimePago(\"Efectivo \", 200)"}, nullptr}),
     [](const ::testing::TestParamInfo<CasoPagos>& i) { return std::string(i.param.nombre); });
 
+// A dollar invoice A of 0,036 kg of ham at USD 10,6726 the kg (0,3842 net
+// at 21 %) and a book of 8,37 (exempt), 10 % off (0,87 stored), at
+// 1.075,50: the discount goes in pesos (0,87 at the lines' rate, 934,88)
+// in each rate's share of the nets, 0,3842 and 8,37 with their decimals:
+// 4,389 % is 41,03 after the ham and 893,85 after the book. The printer
+// charges the stored USD 7,95 at the rate, 8.550,225, within half a cent
+// for each item, each share and the ham's VAT. (The nets taken to the
+// dollar cent, 0,38 and 8,37, gave the ham 40,60, and the printer
+// 8.550,30.)
+TEST_F(LineasGuardadas, ElDescuentoEnDolaresSeRepartePorLosNetosConSusDecimales) {
+  const std::string clave = "000100000144A";
+  Cabecera("FC", clave, 7.95, kKiosco,
+           {{"NetoGravado", 0.35},
+            {"NetoNoGravado", 7.53},
+            {"Importe_S_IVA", 7.88},
+            {"ImporteIVA", 0.07},
+            {"PorcDescuento1", 10.0},
+            {"ImpDescuento1", 0.87},
+            {"Moneda", "   2"},
+            {"Cotizacion", 1075.5}});
+  Articulo("FC", clave, "Jamon", 0.036, 12.9138, 10.6726, k21);
+  Articulo("FC", clave, "Libro", 1, 8.37, 8.37, 0, 0, 0, "1");
+  auto p = Pedido("FC", clave);
+  p.ImporteDescuento = M("0,87");
+  const auto ordenes = Imprime(p);
+  ASSERT_FALSE(p.Error);
+  std::vector<std::string> descuentos;
+  for (const std::string& o : Items(ordenes))
+    if (o.find(" Descuento ") != std::string::npos) descuentos.push_back(o);
+  EXPECT_EQ(descuentos,
+            (std::vector<std::string>{"ImprimeDescuentoItem(\" Descuento \", 41.03, True)",
+                                      "ImprimeDescuentoItem(\" Descuento \", 893.85, True)"}));
+  ASSERT_FALSE(sim->Documentos().empty());
+  EXPECT_NEAR(sim->Documentos().back().total.ToDouble(), 8550.225, 0.025 + 1e-6);
+}
+
 // A cent is rounded half away from zero on its way to the printer, as the
 // printer and the entries' SQL take it: a surcharge whose net is 262,785
 // goes at 262,79; a perception of USD 1,07 at 1.075,50 (1.150,785 pesos) at
