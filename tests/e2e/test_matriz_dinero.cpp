@@ -394,12 +394,6 @@ constexpr const char* kPercepcionInternos =
 constexpr const char* kDescuentosExentoInternos =
     "falla conocida: el controlador totaliza distinto una factura A con descuento de linea y "
     "general sobre un exento y un renglon con impuestos internos";
-// Found by the buyer's factors: a customer with a perception code and the
-// voucher's general discount: the perception is worked on the goods before
-// the discount (406,30 for 365,67 at 3 %), so the buyer is charged a
-// perception on what it did not pay, and the total passes the goods' price.
-constexpr const char* kPercepcionAntesDelDescuento =
-    "falla conocida: la percepcion se calcula sobre los bienes antes del descuento general";
 // Found by the buyer's factors: an invoice in dollars of two rates with
 // both perceptions on top of the prices stores its articles' subtotal a
 // cent from its lines (USD 454,48 over lines of 454,4692).
@@ -418,7 +412,6 @@ const char* FallaConocida(const Caso& c) {
                ? kDescuentosExentoInternos
                : nullptr;
   }
-  if (c.dto == Dto::General || c.dto == Dto::Ambos) return kPercepcionAntesDelDescuento;
   if (c.pago == Pago::Tarjeta) return kPercepcionRecargo;
   if (c.moneda == Moneda::Dolares && c.percepcion == Percepcion::IvaIb &&
       TieneRenglon(c, Renglon::DosTasas))
