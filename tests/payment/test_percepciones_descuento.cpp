@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "payment/calculo_totales.h"
@@ -70,6 +71,8 @@ struct CasoPercepcionDescuento {
   const char* percIb;
   const char* total;
 };
+
+void PrintTo(const CasoPercepcionDescuento& c, std::ostream* os) { *os << c.nombre; }
 
 class PercepcionesConDescuentoTabla
     : public PercepcionesConDescuento,
