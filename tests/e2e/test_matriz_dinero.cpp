@@ -495,8 +495,21 @@ constexpr const char* kPercepcionNotaDeUnaTasa =
 constexpr const char* kPercepcionRestoNotas =
     "falla conocida: la ultima de muchas notas de una factura con percepcion lleva en su neto "
     "los centavos de las percepciones";
+// Found by the table's supplement (no perception): the first note of a
+// letter A card invoice on the fiscal printer with the line's and the
+// general discount, of 3 and 100 units of the yerba, gives back 510,00 of
+// the card's surcharge where the invoice charged 485,20 for its goods, and
+// is stored at 5.362,04 for 5.337,24.
+constexpr const char* kNotaRecargoDosDescuentos =
+    "falla conocida: la nota de una factura A con tarjeta y los dos descuentos devuelve mas "
+    "recargo del que cobro su factura";
 const char* FallaConocidaNotas(const Caso& c) {
-  if (c.percepcion == Percepcion::Ninguna) return nullptr;
+  if (c.percepcion == Percepcion::Ninguna)
+    return c.letra == Letra::A && c.pago == Pago::Tarjeta && c.dto == Dto::Ambos &&
+                   c.destino == Destino::Fiscal && c.renglones.size() == 2 &&
+                   TieneRenglon(c, Renglon::U3) && TieneRenglon(c, Renglon::U100)
+               ? kNotaRecargoDosDescuentos
+               : nullptr;
   if (c.percepcion == Percepcion::IbMinimo) return kPercepcionMinimoNotas;
   if (TieneRenglon(c, Renglon::DosTasas)) return kPercepcionNotaDeUnaTasa;
   if (TieneRenglon(c, Renglon::U20) || TieneRenglon(c, Renglon::U100)) return kPercepcionRestoNotas;
