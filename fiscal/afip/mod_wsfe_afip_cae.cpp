@@ -411,8 +411,8 @@ bool ModWSFE_Afip::SolicitaCAE(std::string& TC, std::string& IdComprobante, std:
     // half to even, nets of four decimals (109,4732 and 0,7951, adding up to
     // 110,27) both went up (109,48 and 0,80) and the request was refused.
     const auto alCentavo = [](TipoImporte x) {
-      const int64_t r = x.Raw(), m = r < 0 ? -r : r, c = (m + 50) / 100 * 100;
-      return TipoImporte::FromRaw(r < 0 ? -c : c);
+      const int64_t r = x.Raw(), m = r < 0 ? -r : r, centavos = (m + 50) / 100 * 100;
+      return TipoImporte::FromRaw(r < 0 ? -centavos : centavos);
     };
     for (Alicuota& a : alicuotas) a.base = alCentavo(a.neto);
     TipoImporte d = diferencia();
