@@ -350,7 +350,11 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
   auto netoDesde = [&](TipoImporte f, double divisor) {
     TipoImporte neto = DeDoble((f - sinGravar).ToDouble() / divisor);
     a.netoGravado = neto;
-    a.articulosSinIva = a.parcial = neto + sinGravar;
+    a.parcial = neto + sinGravar;
+    // The price worked back is the whole voucher's: the services and the
+    // other concepts (a card surcharge among them) keep their subtotals and
+    // the articles take the rest, so the three add up to the net once.
+    a.articulosSinIva = a.parcial - a.serviciosSinIva - a.otrosSinIva;
     a.iva = a.ivaTasa[0] = DeDoble(neto.ToDouble() * (1 + t)) - neto;
     a.netoTasa[0] = neto;
     return neto;
@@ -451,6 +455,12 @@ void clsTotales::RecargoSobreLoDescontado(RegistroTotales& r, const RegistroTota
   r.pImporteDescuento2 = abierto.pImporteDescuento2;
   r.pImporteDescuento3 = abierto.pImporteDescuento3;
   r.pSubtotal = abierto.pSubtotal + a.recargoTarjeta;
+  // So do the tabs' subtotals, the surcharge beside the other concepts: a net
+  // worked back again from a final price with the surcharge inside it would
+  // give the articles another share than the nets above.
+  r.pServiciosSinIVA = abierto.pServiciosSinIVA;
+  r.pRepuestosSinIVA = abierto.pRepuestosSinIVA;
+  r.pOtrosSinIVA = abierto.pOtrosSinIVA + a.recargoTarjeta;
   r.pNetoGravado = abierto.pNetoGravado + recargoGravado;
   r.pNetoNoGravado = abierto.pNetoNoGravado + a.noGravadoRecargo;
   TipoImporte* iva[3] = {&r.pImporteIVA, &r.pImporteIVA2, &r.pImporteIVA3};

@@ -375,11 +375,6 @@ double ToleranciaTotalImpreso(const Caso& c) {
 constexpr const char* kPercepcionExento =
     "falla conocida: con percepcion y precios finales, el controlador recibe el renglon exento "
     "achicado por la percepcion";
-// Found by the buyer's factors: a customer with a perception code paying by
-// card: the card's surcharge is counted in the net and again on its own
-// account, and the entry does not balance: the sale cannot be stored.
-constexpr const char* kPercepcionRecargo =
-    "falla conocida: con percepcion y recargo de tarjeta el asiento no balancea";
 // Found by the buyer's factors: a gross-income perception under final
 // prices on goods with internal taxes: the internal taxes, a fixed amount
 // a unit, are worked back with the net (293,13 stored for 2 x 150,00), and
@@ -419,7 +414,6 @@ const char* FallaConocida(const Caso& c) {
                : nullptr;
   }
   if (c.dto == Dto::General || c.dto == Dto::Ambos) return kPercepcionAntesDelDescuento;
-  if (c.pago == Pago::Tarjeta) return kPercepcionRecargo;
   if (c.moneda == Moneda::Dolares && c.percepcion == Percepcion::IvaIb &&
       TieneRenglon(c, Renglon::DosTasas))
     return kPercepcionDolaresSubtotal;

@@ -492,6 +492,45 @@ TEST_F(PreciosFinales, ElExentoQuedaFueraDelNetoDespejado) {
   EXPECT_EQ(r.pNetoGravado + r.pNetoNoGravado + r.pImporteIVA + r.pPercepcionIVA, Imp("10210"));
 }
 
+// A card surcharge under final prices with a perception: the tabs'
+// subtotals add up to the net once (the surcharge was counted in the
+// articles' share of the net worked back and again as its own concept, and
+// the save's entry did not balance). Goods shown at 1210 (net 1000) and a
+// surcharge line of 100 net, VAT perception 3 %, worked by hand:
+//   re-totalled for the card from the open screen (goods 975.8099, see
+//   SoloIva): the goods stay 975.81, the surcharge 100 beside them;
+//   re-totalled as a whole with the surcharge in the grid: 1331 / 1.24 =
+//   1073.3871, perception 32.20; (1331 - 32.20) / 1.21 = 1073.3884 net, of
+//   which 100 is the surcharge and 973.3884 the goods.
+TEST_F(PreciosFinales, RecargoDeTarjetaUnaSolaVezEnLosSubtotales) {
+  g.Articulo("1001", "1210", "1000", "1", "21");
+  RegistroTotales& r = pantalla->Registro();
+  // The same screen each time: the card's re-total runs while it is open.
+  const auto totaliza = [&](bool tarjeta) {
+    t->FrmMvVTotales = pantalla;
+    bool manual = false;
+    t->Totalizar(nullptr, &g.articulos, &g.otros, "1", "B", false, false, false, true, "NOENVIADO",
+                 "", false, "", "1", manual, "FC", "", tarjeta);
+  };
+  // The open screen holds the goods alone; the card's re-total adds the
+  // surcharge line.
+  totaliza(false);
+  ASSERT_EQ(r.pRepuestosSinIVA, Imp("975,81"));
+  r.pTotal = Imp("1210");  // what the screen collects, as it works it out
+  g.Otro("Recargo", "100", "43101");
+  totaliza(true);
+  EXPECT_EQ(r.pRepuestosSinIVA, Imp("975,81"));
+  EXPECT_EQ(r.pOtrosSinIVA, Imp("100"));
+  EXPECT_EQ(r.pNetoGravado, Imp("1075,8099"));
+  EXPECT_EQ(r.pServiciosSinIVA + r.pRepuestosSinIVA + r.pOtrosSinIVA, Imp("1075,81"));
+  // Re-totalled as a whole with the surcharge in the grid.
+  totaliza(false);
+  EXPECT_EQ(r.pRepuestosSinIVA, Imp("973,39"));
+  EXPECT_EQ(r.pOtrosSinIVA, Imp("100"));
+  EXPECT_EQ(r.pNetoGravado, Imp("1073,3884"));
+  EXPECT_EQ(r.pServiciosSinIVA + r.pRepuestosSinIVA + r.pOtrosSinIVA, Imp("1073,39"));
+}
+
 TEST_F(PreciosFinales, ImpuestosInternosFueraDelNeto) {
   // Shown price 1360 with internal taxes of 150: shown less taxes is 1210.
   g.Articulo("1003", "1360", "1000", "1", "21", {{ColArticulos::Impuestos, "150"}});
