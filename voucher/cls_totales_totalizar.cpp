@@ -37,6 +37,8 @@ struct clsTotales::Acumulados {
   // and the rate their VAT went to (0 = none).
   TipoImporte ivaRecargo, ivaRecRecargo, noGravadoRecargo;
   double tasaRecargo = 0;
+  // The perceptions were worked out of a final price (the net worked back).
+  bool percepcionEnPrecio = false;
   // Rate slots: rate (single precision, 0 = free), VAT and net.
   float tasa[3] = {0, 0, 0};
   TipoImporte ivaTasa[3], netoTasa[3];
@@ -436,6 +438,7 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
   // typed total (8.179,60 with a VAT perception of 3 %: 197,89 + 6.596,45 +
   // 1.385,26, where each taken to the cent apart gave 8.179,59).
   if (deFinal) netoDesde(mTotal - impuestos - a.percepcionIB - a.percepcionIVA, 1 + t);
+  a.percepcionEnPrecio = deFinal;
 }
 
 void clsTotales::RecargoSobreLoDescontado(RegistroTotales& r, const RegistroTotales& abierto,
@@ -754,7 +757,23 @@ void clsTotales::Totalizar(TablaCeldas* MSFlexGrid1, TablaCeldas* MSFlexGrid2,
     p([&] {
       if (TotalizaTarjeta) {
         // Only a screen that read its boxes back holds figures to keep.
-        if (!abierto.pTotal.EsCero()) RecargoSobreLoDescontado(pantalla->Registro(), abierto, a);
+        // A final price holds its perceptions, the surcharge's share too: with
+        // no discount on the open screen to keep, the grids' re-total, which
+        // works them out of the whole price, stands.
+        const bool descuentoAbierto =
+            abierto.pDescuento != 0 || abierto.pDescuento1 != 0 || abierto.pDescuento2 != 0 ||
+            abierto.pDescuento3 != 0 || !abierto.pImporteDescuento.EsCero() ||
+            !abierto.pImporteDescuento1.EsCero() || !abierto.pImporteDescuento2.EsCero() ||
+            !abierto.pImporteDescuento3.EsCero();
+        RegistroTotales& r = pantalla->Registro();
+        if (!abierto.pTotal.EsCero() && (descuentoAbierto || !a.percepcionEnPrecio)) {
+          RecargoSobreLoDescontado(r, abierto, a);
+        } else if (!abierto.pTotal.EsCero()) {
+          // No discount: each rate's net after it is the rate's net.
+          r.pNetoGravado1CDto = r.pNetoGravado1;
+          r.pNetoGravado2CDto = r.pNetoGravado2;
+          r.pNetoGravado3CDto = r.pNetoGravado3;
+        }
         Aceptar = true;
       } else {
         if (pantalla == pantallaProvisional_.lock())

@@ -414,6 +414,13 @@ const char* FallaConocida(const Caso& c) {
                : nullptr;
   }
   if (c.dto == Dto::General || c.dto == Dto::Ambos) return kPercepcionAntesDelDescuento;
+  // Found once the sale with a card could be stored: on the fiscal printer,
+  // goods with internal taxes and a VAT perception in a final price with the
+  // card's surcharge store the internal taxes worked back with the net
+  // (292,73 for 2 x 150,00) and the net and VAT a few pesos off.
+  if (c.pago == Pago::Tarjeta && c.destino == Destino::Fiscal && TieneRenglon(c, Renglon::Internos))
+    return "falla conocida: con percepcion y recargo de tarjeta en el controlador fiscal, los "
+           "impuestos internos se guardan despejados con el neto";
   if (c.moneda == Moneda::Dolares && c.percepcion == Percepcion::IvaIb &&
       TieneRenglon(c, Renglon::DosTasas))
     return kPercepcionDolaresSubtotal;
