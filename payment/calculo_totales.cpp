@@ -41,6 +41,19 @@ void TomaAnticipo(TipoImporte& neto, TipoImporte& anticipo) {
   }
 }
 
+// A perception charged on the taxed net, once the discounts typed here
+// lowered that net to `neto`: it is charged on what the buyer pays, never
+// on what was taken off. Below the code's minimum it is not charged at
+// all. A perception the operator typed stays as typed.
+TipoImporte PercepcionTrasDescuentos(TipoImporte tomada,
+                                     const RegistroTotales::PercepcionDelCodigo& c,
+                                     TipoImporte neto) {
+  if (c.porcentaje == 0 || tomada != c.entregada || neto == c.neto) return tomada;
+  const auto abs = [](TipoImporte x) { return x < TipoImporte() ? -x : x; };
+  if (!((c.minimoAbsoluto ? abs(c.minimo) : c.minimo) < abs(neto))) return TipoImporte();
+  return c.exacta - Porcentaje(c.neto - neto, c.porcentaje);
+}
+
 }  // namespace
 
 CalculoTotales::CalculoTotales(Variant decimales) : decimales_(std::move(decimales)) {}
@@ -155,6 +168,9 @@ void CalculoTotales::Calcula(RegistroTotales& r, EstadoTotales& e, bool calcular
 
   // ---- Net taxed after the discounts and the advance, in total and per rate.
   TipoImporte n = r.pNetoGravado;
+  // The taxed net after the discounts (before the advance, which is paid
+  // and not taken off): the perceptions are charged on it.
+  TipoImporte netoDescontado = n;
   TipoImporte netos[3] = {r.pNetoGravado1, r.pNetoGravado2, r.pNetoGravado3};
   if (multiples) {
     // The cascaded discounts of a purchase lower the net of each rate as
@@ -188,6 +204,7 @@ void CalculoTotales::Calcula(RegistroTotales& r, EstadoTotales& e, bool calcular
         neto -=
             Porcentaje(neto - (k == tasaDelRecargo ? recargoGravado : TipoImporte()), r.pDescuento);
     }
+    netoDescontado = n;
     TomaAnticipo(n, anticipo);
   }
   // Where the rates hold the whole taxed net, it is shown as their nets
@@ -240,8 +257,10 @@ void CalculoTotales::Calcula(RegistroTotales& r, EstadoTotales& e, bool calcular
   t.campos[ImpIVA3] = Formateado(r.pImporteIVA3);
 
   // ---- Taxes, subtotals per kind and the total of the amounts as shown.
-  t.campos[PercepIVA] = Formateado(r.pPercepcionIVA);
-  t.campos[PercepIb] = Formateado(r.pPercepcionIBrutos);
+  t.campos[PercepIVA] = Formateado(
+      PercepcionTrasDescuentos(r.pPercepcionIVA, r.pPercepcionIVACodigo, netoDescontado));
+  t.campos[PercepIb] = Formateado(
+      PercepcionTrasDescuentos(r.pPercepcionIBrutos, r.pPercepcionIBCodigo, netoDescontado));
   t.campos[ImpuestoInt] = Formateado(r.pImpuestoInterno);
   t.campos[ITC] = Formateado(r.pimpuestoITC);
   t.campos[SubServicios] = Formateado(r.pServiciosSinIVA);

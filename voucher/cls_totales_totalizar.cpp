@@ -33,6 +33,9 @@ struct clsTotales::Acumulados {
   TipoImporte ivaArticulos, gravadoArticulos, noGravadoArticulos;
   TipoImporte ivaOtros, gravadoOtros, noGravadoOtros;
   TipoImporte redondeoArticulos;
+  // What each perception code charged on the taxed net, for the totals
+  // screen to work again on what a discount leaves of it.
+  RegistroTotales::PercepcionDelCodigo percepcionIVACodigo, percepcionIBCodigo;
   // The card surcharge lines' own share: VAT, surcharge VAT, untaxed net
   // and the rate their VAT went to (0 = none).
   TipoImporte ivaRecargo, ivaRecRecargo, noGravadoRecargo;
@@ -376,6 +379,7 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
     if (Absoluto(minimo) < Absoluto(a.netoGravado)) {
       if (fila) {
         mPorcentajeRetIVA = DeDoble(perc);
+        if (perc > 0) a.percepcionIVACodigo = {perc, minimo, true, {}, {}, {}};
         if (mPreciosFinales && !varias) {
           double p = perc / 100;
           TipoImporte f = mTotal - DeDoble(impuestos.ToDouble() * (1 + p));
@@ -405,6 +409,7 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
     if (minimo < Absoluto(a.netoGravado)) {
       if (fila) {
         mPorcentajeRetIB = tasa;
+        if (tasa > 0) a.percepcionIBCodigo = {tasa.ToDouble(), minimo, false, {}, {}, {}};
         if ((mPreciosFinales || mPreciosFinalesPerc) && !varias) {
           double g = tasa.ToDouble() / 100;
           // When the VAT perception was also taken out of the typed total, the
@@ -431,6 +436,8 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
     }
   }
 
+  a.percepcionIBCodigo.exacta = a.percepcionIB;
+  a.percepcionIVACodigo.exacta = a.percepcionIVA;
   a.percepcionIB = Redondea(a.percepcionIB, -1);
   a.percepcionIVA = Redondea(a.percepcionIVA, -1);
   // With a perception taken out of a final price, the net and the VAT take
@@ -439,6 +446,9 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
   // 1.385,26, where each taken to the cent apart gave 8.179,59).
   if (deFinal) netoDesde(mTotal - impuestos - a.percepcionIB - a.percepcionIVA, 1 + t);
   a.percepcionEnPrecio = deFinal;
+  a.percepcionIBCodigo.entregada = a.percepcionIB;
+  a.percepcionIVACodigo.entregada = a.percepcionIVA;
+  a.percepcionIBCodigo.neto = a.percepcionIVACodigo.neto = a.netoGravado;
 }
 
 void clsTotales::RecargoSobreLoDescontado(RegistroTotales& r, const RegistroTotales& abierto,
@@ -488,6 +498,8 @@ void clsTotales::RecargoSobreLoDescontado(RegistroTotales& r, const RegistroTota
   r.pimpuestoITC = abierto.pimpuestoITC;
   r.pPercepcionIVA = abierto.pPercepcionIVA;
   r.pPercepcionIBrutos = abierto.pPercepcionIBrutos;
+  // The open screen already charged them on what its discounts left.
+  r.pPercepcionIVACodigo = r.pPercepcionIBCodigo = {};
   r.pTotal = abierto.pTotal + a.recargoTarjeta + a.ivaRecargo + a.ivaRecRecargo;
   r.pTotalCobrarComanda = r.pTotal;
   mTotalCobrarComanda = r.pTotal;
@@ -685,6 +697,8 @@ void clsTotales::Totalizar(TablaCeldas* MSFlexGrid1, TablaCeldas* MSFlexGrid2,
     r.pCotizacion = mCotizacion;
     r.pPercepcionIVA = a.percepcionIVA;
     r.pPercepcionIBrutos = a.percepcionIB;
+    r.pPercepcionIVACodigo = a.percepcionIVACodigo;
+    r.pPercepcionIBCodigo = a.percepcionIBCodigo;
   });
 
   // The supplier's multiple discounts from its purchase conditions.

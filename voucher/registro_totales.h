@@ -57,6 +57,20 @@ struct RegistroTotales {
   TipoImporte pPercepcionIVA, pPercepcionIBrutos, pPercepcionGan, pPercepcionOTRAS;
   std::string pCtaPercepcionesOtras;
   std::string pIdPercepIVA, pIdPercepIB;
+  // A perception the voucher's code charged on its taxed net: its percent
+  // (0 when the code charged none), the net below which it is not charged
+  // (`minimoAbsoluto`: the net's absolute value is compared with the
+  // minimum's), the taxed net it was charged on, its amount to four
+  // decimals and the one handed over, to the cent. A discount typed on the
+  // totals screen lowers the net the perception is charged on, so the
+  // screen works it again from these.
+  struct PercepcionDelCodigo {
+    double porcentaje = 0;
+    TipoImporte minimo;
+    bool minimoAbsoluto = false;
+    TipoImporte neto, exacta, entregada;
+  };
+  PercepcionDelCodigo pPercepcionIVACodigo, pPercepcionIBCodigo;
   TipoImporte pImpuestoInterno, pimpuestoITC;
 
   // Nets and total.

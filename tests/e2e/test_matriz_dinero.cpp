@@ -389,12 +389,21 @@ constexpr const char* kPercepcionInternos =
 constexpr const char* kDescuentosExentoInternos =
     "falla conocida: el controlador totaliza distinto una factura A con descuento de linea y "
     "general sobre un exento y un renglon con impuestos internos";
-// Found by the buyer's factors: a customer with a perception code and the
-// voucher's general discount: the perception is worked on the goods before
-// the discount (406,30 for 365,67 at 3 %), so the buyer is charged a
-// perception on what it did not pay, and the total passes the goods' price.
-constexpr const char* kPercepcionAntesDelDescuento =
-    "falla conocida: la percepcion se calcula sobre los bienes antes del descuento general";
+// Found by the buyer's factors: under final prices on goods of one rate
+// with internal taxes, a customer with a VAT perception code and the
+// voucher's general discount: the VAT perception's share on the internal
+// taxes, inside the price, is discounted with the net, and the net stands
+// 0,72 above what the discounted price leaves (535.535,56 for 535.534,84).
+constexpr const char* kPercepcionInternosDescuento =
+    "falla conocida: con precios finales, percepcion de IVA e impuestos internos, el descuento "
+    "general se lleva la parte de la percepcion sobre los internos";
+// Found by the buyer's factors: a perception inside final prices of one
+// rate, with the voucher's general discount, on the fiscal printer: the
+// lines go at prices a share apart from what the voucher stored (2.032,67
+// for 2.036,34; 5.159,67 for 5.139,93 with the line's discount too).
+constexpr const char* kPercepcionDescuentosImpresos =
+    "falla conocida: con percepcion y descuento general, el controlador recibe los renglones a "
+    "otro precio";
 // Found by the buyer's factors: an invoice in dollars of two rates with
 // both perceptions on top of the prices stores its articles' subtotal a
 // cent from its lines (USD 454,48 over lines of 454,4692).
@@ -413,7 +422,14 @@ const char* FallaConocida(const Caso& c) {
                ? kDescuentosExentoInternos
                : nullptr;
   }
-  if (c.dto == Dto::General || c.dto == Dto::Ambos) return kPercepcionAntesDelDescuento;
+  const bool conDescuento = c.dto == Dto::General || c.dto == Dto::Ambos;
+  const bool deUnaTasa = !TieneRenglon(c, Renglon::DosTasas);
+  if (conDescuento && deUnaTasa && TieneRenglon(c, Renglon::Internos) &&
+      !CodigoPercepcionIva(c.percepcion).empty())
+    return kPercepcionInternosDescuento;
+  if (conDescuento && c.destino == Destino::Fiscal && deUnaTasa &&
+      !TieneRenglon(c, Renglon::Exento))
+    return kPercepcionDescuentosImpresos;
   // Found once the sale with a card could be stored: on the fiscal printer,
   // goods with internal taxes and a VAT perception in a final price with the
   // card's surcharge store the internal taxes worked back with the net
