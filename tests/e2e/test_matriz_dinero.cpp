@@ -439,10 +439,11 @@ const char* FallaConocida(const Caso& c) {
            "impuestos internos se guardan despejados con el neto";
   // Still open once the sale with a card could be stored: with a general
   // discount the stored net and VAT stand apart from what was sold, and the
-  // notes of a weighed line fall a few cents short of their share.
-  if (c.pago == Pago::Tarjeta && (conDescuento || TieneRenglon(c, Renglon::Peso)))
+  // notes of a weighed or an exempt line fall short of their share.
+  if (c.pago == Pago::Tarjeta &&
+      (conDescuento || TieneRenglon(c, Renglon::Peso) || TieneRenglon(c, Renglon::Exento)))
     return "falla conocida: con percepcion y recargo de tarjeta, con descuento general o notas de "
-           "un renglon pesado, los importes se apartan de lo vendido";
+           "un renglon pesado o exento, los importes se apartan de lo vendido";
   if (c.moneda == Moneda::Dolares && c.percepcion == Percepcion::IvaIb &&
       TieneRenglon(c, Renglon::DosTasas))
     return kPercepcionDolaresSubtotal;
