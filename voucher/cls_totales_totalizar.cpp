@@ -40,6 +40,8 @@ struct clsTotales::Acumulados {
   // and the rate their VAT went to (0 = none).
   TipoImporte ivaRecargo, ivaRecRecargo, noGravadoRecargo;
   double tasaRecargo = 0;
+  // The perceptions were worked out of a final price (the net worked back).
+  bool percepcionEnPrecio = false;
   // Rate slots: rate (single precision, 0 = free), VAT and net.
   float tasa[3] = {0, 0, 0};
   TipoImporte ivaTasa[3], netoTasa[3];
@@ -353,7 +355,11 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
   auto netoDesde = [&](TipoImporte f, double divisor) {
     TipoImporte neto = DeDoble((f - sinGravar).ToDouble() / divisor);
     a.netoGravado = neto;
-    a.articulosSinIva = a.parcial = neto + sinGravar;
+    a.parcial = neto + sinGravar;
+    // The price worked back is the whole voucher's: the services and the
+    // other concepts (a card surcharge among them) keep their subtotals and
+    // the articles take the rest, so the three add up to the net once.
+    a.articulosSinIva = a.parcial - a.serviciosSinIva - a.otrosSinIva;
     a.iva = a.ivaTasa[0] = DeDoble(neto.ToDouble() * (1 + t)) - neto;
     a.netoTasa[0] = neto;
     return neto;
@@ -439,6 +445,7 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
   // typed total (8.179,60 with a VAT perception of 3 %: 197,89 + 6.596,45 +
   // 1.385,26, where each taken to the cent apart gave 8.179,59).
   if (deFinal) netoDesde(mTotal - impuestos - a.percepcionIB - a.percepcionIVA, 1 + t);
+  a.percepcionEnPrecio = deFinal;
   a.percepcionIBCodigo.entregada = a.percepcionIB;
   a.percepcionIVACodigo.entregada = a.percepcionIVA;
   a.percepcionIBCodigo.neto = a.percepcionIVACodigo.neto = a.netoGravado;
@@ -461,6 +468,12 @@ void clsTotales::RecargoSobreLoDescontado(RegistroTotales& r, const RegistroTota
   r.pImporteDescuento2 = abierto.pImporteDescuento2;
   r.pImporteDescuento3 = abierto.pImporteDescuento3;
   r.pSubtotal = abierto.pSubtotal + a.recargoTarjeta;
+  // So do the tabs' subtotals, the surcharge beside the other concepts: a net
+  // worked back again from a final price with the surcharge inside it would
+  // give the articles another share than the nets above.
+  r.pServiciosSinIVA = abierto.pServiciosSinIVA;
+  r.pRepuestosSinIVA = abierto.pRepuestosSinIVA;
+  r.pOtrosSinIVA = abierto.pOtrosSinIVA + a.recargoTarjeta;
   r.pNetoGravado = abierto.pNetoGravado + recargoGravado;
   r.pNetoNoGravado = abierto.pNetoNoGravado + a.noGravadoRecargo;
   TipoImporte* iva[3] = {&r.pImporteIVA, &r.pImporteIVA2, &r.pImporteIVA3};
@@ -758,7 +771,23 @@ void clsTotales::Totalizar(TablaCeldas* MSFlexGrid1, TablaCeldas* MSFlexGrid2,
     p([&] {
       if (TotalizaTarjeta) {
         // Only a screen that read its boxes back holds figures to keep.
-        if (!abierto.pTotal.EsCero()) RecargoSobreLoDescontado(pantalla->Registro(), abierto, a);
+        // A final price holds its perceptions, the surcharge's share too: with
+        // no discount on the open screen to keep, the grids' re-total, which
+        // works them out of the whole price, stands.
+        const bool descuentoAbierto =
+            abierto.pDescuento != 0 || abierto.pDescuento1 != 0 || abierto.pDescuento2 != 0 ||
+            abierto.pDescuento3 != 0 || !abierto.pImporteDescuento.EsCero() ||
+            !abierto.pImporteDescuento1.EsCero() || !abierto.pImporteDescuento2.EsCero() ||
+            !abierto.pImporteDescuento3.EsCero();
+        RegistroTotales& r = pantalla->Registro();
+        if (!abierto.pTotal.EsCero() && (descuentoAbierto || !a.percepcionEnPrecio)) {
+          RecargoSobreLoDescontado(r, abierto, a);
+        } else if (!abierto.pTotal.EsCero()) {
+          // No discount: each rate's net after it is the rate's net.
+          r.pNetoGravado1CDto = r.pNetoGravado1;
+          r.pNetoGravado2CDto = r.pNetoGravado2;
+          r.pNetoGravado3CDto = r.pNetoGravado3;
+        }
         Aceptar = true;
       } else {
         if (pantalla == pantallaProvisional_.lock())

@@ -375,11 +375,6 @@ double ToleranciaTotalImpreso(const Caso& c) {
 constexpr const char* kPercepcionExento =
     "falla conocida: con percepcion y precios finales, el controlador recibe el renglon exento "
     "achicado por la percepcion";
-// Found by the buyer's factors: a customer with a perception code paying by
-// card: the card's surcharge is counted in the net and again on its own
-// account, and the entry does not balance: the sale cannot be stored.
-constexpr const char* kPercepcionRecargo =
-    "falla conocida: con percepcion y recargo de tarjeta el asiento no balancea";
 // Found by the buyer's factors: a gross-income perception under final
 // prices on goods with internal taxes: the internal taxes, a fixed amount
 // a unit, are worked back with the net (293,13 stored for 2 x 150,00), and
@@ -435,7 +430,20 @@ const char* FallaConocida(const Caso& c) {
   if (conDescuento && c.destino == Destino::Fiscal && deUnaTasa &&
       !TieneRenglon(c, Renglon::Exento))
     return kPercepcionDescuentosImpresos;
-  if (c.pago == Pago::Tarjeta) return kPercepcionRecargo;
+  // Found once the sale with a card could be stored: on the fiscal printer,
+  // goods with internal taxes and a VAT perception in a final price with the
+  // card's surcharge store the internal taxes worked back with the net
+  // (292,73 for 2 x 150,00) and the net and VAT a few pesos off.
+  if (c.pago == Pago::Tarjeta && c.destino == Destino::Fiscal && TieneRenglon(c, Renglon::Internos))
+    return "falla conocida: con percepcion y recargo de tarjeta en el controlador fiscal, los "
+           "impuestos internos se guardan despejados con el neto";
+  // Still open once the sale with a card could be stored: with a general
+  // discount the stored net and VAT stand apart from what was sold, and the
+  // notes of a weighed or an exempt line fall short of their share.
+  if (c.pago == Pago::Tarjeta &&
+      (conDescuento || TieneRenglon(c, Renglon::Peso) || TieneRenglon(c, Renglon::Exento)))
+    return "falla conocida: con percepcion y recargo de tarjeta, con descuento general o notas de "
+           "un renglon pesado o exento, los importes se apartan de lo vendido";
   if (c.moneda == Moneda::Dolares && c.percepcion == Percepcion::IvaIb &&
       TieneRenglon(c, Renglon::DosTasas))
     return kPercepcionDolaresSubtotal;

@@ -492,6 +492,57 @@ TEST_F(PreciosFinales, ElExentoQuedaFueraDelNetoDespejado) {
   EXPECT_EQ(r.pNetoGravado + r.pNetoNoGravado + r.pImporteIVA + r.pPercepcionIVA, Imp("10210"));
 }
 
+// A card surcharge under final prices with a perception: the tabs'
+// subtotals add up to the net once (the surcharge was counted in the
+// articles' share of the net worked back and again as its own concept, and
+// the save's entry did not balance). Goods shown at 1210 (net 1000) and a
+// surcharge line of 100 net, VAT perception 3 %, worked by hand:
+//   the open screen, goods alone: 1210 / 1.24 = 975.8065, perception 29.27,
+//   (1210 - 29.27) / 1.21 = 975.8099 net;
+//   with a discount on the open screen the card's re-total keeps its
+//   figures and adds the surcharge: goods 975.81, surcharge 100, net
+//   1075.8099, perception 29.27;
+//   without one the price with the surcharge holds the perception:
+//   1331 / 1.24 = 1073.3871, perception 32.20; (1331 - 32.20) / 1.21 =
+//   1073.3884 net, of which 100 is the surcharge and 973.3884 the goods.
+TEST_F(PreciosFinales, RecargoDeTarjetaUnaSolaVezEnLosSubtotales) {
+  g.Articulo("1001", "1210", "1000", "1", "21");
+  RegistroTotales& r = pantalla->Registro();
+  // The same screen each time: the card's re-total runs while it is open.
+  const auto totaliza = [&](bool tarjeta) {
+    t->FrmMvVTotales = pantalla;
+    bool manual = false;
+    t->Totalizar(nullptr, &g.articulos, &g.otros, "1", "B", false, false, false, true, "NOENVIADO",
+                 "", false, "", "1", manual, "FC", "", tarjeta);
+  };
+  totaliza(false);
+  ASSERT_EQ(r.pRepuestosSinIVA, Imp("975,81"));
+  ASSERT_EQ(r.pPercepcionIVA, Imp("29,27"));
+  g.Otro("Recargo", "100", "43101");
+  struct Caso {
+    const char* descuento;  // typed on the open screen
+    const char* total;      // what the open screen collects
+    const char* articulos;
+    const char* neto;
+    const char* percepcion;
+  };
+  for (const Caso& c : {Caso{"10", "1200", "975,81", "1075,8099", "29,27"},
+                        Caso{"0", "1210", "973,39", "1073,3884", "32,2"}}) {
+    SCOPED_TRACE(std::string("descuento ") + c.descuento);
+    r.pImporteDescuento = Imp(c.descuento);
+    r.pTotal = Imp(c.total);
+    r.pPercepcionIVA = Imp("29,27");
+    totaliza(true);
+    EXPECT_EQ(r.pRepuestosSinIVA, Imp(c.articulos));
+    EXPECT_EQ(r.pOtrosSinIVA, Imp("100"));
+    EXPECT_EQ(r.pNetoGravado, Imp(c.neto));
+    EXPECT_EQ(r.pPercepcionIVA, Imp(c.percepcion));
+    // Without a discount the rate's net after it is the whole net.
+    if (Imp(c.descuento).EsCero()) EXPECT_EQ(r.pNetoGravado1CDto, Imp(c.neto));
+    EXPECT_EQ(r.pServiciosSinIVA + r.pRepuestosSinIVA + r.pOtrosSinIVA, r.pNetoGravado.Redondea(2));
+  }
+}
+
 TEST_F(PreciosFinales, ImpuestosInternosFueraDelNeto) {
   // Shown price 1360 with internal taxes of 150: shown less taxes is 1210.
   g.Articulo("1003", "1360", "1000", "1", "21", {{ColArticulos::Impuestos, "150"}});
